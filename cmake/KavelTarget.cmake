@@ -1,0 +1,30 @@
+# kavel_target(<target>): the compile settings every target of the system shares.
+# Narrow string literals are GBK in the programs (the system's own Chinese texts are GBK on disk
+# and in memory); sources are UTF-8. Targets that talk to the Qt backend call
+# kavel_target_utf8() instead, since Qt expects UTF-8 literals.
+function(kavel_target tgt)
+  target_compile_options(${tgt} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=GBK>
+    $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=GBK>
+    -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+function(kavel_target_utf8 tgt)
+  target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# kavel_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable registered with ctest.
+function(kavel_add_test name)
+  if(NOT KAVEL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "WORKDIR" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  kavel_target(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  if(NOT T_WORKDIR)
+    set(T_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKDIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KAVEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

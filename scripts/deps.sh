@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the system needs to build, test and run (idempotent).
+set -euo pipefail
+PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
+      libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev
+      qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev
+      fonts-wqy-microhei xvfb x11-apps imagemagick)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
