@@ -1,0 +1,34 @@
+// project_out_vector: removes the mass component along one mass-normalised vector from a block.
+#include "dense_kernels.h"
+
+namespace {
+
+// G columns at once: one pass for the G inner products, one pass for the updates.
+template <int G>
+void pov_group(const double* p, const double* q, double* W, double* c, int n)
+{
+  double s[G] = {};
+  for (int i = 0; i < n; ++i) {
+    const double qi = q[i];
+    for (int j = 0; j < G; ++j) s[j] += qi * W[i + static_cast<long>(j) * n];
+  }
+  for (int i = 0; i < n; ++i) {
+    const double pi = p[i];
+    for (int j = 0; j < G; ++j) W[i + static_cast<long>(j) * n] -= s[j] * pi;
+  }
+  for (int j = 0; j < G; ++j) c[j] = s[j];
+}
+
+}  // namespace
+
+void project_out_vector(const double* p, const double* q, double* W, double* c, int n, int k)
+{
+  int j = 0;
+  for (; j + 4 <= k; j += 4) pov_group<4>(p, q, W + static_cast<long>(j) * n, c + j, n);
+  switch (k - j) {
+    case 3: pov_group<3>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
+    case 2: pov_group<2>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
+    case 1: pov_group<1>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
+    default: break;
+  }
+}
