@@ -1,0 +1,27 @@
+// analysislib/array_files: two-record array files (NAME.XYZ, NAME.ID, NAME.MAS, NAME.DIR, NAME.TIA ...).
+//
+// Layout: record 1 = int32 rows, columns, count (= rows*columns); record 2 = count values in column
+// order (int32 or float64). With the framing the first value lies at byte 24.
+//
+// Usage (unit 14 is opened and closed inside):
+//     int32_t rows = nnode, cols = 7;                              // 0 asks for the file's value
+//     alib::read_int_array_file(std::span<int32_t>(ID, cap), "ID", rows, cols);
+//     alib::read_real_vector_file(std::span<double>(XM, neq), "MAS", neq, INVPN);   // value i -> XM[INVPN[i]-1]
+//     alib::write_real_array_file(DIR, "DIR", 6, nmode);
+// The span bounds the caller's storage: a file whose count exceeds it (or whose positions fall outside
+// it) fails with the routine's coded message (LIB-24/23/26) instead of writing past the array.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace alib {
+
+void read_int_array_file(std::span<int32_t> A, std::string_view ext, int32_t& rows, int32_t& columns);
+void read_real_array_file(std::span<double> A, std::string_view ext, int32_t& rows, int32_t& columns);
+// positions: n 1-based indices into v.
+void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n, const int32_t* positions);
+void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns);
+
+}  // namespace alib

@@ -1,0 +1,42 @@
+// analysislib/module_main: the main program of every analysis module and the command-line switches.
+//
+// Usage (a module's main.cpp):
+//     #include <analysislib/module_main.h>
+//     #include <analysislib/drivers.h>
+//     int main(int argc, char** argv) { return alib::module_main(argc, argv, lanczos_driver); }        // solver
+//     int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_shell_forces); } // recovery
+// The main program takes the job name (first argument starting with a letter or digit, upper-cased,
+// at most 8 characters) and switches ("/C" Chinese messages, "/M:n" n*262144 words, "/K:n" n*256
+// words, else control word 6), reads NAME.SYS (or SYSTEM without a job name) and the SYSTEM segment,
+// obtains the work array (solver variant: the memory pool; recovery variant: zeroed words passed to
+// the driver), runs the driver, appends "Time for running =" to the run record and returns the exit
+// status: 0, 1 after a final warning, 2/3 after a stop. A driver stops the run by a level-2/3 coded
+// message (RunStop), never by exit().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace alib {
+
+using SolverDriver = std::function<void()>;
+using ForceDriver = std::function<void(int32_t* work, int32_t words)>;
+
+int module_main(int argc, char** argv, const SolverDriver& driver);
+int force_module_main(int argc, char** argv, const ForceDriver& driver);
+
+// 1 when an argument, upper-cased, equals text exactly ("/R"); else 0.
+int has_switch(std::string_view text);
+// The integer after prefix ("/LOAD:") of the first argument giving a non-zero value; 0 when none.
+// A value that is not an integer stops the run (level 2).
+int switch_value(std::string_view prefix);
+// In place, the first count bytes 'a'..'z' to upper case (other bytes, GBK included, untouched).
+void upper_case(char* text, int count);
+std::string upper_case(std::string_view text);
+
+// Largest work array the switches may ask for, in words.
+inline constexpr int64_t kMaxWorkWords = 2147483646;
+
+}  // namespace alib

@@ -1,0 +1,124 @@
+// analysislib/array_files: read and write the two-record array files on unit 14.
+//
+// A reader never writes beyond the caller's storage: a file whose count exceeds the span (or disagrees
+// with rows x columns) fails like a short file, with the routine's coded message.
+#include <analysislib/array_files.h>
+
+#include <analysislib/format.h>
+#include <analysislib/job_files.h>
+#include <analysislib/messages.h>
+
+#include "context.h"
+
+#include <string>
+
+namespace alib {
+
+namespace {
+
+// "NAME    .EXT " : characters 1-8 of the job name, a point and the 4-character extension word.
+std::string diag_name(std::string_view ext) {
+  return std::string(ctx().job.name.data(), 8) + "." + pad(ext, 4);
+}
+
+void read_failed(std::string_view ext, int32_t rows, int32_t cols, bool integer) {
+  std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+  close_unit(kJobUnit);
+  put_line(to, "");
+  put_line(to, "");
+  put_line(to, " *** End of file on " + diag_name(ext));
+  put_line(to, Fmt()
+                   .A(integer ? "  Attempt to read" : "   Attempt to read")
+                   .I(6, rows)
+                   .A(" rows and")
+                   .I(6, cols)
+                   .A(" columns")
+                   .str());
+  if (integer)
+    lib_error(2, "LIB-24", "Unsuccessful In Reading Integer Array File", "无法读整数组文件");
+  else
+    lib_error(2, "LIB-23", "Unsuccessful In Reading Real Array File", "无法读实数组文件");
+}
+
+template <class T>
+void read_array(std::span<T> A, std::string_view ext, int32_t& rows, int32_t& columns, bool integer) {
+  open_job_file(kJobUnit, ext, 2);
+  int32_t head[3] = {0, 0, 0};
+  bool ok = read_record_pieces(kJobUnit, {MutPiece{head, sizeof head}});
+  ok = ok && (rows == 0 || rows == head[0]) && (columns == 0 || columns == head[1]);
+  // The count must be the shape's and fit the caller's array.
+  const int64_t count = head[2];
+  ok = ok && (count <= 0 || (count == int64_t(head[0]) * head[1] && static_cast<uint64_t>(count) <= A.size()));
+  if (ok) {
+    size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    ok = read_record_pieces(kJobUnit, {MutPiece{A.data(), n * sizeof(T)}});
+  }
+  if (!ok) read_failed(ext, rows, columns, integer);
+  if (rows == 0) rows = head[0];
+  if (columns == 0) columns = head[1];
+  close_unit(kJobUnit);
+}
+
+}  // namespace
+
+void read_int_array_file(std::span<int32_t> A, std::string_view ext, int32_t& rows, int32_t& columns) {
+  read_array(A, ext, rows, columns, true);
+}
+
+void read_real_array_file(std::span<double> A, std::string_view ext, int32_t& rows, int32_t& columns) {
+  read_array(A, ext, rows, columns, false);
+}
+
+void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n, const int32_t* positions) {
+  open_job_file(kJobUnit, ext, 2);
+  int32_t head[3] = {0, 0, 0};
+  bool ok = read_record_pieces(kJobUnit, {MutPiece{head, sizeof head}}) && head[2] == n;
+  std::vector<double> values;
+  if (ok && n > 0) {
+    values.resize(static_cast<size_t>(n));
+    ok = read_record_pieces(kJobUnit, {MutPiece{values.data(), values.size() * 8}});
+    for (int32_t i = 0; ok && i < n; ++i)
+      ok = positions[i] >= 1 && static_cast<size_t>(positions[i]) <= v.size();
+  } else if (ok) {
+    ok = skip_record(kJobUnit);
+  }
+  if (!ok) {
+    std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+    close_unit(kJobUnit);
+    put_line(to, "");
+    put_line(to, "");
+    put_line(to, "  End of file on " + diag_name(ext));
+    put_line(to, Fmt().A("   Attempt to read a ").I(6, n).A(" vector").str());
+    lib_error(2, "LIB-26", "Unsuccessful In Reading Real Vector File", "无法读实向量文件");
+  }
+  for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(positions[i] - 1)] = values[static_cast<size_t>(i)];
+  close_unit(kJobUnit);
+}
+
+void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns) {
+  open_job_file(kJobUnit, ext, 1);
+  const int64_t count = int64_t(rows) * columns;
+  int32_t head[3] = {rows, columns, static_cast<int32_t>(count)};
+  bool ok = count <= INT32_MAX && write_record_pieces(kJobUnit, {Piece{head, sizeof head}});
+  size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+  ok = ok && write_record_pieces(kJobUnit, {Piece{A, n * 8}});
+  if (!ok) {
+    std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+    close_unit(kJobUnit);
+    put_line(to, "");
+    put_line(to, "");
+    put_line(to, Fmt()
+                     .A(" *** Disk write error - file NAME = ")
+                     .A(diag_name(ext))
+                     .A(" Attempt to write")
+                     .I(6, rows)
+                     .A(" rows and")
+                     .I(6, columns)
+                     .A(" columns")
+                     .str());
+    lib_error(2, "LIB-21", "Unsuccessful In Writing Real Array File", "无法写实数组文件");
+  }
+  close_unit(kJobUnit);
+}
+
+}  // namespace alib

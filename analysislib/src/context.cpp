@@ -1,0 +1,86 @@
+// analysislib/context: the run context, test scopes, arguments and the job name field.
+#include "context.h"
+
+#include <analysislib/job_files.h>
+#include <analysislib/module_main.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace alib {
+
+namespace {
+RunContext*& current() {
+  static RunContext* c = nullptr;
+  return c;
+}
+}  // namespace
+
+WorkArray::~WorkArray() { ::operator delete[](words, std::align_val_t(64)); }
+
+void WorkArray::reset(int64_t count) {
+  ::operator delete[](words, std::align_val_t(64));
+  words = nullptr;
+  n = 0;
+  if (count <= 0) return;
+  words = static_cast<int32_t*>(::operator new[](static_cast<size_t>(count) * 4, std::align_val_t(64)));
+  n = count;
+}
+
+RunContext::RunContext() {
+  job.name.fill(' ');
+  for (auto& w : job.group_words) w.fill(' ');
+}
+
+RunContext::~RunContext() = default;
+
+RunContext& ctx() {
+  if (!current()) current() = new RunContext();  // the process's own run; lives until exit
+  return *current();
+}
+
+RunContext& run_context() { return ctx(); }
+
+RunScope::RunScope() : previous_(current()), own_(new RunContext()) { current() = own_; }
+
+RunScope::~RunScope() {
+  close_all_units();
+  current() = previous_;
+  delete own_;
+}
+
+void set_arguments(int argc, const char* const* argv) {
+  ctx().args.clear();
+  for (int i = 1; i < argc; ++i) ctx().args.emplace_back(argv[i] ? argv[i] : "");
+}
+
+std::string pad(std::string_view s, size_t w) {
+  std::string r(s.substr(0, w));
+  r.resize(w, ' ');
+  return r;
+}
+
+void set_job_name(std::string_view name, char drive) {
+  std::string n = upper_case(name.substr(0, 10));
+  auto& f = ctx().job.name;
+  f.fill(' ');
+  for (size_t i = 0; i < n.size(); ++i) f[i] = n[i];
+  f[10] = static_cast<char>(n.size() + 2);
+  f[11] = drive;
+}
+
+int job_name_length() {
+  int l = static_cast<unsigned char>(ctx().job.name[10]) - 2;
+  if (l < 0) l = 0;
+  if (l > 10) l = 10;
+  return l;
+}
+
+char job_drive() { return ctx().job.name[11]; }
+
+std::string job_name() { return std::string(ctx().job.name.data(), static_cast<size_t>(job_name_length())); }
+
+int language() { return ctx().language; }
+void set_language(int flag) { ctx().language = flag; }
+
+}  // namespace alib

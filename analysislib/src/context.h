@@ -1,0 +1,92 @@
+// analysislib/context: the run context behind the library's routines (internal).
+#pragma once
+
+#include <analysislib/run_context.h>
+#include <analysislib/system_record.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace alib {
+
+// One numbered I/O unit.
+struct Unit {
+  enum class Kind { Sequential, Direct, TextIn, TextOut, Null, Console };
+  Kind kind = Kind::Null;
+  std::FILE* fp = nullptr;
+  std::string path;      // file on disk ("" for null and console)
+  int32_t recl = 0;      // direct access: record length in 4-byte words
+  int64_t pos = 0;       // sequential: byte position of the next record
+  int64_t size = 0;      // sequential: file size
+  int64_t last_start = -1;  // sequential: start of the record just read or written
+};
+
+// Pool table row of a named array.
+struct PoolRow {
+  std::array<char, 6> name{};
+  std::array<char, 2> group{};
+  int32_t point = 0;
+  int32_t dim1 = 0, dim2 = 0, dim3 = 0;
+  int32_t type = 0;
+  int32_t mdir = 0;
+};
+
+struct WorkArray {
+  int32_t* words = nullptr;  // 64-byte aligned; word p is words[p-1]
+  int64_t n = 0;
+  ~WorkArray();
+  void reset(int64_t count);  // throws std::bad_alloc on failure
+};
+
+struct Pool {
+  WorkArray work;
+  int32_t n = 0;       // pool total
+  int32_t low = 1;     // first free word at the low end
+  int32_t high = 1;    // word just above the free stretch
+  std::vector<PoolRow> rows;  // at most 100
+};
+
+struct Reader {
+  std::string line = std::string(1024, ' ');  // logical line buffer, 1024 columns
+  int32_t length = 0;
+  int32_t counter = 0;        // lines read from the top of the data file
+  int32_t line_before = 0;    // counter before the current logical line
+};
+
+struct RunContext {
+  std::vector<std::string> args;
+  int language = 0;
+  int last_level = 0;
+  std::string program = std::string(8, ' ');
+  JobRecord job;
+  std::string file_name = std::string(14, ' ');
+  std::map<int, Unit> units;
+  Pool pool;
+  Reader reader;
+  // SYSTEM segment
+  std::array<double, 4> unit_values{};
+  double gravity = 9.8;
+  int32_t echo_switch = 1;
+  int32_t print_switch = 0;
+  double frtl = 8.0;
+  // print selection
+  std::vector<int32_t> print_nodes;
+  std::vector<int> print_dirs;
+
+  RunContext();
+  ~RunContext();
+};
+
+RunContext& ctx();
+
+// Name field helpers: blank-padded upper-case copies.
+std::string pad(std::string_view s, size_t w);
+int job_name_length();
+char job_drive();
+
+}  // namespace alib

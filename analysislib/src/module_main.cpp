@@ -1,0 +1,174 @@
+// analysislib/module_main: command line, job record, work array, driver, timing line, exit status.
+#include <analysislib/module_main.h>
+
+#include <analysislib/format.h>
+#include <analysislib/job_files.h>
+#include <analysislib/memory_pool.h>
+#include <analysislib/messages.h>
+#include <analysislib/system_record.h>
+
+#include "context.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <new>
+
+namespace alib {
+
+namespace {
+
+constexpr size_t kArgumentChars = 20;  // an argument is examined in its first 20 characters
+constexpr size_t kJobNameChars = 8;    // "D:" + name + ".EXT" fills the 14-character name field
+
+// Process CPU time, user plus system, in seconds.
+double cpu_seconds() {
+  rusage ru{};
+  ::getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+}
+
+void refuse(std::string_view code, const std::string& en, const std::string& zh) {
+  lib_error_screen(2, code, en, zh);
+}
+
+// Step 3 of the main program: the job name is the first argument starting with a letter or digit.
+// Over-long arguments and names are refused before anything is opened.
+bool take_job_name() {
+  for (const std::string& a : ctx().args) {
+    if (a.size() > kArgumentChars)
+      refuse("LIB-01", "Command Line Argument Longer Than 20 Characters: " + a, "命令行参数超过20个字符: " + a);
+  }
+  for (const std::string& a : ctx().args) {
+    if (a.empty()) continue;
+    std::string u = upper_case(a);
+    unsigned char c = static_cast<unsigned char>(u[0]);
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) continue;
+    if (u.size() > kJobNameChars)
+      refuse("LIB-02", "Job Name Longer Than 8 Characters: " + u, "工程名超过8个字符: " + u);
+    char drive = 'C';
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) drive = cwd[0];
+    set_job_name(u, drive);
+    return true;
+  }
+  return false;
+}
+
+// Step 5: the work-array size in words from "/M:" or "/K:", computed in 64 bits and capped.
+int32_t work_size() {
+  int64_t size = int64_t(switch_value("/M:")) * 262144;
+  if (size == 0) size = int64_t(switch_value("/K:")) * 256;
+  if (size > kMaxWorkWords) size = kMaxWorkWords;
+  if (size > 0) {
+    set_cw06(static_cast<int32_t>(size));
+    return static_cast<int32_t>(size);
+  }
+  return get_cw06();
+}
+
+void timing_line(double total) {
+  put_line(kRunRecordUnit, Fmt().X(31).A("Time for running =").F(10, 2, total).A(" sec.").str());
+}
+
+int finish(int status) {
+  if (status != 0) std::printf("%d\n", status);
+  flush_units();
+  close_all_units();
+  std::fflush(stdout);
+  return status;
+}
+
+template <class Run>
+int main_program(int argc, char** argv, Run&& run) {
+  RunContext& c = ctx();
+  c.last_level = 0;
+  set_arguments(argc, argv);
+  try {
+    c.language = has_switch("/C");
+    if (take_job_name())
+      read_name_sys();
+    else
+      read_system_file();
+    int32_t size = work_size();
+    run(size);
+    double total = cpu_seconds();  // CPU time from the process start to the driver's return
+    timing_line(total);
+  } catch (const RunStop& s) {
+    return finish(s.status);
+  }
+  return finish(c.last_level == 1 ? 1 : 0);
+}
+
+}  // namespace
+
+int module_main(int argc, char** argv, const SolverDriver& driver) {
+  return main_program(argc, argv, [&](int32_t size) {
+    mp_allocate(size);
+    driver();
+  });
+}
+
+int force_module_main(int argc, char** argv, const ForceDriver& driver) {
+  return main_program(argc, argv, [&](int32_t size) {
+    WorkArray& w = ctx().pool.work;
+    try {
+      w.reset(size > 0 ? size : 0);
+    } catch (const std::bad_alloc&) {
+      lib_error_screen(3, "CPOINT", "ALLOCATING OF MAIN MEMORY SPACE FAILED!", "ALLOCATING OF MAIN MEMORY SPACE FAILED!");
+    }
+    for (int64_t i = 0; i < w.n; ++i) w.words[i] = 0;
+    driver(w.words, size > 0 ? size : 0);
+    w.reset(0);
+  });
+}
+
+int has_switch(std::string_view text) {
+  std::string t = upper_case(text);
+  for (const std::string& a : ctx().args)
+    if (upper_case(std::string_view(a).substr(0, kArgumentChars)) == t) return 1;
+  return 0;
+}
+
+int switch_value(std::string_view prefix) {
+  std::string p = upper_case(prefix);
+  for (const std::string& raw : ctx().args) {
+    std::string a = upper_case(std::string_view(raw).substr(0, kArgumentChars));
+    if (a.size() <= p.size() || a.compare(0, p.size(), p) != 0) continue;
+    // Free-format integer: optional blanks and sign, digits, optional trailing blanks.
+    std::string_view rest = std::string_view(a).substr(p.size());
+    size_t i = 0;
+    while (i < rest.size() && rest[i] == ' ') ++i;
+    bool neg = false;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) neg = rest[i++] == '-';
+    size_t d0 = i;
+    int64_t v = 0;
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
+      v = v * 10 + (rest[i] - '0');
+      if (v > INT32_MAX) v = INT32_MAX;
+      ++i;
+    }
+    bool digits = i > d0;
+    while (i < rest.size() && rest[i] == ' ') ++i;
+    if (!digits || i != rest.size())
+      refuse("LIB-03", "Invalid Switch Value: " + raw, "无效的开关值: " + raw);
+    int32_t r = static_cast<int32_t>(neg ? -v : v);
+    if (r != 0) return r;
+  }
+  return 0;
+}
+
+void upper_case(char* text, int count) {
+  for (int i = 0; i < count; ++i)
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+}
+
+std::string upper_case(std::string_view text) {
+  std::string s(text);
+  upper_case(s.data(), static_cast<int>(s.size()));
+  return s;
+}
+
+}  // namespace alib
