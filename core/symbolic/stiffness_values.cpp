@@ -1,0 +1,60 @@
+// stiffness_values: assembly of a symmetric matrix into the unfactored stiffness trapezoids.
+#include <algorithm>
+#include <stdexcept>
+
+#include "symbolic.h"
+
+namespace kavel::symbolic {
+
+StiffnessValues::StiffnessValues(const SymbolicData& sym)
+    : sym_(&sym), values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0), group_of_eq_(sym.neq) {
+  for (int i = 0; i < sym.ns; ++i)
+    for (int e = sym.first_eq[i]; e < sym.first_eq[i + 1]; ++e) group_of_eq_[e] = i;
+}
+
+// Trapezoid position of K(i,j): the column belongs to the earlier supernode, the row is found
+// through that supernode's stiffness row list (ascending, so a binary search).
+double* StiffnessValues::locate(int eq_i, int eq_j) {
+  const SymbolicData& d = *sym_;
+  if (eq_i < 1 || eq_j < 1 || eq_i > d.neq || eq_j > d.neq) throw std::out_of_range("equation outside the matrix");
+  int gi = group_of_eq_[eq_i - 1], gj = group_of_eq_[eq_j - 1];
+  int si = d.LINK[gi], sj = d.LINK[gj];
+  int li = eq_i - 1 - d.first_eq[gi], lj = eq_j - 1 - d.first_eq[gj];
+  if (si > sj || (si == sj && li < lj)) { std::swap(si, sj); std::swap(li, lj); }
+  int s = si, c = li, t = sj, r_local = lj;
+  if (si == sj) { c = lj; r_local = li; }  // diagonal block: row li >= column lj
+  const int w = d.width(s);
+  const int32_t* b = d.ROWA.data() + d.ia(s - 1, 1);
+  const int32_t* e = d.ROWA.data() + d.ia(s, 1);
+  const int32_t* f = std::lower_bound(b, e, t);
+  if (f == e || *f != t) throw std::out_of_range("no stiffness entry for this pair of equations");
+  int64_t row = 0;
+  for (const int32_t* p = b; p != f; ++p) row += d.width(*p);
+  row += r_local;
+  const int64_t m = (int64_t(d.ia(s, 2) - d.ia(s - 1, 2)) + w * (w - 1) / 2) / w;
+  int64_t pos = int64_t(c) * m - int64_t(c) * (c + 1) / 2 + row;
+  return values_.data() + d.ia(s - 1, 2) + pos;
+}
+
+void StiffnessValues::add(int eq_i, int eq_j, double v) { *locate(eq_i, eq_j) += v; }
+
+double StiffnessValues::get(int eq_i, int eq_j) const {
+  try {
+    return *const_cast<StiffnessValues*>(this)->locate(eq_i, eq_j);
+  } catch (const std::out_of_range&) {
+    return 0.0;
+  }
+}
+
+void StiffnessValues::add_element(const int* eqs, int n, const double* ke) {
+  for (int c = 0; c < n; ++c) {
+    if (eqs[c] <= 0) continue;
+    for (int r = c; r < n; ++r) {
+      if (eqs[r] <= 0) continue;
+      double v = ke[size_t(c) * n + r];
+      if (v != 0.0 || r == c) add(eqs[r], eqs[c], v);
+    }
+  }
+}
+
+}  // namespace kavel::symbolic

@@ -1,0 +1,278 @@
+// kernels: width-specialised families of the supernodal LDL^T factorization, solve and product.
+//
+// Every family is one function template on its widths (1 to 6 each); the callers pick a member
+// from a compile-time 6×6 table by exact match. Kernels allocate nothing and call nothing.
+//
+// Layout (shared by all kernels): a supernode of width w and row count m stores its lower
+// trapezoid column by column; column c holds rows c..m-1 and starts at real c·m − c(c−1)/2, so
+// row r of column c is at c·m − c(c+1)/2 + r. With col(c) = base + c·m − c(c+1)/2, row r of
+// column c is col(c)[r]. A row-list entry is two int32: block row, then run count (the number of
+// following entries that continue a run of consecutive supernodes). SUPER1[s] is the number of
+// equations in supernodes 1..s.
+//
+// Summation orders are part of the contract: every sum of products is taken in ascending column
+// order (update, forward, product) or in row-list order (back substitution gather, product
+// accumulators), exactly as the scalar references in the tests assume. Vector code runs across
+// independent rows only, so it never reorders a sum.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kavel::solver::KAVEL_ISA {
+
+typedef double v4d __attribute__((vector_size(32), aligned(8), may_alias));
+
+inline v4d load4(const double* p) { return *reinterpret_cast<const v4d*>(p); }
+inline void store4(double* p, v4d v) { *reinterpret_cast<v4d*>(p) = v; }
+inline v4d splat(double x) { return v4d{x, x, x, x}; }
+
+inline const double* column(const double* base, int m, int c) {
+  return base + (static_cast<long>(c) * m - static_cast<long>(c) * (c + 1) / 2);
+}
+inline double* column(double* base, int m, int c) {
+  return base + (static_cast<long>(c) * m - static_cast<long>(c) * (c + 1) / 2);
+}
+
+// T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending.
+template <int WS, int WT>
+inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
+  int x = 0;
+  for (; x + 8 <= h; x += 8) {
+    v4d a[WS], b[WS];
+    for (int k = 0; k < WS; ++k) { a[k] = load4(S[k] + x); b[k] = load4(S[k] + x + 4); }
+    for (int j = 0; j < WT; ++j) {
+      v4d u = load4(T[j] + x), v = load4(T[j] + x + 4);
+      for (int k = 0; k < WS; ++k) {
+        v4d tk = splat(t[j][k]);
+        u += tk * a[k];
+        v += tk * b[k];
+      }
+      store4(T[j] + x, u);
+      store4(T[j] + x + 4, v);
+    }
+  }
+  for (; x + 4 <= h; x += 4) {
+    v4d a[WS];
+    for (int k = 0; k < WS; ++k) a[k] = load4(S[k] + x);
+    for (int j = 0; j < WT; ++j) {
+      v4d u = load4(T[j] + x);
+      for (int k = 0; k < WS; ++k) u += splat(t[j][k]) * a[k];
+      store4(T[j] + x, u);
+    }
+  }
+  for (; x < h; ++x) {
+    double s[WS];
+    for (int k = 0; k < WS; ++k) s[k] = S[k][x];
+    for (int j = 0; j < WT; ++j) {
+      double u = T[j][x];
+      for (int k = 0; k < WS; ++k) u += t[j][k] * s[k];
+      T[j][x] = u;
+    }
+  }
+}
+
+// Update of target J by the source group led by i (source width WS, target width WT):
+// subtracts L_i·D_i·L_iᵀ restricted to J's columns. p is the cursor (entry of J in i's row
+// list, from 1), q the row offset of J's rows in i's numbering, n the length of i's row list.
+// U1[r] is the row map of J (first row of block row r in J's numbering).
+template <int WS, int WT>
+void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
+                   const int32_t* U1, int p, int q, int n, int ms, int mt) {
+  const double* S[WS];
+  double* T[WT];
+  for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
+  for (int j = 0; j < WT; ++j) T[j] = column(tgt, mt, j);
+  double t[WT][WS];
+  for (int j = 0; j < WT; ++j)
+    for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
+  // Diagonal block of the target, row by row.
+  for (int a = 0; a < WT; ++a)
+    for (int j = 0; j <= a; ++j) {
+      double u = T[j][a];
+      for (int k = 0; k < WS; ++k) u += t[j][k] * S[k][q + a];
+      T[j][a] = u;
+    }
+  // Rows below, one dense stretch per run of consecutive block rows.
+  int s = q + WT;
+  for (int e = p + 1; e <= n;) {
+    const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
+    const int h = SUPER1[r + c] - SUPER1[r - 1];
+    const int row = U1[r];
+    double* Tr[WT];
+    const double* Sr[WS];
+    for (int j = 0; j < WT; ++j) Tr[j] = T[j] + row;
+    for (int k = 0; k < WS; ++k) Sr[k] = S[k] + s;
+    rank_rows<WS, WT>(Tr, Sr, t, h);
+    e += c + 1;
+    s += h;
+  }
+}
+
+// Off-diagonal rows of the diagonal kernel: L(i,j) = (A(i,j) − Σ_{k<j} L(i,k)·DL[j][k])·r[j].
+template <int W>
+inline void scale_rows(double* const (&C)[W], const double (&DL)[W][W], const double (&r)[W], int from, int to) {
+  int x = from;
+  for (; x + 4 <= to; x += 4) {
+    v4d a[W];
+    for (int j = 0; j < W; ++j) {
+      v4d v = load4(C[j] + x);
+      for (int k = 0; k < j; ++k) v -= a[k] * splat(DL[j][k]);
+      a[j] = v * splat(r[j]);
+      store4(C[j] + x, a[j]);
+    }
+  }
+  for (; x < to; ++x) {
+    double a[W];
+    for (int j = 0; j < W; ++j) {
+      double v = C[j][x];
+      for (int k = 0; k < j; ++k) v -= a[k] * DL[j][k];
+      a[j] = v * r[j];
+      C[j][x] = a[j];
+    }
+  }
+}
+
+// Forward kernel (W diagonal-block width, NC right-hand sides): x = L11⁻¹ b1, then
+// b2 −= L21·x, one product at a time in ascending column order.
+template <int W, int NC>
+void forward_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
+                    double* B, long ldb, int g) {
+  const double* L[W];
+  for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
+  const int e0 = SUPER1[list[0] - 1];
+  double x[NC][W];
+  for (int c = 0; c < NC; ++c) {
+    double* b = B + c * ldb + e0;
+    for (int r = 0; r < W; ++r) {
+      double v = b[r];
+      for (int q = 0; q < r; ++q) v -= x[c][q] * L[q][r];
+      x[c][r] = v;
+      b[r] = v;
+    }
+  }
+  int rho = W;
+  for (int e = g + 1; e <= n;) {
+    const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+    const int eq = SUPER1[k - 1];
+    const int h = SUPER1[k + u] - eq;
+    int y = 0;
+    for (; y + 4 <= h; y += 4) {
+      v4d l[W];
+      for (int q = 0; q < W; ++q) l[q] = load4(L[q] + rho + y);
+      for (int c = 0; c < NC; ++c) {
+        double* b = B + c * ldb + eq + y;
+        v4d v = load4(b);
+        for (int q = 0; q < W; ++q) v -= splat(x[c][q]) * l[q];
+        store4(b, v);
+      }
+    }
+    for (; y < h; ++y)
+      for (int c = 0; c < NC; ++c) {
+        double* b = B + c * ldb + eq + y;
+        double v = *b;
+        for (int q = 0; q < W; ++q) v -= x[c][q] * L[q][rho + y];
+        *b = v;
+      }
+    rho += h;
+    e += u + 1;
+  }
+}
+
+// Back kernel: t = L21ᵀ·x2 gathered in row-list order, then x1 = L11⁻ᵀ(b1 − t) from the last row up.
+template <int W, int NC>
+void back_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
+                 double* B, long ldb, int g) {
+  const double* L[W];
+  for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
+  const int e0 = SUPER1[list[0] - 1];
+  double t[NC][W] = {};
+  int rho = W;
+  for (int e = g + 1; e <= n;) {
+    const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+    const int eq = SUPER1[k - 1];
+    const int h = SUPER1[k + u] - eq;
+    for (int y = 0; y < h; ++y)
+      for (int c = 0; c < NC; ++c) {
+        const double bv = B[c * ldb + eq + y];
+        for (int q = 0; q < W; ++q) t[c][q] += L[q][rho + y] * bv;
+      }
+    rho += h;
+    e += u + 1;
+  }
+  for (int c = 0; c < NC; ++c) {
+    double* b = B + c * ldb + e0;
+    double x[W];
+    for (int r = W - 1; r >= 0; --r) {
+      double v = b[r] - t[c][r];
+      for (int q = W - 1; q > r; --q) v -= L[r][q] * x[q];
+      x[r] = v;
+      b[r] = v;
+    }
+  }
+}
+
+// Product kernel: Y += K·X for the entries stored with supernode k (diagonal block, the rows
+// below it, and their mirror above the diagonal).
+template <int W, int NV>
+void multiply_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
+                     const double* X, double* Y, long ld) {
+  const double* L[W];
+  for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
+  const int e0 = SUPER1[list[0] - 1];
+  double x[NV][W], a[NV][W];
+  for (int i = 0; i < NV; ++i)
+    for (int c = 0; c < W; ++c) x[i][c] = X[i * ld + e0 + c];
+  for (int i = 0; i < NV; ++i)
+    for (int c = 0; c < W; ++c) {
+      double v = 0.0;
+      for (int cc = 0; cc < W; ++cc) v += (c >= cc ? L[cc][c] : L[c][cc]) * x[i][cc];
+      a[i][c] = v;
+    }
+  int rho = W;
+  for (int e = 2; e <= n;) {
+    const int b = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+    const int eq = SUPER1[b - 1];
+    const int h = SUPER1[b + u] - eq;
+    for (int y = 0; y < h; ++y) {
+      for (int i = 0; i < NV; ++i) {
+        double* yy = Y + i * ld + eq + y;
+        const double xv = X[i * ld + eq + y];
+        double v = *yy;
+        for (int c = 0; c < W; ++c) {
+          const double l = L[c][rho + y];
+          v += l * x[i][c];
+          a[i][c] += l * xv;
+        }
+        *yy = v;
+      }
+    }
+    rho += h;
+    e += u + 1;
+  }
+  for (int i = 0; i < NV; ++i)
+    for (int c = 0; c < W; ++c) Y[i * ld + e0 + c] = a[i][c] + Y[i * ld + e0 + c];
+}
+
+// Compile-time 6×6 tables of family members.
+using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int);
+using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
+using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
+
+template <template <int, int> class F, typename Fn, int... I>
+constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
+  return {F<I / 6 + 1, I % 6 + 1>::fn...};
+}
+template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
+template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
+template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
+template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
+
+// Member (a, b) of a table, a and b from 1 to 6.
+inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr int pick(int a, int b) { return (a - 1) * 6 + (b - 1); }
+
+}  // namespace kavel::solver::KAVEL_ISA

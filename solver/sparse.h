@@ -1,0 +1,122 @@
+// sparse: out-of-core supernodal L·D·Lᵀ solver on the symbolic data of NAME.IAX.
+//
+// Usage (a module that carries the solver; sizes come from control words 42 to 50):
+//
+//   kavel::solver::SparseState st;             // the solver's module-wide values
+//   st.neq = ...; st.ns = cw42; st.w43 = cw43; ... st.w50 = cw50; st.solve_length = int6;
+//   st.io = &files;                            // block and pattern files by unit (SolverFiles)
+//   kavel::solver::SparseArrays arr(st);       // the ten arrays (or point st's arrays into a pool)
+//   kavel::solver::symbolic_io(st, iax_path);  // NAME.IAX into BLK, LINK, SUPER, IA, IU
+//   kavel::solver::build_permutation(st);      // PERMS and INVPN
+//   st.blocks_in_core = C; st.slots = S;       // 1..30 each (the resident table has 30 entries)
+//   std::vector<int32_t> ints(2 * (C + 1) * w45); std::vector<double> reals((C + 1) * w46);
+//   kavel::solver::sparse_factor(st, ints.data(), reals.data(), mass, shift);
+//   kavel::solver::sparse_solve(st, 1, B, ints.data(), reals.data(), nrhs, 0);  // B in solver order
+//
+// For a static solve in one call see static_solve.h. All counts follow the job files: 1-based
+// supernodes, rows 0..NS of SUPER/IU/IA stored column-major (column 2 starts at NS+1).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kavel::solver {
+
+// Access to the solver's direct files by unit. A block record is W45 int32 then W46 doubles;
+// a pattern record is W44 int32. read takes the first `bytes` bytes of a record, write stores a
+// record from its start. Each call returns false when the transfer fails (record beyond the end
+// of the file, I/O error).
+class SolverIO {
+ public:
+  virtual ~SolverIO() = default;
+  virtual bool read(int unit, int64_t record, void* data, int64_t bytes) = 0;
+  virtual bool write(int unit, int64_t record, const void* data, int64_t bytes) = 0;
+};
+
+// Reports of the solver: progress lines, pivot reports and coded messages. The default writes the
+// lines to standard output and throws SolverStop for a coded message of level 2 or 3.
+class SolverReports {
+ public:
+  virtual ~SolverReports() = default;
+  virtual void screen(const std::string& line);                        // unit 6
+  virtual void print(const std::string& line);                         // unit 10
+  virtual void record(const std::string& line);                        // unit 11
+  virtual void error(const char* code, int level, const char* english, const char* chinese);
+};
+
+struct SolverStop {
+  std::string code;
+  int level;
+};
+
+struct SparseState {
+  // Sizes (control words and job record).
+  int32_t neq = 0, ns = 0;
+  int32_t w43 = 0, w44 = 0, w45 = 0, w46 = 0, w47 = 0, w48 = 0, w49 = 0, w50 = 0;
+  int32_t solve_length = 0;  // equations scaled by the solve (job record integer 6)
+
+  // The ten named arrays (pointers into the work array or into SparseArrays).
+  double* DIA = nullptr;
+  int32_t *INVPN = nullptr, *BLK = nullptr, *SUPER = nullptr, *IU = nullptr, *IA = nullptr;
+  int32_t *PERMS = nullptr, *LINKU = nullptr, *LINK = nullptr, *UPD = nullptr;
+
+  // Memory plan and files.
+  int32_t blocks_in_core = 1;  // C, factored blocks of one reduction block (capped at 30)
+  int32_t slots = 1;           // S, buffer slots of the solve and product (capped at 30)
+  int pattern_unit = 1, stiffness_unit = 2, block_unit = 2;
+  int64_t block_offset = 0;    // factored block i is record block_offset + i of block_unit
+
+  // Pivots.
+  int pivot_mode = 0;          // 0 record zero pivots, 1 stop at the first, 2 report and stop the run
+  double zero_threshold = 8.0; // figures a pivot may lose
+  int32_t zero_count = 0;
+  int32_t zero_list[6] = {};
+  int32_t resident[30] = {};   // record held by each buffer slot (>0 factored, <0 unfactored, 0 none)
+
+  SolverIO* io = nullptr;
+  SolverReports* reports = nullptr;
+  std::vector<unsigned char> staging;  // one record on its way to or from a buffer slot
+
+  int32_t block_total() const { return w47 + w48 + w49 + w50; }
+  int32_t super1(int s) const { return SUPER[s]; }
+  int32_t super2(int s) const { return SUPER[ns + 1 + s]; }
+};
+
+// Owned storage for the ten arrays, for callers without a memory pool.
+class SparseArrays {
+ public:
+  explicit SparseArrays(SparseState& st);
+ private:
+  std::vector<double> dia_;
+  std::vector<int32_t> invpn_, blk_, super_, iu_, ia_, perms_, linku_, link_, upd_;
+};
+
+// Set-up and symbolic data.
+// Takes the four records of NAME.IAX (LINK; SUPER; the four counts and BLK; IA and IU), checks
+// their lengths against the sizes held before and every invariant the solver relies on, and
+// stops with the coded message SOLVE-25X when one fails.
+void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std::vector<int32_t>& rec2,
+                   const std::vector<int32_t>& rec3, const std::vector<int32_t>& rec4);
+void build_permutation(SparseState& st);
+void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, int ns);
+
+// Block files.
+void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record, int32_t* ints, double* reals);
+void read_row_lists(SparseState& st, int32_t* area, int a, int b);
+
+// Factorization of K + shift·diag(mass) (mass read only when shift != 0).
+void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift);
+
+// Solve K·X = B in place for n columns of length neq in the solver order.
+// mode 2: forward reduction only; 3: back substitution only; other: full solve.
+void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode);
+
+// Y += K·X for nv columns, K the unfactored stiffness of the stiffness unit.
+void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int32_t* ints, double* reals, int nv);
+
+// Instruction set the numeric kernels run with ("avx2" or "base").
+const char* kernel_isa();
+
+}  // namespace kavel::solver

@@ -1,0 +1,206 @@
+// sparse_factor: out-of-core factorization of K + shift·M by reduction blocks.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "sparse.h"
+#include "worker.h"
+
+namespace kavel::solver {
+
+namespace {
+
+// Entry k (1-based) of the block table, and the supernode before the run that entry k ends.
+inline int blk(const SparseState& st, int k) { return st.BLK[k - 1]; }
+inline int blk_before(const SparseState& st, int k) { return k <= 1 ? 0 : st.BLK[k - 2] % st.ns; }
+
+inline int width(const SparseState& st, int s) { return st.SUPER[s] - st.SUPER[s - 1]; }
+
+// Adds the unfactored stiffness of every block that overlaps supernodes a+1..b into the
+// factor trapezoids (row lists and reals from entry/real 0 of the areas).
+void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, const int32_t* ints, double* reals,
+                        int a, int b) {
+  const int ns = st.ns, base = st.w49 + st.w50;
+  const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1, *IA1 = st.IA, *IA2 = st.IA + ns + 1;
+  int32_t* U1 = st.UPD - 1;
+  int c1 = 1;
+  while (c1 < st.w47 && blk(st, base + c1) <= a) ++c1;
+  int c2 = c1;
+  while (c2 < st.w47 && blk(st, base + c2) < b) ++c2;
+  int s0 = blk_before(st, base + c1);
+  for (int j = c1; j <= c2; ++j) {
+    const int last = blk(st, base + j);
+    const int lo = std::max(s0, a) + 1, hi = std::min(last, b);
+    stiffness_block_io(st, st.stiffness_unit, 2, j, in_ints, in_reals);
+    check_row_lists(st, in_ints, st.IA, s0, last);
+    for (int t = lo; t <= hi; ++t) {
+      const int w = width(st, t);
+      const int32_t* flist = ints + 2 * (IU1[t - 1] - IU1[a]);
+      const int fn = IU1[t] - IU1[t - 1];
+      const int m = (IU2[t] - IU2[t - 1] + w * (w - 1) / 2) / w;
+      double* ftrap = reals + (IU2[t - 1] - IU2[a]);
+      const int32_t* slist = in_ints + 2 * (IA1[t - 1] - IA1[s0]);
+      const int sn = IA1[t] - IA1[t - 1];
+      const int mk = (IA2[t] - IA2[t - 1] + w * (w - 1) / 2) / w;
+      const double* strap = in_reals + (IA2[t - 1] - IA2[s0]);
+      U1[t] = 0;
+      int run = w;
+      for (int e = 2; e <= fn; ++e) {
+        const int u = flist[2 * (e - 1)];
+        U1[u] = run;
+        run += width(st, u);
+      }
+      // Each stiffness block row must be one of the factor's: both lists ascend, so one merge
+      // walk finds them all.
+      for (int e = 2, f = 2; e <= sn; ++e, ++f) {
+        const int u = slist[2 * (e - 1)];
+        while (f <= fn && flist[2 * (f - 1)] < u) ++f;
+        if (f > fn || flist[2 * (f - 1)] != u) st.reports->error("SOLVE-25X", 2, "Sparse Solver Symbolic Data Error", "稀疏求解器符号数据出错");
+      }
+      int p = 0;
+      for (int e = 1; e <= sn; ++e) {
+        const int u = slist[2 * (e - 1)];
+        const int wu = width(st, u);
+        for (int c = 0; c < w; ++c) {
+          const double* src = strap + (long(c) * mk - long(c) * (c + 1) / 2);
+          double* dst = ftrap + (long(c) * m - long(c) * (c + 1) / 2);
+          if (e == 1) {
+            for (int r = c; r < w; ++r) dst[r] += src[r];
+          } else {
+            const int to = U1[u];
+            for (int r = 0; r < wu; ++r) dst[to + r] += src[p + r];
+          }
+        }
+        p += wu;
+      }
+    }
+    s0 = last;
+  }
+}
+
+void assemble_diagonal(SparseState& st, double* reals, int a, int b, const double* mass, double shift) {
+  const int ns = st.ns;
+  const int32_t* IU2 = st.IU + ns + 1;
+  for (int s = a + 1; s <= b; ++s) {
+    const int w = width(st, s);
+    const int m = (IU2[s] - IU2[s - 1] + w * (w - 1) / 2) / w;
+    double* trap = reals + (IU2[s - 1] - IU2[a]);
+    for (int c = 0; c < w; ++c) {
+      const int e = st.SUPER[s - 1] + c + 1;
+      double& d = trap[long(c) * m - long(c) * (c + 1) / 2 + c];
+      if (shift != 0.0) d += shift * mass[e - 1];
+      st.DIA[e - 1] = d;
+    }
+  }
+}
+
+// Puts each factored block first..last on the block list of the reduction block that holds
+// its next target.
+void link_blocks(SparseState& st, const int32_t* ints, int first, int last, int current_last) {
+  const int ns = st.ns, base = st.w47 + st.w49 + st.w50, C = st.blocks_in_core;
+  const int32_t* IU1 = st.IU;
+  const int32_t* U1 = st.UPD - 1;
+  int32_t* LU = st.LINKU - 1;
+  const int s0 = blk_before(st, base + first);
+  for (int j = first; j <= last; ++j) {
+    const int ks = blk_before(st, base + j), kp = blk(st, base + j);
+    int t = ns + 1;
+    for (int s = ks + 1; s <= kp; ++s) {
+      const int len = IU1[s] - IU1[s - 1];
+      const int cur = U1[s];
+      if (cur < 1 || cur > len) continue;
+      t = std::min(t, ints[2 * (IU1[s - 1] - IU1[s0] + cur - 1)]);
+    }
+    if (t > ns) continue;
+    int c = current_last + 1;
+    while (c + C - 1 <= st.w48 && t > blk(st, base + c + C - 1)) c += C;
+    if (c > st.w48) continue;
+    int prev = 0, cur = LU[c];
+    while (cur > 0 && cur < j) { prev = cur; cur = LU[cur]; }
+    if (prev == 0) LU[c] = j; else LU[prev] = j;
+    LU[j] = cur;
+  }
+}
+
+}  // namespace
+
+void report_unstable_pivot(SparseState& st, int e0, int j, int s, double assembled, double pivot) {
+  char line[160];
+  std::snprintf(line, sizeof line, " ** Unstable structure ? - zero or negative at EQN #%8d", st.PERMS[s - 1] + j);
+  std::string a = line;
+  std::snprintf(line, sizeof line, " K(I,I) = %14.6E  D(I) = %14.6E", pivot, assembled);
+  std::string b = line;
+  st.reports->screen(a);
+  st.reports->screen(b);
+  st.reports->print(a);
+  st.reports->print(b);
+}
+
+void report_lost_figures(SparseState& st, int e0, int j, int s, double figures) {
+  char line[160];
+  std::snprintf(line, sizeof line, " EQUATION #%8d(%8d) %6.2f FIGURES LOST", e0 + j, st.PERMS[s - 1] + j, figures);
+  st.reports->screen(line);
+  st.reports->print(line);
+}
+
+void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift) {
+  const Worker& wk = worker();
+  const int ns = st.ns, base = st.w47 + st.w49 + st.w50;
+  const int C = st.blocks_in_core = std::clamp(st.blocks_in_core, 1, std::min(30, std::max(st.w48, 1)));
+  const long W45 = st.w45, W46 = st.w46;
+  std::fill(st.LINKU, st.LINKU + st.w48, 0);
+  std::fill(st.LINK, st.LINK + ns, 0);
+  std::fill(st.UPD, st.UPD + 2 * ns, 0);
+  st.zero_count = 0;
+  int32_t* in_ints = ints + 2 * C * W45;
+  double* in_reals = reals + C * W46;
+  const int R = (st.w48 + C - 1) / C;
+  int l = 0, b = 0, f = 1;
+  const int32_t* IU1 = st.IU;
+  const int32_t* IU2 = st.IU + ns + 1;
+  for (int r = 0; r < R; ++r) {
+    f = l + 1;
+    l = ((st.w48 - 1) % C) + C * r + 1;
+    const int a = b;
+    b = blk(st, base + l);
+    read_row_lists(st, ints, a, b);
+    std::fill(reals, reals + C * W46, 0.0);
+    mark_contiguous_rows(ints, st.IU, a, b, ns);
+    assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b);
+    assemble_diagonal(st, reals, a, b, mass, shift);
+    for (int j = st.LINKU[f - 1]; j > 0;) {
+      const int jn = st.LINKU[j - 1];
+      const int ks = blk_before(st, base + j), kp = blk(st, base + j);
+      stiffness_block_io(st, st.block_unit, 2, st.block_offset + j, in_ints, in_reals);
+      check_row_lists(st, in_ints, st.IU, ks, kp);
+      mark_contiguous_rows(in_ints, st.IU, ks, kp, ns);
+      wk.block_update(st, in_ints, in_reals, ints, reals, ks, kp, a, b);
+      if (l < st.w48) link_blocks(st, in_ints, j, j, l);
+      j = jn;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, " Reduction blocks %8d%8d of%8d", f, l, st.w48);
+    st.reports->screen(line);
+    wk.factor_in_core(st, ints, reals, a, b);
+    if (l < st.w48) link_blocks(st, ints, f, l, l);
+    long e = 0, q = 0;
+    for (int i = f; i <= l; ++i) {
+      stiffness_block_io(st, st.block_unit, 1, st.block_offset + i, ints + 2 * e, reals + q);
+      st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
+      const int s = blk(st, base + i);
+      e = IU1[s] - IU1[a];
+      q = IU2[s] - IU2[a];
+    }
+  }
+  // Spread the last reduction block into one buffer slot per block, last block first.
+  const int a = blk_before(st, base + f);
+  for (int i = l; i >= f + 1; --i) {
+    const int si = blk(st, base + i - 1);
+    const long from_e = IU1[si] - IU1[a], from_q = IU2[si] - IU2[a];
+    const long to_e = (i - f) * W45, to_q = (i - f) * W46;
+    std::memmove(ints + 2 * to_e, ints + 2 * from_e, sizeof(int32_t) * 2 * W45);
+    std::memmove(reals + to_q, reals + from_q, sizeof(double) * W46);
+  }
+}
+
+}  // namespace kavel::solver

@@ -1,0 +1,239 @@
+// sparse_setup: symbolic data of the solver, equation maps, run counts, block and pattern records.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sparse.h"
+#include "worker.h"
+
+namespace kavel::solver {
+
+namespace {
+
+constexpr const char* kIoEn = "Sparse Stiffness Direct File I/O Error";
+constexpr const char* kIoZh = "稀疏刚度直接文件 I/O 出错";
+constexpr const char* kDataEn = "Sparse Solver Symbolic Data Error";
+constexpr const char* kDataZh = "稀疏求解器符号数据出错";
+
+void bad_data(SparseState& st, const std::string& what) {
+  st.reports->screen(" *** " + what);
+  st.reports->print(" *** " + what);
+  st.reports->error("SOLVE-25X", 2, kDataEn, kDataZh);
+}
+
+// Each run of a block-table list must end in ascending order at NS and fit its capacities.
+void check_list(SparseState& st, const char* name, int from, int count, const int32_t* counts, long cap1,
+                long cap2) {
+  const int ns = st.ns;
+  int prev = 0;
+  for (int k = 0; k < count; ++k) {
+    const int e = st.BLK[from + k];
+    if (e <= prev || e > ns) bad_data(st, std::string(name) + " block list out of order");
+    const long n1 = counts[e] - counts[prev];
+    const long n2 = counts[ns + 1 + e] - counts[ns + 1 + prev];
+    if (n1 > cap1 || (cap2 >= 0 && n2 > cap2)) bad_data(st, std::string(name) + " block exceeds its record");
+    prev = e;
+  }
+  if (prev != ns) bad_data(st, std::string(name) + " block list does not end at the last supernode");
+}
+
+}  // namespace
+
+void SolverReports::screen(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void SolverReports::print(const std::string&) {}
+void SolverReports::record(const std::string&) {}
+void SolverReports::error(const char* code, int level, const char* english, const char*) {
+  std::printf("\n## ERROR:%s\n%s\n", code, english);
+  if (level >= 2) throw SolverStop{code, level};
+}
+
+SparseArrays::SparseArrays(SparseState& st)
+    : dia_(std::max(st.neq, 1)), invpn_(std::max(st.neq, 1)), blk_(std::max(st.block_total(), 1)),
+      super_(2 * (st.ns + 1)), iu_(2 * (st.ns + 1)), ia_(2 * (st.ns + 1)), perms_(std::max(st.ns, 1)),
+      linku_(std::max(st.w48, 1)), link_(std::max(st.ns, 1)), upd_(2 * std::max(st.ns, 1)) {
+  st.DIA = dia_.data();
+  st.INVPN = invpn_.data();
+  st.BLK = blk_.data();
+  st.SUPER = super_.data();
+  st.IU = iu_.data();
+  st.IA = ia_.data();
+  st.PERMS = perms_.data();
+  st.LINKU = linku_.data();
+  st.LINK = link_.data();
+  st.UPD = upd_.data();
+}
+
+const Worker& worker() {
+  static const Worker* chosen = [] {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &avx2::worker;
+#endif
+    return &base::worker;
+  }();
+  return *chosen;
+}
+
+const char* kernel_isa() { return worker().name; }
+
+void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std::vector<int32_t>& rec2,
+                   const std::vector<int32_t>& rec3, const std::vector<int32_t>& rec4) {
+  const int ns = st.ns;
+  if (ns < 1 || st.neq < 1) bad_data(st, "no equations");
+  if (st.w43 < 1 || st.w43 > ns || st.w44 < 1 || st.w45 < 1 || st.w46 < 1)
+    bad_data(st, "control words 43 to 46 out of range");
+  const int total = st.block_total();
+  if (long(rec1.size()) < ns || long(rec2.size()) < 2L * (ns + 1) || long(rec3.size()) < 4L + total ||
+      long(rec4.size()) < 4L * (ns + 1))
+    bad_data(st, "symbolic data shorter than the control words make it");
+  if (rec3[0] != st.w49 || rec3[1] != st.w50 || rec3[2] != st.w47 || rec3[3] != st.w48)
+    bad_data(st, "block counts differ from control words 47 to 50");
+  if (st.w47 < 1 || st.w48 < 1 || st.w49 < 1 || st.w50 < 1) bad_data(st, "empty block list");
+  std::copy_n(rec1.begin(), ns, st.LINK);
+  std::copy_n(rec2.begin(), 2 * (ns + 1), st.SUPER);
+  std::copy_n(rec3.begin() + 4, total, st.BLK);
+  std::copy_n(rec4.begin(), 2 * (ns + 1), st.IA);
+  std::copy_n(rec4.begin() + 2 * (ns + 1), 2 * (ns + 1), st.IU);
+
+  // LINK is a permutation of the supernodes.
+  std::vector<char> seen(ns + 1, 0);
+  for (int i = 0; i < ns; ++i) {
+    const int s = st.LINK[i];
+    if (s < 1 || s > ns || seen[s]) bad_data(st, "supernode order is not a permutation");
+    seen[s] = 1;
+  }
+  // Widths, groups and counts.
+  const int32_t *S1 = st.SUPER, *S2 = st.SUPER + ns + 1;
+  const int32_t *IA1 = st.IA, *IA2 = st.IA + ns + 1, *IU1 = st.IU, *IU2 = st.IU + ns + 1;
+  if (S1[0] != 0 || S1[ns] != st.neq) bad_data(st, "equation counts differ from the number of equations");
+  if (IA1[0] != 0 || IA2[0] != 0 || IU1[0] != 0 || IU2[0] != 0) bad_data(st, "row-list counts do not start at 0");
+  for (int s = 1; s <= ns; ++s) {
+    const int w = S1[s] - S1[s - 1];
+    if (w < 1 || w > 6) bad_data(st, "supernode " + std::to_string(s) + " is not 1 to 6 equations wide");
+    for (const int32_t* c : {IA1, IU1}) {
+      const long n = c[s] - c[s - 1];
+      if (n < 1 || n > ns - s + 1) bad_data(st, "row list of supernode " + std::to_string(s) + " has a bad length");
+    }
+    for (const int32_t* c : {IA2, IU2}) {
+      const long n = c[s] - c[s - 1];
+      const long m = (n + w * (w - 1) / 2) / w;
+      if (n < 1 || (n + w * (w - 1) / 2) % w != 0 || m < w || m > st.neq - S1[s - 1])
+        bad_data(st, "trapezoid of supernode " + std::to_string(s) + " has a bad size");
+    }
+    if (IA1[s] - IA1[s - 1] > IU1[s] - IU1[s - 1] || IA2[s] - IA2[s - 1] > IU2[s] - IU2[s - 1])
+      bad_data(st, "stiffness of supernode " + std::to_string(s) + " exceeds its factor");
+  }
+  check_list(st, "stiffness pattern", 0, st.w49, st.IA, st.w44, -1);
+  check_list(st, "factor pattern", st.w49, st.w50, st.IU, st.w44, -1);
+  check_list(st, "stiffness", st.w49 + st.w50, st.w47, st.IA, st.w45, st.w46);
+  check_list(st, "factor", st.w49 + st.w50 + st.w47, st.w48, st.IU, st.w45, st.w46);
+  // Update groups: a leader (count g >= 1) followed by g-1 members (count 0), combined width at most
+  // 6, inside one factored block and not across the elimination limit.
+  const int32_t* FB = st.BLK + st.w49 + st.w50 + st.w47;
+  int fb = 0;
+  for (int s = 1; s <= ns;) {
+    const int g = S2[s];
+    if (g < 1 || s + g - 1 > ns) bad_data(st, "update group of supernode " + std::to_string(s) + " is broken");
+    while (FB[fb] < s) ++fb;
+    const int last = s + g - 1;
+    if (last > FB[fb] || S1[last] - S1[s - 1] > 6 || (s <= st.w43 && last > st.w43))
+      bad_data(st, "update group of supernode " + std::to_string(s) + " is too wide or split");
+    for (int k = s + 1; k <= last; ++k)
+      if (S2[k] != 0 || IU1[k] - IU1[k - 1] != IU1[k - 1] - IU1[k - 2] - 1)
+        bad_data(st, "update group of supernode " + std::to_string(s) + " does not nest");
+    s = last + 1;
+  }
+  if (st.solve_length < 0 || st.solve_length > st.neq) bad_data(st, "solve length exceeds the number of equations");
+}
+
+void build_permutation(SparseState& st) {
+  int p = 0;
+  for (int i = 1; i <= st.ns; ++i) {
+    const int s = st.LINK[i - 1];
+    st.PERMS[s - 1] = p;
+    const int w = st.SUPER[s] - st.SUPER[s - 1];
+    for (int k = 1; k <= w; ++k) st.INVPN[p + k - 1] = st.SUPER[s - 1] + k;
+    p += w;
+  }
+}
+
+void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, int ns) {
+  const int base = counts[a];
+  int prev_end = 0;
+  for (int s = a + 1; s <= b; ++s) {
+    const int end = counts[s] - base;  // entries prev_end+1 .. end (from 1)
+    area[2 * (end - 1) + 1] = 0;
+    for (int k = end - 1; k >= prev_end + 2; --k) {
+      area[2 * (k - 1) + 1] = area[2 * (k - 1)] + 1 == area[2 * k] ? area[2 * k + 1] + 1 : 0;
+    }
+    prev_end = end;
+  }
+}
+
+void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record, int32_t* ints, double* reals) {
+  if (direction != 1 && direction != 2) return;
+  const size_t ib = 4 * size_t(st.w45), rb = 8 * size_t(st.w46);
+  st.staging.resize(ib + rb);
+  unsigned char* buf = st.staging.data();
+  bool ok;
+  if (direction == 1) {
+    for (int k = 0; k < st.w45; ++k) std::memcpy(buf + 4 * size_t(k), ints + 2 * size_t(k), 4);
+    std::memcpy(buf + ib, reals, rb);
+    ok = st.io && st.io->write(unit, record, buf, int64_t(ib + rb));
+  } else {
+    ok = st.io && st.io->read(unit, record, buf, int64_t(ib + rb));
+    if (ok) {
+      for (int k = 0; k < st.w45; ++k) std::memcpy(ints + 2 * size_t(k), buf + 4 * size_t(k), 4);
+      std::memcpy(reals, buf + ib, rb);
+    }
+  }
+  if (!ok) st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+}
+
+void read_row_lists(SparseState& st, int32_t* area, int a, int b) {
+  const int ns = st.ns;
+  const int32_t* IU1 = st.IU;
+  const int32_t* P = st.BLK + st.w49;  // P[r-1] = BLK(W49 + r)
+  int r1 = 1;
+  while (r1 < st.w50 && P[r1 - 1] <= a) ++r1;
+  int r2 = r1;
+  while (r2 < st.w50 && P[r2 - 1] < b) ++r2;
+  std::vector<int32_t> rec;
+  for (int r = r1; r <= r2; ++r) {
+    const int s0 = st.BLK[st.w49 + r - 2] % ns;  // BLK(W49) is NS: 0 for the first record
+    const int lo = std::max(s0, a), hi = std::min(int(P[r - 1]), b);
+    const long skip = IU1[lo] - IU1[s0], count = IU1[hi] - IU1[lo];
+    rec.resize(skip + count);
+    if (!st.io || !st.io->read(st.pattern_unit, st.w49 + r, rec.data(), int64_t(4 * (skip + count))))
+      st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+    int32_t* dst = area + 2 * (IU1[lo] - IU1[a]);
+    for (long k = 0; k < count; ++k) dst[2 * k] = rec[skip + k];
+  }
+  check_row_lists(st, area, st.IU, a, b);
+}
+
+// The lists drive every index of the kernels: each must start with its own supernode, ascend,
+// and give the row count its trapezoid was sized for.
+void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts, int a, int b) {
+  const int ns = st.ns;
+  const int32_t *S1 = st.SUPER, *C1 = counts, *C2 = counts + ns + 1;
+  for (int s = a + 1; s <= b; ++s) {
+    const int32_t* list = area + 2 * (C1[s - 1] - C1[a]);
+    const int n = C1[s] - C1[s - 1];
+    const int w = S1[s] - S1[s - 1];
+    long m = 0;
+    int prev = s - 1;
+    for (int e = 0; e < n; ++e) {
+      const int t = list[2 * e];
+      if ((e == 0 && t != s) || t <= prev || t > ns)
+        bad_data(st, "row list of supernode " + std::to_string(s) + " is out of order");
+      m += S1[t] - S1[t - 1];
+      prev = t;
+    }
+    if (w * m - w * (w - 1) / 2 != C2[s] - C2[s - 1])
+      bad_data(st, "row list of supernode " + std::to_string(s) + " disagrees with its size");
+  }
+}
+
+}  // namespace kavel::solver

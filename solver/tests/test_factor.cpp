@@ -1,0 +1,162 @@
+// Factorization, solve and product of the sparse solver against independent oracles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "support.h"
+
+namespace {
+
+using namespace kt;
+
+// Dense L (unit lower, solver order) and D rebuilt from the factored records of the block file.
+void rebuild(const sym::SymbolicData& d, MemoryIO& io, std::vector<double>& L, std::vector<double>& D) {
+  const int n = d.neq;
+  L.assign(size_t(n) * n, 0.0);
+  D.assign(n, 0.0);
+  const int base = d.w47 + d.w49 + d.w50;
+  std::vector<unsigned char> rec(4 * size_t(d.w45) + 8 * size_t(d.w46));
+  int prev = 0;
+  for (int i = 1; i <= d.w48; ++i) {
+    ASSERT_TRUE(io.read(2, d.w47 + i, rec.data(), int64_t(rec.size())));
+    const int32_t* ints = reinterpret_cast<const int32_t*>(rec.data());
+    const double* reals = reinterpret_cast<const double*>(rec.data() + 4 * size_t(d.w45));
+    const int last = d.BLK[base + i - 1];
+    for (int s = prev + 1; s <= last; ++s) {
+      const int w = d.width(s);
+      const int32_t* list = ints + (d.iu(s - 1, 1) - d.iu(prev, 1));
+      const int len = d.iu(s, 1) - d.iu(s - 1, 1);
+      const double* trap = reals + (d.iu(s - 1, 2) - d.iu(prev, 2));
+      std::vector<int> rows;
+      for (int e = 0; e < len; ++e)
+        for (int q = 0; q < d.width(list[e]); ++q) rows.push_back(d.super(list[e] - 1, 1) + q);
+      const int m = int(rows.size());
+      for (int c = 0; c < w; ++c) {
+        const double* col = trap + (long(c) * m - long(c) * (c + 1) / 2);
+        const int j = d.super(s - 1, 1) + c;
+        D[j] = col[c];
+        L[size_t(j) * n + j] = 1.0;
+        for (int r = c + 1; r < m; ++r) L[size_t(j) * n + rows[r]] = col[r];
+      }
+    }
+    prev = last;
+  }
+}
+
+double rebuild_error(const sym::SymbolicData& d, const sym::StiffnessValues& K, Loaded& run) {
+  std::vector<double> L, D;
+  rebuild(d, run.io, L, D);
+  const int n = d.neq;
+  const auto A = dense(d, K);
+  const auto inv = d.invpn();
+  double err = 0, big = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) {
+      const int pi = inv[i] - 1, pj = inv[j] - 1;
+      const int r = std::max(pi, pj), c = std::min(pi, pj);
+      double s = 0;
+      for (int k = 0; k <= c; ++k) s += L[size_t(k) * n + r] * D[k] * L[size_t(k) * n + c];
+      err = std::max(err, std::fabs(s - A[size_t(j) * n + i]));
+      big = std::max(big, std::fabs(A[size_t(j) * n + i]));
+    }
+  return err / big;
+}
+
+struct Variant {
+  sym::Ordering ordering;
+  int64_t block_reals;  // size target of a block
+  int C, S;             // blocks in core, buffer slots
+};
+
+TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
+  const Model m = grid(5, 4, 3, 0, 11);
+  const Variant variants[] = {
+      {sym::Ordering::Metis, 1 << 20, 30, 30}, {sym::Ordering::Metis, 300, 3, 2},
+      {sym::Ordering::MinimumDegree, 500, 1, 1}, {sym::Ordering::Natural, 200, 4, 30},
+      {sym::Ordering::Metis, 120, 2, 5},
+  };
+  for (const auto& v : variants) {
+    sym::SymbolicOptions opt;
+    opt.ordering = v.ordering;
+    opt.block_reals = v.block_reals;
+    opt.block_entries = 40;
+    opt.pattern_ints = 25;
+    const auto d = sym::prepare(m.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(m, d, K, 0.5);
+    Loaded run(d, K, v.C, v.S);
+    testing::internal::CaptureStdout();
+    run.factor();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.st.zero_count, 0);
+    EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C;
+  }
+}
+
+TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
+  const Model m = grid(6, 5, 3, 0, 3);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 400;
+  const auto d = sym::prepare(m.graph, opt);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.3);
+  const auto A = dense(d, K);
+  const int n = d.neq;
+  for (int C : {30, 2}) {
+    Loaded run(d, K, C, C == 30 ? 30 : 3);
+    testing::internal::CaptureStdout();
+    run.factor();
+    testing::internal::GetCapturedStdout();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int nrhs = 1; nrhs <= 13; ++nrhs) {
+      std::vector<double> b(size_t(n) * nrhs);
+      for (auto& x : b) x = u(rng);
+      const auto x = run.solve(b, nrhs);
+      for (int c = 0; c < nrhs; ++c) {
+        double r2 = 0, b2 = 0;
+        for (int i = 0; i < n; ++i) {
+          double s = 0;
+          for (int j = 0; j < n; ++j) s += A[size_t(j) * n + i] * x[size_t(c) * n + j];
+          r2 += (s - b[size_t(c) * n + i]) * (s - b[size_t(c) * n + i]);
+          b2 += b[size_t(c) * n + i] * b[size_t(c) * n + i];
+        }
+        EXPECT_LE(std::sqrt(r2 / b2), 1e-10) << nrhs << " right-hand sides, column " << c << ", C " << C;
+      }
+    }
+  }
+}
+
+TEST(SparseMultiply, ProductEqualsDenseProduct) {
+  const Model m = grid(4, 4, 3, 0, 9);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 250;
+  const auto d = sym::prepare(m.graph, opt);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 1.0);
+  const auto A = dense(d, K);
+  const int n = d.neq;
+  const auto inv = d.invpn();
+  for (int S : {1, 2, 30}) {
+    Loaded run(d, K, 1, S);
+    for (int nv : {1, 6, 7, 13}) {
+      std::vector<double> X(size_t(n) * nv), Y(size_t(n) * nv, 0.0);
+      std::mt19937 rng(nv);
+      for (auto& x : X) x = std::uniform_real_distribution<double>(-1, 1)(rng);
+      // The product works in solver order.
+      std::vector<double> Xs(X.size());
+      for (int c = 0; c < nv; ++c)
+        for (int e = 0; e < n; ++e) Xs[size_t(c) * n + inv[e] - 1] = X[size_t(c) * n + e];
+      kavel::solver::sparse_multiply(run.st, 1, Xs.data(), Y.data(), run.ints.data(), run.reals.data(), nv);
+      for (int c = 0; c < nv; ++c)
+        for (int i = 0; i < n; ++i) {
+          double s = 0;
+          for (int j = 0; j < n; ++j) s += A[size_t(j) * n + i] * X[size_t(c) * n + j];
+          EXPECT_NEAR(Y[size_t(c) * n + inv[i] - 1], s, 1e-12 * (1 + std::fabs(s)));
+        }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// worker: the numeric routines of the solver, compiled once per instruction set.
+#pragma once
+
+#include <cstdint>
+
+#include "sparse.h"
+
+namespace kavel::solver {
+
+struct Worker {
+  void (*block_update)(SparseState&, const int32_t* sints, const double* sreals, const int32_t* cints,
+                       double* creals, int ks, int kp, int j0, int j1);
+  void (*factor_in_core)(SparseState&, const int32_t* ints, double* reals, int a, int b);
+  void (*forward_reduce_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
+  void (*back_substitute_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
+  void (*multiply_block)(SparseState&, const double* X, double* Y, int nv, const int32_t* ints, const double* reals,
+                         int s, int e);
+  const char* name;
+};
+
+namespace base { extern const Worker worker; }
+namespace avx2 { extern const Worker worker; }
+
+const Worker& worker();  // the best set the processor supports
+
+// Stops with SOLVE-25X unless the row lists of supernodes a+1..b (counts IU or IA) start with
+// their own supernode, ascend, and match their trapezoid sizes.
+void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts, int a, int b);
+
+// Pivot report lines of pivot mode 2 (defined with the factorization driver).
+void report_unstable_pivot(SparseState& st, int e0, int j, int s, double assembled, double pivot);
+void report_lost_figures(SparseState& st, int e0, int j, int s, double figures);
+
+}  // namespace kavel::solver
