@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace kavel::eigen {
+
 namespace {
 
 // One member per tile shape (A target columns, B source columns). Each row of X is loaded once and
@@ -48,3 +50,5 @@ void block_multiply_add(const double* C, double* Y, const double* X, int n, int 
   if (a < 1 || a > 4 || b < 1 || b > 4) return;
   kBmaTable[(a - 1) * 4 + (b - 1)](C, Y, X, n, ldc, c0, r0);
 }
+
+}  // namespace kavel::eigen

@@ -9,6 +9,8 @@
 // The kernels allocate nothing and raise no message; failures are returned as counts or indices.
 #pragma once
 
+namespace kavel::eigen {
+
 // Householder reduction of the symmetric s x s matrix A (leading dimension ld, lower triangle read)
 // to tridiagonal T = Q^T A Q with accumulated transformation. On return d[0..s-1] is the diagonal,
 // e[0..s-1] the subdiagonal with e[i] coupling rows i-1 and i (e[0] = 0), and A holds Q.
@@ -41,3 +43,5 @@ void tile_inner_products(double* P, const double* Y, const double* Q, int n, int
 
 // Machine precision the QL iteration tests against.
 inline constexpr double kQlEpsilon = 5.9604644775390625e-08;
+
+}  // namespace kavel::eigen

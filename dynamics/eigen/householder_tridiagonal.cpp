@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace kavel::eigen {
+
 void householder_tridiagonal(int ld, int s, double* e, double* d, double* A)
 {
   // 1-based views: A(i,k) is row i, column k.
@@ -73,3 +75,5 @@ void householder_tridiagonal(int ld, int s, double* e, double* d, double* A)
     }
   }
 }
+
+}  // namespace kavel::eigen

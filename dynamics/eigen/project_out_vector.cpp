@@ -1,6 +1,8 @@
 // project_out_vector: removes the mass component along one mass-normalised vector from a block.
 #include "dense_kernels.h"
 
+namespace kavel::eigen {
+
 namespace {
 
 // G columns at once: one pass for the G inner products, one pass for the updates.
@@ -32,3 +34,5 @@ void project_out_vector(const double* p, const double* q, double* W, double* c, 
     default: break;
   }
 }
+
+}  // namespace kavel::eigen

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace kavel::eigen {
+
 namespace {
 
 // Member (NA, NB): NA vectors of Y against NB vectors of Q; each sum runs over ascending i.
@@ -45,3 +47,5 @@ void tile_inner_products(double* P, const double* Y, const double* Q, int n, int
   if (na < 1 || na > 4 || nb < 1 || nb > 4) return;
   kTipTable[(na - 1) * 4 + (nb - 1)](P, Y, Q, n, ldp, a0, b0);
 }
+
+}  // namespace kavel::eigen

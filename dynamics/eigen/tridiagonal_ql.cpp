@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace kavel::eigen {
+
 int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z)
 {
   auto z = [Z, ld](int i, int k) -> double& { return Z[(i - 1) + static_cast<long>(k - 1) * ld]; };
@@ -90,3 +92,5 @@ int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z)
   }
   return 0;
 }
+
+}  // namespace kavel::eigen

@@ -8,6 +8,8 @@
 #include "dense_kernels.h"
 #include "lapack_ref.h"
 
+using namespace kavel::eigen;
+
 namespace {
 
 std::vector<double> random_symmetric(int n, unsigned seed, int ld)

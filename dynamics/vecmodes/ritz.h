@@ -1,0 +1,76 @@
+// ritz: the load-dependent Ritz-vector eigen module (driver, core, basis, Rayleigh-Ritz step).
+//
+// K x = lambda M x for the lowest P modes. K is the stored sparse stiffness (NAME.KX, or NAME.KR with
+// "/R"), M the lumped mass XM plus the fluid added mass. Every vector is held in the solver's
+// equation order; NAME.VEC records are in job order.
+//
+// Scratch area of the core (1-based 4-byte words from the low free pointer of the pool):
+//   factorization: integer slots (2*W45 words each) from word 1, real slots (2*W46 words) behind them;
+//   iteration: S integer slots, S real slots, then (from d = max(a2, c2)) w3 (n doubles), the block X
+//   (n x Bw) and the in-core store (n x J). Words 1..a2-1 double as ID and XYZ for the earthquake loads.
+#pragma once
+
+#include <solver/sparse.h>
+
+#include <cstdint>
+
+#include "eigen_services.h"
+
+namespace kavel::ritz {
+
+struct RitzRun {
+  eigen::EigenRun er;
+  solver::SparseState sp;
+
+  // ---- run parameters (RITZ segment and the counts derived from it) ----
+  int V = 12;            // Ritz vectors per iteration
+  int P = 0;             // modes wanted
+  double C = 0.01;       // listed only
+  double ERROR = 0.001;  // error-norm tolerance of a Ritz pair
+  int B = 0;             // vectors per group
+  int M = 1;             // start vectors
+  int STURM = 0;         // shifting with Sturm counts
+  int ITE = 0;           // iterate until P modes are accepted
+  int IMAX = 0;          // iterations before a shift
+  double STEP = 0.98;    // shift factor
+  int L = 0;             // mass terms (control word 55)
+  int Vf = 0, Bf = 0;    // the driver's final V and B
+
+  // ---- core state ----
+  double sigma = 0.0, sigma_prev = 0.0;
+  int32_t S41 = 0;
+  int32_t S = 1, D = 1;  // solve/product slots, product slots
+  int sturm_count = 0;
+  int factorizations = 0, solves = 0;  // counted for the benchmark report
+  int extra_start = 0;                 // sawtooth numbers taken for dependent columns
+  bool mx_open = false;                // NAME.MX is open on unit 7
+
+  // ---- scratch layout ----
+  int32_t* scratch = nullptr;  // word 1 of the scratch area is scratch[0]
+  int64_t Z = 0;
+  int32_t* ints = nullptr;
+  double* reals = nullptr;
+  double* w3 = nullptr;
+  double* X = nullptr;
+  double* store = nullptr;
+  int32_t* IDs = nullptr;
+  double* XYZs = nullptr;
+
+  // ---- named arrays ----
+  double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
+  double *XM = nullptr, *AMTAM = nullptr;
+  int32_t* ITFS = nullptr;
+};
+
+void ritz_driver();
+void ritz_core(RitzRun& rr);
+void ritz_generate(RitzRun& rr);
+void ritz_orthonormalize(RitzRun& rr, double* X);
+void ritz_project(RitzRun& rr);
+void ritz_solve_projected(RitzRun& rr);
+
+// Counts of the run from the parameters as read (P, B, V, IMAX), given L and the mean factor
+// column length q.
+void ritz_counts(RitzRun& rr, int64_t q);
+
+}  // namespace kavel::ritz

@@ -1,0 +1,203 @@
+// ritz_driver: the natural-mode analysis of vecmodes from the RITZ segment to NAME.VEC, NAME.DIR and
+// the print file NAME.RIZ.
+#include <analysislib/analysislib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ritz.h"
+#include "sparse_setup.h"
+
+namespace kavel::ritz {
+
+namespace {
+
+using alib::Fmt;
+using alib::kPrintUnit;
+using alib::kScreen;
+
+void banner()
+{
+  std::string stars = "  ";
+  for (int i = 0; i < 32; ++i) stars += "* ";
+  std::string version = "Version 6.0, Released in January 2003";
+  version.resize(40, ' ');
+  Fmt f;
+  f.nl().nl().A("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"").nl().nl();
+  f.A(stars).nl();
+  f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
+  f.A(stars).nl();
+  f.A("  ").A(version).nl().nl();
+  f.A("  Structure with rigid body degree of freedom is not allowed").nl().nl().nl();
+  alib::put_lines({kScreen, kPrintUnit}, f.str());
+}
+
+void listing(const RitzRun& rr)
+{
+  const eigen::EigenRun& er = rr.er;
+  Fmt f;
+  f.nl().nl();
+  auto item = [&f](const char* label, int v) { f.X(1).A(label).I(8, v).nl(); };
+  item(" NUMBER OF RITZ VECTORS                = ", rr.V);
+  item(" NUMBER OF EIGENVECTORS                = ", rr.P);
+  item(" ANALYSIS CODE                         = ", rr.M);
+  item(" ITERATION FLAG (0 - NO,  1 - YES)     = ", rr.ITE);
+  item(" STURM CHECK FLAG (0 - NO,  1 - YES)   = ", rr.STURM);
+  item(" NUMBER OF RITZ VECTORS IN A GROUP     = ", rr.B);
+  f.X(1).A(" NORM OF SPATIAL DISTRIBUTION OF LOAD  = ").F(8, 3, rr.C).nl();
+  f.X(1).A(" EIGEN MODE TOLERANCE                  = ").E(8, 1, rr.ERROR).nl();
+  f.nl().nl();
+  item(" NUMBER OF EQUATION                    = ", er.n);
+  item(" NUMBER OF SUPER EQUATION              = ", er.w42);
+  item(" NUMBER OF UNFACTORED STIFFNESS BLOCKS = ", er.w47);
+  item(" NUMBER OF FACTORED STIFFNESS BLOCKS   = ", er.w48);
+  item(" MAX. NUMBER OF INTEGERS IN A BLOCK    = ", er.w45);
+  item(" MAX. NUMBER OF REALS IN A BLOCK       = ", er.w46);
+  f.nl();
+  alib::put_lines({kScreen, kPrintUnit}, f.str());
+}
+
+void read_parameters(RitzRun& rr)
+{
+  int32_t st = 0;
+  alib::find_data_segment("RITZ", st);
+  alib::read_data_line();
+  auto geti = [&st](const char* key, int& v) {
+    int32_t x = v;
+    alib::get_int_values(key, &x, 1, st);
+    v = x;
+  };
+  auto getr = [&st](const char* key, double& v) { alib::get_real_values(key, &v, 1, st); };
+  rr.V = 12;
+  rr.C = 0.01;
+  rr.M = 1;
+  rr.P = 0;
+  rr.STURM = 0;
+  rr.ERROR = 0.001;
+  rr.B = 0;
+  rr.ITE = 0;
+  rr.STEP = 0.98;
+  geti("V", rr.V);
+  geti("P", rr.P);
+  getr("C", rr.C);
+  getr("ERROR", rr.ERROR);
+  rr.B = std::max(rr.V / 3, 1);
+  geti("B", rr.B);
+  geti("M", rr.M);
+  geti("STURM", rr.STURM);
+  geti("ITE", rr.ITE);
+  rr.IMAX = 0;
+  geti("IMAX", rr.IMAX);
+  getr("STEP", rr.STEP);
+  if (rr.STURM != 0) {
+    rr.STURM = 1;
+    rr.ITE = 1;
+  }
+}
+
+}  // namespace
+
+void ritz_counts(RitzRun& rr, int64_t q)
+{
+  const int L = rr.L;
+  const int64_t n = rr.er.n;
+  if (rr.P <= 0) rr.P = std::min(L, 4);
+  rr.P = std::min(rr.P, L);
+  // A block needs at least one vector; a B of 0 or less from the data line is taken as 1.
+  rr.B = std::max(std::min(rr.B, L), 1);
+  if (rr.V == 0) rr.V = 2 * std::min(4, static_cast<int>(std::sqrt(static_cast<double>(q)) + 1.0));
+  rr.V = std::max(rr.V, 1);
+  const int t = std::min(L, std::max(2 * rr.B, rr.V));
+  const int u = rr.ITE != 0 ? t : std::max(rr.P, t);
+  rr.V = std::min(L, (u + rr.B - 1) / rr.B * rr.B);
+  while (rr.V % rr.B != 0) --rr.B;
+  if (rr.IMAX == 0) {
+    // Sizes in doubles: the products leave the 32-bit range on large models.
+    const double V = rr.V, nn = static_cast<double>(n), qq = static_cast<double>(q);
+    const double ratio = 0.5 * nn * qq * qq / (3.0 * nn * V * V + 2.0 * nn * V + 10.0 * V * V * V);
+    rr.IMAX = static_cast<int>(std::max(4.0, std::min(std::floor(ratio), 1.0e9)));
+  }
+}
+
+void ritz_driver()
+{
+  RitzRun rr;
+  eigen::EigenRun& er = rr.er;
+  alib::start_run("VECMODES", 1);
+  er.pdelta = alib::has_switch("/R") != 0;
+  if (er.pdelta)
+    alib::open_print_file_append("RIZ");
+  else
+    alib::open_print_file("RIZ");
+  banner();
+  eigen::check_solver_data(er);
+  read_parameters(rr);
+  if (er.pdelta)
+    alib::put_lines({kScreen, kPrintUnit},
+                    "\n\n E V A L U A T I O N   E I G E N V A L U E S   W I T H   P - D E L T A   E F F E C T\n\n\n");
+
+  sparse_setup(rr);
+  const int32_t n = er.n, nodes = er.nnodes;
+  rr.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", n, 0, 0, alib::kReal, alib::mpUp), 1));
+  rr.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * er.n1, 0, 0, alib::kReal, alib::mpUp), 1));
+  rr.ITFS = alib::mp_ints(std::max(alib::mp_define("ITFS", "MS", er.n1, 0, 0, alib::kInt, alib::mpUp), 1));
+  if (er.fluid) eigen::read_fluid_interface(er, rr.sp.INVPN, rr.ITFS);
+
+  rr.L = er.w55;
+  const int64_t q = n > 0 ? static_cast<int64_t>(er.w46) * er.w48 / n : 0;
+  ritz_counts(rr, q);
+  rr.Vf = rr.V;
+  rr.Bf = rr.B;
+  er.V = rr.V;
+  er.B = er.Bfinal = rr.B;
+  er.M = rr.M;
+  listing(rr);
+
+  auto defr = [](const char* name, int32_t d1, int32_t d2) {
+    return alib::mp_reals(std::max(alib::mp_define(name, "LN", d1, d2, 0, alib::kReal, alib::mpUp), 1));
+  };
+  rr.EIG = defr("EIG", rr.P, 0);
+  rr.ERR = defr("ERROR", rr.P, 0);
+  rr.OEV = defr("OEV", rr.V, 0);
+  rr.EV = defr("EV", rr.V, 0);
+  rr.BEAT = defr("BEAT", rr.V, 0);
+  rr.PROJ = defr("PROJ", rr.V, rr.V);
+  alib::open_direct_file(eigen::kTemUnit, "TEM", 1, 0, 0, 0, n + 1, 0);
+  alib::open_direct_file(eigen::kVecUnit, "VEC", 1, 0, 0, 0, n + 1, 0);
+  locate_solver_arrays(rr);
+  alib::read_real_vector_file(std::span<double>(rr.XM, static_cast<size_t>(n)), "MAS", n, rr.sp.INVPN);
+
+  rr.Z = alib::mp_free_words();
+  rr.scratch = alib::mp_ints(alib::mp_low_pointer());
+  ritz_core(rr);
+
+  alib::mp_delete("*", "MS");
+  alib::mp_delete("*", "XX");
+  alib::mp_delete("*", "XL");
+  const int P = rr.P;
+  const int R = er.rigid_count;
+  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
+    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
+  };
+  int32_t* ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
+  double* XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
+  int32_t* LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
+  double* DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
+  double* MAS = alib::mp_reals(pr("MAS", n, 0, alib::kReal));
+  double* DIR = alib::mp_reals(pr("DIR", 6, P, alib::kReal));
+  alib::job_record().int7 = P;
+  double* EIG = alib::mp_reals(std::max(alib::mp_locate("EIG", "LN"), 1));
+  double* ERR = alib::mp_reals(std::max(alib::mp_locate("ERROR", "LN"), 1));
+  eigen::print_eigenvalues(EIG, ERR, P, R);
+  eigen::mode_direction_output(er, eigen::kVecUnit, EIG, DISP, ID, XYZ, LPRTC, MAS, DIR, n, nodes, P, R);
+
+  alib::put_lines({kScreen, kPrintUnit}, "\n E N D  O F  \" V E C M O D E S \"\n\n");
+  alib::close_unit(1);
+  alib::close_unit(eigen::kVecUnit);
+  alib::close_unit(-eigen::kTemUnit);
+  alib::set_cw54(R);
+  alib::write_system_files();
+}
+
+}  // namespace kavel::ritz
