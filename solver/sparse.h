@@ -35,8 +35,9 @@ class SolverIO {
   virtual bool write(int unit, int64_t record, const void* data, int64_t bytes) = 0;
 };
 
-// Reports of the solver: progress lines, pivot reports and coded messages. The default writes the
-// lines to standard output and throws SolverStop for a coded message of level 2 or 3.
+// Reports of the solver: progress lines, pivot reports and coded messages. The default writes to
+// the run's units 6, 10 and 11 and raises coded messages through lib_error (level 2 and 3 stop
+// the run with alib::RunStop).
 class SolverReports {
  public:
   virtual ~SolverReports() = default;
@@ -46,10 +47,14 @@ class SolverReports {
   virtual void error(const char* code, int level, const char* english, const char* chinese);
 };
 
-struct SolverStop {
-  std::string code;
-  int level;
+// The run's direct files (the service library's units).
+class UnitIO : public SolverIO {
+ public:
+  bool read(int unit, int64_t record, void* data, int64_t bytes) override;
+  bool write(int unit, int64_t record, const void* data, int64_t bytes) override;
 };
+SolverIO& unit_io();
+SolverReports& run_reports();
 
 struct SparseState {
   // Sizes (control words and job record).
@@ -75,8 +80,8 @@ struct SparseState {
   int32_t zero_list[6] = {};
   int32_t resident[30] = {};   // record held by each buffer slot (>0 factored, <0 unfactored, 0 none)
 
-  SolverIO* io = nullptr;
-  SolverReports* reports = nullptr;
+  SolverIO* io = &unit_io();
+  SolverReports* reports = &run_reports();
   std::vector<unsigned char> staging;  // one record on its way to or from a buffer slot
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
@@ -94,6 +99,15 @@ class SparseArrays {
 };
 
 // Set-up and symbolic data.
+// Sizes from the job record: neq (integer 5), solve length (integer 6), control words 42 to 50.
+void sizes_from_job_record(SparseState& st);
+// Defines the ten named arrays in the work array (placed from the high end; DIA, INVPN, BLK, SUPER
+// and IU in group XL, the rest in XX), reads NAME.IAX and builds INVPN and PERMS.
+void sparse_setup(SparseState& st);
+// Points the state at the named arrays again (after the pool has moved them).
+void locate_arrays(SparseState& st);
+// Reads NAME.IAX (unit 14) and hands its records to load_symbolic.
+void symbolic_io(SparseState& st);
 // Takes the four records of NAME.IAX (LINK; SUPER; the four counts and BLK; IA and IU), checks
 // their lengths against the sizes held before and every invariant the solver relies on, and
 // stops with the coded message SOLVE-25X when one fails.

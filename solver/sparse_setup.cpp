@@ -4,6 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include <analysislib/job_files.h>
+#include <analysislib/memory_pool.h>
+#include <analysislib/messages.h>
+#include <analysislib/system_record.h>
+
 #include "sparse.h"
 #include "worker.h"
 
@@ -40,12 +45,101 @@ void check_list(SparseState& st, const char* name, int from, int count, const in
 
 }  // namespace
 
-void SolverReports::screen(const std::string& line) { std::printf("%s\n", line.c_str()); }
-void SolverReports::print(const std::string&) {}
-void SolverReports::record(const std::string&) {}
-void SolverReports::error(const char* code, int level, const char* english, const char*) {
-  std::printf("\n## ERROR:%s\n%s\n", code, english);
-  if (level >= 2) throw SolverStop{code, level};
+void SolverReports::screen(const std::string& line) { alib::put_line(alib::kScreen, line); }
+void SolverReports::print(const std::string& line) { alib::put_line(alib::kPrintUnit, line); }
+void SolverReports::record(const std::string& line) { alib::put_line(alib::kRunRecordUnit, line); }
+void SolverReports::error(const char* code, int level, const char* english, const char* chinese) {
+  alib::lib_error(level, code, english, chinese);
+}
+
+bool UnitIO::read(int unit, int64_t record, void* data, int64_t bytes) {
+  return alib::read_direct_raw(unit, record, data, size_t(bytes));
+}
+bool UnitIO::write(int unit, int64_t record, const void* data, int64_t bytes) {
+  return alib::write_direct_raw(unit, record, data, size_t(bytes));
+}
+
+SolverIO& unit_io() {
+  static UnitIO io;
+  return io;
+}
+SolverReports& run_reports() {
+  static SolverReports r;
+  return r;
+}
+
+void sizes_from_job_record(SparseState& st) {
+  const alib::JobRecord& r = alib::job_record();
+  st.neq = r.int5;
+  st.solve_length = r.int6;
+  st.ns = alib::get_cw42();
+  st.w43 = alib::get_cw43();
+  st.w44 = alib::get_cw44();
+  st.w45 = alib::get_cw45();
+  st.w46 = alib::get_cw46();
+  st.w47 = alib::get_cw47();
+  st.w48 = alib::get_cw48();
+  st.w49 = alib::get_cw49();
+  st.w50 = alib::get_cw50();
+}
+
+namespace {
+struct ArrayDef {
+  const char* name;
+  const char* group;
+  int32_t type;
+};
+constexpr ArrayDef kArrays[10] = {{"DIA", "XL", alib::kReal}, {"INVPN", "XL", alib::kInt}, {"BLK", "XL", alib::kInt},
+                                  {"SUPER", "XL", alib::kInt}, {"IU", "XL", alib::kInt},    {"IA", "XX", alib::kInt},
+                                  {"PERMS", "XX", alib::kInt}, {"LINKU", "XX", alib::kInt}, {"LINK", "XX", alib::kInt},
+                                  {"UPD", "XX", alib::kInt}};
+}  // namespace
+
+void locate_arrays(SparseState& st) {
+  void* at[10];
+  for (int k = 0; k < 10; ++k) {
+    int32_t p = alib::mp_locate(kArrays[k].name, kArrays[k].group);
+    if (p < 1) p = 1;  // an empty array: any valid word will do, nothing is read
+    at[k] = kArrays[k].type == alib::kReal ? static_cast<void*>(alib::mp_reals(p)) : static_cast<void*>(alib::mp_ints(p));
+  }
+  st.DIA = static_cast<double*>(at[0]);
+  st.INVPN = static_cast<int32_t*>(at[1]);
+  st.BLK = static_cast<int32_t*>(at[2]);
+  st.SUPER = static_cast<int32_t*>(at[3]);
+  st.IU = static_cast<int32_t*>(at[4]);
+  st.IA = static_cast<int32_t*>(at[5]);
+  st.PERMS = static_cast<int32_t*>(at[6]);
+  st.LINKU = static_cast<int32_t*>(at[7]);
+  st.LINK = static_cast<int32_t*>(at[8]);
+  st.UPD = static_cast<int32_t*>(at[9]);
+}
+
+void sparse_setup(SparseState& st) {
+  const int32_t dims[10][2] = {{st.neq, 0}, {st.neq, 0}, {st.block_total(), 0}, {st.ns + 1, 2}, {st.ns + 1, 2},
+                               {st.ns + 1, 2}, {st.ns, 0}, {st.w48, 0}, {st.ns, 0}, {st.ns, 2}};
+  for (int k = 0; k < 10; ++k)
+    alib::mp_define(kArrays[k].name, kArrays[k].group, std::max(dims[k][0], 0), dims[k][1], 0, kArrays[k].type,
+                    alib::mpDn);
+  locate_arrays(st);
+  symbolic_io(st);
+  build_permutation(st);
+}
+
+void symbolic_io(SparseState& st) {
+  std::vector<int32_t> rec[4];
+  const size_t want[4] = {size_t(std::max(st.ns, 0)), 2 * size_t(std::max(st.ns + 1, 0)),
+                          4 + size_t(std::max(st.block_total(), 0)), 4 * size_t(std::max(st.ns + 1, 0))};
+  alib::open_job_file(14, "IAX", 2);
+  for (int k = 0; k < 4; ++k) {
+    alib::RecordIn r;
+    if (!alib::read_record(14, r)) break;
+    const size_t n = std::min(want[k], r.size() / 4);
+    rec[k].resize(n);
+    r.ints(rec[k].data(), n);
+  }
+  alib::close_unit(14);
+  load_symbolic(st, rec[0], rec[1], rec[2], rec[3]);
+  // The counts of the file replace control words 47 to 50 (load_symbolic has checked they agree).
 }
 
 SparseArrays::SparseArrays(SparseState& st)
@@ -87,6 +181,7 @@ void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std:
   if (long(rec1.size()) < ns || long(rec2.size()) < 2L * (ns + 1) || long(rec3.size()) < 4L + total ||
       long(rec4.size()) < 4L * (ns + 1))
     bad_data(st, "symbolic data shorter than the control words make it");
+  if (st.solve_length < 0 || st.solve_length > st.neq) bad_data(st, "solve length exceeds the number of equations");
   if (rec3[0] != st.w49 || rec3[1] != st.w50 || rec3[2] != st.w47 || rec3[3] != st.w48)
     bad_data(st, "block counts differ from control words 47 to 50");
   if (st.w47 < 1 || st.w48 < 1 || st.w49 < 1 || st.w50 < 1) bad_data(st, "empty block list");
@@ -144,7 +239,6 @@ void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std:
         bad_data(st, "update group of supernode " + std::to_string(s) + " does not nest");
     s = last + 1;
   }
-  if (st.solve_length < 0 || st.solve_length > st.neq) bad_data(st, "solve length exceeds the number of equations");
 }
 
 void build_permutation(SparseState& st) {

@@ -215,7 +215,9 @@ SymbolicData prepare(const GroupGraph& graph, const SymbolicOptions& opt) {
       int ls = col2(d.IU, s, 1) - col2(d.IU, s - 1, 1);
       int cand = leader[p];
       int combined = col2(d.SUPER, s, 1) - col2(d.SUPER, cand - 1, 1);
-      if (parent[p] == s && ls == lp - 1 && combined <= 6) L = cand;
+      const int limit = opt.elimination_limit > 0 ? opt.elimination_limit : ns;
+      const bool across_limit = cand <= limit && s > limit;
+      if (parent[p] == s && ls == lp - 1 && combined <= 6 && !across_limit) L = cand;
     }
     leader[s] = L;
   }
@@ -226,8 +228,14 @@ SymbolicData prepare(const GroupGraph& graph, const SymbolicOptions& opt) {
   // Blocks. Factored blocks keep groups whole; unfactored blocks and pattern records need not.
   std::vector<int32_t> ends_u, ends_a, ends_pa, ends_pu;
   int64_t mu1, mu2, ma1, ma2, x1, x2;
-  partition(d, d.IU, opt.block_entries, opt.block_reals, true, ends_u, mu1, mu2);
-  partition(d, d.IA, opt.block_entries, opt.block_reals, false, ends_a, ma1, ma2);
+  int64_t cap_e = opt.block_entries, cap_r = opt.block_reals;
+  if (cap_r <= 0) {
+    // Automatic: about 24 factored blocks, so that the whole factor can stay in the 30 buffer slots.
+    cap_r = std::max<int64_t>(int64_t(d.IU[2 * ns + 1]) / 24 + 1, 4096);
+    cap_e = std::max<int64_t>(int64_t(d.IU[ns]) / 24 + 1, 1024);
+  }
+  partition(d, d.IU, cap_e, cap_r, true, ends_u, mu1, mu2);
+  partition(d, d.IA, cap_e, cap_r, false, ends_a, ma1, ma2);
   int64_t pat = opt.pattern_ints > 0 ? opt.pattern_ints : std::max(mu1, ma1);
   const int64_t huge = int64_t(1) << 62;
   partition(d, d.IA, pat, huge, false, ends_pa, x1, x2);

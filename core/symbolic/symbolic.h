@@ -38,10 +38,11 @@ enum class Ordering { Metis, MinimumDegree, Natural };
 
 struct SymbolicOptions {
   Ordering ordering = Ordering::Metis;
-  // Size target of one stored block: row-list entries and reals. A supernode larger than the
-  // target takes a block of its own, and the block record grows to fit it.
+  // Size target of one stored block: row-list entries and reals. A group larger than the target
+  // takes a block of its own, and the block record grows to fit it.
+  // block_reals 0 chooses both targets so that the factor takes about 24 blocks.
   int64_t block_entries = 1 << 16;
-  int64_t block_reals = 1 << 21;
+  int64_t block_reals = 0;
   // Size target of one pattern record of NAME.NZP in integers (0: as a block's entries).
   int64_t pattern_ints = 0;
   // Last supernode the factorization eliminates (0: all).
@@ -111,5 +112,28 @@ std::vector<int32_t> pattern_record(const SymbolicData& sym, int r);
 // Record j (1..W47) of NAME.KX: W45 integers (stiffness row lists, zero filler) into ints and W46
 // reals (trapezoids, zero filler) into reals.
 void stiffness_record(const SymbolicData& sym, const StiffnessValues& k, int j, int32_t* ints, double* reals);
+
+// Writes NAME.IAX, NAME.NZP and NAME.KX (and NAME.KR from kr when given) through the run's job
+// files, re-creating each file empty first so that no stale factor survives. Units 1, 2 and 14 are
+// used and closed again. A failed write stops the run with SOLVE-24X.
+void write_solver_files(const SymbolicData& sym, const StiffnessValues& kx, const StiffnessValues* kr = nullptr);
+// Stores control words 42 to 50 in the job record.
+void store_control_words(const SymbolicData& sym);
+
+// Reads NAME.IAX, NAME.NZP and NAME.<ext> back and checks every invariant the solver relies on:
+// widths 1..6, update groups, running counts against the control words of the record, block and
+// pattern runs against their capacities, row lists ascending and starting with their own
+// supernode, stiffness lists inside factor lists, trapezoid sizes. On success it also rebuilds the
+// matrix: entries (row, column, value) of the lower triangle in job equations.
+struct FileCheck {
+  bool ok = false;
+  std::vector<std::string> problems;
+  struct Entry {
+    int row, col;
+    double value;
+  };
+  std::vector<Entry> entries;
+};
+FileCheck check_solver_files(const char* ext = "KX");
 
 }  // namespace kavel::symbolic

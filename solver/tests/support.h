@@ -91,7 +91,6 @@ inline std::vector<double> dense(const sym::SymbolicData& d, const sym::Stiffnes
 // unfactored blocks), sizes from the symbolic data.
 struct Loaded {
   MemoryIO io;
-  kavel::solver::SolverReports reports;
   SparseState st;
   std::unique_ptr<SparseArrays> arrays;
   std::vector<int32_t> ints;
@@ -101,7 +100,6 @@ struct Loaded {
     st.neq = d.neq; st.ns = d.ns; st.w43 = d.w43; st.w44 = d.w44; st.w45 = d.w45; st.w46 = d.w46;
     st.w47 = d.w47; st.w48 = d.w48; st.w49 = d.w49; st.w50 = d.w50; st.solve_length = d.neq;
     st.io = &io;
-    st.reports = &reports;
     arrays = std::make_unique<SparseArrays>(st);
     auto iax = sym::iax_records(d);
     kavel::solver::load_symbolic(st, iax.rec1, iax.rec2, iax.rec3, iax.rec4);

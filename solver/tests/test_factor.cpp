@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <analysislib/run_context.h>
+
 #include "support.h"
 
 namespace {
@@ -70,6 +72,7 @@ struct Variant {
 };
 
 TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
+  alib::RunScope scope;
   const Model m = grid(5, 4, 3, 0, 11);
   const Variant variants[] = {
       {sym::Ordering::Metis, 1 << 20, 30, 30}, {sym::Ordering::Metis, 300, 3, 2},
@@ -95,6 +98,7 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
 }
 
 TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
+  alib::RunScope scope;
   const Model m = grid(6, 5, 3, 0, 3);
   sym::SymbolicOptions opt;
   opt.block_reals = 400;
@@ -129,6 +133,7 @@ TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
 }
 
 TEST(SparseMultiply, ProductEqualsDenseProduct) {
+  alib::RunScope scope;
   const Model m = grid(4, 4, 3, 0, 9);
   sym::SymbolicOptions opt;
   opt.block_reals = 250;
