@@ -10,7 +10,7 @@
 //   (n x Bw) and the in-core store (n x J). Words 1..a2-1 double as ID and XYZ for the earthquake loads.
 #pragma once
 
-#include <solver/sparse.h>
+#include "sparse.h"
 
 #include <cstdint>
 

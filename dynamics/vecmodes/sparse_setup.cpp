@@ -71,6 +71,7 @@ void sparse_setup(RitzRun& rr)
   sp.w49 = er.w49;
   sp.w50 = er.w50;
   sp.solve_length = alib::job_record().int6;
+  sp.zero_threshold = alib::frtl();
   sp.io = &g_io;
   sp.reports = &g_reports;
   const int32_t n = er.n, ns = er.w42;

@@ -1,0 +1,183 @@
+// vecmodes on small jobs: eigenvalues against closed forms and LAPACK, mass-orthonormal modes with
+// small residuals, rigid-body modes of a free structure, reuse of the stored factor, the Sturm count
+// after a shift, and the direction factors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "job_fixture.h"
+
+using namespace vectest;
+
+namespace {
+
+// M-orthonormality of the modes and the residual of each pair in the model's own K and M.
+void check_modes(const Model& md, const Modes& modes, double tol_residual)
+{
+  const int n = md.n, p = static_cast<int>(modes.lambda.size());
+  for (int a = 0; a < p; ++a) {
+    for (int b = 0; b <= a; ++b) {
+      double s = 0.0;
+      for (int i = 0; i < n; ++i) s += modes.shape[a][i] * md.m[i] * modes.shape[b][i];
+      EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-10) << "modes " << a + 1 << "," << b + 1;
+    }
+    double r2 = 0.0, m2 = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double kx = 0.0;
+      for (int j = 0; j < n; ++j) kx += md.K[i + static_cast<size_t>(j) * n] * modes.shape[a][j];
+      const double mx = md.m[i] * modes.shape[a][i];
+      r2 += (kx - modes.lambda[a] * mx) * (kx - modes.lambda[a] * mx);
+      m2 += mx * mx;
+    }
+    const double scale = std::max(modes.lambda[a], 1.0);
+    EXPECT_LE(std::sqrt(r2 / m2) / scale, tol_residual) << "mode " << a + 1;
+  }
+}
+
+kavel::symbolic::SymbolicOptions small_blocks()
+{
+  kavel::symbolic::SymbolicOptions opt;
+  opt.block_entries = 12;
+  opt.block_reals = 150;
+  return opt;
+}
+
+}  // namespace
+
+// Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))), with and without iteration.
+TEST(Vecmodes, SpringChainMatchesClosedForm)
+{
+  const int n = 40;
+  const double ks = 2500.0, ms = 1.5;
+  const Model md = spring_chain(n, ks, ms);
+  struct Case { const char* ritz; double residual; };
+  // A single pass (no iteration) reports its error norms but does not enforce them.
+  for (const Case& c : {Case{"P=6 V=18 ITE=1 ERROR=1.0E-8", 1e-7}, Case{"P=4 V=24 B=4", 1e-4}}) {
+    const char* ritz = c.ritz;
+    Job job("chain");
+    job.write(md, ritz, small_blocks());
+    ASSERT_EQ(job.run(), 0) << ritz;
+    const int p = job.modes_on_record();
+    ASSERT_GE(p, 4);
+    const Modes modes = read_vec(job.dir / "JOB.VEC", n, p);
+    ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
+    for (int j = 1; j <= p; ++j) {
+      const double s = std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
+      EXPECT_NEAR(modes.lambda[j - 1], 4 * ks / ms * s * s, 1e-8 * 4 * ks / ms * s * s) << ritz << " mode " << j;
+    }
+    check_modes(md, modes, c.residual);
+    EXPECT_NE(job.print_file().find(" E N D  O F  \" V E C M O D E S \""), std::string::npos);
+  }
+}
+
+// A restrained 3-D bar lattice stored in many small blocks against LAPACK dsygv.
+TEST(Vecmodes, BarLatticeMatchesLapack)
+{
+  const Model md = bar_lattice(3, 3, 4, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("lattice");
+  job.write(md, "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), 10);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
+  for (int j = 0; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
+  check_modes(md, modes, 1e-6);
+  EXPECT_EQ(job.control_word(41) & 3, 3);
+}
+
+// A free lattice: exactly six rigid-body modes with eigenvalue 0 come first, listed under the shift
+// heading, and the elastic modes after them match LAPACK.
+TEST(Vecmodes, FreeStructureGivesSixRigidBodyModes)
+{
+  const Model md = bar_lattice(2, 2, 3, true);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("free");
+  job.write(md, "P=10 V=12 B=4 ITE=1 ERROR=1.0E-6");
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), 10);
+  EXPECT_EQ(job.control_word(54), 6);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
+  for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
+  check_modes(md, modes, 1e-6);
+  const std::string text = job.print_file();
+  EXPECT_NE(text.find("\r\n  6  0.0000E+00\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" RIGID BODY MODE NUMBER    6"), std::string::npos);
+}
+
+// The second run of a job takes the stored factor: no factorization, the same NAME.VEC.
+TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization)
+{
+  const Model md = bar_lattice(2, 3, 3, false);
+  Job job("reuse");
+  job.write(md, "P=5 V=12 B=3", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_NE(job.print_file().find(" F A C T O R I N G"), std::string::npos);
+  EXPECT_EQ(job.control_word(41) & 3, 3);
+  std::ifstream a(job.dir / "JOB.VEC", std::ios::binary);
+  const std::string first((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+  a.close();
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_EQ(job.print_file().find(" F A C T O R I N G"), std::string::npos);
+  std::ifstream b(job.dir / "JOB.VEC", std::ios::binary);
+  const std::string second((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(first, second);
+}
+
+// One iteration per budget forces shifts: every Sturm count printed equals the number of LAPACK
+// eigenvalues below the printed shift, and the modes still converge to LAPACK's.
+TEST(Vecmodes, SturmCountMatchesDenseCount)
+{
+  const Model md = bar_lattice(3, 3, 3, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("sturm");
+  job.write(md, "P=12 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-7", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  const std::string text = job.print_file();
+  const std::regex line("STURM CK\\.[^\\n]*\\n([ 0-9]{3})( *-?[0-9.]+E[-+][0-9]+)\\r?\\n");
+  int shifts = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+    const int count = std::stoi((*it)[1].str());
+    const double sigma = std::stod((*it)[2].str());
+    if (sigma == 0.0) continue;
+    ++shifts;
+    const int dense = static_cast<int>(std::lower_bound(ref.begin(), ref.end(), sigma) - ref.begin());
+    EXPECT_EQ(count, dense) << "shift " << sigma;
+  }
+  EXPECT_GE(shifts, 1);
+  ASSERT_EQ(job.modes_on_record(), 12);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 12);
+  std::vector<double> got = modes.lambda;
+  std::sort(got.begin(), got.end());
+  for (int j = 0; j < 12; ++j) EXPECT_NEAR(got[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
+}
+
+// With every mode of the chain, the squared participation factors add up to the total mass.
+TEST(Vecmodes, DirectionFactorsOfAllModesSumToTotalMass)
+{
+  const int n = 12;
+  const Model md = spring_chain(n, 100.0, 2.0);
+  Job job("dir");
+  job.write(md, "P=12 V=12 B=3");
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), n);
+  std::ifstream in(job.dir / "JOB.DIR", std::ios::binary);
+  int32_t head[5];
+  in.read(reinterpret_cast<char*>(head), 20);
+  EXPECT_EQ(head[1], 6);
+  EXPECT_EQ(head[2], n);
+  in.seekg(24);
+  std::vector<double> dir(6 * n);
+  in.read(reinterpret_cast<char*>(dir.data()), static_cast<std::streamsize>(dir.size() * 8));
+  double sum = 0.0, share = 0.0;
+  for (int i = 0; i < n; ++i) {
+    sum += dir[6 * i + 3] * dir[6 * i + 3];
+    share += dir[6 * i];
+  }
+  EXPECT_NEAR(sum, 2.0 * n, 1e-9 * n);
+  EXPECT_NEAR(share, n, 1e-9 * n);  // each X equation carries unit modal mass over all modes
+}
