@@ -1,0 +1,514 @@
+// recovery/member/frame_forces: member forces of frame, steel-frame and tapered-frame groups
+#include "frame_forces.h"
+
+#include <analysislib/job_files.h>
+#include <analysislib/messages.h>
+#include <analysislib/system_record.h>
+#include <analysislib/unit_system.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../framework/load_cases.h"
+#include "../framework/output_elements.h"
+#include "../framework/services.h"
+#include "../framework/text_format.h"
+#include "../framework/vector_store.h"
+#include "frame_sections.h"
+#include "rein_data.h"
+
+namespace kavel::recovery {
+
+namespace {
+
+constexpr int U_UNIT = 7;
+constexpr int T_UNIT = 8;
+constexpr int K_UNIT = 2;
+constexpr int MAX_MEMBER_EQS = 12;  // two ends of six freedoms
+
+struct Program {
+  const char* name;
+  const char* group;
+  int type;
+  bool tapered;
+  bool rein;  // looks up the REIN segment
+};
+
+Program program_of(FrameKind k) {
+  switch (k) {
+    case FrameKind::Frame: return {"BEAMFORCE", "FRAME", 3, false, true};
+    case FrameKind::SteelFrame: return {"GIRDERFORCE", "SFRAME", 30, false, false};
+    default: return {"TAPERFORCE", "VFRAME", 7, true, false};
+  }
+}
+
+struct Extremum {
+  double value = 0.0;
+  int member = 0, section = 0, comb = 0;
+};
+
+const char* const COMPONENT_LABEL[6] = {"轴   力", "1-2剪力", "1-2弯矩", "1-3剪力", "1-3弯矩", "扭   矩"};
+
+std::string stars() { return "  " + repeat("* ", 32); }
+
+class FrameRun {
+ public:
+  FrameRun(FrameKind kind, int32_t* work, int64_t words) : p_(program_of(kind)), work_(work), words_(words) {}
+  void run();
+
+ private:
+  [[noreturn]] void bad_t_file() const {
+    std::string n = std::to_string(p_.type);
+    coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T" + n,
+               "应力(内力)-位移文件 T" + n + " 错误");
+  }
+  [[noreturn]] void u_write_error() const {
+    std::string n = std::to_string(p_.type);
+    coded_stop(2, "FORCE-11", "Error in writing internal-force file U" + n, "写内力文件 U" + n + " 时发生错误");
+  }
+  void read_headers();
+  void read_tables();
+  void banner();
+  void member_loop();
+  void read_member();
+  void next_member_line();
+  void section_row(double x, const double F[6]);
+  void print_maxima();
+  void print_members_within();
+
+  Program p_;
+  int32_t* work_;
+  int64_t words_;
+  CombinationState cs_;
+  OutputElements dele_;
+  VectorStore vs_;
+  int count_ = 0;      // members of the group
+  int nlc_ = 0;        // static load cases of the job (columns of P in the element file)
+  int O_ = 2, N_ = 0;
+  double rmax_ = 0.95;
+  bool rein_ = false;
+  int unit_code_ = 0;
+  // element-file header
+  int nsect_ = 0, nlgrp_ = 0, nskip_ = 0, ntpts_ = 0, ntab_ = 0, nlval_ = 0, nlitem_ = 0;
+  int nsv_ = 6, npr_ = 9;  // section values per section type, span-load values per load case
+  std::vector<double> SINGLE, SECV;
+  SpanLoadTable loads_;
+  double rows_[12][3] = {};
+  // current member
+  int m_ = 0, kindrec_ = 0, number_ = 0, code_ = 0, sectype_ = 1;
+  double L_ = 1.0, a_ = 0.0, b_ = 0.0, r_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<int32_t> EQ;
+  std::vector<double> S, P;
+  std::vector<int32_t> LG;
+  bool have_matrix_ = false;
+  int smcols_ = 0;  // columns of S of the last full record
+  // member line
+  int T_ = 0, G_ = 0, left_ = 0, ns_ = 2;
+  ReinMember reinm_;
+  double lf_ = 1.0;
+  // per-vector and per-section work
+  std::vector<double> Z, E, FS, R, X;
+  double A5_[5] = {};
+  Extremum max_[6];
+};
+
+void FrameRun::read_headers() {
+  alib::RecordIn rec;
+  int32_t h[7] = {};
+  const int nh = p_.tapered ? 6 : 7;
+  if (!alib::read_record(T_UNIT, rec) || !rec.ints(h, nh)) bad_t_file();
+  nsect_ = h[0];
+  nlgrp_ = h[1];
+  nskip_ = h[2];
+  if (p_.tapered) {
+    nlval_ = h[4];
+    nlitem_ = h[5];
+  } else {
+    ntpts_ = h[3];
+    ntab_ = h[4];
+    nlval_ = h[5];
+    nlitem_ = h[6];
+  }
+  if (nsect_ < 0 || nlgrp_ < 0 || nskip_ < 0 || nlval_ < 0 || nlitem_ < 0 || ntab_ < 0 || ntpts_ < 0) bad_t_file();
+}
+
+void FrameRun::read_tables() {
+  alib::RecordIn rec;
+  if (ntab_ > 0) {
+    // stress tables of specified sections: passed over (section type, kind, points; shape values;
+    // default moduli)
+    if (!alib::read_record(T_UNIT, rec)) bad_t_file();
+  }
+  SINGLE.assign(nsect_, 0.0);
+  SECV.assign(static_cast<std::size_t>(nsv_) * nsect_, 0.0);
+  if (!alib::read_record(T_UNIT, rec) || !rec.reals(SINGLE.data(), nsect_) || !rec.reals(SECV.data(), SECV.size()))
+    bad_t_file();
+  loads_ = SpanLoadTable{};
+  if (nlgrp_ > 0) {
+    loads_.GLAST.resize(nlgrp_);
+    std::vector<int32_t> pairs(2 * static_cast<std::size_t>(nlitem_));
+    loads_.D.resize(nlval_);
+    if (!alib::read_record(T_UNIT, rec) || !rec.ints(loads_.GLAST.data(), nlgrp_) ||
+        !rec.ints(pairs.data(), pairs.size()) || !rec.reals(loads_.D.data(), nlval_))
+      bad_t_file();
+    loads_.ILAST.resize(nlitem_);
+    loads_.ITYPE.resize(nlitem_);
+    for (int i = 0; i < nlitem_; ++i) {
+      loads_.ILAST[i] = pairs[2 * i];
+      loads_.ITYPE[i] = pairs[2 * i + 1];
+    }
+  }
+}
+
+void FrameRun::banner() {
+  alib::print_unit_system();
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, "");
+    put_line(u, stars());
+    if (p_.tapered)
+      put_line(u, "  * * * *    V F R A M E    M E M B E R   F O R C E S     * * * *");
+    else if (N_ == 0)
+      put_line(u, "  * * * *     F R A M E    M E M B E R   F O R C E S      * * * *");
+    else {
+      put_line(u, "  * *      F R A M E   M E M B E R   F O R C E S   A N D      * *");
+      put_line(u, "  * *  S T R E S S E S  A T  S P E C I F I E D  S E C T I O N * *");
+    }
+    put_line(u, stars());
+    put_line(u, "    " + std::string(alib::version_text()));
+    put_line(u, "");
+    put_line(u, "");
+    if (p_.tapered || N_ == 0) {
+      put_line(u, " 内 力:");
+      put_line(u, "");
+      put_line(u, " 荷  载   距I端" + blanks(19) + "1-2 平面内" + blanks(14) + "1-3 平面内");
+      put_line(u, " 组合号   距 离    轴力        剪力        弯矩        剪力        弯矩        扭矩");
+      put_line(u, "");
+    } else {
+      put_line(u, "");
+      put_line(u, " 内 力:");
+      put_line(u, "");
+      put_line(u, "      距I端" + blanks(23) + "1-2 平面内" + blanks(14) + "1-3 平面内");
+      put_line(u, "      距 离        轴力        剪力        弯矩        剪力        弯矩        扭矩");
+      put_line(u, "");
+      put_line(u, "");
+      put_line(u, " 指 定 截 面 的 最 大 应 力:");
+      put_line(u, "");
+      put_line(u, "   截  面   3&X-轴            1-2平面内弯矩引   1-3平面内弯矩引    扭矩引起的");
+      put_line(u, "   类型号   夹  角  断面号     起的最大正应力    起的最大正应力    最大剪应力");
+      put_line(u, "");
+      put_line(u, "");
+      put_line(u, " 指 定 截 面 各 点 的 应 力:");
+      put_line(u, "");
+      put_line(u, "    断面号    X-Y 坐标     3-2坐标        轴向正应力     X方向剪应力    Y方向剪应力");
+      put_line(u, "");
+      put_line(u, "");
+    }
+  }
+}
+
+void FrameRun::read_member() {
+  alib::RecordIn rec;
+  int32_t head[3];
+  if (!alib::read_record(T_UNIT, rec) || !rec.ints(head, 3)) bad_t_file();
+  m_ = head[0];
+  kindrec_ = head[1];
+  number_ = head[2];
+  // A member joins two nodes of six freedoms; a larger count is a damaged file.
+  if (m_ < 0 || m_ > MAX_MEMBER_EQS) bad_t_file();
+  EQ.resize(m_);
+  if (!rec.ints(EQ.data(), m_)) bad_t_file();
+  for (int32_t q : EQ)
+    if (q > vs_.neq) bad_t_file();
+  const std::size_t np = static_cast<std::size_t>(npr_) * nlc_;
+  if (kindrec_ == 1) {
+    int32_t cs2[2];
+    S.resize(6 * static_cast<std::size_t>(m_));
+    if (!alib::read_record(T_UNIT, rec) || !rec.ints(cs2, 2) || !rec.r8(L_) || !rec.reals(S.data(), S.size()) ||
+        !rec.reals(P.data(), np) || !rec.ints(LG.data(), nlc_) || !rec.r8(a_) || !rec.r8(b_) || !rec.reals(r_, 9))
+      bad_t_file();
+    code_ = cs2[0];
+    sectype_ = cs2[1];
+    if (sectype_ < 1 || sectype_ > std::max(nsect_, 1) || !(L_ > 0.0)) bad_t_file();
+    have_matrix_ = true;
+    smcols_ = m_;
+    direction_rows(r_, rows_);
+  } else if (kindrec_ == 2) {
+    // span loads only; the rest is the member's before, which must exist and have as many equations
+    if (!have_matrix_ || smcols_ != m_) bad_t_file();
+    if (!alib::read_record(T_UNIT, rec) || !rec.reals(P.data(), np) || !rec.ints(LG.data(), nlc_)) bad_t_file();
+  } else {
+    if (!have_matrix_ || smcols_ != m_) bad_t_file();
+  }
+}
+
+void FrameRun::next_member_line() {
+  DataLines::read_line();
+  DataLines::ints("T", &T_, 1);
+  DataLines::ints("G", &G_, 1);
+  if (T_ > 9) {
+    coded_message(1, "FRAME-51", "Number of output section required more than 9", "要求输出的截面数多于 9");
+    T_ = 9;
+  }
+  if (T_ < 0) T_ = 0;
+  ns_ = std::max(T_ + 2, 2);
+  left_ = std::max(G_, 0) + 1;
+  if (rein_) reinm_.read_keys();
+}
+
+void FrameRun::section_row(double x, const double F[6]) {
+  int k = 0;
+  double big = 0.0;
+  for (int c = 0; c < 6; ++c) {
+    if (F[c] != 0.0) k = c + 1;
+  }
+  for (int c = 0; c < k; ++c) big = std::max(big, std::fabs(F[c]));
+  std::string line = blanks(3) + fmt_f(x, 8, 2);
+  for (int c = 0; c < k; ++c) line += big >= 999999.0 ? fmt_e(F[c], 12, 4) : fmt_f(F[c], 12, 3);
+  put_line2(ECHO, PRINT, line);
+}
+
+void FrameRun::member_loop() {
+  const int nv = cs_.nv, ncol = cs_.nv + cs_.nseis;
+  Z.assign(6 * static_cast<std::size_t>(nv), 0.0);
+  E.assign(6 * static_cast<std::size_t>(nv), 0.0);
+  const int nsmax = 11;
+  FS.assign(static_cast<std::size_t>(nsmax) * 6 * ncol, 0.0);
+  R.assign(static_cast<std::size_t>(nsmax) * 6, 0.0);
+  X.assign(nsmax, 0.0);
+  if (rein_) reinm_.defaults(lf_);
+  for (auto& m : max_) m = Extremum{};
+  std::vector<double> ubuf;  // one combination's section records of a member, written in a row
+
+  for (int i = 0; i < count_; ++i) {
+    if (vs_.block_starts(i)) read_displacement_vectors(vs_, cs_);
+    read_member();
+    if (left_ == 0) next_member_line();
+    --left_;
+    const bool printed = dele_.printed(number_);
+    if (printed) {
+      if (p_.tapered) {
+        put_line2(ECHO, PRINT, "");
+        put_line2(ECHO, PRINT, " # MEM." + fmt_i(number_, 5) + " " + std::string(40, '-'));
+      } else {
+        put_line2(ECHO, PRINT, "");
+        put_line2(ECHO, PRINT, "");
+        put_line2(ECHO, PRINT, " 单元号: " + fmt_i(number_, 8) + " ------------------------------------");
+      }
+    }
+    if (p_.tapered) gauss5_section_properties(&SECV[static_cast<std::size_t>(sectype_ - 1) * 13], A5_);
+    const int ns = ns_;
+    for (int s = 0; s < ns; ++s) X[s] = a_ + s * (L_ - a_ - b_) / (ns - 1);
+    if (O_ > 0) {
+      int32_t head[3] = {number_, code_, ns};
+      if (!alib::write_record_pieces(U_UNIT, {{head, 12}, {X.data(), 8 * static_cast<std::size_t>(ns)}})) u_write_error();
+    }
+    if (rein_)
+      write_rein_member(reinm_, a_, b_, SINGLE[sectype_ - 1], &SECV[static_cast<std::size_t>(sectype_ - 1) * 6],
+                        L_ - a_ - b_);
+
+    // per-vector end forces
+    std::fill(Z.begin(), Z.end(), 0.0);
+    apply_stress_matrix(vs_, 6, 6, m_, EQ.data(), S.data(), Z.data());
+    for (int v = 0; v < nv; ++v) {
+      const double* Pc = v < cs_.nvs ? &P[static_cast<std::size_t>(cs_.VLIST[v] - 1) * npr_] : nullptr;
+      end_forces(&Z[6 * static_cast<std::size_t>(v)], L_, Pc, &E[6 * static_cast<std::size_t>(v)]);
+    }
+    // per-vector section forces, section by section
+    for (int s = 0; s < ns; ++s) {
+      const double x = X[s];
+      double W = 0.0, Mw = 0.0;
+      if (p_.tapered && x > 1e-5 * L_) {
+        double Ai[5];
+        gauss5_interpolate(Ai, A5_, 0.0, x / L_);
+        W = x * gauss5_quadrature(Ai, 0);
+        Mw = x * x * gauss5_quadrature(Ai, 1);
+      }
+      double* Fs = &FS[static_cast<std::size_t>(s) * 6 * ncol];
+      for (int v = 0; v < nv; ++v) {
+        double* F = Fs + 6 * static_cast<std::size_t>(v);
+        if (v < cs_.nvs) {
+          const int c = cs_.VLIST[v] - 1;
+          const double* Pc = &P[static_cast<std::size_t>(c) * npr_];
+          section_from_end_forces(&E[6 * static_cast<std::size_t>(v)], x, Pc + 6, F);
+          if (p_.tapered) {
+            F[0] -= W * Pc[9];
+            F[1] += W * Pc[10];
+            F[2] += Mw * Pc[10];
+            F[3] += W * Pc[11];
+            F[4] += Mw * Pc[11];
+          }
+          if (LG[c] > 0) add_load_group(loads_, LG[c], rows_, x, L_, F);
+        } else {
+          section_from_end_forces(&E[6 * static_cast<std::size_t>(v)], x, nullptr, F);
+        }
+      }
+      if (cs_.nseis > 0) combine_modal_cqc(cs_, Fs, 6, 6);
+    }
+    // combinations
+    ubuf.resize(static_cast<std::size_t>(ns) * 6);
+    for (int n = 1; n <= cs_.ncomb; ++n) {
+      const double* M = cs_.multipliers(n);
+      for (int s = 0; s < ns; ++s) {
+        double* Rs = &R[6 * static_cast<std::size_t>(s)];
+        combine_with_modal_done(cs_, M, &FS[static_cast<std::size_t>(s) * 6 * ncol], Rs, 6, 6);
+        for (int c = 0; c < 6; ++c)
+          if (std::fabs(Rs[c]) > max_[c].value) max_[c] = {std::fabs(Rs[c]), number_, s + 1, n};
+      }
+      if (rein_) write_rein_type(cs_.TYPE[n - 1]);
+      if (printed) {
+        put_line2(ECHO, PRINT, "");
+        put_line2(ECHO, PRINT, " " + fmt_i(n, 3));
+        for (int s = 0; s < ns; ++s) section_row(X[s], &R[6 * static_cast<std::size_t>(s)]);
+      }
+      if (O_ > 0)
+        for (int s = 0; s < ns; ++s)
+          if (!alib::write_record_pieces(U_UNIT, {{&R[6 * static_cast<std::size_t>(s)], 48}})) u_write_error();
+    }
+  }
+}
+
+void FrameRun::print_maxima() {
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, "");
+    put_line(u, "");
+    put_line(u, " 内 力 分 量 的 最 大 值");
+    put_line(u, std::string(78, '-'));
+    put_line(u, "     内力分量         最大值      单元号  断面位置号  荷载组合号");
+  }
+  for (int c = 0; c < 6; ++c) {
+    if (!(max_[c].value > 1e-6)) continue;
+    put_line2(ECHO, PRINT,
+              blanks(6) + COMPONENT_LABEL[c] + fmt_f(max_[c].value, 15, 3) + blanks(3) + fmt_i(max_[c].member, 8) +
+                  blanks(5) + fmt_i(max_[c].section, 3) + blanks(9) + fmt_i(max_[c].comb, 3));
+  }
+}
+
+void FrameRun::print_members_within() {
+  double limit[6];
+  bool active[6];
+  for (int c = 0; c < 6; ++c) {
+    active[c] = max_[c].value > 1e-6;
+    limit[c] = max_[c].value * rmax_;
+  }
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, "");
+    put_line(u, "");
+    put_line(u, " 内 力 分 量 值 达 到" + fmt_f(rmax_ * 100.0, 5, 1) + "% 最 大 值 的 单 元");
+    put_line(u, " 及 其 内 力 值");
+    put_line(u, std::string(113, '-'));
+    put_line(u, "    单元号 断面位置号 荷载组合号 内力分量标记     轴力     1-2剪力     1-2弯矩     1-3剪力      1-3弯矩       扭矩");
+  }
+  // read the force file back
+  alib::rewind_unit(U_UNIT);
+  alib::RecordIn rec;
+  auto bad = [&]() {
+    std::string n = std::to_string(p_.type);
+    coded_stop(2, "FORCE-12", "Error in reading back internal-force file U" + n, "读内力文件 U" + n + " 时发生错误");
+  };
+  if (!alib::read_record(U_UNIT, rec)) bad();
+  for (int i = 0; i < count_; ++i) {
+    int32_t head[3];
+    if (!alib::read_record(U_UNIT, rec) || !rec.ints(head, 3)) bad();
+    const int ns = head[2];
+    for (int n = 1; n <= cs_.ncomb; ++n)
+      for (int s = 1; s <= ns; ++s) {
+        double F[6];
+        if (!alib::read_record_pieces(U_UNIT, {{F, 48}})) bad();
+        std::string marks;
+        bool any = false;
+        for (int c = 0; c < 6; ++c) {
+          bool hit = active[c] && std::fabs(F[c]) >= limit[c];
+          any = any || hit;
+          marks += hit ? '*' : '0';
+        }
+        if (!any) continue;
+        std::string line = fmt_i(head[0], 8) + blanks(3) + fmt_i(s, 5) + blanks(7) + fmt_i(n, 5) + blanks(6) +
+                           blanks(8 - 6) + marks;
+        for (int c = 0; c < 6; ++c) line += fmt_f(F[c], 12, 3);
+        put_line2(ECHO, PRINT, line);
+      }
+  }
+}
+
+void FrameRun::run() {
+  alib::start_run(p_.name, 1);
+  const std::string ext = std::to_string(p_.type);
+  alib::open_print_file("F" + ext);
+  int32_t count = 0;
+  alib::check_element_attached(p_.type, p_.group, count);
+  count_ = count;
+  read_load_cases(cs_, 0);
+  unit_code_ = alib::get_cw33();
+  lf_ = alib::length_factor(unit_code_);
+  if (p_.rein && DataLines::find_header("REIN")) {
+    alib::open_job_file(RN_UNIT, "RN", 1);
+    read_rein_options(unit_code_);
+    rein_ = true;
+  }
+  dele_ = read_output_elements(count_, p_.type);
+  DataLines::find_segment(p_.group);
+  DataLines::read_line();
+  DataLines::ints("O", &O_, 1);
+  if (O_ > 0) {
+    alib::open_job_file(U_UNIT, "U" + ext, 1);
+    int32_t head[2] = {count_, cs_.ncomb};
+    if (!alib::write_record_pieces(U_UNIT, {{head, 8}})) u_write_error();
+  }
+  alib::open_job_file(T_UNIT, "T" + ext, 2);
+  DataLines::reals("RMAX", &rmax_, 1);
+  if (rmax_ <= 0.0 || rmax_ > 1.0) rmax_ = 0.95;
+  read_headers();
+  if (!p_.tapered) DataLines::ints("N", &N_, 1);
+  nsv_ = p_.tapered ? 13 : 6;
+  npr_ = p_.tapered ? 12 : 9;
+  nlc_ = std::max(0, alib::job_record().int2);
+  vs_.neq = alib::job_record().int5;
+
+  // words taken below the vectors: combination state, output list, load table, section values,
+  // the member's span loads and the per-vector and per-section arrays
+  const int ncol = cs_.nv + cs_.nseis;
+  long long F = cs_.words() + dele_.words();
+  F += (nlgrp_ + 2LL * nlitem_ + 1) / 2 * 2 + 2LL * nlval_;
+  F += 2LL * nsect_ * (1 + nsv_);
+  F += (nlc_ + 1) / 2 * 2 + 2LL * npr_ * nlc_;
+  F += 2LL * 6 * cs_.nv * 2 + 2LL * 11 * 6 * ncol + 2LL * 11 * 7;
+  check_storage(F, words_);
+  P.assign(static_cast<std::size_t>(npr_) * nlc_, 0.0);
+  LG.assign(nlc_, 0);
+  read_tables();
+  // section lines, load-group lines and further lines of the segment
+  for (int k = 0; k < nsect_ + nlgrp_ + nskip_; ++k) DataLines::read_line();
+  split_combination_storage(vs_, work_, F, words_, cs_.nv, vs_.neq, count_);
+  if (vs_.out_of_core) {
+    vs_.kunit = K_UNIT;
+    alib::open_job_file(K_UNIT, "K" + ext, 2);
+  }
+  banner();
+  member_loop();
+  print_maxima();
+  if (O_ > 0) print_members_within();
+  alib::close_unit(T_UNIT);
+  if (vs_.out_of_core) alib::close_unit(K_UNIT);
+  if (O_ > 0) alib::close_unit(U_UNIT);
+  alib::write_system_files();
+  if (rein_) alib::close_unit(RN_UNIT);
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, " E N D  O F  \" " + spaced(p_.name) + " \"");
+    put_line(u, "");
+  }
+}
+
+}  // namespace
+
+void run_frame_member_forces(FrameKind kind, int32_t* work, int64_t words) {
+  FrameRun run(kind, work, words);
+  run.run();
+}
+
+}  // namespace kavel::recovery

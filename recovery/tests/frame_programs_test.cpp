@@ -1,0 +1,294 @@
+// recovery/tests/frame_programs_test: beamforce, girderforce and taperforce on closed-form members
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "job_fixture.h"
+
+using namespace rtest;
+
+namespace {
+
+constexpr double E = 2.0e8, A = 0.01, I = 1.0e-4, G = 8.0e7, J = 2.0e-4;
+
+SysSpec frame_sys(int nstat, int nnode, int neq, int count, int type = 3, const char* word = "FRAM") {
+  SysSpec s;
+  s.nstat = nstat;
+  s.nnode = nnode;
+  s.neq = neq;
+  s.groups = {{word, count, type}};
+  return s;
+}
+
+// A cantilever along X fixed at node I, node J free with equations 1..6.
+FrameMember cantilever(double L) {
+  FrameMember m;
+  m.L = L;
+  m.eqs = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+  m.S = frame_stress_matrix(E, A, I, I, G, J, L);
+  return m;
+}
+
+FrameFile one_member_file(const FrameMember& m, int nlc) {
+  FrameFile ff;
+  ff.header = {1, 0, 0, 0, 0, 0, 0};
+  ff.single = {0.0};
+  ff.secv = std::vector<double>(6, 0.0);
+  FrameMember mm = m;
+  if (mm.P.empty()) mm.P.assign(9 * nlc, 0.0);
+  if (mm.LG.empty()) mm.LG.assign(nlc, 0);
+  ff.members = {mm};
+  return ff;
+}
+
+const char* DATA_HEAD = "SYSTEM\nUNIT=0 U=1\n";
+
+}  // namespace
+
+// Tip load P along Y: |M| = P (L - x), |V| = P at every section; no axial force.
+TEST(Beamforce, CantileverTipLoad) {
+  const double L = 2.0, P = 10.0;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=2\n1 SECTION LINE\nT=9\nEND\n");
+  write_frame_files(job, "3", one_member_file(cantilever(L), 1));
+  job.direct("DIS", {{0, P * L * L * L / (3 * E * I), 0, 0, 0, P * L * L / (2 * E * I)}}, 6);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  FrameForces f = read_frame_forces(job, "U3");
+  ASSERT_EQ(f.count, 1);
+  ASSERT_EQ(f.ncomb, 1);
+  ASSERT_EQ(f.members[0].x.size(), 11u);
+  for (int s = 0; s < 11; ++s) {
+    double x = f.members[0].x[s];
+    EXPECT_NEAR(x, s * L / 10, 1e-12);
+    auto F = f.at(0, 0, s);
+    EXPECT_NEAR(std::fabs(F[2]), P * (L - x), 1e-6);
+    EXPECT_NEAR(std::fabs(F[1]), P, 1e-6);
+    EXPECT_NEAR(F[0], 0.0, 1e-9);
+  }
+  std::string print = job.text(job.path("F3"));
+  EXPECT_NE(print.find(" E N D  O F  \" B E A M F O R C E \""), std::string::npos);
+  EXPECT_NE(print.find(" 内 力 分 量 的 最 大 值"), std::string::npos);
+}
+
+// Uniform load q along Y, once as the uniform span load of the element record and once as a load
+// group with a distributed global-Y item: both give q (L - x)^2 / 2, qL^2/2 at the root.
+TEST(Beamforce, CantileverUniformLoadTwoWays) {
+  const double L = 3.0, q = 4.0;
+  JobDir job;
+  job.sys(frame_sys(2, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=1\n1 SECTION\nGROUP LINE\nT=2\n");
+  FrameMember m = cantilever(L);
+  m.P.assign(18, 0.0);
+  // case 1: fixed-end data (forces of the member on its joint at I) and the uniform load
+  m.P[1] = q * L / 2;
+  m.P[5] = q * L * L / 12;
+  m.P[7] = q;
+  // case 2: the same fixed-end data, the load by a group item (global Y distributed, 0..L)
+  m.P[9 + 1] = q * L / 2;
+  m.P[9 + 5] = q * L * L / 12;
+  m.LG = {0, 1};
+  FrameFile ff = one_member_file(m, 2);
+  ff.header = {1, 1, 0, 0, 0, 4, 1};
+  ff.lint = {1, 4, 14};
+  ff.lval = {0.0, q, L, q};
+  write_frame_files(job, "3", ff);
+  std::vector<double> d = {0, q * std::pow(L, 4) / (8 * E * I), 0, 0, 0, q * std::pow(L, 3) / (6 * E * I)};
+  job.direct("DIS", {d, d}, 6);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  FrameForces f = read_frame_forces(job, "U3");
+  ASSERT_EQ(f.ncomb, 2);
+  for (int c = 0; c < 2; ++c)
+    for (int s = 0; s < 4; ++s) {
+      double x = f.members[0].x[s];
+      auto F = f.at(0, c, s);
+      EXPECT_NEAR(F[2], q * (L - x) * (L - x) / 2, 1e-6) << "comb " << c << " x " << x;
+      EXPECT_NEAR(F[1], -q * (L - x), 1e-6);
+    }
+}
+
+// Simply supported beam under q: qL^2/8 at midspan, zero moment at the supports.
+TEST(Beamforce, SimplySupportedMidspan) {
+  const double L = 5.0, q = 2.0;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 2, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nRMAX=0.9\n1\nT=1\n");
+  FrameMember m;
+  m.L = L;
+  m.eqs = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2};
+  m.S = frame_stress_matrix(E, A, I, I, G, J, L);
+  m.P.assign(9, 0.0);
+  m.P[1] = q * L / 2;
+  m.P[5] = q * L * L / 12;
+  m.P[7] = q;
+  write_frame_files(job, "3", one_member_file(m, 1));
+  const double th = q * L * L * L / (24 * E * I);
+  job.direct("DIS", {{th, -th}}, 2);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  FrameForces f = read_frame_forces(job, "U3");
+  EXPECT_NEAR(std::fabs(f.at(0, 0, 1)[2]), q * L * L / 8, 1e-6);
+  EXPECT_NEAR(f.at(0, 0, 0)[2], 0.0, 1e-6);
+  EXPECT_NEAR(f.at(0, 0, 2)[2], 0.0, 1e-6);
+  EXPECT_NEAR(std::fabs(f.at(0, 0, 0)[1]), q * L / 2, 1e-6);
+}
+
+// Rigid zones: the sections span the clear length from a to L - b; T above 9 warns and gives 11.
+TEST(Beamforce, RigidZonesAndSectionLimit) {
+  const double L = 2.0, P = 10.0, a = 0.3, b = 0.2;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=12\n");
+  FrameMember m = cantilever(L);
+  m.a = a;
+  m.b = b;
+  write_frame_files(job, "3", one_member_file(m, 1));
+  job.direct("DIS", {{0, P * L * L * L / (3 * E * I), 0, 0, 0, P * L * L / (2 * E * I)}}, 6);
+  EXPECT_EQ(job.run("beamforce"), 1);  // the warning is the last message of the run
+  EXPECT_NE(job.text(job.path("F3")).find("FRAME-51"), std::string::npos);
+  FrameForces f = read_frame_forces(job, "U3");
+  const auto& x = f.members[0].x;
+  ASSERT_EQ(x.size(), 11u);
+  EXPECT_DOUBLE_EQ(x.front(), a);
+  EXPECT_NEAR(x.back(), L - b, 1e-12);
+  EXPECT_NEAR(std::fabs(f.at(0, 0, 0)[2]), P * (L - a), 1e-6);
+}
+
+// 1.2 LC1 + 1.4 LC2, and a second combination of LC2 alone; the combination count lands in
+// control word 24 of the job record written back.
+TEST(Beamforce, LinearCombination) {
+  const double L = 2.0, P1 = 10.0, P2 = 4.0;
+  JobDir job;
+  job.sys(frame_sys(2, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=0\nFORCE\n1 C=1.2,1.4\n2 C=0 1\n0\n");
+  write_frame_files(job, "3", one_member_file(cantilever(L), 2));
+  // LC1 tip load along Y, LC2 tip load along Z
+  std::vector<double> d1 = {0, P1 * L * L * L / (3 * E * I), 0, 0, 0, P1 * L * L / (2 * E * I)};
+  std::vector<double> d2 = {0, 0, P2 * L * L * L / (3 * E * I), 0, -P2 * L * L / (2 * E * I), 0};
+  job.direct("DIS", {d1, d2}, 6);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  FrameForces f = read_frame_forces(job, "U3");
+  ASSERT_EQ(f.ncomb, 2);
+  auto root1 = f.at(0, 0, 0);
+  EXPECT_NEAR(std::fabs(root1[2]), 1.2 * P1 * L, 1e-6);
+  EXPECT_NEAR(std::fabs(root1[4]), 1.4 * P2 * L, 1e-6);
+  EXPECT_NEAR(std::fabs(root1[3]), 1.4 * P2, 1e-6);
+  auto root2 = f.at(0, 1, 0);
+  EXPECT_NEAR(root2[2], 0.0, 1e-9);
+  EXPECT_NEAR(std::fabs(root2[4]), P2 * L, 1e-6);
+  std::string sys = job.bytes("SYS");
+  int32_t cw24;
+  std::memcpy(&cw24, &sys[704 + 4 * 23], 4);
+  EXPECT_EQ(cw24, 2);
+}
+
+// A chain of members with arbitrary displacements: a work array too small for all vectors runs
+// out of core and must give the same bytes; one too small for a single member stops cleanly.
+TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
+  const int nmem = 29, nnode = nmem + 1, neq = 6 * nnode, nlc = 3;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1e-3, 1e-3);
+  FrameFile ff;
+  ff.header = {1, 0, 0, 0, 0, 0, 0};
+  ff.single = {0.0};
+  ff.secv.assign(6, 0.0);
+  for (int i = 0; i < nmem; ++i) {
+    FrameMember m;
+    m.number = i + 1;
+    m.L = 1.0 + 0.1 * i;
+    for (int k = 0; k < 12; ++k) m.eqs.push_back(6 * i + k + 1);
+    m.S = frame_stress_matrix(E, A, I, 2 * I, G, J, m.L);
+    m.P.assign(9 * nlc, 0.0);
+    for (auto& p : m.P) p = 1e3 * u(rng);
+    m.LG.assign(nlc, 0);
+    m.kind = i % 4 == 3 ? 2 : 1;  // some members take only new span loads
+    ff.members.push_back(m);
+  }
+  std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
+  for (auto& v : dis)
+    for (auto& x : v) x = u(rng);
+  std::string data = std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=3 G=28\nCOMB\n1 C=1 1 1\n2 C=-1 0 2\n3 C=0 0.5\n0\n";
+  auto make = [&](JobDir& job) {
+    job.sys(frame_sys(nlc, nnode, neq, nmem));
+    job.data(data);
+    write_frame_files(job, "3", ff);
+    job.direct("DIS", dis, neq);
+  };
+  JobDir in, out, tiny;
+  make(in);
+  make(out);
+  make(tiny);
+  ASSERT_EQ(in.run("beamforce"), 0) << in.text("beamforce.out");
+  ASSERT_EQ(out.run("beamforce", "/K:6"), 0) << out.text("beamforce.out");
+  ASSERT_GT(in.bytes("U3").size(), 1000u);
+  EXPECT_EQ(in.bytes("U3"), out.bytes("U3"));
+  EXPECT_EQ(tiny.run("beamforce", "/K:5"), 2);
+  EXPECT_NE(tiny.text("beamforce.out").find("FORCES-02"), std::string::npos) << tiny.text("beamforce.out");
+}
+
+// A combination number beyond the table is refused.
+TEST(Beamforce, CombinationNumberOutOfRangeStops) {
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=0\nFORC\n1 C=1\n3 C=2\n0\n");
+  write_frame_files(job, "3", one_member_file(cantilever(1.0), 1));
+  job.direct("DIS", {{0, 1e-3, 0, 0, 0, 1e-3}}, 6);
+  EXPECT_EQ(job.run("beamforce"), 2);
+  EXPECT_NE(job.text("beamforce.out").find("FORCE-03"), std::string::npos);
+}
+
+// girderforce writes NAME.U30 in the layout the steel check reads: 16-byte header with the member
+// count at offset 4, per member 12 bytes, the section count, n*8 + 4 bytes, then n*56 bytes per
+// combination.
+TEST(Girderforce, ForceFileOffsets) {
+  const double L = 2.0, P = 10.0;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1, 30, "SFRA"));
+  job.data(std::string(DATA_HEAD) + "SFRAME\nO=2\n1\nT=1\n");
+  write_frame_files(job, "30", one_member_file(cantilever(L), 1));
+  job.direct("DIS", {{0, P * L * L * L / (3 * E * I), 0, 0, 0, P * L * L / (2 * E * I)}}, 6);
+  ASSERT_EQ(job.run("girderforce"), 0) << job.text("girderforce.out");
+  std::string u = job.bytes("U30");
+  const int n = 3, ncomb = 1;
+  ASSERT_EQ(u.size(), 16u + 12 + 4 + n * 8 + 4 + ncomb * n * 56);
+  int32_t count, ns;
+  std::memcpy(&count, &u[4], 4);
+  std::memcpy(&ns, &u[16 + 12], 4);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(ns, n);
+  double m0;  // moment at the root: first section record, third value
+  std::memcpy(&m0, &u[16 + 12 + 4 + n * 8 + 4 + 4 + 16], 8);
+  EXPECT_NEAR(std::fabs(m0), P * L, 1e-6);
+  EXPECT_NE(job.text(job.path("F30")).find("G I R D E R F O R C E"), std::string::npos);
+  EXPECT_FALSE(job.exists("RN"));
+}
+
+// Tapered member of constant area A0 under an area-proportional load p along axis 2 (and nothing
+// else): shear p A0 x, moment p A0 x^2 / 2 from end I.
+TEST(Taperforce, AreaProportionalLoad) {
+  const double L = 4.0, p = 3.0, r0 = 0.1, A0 = M_PI * r0 * r0;
+  JobDir job;
+  SysSpec s = frame_sys(1, 2, 6, 1, 7, "VFRA");
+  job.sys(s);
+  job.data(std::string(DATA_HEAD) + "VFRAME\nO=2\n1\nT=3\n");
+  FrameFile ff;
+  ff.header = {1, 0, 0, 0, 0, 0};
+  ff.single = {0.0};
+  ff.secv = {r0, 0, 0, 0, 0, 0, r0, 0, 0, 0, 0, 0, 0.0};
+  FrameMember m = cantilever(L);
+  m.P.assign(12, 0.0);
+  m.P[10] = p;
+  m.LG = {0};
+  ff.members = {m};
+  write_frame_files(job, "7", ff);
+  job.direct("DIS", {std::vector<double>(6, 0.0)}, 6);
+  ASSERT_EQ(job.run("taperforce"), 0) << job.text("taperforce.out");
+  FrameForces f = read_frame_forces(job, "U7");
+  for (int sct = 0; sct < 5; ++sct) {
+    double x = f.members[0].x[sct];
+    auto F = f.at(0, 0, sct);
+    EXPECT_NEAR(F[1], p * A0 * x, 1e-12);
+    EXPECT_NEAR(F[2], p * A0 * x * x / 2, 1e-12);
+  }
+  EXPECT_NE(job.text(job.path("F7")).find("V F R A M E"), std::string::npos);
+}
