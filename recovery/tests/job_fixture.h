@@ -111,7 +111,8 @@ class JobDir {
     put(696, s.neq);
     put(700, 0);
     std::map<int, int> cw = s.cw;
-    if (!cw.count(1)) cw[1] = 5;
+    if (!cw.count(1)) cw[1] = 5;         // static solution complete
+    if (!cw.count(6)) cw[6] = 1 << 20;   // work-array size in words
     for (auto [k, v] : cw) put(704 + 4 * (k - 1), v);
     Rec rec;
     rec.b = r;
