@@ -2,7 +2,7 @@
 //
 // Everything here writes the files byte by byte from their documented layouts, independently of the
 // library the programs use: the job system record (936 bytes), framed sequential records, direct
-// vector files, and the data file. The programs are run as processes from the build's bin folder.
+// vector files, and the data file. The programs are run as processes from the test's own folder.
 #pragma once
 #include <array>
 #include <cmath>
@@ -74,8 +74,8 @@ struct SysSpec {
 class JobDir {
  public:
   explicit JobDir(const std::string& name = "JOB") : name_(name) {
-    const char* bin = std::getenv("KAVEL_BINARY_DIR");
-    bin_ = bin ? std::string(bin) + "/bin" : "bin";
+    // the programs are built beside the test executable
+    bin_ = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
     std::string tmpl = (std::filesystem::temp_directory_path() / "recovXXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back(0);
