@@ -7,7 +7,6 @@
 #include <string>
 
 #include "ritz.h"
-#include "sparse_setup.h"
 
 namespace kavel::ritz {
 
@@ -137,7 +136,10 @@ void ritz_driver()
     alib::put_lines({kScreen, kPrintUnit},
                     "\n\n E V A L U A T I O N   E I G E N V A L U E S   W I T H   P - D E L T A   E F F E C T\n\n\n");
 
-  sparse_setup(rr);
+  // The solver's sizes come from the job record; its pivot test takes the FRTL of the SYSTEM segment.
+  solver::sizes_from_job_record(rr.sp);
+  rr.sp.zero_threshold = alib::frtl();
+  solver::sparse_setup(rr.sp);
   const int32_t n = er.n, nodes = er.nnodes;
   rr.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", n, 0, 0, alib::kReal, alib::mpUp), 1));
   rr.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * er.n1, 0, 0, alib::kReal, alib::mpUp), 1));
@@ -165,7 +167,7 @@ void ritz_driver()
   rr.PROJ = defr("PROJ", rr.V, rr.V);
   alib::open_direct_file(eigen::kTemUnit, "TEM", 1, 0, 0, 0, n + 1, 0);
   alib::open_direct_file(eigen::kVecUnit, "VEC", 1, 0, 0, 0, n + 1, 0);
-  locate_solver_arrays(rr);
+  solver::locate_arrays(rr.sp);
   alib::read_real_vector_file(std::span<double>(rr.XM, static_cast<size_t>(n)), "MAS", n, rr.sp.INVPN);
 
   rr.Z = alib::mp_free_words();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <sstream>
 
@@ -113,7 +114,7 @@ Job::~Job()
 }
 
 void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic::SymbolicOptions& opt,
-                const std::string& extra_segments)
+                const std::string& extra_segments, double kr_factor)
 {
   // One equation group per node that has equations, in job equation order.
   GroupGraph g;
@@ -142,28 +143,13 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
 
   alib::RunScope scope;
   alib::set_job_name("JOB");
-  auto iax = kavel::symbolic::iax_records(sym);
-  alib::open_job_file(20, "IAX", 1);
-  for (const auto* r : {&iax.rec1, &iax.rec2, &iax.rec3, &iax.rec4})
-    alib::write_record(20, alib::RecordOut().ints(r->data(), r->size()));
-  alib::close_unit(20);
-  alib::open_direct_file(20, "NZP", 1, 0, 0, sym.w44, 0, 0);
-  for (int r = 1; r <= sym.w49 + sym.w50; ++r) {
-    auto rec = kavel::symbolic::pattern_record(sym, r);
-    alib::write_direct_raw(20, r, rec.data(), rec.size() * 4);
+  std::unique_ptr<StiffnessValues> kr;
+  if (kr_factor != 0.0) {
+    kr = std::make_unique<StiffnessValues>(sym);
+    kr->reals() = K.reals();
+    for (double& v : kr->reals()) v *= kr_factor;
   }
-  alib::close_unit(20);
-  alib::open_direct_file(20, "KX", 1, 0, 0, sym.w45, sym.w46, 0);
-  std::vector<int32_t> ints(sym.w45);
-  std::vector<double> reals(sym.w46);
-  std::vector<unsigned char> buf(4 * static_cast<size_t>(sym.w45) + 8 * static_cast<size_t>(sym.w46));
-  for (int j = 1; j <= sym.w47; ++j) {
-    kavel::symbolic::stiffness_record(sym, K, j, ints.data(), reals.data());
-    std::memcpy(buf.data(), ints.data(), ints.size() * 4);
-    std::memcpy(buf.data() + ints.size() * 4, reals.data(), reals.size() * 8);
-    alib::write_direct_raw(20, j, buf.data(), buf.size());
-  }
-  alib::close_unit(20);
+  kavel::symbolic::write_solver_files(sym, K, kr.get());
   alib::write_real_array_file(md.m.data(), "MAS", md.n, 1);
   alib::write_real_array_file(md.XYZ.data(), "XYZ", md.nodes, 3);
   alib::open_job_file(20, "ID", 1);
@@ -179,16 +165,8 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   rec.int6 = md.n;
   int mass_terms = 0;
   for (double v : md.m) mass_terms += v != 0.0;
-  rec.cw[40] = 1;
-  rec.cw[41] = sym.ns;
-  rec.cw[42] = sym.w43;
-  rec.cw[43] = sym.w44;
-  rec.cw[44] = sym.w45;
-  rec.cw[45] = sym.w46;
-  rec.cw[46] = sym.w47;
-  rec.cw[47] = sym.w48;
-  rec.cw[48] = sym.w49;
-  rec.cw[49] = sym.w50;
+  rec.cw[40] = kr_factor != 0.0 ? 5 : 1;
+  kavel::symbolic::store_control_words(sym);
   rec.cw[54] = mass_terms;
   rec.cw[5] = 1 << 20;
   alib::write_system_files();
@@ -243,11 +221,21 @@ Modes read_vec(const fs::path& file, int n, int count)
   return r;
 }
 
-std::vector<double> reference_eigenvalues(const Model& md)
+void patch_control_word(int k, int32_t value)
+{
+  for (const char* name : {"JOB.SYS", "SYSTEM"}) {
+    std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(704 + 4 * (k - 1));
+    f.write(reinterpret_cast<const char*>(&value), 4);
+  }
+}
+
+std::vector<double> reference_eigenvalues(const Model& md, const std::vector<double>* added)
 {
   int n = md.n, itype = 1, info = 0, lwork = -1;
   std::vector<double> A = md.K, B(static_cast<size_t>(n) * n, 0.0), w(n);
-  for (int i = 0; i < n; ++i) B[i + static_cast<size_t>(i) * n] = md.m[i];
+  if (added) B = *added;
+  for (int i = 0; i < n; ++i) B[i + static_cast<size_t>(i) * n] += md.m[i];
   double q = 0;
   dsygv_(&itype, "N", "L", &n, A.data(), &n, B.data(), &n, w.data(), &q, &lwork, &info);
   lwork = static_cast<int>(q);

@@ -34,9 +34,10 @@ struct Job {
   std::filesystem::path old;
   explicit Job(const std::string& tag);
   ~Job();
-  // Writes every file of the job; ritz is the one data line of the RITZ segment.
+  // Writes every file of the job; ritz is the one data line of the RITZ segment. A non-zero
+  // kr_factor also writes NAME.KR as that multiple of K (the P-Delta stiffness of the tests).
   void write(const Model& model, const std::string& ritz, const kavel::symbolic::SymbolicOptions& opt = {},
-             const std::string& extra_segments = "");
+             const std::string& extra_segments = "", double kr_factor = 0.0);
   // Runs vecmodes on the job with extra command-line arguments; returns the exit status.
   int run(const std::vector<std::string>& args = {});
   std::string print_file() const;  // NAME.RIZ
@@ -51,7 +52,11 @@ struct Modes {
 };
 Modes read_vec(const std::filesystem::path& file, int n, int count);
 
-// Generalized eigenvalues of the model by LAPACK (ascending).
-std::vector<double> reference_eigenvalues(const Model& model);
+// Generalized eigenvalues of the model by LAPACK (ascending); M is diag(m) plus, when given, the
+// dense n x n added mass.
+std::vector<double> reference_eigenvalues(const Model& model, const std::vector<double>* added = nullptr);
+
+// Sets control word k of NAME.SYS and SYSTEM in place.
+void patch_control_word(int k, int32_t value);
 
 }  // namespace vectest

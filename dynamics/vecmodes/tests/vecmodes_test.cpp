@@ -9,6 +9,8 @@
 #include <regex>
 #include <sstream>
 
+#include <analysislib/analysislib.h>
+
 #include "job_fixture.h"
 
 using namespace vectest;
@@ -180,4 +182,102 @@ TEST(Vecmodes, DirectionFactorsOfAllModesSumToTotalMass)
   }
   EXPECT_NEAR(sum, 2.0 * n, 1e-9 * n);
   EXPECT_NEAR(share, n, 1e-9 * n);  // each X equation carries unit modal mass over all modes
+}
+
+// "/R" takes the P-Delta stiffness NAME.KR (here 0.8 K) and records its factor in bits 2-3.
+TEST(Vecmodes, PDeltaRunUsesItsOwnStiffness)
+{
+  const Model md = bar_lattice(2, 2, 3, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("pdelta");
+  job.write(md, "P=4 V=12 B=4 ITE=1 ERROR=1.0E-7", {}, "", 0.8);
+  ASSERT_EQ(job.run({"/R"}), 0);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 4);
+  for (int j = 0; j < 4; ++j) EXPECT_NEAR(modes.lambda[j], 0.8 * ref[j], 1e-7 * ref[j]) << "mode " << j + 1;
+  EXPECT_EQ(job.control_word(41), 13);
+  EXPECT_NE(job.print_file().find("P - D E L T A"), std::string::npos);
+}
+
+// Fluid added mass on three interface degrees of freedom (one of them without an equation) against
+// LAPACK on the assembled mass; the modes are orthonormal in the full mass.
+TEST(Vecmodes, FluidAddedMassEntersTheMass)
+{
+  const int n = 16;
+  const Model md = spring_chain(n, 400.0, 1.0);
+  const int n1 = 3;
+  const int32_t iaf[n1] = {n, 0, n - 2};
+  const double E[n1][n1] = {{3.0, 0.4, 0.9}, {0.4, 2.0, 0.1}, {0.9, 0.1, 1.5}};
+  std::vector<double> added(static_cast<size_t>(n) * n, 0.0);
+  for (int j = 0; j < n1; ++j)
+    for (int k = 0; k < n1; ++k)
+      if (iaf[j] && iaf[k]) added[(iaf[j] - 1) + static_cast<size_t>(iaf[k] - 1) * n] += E[j][k];
+  const std::vector<double> ref = reference_eigenvalues(md, &added);
+
+  Job job("fluid");
+  job.write(md, "P=5 V=15 B=3 ITE=1 ERROR=1.0E-8", {}, "FLUID\r\n");
+  {
+    alib::RunScope scope;
+    alib::set_job_name("JOB");
+    alib::open_job_file(20, "IAF", 1);
+    alib::write_record(20, alib::RecordOut().i4(n1).i4(0));
+    alib::write_record(20, alib::RecordOut().ints(iaf, n1));
+    alib::close_unit(20);
+    alib::open_job_file(20, "IE3", 1);
+    for (int j = 0; j < n1; ++j) alib::write_record(20, alib::RecordOut().reals(E[j], n1));
+    alib::close_unit(20);
+  }
+  patch_control_word(30, 1);
+  ASSERT_EQ(job.run(), 0);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", n, 5);
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-8 * ref[j]) << "mode " << j + 1;
+  for (int a = 0; a < 5; ++a)
+    for (int b = 0; b <= a; ++b) {
+      double s = 0.0;
+      for (int i = 0; i < n; ++i) {
+        double mx = md.m[i] * modes.shape[b][i];
+        for (int k = 0; k < n; ++k) mx += added[i + static_cast<size_t>(k) * n] * modes.shape[b][k];
+        s += modes.shape[a][i] * mx;
+      }
+      EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-10);
+    }
+  EXPECT_NE(job.print_file().find(" * NOTE * The effect of fluid to solid has been considered"), std::string::npos);
+}
+
+// Bad input stops with a coded message and exit status 2: no RITZ segment, a missing mass file, a
+// truncated added-mass file.
+TEST(Vecmodes, BadInputStopsWithCodedMessage)
+{
+  const Model md = spring_chain(8, 10.0, 1.0);
+  {
+    Job job("noritz");
+    job.write(md, "P=2");
+    std::ofstream("JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\nEND\r\n";
+    EXPECT_EQ(job.run(), 2);
+  }
+  {
+    Job job("nomas");
+    job.write(md, "P=2");
+    std::filesystem::remove(job.dir / "JOB.MAS");
+    EXPECT_EQ(job.run(), 2);
+  }
+  {
+    Job job("shortie3");
+    job.write(md, "P=2", {}, "FLUID\r\n");
+    {
+      alib::RunScope scope;
+      alib::set_job_name("JOB");
+      alib::open_job_file(20, "IAF", 1);
+      alib::write_record(20, alib::RecordOut().i4(2).i4(0));
+      alib::write_record(20, alib::RecordOut().i4(3).i4(5));
+      alib::close_unit(20);
+      alib::open_job_file(20, "IE3", 1);
+      alib::write_record(20, alib::RecordOut().r8(1.0).r8(0.5));
+      alib::close_unit(20);
+    }
+    patch_control_word(30, 1);
+    EXPECT_EQ(job.run(), 2);
+    std::ifstream rcd(job.dir / "JOB.RCD", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(rcd)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("EIGEN-22"), std::string::npos);
+  }
 }
