@@ -1,0 +1,94 @@
+// kavelcore/assemble: equation numbering, element equation maps, the global stiffness and the loads.
+//
+// Job numbering: node by node in node order, within a node its free degrees of freedom X..RZ in order, so
+// the equations of one node are consecutive (at most six: the groups the symbolic preparation takes as
+// supernodes). A restrained freedom has no equation. A node tied to a rigid-floor master has no equations
+// for X, Y and RZ: they follow the master (master-slave constraint of a rigid diaphragm in plan):
+//     u_s = u_m - rz_m (y_s - y_m),   v_s = v_m + rz_m (x_s - x_m),   rz_s = rz_m.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frame.h"
+#include "model.h"
+
+namespace kcore {
+
+struct DofMap {
+  int neq = 0;
+  std::vector<std::array<int, 6>> id;  // [node][dof]: equation (1-based) or 0
+  std::vector<int> first_eq;           // [node]: first equation of the node's group (0 none)
+  std::vector<int> group_size;         // [node]: equations of the node
+};
+
+DofMap number_equations(const Model& m);
+
+// The global freedoms of an element's nodes expressed through equations: dof d (0..6n-1) is
+// sum_k C[d][k] * x(eq[k]).  Equations are listed once, ascending.
+struct EqMap {
+  std::vector<int> eq;                // 1-based equation numbers
+  std::vector<std::vector<double>> C;  // [6 * nodes][eq.size()]
+  bool direct = true;                 // no constraint: eq[k] are the node freedoms themselves
+  std::vector<int> direct_eq;         // 6 * nodes entries, 0 restrained (only when direct)
+};
+
+EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes);
+
+// Lower triangle of the symmetric stiffness in compressed columns (job numbering, 0-based indices):
+// column j holds rows i >= j, ascending, the diagonal first.
+struct SparseLower {
+  int n = 0;
+  std::vector<int64_t> colptr;
+  std::vector<int> row;
+  std::vector<double> val;
+  double& at(int i, int j);  // i >= j, must be in the pattern
+  void multiply(const std::vector<double>& x, std::vector<double>& y) const;  // y = K x (full symmetric)
+};
+
+// One member ready for the element files and the assembly.
+struct MemberCalc {
+  const FrameGroup* group;
+  const Member* member;
+  FrameMember fm;
+  EqMap map;
+  std::vector<Vec12> fixed_local;  // per load case: fixed-end forces in member axes
+};
+
+// One spring: its single row of force coefficients over its equations.
+struct SpringCalc {
+  const Spring* spring;
+  EqMap map;
+  std::vector<double> S;   // force = S . x(eq)
+  std::vector<double> dof_dir;  // coefficients over the 6 * nodes freedoms
+};
+
+struct Assembly {
+  DofMap dofs;
+  std::vector<MemberCalc> members;
+  std::vector<SpringCalc> springs;
+  SparseLower K;
+  std::vector<std::vector<double>> rhs;  // per load case, neq
+  // Prescribed values of restrained freedoms: [case][node][dof] (only nodes listed).
+  std::vector<std::vector<std::array<double, 6>>> prescribed;
+  std::vector<bool> has_prescribed;  // [node]
+  std::vector<double> mass;          // neq lumped masses
+  int mass_terms = 0;
+};
+
+void assemble(const Model& m, Assembly& a);
+
+// Forces of the supports (restrained freedoms) per load case and the sums of reactions and loads.
+struct Balance {
+  std::array<double, 3> load{0, 0, 0};      // applied node and member loads, X, Y, Z
+  std::array<double, 3> reaction{0, 0, 0};  // support forces, X, Y, Z
+};
+std::vector<Balance> static_balance(const Model& m, const Assembly& a,
+                                    const std::vector<std::vector<double>>& x);
+
+// Displacements of every node (6 per node) from the equations, rigid-floor slaves included.
+std::vector<std::array<double, 6>> node_displacements(const Model& m, const Assembly& a,
+                                                      const std::vector<double>& x, int load_case);
+
+}  // namespace kcore

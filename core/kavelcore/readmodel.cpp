@@ -1,0 +1,547 @@
+// kavelcore/readmodel: segments SYSTEM, RESTRAINT, JOINT, MASTER, TOWER, NDLEVEL, TEMPERATURE, MASS,
+// LOADS, LSPRING, DISPLACEMENT, the eigen and step segments, and the FRAME, SFRAME and VFRAME groups.
+#include "readmodel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "coreerror.h"
+
+namespace kcore {
+namespace {
+
+std::string fmt(const char* f, int a) {
+  char b[256];
+  std::snprintf(b, sizeof b, f, a);
+  return b;
+}
+std::string fmt2(const char* f, int a, int b2) {
+  char b[256];
+  std::snprintf(b, sizeof b, f, a, b2);
+  return b;
+}
+
+void check_node(const Model& m, int n, const std::string& who) {
+  if (n < 1 || n > m.nodes || !m.node[n].defined)
+    core_stop("CORE-02", "Node " + std::to_string(n) + " of " + who + " does not exist",
+              who + " 的节点 " + std::to_string(n) + " 不存在");
+}
+
+// first [last [step]]: a missing last is first, a missing step is 1.
+std::vector<int> node_run(const DataLine& l, const Model& m, const char* seg) {
+  int v[3] = {0, 0, 0};
+  const int n = l.leading(v, 3);
+  std::vector<int> out;
+  if (n < 1 || v[0] < 1) return out;
+  const int first = v[0], last = n >= 2 && v[1] > 0 ? v[1] : v[0], step = n >= 3 && v[2] > 0 ? v[2] : 1;
+  for (int k = first; k <= last; k += step) {
+    if (k > m.nodes)
+      core_stop("CORE-02", std::string("Node ") + std::to_string(k) + " in segment " + seg + " does not exist",
+                std::string("数据段 ") + seg + " 中的节点 " + std::to_string(k) + " 不存在");
+    out.push_back(k);
+  }
+  return out;
+}
+
+void read_system(const DataFile& df, Model& m) {
+  const Segment* s = df.find("SYSTEM");
+  if (!s || s->lines.empty())
+    core_stop("CORE-01", "Data Segment \"SYSTEM\" Missing", "缺少数据段 \"SYSTEM\"");
+  const DataLine& l = s->lines[0];
+  int n = 0, c = 1, u = 0;
+  l.ints("N", &n, 1);
+  l.ints("L", &c, 1);
+  l.ints("UNIT", &u, 1);
+  if (n < 1) core_stop("CORE-07", "SYSTEM gives no nodes (N=)", "SYSTEM 数据段没有给出节点数 (N=)");
+  m.nodes = n;
+  m.cases = c < 1 ? 1 : c;
+  m.unit = u;
+  m.node.assign(n + 1, Node{});
+}
+
+void read_joints(const DataFile& df, Model& m) {
+  const Segment* s = df.find("JOINT");
+  if (!s) core_stop("CORE-01", "Data Segment \"JOINT\" Missing", "缺少数据段 \"JOINT\"");
+  for (const DataLine& l : s->lines) {
+    int n = 0;
+    if (l.leading(&n, 1) < 1 || n < 1) continue;
+    if (n > m.nodes)
+      core_stop("CORE-02", "Node " + std::to_string(n) + " in JOINT exceeds N of SYSTEM",
+                "JOINT 中的节点 " + std::to_string(n) + " 超过 SYSTEM 的节点数");
+    double c[3] = {0, 0, 0};
+    l.reals("C", c, 3);
+    m.node[n].xyz = {c[0], c[1], c[2]};
+    m.node[n].defined = true;
+  }
+  for (int k = 1; k <= m.nodes; ++k)
+    if (!m.node[k].defined)
+      core_stop("CORE-02", "Node " + std::to_string(k) + " has no coordinates in JOINT",
+                "节点 " + std::to_string(k) + " 在 JOINT 中没有坐标");
+}
+
+void read_node_segments(const DataFile& df, Model& m) {
+  const Segment* s = df.find("RESTRAINT");
+  if (!s) core_stop("CORE-01", "Data Segment \"RESTRAINT\" Missing", "缺少数据段 \"RESTRAINT\"");
+  for (const DataLine& l : s->lines) {
+    double r[6] = {0, 0, 0, 0, 0, 0};
+    if (l.reals("R", r, 6) < 0) continue;
+    int bits = 0;
+    for (int k = 0; k < 6; ++k)
+      if (std::fabs(r[k]) > 0.5) bits |= 1 << k;
+    for (int n : node_run(l, m, "RESTRAINT")) m.node[n].restraint = bits;
+  }
+  if (const Segment* ms = df.find("MASTER"))
+    for (const DataLine& l : ms->lines) {
+      int mn = 0;
+      if (l.ints("M", &mn, 1) < 1) continue;
+      check_node(m, mn, "MASTER");
+      for (int n : node_run(l, m, "MASTER"))
+        if (n != mn) m.node[n].master = mn;
+    }
+  if (const Segment* ts = df.find("TOWER"))
+    for (const DataLine& l : ts->lines) {
+      int t = 1;
+      if (l.ints("T", &t, 1) < 1) continue;
+      for (int n : node_run(l, m, "TOWER")) m.node[n].tower = t;
+    }
+  if (const Segment* ns = df.find("NDLEVEL"))
+    for (const DataLine& l : ns->lines) {
+      int lv = -1;
+      if (l.ints("L", &lv, 1) < 1) continue;
+      for (int n : node_run(l, m, "NDLEVEL")) m.node[n].level = lv;
+    }
+  if (const Segment* ts = df.find("TEMPERATURE"))
+    for (const DataLine& l : ts->lines) {
+      double t[2] = {0, 0};
+      if (l.reals("T", t, 2) < 1) continue;
+      for (int n : node_run(l, m, "TEMPERATURE")) m.node[n].temperature = t[0];
+    }
+  if (const Segment* ms = df.find("MASS"))
+    for (const DataLine& l : ms->lines) {
+      int n = 0;
+      if (l.leading(&n, 1) < 1 || n < 1) continue;
+      check_node(m, n, "MASS");
+      double v[6] = {0, 0, 0, 0, 0, 0};
+      l.reals("M", v, 6);
+      for (int k = 0; k < 6; ++k) m.node[n].mass[k] += std::fabs(v[k]);
+    }
+  if (const Segment* ls = df.find("LOADS"))
+    for (const DataLine& l : ls->lines) {
+      NodeLoad nl;
+      if (l.leading(&nl.node, 1) < 1 || nl.node < 1) continue;
+      check_node(m, nl.node, "LOADS");
+      l.ints("L", &nl.load_case, 1);
+      if (nl.load_case < 1 || nl.load_case > m.cases)
+        core_stop("CORE-09", fmt2("Load case %d of node %d is outside the load cases of SYSTEM", nl.load_case, nl.node),
+                  fmt2("节点荷载的工况号 %d (节点 %d) 超出 SYSTEM 的工况数", nl.load_case, nl.node));
+      l.reals("F", nl.f.data(), 6);
+      m.node_loads.push_back(nl);
+    }
+  if (const Segment* ss = df.find("LSPRING"))
+    for (const DataLine& l : ss->lines) {
+      Spring sp;
+      if (l.leading(&sp.number, 1) < 1 || sp.number < 1) continue;
+      int nn[2] = {0, 0};
+      l.ints("N", nn, 2);
+      sp.node1 = nn[0];
+      sp.node2 = nn[1];
+      l.ints("T", &sp.kind, 1);
+      l.reals("K", &sp.k, 1);
+      double d[3] = {1, 0, 0};
+      if (l.reals("DIR1", d, 3) >= 0) sp.dir = {d[0], d[1], d[2]};
+      l.reals("KRF", &sp.factor, 1);
+      const std::string who = "spring " + std::to_string(sp.number);
+      check_node(m, sp.node1, who);
+      if (sp.node2 > 0) check_node(m, sp.node2, who);
+      m.springs.push_back(sp);
+    }
+  if (const Segment* ds = df.find("DISPLACEMENT"))
+    for (const DataLine& l : ds->lines) {
+      PrescribedDisp p;
+      if (l.leading(&p.node, 1) < 1 || p.node < 1) continue;
+      check_node(m, p.node, "DISPLACEMENT");
+      double d[3] = {0, 0, 0};
+      l.reals("DIR1", d, 3);
+      p.dir = {d[0], d[1], d[2]};
+      l.ints("T", &p.kind, 1);
+      std::vector<double> v(m.cases, 0.0);
+      int st = l.reals(p.kind != 0 ? "U" : "R", v.data(), m.cases);
+      if (st < 0) st = 0;
+      p.values = v;
+      m.prescribed.push_back(p);
+    }
+}
+
+void read_eigen(const DataFile& df, Model& m) {
+  for (const char* name : {"RITZ", "LANCZOS", "EIGEN"}) {
+    const Segment* s = df.find(name);
+    if (!s || s->name.compare(0, 4, std::string(name).substr(0, 4)) != 0) continue;
+    m.eigen = name;
+    if (!s->lines.empty()) {
+      int p = 0;
+      if (std::string(name) == "EIGEN") s->lines[0].ints("V", &p, 1);
+      else s->lines[0].ints("P", &p, 1);
+      m.modes = p;
+    }
+    break;
+  }
+  m.time_history = df.find("DYNAMIC") != nullptr || df.find("STEP") != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sections
+
+struct Rect {
+  double y0, y1, z0, z1;  // y along axis 2, z along axis 3
+};
+
+double rect_torsion(double a, double b) {
+  if (a < b) std::swap(a, b);
+  if (b <= 0.0) return 0.0;
+  const double r = b / a;
+  return a * b * b * b * (1.0 / 3.0 - 0.21 * r * (1.0 - r * r * r * r / 12.0));
+}
+
+void from_rects(const std::vector<Rect>& R, SectionProps& p) {
+  double A = 0, Sy = 0, Sz = 0;
+  for (const Rect& r : R) {
+    const double a = (r.y1 - r.y0) * (r.z1 - r.z0);
+    A += a;
+    Sy += a * 0.5 * (r.y0 + r.y1);
+    Sz += a * 0.5 * (r.z0 + r.z1);
+  }
+  const double yc = Sy / A, zc = Sz / A;
+  double I33 = 0, I22 = 0, J = 0;
+  for (const Rect& r : R) {
+    const double h = r.y1 - r.y0, b = r.z1 - r.z0, a = h * b;
+    const double dy = 0.5 * (r.y0 + r.y1) - yc, dz = 0.5 * (r.z0 + r.z1) - zc;
+    I33 += b * h * h * h / 12.0 + a * dy * dy;
+    I22 += h * b * b * b / 12.0 + a * dz * dz;
+    J += rect_torsion(h, b);
+  }
+  p.A = A;
+  p.I33 = I33;
+  p.I22 = I22;
+  p.J = J;
+}
+
+}  // namespace
+
+bool shape_properties(int kind, const std::array<double, 6>& B, SectionProps& p) {
+  p = SectionProps{};
+  const double pi = 3.141592653589793;
+  std::vector<Rect> R;
+  switch (kind) {
+    case 1:  // rectangle: B1 along axis 2, B2 along axis 3
+      R = {{0, B[0], -0.5 * B[1], 0.5 * B[1]}};
+      break;
+    case 2: {  // three bands from the top: band k is Bk wide (axis 3) and B(k+3) deep (axis 2)
+      double y = 0;
+      for (int k = 0; k < 3; ++k) {
+        if (B[k] > 0 && B[k + 3] > 0) R.push_back({y - B[k + 3], y, -0.5 * B[k], 0.5 * B[k]});
+        y -= B[k + 3];
+      }
+      break;
+    }
+    case 3:
+    case 4: {  // two bands: B1 x B3 and B2 x B4
+      double y = 0;
+      for (int k = 0; k < 2; ++k) {
+        if (B[k] > 0 && B[k + 2] > 0) R.push_back({y - B[k + 2], y, -0.5 * B[k], 0.5 * B[k]});
+        y -= B[k + 2];
+      }
+      break;
+    }
+    case 6:  // channel: flanges B1 and B2 of thickness B4 on a web of clear depth B3 and thickness B4
+      R = {{B[2] + B[3], B[2] + 2 * B[3], 0, B[0]}, {B[3], B[3] + B[2], 0, B[3]}, {0, B[3], 0, B[1]}};
+      break;
+    case 7: {  // ring: outer radius B2, inner radius B1
+      const double ro = B[1], ri = B[0];
+      if (ro <= 0 || ri < 0 || ri >= ro) return false;
+      p.A = pi * (ro * ro - ri * ri);
+      p.I33 = p.I22 = pi * (ro * ro * ro * ro - ri * ri * ri * ri) / 4.0;
+      p.J = 2.0 * p.I33;
+      return true;
+    }
+    case 9: {  // box: B1 wide (axis 3), B2 deep (axis 2), flanges B3 thick, webs B4 thick
+      const double b = B[0], h = B[1], tf = B[2], tw = B[3];
+      if (b <= 2 * tw || h <= 2 * tf || tf <= 0 || tw <= 0) return false;
+      p.A = b * h - (b - 2 * tw) * (h - 2 * tf);
+      p.I33 = (b * h * h * h - (b - 2 * tw) * std::pow(h - 2 * tf, 3)) / 12.0;
+      p.I22 = (h * b * b * b - (h - 2 * tf) * std::pow(b - 2 * tw, 3)) / 12.0;
+      const double am = (b - tw) * (h - tf);
+      p.J = 4.0 * am * am / (2.0 * (b - tw) / tf + 2.0 * (h - tf) / tw);
+      return true;
+    }
+    default:
+      return false;  // angle, Z and other shapes whose principal axes are not the member axes
+  }
+  for (const Rect& r : R)
+    if (!(r.y1 > r.y0 && r.z1 > r.z0)) return false;
+  if (R.empty()) return false;
+  from_rects(R, p);
+  return true;
+}
+
+namespace {
+
+void read_material(const DataLine& l, int unit, Material& mat, bool& has, double& grade) {
+  double v = 0;
+  grade = 0;
+  if (l.reals("U", &v, 1) > 0) grade = v;
+  if (l.reals("E", &v, 1) > 0) mat.E = v;
+  if (l.reals("G", &v, 1) > 0) mat.G = v;
+  if (l.reals("W", &v, 1) > 0) mat.weight = v;
+  if (l.reals("M", &v, 1) > 0) mat.density = v;
+  if (l.reals("C", &v, 1) > 0) mat.alpha = v;
+  has = l.has("E") || l.has("U") || l.has("G") || l.has("W") || l.has("C");
+  if (mat.E <= 0 && grade > 1) mat.E = concrete_modulus(grade, unit);
+}
+
+void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
+  const std::string where = g.name + " property line " + std::to_string(p.number);
+  const std::string where_zh = g.name + " 的第 " + std::to_string(p.number) + " 号特性行";
+  double grade = 0;
+  if (g.type == 30) {
+    // Steel text first, material text after the four values of L=.
+    size_t cut = l.end_of_values("L", 4);
+    DataLine steel = cut == std::string::npos ? l : l.slice(0, cut);
+    DataLine matl = cut == std::string::npos ? DataLine{} : l.slice(cut, l.text.size());
+    p.steel = true;
+    if (steel.has("Z"))
+      core_stop("CORE-06", "Steel designation of " + where + " is not known to the analysis core; give the section values",
+                where_zh + " 的钢截面型号无法识别, 请给出截面参数");
+    int iv[3] = {0, 0, 0};
+    steel.ints("K", iv, 3);
+    p.steel_shape = iv[0];
+    steel.reals("T", p.T.data(), 7);
+    steel.reals("V", p.V.data(), 8);
+    steel.reals("A", p.Aa.data(), 2);
+    steel.reals("I", p.Ii.data(), 4);
+    steel.reals("F", p.F.data(), 3);
+    steel.reals("S", p.S.data(), 4);
+    steel.reals("J", &p.Jt, 1);
+    int h[2] = {0, 0};
+    if (steel.ints("H", h, 2) > 0 && h[0] >= 1 && h[0] <= 4) p.grade_code = h[0];
+    p.at_i.A = p.Aa[0];
+    p.at_i.I33 = p.Ii[0];
+    p.at_i.I22 = p.Ii[1];
+    p.at_i.J = p.Jt;
+    p.at_i.As2 = p.S[0];
+    p.at_i.As3 = p.S[1];
+    read_material(matl, unit, p.mat, p.has_material, grade);
+    const double s = force_per_kN(unit) / (length_per_m(unit) * length_per_m(unit));
+    if (p.mat.E <= 0) p.mat.E = 2.06e8 * s;
+    if (p.mat.G <= 0) p.mat.G = p.has_material && l.has("G") ? p.mat.G : (p.has_material ? p.mat.E / 2.0 : 7.9e7 * s);
+  } else if (g.type == 7) {
+    double bi[3] = {0, 0, 0}, di[3] = {0, 0, 0}, bj[3] = {0, 0, 0}, dj[3] = {0, 0, 0};
+    const int nb = l.reals("BI", bi, 3), nd = l.reals("DI", di, 3);
+    l.reals("BJ", bj, 3);
+    l.reals("DJ", dj, 3);
+    p.tapered = true;
+    if (nb >= 1 && nd == 1) {
+      p.shape = 1;
+      p.dims_i = {di[0], bi[0], 0, 0, 0, 0};
+      p.dims_j = {dj[0], bj[0], 0, 0, 0, 0};
+    } else if (nb == 3) {
+      p.shape = 2;
+      p.dims_i = {bi[0], bi[1], bi[2], di[0], di[1], di[2]};
+      p.dims_j = {bj[0], bj[1], bj[2], dj[0], dj[1], dj[2]};
+    } else if (nb == 2 && nd == 2) {
+      p.shape = 3;
+      p.dims_i = {bi[0], bi[1], di[0], di[1], 0, 0};
+      p.dims_j = {bj[0], bj[1], dj[0], dj[1], 0, 0};
+    } else if (nb == 2) {
+      p.shape = 7;
+      p.dims_i = {bi[1], bi[0], 0, 0, 0, 0};
+      p.dims_j = {bj[1], bj[0], 0, 0, 0, 0};
+    }
+    if (!shape_properties(p.shape, p.dims_i, p.at_i) || !shape_properties(p.shape, p.dims_j, p.at_j))
+      core_stop("CORE-06", "Section of " + where + " cannot be used", where_zh + " 的截面数据无法使用");
+    read_material(l, unit, p.mat, p.has_material, grade);
+  } else {
+    if (l.has("N")) {
+      l.ints("N", &p.shape, 1);
+      std::array<double, 6> B{};
+      l.reals("B", B.data(), 6);
+      p.dims_i = p.dims_j = B;
+      if (!shape_properties(p.shape, B, p.at_i))
+        core_stop("CORE-06", "Section shape " + std::to_string(p.shape) + " of " + where + " cannot be used",
+                  where_zh + " 的截面形状 " + std::to_string(p.shape) + " 无法使用");
+    } else {
+      double i2[2] = {0, 0}, s2[2] = {0, 0};
+      l.reals("A", &p.at_i.A, 1);
+      l.reals("J", &p.at_i.J, 1);
+      l.reals("I", i2, 2);
+      l.reals("S", s2, 2);
+      p.at_i.I33 = i2[0];
+      p.at_i.I22 = i2[1];
+      p.at_i.As2 = s2[0];
+      p.at_i.As3 = s2[1];
+      p.dims_i = p.dims_j = {p.at_i.A, p.at_i.J, i2[0], i2[1], s2[0], s2[1]};
+    }
+    read_material(l, unit, p.mat, p.has_material, grade);
+  }
+  if (!p.tapered) p.at_j = p.at_i;
+  if (p.mat.G <= 0) p.mat.G = p.mat.E / 2.0;
+  if (p.mat.E <= 0)
+    core_stop("CORE-07", where + " has no elastic modulus", where_zh + " 没有弹性模量");
+  if (p.at_i.A <= 0 || p.at_j.A <= 0)
+    core_stop("CORE-07", where + " has no section area", where_zh + " 没有截面面积");
+}
+
+// Keys of the load line in data-file order and the element-file type code of each.
+struct LoadKey {
+  const char* key;
+  int type;
+};
+const LoadKey kLoadKeys[] = {{"PX", 13}, {"PY", 14}, {"PZ", 15}, {"P1", 16}, {"P2", 17}, {"P3", 18},
+                             {"MXX", 7}, {"MYY", 8}, {"MZZ", 9}, {"M11", 10}, {"M22", 12}, {"M33", 11},
+                             {"FX", 1},  {"FY", 2},  {"FZ", 3},  {"F1", 4},  {"F2", 5},  {"F3", 6}};
+
+void read_load(const DataLine& l, MemberLoad& ld) {
+  double t[3] = {0, 0, 0};
+  if (l.reals("T", t, 3) >= 0) {
+    ld.t1 = t[0];
+    ld.t2 = t[1];
+    ld.t3 = t[2];
+  }
+  std::vector<double> v(1024);
+  for (const LoadKey& k : kLoadKeys) {
+    const int n = l.reals(k.key, v.data(), static_cast<int>(v.size()));
+    if (n < 2) continue;
+    LoadItem it;
+    it.type = k.type;
+    it.pv.assign(v.begin(), v.begin() + (n / 2) * 2);
+    ld.items.push_back(it);
+  }
+}
+
+void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
+  int lead[3] = {0, 0, 0};
+  l.leading(lead, 3);
+  e.number = lead[0];
+  e.node_i = lead[1];
+  e.node_j = lead[2];
+  e.line_no = l.line_no;
+  const std::string who = g.name + " member " + std::to_string(e.number);
+  const std::string who_zh = g.name + " 单元 " + std::to_string(e.number);
+  check_node(m, e.node_i, who);
+  check_node(m, e.node_j, who);
+  l.ints("M", &e.prop, 1);
+  if (e.prop < 1 || e.prop > g.nprop)
+    core_stop("CORE-03", "Property line " + std::to_string(e.prop) + " of " + who + " does not exist",
+              who_zh + " 的特性行 " + std::to_string(e.prop) + " 不存在");
+  double d[3] = {0, 0, 0};
+  for (int k : {2, 3, 0, 1}) {
+    const std::string key = "DIR" + std::to_string(k);
+    if (l.reals(key.c_str(), d, 3) >= 0) {
+      e.axis_kind = k;
+      e.axis_vec = {d[0], d[1], d[2]};
+      break;
+    }
+  }
+  l.ints("T", &e.out_sections, 1);
+  double ez[2] = {0, 0};
+  l.reals("E", ez, 2);
+  e.rigid_i = ez[0];
+  e.rigid_j = ez[1];
+  l.reals("R", e.release.data(), 6);
+  l.reals("EGRF", &e.stiff_factor, 1);
+  std::vector<int> ll(m.cases, 0);
+  if (l.ints("L", ll.data(), m.cases) >= 0) e.loads = ll;
+  else e.loads.assign(m.cases, 0);
+  for (int c = 0; c < m.cases; ++c)
+    if (e.loads[c] < 0 || e.loads[c] > g.nload)
+      core_stop("CORE-09", "Load record " + std::to_string(e.loads[c]) + " of " + who + " does not exist",
+                who_zh + " 的荷载 " + std::to_string(e.loads[c]) + " 不存在");
+  const Vec3& a = m.node[e.node_i].xyz;
+  const Vec3& b = m.node[e.node_j].xyz;
+  const double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+  if (L < 1e-9)
+    core_stop("CORE-04", who + " has zero length", who_zh + " 的长度为零");
+  if (e.rigid_i < 0 || e.rigid_j < 0 || e.rigid_i + e.rigid_j >= L * (1.0 - 1e-9))
+    core_stop("CORE-10", who + " has rigid zones as long as the member", who_zh + " 的刚域长度不小于单元长度");
+}
+
+void read_group(const Segment& s, int type, Model& m) {
+  FrameGroup g;
+  g.name = type == 3 ? "FRAME" : type == 30 ? "SFRAME" : "VFRAME";
+  g.type = type;
+  if (s.lines.empty()) return;
+  const DataLine& h = s.lines[0];
+  int lead[3] = {0, 0, 0};
+  h.leading(lead, 3);
+  g.nprop = lead[0];
+  g.nload = lead[1];
+  g.maxpts = lead[2];
+  int z = 0;
+  if (h.ints("Z", &z, 1) > 0 && z == -1) g.self_weight = true;
+  h.ints("PRE", &g.ncable, 1);
+  size_t i = 1;
+  auto need = [&](int count, const char* what) {
+    if (i + count > s.lines.size())
+      core_stop("CORE-01", g.name + " holds fewer " + what + " lines than its header gives",
+                g.name + " 的" + what + "行数少于头行给出的数目");
+  };
+  need(g.nprop, "property");
+  for (int k = 0; k < g.nprop; ++k, ++i) {
+    Property p;
+    p.number = k + 1;
+    read_property(s.lines[i], g, m.unit, p);
+    g.props.push_back(p);
+  }
+  need(g.nload, "load");
+  for (int k = 0; k < g.nload; ++k, ++i) {
+    MemberLoad ld;
+    ld.number = k + 1;
+    read_load(s.lines[i], ld);
+    g.loads.push_back(ld);
+  }
+  if (g.ncable > 0) {
+    need(g.ncable, "cable");
+    i += g.ncable;
+    m.warnings.push_back(g.name + ": cable prestress is not applied by the analysis core");
+  }
+  std::set<int> seen;
+  for (; i < s.lines.size(); ++i) {
+    Member e;
+    int lead1 = 0;
+    if (s.lines[i].leading(&lead1, 1) < 1 || lead1 < 1) continue;
+    read_member(s.lines[i], g, m, e);
+    if (!seen.insert(e.number).second)
+      core_stop("CORE-11", g.name + " member " + std::to_string(e.number) + " is given twice",
+                g.name + " 单元 " + std::to_string(e.number) + " 重复");
+    g.members.push_back(e);
+  }
+  if (!g.members.empty()) m.groups.push_back(std::move(g));
+}
+
+}  // namespace
+
+void read_model(const DataFile& df, Model& m) {
+  read_system(df, m);
+  read_joints(df, m);
+  read_node_segments(df, m);
+  read_eigen(df, m);
+  static const std::set<std::string> known = {
+      "SYSTEM", "RESTRAINT", "JOINT", "MASTER", "TOWER", "NDLEVEL", "TEMPERATURE", "MASS", "LOADS",
+      "LSPRING", "DISPLACEMENT", "FRAME", "SFRAME", "VFRAME", "RITZ", "LANCZOS", "EIGEN", "SPEC",
+      "REIN", "STABILITY", "FORCE", "COMBINATION", "DYNAMIC", "STEP", "DELE"};
+  for (const Segment& s : df.segments) {
+    if (s.name == "FRAME") read_group(s, 3, m);
+    else if (s.name == "SFRAME") read_group(s, 30, m);
+    else if (s.name == "VFRAME") read_group(s, 7, m);
+    else if (!known.count(s.name))
+      m.warnings.push_back("Data Segment \"" + s.name + "\" is not handled by the analysis core and is skipped");
+  }
+  for (int n = 1; n <= m.nodes; ++n) {
+    const int mn = m.node[n].master;
+    if (mn > 0 && m.node[mn].master > 0)
+      core_stop("CORE-02", fmt("Master node %d is itself tied to another master", mn),
+                fmt("主节点 %d 又从属于其它主节点", mn));
+  }
+}
+
+}  // namespace kcore

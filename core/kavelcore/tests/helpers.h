@@ -1,0 +1,43 @@
+// Test helpers: a model from data-file text, and a dense reference solve (Eigen, tests only).
+#pragma once
+
+#include <Eigen/Dense>
+#include <string>
+#include <vector>
+
+#include "assemble.h"
+#include "coreerror.h"
+#include "datafile.h"
+#include "readmodel.h"
+
+namespace kt {
+
+inline void load(const std::string& text, kcore::Model& m, kcore::Assembly& a) {
+  kcore::DataFile df;
+  df.parse(text);
+  kcore::read_model(df, m);
+  kcore::assemble(m, a);
+}
+
+// Dense LDLT of the assembled stiffness: the independent reference for the closed-form tests.
+inline std::vector<std::vector<double>> dense_solve(const kcore::Assembly& a) {
+  const int n = a.K.n;
+  Eigen::MatrixXd K = Eigen::MatrixXd::Zero(n, n);
+  for (int j = 0; j < n; ++j)
+    for (int64_t p = a.K.colptr[j]; p < a.K.colptr[j + 1]; ++p) {
+      K(a.K.row[p], j) = a.K.val[p];
+      K(j, a.K.row[p]) = a.K.val[p];
+    }
+  Eigen::LDLT<Eigen::MatrixXd> f(K);
+  std::vector<std::vector<double>> x;
+  for (const auto& r : a.rhs) {
+    Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(r.data(), n);
+    Eigen::VectorXd s = f.solve(b);
+    x.emplace_back(s.data(), s.data() + n);
+  }
+  return x;
+}
+
+inline double rel(double got, double want) { return std::fabs(got - want) / std::fabs(want); }
+
+}  // namespace kt
