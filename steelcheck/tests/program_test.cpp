@@ -133,13 +133,14 @@ struct Job {
   // Member forces: per member (number, T = 2, positions 0 and 10 m), per combination two sections of
   // six forces (axial tension positive, V2, M3, V3, M2, torsion), kN and kN·m.
   void forces(const std::vector<int>& numbers, const std::vector<std::vector<std::array<double, 6>>>& f,
-              int nc, int sections = 2) {
+              int nc, int sections = 2, const std::vector<double>& lengths = {}) {
     std::vector<Rec> recs;
     recs.push_back(Rec().i4(static_cast<int32_t>(numbers.size())).i4(nc));
     for (size_t m = 0; m < numbers.size(); ++m) {
       Rec h;
       h.i4(numbers[m]).i4(1).i4(sections);
-      for (int s = 0; s < sections; ++s) h.r8(10.0 * s / (sections - 1));
+      const double len = m < lengths.size() ? lengths[m] : 10.0;
+      for (int s = 0; s < sections; ++s) h.r8(len * s / (sections - 1));
       recs.push_back(h);
       for (int c = 0; c < nc; ++c)
         for (int s = 0; s < sections; ++s) {
@@ -297,4 +298,23 @@ TEST(GarvProgram, TruncatedForceFile) {
   job.run();
   EXPECT_EQ(job.status, 2);
   EXPECT_NE(job.file("RCD").find("GARV-05"), std::string::npos);
+}
+
+// A chord whose unbraced length of 6 m is reduced by the forces of its neighbours (100 and 60 kN of
+// compression): β = 0.75 + 0.25·60/100 = 0.9, factor 6000·0.9/6000 = 0.9 about the 3-axis.
+TEST(GarvProgram, ChordLengthFromNeighbourForces) {
+  Job job("chord");
+  job.common(3);
+  job.text("GJ1", "SYSTEM\r\nUNIT=0\r\nSFRAME\r\n1 0 O=2\r\n1 Z=S\r\n"
+                  "1 M=1 O=-6 K=2 3 Q=1\r\n2 O=1 1\r\n3\r\n0\r\n");
+  const std::array<double, 6> c1 = {-50, 0, 0, 0, 0, 0}, c2 = {-100, 0, 0, 0, 0, 0}, c3 = {-60, 0, 0, 0, 0, 0};
+  job.forces({1, 2, 3}, {{c1}, {c2}, {c3}}, 1, 2, {6.0, 6.0, 6.0});
+  job.run();
+  ASSERT_EQ(job.status, 0) << slurp(job.dir / "screen.txt");
+  const auto recs = read_records(job.dir / "GJ1.FGV");
+  ASSERT_GE(recs.size(), 3u);
+  EXPECT_NEAR(r8_at(recs[2], 9), 0.9, 1e-12);   // about the 3-axis
+  EXPECT_DOUBLE_EQ(r8_at(recs[2], 8), 1.0);     // the 2-axis keeps its factor
+  EXPECT_NEAR(r8_at(recs[2], 12), 0.9 * 6000 / (10000 / 64.4), 1e-9);
+  EXPECT_FALSE(fs::exists(job.dir / "GJ1.SAT"));
 }

@@ -296,3 +296,20 @@ TEST(SteelRules, BendingMemberBoxNoteOnce) {
   ASSERT_EQ(out.p.size(), 1u);
   EXPECT_NE(out.p[0].find("可不计算"), std::string::npos);
 }
+
+// Two equal laced limbs 400 mm apart under N and a negative M3: limb 1 carries N/2 + |M3|/a and is
+// checked as an axial member over its own panel and the column's 2-axis length.
+TEST(SteelRules, LacedColumnLimbForces) {
+  CheckContext c;
+  Section& s = c.sec;
+  s.shape = 81; s.As = 10000; s.A1 = s.A2 = 5000; s.a = 400; s.limb1 = s.limb2 = 1;
+  s.I13 = s.I23 = 5000 * 1e4; s.I12 = s.I22L = 5000 * 2500.0; s.l1 = 1000; s.W3 = s.W31 = 1e8; s.tmax = 10;
+  c.Lf = 1; c.y1 = c.y2 = 200; c.L2eff = 5000; c.lam2 = c.lam3 = 20; c.class2 = c.class3 = 2;
+  c.N = 1e6; c.M3 = -1e8;
+  int code = 0;
+  const double sigma = lattice_column_uniaxial(c, 81, code);
+  const double phi = std::min(stability_phi(50, 1, 235), stability_phi(20, 2, 235));   // λ = 5000/100, 1000/50
+  EXPECT_NEAR(sigma, (0.5e6 + 1e8 / 400) / (phi * 5000), 1e-9);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(c.lam3, 20);   // the column's slenderness comes back after the limb checks
+}
