@@ -55,6 +55,11 @@ void read_member_properties(Run& run);
 bool get_text_value(const std::string& key, std::string& text, size_t item_length);
 // Coded message of the check program: the detail line first, then the message (level 2 stops).
 [[noreturn]] void garv_error(const std::string& detail, const char* code, const char* english, const char* chinese);
+// The member force file ended early or is damaged at this member.
+[[noreturn]] void force_file_error(int member);
+// Reads a member header of the member force file (member number, code, T, T positions) and checks it
+// against the member lines: the same member number in the same order, at most 11 sections.
+int read_member_header(const MemberRecord& m, double* x);
 
 // ---- garv_length.cpp ----------------------------------------------------------------------------
 void build_axial_force_file(Run& run);

@@ -30,6 +30,26 @@ void garv_error(const std::string& detail, const char* code, const char* english
   throw alib::RunStop{2};   // not reached: a level-2 message stops the run
 }
 
+void force_file_error(int member) {
+  garv_error(" *** MEMBER " + std::to_string(member) + " OF " + alib::job_file_path("U30"), "GARV-05",
+             "Internal Force File Ends Early Or Is Damaged", "内力文件不完整或已损坏");
+}
+
+int read_member_header(const MemberRecord& m, double* x) {
+  alib::RecordIn h;
+  int32_t number, code, T;
+  if (!alib::read_record(kU30Unit, h) || !h.i4(number) || !h.i4(code) || !h.i4(T)) force_file_error(m.number);
+  if (number != m.number)
+    garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND",
+               "GARV-01", "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
+  if (T > kMaxSections)
+    garv_error(" *** MEMBER " + std::to_string(number) + ", SECTIONS " + std::to_string(T), "GARV-04",
+               "More Than 11 Output Sections In A Member", "构件的输出截面数多于11");
+  const int ns = T > 0 ? T : 0;
+  if (ns > 0 && !h.reals(x, ns)) force_file_error(number);
+  return ns;
+}
+
 bool get_text_value(const std::string& key, std::string& text, size_t item_length) {
   const std::string_view line = alib::data_line();
   size_t pos = 0;

@@ -16,15 +16,10 @@ namespace garv {
 
 namespace {
 
-void u30_error(int member) {
-  garv_error(" *** MEMBER " + std::to_string(member) + " OF " + alib::job_file_path("U30"), "GARV-05",
-             "Internal Force File Ends Early Or Is Damaged", "内力文件不完整或已损坏");
-}
-
 std::vector<double> sat_record(const Run& run, int number) {
   std::vector<double> v(run.NC, 0.0);
   if (run.NC > 0 && !alib::read_direct_raw(kSatUnit, number, v.data(), v.size() * sizeof(double)))
-    u30_error(number);
+    force_file_error(number);
   return v;
 }
 
@@ -43,32 +38,23 @@ void build_axial_force_file(Run& run) {
   alib::open_direct_file(kSatUnit, "SAT", 1, 0, 0, 0, run.NC, 0);
   std::vector<double> avg(run.NC);
   for (int i = 0; i < run.NE; ++i) {
-    alib::RecordIn h;
-    int32_t number, code, T;
-    if (!alib::read_record(kU30Unit, h) || !h.i4(number) || !h.i4(code) || !h.i4(T)) u30_error(i + 1);
-    MemberRecord& m = run.members[i];
-    if (number != m.number)
-      garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND",
-                 "GARV-01", "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
-    if (T > kMaxSections)
-      garv_error(" *** MEMBER " + std::to_string(number) + ", SECTIONS " + std::to_string(T), "GARV-04",
-                 "More Than 11 Output Sections In A Member", "构件的输出截面数多于11");
-    std::vector<double> x(std::max(T, 0));
-    if (T > 0 && !h.reals(x.data(), x.size())) u30_error(number);
+    const MemberRecord& m = run.members[i];
+    double x[kMaxSections];
+    const int T = read_member_header(m, x);
+    const int number = m.number;
     for (int c = 0; c < run.NC; ++c) {
       double first = 0, last = 0;
       for (int j = 0; j < T; ++j) {
         double f[6];
-        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{f, sizeof f}})) u30_error(number);
+        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{f, sizeof f}})) force_file_error(number);
         if (j == 0) first = f[0];
         if (j == T - 1) last = f[0];
       }
       avg[c] = -(first + last) / 2.0;
     }
-    if (T > 0) run.members[run.index[number] - 1].length = (x[T - 1] - x[0]) * run.fl;
+    if (T > 0) run.members[i].length = (x[T - 1] - x[0]) * run.fl;
     if (run.NC > 0 && !alib::write_direct_raw(kSatUnit, number, avg.data(), avg.size() * sizeof(double)))
-      garv_error(" *** " + alib::job_file_path("SAT"), "GARV-05", "Internal Force File Ends Early Or Is Damaged",
-                 "内力文件不完整或已损坏");
+      garv_error(" *** " + alib::job_file_path("SAT"), "GARV-09", "Job File Write Error", "作业文件写入错误");
   }
   alib::rewind_unit(kU30Unit);
   alib::skip_record(kU30Unit);

@@ -34,13 +34,12 @@ struct UnitOutput final : CheckOutput {
   void check(std::string_view line) override { alib::put_line(kDgvUnit, line); }
 };
 
-void u30_error(int member) {
-  garv_error(" *** MEMBER " + std::to_string(member) + " OF " + alib::job_file_path("U30"), "GARV-05",
-             "Internal Force File Ends Early Or Is Damaged", "内力文件不完整或已损坏");
-}
-
 // Sections whose values a check divides by must hold them.
 void check_section(const Section& s, int number, int member, const CheckContext& c) {
+  if (s.grade < 1 || s.grade > 4)
+    garv_error(" *** SECTION " + std::to_string(number) + " OF MEMBER " + std::to_string(member) + ": GRADE " +
+                   std::to_string(s.grade),
+               "GARV-10", "Steel Grade Code Out Of Range", "钢材等级代码超出范围");
   std::string what;
   if (!(s.As > 0)) what = "AREA";
   else if (!(s.An > 0)) what = "NET AREA";
@@ -58,7 +57,7 @@ void check_section(const Section& s, int number, int member, const CheckContext&
 
 void write_fgv(const std::vector<double>& v, int code) {
   if (!alib::write_record_pieces(kFgvUnit, {alib::Piece{v.data(), 18 * sizeof(double)}, alib::Piece{&code, 4}}))
-    garv_error(" *** " + alib::job_file_path("FGV"), "GARV-09", "Result File Write Error", "结果文件写入错误");
+    garv_error(" *** " + alib::job_file_path("FGV"), "GARV-09", "Job File Write Error", "作业文件写入错误");
 }
 
 void update(Maxima& m, double s, double r, int comb, double pos, int code = 1) {
@@ -109,21 +108,12 @@ void steel_check_members(Run& run) {
     int gov_code = 1;   // item code belonging to the largest stability stress so far
 
     // Member header.
-    alib::RecordIn h;
-    int32_t number, mcode, T;
-    if (!alib::read_record(kU30Unit, h) || !h.i4(number) || !h.i4(mcode) || !h.i4(T)) u30_error(m.number);
-    if (number != m.number)
-      garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND",
-                 "GARV-01", "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
-    if (T > kMaxSections)
-      garv_error(" *** MEMBER " + std::to_string(number) + ", SECTIONS " + std::to_string(T), "GARV-04",
-                 "More Than 11 Output Sections In A Member", "构件的输出截面数多于11");
-    const int ns = std::max<int>(T, 0);
     double x[kMaxSections] = {};
-    if (ns > 0 && !h.reals(x, ns)) u30_error(number);
+    const int ns = read_member_header(m, x);
+    const int number = m.number;
     {
       alib::RecordOut r;
-      r.i4(number).i4(T).reals(x, ns);
+      r.i4(number).i4(ns).reals(x, ns);
       alib::write_record(kFgvUnit, r);
     }
 
@@ -153,7 +143,7 @@ void steel_check_members(Run& run) {
     double F[kMaxSections][6];
     for (int comb = 1; comb <= run.NC; ++comb) {
       for (int j = 0; j < ns; ++j)
-        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{F[j], sizeof F[j]}})) u30_error(number);
+        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{F[j], sizeof F[j]}})) force_file_error(number);
       if (run.selected[comb - 1] == 0 || m.Q < 0) continue;
       c.comb = comb;
       c.dynamic = run.dynamic[comb - 1];
