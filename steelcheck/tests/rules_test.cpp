@@ -313,3 +313,42 @@ TEST(SteelRules, LacedColumnLimbForces) {
   EXPECT_EQ(code, 3);
   EXPECT_EQ(c.lam3, 20);   // the column's slenderness comes back after the limb checks
 }
+
+// λc of full-depth panels is given for aspect ratios 0.5..2.0; outside, the nearest end of that range.
+TEST(SteelRules, PanelAspectOutsideTheFormulaRange) {
+  CheckContext c = welded_i();
+  const double hp = 1000;
+  c.sec.tw = 10;
+  const double l05 = panel_slenderness(c, hp, 500, 1).lc, l20 = panel_slenderness(c, hp, 2000, 1).lc;
+  EXPECT_EQ(panel_slenderness(c, hp, 300, 1).lc, l05);
+  EXPECT_EQ(panel_slenderness(c, hp, 2500, 1).lc, l20);
+  EXPECT_EQ(panel_slenderness(c, hp, 2500, 3).lc, l20);
+  // Hand values: 100/(28·√(10.9 + 13.4·1.33³)) and 100/(28·√(18.9 − 10)).
+  EXPECT_NEAR(l05, 100 / (28 * std::sqrt(10.9 + 13.4 * std::pow(1.33, 3))), 1e-12);
+  EXPECT_NEAR(l20, 100 / (28 * std::sqrt(8.9)), 1e-12);
+}
+
+// Battened column with λmax = 30: the limb limit uses max(λmax, 50)/2 = 25, once per member.
+TEST(SteelRules, BattenedLimbWarning) {
+  Capture out;
+  CheckContext c;
+  c.out = &out;
+  Section& s = c.sec;
+  s.shape = 81; s.As = 10000; s.A1 = s.A2 = 5000; s.I12 = s.I22L = 5000 * 100.0 * 100.0;
+  s.I22 = s.I33 = 10000 * 200.0 * 200.0;
+  c.Lf = 0; c.N = 1000;
+  c.L2eff = c.L3eff = 200 * 20.0;     // λ2 = λ3 = 20 before the limb term
+  for (double lam1 : {24.0, 26.0}) {
+    out.p.clear();
+    c.start_member();
+    s.l1 = lam1 * 100;               // λ1 = l1 / 100
+    member_slenderness(c, 81, 1);
+    member_slenderness(c, 81, 1);
+    EXPECT_EQ(out.p.size(), lam1 > 25 ? 1u : 0u) << lam1;
+    EXPECT_NEAR(c.lam1, lam1, 1e-9);
+  }
+  ASSERT_EQ(out.p.size(), 1u);
+  EXPECT_NE(out.p[0].find(" *W9414* "), std::string::npos);
+  // λmax = √(20² + 26²) = 32.8 < 50 here, so the limit printed is 25.
+  EXPECT_NE(out.p[0].find(" > 40.0 or   25.00"), std::string::npos) << out.p[0];
+}
