@@ -13,10 +13,14 @@
 //   2-axis  12 allowable slenderness  13 slenderness about the 3-axis  14 allowable slenderness
 //   15 flange width-thickness ratio  16 its limit  17 web depth-thickness ratio  18 its limit
 //   19 governing-item code of the member's largest stability stress so far.
+// A section record holds 148 bytes and a member header 8 + 8·T, so a reader tells them apart by length;
+// members that are not checked have a header and no section records.
 // Fields a section does not compute are 0. An unbounded stress (a beam-column at or beyond its
 // amplification limit) is written as +∞ with an unbounded ratio: not satisfied.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <analysislib/analysislib.h>
@@ -346,6 +350,10 @@ void run_steel_check(int32_t* /*work*/, int32_t words) {
   steel_check_members(run);
 
   alib::close_unit(-kSatUnit);
+  {
+    std::error_code ec;   // a scratch file left by an earlier run goes too
+    std::filesystem::remove(alib::job_file_path("SAT"), ec);
+  }
   alib::close_unit(kSgvUnit);
   alib::close_unit(kDgvUnit);
   alib::close_unit(kFgvUnit);
