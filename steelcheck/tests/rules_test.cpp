@@ -151,6 +151,15 @@ TEST(SteelRules, EffectiveLengthFactors) {
   EXPECT_EQ(lo, 6.0);
   EXPECT_FALSE(solve_length_factor(lo, hi, 0, 0, 0, 0, 22, mu));
 
+  // A uniform column cut into two equal, equally loaded segments (K1 = η1 = 1): free top (type 23)
+  // cos 2u = 0, μ = 4 on the segment length, i.e. 2 on the whole; type 24 sin 2u = 0, μ = 2.
+  length_factor_bracket(1, 0, 1, 0, 23, lo, hi);
+  ASSERT_TRUE(solve_length_factor(lo, hi, 1, 0, 1, 0, 23, mu));
+  EXPECT_NEAR(mu, 4.0, 0.001);
+  length_factor_bracket(1, 0, 1, 0, 24, lo, hi);
+  ASSERT_TRUE(solve_length_factor(lo, hi, 1, 0, 1, 0, 24, mu));
+  EXPECT_NEAR(mu, 2.0, 0.001);
+
   // Chord rule: β = 0.75 + 0.25·N2/N1, at least 0.5.
   EXPECT_DOUBLE_EQ(chord_factor(100, 60), 0.9);
   EXPECT_DOUBLE_EQ(chord_factor(60, 100), 0.9);
@@ -351,4 +360,45 @@ TEST(SteelRules, BattenedLimbWarning) {
   EXPECT_NE(out.p[0].find(" *W9414* "), std::string::npos);
   // λmax = √(20² + 26²) = 32.8 < 50 here, so the limit printed is 25.
   EXPECT_NE(out.p[0].find(" > 40.0 or   25.00"), std::string::npos) << out.p[0];
+}
+
+// Every shape code under every kind, compressed and bent both ways: the checks give numbers or an
+// unbounded stress, never NaN.
+TEST(SteelRules, EveryShapeAndKindGivesANumber) {
+  Capture out;
+  std::vector<int> shapes;
+  for (int s = 1; s <= 28; ++s) shapes.push_back(s);
+  for (int s = 81; s <= 84; ++s) shapes.push_back(s);
+  for (int shape : shapes)
+    for (int kind : {1, 2, 4, 5})
+      for (double sign : {1.0, -1.0}) {
+        CheckContext c = welded_i();
+        c.out = &out;
+        c.output_level = 1;
+        Section& s = c.sec;
+        s.shape = shape;
+        s.b0 = 300; s.a = 400; s.A1 = s.A2 = 10760; s.I13 = s.I23 = 10760 * 1e4; s.I12 = s.I22L = 10760 * 2500.0;
+        s.W13 = s.W131 = s.W23 = s.W231 = 1e6; s.W12 = s.W121 = s.W22 = s.W221 = 5e5; s.l1 = 1000; s.A1x = 800;
+        s.theta = 45; s.limb1 = 1; s.limb2 = -1; s.n1n = 0.3; s.alphab = 0.6;
+        s.tw = sign > 0 ? 4.0 : 2.5;   // webs needing transverse, then also longitudinal stiffeners
+        c.Lf = shape % 2; c.y1 = c.y2 = 200;
+        c.L = 6000; c.L2eff = 6000; c.L3eff = 9000;
+        c.N = 8e5; c.M3 = sign * 2e8; c.M2 = sign * 3e7; c.V2 = 2e5; c.V3 = 5e4; c.Fc = 100;
+        c.Ibeam = 1 + (shape % 5); c.Iload = shape % 3 == 0 ? -2 : 3;
+        CheckResult r;
+        WebState web;
+        if (kind == 1) {
+          member_slenderness(c, shape, 1);
+          r = check_axial_member(c, c.N, c.lam2, c.lam3, s.n1n, s.An, s.As, shape, 1);
+        } else if (kind == 2) {
+          if (shape > 80) continue;
+          r = check_bending_member(c, shape, -0.5, web);
+        } else {
+          r = check_eccentric_member(c, shape, kind);
+        }
+        const PlateLimits p = plate_slenderness_limits(c, 0, shape, kind);
+        for (double v : {r.stress, r.stab, r.third, r.ratio, r.stab_ratio, r.third_ratio, web.ratio, p.flange_ratio,
+                         p.flange_limit, p.web_limit})
+          EXPECT_FALSE(std::isnan(v)) << "shape " << shape << " kind " << kind << " sign " << sign;
+      }
 }
