@@ -2,7 +2,7 @@
 # Installs the Debian packages the system needs to build, test and run (idempotent).
 set -euo pipefail
 PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
-      libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev
+      libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev
       fonts-wqy-microhei xvfb x11-apps imagemagick)
 missing=()

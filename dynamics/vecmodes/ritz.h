@@ -41,7 +41,8 @@ struct RitzRun {
   int32_t S41 = 0;
   int32_t S = 1, D = 1;  // solve/product slots, product slots
   int sturm_count = 0;
-  int factorizations = 0, solves = 0;  // counted for the benchmark report
+  int factorizations = 0;              // counted for the benchmark report
+  int64_t solves = 0;                  // right-hand-side columns solved
   int extra_start = 0;                 // sawtooth numbers taken for dependent columns
   bool mx_open = false;                // NAME.MX is open on unit 7
 
@@ -63,6 +64,15 @@ struct RitzRun {
 };
 
 void ritz_driver();
+
+// Work counts of the last ritz_driver run of the process, for the benchmark's report.
+struct RitzStatistics {
+  int factorizations = 0;  // factorizations of K or K - sigma M
+  int64_t solve_columns = 0;  // right-hand sides solved with a factor
+  int iterations = 0;
+  int modes = 0;
+};
+const RitzStatistics& last_ritz_statistics();
 void ritz_core(RitzRun& rr);
 void ritz_generate(RitzRun& rr);
 void ritz_orthonormalize(RitzRun& rr, double* X);

@@ -237,7 +237,7 @@ void ritz_core(RitzRun& rr)
         er, sp.INVPN, rr.X, rr.store,
         [&](double* X, int q) {
           solver::sparse_solve(sp, 1, X, rr.ints, rr.reals, q, 3);
-          ++rr.solves;
+          rr.solves += q;
         },
         [&](eigen::EigenRun&, double* X) { ritz_orthonormalize(rr, X); });
     er.NC = z;
@@ -251,6 +251,10 @@ void ritz_core(RitzRun& rr)
 
   er.F = 0;
   er.iteration = 0;
+  if (er.NC >= rr.P) {  // the rigid-body modes alone fill the request
+    alib::set_cw41(rr.S41);
+    return;
+  }
   if (rr.STURM == 0) rr.IMAX = 1000;
   for (;;) {
     for (int countdown = rr.IMAX; countdown > 0; --countdown) {

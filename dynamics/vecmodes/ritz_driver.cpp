@@ -95,7 +95,11 @@ void read_parameters(RitzRun& rr)
   }
 }
 
+RitzStatistics g_statistics;
+
 }  // namespace
+
+const RitzStatistics& last_ritz_statistics() { return g_statistics; }
 
 void ritz_counts(RitzRun& rr, int64_t q)
 {
@@ -174,6 +178,10 @@ void ritz_driver()
   rr.scratch = alib::mp_ints(alib::mp_low_pointer());
   ritz_core(rr);
 
+  g_statistics.factorizations = rr.factorizations;
+  g_statistics.solve_columns = rr.solves;
+  g_statistics.iterations = er.iteration;
+  g_statistics.modes = rr.P;
   alib::mp_delete("*", "MS");
   alib::mp_delete("*", "XX");
   alib::mp_delete("*", "XL");

@@ -24,7 +24,7 @@ void ritz_generate(RitzRun& rr)
     f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (er.phase + Bw) / Bw).A(" OF ").I(3, er.V / Bw);
     alib::put_line(alib::kScreen, f.str());
     solver::sparse_solve(rr.sp, 1, rr.X, rr.ints, rr.reals, Bw, 1);
-    ++rr.solves;
+    rr.solves += Bw;
     ritz_orthonormalize(rr, rr.X);
     er.phase += Bw;
   }

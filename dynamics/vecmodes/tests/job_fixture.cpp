@@ -114,7 +114,7 @@ Job::~Job()
 }
 
 void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic::SymbolicOptions& opt,
-                const std::string& extra_segments, double kr_factor)
+                const std::string& extra_segments, double kr_factor, int32_t work_words)
 {
   // One equation group per node that has equations, in job equation order.
   GroupGraph g;
@@ -130,16 +130,31 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
     }
     g.width.push_back(w);
   }
-  for (int j = 1; j <= md.n; ++j)
-    for (int i = j + 1; i <= md.n; ++i)
-      if (md.K[(i - 1) + static_cast<size_t>(j - 1) * md.n] != 0.0) g.couple(group_of_eq[i], group_of_eq[j]);
+  const bool dense = !md.K.empty();
+  if (dense) {
+    for (int j = 1; j <= md.n; ++j)
+      for (int i = j + 1; i <= md.n; ++i)
+        if (md.K[(i - 1) + static_cast<size_t>(j - 1) * md.n] != 0.0) g.couple(group_of_eq[i], group_of_eq[j]);
+  } else {
+    std::vector<int> groups;
+    for (const Element& el : md.elements) {
+      groups.clear();
+      for (int e : el.eqs)
+        if (e > 0) groups.push_back(group_of_eq[e]);
+      g.couple_all(groups.data(), static_cast<int>(groups.size()));
+    }
+  }
   SymbolicData sym = kavel::symbolic::prepare(g, opt);
   StiffnessValues K(sym);
-  for (int j = 1; j <= md.n; ++j)
-    for (int i = j; i <= md.n; ++i) {
-      const double v = md.K[(i - 1) + static_cast<size_t>(j - 1) * md.n];
-      if (v != 0.0) K.add(i, j, v);
-    }
+  if (dense) {
+    for (int j = 1; j <= md.n; ++j)
+      for (int i = j; i <= md.n; ++i) {
+        const double v = md.K[(i - 1) + static_cast<size_t>(j - 1) * md.n];
+        if (v != 0.0) K.add(i, j, v);
+      }
+  } else {
+    for (const Element& el : md.elements) K.add_element(el.eqs.data(), static_cast<int>(el.eqs.size()), el.ke);
+  }
 
   alib::RunScope scope;
   alib::set_job_name("JOB");
@@ -168,7 +183,7 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   rec.cw[40] = kr_factor != 0.0 ? 5 : 1;
   kavel::symbolic::store_control_words(sym);
   rec.cw[54] = mass_terms;
-  rec.cw[5] = 1 << 20;
+  rec.cw[5] = work_words;
   alib::write_system_files();
 }
 

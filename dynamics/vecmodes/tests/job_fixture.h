@@ -12,7 +12,12 @@
 
 namespace vectest {
 
-// A model in job numbering: node table, dense stiffness and lumped mass.
+// A model in job numbering: node table, stiffness (dense, or as element matrices when K is empty)
+// and lumped mass.
+struct Element {
+  std::vector<int> eqs;    // job equations, 0 = restrained
+  const double* ke;        // eqs.size() squared, column-major
+};
 struct Model {
   int nodes = 0;
   int n = 0;
@@ -20,6 +25,7 @@ struct Model {
   std::vector<double> XYZ;   // nodes x 3
   std::vector<double> K;     // n x n, column-major, symmetric
   std::vector<double> m;     // n lumped masses
+  std::vector<Element> elements;  // used when K is empty
   double& k(int i, int j) { return K[static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * n]; }
 };
 
@@ -37,7 +43,7 @@ struct Job {
   // Writes every file of the job; ritz is the one data line of the RITZ segment. A non-zero
   // kr_factor also writes NAME.KR as that multiple of K (the P-Delta stiffness of the tests).
   void write(const Model& model, const std::string& ritz, const kavel::symbolic::SymbolicOptions& opt = {},
-             const std::string& extra_segments = "", double kr_factor = 0.0);
+             const std::string& extra_segments = "", double kr_factor = 0.0, int32_t work_words = 1 << 20);
   // Runs vecmodes on the job with extra command-line arguments; returns the exit status.
   int run(const std::vector<std::string>& args = {});
   std::string print_file() const;  // NAME.RIZ
