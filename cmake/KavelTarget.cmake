@@ -25,6 +25,10 @@ function(kavel_add_test name)
   if(NOT T_WORKDIR)
     set(T_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  # The source and build folders reach a test both ways: as compile definitions and, for the source
+  # folder, in the environment (one variable only: gtest discovery splits a list of them).
+  target_compile_definitions(${name} PRIVATE
+    KAVEL_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVEL_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKDIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};KAVEL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
