@@ -195,53 +195,15 @@ void assemble(const Model& m, Assembly& a) {
     a.springs.push_back(std::move(sc));
   }
 
-  // Pattern of the lower triangle.
-  std::vector<std::vector<int>> cols(neq);
-  auto add_pattern = [&](const std::vector<int>& eq) {
-    for (size_t p = 0; p < eq.size(); ++p)
-      for (size_t q = 0; q <= p; ++q) {
-        const int i = std::max(eq[p], eq[q]) - 1, j = std::min(eq[p], eq[q]) - 1;
-        cols[j].push_back(i);
-      }
-  };
-  for (int j = 0; j < neq; ++j) cols[j].push_back(j);
-  for (const MemberCalc& mc : a.members) add_pattern(mc.map.eq);
-  for (const SpringCalc& sc : a.springs) add_pattern(sc.map.eq);
-  // Rigid floors: the master's own freedoms always appear together.
-  SparseLower& K = a.K;
-  K.n = neq;
-  K.colptr.assign(neq + 1, 0);
-  for (int j = 0; j < neq; ++j) {
-    auto& c = cols[j];
-    std::sort(c.begin(), c.end());
-    c.erase(std::unique(c.begin(), c.end()), c.end());
-    K.colptr[j + 1] = K.colptr[j] + static_cast<int64_t>(c.size());
-  }
-  K.row.resize(K.colptr[neq]);
-  K.val.assign(K.colptr[neq], 0.0);
-  for (int j = 0; j < neq; ++j) std::copy(cols[j].begin(), cols[j].end(), K.row.begin() + K.colptr[j]);
-  cols.clear();
-  cols.shrink_to_fit();
-
-  auto scatter = [&](const EqMap& em, const std::vector<double>& Ke) {
-    const size_t n = em.eq.size();
-    for (size_t p = 0; p < n; ++p)
-      for (size_t q = 0; q < n; ++q) {
-        if (em.eq[p] < em.eq[q]) continue;
-        K.at(em.eq[p] - 1, em.eq[q] - 1) += Ke[p * n + q];
-      }
-  };
-
   a.rhs.assign(nc, std::vector<double>(neq, 0.0));
   for (MemberCalc& mc : a.members) {
-    const Mat12 Kg = mc.fm.k_global();
-    scatter(mc.map, reduce(mc.map, &Kg[0][0], 12));
     for (int c = 0; c < nc; ++c) {
       Vec12 fg;
       mc.fm.to_global(mc.fixed_local[c], fg);
       add_force(mc.map, fg.data(), 12, -1.0, a.rhs[c]);
       const int ni = mc.member->node_i, nj = mc.member->node_j;
       if (a.has_prescribed[ni] || a.has_prescribed[nj]) {
+        const Mat12 Kg = mc.fm.k_global();
         Vec12 up{}, f{};
         for (int k = 0; k < 6; ++k) {
           up[k] = a.prescribed[c][ni][k];
@@ -252,17 +214,6 @@ void assemble(const Model& m, Assembly& a) {
         add_force(mc.map, f.data(), 12, -1.0, a.rhs[c]);
       }
     }
-  }
-  for (const SpringCalc& sc : a.springs) {
-    const size_t n = sc.map.eq.size();
-    std::vector<double> Ke(n * n);
-    const double k = sc.spring->k * sc.spring->factor;
-    std::vector<double> v(n, 0.0);
-    for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-      for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.C[i][r];
-    for (size_t p = 0; p < n; ++p)
-      for (size_t q = 0; q < n; ++q) Ke[p * n + q] = k * v[p] * v[q];
-    scatter(sc.map, Ke);
   }
   for (const NodeLoad& nl : m.node_loads) {
     const EqMap em = element_map(m, d, {nl.node});
@@ -292,6 +243,59 @@ void assemble(const Model& m, Assembly& a) {
   a.mass_terms = 0;
   for (double x : a.mass)
     if (x != 0.0) ++a.mass_terms;
+}
+
+void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke) {
+  if (k < a.members.size()) {
+    const MemberCalc& mc = a.members[k];
+    const Mat12 Kg = mc.fm.k_global();
+    eq = mc.map.eq;
+    Ke = reduce(mc.map, &Kg[0][0], 12);
+    return;
+  }
+  const SpringCalc& sc = a.springs[k - a.members.size()];
+  const size_t n = sc.map.eq.size();
+  const double kk = sc.spring->k * sc.spring->factor;
+  std::vector<double> v(n, 0.0);
+  for (size_t i = 0; i < sc.dof_dir.size(); ++i)
+    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.C[i][r];
+  eq = sc.map.eq;
+  Ke.assign(n * n, 0.0);
+  for (size_t p = 0; p < n; ++p)
+    for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
+}
+
+void build_csr(const Assembly& a, SparseLower& K) {
+  const int neq = a.dofs.neq;
+  std::vector<std::vector<int>> cols(neq);
+  for (int j = 0; j < neq; ++j) cols[j].push_back(j);
+  std::vector<int> eq;
+  std::vector<double> Ke;
+  const size_t ne = a.members.size() + a.springs.size();
+  auto pattern = [&](const std::vector<int>& e) {
+    for (size_t p = 0; p < e.size(); ++p)
+      for (size_t q = 0; q <= p; ++q) cols[std::min(e[p], e[q]) - 1].push_back(std::max(e[p], e[q]) - 1);
+  };
+  for (const MemberCalc& mc : a.members) pattern(mc.map.eq);
+  for (const SpringCalc& sc : a.springs) pattern(sc.map.eq);
+  K.n = neq;
+  K.colptr.assign(neq + 1, 0);
+  for (int j = 0; j < neq; ++j) {
+    auto& c = cols[j];
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
+    K.colptr[j + 1] = K.colptr[j] + static_cast<int64_t>(c.size());
+  }
+  K.row.resize(K.colptr[neq]);
+  K.val.assign(K.colptr[neq], 0.0);
+  for (int j = 0; j < neq; ++j) std::copy(cols[j].begin(), cols[j].end(), K.row.begin() + K.colptr[j]);
+  for (size_t k = 0; k < ne; ++k) {
+    element_stiffness(a, k, eq, Ke);
+    const size_t n = eq.size();
+    for (size_t p = 0; p < n; ++p)
+      for (size_t q = 0; q < n; ++q)
+        if (eq[p] >= eq[q]) K.at(eq[p] - 1, eq[q] - 1) += Ke[p * n + q];
+  }
 }
 
 namespace {

@@ -68,7 +68,6 @@ struct Assembly {
   DofMap dofs;
   std::vector<MemberCalc> members;
   std::vector<SpringCalc> springs;
-  SparseLower K;
   std::vector<std::vector<double>> rhs;  // per load case, neq
   // Prescribed values of restrained freedoms: [case][node][dof] (only nodes listed).
   std::vector<std::vector<std::array<double, 6>>> prescribed;
@@ -77,7 +76,12 @@ struct Assembly {
   int mass_terms = 0;
 };
 
+// Element data, equation maps, load vectors and masses (no global matrix).
 void assemble(const Model& m, Assembly& a);
+// Matrix of element k (members first, then springs) over its equations, row-major, and the equations.
+void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke);
+// The global stiffness as a compressed lower triangle (reference and checks).
+void build_csr(const Assembly& a, SparseLower& K);
 
 // Forces of the supports (restrained freedoms) per load case and the sums of reactions and loads.
 struct Balance {

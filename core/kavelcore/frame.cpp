@@ -209,8 +209,21 @@ Vec3 FrameMember::self_weight() const {
 LocalLoads FrameMember::local_loads(const MemberLoad* rec, bool self_weight_on) const {
   LocalLoads ld;
   if (self_weight_on && weight_ != 0.0) {
-    const Vec3 q = self_weight();
-    ld.segs.push_back({0.0, L_, q, q});
+    if (!p_->tapered) {
+      const Vec3 q = self_weight();
+      ld.segs.push_back({0.0, L_, q, q});
+    } else {
+      // The weight follows the area along the member: 32 linear pieces.
+      const int n = 32;
+      auto q_at = [&](double x) {
+        const double w = p_->mat.weight * section_at(x).EA / p_->mat.E;
+        return Vec3{-w * R_[0][2], -w * R_[1][2], -w * R_[2][2]};
+      };
+      for (int k = 0; k < n; ++k) {
+        const double x0 = L_ * k / n, x1 = L_ * (k + 1) / n;
+        ld.segs.push_back({x0, x1, q_at(x0), q_at(x1)});
+      }
+    }
   }
   if (!rec) return ld;
   ld.t1 = rec->t1;

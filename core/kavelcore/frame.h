@@ -60,6 +60,8 @@ class FrameMember {
   LocalLoads local_loads(const MemberLoad* rec, bool self_weight) const;
   // Fixed-end forces in member axes (forces on the member from its nodes with both nodes held).
   Vec12 fixed_end(const LocalLoads& ld) const;
+  bool tapered() const { return p_->tapered; }
+  const Property& property() const { return *p_; }
   // Uniform self-weight per length along axes 1..3.
   Vec3 self_weight() const;
   // Transformation T with u_local = T u_global (12 x 12 block diagonal).

@@ -21,12 +21,14 @@ inline void load(const std::string& text, kcore::Model& m, kcore::Assembly& a) {
 
 // Dense LDLT of the assembled stiffness: the independent reference for the closed-form tests.
 inline std::vector<std::vector<double>> dense_solve(const kcore::Assembly& a) {
-  const int n = a.K.n;
+  kcore::SparseLower Ks;
+  kcore::build_csr(a, Ks);
+  const int n = Ks.n;
   Eigen::MatrixXd K = Eigen::MatrixXd::Zero(n, n);
   for (int j = 0; j < n; ++j)
-    for (int64_t p = a.K.colptr[j]; p < a.K.colptr[j + 1]; ++p) {
-      K(a.K.row[p], j) = a.K.val[p];
-      K(j, a.K.row[p]) = a.K.val[p];
+    for (int64_t p = Ks.colptr[j]; p < Ks.colptr[j + 1]; ++p) {
+      K(Ks.row[p], j) = Ks.val[p];
+      K(j, Ks.row[p]) = Ks.val[p];
     }
   Eigen::LDLT<Eigen::MatrixXd> f(K);
   std::vector<std::vector<double>> x;

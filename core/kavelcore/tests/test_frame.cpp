@@ -182,7 +182,9 @@ TEST(Frame, ReactionsBalanceLoadsWithReleasesRigidZonesAndInclinedMembers) {
   }
   // Residual of the assembled system: K x = rhs.
   std::vector<double> y;
-  a.K.multiply(x[0], y);
+  kcore::SparseLower K;
+  kcore::build_csr(a, K);
+  K.multiply(x[0], y);
   for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(y[i], a.rhs[0][i], 1e-9 * (1 + std::fabs(a.rhs[0][i])));
 }
 

@@ -1,0 +1,205 @@
+// kavelcore/core_run: the driver of the analysis core.
+#include "core_run.h"
+
+#include <analysislib/analysislib.h>
+#include <static_solve.h>
+#include <symbolic.h>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "assemble.h"
+#include "coreerror.h"
+#include "datafile.h"
+#include "jobwrite.h"
+#include "readmodel.h"
+
+namespace kcore {
+namespace {
+
+constexpr int P = alib::kPrintUnit;
+
+void print(std::initializer_list<int> units, const std::string& s) { alib::put_line(units, s); }
+
+[[noreturn]] void stop(const CoreError& e) {
+  alib::lib_error(2, e.code, e.english, e.chinese);
+  throw alib::RunStop{2};  // not reached: level 2 throws
+}
+
+const char* dof_name(int d) {
+  static const char* n[] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+  return n[d];
+}
+
+void print_summary(const Model& m, const Assembly& a) {
+  print({6, P}, "");
+  print({6, P}, "  * * * *   A N A L Y S I S   C O R E   * * * *");
+  print({6, P}, "");
+  print({P}, alib::Fmt().A(" NUMBER OF NODES                       =").I(10, m.nodes).str());
+  print({P}, alib::Fmt().A(" NUMBER OF STATIC LOAD CASES           =").I(10, m.cases).str());
+  print({P}, alib::Fmt().A(" NUMBER OF EQUATIONS                   =").I(10, a.dofs.neq).str());
+  for (const FrameGroup& g : m.groups) {
+    print({P}, alib::Fmt().A(" ").A(g.name, 6).A(" GROUP: MEMBERS =").I(8, static_cast<int64_t>(g.members.size()))
+                   .A("  PROPERTY LINES =").I(5, g.nprop).A("  LOAD LINES =").I(5, g.nload).str());
+  }
+  if (!m.springs.empty())
+    print({P}, alib::Fmt().A(" SPRING GROUP: SPRINGS =").I(8, static_cast<int64_t>(m.springs.size())).str());
+  print({P}, alib::Fmt().A(" NON-ZERO MASS TERMS                   =").I(10, a.mass_terms).str());
+  if (!m.eigen.empty())
+    print({P}, alib::Fmt().A(" MODES REQUESTED (").A(m.eigen).A(")").X(std::max(0, 20 - (int)m.eigen.size())).A("=")
+                   .I(10, m.modes).str());
+}
+
+}  // namespace
+
+void run_core() {
+  alib::start_run("KAVELCORE", 0);
+  alib::start_run("KAVELCORE", 1);
+  alib::open_print_file("COR");
+
+  Model m;
+  Assembly a;
+  try {
+    DataFile df;
+    std::string err;
+    const std::string path = alib::job_file_path("");
+    if (!df.read(path, err))
+      core_stop("CORE-01", "Data file " + alib::job_name() + " not found", "数据文件 " + alib::job_name() + " 不存在");
+    read_model(df, m);
+    for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
+    assemble(m, a);
+  } catch (const CoreError& e) {
+    stop(e);
+  }
+  const int neq = a.dofs.neq;
+  const int nc = m.cases;
+  print_summary(m, a);
+  if (neq < 1) {
+    alib::lib_error(2, "CORE-05", "The model has no free equation", "模型没有自由度");
+  }
+
+  // Job record: counts, element groups, control words.
+  alib::JobRecord& r = alib::job_record();
+  r.group_words = {};
+  r.group_counts = {};
+  r.group_types = {};
+  int ng = 0;
+  auto add_group = [&](const char* word, int count, int type) {
+    for (int k = 0; k < 4; ++k) r.group_words[ng][k] = word[k];
+    r.group_counts[ng] = count;
+    r.group_types[ng] = type;
+    ++ng;
+  };
+  for (const FrameGroup& g : m.groups)
+    add_group(g.type == 3 ? "FRAM" : g.type == 30 ? "SFRA" : "VFRA", static_cast<int>(g.members.size()), g.type);
+  if (!m.springs.empty()) add_group("SPRI", static_cast<int>(m.springs.size()), 31);
+  r.int2 = nc;
+  r.int3 = m.nodes;
+  r.int4 = ng;
+  r.int5 = neq;
+  r.int6 = neq;
+  r.int7 = 0;
+  alib::set_cw33(m.unit);
+  alib::set_cw41(1);
+  alib::set_cw55(a.mass_terms);
+  alib::set_cw01(0);
+  alib::set_cw51(0);
+  const int64_t words = std::min<int64_t>(alib::kMaxWorkWords, 4194304 + int64_t(400) * neq);
+  if (alib::get_cw06() <= 0) alib::set_cw06(static_cast<int32_t>(words));
+
+  // Symbolic preparation: one group per node that has equations.
+  namespace sym = kavel::symbolic;
+  std::vector<int> group_of_eq(neq + 1, -1);
+  sym::GroupGraph graph;
+  for (int n = 1; n <= m.nodes; ++n)
+    if (a.dofs.group_size[n] > 0) {
+      const int gi = static_cast<int>(graph.width.size());
+      graph.width.push_back(a.dofs.group_size[n]);
+      for (int k = 0; k < a.dofs.group_size[n]; ++k) group_of_eq[a.dofs.first_eq[n] + k] = gi;
+    }
+  std::vector<int> eq, gl;
+  std::vector<double> Ke;
+  auto couple = [&](const std::vector<int>& e) {
+    gl.clear();
+    for (int q : e) gl.push_back(group_of_eq[q]);
+    std::sort(gl.begin(), gl.end());
+    gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
+    graph.couple_all(gl.data(), static_cast<int>(gl.size()));
+  };
+  for (const MemberCalc& mc : a.members) couple(mc.map.eq);
+  for (const SpringCalc& sc : a.springs) couple(sc.map.eq);
+  const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
+  sym::StiffnessValues K(sd);
+  const size_t ne = a.members.size() + a.springs.size();
+  for (size_t k = 0; k < ne; ++k) {
+    element_stiffness(a, k, eq, Ke);
+    K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
+  }
+  sym::write_solver_files(sd, K, nullptr);
+  sym::store_control_words(sd);
+
+  // Factor and solve.
+  std::vector<double> B(static_cast<size_t>(neq) * nc);
+  for (int c = 0; c < nc; ++c) std::copy(a.rhs[c].begin(), a.rhs[c].end(), B.begin() + static_cast<size_t>(c) * neq);
+  {
+    kavel::solver::StaticSolver solver;
+    solver.factor();
+    if (solver.zero_pivots() > 0) {
+      std::string items;
+      for (int e : solver.zero_pivot_equations()) {
+        for (int n = 1; n <= m.nodes; ++n)
+          for (int d = 0; d < 6; ++d)
+            if (a.dofs.id[n][d] == e) items += " node " + std::to_string(n) + " " + dof_name(d) + ";";
+      }
+      alib::close_all_units();
+      for (const char* ext : {"IAX", "NZP", "KX"}) std::remove(alib::job_file_path(ext).c_str());
+      alib::open_print_file_append("COR");
+      alib::lib_error(2, "CORE-05",
+                      "The structure is a mechanism: " + std::to_string(solver.zero_pivots()) +
+                          " zero pivots, at" + items,
+                      "结构为机构(有 " + std::to_string(solver.zero_pivots()) + " 个零主元):" + items);
+    }
+    solver.solve(B.data(), nc);
+  }
+  std::vector<std::vector<double>> x(nc);
+  for (int c = 0; c < nc; ++c)
+    x[c].assign(B.begin() + static_cast<size_t>(c) * neq, B.begin() + static_cast<size_t>(c + 1) * neq);
+
+  // Static check: the sum of reactions against the sum of loads.
+  const std::vector<Balance> bal = static_balance(m, a, x);
+  print({P}, "");
+  print({6, P}, "  S T A T I C   E Q U I L I B R I U M   C H E C K");
+  print({P}, "");
+  print({P}, "  LOAD CASE     SUM OF LOADS  X        Y              Z      SUM OF REACTIONS  X        Y              Z");
+  bool balanced = true;
+  for (int c = 0; c < nc; ++c) {
+    alib::Fmt f;
+    f.X(2).I(9, c + 1).X(3);
+    double scale = 1e-12;
+    for (int k = 0; k < 3; ++k) {
+      f.E(15, 6, bal[c].load[k]);
+      scale = std::max(scale, std::fabs(bal[c].load[k]) + std::fabs(bal[c].reaction[k]));
+    }
+    f.X(3);
+    for (int k = 0; k < 3; ++k) f.E(15, 6, bal[c].reaction[k]);
+    print({P}, f.str());
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(bal[c].load[k] + bal[c].reaction[k]) > 1e-6 * scale) balanced = false;
+  }
+  if (!balanced)
+    alib::lib_error(1, "CORE-52", "Reactions do not balance the loads: the solution lost accuracy",
+                    "支座反力与荷载不平衡: 求解精度不足");
+
+  // The job files of the modules, now that the solution stands.
+  alib::set_cw01(5);
+  write_array_files(m, a);
+  write_displacements(a, x);
+  write_element_files(m, a);
+  write_steel_sections(m);
+  alib::write_system_files();
+  print({6, P}, "");
+  print({6, P}, " E N D  O F  \" K A V E L C O R E \"");
+}
+
+}  // namespace kcore

@@ -1,0 +1,162 @@
+// The job files of a run: the solver files pass the symbolic checker, the job record and array files
+// have their layouts, and the frame element file reproduces the member end forces the way the frame
+// recovery forms them (stress rows times displacements plus the span-load values).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <analysislib/analysislib.h>
+#include <symbolic.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core_run.h"
+#include "helpers.h"
+#include "jobwrite.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sample_text() {
+  const char* src = std::getenv("KAVEL_SOURCE_DIR");
+  std::ifstream in(std::string(src ? src : ".") + "/samples/building/BUILD3", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct TempJob {
+  fs::path dir, old;
+  explicit TempJob(const std::string& name, const std::string& text) {
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("kavelcore_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary) << text;
+    fs::current_path(dir);
+  }
+  ~TempJob() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+};
+
+int run_job(const std::string& name) {
+  alib::RunScope run;
+  alib::set_job_name(name);
+  try {
+    kcore::run_core();
+  } catch (const alib::RunStop& s) {
+    alib::close_all_units();
+    return s.status;
+  }
+  alib::close_all_units();
+  return alib::last_message_level() == 1 ? 1 : 0;
+}
+
+std::vector<unsigned char> bytes(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+int32_t i4(const std::vector<unsigned char>& b, size_t off) {
+  int32_t v;
+  std::memcpy(&v, b.data() + off, 4);
+  return v;
+}
+
+TEST(JobFiles, SampleBuildingFilesAreConsistent) {
+  const std::string text = sample_text();
+  ASSERT_FALSE(text.empty());
+  TempJob job("BUILD3", text);
+  ASSERT_EQ(run_job("BUILD3"), 0);
+  {
+    alib::RunScope run;
+    alib::set_job_name("BUILD3");
+    alib::read_name_sys();
+    const kavel::symbolic::FileCheck chk = kavel::symbolic::check_solver_files("KX");
+    EXPECT_TRUE(chk.ok) << (chk.problems.empty() ? "" : chk.problems[0]);
+    alib::close_all_units();
+  }
+  const auto sys = bytes("BUILD3.SYS");
+  ASSERT_EQ(sys.size(), 936u);
+  EXPECT_EQ(i4(sys, 684), 39);         // nodes
+  EXPECT_EQ(i4(sys, 692), 90);         // equations
+  EXPECT_EQ(i4(sys, 680), 2);          // static load cases
+  EXPECT_EQ(i4(sys, 236), 63);         // SFRAME members
+  EXPECT_EQ(i4(sys, 456), 30);         // its type
+  EXPECT_EQ(i4(sys, 704), 5);          // static solution complete
+  EXPECT_EQ(i4(sys, 704 + 4 * 40), 1);  // stiffness formed
+  EXPECT_EQ(bytes("SYSTEM"), sys);
+  const auto id = bytes("BUILD3.ID");
+  EXPECT_EQ(i4(id, 4), 39);
+  EXPECT_EQ(i4(id, 8), 7);
+  EXPECT_EQ(i4(id, 24 + 4 * (6 * 39 + 9)), 37);  // node 10 is tied to master 37
+  EXPECT_EQ(bytes("BUILD3.DIS").size(), 2u * 8u * 91u);
+  EXPECT_EQ(bytes("BUILD3.AA2").size(), 2u * (8u + 44u * 8u + 6u * 4u));
+}
+
+TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
+  // Portal with a rigid floor, member loads, rigid zones and a release.
+  const std::string text =
+      "SYSTEM:\nN=5 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n4 R=1 1 1 1 1 1\n5 R=0 0 1 1 1 0\n2 3 R=1 1 0 0 0 1\n\n"
+      "LOADS\n5 L=1 F=10 3 0 0 0 2\n\nJOINT\n1 C=0 0 0\n2 C=0 0 3\n3 C=5 0 3\n4 C=5 0 0\n5 C=2.5 0 3\n\n"
+      "FRAME\n2 1 3 Z=-1 O=2\n1 N=1 B=0.5 0.4 U=30 W=25 C=1E-5\n2 N=2 B=0.3 0.012 0.3 0.02 0.46 0.02 E=2E8 W=78 C=1E-5\n"
+      "1 PZ=0 -8 -0.6 -12 FY=-0.3 5 MXX=2 1.5\n"
+      "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0.3 R=0 0 0 0 0 0 L=0 ACT=1\n"
+      "2 2 3 M=2 DIR2=0 0 1 T=2 E=0.2 0.2 R=0 1 0 0 0 0 L=1 ACT=1\n"
+      "3 3 4 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0 ACT=1\n\nMASTER\n2 3 M=5\n\n";
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(text, m, a);
+  auto x = kt::dense_solve(a);
+  for (const kcore::MemberCalc& mc : a.members) {
+    std::vector<int> eq;
+    std::vector<double> S;
+    kcore::member_stress_rows(mc, eq, S);
+    double Z[6] = {};
+    for (size_t j = 0; j < eq.size(); ++j)
+      if (eq[j] > 0)
+        for (int z = 0; z < 6; ++z) Z[z] += S[j * 6 + z] * x[0][eq[j] - 1];
+    const std::vector<double> P = kcore::member_span_values(m, a, mc, 0);
+    const double L = mc.fm.length();
+    // End forces at I as the frame recovery forms them.
+    const double E1 = Z[2] + P[0], E2 = (Z[0] + Z[1]) / L - P[1], E3 = -Z[0] + P[5];
+    const double E4 = -(Z[3] + Z[4]) / L - P[2], E5 = Z[3] - P[4], E6 = Z[5] + P[3];
+    // Reference: F = K_local T u + fixed-end forces.
+    kcore::Vec12 ug{}, ul, F;
+    for (int i = 0; i < 12; ++i)
+      for (size_t k = 0; k < mc.map.eq.size(); ++k) ug[i] += mc.map.C[i][k] * x[0][mc.map.eq[k] - 1];
+    mc.fm.to_local(ug, ul);
+    for (int i = 0; i < 12; ++i) {
+      F[i] = mc.fixed_local[0][i];
+      for (int j = 0; j < 12; ++j) F[i] += mc.fm.k_local()[i][j] * ul[j];
+    }
+    // Section forces at I: axial tension, shears as end forces, moments as the recovery's signs.
+    const double tol = 1e-9 * (1.0 + std::fabs(F[0]) + std::fabs(F[1]) + std::fabs(F[5]));
+    EXPECT_NEAR(E1, -F[0], tol);
+    EXPECT_NEAR(E3, -F[5], tol);
+    EXPECT_NEAR(E5, F[4], tol);
+    EXPECT_NEAR(E6, -F[3], tol);
+    // The recovery's shears at I: moment difference over L plus the span-load values.
+    EXPECT_NEAR(E2, F[1], tol);
+    EXPECT_NEAR(E4, F[2], tol);
+  }
+}
+
+TEST(JobFiles, MechanismStopsAndLeavesNoSolverFiles) {
+  // A beam pinned at both ends in every rotation cannot carry torsion: a mechanism.
+  const std::string text =
+      "SYSTEM:\nN=2 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 0 0 0\n2 R=1 1 1 0 0 0\n\n"
+      "JOINT\n1 C=0 0 0\n2 C=4 0 0\n\nFRAME\n1 0 0 O=2\n1 N=1 B=0.5 0.3 E=3E7 C=0\n"
+      "1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0 ACT=1\n\n";
+  TempJob job("MECH", text);
+  EXPECT_EQ(run_job("MECH"), 2);
+  EXPECT_FALSE(fs::exists("MECH.KX"));
+  EXPECT_FALSE(fs::exists("MECH.DIS"));
+  EXPECT_FALSE(fs::exists("MECH.T3"));
+}
+
+}  // namespace
