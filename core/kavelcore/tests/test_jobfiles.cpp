@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string sample_text() {
-  const char* src = std::getenv("KAVEL_SOURCE_DIR");
-  std::ifstream in(std::string(src ? src : ".") + "/samples/building/BUILD3", std::ios::binary);
+  std::ifstream in(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();

@@ -1,0 +1,256 @@
+// analysis/ProcessManager: the analysis chain and the starting of programs.
+#include "ProcessManager.h"
+
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+std::string kavelPath = [] {
+  if (const char* p = std::getenv("KAVEL_PATH")) return std::string(p);
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return std::string(".");
+  std::string s(buf, static_cast<size_t>(n));
+  const size_t slash = s.rfind('/');
+  return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
+}();
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string strip_exe(const std::string& name) {
+  const std::string u = upper(name);
+  if (u.size() > 4 && u.compare(u.size() - 4, 4, ".EXE") == 0) return name.substr(0, name.size() - 4);
+  return name;
+}
+
+// The file of a job in the folder: exact name first, then case-insensitively.
+std::string job_file(const std::string& folder, const std::string& name) {
+  const std::string dir = folder.empty() ? "." : folder;
+  const std::string exact = dir + "/" + name;
+  if (::access(exact.c_str(), F_OK) == 0) return exact;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (upper(e->d_name) == upper(name)) {
+        std::string p = dir + "/" + e->d_name;
+        ::closedir(d);
+        return p;
+      }
+    }
+    ::closedir(d);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string FindProgram(const std::string& name) {
+  const std::string want = upper(strip_exe(name));
+  std::string dir = kavelPath;
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  std::string found;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string f = e->d_name;
+      if (upper(strip_exe(f)) != want) continue;
+      const std::string p = dir + "/" + f;
+      if (::access(p.c_str(), X_OK) == 0) {
+        found = p;
+        if (f == strip_exe(name) || f == name) break;  // an exact name wins
+      }
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+  std::vector<std::string> all{path};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string dir = folder.empty() ? "." : folder;
+  const pid_t pid = ::fork();
+  if (pid < 0) return -3;
+  if (pid == 0) {
+    // Child: only async-signal-safe calls between fork and exec.
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int st = 0;
+  while (::waitpid(pid, &st, 0) < 0)
+    if (errno != EINTR) return -3;
+  if (WIFEXITED(st)) return WEXITSTATUS(st) == 127 ? -3 : WEXITSTATUS(st);
+  return 3;  // ended by a signal: as a fatal stop
+}
+
+std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std::string& job) {
+  std::vector<std::string> plan;
+  // Eigen and step modules from the segment headers of the data file (first four letters of a line).
+  bool ritz = false, lanczos = false, eigen = false, step = false;
+  if (const std::string df = job_file(folder, job); !df.empty()) {
+    std::ifstream in(df, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string h = upper(line.substr(0, 4));
+      ritz |= h == "RITZ";
+      lanczos |= h == "LANC";
+      eigen |= h == "EIGE";
+      step |= h == "STEP" || h == "DYNA";
+    }
+  }
+  if (ritz) plan.push_back("vecmodes");
+  else if (lanczos) plan.push_back("krylmodes");
+  else if (eigen) plan.push_back("subspmodes");
+  if (step) plan.push_back("timemarch");
+  // Recovery programs of the element groups in the job record (types at byte 456, counts at 236).
+  struct Kind {
+    int type;
+    const char* program;
+  };
+  static const Kind kinds[] = {{3, "beamforce"},   {30, "girderforce"},  {7, "taperforce"}, {6, "warpforce"},
+                               {31, "linkforce"},  {8, "barforce"},      {10, "tubeforce"}, {14, "plateforce"},
+                               {2, "flatstress"},  {17, "hexaforce"},    {11, "quadhexforce"},
+                               {18, "incompforce"}, {12, "blockforce"}};
+  bool steel = false;
+  if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty()) {
+    std::ifstream in(sys, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+    if (b.size() >= 936) {
+      int32_t ngroups;
+      std::memcpy(&ngroups, b.data() + 688, 4);
+      ngroups = std::clamp(ngroups, 0, 55);
+      for (const Kind& k : kinds)
+        for (int g = 0; g < ngroups; ++g) {
+          int32_t count, type;
+          std::memcpy(&count, b.data() + 236 + 4 * g, 4);
+          std::memcpy(&type, b.data() + 456 + 4 * g, 4);
+          if (count >= 1 && type == k.type) {
+            plan.push_back(k.program);
+            steel |= type == 30;
+            break;
+          }
+        }
+    }
+  }
+  if (steel) plan.push_back("garv");
+  return plan;
+}
+
+CProcessManager::CProcessManager() = default;
+
+CProcessManager::~CProcessManager() { Wait(); }
+
+void CProcessManager::SetFullPathName(const std::string& path) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  const size_t slash = p.rfind('/');
+  m_JobFolder = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : p.substr(0, slash));
+  std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  if (dot != std::string::npos && dot > 0) file.resize(dot);
+  file = upper(file).substr(0, 10);
+  std::memset(m_JobName, 0, sizeof m_JobName);
+  std::memcpy(m_JobName, file.data(), file.size());
+}
+
+void CProcessManager::SetMemoryAccordNodes(int nodes) {
+  // About 4 KB per node for the modules' work arrays, at least 64 MB, below 2 GB.
+  const long mb = 64 + static_cast<long>(std::max(nodes, 0)) / 256;
+  m_nMemory = static_cast<int>(std::min<long>(mb, 2047));
+}
+
+void CProcessManager::SetProcessManagerWnd(CProcessManagerReceiver* receiver) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_pReceiver = receiver;
+}
+
+bool CProcessManager::RunChain(std::vector<ChainStep>& steps, const std::function<void(const ChainStep&)>& progress) {
+  const std::string job = m_JobName;
+  const std::vector<std::string> args{job, "/M:" + std::to_string(m_nMemory)};
+  steps.clear();
+  bool ok = true;
+  auto run = [&](const std::string& name) {
+    ChainStep s;
+    s.program = name;
+    s.path = FindProgram(name);
+    if (s.path.empty()) {
+      s.status = -2;
+      ok = false;
+    } else {
+      s.status = RunProgram(s.path, args, m_JobFolder);
+      if (s.status == -3 || s.status >= 2) ok = false;
+    }
+    steps.push_back(s);
+    if (progress) progress(s);
+    return s.status >= 0 && s.status < 2;
+  };
+  if (!run("kavelcore")) return false;
+  for (const std::string& p : PlanChainAfterCore(m_JobFolder, job)) {
+    const bool fine = run(p);
+    if (!fine && steps.back().status != -2) return false;  // a stop ends the chain; a missing program does not
+  }
+  return ok;
+}
+
+bool CProcessManager::ComputeKavelData(int /*flag*/) {
+  if (m_JobName[0] == 0 || m_running.exchange(true)) return false;
+  if (m_worker.joinable()) m_worker.join();
+  m_worker = std::thread([this] {
+    std::vector<ChainStep> steps;
+    const bool ok = RunChain(steps, nullptr);
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      if (m_pReceiver) m_pReceiver->PostMessage(kAnalysisDoneMessage, ok ? 1 : 0, 0);
+    }
+    m_running = false;
+  });
+  return true;
+}
+
+bool CProcessManager::AddOneProcess(const std::string& program, const std::string& argument, const std::string& folder,
+                                    int /*flag1*/, int /*flag2*/) {
+  const std::string path = FindProgram(program);
+  if (path.empty()) return false;
+  std::vector<std::string> args;
+  if (!argument.empty()) args.push_back(argument);
+  std::vector<std::string> all{path};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string dir = folder.empty() ? "." : folder;
+  // Double fork: the started program is not our child, so nothing waits for it.
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const pid_t g = ::fork();
+    if (g != 0) ::_exit(g < 0 ? 1 : 0);
+    ::setsid();
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int st = 0;
+  while (::waitpid(pid, &st, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+void CProcessManager::Wait() {
+  if (m_worker.joinable()) m_worker.join();
+}

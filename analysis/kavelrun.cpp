@@ -1,0 +1,63 @@
+// kavelrun: runs the analysis chain of a job from a shell.  Usage: kavelrun JOB [/M:n]
+// Run in the job's folder (the data file JOB lies there). One progress line per program with its exit
+// status; the chain stops at the first status of 2 or more, which is also kavelrun's exit status.
+// A program of the chain that is not there is reported as missing; the chain goes on without it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ProcessManager.h"
+
+int main(int argc, char** argv) {
+  std::string job;
+  int memory = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a.rfind("/M:", 0) == 0 || a.rfind("/m:", 0) == 0) && a.size() > 3) memory = std::atoi(a.c_str() + 3);
+    else if (job.empty()) job = a;
+  }
+  if (job.empty()) {
+    std::fprintf(stderr, "usage: kavelrun JOB [/M:megabytes]\n");
+    return 2;
+  }
+  CProcessManager pm;
+  pm.SetFullPathName(job);
+  // Memory from the node count of the SYSTEM segment when not given.
+  if (memory > 0) pm.m_nMemory = memory;
+  else {
+    FILE* f = std::fopen(job.c_str(), "rb");
+    int nodes = 0;
+    if (f) {
+      char line[512];
+      while (std::fgets(line, sizeof line, f)) {
+        const char* n = std::strstr(line, "N=");
+        if (n && (n == line || n[-1] == ' ')) { nodes = std::atoi(n + 2); break; }
+      }
+      std::fclose(f);
+    }
+    pm.SetMemoryAccordNodes(nodes);
+  }
+  std::printf("kavelrun: job %s in %s, programs from %s, /M:%d\n", pm.m_JobName, pm.m_JobFolder.c_str(),
+              kavelPath.c_str(), pm.m_nMemory);
+  std::fflush(stdout);
+  std::vector<ChainStep> steps;
+  int stop = 0, missing = 0;
+  pm.RunChain(steps, [&](const ChainStep& s) {
+    if (s.status == -2) {
+      ++missing;
+      std::printf("kavelrun: %-13s missing (not built), skipped\n", s.program.c_str());
+    } else if (s.status == -3) {
+      stop = 2;
+      std::printf("kavelrun: %-13s could not be started\n", s.program.c_str());
+    } else {
+      if (s.status >= 2) stop = s.status;
+      std::printf("kavelrun: %-13s exit status %d%s\n", s.program.c_str(), s.status,
+                  s.status >= 2 ? " - chain stopped" : (s.status == 1 ? " (warning)" : ""));
+    }
+    std::fflush(stdout);
+  });
+  if (stop) return stop;
+  std::printf("kavelrun: chain finished%s\n", missing ? ", with programs missing" : "");
+  return 0;
+}

@@ -1,0 +1,130 @@
+// Process manager: job name and folder, the chain plan, running programs without a shell, and the
+// end-of-chain report to the receiver.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "ProcessManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  fs::path dir;
+  explicit Folder(const char* tag) {
+    dir = fs::temp_directory_path() / (std::string("kavelpm_") + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Folder() { fs::remove_all(dir); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
+};
+
+// A job record with the given (count, type) groups.
+std::string sys_record(std::initializer_list<std::pair<int, int>> groups) {
+  std::string b(936, '\0');
+  auto put = [&](size_t off, int32_t v) { std::memcpy(&b[off], &v, 4); };
+  put(0, 928);
+  put(932, 928);
+  int g = 0;
+  for (auto [count, type] : groups) {
+    put(236 + 4 * g, count);
+    put(456 + 4 * g, type);
+    ++g;
+  }
+  put(688, g);
+  return b;
+}
+
+TEST(ProcessManager, JobNameAndFolderFromPath) {
+  CProcessManager pm;
+  pm.SetFullPathName("/tmp/some dir/Frame12.prj");
+  EXPECT_STREQ(pm.m_JobName, "FRAME12");
+  EXPECT_EQ(pm.m_JobFolder, "/tmp/some dir");
+  pm.SetFullPathName("C:\\jobs\\B3.SYS");
+  EXPECT_STREQ(pm.m_JobName, "B3");
+  EXPECT_EQ(pm.m_JobFolder, "C:/jobs");
+  pm.SetMemoryAccordNodes(0);
+  EXPECT_EQ(pm.m_nMemory, 64);
+  pm.SetMemoryAccordNodes(100000000);
+  EXPECT_EQ(pm.m_nMemory, 2047);
+}
+
+TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
+  Folder f("plan");
+  f.write("J1", "SYSTEM:\nN=3 L=1\n\nLANCZOS\nV=24 P=5\n\nSTEP\nN=10\n");
+  f.write("J1.SYS", sys_record({{0, 3}, {4, 30}, {2, 31}}));
+  const std::vector<std::string> want{"krylmodes", "timemarch", "girderforce", "linkforce", "garv"};
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J1"), want);
+  f.write("J2", "SYSTEM:\nN=3 L=1\n\nRITZ\nV=24 P=5\n");
+  f.write("j2.sys", sys_record({{5, 3}}));  // found case-insensitively
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J2"), (std::vector<std::string>{"vecmodes", "beamforce"}));
+}
+
+TEST(ProcessManager, ProgramsRunWithoutShellAndReportStatus) {
+  Folder f("run");
+  // Arguments reach the program verbatim: no shell expands or splits them.
+  EXPECT_EQ(RunProgram("/bin/sh", {"-c", "test \"$1\" = 'a b;*' && pwd > where", "x", "a b;*"}, f.dir.string()), 0);
+  std::ifstream in(f.dir / "where");
+  std::string where;
+  std::getline(in, where);
+  EXPECT_EQ(fs::path(where), fs::canonical(f.dir));
+  EXPECT_EQ(RunProgram("/bin/sh", {"-c", "exit 3"}, f.dir.string()), 3);
+  EXPECT_EQ(RunProgram((f.dir / "nothing").string(), {}, f.dir.string()), -3);
+}
+
+struct Recorder : CProcessManagerReceiver {
+  unsigned msg = 0;
+  long w = -1;
+  void PostMessage(unsigned message, long wParam, long) override {
+    msg = message;
+    w = wParam;
+  }
+};
+
+TEST(ProcessManager, ChainEndIsReportedToTheReceiver) {
+  // A fake install folder whose kavelcore stops with status 2.
+  Folder bin("bin"), job("job");
+  bin.write("kavelcore", "#!/bin/sh\necho ran > core.ran\nexit 2\n");
+  fs::permissions(bin.dir / "kavelcore", fs::perms::owner_all);
+  job.write("JOBX", "SYSTEM:\nN=1 L=1\n");
+  const std::string saved = kavelPath;
+  kavelPath = bin.dir.string();
+  CProcessManager pm;
+  Recorder r;
+  pm.SetFullPathName((job.dir / "JOBX").string());
+  pm.SetProcessManagerWnd(&r);
+  ASSERT_TRUE(pm.ComputeKavelData(0));
+  pm.Wait();
+  EXPECT_EQ(r.msg, kAnalysisDoneMessage);
+  EXPECT_EQ(r.w, 0);
+  EXPECT_TRUE(fs::exists(job.dir / "core.ran"));
+  // With a kavelcore that succeeds and nothing else planned, the chain reports success.
+  bin.write("kavelcore", "#!/bin/sh\nexit 0\n");
+  ASSERT_TRUE(pm.ComputeKavelData(0));
+  pm.Wait();
+  EXPECT_EQ(r.w, 1);
+  std::vector<ChainStep> steps;
+  kavelPath = job.dir.string();  // no programs there: kavelcore is missing
+  EXPECT_FALSE(pm.RunChain(steps, nullptr));
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].status, -2);
+  kavelPath = saved;
+}
+
+// The sample building through the command-line front, with the programs of the build.
+TEST(ProcessManager, SampleBuildingRunsThroughTheChain) {
+  Folder job("sample");
+  fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", job.dir / "BUILD3");
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+  ASSERT_EQ(RunProgram(bin + "/kavelrun", {"BUILD3"}, job.dir.string()), 0);
+  EXPECT_TRUE(fs::exists(job.dir / "BUILD3.DIS"));
+  EXPECT_TRUE(fs::exists(job.dir / "BUILD3.T30"));
+  EXPECT_EQ(fs::file_size(job.dir / "BUILD3.SYS"), 936u);
+}
+
+}  // namespace
