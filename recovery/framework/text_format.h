@@ -4,7 +4,8 @@
 
 namespace kavel::recovery {
 
-// Integer right-aligned in w columns; a number that does not fit fills the field with '*'.
+// Integer right-aligned in w columns (the service library's edit descriptors: a value that does not fit
+// fills its field with asterisks).
 std::string fmt_i(long long v, int w);
 // Fixed-point real, w columns, d decimals; '*' fill when it does not fit.
 std::string fmt_f(double v, int w, int d);

@@ -18,6 +18,7 @@
 #include "../framework/vector_store.h"
 #include "frame_sections.h"
 #include "rein_data.h"
+#include "section_stresses.h"
 
 namespace kavel::recovery {
 
@@ -107,6 +108,7 @@ class FrameRun {
   // member line
   int T_ = 0, G_ = 0, left_ = 0, ns_ = 2;
   ReinMember reinm_;
+  SectionStresses stresses_;
   double lf_ = 1.0;
   // per-vector and per-section work
   std::vector<double> Z, E, FS, R, X;
@@ -136,11 +138,6 @@ void FrameRun::read_headers() {
 
 void FrameRun::read_tables() {
   alib::RecordIn rec;
-  if (ntab_ > 0) {
-    // stress tables of specified sections: passed over (section type, kind, points; shape values;
-    // default moduli)
-    if (!alib::read_record(T_UNIT, rec)) bad_t_file();
-  }
   SINGLE.assign(nsect_, 0.0);
   SECV.assign(static_cast<std::size_t>(nsv_) * nsect_, 0.0);
   if (!alib::read_record(T_UNIT, rec) || !rec.reals(SINGLE.data(), nsect_) || !rec.reals(SECV.data(), SECV.size()))
@@ -256,6 +253,7 @@ void FrameRun::next_member_line() {
   ns_ = std::max(T_ + 2, 2);
   left_ = std::max(G_, 0) + 1;
   if (rein_) reinm_.read_keys();
+  if (ntab_ > 0) stresses_.member_line(sectype_);
 }
 
 void FrameRun::section_row(double x, const double F[6]) {
@@ -278,6 +276,7 @@ void FrameRun::member_loop() {
   FS.assign(static_cast<std::size_t>(nsmax) * 6 * ncol, 0.0);
   R.assign(static_cast<std::size_t>(nsmax) * 6, 0.0);
   X.assign(nsmax, 0.0);
+  read_tables();
   if (rein_) reinm_.defaults(lf_);
   for (auto& m : max_) m = Extremum{};
   std::vector<double> ubuf;  // one combination's section records of a member, written in a row
@@ -360,8 +359,21 @@ void FrameRun::member_loop() {
       if (rein_) write_rein_type(cs_.TYPE[n - 1]);
       if (printed) {
         put_line2(ECHO, PRINT, "");
-        put_line2(ECHO, PRINT, " " + fmt_i(n, 3));
-        for (int s = 0; s < ns; ++s) section_row(X[s], &R[6 * static_cast<std::size_t>(s)]);
+        if (!stresses_.wanted() && N_ == 0) {
+          put_line2(ECHO, PRINT, " " + fmt_i(n, 3));
+          for (int s = 0; s < ns; ++s) section_row(X[s], &R[6 * static_cast<std::size_t>(s)]);
+        } else {
+          put_line2(ECHO, PRINT, "   荷载组合号:" + fmt_i(n, 3));
+          put_line2(ECHO, PRINT, "");
+          put_line2(ECHO, PRINT, "     内 力:");
+          put_line2(ECHO, PRINT, "");
+          double mean = 0.0;
+          for (int s = 0; s < ns; ++s) {
+            section_row(X[s], &R[6 * static_cast<std::size_t>(s)]);
+            mean += R[6 * static_cast<std::size_t>(s)];
+          }
+          stresses_.print(R.data(), ns, mean / ns);
+        }
       }
       if (O_ > 0)
         for (int s = 0; s < ns; ++s)
@@ -480,9 +492,16 @@ void FrameRun::run() {
   check_storage(F, words_);
   P.assign(static_cast<std::size_t>(npr_) * nlc_, 0.0);
   LG.assign(nlc_, 0);
-  read_tables();
-  // section lines, load-group lines and further lines of the segment
-  for (int k = 0; k < nsect_ + nlgrp_ + nskip_; ++k) DataLines::read_line();
+  // section lines (read for their stress points when the element file has stress tables), load-group
+  // lines and further lines of the segment
+  if (ntab_ > 0) {
+    if (!stresses_.read_tables(T_UNIT, nsect_, ntab_, ntpts_, N_))
+      coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T3 or T30",
+                 "应力(内力)-位移文件 T3 或 T30 错误");
+  } else {
+    for (int k = 0; k < nsect_; ++k) DataLines::read_line();
+  }
+  for (int k = 0; k < nlgrp_ + nskip_; ++k) DataLines::read_line();
   split_combination_storage(vs_, work_, F, words_, cs_.nv, vs_.neq, count_);
   if (vs_.out_of_core) {
     vs_.kunit = K_UNIT;

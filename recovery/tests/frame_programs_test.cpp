@@ -292,3 +292,24 @@ TEST(Taperforce, AreaProportionalLoad) {
   }
   EXPECT_NE(job.text(job.path("F7")).find("V F R A M E"), std::string::npos);
 }
+
+// Stresses at a chosen section of a rectangular cantilever: bending stress M c / I at the top edge,
+// 1.5 V / A at the centre, and with N = 2 the largest bending stress M / W.
+TEST(Beamforce, StressesAtSpecifiedSection) {
+  const double L = 2.0, P = 10.0;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) + "FRAME\nO=2 N=2\n1 Q=0.018,0.009,0.18 X=0,0 Y=0.3,0\nT=1 J=1\n");
+  FrameFile ff = one_member_file(cantilever(L), 1);
+  ff.header = {1, 0, 0, 2, 1, 0, 0};
+  ff.tables = {Rec().is({1, 1, 2}).ds({0.3, 0, 0, 0.6, 0, 0, 0, 0, 0.18, 0.0054, 0.00135, 0}).ds({0, 0})};
+  write_frame_files(job, "3", ff);
+  job.direct("DIS", {{0, P * L * L * L / (3 * E * I), 0, 0, 0, P * L * L / (2 * E * I)}}, 6);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  std::string print = job.text(job.path("F3"));
+  EXPECT_NE(print.find("S T A T I C      M O M E N T"), std::string::npos);
+  EXPECT_NE(print.find("S T R E S S E S  A T  S P E C I F I E D"), std::string::npos);
+  EXPECT_NE(print.find("      1111.111      "), std::string::npos);          // M / W1 at section 1
+  EXPECT_NE(print.find("     -1111.111"), std::string::npos) << print;  // sigma = -y M / I at y = 0.3
+  EXPECT_NE(print.find("       -83.333"), std::string::npos);         // tau = 1.5 V / A, V = -10
+}

@@ -213,6 +213,7 @@ struct FrameMember {
 
 struct FrameFile {
   std::vector<int> header;  // 7 integers (6 for tapered members)
+  std::vector<Rec> tables;  // stress-table record, when the header announces tables
   std::vector<double> single, secv;
   std::vector<int> lint;  // load table integers (empty: no load table)
   std::vector<double> lval;
@@ -222,6 +223,7 @@ struct FrameFile {
 inline void write_frame_files(JobDir& job, const std::string& n, const FrameFile& ff) {
   std::vector<Rec> recs, krecs;
   recs.push_back(Rec().is(ff.header));
+  for (const Rec& t : ff.tables) recs.push_back(t);
   recs.push_back(Rec().ds(ff.single).ds(ff.secv));
   if (!ff.lint.empty()) recs.push_back(Rec().is(ff.lint).ds(ff.lval));
   for (const auto& m : ff.members) {

@@ -6,6 +6,7 @@
 #include "framework/combination_state.h"
 #include "framework/load_cases.h"
 #include "member/frame_sections.h"
+#include "member/section_stresses.h"
 #include "member/small_members.h"
 
 using namespace kavel::recovery;
@@ -188,4 +189,24 @@ TEST(ThinWalledMembers, EndResolution) {
   const double s = 1.0 / std::sqrt(2.0);
   EXPECT_NEAR(out[0], s * (1 + 2), 1e-15);
   EXPECT_NEAR(out[5], s * (4 + 5), 1e-15);
+}
+
+// Static moments of the part of a section cut off at a point: a rectangle 0.3 wide and 0.6 deep.
+TEST(SectionStresses, RectangleStaticMoments) {
+  double B[12] = {0.3, 0, 0, 0.6, 0, 0, 0, 0, 0.18, 0.0054, 0.00135, 0};
+  double centre[8] = {0.0, 0.0};
+  section_static_moments(1, B, centre);
+  EXPECT_NEAR(centre[5], 0.0135, 1e-15);
+  EXPECT_NEAR(centre[7], 0.00675, 1e-15);
+  double edge[8] = {0.15, 0.3};
+  section_static_moments(1, B, edge);
+  EXPECT_NEAR(edge[5], 0.0, 1e-15);
+  EXPECT_NEAR(edge[7], 0.0, 1e-15);
+  // a box 0.4 x 0.6 (walls 0.02, flanges 0.03) at its centre: the flange and half the two webs
+  double box[12] = {0.4, 0.54, 0.03, 0.02};
+  double c[8] = {0.0, 0.0};
+  section_static_moments(9, box, c);
+  const double h = 0.27, e = 0.3;
+  EXPECT_NEAR(c[5], e * e * 0.02 + (h + e) * (0.2 - 0.02) * 0.03, 1e-12);
+  EXPECT_NEAR(c[5], 2 * 0.02 * e * e / 2 + 0.36 * 0.03 * 0.285, 1e-12);  // by parts
 }

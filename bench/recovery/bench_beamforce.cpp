@@ -1,0 +1,112 @@
+// bench/recovery/bench_beamforce: beamforce on 20,000 members x 50 combinations x 11 sections
+//
+// The job (a chain of members along X, five static load cases, fifty combinations) is written once.
+// BM_IoFloor reads the element and displacement files and writes a file of the force file's size,
+// in 1 MB blocks; BM_Beamforce runs the program in core and with a work array that forces the
+// out-of-core blocks. Only member 1 is printed (DELE), as a large job would be run.
+// Environment: BENCH_MEMBERS overrides the member count.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "job_fixture.h"
+
+using namespace rtest;
+
+namespace {
+
+struct BigJob {
+  std::unique_ptr<JobDir> job;
+  long long ubytes = 0;
+  int members = 20000;
+  BigJob() {
+    if (const char* m = std::getenv("BENCH_MEMBERS")) members = std::atoi(m);
+    const int nlc = 5, ncomb = 50, nnode = members + 1, neq = 6 * nnode;
+    job = std::make_unique<JobDir>("BIG");
+    SysSpec s;
+    s.nstat = nlc;
+    s.nnode = nnode;
+    s.neq = neq;
+    s.groups = {{"FRAM", members, 3}};
+    s.cw[6] = 4 * 1048576;
+    job->sys(s);
+    std::string data = "SYSTEM\nUNIT=0 U=1\nFRAME\nO=2\n1\nT=9 G=" + std::to_string(members - 1) + "\nCOMB\n";
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int n = 1; n <= ncomb; ++n) {
+      data += std::to_string(n) + " C=";
+      for (int c = 0; c < nlc; ++c) data += std::to_string(1.0 + 0.5 * u(rng)) + (c + 1 < nlc ? "," : "\n");
+    }
+    data += "0\nDELE\nM=3\n1\n0\n0\n";
+    job->data(data);
+    FrameFile ff;
+    ff.header = {1, 0, 0, 0, 0, 0, 0};
+    ff.single = {0.0};
+    ff.secv.assign(6, 0.0);
+    for (int i = 0; i < members; ++i) {
+      FrameMember m;
+      m.number = i + 1;
+      m.L = 3.0 + 0.001 * (i % 100);
+      for (int k = 0; k < 12; ++k) m.eqs.push_back(6 * i + k + 1);
+      m.S = frame_stress_matrix(3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4, m.L);
+      m.P.assign(9 * nlc, 0.0);
+      for (auto& p : m.P) p = 10.0 * u(rng);
+      m.LG.assign(nlc, 0);
+      ff.members.push_back(std::move(m));
+    }
+    write_frame_files(*job, "3", ff);
+    std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
+    for (auto& v : dis)
+      for (auto& x : v) x = 1e-3 * u(rng);
+    job->direct("DIS", dis, neq);
+    // header + per member (record of 3 ints and 11 positions) + ncomb x 11 section records
+    ubytes = 16 + static_cast<long long>(members) * ((8 + 12 + 88) + ncomb * 11 * 56);
+  }
+};
+
+BigJob& big() {
+  static BigJob b;
+  return b;
+}
+
+void BM_IoFloor(benchmark::State& st) {
+  BigJob& b = big();
+  std::vector<char> buf(1 << 20);
+  for (auto _ : st) {
+    long long got = 0;
+    for (const char* ext : {"T3", "DIS"}) {
+      std::FILE* f = std::fopen(b.job->path(ext).c_str(), "rb");
+      size_t n;
+      while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) got += static_cast<long long>(n);
+      std::fclose(f);
+    }
+    std::FILE* f = std::fopen(b.job->path("UFLOOR").c_str(), "wb");
+    for (long long left = b.ubytes; left > 0; left -= static_cast<long long>(buf.size()))
+      std::fwrite(buf.data(), 1, static_cast<size_t>(std::min<long long>(left, buf.size())), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(got);
+  }
+  std::remove(b.job->path("UFLOOR").c_str());
+  st.counters["MB_written"] = static_cast<double>(b.ubytes) / 1e6;
+}
+
+void BM_Beamforce(benchmark::State& st, const char* args) {
+  BigJob& b = big();
+  for (auto _ : st) {
+    int rc = b.job->run("beamforce", args);
+    if (rc != 0) st.SkipWithError("beamforce failed");
+  }
+  auto recs = b.job->bytes("U3").size();
+  st.counters["U3_MB"] = static_cast<double>(recs) / 1e6;
+}
+
+BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(BM_Beamforce, in_core, "")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// 2 megawords hold a quarter of the equations per block: six blocks of members
+BENCHMARK_CAPTURE(BM_Beamforce, out_of_core, "/M:2")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
