@@ -16,6 +16,7 @@ class MemoryIO : public SolverIO {
     if (u == units_.end() || record < 1 || record > int64_t(u->second.size())) return false;
     const auto& r = u->second[record - 1];
     if (int64_t(r.size()) < bytes) return false;
+    ++reads;
     std::memcpy(data, r.data(), bytes);
     return true;
   }
@@ -31,7 +32,7 @@ class MemoryIO : public SolverIO {
     auto u = units_.find(unit);
     return u == units_.end() ? 0 : int64_t(u->second.size());
   }
-  int64_t reads = 0;
+  int64_t reads = 0;  // successful reads, for tests of the resident-block table
 
  private:
   std::map<int, std::vector<std::vector<unsigned char>>> units_;

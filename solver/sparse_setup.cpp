@@ -158,15 +158,28 @@ SparseArrays::SparseArrays(SparseState& st)
   st.UPD = upd_.data();
 }
 
-const Worker& worker() {
-  static const Worker* chosen = [] {
+namespace {
+const Worker* best_worker() {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &avx2::worker;
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &avx2::worker;
 #endif
-    return &base::worker;
-  }();
-  return *chosen;
+  return &base::worker;
+}
+const Worker* chosen_worker = nullptr;
+}  // namespace
+
+const Worker& worker() {
+  if (!chosen_worker) chosen_worker = best_worker();
+  return *chosen_worker;
+}
+
+bool use_kernels(const char* isa) {
+  const std::string want = isa ? isa : "";
+  if (want == "base") chosen_worker = &base::worker;
+  else if (want == "avx2" && best_worker() == &avx2::worker) chosen_worker = &avx2::worker;
+  else return false;
+  return true;
 }
 
 const char* kernel_isa() { return worker().name; }

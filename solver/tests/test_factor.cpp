@@ -79,6 +79,8 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
       {sym::Ordering::MinimumDegree, 500, 1, 1}, {sym::Ordering::Natural, 200, 4, 30},
       {sym::Ordering::Metis, 120, 2, 5},
   };
+  for (const char* isa : {"base", "avx2"}) {
+  if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& v : variants) {
     sym::SymbolicOptions opt;
     opt.ordering = v.ordering;
@@ -93,8 +95,10 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
     run.factor();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(run.st.zero_count, 0);
-    EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C;
+    EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C << " kernels " << isa;
   }
+  }
+  kavel::solver::use_kernels("avx2");
 }
 
 TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
@@ -108,6 +112,7 @@ TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
   const auto A = dense(d, K);
   const int n = d.neq;
   for (int C : {30, 2}) {
+    kavel::solver::use_kernels(C == 2 ? "base" : "avx2");
     Loaded run(d, K, C, C == 30 ? 30 : 3);
     testing::internal::CaptureStdout();
     run.factor();
@@ -130,6 +135,7 @@ TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
       }
     }
   }
+  kavel::solver::use_kernels("avx2");
 }
 
 TEST(SparseMultiply, ProductEqualsDenseProduct) {
@@ -162,6 +168,81 @@ TEST(SparseMultiply, ProductEqualsDenseProduct) {
         }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SparseSolve, ResidentBlocksAreNotReadAgain) {
+  alib::RunScope scope;
+  const Model m = grid(4, 4, 2, 0, 8);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 300;
+  const auto d = sym::prepare(m.graph, opt);
+  ASSERT_GT(d.w48, 3);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.5);
+  // All blocks in their own slots: after the factorization a solve reads nothing.
+  Loaded all(d, K, 30, 30);
+  testing::internal::CaptureStdout();
+  all.factor();
+  testing::internal::GetCapturedStdout();
+  std::vector<double> b(d.neq, 1.0);
+  const int64_t before = all.io.reads;
+  all.solve(b, 1);
+  all.solve(b, 1);
+  EXPECT_EQ(all.io.reads, before) << d.w48 << " blocks";
+  // Two slots: a warm full solve reads 2·(NB − S) blocks.
+  Loaded two(d, K, 2, 2);
+  testing::internal::CaptureStdout();
+  two.factor();
+  testing::internal::GetCapturedStdout();
+  two.solve(b, 1);
+  const int64_t warm = two.io.reads;
+  two.solve(b, 1);
+  EXPECT_EQ(two.io.reads - warm, 2 * (d.w48 - 2));
+}
+
+// With an elimination limit below NS the factorization leaves, in the trapezoids of the later
+// supernodes, the Schur complement K22 − K21·K11⁻¹·K12 (static condensation).
+TEST(SparseFactor, EliminationLimitLeavesTheSchurComplement) {
+  alib::RunScope scope;
+  const Model m = grid(4, 3, 3, 0, 12);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 400;
+  auto probe = sym::prepare(m.graph, opt);
+  opt.elimination_limit = probe.ns - 5;
+  const auto d = sym::prepare(m.graph, opt);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.5);
+  Loaded run(d, K, 2, 2);
+  testing::internal::CaptureStdout();
+  run.factor();
+  testing::internal::GetCapturedStdout();
+  const int n = d.neq, n1 = d.super(d.w43, 1), n2 = n - n1;
+  // Dense matrix in solver order and its Schur complement by dense elimination.
+  const auto A = dense(d, K);
+  const auto inv = d.invpn();
+  std::vector<double> P(size_t(n) * n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) P[size_t(inv[j] - 1) * n + inv[i] - 1] = A[size_t(j) * n + i];
+  for (int k = 0; k < n1; ++k)
+    for (int j = k + 1; j < n; ++j) {
+      const double f = P[size_t(k) * n + j] / P[size_t(k) * n + k];
+      for (int i = k + 1; i < n; ++i) P[size_t(j) * n + i] -= f * P[size_t(k) * n + i];
+    }
+  std::vector<double> L, D;
+  rebuild(d, run.io, L, D);
+  double err = 0, big = 0;
+  for (int j = n1; j < n; ++j)
+    for (int i = j; i < n; ++i) {
+      const double got = i == j ? D[j] : L[size_t(j) * n + i];
+      err = std::max(err, std::fabs(got - P[size_t(j) * n + i]));
+      big = std::max(big, std::fabs(P[size_t(j) * n + i]));
+    }
+  EXPECT_GT(n2, 0);
+  EXPECT_LE(err / big, 1e-12);
 }
 
 }  // namespace
