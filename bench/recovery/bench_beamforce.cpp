@@ -2,10 +2,15 @@
 //
 // The job (a chain of members along X, five static load cases, fifty combinations) is written once.
 // BM_IoFloor reads the element and displacement files and writes a file of the force file's size,
-// in 1 MB blocks; BM_Beamforce runs the program in core and with a work array that forces the
-// out-of-core blocks. Only member 1 is printed (DELE), as a large job would be run.
+// in 1 MB blocks; BM_IoFloorRecords does the same through the service library's record calls, one
+// record at a time as the force file is laid out; BM_Beamforce runs the program in core and with a
+// work array that forces the out-of-core blocks. Only member 1 is printed (DELE), as a large job would be run.
 // Environment: BENCH_MEMBERS overrides the member count.
 #include <benchmark/benchmark.h>
+
+#include <analysislib/job_files.h>
+#include <analysislib/run_context.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -92,6 +97,36 @@ void BM_IoFloor(benchmark::State& st) {
   st.counters["MB_written"] = static_cast<double>(b.ubytes) / 1e6;
 }
 
+void BM_IoFloorRecords(benchmark::State& st) {
+  BigJob& b = big();
+  const int neq = 6 * (b.members + 1), ncomb = 50, ns = 11;
+  std::string old = std::filesystem::current_path().string();
+  std::filesystem::current_path(b.job->dir());
+  std::vector<double> v(neq), sec(6, 1.0), x(ns, 0.5);
+  for (auto _ : st) {
+    alib::RunScope run;
+    alib::set_job_name("BIG");
+    alib::open_job_file(8, "T3", 2);
+    alib::RecordIn rec;
+    long long got = 0;
+    while (alib::read_record(8, rec)) got += static_cast<long long>(rec.size());
+    alib::close_unit(8);
+    alib::open_direct_file(14, "DIS", 2, 0, 0, 0, neq + 1, 0);
+    for (int k = 1; k <= 5; ++k) alib::read_direct_raw(14, k, v.data(), 8 * v.size());
+    alib::close_unit(14);
+    alib::open_job_file(7, "UFL", 1);
+    int32_t head[3] = {b.members, ncomb, ns};
+    alib::write_record_pieces(7, {{head, 8}});
+    for (int m = 0; m < b.members; ++m) {
+      alib::write_record_pieces(7, {{head, 12}, {x.data(), 8 * x.size()}});
+      for (int r = 0; r < ncomb * ns; ++r) alib::write_record_pieces(7, {{sec.data(), 48}});
+    }
+    alib::close_unit(-7);
+    benchmark::DoNotOptimize(got);
+  }
+  std::filesystem::current_path(old);
+}
+
 void BM_Beamforce(benchmark::State& st, const char* args) {
   BigJob& b = big();
   for (auto _ : st) {
@@ -103,9 +138,10 @@ void BM_Beamforce(benchmark::State& st, const char* args) {
 }
 
 BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_CAPTURE(BM_Beamforce, in_core, "")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-// 2 megawords hold a quarter of the equations per block: six blocks of members
-BENCHMARK_CAPTURE(BM_Beamforce, out_of_core, "/M:2")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_IoFloorRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_Beamforce, in_core, "")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// 2 megawords hold a sixth of the equations per block: six blocks of members
+BENCHMARK_CAPTURE(BM_Beamforce, out_of_core, "/M:2")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -114,6 +114,16 @@ class FrameRun {
   std::vector<double> Z, E, FS, R, X;
   double A5_[5] = {};
   Extremum max_[6];
+  // Sections that may reach RMAX times the final maxima: every section with a component at or above
+  // RMAX times its maximum so far (the final maximum is never smaller, so no listed section is
+  // missed). When too many collect, the list is formed from the force file read back instead.
+  struct Candidate {
+    int member, section, comb;
+    double F[6];
+  };
+  std::vector<Candidate> cand_;
+  bool cand_overflow_ = false;
+  static constexpr std::size_t MAX_CANDIDATES = 1u << 19;
 };
 
 void FrameRun::read_headers() {
@@ -353,8 +363,23 @@ void FrameRun::member_loop() {
       for (int s = 0; s < ns; ++s) {
         double* Rs = &R[6 * static_cast<std::size_t>(s)];
         combine_with_modal_done(cs_, M, &FS[static_cast<std::size_t>(s) * 6 * ncol], Rs, 6, 6);
-        for (int c = 0; c < 6; ++c)
-          if (std::fabs(Rs[c]) > max_[c].value) max_[c] = {std::fabs(Rs[c]), number_, s + 1, n};
+        bool near = false;
+        for (int c = 0; c < 6; ++c) {
+          const double v = std::fabs(Rs[c]);
+          if (v > max_[c].value) max_[c] = {v, number_, s + 1, n};
+          near = near || (v > 0.0 && v >= rmax_ * max_[c].value);
+        }
+        if (near && O_ > 0 && !cand_overflow_) {
+          if (cand_.size() < MAX_CANDIDATES) {
+            Candidate cd{number_, s + 1, n, {}};
+            for (int c = 0; c < 6; ++c) cd.F[c] = Rs[c];
+            cand_.push_back(cd);
+          } else {
+            cand_overflow_ = true;
+            cand_.clear();
+            cand_.shrink_to_fit();
+          }
+        }
       }
       if (rein_) write_rein_type(cs_.TYPE[n - 1]);
       if (printed) {
@@ -415,6 +440,24 @@ void FrameRun::print_members_within() {
     put_line(u, std::string(113, '-'));
     put_line(u, "    单元号 断面位置号 荷载组合号 内力分量标记     轴力     1-2剪力     1-2弯矩     1-3剪力      1-3弯矩       扭矩");
   }
+  auto row = [&](int member, int s, int n, const double* F) {
+    std::string marks;
+    bool any = false;
+    for (int c = 0; c < 6; ++c) {
+      bool hit = active[c] && std::fabs(F[c]) >= limit[c];
+      any = any || hit;
+      marks += hit ? '*' : '0';
+    }
+    if (!any) return;
+    std::string line = fmt_i(member, 8) + blanks(3) + fmt_i(s, 5) + blanks(7) + fmt_i(n, 5) + blanks(6) +
+                       blanks(8 - 6) + marks;
+    for (int c = 0; c < 6; ++c) line += fmt_f(F[c], 12, 3);
+    put_line2(ECHO, PRINT, line);
+  };
+  if (!cand_overflow_) {
+    for (const Candidate& cd : cand_) row(cd.member, cd.section, cd.comb, cd.F);
+    return;
+  }
   // read the force file back
   alib::rewind_unit(U_UNIT);
   alib::RecordIn rec;
@@ -431,18 +474,7 @@ void FrameRun::print_members_within() {
       for (int s = 1; s <= ns; ++s) {
         double F[6];
         if (!alib::read_record_pieces(U_UNIT, {{F, 48}})) bad();
-        std::string marks;
-        bool any = false;
-        for (int c = 0; c < 6; ++c) {
-          bool hit = active[c] && std::fabs(F[c]) >= limit[c];
-          any = any || hit;
-          marks += hit ? '*' : '0';
-        }
-        if (!any) continue;
-        std::string line = fmt_i(head[0], 8) + blanks(3) + fmt_i(s, 5) + blanks(7) + fmt_i(n, 5) + blanks(6) +
-                           blanks(8 - 6) + marks;
-        for (int c = 0; c < 6; ++c) line += fmt_f(F[c], 12, 3);
-        put_line2(ECHO, PRINT, line);
+        row(head[0], s, n, F);
       }
   }
 }

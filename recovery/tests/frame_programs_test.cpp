@@ -222,6 +222,27 @@ TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
   ASSERT_EQ(out.run("beamforce", "/K:6"), 0) << out.text("beamforce.out");
   ASSERT_GT(in.bytes("U3").size(), 1000u);
   EXPECT_EQ(in.bytes("U3"), out.bytes("U3"));
+  // the members within 95 % of each component's maximum, counted from the force file
+  FrameForces f = read_frame_forces(in, "U3");
+  double mx[6] = {0, 0, 0, 0, 0, 0};
+  for (const auto& m : f.members)
+    for (const auto& F : m.F)
+      for (int c = 0; c < 6; ++c) mx[c] = std::max(mx[c], std::fabs(F[c]));
+  int listed = 0;
+  for (const auto& m : f.members)
+    for (const auto& F : m.F) {
+      bool hit = false;
+      for (int c = 0; c < 6; ++c) hit = hit || (mx[c] > 1e-6 && std::fabs(F[c]) >= 0.95 * mx[c]);
+      listed += hit;
+    }
+  std::string print = in.text(in.path("F3"));
+  std::size_t p = print.find(std::string(113, '-'));
+  ASSERT_NE(p, std::string::npos);
+  std::size_t end = print.find(" E N D", p);
+  int lines = 0;
+  for (std::size_t q = print.find('\n', p); q < end; q = print.find('\n', q + 1)) ++lines;
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(lines - 3, listed);  // the end of the rule, the column line, the empty line before the end
   EXPECT_EQ(tiny.run("beamforce", "/K:5"), 2);
   EXPECT_NE(tiny.text("beamforce.out").find("FORCES-02"), std::string::npos) << tiny.text("beamforce.out");
 }
