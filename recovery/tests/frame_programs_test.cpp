@@ -334,3 +334,43 @@ TEST(Beamforce, StressesAtSpecifiedSection) {
   EXPECT_NE(print.find("     -1111.111"), std::string::npos) << print;  // sigma = -y M / I at y = 0.3
   EXPECT_NE(print.find("       -83.333"), std::string::npos);         // tau = 1.5 V / A, V = -10
 }
+
+// The reinforcement file: parameters with their defaults in kN-m (a key with the wrong number of
+// values keeps its defaults), the member record, and one type-code record per combination.
+TEST(Beamforce, ReinforcementFile) {
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1));
+  job.data(std::string(DATA_HEAD) +
+           "FRAME\nO=2\n1\nT=0 I=1.1,1.2,1.3,1.4 THKT=0.04\nREIN\nI=2 F=360000 K=0.5,0.5 V=200000,1.0\n"
+           "FORC\n1 C=1 T=5\n2 C=2 T=7\n0\n");
+  FrameMember m = cantilever(2.0);
+  m.a = 0.1;
+  FrameFile ff = one_member_file(m, 1);
+  ff.single = {9.0};
+  ff.secv = {1, 2, 3, 4, 5, 6};
+  write_frame_files(job, "3", ff);
+  job.direct("DIS", {{0, 1e-3, 0, 0, 0, 1e-3}}, 6);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  auto recs = job.records("RN");
+  ASSERT_EQ(recs.size(), 1u + 1 + 2);
+  RecIn h = recs[0];
+  ASSERT_EQ(h.b.size(), 4u + 14 * 8);
+  EXPECT_EQ(h.i(), 2);
+  const double want[14] = {300000, 300000, 0.544, 0.544, 0.35, 0.004, 0.8, 0.008, 2, 0.008, 2, 200000, 1.0, 0.7};
+  for (double w : want) EXPECT_DOUBLE_EQ(h.d(), w);
+  RecIn r = recs[1];
+  ASSERT_EQ(r.b.size(), 4u * 8 + 4 + 4 * 8 + 8 + 6 * 8 + 3 * 8);
+  EXPECT_DOUBLE_EQ(r.d(), 0.1);    // a
+  EXPECT_DOUBLE_EQ(r.d(), 0.0);    // b
+  EXPECT_DOUBLE_EQ(r.d(), 0.04);   // cover, tension side
+  EXPECT_DOUBLE_EQ(r.d(), 0.035);  // cover, compression side (default 0.035 m)
+  EXPECT_EQ(r.i(), 1);
+  for (double f : {1.1, 1.2, 1.3, 1.4}) EXPECT_DOUBLE_EQ(r.d(), f);
+  EXPECT_DOUBLE_EQ(r.d(), 9.0);
+  for (double f : {1, 2, 3, 4, 5, 6}) EXPECT_DOUBLE_EQ(r.d(), f);
+  EXPECT_DOUBLE_EQ(r.d(), 1.9);  // clear length
+  EXPECT_EQ(recs[2].i(), 5);
+  EXPECT_EQ(recs[3].i(), 7);
+  EXPECT_NE(job.text(job.path("F3")).find(" STRENGTH OF STEEL RESISTANCE AGAINST TENSION  -------  =  300000.000"),
+            std::string::npos);
+}

@@ -181,3 +181,45 @@ TEST(Warpforce, EndForcesAndReuse) {
   for (double v : expect2) EXPECT_NEAR(r2.d(), v, 1e-12);
   EXPECT_NE(job.text(job.path("F6")).find(" E N D   O F  \" W A R P F O R C E \"  "), std::string::npos);
 }
+
+// Damaged or missing input stops the run with the coded message, never with a crash or a silent result.
+TEST(BadInput, DamagedFilesGiveCodedMessages) {
+  struct Case {
+    const char* name;
+    int spring_n;          // equations of the spring record
+    int eq;                // its second equation number
+    bool truncate_t;       // element file cut short
+    int dis_records;       // records in NAME.DIS (0: no file)
+    const char* code;
+  } cases[] = {
+      {"more than six spring equations", 7, 2, false, 1, "FORCE-10"},
+      {"equation beyond the job", 2, 11, false, 1, "FORCE-10"},
+      {"element file cut short", 2, 2, true, 1, "FORCE-10"},
+      {"no displacement file", 2, 2, false, 0, "LIB-16"},
+  };
+  for (const Case& c : cases) {
+    JobDir job;
+    job.sys(sys_of(1, 2, 10, "SPRI", 2, 31));
+    job.data(std::string(DATA_HEAD));
+    std::vector<int> eqs(c.spring_n, 1);
+    eqs[1] = c.eq;
+    std::vector<double> S(c.spring_n, 1.0);
+    std::vector<Rec> recs = {Rec().i(c.spring_n).i(0).i(0).i(0).i(1).is(eqs), Rec().ds(S)};
+    if (!c.truncate_t) recs.insert(recs.end(), recs.begin(), recs.end());
+    job.seq("T31", recs);
+    if (c.dis_records > 0) job.direct("DIS", {std::vector<double>(10, 1e-3)}, 10);
+    EXPECT_EQ(job.run("linkforce"), 2) << c.name;
+    EXPECT_NE(job.text("linkforce.out").find(c.code), std::string::npos) << c.name << "\n" << job.text("linkforce.out");
+  }
+}
+
+// A displacement file shorter than the records the combinations need.
+TEST(BadInput, ShortDisplacementFile) {
+  JobDir job;
+  job.sys(sys_of(2, 2, 10, "SPRI", 1, 31));
+  job.data(std::string(DATA_HEAD));
+  job.seq("T31", {Rec().i(2).i(0).i(0).i(0).i(1).is({1, 2}), Rec().ds({1.0, -1.0})});
+  job.direct("DIS", {std::vector<double>(10, 1e-3)}, 10);  // load case 2 missing
+  EXPECT_EQ(job.run("linkforce"), 2);
+  EXPECT_NE(job.text("linkforce.out").find("FORCES-01"), std::string::npos) << job.text("linkforce.out");
+}
