@@ -199,8 +199,9 @@ void BM_Vecmodes(benchmark::State& state)
   const int p = static_cast<int>(state.range(0));
   const Mesh& ms = mesh();
   vectest::Job job("bench" + std::to_string(p));
-  const std::string ritz = "P=" + std::to_string(p) + " V=" + std::to_string(p <= 20 ? 24 : 96) +
-                           " B=" + std::to_string(p <= 20 ? 6 : 12) + " ITE=1 ERROR=1.0E-5";
+  // A basis of three times the modes wanted in groups of six (the width of the solver's vector
+  // groups) converges in two to four iterations.
+  const std::string ritz = "P=" + std::to_string(p) + " V=" + std::to_string(3 * p) + " B=6 ITE=1 ERROR=1.0E-5";
   job.write(ms.model, ritz, {}, "", 0.0, 512 * 262144);
   const kavel::ritz::RitzStatistics* st = nullptr;
   for (auto _ : state) {
