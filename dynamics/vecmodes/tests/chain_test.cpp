@@ -1,0 +1,85 @@
+// The sample building through the analysis core and vecmodes: the modes against a dense solution of
+// the matrices the core stored (massless rotations condensed out), with mass-orthonormal shapes.
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <analysislib/analysislib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core_run.h"
+#include "job_fixture.h"
+#include "ritz.h"
+#include "symbolic.h"
+
+namespace fs = std::filesystem;
+
+TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
+{
+  const char* src = std::getenv("KAVEL_SOURCE_DIR");
+  const fs::path sample = fs::path(src ? src : ".") / "samples" / "building" / "BUILD3";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building in this tree";
+  vectest::Job job("chain");
+  fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
+
+  int n = 0;
+  Eigen::MatrixXd K;
+  {
+    alib::RunScope run;
+    alib::set_job_name("BUILD3");
+    ASSERT_NO_THROW(kcore::run_core());
+    n = alib::job_record().int5;
+    const kavel::symbolic::FileCheck check = kavel::symbolic::check_solver_files("KX");
+    ASSERT_TRUE(check.ok);
+    K = Eigen::MatrixXd::Zero(n, n);
+    for (const auto& e : check.entries) K(e.row - 1, e.col - 1) = K(e.col - 1, e.row - 1) = e.value;
+    alib::close_all_units();
+  }
+  std::vector<std::string> args = {"vecmodes", "BUILD3"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  {
+    alib::RunScope run;
+    ASSERT_LE(alib::module_main(2, argv.data(), kavel::ritz::ritz_driver), 1);
+  }
+
+  std::ifstream mas(job.dir / "BUILD3.MAS", std::ios::binary);
+  mas.seekg(24);
+  Eigen::VectorXd m(n);
+  mas.read(reinterpret_cast<char*>(m.data()), 8L * n);
+  std::vector<int> mass_dofs, free_dofs;
+  for (int i = 0; i < n; ++i) (m[i] > 0 ? mass_dofs : free_dofs).push_back(i);
+  const int nm = static_cast<int>(mass_dofs.size()), nf = static_cast<int>(free_dofs.size());
+  Eigen::MatrixXd Kmm(nm, nm), Kmf(nm, nf), Kff(nf, nf);
+  for (int a = 0; a < nm; ++a) {
+    for (int b = 0; b < nm; ++b) Kmm(a, b) = K(mass_dofs[a], mass_dofs[b]);
+    for (int b = 0; b < nf; ++b) Kmf(a, b) = K(mass_dofs[a], free_dofs[b]);
+  }
+  for (int a = 0; a < nf; ++a)
+    for (int b = 0; b < nf; ++b) Kff(a, b) = K(free_dofs[a], free_dofs[b]);
+  const Eigen::MatrixXd Kc = Kmm - Kmf * Kff.ldlt().solve(Kmf.transpose());
+  Eigen::VectorXd mm(nm);
+  for (int a = 0; a < nm; ++a) mm[a] = m[mass_dofs[a]];
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(Kc, mm.asDiagonal().toDenseMatrix());
+  const Eigen::VectorXd ref = ges.eigenvalues();
+
+  std::ifstream sys(job.dir / "BUILD3.SYS", std::ios::binary);
+  sys.seekg(700);
+  int32_t p = 0;
+  sys.read(reinterpret_cast<char*>(&p), 4);
+  ASSERT_GT(p, 0);
+  const vectest::Modes modes = vectest::read_vec(job.dir / "BUILD3.VEC", n, p);
+  ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
+  for (int j = 0; j < p; ++j) {
+    EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
+    const Eigen::Map<const Eigen::VectorXd> x(modes.shape[j].data(), n);
+    for (int k = 0; k <= j; ++k) {
+      const Eigen::Map<const Eigen::VectorXd> y(modes.shape[k].data(), n);
+      EXPECT_NEAR(x.dot(m.asDiagonal() * y), j == k ? 1.0 : 0.0, 1e-10);
+    }
+    const Eigen::VectorXd r = K * x - modes.lambda[j] * (m.asDiagonal() * x);
+    EXPECT_LE(r.norm() / (modes.lambda[j] * (m.asDiagonal() * x).norm()), 1e-5) << "mode " << j + 1;
+  }
+}
