@@ -392,6 +392,43 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
   }
 }
 
+TEST(TimemarchFiles, PDeltaStiffnessAndSolverState)
+{
+  // NAME.KR twice the plain stiffness: the free vibration runs at sqrt(2) times the frequency, and
+  // the print file of the plain run stays in front of the P-Delta run's report.
+  const double w = 2 * kPi;
+  Model md = vectest::spring_chain(1, w * w, 1.0);
+  Job job("tm_pdelta");
+  const std::string step = "STEP\r\n4 200 0 T=2 1 D=0.0025\r\nN=2 T=0 100 F=0 0\r\n1 U=1 A=" + num(-2 * w * w) +
+                           "\r\n0\r\n";
+  job.write(md, "", {}, step, 2.0);
+  ASSERT_EQ(run_timemarch(), 0);
+  ASSERT_EQ(run_timemarch({"/R"}), 0);
+  const std::string stp = slurp("JOB.STP");
+  EXPECT_NE(stp.find("P - D E L T A"), std::string::npos);
+  EXPECT_LT(stp.find("E N D  O F"), stp.find("P - D E L T A"));
+  const auto rec = read_records("JOB.RES", 1);
+  ASSERT_EQ(rec.size(), 4u);
+  for (const auto& r : rec) EXPECT_NEAR(r[0], std::cos(std::sqrt(2.0) * w * r[1]), 2e-3) << r[1];
+
+  // Solver state words: no stiffness, no P-Delta stiffness, no mass.
+  struct Case {
+    int word;
+    int32_t value;
+    std::vector<std::string> args;
+    const char* code;
+  };
+  const Case cases[] = {{41, 0, {}, "SOLVE-22X"}, {41, 1, {"/R"}, "SOLVE-23X"}, {55, 0, {}, "SOLVE-24X"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Job j2("tm_state");
+    j2.write(md, "", {}, step, 2.0);
+    vectest::patch_control_word(c.word, c.value);
+    EXPECT_EQ(run_timemarch(c.args), 2);
+    EXPECT_NE(slurp("JOB.STP").find(c.code), std::string::npos);
+  }
+}
+
 TEST(TimemarchInput, DivergingSchemeEndsWithAWarning)
 {
   // alfa far below 1/4 with a step far beyond the stability limit: the response grows without bound.
