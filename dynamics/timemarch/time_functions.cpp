@@ -127,6 +127,12 @@ void read_time_functions(const StepParams& p, TimeFunctions& tf)
       f.nl().A("  THIS TIME FUNCTION IS PERIODIC AFTER T =").E(13, 4, Tp).nl();
       f.A("                                  PERIOD =").E(13, 4, P);
       alib::put_lines({kEchoUnit, kPrintUnit}, f.str());
+      // A harmonic function without a table time step has no table: its period acts through the
+      // time shift alone.
+      if (A != 0.0 && D == 0.0) {
+        print_table(T, F, maxpts);
+        continue;
+      }
       // Points of one period: the leading points read with t ≤ P (the zero tail is not data).
       int32_t m = 0;
       while (m < N && T[m] <= P) ++m;
@@ -159,6 +165,8 @@ double time_function_value(const double* cir, const double* sn, const double* ft
   double h = 0.0;
   const double A = sn[0], B = sn[1], Ts = sn[2], T0 = sn[3], t1 = sn[4], t2 = sn[5];
   if (Ts != 0.0 && tp >= t1 && tp <= t2) h = A * std::exp(B * tp) * std::sin(6.2832 * (tp - T0) / Ts);
+  // With a harmonic term the table holds only its samples (for the print): the term counts once.
+  if (A != 0.0) return h;
   const double* T = ft;
   const double* F = ft + maxpts;
   if (maxpts < 2 || tp < T[0]) return h;

@@ -352,8 +352,10 @@ TEST(TimemarchInput, TimeFunctionValues)
   double flat[2] = {0, 0}, two[4] = {0, 1, 0, 10};
   EXPECT_NEAR(kavel::step::time_function_value(flat, sn, two, 2, 0.5), 5.0, 1e-12);
   EXPECT_EQ(kavel::step::time_function_value(flat, sn, two, 2, 2.0), 0.0);
+  // A harmonic term counts once, also where the table holds its samples.
   double hs[6] = {2.0, 0.0, 0.4, 0.0, 0.0, 1.0};
-  EXPECT_NEAR(kavel::step::time_function_value(flat, hs, two, 2, 0.1), 2.0 * std::sin(6.2832 * 0.25) + 1.0, 1e-12);
+  double samples[4] = {0.0, 0.1, 0.0, 2.0};
+  EXPECT_NEAR(kavel::step::time_function_value(flat, hs, samples, 2, 0.1), 2.0 * std::sin(6.2832 * 0.25), 1e-12);
 }
 
 TEST(TimemarchInput, RefusedInputStopsWithItsCode)
@@ -383,6 +385,8 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
       {"1 10 0 T=4 1 D=0.01\r\nN=4 C=1 0 T=0 0.5 F=0 1\r\nT=0 F=1\r\n1 L=1\r\n0\r\n", 2, "STEP-07"},  // no point
       {"1 10 0 T=2 1 D=0.01\r\nS=1 0 0 0 0 1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-07"},            // harmonic, Ts = 0
       {"1 10 0 T=2 1 D=0.01\r\nN=2 C=1 0 T=0 1 F=0 0\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-04"}, // all zero
+      // A periodic harmonic function has no table to check and runs.
+      {"1 10 0 T=2 1 D=0.01\r\nN=2 C=0.5 0 S=1 0 0.5 0 0 0 T=0 1 F=0 0\r\n1 L=1 F=1\r\n0\r\n", 0, "E N D  O F"},
   };
   for (const Case& c : functions) {
     SCOPED_TRACE(c.step);
