@@ -1,7 +1,6 @@
 // bench_solver: factor and solve times of the sparse LDLᵀ solver on generated structural matrices.
 //
-//   cmake -S . -B build-bench -DKAVEL_BUILD_BENCH=ON && cmake --build build-bench -j4 --target bench_solver
-//   OMP_THREAD_LIMIT=1 OPENBLAS_NUM_THREADS=1 taskset -c 0 build-bench/bin/bench_solver
+//   bash bench/solver/run.sh [filter]      (builds build-bench/ and runs on one core)
 //
 // Models: brick meshes n×n×n of 8-node elements (3 equations per node) and shell-like grids n×n
 // of 4-node elements (6 equations per node); values are sums of random positive semi-definite

@@ -208,9 +208,15 @@ TEST(SparsePivots, PivotModesTable) {
     EXPECT_EQ(stopped, c.stops) << c.what;
     EXPECT_EQ(run.st.zero_count, c.count) << c.what;
     EXPECT_NEAR(run.st.DIA[1], c.dia2, 1e-6 * std::fabs(c.dia2)) << c.what;
-    if (*c.line) EXPECT_NE(out.find(c.line), std::string::npos) << c.what << "\n" << out;
-    if (c.stops) EXPECT_NE(out.find("XSOLVE-05"), std::string::npos) << c.what;
-    if (c.mode == 0 && c.count == 1) EXPECT_EQ(run.st.zero_list[0], 2) << c.what;
+    if (*c.line) {
+      EXPECT_NE(out.find(c.line), std::string::npos) << c.what << "\n" << out;
+    }
+    if (c.stops) {
+      EXPECT_NE(out.find("XSOLVE-05"), std::string::npos) << c.what;
+    }
+    if (c.mode == 0 && c.count == 1) {
+      EXPECT_EQ(run.st.zero_list[0], 2) << c.what;
+    }
   }
 }
 
