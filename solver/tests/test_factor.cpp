@@ -246,3 +246,34 @@ TEST(SparseFactor, EliminationLimitLeavesTheSchurComplement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Forward reduction alone (mode 2), the scaling by DIA, then back substitution alone (mode 3)
+// compose to the full solve.
+TEST(SparseSolve, ForwardAndBackModesComposeToTheFullSolve) {
+  alib::RunScope scope;
+  const Model m = grid(4, 3, 3, 0, 31);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 300;
+  const auto d = sym::prepare(m.graph, opt);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.5);
+  Loaded run(d, K, 2, 3);
+  testing::internal::CaptureStdout();
+  run.factor();
+  testing::internal::GetCapturedStdout();
+  const int n = d.neq, nrhs = 7;
+  std::vector<double> b(size_t(n) * nrhs);
+  std::mt19937 rng(6);
+  for (auto& x : b) x = std::uniform_real_distribution<double>(-1, 1)(rng);
+  auto full = b, split = b;
+  kavel::solver::sparse_solve(run.st, 1, full.data(), run.ints.data(), run.reals.data(), nrhs, 0);
+  kavel::solver::sparse_solve(run.st, 1, split.data(), run.ints.data(), run.reals.data(), nrhs, 2);
+  for (int c = 0; c < nrhs; ++c)
+    for (int e = 0; e < n; ++e) split[size_t(c) * n + e] *= run.st.DIA[e];
+  kavel::solver::sparse_solve(run.st, 1, split.data(), run.ints.data(), run.reals.data(), nrhs, 3);
+  EXPECT_EQ(split, full);
+}
+
+}  // namespace
