@@ -1,0 +1,135 @@
+// The sample building through the analysis core and timemarch under a ground acceleration record:
+// the floor responses against modal superposition of the matrices the core stored (massless
+// freedoms condensed out), each mode integrated exactly over the linear pieces of the record.
+#include <analysislib/analysislib.h>
+#include <analysislib/drivers.h>
+#include <gtest/gtest.h>
+
+#include <Eigen/Dense>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core_run.h"
+#include "job_fixture.h"
+#include "symbolic.h"
+
+namespace fs = std::filesystem;
+
+TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
+{
+  const char* src = std::getenv("KAVEL_SOURCE_DIR") ? std::getenv("KAVEL_SOURCE_DIR") : KAVEL_TEST_SOURCE_DIR;
+  const fs::path sample = fs::path(src ? src : ".") / "samples" / "building" / "BUILD3";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building in this tree";
+  vectest::Job job("tm_chain");
+  fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
+  // Record (s, m/s²), linear between points; the whole building shaken along X.
+  const std::vector<double> T = {0, 0.1, 0.2, 0.35, 0.5, 0.6, 0.8, 1.0};
+  const std::vector<double> A = {0, 1.5, -2.0, 2.5, -1.0, 0.5, -0.3, 0};
+  {
+    std::ofstream out(job.dir / "BUILD3", std::ios::binary | std::ios::app);
+    out << "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=";
+    for (double t : T) out << t << ' ';
+    out << "F=";
+    for (double a : A) out << a << ' ';
+    out << "\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+  }
+  int n = 0, nodes = 0;
+  Eigen::MatrixXd K;
+  {
+    alib::RunScope run;
+    alib::set_job_name("BUILD3");
+    ASSERT_NO_THROW(kcore::run_core());
+    n = alib::job_record().int5;
+    nodes = alib::job_record().int3;
+    const kavel::symbolic::FileCheck check = kavel::symbolic::check_solver_files("KX");
+    ASSERT_TRUE(check.ok);
+    K = Eigen::MatrixXd::Zero(n, n);
+    for (const auto& e : check.entries) K(e.row - 1, e.col - 1) = K(e.col - 1, e.row - 1) = e.value;
+    alib::close_all_units();
+  }
+  {
+    std::vector<std::string> args = {"timemarch", "BUILD3"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    alib::RunScope run;
+    ASSERT_EQ(alib::module_main(2, argv.data(), step_driver), 0);
+  }
+
+  auto read_file = [&](const char* name) {
+    std::ifstream in(job.dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string mas = read_file("BUILD3.MAS"), ids = read_file("BUILD3.ID"), res = read_file("BUILD3.RES");
+  Eigen::VectorXd m(n), r = Eigen::VectorXd::Zero(n);
+  std::memcpy(m.data(), mas.data() + 24, 8L * n);
+  // X equations of every node: the ground acceleration acts there through the X masses.
+  for (int p = 0; p < nodes; ++p) {
+    int32_t e = 0;
+    std::memcpy(&e, ids.data() + 24 + 4L * p, 4);
+    if (e > 0) r[e - 1] = 1.0;
+  }
+  ASSERT_EQ(res.size(), 15u * 8u * (n + 1));
+
+  std::vector<int> mass_dofs, free_dofs;
+  for (int i = 0; i < n; ++i) (m[i] > 0 ? mass_dofs : free_dofs).push_back(i);
+  const int nm = static_cast<int>(mass_dofs.size()), nf = static_cast<int>(free_dofs.size());
+  Eigen::MatrixXd Kmm(nm, nm), Kmf(nm, nf), Kff(nf, nf);
+  for (int a = 0; a < nm; ++a) {
+    for (int b = 0; b < nm; ++b) Kmm(a, b) = K(mass_dofs[a], mass_dofs[b]);
+    for (int b = 0; b < nf; ++b) Kmf(a, b) = K(mass_dofs[a], free_dofs[b]);
+  }
+  for (int a = 0; a < nf; ++a)
+    for (int b = 0; b < nf; ++b) Kff(a, b) = K(free_dofs[a], free_dofs[b]);
+  const Eigen::MatrixXd Kc = Kmm - Kmf * Kff.ldlt().solve(Kmf.transpose());
+  Eigen::VectorXd mm(nm), rm(nm);
+  for (int a = 0; a < nm; ++a) {
+    mm[a] = m[mass_dofs[a]];
+    rm[a] = r[mass_dofs[a]];
+  }
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(Kc, mm.asDiagonal().toDenseMatrix());
+  const Eigen::MatrixXd Phi = ges.eigenvectors();  // unit M-norm
+
+  std::vector<double> times;
+  for (int i = 1; i <= 15; ++i) times.push_back(0.1 * i);
+  Eigen::MatrixXd exact = Eigen::MatrixXd::Zero(nm, 15);
+  auto ag = [&](double t) {
+    for (size_t i = 1; i < T.size(); ++i)
+      if (t <= T[i]) return A[i - 1] + (t - T[i - 1]) * (A[i] - A[i - 1]) / (T[i] - T[i - 1]);
+    return 0.0;
+  };
+  std::vector<double> stops = T;
+  stops.insert(stops.end(), times.begin(), times.end());
+  std::sort(stops.begin(), stops.end());
+  for (int j = 0; j < nm; ++j) {
+    const double w = std::sqrt(ges.eigenvalues()[j]);
+    const double gamma = Phi.col(j).dot(mm.asDiagonal() * rm);
+    double q = 0.0, qd = 0.0, t = 0.0;
+    size_t out = 0;
+    for (double te : stops) {
+      if (te > t) {
+        const double h = te - t, f0 = -gamma * ag(t), s = (-gamma * ag(te) - f0) / h;
+        const double Ac = q - f0 / (w * w), Bc = (qd - s / (w * w)) / w;
+        q = Ac * std::cos(w * h) + Bc * std::sin(w * h) + (f0 + s * h) / (w * w);
+        qd = -Ac * w * std::sin(w * h) + Bc * w * std::cos(w * h) + s / (w * w);
+        t = te;
+      }
+      if (out < times.size() && std::abs(te - times[out]) < 1e-12) exact.col(out++) += Phi.col(j) * q;
+    }
+  }
+  const double peak = exact.cwiseAbs().maxCoeff();
+  ASSERT_GT(peak, 0.0);
+  for (int i = 0; i < 15; ++i) {
+    std::vector<double> rec(n + 1);
+    std::memcpy(rec.data(), res.data() + 8L * (n + 1) * i, 8L * (n + 1));
+    EXPECT_NEAR(rec[n], times[i], 1e-9);
+    for (int a = 0; a < nm; ++a) EXPECT_NEAR(rec[mass_dofs[a]], exact(a, i), 0.01 * peak) << times[i] << " " << a;
+  }
+}
