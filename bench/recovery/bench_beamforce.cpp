@@ -46,21 +46,8 @@ struct BigJob {
     }
     data += "0\nDELE\nM=3\n1\n0\n0\n";
     job->data(data);
-    FrameFile ff;
-    ff.header = {1, 0, 0, 0, 0, 0, 0};
-    ff.single = {0.0};
-    ff.secv.assign(6, 0.0);
-    for (int i = 0; i < members; ++i) {
-      FrameMember m;
-      m.number = i + 1;
-      m.L = 3.0 + 0.001 * (i % 100);
-      for (int k = 0; k < 12; ++k) m.eqs.push_back(6 * i + k + 1);
-      m.S = frame_stress_matrix(3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4, m.L);
-      m.P.assign(9 * nlc, 0.0);
-      for (auto& p : m.P) p = 10.0 * u(rng);
-      m.LG.assign(nlc, 0);
-      ff.members.push_back(std::move(m));
-    }
+    FrameFile ff = frame_chain(members, nlc, 3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4,
+                               [](int i) { return 3.0 + 0.001 * (i % 100); }, [&] { return 10.0 * u(rng); });
     write_frame_files(*job, "3", ff);
     std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
     for (auto& v : dis)

@@ -13,12 +13,7 @@ namespace {
 constexpr double E = 2.0e8, A = 0.01, I = 1.0e-4, G = 8.0e7, J = 2.0e-4;
 
 SysSpec frame_sys(int nstat, int nnode, int neq, int count, int type = 3, const char* word = "FRAM") {
-  SysSpec s;
-  s.nstat = nstat;
-  s.nnode = nnode;
-  s.neq = neq;
-  s.groups = {{word, count, type}};
-  return s;
+  return group_sys(nstat, nnode, neq, word, count, type);
 }
 
 // A cantilever along X fixed at node I, node J free with equations 1..6.
@@ -188,22 +183,9 @@ TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
   const int nmem = 29, nnode = nmem + 1, neq = 6 * nnode, nlc = 3;
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1e-3, 1e-3);
-  FrameFile ff;
-  ff.header = {1, 0, 0, 0, 0, 0, 0};
-  ff.single = {0.0};
-  ff.secv.assign(6, 0.0);
-  for (int i = 0; i < nmem; ++i) {
-    FrameMember m;
-    m.number = i + 1;
-    m.L = 1.0 + 0.1 * i;
-    for (int k = 0; k < 12; ++k) m.eqs.push_back(6 * i + k + 1);
-    m.S = frame_stress_matrix(E, A, I, 2 * I, G, J, m.L);
-    m.P.assign(9 * nlc, 0.0);
-    for (auto& p : m.P) p = 1e3 * u(rng);
-    m.LG.assign(nlc, 0);
-    m.kind = i % 4 == 3 ? 2 : 1;  // some members take only new span loads
-    ff.members.push_back(m);
-  }
+  FrameFile ff = frame_chain(nmem, nlc, E, A, I, 2 * I, G, J, [](int i) { return 1.0 + 0.1 * i; },
+                             [&] { return 1e3 * u(rng); });
+  for (int i = 3; i < nmem; i += 4) ff.members[i].kind = 2;  // some members take only new span loads
   std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
   for (auto& v : dis)
     for (auto& x : v) x = u(rng);

@@ -71,6 +71,16 @@ struct SysSpec {
   std::map<int, int> cw;  // control words by number (1-based)
 };
 
+// Job record of one element group.
+inline SysSpec group_sys(int nstat, int nnode, int neq, const char* word, int count, int type) {
+  SysSpec s;
+  s.nstat = nstat;
+  s.nnode = nnode;
+  s.neq = neq;
+  s.groups = {{word, count, type}};
+  return s;
+}
+
 class JobDir {
  public:
   explicit JobDir(const std::string& name = "JOB") : name_(name) {
@@ -236,6 +246,29 @@ inline void write_frame_files(JobDir& job, const std::string& n, const FrameFile
   }
   job.seq("T" + n, recs);
   job.seq("K" + n, krecs);
+}
+
+// A chain of members along X, member i between nodes i and i + 1 (equations 6 i + 1 .. 6 i + 12), one
+// section type, span-load data from fill() per member, no load groups.
+template <class Fill>
+FrameFile frame_chain(int nmem, int nlc, double E, double A, double I2, double I3, double G, double J,
+                      double (*length)(int), Fill&& fill) {
+  FrameFile ff;
+  ff.header = {1, 0, 0, 0, 0, 0, 0};
+  ff.single = {0.0};
+  ff.secv.assign(6, 0.0);
+  for (int i = 0; i < nmem; ++i) {
+    FrameMember m;
+    m.number = i + 1;
+    m.L = length(i);
+    for (int k = 0; k < 12; ++k) m.eqs.push_back(6 * i + k + 1);
+    m.S = frame_stress_matrix(E, A, I2, I3, G, J, m.L);
+    m.P.assign(9 * nlc, 0.0);
+    for (auto& p : m.P) p = fill();
+    m.LG.assign(nlc, 0);
+    ff.members.push_back(std::move(m));
+  }
+  return ff;
 }
 
 // Section records of a frame force file (after the header): per member, positions and forces.

@@ -11,12 +11,7 @@ namespace {
 const char* DATA_HEAD = "SYSTEM\nUNIT=0 U=1\n";
 
 SysSpec sys_of(int nstat, int nnode, int neq, const char* word, int count, int type) {
-  SysSpec s;
-  s.nstat = nstat;
-  s.nnode = nnode;
-  s.neq = neq;
-  s.groups = {{word, count, type}};
-  return s;
+  return group_sys(nstat, nnode, neq, word, count, type);
 }
 
 // Per member of a U-file: the member record and the combination records.
@@ -222,4 +217,35 @@ TEST(BadInput, ShortDisplacementFile) {
   job.direct("DIS", {std::vector<double>(10, 1e-3)}, 10);  // load case 2 missing
   EXPECT_EQ(job.run("linkforce"), 2);
   EXPECT_NE(job.text("linkforce.out").find("FORCES-01"), std::string::npos) << job.text("linkforce.out");
+}
+
+// "DYNAMIC" and "STEP" terms from NAME.RES: pair keys, list keys, algebraic and absolute addition;
+// a point beyond the output points stops the run.
+TEST(Linkforce, TimeHistoryTerms) {
+  auto make = [](JobDir& job, const std::string& comb) {
+    SysSpec s = sys_of(1, 2, 2, "SPRI", 1, 31);
+    s.cw[10] = 3;
+    s.cw[11] = 1;
+    s.cw[12] = 3;
+    s.cw[13] = 1;
+    job.sys(s);
+    job.data(std::string(DATA_HEAD) + "COMB\n" + comb + "0\n");
+    job.seq("T31", {Rec().i(1).i(0).i(0).i(0).i(1).is({1}), Rec().ds({1000.0})});
+    job.direct("DIS", {{-2e-3, 0}}, 2);
+    job.direct("RES", {{1e-3, 0}, {2e-3, 0}, {3e-3, 0}}, 2);
+  };
+  JobDir job;
+  make(job, "1 EDI=2,0.5\n2 ED=0,3\n3 ADI=1,1 C=-1\n4 C=1 ATI=3,2\n");
+  ASSERT_EQ(job.run("linkforce"), 0) << job.text("linkforce.out");
+  LinkForces f = read_link(job, "U31");
+  ASSERT_EQ(f.ncomb, 4);
+  const double want[4] = {0.5 * 2, 3 * 2, 2 + 1, -2 - 6};
+  for (int c = 0; c < 4; ++c) EXPECT_NEAR(f.combs[0][c].d(), want[c], 1e-12) << "combination " << c + 1;
+  std::string print = job.text(job.path("F31"));
+  EXPECT_NE(print.find("\" D Y N A M I C \""), std::string::npos);
+  EXPECT_NE(print.find("\" B S T E P \""), std::string::npos);
+  JobDir bad;
+  make(bad, "1 EDI=4,1\n");
+  EXPECT_EQ(bad.run("linkforce"), 2);
+  EXPECT_NE(bad.text("linkforce.out").find("FORCES-01"), std::string::npos);
 }
