@@ -238,7 +238,11 @@ void FrameRun::read_member() {
       bad_t_file();
     code_ = cs2[0];
     sectype_ = cs2[1];
-    if (sectype_ < 1 || sectype_ > std::max(nsect_, 1) || !(L_ > 0.0)) bad_t_file();
+    // the section type indexes the section values (tapered members and the reinforcement file use them)
+    const bool uses_section = p_.tapered || rein_;
+    if (!(L_ > 0.0) || (uses_section && (sectype_ < 1 || sectype_ > nsect_)) ||
+        (!uses_section && nsect_ > 0 && (sectype_ < 1 || sectype_ > nsect_)))
+      bad_t_file();
     have_matrix_ = true;
     smcols_ = m_;
     direction_rows(r_, rows_);
