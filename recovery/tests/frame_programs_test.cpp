@@ -296,6 +296,40 @@ TEST(Taperforce, AreaProportionalLoad) {
   EXPECT_NE(job.text(job.path("F7")).find("V F R A M E"), std::string::npos);
 }
 
+// A solid round member whose radius grows linearly from r0 to 2 r0: the area is quadratic along the
+// member, so the five-point rule is exact: shear p * int A, moment p * int (x - t) A(t) dt.
+TEST(Taperforce, LinearlyTaperedRoundMember) {
+  const double L = 4.0, p = 3.0, r0 = 0.1;
+  JobDir job;
+  job.sys(frame_sys(1, 2, 6, 1, 7, "VFRA"));
+  job.data(std::string(DATA_HEAD) + "VFRAME\nO=2\n1\nT=3\n");
+  FrameFile ff;
+  ff.header = {1, 0, 0, 0, 0, 0};
+  ff.single = {0.0};
+  ff.secv = {r0, 0, 0, 0, 0, 0, 2 * r0, 0, 0, 0, 0, 0, 0.0};
+  FrameMember m = cantilever(L);
+  m.P.assign(12, 0.0);
+  m.P[10] = p;
+  m.LG = {0};
+  ff.members = {m};
+  write_frame_files(job, "7", ff);
+  job.direct("DIS", {std::vector<double>(6, 0.0)}, 6);
+  ASSERT_EQ(job.run("taperforce"), 0) << job.text("taperforce.out");
+  FrameForces f = read_frame_forces(job, "U7");
+  // A(t) = pi r0^2 (1 + t/L)^2
+  auto W = [&](double x) { return M_PI * r0 * r0 * L / 3 * (std::pow(1 + x / L, 3) - 1); };
+  auto Mx = [&](double x) {
+    // int_0^x (x - t) A(t) dt = int_0^x W(t) dt
+    return M_PI * r0 * r0 * L / 3 * (L / 4 * (std::pow(1 + x / L, 4) - 1) - x);
+  };
+  for (int sct = 0; sct < 5; ++sct) {
+    double x = f.members[0].x[sct];
+    auto F = f.at(0, 0, sct);
+    EXPECT_NEAR(F[1], p * W(x), 1e-12) << x;
+    EXPECT_NEAR(F[2], p * Mx(x), 1e-12) << x;
+  }
+}
+
 // Stresses at a chosen section of a rectangular cantilever: bending stress M c / I at the top edge,
 // 1.5 V / A at the centre, and with N = 2 the largest bending stress M / W.
 TEST(Beamforce, StressesAtSpecifiedSection) {
