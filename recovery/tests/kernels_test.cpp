@@ -210,3 +210,21 @@ TEST(SectionStresses, RectangleStaticMoments) {
   EXPECT_NEAR(c[5], e * e * 0.02 + (h + e) * (0.2 - 0.02) * 0.03, 1e-12);
   EXPECT_NEAR(c[5], 2 * 0.02 * e * e / 2 + 0.36 * 0.03 * 0.285, 1e-12);  // by parts
 }
+
+// Two earthquake cases over two correlated modes: the factors of case e are column e of the table,
+// and the double sum takes rho(1,2) twice.
+TEST(Combinations, CqcTwoCasesCorrelatedModes) {
+  CombinationState cs = state(0, 2, 2, 0, 0);
+  cs.nvm = 2;
+  cs.nv = 2;
+  const double rho = 0.3;
+  cs.CQC = {1.0, 0.5, /*case 2*/ -0.2, 2.0, /*rho*/ 1.0, rho, rho, 1.0};
+  double results[4] = {4.0, 3.0, 0.0, 0.0};  // one component: modes 1, 2, then the two cases
+  combine_modal_cqc(cs, results, 1, 1);
+  auto cqc = [&](double a, double b) { return std::sqrt(a * a + b * b + 2 * rho * a * b); };
+  EXPECT_NEAR(results[2], cqc(4.0, 1.5), 1e-12);          // dominant mode 1: positive
+  EXPECT_NEAR(results[3], cqc(-0.8, 6.0), 1e-12);         // dominant mode 2: positive
+  cs.CQC[3] = -2.0;
+  combine_modal_cqc(cs, results, 1, 1);
+  EXPECT_NEAR(results[3], -cqc(-0.8, -6.0), 1e-12);       // dominant mode 2 now negative
+}
