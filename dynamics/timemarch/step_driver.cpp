@@ -201,9 +201,11 @@ void read_output_points(int32_t* OUT, int32_t m, int32_t& nsteps)
     const double step = static_cast<double>(nsteps - base) / (m - k + 1);
     for (int32_t i = 1; i <= m - k + 1; ++i) OUT[k - 2 + i] = static_cast<int32_t>(base + i * step + 0.5);
   }
+  // Kept: ascending step numbers from 1 on; a step number below 1 is never reached by the loop, so
+  // keeping it would announce a record that is never written.
   int32_t kept = 0;
   for (int32_t i = 0; i < m; ++i)
-    if (OUT[i] != 0 && (kept == 0 || OUT[i] > OUT[kept - 1])) OUT[kept++] = OUT[i];
+    if (OUT[i] > 0 && (kept == 0 || OUT[i] > OUT[kept - 1])) OUT[kept++] = OUT[i];
   if (kept < m) {
     Fmt f;
     f.A("          Number of disp. which is wanted to output  = ").I(4, m).nl();

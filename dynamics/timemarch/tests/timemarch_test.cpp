@@ -331,14 +331,16 @@ TEST(TimemarchInput, OutputStepList)
     EXPECT_EQ(out, c.expect);
     EXPECT_EQ(ns, c.expect.back());
   }
-  alib::RunScope scope;
-  std::vector<int32_t> out = {10, 5, 0};
-  int32_t ns = 30;
-  try {
-    kavel::step::read_output_points(out.data(), 3, ns);
-    FAIL() << "list compressed without a stop";
-  } catch (const alib::RunStop& s) {
-    EXPECT_EQ(s.status, 2);
+  // Lists that lose entries stop the run: a step back, a negative step number.
+  for (std::vector<int32_t> out : {std::vector<int32_t>{10, 5, 0}, std::vector<int32_t>{-5, 0}}) {
+    alib::RunScope scope;
+    int32_t ns = 30;
+    try {
+      kavel::step::read_output_points(out.data(), static_cast<int32_t>(out.size()), ns);
+      ADD_FAILURE() << "list compressed without a stop";
+    } catch (const alib::RunStop& s) {
+      EXPECT_EQ(s.status, 2);
+    }
   }
 }
 
@@ -394,6 +396,13 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
     EXPECT_EQ(run_job(job, md, c.step), c.status);
     EXPECT_NE(slurp("JOB.STP").find(c.code), std::string::npos);
   }
+  // A freedom without stiffness and mass leaves the effective stiffness singular.
+  Model loose = vectest::spring_chain(2, 100.0, 1.0);
+  loose.K = {100.0, 0.0, 0.0, 0.0};
+  loose.m = {1.0, 0.0};
+  Job job("tm_unstable");
+  EXPECT_EQ(run_job(job, loose, "1 10 0 T=2 1 D=0.01" + fn), 2);
+  EXPECT_NE(slurp("JOB.STP").find("XSOLVE-05"), std::string::npos);
 }
 
 TEST(TimemarchFiles, PDeltaStiffnessAndSolverState)
