@@ -8,6 +8,9 @@
 
 namespace kcore {
 
+MemberCalc::MemberCalc(const Model& m, const FrameGroup& g, const Member& e, const DofMap& d)
+    : group(&g), member(&e), fm(m, g, e), map(element_map(m, d, {e.node_i, e.node_j})) {}
+
 DofMap number_equations(const Model& m) {
   DofMap d;
   d.id.assign(m.nodes + 1, {0, 0, 0, 0, 0, 0});
@@ -28,43 +31,47 @@ DofMap number_equations(const Model& m) {
 
 EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes) {
   EqMap em;
+  // Each node freedom is one equation, or (rigid-floor slave in plan) up to two master equations.
   struct Term {
     int eq;
     double c;
   };
-  std::vector<std::vector<Term>> terms(6 * nodes.size());
+  const size_t nd = 6 * nodes.size();
+  Term terms[12][2];
+  int nterm[12] = {};
   for (size_t a = 0; a < nodes.size(); ++a) {
     const int n = nodes[a];
-    const Node& nd = m.node[n];
+    const Node& nod = m.node[n];
     for (int k = 0; k < 6; ++k) {
-      auto& t = terms[6 * a + k];
-      if (nd.master > 0 && (k == 0 || k == 1 || k == 5)) {
+      Term* t = terms[6 * a + k];
+      int& nt = nterm[6 * a + k];
+      if (nod.master > 0 && (k == 0 || k == 1 || k == 5)) {
         em.direct = false;
-        const int mn = nd.master;
-        const double dx = nd.xyz[0] - m.node[mn].xyz[0], dy = nd.xyz[1] - m.node[mn].xyz[1];
+        const int mn = nod.master;
+        const double dx = nod.xyz[0] - m.node[mn].xyz[0], dy = nod.xyz[1] - m.node[mn].xyz[1];
         const auto& im = d.id[mn];
-        if (k == 0) { t.push_back({im[0], 1.0}); t.push_back({im[5], -dy}); }
-        if (k == 1) { t.push_back({im[1], 1.0}); t.push_back({im[5], dx}); }
-        if (k == 5) t.push_back({im[5], 1.0});
+        if (k == 0) { t[nt++] = {im[0], 1.0}; t[nt++] = {im[5], -dy}; }
+        if (k == 1) { t[nt++] = {im[1], 1.0}; t[nt++] = {im[5], dx}; }
+        if (k == 5) t[nt++] = {im[5], 1.0};
       } else {
-        t.push_back({d.id[n][k], 1.0});
+        t[nt++] = {d.id[n][k], 1.0};
       }
     }
   }
-  if (em.direct) {
-    for (auto& t : terms) em.direct_eq.push_back(t[0].eq);
-  }
-  for (auto& t : terms)
-    for (const Term& x : t)
-      if (x.eq > 0) em.eq.push_back(x.eq);
+  if (em.direct)
+    for (size_t r = 0; r < nd; ++r) em.direct_eq.push_back(terms[r][0].eq);
+  em.eq.reserve(nd);
+  for (size_t r = 0; r < nd; ++r)
+    for (int j = 0; j < nterm[r]; ++j)
+      if (terms[r][j].eq > 0) em.eq.push_back(terms[r][j].eq);
   std::sort(em.eq.begin(), em.eq.end());
   em.eq.erase(std::unique(em.eq.begin(), em.eq.end()), em.eq.end());
-  em.C.assign(terms.size(), std::vector<double>(em.eq.size(), 0.0));
-  for (size_t r = 0; r < terms.size(); ++r)
-    for (const Term& x : terms[r])
-      if (x.eq > 0) {
-        const size_t k = std::lower_bound(em.eq.begin(), em.eq.end(), x.eq) - em.eq.begin();
-        em.C[r][k] += x.c;
+  em.Cv.assign(nd * em.eq.size(), 0.0);
+  for (size_t r = 0; r < nd; ++r)
+    for (int j = 0; j < nterm[r]; ++j)
+      if (terms[r][j].eq > 0) {
+        const size_t k = std::lower_bound(em.eq.begin(), em.eq.end(), terms[r][j].eq) - em.eq.begin();
+        em.cref(r, k) += terms[r][j].c;
       }
   return em;
 }
@@ -96,11 +103,11 @@ std::vector<double> reduce(const EqMap& em, const double* K, int ndof) {
     for (int j = 0; j < ndof; ++j) {
       const double k = K[i * ndof + j];
       if (k == 0.0) continue;
-      for (size_t c = 0; c < m; ++c) KC[i * m + c] += k * em.C[j][c];
+      for (size_t c = 0; c < m; ++c) KC[i * m + c] += k * em.c(j, c);
     }
   for (int i = 0; i < ndof; ++i)
     for (size_t r = 0; r < m; ++r) {
-      const double c = em.C[i][r];
+      const double c = em.c(i, r);
       if (c == 0.0) continue;
       for (size_t s = 0; s < m; ++s) Ke[r * m + s] += c * KC[i * m + s];
     }
@@ -111,7 +118,7 @@ void add_force(const EqMap& em, const double* f, int ndof, double sign, std::vec
   for (int i = 0; i < ndof; ++i) {
     if (f[i] == 0.0) continue;
     for (size_t k = 0; k < em.eq.size(); ++k)
-      if (em.C[i][k] != 0.0) rhs[em.eq[k] - 1] += sign * em.C[i][k] * f[i];
+      if (em.c(i, k) != 0.0) rhs[em.eq[k] - 1] += sign * em.c(i, k) * f[i];
   }
 }
 
@@ -170,11 +177,14 @@ void assemble(const Model& m, Assembly& a) {
     a.has_prescribed[p.node] = true;
   }
 
-  // Members.
+  // Members, formed in place (a member's matrices are large).
   a.members.clear();
+  size_t count = 0;
+  for (const FrameGroup& g : m.groups) count += g.members.size();
+  a.members.reserve(count);
   for (const FrameGroup& g : m.groups)
     for (const Member& e : g.members) {
-      MemberCalc mc{&g, &e, FrameMember(m, g, e), element_map(m, d, {e.node_i, e.node_j}), {}};
+      MemberCalc& mc = a.members.emplace_back(m, g, e, d);
       mc.fixed_local.assign(nc, Vec12{});
       for (int c = 0; c < nc; ++c) {
         const int r = c < static_cast<int>(e.loads.size()) ? e.loads[c] : 0;
@@ -182,7 +192,6 @@ void assemble(const Model& m, Assembly& a) {
         if (r <= 0 && !sw) continue;
         mc.fixed_local[c] = mc.fm.fixed_end(mc.fm.local_loads(r > 0 ? &g.loads[r - 1] : nullptr, sw));
       }
-      a.members.push_back(std::move(mc));
     }
   a.springs.clear();
   for (const Spring& s : m.springs) {
@@ -191,7 +200,7 @@ void assemble(const Model& m, Assembly& a) {
     SpringCalc sc{&s, element_map(m, d, nodes), {}, spring_dir(m, s)};
     sc.S.assign(sc.map.eq.size(), 0.0);
     for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-      for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.C[i][k];
+      for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.c(i, k);
     a.springs.push_back(std::move(sc));
   }
 
@@ -224,7 +233,7 @@ void assemble(const Model& m, Assembly& a) {
   a.mass.assign(neq, 0.0);
   for (int n = 1; n <= m.nodes; ++n) {
     const Node& nd = m.node[n];
-    const EqMap em = element_map(m, d, {n});
+    if (nd.mass == std::array<double, 6>{0, 0, 0, 0, 0, 0}) continue;
     for (int k = 0; k < 6; ++k) {
       const double mk = nd.mass[k];
       if (mk == 0.0) continue;
@@ -258,7 +267,7 @@ void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::v
   const double kk = sc.spring->k * sc.spring->factor;
   std::vector<double> v(n, 0.0);
   for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.C[i][r];
+    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.c(i, r);
   eq = sc.map.eq;
   Ke.assign(n * n, 0.0);
   for (size_t p = 0; p < n; ++p)
@@ -303,7 +312,7 @@ namespace {
 Vec12 member_disp(const MemberCalc& mc, const Assembly& a, const std::vector<double>& x, int c) {
   Vec12 u{};
   for (int i = 0; i < 12; ++i)
-    for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.C[i][k] * x[mc.map.eq[k] - 1];
+    for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.c(i, k) * x[mc.map.eq[k] - 1];
   const int nn[2] = {mc.member->node_i, mc.member->node_j};
   for (int s = 0; s < 2; ++s)
     if (a.has_prescribed[nn[s]])
@@ -363,7 +372,7 @@ std::vector<std::array<double, 6>> node_displacements(const Model& m, const Asse
     const EqMap em = element_map(m, a.dofs, {n});
     for (int k = 0; k < 6; ++k) {
       double s = a.has_prescribed[n] ? a.prescribed[c][n][k] : 0.0;
-      for (size_t q = 0; q < em.eq.size(); ++q) s += em.C[k][q] * x[em.eq[q] - 1];
+      for (size_t q = 0; q < em.eq.size(); ++q) s += em.c(k, q) * x[em.eq[q] - 1];
       u[n][k] = s;
     }
   }

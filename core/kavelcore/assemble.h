@@ -28,8 +28,10 @@ DofMap number_equations(const Model& m);
 // The global freedoms of an element's nodes expressed through equations: dof d (0..6n-1) is
 // sum_k C[d][k] * x(eq[k]).  Equations are listed once, ascending.
 struct EqMap {
-  std::vector<int> eq;                // 1-based equation numbers
-  std::vector<std::vector<double>> C;  // [6 * nodes][eq.size()]
+  std::vector<int> eq;     // 1-based equation numbers
+  std::vector<double> Cv;  // [6 * nodes][eq.size()], row by row
+  double c(size_t dof, size_t k) const { return Cv[dof * eq.size() + k]; }
+  double& cref(size_t dof, size_t k) { return Cv[dof * eq.size() + k]; }
   bool direct = true;                 // no constraint: eq[k] are the node freedoms themselves
   std::vector<int> direct_eq;         // 6 * nodes entries, 0 restrained (only when direct)
 };
@@ -49,6 +51,7 @@ struct SparseLower {
 
 // One member ready for the element files and the assembly.
 struct MemberCalc {
+  MemberCalc(const Model& m, const FrameGroup& g, const Member& e, const DofMap& d);
   const FrameGroup* group;
   const Member* member;
   FrameMember fm;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace kcore {
 namespace {
@@ -25,7 +26,7 @@ size_t find_key(const std::string& t, const char* key) {
 }
 
 struct Scan {
-  const std::string& t;
+  std::string_view t;
   size_t col;
   char ch() const { return col < t.size() ? t[col] : ' '; }
   bool in() const { return col < t.size(); }
@@ -58,9 +59,18 @@ struct Scan {
 };
 
 template <typename T>
-int read_values(const std::string& t, size_t start, bool real, T* v, int n) {
+int read_values(std::string_view t, size_t start, bool real, T* v, int n) {
   for (int i = 0; i < n; ++i) v[i] = 0;
-  std::vector<double> w(n > 0 ? n : 0, 0.0);
+  // Working values: on the stack for the short lists of most keys.
+  double small[64];
+  std::vector<double> big;
+  double* w = small;
+  if (n > 64) {
+    big.assign(n, 0.0);
+    w = big.data();
+  } else {
+    for (int i = 0; i < n; ++i) small[i] = 0.0;
+  }
   Scan s{t, start};
   int status = 0, count = 0, gstart = -1, factor = 0;
   while (s.in() && count < n) {
@@ -149,7 +159,7 @@ int DataLine::leading(int* v, int n) const {
       break;
     }
   }
-  return read_values(text.substr(0, end), 0, false, v, n);
+  return read_values(std::string_view(text).substr(0, end), 0, false, v, n);
 }
 
 DataLine DataLine::slice(size_t from, size_t to) const {

@@ -125,7 +125,10 @@ axes_done:
   }
   for (auto& r : Kb_)
     for (double& x : r) x *= e.stiff_factor;
-  // K = B^T Kb B
+}
+
+// K = B^T Kb B, formed when asked: the member keeps only B and Kb.
+Mat12 FrameMember::k_local() const {
   double KbB[6][12];
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 12; ++j) {
@@ -133,12 +136,14 @@ axes_done:
       for (int k = 0; k < 6; ++k) s += Kb_[i][k] * B_[k][j];
       KbB[i][j] = s;
     }
+  Mat12 K;
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 12; ++j) {
       double s = 0;
       for (int k = 0; k < 6; ++k) s += B_[k][i] * KbB[k][j];
-      Kl_[i][j] = s;
+      K[i][j] = s;
     }
+  return K;
 }
 
 FrameMember::Sec FrameMember::section_at(double x) const {
@@ -171,6 +176,7 @@ void FrameMember::integrate(const std::vector<double>& breaks_in, F f) const {
 
 Mat12 FrameMember::k_global() const {
   // Kg = T^T Kl T, T = diag(R, R, R, R) with R rows e1, e2, e3.
+  const Mat12 Kl_ = k_local();
   Mat12 KT{};
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 12; ++j) {

@@ -54,7 +54,7 @@ class FrameMember {
   // Rows e1, e2, e3 of the member axes in global components.
   const std::array<Vec3, 3>& axes() const { return R_; }
   // Stiffness in member axes at the nodes, and in global axes.
-  const Mat12& k_local() const { return Kl_; }
+  Mat12 k_local() const;
   Mat12 k_global() const;
   // Member loads of one load record (and self-weight when asked) in member axes.
   LocalLoads local_loads(const MemberLoad* rec, bool self_weight) const;
@@ -84,7 +84,6 @@ class FrameMember {
   double B_[6][12];
   double Kb_[6][6];
   bool released_[6];
-  Mat12 Kl_;
 };
 
 }  // namespace kcore

@@ -52,7 +52,7 @@ void write_displacements(const Assembly& a, const std::vector<std::vector<double
 
 void member_stress_rows(const MemberCalc& mc, std::vector<int>& eq, std::vector<double>& S) {
   // KT = K_local T: node forces in member axes from global node displacements.
-  const Mat12& Kl = mc.fm.k_local();
+  const Mat12 Kl = mc.fm.k_local();
   const auto& R = mc.fm.axes();
   double KT[12][12];
   for (int i = 0; i < 12; ++i)
@@ -78,7 +78,7 @@ void member_stress_rows(const MemberCalc& mc, std::vector<int>& eq, std::vector<
   for (size_t k = 0; k < m; ++k)
     for (int z = 0; z < 6; ++z) {
       double s = 0;
-      for (int j = 0; j < 12; ++j) s += KT[row[z]][j] * mc.map.C[j][k];
+      for (int j = 0; j < 12; ++j) s += KT[row[z]][j] * mc.map.c(j, k);
       S[k * 6 + z] = sgn[z] * s;
     }
 }
@@ -94,7 +94,7 @@ std::vector<double> member_span_values(const Model& m, const Assembly& a, const 
     for (int s = 0; s < 2; ++s)
       for (int k = 0; k < 6; ++k) ug[6 * s + k] = a.prescribed[c][nn[s]][k];
     mc.fm.to_local(ug, ul);
-    const Mat12& Kl = mc.fm.k_local();
+    const Mat12 Kl = mc.fm.k_local();
     for (int i = 0; i < 12; ++i)
       for (int j = 0; j < 12; ++j) f[i] += Kl[i][j] * ul[j];
   }

@@ -127,11 +127,12 @@ TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
     // Reference: F = K_local T u + fixed-end forces.
     kcore::Vec12 ug{}, ul, F;
     for (int i = 0; i < 12; ++i)
-      for (size_t k = 0; k < mc.map.eq.size(); ++k) ug[i] += mc.map.C[i][k] * x[0][mc.map.eq[k] - 1];
+      for (size_t k = 0; k < mc.map.eq.size(); ++k) ug[i] += mc.map.c(i, k) * x[0][mc.map.eq[k] - 1];
     mc.fm.to_local(ug, ul);
+    const kcore::Mat12 Kl = mc.fm.k_local();
     for (int i = 0; i < 12; ++i) {
       F[i] = mc.fixed_local[0][i];
-      for (int j = 0; j < 12; ++j) F[i] += mc.fm.k_local()[i][j] * ul[j];
+      for (int j = 0; j < 12; ++j) F[i] += Kl[i][j] * ul[j];
     }
     // Section forces at I: axial tension, shears as end forces, moments as the recovery's signs.
     const double tol = 1e-9 * (1.0 + std::fabs(F[0]) + std::fabs(F[1]) + std::fabs(F[5]));

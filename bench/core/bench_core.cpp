@@ -1,0 +1,171 @@
+// bench_core: generated regular frame buildings (fixed bases, no rigid floors, every node with six
+// equations): the analysis core's reading and assembly plus the symbolic preparation, against the
+// factorization of the same stiffness by the sparse solver.
+//   20 storeys, 10 x 10 bays:  2,541 nodes,  14,520 equations
+//   40 storeys, 20 x 20 bays: 18,081 nodes, 105,840 equations
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <analysislib/analysislib.h>
+#include <static_solve.h>
+#include <symbolic.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "assemble.h"
+#include "datafile.h"
+#include "readmodel.h"
+
+namespace {
+
+std::string building(int storeys, int bays) {
+  const int n1 = bays + 1, per = n1 * n1;
+  std::string t;
+  char b[256];
+  std::snprintf(b, sizeof b, "SYSTEM:\nN=%d L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 %d 1 R=1  1  1  1  1  1  \n\nJOINT\n",
+                per * (storeys + 1), per);
+  t += b;
+  for (int s = 0; s <= storeys; ++s)
+    for (int j = 0; j < n1; ++j)
+      for (int i = 0; i < n1; ++i) {
+        std::snprintf(b, sizeof b, "%d C=%.6f %.6f %.6f\n", s * per + j * n1 + i + 1, 6.0 * i, 6.0 * j, 3.6 * s);
+        t += b;
+      }
+  t += "\nFRAME\n2 1 2 Z=-1 O=2 \n1 N=1 B=0.6 0.6 U=30 W=25 C=1.2e-05\n2 N=1 B=0.6 0.3 U=30 W=25 C=1.2e-05\n"
+       "1 PZ=0 -20 -1 -20  \n";
+  int e = 0;
+  for (int s = 1; s <= storeys; ++s) {
+    for (int k = 0; k < per; ++k) {
+      std::snprintf(b, sizeof b, "%d %d %d M=1 DIR3=1 0 0 T=0 E=0 0 R=0  0  0  0  0  0  L=0 ACT=1 \n", ++e,
+                    s * per + k + 1, (s - 1) * per + k + 1);
+      t += b;
+    }
+    for (int j = 0; j < n1; ++j)
+      for (int i = 0; i < bays; ++i) {
+        const int a = s * per + j * n1 + i + 1;
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, a, a + 1);
+        t += b;
+        const int c = s * per + i * n1 + j + 1;
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c, c + n1);
+        t += b;
+      }
+  }
+  t += "\n";
+  return t;
+}
+
+struct Prepared {
+  kcore::Model m;
+  kcore::Assembly a;
+  kavel::symbolic::SymbolicData sd;
+};
+
+// Reading, member formulation, loads, symbolic preparation and the filled stiffness values.
+double since(std::chrono::steady_clock::time_point& t) {
+  const auto now = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(now - t).count();
+  t = now;
+  return s;
+}
+
+struct Phases {
+  double read = 0, assemble = 0, symbolic = 0, fill = 0;
+};
+
+void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kavel::symbolic::StiffnessValues>& K,
+                       Phases* ph = nullptr) {
+  auto t = std::chrono::steady_clock::now();
+  kcore::DataFile df;
+  df.parse(text);
+  p.m = kcore::Model{};
+  kcore::read_model(df, p.m);
+  const double t_read = since(t);
+  kcore::assemble(p.m, p.a);
+  const double t_asm = since(t);
+  namespace sym = kavel::symbolic;
+  const int neq = p.a.dofs.neq;
+  std::vector<int> group_of_eq(neq + 1, -1);
+  sym::GroupGraph g;
+  for (int n = 1; n <= p.m.nodes; ++n)
+    if (p.a.dofs.group_size[n] > 0) {
+      const int gi = static_cast<int>(g.width.size());
+      g.width.push_back(p.a.dofs.group_size[n]);
+      for (int k = 0; k < p.a.dofs.group_size[n]; ++k) group_of_eq[p.a.dofs.first_eq[n] + k] = gi;
+    }
+  std::vector<int> gl;
+  for (const kcore::MemberCalc& mc : p.a.members) {
+    gl.clear();
+    for (int q : mc.map.eq) gl.push_back(group_of_eq[q]);
+    std::sort(gl.begin(), gl.end());
+    gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
+    g.couple_all(gl.data(), static_cast<int>(gl.size()));
+  }
+  p.sd = sym::prepare(g, sym::SymbolicOptions{});
+  const double t_sym = since(t);
+  K = std::make_unique<sym::StiffnessValues>(p.sd);
+  std::vector<int> eq;
+  std::vector<double> Ke;
+  for (size_t k = 0; k < p.a.members.size(); ++k) {
+    kcore::element_stiffness(p.a, k, eq, Ke);
+    K->add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
+  }
+  if (ph) *ph = Phases{t_read, t_asm, t_sym, since(t)};
+}
+
+void BM_AssemblyAndSymbolic(benchmark::State& st) {
+  const std::string text = building(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  for (auto _ : st) {
+    Prepared p;
+    std::unique_ptr<kavel::symbolic::StiffnessValues> K;
+    Phases ph;
+    core_and_symbolic(text, p, K, &ph);
+    benchmark::DoNotOptimize(K->reals().data());
+    st.counters["read_s"] = ph.read;
+    st.counters["members_s"] = ph.assemble;
+    st.counters["symbolic_s"] = ph.symbolic;
+    st.counters["fill_s"] = ph.fill;
+    st.counters["equations"] = p.a.dofs.neq;
+    st.counters["nodes"] = p.m.nodes;
+  }
+}
+
+void BM_Factorization(benchmark::State& st) {
+  const std::string text = building(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  Prepared p;
+  std::unique_ptr<kavel::symbolic::StiffnessValues> K;
+  core_and_symbolic(text, p, K);
+  const std::filesystem::path old = std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_core_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  {
+    alib::RunScope run;
+    alib::set_job_name("BENCH");
+    alib::JobRecord& r = alib::job_record();
+    r.int5 = r.int6 = p.a.dofs.neq;
+    kavel::symbolic::write_solver_files(p.sd, *K, nullptr);
+    kavel::symbolic::store_control_words(p.sd);
+    for (auto _ : st) {
+      kavel::solver::StaticSolver s;
+      s.factor();
+      benchmark::DoNotOptimize(s.zero_pivots());
+    }
+    st.counters["equations"] = p.a.dofs.neq;
+    st.counters["factor_entries"] = p.sd.factor_entries();
+    st.counters["GFlop"] = p.sd.factor_flops() * 1e-9;
+    alib::close_all_units();
+  }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(BM_AssemblyAndSymbolic)->Args({20, 10})->Args({40, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Factorization)->Args({20, 10})->Args({40, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
