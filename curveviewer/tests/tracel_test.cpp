@@ -1,0 +1,611 @@
+// Headless tests of the curve viewer: job reading, curves, ranges, spline, plot, settings,
+// the three curve files against goldens, dialogs, and the two-process node hand-over.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "app/MainFrm.h"
+#include "app/TracelApp.h"
+#include "dialogs/CurveDialogs.h"
+#include "doc/JobHistoryFiles.h"
+#include "doc/ReadDoc.h"
+#include "ipc/ipc.h"
+#include "tools/SampleJob.h"
+#include "ui/testhooks.h"
+#include "view/CurvePlot.h"
+#include "view/CurveSpline.h"
+#include "view/ReadView.h"
+
+namespace {
+std::string Slurp(const std::string& p)
+{
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+void Spit(const std::string& p, const std::string& t)
+{
+  std::ofstream f(p, std::ios::binary);
+  f << t;
+}
+std::string Golden(const std::string& name)
+{
+  const char* src = getenv("KAVEL_SOURCE_DIR");
+  return std::string(src ? src : "..") + "/curveviewer/tests/golden/" + name;
+}
+
+// A temporary job folder, a private settings folder, the scripted backend and an application
+// object whose profile is TRACEL.INI there.
+class TracelTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    char tmpl[] = "/tmp/tracelXXXXXX";
+    m_dir = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", (m_dir + "/cfg").c_str(), 1);
+    setenv("KAVEL_IPC_DIR", (m_dir + "/ipc").c_str(), 1);
+    m_hooks.m_quiet = true;
+    AfxSetBackend(&m_hooks);
+    m_app = std::make_unique<CWinApp>();
+    mkdir((m_dir + "/cfg").c_str(), 0700);
+    m_app->m_pszProfileName = (m_dir + "/cfg/TRACEL.INI").c_str();
+    srand(1);
+    g_curveNodeNumber = 1;
+  }
+  void TearDown() override
+  {
+    m_app.reset();
+    AfxSetBackend(nullptr);
+    TracelResult().SetFileName("/nonexistent/X.SYS");
+    std::string cmd = "rm -rf '" + m_dir + "'";
+    (void)!system(cmd.c_str());
+  }
+  std::string Job(const SampleJobSpec& s = SampleJobSpec(), const std::string& name = "FRAME")
+  {
+    EXPECT_TRUE(WriteSampleJob(m_dir, name, s));
+    return m_dir + "/" + name + ".SYS";
+  }
+  CReadDoc& OpenDoc(const std::string& sys)
+  {
+    EXPECT_TRUE(m_doc.OnOpenDocument(sys.c_str()));
+    return m_doc;
+  }
+  std::string m_dir;
+  CScriptedBackend m_hooks;
+  std::unique_ptr<CWinApp> m_app;
+  CReadDoc m_doc;
+};
+}  // namespace
+
+// ---------------------------------------------------------------- job files
+
+TEST_F(TracelTest, JobFilesGiveTheClosedFormHistories)
+{
+  SampleJobSpec s;
+  std::string sys = Job(s);
+  // Opened through a path in other letter case, as a path from the other program may be.
+  CJobHistoryFiles r;
+  std::string upper = m_dir + "/frame.sys";
+  ASSERT_TRUE(r.SetFileName(upper.c_str())) << r.LastError().GetString();
+  EXPECT_EQ(r.GetNodeCount(), 5);
+  EXPECT_EQ(r.GetStepCount(), 40);
+  EXPECT_EQ(r.GetHistoryKinds(), 7);
+  std::vector<double> V(40 * 6), T(40);
+  for (int kind = 1; kind <= 3; ++kind) {
+    for (int node : {1, 3, 5}) {
+      ASSERT_TRUE(r.GetOneNodeAllHist(kind, node, V.data(), T.data()));
+      for (int i : {0, 17, 39}) {
+        EXPECT_DOUBLE_EQ(T[(size_t)i], (i + 1) * s.dt);
+        for (int d = 0; d < 6; ++d)
+          EXPECT_DOUBLE_EQ(V[(size_t)i * 6 + d], SampleResponse(kind, node, d, T[(size_t)i])) << kind << node << d;
+      }
+    }
+  }
+  std::vector<double> W(5 * 6);
+  double t;
+  ASSERT_TRUE(r.GetOneHist(2, 7, W.data(), &t));
+  EXPECT_DOUBLE_EQ(t, 7 * s.dt);
+  EXPECT_DOUBLE_EQ(W[3 * 6 + 4], SampleResponse(2, 4, 4, t));
+  EXPECT_FALSE(r.GetOneNodeAllHist(1, 6, V.data(), T.data())) << "node beyond the file";
+  EXPECT_FALSE(r.GetOneHist(1, 41, W.data(), &t)) << "step beyond the file";
+}
+
+TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
+{
+  SampleJobSpec s;
+  std::string sys = Job(s);
+  // A truncated velocity file and a missing acceleration file: only displacements remain.
+  truncate((m_dir + "/FRAME.VEL").c_str(), 8 * 25 * 39);
+  unlink((m_dir + "/FRAME.ACC").c_str());
+  CJobHistoryFiles r;
+  ASSERT_TRUE(r.SetFileName(sys.c_str()));
+  EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP);
+  // A system file of the wrong size, and an equation file that does not match the nodes.
+  truncate(sys.c_str(), 900);
+  EXPECT_FALSE(r.SetFileName(sys.c_str()));
+  Job(s);
+  std::string id = Slurp(m_dir + "/FRAME.ID");
+  id[4] = 4;  // rows 4 instead of 5
+  Spit(m_dir + "/FRAME.ID", id);
+  EXPECT_FALSE(r.SetFileName(sys.c_str()));
+  EXPECT_EQ(r.GetNodeCount(), 0);
+}
+
+// ---------------------------------------------------------------- curves and ranges
+
+TEST(ResponseCurveLabel, CaptionsByDirectionAndKind)
+{
+  struct { int node, dir, kind; const char* want; } cases[] = {
+      {12, 3, 2, "12号节点X方向的角速度"},
+      {5, 0, 1, "5号节点X方向的位移"},
+      {7, 6, 3, "7号节点XYZ三方向加速度的平方和开方"},
+      {0, 7, 1, "所有节点位移的均方根"},
+  };
+  for (auto& c : cases) EXPECT_EQ(CurveLabel(c.node, c.dir, c.kind), CString(c.want)) << c.want;
+  ResponseCurve a, b;
+  a.m_direction = b.m_direction = 7;
+  a.m_node = 3;
+  b.m_node = 4;
+  b.m_kind = 2;
+  EXPECT_TRUE(a == b) << "all-node curves compare by direction only";
+  a.m_direction = b.m_direction = 1;
+  EXPECT_FALSE(a == b);
+}
+
+TEST_F(TracelTest, DerivedDirectionsMatchAnIndependentSum)
+{
+  CReadDoc& doc = OpenDoc(Job());
+  std::vector<double> T(40), V(40);
+  ASSERT_TRUE(doc.ReadHistory(4, 6, 1, T.data(), V.data()));
+  for (int i = 0; i < 40; ++i) {
+    double x = SampleResponse(1, 4, 0, T[i]), y = SampleResponse(1, 4, 1, T[i]), z = SampleResponse(1, 4, 2, T[i]);
+    EXPECT_NEAR(V[i], std::sqrt(x * x + y * y + z * z), 1e-15);
+  }
+  ASSERT_TRUE(doc.ReadHistory(0, 7, 3, T.data(), V.data()));
+  for (int i : {0, 21, 39}) {
+    double sum = 0;
+    for (int n = 1; n <= 5; ++n)
+      for (int d = 0; d < 3; ++d) sum += std::pow(SampleResponse(3, n, d, T[i]), 2);
+    EXPECT_NEAR(V[i], std::sqrt(sum / 5), 1e-12);
+  }
+}
+
+TEST_F(TracelTest, AddCurveTakesStyleFromTheProfileByPosition)
+{
+  CReadDoc& doc = OpenDoc(Job());
+  m_app->WriteProfileString("Settings", "curve1", "255 2");
+  m_app->WriteProfileString("Settings", "curve2", "77");
+  ASSERT_TRUE(doc.AddCurve(3, 1, 1));
+  ASSERT_TRUE(doc.AddCurve(3, 1, 1));  // handed over twice: listed twice
+  EXPECT_EQ(doc.m_curves.GetCount(), 2);
+  EXPECT_EQ(doc.m_curves.GetAt(0).m_color, 255);
+  EXPECT_EQ(doc.m_curves.GetAt(0).m_lineStyle, PS_DOT);
+  EXPECT_EQ(doc.m_curves.GetAt(1).m_lineStyle, 0);
+  EXPECT_EQ(doc.m_curves.GetAt(0).GetCount(), 40);
+  EXPECT_FALSE(doc.AddCurve(9, 0, 1)) << "a node the file lacks fails silently";
+  EXPECT_EQ(doc.m_curves.GetCount(), 2);
+  EXPECT_TRUE(m_hooks.m_messages.empty());
+}
+
+TEST_F(TracelTest, RangesFlatCurvesAndTimeWindow)
+{
+  SampleJobSpec s;
+  s.kinds = HIST_DISP;
+  CReadDoc& doc = OpenDoc(Job(s));
+  ASSERT_TRUE(doc.AddCurve(1, 0, 1));  // the support: constant 0
+  EXPECT_DOUBLE_EQ(doc.m_valueHigh, 0.0);
+  EXPECT_DOUBLE_EQ(doc.m_valueLow, -1e-5);
+  EXPECT_DOUBLE_EQ(doc.m_timeLow, 0.05);
+  EXPECT_DOUBLE_EQ(doc.m_timeHigh, 2.0);
+  ASSERT_TRUE(doc.AddCurve(2, 0, 1));
+  EXPECT_FALSE(doc.SetTimeWindow(0.5, 0.5)) << "an empty window is dropped";
+  ASSERT_TRUE(doc.SetTimeWindow(0.5, 0.7));
+  doc.SetTimeWindowFlag(1);
+  EXPECT_DOUBLE_EQ(doc.m_timeLow, 0.5);
+  EXPECT_DOUBLE_EQ(doc.m_timeHigh, 0.7);
+  // Points outside the window still widen the value range.
+  EXPECT_NEAR(doc.m_valueHigh, 0.002, 1e-4);
+}
+
+TEST_F(TracelTest, AWindowWithoutWidthInTheSettingsIsCorrected)
+{
+  double one = 1.0;
+  m_app->WriteProfileBinary("Settings", "rangex", &one, 8);
+  m_app->WriteProfileBinary("Settings", "rangey", &one, 8);
+  m_app->WriteProfileInt("Settings", "range", 1);
+  m_app->WriteProfileString("Settings", "texth", "30");
+  CReadDoc& doc = OpenDoc(Job());
+  doc.LoadSettings();
+  EXPECT_EQ(doc.m_textHeight, 30);
+  EXPECT_LT(doc.m_windowStart, doc.m_windowEnd);
+  ASSERT_TRUE(doc.AddCurve(2, 0, 1));
+  EXPECT_GT(doc.m_timeHigh - doc.m_timeLow, 0.0);
+  // Written back as 8-byte entries and read again.
+  doc.m_windowStart = 0.25;
+  doc.SaveSettings();
+  CReadDoc other;
+  other.LoadSettings();
+  EXPECT_EQ(other.m_windowStart, 0.25);
+  EXPECT_EQ(m_app->GetProfileString("Settings", "curve1"), CString(FormatC("%d 0", doc.m_curves.GetAt(0).m_color)));
+}
+
+// ---------------------------------------------------------------- spline and plot
+
+TEST(Spline, ExactForLinearDataAndInterpolating)
+{
+  double t[] = {0.0, 0.3, 0.4, 1.0, 1.7};
+  double v[5], m[5];
+  for (int k = 0; k < 5; ++k) v[k] = 2.0 - 3.0 * t[k];
+  SplineSlopes(5, t, v, m);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(m[k], -3.0, 1e-12);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i <= 10; ++i) {
+      double x = t[j] + i * 0.1 * (t[j + 1] - t[j]);
+      EXPECT_NEAR(HermiteValue(x, t[j], t[j + 1], v[j], v[j + 1], m[j], m[j + 1]), 2.0 - 3.0 * x, 1e-12);
+    }
+  // Curved data: the pieces pass through the points and the natural end conditions hold.
+  double w[5] = {0, 1, 0.5, -1, 2};
+  SplineSlopes(5, t, w, m);
+  EXPECT_NEAR(2 * m[0] + m[1], 3 * (w[1] - w[0]) / (t[1] - t[0]), 1e-12);
+  EXPECT_NEAR(m[3] + 2 * m[4], 3 * (w[4] - w[3]) / (t[4] - t[3]), 1e-12);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_NEAR(HermiteValue(t[j], t[j], t[j + 1], w[j], w[j + 1], m[j], m[j + 1]), w[j], 1e-12);
+    EXPECT_NEAR(HermiteValue(t[j + 1], t[j], t[j + 1], w[j], w[j + 1], m[j], m[j + 1]), w[j + 1], 1e-12);
+  }
+}
+
+TEST(Plot, RectangleInWideAndLowWindows)
+{
+  // 900 × 600, h = 16: L = 900 - 100 - 64 = 736, t = (600 - 368)/2 = 116.
+  EXPECT_EQ(PlotRect(CRect(0, 0, 900, 600), 16), CRect(100, 174, 836, 542));
+  // 900 × 300: t would be negative, so it is raised to h: 1.5·h above, 0.5·h below.
+  EXPECT_EQ(PlotRect(CRect(0, 0, 900, 300), 16), CRect(100, 24, 836, 292));
+}
+
+TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows)
+{
+  SampleJobSpec s;
+  s.kinds = HIST_DISP;
+  CReadDoc& doc = OpenDoc(Job(s));
+  CDib dib(900, 600, 0);
+  CDC dc(&dib);
+  DrawCurvePlot(&dc, doc, CRect(0, 0, 900, 600));
+  for (int i = 0; i < 900 * 600; ++i) ASSERT_EQ(dib.Bits()[i], 0u) << "no curves: nothing drawn";
+  ASSERT_TRUE(doc.AddCurve(5, 0, 1));
+  ASSERT_TRUE(doc.AddCurve(3, 2, 1));
+  doc.m_curves.GetAt(0).m_color = RGB(0, 255, 0);
+  doc.m_curves.GetAt(1).m_color = RGB(0, 0, 255);
+  doc.m_curves.GetAt(1).m_shown = 0;
+  doc.m_textHeight = 12;
+  DrawCurvePlot(&dc, doc, CRect(0, 0, 900, 600));
+  auto count = [&](COLORREF c, CRect r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += dib.GetPixel(x, y) == c;
+    return n;
+  };
+  CRect plot = PlotRect(CRect(0, 0, 900, 600), 16);
+  EXPECT_GT(count(RGB(0, 255, 0), plot), 200);
+  EXPECT_EQ(count(RGB(0, 0, 255), CRect(0, 0, 900, 600)), 0) << "a hidden curve is not drawn";
+  // Legend row 0 of the shown curve at y = 2h + h/2 from x = W/3 over 4h pixels.
+  EXPECT_EQ(count(RGB(0, 255, 0), CRect(300, 40, 364, 41)), 64);
+  EXPECT_EQ(count(RGB(0, 255, 0), CRect(300, 56, 364, 57)), 0) << "no second legend row";
+  // The first point maps to the frame's left edge.
+  const ResponseCurve& c = doc.m_curves.GetAt(0);
+  double ys = (plot.bottom - plot.top) / (doc.m_valueHigh - doc.m_valueLow);
+  int py = plot.bottom - (int)((c.Values()[0] - doc.m_valueLow) * ys);
+  EXPECT_EQ(dib.GetPixel(plot.left, py), RGB(0, 255, 0));
+}
+
+// ---------------------------------------------------------------- curve files
+
+TEST_F(TracelTest, OutputFilesMatchTheGoldens)
+{
+  SampleJobSpec s;
+  s.nodes = 4;
+  s.steps = 12;
+  s.dt = 0.1;
+  CReadDoc& doc = OpenDoc(Job(s));
+  EXPECT_EQ(doc.WriteNodeHistory((m_dir + "/out.txt").c_str(), 3, 4, 2), WriteResult::Done);
+  EXPECT_EQ(doc.WriteMaxima((m_dir + "/max.txt").c_str()), WriteResult::Done);
+  m_app->WriteProfileString("Settings", "curve1", "255 2");
+  m_app->WriteProfileString("Settings", "curve2", "65280 0");
+  m_app->WriteProfileString("Settings", "curve3", "16711680 4");
+  ASSERT_TRUE(doc.AddCurve(2, 0, 1));
+  ASSERT_TRUE(doc.AddCurve(0, 7, 3));
+  ASSERT_TRUE(doc.AddCurve(4, 6, 2));
+  doc.m_curves.GetAt(2).m_shown = 0;
+  EXPECT_EQ(doc.SaveCurves((m_dir + "/curves.txt").c_str()), WriteResult::Done);
+  for (const char* name : {"out.txt", "max.txt", "curves.txt"}) {
+    if (getenv("KAVEL_UPDATE_GOLDEN")) Spit(Golden(name), Slurp(m_dir + "/" + name));
+    EXPECT_EQ(Slurp(m_dir + "/" + name), Slurp(Golden(name))) << name;
+  }
+  EXPECT_EQ(m_hooks.m_shellOpened.size(), 2u) << "both output files are opened for the user";
+}
+
+TEST_F(TracelTest, MaximaFindTheLargestMagnitudeAndTheFirstNodeAmongEquals)
+{
+  SampleJobSpec s;
+  s.kinds = HIST_ACC;  // only accelerations: one section
+  CReadDoc& doc = OpenDoc(Job(s));
+  std::string path = m_dir + "/max.txt";
+  ASSERT_EQ(doc.WriteMaxima(path.c_str()), WriteResult::Done);
+  std::string text = Slurp(path);
+  EXPECT_EQ(text.rfind(CString("\r\n----------加速度响应----------\r\n").str(), 0), 0u);
+  EXPECT_EQ(text.find(CString("位移响应").str()), std::string::npos);
+  // Node 5 has the largest amplitudes; its X maximum equals a brute-force scan.
+  double best = 0;
+  for (int i = 1; i <= s.steps; ++i) best = std::max(best, std::fabs(SampleResponse(3, 5, 0, i * s.dt)));
+  EXPECT_NE(text.find(CString(FormatC("X方向最大的响应发生在 5 号节点，最大值=%12.4E\r\n", best)).str()),
+            std::string::npos);
+  // The fixed support reaches its largest magnitude, 0, at the first step.
+  EXPECT_NE(text.find("    1 |  0.0500 0.0000E+00 |  0.0500 0.0000E+00 |"), std::string::npos);
+}
+
+TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
+{
+  CReadDoc& doc = OpenDoc(Job());
+  ASSERT_TRUE(doc.AddCurve(2, 1, 1));
+  ASSERT_TRUE(doc.AddCurve(5, 5, 3));
+  std::string path = m_dir + "/c.txt";
+  ASSERT_EQ(doc.SaveCurves(path.c_str()), WriteResult::Done);
+  CReadDoc back;
+  ASSERT_TRUE(back.LoadCurves(path.c_str()));
+  ASSERT_EQ(back.m_curves.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const ResponseCurve &a = doc.m_curves.GetAt(i), &b = back.m_curves.GetAt(i);
+    EXPECT_EQ(a.m_node, b.m_node);
+    EXPECT_EQ(a.m_direction, b.m_direction);
+    EXPECT_EQ(a.m_kind, b.m_kind);
+    EXPECT_EQ(a.m_color, b.m_color);
+    ASSERT_EQ(a.GetCount(), b.GetCount());
+    for (int k = 0; k < a.GetCount(); ++k) EXPECT_NEAR(a.Values()[k], b.Values()[k], 5e-7);
+  }
+  // Record 2's header is damaged; record 3 ends early. Record 2 is skipped, not a copy of 1.
+  Spit(path,
+       "3   :n\n2 1 0 0 255 2 1  :x\n0.1 0.5\n0.2 0.6\n"
+       "bad header\n"
+       "4 2 1 3 99 3 0\n0.1 1\n0.2\n");
+  ASSERT_TRUE(back.LoadCurves(path.c_str()));
+  ASSERT_EQ(back.m_curves.GetCount(), 2);
+  EXPECT_EQ(back.m_curves.GetAt(1).m_node, 4);
+  EXPECT_EQ(back.m_curves.GetAt(1).GetCount(), 1) << "only the points read";
+  Spit(path, "0   :n\n");
+  ASSERT_TRUE(back.LoadCurves(path.c_str()));
+  EXPECT_EQ(back.m_curves.GetCount(), 0);
+  EXPECT_FALSE(back.LoadCurves((m_dir + "/none.txt").c_str()));
+}
+
+TEST_F(TracelTest, UnwritableOutputIsReportedAndOldFilesAreKept)
+{
+  CReadDoc& doc = OpenDoc(Job());
+  ASSERT_TRUE(doc.AddCurve(2, 1, 1));
+  EXPECT_EQ(doc.WriteMaxima((m_dir + "/no/such/dir/max.txt").c_str()), WriteResult::CannotOpen);
+  EXPECT_EQ(doc.SaveCurves((m_dir + "/no/c.txt").c_str()), WriteResult::CannotOpen);
+  ASSERT_EQ(m_hooks.m_messages.size(), 2u);
+  EXPECT_EQ(m_hooks.m_messages[0], CString("无法打开输出文件！"));
+  EXPECT_EQ(m_hooks.m_messages[1], CString("无法打开输出文件！"));
+  std::string ro = m_dir + "/ro.txt";
+  Spit(ro, "keep");
+  chmod(ro.c_str(), 0444);
+  if (access(ro.c_str(), W_OK) != 0) {  // a read-only file (not for a user who may write anything)
+    EXPECT_EQ(doc.SaveCurves(ro.c_str()), WriteResult::CannotOpen);
+    EXPECT_EQ(Slurp(ro), "keep");
+  }
+  // A history that cannot be read leaves an existing file as it was.
+  std::string out = m_dir + "/out.txt";
+  Spit(out, "previous");
+  EXPECT_EQ(doc.WriteNodeHistory(out.c_str(), 99, 0, 1), WriteResult::ReadFailed);
+  EXPECT_EQ(Slurp(out), "previous");
+  EXPECT_EQ(Slurp(ro), "keep");
+}
+
+// ---------------------------------------------------------------- dialogs
+
+TEST_F(TracelTest, NodeDialogOffersOnlyTheKindsPresentAndRemembersTheNode)
+{
+  SampleJobSpec s;
+  s.kinds = HIST_ACC;
+  OpenDoc(Job(s));
+  m_hooks.m_dialogScripts.push_back([](CDialog* d) {
+    EXPECT_EQ(d->GetWindowText(), CString("标题"));
+    EXPECT_EQ(d->GetDlgItem(1006)->GetWindowText(), CString("节点号(必须小于等于5)："));
+    EXPECT_FALSE(d->GetDlgItem(1023)->IsWindowEnabled());
+    EXPECT_FALSE(d->GetDlgItem(1024)->IsWindowEnabled());
+    EXPECT_EQ(d->GetDlgItem(1025)->m_check, 1);
+    SetItemText(d, 1002, "4");
+    ClickItem(d, 1009);
+    return IDOK;
+  });
+  CCurveNodeDlg a;
+  a.m_title = "标题";
+  ASSERT_EQ(a.DoModal(), IDOK);
+  EXPECT_EQ(a.m_node, 4);
+  EXPECT_EQ(a.m_direction, 5);
+  EXPECT_EQ(a.m_kind, 2);
+  m_hooks.m_dialogScripts.push_back([](CDialog* d) {
+    EXPECT_EQ(d->GetDlgItem(1002)->GetWindowText(), CString("4"));
+    ClickItem(d, 1011);
+    return IDOK;
+  });
+  CCurveNodeDlg b;
+  ASSERT_EQ(b.DoModal(), IDOK);
+  EXPECT_EQ(b.m_node, 0) << "all nodes: the node number becomes 0";
+  EXPECT_EQ(g_curveNodeNumber, 0);
+}
+
+TEST_F(TracelTest, DisplayDialogPreviewAndSizeList)
+{
+  CCurveDisplayDlg d;
+  d.m_bkColor = RGB(0, 0, 0);
+  d.m_axisColor = RGB(255, 255, 255);
+  d.m_textColor = RGB(255, 0, 0);
+  d.m_textHeight = 15;
+  m_hooks.m_dialogScripts.push_back([](CDialog* dlg) {
+    EXPECT_EQ(dlg->GetDlgItem(1023)->m_curSel, 0) << "15 is not listed: the first entry, 3";
+    EXPECT_EQ(dlg->GetDlgItem(1015)->m_items.size(), 0u);
+    ClickItem(dlg, 1016);  // no curve selected: nothing happens
+    dlg->Paint();
+    CRect r = static_cast<CCurveDisplayDlg*>(dlg)->GetItemRect(1018);
+    CDib& dib = static_cast<CCurveDisplayDlg*>(dlg)->m_paintDib;
+    EXPECT_EQ(dib.GetPixel(r.left + 15, r.top + 40), RGB(255, 255, 255)) << "axis";
+    EXPECT_EQ(dib.GetPixel(r.left + 2, r.top + 2), RGB(0, 0, 0)) << "background";
+    SelectItem(dlg, 1023, 5);
+    return IDOK;
+  });
+  m_hooks.m_colorAnswers.push_back(RGB(1, 2, 3));
+  ASSERT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_textHeight, 8);
+  EXPECT_EQ(m_hooks.m_colorAnswers.size(), 1u) << "the colour dialog was not opened";
+}
+
+// ---------------------------------------------------------------- application and hand-over
+
+namespace {
+// A headless curve viewer started with the given arguments.
+std::unique_ptr<CTracelApp> StartTracel(const std::vector<std::string>& args)
+{
+  auto app = std::make_unique<CTracelApp>();
+  std::vector<char*> argv{(char*)"tracel"};
+  for (auto& a : args) argv.push_back((char*)a.c_str());
+  app->SetArgs((int)argv.size(), argv.data());
+  if (!app->InitInstance()) return nullptr;
+  return app;
+}
+}  // namespace
+
+TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands)
+{
+  std::string sys = Job();
+  m_app.reset();
+  auto app = StartTracel({sys});
+  ASSERT_TRUE(app);
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(m_hooks.m_shownCmd, SW_SHOWMAXIMIZED);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), CString(sys.c_str()));
+  EXPECT_EQ(frame->m_wndDlgBar.GetDlgItem(1012)->m_check, 1) << "scale lines on by default";
+  frame->UpdateCmdUI();
+  EXPECT_TRUE(frame->m_wndDlgBar.GetDlgItem(1001)->IsWindowEnabled());
+  EXPECT_FALSE(frame->m_wndDlgBar.GetDlgItem(1002)->IsWindowEnabled()) << "no curves yet";
+  // The add button: the node dialog, then the curve.
+  m_hooks.m_dialogScripts.push_back([](CDialog* d) {
+    SetItemText(d, 1002, "3");
+    return IDOK;
+  });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
+  CReadDoc* doc = GetActiveReadDoc();
+  ASSERT_EQ(doc->m_curves.GetCount(), 1);
+  frame->UpdateCmdUI();
+  EXPECT_TRUE(frame->m_wndDlgBar.GetDlgItem(1002)->IsWindowEnabled());
+  // Clear asks first; No keeps the curves.
+  m_hooks.m_messageBoxAnswers.push_back(IDNO);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(1007, BN_CLICKED), 0);
+  EXPECT_EQ(doc->m_curves.GetCount(), 1);
+  EXPECT_EQ(m_hooks.m_messages.back(), CString("确实要清除所有的曲线？"));
+  // The view paints the plot into its backing bitmap.
+  static_cast<CView*>(frame->GetActiveView())->Paint(800, 500);
+  // Closing writes the settings.
+  frame->SendMessage(WM_CLOSE);
+  app->ExitInstance();
+  CProfile ini((m_dir + "/cfg/KAVEL/TRACEL.INI").c_str());
+  EXPECT_EQ(ini.GetInt("Settings", "scale", -1), 1);
+  EXPECT_FALSE(ini.GetString("Settings", "curve1").IsEmpty());
+}
+
+TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers)
+{
+  std::string a = Job(SampleJobSpec(), "ONE");
+  SampleJobSpec small;
+  small.nodes = 3;
+  std::string b = Job(small, "TWO");
+  m_app.reset();
+  auto app = StartTracel({a});
+  ASSERT_TRUE(app);
+  CMainFrame* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  CReadDoc* doc = GetActiveReadDoc();
+  ASSERT_TRUE(doc->AddCurve(5, 0, 1));
+  // Same job in other letter case: nothing reopened (the curve keeps its points).
+  std::string lower = m_dir + "/one.sys";
+  COPYDATASTRUCT cds{1, 260, (void*)lower.c_str()};
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&cds), TRUE);
+  EXPECT_EQ(doc->GetPathName(), CString(a.c_str()));
+  // Another job: opened; the curve list stays until refresh, which reports the node TWO lacks.
+  COPYDATASTRUCT other{1, (DWORD)b.size(), (void*)b.c_str()};
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&other), TRUE);
+  EXPECT_EQ(doc->GetPathName(), CString(b.c_str()));
+  EXPECT_EQ(doc->m_curves.GetCount(), 1);
+  doc->RefreshCurves();
+  ASSERT_FALSE(m_hooks.m_messages.empty());
+  EXPECT_EQ(m_hooks.m_messages.back(), CString("无法更新5号节点X方向的位移，可能是当前处理的结果文件中不包含该节点！"));
+  // A block without a terminator is read only up to its size.
+  char unterminated[4] = {'/', 'x', 'y', 'z'};
+  COPYDATASTRUCT bad{1, 2, unterminated};
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&bad), TRUE);
+  EXPECT_EQ(doc->GetPathName(), CString(b.c_str())) << "'/x' does not open";
+  COPYDATASTRUCT foreign{2, 0, nullptr};
+  EXPECT_EQ(frame->SendMessage(WM_COPYDATA, 0, (LPARAM)&foreign), FALSE);
+  frame->DestroyWindow();
+}
+
+TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
+{
+  std::string sys = Job();
+  m_app.reset();
+  auto app = StartTracel({});  // started empty, as the user would
+  ASSERT_TRUE(app);
+  ASSERT_GE(app->m_ipc.Fd(), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other program: find the window answering "ARE_YOU_TRACEL", send the job's path
+    // (a 260-byte block), then post the node: node 4, direction 6, acceleration.
+    UINT are = RegisterWindowMessageA("ARE_YOU_TRACEL"), accept = RegisterWindowMessageA("TRACELACCEPTNODE");
+    HWND found = 0;
+    for (int tries = 0; tries < 100 && !found; ++tries) {
+      for (HWND h : IpcEnumWindows()) {
+        LRESULT r = 0;
+        if (IpcSendMessageTimeout(h, are, 0, 0, 200, &r) && (UINT)r == are) {
+          found = h;
+          break;
+        }
+      }
+      if (!found) usleep(20000);
+    }
+    if (!found) _exit(3);
+    char block[260];
+    memset(block, 'Z', sizeof block);
+    snprintf(block, sizeof block, "%s", sys.c_str());
+    COPYDATASTRUCT cds{1, 260, block};
+    LRESULT r = 0;
+    if (!IpcSendCopyData(found, 0, cds, 5000, &r) || r != TRUE) _exit(4);
+    if (!IpcPostMessage(found, accept, 4, MAKELPARAM(6, 3))) { perror("post"); _exit(5); }
+    _exit(0);
+  }
+  CMsgQueue& q = AfxGetQueue();
+  CReadDoc* doc = GetActiveReadDoc();
+  int status = -1;
+  bool exited = false;
+  for (int i = 0; i < 400 && doc->m_curves.GetCount() == 0; ++i) {
+    q.WaitSources(25);
+    q.PumpUntilIdle();
+    if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+  }
+  if (!exited) waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  ASSERT_EQ(doc->m_curves.GetCount(), 1);
+  EXPECT_EQ(doc->GetPathName(), CString(sys.c_str()));
+  const ResponseCurve& c = doc->m_curves.GetAt(0);
+  EXPECT_EQ(c.m_node, 4);
+  EXPECT_EQ(c.m_direction, 6);
+  EXPECT_EQ(c.m_kind, 3);
+  EXPECT_EQ(c.GetCount(), 40);
+  app->m_pMainWnd->DestroyWindow();
+  app->ExitInstance();
+}

@@ -1,0 +1,51 @@
+// gbk: iconv-based conversions between the system's code page and Unicode.
+#include "base/gbk.h"
+#include <iconv.h>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+// Converts with iconv, replacing each unconvertible input byte by `bad` (in the target code).
+std::string Convert(const char* to, const char* from, const std::string& in, const std::string& bad)
+{
+  iconv_t cd = iconv_open(to, from);
+  if (cd == (iconv_t)-1) return in;
+  std::string out;
+  std::vector<char> buf(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  while (left > 0) {
+    char* dst = buf.data();
+    size_t room = buf.size();
+    size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf.data(), (size_t)(dst - buf.data()));
+    if (r == (size_t)-1) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (truncated double-byte character): skip one byte.
+      out += bad;
+      ++src;
+      --left;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+}  // namespace
+
+std::string GbkToUtf8(const std::string& gbk) { return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD"); }
+std::string Utf8ToGbk(const std::string& utf8) { return Convert("GBK", "UTF-8", utf8, "?"); }
+
+std::u32string GbkToUtf32(const std::string& gbk)
+{
+  std::string raw = Convert("UTF-32LE", "GBK", gbk, std::string("\xFD\xFF\0\0", 4));
+  std::u32string out;
+  out.reserve(raw.size() / 4);
+  for (size_t i = 0; i + 3 < raw.size(); i += 4) {
+    char32_t c = (unsigned char)raw[i] | ((unsigned char)raw[i + 1] << 8) | ((unsigned char)raw[i + 2] << 16) |
+                 ((char32_t)(unsigned char)raw[i + 3] << 24);
+    out.push_back(c);
+  }
+  return out;
+}

@@ -1,0 +1,82 @@
+// paths: GBK paths to UTF-8 and case-insensitive file lookup.
+#include "base/paths.h"
+#include <dirent.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdlib>
+#include "base/gbk.h"
+
+std::string NativePath(const CString& path) { return GbkToUtf8(path.str()); }
+
+bool FileExists(const CString& path)
+{
+  struct stat st;
+  return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+CString ResolvePathNoCase(const CString& path)
+{
+  if (FileExists(path)) return path;
+  int slash = path.ReverseFind('/');
+  CString dir = slash >= 0 ? path.Left(slash) : CString(".");
+  if (slash == 0) dir = "/";
+  CString name = path.Mid(slash + 1);
+  DIR* d = opendir(NativePath(dir).c_str());
+  if (!d) return CString();
+  CString found;
+  while (dirent* e = readdir(d)) {
+    CString cand(Utf8ToGbk(e->d_name));
+    if (cand.CompareNoCase(name) == 0) {
+      CString full = slash >= 0 ? path.Left(slash + 1) + cand : cand;
+      if (FileExists(full)) { found = full; break; }
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+FILE* OpenFileGbk(const CString& path, const char* mode)
+{
+  return fopen(NativePath(path).c_str(), mode);
+}
+
+bool MakeDirs(const CString& path, unsigned mode)
+{
+  std::string p = NativePath(path);
+  if (p.empty()) return false;
+  for (size_t i = 1; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/') {
+      std::string part = p.substr(0, i);
+      if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+CString KavelConfigDir()
+{
+  const char* x = getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (x && *x == '/') {
+    base = x;
+  } else {
+    const char* h = getenv("HOME");
+    base = std::string(h && *h ? h : "/tmp") + "/.config";
+  }
+  return CString(Utf8ToGbk(base + "/KAVEL"));
+}
+
+CString PathWithoutExtension(const CString& path)
+{
+  int dot = path.ReverseFind('.');
+  int slash = path.ReverseFind('/');
+  if (dot > slash) return path.Left(dot);
+  return path;
+}
+
+CString PathFolder(const CString& path)
+{
+  int slash = path.ReverseFind('/');
+  return slash >= 0 ? path.Left(slash) : CString(".");
+}

@@ -1,0 +1,36 @@
+// fontengine: FreeType glyphs for the raster device. Every face name of the system (Western
+// or GBK, e.g. "宋体", "Courier New") maps to WenQuanYi Micro Hei; fixed-pitch names take its
+// monospaced face. KAVEL_FONT_FILE names another font file.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GlyphBitmap {
+  int left = 0, top = 0;        // offset of the bitmap from the pen position (top: above baseline)
+  int width = 0, rows = 0;
+  int advance = 0;              // pixels
+  std::vector<uint8_t> alpha;   // rows × width coverage
+};
+
+struct FontMetrics {
+  int ascent = 0, descent = 0;  // pixels, both positive
+};
+
+class CFontEngine {
+public:
+  static CFontEngine& Get();
+  bool Available() const { return m_ok; }
+  // Face index (0 proportional, 1 monospaced) for a GBK face name.
+  static int FaceFor(const std::string& gbkFace);
+  FontMetrics Metrics(int face, int height);
+  bool Glyph(int face, int height, char32_t c, GlyphBitmap& out);
+
+private:
+  CFontEngine();
+  bool Select(int face, int height);
+  bool m_ok = false;
+  void* m_lib = nullptr;
+  void* m_faces[2] = {nullptr, nullptr};
+  int m_curFace = -1, m_curHeight = 0;
+};

@@ -1,0 +1,64 @@
+// gdiobj: pens, brushes and fonts of the raster device.
+#pragma once
+#include "base/CString.h"
+#include "base/afxtypes.h"
+
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_NULL 5
+
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define DEFAULT_CHARSET 1
+#define GB2312_CHARSET 134
+
+class CGdiObject {
+public:
+  virtual ~CGdiObject() = default;
+};
+
+class CPen : public CGdiObject {
+public:
+  CPen() = default;
+  CPen(int style, int width, COLORREF c) { CreatePen(style, width, c); }
+  BOOL CreatePen(int style, int width, COLORREF c)
+  {
+    m_style = style;
+    m_width = width < 1 ? 1 : width;
+    m_color = c;
+    return TRUE;
+  }
+  int m_style = PS_SOLID;
+  int m_width = 1;
+  COLORREF m_color = 0;
+};
+
+class CBrush : public CGdiObject {
+public:
+  CBrush() = default;
+  explicit CBrush(COLORREF c) { CreateSolidBrush(c); }
+  BOOL CreateSolidBrush(COLORREF c) { m_color = c; m_null = false; return TRUE; }
+  COLORREF m_color = RGB(255, 255, 255);
+  bool m_null = false;
+};
+
+// A font by face name (GBK) and height: a positive height is the cell height (ascent plus
+// descent) in pixels, a negative one the character (em) height.
+class CFont : public CGdiObject {
+public:
+  BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                  BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                  BYTE pitchAndFamily, const char* faceName)
+  {
+    m_height = height;
+    m_weight = weight;
+    m_face = faceName ? faceName : "";
+    return TRUE;
+  }
+  int m_height = 16;
+  int m_weight = FW_NORMAL;
+  CString m_face;
+};

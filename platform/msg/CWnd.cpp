@@ -1,0 +1,239 @@
+// CWnd: handles, dispatch through message maps, mirrored state; CMsgQueue: posted messages, timers, idle.
+#include "msg/CWnd.h"
+#include <algorithm>
+#include <map>
+#include <poll.h>
+#include "base/clock.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+namespace {
+std::map<HWND, CWnd*>& Handles()
+{
+  static std::map<HWND, CWnd*> m;
+  return m;
+}
+HWND g_nextHandle = 0x100;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+  if (m_hWnd) DestroyWindow();
+}
+
+CWnd* CWnd::FromHandle(HWND h)
+{
+  auto it = Handles().find(h);
+  return it == Handles().end() ? nullptr : it->second;
+}
+
+bool CWnd::CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text)
+{
+  m_parent = parent;
+  m_id = id;
+  m_kind = kind;
+  m_text = text;
+  m_hWnd = g_nextHandle++;
+  Handles()[m_hWnd] = this;
+  if (parent) parent->m_children.push_back(this);
+  CREATESTRUCT cs{m_cx, m_cy};
+  if (SendMessage(WM_CREATE, 0, (LPARAM)&cs) == -1) {
+    DestroyWindow();
+    return false;
+  }
+  return true;
+}
+
+void CWnd::DestroyWindow()
+{
+  if (!m_hWnd) return;
+  SendMessage(WM_DESTROY);
+  // Children go first; each removes itself from this list.
+  while (!m_children.empty()) m_children.back()->DestroyWindow();
+  if (m_parent) {
+    auto& c = m_parent->m_children;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+  }
+  if (m_peer) m_peer->Destroyed(this);
+  m_peer = nullptr;
+  AfxGetQueue().RemoveWindow(m_hWnd);
+  Handles().erase(m_hWnd);
+  m_hWnd = 0;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message == WM_COMMAND) {
+    if (OnCommand(wParam, lParam)) return 0;
+    return DefWindowProc(message, wParam, lParam);
+  }
+  if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message)) return e->pfn(this, wParam, lParam, nullptr);
+  return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+  UINT id = LOWORD((LPARAM)wParam);
+  int code = HIWORD((LPARAM)wParam);
+  return OnCmdMsg(id, code, nullptr);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (!m_hWnd) return false;
+  AfxGetQueue().Post(m_hWnd, message, wParam, lParam);
+  return true;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs) { return AfxGetQueue().SetTimer(m_hWnd, id, elapseMs); }
+bool CWnd::KillTimer(UINT_PTR id) { return AfxGetQueue().KillTimer(m_hWnd, id); }
+
+void CWnd::SetWindowText(const char* s)
+{
+  m_text = s;
+  NotifyState();
+}
+
+void CWnd::EnableWindow(BOOL on)
+{
+  m_enabled = on != 0;
+  NotifyState();
+}
+
+void CWnd::Invalidate(BOOL)
+{
+  if (m_peer) m_peer->Invalidate(this);
+}
+
+CWnd* CWnd::GetDlgItem(UINT id) const
+{
+  for (CWnd* c : m_children)
+    if (c->m_id == id) return c;
+  for (CWnd* c : m_children)
+    if (CWnd* d = c->GetDlgItem(id)) return d;
+  return nullptr;
+}
+
+LRESULT SendMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  CWnd* w = CWnd::FromHandle(h);
+  return w ? w->WindowProc(message, wParam, lParam) : 0;
+}
+
+bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (!CWnd::FromHandle(h)) return false;
+  AfxGetQueue().Post(h, message, wParam, lParam);
+  return true;
+}
+
+// ---- queue ----
+
+CMsgQueue& AfxGetQueue()
+{
+  static CMsgQueue q;
+  return q;
+}
+
+void CMsgQueue::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  m_posted.push_back({hwnd, message, wParam, lParam});
+  if (m_wake) m_wake(m_wakeCtx);
+}
+
+bool CMsgQueue::PumpOne()
+{
+  if (!m_posted.empty()) {
+    Msg m = m_posted.front();
+    m_posted.erase(m_posted.begin());
+    if (m.message == WM_QUIT) {
+      m_quit = true;
+      return true;
+    }
+    SendMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+    return true;
+  }
+  uint64_t now = GetClock().NowMs();
+  for (Timer& t : m_timers) {
+    if (t.due <= now) {
+      t.due = now + t.ms;
+      SendMessageA(t.hwnd, WM_TIMER, t.id, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CMsgQueue::PumpUntilIdle()
+{
+  while (PumpOne() && !m_quit) {
+  }
+  if (m_idle) {
+    long count = 0;
+    while (m_idle(m_idleCtx, count++) && m_posted.empty()) {
+    }
+  }
+}
+
+long CMsgQueue::NextTimerDelay() const
+{
+  long best = -1;
+  uint64_t now = GetClock().NowMs();
+  for (const Timer& t : m_timers) {
+    long d = t.due <= now ? 0 : (long)(t.due - now);
+    if (best < 0 || d < best) best = d;
+  }
+  return best;
+}
+
+UINT_PTR CMsgQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT ms)
+{
+  uint64_t due = GetClock().NowMs() + ms;
+  for (Timer& t : m_timers) {
+    if (t.hwnd == hwnd && t.id == id) {
+      t.ms = ms;
+      t.due = due;
+      return id;
+    }
+  }
+  m_timers.push_back({hwnd, id, ms, due});
+  if (m_wake) m_wake(m_wakeCtx);
+  return id;
+}
+
+bool CMsgQueue::KillTimer(HWND hwnd, UINT_PTR id)
+{
+  auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  if (it == m_timers.end()) return false;
+  m_timers.erase(it);
+  return true;
+}
+
+void CMsgQueue::RemoveWindow(HWND hwnd)
+{
+  m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                 m_timers.end());
+  m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(), [&](const Msg& m) { return m.hwnd == hwnd; }),
+                 m_posted.end());
+}
+
+void CMsgQueue::WaitSources(int timeoutMs)
+{
+  std::vector<pollfd> fds;
+  for (const Source& s : m_sources) fds.push_back({s.fd, POLLIN, 0});
+  if (fds.empty()) return;
+  if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  std::vector<Source> ready;
+  for (size_t i = 0; i < fds.size(); ++i)
+    if (fds[i].revents & POLLIN) ready.push_back(m_sources[i]);
+  for (const Source& s : ready) s.ready(s.ctx);
+}

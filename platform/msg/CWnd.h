@@ -1,0 +1,122 @@
+// CWnd: a window of the layer. It owns the toolkit-free state (text, enabled, check, list
+// items, selection, size, children); the backend mirrors that state into a native widget
+// through the peer and reports user input back as messages.
+#pragma once
+#include <vector>
+#include "base/CString.h"
+#include "base/geometry.h"
+#include "msg/CCmdTarget.h"
+
+class CWnd;
+
+// The backend's side of one window. The core calls it whenever the state changes.
+class CWndPeer {
+public:
+  virtual ~CWndPeer() = default;
+  virtual void StateChanged(CWnd* w) = 0;  // text, enabled, check, items, selection
+  virtual void Invalidate(CWnd* w) = 0;    // repaint needed
+  virtual void Destroyed(CWnd* w) = 0;     // the CWnd is going away
+};
+
+enum class WndKind { Generic, Frame, View, Dialog, Button, CheckBox, Radio, GroupBox, Static, Edit, ComboList, Frame3D };
+
+class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+public:
+  CWnd();
+  ~CWnd() override;
+
+  HWND m_hWnd = 0;
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  static CWnd* FromHandle(HWND h);
+  // Gives the window a handle and lets it see WM_CREATE; -1 from OnCreate fails.
+  bool CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text = CString());
+  void DestroyWindow();
+
+  // Message dispatch: the message map, then DefWindowProc.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual bool OnCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+  bool KillTimer(UINT_PTR id);
+
+  // State mirrored by the backend.
+  void SetWindowText(const char* s);
+  CString GetWindowText() const { return m_text; }
+  void EnableWindow(BOOL on = TRUE);
+  bool IsWindowEnabled() const { return m_enabled; }
+  void Invalidate(BOOL erase = TRUE);
+  void UpdateWindow() {}
+  void GetClientRect(CRect* r) const { *r = CRect(0, 0, m_cx, m_cy); }
+  void SetClientSize(int cx, int cy) { m_cx = cx; m_cy = cy; }
+  CWnd* GetDlgItem(UINT id) const;
+  UINT GetDlgCtrlID() const { return m_id; }
+  CWnd* GetParent() const { return m_parent; }
+  const std::vector<CWnd*>& Children() const { return m_children; }
+  WndKind Kind() const { return m_kind; }
+  void NotifyState() { if (m_peer) m_peer->StateChanged(this); }
+
+  CWndPeer* m_peer = nullptr;
+
+  // Check boxes and radio buttons.
+  int m_check = 0;
+  // Drop-down lists.
+  std::vector<CString> m_items;
+  int m_curSel = -1;
+  // Placement in dialog units of the template (dialogs and their controls) or pixels.
+  CRect m_rcTemplate;
+  bool m_groupStart = false;
+
+protected:
+  CString m_text;
+  bool m_enabled = true;
+  int m_cx = 0, m_cy = 0;
+  UINT m_id = 0;
+  WndKind m_kind = WndKind::Generic;
+  CWnd* m_parent = nullptr;
+  std::vector<CWnd*> m_children;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The process-wide queue of posted messages and timers. The backend pumps it from its event
+// loop (it is told through the wake hook when something was posted); headless code pumps it
+// directly. A sent message is dispatched at once, inside whatever is running.
+class CMsgQueue {
+public:
+  struct Msg { HWND hwnd; UINT message; WPARAM wParam; LPARAM lParam; };
+  void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // Dispatches one posted message, or else one due timer; false when there was nothing.
+  bool PumpOne();
+  // Dispatches until nothing is posted or due, then runs the idle handler once.
+  void PumpUntilIdle();
+  // Milliseconds to the next due timer (-1: none).
+  long NextTimerDelay() const;
+  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT ms);
+  bool KillTimer(HWND hwnd, UINT_PTR id);
+  void RemoveWindow(HWND hwnd);
+  size_t PendingCount() const { return m_posted.size(); }
+
+  // Descriptors of other processes' messages (the ipc server): the loop waits on them and
+  // calls ready(ctx) when one is readable.
+  struct Source { int fd; void (*ready)(void* ctx); void* ctx; };
+  std::vector<Source> m_sources;
+  // Waits up to timeoutMs for a source, serving those that became readable.
+  void WaitSources(int timeoutMs);
+
+  void (*m_wake)(void* ctx) = nullptr;  // the backend's "please pump soon"
+  void* m_wakeCtx = nullptr;
+  bool (*m_idle)(void* ctx, long count) = nullptr;  // CWinApp::OnIdle
+  void* m_idleCtx = nullptr;
+  bool m_quit = false;
+
+private:
+  struct Timer { HWND hwnd; UINT_PTR id; UINT ms; uint64_t due; };
+  std::vector<Msg> m_posted;
+  std::vector<Timer> m_timers;
+};
+
+CMsgQueue& AfxGetQueue();
+LRESULT SendMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);

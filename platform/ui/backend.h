@@ -1,0 +1,40 @@
+// backend: what the window layer asks of a toolkit. One backend is installed per process:
+// the Qt backend in the programs, the scripted backend in headless tests.
+#pragma once
+#include "base/CString.h"
+#include "base/afxtypes.h"
+
+class CDialog;
+class CFileDialog;
+class CColorDialog;
+class CFrameWnd;
+class CWnd;
+
+#define MB_OK 0x0
+#define MB_OKCANCEL 0x1
+#define MB_YESNO 0x4
+#define MB_ICONERROR 0x10
+#define MB_ICONQUESTION 0x20
+#define MB_ICONWARNING 0x30
+#define MB_ICONINFORMATION 0x40
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOW 5
+
+class CUiBackend {
+public:
+  virtual ~CUiBackend() = default;
+  // Shows the dialog (its controls exist and OnInitDialog has run) until EndDialog.
+  virtual void RunModal(CDialog* dlg) = 0;
+  virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
+  virtual bool FileDialog(CFileDialog* dlg) = 0;   // true with dlg->m_path set
+  virtual bool ColorDialog(CColorDialog* dlg) = 0; // true with dlg->m_color set
+  virtual void ShowFrame(CFrameWnd* frame, int nCmdShow) = 0;
+  virtual void ShellOpen(const CString& path) = 0; // the user's program for the file type
+  virtual int Run() = 0;                           // the message loop, until the main window closes
+};
+
+CUiBackend& AfxGetBackend();
+void AfxSetBackend(CUiBackend* b);
