@@ -1,9 +1,24 @@
 // qtbackend: runs a window-layer application on Qt 6. This header carries no Qt types, so
 // programs compiled with the system's GBK literals can call it.
 #pragma once
+#include <string>
+#include <vector>
 
 class CWinApp;
 
 // Creates the Qt application, installs the Qt backend, runs InitInstance and the message
 // loop; returns the exit status (1 when InitInstance fails).
 int RunQtApplication(int argc, char** argv, CWinApp* app);
+
+// For window tests: make the Qt application and install the backend without running a loop.
+void QtInitForTests(int argc, char** argv);
+void QtShutdownForTests();
+// Every modal window shown from now on (dialog, message box, file or colour dialog) is
+// cancelled as soon as it has been laid out and painted; its title (UTF-8) is recorded.
+void QtSetAutoCancel(bool on);
+std::vector<std::string> QtShownModalTitles();
+void QtProcessEvents(int ms);
+// The main window is shown and not minimised.
+bool QtMainWindowVisible();
+// Saves the main window's picture (PNG); false when there is none.
+bool QtGrabMainWindow(const std::string& pngPath);

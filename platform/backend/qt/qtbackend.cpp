@@ -1,0 +1,606 @@
+// qtbackend: the window layer's windows on Qt 6. Compiled without the GBK literal setting:
+// every text from the core is GBK and goes through GbkToUtf8 here, every text from a widget
+// through Utf8ToGbk. Custom-drawn windows (views, dialog previews) paint into their DIB,
+// which is copied to the screen.
+#include "backend/qt/qtbackend.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <clocale>
+#include <map>
+#include <memory>
+#include "base/gbk.h"
+#include "base/paths.h"
+#include "ui/afxwin.h"
+
+namespace {
+QString Q(const CString& s) { return QString::fromUtf8(GbkToUtf8(s.str()).c_str()); }
+CString G(const QString& s) { return CString(Utf8ToGbk(s.toUtf8().toStdString())); }
+
+QImage DibImage(CDib& dib)
+{
+  return QImage((const uchar*)dib.Bits(), dib.Width(), dib.Height(), dib.Width() * 4, QImage::Format_RGB32);
+}
+
+bool g_autoCancel = false;
+std::vector<std::string> g_shownTitles;
+
+// Cancels a modal window once the event loop has shown it.
+void AutoCancelLater(QWidget* w)
+{
+  if (!g_autoCancel) return;
+  g_shownTitles.push_back(w->windowTitle().toStdString());
+  QTimer::singleShot(30, w, [w]() {
+    w->repaint();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+}
+
+// The view: its DIB, repainted by the core at every paint event.
+class ViewWidget : public QWidget {
+public:
+  explicit ViewWidget(CView* v) : m_view(v) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  void paintEvent(QPaintEvent*) override
+  {
+    if (!m_view || !m_view->m_hWnd) return;
+    m_view->Paint(width(), height());
+    QPainter p(this);
+    p.drawImage(0, 0, DibImage(m_view->m_backing));
+  }
+  CView* m_view;
+};
+
+class DialogWidget : public QDialog {
+public:
+  explicit DialogWidget(CDialog* d) : m_dlg(d) {}
+  void paintEvent(QPaintEvent*) override
+  {
+    m_dlg->Paint();
+    QPainter p(this);
+    p.drawImage(0, 0, DibImage(m_dlg->m_paintDib));
+  }
+  void reject() override
+  {
+    // Esc and the close box are the Cancel button.
+    m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!m_dlg->IsEnded()) m_dlg->EndDialog(IDCANCEL);
+    done(QDialog::Rejected);
+  }
+  CDialog* m_dlg;
+};
+
+class FrameWidget;
+
+class QtBackend : public CUiBackend, public CWndPeer {
+public:
+  void RunModal(CDialog* dlg) override;
+  int MessageBox(const CString& text, const CString& caption, UINT type) override;
+  bool FileDialog(CFileDialog* dlg) override;
+  bool ColorDialog(CColorDialog* dlg) override;
+  void ShowFrame(CFrameWnd* frame, int nCmdShow) override;
+  void ShellOpen(const CString& path) override
+  {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(NativePath(path).c_str())));
+  }
+  int Run() override;
+
+  // Peer.
+  void StateChanged(CWnd* w) override;
+  void Invalidate(CWnd* w) override
+  {
+    auto it = m_widgets.find(w);
+    if (it != m_widgets.end() && it->second) it->second->update();
+  }
+  void Destroyed(CWnd* w) override { m_widgets.erase(w); }
+
+  // Makes the native control of c under parent; its notifications go to target.
+  QWidget* MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog);
+  void Pump();
+  void ScheduleTimer();
+
+  std::map<CWnd*, QWidget*> m_widgets;
+  FrameWidget* m_frame = nullptr;
+  bool m_updating = false;
+  bool m_pumpQueued = false;
+  QTimer* m_timer = nullptr;
+  std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
+};
+
+QtBackend* g_backend = nullptr;
+
+class FrameWidget : public QMainWindow {
+public:
+  FrameWidget(CFrameWnd* f, QtBackend* b);
+  void closeEvent(QCloseEvent* e) override
+  {
+    if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_CLOSE);
+    m_frame = nullptr;
+    e->accept();
+    QApplication::quit();
+  }
+  void UpdateCommands();
+  void RefreshStatus();
+  void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+  void Command(UINT id)
+  {
+    if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+    g_backend->Pump();
+  }
+  CFrameWnd* m_frame;
+  QtBackend* m_b;
+  ViewWidget* m_view = nullptr;
+  QLabel* m_pane1 = nullptr;
+  std::vector<std::pair<UINT, QAction*>> m_actions;
+};
+
+FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
+{
+  setWindowTitle(Q(f->m_title));
+  for (const MenuItem& top : f->m_menu) {
+    if (top.sub.empty()) {
+      QAction* a = menuBar()->addAction(Q(top.text));
+      UINT id = top.id;
+      connect(a, &QAction::triggered, this, [this, id]() { Command(id); });
+      m_actions.push_back({id, a});
+      continue;
+    }
+    QMenu* m = menuBar()->addMenu(Q(top.text));
+    std::vector<MenuItem> items = top.sub;
+    connect(m, &QMenu::aboutToShow, this, [this, m, items]() {
+      m->clear();
+      FillMenu(m, items);
+    });
+    FillMenu(m, items);
+  }
+  for (const Accelerator& acc : f->m_accel) {
+    auto* sc = new QShortcut(QKeySequence(acc.ctrl ? (Qt::CTRL | Qt::Key(acc.key)) : Qt::Key(acc.key)), this);
+    UINT id = acc.id;
+    connect(sc, &QShortcut::activated, this, [this, id]() { Command(id); });
+  }
+  // The dialog bar: controls placed as in their template, in one fixed tool bar.
+  if (f->m_wndDlgBar.m_pTemplate) {
+    QToolBar* tb = addToolBar(QString());
+    tb->setMovable(false);
+    QWidget* bar = new QWidget(tb);
+    CRect size = DluToPixels(CRect(0, 0, f->m_wndDlgBar.m_pTemplate->cx, f->m_wndDlgBar.m_pTemplate->cy));
+    bar->setFixedSize(size.Width(), size.Height());
+    for (auto& c : f->m_wndDlgBar.m_controls) {
+      QWidget* w = b->MakeControl(c.get(), bar, f, nullptr);
+      auto tip = f->m_tips.find(c->GetDlgCtrlID());
+      if (tip != f->m_tips.end()) {
+        QString t = Q(tip->second);
+        int nl = t.indexOf('\n');
+        w->setToolTip(nl >= 0 ? t.mid(nl + 1) : t);
+        w->setStatusTip(nl >= 0 ? t.left(nl) : t);
+      }
+    }
+    tb->addWidget(bar);
+  }
+  m_pane1 = new QLabel(this);
+  m_pane1->setMinimumWidth(200);
+  statusBar()->addPermanentWidget(m_pane1);
+  if (CView* v = f->GetActiveView()) {
+    m_view = new ViewWidget(v);
+    v->m_peer = b;
+    b->m_widgets[v] = m_view;
+    setCentralWidget(m_view);
+  }
+  f->m_peer = b;
+  b->m_widgets[f] = this;
+  RefreshStatus();
+  resize(900, 650);
+}
+
+void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
+{
+  for (const MenuItem& it : items) {
+    if (it.id == 0) {
+      menu->addSeparator();
+      continue;
+    }
+    if (it.id == ID_FILE_MRU_FILE1) {
+      // The recent-file entries take the place of their placeholder.
+      CWinApp* app = AfxGetApp();
+      if (!app || app->m_recent.empty()) {
+        menu->addAction(Q(it.text))->setEnabled(false);
+        continue;
+      }
+      for (size_t i = 0; i < app->m_recent.size(); ++i) {
+        QAction* a = menu->addAction(QString("&%1 %2").arg(i + 1).arg(Q(app->m_recent[i])));
+        UINT id = ID_FILE_MRU_FILE1 + (UINT)i;
+        connect(a, &QAction::triggered, this, [this, id]() { Command(id); });
+      }
+      continue;
+    }
+    QString text = Q(it.text);
+    text.replace('\t', "\t");
+    QAction* a = menu->addAction(text);
+    auto tip = m_frame->m_tips.find(it.id);
+    if (tip != m_frame->m_tips.end()) a->setStatusTip(Q(tip->second).section('\n', 0, 0));
+    UINT id = it.id;
+    connect(a, &QAction::triggered, this, [this, id]() { Command(id); });
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(m_frame);
+    a->setEnabled(ui.m_bEnabled);
+  }
+}
+
+void FrameWidget::UpdateCommands()
+{
+  if (!m_frame || !m_frame->m_hWnd) return;
+  for (auto& [id, a] : m_actions) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(m_frame);
+    a->setEnabled(ui.m_bEnabled);
+  }
+}
+
+void FrameWidget::RefreshStatus()
+{
+  if (!m_frame) return;
+  setWindowTitle(Q(m_frame->m_title));
+  const CStatusBar& sb = m_frame->m_wndStatusBar;
+  if (sb.m_texts.size() > 1) m_pane1->setText(Q(sb.m_texts[1]));
+  if (!sb.m_texts.empty() && !sb.m_texts[0].IsEmpty()) statusBar()->showMessage(Q(sb.m_texts[0]));
+}
+
+QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog)
+{
+  QWidget* w = nullptr;
+  UINT id = c->GetDlgCtrlID();
+  auto notify = [target, id, c](int code) {
+    target->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, code), (LPARAM)c->m_hWnd);
+    g_backend->Pump();
+  };
+  switch (c->Kind()) {
+    case WndKind::Button: {
+      auto* b = new QPushButton(Q(c->GetWindowText()), parent);
+      if (id == IDOK) b->setDefault(true);
+      QObject::connect(b, &QPushButton::clicked, [notify]() { notify(BN_CLICKED); });
+      w = b;
+      break;
+    }
+    case WndKind::CheckBox: {
+      auto* b = new QCheckBox(Q(c->GetWindowText()), parent);
+      QObject::connect(b, &QCheckBox::clicked, [this, c, notify](bool on) {
+        if (m_updating) return;
+        c->m_check = on ? 1 : 0;
+        notify(BN_CLICKED);
+      });
+      w = b;
+      break;
+    }
+    case WndKind::Radio: {
+      auto* b = new QRadioButton(Q(c->GetWindowText()), parent);
+      b->setAutoExclusive(false);  // the core keeps one button per group
+      QObject::connect(b, &QRadioButton::clicked, [this, c, dialog, notify](bool) {
+        if (m_updating) return;
+        if (dialog) dialog->SelectRadio(c);
+        notify(BN_CLICKED);
+      });
+      w = b;
+      break;
+    }
+    case WndKind::GroupBox: w = new QGroupBox(Q(c->GetWindowText()), parent); break;
+    case WndKind::Static: w = new QLabel(Q(c->GetWindowText()), parent); break;
+    case WndKind::Edit: {
+      auto* e = new QLineEdit(Q(c->GetWindowText()), parent);
+      QObject::connect(e, &QLineEdit::textEdited, [this, c](const QString& t) {
+        m_updating = true;
+        c->SetWindowText(G(t));
+        m_updating = false;
+      });
+      w = e;
+      break;
+    }
+    case WndKind::ComboList: {
+      auto* cb = new QComboBox(parent);
+      QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [c, notify](int i) {
+        c->m_curSel = i;
+        notify(CBN_SELCHANGE);
+      });
+      w = cb;
+      break;
+    }
+    case WndKind::Frame3D: {
+      auto* f = new QFrame(parent);
+      f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      f->setAttribute(Qt::WA_TransparentForMouseEvents);
+      w = f;
+      break;
+    }
+    default: w = new QWidget(parent); break;
+  }
+  CRect r = DluToPixels(c->m_rcTemplate);
+  if (c->Kind() == WndKind::ComboList) r.bottom = r.top + 24;  // the template's height includes the drop-down
+  w->setGeometry(r.left, r.top, r.Width(), r.Height());
+  if (c->Kind() == WndKind::GroupBox) w->lower();
+  c->m_peer = this;
+  m_widgets[c] = w;
+  StateChanged(c);
+  return w;
+}
+
+void QtBackend::StateChanged(CWnd* c)
+{
+  auto it = m_widgets.find(c);
+  if (it == m_widgets.end() || !it->second) return;
+  QWidget* w = it->second;
+  if (c->Kind() == WndKind::Frame) {
+    static_cast<FrameWidget*>(w)->RefreshStatus();
+    return;
+  }
+  if (c->Kind() == WndKind::Dialog || c->Kind() == WndKind::View) {
+    if (c->Kind() == WndKind::Dialog) w->setWindowTitle(Q(c->GetWindowText()));
+    w->update();
+    return;
+  }
+  bool was = m_updating;
+  m_updating = true;
+  w->setEnabled(c->IsWindowEnabled());
+  QString text = Q(c->GetWindowText());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(text);
+    if (b->isCheckable()) b->setChecked(c->m_check != 0);
+  } else if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setText(text);
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    g->setTitle(text);
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (e->text() != text) e->setText(text);
+  } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    QStringList items;
+    for (const CString& s : c->m_items) items << Q(s);
+    QStringList now;
+    for (int i = 0; i < cb->count(); ++i) now << cb->itemText(i);
+    if (now != items) {
+      cb->clear();
+      cb->addItems(items);
+    }
+    cb->setCurrentIndex(c->m_curSel);
+  }
+  m_updating = was;
+}
+
+void QtBackend::RunModal(CDialog* dlg)
+{
+  DialogWidget w(dlg);
+  w.setWindowTitle(Q(dlg->GetWindowText()));
+  CRect rc;
+  dlg->GetClientRect(&rc);
+  w.setFixedSize(rc.Width(), rc.Height());
+  dlg->m_peer = this;
+  m_widgets[dlg] = &w;
+  for (CWnd* c : dlg->Children()) MakeControl(c, &w, dlg, dlg);
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&]() {
+    if (dlg->IsEnded()) loop.quit();
+  });
+  QObject::connect(&w, &QDialog::finished, [&](int) { loop.quit(); });
+  check.start(20);
+  w.setModal(true);
+  w.show();
+  AutoCancelLater(&w);
+  if (!dlg->IsEnded()) loop.exec();
+  w.hide();
+  for (CWnd* c : dlg->Children()) {
+    c->m_peer = nullptr;
+    m_widgets.erase(c);
+  }
+  dlg->m_peer = nullptr;
+  m_widgets.erase(dlg);
+}
+
+int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type)
+{
+  QMessageBox box;
+  box.setWindowTitle(Q(caption));
+  box.setText(Q(text));
+  switch (type & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    default: box.setIcon(QMessageBox::Information); break;
+  }
+  switch (type & 0xF) {
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+  }
+  AutoCancelLater(&box);
+  int r = box.exec();
+  if (r == QMessageBox::Yes) return IDYES;
+  if (r == QMessageBox::No) return IDNO;
+  if (r == QMessageBox::Ok) return IDOK;
+  return (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+bool QtBackend::FileDialog(CFileDialog* dlg)
+{
+  // "text|pattern|text|pattern||" to Qt's "text (pattern);;...".
+  QStringList parts = Q(dlg->m_filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    filters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
+  }
+  QFileDialog fd;
+  fd.setAcceptMode(dlg->m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  fd.setFileMode(dlg->m_bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  fd.setNameFilters(filters);
+  if (!dlg->m_defExt.IsEmpty()) fd.setDefaultSuffix(Q(dlg->m_defExt));
+  if (!dlg->m_fileName.IsEmpty()) fd.selectFile(Q(dlg->m_fileName));
+  if (!dlg->m_bOpen && !(dlg->m_flags & OFN_OVERWRITEPROMPT)) fd.setOption(QFileDialog::DontConfirmOverwrite);
+  AutoCancelLater(&fd);
+  if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return false;
+  dlg->m_path = G(fd.selectedFiles().front());
+  return true;
+}
+
+bool QtBackend::ColorDialog(CColorDialog* dlg)
+{
+  COLORREF c = dlg->m_color;
+  QColorDialog cd(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  AutoCancelLater(&cd);
+  if (cd.exec() != QDialog::Accepted) return false;
+  QColor q = cd.selectedColor();
+  dlg->m_color = RGB(q.red(), q.green(), q.blue());
+  return true;
+}
+
+void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
+{
+  if (!m_frame) m_frame = new FrameWidget(frame, this);
+  if (nCmdShow == SW_HIDE) m_frame->hide();
+  else if (nCmdShow == SW_SHOWMAXIMIZED) m_frame->showMaximized();
+  else m_frame->show();
+  m_frame->UpdateCommands();
+}
+
+void QtBackend::Pump()
+{
+  m_pumpQueued = false;
+  CMsgQueue& q = AfxGetQueue();
+  q.PumpUntilIdle();
+  if (m_frame) m_frame->UpdateCommands();
+  if (q.m_quit) QApplication::quit();
+  ScheduleTimer();
+}
+
+void QtBackend::ScheduleTimer()
+{
+  long d = AfxGetQueue().NextTimerDelay();
+  if (d >= 0 && m_timer) m_timer->start((int)d);
+}
+
+int QtBackend::Run()
+{
+  CMsgQueue& q = AfxGetQueue();
+  m_timer = new QTimer(qApp);
+  m_timer->setSingleShot(true);
+  QObject::connect(m_timer, &QTimer::timeout, [this]() { Pump(); });
+  for (const CMsgQueue::Source& s : q.m_sources) {
+    auto n = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Read);
+    CMsgQueue::Source src = s;
+    QObject::connect(n.get(), &QSocketNotifier::activated, [this, src]() {
+      src.ready(src.ctx);
+      Pump();
+    });
+    m_notifiers.push_back(std::move(n));
+  }
+  // Bar buttons follow their update handlers at idle time.
+  QTimer idle;
+  QObject::connect(&idle, &QTimer::timeout, [this]() { Pump(); });
+  idle.start(250);
+  Pump();
+  int r = QApplication::exec();
+  m_notifiers.clear();
+  return r;
+}
+
+void Wake(void* ctx)
+{
+  auto* b = static_cast<QtBackend*>(ctx);
+  if (b->m_pumpQueued) return;
+  b->m_pumpQueued = true;
+  QMetaObject::invokeMethod(qApp, [b]() { b->Pump(); }, Qt::QueuedConnection);
+}
+
+std::unique_ptr<QApplication> g_qapp;
+int g_argc = 1;
+char g_arg0[] = "kavel";
+char* g_argv[] = {g_arg0, nullptr};
+}  // namespace
+
+void QtInitForTests(int argc, char** argv)
+{
+  if (!g_qapp) g_qapp = std::make_unique<QApplication>(g_argc, g_argv);
+  setlocale(LC_NUMERIC, "C");
+  if (!g_backend) g_backend = new QtBackend;
+  AfxSetBackend(g_backend);
+  AfxGetQueue().m_wake = &Wake;
+  AfxGetQueue().m_wakeCtx = g_backend;
+}
+
+void QtShutdownForTests()
+{
+  if (g_backend && g_backend->m_frame) {
+    g_backend->m_frame->m_frame = nullptr;
+    delete g_backend->m_frame;
+    g_backend->m_frame = nullptr;
+  }
+  AfxGetQueue().m_wake = nullptr;
+  AfxSetBackend(nullptr);
+}
+
+int RunQtApplication(int argc, char** argv, CWinApp* app)
+{
+  QApplication qa(argc, argv);
+  // Numbers in the system's files use the "C" locale whatever the desktop's is.
+  setlocale(LC_NUMERIC, "C");
+  QtBackend backend;
+  g_backend = &backend;
+  AfxSetBackend(&backend);
+  AfxGetQueue().m_wake = &Wake;
+  AfxGetQueue().m_wakeCtx = &backend;
+  app->SetArgs(argc, argv);
+  if (!app->InitInstance()) {
+    AfxSetBackend(nullptr);
+    return 1;
+  }
+  int r = app->Run();
+  AfxGetQueue().m_wake = nullptr;
+  if (backend.m_frame) {
+    backend.m_frame->m_frame = nullptr;
+    delete backend.m_frame;
+  }
+  AfxSetBackend(nullptr);
+  g_backend = nullptr;
+  return r;
+}
+
+void QtSetAutoCancel(bool on) { g_autoCancel = on; }
+std::vector<std::string> QtShownModalTitles() { return g_shownTitles; }
+
+void QtProcessEvents(int ms)
+{
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool QtMainWindowVisible() { return g_backend && g_backend->m_frame && g_backend->m_frame->isVisible(); }
+
+bool QtGrabMainWindow(const std::string& pngPath)
+{
+  if (!g_backend || !g_backend->m_frame) return false;
+  return g_backend->m_frame->grab().save(QString::fromStdString(pngPath), "PNG");
+}
