@@ -36,8 +36,13 @@ void Spit(const std::string& p, const std::string& t)
 }
 std::string Golden(const std::string& name)
 {
-  const char* src = getenv("KAVEL_SOURCE_DIR");
-  return std::string(src ? src : "..") + "/curveviewer/tests/golden/" + name;
+#ifdef KAVEL_TEST_SOURCE_DIR
+  std::string src = KAVEL_TEST_SOURCE_DIR;
+#else
+  const char* env = getenv("KAVEL_SOURCE_DIR");
+  std::string src = env ? env : "..";
+#endif
+  return src + "/curveviewer/tests/golden/" + name;
 }
 
 // A temporary job folder, a private settings folder, the scripted backend and an application
