@@ -559,6 +559,9 @@ void QtShutdownForTests()
   }
   AfxGetQueue().m_wake = nullptr;
   AfxSetBackend(nullptr);
+  delete g_backend;
+  g_backend = nullptr;
+  g_qapp.reset();
 }
 
 int RunQtApplication(int argc, char** argv, CWinApp* app)
