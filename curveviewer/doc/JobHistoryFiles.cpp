@@ -36,7 +36,8 @@ void CJobHistoryFiles::Reset()
 
 bool CJobHistoryFiles::SetFileName(const CString& sysPath)
 {
-  Reset();
+  // Everything is read into locals first: a job that cannot be read leaves the one already
+  // open in place, as a failed open must not lose it.
   m_error.Empty();
   CString sys = ResolvePathNoCase(sysPath);
   FILE* f = sys.IsEmpty() ? nullptr : OpenFileGbk(sys, "rb");
@@ -53,14 +54,10 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
   }
   int nodes = I32(rec + 684), equations = I32(rec + 692);
   auto word = [&](int k) { return I32(rec + 704 + 4 * (k - 1)); };
-  int steps = 0, stepKind = 0;
-  if (word(13) >= 1 && word(13) <= 3 && word(12) > 0) {
-    steps = word(12);
-    stepKind = word(13);
-  } else if (word(11) == 1 && word(10) > 0) {
-    steps = word(10);
-    stepKind = 1;
-  }
+  // Output points: those of the last step-by-step run, else the mode-superposition points.
+  int steps = 0;
+  if (word(13) >= 1 && word(13) <= 3 && word(12) > 0) steps = word(12);
+  else if (word(11) == 1 && word(10) > 0) steps = word(10);
   if (nodes <= 0 || equations < 0 || nodes > 50000000 || equations > 300000000) {
     m_error = "bad node or equation count in " + sys;
     return false;
@@ -91,7 +88,7 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
     m_error = "bad equation-number file " + idPath;
     return false;
   }
-  m_ID.assign((size_t)nodes * 6, 0);
+  std::vector<int> ID((size_t)nodes * 6, 0);
   for (int n = 0; n < nodes; ++n) {
     for (int d = 0; d < 6; ++d) {
       int e = raw[(size_t)d * rows + n];
@@ -99,12 +96,14 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
         m_error = "equation number beyond the equation count in " + idPath;
         return false;
       }
-      m_ID[(size_t)n * 6 + d] = e > 0 ? e : 0;
+      ID[(size_t)n * 6 + d] = e > 0 ? e : 0;
     }
   }
 
   // Response files of the announced point count.
   static const char* const ext[3] = {".RES", ".VEL", ".ACC"};
+  FILE* files[3] = {nullptr, nullptr, nullptr};
+  int kinds = 0;
   long long recBytes = 8LL * (equations + 1);
   for (int k = 0; k < 3 && steps > 0; ++k) {
     CString p = ResolvePathNoCase(base + ext[k]);
@@ -116,10 +115,13 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
       fclose(r);
       continue;
     }
-    m_files[k] = r;
-    m_kinds |= 1 << k;
+    files[k] = r;
+    kinds |= 1 << k;
   }
-  (void)stepKind;
+  Reset();
+  for (int k = 0; k < 3; ++k) m_files[k] = files[k];
+  m_kinds = kinds;
+  m_ID.swap(ID);
   m_nodes = nodes;
   m_equations = equations;
   m_steps = m_kinds ? steps : 0;

@@ -139,7 +139,11 @@ TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
   id[4] = 4;  // rows 4 instead of 5
   Spit(m_dir + "/FRAME.ID", id);
   EXPECT_FALSE(r.SetFileName(sys.c_str()));
-  EXPECT_EQ(r.GetNodeCount(), 0);
+  // A failed open leaves the job that was open in place.
+  EXPECT_EQ(r.GetNodeCount(), 5);
+  EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP);
+  std::vector<double> V(40 * 6), T(40);
+  EXPECT_TRUE(r.GetOneNodeAllHist(1, 2, V.data(), T.data()));
 }
 
 // ---------------------------------------------------------------- curves and ranges
