@@ -41,7 +41,7 @@ TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose)
     std::string png = dir + "/shot.png";
     EXPECT_TRUE(QtGrabMainWindow(png));
     EXPECT_EQ(access(png.c_str(), R_OK), 0);
-    for (UINT cmd : {1001u, 1013u, 32777u, 1002u, 1007u, 32774u})
+    for (UINT cmd : {1001u, 1013u, 32777u, 1002u, 1007u, 32774u, (UINT)ID_FILE_PRINT_SETUP, (UINT)ID_FILE_PRINT})
       frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)cmd, BN_CLICKED), 0);
     QtProcessEvents(50);
     std::vector<std::string> titles = QtShownModalTitles();
@@ -49,7 +49,7 @@ TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose)
          {U8(u8"输入新增曲线的节点号和对应的响应的方向"), U8(u8"曲线显示的时间区间"), U8(u8"显示设置对话框"),
           U8(u8"曲线删除对话框"), U8(u8"Tracel")})
       EXPECT_NE(std::find(titles.begin(), titles.end(), want), titles.end()) << want;
-    EXPECT_EQ(titles.size(), 6u) << "five dialogs and the file dialog";
+    EXPECT_EQ(titles.size(), 8u) << "five dialogs, the file dialog and the two printing dialogs";
     EXPECT_EQ(GetActiveReadDoc()->m_curves.GetCount(), 1) << "cancelled dialogs change nothing";
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();

@@ -518,8 +518,14 @@ TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands)
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(1007, BN_CLICKED), 0);
   EXPECT_EQ(doc->m_curves.GetCount(), 1);
   EXPECT_EQ(m_hooks.m_messages.back(), CString("确实要清除所有的曲线？"));
-  // The view paints the plot into its backing bitmap.
+  // The view paints the plot into its backing bitmap, and prints it on a page whose texts
+  // keep their size in points (the printer's resolution).
   static_cast<CView*>(frame->GetActiveView())->Paint(800, 500);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+  ASSERT_EQ(m_hooks.m_printRequests, std::vector<int>{0});
+  int ink = 0;
+  for (int i = 0; i < 827 * 1169; ++i) ink += m_hooks.m_printedPage.Bits()[i] != 0xFFFFFF;
+  EXPECT_GT(ink, 500) << "frame, labels and curve on the page";
   // Closing writes the settings.
   frame->SendMessage(WM_CLOSE);
   app->ExitInstance();

@@ -231,8 +231,13 @@ public:
   CDib m_backing;
   CDocument* m_pDocument = nullptr;
   void OnPaint();
+  // Draws one printed page of dpi dots per inch into page (white paper, printing flag set).
+  void RenderPage(CDib& page, int dpi);
 
 protected:
+  void OnFilePrint() { AfxGetBackend().PrintView(this, 0); }
+  void OnFilePrintPreview() { AfxGetBackend().PrintView(this, 1); }
+  void OnFilePrintSetup() { AfxGetBackend().PrintView(this, 2); }
   DECLARE_MESSAGE_MAP()
 };
 

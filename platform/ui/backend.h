@@ -9,6 +9,7 @@ class CFileDialog;
 class CColorDialog;
 class CFrameWnd;
 class CWnd;
+class CView;
 
 #define MB_OK 0x0
 #define MB_OKCANCEL 0x1
@@ -34,6 +35,8 @@ public:
   virtual void ShowFrame(CFrameWnd* frame, int nCmdShow) = 0;
   virtual void ShellOpen(const CString& path) = 0; // the user's program for the file type
   virtual int Run() = 0;                           // the message loop, until the main window closes
+  // Printing of a view: 0 print (with the print dialog), 1 preview, 2 page set-up.
+  virtual void PrintView(CView* view, int mode) = 0;
 };
 
 CUiBackend& AfxGetBackend();

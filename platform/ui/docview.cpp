@@ -34,7 +34,19 @@ void CDocument::RemoveView(CView* v)
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_PAINT()
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
+
+void CView::RenderPage(CDib& page, int dpi)
+{
+  CDC dc(&page);
+  dc.FillSolidRect(CRect(0, 0, page.Width(), page.Height()), RGB(255, 255, 255));
+  dc.m_bPrinting = true;
+  dc.m_logPixelsY = dpi;
+  OnDraw(&dc);
+}
 
 CView::~CView()
 {

@@ -66,6 +66,14 @@ int CScriptedBackend::Run()
   return 0;
 }
 
+void CScriptedBackend::PrintView(CView* view, int mode)
+{
+  m_printRequests.push_back(mode);
+  if (mode != 0) return;
+  m_printedPage.Create(827, 1169, RGB(255, 255, 255));
+  view->RenderPage(m_printedPage, 100);
+}
+
 namespace {
 CScriptedBackend g_default;
 CUiBackend* g_backend = &g_default;

@@ -30,6 +30,10 @@ public:
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override { m_shownCmd = nCmdShow; }
   void ShellOpen(const CString& path) override { m_shellOpened.push_back(path); }
   int Run() override;
+  // Printing renders one A4 page at 100 dpi here; preview and set-up are recorded only.
+  void PrintView(CView* view, int mode) override;
+  std::vector<int> m_printRequests;
+  CDib m_printedPage;
 };
 
 // Helpers for dialog scripts.

@@ -20,7 +20,11 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -108,6 +112,7 @@ public:
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(NativePath(path).c_str())));
   }
   int Run() override;
+  void PrintView(CView* view, int mode) override;
 
   // Peer.
   void StateChanged(CWnd* w) override;
@@ -474,6 +479,44 @@ bool QtBackend::ColorDialog(CColorDialog* dlg)
   QColor q = cd.selectedColor();
   dlg->m_color = RGB(q.red(), q.green(), q.blue());
   return true;
+}
+
+namespace {
+// One page: the view draws at the printer's resolution into a DIB of the printable area.
+void PrintOnePage(CView* view, QPrinter* printer)
+{
+  QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+  CDib dib(page.width(), page.height());
+  view->RenderPage(dib, printer->resolution());
+  QPainter p(printer);
+  p.drawImage(0, 0, DibImage(dib));
+}
+QPrinter& ThePrinter()
+{
+  static QPrinter printer(QPrinter::HighResolution);
+  return printer;
+}
+}  // namespace
+
+void QtBackend::PrintView(CView* view, int mode)
+{
+  QPrinter& printer = ThePrinter();
+  if (mode == 2) {
+    QPageSetupDialog d(&printer);
+    AutoCancelLater(&d);
+    d.exec();
+    return;
+  }
+  if (mode == 1) {
+    QPrintPreviewDialog d(&printer);
+    QObject::connect(&d, &QPrintPreviewDialog::paintRequested, [view](QPrinter* p) { PrintOnePage(view, p); });
+    AutoCancelLater(&d);
+    d.exec();
+    return;
+  }
+  QPrintDialog d(&printer);
+  AutoCancelLater(&d);
+  if (d.exec() == QDialog::Accepted) PrintOnePage(view, &printer);
 }
 
 void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
