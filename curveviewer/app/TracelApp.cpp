@@ -1,7 +1,10 @@
 // TracelApp: the application object of the curve viewer.
 #include "app/TracelApp.h"
 #include "app/MainFrm.h"
+#include <cstdio>
+#include "base/gbk.h"
 #include "base/paths.h"
+#include "doc/JobHistoryFiles.h"
 #include "doc/ReadDoc.h"
 #include "view/ReadView.h"
 
@@ -26,7 +29,13 @@ BOOL CTracelApp::InitInstance()
   AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CReadView)));
   CCommandLineInfo cmd;
   ParseCommandLine(cmd);
-  if (!ProcessShellCommand(cmd)) return FALSE;
+  if (!ProcessShellCommand(cmd)) {
+    // The program ends; say why on the terminal that started it.
+    CJobHistoryFiles* files = dynamic_cast<CJobHistoryFiles*>(&TracelResult());
+    CString why = files && !files->LastError().IsEmpty() ? files->LastError() : "cannot open " + cmd.m_strFileName;
+    fprintf(stderr, "tracel: %s\n", GbkToUtf8(why.str()).c_str());
+    return FALSE;
+  }
   CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return FALSE;
   static_cast<CReadView*>(frame->GetActiveView())->LoadSettings();

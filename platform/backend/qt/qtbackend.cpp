@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
 #include <clocale>
 #include <map>
 #include <memory>
@@ -218,7 +219,8 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
   f->m_peer = b;
   b->m_widgets[f] = this;
   RefreshStatus();
-  resize(900, 650);
+  int barWidth = f->m_wndDlgBar.m_pTemplate ? DluToPixels(CRect(0, 0, f->m_wndDlgBar.m_pTemplate->cx, 0)).Width() : 0;
+  resize(std::max(900, barWidth + 40), 650);
 }
 
 void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
