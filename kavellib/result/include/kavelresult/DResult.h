@@ -1,0 +1,127 @@
+// kavelresult/DResult: the result reader of a finished job.
+//
+// A DResult is bound to one job by SetFileName, then answers queries from the job files the analysis
+// chain left in the job folder. Every query fills caller-owned storage in node-table order (node k at
+// (k - 1) * 6: X, Y, Z translations, then rotations about X, Y, Z) and returns nonzero on success.
+// A file that is missing, short or inconsistent with the job record gives 0 and leaves no partial
+// answer behind that a caller could mistake for a result: the output is zeroed first.
+//
+// Files read (all little-endian; "framed" = 4-byte length, data, 4-byte length):
+//   NAME.SYS  framed 928 bytes: load cases at file offset 680, nodes 684, equations 692, modes 700,
+//             control word k at 704 + 4 (k - 1) (7 seismic cases, 12/13 step outputs and kind,
+//             23 displacement combinations, 24 force combinations).
+//   NAME.ID   framed (nodes, 7, 7 nodes), then framed 7 columns of int32, column-major: columns 1-6 the
+//             equation numbers of X..RZ (<= 0 none), column 7 the master node (> 0 rigid floor,
+//             < 0 rigid body, 0 none).
+//   NAME.XYZ  framed (nodes, 3, 3 nodes), then framed 3 columns of doubles.
+//   NAME.MAS  framed (equations, 1, equations), then framed equations doubles.
+//   NAME.DIS  direct records of 8 (equations + 1) bytes: load cases 1..LC, then displacement
+//             combinations LC + 1 ..; the last real is filler.
+//   NAME.VEC  direct records of 8 (equations + 1) bytes: mode k, its eigenvalue (rad/s)^2 last.
+//   NAME.RES/VEL/ACC  direct records of 8 (equations + 1) bytes: output step k, its time last.
+//   NAME.U3/U30/U7   framed (members, combinations); per member framed (number, code, sections n,
+//             n positions); then per combination and section a framed record of six doubles
+//             (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3 plane, torque).
+// Files are read record by record, never loaded whole.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Forces of one frame member for one combination: one row of six values per output section.
+struct DFrameForceResult {
+  int32_t number = 0;            // member number
+  int32_t code = 0;              // member code as the force program wrote it
+  std::vector<double> position;  // section positions along the member
+  std::vector<double> force;     // sections x 6
+};
+
+// Forces of one frame member for every combination (force[c] is combination c + 1).
+struct DFrameMemberForces {
+  int32_t number = 0;
+  int32_t code = 0;
+  std::vector<double> position;
+  std::vector<std::vector<double>> force;  // combinations x (sections x 6)
+};
+
+class DResult {
+ public:
+  DResult() = default;
+
+  // Binds the reader to a job. path is the job's base path (folder and name, no extension) or the path of
+  // its NAME.SYS; nodeCount is the caller's node count, or 0 to take the job's. A caller's count larger
+  // than the job's, or an unreadable NAME.SYS / NAME.ID, gives 0 and leaves the reader unbound.
+  int SetFileName(const char* path, int nodeCount);
+  // The job file with this extension ("" or nullptr: the base path without extension), into a buffer of
+  // 260 characters; an unbound reader gives an empty string.
+  void GetFileName(char* buffer, const char* ext) const;
+  std::string FileName(std::string_view ext) const;
+
+  bool IsBound() const { return m_bound; }
+  int32_t GetNodeNum() const { return m_nodes; }
+  int32_t GetEquationNum() const { return m_neq; }
+  int16_t GetCondNum() const { return m_cond; }
+  int16_t GetDispCombNum() const { return m_dispComb; }
+  int16_t GetLoadCombNum() const { return m_loadComb; }
+  int16_t GetModeNum() const { return m_modes; }
+  int32_t GetHistStepNum() const { return m_steps; }
+  // Bit 1 displacements (NAME.RES), bit 2 velocities (NAME.VEL), bit 4 accelerations (NAME.ACC).
+  uint8_t GetHistKind() const { return m_histKind; }
+  int16_t GetSpecDirNum() const { return m_specDir; }
+
+  // Static load case k (from 1) and displacement combination k: nodes x 6 doubles.
+  int GetOneCondDisp(int k, double* disp);
+  int GetOneCombDisp(int k, double* disp);
+  // Mode k: nodes x 6 doubles and the period in seconds (0 for a rigid-body mode).
+  int GetEigenDisp(int k, double* disp, double& period);
+  int GetPeriod(int k, double& period);
+  // Node masses: nodes x 6 doubles (the diagonal mass of each free direction).
+  int GetAllNodeMass(double* mass);
+  // Output step k of the step-by-step run: nodes x 6 doubles and the step's time.
+  int GetOneHistResDisp(int k, double* values, double& time);
+  int GetOneHistResVel(int k, double* values, double& time);
+  int GetOneHistResAcc(int k, double* values, double& time);
+  // One node over all output steps: steps x 6 doubles and steps times.
+  int GetOneNodeAllHistResDisp(int node, double* values, double* times);
+  int GetOneNodeAllHistResVel(int node, double* values, double* times);
+  int GetOneNodeAllHistResAcc(int node, double* values, double* times);
+  // One node over all load cases then all displacement combinations: (LC + DC) x 6 doubles.
+  int GetOneNodeAllCondCombDisp(int node, double* disp);
+
+  // Frame forces of force combination k (from 1): concrete frames (U3), steel frames (U30),
+  // tapered members (U7). Members in file order.
+  int GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out);
+  int GetOneCombAllSframeForce(int k, std::vector<DFrameForceResult>& out);
+  int GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out);
+  // One member over all combinations.
+  int GetOneFrameAllCombForce(int member, DFrameMemberForces& out);
+  int GetOneSframeAllCombForce(int member, DFrameMemberForces& out);
+  // Member by member from a caller-owned stream: the first call (stream not open) opens the file; each
+  // call gives the next member; 0 when no member is left or the file is damaged (the stream is closed).
+  int RecycleGetOneFrameForce(std::ifstream& in, DFrameMemberForces& out);
+  int RecycleGetOneSframeForce(std::ifstream& in, DFrameMemberForces& out);
+
+ private:
+  int ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last) const;
+  void Expand(const std::vector<double>& v, double* out) const;
+  void ExpandNode(const std::vector<double>& v, int32_t node, double* D) const;
+  int HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time);
+  int HistNode(std::string_view ext, uint8_t bit, int node, double* values, double* times);
+  int CombForces(std::string_view ext, int k, std::vector<DFrameForceResult>& out);
+  int MemberForces(std::string_view ext, int member, DFrameMemberForces& out);
+  int Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out);
+
+  bool m_bound = false;
+  std::string m_base;  // folder and job name, no extension
+  int32_t m_nodes = 0;     // nodes answered (the caller's count)
+  int32_t m_jobNodes = 0;  // nodes of the job files
+  int32_t m_neq = 0;
+  int16_t m_cond = 0, m_dispComb = 0, m_loadComb = 0, m_modes = 0, m_specDir = 0;
+  int32_t m_steps = 0;
+  uint8_t m_histKind = 0;
+  std::vector<int32_t> m_ID;   // 7 x job nodes, column-major
+  std::vector<double> m_XYZ;   // 3 x job nodes, column-major
+};

@@ -1,0 +1,297 @@
+// kavelresult/DResult: binding to a job, counts, and the node-vector queries (displacements, modes,
+// masses, step-by-step histories).
+#include "kavelresult/DResult.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "result_files.h"
+
+using namespace kresult;
+
+namespace {
+
+constexpr int kSysBytes = 928;
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+// Offsets inside the 928 data bytes of NAME.SYS (file offset minus the 4-byte frame).
+constexpr int kInt2 = 676;  // static load cases
+constexpr int kInt3 = 680;  // nodes
+constexpr int kInt5 = 688;  // equations
+constexpr int kInt7 = 696;  // modes of the last eigen run
+int cw_offset(int k) { return 700 + 4 * (k - 1); }
+
+bool ends_with_nocase(const std::string& s, std::string_view tail) {
+  if (s.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
+  return true;
+}
+
+int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 0, INT16_MAX)); }
+
+// A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
+// expected one and every byte is there.
+template <class T>
+bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<unsigned char> rec;
+  if (!read_framed(in, rec, 64) || rec.size() < 12) return false;
+  if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns ||
+      int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
+    return false;
+  const uint64_t bytes = uint64_t(rows) * uint64_t(columns) * sizeof(T);
+  if (!read_framed(in, rec, bytes) || rec.size() != bytes) return false;
+  out.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+  for (size_t k = 0; k < out.size(); ++k) {
+    if constexpr (sizeof(T) == 4)
+      out[k] = get_i4(&rec[4 * k]);
+    else
+      out[k] = get_r8(&rec[8 * k]);
+  }
+  return true;
+}
+
+}  // namespace
+
+int DResult::SetFileName(const char* path, int nodeCount) {
+  if (!path || !*path || nodeCount < 0) return 0;
+  std::string base = path;
+  if (ends_with_nocase(base, ".SYS")) base.resize(base.size() - 4);
+
+  std::ifstream in(find_job_file(base, "SYS"), std::ios::binary);
+  std::vector<unsigned char> sys;
+  if (!in || !read_framed(in, sys, kSysBytes) || sys.size() != kSysBytes) return 0;
+  auto word = [&](int off) { return get_i4(&sys[off]); };
+  auto cw = [&](int k) { return word(cw_offset(k)); };
+  const int32_t jobNodes = word(kInt3), neq = word(kInt5);
+  if (jobNodes <= 0 || neq < 0 || nodeCount > jobNodes) return 0;
+
+  std::vector<int32_t> ID;
+  if (!read_array_file(find_job_file(base, "ID"), jobNodes, 7, ID)) return 0;
+  bool masters = false;
+  for (int32_t k = 0; k < jobNodes; ++k) {
+    for (int d = 0; d < 6; ++d)
+      if (ID[size_t(d) * jobNodes + k] > neq) return 0;
+    const int32_t m = ID[size_t(6) * jobNodes + k];
+    if (m > jobNodes || -m > jobNodes) return 0;
+    masters = masters || m != 0;
+  }
+  // Coordinates serve only the kinematics of nodes carried by a master.
+  std::vector<double> XYZ;
+  if (masters && !read_array_file(find_job_file(base, "XYZ"), jobNodes, 3, XYZ)) return 0;
+
+  m_bound = true;
+  m_base = base;
+  m_jobNodes = jobNodes;
+  m_nodes = nodeCount > 0 ? nodeCount : jobNodes;
+  m_neq = neq;
+  m_ID = std::move(ID);
+  m_XYZ = std::move(XYZ);
+  // Static results count once the static solution is complete.
+  m_cond = (cw(1) >= 5 || cw(51) >= 2) ? clamp16(word(kInt2)) : 0;
+  m_dispComb = clamp16(cw(23));
+  m_loadComb = clamp16(cw(24));
+  m_modes = clamp16(word(kInt7));
+  m_specDir = clamp16(cw(7));
+  const int32_t kind = cw(13);
+  m_steps = kind >= 1 && kind <= 3 ? std::max(cw(12), 0) : 0;
+  m_histKind = m_steps > 0 ? static_cast<uint8_t>(1u << (kind - 1)) : 0;
+  return 1;
+}
+
+std::string DResult::FileName(std::string_view ext) const {
+  if (!m_bound) return {};
+  if (ext.empty()) return m_base;
+  return find_job_file(m_base, ext);
+}
+
+void DResult::GetFileName(char* buffer, const char* ext) const {
+  if (!buffer) return;
+  const std::string s = FileName(ext ? ext : "");
+  const size_t n = std::min<size_t>(s.size(), 259);
+  std::memcpy(buffer, s.data(), n);
+  buffer[n] = 0;
+}
+
+// Record `record` (from 1) of a direct vector file: equations values and the trailing real.
+int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last) const {
+  if (!m_bound || record < 1) return 0;
+  const std::string path = find_job_file(m_base, ext);
+  const int64_t len = (int64_t(m_neq) + 1) * 8;
+  if (file_bytes(path) < record * len) return 0;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> rec(static_cast<size_t>(len));
+  if (!in.seekg((record - 1) * len) || !in.read(reinterpret_cast<char*>(rec.data()), len)) return 0;
+  v.resize(static_cast<size_t>(m_neq));
+  for (int32_t k = 0; k < m_neq; ++k) v[k] = get_r8(&rec[8 * size_t(k)]);
+  last = get_r8(&rec[8 * size_t(m_neq)]);
+  return 1;
+}
+
+// Equation values to nodes x 6 in node-table order. A node carried by a master takes the master's
+// motion: on a rigid floor X, Y and RZ follow the floor's in-plane rigid motion (the node's own Z, RX
+// and RY stay); in a rigid body the translations follow the master's translation and rotation.
+void DResult::Expand(const std::vector<double>& V, double* out) const {
+  for (int32_t i = 1; i <= m_nodes; ++i) ExpandNode(V, i, out + size_t(i - 1) * 6);
+}
+
+void DResult::ExpandNode(const std::vector<double>& V, int32_t i, double* D) const {
+  const size_t N = static_cast<size_t>(m_jobNodes);
+  auto id = [&](int32_t node, int col) { return m_ID[size_t(col - 1) * N + size_t(node - 1)]; };
+  auto xyz = [&](int32_t node, int col) { return m_XYZ[size_t(col - 1) * N + size_t(node - 1)]; };
+  auto take = [&](int32_t node, double* to) {
+    for (int k = 1; k <= 6; ++k) {
+      const int32_t e = id(node, k);
+      to[k - 1] = e > 0 ? V[size_t(e - 1)] : 0.0;
+    }
+  };
+  {
+    take(i, D);
+    const int32_t m = id(i, 7);
+    double M[6];
+    if (m > 0) {
+      take(m, M);
+      const double dx = xyz(i, 1) - xyz(m, 1), dy = xyz(i, 2) - xyz(m, 2);
+      D[0] = M[0] - dy * M[5];
+      D[1] = M[1] + dx * M[5];
+      D[5] = M[5];
+    } else if (m < 0) {
+      take(-m, M);
+      const double dx = xyz(i, 1) - xyz(-m, 1), dy = xyz(i, 2) - xyz(-m, 2), dz = xyz(i, 3) - xyz(-m, 3);
+      D[0] = M[0] + M[4] * dz - M[5] * dy;
+      D[1] = M[1] + M[5] * dx - M[3] * dz;
+      D[2] = M[2] + M[3] * dy - M[4] * dx;
+    }
+  }
+}
+
+int DResult::GetOneCondDisp(int k, double* disp) {
+  if (!disp || !m_bound) return 0;
+  std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
+  if (k < 1 || k > m_cond) return 0;
+  std::vector<double> v;
+  double filler;
+  if (!ReadVector("DIS", k, v, filler)) return 0;
+  Expand(v, disp);
+  return 1;
+}
+
+int DResult::GetOneCombDisp(int k, double* disp) {
+  if (!disp || !m_bound) return 0;
+  std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
+  if (k < 1 || k > m_dispComb) return 0;
+  std::vector<double> v;
+  double filler;
+  if (!ReadVector("DIS", int64_t(m_cond) + k, v, filler)) return 0;
+  Expand(v, disp);
+  return 1;
+}
+
+int DResult::GetOneNodeAllCondCombDisp(int node, double* disp) {
+  if (!disp || !m_bound) return 0;
+  const int n = m_cond + m_dispComb;
+  std::fill_n(disp, size_t(n) * 6, 0.0);
+  if (node < 1 || node > m_nodes || n == 0) return 0;
+  std::vector<double> all(size_t(m_nodes) * 6);
+  for (int k = 1; k <= n; ++k) {
+    const int ok = k <= m_cond ? GetOneCondDisp(k, all.data()) : GetOneCombDisp(k - m_cond, all.data());
+    if (!ok) {
+      std::fill_n(disp, size_t(n) * 6, 0.0);
+      return 0;
+    }
+    std::copy_n(all.data() + size_t(node - 1) * 6, 6, disp + size_t(k - 1) * 6);
+  }
+  return 1;
+}
+
+int DResult::GetPeriod(int k, double& period) {
+  period = 0.0;
+  if (!m_bound || k < 1 || k > m_modes) return 0;
+  std::vector<double> v;
+  double lambda;
+  if (!ReadVector("VEC", k, v, lambda)) return 0;
+  // A rigid-body or unconverged mode (eigenvalue not positive) has no period.
+  if (lambda > 0.0) period = kTwoPi / std::sqrt(lambda);
+  return 1;
+}
+
+int DResult::GetEigenDisp(int k, double* disp, double& period) {
+  period = 0.0;
+  if (!disp || !m_bound) return 0;
+  std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
+  if (k < 1 || k > m_modes) return 0;
+  std::vector<double> v;
+  double lambda;
+  if (!ReadVector("VEC", k, v, lambda)) return 0;
+  Expand(v, disp);
+  if (lambda > 0.0) period = kTwoPi / std::sqrt(lambda);
+  return 1;
+}
+
+int DResult::GetAllNodeMass(double* mass) {
+  if (!mass || !m_bound) return 0;
+  std::fill_n(mass, size_t(m_nodes) * 6, 0.0);
+  std::vector<double> M;
+  if (!read_array_file(find_job_file(m_base, "MAS"), m_neq, 1, M)) return 0;
+  // Masses are not carried over to slave nodes: a master's mass is its own floor's.
+  const size_t N = static_cast<size_t>(m_jobNodes);
+  for (int32_t i = 0; i < m_nodes; ++i)
+    for (int d = 0; d < 6; ++d) {
+      const int32_t e = m_ID[size_t(d) * N + size_t(i)];
+      if (e > 0) mass[size_t(i) * 6 + d] = M[size_t(e - 1)];
+    }
+  return 1;
+}
+
+int DResult::HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time) {
+  time = 0.0;
+  if (!values || !m_bound) return 0;
+  std::fill_n(values, size_t(m_nodes) * 6, 0.0);
+  if (!(m_histKind & bit) || k < 1 || k > m_steps) return 0;
+  std::vector<double> v;
+  if (!ReadVector(ext, k, v, time)) return 0;
+  Expand(v, values);
+  return 1;
+}
+
+int DResult::HistNode(std::string_view ext, uint8_t bit, int node, double* values, double* times) {
+  if (!values || !times || !m_bound) return 0;
+  std::fill_n(values, size_t(m_steps) * 6, 0.0);
+  std::fill_n(times, size_t(m_steps), 0.0);
+  if (!(m_histKind & bit) || node < 1 || node > m_nodes) return 0;
+  const std::string path = find_job_file(m_base, ext);
+  const int64_t len = (int64_t(m_neq) + 1) * 8;
+  if (file_bytes(path) < int64_t(m_steps) * len) return 0;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> rec(static_cast<size_t>(len));
+  std::vector<double> v(static_cast<size_t>(m_neq));
+  // Step by step through the file: one record in memory at a time.
+  for (int32_t k = 0; k < m_steps; ++k) {
+    if (!in.read(reinterpret_cast<char*>(rec.data()), len)) {
+      std::fill_n(values, size_t(m_steps) * 6, 0.0);
+      std::fill_n(times, size_t(m_steps), 0.0);
+      return 0;
+    }
+    for (int32_t e = 0; e < m_neq; ++e) v[e] = get_r8(&rec[8 * size_t(e)]);
+    times[k] = get_r8(&rec[8 * size_t(m_neq)]);
+    ExpandNode(v, node, values + size_t(k) * 6);
+  }
+  return 1;
+}
+
+int DResult::GetOneHistResDisp(int k, double* values, double& time) { return HistStep("RES", 1, k, values, time); }
+int DResult::GetOneHistResVel(int k, double* values, double& time) { return HistStep("VEL", 2, k, values, time); }
+int DResult::GetOneHistResAcc(int k, double* values, double& time) { return HistStep("ACC", 4, k, values, time); }
+int DResult::GetOneNodeAllHistResDisp(int node, double* values, double* times) {
+  return HistNode("RES", 1, node, values, times);
+}
+int DResult::GetOneNodeAllHistResVel(int node, double* values, double* times) {
+  return HistNode("VEL", 2, node, values, times);
+}
+int DResult::GetOneNodeAllHistResAcc(int node, double* values, double* times) {
+  return HistNode("ACC", 4, node, values, times);
+}

@@ -1,0 +1,70 @@
+// kavelresult/result_files: opening job files and reading framed and direct records with full checks.
+#include "result_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace kresult {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool same_nocase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::string find_job_file(const std::string& base, std::string_view ext) {
+  std::string path = base;
+  if (!ext.empty()) path += "." + std::string(ext);
+  std::error_code ec;
+  if (fs::exists(path, ec)) return path;
+  fs::path p(path);
+  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string want = p.filename().string();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (same_nocase(it->path().filename().string(), want)) return it->path().string();
+  }
+  return path;
+}
+
+bool read_framed(std::ifstream& in, std::vector<unsigned char>& data, uint64_t limit) {
+  unsigned char len[4];
+  if (!in.read(reinterpret_cast<char*>(len), 4)) return false;
+  const int32_t n = get_i4(len);
+  if (n < 0 || static_cast<uint64_t>(n) > limit) return false;
+  data.resize(static_cast<size_t>(n));
+  if (n > 0 && !in.read(reinterpret_cast<char*>(data.data()), n)) return false;
+  if (!in.read(reinterpret_cast<char*>(len), 4)) return false;
+  return get_i4(len) == n;
+}
+
+int64_t file_bytes(const std::string& path) {
+  std::error_code ec;
+  auto n = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<int64_t>(n);
+}
+
+int32_t get_i4(const unsigned char* p) {
+  uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  int32_t v;
+  std::memcpy(&v, &u, 4);
+  return v;
+}
+
+double get_r8(const unsigned char* p) {
+  uint64_t u = 0;
+  for (int k = 7; k >= 0; --k) u = u << 8 | p[k];
+  double v;
+  std::memcpy(&v, &u, 8);
+  return v;
+}
+
+}  // namespace kresult

@@ -1,0 +1,25 @@
+// kavelresult/result_files: opening job files and reading framed and direct records with full checks.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kresult {
+
+// The job file path: the exact name when it exists, else a case-insensitive match in the folder, else
+// the exact name (which then fails to open).
+std::string find_job_file(const std::string& base, std::string_view ext);
+
+// One framed record: 4-byte length, data, the same length again. False on a short file or a length
+// mismatch; a record larger than limit bytes is refused before anything is allocated.
+bool read_framed(std::ifstream& in, std::vector<unsigned char>& data, uint64_t limit);
+
+// Bytes of a file, or -1 when it cannot be opened.
+int64_t file_bytes(const std::string& path);
+
+int32_t get_i4(const unsigned char* p);
+double get_r8(const unsigned char* p);
+
+}  // namespace kresult

@@ -1,0 +1,137 @@
+// kavelresult/result_forces: frame member forces of the force programs' files (U3, U30, U7).
+//
+// Layout (framed records): (members, combinations); then per member (number, code, sections n,
+// n positions) followed by combinations x n records of six doubles, combination-major. Members are
+// read one at a time: a combination's block is read, the others are skipped by seeking.
+#include <algorithm>
+
+#include "kavelresult/DResult.h"
+#include "result_files.h"
+
+using namespace kresult;
+
+namespace {
+
+constexpr int64_t kForceRecord = 4 + 48 + 4;  // one framed section record
+
+struct ForceFile {
+  std::ifstream& in;
+  int64_t bytes = 0;
+  int32_t members = 0, combinations = 0;
+  std::vector<unsigned char> rec;
+
+  explicit ForceFile(std::ifstream& s) : in(s) {}
+
+  bool header(const std::string& path) {
+    bytes = file_bytes(path);
+    in.open(path, std::ios::binary);
+    if (!in || !read_framed(in, rec, 8) || rec.size() != 8) return false;
+    members = get_i4(&rec[0]);
+    combinations = get_i4(&rec[4]);
+    return members >= 0 && combinations >= 0;
+  }
+  // The member record; the section count is bounded by what the file can still hold.
+  bool member(DFrameMemberForces& m) {
+    const int64_t left = bytes - static_cast<int64_t>(in.tellg());
+    if (left < 0 || !read_framed(in, rec, static_cast<uint64_t>(left)) || rec.size() < 12) return false;
+    m.number = get_i4(&rec[0]);
+    m.code = get_i4(&rec[4]);
+    const int32_t n = get_i4(&rec[8]);
+    if (n < 0 || rec.size() != 12 + 8 * size_t(n)) return false;
+    m.position.resize(size_t(n));
+    for (int32_t s = 0; s < n; ++s) m.position[s] = get_r8(&rec[12 + 8 * size_t(s)]);
+    // The whole force block must be there before any of it is used.
+    return static_cast<int64_t>(in.tellg()) + int64_t(combinations) * n * kForceRecord <= bytes;
+  }
+  bool block(size_t n, std::vector<double>& f) {
+    f.resize(n * 6);
+    for (size_t s = 0; s < n; ++s) {
+      if (!read_framed(in, rec, 48) || rec.size() != 48) return false;
+      for (int c = 0; c < 6; ++c) f[s * 6 + c] = get_r8(&rec[8 * size_t(c)]);
+    }
+    return true;
+  }
+  bool skip(int64_t blocks, size_t n) {
+    return static_cast<bool>(in.seekg(blocks * int64_t(n) * kForceRecord, std::ios::cur));
+  }
+};
+
+}  // namespace
+
+int DResult::CombForces(std::string_view ext, int k, std::vector<DFrameForceResult>& out) {
+  out.clear();
+  if (!m_bound || k < 1) return 0;
+  std::ifstream in;
+  ForceFile f(in);
+  if (!f.header(find_job_file(m_base, ext)) || k > f.combinations) return 0;
+  DFrameMemberForces m;
+  for (int32_t i = 0; i < f.members; ++i) {
+    DFrameForceResult r;
+    if (!f.member(m) || !f.skip(k - 1, m.position.size())) {
+      out.clear();
+      return 0;
+    }
+    r.number = m.number;
+    r.code = m.code;
+    r.position = m.position;
+    if (!f.block(r.position.size(), r.force) || !f.skip(f.combinations - k, r.position.size())) {
+      out.clear();
+      return 0;
+    }
+    out.push_back(std::move(r));
+  }
+  return 1;
+}
+
+int DResult::Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out) {
+  out = DFrameMemberForces{};
+  if (!m_bound) return 0;
+  ForceFile f(in);
+  // The members left and the combinations ride in the stream's user words between calls.
+  static const int kLeft = std::ios_base::xalloc(), kComb = std::ios_base::xalloc();
+  if (!in.is_open()) {
+    if (!f.header(find_job_file(m_base, ext))) {
+      in.close();
+      return 0;
+    }
+    in.iword(kLeft) = f.members;
+    in.iword(kComb) = f.combinations;
+  }
+  f.bytes = file_bytes(find_job_file(m_base, ext));
+  f.combinations = static_cast<int32_t>(in.iword(kComb));
+  if (in.iword(kLeft) <= 0 || !f.member(out)) {
+    in.close();
+    out = DFrameMemberForces{};
+    return 0;
+  }
+  out.force.resize(size_t(f.combinations));
+  for (auto& b : out.force)
+    if (!f.block(out.position.size(), b)) {
+      in.close();
+      out = DFrameMemberForces{};
+      return 0;
+    }
+  --in.iword(kLeft);
+  return 1;
+}
+
+int DResult::MemberForces(std::string_view ext, int member, DFrameMemberForces& out) {
+  std::ifstream in;
+  DFrameMemberForces m;
+  while (Recycle(ext, in, m)) {
+    if (m.number == member) {
+      out = std::move(m);
+      return 1;
+    }
+  }
+  out = DFrameMemberForces{};
+  return 0;
+}
+
+int DResult::GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out) { return CombForces("U3", k, out); }
+int DResult::GetOneCombAllSframeForce(int k, std::vector<DFrameForceResult>& out) { return CombForces("U30", k, out); }
+int DResult::GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out) { return CombForces("U7", k, out); }
+int DResult::GetOneFrameAllCombForce(int member, DFrameMemberForces& out) { return MemberForces("U3", member, out); }
+int DResult::GetOneSframeAllCombForce(int member, DFrameMemberForces& out) { return MemberForces("U30", member, out); }
+int DResult::RecycleGetOneFrameForce(std::ifstream& in, DFrameMemberForces& out) { return Recycle("U3", in, out); }
+int DResult::RecycleGetOneSframeForce(std::ifstream& in, DFrameMemberForces& out) { return Recycle("U30", in, out); }

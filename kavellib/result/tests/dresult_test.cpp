@@ -1,0 +1,366 @@
+// kavelresult tests: jobs run by our own programs (analysis core, beamforce, vecmodes, girderforce),
+// read back through DResult and compared with closed forms, the programs' print files and mass
+// orthonormality; hand-written step-response files; damaged and missing files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kavelresult/DResult.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch job folder; the programs run from the build's bin folder.
+struct JobDir {
+  fs::path dir;
+  std::string name;
+  explicit JobDir(const std::string& job) : name(job) {
+    std::string t = (fs::temp_directory_path() / "dresultXXXXXX").string();
+    dir = mkdtemp(t.data());
+  }
+  ~JobDir() { fs::remove_all(dir); }
+  std::string base() const { return (dir / name).string(); }
+  std::string file(const std::string& ext) const { return base() + (ext.empty() ? "" : "." + ext); }
+  int run(const std::string& program) const {
+    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/" +
+                            program + "' " + name + " > " + program + ".out 2>&1";
+    const int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  std::string text(const std::string& ext) const {
+    std::ifstream f(file(ext), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  void write(const std::string& ext, const std::string& bytes) const {
+    std::ofstream(file(ext), std::ios::binary) << bytes;
+  }
+  void truncate(const std::string& ext, int64_t drop) const {
+    fs::resize_file(file(ext), fs::file_size(file(ext)) - drop);
+  }
+};
+
+// Framed records written byte by byte (4-byte length, data, length).
+struct Bytes {
+  std::string b;
+  Bytes& i(int32_t v) { return raw(&v, 4); }
+  Bytes& d(double v) { return raw(&v, 8); }
+  Bytes& raw(const void* p, size_t n) {
+    b.append(static_cast<const char*>(p), n);
+    return *this;
+  }
+};
+std::string framed(const Bytes& r) {
+  Bytes o;
+  o.i(static_cast<int32_t>(r.b.size()));
+  o.b += r.b;
+  o.i(static_cast<int32_t>(r.b.size()));
+  return o.b;
+}
+
+// Cantilever of length 2 along X, fixed at node 1; load case 1 pulls the tip down in Z, load case 2
+// pushes it along Y. Axis 2 is global Z, so I33 = 3e-5 resists the Z load and I22 = 1.2e-5 the Y load.
+constexpr double kL = 2.0, kE = 2e8, kI33 = 3e-5, kI22 = 1.2e-5, kPz = 10.0, kPy = 5.0;
+const char* kCantilever =
+    "SYSTEM:\r\nN=2 L=2 U=1 0 UNIT=0\r\n\r\n"
+    "RESTRAINT\r\n1 R=1 1 1 1 1 1\r\n\r\n"
+    "LOADS\r\n2 L=1 F=0 0 -10 0 0 0\r\n2 L=2 F=0 5 0 0 0 0\r\n\r\n"
+    "JOINT\r\n1 C=0 0 0\r\n2 C=2 0 0\r\n\r\n"
+    "FRAME\r\n1 0 0 O=2\r\n1 A=0.01 J=2E-5 I=3E-5 1.2E-5 G=8E7 E=2E8 C=0\r\n"
+    "1 1 2 M=1 DIR2=0 0 1 T=9 L=0\r\n\r\n";
+
+class Cantilever : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    job = new JobDir("CANT");
+    job->write("", kCantilever);
+    ASSERT_EQ(job->run("kavelcore"), 0) << job->text("") ;
+    ASSERT_EQ(job->run("beamforce"), 0);
+  }
+  static void TearDownTestSuite() {
+    delete job;
+    job = nullptr;
+  }
+  static JobDir* job;
+};
+JobDir* Cantilever::job = nullptr;
+
+}  // namespace
+
+// Tip displacements against P L^3 / 3EI and P L^2 / 2EI; both call forms of binding.
+TEST_F(Cantilever, LoadCaseDisplacementsAndCounts) {
+  DResult r;
+  ASSERT_EQ(r.SetFileName((job->base() + ".SYS").c_str(), 0), 1);
+  EXPECT_EQ(r.GetNodeNum(), 2);
+  EXPECT_EQ(r.GetCondNum(), 2);
+  EXPECT_EQ(r.GetModeNum(), 0);
+  EXPECT_EQ(r.GetHistStepNum(), 0);
+  char buf[260];
+  r.GetFileName(buf, "DIS");
+  EXPECT_EQ(std::string(buf), job->file("DIS"));
+  r.GetFileName(buf, nullptr);
+  EXPECT_EQ(std::string(buf), job->base());
+
+  DResult b;
+  ASSERT_EQ(b.SetFileName(job->base().c_str(), 2), 1);
+  double d[12], e[12];
+  ASSERT_EQ(b.GetOneCondDisp(1, d), 1);
+  EXPECT_NEAR(d[6 + 2], -kPz * kL * kL * kL / (3 * kE * kI33), 1e-10);
+  EXPECT_NEAR(std::fabs(d[6 + 4]), kPz * kL * kL / (2 * kE * kI33), 1e-10);
+  for (int k : {0, 1, 3, 5}) EXPECT_NEAR(d[6 + k], 0.0, 1e-12) << k;
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(d[k], 0.0);  // the support
+  ASSERT_EQ(b.GetOneCondDisp(2, e), 1);
+  EXPECT_NEAR(e[6 + 1], kPy * kL * kL * kL / (3 * kE * kI22), 1e-10);
+  EXPECT_NEAR(std::fabs(e[6 + 5]), kPy * kL * kL / (2 * kE * kI22), 1e-10);
+
+  double all[12];
+  ASSERT_EQ(b.GetOneNodeAllCondCombDisp(2, all), 1);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(all[k], d[6 + k]);
+    EXPECT_EQ(all[6 + k], e[6 + k]);
+  }
+  // Queries outside the job's results fail and leave zeros.
+  for (int k : {0, 3}) EXPECT_EQ(b.GetOneCondDisp(k, d), 0);
+  EXPECT_EQ(d[8], 0.0);
+  double T = 1.0;
+  EXPECT_EQ(b.GetEigenDisp(1, d, T), 0);
+  EXPECT_EQ(b.GetOneCombDisp(1, d), 0);
+  EXPECT_EQ(b.GetOneHistResDisp(1, d, T), 0);
+  EXPECT_EQ(b.SetFileName(job->base().c_str(), 3), 0);  // more nodes than the job has
+}
+
+// Forces of each combination against M = P (L - x), V = P; the per-combination, per-member and
+// streamed forms give the same numbers.
+TEST_F(Cantilever, FrameForcesThreeWays) {
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job->base().c_str(), 0), 1);
+  struct Case {
+    int comb, shear, moment;
+    double P;
+  } cases[] = {{1, 1, 2, kPz}, {2, 3, 4, kPy}};
+  DFrameMemberForces whole;
+  ASSERT_EQ(r.GetOneFrameAllCombForce(1, whole), 1);
+  ASSERT_EQ(whole.force.size(), 2u);
+  for (const Case& c : cases) {
+    std::vector<DFrameForceResult> f;
+    ASSERT_EQ(r.GetOneCombAllFrameForce(c.comb, f), 1);
+    ASSERT_EQ(f.size(), 1u);
+    ASSERT_GE(f[0].position.size(), 2u);
+    EXPECT_EQ(f[0].number, 1);
+    for (size_t s = 0; s < f[0].position.size(); ++s) {
+      const double x = f[0].position[s];
+      EXPECT_NEAR(std::fabs(f[0].force[s * 6 + c.moment]), c.P * (kL - x), 1e-6) << c.comb << " x " << x;
+      EXPECT_NEAR(std::fabs(f[0].force[s * 6 + c.shear]), c.P, 1e-6);
+      EXPECT_NEAR(f[0].force[s * 6], 0.0, 1e-6);
+    }
+    EXPECT_EQ(whole.force[c.comb - 1], f[0].force);
+  }
+  std::ifstream in;
+  DFrameMemberForces m;
+  ASSERT_EQ(r.RecycleGetOneFrameForce(in, m), 1);
+  EXPECT_EQ(m.force, whole.force);
+  EXPECT_EQ(r.RecycleGetOneFrameForce(in, m), 0);
+  std::vector<DFrameForceResult> f;
+  EXPECT_EQ(r.GetOneCombAllFrameForce(3, f), 0);
+  EXPECT_EQ(r.GetOneFrameAllCombForce(2, whole), 0);
+  EXPECT_EQ(r.GetOneCombAllSframeForce(1, f), 0);  // no steel frames in this job
+}
+
+// Every damaged or missing file gives failure, never numbers.
+TEST_F(Cantilever, DamagedAndMissingFiles) {
+  struct Case {
+    const char* what;
+    const char* ext;
+    int64_t drop;  // bytes cut from the end; -1 removes the file
+    int (*query)(DResult&);
+  };
+  static double d[12];
+  static std::vector<DFrameForceResult> f;
+  static DFrameMemberForces m;
+  const Case cases[] = {
+      {"short record", "SYS", 10, [](DResult&) { return 1; }},
+      {"no record", "SYS", -1, [](DResult&) { return 1; }},
+      {"node table cut", "ID", 4, [](DResult&) { return 1; }},
+      {"no node table", "ID", -1, [](DResult&) { return 1; }},
+      {"last case cut", "DIS", 8, [](DResult& r) { return r.GetOneCondDisp(2, d); }},
+      {"no displacements", "DIS", -1, [](DResult& r) { return r.GetOneCondDisp(1, d); }},
+      {"force block cut", "U3", 20, [](DResult& r) { return r.GetOneCombAllFrameForce(1, f); }},
+      {"force block cut, member", "U3", 20, [](DResult& r) { return r.GetOneFrameAllCombForce(1, m); }},
+      {"header only", "U3", 0, [](DResult& r) { return r.GetOneCombAllFrameForce(1, f); }},
+      {"no forces", "U3", -1, [](DResult& r) { return r.GetOneCombAllFrameForce(2, f); }},
+      {"no masses", "MAS", -1, [](DResult& r) { return r.GetAllNodeMass(d); }},
+  };
+  for (const Case& c : cases) {
+    JobDir copy(job->name);
+    for (const auto& e : fs::directory_iterator(job->dir)) fs::copy(e.path(), copy.dir / e.path().filename());
+    if (c.drop < 0)
+      fs::remove(copy.file(c.ext));
+    else if (c.drop > 0)
+      copy.truncate(c.ext, c.drop);
+    else
+      fs::resize_file(copy.file(c.ext), 16);
+    DResult r;
+    const int bound = r.SetFileName(copy.base().c_str(), 0);
+    const bool binding = std::string(c.ext) == "SYS" || std::string(c.ext) == "ID";
+    if (binding) {
+      EXPECT_EQ(bound, 0) << c.what;
+      continue;
+    }
+    ASSERT_EQ(bound, 1) << c.what;
+    EXPECT_EQ(c.query(r), 0) << c.what;
+  }
+  // Only the damaged last case is refused: the first still reads.
+  JobDir copy(job->name);
+  for (const auto& e : fs::directory_iterator(job->dir)) fs::copy(e.path(), copy.dir / e.path().filename());
+  copy.truncate("DIS", 8);
+  DResult r;
+  ASSERT_EQ(r.SetFileName(copy.base().c_str(), 0), 1);
+  EXPECT_EQ(r.GetOneCondDisp(1, d), 1);
+}
+
+// The sample building: periods against the eigen print file, mode shapes mass-orthonormal under the
+// node masses, and steel-frame forces against the force program's print file, member by member.
+TEST(SampleBuilding, ModesAndSteelFrameForces) {
+  const fs::path sample = fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / "building" / "BUILD3";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building";
+  JobDir job("BUILD3");
+  fs::copy_file(sample, job.file(""));
+  ASSERT_EQ(job.run("kavelcore"), 0);
+  ASSERT_EQ(job.run("vecmodes"), 0);
+  ASSERT_EQ(job.run("girderforce"), 0);
+
+  DResult r;
+  ASSERT_EQ(r.SetFileName((job.base() + ".SYS").c_str(), 0), 1);
+  const int N = r.GetNodeNum(), P = r.GetModeNum();
+  ASSERT_GT(P, 0);
+
+  // Period column of the last eigenvalue table.
+  std::string riz = job.text("RIZ");
+  const size_t at = riz.rfind("EIGEN#");
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream table(riz.substr(riz.find('\n', at)));
+  std::vector<double> periods;
+  std::string line;
+  while (std::getline(table, line) && static_cast<int>(periods.size()) < P) {
+    std::istringstream ls(line);
+    int i;
+    double lambda, f, T, err;
+    if (ls >> i >> lambda >> f >> T >> err) periods.push_back(T);
+  }
+  ASSERT_EQ(static_cast<int>(periods.size()), P);
+
+  std::vector<double> mass(size_t(N) * 6);
+  ASSERT_EQ(r.GetAllNodeMass(mass.data()), 1);
+  std::vector<std::vector<double>> shape(P, std::vector<double>(size_t(N) * 6));
+  for (int k = 1; k <= P; ++k) {
+    double T = 0;
+    ASSERT_EQ(r.GetEigenDisp(k, shape[k - 1].data(), T), 1);
+    EXPECT_NEAR(T, periods[k - 1], 1e-6) << "mode " << k;
+  }
+  for (int i = 0; i < P; ++i)
+    for (int j = 0; j <= i; ++j) {
+      double s = 0;
+      for (size_t q = 0; q < mass.size(); ++q) s += mass[q] * shape[i][q] * shape[j][q];
+      EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-8) << i + 1 << " " << j + 1;
+    }
+  double T;
+  std::vector<double> d(size_t(N) * 6);
+  EXPECT_EQ(r.GetEigenDisp(P + 1, d.data(), T), 0);
+
+  // Force print file: after the member-force banner, a combination number alone on a line, then one
+  // line per section (position and six forces, three decimals); members in file order.
+  std::string f30 = job.text("F30");
+  const size_t banner = f30.find("F R A M E    M E M B E R   F O R C E S");
+  ASSERT_NE(banner, std::string::npos);
+  std::istringstream pf(f30.substr(f30.find('\n', banner)));
+  std::vector<std::vector<double>> rows;
+  while (std::getline(pf, line)) {
+    std::istringstream ls(line);
+    std::vector<double> v;
+    double x;
+    while (ls >> x) v.push_back(x);
+    if (v.size() == 7 && ls.eof()) rows.push_back(v);
+  }
+  std::ifstream in;
+  DFrameMemberForces m;
+  size_t row = 0;
+  int members = 0;
+  while (r.RecycleGetOneSframeForce(in, m)) {
+    ++members;
+    for (const auto& block : m.force)
+      for (size_t s = 0; s < m.position.size(); ++s, ++row) {
+        ASSERT_LT(row, rows.size());
+        EXPECT_NEAR(rows[row][0], m.position[s], 0.006);
+        for (int c = 0; c < 6; ++c)
+          EXPECT_NEAR(rows[row][1 + c], block[s * 6 + c], 0.0006) << "member " << m.number << " row " << row;
+      }
+  }
+  EXPECT_GT(members, 0);
+  EXPECT_EQ(row, rows.size());
+}
+
+// Step responses written by hand: a rigid floor whose master (node 1) carries X, Y and RZ, and a
+// slave (node 2) one metre along X and half a metre along Y from it; velocities of three steps.
+TEST(StepResponse, ByStepByNodeAndDamagedFile) {
+  JobDir job("HIST");
+  Bytes sys;
+  std::vector<int32_t> w(232, 0);
+  w[676 / 4] = 0;        // no static cases
+  w[680 / 4] = 2;        // nodes
+  w[688 / 4] = 3;        // equations
+  w[(700 + 4 * 11) / 4] = 3;  // word 12: output steps
+  w[(700 + 4 * 12) / 4] = 2;  // word 13: velocities
+  sys.raw(w.data(), w.size() * 4);
+  job.write("SYS", framed(sys));
+  Bytes idh, id, xyzh, xyz;
+  idh.i(2).i(7).i(14);
+  // columns X, Y, Z, RX, RY, RZ, master
+  for (int32_t v : {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 1}) id.i(v);
+  xyzh.i(2).i(3).i(6);
+  for (double v : {0.0, 1.0, 0.0, 0.5, 3.0, 3.0}) xyz.d(v);
+  job.write("ID", framed(idh) + framed(id));
+  job.write("XYZ", framed(xyzh) + framed(xyz));
+  std::string vel;
+  for (int k = 1; k <= 3; ++k) {
+    Bytes rec;
+    rec.d(1.0 * k).d(2.0 * k).d(0.1 * k).d(0.02 * k);
+    vel += rec.b;
+  }
+  job.write("VEL", vel);
+
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  EXPECT_EQ(r.GetHistStepNum(), 3);
+  EXPECT_EQ(r.GetHistKind(), 2);
+  double v[12], t = 0;
+  ASSERT_EQ(r.GetOneHistResVel(2, v, t), 1);
+  EXPECT_DOUBLE_EQ(t, 0.04);
+  const double master[6] = {2, 4, 0, 0, 0, 0.2};
+  const double slave[6] = {2 - 0.5 * 0.2, 4 + 1.0 * 0.2, 0, 0, 0, 0.2};
+  for (int c = 0; c < 6; ++c) {
+    EXPECT_DOUBLE_EQ(v[c], master[c]) << c;
+    EXPECT_DOUBLE_EQ(v[6 + c], slave[c]) << c;
+  }
+  double h[18], times[3];
+  ASSERT_EQ(r.GetOneNodeAllHistResVel(2, h, times), 1);
+  for (int c = 0; c < 6; ++c) EXPECT_DOUBLE_EQ(h[6 + c], slave[c]);
+  EXPECT_DOUBLE_EQ(times[2], 0.06);
+  EXPECT_EQ(r.GetOneNodeAllHistResDisp(2, h, times), 0);  // the run kept velocities only
+  EXPECT_EQ(r.GetOneHistResAcc(1, v, t), 0);
+  EXPECT_EQ(r.GetOneHistResVel(4, v, t), 0);
+
+  job.truncate("VEL", 8);
+  EXPECT_EQ(r.GetOneHistResVel(3, v, t), 0);
+  EXPECT_EQ(r.GetOneHistResVel(2, v, t), 1);
+  EXPECT_EQ(r.GetOneNodeAllHistResVel(1, h, times), 0);
+  EXPECT_EQ(times[0], 0.0);
+}
