@@ -135,3 +135,31 @@ int DResult::GetOneFrameAllCombForce(int member, DFrameMemberForces& out) { retu
 int DResult::GetOneSframeAllCombForce(int member, DFrameMemberForces& out) { return MemberForces("U30", member, out); }
 int DResult::RecycleGetOneFrameForce(std::ifstream& in, DFrameMemberForces& out) { return Recycle("U3", in, out); }
 int DResult::RecycleGetOneSframeForce(std::ifstream& in, DFrameMemberForces& out) { return Recycle("U30", in, out); }
+
+int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& out) {
+  out.clear();
+  if (!m_bound || k < 1) return 0;
+  const std::string path = find_job_file(m_base, "U31");
+  std::ifstream in;
+  ForceFile f(in);
+  if (!f.header(path) || k > f.combinations) return 0;
+  // Each spring takes 20 bytes and 16 per combination: the whole table must be there.
+  if (16 + int64_t(f.members) * (20 + 16 * int64_t(f.combinations)) > f.bytes) return 0;
+  std::vector<unsigned char> rec;
+  for (int32_t i = 0; i < f.members; ++i) {
+    DSpringForceResult s;
+    if (!read_framed(in, rec, 12) || rec.size() != 12) break;
+    s.number = get_i4(&rec[0]);
+    s.nodeI = get_i4(&rec[4]);
+    s.nodeJ = get_i4(&rec[8]);
+    if (!in.seekg(int64_t(k - 1) * 16, std::ios::cur) || !read_framed(in, rec, 8) || rec.size() != 8) break;
+    s.force = get_r8(&rec[0]);
+    if (!in.seekg(int64_t(f.combinations - k) * 16, std::ios::cur)) break;
+    out.push_back(s);
+  }
+  if (static_cast<int32_t>(out.size()) != f.members) {
+    out.clear();
+    return 0;
+  }
+  return 1;
+}

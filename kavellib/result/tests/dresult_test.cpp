@@ -364,3 +364,39 @@ TEST(StepResponse, ByStepByNodeAndDamagedFile) {
   EXPECT_EQ(r.GetOneNodeAllHistResVel(1, h, times), 0);
   EXPECT_EQ(times[0], 0.0);
 }
+
+// Spring forces from a force file written byte by byte: two springs, three combinations.
+TEST(SpringForces, ByCombinationAndDamagedFile) {
+  JobDir job("SPR");
+  std::vector<int32_t> w(232, 0);
+  w[680 / 4] = 2;  // nodes
+  w[688 / 4] = 1;  // equations
+  Bytes sys, idh, id, head;
+  sys.raw(w.data(), w.size() * 4);
+  job.write("SYS", framed(sys));
+  idh.i(2).i(7).i(14);
+  for (int k = 0; k < 14; ++k) id.i(k == 1 ? 1 : 0);
+  job.write("ID", framed(idh) + framed(id));
+  head.i(2).i(3);
+  std::string u = framed(head);
+  for (int s = 0; s < 2; ++s) {
+    Bytes r;
+    r.i(7 + s).i(1).i(2);
+    u += framed(r);
+    for (int c = 1; c <= 3; ++c) u += framed(Bytes().d(10.0 * (s + 1) + c));
+  }
+  job.write("U31", u);
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  std::vector<DSpringForceResult> f;
+  ASSERT_EQ(r.GetOneCombAllSpringForce(3, f), 1);
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[1].number, 8);
+  EXPECT_EQ(f[1].nodeJ, 2);
+  EXPECT_EQ(f[0].force, 13.0);
+  EXPECT_EQ(f[1].force, 23.0);
+  EXPECT_EQ(r.GetOneCombAllSpringForce(4, f), 0);
+  job.truncate("U31", 4);
+  EXPECT_EQ(r.GetOneCombAllSpringForce(1, f), 0);
+  EXPECT_TRUE(f.empty());
+}

@@ -19,6 +19,8 @@
 //             combinations LC + 1 ..; the last real is filler.
 //   NAME.VEC  direct records of 8 (equations + 1) bytes: mode k, its eigenvalue (rad/s)^2 last.
 //   NAME.RES/VEL/ACC  direct records of 8 (equations + 1) bytes: output step k, its time last.
+//   NAME.U31  framed (springs, combinations); per spring framed (number, node I, node J), then one
+//             framed double per combination.
 //   NAME.U3/U30/U7   framed (members, combinations); per member framed (number, code, sections n,
 //             n positions); then per combination and section a framed record of six doubles
 //             (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3 plane, torque).
@@ -45,6 +47,13 @@ struct DFrameMemberForces {
   int32_t code = 0;
   std::vector<double> position;
   std::vector<std::vector<double>> force;  // combinations x (sections x 6)
+};
+
+// Force of one node spring for one combination (tension positive).
+struct DSpringForceResult {
+  int32_t number = 0;  // spring number
+  int32_t nodeI = 0, nodeJ = 0;
+  double force = 0.0;
 };
 
 class DResult {
@@ -96,6 +105,8 @@ class DResult {
   int GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllSframeForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out);
+  // Node spring forces of force combination k (U31), springs in file order.
+  int GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& out);
   // One member over all combinations.
   int GetOneFrameAllCombForce(int member, DFrameMemberForces& out);
   int GetOneSframeAllCombForce(int member, DFrameMemberForces& out);
