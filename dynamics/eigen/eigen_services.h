@@ -75,7 +75,8 @@ struct EigenRun {
 void check_solver_data(EigenRun& run);
 void read_fluid_interface(EigenRun& run, const int32_t* INVPN, int32_t* ITFS);
 
-// y := M x (lumped mass m plus the fluid block on the interface rows ITFS). work: 2*N1 doubles.
+// y := M x (lumped mass m plus the fluid block on the interface rows ITFS); y may be x. work: 2*N1
+// doubles.
 void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work,
                        const int32_t* ITFS);
 // y^T M x.

@@ -20,6 +20,7 @@ using alib::kScreen;
 constexpr int kNzpUnit = 1;
 constexpr int kStiffUnit = 2;
 constexpr int kResidentSlots = 30;
+constexpr int kMaxShifts = 50;
 
 double* reals_at(RitzRun& rr, int64_t word) { return reinterpret_cast<double*>(rr.scratch + (word - 1)); }
 
@@ -284,6 +285,15 @@ void ritz_core(RitzRun& rr)
       }
     }
     if (er.NK == er.NA) continue;  // the last check accepted everything it tested: no shift
+    // A run that keeps shifting without completing would never end: after kMaxShifts shifted
+    // factorizations the modes accepted so far are the result, with a warning.
+    if (rr.factorizations > kMaxShifts) {
+      alib::lib_error(1, "EIGEN-13", "Not all requested modes converged; the accepted modes are kept",
+                      "未能求得全部振型，保留已收敛的振型");
+      rr.P = er.NC;
+      alib::set_cw41(rr.S41);
+      return;
+    }
     const int a = er.NA + 1;
     const double la = rr.EV[a - 1];
     rr.sigma = rr.STEP * (la - rr.BEAT[0]);

@@ -82,14 +82,17 @@ TEST(Vecmodes, BarLatticeMatchesLapack)
 {
   const Model md = bar_lattice(3, 3, 4, false);
   const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("lattice");
-  job.write(md, "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 10);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-  for (int j = 0; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
-  check_modes(md, modes, 1e-6);
-  EXPECT_EQ(job.control_word(41) & 3, 3);
+  // Sawtooth start vectors, and the unit ground motions of the earthquake start block.
+  for (const char* ritz : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6 M=2"}) {
+    Job job("lattice");
+    job.write(md, ritz, small_blocks());
+    ASSERT_EQ(job.run(), 0) << ritz;
+    ASSERT_EQ(job.modes_on_record(), 10);
+    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
+    for (int j = 0; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << ritz << " mode " << j + 1;
+    check_modes(md, modes, 1e-6);
+    EXPECT_EQ(job.control_word(41) & 3, 3);
+  }
 }
 
 // A free lattice: exactly six rigid-body modes with eigenvalue 0 come first, listed under the shift
