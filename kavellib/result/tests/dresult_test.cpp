@@ -237,6 +237,7 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
   ASSERT_EQ(job.run("kavelcore"), 0);
   ASSERT_EQ(job.run("vecmodes"), 0);
   ASSERT_EQ(job.run("girderforce"), 0);
+  ASSERT_EQ(job.run("garv"), 0);
 
   DResult r;
   ASSERT_EQ(r.SetFileName((job.base() + ".SYS").c_str(), 0), 1);
@@ -306,6 +307,36 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
   }
   EXPECT_GT(members, 0);
   EXPECT_EQ(row, rows.size());
+
+  // Steel-check results: members in the force file's order with its sections and combinations, and
+  // every strength ratio the stress over the design strength.
+  std::ifstream checks, forces;
+  std::vector<DSframeCheckResult> c;
+  int number = 0, checked = 0;
+  while (r.RecycleGetOneSframeCheck(checks, number, c)) {
+    ASSERT_EQ(r.RecycleGetOneSframeForce(forces, m), 1);
+    ASSERT_EQ(number, m.number);
+    ASSERT_EQ(c.size(), m.force.size());
+    for (const auto& comb : c)
+      for (size_t s = 0; s < m.position.size(); ++s) {
+        const double* st = &comb.station[s * 20];
+        EXPECT_EQ(st[0], m.position[s]);
+        ASSERT_GT(st[3], 0.0);
+        EXPECT_NEAR(st[2], std::fabs(st[1]) / st[3], 1e-9) << "member " << number;
+      }
+    ++checked;
+  }
+  EXPECT_EQ(checked, members);
+  ASSERT_EQ(r.GetOneSframeAllCombCheck(m.number, c), 1);
+  EXPECT_EQ(r.GetOneSframeAllCombCheck(100000, c), 0);
+  // A cut last record loses the last member, never gives it half-read.
+  job.truncate("FGV", 10);
+  std::ifstream cut;
+  checked = 0;
+  while (r.RecycleGetOneSframeCheck(cut, number, c)) ++checked;
+  EXPECT_EQ(checked, members - 1);
+  EXPECT_EQ(r.GetOneSframeAllCombCheck(m.number, c), 0);
+  EXPECT_TRUE(c.empty());
 }
 
 // Step responses written by hand: a rigid floor whose master (node 1) carries X, Y and RZ, and a

@@ -21,6 +21,8 @@
 //   NAME.RES/VEL/ACC  direct records of 8 (equations + 1) bytes: output step k, its time last.
 //   NAME.U31  framed (springs, combinations); per spring framed (number, node I, node J), then one
 //             framed double per combination.
+//   NAME.FGV  framed (members, combinations); per member framed (number, sections n, n positions),
+//             then per checked combination and section a framed record of 18 doubles and an int32 code.
 //   NAME.U3/U30/U7   framed (members, combinations); per member framed (number, code, sections n,
 //             n positions); then per combination and section a framed record of six doubles
 //             (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3 plane, torque).
@@ -54,6 +56,15 @@ struct DSpringForceResult {
   int32_t number = 0;  // spring number
   int32_t nodeI = 0, nodeJ = 0;
   double force = 0.0;
+};
+
+// Steel-check results of one member for one checked combination: per section 20 doubles, slot 0 the
+// section position, slots 1 to 18 the checker's fields 1 to 18 (strength stress and ratio, f,
+// stability stress and ratio, shear stress and ratio, fv, the two effective-length factors, the two
+// slendernesses with their limits, width-thickness and depth-thickness ratios with their limits),
+// slot 19 the governing-item code.
+struct DSframeCheckResult {
+  std::vector<double> station;  // sections x 20
 };
 
 class DResult {
@@ -107,6 +118,10 @@ class DResult {
   int GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out);
   // Node spring forces of force combination k (U31), springs in file order.
   int GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& out);
+  // Steel-check results member by member (NAME.FGV) from a caller-owned stream, as the force streams;
+  // a member the checker skipped comes back with no records. Combinations in the checker's order.
+  int RecycleGetOneSframeCheck(std::ifstream& in, int& member, std::vector<DSframeCheckResult>& out);
+  int GetOneSframeAllCombCheck(int member, std::vector<DSframeCheckResult>& out);
   // One member over all combinations.
   int GetOneFrameAllCombForce(int member, DFrameMemberForces& out);
   int GetOneSframeAllCombForce(int member, DFrameMemberForces& out);
