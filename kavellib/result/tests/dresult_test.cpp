@@ -431,3 +431,40 @@ TEST(SpringForces, ByCombinationAndDamagedFile) {
   EXPECT_EQ(r.GetOneCombAllSpringForce(1, f), 0);
   EXPECT_TRUE(f.empty());
 }
+
+// Node-averaged stresses from an averaging file written byte by byte: three nodes, two load
+// combinations; value 100 c + 10 j + node for component j.
+TEST(NodeStresses, ByCombinationByNodeAndDamagedFile) {
+  JobDir job("AVG");
+  std::vector<int32_t> w(232, 0);
+  w[680 / 4] = 3;                 // nodes
+  w[688 / 4] = 1;                 // equations
+  w[(700 + 4 * 23) / 4] = 2;      // word 24: force combinations
+  Bytes sys, idh, id, avg;
+  sys.raw(w.data(), w.size() * 4);
+  job.write("SYS", framed(sys));
+  idh.i(3).i(7).i(21);
+  for (int k = 0; k < 21; ++k) id.i(k == 0 ? 1 : 0);
+  job.write("ID", framed(idh) + framed(id));
+  for (int c = 1; c <= 2; ++c)
+    for (int j = 1; j <= 9; ++j)
+      for (int n = 1; n <= 3; ++n) avg.d(100.0 * c + 10 * j + n);
+  job.write("A17", avg.b);
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  EXPECT_EQ(r.GetLoadCombNum(), 2);
+  double v[27], h[18];
+  ASSERT_EQ(r.GetOneCombSol8rStress(2, v), 1);
+  for (int n = 1; n <= 3; ++n)
+    for (int j = 1; j <= 9; ++j) EXPECT_EQ(v[(n - 1) * 9 + j - 1], 200.0 + 10 * j + n);
+  ASSERT_EQ(r.GetOneNodeAllCombSol8rStress(3, h), 1);
+  for (int c = 1; c <= 2; ++c)
+    for (int j = 1; j <= 9; ++j) EXPECT_EQ(h[(c - 1) * 9 + j - 1], 100.0 * c + 10 * j + 3);
+  EXPECT_EQ(r.GetOneCombSol8rStress(3, v), 0);
+  EXPECT_EQ(r.GetOneCombShellStress(1, v), 0);  // no shells in this job
+  job.truncate("A17", 8);
+  EXPECT_EQ(r.GetOneCombSol8rStress(2, v), 0);
+  EXPECT_EQ(v[0], 0.0);
+  EXPECT_EQ(r.GetOneCombSol8rStress(1, v), 1);
+  EXPECT_EQ(r.GetOneNodeAllCombSol8rStress(1, h), 0);
+}

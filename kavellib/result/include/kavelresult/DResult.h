@@ -19,6 +19,8 @@
 //             combinations LC + 1 ..; the last real is filler.
 //   NAME.VEC  direct records of 8 (equations + 1) bytes: mode k, its eigenvalue (rad/s)^2 last.
 //   NAME.RES/VEL/ACC  direct records of 8 (equations + 1) bytes: output step k, its time last.
+//   NAME.A2/A14/A11/A17/A18  direct records of 8 x nodes bytes: record 9 (c - 1) + j holds component j
+//             of every node for load combination c.
 //   NAME.U31  framed (springs, combinations); per spring framed (number, node I, node J), then one
 //             framed double per combination.
 //   NAME.FGV  framed (members, combinations); per member framed (number, sections n, n positions),
@@ -111,6 +113,23 @@ class DResult {
   // One node over all load cases then all displacement combinations: (LC + DC) x 6 doubles.
   int GetOneNodeAllCondCombDisp(int node, double* disp);
 
+  // Node-averaged stresses of load combination k: nodes x 9 doubles (values[9 (node - 1) + j]), from
+  // the averaging files of plane elements (A2), shells (A14), 20-node (A11), 8-node (A17) and
+  // incompatible-mode (A18) solids. Components as the element program averages them: six stresses then
+  // three principal values (plane: six, then the two principal stresses and the angle; shell: six
+  // membrane stresses then MXX, MYY, MXY).
+  int GetOneCombPlaneStress(int k, double* values);
+  int GetOneCombShellStress(int k, double* values);
+  int GetOneCombSol21Stress(int k, double* values);
+  int GetOneCombSol8rStress(int k, double* values);
+  int GetOneCombS16Stress(int k, double* values);
+  // One node over all load combinations: combinations x 9 doubles.
+  int GetOneNodeAllCombPlaneStress(int node, double* values);
+  int GetOneNodeAllCombShellStress(int node, double* values);
+  int GetOneNodeAllCombSol21Stress(int node, double* values);
+  int GetOneNodeAllCombSol8rStress(int node, double* values);
+  int GetOneNodeAllCombS16Stress(int node, double* values);
+
   // Frame forces of force combination k (from 1): concrete frames (U3), steel frames (U30),
   // tapered members (U7). Members in file order.
   int GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out);
@@ -136,6 +155,8 @@ class DResult {
   void ExpandNode(const std::vector<double>& v, int32_t node, double* D) const;
   int HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time);
   int HistNode(std::string_view ext, uint8_t bit, int node, double* values, double* times);
+  int CombStress(std::string_view ext, int k, double* values);
+  int NodeStress(std::string_view ext, int node, double* values);
   int CombForces(std::string_view ext, int k, std::vector<DFrameForceResult>& out);
   int MemberForces(std::string_view ext, int member, DFrameMemberForces& out);
   int Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out);

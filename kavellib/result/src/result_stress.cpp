@@ -1,0 +1,61 @@
+// kavelresult/result_stress: node-averaged stresses of plane, shell and solid elements.
+//
+// Each averaging file is direct access with records of one double per node (job node order): record
+// 9 (c - 1) + j holds component j of load combination c. A combination is nine records; one node's
+// values are gathered by reading one double from each record.
+#include <algorithm>
+
+#include "kavelresult/DResult.h"
+#include "result_files.h"
+
+using namespace kresult;
+
+int DResult::CombStress(std::string_view ext, int k, double* values) {
+  if (!values || !m_bound) return 0;
+  std::fill_n(values, size_t(m_nodes) * 9, 0.0);
+  if (k < 1 || k > m_loadComb) return 0;
+  const std::string path = find_job_file(m_base, ext);
+  const int64_t rec = int64_t(m_jobNodes) * 8;
+  if (file_bytes(path) < int64_t(k) * 9 * rec) return 0;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> buf(static_cast<size_t>(rec));
+  if (!in.seekg(int64_t(k - 1) * 9 * rec)) return 0;
+  for (int j = 0; j < 9; ++j) {
+    if (!in.read(reinterpret_cast<char*>(buf.data()), rec)) {
+      std::fill_n(values, size_t(m_nodes) * 9, 0.0);
+      return 0;
+    }
+    for (int32_t i = 0; i < m_nodes; ++i) values[size_t(i) * 9 + j] = get_r8(&buf[8 * size_t(i)]);
+  }
+  return 1;
+}
+
+int DResult::NodeStress(std::string_view ext, int node, double* values) {
+  if (!values || !m_bound) return 0;
+  std::fill_n(values, size_t(m_loadComb) * 9, 0.0);
+  if (node < 1 || node > m_nodes || m_loadComb < 1) return 0;
+  const std::string path = find_job_file(m_base, ext);
+  const int64_t rec = int64_t(m_jobNodes) * 8;
+  if (file_bytes(path) < int64_t(m_loadComb) * 9 * rec) return 0;
+  std::ifstream in(path, std::ios::binary);
+  unsigned char b[8];
+  for (int64_t r = 0; r < int64_t(m_loadComb) * 9; ++r) {
+    if (!in.seekg(r * rec + int64_t(node - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
+      std::fill_n(values, size_t(m_loadComb) * 9, 0.0);
+      return 0;
+    }
+    values[r] = get_r8(b);
+  }
+  return 1;
+}
+
+int DResult::GetOneCombPlaneStress(int k, double* v) { return CombStress("A2", k, v); }
+int DResult::GetOneCombShellStress(int k, double* v) { return CombStress("A14", k, v); }
+int DResult::GetOneCombSol21Stress(int k, double* v) { return CombStress("A11", k, v); }
+int DResult::GetOneCombSol8rStress(int k, double* v) { return CombStress("A17", k, v); }
+int DResult::GetOneCombS16Stress(int k, double* v) { return CombStress("A18", k, v); }
+int DResult::GetOneNodeAllCombPlaneStress(int node, double* v) { return NodeStress("A2", node, v); }
+int DResult::GetOneNodeAllCombShellStress(int node, double* v) { return NodeStress("A14", node, v); }
+int DResult::GetOneNodeAllCombSol21Stress(int node, double* v) { return NodeStress("A11", node, v); }
+int DResult::GetOneNodeAllCombSol8rStress(int node, double* v) { return NodeStress("A17", node, v); }
+int DResult::GetOneNodeAllCombS16Stress(int node, double* v) { return NodeStress("A18", node, v); }
