@@ -41,7 +41,9 @@ struct ForceFile {
     m.position.resize(size_t(n));
     for (int32_t s = 0; s < n; ++s) m.position[s] = get_r8(&rec[12 + 8 * size_t(s)]);
     // The whole force block must be there before any of it is used.
-    return static_cast<int64_t>(in.tellg()) + int64_t(combinations) * n * kForceRecord <= bytes;
+    // (by division: a damaged count must not overflow the product)
+    const int64_t room = bytes - static_cast<int64_t>(in.tellg());
+    return n == 0 || int64_t(combinations) <= room / (int64_t(n) * kForceRecord);
   }
   bool block(size_t n, std::vector<double>& f) {
     f.resize(n * 6);
@@ -144,7 +146,8 @@ int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& ou
   ForceFile f(in);
   if (!f.header(path) || k > f.combinations) return 0;
   // Each spring takes 20 bytes and 16 per combination: the whole table must be there.
-  if (16 + int64_t(f.members) * (20 + 16 * int64_t(f.combinations)) > f.bytes) return 0;
+  if (int64_t(f.combinations) > f.bytes / 16 || int64_t(f.members) > (f.bytes - 16) / (20 + 16 * int64_t(f.combinations)))
+    return 0;
   std::vector<unsigned char> rec;
   for (int32_t i = 0; i < f.members; ++i) {
     DSpringForceResult s;

@@ -225,6 +225,16 @@ TEST_F(Cantilever, DamagedAndMissingFiles) {
   DResult r;
   ASSERT_EQ(r.SetFileName(copy.base().c_str(), 0), 1);
   EXPECT_EQ(r.GetOneCondDisp(1, d), 1);
+  // A damaged combination count in the force file's header is refused, not multiplied out.
+  {
+    std::fstream u(copy.file("U3"), std::ios::in | std::ios::out | std::ios::binary);
+    const int32_t huge = 0x7fffffff;
+    u.seekp(8);
+    u.write(reinterpret_cast<const char*>(&huge), 4);
+  }
+  EXPECT_EQ(r.GetOneCombAllFrameForce(1, f), 0);
+  std::ifstream in;
+  EXPECT_EQ(r.RecycleGetOneFrameForce(in, m), 0);
 }
 
 // The sample building: periods against the eigen print file, mode shapes mass-orthonormal under the
