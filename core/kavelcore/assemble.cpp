@@ -58,14 +58,17 @@ EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes
       }
     }
   }
-  if (em.direct)
-    for (size_t r = 0; r < nd; ++r) em.direct_eq.push_back(terms[r][0].eq);
+  if (em.direct) {
+    em.direct_eq.resize(nd);
+    for (size_t r = 0; r < nd; ++r) em.direct_eq[r] = terms[r][0].eq;
+  }
   em.eq.reserve(nd);
   for (size_t r = 0; r < nd; ++r)
     for (int j = 0; j < nterm[r]; ++j)
       if (terms[r][j].eq > 0) em.eq.push_back(terms[r][j].eq);
   std::sort(em.eq.begin(), em.eq.end());
   em.eq.erase(std::unique(em.eq.begin(), em.eq.end()), em.eq.end());
+  if (em.direct) return em;  // each freedom is its own equation: no coefficient table
   em.Cv.assign(nd * em.eq.size(), 0.0);
   for (size_t r = 0; r < nd; ++r)
     for (int j = 0; j < nterm[r]; ++j)

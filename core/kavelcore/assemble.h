@@ -29,8 +29,10 @@ DofMap number_equations(const Model& m);
 // sum_k C[d][k] * x(eq[k]).  Equations are listed once, ascending.
 struct EqMap {
   std::vector<int> eq;     // 1-based equation numbers
-  std::vector<double> Cv;  // [6 * nodes][eq.size()], row by row
-  double c(size_t dof, size_t k) const { return Cv[dof * eq.size() + k]; }
+  std::vector<double> Cv;  // [6 * nodes][eq.size()], row by row; empty when direct
+  double c(size_t dof, size_t k) const {
+    return direct ? (direct_eq[dof] == eq[k] ? 1.0 : 0.0) : Cv[dof * eq.size() + k];
+  }
   double& cref(size_t dof, size_t k) { return Cv[dof * eq.size() + k]; }
   bool direct = true;                 // no constraint: eq[k] are the node freedoms themselves
   std::vector<int> direct_eq;         // 6 * nodes entries, 0 restrained (only when direct)
