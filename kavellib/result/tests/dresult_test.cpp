@@ -3,6 +3,7 @@
 // orthonormality; hand-written step-response files; damaged and missing files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -477,4 +478,46 @@ TEST(NodeStresses, ByCombinationByNodeAndDamagedFile) {
   EXPECT_EQ(v[0], 0.0);
   EXPECT_EQ(r.GetOneCombSol8rStress(1, v), 1);
   EXPECT_EQ(r.GetOneNodeAllCombSol8rStress(1, h), 0);
+}
+
+// The sample building shaken along X by the step program: step count and times against the step
+// print file, and each node's history the same as the step-by-step reads.
+TEST(SampleBuilding, StepResponseAgainstPrintFile) {
+  const fs::path sample = fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / "building" / "BUILD3";
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building";
+  JobDir job("BUILD3");
+  fs::copy_file(sample, job.file(""));
+  {
+    std::ofstream out(job.file(""), std::ios::binary | std::ios::app);
+    out << "\r\nSTEP\r\n15 20 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1.0 "
+           "F=0 1.5 -2.0 2.5 -1.0 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+  }
+  ASSERT_EQ(job.run("kavelcore"), 0);
+  ASSERT_EQ(job.run("timemarch"), 0);
+  std::vector<double> printed;
+  std::istringstream stp(job.text("STP"));
+  std::string line;
+  while (std::getline(stp, line)) {
+    const size_t at = line.find("RESPONSE AT TIME");
+    if (at != std::string::npos) printed.push_back(std::stod(line.substr(at + 16)));
+  }
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  const int S = r.GetHistStepNum(), N = r.GetNodeNum();
+  ASSERT_EQ(S, static_cast<int>(printed.size()));
+  EXPECT_EQ(r.GetHistKind(), 1);
+  std::vector<double> step(size_t(N) * 6), hist(size_t(S) * 6), times(S);
+  const int node = 12;  // a floor node carried by its master
+  ASSERT_EQ(r.GetOneNodeAllHistResDisp(node, hist.data(), times.data()), 1);
+  for (int k = 1; k <= S; ++k) {
+    double t = 0;
+    ASSERT_EQ(r.GetOneHistResDisp(k, step.data(), t), 1);
+    EXPECT_NEAR(t, printed[k - 1], 5e-7);
+    EXPECT_EQ(times[k - 1], t);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(hist[size_t(k - 1) * 6 + c], step[size_t(node - 1) * 6 + c]);
+  }
+  double largest = 0;
+  for (int k = 0; k < S; ++k) largest = std::max(largest, std::fabs(hist[size_t(k) * 6]));
+  EXPECT_GT(largest, 0.0);  // the floor moves along X
+  EXPECT_EQ(r.GetOneHistResVel(1, step.data(), times[0]), 0);
 }
