@@ -94,7 +94,8 @@ void scan_values(int32_t col, T* values, int32_t n, int32_t& status) {
       if (op == 'E') {
         int32_t e = 0;
         read_int_token(col, e, found);
-        if (found && e != 0) v = static_cast<T>(v * std::pow(10.0, e));
+        if (found && e > 0) v = static_cast<T>(v * std::pow(10.0, e));
+        if (found && e < 0) v = static_cast<T>(v / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
       } else {
         T x{};
         if constexpr (real)

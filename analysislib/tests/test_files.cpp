@@ -1,0 +1,217 @@
+// Job-file names, units, print files, header search and array files.
+#include "test_util.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using alibtest::expect_stop;
+using alibtest::le32;
+using alibtest::read_file;
+using alibtest::screen_of;
+using alibtest::write_file;
+
+class Files : public alibtest::JobDir {};
+
+TEST_F(Files, JobFileNamesFillTheFourteenCharacterField) {
+  struct Case {
+    const char* job;
+    const char* ext;
+    const char* name;
+  } cases[] = {{"FRAME1", "SYS ", "C:FRAME1.SYS  "},
+               {"FRAME1", "    ", "C:FRAME1      "},
+               {"ABCDEFGH", "VEC ", "C:ABCDEFGH.VEC"},
+               {"frame1", "rcd", "C:FRAME1.RCD  "},
+               {"J", "T3  ", "C:J.T3        "}};
+  for (const Case& c : cases) {
+    alib::set_job_name(c.job);
+    EXPECT_EQ(alib::make_job_file_name(c.ext), c.name);
+    EXPECT_EQ(alib::current_file_name(), c.name);
+  }
+}
+
+TEST_F(Files, FilesAreFoundCaseInsensitivelyAndDeletedByNegativeUnit) {
+  write_file("frame1.xyz", "x");
+  EXPECT_EQ(alib::job_file_path("XYZ"), "frame1.xyz");
+  alib::open_job_file(14, "XYZ", 2);
+  alib::close_unit(14);
+  EXPECT_TRUE(std::filesystem::exists("frame1.xyz"));
+  alib::open_job_file(14, "XYZ", 2);
+  alib::close_unit(-14);
+  EXPECT_FALSE(std::filesystem::exists("frame1.xyz"));
+}
+
+TEST_F(Files, MissingOldFileStopsWithLib14AndNewFileIsCreated) {
+  std::string out = expect_stop(2, [] { alib::open_job_file(14, "VEC", 2); });
+  EXPECT_NE(out.find(" *** Can not open an UNFORMATTED file C:FRAME1.VEC"), std::string::npos);
+  EXPECT_NE(out.find("## ERROR:LIB-14 ()"), std::string::npos);
+  EXPECT_NE(out.find("Old File Open Error"), std::string::npos);
+  expect_stop(2, [] { alib::open_direct_file(2, "KX", 2, 0, 0, 0, 1, 0); });
+  screen_of([] { alib::open_job_file(14, "VEC", 1); });
+  EXPECT_TRUE(std::filesystem::exists("FRAME1.VEC"));
+}
+
+TEST_F(Files, DirectRecordLengthRoundsUpToWords) {
+  struct Case {
+    int a, b, c, d, e, words;
+  } cases[] = {{0, 0, 0, 101, 0, 202}, {5, 0, 0, 0, 0, 2}, {1, 1, 1, 1, 1, 6}, {0, 3, 0, 0, 0, 2}, {0, 0, 7, 0, 2, 11}};
+  for (const Case& c : cases) {
+    alib::open_direct_file(2, "DA", 1, c.a, c.b, c.c, c.d, c.e);
+    EXPECT_EQ(alib::direct_record_words(2), c.words);
+    alib::close_unit(-2);
+  }
+  // A short write fills the rest of the record with zeros.
+  alib::open_direct_file(2, "DA", 1, 5, 0, 0, 0, 0);
+  ASSERT_TRUE(alib::write_direct_raw(2, 2, "ABCDE", 5));
+  EXPECT_FALSE(alib::write_direct_raw(2, 1, "ABCDEFGHI", 9));
+  alib::close_unit(2);
+  EXPECT_EQ(read_file("FRAME1.DA"), std::string(8, '\0') + std::string("ABCDE\0\0\0", 8));
+}
+
+TEST_F(Files, SequentialWriteEndsTheFileAndBackspaceStepsBack) {
+  alib::open_job_file(3, "TEM", 1);
+  for (int32_t k = 1; k <= 3; ++k) ASSERT_TRUE(alib::write_record(3, alib::RecordOut().i4(k)));
+  alib::rewind_unit(3);
+  ASSERT_TRUE(alib::skip_record(3));
+  ASSERT_TRUE(alib::write_record(3, alib::RecordOut().i4(9).i4(9)));  // record 2 replaced, 3 gone
+  ASSERT_TRUE(alib::backspace_unit(3));
+  int32_t a[2] = {};
+  ASSERT_TRUE(alib::read_record_pieces(3, {alib::MutPiece{a, 8}}));
+  EXPECT_EQ(a[1], 9);
+  EXPECT_FALSE(alib::skip_record(3));
+  alib::close_unit(3);
+  EXPECT_EQ(std::filesystem::file_size("FRAME1.TEM"), 12u + 16u);
+}
+
+TEST_F(Files, BrokenFramingIsAFailedRead) {
+  // Count words that disagree, and a count that runs past the end of the file.
+  write_file("FRAME1.B1", std::string("\x04\0\0\0abcd\x05\0\0\0", 12));
+  write_file("FRAME1.B2", std::string("\x40\0\0\0abcd", 8));
+  for (const char* ext : {"B1", "B2"}) {
+    alib::open_job_file(3, ext, 2);
+    alib::RecordIn r;
+    EXPECT_FALSE(alib::read_record(3, r)) << ext;
+    alib::close_unit(3);
+  }
+}
+
+TEST_F(Files, PrintFileHeadingAndSuppression) {
+  alibtest::write_data_file("FRAME1", "UNIT=0 U=1,0");
+  std::string out = screen_of([] {
+    alib::open_data_file();
+    alib::read_system_segment();
+    alib::open_print_file("OUT");
+    alib::put_line(10, "LINE");
+    alib::close_unit(10);
+  });
+  std::string p = read_file("FRAME1.OUT");
+  EXPECT_EQ(p.substr(0, 72), std::string(30, ' ') + " OUTPUT PRINT FILE NAME = C:FRAME1.OUT  \r\n");
+  EXPECT_NE(p.find(std::string(30, ' ') + "  DATE: "), std::string::npos);
+  EXPECT_NE(p.find("\r\n\r\nLINE\r\n"), std::string::npos);
+  EXPECT_NE(out.find("OUTPUT PRINT FILE NAME"), std::string::npos);
+
+  alibtest::write_data_file("FRAME1", "UNIT=0 U=1,1");
+  out = screen_of([] {
+    alib::open_data_file();
+    alib::read_system_segment();
+    alib::open_print_file("NUL");
+    alib::put_line(10, "LINE");
+  });
+  EXPECT_FALSE(std::filesystem::exists("FRAME1.NUL"));
+  EXPECT_EQ(out.find("OUTPUT PRINT FILE NAME"), std::string::npos);
+}
+
+TEST_F(Files, FindHeaderUpperCasesAndCountsLines) {
+  write_file("FRAME1", "SYSTEM\r\nUNIT=0\r\nfluid data\r\nDPRI\n");
+  screen_of([] { alib::open_data_file(); });
+  int32_t flag = -1;
+  alib::find_header("FLUI", flag);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(alib::data_line_counter(), 3);
+  alib::find_header("DPRI", flag);
+  EXPECT_EQ(flag, 0);
+  alib::find_header("RITZ", flag);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST_F(Files, ArrayFilesRoundTripAndCheckShape) {
+  const double a[6] = {1, 4, 2, 5, 3, 6};
+  alib::write_real_array_file(a, "DIR", 2, 3);
+  std::string bytes = read_file("FRAME1.DIR");
+  ASSERT_EQ(bytes.size(), 76u);
+  EXPECT_EQ(le32(bytes, 4), 2);
+  EXPECT_EQ(le32(bytes, 8), 3);
+  EXPECT_EQ(le32(bytes, 12), 6);
+  double first;
+  std::memcpy(&first, bytes.data() + 24, 8);
+  EXPECT_EQ(first, 1.0);
+
+  struct Case {
+    int32_t rows, cols, want_rows, want_cols;
+  } good[] = {{0, 0, 2, 3}, {2, 0, 2, 3}, {0, 3, 2, 3}, {2, 3, 2, 3}};
+  for (const Case& c : good) {
+    double b[6] = {};
+    int32_t r = c.rows, k = c.cols;
+    alib::read_real_array_file(std::span<double>(b, 6), "DIR", r, k);
+    EXPECT_EQ(r, c.want_rows);
+    EXPECT_EQ(k, c.want_cols);
+    EXPECT_EQ(b[5], 6.0);
+  }
+  std::string out = expect_stop(2, [] {
+    double b[6];
+    int32_t r = 3, k = 0;
+    alib::read_real_array_file(std::span<double>(b, 6), "DIR", r, k);
+  });
+  EXPECT_NE(out.find(" *** End of file on FRAME1  .DIR "), std::string::npos);
+  EXPECT_NE(out.find("   Attempt to read     3 rows and     0 columns"), std::string::npos);
+  EXPECT_NE(out.find("## ERROR:LIB-23"), std::string::npos);
+}
+
+TEST_F(Files, ArrayReadersNeverWritePastTheCallersArray) {
+  const double a[6] = {1, 4, 2, 5, 3, 6};
+  alib::write_real_array_file(a, "DIR", 2, 3);
+  std::vector<double> small(5, -1.0);
+  small.push_back(-99.0);  // guard word beyond the span
+  expect_stop(2, [&] {
+    int32_t r = 0, k = 0;
+    alib::read_real_array_file(std::span<double>(small.data(), 5), "DIR", r, k);
+  });
+  EXPECT_EQ(small[5], -99.0);
+
+  // An integer file that claims more values than rows x columns.
+  alib::open_job_file(14, "ID", 1);
+  int32_t head[3] = {1, 1, 4}, vals[4] = {1, 2, 3, 4};
+  alib::write_record_pieces(14, {alib::Piece{head, 12}});
+  alib::write_record_pieces(14, {alib::Piece{vals, 16}});
+  alib::close_unit(14);
+  int32_t id[2] = {0, -5};
+  std::string out = expect_stop(2, [&] {
+    int32_t r = 0, k = 0;
+    alib::read_int_array_file(std::span<int32_t>(id, 1), "ID", r, k);
+  });
+  EXPECT_EQ(id[1], -5);
+  EXPECT_NE(out.find("LIB-24"), std::string::npos);
+}
+
+TEST_F(Files, VectorFileScattersByPosition) {
+  const double a[3] = {10, 20, 30};
+  alib::write_real_array_file(a, "MAS", 3, 1);
+  double v[3] = {};
+  const int32_t pos[3] = {3, 1, 2};
+  alib::read_real_vector_file(std::span<double>(v, 3), "MAS", 3, pos);
+  EXPECT_EQ(v[0], 20);
+  EXPECT_EQ(v[1], 30);
+  EXPECT_EQ(v[2], 10);
+  std::string out = expect_stop(2, [&] { alib::read_real_vector_file(std::span<double>(v, 3), "MAS", 2, pos); });
+  EXPECT_NE(out.find("   Attempt to read a      2 vector"), std::string::npos);
+  const int32_t bad[3] = {1, 2, 4};
+  expect_stop(2, [&] { alib::read_real_vector_file(std::span<double>(v, 3), "MAS", 3, bad); });
+  // A file of count 0 reads nothing and succeeds.
+  alib::write_real_array_file(a, "ZER", 0, 1);
+  int32_t r = 0, k = 0;
+  alib::read_real_array_file(std::span<double>(v, 3), "ZER", r, k);
+  EXPECT_EQ(k, 1);
+}
+
+}  // namespace
