@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -560,14 +561,12 @@ bool get_line(int unit, std::string& line) {
   line.clear();
   Unit* u = find_unit(unit);
   if (!u || u->kind != Unit::Kind::TextIn || !u->fp) return false;
-  int c;
-  bool any = false;
-  while ((c = std::fgetc(u->fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!any) return false;
+  static thread_local char* buf = nullptr;  // grows to the longest line read, kept for the process
+  static thread_local size_t cap = 0;
+  ssize_t n = ::getline(&buf, &cap, u->fp);
+  if (n < 0) return false;
+  line.assign(buf, static_cast<size_t>(n));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <new>
 
@@ -48,9 +49,12 @@ bool take_job_name() {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) continue;
     if (u.size() > kJobNameChars)
       refuse("LIB-02", "Job Name Longer Than 8 Characters: " + u, "工程名超过8个字符: " + u);
+    // The record keeps a drive letter for its layout; paths here have none, so C stands in unless the
+    // current directory starts with a letter.
     char drive = 'C';
     char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd)) drive = cwd[0];
+    if (::getcwd(cwd, sizeof cwd) && std::isalpha(static_cast<unsigned char>(cwd[0])))
+      drive = static_cast<char>(std::toupper(static_cast<unsigned char>(cwd[0])));
     set_job_name(u, drive);
     return true;
   }
