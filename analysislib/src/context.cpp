@@ -4,7 +4,9 @@
 #include <analysislib/job_files.h>
 #include <analysislib/module_main.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 
 namespace alib {
@@ -79,6 +81,17 @@ int job_name_length() {
 char job_drive() { return ctx().job.name[11]; }
 
 std::string job_name() { return std::string(ctx().job.name.data(), static_cast<size_t>(job_name_length())); }
+
+void local_date_time(std::string& date, std::string& time) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  char b[32];
+  std::snprintf(b, sizeof b, "%02d-%02d-%02d", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday);
+  date = b;
+  std::snprintf(b, sizeof b, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  time = b;
+}
 
 int language() { return ctx().language; }
 void set_language(int flag) { ctx().language = flag; }

@@ -84,6 +84,9 @@ struct RunContext {
 
 RunContext& ctx();
 
+// Local date and time as "yy-mm-dd" and "hh:mm:ss" (two digits each, year modulo 100).
+void local_date_time(std::string& date, std::string& time);
+
 // Name field helpers: blank-padded upper-case copies.
 std::string pad(std::string_view s, size_t w);
 int job_name_length();

@@ -90,18 +90,9 @@ int64_t file_size(std::FILE* fp) {
   return static_cast<int64_t>(st.st_size);
 }
 
-std::string two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v % 100);
-  return b;
-}
-
 void write_print_heading() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  std::string date = two(tm.tm_year % 100) + "-" + two(tm.tm_mon + 1) + "-" + two(tm.tm_mday);
-  std::string time = two(tm.tm_hour) + ":" + two(tm.tm_min) + ":" + two(tm.tm_sec);
+  std::string date, time;
+  local_date_time(date, time);
   std::string b(30, ' ');
   for (int u : {kScreen, kPrintUnit}) {
     put_line(u, b + " OUTPUT PRINT FILE NAME = " + current_file_name());

@@ -39,12 +39,6 @@ void coded(std::initializer_list<int> units, int level, std::string_view code, s
   }
 }
 
-std::string two(int v) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", v % 100);
-  return b;
-}
-
 }  // namespace
 
 void lib_error(int level, std::string_view code, std::string_view english, std::string_view chinese) {
@@ -75,11 +69,8 @@ void lib_error_numbered(int level, std::string_view item, int number) {
 
 void start_run(std::string_view program, int flag) {
   ctx().program = pad(program, 8);
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&t, &tm);
-  std::string date = two(tm.tm_year % 100) + "-" + two(tm.tm_mon + 1) + "-" + two(tm.tm_mday);
-  std::string time = two(tm.tm_hour) + ":" + two(tm.tm_min) + ":" + two(tm.tm_sec);
+  std::string date, time;
+  local_date_time(date, time);
   if (flag == 0) {
     open_run_record(1);
     std::string name(ctx().job.name.data(), 8);
