@@ -14,7 +14,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 #include <new>
+#include <string>
 
 namespace alib {
 
@@ -102,6 +104,15 @@ int main_program(int argc, char** argv, Run&& run) {
     timing_line(total);
   } catch (const RunStop& s) {
     return finish(s.status);
+  } catch (const std::exception& e) {
+    // A failure that no coded message covers (memory exhausted inside a driver, a library fault) still
+    // ends the run in order: reported on every open unit, status 3.
+    try {
+      std::string what = e.what();
+      lib_error(3, "LIB-99", "Unexpected Failure: " + what, "意外故障: " + what);
+    } catch (const RunStop& s) {
+      return finish(s.status);
+    }
   }
   return finish(c.last_level == 1 ? 1 : 0);
 }

@@ -127,6 +127,7 @@ TEST_F(Module, ExitStatusesAndRefusedCommandLines) {
                {"FRAME1 /W", 1, "## WARNING:TEST-01"},
                {"FRAME1 /E", 2, "## ERROR:TEST-02 (ALIBTEST)"},
                {"FRAME1 /S /F", 3, "## FATAL ERROR:LIB-00"},
+               {"FRAME1 /T", 3, "## FATAL ERROR:LIB-99 (ALIBTEST)"},
                {"FRAME1 /M:ABC", 2, "LIB-03"},
                {"FRAME1 /K:12X", 2, "LIB-03"},
                {"FRAME1 /THISISAVERYLONGSWITCH", 2, "LIB-01"},
