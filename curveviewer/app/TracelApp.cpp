@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "base/gbk.h"
 #include "base/paths.h"
-#include "doc/JobHistoryFiles.h"
+#include "doc/ResultHistory.h"
 #include "doc/ReadDoc.h"
 #include "view/ReadView.h"
 
@@ -31,7 +31,7 @@ BOOL CTracelApp::InitInstance()
   ParseCommandLine(cmd);
   if (!ProcessShellCommand(cmd)) {
     // The program ends; say why on the terminal that started it.
-    CJobHistoryFiles* files = dynamic_cast<CJobHistoryFiles*>(&TracelResult());
+    CResultHistory* files = dynamic_cast<CResultHistory*>(&TracelResult());
     CString why = files && !files->LastError().IsEmpty() ? files->LastError() : "cannot open " + cmd.m_strFileName;
     fprintf(stderr, "tracel: %s\n", GbkToUtf8(why.str()).c_str());
     return FALSE;

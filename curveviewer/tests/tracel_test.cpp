@@ -12,7 +12,8 @@
 #include "app/MainFrm.h"
 #include "app/TracelApp.h"
 #include "dialogs/CurveDialogs.h"
-#include "doc/JobHistoryFiles.h"
+#include "JobHistoryFiles.h"
+#include "doc/ResultHistory.h"
 #include "doc/ReadDoc.h"
 #include "ipc/ipc.h"
 #include "tools/SampleJob.h"
@@ -90,50 +91,67 @@ protected:
 
 // ---------------------------------------------------------------- job files
 
-TEST_F(TracelTest, JobFilesGiveTheClosedFormHistories)
+// A step-by-step run writes one response file, of the kind its system record names. The result
+// reader offers that kind and must agree value for value with the hand reader and the closed form.
+TEST_F(TracelTest, ResultReaderAgreesWithTheHandReaderAndTheClosedForm)
 {
-  SampleJobSpec s;
-  std::string sys = Job(s);
-  // Opened through a path in other letter case, as a path from the other program may be.
-  CJobHistoryFiles r;
-  std::string upper = m_dir + "/frame.sys";
-  ASSERT_TRUE(r.SetFileName(upper.c_str())) << r.LastError().GetString();
-  EXPECT_EQ(r.GetNodeCount(), 5);
-  EXPECT_EQ(r.GetStepCount(), 40);
-  EXPECT_EQ(r.GetHistoryKinds(), 7);
-  std::vector<double> V(40 * 6), T(40);
   for (int kind = 1; kind <= 3; ++kind) {
-    for (int node : {1, 3, 5}) {
-      ASSERT_TRUE(r.GetOneNodeAllHist(kind, node, V.data(), T.data()));
+    SampleJobSpec s;
+    s.kinds = 1 << (kind - 1);
+    std::string name = "RUN" + std::to_string(kind);
+    std::string sys = Job(s, name);
+    // Opened through a path in other letter case, as a path from the other program may be.
+    CResultHistory r;
+    std::string lower = m_dir + "/run" + std::to_string(kind) + ".sys";
+    ASSERT_TRUE(r.SetFileName(lower.c_str())) << r.LastError().GetString();
+    CJobHistoryFiles o;
+    ASSERT_TRUE(o.SetFileName(sys.c_str())) << o.LastError().GetString();
+    EXPECT_EQ(r.GetNodeCount(), 5);
+    EXPECT_EQ(r.GetStepCount(), 40);
+    EXPECT_EQ(r.GetHistoryKinds(), s.kinds);
+    EXPECT_EQ(o.GetHistoryKinds(), s.kinds);
+    std::vector<double> V(40 * 6), T(40), V2(40 * 6), T2(40);
+    for (int node = 1; node <= 5; ++node) {
+      ASSERT_TRUE(r.GetOneNodeAllHist(kind, node, V.data(), T.data())) << kind << node;
+      ASSERT_TRUE(o.GetOneNodeAllHist(kind, node, V2.data(), T2.data()));
+      EXPECT_EQ(V, V2) << kind << node;
+      EXPECT_EQ(T, T2) << kind << node;
       for (int i : {0, 17, 39}) {
         EXPECT_DOUBLE_EQ(T[(size_t)i], (i + 1) * s.dt);
         for (int d = 0; d < 6; ++d)
           EXPECT_DOUBLE_EQ(V[(size_t)i * 6 + d], SampleResponse(kind, node, d, T[(size_t)i])) << kind << node << d;
       }
     }
+    std::vector<double> W(5 * 6), W2(5 * 6);
+    double t = 0, t2 = 0;
+    for (int step : {1, 7, 40}) {
+      ASSERT_TRUE(r.GetOneHist(kind, step, W.data(), &t));
+      ASSERT_TRUE(o.GetOneHist(kind, step, W2.data(), &t2));
+      EXPECT_EQ(W, W2) << kind << step;
+      EXPECT_EQ(t, t2);
+      EXPECT_DOUBLE_EQ(t, step * s.dt);
+    }
+    int other = kind % 3 + 1;
+    EXPECT_FALSE(r.GetOneNodeAllHist(other, 2, V.data(), T.data())) << "a kind the run did not write";
+    EXPECT_FALSE(r.GetOneNodeAllHist(kind, 6, V.data(), T.data())) << "node beyond the file";
+    EXPECT_FALSE(r.GetOneHist(kind, 41, W.data(), &t)) << "step beyond the file";
+    EXPECT_FALSE(r.GetOneHist(kind, 0, W.data(), &t));
   }
-  std::vector<double> W(5 * 6);
-  double t;
-  ASSERT_TRUE(r.GetOneHist(2, 7, W.data(), &t));
-  EXPECT_DOUBLE_EQ(t, 7 * s.dt);
-  EXPECT_DOUBLE_EQ(W[3 * 6 + 4], SampleResponse(2, 4, 4, t));
-  EXPECT_FALSE(r.GetOneNodeAllHist(1, 6, V.data(), T.data())) << "node beyond the file";
-  EXPECT_FALSE(r.GetOneHist(1, 41, W.data(), &t)) << "step beyond the file";
 }
 
 TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
 {
-  SampleJobSpec s;
+  SampleJobSpec s;  // RES of this run, VEL and ACC left over from older runs
   std::string sys = Job(s);
-  // A truncated velocity file and a missing acceleration file: only displacements remain.
-  truncate((m_dir + "/FRAME.VEL").c_str(), 8 * 25 * 39);
-  unlink((m_dir + "/FRAME.ACC").c_str());
-  CJobHistoryFiles r;
+  CResultHistory r;
   ASSERT_TRUE(r.SetFileName(sys.c_str()));
   EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP);
+  std::vector<double> V(40 * 6), T(40);
+  EXPECT_FALSE(r.GetOneNodeAllHist(2, 2, V.data(), T.data())) << "a leftover of an older run";
   // A system file of the wrong size, and an equation file that does not match the nodes.
   truncate(sys.c_str(), 900);
   EXPECT_FALSE(r.SetFileName(sys.c_str()));
+  EXPECT_FALSE(r.LastError().IsEmpty());
   Job(s);
   std::string id = Slurp(m_dir + "/FRAME.ID");
   id[4] = 4;  // rows 4 instead of 5
@@ -142,8 +160,13 @@ TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
   // A failed open leaves the job that was open in place.
   EXPECT_EQ(r.GetNodeCount(), 5);
   EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP);
-  std::vector<double> V(40 * 6), T(40);
   EXPECT_TRUE(r.GetOneNodeAllHist(1, 2, V.data(), T.data()));
+  // A response file cut short: the whole-history read fails instead of giving a partial curve.
+  truncate((m_dir + "/FRAME.RES").c_str(), 8 * 25 * 39);
+  EXPECT_FALSE(r.GetOneNodeAllHist(1, 2, V.data(), T.data()));
+  double t;
+  std::vector<double> W(5 * 6);
+  EXPECT_FALSE(r.GetOneHist(1, 40, W.data(), &t));
 }
 
 // ---------------------------------------------------------------- curves and ranges
@@ -176,6 +199,9 @@ TEST_F(TracelTest, DerivedDirectionsMatchAnIndependentSum)
     double x = SampleResponse(1, 4, 0, T[i]), y = SampleResponse(1, 4, 1, T[i]), z = SampleResponse(1, 4, 2, T[i]);
     EXPECT_NEAR(V[i], std::sqrt(x * x + y * y + z * z), 1e-15);
   }
+  SampleJobSpec acc;
+  acc.kinds = HIST_ACC;
+  OpenDoc(Job(acc, "ACC"));
   ASSERT_TRUE(doc.ReadHistory(0, 7, 3, T.data(), V.data()));
   for (int i : {0, 21, 39}) {
     double sum = 0;
@@ -320,14 +346,15 @@ TEST_F(TracelTest, OutputFilesMatchTheGoldens)
   s.nodes = 4;
   s.steps = 12;
   s.dt = 0.1;
+  s.kinds = HIST_VEL;
   CReadDoc& doc = OpenDoc(Job(s));
   EXPECT_EQ(doc.WriteNodeHistory((m_dir + "/out.txt").c_str(), 3, 4, 2), WriteResult::Done);
   EXPECT_EQ(doc.WriteMaxima((m_dir + "/max.txt").c_str()), WriteResult::Done);
   m_app->WriteProfileString("Settings", "curve1", "255 2");
   m_app->WriteProfileString("Settings", "curve2", "65280 0");
   m_app->WriteProfileString("Settings", "curve3", "16711680 4");
-  ASSERT_TRUE(doc.AddCurve(2, 0, 1));
-  ASSERT_TRUE(doc.AddCurve(0, 7, 3));
+  ASSERT_TRUE(doc.AddCurve(2, 0, 2));
+  ASSERT_TRUE(doc.AddCurve(0, 7, 2));
   ASSERT_TRUE(doc.AddCurve(4, 6, 2));
   doc.m_curves.GetAt(2).m_shown = 0;
   EXPECT_EQ(doc.SaveCurves((m_dir + "/curves.txt").c_str()), WriteResult::Done);
@@ -361,7 +388,7 @@ TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
 {
   CReadDoc& doc = OpenDoc(Job());
   ASSERT_TRUE(doc.AddCurve(2, 1, 1));
-  ASSERT_TRUE(doc.AddCurve(5, 5, 3));
+  ASSERT_TRUE(doc.AddCurve(5, 5, 1));
   std::string path = m_dir + "/c.txt";
   ASSERT_EQ(doc.SaveCurves(path.c_str()), WriteResult::Done);
   CReadDoc back;
@@ -571,7 +598,9 @@ TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers)
 
 TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
 {
-  std::string sys = Job();
+  SampleJobSpec acc;
+  acc.kinds = HIST_ACC;
+  std::string sys = Job(acc);
   m_app.reset();
   auto app = StartTracel({});  // started empty, as the user would
   ASSERT_TRUE(app);

@@ -1,5 +1,6 @@
-// CJobHistoryFiles: reading NAME.SYS, NAME.ID and the step response files.
-#include "doc/JobHistoryFiles.h"
+// CJobHistoryFiles: reading NAME.SYS, NAME.ID and the step response files by hand, a second
+// reader that the tests hold the result reader against.
+#include "JobHistoryFiles.h"
 #include <cstring>
 #include "base/paths.h"
 
@@ -11,16 +12,7 @@ long long FileSize(FILE* f)
   if (fseeko(f, 0, SEEK_END) != 0) return -1;
   return (long long)ftello(f);
 }
-
-CHistorySource* g_result = nullptr;
 }  // namespace
-
-CHistorySource& TracelResult()
-{
-  static CJobHistoryFiles files;
-  return g_result ? *g_result : files;
-}
-void SetTracelResult(CHistorySource* r) { g_result = r; }
 
 CJobHistoryFiles::~CJobHistoryFiles() { Reset(); }
 

@@ -1,4 +1,4 @@
-// CJobHistoryFiles: time histories read straight from a job's files.
+// CJobHistoryFiles: time histories read straight from a job's files (the tests' second reader).
 //
 //  NAME.SYS  936 bytes: framing 928, ..., offset 684 nodes (int32), 692 equations (int32),
 //            control block at 704 (word k at 704 + 4(k-1)): word 12 output points of the

@@ -1,0 +1,49 @@
+// CResultHistory: time histories through DResult, and the process-wide reader.
+#include "doc/ResultHistory.h"
+#include "base/gbk.h"
+#include "base/paths.h"
+
+namespace {
+CHistorySource* g_result = nullptr;
+}  // namespace
+
+CHistorySource& TracelResult()
+{
+  static CResultHistory reader;
+  return g_result ? *g_result : reader;
+}
+void SetTracelResult(CHistorySource* r) { g_result = r; }
+
+bool CResultHistory::SetFileName(const CString& sysPath)
+{
+  m_error.Empty();
+  // Folders may differ in letter case too; the reader matches the file names itself.
+  CString sys = ResolvePathNoCase(sysPath);
+  if (sys.IsEmpty()) {
+    m_error = "cannot open " + sysPath;
+    return false;
+  }
+  // Paths are GBK in the program and UTF-8 on the file system. The caller's node count is 0:
+  // every node of the job is offered.
+  std::string path = GbkToUtf8(sys.str());
+  if (!m_result.SetFileName(path.c_str(), 0)) {
+    m_error = "not a readable job (system record or equation numbers): " + sys;
+    return false;
+  }
+  return true;
+}
+
+// kind: 1 displacement, 2 velocity, anything else acceleration.
+bool CResultHistory::GetOneNodeAllHist(int kind, int node, double* values, double* times)
+{
+  if (kind == 1) return m_result.GetOneNodeAllHistResDisp(node, values, times) != 0;
+  if (kind == 2) return m_result.GetOneNodeAllHistResVel(node, values, times) != 0;
+  return m_result.GetOneNodeAllHistResAcc(node, values, times) != 0;
+}
+
+bool CResultHistory::GetOneHist(int kind, int step, double* values, double* time)
+{
+  if (kind == 1) return m_result.GetOneHistResDisp(step, values, *time) != 0;
+  if (kind == 2) return m_result.GetOneHistResVel(step, values, *time) != 0;
+  return m_result.GetOneHistResAcc(step, values, *time) != 0;
+}
