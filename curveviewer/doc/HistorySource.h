@@ -22,6 +22,6 @@ public:
   virtual bool GetOneHist(int kind, int step, double* values, double* time) = 0;
 };
 
-// The process-wide reader of the curve viewer (the job-file reader unless replaced).
+// The process-wide reader of the curve viewer (the result reader unless a test replaces it).
 CHistorySource& TracelResult();
 void SetTracelResult(CHistorySource* r);
