@@ -24,6 +24,10 @@ struct Unit {
   int64_t pos = 0;       // sequential: byte position of the next record
   int64_t size = 0;      // sequential: file size
   int64_t last_start = -1;  // sequential: start of the record just read or written
+  // Where the stdio stream stands and whether it last read ('r') or wrote ('w'); 0 when unknown.
+  // Lets consecutive records go through the buffer without a seek (a seek flushes it).
+  int64_t io_pos = -1;
+  char io_dir = 0;
 };
 
 // Pool table row of a named array.

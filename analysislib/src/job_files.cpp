@@ -136,6 +136,39 @@ int32_t get_le32(const unsigned char* b) {
                               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
 
+// Moves the stream of a sequential unit to byte pos for reading ('r') or writing ('w'). The seek is
+// left out when the stream already stands there in the same direction: every seek flushes the stdio
+// buffer, so files of many short records would otherwise cost system calls per record. Turning from
+// reading to writing or back always seeks, as the C library requires.
+bool seek_for(Unit& u, int64_t pos, char dir) {
+  if (u.io_dir == dir && u.io_pos == pos) return true;
+  if (::fseeko(u.fp, pos, SEEK_SET) != 0) {
+    u.io_dir = 0;
+    return false;
+  }
+  u.io_dir = dir;
+  u.io_pos = pos;
+  return true;
+}
+
+bool unit_read(Unit& u, void* p, size_t n) {
+  if (!read_all(u.fp, p, n)) {
+    u.io_dir = 0;
+    return false;
+  }
+  u.io_pos += static_cast<int64_t>(n);
+  return true;
+}
+
+bool unit_write(Unit& u, const void* p, size_t n) {
+  if (!write_all(u.fp, p, n)) {
+    u.io_dir = 0;
+    return false;
+  }
+  u.io_pos += static_cast<int64_t>(n);
+  return true;
+}
+
 Unit* sequential(int unit) {
   Unit* u = find_unit(unit);
   return (u && u->kind == Unit::Kind::Sequential && u->fp) ? u : nullptr;
@@ -145,7 +178,7 @@ Unit* sequential(int unit) {
 bool begin_record(Unit& u, int64_t& len) {
   unsigned char b[4];
   if (u.pos + 8 > u.size) return false;
-  if (::fseeko(u.fp, u.pos, SEEK_SET) != 0 || !read_all(u.fp, b, 4)) return false;
+  if (!seek_for(u, u.pos, 'r') || !unit_read(u, b, 4)) return false;
   int32_t n = get_le32(b);
   if (n < 0 || u.pos + 8 + n > u.size) return false;
   len = n;
@@ -154,7 +187,7 @@ bool begin_record(Unit& u, int64_t& len) {
 
 bool end_record(Unit& u, int64_t len) {
   unsigned char b[4];
-  if (::fseeko(u.fp, u.pos + 4 + len, SEEK_SET) != 0 || !read_all(u.fp, b, 4)) return false;
+  if (!seek_for(u, u.pos + 4 + len, 'r') || !unit_read(u, b, 4)) return false;
   if (get_le32(b) != len) return false;
   u.last_start = u.pos;
   u.pos += 8 + len;
@@ -343,6 +376,7 @@ int64_t unit_file_size(int unit) {
   Unit* u = find_unit(unit);
   if (!u || !u->fp) return 0;
   std::fflush(u->fp);
+  u->io_dir = 0;
   return file_size(u->fp);
 }
 
@@ -389,10 +423,10 @@ bool write_record_pieces(int unit, std::initializer_list<Piece> pieces) {
   if (len > static_cast<size_t>(INT32_MAX)) return false;
   unsigned char b[4];
   put_le32(b, static_cast<int32_t>(len));
-  if (::fseeko(u->fp, u->pos, SEEK_SET) != 0 || !write_all(u->fp, b, 4)) return false;
+  if (!seek_for(*u, u->pos, 'w') || !unit_write(*u, b, 4)) return false;
   for (const Piece& p : pieces)
-    if (!write_all(u->fp, p.data, p.bytes)) return false;
-  if (!write_all(u->fp, b, 4)) return false;
+    if (!unit_write(*u, p.data, p.bytes)) return false;
+  if (!unit_write(*u, b, 4)) return false;
   // A sequential write makes this record the last one of the file.
   u->last_start = u->pos;
   u->pos += 8 + static_cast<int64_t>(len);
@@ -410,7 +444,7 @@ bool read_record(int unit, RecordIn& rec) {
   int64_t len = 0;
   if (!u || !begin_record(*u, len)) return false;
   rec.buffer().resize(static_cast<size_t>(len));
-  if (!read_all(u->fp, rec.buffer().data(), static_cast<size_t>(len))) return false;
+  if (!unit_read(*u, rec.buffer().data(), static_cast<size_t>(len))) return false;
   return end_record(*u, len);
 }
 
@@ -425,7 +459,7 @@ bool read_record_pieces(int unit, std::initializer_list<MutPiece> pieces) {
     return false;
   }
   for (const MutPiece& p : pieces)
-    if (!read_all(u->fp, p.data, p.bytes)) return false;
+    if (!unit_read(*u, p.data, p.bytes)) return false;
   return end_record(*u, len);
 }
 
@@ -440,6 +474,7 @@ void rewind_unit(int unit) {
   if (!u || !u->fp) return;
   u->pos = 0;
   u->last_start = -1;
+  u->io_dir = 0;
   std::fflush(u->fp);
   if (u->kind == Unit::Kind::Sequential) u->size = file_size(u->fp);
   std::rewind(u->fp);
@@ -449,7 +484,7 @@ bool backspace_unit(int unit) {
   Unit* u = sequential(unit);
   if (!u || u->pos < 8) return false;
   unsigned char b[4];
-  if (::fseeko(u->fp, u->pos - 4, SEEK_SET) != 0 || !read_all(u->fp, b, 4)) return false;
+  if (!seek_for(*u, u->pos - 4, 'r') || !unit_read(*u, b, 4)) return false;
   int64_t len = get_le32(b);
   if (len < 0 || len + 8 > u->pos) return false;
   u->pos -= len + 8;
