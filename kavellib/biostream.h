@@ -1,0 +1,360 @@
+// kavellib/biostream: binary record streams of the library file (bofstream writes, bifstream reads).
+//
+// Byte layout of a library file (all integers little-endian, no padding):
+//
+//   header   8 bytes  magic "KAVELDKV"
+//            int32    format version (kFormatVersion)
+//   section  9 bytes  tag: up to eight upper-case letters or digits, NUL-padded to 9 bytes
+//            int32    payload length in bytes (back-patched by EndSection)
+//            payload  a table: int32 record count, then each record's Serialize payload;
+//                     or one record's Serialize payload (COMMDATA, SPECDATA, EIGENCOM ...)
+//   section  ... until the end of the file
+//
+// Record payloads are written field by field through one field list per record class
+// (a member template Fields(ar) that both streams drive). Scalars are written at their
+// declared width; a string is an int32 length that counts the terminating NUL, then the
+// bytes with that NUL.
+//
+// A reader never trusts a count or a length: every count is checked against the bytes
+// left in the current limit (the file, or the section being read) before anything is
+// allocated, and a failed read leaves the stream in a sticky failed state that the
+// tables test. Nothing is read past the limit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <tuple>
+#include <vector>
+
+namespace kavel {
+
+inline constexpr char kLibraryMagic[8] = {'K', 'A', 'V', 'E', 'L', 'D', 'K', 'V'};
+inline constexpr int32_t kFormatVersion = 1;
+inline constexpr int kTagBytes = 9;
+// Longest string payload accepted by a reader (names and designations are far shorter).
+inline constexpr int32_t kMaxStringBytes = 1 << 16;
+
+}  // namespace kavel
+
+class bofstream;
+class bifstream;
+
+// Common part of both streams: the file, the position and the failure state.
+class biobase {
+public:
+  biobase() = default;
+  biobase(const biobase&) = delete;
+  biobase& operator=(const biobase&) = delete;
+  virtual ~biobase();
+
+  int IsOpen() const { return m_fp != nullptr; }
+  bool operator!() const { return m_fp == nullptr; }
+  // origin 0: from the start, 1: from the current position, 2: from the end. Returns 1 on success.
+  int Seek(long long offset, int origin);
+  long long Tell() const { return m_pos; }
+  // Nonzero once a read met the end of the data (or the end of the current section).
+  int Eof() const { return m_eof; }
+  // Nonzero once any operation failed (short read, bad count, write error).
+  int Fail() const { return m_fail; }
+  void SetFail() { m_fail = 1; }
+  // Closes the file; returns 1 when everything went well, 0 when an operation failed.
+  int Close();
+
+protected:
+  FILE* m_fp = nullptr;
+  long long m_pos = 0;
+  int m_eof = 0;
+  int m_fail = 0;
+};
+
+// Output stream. A stream that is not open writes nothing and reports failure.
+class bofstream : public biobase {
+public:
+  bofstream() = default;
+  // mode "wb" creates or truncates; "r+b" updates an existing file in place.
+  explicit bofstream(const char* name, const char* mode = "wb") { Open(name, mode); }
+  int Open(const char* name, const char* mode = "wb");
+  int Open(const std::string& name, const char* mode = "wb") { return Open(name.c_str(), mode); }
+
+  void WriteHeader();
+  int Write(const void* buffer, size_t n);
+  // Writes a section tag as 9 bytes (NUL-padded); the same as Write(tag, 9) for an 8-letter tag.
+  void WriteTag(const char* tag);
+  // Starts a section: writes a length placeholder that EndSection back-patches.
+  void BeginSection();
+  void EndSection();
+
+  bofstream& operator<<(int32_t v);
+  bofstream& operator<<(uint8_t v);
+
+  // Archive interface of the record field lists: writes one field.
+  template <class T>
+  bofstream& operator&(const T& v);
+
+  void PutRaw(const void* p, size_t n) { Write(p, n); }
+
+private:
+  std::vector<long long> m_sections;
+};
+
+// Size counter with the same archive interface as bofstream: the payload size of a record.
+class bcountstream {
+public:
+  template <class T>
+  bcountstream& operator&(const T& v);
+  long long bytes = 0;
+};
+
+// Input stream over a file or over a FILE* the caller opened (a memory file, for example).
+class bifstream : public biobase {
+public:
+  bifstream() = default;
+  explicit bifstream(const char* name) { Open(name); }
+  ~bifstream() override;
+  int Open(const char* name);
+  int Open(const std::string& name) { return Open(name.c_str()); }
+  // Reads from an already opened file; the stream closes it at Close.
+  int Attach(FILE* fp);
+
+  // Nonzero when the file starts with the header WriteHeader writes (any version up to ours).
+  int ReadHeader();
+  // Reads n bytes; 1 when all came, else 0 (the stream is then at its end and failed).
+  int Read(void* buffer, size_t n);
+  bifstream& operator>>(int32_t& v);
+  bifstream& operator>>(uint8_t& v);
+
+  // Archive interface of the record field lists: reads one field.
+  template <class T>
+  bifstream& operator&(T& v);
+
+  // Reads a count and checks it: 0 <= n and n * minItemBytes <= Remaining(). On a bad
+  // count the stream fails and n becomes 0. Returns 1 when the count is usable.
+  int ReadCount(int32_t& n, long long minItemBytes);
+
+  // Bytes left before the current limit (the end of the file or of the section being read).
+  long long Remaining() const { return m_limit - m_pos; }
+  long long Size() const { return m_size; }
+
+  // Section heads of a library file.
+  //   1: a head was read (tag NUL-terminated, 0 <= length <= bytes left in the file);
+  //   0: the file ends cleanly here;
+  //  -1: a malformed head (truncated, tag not terminated, negative or oversized length).
+  int ReadSectionHead(char tag[kavel::kTagBytes], int32_t& length);
+  // Limits reading to the next `length` bytes until EndSection, which moves to the section
+  // end whatever the reader consumed and lifts the limit. Nested sections are allowed.
+  void BeginSection(int32_t length);
+  void EndSection();
+  int SkipBytes(long long n) { return Seek(n, 1); }
+
+  void GetRaw(void* p, size_t n) { Read(p, n); }
+
+private:
+  long long m_size = 0;
+  long long m_limit = 0;
+  std::vector<long long> m_limits;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Archive plumbing. A field is one of: an arithmetic scalar, std::string, std::array or a C
+// array of fields, or an object with a Fields(ar) member template (lists such as DElementLoad
+// write their own counts inside Fields).
+
+namespace kavel::detail {
+
+template <class T>
+concept HasFields = requires(T& t, bofstream& s) { t.Fields(s); };
+
+template <class T>
+inline void PutLE(unsigned char* b, T v) {
+  static_assert(std::is_integral_v<T>);
+  using U = std::make_unsigned_t<T>;
+  U u = static_cast<U>(v);
+  for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+template <class T>
+inline T GetLE(const unsigned char* b) {
+  static_assert(std::is_integral_v<T>);
+  using U = std::make_unsigned_t<T>;
+  U u = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
+  return static_cast<T>(u);
+}
+
+template <class T>
+inline void EncodeScalar(unsigned char* b, T v) {
+  if constexpr (std::is_same_v<T, float>) {
+    uint32_t u;
+    static_assert(sizeof u == sizeof v);
+    __builtin_memcpy(&u, &v, 4);
+    PutLE(b, u);
+  } else if constexpr (std::is_same_v<T, double>) {
+    uint64_t u;
+    __builtin_memcpy(&u, &v, 8);
+    PutLE(b, u);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    b[0] = v ? 1 : 0;
+  } else {
+    PutLE(b, v);
+  }
+}
+
+template <class T>
+inline T DecodeScalar(const unsigned char* b) {
+  if constexpr (std::is_same_v<T, float>) {
+    uint32_t u = GetLE<uint32_t>(b);
+    float v;
+    __builtin_memcpy(&v, &u, 4);
+    return v;
+  } else if constexpr (std::is_same_v<T, double>) {
+    uint64_t u = GetLE<uint64_t>(b);
+    double v;
+    __builtin_memcpy(&v, &u, 8);
+    return v;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return b[0] != 0;
+  } else {
+    return GetLE<T>(b);
+  }
+}
+
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+
+}  // namespace kavel::detail
+
+template <class T>
+bofstream& bofstream::operator&(const T& v) {
+  using namespace kavel::detail;
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    unsigned char b[sizeof(T)];
+    EncodeScalar<T>(b, v);
+    Write(b, sizeof(T));
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    // Length counts the terminating NUL; an embedded NUL would end the text on reading.
+    int32_t len = static_cast<int32_t>(v.size()) + 1;
+    *this << len;
+    Write(v.c_str(), static_cast<size_t>(len));
+  } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
+    for (const auto& e : v) *this & e;
+  } else {
+    const_cast<T&>(v).Fields(*this);
+  }
+  return *this;
+}
+
+template <class T>
+bcountstream& bcountstream::operator&(const T& v) {
+  using namespace kavel::detail;
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    bytes += sizeof(T);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    bytes += 4 + static_cast<long long>(v.size()) + 1;
+  } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
+    for (const auto& e : v) *this & e;
+  } else {
+    const_cast<T&>(v).Fields(*this);
+  }
+  return *this;
+}
+
+template <class T>
+bifstream& bifstream::operator&(T& v) {
+  using namespace kavel::detail;
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    unsigned char b[sizeof(T)] = {};
+    Read(b, sizeof(T));
+    v = DecodeScalar<T>(b);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    int32_t len = 0;
+    *this >> len;
+    if (len < 1 || len > kavel::kMaxStringBytes || len > Remaining()) {
+      SetFail();
+      v.clear();
+      return *this;
+    }
+    std::string buf(static_cast<size_t>(len), '\0');
+    Read(buf.data(), static_cast<size_t>(len));
+    buf.resize(buf.find('\0') == std::string::npos ? buf.size() : buf.find('\0'));
+    v = std::move(buf);
+  } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
+    for (auto& e : v) *this & e;
+  } else {
+    v.Fields(*this);
+  }
+  return *this;
+}
+
+namespace kavel {
+
+// Payload bytes of a record: the default-constructed record is the smallest payload of its
+// class (empty lists, empty strings), which bounds how many records a byte count can hold.
+template <class T>
+long long PayloadSize(const T& rec) {
+  bcountstream c;
+  c & rec;
+  return c.bytes;
+}
+
+template <class T>
+long long MinPayloadSize() {
+  static const long long n = [] {
+    T rec{};
+    long long b = PayloadSize(rec);
+    return b > 0 ? b : 1;
+  }();
+  return n;
+}
+
+// Lists inside a Fields(ar) member: a count of type CountT, then every item of the first list,
+// then every item of the next (parallel lists of equal length, such as positions and values).
+// On input the count is checked against the bytes left (minBytesPerIndex for one index over
+// all lists) before anything is allocated; a bad count fails the stream and empties the lists.
+// Other archives (test fillers) receive the lists through their ListFields member.
+template <class CountT, class A, class... V>
+void SerializeLists(A& a, long long minBytesPerIndex, std::vector<V>&... lists) {
+  if constexpr (std::is_same_v<A, bifstream>) {
+    CountT n = 0;
+    a & n;
+    (lists.clear(), ...);
+    if (minBytesPerIndex < 1) minBytesPerIndex = 1;
+    bool negative = false;
+    if constexpr (std::is_signed_v<CountT>) negative = n < 0;
+    if (a.Fail() || negative || static_cast<long long>(n) * minBytesPerIndex > a.Remaining()) {
+      a.SetFail();
+      return;
+    }
+    (lists.resize(static_cast<size_t>(n)), ...);
+    auto readAll = [&a](auto& v) {
+      for (auto& e : v) a & e;
+    };
+    (readAll(lists), ...);
+    if (a.Fail()) (lists.clear(), ...);
+  } else if constexpr (std::is_same_v<A, bofstream> || std::is_same_v<A, bcountstream>) {
+    const auto& first = std::get<0>(std::forward_as_tuple(lists...));
+    a & static_cast<CountT>(first.size());
+    auto writeAll = [&a](auto& v) {
+      for (auto& e : v) a & e;
+    };
+    (writeAll(lists), ...);
+  } else {
+    a.ListFields(lists...);
+  }
+}
+
+template <class A, class Item>
+void SerializeList(A& a, std::vector<Item>& items, long long minItemBytes) {
+  SerializeLists<int32_t>(a, minItemBytes, items);
+}
+
+template <class A, class Item>
+void SerializeList16(A& a, std::vector<Item>& items, long long minItemBytes) {
+  SerializeLists<int16_t>(a, minItemBytes, items);
+}
+
+}  // namespace kavel

@@ -1,0 +1,556 @@
+// kavellib/blockvector: record tables that never move their records.
+//
+// Records live in fixed blocks of 2^shift slots; a block has a used-slot bitmap. A record
+// stays in its slot until it is removed, so a pointer from GetAt or GetByID is valid until
+// that record is removed or the table emptied. Growing adds blocks and enlarges only the
+// pointer array and the int map.
+//
+//   slot number = (block index << shift) + offset in the block
+//   COrderedVector:  slotMap[position]   = slot      (blockCount << shift entries)
+//   CSortedIDVector: slotMap[number - 1] = slot or -1 (mapSize entries)
+//
+// Invariants: count = set bits over all blocks; every free slot lies in a block between
+// firstFreeBlock and lastBlock (= blockCount - 1); in a sorted vector lastIndex is the highest
+// index whose map entry is >= 0, and the cursor (cursorPos, cursorIndex), when set, names a
+// stored record with exactly cursorPos stored records of smaller number.
+//
+// Removing a record only clears its bit: the object keeps its contents until the slot is
+// reused (assigned over) or its block destroyed.
+//
+// Allocation failures make the placing and reserving operations return 0 and leave the table
+// as it was. A record number above kMaxRecordNumber is refused the same way, so that a stray
+// number cannot make the int map absurdly large.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "kavellib/biostream.h"
+
+namespace kavel {
+
+inline constexpr int kMaxRecordNumber = 1 << 26;
+
+// Record number of a table record: its GetID()/SetID() when it has them, else its `number`
+// field (int16 or int32).
+template <class T>
+int RecordID(const T& r) {
+  if constexpr (requires { r.GetID(); })
+    return static_cast<int>(r.GetID());
+  else
+    return static_cast<int>(r.number);
+}
+
+template <class T>
+void SetRecordID(T& r, int n) {
+  if constexpr (requires { r.SetID(n); })
+    r.SetID(n);
+  else
+    r.number = static_cast<std::remove_reference_t<decltype(r.number)>>(n);
+}
+
+}  // namespace kavel
+
+// One block of 2^shift records, all default-constructed at creation.
+template <class T>
+class RecordBlock {
+public:
+  explicit RecordBlock(int n)
+      : records(new T[static_cast<size_t>(n)]), usedBits(static_cast<size_t>((n + 7) / 8), 0), size(n),
+        freeLimit(n - 1) {}
+  virtual ~RecordBlock() = default;
+
+  bool IsUsed(int i) const { return (usedBits[static_cast<size_t>(i >> 3)] >> (i & 7)) & 1; }
+
+  // First clear bit from freeHint up to freeLimit: set it and return 1 with the slot, else 0.
+  int AllocSlot(int& slot) {
+    for (int i = freeHint; i <= freeLimit; ++i) {
+      if (!IsUsed(i)) {
+        usedBits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
+        ++used;
+        freeHint = i + 1;
+        slot = i;
+        return 1;
+      }
+    }
+    slot = -1;
+    return 0;
+  }
+
+  void FreeSlot(int slot) {
+    usedBits[static_cast<size_t>(slot >> 3)] &= static_cast<uint8_t>(~(1u << (slot & 7)));
+    --used;
+    freeHint = std::min(freeHint, slot);
+    freeLimit = std::max(freeLimit, slot);
+  }
+
+  std::unique_ptr<T[]> records;
+  std::vector<uint8_t> usedBits;
+  int size = 0;
+  int used = 0;
+  int freeLimit = 0;
+  int freeHint = 0;
+};
+
+// Abstract base: storage, placing, removing and the stream forms. Find and Add are left to
+// the two kinds of table.
+template <class T>
+class CBlockVector {
+public:
+  // blockSize is rounded down to a power of two (0 or 1 give one-record blocks); initialCapacity
+  // records' worth of blocks are made at once.
+  CBlockVector(int initialCapacity, int blockSize) {
+    shift = 0;
+    while (blockSize >= (2 << shift)) ++shift;
+    int per = 1 << shift;
+    int want = initialCapacity > 0 ? (initialCapacity + per - 1) / per : 0;
+    try {
+      for (int b = 0; b < want; ++b) blocks.push_back(std::make_unique<RecordBlock<T>>(per));
+      slotMap.assign(static_cast<size_t>(want) << shift, 0);
+    } catch (const std::bad_alloc&) {
+      blocks.clear();
+      slotMap.clear();
+    }
+    blockCount = static_cast<int>(blocks.size());
+    lastBlock = blockCount - 1;
+  }
+  CBlockVector(const CBlockVector&) = delete;
+  CBlockVector& operator=(const CBlockVector&) = delete;
+  virtual ~CBlockVector() = default;
+
+  // --- the virtual operations, in this order ---
+  // Ordered: insert at position index (0..count), returns index + 1. Sorted: store under
+  // number index + 1, replacing a record of that number, returns 1. 0 on allocation failure.
+  virtual int SetAt(int index, const T& record) = 0;
+  virtual void RemoveAll() {
+    blocks.clear();
+    slotMap.clear();
+    slotMap.shrink_to_fit();
+    count = blockCount = firstFreeBlock = 0;
+    lastBlock = -1;
+  }
+  virtual int RemoveAt(int position) = 0;
+  virtual int Remove(const T& record) = 0;
+  virtual int RemoveMany(const int* positions, int n) = 0;
+  // n within the blocks: remove records from the end until n remain. Above: reserve blocks
+  // for n records without changing the count. 1, or 0 when memory runs out.
+  virtual int SetSize(int n) {
+    if (n < 0) n = 0;
+    long long cap = static_cast<long long>(blockCount) << shift;
+    if (n <= cap) {
+      while (count > n)
+        if (!RemoveAt(count - 1)) break;
+      return 1;
+    }
+    int per = 1 << shift;
+    int need = static_cast<int>((static_cast<long long>(n) + per - 1) / per);
+    try {
+      std::vector<std::unique_ptr<RecordBlock<T>>> fresh;
+      for (int b = blockCount; b < need; ++b) fresh.push_back(std::make_unique<RecordBlock<T>>(per));
+      if (!GrowMapForBlocks(need)) return 0;
+      for (auto& f : fresh) blocks.push_back(std::move(f));
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    blockCount = need;
+    lastBlock = need - 1;
+    return 1;
+  }
+  virtual const T* GetAt(int position) const = 0;
+  virtual T* GetAt(int position) = 0;
+  virtual int Find(const T& record) const = 0;
+  virtual int Add(T& record) = 0;
+  // int32 count, then each record's payload in position order.
+  virtual void Write(bofstream& s) {
+    s << static_cast<int32_t>(count);
+    for (int p = 0; p < count; ++p) GetAt(p)->Serialize(s);
+  }
+  // Empties the table, then reads a count and that many records. A bad count, a short or
+  // malformed record or a refused record empties the table again and fails the stream;
+  // the result is then 0.
+  virtual int Read(bifstream& s) {
+    RemoveAll();
+    int32_t n = 0;
+    if (!s.ReadCount(n, kavel::MinPayloadSize<T>())) return 0;
+    if (!SetSize(n)) {
+      s.SetFail();
+      return 0;
+    }
+    T rec{};
+    for (int32_t i = 0; i < n; ++i) {
+      rec.Serialize(s);
+      if (s.Fail() || !Add(rec)) {
+        s.SetFail();
+        RemoveAll();
+        return 0;
+      }
+    }
+    return 1;
+  }
+
+  // --- non-virtual ---
+  int GetSize() const { return count; }
+  int GetCount() const { return count; }
+  int IsEmpty() const { return count == 0; }
+  int GetShift() const { return shift; }
+  int GetBlockCount() const { return blockCount; }
+  int GetCapacity() const { return blockCount << shift; }
+
+  // Copies another table (records keep their numbers in a sorted table). Nothing happens
+  // when the source is this table.
+  CBlockVector& Copy(const CBlockVector& source) {
+    if (&source == this) return *this;
+    RemoveAll();
+    if (source.count) SetSize(source.count);
+    for (int p = 0; p < source.count; ++p) {
+      T rec = *source.GetAt(p);
+      Add(rec);
+    }
+    return *this;
+  }
+
+protected:
+  T& Slot(int slot) const { return blocks[static_cast<size_t>(slot >> shift)]->records[slot & ((1 << shift) - 1)]; }
+
+  // Grows the int map to cover newBlockCount blocks; the base and the ordered table keep one
+  // entry per slot. Returns false when memory runs out.
+  virtual bool GrowMapForBlocks(int newBlockCount) {
+    size_t want = static_cast<size_t>(newBlockCount) << shift;
+    if (slotMap.size() < want) slotMap.resize(want, -1);
+    return true;
+  }
+  virtual void ShrinkMapToBlocks(int newBlockCount) { slotMap.resize(static_cast<size_t>(newBlockCount) << shift); }
+
+  // Takes a free slot (adding one block when every slot is taken) and assigns the record to
+  // it. Returns false, with nothing changed, when memory runs out.
+  bool PlaceRecord(const T& rec, int& slot) {
+    int target;
+    bool grown = false;
+    if (static_cast<long long>(count) == (static_cast<long long>(blockCount) << shift)) {
+      try {
+        auto block = std::make_unique<RecordBlock<T>>(1 << shift);
+        if (!GrowMapForBlocks(blockCount + 1)) return false;
+        blocks.push_back(std::move(block));
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      target = blockCount;
+      ++blockCount;
+      lastBlock = target;
+      grown = true;
+    } else {
+      target = firstFreeBlock;
+      while (target <= lastBlock && blocks[static_cast<size_t>(target)]->used >= blocks[static_cast<size_t>(target)]->size)
+        ++target;
+      assert(target <= lastBlock);
+    }
+    RecordBlock<T>& b = *blocks[static_cast<size_t>(target)];
+    int s = -1;
+    b.AllocSlot(s);
+    try {
+      b.records[s] = rec;
+    } catch (const std::bad_alloc&) {
+      b.FreeSlot(s);
+      (void)grown;
+      return false;
+    }
+    firstFreeBlock = b.used >= b.size ? target + 1 : target;
+    slot = (target << shift) + s;
+    return true;
+  }
+
+  void FreeRecordSlot(int slot) {
+    int block = slot >> shift;
+    if (block < firstFreeBlock) firstFreeBlock = block;
+    blocks[static_cast<size_t>(block)]->FreeSlot(slot & ((1 << shift) - 1));
+  }
+
+  // After a removal: when the last block is empty and is not block 0, the empty run below it
+  // is released down to (and keeping) its lowest block. One empty block always stays after
+  // the last block with records; block 0 is never released.
+  void ReleaseTrailingBlocks() {
+    if (blockCount <= 1) return;
+    int last = lastBlock;
+    if (blocks[static_cast<size_t>(last)]->used != 0) return;
+    int k = last;
+    while (k > 0 && blocks[static_cast<size_t>(k - 1)]->used == 0) --k;
+    if (k == last) return;
+    blocks.resize(static_cast<size_t>(k + 1));
+    blockCount = k + 1;
+    lastBlock = k;
+    if (firstFreeBlock > k) firstFreeBlock = k;
+    ShrinkMapToBlocks(blockCount);
+  }
+
+  int shift = 0;
+  int count = 0;
+  int blockCount = 0;
+  int firstFreeBlock = 0;
+  int lastBlock = -1;
+  std::vector<std::unique_ptr<RecordBlock<T>>> blocks;
+  std::vector<int32_t> slotMap;
+};
+
+// Records in position order; found by equality.
+template <class T>
+class COrderedVector : public CBlockVector<T> {
+  using Base = CBlockVector<T>;
+
+public:
+  COrderedVector(int initialCapacity = 0, int blockSize = 128) : Base(initialCapacity, blockSize) {}
+
+  int SetAt(int index, const T& record) override {
+    if (index < 0) index = 0;
+    if (index > this->count) index = this->count;
+    int slot;
+    if (!this->PlaceRecord(record, slot)) return 0;
+    auto& M = this->slotMap;
+    std::memmove(&M[static_cast<size_t>(index) + 1], &M[static_cast<size_t>(index)],
+                 sizeof(int32_t) * static_cast<size_t>(this->count - index));
+    M[static_cast<size_t>(index)] = slot;
+    ++this->count;
+    return index + 1;
+  }
+  int InsertAt(int index, const T& record) { return SetAt(index, record); }
+
+  int RemoveAt(int position) override {
+    if (position < 0 || position >= this->count) return 0;
+    auto& M = this->slotMap;
+    this->FreeRecordSlot(M[static_cast<size_t>(position)]);
+    std::memmove(&M[static_cast<size_t>(position)], &M[static_cast<size_t>(position) + 1],
+                 sizeof(int32_t) * static_cast<size_t>(this->count - position - 1));
+    --this->count;
+    this->ReleaseTrailingBlocks();
+    return 1;
+  }
+  int Remove(const T& record) override {
+    int f = Find(record);
+    return f ? RemoveAt(f - 1) : 0;
+  }
+  // Removes the listed positions (positions as they were before the call); a position out of
+  // range or listed twice is ignored. Returns the number removed.
+  int RemoveMany(const int* positions, int n) override {
+    auto& M = this->slotMap;
+    int before = this->count, removed = 0;
+    for (int i = 0; i < n; ++i) {
+      int p = positions[i];
+      if (p < 0 || p >= before || M[static_cast<size_t>(p)] < 0) continue;
+      this->FreeRecordSlot(M[static_cast<size_t>(p)]);
+      M[static_cast<size_t>(p)] = -1;
+      ++removed;
+    }
+    int w = 0;
+    for (int r = 0; r < before; ++r)
+      if (M[static_cast<size_t>(r)] >= 0) M[static_cast<size_t>(w++)] = M[static_cast<size_t>(r)];
+    this->count = before - removed;
+    this->ReleaseTrailingBlocks();
+    return removed;
+  }
+  const T* GetAt(int position) const override { return &this->Slot(this->slotMap[static_cast<size_t>(position)]); }
+  T* GetAt(int position) override { return &this->Slot(this->slotMap[static_cast<size_t>(position)]); }
+  T& operator[](int position) { return *GetAt(position); }
+  const T& operator[](int position) const { return *GetAt(position); }
+  // Position + 1 of the first record equal to the given one, 0 when none.
+  int Find(const T& record) const override {
+    for (int p = 0; p < this->count; ++p)
+      if (*GetAt(p) == record) return p + 1;
+    return 0;
+  }
+  int IndexOf(const T& record) const { return Find(record) - 1; }
+  // Appends; returns the new count (0 on allocation failure).
+  int Add(T& record) override { return SetAt(this->count, record) ? this->count : 0; }
+  int Add(const T& record) { return SetAt(this->count, record) ? this->count : 0; }
+};
+
+// Records keyed by a 1-based number; position p is the p-th stored record in number order.
+template <class T>
+class CSortedIDVector : public CBlockVector<T> {
+  using Base = CBlockVector<T>;
+
+public:
+  CSortedIDVector(int initialCapacity = 0, int blockSize = 128) : Base(initialCapacity, blockSize) {
+    mapSize = static_cast<int>(this->slotMap.size());
+    std::fill(this->slotMap.begin(), this->slotMap.end(), -1);
+  }
+
+  int SetAt(int index, const T& record) override {
+    if (index < 0 || index >= kavel::kMaxRecordNumber) return 0;
+    auto& M = this->slotMap;
+    if (index < mapSize && M[static_cast<size_t>(index)] >= 0) {
+      try {
+        this->Slot(M[static_cast<size_t>(index)]) = record;
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+      return 1;
+    }
+    if (index >= mapSize) {
+      // The map keeps the new number plus one block's worth of entries.
+      try {
+        M.resize((static_cast<size_t>(1) << this->shift) + static_cast<size_t>(index) + 1, -1);
+      } catch (const std::bad_alloc&) {
+        return 0;
+      }
+      mapSize = static_cast<int>(M.size());
+    }
+    int slot;
+    if (!this->PlaceRecord(record, slot)) return 0;
+    if (cursorIndex > index) ++cursorPos;
+    M[static_cast<size_t>(index)] = slot;
+    lastIndex = std::max(lastIndex, index);
+    ++this->count;
+    return 1;
+  }
+
+  void RemoveAll() override {
+    Base::RemoveAll();
+    lastIndex = cursorIndex = cursorPos = -1;
+    mapSize = 0;
+  }
+  void Clear() { RemoveAll(); }
+
+  int RemoveAt(int position) override {
+    if (position < 0 || position >= this->count) return 0;
+    return RemoveID(GetIDAt(position));
+  }
+  int Remove(const T& record) override { return RemoveID(kavel::RecordID(record)); }
+  // Calls RemoveAt for each listed position in list order (later positions see the earlier
+  // removals). Returns n.
+  int RemoveMany(const int* positions, int n) override {
+    for (int i = 0; i < n; ++i) RemoveAt(positions[i]);
+    return n;
+  }
+  const T* GetAt(int position) const override {
+    int id = GetIDAt(position);
+    return &this->Slot(this->slotMap[static_cast<size_t>(id - 1)]);
+  }
+  T* GetAt(int position) override {
+    int id = GetIDAt(position);
+    return &this->Slot(this->slotMap[static_cast<size_t>(id - 1)]);
+  }
+  T& operator[](int position) { return *GetAt(position); }
+  // The record's number when it is stored, else 0.
+  int Find(const T& record) const override { return IsValidID(kavel::RecordID(record)); }
+  // A number <= 0 is replaced, in the caller's record, by NextFreeNumber; the record is then
+  // stored under its number, replacing a stored record of that number.
+  int Add(T& record) override {
+    int n = kavel::RecordID(record);
+    if (n <= 0) {
+      n = NextFreeNumber();
+      kavel::SetRecordID(record, n);
+      if (kavel::RecordID(record) != n) return 0;  // the number field cannot hold it
+    }
+    return SetAt(n - 1, record);
+  }
+  int Add(const T& record) {
+    T copy = record;
+    return Add(copy);
+  }
+
+  // Number of the record at a position (0 .. count-1); moves the cursor. Out-of-range
+  // positions give 0.
+  int GetIDAt(int position) const {
+    if (position < 0 || position >= this->count) return 0;
+    const auto& M = this->slotMap;
+    if (position == cursorPos) return cursorIndex + 1;
+    if (position == this->count - 1) {
+      cursorPos = position;
+      cursorIndex = lastIndex;
+      return cursorIndex + 1;
+    }
+    if (cursorPos < 0 || cursorIndex < 0 || position == 0) {
+      cursorPos = 0;
+      cursorIndex = 0;
+      while (M[static_cast<size_t>(cursorIndex)] < 0) ++cursorIndex;
+    }
+    while (cursorPos < position) {
+      do ++cursorIndex;
+      while (M[static_cast<size_t>(cursorIndex)] < 0);
+      ++cursorPos;
+    }
+    while (cursorPos > position) {
+      do --cursorIndex;
+      while (M[static_cast<size_t>(cursorIndex)] < 0);
+      --cursorPos;
+    }
+    return cursorIndex + 1;
+  }
+  // The record stored under a number; no check (test with IsValidID first).
+  T* GetByID(int number) {
+    assert(IsValidID(number));
+    return &this->Slot(this->slotMap[static_cast<size_t>(number - 1)]);
+  }
+  const T* GetByID(int number) const {
+    assert(IsValidID(number));
+    return &this->Slot(this->slotMap[static_cast<size_t>(number - 1)]);
+  }
+  // The number when 1 <= number <= mapSize and it is stored, else 0.
+  int IsValidID(int number) const {
+    return number >= 1 && number <= mapSize && this->slotMap[static_cast<size_t>(number - 1)] >= 0 ? number : 0;
+  }
+  int Exists(int number) const { return IsValidID(number); }
+  // Highest stored number + 1 when 1 .. highest are all taken (1 when empty), else the lowest
+  // free number.
+  int NextFreeNumber() const {
+    if (this->count >= lastIndex + 1) return lastIndex + 2;
+    for (int i = 0; i < mapSize; ++i)
+      if (this->slotMap[static_cast<size_t>(i)] < 0) return i + 1;
+    return mapSize + 1;
+  }
+  // Highest stored number, 0 when empty.
+  int LastID() const { return lastIndex + 1; }
+  int RemoveID(int number) {
+    if (number <= 0 || number > lastIndex + 1) return 0;
+    auto& M = this->slotMap;
+    int idx = number - 1;
+    int slot = M[static_cast<size_t>(idx)];
+    if (slot < 0) return 0;
+    this->FreeRecordSlot(slot);
+    if (cursorIndex == idx) {
+      if (cursorPos < this->count - 1) {
+        do ++cursorIndex;
+        while (M[static_cast<size_t>(cursorIndex)] < 0);
+      } else {
+        --cursorPos;
+        if (cursorPos < 0) {
+          cursorPos = cursorIndex = -1;
+        } else {
+          do --cursorIndex;
+          while (M[static_cast<size_t>(cursorIndex)] < 0);
+        }
+      }
+    } else if (cursorIndex > idx) {
+      --cursorPos;
+    }
+    M[static_cast<size_t>(idx)] = -1;
+    --this->count;
+    if (idx == lastIndex) {
+      while (lastIndex >= 0 && M[static_cast<size_t>(lastIndex)] < 0) --lastIndex;
+      int want = (1 << this->shift) + lastIndex + 1;
+      if (mapSize > want) {
+        M.resize(static_cast<size_t>(want));
+        mapSize = want;
+      }
+    }
+    this->ReleaseTrailingBlocks();
+    return 1;
+  }
+
+  int GetMapSize() const { return mapSize; }
+  int GetCursorPos() const { return cursorPos; }
+
+protected:
+  // The id map follows the numbers, not the blocks.
+  bool GrowMapForBlocks(int) override { return true; }
+  void ShrinkMapToBlocks(int) override {}
+
+  mutable int cursorPos = -1;
+  mutable int cursorIndex = -1;
+  int mapSize = 0;
+  int lastIndex = -1;
+};

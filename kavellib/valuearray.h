@@ -1,0 +1,286 @@
+// kavellib/valuearray: small inline value arrays, load-case lists, construction stages.
+//
+// A value array is one contiguous buffer of `capacity` items of which `count` are in use; it
+// grows by `growBy` items when an insertion finds it full (growBy 0: never by insertion).
+// Its design rule: an index is never out of range. An out-of-range index is pulled to the first
+// or last item, and an empty array grows to one item when it is indexed (ClampIndex).
+// Allocation failures make SetCapacity, SetSize and InsertAt return 0 with nothing changed.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+template <class T>
+class CValueArray {
+public:
+  CValueArray(int capacity = 0, int growBy = 128) : m_growBy(growBy) {
+    if (capacity > 0) {
+      try {
+        m_data.reset(new T[static_cast<size_t>(capacity)]);
+        m_capacity = capacity;
+      } catch (const std::bad_alloc&) {
+        m_capacity = 0;
+      }
+    }
+  }
+  CValueArray(const CValueArray& o) : m_growBy(o.m_growBy) { Assign(o); }
+  CValueArray& operator=(const CValueArray& o) {
+    Assign(o);
+    return *this;
+  }
+  virtual ~CValueArray() = default;
+
+  // --- virtual operations ---
+  // Item equality (for keyed types: key equality only).
+  virtual int IsEqual(const T* item, const T* key) const {
+    if constexpr (requires(const T& a, const T& b) { a == b; })
+      return *item == *key;
+    else
+      return 0;
+  }
+  // Linear search from pos for the first item equal to key: 1 and pos = its index, else 0 and
+  // pos unchanged. mode is not used.
+  virtual int Find(const T& key, int /*mode*/, int& pos) const {
+    for (int i = std::max(pos, 0); i < m_count; ++i)
+      if (IsEqual(&m_data[static_cast<size_t>(i)], &key)) {
+        pos = i;
+        return 1;
+      }
+    return 0;
+  }
+  virtual int Add(const T& item) { return InsertAt(m_count, item); }
+
+  // --- non-virtual ---
+  // New buffer of n items holding the first min(old capacity, n) old slots (whole slots, used
+  // or not). count is not touched.
+  int SetCapacity(int n) {
+    if (n <= 0) {
+      m_data.reset();
+      m_capacity = 0;
+      return 1;
+    }
+    std::unique_ptr<T[]> fresh;
+    try {
+      fresh.reset(new T[static_cast<size_t>(n)]);
+      for (int i = 0; i < std::min(m_capacity, n); ++i) fresh[static_cast<size_t>(i)] = m_data[static_cast<size_t>(i)];
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    m_data = std::move(fresh);
+    m_capacity = n;
+    return 1;
+  }
+  int SetSize(int n) {
+    if (!SetCapacity(n)) return 0;
+    m_count = std::min(m_count, std::max(n, 0));
+    return 1;
+  }
+  int ClampIndex(int i) {
+    if (m_count > 0) return std::clamp(i, 0, m_count - 1);
+    if (m_capacity > 0 || SetSize(1)) m_count = 1;
+    return 0;
+  }
+  // The item at ClampIndex(i). On an empty array whose buffer cannot be had there is no item:
+  // the result is null.
+  T* ElementAt(int i) {
+    int k = ClampIndex(i);
+    return m_count > 0 ? &m_data[static_cast<size_t>(k)] : nullptr;
+  }
+  T& operator[](int i) { return *ElementAt(i); }
+  const T& GetAt(int i) const { return m_data[static_cast<size_t>(std::clamp(i, 0, std::max(m_count - 1, 0)))]; }
+  int InsertAt(int index, const T& item) {
+    index = std::clamp(index, 0, m_count);
+    if (m_count == m_capacity) {
+      if (m_growBy <= 0) return 0;
+      T copy = item;  // the item may live in this buffer
+      if (!SetSize(m_capacity + m_growBy)) return 0;
+      return InsertPlaced(index, copy);
+    }
+    return InsertPlaced(index, item);
+  }
+  void RemoveAt(int index) {
+    if (index < 0 || index >= m_count) return;
+    for (int i = index + 1; i < m_count; ++i) m_data[static_cast<size_t>(i - 1)] = std::move(m_data[static_cast<size_t>(i)]);
+    --m_count;
+  }
+  T TakeAt(int index) {
+    T v = m_data[static_cast<size_t>(index)];
+    RemoveAt(index);
+    return v;
+  }
+  int IndexOf(const T& key) const {
+    if (m_count == 0) return -1;
+    int pos = 0;
+    return Locate(key, pos) ? pos : -1;
+  }
+  void Assign(const CValueArray& o) {
+    if (&o == this) return;
+    m_data.reset();
+    m_capacity = 0;
+    m_count = 0;
+    m_growBy = o.m_growBy;
+    if (o.m_capacity > 0) {
+      try {
+        m_data.reset(new T[static_cast<size_t>(o.m_capacity)]);
+        for (int i = 0; i < o.m_capacity; ++i) m_data[static_cast<size_t>(i)] = o.m_data[static_cast<size_t>(i)];
+        m_capacity = o.m_capacity;
+        m_count = o.m_count;
+      } catch (const std::bad_alloc&) {
+        m_data.reset();
+        m_capacity = 0;
+      }
+    }
+  }
+  void RemoveAll() { m_count = 0; }
+
+  int GetCount() const { return m_count; }
+  int GetSize() const { return m_count; }
+  int GetCapacity() const { return m_capacity; }
+  int GetGrowBy() const { return m_growBy; }
+  T* GetData() { return m_data.get(); }
+  const T* GetData() const { return m_data.get(); }
+
+protected:
+  // The search IndexOf uses: Find here, Search in the sorted arrays.
+  virtual int Locate(const T& key, int& pos) const { return Find(key, 1, pos); }
+
+  int InsertPlaced(int index, const T& item) {
+    for (int i = m_count; i > index; --i) m_data[static_cast<size_t>(i)] = std::move(m_data[static_cast<size_t>(i - 1)]);
+    m_data[static_cast<size_t>(index)] = item;
+    ++m_count;
+    return 1;
+  }
+
+  std::unique_ptr<T[]> m_data;
+  int m_capacity = 0;
+  int m_count = 0;
+  int m_growBy = 128;
+};
+
+// Items kept in ascending key order (IsLess); equal keys form runs.
+template <class T>
+class CSortedValueArray : public CValueArray<T> {
+public:
+  using CValueArray<T>::CValueArray;
+
+  virtual int IsLess(const T* a, const T* b) const {
+    if constexpr (requires(const T& x, const T& y) { x < y; })
+      return *a < *b;
+    else
+      return 0;
+  }
+  // Mode 2: test position pos alone. Other modes: binary search; when found, mode 3 gives the
+  // index after the run of equal items and other modes the first equal item; when not found,
+  // mode 3 gives the insertion point. The array must not be empty (except for mode 2).
+  virtual int Search(const T& key, int mode, int& pos) const {
+    const T* D = this->m_data.get();
+    int n = this->m_count;
+    if (mode == 2) return pos >= 0 && pos < n && this->IsEqual(&D[pos], &key);
+    if (n == 0) {
+      if (mode == 3) pos = 0;
+      return 0;
+    }
+    int lo = 0, hi = n - 1;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (IsLess(&D[mid], &key))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (!this->IsEqual(&D[lo], &key)) {
+      if (mode == 3) pos = IsLess(&D[lo], &key) ? lo + 1 : lo;
+      return 0;
+    }
+    if (mode == 3) {
+      int e = lo;
+      while (e < n && this->IsEqual(&D[e], &key)) ++e;
+      pos = e;
+    } else {
+      pos = lo;
+    }
+    return 1;
+  }
+  int Add(const T& item) override {
+    int pos = 0;
+    if (this->m_count > 0) Search(item, 3, pos);
+    return this->InsertAt(pos, item);
+  }
+
+protected:
+  int Locate(const T& key, int& pos) const override { return Search(key, 1, pos); }
+};
+
+// One (load case, value) entry of a node's or element's load list. The 4-byte value is a float
+// (a temperature, a factor, an intensity) or an int32 (a load record number) by the owner's
+// use; the bits are kept as they are. Project-file form: uint16 load case, then the 4 bytes.
+struct LoadCaseEntry {
+  uint16_t loadCase = 0;
+  uint32_t bits = 0;
+
+  LoadCaseEntry() = default;
+  LoadCaseEntry(int lc, double v) : loadCase(static_cast<uint16_t>(lc)) { SetFloat(static_cast<float>(v)); }
+  static LoadCaseEntry WithNumber(int lc, int32_t number) {
+    LoadCaseEntry e;
+    e.loadCase = static_cast<uint16_t>(lc);
+    e.SetInt(number);
+    return e;
+  }
+  float GetFloat() const {
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  }
+  int32_t GetInt() const { return static_cast<int32_t>(bits); }
+  void SetFloat(float f) { std::memcpy(&bits, &f, 4); }
+  void SetInt(int32_t i) { bits = static_cast<uint32_t>(i); }
+  // A load case is given and the value, read as a float, lies outside [-0.0001, 0.0001].
+  bool IsSet() const {
+    float f = GetFloat();
+    return loadCase > 0 && (f < -0.0001f || f > 0.0001f);
+  }
+  void Clear() { loadCase = 0, bits = 0; }
+  bool operator==(const LoadCaseEntry&) const = default;
+};
+
+// Sorted list of LoadCaseEntry by load case, at most one entry per case.
+class LoadCaseList : public CSortedValueArray<LoadCaseEntry> {
+public:
+  LoadCaseList(int capacity = 0, int growBy = 128) : CSortedValueArray<LoadCaseEntry>(capacity, growBy) {}
+  int IsEqual(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase == b->loadCase; }
+  int IsLess(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase < b->loadCase; }
+  int Add(const LoadCaseEntry& e) override { return SetCaseValue(e); }
+  // A non-zero entry (load case given and some value bit set) replaces the value of its case
+  // or is inserted in order; a zero entry removes its case. Returns 1 when the list changed
+  // (or the value was replaced), 0 when a zero entry found nothing to remove.
+  int SetCaseValue(const LoadCaseEntry& e);
+  // Value of a load case, or null.
+  const LoadCaseEntry* FindCase(int loadCase) const;
+};
+
+// Construction-stage settings and the storey-to-stage table of the export.
+struct ConstructionStages {
+  uint8_t enabled = 0;          // the analysis simulates construction stages
+  uint8_t byStorey = 1;         // stages follow storeys at export
+  uint8_t storeysPerStage = 1;  // N > 0: every stage erects N storeys; 0: stageStoreys lists them
+  CValueArray<int16_t> stageStoreys{0, 128};
+  int16_t stageCount = 0;       // computed at export, not stored
+
+  // Stage of every storey 0 .. S (entry 0 = that of storey 1). With N > 0 storey s gets
+  // (s - 1) / N + 1. With N = 0 list item k (1-based) of value c > 0 gives the next c storeys
+  // stage k; items <= 0 are skipped but still count as stage numbers. Storeys that a short
+  // list does not reach take the last stage the list gave (1 when it gave none). An empty list
+  // with N = 0 sets N to 1.
+  std::vector<int16_t> StageTable(int storeyCount);
+
+  // Project-file section: uint8 enabled, byStorey, storeysPerStage; int16 n; n x int16 storeys.
+  int Save(FILE* fp) const;
+  // Versions above 610 hold the section; older files turn the stages off. 0 on a short read.
+  int Load(FILE* fp, int version);
+};
