@@ -184,7 +184,7 @@ public:
     T rec{};
     for (int32_t i = 0; i < n; ++i) {
       rec.Serialize(s);
-      if (s.Fail() || !Add(rec)) {
+      if (s.Fail() || !AcceptRead(rec, n) || !Add(rec)) {
         s.SetFail();
         RemoveAll();
         return 0;
@@ -215,6 +215,9 @@ public:
   }
 
 protected:
+  // Whether a record read from a stream of n records may be stored.
+  virtual bool AcceptRead(const T&, int32_t) const { return true; }
+
   T& Slot(int slot) const { return blocks[static_cast<size_t>(slot >> shift)]->records[slot & ((1 << shift) - 1)]; }
 
   // Grows the int map to cover newBlockCount blocks; the base and the ordered table keep one
@@ -545,6 +548,13 @@ public:
   int GetCursorPos() const { return cursorPos; }
 
 protected:
+  // A record read from a file may not make the number map absurdly large: numbers up to
+  // 2^20, or up to 64 per record of the table, are taken.
+  bool AcceptRead(const T& rec, int32_t n) const override {
+    long long id = kavel::RecordID(rec);
+    return id <= std::max<long long>(1 << 20, 64LL * n);
+  }
+
   // The id map follows the numbers, not the blocks.
   bool GrowMapForBlocks(int) override { return true; }
   void ShrinkMapToBlocks(int) override {}

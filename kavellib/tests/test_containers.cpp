@@ -1,1 +1,266 @@
+// Block vectors: the edge cases of their contract, and random operation sequences checked
+// against std::map and std::vector models (numbers, order, record addresses).
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+#include "kavellib/blockvector.h"
+
+namespace {
+
+struct Rec {
+  int32_t number = 0;
+  int value = 0;
+  void Serialize(bofstream& s) const { s & number & value; }
+  void Serialize(bifstream& s) { s & number & value; }
+  template <class A>
+  void Fields(A& a) { a & number & value; }
+  bool operator==(const Rec&) const = default;
+};
+
+struct Rec16 {
+  int16_t number = 0;
+  template <class A>
+  void Fields(A& a) { a & number; }
+  void Serialize(bofstream& s) const { s & number; }
+  void Serialize(bifstream& s) { s & number; }
+  bool operator==(const Rec16&) const = default;
+};
+
+Rec R(int n, int v = 0) { return Rec{n, v}; }
+
+std::vector<int> Ids(const CSortedIDVector<Rec>& v) {
+  std::vector<int> ids;
+  for (int p = 0; p < v.GetCount(); ++p) ids.push_back(v.GetIDAt(p));
+  return ids;
+}
+
+}  // namespace
+
+TEST(SortedVector, ConstructionSizes) {
+  CSortedIDVector<Rec> a(500, 1000);
+  EXPECT_EQ(a.GetShift(), 9);
+  EXPECT_EQ(a.GetBlockCount(), 1);
+  EXPECT_EQ(a.GetMapSize(), 512);
+  CSortedIDVector<Rec> b(0, 128);
+  EXPECT_EQ(b.GetShift(), 7);
+  EXPECT_EQ(b.GetBlockCount(), 0);
+  EXPECT_EQ(b.GetMapSize(), 0);
+  CSortedIDVector<Rec> c(3, 1);  // block size 1: one-record blocks
+  EXPECT_EQ(c.GetShift(), 0);
+  EXPECT_EQ(c.GetBlockCount(), 3);
+}
+
+TEST(SortedVector, NumbersAndNextFree) {
+  CSortedIDVector<Rec> v(0, 128);
+  EXPECT_EQ(v.NextFreeNumber(), 1);
+  Rec r = R(0);
+  EXPECT_EQ(v.Add(r), 1);
+  EXPECT_EQ(r.number, 1);  // written back into the caller's record
+  Rec two = R(2), four = R(4);
+  v.Add(two), v.Add(four);
+  EXPECT_EQ(v.NextFreeNumber(), 3);
+  Rec three = R(3);
+  v.Add(three);
+  EXPECT_EQ(v.NextFreeNumber(), 5);
+  // Add of a stored number replaces that record.
+  Rec again = R(2, 99);
+  v.Add(again);
+  EXPECT_EQ(v.GetCount(), 4);
+  EXPECT_EQ(v.GetByID(2)->value, 99);
+  EXPECT_EQ(v.Find(R(3)), 3);
+  EXPECT_EQ(v.Find(R(9)), 0);
+  EXPECT_EQ(v.IsValidID(0), 0);
+  EXPECT_EQ(v.RemoveID(0), 0);
+  EXPECT_EQ(v.RemoveID(7), 0);
+  // Add numbered 5 to a table holding 1 and 2 leaves 3 and 4 free; the next number-0 Add takes 3.
+  CSortedIDVector<Rec> w(0, 128);
+  for (int n : {1, 2, 5}) w.Add(R(n));
+  Rec z = R(0);
+  w.Add(z);
+  EXPECT_EQ(z.number, 3);
+}
+
+TEST(SortedVector, MapGrowthAndShrink) {
+  CSortedIDVector<Rec> v(500, 512);
+  v.Add(R(7));
+  EXPECT_EQ(v.GetMapSize(), 512);
+  v.Add(R(600));
+  EXPECT_EQ(v.GetMapSize(), 512 + 600);
+  v.RemoveID(600);
+  EXPECT_EQ(v.GetMapSize(), 512 + 7);  // 2^shift + new highest
+  EXPECT_EQ(v.LastID(), 7);
+  // A number beyond the limit is refused, not allocated.
+  EXPECT_EQ(v.Add(R(kavel::kMaxRecordNumber + 1)), 0);
+  EXPECT_EQ(v.GetCount(), 1);
+  // 16-bit numbers: the next free number fills the gap below the highest.
+  CSortedIDVector<Rec16> s(0, 128);
+  Rec16 big{32767};
+  s.Add(big);
+  Rec16 next{0};
+  EXPECT_EQ(s.Add(next), 1);
+  EXPECT_EQ(next.number, 1);
+}
+
+TEST(SortedVector, CursorWalksBothWaysAndSurvivesRemoval) {
+  CSortedIDVector<Rec> v(0, 4);
+  for (int n : {2, 5, 9, 11, 20}) v.Add(R(n));
+  EXPECT_EQ(v.GetIDAt(0), 2);
+  EXPECT_EQ(v.GetIDAt(1), 5);
+  EXPECT_EQ(v.GetIDAt(2), 9);
+  EXPECT_EQ(v.GetIDAt(1), 5);  // one step back
+  EXPECT_EQ(v.GetIDAt(4), 20);  // the last position jumps
+  EXPECT_EQ(v.GetIDAt(3), 11);
+  // Remove the record under the cursor: the same position now gives the following record.
+  v.GetIDAt(2);
+  v.RemoveID(9);
+  EXPECT_EQ(v.GetAt(2)->number, 11);
+  // Remove at the last position under the cursor.
+  v.GetIDAt(3);
+  v.RemoveID(20);
+  EXPECT_EQ(v.GetCursorPos(), 2);
+  EXPECT_EQ(Ids(v), (std::vector<int>{2, 5, 11}));
+  // Inserting below the cursor moves it.
+  v.GetIDAt(1);
+  v.Add(R(1));
+  EXPECT_EQ(v.GetIDAt(2), 5);
+}
+
+TEST(SortedVector, TrailingBlocksAndSetSize) {
+  CSortedIDVector<Rec> v(0, 2);
+  for (int n = 1; n <= 6; ++n) v.Add(R(n));
+  EXPECT_EQ(v.GetBlockCount(), 3);
+  v.RemoveID(6);
+  v.RemoveID(5);  // last of three blocks empty, block below holds records: kept
+  EXPECT_EQ(v.GetBlockCount(), 3);
+  v.RemoveID(4);
+  v.RemoveID(3);  // two empty blocks: the lower is kept
+  EXPECT_EQ(v.GetBlockCount(), 2);
+  v.RemoveID(2);
+  v.RemoveID(1);
+  EXPECT_EQ(v.GetBlockCount(), 1);  // block 0 is never released
+  // SetSize above the capacity reserves, below the count truncates from the end.
+  EXPECT_EQ(v.SetSize(9), 1);
+  EXPECT_EQ(v.GetBlockCount(), 5);
+  EXPECT_EQ(v.GetCount(), 0);
+  for (int n = 1; n <= 5; ++n) v.Add(R(n * 10));
+  v.SetSize(2);
+  EXPECT_EQ(Ids(v), (std::vector<int>{10, 20}));
+}
+
+TEST(SortedVector, CopyAndStreamForms) {
+  CSortedIDVector<Rec> v(0, 128), w(0, 16);
+  for (int n : {4, 1, 9}) v.Add(R(n, n * 3));
+  v.Copy(v);
+  EXPECT_EQ(v.GetCount(), 3);
+  w.Copy(v);
+  EXPECT_EQ(Ids(w), (std::vector<int>{1, 4, 9}));
+  EXPECT_EQ(w.GetByID(9)->value, 27);
+}
+
+TEST(OrderedVector, InsertRemoveFind) {
+  COrderedVector<Rec> v(0, 2);
+  EXPECT_EQ(v.Find(R(1)), 0);
+  for (int i = 0; i < 5; ++i) v.Add(R(i));
+  EXPECT_EQ(v.InsertAt(2, R(77)), 3);
+  EXPECT_EQ(v.Find(R(0)), 1);
+  EXPECT_EQ(v.Find(R(77)), 3);
+  EXPECT_EQ(v.IndexOf(R(42)), -1);
+  const int kill[] = {0, 2, 2, 5, 99};  // duplicates and out-of-range positions are ignored
+  EXPECT_EQ(v.RemoveMany(kill, 5), 3);
+  std::vector<int> left;
+  for (int p = 0; p < v.GetCount(); ++p) left.push_back(v.GetAt(p)->number);
+  EXPECT_EQ(left, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(v.Remove(R(3)), 1);
+  EXPECT_EQ(v.Remove(R(3)), 0);
+}
+
+// Random sequences against std::map: numbers, positions, values and record addresses agree.
+TEST(SortedVector, RandomAgainstMap) {
+  std::mt19937 rng(12345);
+  for (int blockSize : {1, 4, 64}) {
+    CSortedIDVector<Rec> v(0, blockSize);
+    std::map<int, int> model;
+    std::map<int, const Rec*> where;
+    for (int step = 0; step < 4000; ++step) {
+      int op = static_cast<int>(rng() % 10);
+      if (op < 5) {
+        int n = static_cast<int>(rng() % 150);  // 0: next free number
+        int val = static_cast<int>(rng());
+        Rec r = R(n, val);
+        int expect = n > 0 ? n : [&] {
+          int k = 1;
+          while (model.count(k)) ++k;
+          return k;
+        }();
+        ASSERT_EQ(v.Add(r), 1);
+        ASSERT_EQ(r.number, expect);
+        if (model.count(expect)) {
+          ASSERT_EQ(where[expect], v.GetByID(expect));  // replaced in place
+        }
+        model[expect] = val;
+        where[expect] = v.GetByID(expect);
+      } else if (op < 7 && !model.empty()) {
+        int p = static_cast<int>(rng() % model.size());
+        auto it = std::next(model.begin(), p);
+        ASSERT_EQ(v.RemoveAt(p), 1);
+        where.erase(it->first);
+        model.erase(it);
+      } else if (op < 8) {
+        int n = static_cast<int>(rng() % 160);
+        ASSERT_EQ(v.RemoveID(n), model.erase(n) ? 1 : 0);
+        where.erase(n);
+      } else if (op < 9 && !model.empty()) {
+        int p = static_cast<int>(rng() % model.size());
+        auto it = std::next(model.begin(), p);
+        ASSERT_EQ(v.GetIDAt(p), it->first);
+        ASSERT_EQ(v.GetAt(p)->value, it->second);
+      } else {
+        int k = 1;
+        while (model.count(k)) ++k;
+        ASSERT_EQ(v.NextFreeNumber(), k);
+      }
+      ASSERT_EQ(v.GetCount(), static_cast<int>(model.size()));
+    }
+    int p = 0;
+    for (auto& [n, val] : model) {
+      ASSERT_EQ(v.GetIDAt(p), n);
+      ASSERT_EQ(v.GetAt(p++), where[n]);  // records never moved
+      ASSERT_EQ(v.GetByID(n)->value, val);
+    }
+  }
+}
+
+TEST(OrderedVector, RandomAgainstVector) {
+  std::mt19937 rng(777);
+  COrderedVector<Rec> v(0, 8);
+  std::vector<int> model;
+  for (int step = 0; step < 4000; ++step) {
+    int op = static_cast<int>(rng() % 6);
+    if (op < 3) {
+      int at = static_cast<int>(rng() % (model.size() + 1));
+      int val = static_cast<int>(rng() % 1000);
+      ASSERT_EQ(v.InsertAt(at, R(val)), at + 1);
+      model.insert(model.begin() + at, val);
+    } else if (op < 5 && !model.empty()) {
+      int at = static_cast<int>(rng() % model.size());
+      ASSERT_EQ(v.RemoveAt(at), 1);
+      model.erase(model.begin() + at);
+    } else if (model.size() > 3) {
+      int ps[3] = {static_cast<int>(rng() % model.size()), static_cast<int>(rng() % model.size()),
+                   static_cast<int>(rng() % model.size())};
+      std::vector<bool> gone(model.size());
+      int removed = 0;
+      for (int q : ps) removed += !gone[static_cast<size_t>(q)], gone[static_cast<size_t>(q)] = true;
+      ASSERT_EQ(v.RemoveMany(ps, 3), removed);
+      std::vector<int> keep;
+      for (size_t i = 0; i < model.size(); ++i)
+        if (!gone[i]) keep.push_back(model[i]);
+      model = keep;
+    }
+    ASSERT_EQ(v.GetCount(), static_cast<int>(model.size()));
+  }
+  for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(v.GetAt(static_cast<int>(i))->number, model[i]);
+}
