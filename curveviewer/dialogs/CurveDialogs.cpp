@@ -151,7 +151,7 @@ BOOL CCurveDisplayDlg::OnInitDialog()
 {
   CDialog::OnInitDialog();
   CComboBox* list = static_cast<CComboBox*>(GetDlgItem(1015));
-  for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves.GetAt(i).GetLabel());
+  for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves[i].GetLabel());
   if (m_curves.GetCount() > 0) {
     list->SetCurSel(0);
     OnCurveChange();
@@ -176,7 +176,7 @@ void CCurveDisplayDlg::OnCurveChange()
 {
   int s = Selected();
   if (s < 0) return;
-  const ResponseCurve& c = m_curves.GetAt(s);
+  const ResponseCurve& c = m_curves[s];
   static_cast<CComboBox*>(GetDlgItem(1019))->SetCurSel(c.m_lineStyle >= 1 && c.m_lineStyle <= 4 ? c.m_lineStyle : 0);
   static_cast<CButton*>(GetDlgItem(1025))->SetCheck(c.m_shown ? 1 : 0);
   Invalidate();
@@ -187,7 +187,7 @@ void CCurveDisplayDlg::OnStyleChange()
   int s = Selected();
   int e = static_cast<CComboBox*>(GetDlgItem(1019))->GetCurSel();
   if (s < 0 || e < 0) return;
-  m_curves.GetAt(s).m_lineStyle = (e >= 1 && e <= 4) ? e : 0;
+  m_curves[s].m_lineStyle = (e >= 1 && e <= 4) ? e : 0;
   Invalidate();
 }
 
@@ -195,7 +195,7 @@ void CCurveDisplayDlg::OnShownClicked()
 {
   int s = Selected();
   if (s < 0) return;
-  m_curves.GetAt(s).m_shown = static_cast<CButton*>(GetDlgItem(1025))->GetCheck() ? 1 : 0;
+  m_curves[s].m_shown = static_cast<CButton*>(GetDlgItem(1025))->GetCheck() ? 1 : 0;
   Invalidate();
 }
 
@@ -211,7 +211,7 @@ bool CCurveDisplayDlg::PickColor(int& color)
 void CCurveDisplayDlg::OnCurveColor()
 {
   int s = Selected();
-  if (s >= 0) PickColor(m_curves.GetAt(s).m_color);
+  if (s >= 0) PickColor(m_curves[s].m_color);
 }
 void CCurveDisplayDlg::OnBackColor() { PickColor(m_bkColor); }
 void CCurveDisplayDlg::OnAxisColor() { PickColor(m_axisColor); }
@@ -242,7 +242,7 @@ void CCurveDisplayDlg::OnPaint()
   int s = Selected();
   CPen curve;
   if (s >= 0) {
-    const ResponseCurve& c = m_curves.GetAt(s);
+    const ResponseCurve& c = m_curves[s];
     curve.CreatePen(c.m_lineStyle, 1, (COLORREF)c.m_color);
     dc.SelectObject(&curve);
     dc.MoveTo(r.left + 15, r.bottom - 15);
@@ -271,7 +271,7 @@ CCurveDeleteDlg::CCurveDeleteDlg(const COrderedVector<ResponseCurve>& curves)
 BOOL CCurveDeleteDlg::OnInitDialog()
 {
   CComboBox* list = static_cast<CComboBox*>(GetDlgItem(1024));
-  for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves.GetAt(i).GetLabel());
+  for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves[i].GetLabel());
   return CDialog::OnInitDialog();
 }
 

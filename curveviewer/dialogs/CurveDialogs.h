@@ -1,7 +1,7 @@
 // CurveDialogs: the node and direction dialog, the time window dialog, the display settings
 // dialog with its live preview, and the curve delete dialog.
 #pragma once
-#include "doc/COrderedVector.h"
+#include "kavellib/blockvector.h"
 #include "doc/ResponseCurve.h"
 #include "ui/afxwin.h"
 
@@ -30,7 +30,7 @@ public:
 class CCurveDisplayDlg : public CDialog {
 public:
   CCurveDisplayDlg();
-  COrderedVector<ResponseCurve> m_curves{128};
+  COrderedVector<ResponseCurve> m_curves{0, 128};
   int m_bkColor = 0, m_axisColor = 0, m_textColor = 0;
   short m_textHeight = 12;
   BOOL OnInitDialog() override;

@@ -169,7 +169,7 @@ WriteResult CReadDoc::SaveCurves(const CString& path)
   }
   out.Printf("%d   :曲线总数\n", m_curves.GetCount());
   for (int i = 0; i < m_curves.GetCount(); ++i)
-    if (!m_curves.GetAt(i).Write(out.File())) out.m_ok = false;
+    if (!m_curves[i].Write(out.File())) out.m_ok = false;
   return Finish(out, path, false);
 }
 

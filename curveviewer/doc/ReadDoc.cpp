@@ -96,7 +96,7 @@ void CReadDoc::ComputeRanges()
     m_timeHigh = -1e40;
   }
   for (int i = 0; i < m_curves.GetCount(); ++i) {
-    const ResponseCurve& c = m_curves.GetAt(i);
+    const ResponseCurve& c = m_curves[i];
     for (int k = 0; k < c.GetCount(); ++k) {
       double v = c.Values()[k], t = c.Times()[k];
       if (v < m_valueLow) m_valueLow = v;
@@ -135,7 +135,7 @@ bool CReadDoc::RefreshCurves()
   }
   std::vector<double> W((size_t)S * 2);
   for (int i = 0; i < m_curves.GetCount(); ++i) {
-    ResponseCurve& c = m_curves.GetAt(i);
+    ResponseCurve& c = m_curves[i];
     if (ReadHistory(c.m_node, c.m_direction, c.m_kind, W.data(), W.data() + S)) {
       c.SetPoints(S, W.data(), W.data() + S);
     } else {
@@ -216,7 +216,7 @@ void CReadDoc::SaveSettings()
   for (int i = 0; i < m_curves.GetCount(); ++i) {
     CString key, val;
     key.Format("curve%d", i + 1);
-    val.Format("%d %d", m_curves.GetAt(i).m_color, m_curves.GetAt(i).m_lineStyle);
+    val.Format("%d %d", m_curves[i].m_color, m_curves[i].m_lineStyle);
     app->WriteProfileString("Settings", key, val);
   }
 }

@@ -4,7 +4,7 @@
 // ReadDoc.cpp: opening, reading histories, curve list and ranges. CurveFiles.cpp: the
 // single-node history file, the maxima file and the curve record file.
 #pragma once
-#include "doc/COrderedVector.h"
+#include "kavellib/blockvector.h"
 #include "doc/ResponseCurve.h"
 #include "ui/afxwin.h"
 
@@ -23,7 +23,7 @@ public:
 
   double m_valueLow = 0, m_valueHigh = 0;
   double m_timeLow = 0, m_timeHigh = 1;
-  COrderedVector<ResponseCurve> m_curves{128};
+  COrderedVector<ResponseCurve> m_curves{0, 128};
   int m_timeWindow = 0;
   double m_windowStart = 0, m_windowEnd = 1;
   int m_bkColor = 0, m_axisColor = 0xFFFFFF, m_textColor = 255;

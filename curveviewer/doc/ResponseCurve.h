@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 #include "base/CString.h"
+#include "kavellib/biostream.h"
 
 class ResponseCurve {
 public:
@@ -35,6 +36,18 @@ public:
   bool Read(FILE* f);
 
   static int RandomColor();
+
+  // Record-stream form, as the record tables hold their records: node (int32), kind, direction
+  // (one byte each), pen style, colour, shown flag (int32 each), then the int32 point count,
+  // the times and the values (doubles).
+  template <class A>
+  void Fields(A& a)
+  {
+    a & m_node & m_kind & m_direction & m_lineStyle & m_color & m_shown;
+    kavel::SerializeLists<int32_t>(a, 16, m_times, m_values);
+  }
+  void Serialize(bofstream& s) const { const_cast<ResponseCurve*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
 
 private:
   std::vector<double> m_times, m_values;

@@ -219,10 +219,10 @@ TEST_F(TracelTest, AddCurveTakesStyleFromTheProfileByPosition)
   ASSERT_TRUE(doc.AddCurve(3, 1, 1));
   ASSERT_TRUE(doc.AddCurve(3, 1, 1));  // handed over twice: listed twice
   EXPECT_EQ(doc.m_curves.GetCount(), 2);
-  EXPECT_EQ(doc.m_curves.GetAt(0).m_color, 255);
-  EXPECT_EQ(doc.m_curves.GetAt(0).m_lineStyle, PS_DOT);
-  EXPECT_EQ(doc.m_curves.GetAt(1).m_lineStyle, 0);
-  EXPECT_EQ(doc.m_curves.GetAt(0).GetCount(), 40);
+  EXPECT_EQ(doc.m_curves[0].m_color, 255);
+  EXPECT_EQ(doc.m_curves[0].m_lineStyle, PS_DOT);
+  EXPECT_EQ(doc.m_curves[1].m_lineStyle, 0);
+  EXPECT_EQ(doc.m_curves[0].GetCount(), 40);
   EXPECT_FALSE(doc.AddCurve(9, 0, 1)) << "a node the file lacks fails silently";
   EXPECT_EQ(doc.m_curves.GetCount(), 2);
   EXPECT_TRUE(m_hooks.m_messages.empty());
@@ -267,7 +267,7 @@ TEST_F(TracelTest, AWindowWithoutWidthInTheSettingsIsCorrected)
   CReadDoc other;
   other.LoadSettings();
   EXPECT_EQ(other.m_windowStart, 0.25);
-  EXPECT_EQ(m_app->GetProfileString("Settings", "curve1"), CString(FormatC("%d 0", doc.m_curves.GetAt(0).m_color)));
+  EXPECT_EQ(m_app->GetProfileString("Settings", "curve1"), CString(FormatC("%d 0", doc.m_curves[0].m_color)));
 }
 
 // ---------------------------------------------------------------- spline and plot
@@ -314,9 +314,9 @@ TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows)
   for (int i = 0; i < 900 * 600; ++i) ASSERT_EQ(dib.Bits()[i], 0u) << "no curves: nothing drawn";
   ASSERT_TRUE(doc.AddCurve(5, 0, 1));
   ASSERT_TRUE(doc.AddCurve(3, 2, 1));
-  doc.m_curves.GetAt(0).m_color = RGB(0, 255, 0);
-  doc.m_curves.GetAt(1).m_color = RGB(0, 0, 255);
-  doc.m_curves.GetAt(1).m_shown = 0;
+  doc.m_curves[0].m_color = RGB(0, 255, 0);
+  doc.m_curves[1].m_color = RGB(0, 0, 255);
+  doc.m_curves[1].m_shown = 0;
   doc.m_textHeight = 12;
   DrawCurvePlot(&dc, doc, CRect(0, 0, 900, 600));
   auto count = [&](COLORREF c, CRect r) {
@@ -332,7 +332,7 @@ TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows)
   EXPECT_EQ(count(RGB(0, 255, 0), CRect(300, 40, 364, 41)), 64);
   EXPECT_EQ(count(RGB(0, 255, 0), CRect(300, 56, 364, 57)), 0) << "no second legend row";
   // The first point maps to the frame's left edge.
-  const ResponseCurve& c = doc.m_curves.GetAt(0);
+  const ResponseCurve& c = doc.m_curves[0];
   double ys = (plot.bottom - plot.top) / (doc.m_valueHigh - doc.m_valueLow);
   int py = plot.bottom - (int)((c.Values()[0] - doc.m_valueLow) * ys);
   EXPECT_EQ(dib.GetPixel(plot.left, py), RGB(0, 255, 0));
@@ -356,7 +356,7 @@ TEST_F(TracelTest, OutputFilesMatchTheGoldens)
   ASSERT_TRUE(doc.AddCurve(2, 0, 2));
   ASSERT_TRUE(doc.AddCurve(0, 7, 2));
   ASSERT_TRUE(doc.AddCurve(4, 6, 2));
-  doc.m_curves.GetAt(2).m_shown = 0;
+  doc.m_curves[2].m_shown = 0;
   EXPECT_EQ(doc.SaveCurves((m_dir + "/curves.txt").c_str()), WriteResult::Done);
   for (const char* name : {"out.txt", "max.txt", "curves.txt"}) {
     if (getenv("KAVEL_UPDATE_GOLDEN")) Spit(Golden(name), Slurp(m_dir + "/" + name));
@@ -395,7 +395,7 @@ TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
   ASSERT_TRUE(back.LoadCurves(path.c_str()));
   ASSERT_EQ(back.m_curves.GetCount(), 2);
   for (int i = 0; i < 2; ++i) {
-    const ResponseCurve &a = doc.m_curves.GetAt(i), &b = back.m_curves.GetAt(i);
+    const ResponseCurve &a = doc.m_curves[i], &b = back.m_curves[i];
     EXPECT_EQ(a.m_node, b.m_node);
     EXPECT_EQ(a.m_direction, b.m_direction);
     EXPECT_EQ(a.m_kind, b.m_kind);
@@ -410,8 +410,8 @@ TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
        "4 2 1 3 99 3 0\n0.1 1\n0.2\n");
   ASSERT_TRUE(back.LoadCurves(path.c_str()));
   ASSERT_EQ(back.m_curves.GetCount(), 2);
-  EXPECT_EQ(back.m_curves.GetAt(1).m_node, 4);
-  EXPECT_EQ(back.m_curves.GetAt(1).GetCount(), 1) << "only the points read";
+  EXPECT_EQ(back.m_curves[1].m_node, 4);
+  EXPECT_EQ(back.m_curves[1].GetCount(), 1) << "only the points read";
   Spit(path, "0   :n\n");
   ASSERT_TRUE(back.LoadCurves(path.c_str()));
   EXPECT_EQ(back.m_curves.GetCount(), 0);
@@ -645,7 +645,7 @@ TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   ASSERT_EQ(doc->m_curves.GetCount(), 1);
   EXPECT_EQ(doc->GetPathName(), CString(sys.c_str()));
-  const ResponseCurve& c = doc->m_curves.GetAt(0);
+  const ResponseCurve& c = doc->m_curves[0];
   EXPECT_EQ(c.m_node, 4);
   EXPECT_EQ(c.m_direction, 6);
   EXPECT_EQ(c.m_kind, 3);

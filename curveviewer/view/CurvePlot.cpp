@@ -65,7 +65,7 @@ void DrawCurvePlot(CDC* pDC, const CReadDoc& doc, const CRect& d)
   pDC->SetTextAlign(TA_LEFT | TA_TOP);
   int row = 0;
   for (int c = 0; c < curves.GetCount(); ++c) {
-    const ResponseCurve& rc = curves.GetAt(c);
+    const ResponseCurve& rc = curves[c];
     if (!rc.m_shown) continue;
     CPen pen(rc.m_lineStyle, 1, (COLORREF)rc.m_color);
     pDC->SelectObject(&pen);

@@ -186,15 +186,15 @@ void CReadView::OnDisplaySettings()
 {
   CReadDoc* doc = GetDocument();
   CCurveDisplayDlg dlg;
-  dlg.m_curves = doc->m_curves;
+  dlg.m_curves.Copy(doc->m_curves);
   dlg.m_bkColor = doc->m_bkColor;
   dlg.m_axisColor = doc->m_axisColor;
   dlg.m_textColor = doc->m_textColor;
   dlg.m_textHeight = doc->m_textHeight;
   if (dlg.DoModal() != IDOK) return;
   for (int i = 0; i < doc->m_curves.GetCount() && i < dlg.m_curves.GetCount(); ++i) {
-    ResponseCurve& c = doc->m_curves.GetAt(i);
-    const ResponseCurve& d = dlg.m_curves.GetAt(i);
+    ResponseCurve& c = doc->m_curves[i];
+    const ResponseCurve& d = dlg.m_curves[i];
     c.m_color = d.m_color;
     c.m_lineStyle = d.m_lineStyle;
     c.m_shown = d.m_shown;
