@@ -507,6 +507,18 @@ public:
   }
   // Highest stored number, 0 when empty.
   int LastID() const { return lastIndex + 1; }
+
+  // Names the model store's callers use for the same operations: the record's number field is
+  // found by RecordID whatever its width or place, so every Add variant is Add, and the two
+  // stream writers are Write.
+  int AddByID(T& record) { return Add(record); }
+  int AddByID0(T& record) { return Add(record); }
+  int AddByID6(T& record) { return Add(record); }
+  int AddByShortID(T& record) { return Add(record); }
+  int LastID4() const { return LastID(); }
+  int LastShortID() const { return LastID(); }
+  void SaveAll(bofstream& s) { this->Write(s); }
+  void SaveAllObjects(bofstream& s) { this->Write(s); }
   int RemoveID(int number) {
     if (number <= 0 || number > lastIndex + 1) return 0;
     auto& M = this->slotMap;

@@ -92,6 +92,7 @@ TEST(SortedVector, MapGrowthAndShrink) {
   v.RemoveID(600);
   EXPECT_EQ(v.GetMapSize(), 512 + 7);  // 2^shift + new highest
   EXPECT_EQ(v.LastID(), 7);
+  EXPECT_EQ(v.LastID4(), 7);
   // A number beyond the limit is refused, not allocated.
   EXPECT_EQ(v.Add(R(kavel::kMaxRecordNumber + 1)), 0);
   EXPECT_EQ(v.GetCount(), 1);
@@ -100,7 +101,7 @@ TEST(SortedVector, MapGrowthAndShrink) {
   Rec16 big{32767};
   s.Add(big);
   Rec16 next{0};
-  EXPECT_EQ(s.Add(next), 1);
+  EXPECT_EQ(s.AddByShortID(next), 1);
   EXPECT_EQ(next.number, 1);
 }
 
