@@ -40,7 +40,7 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ -n "$ok" ] || { cat "$work/tracel.log"; echo "smoke-tracel: no Tracel window answered"; exit 1; }
-"$bin/tracel-sendnode" "$work/SAMPLE.SYS" 4 6 3
+"$bin/tracel-sendnode" "$work/SAMPLE.SYS" 4 6 1
 sleep 1.5
 shot="$build/smoke-tracel.png"
 import -window root "$shot"
