@@ -120,8 +120,9 @@ void print_file(std::string_view ext, bool append) {
   write_print_heading();
 }
 
-bool write_all(std::FILE* fp, const void* p, size_t n) { return n == 0 || std::fwrite(p, 1, n, fp) == n; }
-bool read_all(std::FILE* fp, void* p, size_t n) { return n == 0 || std::fread(p, 1, n, fp) == n; }
+// The modules run on one thread: the stream lock of every call is dead weight on files of short records.
+bool write_all(std::FILE* fp, const void* p, size_t n) { return n == 0 || ::fwrite_unlocked(p, 1, n, fp) == n; }
+bool read_all(std::FILE* fp, void* p, size_t n) { return n == 0 || ::fread_unlocked(p, 1, n, fp) == n; }
 
 void put_le32(unsigned char* b, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
