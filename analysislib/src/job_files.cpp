@@ -222,17 +222,22 @@ std::string job_file_path(std::string_view ext) {
 
 // ---- opening and closing -----------------------------------------------------------------------------
 
+// The lines before the coded message of a job file that would not open: which file, on which unit, and
+// the system's error number.
+static void report_open_failure(const char* kind, int unit, int code) {
+  std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+  put_line(to, "");
+  put_line(to, std::string(" *** Can not open ") + kind + " file " + current_file_name());
+  put_line(to, Fmt().A(" UNIT = ").I(4, unit).X(4).A("IOSTAT =").I(4, code).str());
+}
+
 void open_job_file(int unit, std::string_view ext, int mode) {
   close_one(unit, false);
   make_job_file_name(ext);
   std::string path = job_file_path(ext);
   std::FILE* fp = open_binary(path, mode == 1);
   if (!fp) {
-    int code = errno;
-    std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
-    put_line(to, "");
-    put_line(to, " *** Can not open an UNFORMATTED file " + current_file_name());
-    put_line(to, Fmt().A(" UNIT = ").I(4, unit).X(4).A("IOSTAT =").I(4, code).str());
+    report_open_failure("an UNFORMATTED", unit, errno);
     if (mode == 1)
       lib_error(2, "LIB-13", "New File Open Error", "新文件无法打开");
     else
@@ -256,11 +261,7 @@ void open_direct_file(int unit, std::string_view ext, int mode, int32_t a, int32
   int64_t recl = (bytes + 3) / 4;
   std::FILE* fp = (recl > 0 && recl <= INT32_MAX) ? open_binary(path, mode == 1) : nullptr;
   if (!fp) {
-    int code = recl > 0 ? errno : EINVAL;
-    std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
-    put_line(to, "");
-    put_line(to, " *** Can not open a DIRECT file " + current_file_name());
-    put_line(to, Fmt().A(" UNIT = ").I(4, unit).X(4).A("IOSTAT =").I(4, code).str());
+    report_open_failure("a DIRECT", unit, recl > 0 ? errno : EINVAL);
     if (mode == 1)
       lib_error(2, "LIB-15", "New Direct File Open Error", "新直接文件无法打开");
     else
