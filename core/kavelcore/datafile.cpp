@@ -148,6 +148,16 @@ int DataLine::reals(const char* key, double* v, int n) const {
 
 bool DataLine::has(const char* key) const { return find_key(text, key) != std::string::npos; }
 
+std::string DataLine::word(const char* key) const {
+  size_t j = find_key(text, key);
+  if (j == std::string::npos) return {};
+  ++j;
+  while (j < text.size() && text[j] == ' ') ++j;
+  size_t e = j;
+  while (e < text.size() && text[e] != ' ' && text[e] != ',' && text[e] != '\t') ++e;
+  return text.substr(j, e - j);
+}
+
 int DataLine::leading(int* v, int n) const {
   // The plain list at the start of the line stops at the first keyword.
   size_t end = text.size();

@@ -24,6 +24,9 @@ struct DataLine {
   // Leading integers of the line (before the first keyword), up to n.
   int leading(int* v, int n) const;
   bool has(const char* key) const;
+  // The raw text after KEY= up to the next blank or comma, without arithmetic ("" when absent):
+  // for values that are names rather than numbers, such as a steel designation "H400*200*8*12".
+  std::string word(const char* key) const;
   // The same line restricted to columns [from, to): keeps keys of one part of a shared line apart.
   DataLine slice(size_t from, size_t to) const;
   // Column just past the values of KEY (npos when absent).

@@ -134,7 +134,5 @@ struct Model {
 double force_per_kN(int unit);
 double length_per_m(int unit);
 double mass_per_t(int unit);
-// Elastic modulus of a concrete grade (C15..C80), in the job's units.
-double concrete_modulus(double grade, int unit);
 
 }  // namespace kcore

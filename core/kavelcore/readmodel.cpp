@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "coreerror.h"
+#include "kavellib/records.h"
+#include "kavellib/steelstr.h"
 
 namespace kcore {
 namespace {
@@ -286,6 +289,78 @@ bool shape_properties(int kind, const std::array<double, 6>& B, SectionProps& p)
 
 namespace {
 
+// A steel section given by designation: area, inertias and torsion constant from the record library's
+// designation reader (sizes in mm, converted to the job's length unit); no shear areas, so the member
+// is Euler-Bernoulli. The steel check table gets the same values a user section gives: plate sizes
+// T = (top flange t, b, bottom flange t, b, height, web t, web height) and the elastic moduli of the
+// extreme fibres V (axis 3 bending: fibre at +2 and -2; axis 2 bending: fibre at +3 and -3), both ends
+// alike. False when the text is no designation or the library sizes only part of it (catalogue items
+// carry the area alone): a member must never get a made-up stiffness.
+bool designated_steel(const std::string& z, int unit, Property& p) {
+  SteelSectionProps sp;
+  if (!DSteelStrManager::GetSteelProperties(z.c_str(), unit, sp)) return false;
+  if (!(sp.A > 0 && sp.I33 > 0 && sp.I22 > 0 && sp.J > 0)) return false;
+  int pattern = -1, n = 0;
+  char texts[DSteelStrManager::kMaxFields][DSteelStrManager::kFieldChars] = {};
+  int types[DSteelStrManager::kMaxFields] = {};
+  if (!DSteelStrManager::DetachInfoFromString(z.c_str(), pattern, n, texts, types)) return false;
+  std::vector<double> d;  // the typed sizes, job length unit
+  const double s = length_per_m(unit) / 1000.0;
+  for (int k = 0; k < n; ++k)
+    if (types[k] == 6) d.push_back(std::atof(texts[k]) * s);
+  auto at = [&](size_t k) { return k < d.size() ? d[k] : 0.0; };
+  // Height along axis 2 and width along axis 3, and the centroid from the +2 and +3 faces.
+  double h = 0, b = 0, c2 = 0, c3 = 0;
+  std::array<double, 7> T{};
+  switch (pattern) {
+    case 0:  // tube D*t
+      h = b = at(0);
+      T = {at(1), h, at(1), h, h, at(1), h - 2 * at(1)};
+      break;
+    case 1:  // welded I h*b*tw*tf
+    case 2:  // welded box h*b*tw*tf
+      h = at(0), b = at(1);
+      T = {at(3), b, at(3), b, h, at(2), h - 2 * at(3)};
+      break;
+    case 6: {  // welded tee h*b*tw*tf, flange on the +2 face
+      h = at(0), b = at(1);
+      const double tw = at(2), tf = at(3), af = b * tf, aw = (h - tf) * tw;
+      c2 = (af * tf / 2 + aw * (tf + (h - tf) / 2)) / (af + aw);
+      T = {tf, b, 0, 0, h, tw, h - tf};
+      break;
+    }
+    case 5: {  // angle b*d*t: leg b along axis 2, leg d along axis 3, corner at the -2/-3 faces
+      h = at(0), b = at(1);
+      const double t = at(2), a1 = h * t, a2 = (b - t) * t;
+      c2 = h - (a1 * h / 2 + a2 * t / 2) / (a1 + a2);
+      c3 = b - (a1 * t / 2 + a2 * (t + (b - t) / 2)) / (a1 + a2);
+      T = {t, b, 0, 0, h, t, h};
+      break;
+    }
+    case 7:  // round bar
+      h = b = at(0);
+      T = {0, 0, 0, 0, h, h, h};
+      break;
+    case 8:  // plate b*t, width along axis 2
+      h = at(0), b = at(1);
+      T = {0, 0, 0, 0, h, b, h};
+      break;
+    default:
+      return false;
+  }
+  if (c2 == 0) c2 = h / 2;
+  if (c3 == 0) c3 = b / 2;
+  if (!(h > 0 && b > 0 && c2 > 0 && c2 < h && c3 > 0 && c3 < b)) return false;
+  p.T = T;
+  const double V[4] = {sp.I33 / c2, sp.I33 / (h - c2), sp.I22 / c3, sp.I22 / (b - c3)};
+  for (int k = 0; k < 4; ++k) p.V[static_cast<size_t>(k)] = p.V[static_cast<size_t>(k + 4)] = V[k];
+  p.Aa = {sp.A, sp.A};
+  p.Ii = {sp.I33, sp.I22, 0, 0};
+  p.Jt = sp.J;
+  p.S = {0, 0, 0, 0};
+  return true;
+}
+
 void read_material(const DataLine& l, int unit, Material& mat, bool& has, double& grade) {
   double v = 0;
   grade = 0;
@@ -296,7 +371,7 @@ void read_material(const DataLine& l, int unit, Material& mat, bool& has, double
   if (l.reals("M", &v, 1) > 0) mat.density = v;
   if (l.reals("C", &v, 1) > 0) mat.alpha = v;
   has = l.has("E") || l.has("U") || l.has("G") || l.has("W") || l.has("C");
-  if (mat.E <= 0 && grade > 1) mat.E = concrete_modulus(grade, unit);
+  if (mat.E <= 0 && grade > 1) mat.E = DMaterial::GetElasticModuleFromConcret(grade, unit);
 }
 
 void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
@@ -309,19 +384,25 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
     DataLine steel = cut == std::string::npos ? l : l.slice(0, cut);
     DataLine matl = cut == std::string::npos ? DataLine{} : l.slice(cut, l.text.size());
     p.steel = true;
-    if (steel.has("Z"))
-      core_stop("CORE-06", "Steel designation of " + where + " is not known to the analysis core; give the section values",
-                where_zh + " 的钢截面型号无法识别, 请给出截面参数");
-    int iv[3] = {0, 0, 0};
-    steel.ints("K", iv, 3);
-    p.steel_shape = iv[0];
-    steel.reals("T", p.T.data(), 7);
-    steel.reals("V", p.V.data(), 8);
-    steel.reals("A", p.Aa.data(), 2);
-    steel.reals("I", p.Ii.data(), 4);
-    steel.reals("F", p.F.data(), 3);
-    steel.reals("S", p.S.data(), 4);
-    steel.reals("J", &p.Jt, 1);
+    if (steel.has("Z")) {
+      const std::string z = steel.word("Z");
+      if (!designated_steel(z, unit, p))
+        core_stop("CORE-06",
+                  "Steel designation \"" + z + "\" of " + where +
+                      " does not give area, inertias and torsion constant; give the section values",
+                  where_zh + " 的钢截面型号 \"" + z + "\" 无法给出面积、惯性矩和扭转常数, 请给出截面参数");
+    } else {
+      int iv[3] = {0, 0, 0};
+      steel.ints("K", iv, 3);
+      p.steel_shape = iv[0];
+      steel.reals("T", p.T.data(), 7);
+      steel.reals("V", p.V.data(), 8);
+      steel.reals("A", p.Aa.data(), 2);
+      steel.reals("I", p.Ii.data(), 4);
+      steel.reals("F", p.F.data(), 3);
+      steel.reals("S", p.S.data(), 4);
+      steel.reals("J", &p.Jt, 1);
+    }
     int h[2] = {0, 0};
     if (steel.ints("H", h, 2) > 0 && h[0] >= 1 && h[0] <= 4) p.grade_code = h[0];
     p.at_i.A = p.Aa[0];
