@@ -28,6 +28,11 @@
 //   NAME.U3/U30/U7   framed (members, combinations); per member framed (number, code, sections n,
 //             n positions); then per combination and section a framed record of six doubles
 //             (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3 plane, torque).
+//   NAME.U6/U8/U10  framed (members, combinations); per member framed (number) for thin-walled members
+//             (U6) and trusses (U8), framed (number, values) for pipes (U10); then one framed record per
+//             combination: 12 doubles (U6: axial, Q2, M2, Q3, M3, torque at I, then at J), one double
+//             (U8: axial force) or `values` doubles (U10: six per point, I then, for a bend, the middle,
+//             then J).
 // Files are read record by record, never loaded whole.
 #pragma once
 
@@ -58,6 +63,15 @@ struct DSpringForceResult {
   int32_t number = 0;  // spring number
   int32_t nodeI = 0, nodeJ = 0;
   double force = 0.0;
+};
+
+// Forces of one thin-walled, truss or pipe member: `values` doubles per combination (12 for a
+// thin-walled member, 1 for a truss, 12 for a straight pipe and 18 for a bend). A per-combination
+// query fills one block, a member query one block per combination (combination-major).
+struct DMemberEndForces {
+  int32_t number = 0;
+  int32_t values = 0;
+  std::vector<double> force;
 };
 
 // Steel-check results of one member for one checked combination: per section 20 doubles, slot 0 the
@@ -137,6 +151,18 @@ class DResult {
   int GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out);
   // Node spring forces of force combination k (U31), springs in file order.
   int GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& out);
+  // Thin-walled (U6), truss (U8) and pipe (U10) member forces of force combination k, members in
+  // file order; then one member over all combinations, and member by member from a caller-owned stream
+  // as the frame force streams.
+  int GetOneCombAllCframeForce(int k, std::vector<DMemberEndForces>& out);
+  int GetOneCombAllTrussForce(int k, std::vector<DMemberEndForces>& out);
+  int GetOneCombAllPipeForce(int k, std::vector<DMemberEndForces>& out);
+  int GetOneCframeAllCombForce(int member, DMemberEndForces& out);
+  int GetOneTrussAllCombForce(int member, DMemberEndForces& out);
+  int GetOnePipeAllCombForce(int member, DMemberEndForces& out);
+  int RecycleGetOneCframeForce(std::ifstream& in, DMemberEndForces& out);
+  int RecycleGetOneTrussForce(std::ifstream& in, DMemberEndForces& out);
+  int RecycleGetOnePipeForce(std::ifstream& in, DMemberEndForces& out);
   // Steel-check results member by member (NAME.FGV) from a caller-owned stream, as the force streams;
   // a member the checker skipped comes back with no records. Combinations in the checker's order.
   int RecycleGetOneSframeCheck(std::ifstream& in, int& member, std::vector<DSframeCheckResult>& out);
@@ -160,6 +186,9 @@ class DResult {
   int CombForces(std::string_view ext, int k, std::vector<DFrameForceResult>& out);
   int MemberForces(std::string_view ext, int member, DFrameMemberForces& out);
   int Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out);
+  int CombEndForces(std::string_view ext, int k, std::vector<DMemberEndForces>& out);
+  int RecycleEnd(std::string_view ext, std::ifstream& in, DMemberEndForces& out);
+  int MemberEndForces(std::string_view ext, int member, DMemberEndForces& out);
 
   bool m_bound = false;
   std::string m_base;  // folder and job name, no extension
