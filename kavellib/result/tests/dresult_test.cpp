@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -438,7 +439,14 @@ TEST(SpringForces, ByCombinationAndDamagedFile) {
   EXPECT_EQ(f[0].force, 13.0);
   EXPECT_EQ(f[1].force, 23.0);
   EXPECT_EQ(r.GetOneCombAllSpringForce(4, f), 0);
+  CSortedIDVector<DSpringForce> table;
+  ASSERT_EQ(r.GetOneCombAllSpringForce(2, table), 1);
+  ASSERT_EQ(table.GetSize(), 2);
+  ASSERT_EQ(table.IsValidID(8), 8);
+  EXPECT_EQ(table.GetByID(8)->force[0], 22.0);
   job.truncate("U31", 4);
+  EXPECT_EQ(r.GetOneCombAllSpringForce(1, table), 0);
+  EXPECT_EQ(table.GetSize(), 0);
   EXPECT_EQ(r.GetOneCombAllSpringForce(1, f), 0);
   EXPECT_TRUE(f.empty());
 }
@@ -520,4 +528,26 @@ TEST(SampleBuilding, StepResponseAgainstPrintFile) {
   for (int k = 0; k < S; ++k) largest = std::max(largest, std::fabs(hist[size_t(k) * 6]));
   EXPECT_GT(largest, 0.0);  // the floor moves along X
   EXPECT_EQ(r.GetOneHistResVel(1, step.data(), times[0]), 0);
+}
+
+// The record-table form of the frame forces: same numbers as the vector form, components reordered
+// to N, V2, V3, T, M2, M3 behind the section position.
+TEST_F(Cantilever, FrameForcesAsRecordTable) {
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job->base().c_str(), 0), 1);
+  std::vector<DFrameForceResult> rows;
+  CSortedIDVector<DFrameForce> table;
+  ASSERT_EQ(r.GetOneCombAllFrameForce(1, rows), 1);
+  ASSERT_EQ(r.GetOneCombAllFrameForce(1, table), 1);
+  ASSERT_EQ(table.GetSize(), static_cast<int>(rows.size()));
+  ASSERT_EQ(table.IsValidID(rows[0].number), rows[0].number);
+  const DFrameForce* f = table.GetByID(rows[0].number);
+  ASSERT_EQ(f->sections.size(), rows[0].position.size());
+  for (size_t s = 0; s < f->sections.size(); ++s) {
+    const double* v = &rows[0].force[6 * s];
+    const std::array<double, 7> want = {rows[0].position[s], v[0], v[1], v[3], v[5], v[2], v[4]};
+    EXPECT_EQ(f->sections[s], want);
+  }
+  EXPECT_EQ(r.GetOneCombAllFrameForce(99, table), 0);
+  EXPECT_EQ(table.GetSize(), 0);
 }

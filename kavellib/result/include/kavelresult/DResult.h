@@ -42,6 +42,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kavellib/blockvector.h"
+#include "kavellib/records.h"
+
 // Forces of one frame member for one combination: one row of six values per output section.
 struct DFrameForceResult {
   int32_t number = 0;            // member number
@@ -149,7 +152,13 @@ class DResult {
   int GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllSframeForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllTaperForce(int k, std::vector<DFrameForceResult>& out);
-  // Node spring forces of force combination k (U31), springs in file order.
+  // The same forces as record tables keyed by member number (emptied first): each section's
+  // position, then N, V2, V3, T, M2, M3.
+  int GetOneCombAllFrameForce(int k, CSortedIDVector<DFrameForce>& table);
+  int GetOneCombAllSframeForce(int k, CSortedIDVector<DFrameForce>& table);
+  // Node spring forces of force combination k (U31), springs in file order; as a record table keyed
+  // by spring number, the force in the first component and the others zero.
+  int GetOneCombAllSpringForce(int k, CSortedIDVector<DSpringForce>& table);
   int GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& out);
   // Thin-walled (U6), truss (U8) and pipe (U10) member forces of force combination k, members in
   // file order; then one member over all combinations, and member by member from a caller-owned stream
