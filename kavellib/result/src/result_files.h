@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kresult {
@@ -21,5 +22,22 @@ int64_t file_bytes(const std::string& path);
 
 int32_t get_i4(const unsigned char* p);
 double get_r8(const unsigned char* p);
+
+// One member's record of a force file, found by streaming the file member by member: next(in, rec)
+// reads the following member (0 at the end or on a damaged file). out is emptied when the member is
+// not there.
+template <class Rec, class Next>
+int find_member(int member, Rec& out, Next next) {
+  std::ifstream in;
+  Rec m;
+  while (next(in, m)) {
+    if (m.number == member) {
+      out = std::move(m);
+      return 1;
+    }
+  }
+  out = Rec{};
+  return 0;
+}
 
 }  // namespace kresult

@@ -118,16 +118,7 @@ int DResult::Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces
 }
 
 int DResult::MemberForces(std::string_view ext, int member, DFrameMemberForces& out) {
-  std::ifstream in;
-  DFrameMemberForces m;
-  while (Recycle(ext, in, m)) {
-    if (m.number == member) {
-      out = std::move(m);
-      return 1;
-    }
-  }
-  out = DFrameMemberForces{};
-  return 0;
+  return find_member(member, out, [&](std::ifstream& in, DFrameMemberForces& m) { return Recycle(ext, in, m); });
 }
 
 int DResult::GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out) { return CombForces("U3", k, out); }

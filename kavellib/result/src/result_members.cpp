@@ -115,16 +115,7 @@ int DResult::RecycleEnd(std::string_view ext, std::ifstream& in, DMemberEndForce
 }
 
 int DResult::MemberEndForces(std::string_view ext, int member, DMemberEndForces& out) {
-  std::ifstream in;
-  DMemberEndForces m;
-  while (RecycleEnd(ext, in, m)) {
-    if (m.number == member) {
-      out = std::move(m);
-      return 1;
-    }
-  }
-  out = DMemberEndForces{};
-  return 0;
+  return find_member(member, out, [&](std::ifstream& in, DMemberEndForces& m) { return RecycleEnd(ext, in, m); });
 }
 
 int DResult::GetOneCombAllCframeForce(int k, std::vector<DMemberEndForces>& out) { return CombEndForces("U6", k, out); }
