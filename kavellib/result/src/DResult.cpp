@@ -32,29 +32,6 @@ bool ends_with_nocase(const std::string& s, std::string_view tail) {
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 0, INT16_MAX)); }
 
-// A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
-// expected one and every byte is there.
-template <class T>
-bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<unsigned char> rec;
-  if (!read_framed(in, rec, 64) || rec.size() < 12) return false;
-  if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns ||
-      int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
-    return false;
-  const uint64_t bytes = uint64_t(rows) * uint64_t(columns) * sizeof(T);
-  if (!read_framed(in, rec, bytes) || rec.size() != bytes) return false;
-  out.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
-  for (size_t k = 0; k < out.size(); ++k) {
-    if constexpr (sizeof(T) == 4)
-      out[k] = get_i4(&rec[4 * k]);
-    else
-      out[k] = get_r8(&rec[8 * k]);
-  }
-  return true;
-}
-
 }  // namespace
 
 int DResult::SetFileName(const char* path, int nodeCount) {
@@ -97,9 +74,11 @@ int DResult::SetFileName(const char* path, int nodeCount) {
   m_loadComb = clamp16(cw(24));
   m_modes = clamp16(word(kInt7));
   m_specDir = clamp16(cw(7));
+  m_specModes = clamp16(cw(8));
   const int32_t kind = cw(13);
   m_steps = kind >= 1 && kind <= 3 ? std::max(cw(12), 0) : 0;
   m_histKind = m_steps > 0 ? static_cast<uint8_t>(1u << (kind - 1)) : 0;
+  BindSeries();
   return 1;
 }
 

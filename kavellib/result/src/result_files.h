@@ -23,6 +23,30 @@ int64_t file_bytes(const std::string& path);
 int32_t get_i4(const unsigned char* p);
 double get_r8(const unsigned char* p);
 
+// A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
+// expected one and every byte is there; nothing larger than the file is allocated.
+template <class T>
+bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in || rows < 0 || columns < 0) return false;
+  std::vector<unsigned char> rec;
+  if (!read_framed(in, rec, 64) || rec.size() < 12) return false;
+  if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns ||
+      int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
+    return false;
+  const uint64_t bytes = uint64_t(rows) * uint64_t(columns) * sizeof(T);
+  if (file_bytes(path) < int64_t(bytes) + 28) return false;
+  if (!read_framed(in, rec, bytes) || rec.size() != bytes) return false;
+  out.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+  for (size_t k = 0; k < out.size(); ++k) {
+    if constexpr (sizeof(T) == 4)
+      out[k] = get_i4(&rec[4 * k]);
+    else
+      out[k] = get_r8(&rec[8 * k]);
+  }
+  return true;
+}
+
 // One member's record of a force file, found by streaming the file member by member: next(in, rec)
 // reads the following member (0 at the end or on a damaged file). out is emptied when the member is
 // not there.

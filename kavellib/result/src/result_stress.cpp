@@ -31,21 +31,31 @@ int DResult::CombStress(std::string_view ext, int k, double* values) {
 }
 
 int DResult::NodeStress(std::string_view ext, int node, double* values) {
-  if (!values || !m_bound) return 0;
-  std::fill_n(values, size_t(m_loadComb) * 9, 0.0);
-  if (node < 1 || node > m_nodes || m_loadComb < 1) return 0;
+  return SomeNodeStress(ext, 1, &node, values);
+}
+
+// Nodes in the caller's order, each with all combinations: value j of combination c for list entry i
+// goes to values[(i LC + c - 1) 9 + j - 1]. One pass over the file's records, a seek per node.
+int DResult::SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values) {
+  if (!values || !m_bound || n < 0) return 0;
+  const size_t per = size_t(m_loadComb) * 9;
+  std::fill_n(values, size_t(n) * per, 0.0);
+  if (n < 1 || !nodes || m_loadComb < 1) return 0;
+  for (int i = 0; i < n; ++i)
+    if (nodes[i] < 1 || nodes[i] > m_nodes) return 0;
   const std::string path = find_job_file(m_base, ext);
   const int64_t rec = int64_t(m_jobNodes) * 8;
   if (file_bytes(path) < int64_t(m_loadComb) * 9 * rec) return 0;
   std::ifstream in(path, std::ios::binary);
   unsigned char b[8];
-  for (int64_t r = 0; r < int64_t(m_loadComb) * 9; ++r) {
-    if (!in.seekg(r * rec + int64_t(node - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
-      std::fill_n(values, size_t(m_loadComb) * 9, 0.0);
-      return 0;
+  for (int64_t r = 0; r < int64_t(m_loadComb) * 9; ++r)
+    for (int i = 0; i < n; ++i) {
+      if (!in.seekg(r * rec + int64_t(nodes[i] - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
+        std::fill_n(values, size_t(n) * per, 0.0);
+        return 0;
+      }
+      values[size_t(i) * per + size_t(r)] = get_r8(b);
     }
-    values[r] = get_r8(b);
-  }
   return 1;
 }
 
@@ -59,3 +69,6 @@ int DResult::GetOneNodeAllCombShellStress(int node, double* v) { return NodeStre
 int DResult::GetOneNodeAllCombSol21Stress(int node, double* v) { return NodeStress("A11", node, v); }
 int DResult::GetOneNodeAllCombSol8rStress(int node, double* v) { return NodeStress("A17", node, v); }
 int DResult::GetOneNodeAllCombS16Stress(int node, double* v) { return NodeStress("A18", node, v); }
+int DResult::GetSomeNodeSol21Stress(int n, const int* nodes, double* v) { return SomeNodeStress("A11", n, nodes, v); }
+int DResult::GetSomeNodeSol8rStress(int n, const int* nodes, double* v) { return SomeNodeStress("A17", n, nodes, v); }
+int DResult::GetSomeNodeS16Stress(int n, const int* nodes, double* v) { return SomeNodeStress("A18", n, nodes, v); }

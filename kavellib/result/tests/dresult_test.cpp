@@ -240,7 +240,8 @@ TEST_F(Cantilever, DamagedAndMissingFiles) {
 }
 
 // The sample building: periods against the eigen print file, mode shapes mass-orthonormal under the
-// node masses, and steel-frame forces against the force program's print file, member by member.
+// node masses, a spectrum direction combined from them, and steel-frame forces against the force
+// program's print file, member by member.
 TEST(SampleBuilding, ModesAndSteelFrameForces) {
   const fs::path sample = fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / "building" / "BUILD3";
   if (!fs::exists(sample)) GTEST_SKIP() << "no sample building";
@@ -285,6 +286,53 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
       for (size_t q = 0; q < mass.size(); ++q) s += mass[q] * shape[i][q] * shape[j][q];
       EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-8) << i + 1 << " " << j + 1;
     }
+
+  // The spectrum taken along X over every mode, the factors the participation factors worked out
+  // from the shapes and node masses, the modes uncorrelated: the participation ratio from the eigen
+  // module's direction factors, and the direction's displacements, against the shapes mode by mode.
+  {
+    std::vector<double> gamma(size_t(P), 0.0), rho(size_t(P) * size_t(P), 0.0);
+    double total = 0;
+    for (int n = 0; n < N; ++n) total += mass[size_t(n) * 6];
+    Bytes head, list, factors, corr;
+    head.d(0.0);
+    for (int k = 0; k < P; ++k) {
+      for (int n = 0; n < N; ++n) gamma[size_t(k)] += mass[size_t(n) * 6] * shape[size_t(k)][size_t(n) * 6];
+      rho[size_t(k) * size_t(P + 1)] = 1.0;
+      list.i(k + 1);
+      factors.d(gamma[size_t(k)]);
+    }
+    for (double c : rho) corr.d(c);
+    job.write("CQC", framed(head) + framed(list) + framed(factors) + framed(corr));
+    std::string sys = job.text("SYS");
+    const int32_t one = 1;
+    std::memcpy(&sys[704 + 4 * 6], &one, 4);  // word 7: one earthquake direction
+    std::memcpy(&sys[704 + 4 * 7], &P, 4);    // word 8: modes of the spectrum analysis
+    job.write("SYS", sys);
+    DResult s;
+    ASSERT_EQ(s.SetFileName(job.base().c_str(), 0), 1);
+    COrderedVector<DSpectrumDir> dirs;
+    DSpectrumDir x;
+    x.dir = {1, 0, 0};
+    dirs.InsertAt(0, x);
+    double ratio = 0, effective = 0;
+    ASSERT_EQ(s.GetSpecMassPartRatio(dirs, nullptr, &ratio), 1);
+    for (double g : gamma) effective += g * g;
+    EXPECT_NEAR(ratio, effective / total, 1e-9);
+    EXPECT_GT(ratio, 0.5);
+    std::vector<double> e(size_t(N) * 6);
+    ASSERT_EQ(s.GetOneSpecDirDisp(1, e.data()), 1);
+    size_t dom = 0;
+    for (size_t k = 1; k < gamma.size(); ++k)
+      if (std::fabs(gamma[k]) > std::fabs(gamma[dom])) dom = k;
+    for (size_t q = 0; q < e.size(); ++q) {
+      double sum = 0;
+      for (int k = 0; k < P; ++k) sum += std::pow(gamma[size_t(k)] * shape[size_t(k)][q], 2);
+      const double dominant = gamma[dom] * shape[dom][q];
+      const double want = std::copysign(std::sqrt(sum), dominant == 0 ? 1.0 : dominant);
+      EXPECT_NEAR(e[q], want, 1e-12 + 1e-9 * std::fabs(want)) << q;
+    }
+  }
   double T;
   std::vector<double> d(size_t(N) * 6);
   EXPECT_EQ(r.GetEigenDisp(P + 1, d.data(), T), 0);

@@ -147,6 +147,65 @@ class DResult {
   int GetOneNodeAllCombSol8rStress(int node, double* values);
   int GetOneNodeAllCombS16Stress(int node, double* values);
 
+  // ---- Response-spectrum, buckling and construction-stage results; stresses of a node list ----
+  //
+  // Spectrum directions (earthquake cases, control word 7) are combined here from the mode shapes
+  // (NAME.VEC) with the modal-combination file NAME.CQC, framed: (1) one real, unused; (2) the NAME.VEC
+  // record of each of the nm modes of the spectrum analysis (control word 8), int32; (3) nm x
+  // directions modal response factors Q(i, e), direction by direction; (4) the nm x nm correlation
+  // coefficients rho(i, j). Per node and component, with r_i = Q(i, e) times mode i's value (after a
+  // slave node has taken its master's motion): sqrt(sum_ij rho(i, j) r_i r_j), a negative sum taken as
+  // 0, signed as r_d of the mode d with the largest |Q(i, e)| (the first of equals).
+  //
+  // The mass participation ratio of a direction with unit vector (dx, dy, dz) is
+  // sum_i (dx Mx_i + dy My_i + dz Mz_i)^2 / (dx^2 Mx + dy^2 My + dz^2 Mz): the participation factors of
+  // the mass-normalised modes from NAME.DIR (6 x modes: Mxx, Myy, Mzz, Mx, My, Mz per mode), the total
+  // masses from NAME.MAS over the translational equations of NAME.ID (each equation once, column X
+  // first).
+  //
+  // Buckling and construction-stage results, framed sequential files of one shape:
+  //   NAME.BUC  (count, equations); count doubles, the load factors, two per load combination (the
+  //             pair that bounds the combination's stable load factors); then count records of
+  //             `equations` doubles, the buckling mode of each factor in equation order.
+  //   NAME.CST  (steps, equations); then one record of `equations` doubles per construction step s:
+  //             the displacements accumulated at the end of step s, in equation order.
+  // The counts come from the first record when its equation count is the job's; the vectors of
+  // record k are found by offset, so a long series is never read whole.
+  int16_t GetSpecModeNum() const { return m_specModes; }
+  int16_t GetBuckleNum() const { return m_buckle; }
+  int16_t GetConstrStepNum() const { return m_constr; }
+  // Spectrum direction k (from 1): nodes x 6 doubles.
+  int GetOneSpecDirDisp(int k, double* disp);
+  // One ratio per record of dirs (in table order) over the listed modes (numbers of NAME.VEC records),
+  // or, with modes null, over the modes of the spectrum analysis (NAME.CQC record 2).
+  int GetSpecMassPartRatio(const COrderedVector<DSpectrumDir>& dirs, const std::vector<int>* modes, double* ratio);
+  // Buckling result k (from 1): nodes x 6 doubles; and all load factors, GetBuckleNum() doubles.
+  int GetOneBuckleDisp(int k, double* disp);
+  int GetBuckleFactor(double* factors);
+  // Construction step k (from 1, up to GetConstrStepNum()): nodes x 6 doubles; one node over all
+  // steps: steps x 6 doubles in step order.
+  int GetOneConstrDisp(int k, double* disp);
+  int GetOneNodeAllConstrDisp(int node, double* disp);
+  // Node-averaged stresses of all load combinations for a list of n nodes, node after node: the block
+  // of node nodes[i] starts at values[9 * combinations * i] and holds combinations x 9 doubles, as
+  // GetOneNodeAllComb*Stress gives them for that node.
+  int GetSomeNodeSol21Stress(int n, const int* nodes, double* values);
+  int GetSomeNodeSol8rStress(int n, const int* nodes, double* values);
+  int GetSomeNodeS16Stress(int n, const int* nodes, double* values);
+
+ private:
+  int SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values);
+  void BindSeries();
+  int SeriesVector(std::string_view ext, int k, double* disp);
+  int ReadCqc(std::vector<int32_t>& vecRecords, std::vector<double>& Q, std::vector<double>& rho) const;
+
+  int16_t m_specModes = 0;  // modes of the spectrum analysis
+  int16_t m_buckle = 0;     // buckling load factors (and modes)
+  int16_t m_constr = 0;     // construction steps
+
+ public:
+  // ---- end of the spectrum, buckling and construction-stage block ----
+
   // Frame forces of force combination k (from 1): concrete frames (U3), steel frames (U30),
   // tapered members (U7). Members in file order.
   int GetOneCombAllFrameForce(int k, std::vector<DFrameForceResult>& out);
