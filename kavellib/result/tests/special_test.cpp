@@ -254,13 +254,15 @@ TEST(NodeListStresses, SolidAveragingFiles) {
                         {"A18", &DResult::GetSomeNodeS16Stress, &DResult::GetOneNodeAllCombS16Stress}};
   constexpr int LC = 2;
   for (const Kind& k : kinds) {
+    const double tag = (k.ext[2] - '0') * 0.001;  // tells the three files apart
+    auto value = [&](int c, int j, int n) { return 100.0 * c + 10 * j + n + tag; };
     JobDir job;
     write_model(job, {{24, LC}});
     std::ofstream avg(job.path(k.ext), std::ios::binary);
     for (int c = 1; c <= LC; ++c)
       for (int j = 1; j <= 9; ++j)
         for (int n = 1; n <= kNodes; ++n) {
-          const double v = 100.0 * c + 10 * j + n + (k.ext[2] - '0') * 0.001;
+          const double v = value(c, j, n);
           avg.write(reinterpret_cast<const char*>(&v), 8);
         }
     avg.close();
@@ -273,7 +275,11 @@ TEST(NodeListStresses, SolidAveragingFiles) {
       ASSERT_EQ((r.*k.one)(nodes[i], one), 1);
       for (int q = 0; q < LC * 9; ++q) EXPECT_EQ(some[i * LC * 9 + q], one[q]) << k.ext << " " << i << " " << q;
     }
-    EXPECT_EQ(some[LC * 9 + 9 + 2], 200.0 + 30 + 1 + (k.ext[2] - '0') * 0.001);  // node 1, combination 2, σzz
+    // Every value where the layout puts it: node nodes[i], combination c, component j.
+    for (int i = 0; i < 3; ++i)
+      for (int c = 1; c <= LC; ++c)
+        for (int j = 1; j <= 9; ++j)
+          EXPECT_EQ(some[(i * LC + c - 1) * 9 + j - 1], value(c, j, nodes[i])) << k.ext << " " << i << " " << c << " " << j;
     const int bad[] = {1, 4};
     EXPECT_EQ((r.*k.some)(2, bad, some), 0);
     EXPECT_EQ(some[0], 0.0);
