@@ -46,7 +46,7 @@ struct SeriesHead {
 
 bool is_buckling(std::string_view ext) { return ext == "BUC"; }
 
-// One framed record of exactly n doubles (or int32 values) into out.
+// One framed record of exactly n doubles into out.
 bool read_reals(std::ifstream& in, size_t n, std::vector<double>& out) {
   std::vector<unsigned char> rec;
   if (!read_framed(in, rec, 8 * uint64_t(n)) || rec.size() != 8 * n) return false;

@@ -158,10 +158,10 @@ class DResult {
   // 0, signed as r_d of the mode d with the largest |Q(i, e)| (the first of equals).
   //
   // The mass participation ratio of a direction with unit vector (dx, dy, dz) is
-  // sum_i (dx Mx_i + dy My_i + dz Mz_i)^2 / (dx^2 Mx + dy^2 My + dz^2 Mz): the participation factors of
-  // the mass-normalised modes from NAME.DIR (6 x modes: Mxx, Myy, Mzz, Mx, My, Mz per mode), the total
-  // masses from NAME.MAS over the translational equations of NAME.ID (each equation once, column X
-  // first).
+  // sum_i (dx Mx_i + dy My_i + dz Mz_i)^2 / (dx^2 Tx + dy^2 Ty + dz^2 Tz): Mx_i, My_i, Mz_i the
+  // participation factors of the mass-normalised mode i from NAME.DIR (6 x modes: Mxx, Myy, Mzz, Mx, My,
+  // Mz per mode), Tx, Ty, Tz the total masses from NAME.MAS over the translational equations of NAME.ID
+  // (each equation once, column X first).
   //
   // Buckling and construction-stage results, framed sequential files of one shape:
   //   NAME.BUC  (count, equations); count doubles, the load factors, two per load combination (the
