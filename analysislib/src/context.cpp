@@ -34,7 +34,11 @@ RunContext::RunContext() {
   for (auto& w : job.group_words) w.fill(' ');
 }
 
-RunContext::~RunContext() = default;
+RunContext::~RunContext() {
+  // A stream still open must be closed while its buffer lives.
+  for (auto& entry : units)
+    if (entry.second.fp) std::fclose(entry.second.fp);
+}
 
 RunContext& ctx() {
   if (!current()) current() = new RunContext();  // the process's own run; lives until exit

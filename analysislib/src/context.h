@@ -28,6 +28,8 @@ struct Unit {
   // Lets consecutive records go through the buffer without a seek (a seek flushes it).
   int64_t io_pos = -1;
   char io_dir = 0;
+  // stdio buffer of a sequential unit; freed only after its stream is closed
+  std::shared_ptr<char[]> buffer;
 };
 
 // Pool table row of a named array.
@@ -70,6 +72,7 @@ struct RunContext {
   JobRecord job;
   std::string file_name = std::string(14, ' ');
   std::map<int, Unit> units;
+  std::vector<unsigned char> record_scratch;  // gathering buffer of write_records
   Pool pool;
   Reader reader;
   // SYSTEM segment

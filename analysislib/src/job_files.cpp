@@ -10,6 +10,8 @@
 #include "context.h"
 
 #include <dirent.h>
+#include <new>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +120,15 @@ void print_file(std::string_view ext, bool append) {
     lib_error_screen(2, "LIB-18", "Output File Open Error", "输出文件无法打开");
   }
   write_print_heading();
+}
+
+// Sequential job files are read and written front to back in records of a few dozen bytes upwards: a
+// buffer of 256 KiB turns those into few system calls (the stdio default is one block of the file system).
+// The unit owns the buffer and outlives the stream.
+void sequential_buffer(Unit& u) {
+  constexpr size_t bytes = size_t{256} << 10;
+  u.buffer.reset(new (std::nothrow) char[bytes]);
+  if (u.buffer) std::setvbuf(u.fp, u.buffer.get(), _IOFBF, bytes);
 }
 
 // The modules run on one thread: the stream lock of every call is dead weight on files of short records.
@@ -247,6 +258,7 @@ void open_job_file(int unit, std::string_view ext, int mode) {
   Unit u;
   u.kind = Unit::Kind::Sequential;
   u.fp = fp;
+  sequential_buffer(u);
   u.path = path;
   u.size = file_size(fp);
   ctx().units[unit] = u;
@@ -309,6 +321,7 @@ void open_system_file(int unit, std::string_view name, int mode) {
   Unit u;
   u.kind = Unit::Kind::Sequential;
   u.fp = fp;
+  sequential_buffer(u);
   u.path = path;
   u.size = file_size(fp);
   ctx().units[unit] = u;
@@ -432,6 +445,42 @@ bool write_record_pieces(int unit, std::initializer_list<Piece> pieces) {
   // A sequential write makes this record the last one of the file.
   u->last_start = u->pos;
   u->pos += 8 + static_cast<int64_t>(len);
+  if (u->size > u->pos) {
+    if (std::fflush(u->fp) != 0 || ::ftruncate(::fileno(u->fp), u->pos) != 0) return false;
+  }
+  u->size = u->pos;
+  return true;
+}
+
+bool write_records(int unit, const void* data, size_t rec_bytes, size_t count) {
+  Unit* u = sequential(unit);
+  if (!u) return false;
+  if (count == 0) return true;
+  if (rec_bytes > static_cast<size_t>(INT32_MAX)) return false;
+  if (!seek_for(*u, u->pos, 'w')) return false;
+  // The framed records are gathered into a buffer of some tens of kilobytes and handed to the stream
+  // in one call: on files of many short records the per-call cost otherwise outweighs the copying.
+  unsigned char b[4];
+  put_le32(b, static_cast<int32_t>(rec_bytes));
+  const size_t framed = rec_bytes + 8;
+  const size_t per_chunk = std::max<size_t>(1, (size_t{64} << 10) / framed);
+  std::vector<unsigned char>& buf = ctx().record_scratch;
+  const auto* src = static_cast<const unsigned char*>(data);
+  for (size_t done = 0; done < count;) {
+    const size_t n = std::min(per_chunk, count - done);
+    buf.resize(n * framed);
+    unsigned char* d = buf.data();
+    for (size_t k = 0; k < n; ++k, d += framed, src += rec_bytes) {
+      std::memcpy(d, b, 4);
+      std::memcpy(d + 4, src, rec_bytes);
+      std::memcpy(d + 4 + rec_bytes, b, 4);
+    }
+    if (!unit_write(*u, buf.data(), buf.size())) return false;
+    done += n;
+  }
+  const int64_t total = static_cast<int64_t>(framed) * static_cast<int64_t>(count);
+  u->last_start = u->pos + total - static_cast<int64_t>(framed);
+  u->pos += total;
   if (u->size > u->pos) {
     if (std::fflush(u->fp) != 0 || ::ftruncate(::fileno(u->fp), u->pos) != 0) return false;
   }

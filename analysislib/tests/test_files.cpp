@@ -84,6 +84,31 @@ TEST_F(Files, SequentialWriteEndsTheFileAndBackspaceStepsBack) {
   EXPECT_EQ(std::filesystem::file_size("FRAME1.TEM"), 12u + 16u);
 }
 
+TEST_F(Files, BatchedRecordsEqualRecordsWrittenOneByOne) {
+  // 3000 records of 48 bytes cross the gathering buffer's boundaries; the batch goes into a file that
+  // was longer before, after one ordinary record, so it must also end the file where it stops.
+  std::vector<double> v(3000 * 6);
+  for (size_t k = 0; k < v.size(); ++k) v[k] = 0.25 * static_cast<double>(k) - 7.0;
+  int32_t head[2] = {3000, 6};
+  alib::open_job_file(3, "ONE", 1);
+  ASSERT_TRUE(alib::write_record_pieces(3, {{head, 8}}));
+  for (size_t r = 0; r < 3000; ++r) ASSERT_TRUE(alib::write_record_pieces(3, {{&v[6 * r], 48}}));
+  alib::close_unit(3);
+  write_file("FRAME1.BAT", std::string(400000, 'x'));
+  alib::open_job_file(3, "BAT", 1);
+  ASSERT_TRUE(alib::write_record_pieces(3, {{head, 8}}));
+  ASSERT_TRUE(alib::write_records(3, v.data(), 48, 3000));
+  ASSERT_TRUE(alib::write_records(3, v.data(), 48, 0));
+  // the unit stands after the last record: stepping back reads it again
+  ASSERT_TRUE(alib::backspace_unit(3));
+  double last[6] = {};
+  ASSERT_TRUE(alib::read_record_pieces(3, {alib::MutPiece{last, 48}}));
+  EXPECT_EQ(last[5], v.back());
+  alib::close_unit(3);
+  EXPECT_EQ(read_file("FRAME1.BAT"), read_file("FRAME1.ONE"));
+  EXPECT_EQ(std::filesystem::file_size("FRAME1.BAT"), 16u + 3000u * 56u);
+}
+
 TEST_F(Files, BrokenFramingIsAFailedRead) {
   // Count words that disagree, and a count that runs past the end of the file.
   write_file("FRAME1.B1", std::string("\x04\0\0\0abcd\x05\0\0\0", 12));

@@ -64,14 +64,34 @@ inline void add_time_term(double p, double m, const double* results, double* R, 
 }
 }  // namespace
 
-void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R,
-                             int ld, int ncomp) {
-  for (int k = 0; k < ncomp; ++k) R[k] = 0.0;
-  for (int i = 0; i < cs.nvs; ++i) {
-    double c = M[i];
+namespace {
+// Static part of a combination. The sums run in registers (R may not alias the results, but the compiler
+// cannot know): the members' six force components are the hot case of files of millions of sections.
+template <int NC>
+inline void static_part(int nvs, const double* M, const double* results, double* R, int ld) {
+  double acc[NC] = {};
+  for (int i = 0; i < nvs; ++i) {
+    const double c = M[i];
     if (c == 0.0) continue;
     const double* col = results + static_cast<std::size_t>(i) * ld;
-    for (int k = 0; k < ncomp; ++k) R[k] += c * col[k];
+    for (int k = 0; k < NC; ++k) acc[k] += c * col[k];
+  }
+  for (int k = 0; k < NC; ++k) R[k] = acc[k];
+}
+}  // namespace
+
+void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R,
+                             int ld, int ncomp) {
+  if (ncomp == 6) {
+    static_part<6>(cs.nvs, M, results, R, ld);
+  } else {
+    for (int k = 0; k < ncomp; ++k) R[k] = 0.0;
+    for (int i = 0; i < cs.nvs; ++i) {
+      double c = M[i];
+      if (c == 0.0) continue;
+      const double* col = results + static_cast<std::size_t>(i) * ld;
+      for (int k = 0; k < ncomp; ++k) R[k] += c * col[k];
+    }
   }
   int pos = cs.nvs;
   if (cs.nvsup > 0) {

@@ -116,7 +116,8 @@ class FrameRun {
   Extremum max_[6];
   // Sections that may reach RMAX times the final maxima: every section with a component at or above
   // RMAX times its maximum so far (the final maximum is never smaller, so no listed section is
-  // missed). When too many collect, the list is formed from the force file read back instead.
+  // missed). When the list fills, sections that have fallen below RMAX times the grown maxima are
+  // dropped; only when most of it still qualifies is the list formed from the force file read back.
   struct Candidate {
     int member, section, comb;
     double F[6];
@@ -124,7 +125,27 @@ class FrameRun {
   std::vector<Candidate> cand_;
   bool cand_overflow_ = false;
   static constexpr std::size_t MAX_CANDIDATES = 1u << 19;
+  void add_candidate(int section, int comb, const double* F);
 };
+
+void FrameRun::add_candidate(int section, int comb, const double* F) {
+  if (cand_.size() == MAX_CANDIDATES) {
+    std::erase_if(cand_, [&](const Candidate& cd) {
+      for (int c = 0; c < 6; ++c)
+        if (std::fabs(cd.F[c]) > 0.0 && std::fabs(cd.F[c]) >= rmax_ * max_[c].value) return false;
+      return true;
+    });
+    if (cand_.size() > MAX_CANDIDATES / 2) {
+      cand_overflow_ = true;
+      cand_.clear();
+      cand_.shrink_to_fit();
+      return;
+    }
+  }
+  Candidate cd{number_, section, comb, {}};
+  for (int c = 0; c < 6; ++c) cd.F[c] = F[c];
+  cand_.push_back(cd);
+}
 
 void FrameRun::read_headers() {
   alib::RecordIn rec;
@@ -293,7 +314,7 @@ void FrameRun::member_loop() {
   read_tables();
   if (rein_) reinm_.defaults(lf_);
   for (auto& m : max_) m = Extremum{};
-  std::vector<double> ubuf;  // one combination's section records of a member, written in a row
+  std::vector<double> ubuf;  // a member's section records of every combination, written in one call
 
   for (int i = 0; i < count_; ++i) {
     if (vs_.block_starts(i)) read_displacement_vectors(vs_, cs_);
@@ -361,7 +382,7 @@ void FrameRun::member_loop() {
       if (cs_.nseis > 0) combine_modal_cqc(cs_, Fs, 6, 6);
     }
     // combinations
-    ubuf.resize(static_cast<std::size_t>(ns) * 6);
+    ubuf.resize(static_cast<std::size_t>(ns) * 6 * cs_.ncomb);
     for (int n = 1; n <= cs_.ncomb; ++n) {
       const double* M = cs_.multipliers(n);
       for (int s = 0; s < ns; ++s) {
@@ -373,17 +394,7 @@ void FrameRun::member_loop() {
           if (v > max_[c].value) max_[c] = {v, number_, s + 1, n};
           near = near || (v > 0.0 && v >= rmax_ * max_[c].value);
         }
-        if (near && O_ > 0 && !cand_overflow_) {
-          if (cand_.size() < MAX_CANDIDATES) {
-            Candidate cd{number_, s + 1, n, {}};
-            for (int c = 0; c < 6; ++c) cd.F[c] = Rs[c];
-            cand_.push_back(cd);
-          } else {
-            cand_overflow_ = true;
-            cand_.clear();
-            cand_.shrink_to_fit();
-          }
-        }
+        if (near && O_ > 0 && !cand_overflow_) add_candidate(s + 1, n, Rs);
       }
       if (rein_) write_rein_type(cs_.TYPE[n - 1]);
       if (printed) {
@@ -405,9 +416,10 @@ void FrameRun::member_loop() {
         }
       }
       if (O_ > 0)
-        for (int s = 0; s < ns; ++s)
-          if (!alib::write_record_pieces(U_UNIT, {{&R[6 * static_cast<std::size_t>(s)], 48}})) u_write_error();
+        std::copy(R.begin(), R.begin() + 6 * ns, ubuf.begin() + static_cast<std::ptrdiff_t>(n - 1) * 6 * ns);
     }
+    if (O_ > 0 && !alib::write_records(U_UNIT, ubuf.data(), 48, static_cast<std::size_t>(ns) * cs_.ncomb))
+      u_write_error();
   }
 }
 

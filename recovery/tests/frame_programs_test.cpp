@@ -177,6 +177,34 @@ TEST(Beamforce, LinearCombination) {
   EXPECT_EQ(cw24, 2);
 }
 
+// Sections of the force file with a component at or above rmax times that component's maximum.
+int sections_within(const JobDir& job, double rmax) {
+  FrameForces f = read_frame_forces(job, "U3");
+  double mx[6] = {0, 0, 0, 0, 0, 0};
+  for (const auto& m : f.members)
+    for (const auto& F : m.F)
+      for (int c = 0; c < 6; ++c) mx[c] = std::max(mx[c], std::fabs(F[c]));
+  int listed = 0;
+  for (const auto& m : f.members)
+    for (const auto& F : m.F) {
+      bool hit = false;
+      for (int c = 0; c < 6; ++c) hit = hit || (mx[c] > 1e-6 && std::fabs(F[c]) >= rmax * mx[c]);
+      listed += hit;
+    }
+  return listed;
+}
+
+// Rows of the print file's list of sections near the maxima.
+int listed_in_print(const JobDir& job) {
+  std::string print = job.text(job.path("F3"));
+  std::size_t p = print.find(std::string(113, '-'));
+  if (p == std::string::npos) return -1;
+  std::size_t end = print.find(" E N D", p);
+  int lines = 0;
+  for (std::size_t q = print.find('\n', p); q < end; q = print.find('\n', q + 1)) ++lines;
+  return lines - 3;  // the end of the rule, the column line, the empty line before the end
+}
+
 // A chain of members with arbitrary displacements: a work array too small for all vectors runs
 // out of core and must give the same bytes; one too small for a single member stops cleanly.
 TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
@@ -205,28 +233,33 @@ TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
   ASSERT_GT(in.bytes("U3").size(), 1000u);
   EXPECT_EQ(in.bytes("U3"), out.bytes("U3"));
   // the members within 95 % of each component's maximum, counted from the force file
-  FrameForces f = read_frame_forces(in, "U3");
-  double mx[6] = {0, 0, 0, 0, 0, 0};
-  for (const auto& m : f.members)
-    for (const auto& F : m.F)
-      for (int c = 0; c < 6; ++c) mx[c] = std::max(mx[c], std::fabs(F[c]));
-  int listed = 0;
-  for (const auto& m : f.members)
-    for (const auto& F : m.F) {
-      bool hit = false;
-      for (int c = 0; c < 6; ++c) hit = hit || (mx[c] > 1e-6 && std::fabs(F[c]) >= 0.95 * mx[c]);
-      listed += hit;
-    }
-  std::string print = in.text(in.path("F3"));
-  std::size_t p = print.find(std::string(113, '-'));
-  ASSERT_NE(p, std::string::npos);
-  std::size_t end = print.find(" E N D", p);
-  int lines = 0;
-  for (std::size_t q = print.find('\n', p); q < end; q = print.find('\n', q + 1)) ++lines;
+  int listed = sections_within(in, 0.95);
   EXPECT_GT(listed, 0);
-  EXPECT_EQ(lines - 3, listed);  // the end of the rule, the column line, the empty line before the end
+  EXPECT_EQ(listed_in_print(in), listed);
   EXPECT_EQ(tiny.run("beamforce", "/K:5"), 2);
   EXPECT_NE(tiny.text("beamforce.out").find("FORCES-02"), std::string::npos) << tiny.text("beamforce.out");
+}
+
+// More sections than the list of candidates holds reach the running maxima when they are computed
+// (axial forces growing along the chain, 50 combinations within 2.5 % of each other): the list keeps
+// only what can still reach RMAX of the final maxima and must end as the count from the force file.
+TEST(Beamforce, NearMaximumListSurvivesManyCandidates) {
+  const int nmem = 1000, nnode = nmem + 1, neq = 6 * nnode, ncomb = 50;
+  FrameFile ff = frame_chain(nmem, 1, E, A, I, 2 * I, G, J, [](int) { return 1.0; }, [] { return 0.0; });
+  std::vector<double> d(neq, 0.0);
+  for (int i = 0; i < nnode; ++i) d[6 * static_cast<std::size_t>(i)] = 1e-6 * i * i;  // N_i grows as 2i + 1
+  std::string data = std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=9 G=" + std::to_string(nmem - 1) + "\nCOMB\n";
+  for (int n = 1; n <= ncomb; ++n) data += std::to_string(n) + " C=" + std::to_string(1.0 + 0.0005 * n) + "\n";
+  data += "0\nDELE\nM=3\n1\n0\n0\n";
+  JobDir job;
+  job.sys(frame_sys(1, nnode, neq, nmem));
+  job.data(data);
+  write_frame_files(job, "3", ff);
+  job.direct("DIS", {d}, neq);
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  const int listed = sections_within(job, 0.95);
+  EXPECT_GT(listed, 11 * ncomb);  // several members reach 95 % of the last one
+  EXPECT_EQ(listed_in_print(job), listed);
 }
 
 // A combination number beyond the table is refused.

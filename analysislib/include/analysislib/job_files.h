@@ -127,6 +127,9 @@ struct MutPiece {
 
 bool write_record(int unit, const RecordOut& rec);
 bool write_record_pieces(int unit, std::initializer_list<Piece> pieces);
+// Writes count records of rec_bytes each, taken one after the other from data: the same file as count
+// calls of write_record_pieces, at a fraction of the cost for short records.
+bool write_records(int unit, const void* data, size_t rec_bytes, size_t count);
 // Reads the next record whole. False at the end of the file or on broken framing.
 bool read_record(int unit, RecordIn& rec);
 // Reads the next record into the pieces in order; the rest of the record is skipped. False when the
