@@ -230,3 +230,57 @@ void DHistoryCurve::SetCurveBuffer(int n) {
   time.assign(static_cast<size_t>(n), 0.0f);
   value.assign(static_cast<size_t>(n), 0.0f);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Result records
+
+void DWallForce::SetBlock(int r, const double* v) {
+  if (r < 0 || r >= kBlocks) return;
+  if (!v) {
+    present = static_cast<uint8_t>(present & ~(1u << r));
+    return;
+  }
+  present = static_cast<uint8_t>(present | (1u << r));
+  std::copy(v, v + 12, blocks[static_cast<size_t>(r)].begin());
+}
+
+namespace {
+
+std::array<double, 7> station(double x, const double* six) {
+  return {x, six[0], six[1], six[2], six[3], six[4], six[5]};
+}
+
+}  // namespace
+
+int DFrameForce::CopyFrom(const DTrussForce& r, double length) {
+  number = r.number;
+  const double f[6] = {r.force, 0, 0, 0, 0, 0};
+  sections = {station(0.0, f), station(length, f)};
+  return 1;
+}
+
+int DFrameForce::CopyFrom(const DCframeForce& r, double length) {
+  number = r.number;
+  sections = {station(0.0, &r.force[0]), station(length, &r.force[6])};
+  return 1;
+}
+
+int DFrameForce::CopyFrom(const DPipeForce& r, double length) {
+  number = r.number;
+  sections.clear();
+  sections.push_back(station(0.0, &r.force[0]));
+  if (r.threeSections) sections.push_back(station(length / 2, &r.force[6]));
+  sections.push_back(station(length, &r.force[12]));
+  return 1;
+}
+
+int DFrameForce::CopyFrom(const DWallForce& r, double length) {
+  number = r.number;
+  sections.clear();
+  const double* w = r.GetBlock(DWallForce::kWhole);
+  if (!w || (r.present & ~1u)) return 0;
+  const double lower[6] = {w[0], w[1], w[2], w[8], w[6], w[7]};
+  const double upper[6] = {w[3], w[4], w[5], w[11], w[9], w[10]};
+  sections = {station(0.0, lower), station(length, upper)};
+  return 1;
+}

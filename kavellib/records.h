@@ -910,12 +910,97 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Results kept in record tables
 
-// Member forces of one member in one combination: per output section the position and the
-// six forces N, V2, V3, T, M2, M3. Payload: int32 number, uint8 n, n x 7 float64.
+// Result records carry a record number: the member (element) number in a table of one
+// combination, the combination number in a table of one member (element) over all combinations.
+// Force components of members, in this order everywhere: axial force, shear and moment in the
+// 1-2 plane, shear and moment in the 1-3 plane, torsion.
+
+// Axial force of a truss member (tension positive). Payload: int32 number, float64.
+class DTrussForce {
+public:
+  KAVEL_RECORD(DTrussForce)
+  int32_t number = 0;
+  double force = 0.0;
+  template <class A>
+  void Fields(A& a) { a & number & force; }
+};
+
+// End forces of a thin-walled member: the six components at end I, then at end J.
+// Payload: int32 number, 12 float64.
+class DCframeForce {
+public:
+  KAVEL_RECORD(DCframeForce)
+  int32_t number = 0;
+  std::array<double, 12> force{};
+  template <class A>
+  void Fields(A& a) { a & number & force; }
+};
+
+// Forces of a pipe at end I, at the middle (bends only: threeSections = 1) and at end J, six
+// components each; a straight pipe leaves the middle zero. Payload: int32 number, uint8, 18 float64.
+class DPipeForce {
+public:
+  KAVEL_RECORD(DPipeForce)
+  int32_t number = 0;
+  uint8_t threeSections = 0;
+  std::array<double, 18> force{};
+  template <class A>
+  void Fields(A& a) { a & number & threeSections & force; }
+};
+
+// Plate or shell element values at its corners (3 or 4), in the element's local axes, eight per
+// corner: membrane stresses s11, s22, s12 (force per area), transverse shears Q31, Q32 and moments
+// M11, M22, M12 (per unit length). Payload: int32 number, int16 n, n x 8 float64.
+class DShellForce {
+public:
+  KAVEL_RECORD(DShellForce)
+  int GetCornerCount() const { return static_cast<int>(corners.size()); }
+  int32_t number = 0;
+  std::vector<std::array<double, 8>> corners;
+  template <class A>
+  void Fields(A& a);
+};
+
+// Forces of a wall: the whole wall and the four sub-regions around an opening, each present or
+// not. A block holds twelve values: N22, Q11, M33 at the first end, the same at the second end,
+// then M11, M12, Q33 at the first end and at the second end. The ends are the lower and upper edge
+// for the whole wall and the left and right sub-regions, the left and right edge for the
+// sub-regions above and below the opening. Payload: int32 number, uint8 mask of the blocks present
+// (bit r for block r), then 12 float64 per present block in block order.
+class DWallForce {
+public:
+  KAVEL_RECORD(DWallForce)
+  enum { kWhole = 0, kLeft = 1, kRight = 2, kAbove = 3, kBelow = 4, kBlocks = 5 };
+  const double* GetBlock(int r) const { return (present >> r) & 1 ? blocks[static_cast<size_t>(r)].data() : nullptr; }
+  void SetBlock(int r, const double* v);
+  int32_t number = 0;
+  uint8_t present = 0;
+  std::array<std::array<double, 12>, kBlocks> blocks{};
+  template <class A>
+  void Fields(A& a) {
+    a & number & present;
+    for (size_t r = 0; r < kBlocks; ++r)
+      if ((present >> r) & 1) a & blocks[r];
+  }
+};
+
+// Member forces of one member in one combination: per output section the position (as the force
+// program gives it: distance from end I) and the six force components.
+// Payload: int32 number, uint8 n, n x 7 float64.
 class DFrameForce {
 public:
   KAVEL_RECORD(DFrameForce)
   int GetSectionCount() const { return static_cast<int>(sections.size()); }
+  // Stations of the other member kinds, under the record's number, for diagrams and texts that
+  // treat every member alike; length places end J (0 puts every station at 0). A truss gives two
+  // stations of its axial force; a thin-walled member its two ends; a pipe its ends and, for a
+  // bend, the middle at length / 2. A wall gives its lower and upper edge as stations with N22,
+  // Q11, M33, Q33, M11, M12; a wall with an opening has no such stations and gives 0 (the record
+  // is then emptied). Return 1 otherwise.
+  int CopyFrom(const DTrussForce& r, double length);
+  int CopyFrom(const DCframeForce& r, double length);
+  int CopyFrom(const DPipeForce& r, double length);
+  int CopyFrom(const DWallForce& r, double length);
   int32_t number = 0;
   std::vector<std::array<double, 7>> sections;
   template <class A>
@@ -948,6 +1033,12 @@ template <class A>
 void DHistoryCurve::Fields(A& a) {
   a & number & params;
   kavel::SerializeLists<int32_t>(a, 8, time, value);
+}
+
+template <class A>
+void DShellForce::Fields(A& a) {
+  a & number;
+  kavel::SerializeLists<int16_t>(a, 64, corners);
 }
 
 template <class A>

@@ -35,17 +35,6 @@ std::string find_job_file(const std::string& base, std::string_view ext) {
   return path;
 }
 
-bool read_framed(std::ifstream& in, std::vector<unsigned char>& data, uint64_t limit) {
-  unsigned char len[4];
-  if (!in.read(reinterpret_cast<char*>(len), 4)) return false;
-  const int32_t n = get_i4(len);
-  if (n < 0 || static_cast<uint64_t>(n) > limit) return false;
-  data.resize(static_cast<size_t>(n));
-  if (n > 0 && !in.read(reinterpret_cast<char*>(data.data()), n)) return false;
-  if (!in.read(reinterpret_cast<char*>(len), 4)) return false;
-  return get_i4(len) == n;
-}
-
 int64_t file_bytes(const std::string& path) {
   std::error_code ec;
   auto n = fs::file_size(path, ec);

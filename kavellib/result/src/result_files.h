@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "kavellib/biostream.h"
+
 namespace kresult {
 
 // The job file path: the exact name when it exists, else a case-insensitive match in the folder, else
@@ -15,7 +17,9 @@ std::string find_job_file(const std::string& base, std::string_view ext);
 
 // One framed record: 4-byte length, data, the same length again. False on a short file or a length
 // mismatch; a record larger than limit bytes is refused before anything is allocated.
-bool read_framed(std::ifstream& in, std::vector<unsigned char>& data, uint64_t limit);
+// Either stream callers own (std::ifstream, bifstream); defined below.
+template <class S>
+bool read_framed(S& in, std::vector<unsigned char>& data, uint64_t limit);
 
 // Bytes of a file, or -1 when it cannot be opened.
 int64_t file_bytes(const std::string& path);
@@ -62,6 +66,100 @@ int find_member(int member, Rec& out, Next next) {
   }
   out = Rec{};
   return 0;
+}
+
+// Byte access to the two streams callers own: std::ifstream and the record stream bifstream.
+inline bool stream_open(std::ifstream& in, const std::string& path) {
+  in.open(path, std::ios::binary);
+  return static_cast<bool>(in);
+}
+inline bool stream_open(bifstream& in, const std::string& path) { return in.Open(path) != 0; }
+inline bool stream_is_open(const std::ifstream& in) { return in.is_open(); }
+inline bool stream_is_open(const bifstream& in) { return in.IsOpen() != 0; }
+inline void stream_close(std::ifstream& in) { in.close(); }
+inline void stream_close(bifstream& in) { in.Close(); }
+inline bool stream_read(std::ifstream& in, void* p, size_t n) {
+  return static_cast<bool>(in.read(static_cast<char*>(p), static_cast<std::streamsize>(n)));
+}
+inline bool stream_read(bifstream& in, void* p, size_t n) { return in.Read(p, n) == 1; }
+inline int64_t stream_tell(std::ifstream& in) { return static_cast<int64_t>(in.tellg()); }
+inline int64_t stream_tell(bifstream& in) { return in.Tell(); }
+// Moves n bytes on from the current position (origin 1) or to byte n (origin 0).
+inline bool stream_seek(std::ifstream& in, int64_t n, int origin) {
+  return static_cast<bool>(in.seekg(n, origin ? std::ios::cur : std::ios::beg));
+}
+inline bool stream_seek(bifstream& in, int64_t n, int origin) { return in.Seek(n, origin) == 1; }
+
+template <class S>
+bool read_framed(S& in, std::vector<unsigned char>& data, uint64_t limit) {
+  unsigned char len[4];
+  if (!stream_read(in, len, 4)) return false;
+  const int32_t n = get_i4(len);
+  if (n < 0 || static_cast<uint64_t>(n) > limit) return false;
+  data.resize(static_cast<size_t>(n));
+  if (n > 0 && !stream_read(in, data.data(), static_cast<size_t>(n))) return false;
+  if (!stream_read(in, len, 4)) return false;
+  return get_i4(len) == n;
+}
+
+// The two counts of a file's first record (members or elements, then combinations), both >= 0.
+template <class S>
+bool read_counts(S& in, int32_t& first, int32_t& second) {
+  std::vector<unsigned char> rec;
+  if (!read_framed(in, rec, 8) || rec.size() != 8) return false;
+  first = get_i4(&rec[0]);
+  second = get_i4(&rec[4]);
+  return first >= 0 && second >= 0;
+}
+
+// Where a streamed read stands between calls: the members still to come and the combinations per
+// member. A std::ifstream keeps both in two user words of its own. A bifstream has none: the file's
+// header record (members, combinations) is read again, and the members run to the end of the file.
+inline int recycle_word(int k) {
+  static const int left = std::ios_base::xalloc(), combinations = std::ios_base::xalloc();
+  return k == 0 ? left : combinations;
+}
+inline void recycle_save(std::ifstream& in, int64_t left, int32_t combinations) {
+  in.iword(recycle_word(0)) = static_cast<long>(left);
+  in.iword(recycle_word(1)) = combinations;
+}
+inline bool recycle_load(std::ifstream& in, int64_t& left, int32_t& combinations) {
+  left = in.iword(recycle_word(0));
+  combinations = static_cast<int32_t>(in.iword(recycle_word(1)));
+  return true;
+}
+inline void recycle_save(bifstream&, int64_t, int32_t) {}
+inline bool recycle_load(bifstream& in, int64_t& left, int32_t& combinations) {
+  const int64_t at = in.Tell();
+  int32_t members = 0;
+  if (!in.Seek(0, 0) || !read_counts(in, members, combinations) || !in.Seek(at, 0)) return false;
+  left = at < in.Size() ? 1 : 0;
+  return true;
+}
+
+// The next member of a force file from a caller-owned stream: the first call (stream not open) opens
+// the file and reads its counts; 0 when no member is left or the file is damaged, the stream then
+// closed and out reset. File has `in`, `bytes`, `members`, `combinations`, header(path), member(out)
+// (the member's head) and all_blocks(out) (its records of every combination).
+template <class File, class Rec>
+int recycle_member(const std::string& path, File& f, Rec& out) {
+  out = Rec{};
+  int64_t left = 0;
+  auto fail = [&] {
+    stream_close(f.in);
+    out = Rec{};
+    return 0;
+  };
+  if (!stream_is_open(f.in)) {
+    if (!f.header(path)) return fail();
+    left = f.members;
+  } else if (!recycle_load(f.in, left, f.combinations)) {
+    return fail();
+  }
+  f.bytes = file_bytes(path);
+  if (left <= 0 || !f.member(out) || !f.all_blocks(out)) return fail();
+  recycle_save(f.in, left - 1, f.combinations);
+  return 1;
 }
 
 }  // namespace kresult

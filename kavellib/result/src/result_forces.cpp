@@ -7,6 +7,7 @@
 
 #include "kavelresult/DResult.h"
 #include "result_files.h"
+#include "result_recycle.h"
 
 using namespace kresult;
 
@@ -14,25 +15,22 @@ namespace {
 
 constexpr int64_t kForceRecord = 4 + 48 + 4;  // one framed section record
 
+template <class S>
 struct ForceFile {
-  std::ifstream& in;
+  S& in;
   int64_t bytes = 0;
   int32_t members = 0, combinations = 0;
   std::vector<unsigned char> rec;
 
-  explicit ForceFile(std::ifstream& s) : in(s) {}
+  explicit ForceFile(S& s) : in(s) {}
 
   bool header(const std::string& path) {
     bytes = file_bytes(path);
-    in.open(path, std::ios::binary);
-    if (!in || !read_framed(in, rec, 8) || rec.size() != 8) return false;
-    members = get_i4(&rec[0]);
-    combinations = get_i4(&rec[4]);
-    return members >= 0 && combinations >= 0;
+    return stream_open(in, path) && read_counts(in, members, combinations);
   }
   // The member record; the section count is bounded by what the file can still hold.
   bool member(DFrameMemberForces& m) {
-    const int64_t left = bytes - static_cast<int64_t>(in.tellg());
+    const int64_t left = bytes - stream_tell(in);
     if (left < 0 || !read_framed(in, rec, static_cast<uint64_t>(left)) || rec.size() < 12) return false;
     m.number = get_i4(&rec[0]);
     m.code = get_i4(&rec[4]);
@@ -42,7 +40,7 @@ struct ForceFile {
     for (int32_t s = 0; s < n; ++s) m.position[s] = get_r8(&rec[12 + 8 * size_t(s)]);
     // The whole force block must be there before any of it is used.
     // (by division: a damaged count must not overflow the product)
-    const int64_t room = bytes - static_cast<int64_t>(in.tellg());
+    const int64_t room = bytes - stream_tell(in);
     return n == 0 || int64_t(combinations) <= room / (int64_t(n) * kForceRecord);
   }
   bool block(size_t n, std::vector<double>& f) {
@@ -53,8 +51,13 @@ struct ForceFile {
     }
     return true;
   }
-  bool skip(int64_t blocks, size_t n) {
-    return static_cast<bool>(in.seekg(blocks * int64_t(n) * kForceRecord, std::ios::cur));
+  bool skip(int64_t blocks, size_t n) { return stream_seek(in, blocks * int64_t(n) * kForceRecord, 1); }
+  // Every combination's block of the member just read.
+  bool all_blocks(DFrameMemberForces& m) {
+    m.force.resize(size_t(combinations));
+    for (auto& b : m.force)
+      if (!block(m.position.size(), b)) return false;
+    return true;
   }
 };
 
@@ -64,7 +67,7 @@ int DResult::CombForces(std::string_view ext, int k, std::vector<DFrameForceResu
   out.clear();
   if (!m_bound || k < 1) return 0;
   std::ifstream in;
-  ForceFile f(in);
+  ForceFile<std::ifstream> f(in);
   if (!f.header(find_job_file(m_base, ext)) || k > f.combinations) return 0;
   DFrameMemberForces m;
   for (int32_t i = 0; i < f.members; ++i) {
@@ -85,36 +88,17 @@ int DResult::CombForces(std::string_view ext, int k, std::vector<DFrameForceResu
   return 1;
 }
 
-int DResult::Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out) {
+template <class S>
+int kresult::recycle_frame_member(const DResult& r, std::string_view ext, S& in, DFrameMemberForces& out) {
+  ForceFile<S> f(in);
   out = DFrameMemberForces{};
-  if (!m_bound) return 0;
-  ForceFile f(in);
-  // The members left and the combinations ride in the stream's user words between calls.
-  static const int kLeft = std::ios_base::xalloc(), kComb = std::ios_base::xalloc();
-  if (!in.is_open()) {
-    if (!f.header(find_job_file(m_base, ext))) {
-      in.close();
-      return 0;
-    }
-    in.iword(kLeft) = f.members;
-    in.iword(kComb) = f.combinations;
-  }
-  f.bytes = file_bytes(find_job_file(m_base, ext));
-  f.combinations = static_cast<int32_t>(in.iword(kComb));
-  if (in.iword(kLeft) <= 0 || !f.member(out)) {
-    in.close();
-    out = DFrameMemberForces{};
-    return 0;
-  }
-  out.force.resize(size_t(f.combinations));
-  for (auto& b : out.force)
-    if (!f.block(out.position.size(), b)) {
-      in.close();
-      out = DFrameMemberForces{};
-      return 0;
-    }
-  --in.iword(kLeft);
-  return 1;
+  return r.IsBound() && recycle_member(r.FileName(ext), f, out);
+}
+template int kresult::recycle_frame_member(const DResult&, std::string_view, std::ifstream&, DFrameMemberForces&);
+template int kresult::recycle_frame_member(const DResult&, std::string_view, bifstream&, DFrameMemberForces&);
+
+int DResult::Recycle(std::string_view ext, std::ifstream& in, DFrameMemberForces& out) {
+  return recycle_frame_member(*this, ext, in, out);
 }
 
 int DResult::MemberForces(std::string_view ext, int member, DFrameMemberForces& out) {
@@ -134,7 +118,7 @@ int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& ou
   if (!m_bound || k < 1) return 0;
   const std::string path = find_job_file(m_base, "U31");
   std::ifstream in;
-  ForceFile f(in);
+  ForceFile<std::ifstream> f(in);
   if (!f.header(path) || k > f.combinations) return 0;
   // Each spring takes 20 bytes and 16 per combination: the whole table must be there.
   if (int64_t(f.combinations) > f.bytes / 16 || int64_t(f.members) > (f.bytes - 16) / (20 + 16 * int64_t(f.combinations)))

@@ -6,6 +6,7 @@
 // 12 values (six at I, six at J), truss records the axial force alone.
 #include "kavelresult/DResult.h"
 #include "result_files.h"
+#include "result_recycle.h"
 
 using namespace kresult;
 
@@ -20,22 +21,19 @@ int32_t fixed_values(std::string_view ext) {
   return 0;
 }
 
+template <class S>
 struct EndForceFile {
-  std::ifstream& in;
+  S& in;
   std::string_view ext;
   int64_t bytes = 0;
   int32_t members = 0, combinations = 0;
   std::vector<unsigned char> rec;
 
-  EndForceFile(std::ifstream& s, std::string_view e) : in(s), ext(e) {}
+  EndForceFile(S& s, std::string_view e) : in(s), ext(e) {}
 
   bool header(const std::string& path) {
     bytes = file_bytes(path);
-    in.open(path, std::ios::binary);
-    if (!in || !read_framed(in, rec, 8) || rec.size() != 8) return false;
-    members = get_i4(&rec[0]);
-    combinations = get_i4(&rec[4]);
-    return members >= 0 && combinations >= 0;
+    return stream_open(in, path) && read_counts(in, members, combinations);
   }
   // The member header; the whole combination table of the member must still be in the file.
   bool member(DMemberEndForces& m) {
@@ -45,7 +43,7 @@ struct EndForceFile {
     m.number = get_i4(&rec[0]);
     m.values = fixed ? fixed : get_i4(&rec[4]);
     if (m.values < 1 || m.values > kMaxValues) return false;
-    const int64_t room = bytes - static_cast<int64_t>(in.tellg());
+    const int64_t room = bytes - stream_tell(in);
     return int64_t(combinations) <= room / record_bytes(m.values);
   }
   static int64_t record_bytes(int32_t values) { return 8 + 8 * int64_t(values); }
@@ -56,7 +54,14 @@ struct EndForceFile {
     return true;
   }
   bool skip(int64_t blocks, int32_t values) {
-    return static_cast<bool>(in.seekg(blocks * record_bytes(values), std::ios::cur));
+    return stream_seek(in, blocks * record_bytes(values), 1);
+  }
+  // Every combination's record of the member just read, combination after combination.
+  bool all_blocks(DMemberEndForces& m) {
+    m.force.resize(size_t(combinations) * size_t(m.values));
+    for (int32_t c = 0; c < combinations; ++c)
+      if (!block(m.values, &m.force[size_t(c) * size_t(m.values)])) return false;
+    return true;
   }
 };
 
@@ -66,7 +71,7 @@ int DResult::CombEndForces(std::string_view ext, int k, std::vector<DMemberEndFo
   out.clear();
   if (!m_bound || k < 1) return 0;
   std::ifstream in;
-  EndForceFile f(in, ext);
+  EndForceFile<std::ifstream> f(in, ext);
   if (!f.header(find_job_file(m_base, ext)) || k > f.combinations) return 0;
   for (int32_t i = 0; i < f.members; ++i) {
     DMemberEndForces m;
@@ -84,34 +89,17 @@ int DResult::CombEndForces(std::string_view ext, int k, std::vector<DMemberEndFo
   return 1;
 }
 
-int DResult::RecycleEnd(std::string_view ext, std::ifstream& in, DMemberEndForces& out) {
+template <class S>
+int kresult::recycle_end_member(const DResult& r, std::string_view ext, S& in, DMemberEndForces& out) {
+  EndForceFile<S> f(in, ext);
   out = DMemberEndForces{};
-  if (!m_bound) return 0;
-  EndForceFile f(in, ext);
-  // The members left and the combinations ride in the stream's user words between calls.
-  static const int kLeft = std::ios_base::xalloc(), kComb = std::ios_base::xalloc();
-  const std::string path = find_job_file(m_base, ext);
-  if (!in.is_open()) {
-    if (!f.header(path)) {
-      in.close();
-      return 0;
-    }
-    in.iword(kLeft) = f.members;
-    in.iword(kComb) = f.combinations;
-  }
-  f.bytes = file_bytes(path);
-  f.combinations = static_cast<int32_t>(in.iword(kComb));
-  auto fail = [&] {
-    in.close();
-    out = DMemberEndForces{};
-    return 0;
-  };
-  if (in.iword(kLeft) <= 0 || !f.member(out)) return fail();
-  out.force.resize(size_t(f.combinations) * size_t(out.values));
-  for (int32_t c = 0; c < f.combinations; ++c)
-    if (!f.block(out.values, &out.force[size_t(c) * size_t(out.values)])) return fail();
-  --in.iword(kLeft);
-  return 1;
+  return r.IsBound() && recycle_member(r.FileName(ext), f, out);
+}
+template int kresult::recycle_end_member(const DResult&, std::string_view, std::ifstream&, DMemberEndForces&);
+template int kresult::recycle_end_member(const DResult&, std::string_view, bifstream&, DMemberEndForces&);
+
+int DResult::RecycleEnd(std::string_view ext, std::ifstream& in, DMemberEndForces& out) {
+  return recycle_end_member(*this, ext, in, out);
 }
 
 int DResult::MemberEndForces(std::string_view ext, int member, DMemberEndForces& out) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
+#include "result_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -50,24 +51,6 @@ struct JobDir {
     fs::resize_file(file(ext), fs::file_size(file(ext)) - drop);
   }
 };
-
-// Framed records written byte by byte (4-byte length, data, length).
-struct Bytes {
-  std::string b;
-  Bytes& i(int32_t v) { return raw(&v, 4); }
-  Bytes& d(double v) { return raw(&v, 8); }
-  Bytes& raw(const void* p, size_t n) {
-    b.append(static_cast<const char*>(p), n);
-    return *this;
-  }
-};
-std::string framed(const Bytes& r) {
-  Bytes o;
-  o.i(static_cast<int32_t>(r.b.size()));
-  o.b += r.b;
-  o.i(static_cast<int32_t>(r.b.size()));
-  return o.b;
-}
 
 // Cantilever of length 2 along X, fixed at node 1; load case 1 pulls the tip down in Z, load case 2
 // pushes it along Y. Axis 2 is global Z, so I33 = 3e-5 resists the Z load and I22 = 1.2e-5 the Y load.
@@ -578,8 +561,8 @@ TEST(SampleBuilding, StepResponseAgainstPrintFile) {
   EXPECT_EQ(r.GetOneHistResVel(1, step.data(), times[0]), 0);
 }
 
-// The record-table form of the frame forces: same numbers as the vector form, components reordered
-// to N, V2, V3, T, M2, M3 behind the section position.
+// The record-table form of the frame forces: same numbers as the vector form, the six components
+// in file order behind the section position.
 TEST_F(Cantilever, FrameForcesAsRecordTable) {
   DResult r;
   ASSERT_EQ(r.SetFileName(job->base().c_str(), 0), 1);
@@ -593,7 +576,7 @@ TEST_F(Cantilever, FrameForcesAsRecordTable) {
   ASSERT_EQ(f->sections.size(), rows[0].position.size());
   for (size_t s = 0; s < f->sections.size(); ++s) {
     const double* v = &rows[0].force[6 * s];
-    const std::array<double, 7> want = {rows[0].position[s], v[0], v[1], v[3], v[5], v[2], v[4]};
+    const std::array<double, 7> want = {rows[0].position[s], v[0], v[1], v[2], v[3], v[4], v[5]};
     EXPECT_EQ(f->sections[s], want);
   }
   EXPECT_EQ(r.GetOneCombAllFrameForce(99, table), 0);

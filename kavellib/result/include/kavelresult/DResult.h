@@ -243,6 +243,63 @@ class DResult {
   int RecycleGetOneFrameForce(std::ifstream& in, DFrameMemberForces& out);
   int RecycleGetOneSframeForce(std::ifstream& in, DFrameMemberForces& out);
 
+  // ---- Force record tables: tapered members, walls, shells, and the member kinds as records ----
+  //
+  // Record tables are emptied first. A table of one combination is keyed by member (element)
+  // number; a table of one member over all combinations is keyed by combination number. Frame-shaped
+  // records (DFrameForce) hold per section the position and N, V2, M2, V3, M3, T as the file gives
+  // them. The streamed reads take a caller-owned bifstream that is not open at the first call; each
+  // call gives the next member (its number through the second argument) with one record per
+  // combination, or, for shells, the next combination (its number through the second argument) with
+  // one record per element; 0 when nothing is left or the file is damaged (the stream is closed).
+  //
+  //   NAME.U5   wall forces, framed: (walls, combinations); per wall (I1 wall number, I2 opening kind
+  //             (1 none), I3 (0: in-plane and out-of-plane groups, else in-plane only), I4 (> 0: a
+  //             door: left, right and above-opening regions), I5 (> 0: a window: the whole wall and
+  //             the left, right, above- and below-opening regions)); then per group (in-plane, then
+  //             out-of-plane) its P regions (P = 1 when I2 is 1, else 3 when I4 > 0, else 5 when I5 > 0,
+  //             else 1; one region is the whole wall), and per region one record of six doubles per
+  //             combination, combination after combination. In-plane: N22, Q11, M33 at the first end,
+  //             then at the second; out-of-plane: M11, M12, Q33 at the first end, then at the second.
+  //             A wall's record holds, per region present, the in-plane six then the out-of-plane six.
+  //   NAME.A41  shell forces in element axes, framed: (elements, combinations); then per combination and
+  //             element (element number, corners n = 3 or 4) and n records of eight doubles (s11, s22,
+  //             s12, Q31, Q32, M11, M22, M12).
+  int GetOneCombAllVframeForce(int k, std::vector<DFrameForceResult>& out);
+  int GetOneCombAllVframeForce(int k, CSortedIDVector<DFrameForce>& table);
+  int GetOneVframeAllCombForce(int member, DFrameMemberForces& out);
+  int RecycleGetOneVframeForce(std::ifstream& in, DFrameMemberForces& out);
+  int GetOneCombAllTrussForce(int k, CSortedIDVector<DTrussForce>& table);
+  int GetOneCombAllCframeForce(int k, CSortedIDVector<DCframeForce>& table);
+  int GetOneCombAllPipeForce(int k, CSortedIDVector<DPipeForce>& table);
+  int GetOneCombAllWallForce(int k, CSortedIDVector<DWallForce>& table);
+  int GetOneCombAllShellForce(int k, CSortedIDVector<DShellForce>& table);
+  int GetOneFrameAllCombForce(int member, CSortedIDVector<DFrameForce>& table);
+  int GetOneSframeAllCombForce(int member, CSortedIDVector<DFrameForce>& table);
+  int GetOneVframeAllCombForce(int member, CSortedIDVector<DFrameForce>& table);
+  int GetOneTrussAllCombForce(int member, CSortedIDVector<DTrussForce>& table);
+  int GetOneCframeAllCombForce(int member, CSortedIDVector<DCframeForce>& table);
+  int GetOnePipeAllCombForce(int member, CSortedIDVector<DPipeForce>& table);
+  int GetOneWallAllCombForce(int wall, CSortedIDVector<DWallForce>& table);
+  int GetOneShellAllCombForce(int shell, CSortedIDVector<DShellForce>& table);
+  int RecycleGetOneFrameForce(bifstream& in, int& member, CSortedIDVector<DFrameForce>& table);
+  int RecycleGetOneSframeForce(bifstream& in, int& member, CSortedIDVector<DFrameForce>& table);
+  int RecycleGetOneVframeForce(bifstream& in, int& member, CSortedIDVector<DFrameForce>& table);
+  int RecycleGetOneTrussForce(bifstream& in, int& member, CSortedIDVector<DTrussForce>& table);
+  int RecycleGetOneCframeForce(bifstream& in, int& member, CSortedIDVector<DCframeForce>& table);
+  int RecycleGetOnePipeForce(bifstream& in, int& member, CSortedIDVector<DPipeForce>& table);
+  int RecycleGetOneWallForce(bifstream& in, int& wall, CSortedIDVector<DWallForce>& table);
+  int RecycleGetAllShellForce(bifstream& in, int& combination, CSortedIDVector<DShellForce>& table);
+
+ private:
+  // Where the last streamed shell read left its stream: shell records carry no combination number.
+  const void* m_shellStream = nullptr;
+  int64_t m_shellAt = -1;
+  int32_t m_shellComb = 0;
+
+ public:
+  // ---- end of the force record tables ----
+
  private:
   int ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last) const;
   void Expand(const std::vector<double>& v, double* out) const;
