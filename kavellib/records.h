@@ -984,6 +984,24 @@ public:
   }
 };
 
+// Steel-check results of one steel member for one checked combination, per check section twenty
+// values: 0 the section position, 1 to 18 the checker's quantities (strength stress and ratio, f,
+// stability stress and ratio, shear stress and ratio, fv, the two effective-length factors, the two
+// slendernesses with their limits, width-thickness and depth-thickness ratios with their limits),
+// 19 the governing-item code. Payload: int32 number, uint8 n, n x 20 float64.
+class DSframeCheck {
+public:
+  KAVEL_RECORD(DSframeCheck)
+  int GetSectionCount() const { return static_cast<int>(sections.size()); }
+  int32_t number = 0;
+  std::vector<std::array<double, 20>> sections;
+  template <class A>
+  void Fields(A& a) {
+    a & number;
+    kavel::SerializeLists<uint8_t>(a, 160, sections);
+  }
+};
+
 // Member forces of one member in one combination: per output section the position (as the force
 // program gives it: distance from end I) and the six force components.
 // Payload: int32 number, uint8 n, n x 7 float64.

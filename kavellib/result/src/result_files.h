@@ -86,6 +86,7 @@ inline int64_t stream_tell(std::ifstream& in) { return static_cast<int64_t>(in.t
 inline int64_t stream_tell(bifstream& in) { return in.Tell(); }
 // Moves n bytes on from the current position (origin 1) or to byte n (origin 0).
 inline bool stream_seek(std::ifstream& in, int64_t n, int origin) {
+  in.clear();  // as fseek, a seek forgets an earlier end of file
   return static_cast<bool>(in.seekg(n, origin ? std::ios::cur : std::ios::beg));
 }
 inline bool stream_seek(bifstream& in, int64_t n, int origin) { return in.Seek(n, origin) == 1; }

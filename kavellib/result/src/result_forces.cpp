@@ -144,42 +144,36 @@ int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& ou
 
 // The checker writes a member's header (8 + 8 n bytes, never 148) and then its section records (18
 // doubles and a code: 148 bytes), as many as it checked combinations; the next header ends the run.
-int DResult::RecycleGetOneSframeCheck(std::ifstream& in, int& member, std::vector<DSframeCheckResult>& out) {
+template <class S>
+int kresult::recycle_check(const DResult& r, S& in, int& member, std::vector<DSframeCheckResult>& out) {
   constexpr uint64_t kCheckBytes = 18 * 8 + 4;
   member = 0;
   out.clear();
-  if (!m_bound) return 0;
-  const std::string path = find_job_file(m_base, "FGV");
+  if (!r.IsBound()) return 0;
+  const std::string path = r.FileName("FGV");
   const int64_t bytes = file_bytes(path);
   std::vector<unsigned char> rec;
   auto fail = [&] {
-    in.close();
+    stream_close(in);
     member = 0;
     out.clear();
     return 0;
   };
-  if (!in.is_open()) {
-    in.open(path, std::ios::binary);
-    if (!in || !read_framed(in, rec, 8) || rec.size() != 8) return fail();
-  }
-  if (in.peek() == std::char_traits<char>::eof()) return fail();
-  const int64_t left = bytes - static_cast<int64_t>(in.tellg());
+  if (!stream_is_open(in) && (!stream_open(in, path) || !read_framed(in, rec, 8) || rec.size() != 8)) return fail();
+  const int64_t left = bytes - stream_tell(in);
   if (left <= 0 || !read_framed(in, rec, static_cast<uint64_t>(left)) || rec.size() < 8) return fail();
   const int32_t n = get_i4(&rec[4]);
   if (n <= 0 || rec.size() != 8 + 8 * size_t(n)) return fail();
   member = get_i4(&rec[0]);
   std::vector<double> x(static_cast<size_t>(n));
   for (int32_t s = 0; s < n; ++s) x[s] = get_r8(&rec[8 + 8 * size_t(s)]);
+  // Section records follow while the next length word is that of a section record.
   for (;;) {
-    const auto at = in.tellg();
+    const int64_t at = stream_tell(in);
     unsigned char len[4];
-    if (!in.read(reinterpret_cast<char*>(len), 4)) {
-      in.clear();
-      in.seekg(at);
-      break;
-    }
-    in.seekg(at);
-    if (static_cast<uint64_t>(get_i4(len)) != kCheckBytes) break;
+    const bool more = at + 4 <= bytes && stream_read(in, len, 4);
+    if (!stream_seek(in, at, 0)) return fail();
+    if (!more || static_cast<uint64_t>(get_i4(len)) != kCheckBytes) break;
     DSframeCheckResult c;
     c.station.assign(size_t(n) * 20, 0.0);
     for (int32_t s = 0; s < n; ++s) {
@@ -192,6 +186,12 @@ int DResult::RecycleGetOneSframeCheck(std::ifstream& in, int& member, std::vecto
     out.push_back(std::move(c));
   }
   return 1;
+}
+template int kresult::recycle_check(const DResult&, std::ifstream&, int&, std::vector<DSframeCheckResult>&);
+template int kresult::recycle_check(const DResult&, bifstream&, int&, std::vector<DSframeCheckResult>&);
+
+int DResult::RecycleGetOneSframeCheck(std::ifstream& in, int& member, std::vector<DSframeCheckResult>& out) {
+  return recycle_check(*this, in, member, out);
 }
 
 int DResult::GetOneSframeAllCombCheck(int member, std::vector<DSframeCheckResult>& out) {

@@ -17,4 +17,8 @@ int recycle_frame_member(const DResult& r, std::string_view ext, S& in, DFrameMe
 template <class S>
 int recycle_end_member(const DResult& r, std::string_view ext, S& in, DMemberEndForces& out);
 
+// Steel-check results (FGV): the member's number and its records of every checked combination.
+template <class S>
+int recycle_check(const DResult& r, S& in, int& member, std::vector<DSframeCheckResult>& out);
+
 }  // namespace kresult

@@ -207,6 +207,41 @@ int DResult::RecycleGetOnePipeForce(bifstream& in, int& member, CSortedIDVector<
   return stream_ends(*this, "U10", in, member, table);
 }
 
+// ---- Steel-check results ----
+
+namespace {
+
+int checks_of_member(int ok, const std::vector<DSframeCheckResult>& recs, CSortedIDVector<DSframeCheck>& table) {
+  table.RemoveAll();
+  if (!ok) return 0;
+  DSframeCheck c;
+  for (size_t k = 0; k < recs.size(); ++k) {
+    const size_t n = recs[k].station.size() / 20;
+    if (n > 255) return fail(table);
+    c.number = int32_t(k + 1);
+    c.sections.resize(n);
+    for (size_t s = 0; s < n; ++s) std::copy_n(&recs[k].station[20 * s], 20, c.sections[s].begin());
+    if (!store(table, c)) return fail(table);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int DResult::GetOneSframeAllCombCheck(int member, CSortedIDVector<DSframeCheck>& table) {
+  std::vector<DSframeCheckResult> recs;
+  return checks_of_member(GetOneSframeAllCombCheck(member, recs), recs, table);
+}
+
+int DResult::RecycleGetOneSframeCheck(bifstream& in, int& member, CSortedIDVector<DSframeCheck>& table) {
+  std::vector<DSframeCheckResult> recs;
+  const int ok = recycle_check(*this, in, member, recs);
+  if (checks_of_member(ok, recs, table)) return 1;
+  member = 0;
+  if (ok) in.Close();
+  return 0;
+}
+
 // ---- Node springs ----
 
 int DResult::GetOneCombAllSpringForce(int k, CSortedIDVector<DSpringForce>& table) {

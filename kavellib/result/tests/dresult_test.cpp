@@ -371,6 +371,36 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
   }
   EXPECT_EQ(checked, members);
   ASSERT_EQ(r.GetOneSframeAllCombCheck(m.number, c), 1);
+
+  // The record tables streamed through the record stream hold the same numbers, one record per
+  // combination: check results against the vector reads, forces against the per-member tables.
+  {
+    bifstream tc, tf;
+    std::ifstream vc;
+    CSortedIDVector<DSframeCheck> ct;
+    CSortedIDVector<DFrameForce> ft, one;
+    int n1 = 0, n2 = 0, n3 = 0;
+    while (r.RecycleGetOneSframeCheck(tc, n1, ct)) {
+      ASSERT_EQ(r.RecycleGetOneSframeCheck(vc, n2, c), 1);
+      ASSERT_EQ(r.RecycleGetOneSframeForce(tf, n3, ft), 1);
+      ASSERT_EQ(n1, n2);
+      ASSERT_EQ(n1, n3);
+      ASSERT_EQ(ct.GetSize(), static_cast<int>(c.size()));
+      ASSERT_EQ(ft.GetSize(), static_cast<int>(c.size()));
+      ASSERT_EQ(r.GetOneSframeAllCombForce(n1, one), 1);
+      for (int k = 1; k <= ct.GetSize(); ++k) {
+        const DSframeCheck& rec = *ct.GetByID(k);
+        for (int s = 0; s < rec.GetSectionCount(); ++s)
+          for (int q = 0; q < 20; ++q) EXPECT_EQ(rec.sections[size_t(s)][size_t(q)], c[size_t(k - 1)].station[size_t(s) * 20 + q]);
+        EXPECT_EQ(*ft.GetByID(k), *one.GetByID(k));
+      }
+    }
+    EXPECT_EQ(n1, 0);
+    EXPECT_EQ(r.RecycleGetOneSframeCheck(vc, n2, c), 0);
+    CSortedIDVector<DSframeCheck> byMember;
+    ASSERT_EQ(r.GetOneSframeAllCombCheck(m.number, byMember), 1);
+    EXPECT_EQ(byMember.GetSize(), static_cast<int>(m.force.size()));
+  }
   EXPECT_EQ(r.GetOneSframeAllCombCheck(100000, c), 0);
   // A cut last record loses the last member, never gives it half-read.
   job.truncate("FGV", 10);

@@ -290,6 +290,10 @@ class DResult {
   int RecycleGetOnePipeForce(bifstream& in, int& member, CSortedIDVector<DPipeForce>& table);
   int RecycleGetOneWallForce(bifstream& in, int& wall, CSortedIDVector<DWallForce>& table);
   int RecycleGetAllShellForce(bifstream& in, int& combination, CSortedIDVector<DShellForce>& table);
+  // Steel-check results of one member (NAME.FGV), one record per checked combination numbered in the
+  // checker's order; streamed member by member as the force tables.
+  int GetOneSframeAllCombCheck(int member, CSortedIDVector<DSframeCheck>& table);
+  int RecycleGetOneSframeCheck(bifstream& in, int& member, CSortedIDVector<DSframeCheck>& table);
 
  private:
   // Where the last streamed shell read left its stream: shell records carry no combination number.
