@@ -141,11 +141,24 @@ int DResult::RecycleGetOneWallForce(bifstream& in, int& wall, CSortedIDVector<DW
   return 1;
 }
 
+// Walls before the one asked for are passed over by their record counts.
 int DResult::GetOneWallAllCombForce(int wall, CSortedIDVector<DWallForce>& table) {
-  bifstream in;
-  int number = 0;
-  while (RecycleGetOneWallForce(in, number, table))
-    if (number == wall) return 1;
   table.RemoveAll();
+  if (!m_bound) return 0;
+  bifstream in;
+  WallFile f(in);
+  WallMember m;
+  if (!f.header(FileName("U5"))) return 0;
+  for (int32_t i = 0; i < f.members; ++i) {
+    if (!f.member(m)) return 0;
+    if (m.h.number != wall) {
+      if (!f.skip(int64_t(m.h.groups) * m.h.regions * f.combinations)) return 0;
+      continue;
+    }
+    if (!f.all_blocks(m)) return 0;
+    for (const DWallForce& w : m.recs)
+      if (!table.SetAt(w.number - 1, w)) return fail(table);
+    return 1;
+  }
   return 0;
 }

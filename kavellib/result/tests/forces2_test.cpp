@@ -198,6 +198,9 @@ TEST(WallForces, DamagedAndMissingFiles) {
   ASSERT_EQ(r.GetOneCombAllWallForce(1, table), 0);
   EXPECT_EQ(table.GetSize(), 0);
   EXPECT_EQ(streamed(walls, table), 2);  // the window wall is cut
+  EXPECT_EQ(r.GetOneWallAllCombForce(4, table), 1);
+  EXPECT_EQ(r.GetOneWallAllCombForce(9, table), 0);
+  EXPECT_EQ(table.GetSize(), 0);
 
   // A billion combinations of a short file are refused before anything is read or allocated.
   Bytes u;
@@ -289,13 +292,21 @@ TEST(ShellForces, DamagedAndMissingFiles) {
   EXPECT_EQ(r.GetOneCombAllShellForce(1, table), 0);
   EXPECT_EQ(streamed(combinations, table), 0);
 
+  // A cut file is refused whole, as the other force files are.
   job.write("A41", shell_file());
   job.cut("A41", 8);
-  EXPECT_EQ(r.GetOneCombAllShellForce(1, table), 1);
-  EXPECT_EQ(r.GetOneCombAllShellForce(kShellComb, table), 0);
+  for (int c = 1; c <= kShellComb; ++c) EXPECT_EQ(r.GetOneCombAllShellForce(c, table), 0);
   EXPECT_EQ(table.GetSize(), 0);
   EXPECT_EQ(r.GetOneShellAllCombForce(5, table), 0);
-  EXPECT_EQ(streamed(combinations, table), kShellComb - 1);
+  EXPECT_EQ(streamed(combinations, table), 0);
+
+  // A later combination that lists other elements than the first is damaged.
+  std::string moved = shell_file();
+  const int32_t other = 6;
+  std::memcpy(&moved[16 + 2 * (16 + 4 * 72 + 16 + 3 * 72) + 4], &other, 4);  // element 5 of combination 3
+  job.write("A41", moved);
+  EXPECT_EQ(r.GetOneShellAllCombForce(5, table), 0);
+  EXPECT_EQ(r.GetOneShellAllCombForce(8, table), 1);
 
   // A corner count of 5, and counts far beyond the file.
   std::string bad = shell_file();

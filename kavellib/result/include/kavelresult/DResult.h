@@ -264,7 +264,7 @@ class DResult {
   //             A wall's record holds, per region present, the in-plane six then the out-of-plane six.
   //   NAME.A41  shell forces in element axes, framed: (elements, combinations); then per combination and
   //             element (element number, corners n = 3 or 4) and n records of eight doubles (s11, s22,
-  //             s12, Q31, Q32, M11, M22, M12).
+  //             s12, Q31, Q32, M11, M22, M12). Every combination lists the same elements alike.
   int GetOneCombAllVframeForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllVframeForce(int k, CSortedIDVector<DFrameForce>& table);
   int GetOneVframeAllCombForce(int member, DFrameMemberForces& out);
@@ -294,14 +294,6 @@ class DResult {
   // checker's order; streamed member by member as the force tables.
   int GetOneSframeAllCombCheck(int member, CSortedIDVector<DSframeCheck>& table);
   int RecycleGetOneSframeCheck(bifstream& in, int& member, CSortedIDVector<DSframeCheck>& table);
-
- private:
-  // Where the last streamed shell read left its stream: shell records carry no combination number.
-  const void* m_shellStream = nullptr;
-  int64_t m_shellAt = -1;
-  int32_t m_shellComb = 0;
-
- public:
   // ---- end of the force record tables ----
 
  private:
