@@ -258,8 +258,9 @@ class DResult {
   //             door: left, right and above-opening regions), I5 (> 0: a window: the whole wall and
   //             the left, right, above- and below-opening regions)); then per group (in-plane, then
   //             out-of-plane) its P regions (P = 1 when I2 is 1, else 3 when I4 > 0, else 5 when I5 > 0,
-  //             else 1; one region is the whole wall), and per region one record of six doubles per
-  //             combination, combination after combination. In-plane: N22, Q11, M33 at the first end,
+  //             else 1; P = 1 is the whole wall, 3 left, right, above, 5 whole, left, right, above,
+  //             below), and per region one record of six doubles per combination, combination after
+  //             combination. In-plane: N22, Q11, M33 at the first end,
   //             then at the second; out-of-plane: M11, M12, Q33 at the first end, then at the second.
   //             A wall's record holds, per region present, the in-plane six then the out-of-plane six.
   //   NAME.A41  shell forces in element axes, framed: (elements, combinations); then per combination and
