@@ -79,6 +79,47 @@ class Cantilever : public ::testing::Test {
 };
 JobDir* Cantilever::job = nullptr;
 
+// Member forces as the force program printed them: after the member-force banner, a combination number
+// alone on a line, then one line per section (position and six forces, three decimals, trailing zero
+// components left off); members in file order, up to the table of maxima. next reads the members one
+// after the other from the force file.
+template <class Next>
+void expect_forces_as_printed(const std::string& print, Next next, int& members) {
+  const size_t banner = print.find("F R A M E    M E M B E R   F O R C E S");
+  ASSERT_NE(banner, std::string::npos);
+  const size_t start = print.find('\n', banner);
+  const size_t maxima = print.find("\xC4\xDA \xC1\xA6 \xB7\xD6 \xC1\xBF \xB5\xC4", start);  // the maxima heading
+  std::istringstream pf(print.substr(start, maxima == std::string::npos ? std::string::npos : maxima - start));
+  std::vector<std::vector<double>> rows;
+  std::string line;
+  while (std::getline(pf, line)) {
+    std::istringstream ls(line);
+    std::vector<double> v;
+    double x;
+    while (ls >> x) v.push_back(x);
+    if (v.size() >= 2 && v.size() <= 7 && ls.eof()) {
+      v.resize(7, 0.0);
+      rows.push_back(v);
+    }
+  }
+  std::ifstream in;
+  DFrameMemberForces m;
+  size_t row = 0;
+  members = 0;
+  while (next(in, m)) {
+    ++members;
+    for (const auto& block : m.force)
+      for (size_t s = 0; s < m.position.size(); ++s, ++row) {
+        ASSERT_LT(row, rows.size());
+        EXPECT_NEAR(rows[row][0], m.position[s], 0.006);
+        for (int c = 0; c < 6; ++c)
+          EXPECT_NEAR(rows[row][1 + c], block[s * 6 + c], 0.0006) << "member " << m.number << " row " << row;
+      }
+  }
+  EXPECT_GT(members, 0);
+  EXPECT_EQ(row, rows.size());
+}
+
 }  // namespace
 
 // Tip displacements against P L^3 / 3EI and P L^2 / 2EI; both call forms of binding.
@@ -320,36 +361,11 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
   std::vector<double> d(size_t(N) * 6);
   EXPECT_EQ(r.GetEigenDisp(P + 1, d.data(), T), 0);
 
-  // Force print file: after the member-force banner, a combination number alone on a line, then one
-  // line per section (position and six forces, three decimals); members in file order.
-  std::string f30 = job.text("F30");
-  const size_t banner = f30.find("F R A M E    M E M B E R   F O R C E S");
-  ASSERT_NE(banner, std::string::npos);
-  std::istringstream pf(f30.substr(f30.find('\n', banner)));
-  std::vector<std::vector<double>> rows;
-  while (std::getline(pf, line)) {
-    std::istringstream ls(line);
-    std::vector<double> v;
-    double x;
-    while (ls >> x) v.push_back(x);
-    if (v.size() == 7 && ls.eof()) rows.push_back(v);
-  }
-  std::ifstream in;
-  DFrameMemberForces m;
-  size_t row = 0;
   int members = 0;
-  while (r.RecycleGetOneSframeForce(in, m)) {
-    ++members;
-    for (const auto& block : m.force)
-      for (size_t s = 0; s < m.position.size(); ++s, ++row) {
-        ASSERT_LT(row, rows.size());
-        EXPECT_NEAR(rows[row][0], m.position[s], 0.006);
-        for (int c = 0; c < 6; ++c)
-          EXPECT_NEAR(rows[row][1 + c], block[s * 6 + c], 0.0006) << "member " << m.number << " row " << row;
-      }
-  }
-  EXPECT_GT(members, 0);
-  EXPECT_EQ(row, rows.size());
+  expect_forces_as_printed(
+      job.text("F30"), [&](std::ifstream& in, DFrameMemberForces& m) { return r.RecycleGetOneSframeForce(in, m); },
+      members);
+  DFrameMemberForces m;
 
   // Steel-check results: members in the force file's order with its sections and combinations, and
   // every strength ratio the stress over the design strength.
@@ -611,4 +627,44 @@ TEST_F(Cantilever, FrameForcesAsRecordTable) {
   }
   EXPECT_EQ(r.GetOneCombAllFrameForce(99, table), 0);
   EXPECT_EQ(table.GetSize(), 0);
+}
+
+// A two-storey concrete portal under a lateral and a gravity load case: every force the reader gives from
+// NAME.U3 is the one beamforce printed in NAME.F3, and the base reactions balance the loads.
+TEST(Portal, ConcreteFrameForcesAsPrinted) {
+  JobDir job("PORT");
+  job.write("",
+            "SYSTEM:\r\nN=6 L=2 U=1 0 UNIT=0\r\n\r\n"
+            "RESTRAINT\r\n1 R=1 1 1 1 1 1\r\n2 R=1 1 1 1 1 1\r\n\r\n"
+            "LOADS\r\n5 L=1 F=12 0 0 0 0 0\r\n3 L=1 F=6 0 0 0 0 0\r\n"
+            "5 L=2 F=0 0 -40 0 0 0\r\n6 L=2 F=0 0 -40 0 0 0\r\n\r\n"
+            "JOINT\r\n1 C=0 0 0\r\n2 C=6 0 0\r\n3 C=0 0 3.5\r\n4 C=6 0 3.5\r\n5 C=0 0 7\r\n6 C=6 0 7\r\n\r\n"
+            "FRAME\r\n1 0 0 O=2\r\n1 A=0.16 J=3.6E-3 I=2.13E-3 2.13E-3 G=1.25E7 E=3E7 C=0\r\n"
+            "1 1 3 M=1 DIR2=1 0 0 T=3 L=0\r\n2 3 5 M=1 DIR2=1 0 0 T=3 L=0\r\n"
+            "3 2 4 M=1 DIR2=1 0 0 T=3 L=0\r\n4 4 6 M=1 DIR2=1 0 0 T=3 L=0\r\n"
+            "5 3 4 M=1 DIR2=0 0 1 T=5 L=0\r\n6 5 6 M=1 DIR2=0 0 1 T=5 L=0\r\n\r\n");
+  ASSERT_EQ(job.run("kavelcore"), 0) << job.text("kavelcore.out");
+  ASSERT_EQ(job.run("beamforce"), 0) << job.text("beamforce.out");
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  int members = 0;
+  expect_forces_as_printed(
+      job.text("F3"), [&](std::ifstream& in, DFrameMemberForces& m) { return r.RecycleGetOneFrameForce(in, m); },
+      members);
+  EXPECT_EQ(members, 6);
+  // Equilibrium of the storey cut through the column bases: the column shears add up to the lateral
+  // load (18) in case 1 and the axial forces to the gravity load (80) in case 2.
+  for (int comb : {1, 2}) {
+    std::vector<DFrameForceResult> f;
+    ASSERT_EQ(r.GetOneCombAllFrameForce(comb, f), 1);
+    ASSERT_EQ(f.size(), 6u);
+    double shear = 0, axial = 0;
+    for (int member : {1, 3}) {
+      const auto& base = f[size_t(member - 1)].force;  // section 1 at node I (the base)
+      shear += std::hypot(base[1], base[3]);
+      axial += base[0];
+    }
+    if (comb == 1) EXPECT_NEAR(shear, 18.0, 1e-6);
+    if (comb == 2) EXPECT_NEAR(std::fabs(axial), 80.0, 1e-6);
+  }
 }
