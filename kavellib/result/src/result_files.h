@@ -113,6 +113,23 @@ bool read_counts(S& in, int32_t& first, int32_t& second) {
   return first >= 0 && second >= 0;
 }
 
+// A force file opened on a caller's stream: its size and the counts of its first record (members or
+// walls, then combinations), with a scratch record. The readers of each layout build on it.
+template <class S>
+struct CountedFile {
+  S& in;
+  int64_t bytes = 0;
+  int32_t members = 0, combinations = 0;
+  std::vector<unsigned char> rec;
+
+  explicit CountedFile(S& s) : in(s) {}
+
+  bool header(const std::string& path) {
+    bytes = file_bytes(path);
+    return stream_open(in, path) && read_counts(in, members, combinations);
+  }
+};
+
 // Where a streamed read stands between calls: the members still to come and the combinations per
 // member. A std::ifstream keeps both in two user words of its own. A bifstream has none: the file's
 // header record (members, combinations) is read again, and the members run to the end of the file.

@@ -16,18 +16,13 @@ namespace {
 constexpr int64_t kForceRecord = 4 + 48 + 4;  // one framed section record
 
 template <class S>
-struct ForceFile {
-  S& in;
-  int64_t bytes = 0;
-  int32_t members = 0, combinations = 0;
-  std::vector<unsigned char> rec;
+struct ForceFile : CountedFile<S> {
+  using CountedFile<S>::in;
+  using CountedFile<S>::bytes;
+  using CountedFile<S>::combinations;
+  using CountedFile<S>::rec;
+  explicit ForceFile(S& s) : CountedFile<S>(s) {}
 
-  explicit ForceFile(S& s) : in(s) {}
-
-  bool header(const std::string& path) {
-    bytes = file_bytes(path);
-    return stream_open(in, path) && read_counts(in, members, combinations);
-  }
   // The member record; the section count is bounded by what the file can still hold.
   bool member(DFrameMemberForces& m) {
     const int64_t left = bytes - stream_tell(in);

@@ -22,19 +22,14 @@ int32_t fixed_values(std::string_view ext) {
 }
 
 template <class S>
-struct EndForceFile {
-  S& in;
+struct EndForceFile : CountedFile<S> {
+  using CountedFile<S>::in;
+  using CountedFile<S>::bytes;
+  using CountedFile<S>::combinations;
+  using CountedFile<S>::rec;
   std::string_view ext;
-  int64_t bytes = 0;
-  int32_t members = 0, combinations = 0;
-  std::vector<unsigned char> rec;
+  EndForceFile(S& s, std::string_view e) : CountedFile<S>(s), ext(e) {}
 
-  EndForceFile(S& s, std::string_view e) : in(s), ext(e) {}
-
-  bool header(const std::string& path) {
-    bytes = file_bytes(path);
-    return stream_open(in, path) && read_counts(in, members, combinations);
-  }
   // The member header; the whole combination table of the member must still be in the file.
   bool member(DMemberEndForces& m) {
     const int32_t fixed = fixed_values(ext);

@@ -48,18 +48,9 @@ struct WallMember {
   std::vector<DWallForce> recs;
 };
 
-struct WallFile {
-  bifstream& in;
-  int64_t bytes = 0;
-  int32_t members = 0, combinations = 0;
-  std::vector<unsigned char> rec;
+struct WallFile : CountedFile<bifstream> {
+  explicit WallFile(bifstream& s) : CountedFile<bifstream>(s) {}
 
-  explicit WallFile(bifstream& s) : in(s) {}
-
-  bool header(const std::string& path) {
-    bytes = file_bytes(path);
-    return stream_open(in, path) && read_counts(in, members, combinations);
-  }
   bool member(WallMember& m) { return head(m.h); }
   bool all_blocks(WallMember& m) { return all(m.h, m.recs); }
   // The wall's head; every record of the wall must still be in the file.
