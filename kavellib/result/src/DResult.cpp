@@ -54,7 +54,7 @@ int DResult::SetFileName(const char* path, int nodeCount) {
     for (int d = 0; d < 6; ++d)
       if (ID[size_t(d) * jobNodes + k] > neq) return 0;
     const int32_t m = ID[size_t(6) * jobNodes + k];
-    if (m > jobNodes || -m > jobNodes) return 0;
+    if (m > jobNodes || m < -jobNodes) return 0;  // (no negation: the column may hold INT32_MIN)
     masters = masters || m != 0;
   }
   // Coordinates serve only the kinematics of nodes carried by a master.
@@ -244,7 +244,9 @@ int DResult::HistNode(std::string_view ext, uint8_t bit, int node, double* value
   if (!(m_histKind & bit) || node < 1 || node > m_nodes) return 0;
   const std::string path = find_job_file(m_base, ext);
   const int64_t len = (int64_t(m_neq) + 1) * 8;
-  if (file_bytes(path) < int64_t(m_steps) * len) return 0;
+  // By division: a job record's step and equation counts may multiply beyond 64 bits.
+  const int64_t bytes = file_bytes(path);
+  if (bytes < 0 || int64_t(m_steps) > bytes / len) return 0;
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> rec(static_cast<size_t>(len));
   std::vector<double> v(static_cast<size_t>(m_neq));

@@ -33,10 +33,12 @@ struct ForceFile : CountedFile<S> {
     if (n < 0 || rec.size() != 12 + 8 * size_t(n)) return false;
     m.position.resize(size_t(n));
     for (int32_t s = 0; s < n; ++s) m.position[s] = get_r8(&rec[12 + 8 * size_t(s)]);
-    // The whole force block must be there before any of it is used.
-    // (by division: a damaged count must not overflow the product)
+    // The whole force block must be there before any of it is used (by division: a damaged count
+    // must not overflow the product). A member without sections has an empty block per combination;
+    // it takes no bytes, so its combination count is held to the file's size.
     const int64_t room = bytes - stream_tell(in);
-    return n == 0 || int64_t(combinations) <= room / (int64_t(n) * kForceRecord);
+    if (n == 0) return int64_t(combinations) <= bytes;
+    return int64_t(combinations) <= room / (int64_t(n) * kForceRecord);
   }
   bool block(size_t n, std::vector<double>& f) {
     f.resize(n * 6);

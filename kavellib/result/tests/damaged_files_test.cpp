@@ -1,0 +1,124 @@
+// kavelresult tests of damaged job files: each case is a small file that once made the reader read
+// out of bounds, overflow, allocate far beyond the file or give a wrong answer. Every query must
+// answer 0 with its output zeroed or emptied (or bind nothing), and leave a sound file readable.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kavelresult/DResult.h"
+#include "result_bytes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Three nodes, four equations: node 1 free in X, Y, Z and RZ, node 2 the slave of node 1 on a rigid
+// floor, node 3 restrained. Control words as given; the node table and coordinates as given or
+// these.
+constexpr int kNodes = 3, kNeq = 4;
+
+std::vector<int32_t> default_id() {
+  // columns X, Y, Z, RX, RY, RZ, master
+  return {1, 0, 0, 2, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 1, 0};
+}
+
+struct Job {
+  fs::path dir;
+  Job() {
+    std::string t = (fs::temp_directory_path() / "damagedXXXXXX").string();
+    dir = mkdtemp(t.data());
+  }
+  ~Job() { fs::remove_all(dir); }
+  std::string base() const { return (dir / "JOB").string(); }
+  void write(const std::string& ext, const std::string& bytes) const {
+    std::ofstream(base() + "." + ext, std::ios::binary) << bytes;
+  }
+  // The job record: words at their file offsets (nodes 684, equations 692, control word k at
+  // 704 + 4 (k - 1)).
+  void sys(std::map<int, int32_t> words) const {
+    std::vector<int32_t> w(232, 0);
+    words.emplace(684, kNodes);
+    words.emplace(692, kNeq);
+    words.emplace(704, 5);
+    for (auto [off, v] : words) w[size_t(off - 4) / 4] = v;
+    Bytes r;
+    r.raw(w.data(), w.size() * 4);
+    write("SYS", framed(r));
+  }
+  void id(const std::vector<int32_t>& ID) const {
+    Bytes h, v;
+    h.i(kNodes).i(7).i(7 * kNodes);
+    for (int32_t x : ID) v.i(x);
+    write("ID", framed(h) + framed(v));
+  }
+  void xyz() const {
+    Bytes h, v;
+    h.i(kNodes).i(3).i(3 * kNodes);
+    for (double x : {0.0, 1.0, 2.0, 0.0, 0.5, 0.0, 0.0, 0.0, 0.0}) v.d(x);
+    write("XYZ", framed(h) + framed(v));
+  }
+};
+
+int cw(int k) { return 704 + 4 * (k - 1); }
+
+}  // namespace
+
+// A master column holding the most negative integer: its negation overflows and would have let the
+// node pass as a rigid-body slave of a node far outside the table.
+TEST(DamagedFiles, NodeTableWithImpossibleMaster) {
+  for (int32_t master : {INT32_MIN, -kNodes - 1, kNodes + 1}) {
+    Job job;
+    job.sys({});
+    auto ID = default_id();
+    ID[6 * kNodes + 2] = master;
+    job.id(ID);
+    job.xyz();
+    DResult r;
+    EXPECT_EQ(r.SetFileName(job.base().c_str(), 0), 0) << master;
+    EXPECT_FALSE(r.IsBound());
+  }
+}
+
+// Frame force files whose members have no output sections: their blocks take no bytes, so a damaged
+// combination count must not make the reader build one empty block per claimed combination.
+TEST(DamagedFiles, FrameMemberWithoutSections) {
+  Job job;
+  job.sys({{cw(24), 2}});
+  job.id(default_id());
+  job.xyz();
+  DResult r;
+  ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1);
+  struct Case {
+    const char* what;
+    int32_t combinations;
+    int answer;  // of the member queries
+  };
+  const Case cases[] = {{"two combinations", 2, 1}, {"sixteen million combinations", 1 << 24, 0}};
+  for (const Case& c : cases) {
+    Bytes u;
+    u.rec(Bytes().i(1).i(c.combinations)).rec(Bytes().i(7).i(1).i(0));
+    job.write("U3", u.b);
+    DFrameMemberForces m;
+    EXPECT_EQ(r.GetOneFrameAllCombForce(7, m), c.answer) << c.what;
+    EXPECT_EQ(m.force.size(), size_t(c.answer ? c.combinations : 0)) << c.what;
+    std::ifstream in;
+    EXPECT_EQ(r.RecycleGetOneFrameForce(in, m), c.answer) << c.what;
+    CSortedIDVector<DFrameForce> table;
+    bifstream bin;
+    int member = -1;
+    EXPECT_EQ(r.RecycleGetOneFrameForce(bin, member, table), c.answer) << c.what;
+    EXPECT_EQ(table.GetSize(), c.answer ? c.combinations : 0) << c.what;
+    std::vector<DFrameForceResult> rows;
+    EXPECT_EQ(r.GetOneCombAllFrameForce(1, rows), c.answer) << c.what;
+    EXPECT_EQ(rows.size(), size_t(c.answer)) << c.what;
+  }
+}
