@@ -101,7 +101,10 @@ int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double
   if (!m_bound || record < 1) return 0;
   const std::string path = find_job_file(m_base, ext);
   const int64_t len = (int64_t(m_neq) + 1) * 8;
-  if (file_bytes(path) < record * len) return 0;
+  // By division: a record number read from another file (the spectrum modes' NAME.VEC records) times
+  // a large record length may pass 64 bits.
+  const int64_t bytes = file_bytes(path);
+  if (bytes < 0 || record > bytes / len) return 0;
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> rec(static_cast<size_t>(len));
   if (!in.seekg((record - 1) * len) || !in.read(reinterpret_cast<char*>(rec.data()), len)) return 0;

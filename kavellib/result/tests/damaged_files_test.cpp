@@ -122,3 +122,39 @@ TEST(DamagedFiles, FrameMemberWithoutSections) {
     EXPECT_EQ(rows.size(), size_t(c.answer)) << c.what;
   }
 }
+
+// The spectrum modes are NAME.VEC records named by NAME.CQC: a record the file lacks is refused, and a
+// huge one with a huge equation count must not overflow the file-size check into reading a record
+// of gigabytes.
+TEST(DamagedFiles, SpectrumModeRecordsOutsideTheJob) {
+  struct Case {
+    const char* what;
+    int32_t neq;
+    int32_t record;
+  };
+  const Case cases[] = {{"record beyond the file", kNeq, 4},
+                        {"record zero", kNeq, 0},
+                        {"huge record, huge equation count", INT32_MAX, INT32_MAX}};
+  for (const Case& c : cases) {
+    Job job;
+    job.sys({{692, c.neq}, {700, 2}, {cw(7), 1}, {cw(8), 2}});
+    job.id(default_id());
+    job.xyz();
+    Bytes vec;
+    for (int k = 0; k < 3 * (kNeq + 1); ++k) vec.d(0.5);
+    job.write("VEC", vec.b);
+    job.write("CQC", framed(Bytes().d(0.0)) + framed(Bytes().i(c.record).i(1)) + framed(Bytes().d(1.0).d(2.0)) +
+                         framed(Bytes().d(1.0).d(0.0).d(0.0).d(1.0)));
+    DResult r;
+    ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1) << c.what;
+    std::vector<double> d(kNodes * 6, 7.0), ratio(1, 7.0);
+    EXPECT_EQ(r.GetOneSpecDirDisp(1, d.data()), 0) << c.what;
+    EXPECT_EQ(d, std::vector<double>(kNodes * 6, 0.0)) << c.what;
+    COrderedVector<DSpectrumDir> dirs;
+    DSpectrumDir x;
+    x.dir = {1, 0, 0};
+    dirs.InsertAt(0, x);
+    EXPECT_EQ(r.GetSpecMassPartRatio(dirs, nullptr, ratio.data()), 0) << c.what;
+    EXPECT_EQ(ratio[0], 0.0) << c.what;
+  }
+}
