@@ -5,8 +5,9 @@
 // file.
 //
 // Input: byte 0 picks the file kind (one more value: two files, bytes 1 and 2 their kinds, bytes 3-4
-// where the rest is split); the rest is the file. With KAVEL_FUZZ_WRITE_SEEDS=DIR the target writes
-// a well-formed input of every kind into DIR and exits.
+// where the rest is split); the rest is the file. KAVEL_FUZZ_KIND=EXT (or TWO) holds every input to
+// one kind. With KAVEL_FUZZ_WRITE_SEEDS=DIR the target writes a well-formed input of every kind into
+// DIR and exits.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -289,13 +290,18 @@ std::string good_file(const std::string& ext) {
 
 std::string g_dir;
 std::vector<std::string> g_written;
+int g_kind = -1;  // KAVEL_FUZZ_KIND=EXT (or TWO): every input is of that kind, whatever its byte 0
 uint64_t g_runs[kKindCount + 1];  // runs per kind; the last slot counts the two-file runs
 
-void remove_dir() {
+void print_runs() {
   std::fprintf(stderr, "runs per kind:");
   for (int k = 0; k <= kKindCount; ++k)
     std::fprintf(stderr, " %s=%llu", k < kKindCount ? kKinds[k].ext : "two", (unsigned long long)g_runs[k]);
   std::fprintf(stderr, "\n");
+}
+
+void remove_dir() {
+  print_runs();
   if (!g_dir.empty()) {
     std::error_code ec;
     fs::remove_all(g_dir, ec);
@@ -337,6 +343,9 @@ struct Out {
     for (size_t k = std::max<size_t>(n, 1); k < v.size(); ++k) check(v[k] == 7.0);
   }
 };
+
+// Two answers that must agree bit for bit (NaN included).
+void same(const double* a, const double* b, size_t n) { check(n == 0 || std::memcmp(a, b, n * sizeof(double)) == 0); }
 
 // Numbers to ask for around a count: out of range below, the ends, just beyond, far beyond.
 std::vector<int> numbers(int count) {
@@ -381,11 +390,20 @@ void node_vectors(DResult& r) {
     o.bounded(n);
   }
   const int64_t all = int64_t(r.GetCondNum()) + r.GetDispCombNum();
-  if (buffer_ok(all * 6))
+  if (buffer_ok(all * 6) && buffer_ok(all * n))
     for (int node : numbers(N)) {
       Out o(size_t(all) * 6);
-      o.failed(r.GetOneNodeAllCondCombDisp(node, o.p()), size_t(all) * 6);
+      const int res = r.GetOneNodeAllCondCombDisp(node, o.p());
+      o.failed(res, size_t(all) * 6);
       o.bounded(size_t(all) * 6);
+      // One node over all results is the node's slice of each result.
+      if (res && all <= 64)
+        for (int k = 1; k <= all; ++k) {
+          Out one(n);
+          const int ok = k <= r.GetCondNum() ? r.GetOneCondDisp(k, one.p()) : r.GetOneCombDisp(k - r.GetCondNum(), one.p());
+          check(ok);
+          same(one.p() + size_t(node - 1) * 6, o.p() + size_t(k - 1) * 6, 6);
+        }
     }
   if (buffer_ok(int64_t(r.GetBuckleNum()))) {
     Out o(size_t(r.GetBuckleNum()));
@@ -396,8 +414,15 @@ void node_vectors(DResult& r) {
     for (int node : numbers(N)) {
       const size_t m = size_t(r.GetConstrStepNum()) * 6;
       Out o(m);
-      o.failed(r.GetOneNodeAllConstrDisp(node, o.p()), m);
+      const int res = r.GetOneNodeAllConstrDisp(node, o.p());
+      o.failed(res, m);
       o.bounded(m);
+      if (res && r.GetConstrStepNum() <= 64)
+        for (int k = 1; k <= r.GetConstrStepNum(); ++k) {
+          Out one(n);
+          check(r.GetOneConstrDisp(k, one.p()));
+          same(one.p() + size_t(node - 1) * 6, o.p() + size_t(k - 1) * 6, 6);
+        }
     }
 }
 
@@ -426,6 +451,14 @@ void history(DResult& r) {
       t.failed(res, size_t(steps));
       o.bounded(size_t(steps) * 6);
       t.bounded(size_t(steps));
+      if (res && steps <= 64)
+        for (int k = 1; k <= steps; ++k) {
+          Out one{size_t(N) * 6};
+          double time;
+          check((r.*st[q])(k, one.p(), time));
+          same(one.p() + size_t(node - 1) * 6, o.p() + size_t(k - 1) * 6, 6);
+          same(&time, t.p() + (k - 1), 1);
+        }
     }
   }
 }
@@ -451,8 +484,15 @@ void stresses(DResult& r) {
     }
     for (int n : numbers(N)) {
       Out o(size_t(LC) * 9);
-      o.failed((r.*node[q])(n, o.p()), size_t(LC) * 9);
+      const int res = (r.*node[q])(n, o.p());
+      o.failed(res, size_t(LC) * 9);
       o.bounded(size_t(LC) * 9);
+      if (res && LC <= 64)
+        for (int k = 1; k <= LC; ++k) {
+          Out one(size_t(N) * 9);
+          check((r.*comb[q])(k, one.p()));
+          same(one.p() + size_t(n - 1) * 9, o.p() + size_t(k - 1) * 9, 9);
+        }
     }
   }
   const std::vector<std::vector<int>> lists = {{1, N, 1}, {N, 2}, {0}, {N + 1}, {}};
@@ -460,8 +500,15 @@ void stresses(DResult& r) {
     for (const auto& l : lists) {
       const size_t m = l.size() * size_t(LC) * 9;
       Out o(m);
-      o.failed((r.*some[q])(int(l.size()), l.data(), o.p()), m);
+      const int res = (r.*some[q])(int(l.size()), l.data(), o.p());
+      o.failed(res, m);
       o.bounded(m);
+      // A node list is the one-node answers side by side (the list kinds are the last three).
+      for (size_t i = 0; res && i < l.size(); ++i) {
+        Out one(size_t(LC) * 9);
+        check((r.*node[q + 2])(l[i], one.p()));
+        same(one.p(), o.p() + i * size_t(LC) * 9, size_t(LC) * 9);
+      }
     }
 }
 
@@ -508,6 +555,7 @@ void frames(DResult& r, const std::string& ext) {
     for (const auto& row : rows) check(row.force.size() == row.position.size() * 6);
   }
   std::vector<int> members = {INT_MIN, -1, 0, 11, 12, 13, INT_MAX};
+  std::vector<DFrameMemberForces> streamed;
   {
     std::ifstream in;
     DFrameMemberForces m;
@@ -516,10 +564,22 @@ void frames(DResult& r, const std::string& ext) {
       if (res) {
         members.push_back(m.number);
         for (const auto& f : m.force) check(f.size() == m.position.size() * 6);
+        streamed.push_back(m);
       }
       return res;
     });
     check(m.force.empty() && !in.is_open());
+  }
+  // Combination k of every member, read by combination, equals block k of the streamed member.
+  for (int k = 1; !streamed.empty() && k <= int(std::min<size_t>(streamed[0].force.size(), 8)); ++k) {
+    if (!(r.*vc)(k, rows) || rows.size() != streamed.size()) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      check(rows[i].number == streamed[i].number && rows[i].code == streamed[i].code);
+      check(rows[i].position.size() == streamed[i].position.size());
+      same(rows[i].position.data(), streamed[i].position.data(), rows[i].position.size());
+      check(size_t(k) <= streamed[i].force.size());
+      same(rows[i].force.data(), streamed[i].force[size_t(k - 1)].data(), rows[i].force.size());
+    }
   }
   {
     bifstream in;
@@ -565,6 +625,7 @@ void ends(DResult& r, const std::string& ext) {
     for (const auto& m : rows) check(m.force.size() == size_t(m.values));
   }
   std::vector<int> members = {INT_MIN, -1, 0, 21, 22, 23, INT_MAX};
+  std::vector<DMemberEndForces> streamed;
   {
     std::ifstream in;
     DMemberEndForces m;
@@ -573,10 +634,20 @@ void ends(DResult& r, const std::string& ext) {
       if (res) {
         members.push_back(m.number);
         check(m.values > 0 && m.force.size() % size_t(m.values) == 0);
+        streamed.push_back(m);
       }
       return res;
     });
     check(m.force.empty() && !in.is_open());
+  }
+  for (int k = 1; k <= 8 && !streamed.empty(); ++k) {
+    if (!(r.*vc)(k, rows) || rows.size() != streamed.size()) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto& s = streamed[i];
+      check(rows[i].number == s.number && rows[i].values == s.values);
+      check(size_t(k) * size_t(s.values) <= s.force.size());
+      same(rows[i].force.data(), s.force.data() + size_t(k - 1) * size_t(s.values), size_t(s.values));
+    }
   }
   for (int member : members) {
     DMemberEndForces m;
@@ -763,6 +834,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     write_seeds(seeds);
     std::exit(0);
   }
+  if (const char* kind = std::getenv("KAVEL_FUZZ_KIND")) {
+    g_kind = kKindCount;
+    for (int k = 0; k < kKindCount; ++k)
+      if (std::string(kind) == kKinds[k].ext) g_kind = k;
+  }
   std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
                      "/fuzzresXXXXXX";
   if (!mkdtemp(tmpl.data())) __builtin_trap();
@@ -774,9 +850,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const char* p = reinterpret_cast<const char*>(data);
-  const int pick = data[0] % (kKindCount + 1);
+  const int pick = g_kind >= 0 ? g_kind : data[0] % (kKindCount + 1);
   std::vector<int> kinds;
   ++g_runs[pick];
+  static uint64_t total = 0;
+  if (++total % 20000 == 0) print_runs();  // a log killed by a finding still tells the counts
   if (pick < kKindCount) {
     kinds = {pick};
   } else {
