@@ -289,6 +289,7 @@ std::string good_file(const std::string& ext) {
 // ---- The per-process job folder ----
 
 std::string g_dir;
+std::string g_file;  // bytes of the last file the input became
 std::vector<std::string> g_written;
 int g_kind = -1;  // KAVEL_FUZZ_KIND=EXT (or TWO): every input is of that kind, whatever its byte 0
 uint64_t g_runs[kKindCount + 1];  // runs per kind; the last slot counts the two-file runs
@@ -309,6 +310,7 @@ void remove_dir() {
 }
 
 void write_file(const std::string& ext, const char* p, size_t n) {
+  g_file.assign(p, n);
   const std::string path = g_dir + "/JOB." + ext;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) __builtin_trap();
@@ -686,6 +688,20 @@ void walls(DResult& r) {
   });
   check(wall == 0 && table.GetCount() == 0 && !in.IsOpen());
   for (int m : members) check(r.GetOneWallAllCombForce(m, table) || table.GetCount() == 0);
+  // A wall of one combination equals that combination of the wall, for walls numbered once.
+  const std::vector<int> walls(members.begin() + 7, members.end());
+  CSortedIDVector<DWallForce> byWall;
+  for (int k = 1; k <= 4; ++k) {
+    if (!r.GetOneCombAllWallForce(k, table)) continue;
+    for (int w : walls) {
+      if (std::count(walls.begin(), walls.end(), w) != 1 || !r.GetOneWallAllCombForce(w, byWall)) continue;
+      const DWallForce* a = table.GetByID(w);
+      const DWallForce* b = byWall.GetByID(k);
+      check(a && b && a->present == b->present);
+      for (int q = 0; q < DWallForce::kBlocks; ++q)
+        if ((a->present >> q) & 1) same(a->blocks[size_t(q)].data(), b->blocks[size_t(q)].data(), 12);
+    }
+  }
 }
 
 void shells(DResult& r) {
@@ -696,6 +712,22 @@ void shells(DResult& r) {
   int c = -1;
   stream_until_zero([&] { return r.RecycleGetAllShellForce(in, c, table); });
   check(c == 0 && table.GetCount() == 0 && !in.IsOpen());
+  // An element of one combination equals that combination of the element, when the table of the
+  // combination holds every element of the run (numbers given once).
+  int32_t elements = -1;
+  if (g_file.size() >= 12) std::memcpy(&elements, g_file.data() + 4, 4);
+  CSortedIDVector<DShellForce> byElement;
+  for (int k = 1; k <= 4; ++k) {
+    if (!r.GetOneCombAllShellForce(k, table) || table.GetCount() != elements) continue;
+    for (int pos = 0; pos < std::min(table.GetCount(), 8); ++pos) {
+      const int e = table.GetIDAt(pos);
+      if (!r.GetOneShellAllCombForce(e, byElement)) continue;  // another combination may be damaged
+      const DShellForce* a = table.GetByID(e);
+      const DShellForce* b = byElement.GetByID(k);
+      check(a && b && a->corners.size() == b->corners.size());
+      for (size_t q = 0; q < a->corners.size(); ++q) same(a->corners[q].data(), b->corners[q].data(), 8);
+    }
+  }
 }
 
 void checks(DResult& r) {
