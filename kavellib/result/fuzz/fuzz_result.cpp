@@ -243,7 +243,7 @@ std::string series_bytes(bool factors, int count) {
 
 // ---- File kinds ----
 
-enum Group { kNode, kDisp, kVec, kMass, kHist, kStress, kFrame, kEnd, kSpring, kWall, kShell, kCheck, kSpec, kSeries };
+enum Group { kNode, kDisp, kVec, kMass, kHist, kStress, kFrame, kEnd, kSpring, kWall, kShell, kCheck, kSpectrum, kSeries };
 
 struct Kind {
   const char* ext;
@@ -255,7 +255,7 @@ const Kind kKinds[] = {
     {"RES", kHist},   {"VEL", kHist},    {"ACC", kHist},   {"A2", kStress},   {"A14", kStress}, {"A11", kStress},
     {"A17", kStress}, {"A18", kStress},  {"U3", kFrame},   {"U30", kFrame},   {"U7", kFrame},  {"U6", kEnd},
     {"U8", kEnd},     {"U10", kEnd},     {"U31", kSpring}, {"U5", kWall},     {"A41", kShell}, {"FGV", kCheck},
-    {"CQC", kSpec},   {"DIR", kSpec},    {"BUC", kSeries}, {"CST", kSeries},
+    {"CQC", kSpectrum},   {"DIR", kSpectrum},    {"BUC", kSeries}, {"CST", kSeries},
 };
 constexpr int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
 
@@ -813,7 +813,7 @@ void run_group(DResult& r, Group g, const std::string& ext) {
     case kCheck:
       checks(r);
       break;
-    case kSpec:
+    case kSpectrum:
       spectrum(r);
       break;
   }
@@ -831,7 +831,7 @@ void write_base(Group g, int histKind) {
       break;
     case kVec:
     case kMass:
-    case kSpec:
+    case kSpectrum:
       for (const char* e : {"VEC", "MAS", "CQC", "DIR"}) put(e);
       break;
     case kSeries:
