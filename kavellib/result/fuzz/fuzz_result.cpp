@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
+#include "../tests/result_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -32,21 +33,6 @@ namespace {
 // in all six directions (5..10); node 4 carried by node 3 as a rigid body, keeping RX (11).
 constexpr int kNodes = 4, kNeq = 11;
 constexpr int kCases = 2, kDispComb = 2, kForceComb = 2, kModes = 3, kSpecDir = 2, kSpecModes = 2, kSteps = 3;
-
-struct Bytes {
-  std::string b;
-  Bytes& i(int32_t v) { return raw(&v, 4); }
-  Bytes& d(double v) { return raw(&v, 8); }
-  Bytes& raw(const void* p, size_t n) {
-    b.append(static_cast<const char*>(p), n);
-    return *this;
-  }
-  Bytes& rec(const Bytes& r) {
-    i(static_cast<int32_t>(r.b.size()));
-    b += r.b;
-    return i(static_cast<int32_t>(r.b.size()));
-  }
-};
 
 double value(int a, int b) { return 0.01 * a + 0.001 * b; }
 
