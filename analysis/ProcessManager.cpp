@@ -76,19 +76,29 @@ std::string FindProgram(const std::string& name) {
   return found;
 }
 
-int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
-  std::vector<std::string> all{path};
-  all.insert(all.end(), args.begin(), args.end());
+// The argument vector of an exec: the program's path, then its arguments, then a null pointer. Built
+// before the fork, since the child may make only async-signal-safe calls; the words own the characters.
+struct ExecArgs {
+  std::vector<std::string> words;
   std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ExecArgs(const std::string& path, const std::vector<std::string>& args) : words{path} {
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+  }
+  ExecArgs(const ExecArgs&) = delete;
+  ExecArgs& operator=(const ExecArgs&) = delete;
+};
+
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+  ExecArgs exec(path, args);
   const std::string dir = folder.empty() ? "." : folder;
   const pid_t pid = ::fork();
   if (pid < 0) return -3;
   if (pid == 0) {
     // Child: only async-signal-safe calls between fork and exec.
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(path.c_str(), argv.data());
+    ::execv(path.c_str(), exec.argv.data());
     ::_exit(127);
   }
   int st = 0;
@@ -228,11 +238,7 @@ bool CProcessManager::AddOneProcess(const std::string& program, const std::strin
   if (path.empty()) return false;
   std::vector<std::string> args;
   if (!argument.empty()) args.push_back(argument);
-  std::vector<std::string> all{path};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ExecArgs exec(path, args);
   const std::string dir = folder.empty() ? "." : folder;
   // Double fork: the started program is not our child, so nothing waits for it.
   const pid_t pid = ::fork();
@@ -242,7 +248,7 @@ bool CProcessManager::AddOneProcess(const std::string& program, const std::strin
     if (g != 0) ::_exit(g < 0 ? 1 : 0);
     ::setsid();
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(path.c_str(), argv.data());
+    ::execv(path.c_str(), exec.argv.data());
     ::_exit(127);
   }
   int st = 0;

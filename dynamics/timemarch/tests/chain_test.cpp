@@ -15,9 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core_run.h"
+#include "core_chain.h"
 #include "job_fixture.h"
-#include "symbolic.h"
 
 namespace fs = std::filesystem;
 
@@ -41,18 +40,7 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
   }
   int n = 0, nodes = 0;
   Eigen::MatrixXd K;
-  {
-    alib::RunScope run;
-    alib::set_job_name("BUILD3");
-    ASSERT_NO_THROW(kcore::run_core());
-    n = alib::job_record().int5;
-    nodes = alib::job_record().int3;
-    const kavel::symbolic::FileCheck check = kavel::symbolic::check_solver_files("KX");
-    ASSERT_TRUE(check.ok);
-    K = Eigen::MatrixXd::Zero(n, n);
-    for (const auto& e : check.entries) K(e.row - 1, e.col - 1) = K(e.col - 1, e.row - 1) = e.value;
-    alib::close_all_units();
-  }
+  ASSERT_NO_FATAL_FAILURE(vectest::run_core_dense("BUILD3", n, nodes, K));
   {
     std::vector<std::string> args = {"timemarch", "BUILD3"};
     std::vector<char*> argv;
@@ -78,23 +66,12 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
   }
   ASSERT_EQ(res.size(), 15u * 8u * (n + 1));
 
-  std::vector<int> mass_dofs, free_dofs;
-  for (int i = 0; i < n; ++i) (m[i] > 0 ? mass_dofs : free_dofs).push_back(i);
-  const int nm = static_cast<int>(mass_dofs.size()), nf = static_cast<int>(free_dofs.size());
-  Eigen::MatrixXd Kmm(nm, nm), Kmf(nm, nf), Kff(nf, nf);
-  for (int a = 0; a < nm; ++a) {
-    for (int b = 0; b < nm; ++b) Kmm(a, b) = K(mass_dofs[a], mass_dofs[b]);
-    for (int b = 0; b < nf; ++b) Kmf(a, b) = K(mass_dofs[a], free_dofs[b]);
-  }
-  for (int a = 0; a < nf; ++a)
-    for (int b = 0; b < nf; ++b) Kff(a, b) = K(free_dofs[a], free_dofs[b]);
-  const Eigen::MatrixXd Kc = Kmm - Kmf * Kff.ldlt().solve(Kmf.transpose());
-  Eigen::VectorXd mm(nm), rm(nm);
-  for (int a = 0; a < nm; ++a) {
-    mm[a] = m[mass_dofs[a]];
-    rm[a] = r[mass_dofs[a]];
-  }
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(Kc, mm.asDiagonal().toDenseMatrix());
+  const vectest::Condensed c = vectest::condense_massless(K, m);
+  const int nm = static_cast<int>(c.dofs.size());
+  const Eigen::VectorXd& mm = c.m;
+  Eigen::VectorXd rm(nm);
+  for (int a = 0; a < nm; ++a) rm[a] = r[c.dofs[a]];
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(c.K, mm.asDiagonal().toDenseMatrix());
   const Eigen::MatrixXd Phi = ges.eigenvectors();  // unit M-norm
 
   std::vector<double> times;
@@ -130,6 +107,6 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
     std::vector<double> rec(n + 1);
     std::memcpy(rec.data(), res.data() + 8L * (n + 1) * i, 8L * (n + 1));
     EXPECT_NEAR(rec[n], times[i], 1e-9);
-    for (int a = 0; a < nm; ++a) EXPECT_NEAR(rec[mass_dofs[a]], exact(a, i), 0.01 * peak) << times[i] << " " << a;
+    for (int a = 0; a < nm; ++a) EXPECT_NEAR(rec[c.dofs[a]], exact(a, i), 0.01 * peak) << times[i] << " " << a;
   }
 }

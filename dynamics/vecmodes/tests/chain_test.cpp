@@ -9,10 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core_run.h"
+#include "core_chain.h"
 #include "job_fixture.h"
 #include "ritz.h"
-#include "symbolic.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +23,9 @@ TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
   vectest::Job job("chain");
   fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
 
-  int n = 0;
+  int n = 0, nodes = 0;
   Eigen::MatrixXd K;
-  {
-    alib::RunScope run;
-    alib::set_job_name("BUILD3");
-    ASSERT_NO_THROW(kcore::run_core());
-    n = alib::job_record().int5;
-    const kavel::symbolic::FileCheck check = kavel::symbolic::check_solver_files("KX");
-    ASSERT_TRUE(check.ok);
-    K = Eigen::MatrixXd::Zero(n, n);
-    for (const auto& e : check.entries) K(e.row - 1, e.col - 1) = K(e.col - 1, e.row - 1) = e.value;
-    alib::close_all_units();
-  }
+  ASSERT_NO_FATAL_FAILURE(vectest::run_core_dense("BUILD3", n, nodes, K));
   std::vector<std::string> args = {"vecmodes", "BUILD3"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -49,20 +38,8 @@ TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
   mas.seekg(24);
   Eigen::VectorXd m(n);
   mas.read(reinterpret_cast<char*>(m.data()), 8L * n);
-  std::vector<int> mass_dofs, free_dofs;
-  for (int i = 0; i < n; ++i) (m[i] > 0 ? mass_dofs : free_dofs).push_back(i);
-  const int nm = static_cast<int>(mass_dofs.size()), nf = static_cast<int>(free_dofs.size());
-  Eigen::MatrixXd Kmm(nm, nm), Kmf(nm, nf), Kff(nf, nf);
-  for (int a = 0; a < nm; ++a) {
-    for (int b = 0; b < nm; ++b) Kmm(a, b) = K(mass_dofs[a], mass_dofs[b]);
-    for (int b = 0; b < nf; ++b) Kmf(a, b) = K(mass_dofs[a], free_dofs[b]);
-  }
-  for (int a = 0; a < nf; ++a)
-    for (int b = 0; b < nf; ++b) Kff(a, b) = K(free_dofs[a], free_dofs[b]);
-  const Eigen::MatrixXd Kc = Kmm - Kmf * Kff.ldlt().solve(Kmf.transpose());
-  Eigen::VectorXd mm(nm);
-  for (int a = 0; a < nm; ++a) mm[a] = m[mass_dofs[a]];
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(Kc, mm.asDiagonal().toDenseMatrix());
+  const vectest::Condensed c = vectest::condense_massless(K, m);
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(c.K, c.m.asDiagonal().toDenseMatrix());
   const Eigen::VectorXd ref = ges.eigenvalues();
 
   std::ifstream sys(job.dir / "BUILD3.SYS", std::ios::binary);
