@@ -299,18 +299,15 @@ TEST(Girderforce, ForceFileOffsets) {
   EXPECT_FALSE(job.exists("RN"));
 }
 
-// Tapered member of constant area A0 under an area-proportional load p along axis 2 (and nothing
-// else): shear p A0 x, moment p A0 x^2 / 2 from end I.
-TEST(Taperforce, AreaProportionalLoad) {
-  const double L = 4.0, p = 3.0, r0 = 0.1, A0 = M_PI * r0 * r0;
-  JobDir job;
-  SysSpec s = frame_sys(1, 2, 6, 1, 7, "VFRA");
-  job.sys(s);
+// A solid round cantilever of length L tapering from radius rI to rJ, under only an area-proportional
+// load p along axis 2, run through taperforce; its forces read back from NAME.U7.
+void run_round_taper(JobDir& job, double L, double p, double rI, double rJ, FrameForces& f) {
+  job.sys(frame_sys(1, 2, 6, 1, 7, "VFRA"));
   job.data(std::string(DATA_HEAD) + "VFRAME\nO=2\n1\nT=3\n");
   FrameFile ff;
   ff.header = {1, 0, 0, 0, 0, 0};
   ff.single = {0.0};
-  ff.secv = {r0, 0, 0, 0, 0, 0, r0, 0, 0, 0, 0, 0, 0.0};
+  ff.secv = {rI, 0, 0, 0, 0, 0, rJ, 0, 0, 0, 0, 0, 0.0};
   FrameMember m = cantilever(L);
   m.P.assign(12, 0.0);
   m.P[10] = p;
@@ -319,7 +316,16 @@ TEST(Taperforce, AreaProportionalLoad) {
   write_frame_files(job, "7", ff);
   job.direct("DIS", {std::vector<double>(6, 0.0)}, 6);
   ASSERT_EQ(job.run("taperforce"), 0) << job.text("taperforce.out");
-  FrameForces f = read_frame_forces(job, "U7");
+  f = read_frame_forces(job, "U7");
+}
+
+// Tapered member of constant area A0 under an area-proportional load p along axis 2 (and nothing
+// else): shear p A0 x, moment p A0 x^2 / 2 from end I.
+TEST(Taperforce, AreaProportionalLoad) {
+  const double L = 4.0, p = 3.0, r0 = 0.1, A0 = M_PI * r0 * r0;
+  JobDir job;
+  FrameForces f;
+  ASSERT_NO_FATAL_FAILURE(run_round_taper(job, L, p, r0, r0, f));
   for (int sct = 0; sct < 5; ++sct) {
     double x = f.members[0].x[sct];
     auto F = f.at(0, 0, sct);
@@ -334,21 +340,8 @@ TEST(Taperforce, AreaProportionalLoad) {
 TEST(Taperforce, LinearlyTaperedRoundMember) {
   const double L = 4.0, p = 3.0, r0 = 0.1;
   JobDir job;
-  job.sys(frame_sys(1, 2, 6, 1, 7, "VFRA"));
-  job.data(std::string(DATA_HEAD) + "VFRAME\nO=2\n1\nT=3\n");
-  FrameFile ff;
-  ff.header = {1, 0, 0, 0, 0, 0};
-  ff.single = {0.0};
-  ff.secv = {r0, 0, 0, 0, 0, 0, 2 * r0, 0, 0, 0, 0, 0, 0.0};
-  FrameMember m = cantilever(L);
-  m.P.assign(12, 0.0);
-  m.P[10] = p;
-  m.LG = {0};
-  ff.members = {m};
-  write_frame_files(job, "7", ff);
-  job.direct("DIS", {std::vector<double>(6, 0.0)}, 6);
-  ASSERT_EQ(job.run("taperforce"), 0) << job.text("taperforce.out");
-  FrameForces f = read_frame_forces(job, "U7");
+  FrameForces f;
+  ASSERT_NO_FATAL_FAILURE(run_round_taper(job, L, p, r0, 2 * r0, f));
   // A(t) = pi r0^2 (1 + t/L)^2
   auto W = [&](double x) { return M_PI * r0 * r0 * L / 3 * (std::pow(1 + x / L, 3) - 1); };
   auto Mx = [&](double x) {
