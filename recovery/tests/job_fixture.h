@@ -310,4 +310,42 @@ inline FrameForces read_frame_forces(const JobDir& job, const std::string& ext) 
   return out;
 }
 
+// Two thin-walled members whose end values are known in closed form, with the node files, NAME.T6 and
+// NAME.DIS of one load case (d_q = 0.01 q). Member 1 spans equations 1..12 with unit transformations,
+// zero end angles and stiffness rows that pick one freedom each (X(r, r) = 10 (r + 1),
+// Y(r, 6 + r) = -5 (r + 1)); member 2 reuses its matrices (kind 2) with end I restrained and end J at
+// equations 1..6. Returns each member's end values P - K d in the force file's order: axial, Q2, M2,
+// Q3, M3, torque at end I, then at end J.
+inline std::array<std::array<double, 12>, 2> write_thin_walled_pair(JobDir& job) {
+  job.seq("XYZ", {Rec().i(2).i(3).i(6), Rec().ds({0, 1, 0, 0, 0, 0})});
+  job.seq("ID", {Rec().i(2).i(7).i(14), Rec().is({1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 0, 0})});
+  std::vector<double> Y(72, 0.0), X(72, 0.0), P1(12, 0.0), P2(12, 0.0);
+  for (int r = 0; r < 6; ++r) {
+    X[12 * r + r] = 10.0 * (r + 1);      // row r of X picks freedom r
+    Y[12 * r + 6 + r] = -5.0 * (r + 1);  // row r of Y picks freedom 6 + r
+  }
+  P1[0] = 1.0;
+  P2[6] = 2.0;
+  std::vector<int> e1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::vector<int> e2 = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+  std::vector<double> R = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  job.seq("T6", {Rec().i(12).i(1).i(1).is(e1), Rec().i(1).i(0).d(0.0).d(0.0).is(e1).ds(Y).ds(X).ds(P1).ds(R),
+                 Rec().i(12).i(2).i(2).is(e2), Rec().is(e2).ds(P2)});
+  std::vector<double> d(12);
+  for (int q = 0; q < 12; ++q) d[q] = 0.01 * (q + 1);
+  job.direct("DIS", {d}, 12);
+  // C: combined end values in the element's order, then resolved into the file's order and signs
+  double C1[12], C2[12];
+  for (int r = 0; r < 6; ++r) {
+    C1[r] = P1[r] - 10.0 * (r + 1) * d[r];
+    C1[6 + r] = P1[6 + r] + 5.0 * (r + 1) * d[6 + r];
+    C2[r] = P2[r];
+    C2[6 + r] = P2[6 + r] + 5.0 * (r + 1) * d[r];
+  }
+  auto order = [](const double* C) {
+    return std::array<double, 12>{C[0], -C[1], -C[4], -C[2], C[5], C[3], -C[6], C[7], C[10], C[8], -C[11], -C[9]};
+  };
+  return {order(C1), order(C2)};
+}
+
 }  // namespace rtest

@@ -136,44 +136,14 @@ TEST(Warpforce, EndForcesAndReuse) {
   JobDir job;
   job.sys(sys_of(1, 2, 12, "CFRA", 2, 6));
   job.data(std::string(DATA_HEAD) + "CFRAME\nO=2\n");
-  // array files of the nodes
-  job.seq("XYZ", {Rec().i(2).i(3).i(6), Rec().ds({0, 1, 0, 0, 0, 0})});
-  job.seq("ID", {Rec().i(2).i(7).i(14), Rec().is({1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 0, 0})});
-  std::vector<double> Y(72, 0.0), X(72, 0.0), P1(12, 0.0), P2(12, 0.0);
-  for (int r = 0; r < 6; ++r) {
-    X[12 * r + r] = 10.0 * (r + 1);      // row r of X picks freedom r
-    Y[12 * r + 6 + r] = -5.0 * (r + 1);  // row r of Y picks freedom 6 + r
-  }
-  P1[0] = 1.0;
-  P2[6] = 2.0;
-  std::vector<int> e1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  std::vector<int> e2 = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
-  std::vector<double> R = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  job.seq("T6", {Rec().i(12).i(1).i(1).is(e1), Rec().i(1).i(0).d(0.0).d(0.0).is(e1).ds(Y).ds(X).ds(P1).ds(R),
-                 Rec().i(12).i(2).i(2).is(e2), Rec().is(e2).ds(P2)});
-  std::vector<double> d(12);
-  for (int q = 0; q < 12; ++q) d[q] = 0.01 * (q + 1);
-  job.direct("DIS", {d}, 12);
+  const auto want = write_thin_walled_pair(job);
   ASSERT_EQ(job.run("warpforce"), 0) << job.text("warpforce.out");
   auto recs = job.records("U6");
   ASSERT_EQ(recs.size(), 1u + 2 * 2);
-  // member 1: C(r) = P1(r) - X(r,r) d_r for r < 6, P1 - Y(r, 6 + r) d_{6+r}
-  double C[12];
-  for (int r = 0; r < 6; ++r) {
-    C[r] = P1[r] - 10.0 * (r + 1) * d[r];
-    C[6 + r] = P1[6 + r] + 5.0 * (r + 1) * d[6 + r];
-  }
-  const double expect[12] = {C[0], -C[1], -C[4], -C[2], C[5], C[3], -C[6], C[7], C[10], C[8], -C[11], -C[9]};
   RecIn r1 = recs[2];
-  for (double v : expect) EXPECT_NEAR(r1.d(), v, 1e-12);
-  // member 2: end I freedoms restrained, end J at equations 1..6
-  for (int r = 0; r < 6; ++r) {
-    C[r] = P2[r];
-    C[6 + r] = P2[6 + r] + 5.0 * (r + 1) * d[r];
-  }
-  const double expect2[12] = {C[0], -C[1], -C[4], -C[2], C[5], C[3], -C[6], C[7], C[10], C[8], -C[11], -C[9]};
+  for (double v : want[0]) EXPECT_NEAR(r1.d(), v, 1e-12);
   RecIn r2 = recs[4];
-  for (double v : expect2) EXPECT_NEAR(r2.d(), v, 1e-12);
+  for (double v : want[1]) EXPECT_NEAR(r2.d(), v, 1e-12);
   EXPECT_NE(job.text(job.path("F6")).find(" E N D   O F  \" W A R P F O R C E \"  "), std::string::npos);
 }
 

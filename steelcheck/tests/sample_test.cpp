@@ -123,12 +123,15 @@ TEST(GarvSample, ListingsQuoteTheResultFileForEverySteelMember) {
       const std::string& item = t[3];
       const bool bending = t[1] == "受弯构件";
       const Gov& g = item == "整体稳定" ? m.stability : item == "抗剪强度" ? m.shear : m.strength;
-      if (item != "整体稳定" && item != "抗剪强度")
+      if (item != "整体稳定" && item != "抗剪强度") {
         EXPECT_TRUE(item == "强度" || item == "抗弯强度") << line;
+      }
       // The line names the item of the largest stress.
       EXPECT_GE(g.s, m.strength.s) << line;
       EXPECT_GE(g.s, m.stability.s) << line;
-      if (bending) EXPECT_GE(g.s, m.shear.s) << line;
+      if (bending) {
+        EXPECT_GE(g.s, m.shear.s) << line;
+      }
       expect_gov(t, 4, g, "SA2 member " + std::to_string(n) + " " + item);
     }
   }

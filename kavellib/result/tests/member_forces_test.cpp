@@ -132,42 +132,14 @@ TEST(CframeForces, EndForcesOfTwoMembers) {
   JobDir job;
   job.sys(rtest::group_sys(1, 2, 12, "CFRA", 2, 6));
   job.data(std::string(kHead) + "CFRAME\nO=2\n");
-  job.seq("XYZ", {Rec().i(2).i(3).i(6), Rec().ds({0, 1, 0, 0, 0, 0})});
-  job.seq("ID", {Rec().i(2).i(7).i(14), Rec().is({1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12, 0, 0})});
-  std::vector<double> Y(72, 0.0), X(72, 0.0), P1(12, 0.0), P2(12, 0.0);
-  for (int r = 0; r < 6; ++r) {
-    X[12 * r + r] = 10.0 * (r + 1);
-    Y[12 * r + 6 + r] = -5.0 * (r + 1);
-  }
-  P1[0] = 1.0;
-  P2[6] = 2.0;
-  std::vector<int> e1 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  std::vector<int> e2 = {0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
-  std::vector<double> R = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  job.seq("T6", {Rec().i(12).i(1).i(1).is(e1), Rec().i(1).i(0).d(0.0).d(0.0).is(e1).ds(Y).ds(X).ds(P1).ds(R),
-                 Rec().i(12).i(2).i(2).is(e2), Rec().is(e2).ds(P2)});
-  std::vector<double> d(12);
-  for (int q = 0; q < 12; ++q) d[q] = 0.01 * (q + 1);
-  job.direct("DIS", {d}, 12);
+  const auto want = rtest::write_thin_walled_pair(job);
   ASSERT_EQ(job.run("warpforce"), 0) << job.text("warpforce.out");
 
-  // C: combined end values; member 2 has end I restrained and end J at equations 1..6
-  double C1[12], C2[12];
-  for (int r = 0; r < 6; ++r) {
-    C1[r] = P1[r] - 10.0 * (r + 1) * d[r];
-    C1[6 + r] = P1[6 + r] + 5.0 * (r + 1) * d[6 + r];
-    C2[r] = P2[r];
-    C2[6 + r] = P2[6 + r] + 5.0 * (r + 1) * d[r];
-  }
-  auto order = [](const double* C) {
-    return std::vector<double>{C[0], -C[1], -C[4], -C[2], C[5], C[3], -C[6], C[7], C[10], C[8], -C[11], -C[9]};
-  };
   DResult r;
   ASSERT_EQ(r.SetFileName(job.path("").c_str(), 2), 1);
   std::vector<DMemberEndForces> all;
   ASSERT_EQ(r.GetOneCombAllCframeForce(1, all), 1);
   ASSERT_EQ(all.size(), 2u);
-  const std::vector<double> want[2] = {order(C1), order(C2)};
   for (int m = 0; m < 2; ++m) {
     EXPECT_EQ(all[m].number, m + 1);
     ASSERT_EQ(all[m].force.size(), 12u);
