@@ -1,6 +1,8 @@
 // analysis/ProcessManager: the analysis chain and the starting of programs.
 #include "ProcessManager.h"
 
+#include <analysislib/system_record.h>
+
 #include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +129,7 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
   else if (lanczos) plan.push_back("krylmodes");
   else if (eigen) plan.push_back("subspmodes");
   if (step) plan.push_back("timemarch");
-  // Recovery programs of the element groups in the job record (types at byte 456, counts at 236).
+  // Recovery programs of the element groups in the job record.
   struct Kind {
     int type;
     const char* program;
@@ -137,25 +139,17 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
                                {2, "flatstress"},  {17, "hexaforce"},    {11, "quadhexforce"},
                                {18, "incompforce"}, {12, "blockforce"}};
   bool steel = false;
-  if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty()) {
-    std::ifstream in(sys, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
-    if (b.size() >= 936) {
-      int32_t ngroups;
-      std::memcpy(&ngroups, b.data() + 688, 4);
-      ngroups = std::clamp(ngroups, 0, 55);
-      for (const Kind& k : kinds)
-        for (int g = 0; g < ngroups; ++g) {
-          int32_t count, type;
-          std::memcpy(&count, b.data() + 236 + 4 * g, 4);
-          std::memcpy(&type, b.data() + 456 + 4 * g, 4);
-          if (count >= 1 && type == k.type) {
-            plan.push_back(k.program);
-            steel |= type == 30;
-            break;
-          }
+  alib::JobRecord r;
+  if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty() && alib::read_job_record_file(sys, r)) {
+    const int ngroups = std::clamp<int32_t>(r.int4, 0, alib::kGroups);
+    for (const Kind& k : kinds)
+      for (int g = 0; g < ngroups; ++g) {
+        if (r.group_counts[g] >= 1 && r.group_types[g] == k.type) {
+          plan.push_back(k.program);
+          steel |= k.type == 30;
+          break;
         }
-    }
+      }
   }
   if (steel) plan.push_back("garv");
   return plan;

@@ -8,6 +8,7 @@
 
 #include "context.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace alib {
@@ -94,6 +95,23 @@ JobRecord decode_job_record(const unsigned char* data) {
     at += n;
   });
   return r;
+}
+
+bool read_job_record_file(const std::string& path, JobRecord& r) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) return false;
+  unsigned char head[4], tail[4];
+  std::array<unsigned char, kJobRecordBytes> bytes{};
+  const bool ok = std::fread(head, 1, 4, fp) == 4 && std::fread(bytes.data(), 1, bytes.size(), fp) == bytes.size() &&
+                  std::fread(tail, 1, 4, fp) == 4;
+  std::fclose(fp);
+  auto count = [](const unsigned char* b) {
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
+  };
+  if (!ok || count(head) != kJobRecordBytes || count(tail) != kJobRecordBytes) return false;
+  r = decode_job_record(bytes.data());
+  return true;
 }
 
 void read_system_file() {

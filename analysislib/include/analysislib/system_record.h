@@ -12,10 +12,14 @@
 //   704 control block 55xint32 (word k at 704+4(k-1)) | 924 trailer1 | 928 trailer2 | 932 count 928.
 // Name field: characters 1-10 the job name blank-padded, 11 the character of code (length + 2), 12 the
 // drive letter. All integers little-endian.
+//
+// Programs outside a run (the result reader, the process manager) read a job's record with
+// read_job_record_file and take the same fields; nothing else spells out the offsets.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace alib {
@@ -39,6 +43,9 @@ struct JobRecord {
   std::array<int32_t, kControlWords> cw{};  // use the accessors; cw[k-1] is word k
   int32_t trailer1 = 0;
   int32_t trailer2 = 0;
+
+  // Control word k (1..55) of a record read outside the run; a run uses the accessors below.
+  int32_t control_word(int k) const { return cw[static_cast<size_t>(k - 1)]; }
 };
 
 // The record of the run (filled by the readers).
@@ -47,6 +54,10 @@ JobRecord& job_record();
 // 928 data bytes <-> record (the one field list both directions use).
 std::array<unsigned char, kJobRecordBytes> encode_job_record(const JobRecord& r);
 JobRecord decode_job_record(const unsigned char* data928);
+
+// The record of the job file at path (NAME.SYS or SYSTEM), for programs outside a run: false, and r
+// untouched, when the file cannot be opened or its first record is not framed as 928 bytes. No message.
+bool read_job_record_file(const std::string& path, JobRecord& r);
 
 // Read SYSTEM / NAME.SYS (then open the data file and read its SYSTEM segment). Failures stop the run:
 // LIB-20/LIB-08 for SYSTEM, LIB-14/LIB-09 for NAME.SYS.

@@ -9,19 +9,13 @@
 
 #include "result_files.h"
 
+#include <analysislib/system_record.h>
+
 using namespace kresult;
 
 namespace {
 
-constexpr int kSysBytes = 928;
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-// Offsets inside the 928 data bytes of NAME.SYS (file offset minus the 4-byte frame).
-constexpr int kInt2 = 676;  // static load cases
-constexpr int kInt3 = 680;  // nodes
-constexpr int kInt5 = 688;  // equations
-constexpr int kInt7 = 696;  // modes of the last eigen run
-int cw_offset(int k) { return 700 + 4 * (k - 1); }
 
 bool ends_with_nocase(const std::string& s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
@@ -39,12 +33,10 @@ int DResult::SetFileName(const char* path, int nodeCount) {
   std::string base = path;
   if (ends_with_nocase(base, ".SYS")) base.resize(base.size() - 4);
 
-  std::ifstream in(find_job_file(base, "SYS"), std::ios::binary);
-  std::vector<unsigned char> sys;
-  if (!in || !read_framed(in, sys, kSysBytes) || sys.size() != kSysBytes) return 0;
-  auto word = [&](int off) { return get_i4(&sys[off]); };
-  auto cw = [&](int k) { return word(cw_offset(k)); };
-  const int32_t jobNodes = word(kInt3), neq = word(kInt5);
+  alib::JobRecord sys;
+  if (!alib::read_job_record_file(find_job_file(base, "SYS"), sys)) return 0;
+  auto cw = [&](int k) { return sys.control_word(k); };
+  const int32_t jobNodes = sys.int3, neq = sys.int5;
   if (jobNodes <= 0 || neq < 0 || nodeCount > jobNodes) return 0;
 
   std::vector<int32_t> ID;
@@ -69,10 +61,10 @@ int DResult::SetFileName(const char* path, int nodeCount) {
   m_ID = std::move(ID);
   m_XYZ = std::move(XYZ);
   // Static results count once the static solution is complete.
-  m_cond = (cw(1) >= 5 || cw(51) >= 2) ? clamp16(word(kInt2)) : 0;
+  m_cond = (cw(1) >= 5 || cw(51) >= 2) ? clamp16(sys.int2) : 0;
   m_dispComb = clamp16(cw(23));
   m_loadComb = clamp16(cw(24));
-  m_modes = clamp16(word(kInt7));
+  m_modes = clamp16(sys.int7);
   m_specDir = clamp16(cw(7));
   m_specModes = clamp16(cw(8));
   const int32_t kind = cw(13);

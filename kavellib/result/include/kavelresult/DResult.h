@@ -7,9 +7,9 @@
 // answer behind that a caller could mistake for a result: the output is zeroed first.
 //
 // Files read (all little-endian; "framed" = 4-byte length, data, 4-byte length):
-//   NAME.SYS  framed 928 bytes: load cases at file offset 680, nodes 684, equations 692, modes 700,
-//             control word k at 704 + 4 (k - 1) (7 seismic cases, 12/13 step outputs and kind,
-//             23 displacement combinations, 24 force combinations).
+//   NAME.SYS  the job system record, read through the service library's field list
+//             (analysislib/system_record.h): load cases, nodes, equations, modes, and control words
+//             7 seismic cases, 12/13 step outputs and kind, 23 displacement and 24 force combinations.
 //   NAME.ID   framed (nodes, 7, 7 nodes), then framed 7 columns of int32, column-major: columns 1-6 the
 //             equation numbers of X..RZ (<= 0 none), column 7 the master node (> 0 rigid floor,
 //             < 0 rigid body, 0 none).
