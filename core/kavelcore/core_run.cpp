@@ -194,6 +194,7 @@ void run_core() {
   // The job files of the modules, now that the solution stands.
   alib::set_cw01(5);
   write_array_files(m, a);
+  write_element_list(m);
   write_displacements(a, x);
   write_element_files(m, a);
   write_steel_sections(m);

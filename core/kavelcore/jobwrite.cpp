@@ -38,6 +38,18 @@ void write_array_files(const Model& m, const Assembly& a) {
   alib::write_real_array_file(a.mass.data(), "MAS", a.dofs.neq, 1);
 }
 
+void write_element_list(const Model& m) {
+  alib::open_job_file(alib::kJobUnit, "PL", 1);
+  bool ok = true;
+  for (const FrameGroup& g : m.groups) {
+    ok = ok && alib::write_record(alib::kJobUnit, alib::RecordOut().i4(0).i4(g.type));
+    for (const Member& e : g.members)
+      ok = ok && alib::write_record(alib::kJobUnit, alib::RecordOut().i4(2).i4(e.number).i4(e.node_i).i4(e.node_j));
+  }
+  alib::close_unit(alib::kJobUnit);
+  if (!ok) alib::lib_error(2, "LIB-21", "Disk write error on NAME.PL", "写文件 NAME.PL 出错");
+}
+
 void write_displacements(const Assembly& a, const std::vector<std::vector<double>>& x) {
   const int neq = a.dofs.neq;
   alib::open_direct_file(kUnit, "DIS", 1, 0, 0, 0, neq + 1, 0);

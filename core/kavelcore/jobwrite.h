@@ -13,6 +13,12 @@ namespace kcore {
 // NAME.MAS (equations x 1).
 void write_array_files(const Model& m, const Assembly& a);
 
+// NAME.PL: the element list the post-processor rebuilds a model from when there is no library file.
+// Unformatted sequential records (int32 count, int32 id, count int32 node numbers): a record of count 0
+// opens a group and its id is the element type of the records that follow (3 FRAME, 30 SFRAME, 7 VFRAME);
+// every member is then one record with its number and its nodes I and J.
+void write_element_list(const Model& m);
+
 // NAME.DIS: direct access, records of 8 (neq + 1) bytes; record c holds the neq displacements of static
 // load case c (job numbering) and one filler real.
 void write_displacements(const Assembly& a, const std::vector<std::vector<double>>& x);

@@ -1,0 +1,686 @@
+// postprocessor/doc/PostaDoc: opening a job: the library file, the job-file fallback, the data file.
+#include "PostaDoc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "ModelStore.h"
+#include "ProcessManager.h"
+#include "Settings.h"
+#include "base/paths.h"
+#include "kavellib/datafile.h"
+#include "kavellib/library.h"
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide objects
+
+namespace {
+PostaUi g_defaultUi;
+PostaUi* g_ui = nullptr;
+
+// Keeps the status text of the status line and puts it back when it goes out of scope.
+struct StatusKeeper {
+  CString saved = ThePostaUi().GetStatusText();
+  ~StatusKeeper() { ThePostaUi().SetStatusText(saved); }
+};
+}  // namespace
+
+PostaUi& ThePostaUi() { return g_ui ? *g_ui : g_defaultUi; }
+void SetPostaUi(PostaUi* ui) { g_ui = ui; }
+
+DResult& TheResult() {
+  static DResult r;
+  return r;
+}
+
+CProcessManager& TheProcessManager() {
+  static CProcessManager pm;
+  return pm;
+}
+
+CString JobBasePath(const CString& path) {
+  const std::string& s = path.str();
+  size_t dot = s.rfind('.');
+  size_t sep = s.find_last_of("/\\");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path;
+  return CString(s.substr(0, dot));
+}
+
+std::string FindJobFile(const CString& base, const char* ext) {
+  CString found = ResolvePathNoCase(base + ext);
+  return found.IsEmpty() ? std::string() : NativePath(found);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+int CPostaDoc::OnNewDocument() {
+  DeleteContents();
+  m_path.Empty();
+  LoadPostaSettings(PostaProfile());
+  m_title = "未读取任何结果文件！";
+  return 1;
+}
+
+void CPostaDoc::DeleteContents() {
+  if (ModelStore().nodes.GetCount() >= 1) {
+    SavePostaSettings(PostaProfile());
+    ClearModelStore();
+  }
+}
+
+int CPostaDoc::OnOpenDocument(const char* path) {
+  if (!path || ResolvePathNoCase(path).IsEmpty()) return 0;
+  DeleteContents();
+  if (!LoadJob(path)) {
+    // Nothing of a half-read job stays, and results are not read for a model that is not there.
+    ClearModelStore();
+    TheResult() = DResult();
+    return 0;
+  }
+  TheProcessManager().SetFullPathName(NativePath(path));
+  LoadPostaSettings(PostaProfile());
+  PostaSettingsSet& st = PostaSettings();
+  st.view.ComputeModelBox();
+  if (st.ranges.resetIDRange) st.ranges.ResetToModel();
+
+  // A planar model opens on its plane, seen square on.
+  const auto& nodes = ModelStore().nodes;
+  if (nodes.GetCount() > 0) {
+    const double* b = st.view.box;
+    const ViewNode* first = nodes.GetAt(0);
+    ElevationFilter& e = st.elevation;
+    bool planar = true;
+    if (b[1] - b[0] < 1e-10) {
+      e.A = 1, e.B = 0, e.C = 0, e.D = -(*first)[0];
+    } else if (b[3] - b[2] < 1e-10) {
+      e.A = 0, e.B = -1, e.C = 0, e.D = (*first)[1];
+    } else if (b[5] - b[4] < 1e-10) {
+      e.A = 0, e.B = 0, e.C = 1, e.D = -(*first)[2];
+    } else {
+      planar = false;
+    }
+    if (planar) {
+      e.active = 1;
+      st.view.SetStandardView(32881);
+    }
+  }
+
+  DisplayOptions& o = st.options;
+  DResult& r = TheResult();
+  o.curLoadCase = r.GetCondNum() > 0;
+  o.curLoadComb = r.GetLoadCombNum() > 0;
+  o.curDispComb = r.GetDispCombNum() > 0;
+  o.curMode = r.GetModeNum() > 0;
+  o.curHistStep = r.GetHistStepNum() > 0;
+  o.curSpecDir = r.GetSpecDirNum() > 0;
+  o.curBuckle = r.GetBuckleNum() > 0;
+  o.curConstrStep = r.GetConstrStepNum() > 0 ? r.GetConstrStepNum() : 10000;
+
+  m_path = path;
+  const std::string& s = m_path.str();
+  size_t sep = s.find_last_of("/\\");
+  m_title = CString(sep == std::string::npos ? s : s.substr(sep + 1));
+  return 1;
+}
+
+bool CPostaDoc::LoadJob(const CString& path) {
+  CString base = JobBasePath(path);
+  if (FindJobFile(base, ".SYS").empty()) {
+    ThePostaUi().MessageBox("分析结果系统文件不存在！");
+    return false;
+  }
+  StatusKeeper keep;
+  ThePostaUi().SetStatusText("正在读取几何信息和分析结果......");
+  ClearModelStore();
+
+  bool ok = !FindJobFile(base, ".DKV").empty() && ReadLibraryFile(base);
+  if (!ok) {
+    if (FindJobFile(base, ".PL").empty()) {
+      ThePostaUi().MessageBox("无法找到分析结果产生的单元信息文件(扩展名为PL)！");
+      return false;
+    }
+    if (FindJobFile(base, ".XYZ").empty()) {
+      ThePostaUi().MessageBox("无法找到分析结果产生的节点信息文件(扩展名为XYZ)！");
+      return false;
+    }
+    if (!ReadJobFiles(base)) return false;
+    keep.saved = ThePostaUi().GetStatusText();  // the note on the missing library file stays
+  }
+
+  PostaModelStore& m = ModelStore();
+  int unit = PostaSettings().options.unit;
+  for (int i = 0; i < m.sframeSects.GetCount(); ++i) m.sframeSects.GetAt(i)->area = m.sframeSects.GetAt(i)->GetSectArea(unit);
+  for (int i = 0; i < m.frameSects.GetCount(); ++i) m.frameSects.GetAt(i)->area = m.frameSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.trussSects.GetCount(); ++i) m.trussSects.GetAt(i)->area = m.trussSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.cframeSects.GetCount(); ++i) m.cframeSects.GetAt(i)->area = m.cframeSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.vframeSects.GetCount(); ++i) m.vframeSects.GetAt(i)->area = m.vframeSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.pipeSects.GetCount(); ++i) m.pipeSects.GetAt(i)->area = m.pipeSects.GetAt(i)->GetSectArea();
+
+  DResult& r = TheResult();
+  r = DResult();
+  r.SetFileName(NativePath(base).c_str(), m.nodes.GetCount());
+
+  if (r.GetSpecDirNum() > 0 && r.GetSpecDirNum() != m.specDirs.GetCount()) {
+    m.specDirs.RemoveAll();
+    ReadSpectrumSegment(base);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library file
+
+namespace {
+
+// A section is taken only when its reader consumed exactly the section's bytes.
+template <class V>
+void AddTable(DLibraryReader& r, const char* tag, V& table) {
+  r.AddSection(
+      tag, [&table](bifstream& s) { return table.Read(s) != 0 && !s.Fail() && s.Remaining() == 0; },
+      [&table] { table.RemoveAll(); });
+}
+
+template <class R>
+void AddRecord(DLibraryReader& r, const char* tag, R& rec, bool* seen) {
+  r.AddSection(
+      tag,
+      [&rec](bifstream& s) {
+        rec.Serialize(s);
+        return !s.Fail() && s.Remaining() == 0;
+      },
+      [&rec] { rec = R(); }, seen);
+}
+
+}  // namespace
+
+bool CPostaDoc::ReadLibraryFile(const CString& base) {
+  std::string path = FindJobFile(base, ".DKV");
+  bifstream s;
+  if (path.empty() || !s.Open(path)) {
+    ThePostaUi().MessageBox("无法打开相应的KAVEL库文件！");
+    return false;
+  }
+  PostaModelStore& m = ModelStore();
+  DCommonData common;
+  bool commonSeen = false;
+  DLibraryReader reader;
+  AddTable(reader, "LEVELINF", m.levels);
+  AddTable(reader, "LAYERINF", m.layers);
+  AddTable(reader, "MATERIAL", m.materials);
+  AddTable(reader, "NODESPRI", m.springs);
+  AddTable(reader, "NODEELEM", m.nodes);
+  AddTable(reader, "NODEMASS", m.nodeMasses);
+  AddTable(reader, "NODELOAD", m.nodeLoads);
+  AddTable(reader, "SFRAMELE", m.sframes);
+  AddTable(reader, "SFRAMSEC", m.sframeSects);
+  AddTable(reader, "SFRAMLOA", m.sframeLoads);
+  AddTable(reader, "FRAMEELE", m.frames);
+  AddTable(reader, "FRAMESEC", m.frameSects);
+  AddTable(reader, "FRAMELOA", m.frameLoads);
+  AddTable(reader, "TRUSSELE", m.trusses);
+  AddTable(reader, "TRUSSSEC", m.trussSects);
+  AddTable(reader, "CFRAMELE", m.cframes);
+  AddTable(reader, "CFRAMSEC", m.cframeSects);
+  AddTable(reader, "CFRAMLOA", m.cframeLoads);
+  AddTable(reader, "VFRAMELE", m.vframes);
+  AddTable(reader, "VFRAMSEC", m.vframeSects);
+  AddTable(reader, "VFRAMLOA", m.vframeLoads);
+  AddTable(reader, "PIPEELEM", m.pipes);
+  AddTable(reader, "PIPESECT", m.pipeSects);
+  AddTable(reader, "PLANEELE", m.planes);
+  AddTable(reader, "PLANELOA", m.planeLoads);
+  AddTable(reader, "THREEELE", m.threeds);
+  AddTable(reader, "THREELOA", m.threedLoads);
+  AddTable(reader, "SOL21ELE", m.sol21s);
+  AddTable(reader, "SOL21LOA", m.sol21Loads);
+  AddTable(reader, "SOL8RELE", m.sol8rs);
+  AddTable(reader, "SOL8RLOA", m.sol8rLoads);
+  AddTable(reader, "S16ELEME", m.s16s);
+  AddTable(reader, "S16LOADE", m.s16Loads);
+  AddTable(reader, "SHELLELE", m.shells);
+  AddTable(reader, "SHELLLOA", m.shellLoads);
+  AddTable(reader, "WALLELEM", m.walls);
+  AddTable(reader, "WALLLOAD", m.wallLoads);
+  AddRecord(reader, "COMMDATA", common, &commonSeen);
+  AddRecord(reader, "SPECDATA", m.spectrum, nullptr);
+  AddTable(reader, "SPECTDIR", m.specDirs);
+  AddTable(reader, "SPECCURV", m.specCurves);
+
+  int r = reader.Read(s);
+  s.Close();
+  if (r == DLibraryReader::kBadHeader) {
+    ThePostaUi().MessageBox("相应的扩展名为DKV的文件不是KAVEL库文件！");
+    return false;
+  }
+  if (r != DLibraryReader::kOk) {
+    // A damaged section (bad length, a table that does not fill its section exactly): the
+    // reader has emptied every table, and the job files take over.
+    ThePostaUi().MessageBox("相应的扩展名为DKV的文件不是KAVEL库文件！");
+    return false;
+  }
+  if (commonSeen) {
+    PostaSettings().options.unit = common.unit;
+    PostaSettings().options.planeKind = common.planeKind;
+  } else {
+    ReadAnalysisDataFile(base, true);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The job files of the analysis
+
+namespace {
+
+bool ReadColumns(const std::string& path, long long n, void* out) {
+  bifstream s;
+  if (path.empty() || !s.Open(path)) return false;
+  // A 24-byte head, then n x 24 bytes of columns; the file must hold them.
+  if (s.Size() < 24 + 24 * n) return false;
+  return s.Seek(24, 0) && s.Read(out, static_cast<size_t>(24 * n));
+}
+
+template <class T>
+T LE(const unsigned char* p) {
+  return kavel::detail::DecodeScalar<T>(p);
+}
+
+}  // namespace
+
+void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
+  const auto& nodes = ModelStore().nodes;
+  const ViewNode* a = nodes.Lookup(nodeI);
+  const ViewNode* b = nodes.Lookup(nodeJ);
+  v[0] = 0, v[1] = 0, v[2] = 1;
+  if (!a || !b) return;
+  double d[3] = {(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
+  if (std::fabs(d[2]) < 0.001) return;
+  if (std::fabs(d[0]) < 0.001 && std::fabs(d[1]) < 0.001) {
+    v[0] = 1, v[1] = 0, v[2] = 0;
+    return;
+  }
+  // (d x Z) x d
+  double w[3] = {-d[0] * d[2], -d[1] * d[2], d[0] * d[0] + d[1] * d[1]};
+  double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  if (len >= 1e-10)
+    for (double& c : w) c /= len;
+  for (int c = 0; c < 3; ++c) v[c] = static_cast<float>(w[c]);
+}
+
+namespace {
+
+template <class V>
+void AddMember(V& table, int id, const int* list) {
+  std::remove_pointer_t<decltype(table.GetAt(0))> rec;
+  rec.number = id;
+  rec.nodeI = list[0];
+  rec.nodeJ = list[1];
+  if constexpr (requires { rec.axis; }) {
+    float v[3];
+    CPostaDoc::MemberReferenceVector(list[0], list[1], v);
+    rec.axis = {v[0], v[1], v[2]};
+  }
+  table.Add(rec);
+}
+
+// One element record of NAME.PL into its table; `list` holds 21 slots (unused ones 0).
+void AddPlElement(int type, int id, int* list) {
+  PostaModelStore& m = ModelStore();
+  switch (type) {
+    case 3: AddMember(m.frames, id, list); break;
+    case 7: AddMember(m.vframes, id, list); break;
+    case 30: AddMember(m.sframes, id, list); break;
+    case 6: AddMember(m.cframes, id, list); break;
+    case 10: AddMember(m.pipes, id, list); break;
+    case 8: AddMember(m.trusses, id, list); break;
+    case 2: {
+      if (list[8] <= 0) {
+        int o[9];
+        std::copy(list, list + 9, o);
+        list[1] = o[2], list[2] = o[6], list[3] = o[1], list[5] = o[3], list[6] = 0;
+      }
+      ViewPlane p;
+      p.SetQuadNodes(list);
+      p.number = id;
+      m.planes.Add(p);
+      break;
+    }
+    case 5: {
+      std::swap(list[2], list[3]);
+      ViewWall w;
+      w.number = id;
+      std::copy(list, list + 4, w.nodes.begin());
+      m.walls.Add(w);
+      break;
+    }
+    case 14: {
+      if (list[3] > 0) std::swap(list[2], list[3]);
+      if (list[3] == list[2]) list[3] = 0;
+      ViewShell sh;
+      sh.number = id;
+      std::copy(list, list + 4, sh.nodes.begin());
+      m.shells.Add(sh);
+      break;
+    }
+    case 11: {
+      int kind = 1, count = 21;
+      if (list[4] == 0) {
+        kind = 2, count = 10;
+        std::copy(list + 8, list + 14, list + 4);
+      } else if (list[6] == 0) {
+        kind = 3, count = 15;
+        std::copy(list + 8, list + 17, list + 6);
+      }
+      while (count > 0 && list[count - 1] == 0) --count;
+      ViewSol21 e;
+      e.number = id;
+      e.SetNodes(list, count, kind);
+      m.sol21s.Add(e);
+      break;
+    }
+    case 12: {
+      ViewThreed e;
+      e.number = id;
+      std::copy(list, list + 8, e.nodes.begin());
+      m.threeds.Add(e);
+      break;
+    }
+    case 17: {
+      ViewSol8r e;
+      e.number = id;
+      e.kind = 1;
+      std::copy(list, list + 8, e.nodes.begin());
+      m.sol8rs.Add(e);
+      break;
+    }
+    case 18: {
+      ViewS16 e;
+      e.number = id;
+      std::copy(list, list + 16, e.nodes.begin());
+      m.s16s.Add(e);
+      break;
+    }
+    default: break;  // other element types are not shown
+  }
+}
+
+}  // namespace
+
+bool CPostaDoc::ReadJobFiles(const CString& base) {
+  PostaModelStore& m = ModelStore();
+  int32_t n = 0, made = 0;
+  {
+    bifstream s;
+    std::string sys = FindJobFile(base, ".SYS");
+    if (sys.empty() || !s.Open(sys)) {
+      ThePostaUi().MessageBox("无法打开KAVEL分析结果系统文件!");
+      return false;
+    }
+    unsigned char b[4];
+    if (!s.Seek(684, 0) || !s.Read(b, 4)) return false;
+    n = LE<int32_t>(b);
+    if (!s.Seek(924, 0) || !s.Read(b, 4)) return false;
+    made = LE<int32_t>(b);
+  }
+  // A job record that does not give the number of nodes to create (0) creates them all.
+  if (made == 0) made = n;
+  if (n < 0 || made < 0 || made > n) {
+    ThePostaUi().MessageBox("分析结果系统文件中的节点数不对！");
+    return false;
+  }
+
+  std::vector<unsigned char> id(static_cast<size_t>(n) * 24), xyz(static_cast<size_t>(n) * 24);
+  if (!ReadColumns(FindJobFile(base, ".ID"), n, id.data())) return false;
+  if (!ReadColumns(FindJobFile(base, ".XYZ"), n, xyz.data())) return false;
+
+  m.nodes.SetSize(made);
+  for (int k = 1; k <= made; ++k) {
+    ViewNode v;
+    v.number = k;
+    for (int c = 0; c < 3; ++c) v[c] = LE<double>(&xyz[(static_cast<size_t>(c) * n + (k - 1)) * 8]);
+    for (int d = 0; d < 6; ++d)
+      if (LE<int32_t>(&id[(static_cast<size_t>(d) * n + (k - 1)) * 4]) <= 0) v.restraint |= static_cast<uint8_t>(1 << d);
+    v.elementCount = 0;
+    m.nodes.Add(v);
+  }
+
+  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length).
+  bifstream pl;
+  std::string plPath = FindJobFile(base, ".PL");
+  if (plPath.empty() || !pl.Open(plPath)) return false;
+  int type = 0;
+  std::vector<int> attached(static_cast<size_t>(made) + 1, 0);
+  for (;;) {
+    unsigned char head[12];
+    if (pl.Remaining() < 12 || !pl.Read(head, 12)) break;  // the end, or a torn last record
+    int32_t len = LE<int32_t>(head), count = LE<int32_t>(head + 4), num = LE<int32_t>(head + 8);
+    if (count > kMaxPlNodes) {
+      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)中有节点数超过21个的单元！");
+      return false;
+    }
+    if (count < 0 || len != 8 + 4 * count) {
+      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
+      return false;
+    }
+    int list[kMaxPlNodes] = {};
+    unsigned char b[4 * kMaxPlNodes + 4];
+    if (!pl.Read(b, static_cast<size_t>(4 * count + 4))) break;
+    if (LE<int32_t>(b + 4 * count) != len) {
+      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
+      return false;
+    }
+    if (count == 0) {
+      type = num;
+      continue;
+    }
+    for (int i = 0; i < count; ++i) {
+      list[i] = LE<int32_t>(b + 4 * i);
+      if (list[i] > 0 && list[i] <= made) ++attached[static_cast<size_t>(list[i])];
+    }
+    AddPlElement(type, num, list);
+  }
+
+  // Nodes after the last attached one are not part of the model (rigid-floor masters, spares).
+  int last = made;
+  while (last > 0 && attached[static_cast<size_t>(last)] == 0) --last;
+  for (int k = made; k > last; --k) m.nodes.RemoveID(k);
+  for (int k = 1; k <= last; ++k)
+    if (ViewNode* v = m.nodes.Lookup(k)) v->elementCount = static_cast<uint8_t>(std::min(attached[static_cast<size_t>(k)], 255));
+
+  DLayerBase layer;
+  layer.number = 1;
+  layer.SetName("固定图层");
+  m.layers.Add(layer);
+  DLevelBase level;
+  level.number = 1;
+  level.elevation = 0;
+  level.height = 0;
+  m.levels.Add(level);
+
+  ReadAnalysisDataFile(base, false);
+  ThePostaUi().SetStatusText("由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The analysis data file
+
+namespace {
+
+// Applies f to element e and to e+1 .. e+a*b-1 ("G=a b"), for the numbers that exist.
+template <class V, class F>
+void ForGeneratedElements(V& table, DKavelDataFile& f, int e, F apply) {
+  if (auto* r = table.Lookup(e)) apply(*r);
+  int g[2] = {0, 0};
+  if (f.ExtractInts("G=", 2, g) && f.GetLastCount() >= 2) {
+    long long span = static_cast<long long>(g[0]) * g[1];
+    if (span > 1) {
+      long long last = std::min<long long>(static_cast<long long>(e) + span - 1, table.LastID());
+      for (long long k = static_cast<long long>(e) + 1; k <= last; ++k)
+        if (auto* r = table.Lookup(static_cast<int>(k))) apply(*r);
+    }
+  }
+}
+
+void SkipLines(DKavelDataFile& f, long long n) {
+  for (long long i = 0; i < n; ++i)
+    if (!f.ReadOneLine()) return;
+}
+
+}  // namespace
+
+void CPostaDoc::ReadAnalysisDataFile(const CString& base, bool unitOnly) {
+  DisplayOptions& o = PostaSettings().options;
+  DKavelDataFile f;
+  if (ResolvePathNoCase(base).IsEmpty() || !f.Open(NativePath(ResolvePathNoCase(base)).c_str(), 1)) {
+    o.unit = 0;
+    o.planeKind = 2;
+    return;
+  }
+  if (f.GotoSection("SYSTEM") && f.ReadOneLine()) {
+    int u = 0;
+    if (f.ExtractInts("UNIT=", 1, &u)) o.unit = static_cast<uint8_t>(u);
+  }
+  if (unitOnly) return;
+  PostaModelStore& m = ModelStore();
+
+  if (m.planes.GetCount() > 0 && f.GotoSection("PLANE") && f.ReadOneLine()) {
+    int h[4] = {1, 0, 2, 0};
+    f.ExtractInts(nullptr, 4, h);
+    int groups = std::max(h[0], 1), skip = h[3];
+    o.planeKind = static_cast<uint8_t>(h[2]);
+    if (h[2] == 2 || h[2] == 3) {
+      for (int g = 0; g < groups; ++g) {
+        if (!f.ReadOneLine()) return;
+        int v[2] = {0, 1};
+        f.ExtractInts(nullptr, 2, v);
+        SkipLines(f, std::max(v[1], 1));
+      }
+      SkipLines(f, skip);
+      double t = 1;
+      while (f.ReadOneLine() && !f.IsBlankLine()) {
+        double th;
+        if (f.ExtractDoubles("H=", 1, &th)) t = th < 0.00001 ? 1 : th;
+        int e = 0;
+        if (!f.ExtractInts(nullptr, 1, &e) || f.GetLastCount() < 1) break;
+        ForGeneratedElements(m.planes, f, e, [t](ViewPlane& p) { p.thick = static_cast<float>(t); });
+      }
+    }
+  }
+
+  if (m.shells.GetCount() > 0 && f.GotoSection("SHELL") && f.ReadOneLine()) {
+    int h[2] = {1, 0};
+    f.ExtractInts(nullptr, 2, h);
+    f.ExtractInts("M=", 1, &h[0]);
+    f.ExtractInts("L=", 1, &h[1]);
+    SkipLines(f, std::max(h[0], 1) + 2LL * std::max(h[1], 0));
+    double t1 = 1, t2 = 1;
+    while (f.ReadOneLine() && !f.IsBlankLine()) {
+      int kind = 0;
+      f.ExtractInts("E=", 1, &kind);
+      double t[2];
+      if (f.ExtractDoubles("H=", 2, t) && f.GetLastCount() >= 2) {
+        t1 = t[0] < 1e-8 ? 1 : t[0];
+        t2 = t[1] < 1e-8 ? t1 : t[1];
+      }
+      int e = 0;
+      if (!f.ExtractInts(nullptr, 1, &e) || f.GetLastCount() < 1) break;
+      ForGeneratedElements(m.shells, f, e, [=](ViewShell& s) {
+        s.type = static_cast<uint8_t>(kind);
+        s.SetThick(t1, t2);
+      });
+    }
+  }
+}
+
+void CPostaDoc::ReadSpectrumSegment(const CString& base) {
+  DKavelDataFile f;
+  CString path = ResolvePathNoCase(base);
+  if (path.IsEmpty() || !f.Open(NativePath(path).c_str(), 1)) return;
+  if (!f.GotoSection("SPECTRUM") || !f.ReadOneLine()) return;
+  PostaModelStore& m = ModelStore();
+  DSpectrum& sp = m.spectrum;
+  sp.valid = true;
+  double d2[2] = {7, 1};
+  f.ExtractDoubles("I=", 2, d2);
+  sp.intensity = static_cast<float>(d2[0]);
+  sp.frequency = static_cast<uint8_t>(d2[1]);
+  double a = 0;
+  f.ExtractDoubles("A=", 1, &a);
+  sp.alphaMax = static_cast<float>(a);
+  double ms[2] = {2.0, 1};
+  f.ExtractDoubles("M=", 2, ms);
+  sp.siteCategory = static_cast<float>(ms[0]);
+  sp.designGroup = static_cast<uint8_t>(ms[1]);
+  double tg = 0, fr = 1.0;
+  f.ExtractDoubles("T=", 1, &tg);
+  f.ExtractDoubles("F=", 1, &fr);
+  sp.Tg = static_cast<float>(tg);
+  sp.periodReduction = static_cast<float>(fr);
+  int s = 1, q = 0, nDir = 1, nCurve = 0;
+  f.ExtractInts("S=", 1, &s);
+  f.ExtractInts("Q=", 1, &q);
+  f.ExtractInts("N=", 1, &nDir);
+  f.ExtractInts("U=", 1, &nCurve);
+  sp.curveKind = static_cast<uint8_t>(s);
+  sp.combination = static_cast<uint8_t>(q);
+  int K = TheResult().GetModeNum();
+  f.ExtractInts("K=", 1, &K);
+  // Mode lists are read into buffers of K entries: K is held to what a job can have.
+  K = std::clamp(K, 0, 1 << 15);
+  std::vector<int> modes(static_cast<size_t>(K));
+  for (int i = 0; i < K; ++i) modes[static_cast<size_t>(i)] = i + 1;
+  if (K > 0) f.ExtractInts("V=", K, modes.data());
+
+  for (int c = 0; c < nCurve; ++c) {
+    if (!f.ReadOneLine()) return;
+    int h[3] = {0, 9, 5};
+    f.ExtractInts(nullptr, 3, h);
+    int number = h[0];
+    long long points = h[1] >= 1 ? h[1] : 9;
+    int perLine = h[2] >= 1 ? h[2] : 5;
+    std::vector<double> T, A;
+    std::vector<double> tl(static_cast<size_t>(perLine)), al(static_cast<size_t>(perLine));
+    for (long long got = 0; got < points;) {
+      if (!f.ReadOneLine()) return;
+      int k = static_cast<int>(std::min<long long>(perLine, points - got));
+      std::fill(tl.begin(), tl.end(), 0.0), std::fill(al.begin(), al.end(), 0.0);
+      f.ExtractDoubles("T=", k, tl.data());
+      f.ExtractDoubles("A=", k, al.data());
+      T.insert(T.end(), tl.begin(), tl.begin() + k);
+      A.insert(A.end(), al.begin(), al.begin() + k);
+      got += k;
+    }
+    // A curve without a usable number is passed over, its point lines with it.
+    if (number <= 0) continue;
+    DSpectrumCurve curve;
+    curve.SetCurve(static_cast<int>(T.size()), T.data(), A.data());
+    curve.number = static_cast<int16_t>(number);
+    m.specCurves.Add(curve);
+  }
+  for (int i = 0; i < nDir; ++i) {
+    if (!f.ReadOneLine()) return;
+    double d[4] = {0, 0, 0, 0};
+    f.ExtractDoubles("D=", 4, d);
+    int curve = 0;
+    f.ExtractInts("M=", 1, &curve);
+    DSpectrumDir dir;
+    dir.dir = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
+    dir.factor = static_cast<float>(d[3]);
+    dir.curve = static_cast<int16_t>(curve);
+    m.specDirs.Add(dir);
+  }
+  double e[2] = {0, 0};
+  std::vector<double> damping(static_cast<size_t>(K), 0.05);
+  if (f.ReadOneLine()) {
+    f.ExtractDoubles("E=", 2, e);
+    if (K > 0) f.ExtractDoubles("D=", K, damping.data());
+  }
+  sp.Ck = static_cast<float>(e[0]);
+  sp.Cm = static_cast<float>(e[1]);
+  sp.damping.Clear();
+  for (int i = 0; i < K; ++i) sp.damping.Insert(modes[static_cast<size_t>(i)], damping[static_cast<size_t>(i)], 1);
+}

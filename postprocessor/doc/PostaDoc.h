@@ -1,0 +1,71 @@
+// postprocessor/doc/PostaDoc: the document of Posta, which turns a finished job into the model store.
+//
+// A job is named by its system file NAME.SYS; every other job file is the base path (the path
+// without its extension) plus an extension, and the analysis data file is the base path itself.
+// The model comes from the library file NAME.DKV, or, when that is missing or unusable, from the job
+// files the analysis left (NAME.SYS, NAME.ID, NAME.XYZ, NAME.PL) and the data file. The result reader
+// is then bound to the job.
+//
+// Everything the document tells the user goes through PostaUi (message boxes, the status text), so
+// that tests run it headless and read what was shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/CString.h"
+#include "kavelresult/DResult.h"
+
+class CProcessManager;
+
+// The user-interface side of the document: message boxes and the status-line text.
+class PostaUi {
+public:
+  virtual ~PostaUi() = default;
+  virtual void MessageBox(const CString& text) { messages.push_back(text); }
+  virtual void SetStatusText(const CString& text) { status = text; }
+  virtual CString GetStatusText() const { return status; }
+  std::vector<CString> messages;
+  CString status;
+};
+
+// The process-wide objects of the document side.
+PostaUi& ThePostaUi();
+void SetPostaUi(PostaUi* ui);  // null: the built-in recorder
+DResult& TheResult();
+CProcessManager& TheProcessManager();
+
+// The base path of a job file: the path without its extension (the text after the last point,
+// when that point follows the last folder separator).
+CString JobBasePath(const CString& path);
+// The existing job file base + ext (exact name first, then in any letter case); empty when none.
+std::string FindJobFile(const CString& base, const char* ext);
+
+class CPostaDoc {
+public:
+  // Opens a job by its system file; TRUE when it was loaded. A failed load leaves an empty store
+  // and an unbound result reader.
+  int OnOpenDocument(const char* path);
+  // An empty document with the display settings of the profile.
+  int OnNewDocument();
+  // With a loaded job (at least one node): saves the display settings and empties the store.
+  void DeleteContents();
+  const CString& GetTitle() const { return m_title; }
+  const CString& GetPathName() const { return m_path; }
+
+  // The steps of opening, each usable alone.
+  static bool LoadJob(const CString& path);
+  static bool ReadLibraryFile(const CString& base);
+  static bool ReadJobFiles(const CString& base);
+  static void ReadSpectrumSegment(const CString& base);
+  static void ReadAnalysisDataFile(const CString& base, bool unitOnly);
+  // Reference vector of local axis 2 of a member from node I to node J.
+  static void MemberReferenceVector(int nodeI, int nodeJ, float v[3]);
+
+private:
+  CString m_title = "未读取任何结果文件！";
+  CString m_path;
+};
+
+// The most nodes one element record of NAME.PL may list.
+inline constexpr int kMaxPlNodes = 21;

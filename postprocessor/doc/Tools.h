@@ -1,0 +1,27 @@
+// postprocessor/doc/Tools: job files opened in the text editor and sibling programs started on the job.
+//
+// Both go through the process manager, which starts a program from an argument vector (no shell
+// ever sees a file name): the editor gets the job file's name, a tool the job name, each started
+// in the job folder.
+#pragma once
+
+#include <string>
+
+// Job-file commands 30999..31029: the job name plus the command's extension (30999: the data file,
+// the job name alone). With the folder: the job folder, one separator, then the name.
+// 1 when the id is a job-file command (path set), else 0 (path unchanged).
+int JobFileName(int id, std::string& path, bool withFolder);
+// Tool commands 31100..31102: the program's file name, with the install folder in front when asked.
+int ToolProgramName(int id, std::string& path, bool withFolder);
+
+// Opens the job file of a command in the editor; 0 when the id is not a job-file command or the
+// editor could not be started.
+int OpenJobFile(int id);
+// Enabled when a job is open and the job file exists.
+bool IsJobFileCommandEnabled(int id);
+// Starts the tool of a command on the job.
+int StartTool(int id);
+// Enabled when a job is open, the program exists and the model has the members the tool works on.
+bool IsToolCommandEnabled(int id);
+
+inline constexpr const char* kEditorProgram = "EMEDITOR.EXE";

@@ -1,0 +1,69 @@
+// postprocessor/doc/ViewRecords: Posta's record classes of the model store.
+//
+// Each node, member and element record is the library record of its kind followed by the fields
+// the view keeps for it; the section records add the cached cross-section area. The library
+// payload (Serialize) is the base record's alone, so a record read from NAME.DKV keeps the view
+// fields' constructor values. Copying a record copies the base and then the added fields.
+#pragma once
+
+#include <cstdint>
+
+#include "kavellib/records.h"
+
+// Fields every member and element record adds after its library base.
+// mode: 0 hidden, 1 shown, 2 shown as a section symbol in a plan (for solids: a face mask).
+struct ElementViewFields {
+  uint8_t mode = 0;
+  uint8_t picked = 0;
+  int32_t winX = 0;  // label anchor in window pixels
+  int32_t winY = 0;
+  float depth = 0;
+};
+
+// NODEELEM
+class ViewNode : public DNodeBase {
+public:
+  uint8_t visible = 0;   // lies in the window and passes its display test
+  uint8_t picked = 0;
+  int32_t winX = 0;
+  int32_t winY = 0;
+  float depth = 0;
+  uint8_t onFloor = 0;   // lies on a storey floor (report storeys)
+  uint8_t used = 0;      // used by a shown member in the last drawing pass
+  double disp[3] = {0, 0, 0};  // displacement of the shown deformed shape
+  int16_t firstStep = 1; // first construction step in which the node exists
+};
+
+#define POSTA_ELEMENT_RECORD(C, Base) \
+  class C : public Base, public ElementViewFields {};
+
+POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase)  // SFRAMELE
+POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase)    // TRUSSELE
+POSTA_ELEMENT_RECORD(ViewCframe, DCframeBase)  // CFRAMELE
+POSTA_ELEMENT_RECORD(ViewPipe, DPipeBase)      // PIPEELEM
+POSTA_ELEMENT_RECORD(ViewPlane, DPlaneBase)    // PLANEELE
+POSTA_ELEMENT_RECORD(ViewThreed, DThreedBase)  // THREEELE
+POSTA_ELEMENT_RECORD(ViewSol21, DSol21Base)    // SOL21ELE
+POSTA_ELEMENT_RECORD(ViewSol8r, DSol8rBase)    // SOL8RELE
+POSTA_ELEMENT_RECORD(ViewS16, DS16Base)        // S16ELEME
+POSTA_ELEMENT_RECORD(ViewShell, DShellBase)    // SHELLELE
+POSTA_ELEMENT_RECORD(ViewWall, DWallBase)      // WALLELEM
+// FRAMEELE and VFRAMELE: the steel-member record and the cables it carries (payload: the member
+// record, then the cable index), then the view fields.
+POSTA_ELEMENT_RECORD(ViewFrame, FrameLibRecord)
+POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord)
+#undef POSTA_ELEMENT_RECORD
+
+// Section records with the area cached at job loading (job units).
+#define POSTA_SECTION_RECORD(C, Base) \
+  class C : public Base {             \
+  public:                             \
+    double area = 0;                  \
+  };
+POSTA_SECTION_RECORD(ViewSframeSect, DSframeSect)  // SFRAMSEC
+POSTA_SECTION_RECORD(ViewFrameSect, DFrameSect)    // FRAMESEC, TRUSSSEC, CFRAMSEC
+POSTA_SECTION_RECORD(ViewVframeSect, DVframeSect)  // VFRAMSEC
+POSTA_SECTION_RECORD(ViewPipeSect, DPipeSect)      // PIPESECT
+#undef POSTA_SECTION_RECORD
+using ViewTrussSect = ViewFrameSect;
+using ViewCframeSect = ViewFrameSect;

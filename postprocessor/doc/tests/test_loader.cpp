@@ -1,0 +1,384 @@
+// Job loading: a job of our analysis chain by both paths, hand-written job files of every element
+// kind, damaged library and element files, planar models, the data file's segments.
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "fixtures.h"
+
+using fx::PostaTest;
+namespace fs = std::filesystem;
+
+class LoaderTest : public PostaTest {
+protected:
+  std::string Sys(const std::string& job = "JOB") const { return Path(job + ".SYS"); }
+  bool Load(const std::string& job = "JOB") { return doc.OnOpenDocument(Sys(job).c_str()) != 0; }
+  CPostaDoc doc;
+};
+
+namespace {
+
+// What the data file itself says: the JOINT coordinates and the member lines of SFRAME
+// ("number I J M=..."), read with a plain text scan independent of the program's readers.
+struct DataModel {
+  int unit = -1;
+  std::map<int, std::array<double, 3>> joints;
+  std::map<int, std::pair<int, int>> members;
+};
+
+DataModel ScanDataFile(const std::string& path) {
+  DataModel d;
+  std::ifstream in(path, std::ios::binary);
+  std::string line, segment;
+  std::regex joint(R"(^\s*(\d+)\s+C=(\S+)\s+(\S+)\s+(\S+))"), member(R"(^\s*(\d+)\s+(\d+)\s+(\d+)\s+M=)"),
+      unit(R"(UNIT=(\d+))");
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A keyword line starts a segment: a letter first, no value on it.
+    if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0])) && line.find('=') == std::string::npos &&
+        line.rfind("C ", 0) != 0 && line != "C")
+      segment = line.substr(0, 6);
+    std::smatch m;
+    if (segment.rfind("SYSTEM", 0) == 0 && std::regex_search(line, m, unit)) d.unit = std::stoi(m[1]);
+    if (segment == "JOINT" && std::regex_search(line, m, joint))
+      d.joints[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4])};
+    if (segment == "SFRAME" && std::regex_search(line, m, member))
+      d.members[std::stoi(m[1])] = {std::stoi(m[2]), std::stoi(m[3])};
+  }
+  return d;
+}
+
+// NAME.DKV as the pre-processor writes it, through the record library's writers.
+void WriteLibrary(const std::string& path, const DataModel& d) {
+  CSortedIDVector<DNodeBase> nodes;
+  for (const auto& [n, c] : d.joints) {
+    DNodeBase r;
+    r.number = n;
+    r.xyz = c;
+    nodes.Add(r);
+  }
+  CSortedIDVector<DSframeBase> members;
+  for (const auto& [n, e] : d.members) {
+    DSframeBase r;
+    r.number = n, r.nodeI = e.first, r.nodeJ = e.second;
+    members.Add(r);
+  }
+  CSortedIDVector<DLayerBase> layers;
+  DLayerBase layer;
+  layer.number = 1;
+  layers.Add(layer);
+  DCommonData common;
+  common.unit = static_cast<uint8_t>(d.unit);
+  bofstream s(path.c_str());
+  s.WriteHeader();
+  WriteRecordSection(s, "COMMDATA", common);
+  WriteTableSection(s, "LAYERINF", layers);
+  s.WriteTag("VEKOWNXX");  // a section this reader does not know
+  s.BeginSection();
+  s << int32_t(12345);
+  s.EndSection();
+  WriteTableSection(s, "NODEELEM", nodes);
+  WriteTableSection(s, "SFRAMELE", members);
+  ASSERT_TRUE(s.Close());
+}
+
+std::string BinDir() { return std::string(KAVEL_TEST_BINARY_DIR) + "/bin"; }
+
+}  // namespace
+
+TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
+  std::string kavelrun = BinDir() + "/kavelrun";
+  if (!fs::exists(kavelrun)) GTEST_SKIP() << "analysis chain not built";
+  fs::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", dir / "BUILD3");
+  std::string cmd = "cd '" + dir.string() + "' && KAVEL_PATH='" + BinDir() + "' '" + kavelrun + "' BUILD3 > run.log 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  DataModel d = ScanDataFile(Path("BUILD3"));
+  ASSERT_EQ(d.joints.size(), 39u);
+  ASSERT_GT(d.members.size(), 20u);
+  double box[6] = {1e300, -1e300, 1e300, -1e300, 1e300, -1e300};
+  int lastAttached = 0;
+  for (const auto& [n, e] : d.members) lastAttached = std::max({lastAttached, e.first, e.second});
+  for (const auto& [n, c] : d.joints)
+    for (int k = 0; k < 3; ++k) box[2 * k] = std::min(box[2 * k], c[k]), box[2 * k + 1] = std::max(box[2 * k + 1], c[k]);
+
+  // The job files alone (no library file yet).
+  ASSERT_TRUE(Load("BUILD3"));
+  PostaModelStore& m = ModelStore();
+  EXPECT_TRUE(TheResult().IsBound());
+  // The rigid-floor masters 37..39 follow every node a member uses, so the job files drop them.
+  EXPECT_EQ(m.nodes.GetCount(), lastAttached);
+  EXPECT_EQ(m.sframes.GetCount(), static_cast<int>(d.members.size()));
+  EXPECT_EQ(PostaSettings().options.unit, d.unit);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(PostaSettings().view.box[k], box[k], 1e-9) << k;
+  EXPECT_EQ(PostaSettings().elevation.active, 0);
+  for (const auto& [n, c] : d.joints)
+    if (const ViewNode* v = m.nodes.Lookup(n))
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR((*v)[k], c[k], 1e-9);
+  EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);  // nodes 1..9 are fixed
+  EXPECT_EQ(m.nodes.Lookup(10)->restraint, 0x23);  // X, Y, RZ carried by the master
+  EXPECT_EQ(m.layers.GetCount(), 1);
+  std::map<int, std::pair<int, int>> viaJobFiles;
+  for (int p = 0; p < m.sframes.GetCount(); ++p)
+    viaJobFiles[m.sframes.GetAt(p)->number] = {m.sframes.GetAt(p)->nodeI, m.sframes.GetAt(p)->nodeJ};
+  EXPECT_EQ(viaJobFiles, d.members);
+
+  // The library file written from the same model: the same model again, masters included.
+  WriteLibrary(Path("BUILD3.DKV"), d);
+  ThePostaUi().status = "ready";
+  ASSERT_TRUE(Load("BUILD3"));
+  EXPECT_EQ(ThePostaUi().status, "ready");
+  EXPECT_TRUE(TheResult().IsBound());
+  EXPECT_EQ(m.nodes.GetCount(), 39);
+  EXPECT_EQ(m.sframes.GetCount(), static_cast<int>(d.members.size()));
+  EXPECT_EQ(PostaSettings().options.unit, d.unit);
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(PostaSettings().view.box[k], box[k], 1e-9) << k;
+  std::map<int, std::pair<int, int>> viaLibrary;
+  for (int p = 0; p < m.sframes.GetCount(); ++p)
+    viaLibrary[m.sframes.GetAt(p)->number] = {m.sframes.GetAt(p)->nodeI, m.sframes.GetAt(p)->nodeJ};
+  EXPECT_EQ(viaLibrary, viaJobFiles);
+}
+
+TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
+  std::vector<fx::Node> nodes;
+  for (int k = 0; k < 30; ++k) nodes.push_back({double(k % 5), double(k / 5 % 3), double(k / 15), k < 2 ? 0x3F : 0});
+  auto seq = [](int a, int n) {
+    std::vector<int32_t> v;
+    for (int i = 0; i < n; ++i) v.push_back(a + i);
+    return v;
+  };
+  std::vector<fx::PlRecord> pl = {
+      {3, 1, {1, 2}},  {7, 2, {2, 3}},  {30, 3, {3, 4}},  {6, 4, {4, 5}},   {10, 5, {5, 6}},  {8, 6, {6, 7}},
+      {99, 1, {1, 2, 3}},                                         // an unknown type is passed over
+      {2, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9}},                         // nine nodes: as given
+      {2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 0}},                         // fewer: rearranged
+      {5, 9, {1, 2, 3, 4}},                                        // wall: 3 and 4 swap
+      {14, 10, {1, 2, 3, 4}},  {14, 11, {1, 2, 3, 3}},             // shell; a triangle
+      {11, 12, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},       // 10-node tetrahedron
+      {11, 13, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}},  // 15-node wedge
+      {11, 14, seq(1, 21)}, {12, 15, seq(1, 8)}, {17, 16, seq(1, 8)}, {18, 17, seq(1, 16)},
+      {3, 18, {25, 27}},  // node 25 stays unattached before node 27, 28..30 after it are dropped
+      {3, 19, {1, 500}},  // a node beyond the job is not counted (and does not crash)
+  };
+  fx::WriteJobFiles(Path("JOB"), nodes, pl);
+  ASSERT_TRUE(Load());
+  PostaModelStore& m = ModelStore();
+  EXPECT_EQ(m.frames.GetCount(), 3);
+  EXPECT_EQ(m.vframes.GetCount() + m.sframes.GetCount() + m.cframes.GetCount() + m.pipes.GetCount() + m.trusses.GetCount(), 5);
+  EXPECT_EQ(m.trusses.Lookup(6)->nodeJ, 7);
+  // A vertical member takes (1, 0, 0) as its reference; a horizontal one (0, 0, 1).
+  EXPECT_EQ(m.frames.Lookup(18)->axis, (std::array<float, 3>{0, 0, 1}));
+  EXPECT_EQ(m.planes.Lookup(7)->nodes, (std::array<int32_t, 9>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(m.planes.Lookup(8)->nodes, (std::array<int32_t, 9>{1, 3, 7, 2, 5, 4, 0, 8, 0}));
+  EXPECT_EQ(m.walls.Lookup(9)->nodes, (std::array<int32_t, 4>{1, 2, 4, 3}));
+  EXPECT_EQ(m.shells.Lookup(10)->nodes, (std::array<int32_t, 4>{1, 2, 4, 3}));
+  EXPECT_TRUE(m.shells.Lookup(11)->IsTriangle());
+  const ViewSol21* tet = m.sol21s.Lookup(12);
+  EXPECT_EQ(tet->kind, 2);
+  EXPECT_EQ(tet->nodeCount, 10);
+  EXPECT_EQ(tet->nodes[4], 5);
+  EXPECT_EQ(tet->nodes[9], 10);
+  EXPECT_EQ(m.sol21s.Lookup(13)->kind, 3);
+  EXPECT_EQ(m.sol21s.Lookup(13)->nodeCount, 15);
+  EXPECT_EQ(m.sol21s.Lookup(13)->nodes[14], 15);
+  EXPECT_EQ(m.sol21s.Lookup(14)->nodeCount, 21);
+  EXPECT_EQ(m.threeds.Lookup(15)->nodes[7], 8);
+  EXPECT_EQ(m.sol8rs.Lookup(16)->kind, 1);
+  EXPECT_EQ(m.s16s.Lookup(17)->nodes[15], 16);
+  EXPECT_EQ(m.nodes.GetCount(), 27);
+  EXPECT_EQ(m.nodes.Lookup(25)->elementCount, 1);
+  EXPECT_EQ(m.nodes.Lookup(26)->elementCount, 0);
+  EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);
+  EXPECT_EQ(m.nodes.Lookup(3)->restraint, 0);
+  EXPECT_EQ(m.layers.Lookup(1)->name, "固定图层");
+  EXPECT_EQ(m.levels.GetCount(), 1);
+  EXPECT_EQ(ThePostaUi().status, "由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
+  EXPECT_EQ(PostaSettings().options.unit, 0);  // no data file
+  EXPECT_EQ(PostaSettings().options.planeKind, 2);
+}
+
+TEST_F(LoaderTest, DamagedElementFilesAreRefusedWithAMessage) {
+  std::vector<fx::Node> nodes(3, fx::Node{0, 0, 0, 0});
+  nodes[1].x = 1, nodes[2].y = 1;
+  struct Case {
+    const char* what;
+    std::vector<fx::PlRecord> pl;
+    int made;
+    const char* message;
+  } cases[] = {
+      {"22 nodes", {{11, 1, std::vector<int32_t>(22, 1)}}, -1, "单元信息文件(扩展名为PL)中有节点数超过21个的单元！"},
+      {"more nodes to make than the job has", {{3, 1, {1, 2}}}, 4, "分析结果系统文件中的节点数不对！"},
+  };
+  for (const Case& c : cases) {
+    ThePostaUi().messages.clear();
+    fx::WriteJobFiles(Path("JOB"), nodes, c.pl, c.made);
+    EXPECT_FALSE(Load()) << c.what;
+    ASSERT_EQ(ThePostaUi().messages.size(), 1u) << c.what;
+    EXPECT_EQ(ThePostaUi().messages[0], c.message) << c.what;
+    EXPECT_EQ(ModelStore().nodes.GetCount(), 0) << c.what;
+  }
+  // A record whose length word disagrees with its count.
+  fx::WriteJobFiles(Path("JOB"), nodes, {{3, 1, {1, 2}}});
+  std::vector<unsigned char> pl;
+  fx::Framed(pl, {0, 3});
+  fx::put32(pl, 16), fx::put32(pl, 5), fx::put32(pl, 1), fx::put32(pl, 1), fx::put32(pl, 2), fx::put32(pl, 16);
+  fx::WriteBytes(Path("JOB.PL"), pl);
+  ThePostaUi().messages.clear();
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(ThePostaUi().messages.at(0), "单元信息文件(扩展名为PL)的格式不对！");
+  // Short ID or XYZ files: no message, no model.
+  fx::WriteJobFiles(Path("JOB"), nodes, {{3, 1, {1, 2}}});
+  fs::resize_file(dir / "JOB.XYZ", 60);
+  EXPECT_FALSE(Load());
+}
+
+TEST_F(LoaderTest, DamagedLibraryFilesFallBackAndAFailedOpenLeavesNothingBound) {
+  std::vector<fx::Node> nodes = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {0, 1, 1, 0}};
+  fx::WriteJobFiles(Path("JOB"), nodes, {{3, 1, {1, 2}}, {3, 2, {2, 3}}, {3, 3, {3, 4}}});
+  DataModel d;
+  d.unit = 2;
+  for (int k = 0; k < 4; ++k) d.joints[k + 1] = {nodes[k].x, nodes[k].y, nodes[k].z};
+  d.members = {{1, {1, 2}}, {2, {2, 3}}, {3, {3, 4}}};
+  WriteLibrary(Path("JOB.DKV"), d);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(PostaSettings().options.unit, 2);  // from COMMDATA
+  EXPECT_EQ(ModelStore().frames.GetCount() + ModelStore().sframes.GetCount(), 3);
+  EXPECT_EQ(ModelStore().sframes.GetCount(), 3);
+
+  std::vector<unsigned char> good;
+  {
+    std::ifstream in(Path("JOB.DKV"), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // Offset of the NODEELEM length word in the file.
+  size_t at = 0;
+  for (size_t i = 0; i + 9 <= good.size(); ++i)
+    if (std::memcmp(&good[i], "NODEELEM", 9) == 0) at = i + 9;
+  ASSERT_GT(at, 0u);
+  auto withLength = [&](int32_t len, int extra) {
+    std::vector<unsigned char> b = good;
+    int32_t old;
+    std::memcpy(&old, &b[at], 4);
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(len == INT32_MIN ? old + extra : len) >> (8 * i));
+    if (extra) b.insert(b.begin() + at + 4 + old, static_cast<size_t>(extra), 0);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } cases[] = {
+      {"negative length", withLength(-8, 0)},
+      {"length past the end", withLength(1 << 30, 0)},
+      {"section longer than its table", withLength(INT32_MIN, 4)},
+      {"bad header", std::vector<unsigned char>(good.begin() + 1, good.end())},
+  };
+  for (const Case& c : cases) {
+    fx::WriteBytes(Path("JOB.DKV"), c.bytes);
+    ThePostaUi().messages.clear();
+    ASSERT_TRUE(Load()) << c.what;  // the job files take over
+    EXPECT_EQ(ThePostaUi().messages.size(), 1u) << c.what;
+    EXPECT_EQ(PostaSettings().options.unit, 0) << c.what;
+    EXPECT_EQ(ModelStore().sframes.GetCount(), 0) << c.what;
+    EXPECT_EQ(ModelStore().frames.GetCount(), 3) << c.what;
+  }
+
+  // A job that cannot be opened after a loaded one: nothing of either stays, no results are bound.
+  fx::WriteBytes(Path("JOB.DKV"), good);
+  ASSERT_TRUE(Load());
+  EXPECT_TRUE(TheResult().IsBound());
+  fx::WriteJobFiles(Path("BAD"), nodes, {{3, 1, {1, 2}}});
+  fs::remove(dir / "BAD.PL");
+  ThePostaUi().messages.clear();
+  EXPECT_FALSE(Load("BAD"));
+  EXPECT_EQ(ThePostaUi().messages.at(0), "无法找到分析结果产生的单元信息文件(扩展名为PL)！");
+  EXPECT_EQ(ModelStore().nodes.GetCount(), 0);
+  EXPECT_FALSE(TheResult().IsBound());
+  // The settings of the first job went to the profile when it was closed.
+  EXPECT_TRUE(fs::exists(dir / "POSTA.INI"));
+  // A path that does not exist: nothing said, nothing changed.
+  ThePostaUi().messages.clear();
+  EXPECT_FALSE(doc.OnOpenDocument(Path("NONE.SYS").c_str()));
+  EXPECT_TRUE(ThePostaUi().messages.empty());
+  // An existing file of a job without NAME.SYS.
+  fx::WriteBytes(Path("LONE.DKV"), good);
+  EXPECT_FALSE(doc.OnOpenDocument(Path("LONE.DKV").c_str()));
+  EXPECT_EQ(ThePostaUi().messages.at(0), "分析结果系统文件不存在！");
+}
+
+TEST_F(LoaderTest, PlanarModelsOpenOnTheirPlane) {
+  struct Case {
+    int axis;  // the coordinate all nodes share
+    double A, B, C, D;
+  } cases[] = {{0, 1, 0, 0, -2.5}, {1, 0, -1, 0, 2.5}, {2, 0, 0, 1, -2.5}};
+  for (const Case& c : cases) {
+    std::vector<fx::Node> nodes;
+    for (int k = 0; k < 4; ++k) {
+      double p[3] = {double(k % 2), double(k / 2), double(k)};
+      p[c.axis] = 2.5;
+      nodes.push_back({p[0], p[1], p[2], 0});
+    }
+    fx::WriteJobFiles(Path("JOB"), nodes, {{3, 1, {1, 2}}, {3, 2, {3, 4}}, {3, 3, {2, 3}}});
+    ResetPostaSettings();
+    ASSERT_TRUE(Load());
+    const ElevationFilter& e = PostaSettings().elevation;
+    EXPECT_EQ(e.active, 1) << c.axis;
+    EXPECT_EQ(e.A, c.A);
+    EXPECT_EQ(e.B, c.B);
+    EXPECT_EQ(e.C, c.C);
+    EXPECT_EQ(e.D, c.D);
+    for (int p = 0; p < ModelStore().nodes.GetCount(); ++p) EXPECT_TRUE(e.IsNodeOnPlane(*ModelStore().nodes.GetAt(p)));
+    // The elevation platform now looks along the plane's normal.
+    const double* R = PostaSettings().view.plat2d.rot;
+    EXPECT_NEAR(R[2] * c.A + R[6] * c.B + R[10] * c.C, 1.0, 1e-12) << c.axis;
+  }
+}
+
+TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
+  std::vector<fx::Node> nodes;
+  for (int k = 0; k < 9; ++k) nodes.push_back({double(k % 3), double(k / 3), 0, 0});
+  fx::WriteJobFiles(Path("JOB"), nodes,
+                    {{2, 1, {1, 2, 5, 4, 0, 0, 0, 0, 0}}, {2, 2, {2, 3, 6, 5}}, {2, 3, {4, 5, 8, 7}},
+                     {14, 5, {5, 6, 9, 8}}, {14, 6, {1, 2, 5, 4}}, {14, 7, {2, 3, 6, 5}}});
+  std::ofstream(Path("JOB"), std::ios::binary)
+      << "SYSTEM\r\nN=9 L=1 UNIT=4\r\n\r\n"
+         "PLANE\r\n1 0 3 0\r\n1 1\r\nproperty line\r\n1 H=0.25 G=1 2\r\n3 H=0.4\r\n\r\n"
+         "SHELL\r\n1 0\r\nproperty line\r\n5 E=1 H=0.2 0.3\r\n6 G=1 2\r\n\r\n"
+         "SPECTRUM\r\nI=8 2 A=0.16 M=3 1 T=0.45 N=1 U=2 K=2 V=1 3\r\n"
+         "0 2 5\r\nT=0.1 0.2 A=0.5 0.6\r\n"
+         "4 3 2\r\nT=0.1 1 A=0.2 0.4\r\nT=3 A=0.1\r\n"
+         "D=1 0 0 0.85 M=4\r\nE=0.1 0.2 D=0.04\r\n";
+  ASSERT_TRUE(Load());
+  PostaModelStore& m = ModelStore();
+  EXPECT_EQ(PostaSettings().options.unit, 4);
+  EXPECT_EQ(PostaSettings().options.planeKind, 3);
+  EXPECT_FLOAT_EQ(m.planes.Lookup(1)->thick, 0.25f);
+  EXPECT_FLOAT_EQ(m.planes.Lookup(2)->thick, 0.25f);  // generated by G=1 2
+  EXPECT_FLOAT_EQ(m.planes.Lookup(3)->thick, 0.4f);
+  double t1, t2;
+  m.shells.Lookup(5)->GetAverageThick(t1, t2);
+  EXPECT_NEAR(t1, 0.2, 1e-7);
+  EXPECT_NEAR(t2, 0.3, 1e-7);
+  EXPECT_EQ(m.shells.Lookup(5)->type, 1);
+  m.shells.Lookup(7)->GetAverageThick(t1, t2);  // kept from the line before, generated from 6
+  EXPECT_NEAR(t2, 0.3, 1e-7);
+  EXPECT_EQ(m.shells.Lookup(7)->type, 0);
+
+  CPostaDoc::ReadSpectrumSegment(JobBasePath(Sys().c_str()));
+  EXPECT_TRUE(m.spectrum.valid);
+  EXPECT_FLOAT_EQ(m.spectrum.intensity, 8);
+  EXPECT_EQ(m.spectrum.designGroup, 1);
+  EXPECT_FLOAT_EQ(m.spectrum.Tg, 0.45f);
+  // Curve 0 is passed over with its point line; curve 4 keeps its three points.
+  ASSERT_EQ(m.specCurves.GetCount(), 1);
+  const DSpectrumCurve* c = m.specCurves.Lookup(4);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->period, (std::vector<float>{0.1f, 1, 3}));
+  EXPECT_EQ(c->value, (std::vector<float>{0.2f, 0.4f, 0.1f}));
+  ASSERT_EQ(m.specDirs.GetCount(), 1);
+  EXPECT_FLOAT_EQ(m.specDirs[0].factor, 0.85f);
+  EXPECT_EQ(m.specDirs[0].curve, 4);
+  ASSERT_EQ(m.spectrum.damping.Entries(), 2);
+  EXPECT_EQ(m.spectrum.damping[1].index, 3);
+  EXPECT_FLOAT_EQ(m.spectrum.damping[0].value, 0.04f);
+  EXPECT_FLOAT_EQ(m.spectrum.damping[1].value, 0.05f);
+  EXPECT_FLOAT_EQ(m.spectrum.Cm, 0.2f);
+}

@@ -1,0 +1,134 @@
+// The model store: numbering, replacement, clearing, lookups that do not crash, screen bounds.
+#include "fixtures.h"
+
+using fx::PostaTest;
+
+class StoreTest : public PostaTest {};
+
+TEST_F(StoreTest, NumbersWithGapsAreFoundAndFreeNumbersReused) {
+  auto& nodes = ModelStore().nodes;
+  for (int n : {1, 2, 4, 9}) {
+    ViewNode v;
+    v.number = n;
+    v[0] = n;
+    nodes.Add(v);
+  }
+  for (int n : {1, 2, 4, 9}) {
+    EXPECT_EQ(nodes.Exists(n), n);
+    EXPECT_EQ((*nodes.Lookup(n))[0], n);
+  }
+  for (int n : {0, 3, 5, 8, 10, 1 << 30, -1}) {
+    EXPECT_EQ(nodes.Exists(n), 0) << n;
+    EXPECT_EQ(nodes.Lookup(n), nullptr) << n;
+  }
+  ViewNode zero;  // number 0 takes the lowest free number
+  zero[0] = 33;
+  nodes.Add(zero);
+  EXPECT_EQ((*nodes.Lookup(3))[0], 33);
+  ViewNode again;  // an existing number replaces in place
+  again.number = 4;
+  again[0] = 44;
+  nodes.Add(again);
+  EXPECT_EQ(nodes.GetCount(), 5);
+  EXPECT_EQ((*nodes.Lookup(4))[0], 44);
+  // Position order is number order.
+  std::vector<int> order;
+  for (int p = 0; p < nodes.GetCount(); ++p) order.push_back(nodes.GetAt(p)->number);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 9}));
+}
+
+TEST_F(StoreTest, CopiesCarryViewFieldsAndReadKeepsThemAtDefaults) {
+  ViewFrame f;
+  f.number = 7;
+  f.nodeI = 1, f.nodeJ = 2;
+  f.cables.Add(3, 0.5, 1.5);
+  f.mode = 2, f.picked = 1, f.winX = 11, f.winY = 12, f.depth = 0.25f;
+  ModelStore().frames.Add(f);
+  const ViewFrame* g = ModelStore().frames.Lookup(7);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->cables.Entries(), 1);
+  EXPECT_EQ(g->mode, 2);
+  EXPECT_EQ(g->winY, 12);
+
+  // Through the library payload: the cables come back, the view fields are the constructor's.
+  std::string path = Path("frames.bin");
+  {
+    bofstream s(path.c_str());
+    ModelStore().frames.Write(s);
+  }
+  StoreTable<ViewFrame> back(1300);
+  bifstream in(path.c_str());
+  ASSERT_TRUE(back.Read(in));
+  ASSERT_EQ(back.GetCount(), 1);
+  EXPECT_EQ(back.Lookup(7)->cables.Entries(), 1);
+  EXPECT_EQ(back.Lookup(7)->nodeJ, 2);
+  EXPECT_EQ(back.Lookup(7)->mode, 0);
+  EXPECT_EQ(back.Lookup(7)->picked, 0);
+  EXPECT_EQ(in.Remaining(), 0);
+}
+
+TEST_F(StoreTest, ClearEmptiesEveryTableAndInvalidatesTheSpectrum) {
+  PostaModelStore& m = ModelStore();
+  ViewNode n;
+  m.nodes.Add(n);
+  ViewShell sh;
+  m.shells.Add(sh);
+  IntegralItem it;
+  m.integrals.Add(it);
+  DSpectrumDir d;
+  m.specDirs.Add(d);
+  m.spectrum.valid = true;
+  ClearModelStore();
+  EXPECT_EQ(m.nodes.GetCount() + m.shells.GetCount() + m.integrals.GetCount() + m.specDirs.GetCount(), 0);
+  EXPECT_FALSE(m.spectrum.valid);
+  ClearModelStore();  // clearing an empty store keeps it empty and usable
+  m.nodes.Add(n);
+  EXPECT_EQ(m.nodes.LastID(), 1);
+}
+
+TEST_F(StoreTest, MissingLayersAndStoreysCountAsShownAndUnpickReports) {
+  PostaModelStore& m = ModelStore();
+  DLayerBase hidden;
+  hidden.number = 2;
+  hidden.shown = 0;
+  m.layers.Add(hidden);
+  EXPECT_FALSE(m.IsLayerShown(2));
+  EXPECT_TRUE(m.IsLayerShown(1));
+  EXPECT_TRUE(m.IsLayerShown(-3));
+  EXPECT_TRUE(m.IsLevelShown(5));
+
+  ViewWall w;
+  w.number = 1;
+  m.walls.Add(w);
+  EXPECT_FALSE(m.UnpickAll());
+  m.walls.Lookup(1)->picked = 1;
+  EXPECT_TRUE(m.UnpickAll());
+  EXPECT_EQ(m.walls.Lookup(1)->picked, 0);
+}
+
+TEST_F(StoreTest, ScreenBoundsAverageAndClipping) {
+  auto& nodes = ModelStore().nodes;
+  for (int k = 1; k <= 2; ++k) {
+    ViewNode v;
+    v.number = k;
+    v.winX = -100 * k, v.winY = 50, v.depth = 0.5f * k;
+    nodes.Add(v);
+  }
+  int list[] = {1, 2, 0, 77};  // 0 and a missing node are passed over
+  bool visible = true;
+  int x, y;
+  float z;
+  ScreenBoundsOfNodes(list, 4, 640, 480, false, visible, x, y, z);
+  EXPECT_EQ(x, -150);
+  EXPECT_EQ(y, 50);
+  EXPECT_FLOAT_EQ(z, 0.75f);
+  EXPECT_FALSE(visible);  // all left of the window
+  visible = true;
+  ScreenBoundsOfNodes(list, 4, 640, 480, true, visible, x, y, z);
+  EXPECT_TRUE(visible);  // a DXF export draws everything
+  int none[] = {0, -1};
+  visible = true;
+  ScreenBoundsOfNodes(none, 2, 640, 480, false, visible, x, y, z);  // no node: no division by zero
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(x, 0);
+}
