@@ -6,6 +6,7 @@
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
 #include <analysislib/system_record.h>
+#include <analysislib/unit_system.h>
 
 #include "context.h"
 
@@ -87,14 +88,32 @@ int finish(int status) {
   return status;
 }
 
+// How the job system record comes to the run: read from NAME.SYS (or SYSTEM), or made by the driver.
+enum class Record { Read, Made };
+
+// The program that makes a job's record starts from an empty one that carries only the job name (from
+// the command line, else from the record in SYSTEM), so that nothing of an earlier run of the job
+// survives; the data file is then opened and its SYSTEM segment read as the record readers do.
+void start_new_record(bool named) {
+  if (!named) read_system_file();
+  JobRecord fresh;
+  fresh.name = ctx().job.name;
+  ctx().job = fresh;
+  open_data_file();
+  read_system_segment();
+}
+
 template <class Run>
-int main_program(int argc, char** argv, Run&& run) {
+int main_program(int argc, char** argv, Record record, Run&& run) {
   RunContext& c = ctx();
   c.last_level = 0;
   set_arguments(argc, argv);
   try {
     c.language = has_switch("/C");
-    if (take_job_name())
+    const bool named = take_job_name();
+    if (record == Record::Made)
+      start_new_record(named);
+    else if (named)
       read_name_sys();
     else
       read_system_file();
@@ -120,14 +139,14 @@ int main_program(int argc, char** argv, Run&& run) {
 }  // namespace
 
 int module_main(int argc, char** argv, const SolverDriver& driver) {
-  return main_program(argc, argv, [&](int32_t size) {
+  return main_program(argc, argv, Record::Read, [&](int32_t size) {
     mp_allocate(size);
     driver();
   });
 }
 
 int force_module_main(int argc, char** argv, const ForceDriver& driver) {
-  return main_program(argc, argv, [&](int32_t size) {
+  return main_program(argc, argv, Record::Read, [&](int32_t size) {
     WorkArray& w = ctx().pool.work;
     try {
       w.reset(size > 0 ? size : 0);
@@ -138,6 +157,10 @@ int force_module_main(int argc, char** argv, const ForceDriver& driver) {
     driver(w.words, size > 0 ? size : 0);
     w.reset(0);
   });
+}
+
+int record_module_main(int argc, char** argv, const SolverDriver& driver) {
+  return main_program(argc, argv, Record::Made, [&](int32_t) { driver(); });
 }
 
 int has_switch(std::string_view text) {

@@ -26,6 +26,12 @@ using ForceDriver = std::function<void(int32_t* work, int32_t words)>;
 
 int module_main(int argc, char** argv, const SolverDriver& driver);
 int force_module_main(int argc, char** argv, const ForceDriver& driver);
+// The main program of the analysis core, the program that makes a job's system record instead of
+// reading it: the run starts from an empty record that carries the job name (command line, else the
+// record in SYSTEM), opens the data file and reads its SYSTEM segment; "/M:" and "/K:" set control
+// word 6 as in every module, and no work array is allocated (the driver owns its memory). Argument
+// checks, the timing line and the exit status are those of every module.
+int record_module_main(int argc, char** argv, const SolverDriver& driver);
 
 // 1 when an argument, upper-cased, equals text exactly ("/R"); else 0.
 int has_switch(std::string_view text);
