@@ -109,9 +109,29 @@ void read_print_nodes(const int32_t* ID, int32_t* LIST, int32_t nnode) {
       if (mark[static_cast<size_t>(i)]) c.print_nodes.push_back(i);
   }
   for (size_t i = 0; i < c.print_nodes.size(); ++i) LIST[i] = c.print_nodes[i];
-  if (N > 0)
+  // Printed directions: those in which some node of the model moves, by an equation of its own or
+  // through its master. A rigid-floor slave takes U(X) and U(Y) from the master's translation and
+  // floor rotation R(Z); a rigid-body slave takes each translation from the master's translation
+  // and its two rotations about the other axes. A building's first nodes are usually fixed
+  // supports, so no single node can speak for the model.
+  bool active[6] = {};
+  auto has = [&](int32_t node, int k) {
+    return ID[static_cast<size_t>(k - 1) * static_cast<size_t>(N) + static_cast<size_t>(node - 1)] > 0;
+  };
+  for (int32_t i = 1; i <= N; ++i) {
     for (int k = 1; k <= 6; ++k)
-      if (ID[static_cast<size_t>(k - 1) * static_cast<size_t>(N)] != 0) c.print_dirs.push_back(k);
+      if (has(i, k)) active[k - 1] = true;
+    const int32_t m = ID[static_cast<size_t>(6) * static_cast<size_t>(N) + static_cast<size_t>(i - 1)];
+    if (m > 0 && m <= N && has(m, 6)) {
+      active[0] = active[1] = true;
+    } else if (m < 0 && -m <= N) {
+      if (has(-m, 5) || has(-m, 6)) active[0] = true;
+      if (has(-m, 4) || has(-m, 6)) active[1] = true;
+      if (has(-m, 4) || has(-m, 5)) active[2] = true;
+    }
+  }
+  for (int k = 1; k <= 6; ++k)
+    if (active[k - 1]) c.print_dirs.push_back(k);
 }
 
 int32_t print_node_count() { return static_cast<int32_t>(ctx().print_nodes.size()); }

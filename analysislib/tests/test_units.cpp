@@ -1,6 +1,8 @@
 // SYSTEM segment and unit systems; numbering strings; the DPRI displacement print.
 #include "test_util.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -172,6 +174,44 @@ TEST_F(Dpri, DisplacementLinesFollowMasters) {
   EXPECT_NE(p.find("      4 0.10000E+00 0.22000E+00 0.10000E-01\r\n"), std::string::npos);  // 0.2 + 2 * 0.01
   EXPECT_NE(p.find("      5 0.10000E+00 0.20000E+00 0.00000E+00\r\n"), std::string::npos);
   EXPECT_EQ(p.find("      3 "), std::string::npos);  // fixed node: no line
+}
+
+// The printed directions are those in which some node moves, not those of node 1 (a building's
+// first node is usually a fixed support).
+TEST_F(Dpri, DirectionsActiveAnywhereInTheModel) {
+  write_file("FRAME1", "SYSTEM\nUNIT=0\n");
+  screen_of([] { alib::open_data_file(); });
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<int32_t>&)> edit;
+    const char* heading;
+  } cases[] = {
+      {"node 1 free", [](std::vector<int32_t>&) {}, "  JOINT        U(X)        U(Y)        R(Z)\r\n"},
+      {"node 1 fixed", [&](std::vector<int32_t>& id) { for (int k = 0; k < 6; ++k) id[k * N] = 0; },
+       "  JOINT        U(X)        U(Y)        R(Z)\r\n"},
+      {"node 1 fixed, node 12 free in U(Z)",
+       [&](std::vector<int32_t>& id) { for (int k = 0; k < 6; ++k) id[k * N] = 0; id[2 * N + 11] = 99; },
+       "  JOINT        U(X)        U(Y)        U(Z)        R(Z)\r\n"},
+      {"only a rigid-body slave and its rotating master",
+       [&](std::vector<int32_t>& id) {
+         std::fill(id.begin(), id.begin() + 6 * N, 0);
+         id[3 * N + 1] = 1;  // node 2 turns about X; node 5 follows it as a rigid body
+         id[6 * N + 3] = 0;
+       },
+       "  JOINT        U(Y)        U(Z)        R(X)\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> id = ID;
+    c.edit(id);
+    std::vector<int32_t> list(N);
+    alib::read_print_nodes(id.data(), list.data(), N);
+    alib::open_text_unit(10, "FRAME1.OUT", 'w');
+    alib::open_null_unit(16);
+    alib::print_node_displacements(V.data(), id.data(), XYZ.data(), list.data(), static_cast<int32_t>(V.size()), N);
+    alib::close_unit(10);
+    const std::string p = read_file("FRAME1.OUT");
+    EXPECT_EQ(p.substr(0, p.find('\n') + 1), c.heading) << c.what;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 namespace alib {
 
 void check_number_string(int32_t& first, int32_t& last, int32_t& increment, int32_t limit, int32_t& kind);
-// LIST receives the selected nodes in ascending order (room for nnode entries).
+// LIST receives the selected nodes in ascending order (room for nnode entries). The printed directions
+// are those in which any node moves, by its own equation or through its master.
 void read_print_nodes(const int32_t* ID, int32_t* LIST, int32_t nnode);
 int32_t print_node_count();
 // V holds neq values by equation number (V[e-1] for equation e).

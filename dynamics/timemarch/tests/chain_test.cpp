@@ -1,6 +1,7 @@
 // The sample building through the analysis core and timemarch under a ground acceleration record:
 // the floor responses against modal superposition of the matrices the core stored (massless
-// freedoms condensed out), each mode integrated exactly over the linear pieces of the record.
+// freedoms condensed out), each mode integrated exactly over the linear pieces of the record; the
+// joint tables of the print file against NAME.RES.
 #include <analysislib/analysislib.h>
 #include <analysislib/drivers.h>
 #include <gtest/gtest.h>
@@ -109,4 +110,21 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
     EXPECT_NEAR(rec[n], times[i], 1e-9);
     for (int a = 0; a < nm; ++a) EXPECT_NEAR(rec[c.dofs[a]], exact(a, i), 0.01 * peak) << times[i] << " " << a;
   }
+
+  // Every step table shows the free joints (the first nine nodes are fixed supports).
+  const std::string xyzs = read_file("BUILD3.XYZ");
+  ASSERT_GE(ids.size(), 24u + 28u * nodes);
+  ASSERT_GE(xyzs.size(), 24u + 24u * nodes);
+  std::vector<int32_t> ID(7 * nodes);
+  std::vector<double> XYZ(3 * nodes);
+  std::memcpy(ID.data(), ids.data() + 24, 28L * nodes);
+  std::memcpy(XYZ.data(), xyzs.data() + 24, 24L * nodes);
+  std::vector<std::vector<double>> steps(15);
+  for (int i = 0; i < 15; ++i) {
+    steps[i].resize(n);
+    std::memcpy(steps[i].data(), res.data() + 8L * (n + 1) * i, 8L * n);
+  }
+  vectest::check_joint_tables(read_file("BUILD3.STP"),
+                              "  JOINT        U(X)        U(Y)        U(Z)        R(X)        R(Y)        R(Z)",
+                              steps, ID, XYZ, nodes);
 }

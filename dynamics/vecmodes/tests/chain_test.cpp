@@ -1,13 +1,17 @@
 // The sample building through the analysis core and vecmodes: the modes against a dense solution of
-// the matrices the core stored (massless rotations condensed out), with mass-orthonormal shapes.
+// the matrices the core stored (massless rotations condensed out), with mass-orthonormal shapes, and
+// the joint tables of the print file against NAME.VEC (the building's first nodes are fixed supports).
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 #include <analysislib/analysislib.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "core_chain.h"
 #include "job_fixture.h"
@@ -59,4 +63,21 @@ TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
     const Eigen::VectorXd r = K * x - modes.lambda[j] * (m.asDiagonal() * x);
     EXPECT_LE(r.norm() / (modes.lambda[j] * (m.asDiagonal() * x).norm()), 1e-5) << "mode " << j + 1;
   }
+
+  auto read_file = [&](const char* name) {
+    std::ifstream in(job.dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string ids = read_file("BUILD3.ID"), xyzs = read_file("BUILD3.XYZ");
+  ASSERT_GE(ids.size(), 24u + 28u * nodes);
+  ASSERT_GE(xyzs.size(), 24u + 24u * nodes);
+  std::vector<int32_t> ID(7 * nodes);
+  std::vector<double> XYZ(3 * nodes);
+  std::memcpy(ID.data(), ids.data() + 24, 28L * nodes);
+  std::memcpy(XYZ.data(), xyzs.data() + 24, 24L * nodes);
+  vectest::check_joint_tables(read_file("BUILD3.RIZ"),
+                              "  JOINT        U(X)        U(Y)        U(Z)        R(X)        R(Y)        R(Z)",
+                              modes.shape, ID, XYZ, nodes);
 }

@@ -7,6 +7,11 @@
 #include <Eigen/Dense>
 #include <analysislib/analysislib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "core_run.h"
@@ -53,6 +58,68 @@ inline Condensed condense_massless(const Eigen::MatrixXd& K, const Eigen::Vector
   c.m.resize(nm);
   for (int a = 0; a < nm; ++a) c.m[a] = m[c.dofs[a]];
   return c;
+}
+
+// Checks the joint tables of a print file: table t must show vector t (values by job equation) at
+// every node that moves, under the heading given, each value as the node's own equation holds it or,
+// for a rigid-floor slave, as its master's floor motion carries it there. ID (nodes x 7) and XYZ
+// (nodes x 3) are column-major.
+inline void check_joint_tables(const std::string& print, const std::string& heading,
+                               const std::vector<std::vector<double>>& vectors, const std::vector<int32_t>& ID,
+                               const std::vector<double>& XYZ, int nodes) {
+  static const char* labels[6] = {"U(X)", "U(Y)", "U(Z)", "R(X)", "R(Y)", "R(Z)"};
+  std::vector<int> dirs;
+  for (int k = 0; k < 6; ++k)
+    if (heading.find(labels[k]) != std::string::npos) dirs.push_back(k);
+  auto id = [&](int node, int k) { return ID[static_cast<size_t>(k) * nodes + node - 1]; };
+  auto own = [&](const std::vector<double>& v, int node, int k) {
+    const int e = id(node, k);
+    return e > 0 ? v[e - 1] : 0.0;
+  };
+  std::istringstream in(print);
+  std::string line;
+  size_t table = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("  JOINT", 0) != 0) continue;
+    ASSERT_EQ(line, heading) << "table " << table + 1;
+    ASSERT_LT(table, vectors.size());
+    const std::vector<double>& v = vectors[table];
+    double scale = 0.0;
+    for (double x : v) scale = std::max(scale, std::abs(x));
+    std::vector<int> seen;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::istringstream row(line);
+      int node = 0;
+      if (!(row >> node) || node < 1 || node > nodes) break;
+      seen.push_back(node);
+      double D[6];
+      for (int k = 0; k < 6; ++k) D[k] = own(v, node, k);
+      const int m = id(node, 6);
+      if (m > 0) {
+        const double dx = XYZ[node - 1] - XYZ[m - 1], dy = XYZ[nodes + node - 1] - XYZ[nodes + m - 1];
+        D[0] = own(v, m, 0) - dy * own(v, m, 5);
+        D[1] = own(v, m, 1) + dx * own(v, m, 5);
+        D[5] = own(v, m, 5);
+      }
+      for (int k : dirs) {
+        double printed = 0.0;
+        ASSERT_TRUE(row >> printed) << line;
+        // Five significant digits: half a unit of the last is at most 5e-5 of the value.
+        EXPECT_NEAR(printed, D[k], 5e-5 * std::abs(D[k]) + 1e-9 * scale) << "table " << table + 1 << ", " << line;
+      }
+    }
+    std::vector<int> moving;
+    for (int node = 1; node <= nodes; ++node) {
+      bool moves = id(node, 6) != 0;
+      for (int k = 0; k < 6; ++k) moves = moves || id(node, k) > 0;
+      if (moves) moving.push_back(node);
+    }
+    EXPECT_EQ(seen, moving) << "table " << table + 1;
+    ++table;
+  }
+  EXPECT_EQ(table, vectors.size());
 }
 
 }  // namespace vectest
