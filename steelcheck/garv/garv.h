@@ -78,6 +78,8 @@ struct MemberSummary {
 };
 void write_headings(const Run& run);
 void print_member_summary(const MemberSummary& m, int number);
+// N > 0: the member is compressed in some checked combination (the compression limit Y1 applies);
+// N < 0: only tension (Y2); N = 0: no axial force, nothing is written.
 void print_slenderness_summary(double lam2, double lam3, double N, const MemberRecord& m);
 void print_local_stability_summary(const CheckContext& c, double flange_ratio, double flange_limit, double web_limit,
                                    double web_stability_ratio, int gov_kind, int shape);

@@ -110,6 +110,9 @@ void steel_check_members(Run& run) {
     WebState web;
     double flange_ratio = 0.0, flange_limit = 0.0, web_limit = 0.0;
     int gov_code = 1;   // item code belonging to the largest stability stress so far
+    // Compressed in some checked combination: the member's slenderness is then held to the
+    // compression limit, however the combinations are ordered.
+    bool compressed = false;
 
     // Member header.
     double x[kMaxSections] = {};
@@ -219,7 +222,10 @@ void steel_check_members(Run& run) {
           flange_limit = fl;
         }
         double allow = 0.0;
-        if (kind == 1 || kind == 4 || kind == 5) allow = c.N > 0 ? m.Y1 : m.Y2;
+        if (kind == 1 || kind == 4 || kind == 5) {
+          allow = c.N > 0 ? m.Y1 : m.Y2;
+          if (c.N > 0) compressed = true;
+        }
 
         std::vector<double> v(18, 0.0);
         if (checked) {
@@ -254,7 +260,7 @@ void steel_check_members(Run& run) {
     print_member_summary(sum, m.number);
     if (sum.kind == 1 || sum.kind == 4 || sum.kind == 5) {
       member_slenderness(c, shape, 2);
-      print_slenderness_summary(c.lam2, c.lam3, c.N, m);
+      print_slenderness_summary(c.lam2, c.lam3, compressed ? 1.0 : c.N, m);
     }
     if (local && run.NC > 0 && run.selected[run.NC - 1] != 0 && m.Q >= 0 && sum.kind > 0) {
       print_local_stability_summary(c, flange_ratio, flange_limit, web_limit, web.ratio, sum.kind, shape);

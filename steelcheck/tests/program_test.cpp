@@ -318,3 +318,53 @@ TEST(GarvProgram, ChordLengthFromNeighbourForces) {
   EXPECT_NEAR(r8_at(recs[2], 12), 0.9 * 6000 / (10000 / 64.4), 1e-9);
   EXPECT_FALSE(fs::exists(job.dir / "GJ1.SAT"));
 }
+
+// An axial member whose slenderness (λ3 = 3 × 64.4 = 193.2) lies between the compression limit 150
+// and the tension limit 250 fails the compression limit when any combination compresses it, whatever
+// the order of the combinations; each section's own record keeps its own limit.
+TEST(GarvProgram, SlendernessLimitOfCompressionWhenAnyCombinationCompresses) {
+  const std::array<double, 6> pull = {50, 0, 0, 0, 0, 0}, push = {-50, 0, 0, 0, 0, 0};
+  const double lam3 = 3 * 64.4;
+  struct Case {
+    const char* tag;
+    std::vector<std::array<double, 6>> combinations;  // axial tension positive
+    double allow;
+  };
+  const Case cases[] = {
+      {"push_pull", {push, pull}, 150},
+      {"pull_push", {pull, push}, 150},
+      {"pull_push_pull", {pull, push, pull}, 150},
+      {"pull_pull", {pull, pull}, 250},
+  };
+  for (const Case& k : cases) {
+    Job job(k.tag);
+    job.common(1);
+    std::string forc = "FORC\r\n";
+    const int nc = static_cast<int>(k.combinations.size());
+    for (int c = 1; c <= nc; ++c) forc += std::to_string(c) + " C=1 T=0\r\n";
+    job.text("GJ1", "SYSTEM\r\nUNIT=0\r\n" + forc + "0\r\nSFRAME\r\n1 0 O=2\r\n1 Z=S\r\n1 M=1 O=3 0.3 Q=1\r\n0\r\n");
+    std::vector<std::array<double, 6>> f;
+    for (const auto& c : k.combinations) f.insert(f.end(), {c, c});
+    job.forces({1}, {f}, nc);
+    job.run();
+    ASSERT_EQ(job.status, 0) << k.tag << "\n" << slurp(job.dir / "screen.txt");
+
+    const std::string verdict = k.allow == 150 ? "  不满足要求" : "  满足要求  ";
+    std::ostringstream ratio;
+    ratio.setf(std::ios::fixed);
+    ratio.precision(3);
+    ratio.width(11);
+    ratio << lam3 / k.allow;
+    EXPECT_NE(job.file("SA2").find(std::string(23, ' ') + verdict + "   3轴长细比" + ratio.str()), std::string::npos)
+        << k.tag << "\n" << job.file("SA2");
+
+    // Per-section records: λ3 and the limit of that section's own sign.
+    const auto recs = read_records(job.dir / "GJ1.FGV");
+    ASSERT_EQ(recs.size(), 2u + 2u * nc) << k.tag;
+    for (int c = 0; c < nc; ++c) {
+      const auto& r = recs[2 + 2 * c];
+      EXPECT_NEAR(r8_at(r, 12), lam3, 1e-9) << k.tag;
+      EXPECT_EQ(r8_at(r, 13), k.combinations[c][0] < 0 ? 150 : 250) << k.tag << " combination " << c + 1;
+    }
+  }
+}
