@@ -1,0 +1,37 @@
+// interaction: the scripted implementation and the process-wide routing point.
+#include "app/interaction.h"
+
+int ScriptedInteraction::ShowMessageBox(const CString& text, int style) {
+  messages.push_back(text);
+  if (!answers.empty()) {
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  return (style & 0xF) == kMbYesNo ? kIdNo : kIdOk;
+}
+
+bool ScriptedInteraction::InputValues(const CString& title, const std::vector<CString>&, std::vector<double>& values) {
+  messages.push_back(title);
+  if (valueAnswers.empty()) return false;
+  std::vector<double> a = valueAnswers.front();
+  valueAnswers.pop_front();
+  if (a.empty()) return false;
+  values = a;
+  return true;
+}
+
+bool ScriptedInteraction::InputTable(const CString& title, std::vector<std::vector<double>>& rows) {
+  messages.push_back(title);
+  if (tableAnswers.empty()) return false;
+  rows = tableAnswers.front();
+  tableAnswers.pop_front();
+  return true;
+}
+
+static ScriptedInteraction g_scripted;
+static Interaction* g_ui = &g_scripted;
+
+Interaction& UI() { return *g_ui; }
+void SetInteraction(Interaction* ui) { g_ui = ui ? ui : &g_scripted; }
+ScriptedInteraction& ScriptedUI() { return g_scripted; }

@@ -1,0 +1,79 @@
+// interaction: everything the model store asks of the user or tells the user.
+//
+// Message boxes (with their answers), status and progress texts, the modified flag of the
+// document, message pumping during long loops and the small input dialogs go through one
+// interface. The window shell implements it on the platform layer; tests and headless tools
+// use ScriptedInteraction, which answers from a queue and records every text.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/CString.h"
+
+// Message-box styles and answers (the values of the window system).
+enum : int {
+  kMbOk = 0x0,
+  kMbYesNo = 0x4,
+  kMbIconStop = 0x10,
+  kMbIconQuestion = 0x20,
+  kIdOk = 1,
+  kIdCancel = 2,
+  kIdYes = 6,
+  kIdNo = 7,
+};
+
+class Interaction {
+public:
+  virtual ~Interaction() = default;
+  // A message box with the text and style; returns the button pressed.
+  virtual int ShowMessageBox(const CString& text, int style = kMbOk) = 0;
+  virtual void ShowStatusText(const CString& text) = 0;
+  // Fraction 0..1 of a long operation in the progress pane.
+  virtual void ShowProgress(double fraction) = 0;
+  virtual void SetModelModified(bool modified) = 0;
+  virtual void PumpMessages(int milliseconds) {}
+  // A dialog of labelled number fields (title, labels, values in/out): true on OK.
+  virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
+  // A two-column table (rows of values in/out): true on OK.
+  virtual bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) = 0;
+};
+
+// Answers from queues, texts recorded. An empty queue answers OK to a plain box and No to a
+// Yes/No box, and Cancel to an input dialog, so a test that forgot an answer never agrees to
+// something by accident.
+class ScriptedInteraction : public Interaction {
+public:
+  int ShowMessageBox(const CString& text, int style = kMbOk) override;
+  void ShowStatusText(const CString& text) override { statusTexts.push_back(text); }
+  void ShowProgress(double fraction) override { lastProgress = fraction; }
+  void SetModelModified(bool modified) override { this->modified = modified; }
+  bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) override;
+  bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) override;
+
+  void Clear() {
+    messages.clear();
+    statusTexts.clear();
+    answers.clear();
+    valueAnswers.clear();
+    tableAnswers.clear();
+  }
+  // The last message box text, or "" when none was shown.
+  CString LastMessage() const { return messages.empty() ? CString() : messages.back(); }
+
+  std::deque<int> answers;                                  // message-box answers
+  std::deque<std::vector<double>> valueAnswers;             // InputValues: values, empty = Cancel
+  std::deque<std::vector<std::vector<double>>> tableAnswers;  // InputTable: rows
+  std::vector<CString> messages;
+  std::vector<CString> statusTexts;
+  double lastProgress = 0;
+  bool modified = false;
+};
+
+// The process-wide interaction (a ScriptedInteraction until the shell sets its own).
+Interaction& UI();
+// Replaces it; nullptr puts the built-in scripted one back.
+void SetInteraction(Interaction* ui);
+// The built-in scripted interaction (for tests).
+ScriptedInteraction& ScriptedUI();

@@ -1,0 +1,690 @@
+// othersections: the project sections of the element kinds and analysis settings (see header).
+#include "app/othersections.h"
+
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/tables.h"
+
+const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
+
+ElevationSet g_Elevations;
+HistoryCommon g_HistoryData;
+std::vector<TimeCurve> g_TimeCurveTable;
+std::vector<HistoryLoad> g_HistoryLoadArray;
+std::vector<Combination> g_LoadCombinations;
+std::vector<Combination> g_DispCombinations;
+char g_SnapOptions[8] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
+uint8_t g_EndReleaseInput[6] = {};
+ReinforceOptions g_ReinforceOptions;
+std::vector<std::array<uint8_t, 5>> g_WindwardList;
+std::array<uint8_t, 5> g_CurrentWindFace{};
+std::vector<std::vector<std::array<double, 3>>> g_MeshBoundaryArray;
+ConstructionStages g_ConstructionStages;
+void (*g_ViewRefreshHook)() = nullptr;
+
+void RunViewRefresh() {
+  if (g_ViewRefreshHook) g_ViewRefreshHook();
+}
+
+// Raw images of input records that the kinds own, kept as last read (newest form only).
+static std::vector<uint8_t> g_nodeDispPanel, g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput,
+    g_windParams;
+static int32_t g_regionLoadMode = 0;
+static std::vector<std::pair<uint16_t, float>> g_regionLoads;
+
+// A table of a kind this build cannot keep yet must be empty.
+static bool RequireEmpty(PrjReader& r, int64_t count) {
+  if (r.Fail()) return false;
+  if (count != 0) {
+    UI().ShowMessageBox(kUnsupportedContentMessage);
+    r.SetFail();
+    return false;
+  }
+  return true;
+}
+
+// Keeps the bytes from `from` to the current position.
+static void CaptureSpan(PrjReader& r, size_t from, std::vector<uint8_t>& out) {
+  if (r.Fail()) return;
+  size_t to = r.Pos();
+  r.Seek(from);
+  out.resize(to - from);
+  r.Bytes(out.data(), out.size());
+}
+
+static void PutRawOr(PrjWriter& w, const std::vector<uint8_t>& raw, size_t zeros) {
+  if (raw.empty())
+    w.Zeros(zeros);
+  else
+    w.Bytes(raw.data(), raw.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3: nodes (with load, mass, spring and displacement tables)
+
+static void WriteNodes(PrjWriter& w) {
+  UI().ShowStatusText("正存入节点信息...");
+  for (int i = 0; i < 5; ++i) w.I32(0);  // nodes, load vectors, mass vectors, springs, displacements
+  if (g_nodeDispPanel.empty()) {
+    w.I32(0), w.I32(0), w.I32(0);  // node, kind, value count
+    w.Zeros(12);                   // direction
+  } else {
+    w.Bytes(g_nodeDispPanel.data(), g_nodeDispPanel.size());
+  }
+}
+
+static int ReadNodes(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入节点信息...");
+  if (!RequireEmpty(r, r.I32())) return 0;           // nodes
+  if (!RequireEmpty(r, r.I32())) return 0;           // load vectors
+  if (V < 600 && !RequireEmpty(r, r.I32())) return 0;  // old per-node load list
+  if (!RequireEmpty(r, r.I32())) return 0;           // mass vectors
+  if (!RequireEmpty(r, r.I32())) return 0;           // springs
+  if (V < 600) return 1;
+  if (!RequireEmpty(r, r.I32())) return 0;  // displacements
+  size_t at = r.Pos();
+  r.I32(), r.I32();
+  int32_t k = r.Count(8);
+  r.Skip(8 * static_cast<size_t>(k) + 12);
+  CaptureSpan(r, at, g_nodeDispPanel);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4: beam-columns (load input, elements, concrete and tapered sections, loads)
+
+static void ReadFrameLoadInput(PrjReader& r, int V) {
+  if (V < 600)
+    r.Skip(48);
+  else
+    r.Skip(12);
+  if (V <= 680) {
+    SectRecord drop;
+    drop.Read(r, V);
+  }
+  if (V < 520) {
+    r.Skip(52);
+    return;
+  }
+  r.Skip(4);  // type, direction, basis, operation
+  int c = r.I16();
+  if (c < 0) r.SetFail();
+  r.Skip(8 * static_cast<size_t>(c > 0 ? c : 0));
+  if (V > 610) r.Skip(1 + 48 + 8);
+}
+
+static void WriteFrames(PrjWriter& w) {
+  UI().ShowStatusText("正存入梁柱单元信息...");
+  if (g_frameLoadInput.empty()) {
+    w.Zeros(12 + 4);  // t1..t3, type, direction, basis, operation
+    w.I16(0);         // no load points
+    w.Zeros(1 + 48 + 8);
+  } else {
+    w.Bytes(g_frameLoadInput.data(), g_frameLoadInput.size());
+  }
+  w.I32(0);  // elements
+  w.I32(g_SectionArray.GetCount());
+  for (int i = 0; i < g_SectionArray.GetCount(); ++i) g_SectionArray.GetAt(i).Write(w);
+  w.I32(g_VarSectionArray.GetCount());
+  for (int i = 0; i < g_VarSectionArray.GetCount(); ++i) g_VarSectionArray.GetAt(i).Write(w);
+  w.I32(0);  // loads
+}
+
+template <class T>
+static bool Grow(CValueArray<T>& t, int n) {
+  long long want = static_cast<long long>(t.GetCount()) + n;
+  return want <= 32767 && (want <= t.GetCapacity() || t.SetCapacity(static_cast<int>(want)));
+}
+
+static int ReadFrames(PrjReader& r, int V) {
+  UI().ShowStatusText("正装入梁柱单元信息...");
+  size_t at = r.Pos();
+  ReadFrameLoadInput(r, V);
+  if (V >= 681) CaptureSpan(r, at, g_frameLoadInput);
+  if (V >= 460 && V < 600) ReadFrameLoadInput(r, V);
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0 || !AppendOldMaterials(r, m, "梁柱单元材料数太多!", old)) {
+      if (!r.Fail()) UI().ShowMessageBox("梁柱单元材料数太多!");
+      r.SetFail();
+      return 0;
+    }
+  }
+  int32_t s = r.I32();
+  if (r.Fail()) return 0;
+  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Grow(g_SectionArray, s)) {
+    UI().ShowMessageBox("梁柱单元截面数太多!");
+    r.SetFail();
+    return 0;
+  }
+  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
+    SectRecord rec;
+    rec.Read(r, V);
+    if (V < 600) rec.name = FormatC("截面%d", i + 1);
+    g_SectionArray.Add(rec);
+  }
+  if (V >= 611) {
+    int32_t v = r.I32();
+    if (r.Fail()) return 0;
+    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Grow(g_VarSectionArray, v)) {
+      UI().ShowMessageBox("梁柱单元变截面数太多!");
+      r.SetFail();
+      return 0;
+    }
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) {
+      VSect rec;
+      rec.Read(r, V);
+      g_VarSectionArray.Add(rec);
+    }
+  }
+  if (V >= 520) return RequireEmpty(r, r.I32()) ? 1 : 0;
+  // Old load tables: with no elements nothing refers to them.
+  int32_t p = r.Count(52);
+  r.Skip(52 * static_cast<size_t>(p));
+  int32_t q = r.Count(13 * (V >= 490 ? 4 : 2));
+  r.Skip(13 * static_cast<size_t>(q) * (V >= 490 ? 4 : 2));
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5: walls
+
+static void WriteWalls(PrjWriter& w) {
+  UI().ShowStatusText("正存入墙单元信息...");
+  PutRawOr(w, g_wallParams, 108);
+  w.I32(0);  // walls
+  w.I32(0);  // wall loads
+}
+
+static int ReadWalls(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入墙单元信息...");
+  size_t at = r.Pos();
+  r.Skip(40);
+  if (V < 520) {
+    r.Skip(8);
+  } else {
+    r.Skip(64);
+    if (V < 600) {
+      MaterialRecord drop;
+      drop.Read(r);
+    }
+    r.Skip(4);
+    if (V >= 600) CaptureSpan(r, at, g_wallParams);
+  }
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0) return 0;
+    if (!AppendOldMaterials(r, m, "墙单元材料数太多!", old)) return 0;
+  }
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6: rigid-floor and load-guide regions
+
+static void WriteRegions(PrjWriter& w) {
+  w.I32(g_regionLoadMode);
+  w.I16(static_cast<int16_t>(g_regionLoads.size()));
+  for (auto& e : g_regionLoads) {
+    w.U16(e.first);
+    w.F32(e.second);
+  }
+  w.I32(0);  // regions
+}
+
+static int ReadRegions(PrjReader& r, int V) {
+  g_regionLoads.clear();
+  g_regionLoadMode = r.I32();
+  if (V <= 610) {
+    double a = r.F64(), b = r.F64();
+    if (a != 0) g_regionLoads.push_back({1, static_cast<float>(a)});
+    if (b != 0) g_regionLoads.push_back({2, static_cast<float>(b)});
+  } else {
+    int n = r.CheckCount(r.I16(), 6);
+    for (int i = 0; i < n; ++i) {
+      uint16_t c = r.U16();
+      g_regionLoads.push_back({c, r.F32()});
+    }
+  }
+  UI().ShowStatusText("正读入刚性区域和导载区域...");
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 7: plates and shells
+
+static void WriteShells(PrjWriter& w) {
+  UI().ShowStatusText("正存入板壳单元信息...");
+  if (g_shellSettings.empty()) {
+    w.Zeros(16 + 1 + 96 + 4);
+    w.U8(0);  // type
+    w.U8(4);  // corner count
+    w.Zeros(163);
+  } else {
+    w.Bytes(g_shellSettings.data(), g_shellSettings.size());
+  }
+  w.I32(0);  // shells
+  w.I32(0);  // shell loads
+}
+
+static int ReadShells(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入板壳单元信息...");
+  size_t at = r.Pos();
+  r.Skip(V >= 660 ? 113 : 8);
+  r.Skip(4);
+  if (V > 370) r.Skip(2);
+  if (V >= 460 && V <= 599) {
+    MaterialRecord drop;
+    drop.Read(r);
+  }
+  if (V >= 520)
+    r.Skip(163);
+  else if (V >= 460)
+    r.Skip(68);
+  if (V >= 660) {
+    CaptureSpan(r, at, g_shellSettings);
+    if (g_shellSettings.size() > 118) g_shellSettings[118] = 4;  // corner count is always 4
+  }
+  if (V < 600) {
+    int32_t k = r.I32();
+    int old = 0;
+    if (r.Fail() || k < 0) return 0;
+    if (!AppendOldMaterials(r, k, "板壳单元材料数太多!", old)) return 0;
+  }
+  if (!RequireEmpty(r, r.I32())) return 0;
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 8: solids
+
+static void WriteSolids(PrjWriter& w) {
+  UI().ShowStatusText("正在保存三维单元信息...");
+  PutRawOr(w, g_solidInput, 160);
+  w.I32(0);  // solids
+  w.I32(0);  // solid loads
+}
+
+static int ReadSolids(PrjReader& r, int V) {
+  UI().ShowStatusText("正在读取三维单元信息...");
+  if (V <= 340) r.Skip(4);
+  size_t at = r.Pos();
+  if (V < 520) {
+    r.Skip(4);
+    if (V > 340) r.Skip(4);
+  } else {
+    r.Skip(6);
+  }
+  if (V < 600) {
+    MaterialRecord drop;
+    drop.Read(r);
+  }
+  r.Skip(V < 520 ? 32 : 154);
+  if (V >= 600) CaptureSpan(r, at, g_solidInput);
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0) return 0;
+    if (!AppendOldMaterials(r, m, "三维实体单元材料数太多!", old)) return 0;
+  }
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 11: wind parameters
+
+static void WriteWind(PrjWriter& w) {
+  if (g_windParams.empty()) {
+    w.Zeros(55);
+    w.I32(0);
+    w.Zeros(8);
+  } else {
+    w.Bytes(g_windParams.data(), g_windParams.size());
+  }
+}
+
+static int ReadWind(PrjReader& r, int V) {
+  if (V < 600) {
+    r.Skip(V < 470 ? 36 : V < 520 ? 37 : 46);
+    return r.Fail() ? 0 : 1;
+  }
+  size_t at = r.Pos();
+  r.Skip(55);
+  int32_t n = r.Count(20);
+  r.Skip(20 * static_cast<size_t>(n) + 8);
+  CaptureSpan(r, at, g_windParams);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 12: axis grids (their count travels in the project options)
+
+static void WriteAxisGrids(PrjWriter&) {}
+static int ReadAxisGrids(PrjReader& r, int) {
+  if (g_ProjectData.axisGridCount < 0 || g_ProjectData.axisGridCount > 20) {
+    r.SetFail();
+    return 0;
+  }
+  return RequireEmpty(r, g_ProjectData.axisGridCount) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 13: named elevations
+
+static void WriteElevations(PrjWriter& w) {
+  for (double v : g_Elevations.plane) w.F64(v);
+  w.F64(g_Elevations.tolerance);
+  w.I32(static_cast<int32_t>(g_Elevations.named.size()));
+  for (auto& e : g_Elevations.named) {
+    for (double v : e.plane) w.F64(v);
+    w.Str(std::string(e.name, strnlen(e.name, sizeof e.name - 1)));
+  }
+}
+
+static int ReadElevations(PrjReader& r, int V) {
+  for (double& v : g_Elevations.plane) v = r.F64();
+  if (V >= 400) {
+    if (V < 520) r.Skip(24);
+    g_Elevations.tolerance = r.F64();
+  }
+  if (V >= 600) {
+    int32_t n = r.Count(37);
+    g_Elevations.named.clear();
+    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+      NamedElevation e;
+      for (double& v : e.plane) v = r.F64();
+      std::string name = r.Str(sizeof e.name);
+      std::memset(e.name, 0, sizeof e.name);
+      std::memcpy(e.name, name.c_str(), std::min(name.size(), sizeof e.name - 1));
+      g_Elevations.named.push_back(e);
+    }
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 14: time history
+
+static void WriteHistory(PrjWriter& w) {
+  const HistoryCommon& h = g_HistoryData;
+  w.Bytes(h.head, sizeof h.head);
+  w.I32(static_cast<int32_t>(h.modeDamping.size()));
+  for (float v : h.modeDamping) w.F32(v);
+  w.I32(static_cast<int32_t>(h.modeNumbers.size()));
+  for (int16_t v : h.modeNumbers) w.I16(v);
+  w.Bytes(h.flags, 3);
+  w.I32(static_cast<int32_t>(g_TimeCurveTable.size()));
+  for (const TimeCurve& c : g_TimeCurveTable) {
+    w.I32(c.number);
+    w.I32(static_cast<int32_t>(c.points.size()));
+    for (auto& p : c.points) {
+      w.F32(p.first);
+      w.F32(p.second);
+    }
+    for (float v : c.tail) w.F32(v);
+  }
+  w.I32(static_cast<int32_t>(g_HistoryLoadArray.size()));
+  for (const HistoryLoad& a : g_HistoryLoadArray) {
+    w.I32(a.node);
+    w.I32(a.curve);
+    for (float v : a.forceDir) w.F32(v);
+    w.Bytes(a.rest, sizeof a.rest);
+  }
+}
+
+static int ReadHistory(PrjReader& r, int V) {
+  if (V < 600) {
+    size_t at = r.Pos();
+    if (r.Remaining() < 12) return 1;
+    char tag[12];
+    r.Bytes(tag, 12);
+    if (std::memcmp(tag, "DYNAMIC.TMP", 12) != 0) {
+      r.Seek(at);
+      return 1;
+    }
+    r.Skip(16);
+    int32_t k = r.Count(4);
+    r.Skip(4 * static_cast<size_t>(k) + 8 + 17 + (V >= 400 ? 4 : 0) + (V >= 520 ? 2 : 0));
+    return r.Fail() ? 0 : 1;
+  }
+  HistoryCommon& h = g_HistoryData;
+  r.Bytes(h.head, sizeof h.head);
+  int32_t n = r.Count(4);
+  h.modeDamping.clear();
+  for (int32_t i = 0; i < n; ++i) h.modeDamping.push_back(r.F32());
+  int32_t m = r.Count(2);
+  h.modeNumbers.clear();
+  for (int32_t i = 0; i < m; ++i) h.modeNumbers.push_back(r.I16());
+  r.Bytes(h.flags, 3);
+  g_TimeCurveTable.clear();
+  int32_t nc = r.Count(40);
+  for (int32_t i = 0; i < nc && !r.Fail(); ++i) {
+    TimeCurve c;
+    if (V >= 680) {
+      c.number = r.I32();
+    } else {
+      c.number = r.I16();
+      r.Skip(4);
+    }
+    int32_t p = r.Count(8);
+    for (int32_t j = 0; j < p; ++j) {
+      float t = r.F32();
+      c.points.emplace_back(t, r.F32());
+    }
+    for (float& v : c.tail) v = r.F32();
+    g_TimeCurveTable.push_back(std::move(c));
+  }
+  g_HistoryLoadArray.clear();
+  int32_t na = r.Count(V >= 680 ? 155 : 135);
+  for (int32_t i = 0; i < na && !r.Fail(); ++i) {
+    HistoryLoad a;
+    a.node = r.I32();
+    if (V >= 680) {
+      a.curve = r.I32();
+      for (float& v : a.forceDir) v = r.F32();
+    } else {
+      a.curve = r.I16();
+      for (float& v : a.forceDir) v = static_cast<float>(r.U8());
+    }
+    r.Bytes(a.rest, sizeof a.rest);
+    g_HistoryLoadArray.push_back(a);
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 16 snap options, 17 combinations, 19 end releases, 20 eigen options
+
+static void WriteSnap(PrjWriter& w) { w.Bytes(g_SnapOptions, 8); }
+static int ReadSnap(PrjReader& r, int V) {
+  if (V < 400) return 1;
+  r.Bytes(g_SnapOptions, 6);
+  if (V >= 520)
+    r.Bytes(g_SnapOptions + 6, 2);
+  else
+    g_SnapOptions[6] = g_SnapOptions[7] = 'N';
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteCombination(PrjWriter& w, const Combination& c) {
+  w.I32(static_cast<int32_t>(c.items.items.size()));
+  for (auto& i : c.items.items) {
+    w.I16(i.first);
+    w.F32(i.second);
+  }
+  for (float e : c.E) w.F32(e);
+  w.F32(c.cact);
+}
+
+static void ReadCombination(PrjReader& r, int V, Combination& c) {
+  c.items.items.clear();
+  if (V < 520) {
+    for (int16_t k = 1; k <= 10; ++k) c.items.AddItem(k, r.F32());
+  } else {
+    int32_t n = r.Count(6);
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t k = r.I16();
+      c.items.AddItem(k, r.F32());
+    }
+  }
+  for (float& e : c.E) e = r.F32();
+  c.cact = V > 610 ? r.F32() : 0;
+}
+
+static void WriteCombinations(PrjWriter& w) {
+  for (auto* list : {&g_LoadCombinations, &g_DispCombinations}) {
+    w.I32(static_cast<int32_t>(list->size()));
+    for (const Combination& c : *list) WriteCombination(w, c);
+  }
+}
+
+static int ReadCombinations(PrjReader& r, int V) {
+  auto readList = [&](std::vector<Combination>& list) {
+    list.clear();
+    int32_t n = r.Count(V < 520 ? 52 : 16);
+    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+      Combination c;
+      ReadCombination(r, V, c);
+      list.push_back(std::move(c));
+    }
+  };
+  if (V >= 460) readList(g_LoadCombinations);
+  if (V >= 600) readList(g_DispCombinations);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteEndRelease(PrjWriter& w) { w.Bytes(g_EndReleaseInput, 6); }
+static int ReadEndRelease(PrjReader& r, int V) {
+  if (V < 480)
+    std::memset(g_EndReleaseInput, 0, 6);
+  else
+    r.Bytes(g_EndReleaseInput, 6);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteEigen(PrjWriter& w) { g_EigenOptions.Save(w); }
+static int ReadEigen(PrjReader& r, int V) {
+  g_EigenOptions.Load(r, V);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 21 windward list, 23 reinforcement options, 24 meshing boundaries, 25 construction stages
+
+static void WriteWindward(PrjWriter& w) {
+  w.I32(static_cast<int32_t>(g_WindwardList.size()));
+  for (auto& f : g_WindwardList) w.Bytes(f.data(), 5);
+  w.Bytes(g_CurrentWindFace.data(), 5);
+}
+
+static int ReadWindward(PrjReader& r, int V) {
+  if (V < 520) return 1;
+  int32_t n = r.Count(5);
+  g_WindwardList.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    std::array<uint8_t, 5> f{};
+    r.Bytes(f.data(), 5);
+    g_WindwardList.push_back(f);
+  }
+  r.Bytes(g_CurrentWindFace.data(), 5);
+  return r.Fail() ? 0 : 1;
+}
+
+void ReinforceOptions::Save(PrjWriter& w) const {
+  w.U8(formData);
+  for (float v : {tensile, compressive, beamZone, columnZone, seismicBeamZone, minColumnRatio, axialRatio,
+                  beamStirrupDia, columnStirrupDia})
+    w.F32(v);
+  w.U8(beamLegs);
+  w.U8(columnLegs);
+  for (float v : {stirrupStrength, torsionRatio, torqueReduction}) w.F32(v);
+}
+
+void ReinforceOptions::Load(PrjReader& r) {
+  formData = r.U8();
+  for (float* v : {&tensile, &compressive, &beamZone, &columnZone, &seismicBeamZone, &minColumnRatio, &axialRatio,
+                   &beamStirrupDia, &columnStirrupDia})
+    *v = r.F32();
+  beamLegs = r.U8();
+  columnLegs = r.U8();
+  for (float* v : {&stirrupStrength, &torsionRatio, &torqueReduction}) *v = r.F32();
+}
+
+static void WriteWallOptions(PrjWriter& w) { g_ReinforceOptions.Save(w); }
+static int ReadWallOptions(PrjReader& r, int) {
+  g_ReinforceOptions.Load(r);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteMeshBoundaries(PrjWriter& w) {
+  w.I32(static_cast<int32_t>(g_MeshBoundaryArray.size()));
+  for (auto& b : g_MeshBoundaryArray) {
+    w.I32(static_cast<int32_t>(b.size()));
+    for (auto& p : b)
+      for (double v : p) w.F64(v);
+  }
+}
+
+static int ReadMeshBoundaries(PrjReader& r, int) {
+  g_MeshBoundaryArray.clear();
+  int32_t n = r.Count(4);
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+    int32_t k = r.Count(24);
+    std::vector<std::array<double, 3>> b(static_cast<size_t>(k));
+    for (auto& p : b)
+      for (double& v : p) v = r.F64();
+    g_MeshBoundaryArray.push_back(std::move(b));
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+static int SaveStagesFile(FILE* fp, void*) { return g_ConstructionStages.Save(fp); }
+static int LoadStagesFile(FILE* fp, void* v) { return g_ConstructionStages.Load(fp, *static_cast<int*>(v)); }
+static void WriteStages(PrjWriter& w) { w.WithFile(SaveStagesFile, nullptr); }
+static int ReadStages(PrjReader& r, int V) { return r.WithFile(LoadStagesFile, &V); }
+
+// ---------------------------------------------------------------------------------------------
+
+static void ClearLists() {
+  g_LoadCombinations.clear();
+  g_DispCombinations.clear();
+  g_MeshBoundaryArray.clear();
+}
+static void ClearWindward() { g_WindwardList.clear(); }
+static void ClearHistory() {
+  g_TimeCurveTable.clear();
+  g_HistoryLoadArray.clear();
+}
+static void DefaultElevationTolerance() { g_Elevations.tolerance = 0.001; }
+
+void InstallOtherSections(ProjectSection* s) {
+  s[3] = {"nodes", WriteNodes, ReadNodes};
+  s[4] = {"beam-columns", WriteFrames, ReadFrames};
+  s[5] = {"walls", WriteWalls, ReadWalls};
+  s[6] = {"regions", WriteRegions, ReadRegions};
+  s[7] = {"plates and shells", WriteShells, ReadShells};
+  s[8] = {"solids", WriteSolids, ReadSolids};
+  s[11] = {"wind", WriteWind, ReadWind};
+  s[12] = {"axis grids", WriteAxisGrids, ReadAxisGrids};
+  s[13] = {"named elevations", WriteElevations, ReadElevations};
+  s[14] = {"time history", WriteHistory, ReadHistory};
+  s[16] = {"snap options", WriteSnap, ReadSnap};
+  s[17] = {"combinations", WriteCombinations, ReadCombinations};
+  s[19] = {"end-release input", WriteEndRelease, ReadEndRelease};
+  s[20] = {"eigen options", WriteEigen, ReadEigen};
+  s[21] = {"windward elements", WriteWindward, ReadWindward};
+  s[23] = {"wall options", WriteWallOptions, ReadWallOptions};
+  s[24] = {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries};
+  s[25] = {"construction stages", WriteStages, ReadStages};
+  RegisterClearHook(kClearWindward, ClearWindward);
+  RegisterClearHook(kClearTimeHistory, ClearHistory);
+  RegisterClearHook(kClearLists, ClearLists);
+  RegisterDefaultSettingsHook(DefaultElevationTolerance);
+}

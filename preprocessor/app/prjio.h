@@ -1,0 +1,158 @@
+// prjio: byte streams of the project file.
+//
+// The project file has no tags, lengths or checksums between its sections: every reader must
+// consume exactly what its writer wrote. So both sides work on one byte image in memory. The
+// writer appends little-endian fields to a buffer that SaveProject puts on disk with one write;
+// the reader walks the bytes of the whole file, and any read past the end (a short or cut file)
+// or any count that cannot fit in the bytes that are left puts the reader into a sticky failed
+// state. Section readers test Fail() and the top-level reader takes the body-failure path.
+//
+// Strings are an int32 length that counts the terminating NUL, then that many bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class PrjWriter {
+public:
+  void Bytes(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    m_buf.insert(m_buf.end(), b, b + n);
+  }
+  void Zeros(size_t n) { m_buf.insert(m_buf.end(), n, 0); }
+  void U8(uint8_t v) { m_buf.push_back(v); }
+  void I8(int8_t v) { m_buf.push_back(static_cast<uint8_t>(v)); }
+  void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
+  void U16(uint16_t v) { PutLE<uint16_t>(v); }
+  void I32(int32_t v) { PutLE<uint32_t>(static_cast<uint32_t>(v)); }
+  void F32(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    PutLE<uint32_t>(u);
+  }
+  void F64(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    PutLE<uint64_t>(u);
+  }
+  // int32 length with the NUL, then the bytes and the NUL.
+  void Str(const std::string& s) {
+    I32(static_cast<int32_t>(s.size() + 1));
+    Bytes(s.c_str(), s.size() + 1);
+  }
+  // Runs a writer that wants a FILE* (open_memstream) and appends what it wrote. 0 when the
+  // writer reported failure or the memory stream could not be had.
+  int WithFile(int (*fn)(FILE*, void*), void* ctx);
+
+  const std::vector<uint8_t>& Data() const { return m_buf; }
+  std::vector<uint8_t>& Data() { return m_buf; }
+  size_t Size() const { return m_buf.size(); }
+
+private:
+  template <class U>
+  void PutLE(U u) {
+    for (size_t i = 0; i < sizeof(U); ++i) m_buf.push_back(static_cast<uint8_t>(u >> (8 * i)));
+  }
+  std::vector<uint8_t> m_buf;
+};
+
+class PrjReader {
+public:
+  PrjReader(const uint8_t* data, size_t size) : m_p(data), m_size(size) {}
+
+  bool Fail() const { return m_fail; }
+  void SetFail() { m_fail = true; }
+  size_t Pos() const { return m_pos; }
+  size_t Remaining() const { return m_fail ? 0 : m_size - m_pos; }
+  // Moves to an absolute position within the data (for readers that look ahead and go back).
+  void Seek(size_t pos) {
+    if (pos > m_size)
+      m_fail = true;
+    else
+      m_pos = pos;
+  }
+
+  // n bytes; on a short read the buffer gets zeros and the reader fails.
+  bool Bytes(void* out, size_t n) {
+    if (m_fail || n > m_size - m_pos) {
+      m_fail = true;
+      std::memset(out, 0, n);
+      return false;
+    }
+    std::memcpy(out, m_p + m_pos, n);
+    m_pos += n;
+    return true;
+  }
+  bool Skip(size_t n) {
+    if (m_fail || n > m_size - m_pos) {
+      m_fail = true;
+      return false;
+    }
+    m_pos += n;
+    return true;
+  }
+  uint8_t U8() {
+    uint8_t v = 0;
+    Bytes(&v, 1);
+    return v;
+  }
+  int8_t I8() { return static_cast<int8_t>(U8()); }
+  int16_t I16() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+  uint16_t U16() { return GetLE<uint16_t>(); }
+  int32_t I32() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+  float F32() {
+    uint32_t u = GetLE<uint32_t>();
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+  }
+  double F64() {
+    uint64_t u = GetLE<uint64_t>();
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+  }
+  // A count of items of at least minItemBytes each: it must be >= 0 and fit in the bytes
+  // left. A bad count fails the reader and gives 0.
+  int32_t Count(size_t minItemBytes) { return CheckCount(I32(), minItemBytes); }
+  int32_t CheckCount(int32_t n, size_t minItemBytes) {
+    if (m_fail) return 0;
+    if (n < 0 || (minItemBytes > 0 && static_cast<uint64_t>(n) * minItemBytes > m_size - m_pos)) {
+      m_fail = true;
+      return 0;
+    }
+    return n;
+  }
+  // A string in the int32-length form. The length must lie in 1 .. maxBytes and fit in the
+  // data; the result stops at the first NUL, so it is always terminated.
+  std::string Str(size_t maxBytes = 1 << 16) {
+    int32_t n = I32();
+    if (m_fail || n < 1 || static_cast<size_t>(n) > maxBytes || static_cast<size_t>(n) > m_size - m_pos) {
+      m_fail = true;
+      return std::string();
+    }
+    const char* s = reinterpret_cast<const char*>(m_p + m_pos);
+    m_pos += static_cast<size_t>(n);
+    return std::string(s, strnlen(s, static_cast<size_t>(n)));
+  }
+  // Runs a reader that wants a FILE* (fmemopen over the bytes left) and moves past what it
+  // consumed. The reader's own result is returned; 0 also when the memory stream failed.
+  int WithFile(int (*fn)(FILE*, void*), void* ctx);
+
+private:
+  template <class U>
+  U GetLE() {
+    uint8_t b[sizeof(U)];
+    if (!Bytes(b, sizeof(U))) return 0;
+    U u = 0;
+    for (size_t i = 0; i < sizeof(U); ++i) u |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
+    return u;
+  }
+  const uint8_t* m_p;
+  size_t m_size;
+  size_t m_pos = 0;
+  bool m_fail = false;
+};

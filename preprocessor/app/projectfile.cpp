@@ -1,0 +1,229 @@
+// projectfile: header, version gate, section order, save and load.
+#include "app/projectfile.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/document.h"
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/othersections.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "base/paths.h"
+
+// ---------------------------------------------------------------------------------------------
+// Section table
+
+static void WriteProjectData(PrjWriter& w) { g_ProjectData.Write(w); }
+static int ReadProjectData(PrjReader& r, int V) {
+  g_ProjectData.Read(r, V);
+  return r.Fail() ? 0 : 1;
+}
+static void WriteCurrentProperty(PrjWriter& w) { g_CurrentProperty.Save(w); }
+static int ReadCurrentProperty(PrjReader& r, int) {
+  g_CurrentProperty.Load(r);
+  return r.Fail() ? 0 : 1;
+}
+
+static ProjectSection* Slots() {
+  static ProjectSection slots[27];
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    slots[1] = {"project options", WriteProjectData, ReadProjectData};
+    slots[2] = {"system configuration", WriteSystemConfiguration, ReadSystemConfiguration};
+    slots[9] = {"storeys", WriteStoreySection, ReadStoreySection};
+    slots[10] = {"eigen and spectrum", WriteEigenSpectrumSection, ReadEigenSpectrumSection};
+    slots[15] = {"steel sections and cables", WriteSteelSection, ReadSteelSection};
+    slots[18] = {"drawing layers", WriteLayerSection, ReadLayerSection};
+    slots[22] = {"materials", WriteMaterialSection, ReadMaterialSection};
+    slots[26] = {"current property", WriteCurrentProperty, ReadCurrentProperty};
+    InstallOtherSections(slots);
+  }
+  return slots;
+}
+
+ProjectSection& ProjectSectionSlot(int n) { return Slots()[n >= 1 && n <= 26 ? n : 0]; }
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+int ParseProjectVersion(const char v[3]) {
+  char text[4] = {v[0], v[1], v[2], 0};
+  if (v[1] == '.') {
+    // "4.6" is 460: 4.6 * 100 is 459.99999999999994 in double precision, so the product is
+    // rounded to the nearest integer rather than cut.
+    return static_cast<int>(std::lround(std::strtod(text, nullptr) * 100.0));
+  }
+  return static_cast<int>(std::strtol(text, nullptr, 10));
+}
+
+int CheckProjectHeader(PrjReader& r) {
+  char magic[6];
+  if (!r.Bytes(magic, 6) || std::memcmp(magic, "VEKPRJ", 6) != 0) {
+    UI().ShowMessageBox("此文件并非VEK产生的项目文件!");
+    return 0;
+  }
+  char v[3];
+  if (!r.Bytes(v, 3)) {
+    UI().ShowMessageBox("VEK无法识别产生此PRJ文件的VEK版本号!");
+    return 0;
+  }
+  int version = ParseProjectVersion(v);
+  if (version < 330) {
+    UI().ShowMessageBox("此PRJ文件是由VEK 3.3版之前的版本生成的, 新的VEK无法读取!");
+    return 0;
+  }
+  if (version == 450) {
+    UI().ShowMessageBox("此PRJ文件是由VEK的测试版本生成的, 本程序无法读取, 请将此文件发给开发人员进行转换!");
+    return 0;
+  }
+  if (version > kProjectVersion) {
+    UI().ShowMessageBox("此PRJ文件是新版的VEK生成的, 旧版VEK无法读取!");
+    return 0;
+  }
+  bool known = false;
+  for (int a : kAcceptedVersions) known = known || a == version;
+  if (!known) {
+    UI().ShowMessageBox("VEK无法识别产生此PRJ文件的VEK版本号!");
+    return 0;
+  }
+  PrjReadVersion = static_cast<int16_t>(version);
+  return 1;
+}
+
+void SkipForceTmpBlock(PrjReader& r) {
+  size_t at = r.Pos();
+  if (r.Remaining() < 10) return;
+  char tag[10];
+  r.Bytes(tag, 10);
+  if (std::memcmp(tag, "FORCE.TMP", 10) != 0) {
+    r.Seek(at);
+    return;
+  }
+  while (!r.Fail() && r.U8() != '~') {
+  }
+  r.U8();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save
+
+std::vector<uint8_t> BuildProjectImage() {
+  PrjWriter w;
+  w.Data().reserve(1 << 16);
+  w.Bytes("VEKPRJ685", 9);
+  for (int n = 1; n <= 26; ++n)
+    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+  return std::move(w.Data());
+}
+
+// Writes the bytes to path through a temporary file in the same folder and a rename.
+static bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string tmp = path + ".tmp";
+  FILE* fp = std::fopen(tmp.c_str(), "wb");
+  if (!fp) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  ok = ok && std::fflush(fp) == 0;
+  ok = ok && fsync(fileno(fp)) == 0;
+  ok = (std::fclose(fp) == 0) && ok;
+  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+int SaveProject(bool autosave) {
+  const char* job = g_ProjectData.jobName;
+  if (!job[0]) return 0;
+  CString name = CString(autosave ? "~" : "") + job + ".PRJ";
+  // An existing file of the project in other letter case is the one replaced.
+  CString existing = ResolvePathNoCase(name);
+  std::string path = NativePath(existing.IsEmpty() ? name : existing);
+  std::vector<uint8_t> image = BuildProjectImage();
+  if (!WriteFileAtomically(path, image)) {
+    if (!autosave) UI().ShowMessageBox("项目文件" + name + "保存失败, 原有文件没有改变!", kMbIconStop);
+    return 0;
+  }
+  UI().ShowStatusText(autosave ? "自动保存完毕,文件名前加了~" : "保存完毕!");
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load
+
+static bool ReadSection(PrjReader& r, int n, int V) {
+  ProjectSection& s = ProjectSectionSlot(n);
+  if (s.read && !s.read(r, V)) r.SetFail();
+  return !r.Fail();
+}
+
+static LoadOutcome BodyFailure() {
+  SetActiveProjectPath("", true);
+  ClearModel();
+  SetDefaultSettings();
+  PrjReadVersion = kProjectVersion;
+  return LoadOutcome::BodyFailed;
+}
+
+LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
+  PrjReader r(data, size);
+  if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
+  const int V = PrjReadVersion;
+  ClearModel();
+  if (V > 350 && V < 600) r.Skip(4);
+  bool ok = ReadSection(r, 1, V) && ReadSection(r, 2, V);
+  for (int n = 3; ok && n <= 13; ++n) ok = ReadSection(r, n, V);
+  if (ok && V <= 400) SkipForceTmpBlock(r);
+  ok = ok && ReadSection(r, 14, V) && ReadSection(r, 15, V);
+  if (ok && V >= 372) {
+    if (V < 520) r.Skip(400);
+    if (V < 600) r.Skip(4);
+  }
+  for (int n = 16; ok && n <= 21; ++n) ok = ReadSection(r, n, V);
+  if (ok && V >= 600) ok = ReadSection(r, 22, V) && ReadSection(r, 23, V);
+  ok = ok && ReadSection(r, 24, V) && ReadSection(r, 25, V);
+  if (ok && V > 680) ok = ReadSection(r, 26, V);
+  if (!ok || r.Fail()) return BodyFailure();
+  if (V <= 610) RebuildStoreyLists();
+  if (V < 480) RunViewRefresh();
+  g_ViewSettings.projectNamed = g_ProjectData.jobName[0] ? 1 : 0;
+  g_CurrentProperty.Clamp();
+  UI().ShowStatusText("文件装载成功!");
+  PrjReadVersion = kProjectVersion;
+  return LoadOutcome::Loaded;
+}
+
+LoadOutcome LoadProjectEx() {
+  CString name = CString(g_ProjectData.jobName) + ".PRJ";
+  CString found = ResolvePathNoCase(name);
+  FILE* fp = found.IsEmpty() ? nullptr : OpenFileGbk(found, "rb");
+  if (!fp) {
+    char cwd[4096] = "";
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+    std::string folder = cwd;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    UI().ShowMessageBox("需要打开的项目文件" + CString(folder) + name + "不存在!");
+    return LoadOutcome::Rejected;
+  }
+  // The whole file in one read; a file that shrinks under us reads short and fails as cut.
+  std::vector<uint8_t> bytes;
+  long size = std::fseek(fp, 0, SEEK_END) == 0 ? std::ftell(fp) : -1;
+  bool readError = size < 0 || std::fseek(fp, 0, SEEK_SET) != 0;
+  if (!readError) {
+    bytes.resize(static_cast<size_t>(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), fp));
+    readError = std::ferror(fp) != 0;
+  }
+  std::fclose(fp);
+  if (readError) bytes.clear();  // taken as a file cut at its start
+  return ReadProjectImage(bytes.data(), bytes.size());
+}
+
+int LoadProject() { return LoadProjectEx() == LoadOutcome::Loaded ? 1 : 0; }

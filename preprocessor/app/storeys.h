@@ -1,0 +1,142 @@
+// storeys: the per-storey element lists, the storey commands, and the drawing layers.
+//
+// Storey 0 is the base; storeys 1 .. storeyCount are the floors. While the model has storeys,
+// StoreyRecords holds storeyCount + 1 records (storey 0 first), each with the numbers of the
+// beam-columns, nodes, walls and shells of that storey. An element or node of storey s is
+// listed exactly once, in the list of its kind of storey s. Without storeys the array is absent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/prjio.h"
+#include "base/CString.h"
+#include "kavellib/valuearray.h"
+
+class bofstream;
+
+struct StoreyRecord {
+  CValueArray<int32_t> frames{50, 20};
+  CValueArray<int32_t> nodes{50, 30};
+  CValueArray<int32_t> walls{50, 20};
+  CValueArray<int32_t> shells{50, 20};
+};
+
+enum StoreyListKind { kStoreyFrames, kStoreyNodes, kStoreyWalls, kStoreyShells };
+
+// The per-storey records: null while the model has no storeys.
+StoreyRecord* StoreyRecords();
+// Replaces the array (n records, or none for n <= 0); false when the memory cannot be had.
+bool AllocateStoreyRecords(int n);
+void FreeStoreyRecords();
+CValueArray<int32_t>& StoreyList(StoreyRecord& s, int kind);
+
+// Appends a number to the list of its kind of a storey: the storey, or -1 when it is
+// negative or above the storey count or when the list refuses the entry (for nodes with
+// "层内节点数太多!").
+int AddToStorey(int kind, int storey, int number);
+// Removes the first equal entry from the list of that storey (nothing when absent).
+void RemoveFromStorey(int kind, int storey, int number);
+
+// The element and node kinds tell the storey code what exists and how storeys are recomputed.
+struct StoreyKindHooks {
+  // 1 when the number exists in the kind's table (null: the table is empty).
+  int (*exists)(int number) = nullptr;
+  // Recomputes the storey of every record, moving numbers between lists.
+  void (*recompute)() = nullptr;
+};
+// kind: one of StoreyListKind, or 4 for solids (recompute only).
+StoreyKindHooks& StoreyHooks(int kind);
+void RebuildStoreyLists();
+
+// Model side of the storey commands (nodes and elements move with the storeys).
+struct StoreyModelHooks {
+  // After new heights: old and new elevations of storeys 0 .. count.
+  void (*heightsChanged)(const std::vector<double>& oldE, const std::vector<double>& newE) = nullptr;
+  // After storey k + 1 of height h was inserted (lists already moved).
+  void (*storeyInserted)(int k, double h) = nullptr;
+  // Before storey s (between elevations B and T) is removed: delete its elements and nodes.
+  void (*deleteStoreyContent)(int s, double B, double T) = nullptr;
+  // After storey s was removed: renumber storeys, move nodes down by h, merge nodes.
+  void (*storeyDeleted)(int s, double h) = nullptr;
+  // Vertical node spacing check of the options dialog.
+  void (*checkNodeSpacing)() = nullptr;
+};
+StoreyModelHooks& StoreyCommandHooks();
+
+// Storey commands; false when nothing changed.
+bool SetStoreyCount();
+bool EditStoreyHeights();
+bool InsertStorey();
+bool DeleteStorey();
+// The vertical node-spacing check (asks before it changes the spacing).
+void CheckNodeSpacing();
+
+// Project-file storey section: written only while the model has storeys.
+void WriteStoreySection(PrjWriter& w);
+int ReadStoreySection(PrjReader& r, int version);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing layers
+
+struct DrawingLayer {
+  char name[21] = "新图层";  // at most 20 bytes and a NUL; compared without regard to case
+  char shown = 'Y';           // 'Y' shown, 'N' hidden
+  int32_t colour = 0xFFFF00;  // COLORREF
+
+  DrawingLayer() = default;
+  DrawingLayer(const char* n, char shownValue) : shown(shownValue) { SetName(n); }
+  void SetName(const char* n);
+  bool NameEquals(const char* n) const;
+  bool operator==(const DrawingLayer& o) const;
+};
+
+struct LayerTable {
+  int32_t currentLayer = 0;
+  CValueArray<DrawingLayer> layers{0, 16};
+  LayerTable() { Reset(); }
+  // The fixed layer "固定图层" alone, current.
+  void Reset();
+};
+extern LayerTable g_LayerTable;
+
+// 0 for "0" (the default layer of drawing files); else the index of the named layer, which is
+// appended when missing; -1 when it cannot be appended.
+int FindOrAddLayer(const char* name);
+// The layer of automatically meshed objects; -1 when missing and doNotCreate is set.
+int GetAutoMeshLayer(bool doNotCreate);
+
+void WriteLayerSection(PrjWriter& w);
+int ReadLayerSection(PrjReader& r, int version);
+
+// Library sections "LEVELINF" and "LAYERINF".
+void WriteLevelLayerLibrary(bofstream& s);
+
+// An edit of the layer list applied to the model (the layer dialog's OK). For every layer of
+// the table before the edit: deleted or not, and its index after the edit. An element on a
+// deleted layer is deleted; a node on a deleted layer that still carries elements goes to the
+// nearest surviving layer before it (the fixed layer 0 cannot be deleted).
+struct LayerRemap {
+  std::vector<char> deleted;  // per old index
+  std::vector<int> newIndex;  // per old index: old index less the deleted layers before it
+  bool anyDeleted = false;
+  bool shownChanged = false;
+  // New layer of an element (-1: delete it) or of a node (connected: it carries elements).
+  int ElementLayer(int old) const;
+  int NodeLayer(int old, bool connected) const;
+};
+// workLayers: the edited list; tableIndex[i]: the table index row i had before the edit, for
+// the rows that came from the table (rows added in the edit follow them and have none).
+LayerRemap ComputeLayerRemap(const std::vector<int>& tableIndex, const std::vector<DrawingLayer>& workLayers);
+struct LayerUserHooks {
+  // Relayer the elements (select those to delete), then delete the selection.
+  void (*relayerElements)(const LayerRemap&) = nullptr;
+  void (*relayerNodes)(const LayerRemap&) = nullptr;
+  void (*deleteSelection)() = nullptr;
+};
+LayerUserHooks& LayerHooks();
+// Stores the edit in the layer table and moves the model's layers; returns the remap. The
+// caller redraws when a layer was deleted or a shown flag changed.
+LayerRemap ApplyLayerEdit(const std::vector<int>& tableIndex, const std::vector<DrawingLayer>& workLayers,
+                          int current);

@@ -1,0 +1,32 @@
+// vekapp: the headless rules of the application object.
+//
+// The command-line project name rule, the idle-time autosave decision (on the process clock of
+// the platform layer, which tests replace with a fake clock) and the version text of the about
+// box.
+#pragma once
+
+#include <cstdint>
+
+#include "base/CString.h"
+
+// The project file named on the command line: lower-cased, with ".prj" appended when the
+// lower-cased name contains ".prj" nowhere.
+CString CommandLineProjectName(const CString& arg);
+
+// Idle processing of the application: the autosave copy is written when the framework's
+// idle count reaches 3 and more than the autosave interval has passed since the last one.
+class AutoSaveTimer {
+public:
+  // lCount: the framework's idle count; more: what the base idle processing answered;
+  // panning: the view's edge auto-pan wants more idle calls. Returns TRUE for more idle calls.
+  bool OnIdle(long lCount, bool more, bool panning = false);
+  // Number of autosaves attempted (tests).
+  int attempts = 0;
+
+private:
+  bool m_started = false;
+  uint64_t m_lastAutoSave = 0;
+};
+
+// "Vek %d.%d.%d 版" for a version number (685 -> 6.8.5).
+CString AboutVersionText(int version);
