@@ -164,7 +164,32 @@ static bool ReadSection(PrjReader& r, int n, int V) {
   return !r.Fail();
 }
 
-static LoadOutcome BodyFailure() {
+// Counts the message boxes of a read, so that a failure no section reported gets one message.
+class CountingInteraction : public Interaction {
+public:
+  explicit CountingInteraction(Interaction& inner) : m_inner(inner) {}
+  int ShowMessageBox(const CString& text, int style) override {
+    ++boxes;
+    return m_inner.ShowMessageBox(text, style);
+  }
+  void ShowStatusText(const CString& text) override { m_inner.ShowStatusText(text); }
+  void ShowProgress(double f) override { m_inner.ShowProgress(f); }
+  void SetModelModified(bool m) override { m_inner.SetModelModified(m); }
+  void PumpMessages(int ms) override { m_inner.PumpMessages(ms); }
+  bool InputValues(const CString& t, const std::vector<CString>& l, std::vector<double>& v) override {
+    return m_inner.InputValues(t, l, v);
+  }
+  bool InputTable(const CString& t, std::vector<std::vector<double>>& rows) override {
+    return m_inner.InputTable(t, rows);
+  }
+  int boxes = 0;
+
+private:
+  Interaction& m_inner;
+};
+
+static LoadOutcome BodyFailure(CountingInteraction& counter) {
+  if (counter.boxes == 0) counter.ShowMessageBox("项目文件不完整或已经损坏, 无法读取!", kMbIconStop);
   SetActiveProjectPath("", true);
   ClearModel();
   SetDefaultSettings();
@@ -172,7 +197,18 @@ static LoadOutcome BodyFailure() {
   return LoadOutcome::BodyFailed;
 }
 
+static LoadOutcome ReadProjectBody(const uint8_t* data, size_t size, CountingInteraction& counter);
+
 LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
+  Interaction& outer = UI();
+  CountingInteraction counter(outer);
+  SetInteraction(&counter);
+  LoadOutcome result = ReadProjectBody(data, size, counter);
+  SetInteraction(&outer == &ScriptedUI() ? nullptr : &outer);
+  return result;
+}
+
+static LoadOutcome ReadProjectBody(const uint8_t* data, size_t size, CountingInteraction& counter) {
   PrjReader r(data, size);
   if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
   const int V = PrjReadVersion;
@@ -190,11 +226,10 @@ LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
   if (ok && V >= 600) ok = ReadSection(r, 22, V) && ReadSection(r, 23, V);
   ok = ok && ReadSection(r, 24, V) && ReadSection(r, 25, V);
   if (ok && V > 680) ok = ReadSection(r, 26, V);
-  if (!ok || r.Fail()) return BodyFailure();
+  if (!ok || r.Fail()) return BodyFailure(counter);
   if (V <= 610) RebuildStoreyLists();
   if (V < 480) RunViewRefresh();
   g_ViewSettings.projectNamed = g_ProjectData.jobName[0] ? 1 : 0;
-  g_CurrentProperty.Clamp();
   UI().ShowStatusText("文件装载成功!");
   PrjReadVersion = kProjectVersion;
   return LoadOutcome::Loaded;

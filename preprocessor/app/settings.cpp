@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/interaction.h"
@@ -644,6 +645,27 @@ void CurrentProperty::Clamp() {
   clampTo(varSection, g_VarSectionArray.GetCount());
   if (sectionKind > 2) sectionKind = 0;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+static void WriteCaseVector(FILE* fp, int column, const char* key, int t) {
+  std::fputs(key, fp);
+  int col = column + 3;
+  for (int i = 1; i < t; ++i) {
+    std::fputs("0 ", fp);
+    col += 2;
+    if (col > 140) {
+      std::fputs("&\n", fp);
+      col = 0;
+    }
+  }
+  std::fputs("1 ", fp);
+}
+
+void WriteActivationVector(FILE* fp, int column) {
+  WriteCaseVector(fp, column, "T=", g_ProjectData.temperatureLoadCase);
+}
+void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, "P=", g_ProjectData.prestressLoadCase); }
 
 // ---------------------------------------------------------------------------------------------
 

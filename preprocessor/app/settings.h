@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "app/prjio.h"
@@ -275,6 +276,12 @@ int ReadSystemConfiguration(PrjReader& r, int version);
 // Tenth section: vector count, mode count, spectrum record, hidden-line switch.
 void WriteEigenSpectrumSection(PrjWriter& w);
 int ReadEigenSpectrumSection(PrjReader& r, int version);
+
+// Group-header vectors of the analysis data file: "T=" (temperature load case) or "P="
+// (prestress load case) followed by t - 1 times "0 " and one "1 ". The column count starts at
+// column + 3 and grows by 2 per "0 "; past column 140 a "&\n" continues the line.
+void WriteActivationVector(FILE* fp, int column);
+void WritePVector(FILE* fp, int column);
 
 // Returns the option records, the layer table and the current property to their defaults.
 void SetDefaultSettings();

@@ -1,0 +1,54 @@
+// Test fixture of the model store: an empty model, default settings, scripted answers and a
+// fresh working folder per test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/settings.h"
+
+class VekStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vekapp_XXXXXX";
+    dir = mkdtemp(tmpl);
+    oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    SetActiveDocument(nullptr);
+    SetInteraction(nullptr);
+    ui().Clear();
+    std::memset(g_ProjectData.jobName, 0, sizeof g_ProjectData.jobName);
+    ClearModel();
+    SetDefaultSettings();
+    ui().Clear();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(oldDir);
+    std::filesystem::remove_all(dir);
+    SetActiveDocument(nullptr);
+  }
+  static ScriptedInteraction& ui() { return ScriptedUI(); }
+  static std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  static void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  static void SetJob(const char* job) {
+    std::memset(g_ProjectData.jobName, 0, sizeof g_ProjectData.jobName);
+    std::strncpy(g_ProjectData.jobName, job, 8);
+  }
+  std::string dir;
+  std::filesystem::path oldDir;
+};
