@@ -222,3 +222,119 @@ int CDC::GetClipBox(CRect* r) const
   if (m_hasClip) r->IntersectRect(CRect(*r), m_clip);
   return 1;
 }
+
+COLORREF GetSysColor(int index)
+{
+  switch (index) {
+    case COLOR_MENU: return RGB(240, 240, 240);
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+    case COLOR_MENUTEXT: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    case COLOR_3DLIGHT: return RGB(227, 227, 227);
+    default: return RGB(0, 0, 0);
+  }
+}
+
+int GetSystemMetrics(int index)
+{
+  switch (index) {
+    case SM_CYCAPTION: return 23;
+    case SM_CYMENU: return 20;
+    case SM_CYHSCROLL: return 17;
+    default: return 0;
+  }
+}
+
+int CDC::DrawText(const CString& s, const CRect& r, UINT format)
+{
+  CSize ext = GetTextExtent(s);
+  int x = r.left;
+  if (format & DT_RIGHT) x = r.right - ext.cx;
+  else if (format & DT_CENTER) x = (r.left + r.right - ext.cx) / 2;
+  int y = r.top;
+  if (format & DT_VCENTER) y = (r.top + r.bottom - ext.cy) / 2;
+  else if (format & DT_BOTTOM) y = r.bottom - ext.cy;
+  bool hadClip = m_hasClip;
+  CRect oldClip = m_clip;
+  if (!(format & DT_NOCLIP)) {
+    CRect c = r;
+    if (hadClip) c.IntersectRect(r, oldClip);
+    m_clip = c;
+    m_hasClip = true;
+  }
+  UINT align = m_align;
+  m_align = TA_LEFT | TA_TOP;
+  TextOut(x, y, s);
+  m_align = align;
+  m_clip = oldClip;
+  m_hasClip = hadClip;
+  return ext.cy;
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm)
+{
+  FontMetrics fm = CFontEngine::Get().Metrics(FaceIndex(), m_font->m_height);
+  tm->tmAscent = fm.ascent;
+  tm->tmDescent = fm.descent;
+  tm->tmHeight = fm.ascent + fm.descent;
+  // The average width of the lower-case Latin letters, as the classic metric weights it.
+  tm->tmAveCharWidth = (GetTextExtent("abcdefghijklmnopqrstuvwxyz").cx + 13) / 26;
+  if (tm->tmAveCharWidth < 1) tm->tmAveCharWidth = 1;
+  return TRUE;
+}
+
+void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br)
+{
+  FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), tl);
+  FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), tl);
+  FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), br);
+  FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), br);
+}
+
+BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
+{
+  COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
+  COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = RGB(105, 105, 105);
+  auto ring = [&](COLORREF tl, COLORREF br) {
+    if (flags & BF_TOP) FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), tl);
+    if (flags & BF_LEFT) FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), tl);
+    if (flags & BF_BOTTOM) FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), br);
+    if (flags & BF_RIGHT) FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), br);
+    if (flags & BF_TOP) ++r.top;
+    if (flags & BF_LEFT) ++r.left;
+    if (flags & BF_BOTTOM) --r.bottom;
+    if (flags & BF_RIGHT) --r.right;
+  };
+  if (edge & BDR_RAISEDOUTER) ring(light, dark);
+  else if (edge & BDR_SUNKENOUTER) ring(sh, hi);
+  if (edge & BDR_RAISEDINNER) ring(hi, sh);
+  else if (edge & BDR_SUNKENINNER) ring(dark, light);
+  if (flags & BF_MIDDLE) FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+  return TRUE;
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b)
+{
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+  if (rx <= 0 || ry <= 0) return FALSE;
+  auto inside = [&](int x, int y, double shrink) {
+    double u = (x + 0.5 - cx) / (rx - shrink), v = (y + 0.5 - cy) / (ry - shrink);
+    return u * u + v * v <= 1.0;
+  };
+  bool pen = m_pen->m_style != PS_NULL;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) {
+      if (!inside(x, y, 0)) continue;
+      if (pen && !inside(x, y, m_pen->m_width)) Plot(x, y, m_pen->m_color);
+      else if (!m_brush->m_null) Plot(x, y, m_brush->m_color);
+    }
+  return TRUE;
+}

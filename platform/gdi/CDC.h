@@ -30,6 +30,51 @@
 #define HORZRES 8
 #define VERTRES 10
 
+// Edges of DrawEdge: raised and sunken halves of the outer and inner borders.
+#define BDR_RAISEDOUTER 0x0001
+#define BDR_SUNKENOUTER 0x0002
+#define BDR_RAISEDINNER 0x0004
+#define BDR_SUNKENINNER 0x0008
+#define EDGE_RAISED (BDR_RAISEDOUTER | BDR_RAISEDINNER)
+#define EDGE_SUNKEN (BDR_SUNKENOUTER | BDR_SUNKENINNER)
+#define EDGE_ETCHED (BDR_SUNKENOUTER | BDR_RAISEDINNER)
+#define BF_LEFT 0x0001
+#define BF_TOP 0x0002
+#define BF_RIGHT 0x0004
+#define BF_BOTTOM 0x0008
+#define BF_RECT 0x000F
+#define BF_MIDDLE 0x0800
+// Text of DrawText: one line, placed in a rectangle.
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_SINGLELINE 0x0020
+#define DT_NOCLIP 0x0100
+
+struct TEXTMETRIC {
+  int tmHeight = 0, tmAscent = 0, tmDescent = 0, tmAveCharWidth = 0;
+};
+
+// The colours and sizes of the desktop scheme the programs draw with.
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_MENUTEXT 7
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_3DLIGHT 22
+COLORREF GetSysColor(int index);
+#define SM_CYCAPTION 4
+#define SM_CYMENU 15
+#define SM_CYHSCROLL 3
+int GetSystemMetrics(int index);
+
 #define PATCOPY 0x00F00021
 #define SRCCOPY 0x00CC0020
 
@@ -61,6 +106,17 @@ public:
   void FillRect(const CRect& r, CBrush* b);
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
   BOOL TextOut(int x, int y, const CString& s);
+  // One line of text in r, aligned by DT_ flags; clipped to r unless DT_NOCLIP.
+  int DrawText(const CString& s, const CRect& r, UINT format);
+  BOOL GetTextMetrics(TEXTMETRIC* tm);
+  // 3-D borders: the top-left lines in tl, the bottom-right ones in br.
+  void Draw3dRect(const CRect& r, COLORREF tl, COLORREF br);
+  BOOL DrawEdge(CRect r, UINT edge, UINT flags);
+  // Filled and outlined ellipse in the bounding box (pen and brush as selected).
+  BOOL Ellipse(int l, int t, int r, int b);
+  COLORREF SetPixel(int x, int y, COLORREF c) { Plot(x, y, c); return c; }
+  COLORREF GetPixel(int x, int y) const { return m_dib ? m_dib->GetPixel(x, y) : 0; }
+  void ClearClip() { m_hasClip = false; }
   CSize GetTextExtent(const CString& s);
   int GetDeviceCaps(int index) const;
   int GetClipBox(CRect* r) const;

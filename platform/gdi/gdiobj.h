@@ -45,6 +45,14 @@ public:
   bool m_null = false;
 };
 
+// The description of a font, compared byte for byte by those that share fonts.
+struct LOGFONT {
+  int32_t lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
+  BYTE lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
+  BYTE lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
+  char lfFaceName[32] = {};
+};
+
 // A font by face name (GBK) and height: a positive height is the cell height (ascent plus
 // descent) in pixels, a negative one the character (em) height.
 class CFont : public CGdiObject {
@@ -58,7 +66,18 @@ public:
     m_face = faceName ? faceName : "";
     return TRUE;
   }
+  BOOL CreateFontIndirect(const LOGFONT* lf)
+  {
+    m_log = *lf;
+    m_log.lfFaceName[sizeof m_log.lfFaceName - 1] = 0;
+    m_height = lf->lfHeight ? lf->lfHeight : 16;
+    m_weight = lf->lfWeight ? lf->lfWeight : FW_NORMAL;
+    m_face = m_log.lfFaceName;
+    return TRUE;
+  }
+  int GetLogFont(LOGFONT* lf) const { *lf = m_log; return 1; }
   int m_height = 16;
   int m_weight = FW_NORMAL;
   CString m_face;
+  LOGFONT m_log;
 };

@@ -14,6 +14,9 @@ std::map<HWND, CWnd*>& Handles()
   return m;
 }
 HWND g_nextHandle = 0x100;
+CWnd* g_focus = nullptr;
+CWnd* g_capture = nullptr;
+bool g_shiftDown = false;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -23,6 +26,8 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+  // An object that is being deleted must not delete itself again from PostNcDestroy.
+  m_inDestructor = true;
   if (m_hWnd) DestroyWindow();
 }
 
@@ -61,15 +66,102 @@ void CWnd::DestroyWindow()
   }
   if (m_peer) m_peer->Destroyed(this);
   m_peer = nullptr;
+  // A window that goes away loses focus and capture silently: nobody is told about a window
+  // that no longer exists.
+  if (g_focus == this) g_focus = nullptr;
+  if (g_capture == this) g_capture = nullptr;
   AfxGetQueue().RemoveWindow(m_hWnd);
   Handles().erase(m_hWnd);
   m_hWnd = 0;
+  if (!m_inDestructor) PostNcDestroy();
+}
+
+CWnd* CWnd::SetFocus()
+{
+  CWnd* old = g_focus;
+  if (old == this || !m_hWnd) return old;
+  g_focus = this;
+  if (old && old->m_hWnd) old->SendMessage(WM_KILLFOCUS, (WPARAM)m_hWnd);
+  // The old window's handler may have moved the focus on; tell this one only if it still has it.
+  if (g_focus == this && m_hWnd) SendMessage(WM_SETFOCUS, old ? (WPARAM)old->m_hWnd : 0);
+  return old;
+}
+
+CWnd* CWnd::GetFocus() { return g_focus; }
+
+CWnd* CWnd::SetCapture()
+{
+  CWnd* old = g_capture;
+  g_capture = this;
+  return old;
+}
+
+CWnd* CWnd::GetCapture() { return g_capture; }
+void CWnd::ReleaseCapture() { g_capture = nullptr; }
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+  bool was = m_visible;
+  bool show = nCmdShow != 0;
+  if (was == show) return was;
+  m_visible = show;
+  if (m_hWnd) SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
+  if (!show && g_focus == this) g_focus = m_parent;
+  NotifyState();
+  return was;
+}
+
+void CWnd::MoveWindow(const CRect& r, BOOL repaint)
+{
+  m_rcWindow = r;
+  m_cx = r.Width();
+  m_cy = r.Height();
+  if (m_hWnd) SendMessage(WM_SIZE, 0, MAKELPARAM(m_cx, m_cy));
+  NotifyState();
+}
+
+short GetKeyState(int vk) { return (vk == VK_SHIFT && g_shiftDown) ? (short)0x8000 : 0; }
+void AfxSetKeyState(int vk, bool down)
+{
+  if (vk == VK_SHIFT) g_shiftDown = down;
+}
+
+bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  bool key = message == WM_KEYDOWN || message == WM_CHAR;
+  if (!target) target = key ? g_focus : nullptr;
+  if (!key && g_capture && message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) target = g_capture;
+  if (!target || !target->m_hWnd) return false;
+  HWND h = target->m_hWnd;
+  for (CWnd* w = target; w; w = w->GetParent())
+    if (w->PreTranslateMessage(message, wParam, lParam)) return true;
+  if (CWnd::FromHandle(h) != target) return false;  // a filter destroyed it
+  target->SendMessage(message, wParam, lParam);
+  if (message == WM_KEYDOWN) {
+    int ch = 0;
+    if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) ch = (int)wParam;
+    else if (lParam >> 16) ch = (int)((lParam >> 16) & 0xFFFF);  // the typed character, when the caller gives one
+    // The character goes to whichever window has the focus now, as the translated message would.
+    if (ch) AfxDeliverInput(nullptr, WM_CHAR, (WPARAM)ch, 0);
+  }
+  return false;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
   if (message == WM_COMMAND) {
     if (OnCommand(wParam, lParam)) return 0;
+    return DefWindowProc(message, wParam, lParam);
+  }
+  if (message == WM_NOTIFY && lParam) {
+    // Notifications are matched by code and control id.
+    const NMHDR* h = (const NMHDR*)lParam;
+    for (const AFX_MSGMAP* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
+      for (const AFX_MSGMAP_ENTRY* e = m->lpEntries; e->pfn; ++e)
+        if (e->nMessage == WM_NOTIFY && e->nCode == (UINT)h->code && h->idFrom >= e->nID && h->idFrom <= e->nLastID)
+          return e->pfn(this, wParam, lParam, nullptr);
+      if (!m->pfnGetBaseMap) break;
+    }
     return DefWindowProc(message, wParam, lParam);
   }
   if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message)) return e->pfn(this, wParam, lParam, nullptr);
@@ -105,7 +197,9 @@ void CWnd::SetWindowText(const char* s)
 
 void CWnd::EnableWindow(BOOL on)
 {
+  bool was = m_enabled;
   m_enabled = on != 0;
+  if (was != m_enabled && m_hWnd) SendMessage(WM_ENABLE, m_enabled ? 1 : 0);
   NotifyState();
 }
 

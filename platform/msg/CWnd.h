@@ -18,7 +18,7 @@ public:
   virtual void Destroyed(CWnd* w) = 0;     // the CWnd is going away
 };
 
-enum class WndKind { Generic, Frame, View, Dialog, Button, CheckBox, Radio, GroupBox, Static, Edit, ComboList, Frame3D };
+enum class WndKind { Generic, Frame, View, Dialog, Button, CheckBox, Radio, GroupBox, Static, Edit, ComboList, Frame3D, Drawn };
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
@@ -58,6 +58,34 @@ public:
   WndKind Kind() const { return m_kind; }
   void NotifyState() { if (m_peer) m_peer->StateChanged(this); }
 
+  // Keyboard focus: one window of the process. SetFocus sends WM_KILLFOCUS to the window
+  // that had it (wParam: the new one) and WM_SETFOCUS to the new one (wParam: the old one).
+  CWnd* SetFocus();
+  static CWnd* GetFocus();
+  // Mouse capture: mouse input goes to this window until released.
+  CWnd* SetCapture();
+  static CWnd* GetCapture();
+  static void ReleaseCapture();
+  // Visibility (WM_SHOWWINDOW is sent on a change). Hiding the focus window hands the focus
+  // to its parent without messages to the hidden window's host.
+  BOOL ShowWindow(int nCmdShow);
+  bool IsWindowVisible() const { return m_visible; }
+  // Placement in the parent's client area (pixels); moving sends WM_SIZE with the new size.
+  void MoveWindow(const CRect& r, BOOL repaint = TRUE);
+  CRect GetWindowRect() const { return m_rcWindow; }
+  // Window and extended styles; the backend reads them, the core never interprets them.
+  DWORD GetStyle() const { return m_style; }
+  DWORD GetExStyle() const { return m_exStyle; }
+  void ModifyStyle(DWORD remove, DWORD add) { m_style = (m_style & ~remove) | add; NotifyState(); }
+  void ModifyStyleEx(DWORD remove, DWORD add) { m_exStyle = (m_exStyle & ~remove) | add; NotifyState(); }
+  DWORD m_style = 0, m_exStyle = 0;
+  // Message filter run before a key or mouse message is dispatched (see AfxDeliverInput):
+  // true when it handled the message.
+  virtual BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) { return FALSE; }
+  // Called after the window is gone; a self-owning window deletes itself here.
+  virtual void PostNcDestroy() {}
+  void Invalidate(const CRect& r, BOOL erase) { Invalidate(erase); }
+
   CWndPeer* m_peer = nullptr;
 
   // Check boxes and radio buttons.
@@ -70,6 +98,9 @@ public:
   bool m_groupStart = false;
 
 protected:
+  bool m_visible = true;
+  CRect m_rcWindow;
+  bool m_inDestructor = false;
   CString m_text;
   bool m_enabled = true;
   int m_cx = 0, m_cy = 0;
@@ -119,4 +150,13 @@ private:
 
 CMsgQueue& AfxGetQueue();
 LRESULT SendMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// Delivers one key or mouse message as the message loop does: the filters of the target and
+// of its ancestors (PreTranslateMessage, innermost first) may take it; otherwise it is
+// dispatched to the target. A key-down of a key that types a character (Tab, Enter, Esc,
+// printable keys) is then followed by its WM_CHAR, delivered the same way. Returns true when
+// a filter took the message. Key messages go to the focus window when target is null.
+bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam = 0);
+// The state of a modifier key as the backend (or a test) last reported it.
+short GetKeyState(int vk);
+void AfxSetKeyState(int vk, bool down);
 bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);

@@ -21,6 +21,115 @@
 #define WM_COMMAND 0x0111
 #define WM_TIMER 0x0113
 #define WM_USER 0x0400
+// Focus, visibility, input and owner-drawn menus.
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SHOWWINDOW 0x0018
+#define WM_SETCURSOR 0x0020
+#define WM_GETMINMAXINFO 0x0024
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_NCHITTEST 0x0084
+#define WM_NCACTIVATE 0x0086
+#define WM_KEYDOWN 0x0100
+#define WM_CHAR 0x0102
+#define WM_SYSCOMMAND 0x0112
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUCHAR 0x0120
+#define WM_CTLCOLOR 0x0019
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+
+// Virtual keys.
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_ESCAPE 0x1B
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_F2 0x71
+
+// Mouse-key state in wParam of mouse messages.
+#define MK_LBUTTON 0x0001
+#define MK_SHIFT 0x0004
+
+// Scroll codes (low word of wParam of WM_HSCROLL / WM_VSCROLL) and bars.
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+#define SB_HORZ 0
+#define SB_VERT 1
+
+// System commands (WM_SYSCOMMAND wParam, low four bits masked off).
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_CLOSE 0xF060
+
+// Hit-test answers of WM_NCHITTEST.
+#define HTCLIENT 1
+#define HTCAPTION 2
+
+// Menu-character answers (high word of WM_MENUCHAR's result).
+#define MNC_IGNORE 0
+#define MNC_EXECUTE 2
+
+// Window styles (the two lowest bits carry the control's own style).
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_TABSTOP 0x00010000L
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_CLIENTEDGE 0x00000200L
+#define ES_RIGHT 0x0002
+#define ES_MULTILINE 0x0004
+#define ES_UPPERCASE 0x0008
+#define ES_AUTOHSCROLL 0x0080
+#define ES_READONLY 0x0800
+#define ES_WANTRETURN 0x1000
+#define SS_RIGHT 0x0002
+#define SS_CENTER 0x0001
+
+// ShowWindow commands beside those of the backend.
+#define SW_SHOWNA 8
+
+// WM_NOTIFY header and the focus-loss notification of common controls.
+struct NMHDR {
+  uintptr_t hwndFrom;
+  uintptr_t idFrom;
+  int code;
+};
+#define NM_KILLFOCUS (-8)
 // Registered messages take ids from this range.
 #define REGISTERED_MSG_FIRST 0xC000u
 #define REGISTERED_MSG_LAST 0xFFFFu
@@ -129,6 +238,48 @@ protected:                                           \
 #define ON_WM_TIMER()                                                                 \
   {WM_TIMER, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
      AFX_T(t)->OnTimer((UINT_PTR)w); return 0; }},
+#define ON_WM_SETFOCUS()                                                              \
+  {WM_SETFOCUS, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->OnSetFocus(CWnd::FromHandle((HWND)w)); return 0; }},
+#define ON_WM_KILLFOCUS()                                                             \
+  {WM_KILLFOCUS, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->OnKillFocus(CWnd::FromHandle((HWND)w)); return 0; }},
+#define ON_WM_KEYDOWN()                                                               \
+  {WM_KEYDOWN, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->OnKeyDown((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF)); return 0; }},
+#define ON_WM_CHAR()                                                                  \
+  {WM_CHAR, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->OnChar((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF)); return 0; }},
+#define AFX_MOUSE_ENTRY(msg, fn)                                                      \
+  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT {   \
+     AFX_T(t)->fn((UINT)w, CPoint((short)LOWORD(l), (short)HIWORD(l))); return 0; }},
+#define ON_WM_LBUTTONDOWN() AFX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
+#define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+#define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_SIZE()                                                                  \
+  {WM_SIZE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->OnSize((UINT)w, (short)LOWORD(l), (short)HIWORD(l)); return 0; }},
+#define AFX_SCROLL_ENTRY(msg, fn)                                                     \
+  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT {     \
+     AFX_T(t)->fn((UINT)LOWORD((LPARAM)w), (UINT)HIWORD((LPARAM)w)); return 0; }},
+#define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
+#define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
+#define ON_WM_ENABLE()                                                                \
+  {WM_ENABLE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->OnEnable((BOOL)w); return 0; }},
+#define ON_WM_SHOWWINDOW()                                                            \
+  {WM_SHOWWINDOW, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->OnShowWindow((BOOL)w, (UINT)l); return 0; }},
+#define ON_WM_SYSCOMMAND()                                                            \
+  {WM_SYSCOMMAND, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->OnSysCommand((UINT)w, l); return 0; }},
+#define ON_WM_NCHITTEST()                                                             \
+  {WM_NCHITTEST, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { \
+     return (LRESULT)AFX_T(t)->OnNcHitTest(CPoint((short)LOWORD(l), (short)HIWORD(l))); }},
+#define ON_NOTIFY(code, id, fn)                                                       \
+  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), nullptr,                          \
+   [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { LRESULT r = 0; AFX_T(t)->fn((NMHDR*)l, &r); return r; }},
 #define ON_WM_COPYDATA()                                                              \
   {WM_COPYDATA, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
      return (LRESULT)AFX_T(t)->OnCopyData((HWND)w, (COPYDATASTRUCT*)l); }},

@@ -9,8 +9,10 @@
 #include "base/geometry.h"
 #include "base/profile.h"
 #include "gdi/CDC.h"
+#include "gdi/CRgn.h"
 #include "msg/CWnd.h"
 #include "ui/backend.h"
+#include "ui/menu.h"
 
 class CDocument;
 class CView;
@@ -91,6 +93,16 @@ class CDialog : public CWnd {
 public:
   explicit CDialog(const DlgTemplate* tpl = nullptr, CWnd* parent = nullptr) : m_pTemplate(tpl), m_pParentWnd(parent) {}
   virtual int DoModal();
+  // Modeless: makes the window and its controls, runs OnInitDialog and shows it; the window
+  // lives until DestroyWindow. False when the window cannot be made.
+  BOOL Create(const DlgTemplate* tpl, CWnd* parent);
+  // Dialog navigation of a key-down inside the dialog: Enter presses OK, Esc Cancel, Tab
+  // moves the focus to the next enabled control that takes it (Shift: the previous).
+  BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The window's shape; the backend masks the window with it (null: rectangular).
+  void SetWindowRgn(const CRgn* rgn, BOOL redraw);
+  const CRgn* GetWindowRgn() const { return m_windowRgn.get(); }
+  bool IsModeless() const { return m_modeless; }
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();
@@ -116,7 +128,22 @@ protected:
   std::vector<std::unique_ptr<CWnd>> m_controls;
   bool m_ended = false;
   int m_result = IDCANCEL;
+  bool m_modeless = false;
+  std::unique_ptr<CRgn> m_windowRgn;
+  // Makes the window and the template's controls, then WM_INITDIALOG and OnInitDialog.
+  bool CreateFromTemplate(CWnd* parent);
   DECLARE_MESSAGE_MAP()
+};
+
+// A child window that paints itself into a DIB of its client size (WM_PAINT through
+// CPaintDC); the backend copies the DIB to the screen and reports input as messages.
+class CDrawnWnd : public CWnd {
+  DECLARE_DYNAMIC(CDrawnWnd)
+public:
+  BOOL CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id);
+  // Brings the DIB to the client size and sends WM_PAINT.
+  void Paint();
+  CDib m_paintDib;
 };
 
 // Paint device of a window during WM_PAINT: the window's backing DIB.
@@ -183,11 +210,6 @@ public:
   std::vector<std::unique_ptr<CWnd>> m_controls;
 };
 
-struct MenuItem {
-  UINT id;           // 0: separator
-  const char* text;  // GBK, "\t" before the accelerator text
-  std::vector<MenuItem> sub;  // a popup when not empty (id ignored)
-};
 struct Accelerator {
   bool ctrl;
   char key;  // upper-case letter

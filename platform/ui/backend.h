@@ -37,6 +37,9 @@ public:
   virtual int Run() = 0;                           // the message loop, until the main window closes
   // Printing of a view: 0 print (with the print dialog), 1 preview, 2 page set-up.
   virtual void PrintView(CView* view, int mode) = 0;
+  // Shows a modeless dialog (its controls exist and OnInitDialog has run); the backend
+  // forgets it when the window is destroyed. Headless: nothing to show.
+  virtual void ShowModeless(CDialog* dlg) {}
 };
 
 CUiBackend& AfxGetBackend();

@@ -5,6 +5,7 @@
 #include "ui/afxwin.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
+IMPLEMENT_DYNAMIC(CDrawnWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
@@ -17,13 +18,12 @@ CRect DluToPixels(const CRect& d)
   return CRect(X(d.left), Y(d.top), X(d.right), Y(d.bottom));
 }
 
-int CDialog::DoModal()
+bool CDialog::CreateFromTemplate(CWnd* parent)
 {
-  m_ended = false;
-  m_result = IDCANCEL;
   CRect px = DluToPixels(CRect(0, 0, m_pTemplate ? m_pTemplate->cx : 200, m_pTemplate ? m_pTemplate->cy : 100));
   SetClientSize(px.Width(), px.Height());
-  if (!CreateHandle(m_pParentWnd, 0, WndKind::Dialog, m_pTemplate ? m_pTemplate->title : "")) return -1;
+  m_rcWindow = CRect(0, 0, px.Width(), px.Height());
+  if (!CreateHandle(parent, 0, WndKind::Dialog, m_pTemplate ? m_pTemplate->title : "")) return false;
   if (m_pTemplate) {
     for (const DlgItemTemplate& it : m_pTemplate->items) {
       std::unique_ptr<CWnd> c(it.kind == WndKind::ComboList ? new CComboBox : (CWnd*)new CButton);
@@ -31,14 +31,90 @@ int CDialog::DoModal()
       c->m_groupStart = it.group;
       CRect r = DluToPixels(c->m_rcTemplate);
       c->SetClientSize(r.Width(), r.Height());
+      c->MoveWindow(r, FALSE);
       for (const char* s : it.items) c->m_items.emplace_back(s);
       c->CreateHandle(this, it.id, it.kind, it.text);
       m_controls.push_back(std::move(c));
     }
   }
   m_paintDib.Create(px.Width(), px.Height(), RGB(240, 240, 240));
+  HWND h = m_hWnd;
   SendMessage(WM_INITDIALOG);
   OnInitDialog();
+  return CWnd::FromHandle(h) == this;
+}
+
+BOOL CDialog::Create(const DlgTemplate* tpl, CWnd* parent)
+{
+  if (tpl) m_pTemplate = tpl;
+  m_modeless = true;
+  m_ended = false;
+  if (!CreateFromTemplate(parent)) return FALSE;
+  AfxGetBackend().ShowModeless(this);
+  return TRUE;
+}
+
+BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message != WM_KEYDOWN || !m_hWnd) return FALSE;
+  if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+    SendMessage(WM_COMMAND, MAKEWPARAM(wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+  }
+  if (wParam != VK_TAB) return FALSE;
+  std::vector<CWnd*> stops;
+  for (CWnd* c : Children())
+    if (c->IsWindowEnabled() && c->IsWindowVisible() && c->Kind() != WndKind::Static && c->Kind() != WndKind::GroupBox &&
+        c->Kind() != WndKind::Frame3D)
+      stops.push_back(c);
+  if (stops.empty()) return TRUE;
+  CWnd* f = GetFocus();
+  while (f && f->GetParent() != this) f = f->GetParent();
+  int at = -1;
+  for (size_t i = 0; i < stops.size(); ++i)
+    if (stops[i] == f) at = (int)i;
+  int n = (int)stops.size();
+  int next = (GetKeyState(VK_SHIFT) < 0) ? (at <= 0 ? n - 1 : at - 1) : (at + 1) % n;
+  stops[(size_t)next]->SetFocus();
+  return TRUE;
+}
+
+void CDialog::SetWindowRgn(const CRgn* rgn, BOOL redraw)
+{
+  if (rgn) {
+    m_windowRgn = std::make_unique<CRgn>();
+    m_windowRgn->CopyRgn(rgn);
+  } else {
+    m_windowRgn.reset();
+  }
+  NotifyState();
+}
+
+BOOL CDrawnWnd::CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id)
+{
+  m_style = style;
+  m_visible = (style & WS_VISIBLE) != 0;
+  m_rcWindow = r;
+  SetClientSize(r.Width(), r.Height());
+  return CreateHandle(parent, id, WndKind::Drawn) ? TRUE : FALSE;
+}
+
+void CDrawnWnd::Paint()
+{
+  CRect rc;
+  GetClientRect(&rc);
+  if (rc.IsRectEmpty()) return;
+  if (m_paintDib.Width() != rc.Width() || m_paintDib.Height() != rc.Height())
+    m_paintDib.Create(rc.Width(), rc.Height(), GetSysColor(COLOR_BTNFACE));
+  SendMessage(WM_PAINT);
+}
+
+int CDialog::DoModal()
+{
+  m_ended = false;
+  m_result = IDCANCEL;
+  m_modeless = false;
+  if (!CreateFromTemplate(m_pParentWnd)) return -1;
   AfxGetBackend().RunModal(this);
   int result = m_result;
   DestroyWindow();
@@ -126,6 +202,7 @@ void CDialog::Paint()
 CPaintDC::CPaintDC(CWnd* w)
 {
   if (CDialog* d = dynamic_cast<CDialog*>(w)) Attach(&d->m_paintDib);
+  else if (CDrawnWnd* d = dynamic_cast<CDrawnWnd*>(w)) Attach(&d->m_paintDib);
   else if (CView* v = dynamic_cast<CView*>(w)) Attach(&v->m_backing);
 }
 
