@@ -49,3 +49,15 @@ std::u32string GbkToUtf32(const std::string& gbk)
   }
   return out;
 }
+
+size_t GbkFit(const char* s, size_t maxBytes)
+{
+  size_t i = 0;
+  while (s[i]) {
+    unsigned char c = (unsigned char)s[i];
+    size_t step = (c >= 0x81 && c <= 0xFE && s[i + 1]) ? 2 : 1;
+    if (i + step > maxBytes) break;
+    i += step;
+  }
+  return i;
+}
