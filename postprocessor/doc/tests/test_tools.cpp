@@ -1,1 +1,98 @@
-#include <gtest/gtest.h>
+// Job-file and tool commands: names, enabling, and starts through an argument vector.
+#include <unistd.h>
+
+#include <fstream>
+
+#include "ProcessManager.h"
+#include "Tools.h"
+#include "fixtures.h"
+
+using fx::PostaTest;
+namespace fs = std::filesystem;
+
+class ToolsTest : public PostaTest {
+protected:
+  void SetUp() override {
+    PostaTest::SetUp();
+    savedPath = kavelPath;
+    fs::create_directories(dir / "bin");
+    kavelPath = (dir / "bin").string();
+  }
+  void TearDown() override {
+    kavelPath = savedPath;
+    TheProcessManager().m_JobFolder.clear();
+    PostaTest::TearDown();
+  }
+  // A program that writes its folder and its arguments, one a line, into out.txt of its folder.
+  void MakeRecorder(const std::string& name) {
+    std::string p = (dir / "bin" / name).string();
+    std::ofstream(p) << "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > out.tmp && mv out.tmp out.txt\n";
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  std::vector<std::string> WaitForOutput(const fs::path& folder) {
+    for (int i = 0; i < 200 && !fs::exists(folder / "out.txt"); ++i)
+      usleep(25000);
+    std::vector<std::string> lines;
+    std::ifstream in(folder / "out.txt");
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  std::string savedPath;
+};
+
+TEST_F(ToolsTest, NamesOfJobFilesAndTools) {
+  std::string path = "unchanged";
+  EXPECT_EQ(JobFileName(31030, path, true), 0);
+  EXPECT_EQ(path, "unchanged");
+  TheProcessManager().SetFullPathName((dir / "JOB.SYS").string());
+  ASSERT_EQ(JobFileName(31001, path, false), 1);
+  EXPECT_EQ(path, "JOB.F3");
+  ASSERT_EQ(JobFileName(30999, path, true), 1);
+  EXPECT_EQ(path, (dir / "JOB").string());
+  TheProcessManager().m_JobFolder = dir.string() + "/";  // no second separator
+  JobFileName(31019, path, true);
+  EXPECT_EQ(path, (dir / "JOB.SA2").string());
+  ASSERT_EQ(ToolProgramName(31101, path, true), 1);
+  EXPECT_EQ(path, (dir / "bin" / "GARV.EXE").string());
+  EXPECT_EQ(ToolProgramName(31103, path, false), 0);
+}
+
+TEST_F(ToolsTest, CommandsFollowTheJobFilesAndTheModel) {
+  EXPECT_FALSE(IsJobFileCommandEnabled(31010));  // no job
+  TheProcessManager().SetFullPathName((dir / "JOB.SYS").string());
+  std::ofstream(dir / "JOB.F14") << "x";
+  EXPECT_FALSE(IsJobFileCommandEnabled(31001));
+  EXPECT_TRUE(IsJobFileCommandEnabled(31010));
+  MakeRecorder("GARV.EXE");
+  MakeRecorder("ARMO.EXE");
+  EXPECT_FALSE(IsToolCommandEnabled(31101));  // no steel members
+  ViewSframe s;
+  s.number = 1;
+  ModelStore().sframes.Add(s);
+  EXPECT_TRUE(IsToolCommandEnabled(31101));
+  EXPECT_FALSE(IsToolCommandEnabled(31100));  // no frame members
+  EXPECT_FALSE(IsToolCommandEnabled(31102));  // program missing
+}
+
+TEST_F(ToolsTest, StartsPassNamesAsArgumentsNeverThroughAShell) {
+  // A job name a shell would run as two commands.
+  fs::path job = dir / "w;touch x";
+  fs::create_directories(job);
+  TheProcessManager().SetFullPathName((job / "a;touch b.SYS").string());
+  MakeRecorder(kEditorProgram);
+  ASSERT_EQ(OpenJobFile(31001), 1);
+  std::vector<std::string> out = WaitForOutput(job);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(fs::path(out[0]), job);
+  EXPECT_EQ(out[1], std::string(TheProcessManager().m_JobName) + ".F3");
+  EXPECT_FALSE(fs::exists(job / "b.F3"));
+  EXPECT_FALSE(fs::exists(job / "b"));
+  EXPECT_FALSE(fs::exists(dir / "x"));
+
+  fs::remove(job / "out.txt");
+  MakeRecorder("GARV.EXE");
+  ASSERT_EQ(StartTool(31101), 1);
+  out = WaitForOutput(job);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[1], TheProcessManager().m_JobName);
+}
