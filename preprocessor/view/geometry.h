@@ -1,0 +1,65 @@
+// geometry: tolerance-aware predicates, intersections, planes, small solvers, arcs and the
+// point-in-polygon test shared by the pre-processor's commands and element kinds.
+//
+// Two tolerances of the drawing options recur: GeomTol, the node spacing (default 0.01 length
+// units) and GeomZTol, the coordinate tolerance (default 0.002). Points are three float64.
+#pragma once
+#include <functional>
+#include <vector>
+
+extern double GeomTol;
+extern double GeomZTol;
+
+// Message boxes of the three functions that report (plane, four-point interpolation, arc).
+// Unset: silent. The window shell routes it to its message box.
+extern std::function<void(const char* text)> g_geometryMessage;
+
+struct PixelPt { int x, y; };
+
+bool IsSegmentOffView(int x1, int y1, int x2, int y2);
+bool IsQuadOffView(const PixelPt p[4]);
+bool IsOutsideView(int x, int y);
+bool IsStrictlyInsideBox(double x, double y, double x1, double y1, double x2, double y2);
+bool IsPointOnSegment(const double P[3], const double A[3], const double B[3], bool includeEnds, double* distance);
+bool TurnsClockwise(const double A[3], const double B[3], const double C[3]);
+bool IsConvexPolygon(int n, const double (*pts)[3]);
+bool IsConvexQuad(const double a[3], const double b[3], const double c[3], const double d[3]);
+bool IsRightAngle(const double A[3], const double B[3], const double C[3]);
+bool IsAllNearZero(int n, const float* v, float limit);
+bool IsAllZeroBytes(const void* buf, int n);
+bool LinePassesPixel(PixelPt P, PixelPt A, PixelPt B);
+int LineStepCount(PixelPt A, PixelPt B);
+void RasterizeLine(PixelPt A, PixelPt B, std::vector<PixelPt>& out, bool includeEnd);
+bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[3], double Q[3], bool limit, double* t);
+
+bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double X[3],
+                    bool infinite, bool allowEnds);
+bool PlaneFromThreePoints(const double A[3], const double B[3], const double C[3], double plane[4], bool report);
+// Gaussian elimination with row exchange for n <= 3 unknowns (matrix rows of three). Returns
+// false, leaving x untouched, when a pivot vanishes (the points or rows given are degenerate).
+bool SolveSmallLinearSystem(const double m[3][3], const double rhs[3], double x[3], int n);
+// Natural coordinates (xi, eta) of P in the four-node quadrilateral P1..P4 (x and y used).
+bool QuadNaturalCoords(const double* const corners[4], const double P[3], double& xi, double& eta);
+bool InterpolateFourPoints(const double A[3], const double B[3], const double C[3], const double D[3],
+                           const double values[4], const double P[3], double& value);
+bool BuildAxisFrame(const double A1[3], const double A2[3], const double B1[3], const double B2[3],
+                    double axes[3][3], double origin[3]);
+void ToLocalFrame(const double axes[3][3], const double origin[3], const double p[3], double out[3]);
+void FromLocalFrame(const double axes[3][3], const double origin[3], const double p[3], double out[3]);
+void HelicalTransformPoint(const double P[3], const double S[3], const double E[3], double dr, double angleDeg,
+                           double dz, double Q[3]);
+
+// Arc from picked data on the plan or elevation platform (false on the 3-D platform). points are
+// model points (the third may carry only a typed number in its x); kind 1..6. Angles in radians,
+// counter-clockwise in the work plane, end >= start.
+bool ConstructArc(const double pts[3][3], int kind, bool quiet, double centre[3], double& start, double& end,
+                  double& radius);
+// The same on work-plane coordinates.
+bool ConstructArc2D(const double p1[2], const double p2[2], const double p3[2], int kind, double centre[2],
+                    double& start, double& end, double& radius);
+
+// 1 inside, 0 outside, boundary on the outline (within GeomTol).
+int IsPointInPolygon(int n, const double* xs, const double* ys, double px, double py, int boundary);
+
+struct DistanceRecord { int number; double distance; };
+int CompareByDistance(const DistanceRecord& a, const DistanceRecord& b);

@@ -1,0 +1,264 @@
+// View transform: projection against its inverse, model window, zoom limits, planes, blocks.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include <vector>
+#include "viewtransform.h"
+
+namespace {
+const double kPi = 3.14159265358979323846;
+
+struct ViewFixture : ::testing::Test {
+  std::vector<std::array<double, 3>> nodes;
+  void SetUp() override {
+    g_viewTransform = ViewTransform();
+    ViewportRect = {0, 0, 800, 600};
+    WorkPlaneKind = 1;
+    PlanPlatformHeight = 0;
+    PointOnPlaneTolerance = 0.001;
+    ZoomStepRatio = 0.8;
+    CurrentElevation.Clear();
+    nodes.clear();
+    g_viewHooks = ViewHooks();
+    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
+      for (auto& n : nodes) f(n.data());
+    };
+  }
+};
+
+TEST_F(ViewFixture, WindowOfEmptyAndOneNodeModels) {
+  g_viewTransform.Refresh(true, true, true);
+  EXPECT_DOUBLE_EQ(ModelBoxMax[2], 50);
+  EXPECT_DOUBLE_EQ(g_viewTransform.window[0], 51.25);
+  EXPECT_DOUBLE_EQ(g_viewTransform.window[1], -1.25);
+  EXPECT_DOUBLE_EQ(g_viewTransform.window[2], 51.25);
+  EXPECT_DOUBLE_EQ(g_viewTransform.window[3], -1.25);
+  nodes = {{3, 4, 5}};
+  g_viewTransform.Refresh(true, false, true);
+  EXPECT_NEAR(g_viewTransform.window[0] - g_viewTransform.window[1], 0.2, 1e-12);
+  EXPECT_NEAR(g_viewTransform.window[2] - g_viewTransform.window[3], 0.2, 1e-12);
+  EXPECT_NEAR(g_viewTransform.window[0], 3.1, 1e-12);
+}
+
+TEST_F(ViewFixture, WindowIsSquare) {
+  nodes = {{0, 0, 0}, {40, 10, 3}};
+  for (int kind : {1, 3}) {
+    WorkPlaneKind = kind;
+    g_viewTransform.Refresh(true, true, true);
+    const double* w = g_viewTransform.window;
+    EXPECT_NEAR(w[0] - w[1], w[2] - w[3], 1e-9) << kind;
+  }
+}
+
+// Pixel -> world -> pixel is the identity on the plan platform, on an elevation and on the 3-D
+// platform (whose inverse lies in the plane through the elevation's origin spanned by the screen).
+TEST_F(ViewFixture, ProjectionThenInverseIsIdentity) {
+  nodes = {{0, 0, 0}, {30, 20, 12}};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> U(-200, 1000);
+  double elev[2][3] = {{1, 2, 0}, {7, -3, 5}};
+  ASSERT_EQ(DefineElevation(&elev[0][0], 2), 0);
+  for (int kind = 1; kind <= 3; ++kind) {
+    WorkPlaneKind = kind;
+    g_viewTransform.Refresh(true, false, true);
+    g_viewTransform.zoom = 1.7;
+    // The 3-D platform takes picked points back through the elevation's reference point; with
+    // that point at the model-box centre the inverse is exact.
+    double keep[3];
+    CurrentElevation.GetOrigin(keep);
+    if (kind == 3)
+      for (int k = 0; k < 3; ++k) CurrentElevation.origin[k] = (ModelBoxMax[k] + ModelBoxMin[k]) / 2;
+    for (int i = 0; i < 50; ++i) {
+      double px = U(rng), py = U(rng), p[3], X, Y;
+      g_viewTransform.PixelToWorld(px, py, p);
+      g_viewTransform.WorldToViewXY(p, X, Y, nullptr);
+      ASSERT_NEAR(X, px, 1e-8) << kind;
+      ASSERT_NEAR(Y, py, 1e-8) << kind;
+      if (kind == 2) {
+        EXPECT_TRUE(CurrentElevation.Contains(p));
+      }
+      double a, b, q[3];
+      g_viewTransform.ToPlaneCoords(p, a, b);
+      g_viewTransform.FromPlaneCoords(a, b, q);
+      if (kind != 3) {
+        for (int k = 0; k < 3; ++k) ASSERT_NEAR(q[k], p[k], 1e-8);
+      }
+    }
+    for (int k = 0; k < 3; ++k) CurrentElevation.origin[k] = keep[k];
+  }
+  // A model point on the plan platform comes back from its pixel.
+  WorkPlaneKind = 1;
+  PlanPlatformHeight = 2.5;
+  g_viewTransform.Refresh(true, false, true);
+  double p[3] = {12.25, 7.5, 2.5}, v[2], q[3];
+  g_viewTransform.WorldToView(p, v, nullptr);
+  g_viewTransform.PixelToWorld(v[0], v[1], q);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], p[k], 1e-9);
+}
+
+TEST_F(ViewFixture, ZoomLimitsAndZeroSizeWindow) {
+  g_viewTransform.Refresh(true, true, true);
+  for (int i = 0; i < 100; ++i) g_viewTransform.ZoomOut();
+  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 0.05);
+  g_viewTransform.zoom = 0.059;
+  g_viewTransform.ZoomByWheel(-120, 100, 100);
+  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 0.059);
+  for (int i = 0; i < 200; ++i) g_viewTransform.ZoomIn();
+  EXPECT_GT(g_viewTransform.zoom, 1e15);
+  // Corners sharing a row or a column are ignored, leaving the view as it was.
+  g_viewTransform.zoom = 1;
+  double c0 = g_viewTransform.centre[0][0];
+  EXPECT_FALSE(ZoomWindowCallback(100, 50, 100, 300));
+  EXPECT_FALSE(ZoomWindowCallback(10, 50, 300, 50));
+  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 1);
+  EXPECT_DOUBLE_EQ(g_viewTransform.centre[0][0], c0);
+  EXPECT_TRUE(ZoomWindowCallback(300, 200, 500, 400));
+  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 3);
+}
+
+TEST_F(ViewFixture, WheelKeepsPointUnderCursor) {
+  nodes = {{0, 0, 0}, {20, 20, 0}};
+  g_viewTransform.Refresh(true, true, true);
+  double before[3], after[3];
+  g_viewTransform.PixelToWorld(123, 456, before);
+  g_viewTransform.ZoomByWheel(120, 123, 456);
+  g_viewTransform.PixelToWorld(123, 456, after);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
+}
+
+TEST_F(ViewFixture, StandardViewsOnlyIn3DAndTopAxes) {
+  g_viewTransform.Refresh(true, true, true);
+  EXPECT_FALSE(g_viewTransform.SetStandardView(4, false));
+  WorkPlaneKind = 3;
+  ASSERT_TRUE(g_viewTransform.SetStandardView(4, false));  // top: x right, y up
+  EXPECT_NEAR(g_viewTransform.rows[0][0], 1, 1e-12);
+  EXPECT_NEAR(g_viewTransform.rows[1][1], 1, 1e-12);
+  EXPECT_NEAR(g_viewTransform.rows[2][2], 1, 1e-12);
+  // An elevation with a horizontal normal n gets X = (-ny, nx, 0), Y = (0, 0, 1).
+  double n[3] = {0.6, 0.8, 0}, X[3], Y[3], Z[3];
+  BuildLocalAxes(n, X, Y, Z, false);
+  EXPECT_NEAR(X[0], -0.8, 1e-12); EXPECT_NEAR(X[1], 0.6, 1e-12); EXPECT_NEAR(Y[2], 1, 1e-12);
+}
+
+TEST_F(ViewFixture, RotationKeepsAxesOrthonormal) {
+  WorkPlaneKind = 3;
+  g_viewTransform.Refresh(true, true, true);
+  RotateDragCallback(400, 300, 430, 280);   // trackball
+  RotateDragCallback(790, 10, 700, 20);     // about the viewing axis
+  const auto& R = g_viewTransform.rows;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_NEAR(DotProduct(R[i], R[j]), i == j ? 1 : 0, 1e-9);
+}
+
+TEST_F(ViewFixture, PlanesAndElevationDefinition) {
+  ElevationPlane p, q;
+  p.Set(1, 0, 0, -5);
+  q.Set(-2, 0, 0, 10);
+  EXPECT_TRUE(p.IsSame(q));
+  q.Set(-2, 0, 0, 11);
+  EXPECT_FALSE(p.IsSame(q));
+  double vertical[2][3] = {{1, 1, 0}, {1.0001, 1, 9}};
+  EXPECT_EQ(DefineElevation(&vertical[0][0], 2), 1);
+  double line[3][3] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+  EXPECT_EQ(DefineElevation(&line[0][0], 3), 2);
+  double two[2][3] = {{0, 5, 0}, {10, 5, 0}};
+  ASSERT_EQ(DefineElevation(&two[0][0], 2), 0);
+  EXPECT_EQ(WorkPlaneKind, 2);
+  EXPECT_NEAR(std::fabs(CurrentElevation.b), 1, 1e-12);
+  EXPECT_NEAR(CurrentElevation.origin[1], 5, 1e-12);
+  double r[3] = {0, 0, 0}, mirror[3], pl[4] = {0, 0, 2, -4};
+  MirrorPointAcrossPlane(r, mirror, pl);
+  EXPECT_NEAR(mirror[2], 4, 1e-12);
+}
+
+TEST_F(ViewFixture, BlocksRoundTripAndOldVersions) {
+  WorkPlaneKind = 3;
+  g_viewTransform.Refresh(true, true, true);
+  g_viewTransform.zoom = 2.5;
+  ByteWriter w;
+  g_viewTransform.Save(w);
+  ASSERT_EQ(w.Bytes().size(), 208u);
+  ViewTransform saved;
+  saved.CopyFrom(g_viewTransform);
+  g_viewTransform = ViewTransform();
+  ByteReader r(w.Bytes());
+  ASSERT_TRUE(g_viewTransform.Load(r, 685));
+  EXPECT_EQ(std::memcmp(&saved, &g_viewTransform, sizeof saved), 0);
+  // Version 670: one byte after the rows and no viewRight, which is derived.
+  ByteWriter old;
+  for (int i = 0; i < 7; ++i) old.F64(i == 6 ? 1.5 : 3.0);
+  for (auto& row : saved.rows) for (double v : row) old.F64(v);
+  old.U8(0xAB);
+  for (double v : saved.viewDir) old.F64(v);
+  for (double v : saved.window) old.F64(v);
+  ASSERT_EQ(old.Bytes().size(), 185u);
+  ByteReader ro(old.Bytes());
+  ViewTransform t;
+  ASSERT_TRUE(t.Load(ro, 670));
+  EXPECT_EQ(ro.Pos(), 185u);
+  EXPECT_DOUBLE_EQ(t.zoom, 1.5);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.viewRight[k], saved.viewRight[k], 1e-12);
+  ByteReader shortBlock(w.Bytes().data(), 100);
+  ViewTransform u;
+  EXPECT_FALSE(u.Load(shortBlock, 685));
+  EXPECT_DOUBLE_EQ(u.zoom, 1);
+  std::vector<unsigned char> skip(272, 0);
+  ByteReader rs(skip);
+  EXPECT_TRUE(u.Load(rs, 399));
+  EXPECT_EQ(rs.Left(), 0u);
+
+  NamedElevation e;
+  EXPECT_STREQ(e.name, "立面名称");
+  e.Set(0, 1, 0, -3);
+  e.SetName("A-A elevation with a long name beyond 28");
+  ByteWriter we;
+  e.Save(we);
+  ByteReader re(we.Bytes());
+  NamedElevation f;
+  ASSERT_TRUE(f.Load(re));
+  EXPECT_EQ(std::string(f.name), std::string("A-A elevation with a long name beyond 28").substr(0, 28));
+  // A record claiming a 40-byte name keeps 28 characters and consumes all 40.
+  ByteWriter wl;
+  for (int i = 0; i < 4; ++i) wl.F64(1);
+  wl.I32(40);
+  for (int i = 0; i < 40; ++i) wl.U8('x');
+  wl.I32(77);
+  ByteReader rl(wl.Bytes());
+  ASSERT_TRUE(f.Load(rl));
+  EXPECT_EQ(std::strlen(f.name), 28u);
+  EXPECT_EQ(rl.I32(), 77);
+}
+
+TEST(VectorLibrary, AnglesAndRotation) {
+  EXPECT_DOUBLE_EQ(VectorAngle2D(0, 1), kPi / 2);
+  EXPECT_DOUBLE_EQ(VectorAngle2D(0, -1), 3 * kPi / 2);
+  EXPECT_DOUBLE_EQ(VectorAngle2D(0, 0), 0);
+  EXPECT_NEAR(VectorAngle2D(-1, -1), 5 * kPi / 4, 1e-12);
+  EXPECT_NEAR(VectorAngle2D(1, -1), 7 * kPi / 4, 1e-12);
+  EXPECT_NEAR(ScreenLineAngleDeg(0, 0, 1, -1), 45, 1e-9);
+  double z[3] = {0, 0, 2}, x[3] = {1, 0, 0}, out[3];
+  RotateAboutAxis(z, 90, x, out, false);
+  EXPECT_NEAR(out[0], 0, 1e-12); EXPECT_NEAR(out[1], 1, 1e-12);
+  double tiny[3] = {1e-11, 0, 0};
+  EXPECT_FALSE(NormalizeVector(tiny));
+  EXPECT_EQ(tiny[0], 1e-11);
+}
+
+TEST(DirectionPicker, DiscMapsToDirections) {
+  double d[3];
+  ASSERT_TRUE(DiscToDirection(0, 0, 100, d));
+  EXPECT_NEAR(d[2], 1, 1e-12);
+  ASSERT_TRUE(DiscToDirection(50, 0, 100, d));   // half radius, right: horizontal from +x
+  EXPECT_NEAR(d[0], 1, 1e-12); EXPECT_NEAR(d[2], 0, 1e-12);
+  ASSERT_TRUE(DiscToDirection(0, 50, 100, d));   // up: from +y
+  EXPECT_NEAR(d[1], 1, 1e-12);
+  ASSERT_TRUE(DiscToDirection(0, -100, 100, d));  // rim
+  EXPECT_NEAR(d[2], -1, 1e-12);
+  EXPECT_FALSE(DiscToDirection(90, 90, 100, d));
+  // The marker of a direction lands where the mouse was.
+  ASSERT_TRUE(DiscToDirection(-30, 20, 100, d));
+  int mx, my;
+  DirectionToDisc(d, 100, mx, my);
+  EXPECT_NEAR(mx, -30, 1); EXPECT_NEAR(my, 20, 1);
+}
+}  // namespace
