@@ -1,0 +1,178 @@
+// areamesher: triangle meshing of a plane region bounded by straight segments (holes included),
+// with element sizes that follow a target size and sizes carried by the points, followed by the
+// pairing of triangles into quadrilaterals and Laplacian smoothing.
+//
+// Coordinates are those of the current work plane (x, y; z stays 0). Steps of Generate:
+//   1. boundary subdivision with a size grading between the ends of each segment;
+//   2. Delaunay triangulation of all points by point insertion (Bowyer-Watson) inside an
+//      enclosing triangle; every boundary edge missing from it is recovered by inserting its
+//      midpoint, so that the boundary is conforming and each triangle lies wholly inside or
+//      wholly outside the region; the outside is removed region by region (even-odd rule);
+//   3. refinement: the triangle whose edges exceed the sizes at their ends most (the refine
+//      need) gets a point at its circumcentre; a circumcentre beyond a boundary edge, or inside
+//      the circle on a boundary edge as diameter, splits that edge at its midpoint instead, so
+//      the mesh never leaves the region and stays Delaunay. The number of insertions is bounded;
+//      a run that reaches the bound stops with a failure report;
+//   4. clean-up: a point inserted by refinement with exactly four triangles around it is removed
+//      and its quadrilateral split by the diagonal that keeps the mesh Delaunay;
+//   5. optional smoothing of the inserted points.
+// Triangles are kept counter-clockwise. The lists keep the order in which records were added.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+struct MeshTriangle;
+
+struct MeshPoint {
+  double size = 0;          // wanted edge length here; 0 = not given
+  double x = 0, y = 0, z = 0;
+  unsigned char movable = 0;   // inserted inside the region; smoothing may move it
+  unsigned char boundary = 0;  // given by the caller (segment end or fixed point)
+  // working fields
+  MeshTriangle* hint = nullptr;  // some triangle that uses the point
+  uint32_t key = 0;              // creation number, stable for edge keys
+  int index = 0;                 // position in the point list (smoothing)
+  bool dead = false;
+};
+
+struct MeshTriangle {
+  MeshPoint* v[3] = {nullptr, nullptr, nullptr};
+  int32_t need = 0;             // refine need; -1 = unusable
+  double cx = 0, cy = 0, cz = 0;  // circumcentre
+  double radius = 0;
+  double gx = 0, gy = 0, gz = 0;  // centroid
+  int16_t used = 0;             // paired into a quadrilateral
+  // working fields: nb[k] is the neighbour across edge v[k]-v[k+1]; bit k of constrained marks
+  // that edge as a boundary (or inner-line) edge.
+  MeshTriangle* nb[3] = {nullptr, nullptr, nullptr};
+  unsigned char constrained = 0;
+  bool dead = false;
+  uint64_t seq = 0;
+};
+
+struct MeshQuad { MeshPoint* v[4]; };
+
+struct BoundarySegment { MeshPoint* end; MeshPoint* start; };
+
+struct MeshEdge { BoundarySegment* parent; MeshPoint* end; MeshPoint* start; };
+
+struct PairCandidate {
+  MeshPoint* p1; MeshPoint* p2;  // the shared edge
+  MeshPoint* o1; MeshPoint* o2;  // opposite vertices of the first and second triangle
+  MeshTriangle* t1; MeshTriangle* t2;
+  double quality;
+};
+
+class AreaMesher {
+public:
+  enum Status { kOk = 0, kNoBoundary, kDegenerate, kUnusableTriangle, kBoundReached };
+
+  AreaMesher();
+  ~AreaMesher();
+  AreaMesher(const AreaMesher&) = delete;
+  AreaMesher& operator=(const AreaMesher&) = delete;
+
+  void Clear();
+  void AddBoundarySegment(double x1, double y1, double x2, double y2);
+  MeshPoint* AddPoint(double x, double y);
+  // 1 when a mesh was made; 0 without boundary, for a degenerate region, or when refinement
+  // failed (an unusable triangle, or the insertion bound reached); see status.
+  int Generate(int smooth, int iterations);
+  int MergeTrianglePairs(int percent, int steps, int smooth, int passes);
+  int SplitTrianglePairsToQuads(int percent, int steps, int smooth, int passes);
+  void SmoothTriangles(int passes);
+  void SmoothQuads(int passes);
+
+  double targetSize = 0;
+  unsigned char sizeTransition = 1;
+  double box1[3] = {0, 0, 0}, box2[3] = {0, 0, 0};
+
+  // Results and inputs.
+  std::vector<MeshTriangle*> triangles;
+  std::vector<MeshQuad*> quadrilaterals;
+  std::vector<MeshPoint*> points;
+  std::vector<BoundarySegment*> boundarySegments;
+  std::vector<BoundarySegment*> innerLines;
+  std::vector<MeshEdge*> boundaryEdges;
+  std::vector<MeshEdge*> innerLineEdges;
+  std::vector<PairCandidate*> pairCandidates;
+
+  // Outcome of the last Generate.
+  Status status = kOk;
+  int64_t insertions = 0;       // points inserted by refinement (circumcentres and edge splits)
+  int64_t insertionBound = 0;   // the bound that applied
+  int maxNeedAfterRefinement = 0;
+  bool conforming = true;       // every boundary edge was recovered in the triangulation
+  int64_t maxInsertions = 0;    // bound on refinement insertions; 0 = chosen from the sizes
+
+  // Where the mesher talks to the user (unset: silent): message boxes, the status-line text and
+  // the progress fraction.
+  std::function<void(const char*)> messageBox;
+  std::function<void(const char*)> statusText;
+  std::function<void(double)> progress;
+
+  // Refine need of a triangle with the sizes of its points (exposed for tests).
+  static int32_t RefineNeed(const MeshTriangle& t);
+  // Point-in-region by the boundary edges: 1 inside, 0 outside, -1 on the boundary.
+  int PointInRegion(double x, double y) const;
+
+private:
+  MeshPoint* FindOrAddPoint(double x, double y, double z, double size, unsigned char movable, unsigned char boundary,
+                            bool* added = nullptr);
+  MeshPoint* FindPoint(double x, double y, double z) const;
+  void RemovePointFromIndex(MeshPoint* p);
+  void Subdivide(std::vector<BoundarySegment*>& segs, std::vector<MeshEdge*>& edges);
+  void ComputeBox();
+  bool Prepare();
+  void DiscardResults();
+  MeshTriangle* NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c);
+  void KillTriangle(MeshTriangle* t);
+  void CompactTriangles();
+  MeshTriangle* Locate(double x, double y, MeshTriangle* start, int* crossedEdge) const;
+  // Inserts p; start is a triangle of the region near p. splitEdge: p lies on edge k of that
+  // triangle, a boundary edge being split. Returns false when no valid cavity was found.
+  struct Border { MeshPoint* a; MeshPoint* b; MeshTriangle* out; MeshTriangle* in; bool con; };
+  bool BuildCavity(double px, double py, MeshTriangle* seed, int splitEdge, std::vector<MeshTriangle*>& cavity,
+                   std::vector<Border>& border);
+  void Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::vector<Border>& border, bool splitting);
+  bool Insert(MeshPoint* p, MeshTriangle* start, int splitEdge);
+  bool FindEdge(MeshPoint* a, MeshPoint* b, MeshTriangle** t, int* k) const;
+  bool RecoverBoundary();
+  void RemoveOutside(bool conforming);
+  int Refine();
+  bool SplitBoundaryEdge(MeshTriangle* t, int k);
+  void ReplaceBoundaryEdge(MeshPoint* a, MeshPoint* b, MeshPoint* m);
+  static uint64_t EdgeKey(const MeshPoint* a, const MeshPoint* b);
+  static uint64_t PointCell(double x, double y);
+  void RemoveValenceFour();
+  void RestoreInnerLines();
+  void ResetHints();
+  void CollectCandidates();
+  MeshPoint* Midpoint(MeshPoint* a, MeshPoint* b);
+  bool IsBoundaryEdge(MeshPoint* a, MeshPoint* b) const;
+  void Smooth(int passes, bool quads);
+  void PushNeed(MeshTriangle* t);
+
+  std::deque<MeshPoint> m_pointPool;
+  std::deque<MeshTriangle> m_triPool;
+  std::vector<MeshTriangle*> m_freeTris;
+  std::unordered_map<uint64_t, std::vector<MeshPoint*>> m_pointIndex;
+  std::unordered_set<uint64_t> m_boundaryEdgeKeys;
+  std::unordered_map<uint64_t, MeshEdge*> m_edgeByKey;
+  std::vector<MeshTriangle*> m_pendingFree;
+  std::vector<MeshTriangle*> m_cavity, m_stack;
+  std::vector<Border> m_border;
+  uint32_t m_nextKey = 0;
+  bool m_refining = false;
+  struct HeapItem { int32_t need; uint64_t seq; MeshTriangle* t; };
+  std::vector<HeapItem> m_heap;
+  uint64_t m_seq = 0;
+  size_t m_deadTris = 0;
+  int m_unusable = 0;
+  MeshTriangle* m_last = nullptr;
+  MeshPoint* m_super[3] = {nullptr, nullptr, nullptr};
+};
