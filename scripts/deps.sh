@@ -4,7 +4,8 @@ set -euo pipefail
 PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev
-      fonts-wqy-microhei xvfb x11-apps imagemagick)
+      fonts-wqy-microhei xvfb x11-apps imagemagick
+      libgif-dev giflib-tools python3-ezdxf libcgal-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

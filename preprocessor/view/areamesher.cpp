@@ -103,18 +103,24 @@ uint64_t AreaMesher::EdgeKey(const MeshPoint* a, const MeshPoint* b) {
 // ---------------------------------------------------------------- points
 
 MeshPoint* AreaMesher::FindPoint(double x, double y, double z) const {
-  int64_t ci = CellOf(x), cj = CellOf(y);
-  for (int64_t i = ci - 1; i <= ci + 1; ++i)
-    for (int64_t j = cj - 1; j <= cj + 1; ++j) {
+  // Only the cells that the box of half-width kSame about (x, y) touches.
+  int64_t i0 = CellOf(x - kSame), i1 = CellOf(x + kSame), j0 = CellOf(y - kSame), j1 = CellOf(y + kSame);
+  MeshPoint* best = nullptr;
+  for (int64_t i = i0; i <= i1; ++i)
+    for (int64_t j = j0; j <= j1; ++j) {
       auto it = m_pointIndex.find(CellKey(i, j));
       if (it == m_pointIndex.end()) continue;
       // Earliest point of the list wins, as a search in list order would give.
-      MeshPoint* best = nullptr;
-      for (MeshPoint* p : it->second)
+      for (MeshPoint* p = it->second; p; p = p->nextInCell)
         if (!p->dead && SamePos(p->x, p->y, p->z, x, y, z) && (!best || p->key < best->key)) best = p;
-      if (best) return best;
     }
-  return nullptr;
+  return best;
+}
+
+void AreaMesher::IndexPoint(MeshPoint* p) {
+  MeshPoint*& head = m_pointIndex[CellKey(CellOf(p->x), CellOf(p->y))];
+  p->nextInCell = head;
+  head = p;
 }
 
 MeshPoint* AreaMesher::FindOrAddPoint(double x, double y, double z, double size, unsigned char movable,
@@ -123,12 +129,11 @@ MeshPoint* AreaMesher::FindOrAddPoint(double x, double y, double z, double size,
     if (added) *added = false;
     return p;
   }
-  m_pointPool.emplace_back();
-  MeshPoint* p = &m_pointPool.back();
+  MeshPoint* p = m_pointPool.New();
   p->x = x; p->y = y; p->z = z; p->size = size; p->movable = movable; p->boundary = boundary;
   p->key = m_nextKey++;
   points.push_back(p);
-  m_pointIndex[CellKey(CellOf(x), CellOf(y))].push_back(p);
+  IndexPoint(p);
   if (added) *added = true;
   return p;
 }
@@ -136,8 +141,9 @@ MeshPoint* AreaMesher::FindOrAddPoint(double x, double y, double z, double size,
 void AreaMesher::RemovePointFromIndex(MeshPoint* p) {
   auto it = m_pointIndex.find(CellKey(CellOf(p->x), CellOf(p->y)));
   if (it == m_pointIndex.end()) return;
-  auto& v = it->second;
-  v.erase(std::remove(v.begin(), v.end(), p), v.end());
+  for (MeshPoint** link = &it->second; *link; link = &(*link)->nextInCell)
+    if (*link == p) { *link = p->nextInCell; break; }
+  if (!it->second) m_pointIndex.erase(it);
 }
 
 void AreaMesher::AddBoundarySegment(double x1, double y1, double x2, double y2) {
@@ -279,7 +285,7 @@ int32_t AreaMesher::RefineNeed(const MeshTriangle& t) {
 MeshTriangle* AreaMesher::NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c) {
   MeshTriangle* t;
   if (!m_freeTris.empty()) { t = m_freeTris.back(); m_freeTris.pop_back(); *t = MeshTriangle(); }
-  else { m_triPool.emplace_back(); t = &m_triPool.back(); }
+  else t = m_triPool.New();
   t->v[0] = a; t->v[1] = b; t->v[2] = c;
   t->seq = ++m_seq;
   // Circumcircle of the three vertices.
@@ -299,8 +305,10 @@ MeshTriangle* AreaMesher::NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c) 
   t->need = (a->size > 1e99 || b->size > 1e99 || c->size > 1e99) ? 0 : RefineNeed(*t);
   if (t->need < 0) ++m_unusable;
   a->hint = b->hint = c->hint = t;
-  triangles.push_back(t);
+  // While refining, the list is rebuilt in creation order at the end (RebuildTriangleList), so
+  // that dead records can be reused at once.
   if (m_refining) PushNeed(t);
+  else triangles.push_back(t);
   return t;
 }
 
@@ -308,6 +316,7 @@ void AreaMesher::KillTriangle(MeshTriangle* t) {
   if (t->dead) return;
   t->dead = true;
   if (t->need < 0) --m_unusable;
+  if (m_refining) { m_freeTris.push_back(t); return; }
   ++m_deadTris;
   m_pendingFree.push_back(t);
   if (m_deadTris > 1024 && m_deadTris * 2 > triangles.size() && !m_refining) CompactTriangles();
@@ -321,6 +330,26 @@ void AreaMesher::CompactTriangles() {
   m_deadTris = 0;
   m_freeTris.insert(m_freeTris.end(), m_pendingFree.begin(), m_pendingFree.end());
   m_pendingFree.clear();
+}
+
+void AreaMesher::RebuildTriangleList() {
+  triangles.clear();
+  for (size_t c = 0; c < m_triPool.chunks.size(); ++c) {
+    size_t n = c + 1 == m_triPool.chunks.size() ? m_triPool.used : m_triPool.kChunk;
+    for (size_t i = 0; i < n; ++i) {
+      MeshTriangle* t = &m_triPool.chunks[c][i];
+      if (!t->dead && t->v[0]) triangles.push_back(t);
+    }
+  }
+  std::sort(triangles.begin(), triangles.end(), [](const MeshTriangle* a, const MeshTriangle* b) { return a->seq < b->seq; });
+  m_deadTris = 0;
+  m_pendingFree.clear();
+  m_freeTris.clear();
+  for (size_t c = 0; c < m_triPool.chunks.size(); ++c) {
+    size_t n = c + 1 == m_triPool.chunks.size() ? m_triPool.used : m_triPool.kChunk;
+    for (size_t i = 0; i < n; ++i)
+      if (m_triPool.chunks[c][i].dead) m_freeTris.push_back(&m_triPool.chunks[c][i]);
+  }
 }
 
 void AreaMesher::PushNeed(MeshTriangle* t) {
@@ -420,8 +449,8 @@ bool AreaMesher::BuildCavity(double px, double py, MeshTriangle* seed, int split
 
 void AreaMesher::Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::vector<Border>& border,
                         bool splitting) {
-  std::vector<MeshTriangle*> made;
-  made.reserve(border.size());
+  std::vector<MeshTriangle*>& made = m_made;
+  made.clear();
   for (const Border& e : border) {
     MeshTriangle* T = NewTriangle(p, e.a, e.b);
     T->nb[1] = e.out;
@@ -644,6 +673,7 @@ int AreaMesher::Refine() {
     if (t->dead || t->seq != top.seq) continue;
     if (insertions >= insertionBound) {
       m_refining = false;
+      RebuildTriangleList();
       status = kBoundReached;
       maxNeedAfterRefinement = top.need;
       if (messageBox)
@@ -694,6 +724,7 @@ int AreaMesher::Refine() {
     // cavity) is left as it is; it is counted in maxNeedAfterRefinement.
     if (m_unusable > 0) {
       m_refining = false;
+      RebuildTriangleList();
       status = kUnusableTriangle;
       if (messageBox)
         messageBox("剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3.没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6.指定的剖分尺寸过小。");
@@ -705,7 +736,7 @@ int AreaMesher::Refine() {
     }
   }
   m_refining = false;
-  CompactTriangles();
+  RebuildTriangleList();
   for (MeshTriangle* t : triangles) maxNeedAfterRefinement = std::max<int>(maxNeedAfterRefinement, t->need);
   return 1;
 }

@@ -19,7 +19,7 @@
 // Triangles are kept counter-clockwise. The lists keep the order in which records were added.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +35,7 @@ struct MeshPoint {
   // working fields
   MeshTriangle* hint = nullptr;  // some triangle that uses the point
   uint32_t key = 0;              // creation number, stable for edge keys
+  MeshPoint* nextInCell = nullptr;  // chain of the point index
   int index = 0;                 // position in the point list (smoothing)
   bool dead = false;
 };
@@ -132,6 +133,7 @@ private:
   MeshTriangle* NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c);
   void KillTriangle(MeshTriangle* t);
   void CompactTriangles();
+  void RebuildTriangleList();
   MeshTriangle* Locate(double x, double y, MeshTriangle* start, int* crossedEdge) const;
   // Inserts p; start is a triangle of the region near p. splitEdge: p lies on edge k of that
   // triangle, a boundary edge being split. Returns false when no valid cavity was found.
@@ -157,10 +159,25 @@ private:
   void Smooth(int passes, bool quads);
   void PushNeed(MeshTriangle* t);
 
-  std::deque<MeshPoint> m_pointPool;
-  std::deque<MeshTriangle> m_triPool;
+  // Records live in chunks of fixed size, so that their addresses stay valid as the pools grow.
+  template <class T> struct Pool {
+    std::vector<std::unique_ptr<T[]>> chunks;
+    size_t used = 0;  // records handed out from the last chunk
+    static const size_t kChunk = 256;
+    T* New() {
+      if (chunks.empty() || used == kChunk) { chunks.emplace_back(new T[kChunk]); used = 0; }
+      T* t = &chunks.back()[used++];
+      *t = T();
+      return t;
+    }
+    void clear() { chunks.clear(); used = 0; }
+  };
+  Pool<MeshPoint> m_pointPool;
+  Pool<MeshTriangle> m_triPool;
   std::vector<MeshTriangle*> m_freeTris;
-  std::unordered_map<uint64_t, std::vector<MeshPoint*>> m_pointIndex;
+  std::unordered_map<uint64_t, MeshPoint*> m_pointIndex;  // cell -> chain of points
+  std::vector<MeshTriangle*> m_made;
+  void IndexPoint(MeshPoint* p);
   std::unordered_set<uint64_t> m_boundaryEdgeKeys;
   std::unordered_map<uint64_t, MeshEdge*> m_edgeByKey;
   std::vector<MeshTriangle*> m_pendingFree;

@@ -196,5 +196,5 @@ void AreaMesher::Smooth(int passes, bool quads) {
   }
   // Moved points are found by their new positions.
   m_pointIndex.clear();
-  for (MeshPoint* p : points) m_pointIndex[PointCell(p->x, p->y)].push_back(p);
+  for (MeshPoint* p : points) IndexPoint(p);
 }
