@@ -1,5 +1,5 @@
 // The curve viewer's windows on the Qt backend (offscreen): the main window opens on a job,
-// every dialog opens and closes, the plot reaches the screen.
+// every dialog opens and closes, the plot reaches the screen, the print preview is paged through.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
@@ -51,6 +51,12 @@ TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose)
       EXPECT_NE(std::find(titles.begin(), titles.end(), want), titles.end()) << want;
     EXPECT_EQ(titles.size(), 8u) << "five dialogs, the file dialog and the two printing dialogs";
     EXPECT_EQ(GetActiveReadDoc()->m_curves.GetCount(), 1) << "cancelled dialogs change nothing";
+    // The print preview (打印 → 打印预览) opens, is paged through and closes.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)ID_FILE_PRINT_PREVIEW, BN_CLICKED), 0);
+    QtProcessEvents(50);
+    EXPECT_EQ(QtShownModalTitles().size(), 9u);
+    EXPECT_GE(QtPreviewPagesShown(), 1);
+    EXPECT_TRUE(QtMainWindowVisible());
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,14 +54,24 @@ QImage DibImage(CDib& dib)
 
 bool g_autoCancel = false;
 std::vector<std::string> g_shownTitles;
+int g_previewPages = 0;
 
-// Cancels a modal window once the event loop has shown it.
+// Cancels a modal window once the event loop has shown it. A print preview is first paged
+// through, each page drawn from what the preview recorded, as a user looking at it would.
 void AutoCancelLater(QWidget* w)
 {
   if (!g_autoCancel) return;
   g_shownTitles.push_back(w->windowTitle().toStdString());
   QTimer::singleShot(30, w, [w]() {
     w->repaint();
+    if (auto* preview = w->findChild<QPrintPreviewWidget*>()) {
+      preview->updatePreview();
+      for (int page = 1; page <= preview->pageCount(); ++page) {
+        preview->setCurrentPage(page);
+        preview->grab();
+        ++g_previewPages;
+      }
+    }
     if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
     else w->close();
   });
@@ -484,14 +495,25 @@ bool QtBackend::ColorDialog(CColorDialog* dlg)
 }
 
 namespace {
-// One page: the view draws at the printer's resolution into a DIB of the printable area.
+// One page: the view draws into a DIB of the printable area, at the printer's resolution but at most
+// 300 dpi (a high-resolution A4 page would take half a gigabyte), scaled onto the page. The painter
+// gets its own copy of the picture: a print preview records the image and draws it again whenever
+// the user pages or zooms, long after the DIB is gone.
 void PrintOnePage(CView* view, QPrinter* printer)
 {
-  QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-  CDib dib(page.width(), page.height());
-  view->RenderPage(dib, printer->resolution());
+  const int res = printer->resolution();
+  const int dpi = std::min(res, 300);
+  const QRect page = printer->pageLayout().paintRectPixels(res);
+  const int w = std::max(1, page.width() * dpi / std::max(res, 1));
+  const int h = std::max(1, page.height() * dpi / std::max(res, 1));
+  QImage image;
+  {
+    CDib dib(w, h);
+    view->RenderPage(dib, dpi);
+    image = DibImage(dib).copy();
+  }
   QPainter p(printer);
-  p.drawImage(0, 0, DibImage(dib));
+  p.drawImage(QRect(0, 0, page.width(), page.height()), image);
 }
 QPrinter& ThePrinter()
 {
@@ -637,6 +659,7 @@ int RunQtApplication(int argc, char** argv, CWinApp* app)
 
 void QtSetAutoCancel(bool on) { g_autoCancel = on; }
 std::vector<std::string> QtShownModalTitles() { return g_shownTitles; }
+int QtPreviewPagesShown() { return g_previewPages; }
 
 void QtProcessEvents(int ms)
 {

@@ -17,6 +17,8 @@ void QtShutdownForTests();
 // cancelled as soon as it has been laid out and painted; its title (UTF-8) is recorded.
 void QtSetAutoCancel(bool on);
 std::vector<std::string> QtShownModalTitles();
+// Pages of print previews drawn before they were cancelled (each preview is paged through).
+int QtPreviewPagesShown();
 void QtProcessEvents(int ms);
 // The main window is shown and not minimised.
 bool QtMainWindowVisible();
