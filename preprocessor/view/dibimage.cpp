@@ -1,0 +1,449 @@
+// dibimage: picture block, pixel access, depth conversion and BMP reading and writing.
+#include "dibimage.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "gdi/CDib.h"
+
+namespace {
+uint16_t Rd16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
+uint32_t Rd32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+void Wr16(std::vector<unsigned char>& v, uint32_t x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); }
+void Wr32(std::vector<unsigned char>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
+void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x >> (8 * i)) & 0xFF; }
+int PelsPerMeter(int dpi) { return (int)std::floor(dpi * 39.37007874015748 + 0.5); }
+int CountBits(uint32_t m) { int n = 0; while (m) { n += m & 1; m >>= 1; } return n; }
+bool ReadFile(const char* path, std::vector<unsigned char>& out) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return true;
+}
+}  // namespace
+
+DibImage::DibImage(int type) : m_type(type) {
+  m_head.xPelsPerMeter = m_head.yPelsPerMeter = PelsPerMeter(96);
+}
+DibImage::DibImage(int width, int height, int bits, int type) : DibImage(type) { Create(width, height, bits, type); }
+DibImage::~DibImage() = default;
+
+void DibImage::FreeBits() { m_block.clear(); m_block.shrink_to_fit(); m_head.width = m_head.height = 0; }
+
+void DibImage::SyncHeader() {
+  if (m_block.size() < 40) return;
+  unsigned char* p = m_block.data();
+  Put32(p, 40); Put32(p + 4, m_head.width); Put32(p + 8, m_head.height);
+  p[12] = 1; p[13] = 0; p[14] = (unsigned char)m_head.bits; p[15] = 0;
+  Put32(p + 16, 0); Put32(p + 20, m_head.imageSize); Put32(p + 24, m_head.xPelsPerMeter);
+  Put32(p + 28, m_head.yPelsPerMeter); Put32(p + 32, m_head.colorsUsed); Put32(p + 36, 0);
+}
+
+bool DibImage::Create(int width, int height, int bits, int type) {
+  FreeBits();
+  if (width <= 0 || height <= 0) return false;
+  bits = bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24;
+  int colors = bits == 24 ? 0 : 1 << bits;
+  uint64_t bpr = ((uint64_t)width * bits + 31) / 32 * 4;
+  uint64_t total = 40 + 4ull * colors + bpr * (uint64_t)height;
+  if (total > kMaxPictureBytes) return false;
+  m_block.assign(40 + 4 * colors, 0);
+  m_block.resize(total);  // the pixels are not cleared on purpose in the original; zero is kinder
+  m_head = BitmapInfoHeader();
+  m_head.width = width; m_head.height = height; m_head.bits = (int16_t)bits;
+  m_head.imageSize = (int32_t)(bpr * height);
+  m_head.xPelsPerMeter = PelsPerMeter(xDpi); m_head.yPelsPerMeter = PelsPerMeter(yDpi);
+  m_head.colorsUsed = colors;
+  m_bytesPerRow = (int)bpr;
+  m_pixelOffset = 40 + 4 * colors;
+  m_type = type;
+  m_cacheValid = false;
+  SyncHeader();
+  return true;
+}
+
+void DibImage::CopyFrom(const DibImage& o, bool copyPixels) {
+  transparentIndex = o.transparentIndex; backgroundColor = o.backgroundColor; delay = o.delay;
+  xDpi = o.xDpi; yDpi = o.yDpi; frameLeft = o.frameLeft; frameTop = o.frameTop;
+  if (!o.IsValid()) { FreeBits(); return; }
+  Create(o.Width(), o.Height(), o.Bits(), o.Type());
+  if (copyPixels) m_block = o.m_block;
+  else std::memcpy(Palette(), o.Palette(), 4 * o.Colors());
+  m_head = o.m_head;
+  m_cacheValid = false;
+}
+
+void DibImage::TakeOver(DibImage& o) {
+  m_block.swap(o.m_block);
+  m_head = o.m_head; m_bytesPerRow = o.m_bytesPerRow; m_pixelOffset = o.m_pixelOffset; m_type = o.m_type;
+  transparentIndex = o.transparentIndex; backgroundColor = o.backgroundColor; delay = o.delay;
+  xDpi = o.xDpi; yDpi = o.yDpi; frameLeft = o.frameLeft; frameTop = o.frameTop; frameCount = o.frameCount;
+  m_cacheValid = false;
+  o.FreeBits();
+}
+
+unsigned char* DibImage::Row(int r) { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
+const unsigned char* DibImage::Row(int r) const { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
+
+void DibImage::SetXDpi(int dpi) { xDpi = dpi; m_head.xPelsPerMeter = PelsPerMeter(dpi); SyncHeader(); }
+void DibImage::SetYDpi(int dpi) { yDpi = dpi; m_head.yPelsPerMeter = PelsPerMeter(dpi); SyncHeader(); }
+
+COLORREF DibImage::GetPaletteColor(int i) const {
+  if (!IsValid() || i < 0 || i >= Colors()) return 0;
+  const unsigned char* e = Palette() + 4 * i;
+  return RGB(e[2], e[1], e[0]);
+}
+
+int DibImage::GetPixelIndex(int x, int y) const {
+  if (!IsValid() || Bits() > 8) return 0;
+  if (!IsInside(x, y)) return transparentIndex >= 0 ? transparentIndex : 0;
+  const unsigned char* r = Row(Height() - 1 - y);
+  switch (Bits()) {
+    case 1: return (r[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (x & 1) ? r[x >> 1] & 0x0F : r[x >> 1] >> 4;
+    default: return r[x];
+  }
+}
+
+COLORREF DibImage::GetPixelColor(int x, int y) const {
+  if (!IsValid()) return 0;
+  if (!IsInside(x, y)) {
+    if (transparentIndex < 0) return GetPixelColor(0, 0);
+    return Bits() <= 8 ? GetPaletteColor(transparentIndex) : backgroundColor;
+  }
+  if (Bits() <= 8) return GetPaletteColor(GetPixelIndex(x, y));
+  const unsigned char* p = Row(Height() - 1 - y) + 3 * x;
+  return RGB(p[2], p[1], p[0]);
+}
+
+void DibImage::SetPixelIndex(int x, int y, int index) {
+  if (!IsValid() || Bits() > 8 || !IsInside(x, y)) return;
+  unsigned char* r = Row(Height() - 1 - y);
+  switch (Bits()) {
+    case 1: {
+      unsigned char m = (unsigned char)(0x80 >> (x & 7));
+      r[x >> 3] = (unsigned char)((index & 1) ? (r[x >> 3] | m) : (r[x >> 3] & ~m));
+      break;
+    }
+    case 4:
+      r[x >> 1] = (x & 1) ? (unsigned char)((r[x >> 1] & 0xF0) | (index & 0x0F))
+                          : (unsigned char)((r[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
+      break;
+    default: r[x] = (unsigned char)index;
+  }
+}
+
+void DibImage::SetPixelColor(int x, int y, COLORREF c) {
+  if (!IsValid() || !IsInside(x, y)) return;
+  if (Bits() <= 8) { SetPixelIndex(x, y, NearestIndex(c)); return; }
+  unsigned char* p = Row(Height() - 1 - y) + 3 * x;
+  p[0] = GetBValue(c); p[1] = GetGValue(c); p[2] = GetRValue(c);
+}
+
+int DibImage::NearestIndex(COLORREF c) {
+  if (m_cacheValid && m_lastColor == c) return m_lastIndex;
+  int best = 0;
+  long bestD = 200000;
+  for (int i = 0; i < Colors(); ++i) {
+    const unsigned char* e = Palette() + 4 * i;
+    long dr = (long)e[2] - GetRValue(c), dg = (long)e[1] - GetGValue(c), db = (long)e[0] - GetBValue(c);
+    long d = dr * dr + dg * dg + db * db;
+    if (d < bestD) { bestD = d; best = i; if (d == 0) break; }
+  }
+  m_lastColor = c; m_lastIndex = best; m_cacheValid = true;
+  return best;
+}
+
+void DibImage::SetPalette(int count, const unsigned char* red, const unsigned char* green, const unsigned char* blue) {
+  if (!IsValid()) return;
+  if (!green) green = red;
+  if (!blue) blue = green;
+  int n = std::min(count, Colors());
+  for (int i = 0; i < n; ++i) {
+    unsigned char* e = Palette() + 4 * i;
+    e[0] = blue[i]; e[1] = green[i]; e[2] = red[i]; e[3] = 0;
+  }
+  m_cacheValid = false;
+}
+
+void DibImage::SetPaletteEntries(int count, const unsigned char* quads) {
+  if (!IsValid()) return;
+  std::memcpy(Palette(), quads, 4 * std::min(count, Colors()));
+  m_cacheValid = false;
+}
+
+bool DibImage::FromBitmap(const CDib& dib) {
+  if (dib.Width() <= 0 || dib.Height() <= 0) return false;
+  if (!Create(dib.Width(), dib.Height(), 24, m_type)) return false;
+  for (int y = 0; y < Height(); ++y)
+    for (int x = 0; x < Width(); ++x) SetPixelColor(x, y, dib.GetPixel(x, y));
+  return true;
+}
+
+void DibImage::DrawTo(CDib& dib, int x0, int y0) const {
+  if (!IsValid() || !enabled) return;
+  for (int y = 0; y < Height(); ++y)
+    for (int x = 0; x < Width(); ++x) {
+      if (Bits() <= 8 && transparentIndex >= 0 && GetPixelIndex(x, y) == transparentIndex) continue;
+      dib.SetPixel(x0 + x, y0 + y, GetPixelColor(x, y));
+    }
+}
+
+bool DibImage::ConvertDepth(int bits) {
+  if (!IsValid() || m_head.compression != 0) return false;
+  int nb = bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24;
+  if (nb == Bits()) return false;
+  DibImage out(m_type);
+  out.xDpi = xDpi; out.yDpi = yDpi;
+  if (!out.Create(Width(), Height(), nb, m_type)) return false;
+  if (nb == 24) {
+    for (int y = 0; y < Height(); ++y)
+      for (int x = 0; x < Width(); ++x) out.SetPixelColor(x, y, GetPixelColor(x, y));
+  } else {
+    // The palette is built while scanning: known colours keep their entry, new ones are added while
+    // there is room, then each pixel takes the entry with the smallest |dr| + |dg| + |db|.
+    int used = 0, cap = out.Colors();
+    std::vector<COLORREF> pal;
+    for (int y = 0; y < Height(); ++y)
+      for (int x = 0; x < Width(); ++x) {
+        COLORREF c = GetPixelColor(x, y);
+        int idx = -1;
+        for (int i = 0; i < used; ++i) if (pal[i] == c) { idx = i; break; }
+        if (idx < 0 && used < cap) {
+          pal.push_back(c);
+          unsigned char* e = out.Palette() + 4 * used;
+          e[0] = GetBValue(c); e[1] = GetGValue(c); e[2] = GetRValue(c); e[3] = 0;
+          idx = used++;
+        }
+        if (idx < 0) {
+          int bestD = 1 << 30;
+          for (int i = 0; i < used; ++i) {
+            int d = std::abs((int)GetRValue(pal[i]) - GetRValue(c)) + std::abs((int)GetGValue(pal[i]) - GetGValue(c)) +
+                    std::abs((int)GetBValue(pal[i]) - GetBValue(c));
+            if (d < bestD) { bestD = d; idx = i; }
+          }
+        }
+        out.SetPixelIndex(x, y, idx);
+      }
+  }
+  out.transparentIndex = -1;
+  TakeOver(out);
+  return true;
+}
+
+void DibImage::PasteTransparent(const DibImage& src, int x, int y) {
+  if (!IsValid() || !src.IsValid()) return;
+  int w = std::min(Width(), src.Width() - x), h = std::min(Height(), src.Height() - y);
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      int sx = x + j, sy = y + i;
+      int idx = src.IsInside(sx, sy) ? src.GetPixelIndex(sx, sy) : (src.transparentIndex >= 0 ? src.transparentIndex : 0);
+      if (idx != src.transparentIndex) SetPixelIndex(j, i, idx);
+    }
+}
+
+// ---------------------------------------------------------------- BMP
+
+bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
+  auto fail = [&](const char* why) { lastError = why; return false; };
+  if (n < 14) return fail("Not a BMP");
+  size_t pos = 0, dataOffset = 0;
+  if (d[0] == 'B' && d[1] == 'M') { dataOffset = Rd32(d + 10); pos = 14; }
+  if (n - pos < 12) return fail("Error reading BMP info");
+  BitmapInfoHeader h;
+  uint32_t hsize = Rd32(d + pos);
+  bool core = false;
+  if (hsize == 40) {
+    if (n - pos < 40) return fail("Error reading BMP info");
+    const unsigned char* p = d + pos;
+    h.width = (int32_t)Rd32(p + 4); h.height = (int32_t)Rd32(p + 8); h.planes = (int16_t)Rd16(p + 12);
+    h.bits = (int16_t)Rd16(p + 14); h.compression = (int32_t)Rd32(p + 16); h.imageSize = (int32_t)Rd32(p + 20);
+    h.xPelsPerMeter = (int32_t)Rd32(p + 24); h.yPelsPerMeter = (int32_t)Rd32(p + 28);
+    h.colorsUsed = (int32_t)Rd32(p + 32); h.colorsImportant = (int32_t)Rd32(p + 36);
+    pos += 40;
+  } else if (hsize == 12) {
+    const unsigned char* p = d + pos;
+    h.width = Rd16(p + 4); h.height = Rd16(p + 6); h.planes = (int16_t)Rd16(p + 8); h.bits = (int16_t)Rd16(p + 10);
+    core = true;
+    pos += 12;
+  } else {
+    return fail("Error reading BMP info");
+  }
+  if (h.height < 0) {
+    if (h.height == INT32_MIN) return fail("Error reading BMP info");
+    h.height = -h.height;
+  }
+  if (h.width <= 0 || h.height <= 0 || h.bits <= 0) return fail("Error reading BMP info");
+  // Uncompressed pixel data must be in the file before the picture is allocated for it.
+  {
+    uint64_t W = (uint64_t)h.width, Hh = (uint64_t)h.height, need = 0;
+    if (h.bits <= 8 && h.compression == 0) need = (W * h.bits + 31) / 32 * 4 * Hh;
+    else if (h.bits == 16) need = (W + 1) / 2 * 4 * Hh;
+    else if (h.bits == 24 && h.compression == 0) need = (W * 24 + 31) / 32 * 4 * Hh;
+    else if (h.bits == 32) need = W * 4 * Hh;
+    size_t start = dataOffset ? dataOffset : pos;
+    if (need > 0 && (start > n || need > n - start)) return fail("Error reading BMP data");
+  }
+  DibImage pic(1);
+  if (!pic.Create(h.width, h.height, h.bits, 1)) return fail("Can't allocate memory");
+  pic.xDpi = (int)std::floor(h.xPelsPerMeter * 0.0254 + 0.5);
+  pic.yDpi = (int)std::floor(h.yPelsPerMeter * 0.0254 + 0.5);
+  pic.m_head.xPelsPerMeter = h.xPelsPerMeter; pic.m_head.yPelsPerMeter = h.yPelsPerMeter;
+  pic.SyncHeader();
+  if (cancel) return fail("Cancelled");
+  // Palette: as many entries as the picture has, or fewer when the header says fewer are used.
+  int entries = pic.Colors();
+  if (!core && h.colorsUsed > 0 && h.colorsUsed < entries) entries = h.colorsUsed;
+  int es = core ? 3 : 4;
+  if (entries > 0) {
+    if ((n - pos) / es < (size_t)entries) return fail("Error reading BMP info");
+    for (int i = 0; i < entries; ++i) {
+      unsigned char* e = pic.Palette() + 4 * i;
+      e[0] = d[pos]; e[1] = d[pos + 1]; e[2] = d[pos + 2]; e[3] = 0;
+      pos += es;
+    }
+  }
+  if (dataOffset) {
+    if (dataOffset > n) return fail("Error reading BMP info");
+    pos = dataOffset;
+  }
+  const unsigned char* src = d + pos;
+  size_t avail = n - pos;
+  int W = h.width, H = h.height, bpr = pic.BytesPerRow();
+  size_t rowsBytes = (size_t)bpr * H;
+  if (h.bits <= 8) {
+    if (h.compression == 0) {
+      if (avail < rowsBytes) return fail("Error reading BMP data");
+      std::memcpy(pic.Row(0), src, rowsBytes);
+    } else if ((h.compression == 1 && h.bits == 8) || (h.compression == 2 && h.bits == 4)) {
+      bool four = h.compression == 2;
+      int row = 0, col = 0;  // col counts pixels
+      size_t i = 0;
+      auto put = [&](int v) {
+        if (row < H && col < W) {
+          unsigned char* r = pic.Row(row);
+          if (four) r[col >> 1] = (col & 1) ? (unsigned char)((r[col >> 1] & 0xF0) | (v & 0x0F))
+                                            : (unsigned char)((r[col >> 1] & 0x0F) | ((v & 0x0F) << 4));
+          else r[col] = (unsigned char)v;
+        }
+        ++col;
+      };
+      while (i + 1 < avail && row < H) {
+        int cnt = src[i], val = src[i + 1];
+        i += 2;
+        if (cnt > 0) {
+          for (int k = 0; k < cnt; ++k) put(four ? ((k & 1) ? val & 0x0F : val >> 4) : val);
+        } else if (val == 0) {
+          ++row; col = 0;
+        } else if (val == 1) {
+          break;
+        } else if (val == 2) {
+          if (i + 1 >= avail) break;
+          col += src[i]; row += src[i + 1];
+          i += 2;
+        } else {
+          int bytes = four ? (val + 1) / 2 : val;
+          if (i + bytes > avail) break;
+          for (int k = 0; k < val; ++k) put(four ? ((k & 1) ? src[i + k / 2] & 0x0F : src[i + k / 2] >> 4) : src[i + k]);
+          i += bytes + (bytes & 1);
+        }
+      }
+    } else {
+      return fail("compression type not supported");
+    }
+  } else if (h.bits == 16) {
+    uint32_t rm = 0x7C00, gm = 0x3E0, bm = 0x1F;
+    if (h.compression == 3) {
+      // The masks follow the information header.
+      size_t mp = (d[0] == 'B' && d[1] == 'M' ? 14 : 0) + 40;
+      if (mp + 12 > n) return fail("Error reading BMP info");
+      rm = Rd32(d + mp); gm = Rd32(d + mp + 4); bm = Rd32(d + mp + 8);
+    }
+    size_t srcBpr = ((size_t)W + 1) / 2 * 4;
+    if (avail / srcBpr < (size_t)H) return fail("Error reading BMP data");
+    int r = CountBits(rm), g = CountBits(gm), b = CountBits(bm);
+    auto sh = [](uint32_t v, int s) { return s >= 0 ? v << s : v >> -s; };
+    for (int y = 0; y < H; ++y) {
+      const unsigned char* s = src + y * srcBpr;
+      unsigned char* o = pic.Row(y);
+      for (int x = 0; x < W; ++x) {
+        uint32_t px = Rd16(s + 2 * x);
+        // Each channel scaled by its mask width; the masks are taken as the usual low-to-high
+        // blue, green, red layout.
+        o[3 * x] = (unsigned char)(sh(px & bm, 8 - b) & 0xFF);
+        o[3 * x + 1] = (unsigned char)(sh(px & gm, 8 - (g + b)) & 0xFF);
+        o[3 * x + 2] = (unsigned char)(sh(px & rm, 8 - (r + g + b)) & 0xFF);
+      }
+    }
+  } else if (h.bits == 24) {
+    if (h.compression != 0) return fail("unknown compression");
+    if (avail < rowsBytes) return fail("Error reading BMP data");
+    std::memcpy(pic.Row(0), src, rowsBytes);
+  } else if (h.bits == 32) {
+    if (h.compression != 0 && h.compression != 3) return fail("unknown compression");
+    size_t srcBytes = (size_t)W * 4;
+    if (avail / srcBytes < (size_t)H) return fail("Error reading BMP data");
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) std::memcpy(pic.Row(y) + 3 * x, src + y * srcBytes + 4 * x, 3);
+  }
+  TakeOver(pic);
+  m_type = 1;
+  return true;
+}
+
+std::vector<unsigned char> DibImage::BmpBytes() const {
+  std::vector<unsigned char> v;
+  if (!IsValid()) return v;
+  uint32_t off = 14 + 40 + 4 * Colors();
+  v.push_back('B'); v.push_back('M');
+  Wr32(v, (uint32_t)(m_head.imageSize + off));
+  Wr16(v, 0); Wr16(v, 0);
+  Wr32(v, off);
+  v.insert(v.end(), m_block.begin(), m_block.end());
+  return v;
+}
+
+bool DibImage::LoadFromMemory(const unsigned char* data, size_t n, int hint) {
+  if (hint == 1 && ReadBmp(data, n)) return true;
+  if (hint == 2) {
+    GifLzwCoder g;
+    g.frame = frame; g.cancel = cancel;
+    bool ok = g.ReadGif(data, n);
+    frameCount = g.frameCount;
+    if (ok) { TakeOver(g); frameCount = g.frameCount; m_type = 2; return true; }
+  }
+  if (ReadBmp(data, n)) return true;
+  GifLzwCoder g;
+  g.frame = frame; g.cancel = cancel;
+  bool ok = g.ReadGif(data, n);
+  frameCount = g.frameCount;
+  if (!ok) { lastError = g.lastError; return false; }
+  int fc = g.frameCount;
+  TakeOver(g);
+  frameCount = fc;
+  m_type = 2;
+  return true;
+}
+
+bool DibImage::Load(const char* path, int hint) {
+  std::vector<unsigned char> data;
+  if (!ReadFile(path, data)) return false;
+  return LoadFromMemory(data.data(), data.size(), hint);
+}
+
+bool DibImage::Save(const char* path, int type) {
+  if (type != 1 && type != 2) return false;
+  std::vector<unsigned char> bytes;
+  if (type == 1) bytes = BmpBytes();
+  else {
+    GifLzwCoder g;
+    g.codingMode = 2;
+    g.WriteGif(bytes, *this);
+  }
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,146 @@
+// dibimage: the in-memory picture of the pre- and post-processor, a device-independent bitmap
+// of 1, 4, 8 or 24 bits per pixel, read from and written to BMP and GIF files.
+//
+// Block layout (one allocation, as a packed DIB): the 40-byte information header (size 40,
+// width, height, planes 1, bits, compression 0, image size, pixels per metre x and y, colours
+// used, colours important), the palette (4 bytes per colour: blue, green, red, 0) and the pixel
+// rows, bottom row first, each row padded to a multiple of 4 bytes.
+//
+// Everything read from a file is checked before use: sizes, counts and offsets must fit the data
+// that is there, and no picture larger than kMaxPictureBytes is allocated.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "base/afxtypes.h"
+
+class CDib;
+
+struct BitmapInfoHeader {
+  int32_t size = 40, width = 0, height = 0;
+  int16_t planes = 1, bits = 0;
+  int32_t compression = 0, imageSize = 0, xPelsPerMeter = 0, yPelsPerMeter = 0, colorsUsed = 0, colorsImportant = 0;
+};
+
+class DibImage {
+public:
+  static const size_t kMaxPictureBytes = size_t(256) << 20;
+
+  explicit DibImage(int type = 0);
+  DibImage(int width, int height, int bits, int type);
+  virtual ~DibImage();
+  DibImage(const DibImage&) = delete;
+  DibImage& operator=(const DibImage&) = delete;
+
+  // Frees the old block; bits become 1, 4, 8 or 24. False (and no picture) when the size is not
+  // positive or the picture would exceed kMaxPictureBytes.
+  bool Create(int width, int height, int bits, int type);
+  void CopyFrom(const DibImage& other, bool copyPixels);
+  void TakeOver(DibImage& other);
+  void FreeBits();
+  // The platform's 32-bit DIB as a 24-bit picture.
+  bool FromBitmap(const CDib& dib);
+  // Draws the picture into a 32-bit DIB at (x, y), unscaled, skipping the transparent index.
+  void DrawTo(CDib& dib, int x, int y) const;
+
+  // type hint 1 BMP, 2 GIF, other: try BMP then GIF.
+  bool Load(const char* path, int typeHint);
+  bool LoadFromMemory(const unsigned char* data, size_t n, int typeHint);
+  // type 1 BMP, 2 GIF.
+  bool Save(const char* path, int type);
+  // BMP file bytes: file header, information header, palette, rows.
+  std::vector<unsigned char> BmpBytes() const;
+  bool ReadBmp(const unsigned char* data, size_t n);
+
+  bool IsValid() const { return !m_block.empty(); }
+  int Width() const { return m_head.width; }
+  int Height() const { return m_head.height; }
+  int Bits() const { return m_head.bits; }
+  int Colors() const { return m_head.colorsUsed; }
+  int BytesPerRow() const { return m_bytesPerRow; }
+  int Type() const { return m_type; }
+  const BitmapInfoHeader& Header() const { return m_head; }
+  unsigned char* Row(int storedRow);  // stored order: 0 is the bottom image row
+  const unsigned char* Row(int storedRow) const;
+  const std::vector<unsigned char>& Block() const { return m_block; }
+
+  void SetXDpi(int dpi);
+  void SetYDpi(int dpi);
+  bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
+  COLORREF GetPaletteColor(int index) const;
+  int GetPixelIndex(int x, int y) const;         // y counts from the top image row
+  COLORREF GetPixelColor(int x, int y) const;
+  void SetPixelIndex(int x, int y, int index);
+  void SetPixelColor(int x, int y, COLORREF c);
+  int NearestIndex(COLORREF c);
+  void SetPalette(int count, const unsigned char* red, const unsigned char* green = nullptr,
+                  const unsigned char* blue = nullptr);
+  void SetPaletteEntries(int count, const unsigned char* rgbQuads);
+  // Converts an uncompressed picture to another depth; false when nothing changed.
+  bool ConvertDepth(int bits);
+  void PasteTransparent(const DibImage& src, int x, int y);
+
+  // Fields the coders use.
+  int transparentIndex = -1;
+  COLORREF backgroundColor = 0;
+  int frame = 0;
+  int frameCount = 0;
+  int delay = 0;
+  int xDpi = 96, yDpi = 96;
+  unsigned char enabled = 1;
+  int frameLeft = 0, frameTop = 0;
+  int codingMode = 2;
+  int cancel = 0;
+  std::string lastError;  // internal reason of the last failed read
+
+protected:
+  unsigned char* Palette() { return m_block.data() + 40; }
+  const unsigned char* Palette() const { return m_block.data() + 40; }
+  void SyncHeader();
+  std::vector<unsigned char> m_block;
+  BitmapInfoHeader m_head;
+  int m_bytesPerRow = 0;
+  size_t m_pixelOffset = 0;
+  int m_type = 0;
+  // nearest-colour cache
+  COLORREF m_lastColor = 0;
+  int m_lastIndex = 0;
+  bool m_cacheValid = false;
+};
+
+// GIF reading (GIF87a, GIF89a: one frame, interlace, transparency, frame composition) and
+// GIF89a writing with LZW-coded data; pictures of more than 8 bits are written as true-colour
+// tiles of 17 x 15 pixels, each with its own local colour table.
+class GifLzwCoder : public DibImage {
+public:
+  GifLzwCoder() : DibImage(2) {}
+  std::string comment;
+  int loopCount = 0;
+  int disposal = 0;
+
+  // Reads frame `frame` of a GIF file held in memory into this picture.
+  bool ReadGif(const unsigned char* data, size_t n);
+  // Writes `pic` as a GIF file.
+  bool WriteGif(std::vector<unsigned char>& out, const DibImage& pic);
+  void SetLoopCount(int n) { loopCount = n; }
+  void WriteLoopBlock(std::vector<unsigned char>& out) const;
+  // LZW codes of the palette indexes of pic (top row first) in sub-blocks, preceded by the
+  // minimum code size byte and followed by the block terminator.
+  void Encode(int initBits, std::vector<unsigned char>& out, const DibImage& pic, int x0 = 0, int y0 = 0, int w = -1,
+              int h = -1, const std::vector<unsigned char>* indexes = nullptr);
+  void PutCode(int code);
+
+private:
+  std::vector<unsigned char>* m_out = nullptr;
+  unsigned char m_sub[256];
+  int m_subLen = 0;
+  uint32_t m_accum = 0;
+  int m_bits = 0, m_width = 0;
+  void FlushSub();
+};
+
+// Animated GIF of the frame files named (BMP or GIF each): the first frame's palette is the
+// global table; every frame is written with the delay of `delayCs` hundredths of a second and
+// loops forever. False (the file left empty) without names.
+bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, int delayCs);
