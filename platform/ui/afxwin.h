@@ -143,6 +143,9 @@ public:
   BOOL CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id);
   // Brings the DIB to the client size and sends WM_PAINT.
   void Paint();
+  // The cursor the window wants over a client point.
+  virtual int CursorAt(CPoint p) { return kCursorArrow; }
+  enum { kCursorArrow = 0, kCursorSizeWE = 1, kCursorText = 2 };
   CDib m_paintDib;
 };
 

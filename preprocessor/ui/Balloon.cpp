@@ -67,7 +67,11 @@ BOOL CBalloonHint::OnInitDialog()
   tail.CreatePolygonRgn(tip, 3, ALTERNATE);
   shape.CombineRgn(&body, &tail, RGN_OR);
   SetWindowRgn(&shape, TRUE);
-  if (CWnd* st = GetDlgItem(m_res.staticId)) st->SetWindowText(m_text);
+  if (CWnd* st = GetDlgItem(m_res.staticId)) {
+    // The hint's own painting shows the static's text in the hint's colours.
+    st->SetWindowText(m_text);
+    st->ShowWindow(SW_HIDE);
+  }
   SetTimer(1, (UINT)m_period);
   return TRUE;
 }

@@ -124,8 +124,8 @@ public:
   CTableEdit* Edit() const { return m_edit.get(); }
   CRect CurrentCellRect() const { return m_rcCurrent; }
   bool IsResizing() const { return m_resizing != 0; }
-  // The cursor the grid asks for at a client point: 0 arrow, 1 west-east sizing, 2 the edit's.
-  int CursorAt(CPoint p);
+  // The sizing cursor over a column edge of the header row or while resizing, the text cursor over the open edit.
+  int CursorAt(CPoint p) override;
 
   void OnPaint();
   int OnCreate(CREATESTRUCT* cs);

@@ -15,6 +15,10 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -50,6 +54,21 @@ CString G(const QString& s) { return CString(Utf8ToGbk(s.toUtf8().toStdString())
 QImage DibImage(CDib& dib)
 {
   return QImage((const uchar*)dib.Bits(), dib.Width(), dib.Height(), dib.Width() * 4, QImage::Format_RGB32);
+}
+
+QRegion RegionOf(const CRgn* rgn)
+{
+  QRegion mask;
+  for (const CRgn::Part& part : rgn->Parts()) {
+    if (part.ellipse) {
+      mask += QRegion(part.box.left, part.box.top, part.box.Width(), part.box.Height(), QRegion::Ellipse);
+    } else {
+      QPolygon poly;
+      for (const CPoint& q : part.poly) poly << QPoint(q.x, q.y);
+      mask += QRegion(poly);
+    }
+  }
+  return mask;
 }
 
 bool g_autoCancel = false;
@@ -110,6 +129,44 @@ public:
   CDialog* m_dlg;
 };
 
+// A window that draws itself (grids, their cell editors): its DIB is copied to the screen and
+// mouse, keys and focus go to the core as messages.
+class DrawnWidget : public QWidget {
+public:
+  explicit DrawnWidget(CDrawnWnd* w, QWidget* parent) : QWidget(parent), m_wnd(w)
+  {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+  }
+  void paintEvent(QPaintEvent*) override
+  {
+    if (!m_wnd || !m_wnd->m_hWnd) return;
+    m_wnd->Paint();
+    QPainter p(this);
+    if (m_wnd->m_paintDib.Width() > 0) p.drawImage(0, 0, DibImage(m_wnd->m_paintDib));
+  }
+  void Mouse(UINT msg, QMouseEvent* e);
+  void mousePressEvent(QMouseEvent* e) override
+  {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override
+  {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override
+  {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDBLCLK, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent*) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other here
+  CDrawnWnd* m_wnd;
+};
+
 class FrameWidget;
 
 class QtBackend : public CUiBackend, public CWndPeer {
@@ -133,7 +190,19 @@ public:
     auto it = m_widgets.find(w);
     if (it != m_widgets.end() && it->second) it->second->update();
   }
-  void Destroyed(CWnd* w) override { m_widgets.erase(w); }
+  void Destroyed(CWnd* w) override
+  {
+    auto it = m_modeless.find(w);
+    if (it != m_modeless.end()) {
+      it->second->deleteLater();
+      m_modeless.erase(it);
+    }
+    m_widgets.erase(w);
+  }
+  void ShowModeless(CDialog* dlg) override;
+  // Moves the toolkit's focus to the widget of the core's focus window.
+  void SyncFocus();
+  std::map<CWnd*, QWidget*> m_modeless;
 
   // Makes the native control of c under parent; its notifications go to target.
   QWidget* MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog);
@@ -354,9 +423,16 @@ QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog*
       w = f;
       break;
     }
+    case WndKind::Drawn: {
+      auto* d = new DrawnWidget(static_cast<CDrawnWnd*>(c), parent);
+      for (CWnd* child : c->Children()) MakeControl(child, d, c, dialog);
+      w = d;
+      break;
+    }
     default: w = new QWidget(parent); break;
   }
-  CRect r = DluToPixels(c->m_rcTemplate);
+  CRect r = c->GetWindowRect();
+  if (r.IsRectEmpty() && c->Kind() != WndKind::Drawn) r = DluToPixels(c->m_rcTemplate);
   if (c->Kind() == WndKind::ComboList) r.bottom = r.top + 24;  // the template's height includes the drop-down
   w->setGeometry(r.left, r.top, r.Width(), r.Height());
   if (c->Kind() == WndKind::GroupBox) w->lower();
@@ -380,9 +456,19 @@ void QtBackend::StateChanged(CWnd* c)
     w->update();
     return;
   }
+  if (c->Kind() == WndKind::Drawn) {
+    CRect r = c->GetWindowRect();
+    w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    w->setVisible(c->IsWindowVisible());
+    w->update();
+    return;
+  }
   bool was = m_updating;
   m_updating = true;
   w->setEnabled(c->IsWindowEnabled());
+  if (c->Kind() != WndKind::Dialog && c->GetParent() && w->isVisible() != c->IsWindowVisible() && w->parentWidget() &&
+      w->parentWidget()->isVisible())
+    w->setVisible(c->IsWindowVisible());
   QString text = Q(c->GetWindowText());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(text);
@@ -417,6 +503,9 @@ void QtBackend::RunModal(CDialog* dlg)
   dlg->m_peer = this;
   m_widgets[dlg] = &w;
   for (CWnd* c : dlg->Children()) MakeControl(c, &w, dlg, dlg);
+  for (CWnd* c : dlg->Children())
+    if (!c->IsWindowVisible()) m_widgets[c]->hide();
+  if (const CRgn* rgn = dlg->GetWindowRgn()) w.setMask(RegionOf(rgn));
   QEventLoop loop;
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&]() {
@@ -426,6 +515,7 @@ void QtBackend::RunModal(CDialog* dlg)
   check.start(20);
   w.setModal(true);
   w.show();
+  SyncFocus();
   AutoCancelLater(&w);
   if (!dlg->IsEnded()) loop.exec();
   w.hide();
@@ -435,6 +525,99 @@ void QtBackend::RunModal(CDialog* dlg)
   }
   dlg->m_peer = nullptr;
   m_widgets.erase(dlg);
+}
+
+
+void QtBackend::ShowModeless(CDialog* dlg)
+{
+  // A child dialog sits inside its parent's widget; any other is a window of its own.
+  QWidget* parent = nullptr;
+  auto pit = m_widgets.find(dlg->GetParent());
+  if (pit != m_widgets.end()) parent = pit->second;
+  auto* w = new DialogWidget(dlg);
+  if (parent && (dlg->GetStyle() & WS_CHILD)) {
+    w->setParent(parent);
+    w->setWindowFlags(Qt::Widget);
+    CRect r = dlg->GetWindowRect();
+    w->setGeometry(r.left, r.top, r.Width(), r.Height());
+  } else {
+    CRect rc;
+    dlg->GetClientRect(&rc);
+    w->resize(rc.Width(), rc.Height());
+  }
+  w->setWindowTitle(Q(dlg->GetWindowText()));
+  dlg->m_peer = this;
+  m_widgets[dlg] = w;
+  m_modeless[dlg] = w;
+  for (CWnd* c : dlg->Children()) MakeControl(c, w, dlg, dlg);
+  for (CWnd* c : dlg->Children())
+    if (!c->IsWindowVisible()) m_widgets[c]->hide();
+  if (const CRgn* rgn = dlg->GetWindowRgn()) w->setMask(RegionOf(rgn));
+  w->show();
+}
+
+void QtBackend::SyncFocus()
+{
+  CWnd* f = CWnd::GetFocus();
+  auto it = m_widgets.find(f);
+  if (it != m_widgets.end() && it->second && !it->second->hasFocus() && it->second->isVisible())
+    it->second->setFocus(Qt::OtherFocusReason);
+}
+
+void DrawnWidget::Mouse(UINT msg, QMouseEvent* e)
+{
+  if (!m_wnd || !m_wnd->m_hWnd) return;
+  QPointF p = e->position();
+  AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
+  AfxDeliverInput(m_wnd, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0, MAKELPARAM((int)p.x(), (int)p.y()));
+  g_backend->Pump();
+  g_backend->SyncFocus();
+  if (!m_wnd->m_hWnd) return;
+  int cursor = m_wnd->CursorAt(CPoint((int)p.x(), (int)p.y()));
+  setCursor(cursor == CDrawnWnd::kCursorSizeWE ? Qt::SizeHorCursor : cursor == CDrawnWnd::kCursorText ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void DrawnWidget::wheelEvent(QWheelEvent* e)
+{
+  if (!m_wnd || !m_wnd->m_hWnd) return;
+  UINT code = e->angleDelta().y() > 0 ? SB_LINEUP : SB_LINEDOWN;
+  m_wnd->SendMessage(WM_VSCROLL, MAKEWPARAM((int)code, 0), 0);
+  g_backend->Pump();
+}
+
+void DrawnWidget::keyPressEvent(QKeyEvent* e)
+{
+  if (!m_wnd || !m_wnd->m_hWnd) return;
+  static const std::pair<int, UINT> keys[] = {
+      {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},   {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+      {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Left, VK_LEFT},
+      {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},         {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
+      {Qt::Key_Delete, VK_DELETE}, {Qt::Key_F2, VK_F2},         {Qt::Key_Home, VK_HOME},     {Qt::Key_End, VK_END}};
+  AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
+  UINT vk = 0;
+  for (auto& k : keys)
+    if (k.first == e->key()) vk = k.second;
+  std::string typed = e->text().isEmpty() ? std::string() : Utf8ToGbk(e->text().toUtf8().toStdString());
+  if (e->key() == Qt::Key_Backspace) typed = "\b";
+  if (vk) {
+    AfxDeliverInput(nullptr, WM_KEYDOWN, vk, 0);  // Tab, Enter and Esc bring their own character
+  } else {
+    // A typed character (a double-byte one in two messages, lead byte first).
+    for (unsigned char ch : typed)
+      if (ch >= 0x20 || ch == 8) AfxDeliverInput(nullptr, WM_CHAR, ch, 0);
+  }
+  AfxSetKeyState(VK_SHIFT, false);
+  g_backend->Pump();
+  g_backend->SyncFocus();
+  e->accept();
+}
+
+void DrawnWidget::focusInEvent(QFocusEvent*)
+{
+  if (m_wnd && m_wnd->m_hWnd && CWnd::GetFocus() != m_wnd) {
+    m_wnd->SetFocus();
+    g_backend->Pump();
+  }
 }
 
 int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type)
