@@ -135,6 +135,7 @@ const DlgTemplate kParaDispTemplate = {"参数显示(对话框可调)",
 BEGIN_MESSAGE_MAP(CParaDispDlg, CModelessDialog)
   ON_BN_CLICKED(1010, OnButton)
   ON_UPDATE_COMMAND_UI(1010, OnUpdateButton)
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CParaDispDlg::CParaDispDlg(CWnd* parent) : CModelessDialog(&kParaDispTemplate, parent), m_edit(new AutoHeightEdit)
@@ -193,3 +194,9 @@ void CParaDispDlg::OnButton()
 }
 
 void CParaDispDlg::OnUpdateButton(CCmdUI* ui) { ui->Enable(m_callback != nullptr); }
+
+void CParaDispDlg::OnSize(UINT type, int cx, int cy)
+{
+  CModelessDialog::OnSize(type, cx, cy);
+  m_edit->FitToText();
+}

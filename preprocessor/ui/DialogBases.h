@@ -72,6 +72,8 @@ public:
   void DoDataExchange(CDataExchange* pDX) override;
   void OnButton();
   void OnUpdateButton(CCmdUI* ui);
+  // Scales the controls as every resizable modeless dialog does, then refits the text pane.
+  void OnSize(UINT type, int cx, int cy);
 
   AutoHeightEdit* m_edit;
   CString m_text;

@@ -311,9 +311,13 @@ TEST_F(Grid, ColumnEdgesDragNoNarrowerThan25Pixels)
   EXPECT_EQ(G().ColumnWidth(1), 25);
   EXPECT_FALSE(G().IsResizing());
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
-  // A column of width 0 cannot be grabbed.
-  G().SetColumnRatio(0.0);  // ignored: no ratio below 1e-5
+  // Dialogs split columns 1 and 2 by a ratio; a ratio below 1e-5 is ignored.
+  const int w12 = G().ColumnWidth(1) + G().ColumnWidth(2);
+  G().SetColumnRatio(0.0);
   EXPECT_EQ(G().ColumnWidth(1), 25);
+  G().SetColumnRatio(3.0);
+  EXPECT_EQ(G().ColumnWidth(1), (int)(3.0 * w12 / 4.0));
+  EXPECT_EQ(G().ColumnWidth(1) + G().ColumnWidth(2), w12);
 }
 
 TEST_F(Grid, ScrollingFollowsTheCurrentCellAndStopsBeforeTheLastRowAndColumn)
@@ -371,6 +375,12 @@ TEST_F(Grid, CurrentCellFrameAndBoldHeadersAreDrawn)
   // Focus elsewhere: the frame goes.
   m_dlg->GetDlgItem(1001)->SetFocus();
   EXPECT_EQ(dib.GetPixel(rc.left + 2, rc.top + rc.Height() / 2), GetSysColor(COLOR_WINDOW));
+  // A disabled grid shows its data cells in the button face; enabled again, in the window colour.
+  G().EnableWindow(FALSE);
+  EXPECT_EQ(G().GetCellBackColor(2, 2), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(G().GetCellBackColor(0, 2), GetSysColor(COLOR_BTNFACE));
+  G().EnableWindow(TRUE);
+  EXPECT_EQ(G().GetCellBackColor(2, 2), GetSysColor(COLOR_WINDOW));
 }
 
 TEST(GridText, CutsAtAByteLimitNeverSplitADoubleByteCharacter)
@@ -397,6 +407,9 @@ TEST_F(Grid, ALongEntryIsCommittedAt255BytesOnACharacterBoundary)
     Type("中");
     s += "中";
   }
+  // The edit grew to the right with the text, from its place over the cell.
+  EXPECT_GT(G().Edit()->GetWindowRect().Width(), G().ColumnWidth(1));
+  EXPECT_EQ(G().Edit()->GetWindowRect().left, G().ColumnWidth(0) + 2);
   Key(VK_TAB);
   std::string got = Text(1, 1);
   EXPECT_EQ(got.size(), 254u);  // 127 double-byte characters: the 128th would pass 255 bytes
