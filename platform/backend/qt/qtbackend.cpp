@@ -554,6 +554,8 @@ void QtBackend::ShowModeless(CDialog* dlg)
     if (!c->IsWindowVisible()) m_widgets[c]->hide();
   if (const CRgn* rgn = dlg->GetWindowRgn()) w->setMask(RegionOf(rgn));
   w->show();
+  w->activateWindow();
+  SyncFocus();
 }
 
 void QtBackend::SyncFocus()
@@ -857,4 +859,52 @@ bool QtGrabMainWindow(const std::string& pngPath)
 {
   if (!g_backend || !g_backend->m_frame) return false;
   return g_backend->m_frame->grab().save(QString::fromStdString(pngPath), "PNG");
+}
+
+void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift)
+{
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return;
+  static const std::pair<unsigned, int> keys[] = {
+      {VK_TAB, Qt::Key_Tab},     {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape}, {VK_PRIOR, Qt::Key_PageUp},
+      {VK_NEXT, Qt::Key_PageDown}, {VK_LEFT, Qt::Key_Left},   {VK_RIGHT, Qt::Key_Right},   {VK_UP, Qt::Key_Up},
+      {VK_DOWN, Qt::Key_Down},   {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete}, {VK_F2, Qt::Key_F2}};
+  int qtKey = Qt::Key_unknown;
+  for (auto& k : keys)
+    if (k.first == vk) qtKey = k.second;
+  if (!vk && utf8Text.size() == 1) qtKey = (unsigned char)utf8Text[0];
+  Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, qtKey, mods, QString::fromUtf8(utf8Text.c_str()));
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, mods, QString::fromUtf8(utf8Text.c_str()));
+  QApplication::sendEvent(w, &release);
+  QtProcessEvents(5);
+}
+
+void QtClick(CWnd* c, int x, int y, bool doubleClick)
+{
+  if (!g_backend) return;
+  auto it = g_backend->m_widgets.find(c);
+  if (it == g_backend->m_widgets.end() || !it->second) return;
+  QWidget* w = it->second;
+  QPointF p(x, y), g = w->mapToGlobal(p);
+  QMouseEvent down(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+  if (doubleClick) {
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QApplication::sendEvent(w, &up);
+  }
+  QtProcessEvents(5);
+}
+
+CWnd* QtFocusWindow()
+{
+  QWidget* f = QApplication::focusWidget();
+  if (!g_backend || !f) return nullptr;
+  for (auto& [wnd, widget] : g_backend->m_widgets)
+    if (widget == f) return wnd;
+  return nullptr;
 }

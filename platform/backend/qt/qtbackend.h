@@ -5,6 +5,7 @@
 #include <vector>
 
 class CWinApp;
+class CWnd;
 
 // Creates the Qt application, installs the Qt backend, runs InitInstance and the message
 // loop; returns the exit status (1 when InitInstance fails).
@@ -24,3 +25,10 @@ void QtProcessEvents(int ms);
 bool QtMainWindowVisible();
 // Saves the main window's picture (PNG); false when there is none.
 bool QtGrabMainWindow(const std::string& pngPath);
+// Input as the toolkit delivers it, for window tests: a key press (a virtual key of the layer,
+// or 0 for a key that only types; the text it types in UTF-8; Shift held) to the focused widget, and a left click (or double click) at a
+// client point of a window of the layer. Both process the events before returning.
+void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift);
+void QtClick(CWnd* w, int x, int y, bool doubleClick);
+// The window of the layer whose widget has the toolkit's focus, or null.
+CWnd* QtFocusWindow();
