@@ -41,6 +41,58 @@ Model spring_chain(int n, double ks, double ms)
   return md;
 }
 
+Model beam(int ne, double lb, double EI, double mbar)
+{
+  Model md;
+  md.nodes = ne + 1;
+  md.ID.assign(static_cast<size_t>(md.nodes) * 7, 0);
+  md.XYZ.assign(static_cast<size_t>(md.nodes) * 3, 0.0);
+  int eq = 0;
+  for (int i = 0; i < md.nodes; ++i) {
+    md.XYZ[i] = lb * i / ne;
+    if (i > 0 && i < ne) md.ID[i + static_cast<size_t>(1) * md.nodes] = ++eq;
+    md.ID[i + static_cast<size_t>(5) * md.nodes] = ++eq;
+  }
+  md.n = eq;
+  md.K.assign(static_cast<size_t>(eq) * eq, 0.0);
+  md.m.assign(eq, 0.0);
+  const double l = lb / ne, c = EI / (l * l * l);
+  const double ke[4][4] = {{12, 6 * l, -12, 6 * l}, {6 * l, 4 * l * l, -6 * l, 2 * l * l},
+                           {-12, -6 * l, 12, -6 * l}, {6 * l, 2 * l * l, -6 * l, 4 * l * l}};
+  for (int e = 0; e < ne; ++e) {
+    const int eqs[4] = {md.ID[e + md.nodes], md.ID[e + 5 * md.nodes], md.ID[e + 1 + md.nodes],
+                        md.ID[e + 1 + 5 * md.nodes]};
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        if (eqs[a] > 0 && eqs[b] > 0) md.k(eqs[a], eqs[b]) += c * ke[a][b];
+  }
+  for (int i = 1; i < ne; ++i) md.m[md.ID[i + md.nodes] - 1] = mbar * l;
+  return md;
+}
+
+Model twin_chain(int n, double ks, double ms)
+{
+  Model md;
+  md.nodes = n;
+  md.n = 2 * n;
+  md.ID.assign(static_cast<size_t>(n) * 7, 0);
+  md.XYZ.assign(static_cast<size_t>(n) * 3, 0.0);
+  md.K.assign(static_cast<size_t>(md.n) * md.n, 0.0);
+  md.m.assign(md.n, ms);
+  for (int i = 1; i <= n; ++i) {
+    md.ID[i - 1] = 2 * i - 1;
+    md.ID[i - 1 + n] = 2 * i;
+    md.XYZ[i - 1 + 2 * n] = i;
+  }
+  for (int d = 0; d < 2; ++d)
+    for (int i = 1; i <= n; ++i) {
+      const int e = 2 * i - 1 + d;
+      md.k(e, e) = i < n ? 2 * ks : ks;
+      if (i < n) md.k(e, e + 2) = md.k(e + 2, e) = -ks;
+    }
+  return md;
+}
+
 Model bar_lattice(int nx, int ny, int nz, bool free)
 {
   Model md;
@@ -97,6 +149,8 @@ Model bar_lattice(int nx, int ny, int nz, bool free)
     }
   return md;
 }
+
+Module vecmodes_module() { return {"vecmodes", "RITZ", "RIZ", kavel::ritz::ritz_driver}; }
 
 Job::Job(const std::string& tag)
 {
@@ -172,7 +226,7 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   alib::write_record(20, alib::RecordOut().ints(md.ID.data(), md.ID.size()));
   alib::close_unit(20);
 
-  std::ofstream("JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\n" << extra_segments << "RITZ\r\n"
+  std::ofstream("JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\n" << extra_segments << module.segment << "\r\n"
                                          << ritz << "\r\nEND\r\n";
   alib::JobRecord& rec = alib::job_record();
   rec.int3 = md.nodes;
@@ -189,17 +243,17 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
 
 int Job::run(const std::vector<std::string>& args)
 {
-  std::vector<std::string> argv_s = {"vecmodes", "JOB"};
+  std::vector<std::string> argv_s = {module.program, "JOB"};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   alib::RunScope scope;
-  return alib::module_main(static_cast<int>(argv.size()), argv.data(), kavel::ritz::ritz_driver);
+  return alib::module_main(static_cast<int>(argv.size()), argv.data(), module.driver);
 }
 
 std::string Job::print_file() const
 {
-  std::ifstream in(dir / "JOB.RIZ", std::ios::binary);
+  std::ifstream in(dir / ("JOB." + module.print_ext), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

@@ -12,34 +12,12 @@
 #include <analysislib/analysislib.h>
 
 #include "job_fixture.h"
+#include "mode_checks.h"
 #include "ritz.h"
 
 using namespace vectest;
 
 namespace {
-
-// M-orthonormality of the modes and the residual of each pair in the model's own K and M.
-void check_modes(const Model& md, const Modes& modes, double tol_residual)
-{
-  const int n = md.n, p = static_cast<int>(modes.lambda.size());
-  for (int a = 0; a < p; ++a) {
-    for (int b = 0; b <= a; ++b) {
-      double s = 0.0;
-      for (int i = 0; i < n; ++i) s += modes.shape[a][i] * md.m[i] * modes.shape[b][i];
-      EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-10) << "modes " << a + 1 << "," << b + 1;
-    }
-    double r2 = 0.0, m2 = 0.0;
-    for (int i = 0; i < n; ++i) {
-      double kx = 0.0;
-      for (int j = 0; j < n; ++j) kx += md.K[i + static_cast<size_t>(j) * n] * modes.shape[a][j];
-      const double mx = md.m[i] * modes.shape[a][i];
-      r2 += (kx - modes.lambda[a] * mx) * (kx - modes.lambda[a] * mx);
-      m2 += mx * mx;
-    }
-    const double scale = std::max(modes.lambda[a], 1.0);
-    EXPECT_LE(std::sqrt(r2 / m2) / scale, tol_residual) << "mode " << a + 1;
-  }
-}
 
 kavel::symbolic::SymbolicOptions small_blocks()
 {

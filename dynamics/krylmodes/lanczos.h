@@ -1,0 +1,86 @@
+// lanczos: the block Lanczos eigen module krylmodes (driver, core, Lanczos run, Ritz check).
+//
+// K x = lambda M x for the lowest P modes with the operator (K - sigma M)^-1 M. A Lanczos run builds an
+// M-orthonormal basis of V vectors in blocks of B (fully reorthogonalized against the run's vectors and
+// the accepted modes); the projection of the operator on it is the symmetric block-band matrix PROJ of
+// half-bandwidth B, recorded during the orthogonalization, so no product with K is formed per vector.
+// Its eigenvalues theta give the candidates lambda = sigma + 1/theta.
+//
+// Scratch area of the core (4-byte words from the low free pointer of the pool, see eigen_factor.h):
+//   factorization: the whole area;
+//   iteration: S integer slots and S real slots (or, after the iteration, the node data), then w3 (n
+//   doubles, products), the block X (n x B) and the in-core store (n x Nc). The store keeps the accepted
+//   modes first and the run's Lanczos vectors behind them; its last column is the read buffer.
+//   NAME.TEM record m + B is Lanczos vector m of the current run.
+#pragma once
+
+#include "sparse.h"
+
+#include <cstdint>
+
+#include "eigen_factor.h"
+#include "eigen_services.h"
+
+namespace kavel::lanczos {
+
+struct LanczosRun {
+  eigen::EigenRun er;  // conv = er.NC, w = er.F, k = er.NK, a = er.NA, Nc = er.J, counter = er.phase
+  solver::SparseState sp;
+  eigen::FactorWork fw;
+
+  // ---- run parameters (LANCZOS segment and the sizes derived from it) ----
+  int V = 12;            // Lanczos vectors of one run (order of the projected matrix)
+  int P = 0;             // eigenpairs wanted
+  double C = 0.01;       // listed only
+  double ERROR = 0.001;  // error-norm tolerance of a candidate
+  int B = 0;             // block size
+  int M = 1;             // start vectors: 1 sawtooth, above 1 earthquake load patterns
+  int STURM = 0;         // shifting with Sturm counts
+  int ITE = 0;           // iterate until P pairs pass the test
+  int IMAX = 0;          // runs per factorization before a shift
+  double STEP = 0.98;    // shift factor
+  int L = 0;             // non-zero mass terms (control word 55)
+  int Vtot = 0;          // the driver's V: order (and leading dimension) of PROJ
+
+  int32_t S41 = 0;       // stiffness state bits, stored with set_cw41 on return
+
+  // ---- scratch layout of the iteration ----
+  double* w3 = nullptr;
+  double* X = nullptr;
+  double* store = nullptr;
+  int32_t* IDs = nullptr;
+  double* XYZs = nullptr;
+
+  // ---- named arrays ----
+  double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
+  double *XM = nullptr, *AMTAM = nullptr;
+  int32_t* ITFS = nullptr;
+};
+
+void lanczos_driver();
+
+// Sizes of the run from the parameters as read (P, B, V, IMAX, Vtot), given L, n and the mean factor
+// column height D.
+void lanczos_sizes(LanczosRun& lr, int64_t D);
+
+void lanczos_core(LanczosRun& lr);
+void lanczos_run(LanczosRun& lr);
+void lanczos_orthogonalize(LanczosRun& lr, double* X);
+void lanczos_ritz_check(LanczosRun& lr);
+
+// Eigenpairs of the symmetric tridiagonal matrix (diagonal d, subdiagonal e as the shared QL routine takes
+// them) with the transformation in Z, for the projected operator: each eigenvalue theta is replaced by
+// 1/theta (an eigenvalue of 0 by the largest double) and the pairs are sorted ascending. Returns 0, or
+// the 1-based index of the eigenvalue the QL iteration did not reach in 30 sweeps or that is not finite.
+int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z);
+
+// Work counts of the last lanczos_driver run of the process, for the benchmark's report.
+struct LanczosStatistics {
+  int factorizations = 0;
+  int64_t solve_columns = 0;
+  int runs = 0;
+  int modes = 0;
+};
+const LanczosStatistics& last_lanczos_statistics();
+
+}  // namespace kavel::lanczos

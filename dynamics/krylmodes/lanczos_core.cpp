@@ -1,0 +1,161 @@
+// lanczos_core: the lowest P eigenpairs by block Lanczos runs with restarts, reuse of a stored factor,
+// rigid-body modes from zero pivots, and shifting with Sturm counts.
+#include <analysislib/analysislib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "lanczos.h"
+
+namespace kavel::lanczos {
+
+namespace {
+
+// Slots of the iteration's solves and products, then w3, the block X and the in-core store of Nc
+// columns (at least 2, at most V + P); slots are traded for store columns while both do not fit.
+void plan_iteration(LanczosRun& lr)
+{
+  eigen::EigenRun& er = lr.er;
+  eigen::FactorWork& fw = lr.fw;
+  const int64_t n = er.n, nodes = er.nnodes, Z = fw.Z;
+  const int64_t I = lr.sp.w45, R = lr.sp.w46;
+  const int64_t a1 = alib::even_words(static_cast<int32_t>(7 * nodes)) + 1;  // XYZ of the node data
+  const int64_t a2 = a1 + 6 * nodes;                                          // first word after them
+  int64_t s = (Z - 2 * (er.B + 1) * n) / (2 * R + 2 * I);
+  s = std::min<int64_t>(s, lr.sp.w48);
+  s = std::min<int64_t>(s, eigen::kResidentSlots);
+  if (s < 1) alib::check_storage(Z + 1, Z);
+  int64_t c1, d, e, f, Nc, g;
+  for (;;) {
+    c1 = 2 * I * s + 1;                     // real slots
+    d = std::max(a2, c1 + 2 * R * s);       // w3
+    e = d + 2 * n;                          // X
+    f = e + 2 * er.B * n;                   // store
+    Nc = (Z - f + 1) / (2 * n);
+    Nc = std::max<int64_t>(Nc, 2);
+    Nc = std::min<int64_t>(Nc, static_cast<int64_t>(lr.Vtot) + lr.P);
+    g = f + 2 * n * Nc;
+    if (s > 1 && g > Z + 1) {
+      --s;
+      continue;
+    }
+    break;
+  }
+  alib::check_storage(g - 1, Z);
+  fw.S = static_cast<int32_t>(s);
+  lr.sp.slots = fw.S;
+  er.J = static_cast<int>(Nc);
+  fw.iter_ints = fw.scratch;
+  fw.iter_reals = fw.reals_at(c1);
+  fw.ints = fw.iter_ints;
+  fw.reals = fw.iter_reals;
+  lr.w3 = fw.reals_at(d);
+  lr.X = fw.reals_at(e);
+  lr.store = fw.reals_at(f);
+  lr.IDs = fw.scratch;
+  lr.XYZs = fw.reals_at(a1);
+}
+
+void done(LanczosRun& lr) { alib::set_cw41(lr.S41); }
+
+}  // namespace
+
+void lanczos_core(LanczosRun& lr)
+{
+  eigen::EigenRun& er = lr.er;
+  eigen::FactorWork& fw = lr.fw;
+  solver::SparseState& sp = lr.sp;
+  for (int k = 0; k < lr.P; ++k) lr.EIG[k] = lr.ERR[k] = 0.0;
+  er.phase = -3;
+  lr.S41 = er.w41;
+
+  if (er.stored_factor == 0 || lr.STURM == 1) {
+    eigen::print_factoring(fw);
+    eigen::open_pattern_file(fw);
+    if (lr.STURM == 1) eigen::open_shift_file(fw);
+  }
+  eigen::unshifted_factor(er, fw, lr.XM, lr.S41);
+  const int z = er.nzero;
+
+  plan_iteration(lr);
+  if (z == 0 && er.M >= 2) eigen::earthquake_start_vectors(er, sp.INVPN, lr.XM, lr.X, lr.IDs, lr.XYZs);
+  eigen::clear_resident(sp, fw.S);
+  er.NC = 0;
+  if (z > 0) {
+    er.M = 0;
+    lr.M = 0;
+    eigen::rigid_body_vectors(
+        er, sp.INVPN, lr.X, lr.store,
+        [&](double* X, int q) {
+          solver::sparse_solve(sp, 1, X, fw.ints, fw.reals, q, 3);
+          fw.solves += q;
+        },
+        [&](eigen::EigenRun&, double* X) { lanczos_orthogonalize(lr, X); });
+    er.NC = z;
+    if (lr.STURM == 0) {
+      eigen::open_pattern_file(fw);
+      eigen::open_shift_file(fw);
+      lr.STURM = 1;
+    }
+  }
+  eigen::shift_heading(er.rigid_count, fw.sigma);
+
+  er.F = 0;
+  er.iteration = 0;
+  if (er.NC >= lr.P) {  // the rigid-body modes alone fill the request
+    done(lr);
+    return;
+  }
+  if (lr.STURM == 0) lr.IMAX = 1000;
+  constexpr int kMaxShifts = 50;
+  for (;;) {
+    for (int countdown = lr.IMAX; countdown > 0; --countdown) {
+      ++er.iteration;
+      const int r = lr.L - er.NC;
+      if (r <= 0) {  // every mass degree of freedom is spent: no further mode exists
+        lr.P = er.NC;
+        done(lr);
+        return;
+      }
+      if (lr.Vtot > r) {
+        er.B = 1;
+        er.V = r;
+      }
+      // No more modes than the accepted ones and the remaining mass degrees of freedom can give; the
+      // count never falls below the modes already accepted.
+      lr.P = std::min(lr.P, er.NC + r);
+      eigen::restart_block(er, sp.INVPN, lr.X, lr.store, lr.XM);
+      er.phase = -1;
+      lanczos_orthogonalize(lr, lr.X);
+      lanczos_run(lr);
+      lanczos_ritz_check(lr);
+      if (lr.ITE == 0 || er.NC >= lr.P) {
+        done(lr);
+        return;
+      }
+    }
+    if (er.NK == er.NA) continue;  // the last check accepted all it tested: another budget, same shift
+    // A run that keeps shifting without completing would never end: after kMaxShifts factorizations the
+    // modes accepted so far are the result, with a warning.
+    if (fw.factorizations > kMaxShifts) {
+      alib::lib_error(1, "EIGEN-13", "Not all requested modes converged; the accepted modes are kept",
+                      "未能求得全部振型，保留已收敛的振型");
+      lr.P = er.NC;
+      done(lr);
+      return;
+    }
+    // The shift moves up towards the first candidate not accepted, or between it and the highest
+    // accepted eigenvalue that lies clearly below it.
+    const int a = er.NA;
+    const double la = lr.EV[a], ba = lr.BEAT[a];
+    fw.sigma = lr.STEP * (la - ba);
+    for (int i = er.NC; i >= 1; --i)
+      if (std::fabs(lr.EIG[i - 1] - la) > 0.1 * la) {
+        fw.sigma = (1.0 - lr.STEP) * lr.EIG[i - 1] + lr.STEP * (la - ba);
+        break;
+      }
+    eigen::shifted_factorization(fw, lr.XM);
+  }
+}
+
+}  // namespace kavel::lanczos

@@ -1,0 +1,302 @@
+// krylmodes on small jobs: eigenvalues against closed forms, LAPACK and vecmodes on the same job,
+// repeated eigenvalues, rigid-body modes, the stored factor, Sturm counts against dense counts, and the
+// run sizes from the LANCZOS line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <span>
+
+#include <analysislib/analysislib.h>
+
+#include "eigen_factor.h"
+#include "job_fixture.h"
+#include "lanczos.h"
+#include "mode_checks.h"
+
+using namespace vectest;
+
+namespace {
+
+Module krylmodes() { return {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}; }
+
+kavel::symbolic::SymbolicOptions small_blocks()
+{
+  kavel::symbolic::SymbolicOptions opt;
+  opt.block_entries = 12;
+  opt.block_reals = 150;
+  return opt;
+}
+
+double chain_lambda(int j, int n, double ks, double ms)
+{
+  const double s = std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
+  return 4 * ks / ms * s * s;
+}
+
+std::string file_text(const std::filesystem::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))), iterated and in a single run; the
+// simply supported beam: lambda_j -> (j pi / l)^4 EI / mbar (rotations massless).
+TEST(Krylmodes, ChainAndBeamMatchClosedForms)
+{
+  const int n = 40;
+  const double ks = 2500.0, ms = 1.5;
+  const Model chain = spring_chain(n, ks, ms);
+  struct Case { const char* line; double tol, residual; };
+  for (const Case& c : {Case{"P=6 V=18 B=3 ITE=1 ERROR=1.0E-8", 1e-10, 1e-8}, Case{"P=4 V=24 B=4", 1e-9, 1e-4}}) {
+    Job job("kchain", krylmodes());
+    job.write(chain, c.line, small_blocks());
+    ASSERT_EQ(job.run(), 0) << c.line;
+    const int p = job.modes_on_record();
+    ASSERT_GE(p, 4);
+    const Modes modes = read_vec(job.dir / "JOB.VEC", n, p);
+    ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
+    for (int j = 1; j <= p; ++j)
+      EXPECT_NEAR(modes.lambda[j - 1], chain_lambda(j, n, ks, ms), c.tol * chain_lambda(j, n, ks, ms))
+          << c.line << " mode " << j;
+    check_modes(chain, modes, c.residual);
+    const std::string text = job.print_file();
+    EXPECT_NE(text.find(" E N D  O F  \" K R Y L M O D E S \""), std::string::npos);
+    EXPECT_NE(text.find("Sparse Blocked Band Lanczos Method --- \" KRYLMODES \""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(job.dir / "JOB.TEM"));
+    EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.DIR"));
+  }
+
+  const double lb = 8.0, EI = 2.0e4, mbar = 3.0;
+  const Model bm = beam(60, lb, EI, mbar);
+  Job job("kbeam", krylmodes());
+  job.write(bm, "P=4 V=12 B=2 ITE=1 ERROR=1.0E-9", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", bm.n, 4);
+  for (int j = 1; j <= 4; ++j) {
+    const double exact = std::pow(j * M_PI / lb, 4) * EI / mbar;
+    EXPECT_NEAR(modes.lambda[j - 1], exact, 2e-4 * exact) << "beam mode " << j;
+  }
+}
+
+// A restrained 3-D bar lattice in many small blocks: LAPACK dsygv and vecmodes on the same job, with
+// sawtooth and earthquake start blocks.
+TEST(Krylmodes, LatticeMatchesLapackAndVecmodes)
+{
+  const Model md = bar_lattice(3, 3, 4, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job rz("krz");
+  rz.write(md, "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", small_blocks());
+  ASSERT_EQ(rz.run(), 0);
+  const Modes ritz = read_vec(rz.dir / "JOB.VEC", md.n, 10);
+  for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8 M=2"}) {
+    Job job("klattice", krylmodes());
+    job.write(md, line, small_blocks());
+    ASSERT_EQ(job.run(), 0) << line;
+    ASSERT_EQ(job.modes_on_record(), 10);
+    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
+    for (int j = 0; j < 10; ++j) {
+      EXPECT_NEAR(modes.lambda[j], ref[j], 1e-10 * ref[j]) << line << " mode " << j + 1;
+      EXPECT_NEAR(modes.lambda[j], ritz.lambda[j], 1e-8 * ref[j]) << line << " mode " << j + 1;
+    }
+    check_modes(md, modes, 1e-8);
+    EXPECT_EQ(job.control_word(41) & 3, 3);
+  }
+}
+
+// Two identical chains in X and Y: every eigenvalue twice, and each pair found in full.
+TEST(Krylmodes, RepeatedEigenvaluesAllFound)
+{
+  const int n = 15;
+  const double ks = 900.0, ms = 2.0;
+  const Model md = twin_chain(n, ks, ms);
+  Job job("kpairs", krylmodes());
+  job.write(md, "P=8 V=16 B=4 ITE=1 ERROR=1.0E-9");
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), 8);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 8);
+  for (int j = 0; j < 8; ++j) {
+    const double exact = chain_lambda(j / 2 + 1, n, ks, ms);
+    EXPECT_NEAR(modes.lambda[j], exact, 1e-9 * exact) << "mode " << j + 1;
+  }
+  check_modes(md, modes, 1e-8);
+}
+
+// A free lattice: six rigid-body modes with eigenvalue 0 first, the Sturm check forced on, the elastic
+// modes equal to LAPACK's.
+TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
+{
+  const Model md = bar_lattice(2, 2, 3, true);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("kfree", krylmodes());
+  job.write(md, "P=10 V=12 B=4 ITE=1 ERROR=1.0E-8");
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), 10);
+  EXPECT_EQ(job.control_word(54), 6);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
+  for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
+  for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-8 * ref[j]) << "mode " << j + 1;
+  check_modes(md, modes, 1e-7);
+  const std::string text = job.print_file();
+  EXPECT_NE(text.find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
+  EXPECT_NE(text.find(" STURM CHECK FLAG (0 - NO,  1 - YES)   =        0"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.MX"));
+}
+
+// The factor stored by vecmodes serves krylmodes and the other way round: no factorization, the same
+// modes, and the rigid-body count of the record.
+TEST(Krylmodes, StoredFactorIsReused)
+{
+  const Model md = bar_lattice(2, 3, 3, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("kreuse", krylmodes());
+  job.write(md, "P=5 V=15 B=3 ITE=1 ERROR=1.0E-9", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_NE(job.print_file().find(" F A C T O R I N G"), std::string::npos);
+  EXPECT_EQ(job.control_word(41) & 3, 3);
+  const std::string first = file_text(job.dir / "JOB.VEC");
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_EQ(job.print_file().find(" F A C T O R I N G"), std::string::npos);
+  EXPECT_EQ(file_text(job.dir / "JOB.VEC"), first);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 5);
+  for (int j = 0; j < 5; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-9 * ref[j]);
+}
+
+// One run per budget forces shifts: every Sturm count printed equals the number of LAPACK eigenvalues
+// below the printed shift, and the modes found after the shifts are LAPACK's.
+TEST(Krylmodes, SturmCountMatchesDenseCount)
+{
+  const Model md = bar_lattice(3, 3, 3, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  Job job("ksturm", krylmodes());
+  job.write(md, "P=14 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-8", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  int shifts = 0;
+  for (const auto& [count, sigma] : sturm_rows(job.print_file())) {
+    if (sigma == 0.0) continue;
+    ++shifts;
+    EXPECT_EQ(count, dense_count_below(ref, sigma)) << "shift " << sigma;
+  }
+  EXPECT_GE(shifts, 1);
+  ASSERT_EQ(job.modes_on_record(), 14);
+  std::vector<double> got = read_vec(job.dir / "JOB.VEC", md.n, 14).lambda;
+  std::sort(got.begin(), got.end());
+  for (int j = 0; j < 14; ++j) EXPECT_NEAR(got[j], ref[j], 1e-8 * ref[j]) << "mode " << j + 1;
+}
+
+// The shifted factorization opens the pattern file and NAME.MX itself (a run without Sturm checks has
+// opened neither), and its count of negative pivots is the dense count below each shift.
+TEST(Krylmodes, ShiftedFactorOpensItsFilesAndCountsLikeDense)
+{
+  const Model md = bar_lattice(3, 3, 3, false);
+  const std::vector<double> ref = reference_eigenvalues(md);
+  const double shifts[] = {0.5 * ref[0], 0.5 * (ref[3] + ref[4]), 0.5 * (ref[11] + ref[12]), 1.01 * ref[30]};
+  Job job("kshift", krylmodes());
+  std::vector<int> counts;
+  job.module.driver = [&] {
+    alib::start_run("KRYLMODES", 1);
+    kavel::eigen::EigenRun er;
+    kavel::eigen::check_solver_data(er);
+    kavel::solver::SparseState sp;
+    kavel::solver::sizes_from_job_record(sp);
+    kavel::solver::sparse_setup(sp);
+    double* XM = alib::mp_reals(alib::mp_define("XM", "MS", er.n, 0, 0, alib::kReal, alib::mpUp));
+    kavel::solver::locate_arrays(sp);
+    alib::read_real_vector_file(std::span<double>(XM, static_cast<size_t>(er.n)), "MAS", er.n, sp.INVPN);
+    alib::open_direct_file(kavel::eigen::kStiffUnit, "KX", 2, 0, 0, sp.w45, sp.w46, 0);
+    sp.stiffness_unit = kavel::eigen::kStiffUnit;
+    kavel::eigen::FactorWork fw;
+    fw.sp = &sp;
+    fw.Z = alib::mp_free_words();
+    fw.scratch = alib::mp_ints(alib::mp_low_pointer());
+    for (double sigma : shifts) {
+      EXPECT_EQ(kavel::eigen::factor_at_shift(fw, XM, sigma), 0);
+      counts.push_back(kavel::eigen::negative_pivots(fw));
+    }
+  };
+  job.write(md, "P=4", small_blocks());
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(counts.size(), std::size(shifts));
+  for (size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(counts[k], dense_count_below(ref, shifts[k])) << k;
+  EXPECT_GT(std::filesystem::file_size(job.dir / "JOB.MX"), 0u);
+}
+
+// A chain of ten masses, all ten modes asked for with runs of six vectors: once the accepted modes
+// leave fewer free mass terms than a run has vectors, the run shrinks, but the number of modes kept
+// never falls below those already accepted.
+TEST(Krylmodes, ModesKeptNeverDropBelowAccepted)
+{
+  const int n = 10;
+  const Model md = spring_chain(n, 100.0, 1.0);
+  Job job("kall", krylmodes());
+  job.write(md, "P=10 V=6 B=2 ITE=1 ERROR=1.0E-9");
+  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.modes_on_record(), n);
+  const Modes modes = read_vec(job.dir / "JOB.VEC", n, n);
+  for (int j = 1; j <= n; ++j)
+    EXPECT_NEAR(modes.lambda[j - 1], chain_lambda(j, n, 100.0, 1.0), 1e-9 * chain_lambda(j, n, 100.0, 1.0)) << j;
+}
+
+// The sizes of a run from the LANCZOS values as read (B as the reader defaults it: max(V/3, 1)).
+TEST(Krylmodes, SizesFromTheLanczosLine)
+{
+  struct Case { int L, V, P, B, ITE; int64_t D; int wantV, wantP, wantB; };
+  const Case cases[] = {
+      {100, 12, 0, 4, 0, 100, 12, 4, 4},   // the defaults
+      {100, 0, 0, 1, 0, 4, 6, 4, 1},       // V from the column height: D = 4 gives 6
+      {100, 0, 0, 1, 0, 81, 8, 4, 1},      // D of 9 or more gives 8
+      {100, 12, 10, 5, 0, 100, 15, 10, 5}, // B = 5: V rounded up to 15
+      {12, 12, 0, 5, 0, 100, 12, 4, 4},    // B = 5, L = 12: V stays 12, B drops to 4
+      {3, 12, 8, 4, 0, 100, 3, 3, 1},      // P and V cut to L; B equal to L runs as 1
+      {100, 12, 30, 4, 1, 100, 12, 30, 4}, // with iteration V does not grow to P
+      {100, 12, 30, 4, 0, 100, 32, 30, 4}, // without, V covers P
+  };
+  for (const Case& c : cases) {
+    kavel::lanczos::LanczosRun lr;
+    lr.er.n = 1000;
+    lr.L = c.L;
+    lr.V = c.V;
+    lr.P = c.P;
+    lr.B = c.B;
+    lr.ITE = c.ITE;
+    lr.IMAX = 0;
+    kavel::lanczos::lanczos_sizes(lr, c.D);
+    EXPECT_EQ(lr.V, c.wantV) << "L=" << c.L << " V=" << c.V << " B=" << c.B;
+    EXPECT_EQ(lr.P, c.wantP) << "L=" << c.L << " V=" << c.V << " P=" << c.P;
+    EXPECT_EQ(lr.B, c.wantB) << "L=" << c.L << " V=" << c.V << " B=" << c.B;
+    EXPECT_EQ(lr.Vtot, lr.V);
+    EXPECT_GE(lr.IMAX, 4);
+  }
+}
+
+// The projected operator's eigenvalues come back inverted and ascending with their vectors; a QL
+// iteration that cannot converge is reported by its index.
+TEST(Krylmodes, InvertedTridiagonalEigenpairs)
+{
+  // T = tridiag(-1, 2, -1) of order 5: eigenvalues 2 - 2 cos(k pi / 6).
+  const int nv = 5;
+  double d[nv], e[nv], Z[nv * nv] = {};
+  for (int i = 0; i < nv; ++i) {
+    d[i] = 2.0;
+    e[i] = i == 0 ? 0.0 : -1.0;
+    Z[i + nv * i] = 1.0;
+  }
+  ASSERT_EQ(kavel::lanczos::tridiagonal_ql_inverse(nv, nv, e, d, Z), 0);
+  for (int i = 0; i < nv; ++i) {
+    const double theta = 2.0 - 2.0 * std::cos((nv - i) * M_PI / 6.0);
+    EXPECT_NEAR(d[i], 1.0 / theta, 1e-12) << i;
+    // T z = theta z for the column that goes with 1/theta.
+    for (int r = 0; r < nv; ++r) {
+      double tz = 2.0 * Z[r + nv * i];
+      if (r > 0) tz -= Z[r - 1 + nv * i];
+      if (r < nv - 1) tz -= Z[r + 1 + nv * i];
+      EXPECT_NEAR(tz, theta * Z[r + nv * i], 1e-9);
+    }
+  }
+  double dn[3] = {3.0, NAN, 2.0}, en[3] = {0.0, 1.0, 1.0}, Zn[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  EXPECT_NE(kavel::lanczos::tridiagonal_ql_inverse(3, 3, en, dn, Zn), 0);
+}
