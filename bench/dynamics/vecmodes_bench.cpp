@@ -1,5 +1,6 @@
 // vecmodes_bench: natural modes of an n x n x n mesh of 8-node bricks (base fixed, lumped mass) by
-// vecmodes, beside Spectra's shift-invert Lanczos on a CHOLMOD factor of the same matrices.
+// vecmodes, krylmodes and subspmodes, beside Spectra's shift-invert Lanczos on a CHOLMOD factor of the
+// same matrices.
 //
 //   cmake -S . -B build-bench -DKAVEL_BUILD_BENCH=ON && cmake --build build-bench -j4 --target vecmodes_bench
 //   OMP_THREAD_LIMIT=1 OPENBLAS_NUM_THREADS=1 build-bench/bin/vecmodes_bench [--mesh=24]
@@ -23,7 +24,9 @@
 #include <memory>
 
 #include "job_fixture.h"
+#include "lanczos.h"
 #include "ritz.h"
+#include "subspace.h"
 
 namespace {
 
@@ -135,12 +138,13 @@ const Mesh& mesh()
   return ms;
 }
 
-std::map<int, std::vector<double>> g_spectra, g_vecmodes;
+std::map<int, std::vector<double>> g_spectra, g_vecmodes, g_krylmodes, g_subspmodes;
 
-void report_difference(benchmark::State& state, int p)
+void report_difference(benchmark::State& state, int p, const std::map<int, std::vector<double>>& ours = g_vecmodes)
 {
-  auto a = g_spectra.find(p), b = g_vecmodes.find(p);
-  if (a == g_spectra.end() || b == g_vecmodes.end()) return;
+  const auto a = g_spectra.find(p);
+  const auto b = ours.find(p);
+  if (a == g_spectra.end() || b == ours.end()) return;
   double worst = 0.0;
   for (int j = 0; j < p && j < static_cast<int>(b->second.size()); ++j)
     worst = std::max(worst, std::fabs(a->second[j] - b->second[j]) / a->second[j]);
@@ -223,10 +227,59 @@ void BM_Vecmodes(benchmark::State& state)
   report_difference(state, p);
 }
 
+// Runs the module on the mesh job (factorizing every time, as the reference does) and keeps its sorted
+// eigenvalues.
+std::vector<double> run_module(benchmark::State& state, const vectest::Module& module, const std::string& line, int p)
+{
+  const Mesh& ms = mesh();
+  vectest::Job job(module.program + std::to_string(p), module);
+  job.write(ms.model, line, {}, "", 0.0, 512 * 262144);
+  for (auto _ : state) {
+    state.PauseTiming();
+    vectest::patch_control_word(41, 1);
+    state.ResumeTiming();
+    if (job.run() > 1) state.SkipWithError((module.program + " stopped").c_str());
+  }
+  std::vector<double> values = vectest::read_vec(job.dir / "JOB.VEC", ms.model.n, p).lambda;
+  std::sort(values.begin(), values.end());
+  state.counters["eq"] = ms.model.n;
+  return values;
+}
+
+void BM_Krylmodes(benchmark::State& state)
+{
+  const int p = static_cast<int>(state.range(0));
+  // Runs of three times the modes wanted in blocks of six: one run tests (and usually accepts) all P.
+  const std::string line = "P=" + std::to_string(p) + " V=" + std::to_string(3 * p) + " B=6 ITE=1 ERROR=1.0E-6";
+  g_krylmodes[p] =
+      run_module(state, {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}, line, p);
+  const kavel::lanczos::LanczosStatistics& st = kavel::lanczos::last_lanczos_statistics();
+  state.counters["fact"] = st.factorizations;
+  state.counters["solves_per_mode"] = static_cast<double>(st.solve_columns) / p;
+  state.counters["iterations"] = st.runs;
+  report_difference(state, p, g_krylmodes);
+}
+
+void BM_Subspmodes(benchmark::State& state)
+{
+  const int p = static_cast<int>(state.range(0));
+  // Shifts with Sturm checks after each budget of iterations; the subspace size follows the column
+  // height of the factor.
+  const std::string line = "V=" + std::to_string(p) + " C=1.0E-11 STURM=1";
+  g_subspmodes[p] = run_module(state, {"subspmodes", "EIGEN", "EIG", kavel::subspace::subspace_driver}, line, p);
+  const kavel::subspace::SubspaceStatistics& st = kavel::subspace::last_subspace_statistics();
+  state.counters["fact"] = st.factorizations;
+  state.counters["solves_per_mode"] = static_cast<double>(st.solve_columns) / p;
+  state.counters["iterations"] = st.iterations;
+  report_difference(state, p, g_subspmodes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Spectra)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Vecmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Krylmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Subspmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

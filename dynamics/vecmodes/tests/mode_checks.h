@@ -11,15 +11,15 @@
 namespace vectest {
 
 // M-orthonormality of the modes and the residual of each pair, ||K x - lambda M x|| / ||M x||, relative
-// to max(lambda, 1).
-inline void check_modes(const Model& md, const Modes& modes, double tol_residual)
+// to max(lambda, 1); tol_orth bounds the off-diagonal M-products.
+inline void check_modes(const Model& md, const Modes& modes, double tol_residual, double tol_orth = 1e-10)
 {
   const int n = md.n, p = static_cast<int>(modes.lambda.size());
   for (int a = 0; a < p; ++a) {
     for (int b = 0; b <= a; ++b) {
       double s = 0.0;
       for (int i = 0; i < n; ++i) s += modes.shape[a][i] * md.m[i] * modes.shape[b][i];
-      EXPECT_NEAR(s, a == b ? 1.0 : 0.0, 1e-10) << "modes " << a + 1 << "," << b + 1;
+      EXPECT_NEAR(s, a == b ? 1.0 : 0.0, a == b ? 1e-10 : tol_orth) << "modes " << a + 1 << "," << b + 1;
     }
     double r2 = 0.0, m2 = 0.0;
     for (int i = 0; i < n; ++i) {

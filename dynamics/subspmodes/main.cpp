@@ -1,0 +1,6 @@
+// subspmodes: natural modes by blocked subspace iteration.
+#include <analysislib/module_main.h>
+
+#include "subspace.h"
+
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::subspace::subspace_driver); }
