@@ -63,6 +63,8 @@ TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
   f.write("J2", "SYSTEM:\nN=3 L=1\n\nRITZ\nV=24 P=5\n");
   f.write("j2.sys", sys_record({{5, 3}}));  // found case-insensitively
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J2"), (std::vector<std::string>{"vecmodes", "beamforce"}));
+  f.write("J3", "SYSTEM:\nN=3 L=1\n\nEIGEN\nV=6\n");
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J3"), (std::vector<std::string>{"subspmodes"}));
 }
 
 TEST(ProcessManager, ProgramsRunWithoutShellAndReportStatus) {

@@ -84,9 +84,14 @@ void lanczos_ritz_check(LanczosRun& lr)
                                     first + static_cast<int64_t>(b) * n, n, ld, t0 + a, std::min(4, wt - a), s0 + b,
                                     std::min(4, ws - b));
     }
-    for (int k = t0; k < t0 + wt; ++k)
-      eigen::write_mode_record(er, eigen::kVecUnit, NC + k, lr.sp.INVPN, second + static_cast<int64_t>(k - t0) * n,
-                               lr.EV[k - 1]);
+    // Each candidate scaled to unit M-norm, as NAME.VEC holds its modes (the Lanczos vectors are
+    // M-orthonormal only to rounding).
+    for (int k = t0; k < t0 + wt; ++k) {
+      double* x = second + static_cast<int64_t>(k - t0) * n;
+      const double mm = eigen::mass_inner_product(er, x, lr.XM, x, lr.AMTAM, lr.ITFS);
+      if (mm > 0.0) alib::scale_reals(x, 1.0 / std::sqrt(mm), n);
+      eigen::write_mode_record(er, eigen::kVecUnit, NC + k, lr.sp.INVPN, x, lr.EV[k - 1]);
+    }
   }
 
   // Error norms ||K x - lambda M x|| / (lambda ||M x||), Nc/2 candidates at a time.
