@@ -1,0 +1,265 @@
+// axisgrid: spacing form, intersection points, snapping, line editing and the project section.
+#include "axisgrid.h"
+#include <algorithm>
+#include <cmath>
+
+AxisGridState g_axisGrids;
+
+namespace {
+const double kDeg = 0.017453292519943295;
+const int kMaxGrids = 20;
+const int32_t kMaxLines = 100000;  // per family in a file; far beyond any real grid
+}  // namespace
+
+void AxisGrid::SetOrigin(double x, double y, double rotDeg) { origin[0] = x; origin[1] = y; rotation = rotDeg * kDeg; }
+void AxisGrid::GetOrigin(double& x, double& y, double& rotDeg) const { x = origin[0]; y = origin[1]; rotDeg = rotation * 57.29577951308232; }
+void AxisGrid::SetRect(double x0, double y0, double x1, double y1, double rotDeg) {
+  rect[0] = (float)x0; rect[1] = (float)x1; rect[2] = (float)y0; rect[3] = (float)y1;
+  rotation = rotDeg * kDeg;
+}
+void AxisGrid::GetRect(double& x0, double& y0, double& x1, double& y1, double& rotDeg) const {
+  x0 = rect[0]; x1 = rect[1]; y0 = rect[2]; y1 = rect[3];
+  rotDeg = rotation * 57.29577951308232;
+}
+
+void AxisGrid::GetLineLists(std::vector<GridLine>& f1, std::vector<GridLine>& f2) const {
+  auto form = [](const std::vector<GridLine>& in, std::vector<GridLine>& out) {
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+      GridLine g = in[i];
+      g.number = (int32_t)i + 1;
+      g.position = in[i].position - (i ? in[i - 1].position : 0);
+      out.push_back(g);
+    }
+  };
+  form(lines1, f1);
+  form(lines2, f2);
+}
+
+void AxisGrid::SetLineLists(const std::vector<GridLine>& f1, const std::vector<GridLine>& f2) {
+  auto build = [](const std::vector<GridLine>& in, std::vector<GridLine>& out) {
+    out.clear();
+    if (in.empty()) return;
+    double q = 0;
+    auto add = [&](int32_t number, double spacing) {
+      q += spacing;
+      GridLine g;
+      g.number = number;
+      g.position = q;
+      out.push_back(g);
+    };
+    for (int32_t n = 1; n < in[0].number && n <= kMaxLines; ++n) add(n, in[0].position);
+    for (size_t k = 0; k < in.size(); ++k) {
+      int32_t last = k + 1 < in.size() ? in[k + 1].number - 1 : in[k].number;
+      for (int32_t n = in[k].number; n <= last && (int32_t)out.size() < kMaxLines; ++n) add(n, in[k].position);
+    }
+  };
+  build(f1, lines1);
+  build(f2, lines2);
+}
+
+void AxisGrid::Scale(double f) {
+  if (kind == 2) for (float& v : rect) v = (float)(v * f);
+  else { origin[0] *= f; origin[1] *= f; }
+  for (GridLine& g : lines1) g.position *= f;
+  if (kind == 0) for (GridLine& g : lines2) g.position *= f;
+}
+
+void AxisGrid::ToPlane(double u, double v, double& x, double& y) const {
+  double c = std::cos(rotation), s = std::sin(rotation);
+  double ox = kind == 2 ? rect[0] : origin[0], oy = kind == 2 ? rect[2] : origin[1];
+  x = c * u - s * v + ox;
+  y = c * v + s * u + oy;
+}
+
+void AxisGrid::IntersectionPoints(std::vector<std::pair<double, double>>& out) const {
+  if (lines1.empty() || lines2.empty()) return;
+  for (const GridLine& a : lines1)
+    for (const GridLine& b : lines2) {
+      double x, y;
+      if (kind == 0) {
+        ToPlane(a.position, b.position, x, y);
+        out.push_back({x, y});
+      } else if (kind == 1) {
+        double r = a.position, t = b.position * kDeg;
+        ToPlane(r * std::cos(t), r * std::sin(t), x, y);
+        out.push_back({x, y});
+      } else {
+        double Ax = rect[0], Ay = rect[2], Bx = rect[1], By = rect[3];
+        double phi = b.position * kDeg + rotation, ux = std::cos(phi), uy = std::sin(phi);
+        double dx = Ax - Bx, dy = Ay - By, p = ux * dx + uy * dy, r = a.position;
+        double m = p * p - (dx * dx + dy * dy) + r * r;
+        if (m < -1e-10) continue;
+        double w = std::sqrt(std::fabs(m));
+        double t1 = -p - w, t2 = w - p;
+        if (t1 >= 0) out.push_back({Ax + t1 * ux, Ay + t1 * uy});
+        if (t2 >= 0 && w != 0) out.push_back({Ax + t2 * ux, Ay + t2 * uy});
+      }
+    }
+}
+
+void RebuildAxisGridPoints() {
+  AxisGridState& s = g_axisGrids;
+  s.points.clear();
+  if (s.countChanged) s.countChanged((int)s.grids.size());
+  if (!s.shown) return;
+  for (const auto& g : s.grids) {
+    if (!g->visible) continue;
+    size_t from = s.points.size();
+    g->IntersectionPoints(s.points);
+    for (size_t i = from; i < s.points.size(); ++i) {
+      s.modelMax[0] = std::max(s.modelMax[0], s.points[i].first); s.modelMin[0] = std::min(s.modelMin[0], s.points[i].first);
+      s.modelMax[1] = std::max(s.modelMax[1], s.points[i].second); s.modelMin[1] = std::min(s.modelMin[1], s.points[i].second);
+    }
+  }
+}
+
+bool SnapToGridPoint(double a, double b, double tol, double& sa, double& sb) {
+  double best = tol;
+  bool found = false;
+  for (const auto& p : g_axisGrids.points) {
+    double d = std::hypot(p.first - a, p.second - b);
+    if (d < best) { best = d; sa = p.first; sb = p.second; found = true; }
+  }
+  return found;
+}
+
+bool DeleteSelectedAxisGrids() {
+  auto& v = g_axisGrids.grids;
+  size_t before = v.size();
+  v.erase(std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<AxisGrid>& g) { return g->selectState == 'A'; }),
+          v.end());
+  if (v.size() == before) return false;
+  RebuildAxisGridPoints();
+  if (g_axisGrids.modified) g_axisGrids.modified();
+  return true;
+}
+
+bool DeleteSelectedGridLines() {
+  bool any = false;
+  for (auto& g : g_axisGrids.grids) {
+    g->selectState = 'B';
+    for (auto* fam : {&g->lines1, &g->lines2})
+      for (int i = (int)fam->size() - 1; i >= 0; --i) {
+        if (!(*fam)[i].selected) continue;
+        int32_t num = (*fam)[i].number;
+        fam->erase(fam->begin() + i);
+        for (GridLine& l : *fam) if (l.number > num) { --l.number; l.key = 1; }
+        any = true;
+      }
+  }
+  if (any) {
+    RebuildAxisGridPoints();
+    if (g_axisGrids.modified) g_axisGrids.modified();
+  }
+  return any;
+}
+
+bool AddOrMoveGridLine(bool add, double dx, double dy) {
+  AxisGridState& s = g_axisGrids;
+  if (std::fabs(dx) < s.minNodeSpacing && std::fabs(dy) < s.minNodeSpacing) {
+    if (s.message)
+      s.message(add ? "距离值小于节点最小间距，没有增加新的轴线!" : "距离值小于节点最小间距，不能移动轴线!");
+    return false;
+  }
+  bool any = false;
+  for (auto& g : s.grids) {
+    g->selectState = 'B';
+    GridLine* ref = nullptr;
+    std::vector<GridLine>* fam = nullptr;
+    double d = 0;
+    for (GridLine& l : g->lines1) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines1; d = dx; break; }
+    for (GridLine& l : g->lines2) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines2; d = dy; break; }
+    if (!ref) continue;
+    if (!add) { ref->position += d; any = true; continue; }
+    double pos = ref->position + d;
+    for (const GridLine& l : *fam)
+      if (std::fabs(l.position - pos) < 0.00001) {
+        if (s.balloon) s.balloon("轴线已存在!");
+        if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
+        return any;
+      }
+    int n = (int)fam->size();
+    double gdir = fam->front().position > fam->back().position ? -1 : 1;
+    int32_t number = -1;
+    if (gdir * pos < gdir * fam->front().position) number = 1;
+    else if (gdir * pos > gdir * fam->back().position) number = n + 1;
+    else
+      for (int k = 1; k < n; ++k)
+        if (gdir * (*fam)[k - 1].position < gdir * pos && gdir * pos < gdir * (*fam)[k].position) { number = k + 1; break; }
+    if (number < 0) {
+      if (s.message) s.message("非法的轴线号!");
+      if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
+      return any;
+    }
+    for (GridLine& l : *fam) if (l.number >= number) ++l.number;
+    GridLine nl;
+    nl.number = number;
+    nl.position = pos;
+    fam->insert(fam->begin() + (number - 1), nl);
+    any = true;
+  }
+  if (any) {
+    RebuildAxisGridPoints();
+    if (s.modified) s.modified();
+  }
+  return any;
+}
+
+void SaveAxisGrids(ByteWriter& w) {
+  for (const auto& g : g_axisGrids.grids) {
+    w.I32((int32_t)g->name.size());
+    w.Raw(g->name.data(), g->name.size());
+    w.I32(g->kind);
+    if (g->kind == 2) { w.F32(g->rect[0]); w.F32(g->rect[1]); w.F32(g->rect[2]); w.F32(g->rect[3]); }
+    else { w.F64(g->origin[0]); w.F64(g->origin[1]); }
+    w.F64(g->rotation);
+    w.U8(g->drawState);
+    w.U8(g->selectState);
+    w.I32((int32_t)g->lines1.size());
+    w.I32((int32_t)g->lines2.size());
+    for (const auto* fam : {&g->lines1, &g->lines2})
+      for (const GridLine& l : *fam) { w.I32(l.number); w.F64(l.position); w.U8(l.flag); w.U8(l.selected); }
+    w.U8(g->visible);
+  }
+}
+
+bool LoadAxisGrids(ByteReader& r, int version, int count) {
+  g_axisGrids.grids.clear();
+  if (count < 0 || count > kMaxGrids) return false;
+  std::vector<std::unique_ptr<AxisGrid>> read;
+  for (int i = 0; i < count; ++i) {
+    auto g = std::make_unique<AxisGrid>();
+    int32_t L = r.I32();
+    if (r.Fail() || L < 0 || (size_t)L > r.Left()) return false;
+    g->name.resize(L);
+    r.Raw(g->name.data(), L);
+    g->kind = r.I32();
+    if (g->kind == 2) { for (float& v : g->rect) v = r.F32(); }
+    else { g->origin[0] = r.F64(); g->origin[1] = r.F64(); }
+    g->rotation = r.F64();
+    g->drawState = r.U8();
+    g->selectState = r.U8();
+    if (version >= 371 && version <= 599) r.Skip(1);
+    int32_t n1 = r.I32(), n2 = r.I32();
+    // Counts must fit the bytes that are left before anything is allocated for them.
+    if (r.Fail() || n1 < 0 || n2 < 0 || (uint64_t)(n1 + (uint64_t)n2) * 14 > r.Left()) return false;
+    for (auto [fam, n] : {std::pair{&g->lines1, n1}, std::pair{&g->lines2, n2}}) {
+      fam->resize(n);
+      for (GridLine& l : *fam) {
+        l.number = r.I32(); l.position = r.F64(); l.flag = r.U8(); l.selected = r.U8(); l.key = 1;
+      }
+    }
+    g->visible = version >= 600 ? r.U8() : 1;
+    if (r.Fail()) return false;
+    read.push_back(std::move(g));
+  }
+  if (version < 600) {
+    int32_t n = r.I32();
+    if (r.Fail() || n < 0 || (uint64_t)n * 16 > r.Left()) return false;
+    r.Skip((size_t)n * 16);
+  }
+  g_axisGrids.grids = std::move(read);
+  RebuildAxisGridPoints();
+  return true;
+}

@@ -1,0 +1,81 @@
+// axisgrid: named construction grids of the work plane: an orthogonal grid (lines x = position
+// and y = position in the grid's rotated frame), a polar grid (arcs of radius = position and
+// radial lines at angle = position degrees) and an eccentric polar grid (radial lines from A,
+// arcs about B). Up to 20 grids; their intersection points serve snapping.
+//
+// Project section (little-endian), per grid: int32 name length L, L name bytes (no terminator),
+// int32 kind, 8 + 8 bytes placement (double origin x, y; or float x0, x1 and float y0, y1 for
+// the eccentric grid), double rotation (radians), byte draw state, byte selection state, one
+// skipped byte in versions 371-599, int32 counts of both families, 14 bytes per line (int32
+// number, double position, byte flag, byte selected), byte visible (from version 600). Before
+// version 600 an int32 n and n records of 16 bytes follow the grids.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "bytestream.h"
+
+struct GridLine {
+  int32_t number = 0;
+  double position = 0;
+  unsigned char key = 1;       // ordered by number
+  unsigned char flag = 1;
+  unsigned char selected = 0;
+};
+
+class AxisGrid {
+public:
+  int32_t kind = 0;            // 0 orthogonal, 1 polar, 2 eccentric polar
+  double origin[2] = {0, 0};   // kinds 0 and 1
+  float rect[4] = {0, 0, 0, 0};  // kind 2: x0, x1, y0, y1 (A = (x0, y0), B = (x1, y1))
+  double rotation = 0;         // radians
+  unsigned char drawState = 'A', selectState = 'B', visible = 1;
+  std::string name;
+  std::vector<GridLine> lines1, lines2;  // in number order
+
+  void SetOrigin(double x, double y, double rotDeg);
+  void GetOrigin(double& x, double& y, double& rotDeg) const;
+  void SetRect(double x0, double y0, double x1, double y1, double rotDeg);
+  void GetRect(double& x0, double& y0, double& x1, double& y1, double& rotDeg) const;
+  void SetName(const std::string& n) { name = n; }
+  void Assign(const AxisGrid& o) { *this = o; }
+  // Spacing form: entry i is (number i + 1, position i - position i-1).
+  void GetLineLists(std::vector<GridLine>& f1, std::vector<GridLine>& f2) const;
+  void SetLineLists(const std::vector<GridLine>& f1, const std::vector<GridLine>& f2);
+  void Scale(double f);
+  // Intersection points in plane coordinates, in the order of family 1 then family 2.
+  void IntersectionPoints(std::vector<std::pair<double, double>>& out) const;
+  // Local grid point to plane coordinates.
+  void ToPlane(double u, double v, double& x, double& y) const;
+};
+
+struct AxisGridState {
+  std::vector<std::unique_ptr<AxisGrid>> grids;  // the grid table, at most 20
+  std::vector<std::pair<double, double>> points;  // intersection points of the visible grids
+  bool shown = true;                 // axis grids shown
+  bool validInElevations = false;    // "所有轴网在立面下也都有效"
+  double minNodeSpacing = 0.01;
+  double modelMax[2] = {0, 0}, modelMin[2] = {0, 0};  // widened by every grid point
+  std::function<void(const char*)> message;            // message boxes
+  std::function<void(const char*)> balloon;            // short notices
+  std::function<void()> modified;                      // model marked modified
+  std::function<void(int)> countChanged;               // the project's grid count follows the table
+};
+extern AxisGridState g_axisGrids;
+
+void RebuildAxisGridPoints();
+// Snap in work-plane coordinates: the nearest grid point within tol (the first on ties).
+bool SnapToGridPoint(double a, double b, double tol, double& sa, double& sb);
+bool DeleteSelectedAxisGrids();
+bool DeleteSelectedGridLines();
+// Adds (add true) or moves an axis line by dx (family 1) or dy (family 2) from the selected line
+// of each grid. Returns whether anything changed.
+bool AddOrMoveGridLine(bool add, double dx, double dy);
+
+void SaveAxisGrids(ByteWriter& w);
+// Reads count grids as the version stored them; false on a short or inconsistent section, the
+// table then left empty.
+bool LoadAxisGrids(ByteReader& r, int version, int count);
+// Plugs the section into the project file's section table and the grid table into ClearModel.
+void InstallAxisGridSection();
