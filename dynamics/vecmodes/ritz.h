@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "eigen_factor.h"
 #include "eigen_services.h"
 
 namespace kavel::ritz {
@@ -37,20 +38,12 @@ struct RitzRun {
   int Vf = 0, Bf = 0;    // the driver's final V and B
 
   // ---- core state ----
-  double sigma = 0.0, sigma_prev = 0.0;
+  eigen::FactorWork fw;                // factorizations, shift, slots of the solves, scratch area
   int32_t S41 = 0;
-  int32_t S = 1, D = 1;  // solve/product slots, product slots
-  int sturm_count = 0;
-  int factorizations = 0;              // counted for the benchmark report
-  int64_t solves = 0;                  // right-hand-side columns solved
+  int32_t D = 1;                       // product slots
   int extra_start = 0;                 // sawtooth numbers taken for dependent columns
-  bool mx_open = false;                // NAME.MX is open on unit 7
 
-  // ---- scratch layout ----
-  int32_t* scratch = nullptr;  // word 1 of the scratch area is scratch[0]
-  int64_t Z = 0;
-  int32_t* ints = nullptr;
-  double* reals = nullptr;
+  // ---- scratch layout of the iteration ----
   double* w3 = nullptr;
   double* X = nullptr;
   double* store = nullptr;

@@ -174,12 +174,14 @@ void ritz_driver()
   solver::locate_arrays(rr.sp);
   alib::read_real_vector_file(std::span<double>(rr.XM, static_cast<size_t>(n)), "MAS", n, rr.sp.INVPN);
 
-  rr.Z = alib::mp_free_words();
-  rr.scratch = alib::mp_ints(alib::mp_low_pointer());
+  rr.fw.sp = &rr.sp;
+  rr.fw.mx_unit = eigen::kMxUnit;
+  rr.fw.Z = alib::mp_free_words();
+  rr.fw.scratch = alib::mp_ints(alib::mp_low_pointer());
   ritz_core(rr);
 
-  g_statistics.factorizations = rr.factorizations;
-  g_statistics.solve_columns = rr.solves;
+  g_statistics.factorizations = rr.fw.factorizations;
+  g_statistics.solve_columns = rr.fw.solves;
   g_statistics.iterations = er.iteration;
   g_statistics.modes = rr.P;
   alib::mp_delete("*", "MS");

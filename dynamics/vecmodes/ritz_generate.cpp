@@ -23,8 +23,8 @@ void ritz_generate(RitzRun& rr)
     alib::Fmt f;
     f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (er.phase + Bw) / Bw).A(" OF ").I(3, er.V / Bw);
     alib::put_line(alib::kScreen, f.str());
-    solver::sparse_solve(rr.sp, 1, rr.X, rr.ints, rr.reals, Bw, 1);
-    rr.solves += Bw;
+    solver::sparse_solve(rr.sp, 1, rr.X, rr.fw.ints, rr.fw.reals, Bw, 1);
+    rr.fw.solves += Bw;
     ritz_orthonormalize(rr, rr.X);
     er.phase += Bw;
   }

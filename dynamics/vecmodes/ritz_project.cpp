@@ -43,7 +43,7 @@ void ritz_project(RitzRun& rr)
   for (int i = 1; i <= m; ++i) {
     const int wi = hi(i) - lo(i) + 1;
     alib::zero_reals(second, static_cast<int32_t>(static_cast<int64_t>(wi) * n));
-    solver::sparse_multiply(rr.sp, 1, first, second, rr.ints, rr.reals, wi);
+    solver::sparse_multiply(rr.sp, 1, first, second, rr.fw.ints, rr.fw.reals, wi);
     // Chunks in the order i, i-1, ..., 1, m, ..., i+1: the last one read is the next pass's first.
     for (int step = 0; step < m; ++step) {
       const int j = ((i - 1 - step) % m + m) % m + 1;
@@ -111,7 +111,7 @@ void ritz_solve_projected(RitzRun& rr)
     for (int k = k0; k < k0 + w; ++k)
       eigen::read_mode_record(er, eigen::kVecUnit, NC + k, rr.sp.INVPN, first + static_cast<int64_t>(k - k0) * n);
     alib::zero_reals(kx, static_cast<int32_t>(static_cast<int64_t>(w) * n));
-    solver::sparse_multiply(rr.sp, 1, first, kx, rr.ints, rr.reals, w);
+    solver::sparse_multiply(rr.sp, 1, first, kx, rr.fw.ints, rr.fw.reals, w);
     for (int k = k0; k < k0 + w; ++k) {
       const double* x = first + static_cast<int64_t>(k - k0) * n;
       double* r = kx + static_cast<int64_t>(k - k0) * n;
