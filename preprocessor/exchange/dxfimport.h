@@ -74,3 +74,7 @@ DxfImportResult ImportDxf(const char* path, const DxfImportOptions& opt);
 
 // Adds a height to the sorted list (at most 199): 0 when full, else its 1-based position.
 int AddDistinctValue(std::vector<double>& list, double value, double spacing);
+
+// Options whose questions, messages and status texts go through the program's interaction
+// interface (message boxes with Yes/No, the status line), with the spacings of the model.
+DxfImportOptions InteractiveDxfImportOptions();

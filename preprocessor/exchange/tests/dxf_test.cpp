@@ -321,3 +321,23 @@ TEST(DxfImport, OverflowLongLinesAndBadInput) {
   EXPECT_EQ(list, (std::vector<double>{1, 5}));
 }
 }  // namespace
+
+#include "app/interaction.h"
+namespace {
+// Through the program's interaction interface: a No to the clearing question keeps the model.
+TEST(DxfImport, QuestionsThroughTheInteractionInterface) {
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  ui.answers = {kIdYes, kIdNo, kIdYes};
+  DxfImportOptions opt = InteractiveDxfImportOptions();
+  opt.existingStoreys = {4.0};
+  auto r = ImportDxfText(Dxf({LineEnt("WALL", 0, 0, 3, 5, 0, 3)}), opt);
+  EXPECT_FALSE(r.clearModel);
+  EXPECT_FALSE(r.storeyModel);
+  ASSERT_GE(ui.messages.size(), 3u);
+  EXPECT_EQ(std::string((const char*)ui.messages[0]), "是否按分层结构模型处理?");
+  EXPECT_EQ(std::string((const char*)ui.LastMessage()), "DXF文件处理完毕!");
+  EXPECT_FALSE(ui.statusTexts.empty());
+  ui.Clear();
+}
+}  // namespace

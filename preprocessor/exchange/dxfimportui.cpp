@@ -1,0 +1,11 @@
+// dxfimportui: the DXF import's questions and notices through the interaction interface.
+#include "app/interaction.h"
+#include "dxfimport.h"
+
+DxfImportOptions InteractiveDxfImportOptions() {
+  DxfImportOptions o;
+  o.askYesNo = [](const char* q) { return UI().ShowMessageBox(CString(q), kMbYesNo | kMbIconQuestion) == kIdYes; };
+  o.message = [](const char* t) { UI().ShowMessageBox(CString(t)); };
+  o.status = [](const char* t) { UI().ShowStatusText(CString(t)); };
+  return o;
+}
