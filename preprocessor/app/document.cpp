@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/ProcessManager.h"
 #include "app/interaction.h"
 #include "app/modelstore.h"
 #include "app/projectfile.h"
@@ -16,11 +15,6 @@
 static VekDocument* g_activeDoc = nullptr;
 VekDocument* ActiveDocument() { return g_activeDoc; }
 void SetActiveDocument(VekDocument* doc) { g_activeDoc = doc; }
-
-static CProcessManager& ProcessManager() {
-  static CProcessManager pm;
-  return pm;
-}
 
 void JobNameFromFileName(const char* fileName, char jobName[12]) {
   std::memset(jobName, 0, 12);
@@ -163,21 +157,4 @@ bool VekDocument::OnSaveDocument(const CString& path) {
     return false;
   }
   return true;
-}
-
-static bool ProgramThere(const char* program) { return !FindProgram(program).empty(); }
-
-bool VekDocument::CanStartPosta() const { return ProgramThere("POSTA.EXE"); }
-bool VekDocument::CanStartTarpo() const { return ProgramThere("TARPO.EXE"); }
-
-bool VekDocument::StartPosta() {
-  CProcessManager& pm = ProcessManager();
-  pm.SetFullPathName(NativePath(m_pathName));
-  return pm.AddOneProcess("POSTA.EXE", pm.m_JobName, pm.m_JobFolder, 0, 0);
-}
-
-bool VekDocument::StartTarpo() {
-  CProcessManager& pm = ProcessManager();
-  pm.SetFullPathName(NativePath(m_pathName));
-  return pm.AddOneProcess("TARPO.EXE", std::string(pm.m_JobName) + ".DKV", pm.m_JobFolder, 0, 0);
 }

@@ -162,10 +162,9 @@ static int ReadFrames(PrjReader& r, int V) {
     return 0;
   }
   for (int32_t i = 0; i < s && !r.Fail(); ++i) {
-    SectRecord rec;
-    rec.Read(r, V);
-    if (V < 600) rec.name = FormatC("截面%d", i + 1);
-    g_SectionArray.Add(rec);
+    SectRecord* rec = g_SectionArray.AppendNew();
+    rec->Read(r, V);
+    if (V < 600) rec->name = FormatC("截面%d", i + 1);
   }
   if (V >= 611) {
     int32_t v = r.I32();
@@ -175,11 +174,7 @@ static int ReadFrames(PrjReader& r, int V) {
       r.SetFail();
       return 0;
     }
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) {
-      VSect rec;
-      rec.Read(r, V);
-      g_VarSectionArray.Add(rec);
-    }
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) g_VarSectionArray.AppendNew()->Read(r, V);
   }
   if (V >= 520) return RequireEmpty(r, r.I32()) ? 1 : 0;
   // Old load tables: with no elements nothing refers to them.

@@ -10,6 +10,7 @@
 // Strings are an int32 length that counts the terminating NUL, then that many bytes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,12 @@
 class PrjWriter {
 public:
   void Bytes(const void* p, size_t n) {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    m_buf.insert(m_buf.end(), b, b + n);
+    if (n == 0) return;
+    size_t at = m_buf.size();
+    m_buf.resize(at + n);
+    std::memcpy(m_buf.data() + at, p, n);
   }
-  void Zeros(size_t n) { m_buf.insert(m_buf.end(), n, 0); }
+  void Zeros(size_t n) { m_buf.resize(m_buf.size() + n, 0); }
   void U8(uint8_t v) { m_buf.push_back(v); }
   void I8(int8_t v) { m_buf.push_back(static_cast<uint8_t>(v)); }
   void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
@@ -37,6 +40,13 @@ public:
     uint64_t u;
     std::memcpy(&u, &v, 8);
     PutLE<uint64_t>(u);
+  }
+  void I32Array(const int32_t* v, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Bytes(v, 4 * n);
+    } else {
+      for (size_t i = 0; i < n; ++i) I32(v[i]);
+    }
   }
   // int32 length with the NUL, then the bytes and the NUL.
   void Str(const std::string& s) {
@@ -54,7 +64,13 @@ public:
 private:
   template <class U>
   void PutLE(U u) {
-    for (size_t i = 0; i < sizeof(U); ++i) m_buf.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    size_t at = m_buf.size();
+    m_buf.resize(at + sizeof(U));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(m_buf.data() + at, &u, sizeof(U));
+    } else {
+      for (size_t i = 0; i < sizeof(U); ++i) m_buf[at + i] = static_cast<uint8_t>(u >> (8 * i));
+    }
   }
   std::vector<uint8_t> m_buf;
 };
@@ -138,6 +154,21 @@ public:
     m_pos += static_cast<size_t>(n);
     return std::string(s, strnlen(s, static_cast<size_t>(n)));
   }
+  // n int32 values into out; on a short read the reader fails and out is zeroed.
+  bool I32Array(int32_t* out, size_t n) {
+    if (m_fail || n > (m_size - m_pos) / 4) {
+      m_fail = true;
+      std::memset(out, 0, 4 * n);
+      return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, m_p + m_pos, 4 * n);
+      m_pos += 4 * n;
+    } else {
+      for (size_t i = 0; i < n; ++i) out[i] = I32();
+    }
+    return true;
+  }
   // Runs a reader that wants a FILE* (fmemopen over the bytes left) and moves past what it
   // consumed. The reader's own result is returned; 0 also when the memory stream failed.
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
@@ -145,6 +176,16 @@ public:
 private:
   template <class U>
   U GetLE() {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (m_fail || sizeof(U) > m_size - m_pos) {
+        m_fail = true;
+        return 0;
+      }
+      U v;
+      std::memcpy(&v, m_p + m_pos, sizeof(U));
+      m_pos += sizeof(U);
+      return v;
+    }
     uint8_t b[sizeof(U)];
     if (!Bytes(b, sizeof(U))) return 0;
     U u = 0;

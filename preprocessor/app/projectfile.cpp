@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "app/document.h"
@@ -116,12 +118,16 @@ void SkipForceTmpBlock(PrjReader& r) {
 // ---------------------------------------------------------------------------------------------
 // Save
 
-std::vector<uint8_t> BuildProjectImage() {
-  PrjWriter w;
-  w.Data().reserve(1 << 16);
+static void BuildImage(PrjWriter& w) {
+  w.Data().clear();
   w.Bytes("VEKPRJ685", 9);
   for (int n = 1; n <= 26; ++n)
     if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+}
+
+std::vector<uint8_t> BuildProjectImage() {
+  PrjWriter w;
+  BuildImage(w);
   return std::move(w.Data());
 }
 
@@ -146,8 +152,10 @@ int SaveProject(bool autosave) {
   // An existing file of the project in other letter case is the one replaced.
   CString existing = ResolvePathNoCase(name);
   std::string path = NativePath(existing.IsEmpty() ? name : existing);
-  std::vector<uint8_t> image = BuildProjectImage();
-  if (!WriteFileAtomically(path, image)) {
+  // One image buffer kept between saves (autosave writes the same model again and again).
+  static PrjWriter image;
+  BuildImage(image);
+  if (!WriteFileAtomically(path, image.Data())) {
     if (!autosave) UI().ShowMessageBox("项目文件" + name + "保存失败, 原有文件没有改变!", kMbIconStop);
     return 0;
   }
@@ -248,17 +256,24 @@ LoadOutcome LoadProjectEx() {
     return LoadOutcome::Rejected;
   }
   // The whole file in one read; a file that shrinks under us reads short and fails as cut.
-  std::vector<uint8_t> bytes;
   long size = std::fseek(fp, 0, SEEK_END) == 0 ? std::ftell(fp) : -1;
   bool readError = size < 0 || std::fseek(fp, 0, SEEK_SET) != 0;
+  // One buffer kept between reads (a project is read again and again in one session).
+  static std::vector<uint8_t> bytes;
+  size_t got = 0;
   if (!readError) {
-    bytes.resize(static_cast<size_t>(size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), fp));
-    readError = std::ferror(fp) != 0;
+    try {
+      if (bytes.size() < static_cast<size_t>(size) + 1) bytes.resize(static_cast<size_t>(size) + 1);
+      got = std::fread(bytes.data(), 1, static_cast<size_t>(size), fp);
+    } catch (const std::bad_alloc&) {
+      readError = true;
+    }
+    readError = readError || std::ferror(fp) != 0;
   }
   std::fclose(fp);
-  if (readError) bytes.clear();  // taken as a file cut at its start
-  return ReadProjectImage(bytes.data(), bytes.size());
+  if (readError) got = 0;  // taken as a file cut at its start
+  static const uint8_t none = 0;
+  return ReadProjectImage(bytes.empty() ? &none : bytes.data(), got);
 }
 
 int LoadProject() { return LoadProjectEx() == LoadOutcome::Loaded ? 1 : 0; }

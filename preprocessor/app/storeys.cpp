@@ -34,7 +34,7 @@ bool AllocateStoreyRecords(int n) {
 
 void FreeStoreyRecords() { AllocateStoreyRecords(0); }
 
-CValueArray<int32_t>& StoreyList(StoreyRecord& s, int kind) {
+NumberList& StoreyList(StoreyRecord& s, int kind) {
   switch (kind) {
     case kStoreyNodes: return s.nodes;
     case kStoreyWalls: return s.walls;
@@ -332,8 +332,7 @@ void WriteStoreySection(PrjWriter& w) {
     const StoreyRecord& s = HasStoreyRecords() ? g_storeyRecords[i] : empty;
     const CValueArray<int32_t>* L[4] = {&s.frames, &s.walls, &s.nodes, &s.shells};
     for (auto* l : L) w.I32(l->GetCount());
-    for (auto* l : L)
-      for (int k = 0; k < l->GetCount(); ++k) w.I32(l->GetAt(k));
+    for (auto* l : L) w.I32Array(l->GetData(), static_cast<size_t>(l->GetCount()));
     UI().ShowProgress(static_cast<double>(i) / n);
   }
 }
@@ -369,14 +368,18 @@ int ReadStoreySection(PrjReader& r, int V) {
       break;
     }
     StoreyRecord& s = g_storeyRecords[i];
-    CValueArray<int32_t>* L[4] = {&s.frames, &s.walls, &s.nodes, &s.shells};
-    for (int k = 0; k < 4; ++k) {
-      if (counts[k] > 5 && !L[k]->SetCapacity(static_cast<int>(counts[k]))) {
+    NumberList* L[4] = {&s.frames, &s.walls, &s.nodes, &s.shells};
+    for (int k = 0; k < 4 && !r.Fail(); ++k) {
+      if (counts[k] == 0) continue;
+      int32_t* at = L[k]->Extend(static_cast<int>(counts[k]));
+      if (!at) {
         UI().ShowMessageBox("内存不够, 无法继续!");
         r.SetFail();
-        break;
+      } else if (w == 4) {
+        r.I32Array(at, static_cast<size_t>(counts[k]));
+      } else {
+        for (int64_t j = 0; j < counts[k]; ++j) at[j] = r.I16();
       }
-      for (int64_t j = 0; j < counts[k]; ++j) L[k]->Add(w == 2 ? r.I16() : r.I32());
     }
   }
   if (r.Fail()) {

@@ -16,11 +16,25 @@
 
 class bofstream;
 
+// A value array of element numbers that can also take a run of numbers at once.
+class NumberList : public CValueArray<int32_t> {
+public:
+  NumberList(int capacity, int growBy) : CValueArray<int32_t>(capacity, growBy) {}
+  // Room for n more numbers at the end, counted in: where they go, or null (nothing changed)
+  // when the memory cannot be had.
+  int32_t* Extend(int n) {
+    if (n < 0 || (m_count + n > m_capacity && !SetCapacity(m_count + n))) return nullptr;
+    int32_t* at = m_data.get() + m_count;
+    m_count += n;
+    return at;
+  }
+};
+
 struct StoreyRecord {
-  CValueArray<int32_t> frames{50, 20};
-  CValueArray<int32_t> nodes{50, 30};
-  CValueArray<int32_t> walls{50, 20};
-  CValueArray<int32_t> shells{50, 20};
+  NumberList frames{50, 20};
+  NumberList nodes{50, 30};
+  NumberList walls{50, 20};
+  NumberList shells{50, 20};
 };
 
 enum StoreyListKind { kStoreyFrames, kStoreyNodes, kStoreyWalls, kStoreyShells };
@@ -30,7 +44,7 @@ StoreyRecord* StoreyRecords();
 // Replaces the array (n records, or none for n <= 0); false when the memory cannot be had.
 bool AllocateStoreyRecords(int n);
 void FreeStoreyRecords();
-CValueArray<int32_t>& StoreyList(StoreyRecord& s, int kind);
+NumberList& StoreyList(StoreyRecord& s, int kind);
 
 // Appends a number to the list of its kind of a storey: the storey, or -1 when it is
 // negative or above the storey count or when the list refuses the entry (for nodes with

@@ -9,11 +9,11 @@
 #include "kavellib/kavelfunc.h"
 #include "kavellib/steelstr.h"
 
-CValueArray<SectRecord> g_SectionArray(0, 128);
-CValueArray<VSect> g_VarSectionArray(0, 128);
-CValueArray<SfrSect> g_SteelSectionArray(0, 128);
-CValueArray<MaterialRecord> g_MaterialArray(0, 128);
-CValueArray<CableRecord> g_CableArray(0, 128);
+RecordArray<SectRecord> g_SectionArray(0, 128);
+RecordArray<VSect> g_VarSectionArray(0, 128);
+RecordArray<SfrSect> g_SteelSectionArray(0, 128);
+RecordArray<MaterialRecord> g_MaterialArray(0, 128);
+RecordArray<CableRecord> g_CableArray(0, 128);
 CableInput g_CableInput;
 
 // Beam-columns keep their section and material numbers as int16.
@@ -448,7 +448,7 @@ void CableRecord::Read(PrjReader& r) {
 // The add rule
 
 template <class T>
-static int AddRule(CValueArray<T>& table, const T& rec, int keepName, int reuseEqual, int skipBlank,
+static int AddRule(RecordArray<T>& table, const T& rec, int keepName, int reuseEqual, int skipBlank,
                    const char* pattern, const char* fullMessage) {
   std::string defName;
   if (!keepName) {
@@ -523,20 +523,15 @@ int ReadSteelSection(PrjReader& r, int V) {
   int32_t n = r.Count(V >= 600 ? 7 : 5);
   if (!Reserve(g_SteelSectionArray, n)) r.SetFail();
   for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-    SfrSect s;
-    s.Read(r, V);
-    if (V < 600) s.name = FormatC("钢截面%d", i + 1);
-    g_SteelSectionArray.Add(s);
+    SfrSect* s = g_SteelSectionArray.AppendNew();
+    s->Read(r, V);
+    if (V < 600) s->name = FormatC("钢截面%d", i + 1);
   }
   if (V >= 520) {
     g_CableArray.RemoveAll();
     int32_t m = r.Count(20);
     if (!Reserve(g_CableArray, m)) r.SetFail();
-    for (int32_t i = 0; i < m && !r.Fail(); ++i) {
-      CableRecord c;
-      c.Read(r);
-      g_CableArray.Add(c);
-    }
+    for (int32_t i = 0; i < m && !r.Fail(); ++i) g_CableArray.AppendNew()->Read(r);
     g_CableInput.cable.Read(r);
     g_CableInput.mode = r.U8();
   }
@@ -562,11 +557,7 @@ int ReadMaterialSection(PrjReader& r, int V) {
     r.SetFail();
     return 0;
   }
-  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-    MaterialRecord m;
-    m.Read(r);
-    g_MaterialArray.Add(m);
-  }
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) g_MaterialArray.AppendNew()->Read(r);
   return r.Fail() ? 0 : 1;
 }
 
@@ -579,10 +570,9 @@ int AppendOldMaterials(PrjReader& r, int m, const char* tooManyMessage, int& old
     return 0;
   }
   for (int i = 0; i < m && !r.Fail(); ++i) {
-    MaterialRecord rec;
-    rec.Read(r);
-    rec.name = FormatC("材料%d", oldCount + i + 1);
-    g_MaterialArray.Add(rec);
+    MaterialRecord* rec = g_MaterialArray.AppendNew();
+    rec->Read(r);
+    rec->name = FormatC("材料%d", oldCount + i + 1);
   }
   return r.Fail() ? 0 : 1;
 }

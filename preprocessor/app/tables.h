@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "app/prjio.h"
@@ -94,11 +95,27 @@ struct CableInput {
   uint8_t mode = 1;  // 1 add, 2 delete
 };
 
-extern CValueArray<SectRecord> g_SectionArray;
-extern CValueArray<VSect> g_VarSectionArray;
-extern CValueArray<SfrSect> g_SteelSectionArray;
-extern CValueArray<MaterialRecord> g_MaterialArray;
-extern CValueArray<CableRecord> g_CableArray;
+// A value array of records that a reader fills in place.
+template <class T>
+class RecordArray : public CValueArray<T> {
+public:
+  using CValueArray<T>::CValueArray;
+  // A fresh default record at the end; null when the memory cannot be had.
+  T* AppendNew() {
+    if (this->m_count == this->m_capacity &&
+        !this->SetCapacity(this->m_capacity + (this->m_growBy > 0 ? this->m_growBy : 1)))
+      return nullptr;
+    T* p = &this->m_data[static_cast<size_t>(this->m_count++)];
+    p->~T();  // the slot may hold a removed record: a fresh one is built in its place
+    return new (p) T();
+  }
+};
+
+extern RecordArray<SectRecord> g_SectionArray;
+extern RecordArray<VSect> g_VarSectionArray;
+extern RecordArray<SfrSect> g_SteelSectionArray;
+extern RecordArray<MaterialRecord> g_MaterialArray;
+extern RecordArray<CableRecord> g_CableArray;
 extern CableInput g_CableInput;
 
 // The add rule: the 1-based index of the entry that now stands for the record, or 0 (blank

@@ -50,7 +50,7 @@ struct OldFixture {
   std::vector<uint8_t> Build() {
     // Header: dotted form ("4.6") for round versions before 600.
     w.Bytes("VEKPRJ", 6);
-    char ver[4];
+    char ver[16];
     if (V < 600 && V % 10 == 0)
       snprintf(ver, sizeof ver, "%d.%d", V / 100, (V / 10) % 10);
     else

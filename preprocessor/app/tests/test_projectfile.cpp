@@ -196,7 +196,9 @@ TEST_F(ProjectFile, EveryAcceptedVersionReadsAFixtureWrittenInItsForm) {
     ASSERT_NE(StoreyRecords(), nullptr);
     EXPECT_EQ(StoreyRecords()[1].frames.GetCount(), V <= 610 ? 0 : 1);
     EXPECT_EQ(StoreyRecords()[1].nodes.GetCount(), V <= 610 ? 0 : 2);
-    if (V > 610) EXPECT_EQ(StoreyRecords()[1].frames.GetAt(0), 5);
+    if (V > 610) {
+      EXPECT_EQ(StoreyRecords()[1].frames.GetAt(0), 5);
+    }
     EXPECT_EQ(g_EigenOptions.modeCount, 12);
     EXPECT_EQ(g_SpectrumData.seismicGrade, V < 600 ? 2 : 3);
     EXPECT_FLOAT_EQ(g_SpectrumData.beta, V >= 681 ? 2.25f : 2.0f);
@@ -225,9 +227,13 @@ TEST_F(ProjectFile, EveryAcceptedVersionReadsAFixtureWrittenInItsForm) {
     EXPECT_EQ(g_SnapOptions[0], V >= 400 ? 'Y' : 'N');
     EXPECT_EQ(g_SnapOptions[7], V >= 520 ? 'Y' : 'N');
     EXPECT_EQ(g_LoadCombinations.size(), V >= 460 ? 1u : 0u);
-    if (V >= 460) EXPECT_FLOAT_EQ(static_cast<float>(g_LoadCombinations[0].items.FactorOf(2)), 1.4f);
+    if (V >= 460) {
+      EXPECT_FLOAT_EQ(static_cast<float>(g_LoadCombinations[0].items.FactorOf(2)), 1.4f);
+    }
     EXPECT_EQ(g_LayerTable.layers.GetCount(), V < 460 ? 1 : 2);
-    if (V >= 460) EXPECT_EQ(g_LayerTable.layers.GetAt(1).colour, V < 600 ? 0xFFFF00 : 0x0000FF);
+    if (V >= 460) {
+      EXPECT_EQ(g_LayerTable.layers.GetAt(1).colour, V < 600 ? 0xFFFF00 : 0x0000FF);
+    }
     EXPECT_EQ(g_EndReleaseInput[0], V >= 480 ? 1 : 0);
     EXPECT_EQ(g_EigenOptions.computeModes, V == 330 ? 0 : 1);
     EXPECT_FLOAT_EQ(static_cast<float>(g_EigenOptions.massFactors.FactorOf(3)), V == 330 ? 0.0f : 0.5f);
@@ -355,7 +361,9 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
     SetJob("TOWER");
     EXPECT_EQ(ReadProjectImage(bad.data(), bad.size()), LoadOutcome::BodyFailed);
     ASSERT_FALSE(ui().messages.empty());
-    if (c.message) EXPECT_EQ(ui().messages.front(), c.message);
+    if (c.message) {
+      EXPECT_EQ(ui().messages.front(), c.message);
+    }
     ExpectEmptyUnnamed();
     FillFixtureModel();
   }

@@ -1,0 +1,132 @@
+// Save and load of a project of 40 storeys of 20 x 20 bays (the storey lists of 18,000 nodes and
+// 51,000 beam-columns), beside writing and reading the same bytes with one fwrite and one fread.
+// Argument 0: the section and material tables of such a building (120 sections, 30 materials,
+// 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is one),
+// so both sides measure the program's own work rather than the disk.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/projectfile.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void BuildModel(bool bigTables) {
+  ClearModel();
+  SetDefaultSettings();
+  std::strcpy(g_ProjectData.jobName, "BENCH");
+  const int storeys = 40, perFloorNodes = 21 * 21;
+  StoreyConfig& sc = g_StoreyConfig;
+  sc.storeyCount = storeys;
+  for (int i = 0; i < storeys; ++i) sc.storeyHeight[i] = 3.3, sc.storeyElevation[i] = 3.3 * (i + 1);
+  AllocateStoreyRecords(storeys + 1);
+  int node = 0, frame = 0;
+  for (int s = 0; s <= storeys; ++s) {
+    for (int k = 0; k < perFloorNodes && node < 18000; ++k) AddToStorey(kStoreyNodes, s, ++node);
+    if (s == 0) continue;
+    // 20 x 21 beams each way and 441 columns per floor: 1,281 members, 51,240 in all.
+    for (int k = 0; k < 2 * 20 * 21 + perFloorNodes; ++k) AddToStorey(kStoreyFrames, s, ++frame);
+  }
+  const int nSect = bigTables ? 2000 : 120, nMat = bigTables ? 500 : 30, nSteel = bigTables ? 300 : 40;
+  for (int i = 0; i < nSect; ++i) {
+    SectRecord r;
+    r.dims[0] = 0.3 + 0.001 * i;
+    AddSect(r, 0, 0, 0);
+  }
+  for (int i = 0; i < nMat; ++i) {
+    MaterialRecord m;
+    m.grade = 20 + i;
+    AddMaterial(m, 0, 0, 0);
+  }
+  for (int i = 0; i < nSteel; ++i) AddSfrSect(SfrSect(), 0, 0, 0);
+}
+
+struct Scratch {
+  Scratch() {
+    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("vekbench" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+  }
+  ~Scratch() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+  fs::path dir, old;
+};
+
+// The model of the argument, saved as BENCH.PRJ; its bytes.
+std::vector<uint8_t> Prepare(const benchmark::State& st) {
+  BuildModel(st.range(0) != 0);
+  SaveProject(false);
+  return BuildProjectImage();
+}
+
+Scratch& S() {
+  static Scratch s;
+  return s;
+}
+
+void BM_SaveProject(benchmark::State& st) {
+  S();
+  std::vector<uint8_t> bytes = Prepare(st);
+  for (auto _ : st) {
+    if (!SaveProject(false)) st.SkipWithError("save failed");
+    ScriptedUI().Clear();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
+}
+
+void BM_FwriteSameBytes(benchmark::State& st) {
+  S();
+  const std::vector<uint8_t> b = Prepare(st);
+  for (auto _ : st) {
+    FILE* fp = std::fopen("REF.PRJ", "wb");
+    std::fwrite(b.data(), 1, b.size(), fp);
+    std::fclose(fp);
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+}
+
+void BM_LoadProject(benchmark::State& st) {
+  S();
+  std::vector<uint8_t> bytes = Prepare(st);
+  for (auto _ : st) {
+    std::strcpy(g_ProjectData.jobName, "BENCH");
+    if (!LoadProject()) st.SkipWithError("load failed");
+    ScriptedUI().Clear();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
+}
+
+void BM_FreadSameBytes(benchmark::State& st) {
+  S();
+  std::vector<uint8_t> b(Prepare(st).size());
+  for (auto _ : st) {
+    FILE* fp = std::fopen("BENCH.PRJ", "rb");
+    size_t got = std::fread(b.data(), 1, b.size(), fp);
+    std::fclose(fp);
+    benchmark::DoNotOptimize(got);
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreadSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
