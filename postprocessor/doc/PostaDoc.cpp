@@ -275,12 +275,14 @@ bool CPostaDoc::ReadLibraryFile(const CString& base) {
 
 namespace {
 
-bool ReadColumns(const std::string& path, long long n, void* out) {
+// A 24-byte head, then n x 24 bytes of columns; nothing is allocated before the file is known to
+// hold them.
+bool ReadColumns(const std::string& path, long long n, std::vector<unsigned char>& out) {
   bifstream s;
   if (path.empty() || !s.Open(path)) return false;
-  // A 24-byte head, then n x 24 bytes of columns; the file must hold them.
   if (s.Size() < 24 + 24 * n) return false;
-  return s.Seek(24, 0) && s.Read(out, static_cast<size_t>(24 * n));
+  out.resize(static_cast<size_t>(24 * n));
+  return s.Seek(24, 0) && (n == 0 || s.Read(out.data(), out.size()));
 }
 
 template <class T>
@@ -432,9 +434,9 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     return false;
   }
 
-  std::vector<unsigned char> id(static_cast<size_t>(n) * 24), xyz(static_cast<size_t>(n) * 24);
-  if (!ReadColumns(FindJobFile(base, ".ID"), n, id.data())) return false;
-  if (!ReadColumns(FindJobFile(base, ".XYZ"), n, xyz.data())) return false;
+  std::vector<unsigned char> id, xyz;
+  if (!ReadColumns(FindJobFile(base, ".ID"), n, id)) return false;
+  if (!ReadColumns(FindJobFile(base, ".XYZ"), n, xyz)) return false;
 
   m.nodes.SetSize(made);
   for (int k = 1; k <= made; ++k) {
