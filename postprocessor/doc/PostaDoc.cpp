@@ -449,16 +449,22 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     m.nodes.Add(v);
   }
 
-  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length).
-  bifstream pl;
-  std::string plPath = FindJobFile(base, ".PL");
-  if (plPath.empty() || !pl.Open(plPath)) return false;
+  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), read whole
+  // (the file's own size bounds the buffer) and taken record by record.
+  std::vector<unsigned char> plBytes;
+  {
+    bifstream pl;
+    std::string plPath = FindJobFile(base, ".PL");
+    if (plPath.empty() || !pl.Open(plPath)) return false;
+    plBytes.resize(static_cast<size_t>(pl.Size()));
+    if (!plBytes.empty() && !pl.Read(plBytes.data(), plBytes.size())) return false;
+  }
   int type = 0;
   std::vector<int> attached(static_cast<size_t>(made) + 1, 0);
-  for (;;) {
-    unsigned char head[12];
-    if (pl.Remaining() < 12 || !pl.Read(head, 12)) break;  // the end, or a torn last record
-    int32_t len = LE<int32_t>(head), count = LE<int32_t>(head + 4), num = LE<int32_t>(head + 8);
+  const unsigned char* p = plBytes.data();
+  size_t left = plBytes.size();
+  while (left >= 12) {  // fewer bytes: the end, or a torn last record
+    int32_t len = LE<int32_t>(p), count = LE<int32_t>(p + 4), num = LE<int32_t>(p + 8);
     if (count > kMaxPlNodes) {
       ThePostaUi().MessageBox("单元信息文件(扩展名为PL)中有节点数超过21个的单元！");
       return false;
@@ -467,17 +473,19 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
       ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
       return false;
     }
-    int list[kMaxPlNodes] = {};
-    unsigned char b[4 * kMaxPlNodes + 4];
-    if (!pl.Read(b, static_cast<size_t>(4 * count + 4))) break;
-    if (LE<int32_t>(b + 4 * count) != len) {
+    size_t recordBytes = static_cast<size_t>(len) + 8;
+    if (left < recordBytes) break;
+    if (LE<int32_t>(p + 4 + len) != len) {
       ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
       return false;
     }
+    const unsigned char* b = p + 12;
+    p += recordBytes, left -= recordBytes;
     if (count == 0) {
       type = num;
       continue;
     }
+    int list[kMaxPlNodes] = {};
     for (int i = 0; i < count; ++i) {
       list[i] = LE<int32_t>(b + 4 * i);
       if (list[i] > 0 && list[i] <= made) ++attached[static_cast<size_t>(list[i])];
