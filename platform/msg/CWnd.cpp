@@ -120,6 +120,31 @@ void CWnd::MoveWindow(const CRect& r, BOOL repaint)
   NotifyState();
 }
 
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* si, BOOL)
+{
+  SCROLLINFO& b = m_bars[bar & 1];
+  if (si->fMask & SIF_RANGE) {
+    b.nMin = si->nMin;
+    b.nMax = si->nMax;
+  }
+  if (si->fMask & SIF_PAGE) b.nPage = si->nPage;
+  if (si->fMask & SIF_POS) b.nPos = si->nPos;
+  NotifyState();
+  return TRUE;
+}
+
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* si) const
+{
+  *si = m_bars[bar & 1];
+  return TRUE;
+}
+
+void CWnd::ShowScrollBar(int bar, BOOL show)
+{
+  m_barShown[bar & 1] = show != 0;
+  NotifyState();
+}
+
 short GetKeyState(int vk) { return (vk == VK_SHIFT && g_shiftDown) ? (short)0x8000 : 0; }
 void AfxSetKeyState(int vk, bool down)
 {

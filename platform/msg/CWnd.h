@@ -20,6 +20,19 @@ public:
 
 enum class WndKind { Generic, Frame, View, Dialog, Button, CheckBox, Radio, GroupBox, Static, Edit, ComboList, Frame3D, Drawn };
 
+// A scroll bar's range, page and position (fMask says which fields to set).
+#define SIF_RANGE 0x1
+#define SIF_PAGE 0x2
+#define SIF_POS 0x4
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS)
+struct SCROLLINFO {
+  UINT cbSize = sizeof(SCROLLINFO);
+  UINT fMask = SIF_ALL;
+  int nMin = 0, nMax = 0;
+  UINT nPage = 0;
+  int nPos = 0, nTrackPos = 0;
+};
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
 public:
@@ -84,6 +97,12 @@ public:
   virtual BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) { return FALSE; }
   // Called after the window is gone; a self-owning window deletes itself here.
   virtual void PostNcDestroy() {}
+  // The window's own scroll bars (SB_HORZ, SB_VERT): the core keeps them, the backend shows
+  // them and reports their use as WM_HSCROLL / WM_VSCROLL.
+  BOOL SetScrollInfo(int bar, const SCROLLINFO* si, BOOL redraw = TRUE);
+  BOOL GetScrollInfo(int bar, SCROLLINFO* si) const;
+  void ShowScrollBar(int bar, BOOL show = TRUE);
+  bool IsScrollBarShown(int bar) const { return m_barShown[bar & 1]; }
   void Invalidate(const CRect& r, BOOL erase) { Invalidate(erase); }
 
   CWndPeer* m_peer = nullptr;
@@ -101,6 +120,8 @@ protected:
   bool m_visible = true;
   CRect m_rcWindow;
   bool m_inDestructor = false;
+  SCROLLINFO m_bars[2];
+  bool m_barShown[2] = {false, false};
   CString m_text;
   bool m_enabled = true;
   int m_cx = 0, m_cy = 0;

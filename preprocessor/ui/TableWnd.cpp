@@ -1009,6 +1009,10 @@ void CTableWnd::ScrollBy(bool vertical, UINT code, UINT pos)
   for (int k = at + 1; k <= to; ++k) d += size[(size_t)k];
   for (int k = to + 1; k <= at; ++k) d -= size[(size_t)k];
   at = to;
+  SCROLLINFO si;
+  si.fMask = SIF_POS;
+  si.nPos = to;
+  SetScrollInfo(vertical ? SB_VERT : SB_HORZ, &si);
   if (vertical) {
     m_rcCurrent.top -= d;
     m_rcCurrent.bottom -= d;
@@ -1040,6 +1044,17 @@ void CTableWnd::UpdateScrollRanges()
   page(s.vPos, s.vMax, m_rowH, rc.bottom, s.vPage);
   s.vBarShown = s.vPos != 0 || m_totalHeight > rc.Height();
   s.hBarShown = s.hPos != 0 || m_totalWidth > rc.Width();
+  SCROLLINFO h, v;
+  h.nMax = m_cols - 1;
+  h.nPage = (UINT)s.hPage;
+  h.nPos = s.hPos;
+  v.nMax = m_rows - 1;
+  v.nPage = (UINT)s.vPage;
+  v.nPos = s.vPos;
+  SetScrollInfo(SB_HORZ, &h);
+  SetScrollInfo(SB_VERT, &v);
+  ShowScrollBar(SB_VERT, s.vBarShown);
+  ShowScrollBar(SB_HORZ, s.hBarShown);
 }
 
 void CTableWnd::OnSize(UINT type, int cx, int cy)

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSocketNotifier>
 #include <QStatusBar>
@@ -164,7 +165,10 @@ public:
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent*) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other here
+  // Shows the window's scroll bars as the core has them, along its right and bottom edges.
+  void SyncBars();
   CDrawnWnd* m_wnd;
+  QScrollBar* m_bars[2] = {nullptr, nullptr};
 };
 
 class FrameWidget;
@@ -460,6 +464,7 @@ void QtBackend::StateChanged(CWnd* c)
     CRect r = c->GetWindowRect();
     w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->setVisible(c->IsWindowVisible());
+    static_cast<DrawnWidget*>(w)->SyncBars();
     w->update();
     return;
   }
@@ -577,6 +582,55 @@ void DrawnWidget::Mouse(UINT msg, QMouseEvent* e)
   if (!m_wnd->m_hWnd) return;
   int cursor = m_wnd->CursorAt(CPoint((int)p.x(), (int)p.y()));
   setCursor(cursor == CDrawnWnd::kCursorSizeWE ? Qt::SizeHorCursor : cursor == CDrawnWnd::kCursorText ? Qt::IBeamCursor : Qt::ArrowCursor);
+}
+
+void DrawnWidget::SyncBars()
+{
+  if (!m_wnd || !m_wnd->m_hWnd) return;
+  const int size = 17;
+  for (int bar = 0; bar < 2; ++bar) {
+    QScrollBar*& sb = m_bars[bar];
+    if (!m_wnd->IsScrollBarShown(bar)) {
+      if (sb) sb->hide();
+      continue;
+    }
+    if (!sb) {
+      sb = new QScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+      sb->setFocusPolicy(Qt::NoFocus);
+      QScrollBar* self = sb;
+      QObject::connect(sb, &QAbstractSlider::actionTriggered, [this, bar, self](int action) {
+        UINT code = SB_ENDSCROLL;
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+          default: return;
+        }
+        if (!m_wnd || !m_wnd->m_hWnd) return;
+        m_wnd->SendMessage(bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM((int)code, self->sliderPosition()), 0);
+        g_backend->Pump();
+        // The window decides where it scrolled to.
+        SCROLLINFO si;
+        m_wnd->GetScrollInfo(bar, &si);
+        self->setSliderPosition(si.nPos);
+      });
+    }
+    SCROLLINFO si;
+    m_wnd->GetScrollInfo(bar, &si);
+    QSignalBlocker block(sb);
+    sb->setRange(si.nMin, std::max(si.nMin, si.nMax - 1));  // the last position shows the last line after the fixed one
+    sb->setPageStep(std::max(1, (int)si.nPage));
+    sb->setValue(si.nPos);
+    bool other = m_wnd->IsScrollBarShown(1 - bar);
+    if (bar == SB_VERT) sb->setGeometry(width() - size, 0, size, height() - (other ? size : 0));
+    else sb->setGeometry(0, height() - size, width() - (other ? size : 0), size);
+    sb->show();
+    sb->raise();
+  }
 }
 
 void DrawnWidget::wheelEvent(QWheelEvent* e)

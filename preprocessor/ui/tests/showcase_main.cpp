@@ -61,7 +61,7 @@ const DlgTemplate kShowcase = {"表格、菜单与提示",
 
 class ShowcaseDlg : public CMyDialog {
 public:
-  ShowcaseDlg() : CMyDialog(&kShowcase, nullptr), m_grid(6, 4) {}
+  ShowcaseDlg() : CMyDialog(&kShowcase, nullptr), m_grid(16, 4) {}
   BOOL OnInitDialog() override
   {
     CMyDialog::OnInitDialog();
@@ -78,6 +78,17 @@ public:
         m_grid.SetCellText(r + 1, c, cells[r][c]);
         if (c > 0) m_grid.SetCellFormat(r + 1, c, 2);
       }
+    // Further nodes up a column line, enough to need the vertical scroll bar.
+    for (int r = 6; r < 16; ++r) {
+      CString t;
+      t.Format("%d", r);
+      m_grid.SetCellText(r, 0, t);
+      m_grid.SetCellText(r, 1, "3.000");
+      m_grid.SetCellText(r, 2, "2.250");
+      t.Format("%.3f", 3.6 * (r - 3));
+      m_grid.SetCellText(r, 3, t);
+      for (int c = 1; c < 4; ++c) m_grid.SetCellFormat(r, c, 2);
+    }
     m_menu.SetBitmapBackground(RGB(192, 192, 192));
     m_menu.LoadMenu(kMenuId);
     m_menu.AddToolBarImages(kToolbarId);

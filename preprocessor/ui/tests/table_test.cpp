@@ -337,6 +337,13 @@ TEST_F(Grid, ScrollingFollowsTheCurrentCellAndStopsBeforeTheLastRowAndColumn)
     EXPECT_GT(G().CurrentRow(), s->vPos);
   }
   EXPECT_EQ(G().CurrentRow(), 40);
+  // The bars: shown while scrolled or too long, range rows - 1, position as scrolled.
+  SCROLLINFO si;
+  G().GetScrollInfo(SB_VERT, &si);
+  EXPECT_TRUE(G().IsScrollBarShown(SB_VERT));
+  EXPECT_EQ(si.nMax, 40);
+  EXPECT_EQ(si.nPos, s->vPos);
+  EXPECT_EQ((int)si.nPage, s->vPage);
   // Scrolling never passes rows - 2 (columns - 2).
   G().SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
   EXPECT_EQ(s->vPos, 39);
