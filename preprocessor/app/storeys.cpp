@@ -137,6 +137,16 @@ static void AfterStoreyChange() {
     CheckNodeSpacing();
 }
 
+void ApplyStoreyDisplay(const std::vector<uint8_t>& shown) {
+  StoreyConfig& sc = g_StoreyConfig;
+  for (size_t i = 0; i < shown.size() && i < sizeof sc.storeyShown && static_cast<int>(i) <= sc.storeyCount + 1; ++i)
+    sc.storeyShown[i] = shown[i];
+  if (sc.storeyCount > 0 && !sc.storeyShown[sc.currentStorey + 1]) {
+    g_StoreyRange.from = g_StoreyRange.to = sc.currentStorey;
+    g_StoreyRange.step = 1;
+  }
+}
+
 bool SetStoreyCount() {
   StoreyConfig& sc = g_StoreyConfig;
   if (sc.storeyCount > 0 &&

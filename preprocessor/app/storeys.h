@@ -79,6 +79,11 @@ struct StoreyModelHooks {
 };
 StoreyModelHooks& StoreyCommandHooks();
 
+// The storey display edit applied (the storey display dialog's OK): shown[k + 1] is the flag
+// of storey k for k = -1 .. storeyCount. When the current storey ends up hidden, the storey
+// range becomes that storey alone.
+void ApplyStoreyDisplay(const std::vector<uint8_t>& shown);
+
 // Storey commands; false when nothing changed.
 bool SetStoreyCount();
 bool EditStoreyHeights();

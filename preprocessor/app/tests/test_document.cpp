@@ -2,6 +2,7 @@
 // the about text.
 #include <filesystem>
 
+#include "analysis/ProcessManager.h"
 #include "app/projectfile.h"
 #include "app/tables.h"
 #include "app/vekapp.h"
@@ -116,6 +117,19 @@ TEST_F(Document, NewAfterANamedJobKeepsThatJobsAutosaveCopy) {
   EXPECT_TRUE(std::filesystem::exists("~TOWER.PRJ"));
   EXPECT_EQ(doc.GetTitle(), "-----项目还未保存-----");
   EXPECT_EQ(g_ProjectData.jobName[0], 0);
+}
+
+TEST_F(Document, PostProcessorsAreOfferedOnlyWhenInstalled) {
+  std::string saved = kavelPath;
+  kavelPath = dir;
+  VekDocument doc;
+  EXPECT_FALSE(doc.CanStartPosta());
+  WriteBytes(dir + "/POSTA.EXE", {0});
+  std::filesystem::permissions(dir + "/POSTA.EXE", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(doc.CanStartPosta());
+  EXPECT_FALSE(doc.CanStartTarpo());
+  kavelPath = saved;
 }
 
 TEST(VekApp, CommandLineNameAndAboutText) {

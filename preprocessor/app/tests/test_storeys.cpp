@@ -99,6 +99,21 @@ TEST_F(Storeys, InsertAndDeleteMoveHeightsFlagsAndLists) {
   EXPECT_EQ(ui().statusTexts.back(), "当前操作完成");
 }
 
+TEST_F(Storeys, HidingTheCurrentStoreyNarrowsTheRangeToIt) {
+  g_StoreyConfig.storeyCount = 4;
+  g_StoreyConfig.currentStorey = 2;
+  g_StoreyRange.from = 1, g_StoreyRange.to = 4, g_StoreyRange.step = 1;
+  ApplyStoreyDisplay({1, 1, 1, 0, 1, 1});  // storeys -1 .. 4; storey 2 hidden
+  EXPECT_EQ(g_StoreyConfig.storeyShown[3], 0);
+  EXPECT_EQ(g_StoreyRange.from, 2);
+  EXPECT_EQ(g_StoreyRange.to, 2);
+  // The range's own selection shows the current storey again.
+  EXPECT_EQ(g_StoreyRange.SelectLevels(), 1);
+  EXPECT_EQ(g_StoreyConfig.storeyShown[3], 1);
+  EXPECT_TRUE(g_StoreyRange.Contains(2));
+  EXPECT_FALSE(g_StoreyRange.Contains(3));
+}
+
 TEST_F(Storeys, StoreySectionRoundTripsAndIsEmptyWithoutStoreys) {
   PrjWriter none;
   WriteStoreySection(none);
