@@ -23,9 +23,12 @@ inline double Dist(const MeshPoint* a, const MeshPoint* b) {
 // Orientation test scaled to the lengths involved: p strictly left of a->b.
 inline bool StrictlyLeft(const MeshPoint* a, const MeshPoint* b, double px, double py) {
   double o = Orient(a, b, px, py);
-  double la = std::hypot(a->x - px, a->y - py), lb = std::hypot(b->x - px, b->y - py);
-  return o > 1e-12 * la * lb;
+  if (o <= 0) return false;
+  double la2 = (a->x - px) * (a->x - px) + (a->y - py) * (a->y - py);
+  double lb2 = (b->x - px) * (b->x - px) + (b->y - py) * (b->y - py);
+  return o * o > 1e-24 * la2 * lb2;
 }
+inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // Segment intersection in the x-y plane with the fixed tolerance of the mesher; see the header
 // of meshpairing.cpp for the crossing classes.
@@ -415,7 +418,7 @@ bool AreaMesher::BuildCavity(double px, double py, MeshTriangle* seed, int split
       if (k == splitEdge || !n || (seed->constrained >> k & 1)) continue;
       const MeshPoint* a = seed->v[k];
       const MeshPoint* b = seed->v[(k + 1) % 3];
-      double o = Orient(a, b, px, py), l = std::hypot(b->x - a->x, b->y - a->y);
+      double o = Orient(a, b, px, py), l = Hypot(b->x - a->x, b->y - a->y);
       if (std::fabs(o) <= 1e-12 * l * l && !inCav(n) && !isExcluded(n)) cavity.push_back(n);
     }
     for (size_t i = 0; i < cavity.size(); ++i) {
@@ -564,7 +567,7 @@ int AreaMesher::PointInRegion(double x, double y) const {
     const MeshPoint* a = e->start;
     const MeshPoint* b = e->end;
     if (SamePos(a->x, a->y, a->z, x, y, 0) || SamePos(b->x, b->y, b->z, x, y, 0)) return -1;
-    double ab = Dist(a, b), ap = std::hypot(a->x - x, a->y - y), bp = std::hypot(b->x - x, b->y - y);
+    double ab = Dist(a, b), ap = Hypot(a->x - x, a->y - y), bp = Hypot(b->x - x, b->y - y);
     if (std::fabs(ab - ap - bp) < 1e-7) return -1;
     int c = CrossingClass(&P, &R, a, b);
     if (c == 1) ++count;
@@ -647,6 +650,7 @@ bool AreaMesher::SplitBoundaryEdge(MeshTriangle* t, int k) {
 int AreaMesher::Refine() {
   auto cmp = [](const HeapItem& x, const HeapItem& y) { return x.need != y.need ? x.need < y.need : x.seq > y.seq; };
   m_heap.clear();
+  m_heap.reserve(4 * triangles.size() + 1024);
   for (MeshTriangle* t : triangles)
     if (!t->dead && t->need > 0) m_heap.push_back({t->need, t->seq, t});
   std::make_heap(m_heap.begin(), m_heap.end(), cmp);
@@ -704,7 +708,7 @@ int AreaMesher::Refine() {
         } else {
           double h = 0, w = 0;
           for (MeshPoint* v : t->v) {
-            double d = std::max(std::hypot(v->x - t->cx, v->y - t->cy), 1e-300);
+            double d = std::max(Hypot(v->x - t->cx, v->y - t->cy), 1e-300);
             h += v->size / d; w += 1 / d;
           }
           bool added;
