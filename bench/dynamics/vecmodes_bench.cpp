@@ -249,8 +249,9 @@ std::vector<double> run_module(benchmark::State& state, const vectest::Module& m
 void BM_Krylmodes(benchmark::State& state)
 {
   const int p = static_cast<int>(state.range(0));
-  // Runs of three times the modes wanted in blocks of six: one run tests (and usually accepts) all P.
-  const std::string line = "P=" + std::to_string(p) + " V=" + std::to_string(3 * p) + " B=6 ITE=1 ERROR=1.0E-6";
+  // Runs of four times the modes wanted (at least 100 vectors) in blocks of six, the width of the
+  // solver's vector groups: one or two runs accept all P.
+  const std::string line = "P=" + std::to_string(p) + " V=" + std::to_string(std::max(100, 4 * p)) + " B=6 ITE=1 ERROR=1.0E-5";
   g_krylmodes[p] =
       run_module(state, {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}, line, p);
   const kavel::lanczos::LanczosStatistics& st = kavel::lanczos::last_lanczos_statistics();
