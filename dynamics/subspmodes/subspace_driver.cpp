@@ -148,12 +148,14 @@ void subspace_driver()
   sr.Nv = std::max(sr.p, 1);
 
   // Memory split between the stiffness blocks in core and the vectors: blocks first give way, then the
-  // vectors in core, then the subspace. A factorization needs two block slots.
+  // vectors in core, then the subspace. A factorization needs two block slots, and even a run that
+  // reuses the stored factor without Sturm checks may have to shift (after IMAX iterations without an
+  // accepted mode), so two slots are always kept.
   const int64_t I = er.w45, R = er.w46;
   const int64_t w = alib::even_words(static_cast<int32_t>(2 * I)) + 2 * R;
   const int64_t free_words = alib::mp_free_words() - 64;  // room for the pool's alignment of five arrays
   const bool factorizes = er.stored_factor == 0 || sr.STURM == 1;
-  const int64_t nb_min = factorizes ? 1 : 0;
+  const int64_t nb_min = 1;
   int64_t nb = (free_words - 2 * (static_cast<int64_t>(sr.q) + sr.Nv + 1) * n) / w;
   nb = std::min<int64_t>(nb, static_cast<int64_t>(er.w47) + er.w48);
   nb = std::max<int64_t>(nb, sr.STURM == 1 ? 2 : 1) - 1;

@@ -145,6 +145,14 @@ TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
   EXPECT_NE(text.find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
   EXPECT_NE(text.find(" STURM CHECK FLAG (0 - NO,  1 - YES)   =        0"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.MX"));
+
+  // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
+  // arrays sized by it.
+  Job few("kfew", krylmodes());
+  few.write(md, "P=3 V=12 B=4");
+  ASSERT_EQ(few.run(), 0);
+  ASSERT_EQ(few.modes_on_record(), 3);
+  for (double lambda : read_vec(few.dir / "JOB.VEC", md.n, 3).lambda) EXPECT_EQ(lambda, 0.0);
 }
 
 // The factor stored by vecmodes serves krylmodes and the other way round: no factorization, the same

@@ -147,6 +147,15 @@ TEST(Subspmodes, FreeStructureRigidBodyModesAndCutOff)
     EXPECT_NE(job.print_file().find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
   }
   {
+    // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
+    // arrays sized by it.
+    Job job("sfew", subspmodes());
+    job.write(md, "V=3");
+    ASSERT_EQ(job.run(), 0);
+    ASSERT_EQ(job.modes_on_record(), 3);
+    for (double lambda : read_vec(job.dir / "JOB.VEC", md.n, 3).lambda) EXPECT_EQ(lambda, 0.0);
+  }
+  {
     Job job("scut", subspmodes());
     job.write(md, "V=10 E=" + std::to_string(0.5 * ref[6]));
     ASSERT_EQ(job.run(), 0);
