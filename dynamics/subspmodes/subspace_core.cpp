@@ -19,6 +19,8 @@ using alib::kPrintUnit;
 using alib::kRunRecordUnit;
 using alib::kScreen;
 
+constexpr int kMaxShifts = 50;
+
 double* column(double* A, int32_t n, int j) { return A + static_cast<int64_t>(j - 1) * n; }
 
 // Accepted mode k (1-based) in core, or read from NAME.VEC into the last in-core column.
@@ -335,6 +337,15 @@ void subspace_core(SubspaceRun& sr)
       }
     }
     if (sr.shift_flag == 0 && er.NC > er.rigid_count) continue;
+    // A run that keeps shifting without completing would never end: after kMaxShifts factorizations
+    // the modes accepted so far are the result, with a warning.
+    if (fw.factorizations > kMaxShifts) {
+      alib::lib_error(1, "EIGEN-14", "Not all requested modes converged; the accepted modes are kept",
+                      "未能求得全部振型，保留已收敛的振型");
+      sr.p = er.NC;
+      done();
+      return;
+    }
     shift_and_check(sr, d);
   }
 }

@@ -177,6 +177,24 @@ TEST(Subspmodes, StoredFactorIsReused)
   EXPECT_EQ(file_text(job.dir / "JOB.VEC"), first);
 }
 
+// A run on the stored factor without Sturm checks opens neither the pattern file nor NAME.MX at its
+// start; when no mode is ever accepted (a negative tolerance) it still shifts after its 1000 iterations,
+// on a factor file it opens then, and ends after its shift budget with the warning and no mode.
+TEST(Subspmodes, ShiftWithoutSturmOpensItsFactorFile)
+{
+  const Model md = spring_chain(12, 50.0, 1.0);
+  Job job("snosturm", subspmodes());
+  job.write(md, "V=2 C=1.0E-10");
+  ASSERT_EQ(job.run(), 0);
+  std::filesystem::remove(job.dir / "JOB.MX");
+  EXPECT_EQ(job.control_word(41) & 3, 3);  // the factor of the first run is on file
+  std::ofstream(job.dir / "JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\nEIGEN\r\nV=2 C=-1.0\r\nEND\r\n";
+  EXPECT_EQ(job.run(), 1);
+  EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.MX"));
+  EXPECT_EQ(job.modes_on_record(), 0);
+  EXPECT_NE(file_text(job.dir / "JOB.RCD").find("EIGEN-14"), std::string::npos);
+}
+
 // Shifts after every few iterations: each Sturm count printed equals the number of LAPACK eigenvalues
 // below the printed shift, and the modes are LAPACK's.
 TEST(Subspmodes, SturmCountMatchesDenseCount)
