@@ -87,6 +87,9 @@ BOOL CMainFrame::OnCopyData(HWND, COPYDATASTRUCT* cds)
 
 LRESULT CMainFrame::OnAcceptNode(WPARAM wParam, LPARAM lParam)
 {
-  if (CReadDoc* doc = GetActiveReadDoc()) doc->AddCurve((int)wParam, LOWORD(lParam), HIWORD(lParam));
+  CReadDoc* doc = GetActiveReadDoc();
+  const int node = (int)wParam, direction = LOWORD(lParam), kind = HIWORD(lParam);
+  // A node handed over from another program is said to be missing, not dropped in silence.
+  if (doc && !doc->AddCurve(node, direction, kind)) SayCurveUnreadable(node, direction, kind);
   return 0;
 }

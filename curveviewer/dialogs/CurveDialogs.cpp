@@ -110,6 +110,16 @@ void CCurveNodeDlg::DoDataExchange(CDataExchange* pDX)
 void CCurveNodeDlg::OnOK()
 {
   if (!UpdateData(TRUE)) return;
+  // A node the job lacks is refused here, before any curve is read or file asked for; the
+  // dialog stays open for another number.
+  const int N = TracelResult().GetNodeCount();
+  if (m_direction != 7 && (m_node < 1 || m_node > N)) {
+    CString msg;
+    if (N < 1) msg = "没有读取结果文件，或者结果文件中不包含节点！";
+    else msg.Format("节点号%d不存在，节点号必须在1到%d之间！", m_node, N);
+    AfxMessageBox(msg, MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (m_direction == 7) m_node = 0;
   g_curveNodeNumber = m_node;
   EndDialog(IDOK);

@@ -22,6 +22,11 @@ public:
   virtual bool GetOneHist(int kind, int step, double* values, double* time) = 0;
 };
 
+// The HIST_* kinds the reader offers whose whole history can be read: the last step of each is
+// read, so a response file that is missing or cut short does not count. 0 when the job has no
+// time-history results at all.
+int ReadableHistoryKinds(CHistorySource& r);
+
 // The process-wide reader of the curve viewer (the result reader unless a test replaces it).
 CHistorySource& TracelResult();
 void SetTracelResult(CHistorySource* r);

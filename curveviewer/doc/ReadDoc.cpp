@@ -20,7 +20,16 @@ CReadDoc* GetActiveReadDoc()
 BOOL CReadDoc::OnOpenDocument(const char* path)
 {
   // The curves stay: the same nodes can be compared across two runs after a refresh.
-  return TracelResult().SetFileName(path) ? TRUE : FALSE;
+  CHistorySource& r = TracelResult();
+  if (!r.SetFileName(path)) return FALSE;
+  // A job without a step-by-step run opens (its curves could still be compared after another
+  // open), but the user is told why nothing can be drawn.
+  if (ReadableHistoryKinds(r) == 0) {
+    CString msg;
+    msg.Format("结果文件%s中不包含时程分析结果，没有可以显示的曲线！", path);
+    AfxMessageBox(msg, MB_OK | MB_ICONINFORMATION);
+  }
+  return TRUE;
 }
 
 bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, double* values)
@@ -53,6 +62,13 @@ bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, dou
     values[i - 1] = std::sqrt(sum / N);
   }
   return true;
+}
+
+void SayCurveUnreadable(int node, int direction, int kind)
+{
+  CString msg;
+  msg.Format("无法读取%s，可能是当前处理的结果文件中不包含该节点或该响应！", CurveLabel(node, direction, kind).GetString());
+  AfxMessageBox(msg, MB_OK | MB_ICONWARNING);
 }
 
 bool CReadDoc::AddCurve(int node, int direction, int kind)

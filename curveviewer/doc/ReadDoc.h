@@ -59,3 +59,5 @@ public:
 };
 
 CReadDoc* GetActiveReadDoc();
+// Tells the user that a curve asked for (by the node dialog or another program) cannot be read.
+void SayCurveUnreadable(int node, int direction, int kind);

@@ -2,6 +2,7 @@
 #include "doc/ResultHistory.h"
 #include "base/gbk.h"
 #include "base/paths.h"
+#include <vector>
 
 namespace {
 CHistorySource* g_result = nullptr;
@@ -13,6 +14,20 @@ CHistorySource& TracelResult()
   return g_result ? *g_result : reader;
 }
 void SetTracelResult(CHistorySource* r) { g_result = r; }
+
+int ReadableHistoryKinds(CHistorySource& r)
+{
+  const int N = r.GetNodeCount(), S = r.GetStepCount(), offered = r.GetHistoryKinds();
+  if (N <= 0 || S <= 0) return 0;
+  std::vector<double> values((size_t)N * 6);
+  int readable = 0;
+  for (int kind = 1; kind <= 3; ++kind) {
+    const int bit = 1 << (kind - 1);
+    double time = 0;
+    if ((offered & bit) && r.GetOneHist(kind, S, values.data(), &time)) readable |= bit;
+  }
+  return readable;
+}
 
 bool CResultHistory::SetFileName(const CString& sysPath)
 {

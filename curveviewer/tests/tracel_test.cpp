@@ -653,3 +653,158 @@ TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
   app->m_pMainWnd->DestroyWindow();
   app->ExitInstance();
 }
+
+// ---------------------------------------------------------------- checks before reading
+
+namespace {
+// Runs a program built beside this test (stdout and stderr into out); returns its exit status.
+int RunTool(const std::string& tool, const std::vector<std::string>& args, std::string& out, const std::string& dir)
+{
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = '\0';
+  std::string bin = std::string(self);
+  bin = bin.substr(0, bin.rfind('/') + 1) + tool;
+  std::string cmd = "cd '" + dir + "' && '" + bin + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " > '" + dir + "/tool.txt' 2>&1";
+  int rc = system(cmd.c_str());
+  out = Slurp(dir + "/tool.txt");
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+}  // namespace
+
+// A node the job lacks is refused by the node dialog (before the output command asks for a file)
+// and reported when another program hands it over; nothing is read, no curve is added.
+TEST_F(TracelTest, NodesTheJobLacksAreRefusedBeforeAnythingIsRead)
+{
+  std::string sys = Job();
+  m_app.reset();
+  auto app = StartTracel({sys});
+  ASSERT_TRUE(app);
+  CMainFrame* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+  CReadDoc* doc = GetActiveReadDoc();
+  struct { const char* node; UINT command; const char* message; } cases[] = {
+      {"6", 1001, "节点号6不存在，节点号必须在1到5之间！"},
+      {"0", 1001, "节点号0不存在，节点号必须在1到5之间！"},
+      {"99", 32773, "节点号99不存在，节点号必须在1到5之间！"},
+  };
+  for (const auto& c : cases) {
+    m_hooks.m_messages.clear();
+    m_hooks.m_dialogScripts.push_back([&](CDialog* d) {
+      SetItemText(d, 1002, c.node);
+      return IDOK;
+    });
+    m_hooks.m_fileAnswers.push_back((m_dir + "/out.txt").c_str());
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)c.command, BN_CLICKED), 0);
+    ASSERT_EQ(m_hooks.m_messages.size(), 1u) << c.node;
+    EXPECT_EQ(m_hooks.m_messages[0], CString(c.message));
+    EXPECT_TRUE(m_hooks.m_fileDialogsShown.empty()) << "no file is asked for a node the job lacks";
+    EXPECT_EQ(doc->m_curves.GetCount(), 0);
+    EXPECT_EQ(g_curveNodeNumber, 1) << "a refused number is not remembered";
+    m_hooks.m_fileAnswers.clear();
+  }
+  EXPECT_EQ(access((m_dir + "/out.txt").c_str(), F_OK), -1);
+  // Handed over by another program: said, not dropped in silence.
+  m_hooks.m_messages.clear();
+  frame->SendMessage(g_msgAcceptNode, 9, MAKELPARAM(0, 1));
+  ASSERT_EQ(m_hooks.m_messages.size(), 1u);
+  EXPECT_EQ(m_hooks.m_messages[0], CString("无法读取9号节点X方向的位移，可能是当前处理的结果文件中不包含该节点或该响应！"));
+  EXPECT_EQ(doc->m_curves.GetCount(), 0);
+  frame->SendMessage(g_msgAcceptNode, 5, MAKELPARAM(0, 1));
+  EXPECT_EQ(doc->m_curves.GetCount(), 1);
+  EXPECT_EQ(m_hooks.m_messages.size(), 1u);
+  frame->DestroyWindow();
+}
+
+// A job without time-history results opens with a word why nothing can be drawn, and the
+// commands that read histories stay disabled; a job with them opens without a message.
+TEST_F(TracelTest, AJobWithoutTimeHistoryResultsSaysSo)
+{
+  SampleJobSpec none, zero, full;
+  none.kinds = 0;
+  zero.steps = 0;
+  struct { const char* name; SampleJobSpec spec; bool said; } cases[] = {
+      {"NOFILES", none, true}, {"NOSTEPS", zero, true}, {"FULL", full, false}};
+  for (const auto& c : cases) {
+    m_hooks.m_messages.clear();
+    std::string sys = Job(c.spec, c.name);
+    EXPECT_TRUE(m_doc.OnOpenDocument(sys.c_str())) << c.name;
+    const std::string want = "结果文件" + sys + "中不包含时程分析结果，没有可以显示的曲线！";
+    if (c.said) {
+      ASSERT_EQ(m_hooks.m_messages.size(), 1u) << c.name;
+      EXPECT_EQ(m_hooks.m_messages[0], CString(want.c_str()));
+      EXPECT_FALSE(m_doc.AddCurve(2, 0, 1));
+    } else {
+      EXPECT_TRUE(m_hooks.m_messages.empty()) << c.name;
+    }
+  }
+}
+
+// The hand-over tool opens the job first: a missing job, a job without histories, a node or a
+// kind the job lacks, or bad arguments exit with 2 and a reason; with no viewer running, 1; a
+// good node reaches a running viewer by the job's absolute path.
+TEST_F(TracelTest, SendNodeToolChecksTheJobAndTheNodeFirst)
+{
+  SampleJobSpec acc, none;
+  acc.kinds = HIST_ACC;
+  none.kinds = 0;
+  Job(acc, "ACC");
+  Job(none, "NONE");
+  struct { std::vector<std::string> args; int status; const char* why; } cases[] = {
+      {{"MISSING.SYS", "2"}, 2, "no job system file"},
+      {{"NONE.SYS", "2"}, 2, "holds no time-history results"},
+      {{"ACC.SYS", "6"}, 2, "node 6 is not in the job (nodes 1 to 5)"},
+      {{"ACC.SYS", "0", "0", "3"}, 2, "node 0 is not in the job"},
+      {{"ACC.SYS", "2", "0", "1"}, 2, "no displacement histories"},
+      {{"ACC.SYS", "2x"}, 2, "usage"},
+      {{"ACC.SYS", "2", "8"}, 2, "usage"},
+      {{"acc.sys", "2", "0", "3"}, 1, "no curve viewer is running"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunTool("tracel-sendnode", c.args, out, m_dir), c.status) << c.args[0] << " " << c.args[1] << "\n" << out;
+    EXPECT_NE(out.find(c.why), std::string::npos) << out;
+  }
+
+  // A running viewer takes a good node, named by a path relative to another folder.
+  m_app.reset();
+  auto app = StartTracel({});
+  ASSERT_TRUE(app);
+  mkdir((m_dir + "/sub").c_str(), 0700);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string out;
+    _exit(RunTool("tracel-sendnode", {"../ACC.SYS", "4", "6", "3"}, out, m_dir + "/sub"));
+  }
+  CMsgQueue& q = AfxGetQueue();
+  CReadDoc* doc = GetActiveReadDoc();
+  int status = -1;
+  bool exited = false;
+  for (int i = 0; i < 400 && (doc->m_curves.GetCount() == 0 || !exited); ++i) {
+    q.WaitSources(25);
+    q.PumpUntilIdle();
+    if (!exited && waitpid(child, &status, WNOHANG) == child) exited = true;
+  }
+  if (!exited) waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "tool status " << status;
+  ASSERT_EQ(doc->m_curves.GetCount(), 1);
+  EXPECT_EQ(doc->GetPathName(), CString((m_dir + "/ACC.SYS").c_str()));
+  EXPECT_EQ(doc->m_curves[0].m_node, 4);
+  app->m_pMainWnd->DestroyWindow();
+  app->ExitInstance();
+}
+
+// The sample-job tool makes its folder, parents included, as the README's example needs.
+TEST_F(TracelTest, SampleJobToolMakesItsFolder)
+{
+  std::string out;
+  const std::string dir = m_dir + "/fresh/th";
+  ASSERT_EQ(RunTool("tracel-samplejob", {dir, "SAMPLE"}, out, m_dir), 0) << out;
+  CJobHistoryFiles files;
+  ASSERT_TRUE(files.SetFileName((dir + "/SAMPLE.SYS").c_str())) << files.LastError().str();
+  EXPECT_EQ(files.GetNodeCount(), 5);
+  EXPECT_EQ(files.GetStepCount(), 40);
+}

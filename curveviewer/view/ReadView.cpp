@@ -95,7 +95,8 @@ void CReadView::OnAddCurve()
   CCurveNodeDlg dlg;
   dlg.m_title = "输入新增曲线的节点号和对应的响应的方向";
   if (dlg.DoModal() != IDOK) return;
-  GetDocument()->AddCurve(dlg.m_node, dlg.m_direction, dlg.m_kind + 1);
+  if (!GetDocument()->AddCurve(dlg.m_node, dlg.m_direction, dlg.m_kind + 1))
+    SayCurveUnreadable(dlg.m_node, dlg.m_direction, dlg.m_kind + 1);
 }
 
 void CReadView::OnDeleteCurve() { GetDocument()->DeleteCurve(); }
