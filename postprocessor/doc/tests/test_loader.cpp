@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 
+#include "PostaStartup.h"
 #include "fixtures.h"
 
 using fx::PostaTest;
@@ -117,6 +118,13 @@ TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
   EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);  // nodes 1..9 are fixed
   EXPECT_EQ(m.nodes.Lookup(10)->restraint, 0x23);  // X, Y, RZ carried by the master
   EXPECT_EQ(m.layers.GetCount(), 1);
+  // The sample has two load cases, load combinations and modes, no construction stages.
+  const DisplayOptions& o = PostaSettings().options;
+  EXPECT_EQ(o.curLoadCase, 1);
+  EXPECT_EQ(o.curLoadComb, 1);
+  EXPECT_EQ(o.curMode, 1);
+  EXPECT_EQ(o.curHistStep, 0);
+  EXPECT_EQ(o.curConstrStep, 10000);
   std::map<int, std::pair<int, int>> viaJobFiles;
   for (int p = 0; p < m.sframes.GetCount(); ++p)
     viaJobFiles[m.sframes.GetAt(p)->number] = {m.sframes.GetAt(p)->nodeI, m.sframes.GetAt(p)->nodeJ};
@@ -185,6 +193,12 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(m.sol8rs.Lookup(16)->kind, 1);
   EXPECT_EQ(m.s16s.Lookup(17)->nodes[15], 16);
   EXPECT_EQ(m.nodes.GetCount(), 27);
+  // Shown number ranges follow the tables on open.
+  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kNode], 1);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kNode], 27);
+  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kSol21], 12);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kSol21], 14);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kPipe], 5);
   EXPECT_EQ(m.nodes.Lookup(25)->elementCount, 1);
   EXPECT_EQ(m.nodes.Lookup(26)->elementCount, 0);
   EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);
@@ -381,4 +395,28 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
   EXPECT_FLOAT_EQ(m.spectrum.damping[0].value, 0.04f);
   EXPECT_FLOAT_EQ(m.spectrum.damping[1].value, 0.05f);
   EXPECT_FLOAT_EQ(m.spectrum.Cm, 0.2f);
+}
+
+TEST_F(LoaderTest, CommandLineAndHelpFile) {
+  EXPECT_EQ(PostaHelpPath("/opt/kavel/bin/posta"), "/opt/kavel/bin/help/posta.chm");
+  EXPECT_EQ(PostaHelpPath("posta"), "./help/posta.chm");
+  // A file that does not exist: no message, an empty document.
+  std::string none = Sys("NONE");
+  const char* missing[] = {"posta", none.c_str()};
+  EXPECT_FALSE(OpenFromCommandLine(doc, 2, missing));
+  EXPECT_TRUE(ThePostaUi().messages.empty());
+  EXPECT_EQ(doc.GetTitle(), "未读取任何结果文件！");
+  // An existing file of a job without NAME.SYS: the message first, then the empty document.
+  std::string lone = Path("LONE.PL");
+  fx::WriteBytes(lone, {0});
+  const char* args[] = {"posta", "-x", lone.c_str()};
+  EXPECT_FALSE(OpenFromCommandLine(doc, 3, args));
+  EXPECT_EQ(ThePostaUi().messages.at(0), "分析结果系统文件不存在！");
+  EXPECT_EQ(doc.GetTitle(), "未读取任何结果文件！");
+  // A job named on the command line opens, titled with its file name.
+  fx::WriteJobFiles(Path("JOB"), {{0, 0, 0, 0}, {1, 0, 0, 0}}, {{3, 1, {1, 2}}});
+  std::string sys = Sys();
+  const char* good[] = {"posta", sys.c_str()};
+  EXPECT_TRUE(OpenFromCommandLine(doc, 2, good));
+  EXPECT_EQ(doc.GetTitle(), "JOB.SYS");
 }
