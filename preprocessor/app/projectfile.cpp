@@ -62,7 +62,7 @@ int ParseProjectVersion(const char v[3]) {
   if (v[1] == '.') {
     // "4.6" is 460: 4.6 * 100 is 459.99999999999994 in double precision, so the product is
     // rounded to the nearest integer rather than cut.
-    return static_cast<int>(std::lround(std::strtod(text, nullptr) * 100.0));
+    return static_cast<int>(std::lround(StrToDoubleC(text, nullptr) * 100.0));
   }
   return static_cast<int>(std::strtol(text, nullptr, 10));
 }

@@ -281,6 +281,8 @@ void StoreyConfig::Reset() {
 double StoreyConfig::GetElevation(int i) const {
   if (i < 0 || i > storeyCount) return 0;
   if (i == 0) return baseElevation;
+  // The 200th storey's top has no slot of its own: it lies one height above the 199th.
+  if (i >= kMaxStoreys) return storeyElevation[kMaxStoreys - 2] + storeyHeight[kMaxStoreys - 1];
   return storeyElevation[i - 1];
 }
 

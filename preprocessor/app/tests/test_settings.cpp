@@ -108,6 +108,15 @@ TEST_F(Settings, UnitConversionRoundTripsBetweenEveryPairOfSystems) {
   EXPECT_EQ(g_ViewSettings.maxX, 100000);
 }
 
+TEST_F(Settings, TopOfTheTwoHundredthStoreyIsOneHeightAboveTheLastSlot) {
+  StoreyConfig& sc = g_StoreyConfig;
+  sc.storeyCount = 200;
+  sc.storeyElevation[198] = 597, sc.storeyHeight[199] = 3;
+  EXPECT_EQ(sc.GetElevation(199), 597);
+  EXPECT_EQ(sc.GetElevation(200), 600);
+  EXPECT_EQ(sc.GetElevation(201), 0);
+}
+
 TEST_F(Settings, NodeSpacingCheckAsksAndShrinksOnNo) {
   g_StoreyConfig.storeyCount = 2;
   g_StoreyConfig.storeyHeight[0] = 3.0, g_StoreyConfig.storeyHeight[1] = 4.0;
