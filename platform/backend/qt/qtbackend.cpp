@@ -171,6 +171,19 @@ public:
   QScrollBar* m_bars[2] = {nullptr, nullptr};
 };
 
+// Mirrors a native control's focus into the layer.
+class FocusFollower : public QObject {
+public:
+  FocusFollower(CWnd* c, QObject* parent) : QObject(parent), m_wnd(c), m_h(c->m_hWnd) {}
+  bool eventFilter(QObject*, QEvent* e) override
+  {
+    if (e->type() == QEvent::FocusIn && CWnd::FromHandle(m_h) == m_wnd && CWnd::GetFocus() != m_wnd) m_wnd->SetFocus();
+    return false;
+  }
+  CWnd* m_wnd;
+  HWND m_h;
+};
+
 class FrameWidget;
 
 class QtBackend : public CUiBackend, public CWndPeer {
@@ -442,6 +455,10 @@ QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog*
   if (c->Kind() == WndKind::GroupBox) w->lower();
   c->m_peer = this;
   m_widgets[c] = w;
+  // A native control that takes the focus takes the layer's focus too, so the window that
+  // loses it hears of it (a grid commits its entry and tells its dialog).
+  if (c->Kind() != WndKind::Drawn && c->Kind() != WndKind::Static && c->Kind() != WndKind::GroupBox)
+    w->installEventFilter(new FocusFollower(c, w));
   StateChanged(c);
   return w;
 }
@@ -942,6 +959,8 @@ void QtClick(CWnd* c, int x, int y, bool doubleClick)
   if (it == g_backend->m_widgets.end() || !it->second) return;
   QWidget* w = it->second;
   QPointF p(x, y), g = w->mapToGlobal(p);
+  // A press gives the focus to a widget that takes it by clicks, as the window system does.
+  if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
   QMouseEvent down(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &down);
   QMouseEvent up(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);

@@ -20,11 +20,23 @@ public:
     m_grid.SetFocus();
     return FALSE;
   }
-  void OnOK() override { ++m_ok; }
+  void OnOK() override
+  {
+    ++m_ok;
+    const char* t = m_grid.GetCellTextPtr(m_grid.CurrentRow(), m_grid.CurrentColumn());
+    m_okText = t ? t : "";
+  }
+  void OnGridKillFocus(NMHDR*, LRESULT*) { ++m_kills; }
   void OnCancel() override { ++m_cancel; }
   CTableWnd m_grid;
-  int m_ok = 0, m_cancel = 0;
+  int m_ok = 0, m_cancel = 0, m_kills = 0;
+  std::string m_okText;
+  DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(QtHost, CMyDialog)
+  ON_NOTIFY(NM_KILLFOCUS, 502, OnGridKillFocus)
+END_MESSAGE_MAP()
 
 TEST(GridWindow, ToolkitKeysAndClicksReachTheGridItsEditorAndTheDialog)
 {
@@ -59,6 +71,20 @@ TEST(GridWindow, ToolkitKeysAndClicksReachTheGridItsEditorAndTheDialog)
     // Enter on the focused grid confirms the dialog.
     QtPressKey(VK_RETURN, "\r", false);
     EXPECT_EQ(dlg.m_ok, 1);
+    // An entry open when the OK button is clicked: the button takes the focus, the entry is
+    // committed once, the dialog hears of the focus loss once and reads the entry.
+    QtPressKey(0, "9", false);
+    ASSERT_TRUE(g.Edit()->IsWindowVisible());
+    CWnd* ok = dlg.GetDlgItem(IDOK);
+    CRect okr = ok->GetWindowRect();
+    QtClick(ok, okr.Width() / 2, okr.Height() / 2, false);
+    EXPECT_EQ(QtFocusWindow(), ok);
+    EXPECT_EQ(CWnd::GetFocus(), ok);
+    EXPECT_EQ(dlg.m_kills, 1);
+    EXPECT_EQ(dlg.m_ok, 2);
+    EXPECT_EQ(dlg.m_okText, "9");
+    g.SetFocus();
+    QtProcessEvents(10);
     // A double click on a row's "-" button takes one row.
     int y = g.RowHeight(0) + g.RowHeight(1) / 2;
     QtClick(&g, g.ColumnWidth(0) / 5, y, true);
