@@ -50,7 +50,7 @@ bool DibImage::Create(int width, int height, int bits, int type) {
   uint64_t total = 40 + 4ull * colors + bpr * (uint64_t)height;
   if (total > kMaxPictureBytes) return false;
   m_block.assign(40 + 4 * colors, 0);
-  m_block.resize(total);  // the pixels are not cleared on purpose in the original; zero is kinder
+  m_block.resize(total);  // pixels start cleared (index 0, or black)
   m_head = BitmapInfoHeader();
   m_head.width = width; m_head.height = height; m_head.bits = (int16_t)bits;
   m_head.imageSize = (int32_t)(bpr * height);
