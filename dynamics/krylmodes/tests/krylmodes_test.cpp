@@ -155,17 +155,21 @@ TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
   for (double lambda : read_vec(few.dir / "JOB.VEC", md.n, 3).lambda) EXPECT_EQ(lambda, 0.0);
 }
 
-// The factor stored by vecmodes serves krylmodes and the other way round: no factorization, the same
-// modes, and the rigid-body count of the record.
+// The factor stored by vecmodes serves krylmodes, whose second run reuses it again: no factorization,
+// the same modes, and LAPACK's eigenvalues.
 TEST(Krylmodes, StoredFactorIsReused)
 {
   const Model md = bar_lattice(2, 3, 3, false);
   const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("kreuse", krylmodes());
+  Job job("kreuse");
   job.write(md, "P=5 V=15 B=3 ITE=1 ERROR=1.0E-9", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  EXPECT_NE(job.print_file().find(" F A C T O R I N G"), std::string::npos);
+  ASSERT_EQ(job.run(), 0);  // vecmodes
   EXPECT_EQ(job.control_word(41) & 3, 3);
+  job.module = krylmodes();
+  std::ofstream(job.dir / "JOB", std::ios::binary)
+      << "SYSTEM\r\nUNIT=0  U=1\r\nLANCZOS\r\nP=5 V=15 B=3 ITE=1 ERROR=1.0E-9\r\nEND\r\n";
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_EQ(job.print_file().find(" F A C T O R I N G"), std::string::npos);
   const std::string first = file_text(job.dir / "JOB.VEC");
   ASSERT_EQ(job.run(), 0);
   EXPECT_EQ(job.print_file().find(" F A C T O R I N G"), std::string::npos);
