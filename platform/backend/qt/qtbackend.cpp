@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QRegion>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -122,11 +123,27 @@ public:
   }
   void reject() override
   {
-    // Esc and the close box are the Cancel button.
+    // Esc and the close box are the Cancel button. A modeless dialog decides itself whether
+    // that closes it (it closes by destroying its window).
+    if (m_dlg->IsModeless()) {
+      if (m_dlg->m_hWnd) m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return;
+    }
     m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     if (!m_dlg->IsEnded()) m_dlg->EndDialog(IDCANCEL);
     done(QDialog::Rejected);
   }
+  void closeEvent(QCloseEvent* e) override
+  {
+    if (!m_dlg->IsModeless()) {
+      QDialog::closeEvent(e);
+      return;
+    }
+    // The close box of a modeless dialog is its system menu's close command.
+    e->ignore();
+    if (m_dlg->m_hWnd) m_dlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  void mousePressEvent(QMouseEvent* e) override;
   CDialog* m_dlg;
 };
 
@@ -531,6 +548,8 @@ void QtBackend::RunModal(CDialog* dlg)
   QEventLoop loop;
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&]() {
+    // Timers of the layer run while the dialog is up (the balloons, the windows' own).
+    if (AfxGetQueue().NextTimerDelay() == 0) Pump();
     if (dlg->IsEnded()) loop.quit();
   });
   QObject::connect(&w, &QDialog::finished, [&](int) { loop.quit(); });
@@ -648,6 +667,21 @@ void DrawnWidget::SyncBars()
     sb->show();
     sb->raise();
   }
+}
+
+void DialogWidget::mousePressEvent(QMouseEvent* e)
+{
+  if (e->button() != Qt::LeftButton || !m_dlg->m_hWnd) return;
+  QPoint p = e->position().toPoint();
+  LPARAM at = MAKELPARAM(p.x(), p.y());
+  // A dialog that answers "caption" for the point is dragged from there.
+  if (m_dlg->SendMessage(WM_NCHITTEST, 0, at) == HTCAPTION && windowHandle()) {
+    windowHandle()->startSystemMove();
+    return;
+  }
+  HWND h = m_dlg->m_hWnd;
+  AfxDeliverInput(m_dlg, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  if (CWnd::FromHandle(h)) g_backend->Pump();
 }
 
 void DrawnWidget::wheelEvent(QWheelEvent* e)
