@@ -5,7 +5,8 @@ PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libben
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev
       fonts-wqy-microhei xvfb x11-apps imagemagick
-      libgif-dev giflib-tools python3-ezdxf libcgal-dev)
+      libgif-dev giflib-tools python3-ezdxf libcgal-dev
+      libopenblas0-pthread)  # the BLAS of the benchmarks' reference solvers
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
