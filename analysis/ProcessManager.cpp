@@ -1,6 +1,7 @@
 // analysis/ProcessManager: the analysis chain and the starting of programs.
 #include "ProcessManager.h"
 
+#include <analysislib/file_names.h>
 #include <analysislib/system_record.h>
 
 #include <dirent.h>
@@ -38,35 +39,22 @@ std::string strip_exe(const std::string& name) {
   return name;
 }
 
-// The file of a job in the folder: exact name first, then case-insensitively.
+// The file of a job in the folder: exact name first, then case-insensitively; "" when none.
 std::string job_file(const std::string& folder, const std::string& name) {
-  const std::string dir = folder.empty() ? "." : folder;
-  const std::string exact = dir + "/" + name;
-  if (::access(exact.c_str(), F_OK) == 0) return exact;
-  if (DIR* d = ::opendir(dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      if (upper(e->d_name) == upper(name)) {
-        std::string p = dir + "/" + e->d_name;
-        ::closedir(d);
-        return p;
-      }
-    }
-    ::closedir(d);
-  }
-  return "";
+  return alib::find_file_nocase((folder.empty() ? std::string(".") : folder) + "/" + name);
 }
 
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
-  const std::string want = upper(strip_exe(name));
+  const std::string want = strip_exe(name);
   std::string dir = kavelPath;
   while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   std::string found;
   if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
       const std::string f = e->d_name;
-      if (upper(strip_exe(f)) != want) continue;
+      if (!alib::same_file_name(strip_exe(f), want)) continue;
       const std::string p = dir + "/" + f;
       if (::access(p.c_str(), X_OK) == 0) {
         found = p;

@@ -1,6 +1,7 @@
 // analysislib/job_files: job-file names, numbered units, unformatted and direct records, text lines.
 #include <analysislib/job_files.h>
 
+#include <analysislib/file_names.h>
 #include <analysislib/format.h>
 #include <analysislib/messages.h>
 #include <analysislib/module_main.h>
@@ -9,7 +10,6 @@
 
 #include "context.h"
 
-#include <dirent.h>
 #include <new>
 #include <algorithm>
 #include <sys/stat.h>
@@ -36,32 +36,11 @@ std::string ext3(std::string_view ext) {
   return trim_right(upper_case(ext.substr(0, 3)));
 }
 
-bool file_exists(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0;
-}
-
-// Exact name first, then a case-insensitive match in the directory.
+// Exact name first, then a case-insensitive match in the directory; the name itself when neither exists
+// (a file about to be created).
 std::string resolve(const std::string& name) {
-  if (file_exists(name)) return name;
-  std::string dir = ".";
-  std::string base = name;
-  if (auto s = name.rfind('/'); s != std::string::npos) {
-    dir = name.substr(0, s);
-    base = name.substr(s + 1);
-  }
-  if (DIR* d = ::opendir(dir.c_str())) {
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-      if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-        found = e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-    if (!found.empty()) return dir == "." && name.find('/') == std::string::npos ? found : dir + "/" + found;
-  }
-  return name;
+  std::string found = find_file_nocase(name);
+  return found.empty() ? name : found;
 }
 
 Unit* find_unit(int unit) {

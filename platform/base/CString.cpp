@@ -1,5 +1,6 @@
 // CString: GBK byte string with C-locale formatting.
 #include "base/CString.h"
+#include <analysislib/file_names.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -61,25 +62,7 @@ double StrToDoubleC(const char* s, char** end)
   return strtod(s, end);
 }
 
-int StrICmpGbk(const char* a, const char* b)
-{
-  const unsigned char* p = (const unsigned char*)a;
-  const unsigned char* q = (const unsigned char*)b;
-  while (*p && *q) {
-    if (IsLead(*p) && p[1] && IsLead(*q) && q[1]) {
-      if (p[0] != q[0]) return (int)p[0] - (int)q[0];
-      if (p[1] != q[1]) return (int)p[1] - (int)q[1];
-      p += 2;
-      q += 2;
-      continue;
-    }
-    int x = (unsigned char)FoldUp((char)*p), y = (unsigned char)FoldUp((char)*q);
-    if (x != y) return x - y;
-    ++p;
-    ++q;
-  }
-  return (int)(unsigned char)FoldUp((char)*p) - (int)(unsigned char)FoldUp((char)*q);
-}
+int StrICmpGbk(const char* a, const char* b) { return alib::compare_nocase_gbk(a ? a : "", b ? b : ""); }
 
 void CString::Format(const char* fmt, ...)
 {

@@ -1,10 +1,10 @@
 // paths: GBK paths to UTF-8 and case-insensitive file lookup.
 #include "base/paths.h"
-#include <dirent.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include "base/gbk.h"
+#include <analysislib/file_names.h>
 
 std::string NativePath(const CString& path) { return GbkToUtf8(path.str()); }
 
@@ -14,25 +14,11 @@ bool FileExists(const CString& path)
   return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Looked up on the file system's (UTF-8) names; the folder part comes back as the caller wrote it.
 CString ResolvePathNoCase(const CString& path)
 {
-  if (FileExists(path)) return path;
-  int slash = path.ReverseFind('/');
-  CString dir = slash >= 0 ? path.Left(slash) : CString(".");
-  if (slash == 0) dir = "/";
-  CString name = path.Mid(slash + 1);
-  DIR* d = opendir(NativePath(dir).c_str());
-  if (!d) return CString();
-  CString found;
-  while (dirent* e = readdir(d)) {
-    CString cand(Utf8ToGbk(e->d_name));
-    if (cand.CompareNoCase(name) == 0) {
-      CString full = slash >= 0 ? path.Left(slash + 1) + cand : cand;
-      if (FileExists(full)) { found = full; break; }
-    }
-  }
-  closedir(d);
-  return found;
+  std::string found = alib::find_file_nocase(NativePath(path));
+  return found.empty() ? CString() : CString(Utf8ToGbk(found));
 }
 
 FILE* OpenFileGbk(const CString& path, const char* mode)

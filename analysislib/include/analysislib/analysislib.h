@@ -2,6 +2,7 @@
 #pragma once
 
 #include <analysislib/array_files.h>
+#include <analysislib/file_names.h>
 #include <analysislib/format.h>
 #include <analysislib/job_files.h>
 #include <analysislib/memory_pool.h>

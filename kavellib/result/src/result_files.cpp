@@ -1,8 +1,8 @@
 // kavelresult/result_files: opening job files and reading framed and direct records with full checks.
 #include "result_files.h"
 
-#include <algorithm>
-#include <cctype>
+#include <analysislib/file_names.h>
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -11,28 +11,11 @@ namespace kresult {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool same_nocase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
-
 std::string find_job_file(const std::string& base, std::string_view ext) {
   std::string path = base;
   if (!ext.empty()) path += "." + std::string(ext);
-  std::error_code ec;
-  if (fs::exists(path, ec)) return path;
-  fs::path p(path);
-  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  const std::string want = p.filename().string();
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (same_nocase(it->path().filename().string(), want)) return it->path().string();
-  }
-  return path;
+  std::string found = alib::find_file_nocase(path);
+  return found.empty() ? path : found;
 }
 
 int64_t file_bytes(const std::string& path) {
