@@ -2,6 +2,7 @@
 #pragma once
 
 #include <analysislib/run_context.h>
+#include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>
 
 #include <array>
@@ -57,11 +58,10 @@ struct Pool {
   std::vector<PoolRow> rows;  // at most 100
 };
 
+// The run's data-file reader: the grammar's reader on unit 15 and the current logical line.
 struct Reader {
-  std::string line = std::string(1024, ' ');  // logical line buffer, 1024 columns
-  int32_t length = 0;
-  int32_t counter = 0;        // lines read from the top of the data file
-  int32_t line_before = 0;    // counter before the current logical line
+  DataFileReader file;
+  DataLine line;
 };
 
 struct RunContext {
@@ -90,6 +90,9 @@ struct RunContext {
 };
 
 RunContext& ctx();
+
+// The stdio stream of an open text unit (nullptr when the unit is not an open file).
+std::FILE* unit_stream(int unit);
 
 // Local date and time as "yy-mm-dd" and "hh:mm:ss" (two digits each, year modulo 100).
 void local_date_time(std::string& date, std::string& time);

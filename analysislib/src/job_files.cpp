@@ -322,21 +322,17 @@ void open_data_file() {
 
 void find_header(std::string_view word, int32_t& flag) {
   flag = 1;
-  set_data_line_counter(0);
+  DataFileReader& r = ctx().reader.file;
+  r.set_counter(0);
   Unit* u = find_unit(kDataUnit);
   if (!u || u->kind != Unit::Kind::TextIn) return;
-  rewind_unit(kDataUnit);
-  std::string w = pad(upper_case(word.substr(0, 4)), 4);
-  std::string line;
-  int32_t n = 0;
-  while (get_line(kDataUnit, line)) {
-    ++n;
-    set_data_line_counter(n);
-    if (pad(upper_case(std::string_view(line).substr(0, 4)), 4) == w) {
-      flag = 0;
-      return;
-    }
-  }
+  r.attach(u->fp);
+  if (r.find_segment(word)) flag = 0;
+}
+
+std::FILE* unit_stream(int unit) {
+  Unit* u = find_unit(unit);
+  return u ? u->fp : nullptr;
 }
 
 bool open_text_unit(int unit, const std::string& path, char mode) {

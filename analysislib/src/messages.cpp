@@ -23,7 +23,7 @@ std::string_view heading(int level) {
 }
 
 void coded(std::initializer_list<int> units, int level, std::string_view code, std::string_view english,
-           std::string_view chinese) {
+           std::string_view chinese, bool stop = true) {
   ctx().last_level = level;
   if (level < 1 || level > 3) return;
   std::string second = std::string(heading(level)) + std::string(code) + " (" + program_name() + ")";
@@ -33,13 +33,17 @@ void coded(std::initializer_list<int> units, int level, std::string_view code, s
     put_line(u, second);
     put_line(u, text);
   }
-  if (level >= 2) {
+  if (level >= 2 && stop) {
     flush_units();
     throw RunStop{level};
   }
 }
 
 }  // namespace
+
+void lib_error_held(int level, std::string_view code, std::string_view english, std::string_view chinese) {
+  coded({kScreen, kPrintUnit, kRunRecordUnit}, level, code, english, chinese, false);
+}
 
 void lib_error(int level, std::string_view code, std::string_view english, std::string_view chinese) {
   coded({kScreen, kPrintUnit, kRunRecordUnit}, level, code, english, chinese);

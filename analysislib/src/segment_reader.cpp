@@ -1,7 +1,9 @@
 // analysislib/segment_reader: segment search, logical lines and keyword value lists of the data file.
 //
 // Columns are 1-based as in the data file: column c of the logical line is line[c-1]. The buffer always
-// holds 1024 columns; columns past the length are blank.
+// holds 1024 columns; columns past the length are blank. The grammar is in DataLine and DataFileReader,
+// which keep no run state; the routines of the modules run them on the run's data file (unit 15) and
+// turn a fault into the line report and a level-2 coded message.
 #include <analysislib/segment_reader.h>
 
 #include <analysislib/format.h>
@@ -19,256 +21,90 @@ namespace alib {
 
 namespace {
 
-Reader& rd() { return ctx().reader; }
-
-char at(int32_t col) {
-  const Reader& r = rd();
-  return (col >= 1 && col <= r.length) ? r.line[static_cast<size_t>(col - 1)] : ' ';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z'); }
 
+}  // namespace
+
+DataFaultText data_fault_text(DataFault fault) {
+  switch (fault) {
+    case DataFault::TooLong: return {"LIB-41", "Too Many Continuous Line", "数据继续行太多"};
+    case DataFault::ZeroDivisor: return {"LIB-42", "Division By Zero In Data Line", "数据行中除数为零"};
+    case DataFault::NestedGroup: return {"LIB-43", "Invalid \"(\" In Data Line", "不正确的左括号 \"(\""};
+    case DataFault::StrayClose: return {"LIB-44", "Invalid \")\" In Data Line", "不正确的右括号 \")\""};
+    case DataFault::BadNumber:
+      return {"LIB-45", "Invalid Character After A Number In Data Line", "数据行中数字后有不正确的字符"};
+    case DataFault::None: break;
+  }
+  return {"", "", ""};
+}
+
+// ---------------------------------------------------------------------------------------------------
+// DataLine
+
+DataLine::DataLine() : line_(static_cast<size_t>(kLogicalLine), ' ') {}
+
+char DataLine::at(int32_t col) const {
+  return (col >= 1 && col <= length_) ? line_[static_cast<size_t>(col - 1)] : ' ';
+}
+
 // Steps 5 and 6 of the logical-line rule on columns 1..len of the buffer: upper case, cut at the first
 // colon (which stays), trailing blanks removed, everything past the length blank.
-void finish_line(int32_t len) {
-  Reader& r = rd();
-  upper_case(r.line.data(), len);
+void DataLine::finish(int32_t len) {
+  upper_case(line_.data(), len);
   for (int32_t c = 1; c <= len; ++c)
-    if (r.line[static_cast<size_t>(c - 1)] == ':') {
+    if (line_[static_cast<size_t>(c - 1)] == ':') {
       len = c;
       break;
     }
-  while (len > 0 && r.line[static_cast<size_t>(len - 1)] == ' ') --len;
-  for (size_t c = static_cast<size_t>(len); c < r.line.size(); ++c) r.line[c] = ' ';
-  r.length = len;
+  while (len > 0 && line_[static_cast<size_t>(len - 1)] == ' ') --len;
+  for (size_t c = static_cast<size_t>(len); c < line_.size(); ++c) line_[c] = ' ';
+  length_ = len;
 }
 
-// Writes the logical line in pieces of 80 characters, each after `lead`.
-void write_pieces(std::initializer_list<int> units, std::string_view lead) {
-  const Reader& r = rd();
-  std::string_view l(r.line.data(), static_cast<size_t>(r.length));
-  if (l.empty()) {
-    put_line(units, std::string(lead));
-    return;
+void DataLine::assign(std::string_view text, int32_t number) {
+  blank_fill(line_.data(), kLogicalLine);
+  const int32_t len = std::min<int32_t>(static_cast<int32_t>(text.size()), kLogicalLine);
+  for (int32_t i = 0; i < len; ++i) {
+    const char c = text[static_cast<size_t>(i)];
+    line_[static_cast<size_t>(i)] = c == '\t' ? ' ' : c;
   }
-  for (size_t s = 0; s < l.size(); s += 80) put_line(units, std::string(lead) + std::string(l.substr(s, 80)));
+  number_ = number;
+  length_ = len;
+  finish(len);
 }
 
-void line_fault(std::string_view code, std::string_view en, std::string_view zh) {
-  report_line_error();
-  lib_error(2, code, en, zh);
-}
-
-// Locates "key=" on the line: returns the column of the "=", or 0 when the keyword is absent.
-int32_t find_key(std::string_view key) {
+int32_t DataLine::find_key(std::string_view key) const {
   const int32_t kl = static_cast<int32_t>(key.size());
-  const int32_t len = rd().length;
-  for (int32_t j = kl + 1; j <= len; ++j) {
+  for (int32_t j = kl + 1; j <= length_; ++j) {
     if (at(j) != '=') continue;
     int32_t s = j - 1;
     while (s >= 1 && is_alnum(at(s))) --s;
     if (j - 1 - s != kl) continue;
-    if (std::string_view(rd().line).substr(static_cast<size_t>(s), static_cast<size_t>(kl)) == key) return j;
+    if (std::string_view(line_).substr(static_cast<size_t>(s), static_cast<size_t>(kl)) == key) return j;
   }
   return 0;
 }
 
-// The value-list scan shared by integer and real lists (T int32_t or double).
-template <class T>
-void scan_values(int32_t col, T* values, int32_t n, int32_t& status) {
-  constexpr bool real = std::is_same_v<T, double>;
-  for (int32_t i = 0; i < n; ++i) values[i] = T(0);
-  status = 0;
-  int32_t count = 0;
-  bool open = false;
-  int32_t gstart = 0, factor = 0;
-  const int32_t len = rd().length;
-  while (col <= len && count < n) {
-    const int32_t k = ++count;
-    T& v = values[k - 1];
-    char op = '=';
-    char c;
-    while (true) {
-      int32_t found = 0;
-      if (op == 'E') {
-        int32_t e = 0;
-        read_int_token(col, e, found);
-        if (found && e > 0) v = static_cast<T>(v * std::pow(10.0, e));
-        if (found && e < 0) v = static_cast<T>(v / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
-      } else {
-        T x{};
-        if constexpr (real)
-          read_real_token(col, x, found);
-        else
-          read_int_token(col, x, found);
-        if (found) {
-          switch (op) {
-            case '*': v = static_cast<T>(v * x); break;
-            case '/':
-              if (x == T(0))
-                line_fault("LIB-42", "Division By Zero In Data Line", "数据行中除数为零");
-              v = static_cast<T>(v / x);
-              break;
-            case '+': v = static_cast<T>(v + x); break;
-            case '-': v = static_cast<T>(v - x); break;
-            default: v = x; break;
-          }
-          status = k;
-        }
-      }
-      c = at(col);
-      if (c == '*' || c == '/' || c == '+' || c == '-' || (real && c == 'E' && at(col + 1) != '=')) {
-        op = c;
-        ++col;
-        continue;
-      }
-      break;
-    }
-    if (c == '(') {
-      if (open) line_fault("LIB-43", "Invalid \"(\" In Data Line", "不正确的左括号 \"(\"");
-      if constexpr (real)
-        factor = static_cast<int32_t>(std::floor(v + 0.5));
-      else
-        factor = v;
-      v = T(0);
-      --count;
-      gstart = count;
-      open = true;
-      ++col;
-      c = at(col);
-      if (c != ')') continue;  // the group's first value
-    }
-    if (c == ')') {
-      if (!open) line_fault("LIB-44", "Invalid \")\" In Data Line", "不正确的右括号 \")\"");
-      ++col;
-      open = false;
-      const int32_t g = count - gstart;
-      if (g > 0) {
-        const int64_t end = int64_t(gstart) + int64_t(factor) * g;
-        while (count < n && count < end) {
-          ++count;
-          values[count - 1] = values[gstart + ((count - gstart - 1) % g)];
-          status = count;
-        }
-      }
-      c = at(col);
-    }
-    if (!(c == ',' || c == ' ' || is_digit(c))) break;
+std::vector<std::string> DataLine::keys() const {
+  std::vector<std::string> out;
+  for (int32_t j = 1; j <= length_; ++j) {
+    if (at(j) != '=') continue;
+    int32_t s = j - 1;
+    while (s >= 1 && is_alnum(at(s))) --s;
+    if (s < j - 1) out.emplace_back(line_.substr(static_cast<size_t>(s), static_cast<size_t>(j - 1 - s)));
   }
+  return out;
 }
 
-}  // namespace
-
-void blank_fill(char* s, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) s[i] = ' ';
-}
-
-void find_data_segment(std::string_view name, int32_t& status) {
-  status = 0;
-  Reader& r = rd();
-  r.counter = 0;
-  if (unit_is_open(kDataUnit)) {
-    rewind_unit(kDataUnit);
-    std::string want = pad(upper_case(name.substr(0, 4)), 4);
-    std::string line;
-    while (get_line(kDataUnit, line)) {
-      ++r.counter;
-      if (pad(upper_case(std::string_view(line).substr(0, 4)), 4) == want) return;
-    }
-  }
-  std::string n(name);
-  lib_error(2, "LIB-50", "Data Segment \"" + n + "\" Not Found", "数据段 " + n + " 未找到");
-}
-
-void read_data_line() {
-  Reader& r = rd();
-  while (true) {
-    blank_fill(r.line.data(), kLogicalLine);
-    r.line_before = r.counter;
-    r.length = 0;
-    int32_t fill = 1;
-    int32_t last = 0;
-    while (true) {
-      if (fill >= kLogicalLine - 5) {
-        r.length = fill - 1;
-        line_fault("LIB-41", "Too Many Continuous Line", "数据继续行太多");
-      }
-      std::string phys;
-      if (!get_line(kDataUnit, phys)) {
-        // The file ended before the logical line did: an empty line, so every keyword is absent.
-        blank_fill(r.line.data(), kLogicalLine);
-        r.length = 0;
-        return;
-      }
-      ++r.counter;
-      int32_t room = std::min<int32_t>(kPhysicalLine, kLogicalLine - fill + 1);
-      int32_t take = std::min<int32_t>(room, static_cast<int32_t>(phys.size()));
-      for (int32_t i = 0; i < take; ++i) r.line[static_cast<size_t>(fill - 1 + i)] = phys[static_cast<size_t>(i)];
-      last = fill;
-      for (int32_t c = fill + room - 1; c >= fill; --c)
-        if (r.line[static_cast<size_t>(c - 1)] != ' ') {
-          last = c;
-          break;
-        }
-      char m = r.line[static_cast<size_t>(last - 1)];
-      if (m == '&' || m == '\\') {
-        r.line[static_cast<size_t>(last - 1)] = ' ';
-        fill = last + 1;
-        continue;
-      }
-      break;
-    }
-    finish_line(last);
-    if (r.length > 0 && r.line[0] == 'C') {
-      write_pieces({kScreen}, " ");
-      continue;
-    }
-    return;
-  }
-}
-
-void echo_data_line() { write_pieces({kPrintUnit, kEchoUnit}, " "); }
-
-void get_int_values(std::string_view key, int32_t* values, int32_t n, int32_t& status) {
-  int32_t col;
-  if (!key.empty() && key[0] == ' ') {
-    col = 1;
-  } else {
-    int32_t j = find_key(key);
-    if (j == 0) {
-      status = -1;
-      return;
-    }
-    col = j + 1;
-  }
-  scan_values(col, values, n, status);
-}
-
-void get_real_values(std::string_view key, double* values, int32_t n, int32_t& status) {
-  int32_t j = (key.empty() || key[0] == ' ') ? 0 : find_key(key);
-  if (j == 0) {
-    status = -1;
-    return;
-  }
-  scan_values(j + 1, values, n, status);
-}
-
-void report_line_error() {
-  std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
-  put_line(to, "");
-  put_line(to, Fmt().A("Error appears in Line #").I(6, rd().line_before + 1).str());
-  write_pieces(to, "");
-}
-
-void read_int_token(int32_t& col, int32_t& value, int32_t& found) {
+void DataLine::read_int_token(int32_t& col, int32_t& value, int32_t& found) const {
   int64_t v = 0;
   int sign = 1;
   found = 0;
   if (at(col) == ',') ++col;
   while (at(col) == ' ' || at(col) == '+' || at(col) == '-') {
     if (at(col) == '-') sign = -sign;
-    if (col > rd().length) break;
+    if (col > length_) break;
     ++col;
   }
   while (is_digit(at(col))) {
@@ -280,14 +116,14 @@ void read_int_token(int32_t& col, int32_t& value, int32_t& found) {
   value = static_cast<int32_t>(sign * v);
 }
 
-void read_real_token(int32_t& col, double& value, int32_t& found) {
+void DataLine::read_real_token(int32_t& col, double& value, int32_t& found) const {
   int sign = 1;
   found = 0;
   value = 0.0;
   if (at(col) == ',') ++col;
   while (at(col) == ' ' || at(col) == '+' || at(col) == '-') {
     if (at(col) == '-') sign = -sign;
-    if (col > rd().length) break;
+    if (col > length_) break;
     ++col;
   }
   // Digits and one point, converted exactly rounded; a second point ends the number.
@@ -309,18 +145,304 @@ void read_real_token(int32_t& col, double& value, int32_t& found) {
   }
 }
 
-std::string_view data_line() { return std::string_view(rd().line.data(), static_cast<size_t>(rd().length)); }
-int32_t data_line_number() { return rd().line_before + 1; }
-int32_t data_line_counter() { return rd().counter; }
-void set_data_line_counter(int32_t n) { rd().counter = n; }
+// The value-list scan shared by integer and real lists (T int32_t or double). Every number must end
+// where the grammar can go on: a blank, a comma, an operator, a parenthesis or the end of the line. A
+// number run into other text ("7.0X", "12P=3", "1E3" in an integer list) is a fault, never a value read
+// in part; an integer written with a point and zeros only ("2.0") is that integer.
+template <class T>
+int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) const {
+  constexpr bool real = std::is_same_v<T, double>;
+  for (int32_t i = 0; i < n; ++i) values[i] = T(0);
+  int32_t status = 0;
+  int32_t count = 0;
+  bool open = false;
+  int32_t gstart = 0, factor = 0;
+  auto number_ends_well = [&](int32_t& c) {
+    if (!real && at(c) == '.') {
+      ++c;
+      while (at(c) == '0') ++c;
+      if (is_digit(at(c))) return false;
+    }
+    const char x = at(c);
+    if (x == ' ' || x == ',' || x == ':' || x == '*' || x == '/' || x == '+' || x == '-' || x == '(' || x == ')')
+      return true;
+    return real && x == 'E' && at(c + 1) != '=';
+  };
+  while (col <= length_ && count < n) {
+    const int32_t k = ++count;
+    T& v = values[k - 1];
+    char op = '=';
+    char c;
+    while (true) {
+      int32_t found = 0;
+      if (op == 'E') {
+        int32_t e = 0;
+        read_int_token(col, e, found);
+        if (found && e > 0) v = static_cast<T>(v * std::pow(10.0, e));
+        if (found && e < 0) v = static_cast<T>(v / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
+      } else {
+        T x{};
+        if constexpr (real)
+          read_real_token(col, x, found);
+        else
+          read_int_token(col, x, found);
+        if (found) {
+          switch (op) {
+            case '*': v = static_cast<T>(v * x); break;
+            case '/':
+              if (x == T(0)) {
+                fault = DataFault::ZeroDivisor;
+                return status;
+              }
+              v = static_cast<T>(v / x);
+              break;
+            case '+': v = static_cast<T>(v + x); break;
+            case '-': v = static_cast<T>(v - x); break;
+            default: v = x; break;
+          }
+          status = k;
+        }
+      }
+      if (found && !number_ends_well(col)) {
+        fault = DataFault::BadNumber;
+        return status;
+      }
+      c = at(col);
+      if (c == '*' || c == '/' || c == '+' || c == '-' || (real && c == 'E' && at(col + 1) != '=')) {
+        op = c;
+        ++col;
+        continue;
+      }
+      break;
+    }
+    if (c == '(') {
+      if (open) {
+        fault = DataFault::NestedGroup;
+        return status;
+      }
+      if constexpr (real)
+        factor = static_cast<int32_t>(std::floor(v + 0.5));
+      else
+        factor = v;
+      v = T(0);
+      --count;
+      gstart = count;
+      open = true;
+      ++col;
+      c = at(col);
+      if (c != ')') continue;  // the group's first value
+    }
+    if (c == ')') {
+      if (!open) {
+        fault = DataFault::StrayClose;
+        return status;
+      }
+      ++col;
+      open = false;
+      const int32_t g = count - gstart;
+      if (g > 0) {
+        const int64_t end = int64_t(gstart) + int64_t(factor) * g;
+        while (count < n && count < end) {
+          ++count;
+          values[count - 1] = values[gstart + ((count - gstart - 1) % g)];
+          status = count;
+        }
+      }
+      c = at(col);
+    }
+    if (!(c == ',' || c == ' ' || is_digit(c))) break;
+  }
+  return status;
+}
+
+int32_t DataLine::get_ints(std::string_view key, int32_t* values, int32_t n, DataFault& fault) const {
+  int32_t col = 1;
+  if (key.empty() || key[0] != ' ') {
+    const int32_t j = find_key(key);
+    if (j == 0) return -1;
+    col = j + 1;
+  }
+  return scan(col, values, n, fault);
+}
+
+int32_t DataLine::get_reals(std::string_view key, double* values, int32_t n, DataFault& fault) const {
+  int32_t col = 1;
+  if (key.empty() || key[0] != ' ') {
+    const int32_t j = find_key(key);
+    if (j == 0) return -1;
+    col = j + 1;
+  }
+  return scan(col, values, n, fault);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// DataFileReader
+
+void DataFileReader::rewind() {
+  counter_ = 0;
+  if (fp_) std::rewind(fp_);
+}
+
+bool DataFileReader::read_physical(std::string& line) {
+  line.clear();
+  if (!fp_) return false;
+  int ch;
+  bool any = false;
+  while ((ch = getc_unlocked(fp_)) != EOF) {
+    any = true;
+    if (ch == '\n') break;
+    line.push_back(ch == '\t' ? ' ' : static_cast<char>(ch));
+  }
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++counter_;
+  return true;
+}
+
+bool DataFileReader::find_segment(std::string_view name) {
+  rewind();
+  const std::string want = pad(upper_case(name.substr(0, 4)), 4);
+  std::string line;
+  while (read_physical(line))
+    if (pad(upper_case(std::string_view(line).substr(0, 4)), 4) == want) return true;
+  return false;
+}
+
+bool DataFileReader::read_line(DataLine& line, DataFault& fault, const std::function<void(const DataLine&)>& on_comment,
+                               int32_t stop_before) {
+  std::string phys;
+  while (true) {
+    blank_fill(line.line_.data(), kLogicalLine);
+    line.length_ = 0;
+    line.number_ = counter_ + 1;
+    int32_t fill = 1;
+    int32_t last = 0;
+    while (true) {
+      if (fill >= kLogicalLine - 5) {
+        line.finish(fill - 1);
+        fault = DataFault::TooLong;
+        return true;
+      }
+      if (counter_ + 1 >= stop_before || !read_physical(phys)) {
+        // The file ended before the logical line did: an empty line, so every keyword is absent.
+        blank_fill(line.line_.data(), kLogicalLine);
+        line.length_ = 0;
+        return false;
+      }
+      const int32_t room = std::min<int32_t>(kPhysicalLine, kLogicalLine - fill + 1);
+      const int32_t take = std::min<int32_t>(room, static_cast<int32_t>(phys.size()));
+      for (int32_t i = 0; i < take; ++i) line.line_[static_cast<size_t>(fill - 1 + i)] = phys[static_cast<size_t>(i)];
+      last = fill;
+      for (int32_t c = fill + room - 1; c >= fill; --c)
+        if (line.line_[static_cast<size_t>(c - 1)] != ' ') {
+          last = c;
+          break;
+        }
+      const char m = line.line_[static_cast<size_t>(last - 1)];
+      if (m == '&' || m == '\\') {
+        line.line_[static_cast<size_t>(last - 1)] = ' ';
+        fill = last + 1;
+        continue;
+      }
+      break;
+    }
+    line.finish(last);
+    if (line.length_ > 0 && line.line_[0] == 'C') {
+      if (on_comment) on_comment(line);
+      continue;
+    }
+    return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The modules' routines on the run's data file
+
+namespace {
+
+Reader& rd() {
+  Reader& r = ctx().reader;
+  r.file.attach(unit_stream(kDataUnit));
+  return r;
+}
+
+// Writes the logical line in pieces of 80 characters, each after `lead`.
+void write_pieces(const DataLine& line, std::initializer_list<int> units, std::string_view lead) {
+  std::string_view l = line.text();
+  if (l.empty()) {
+    put_line(units, std::string(lead));
+    return;
+  }
+  for (size_t s = 0; s < l.size(); s += 80) put_line(units, std::string(lead) + std::string(l.substr(s, 80)));
+}
+
+void stop_on(DataFault fault) {
+  if (fault == DataFault::None) return;
+  report_line_error();
+  const DataFaultText t = data_fault_text(fault);
+  lib_error(2, t.code, t.english, t.chinese);
+}
+
+}  // namespace
+
+void blank_fill(char* s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) s[i] = ' ';
+}
+
+void find_data_segment(std::string_view name, int32_t& status) {
+  status = 0;
+  if (rd().file.find_segment(name)) return;
+  std::string n(name);
+  lib_error(2, "LIB-50", "Data Segment \"" + n + "\" Not Found", "数据段 " + n + " 未找到");
+}
+
+void read_data_line() {
+  Reader& r = rd();
+  DataFault fault = DataFault::None;
+  r.file.read_line(r.line, fault, [](const DataLine& c) { write_pieces(c, {kScreen}, " "); });
+  stop_on(fault);
+}
+
+void echo_data_line() { write_pieces(rd().line, {kPrintUnit, kEchoUnit}, " "); }
+
+void get_int_values(std::string_view key, int32_t* values, int32_t n, int32_t& status) {
+  DataFault fault = DataFault::None;
+  status = rd().line.get_ints(key, values, n, fault);
+  stop_on(fault);
+}
+
+void get_real_values(std::string_view key, double* values, int32_t n, int32_t& status) {
+  // The blank keyword is a form of the integer lists only: for real lists it is never found.
+  if (key.empty() || key[0] == ' ') {
+    status = -1;
+    return;
+  }
+  DataFault fault = DataFault::None;
+  status = rd().line.get_reals(key, values, n, fault);
+  stop_on(fault);
+}
+
+void report_line_error(const DataLine& line) {
+  std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+  put_line(to, "");
+  put_line(to, Fmt().A("Error appears in Line #").I(6, line.number()).str());
+  write_pieces(line, to, "");
+}
+
+void report_line_error() { report_line_error(rd().line); }
+
+void read_int_token(int32_t& col, int32_t& value, int32_t& found) { rd().line.read_int_token(col, value, found); }
+void read_real_token(int32_t& col, double& value, int32_t& found) { rd().line.read_real_token(col, value, found); }
+
+const DataLine& current_data_line() { return rd().line; }
+std::string_view data_line() { return rd().line.text(); }
+int32_t data_line_number() { return rd().line.number(); }
+int32_t data_line_counter() { return rd().file.counter(); }
+void set_data_line_counter(int32_t n) { rd().file.set_counter(n); }
 
 void set_data_line(std::string_view text) {
   Reader& r = rd();
-  blank_fill(r.line.data(), kLogicalLine);
-  int32_t len = std::min<int32_t>(static_cast<int32_t>(text.size()), kLogicalLine);
-  for (int32_t i = 0; i < len; ++i) r.line[static_cast<size_t>(i)] = text[static_cast<size_t>(i)];
-  r.line_before = r.counter;
-  finish_line(len);
+  r.line.assign(text, r.file.counter() + 1);
 }
 
 }  // namespace alib

@@ -142,11 +142,12 @@ TEST_F(Reader, LongLogicalLines) {
 }
 
 TEST_F(Reader, BadLinesAreReportedWithTheirLineNumbers) {
-  data("SYSTEM\nUNIT=0\nDATA\nC note\nN=2(1,3(2))\nN=1)\nN=4/0\nX=1/0.0\n");
+  data("SYSTEM\nUNIT=0\nDATA\nC note\nN=2(1,3(2))\nN=1)\nN=4/0\nX=1/0.0\nX=7.0X\nN=2.5\nN=1E3\n");
   struct Case {
     const char* code;
     bool real;
-  } cases[] = {{"LIB-43", false}, {"LIB-44", false}, {"LIB-42", false}, {"LIB-42", true}};
+  } cases[] = {{"LIB-43", false}, {"LIB-44", false}, {"LIB-42", false}, {"LIB-42", true},
+               {"LIB-45", true},  {"LIB-45", false}, {"LIB-45", false}};
   int32_t st;
   alib::find_data_segment("DATA", st);
   int line = 5;
@@ -160,12 +161,33 @@ TEST_F(Reader, BadLinesAreReportedWithTheirLineNumbers) {
       else
         alib::get_int_values("N", v, 4, st);
     });
-    EXPECT_NE(out.find(std::string("Error appears in Line #     ") + std::to_string(line)), std::string::npos) << out;
+    const std::string number = std::to_string(line);
+    EXPECT_NE(out.find("Error appears in Line #" + std::string(6 - number.size(), ' ') + number), std::string::npos)
+        << out;
     EXPECT_NE(out.find(std::string("## ERROR:") + c.code), std::string::npos) << out;
     ++line;
   }
   std::string out = expect_stop(2, [&] { alib::find_data_segment("RITZ", st); });
   EXPECT_NE(out.find("Data Segment \"RITZ\" Not Found"), std::string::npos);
+}
+
+TEST_F(Reader, TabsCountAsBlanksAndWholeIntegersMayCarryAPoint) {
+  data("SYSTEM\nUNIT=0\nDATA\n1\t2\tC=0\t0.5\t3\tN=2.0\t4.\n");
+  int32_t st;
+  alib::find_data_segment("DATA", st);
+  alib::read_data_line();
+  int32_t lead[2] = {}, n[2] = {};
+  double c[3] = {};
+  alib::get_int_values(" ", lead, 2, st);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(lead[1], 2);
+  alib::get_real_values("C", c, 3, st);
+  EXPECT_EQ(st, 3);
+  EXPECT_EQ(c[2], 3.0);
+  alib::get_int_values("N", n, 2, st);
+  EXPECT_EQ(st, 2);
+  EXPECT_EQ(n[0], 2);
+  EXPECT_EQ(n[1], 4);
 }
 
 TEST_F(Reader, EchoWritesEightyColumnsPerLine) {

@@ -1,200 +1,167 @@
-// kavelcore/datafile: logical lines, segments and keyword values of the analysis data file.
+// kavelcore/datafile: segments of the analysis data file read with the service library's grammar.
 #include "datafile.h"
 
+#include <analysislib/messages.h>
+
+#include <cstdio>
 #include <cctype>
-#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string_view>
+
+#include "coreerror.h"
 
 namespace kcore {
 namespace {
 
-bool is_word_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+// Segments read by the core, the eigen and step modules, the recovery programs and the steel check, or
+// written by the pre-processor for them (first four letters count, as in the modules' segment search).
+const char* const kSegments[] = {
+    "SYSTEM", "RESTRAINT", "JOINT", "MASTER", "TOWER", "NDLEVEL", "TEMPERATURE", "MASS", "LOADS", "LSPRING",
+    "DISPLACEMENT", "FRAME", "SFRAME", "VFRAME", "CFRAME", "TRUSS", "PIPE", "SHELL", "PLANE", "WALL", "SOL8R",
+    "SOL21", "S16E", "THREED", "SPRING", "PENALTY", "RITZ", "LANCZOS", "EIGEN", "SPEC", "REIN", "STABILITY",
+    "FORCE", "COMBINATION", "DYNAMIC", "STEP", "DELE", "DPRI", "FLUID"};
 
-// Column of the "=" that follows KEY exactly (npos when absent).
-size_t find_key(const std::string& t, const char* key) {
-  const size_t kl = std::strlen(key);
-  for (size_t j = kl; j < t.size(); ++j) {
-    if (t[j] != '=') continue;
-    size_t b = j;
-    while (b > 0 && is_word_char(t[b - 1])) --b;
-    if (j - b == kl && t.compare(b, kl, key) == 0) return j;
+// A header line: a word of letters from column 1, then nothing but blanks, or a colon and anything.
+bool header_word(const std::string& phys, std::string& word) {
+  word.clear();
+  size_t i = 0;
+  while (i < phys.size() && std::isalpha(static_cast<unsigned char>(phys[i]))) {
+    word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(phys[i]))));
+    ++i;
   }
-  return std::string::npos;
+  // Words with digits (SOL8R, S16E, SOL21) are headers too.
+  while (i < phys.size() && std::isalnum(static_cast<unsigned char>(phys[i]))) {
+    word.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(phys[i]))));
+    ++i;
+  }
+  if (word.size() < 2) return false;
+  size_t j = i;
+  while (j < phys.size() && phys[j] == ' ') ++j;
+  if (j < phys.size() && phys[j] != ':') return false;
+  return word[0] != 'C' || known_segment(word);
 }
 
-struct Scan {
-  std::string_view t;
-  size_t col;
-  char ch() const { return col < t.size() ? t[col] : ' '; }
-  bool in() const { return col < t.size(); }
-  // One signed number: an optional comma, then blanks and signs, then digits (and points for reals).
-  bool token(bool real, double& out) {
-    double value = 0.0, sign = 1.0, scale = 0.0;
-    bool found = false, point = false;
-    if (in() && t[col] == ',') ++col;
-    while (in() && (t[col] == ' ' || t[col] == '+' || t[col] == '-')) {
-      if (t[col] == '-') sign = -sign;
-      ++col;
-    }
-    while (in()) {
-      const char c = t[col];
-      if (c >= '0' && c <= '9') {
-        found = true;
-        if (!point) value = 10.0 * value + (c - '0');
-        else { scale /= 10.0; value += (c - '0') * scale; }
-      } else if (real && c == '.' && !point) {
-        point = true;
-        scale = 1.0;
-      } else {
-        break;
-      }
-      ++col;
-    }
-    out = sign * value;
-    return found;
-  }
-};
-
-template <typename T>
-int read_values(std::string_view t, size_t start, bool real, T* v, int n) {
-  for (int i = 0; i < n; ++i) v[i] = 0;
-  // Working values: on the stack for the short lists of most keys.
-  double small[64];
-  std::vector<double> big;
-  double* w = small;
-  if (n > 64) {
-    big.assign(n, 0.0);
-    w = big.data();
-  } else {
-    for (int i = 0; i < n; ++i) small[i] = 0.0;
-  }
-  Scan s{t, start};
-  int status = 0, count = 0, gstart = -1, factor = 0;
-  while (s.in() && count < n) {
-    const int k = count++;
-    char op = '=';
-    for (;;) {
-      double x = 0.0;
-      const bool found = s.token(real && op != 'E', x);
-      if (found) {
-        if (!real) x = std::trunc(x);
-        switch (op) {
-          case '=': w[k] = x; break;
-          case '*': w[k] *= x; break;
-          case '/':
-            if (x != 0.0) w[k] = real ? w[k] / x : std::trunc(w[k] / x);
-            break;
-          case '+': w[k] += x; break;
-          case '-': w[k] -= x; break;
-          case 'E':
-            if (x != 0.0) w[k] *= std::pow(10.0, x);
-            break;
-        }
-        if (op != 'E') status = k + 1;
-      }
-      const char c = s.ch();
-      if (s.in() && (c == '*' || c == '/' || c == '+' || c == '-' ||
-                     (real && c == 'E' && !(s.col + 1 < t.size() && t[s.col + 1] == '=')))) {
-        op = c;
-        ++s.col;
-        continue;
-      }
-      break;
-    }
-    char c = s.ch();
-    if (s.in() && c == '(') {
-      if (gstart >= 0) return status;  // nested group: the list ends here
-      factor = static_cast<int>(real ? std::trunc(w[k] + 0.5) : w[k]);
-      w[k] = 0.0;
-      --count;
-      gstart = count;
-      ++s.col;
-      c = s.ch();
-    } else if (s.in() && c == ')') {
-      if (gstart < 0) return status;
-      ++s.col;
-      const int g = count - gstart;
-      const int total = gstart + (factor > 1 ? factor : 1) * g;
-      while (g > 0 && count < n && count < total) {
-        w[count] = w[gstart + ((count - gstart) % g)];
-        ++count;
-        status = count;
-      }
-      gstart = -1;
-      c = s.ch();
-    }
-    if (!s.in() || !(c == ',' || c == ' ' || (c >= '0' && c <= '9'))) break;
-  }
-  for (int i = 0; i < n; ++i) v[i] = static_cast<T>(w[i]);
-  return status;
-}
 
 }  // namespace
 
+bool known_segment(std::string_view word) {
+  if (word.size() < 4) {
+    for (const char* s : kSegments)
+      if (word == s) return true;
+    return false;
+  }
+  for (const char* s : kSegments)
+    if (std::strlen(s) >= 4 && word.substr(0, 4) == std::string_view(s, 4)) return true;
+  return false;
+}
+
+DataLine::DataLine(std::string_view t, int number, const DataFile* f) : line_no(number), file(f) {
+  line.assign(t, number);
+  text = std::string(line.text());
+}
+
+void DataLine::note(alib::DataFault f) const {
+  if (f == alib::DataFault::None) return;
+  if (fault == alib::DataFault::None) fault = f;
+  if (file) {
+    const alib::DataFaultText t = alib::data_fault_text(f);
+    file->bad_line(line, t.code, t.english, t.chinese);
+  }
+}
+
 int DataLine::ints(const char* key, int* v, int n) const {
-  const size_t j = find_key(text, key);
-  if (j == std::string::npos) return -1;
-  return read_values(text, j + 1, false, v, n);
+  std::vector<int32_t> w(static_cast<size_t>(n > 0 ? n : 0));
+  for (int i = 0; i < n; ++i) w[static_cast<size_t>(i)] = v[i];
+  alib::DataFault f = alib::DataFault::None;
+  const int st = line.get_ints(key, w.data(), n, f);
+  note(f);
+  if (st >= 0)
+    for (int i = 0; i < n; ++i) v[i] = w[static_cast<size_t>(i)];
+  return st;
 }
 
 int DataLine::reals(const char* key, double* v, int n) const {
-  const size_t j = find_key(text, key);
-  if (j == std::string::npos) return -1;
-  return read_values(text, j + 1, true, v, n);
+  alib::DataFault f = alib::DataFault::None;
+  const int st = line.get_reals(key, v, n, f);
+  note(f);
+  return st;
 }
 
-bool DataLine::has(const char* key) const { return find_key(text, key) != std::string::npos; }
+int DataLine::leading(int* v, int n) const { return ints(" ", v, n); }
+
+bool DataLine::has(const char* key) const { return line.find_key(key) != 0; }
 
 std::string DataLine::word(const char* key) const {
-  size_t j = find_key(text, key);
-  if (j == std::string::npos) return {};
-  ++j;
-  while (j < text.size() && text[j] == ' ') ++j;
-  size_t e = j;
-  while (e < text.size() && text[e] != ' ' && text[e] != ',' && text[e] != '\t') ++e;
-  return text.substr(j, e - j);
-}
-
-int DataLine::leading(int* v, int n) const {
-  // The plain list at the start of the line stops at the first keyword.
-  size_t end = text.size();
-  for (size_t j = 0; j < text.size(); ++j) {
-    if (text[j] == '=') {
-      size_t b = j;
-      while (b > 0 && is_word_char(text[b - 1])) --b;
-      end = b;
-      break;
-    }
-  }
-  return read_values(std::string_view(text).substr(0, end), 0, false, v, n);
+  const int32_t j = line.find_key(key);
+  if (j == 0) return {};
+  size_t b = static_cast<size_t>(j);  // 0-based column just past "="
+  while (b < text.size() && text[b] == ' ') ++b;
+  size_t e = b;
+  while (e < text.size() && text[e] != ' ' && text[e] != ',') ++e;
+  return text.substr(b, e - b);
 }
 
 DataLine DataLine::slice(size_t from, size_t to) const {
-  DataLine d;
-  d.line_no = line_no;
-  if (from < text.size()) d.text = text.substr(from, to > from ? to - from : 0);
+  DataLine d(from < text.size() ? std::string_view(text).substr(from, to > from ? to - from : 0) : std::string_view(),
+             line_no, file);
   return d;
 }
 
 size_t DataLine::end_of_values(const char* key, int nvalues) const {
-  const size_t j = find_key(text, key);
-  if (j == std::string::npos) return std::string::npos;
-  // Walk past nvalues numbers (with their arithmetic); stop before the next keyword.
-  Scan s{text, j + 1};
-  for (int k = 0; k < nvalues && s.in(); ++k) {
+  const int32_t j = line.find_key(key);
+  if (j == 0) return std::string::npos;
+  // Walk past nvalues numbers with their arithmetic (1-based columns); stop before the next keyword.
+  int32_t col = j + 1;
+  for (int k = 0; k < nvalues && col <= line.length(); ++k) {
     double x;
-    const size_t before = s.col;
-    if (!s.token(true, x)) { s.col = before; break; }
-    while (s.in() && (s.ch() == 'E' || s.ch() == '*' || s.ch() == '/') &&
-           !(s.col + 1 < text.size() && text[s.col + 1] == '=')) {
-      ++s.col;
-      s.token(false, x);
+    int32_t found = 0;
+    const int32_t before = col;
+    line.read_real_token(col, x, found);
+    if (!found) {
+      col = before;
+      break;
+    }
+    auto at = [&](int32_t c) { return c >= 1 && c <= line.length() ? text[static_cast<size_t>(c - 1)] : ' '; };
+    while ((at(col) == 'E' || at(col) == '*' || at(col) == '/') && at(col + 1) != '=') {
+      ++col;
+      int32_t e;
+      line.read_int_token(col, e, found);
     }
   }
-  return s.col;
+  return static_cast<size_t>(col - 1);
+}
+
+void DataLine::known_keys(const char* segment, std::initializer_list<const char*> known) const {
+  for (const std::string& k : line.keys()) {
+    bool ok = false;
+    for (const char* w : known) ok = ok || k == w;
+    if (!ok && file) file->unknown_key(*this, segment, k);
+  }
+}
+
+void DataLine::known_keys(const char* segment, const std::set<std::string>& known) const {
+  for (const std::string& k : line.keys())
+    if (!known.count(k) && file) file->unknown_key(*this, segment, k);
+}
+
+void DataFile::bad_line(const alib::DataLine& line, const std::string& code, const std::string& english,
+                        const std::string& chinese) const {
+  if (!bad_.insert(line.number()).second) return;  // one report per line
+  alib::report_line_error(line);
+  alib::lib_error_held(2, code, english, chinese);
+}
+
+void DataFile::unknown_key(const DataLine& l, const char* segment, const std::string& key) const {
+  if (!warned_.insert(std::string(segment) + " " + key).second) return;
+  const std::string n = std::to_string(l.line_no);
+  alib::lib_error(1, "CORE-53",
+                  "Keyword \"" + key + "\" Is Not Known In Segment " + segment + ", Line " + n + ": " + l.text,
+                  "数据段 " + std::string(segment) + " 中的关键字 \"" + key + "\" 无法识别, 第 " + n + " 行: " + l.text);
+}
+
+void DataFile::stop_on_bad_lines() const {
+  if (bad_.empty()) return;
+  const std::string n = std::to_string(bad_.size());
+  core_stop("CORE-14", n + " Bad Line(s) In The Data File", "数据文件中有 " + n + " 行数据错误");
 }
 
 const Segment* DataFile::find(const std::string& name) const {
@@ -205,70 +172,78 @@ const Segment* DataFile::find(const std::string& name) const {
 }
 
 bool DataFile::read(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* fp = std::fopen(path.c_str(), "rb");
+  if (!fp) {
     error = "cannot open " + path;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str());
+  const bool ok = load(fp);
+  std::fclose(fp);
+  return ok;
 }
 
 bool DataFile::parse(const std::string& text) {
-  segments.clear();
-  std::vector<std::string> phys;
-  {
-    size_t p = 0;
-    while (p <= text.size()) {
-      size_t e = text.find('\n', p);
-      if (e == std::string::npos) e = text.size();
-      std::string l = text.substr(p, e - p);
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      phys.push_back(l);
-      if (e == text.size()) break;
-      p = e + 1;
-    }
+  std::FILE* fp = ::fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  if (!fp) {
+    // fmemopen refuses an empty buffer: an empty file has no segments.
+    segments.clear();
+    return true;
   }
-  Segment* cur = nullptr;
-  size_t i = 0;
-  while (i < phys.size()) {
-    const int first = static_cast<int>(i) + 1;
-    std::string logical;
-    for (;;) {
-      std::string l = phys[i++];
-      size_t last = l.find_last_not_of(' ');
-      if (last != std::string::npos && (l[last] == '&' || l[last] == '\\') && i < phys.size()) {
-        logical += l.substr(0, last) + " ";
+  const bool ok = load(fp);
+  std::fclose(fp);
+  return ok;
+}
+
+bool DataFile::load(std::FILE* fp) {
+  segments.clear();
+  bad_.clear();
+  warned_.clear();
+  alib::DataFileReader in(fp);
+  // Header lines first, so that a segment never reads into the next one.
+  struct Header {
+    std::string name;
+    int32_t line;
+  };
+  std::vector<Header> headers;
+  std::string phys, word;
+  in.rewind();
+  while (in.read_physical(phys))
+    if (header_word(phys, word)) headers.push_back({word, in.counter()});
+  in.rewind();
+  alib::DataLine line;
+  for (size_t h = 0; h < headers.size(); ++h) {
+    const int32_t next = h + 1 < headers.size() ? headers[h + 1].line : INT32_MAX;
+    while (in.counter() < headers[h].line) in.read_physical(phys);
+    segments.push_back(Segment{headers[h].name, headers[h].line, {}});
+    Segment& seg = segments.back();
+    bool ended = false;
+    alib::DataFault fault = alib::DataFault::None;
+    while (in.read_line(line, fault, {}, next)) {
+      if (fault != alib::DataFault::None) {
+        const alib::DataFaultText t = alib::data_fault_text(fault);
+        bad_line(line, t.code, t.english, t.chinese);
+        fault = alib::DataFault::None;
         continue;
       }
-      logical += l;
-      break;
+      if (line.blank()) {
+        ended = true;
+        continue;
+      }
+      if (ended) {
+        bad_line(line, "CORE-15", "Data Line After The Empty Line That Ends Segment " + seg.name,
+                 "数据段 " + seg.name + " 已由空行结束, 此后的数据行不属于任何数据段");
+        continue;
+      }
+      seg.lines.push_back(DataLine(line.text(), line.number(), this));
     }
-    for (char& c : logical)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const size_t colon = logical.find(':');
-    bool had_colon = colon != std::string::npos;
-    if (had_colon) logical.resize(colon + 1);
-    while (!logical.empty() && (logical.back() == ' ' || logical.back() == '\t')) logical.pop_back();
-    std::string body = logical;
-    if (had_colon && !body.empty() && body.back() == ':') body.pop_back();
-    while (!body.empty() && body.back() == ' ') body.pop_back();
-    if (body.find_first_not_of(" \t") == std::string::npos) {
-      cur = nullptr;  // an empty line ends the segment
-      continue;
-    }
-    const size_t b0 = body.find_first_not_of(" \t");
-    const bool one_word = body.find_first_of(" \t,=", b0) == std::string::npos;
-    const bool letter = body[b0] >= 'A' && body[b0] <= 'Z';
-    if (one_word && letter && body.size() - b0 >= 2) {
-      segments.push_back(Segment{body.substr(b0), first, {}});
-      cur = &segments.back();
-      continue;
-    }
-    if (logical[0] == 'C' && (logical.size() == 1 || logical[1] == ' ')) continue;  // comment
-    if (cur) cur->lines.push_back(DataLine{logical, first});
   }
+  // Data lines before the first header belong to no segment either.
+  in.rewind();
+  alib::DataFault fault = alib::DataFault::None;
+  const int32_t first = headers.empty() ? INT32_MAX : headers[0].line;
+  while (in.read_line(line, fault, {}, first))
+    if (!line.blank())
+      bad_line(line, "CORE-15", "Data Line Before The First Segment", "数据行在第一个数据段之前, 不属于任何数据段");
   return true;
 }
 

@@ -1,21 +1,41 @@
 // kavelcore/datafile: the analysis data file as logical lines grouped into segments.
 //
-// A physical line may end in CR LF; the CR is dropped before the continuation marks "&" and "\" are
-// tested. A logical line is upper-cased (letters a-z only) and cut at its first colon. Lines whose first
-// character is "C" followed by a blank (or nothing) are comments. A segment starts at a header line:
-// a single word of letters without "=" (SYSTEM may carry a colon). An empty line ends a segment.
-// Values follow a keyword and "=": blanks or commas separate them, "*", "/", "+", "-" chain left to right
-// without precedence, "E" scales by a power of ten in real lists, and n(...) repeats a group n times.
+// The lines are read with the service library's data-file grammar (the one the modules and the window
+// programs use): continuation marks "&" and "\", upper case, the cut at the first colon, comment lines
+// whose first character is "C", tabs as blanks, and the value lists with their arithmetic and repeat
+// groups.
+//
+// Segments. A segment starts at its header line: a word of letters at column 1, alone on the line or
+// followed by a colon ("SYSTEM:"); a word that begins with "C" is a header only when it names a segment
+// the system knows (otherwise it is a comment). A segment runs to the next header; an empty line ends
+// its data, and a data line between that empty line and the next header belongs to no segment.
+//
+// Bad lines. Every bad line (an unbalanced parenthesis, a number run into other text, a zero divisor, a
+// line too long, a data line outside any segment) is reported when it is met, with its line number and
+// its text, and counted; the caller stops the run once the file is read (stop_on_bad_lines). A keyword
+// the reader of a segment does not know is reported once per segment as a warning.
 #pragma once
 
+#include <analysislib/segment_reader.h>
+
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace kcore {
 
+class DataFile;
+
 struct DataLine {
-  std::string text;  // upper-cased logical line, colon-cut
-  int line_no = 0;   // number of its first physical line in the file
+  DataLine() = default;
+  DataLine(std::string_view text, int number, const DataFile* file = nullptr);
+
+  std::string text;      // upper-cased logical line, colon-cut
+  int line_no = 0;       // number of its first physical line in the file
+  alib::DataLine line;   // the same line for the grammar
+  const DataFile* file = nullptr;  // where faults are reported (none: faults are kept in `fault` only)
+  mutable alib::DataFault fault = alib::DataFault::None;  // first fault met on the line
 
   // Values after KEY=; returns -1 when the key is absent (values untouched), else the position of the
   // last value that received a number (0 when none), every value not given being 0.
@@ -29,8 +49,14 @@ struct DataLine {
   std::string word(const char* key) const;
   // The same line restricted to columns [from, to): keeps keys of one part of a shared line apart.
   DataLine slice(size_t from, size_t to) const;
-  // Column just past the values of KEY (npos when absent).
+  // Column (0-based) just past the values of KEY (npos when absent).
   size_t end_of_values(const char* key, int nvalues) const;
+  // Warns once per segment about every keyword of the line that is not among the known ones.
+  void known_keys(const char* segment, std::initializer_list<const char*> known) const;
+  void known_keys(const char* segment, const std::set<std::string>& known) const;
+
+ private:
+  void note(alib::DataFault f) const;
 };
 
 struct Segment {
@@ -39,13 +65,33 @@ struct Segment {
   std::vector<DataLine> lines;
 };
 
-struct DataFile {
+class DataFile {
+ public:
+  DataFile() = default;
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
   std::vector<Segment> segments;
   // First segment whose name starts with the first four letters of the given name (nullptr if none).
   const Segment* find(const std::string& name) const;
-  // Every segment whose header matches exactly (a job may hold one group segment per kind).
   bool read(const std::string& path, std::string& error);
   bool parse(const std::string& text);
+
+  // Bad lines reported so far; stop_on_bad_lines ends the run (CORE-14) when there are any.
+  int bad_lines() const { return static_cast<int>(bad_.size()); }
+  void stop_on_bad_lines() const;
+  // Reports a bad line (once per line): the line report, then the coded message; the run goes on.
+  void bad_line(const alib::DataLine& line, const std::string& code, const std::string& english,
+                const std::string& chinese) const;
+  void unknown_key(const DataLine& line, const char* segment, const std::string& key) const;
+
+ private:
+  bool load(std::FILE* fp);
+  mutable std::set<int> bad_;
+  mutable std::set<std::string> warned_;  // "SEGMENT KEY"
 };
+
+// The segment names the system's programs read; a header word starting with "C" must be one of them.
+bool known_segment(std::string_view word);
 
 }  // namespace kcore

@@ -52,6 +52,7 @@ void read_system(const DataFile& df, Model& m) {
   if (!s || s->lines.empty())
     core_stop("CORE-01", "Data Segment \"SYSTEM\" Missing", "缺少数据段 \"SYSTEM\"");
   const DataLine& l = s->lines[0];
+  l.known_keys("SYSTEM", {"N", "L", "U", "UNIT", "B", "ACT", "W", "FRTL"});
   int n = 0, c = 1, u = 0;
   l.ints("N", &n, 1);
   l.ints("L", &c, 1);
@@ -68,6 +69,7 @@ void read_joints(const DataFile& df, Model& m) {
   if (!s) core_stop("CORE-01", "Data Segment \"JOINT\" Missing", "缺少数据段 \"JOINT\"");
   for (const DataLine& l : s->lines) {
     int n = 0;
+    l.known_keys("JOINT", {"C"});
     if (l.leading(&n, 1) < 1 || n < 1) continue;
     if (n > m.nodes)
       core_stop("CORE-02", "Node " + std::to_string(n) + " in JOINT exceeds N of SYSTEM",
@@ -88,6 +90,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (!s) core_stop("CORE-01", "Data Segment \"RESTRAINT\" Missing", "缺少数据段 \"RESTRAINT\"");
   for (const DataLine& l : s->lines) {
     double r[6] = {0, 0, 0, 0, 0, 0};
+    l.known_keys("RESTRAINT", {"R"});
     if (l.reals("R", r, 6) < 0) continue;
     int bits = 0;
     for (int k = 0; k < 6; ++k)
@@ -97,6 +100,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ms = df.find("MASTER"))
     for (const DataLine& l : ms->lines) {
       int mn = 0;
+      l.known_keys("MASTER", {"M"});
       if (l.ints("M", &mn, 1) < 1) continue;
       check_node(m, mn, "MASTER");
       for (int n : node_run(l, m, "MASTER"))
@@ -105,24 +109,28 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ts = df.find("TOWER"))
     for (const DataLine& l : ts->lines) {
       int t = 1;
+      l.known_keys("TOWER", {"T"});
       if (l.ints("T", &t, 1) < 1) continue;
       for (int n : node_run(l, m, "TOWER")) m.node[n].tower = t;
     }
   if (const Segment* ns = df.find("NDLEVEL"))
     for (const DataLine& l : ns->lines) {
       int lv = -1;
+      l.known_keys("NDLEVEL", {"L"});
       if (l.ints("L", &lv, 1) < 1) continue;
       for (int n : node_run(l, m, "NDLEVEL")) m.node[n].level = lv;
     }
   if (const Segment* ts = df.find("TEMPERATURE"))
     for (const DataLine& l : ts->lines) {
       double t[2] = {0, 0};
+      l.known_keys("TEMPERATURE", {"T"});
       if (l.reals("T", t, 2) < 1) continue;
       for (int n : node_run(l, m, "TEMPERATURE")) m.node[n].temperature = t[0];
     }
   if (const Segment* ms = df.find("MASS"))
     for (const DataLine& l : ms->lines) {
       int n = 0;
+      l.known_keys("MASS", {"M"});
       if (l.leading(&n, 1) < 1 || n < 1) continue;
       check_node(m, n, "MASS");
       double v[6] = {0, 0, 0, 0, 0, 0};
@@ -132,6 +140,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ls = df.find("LOADS"))
     for (const DataLine& l : ls->lines) {
       NodeLoad nl;
+      l.known_keys("LOADS", {"L", "F"});
       if (l.leading(&nl.node, 1) < 1 || nl.node < 1) continue;
       check_node(m, nl.node, "LOADS");
       l.ints("L", &nl.load_case, 1);
@@ -144,6 +153,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ss = df.find("LSPRING"))
     for (const DataLine& l : ss->lines) {
       Spring sp;
+      l.known_keys("LSPRING", {"N", "T", "K", "DIR1", "KRF", "ACT"});
       if (l.leading(&sp.number, 1) < 1 || sp.number < 1) continue;
       int nn[2] = {0, 0};
       l.ints("N", nn, 2);
@@ -162,6 +172,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ds = df.find("DISPLACEMENT"))
     for (const DataLine& l : ds->lines) {
       PrescribedDisp p;
+      l.known_keys("DISPLACEMENT", {"DIR1", "T", "U", "R", "ACT"});
       if (l.leading(&p.node, 1) < 1 || p.node < 1) continue;
       check_node(m, p.node, "DISPLACEMENT");
       double d[3] = {0, 0, 0};
@@ -374,7 +385,15 @@ void read_material(const DataLine& l, int unit, Material& mat, bool& has, double
   if (mat.E <= 0 && grade > 1) mat.E = DMaterial::GetElasticModuleFromConcret(grade, unit);
 }
 
+// Keywords of the property lines: the material text, and per group kind the section text (the steel
+// check reads the steel keys of SFRAME lines as well).
+const std::set<std::string> kFrameProps = {"N", "B", "A", "J", "I", "S", "U", "E", "G", "W", "M", "C"};
+const std::set<std::string> kSteelProps = {"J", "H", "K", "V", "A", "I", "F", "S", "T", "C", "L", "Z",
+                                           "U", "E", "G", "W", "M"};
+const std::set<std::string> kTaperProps = {"BI", "DI", "BJ", "DJ", "U", "E", "G", "W", "M", "C"};
+
 void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
+  l.known_keys(g.name.c_str(), g.type == 30 ? kSteelProps : g.type == 7 ? kTaperProps : kFrameProps);
   const std::string where = g.name + " property line " + std::to_string(p.number);
   const std::string where_zh = g.name + " 的第 " + std::to_string(p.number) + " 号特性行";
   double grade = 0;
@@ -481,7 +500,13 @@ const LoadKey kLoadKeys[] = {{"PX", 13}, {"PY", 14}, {"PZ", 15}, {"P1", 16}, {"P
                              {"MXX", 7}, {"MYY", 8}, {"MZZ", 9}, {"M11", 10}, {"M22", 12}, {"M33", 11},
                              {"FX", 1},  {"FY", 2},  {"FZ", 3},  {"F1", 4},  {"F2", 5},  {"F3", 6}};
 
-void read_load(const DataLine& l, MemberLoad& ld) {
+void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
+  static const std::set<std::string> known = [] {
+    std::set<std::string> k{"T"};
+    for (const LoadKey& lk : kLoadKeys) k.insert(lk.key);
+    return k;
+  }();
+  l.known_keys(g.name.c_str(), known);
   double t[3] = {0, 0, 0};
   if (l.reals("T", t, 3) >= 0) {
     ld.t1 = t[0];
@@ -500,6 +525,15 @@ void read_load(const DataLine& l, MemberLoad& ld) {
 }
 
 void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
+  // The core's keys, the pre-processor's (ECC, MPL, ACT) and, on steel members, the steel check's.
+  static const std::set<std::string> frame = {"M", "DIR0", "DIR1", "DIR2", "DIR3", "T", "E", "R", "EGRF", "L",
+                                              "ACT", "ECC", "MPL"};
+  static const std::set<std::string> steel = [] {
+    std::set<std::string> k = frame;
+    for (const char* x : {"O", "G", "Q", "Z", "U", "Y", "W", "B", "F", "D", "K", "C"}) k.insert(x);
+    return k;
+  }();
+  l.known_keys(g.name.c_str(), g.type == 30 ? steel : frame);
   int lead[3] = {0, 0, 0};
   l.leading(lead, 3);
   e.number = lead[0];
@@ -552,6 +586,7 @@ void read_group(const Segment& s, int type, Model& m) {
   g.type = type;
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
+  h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L"});
   int lead[3] = {0, 0, 0};
   h.leading(lead, 3);
   g.nprop = lead[0];
@@ -577,7 +612,7 @@ void read_group(const Segment& s, int type, Model& m) {
   for (int k = 0; k < g.nload; ++k, ++i) {
     MemberLoad ld;
     ld.number = k + 1;
-    read_load(s.lines[i], ld);
+    read_load(s.lines[i], g, ld);
     g.loads.push_back(ld);
   }
   if (g.ncable > 0) {
@@ -606,15 +641,11 @@ void read_model(const DataFile& df, Model& m) {
   read_joints(df, m);
   read_node_segments(df, m);
   read_eigen(df, m);
-  static const std::set<std::string> known = {
-      "SYSTEM", "RESTRAINT", "JOINT", "MASTER", "TOWER", "NDLEVEL", "TEMPERATURE", "MASS", "LOADS",
-      "LSPRING", "DISPLACEMENT", "FRAME", "SFRAME", "VFRAME", "RITZ", "LANCZOS", "EIGEN", "SPEC",
-      "REIN", "STABILITY", "FORCE", "COMBINATION", "DYNAMIC", "STEP", "DELE"};
   for (const Segment& s : df.segments) {
     if (s.name == "FRAME") read_group(s, 3, m);
     else if (s.name == "SFRAME") read_group(s, 30, m);
     else if (s.name == "VFRAME") read_group(s, 7, m);
-    else if (!known.count(s.name))
+    else if (!known_segment(s.name))
       m.warnings.push_back("Data Segment \"" + s.name + "\" is not handled by the analysis core and is skipped");
   }
   for (int n = 1; n <= m.nodes; ++n) {
@@ -623,6 +654,7 @@ void read_model(const DataFile& df, Model& m) {
       core_stop("CORE-02", fmt("Master node %d is itself tied to another master", mn),
                 fmt("主节点 %d 又从属于其它主节点", mn));
   }
+  df.stop_on_bad_lines();
 }
 
 }  // namespace kcore

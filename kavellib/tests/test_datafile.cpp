@@ -51,3 +51,43 @@ TEST(DataFile, SegmentsLinesAndValues) {
   EXPECT_FALSE(d.Open("/nonexistent/JOB", 1));
   EXPECT_FALSE(d.GotoSection("SYSTEM"));
 }
+
+TEST(DataFile, TwoFilesOpenAtOnceAndBadLinesReturnZero) {
+  TempFile a("JOBA"), b("JOBB");
+  {
+    FILE* fp = std::fopen(a.c_str(), "wb");
+    std::fputs("SYSTEM:\nN=3 L=1\n\nJOINT\n1 C=0 0 0\n2 C=1 0 0\n3\tC=2\t0\t0\n", fp);
+    std::fclose(fp);
+    fp = std::fopen(b.c_str(), "wb");
+    std::fputs("SYSTEM:\nN=7 L=2\n\nJOINT\n1 C=5 0 0\n2 C=7.0X 0 0\n3 C=2(1,3(2))\n", fp);
+    std::fclose(fp);
+  }
+  DKavelDataFile da, db;
+  ASSERT_TRUE(da.Open(a.c_str(), 1));
+  ASSERT_TRUE(db.Open(b.c_str(), 1));
+  ASSERT_TRUE(da.GotoSection("JOINT"));
+  ASSERT_TRUE(db.GotoSection("SYSTEM"));
+  ASSERT_TRUE(da.ReadOneLine());
+  ASSERT_TRUE(db.ReadOneLine());
+  int n = 0;
+  ASSERT_TRUE(db.ExtractInts("N", 1, &n));
+  EXPECT_EQ(n, 7);
+  ASSERT_TRUE(da.ReadOneLine());  // each file keeps its own position
+  ASSERT_TRUE(da.ReadOneLine());
+  double c[3] = {9, 9, 9};
+  ASSERT_TRUE(da.ExtractDoubles("C", 3, c));  // tabs are blanks
+  EXPECT_EQ(c[0], 2.0);
+  EXPECT_EQ(c[2], 0.0);
+  EXPECT_EQ(da.GetLineNumber(), 7);
+
+  ASSERT_TRUE(db.GotoSection("JOIN"));
+  ASSERT_TRUE(db.ReadOneLine());
+  ASSERT_TRUE(db.ReadOneLine());
+  EXPECT_FALSE(db.ExtractDoubles("C", 3, c));  // "7.0X" is no number
+  EXPECT_NE(db.GetFaultText().find("Line #6: 2 C=7.0X 0 0"), std::string::npos) << db.GetFaultText();
+  EXPECT_NE(db.GetFaultText().find("LIB-45"), std::string::npos);
+  ASSERT_TRUE(db.ReadOneLine());
+  EXPECT_FALSE(db.ExtractDoubles("C", 3, c));
+  EXPECT_NE(db.GetFaultText().find("LIB-43"), std::string::npos);
+  EXPECT_EQ(da.GetFaultText(), "");
+}

@@ -21,7 +21,11 @@ namespace alib {
 // Units that are not open are skipped.
 void lib_error(int level, std::string_view code, std::string_view english, std::string_view chinese);
 
-// The same to the screen alone.
+// The same, but the run goes on at every level: for a reader that reports every bad line of its input
+// before it stops the run (the caller then stops with a level-2 message of its own).
+void lib_error_held(int level, std::string_view code, std::string_view english, std::string_view chinese);
+
+// The same as lib_error to the screen alone.
 void lib_error_screen(int level, std::string_view code, std::string_view english, std::string_view chinese);
 
 // The numbered item reporter of the steel checker: "  **ERROR " + item + number in I3 with at least two

@@ -72,3 +72,123 @@ TEST(DataFile, SegmentsContinuationsAndComments) {
   ASSERT_NE(df.find("COMBINATION"), nullptr);
   EXPECT_EQ(df.find("COMB")->lines.size(), 1u);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// One grammar: the core, the modules' routines and the window programs' reader give the same values.
+
+#include <analysislib/analysislib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "helpers.h"
+#include "kavellib/datafile.h"
+
+namespace {
+
+std::string temp_file(const std::string& tag, const std::string& text) {
+  const std::string p = (std::filesystem::temp_directory_path() / ("kvdf_" + tag + "_" + std::to_string(::getpid()))).string();
+  std::ofstream(p, std::ios::binary) << text;
+  return p;
+}
+
+}  // namespace
+
+TEST(DataFile, TheThreeReadersAgree) {
+  struct Case {
+    const char* line;
+    const char* key;
+    bool real;
+    int n;
+  } cases[] = {
+      {"N=10/4 M=7/2", "N", false, 1},            // integer division, not a rounded real
+      {"M=-7/2", "M", false, 1},
+      {"X=0.3 2.675 1.5E-3 0.1+0.2", "X", true, 4},  // each the nearest double of its decimal text
+      {"E=2.06E+08 G=7.9231E+07", "G", true, 1},
+      {"N=2.0 4.", "N", false, 2},                // whole numbers written with a point
+      {"L=3(1,2) 5", "L", false, 7},
+      {"1\t10\t3\tM=1", " ", false, 3},          // tabs are blanks; the leading list
+  };
+  for (const Case& c : cases) {
+    std::vector<double> core(c.n, -9), mod(c.n, -9), win(c.n, -9);
+    kcore::DataLine l(c.line, 1);
+    {
+      alib::RunScope run;
+      alib::set_data_line(c.line);
+      int32_t st;
+      if (c.real) {
+        l.reals(c.key, core.data(), c.n);
+        alib::get_real_values(c.key, mod.data(), c.n, st);
+      } else {
+        std::vector<int> a(c.n, -9);
+        std::vector<int32_t> b(c.n, -9);
+        l.ints(c.key, a.data(), c.n);
+        alib::get_int_values(c.key, b.data(), c.n, st);
+        for (int k = 0; k < c.n; ++k) core[k] = a[k], mod[k] = b[k];
+      }
+    }
+    const std::string f = temp_file("agree", std::string("SEG\n") + c.line + "\n");
+    DKavelDataFile d;
+    ASSERT_TRUE(d.Open(f.c_str(), 1));
+    ASSERT_TRUE(d.GotoSection("SEG"));
+    ASSERT_TRUE(d.ReadOneLine());
+    const char* key = c.key[0] == ' ' ? nullptr : c.key;
+    if (c.real) {
+      ASSERT_TRUE(d.ExtractDoubles(key, c.n, win.data())) << c.line;
+    } else {
+      std::vector<int> a(c.n, -9);
+      ASSERT_TRUE(d.ExtractInts(key, c.n, a.data())) << c.line;
+      for (int k = 0; k < c.n; ++k) win[k] = a[k];
+    }
+    std::remove(f.c_str());
+    for (int k = 0; k < c.n; ++k) {
+      EXPECT_EQ(core[k], mod[k]) << c.line << " value " << k;
+      EXPECT_EQ(win[k], mod[k]) << c.line << " value " << k;
+    }
+    if (c.real && std::string(c.key) == "X") {
+      EXPECT_EQ(mod[0], std::strtod("0.3", nullptr));
+      EXPECT_EQ(mod[1], std::strtod("2.675", nullptr));
+      EXPECT_EQ(mod[2], std::strtod("1.5E-3", nullptr));
+    }
+    if (!c.real && std::string(c.key) == "N" && c.n == 1) EXPECT_EQ(mod[0], 2);
+  }
+
+  // Comment lines: any line whose first character is C, whatever follows it; a header word that
+  // begins with C is a segment only when it names one.
+  const std::string text = "SYSTEM:\nN=3 L=1\n\nJOINT\n1 C=0 0 0\nCTOP NODES\nc lower case\nC\n2 C=1 0 0\nCNODES\n3 C=2 0 0\n";
+  kcore::DataFile df;
+  df.parse(text);
+  const kcore::Segment* j = df.find("JOINT");
+  ASSERT_NE(j, nullptr);
+  ASSERT_EQ(j->lines.size(), 3u);
+  EXPECT_EQ(j->lines[2].line_no, 11);
+  const std::string f = temp_file("comments", text);
+  DKavelDataFile d;
+  ASSERT_TRUE(d.Open(f.c_str(), 1));
+  ASSERT_TRUE(d.GotoSection("JOINT"));
+  std::vector<int> win;
+  while (d.ReadOneLine() && !d.IsBlankLine()) win.push_back(d.GetLineNumber());
+  std::remove(f.c_str());
+  EXPECT_EQ(win, (std::vector<int>{5, 9, 11}));
+}
+
+TEST(DataFile, TabsUnknownKeysAndLinesOutsideSegments) {
+  const std::string text =
+      "SYSTEM:\nN=2 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nJOINT\n1 C=0 0 0\n2\tC=4\t0\t1.5\n\n"
+      "FRAME\n1 0 0 O=2\n1 N=1 B=0.5 0.3 E=3E7 C=0\n1 1 2 M=1 DIR2=0 0 1 FF=10 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n";
+  alib::RunScope run;
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(text, m, a);
+  EXPECT_EQ(m.node[2].xyz[0], 4.0);
+  EXPECT_EQ(m.node[2].xyz[2], 1.5);
+  EXPECT_EQ(alib::last_message_level(), 1);  // the warning about FF
+
+  // A data line after the empty line that ends a segment is reported, and the run stops.
+  kcore::DataFile df;
+  df.parse("SYSTEM:\nN=2 L=1\n\nJOINT\n1 C=0 0 0\n\n2 C=4 0 0\n");
+  EXPECT_EQ(df.bad_lines(), 1);
+  EXPECT_THROW(df.stop_on_bad_lines(), kcore::CoreError);
+}

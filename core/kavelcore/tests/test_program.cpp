@@ -112,3 +112,50 @@ TEST(CoreProgram, ArgumentErrorsAreThoseOfEveryModule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreProgram, EveryBadLineIsReportedWithItsNumberAndText) {
+  Folder f;
+  struct Bad {
+    int line;
+    const char* text;
+    const char* code;
+  } bad[] = {
+      {5, "1 R=1 1 2(1,3(2))", "LIB-43"},
+      {8, "2 L=1 F=0 0 -7.0X 0 0 0", "LIB-45"},
+      {9, "2 L=1 F=1) 0 0 0 0 0", "LIB-44"},
+      {13, "2 C=4 0 0/0", "LIB-42"},
+      {19, "1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0X L=0 ACT=1", "LIB-45"},
+      {21, "9 C=1 1 1", "CORE-15"},
+  };
+  const std::string text =
+      "SYSTEM:\nN=2 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 2(1,3(2))\n\nLOADS\n2 L=1 F=0 0 -7.0X 0 0 0\n"
+      "2 L=1 F=1) 0 0 0 0 0\n\nJOINT\n1 C=0 0 0\n2 C=4 0 0/0\n\nFRAME\n1 0 0 O=2\nC property line\n"
+      "1 N=1 B=0.5 0.3 E=3E7 C=0\n1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0X L=0 ACT=1\n\n9 C=1 1 1\n";
+  std::ofstream("BAD", std::ios::binary) << text;
+  const Proc p = run(KAVELCORE, "BAD");
+  EXPECT_EQ(p.status, 2) << p.out;
+  const std::string cor = slurp("BAD.COR");
+  for (const Bad& b : bad) {
+    const std::string n = std::to_string(b.line);
+    const std::string report = "Error appears in Line #" + std::string(6 - n.size(), ' ') + n + "\r\n" + b.text + "\r\n";
+    const size_t at = cor.find(report);
+    ASSERT_NE(at, std::string::npos) << b.text << "\n" << cor;
+    EXPECT_EQ(cor.find(std::string("## ERROR:") + b.code, at), at + report.size() + 2) << b.text;
+  }
+  EXPECT_NE(cor.find("6 Bad Line(s) In The Data File"), std::string::npos) << cor;
+  EXPECT_FALSE(fs::exists("BAD.SYS"));
+
+  // A keyword nobody reads is a warning with its line; the run goes on and ends with status 1.
+  std::ofstream("WARN", std::ios::binary)
+      << "SYSTEM:\nN=2 L=1\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nLOADS\n2 L=1 FF=10 F=0 0 -1 0 0 0\n\nJOINT\n1 C=0 0 0\n"
+         "2 C=4 0 0\n\nFRAME\n1 0 0 O=2\n1 N=1 B=0.5 0.3 E=3E7 C=0\n1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n";
+  const Proc w = run(KAVELCORE, "WARN");
+  EXPECT_EQ(w.status, 1) << w.out;
+  EXPECT_NE(slurp("WARN.COR").find("## WARNING:CORE-53"), std::string::npos);
+  EXPECT_NE(slurp("WARN.COR").find("Keyword \"FF\" Is Not Known In Segment LOADS, Line 8: 2 L=1 FF=10"),
+            std::string::npos);
+}
+
+}  // namespace
