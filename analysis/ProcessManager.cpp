@@ -3,6 +3,7 @@
 
 #include <analysislib/file_names.h>
 #include <analysislib/system_record.h>
+#include "kavellib/datafile.h"
 
 #include <dirent.h>
 #include <sys/wait.h>
@@ -100,18 +101,14 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, co
 
 std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std::string& job) {
   std::vector<std::string> plan;
-  // Eigen and step modules from the segment headers of the data file (first four letters of a line).
+  // Eigen and step modules from the segments of the data file, found as the modules find them.
   bool ritz = false, lanczos = false, eigen = false, step = false;
-  if (const std::string df = job_file(folder, job); !df.empty()) {
-    std::ifstream in(df, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-      const std::string h = upper(line.substr(0, 4));
-      ritz |= h == "RITZ";
-      lanczos |= h == "LANC";
-      eigen |= h == "EIGE";
-      step |= h == "STEP" || h == "DYNA";
-    }
+  DKavelDataFile data;
+  if (const std::string df = job_file(folder, job); !df.empty() && data.Open(df.c_str(), 1)) {
+    ritz = data.GotoSection("RITZ");
+    lanczos = data.GotoSection("LANCZOS");
+    eigen = data.GotoSection("EIGEN");
+    step = data.GotoSection("STEP") || data.GotoSection("DYNAMIC");
   }
   if (ritz) plan.push_back("vecmodes");
   else if (lanczos) plan.push_back("krylmodes");
@@ -141,6 +138,16 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
   }
   if (steel) plan.push_back("garv");
   return plan;
+}
+
+int DataFileNodeCount(const std::string& folder, const std::string& job) {
+  DKavelDataFile data;
+  const std::string df = job_file(folder, job);
+  int nodes = 0;
+  if (!df.empty() && data.Open(df.c_str(), 1) && data.GotoSection("SYSTEM") && data.ReadOneLine() &&
+      !data.ExtractInts("N", 1, &nodes))
+    nodes = 0;
+  return nodes;
 }
 
 CProcessManager::CProcessManager() = default;

@@ -81,6 +81,8 @@ class CProcessManager {
 
 // Programs of the chain that follow kavelcore for the data file and the job record of a job folder.
 std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std::string& job);
+// Node count N of the data file's SYSTEM segment (0 when the file, the segment or N is missing).
+int DataFileNodeCount(const std::string& folder, const std::string& job);
 // Full path of a program in kavelPath ("" when missing).
 std::string FindProgram(const std::string& name);
 // Runs a program without a shell and waits: its exit status, -3 when it could not be started.

@@ -4,7 +4,6 @@
 // A program of the chain that is not there is reported as missing; the chain goes on without it.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "ProcessManager.h"
@@ -25,19 +24,8 @@ int main(int argc, char** argv) {
   pm.SetFullPathName(job);
   // Memory from the node count of the SYSTEM segment when not given.
   if (memory > 0) pm.m_nMemory = memory;
-  else {
-    FILE* f = std::fopen(job.c_str(), "rb");
-    int nodes = 0;
-    if (f) {
-      char line[512];
-      while (std::fgets(line, sizeof line, f)) {
-        const char* n = std::strstr(line, "N=");
-        if (n && (n == line || n[-1] == ' ')) { nodes = std::atoi(n + 2); break; }
-      }
-      std::fclose(f);
-    }
-    pm.SetMemoryAccordNodes(nodes);
-  }
+  else
+    pm.SetMemoryAccordNodes(DataFileNodeCount(pm.m_JobFolder, pm.m_JobName));
   std::printf("kavelrun: job %s in %s, programs from %s, /M:%d\n", pm.m_JobName, pm.m_JobFolder.c_str(),
               kavelPath.c_str(), pm.m_nMemory);
   std::fflush(stdout);

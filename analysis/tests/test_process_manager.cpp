@@ -67,6 +67,18 @@ TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J3"), (std::vector<std::string>{"subspmodes"}));
 }
 
+TEST(ProcessManager, CommentedOutSegmentsStartNoProgram) {
+  Folder f("comment");
+  // Only STEP is a segment: the others are comment lines or the continuation of one.
+  f.write("J3", "C RITZ\r\nc LANCZOS\r\nSYSTEM:\r\nN=3 L=1\r\n\r\nC EIGEN is switched off for now &\r\n"
+                "EIGEN\r\n\r\nSTEP\r\nN=10\r\n");
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J3"), (std::vector<std::string>{"timemarch"}));
+  // The node count is that of the SYSTEM segment, not of a comment or another segment's N=.
+  f.write("J4", "C N=900000\nSPEC\nN=1\n\nSYSTEM:\nN=51200 L=1\n");
+  EXPECT_EQ(DataFileNodeCount(f.dir.string(), "J4"), 51200);
+  EXPECT_EQ(DataFileNodeCount(f.dir.string(), "NONE"), 0);
+}
+
 TEST(ProcessManager, ProgramsRunWithoutShellAndReportStatus) {
   Folder f("run");
   // Arguments reach the program verbatim: no shell expands or splits them.

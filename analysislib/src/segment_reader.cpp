@@ -299,12 +299,18 @@ bool DataFileReader::read_physical(std::string& line) {
   return true;
 }
 
+// A physical line that continues the one before it belongs to that logical line (a comment's among
+// them), so it never starts a segment: "C RITZ is off for now &" followed by "RITZ" holds no RITZ.
 bool DataFileReader::find_segment(std::string_view name) {
   rewind();
   const std::string want = pad(upper_case(name.substr(0, 4)), 4);
   std::string line;
-  while (read_physical(line))
-    if (pad(upper_case(std::string_view(line).substr(0, 4)), 4) == want) return true;
+  bool continued = false;
+  while (read_physical(line)) {
+    if (!continued && pad(upper_case(std::string_view(line).substr(0, 4)), 4) == want) return true;
+    const size_t last = line.find_last_not_of(' ');
+    continued = last != std::string::npos && (line[last] == '&' || line[last] == '\\');
+  }
   return false;
 }
 

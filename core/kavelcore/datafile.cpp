@@ -207,8 +207,12 @@ bool DataFile::load(std::FILE* fp) {
   std::vector<Header> headers;
   std::string phys, word;
   in.rewind();
-  while (in.read_physical(phys))
-    if (header_word(phys, word)) headers.push_back({word, in.counter()});
+  bool continued = false;  // a line that continues the one before it is never a header
+  while (in.read_physical(phys)) {
+    if (!continued && header_word(phys, word)) headers.push_back({word, in.counter()});
+    const size_t last = phys.find_last_not_of(' ');
+    continued = last != std::string::npos && (phys[last] == '&' || phys[last] == '\\');
+  }
   in.rewind();
   alib::DataLine line;
   for (size_t h = 0; h < headers.size(); ++h) {

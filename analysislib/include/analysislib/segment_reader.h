@@ -99,7 +99,8 @@ class DataFileReader {
   // Back to the top of the file; the line counter restarts.
   void rewind();
   // Rewinds and stops after the first physical line whose first four characters, upper-cased, are
-  // those of the name: true when found (the next read starts on the line after it).
+  // those of the name: true when found (the next read starts on the line after it). A line that
+  // continues the line before it (after "&" or "\") is part of that logical line and is passed over.
   bool find_segment(std::string_view name);
   // The next logical line: continuations joined, comment lines (first character "C") passed to
   // on_comment and skipped. False at the end of the file (the line is then blank). A line that runs
