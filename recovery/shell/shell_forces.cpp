@@ -1,0 +1,590 @@
+// recovery/shell/shell_forces: plateforce, stresses of the plate and shell elements
+//
+// For every element of NAME.T14 the corner matrices (membrane 12 x 24, plate 20 x 24, local result
+// axes against global freedoms) meet the displacement vectors once; every combination then works on the
+// 12 or 20 per-vector values. Results go to the print file and to NAME.P14, NAME.I14, NAME.U41 and
+// NAME.U42; with O = 2 the last two are merged into NAME.U43, which the nodal averaging reads back
+// to produce NAME.A14 (global averages, direct access, nine records of nnode reals per combination)
+// and NAME.A41 (averages returned to every element's local axes).
+#include "shell_forces.h"
+
+#include <analysislib/array_files.h>
+#include <analysislib/job_files.h>
+#include <analysislib/messages.h>
+#include <analysislib/system_record.h>
+#include <analysislib/unit_system.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../framework/load_cases.h"
+#include "../framework/output_elements.h"
+#include "../framework/services.h"
+#include "../framework/text_format.h"
+#include "../framework/vector_store.h"
+#include "shell_kernels.h"
+
+namespace kavel::recovery {
+
+namespace {
+// Units: NAME.K14 then NAME.A14 on 1, NAME.I14 then NAME.TPF on 2, NAME.U42 then NAME.A41 on 3,
+// NAME.U41 on 4, NAME.P14 then NAME.U43 on 7, NAME.T14 on 8.
+constexpr int K_UNIT = 1, A14_UNIT = 1, I_UNIT = 2, TPF_UNIT = 2, U42_UNIT = 3, A41_UNIT = 3, U41_UNIT = 4,
+              P_UNIT = 7, U43_UNIT = 7, T_UNIT = 8;
+// Equation lists longer than this are damaged records, not shells.
+constexpr int MAX_EQS = 4096;
+
+[[noreturn]] void bad_t14() {
+  coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file \"T14\"", "应力(内力)-位移文件 T14 错误");
+}
+[[noreturn]] void bad_write(const std::string& ext) {
+  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
+}
+[[noreturn]] void bad_read(const std::string& ext) {
+  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
+}
+void write(int unit, const char* ext, std::initializer_list<alib::Piece> pieces) {
+  if (!alib::write_record_pieces(unit, pieces)) bad_write(ext);
+}
+void write_int(int unit, const char* ext, int32_t v) { write(unit, ext, {{&v, 4}}); }
+void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
+
+struct Options {
+  int I = 0, O = 2, S = 2;
+};
+
+void legend(const Options& op) {
+  echo("");
+  echo("");
+  echo(" Use for membrane stresses : ");
+  if (op.I == 0) {
+    echo("  NODE#" + blanks(12) + "σ1" + blanks(17) + "σ2" + blanks(16) + "σ12");
+    echo("");
+    echo(" Use for plate bending moments :");
+    echo("  NODE#" + blanks(12) + "M11" + blanks(17) + "M22" + blanks(17) + "M12");
+    echo(blanks(19) + "Q31" + blanks(17) + "Q32");
+    echo("");
+  } else {
+    echo(blanks(7) + "  NODE#" + blanks(12) + "σ1" + blanks(17) + "σ2" + blanks(16) + "σ12");
+    echo(blanks(7) + "  SIDE#" + blanks(12) + " Nt" + blanks(17) + " Ns");
+    echo("");
+    echo(" Use for plate bending moments :");
+    echo(blanks(7) + "  NODE#" + blanks(12) + "M11" + blanks(17) + "M22" + blanks(17) + "M12");
+    echo(blanks(26) + "Q31" + blanks(17) + "Q32");
+    echo(blanks(7) + "  SIDE#" + blanks(12) + "Mb " + blanks(17) + "Mt " + blanks(17) + "Qs");
+  }
+}
+
+std::string node_line(int node, const double* v, int n) {
+  std::string s = blanks(8) + fmt_i(node, 5);
+  for (int k = 0; k < n; ++k) s += fmt_e(v[k], 20, 6);
+  return s;
+}
+std::string side_line(int a, int b, const double* v, int n) {
+  std::string s = " " + fmt_i(a, 5) + "_" + fmt_i(b, 5) + ":";
+  for (int k = 0; k < n; ++k) s += fmt_e(v[k], 20, 6);
+  return s;
+}
+
+// ---- element loop ------------------------------------------------------------------------------------
+Options shell_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs, int count,
+                           int nstat, int nnode, int neq, const std::vector<int32_t>& ID,
+                           const std::vector<double>& XYZ) {
+  alib::open_job_file(P_UNIT, "P14", 1);
+  Options op;
+  DataLines::read_line();
+  DataLines::ints("I", &op.I, 1);
+  DataLines::ints("O", &op.O, 1);
+  DataLines::ints("S", &op.S, 1);
+  if (op.S < 0 || op.S > 2)
+    coded_stop(2, "LIB-03", "Invalid Switch Value: S=" + std::to_string(op.S),
+               "无效的开关值: S=" + std::to_string(op.S));
+  if (op.O > 0) {
+    alib::open_job_file(U41_UNIT, "U41", 1);
+    alib::open_job_file(U42_UNIT, "U42", 1);
+  }
+  legend(op);
+  if (op.I != 0) {
+    alib::open_job_file(I_UNIT, "I14", 1);
+    if (op.I >= 1) {
+      int32_t head[2] = {count, cs.ncomb};
+      write(I_UNIT, "I14", {{head, 8}});
+    }
+  }
+  const double* X = XYZ.data();
+  const double* Y = XYZ.data() + nnode;
+  const int ncol = cs.nv + cs.nseis;
+  std::vector<double> factors(std::max(nstat, 1)), RM(12 * static_cast<std::size_t>(ncol)),
+      RP(20 * static_cast<std::size_t>(ncol));
+  ShellData d;
+  // matrices as built for the element that read them; every element corrects its own copy
+  double Cm0[288] = {}, q0[12] = {}, Cp0[480] = {}, Cm[288], Cp[480];
+  bool have_data = false, have_m = false, have_p = false;
+  alib::RecordIn rec;
+  std::vector<int32_t> eqs(MAX_EQS);
+  for (int k = 0; k < count; ++k) {
+    if (vs.block_starts(k)) read_displacement_vectors(vs, cs);
+    int32_t head[10];
+    if (!alib::read_record(T_UNIT, rec) || !rec.ints(head, 10)) bad_t14();
+    const int kind = head[0], flag = head[1], n = head[2], mflag = head[8], number = head[9];
+    int32_t nodes[4] = {head[3], head[4], head[5], head[6]};
+    if (n < 24 || n > MAX_EQS || !rec.ints(eqs.data(), n)) bad_t14();
+    for (int j = 0; j < 24; ++j)
+      if (eqs[j] > neq) bad_t14();
+    for (int32_t nd : nodes)
+      if (nd < 1 || nd > nnode) bad_t14();
+    const bool tri = nodes[2] == nodes[3];
+    const int nc = tri ? 3 : 4;
+    if (mflag != 3) {
+      if (!alib::read_record(T_UNIT, rec) || !rec.reals(d.geo, 15) || !rec.r8(d.tm) || !rec.r8(d.t) ||
+          !rec.reals(d.Dm, 9) || !rec.reals(d.Db, 9) || !rec.reals(d.s0, 12) || !rec.reals(d.Ds, 4) ||
+          !rec.reals(d.R, 12) || !rec.reals(d.Tm, 48) || !rec.reals(d.Tp, 36) || !rec.reals(factors.data(), nstat))
+        bad_t14();
+      have_data = true;
+      have_m = have_p = false;
+    } else if (!have_data) {
+      bad_t14();
+    }
+    // the shear conversion of the averages divides by the thickness
+    if (!(d.t > 0) && (kind != 1 || op.O == 2)) bad_t14();
+    const bool printed = dele.printed(number);
+    if (printed) {
+      echo("");
+      echo(blanks(51) + " ELEMENT ID =" + fmt_i(number, 4));
+    }
+    if (op.I >= 1) {
+      int32_t er[2] = {number, kind};
+      write(I_UNIT, "I14", {{er, 8}});
+    }
+    if (op.O > 0) {
+      int32_t h[3] = {kind, number, cs.ncomb};
+      write(U41_UNIT, "U41", {{h, 12}, {&d.t, 8}, {d.R, 96}});
+    }
+    if (mflag != 3) {
+      double m[288], p[480], q[12];
+      ShellData w = d;  // the shear matrix is turned for this element only
+      shell_corner_matrices(kind, flag, tri, w, m, q, p);
+      if (kind != 2) std::memcpy(Cm0, m, sizeof m), std::memcpy(q0, q, sizeof q), have_m = true;
+      if (kind != 1) std::memcpy(Cp0, p, sizeof p), have_p = true;
+    }
+    if ((kind != 2 && !have_m) || (kind != 1 && !have_p)) bad_t14();
+    // membrane part
+    if (kind != 2) {
+      std::fill(RM.begin(), RM.end(), 0.0);
+      for (int i = 0; i < cs.nvs; ++i) {
+        const int L = cs.VLIST[i];
+        const double f = (L >= 1 && L <= nstat) ? factors[L - 1] : 0.0;
+        for (int r = 0; r < 12; ++r) RM[12 * static_cast<std::size_t>(i) + r] = -q0[r] * f;
+      }
+      std::memcpy(Cm, Cm0, sizeof Cm);
+      rigid_floor_correction(Cm, 12, ID.data(), nnode, X, Y, nodes);
+      apply_stress_matrix(vs, 12, 12, 24, eqs.data(), Cm, RM.data());
+      {
+        int32_t nn[4] = {nodes[0], nodes[1], nodes[2], nodes[3]};
+        write(P_UNIT, "P14", {{nn, 16}, {&d.tm, 8}, {d.geo, 120}, {d.R, 96}});
+      }
+      for (int c = 1; c <= cs.ncomb; ++c) {
+        double r[12];
+        combine_element_results(cs, cs.multipliers(c), RM.data(), r, 12, 12);
+        if (printed) {
+          echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  MEMBRANE STRESS   " + std::string(32, '-'));
+          echo("");
+        }
+        if (op.I >= 1) write_int(I_UNIT, "I14", c);
+        if (op.O > 0) write_int(U41_UNIT, "U41", c);
+        for (int j = 0; j < 4; ++j) {
+          if (printed) echo(node_line(nodes[j], r + 3 * j, 3));
+          if (op.O > 0) write(U41_UNIT, "U41", {{&nodes[j], 4}, {r + 3 * j, 24}});
+        }
+        write(P_UNIT, "P14", {{r, 96}});
+        if (op.I >= 1) {
+          if (printed) echo("");
+          const double L[4] = {std::abs(d.x(0) - d.x(1)), std::abs(d.y(1) - d.y(2)), std::abs(d.x(2) - d.x(3)),
+                               std::abs(d.y(3) - d.y(0))};
+          for (int s = 0; s < 4; ++s) {
+            const int a = s, b = (s + 1) % 4;
+            const int comp = (s % 2 == 0) ? 1 : 0;  // sides 1 and 3 carry sigma22, 2 and 4 sigma11
+            double v[2] = {(r[3 * a + comp] + r[3 * b + comp]) / 2 * d.tm * L[s],
+                           (r[3 * a + 2] + r[3 * b + 2]) / 2 * d.tm * L[s]};
+            int32_t ab[2] = {nodes[a], nodes[b]};
+            write(I_UNIT, "I14", {{ab, 8}, {v, 16}});
+            if (printed) echo(side_line(nodes[a], nodes[b], v, 2));
+          }
+          if (printed) echo("");
+        }
+      }
+    }
+    // plate part
+    if (kind != 1) {
+      std::fill(RP.begin(), RP.end(), 0.0);
+      std::memcpy(Cp, Cp0, sizeof Cp);
+      rigid_floor_correction(Cp, 20, ID.data(), nnode, X, Y, nodes);
+      apply_stress_matrix(vs, 20, 20, 24, eqs.data(), Cp, RP.data());
+      for (int c = 1; c <= cs.ncomb; ++c) {
+        double p[20];
+        combine_element_results(cs, cs.multipliers(c), RP.data(), p, 20, 20);
+        if (printed) {
+          echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  PLATE    MOMENT   " + std::string(32, '-'));
+          echo("");
+        }
+        if (op.I >= 1) write_int(I_UNIT, "I14", c);
+        if (op.O > 0) write_int(U42_UNIT, "U42", c);
+        for (int j = 0; j < 4; ++j) {
+          double* v = p + 5 * j;
+          if (flag == 0) {
+            if (!tri) v[3] = -v[3], v[4] = -v[4];
+          } else {
+            std::swap(v[3], v[4]);
+          }
+          if (printed && (nc == 4 || j != 3)) {
+            echo(node_line(nodes[j], v, 3));
+            echo(blanks(13) + fmt_e(v[3], 20, 6) + fmt_e(v[4], 20, 6));
+          }
+          if (op.O > 0) {
+            write(U42_UNIT, "U42", {{&nodes[j], 4}, {v + 3, 16}});
+            write(U42_UNIT, "U42", {{v, 24}});
+          }
+        }
+        if (op.I >= 1) {
+          if (printed) echo("");
+          for (int s = 0; s < nc; ++s) {
+            const int a = s, b = (s + 1) % nc;
+            double L;
+            if (tri && s == 2)
+              L = std::abs(d.x(2) - d.x(0));
+            else
+              L = s % 2 == 0 ? std::abs(d.x(a) - d.x(b)) : std::abs(d.y(a) - d.y(b));
+            const int mb = (s % 2 == 0) ? 1 : 0, qs = (s % 2 == 0) ? 4 : 3;
+            double v[3] = {(p[5 * a + mb] + p[5 * b + mb]) / 2 * L, (p[5 * a + 2] + p[5 * b + 2]) / 2 * L,
+                           (p[5 * a + qs] + p[5 * b + qs]) / 2 * L};
+            int32_t ab[2] = {nodes[a], nodes[b]};
+            write(I_UNIT, "I14", {{ab, 8}, {v, 24}});
+            if (printed) echo(side_line(nodes[a], nodes[b], v, 3));
+          }
+          if (printed) echo("");
+        }
+      }
+    }
+  }
+  alib::close_unit(P_UNIT);
+  // a negative I leaves NAME.I14 empty; it is closed here all the same so that unit 2 is free for
+  // the averaging scratch file
+  if (op.I != 0) alib::close_unit(I_UNIT);
+  return op;
+}
+
+// ---- merge of NAME.U41 and NAME.U42 into NAME.U43 ----------------------------------------------------
+void copy_record(int from, const char* ext, alib::RecordIn& rec) {
+  if (!alib::read_record(from, rec)) bad_read(ext);
+  write(U43_UNIT, "U43", {{rec.buffer().data(), rec.size()}});
+}
+
+void merge_shell_results() {
+  alib::rewind_unit(U41_UNIT);
+  alib::rewind_unit(U42_UNIT);
+  alib::open_job_file(U43_UNIT, "U43", 1);
+  alib::RecordIn rec;
+  for (;;) {
+    int32_t h[3];
+    double tR[13];
+    if (!alib::read_record(U41_UNIT, rec)) break;
+    if (!rec.ints(h, 3) || !rec.reals(tR, 13)) bad_read("U41");
+    const int kind = h[0];
+    for (int c = 1; c <= h[2]; ++c) {
+      int32_t kh[2] = {h[0], h[1]};
+      write(U43_UNIT, "U43", {{kh, 8}, {tR, 104}});
+      if (kind != 2)
+        for (int r = 0; r < 5; ++r) copy_record(U41_UNIT, "U41", rec);
+      if (kind != 1)
+        for (int r = 0; r < 9; ++r) copy_record(U42_UNIT, "U42", rec);
+    }
+  }
+  alib::close_unit(-U41_UNIT);
+}
+
+// ---- nodal averaging ---------------------------------------------------------------------------------
+// R(i, k): component i of local axis k.
+struct Axes {
+  double m[3][3];
+  explicit Axes(const double* R) {
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) m[i][k] = R[4 * k + i];
+  }
+  // R A R^T
+  void to_global(const double A[3][3], double G[3][3]) const {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double s = 0;
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b) s += m[i][a] * A[a][b] * m[j][b];
+        G[i][j] = s;
+      }
+  }
+  // R^T G R
+  void to_local(const double G[3][3], double A[3][3]) const {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double s = 0;
+        for (int a = 0; a < 3; ++a)
+          for (int b = 0; b < 3; ++b) s += m[a][i] * G[a][b] * m[b][j];
+        A[i][j] = s;
+      }
+  }
+};
+
+// Local node values (s11, s22, s12, Q31, Q32, M11, M22, M12) to the 12 global values.
+void node_to_global(const Axes& ax, double t, const double v[8], double out[12]) {
+  const double t13 = 1.5 * v[3] / t, t23 = 1.5 * v[4] / t;
+  const double S[3][3] = {{v[0], v[2], t13}, {v[2], v[1], t23}, {t13, t23, 0}};
+  const double M[3][3] = {{v[5], v[7], 0}, {v[7], v[6], 0}, {0, 0, 0}};
+  double G[3][3], H[3][3];
+  ax.to_global(S, G);
+  ax.to_global(M, H);
+  const double o[12] = {G[0][0], G[1][1], G[2][2], G[0][1], G[0][2], G[1][2],
+                        H[0][0], H[1][1], H[0][1], H[2][2], H[0][2], H[1][2]};
+  std::memcpy(out, o, sizeof o);
+}
+
+void global_to_node(const Axes& ax, double t, const double g[12], double v[8]) {
+  const double G[3][3] = {{g[0], g[3], g[4]}, {g[3], g[1], g[5]}, {g[4], g[5], g[2]}};
+  const double H[3][3] = {{g[6], g[8], g[10]}, {g[8], g[7], g[11]}, {g[10], g[11], g[9]}};
+  double L[3][3], K[3][3];
+  ax.to_local(G, L);
+  ax.to_local(H, K);
+  v[0] = L[0][0], v[1] = L[1][1], v[2] = L[0][1];
+  v[3] = t * L[2][0] * 0.66666666666667;
+  v[4] = t * L[2][1] * 0.66666666666667;
+  v[5] = K[0][0], v[6] = K[1][1], v[7] = K[0][1];
+}
+
+void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
+  if (S >= 1) alib::open_job_file(TPF_UNIT, "TPF", 1);
+  std::vector<int32_t> counter(nnode, 0);
+  std::vector<double> acc(12 * static_cast<std::size_t>(nnode) * B);
+  alib::RecordIn rec;
+  auto need = [&](bool ok) {
+    if (!ok) bad_read("U43");
+  };
+  const int passes = (ncomb + B - 1) / B;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int c0 = pass * B + 1, c1 = std::min((pass + 1) * B, ncomb);
+    std::fill(acc.begin(), acc.end(), 0.0);
+    alib::rewind_unit(U43_UNIT);
+    for (int e = 0; e < count; ++e) {
+      for (int c = 1; c <= ncomb; ++c) {
+        int32_t kh[2];
+        double tR[13];
+        need(alib::read_record(U43_UNIT, rec) && rec.ints(kh, 2) && rec.reals(tR, 13));
+        const int kind = kh[0];
+        if (c < c0 || c > c1) {
+          const int skip = (kind != 2 ? 5 : 0) + (kind != 1 ? 9 : 0);
+          for (int r = 0; r < skip; ++r) need(alib::skip_record(U43_UNIT));
+          continue;
+        }
+        double v[4][8] = {};
+        int32_t nodes[4] = {}, cn = 0;
+        if (kind != 2) {
+          need(alib::read_record(U43_UNIT, rec) && rec.i4(cn));
+          for (int j = 0; j < 4; ++j)
+            need(alib::read_record(U43_UNIT, rec) && rec.i4(nodes[j]) && rec.reals(v[j], 3));
+        }
+        if (kind != 1) {
+          need(alib::read_record(U43_UNIT, rec) && rec.i4(cn));
+          for (int j = 0; j < 4; ++j) {
+            need(alib::read_record(U43_UNIT, rec) && rec.i4(nodes[j]) && rec.reals(v[j] + 3, 2));
+            need(alib::read_record(U43_UNIT, rec) && rec.reals(v[j] + 5, 3));
+          }
+        }
+        if (cn != c) coded_stop(2, "PLATEFORCE-??", "Mismatching of load combination #", "载荷组合号不正确");
+        const int nn = nodes[2] == nodes[3] ? 3 : 4;
+        for (int j = 0; j < nn; ++j)
+          if (nodes[j] < 1 || nodes[j] > nnode) bad_read("U43");
+        const double t = tR[0];
+        if (!(t > 0)) bad_t14();
+        if (c == 1) {
+          for (int j = 0; j < nn; ++j) ++counter[nodes[j] - 1];
+          if (S >= 1) write(TPF_UNIT, "TPF", {{tR + 1, 96}, {nodes, 16}, {&kh[1], 4}, {&t, 8}});
+        }
+        const Axes ax(tR + 1);
+        for (int j = 0; j < nn; ++j) {
+          double g[12];
+          node_to_global(ax, t, v[j], g);
+          double* a = &acc[12 * (static_cast<std::size_t>(c - c0) * nnode + nodes[j] - 1)];
+          for (int q = 0; q < 12; ++q) a[q] += g[q];
+        }
+      }
+    }
+    for (int c = c0; c <= c1; ++c)
+      for (int nd = 0; nd < nnode; ++nd)
+        if (counter[nd] != 0) {
+          double* a = &acc[12 * (static_cast<std::size_t>(c - c0) * nnode + nd)];
+          const double f = 1.0 / counter[nd];
+          for (int q = 0; q < 12; ++q) a[q] *= f;
+        }
+    if (S != 1) {
+      std::vector<double> comp(nnode);
+      for (int c = c0; c <= c1; ++c) {
+        const double* base = &acc[12 * static_cast<std::size_t>(c - c0) * nnode];
+        echo("");
+        echo("  --- NODAL AVERAGE STRESSES IN GLOBAL COORDINATE -------");
+        echo("");
+        echo("   LOAD COMBINATION NUMBER = " + fmt_i(c, 4));
+        echo("");
+        echo("  NODE      σxx        σyy       σzz       σxy      σzx      σzy");
+        echo(blanks(47) + "Mxx       Myy       Mxy");
+        echo("");
+        echo("");
+        for (int nd = 0; nd < nnode; ++nd) {
+          const double* a = base + 12 * static_cast<std::size_t>(nd);
+          std::string l1 = " " + fmt_i(nd + 1, 5) + blanks(3), l2 = blanks(42);
+          for (int q = 0; q < 6; ++q) l1 += fmt_e(a[q], 11, 4);
+          for (int q = 6; q < 9; ++q) l2 += fmt_e(a[q], 11, 4);
+          echo(l1);
+          echo(l2);
+        }
+        for (int j = 0; j < 9; ++j) {
+          for (int nd = 0; nd < nnode; ++nd) comp[nd] = base[12 * static_cast<std::size_t>(nd) + j];
+          if (!alib::write_direct_raw(A14_UNIT, static_cast<int64_t>(c - 1) * 9 + j + 1, comp.data(), 8 * comp.size()))
+            bad_write("A14");
+        }
+      }
+    }
+    if (S >= 1) {
+      for (int c = c0; c <= c1; ++c) {
+        const double* base = &acc[12 * static_cast<std::size_t>(c - c0) * nnode];
+        echo("");
+        echo("");
+        echo("  --- NODAL AVERAGE STRESSES IN LOCAL COORDINATE -------");
+        echo("");
+        echo("   LOAD COMBINATION NUMBER = " + fmt_i(c, 4));
+        echo("");
+        echo("  NODE        σ1          σ2         σ12      Q31      Q32");
+        echo(blanks(40) + "M11      M22      M12");
+        echo("");
+        echo("");
+        alib::rewind_unit(TPF_UNIT);
+        while (alib::read_record(TPF_UNIT, rec)) {
+          double R[12], t;
+          int32_t nodes[4], number;
+          if (!rec.reals(R, 12) || !rec.ints(nodes, 4) || !rec.i4(number) || !rec.r8(t)) bad_read("TPF");
+          const int nn = nodes[2] == nodes[3] ? 3 : 4;
+          echo("");
+          echo(blanks(51) + " ELEMENT ID =" + fmt_i(number, 4));
+          echo("  " + std::string(67, '-'));
+          echo("");
+          int32_t er[2] = {number, nn};
+          write(A41_UNIT, "A41", {{er, 8}});
+          const Axes ax(R);
+          for (int j = 0; j < nn; ++j) {
+            double v[8];
+            global_to_node(ax, t, base + 12 * static_cast<std::size_t>(nodes[j] - 1), v);
+            std::string l1 = " " + fmt_i(nodes[j], 5) + blanks(3), l2 = blanks(31);
+            for (int q = 0; q < 5; ++q) l1 += fmt_e(v[q], 11, 4);
+            for (int q = 5; q < 8; ++q) l2 += fmt_e(v[q], 11, 4);
+            echo(l1);
+            echo(l2);
+            write(A41_UNIT, "A41", {{v, 64}});
+          }
+        }
+      }
+    }
+  }
+}
+}  // namespace
+
+void run_shell_forces(int32_t* work, int64_t words) {
+  alib::start_run("PLATEFORCE", 1);
+  alib::open_print_file("F14");
+  int32_t count = 0;
+  alib::check_element_attached(14, "SHELL", count);
+  CombinationState cs;
+  read_load_cases(cs, 0);
+  OutputElements dele = read_output_elements(count, 14);
+  DataLines::find_segment("SHELL");
+  const int nstat = std::max(0, alib::job_record().int2);
+  const int nnode = std::max(0, alib::job_record().int3);
+  const int neq = alib::job_record().int5;
+  const int ncol = cs.nv + cs.nseis;
+  auto even = [](long long n) { return (n + 1) / 2 * 2; };
+  const long long F = cs.words() + dele.words() + 2LL * nstat + 24LL * ncol + 40LL * ncol + even(7LL * nnode) +
+                      6LL * nnode;
+  check_storage(F, words);
+  VectorStore vs;
+  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
+  if (vs.out_of_core) {
+    vs.kunit = K_UNIT;
+    alib::open_job_file(K_UNIT, "K14", 2);
+  }
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "  " + repeat("* ", 32));
+    put_line(u, "  * * * * *   S H E L L   M E M B E R   F O R C E S   * * * * * *");
+    put_line(u, "  " + repeat("* ", 32));
+    std::string ver(alib::version_text());
+    ver.resize(40, ' ');
+    put_line(u, "  " + ver);
+    put_line(u, "");
+    std::string n1 = "  NOTES :", n2 = "   1. MEMBRANE STRESSES ARE IN FORCE PER UNIT AREA",
+                n3 = "   2. BENDING MOMENTS ARE IN MOMEMTS PER UNIT LENGTH";
+    n1.resize(57, ' ');
+    n2.resize(58, ' ');
+    n3.resize(58, ' ');
+    put_line(u, n1);
+    put_line(u, n2);
+    put_line(u, n3);
+    put_line(u, "");
+  }
+  alib::print_unit_system();
+  alib::open_job_file(T_UNIT, "T14", 2);
+  std::vector<double> XYZ(3 * static_cast<std::size_t>(nnode));
+  std::vector<int32_t> ID(7 * static_cast<std::size_t>(nnode));
+  {
+    int32_t r = nnode, c = 3;
+    alib::read_real_array_file(XYZ, "XYZ", r, c);
+    r = nnode;
+    c = 7;
+    alib::read_int_array_file(ID, "ID", r, c);
+  }
+  const Options op = shell_element_loop(cs, dele, vs, count, nstat, nnode, neq, ID, XYZ);
+  alib::close_unit(T_UNIT);
+  if (op.O == 2) {
+    for (int u : {ECHO, PRINT}) {
+      put_line(u, "");
+      put_line(u, "");
+      put_line(u, blanks(5) + repeat("* ", 32));
+      put_line(u, blanks(5) + "* * * * *  S H E L L  A V E R A G E   S T R E S S E S * * * * *");
+      put_line(u, blanks(5) + repeat("* ", 32));
+      put_line(u, "");
+      put_line(u, "");
+    }
+    merge_shell_results();
+    alib::close_unit(-U42_UNIT);
+    if (vs.out_of_core) alib::close_unit(K_UNIT);
+    const long long b = even(nnode);
+    const long long per = 24LL * std::max(nnode, 1);
+    const long long B = std::min<long long>(cs.ncomb, std::max<long long>(0, (words - b - 1) / per));
+    // one combination at least must fit; the memory message otherwise
+    check_storage(per * std::max<long long>(B, 1) + b + 1, words);
+    if (op.S != 0) {
+      alib::open_job_file(A41_UNIT, "A41", 1);
+      int32_t h[2] = {count, cs.ncomb};
+      write(A41_UNIT, "A41", {{h, 8}});
+    }
+    if (op.S != 1) alib::open_direct_file(A14_UNIT, "A14", 1, 0, 0, 0, nnode, 0);
+    if (cs.ncomb > 0 && nnode > 0) shell_nodal_average(nnode, cs.ncomb, static_cast<int>(std::max<long long>(B, 1)), op.S, count);
+    if (op.S >= 1) alib::close_unit(-TPF_UNIT);
+    alib::close_unit(-U43_UNIT);
+    if (op.S != 1) alib::close_unit(A14_UNIT);
+    if (op.S != 0) alib::close_unit(A41_UNIT);
+  }
+  alib::write_system_files();
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, " E N D   O F  \" " + spaced("PLATEFORCE") + " \"  ");
+    put_line(u, "");
+  }
+}
+
+}  // namespace kavel::recovery
