@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "job_fixture.h"
 
@@ -265,5 +266,173 @@ TEST(Plateforce, ConstantMomentSecondFormulation) {
     auto ml = turn(mg, m.elems[e].alpha);
     for (int j = 0; j < 4; ++j)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(res[e][0][j].v[5 + k], ml[k], 1e-10) << e << " " << j << " " << k;
+  }
+}
+
+// Nodal averaging of the same patch: NAME.A14 holds the uniform global tensors at every node an
+// element touches and zeros at a free node; NAME.A41 returns them to each element's axes; the
+// scratch files are gone.
+TEST(Plateforce, AveragesOfUniformFieldEqualTheField) {
+  Mesh m = patch();
+  m.nodes.push_back({3, 3});  // in no element
+  Material mat;
+  Field f;
+  f.ex = 2e-3, f.ey = 1e-3, f.g = -1e-3, f.k1 = -0.01, f.k2 = 0.02, f.a = 0.003;
+  JobDir job;
+  write_job(job, m, mat, 1, "O=2 S=2", {f.at(m)});
+  ASSERT_EQ(job.run("plateforce"), 0) << job.text("plateforce.out");
+  const int nn = static_cast<int>(m.nodes.size());
+  const std::string a14 = job.bytes("A14");
+  ASSERT_EQ(a14.size(), 9u * nn * 8);
+  auto comp = [&](int j, int node) {
+    double v;
+    std::memcpy(&v, &a14[(static_cast<std::size_t>(j) * nn + node) * 8], 8);
+    return v;
+  };
+  const auto sg = membrane_stress(f), mg = moments(f);
+  const double want[9] = {sg[0], sg[1], 0, sg[2], 0, 0, mg[0], mg[1], mg[2]};
+  for (int nd = 0; nd < nn; ++nd)
+    for (int j = 0; j < 9; ++j)
+      EXPECT_NEAR(comp(j, nd), nd == nn - 1 ? 0.0 : want[j], 1e-9) << "node " << nd + 1 << " component " << j + 1;
+  auto a41 = job.records("A41");
+  ASSERT_GE(a41.size(), 1u);
+  EXPECT_EQ(a41[0].i(), static_cast<int>(m.elems.size()));
+  EXPECT_EQ(a41[0].i(), 1);
+  std::size_t k = 1;
+  for (const Elem& e : m.elems) {
+    RecIn h = a41[k++];
+    h.i();
+    const int n = h.i();
+    EXPECT_EQ(n, e.n[2] == e.n[3] ? 3 : 4);
+    auto sl = turn(sg, e.alpha), ml = turn(mg, e.alpha);
+    for (int j = 0; j < n; ++j) {
+      RecIn r = a41[k++];
+      double v[8];
+      for (double& x : v) x = r.d();
+      const double want_local[8] = {sl[0], sl[1], sl[2], 0, 0, ml[0], ml[1], ml[2]};
+      for (int q = 0; q < 8; ++q) EXPECT_NEAR(v[q], want_local[q], 1e-9) << "element " << e.n[0] << " value " << q;
+    }
+  }
+  EXPECT_EQ(k, a41.size());
+  for (const char* gone : {"U41", "U42", "U43", "TPF"}) EXPECT_FALSE(job.exists(gone)) << gone;
+  EXPECT_NE(job.text(job.path("F14")).find("S H E L L  A V E R A G E   S T R E S S E S"), std::string::npos);
+}
+
+// A slab whose lower row of nodes a rigid floor ties to a master node gives the stresses of the
+// same slab without the floor, carrying the same displacements node by node. The second element
+// reuses the first one's matrices (same shape, shifted) and has no slave corner: it must not take
+// over the first element's floor correction.
+TEST(Plateforce, RigidFloorGivesTheUnslavedStresses) {
+  Mesh free;
+  free.nodes = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}, {0.7, -0.4}};
+  free.elems = {{{1, 2, 5, 4}, 0.2}, {{5, 6, 9, 8}, 0.2}, {{2, 3, 6, 5}, -0.4}, {{4, 5, 8, 7}, 0.9}};
+  free.elems[1].mflag = 3;  // same local corners as element 1
+  Mesh floor = free;
+  for (int i : {0, 1, 2}) floor.nodes[i].master = 10;
+  // any displacements, with the floor nodes moving rigidly with the master in the plane
+  const int nn = 10;
+  std::vector<double> d(6 * nn);
+  for (int q = 0; q < 6 * nn; ++q) d[q] = 1e-3 * std::sin(1.7 * q + 0.3);
+  const double um = d[6 * 9], vm = d[6 * 9 + 1], th = d[6 * 9 + 5];
+  for (int i : {0, 1, 2}) {
+    d[6 * i] = um - (free.nodes[i].Y - free.nodes[9].Y) * th;
+    d[6 * i + 1] = vm + (free.nodes[i].X - free.nodes[9].X) * th;
+    d[6 * i + 5] = th;
+  }
+  // the slaved job has no own in-plane equations at the floor nodes: the equations stay numbered as
+  // before and hold the same values, so only the element lists differ
+  Material mat;
+  JobDir a, b;
+  write_job(a, free, mat, 1, "O=1", {d});
+  write_job(b, floor, mat, 1, "O=1", {d});
+  ASSERT_EQ(a.run("plateforce"), 0) << a.text("plateforce.out");
+  ASSERT_EQ(b.run("plateforce"), 0) << b.text("plateforce.out");
+  auto ra = read_u4(a, free, 1), rb = read_u4(b, floor, 1);
+  double biggest = 0;
+  for (std::size_t e = 0; e < free.elems.size(); ++e)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 8; ++k) {
+        biggest = std::max(biggest, std::abs(ra[e][0][j].v[k]));
+        EXPECT_NEAR(rb[e][0][j].v[k], ra[e][0][j].v[k], 1e-9) << "element " << e + 1 << " corner " << j + 1 << " value " << k;
+      }
+  EXPECT_GT(biggest, 1e-3);
+}
+
+// Damaged input and bad options stop with coded messages.
+TEST(Plateforce, BadInputStopsWithCodedMessages) {
+  struct Case {
+    const char* name;
+    std::function<void(Mesh&, Material&, std::string&)> spoil;
+    std::function<void(JobDir&)> after;
+    const char* code;
+  };
+  const std::vector<Case> cases = {
+      {"unknown averaging switch", [](Mesh&, Material&, std::string& o) { o = "S=5"; }, nullptr, "LIB-03"},
+      {"clockwise quadrilateral",
+       [](Mesh& m, Material&, std::string&) { std::swap(m.elems[0].n[1], m.elems[0].n[3]); }, nullptr, "SHELL-54"},
+      {"clockwise triangle",
+       [](Mesh& m, Material&, std::string&) {
+         m.elems[3].kind = 2;
+         std::swap(m.elems[3].n[1], m.elems[3].n[2]);
+         m.elems[3].n[3] = m.elems[3].n[2];
+       },
+       nullptr, "SHELL-57"},
+      {"first element reuses matrices", [](Mesh& m, Material&, std::string&) { m.elems[0].mflag = 3; }, nullptr,
+       "FORCE-10"},
+      {"singular hybrid blocks",
+       [](Mesh& m, Material& mat, std::string&) {
+         m.elems[0].flag = 1;
+         mat.Ds = {0, 0, 0, 0};
+       },
+       nullptr, "FORCE-10"},
+      {"element file cut short", nullptr,
+       [](JobDir& job) {
+         std::string t = job.bytes("T14");
+         std::ofstream(job.path("T14"), std::ios::binary).write(t.data(), static_cast<std::streamsize>(t.size() / 2));
+       },
+       "FORCE-10"},
+  };
+  for (const Case& c : cases) {
+    Mesh m = patch();
+    Material mat;
+    std::string options = "O=2";
+    if (c.spoil) c.spoil(m, mat, options);
+    JobDir job;
+    write_job(job, m, mat, 1, options, {std::vector<double>(6 * m.nodes.size(), 1e-3)});
+    if (c.after) c.after(job);
+    EXPECT_EQ(job.run("plateforce"), 2) << c.name << "\n" << job.text("plateforce.out");
+    EXPECT_NE(job.text("plateforce.out").find(c.code), std::string::npos) << c.name << "\n" << job.text("plateforce.out");
+  }
+}
+
+// A work array too small for all vectors takes the elements in blocks from NAME.K14, and averages
+// one combination per pass; the files must hold the same bytes.
+TEST(Plateforce, OutOfCoreGivesIdenticalFiles) {
+  Mesh m;
+  const int n = 9;  // n x n elements
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) m.nodes.push_back({i + 0.1 * std::sin(i * j), j + 0.1 * std::cos(i + j)});
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      m.elems.push_back({{a, a + 1, a + n + 2, a + n + 1}, 0.1 * i});
+    }
+  Material mat;
+  mat.factors = {0.1, 0.2, 0.3};
+  for (int g = 0; g < 12; ++g) mat.s0[g] = g;
+  const std::size_t neq = 6 * m.nodes.size();
+  std::vector<std::vector<double>> dis(3, std::vector<double>(neq));
+  for (int v = 0; v < 3; ++v)
+    for (std::size_t q = 0; q < neq; ++q) dis[v][q] = 1e-3 * std::sin(0.37 * q + v);
+  JobDir in, out;
+  write_job(in, m, mat, 3, "O=2 I=1", dis);
+  write_job(out, m, mat, 3, "O=2 I=1", dis);
+  ASSERT_EQ(in.run("plateforce"), 0) << in.text("plateforce.out");
+  // 3584 words: the three vectors alone would take 3600, and the averaging holds one combination
+  // per pass
+  ASSERT_EQ(out.run("plateforce", "/K:14"), 0) << out.text("plateforce.out");
+  for (const char* ext : {"P14", "I14", "A14", "A41"}) {
+    EXPECT_GT(in.bytes(ext).size(), 100u) << ext;
+    EXPECT_EQ(in.bytes(ext), out.bytes(ext)) << ext;
   }
 }
