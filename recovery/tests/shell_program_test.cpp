@@ -436,3 +436,48 @@ TEST(Plateforce, OutOfCoreGivesIdenticalFiles) {
     EXPECT_EQ(in.bytes(ext), out.bytes(ext)) << ext;
   }
 }
+
+// Side resultants of a rectangle along its local axes under a uniform field: each side carries the
+// stress (or moment) across it times its length, and the files each option keeps.
+TEST(Plateforce, SideResultantsAndOptionFileSets) {
+  Mesh m;
+  m.nodes = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  m.elems = {{{1, 2, 3, 4}, 0.0}};
+  Material mat;
+  Field f;
+  f.ex = 1e-3, f.ey = 2e-3, f.g = 5e-4, f.k1 = 0.01, f.k2 = 0.02, f.a = 0.002;
+  JobDir job;
+  write_job(job, m, mat, 1, "I=1 O=0", {f.at(m)});
+  ASSERT_EQ(job.run("plateforce"), 0) << job.text("plateforce.out");
+  const auto s = membrane_stress(f), mo = moments(f);
+  auto recs = job.records("I14");
+  ASSERT_EQ(recs.size(), 1u + 1 + 5 + 5);
+  EXPECT_EQ(recs[0].i(), 1);
+  EXPECT_EQ(recs[0].i(), 1);
+  const double L[4] = {2, 1, 2, 1};
+  const int ends[4][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  for (int side = 0; side < 4; ++side) {
+    RecIn r = recs[3 + side];
+    EXPECT_EQ(r.i(), ends[side][0]);
+    EXPECT_EQ(r.i(), ends[side][1]);
+    EXPECT_NEAR(r.d(), (side % 2 == 0 ? s[1] : s[0]) * T * L[side], 1e-12);
+    EXPECT_NEAR(r.d(), s[2] * T * L[side], 1e-12);
+    RecIn p = recs[8 + side];
+    p.i(), p.i();
+    EXPECT_NEAR(p.d(), (side % 2 == 0 ? mo[1] : mo[0]) * L[side], 1e-12);
+    EXPECT_NEAR(p.d(), mo[2] * L[side], 1e-12);
+    EXPECT_NEAR(p.d(), 0.0, 1e-12);
+  }
+  for (const char* none : {"U41", "U42", "A14", "A41"}) EXPECT_FALSE(job.exists(none)) << none;
+  EXPECT_TRUE(job.exists("P14"));
+  // averaging output by S: global only, local only
+  for (int S : {0, 1}) {
+    JobDir j2;
+    write_job(j2, m, mat, 1, "S=" + std::to_string(S), {f.at(m)});
+    ASSERT_EQ(j2.run("plateforce"), 0) << j2.text("plateforce.out");
+    EXPECT_EQ(j2.exists("A14"), S == 0);
+    EXPECT_EQ(j2.exists("A41"), S == 1);
+    EXPECT_FALSE(j2.exists("TPF"));
+    EXPECT_FALSE(j2.exists("I14"));
+  }
+}
