@@ -59,6 +59,7 @@ struct Material {
   std::vector<double> Dm = plane_stress(1.0), Db = plane_stress(T * T * T / 12), Ds;
   std::vector<double> s0 = std::vector<double>(12, 0.0);
   std::vector<double> factors = {0.0};
+  double t = T;
   Material() {
     const double k = 5.0 / 6 * E / (2 * (1 + NU)) * T;
     Ds = {k, 0, 0, k};
@@ -123,7 +124,7 @@ void write_job(JobDir& job, const Mesh& m, const Material& mat, int nstat, const
     }
     std::vector<double> Db = e.flag != 0 ? flexibility(mat.Db) : mat.Db;
     std::vector<double> Ds = e.flag != 0 ? std::vector<double>{1 / mat.Ds[0], 0, 0, 1 / mat.Ds[3]} : mat.Ds;
-    t14.push_back(Rec().ds(geo).d(T).d(T).ds(mat.Dm).ds(Db).ds(mat.s0).ds(Ds).ds(R).ds(std::vector<double>(48, 0.0))
+    t14.push_back(Rec().ds(geo).d(T).d(mat.t).ds(mat.Dm).ds(Db).ds(mat.s0).ds(Ds).ds(R).ds(std::vector<double>(48, 0.0))
                       .ds(Tp).ds(mat.factors));
   }
   job.seq("T14", t14);
@@ -377,6 +378,7 @@ TEST(Plateforce, BadInputStopsWithCodedMessages) {
          m.elems[3].n[3] = m.elems[3].n[2];
        },
        nullptr, "SHELL-57"},
+      {"zero plate thickness", [](Mesh&, Material& mat, std::string&) { mat.t = 0; }, nullptr, "FORCE-10"},
       {"first element reuses matrices", [](Mesh& m, Material&, std::string&) { m.elems[0].mflag = 3; }, nullptr,
        "FORCE-10"},
       {"singular hybrid blocks",
