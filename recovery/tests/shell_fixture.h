@@ -58,9 +58,10 @@ inline std::vector<double> flexibility(const std::vector<double>& D) {
 }
 
 inline void write_job(JobDir& job, const Mesh& m, const Material& mat, int nstat, const std::string& options,
-               const std::vector<std::vector<double>>& dis) {
+               const std::vector<std::vector<double>>& dis, int work_words = 0) {
   const int nn = static_cast<int>(m.nodes.size()), neq = 6 * nn;
   SysSpec s = group_sys(nstat, nn, neq, "SHEL", static_cast<int>(m.elems.size()), 14);
+  if (work_words > 0) s.cw[6] = work_words;
   job.sys(s);
   job.data(std::string(SHELL_DATA_HEAD) + "SHELL\n" + options + "\n");
   std::vector<double> xyz(3 * nn, 0.0);
