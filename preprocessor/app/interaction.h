@@ -34,6 +34,8 @@ public:
   virtual void ShowProgress(double fraction) = 0;
   virtual void SetModelModified(bool modified) = 0;
   virtual void PumpMessages(int milliseconds) {}
+  // A hint that closes itself after the given time (the status pane when there is no balloon).
+  virtual void ShowBalloonHint(const CString& text, int milliseconds) { ShowStatusText(text); }
   // A dialog of labelled number fields (title, labels, values in/out): true on OK.
   virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
   // A two-column table (rows of values in/out): true on OK.
@@ -49,6 +51,7 @@ public:
   void ShowStatusText(const CString& text) override { statusTexts.push_back(text); }
   void ShowProgress(double fraction) override { lastProgress = fraction; }
   void SetModelModified(bool modified) override { this->modified = modified; }
+  void ShowBalloonHint(const CString& text, int) override { hints.push_back(text); }
   bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) override;
   bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) override;
 
@@ -58,6 +61,7 @@ public:
     answers.clear();
     valueAnswers.clear();
     tableAnswers.clear();
+    hints.clear();
   }
   // The last message box text, or "" when none was shown.
   CString LastMessage() const { return messages.empty() ? CString() : messages.back(); }
@@ -67,6 +71,7 @@ public:
   std::deque<std::vector<std::vector<double>>> tableAnswers;  // InputTable: rows
   std::vector<CString> messages;
   std::vector<CString> statusTexts;
+  std::vector<CString> hints;
   double lastProgress = 0;
   bool modified = false;
 };

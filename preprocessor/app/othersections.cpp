@@ -29,7 +29,7 @@ void RunViewRefresh() {
 }
 
 // Raw images of input records that the kinds own, kept as last read (newest form only).
-static std::vector<uint8_t> g_nodeDispPanel, g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput,
+static std::vector<uint8_t> g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput,
     g_windParams;
 static int32_t g_regionLoadMode = 0;
 static std::vector<std::pair<uint16_t, float>> g_regionLoads;
@@ -59,37 +59,6 @@ static void PutRawOr(PrjWriter& w, const std::vector<uint8_t>& raw, size_t zeros
     w.Zeros(zeros);
   else
     w.Bytes(raw.data(), raw.size());
-}
-
-// ---------------------------------------------------------------------------------------------
-// 3: nodes (with load, mass, spring and displacement tables)
-
-static void WriteNodes(PrjWriter& w) {
-  UI().ShowStatusText("正存入节点信息...");
-  for (int i = 0; i < 5; ++i) w.I32(0);  // nodes, load vectors, mass vectors, springs, displacements
-  if (g_nodeDispPanel.empty()) {
-    w.I32(0), w.I32(0), w.I32(0);  // node, kind, value count
-    w.Zeros(12);                   // direction
-  } else {
-    w.Bytes(g_nodeDispPanel.data(), g_nodeDispPanel.size());
-  }
-}
-
-static int ReadNodes(PrjReader& r, int V) {
-  UI().ShowStatusText("正读入节点信息...");
-  if (!RequireEmpty(r, r.I32())) return 0;           // nodes
-  if (!RequireEmpty(r, r.I32())) return 0;           // load vectors
-  if (V < 600 && !RequireEmpty(r, r.I32())) return 0;  // old per-node load list
-  if (!RequireEmpty(r, r.I32())) return 0;           // mass vectors
-  if (!RequireEmpty(r, r.I32())) return 0;           // springs
-  if (V < 600) return 1;
-  if (!RequireEmpty(r, r.I32())) return 0;  // displacements
-  size_t at = r.Pos();
-  r.I32(), r.I32();
-  int32_t k = r.Count(8);
-  r.Skip(8 * static_cast<size_t>(k) + 12);
-  CaptureSpan(r, at, g_nodeDispPanel);
-  return r.Fail() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -660,7 +629,6 @@ static void ClearHistory() {
 static void DefaultElevationTolerance() { g_Elevations.tolerance = 0.001; }
 
 void InstallOtherSections(ProjectSection* s) {
-  s[3] = {"nodes", WriteNodes, ReadNodes};
   s[4] = {"beam-columns", WriteFrames, ReadFrames};
   s[5] = {"walls", WriteWalls, ReadWalls};
   s[6] = {"regions", WriteRegions, ReadRegions};

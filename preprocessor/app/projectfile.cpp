@@ -14,6 +14,7 @@
 #include "app/document.h"
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/nodes.h"
 #include "app/othersections.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -48,6 +49,7 @@ static ProjectSection* Slots() {
     slots[22] = {"materials", WriteMaterialSection, ReadMaterialSection};
     slots[26] = {"current property", WriteCurrentProperty, ReadCurrentProperty};
     InstallOtherSections(slots);
+    InstallNodeSection(slots);
   }
   return slots;
 }

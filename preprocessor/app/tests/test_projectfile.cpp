@@ -351,7 +351,8 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
       {at[18] + 4, 0x10000000, nullptr},                      // layers
       {at[22], 0x7FFFFFFF, "梁柱单元材料数太多!"},           // materials
       {at[22], -5, "梁柱单元材料数太多!"},
-      {at[3], 12, kUnsupportedContentMessage},                // nodes this build cannot keep
+      {at[3], 0x7FFFFFFF, nullptr},                           // node count
+      {at[3], -1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);

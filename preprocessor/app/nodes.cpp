@@ -1,0 +1,772 @@
+// nodes: node table, node record, node attribute tables and the node section.
+#include "app/nodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/projectfile.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+
+CSortedIDVector<ModelNode> NodeTable(500, 1000);
+NodeLoadArray NodeLoadVectors(0, 128);
+NodeLoadArray NodeMassVectors(0, 128);
+CSortedIDVector<NodeSpring> NodeSpringTable(0, 128);
+CValueArray<NodeDisplacement> NodeDispArray(0, 128);
+NodeDisplacement NodeDispTemplate;
+int16_t DispAngleTol = 5;
+int32_t DispDirectionToPoint = 0;
+double g_PlaneTolerance = 0.001;
+static bool AllInPlane(const ModelNode&) { return true; }
+bool (*g_NodeInElevationPlane)(const ModelNode& n) = AllInPlane;
+
+// ---------------------------------------------------------------------------------------------
+// Storeys
+
+double StoreyTolerance() { return std::min(static_cast<double>(g_DrawOptions.VerticalNodeSpacing), 0.001); }
+
+int StoreyOfElevation(double z, double tol) {
+  const StoreyConfig& sc = g_StoreyConfig;
+  const int n = sc.storeyCount;
+  if (n <= 0) return -1;
+  const double t = z - tol;
+  if (t < 0) return 0;
+  if (!(t < sc.GetElevation(n))) return -1;
+  // The lowest k in 1 .. n with t < E(k).
+  int lo = 1, hi = n;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (t < sc.GetElevation(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+void ModelNode::AssignStorey() {
+  const double tol = StoreyTolerance();
+  storey = static_cast<int16_t>(StoreyOfElevation(z, tol));
+  onStoreyFloor = 0;
+  if (storey >= 0) {
+    double c = storey == 0 ? z : z - g_StoreyConfig.GetElevation(storey);
+    onStoreyFloor = (-tol < c && c < tol) ? 1 : 0;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+ModelNode::ModelNode(const NodePoint& p) : x(p.x), y(p.y), z(p.z) {
+  storey = 0;
+  layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  AssignStorey();
+}
+
+void ModelNode::CopyAttributes(const ModelNode& o) {
+  layer = o.layer;
+  massIndex = o.massIndex;
+  temperature = o.temperature;
+  tower = o.tower;
+  loads = o.loads;
+}
+
+bool ModelNode::Coincides(const ModelNode& o) const {
+  return std::fabs(z - o.z) <= g_DrawOptions.VerticalNodeSpacing && std::fabs(x - o.x) <= g_DrawOptions.NodeSpacing &&
+         std::fabs(y - o.y) <= g_DrawOptions.NodeSpacing;
+}
+
+bool ModelNode::IsOnWorkPlane() const { return std::fabs(z - g_ViewSettings.workPlaneZ) < g_PlaneTolerance; }
+
+bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
+  if (!g_DrawOptions.showNodes) return false;
+  if (layer >= 0 && layer < g_LayerTable.layers.GetCount() && g_LayerTable.layers.GetAt(layer).shown != 'Y') return false;
+  int flag = storey + 1;
+  if (flag < 0 || flag >= 202 || !g_StoreyConfig.storeyShown[flag]) return false;
+  if (!g_ElementFilter.ranges[0].Contains(number)) return false;
+  if (!onWorkPlane) return true;
+  switch (g_ViewSettings.viewMode) {
+    case 1:
+      if (g_StoreyConfig.storeyCount > 0) {
+        bool inStorey = storeyRange ? (storey >= 0 && g_StoreyRange.Contains(storey))
+                                    : storey == g_StoreyConfig.currentStorey;
+        return inStorey && onStoreyFloor == 1;
+      }
+      return IsOnWorkPlane();
+    case 2: return g_NodeInElevationPlane(*this);
+    default: return true;
+  }
+}
+
+// Node record (newest form):
+//   int32 number, int32 master, 3 x float64 x y z, int16 elementCount, int16 storey,
+//   uint8 onStoreyFloor, int16 layer, int32 massIndex, uint8 tower, uint8 restraint,
+//   float64 temperature, int32 k, k x (int16 load case, int32 vector index)
+void ModelNode::Save(PrjWriter& w) const {
+  w.I32(number);
+  w.I32(master);
+  w.F64(x), w.F64(y), w.F64(z);
+  w.I16(elementCount);
+  w.I16(storey);
+  w.U8(onStoreyFloor);
+  w.I16(layer);
+  w.I32(massIndex);
+  w.U8(tower);
+  w.U8(restraint);
+  w.F64(temperature);
+  w.I32(loads.GetCount());
+  for (int i = 0; i < loads.GetCount(); ++i) {
+    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
+    w.I32(loads.GetAt(i).GetInt());
+  }
+}
+
+void ModelNode::Load(PrjReader& r, int V) {
+  *this = ModelNode();
+  number = r.I32();
+  master = r.I32();
+  x = r.F64(), y = r.F64(), z = r.F64();
+  if (V <= 600) r.Skip(2);
+  elementCount = r.I16();
+  storey = r.I16();
+  if (V > 610) onStoreyFloor = r.U8();
+  layer = V >= 460 ? r.I16() : 0;
+  if (V >= 600) {
+    massIndex = r.I32();
+    tower = r.U8();
+  } else {
+    massIndex = r.I16();
+    r.Skip(2);
+    tower = 1;
+  }
+  restraint = r.U8();
+  if (V >= 460) temperature = r.F64();
+  if (V >= 600) {
+    int32_t k = r.Count(6);
+    for (int32_t i = 0; i < k && !r.Fail(); ++i) {
+      int16_t lc = r.I16();
+      int32_t idx = r.I32();
+      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, idx));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table operations
+
+int FindCoincidentNode(const ModelNode& node, int& freeNumber) {
+  const int last = NodeTable.LastID();
+  for (int n = 1; n <= last; ++n)
+    if (NodeTable.IsValidID(n) && NodeTable.GetByID(n)->Coincides(node)) return n;
+  freeNumber = NodeTable.NextFreeNumber();
+  return 0;
+}
+
+// The first node of a storey's list within the tolerances of the point, or 0.
+static int FindInStorey(int storey, const ModelNode& probe) {
+  StoreyRecord* recs = StoreyRecords();
+  if (!recs || storey < 0 || storey > g_StoreyConfig.storeyCount) return 0;
+  const NumberList& list = recs[storey].nodes;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    int n = list.GetAt(i);
+    if (NodeTable.IsValidID(n) && NodeTable.GetByID(n)->Coincides(probe)) return n;
+  }
+  return 0;
+}
+
+int FindNodeAt(const NodePoint& p) {
+  ModelNode probe;
+  probe.SetPoint(p);
+  int storey = g_StoreyConfig.storeyCount > 0 ? StoreyOfElevation(p.z, StoreyTolerance()) : -1;
+  if (storey < 0) {
+    int free = 0;
+    return FindCoincidentNode(probe, free);
+  }
+  return FindInStorey(storey, probe);
+}
+
+static void RaiseNodeRange(int number) {
+  NumberRange& r = g_ElementFilter.ranges[0];
+  if (r.to < number) r.to = number;
+}
+
+int InsertNodeRecord(const ModelNode& src) {
+  ModelNode n = src;
+  if (n.number <= 0 || !NodeTable.Add(n)) return 0;
+  if (n.storey >= 0 && StoreyRecords()) AddToStorey(kStoreyNodes, n.storey, n.number);
+  RaiseNodeRange(n.number);
+  return 1;
+}
+
+int RemoveNodeRecord(int number) {
+  if (!NodeTable.IsValidID(number)) return 0;
+  ModelNode* n = NodeTable.GetByID(number);
+  if (n->elementCount > 0) return 0;
+  int storey = n->storey;
+  NodeTable.RemoveID(number);
+  if (storey >= 0 && StoreyRecords()) RemoveFromStorey(kStoreyNodes, storey, number);
+  std::vector<char> gone(static_cast<size_t>(number) + 1, 0);
+  gone[static_cast<size_t>(number)] = 1;
+  RemoveNodeReferences(gone);
+  NumberRange& r = g_ElementFilter.ranges[0];
+  if (r.to > NodeTable.LastID()) r.to = NodeTable.LastID();
+  return 1;
+}
+
+int AddNode(const NodePoint& p) {
+  ModelNode node(p);
+  int number = 0;
+  if (g_ProjectData.BulkNodeMode) {
+    number = NodeTable.NextFreeNumber();
+  } else if (g_StoreyConfig.storeyCount > 0 && node.storey >= 0) {
+    if (int found = FindInStorey(node.storey, node)) return found;
+    number = NodeTable.NextFreeNumber();
+  } else {
+    int free = 0;
+    if (int found = FindCoincidentNode(node, free)) return found;
+    number = free;
+  }
+  node.number = number;
+  node.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  if (!NodeTable.Add(node)) {
+    UI().ShowMessageBox("节点数量过多!");
+    return 0;
+  }
+  if (node.storey >= 0 && StoreyRecords()) AddToStorey(kStoreyNodes, node.storey, number);
+  RaiseNodeRange(number);
+  g_UndoBuffer.Add(new NodeUndo(node, 0));
+  return number;
+}
+
+void RemoveNodeReferences(const std::vector<char>& deleted) {
+  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  for (int p = NodeSpringTable.GetCount() - 1; p >= 0; --p) {
+    const NodeSpring* s = NodeSpringTable.GetAt(p);
+    if (gone(s->node1) || gone(s->node2)) NodeSpringTable.RemoveAt(p);
+  }
+  for (int i = NodeDispArray.GetCount() - 1; i >= 0; --i)
+    if (gone(NodeDispArray.GetAt(i).node)) NodeDispArray.RemoveAt(i);
+  if (StoreyRecords())
+    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+      NumberList& L = StoreyRecords()[s].nodes;
+      for (int i = L.GetCount() - 1; i >= 0; --i)
+        if (gone(L.GetAt(i))) L.RemoveAt(i);
+    }
+}
+
+void DeleteMarkedNodes() {
+  const int H = NodeTable.LastID();
+  std::vector<char> flag(static_cast<size_t>(H) + 1, 0);
+  bool any = false;
+  for (int p = NodeTable.GetCount() - 1; p >= 0; --p) {
+    ModelNode* n = NodeTable.GetAt(p);
+    if (n->shown) continue;
+    n->shown = 1;
+    if (n->elementCount != 0) continue;
+    g_UndoBuffer.Add(new NodeUndo(*n, 1));
+    flag[static_cast<size_t>(n->number)] = 1;
+    if (n->storey >= 0 && StoreyRecords()) RemoveFromStorey(kStoreyNodes, n->storey, n->number);
+    NodeTable.RemoveAt(p);
+    any = true;
+  }
+  if (!any) return;
+  RemoveNodeReferences(flag);
+  NumberRange& r = g_ElementFilter.ranges[0];
+  if (r.to > NodeTable.LastID()) r.to = NodeTable.LastID();
+}
+
+bool OfferDeleteFreeNodes() {
+  bool anyFree = false;
+  for (int p = 0; p < NodeTable.GetCount(); ++p)
+    if (NodeTable.GetAt(p)->elementCount == 0) anyFree = true;
+  if (!anyFree) return true;
+  if (UI().ShowMessageBox("存在没有与任何单元相连的虚节点,是否需删除它们?", kMbYesNo) == kIdYes) {
+    for (int p = 0; p < NodeTable.GetCount(); ++p) {
+      ModelNode* n = NodeTable.GetAt(p);
+      if (n->elementCount == 0) n->shown = 0;
+    }
+    DeleteMarkedNodes();
+  }
+  return false;
+}
+
+void RefreshNodesAfterDelete() {
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    ModelNode* n = NodeTable.GetAt(p);
+    if (!n->selected) continue;
+    n->selected = 0;
+    if (n->elementCount == 0) n->shown = 0;
+  }
+  DeleteMarkedNodes();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+int NodeUndo::AddBack() {
+  InsertNodeRecord(node);
+  return 0;
+}
+
+int NodeUndo::Remove() {
+  if (!NodeTable.IsValidID(node.number)) return 0;
+  const ModelNode* n = NodeTable.GetByID(node.number);
+  if (n->elementCount > 0) return 0;
+  node = *n;
+  RemoveNodeRecord(node.number);
+  return 0;
+}
+
+int NodeValueUndo::Undo() {
+  if (!NodeTable.IsValidID(number)) return 0;
+  Exchange(*NodeTable.GetByID(number));
+  return 0;
+}
+
+// Index of a node in the node list of its storey, or -1.
+static int StoreyListIndex(int storey, int number) {
+  StoreyRecord* recs = StoreyRecords();
+  if (!recs || storey < 0 || storey > g_StoreyConfig.storeyCount) return -1;
+  const NumberList& L = recs[storey].nodes;
+  for (int i = 0; i < L.GetCount(); ++i)
+    if (L.GetAt(i) == number) return i;
+  return -1;
+}
+
+NodeMoveUndo::NodeMoveUndo(const ModelNode& n)
+    : NodeValueUndo(n.number), x(n.x), y(n.y), z(n.z), listPos(StoreyListIndex(n.storey, n.number)) {}
+
+void NodeMoveUndo::Exchange(ModelNode& n) {
+  std::swap(n.x, x), std::swap(n.y, y), std::swap(n.z, z);
+  const int old = n.storey;
+  const int at = StoreyListIndex(old, n.number);
+  n.AssignStorey();
+  StoreyRecord* recs = StoreyRecords();
+  if (!recs || (old == n.storey && at >= 0)) return;
+  if (at >= 0) recs[old].nodes.RemoveAt(at);
+  if (n.storey >= 0 && n.storey <= g_StoreyConfig.storeyCount) {
+    NumberList& L = recs[n.storey].nodes;
+    if (listPos >= 0 && listPos <= L.GetCount())
+      L.InsertAt(listPos, n.number);
+    else
+      AddToStorey(kStoreyNodes, n.storey, n.number);
+  }
+  listPos = at;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and mass vectors
+
+bool Vector6::IsZero() const {
+  for (double c : v)
+    if (!(std::fabs(c) < 1e-6)) return false;
+  return true;
+}
+bool Vector6::IsEqual(const Vector6& o) const {
+  for (int i = 0; i < 6; ++i)
+    if (!(std::fabs(v[i] - o.v[i]) < 1e-6)) return false;
+  return true;
+}
+void Vector6::Add(const Vector6& o) {
+  for (int i = 0; i < 6; ++i) v[i] += o.v[i];
+}
+void Vector6::Abs() {
+  for (double& c : v) c = std::fabs(c);
+}
+void Vector6::ScaleUnits(double a, double b, double c, int kind) {
+  double f1 = 1, f2 = 1;
+  if (kind == 1) f1 = a, f2 = a * c;
+  if (kind == 2) f1 = a / c, f2 = a * c;
+  if (kind == 3) f1 = b, f2 = b * c * c;
+  for (int i = 0; i < 3; ++i) v[i] *= f1;
+  for (int i = 3; i < 6; ++i) v[i] *= f2;
+}
+
+static int FindOrAdd(NodeLoadArray& a, const Vector6& v) {
+  if (v.IsZero()) return 0;
+  for (int i = 0; i < a.GetCount(); ++i)
+    if (a.GetAt(i).IsEqual(v)) return i + 1;
+  if (!a.Add(v)) return 0;
+  return a.GetCount();
+}
+int FindOrAddNodeLoadVector(const Vector6& v) { return FindOrAdd(NodeLoadVectors, v); }
+int FindOrAddNodeMassVector(Vector6& v) {
+  v.Abs();
+  return FindOrAdd(NodeMassVectors, v);
+}
+
+int PurgeNodeLoadVectors() {
+  const int n = NodeLoadVectors.GetCount();
+  if (n <= 0) return n;
+  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    LoadCaseList& L = NodeTable.GetAt(p)->loads;
+    for (int i = L.GetCount() - 1; i >= 0; --i) {
+      const LoadCaseEntry& e = L.GetAt(i);
+      int idx = e.GetInt();
+      if (e.loadCase == 0 || idx < 1 || idx > n || NodeLoadVectors.GetAt(idx - 1).IsZero())
+        L.RemoveAt(i);
+      else
+        used[static_cast<size_t>(idx)] = 1;
+    }
+  }
+  std::vector<int> renum(static_cast<size_t>(n) + 1, 0);
+  int k = 0;
+  for (int i = 1; i <= n; ++i)
+    if (used[static_cast<size_t>(i)]) renum[static_cast<size_t>(i)] = ++k;
+  for (int i = n; i >= 1; --i)
+    if (!used[static_cast<size_t>(i)]) NodeLoadVectors.RemoveAt(i - 1);
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    LoadCaseList& L = NodeTable.GetAt(p)->loads;
+    for (int i = 0; i < L.GetCount(); ++i) L.ElementAt(i)->SetInt(renum[static_cast<size_t>(L.GetAt(i).GetInt())]);
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Springs
+
+bool NodeSpring::IsNull() const {
+  if (stiffness < 1e-5 || node1 <= 0) return true;
+  if (node2 > 0) return false;
+  return std::fabs(direction[0]) + std::fabs(direction[1]) + std::fabs(direction[2]) < 0.0001;
+}
+
+bool NodeSpring::IsSame(const NodeSpring& b) const {
+  if (kind != b.kind) return false;
+  if (node2 > 0 || b.node2 > 0)
+    return (node1 == b.node1 && node2 == b.node2) || (node1 == b.node2 && node2 == b.node1);
+  if (node1 != b.node1) return false;
+  const double* a = direction;
+  const double* c = b.direction;
+  double cx = a[1] * c[2] - a[2] * c[1], cy = a[2] * c[0] - a[0] * c[2], cz = a[0] * c[1] - a[1] * c[0];
+  return std::fabs(cx) <= 0.001 && std::fabs(cy) <= 0.001 && std::fabs(cz) <= 0.001;
+}
+
+void NodeSpring::MakeStiffnessPositive() { stiffness = std::fabs(stiffness); }
+
+int FindSameSpring(const NodeSpring& s, int& freeNumber) {
+  const int last = NodeSpringTable.LastID();
+  for (int n = 1; n <= last; ++n)
+    if (NodeSpringTable.IsValidID(n) && NodeSpringTable.GetByID(n)->IsSame(s)) return n;
+  freeNumber = NodeSpringTable.NextFreeNumber();
+  return 0;
+}
+
+void AddOrMergeSpring(NodeSpring s, bool replace) {
+  s.MakeStiffnessPositive();
+  int freeNumber = 0;
+  if (s.node2 > 0) {
+    int found = FindSameSpring(s, freeNumber);
+    if (replace) {
+      if (found) {
+        if (s.IsNull()) {
+          NodeSpringTable.RemoveID(found);
+        } else {
+          NodeSpring* f = NodeSpringTable.GetByID(found);
+          f->stiffness = s.stiffness;
+          f->oneWay = s.oneWay;
+        }
+      } else if (!s.IsNull()) {
+        s.number = freeNumber;
+        NodeSpringTable.Add(s);
+      }
+      return;
+    }
+    if (s.IsNull()) return;
+    if (found) {
+      NodeSpring* f = NodeSpringTable.GetByID(found);
+      f->stiffness += s.stiffness;
+      f->oneWay = s.oneWay;
+    } else {
+      s.number = freeNumber;
+      NodeSpringTable.Add(s);
+    }
+    return;
+  }
+  if (replace) {
+    for (int p = NodeSpringTable.GetCount() - 1; p >= 0; --p) {
+      const NodeSpring* f = NodeSpringTable.GetAt(p);
+      if (f->node2 <= 0 && f->node1 == s.node1) NodeSpringTable.RemoveAt(p);
+    }
+    if (!s.IsNull()) {
+      s.number = NodeSpringTable.NextFreeNumber();
+      NodeSpringTable.Add(s);
+    }
+    return;
+  }
+  if (s.IsNull()) return;
+  int found = FindSameSpring(s, freeNumber);
+  if (!found) {
+    s.number = freeNumber;
+    NodeSpringTable.Add(s);
+    return;
+  }
+  NodeSpring* f = NodeSpringTable.GetByID(found);
+  f->oneWay = s.oneWay;
+  double dot = f->direction[0] * s.direction[0] + f->direction[1] * s.direction[1] + f->direction[2] * s.direction[2];
+  if (dot >= 0) {
+    f->stiffness += s.stiffness;
+    return;
+  }
+  double k = f->stiffness - s.stiffness;
+  if (k < -1e-5) {
+    f->stiffness = -k;
+    for (double& d : f->direction) d = -d;
+  } else if (std::fabs(k) < 1e-5) {
+    NodeSpringTable.RemoveID(found);
+  } else {
+    f->stiffness = k;
+  }
+}
+
+void CheckNodeSprings() {
+  for (int p = NodeSpringTable.GetCount() - 1; p >= 0; --p) {
+    const NodeSpring* s = NodeSpringTable.GetAt(p);
+    if (s->IsNull()) {
+      NodeSpringTable.RemoveAt(p);
+      continue;
+    }
+    if (!NodeTable.IsValidID(s->node1) || (s->node2 > 0 && !NodeTable.IsValidID(s->node2))) {
+      UI().ShowMessageBox("为部分弹簧施加在不存在的节点上，系统将删除相应项！");
+      NodeSpringTable.RemoveAt(p);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Prescribed displacements
+
+bool NodeDisplacement::IsSameDirection(const NodeDisplacement& o) const {
+  if (node != o.node || kind != o.kind) return false;
+  double aa = 0, bb = 0, ab = 0;
+  for (int i = 0; i < 3; ++i) {
+    aa += double(direction[i]) * direction[i];
+    bb += double(o.direction[i]) * o.direction[i];
+    ab += double(direction[i]) * o.direction[i];
+  }
+  double len = std::sqrt(aa * bb);
+  if (len < 1e-10) return true;
+  double c = std::clamp(ab / len, -1.0, 1.0);
+  return std::acos(c) * 180.0 / M_PI < DispAngleTol;
+}
+
+bool NodeDisplacement::IsComplete() const {
+  if (values.GetCount() == 0) return false;
+  if (DispDirectionToPoint) return true;
+  return std::fabs(direction[0]) + std::fabs(direction[1]) + std::fabs(direction[2]) >= 0.0001;
+}
+
+// int32 node, int32 kind, int32 k, k x float64, 3 x float32 direction
+void NodeDisplacement::Save(PrjWriter& w) const {
+  w.I32(node);
+  w.I32(kind);
+  w.I32(values.GetCount());
+  for (int i = 0; i < values.GetCount(); ++i) w.F64(values.GetAt(i));
+  for (float d : direction) w.F32(d);
+}
+
+void NodeDisplacement::Load(PrjReader& r) {
+  node = r.I32();
+  kind = r.I32();
+  int32_t k = r.Count(8);
+  values.RemoveAll();
+  for (int32_t i = 0; i < k && !r.Fail(); ++i) values.Add(r.F64());
+  for (float& d : direction) d = r.F32();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-file segments
+
+void WriteSpringSegment(FILE* f) {
+  if (NodeSpringTable.GetCount() == 0) return;
+  std::fputs("\nLSPRING\n", f);
+  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
+    const NodeSpring& s = *NodeSpringTable.GetAt(p);
+    std::fprintf(f, "%d N=%d %d T=%d K=%.4g ", s.number, s.node1, s.node2, s.kind, s.stiffness);
+    if (s.node2 == 0) std::fprintf(f, "DIR1=%.4g %.4g %.4g ", s.direction[0], s.direction[1], s.direction[2]);
+    if (s.oneWay != 0 && s.switchedOff != 0 && s.kind == 0) std::fputs("KRF=1E-10 ", f);
+    std::fprintf(f, "ACT=%d \n", s.active);
+  }
+}
+
+// "%.5f" without trailing zeros (and without a bare trailing point).
+static std::string CompactFloat(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.5f", v);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+void WriteDisplacementSegment(FILE* f) {
+  if (NodeDispArray.GetCount() == 0) return;
+  std::fputs("\nDISPLACEMENT\n", f);
+  for (int i = 0; i < NodeDispArray.GetCount(); ++i) {
+    const NodeDisplacement& d = NodeDispArray.GetAt(i);
+    std::fprintf(f, "%d DIR1=%.4g %.4g %.4g T=%d ", d.node, d.direction[0], d.direction[1], d.direction[2], d.kind);
+    std::fputs(d.kind != 0 ? "U=" : "R=", f);
+    for (int k = 0; k < d.values.GetCount(); ++k) std::fprintf(f, "%s ", CompactFloat(d.values.GetAt(k)).c_str());
+    std::fputs("\n", f);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project-file node section
+
+static void SaveSpring(PrjWriter& w, const NodeSpring& s) {
+  w.I32(s.number);
+  w.U8(s.oneWay);
+  w.I16(s.active);
+  w.I32(s.node1);
+  w.I32(s.node2);
+  w.U8(s.kind);
+  w.F64(s.stiffness);
+  for (double d : s.direction) w.F64(d);
+}
+
+void SaveNodeSection(PrjWriter& w) {
+  UI().ShowStatusText("正存入节点信息...");
+  w.I32(NodeTable.GetCount());
+  for (int p = 0; p < NodeTable.GetCount(); ++p) NodeTable.GetAt(p)->Save(w);
+  w.I32(NodeLoadVectors.GetCount());
+  for (int i = 0; i < NodeLoadVectors.GetCount(); ++i)
+    for (double c : NodeLoadVectors.GetAt(i).v) w.F64(c);
+  w.I32(NodeMassVectors.GetCount());
+  for (int i = 0; i < NodeMassVectors.GetCount(); ++i)
+    for (double c : NodeMassVectors.GetAt(i).v) w.F64(c);
+  w.I32(NodeSpringTable.GetCount());
+  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) SaveSpring(w, *NodeSpringTable.GetAt(p));
+  w.I32(NodeDispArray.GetCount());
+  for (int i = 0; i < NodeDispArray.GetCount(); ++i) NodeDispArray.GetAt(i).Save(w);
+  NodeDispTemplate.Save(w);
+}
+
+static int ReadVectors(PrjReader& r, NodeLoadArray& a) {
+  int32_t n = r.Count(48);
+  a.RemoveAll();
+  if (r.Fail()) return 0;
+  if (!a.SetSize(std::max(n, 1))) return 0;
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+    Vector6 v;
+    for (double& c : v.v) c = r.F64();
+    a.Add(v);
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+int LoadNodeSection(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入节点信息...");
+  NodeTable.RemoveAll();
+  // The smallest node record of the oldest layout: 4 + 4 + 24 + 2 + 2 + 2 + 2 + 2 + 1 bytes.
+  const int32_t n = r.Count(40);
+  if (r.Fail()) return 0;
+  if (!NodeTable.SetSize(n)) {
+    UI().ShowMessageBox("节点数太多，无法分配必需的内存！");
+    return 0;
+  }
+  ModelNode node;
+  for (int32_t i = 0; i < n; ++i) {
+    node.Load(r, V);
+    // A number outside the table's range or a repeated number is a damaged file.
+    if (r.Fail() || node.number <= 0 || NodeTable.IsValidID(node.number) || !NodeTable.Add(node)) {
+      r.SetFail();
+      return 0;
+    }
+    if (n > 0 && (i & 1023) == 0) UI().ShowProgress(double(i + 1) / n);
+  }
+  if (!ReadVectors(r, NodeLoadVectors)) return 0;
+  if (V < 600) {
+    int32_t m = r.Count(V < 490 ? 2 : 4);
+    for (int32_t i = 0; i < m && !r.Fail(); ++i) {
+      int32_t num = V < 490 ? r.I16() : r.I32();
+      if (num < 1) continue;
+      int16_t lc = r.I16();
+      int32_t idx = V < 490 ? r.I16() : r.I32();
+      if (!r.Fail() && NodeTable.IsValidID(num))
+        NodeTable.GetByID(num)->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, idx));
+    }
+  }
+  if (!ReadVectors(r, NodeMassVectors)) return 0;
+  NodeSpringTable.RemoveAll();
+  NodeDispArray.RemoveAll();
+  if (V < 600) {
+    int32_t s = r.Count(48);
+    if (s > 0) {
+      r.Skip(48 * static_cast<size_t>(s));
+      UI().ShowMessageBox("由于兼容性原因，无法读取旧版本的弹簧信息，您需要重新施加弹簧数据！");
+    }
+    return r.Fail() ? 0 : 1;
+  }
+  const bool full = V > 610;
+  int32_t s = r.Count(full ? 51 : 44);
+  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
+    NodeSpring sp;
+    if (full) {
+      sp.number = r.I32();
+      sp.oneWay = r.U8();
+      sp.active = r.I16();
+    } else {
+      sp.number = i + 1;
+    }
+    sp.node1 = r.I32();
+    sp.node2 = r.I32();
+    sp.kind = r.U8();
+    sp.stiffness = r.F64();
+    for (double& d : sp.direction) d = r.F64();
+    if (r.Fail() || sp.number <= 0 || NodeSpringTable.IsValidID(sp.number) || !NodeSpringTable.Add(sp)) {
+      r.SetFail();
+      return 0;
+    }
+  }
+  int32_t d = r.Count(24);
+  if (r.Fail() || !NodeDispArray.SetSize(std::max(d, 1))) return 0;
+  for (int32_t i = 0; i < d && !r.Fail(); ++i) {
+    NodeDisplacement rec;
+    rec.Load(r);
+    NodeDispArray.Add(rec);
+  }
+  NodeDispTemplate.Load(r);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hooks into the store
+
+static void ClearNodes() {
+  NodeTable.RemoveAll();
+  NodeLoadVectors.SetSize(0);
+  NodeMassVectors.SetSize(0);
+  NodeSpringTable.RemoveAll();
+  NodeDispArray.SetSize(0);
+}
+
+static void ClearUndo() { g_UndoBuffer.Clear(); }
+
+static int NodeExists(int n) { return NodeTable.IsValidID(n); }
+
+// Storeys of all nodes again and the storey node lists rebuilt in number order.
+static void RecomputeNodeStoreys() {
+  StoreyRecord* recs = StoreyRecords();
+  if (recs)
+    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) recs[s].nodes.RemoveAll();
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    ModelNode* n = NodeTable.GetAt(p);
+    n->AssignStorey();
+    if (recs && n->storey >= 0) AddToStorey(kStoreyNodes, n->storey, n->number);
+  }
+}
+
+void InstallNodeSection(ProjectSection* s) {
+  s[3] = {"nodes", SaveNodeSection, LoadNodeSection};
+  RegisterClearHook(kClearNodes, ClearNodes);
+  RegisterUndoClear(ClearUndo);
+  StoreyHooks(kStoreyNodes).exists = NodeExists;
+  StoreyHooks(kStoreyNodes).recompute = RecomputeNodeStoreys;
+}

@@ -1,0 +1,254 @@
+// nodes: the node table, the node record, and the node attribute tables (load and mass
+// vectors, springs, prescribed displacements) with their project-file section.
+//
+// Every element kind refers to nodes by number. Two points are one node when they differ by at
+// most NodeSpacing in x and y and by at most VerticalNodeSpacing in z (bounds inclusive).
+// In a model with storeys a node is listed in the node list of its storey, and the search for
+// an existing node at a point walks only that list.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "app/prjio.h"
+#include "app/undo.h"
+#include "kavellib/blockvector.h"
+#include "kavellib/valuearray.h"
+
+struct ProjectSection;
+
+struct NodePoint {
+  double x = 0, y = 0, z = 0;
+};
+
+struct ModelNode {
+  uint8_t shown = 1;     // 0: marked for deletion (drawn in the background colour)
+  uint8_t selected = 0;  // transient, not saved
+  int32_t number = 0;    // >= 1, the key of NodeTable
+  int32_t master = 0;    // rigid-floor master: 0 none
+  double x = 0, y = 0, z = 0;  // z is vertical
+  int16_t elementCount = 0;    // element ends and corners attached to the node
+  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
+  int16_t storey = -1;         // -1 none
+  uint8_t onStoreyFloor = 0;   // 1 at the floor level of its storey
+  int16_t layer = 0;
+  int32_t massIndex = 0;  // 1-based into NodeMassVectors, 0 none
+  double temperature = 0;
+  uint8_t tower = 1;
+  LoadCaseList loads{0, 128};  // per load case: 1-based index into NodeLoadVectors
+
+  ModelNode() = default;
+  // A node at a point on the current layer, its storey assigned.
+  explicit ModelNode(const NodePoint& p);
+
+  // Layer, mass, temperature, tower and loads of another node.
+  void CopyAttributes(const ModelNode& o);
+  void GetPoint(NodePoint& p) const { p = {x, y, z}; }
+  void GetXYZ(double& a, double& b, double& c) const { a = x, b = y, c = z; }
+  void SetPoint(const NodePoint& p) { x = p.x, y = p.y, z = p.z; }
+  void ScaleCoordinates(double f) { x *= f, y *= f, z *= f; }
+  void AssignStorey();
+  bool Coincides(const ModelNode& o) const;
+  bool IsShown(bool onWorkPlane, bool storeyRange) const;
+  bool IsOnWorkPlane() const;
+
+  void Save(PrjWriter& w) const;
+  // Reads a record of a file of the given version.
+  void Load(PrjReader& r, int version);
+
+  // Record-stream form of the table (number and coordinates); the project file uses Save.
+  template <class A>
+  void Fields(A& a) {
+    a & number & x & y & z;
+  }
+  void Serialize(bofstream& s) const { const_cast<ModelNode*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+};
+
+extern CSortedIDVector<ModelNode> NodeTable;
+
+// The storey of an elevation: -1 without storeys or above the top storey, 0 below the base,
+// else k with E(k-1) <= z - tol < E(k) (a node at exactly E(k) belongs to storey k).
+int StoreyOfElevation(double z, double tol);
+// The tolerance of storey assignment: the smaller of VerticalNodeSpacing and 0.001.
+double StoreyTolerance();
+// Tolerance of points on planes (and of the plan working height).
+extern double g_PlaneTolerance;
+// Whether a point lies in the current elevation plane (set by the view; default: every point).
+extern bool (*g_NodeInElevationPlane)(const ModelNode& n);
+
+// The number of the node at the point, adding one when none is there; 0 when the table
+// cannot grow. Pushes a node record into the open undo group when it adds.
+int AddNode(const NodePoint& p);
+// The number of an existing node at the point, or 0.
+int FindNodeAt(const NodePoint& p);
+// The first node (by number) coinciding with the node, or 0 and freeNumber = the lowest
+// unused number.
+int FindCoincidentNode(const ModelNode& node, int& freeNumber);
+// Deletes the free nodes whose `shown` is 0; nodes still used keep their place (shown = 1).
+void DeleteMarkedNodes();
+// Asks whether the free nodes are to be deleted; true only when there were none.
+bool OfferDeleteFreeNodes();
+// Deletes the selected nodes that became free.
+void RefreshNodesAfterDelete();
+// Drops every reference to the deleted numbers (flag[n] != 0 for n = 1 .. flags.size() - 1):
+// springs, displacements and storey node lists.
+void RemoveNodeReferences(const std::vector<char>& deleted);
+
+// Puts a node (keeping its number) into the table and its storey list; 0 when it cannot.
+int InsertNodeRecord(const ModelNode& n);
+// Takes a free node out of the table and its storey list; 0 when it is missing or used.
+int RemoveNodeRecord(int number);
+
+// Added (deleted 0) or deleted (1) node: the undo record keeps a copy.
+class NodeUndo : public UndoRecord {
+public:
+  NodeUndo(const ModelNode& n, int deleted) : node(n), deleted(deleted) {}
+  int Undo() override { return deleted ? AddBack() : Remove(); }
+  int Redo() override { return deleted ? Remove() : AddBack(); }
+  ModelNode node;
+  int deleted;
+
+private:
+  int AddBack();
+  int Remove();
+};
+
+// Value records of node attributes: Undo and Redo exchange the saved values with the node's.
+class NodeValueUndo : public UndoRecord {
+public:
+  int Undo() override;
+  int Redo() override { return Undo(); }
+
+protected:
+  explicit NodeValueUndo(int n) : number(n) {}
+  virtual void Exchange(ModelNode& n) = 0;
+  int number;
+};
+class NodeTemperatureUndo : public NodeValueUndo {
+public:
+  NodeTemperatureUndo(const ModelNode& n) : NodeValueUndo(n.number), temperature(n.temperature) {}
+  void Exchange(ModelNode& n) override { std::swap(n.temperature, temperature); }
+  double temperature;
+};
+class NodeRestraintUndo : public NodeValueUndo {
+public:
+  NodeRestraintUndo(const ModelNode& n) : NodeValueUndo(n.number), restraint(n.restraint) {}
+  void Exchange(ModelNode& n) override { std::swap(n.restraint, restraint); }
+  uint8_t restraint;
+};
+class NodeMassUndo : public NodeValueUndo {
+public:
+  NodeMassUndo(const ModelNode& n) : NodeValueUndo(n.number), massIndex(n.massIndex) {}
+  void Exchange(ModelNode& n) override { std::swap(n.massIndex, massIndex); }
+  int32_t massIndex;
+};
+class NodeTowerUndo : public NodeValueUndo {
+public:
+  NodeTowerUndo(const ModelNode& n) : NodeValueUndo(n.number), tower(n.tower) {}
+  void Exchange(ModelNode& n) override { std::swap(n.tower, tower); }
+  uint8_t tower;
+};
+class NodeLoadListUndo : public NodeValueUndo {
+public:
+  NodeLoadListUndo(const ModelNode& n) : NodeValueUndo(n.number), loads(n.loads) {}
+  void Exchange(ModelNode& n) override { std::swap(n.loads, loads); }
+  LoadCaseList loads;
+};
+// A moved node: it also goes back to its place in the node list of its former storey (the
+// command appends it to the list of its new storey). Asks for a full redraw.
+class NodeMoveUndo : public NodeValueUndo {
+public:
+  NodeMoveUndo(const ModelNode& n);
+  int Undo() override {
+    NodeValueUndo::Undo();
+    return 1;
+  }
+  void Exchange(ModelNode& n) override;
+  double x, y, z;
+  int listPos;  // index in the storey list the node goes back to; -1 none
+};
+
+// ---------------------------------------------------------------------------------------------
+// Load and mass vectors, springs, prescribed displacements
+
+struct Vector6 {
+  double v[6] = {};
+  bool IsZero() const;
+  bool IsEqual(const Vector6& o) const;
+  void Add(const Vector6& o);
+  void Abs();
+  void Clear() { *this = Vector6(); }
+  void ScaleUnits(double a, double b, double c, int kind);
+  bool operator==(const Vector6& o) const { return IsEqual(o); }
+};
+
+using NodeLoadArray = CValueArray<Vector6>;
+extern NodeLoadArray NodeLoadVectors;
+extern NodeLoadArray NodeMassVectors;
+
+int FindOrAddNodeLoadVector(const Vector6& v);
+int FindOrAddNodeMassVector(Vector6& v);
+int PurgeNodeLoadVectors();
+
+struct NodeSpring {
+  uint8_t drawState = 'A';
+  uint8_t selectState = 'B';
+  int32_t number = 0;
+  uint8_t oneWay = 0;       // 0 both, 1 tension only, 2 compression only
+  uint8_t switchedOff = 0;  // set by the one-way iteration of an analysis
+  int32_t node1 = 0;        // the node of a grounded spring, first node of a link spring
+  int32_t node2 = 0;        // second node of a link spring; 0 grounded
+  uint8_t kind = 0;         // 0 axial, 1 torsional
+  double stiffness = 0;
+  double direction[3] = {};  // of a grounded spring
+  int16_t active = 1;
+
+  bool IsNull() const;
+  bool IsSame(const NodeSpring& b) const;
+  void MakeStiffnessPositive();
+  void ScaleUnits(double F, double L) { stiffness *= F / L; }
+
+  // Record-stream form: number, nodes, kind, stiffness and direction.
+  template <class A>
+  void Fields(A& a) {
+    a & number & node1 & node2 & kind & stiffness & direction;
+  }
+  void Serialize(bofstream& s) const { const_cast<NodeSpring*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+};
+extern CSortedIDVector<NodeSpring> NodeSpringTable;
+
+int FindSameSpring(const NodeSpring& s, int& freeNumber);
+void AddOrMergeSpring(NodeSpring s, bool replace);
+void CheckNodeSprings();
+
+struct NodeDisplacement {
+  int32_t node = 0;
+  int32_t kind = 1;  // 1 translation, 0 rotation
+  CValueArray<double> values{0, 128};
+  float direction[3] = {};
+
+  NodeDisplacement() { values.Add(0.0); }
+  bool IsSameDirection(const NodeDisplacement& o) const;
+  bool IsComplete() const;
+  void Save(PrjWriter& w) const;
+  void Load(PrjReader& r);
+};
+extern CValueArray<NodeDisplacement> NodeDispArray;
+extern NodeDisplacement NodeDispTemplate;
+extern int16_t DispAngleTol;          // degrees
+extern int32_t DispDirectionToPoint;  // the panel's direction-from-node-to-point flag
+
+// Data-file segments: LSPRING (springs in number order) and DISPLACEMENT.
+void WriteSpringSegment(FILE* f);
+void WriteDisplacementSegment(FILE* f);
+
+// ---------------------------------------------------------------------------------------------
+// Project-file node section
+
+void SaveNodeSection(PrjWriter& w);
+int LoadNodeSection(PrjReader& r, int version);
+// Plugs the node section, the clear hooks and the storey hooks of nodes into the store.
+void InstallNodeSection(ProjectSection* slots);

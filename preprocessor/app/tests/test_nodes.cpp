@@ -1,0 +1,360 @@
+// Node table: finding and adding nodes within the tolerances, storeys, deletion, the node
+// section of the project file and the undo of node additions.
+#include <cstring>
+
+#include "app/nodes.h"
+#include "app/projectfile.h"
+#include "app/storeys.h"
+#include "app/undo.h"
+#include "vektest.h"
+
+namespace {
+
+// Equal byte images, or where they part.
+testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a == b) return testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  PrjWriter w;
+  w.Bytes("VEKPRJ685", 9);
+  int section = 0;
+  for (int n = 1; n <= 26 && w.Size() <= i; ++n) {
+    section = n;
+    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+  }
+  return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i
+                                     << " (section " << section << " of a project image)";
+}
+
+class Nodes : public VekStoreTest {
+protected:
+  // Storeys 1 .. n of height h each.
+  static void MakeStoreys(int n, double h) {
+    StoreyConfig& sc = g_StoreyConfig;
+    sc.storeyCount = n;
+    for (int i = 0; i < n; ++i) sc.storeyHeight[i] = h, sc.storeyElevation[i] = h * (i + 1);
+    AllocateStoreyRecords(n + 1);
+  }
+  static int Add(double x, double y, double z) {
+    g_UndoBuffer.BeginGroup();
+    int n = AddNode({x, y, z});
+    g_UndoBuffer.EndGroup();
+    return n;
+  }
+  static std::vector<uint8_t> Section() {
+    PrjWriter w;
+    SaveNodeSection(w);
+    return w.Data();
+  }
+};
+
+TEST_F(Nodes, ToleranceBoundsAreInclusive) {
+  // Both tolerances are the defaults: 0.01 in plan, 0.002 vertically.
+  ASSERT_EQ(Add(0, 0, 0), 1);
+  struct Case {
+    double x, y, z;
+    int found;
+  } cases[] = {
+      {0.01, 0, 0, 1},   {0, -0.01, 0, 1},  {0.0101, 0, 0, 0}, {0, 0.0101, 0, 0},
+      {0, 0, 0.002, 1},  {0, 0, -0.0021, 0}, {0.01, 0.01, 0.002, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+    EXPECT_EQ(FindNodeAt({c.x, c.y, c.z}), c.found);
+  }
+  EXPECT_EQ(NodeTable.GetCount(), 1);  // FindNodeAt never adds
+  EXPECT_EQ(Add(0.01, 0, 0), 1);
+  EXPECT_EQ(Add(0.0101, 0, 0), 2);
+  EXPECT_EQ(NodeTable.GetCount(), 2);
+}
+
+TEST_F(Nodes, NewNodeTakesTheLowestFreeNumber) {
+  for (int i = 0; i < 4; ++i) Add(i, 0, 0);
+  NodeTable.GetByID(3)->shown = 0;
+  DeleteMarkedNodes();
+  EXPECT_FALSE(NodeTable.IsValidID(3));
+  EXPECT_EQ(Add(9, 9, 0), 3);
+  EXPECT_EQ(Add(8, 8, 0), 5);
+}
+
+TEST_F(Nodes, StoreyAssignmentAtFloorsAndOutside) {
+  MakeStoreys(3, 3.0);  // elevations 3, 6, 9; tolerance min(0.002, 0.001) = 0.001
+  struct Case {
+    double z;
+    int storey, onFloor;
+  } cases[] = {
+      {6.0, 2, 1}, {6.0005, 2, 1}, {6.0015, 3, 0}, {5.9995, 2, 1}, {4.5, 2, 0},
+      {0.0, 0, 1}, {-0.5, 0, 0},  {0.0015, 1, 0}, {9.0, 3, 1},   {9.0015, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    ModelNode n(NodePoint{1, 2, c.z});
+    EXPECT_EQ(n.storey, c.storey);
+    EXPECT_EQ(n.onStoreyFloor, c.onFloor);
+  }
+  // Added nodes are listed in their storey, and the search walks that list.
+  int a = Add(0, 0, 6.0), b = Add(0, 0, 6.0015), c = Add(0, 0, 12.0);
+  EXPECT_EQ(StoreyRecords()[2].nodes.GetCount(), 1);
+  EXPECT_EQ(StoreyRecords()[2].nodes.GetAt(0), a);
+  EXPECT_EQ(StoreyRecords()[3].nodes.GetAt(0), b);
+  EXPECT_EQ(FindNodeAt({0.005, 0, 6.0005}), a);
+  EXPECT_EQ(Add(0, 0, 12.001), c);  // above the top storey: the whole table is searched
+  // Above the top storey a node is never shown in a plan view of storeys.
+  g_ViewSettings.viewMode = 1;
+  g_StoreyConfig.currentStorey = 2;
+  g_ElementFilter.ranges[0] = {1, 100, 1};
+  EXPECT_TRUE(NodeTable.GetByID(a)->IsShown(true, false));
+  EXPECT_FALSE(NodeTable.GetByID(c)->IsShown(true, false));
+  EXPECT_TRUE(NodeTable.GetByID(c)->IsShown(false, false));
+}
+
+TEST_F(Nodes, DeleteMarkedKeepsUsedNodesAndDropsReferences) {
+  Add(0, 0, 0), Add(1, 0, 0), Add(2, 0, 0);
+  NodeTable.GetByID(2)->elementCount = 1;
+  NodeSpring s;
+  s.node1 = 3, s.stiffness = 10, s.direction[0] = 1;
+  AddOrMergeSpring(s, false);
+  NodeDisplacement d;
+  d.node = 1;
+  NodeDispArray.Add(d);
+  for (int n = 1; n <= 3; ++n) NodeTable.GetByID(n)->shown = 0;
+  g_UndoBuffer.BeginGroup();
+  DeleteMarkedNodes();
+  g_UndoBuffer.EndGroup();
+  EXPECT_EQ(NodeTable.GetCount(), 1);
+  ASSERT_TRUE(NodeTable.IsValidID(2));
+  EXPECT_EQ(NodeTable.GetByID(2)->shown, 1);
+  EXPECT_EQ(NodeSpringTable.GetCount(), 0);
+  EXPECT_EQ(NodeDispArray.GetCount(), 0);
+  // Undo puts the two free nodes back (their references went with them).
+  g_UndoBuffer.UndoGroup();
+  EXPECT_EQ(NodeTable.GetCount(), 3);
+}
+
+// A model with every attribute of the node section.
+static void FillNodes() {
+  ModelNode* n;
+  AddNode({0, 0, 0});
+  AddNode({4, 0, 3});
+  AddNode({4, 5, 3.0005});
+  n = NodeTable.GetByID(2);
+  n->restraint = 0x3F, n->temperature = -12.5, n->tower = 2, n->master = 7;
+  Vector6 load;
+  load.v[2] = -10;
+  n->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(load)));
+  n->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, FindOrAddNodeLoadVector(load)));
+  Vector6 mass;
+  mass.v[0] = -2, mass.v[1] = 2;
+  n->massIndex = FindOrAddNodeMassVector(mass);
+  NodeSpring s;
+  s.node1 = 1, s.stiffness = 5000, s.direction[0] = 1, s.oneWay = 2;
+  AddOrMergeSpring(s, false);
+  s = NodeSpring();
+  s.node1 = 1, s.node2 = 3, s.kind = 1, s.stiffness = 20;
+  AddOrMergeSpring(s, false);
+  NodeDisplacement d;
+  d.node = 3, d.kind = 0, d.direction[2] = 1;
+  d.values.RemoveAll();
+  d.values.Add(0.25), d.values.Add(-1.5);
+  NodeDispArray.Add(d);
+  NodeDispTemplate.direction[1] = 1;
+}
+
+TEST_F(Nodes, SectionLayoutAndRoundTrip) {
+  NodeDispTemplate = NodeDisplacement();  // the panel input outlives the model
+  AddNode({1.5, -2, 3});
+  ModelNode* n = NodeTable.GetByID(1);
+  n->restraint = 5, n->layer = 2, n->elementCount = 3;
+  n->loads.SetCaseValue(LoadCaseEntry::WithNumber(4, 9));
+  // The record written field by field.
+  PrjWriter e;
+  e.I32(1);  // node count
+  e.I32(1), e.I32(0), e.F64(1.5), e.F64(-2), e.F64(3);
+  e.I16(3), e.I16(-1), e.U8(0), e.I16(2), e.I32(0), e.U8(1), e.U8(5), e.F64(0);
+  e.I32(1), e.I16(4), e.I32(9);
+  e.I32(0), e.I32(0), e.I32(0), e.I32(0);  // load vectors, mass vectors, springs, displacements
+  e.I32(0), e.I32(1), e.I32(1), e.F64(0), e.F32(0), e.F32(0), e.F32(0);  // the panel record
+  EXPECT_TRUE(SameBytes(Section(), e.Data()));
+
+  // Save, load, save: byte for byte, in a model with storeys and every table filled.
+  ClearModel();
+  MakeStoreys(2, 3.0);
+  FillNodes();
+  SetJob("NODES");
+  g_ViewSettings.projectNamed = 1;
+  std::vector<uint8_t> image = BuildProjectImage();
+  ClearModel();
+  EXPECT_EQ(NodeTable.GetCount(), 0);
+  ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
+  EXPECT_EQ(NodeTable.GetCount(), 3);
+  EXPECT_EQ(NodeSpringTable.GetCount(), 2);
+  EXPECT_EQ(NodeTable.GetByID(3)->storey, 1);
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), image));
+}
+
+TEST_F(Nodes, OldFileNodeSection) {
+  // Version 470: int16 mass index and 2 skipped bytes, no tower, no load entries with the
+  // node; the old per-node load list (int16 node numbers) follows the load vectors.
+  PrjWriter w;
+  w.I32(1);
+  w.I32(6), w.I32(0), w.F64(1), w.F64(2), w.F64(3);
+  w.I16(0);  // skipped
+  w.I16(2), w.I16(1);  // elementCount, storey
+  w.I16(4);            // layer
+  w.I16(-1), w.I16(0); // mass index and 2 skipped bytes
+  w.U8(7);             // restraint
+  w.F64(20);           // temperature
+  w.I32(1);
+  for (double c : {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}) w.F64(c);
+  w.I32(3);
+  w.I16(6), w.I16(2), w.I16(1);  // node 6, load case 2, vector 1
+  w.I16(0);                      // an item without a node
+  w.I16(6), w.I16(5), w.I16(1);
+  w.I32(0);  // mass vectors
+  w.I32(0);  // springs
+  PrjReader r(w.Data().data(), w.Size());
+  ASSERT_EQ(LoadNodeSection(r, 470), 1);
+  EXPECT_EQ(r.Remaining(), 0u);
+  const ModelNode& n = *NodeTable.GetByID(6);
+  EXPECT_EQ(n.massIndex, -1);
+  EXPECT_EQ(n.tower, 1);
+  EXPECT_EQ(n.layer, 4);
+  EXPECT_EQ(n.restraint, 7);
+  EXPECT_EQ(n.temperature, 20);
+  ASSERT_EQ(n.loads.GetCount(), 2);
+  EXPECT_EQ(n.loads.GetAt(0).loadCase, 2);
+  EXPECT_EQ(n.loads.GetAt(1).loadCase, 5);
+  EXPECT_EQ(n.loads.GetAt(1).GetInt(), 1);
+
+  // Old springs cannot be read: skipped with a message.
+  PrjWriter s;
+  s.I32(0), s.I32(0), s.I32(0), s.I32(0), s.I32(1);
+  s.Zeros(48);
+  PrjReader rs(s.Data().data(), s.Size());
+  ui().Clear();
+  EXPECT_EQ(LoadNodeSection(rs, 520), 1);
+  EXPECT_EQ(rs.Remaining(), 0u);
+  EXPECT_EQ(ui().LastMessage(), "由于兼容性原因，无法读取旧版本的弹簧信息，您需要重新施加弹簧数据！");
+}
+
+TEST_F(Nodes, DamagedSectionsFail) {
+  FillNodes();
+  std::vector<uint8_t> good = Section();
+  // A repeated node number, and a cut section.
+  std::vector<uint8_t> twice = good;
+  std::memcpy(twice.data() + 4 + 57, twice.data() + 4, 4);  // node 2 (after 57 bytes) takes number 1
+  for (const auto& bad : {twice, std::vector<uint8_t>(good.begin(), good.end() - 5)}) {
+    PrjReader r(bad.data(), bad.size());
+    EXPECT_EQ(LoadNodeSection(r, 685), 0);
+  }
+  PrjReader r(good.data(), good.size());
+  EXPECT_EQ(LoadNodeSection(r, 685), 1);
+}
+
+TEST_F(Nodes, UndoAndRedoRestoreTheSavedBytes) {
+  MakeStoreys(2, 3.0);
+  SetJob("UNDO");
+  Add(0, 0, 0);
+  std::vector<uint8_t> before = BuildProjectImage();
+  g_UndoBuffer.BeginGroup();
+  AddNode({1, 0, 3});
+  AddNode({2, 0, 3});
+  AddNode({0, 0, 0});  // found, nothing recorded
+  g_UndoBuffer.EndGroup();
+  std::vector<uint8_t> after = BuildProjectImage();
+  ASSERT_NE(before, after);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), before));
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), after));
+  // Value records exchange: Undo, Redo, Undo gives the state before the command again.
+  ModelNode* n = NodeTable.GetByID(2);
+  g_UndoBuffer.BeginGroup();
+  g_UndoBuffer.Add(new NodeMoveUndo(*n));
+  g_UndoBuffer.Add(new NodeRestraintUndo(*n));
+  n->z = 6, n->restraint = 7;
+  n->AssignStorey();
+  RemoveFromStorey(kStoreyNodes, 1, 2);
+  AddToStorey(kStoreyNodes, n->storey, 2);
+  g_UndoBuffer.EndGroup();
+  std::vector<uint8_t> moved = BuildProjectImage();
+  g_UndoBuffer.UndoGroup();
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), after));
+  g_UndoBuffer.RedoGroup();
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), moved));
+  g_UndoBuffer.UndoGroup();
+  g_UndoBuffer.UndoGroup();
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), before));
+}
+
+// Counts its own Undo and Redo calls.
+struct CountingRecord : UndoRecord {
+  int* log;
+  int id;
+  CountingRecord(int* l, int i) : log(l), id(i) {}
+  int Undo() override { return *log = *log * 10 + id, 0; }
+  int Redo() override { return *log = *log * 10 + id, 0; }
+};
+
+TEST_F(Nodes, UndoBufferGroupsAndLimit) {
+  UndoBuffer& u = g_UndoBuffer;
+  int log = 0;
+  // An empty group leaves nothing; a record outside a group is refused.
+  u.BeginGroup();
+  u.EndGroup();
+  EXPECT_EQ(u.Count(), 0);
+  EXPECT_EQ(u.Add(new CountingRecord(&log, 1)), 0);
+  // Undo runs newest first, Redo oldest first.
+  u.BeginGroup();
+  u.Add(new CountingRecord(&log, 1));
+  u.Add(new CountingRecord(&log, 2));
+  u.EndGroup();
+  u.UndoGroup();
+  EXPECT_EQ(log, 21);
+  log = 0;
+  u.RedoGroup();
+  EXPECT_EQ(log, 12);
+  // Undo, then a new command: the undone group is gone.
+  u.UndoGroup();
+  u.BeginGroup();
+  u.Add(new CountingRecord(&log, 3));
+  u.EndGroup();
+  EXPECT_FALSE(u.CanRedo());
+  EXPECT_EQ(u.Count(), 2);
+  // A group begun and never ended is dropped unrun by the next Undo.
+  u.BeginGroup();
+  u.Add(new CountingRecord(&log, 4));
+  log = 0;
+  u.UndoGroup();
+  EXPECT_EQ(log, 3);
+  EXPECT_EQ(u.Count(), 2);
+
+  // Limit 20, groups of 5 records (6 entries): the fourth group end trims the first group.
+  u.Clear();
+  g_ProjectData.undoLimit = 20;
+  ui().Clear();
+  for (int g = 1; g <= 4; ++g) {
+    u.BeginGroup();
+    for (int i = 0; i < 5; ++i) u.Add(new CountingRecord(&log, g));
+    u.EndGroup();
+    EXPECT_EQ(u.Count(), g < 4 ? 6 * g : 18);
+  }
+  EXPECT_EQ(ui().hints.size(), 1u);
+  EXPECT_EQ(u.Position(), 18);
+  log = 0;
+  while (u.UndoGroup()) {
+  }
+  EXPECT_EQ(log % 10, 2);  // the oldest group left is the second
+}
+
+TEST_F(Nodes, ClearModelEmptiesTheNodeTables) {
+  FillNodes();
+  ClearModel();
+  EXPECT_EQ(NodeTable.GetCount(), 0);
+  EXPECT_EQ(NodeLoadVectors.GetCount(), 0);
+  EXPECT_EQ(NodeMassVectors.GetCount(), 0);
+  EXPECT_EQ(NodeSpringTable.GetCount(), 0);
+  EXPECT_EQ(NodeDispArray.GetCount(), 0);
+}
+
+}  // namespace
