@@ -347,6 +347,15 @@ TEST(Plateforce, SideResultantsAndOptionFileSets) {
   }
   for (const char* none : {"U41", "U42", "A14", "A41"}) EXPECT_FALSE(job.exists(none)) << none;
   EXPECT_TRUE(job.exists("P14"));
+  // a negative I prints the side legend and leaves an empty NAME.I14 beside the averages
+  {
+    JobDir j2;
+    write_job(j2, m, mat, 1, "I=-1 S=2", {f.at(m)});
+    ASSERT_EQ(j2.run("plateforce"), 0) << j2.text("plateforce.out");
+    EXPECT_TRUE(j2.exists("I14") && j2.bytes("I14").empty());
+    EXPECT_TRUE(j2.exists("A14") && j2.exists("A41"));
+    EXPECT_NE(j2.text(j2.path("F14")).find("  SIDE#"), std::string::npos);
+  }
   // averaging output by S: global only, local only
   for (int S : {0, 1}) {
     JobDir j2;
