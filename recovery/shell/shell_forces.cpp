@@ -118,7 +118,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
   const double* Y = XYZ.data() + nnode;
   const int ncol = cs.nv + cs.nseis;
   std::vector<double> factors(std::max(nstat, 1)), RM(12 * static_cast<std::size_t>(ncol)),
-      RP(20 * static_cast<std::size_t>(ncol));
+      RP(20 * static_cast<std::size_t>(ncol)), PB(12 * static_cast<std::size_t>(std::max(cs.ncomb, 1)));
   ShellData d;
   // matrices as built for the element that read them; every element corrects its own copy
   double Cm0[288] = {}, q0[12] = {}, Cp0[480] = {}, Cm[288], Cp[480];
@@ -195,11 +195,14 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
         }
         if (op.I >= 1) write_int(I_UNIT, "I14", c);
         if (op.O > 0) write_int(U41_UNIT, "U41", c);
+        unsigned char node_recs[4][28];  // four node records of NAME.U41, written in one call
         for (int j = 0; j < 4; ++j) {
           if (printed) echo(node_line(nodes[j], r + 3 * j, 3));
-          if (op.O > 0) write(U41_UNIT, "U41", {{&nodes[j], 4}, {r + 3 * j, 24}});
+          std::memcpy(node_recs[j], &nodes[j], 4);
+          std::memcpy(node_recs[j] + 4, r + 3 * j, 24);
         }
-        write(P_UNIT, "P14", {{r, 96}});
+        if (op.O > 0 && !alib::write_records(U41_UNIT, node_recs, 28, 4)) bad_write("U41");
+        std::memcpy(&PB[12 * static_cast<std::size_t>(c - 1)], r, sizeof r);
         if (op.I >= 1) {
           if (printed) echo("");
           const double L[4] = {std::abs(d.x(0) - d.x(1)), std::abs(d.y(1) - d.y(2)), std::abs(d.x(2) - d.x(3)),
@@ -216,6 +219,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           if (printed) echo("");
         }
       }
+      if (!alib::write_records(P_UNIT, PB.data(), 96, static_cast<std::size_t>(cs.ncomb))) bad_write("P14");
     }
     // plate part
     if (kind != 1) {

@@ -346,7 +346,15 @@ TEST(Plateforce, SideResultantsAndOptionFileSets) {
     EXPECT_NEAR(p.d(), 0.0, 1e-12);
   }
   for (const char* none : {"U41", "U42", "A14", "A41"}) EXPECT_FALSE(job.exists(none)) << none;
-  EXPECT_TRUE(job.exists("P14"));
+  // NAME.P14: corner nodes, tm, geometry and axes, then the corner stresses of each combination
+  auto p14 = job.records("P14");
+  ASSERT_EQ(p14.size(), 2u);
+  ASSERT_EQ(p14[0].b.size(), 16u + 8 + 120 + 96);
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(p14[0].i(), j + 1);
+  EXPECT_EQ(p14[0].d(), T);
+  ASSERT_EQ(p14[1].b.size(), 96u);
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p14[1].d(), s[k], 1e-12);
   // a negative I prints the side legend and leaves an empty NAME.I14 beside the averages
   {
     JobDir j2;
