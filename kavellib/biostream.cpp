@@ -1,6 +1,7 @@
 // kavellib/biostream: binary record streams of the library file.
 #include "kavellib/biostream.h"
 
+#include <algorithm>
 #include <cstring>
 
 using kavel::detail::GetLE;
@@ -133,6 +134,9 @@ int bifstream::Attach(FILE* fp) {
   }
   m_size = ftello(m_fp);
   fseeko(m_fp, 0, SEEK_SET);
+  m_filePos = 0;
+  m_bufOff = 0;
+  m_bufLen = 0;
   m_limit = m_size;
   return 1;
 }
@@ -153,7 +157,37 @@ int bifstream::Read(void* buffer, size_t n) {
   if (left < 0) left = 0;
   size_t want = n;
   if (static_cast<long long>(want) > left) want = static_cast<size_t>(left);
-  size_t got = want ? std::fread(buffer, 1, want, m_fp) : 0;
+  char* out = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < want) {
+    const long long at = m_pos + static_cast<long long>(got);
+    if (at >= m_bufOff && at < m_bufOff + static_cast<long long>(m_bufLen)) {
+      size_t k = std::min(want - got, static_cast<size_t>(m_bufOff + static_cast<long long>(m_bufLen) - at));
+      std::memcpy(out + got, m_buf.data() + (at - m_bufOff), k);
+      got += k;
+      continue;
+    }
+    if (m_filePos != at) {
+      if (fseeko(m_fp, static_cast<off_t>(at), SEEK_SET) != 0) break;
+      m_filePos = at;
+    }
+    if (want - got >= kBufferBytes) {  // a large block goes straight to the caller
+      size_t k = std::fread(out + got, 1, want - got, m_fp);
+      m_filePos += static_cast<long long>(k);
+      got += k;
+      if (k == 0) break;
+      continue;
+    }
+    // Sequential reading fills the whole buffer; a read after a jump takes one small block, so
+    // that reading scattered records costs no more than the jumps themselves.
+    const bool sequential = at == m_bufOff + static_cast<long long>(m_bufLen);
+    if (m_buf.empty()) m_buf.resize(kBufferBytes);
+    size_t k = std::fread(m_buf.data(), 1, sequential ? kBufferBytes : 4096, m_fp);
+    m_filePos += static_cast<long long>(k);
+    m_bufOff = at;
+    m_bufLen = k;
+    if (k == 0) break;
+  }
   m_pos += static_cast<long long>(got);
   if (got != n) {
     std::memset(static_cast<char*>(buffer) + got, 0, n - got);
@@ -241,9 +275,18 @@ void bifstream::EndSection() {
   long long end = m_limit;
   m_limit = m_limits.back();
   m_limits.pop_back();
-  if (m_fp && m_pos != end) {
-    if (fseeko(m_fp, static_cast<off_t>(end), SEEK_SET) != 0) m_fail = 1;
-    m_pos = end;
-  }
+  if (m_fp) m_pos = end;
   m_eof = 0;
+}
+
+int bifstream::Seek(long long offset, int origin) {
+  if (!m_fp) return 0;
+  long long target = origin == 0 ? offset : origin == 1 ? m_pos + offset : m_size + offset;
+  if (target < 0) {
+    m_fail = 1;
+    return 0;
+  }
+  m_pos = target;
+  m_eof = 0;
+  return 1;
 }

@@ -53,7 +53,7 @@ public:
   int IsOpen() const { return m_fp != nullptr; }
   bool operator!() const { return m_fp == nullptr; }
   // origin 0: from the start, 1: from the current position, 2: from the end. Returns 1 on success.
-  int Seek(long long offset, int origin);
+  virtual int Seek(long long offset, int origin);
   long long Tell() const { return m_pos; }
   // Nonzero once a read met the end of the data (or the end of the current section).
   int Eof() const { return m_eof; }
@@ -148,10 +148,20 @@ public:
   void BeginSection(int32_t length);
   void EndSection();
   int SkipBytes(long long n) { return Seek(n, 1); }
+  // Moves the read position only; the file is positioned by the next read that needs it.
+  int Seek(long long offset, int origin) override;
 
   void GetRaw(void* p, size_t n) { Read(p, n); }
 
 private:
+  // Reads go through a buffer of kBufferBytes: a record is read field by field, and one library
+  // call per field would cost more than the fields themselves. m_pos is the logical position; the
+  // buffer holds the file's bytes [m_bufOff, m_bufOff + m_bufLen); m_filePos is where the file is.
+  static constexpr size_t kBufferBytes = 1 << 16;
+  std::vector<char> m_buf;
+  long long m_bufOff = 0;
+  size_t m_bufLen = 0;
+  long long m_filePos = 0;
   long long m_size = 0;
   long long m_limit = 0;
   std::vector<long long> m_limits;
