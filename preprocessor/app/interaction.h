@@ -40,6 +40,8 @@ public:
   virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
   // A two-column table (rows of values in/out): true on OK.
   virtual bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) = 0;
+  // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
+  virtual int AskForceMerge(const CString& text) { return ShowMessageBox(text, kMbYesNo) == kIdYes ? 4 : 2; }
 };
 
 // Answers from queues, texts recorded. An empty queue answers OK to a plain box and No to a
@@ -52,6 +54,14 @@ public:
   void ShowProgress(double fraction) override { lastProgress = fraction; }
   void SetModelModified(bool modified) override { this->modified = modified; }
   void ShowBalloonHint(const CString& text, int) override { hints.push_back(text); }
+  // Answers from `answers` (1 .. 4); an empty queue answers 2 ("否").
+  int AskForceMerge(const CString& text) override {
+    messages.push_back(text);
+    if (answers.empty()) return 2;
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
   bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) override;
   bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) override;
 

@@ -254,6 +254,8 @@ void RemoveNodeReferences(const std::vector<char>& deleted) {
       for (int i = L.GetCount() - 1; i >= 0; --i)
         if (gone(L.GetAt(i))) L.RemoveAt(i);
     }
+  for (const NodeReferenceHooks& h : NodeRefHooks())
+    if (h.remove) h.remove(deleted);
 }
 
 void DeleteMarkedNodes() {

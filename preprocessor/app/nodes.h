@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/prjio.h"
+#include "base/CString.h"
 #include "app/undo.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
@@ -244,6 +245,37 @@ extern int32_t DispDirectionToPoint;  // the panel's direction-from-node-to-poin
 // Data-file segments: LSPRING (springs in number order) and DISPLACEMENT.
 void WriteSpringSegment(FILE* f);
 void WriteDisplacementSegment(FILE* f);
+
+// ---------------------------------------------------------------------------------------------
+// Sorting, merging and renumbering
+
+// Sort modes: 1 z,x,y  2 z,y,x  3 x,y,z  4 x,z,y  5 y,x,z  6 y,z,x  7 by storey  8 by layer.
+extern int g_NodeSortMode;
+
+// sortOnly: renumber all nodes 1 .. n in the sort mode's order. Otherwise merge coincident
+// nodes (exact: within 1e-6 and without questions; else within the option tolerances, asking
+// before elements would degenerate) and number the rest 1 .. m in their old order. With
+// listCount > 0 only the listed nodes take part in a merge. Returns 1 when the table changed.
+int SortNodes(bool sortOnly, bool exact, const int* list, int listCount);
+// Merges the selected nodes.
+void MergeSelectedNodes();
+
+// Replaces every node number k (1 <= k <= H) held in the model by map[k - 1].
+void RewriteNodeReferences(const int* map, int H);
+
+// What the element kinds (and other holders of node numbers) plug in.
+struct NodeReferenceHooks {
+  // Rewrite every node number k (1 .. H) by map[k - 1].
+  void (*rewrite)(const int* map, int H) = nullptr;
+  // Drop references to deleted numbers (deleted[k] != 0).
+  void (*remove)(const std::vector<char>& deleted) = nullptr;
+  // The text of an element that holds both nodes ("%d号梁柱" ...), or false when none does.
+  bool (*elementWithBoth)(int a, int b, CString& text) = nullptr;
+};
+void RegisterNodeReferenceHooks(const NodeReferenceHooks& h);
+const std::vector<NodeReferenceHooks>& NodeRefHooks();
+// Whether nodes a and b may be merged (asks when an element holds both).
+bool AskMergeNodes(int a, int b);
 
 // ---------------------------------------------------------------------------------------------
 // Project-file node section
