@@ -9,6 +9,7 @@
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "app/storeys.h"
+#include "kavellib/kavelfunc.h"
 
 CSortedIDVector<ModelNode> NodeTable(500, 1000);
 NodeLoadArray NodeLoadVectors(0, 128);
@@ -594,19 +595,6 @@ void WriteSpringSegment(FILE* f) {
   }
 }
 
-// "%.5f" without trailing zeros (and without a bare trailing point).
-static std::string CompactFloat(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.5f", v);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
-
 void WriteDisplacementSegment(FILE* f) {
   if (NodeDispArray.GetCount() == 0) return;
   std::fputs("\nDISPLACEMENT\n", f);
@@ -614,7 +602,11 @@ void WriteDisplacementSegment(FILE* f) {
     const NodeDisplacement& d = NodeDispArray.GetAt(i);
     std::fprintf(f, "%d DIR1=%.4g %.4g %.4g T=%d ", d.node, d.direction[0], d.direction[1], d.direction[2], d.kind);
     std::fputs(d.kind != 0 ? "U=" : "R=", f);
-    for (int k = 0; k < d.values.GetCount(); ++k) std::fprintf(f, "%s ", CompactFloat(d.values.GetAt(k)).c_str());
+    for (int k = 0; k < d.values.GetCount(); ++k) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.5f", d.values.GetAt(k));
+      std::fprintf(f, "%s ", CompressFloatString(text, 1));
+    }
     std::fputs("\n", f);
   }
 }

@@ -1,0 +1,179 @@
+// Node load and mass vectors, springs and prescribed displacements, and their data-file lines.
+#include <cstdio>
+#include <string>
+
+#include "app/nodes.h"
+#include "vektest.h"
+
+namespace {
+
+class NodeAttrs : public VekStoreTest {
+protected:
+  // What a segment writer prints.
+  static std::string Printed(void (*writer)(FILE*)) {
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* f = open_memstream(&buf, &len);
+    writer(f);
+    std::fclose(f);
+    std::string s(buf, len);
+    std::free(buf);
+    return s;
+  }
+  static NodeSpring Grounded(int node, double k, double dx, double dy, double dz) {
+    NodeSpring s;
+    s.node1 = node, s.stiffness = k;
+    s.direction[0] = dx, s.direction[1] = dy, s.direction[2] = dz;
+    return s;
+  }
+};
+
+TEST_F(NodeAttrs, LoadAndMassVectorsAreShared) {
+  Vector6 a;
+  a.v[2] = -10;
+  EXPECT_EQ(FindOrAddNodeLoadVector(a), 1);
+  a.v[2] = -10 + 5e-7;  // within 1e-6
+  EXPECT_EQ(FindOrAddNodeLoadVector(a), 1);
+  Vector6 tiny;
+  tiny.v[2] = 1e-7;
+  EXPECT_EQ(FindOrAddNodeLoadVector(tiny), 0);
+  EXPECT_EQ(NodeLoadVectors.GetCount(), 1);
+  Vector6 m;
+  m.v[0] = -2, m.v[1] = 2;
+  EXPECT_EQ(FindOrAddNodeMassVector(m), 1);
+  EXPECT_EQ(m.v[0], 2);
+  Vector6 m2;
+  m2.v[0] = 2, m2.v[1] = -2;
+  EXPECT_EQ(FindOrAddNodeMassVector(m2), 1);
+
+  // Purge: vector 1 unused, 2 used by two nodes, 3 zero; an entry pointing past the table goes.
+  NodeLoadVectors.RemoveAll();
+  Vector6 v1, v2, v3;
+  v1.v[0] = 1, v2.v[1] = 2;
+  NodeLoadVectors.Add(v1), NodeLoadVectors.Add(v2), NodeLoadVectors.Add(v3);
+  AddNode({0, 0, 0}), AddNode({1, 0, 0});
+  NodeTable.GetByID(1)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 2));
+  NodeTable.GetByID(1)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, 3));
+  NodeTable.GetByID(2)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 2));
+  NodeTable.GetByID(2)->loads.SetCaseValue(LoadCaseEntry::WithNumber(4, 9));
+  EXPECT_EQ(PurgeNodeLoadVectors(), 3);
+  ASSERT_EQ(NodeLoadVectors.GetCount(), 1);
+  EXPECT_EQ(NodeLoadVectors.GetAt(0).v[1], 2);
+  for (int n : {1, 2}) {
+    const LoadCaseList& L = NodeTable.GetByID(n)->loads;
+    ASSERT_EQ(L.GetCount(), 1);
+    EXPECT_EQ(L.GetAt(0).loadCase, 1);
+    EXPECT_EQ(L.GetAt(0).GetInt(), 1);
+  }
+}
+
+TEST_F(NodeAttrs, GroundedSpringsAddAlongAndAgainst) {
+  struct Case {
+    double k;       // added along -x
+    int count;      // springs left
+    double left;    // stiffness left
+    double dir;     // x direction left
+  } cases[] = {{300, 1, 200, 1}, {700, 1, 200, -1}, {500, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    NodeSpringTable.RemoveAll();
+    AddOrMergeSpring(Grounded(4, 500, 1, 0, 0), false);
+    AddOrMergeSpring(Grounded(4, c.k, -1, 0, 0), false);
+    ASSERT_EQ(NodeSpringTable.GetCount(), c.count);
+    if (c.count) {
+      EXPECT_DOUBLE_EQ(NodeSpringTable.GetAt(0)->stiffness, c.left);
+      EXPECT_EQ(NodeSpringTable.GetAt(0)->direction[0], c.dir);
+    }
+  }
+  // Replace mode drops every grounded spring of the node.
+  AddOrMergeSpring(Grounded(4, 10, 0, 1, 0), false);
+  AddOrMergeSpring(Grounded(4, 10, 1, 0, 0), false);
+  EXPECT_EQ(NodeSpringTable.GetCount(), 2);
+  AddOrMergeSpring(Grounded(4, 70, 0, 0, 1), true);
+  ASSERT_EQ(NodeSpringTable.GetCount(), 1);
+  EXPECT_EQ(NodeSpringTable.GetAt(0)->stiffness, 70);
+  // Link springs 5-9 and 9-5 are one spring; a null grounded spring is never added.
+  NodeSpring l;
+  l.node1 = 5, l.node2 = 9, l.stiffness = 1;
+  AddOrMergeSpring(l, false);
+  std::swap(l.node1, l.node2);
+  l.stiffness = -2;  // made positive
+  AddOrMergeSpring(l, false);
+  AddOrMergeSpring(Grounded(4, 10, 0, 0, 0), false);
+  ASSERT_EQ(NodeSpringTable.GetCount(), 2);
+  EXPECT_EQ(NodeSpringTable.GetByID(2)->stiffness, 3);
+}
+
+TEST_F(NodeAttrs, CheckRemovesSpringsOnMissingNodes) {
+  AddNode({0, 0, 0});
+  AddOrMergeSpring(Grounded(1, 10, 1, 0, 0), false);
+  AddOrMergeSpring(Grounded(2, 10, 1, 0, 0), false);
+  NodeSpring l;
+  l.node1 = 1, l.node2 = 3, l.stiffness = 1;
+  AddOrMergeSpring(l, false);
+  ui().Clear();
+  CheckNodeSprings();
+  EXPECT_EQ(NodeSpringTable.GetCount(), 1);
+  ASSERT_EQ(ui().messages.size(), 2u);  // once per removed spring
+  EXPECT_EQ(ui().messages[0], "为部分弹簧施加在不存在的节点上，系统将删除相应项！");
+}
+
+TEST_F(NodeAttrs, SpringAndDisplacementLines) {
+  EXPECT_EQ(Printed(WriteSpringSegment), "");
+  EXPECT_EQ(Printed(WriteDisplacementSegment), "");
+  NodeSpring s = Grounded(12, 5000, 1, 0, 0);
+  s.number = 3;
+  NodeSpringTable.Add(s);
+  NodeSpring c = Grounded(2, 1.5e6, 0, 0.6, -0.8);  // switched-off compression-only, axial
+  c.number = 4, c.oneWay = 2, c.switchedOff = 1;
+  NodeSpringTable.Add(c);
+  NodeSpring t = c;  // the same, torsional: no KRF
+  t.number = 5, t.kind = 1;
+  NodeSpringTable.Add(t);
+  NodeSpring l;
+  l.number = 6, l.node1 = 7, l.node2 = 8, l.stiffness = 123.456, l.oneWay = 1;
+  NodeSpringTable.Add(l);
+  EXPECT_EQ(Printed(WriteSpringSegment),
+            "\nLSPRING\n"
+            "3 N=12 0 T=0 K=5000 DIR1=1 0 0 ACT=1 \n"
+            "4 N=2 0 T=0 K=1.5e+06 DIR1=0 0.6 -0.8 KRF=1E-10 ACT=1 \n"
+            "5 N=2 0 T=1 K=1.5e+06 DIR1=0 0.6 -0.8 ACT=1 \n"
+            "6 N=7 8 T=0 K=123.5 ACT=1 \n");
+
+  NodeDisplacement u;
+  u.node = 9, u.kind = 1, u.direction[2] = -1;
+  u.values.RemoveAll();
+  u.values.Add(0.0125), u.values.Add(-2), u.values.Add(0);
+  NodeDispArray.Add(u);
+  NodeDisplacement r;
+  r.node = 10, r.kind = 0, r.direction[0] = 1;
+  r.values.RemoveAll();
+  r.values.Add(0.001);
+  NodeDispArray.Add(r);
+  EXPECT_EQ(Printed(WriteDisplacementSegment),
+            "\nDISPLACEMENT\n"
+            "9 DIR1=0 0 -1 T=1 U=0.0125 -2 0 \n"
+            "10 DIR1=1 0 0 T=0 R=0.001 \n");
+}
+
+TEST_F(NodeAttrs, DisplacementDirectionsAndCompleteness) {
+  NodeDisplacement a, b;
+  a.node = b.node = 3;
+  a.direction[0] = 1;
+  b.direction[0] = 1, b.direction[1] = 0.05;  // about 2.9 degrees
+  DispAngleTol = 5;
+  EXPECT_TRUE(a.IsSameDirection(b));
+  b.direction[1] = 0.1;  // about 5.7 degrees
+  EXPECT_FALSE(a.IsSameDirection(b));
+  b.kind = 0;
+  b.direction[1] = 0;
+  EXPECT_FALSE(a.IsSameDirection(b));
+  NodeDisplacement z;
+  EXPECT_FALSE(z.IsComplete());  // no direction
+  z.direction[2] = 1;
+  EXPECT_TRUE(z.IsComplete());
+  z.values.RemoveAll();
+  EXPECT_FALSE(z.IsComplete());
+}
+
+}  // namespace
