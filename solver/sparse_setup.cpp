@@ -35,8 +35,8 @@ void check_list(SparseState& st, const char* name, int from, int count, const in
   for (int k = 0; k < count; ++k) {
     const int e = st.BLK[from + k];
     if (e <= prev || e > ns) bad_data(st, std::string(name) + " block list out of order");
-    const long n1 = counts[e] - counts[prev];
-    const long n2 = counts[ns + 1 + e] - counts[ns + 1 + prev];
+    const long n1 = long(counts[e]) - counts[prev];
+    const long n2 = long(counts[ns + 1 + e]) - counts[ns + 1 + prev];
     if (n1 > cap1 || (cap2 >= 0 && n2 > cap2)) bad_data(st, std::string(name) + " block exceeds its record");
     prev = e;
   }
@@ -217,19 +217,21 @@ void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std:
   if (S1[0] != 0 || S1[ns] != st.neq) bad_data(st, "equation counts differ from the number of equations");
   if (IA1[0] != 0 || IA2[0] != 0 || IU1[0] != 0 || IU2[0] != 0) bad_data(st, "row-list counts do not start at 0");
   for (int s = 1; s <= ns; ++s) {
-    const int w = S1[s] - S1[s - 1];
+    // Differences of counts read from the file are taken in 64 bits: a damaged count near -2^31
+    // must be refused, not overflow.
+    const long w = long(S1[s]) - S1[s - 1];
     if (w < 1 || w > 6) bad_data(st, "supernode " + std::to_string(s) + " is not 1 to 6 equations wide");
     for (const int32_t* c : {IA1, IU1}) {
-      const long n = c[s] - c[s - 1];
+      const long n = long(c[s]) - c[s - 1];
       if (n < 1 || n > ns - s + 1) bad_data(st, "row list of supernode " + std::to_string(s) + " has a bad length");
     }
     for (const int32_t* c : {IA2, IU2}) {
-      const long n = c[s] - c[s - 1];
+      const long n = long(c[s]) - c[s - 1];
       const long m = (n + w * (w - 1) / 2) / w;
-      if (n < 1 || (n + w * (w - 1) / 2) % w != 0 || m < w || m > st.neq - S1[s - 1])
+      if (n < 1 || (n + w * (w - 1) / 2) % w != 0 || m < w || m > long(st.neq) - S1[s - 1])
         bad_data(st, "trapezoid of supernode " + std::to_string(s) + " has a bad size");
     }
-    if (IA1[s] - IA1[s - 1] > IU1[s] - IU1[s - 1] || IA2[s] - IA2[s - 1] > IU2[s] - IU2[s - 1])
+    if (long(IA1[s]) - IA1[s - 1] > long(IU1[s]) - IU1[s - 1] || long(IA2[s]) - IA2[s - 1] > long(IU2[s]) - IU2[s - 1])
       bad_data(st, "stiffness of supernode " + std::to_string(s) + " exceeds its factor");
   }
   check_list(st, "stiffness pattern", 0, st.w49, st.IA, st.w44, -1);
@@ -328,7 +330,9 @@ void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts
   for (int s = a + 1; s <= b; ++s) {
     const int32_t* list = area + 2 * (C1[s - 1] - C1[a]);
     const int n = C1[s] - C1[s - 1];
-    const int w = S1[s] - S1[s - 1];
+    // Differences of counts read from the file are taken in 64 bits: a damaged count near -2^31
+    // must be refused, not overflow.
+    const long w = long(S1[s]) - S1[s - 1];
     long m = 0;
     int prev = s - 1;
     for (int e = 0; e < n; ++e) {

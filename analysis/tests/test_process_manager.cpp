@@ -1,8 +1,10 @@
 // Process manager: job name and folder, the chain plan, running programs without a shell, and the
 // end-of-chain report to the receiver.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,42 @@ TEST(ProcessManager, SampleBuildingRunsThroughTheChain) {
   EXPECT_TRUE(fs::exists(job.dir / "BUILD3.DIS"));
   EXPECT_TRUE(fs::exists(job.dir / "BUILD3.T30"));
   EXPECT_EQ(fs::file_size(job.dir / "BUILD3.SYS"), 936u);
+}
+
+// A full disk: each print file, listing or result file in turn is the full device, so every write to it
+// fails. The program that writes it stops with LIB-07 (status 2) and no program after it runs.
+TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
+  struct Case {
+    const char* file;      // the file that cannot be written
+    const char* program;   // the program that writes it
+    const char* after;     // a file that only a later program writes, or nullptr
+  } cases[] = {{"BUILD3.COR", "kavelcore", "BUILD3.VEC"},
+               {"BUILD3.RIZ", "vecmodes", "BUILD3.U30"},
+               {"BUILD3.U30", "girderforce", "BUILD3.SA2"},
+               {"BUILD3.SGV", "garv", nullptr},
+               {"BUILD3.FGV", "garv", nullptr}};
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+  for (const Case& c : cases) {
+    Folder job("full");
+    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", job.dir / "BUILD3");
+    fs::create_symlink("/dev/full", job.dir / c.file);
+    const std::string cmd = "cd '" + job.dir.string() + "' && '" + bin + "/kavelrun' BUILD3 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int rc = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(rc)) << c.file;
+    EXPECT_EQ(WEXITSTATUS(rc), 2) << c.file << "\n" << out;
+    EXPECT_NE(out.find("## ERROR:LIB-07"), std::string::npos) << c.file << "\n" << out;
+    EXPECT_NE(out.find(std::string("kavelrun: ") + c.program), std::string::npos) << c.file;
+    EXPECT_EQ(out.find("chain finished"), std::string::npos) << c.file << "\n" << out;
+    if (c.after) {
+      EXPECT_FALSE(fs::exists(job.dir / c.after)) << c.file;
+    }
+  }
 }
 
 }  // namespace

@@ -69,6 +69,24 @@ void read_real_array_file(std::span<double> A, std::string_view ext, int32_t& ro
   read_array(A, ext, rows, columns, false);
 }
 
+void read_equation_table(std::span<int32_t> ID, int32_t nodes, int32_t neq) {
+  int32_t rows = nodes, cols = 7;
+  read_int_array_file(ID, "ID", rows, cols);
+  for (int32_t d = 0; d < 7; ++d) {
+    for (int32_t i = 0; i < nodes; ++i) {
+      const int64_t v = ID[static_cast<size_t>(i) + static_cast<size_t>(d) * static_cast<size_t>(nodes)];
+      const bool ok = d < 6 ? v <= neq : (v >= -int64_t(nodes) && v <= nodes);
+      if (ok) continue;
+      std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
+      put_line(to, "");
+      put_line(to, " *** " + std::string(d < 6 ? "Equation number" : "Master node") + " out of range on " +
+                       diag_name("ID"));
+      put_line(to, Fmt().A("  Node").I(8, i + 1).A(" column").I(2, d + 1).A(" holds").I(12, int32_t(v)).str());
+      lib_error(2, "LIB-24", "Unsuccessful In Reading Integer Array File", "无法读整数组文件");
+    }
+  }
+}
+
 void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n, const int32_t* positions) {
   open_job_file(kJobUnit, ext, 2);
   int32_t head[3] = {0, 0, 0};

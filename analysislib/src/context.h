@@ -72,6 +72,8 @@ struct RunContext {
   JobRecord job;
   std::string file_name = std::string(14, ' ');
   std::map<int, Unit> units;
+  // The first file whose writing failed (a full disk, a lost device): the run cannot end well with it.
+  std::string failed_write;
   std::vector<unsigned char> record_scratch;  // gathering buffer of write_records
   Pool pool;
   Reader reader;

@@ -49,14 +49,27 @@ Unit* find_unit(int unit) {
   return it == u.end() ? nullptr : &it->second;
 }
 
-void close_one(int unit, bool remove) {
+// A stream whose error flag is set lost data on some write (a short write leaves the flag), and one whose
+// closing flush fails loses its buffered tail: either way the file on disk is not what the run wrote.
+void note_write_failure(const Unit& u) {
+  if (ctx().failed_write.empty()) ctx().failed_write = u.path.empty() ? std::string("?") : u.path;
+}
+
+// Returns false when the file lost data.
+bool close_one(int unit, bool remove) {
   auto& units = ctx().units;
   auto it = units.find(unit);
-  if (it == units.end()) return;
+  if (it == units.end()) return true;
   Unit& u = it->second;
-  if (u.fp) std::fclose(u.fp);
+  bool ok = true;
+  if (u.fp) {
+    ok = !std::ferror(u.fp);
+    ok = std::fclose(u.fp) == 0 && ok;
+    if (!ok && !remove) note_write_failure(u);
+  }
   if (remove && !u.path.empty()) std::remove(u.path.c_str());
   units.erase(it);
+  return ok || remove;
 }
 
 std::FILE* open_binary(const std::string& path, bool create) {
@@ -271,11 +284,17 @@ void open_print_file(std::string_view ext) { print_file(ext, false); }
 void open_print_file_append(std::string_view ext) { print_file(ext, true); }
 
 void close_unit(int unit) {
-  if (unit > 0)
-    close_one(unit, false);
-  else
-    close_one(-unit, true);
+  const bool ok = unit > 0 ? close_one(unit, false) : close_one(-unit, true);
+  if (!ok) report_write_failure();
 }
+
+void report_write_failure() {
+  const std::string& f = ctx().failed_write;
+  std::string name = f.substr(f.find_last_of('/') + 1);
+  lib_error_screen(2, "LIB-07", "Can Not Write File To Disk " + name, "不能写磁盘文件 " + name);
+}
+
+bool write_failed() { return !ctx().failed_write.empty(); }
 
 void open_system_file(int unit, std::string_view name, int mode) {
   close_one(unit, false);
@@ -626,15 +645,13 @@ bool get_line(int unit, std::string& line) {
 void flush_units() {
   std::fflush(stdout);
   for (auto& [n, u] : ctx().units)
-    if (u.fp) std::fflush(u.fp);
+    if (u.fp && (std::fflush(u.fp) != 0 || std::ferror(u.fp))) note_write_failure(u);
 }
 
 void close_all_units() {
   std::fflush(stdout);
   auto& units = ctx().units;
-  for (auto& [n, u] : units)
-    if (u.fp) std::fclose(u.fp);
-  units.clear();
+  while (!units.empty()) close_one(units.begin()->first, false);
 }
 
 }  // namespace alib

@@ -52,6 +52,10 @@ bool take_job_name() {
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) continue;
     if (u.size() > kJobNameChars)
       refuse("LIB-02", "Job Name Longer Than 8 Characters: " + u, "工程名超过8个字符: " + u);
+    // A job's data file is named after the job without an extension, so a job named SYSTEM would
+    // have its data file overwritten by the binary job system record.
+    if (u == "SYSTEM")
+      refuse("LIB-06", "Job Name Is The Name Of A System File: " + u, "工程名与系统文件重名: " + u);
     // The record keeps a drive letter for its layout; paths here have none, so C stands in unless the
     // current directory starts with a letter.
     char drive = 'C';
@@ -81,9 +85,18 @@ void timing_line(double total) {
 }
 
 int finish(int status) {
-  if (status != 0) std::printf("%d\n", status);
   flush_units();
   close_all_units();
+  // A file that lost data while closing turns a finished run into a failed one, so that nothing after
+  // it in the chain works on a cut file.
+  if (status < 2 && write_failed()) {
+    try {
+      report_write_failure();
+    } catch (const RunStop& s) {
+      status = s.status;
+    }
+  }
+  if (status != 0) std::printf("%d\n", status);
   std::fflush(stdout);
   return status;
 }
@@ -119,6 +132,8 @@ int main_program(int argc, char** argv, Record record, Run&& run) {
       read_system_file();
     int32_t size = work_size();
     run(size);
+    flush_units();
+    if (write_failed()) report_write_failure();
     double total = cpu_seconds();  // CPU time from the process start to the driver's return
     timing_line(total);
   } catch (const RunStop& s) {

@@ -131,7 +131,8 @@ TEST_F(Module, ExitStatusesAndRefusedCommandLines) {
                {"FRAME1 /M:ABC", 2, "LIB-03"},
                {"FRAME1 /K:12X", 2, "LIB-03"},
                {"FRAME1 /THISISAVERYLONGSWITCH", 2, "LIB-01"},
-               {"FRAME123X", 2, "LIB-02"}};
+               {"FRAME123X", 2, "LIB-02"},
+               {"system", 2, "LIB-06"}};
   for (const Case& c : cases) {
     Proc r = run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
@@ -145,6 +146,10 @@ TEST_F(Module, ExitStatusesAndRefusedCommandLines) {
       EXPECT_EQ(r.out.find("\n0\n"), std::string::npos);
     }
   }
+  // A job named after the job system record's file is refused before that file is touched.
+  write_file("SYSTEM", "SYSTEM\nUNIT=0\n");
+  EXPECT_EQ(run("SYSTEM").status, 2);
+  EXPECT_EQ(read_file("SYSTEM"), "SYSTEM\nUNIT=0\n");
   // A stopped run writes no timing line after its message.
   std::string rcd = read_file("FRAME1.RCD");
   size_t e = rcd.find("## ERROR:TEST-02");

@@ -14,10 +14,8 @@ void earthquake_start_vectors(EigenRun& run, const int32_t* INVPN, const double*
   const int32_t n = run.n, nnodes = run.nnodes;
   if (run.M == 2) run.M = 3;
   alib::put_lines(alib::kScreen, "\n  S E T  E A R T H Q U A K E  L O A D\n\n");
-  int32_t rows = nnodes, cols = 7;
-  alib::read_int_array_file(std::span<int32_t>(ID, static_cast<size_t>(nnodes) * 7), "ID", rows, cols);
-  rows = nnodes;
-  cols = 3;
+  alib::read_equation_table(std::span<int32_t>(ID, static_cast<size_t>(nnodes) * 7), nnodes, n);
+  int32_t rows = nnodes, cols = 3;
   alib::read_real_array_file(std::span<double>(XYZ, static_cast<size_t>(nnodes) * 3), "XYZ", rows, cols);
   for (int64_t k = 0; k < 6LL * nnodes; ++k)
     if (ID[k] > 0 && ID[k] <= n) ID[k] = INVPN[ID[k] - 1];

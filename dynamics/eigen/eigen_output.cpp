@@ -74,10 +74,8 @@ void mode_direction_output(EigenRun& run, int vec_unit, double* eig, double* sha
                            int32_t* LPRTC, double* mass, double* DIR, int32_t n, int32_t nnodes, int32_t nmodes,
                            int rigid)
 {
-  int32_t rows = nnodes, cols = 7;
-  alib::read_int_array_file(std::span<int32_t>(ID, static_cast<size_t>(nnodes) * 7), "ID", rows, cols);
-  rows = n;
-  cols = 1;
+  alib::read_equation_table(std::span<int32_t>(ID, static_cast<size_t>(nnodes) * 7), nnodes, n);
+  int32_t rows = n, cols = 1;
   alib::read_real_array_file(std::span<double>(mass, static_cast<size_t>(n)), "MAS", rows, cols);
   rows = nnodes;
   cols = 3;

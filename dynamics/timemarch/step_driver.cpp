@@ -268,10 +268,8 @@ void step_driver()
   read_time_functions(p, tf);
 
   solver::locate_arrays(sp);
-  int32_t rows = nodes, cols = 7;
-  alib::read_int_array_file(std::span<int32_t>(a.ID, static_cast<size_t>(nodes) * 7), "ID", rows, cols);
-  rows = nodes;
-  cols = 3;
+  alib::read_equation_table(std::span<int32_t>(a.ID, static_cast<size_t>(nodes) * 7), nodes, n);
+  int32_t rows = nodes, cols = 3;
   alib::read_real_array_file(std::span<double>(a.XYZ, static_cast<size_t>(nodes) * 3), "XYZ", rows, cols);
   read_step_loads(p, sp.INVPN, tf, a.DIS, a.XM, a.ID);
 

@@ -90,9 +90,7 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
     std::vector<int32_t> ID(7 * static_cast<std::size_t>(nnode));
     int32_t r = nnode, c = 3;
     alib::read_real_array_file(XYZ, "XYZ", r, c);
-    r = nnode;
-    c = 7;
-    alib::read_int_array_file(ID, "ID", r, c);
+    alib::read_equation_table(ID, nnode, neq);
   }
   DataLines::read_line();
   int O = 2;

@@ -24,4 +24,11 @@ void read_real_array_file(std::span<double> A, std::string_view ext, int32_t& ro
 void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n, const int32_t* positions);
 void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns);
 
+// NAME.ID, the equation table: nodes rows x 7 columns. Columns 1-6 hold each freedom's equation number
+// (0 or less: no equation), column 7 the master node of a node tied to a rigid floor (> 0) or a rigid
+// body (< 0). Every entry is checked against the job's counts, equation numbers against 1..neq and
+// masters against 1..nodes in size, so that no module indexes its vectors with a damaged value;
+// a file that fails is LIB-24.
+void read_equation_table(std::span<int32_t> ID, int32_t nodes, int32_t neq);
+
 }  // namespace alib

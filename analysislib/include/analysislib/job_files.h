@@ -162,8 +162,13 @@ void put_lines(std::initializer_list<int> units, std::string_view text);
 // Reads one text line from a unit (CR LF or LF, CR dropped); false at end of file.
 bool get_line(int unit, std::string& line);
 // Flushes every open unit (before a stop and at the end of the run).
+// Flushing and closing note the first file that lost data on its way to the disk (a full disk):
+// write_failed() tells whether one did, report_write_failure() stops the run with LIB-07 naming it.
+// close_unit raises LIB-07 itself when the file it closes lost data.
 void flush_units();
 void close_all_units();
+bool write_failed();
+void report_write_failure();
 
 // Screen conversion: GBK bytes to the terminal's encoding (UTF-8 when the locale says so).
 std::string screen_text(std::string_view gbk);
