@@ -219,6 +219,36 @@ TEST_F(Files, ArrayReadersNeverWritePastTheCallersArray) {
   EXPECT_NE(out.find("LIB-24"), std::string::npos);
 }
 
+// The equation table of two nodes in a job of 5 equations: an equation number beyond the job's count or
+// a master node beyond the node count (both written by a damaged NAME.ID) stop the run before any module
+// indexes its vectors with them; numbers of 0 and below (no equation) and masters within range pass.
+TEST_F(Files, EquationTableEntriesAreCheckedAgainstTheJobsCounts) {
+  struct Case {
+    int row, col;
+    int32_t value;
+    bool ok;
+  } cases[] = {{0, 0, 5, true},   {1, 5, -1, true},           {0, 6, 2, true},   {1, 6, -2, true},
+               {0, 0, 6, false},  {1, 3, 1 << 30, false},     {0, 6, 3, false},  {1, 6, INT32_MIN, false}};
+  for (const Case& c : cases) {
+    int32_t ID[14] = {1, 3, 2, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0};
+    ID[c.row + 2 * c.col] = c.value;
+    alib::open_job_file(14, "ID", 1);
+    int32_t head[3] = {2, 7, 14};
+    alib::write_record_pieces(14, {alib::Piece{head, 12}});
+    alib::write_record_pieces(14, {alib::Piece{ID, sizeof ID}});
+    alib::close_unit(14);
+    int32_t back[14];
+    if (c.ok) {
+      alib::read_equation_table(back, 2, 5);
+      EXPECT_EQ(back[c.row + 2 * c.col], c.value);
+    } else {
+      std::string out = expect_stop(2, [&] { alib::read_equation_table(back, 2, 5); });
+      EXPECT_NE(out.find("## ERROR:LIB-24"), std::string::npos) << c.value;
+      EXPECT_NE(out.find("out of range on FRAME1  .ID"), std::string::npos) << out;
+    }
+  }
+}
+
 TEST_F(Files, VectorFileScattersByPosition) {
   const double a[3] = {10, 20, 30};
   alib::write_real_array_file(a, "MAS", 3, 1);
