@@ -22,8 +22,13 @@ void rebuild(const sym::SymbolicData& d, MemoryIO& io, std::vector<double>& L, s
   int prev = 0;
   for (int i = 1; i <= d.w48; ++i) {
     ASSERT_TRUE(io.read(2, d.w47 + i, rec.data(), int64_t(rec.size())));
-    const int32_t* ints = reinterpret_cast<const int32_t*>(rec.data());
-    const double* reals = reinterpret_cast<const double*>(rec.data() + 4 * size_t(d.w45));
+    // The record packs w45 integers before its reals, so the reals need not be 8-byte aligned in it.
+    std::vector<int32_t> int_part(size_t(d.w45));
+    std::vector<double> real_part(size_t(d.w46));
+    std::memcpy(int_part.data(), rec.data(), int_part.size() * 4);
+    std::memcpy(real_part.data(), rec.data() + 4 * size_t(d.w45), real_part.size() * 8);
+    const int32_t* ints = int_part.data();
+    const double* reals = real_part.data();
     const int last = d.BLK[base + i - 1];
     for (int s = prev + 1; s <= last; ++s) {
       const int w = d.width(s);

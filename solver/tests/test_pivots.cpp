@@ -238,6 +238,10 @@ TEST(SparseSetup, InconsistentSymbolicDataStopsTheRun) {
       {"LINK not a permutation", [](sym::IaxRecords& r) { r.rec1[0] = r.rec1[1]; }},
       {"block list not ending at NS", [&](sym::IaxRecords& r) { r.rec3.back() = ns - 1; }},
       {"group wider than six", [&](sym::IaxRecords& r) { r.rec2[ns + 2] = ns; }},
+      // Counts near the ends of the 32-bit range: their differences must be refused, not overflow.
+      {"row count of -2^31", [&](sym::IaxRecords& r) { r.rec4[2] = INT32_MIN; }},
+      {"factor count of 2^31-1", [&](sym::IaxRecords& r) { r.rec4[2 * (ns + 1) + 1] = INT32_MAX; }},
+      {"equation count of -2^31", [&](sym::IaxRecords& r) { r.rec2[1] = INT32_MIN; }},
   };
   for (const auto& c : cases) {
     alib::RunScope scope;
