@@ -10,3 +10,11 @@ bash scripts/smoke-tracel.sh build
 bash scripts/smoke-vekui.sh build
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
+# The console programs and their tests once more under the address and undefined-behaviour sanitizers:
+# a memory error or undefined behaviour anywhere on their paths fails the run. The work-array test is
+# left out here: it asks for arrays of gigabytes, which the address sanitizer fills slowly.
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF
+cmake --build build-san -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 900 \
+  -E '^Module\.WorkArraySizeFromSwitchesOrControlWordSix$'
