@@ -40,6 +40,8 @@ public:
   virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
   // A two-column table (rows of values in/out): true on OK.
   virtual bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) = 0;
+  // A titled read-only text (the parameter display dialog).
+  virtual void ShowInfoText(const CString& title, const CString& text) { ShowMessageBox(text); }
   // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
   virtual int AskForceMerge(const CString& text) { return ShowMessageBox(text, kMbYesNo) == kIdYes ? 4 : 2; }
 };
@@ -54,6 +56,7 @@ public:
   void ShowProgress(double fraction) override { lastProgress = fraction; }
   void SetModelModified(bool modified) override { this->modified = modified; }
   void ShowBalloonHint(const CString& text, int) override { hints.push_back(text); }
+  void ShowInfoText(const CString& title, const CString& text) override { messages.push_back(title + "\n" + text); }
   // Answers from `answers` (1 .. 4); an empty queue answers 2 ("否").
   int AskForceMerge(const CString& text) override {
     messages.push_back(text);

@@ -101,6 +101,67 @@ bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
   }
 }
 
+CString ModelNode::InfoText() const {
+  CString t, piece;
+  const char* layerName = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  t.Format("%d号节点  层号=%d\r\n塔号=%d 图层=%s\r\n坐标X=%.4f\r\n坐标Y=%.4f\r\n坐标Z=%.4f", number, storey, tower, layerName, x,
+           y, z);
+  if (restraint) {
+    t += "\r\n约束";
+    static const char* const dof[6] = {"Ux", "Uy", "Uz", "Rx", "Ry", "Rz"};
+    for (int b = 0; b < 6; ++b)
+      if (restraint & (1 << b)) t += dof[b];
+  }
+  if (massIndex) {
+    t += "\r\n集中质量:";
+    static const char* const lab[6] = {"Mx", "My", "Mz", "Mrx", "Mry", "Mrz"};
+    if (massIndex >= 1 && massIndex <= NodeMassVectors.GetCount())
+      for (int i = 0; i < 6; ++i) {
+        double v = NodeMassVectors.GetAt(massIndex - 1).v[i];
+        if (std::fabs(v) > 1e-10) piece.Format("\r\n  %s=%.3f", lab[i], v), t += piece;
+      }
+  }
+  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
+    const NodeSpring& s = *NodeSpringTable.GetAt(p);
+    if (s.node1 != number && s.node2 != number) continue;
+    if (s.node2 >= 1)
+      piece.Format("\r\n%d号和%d号节点之间有连接弹簧:", s.node1, s.node2);
+    else
+      piece = "\r\n作用有接地弹簧:";
+    t += piece;
+    t += "\r\n   弹簧类型:";
+    t += s.kind == 0 ? "直弹簧" : "扭转弹簧";
+    if (s.oneWay == 1) t += "(只能受拉)";
+    if (s.oneWay == 2) t += "(只能受压)";
+    if (s.node2 < 1) {
+      piece.Format("\r\n   弹簧方向:Dx=%.4f\r\n   Dy=%.4f Dz=%.4f", s.direction[0], s.direction[1], s.direction[2]);
+      t += piece;
+    }
+    piece.Format("\r\n   弹簧刚度=%.4f", s.stiffness);
+    t += piece;
+  }
+  static const char* const force[6] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
+  for (int i = 0; i < loads.GetCount(); ++i) {
+    const LoadCaseEntry& e = loads.GetAt(i);
+    int idx = e.GetInt();
+    if (idx < 1) continue;
+    piece.Format("\r\n工况%d的集中力:", e.loadCase);
+    t += piece;
+    if (idx > NodeLoadVectors.GetCount()) continue;
+    for (int c = 0; c < 6; ++c) {
+      double v = NodeLoadVectors.GetAt(idx - 1).v[c];
+      if (std::fabs(v) > 1e-10) piece.Format("\r\n  %s=%.3f", force[c], v), t += piece;
+    }
+  }
+  if (std::fabs(temperature) > 1e-10) {
+    piece.Format("\r\n温度(工况%d):%.2f", g_ProjectData.temperatureLoadCase, temperature);
+    t += piece;
+  }
+  return t;
+}
+
+void ModelNode::ShowInfo() const { UI().ShowInfoText("节点信息", InfoText()); }
+
 // Node record (newest form):
 //   int32 number, int32 master, 3 x float64 x y z, int16 elementCount, int16 storey,
 //   uint8 onStoreyFloor, int16 layer, int32 massIndex, uint8 tower, uint8 restraint,

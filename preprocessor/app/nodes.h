@@ -53,6 +53,9 @@ struct ModelNode {
   bool Coincides(const ModelNode& o) const;
   bool IsShown(bool onWorkPlane, bool storeyRange) const;
   bool IsOnWorkPlane() const;
+  // The node information text, and the dialog that shows it.
+  CString InfoText() const;
+  void ShowInfo() const;
 
   void Save(PrjWriter& w) const;
   // Reads a record of a file of the given version.

@@ -177,3 +177,30 @@ TEST_F(NodeAttrs, DisplacementDirectionsAndCompleteness) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeAttrs, InformationText) {
+  AddNode({1, 2, 3});
+  ModelNode& n = *NodeTable.GetByID(1);
+  n.restraint = 1 | 4 | 32;
+  n.temperature = -15;
+  Vector6 load;
+  load.v[2] = -12.5;
+  n.loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddNodeLoadVector(load)));
+  NodeSpring s;
+  s.node1 = 1, s.kind = 1, s.stiffness = 800, s.direction[2] = 1, s.oneWay = 2;
+  AddOrMergeSpring(s, false);
+  n.ShowInfo();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0],
+            "节点信息\n"
+            "1号节点  层号=-1\r\n塔号=1 图层=固定图层\r\n坐标X=1.0000\r\n坐标Y=2.0000\r\n坐标Z=3.0000"
+            "\r\n约束UxUzRz"
+            "\r\n作用有接地弹簧:\r\n   弹簧类型:扭转弹簧(只能受压)\r\n   弹簧方向:Dx=0.0000\r\n   Dy=0.0000 Dz=1.0000"
+            "\r\n   弹簧刚度=800.0000"
+            "\r\n工况2的集中力:\r\n  Fz=-12.500"
+            "\r\n温度(工况1):-15.00");
+}
+
+}  // namespace
