@@ -760,7 +760,7 @@ int LoadNodeSection(PrjReader& r, int V) {
     return r.Fail() ? 0 : 1;
   }
   const bool full = V > 610;
-  int32_t s = r.Count(full ? 51 : 44);
+  int32_t s = r.Count(full ? 48 : 41);  // bytes of a spring record
   for (int32_t i = 0; i < s && !r.Fail(); ++i) {
     NodeSpring sp;
     if (full) {

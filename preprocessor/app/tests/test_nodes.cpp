@@ -226,6 +226,22 @@ TEST_F(Nodes, OldFileNodeSection) {
   EXPECT_EQ(n.loads.GetAt(1).loadCase, 5);
   EXPECT_EQ(n.loads.GetAt(1).GetInt(), 1);
 
+  // Version 610: springs without number, one-way kind and active flag, numbered in file order;
+  // the section ends exactly after the panel record.
+  PrjWriter w6;
+  w6.I32(0), w6.I32(0), w6.I32(0);  // nodes, load vectors, mass vectors
+  w6.I32(2);
+  for (int i = 0; i < 2; ++i) w6.I32(4 + i), w6.I32(0), w6.U8(1), w6.F64(10 * (i + 1)), w6.F64(1), w6.F64(0), w6.F64(0);
+  w6.I32(0);                                                     // displacements
+  w6.I32(0), w6.I32(1), w6.I32(0), w6.F32(0), w6.F32(0), w6.F32(0);  // panel record
+  PrjReader r6(w6.Data().data(), w6.Size());
+  ASSERT_EQ(LoadNodeSection(r6, 610), 1);
+  EXPECT_EQ(r6.Remaining(), 0u);
+  ASSERT_EQ(NodeSpringTable.GetCount(), 2);
+  EXPECT_EQ(NodeSpringTable.GetByID(2)->node1, 5);
+  EXPECT_EQ(NodeSpringTable.GetByID(2)->stiffness, 20);
+  EXPECT_EQ(NodeSpringTable.GetByID(2)->active, 1);
+
   // Old springs cannot be read: skipped with a message.
   PrjWriter s;
   s.I32(0), s.I32(0), s.I32(0), s.I32(0), s.I32(1);
