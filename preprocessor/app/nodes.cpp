@@ -818,7 +818,21 @@ static void RecomputeNodeStoreys() {
   }
 }
 
+// A change of the unit system: lengths by L, forces by F, masses by M.
+static void ScaleNodeUnits(double F, double M, double L) {
+  for (int p = 0; p < NodeTable.GetCount(); ++p) NodeTable.GetAt(p)->ScaleCoordinates(L);
+  for (int i = 0; i < NodeLoadVectors.GetCount(); ++i) NodeLoadVectors.ElementAt(i)->ScaleUnits(F, M, L, 1);
+  for (int i = 0; i < NodeMassVectors.GetCount(); ++i) NodeMassVectors.ElementAt(i)->ScaleUnits(F, M, L, 3);
+  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) NodeSpringTable.GetAt(p)->ScaleUnits(F, L);
+  auto scaleValues = [L](NodeDisplacement& d) {
+    for (int k = 0; k < d.values.GetCount(); ++k) *d.values.ElementAt(k) *= L;
+  };
+  for (int i = 0; i < NodeDispArray.GetCount(); ++i) scaleValues(*NodeDispArray.ElementAt(i));
+  scaleValues(NodeDispTemplate);
+}
+
 void InstallNodeSection(ProjectSection* s) {
+  RegisterUnitScaler(ScaleNodeUnits);
   s[3] = {"nodes", SaveNodeSection, LoadNodeSection};
   RegisterClearHook(kClearNodes, ClearNodes);
   RegisterUndoClear(ClearUndo);

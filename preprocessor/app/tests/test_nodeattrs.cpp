@@ -204,3 +204,38 @@ TEST_F(NodeAttrs, InformationText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NodeAttrs, UnitChangeScalesNodesAndTheirAttributes) {
+  AddNode({1, 2, 3});
+  Vector6 load;
+  load.v[0] = 10, load.v[3] = 4;
+  NodeTable.GetByID(1)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(load)));
+  Vector6 mass;
+  mass.v[0] = 5, mass.v[3] = 7;
+  NodeTable.GetByID(1)->massIndex = FindOrAddNodeMassVector(mass);
+  NodeSpring s;
+  s.node1 = 1, s.stiffness = 100, s.direction[0] = 1;
+  AddOrMergeSpring(s, false);
+  NodeDisplacement d;
+  d.node = 1, d.direction[0] = 1;
+  *d.values.ElementAt(0) = 0.5;
+  NodeDispArray.Add(d);
+  ASSERT_NE(g_ProjectData.unitSystem, 1);
+  g_ProjectData.SetUnitSystem(1, true);
+  const ModelNode& n = *NodeTable.GetByID(1);
+  // Whatever the factors, ratios between like quantities hold and the node keeps its shape.
+  const double l = n.x / 1;
+  EXPECT_DOUBLE_EQ(n.y, 2 * l);
+  EXPECT_DOUBLE_EQ(n.z, 3 * l);
+  EXPECT_NE(l, 1.0);
+  const double f = NodeLoadVectors.GetAt(0).v[0] / 10;
+  EXPECT_DOUBLE_EQ(NodeLoadVectors.GetAt(0).v[3], 4 * f * l);
+  EXPECT_DOUBLE_EQ(NodeSpringTable.GetAt(0)->stiffness, 100 * f / l);
+  EXPECT_DOUBLE_EQ(NodeDispArray.GetAt(0).values.GetAt(0), 0.5 * l);
+  const double m = NodeMassVectors.GetAt(0).v[0] / 5;
+  EXPECT_DOUBLE_EQ(NodeMassVectors.GetAt(0).v[3], 7 * m * l * l);
+}
+
+}  // namespace
