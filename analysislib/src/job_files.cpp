@@ -381,14 +381,6 @@ void open_console_unit(int unit) {
 
 bool unit_is_open(int unit) { return unit == kScreen || find_unit(unit) != nullptr; }
 
-int64_t unit_file_size(int unit) {
-  Unit* u = find_unit(unit);
-  if (!u || !u->fp) return 0;
-  std::fflush(u->fp);
-  u->io_dir = 0;
-  return file_size(u->fp);
-}
-
 // ---- records ------------------------------------------------------------------------------------------
 
 RecordOut& RecordOut::i4(int32_t v) {
@@ -577,12 +569,6 @@ bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes) {
   if (start + static_cast<int64_t>(rl) > file_size(u->fp)) return false;
   if (::fseeko(u->fp, start, SEEK_SET) != 0) return false;
   return read_all(u->fp, data, bytes);
-}
-
-bool read_direct(int unit, int64_t k, RecordIn& rec) {
-  rec.reset();
-  rec.buffer().assign(static_cast<size_t>(direct_record_words(unit)) * 4, 0);
-  return read_direct_raw(unit, k, rec.buffer().data(), rec.buffer().size());
 }
 
 // ---- text ---------------------------------------------------------------------------------------------

@@ -425,8 +425,6 @@ void check_storage(int64_t required, int64_t available) {
   lib_error(3, "LIB-00", "Memory Not Enough", "内存不够");
 }
 
-int32_t* mp_words_base() { return pool().work.words; }
-
 int32_t* mp_ints(int32_t p) {
   assert(p >= 1 && p <= pool().n + 1);
   return W(p);

@@ -72,8 +72,6 @@ void CString::Format(const char* fmt, ...)
   va_end(ap);
 }
 
-void CString::FormatV(const char* fmt, va_list ap) { m_s = FormatC(fmt, ap); }
-
 int CString::CompareNoCase(const char* o) const { return StrICmpGbk(m_s.c_str(), o ? o : ""); }
 
 CString CString::Mid(int first, int n) const

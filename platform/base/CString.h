@@ -34,7 +34,6 @@ public:
 
   // printf into the string. Numbers use the "C" locale whatever the process locale is.
   void Format(const char* fmt, ...);
-  void FormatV(const char* fmt, va_list ap);
 
   // ASCII-only case folding: GBK double-byte characters are left untouched (their
   // trail byte may fall in the ASCII letter range, so folding walks characters, not bytes).

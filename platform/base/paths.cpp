@@ -60,9 +60,3 @@ CString PathWithoutExtension(const CString& path)
   if (dot > slash) return path.Left(dot);
   return path;
 }
-
-CString PathFolder(const CString& path)
-{
-  int slash = path.ReverseFind('/');
-  return slash >= 0 ? path.Left(slash) : CString(".");
-}

@@ -14,4 +14,3 @@ bool MakeDirs(const CString& path, unsigned mode = 0755);
 // $XDG_CONFIG_HOME/KAVEL, or $HOME/.config/KAVEL; not created here.
 CString KavelConfigDir();
 CString PathWithoutExtension(const CString& path);
-CString PathFolder(const CString& path);  // up to and without the last '/'

@@ -76,8 +76,6 @@ bool open_text_unit(int unit, const std::string& path, char mode);
 void open_null_unit(int unit);     // swallows every line
 void open_console_unit(int unit);  // writes to the screen
 bool unit_is_open(int unit);
-// Byte size of the file on the unit (0 for none).
-int64_t unit_file_size(int unit);
 
 // ---- unformatted sequential records -------------------------------------------------------------------
 class RecordOut {
@@ -149,7 +147,6 @@ bool write_direct(int unit, int64_t k, const RecordOut& rec);
 // Reads the first `bytes` bytes of record k. False when bytes exceed the record length or the record
 // lies beyond the end of the file.
 bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes);
-bool read_direct(int unit, int64_t k, RecordIn& rec);  // the whole record
 
 // ---- text ---------------------------------------------------------------------------------------------
 // One line to a unit: files get CR LF, the screen LF. Unit not open: nothing.

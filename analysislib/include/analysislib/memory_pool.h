@@ -59,7 +59,6 @@ int32_t even_words(int32_t w);
 void check_storage(int64_t required, int64_t available);
 
 // ---- typed views of the work array (bounds-checked in debug builds) --------------------------------
-int32_t* mp_words_base();          // word 1 is mp_words_base()[0]
 int32_t* mp_ints(int32_t p);       // address of word p (p >= 1)
 double* mp_reals(int32_t p);       // address of the double starting at word p (p odd)
 std::span<int32_t> mp_int_view(std::string_view name, std::string_view group);
