@@ -103,7 +103,9 @@ TEST(Krylmodes, LatticeMatchesLapackAndVecmodes)
       EXPECT_NEAR(modes.lambda[j], ref[j], 1e-10 * ref[j]) << line << " mode " << j + 1;
       EXPECT_NEAR(modes.lambda[j], ritz.lambda[j], 1e-8 * ref[j]) << line << " mode " << j + 1;
     }
-    check_modes(md, modes, 1e-8);
+    // A mode is accepted on a residual of ERROR or on an eigenvalue that no longer moves (by 0.1*ERROR^2
+    // relative), so its residual may exceed ERROR slightly: the bound is a small multiple of it.
+    check_modes(md, modes, 1e-7);
     EXPECT_EQ(job.control_word(41) & 3, 3);
   }
 }
