@@ -34,6 +34,8 @@ DataFaultText data_fault_text(DataFault fault) {
     case DataFault::StrayClose: return {"LIB-44", "Invalid \")\" In Data Line", "不正确的右括号 \")\""};
     case DataFault::BadNumber:
       return {"LIB-45", "Invalid Character After A Number In Data Line", "数据行中数字后有不正确的字符"};
+    case DataFault::OutOfRange:
+      return {"LIB-46", "Number Out Of Range In Data Line", "数据行中数值超出范围"};
     case DataFault::None: break;
   }
   return {"", "", ""};
@@ -107,12 +109,17 @@ void DataLine::read_int_token(int32_t& col, int32_t& value, int32_t& found) cons
     if (col > length_) break;
     ++col;
   }
+  bool over = false;
   while (is_digit(at(col))) {
     v = v * 10 + (at(col) - '0');
-    if (v > INT32_MAX) v = INT32_MAX;  // saturate rather than wrap
+    if (v > INT32_MAX) {  // saturate rather than wrap, and say so
+      v = INT32_MAX;
+      over = true;
+    }
     found = 1;
     ++col;
   }
+  if (over) found = 2;
   value = static_cast<int32_t>(sign * v);
 }
 
@@ -175,11 +182,21 @@ int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) cons
     char c;
     while (true) {
       int32_t found = 0;
+      // Arithmetic is done wide (reals in double, integers in 64 bits) and a result that is not
+      // finite or leaves the value's type is a fault of the line, never a value taken in part.
+      using W = std::conditional_t<real, double, int64_t>;
+      auto take = [&](double w) {
+        const bool ok = real ? std::isfinite(w) : (w >= double(INT32_MIN) && w <= double(INT32_MAX));
+        if (ok) v = static_cast<T>(w);
+        return ok;
+      };
+      bool in_range = true;
       if (op == 'E') {
         int32_t e = 0;
         read_int_token(col, e, found);
-        if (found && e > 0) v = static_cast<T>(v * std::pow(10.0, e));
-        if (found && e < 0) v = static_cast<T>(v / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
+        if (found == 2) in_range = e < 0 ? take(0.0) : false;
+        else if (found && e > 0) in_range = take(double(v) * std::pow(10.0, e));
+        else if (found && e < 0) in_range = take(double(v) / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
       } else {
         T x{};
         if constexpr (real)
@@ -187,21 +204,27 @@ int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) cons
         else
           read_int_token(col, x, found);
         if (found) {
+          W w;
           switch (op) {
-            case '*': v = static_cast<T>(v * x); break;
+            case '*': w = W(v) * W(x); break;
             case '/':
               if (x == T(0)) {
                 fault = DataFault::ZeroDivisor;
                 return status;
               }
-              v = static_cast<T>(v / x);
+              w = W(v) / W(x);
               break;
-            case '+': v = static_cast<T>(v + x); break;
-            case '-': v = static_cast<T>(v - x); break;
-            default: v = x; break;
+            case '+': w = W(v) + W(x); break;
+            case '-': w = W(v) - W(x); break;
+            default: w = W(x); break;
           }
+          in_range = found != 2 && take(double(w));
           status = k;
         }
+      }
+      if (!in_range) {
+        fault = DataFault::OutOfRange;
+        return status;
       }
       if (found && !number_ends_well(col)) {
         fault = DataFault::BadNumber;

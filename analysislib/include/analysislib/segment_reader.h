@@ -47,6 +47,7 @@ enum class DataFault : int {
   NestedGroup = 43,   // "N=2(1,3(2))"
   StrayClose = 44,    // "N=1)"
   BadNumber = 45,     // a number run into other text: "7.0X", "N=2.5" in an integer list
+  OutOfRange = 46,    // a value that is not finite or overflows its type: "P=1E400", "N=70000*70000"
 };
 
 struct DataFaultText {

@@ -151,6 +151,16 @@ TEST(CoreProgram, EveryBadLineIsReportedWithItsNumberAndText) {
   std::ofstream("WARN", std::ios::binary)
       << "SYSTEM:\nN=2 L=1\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nLOADS\n2 L=1 FF=10 F=0 0 -1 0 0 0\n\nJOINT\n1 C=0 0 0\n"
          "2 C=4 0 0\n\nFRAME\n1 0 0 O=2\n1 N=1 B=0.5 0.3 E=3E7 C=0\n1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n";
+  // A load beyond the range of a real number is a bad line, not an infinite load.
+  std::ofstream("HUGE", std::ios::binary)
+      << "SYSTEM:\nN=2 L=1\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nLOADS\n2 L=1 F=0 0 -1E400 0 0 0\n\nJOINT\n1 C=0 0 0\n"
+         "2 C=4 0 0\n\nFRAME\n1 0 0 O=2\n1 N=1 B=0.5 0.3 E=3E7 C=0\n1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n";
+  const Proc h = run(KAVELCORE, "HUGE");
+  EXPECT_EQ(h.status, 2) << h.out;
+  EXPECT_NE(slurp("HUGE.COR").find("2 L=1 F=0 0 -1E400 0 0 0\r\n\r\n## ERROR:LIB-46"), std::string::npos)
+      << slurp("HUGE.COR");
+  EXPECT_FALSE(fs::exists("HUGE.SYS"));
+
   const Proc w = run(KAVELCORE, "WARN");
   EXPECT_EQ(w.status, 1) << w.out;
   EXPECT_NE(slurp("WARN.COR").find("## WARNING:CORE-53"), std::string::npos);
