@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace kavel::eigen {
@@ -104,6 +105,28 @@ void write_mode_record(EigenRun& run, int unit, int k, const int32_t* INVPN, con
 // Record k of NAME.TEM: n doubles in solver order.
 void read_basis_record(EigenRun& run, int k, double* x);
 void write_basis_record(EigenRun& run, int k, const double* x);
+
+// ---- print file heading and the block methods' data line ------------------------------------------
+// The heading of the print file: the method's title line, the stars, the version; the rigid-body note
+// for the methods that need a stable structure; then blank lines.
+void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines);
+
+// The keys the Ritz-vector and block Lanczos methods read from their segment's first data line.
+struct BlockParameters {
+  int V = 12;            // vectors of one run (Ritz vectors, or the order of the Lanczos projection)
+  int P = 0;             // modes wanted
+  double C = 0.01;       // listed only
+  double ERROR = 0.001;  // error-norm tolerance of a candidate pair
+  int B = 0;             // vectors per group (block size)
+  int M = 1;             // start vectors: 1 sawtooth, above 1 earthquake load patterns
+  int STURM = 0;         // shifting with Sturm counts (turns ITE on)
+  int ITE = 0;           // iterate until P pairs are accepted
+  int IMAX = 0;          // runs per factorization before a shift
+  double STEP = 0.98;    // shift factor
+};
+void read_block_parameters(const char* segment, BlockParameters& bp);
+// The listing of the parameters and the solver's sizes; closing_line adds the blank line of the Ritz form.
+void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line);
 
 // ---- block-method routines -------------------------------------------------------------------------
 // Orthonormalization of the q columns of X in the rigid-body phase (the core's block routine).

@@ -23,22 +23,14 @@
 
 namespace kavel::lanczos {
 
-struct LanczosRun {
+// The run parameters of the LANCZOS segment (V Lanczos vectors of one run, the order of the projected
+// matrix; P eigenpairs; B the block size ...) are the block methods' shared set; lanczos_sizes derives
+// the working sizes from them.
+struct LanczosRun : eigen::BlockParameters {
   eigen::EigenRun er;  // conv = er.NC, w = er.F, k = er.NK, a = er.NA, Nc = er.J, counter = er.phase
   solver::SparseState sp;
   eigen::FactorWork fw;
 
-  // ---- run parameters (LANCZOS segment and the sizes derived from it) ----
-  int V = 12;            // Lanczos vectors of one run (order of the projected matrix)
-  int P = 0;             // eigenpairs wanted
-  double C = 0.01;       // listed only
-  double ERROR = 0.001;  // error-norm tolerance of a candidate
-  int B = 0;             // block size
-  int M = 1;             // start vectors: 1 sawtooth, above 1 earthquake load patterns
-  int STURM = 0;         // shifting with Sturm counts
-  int ITE = 0;           // iterate until P pairs pass the test
-  int IMAX = 0;          // runs per factorization before a shift
-  double STEP = 0.98;    // shift factor
   int L = 0;             // non-zero mass terms (control word 55)
   int Vtot = 0;          // the driver's V: order (and leading dimension) of PROJ
 

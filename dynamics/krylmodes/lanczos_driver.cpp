@@ -16,84 +16,6 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void banner()
-{
-  std::string stars = "  ";
-  for (int i = 0; i < 32; ++i) stars += "* ";
-  std::string version = "Version 6.0, Released in January 2003";
-  version.resize(40, ' ');
-  Fmt f;
-  f.nl().nl().A("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"").nl().nl();
-  f.A(stars).nl();
-  f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
-  f.A(stars).nl();
-  f.A("  ").A(version).nl().nl();
-  f.A("  Structure with rigid body degree of freedom is not allowed").nl().nl().nl();
-  alib::put_lines({kScreen, kPrintUnit}, f.str());
-}
-
-void listing(const LanczosRun& lr)
-{
-  const eigen::EigenRun& er = lr.er;
-  Fmt f;
-  f.nl().nl();
-  auto item = [&f](const char* label, int v) { f.X(1).A(label).I(8, v).nl(); };
-  item(" NUMBER OF RITZ VECTORS                = ", lr.V);
-  item(" NUMBER OF EIGENVECTORS                = ", lr.P);
-  item(" ANALYSIS CODE                         = ", lr.M);
-  item(" ITERATION FLAG (0 - NO,  1 - YES)     = ", lr.ITE);
-  item(" STURM CHECK FLAG (0 - NO,  1 - YES)   = ", lr.STURM);
-  item(" NUMBER OF RITZ VECTORS IN A GROUP     = ", lr.B);
-  f.X(1).A(" NORM OF SPATIAL DISTRIBUTION OF LOAD  = ").F(8, 3, lr.C).nl();
-  f.X(1).A(" EIGEN MODE TOLERANCE                  = ").E(8, 1, lr.ERROR).nl();
-  f.nl().nl();
-  item(" NUMBER OF EQUATION                    = ", er.n);
-  item(" NUMBER OF SUPER EQUATION              = ", er.w42);
-  item(" NUMBER OF UNFACTORED STIFFNESS BLOCKS = ", er.w47);
-  item(" NUMBER OF FACTORED STIFFNESS BLOCKS   = ", er.w48);
-  item(" MAX. NUMBER OF INTEGERS IN A BLOCK    = ", er.w45);
-  item(" MAX. NUMBER OF REALS IN A BLOCK       = ", er.w46);
-  alib::put_lines({kScreen, kPrintUnit}, f.str());
-}
-
-// The first logical line of the LANCZOS segment; keys absent from it keep their defaults.
-void read_parameters(LanczosRun& lr)
-{
-  int32_t st = 0;
-  alib::find_data_segment("LANCZOS", st);
-  alib::read_data_line();
-  auto geti = [&st](const char* key, int& v) {
-    int32_t x = v;
-    alib::get_int_values(key, &x, 1, st);
-    v = x;
-  };
-  auto getr = [&st](const char* key, double& v) { alib::get_real_values(key, &v, 1, st); };
-  lr.V = 12;
-  lr.P = 0;
-  lr.C = 0.01;
-  lr.ERROR = 0.001;
-  lr.M = 1;
-  lr.STURM = 0;
-  lr.ITE = 0;
-  lr.STEP = 0.98;
-  geti("V", lr.V);
-  geti("P", lr.P);
-  getr("C", lr.C);
-  getr("ERROR", lr.ERROR);
-  lr.B = std::max(lr.V / 3, 1);
-  geti("B", lr.B);
-  geti("M", lr.M);
-  geti("STURM", lr.STURM);
-  geti("ITE", lr.ITE);
-  lr.IMAX = 0;
-  geti("IMAX", lr.IMAX);
-  getr("STEP", lr.STEP);
-  if (lr.STURM != 0) {
-    lr.STURM = 1;
-    lr.ITE = 1;
-  }
-}
-
 LanczosStatistics g_statistics;
 
 }  // namespace
@@ -137,9 +59,9 @@ void lanczos_driver()
     alib::open_print_file_append("LAN");
   else
     alib::open_print_file("LAN");
-  banner();
+  eigen::print_eigen_banner("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"", true, 2);
   eigen::check_solver_data(er);
-  read_parameters(lr);
+  eigen::read_block_parameters("LANCZOS", lr);
 
   // The solver's sizes come from the job record; its pivot test takes the FRTL of the SYSTEM segment.
   solver::sizes_from_job_record(lr.sp);
@@ -170,7 +92,7 @@ void lanczos_driver()
   lr.EV = defr("EV", lr.V, 0);
   lr.BEAT = defr("BEAT", lr.V, 0);
   lr.PROJ = defr("PROJ", lr.V, lr.V);
-  listing(lr);
+  eigen::print_block_parameters(lr, lr.er, false);
   alib::open_direct_file(eigen::kTemUnit, "TEM", 1, 0, 0, 0, n + 1, 0);
   alib::open_direct_file(eigen::kVecUnit, "VEC", 1, 0, 0, 0, n + 1, 0);
   solver::locate_arrays(lr.sp);

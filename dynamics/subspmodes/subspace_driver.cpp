@@ -16,21 +16,6 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void banner()
-{
-  std::string stars = "  ";
-  for (int i = 0; i < 32; ++i) stars += "* ";
-  std::string version = "Version 6.0, Released in January 2003";
-  version.resize(40, ' ');
-  Fmt f;
-  f.nl().nl().A("     Blocked Subspace Iteration Method -- \"SUBSPMODES\"").nl().nl();
-  f.A(stars).nl();
-  f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
-  f.A(stars).nl();
-  f.A("  ").A(version).nl().nl().nl();
-  alib::put_lines({kScreen, kPrintUnit}, f.str());
-}
-
 void pdelta_heading()
 {
   alib::put_lines({kScreen, kPrintUnit},
@@ -108,7 +93,7 @@ void subspace_driver()
   else
     alib::open_print_file("EIG");
   eigen::check_solver_data(er);
-  banner();
+  eigen::print_eigen_banner("     Blocked Subspace Iteration Method -- \"SUBSPMODES\"", false, 2);
   read_parameters(sr);
 
   solver::sizes_from_job_record(sr.sp);

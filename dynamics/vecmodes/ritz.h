@@ -19,21 +19,12 @@
 
 namespace kavel::ritz {
 
-struct RitzRun {
+// The run parameters of the RITZ segment (V Ritz vectors per iteration, P modes, B vectors per group,
+// ...) are the block methods' shared set; ritz_counts derives the working counts from them.
+struct RitzRun : eigen::BlockParameters {
   eigen::EigenRun er;
   solver::SparseState sp;
 
-  // ---- run parameters (RITZ segment and the counts derived from it) ----
-  int V = 12;            // Ritz vectors per iteration
-  int P = 0;             // modes wanted
-  double C = 0.01;       // listed only
-  double ERROR = 0.001;  // error-norm tolerance of a Ritz pair
-  int B = 0;             // vectors per group
-  int M = 1;             // start vectors
-  int STURM = 0;         // shifting with Sturm counts
-  int ITE = 0;           // iterate until P modes are accepted
-  int IMAX = 0;          // iterations before a shift
-  double STEP = 0.98;    // shift factor
   int L = 0;             // mass terms (control word 55)
   int Vf = 0, Bf = 0;    // the driver's final V and B
 

@@ -16,85 +16,6 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void banner()
-{
-  std::string stars = "  ";
-  for (int i = 0; i < 32; ++i) stars += "* ";
-  std::string version = "Version 6.0, Released in January 2003";
-  version.resize(40, ' ');
-  Fmt f;
-  f.nl().nl().A("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"").nl().nl();
-  f.A(stars).nl();
-  f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
-  f.A(stars).nl();
-  f.A("  ").A(version).nl().nl();
-  f.A("  Structure with rigid body degree of freedom is not allowed").nl().nl().nl();
-  alib::put_lines({kScreen, kPrintUnit}, f.str());
-}
-
-void listing(const RitzRun& rr)
-{
-  const eigen::EigenRun& er = rr.er;
-  Fmt f;
-  f.nl().nl();
-  auto item = [&f](const char* label, int v) { f.X(1).A(label).I(8, v).nl(); };
-  item(" NUMBER OF RITZ VECTORS                = ", rr.V);
-  item(" NUMBER OF EIGENVECTORS                = ", rr.P);
-  item(" ANALYSIS CODE                         = ", rr.M);
-  item(" ITERATION FLAG (0 - NO,  1 - YES)     = ", rr.ITE);
-  item(" STURM CHECK FLAG (0 - NO,  1 - YES)   = ", rr.STURM);
-  item(" NUMBER OF RITZ VECTORS IN A GROUP     = ", rr.B);
-  f.X(1).A(" NORM OF SPATIAL DISTRIBUTION OF LOAD  = ").F(8, 3, rr.C).nl();
-  f.X(1).A(" EIGEN MODE TOLERANCE                  = ").E(8, 1, rr.ERROR).nl();
-  f.nl().nl();
-  item(" NUMBER OF EQUATION                    = ", er.n);
-  item(" NUMBER OF SUPER EQUATION              = ", er.w42);
-  item(" NUMBER OF UNFACTORED STIFFNESS BLOCKS = ", er.w47);
-  item(" NUMBER OF FACTORED STIFFNESS BLOCKS   = ", er.w48);
-  item(" MAX. NUMBER OF INTEGERS IN A BLOCK    = ", er.w45);
-  item(" MAX. NUMBER OF REALS IN A BLOCK       = ", er.w46);
-  f.nl();
-  alib::put_lines({kScreen, kPrintUnit}, f.str());
-}
-
-void read_parameters(RitzRun& rr)
-{
-  int32_t st = 0;
-  alib::find_data_segment("RITZ", st);
-  alib::read_data_line();
-  auto geti = [&st](const char* key, int& v) {
-    int32_t x = v;
-    alib::get_int_values(key, &x, 1, st);
-    v = x;
-  };
-  auto getr = [&st](const char* key, double& v) { alib::get_real_values(key, &v, 1, st); };
-  rr.V = 12;
-  rr.C = 0.01;
-  rr.M = 1;
-  rr.P = 0;
-  rr.STURM = 0;
-  rr.ERROR = 0.001;
-  rr.B = 0;
-  rr.ITE = 0;
-  rr.STEP = 0.98;
-  geti("V", rr.V);
-  geti("P", rr.P);
-  getr("C", rr.C);
-  getr("ERROR", rr.ERROR);
-  rr.B = std::max(rr.V / 3, 1);
-  geti("B", rr.B);
-  geti("M", rr.M);
-  geti("STURM", rr.STURM);
-  geti("ITE", rr.ITE);
-  rr.IMAX = 0;
-  geti("IMAX", rr.IMAX);
-  getr("STEP", rr.STEP);
-  if (rr.STURM != 0) {
-    rr.STURM = 1;
-    rr.ITE = 1;
-  }
-}
-
 RitzStatistics g_statistics;
 
 }  // namespace
@@ -133,9 +54,9 @@ void ritz_driver()
     alib::open_print_file_append("RIZ");
   else
     alib::open_print_file("RIZ");
-  banner();
+  eigen::print_eigen_banner("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"", true, 2);
   eigen::check_solver_data(er);
-  read_parameters(rr);
+  eigen::read_block_parameters("RITZ", rr);
   if (er.pdelta)
     alib::put_lines({kScreen, kPrintUnit},
                     "\n\n E V A L U A T I O N   E I G E N V A L U E S   W I T H   P - D E L T A   E F F E C T\n\n\n");
@@ -158,7 +79,7 @@ void ritz_driver()
   er.V = rr.V;
   er.B = er.Bfinal = rr.B;
   er.M = rr.M;
-  listing(rr);
+  eigen::print_block_parameters(rr, rr.er, true);
 
   auto defr = [](const char* name, int32_t d1, int32_t d2) {
     return alib::mp_reals(std::max(alib::mp_define(name, "LN", d1, d2, 0, alib::kReal, alib::mpUp), 1));

@@ -1,0 +1,87 @@
+// block_parameters: the heading of every eigen module's print file, and the data line and listing of
+// the two block methods that share their keys (Ritz vectors from RITZ, block Lanczos from LANCZOS).
+#include <analysislib/analysislib.h>
+
+#include <algorithm>
+#include <string>
+
+#include "eigen_services.h"
+
+namespace kavel::eigen {
+
+using alib::Fmt;
+using alib::kPrintUnit;
+using alib::kScreen;
+
+void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines)
+{
+  std::string stars = "  ";
+  for (int i = 0; i < 32; ++i) stars += "* ";
+  std::string version = "Version 6.0, Released in January 2003";
+  version.resize(40, ' ');
+  Fmt f;
+  f.nl().nl().A(title).nl().nl();
+  f.A(stars).nl();
+  f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
+  f.A(stars).nl();
+  f.A("  ").A(version).nl();
+  if (rigid_note) f.nl().A("  Structure with rigid body degree of freedom is not allowed").nl();
+  for (int i = 0; i < blank_lines; ++i) f.nl();
+  alib::put_lines({kScreen, kPrintUnit}, f.str());
+}
+
+// The first logical line of the segment; keys absent from it keep their defaults.
+void read_block_parameters(const char* segment, BlockParameters& bp)
+{
+  int32_t st = 0;
+  alib::find_data_segment(segment, st);
+  alib::read_data_line();
+  auto geti = [&st](const char* key, int& v) {
+    int32_t x = v;
+    alib::get_int_values(key, &x, 1, st);
+    v = x;
+  };
+  auto getr = [&st](const char* key, double& v) { alib::get_real_values(key, &v, 1, st); };
+  bp = BlockParameters{};
+  geti("V", bp.V);
+  geti("P", bp.P);
+  getr("C", bp.C);
+  getr("ERROR", bp.ERROR);
+  bp.B = std::max(bp.V / 3, 1);
+  geti("B", bp.B);
+  geti("M", bp.M);
+  geti("STURM", bp.STURM);
+  geti("ITE", bp.ITE);
+  geti("IMAX", bp.IMAX);
+  getr("STEP", bp.STEP);
+  if (bp.STURM != 0) {
+    bp.STURM = 1;
+    bp.ITE = 1;
+  }
+}
+
+void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line)
+{
+  Fmt f;
+  f.nl().nl();
+  auto item = [&f](const char* label, int v) { f.X(1).A(label).I(8, v).nl(); };
+  item(" NUMBER OF RITZ VECTORS                = ", bp.V);
+  item(" NUMBER OF EIGENVECTORS                = ", bp.P);
+  item(" ANALYSIS CODE                         = ", bp.M);
+  item(" ITERATION FLAG (0 - NO,  1 - YES)     = ", bp.ITE);
+  item(" STURM CHECK FLAG (0 - NO,  1 - YES)   = ", bp.STURM);
+  item(" NUMBER OF RITZ VECTORS IN A GROUP     = ", bp.B);
+  f.X(1).A(" NORM OF SPATIAL DISTRIBUTION OF LOAD  = ").F(8, 3, bp.C).nl();
+  f.X(1).A(" EIGEN MODE TOLERANCE                  = ").E(8, 1, bp.ERROR).nl();
+  f.nl().nl();
+  item(" NUMBER OF EQUATION                    = ", er.n);
+  item(" NUMBER OF SUPER EQUATION              = ", er.w42);
+  item(" NUMBER OF UNFACTORED STIFFNESS BLOCKS = ", er.w47);
+  item(" NUMBER OF FACTORED STIFFNESS BLOCKS   = ", er.w48);
+  item(" MAX. NUMBER OF INTEGERS IN A BLOCK    = ", er.w45);
+  item(" MAX. NUMBER OF REALS IN A BLOCK       = ", er.w46);
+  if (closing_line) f.nl();
+  alib::put_lines({kScreen, kPrintUnit}, f.str());
+}
+
+}  // namespace kavel::eigen
