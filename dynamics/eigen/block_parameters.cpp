@@ -84,4 +84,28 @@ void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool 
   alib::put_lines({kScreen, kPrintUnit}, f.str());
 }
 
+void write_block_modes(EigenRun& er, int P)
+{
+  const int32_t n = er.n, nodes = er.nnodes;
+  const int R = er.rigid_count;
+  // The iteration's arrays go; the output arrays take their place.
+  alib::mp_delete("*", "MS");
+  alib::mp_delete("*", "XX");
+  alib::mp_delete("*", "XL");
+  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
+    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
+  };
+  int32_t* ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
+  double* XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
+  int32_t* LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
+  double* DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
+  double* MAS = alib::mp_reals(pr("MAS", n, 0, alib::kReal));
+  double* DIR = alib::mp_reals(pr("DIR", 6, P, alib::kReal));
+  alib::job_record().int7 = P;
+  double* EIG = alib::mp_reals(std::max(alib::mp_locate("EIG", "LN"), 1));
+  double* ERR = alib::mp_reals(std::max(alib::mp_locate("ERROR", "LN"), 1));
+  print_eigenvalues(EIG, ERR, P, R);
+  mode_direction_output(er, kVecUnit, EIG, DISP, ID, XYZ, LPRTC, MAS, DIR, n, nodes, P, R);
+}
+
 }  // namespace kavel::eigen

@@ -127,6 +127,10 @@ struct BlockParameters {
 void read_block_parameters(const char* segment, BlockParameters& bp);
 // The listing of the parameters and the solver's sizes; closing_line adds the blank line of the Ritz form.
 void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line);
+// The end of a block method's run: the iteration's arrays (groups MS, XX, XL) released, the eigenvalue
+// table (EIG and ERROR of group LN) printed, and the P modes of NAME.VEC listed by node with their
+// direction factors written to NAME.DIR.
+void write_block_modes(EigenRun& er, int P);
 
 // ---- block-method routines -------------------------------------------------------------------------
 // Orthonormalization of the q columns of X in the rigid-body phase (the core's block routine).

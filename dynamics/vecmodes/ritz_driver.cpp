@@ -65,7 +65,7 @@ void ritz_driver()
   solver::sizes_from_job_record(rr.sp);
   rr.sp.zero_threshold = alib::frtl();
   solver::sparse_setup(rr.sp);
-  const int32_t n = er.n, nodes = er.nnodes;
+  const int32_t n = er.n;
   rr.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", n, 0, 0, alib::kReal, alib::mpUp), 1));
   rr.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * er.n1, 0, 0, alib::kReal, alib::mpUp), 1));
   rr.ITFS = alib::mp_ints(std::max(alib::mp_define("ITFS", "MS", er.n1, 0, 0, alib::kInt, alib::mpUp), 1));
@@ -105,25 +105,9 @@ void ritz_driver()
   g_statistics.solve_columns = rr.fw.solves;
   g_statistics.iterations = er.iteration;
   g_statistics.modes = rr.P;
-  alib::mp_delete("*", "MS");
-  alib::mp_delete("*", "XX");
-  alib::mp_delete("*", "XL");
   const int P = rr.P;
   const int R = er.rigid_count;
-  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
-    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
-  };
-  int32_t* ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
-  double* XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
-  int32_t* LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
-  double* DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
-  double* MAS = alib::mp_reals(pr("MAS", n, 0, alib::kReal));
-  double* DIR = alib::mp_reals(pr("DIR", 6, P, alib::kReal));
-  alib::job_record().int7 = P;
-  double* EIG = alib::mp_reals(std::max(alib::mp_locate("EIG", "LN"), 1));
-  double* ERR = alib::mp_reals(std::max(alib::mp_locate("ERROR", "LN"), 1));
-  eigen::print_eigenvalues(EIG, ERR, P, R);
-  eigen::mode_direction_output(er, eigen::kVecUnit, EIG, DISP, ID, XYZ, LPRTC, MAS, DIR, n, nodes, P, R);
+  eigen::write_block_modes(er, P);
 
   alib::put_lines({kScreen, kPrintUnit}, "\n E N D  O F  \" V E C M O D E S \"\n\n");
   alib::close_unit(1);
