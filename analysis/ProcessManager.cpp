@@ -4,6 +4,7 @@
 #include <analysislib/file_names.h>
 #include <analysislib/system_record.h>
 #include "kavellib/datafile.h"
+#include "element_kinds.h"
 
 #include <dirent.h>
 #include <sys/wait.h>
@@ -115,19 +116,11 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
   else if (eigen) plan.push_back("subspmodes");
   if (step) plan.push_back("timemarch");
   // Recovery programs of the element groups in the job record.
-  struct Kind {
-    int type;
-    const char* program;
-  };
-  static const Kind kinds[] = {{3, "beamforce"},   {30, "girderforce"},  {7, "taperforce"}, {6, "warpforce"},
-                               {31, "linkforce"},  {8, "barforce"},      {10, "tubeforce"}, {14, "plateforce"},
-                               {2, "flatstress"},  {17, "hexaforce"},    {11, "quadhexforce"},
-                               {18, "incompforce"}, {12, "blockforce"}};
   bool steel = false;
   alib::JobRecord r;
   if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty() && alib::read_job_record_file(sys, r)) {
     const int ngroups = std::clamp<int32_t>(r.int4, 0, alib::kGroups);
-    for (const Kind& k : kinds)
+    for (const kcore::ElementKind& k : kcore::element_kinds())
       for (int g = 0; g < ngroups; ++g) {
         if (r.group_counts[g] >= 1 && r.group_types[g] == k.type) {
           plan.push_back(k.program);

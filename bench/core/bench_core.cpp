@@ -17,6 +17,7 @@
 #include <string>
 
 #include "assemble.h"
+#include "element_group.h"
 #include "datafile.h"
 #include "readmodel.h"
 
@@ -97,19 +98,20 @@ void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kav
       for (int k = 0; k < p.a.dofs.group_size[n]; ++k) group_of_eq[p.a.dofs.first_eq[n] + k] = gi;
     }
   std::vector<int> gl;
-  for (const kcore::MemberCalc& mc : p.a.members) {
-    gl.clear();
-    for (int q : mc.map.eq) gl.push_back(group_of_eq[q]);
-    std::sort(gl.begin(), gl.end());
-    gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
-    g.couple_all(gl.data(), static_cast<int>(gl.size()));
-  }
+  for (const auto& grp : p.a.groups)
+    for (size_t k = 0; k < static_cast<size_t>(grp->count()); ++k) {
+      gl.clear();
+      for (int q : grp->equations(k)) gl.push_back(group_of_eq[q]);
+      std::sort(gl.begin(), gl.end());
+      gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
+      g.couple_all(gl.data(), static_cast<int>(gl.size()));
+    }
   p.sd = sym::prepare(g, sym::SymbolicOptions{});
   const double t_sym = since(t);
   K = std::make_unique<sym::StiffnessValues>(p.sd);
   std::vector<int> eq;
   std::vector<double> Ke;
-  for (size_t k = 0; k < p.a.members.size(); ++k) {
+  for (size_t k = 0; k < p.a.element_count(); ++k) {
     kcore::element_stiffness(p.a, k, eq, Ke);
     K->add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
   }

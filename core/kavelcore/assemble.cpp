@@ -8,9 +8,6 @@
 
 namespace kcore {
 
-MemberCalc::MemberCalc(const Model& m, const FrameGroup& g, const Member& e, const DofMap& d)
-    : group(&g), member(&e), fm(m, g, e), map(element_map(m, d, {e.node_i, e.node_j})) {}
-
 DofMap number_equations(const Model& m) {
   DofMap d;
   d.id.assign(m.nodes + 1, {0, 0, 0, 0, 0, 0});
@@ -96,10 +93,7 @@ void SparseLower::multiply(const std::vector<double>& x, std::vector<double>& y)
     }
 }
 
-namespace {
-
-// Element matrix over the element's equations: Ke = C^T K C.
-std::vector<double> reduce(const EqMap& em, const double* K, int ndof) {
+std::vector<double> reduce_to_equations(const EqMap& em, const double* K, int ndof) {
   const size_t m = em.eq.size();
   std::vector<double> KC(ndof * m, 0.0), Ke(m * m, 0.0);
   for (int i = 0; i < ndof; ++i)
@@ -117,7 +111,7 @@ std::vector<double> reduce(const EqMap& em, const double* K, int ndof) {
   return Ke;
 }
 
-void add_force(const EqMap& em, const double* f, int ndof, double sign, std::vector<double>& rhs) {
+void add_to_equations(const EqMap& em, const double* f, int ndof, double sign, std::vector<double>& rhs) {
   for (int i = 0; i < ndof; ++i) {
     if (f[i] == 0.0) continue;
     for (size_t k = 0; k < em.eq.size(); ++k)
@@ -125,32 +119,11 @@ void add_force(const EqMap& em, const double* f, int ndof, double sign, std::vec
   }
 }
 
-std::vector<double> spring_dir(const Model& m, const Spring& s) {
-  Vec3 e = s.dir;
-  if (s.node2 > 0) {
-    const Vec3& a = m.node[s.node1].xyz;
-    const Vec3& b = m.node[s.node2].xyz;
-    Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) > 1e-9) e = d;
-  }
-  const double n = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-  if (n < 1e-12)
-    core_stop("CORE-12", "Spring " + std::to_string(s.number) + " has no direction",
-              "弹簧 " + std::to_string(s.number) + " 没有方向");
-  const int off = s.kind == 1 ? 3 : 0;
-  std::vector<double> dir(s.node2 > 0 ? 12 : 6, 0.0);
-  for (int c = 0; c < 3; ++c) {
-    if (s.node2 > 0) {
-      dir[off + c] = -e[c] / n;
-      dir[6 + off + c] = e[c] / n;
-    } else {
-      dir[off + c] = e[c] / n;
-    }
-  }
-  return dir;
+size_t Assembly::element_count() const {
+  size_t n = 0;
+  for (const auto& g : groups) n += static_cast<size_t>(g->count());
+  return n;
 }
-
-}  // namespace
 
 void assemble(const Model& m, Assembly& a) {
   a.dofs = number_equations(m);
@@ -180,56 +153,15 @@ void assemble(const Model& m, Assembly& a) {
     a.has_prescribed[p.node] = true;
   }
 
-  // Members, formed in place (a member's matrices are large).
-  a.members.clear();
-  size_t count = 0;
-  for (const FrameGroup& g : m.groups) count += g.members.size();
-  a.members.reserve(count);
-  for (const FrameGroup& g : m.groups)
-    for (const Member& e : g.members) {
-      MemberCalc& mc = a.members.emplace_back(m, g, e, d);
-      mc.fixed_local.assign(nc, Vec12{});
-      for (int c = 0; c < nc; ++c) {
-        const int r = c < static_cast<int>(e.loads.size()) ? e.loads[c] : 0;
-        const bool sw = g.self_weight && c == 0;
-        if (r <= 0 && !sw) continue;
-        mc.fixed_local[c] = mc.fm.fixed_end(mc.fm.local_loads(r > 0 ? &g.loads[r - 1] : nullptr, sw));
-      }
-    }
-  a.springs.clear();
-  for (const Spring& s : m.springs) {
-    std::vector<int> nodes{s.node1};
-    if (s.node2 > 0) nodes.push_back(s.node2);
-    SpringCalc sc{&s, element_map(m, d, nodes), {}, spring_dir(m, s)};
-    sc.S.assign(sc.map.eq.size(), 0.0);
-    for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-      for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.c(i, k);
-    a.springs.push_back(std::move(sc));
-  }
+  // Element groups, in the model's order.
+  a.groups = m.elements;
+  for (const auto& g : a.groups) g->form(m, a);
 
   a.rhs.assign(nc, std::vector<double>(neq, 0.0));
-  for (MemberCalc& mc : a.members) {
-    for (int c = 0; c < nc; ++c) {
-      Vec12 fg;
-      mc.fm.to_global(mc.fixed_local[c], fg);
-      add_force(mc.map, fg.data(), 12, -1.0, a.rhs[c]);
-      const int ni = mc.member->node_i, nj = mc.member->node_j;
-      if (a.has_prescribed[ni] || a.has_prescribed[nj]) {
-        const Mat12 Kg = mc.fm.k_global();
-        Vec12 up{}, f{};
-        for (int k = 0; k < 6; ++k) {
-          up[k] = a.prescribed[c][ni][k];
-          up[6 + k] = a.prescribed[c][nj][k];
-        }
-        for (int i = 0; i < 12; ++i)
-          for (int j = 0; j < 12; ++j) f[i] += Kg[i][j] * up[j];
-        add_force(mc.map, f.data(), 12, -1.0, a.rhs[c]);
-      }
-    }
-  }
+  for (const auto& g : a.groups) g->add_loads(m, a, a.rhs);
   for (const NodeLoad& nl : m.node_loads) {
     const EqMap em = element_map(m, d, {nl.node});
-    add_force(em, nl.f.data(), 6, 1.0, a.rhs[nl.load_case - 1]);
+    add_to_equations(em, nl.f.data(), 6, 1.0, a.rhs[nl.load_case - 1]);
   }
 
   // Lumped masses: a tied node's plan masses move to its master with their rotational inertia.
@@ -252,29 +184,23 @@ void assemble(const Model& m, Assembly& a) {
       }
     }
   }
+  for (const auto& g : a.groups) g->add_masses(m, a, a.mass);
   a.mass_terms = 0;
   for (double x : a.mass)
     if (x != 0.0) ++a.mass_terms;
 }
 
 void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke) {
-  if (k < a.members.size()) {
-    const MemberCalc& mc = a.members[k];
-    const Mat12 Kg = mc.fm.k_global();
-    eq = mc.map.eq;
-    Ke = reduce(mc.map, &Kg[0][0], 12);
-    return;
+  for (const auto& g : a.groups) {
+    const size_t n = static_cast<size_t>(g->count());
+    if (k < n) {
+      g->stiffness(k, eq, Ke);
+      return;
+    }
+    k -= n;
   }
-  const SpringCalc& sc = a.springs[k - a.members.size()];
-  const size_t n = sc.map.eq.size();
-  const double kk = sc.spring->k * sc.spring->factor;
-  std::vector<double> v(n, 0.0);
-  for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.c(i, r);
-  eq = sc.map.eq;
-  Ke.assign(n * n, 0.0);
-  for (size_t p = 0; p < n; ++p)
-    for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
+  eq.clear();
+  Ke.clear();
 }
 
 void build_csr(const Assembly& a, SparseLower& K) {
@@ -283,13 +209,13 @@ void build_csr(const Assembly& a, SparseLower& K) {
   for (int j = 0; j < neq; ++j) cols[j].push_back(j);
   std::vector<int> eq;
   std::vector<double> Ke;
-  const size_t ne = a.members.size() + a.springs.size();
+  const size_t ne = a.element_count();
   auto pattern = [&](const std::vector<int>& e) {
     for (size_t p = 0; p < e.size(); ++p)
       for (size_t q = 0; q <= p; ++q) cols[std::min(e[p], e[q]) - 1].push_back(std::max(e[p], e[q]) - 1);
   };
-  for (const MemberCalc& mc : a.members) pattern(mc.map.eq);
-  for (const SpringCalc& sc : a.springs) pattern(sc.map.eq);
+  for (const auto& g : a.groups)
+    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) pattern(g->equations(k));
   K.n = neq;
   K.colptr.assign(neq + 1, 0);
   for (int j = 0; j < neq; ++j) {
@@ -310,40 +236,14 @@ void build_csr(const Assembly& a, SparseLower& K) {
   }
 }
 
-namespace {
-
-Vec12 member_disp(const MemberCalc& mc, const Assembly& a, const std::vector<double>& x, int c) {
-  Vec12 u{};
-  for (int i = 0; i < 12; ++i)
-    for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.c(i, k) * x[mc.map.eq[k] - 1];
-  const int nn[2] = {mc.member->node_i, mc.member->node_j};
-  for (int s = 0; s < 2; ++s)
-    if (a.has_prescribed[nn[s]])
-      for (int k = 0; k < 6; ++k) u[6 * s + k] += a.prescribed[c][nn[s]][k];
-  return u;
-}
-
-}  // namespace
-
 std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x) {
   const int nc = m.cases;
   std::vector<Balance> out(nc);
   for (int c = 0; c < nc; ++c) {
     Balance& b = out[c];
-    // Forces of the members on the nodes, at the support freedoms only.
+    // Forces of the elements on the nodes, at the support freedoms only.
     std::vector<std::array<double, 6>> F(m.nodes + 1, {0, 0, 0, 0, 0, 0});
-    for (const MemberCalc& mc : a.members) {
-      const Vec12 u = member_disp(mc, a, x[c], c);
-      const Mat12 Kg = mc.fm.k_global();
-      Vec12 fg;
-      mc.fm.to_global(mc.fixed_local[c], fg);
-      for (int i = 0; i < 12; ++i) {
-        double s = fg[i];
-        for (int j = 0; j < 12; ++j) s += Kg[i][j] * u[j];
-        F[i < 6 ? mc.member->node_i : mc.member->node_j][i % 6] += s;
-      }
-      for (int k = 0; k < 3; ++k) b.load[k] -= fg[k] + fg[6 + k];
-    }
+    for (const auto& g : a.groups) g->node_forces(m, a, x[c], c, F, b.load);
     std::vector<std::array<double, 6>> P(m.nodes + 1, {0, 0, 0, 0, 0, 0});
     for (const NodeLoad& nl : m.node_loads)
       if (nl.load_case == c + 1)
@@ -357,13 +257,7 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
         b.reaction[k] += F[n][k] - P[n][k];
       }
     }
-    for (const SpringCalc& sc : a.springs) {
-      if (sc.spring->node2 > 0) continue;
-      double f = 0;
-      for (size_t k = 0; k < sc.map.eq.size(); ++k) f += sc.S[k] * x[c][sc.map.eq[k] - 1];
-      if (sc.spring->kind == 0)
-        for (int k = 0; k < 3; ++k) b.reaction[k] -= f * sc.dof_dir[k];
-    }
+    for (const auto& g : a.groups) g->ground_reactions(x[c], b.reaction);
   }
   return out;
 }

@@ -9,9 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "frame.h"
+#include "element_group.h"
 #include "model.h"
 
 namespace kcore {
@@ -51,39 +52,29 @@ struct SparseLower {
   void multiply(const std::vector<double>& x, std::vector<double>& y) const;  // y = K x (full symmetric)
 };
 
-// One member ready for the element files and the assembly.
-struct MemberCalc {
-  MemberCalc(const Model& m, const FrameGroup& g, const Member& e, const DofMap& d);
-  const FrameGroup* group;
-  const Member* member;
-  FrameMember fm;
-  EqMap map;
-  std::vector<Vec12> fixed_local;  // per load case: fixed-end forces in member axes
-};
-
-// One spring: its single row of force coefficients over its equations.
-struct SpringCalc {
-  const Spring* spring;
-  EqMap map;
-  std::vector<double> S;   // force = S . x(eq)
-  std::vector<double> dof_dir;  // coefficients over the 6 * nodes freedoms
-};
+// Element matrix over the element's equations: Ke = C^T K C (K: ndof x ndof row-major over the
+// element's node freedoms, global axes), row-major over em.eq.
+std::vector<double> reduce_to_equations(const EqMap& em, const double* K, int ndof);
+// rhs[eq] += sign * C^T f for a force vector f over the element's node freedoms.
+void add_to_equations(const EqMap& em, const double* f, int ndof, double sign, std::vector<double>& rhs);
 
 struct Assembly {
   DofMap dofs;
-  std::vector<MemberCalc> members;
-  std::vector<SpringCalc> springs;
+  // The model's element groups, formed (same order as Model::elements).
+  std::vector<std::shared_ptr<ElementGroup>> groups;
   std::vector<std::vector<double>> rhs;  // per load case, neq
   // Prescribed values of restrained freedoms: [case][node][dof] (only nodes listed).
   std::vector<std::vector<std::array<double, 6>>> prescribed;
   std::vector<bool> has_prescribed;  // [node]
   std::vector<double> mass;          // neq lumped masses
   int mass_terms = 0;
+  // Elements of all groups together.
+  size_t element_count() const;
 };
 
 // Element data, equation maps, load vectors and masses (no global matrix).
 void assemble(const Model& m, Assembly& a);
-// Matrix of element k (members first, then springs) over its equations, row-major, and the equations.
+// Matrix of element k (counted through the groups in order) over its equations, row-major.
 void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke);
 // The global stiffness as a compressed lower triangle (reference and checks).
 void build_csr(const Assembly& a, SparseLower& K);

@@ -39,12 +39,7 @@ void print_summary(const Model& m, const Assembly& a) {
   print({P}, alib::Fmt().A(" NUMBER OF NODES                       =").I(10, m.nodes).str());
   print({P}, alib::Fmt().A(" NUMBER OF STATIC LOAD CASES           =").I(10, m.cases).str());
   print({P}, alib::Fmt().A(" NUMBER OF EQUATIONS                   =").I(10, a.dofs.neq).str());
-  for (const FrameGroup& g : m.groups) {
-    print({P}, alib::Fmt().A(" ").A(g.name, 6).A(" GROUP: MEMBERS =").I(8, static_cast<int64_t>(g.members.size()))
-                   .A("  PROPERTY LINES =").I(5, g.nprop).A("  LOAD LINES =").I(5, g.nload).str());
-  }
-  if (!m.springs.empty())
-    print({P}, alib::Fmt().A(" SPRING GROUP: SPRINGS =").I(8, static_cast<int64_t>(m.springs.size())).str());
+  for (const auto& g : a.groups) print({P}, g->summary());
   print({P}, alib::Fmt().A(" NON-ZERO MASS TERMS                   =").I(10, a.mass_terms).str());
   if (!m.eigen.empty())
     print({P}, alib::Fmt().A(" MODES REQUESTED (").A(m.eigen).A(")").X(std::max(0, 20 - (int)m.eigen.size())).A("=")
@@ -86,14 +81,15 @@ void run_core() {
   r.group_types = {};
   int ng = 0;
   auto add_group = [&](const char* word, int count, int type) {
+    if (ng >= alib::kGroups)
+      alib::lib_error(2, "CORE-15", "More than " + std::to_string(alib::kGroups) + " element groups",
+                      "单元组多于 " + std::to_string(alib::kGroups) + " 个");
     for (int k = 0; k < 4; ++k) r.group_words[ng][k] = word[k];
     r.group_counts[ng] = count;
     r.group_types[ng] = type;
     ++ng;
   };
-  for (const FrameGroup& g : m.groups)
-    add_group(g.type == 3 ? "FRAM" : g.type == 30 ? "SFRA" : "VFRA", static_cast<int>(g.members.size()), g.type);
-  if (!m.springs.empty()) add_group("SPRI", static_cast<int>(m.springs.size()), 31);
+  for (const auto& g : a.groups) add_group(g->word().c_str(), g->count(), g->type());
   r.int2 = nc;
   r.int3 = m.nodes;
   r.int4 = ng;
@@ -127,15 +123,15 @@ void run_core() {
     gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
     graph.couple_all(gl.data(), static_cast<int>(gl.size()));
   };
-  for (const MemberCalc& mc : a.members) couple(mc.map.eq);
-  for (const SpringCalc& sc : a.springs) couple(sc.map.eq);
+  for (const auto& g : a.groups)
+    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
   sym::StiffnessValues K(sd);
-  const size_t ne = a.members.size() + a.springs.size();
-  for (size_t k = 0; k < ne; ++k) {
-    element_stiffness(a, k, eq, Ke);
-    K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
-  }
+  for (const auto& g : a.groups)
+    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) {
+      g->stiffness(k, eq, Ke);
+      K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
+    }
   sym::write_solver_files(sd, K, nullptr);
   sym::store_control_words(sd);
 

@@ -1,6 +1,8 @@
 // kavelcore/jobwrite: NAME.ID, XYZ, MAS, DIS, T3, T30, T7, T31, K<n> and AA2.
 #include "jobwrite.h"
 
+#include "frame_group.h"
+
 #include <algorithm>
 #include <analysislib/analysislib.h>
 #include <cmath>
@@ -41,11 +43,7 @@ void write_array_files(const Model& m, const Assembly& a) {
 void write_element_list(const Model& m) {
   alib::open_job_file(alib::kJobUnit, "PL", 1);
   bool ok = true;
-  for (const FrameGroup& g : m.groups) {
-    ok = ok && alib::write_record(alib::kJobUnit, alib::RecordOut().i4(0).i4(g.type));
-    for (const Member& e : g.members)
-      ok = ok && alib::write_record(alib::kJobUnit, alib::RecordOut().i4(2).i4(e.number).i4(e.node_i).i4(e.node_j));
-  }
+  for (const auto& g : m.elements) ok = ok && g->write_element_list(alib::kJobUnit);
   alib::close_unit(alib::kJobUnit);
   if (!ok) alib::lib_error(2, "LIB-21", "Disk write error on NAME.PL", "写文件 NAME.PL 出错");
 }
@@ -126,129 +124,102 @@ std::vector<double> member_span_values(const Model& m, const Assembly& a, const 
 }
 
 void write_element_files(const Model& m, const Assembly& a) {
+  for (const auto& g : a.groups) g->write_element_file(m, a);
+}
+
+void write_frame_element_file(const Model& m, const Assembly& a, const FrameElements& fg) {
   const int nc = m.cases;
-  for (const FrameGroup& g : m.groups) {
-    const std::string tn = "T" + std::to_string(g.type);
-    const std::string kn = "K" + std::to_string(g.type);
-    const bool taper = g.type == 7;
-    // Load table: one group per load line of the data file, items in key order.
-    std::vector<int32_t> grp_end, item_pairs;
-    std::vector<double> values;
-    for (const MemberLoad& ld : g.loads) {
-      for (const LoadItem& it : ld.items) {
-        values.insert(values.end(), it.pv.begin(), it.pv.end());
-        item_pairs.push_back(static_cast<int32_t>(values.size()));
-        item_pairs.push_back(it.type);
-      }
-      grp_end.push_back(static_cast<int32_t>(item_pairs.size() / 2));
+  const FrameGroup& g = fg.input();
+  const std::string tn = "T" + std::to_string(g.type);
+  const std::string kn = "K" + std::to_string(g.type);
+  const bool taper = g.type == 7;
+  // Load table: one group per load line of the data file, items in key order.
+  std::vector<int32_t> grp_end, item_pairs;
+  std::vector<double> values;
+  for (const MemberLoad& ld : g.loads) {
+    for (const LoadItem& it : ld.items) {
+      values.insert(values.end(), it.pv.begin(), it.pv.end());
+      item_pairs.push_back(static_cast<int32_t>(values.size()));
+      item_pairs.push_back(it.type);
     }
-    const int32_t nlitem = static_cast<int32_t>(item_pairs.size() / 2);
-    alib::open_job_file(kUnit, tn, 1);
-    alib::RecordOut h;
-    h.i4(g.nprop).i4(g.nload).i4(g.ncable);
-    if (!taper) h.i4(0).i4(0);
-    else h.i4(0);
-    h.i4(static_cast<int32_t>(values.size())).i4(nlitem);
-    put(h);
-    // Section record: the area of each property line, then its six (tapered: thirteen) values.
-    alib::RecordOut sr;
-    for (const Property& p : g.props) sr.r8(p.at_i.A);
-    for (const Property& p : g.props) {
-      if (!taper) {
-        for (int k = 0; k < 6; ++k) sr.r8(p.dims_i[k]);
-        continue;
-      }
-      // Dimensions as the tapered recovery forms areas: code 1 ring (D1 outer, D2 inner radius),
-      // code 2 bands (D1 x D4 + D2 x D5 + D3 x D6).
-      std::array<double, 6> di{}, dj{};
-      double code = 2;
-      auto bands = [&](const std::array<double, 6>& d, std::array<double, 6>& o) {
-        switch (p.shape) {
-          case 1: o = {d[1], 0, 0, d[0], 0, 0}; break;
-          case 2: o = d; break;
-          case 3: case 4: o = {d[0], d[1], 0, d[2], d[3], 0}; break;
-          case 7: o = {d[1], d[0], 0, 0, 0, 0}; break;
-          default: o = d;
-        }
-      };
-      bands(p.dims_i, di);
-      bands(p.dims_j, dj);
-      if (p.shape == 7) code = 1;
-      for (double v : di) sr.r8(v);
-      for (double v : dj) sr.r8(v);
-      sr.r8(code);
-    }
-    put(sr);
-    if (g.nload > 0) {
-      alib::RecordOut lr;
-      for (int32_t v : grp_end) lr.i4(v);
-      for (int32_t v : item_pairs) lr.i4(v);
-      for (double v : values) lr.r8(v);
-      put(lr);
-    }
-    std::vector<int> eq;
-    std::vector<double> S;
-    std::vector<std::vector<int>> eqs;
-    for (const MemberCalc& mc : a.members) {
-      if (mc.group != &g) continue;
-      member_stress_rows(mc, eq, S);
-      eqs.push_back(eq);
-      alib::RecordOut fr;
-      fr.i4(static_cast<int32_t>(eq.size())).i4(1).i4(mc.member->number);
-      for (int e : eq) fr.i4(e);
-      put(fr);
-      alib::RecordOut mr;
-      mr.i4(mc.member->prop).i4(mc.member->prop).r8(mc.fm.length());
-      for (double v : S) mr.r8(v);
-      for (int c = 0; c < nc; ++c)
-        for (double v : member_span_values(m, a, mc, c)) mr.r8(v);
-      for (int c = 0; c < nc; ++c) mr.i4(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
-      mr.r8(mc.fm.rigid_i()).r8(mc.fm.rigid_j());
-      const auto& R = mc.fm.axes();
-      for (int gx = 0; gx < 3; ++gx)
-        for (int l = 0; l < 3; ++l) mr.r8(R[l][gx]);
-      put(mr);
-    }
-    alib::close_unit(kUnit);
-    // Read-ahead file of the out-of-core recovery: m, 0, 3 (no further records), the equations.
-    alib::open_job_file(kUnit, kn, 1);
-    for (const auto& e : eqs) {
-      alib::RecordOut r;
-      r.i4(static_cast<int32_t>(e.size())).i4(0).i4(3);
-      for (int q : e) r.i4(q);
-      put(r);
-    }
-    alib::close_unit(kUnit);
+    grp_end.push_back(static_cast<int32_t>(item_pairs.size() / 2));
   }
-  if (!a.springs.empty()) {
-    alib::open_job_file(kUnit, "T31", 1);
-    for (const SpringCalc& sc : a.springs) {
-      std::vector<int> eq;
-      std::vector<double> S;
-      for (size_t k = 0; k < sc.map.eq.size(); ++k)
-        if (sc.S[k] != 0.0) { eq.push_back(sc.map.eq[k]); S.push_back(sc.S[k]); }
-      alib::RecordOut ra;
-      ra.i4(static_cast<int32_t>(eq.size())).i4(sc.spring->node1).i4(sc.spring->node2).i4(sc.spring->kind);
-      ra.i4(sc.spring->number);
-      for (int q : eq) ra.i4(q);
-      put(ra);
-      alib::RecordOut rb;
-      for (double v : S) rb.r8(v);
-      put(rb);
+  const int32_t nlitem = static_cast<int32_t>(item_pairs.size() / 2);
+  alib::open_job_file(kUnit, tn, 1);
+  alib::RecordOut h;
+  h.i4(g.nprop).i4(g.nload).i4(g.ncable);
+  if (!taper) h.i4(0).i4(0);
+  else h.i4(0);
+  h.i4(static_cast<int32_t>(values.size())).i4(nlitem);
+  put(h);
+  // Section record: the area of each property line, then its six (tapered: thirteen) values.
+  alib::RecordOut sr;
+  for (const Property& p : g.props) sr.r8(p.at_i.A);
+  for (const Property& p : g.props) {
+    if (!taper) {
+      for (int k = 0; k < 6; ++k) sr.r8(p.dims_i[k]);
+      continue;
     }
-    alib::close_unit(kUnit);
-    alib::open_job_file(kUnit, "K31", 1);
-    for (const SpringCalc& sc : a.springs) {
-      alib::RecordOut r;
-      int n = 0;
-      for (double v : sc.S) n += v != 0.0;
-      r.i4(n).i4(0).i4(3);
-      for (size_t k = 0; k < sc.map.eq.size(); ++k)
-        if (sc.S[k] != 0.0) r.i4(sc.map.eq[k]);
-      put(r);
-    }
-    alib::close_unit(kUnit);
+    // Dimensions as the tapered recovery forms areas: code 1 ring (D1 outer, D2 inner radius),
+    // code 2 bands (D1 x D4 + D2 x D5 + D3 x D6).
+    std::array<double, 6> di{}, dj{};
+    double code = 2;
+    auto bands = [&](const std::array<double, 6>& d, std::array<double, 6>& o) {
+      switch (p.shape) {
+        case 1: o = {d[1], 0, 0, d[0], 0, 0}; break;
+        case 2: o = d; break;
+        case 3: case 4: o = {d[0], d[1], 0, d[2], d[3], 0}; break;
+        case 7: o = {d[1], d[0], 0, 0, 0, 0}; break;
+        default: o = d;
+      }
+    };
+    bands(p.dims_i, di);
+    bands(p.dims_j, dj);
+    if (p.shape == 7) code = 1;
+    for (double v : di) sr.r8(v);
+    for (double v : dj) sr.r8(v);
+    sr.r8(code);
   }
+  put(sr);
+  if (g.nload > 0) {
+    alib::RecordOut lr;
+    for (int32_t v : grp_end) lr.i4(v);
+    for (int32_t v : item_pairs) lr.i4(v);
+    for (double v : values) lr.r8(v);
+    put(lr);
+  }
+  std::vector<int> eq;
+  std::vector<double> S;
+  std::vector<std::vector<int>> eqs;
+  for (const MemberCalc& mc : fg.members) {
+    member_stress_rows(mc, eq, S);
+    eqs.push_back(eq);
+    alib::RecordOut fr;
+    fr.i4(static_cast<int32_t>(eq.size())).i4(1).i4(mc.member->number);
+    for (int e : eq) fr.i4(e);
+    put(fr);
+    alib::RecordOut mr;
+    mr.i4(mc.member->prop).i4(mc.member->prop).r8(mc.fm.length());
+    for (double v : S) mr.r8(v);
+    for (int c = 0; c < nc; ++c)
+      for (double v : member_span_values(m, a, mc, c)) mr.r8(v);
+    for (int c = 0; c < nc; ++c) mr.i4(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
+    mr.r8(mc.fm.rigid_i()).r8(mc.fm.rigid_j());
+    const auto& R = mc.fm.axes();
+    for (int gx = 0; gx < 3; ++gx)
+      for (int l = 0; l < 3; ++l) mr.r8(R[l][gx]);
+    put(mr);
+  }
+  alib::close_unit(kUnit);
+  // Read-ahead file of the out-of-core recovery: m, 0, 3 (no further records), the equations.
+  alib::open_job_file(kUnit, kn, 1);
+  for (const auto& e : eqs) {
+    alib::RecordOut r;
+    r.i4(static_cast<int32_t>(e.size())).i4(0).i4(3);
+    for (int q : e) r.i4(q);
+    put(r);
+  }
+  alib::close_unit(kUnit);
 }
 
 void write_steel_sections(const Model& m) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assemble.h"
+#include "frame_group.h"
 #include "model.h"
 
 namespace kcore {
@@ -15,16 +16,18 @@ void write_array_files(const Model& m, const Assembly& a);
 
 // NAME.PL: the element list the post-processor rebuilds a model from when there is no library file.
 // Unformatted sequential records (int32 count, int32 id, count int32 node numbers): a record of count 0
-// opens a group and its id is the element type of the records that follow (3 FRAME, 30 SFRAME, 7 VFRAME);
-// every member is then one record with its number and its nodes I and J.
+// opens a group and its id is the element type of the records that follow (3 FRAME, 30 SFRAME, 7 VFRAME,
+// 14 SHELL ...); every element is then one record with its number and its nodes (a member: I and J).
 void write_element_list(const Model& m);
 
 // NAME.DIS: direct access, records of 8 (neq + 1) bytes; record c holds the neq displacements of static
 // load case c (job numbering) and one filler real.
 void write_displacements(const Assembly& a, const std::vector<std::vector<double>>& x);
 
-// NAME.T3, NAME.T30, NAME.T7 (one per frame group) and NAME.K<n>, NAME.T31 and NAME.K31 for springs.
+// The element files of every group, in group order (each group writes its own).
 void write_element_files(const Model& m, const Assembly& a);
+// NAME.T3, NAME.T30 or NAME.T7 of one frame group and its read-ahead file NAME.K<n>.
+void write_frame_element_file(const Model& m, const Assembly& a, const FrameElements& g);
 
 // NAME.AA2: the steel section table of the SFRAME group (one record per property line).
 void write_steel_sections(const Model& m);

@@ -7,12 +7,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kcore {
 
 using Vec3 = std::array<double, 3>;
+
+class ElementGroup;
 
 struct Node {
   Vec3 xyz{0, 0, 0};
@@ -123,7 +126,9 @@ struct Model {
   std::vector<NodeLoad> node_loads;
   std::vector<Spring> springs;
   std::vector<PrescribedDisp> prescribed;
-  std::vector<FrameGroup> groups;
+  std::vector<FrameGroup> groups;  // the frame groups' input (FRAME, SFRAME, VFRAME)
+  // Every element group, frames and springs included, in the data file's order, the spring group last.
+  std::vector<std::shared_ptr<ElementGroup>> elements;
   std::string eigen;  // RITZ, LANCZOS, EIGEN or empty
   int modes = 0;
   bool time_history = false;

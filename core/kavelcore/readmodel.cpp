@@ -8,6 +8,8 @@
 #include <set>
 
 #include "coreerror.h"
+#include "frame_group.h"
+#include "spring_group.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
@@ -636,18 +638,22 @@ void read_group(const Segment& s, int type, Model& m) {
 
 }  // namespace
 
-void read_model(const DataFile& df, Model& m) {
+void read_frame_segment(const Segment& s, Model& m) {
+  const int type = s.name == "FRAME" ? 3 : s.name == "SFRAME" ? 30 : 7;
+  const size_t before = m.groups.size();
+  read_group(s, type, m);
+  if (m.groups.size() > before) m.elements.push_back(std::make_shared<FrameElements>(before, m.groups.back()));
+}
+
+void read_nodes_and_controls(const DataFile& df, Model& m) {
   read_system(df, m);
   read_joints(df, m);
   read_node_segments(df, m);
   read_eigen(df, m);
-  for (const Segment& s : df.segments) {
-    if (s.name == "FRAME") read_group(s, 3, m);
-    else if (s.name == "SFRAME") read_group(s, 30, m);
-    else if (s.name == "VFRAME") read_group(s, 7, m);
-    else if (!known_segment(s.name))
-      m.warnings.push_back("Data Segment \"" + s.name + "\" is not handled by the analysis core and is skipped");
-  }
+}
+
+void finish_model(const DataFile& df, Model& m) {
+  if (!m.springs.empty()) m.elements.push_back(std::make_shared<SpringElements>(m));
   for (int n = 1; n <= m.nodes; ++n) {
     const int mn = m.node[n].master;
     if (mn > 0 && m.node[mn].master > 0)

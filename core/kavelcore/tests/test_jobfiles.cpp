@@ -111,7 +111,8 @@ TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
   kcore::Assembly a;
   kt::load(text, m, a);
   auto x = kt::dense_solve(a);
-  for (const kcore::MemberCalc& mc : a.members) {
+  for (const kcore::MemberCalc* pm : kcore::frame_members(a)) {
+    const kcore::MemberCalc& mc = *pm;
     std::vector<int> eq;
     std::vector<double> S;
     kcore::member_stress_rows(mc, eq, S);

@@ -1,0 +1,62 @@
+// kavelcore/element_group: one element group of the model, whatever its kind.
+//
+// The core handles every kind through this interface. A group is read from its data-file segment (the
+// kind's reader in the kind table, element_kinds.h), then, once the equations are numbered, formed:
+// equation maps, element matrices and fixed-end loads. The driver asks it for the element matrices
+// (assembly and symbolic preparation), its load vectors, masses and node forces (the equilibrium check),
+// and finally for its element file NAME.T<type> and its records of NAME.PL.
+//
+// Order. Groups are formed, assembled and written in the order of the model's list: the data file's
+// order of the segments, the spring group last. Element k of a group is always the same element, so
+// that the matrices summed into the global stiffness come in a fixed order and the job files of two runs
+// are identical.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model.h"
+
+namespace kcore {
+
+struct Assembly;
+
+class ElementGroup {
+ public:
+  virtual ~ElementGroup() = default;
+
+  // Group code of the job record and of the element file NAME.T<type>.
+  virtual int type() const = 0;
+  // The four letters of the job record ("FRAM", "SHEL" ...).
+  virtual std::string word() const = 0;
+  // Elements of the group (after reading).
+  virtual int count() const = 0;
+  // The group's line of the print file's model summary.
+  virtual std::string summary() const = 0;
+
+  // Forms the elements once the equations are numbered (a.dofs and the prescribed values are set).
+  virtual void form(const Model& m, const Assembly& a) = 0;
+  // Equations of element k (1-based, ascending, each once): the coupling of the symbolic preparation.
+  virtual const std::vector<int>& equations(size_t k) const = 0;
+  // Stiffness of element k over equations(k), row-major.
+  virtual void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const = 0;
+  // Adds the equivalent node loads of element loads and prescribed displacements of every load case.
+  virtual void add_loads(const Model&, const Assembly&, std::vector<std::vector<double>>&) const {}
+  // Adds element masses to the lumped masses (none for the kinds whose masses the MASS segment holds).
+  virtual void add_masses(const Model&, const Assembly&, std::vector<double>&) const {}
+  // Equilibrium check of load case c: adds the forces of the elements on their nodes, global axes,
+  // into F[node][dof], and the element loads applied (X, Y, Z) into load.
+  virtual void node_forces(const Model&, const Assembly&, const std::vector<double>&, int,
+                           std::vector<std::array<double, 6>>&, std::array<double, 3>&) const {}
+  // Equilibrium check: forces of grounded elements, added to the support reactions (X, Y, Z).
+  virtual void ground_reactions(const std::vector<double>&, std::array<double, 3>&) const {}
+
+  // NAME.PL records of the group (see write_element_list); false on a write error.
+  virtual bool write_element_list(int) const { return true; }
+  // The group's element file(s): NAME.T<type> and its read-ahead file where the kind has one.
+  virtual void write_element_file(const Model& m, const Assembly& a) const = 0;
+};
+
+}  // namespace kcore
