@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/nodes.h"
 #include "app/settings.h"
 #include "app/storeys.h"

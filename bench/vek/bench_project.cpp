@@ -13,6 +13,7 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "app/storeys.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/interaction.h"
-#include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "base/paths.h"
@@ -71,13 +71,6 @@ static std::string NameJob(const char* path) {
   return name;
 }
 
-void SetActiveProjectPath(const char* path, bool modified) {
-  if (g_activeDoc)
-    g_activeDoc->SetProjectPath(path, modified);
-  else
-    NameJob(path);
-}
-
 void VekDocument::SetProjectPath(const CString& path, bool modified) {
   NameJob(path);
   const char* job = g_ProjectData.jobName;
@@ -129,8 +122,9 @@ bool VekDocument::OnOpenDocument(const CString& path) {
       SetProjectPath(oldPath, oldModified);
       break;
     case LoadOutcome::BodyFailed:
-      // The model was emptied: the document stays unnamed (the reader made it so), so that no
-      // save or autosave can put the empty model over the previous project.
+      // The model was emptied: the document stays unnamed, so that no save or autosave can
+      // put the empty model over the previous project.
+      SetProjectPath("", true);
       break;
   }
   return true;

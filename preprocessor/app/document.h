@@ -47,8 +47,6 @@ private:
 // The active document (null in a store without a document).
 VekDocument* ActiveDocument();
 void SetActiveDocument(VekDocument* doc);
-// SetProjectPath on the active document, or on the store alone when there is none.
-void SetActiveProjectPath(const char* path, bool modified);
 // The job name part of SetProjectPath: at most 8 bytes of the file name (never half a
 // double-byte character), cut at its first '.'.
 void JobNameFromFileName(const char* fileName, char jobName[12]);

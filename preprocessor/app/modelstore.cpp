@@ -1,66 +1,57 @@
-// modelstore: ClearModel and the hook lists of the store.
+// modelstore: the hook lists of the model store.
 #include "app/modelstore.h"
 
-#include <cstdio>
-#include <string>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
-#include "base/paths.h"
-
 int16_t PrjReadVersion = kProjectVersion;
+
+ProjectSection& ProjectSectionSlot(int n) {
+  static ProjectSection slots[27];  // slot 0 catches numbers out of range
+  return slots[n >= 1 && n <= 26 ? n : 0];
+}
+
+// A registry keeps each entry once, so that installing an owner again (a second program start
+// in one process, a test run repeated) does not run its hooks twice.
+template <class T>
+static void AddOnce(std::vector<T>& list, const T& item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
 
 static std::vector<std::pair<int, void (*)()>>& ClearHooks() {
   static std::vector<std::pair<int, void (*)()>> h;
   return h;
 }
-
-void RegisterClearHook(int stage, void (*fn)()) { ClearHooks().emplace_back(stage, fn); }
-
-static void RunStage(int stage) {
+void RegisterClearHook(int stage, void (*fn)()) { AddOnce(ClearHooks(), {stage, fn}); }
+void RunClearStage(int stage) {
   for (auto& h : ClearHooks())
     if (h.first == stage) h.second();
-}
-
-void ClearModel() {
-  ProjectSectionSlot(1);  // the kinds' sections (and their clear hooks) are installed
-  // The autosave copy of the job that is current now (a tilde alone when the job is unnamed).
-  std::string autosave = std::string("~") + g_ProjectData.jobName + ".PRJ";
-  RunStage(kClearWalls);
-  RunStage(kClearRegionsSolids);
-  RunStage(kClearWindward);
-  if (g_ProjectData.jobName[0]) {
-    CString found = ResolvePathNoCase(CString(autosave));
-    std::remove(NativePath(found.IsEmpty() ? CString(autosave) : found).c_str());
-  }
-  g_MaterialArray.SetSize(0);
-  RunStage(kClearMaterials);
-  RunStage(kClearNodes);
-  g_SectionArray.SetSize(0);
-  g_VarSectionArray.SetSize(0);
-  g_SteelSectionArray.SetSize(0);
-  RunStage(kClearFrames);
-  RunStage(kClearShells);
-  RunStage(kClearTimeHistory);
-  if (g_StoreyConfig.storeyCount > 0 || StoreyRecords()) FreeStoreyRecords();
-  RunStage(kClearAxisGrids);
-  RunStage(kClearGridPoints);
-  g_CableArray.SetSize(0);
-  RunStage(kClearLists);
-  ClearUndoHistory();
-  RunStage(kClearUndo);
-  RunStage(kClearOperations);
 }
 
 static std::vector<void (*)()>& DefaultHooks() {
   static std::vector<void (*)()> h;
   return h;
 }
-void RegisterDefaultSettingsHook(void (*fn)()) { DefaultHooks().push_back(fn); }
+void RegisterDefaultSettingsHook(void (*fn)()) { AddOnce(DefaultHooks(), fn); }
 void RunDefaultSettingsHooks() {
   for (auto fn : DefaultHooks()) fn();
+}
+
+static std::vector<UnitScaler>& Scalers() {
+  static std::vector<UnitScaler> s;
+  return s;
+}
+void RegisterUnitScaler(UnitScaler fn) { AddOnce(Scalers(), fn); }
+void RunUnitScalers(double F, double M, double L) {
+  for (UnitScaler fn : Scalers()) fn(F, M, L);
+}
+
+static std::vector<void (*)()>& UndoClears() {
+  static std::vector<void (*)()> s;
+  return s;
+}
+void RegisterUndoClear(void (*fn)()) { AddOnce(UndoClears(), fn); }
+void ClearUndoHistory() {
+  for (auto fn : UndoClears()) fn();
 }

@@ -1,13 +1,27 @@
-// modelstore: the process-wide model store and the one place that empties it.
+// modelstore: the registries of the process-wide model store.
 //
-// The model is a set of process-wide tables and records (settings.h, tables.h, storeys.h and
-// the element kinds' tables). ClearModel empties every table in a fixed order; the element
-// kinds hook their own tables into that order, so a test or a New starts from an empty model.
-// The option records, the storey configuration and the layer table are not touched by
-// ClearModel: SetDefaultSettings or the project reader sets them.
+// The model is a set of process-wide tables and records (settings.h, tables.h, storeys.h,
+// nodes.h and the element kinds' tables). This file sits below all of them: it holds only the
+// lists through which each owner plugs itself in: its project-file section, the function that
+// empties its table at its stage of ClearModel, the scaling of its quantities on a change of
+// the unit system, the clearing of undo histories and extra defaults of SetDefaultSettings.
+// ClearModel, SetDefaultSettings and the installation of the store's own owners are above
+// every owner, in modeltables.h. Registering the same function twice registers it once.
 #pragma once
 
 #include <cstdint>
+
+#include "app/prjio.h"
+
+// Section n (1 .. 26) of the project file: its writer and its reader (1 read, 0 failed). An
+// element kind puts its own section into its slot; the store's placeholders fill only empty
+// slots.
+struct ProjectSection {
+  const char* what = "";
+  void (*write)(PrjWriter& w) = nullptr;
+  int (*read)(PrjReader& r, int version) = nullptr;
+};
+ProjectSection& ProjectSectionSlot(int n);
 
 // Stages of ClearModel, in the order they run. The store empties its own tables at its
 // stages; a kind registers its table's clear function at the stage of its kind.
@@ -29,11 +43,22 @@ enum ClearStage {
   kClearOperations = 16,   // interactive input operations
 };
 void RegisterClearHook(int stage, void (*fn)());
-void ClearModel();
+void RunClearStage(int stage);
 
-// Extra defaults of SetDefaultSettings (view transform refresh, elevation tolerance, ...).
+// Extra defaults of SetDefaultSettings (layer table, view transform refresh, elevation
+// tolerance, ...), run in the order registered.
 void RegisterDefaultSettingsHook(void (*fn)());
 void RunDefaultSettingsHooks();
+
+// Unit scaling: each owner registers one function that scales its own quantities by the
+// force, mass and length ratios of a unit-system change.
+using UnitScaler = void (*)(double F, double M, double L);
+void RegisterUnitScaler(UnitScaler fn);
+void RunUnitScalers(double F, double M, double L);
+
+// Hooks that clear the undo history (the undo buffer registers one).
+void RegisterUndoClear(void (*fn)());
+void ClearUndoHistory();
 
 // The version of the project file being read; the program's own version outside a read.
 inline constexpr int kProjectVersion = 685;

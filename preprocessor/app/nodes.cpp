@@ -6,7 +6,6 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
-#include "app/projectfile.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "kavellib/kavelfunc.h"
@@ -802,8 +801,6 @@ static void ClearNodes() {
   NodeDispArray.SetSize(0);
 }
 
-static void ClearUndo() { g_UndoBuffer.Clear(); }
-
 static int NodeExists(int n) { return NodeTable.IsValidID(n); }
 
 // Storeys of all nodes again and the storey node lists rebuilt in number order.
@@ -831,11 +828,10 @@ static void ScaleNodeUnits(double F, double M, double L) {
   scaleValues(NodeDispTemplate);
 }
 
-void InstallNodeSection(ProjectSection* s) {
+void InstallNodeSection() {
   RegisterUnitScaler(ScaleNodeUnits);
-  s[3] = {"nodes", SaveNodeSection, LoadNodeSection};
+  ProjectSectionSlot(3) = {"nodes", SaveNodeSection, LoadNodeSection};
   RegisterClearHook(kClearNodes, ClearNodes);
-  RegisterUndoClear(ClearUndo);
   StoreyHooks(kStoreyNodes).exists = NodeExists;
   StoreyHooks(kStoreyNodes).recompute = RecomputeNodeStoreys;
 }

@@ -286,4 +286,4 @@ bool AskMergeNodes(int a, int b);
 void SaveNodeSection(PrjWriter& w);
 int LoadNodeSection(PrjReader& r, int version);
 // Plugs the node section, the clear hooks and the storey hooks of nodes into the store.
-void InstallNodeSection(ProjectSection* slots);
+void InstallNodeSection();

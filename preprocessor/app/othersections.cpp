@@ -628,24 +628,27 @@ static void ClearHistory() {
 }
 static void DefaultElevationTolerance() { g_Elevations.tolerance = 0.001; }
 
-void InstallOtherSections(ProjectSection* s) {
-  s[4] = {"beam-columns", WriteFrames, ReadFrames};
-  s[5] = {"walls", WriteWalls, ReadWalls};
-  s[6] = {"regions", WriteRegions, ReadRegions};
-  s[7] = {"plates and shells", WriteShells, ReadShells};
-  s[8] = {"solids", WriteSolids, ReadSolids};
-  s[11] = {"wind", WriteWind, ReadWind};
-  s[12] = {"axis grids", WriteAxisGrids, ReadAxisGrids};
-  s[13] = {"named elevations", WriteElevations, ReadElevations};
-  s[14] = {"time history", WriteHistory, ReadHistory};
-  s[16] = {"snap options", WriteSnap, ReadSnap};
-  s[17] = {"combinations", WriteCombinations, ReadCombinations};
-  s[19] = {"end-release input", WriteEndRelease, ReadEndRelease};
-  s[20] = {"eigen options", WriteEigen, ReadEigen};
-  s[21] = {"windward elements", WriteWindward, ReadWindward};
-  s[23] = {"wall options", WriteWallOptions, ReadWallOptions};
-  s[24] = {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries};
-  s[25] = {"construction stages", WriteStages, ReadStages};
+void InstallOtherSections() {
+  auto place = [](int n, ProjectSection sec) {
+    if (!ProjectSectionSlot(n).write) ProjectSectionSlot(n) = sec;
+  };
+  place(4, {"beam-columns", WriteFrames, ReadFrames});
+  place(5, {"walls", WriteWalls, ReadWalls});
+  place(6, {"regions", WriteRegions, ReadRegions});
+  place(7, {"plates and shells", WriteShells, ReadShells});
+  place(8, {"solids", WriteSolids, ReadSolids});
+  place(11, {"wind", WriteWind, ReadWind});
+  place(12, {"axis grids", WriteAxisGrids, ReadAxisGrids});
+  place(13, {"named elevations", WriteElevations, ReadElevations});
+  place(14, {"time history", WriteHistory, ReadHistory});
+  place(16, {"snap options", WriteSnap, ReadSnap});
+  place(17, {"combinations", WriteCombinations, ReadCombinations});
+  place(19, {"end-release input", WriteEndRelease, ReadEndRelease});
+  place(20, {"eigen options", WriteEigen, ReadEigen});
+  place(21, {"windward elements", WriteWindward, ReadWindward});
+  place(23, {"wall options", WriteWallOptions, ReadWallOptions});
+  place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
+  place(25, {"construction stages", WriteStages, ReadStages});
   RegisterClearHook(kClearWindward, ClearWindward);
   RegisterClearHook(kClearTimeHistory, ClearHistory);
   RegisterClearHook(kClearLists, ClearLists);

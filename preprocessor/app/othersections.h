@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "app/prjio.h"
-#include "app/projectfile.h"
+#include "app/modelstore.h"
 #include "app/settings.h"
 #include "kavellib/valuearray.h"
 
-void InstallOtherSections(ProjectSection* slots);
+// Puts the placeholder sections into the slots no kind has taken, and the clear hooks of the
+// lists kept here.
+void InstallOtherSections();
 // Refreshes the view transform over the model after reading an old file (the view sets it).
 void RunViewRefresh();
 extern void (*g_ViewRefreshHook)();

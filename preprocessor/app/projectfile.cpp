@@ -11,50 +11,14 @@
 #include <new>
 #include <string>
 
-#include "app/document.h"
 #include "app/interaction.h"
 #include "app/modelstore.h"
-#include "app/nodes.h"
+#include "app/modeltables.h"
 #include "app/othersections.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
 #include "base/paths.h"
-
-// ---------------------------------------------------------------------------------------------
-// Section table
-
-static void WriteProjectData(PrjWriter& w) { g_ProjectData.Write(w); }
-static int ReadProjectData(PrjReader& r, int V) {
-  g_ProjectData.Read(r, V);
-  return r.Fail() ? 0 : 1;
-}
-static void WriteCurrentProperty(PrjWriter& w) { g_CurrentProperty.Save(w); }
-static int ReadCurrentProperty(PrjReader& r, int) {
-  g_CurrentProperty.Load(r);
-  return r.Fail() ? 0 : 1;
-}
-
-static ProjectSection* Slots() {
-  static ProjectSection slots[27];
-  static bool ready = false;
-  if (!ready) {
-    ready = true;
-    slots[1] = {"project options", WriteProjectData, ReadProjectData};
-    slots[2] = {"system configuration", WriteSystemConfiguration, ReadSystemConfiguration};
-    slots[9] = {"storeys", WriteStoreySection, ReadStoreySection};
-    slots[10] = {"eigen and spectrum", WriteEigenSpectrumSection, ReadEigenSpectrumSection};
-    slots[15] = {"steel sections and cables", WriteSteelSection, ReadSteelSection};
-    slots[18] = {"drawing layers", WriteLayerSection, ReadLayerSection};
-    slots[22] = {"materials", WriteMaterialSection, ReadMaterialSection};
-    slots[26] = {"current property", WriteCurrentProperty, ReadCurrentProperty};
-    InstallOtherSections(slots);
-    InstallNodeSection(slots);
-  }
-  return slots;
-}
-
-ProjectSection& ProjectSectionSlot(int n) { return Slots()[n >= 1 && n <= 26 ? n : 0]; }
 
 // ---------------------------------------------------------------------------------------------
 // Header
@@ -121,6 +85,7 @@ void SkipForceTmpBlock(PrjReader& r) {
 // Save
 
 static void BuildImage(PrjWriter& w) {
+  InstallModelStore();
   w.Data().clear();
   w.Bytes("VEKPRJ685", 9);
   for (int n = 1; n <= 26; ++n)
@@ -200,7 +165,11 @@ private:
 
 static LoadOutcome BodyFailure(CountingInteraction& counter) {
   if (counter.boxes == 0) counter.ShowMessageBox("项目文件不完整或已经损坏, 无法读取!", kMbIconStop);
-  SetActiveProjectPath("", true);
+  // The job is unnamed before the model is emptied, so that ClearModel keeps the autosave
+  // copy of the job that failed to load, and no save can put the empty model over its file.
+  // The document, told by the outcome, empties its path and title.
+  std::memset(g_ProjectData.jobName, 0, sizeof g_ProjectData.jobName);
+  g_ViewSettings.projectNamed = 0;
   ClearModel();
   SetDefaultSettings();
   PrjReadVersion = kProjectVersion;
@@ -219,6 +188,7 @@ LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
 }
 
 static LoadOutcome ReadProjectBody(const uint8_t* data, size_t size, CountingInteraction& counter) {
+  InstallModelStore();
   PrjReader r(data, size);
   if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
   const int V = PrjReadVersion;

@@ -2,7 +2,7 @@
 //
 // Layout: a 9-byte header (magic "VEKPRJ", then three ASCII characters of the version; this
 // program writes "685"), then 26 sections in a fixed order without tags, lengths or
-// separators, each written by its owner (ProjectSectionSlot). Older files are read by their
+// separators, each written by its owner (ProjectSectionSlot, modelstore.h). Older files are read by their
 // version; a few gaps between sections are skipped here:
 //
 //   after                skipped when          bytes
@@ -24,16 +24,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/modelstore.h"  // the section table
 #include "app/prjio.h"
 
-// Section n (1 .. 26): its writer and its reader (1 read, 0 failed). Each later element kind
-// replaces the slot of its section.
-struct ProjectSection {
-  const char* what = "";
-  void (*write)(PrjWriter& w) = nullptr;
-  int (*read)(PrjReader& r, int version) = nullptr;
-};
-ProjectSection& ProjectSectionSlot(int n);
 
 inline constexpr int kAcceptedVersions[] = {330, 340, 350, 360, 370, 371, 372, 400, 460, 470, 480,
                                             490, 500, 520, 600, 610, 650, 660, 670, 671, 680, 685};

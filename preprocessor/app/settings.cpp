@@ -8,7 +8,6 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
-#include "app/storeys.h"
 #include "app/tables.h"
 #include "kavellib/records.h"
 
@@ -41,21 +40,6 @@ double UnitSystemGravity(int code) {
   if (code == 1) return 980.0;
   if (code >= 3) return 9800.0;
   return 9.8;
-}
-
-static std::vector<UnitScaler>& Scalers() {
-  static std::vector<UnitScaler> s;
-  return s;
-}
-void RegisterUnitScaler(UnitScaler fn) { Scalers().push_back(fn); }
-
-static std::vector<void (*)()>& UndoClears() {
-  static std::vector<void (*)()> s;
-  return s;
-}
-void RegisterUndoClear(void (*fn)()) { UndoClears().push_back(fn); }
-void ClearUndoHistory() {
-  for (auto fn : UndoClears()) fn();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -91,8 +75,7 @@ void ProjectData::ConvertUnits(int oldCode, int newCode) {
   else
     g_ViewTransform.Scale(L);
   g_StoreyConfig.ScaleUnits(L);
-  ScaleSectionTables(F, M, L);
-  for (UnitScaler fn : Scalers()) fn(F, M, L);
+  RunUnitScalers(F, M, L);
 }
 
 void ProjectData::Write(PrjWriter& w) const {
@@ -668,18 +651,3 @@ void WriteActivationVector(FILE* fp, int column) {
   WriteCaseVector(fp, column, "T=", g_ProjectData.temperatureLoadCase);
 }
 void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, "P=", g_ProjectData.prestressLoadCase); }
-
-// ---------------------------------------------------------------------------------------------
-
-void SetDefaultSettings() {
-  g_ProjectData.SetDefaults();
-  g_ViewSettings.SetDefaults();
-  g_StoreyConfig.Reset();
-  g_DrawOptions.SetDefaults();
-  g_StoreyRange.Reset();
-  g_ElementFilter.Reset();
-  g_CurrentProperty = CurrentProperty();
-  g_ViewTransform = ViewTransformData();
-  g_LayerTable.Reset();
-  RunDefaultSettingsHooks();
-}

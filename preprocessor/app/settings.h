@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/modelstore.h"
 #include "app/prjio.h"
 #include "base/CString.h"
 
@@ -283,13 +284,3 @@ int ReadEigenSpectrumSection(PrjReader& r, int version);
 void WriteActivationVector(FILE* fp, int column);
 void WritePVector(FILE* fp, int column);
 
-// Returns the option records, the layer table and the current property to their defaults.
-void SetDefaultSettings();
-
-// Unit scaling of later kinds: each registers one function that scales its own quantities by
-// the force, mass and length ratios of a unit-system change; they run after the store's own.
-using UnitScaler = void (*)(double F, double M, double L);
-void RegisterUnitScaler(UnitScaler fn);
-// Hooks that clear the undo history (the undo buffer registers one).
-void RegisterUndoClear(void (*fn)());
-void ClearUndoHistory();

@@ -1,5 +1,6 @@
 // Project file: round trip, golden offsets, every accepted old version, cut and absurd files,
 // header gate, atomic save, autosave.
+#include <algorithm>
 #include <cstring>
 
 #include "app/othersections.h"
@@ -318,9 +319,19 @@ TEST_F(ProjectFile, FileCutAtEveryByteIsRefusedLeavingAnEmptyUnnamedModel) {
     if (cut >= 9) {
       ASSERT_EQ(out, LoadOutcome::BodyFailed) << cut;
       ASSERT_EQ(g_ProjectData.jobName[0], 0) << cut;
-      ASSERT_TRUE(doc.GetPathName().IsEmpty()) << cut;
       ASSERT_EQ(g_SectionArray.GetCount(), 0) << cut;
     }
+  }
+  // Opened through the document, a cut file leaves the document unnamed as well.
+  for (size_t cut = 9; cut < full.size(); cut += std::max<size_t>(1, full.size() / 97)) {
+    std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<long>(cut));
+    WriteBytes("TOWER.PRJ", part);
+    SetJob("TOWER");
+    doc.SetProjectPath("TOWER.PRJ", false);
+    ASSERT_TRUE(doc.OnOpenDocument("TOWER.PRJ"));
+    ASSERT_EQ(g_ProjectData.jobName[0], 0) << cut;
+    ASSERT_TRUE(doc.GetPathName().IsEmpty()) << cut;
+    ASSERT_EQ(g_SectionArray.GetCount(), 0) << cut;
   }
   SetActiveDocument(nullptr);
   ExpectEmptyUnnamed();

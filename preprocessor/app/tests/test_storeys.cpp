@@ -154,7 +154,8 @@ TEST_F(Storeys, DeletingLayerTwoMovesTheLayersAboveAndItsConnectedNodesBelow) {
   for (int i = 0; i < 5; ++i) work.push_back(g_LayerTable.layers.GetAt(i));
   work.erase(work.begin() + 2);
   work.push_back(DrawingLayer());  // added in the same edit: asks nothing, changes nothing
-  static int deletes = 0;
+  static int deletes;
+  deletes = 0;  // a static: the test may run more than once in one process
   LayerHooks().deleteSelection = [] { ++deletes; };
   LayerRemap m = ApplyLayerEdit({0, 1, 3, 4}, work, 4);
   LayerHooks().deleteSelection = nullptr;

@@ -14,6 +14,7 @@
 #include "app/document.h"
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/settings.h"
 
 class VekStoreTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "axisgrid.h"
