@@ -34,13 +34,16 @@ EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes
     double c;
   };
   const size_t nd = 6 * nodes.size();
-  Term terms[12][2];
-  int nterm[12] = {};
+  // Scratch of one call (any number of nodes; reused, so that forming a large model allocates little).
+  static thread_local std::vector<std::array<Term, 2>> terms;
+  static thread_local std::vector<int> nterm;
+  terms.resize(nd);
+  nterm.assign(nd, 0);
   for (size_t a = 0; a < nodes.size(); ++a) {
     const int n = nodes[a];
     const Node& nod = m.node[n];
     for (int k = 0; k < 6; ++k) {
-      Term* t = terms[6 * a + k];
+      Term* t = terms[6 * a + k].data();
       int& nt = nterm[6 * a + k];
       if (nod.master > 0 && (k == 0 || k == 1 || k == 5)) {
         em.direct = false;

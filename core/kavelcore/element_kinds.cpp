@@ -2,6 +2,7 @@
 #include "element_kinds.h"
 
 #include "readmodel.h"
+#include "shell_group.h"
 
 namespace kcore {
 
@@ -14,7 +15,7 @@ const std::vector<ElementKind>& element_kinds() {
       {nullptr, 31, "linkforce", nullptr},  // springs: the LSPRING node segment
       {"TRUSS", 8, "barforce", nullptr},
       {"PIPE", 10, "tubeforce", nullptr},
-      {"SHELL", 14, "plateforce", nullptr},
+      {"SHELL", 14, "plateforce", read_shell_segment},
       {"PLANE", 2, "flatstress", nullptr},
       {"SOL8R", 17, "hexaforce", nullptr},
       {"SOL21", 11, "quadhexforce", nullptr},

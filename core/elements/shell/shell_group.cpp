@@ -1,0 +1,374 @@
+// core/elements/shell/shell_group: reading, forming, assembling and writing the SHELL group
+// (element file NAME.T14, read-ahead file NAME.K14).
+#include "shell_group.h"
+
+#include <analysislib/analysislib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "coreerror.h"
+#include "kavellib/records.h"
+
+namespace kcore {
+namespace {
+
+constexpr int kUnit = 3;
+
+void put(const alib::RecordOut& r) {
+  if (!alib::write_record(kUnit, r))
+    alib::lib_error(2, "CORE-08", "Disk write error on " + alib::current_file_name(),
+                    "写文件出错 " + alib::current_file_name());
+}
+
+std::string num(int n) { return std::to_string(n); }
+
+// Element freedoms of the element file: corner i (X, Y, RZ) at 3i..3i+2, then (RX, RY, Z) at 12+3i..
+constexpr int kFileDof[24] = {0, 1, 5, 0, 1, 5, 0, 1, 5, 0, 1, 5, 3, 4, 2, 3, 4, 2, 3, 4, 2, 3, 4, 2};
+
+}  // namespace
+
+std::string ShellElements::summary() const {
+  return alib::Fmt().A(" SHELL  GROUP: ELEMENTS =").I(8, static_cast<int64_t>(elems.size()))
+      .A("  MATERIALS =").I(5, static_cast<int64_t>(mats.size())).A("  LOAD LINES =")
+      .I(5, static_cast<int64_t>(loads.size())).str();
+}
+
+void ShellElements::form(const Model& m, const Assembly& a) {
+  data.assign(elems.size(), ShellElementData{});
+  maps.clear();
+  maps.reserve(elems.size());
+  temps_.assign(elems.size(), {0, 0, 0, 0});
+  for (size_t k = 0; k < elems.size(); ++k) {
+    const ShellInput& in = elems[k];
+    ShellElementData& e = data[k];
+    const bool tri = in.nodes[2] == in.nodes[3];
+    std::array<std::array<double, 3>, 4> P;
+    for (int i = 0; i < 4; ++i) {
+      P[i] = m.node[in.nodes[i]].xyz;
+      temps_[k][i] = m.node[in.nodes[i]].temperature;
+    }
+    const std::string who = "SHELL element " + num(in.number), who_zh = "SHELL 单元 " + num(in.number);
+    if (!shell_local_geometry(P, tri, e))
+      core_stop("CORE-16", who + " has coincident or collinear corners", who_zh + " 的角点重合或共线");
+    const ShellMaterial& mt = mats[in.mat - 1];
+    e.E = mt.E;
+    e.nu = mt.nu;
+    e.tm = in.h1;
+    e.t = in.h2 > 0 ? in.h2 : in.h1;
+    e.plate_factor = in.factor;
+    e.flag = formulation;
+    e.kind = in.ecode == 2 || in.h1 <= 0 ? 2 : in.ecode == 1 || in.h2 <= 0 ? 1 : 0;
+    switch (shell_stiffness(e, nullptr, nullptr, nullptr)) {
+      case kavel::shellkin::Fault::None: break;
+      case kavel::shellkin::Fault::Area:
+        core_stop("CORE-16", who + ": area of the triangle <= 0", who_zh + ": 三角形面积 <= 0");
+      case kavel::shellkin::Fault::Jacobian:
+        core_stop("CORE-16", who + ": determinant of the element Jacobian <= 0 (corner order or shape)",
+                  who_zh + ": 单元的Jacobian矩阵行列式 <= 0 (角点次序或形状有误)");
+      default:
+        core_stop("CORE-16", who + ": singular element matrices (material or geometry)",
+                  who_zh + ": 单元矩阵奇异 (材料或几何有误)");
+    }
+    maps.push_back(element_map(m, a.dofs, {in.nodes[0], in.nodes[1], in.nodes[2], in.nodes[3]}));
+  }
+}
+
+void ShellElements::global_stiffness(size_t k, double K[576]) const { shell_stiffness(data[k], K, nullptr, nullptr); }
+
+void ShellElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {
+  double K[576];
+  global_stiffness(k, K);
+  eq = maps[k].eq;
+  Ke = reduce_to_equations(maps[k], K, 24);
+}
+
+void ShellElements::element_loads(const Model& m, size_t k, int c, double f[24]) const {
+  std::memset(f, 0, 24 * sizeof(double));
+  const ShellInput& in = elems[k];
+  const ShellElementData& e = data[k];
+  double g[24];
+  auto add = [&]() {
+    for (int i = 0; i < 24; ++i) f[i] += g[i];
+  };
+  const int r = c < static_cast<int>(in.loads.size()) ? in.loads[c] : 0;
+  if (r > 0) {
+    const ShellLoad& L = loads[r - 1];
+    if (L.P[0] != 0 || L.P[1] != 0 || L.P[2] != 0 || L.P[3] != 0) {
+      shell_surface_forces(e, L.P, e.R[2], g);
+      add();
+    }
+    const double dn = std::sqrt(L.dir[0] * L.dir[0] + L.dir[1] * L.dir[1] + L.dir[2] * L.dir[2]);
+    if (dn > 0 && (L.PD[0] != 0 || L.PD[1] != 0 || L.PD[2] != 0 || L.PD[3] != 0)) {
+      const double d[3] = {L.dir[0] / dn, L.dir[1] / dn, L.dir[2] / dn};
+      shell_surface_forces(e, L.PD, d, g);
+      add();
+    }
+  }
+  const ShellMaterial& mt = mats[in.mat - 1];
+  if (c == 0 && self_weight && mt.weight != 0) {
+    const double w = mt.weight * e.t, q[4] = {w, w, w, w}, d[3] = {0, 0, -1};
+    shell_surface_forces(e, q, d, g);
+    add();
+  }
+  if (e.kind != 2 && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 && mt.alpha != 0) {
+    double s0[12], Tm[48];
+    initial_stresses(k, s0);
+    shell_stiffness(e, nullptr, Tm, nullptr);
+    shell_initial_stress_forces(e, Tm, s0, g);
+    add();
+  }
+  (void)m;
+}
+
+void ShellElements::initial_stresses(size_t k, double s0[12]) const {
+  const ShellElementData& e = data[k];
+  const ShellMaterial& mt = mats[elems[k].mat - 1];
+  // free thermal strain alpha T in both directions: sigma11 = sigma22 = (Dm11 + Dm12) alpha T
+  const double c = e.E / (1 - e.nu);
+  for (int g = 0; g < 4; ++g) {
+    kavel::shellkin::Shape s;
+    kavel::shellkin::bilinear(e.x, e.y, kavel::shellkin::kGxi[g], kavel::shellkin::kGeta[g], s);
+    double T = 0;
+    for (int i = 0; i < 4; ++i) T += s.N[i] * temps_[k][i];
+    s0[3 * g] = s0[3 * g + 1] = c * mt.alpha * T;
+    s0[3 * g + 2] = 0;
+  }
+}
+
+void ShellElements::add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const {
+  double f[24], K[576];
+  for (size_t k = 0; k < elems.size(); ++k) {
+    const auto& nd = elems[k].nodes;
+    const bool pres = a.has_prescribed[nd[0]] || a.has_prescribed[nd[1]] || a.has_prescribed[nd[2]] ||
+                      a.has_prescribed[nd[3]];
+    if (pres) global_stiffness(k, K);
+    for (int c = 0; c < m.cases; ++c) {
+      element_loads(m, k, c, f);
+      add_to_equations(maps[k], f, 24, 1.0, rhs[c]);
+      if (!pres) continue;
+      double up[24], fp[24] = {};
+      for (int i = 0; i < 4; ++i)
+        for (int d = 0; d < 6; ++d) up[6 * i + d] = (i == 3 && nd[3] == nd[2]) ? 0.0 : a.prescribed[c][nd[i]][d];
+      for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 24; ++j) fp[i] += K[i * 24 + j] * up[j];
+      add_to_equations(maps[k], fp, 24, -1.0, rhs[c]);
+    }
+  }
+}
+
+void ShellElements::node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,
+                                std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const {
+  double K[576], f[24];
+  for (size_t k = 0; k < elems.size(); ++k) {
+    const EqMap& em = maps[k];
+    const auto& nd = elems[k].nodes;
+    const bool tri = nd[2] == nd[3];
+    double u[24] = {};
+    for (int i = 0; i < 24; ++i) {
+      if (tri && i >= 18) break;
+      for (size_t q = 0; q < em.eq.size(); ++q) u[i] += em.c(i, q) * x[em.eq[q] - 1];
+      if (a.has_prescribed[nd[i / 6]]) u[i] += a.prescribed[c][nd[i / 6]][i % 6];
+    }
+    if (tri)
+      for (int i = 18; i < 24; ++i) u[i] = u[i - 6];
+    global_stiffness(k, K);
+    element_loads(m, k, c, f);
+    for (int i = 0; i < 24; ++i) {
+      double s = -f[i];
+      for (int j = 0; j < 24; ++j) s += K[i * 24 + j] * u[j];
+      F[nd[i / 6]][i % 6] += s;
+    }
+    // applied loads only: the thermal forces are self-equilibrated
+    for (int i = 0; i < 4; ++i)
+      for (int d = 0; d < 3; ++d) load[d] += f[6 * i + d];
+  }
+}
+
+bool ShellElements::write_element_list(int unit) const {
+  bool ok = alib::write_record(unit, alib::RecordOut().i4(0).i4(14));
+  // nodes in the data file's order: corners 1, 2, 4, 3 (a triangle: 1, 2, 3)
+  for (const ShellInput& e : elems) {
+    const auto& n = e.nodes;
+    if (n[2] == n[3])
+      ok = ok && alib::write_record(unit, alib::RecordOut().i4(3).i4(e.number).i4(n[0]).i4(n[1]).i4(n[2]));
+    else
+      ok = ok && alib::write_record(unit, alib::RecordOut().i4(4).i4(e.number).i4(n[0]).i4(n[1]).i4(n[3]).i4(n[2]));
+  }
+  return ok;
+}
+
+// NAME.T14, per element:
+//   record 1 (int32): kind, plate formulation, 24, corner nodes 1..4, 0, matrices flag 0, element number,
+//     the 24 equations in the order above (0 restrained; a rigid-floor slave corner's X, Y and RZ give
+//     its master's equations, as the stress program corrects the columns of such corners);
+//   record 2 (float64): local corner coordinates (x, y, z) x 4 and (0, 0, 0), tm, t, Dm, Db, s0, Ds,
+//     R (e1, e2, e3 with a 0 after each), Tm (12 x 4), Tp (12 x 3), the factor of s0 per load case.
+// NAME.K14: per element 24, 0, 3 and the equations (read-ahead of the out-of-core stress program).
+void ShellElements::write_element_file(const Model& m, const Assembly& a) const {
+  const int nc = m.cases;
+  std::vector<std::array<int32_t, 24>> eqs(elems.size());
+  alib::open_job_file(kUnit, "T14", 1);
+  for (size_t k = 0; k < elems.size(); ++k) {
+    const ShellInput& in = elems[k];
+    const ShellElementData& e = data[k];
+    auto& eq = eqs[k];
+    for (int p = 0; p < 24; ++p) {
+      const int n = in.nodes[(p % 12) / 3], d = kFileDof[p];
+      const int mn = m.node[n].master;
+      eq[p] = mn > 0 && (d == 0 || d == 1 || d == 5) ? a.dofs.id[mn][d] : a.dofs.id[n][d];
+    }
+    alib::RecordOut r1;
+    r1.i4(e.kind).i4(e.flag).i4(24);
+    for (int n : in.nodes) r1.i4(n);
+    r1.i4(0).i4(0).i4(in.number);
+    for (int q : eq) r1.i4(q);
+    put(r1);
+    double Dm[9], Db[9], Ds[4], Tm[48], Tp[36], s0[12] = {};
+    shell_material_blocks(e, Dm, Db, Ds);
+    shell_stiffness(e, nullptr, Tm, Tp);
+    const ShellMaterial& mt = mats[in.mat - 1];
+    const bool thermal = e.kind != 2 && mt.alpha != 0;
+    if (thermal) initial_stresses(k, s0);
+    alib::RecordOut r2;
+    for (int i = 0; i < 4; ++i) r2.r8(e.x[i]).r8(e.y[i]).r8(e.z[i]);
+    r2.r8(0).r8(0).r8(0).r8(e.tm).r8(e.t);
+    for (double v : Dm) r2.r8(v);
+    for (double v : Db) r2.r8(v);
+    for (double v : s0) r2.r8(v);
+    for (double v : Ds) r2.r8(v);
+    for (int l = 0; l < 3; ++l) r2.r8(e.R[l][0]).r8(e.R[l][1]).r8(e.R[l][2]).r8(0);
+    for (double v : Tm) r2.r8(v);
+    for (double v : Tp) r2.r8(v);
+    for (int c = 0; c < nc; ++c)
+      r2.r8(thermal && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 ? 1.0 : 0.0);
+    put(r2);
+  }
+  alib::close_unit(kUnit);
+  alib::open_job_file(kUnit, "K14", 1);
+  for (const auto& eq : eqs) {
+    alib::RecordOut r;
+    r.i4(24).i4(0).i4(3);
+    for (int q : eq) r.i4(q);
+    put(r);
+  }
+  alib::close_unit(kUnit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The SHELL segment: header "M= L= [Z=-1] [S= O= I=] [F=] [T=...]", M material lines
+// "i [U=nu] [I=grade] [E=] [A=alpha] [W=] [M=]", L shell-load lines "i 1 2 3 4 P= PD= D= S= T= Q= B= C= N= G="
+// (P and PD in corner order 1, 2, 4, 3), then element lines "n M= Q=c1 c2 c4 c3 E= H=h1 h2 O= L=... ACT=",
+// a triangle "Q=c1 c2 c3".
+
+void read_shell_segment(const Segment& s, Model& m) {
+  auto g = std::make_shared<ShellElements>();
+  if (s.lines.empty()) return;
+  const DataLine& h = s.lines[0];
+  h.known_keys("SHELL", {"M", "L", "Z", "S", "O", "I", "F", "T"});
+  int nmat = 0, nload = 0, z = 0, f = 0;
+  h.ints("M", &nmat, 1);
+  h.ints("L", &nload, 1);
+  h.ints("Z", &z, 1);
+  h.ints("F", &f, 1);
+  g->self_weight = z == -1;
+  g->formulation = f != 0 ? 1 : 0;
+  std::vector<double> tv(m.cases, 0.0);
+  if (h.reals("T", tv.data(), m.cases) > 0)
+    for (double v : tv) g->temperature_cases.push_back(std::fabs(v) > 0.5 ? 1 : 0);
+  size_t i = 1;
+  auto need = [&](int count, const char* what, const char* what_zh) {
+    if (i + count > s.lines.size())
+      core_stop("CORE-01", std::string("SHELL holds fewer ") + what + " lines than its header gives",
+                std::string("SHELL 的") + what_zh + "行数少于头行给出的数目");
+  };
+  need(nmat, "material", "材料");
+  for (int k = 0; k < nmat; ++k, ++i) {
+    const DataLine& l = s.lines[i];
+    l.known_keys("SHELL", {"U", "I", "E", "A", "W", "M", "G", "C"});
+    ShellMaterial mt;
+    double grade = 0;
+    l.reals("U", &mt.nu, 1);
+    l.reals("I", &grade, 1);
+    l.reals("E", &mt.E, 1);
+    l.reals("A", &mt.alpha, 1);
+    l.reals("W", &mt.weight, 1);
+    l.reals("M", &mt.density, 1);
+    if (mt.E <= 0 && grade > 1) mt.E = DMaterial::GetElasticModuleFromConcret(grade, m.unit);
+    if (!(mt.E > 0) || !(mt.nu > -1 && mt.nu < 0.5))
+      core_stop("CORE-06", "SHELL material line " + num(k + 1) + " gives no modulus E or a Poisson's ratio outside (-1, 0.5)",
+                "SHELL 第 " + num(k + 1) + " 号材料没有弹性模量或泊松比不在 (-1, 0.5) 内");
+    g->mats.push_back(mt);
+  }
+  need(nload, "load", "荷载");
+  for (int k = 0; k < nload; ++k, ++i) {
+    const DataLine& l = s.lines[i];
+    l.known_keys("SHELL", {"P", "PD", "D", "S", "T", "Q", "B", "C", "N", "G"});
+    ShellLoad ld;
+    double v[8] = {};
+    if (l.reals("P", v, 4) > 0) ld.P[0] = v[0], ld.P[1] = v[1], ld.P[2] = v[3], ld.P[3] = v[2];
+    std::fill(v, v + 8, 0.0);
+    if (l.reals("PD", v, 4) > 0) ld.PD[0] = v[0], ld.PD[1] = v[1], ld.PD[2] = v[3], ld.PD[3] = v[2];
+    l.reals("D", ld.dir, 3);
+    for (const char* key : {"S", "T", "Q", "B"}) {
+      std::fill(v, v + 8, 0.0);
+      if (l.reals(key, v, 8) > 0)
+        for (double x : v) ld.unsupported |= std::fabs(x) > 1e-4;
+    }
+    double G = 0;
+    if (l.reals("G", &G, 1) > 0 && std::fabs(G) > 1e-4) ld.unsupported = true;
+    if (ld.unsupported)
+      m.warnings.push_back("SHELL load line " + num(k + 1) +
+                           ": edge, edge-moment and liquid loads are not applied by the analysis core");
+    g->loads.push_back(ld);
+  }
+  std::set<int> seen;
+  for (; i < s.lines.size(); ++i) {
+    const DataLine& l = s.lines[i];
+    int number = 0;
+    if (l.leading(&number, 1) < 1 || number < 1) continue;
+    l.known_keys("SHELL", {"M", "Q", "E", "H", "O", "L", "ACT"});
+    ShellInput e;
+    e.number = number;
+    e.line_no = l.line_no;
+    const std::string who = "SHELL element " + num(number), who_zh = "SHELL 单元 " + num(number);
+    if (!seen.insert(number).second) core_stop("CORE-11", who + " is given twice", who_zh + " 重复");
+    l.ints("M", &e.mat, 1);
+    int q[4] = {0, 0, 0, 0};
+    const int nq = l.ints("Q", q, 4);
+    l.ints("E", &e.ecode, 1);
+    double hh[2] = {0, 0};
+    l.reals("H", hh, 2);
+    e.h1 = hh[0], e.h2 = hh[1];
+    l.reals("O", &e.factor, 1);
+    if (nq == 3 || q[3] <= 0 || q[3] == q[2]) e.nodes = {q[0], q[1], q[2], q[2]};
+    else e.nodes = {q[0], q[1], q[3], q[2]};  // file order 1, 2, 4, 3
+    for (int n : e.nodes)
+      if (n < 1 || n > m.nodes || !m.node[n].defined)
+        core_stop("CORE-02", "Node " + num(n) + " of " + who + " does not exist",
+                  who_zh + " 的节点 " + num(n) + " 不存在");
+    if (e.nodes[0] == e.nodes[1] || e.nodes[1] == e.nodes[2] || e.nodes[0] == e.nodes[2] ||
+        e.nodes[3] == e.nodes[0] || e.nodes[3] == e.nodes[1])
+      core_stop("CORE-16", who + " repeats a corner node", who_zh + " 的角点重复");
+    if (e.mat < 1 || e.mat > nmat)
+      core_stop("CORE-06", who + " refers to material " + num(e.mat) + ", which SHELL does not give",
+                who_zh + " 的材料号 " + num(e.mat) + " 不存在");
+    if (!(e.h1 > 0) && !(e.h2 > 0))
+      core_stop("CORE-06", who + " has no thickness (H=)", who_zh + " 没有厚度 (H=)");
+    if (!(e.factor > 0)) e.factor = 1.0;
+    std::vector<int> lv(m.cases, 0);
+    if (l.ints("L", lv.data(), m.cases) > 0)
+      for (int c = 0; c < m.cases; ++c)
+        if (lv[c] < 0 || lv[c] > nload)
+          core_stop("CORE-09", who + " refers to load line " + num(lv[c]) + ", which SHELL does not give",
+                    who_zh + " 的荷载号 " + num(lv[c]) + " 不存在");
+    e.loads = lv;
+    g->elems.push_back(std::move(e));
+  }
+  if (!g->elems.empty()) m.elements.push_back(g);
+}
+
+}  // namespace kcore
