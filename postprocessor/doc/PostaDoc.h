@@ -25,7 +25,10 @@ public:
   virtual void MessageBox(const CString& text) { messages.push_back(text); }
   virtual void SetStatusText(const CString& text) { status = text; }
   virtual CString GetStatusText() const { return status; }
+  // An information text (CR LF lines) in a new information window, in place of an open one.
+  virtual void ShowInfo(const CString& text) { infoTexts.push_back(text); }
   std::vector<CString> messages;
+  std::vector<CString> infoTexts;
   CString status;
 };
 

@@ -1,0 +1,286 @@
+// postprocessor/doc/StressContour: contour data, range, green code, palette and legend.
+#include "StressContour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ModelStore.h"
+#include "PostaDoc.h"
+#include "ResultDisplay.h"
+#include "Settings.h"
+#include "base/CString.h"
+#include "kavellib/kavelfunc.h"
+
+namespace {
+
+const DisplayOptions& Opt() { return PostaSettings().options; }
+
+uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+
+// Thickness used for a shell's surface stresses.
+double ShellThickness(const DShellBase& s) {
+  if (s.surfaceThick > 0) return s.surfaceThick;
+  double t1 = 0, t2 = 0;
+  s.GetAverageThick(t1, t2);
+  return s.type == 1 ? t1 : s.type == 0 ? 0.5 * (t1 + t2) : t2;
+}
+
+}  // namespace
+
+void StressMeasures(double s1, double s2, double s3, double& tresca, double& mises) {
+  double v[3] = {s1, s2, s3};
+  std::sort(v, v + 3, [](double x, double y) { return x > y; });
+  const double a = v[0], b = v[1], c = v[2];
+  tresca = (a - c) * 0.5;
+  mises = std::sqrt(((a - b) * (a - b) + (b - c) * (b - c) + (c - a) * (c - a)) / 6.0);
+}
+
+double PlaneThirdPrincipal(const double* v, int planeKind) {
+  return planeKind == 4 ? v[8] : planeKind == 2 ? 0.0 : v[2];
+}
+
+int StressContour::LimitedComponent() const {
+  const int last = kind == 2 ? 8 : kind == 3 ? 13 : 10;
+  return component > last ? 0 : component;
+}
+
+double StressContour::NodeValue(const double* v) const {
+  const int c = LimitedComponent();
+  const int planeKind = Opt().planeKind;
+  if (kind == 1 && planeKind != 4 && (c == 4 || c == 5 || c == 8)) return 0.0;  // not stresses of this plane kind
+  if (c <= 8) return v[c];
+  double p3 = v[8];
+  if (kind == 1 && planeKind != 4) p3 = PlaneThirdPrincipal(v, planeKind);
+  double tresca, mises;
+  StressMeasures(v[6], v[7], p3, tresca, mises);
+  return c == 9 ? tresca : mises;
+}
+
+int StressContour::Show() {
+  ResultDisplay& rd = TheResultDisplay();
+  rd.forceText.Clear();
+  rd.diagram.Clear();
+  rd.nodeContour.Clear();
+  rd.steel.Clear();
+  const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
+  if (!ok || kind == 0) {
+    kind = 0;
+    ThePostaUi().MessageBox(kResultReadFailed);
+    return 0;
+  }
+  ComputeRange();
+  return 1;
+}
+
+namespace {
+
+// One combination's corner values of every shell, in shell-table order.
+bool ShellCorners(const StressContour& sc, CSortedIDVector<DShellForce>& table, std::map<int, DiagramValue>& out) {
+  const int c = sc.LimitedComponent();
+  PostaModelStore& m = ModelStore();
+  out.clear();
+  for (int p = 0; p < m.shells.GetCount(); ++p) {
+    const ViewShell* s = m.shells.GetAt(p);
+    if (!table.IsValidID(s->number)) continue;
+    const DShellForce& f = *table.GetByID(s->number);
+    DiagramValue d;
+    d.number = s->number;
+    const double t = ShellThickness(*s);
+    const int n = std::min(f.GetCornerCount(), 4);
+    for (int k = 0; k < 4; ++k) {
+      const auto& v = f.corners[size_t(std::min(k, n - 1))];
+      double x;
+      if (c <= 7) {
+        x = v[size_t(c)];
+      } else {
+        // Surface stresses: membrane value plus (upper) or minus (lower) 6 M / t^2.
+        const int j = (c - 8) % 3;                      // 11, 22, 12
+        const double M = v[size_t(5 + j)], w = t > 1e-10 ? 6.0 * M / (t * t) : 0.0;
+        x = v[size_t(j)] + (c <= 10 ? w : -w);
+      }
+      d.value[k] = x;
+    }
+    if (n > 0) out[s->number] = d;
+  }
+  return true;
+}
+
+int FetchNodeStress(int kind, int c, double* v) {
+  DResult& R = TheResult();
+  switch (kind) {
+    case 1: return R.GetOneCombPlaneStress(c, v);
+    case 2: return R.GetOneCombShellStress(c, v);
+    case 4: return R.GetOneCombSol21Stress(c, v);
+    case 5: return R.GetOneCombSol8rStress(c, v);
+    case 6: return R.GetOneCombS16Stress(c, v);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int StressContour::BuildCurrent() {
+  nodeValues.clear();
+  elementValues.clear();
+  const int c = Opt().curLoadComb;
+  if (kind == 3) {
+    CSortedIDVector<DShellForce> table;
+    if (!TheResult().GetOneCombAllShellForce(c, table)) return kind = 0;
+    ShellCorners(*this, table, elementValues);
+    return 1;
+  }
+  const int n = TheResult().IsBound() ? TheResult().GetNodeNum() : 0;
+  std::vector<double> v(9 * size_t(n));
+  if (n <= 0 || !FetchNodeStress(kind, c, v.data())) return kind = 0;
+  nodeValues.resize(size_t(n));
+  for (int i = 0; i < n; ++i) nodeValues[size_t(i)] = NodeValue(&v[9 * size_t(i)]);
+  return 1;
+}
+
+int StressContour::BuildEnvelope() {
+  nodeValues.clear();
+  elementValues.clear();
+  auto better = [this](double v, double cur) { return envelope == 1 ? v > cur : std::fabs(v) > std::fabs(cur); };
+  if (kind == 3) {
+    // One combination at a time from one stream.
+    bifstream in;
+    int comb = 0;
+    bool first = true;
+    CSortedIDVector<DShellForce> table;
+    std::map<int, DiagramValue> one;
+    while (TheResult().RecycleGetAllShellForce(in, comb, table)) {
+      ShellCorners(*this, table, one);
+      if (first) {
+        elementValues = std::move(one);
+        first = false;
+      } else {
+        for (auto& [n, d] : one) {
+          auto it = elementValues.find(n);
+          if (it == elementValues.end()) continue;
+          for (int k = 0; k < 4; ++k)
+            if (better(d.value[k], it->second.value[k])) it->second.value[k] = d.value[k];
+        }
+      }
+      one.clear();
+    }
+    if (elementValues.empty()) return kind = 0;
+    return 1;
+  }
+  const int n = TheResult().IsBound() ? TheResult().GetNodeNum() : 0;
+  const int combs = TheResult().GetLoadCombNum();
+  std::vector<double> v(9 * size_t(n));
+  if (n <= 0 || combs <= 0) return kind = 0;
+  nodeValues.resize(size_t(n));
+  for (int c = 1; c <= combs; ++c) {
+    if (!FetchNodeStress(kind, c, v.data())) {
+      nodeValues.clear();
+      return kind = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+      const double x = NodeValue(&v[9 * size_t(i)]);
+      if (c == 1 || better(x, nodeValues[size_t(i)])) nodeValues[size_t(i)] = x;
+    }
+  }
+  return 1;
+}
+
+void StressContour::ComputeRange() {
+  if (kind < 1 || kind > 6) return;
+  maximum = -1e50, minimum = 1e50;
+  if (kind == 3) {
+    for (const auto& [n, d] : elementValues)
+      for (double x : d.value) maximum = std::max(maximum, x), minimum = std::min(minimum, x);
+  } else {
+    // Exact zeros are nodes of no element of the kind.
+    for (double x : nodeValues)
+      if (std::fabs(x) > 1e-30) maximum = std::max(maximum, x), minimum = std::min(minimum, x);
+  }
+  if (minimum > 1e40) minimum = 0, maximum = 1e-20;
+  else if (maximum - minimum < 1e-20) maximum = minimum + 1e-20;
+}
+
+double StressContour::Normalise(double x) const {
+  const double lo = userRange ? userMin : minimum, hi = userRange ? userMax : maximum;
+  return hi - lo < 1e-15 ? 0.0 : (x - lo) / (hi - lo);
+}
+
+uint32_t StressContour::ValueColour(double t) const {
+  if (t < -0.00001 || t > 1.00001) return PostaSettings().colors.colorBack;
+  int g = 10 + static_cast<int>(245 * t);
+  g = std::clamp(g, 10, 255);  // t up to 1.00001 stays inside the byte
+  return Rgb(0, g, 0);
+}
+
+std::vector<uint32_t> ContourPalette(int n) {
+  static const unsigned char kBase[20][3] = {
+      {114, 0, 255}, {0, 32, 255},   {0, 117, 255}, {0, 178, 255}, {0, 203, 255}, {0, 219, 255}, {0, 243, 255},
+      {0, 255, 222}, {41, 255, 0},   {206, 255, 0}, {255, 255, 0}, {255, 239, 0}, {255, 223, 0}, {255, 203, 0},
+      {255, 178, 0}, {255, 158, 0},  {255, 134, 0}, {255, 117, 0}, {255, 93, 0},  {255, 0, 0}};
+  auto base = [&](int k) { return Rgb(kBase[k][0], kBase[k][1], kBase[k][2]); };
+  std::vector<uint32_t> p;
+  if (n == 10) {
+    for (int k = 0; k < 20; k += 2) p.push_back(base(k));
+  } else if (n == 20) {
+    for (int k = 0; k < 20; ++k) p.push_back(base(k));
+  } else {
+    p.push_back(base(0));
+    for (int k = 0; k < 19; ++k) {
+      for (int t = 1; t <= 9; ++t) {
+        int ch[3];
+        for (int c = 0; c < 3; ++c) {
+          const int a = kBase[k][c], d = kBase[k + 1][c] - a;
+          ch[c] = a + static_cast<int>(t * (d * 0.1111111111111111));
+        }
+        p.push_back(Rgb(ch[0], ch[1], ch[2]));
+      }
+      p.push_back(base(k + 1));
+    }
+  }
+  return p;
+}
+
+void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t back, int tolerance,
+                        const std::vector<uint32_t>& palette) {
+  const int n = static_cast<int>(palette.size());
+  if (n < 1) return;
+  const int backSum = int(back & 0xFF) + int((back >> 8) & 0xFF) + int((back >> 16) & 0xFF);
+  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+  for (int y = 0; y < height; ++y) {
+    unsigned char* row = bits + stride * size_t(y);
+    for (int x = 0; x < width; ++x) {
+      unsigned char* px = row + 3 * size_t(x);  // B, G, R
+      if (px[0] != 0 || px[2] != 0) continue;
+      const int g = px[1];
+      if (std::abs(g - backSum) <= tolerance) continue;
+      const uint32_t c = palette[size_t(ContourPaletteIndex(g, n))];
+      px[0] = static_cast<unsigned char>(c >> 16), px[1] = static_cast<unsigned char>(c >> 8),
+      px[2] = static_cast<unsigned char>(c);
+    }
+  }
+}
+
+void StressContour::Legend(const std::vector<uint32_t>& palette, int W, int H, int h, std::vector<LegendSlice>& slices,
+                           std::vector<LegendLabel>& labels, int& tickCount) const {
+  slices.clear();
+  labels.clear();
+  tickCount = 0;
+  const int n = static_cast<int>(palette.size());
+  if (n < 1) return;
+  const double lo = userRange ? userMin : minimum, hi = userRange ? userMax : maximum;
+  const int m = std::min(n, 20);
+  const int x0 = W / 80, y0 = x0 + 3 * h / 2, B = 3 * H / 5;
+  for (int k = 0; k < n; ++k)
+    slices.push_back({x0, y0 + static_cast<int>(double(k) * B / n), 3 * x0, static_cast<int>(double(B) / n + 1),
+                      palette[size_t(n - 1 - k)]});
+  for (int k = 0; k <= m; ++k) {
+    const int y = y0 + static_cast<int>(double(k) * B / m);
+    if (k > 0 && k < m) ++tickCount;
+    double v = hi + k * (lo - hi) / m;
+    if (std::fabs(v) < 0.00001 * std::fabs(hi - lo)) v = 0;
+    std::string s = FormatC("%.4g", v);
+    std::vector<char> b(s.begin(), s.end());
+    b.push_back(0);
+    labels.push_back({4 * x0, y - h / 2, CompressFloatString(b.data(), 0)});
+  }
+}

@@ -1,0 +1,65 @@
+// postprocessor/doc/StressContour: stress and shell-force contours of plane, shell and solid elements.
+//
+// The picture is coloured in two passes: the faces are drawn with a pure-green code whose intensity
+// (10..255) encodes the normalised value, interpolated across each face, and every such pixel of
+// the finished frame is then replaced by the palette colour of its green level. This file keeps the
+// data (one value per node, or four corner values per shell in its local axes), the value range,
+// the green code, the palette, the pixel remap and the legend's slices and labels.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct DiagramValue {
+  int32_t number = 0;
+  double value[4] = {0, 0, 0, 0};  // corners in corner order; a triangle repeats its third
+};
+
+struct StressContour {
+  uint8_t kind = 0;       // 0 off, 1 plane, 2 shells (global axes), 3 shells (local axes), 4 SOL21, 5 SOL8R, 6 S16
+  uint8_t component = 0;
+  double maximum = 1.0, minimum = 0.0;
+  uint8_t envelope = 0;   // 0 current combination, 1 largest value, 2 value of largest magnitude
+  std::vector<double> nodeValues;          // kinds 1, 2, 4, 5, 6: node n at n - 1
+  std::map<int, DiagramValue> elementValues;  // kind 3
+  uint8_t userRange = 0;
+  double userMin = 0.0, userMax = 1.0;
+
+  void Clear() { kind = 0, nodeValues.clear(), elementValues.clear(); }
+  // Builds the data (current combination or envelope) and its range; 0 with message 143 on failure.
+  int Show();
+  int BuildCurrent();
+  int BuildEnvelope();
+  void ComputeRange();
+  // The component limited to the kind's last index (a larger one becomes 0).
+  int LimitedComponent() const;
+  // The contour value of one node from its nine values.
+  double NodeValue(const double* nine) const;
+  double Normalise(double x) const;
+  // 0x00BBGGRR: green 10 + trunc(245 t), or the background outside 0..1.
+  uint32_t ValueColour(double t) const;
+
+  // Legend geometry of a drawing area W x H with font height h and n colours.
+  struct LegendSlice { int x, y, width, height; uint32_t colour; };
+  struct LegendLabel { int x, y; std::string text; };
+  void Legend(const std::vector<uint32_t>& palette, int W, int H, int h, std::vector<LegendSlice>& slices,
+              std::vector<LegendLabel>& labels, int& tickCount) const;
+};
+
+// Tresca (half the largest difference) and von Mises (root of the summed squared differences over 6)
+// of three principal values, in any order.
+void StressMeasures(double s1, double s2, double s3, double& tresca, double& mises);
+// The third principal value of a plane node by the job's plane-element kind: value 8 for kind 4,
+// 0 for kind 2, the out-of-plane normal stress (value 2) otherwise.
+double PlaneThirdPrincipal(const double* nine, int planeKind);
+
+// The n-colour palette (10, 20 or 191 entries) as 0x00BBGGRR, smallest value first.
+std::vector<uint32_t> ContourPalette(int n);
+// Palette index of a green level.
+inline int ContourPaletteIndex(int green, int n) { return (green < 10 ? 0 : green - 10) * (n - 1) / 245; }
+// Replaces the contour pixels of a 24-bit bottom-up DIB (B, G, R bytes, rows padded to 4 bytes):
+// red 0, blue 0 and a sum of channels off the background's by more than tolerance.
+void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t background, int tolerance,
+                        const std::vector<uint32_t>& palette);
