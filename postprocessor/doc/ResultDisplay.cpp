@@ -683,10 +683,12 @@ bool MemberShown(int kind, int member) {
 }  // namespace
 
 int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
-  if (!kind) return 0;
+  if (kind < 1 || kind > 8) return 0;
   FILE* fp = std::fopen(path, "wb");  // the lines end in CR LF as every text file of the system
   if (!fp) return 0;
-  const char* name = MemberKindName(kind);
+  static const char* const kFileKindName[8] = {"框架单元", "钢框架", "桁架单元", "曲梁单元",
+                                               "变截面梁", "管道单元", "墙单元", "内力积分线和矩形"};
+  const char* name = kFileKindName[kind - 1];
   const std::string A = ForceComponentName(kind, componentA), B = ForceComponentName(kind, componentB);
   auto put = [fp](const std::string& s) {
     for (char ch : s) {

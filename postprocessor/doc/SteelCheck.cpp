@@ -80,6 +80,10 @@ std::string SteelCheckText(int member) {
   CSortedIDVector<DSframeCheck> records;
   if (!ModelStore().sframes.Lookup(member) || !TheResult().GetOneSframeAllCombCheck(member, records))
     return "读取校核结果文件失败！";
+  return FormatSteelCheckText(member, records);
+}
+
+std::string FormatSteelCheckText(int member, CSortedIDVector<DSframeCheck>& records) {
   std::string detail =
       "\r\n******详细校核结果，F1*15的意义为:**********************\r\n"
       "F1=强度正应力 F2=强度正应力比值 F3=稳定正应力     F4=稳定正应力比值\r\n"

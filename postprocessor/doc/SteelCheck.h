@@ -34,6 +34,9 @@ struct SteelCheckDisplay {
 
 // The member's check text; "读取校核结果文件失败！" when the member or its results are missing.
 std::string SteelCheckText(int member);
+// The text of a member's check records (one per checked combination, numbered by position from 1);
+// the records' sections are cleaned in place.
+std::string FormatSteelCheckText(int member, CSortedIDVector<DSframeCheck>& records);
 // The completion of the single-member check pick: the text goes to an information window.
 void ShowSteelCheckText(int pickCount, const int* picked);
 

@@ -281,6 +281,9 @@ void StressContour::Legend(const std::vector<uint32_t>& palette, int W, int H, i
     std::string s = FormatC("%.4g", v);
     std::vector<char> b(s.begin(), s.end());
     b.push_back(0);
-    labels.push_back({4 * x0, y - h / 2, CompressFloatString(b.data(), 0)});
+    // The shortening leaves zero empty; a legend label of zero reads "0".
+    std::string text = CompressFloatString(b.data(), 0);
+    if (text.empty()) text = "0";
+    labels.push_back({4 * x0, y - h / 2, text});
   }
 }

@@ -1,0 +1,1 @@
+// chain tests follow
