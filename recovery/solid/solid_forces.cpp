@@ -1,0 +1,479 @@
+// recovery/solid/solid_forces: hexaforce, quadhexforce and incompforce, stresses of the point-stress solids
+//
+// The analysis core writes for every element of the group a stress-displacement matrix S (NR rows, six
+// per output point, by n element freedoms) and the stresses of the element's own loads in each static
+// case. The element loop forms S.d for every displacement vector once, combines, prints, and writes the
+// stresses of the element's nodal output points to NAME.U<n>. With O = 2 the nodal averaging reads
+// NAME.U<n> back, averages every node over the elements that list it, adds the principal stresses and
+// writes the direct file NAME.A<n>: record 9(c-1)+k holds component k of every node (8 bytes a node),
+// k = 1..6 the stresses XX YY ZZ XY YZ XZ (or RR, θθ, ZZ, Rθ, θZ, RZ about the Z axis), k = 7..9 the
+// principal stresses σ1 >= σ2 >= σ3; 72 bytes per node per combination in all.
+#include "solid_forces.h"
+
+#include <analysislib/array_files.h>
+#include <analysislib/job_files.h>
+#include <analysislib/messages.h>
+#include <analysislib/numbering.h>
+#include <analysislib/segment_reader.h>
+#include <analysislib/system_record.h>
+#include <analysislib/unit_system.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "../framework/load_cases.h"
+#include "../framework/output_elements.h"
+#include "../framework/services.h"
+#include "../framework/text_format.h"
+#include "../framework/vector_store.h"
+#include "principal_stress.h"
+
+namespace kavel::recovery {
+
+namespace {
+// Units: NAME.K<n> and later NAME.A<n> on 1, NAME.U<n> on 7, NAME.T<n> on 8.
+constexpr int K_UNIT = 1, A_UNIT = 1, U_UNIT = 7, T_UNIT = 8;
+// Fixed limits of one element: freedoms, output points, stress rows.
+constexpr int MAX_DOF = 63, MAX_POINTS = 27, MAX_ROWS = 162;
+
+struct Variant {
+  const char* program;   // as given to start_run and spelt in the closing line
+  const char* keyword;   // group keyword of the job record
+  int type;              // element type number
+  const char* segment;   // data segment of the options
+  const char* code;      // prefix of the group's own messages
+  int nlist;             // node numbers carried by record A
+  std::string ext(const char* letter) const { return letter + std::to_string(type); }
+};
+
+const Variant& variant(SolidKind k) {
+  static const Variant v[3] = {{"HEXAFORCE", "SOL8R", 17, "SOL8RE", "SOL8R", 21},
+                               {"QUADHEXFORCE", "SOL21", 11, "SOL21", "SOL21", 21},
+                               {"INCOMPFORCE", "S16E", 18, "S16E", "S16E", 16}};
+  return v[static_cast<int>(k)];
+}
+
+void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
+
+[[noreturn]] void bad_t(const Variant& v) {
+  const std::string t = v.ext("T");
+  coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file " + t, "应力(内力)-位移文件 " + t + " 错误");
+}
+[[noreturn]] void bad_write(const std::string& ext) {
+  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
+}
+[[noreturn]] void bad_read(const std::string& ext) {
+  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
+}
+
+struct Options {
+  int O = 2, R = 0;
+};
+
+// One element of NAME.T<n>. Record A: n, element number, kind, n equation numbers, the node list.
+// Record B (kind != 3): NP, NPRT, NC, NR, NP point codes, S (NR x n), SL (NR x nstat), column by column.
+struct SolidRecord {
+  int n = 0, number = 0, kind = 0;
+  int NP = 0, NPRT = 0, NC = 0, NR = 0;
+  int32_t EQ[MAX_DOF] = {}, NODES[21] = {}, CODE[MAX_POINTS] = {};
+  std::vector<double> S, SL;
+  bool has_b = false;
+};
+
+// Reads one element; every count is checked against its array and the record's true size, every
+// equation against the job's equations and every node of a nodal output point against its nodes.
+void read_solid_record(const Variant& v, alib::RecordIn& rec, SolidRecord& e, int nstat, int neq, int nnode) {
+  int32_t h[3];
+  if (!alib::read_record(T_UNIT, rec) || !rec.ints(h, 3)) bad_t(v);
+  e.n = h[0], e.number = h[1], e.kind = h[2];
+  if (e.n < 1 || e.n > MAX_DOF || rec.remaining() != 4u * (e.n + v.nlist)) bad_t(v);
+  rec.ints(e.EQ, e.n);
+  rec.ints(e.NODES, v.nlist);
+  for (int j = 0; j < e.n; ++j)
+    if (e.EQ[j] > neq) bad_t(v);
+  e.has_b = e.kind != 3;
+  if (!e.has_b) {
+    // no stresses of its own: nothing of the element before may stand for it
+    e.NP = e.NPRT = e.NC = e.NR = 0;
+    return;
+  }
+  int32_t b[4];
+  if (!alib::read_record(T_UNIT, rec) || !rec.ints(b, 4)) bad_t(v);
+  e.NP = b[0], e.NPRT = b[1], e.NC = b[2], e.NR = b[3];
+  if (e.NP < 0 || e.NP > MAX_POINTS || e.NPRT < 0 || e.NPRT > e.NP || e.NC < 0 || e.NC > e.NP || e.NR != 6 * e.NP)
+    bad_t(v);
+  const std::size_t ns = static_cast<std::size_t>(e.NR) * e.n, nl = static_cast<std::size_t>(e.NR) * nstat;
+  if (rec.remaining() != 4u * e.NP + 8 * (ns + nl)) bad_t(v);
+  rec.ints(e.CODE, e.NP);
+  e.S.resize(ns);
+  e.SL.resize(nl);
+  rec.reals(e.S.data(), ns);
+  rec.reals(e.SL.data(), nl);
+  for (int p = e.NC; p < e.NP; ++p) {
+    const int c = e.CODE[p];
+    if (c < 1 || c > v.nlist || e.NODES[c - 1] < 1 || e.NODES[c - 1] > nnode) bad_t(v);
+  }
+}
+
+std::string point_line(int code, const char* mark, const double* r) {
+  std::string s = blanks(2) + fmt_i(code, 6) + mark + " ";
+  for (int k = 0; k < 6; ++k) s += fmt_e(r[k], 11, 4);
+  return s;
+}
+
+void solid_element_loop(const Variant& v, const CombinationState& cs, const OutputElements& dele, VectorStore& vs,
+                        const Options& op, int count, int nstat, int neq, int nnode) {
+  const int ncol = cs.nv + cs.nseis;
+  std::vector<double> V(static_cast<std::size_t>(MAX_ROWS) * std::max(ncol, 1)), R(MAX_ROWS);
+  std::vector<double> OUT;  // the U records of all combinations of one element, one after the other
+  SolidRecord e;
+  alib::RecordIn rec;
+  const std::string uext = v.ext("U");
+  for (int i = 0; i < count; ++i) {
+    if (vs.block_starts(i)) read_displacement_vectors(vs, cs);
+    read_solid_record(v, rec, e, nstat, neq, nnode);
+    const bool printed = dele.printed(e.number);
+    const bool output = e.has_b && e.NPRT > 0;
+    if (printed) {
+      echo("");
+      echo(" ELEMENT NUMBER = " + fmt_i(e.number, 8));
+      if (!output)
+        echo(blanks(28) + "**** THIS ELEMENT IS NOT SPECIFIED TO OUTPUT");
+      else
+        echo("  NODE #" + blanks(8) + "SIG-XX" + blanks(5) + "SIG-YY" + blanks(5) + "SIG-ZZ" + blanks(5) + "SIG-XY" +
+             blanks(5) + "SIG-YZ" + blanks(5) + "SIG-XZ");
+    }
+    const int m = std::max(0, e.NP - e.NC);
+    if (op.O > 0) {
+      int32_t head[2 + MAX_POINTS] = {e.number, m};
+      for (int p = 0; p < m; ++p) head[2 + p] = e.NODES[e.CODE[e.NC + p] - 1];
+      if (!alib::write_record_pieces(U_UNIT, {{head, 4u * (2 + m)}})) bad_write(uext);
+    }
+    if (!e.has_b) {
+      // an element without stresses still gives its NCOMB (empty) combination records
+      if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, R.data(), 0, cs.ncomb)) bad_write(uext);
+      continue;
+    }
+    const int NR = e.NR;
+    std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(NR) * ncol, 0.0);
+    for (int c = 0; c < cs.nvs; ++c) {
+      const int L = cs.VLIST[c];
+      if (L >= 1 && L <= nstat)
+        std::memcpy(&V[static_cast<std::size_t>(c) * NR], &e.SL[static_cast<std::size_t>(L - 1) * NR], 8u * NR);
+    }
+    apply_stress_matrix(vs, NR, NR, e.n, e.EQ, e.S.data(), V.data());
+    OUT.resize(static_cast<std::size_t>(6) * m * std::max(cs.ncomb, 1));
+    for (int c = 1; c <= cs.ncomb; ++c) {
+      combine_element_results(cs, cs.multipliers(c), V.data(), R.data(), NR, NR);
+      std::memcpy(&OUT[static_cast<std::size_t>(6) * m * (c - 1)], &R[6 * e.NC], 48u * m);
+      if (output && printed) {
+        echo(blanks(5) + "LOAD COMBINATION NUMBER = " + fmt_i(c, 3));
+        for (int p = 0; p < e.NPRT; ++p) {
+          if (p < e.NC)
+            echo(point_line(e.CODE[p], "**", &R[6 * p]));
+          else
+            echo(point_line(e.NODES[e.CODE[p] - 1], "  ", &R[6 * p]));
+        }
+      }
+    }
+    if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, OUT.data(), 48u * m, cs.ncomb)) bad_write(uext);
+  }
+}
+
+// ---- nodal averages --------------------------------------------------------------------------------------
+void read_stress_print_nodes(std::vector<char>& flags, int nnode) {
+  if (!DataLines::find_header("DPRI")) {
+    std::fill(flags.begin(), flags.end(), 1);
+    return;
+  }
+  std::fill(flags.begin(), flags.end(), 0);
+  for (;;) {
+    DataLines::read_line();
+    int v[3] = {0, 0, 0};
+    DataLines::ints(" ", v, 3);
+    if (v[0] == 0) break;
+    int32_t kind = 1;
+    alib::check_number_string(v[0], v[1], v[2], nnode, kind);
+    if (v[2] == 0) continue;
+    for (long long k = v[0]; v[2] > 0 ? k <= v[1] : k >= v[1]; k += v[2])
+      if (k >= 1 && k <= nnode) flags[k - 1] = 1;
+  }
+}
+
+void average_heading(int R) {
+  echo("");
+  echo("");
+  if (R != 1)
+    echo("  LOAD #" + blanks(4) + "SIG-XX" + blanks(6) + "SIG-YY" + blanks(6) + "SIG-ZZ" + blanks(6) + "SIG-XY" +
+         blanks(6) + "SIG-YZ" + blanks(6) + "SIG-XZ");
+  else
+    echo("  LOAD #" + blanks(4) + "SIG-RR" + blanks(6) + "SIG-θθ" + blanks(5) + "SIG-ZZ" + blanks(6) + "SIG-Rθ" +
+         blanks(5) + "SIG-θZ" + blanks(5) + "SIG-RZ");
+  echo(blanks(48) + "SIGMA-1" + blanks(5) + "SIGMA-2" + blanks(5) + "SIGMA-3");
+  echo(blanks(48) + "ALPHA-1" + blanks(5) + "ALPHA-2" + blanks(5) + "ALPHA-3");
+  echo(blanks(48) + "BETA-1 " + blanks(5) + "BETA-2 " + blanks(5) + "BETA-3 ");
+  echo(" " + std::string(79, '-'));
+  echo(" SIGMA-1, ALPHA-1 & BETA-1 are MAXIMUM principle stress and angles");
+  echo(" between the principle stress & Z and X, respectively");
+  echo(" SIGMA-2, ALPHA-2 & BETA-2 are MEDIUM  principle stress and angles");
+  echo(" between the principle stress & Z and X, respectively");
+  echo(" SIGMA-3, ALPHA-3 & BETA-3 are MINIMUM principle stress and angles");
+  echo(" between the principle stress & Z and X, respectively");
+  echo("");
+  echo("");
+}
+
+// A Jacobi solution that stopped at 50 sweeps: a warning in hexaforce (the run goes on with the last
+// sweep's values), an error in the other two.
+void jacobi_failed(const Variant& v, bool fatal) {
+  const std::string en = "Too many iterations in finding principle stresses by jacobi method",
+                    zh = "用Jacobi方法求特征值(即主应力)时迭代次数过多";
+  const std::string code = std::string(v.code) + "-57";
+  if (fatal) coded_stop(2, code.c_str(), en, zh);
+  put_line(SCREEN, "too many iterations in jacobi");
+  coded_message(1, code.c_str(), en, zh);
+}
+
+// acc: per combination of the pass, 9 components of every node ((c - c0) * 9 + k) * nnode + node.
+void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<char>& flags, int32_t* counts,
+                            const double* XYZ, double* acc, int nnode, int ncomb, int count, int R, int B) {
+  average_heading(R);
+  const std::string uext = v.ext("U"), aext = v.ext("A");
+  alib::RecordIn rec;
+  std::vector<int32_t> nodes;
+  const std::size_t stride = static_cast<std::size_t>(nnode);
+  for (int c0 = 1; c0 <= ncomb; c0 += B) {
+    const int b = std::min(B, ncomb - c0 + 1);
+    alib::rewind_unit(U_UNIT);
+    std::fill(counts, counts + nnode, 0);
+    std::fill(acc, acc + 9 * stride * b, 0.0);
+    for (int e = 0; e < count; ++e) {
+      int32_t h[2];
+      if (!alib::read_record(U_UNIT, rec) || !rec.ints(h, 2) || h[1] < 0 || h[1] > MAX_POINTS ||
+          rec.remaining() != 4u * h[1])
+        bad_read(uext);
+      const int m = h[1];
+      nodes.resize(m);
+      rec.ints(nodes.data(), m);
+      for (int32_t nd : nodes) {
+        if (nd < 1 || nd > nnode) bad_read(uext);
+        ++counts[nd - 1];
+      }
+      for (int c = 1; c < c0; ++c)
+        if (!alib::skip_record(U_UNIT)) bad_read(uext);
+      for (int c = 0; c < b; ++c) {
+        if (!alib::read_record(U_UNIT, rec) || rec.remaining() != 48u * m) bad_read(uext);
+        const double* s = reinterpret_cast<const double*>(rec.buffer().data());
+        double* a = acc + 9 * stride * c;
+        for (int j = 0; j < m; ++j) {
+          double val[6];
+          std::memcpy(val, s + 6 * j, sizeof val);
+          for (int k = 0; k < 6; ++k) a[k * stride + nodes[j] - 1] += val[k];
+        }
+      }
+      for (int c = c0 + b; c <= ncomb; ++c)
+        if (!alib::skip_record(U_UNIT)) bad_read(uext);
+    }
+    for (int nd = 0; nd < nnode; ++nd) {
+      if (counts[nd] == 0) continue;
+      const bool print = flags[nd] != 0;
+      for (int c = 0; c < b; ++c)
+        for (int k = 0; k < 6; ++k) acc[(9 * c + k) * stride + nd] /= counts[nd];
+      if (print)
+        echo("");
+      if (print)
+        echo(" NODE NUMBER = " + fmt_i(nd + 1, 8) + "     NUMBER OF CONNECTED ELEMENTS = " + fmt_i(counts[nd], 8));
+      double cs = 1.0, sn = 0.0;
+      if (R == 1) {
+        const double X = XYZ[nd], Y = XYZ[stride + nd], r = std::sqrt(X * X + Y * Y);
+        if (r <= 1e-6) {
+          if (kind == SolidKind::Solid8) {
+            for (int u : {int(SCREEN), 11, int(PRINT)}) {
+              put_line(u, "");
+              put_line(u, "  *** Wrong node number" + fmt_i(nd + 1, 6) + " with coordinates and zero");
+              put_line(u, "      projection in XY plane" + fmt_f(X, 12, 6) + fmt_f(Y, 12, 6) + fmt_f(r, 12, 6));
+            }
+            alib::lib_error_numbered(2, "XY.Projection", 5);
+          }
+          for (int u : {int(SCREEN), 11, int(PRINT)}) {
+            put_line(u, "");
+            put_line(u, "  *** Node number =" + fmt_i(nd + 1, 6));
+          }
+          coded_message(1, (std::string(v.code) + "-54").c_str(),
+                        "Stress output point is on Z-axis of cylindrical coordinate",
+                        "在柱坐标下求平均应力时,应力输出点在Z轴上");
+        } else {
+          cs = X / r, sn = Y / r;
+        }
+      }
+      for (int c = 0; c < b; ++c) {
+        double s[6];
+        for (int k = 0; k < 6; ++k) s[k] = acc[(9 * c + k) * stride + nd];
+        double out[6];
+        std::memcpy(out, s, sizeof out);
+        if (R == 1) {
+          const double c2 = cs * cs, s2 = sn * sn, cn = cs * sn;
+          out[0] = c2 * s[0] + s2 * s[1] + 2 * cn * s[3];
+          out[1] = s2 * s[0] + c2 * s[1] - 2 * cn * s[3];
+          out[2] = s[2];
+          out[3] = (c2 - s2) * s[3] + cn * (s[1] - s[0]);
+          out[4] = cs * s[4] - sn * s[5];
+          out[5] = cs * s[5] + sn * s[4];
+        }
+        if (print) {
+          echo("");
+          std::string l = fmt_i(c0 + c, 5) + blanks(2);
+          for (double x : out) l += fmt_e(x, 12, 4);
+          echo(l);
+        }
+        const Principal p = principal_stress_point(s);
+        if (!p.converged) jacobi_failed(v, kind != SolidKind::Solid8);
+        if (print) print_principal(p);
+        for (int k = 0; k < 3; ++k) acc[(9 * c + 6 + k) * stride + nd] = p.sigma[k];
+        if (R == 1)
+          for (int k = 0; k < 6; ++k) acc[(9 * c + k) * stride + nd] = out[k];
+      }
+    }
+    for (int c = 0; c < b; ++c)
+      for (int k = 0; k < 9; ++k)
+        if (!alib::write_direct_raw(A_UNIT, static_cast<int64_t>(c0 + c - 1) * 9 + k + 1, acc + (9 * c + k) * stride,
+                                    8 * stride))
+          bad_write(aext);
+  }
+}
+
+void banner(SolidKind kind) {
+  std::string ver(alib::version_text());
+  ver.resize(40, ' ');
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, "");
+    if (kind == SolidKind::Incompatible16) {
+      put_line(u, " " + repeat("* ", 39));
+      put_line(u, " " + repeat("* ", 2) + "1 6  N O D E  I N C O M P A T I B L E  E L E M E N T  S T R E S S E S" +
+                      repeat(" *", 2));
+      put_line(u, " " + repeat("* ", 39));
+      put_line(u, "  " + ver);
+    } else {
+      const char* title = kind == SolidKind::Solid8 ? "  8  N O D E  S O L I D  E L E M E N T  F O R C E  "
+                                                    : " 2 1  N O D E  S O L I D  E L E M E N T  F O R C E ";
+      put_line(u, "  " + repeat("* ", 32));
+      put_line(u, "  " + repeat("* ", 3) + title + repeat(" *", 3));
+      put_line(u, "  " + repeat("* ", 32));
+      put_line(u, "");
+      put_line(u, (kind == SolidKind::Solid8 ? "   " : "    ") + ver);
+    }
+    put_line(u, "");
+  }
+  alib::print_unit_system();
+}
+}  // namespace
+
+void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
+  const Variant& v = variant(kind);
+  alib::start_run(v.program, 1);
+  alib::open_print_file(v.ext("F"));
+  int32_t count = 0;
+  alib::check_element_attached(v.type, v.keyword, count);
+  CombinationState cs;
+  read_load_cases(cs, 0);
+  OutputElements dele = read_output_elements(count, v.type);
+  DataLines::find_segment(v.segment);
+  DataLines::read_line();
+  Options op;
+  DataLines::ints("O", &op.O, 1);
+  DataLines::ints("R", &op.R, 1);
+  const int nstat = std::max(0, alib::job_record().int2);
+  const int nnode = std::max(0, alib::job_record().int3);
+  const int neq = alib::job_record().int5;
+  if (op.O > 0) alib::open_job_file(U_UNIT, v.ext("U"), 1);
+  alib::open_job_file(T_UNIT, v.ext("T"), 2);
+  int32_t flag = 0;
+  {
+    alib::RecordIn rec;
+    if (!alib::read_record(T_UNIT, rec) || !rec.i4(flag)) bad_t(v);
+  }
+  if (kind == SolidKind::Solid21 && flag == 0) {
+    for (int u : {int(SCREEN), int(PRINT), 11}) {
+      put_line(u, "");
+      put_line(u, "  *** IF YOU NEED CALCULATE STRESSES AT SPECIFIED NODES OR OUTPUT POINTS,");
+      put_line(u, "    PLEASE EXECUTE \"SOL21\" AND \"quadhexforce\" WITH \"A=1\" IN THE FIRST DATA");
+      put_line(u, "    LINE UNDER SEPARATOR \"SOL21\".");
+    }
+    coded_stop(2, "SOL21-51", "Add \"A=1\" in 1st data line under separator \"SOL21\"",
+               "在分隔符下第一行数据中加上\"A=1\"");
+  }
+  // S (162 x 63), SL (162 x nstat), V (162 x (nv + nseis)) and R (162) in 8-byte words
+  const long long ncol = cs.nv + cs.nseis;
+  const long long F = cs.words() + dele.words() + 2LL * MAX_ROWS * (MAX_DOF + nstat + ncol + 1);
+  check_storage(F, words);
+  VectorStore vs;
+  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
+  if (vs.out_of_core) {
+    vs.kunit = K_UNIT;
+    alib::open_job_file(K_UNIT, v.ext("K"), 2);
+  }
+  banner(kind);
+  if (kind == SolidKind::Incompatible16 && flag == 0)
+    for (int u : {SCREEN, PRINT}) {
+      put_line(u, "");
+      put_line(u, "");
+      put_line(u, "  THERE IS NO AVERAGE STRESSES REQUIRED IN THIS JOB. IN THIS");
+      put_line(u, "  CASE, IF YOU REALLY NEED NODAL AVERAGE STRESS OF SPECIFIED ");
+      put_line(u, "  NODES OR POSITIONS, PLEASE EXECUTE \"S16E\" & \"incompforce\" WITH ");
+      put_line(u, "  \"O=2\" IN THE FIRST DATA LINE UNDER SEPARATOR \"S16E\"");
+      put_line(u, "");
+    }
+  solid_element_loop(v, cs, dele, vs, op, count, nstat, neq, nnode);
+  alib::close_unit(T_UNIT);
+  if (vs.out_of_core) alib::close_unit(K_UNIT);
+  if (op.O == 2) {
+    for (int u : {SCREEN, PRINT}) {
+      put_line(u, "");
+      put_line(u, "");
+      put_line(u, "  " + repeat("* ", 32));
+      put_line(u, "  " + repeat("* ", 3) + "    N O D A L   A V E R A G E   S T R E S S E S    " + repeat(" *", 3));
+      put_line(u, "  " + repeat("* ", 32));
+      if (kind == SolidKind::Incompatible16) {
+        put_line(u, "");
+        put_line(u, "");
+      }
+    }
+    alib::open_direct_file(A_UNIT, v.ext("A"), 1, 0, 0, 0, nnode, 0);
+    // print flags and connected-element counts (one word a node each), coordinates, then the
+    // accumulators of B combinations at 9 reals a node
+    auto even = [](long long n) { return (n + 1) / 2 * 2; };
+    const long long used = 2 * even(nnode) + 6LL * nnode;
+    const long long per = 18LL * std::max(nnode, 1);
+    const long long B = std::min<long long>(std::max(cs.ncomb, 1), std::max<long long>(0, (words - used) / per));
+    // one combination a pass at least, else the memory message
+    check_storage(used + per * std::max<long long>(B, 1), words);
+    std::vector<char> flags(nnode, 1);
+    int32_t* counts = work + even(nnode);
+    double* XYZ = reinterpret_cast<double*>(work + 2 * even(nnode));
+    double* acc = XYZ + 3LL * nnode;
+    std::fill(work, work + used + per * B, 0);
+    read_stress_print_nodes(flags, nnode);
+    if (op.R == 1) {
+      int32_t r = nnode, c = 3;
+      alib::read_real_array_file(std::span<double>(XYZ, 3 * static_cast<std::size_t>(nnode)), "XYZ", r, c);
+    }
+    if (cs.ncomb > 0 && nnode > 0)
+      nodal_average_stresses(v, kind, flags, counts, XYZ, acc, nnode, cs.ncomb, count, op.R, static_cast<int>(B));
+    alib::close_unit(A_UNIT);
+  }
+  if (op.O > 0) alib::close_unit(U_UNIT);
+  alib::write_system_files();
+  std::string name = v.program;
+  for (int u : {SCREEN, PRINT}) {
+    put_line(u, "");
+    put_line(u, " E N D  O F  \" " + spaced(name) + " \"");
+    put_line(u, "");
+  }
+}
+
+}  // namespace kavel::recovery
