@@ -179,3 +179,276 @@ TEST(SolidPrograms, UniformStressEveryKind) {
     EXPECT_NE(f.find(" E N D  O F  \" " + spaced_upper(k.program) + " \""), std::string::npos);
   }
 }
+
+// Cylindrical averages (R = 1) on blocks lying along the X axis and along the Y axis: every node's
+// values are the Cartesian tensor turned into (r, θ, z) by the node's own angle; on the positive X axis
+// they equal the Cartesian ones, on the positive Y axis RR = YY, θθ = XX, Rθ = -XY, θZ = -XZ, RZ = YZ.
+TEST(SolidPrograms, CylindricalAveragesOnTheXAndYAxes) {
+  const Kind& k = KINDS[0];
+  const Vec3 origins[2] = {{1.0, -1.0, 0.0}, {-1.0, 1.0, 0.0}};
+  for (int axis = 0; axis < 2; ++axis) {
+    SCOPED_TRACE(axis == 0 ? "X axis" : "Y axis");
+    HexMesh m;
+    m.nx = m.ny = 2, m.nz = 1, m.origin = origins[axis], m.distort = 0.0;
+    SolidJob sj;
+    JobDir job;
+    write_solid_job(job, m, sj, k.word, k.type, data_file(k, "O=2 R=1"),
+                    {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); })});
+    ASSERT_EQ(job.run(k.program), 0) << job.text("hexaforce.out");
+    AFile a{job.bytes("A17"), m.nnode()};
+    const auto ev = eigenvalues(GENERAL);
+    const Stress& s = GENERAL;
+    int on_axis = 0;
+    for (int nd = 1; nd <= m.nnode(); ++nd) {
+      const Vec3 x = m.at(nd);
+      const double th = std::atan2(x[1], x[0]);
+      // rows of the turn: e_r, e_θ, e_z
+      const double R[3][3] = {{std::cos(th), std::sin(th), 0}, {-std::sin(th), std::cos(th), 0}, {0, 0, 1}};
+      const double T[3][3] = {{s[0], s[3], s[5]}, {s[3], s[1], s[4]}, {s[5], s[4], s[2]}};
+      double C[3][3] = {};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) C[i][j] += R[i][p] * T[p][q] * R[j][q];
+      const double want[6] = {C[0][0], C[1][1], C[2][2], C[0][1], C[1][2], C[0][2]};
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(a.at(1, q + 1, nd), want[q], 1e-8) << "node " << nd << " component " << q;
+      for (int q = 0; q < 3; ++q) EXPECT_NEAR(a.at(1, q + 7, nd), ev[q], 1e-8);
+      if (std::abs(x[1 - axis]) < 1e-12) {
+        ++on_axis;
+        const Stress expect = axis == 0 ? s : Stress{s[1], s[0], s[2], -s[3], -s[5], s[4]};
+        for (int q = 0; q < 6; ++q) EXPECT_NEAR(a.at(1, q + 1, nd), expect[q], 1e-8) << "node " << nd;
+      }
+    }
+    EXPECT_EQ(on_axis, 3 * 2);
+  }
+}
+
+// A node on the Z axis with R = 1: hexaforce stops with the numbered item error; quadhexforce warns
+// (SOL21-54), takes θ = 0 there and goes on.
+TEST(SolidPrograms, NodeOnTheZAxis) {
+  for (int which : {0, 1}) {
+    const Kind& k = KINDS[which];
+    HexMesh m;
+    m.kind = k.hex, m.distort = 0.0;
+    SolidJob sj;
+    JobDir job;
+    write_solid_job(job, m, sj, k.word, k.type, data_file(k, "R=1"),
+                    {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); })});
+    const int st = job.run(k.program);
+    const std::string out = job.text(std::string(k.program) + ".out");
+    if (which == 0) {
+      EXPECT_EQ(st, 2);
+      EXPECT_NE(out.find("  *** Wrong node number     1 with coordinates and zero"), std::string::npos) << out;
+      EXPECT_NE(out.find("**ERROR XY.Projection 05* IN  HEXAFORC"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(st, 1) << out;
+      EXPECT_NE(out.find("  *** Node number =     1"), std::string::npos) << out;
+      EXPECT_NE(out.find("SOL21-54"), std::string::npos) << out;
+      AFile a{job.bytes("A11"), m.nnode()};
+      for (int q = 0; q < 6; ++q) EXPECT_NEAR(a.at(1, q + 1, 1), GENERAL[q], 1e-8);
+    }
+  }
+}
+
+// Two elements stacked along Z with element-load stresses a and 3a and no displacement: the shared
+// face's nodes average to 2a, the others keep their element's value. Print selections: DELE picks
+// element 2 alone, DPRI "5 9 2" prints nodes 5, 7 and 9 only; NAME.U17 still holds every element.
+TEST(SolidPrograms, NodalMeanAndPrintSelections) {
+  const Kind& k = KINDS[0];
+  HexMesh m;
+  m.nx = 1, m.ny = 1, m.nz = 2;
+  SolidJob sj;
+  sj.load = [](int e, int row, int) { return (row % 6 == 0 ? 10.0 : 1.0) * (e == 1 ? 1.0 : 3.0); };
+  JobDir job;
+  write_solid_job(job, m, sj, k.word, k.type, data_file(k, "O=2", "DELE\nM=17\n2\n0\n0\nDPRI\n5 9 2\n0\n"),
+                  {std::vector<double>(3 * m.nnode(), 0.0)});
+  ASSERT_EQ(job.run(k.program), 0) << job.text("hexaforce.out");
+  AFile a{job.bytes("A17"), m.nnode()};
+  for (int nd = 1; nd <= m.nnode(); ++nd) {
+    const double f = nd <= 4 ? 1.0 : nd <= 8 ? 2.0 : 3.0;
+    EXPECT_DOUBLE_EQ(a.at(1, 1, nd), 10.0 * f) << nd;
+    EXPECT_DOUBLE_EQ(a.at(1, 2, nd), f) << nd;
+  }
+  EXPECT_EQ(read_u(job, "U17", 2, 1).size(), 2u);
+  const std::string f = job.text(job.path("F17"));
+  EXPECT_EQ(f.find(" ELEMENT NUMBER =        1"), std::string::npos);
+  EXPECT_NE(f.find(" ELEMENT NUMBER =        2"), std::string::npos);
+  std::string printed;
+  for (int nd = 1; nd <= m.nnode(); ++nd)
+    if (f.find(" NODE NUMBER = " + std::string(7 - (nd > 9), ' ') + std::to_string(nd) + "     NUMBER") != std::string::npos)
+      printed += std::to_string(nd) + " ";
+  EXPECT_EQ(printed, "5 7 9 ");
+}
+
+// The same job in core and in element blocks with a work array that also splits the averaging into
+// passes gives byte-identical NAME.U17 and NAME.A17; the block run really reads NAME.K17.
+TEST(SolidPrograms, InCoreAndOutOfCoreIdentical) {
+  const Kind& k = KINDS[0];
+  HexMesh m;
+  m.nx = m.ny = m.nz = 5;
+  SolidJob sj;
+  sj.nstat = 3;
+  std::string comb = "COMB\n";
+  for (int c = 1; c <= 8; ++c)
+    comb += std::to_string(c) + " C=" + std::to_string(0.5 * c) + "," + std::to_string(1.0 - 0.25 * c) + ",0.75\n";
+  comb += "0\n";
+  std::vector<std::vector<double>> dis;
+  for (int v = 0; v < 3; ++v) {
+    std::vector<double> d(3 * m.nnode());
+    for (std::size_t q = 0; q < d.size(); ++q) d[q] = 1e-4 * std::sin(0.37 * static_cast<double>(q) + v);
+    dis.push_back(d);
+  }
+  JobDir a, b;
+  write_solid_job(a, m, sj, k.word, k.type, data_file(k, "O=2", comb), dis);
+  write_solid_job(b, m, sj, k.word, k.type, data_file(k, "O=2", comb), dis);
+  ASSERT_EQ(a.run(k.program), 0) << a.text("hexaforce.out");
+  ASSERT_EQ(b.run(k.program, "/K:98"), 0) << b.text("hexaforce.out");
+  EXPECT_EQ(a.bytes("U17"), b.bytes("U17"));
+  EXPECT_EQ(a.bytes("A17"), b.bytes("A17"));
+  EXPECT_EQ(a.bytes("A17").size(), 8u * 72 * m.nnode());
+  // a node is printed once per averaging pass
+  auto passes = [](const JobDir& j) {
+    const std::string f = j.text(j.path("F17")), key = " NODE NUMBER =        1 ";
+    int n = 0;
+    for (std::size_t p = f.find(key); p != std::string::npos; p = f.find(key, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(passes(a), 1);
+  EXPECT_EQ(passes(b), 2);
+  std::rename(b.path("K17").c_str(), b.path("K17X").c_str());
+  EXPECT_EQ(b.run(k.program, "/K:98"), 2);
+  EXPECT_EQ(a.run(k.program), 0);
+}
+
+namespace {
+void put_int(std::vector<unsigned char>& b, std::size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
+std::vector<Rec> as_recs(const std::vector<RecIn>& in) {
+  std::vector<Rec> out;
+  for (const RecIn& r : in) {
+    Rec x;
+    x.b = r.b;
+    out.push_back(x);
+  }
+  return out;
+}
+}  // namespace
+
+// Damaged element files stop the run with FORCE-10 before anything is read out of bounds; a kind-3
+// element gives its U record with no nodes and its empty combination records and never borrows the
+// element before it.
+TEST(SolidPrograms, DamagedElementFilesAndKindThree) {
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<Rec>&)> damage;
+  };
+  const Case cases[] = {
+      {"empty file", [](std::vector<Rec>& r) { r.clear(); }},
+      {"64 freedoms", [](std::vector<Rec>& r) { put_int(r[1].b, 0, 64); }},
+      {"rows not six a point", [](std::vector<Rec>& r) { put_int(r[2].b, 12, 48); }},
+      {"point code beyond the node list", [](std::vector<Rec>& r) { put_int(r[2].b, 16 + 4 * 3, 22); }},
+      {"point code on an empty list entry", [](std::vector<Rec>& r) { put_int(r[2].b, 16 + 4 * 3, 12); }},
+      {"equation beyond the job", [](std::vector<Rec>& r) { put_int(r[1].b, 12, 100000); }},
+      {"short record B", [](std::vector<Rec>& r) { r[2].b.resize(r[2].b.size() - 8); }},
+      {"missing record B", [](std::vector<Rec>& r) { r.pop_back(); }},
+      {"more points to print than points", [](std::vector<Rec>& r) { put_int(r[2].b, 4, 10); }},
+  };
+  const Kind& k = KINDS[0];
+  HexMesh m;
+  m.nx = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JobDir job;
+    write_solid_job(job, m, SolidJob{}, k.word, k.type, data_file(k, "O=2"), {std::vector<double>(3 * m.nnode(), 1e-3)});
+    auto recs = as_recs(job.records("T17"));
+    c.damage(recs);
+    job.seq("T17", recs);
+    EXPECT_EQ(job.run(k.program), 2);
+    const std::string out = job.text("hexaforce.out");
+    EXPECT_NE(out.find("FORCE-10"), std::string::npos) << out;
+    EXPECT_NE(out.find("Bad Stress(Internal forces)-Displacement file T17"), std::string::npos) << out;
+  }
+  // kind 3 on the second element
+  SolidJob sj;
+  sj.kind3 = {2};
+  sj.nstat = 2;
+  JobDir job;
+  write_solid_job(job, m, sj, k.word, k.type, data_file(k, "O=2"),
+                  {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); }),
+                   all_dofs(m, [](const Vec3& x) { return displacement(UNIAXIAL, x); })});
+  ASSERT_EQ(job.run(k.program), 0) << job.text("hexaforce.out");
+  auto u = read_u(job, "U17", 2, 2);
+  ASSERT_EQ(u.size(), 2u);
+  EXPECT_EQ(u[1].number, 2);
+  EXPECT_TRUE(u[1].nodes.empty());
+  ASSERT_EQ(u[1].comb.size(), 2u);
+  EXPECT_TRUE(u[1].comb[0].empty());
+  AFile a{job.bytes("A17"), m.nnode()};
+  // nodes 3 and 6 belong to element 2 alone: nothing is averaged there
+  for (int q = 1; q <= 9; ++q) EXPECT_EQ(a.at(1, q, 3), 0.0);
+  EXPECT_NEAR(a.at(1, 1, 2), GENERAL[0], 1e-8);
+}
+
+// The header flag: quadhexforce stops with SOL21-51 before reading any element; incompforce prints its
+// notice and recovers as usual.
+TEST(SolidPrograms, HeaderFlagZero) {
+  for (int which : {1, 2}) {
+    const Kind& k = KINDS[which];
+    HexMesh m;
+    m.kind = k.hex;
+    SolidJob sj;
+    sj.nlist = k.nlist, sj.flag = 0;
+    JobDir job;
+    write_solid_job(job, m, sj, k.word, k.type, data_file(k, "O=2"),
+                    {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); })});
+    const int st = job.run(k.program);
+    const std::string out = job.text(std::string(k.program) + ".out");
+    if (which == 1) {
+      EXPECT_EQ(st, 2);
+      EXPECT_NE(out.find("SOL21-51"), std::string::npos) << out;
+      EXPECT_NE(out.find("    PLEASE EXECUTE \"SOL21\" AND \"quadhexforce\" WITH \"A=1\" IN THE FIRST DATA"),
+                std::string::npos);
+      EXPECT_EQ(job.bytes("U11").size(), 0u);
+    } else {
+      EXPECT_EQ(st, 0) << out;
+      EXPECT_NE(out.find("  THERE IS NO AVERAGE STRESSES REQUIRED IN THIS JOB. IN THIS"), std::string::npos) << out;
+      AFile a{job.bytes("A18"), m.nnode()};
+      EXPECT_NEAR(a.at(1, 1, 1), GENERAL[0], 1e-8);
+    }
+  }
+}
+
+// A stress state the Jacobi solution cannot settle (not a number): hexaforce warns (SOL8R-57) and goes
+// on, where the console program waited for the operator; quadhexforce stops with SOL21-57.
+TEST(SolidPrograms, JacobiWithoutConvergence) {
+  for (int which : {0, 1}) {
+    const Kind& k = KINDS[which];
+    HexMesh m;
+    m.kind = k.hex;
+    SolidJob sj;
+    sj.load = [](int, int row, int) { return row % 6 == 3 ? std::nan("") : 0.0; };
+    JobDir job;
+    write_solid_job(job, m, sj, k.word, k.type, data_file(k, "O=2"), {std::vector<double>(3 * m.nnode(), 0.0)});
+    const int st = job.run(k.program);
+    const std::string out = job.text(std::string(k.program) + ".out");
+    EXPECT_EQ(st, which == 0 ? 1 : 2) << out;
+    EXPECT_NE(out.find(which == 0 ? "SOL8R-57" : "SOL21-57"), std::string::npos) << out;
+  }
+}
+
+TEST(SolidPrograms, PrincipalStressKernel) {
+  using kavel::recovery::principal_stress_point;
+  const double zero[6] = {};
+  auto p = principal_stress_point(zero);
+  EXPECT_EQ(p.alpha[0], 0.0);
+  EXPECT_EQ(p.alpha[1], 90.0);
+  EXPECT_EQ(p.beta[0], 90.0);
+  EXPECT_EQ(p.beta[1], 0.0);
+  const double ten[6] = {10, 0, 0, 0, 0, 0};
+  p = principal_stress_point(ten);
+  EXPECT_EQ(p.sigma[0], 10.0);
+  EXPECT_NEAR(p.alpha[0], 90.0, 1e-6);
+  EXPECT_EQ(p.beta[0], 0.0);
+  p = principal_stress_point(GENERAL.data());
+  const auto ev = eigenvalues(GENERAL);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.sigma[i], ev[i], 1e-10);
+}
