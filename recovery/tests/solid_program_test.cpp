@@ -452,3 +452,97 @@ TEST(SolidPrograms, PrincipalStressKernel) {
   const auto ev = eigenvalues(GENERAL);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p.sigma[i], ev[i], 1e-10);
 }
+
+namespace {
+// NAME.T12 of a block of 8-node bricks: face points at the centres of the bottom (code 5) and top
+// (code 6) faces; elements listed in `one_face` carry the bottom point only.
+void write_brick_job(JobDir& job, const HexMesh& m, const std::vector<int>& one_face, const std::vector<int>& kind3,
+                     const std::string& options, const std::vector<std::vector<double>>& dis, int work_words) {
+  const int nn = m.nnode(), neq = 3 * nn, nstat = static_cast<int>(dis.size());
+  SysSpec sys = group_sys(nstat, nn, neq, "THRE", m.elements(), 12);
+  if (work_words) sys.cw[6] = work_words;
+  job.sys(sys);
+  job.data("SYSTEM\nUNIT=0 U=1\nTHREED\n" + options + "\n");
+  std::vector<Rec> t, k;
+  for (int e = 0; e < m.elements(); ++e) {
+    const auto nodes = m.element_nodes(e);
+    std::vector<int> eqs;
+    std::vector<Vec3> X;
+    for (int n : nodes) {
+      for (int d = 0; d < 3; ++d) eqs.push_back(3 * (n - 1) + d + 1);
+      X.push_back(m.at(n));
+    }
+    const bool k3 = std::find(kind3.begin(), kind3.end(), e + 1) != kind3.end();
+    t.push_back(Rec().i(e + 1).i(24).i(k3 ? 3 : 1).is(eqs));
+    k.push_back(Rec().i(24).i(0).i(3).is(eqs));
+    if (k3) continue;
+    const bool one = std::find(one_face.begin(), one_face.end(), e + 1) != one_face.end();
+    const int NR = one ? 6 : 12;
+    std::vector<double> S(NR * 24);
+    for (int p = 0; p < NR / 6; ++p) {
+      const auto Sp = hex_stress_matrix(Hex::H8, X, {0, 0, p == 0 ? -1.0 : 1.0});
+      for (int c = 0; c < 24; ++c)
+        for (int r = 0; r < 6; ++r) S[c * NR + 6 * p + r] = Sp[6 * c + r];
+    }
+    t.push_back(Rec().i(5).i(6).i(NR).ds(S).ds(std::vector<double>(NR * nstat, 0.0)));
+  }
+  job.seq("T12", t);
+  job.seq("K12", k);
+  job.direct("DIS", dis, neq);
+}
+}  // namespace
+
+// blockforce under uniform stresses (two load cases): two face points for the first element, one for
+// the second, each with the field's stresses and the tensor's eigenvalues; a kind-3 element keeps its
+// place in the file with one zero record of face code 0 a combination. In core and in element blocks
+// (a work array of 300 words holds one element's 24 equations a block) the file is the same.
+TEST(SolidPrograms, BrickFacesUnderUniformStress) {
+  HexMesh m;
+  m.nx = 3;
+  const Stress want[2] = {GENERAL, UNIAXIAL};
+  std::string u12[2];
+  for (int run = 0; run < 2; ++run) {
+    JobDir job;
+    write_brick_job(job, m, {2}, {3}, "O=1",
+                    {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); }),
+                     all_dofs(m, [](const Vec3& x) { return displacement(UNIAXIAL, x); })},
+                    run ? 300 : 0);
+    ASSERT_EQ(job.run("blockforce"), 0) << job.text("blockforce.out");
+    u12[run] = job.bytes("U12");
+    auto recs = job.records("U12");
+    if (run) {
+      std::rename(job.path("K12").c_str(), job.path("K12X").c_str());
+      EXPECT_EQ(job.run("blockforce"), 2) << "the block run reads NAME.K12";
+    }
+    ASSERT_EQ(recs.size(), 1u + 3 + 2 * (2 + 1 + 1)) << "header, element records, points";
+    EXPECT_EQ(recs[0].i(), 3);
+    EXPECT_EQ(recs[0].i(), 2);
+    std::size_t r = 1;
+    const int points[3] = {2, 1, 1};
+    for (int e = 0; e < 3; ++e) {
+      EXPECT_EQ(recs[r++].i(), e + 1);
+      for (int c = 0; c < 2; ++c) {
+        const auto ev = eigenvalues(want[c]);
+        for (int p = 0; p < points[e]; ++p) {
+          RecIn& x = recs[r++];
+          ASSERT_EQ(x.b.size(), 76u);
+          const int face = x.i();
+          if (e == 2) {
+            EXPECT_EQ(face, 0);
+            for (int q = 0; q < 9; ++q) EXPECT_EQ(x.d(), 0.0);
+            continue;
+          }
+          EXPECT_EQ(face, 5 + p);
+          for (int q = 0; q < 6; ++q) EXPECT_NEAR(x.d(), want[c][q], 1e-8);
+          for (int q = 0; q < 3; ++q) EXPECT_NEAR(x.d(), ev[q], 1e-8);
+        }
+      }
+    }
+    if (!run) {
+      const std::string f = job.text(job.path("F12"));
+      EXPECT_NE(f.find("        8 - N O D E   B R I C K   E L E M E N T   S T R E S S E S"), std::string::npos);
+      EXPECT_NE(f.find(" E N D  O F  \" B L O C K F O R C E \""), std::string::npos);
+    }
+  }
+  EXPECT_EQ(u12[0], u12[1]);
+}
