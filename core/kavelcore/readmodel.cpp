@@ -3,9 +3,15 @@
 #include "readmodel.h"
 
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+
+#include <analysislib/memory_pool.h>
+#include <analysislib/module_main.h>
+#include <analysislib/system_record.h>
 
 #include "coreerror.h"
 #include "frame_group.h"
@@ -40,12 +46,13 @@ std::vector<int> node_run(const DataLine& l, const Model& m, const char* seg) {
   std::vector<int> out;
   if (n < 1 || v[0] < 1) return out;
   const int first = v[0], last = n >= 2 && v[1] > 0 ? v[1] : v[0], step = n >= 3 && v[2] > 0 ? v[2] : 1;
-  for (int k = first; k <= last; k += step) {
+  // The run's ends are checked before it is walked, and the walk counts in 64 bits: a step near the
+  // top of the integer range must end the run, not wrap to a negative node number.
+  for (int k : {first, last})
     if (k > m.nodes)
       core_stop("CORE-02", std::string("Node ") + std::to_string(k) + " in segment " + seg + " does not exist",
                 std::string("数据段 ") + seg + " 中的节点 " + std::to_string(k) + " 不存在");
-    out.push_back(k);
-  }
+  for (int64_t k = first; k <= last; k += step) out.push_back(static_cast<int>(k));
   return out;
 }
 
@@ -60,8 +67,25 @@ void read_system(const DataFile& df, Model& m) {
   l.ints("L", &c, 1);
   l.ints("UNIT", &u, 1);
   if (n < 1) core_stop("CORE-07", "SYSTEM gives no nodes (N=)", "SYSTEM 数据段没有给出节点数 (N=)");
+  if (c < 1) c = 1;
+  // The counts size every node and load-case table, so they are held against the file and the work
+  // array before anything is allocated. Each node has its line in JOINT, so N cannot exceed the lines
+  // there. The chain keeps at least one displacement vector per load case, and one more, of six
+  // freedoms per node (two words a value) in the modules' work array: control word 6 when the run
+  // gives one, else the largest work array there is.
+  const Segment* joints = df.find("JOINT");
+  if (!joints) core_stop("CORE-01", "Data Segment \"JOINT\" Missing", "缺少数据段 \"JOINT\"");
+  if (static_cast<size_t>(n) > joints->lines.size())
+    core_stop("CORE-02",
+              "SYSTEM gives " + std::to_string(n) + " nodes (N=), JOINT holds " +
+                  std::to_string(joints->lines.size()) + " lines",
+              "SYSTEM 给出的节点数 " + std::to_string(n) + " (N=) 超过 JOINT 的行数 " +
+                  std::to_string(joints->lines.size()));
+  const int64_t available = alib::get_cw06() > 0 ? alib::get_cw06() : alib::kMaxWorkWords;
+  const double words = 12.0 * n * (static_cast<double>(c) + 1.0);
+  alib::check_storage(words < 9.0e18 ? static_cast<int64_t>(words) : INT64_MAX, available);
   m.nodes = n;
-  m.cases = c < 1 ? 1 : c;
+  m.cases = c;
   m.unit = u;
   m.node.assign(n + 1, Node{});
 }
