@@ -1,6 +1,9 @@
 // Coded messages: layout on the three units, levels, languages, the numbered reporter, the run record.
 #include "test_util.h"
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 using alibtest::expect_stop;
@@ -112,6 +115,35 @@ TEST_F(Messages, NumberedReporter) {
   EXPECT_EQ(out, "  **ERROR MEMBER123* IN  VECMODES\n");
   out = expect_stop(3, [] { alib::lib_error_numbered(3, "X", 0); });
   EXPECT_EQ(out, "  **FATAL ERROR X 00* IN  VECMODES\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A result set with an infinity or a NaN anywhere stops the run with LIB-47 naming the set and the
+// first bad value; a finite set, the largest and smallest doubles included, passes.
+TEST_F(Messages, NonFiniteResultStopsWithItsSetAndPosition) {
+  screen_of([&] { open_units(); });
+  const double big = std::numeric_limits<double>::max(), tiny = std::numeric_limits<double>::denorm_min();
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> v;
+    int64_t first;  // 0: all finite
+  } cases[] = {{{}, 0}, {{0.0, -big, big, tiny, -0.0}, 0}, {{1.0, inf}, 2}, {{nan, 1.0}, 1}, {{1.0, 2.0, -inf, nan}, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(alib::first_non_finite(c.v), c.first);
+    auto call = [&] { alib::check_finite(c.v, "Displacements Of Load Case", 4); };
+    if (c.first == 0) {
+      EXPECT_EQ(screen_of(call), "");
+    } else {
+      const std::string out = expect_stop(2, call);
+      EXPECT_NE(out.find("## ERROR:LIB-47 (VECMODES)\nResult Is Not A Finite Number: Displacements Of Load Case 4, Value " +
+                         std::to_string(c.first) + "\n"),
+                std::string::npos)
+          << out;
+    }
+  }
 }
 
 }  // namespace

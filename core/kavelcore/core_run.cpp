@@ -161,6 +161,9 @@ void run_core() {
   std::vector<std::vector<double>> x(nc);
   for (int c = 0; c < nc; ++c)
     x[c].assign(B.begin() + static_cast<size_t>(c) * neq, B.begin() + static_cast<size_t>(c + 1) * neq);
+  // Coordinates or section values near the top of the range can overflow the solve: nothing of it is
+  // printed or written then.
+  for (int c = 0; c < nc; ++c) alib::check_finite(x[c], "Displacements Of Load Case", c + 1);
 
   // Static check: the sum of reactions against the sum of loads.
   const std::vector<Balance> bal = static_balance(m, a, x);

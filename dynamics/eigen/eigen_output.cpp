@@ -40,6 +40,7 @@ Fmt& eigen_row(Fmt& f, int i, double lambda, double err)
 
 void print_eigenvalues(const double* eig, const double* err, int count, int rigid)
 {
+  alib::check_finite(std::span<const double>(eig, static_cast<size_t>(count > 0 ? count : 0)), "Eigenvalues");
   alib::put_lines({kScreen, kPrintUnit}, "\n\n\n F I N A L   R E S U L T   O F   E I G E N V A L U E S\n\n\n");
   if (rigid != 0) {
     Fmt f;

@@ -28,6 +28,7 @@ void write_mode_record(EigenRun& run, int unit, int k, const int32_t* INVPN, con
   run.record.resize(static_cast<size_t>(run.n) + 1);
   for (int32_t i = 0; i < run.n; ++i) run.record[i] = x[INVPN[i] - 1];
   run.record[run.n] = lambda;
+  alib::check_finite(run.record, "Mode Shape And Eigenvalue Of Mode", k);
   if (!alib::write_direct_raw(unit, k, run.record.data(), record_bytes(run)))
     alib::lib_error(2, "EIGEN-24", "Mode shape file NAME.VEC cannot be written", "振型文件 NAME.VEC 无法写入");
 }

@@ -340,9 +340,16 @@ void step_driver()
   std::fill(std::begin(sp.resident), std::end(sp.resident), 0);
   StepState s{a.WK, a.WKP, a.VC, a.XM, a.DIS, a.DISI, a.DISII, a.CC, n};
   std::vector<double> record(static_cast<size_t>(n) + 1);
-  bool warned = false;
   auto solve = [&](double* x) { solver::sparse_solve(sp, 1, x, a.JU, a.PU, 1, 1); };
   auto output = [&](int32_t i, double t) {
+    // A scheme run with unstable parameters (or a singular effective stiffness that slipped through)
+    // shows as values that are no longer finite: the cause is said, and the run stops before any of
+    // them is printed or stored.
+    if (!finite_state(s.d, 3LL * n)) {
+      alib::put_line({kScreen, kPrintUnit}, Fmt().A(" *** RESPONSE NOT FINITE AT TIME").F(12, 6, t).str());
+      alib::lib_error(1, "STEP-09", "Step-by-step response does not converge", "逐步积分响应不收敛");
+      alib::check_finite(std::span<const double>(s.d, static_cast<size_t>(3LL * n)), "Step Response Of Output", i);
+    }
     Fmt f;
     f.nl().A("   OUTPUT RESPONSE NUMBER ").X(5).I(5, i).nl();
     f.A("   RESPONSE AT TIME ").X(10).F(12, 6, t).A(" sec");
@@ -351,13 +358,6 @@ void step_driver()
     const char* word = p.S == 2 ? "VELOCITIES" : p.S == 3 ? "ACCELERATIONS" : "DISPLACEMENTS";
     alib::put_lines({kEchoUnit, kPrintUnit}, std::string("\n   ") + word + " \"U\"  AND \"R\"\n");
     alib::print_node_displacements(vec, a.ID, a.XYZ, a.LP, n, nodes);
-    // A scheme run with unstable parameters (or a singular effective stiffness that slipped through)
-    // shows as values that are no longer finite: said once, as a warning.
-    if (!warned && !finite_state(s.d, 3LL * n)) {
-      warned = true;
-      alib::put_line({kScreen, kPrintUnit}, Fmt().A(" *** RESPONSE NOT FINITE AT TIME").F(12, 6, t).str());
-      alib::lib_error(1, "STEP-09", "Step-by-step response does not converge", "逐步积分响应不收敛");
-    }
     if (write_file) {
       for (int32_t k = 0; k < n; ++k) record[k] = vec[sp.INVPN[k] - 1];
       record[n] = t;

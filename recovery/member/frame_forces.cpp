@@ -3,11 +3,13 @@
 
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_check.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,9 @@ void FrameRun::member_loop() {
       for (int s = 0; s < ns; ++s) {
         double* Rs = &R[6 * static_cast<std::size_t>(s)];
         combine_with_modal_done(cs_, M, &FS[static_cast<std::size_t>(s) * 6 * ncol], Rs, 6, 6);
+        if (!(std::isfinite(Rs[0]) && std::isfinite(Rs[1]) && std::isfinite(Rs[2]) && std::isfinite(Rs[3]) &&
+              std::isfinite(Rs[4]) && std::isfinite(Rs[5])))
+          alib::check_finite(std::span<const double>(Rs, 6), "Section Forces Of Member", number_);
         bool near = false;
         for (int c = 0; c < 6; ++c) {
           const double v = std::fabs(Rs[c]);

@@ -1,10 +1,12 @@
 // recovery/member/link_forces: spring, truss and pipe member forces
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_check.h>
 #include <analysislib/run_context.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,7 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
     double Rc[PIPE_LD];
     for (int nc = 1; nc <= cs.ncomb; ++nc) {
       combine_element_results(cs, cs.multipliers(nc), RES.data(), Rc, ld, ncomp);
+      alib::check_finite(std::span<const double>(Rc, static_cast<std::size_t>(ncomp)), "Forces Of Member", number);
       if (printed) {
         if (kind == LinkKind::Spring)
           put_line2(PRINT, ECHO, blanks(3) + fmt_i(nc, 6) + blanks(13) + fmt_f(Rc[0], 15, 4));

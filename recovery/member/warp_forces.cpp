@@ -2,10 +2,12 @@
 #include <analysislib/array_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_check.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,7 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
       double C[12], out[12];
       combine_element_results(cs, cs.multipliers(n), RES.data(), C, 12, 12);
       resolve_warp_end_forces(C, ta, tb, out);
+      alib::check_finite(out, "End Forces Of Member", number);
       if (printed) {
         put_line2(ECHO, PRINT, blanks(2) + fmt_i(n, 2) + blanks(2) + std::string(73, '-'));
         for (int end = 0; end < 2; ++end) {

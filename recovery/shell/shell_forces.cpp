@@ -11,12 +11,14 @@
 #include <analysislib/array_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_check.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       for (int c = 1; c <= cs.ncomb; ++c) {
         double r[12];
         combine_element_results(cs, cs.multipliers(c), RM.data(), r, 12, 12);
+        alib::check_finite(r, "Membrane Stresses Of Element", number);
         if (printed) {
           echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  MEMBRANE STRESS   " + std::string(32, '-'));
           echo("");
@@ -230,6 +233,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       for (int c = 1; c <= cs.ncomb; ++c) {
         double p[20];
         combine_element_results(cs, cs.multipliers(c), RP.data(), p, 20, 20);
+        alib::check_finite(p, "Plate Moments Of Element", number);
         if (printed) {
           echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  PLATE    MOMENT   " + std::string(32, '-'));
           echo("");

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -60,6 +61,7 @@ void check_section(const Section& s, int number, int member, const CheckContext&
 }
 
 void write_fgv(const std::vector<double>& v, int code) {
+  alib::check_finite(std::span<const double>(v.data(), 18), "Steel Check Results Of A Member");
   if (!alib::write_record_pieces(kFgvUnit, {alib::Piece{v.data(), 18 * sizeof(double)}, alib::Piece{&code, 4}}))
     garv_error(" *** " + alib::job_file_path("FGV"), "GARV-09", "Job File Write Error", "作业文件写入错误");
 }

@@ -9,6 +9,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/module_main.h>
 #include <analysislib/numbering.h>
+#include <analysislib/result_check.h>
 #include <analysislib/run_context.h>
 #include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>

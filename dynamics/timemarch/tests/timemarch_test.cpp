@@ -442,14 +442,21 @@ TEST(TimemarchFiles, PDeltaStiffnessAndSolverState)
   }
 }
 
-TEST(TimemarchInput, DivergingSchemeEndsWithAWarning)
+TEST(TimemarchInput, DivergingSchemeStopsBeforeItPrintsAnInfiniteResponse)
 {
   // alfa far below 1/4 with a step far beyond the stability limit: the response grows without bound.
   Model md = vectest::spring_chain(1, 1.0e6, 1.0);
   Job job("tm_diverge");
   const std::string step = "1 2000 0 T=2 1 D=0.05 P=0.5 0.001 1\r\nN=2 T=0 1000 F=0 0\r\n1 U=1\r\n0\r\n";
-  EXPECT_EQ(run_job(job, md, step), 1);
-  EXPECT_NE(slurp("JOB.STP").find("STEP-09"), std::string::npos);
+  EXPECT_EQ(run_job(job, md, step), 2);
+  const std::string stp = slurp("JOB.STP");
+  EXPECT_NE(stp.find("STEP-09"), std::string::npos);
+  EXPECT_NE(stp.find("## ERROR:LIB-47"), std::string::npos);
+  // The output point before the one that overflowed is the last one printed; nothing is a field of
+  // asterisks, no "NAN" or "INF" reached the print file.
+  EXPECT_EQ(stp.find("****"), std::string::npos);
+  EXPECT_EQ(stp.find("NAN"), std::string::npos);
+  EXPECT_EQ(stp.find("INF "), std::string::npos);
 }
 
 }  // namespace
