@@ -242,6 +242,11 @@ void build_csr(const Assembly& a, SparseLower& K) {
 std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x) {
   const int nc = m.cases;
   std::vector<Balance> out(nc);
+  Vec3 lo = m.node[1].xyz, hi = m.node[1].xyz;
+  for (int n = 1; n <= m.nodes; ++n)
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.node[n].xyz[k]), hi[k] = std::max(hi[k], m.node[n].xyz[k]);
+  const double size = std::max(1e-9, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                                (hi[2] - lo[2]) * (hi[2] - lo[2])));
   for (int c = 0; c < nc; ++c) {
     Balance& b = out[c];
     // Forces of the elements on the nodes, at the support freedoms only.
@@ -258,7 +263,13 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
         const bool carried = nd.master > 0 && (k == 0 || k == 1);
         if (carried || !((nd.restraint >> k) & 1)) continue;
         b.reaction[k] += F[n][k] - P[n][k];
+        b.magnitude[k] += std::fabs(F[n][k]) + std::fabs(P[n][k]);
       }
+      // support moments over the model's size: a moment-carrying support whose forces are nearly
+      // zero (a plate bent by end moments) still sets the round-off scale
+      if (nd.restraint & 56)
+        for (int k = 0; k < 3; ++k)
+          b.magnitude[k] += (std::fabs(F[n][3]) + std::fabs(F[n][4]) + std::fabs(F[n][5])) / size;
     }
     for (const auto& g : a.groups) g->ground_reactions(x[c], b.reaction);
   }

@@ -83,6 +83,9 @@ void build_csr(const Assembly& a, SparseLower& K);
 struct Balance {
   std::array<double, 3> load{0, 0, 0};      // applied node and member loads, X, Y, Z
   std::array<double, 3> reaction{0, 0, 0};  // support forces, X, Y, Z
+  // Sum of the magnitudes of the single support forces and node loads: the scale of the round-off in
+  // the two sums (a model loaded only by prescribed displacements has a zero load sum).
+  std::array<double, 3> magnitude{0, 0, 0};
 };
 std::vector<Balance> static_balance(const Model& m, const Assembly& a,
                                     const std::vector<std::vector<double>>& x);

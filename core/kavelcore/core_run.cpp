@@ -178,7 +178,7 @@ void run_core() {
     double scale = 1e-12;
     for (int k = 0; k < 3; ++k) {
       f.E(15, 6, bal[c].load[k]);
-      scale = std::max(scale, std::fabs(bal[c].load[k]) + std::fabs(bal[c].reaction[k]));
+      scale = std::max(scale, std::fabs(bal[c].load[k]) + std::fabs(bal[c].reaction[k]) + bal[c].magnitude[k]);
     }
     f.X(3);
     for (int k = 0; k < 3; ++k) f.E(15, 6, bal[c].reaction[k]);

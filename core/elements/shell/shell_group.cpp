@@ -368,6 +368,17 @@ void read_shell_segment(const Segment& s, Model& m) {
     e.loads = lv;
     g->elems.push_back(std::move(e));
   }
+  // The stress program recovers from the solved equations: a prescribed value at a corner moves the
+  // structure but does not reach the element's stresses.
+  std::set<int> held;
+  for (const PrescribedDisp& p : m.prescribed) held.insert(p.node);
+  for (const ShellInput& e : g->elems)
+    if (held.count(e.nodes[0]) || held.count(e.nodes[1]) || held.count(e.nodes[2]) || held.count(e.nodes[3])) {
+      m.warnings.push_back("SHELL element " + num(e.number) +
+                           " (and maybe others) has a corner with a prescribed displacement: the shell stresses "
+                           "are recovered without the prescribed values");
+      break;
+    }
   if (!g->elems.empty()) m.elements.push_back(g);
 }
 
