@@ -123,7 +123,7 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
     for (const kcore::ElementKind& k : kcore::element_kinds())
       for (int g = 0; g < ngroups; ++g) {
         if (r.group_counts[g] >= 1 && r.group_types[g] == k.type) {
-          plan.push_back(k.program);
+          if (k.program) plan.push_back(k.program);  // walls: the core writes their forces itself
           steel |= k.type == 30;
           break;
         }

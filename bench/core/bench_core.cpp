@@ -99,7 +99,7 @@ void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kav
     }
   std::vector<int> gl;
   for (const auto& grp : p.a.groups)
-    for (size_t k = 0; k < static_cast<size_t>(grp->count()); ++k) {
+    for (size_t k = 0; k < grp->matrices(); ++k) {
       gl.clear();
       for (int q : grp->equations(k)) gl.push_back(group_of_eq[q]);
       std::sort(gl.begin(), gl.end());

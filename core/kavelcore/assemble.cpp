@@ -124,7 +124,7 @@ void add_to_equations(const EqMap& em, const double* f, int ndof, double sign, s
 
 size_t Assembly::element_count() const {
   size_t n = 0;
-  for (const auto& g : groups) n += static_cast<size_t>(g->count());
+  for (const auto& g : groups) n += g->matrices();
   return n;
 }
 
@@ -195,7 +195,7 @@ void assemble(const Model& m, Assembly& a) {
 
 void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke) {
   for (const auto& g : a.groups) {
-    const size_t n = static_cast<size_t>(g->count());
+    const size_t n = g->matrices();
     if (k < n) {
       g->stiffness(k, eq, Ke);
       return;
@@ -218,7 +218,7 @@ void build_csr(const Assembly& a, SparseLower& K) {
       for (size_t q = 0; q <= p; ++q) cols[std::min(e[p], e[q]) - 1].push_back(std::max(e[p], e[q]) - 1);
   };
   for (const auto& g : a.groups)
-    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) pattern(g->equations(k));
+    for (size_t k = 0; k < g->matrices(); ++k) pattern(g->equations(k));
   K.n = neq;
   K.colptr.assign(neq + 1, 0);
   for (int j = 0; j < neq; ++j) {

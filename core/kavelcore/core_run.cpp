@@ -124,11 +124,11 @@ void run_core() {
     graph.couple_all(gl.data(), static_cast<int>(gl.size()));
   };
   for (const auto& g : a.groups)
-    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) couple(g->equations(k));
+    for (size_t k = 0; k < g->matrices(); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
   sym::StiffnessValues K(sd);
   for (const auto& g : a.groups)
-    for (size_t k = 0; k < static_cast<size_t>(g->count()); ++k) {
+    for (size_t k = 0; k < g->matrices(); ++k) {
       g->stiffness(k, eq, Ke);
       K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
     }
@@ -196,6 +196,7 @@ void run_core() {
   write_element_list(m);
   write_displacements(a, x);
   write_element_files(m, a);
+  for (const auto& g : a.groups) g->write_results(m, a, x);
   write_steel_sections(m);
   alib::write_system_files();
   print({6, P}, "");

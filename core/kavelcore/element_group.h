@@ -33,6 +33,9 @@ class ElementGroup {
   virtual std::string word() const = 0;
   // Elements of the group (after reading).
   virtual int count() const = 0;
+  // Element matrices of the group: one per element for most kinds; a kind that meshes its elements
+  // internally (walls) forms one per mesh cell. equations(k) and stiffness(k) run over these.
+  virtual size_t matrices() const { return static_cast<size_t>(count()); }
   // The group's line of the print file's model summary.
   virtual std::string summary() const = 0;
 
@@ -57,6 +60,9 @@ class ElementGroup {
   virtual bool write_element_list(int) const { return true; }
   // The group's element file(s): NAME.T<type> and its read-ahead file where the kind has one.
   virtual void write_element_file(const Model& m, const Assembly& a) const = 0;
+  // Result files the core itself writes from the static displacements x[c] of every load case (the
+  // wall forces file); none for the kinds whose recovery program does that.
+  virtual void write_results(const Model&, const Assembly&, const std::vector<std::vector<double>>&) const {}
 };
 
 }  // namespace kcore

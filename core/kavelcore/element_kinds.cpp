@@ -3,6 +3,7 @@
 
 #include "readmodel.h"
 #include "shell_group.h"
+#include "wall_group.h"
 
 namespace kcore {
 
@@ -13,6 +14,7 @@ const std::vector<ElementKind>& element_kinds() {
       {"VFRAME", 7, "taperforce", read_frame_segment},
       {"CFRAME", 6, "warpforce", nullptr},
       {nullptr, 31, "linkforce", nullptr},  // springs: the LSPRING node segment
+      {"WALL", 5, nullptr, read_wall_group},  // walls: the core writes their forces (NAME.U5) itself
       {"TRUSS", 8, "barforce", nullptr},
       {"PIPE", 10, "tubeforce", nullptr},
       {"SHELL", 14, "plateforce", read_shell_segment},

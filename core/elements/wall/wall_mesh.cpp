@@ -110,6 +110,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
   const size_t nw = g.walls.size();
   out.mesh.assign(nw, WallMesh{});
   out.internal.clear();
+  out.internal_edge.clear();
   if (nw == 0) return;
 
   // Own grid lines of each wall: corners, opening, requested subdivisions, then the side ratio.
@@ -232,6 +233,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
       if (std::fabs(h.first - t) <= kSame) ref = h.second;
     if (ref == 0) {
       out.internal.push_back(lerp(nodes.xyz(sd.key.first), nodes.xyz(sd.key.second), t));
+      out.internal_edge.push_back({sd.key.first, sd.key.second});
       ref = -static_cast<int>(out.internal.size());
     }
     e.made.push_back({t, ref});
@@ -279,6 +281,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
             p[size_t(c)] = (1 - u) * (1 - v) * C[0][size_t(c)] + u * (1 - v) * C[1][size_t(c)] +
                            (1 - u) * v * C[2][size_t(c)] + u * v * C[3][size_t(c)];
           out.internal.push_back(p);
+          out.internal_edge.push_back({0, 0});
           ref = -static_cast<int>(out.internal.size());
         }
         m.ref[size_t(i) + size_t(j) * size_t(nu)] = ref;

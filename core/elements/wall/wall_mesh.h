@@ -40,6 +40,8 @@ struct WallMesh {
 struct WallMeshSet {
   std::vector<WallMesh> mesh;                     // one per wall, in group order
   std::vector<std::array<double, 3>> internal;    // coordinates of the internal nodes
+  std::vector<std::array<int, 2>> internal_edge;  // the model nodes at the ends of an internal node's
+                                                  // wall edge, {0, 0} for a node inside a panel
 };
 
 constexpr int kMaxDivisions = 16;

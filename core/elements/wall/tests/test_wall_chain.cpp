@@ -1,0 +1,144 @@
+// Walls through the analysis core as a process, results read back through the record library's reader:
+// a cantilever wall against beam theory with shear, and the wall forces equilibrium demands.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "kavelresult/DResult.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  fs::path dir, old;
+  Folder() {
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("kavelwall_chain_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  ~Folder() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+};
+
+int run_core(const std::string& job, std::string& out) {
+  out.clear();
+  FILE* p = ::popen(("LC_ALL=C " + std::string(KAVELCORE) + " " + job + " 2>&1").c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// A stack of walls of width L along X, one per storey of height h, fixed at the base, a load P along X
+// shared by the two top corners. The storey given by opening_storey (1-based, 0 none) has the opening.
+std::string stack_job(int storeys, double L, double h, double P, const std::string& sub, int opening_storey,
+                      const std::string& opening) {
+  std::ostringstream t;
+  const int n = 2 * (storeys + 1);
+  t << "SYSTEM:\nN=" << n << " L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 2 R=1 1 1 1 1 1\n\n";
+  t << "LOADS\n" << n - 1 << " L=1 F=" << P / 2 << " 0 0 0 0 0\n" << n << " L=1 F=" << P / 2 << " 0 0 0 0 0\n\nJOINT\n";
+  for (int k = 0; k <= storeys; ++k) {
+    t << 2 * k + 1 << " C=0 0 " << h * k << "\n";
+    t << 2 * k + 2 << " C=" << L << " 0 " << h * k << "\n";
+  }
+  t << "\nWALL\nM=1 I=0 0 0 O=2 T=0\n1 U=0.2 E=3E7 A=1E-5\n";
+  for (int k = 1; k <= storeys; ++k) {
+    t << k << " M=1 Q=" << 2 * k - 1 << " " << 2 * k << " " << 2 * k + 1 << " " << 2 * k + 2;
+    if (k == opening_storey)
+      t << " N=2 E=0 P=1 H=0.2 B=" << opening;
+    else
+      t << " N=1 E=0 P=1 H=0.2 " << sub;
+    t << " L=0 ACT=1\n";
+  }
+  return t.str() + "\n";
+}
+
+}  // namespace
+
+// Tip deflection P H^3 / (3 E I) + P H / (k G A), k = 5/6, within 3 %; wall forces of every storey:
+// shear P and moment -P (H - z) at both ends, no axial force.
+TEST(WallChain, CantileverWallAgainstBeamTheoryAndSectionForces) {
+  const int storeys = 4;
+  const double L = 3, h = 3, P = 100, t = 0.2, E = 3e7, nu = 0.2, H = storeys * h;
+  Folder f;
+  std::ofstream("WALLS", std::ios::binary) << stack_job(storeys, L, h, P, "R=2 2", 0, "");
+  std::string out;
+  ASSERT_EQ(run_core("walls", out), 0) << out;
+
+  DResult r;
+  ASSERT_EQ(r.SetFileName("WALLS.SYS", 2 * (storeys + 1)), 1);
+  std::vector<double> d(size_t(6 * 2 * (storeys + 1)));
+  ASSERT_EQ(r.GetOneCondDisp(1, d.data()), 1);
+  const int top1 = 2 * storeys + 1, top2 = top1 + 1;
+  const double tip = (d[size_t(6 * (top1 - 1))] + d[size_t(6 * (top2 - 1))]) / 2;
+  const double I = t * L * L * L / 12, A = t * L, G = E / (2 * (1 + nu));
+  const double beam = P * H * H * H / (3 * E * I) + P * H / (5.0 / 6.0 * G * A);
+  EXPECT_NEAR(tip / beam, 1.0, 0.03) << "tip " << tip << " beam theory " << beam;
+
+  CSortedIDVector<DWallForce> table(0, 16);
+  ASSERT_EQ(r.GetOneCombAllWallForce(1, table), 1);
+  ASSERT_EQ(table.GetCount(), storeys);
+  for (int k = 1; k <= storeys; ++k) {
+    const DWallForce* w = table.GetByID(k);
+    ASSERT_NE(w, nullptr);
+    const double* b = w->GetBlock(DWallForce::kWhole);
+    ASSERT_NE(b, nullptr);
+    const double zl = h * (k - 1), zu = h * k;
+    const double want[6] = {0, P, -P * (H - zl), 0, P, -P * (H - zu)};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(b[c], want[c], 1e-6 * P * H) << "wall " << k << " value " << c;
+    for (int c = 6; c < 12; ++c) EXPECT_NEAR(b[c], 0.0, 1e-6 * P * H) << "wall " << k << " value " << c;
+  }
+}
+
+// A storey with a window and one with a door: the piers share the storey shear and, with the axial
+// forces' couple, the storey moment; the whole-wall cuts of the window storey carry P and P (H - z).
+TEST(WallChain, WallsWithOpeningsKeepEquilibrium) {
+  const int storeys = 3;
+  const double L = 6, h = 3, P = 80, H = storeys * h;
+  for (const char* opening : {"1.5 1.2 0.9 2.1", "1.2 2.4 0 2.4"}) {
+    Folder f;
+    std::ofstream("OPEN", std::ios::binary) << stack_job(storeys, L, h, P, "", 2, opening);
+    std::string out;
+    ASSERT_EQ(run_core("open", out), 0) << out;
+    DResult r;
+    ASSERT_EQ(r.SetFileName("OPEN.SYS", 2 * (storeys + 1)), 1);
+    CSortedIDVector<DWallForce> table(0, 16);
+    ASSERT_EQ(r.GetOneWallAllCombForce(2, table), 1);
+    const DWallForce* w = table.GetByID(1);
+    ASSERT_NE(w, nullptr);
+    const double* left = w->GetBlock(DWallForce::kLeft);
+    const double* right = w->GetBlock(DWallForce::kRight);
+    const double* above = w->GetBlock(DWallForce::kAbove);
+    ASSERT_TRUE(left && right && above) << opening;
+    const bool door = std::string(opening).find(" 0 ") != std::string::npos;
+    ASSERT_EQ(w->GetBlock(DWallForce::kWhole) != nullptr, !door) << opening;
+    ASSERT_EQ(w->GetBlock(DWallForce::kBelow) != nullptr, !door) << opening;
+    // Storey shear through the two piers at their lower and upper ends.
+    EXPECT_NEAR(left[1] + right[1], P, 1e-6 * P) << opening;
+    EXPECT_NEAR(left[4] + right[4], P, 1e-6 * P) << opening;
+    // No net axial force across the piers (no vertical load).
+    EXPECT_NEAR(left[0] + right[0], 0.0, 1e-6 * P) << opening;
+    if (!door) {
+      const double* whole = w->GetBlock(DWallForce::kWhole);
+      EXPECT_NEAR(whole[1], P, 1e-6 * P);
+      EXPECT_NEAR(whole[2], -P * (H - h), 1e-6 * P * H);
+      EXPECT_NEAR(whole[5], -P * (H - 2 * h), 1e-6 * P * H);
+    }
+    // The storey below and above carry the same storey shear.
+    ASSERT_EQ(r.GetOneCombAllWallForce(1, table), 1);
+    for (int k : {1, 3}) EXPECT_NEAR(table.GetByID(k)->GetBlock(DWallForce::kWhole)[1], P, 1e-6 * P) << k;
+  }
+}
