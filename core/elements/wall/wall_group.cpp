@@ -67,7 +67,7 @@ void WallElements::cell_stiffness(const Model& m, const Cell& c, double K[24][24
   if (!(mat.E > 0) || !(mat.nu > -1 && mat.nu < 0.5))
     core_stop("CORE-06", "Wall " + std::to_string(w.number) + ": its material has no usable modulus or Poisson's ratio",
               "墙 " + std::to_string(w.number) + " 的材料弹性模量或泊松比无效");
-  if (!panel_stiffness(axes_[size_t(c.wall)], X, PanelSection{mat.E, mat.nu, w.thickness}, K))
+  if (!panel_stiffness(X, PanelSection{mat.E, mat.nu, w.thickness}, K))
     core_stop("CORE-12", "Wall " + std::to_string(w.number) + ": a panel cell is distorted beyond use",
               "墙 " + std::to_string(w.number) + " 的网格单元畸变过大");
 }
@@ -96,25 +96,25 @@ void WallElements::cell_loads(const Model& m, const Cell& c, int lc, double area
   V3 X[4];
   for (int q = 0; q < 4; ++q) X[q] = m.node[size_t(c.node[size_t(q)])].xyz;
 
-  // Face loads: pressure along (N3 - N1) x (N2 - N1) = -e3, weight along -Z; 2 x 2 Gauss.
+  // Face loads through the shell element's consistent surface forces: the pressure along
+  // (N3 - N1) x (N2 - N1) = -e3, the weight along -Z.
   if (pressure != 0.0 || weight != 0.0) {
-    const V3 q = {-pressure * e[2][0], -pressure * e[2][1], -pressure * e[2][2] - weight};
-    const double xi_[4] = {-1, 1, 1, -1}, eta_[4] = {-1, -1, 1, 1};
-    for (int g = 0; g < 4; ++g) {
-      const double xi = g2 * xi_[g], eta = g2 * eta_[g];
-      double N[4], dxi[3] = {0, 0, 0}, deta[3] = {0, 0, 0};
-      for (int i = 0; i < 4; ++i) {
-        N[i] = 0.25 * (1 + xi_[i] * xi) * (1 + eta_[i] * eta);
-        for (int k = 0; k < 3; ++k) {
-          dxi[k] += 0.25 * xi_[i] * (1 + eta_[i] * eta) * X[i][size_t(k)];
-          deta[k] += 0.25 * eta_[i] * (1 + xi_[i] * xi) * X[i][size_t(k)];
-        }
+    const WallMaterial& mat = group_.materials[size_t(w.material - 1)];
+    std::array<std::array<double, 3>, 4> P;
+    for (int q = 0; q < 4; ++q) P[size_t(q)] = X[q];
+    ShellElementData se;
+    if (panel_element(P, PanelSection{mat.E, mat.nu, w.thickness}, se)) {
+      double f[24];
+      if (pressure != 0.0) {
+        const double q[4] = {pressure, pressure, pressure, pressure}, d[3] = {-e[2][0], -e[2][1], -e[2][2]};
+        shell_surface_forces(se, q, d, f);
+        for (int i = 0; i < 24; ++i) area[i] += f[i];
       }
-      const V3 n = {dxi[1] * deta[2] - dxi[2] * deta[1], dxi[2] * deta[0] - dxi[0] * deta[2],
-                    dxi[0] * deta[1] - dxi[1] * deta[0]};
-      const double dA = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-      for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 3; ++k) area[6 * i + k] += N[i] * q[size_t(k)] * dA;
+      if (weight != 0.0) {
+        const double q[4] = {weight, weight, weight, weight}, d[3] = {0, 0, -1};
+        shell_surface_forces(se, q, d, f);
+        for (int i = 0; i < 24; ++i) area[i] += f[i];
+      }
     }
   }
   if (!L) return;

@@ -1,10 +1,13 @@
-// wall/wall_panel: the stiffness of one four-node cell of a wall panel.
+// wall/wall_panel: one four-node cell of a wall panel, formed as the system's shell element (membrane
+// and plate, plate formulation 0), so that walls and shells are one formulation.
 //
 // Global axes, node order as the cell's (counter-clockwise about the wall normal), six freedoms per node
-// X, Y, Z, RX, RY, RZ: K is 24 x 24, row-major.
+// X, Y, Z, RX, RY, RZ.
 #pragma once
 
 #include <array>
+
+#include "shell_element.h"
 
 namespace kcore {
 
@@ -12,9 +15,10 @@ struct PanelSection {
   double E = 0, nu = 0, t = 0;
 };
 
-// axes: the wall's axes (rows e1, e2, e3); X: the four corners in global coordinates.
-// False when the cell is degenerate (a non-positive Jacobian at an integration point).
-bool panel_stiffness(const std::array<std::array<double, 3>, 3>& axes, const std::array<std::array<double, 3>, 4>& X,
-                     const PanelSection& s, double K[24][24]);
+// The shell element of a cell with corners X (global); false when the corners span no plane.
+bool panel_element(const std::array<std::array<double, 3>, 4>& X, const PanelSection& s, ShellElementData& e);
+
+// Stiffness of a cell, 24 x 24 row-major. False when the cell is degenerate.
+bool panel_stiffness(const std::array<std::array<double, 3>, 4>& X, const PanelSection& s, double K[24][24]);
 
 }  // namespace kcore
