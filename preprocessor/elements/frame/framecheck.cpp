@@ -1,0 +1,313 @@
+// framecheck: the checks the data check runs over beam-columns, and the clean-up of the load,
+// section and cable records no beam-column uses.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/interaction.h"
+#include "app/othersections.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "elements/frame/frameedit.h"
+#include "elements/frame/frameelement.h"
+
+static CString Text(const char* fmt, int a) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, fmt, a);
+  return CString(buf);
+}
+
+void CheckWindwardElements() {
+  const int n = static_cast<int>(g_WindwardList.size());
+  if (n == 0) return;
+  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->windward1 < 0 || e->windward1 > n) e->windward1 = 0;
+    if (e->windward2 < 0 || e->windward2 > n) e->windward2 = 0;
+    if (!e->windward1 && !e->windward2) continue;
+    const ModelNode* I = NodeTable.IsValidID(e->nodeI) ? NodeTable.GetByID(e->nodeI) : nullptr;
+    if (e->IsHorizontal() && I && I->storey > 0 && I->onStoreyFloor) {
+      used[static_cast<size_t>(e->windward1)] = used[static_cast<size_t>(e->windward2)] = 1;
+    } else {
+      UI().ShowMessageBox(Text("%d号单元不是正好处在某楼层上的梁单元, 不能作为迎风单元, 相关数据将被清除!", e->number));
+      e->windward1 = e->windward2 = 0;
+    }
+  }
+  // Walls refer to the list too; they keep their own numbers until walls exist in this build.
+  std::vector<int> newNumber(static_cast<size_t>(n) + 1, 0);
+  int removed = 0;
+  for (int k = 1; k <= n; ++k) {
+    if (!used[static_cast<size_t>(k)]) ++removed;
+    newNumber[static_cast<size_t>(k)] = used[static_cast<size_t>(k)] ? k - removed : 0;
+  }
+  for (int k = n; k >= 1; --k)
+    if (!used[static_cast<size_t>(k)]) g_WindwardList.erase(g_WindwardList.begin() + (k - 1));
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    e->windward1 = static_cast<int16_t>(newNumber[static_cast<size_t>(e->windward1)]);
+    e->windward2 = static_cast<int16_t>(newNumber[static_cast<size_t>(e->windward2)]);
+  }
+}
+
+bool CheckFrameSectionData() {
+  int first = 0;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if ((e->sectionKind != 1 && e->material <= 0) || e->section <= 0) {
+      e->selected = 1;
+      if (!first) first = e->number;
+    }
+  }
+  if (first) UI().ShowMessageBox(Text("%1d号梁柱单元材料或截面数据不全，它被设置成选中状态！", first), kMbIconStop);
+  bool axial = false;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->sectionKind == 2 && e->axialOnly) {
+      UI().ShowMessageBox(
+          Text("%1d号梁柱单元为变截面单元，不能把它指定为拉压杆，程序将自动取消其拉压杆特性。", e->number));
+      e->axialOnly = 0;
+    }
+    axial = axial || e->axialOnly;
+  }
+  if (axial && (g_SpectrumData.direction1 || g_SpectrumData.direction2 || g_SpectrumData.vertical ||
+                g_EigenOptions.computeModes || g_HistoryData.flags[0]))
+    UI().ShowMessageBox(
+        "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想！");
+  return first == 0;
+}
+
+bool CheckFrameLocalAxes() {
+  int count = 0;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    NodePoint I, J;
+    if (!e->GetEnds(I, J)) continue;
+    if (J.z - I.z > g_DrawOptions.VerticalNodeSpacing) std::swap(e->nodeI, e->nodeJ);
+    if (e->axisKind == 0) {
+      if (count < 5) UI().ShowMessageBox(Text("第%1d号梁柱单元缺局部坐标系，系统将自动定义!", e->number));
+      e->SetDefaultLocalAxes();
+      ++count;
+      continue;
+    }
+    double a[3];
+    if (e->GetAxisVector(1, a)) {
+      double d = a[0] * e->axisVector[0] + a[1] * e->axisVector[1] + a[2] * e->axisVector[2];
+      if (std::fabs(d) > 0.01) {
+        if (count < 5) UI().ShowMessageBox(Text("第%1d号梁柱单元上的节点可能被移动过，局部坐标系需重新定义！", e->number));
+        e->SetDefaultLocalAxes();
+        ++count;
+      }
+    }
+  }
+  return true;
+}
+
+bool CheckFrameLoadsAndCables() {
+  bool ok = true;
+  int first = 0;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (!e->LoadPositionsValid()) {
+      e->selected = 1;
+      if (!first) first = e->number;
+    }
+  }
+  if (first) {
+    UI().ShowMessageBox(Text("第%1d号梁柱单元荷载作用位置不合理! 它被设置成选中状态!", first), kMbIconStop);
+    ok = false;
+  }
+  bool steelCables = false;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    const double L = e->Length();
+    for (const FrameCable& c : e->cables)
+      if (std::fabs(std::fabs(c.Pij - c.Pii) - L) > 0.001) {
+        e->selected = 1;
+        UI().ShowMessageBox(Text("第%1d号梁柱单元预应力钢索不合理, 请先删除再添加! 它被设置成选中状态!", e->number),
+                            kMbIconStop);
+        ok = false;
+      }
+    steelCables = steelCables || (e->sectionKind == 1 && !e->cables.empty());
+  }
+  if (steelCables) UI().ShowMessageBox("钢梁柱上作用的预应力拉索无效！");
+  for (int i = 0; i < FrameLoadArray.GetCount(); ++i)
+    for (auto& d : FrameLoadArray[i].distributed) d.Simplify();
+  return ok;
+}
+
+bool CheckIsolatedShortFrames() {
+  const int n = FrameTable.GetCount();
+  if (n == 0) return true;
+  bool ok = true;
+  int first = 0;
+  for (int p = 0; p < n; ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    const ModelNode* I = NodeTable.IsValidID(e->nodeI) ? NodeTable.GetByID(e->nodeI) : nullptr;
+    const ModelNode* J = NodeTable.IsValidID(e->nodeJ) ? NodeTable.GetByID(e->nodeJ) : nullptr;
+    if (I && J && I->elementCount == 1 && J->elementCount == 1 && NodeTable.GetCount() > 2) {
+      e->selected = 1;
+      if (!first) first = e->number;
+    }
+  }
+  if (first) {
+    UI().ShowMessageBox(Text("第%1d号梁柱单元是孤立单元, 此单元将被设置成选中状态!", first), kMbIconQuestion);
+    ok = false;
+  }
+  double sum = 0;
+  for (int p = 0; p < n; ++p) sum += FrameTable.GetAt(p)->Length();
+  const double limit = std::max(0.05 * sum / n, g_DrawOptions.NodeSpacing);
+  for (int p = 0; p < n; ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    double L = e->Length();
+    if (L < limit) {
+      e->selected = 1;
+      char buf[512];
+      std::snprintf(buf, sizeof buf, "第%1d号梁柱单元太短(长%.4f), 此单元将被设置成选中状态! 建议删除或者与其它梁柱合并。",
+                    e->number, L);
+      UI().ShowMessageBox(buf, kMbIconStop);
+      ok = false;
+      break;
+    }
+  }
+  return ok;
+}
+
+bool CheckFrames() {
+  UI().ShowStatusText("正在检查梁柱单元数据...");
+  bool a = CheckFrameSectionData();
+  bool b = CheckFrameLocalAxes();
+  bool c = CheckFrameLoadsAndCables();
+  bool d = CheckIsolatedShortFrames();
+  return a && b && c && d;
+}
+
+// Old number k -> new number (0 when deleted) after deleting the unmarked items.
+static std::vector<int> Renumbering(const std::vector<char>& used) {
+  std::vector<int> out(used.size(), 0);
+  int removed = 0;
+  for (size_t k = 1; k < used.size(); ++k) {
+    if (!used[k]) ++removed;
+    out[k] = used[k] ? static_cast<int>(k) - removed : 0;
+  }
+  return out;
+}
+
+void PurgeFrameLoads() {
+  const int n = FrameLoadArray.GetCount();
+  if (n == 0) return;
+  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    for (int i = e->loads.GetCount() - 1; i >= 0; --i) {
+      const LoadCaseEntry& ent = e->loads.GetAt(i);
+      int num = ent.GetInt();
+      if (ent.loadCase == 0 || num < 1 || num > n || FrameLoadArray.GetAt(num - 1).IsZero())
+        e->loads.RemoveAt(i);
+      else
+        used[static_cast<size_t>(num)] = 1;
+    }
+  }
+  std::vector<int> map = Renumbering(used);
+  for (int k = n; k >= 1; --k)
+    if (!used[static_cast<size_t>(k)]) FrameLoadArray.RemoveAt(k - 1);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    for (int i = 0; i < e->loads.GetCount(); ++i) e->loads[i].SetInt(map[static_cast<size_t>(e->loads.GetAt(i).GetInt())]);
+  }
+}
+
+template <class Table>
+static void PurgeSectionKind(Table& table, int kind) {
+  const int n = table.GetCount();
+  if (n == 0) return;
+  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->sectionKind != kind || e->section <= 0) continue;
+    if (e->section > n)
+      e->SetSection(0, 0);
+    else
+      used[static_cast<size_t>(e->section)] = 1;
+  }
+  std::vector<int> map = Renumbering(used);
+  for (int k = n; k >= 1; --k)
+    if (!used[static_cast<size_t>(k)]) table.RemoveAt(k - 1);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->sectionKind == kind && e->section > 0) e->section = static_cast<int16_t>(map[static_cast<size_t>(e->section)]);
+  }
+}
+
+void PurgeFrameSections() {
+  PurgeSectionKind(g_SectionArray, 0);
+  PurgeSectionKind(g_VarSectionArray, 2);
+  g_CurrentProperty.Clamp();
+}
+
+void PurgeSteelSections() {
+  PurgeSectionKind(g_SteelSectionArray, 1);
+  const int n = g_CableArray.GetCount();
+  if (n > 0) {
+    std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+    for (int p = 0; p < FrameTable.GetCount(); ++p)
+      for (FrameCable& c : FrameTable.GetAt(p)->cables) {
+        if (c.cable < 1 || c.cable > n)
+          c.cable = 0;
+        else
+          used[static_cast<size_t>(c.cable)] = 1;
+      }
+    std::vector<int> map = Renumbering(used);
+    for (int k = n; k >= 1; --k)
+      if (!used[static_cast<size_t>(k)]) g_CableArray.RemoveAt(k - 1);
+    for (int p = 0; p < FrameTable.GetCount(); ++p)
+      for (FrameCable& c : FrameTable.GetAt(p)->cables)
+        if (c.cable > 0) c.cable = map[static_cast<size_t>(c.cable)];
+  }
+  g_CurrentProperty.Clamp();
+}
+
+// Two plan segments share a length on one line.
+static bool Overlap(const NodePoint& A1, const NodePoint& A2, const NodePoint& B1, const NodePoint& B2) {
+  auto range = [](double a1, double a2, double b1, double b2) {
+    if (a1 == a2 && b1 == b2) return a1 == b1;
+    return std::min(a1, a2) < std::max(b1, b2) && std::max(a1, a2) > std::min(b1, b2);
+  };
+  if (!range(A1.x, A2.x, B1.x, B2.x) || !range(A1.y, A2.y, B1.y, B2.y)) return false;
+  const double t = 1e-8;
+  if (std::fabs(B1.x - B2.x) < t) return std::fabs(A1.x - A2.x) < t && std::fabs(A1.x - B1.x) < t;
+  double k = (B2.y - B1.y) / (B2.x - B1.x), c = B1.y - k * B1.x;
+  return std::fabs(A1.y - k * A1.x - c) < t && std::fabs(A2.y - k * A2.x - c) < t;
+}
+
+bool CheckOverlappingBeamsWalls() {
+  UI().ShowStatusText("正在检查重叠的墙梁单元...");
+  const int S = g_StoreyConfig.storeyCount;
+  bool found = false;
+  int messages = 0;
+  for (int s = 1; s <= S && StoreyRecords() && messages <= 5; ++s) {
+    UI().ShowProgress(static_cast<double>(s) / S);
+    const NumberList& L = StoreyRecords()[s].frames;
+    std::vector<FrameElement*> beams;
+    for (int i = 0; i < L.GetCount(); ++i)
+      if (FrameTable.IsValidID(L.GetAt(i)) && FrameTable.GetByID(L.GetAt(i))->IsHorizontal())
+        beams.push_back(FrameTable.GetByID(L.GetAt(i)));
+    bool stop = false;
+    for (size_t i = 0; i < beams.size() && !stop; ++i)
+      for (size_t j = i + 1; j < beams.size() && !stop; ++j) {
+        NodePoint a1, a2, b1, b2;
+        if (!beams[i]->GetEnds(a1, a2) || !beams[j]->GetEnds(b1, b2) || !Overlap(a1, a2, b1, b2)) continue;
+        beams[i]->selected = beams[j]->selected = 1;
+        found = true;
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "第%1d层梁单元%1d和%1d有重叠部分, 它被设置成选中状态!", s, beams[i]->number,
+                      beams[j]->number);
+        UI().ShowMessageBox(buf);
+        if (++messages > 5) stop = true;
+      }
+  }
+  if (found) UI().ShowMessageBox("梁或墙单元的部分重叠会导致刚性[导载]区域自动划分小区域失败.");
+  UI().ShowStatusText("单元重叠检查完毕。");
+  return !found;
+}

@@ -1,0 +1,33 @@
+// frameedit: beam-column editing commands, merging, sorting; checks and clean-up.
+#pragma once
+
+#include "app/nodes.h"
+
+// Property commands on the selected elements (one undo group each).
+void AssignAxialOnly();
+void AssignFrameSection();
+void AssignColumnRotation();
+void AssignRigidZones();
+void AssignOutputSections();
+void AssignCables(const NodePoint& start, const NodePoint& end);
+void ApplyEndReleases();
+void ReverseLocalAxes();
+// Local axes from a direction (pointMode: the direction is a point the axis points to).
+void DefineLocalAxes(int axis, bool pointMode, const double direction[3]);
+
+void MergeFrames(int a, int b);
+void MergeSelectedFrames();
+void SortFrames();
+
+// Checks (each leaves the offending elements selected) and clean-up.
+void CheckWindwardElements();
+bool CheckFrameSectionData();
+bool CheckFrameLocalAxes();
+bool CheckFrameLoadsAndCables();
+bool CheckIsolatedShortFrames();
+// The four element checks of the data check, in order, combined.
+bool CheckFrames();
+void PurgeFrameLoads();
+void PurgeFrameSections();
+void PurgeSteelSections();
+bool CheckOverlappingBeamsWalls();

@@ -1,0 +1,924 @@
+// frameelement: the beam-column record, its table, geometry, data line and undo records.
+#include "elements/frame/frameelement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "elements/frame/framegen.h"
+#include "kavellib/records.h"
+#include "kavellib/steelstr.h"
+
+// Blocks of 512 records.
+CSortedIDVector<FrameElement> FrameTable(10, 1000);
+
+static const ModelNode* Node(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+
+void RaiseNodeCount(int n) {
+  if (NodeTable.IsValidID(n)) ++NodeTable.GetByID(n)->elementCount;
+}
+void LowerNodeCount(int n) {
+  if (NodeTable.IsValidID(n)) {
+    ModelNode* p = NodeTable.GetByID(n);
+    if (p->elementCount > 0) --p->elementCount;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+FrameElement::FrameElement(int a, int b) : nodeI(a), nodeJ(b) {
+  layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  rotation = g_ViewSettings.currentOperation == 81 ? static_cast<float>(g_ColumnGenParams.angle * M_PI / 180) : 0.0f;
+  const ModelNode* A = Node(a);
+  const ModelNode* B = Node(b);
+  storey = static_cast<int16_t>(std::max(A ? A->storey : -1, B ? B->storey : -1));
+  SetDefaultLocalAxes();
+}
+
+void FrameElement::CopyProperties(const FrameElement& f, bool withAxes) {
+  if (this == &f) return;
+  layer = f.layer;
+  sectionKind = f.sectionKind;
+  section = f.section;
+  material = f.material;
+  axialOnly = f.axialOnly;
+  switchedOff = f.switchedOff;
+  rigidZoneI = f.rigidZoneI;
+  rigidZoneJ = f.rigidZoneJ;
+  std::memcpy(eccentricity, f.eccentricity, sizeof eccentricity);
+  std::memcpy(releases, f.releases, sizeof releases);
+  loads = f.loads;
+  cables = f.cables;
+  if (withAxes) {
+    axisKind = f.axisKind;
+    rotation = f.rotation;
+    std::memcpy(axisVector, f.axisVector, sizeof axisVector);
+  }
+  windward1 = f.windward1;
+  windward2 = f.windward2;
+  stage = f.stage;
+  outputSections = f.outputSections;
+}
+
+bool FrameElement::GetEnds(NodePoint& I, NodePoint& J) const {
+  const ModelNode* A = Node(nodeI);
+  const ModelNode* B = Node(nodeJ);
+  if (!A || !B) return false;
+  A->GetPoint(I);
+  B->GetPoint(J);
+  return true;
+}
+
+double FrameElement::Length() const {
+  if (nodeI == 0 || nodeJ == 0) return 0;
+  NodePoint I, J;
+  if (!GetEnds(I, J)) return 0;
+  return std::sqrt((J.x - I.x) * (J.x - I.x) + (J.y - I.y) * (J.y - I.y) + (J.z - I.z) * (J.z - I.z));
+}
+
+bool FrameElement::IsLongEnough() const { return Length() >= g_DrawOptions.NodeSpacing; }
+
+bool FrameElement::HasSameNodes(const FrameElement& o) const {
+  return (nodeI == o.nodeI && nodeJ == o.nodeJ) || (nodeI == o.nodeJ && nodeJ == o.nodeI);
+}
+
+void FrameElement::SetSection(int n, int kind) {
+  section = static_cast<int16_t>(n);
+  sectionKind = static_cast<uint8_t>(n == 0 ? 0 : kind);
+}
+
+void FrameElement::TakeCurrentSection() {
+  const CurrentProperty& c = g_CurrentProperty;
+  int k = c.sectionKind;
+  int n = k == 1 ? c.steelSection : k == 2 ? c.varSection : c.section;
+  SetSection(n, k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+bool FrameElement::IsHorizontal() const {
+  NodePoint I, J;
+  if (!GetEnds(I, J)) return false;
+  return std::fabs(I.z - J.z) < g_DrawOptions.VerticalNodeSpacing;
+}
+
+bool FrameElement::IsColumn() const {
+  NodePoint I, J;
+  if (!GetEnds(I, J)) return false;
+  const double t = g_DrawOptions.NodeSpacing;
+  return std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t && std::fabs(I.z - J.z) > g_DrawOptions.VerticalNodeSpacing;
+}
+
+bool FrameElement::HasPinnedEnds(bool allFour) const {
+  if (allFour) return releases[0] == 100 && releases[1] == 100 && releases[3] == 100 && releases[4] == 100;
+  return (releases[0] == 100 && releases[3] == 100) || (releases[1] == 100 && releases[4] == 100);
+}
+
+void FrameElement::SetDefaultLocalAxes() {
+  axisKind = 0;
+  axisVector[0] = axisVector[1] = axisVector[2] = 0;
+  NodePoint I, J;
+  if (!GetEnds(I, J)) return;
+  const double t = 0.001;
+  double d[3] = {J.x - I.x, J.y - I.y, J.z - I.z};
+  double L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (std::fabs(I.z - J.z) < t) {
+    axisKind = 2;
+    axisVector[2] = 1;
+  } else if (std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t) {
+    axisKind = 3;
+    double r = rotation;
+    int deg = static_cast<int>(r * 180 / M_PI);
+    if (deg == 0) axisVector[0] = 1;
+    else if (deg == 90) axisVector[1] = 1;
+    else if (deg == 180) axisVector[0] = -1;
+    else if (deg == 270) axisVector[1] = -1;
+    else axisVector[0] = std::cos(r), axisVector[1] = std::sin(r);
+    if (L > 0 && std::fabs((axisVector[0] * d[0] + axisVector[1] * d[1]) / L) > 0.001) axisKind = 0;
+  } else if (std::fabs(I.y - J.y) < t) {
+    axisKind = 3;
+    axisVector[1] = I.x < J.x ? -1 : 1;
+  } else if (std::fabs(I.x - J.x) < t) {
+    axisKind = 3;
+    axisVector[0] = I.y > J.y ? -1 : 1;
+  } else {
+    axisKind = 3;
+    double u[3] = {d[0] / L, d[1] / L, d[2] / L};
+    // u x (0, 0, 1)
+    double c[3] = {u[1], -u[0], 0};
+    double n = std::sqrt(c[0] * c[0] + c[1] * c[1]);
+    axisVector[0] = c[0] / n;
+    axisVector[1] = c[1] / n;
+  }
+}
+
+static void Cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+bool FrameElement::GetAxisVector(int axis, double out[3]) const {
+  NodePoint I, J;
+  double a1[3] = {0, 0, 0};
+  if (GetEnds(I, J)) a1[0] = J.x - I.x, a1[1] = J.y - I.y, a1[2] = J.z - I.z;
+  if (axis == 1) {
+    std::memcpy(out, a1, sizeof a1);
+  } else if (axisKind == 2 && axis == 3) {
+    Cross(a1, axisVector, out);
+  } else if (axisKind == 3 && axis == 2) {
+    Cross(axisVector, a1, out);
+  } else {
+    std::memcpy(out, axisVector, sizeof axisVector);
+  }
+  double n = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+  if (n <= 1e-10) return false;
+  for (int i = 0; i < 3; ++i) out[i] /= n;
+  return true;
+}
+
+void FrameElement::GetEccentricEnds(const NodePoint& I, const NodePoint& J, NodePoint& oI, NodePoint& oJ) const {
+  oI = I;
+  oJ = J;
+  if (!g_DrawOptions.ShowEccentricity) return;
+  for (int ax = 2; ax <= 3; ++ax) {
+    float ei = eccentricity[ax - 2], ej = eccentricity[ax];
+    if (std::fabs(ei) <= 0.0001 && std::fabs(ej) <= 0.0001) continue;
+    double v[3];
+    if (!GetAxisVector(ax, v)) continue;
+    if (std::fabs(ei) > 0.0001) oI.x += ei * v[0], oI.y += ei * v[1], oI.z += ei * v[2];
+    if (std::fabs(ej) > 0.0001) oJ.x += ej * v[0], oJ.y += ej * v[1], oJ.z += ej * v[2];
+  }
+}
+
+void FrameElement::ScaleUnits(double f) {
+  rigidZoneI = static_cast<float>(rigidZoneI * f);
+  rigidZoneJ = static_cast<float>(rigidZoneJ * f);
+  for (float& e : eccentricity) e = static_cast<float>(e * f);
+  for (FrameCable& c : cables) {
+    c.Pii = static_cast<float>(c.Pii * f);
+    c.Pij = static_cast<float>(c.Pij * f);
+  }
+}
+
+bool FrameElement::LoadPositionsValid() const {
+  const double L = Length();
+  for (int i = 0; i < loads.GetCount(); ++i) {
+    int n = loads.GetAt(i).GetInt();
+    if (n < 1 || n > FrameLoadArray.GetCount()) continue;
+    const FrameLoad& ld = FrameLoadArray.GetAt(n - 1);
+    for (int d = 0; d < 6; ++d)
+      for (float p : ld.distributed[d].positions)
+        if (p < -1.00001 || p > L + 0.00001) return false;
+  }
+  return true;
+}
+
+bool FrameElement::GetAxialProperties(double& area, double& modulus, double& expansion, CString& message) const {
+  area = modulus = expansion = 0;
+  char buf[128];
+  bool usable = false;
+  if (material > 0 && material <= g_MaterialArray.GetCount()) {
+    const MaterialRecord& m = g_MaterialArray.GetAt(material - 1);
+    modulus = m.E;
+    expansion = m.alpha;
+    if (m.grade > 6) {
+      if (expansion < 1e-15) expansion = 0.000012;
+      if (modulus < 1e-10) modulus = DMaterial::GetElasticModuleFromConcret(m.grade, g_ProjectData.unitSystem);
+    }
+  }
+  if ((sectionKind == 1 || material > 0) && section > 0) {
+    usable = true;
+    if (sectionKind == 1 && section <= g_SteelSectionArray.GetCount()) {
+      const SfrSect& s = g_SteelSectionArray.GetAt(section - 1);
+      if (modulus < 1e-5) modulus = 2.06e8;
+      if (expansion < 1e-15) expansion = 0.000012;
+      if (s.kind == 1)
+        area = DSteelStrManager::GetSteelArea(s.designation, g_ProjectData.unitSystem);
+      else
+        area = s.P[15] >= 1e-10 ? s.P[15] : s.P[15] + s.P[16];
+    } else if (sectionKind == 2) {
+      std::snprintf(buf, sizeof buf, "%d号梁柱单元的截面为变截面，", number);
+      message = CString(buf) + "无法把指定的预拉压力转换成轴向升降温";
+      return false;
+    } else if (sectionKind == 0 && section <= g_SectionArray.GetCount()) {
+      area = g_SectionArray.GetAt(section - 1).GetArea();
+    }
+    if (area >= 1e-15 && expansion >= 1e-15 && modulus >= 1e-10) return true;
+  }
+  if (!usable) {
+    std::snprintf(buf, sizeof buf, "%d号梁柱单元没有赋给材料或截面，", number);
+    message = buf;
+  } else {
+    message = "";
+  }
+  message += "无法把指定的预拉压力转换成轴向升降温";
+  return false;
+}
+
+std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
+  std::string s;
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%1d %1d %1d M=%d ", number, nodeI, nodeJ, m);
+  s += buf;
+  std::snprintf(buf, sizeof buf, "DIR%1d=%.4g %.4g %.4g ", axisKind, axisVector[0], axisVector[1], axisVector[2]);
+  s += buf;
+  int last = 0;  // last load case in which the element has a load
+  for (int k = 0; k < n; ++k)
+    if (caseLoads && caseLoads[k] > 0) last = k + 1;
+  if (axialOnly || HasPinnedEnds(true)) {
+    if (n < 1 || last == 0)
+      outputSections = 0;
+    else if (outputSections == 0)
+      outputSections = 1;
+  }
+  std::snprintf(buf, sizeof buf, "T=%d ", outputSections);
+  s += buf;
+  std::snprintf(buf, sizeof buf, "E=%.6g %.6g ", rigidZoneI, rigidZoneJ);
+  s += buf;
+  s += "R=";
+  if (axialOnly) {
+    s += "1 1 0 1 1 1 ";
+    if (switchedOff) s += "EGRF=1E-10 ";
+  } else {
+    for (uint8_t r : releases) {
+      std::snprintf(buf, sizeof buf, "%.2g ", r * 0.01);
+      s += buf;
+    }
+  }
+  bool ecc = false;
+  for (float e : eccentricity) ecc = ecc || std::fabs(e) > 0.0001;
+  if (ecc) {
+    std::snprintf(buf, sizeof buf, "ECC=%.4g %.4g %.4g %.4g ", eccentricity[0], eccentricity[1], eccentricity[2],
+                  eccentricity[3]);
+    s += buf;
+  }
+  if (sectionKind == 0 && !cables.empty()) {
+    s += " &\n MPL=";
+    for (const FrameCable& c : cables) {
+      std::snprintf(buf, sizeof buf, "%1d %.5g %.5g ", c.cable, c.Pii, c.Pij);
+      s += buf;
+    }
+  }
+  // The load list: as if the line already held 100 characters, a pending part is written with
+  // " &" and a line break once it has passed 120 characters.
+  if (last == 0) {
+    s += "L=0 ";
+  } else {
+    std::string pending = "L=";
+    size_t column = 100 + pending.size();
+    for (int k = 0; k < last; ++k) {
+      if (column > 120) {
+        s += pending;
+        s += " &\n";
+        pending.clear();
+        column = 0;
+      }
+      std::snprintf(buf, sizeof buf, "%1d ", caseLoads[k]);
+      pending += buf;
+      column += std::strlen(buf);
+    }
+    s += pending;
+  }
+  std::snprintf(buf, sizeof buf, "ACT=%d \n", stage);
+  s += buf;
+  return s;
+}
+
+void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
+  std::string s = DataLineText(m, n, caseLoads);
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display filter and information
+
+extern bool (*g_FrameInElevationPlane)(const FrameElement& e);
+bool (*g_FrameInElevationPlane)(const FrameElement& e) = nullptr;
+
+bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
+  if (IsHorizontal() ? !g_DrawOptions.showBeams : !g_DrawOptions.showColumns) return false;
+  if (layer >= 0 && layer < g_LayerTable.layers.GetCount() && g_LayerTable.layers.GetAt(layer).shown != 'Y') return false;
+  int flag = storey + 1;
+  if (flag < 0 || flag >= 202 || !g_StoreyConfig.storeyShown[flag]) return false;
+  if (!g_ElementFilter.ranges[1].Contains(number)) return false;
+  if (!onWorkPlane) return true;
+  const ModelNode* A = Node(nodeI);
+  const ModelNode* B = Node(nodeJ);
+  if (!A || !B) return false;
+  switch (g_ViewSettings.viewMode) {
+    case 1:
+      if (g_StoreyConfig.storeyCount > 0) {
+        bool inStorey = storeyRange ? (storey >= 0 && g_StoreyRange.Contains(storey)) : storey == g_StoreyConfig.currentStorey;
+        return inStorey && A->onStoreyFloor == 1;
+      }
+      return A->IsOnWorkPlane() && B->IsOnWorkPlane();
+    case 2: return g_NodeInElevationPlane(*A) && g_NodeInElevationPlane(*B);
+    default: return true;
+  }
+}
+
+CString FrameElement::InfoText(CString* right) const {
+  std::string s;
+  char buf[256];
+  const char* layerName = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  std::snprintf(buf, sizeof buf, "楼层号:%d 图层:%s", storey, layerName);
+  s += buf;
+  if (axialOnly == 1) s += "   拉杆";
+  if (axialOnly == 2) s += "   压杆";
+  std::snprintf(buf, sizeof buf, "\r\n内力计算截面数:%d", outputSections + 2);
+  s += buf;
+  if (section > 0 && sectionKind == 1 && section <= g_SteelSectionArray.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n钢截面:%s", g_SteelSectionArray.GetAt(section - 1).name.c_str());
+  else if (section > 0 && sectionKind == 2 && section <= g_VarSectionArray.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n变截面:%s", g_VarSectionArray.GetAt(section - 1).name.c_str());
+  else if (section > 0 && sectionKind == 0 && section <= g_SectionArray.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n截面:%s", g_SectionArray.GetAt(section - 1).name.c_str());
+  else
+    std::snprintf(buf, sizeof buf, "\r\n没给截面!");
+  s += buf;
+  if (material > 0 && material <= g_MaterialArray.GetCount()) {
+    std::snprintf(buf, sizeof buf, "\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+    s += buf;
+  } else if (sectionKind != 1) {
+    s += "\r\n没给材料!";
+  }
+  const struct {
+    const char* fmt;
+    float v;
+  } sizes[6] = {{"\r\nI端刚域长:%.5g", rigidZoneI},        {"\r\nJ端刚域长:%.5g", rigidZoneJ},
+                {"\r\nI端2方向偏心:%.5g", eccentricity[0]}, {"\r\nJ端2方向偏心:%.5g", eccentricity[2]},
+                {"\r\nI端3方向偏心:%.5g", eccentricity[1]}, {"\r\nJ端3方向偏心:%.5g", eccentricity[3]}};
+  for (const auto& z : sizes)
+    if (std::fabs(z.v) > 1e-5) {
+      std::snprintf(buf, sizeof buf, z.fmt, z.v);
+      s += buf;
+    }
+  if (IsColumn() && rotation > 1e-5) {
+    std::snprintf(buf, sizeof buf, "\r\n柱转角:%.2f度", rotation * 180 / M_PI);
+    s += buf;
+  }
+  static const char* const rel[6] = {"\r\n放松I端1-2面内弯矩:%d%%", "\r\n放松J端1-2面内弯矩:%d%%", "\r\n放松轴力:%d%%",
+                                     "\r\n放松I端1-3面内弯矩:%d%%", "\r\n放松J端1-3面内弯矩:%d%%", "\r\n放松扭矩:%d%%"};
+  bool any = false;
+  for (int k = 0; k < 6; ++k)
+    if (releases[k]) {
+      std::snprintf(buf, sizeof buf, rel[k], releases[k]);
+      s += buf;
+      any = true;
+    }
+  if (!any) s += "\r\n   两端均为刚接";
+  if (loads.GetCount() == 0) s += "\r\n--此单元没有荷载--";
+  if (right) {
+    std::string r;
+    for (int i = 0; i < loads.GetCount(); ++i) {
+      int n = loads.GetAt(i).GetInt();
+      if (n < 1 || n > FrameLoadArray.GetCount()) continue;
+      if (!r.empty()) r += "\r\n";
+      std::snprintf(buf, sizeof buf, "工况%d下的荷载:", loads.GetAt(i).loadCase);
+      r += buf;
+      r += FrameLoadArray.GetAt(n - 1).Describe().GetString();
+    }
+    if (!cables.empty()) {
+      r += "\r\n--预应力钢索信息--";
+      for (const FrameCable& c : cables) {
+        if (c.cable < 1 || c.cable > g_CableArray.GetCount()) continue;
+        const CableRecord& k = g_CableArray.GetAt(c.cable - 1);
+        if (std::fabs(k.T) <= 1e-10 || std::fabs(k.L) <= 1e-10) continue;
+        std::snprintf(buf, sizeof buf, "\r\n  钢索号No=%1d", c.cable);
+        r += buf;
+        std::snprintf(buf, sizeof buf, "\r\n  预拉力T=%.3f\r\n  始端悬距Di=%.3f", k.T, k.Di);
+        r += buf;
+        std::snprintf(buf, sizeof buf, "\r\n  中点悬距Dc=%.3f\r\n  终端悬距Dj=%.3f", k.Dc, k.Dj);
+        r += buf;
+        std::snprintf(buf, sizeof buf, "\r\n  梁柱I端距始端距离Pii=%.3f\r\n  梁柱J端距始端距离Pij=%.3f", c.Pii, c.Pij);
+        r += buf;
+      }
+    }
+    *right = r.c_str();
+  }
+  return CString(s.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project-file record: 94 + 6n + 12c bytes.
+
+void FrameElement::Write(PrjWriter& w) const {
+  w.I16(storey);
+  w.I16(layer);
+  w.I32(number);
+  w.I32(nodeI);
+  w.I32(nodeJ);
+  w.U8(axialOnly);
+  w.U8(sectionKind);
+  w.I16(section);
+  w.I16(material);
+  w.U8(axisKind);
+  w.F32(rigidZoneI);
+  w.F32(rigidZoneJ);
+  w.F32(rotation);
+  for (double v : axisVector) w.F64(v);
+  w.Bytes(releases, 6);
+  w.I32(loads.GetCount());
+  for (int i = 0; i < loads.GetCount(); ++i) {
+    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
+    w.I32(loads.GetAt(i).GetInt());
+  }
+  for (float e : eccentricity) w.F32(e);
+  w.I16(windward1);
+  w.I16(windward2);
+  w.I16(stage);
+  w.U8(outputSections);
+  w.I16(static_cast<int16_t>(cables.size()));
+  for (const FrameCable& c : cables) {
+    w.I32(c.cable);
+    w.F32(c.Pii);
+    w.F32(c.Pij);
+  }
+}
+
+// Old files' sets of load numbers per load case are kept as entries for ConvertOldFrameLoads.
+void FrameElement::Read(PrjReader& r, int V) {
+  storey = r.I16();
+  if (V >= 460) layer = r.I16();
+  number = r.I32();
+  nodeI = r.I32();
+  nodeJ = r.I32();
+  if (V >= 611) {
+    axialOnly = r.U8();
+    sectionKind = r.U8();
+    section = r.I16();
+    material = r.I16();
+  } else {
+    axialOnly = 0;
+    int32_t sv = r.I32(), mv = r.I32();
+    int16_t s16 = static_cast<int16_t>(sv & 0xFFFF);
+    material = static_cast<int16_t>(mv & 0xFFFF);
+    if (s16 < 0) {
+      section = static_cast<int16_t>(-s16);
+      sectionKind = 1;
+      material = 0;
+    } else {
+      section = s16;
+      sectionKind = 0;
+    }
+  }
+  axisKind = r.U8();
+  if (V < 600) r.Skip(8);
+  if (V >= 611) {
+    rigidZoneI = r.F32();
+    rigidZoneJ = r.F32();
+    rotation = r.F32();
+  } else {
+    rigidZoneI = static_cast<float>(r.F64());
+    rigidZoneJ = static_cast<float>(r.F64());
+    rotation = static_cast<float>(r.F64());
+  }
+  if (V <= 600) r.Skip(2);
+  for (double& v : axisVector) v = r.F64();
+  if (V >= 480) {
+    r.Bytes(releases, 6);
+  } else {
+    int32_t mask = r.I32();
+    for (int k = 0; k < 6; ++k) releases[k] = (mask & (1 << k)) ? 100 : 0;
+  }
+  loads.SetSize(0);
+  if (V >= 520) {
+    int32_t n = r.Count(6);
+    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+      int lc = r.I16();
+      int32_t num = r.I32();
+      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, num));
+    }
+  } else {
+    int k = (V > 360 && V <= 400) ? 5 : 10;
+    for (int i = 0; i < k; ++i) {
+      int32_t v = r.I32();
+      if (v > 0) loads.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
+    }
+    std::memset(eccentricity, 0, sizeof eccentricity);
+    windward1 = windward2 = 0;
+    r.Skip(1);
+    return;
+  }
+  for (float& e : eccentricity) e = r.F32();
+  if (V >= 611) {
+    windward1 = r.I16();
+    windward2 = r.I16();
+    stage = r.I16();
+  } else {
+    windward1 = static_cast<int16_t>(r.I32() & 0xFFFF);
+    windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
+  }
+  if (V >= 661) outputSections = r.U8();
+  int c = r.I16();
+  if (c >= 1) {
+    cables.clear();
+    if (static_cast<size_t>(c) * 12 > r.Remaining()) {
+      r.SetFail();
+      return;
+    }
+    for (int i = 0; i < c; ++i) {
+      FrameCable k;
+      k.cable = r.I32();
+      k.Pii = r.F32();
+      k.Pij = r.F32();
+      cables.push_back(k);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table operations
+
+static void RaiseFrameRange(int n) {
+  NumberRange& r = g_ElementFilter.ranges[1];
+  if (r.to < n) r.to = n;
+}
+
+static void LowerFrameRange() {
+  NumberRange& r = g_ElementFilter.ranges[1];
+  int last = FrameTable.LastID();
+  if (r.to > last) r.to = last;
+}
+
+int AddFrameElement(int a, int b, bool inCompound) {
+  if (a == b) return 0;
+  const ModelNode* A = Node(a);
+  const ModelNode* B = Node(b);
+  if (!A || !B) return 0;
+  int I = b, J = a;
+  const double t = 1e-5;
+  if (A->z > B->z + t) {
+    I = a, J = b;
+  } else if (std::fabs(A->z - B->z) <= t) {
+    if (A->x < B->x - t)
+      I = a, J = b;
+    else if (std::fabs(A->x - B->x) <= t && A->y < B->y)
+      I = a, J = b;
+  }
+  FrameElement e(I, J);
+  if (!e.IsLongEnough()) {
+    UI().ShowMessageBox("单元长度为0,不能生成单元!");
+    return 0;
+  }
+  int number = 0;
+  if (g_StoreyConfig.storeyCount > 0 && e.storey >= 0 && StoreyRecords() && e.storey <= g_StoreyConfig.storeyCount) {
+    const NumberList& L = StoreyRecords()[e.storey].frames;
+    for (int i = 0; i < L.GetCount(); ++i) {
+      int n = L.GetAt(i);
+      if (FrameTable.IsValidID(n) && FrameTable.GetByID(n)->HasSameNodes(e)) return 0;
+    }
+    number = FrameTable.NextFreeNumber();
+  } else {
+    int free = 0;
+    if (FindFrameByNodes(e, free)) return 0;
+    number = free;
+  }
+  e.number = number;
+  e.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  e.material = g_CurrentProperty.material;
+  e.TakeCurrentSection();
+  if (!FrameTable.Add(e)) {
+    UI().ShowMessageBox("梁柱单元太多!");
+    return 0;
+  }
+  RaiseNodeCount(I);
+  RaiseNodeCount(J);
+  if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, number);
+  RaiseFrameRange(number);
+  SearchIndexAddFrame(number);
+  g_UndoBuffer.Add(new FrameAddDeleteUndo(e, 0, inCompound ? 0 : 1));
+  return number;
+}
+
+int FindFrameByNodes(const FrameElement& e, int& firstFree) {
+  firstFree = 0;
+  int found = 0;
+  const int last = FrameTable.LastID();
+  for (int n = 1; n <= last; ++n) {
+    if (!FrameTable.IsValidID(n)) {
+      if (!firstFree) firstFree = n;
+    } else if (!found && FrameTable.GetByID(n)->HasSameNodes(e)) {
+      found = n;
+    }
+    if (found && firstFree) break;
+  }
+  if (!firstFree) firstFree = last + 1;
+  return found;
+}
+
+static void TakeOut(FrameElement& e) {
+  LowerNodeCount(e.nodeI);
+  LowerNodeCount(e.nodeJ);
+}
+
+void DeleteMarkedFrames(bool inCompound) {
+  const int last = FrameTable.LastID();
+  std::vector<char> flags(static_cast<size_t>(last) + 1, 0);
+  bool any = false;
+  for (int p = FrameTable.GetCount() - 1; p >= 0; --p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->live) continue;
+    e->live = 1;
+    e->selected = 0;
+    auto* u = new FrameAddDeleteUndo(*e, 1, inCompound ? 0 : 1);
+    flags[static_cast<size_t>(e->number)] = 1;
+    TakeOut(*e);
+    FrameTable.RemoveAt(p);
+    g_UndoBuffer.Add(u);
+    any = true;
+  }
+  if (!any) return;
+  RemoveFramesFromStoreyLists(flags);
+  LowerFrameRange();
+}
+
+void DeleteSelectedFrames() {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->selected) e->live = 0, e->selected = 0;
+  }
+  DeleteMarkedFrames(false);
+}
+
+void RenumberFramesInStoreyLists(const std::vector<int>& table) {
+  if (g_StoreyConfig.storeyCount <= 0 || !StoreyRecords()) return;
+  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+    NumberList& L = StoreyRecords()[s].frames;
+    for (int i = 0; i < L.GetCount(); ++i) {
+      int n = L.GetAt(i);
+      if (n >= 1 && static_cast<size_t>(n) <= table.size()) L[i] = table[static_cast<size_t>(n - 1)];
+    }
+  }
+}
+
+void RemoveFramesFromStoreyLists(const std::vector<char>& deleted) {
+  if (g_StoreyConfig.storeyCount <= 0 || !StoreyRecords()) return;
+  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+    NumberList& L = StoreyRecords()[s].frames;
+    int k = 0;
+    for (int i = 0; i < L.GetCount(); ++i)
+      if (!gone(L.GetAt(i))) L[k++] = L.GetAt(i);
+    L.SetSize(k);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property lines
+
+std::string MaterialDataText(const MaterialRecord& m, int mode) {
+  std::string s;
+  char buf[96];
+  const double g = m.grade, E = m.E, w = m.weight, d = m.density, a = m.alpha;
+  double nu = m.nu < 1e-10 ? 1e-12 : m.nu;
+  char letter = 'C';
+  if (mode == 1) {
+    if (g > 1) std::snprintf(buf, sizeof buf, " U=%.5g", g), s += buf;
+    if (std::fabs(E) > 1e-5 && nu > 1e-5) {
+      double G = E / (2 * (1 + nu));
+      if (std::fabs(G) > 1e-5) std::snprintf(buf, sizeof buf, " G=%.5g", G), s += buf;
+    }
+    if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) {
+      std::snprintf(buf, sizeof buf, " W=%.5g M=%.5g", w, d);
+      s += buf;
+    }
+  } else {
+    letter = 'A';
+  }
+  if (std::fabs(E) > 0.0001) std::snprintf(buf, sizeof buf, " E=%.5g", E), s += buf;
+  if (std::fabs(a) > 1e-10)
+    std::snprintf(buf, sizeof buf, " %c=%.5g\n", letter, a);
+  else if (g > 1)
+    std::snprintf(buf, sizeof buf, " %c=1.2E-5\n", letter);
+  else
+    std::snprintf(buf, sizeof buf, " %c=0\n", letter);
+  s += buf;
+  return s;
+}
+
+std::string FramePropertyLineText(const PackedItem5& set) {
+  std::string s;
+  char buf[512];
+  auto num = [&](double v) {
+    std::snprintf(buf, sizeof buf, "%.6g ", v);
+    s += buf;
+  };
+  if (set.kind == 0 && set.section > 0 && set.section <= g_SectionArray.GetCount()) {
+    const SectRecord& r = g_SectionArray.GetAt(set.section - 1);
+    const double* B = r.dims;
+    if (r.kind == 11) {
+      if (B[0] > 1e-14) s += "A=", num(B[0]);
+      if (B[1] > 1e-14) s += "J=", num(B[1]);
+      if (B[2] > 1e-14 || B[3] > 1e-14) {
+        s += "I=";
+        if (B[2] > 1e-14) num(B[2]); else s += "0 ";
+        if (B[3] > 1e-14) num(B[3]);
+      }
+      if (B[4] > 1e-14 || B[5] > 1e-14) {
+        s += "S=";
+        if (B[4] > 1e-14) num(B[4]); else s += "0 ";
+        if (B[5] > 1e-14) num(B[5]);
+      }
+    } else {
+      std::snprintf(buf, sizeof buf, "N=%d B=", r.kind);
+      s += buf;
+      for (int i = 0; i < r.DimensionCount(); ++i) num(B[i]);
+      if (r.kind == 7) num(B[1] - B[0]);
+    }
+  } else if (set.kind == 1 && set.section > 0 && set.section <= g_SteelSectionArray.GetCount()) {
+    s += g_SteelSectionArray.GetAt(set.section - 1).DataFileText().GetString();
+  } else if (set.kind == 2 && set.section > 0 && set.section <= g_VarSectionArray.GetCount()) {
+    const VSect& v = g_VarSectionArray.GetAt(set.section - 1);
+    const double *I = v.dimsI, *J = v.dimsJ;
+    switch (v.kind) {
+      case 1:
+        std::snprintf(buf, sizeof buf, "BI=%.6g DI=%.6g BJ=%.6g DJ=%.6g ", I[1], I[0], J[1], J[0]);
+        s += buf;
+        break;
+      case 2:
+        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g %.6g DI=%.6g %.6g %.6g BJ=%.6g %.6g %.6g &\n DJ=%.6g %.6g %.6g ", I[0],
+                      I[1], I[2], I[3], I[4], I[5], J[0], J[1], J[2], J[3], J[4], J[5]);
+        s += buf;
+        break;
+      case 3:
+      case 4:
+        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g DI=%.6g %.6g BJ=%.6g %.6g DJ=%.6g %.6g ", I[0], I[1], I[2], I[3], J[0],
+                      J[1], J[2], J[3]);
+        s += buf;
+        break;
+      case 7:
+        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g BJ=%.6g %.6g ", I[1], I[0], J[1], J[0]);
+        s += buf;
+        break;
+      default: break;
+    }
+  }
+  if (set.material > 0 && set.material <= g_MaterialArray.GetCount())
+    s += MaterialDataText(g_MaterialArray.GetAt(set.material - 1), 1);
+  else
+    s += "\n";
+  return s;
+}
+
+void WriteFramePropertyLine(const PackedItem5& set, FILE* f) {
+  std::string s = FramePropertyLineText(set);
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+int FrameAddDeleteUndo::AddBack() {
+  FrameElement& e = element;
+  if (!NodeTable.IsValidID(e.nodeI) || !NodeTable.IsValidID(e.nodeJ)) return 0;
+  if (!FrameTable.Add(e)) return 0;
+  RaiseNodeCount(e.nodeI);
+  RaiseNodeCount(e.nodeJ);
+  if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, e.number);
+  RaiseFrameRange(e.number);
+  SearchIndexAddFrame(e.number);
+  return 0;
+}
+
+int FrameAddDeleteUndo::Remove() {
+  if (!FrameTable.IsValidID(element.number)) return 0;
+  FrameElement* e = FrameTable.GetByID(element.number);
+  element = *e;
+  element.live = 1;
+  element.selected = 0;
+  TakeOut(*e);
+  int n = element.number;
+  FrameTable.Remove(element);
+  std::vector<char> flags(static_cast<size_t>(n) + 1, 0);
+  flags[static_cast<size_t>(n)] = 1;
+  RemoveFramesFromStoreyLists(flags);
+  LowerFrameRange();
+  return 0;
+}
+
+FrameSplitUndo::FrameSplitUndo(int k, const FrameElement& el, int ff, int nn, int loadCountBefore)
+    : kind(k), e(el.number), f(ff), n(nn), loads(el.loads), zoneJ(el.rigidZoneJ), cables(el.cables) {
+  mark.countBefore = loadCountBefore;
+}
+
+void FrameSplitUndo::Exchange(FrameElement& el) {
+  std::swap(el.loads, loads);
+  std::swap(el.rigidZoneJ, zoneJ);
+  std::swap(el.cables, cables);
+}
+
+// Re-join: f's far end goes back to e.
+int FrameSplitUndo::Join() {
+  if (!FrameTable.IsValidID(e) || !FrameTable.IsValidID(f) || !NodeTable.IsValidID(n)) return 0;
+  FrameElement* E = FrameTable.GetByID(e);
+  const FrameElement* F = FrameTable.GetByID(f);
+  Exchange(*E);
+  LowerNodeCount(n);
+  int c = F->nodeI == n ? F->nodeJ : F->nodeI;
+  RaiseNodeCount(c);
+  if (E->nodeI == n) E->nodeI = c; else E->nodeJ = c;
+  mark.TakeBack();
+  return 0;
+}
+
+int FrameSplitUndo::Split() {
+  if (!FrameTable.IsValidID(e) || !FrameTable.IsValidID(f) || !NodeTable.IsValidID(n)) return 0;
+  mark.PutBack();
+  FrameElement* E = FrameTable.GetByID(e);
+  int32_t& end = (kind == 1 || kind == 3) ? E->nodeI : E->nodeJ;
+  LowerNodeCount(end);
+  end = n;
+  Exchange(*E);
+  RaiseNodeCount(n);
+  return 0;
+}
+
+int FrameValueUndo::Undo() {
+  if (!FrameTable.IsValidID(number)) return 0;
+  Exchange(*FrameTable.GetByID(number));
+  return 0;
+}
+
+FrameRigidZoneUndo::FrameRigidZoneUndo(const FrameElement& e) : FrameValueUndo(e.number) {
+  zones[0] = e.rigidZoneI, zones[1] = e.rigidZoneJ;
+  std::memcpy(ecc, e.eccentricity, sizeof ecc);
+}
+void FrameRigidZoneUndo::Exchange(FrameElement& e) {
+  std::swap(e.rigidZoneI, zones[0]);
+  std::swap(e.rigidZoneJ, zones[1]);
+  for (int i = 0; i < 4; ++i) std::swap(e.eccentricity[i], ecc[i]);
+}
+
+FrameLocalAxesUndo::FrameLocalAxesUndo(const FrameElement& e)
+    : FrameValueUndo(e.number), axisKind(e.axisKind), rotation(e.rotation) {
+  std::memcpy(vec, e.axisVector, sizeof vec);
+}
+void FrameLocalAxesUndo::Exchange(FrameElement& e) {
+  std::swap(e.axisKind, axisKind);
+  std::swap(e.rotation, rotation);
+  for (int i = 0; i < 3; ++i) std::swap(e.axisVector[i], vec[i]);
+}
+
+FrameReleaseUndo::FrameReleaseUndo(const FrameElement& e) : FrameValueUndo(e.number) {
+  std::memcpy(releases, e.releases, 6);
+}
+void FrameReleaseUndo::Exchange(FrameElement& e) {
+  for (int i = 0; i < 6; ++i) std::swap(e.releases[i], releases[i]);
+}
+
+void FrameNodesUndo::Exchange(FrameElement& e) {
+  LowerNodeCount(e.nodeI);
+  LowerNodeCount(e.nodeJ);
+  std::swap(e.nodeI, nodeI);
+  std::swap(e.nodeJ, nodeJ);
+  RaiseNodeCount(e.nodeI);
+  RaiseNodeCount(e.nodeJ);
+}

@@ -1,0 +1,237 @@
+// frameelement: the beam-column record, its table and its operations.
+//
+// A beam-column joins node I (the higher end: see AddFrameElement) to node J. Local axis 1 runs
+// from I to J; axisKind 2 or 3 says that axisVector gives local axis 2 or 3 (0: undefined).
+// Releases are percentages (0 fixed, 100 hinged) in the order: moment in plane 1-2 at I and at
+// J, axial force, moment in plane 1-3 at I and at J, torsion.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/nodes.h"
+#include "app/prjio.h"
+#include "app/undo.h"
+#include "base/CString.h"
+#include "elements/frame/frameload.h"
+#include "kavellib/blockvector.h"
+#include "kavellib/valuearray.h"
+
+struct FrameCable {
+  int32_t cable = 0;  // 1-based in g_CableArray
+  float Pii = 0;      // distance of end I from the cable's start point
+  float Pij = 0;      // distance of end J from the cable's start point
+  bool operator==(const FrameCable&) const = default;
+};
+using FrameCableList = std::vector<FrameCable>;
+
+struct FrameElement {
+  uint8_t live = 1;
+  uint8_t selected = 0;
+  uint8_t axialOnly = 0;  // 1 tension-only, 2 compression-only
+  uint8_t switchedOff = 0;
+  int16_t storey = -1;
+  int16_t layer = 0;
+  int32_t number = 0;
+  int32_t nodeI = 0;
+  int32_t nodeJ = 0;
+  uint8_t sectionKind = 0;  // 0 concrete, 1 steel, 2 variable
+  int16_t section = 0;
+  int16_t material = 0;
+  uint8_t axisKind = 0;
+  float rigidZoneI = 0, rigidZoneJ = 0;
+  float rotation = 0;  // radians
+  double axisVector[3] = {};
+  uint8_t releases[6] = {};
+  float eccentricity[4] = {};  // I along 2, I along 3, J along 2, J along 3
+  int16_t windward1 = 0, windward2 = 0;
+  int16_t stage = 1;
+  uint8_t outputSections = 1;
+  FrameCableList cables;
+  LoadCaseList loads{0, 128};  // per load case: 1-based number in FrameLoadArray
+
+  FrameElement() = default;
+  FrameElement(int nodeI, int nodeJ);
+
+  void CopyProperties(const FrameElement& from, bool withAxes);
+  double Length() const;
+  bool IsLongEnough() const;
+  bool HasSameNodes(const FrameElement& o) const;
+  void SetSection(int number, int kind);
+  void TakeCurrentSection();
+
+  // Geometry.
+  bool GetEnds(NodePoint& I, NodePoint& J) const;
+  bool RigidZonesFit(double zoneI, double zoneJ) const { return Length() >= zoneI + zoneJ; }
+  bool IsHorizontal() const;
+  bool IsColumn() const;
+  bool HasPinnedEnds(bool allFour) const;
+  void SetDefaultLocalAxes();
+  bool GetAxisVector(int axis, double out[3]) const;
+  void GetEccentricEnds(const NodePoint& I, const NodePoint& J, NodePoint& outI, NodePoint& outJ) const;
+  void ScaleUnits(double lengthFactor);
+  bool LoadPositionsValid() const;
+  bool GetAxialProperties(double& area, double& modulus, double& expansion, CString& message) const;
+  // The element line of FRAME, SFRAME or VFRAME: m the property line, caseLoads[k] the
+  // element's load line number in load case k + 1 (0 none) for the n load cases of the export.
+  void WriteDataLine(FILE* f, int m, int n, const int* caseLoads);
+  std::string DataLineText(int m, int n, const int* caseLoads);
+
+  // Display filter and information text.
+  bool IsShown(bool onWorkPlane, bool storeyRange) const;
+  CString InfoText(CString* right = nullptr) const;
+
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+
+  // Record-stream form (number and end nodes); the project file uses Write.
+  template <class A>
+  void Fields(A& a) {
+    a & number & nodeI & nodeJ;
+  }
+  void Serialize(bofstream& s) const { const_cast<FrameElement*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+};
+
+extern CSortedIDVector<FrameElement> FrameTable;
+
+// Adds an element between two nodes with the current properties (end I the higher node);
+// its number, or 0 when nothing was added.
+int AddFrameElement(int a, int b, bool inCompound);
+int FindFrameByNodes(const FrameElement& e, int& firstFree);
+void DeleteMarkedFrames(bool inCompound);
+void DeleteSelectedFrames();
+
+// Storey and region lists of beam-column numbers.
+void RenumberFramesInStoreyLists(const std::vector<int>& table);
+void RemoveFramesFromStoreyLists(const std::vector<char>& deleted);
+
+// Node counts of element ends: +1 / -1 (not below 0).
+void RaiseNodeCount(int node);
+void LowerNodeCount(int node);
+
+// The property set of a beam-column group of the data file.
+struct PackedItem5 {
+  uint8_t kind = 0;
+  int16_t material = 0;
+  int16_t section = 0;
+  void Clear() { *this = PackedItem5(); }
+  bool operator==(const PackedItem5&) const = default;
+};
+// The rest of a property line after its number ("%d ").
+void WriteFramePropertyLine(const PackedItem5& set, FILE* f);
+std::string FramePropertyLineText(const PackedItem5& set);
+// The data-file text of a material (mode 1: frame groups).
+std::string MaterialDataText(const struct MaterialRecord& m, int mode);
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+class FrameAddDeleteUndo : public UndoRecord {
+public:
+  FrameAddDeleteUndo(const FrameElement& e, int deleted, int redraw) : element(e), deleted(deleted), redraw(redraw) {}
+  int Undo() override { return deleted ? AddBack() : Remove(); }
+  int Redo() override { return deleted ? Remove() : AddBack(); }
+  FrameElement element;
+  int deleted;
+  int redraw;
+
+private:
+  int AddBack();
+  int Remove();
+};
+
+// Split (kind 0) or merge (kinds 1..4) of element e and f at node n. Besides the load list the
+// record keeps e's end-J rigid zone and cable list, which a split changes too, and the load
+// table's length, so that undo gives back exactly the model before.
+class FrameSplitUndo : public UndoRecord {
+public:
+  FrameSplitUndo(int kind, const FrameElement& e, int f, int n, int loadCountBefore);
+  int Undo() override { return kind == 0 ? Join() : Split(); }
+  int Redo() override { return kind == 0 ? Split() : Join(); }
+  int kind, e, f, n;
+  LoadCaseList loads;
+  float zoneJ;
+  FrameCableList cables;
+  FrameLoadTableMark mark;
+
+private:
+  int Join();
+  int Split();
+  void Exchange(FrameElement& el);
+};
+
+// Value records: Undo and Redo exchange the saved values with the element's.
+class FrameValueUndo : public UndoRecord {
+public:
+  int Undo() override;
+  int Redo() override { return Undo(); }
+
+protected:
+  explicit FrameValueUndo(int n) : number(n) {}
+  virtual void Exchange(FrameElement& e) = 0;
+  int number;
+};
+class FrameSectionUndo : public FrameValueUndo {
+public:
+  explicit FrameSectionUndo(const FrameElement& e) : FrameValueUndo(e.number), kind(e.sectionKind), section(e.section) {}
+  void Exchange(FrameElement& e) override { std::swap(e.sectionKind, kind), std::swap(e.section, section); }
+  uint8_t kind;
+  int16_t section;
+};
+class FrameAxialOnlyUndo : public FrameValueUndo {
+public:
+  explicit FrameAxialOnlyUndo(const FrameElement& e) : FrameValueUndo(e.number), mark(e.axialOnly) {}
+  void Exchange(FrameElement& e) override { std::swap(e.axialOnly, mark); }
+  uint8_t mark;
+};
+class FrameMaterialUndo : public FrameValueUndo {
+public:
+  explicit FrameMaterialUndo(const FrameElement& e) : FrameValueUndo(e.number), material(e.material) {}
+  void Exchange(FrameElement& e) override { std::swap(e.material, material); }
+  int16_t material;
+};
+class FrameRotationUndo : public FrameValueUndo {
+public:
+  explicit FrameRotationUndo(const FrameElement& e) : FrameValueUndo(e.number), rotation(e.rotation) {}
+  void Exchange(FrameElement& e) override {
+    std::swap(e.rotation, rotation);
+    e.SetDefaultLocalAxes();
+  }
+  float rotation;
+};
+class FrameRigidZoneUndo : public FrameValueUndo {
+public:
+  explicit FrameRigidZoneUndo(const FrameElement& e);
+  void Exchange(FrameElement& e) override;
+  float zones[2];
+  float ecc[4];
+};
+class FrameLocalAxesUndo : public FrameValueUndo {
+public:
+  explicit FrameLocalAxesUndo(const FrameElement& e);
+  void Exchange(FrameElement& e) override;
+  uint8_t axisKind;
+  float rotation;
+  double vec[3];
+};
+class FrameReleaseUndo : public FrameValueUndo {
+public:
+  explicit FrameReleaseUndo(const FrameElement& e);
+  void Exchange(FrameElement& e) override;
+  uint8_t releases[6];
+};
+class FrameCableUndo : public FrameValueUndo {
+public:
+  explicit FrameCableUndo(const FrameElement& e) : FrameValueUndo(e.number), cables(e.cables) {}
+  void Exchange(FrameElement& e) override { std::swap(e.cables, cables); }
+  FrameCableList cables;
+};
+class FrameNodesUndo : public FrameValueUndo {
+public:
+  explicit FrameNodesUndo(const FrameElement& e) : FrameValueUndo(e.number), nodeI(e.nodeI), nodeJ(e.nodeJ) {}
+  void Exchange(FrameElement& e) override;
+  int32_t nodeI, nodeJ;
+};

@@ -1,0 +1,538 @@
+// framegen: generation of beam-columns, splitting at nodes and crossings, dividing.
+#include "elements/frame/framegen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/interaction.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "elements/frame/frameelement.h"
+
+ColumnGenParams g_ColumnGenParams;
+int g_DivideCount = 2;
+int g_GenInputShape = 1;
+
+namespace {
+
+struct P3 {
+  double x, y, z;
+};
+P3 Pt(const ModelNode& n) { return {n.x, n.y, n.z}; }
+P3 Pt(const NodePoint& n) { return {n.x, n.y, n.z}; }
+double Dist(const P3& a, const P3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// p lies strictly inside the segment a-b: within the node spacing of its line and more than the
+// spacing away from either end along it.
+bool StrictlyInside(const P3& p, const P3& a, const P3& b) {
+  const double tol = g_DrawOptions.NodeSpacing;
+  double ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, ap[3] = {p.x - a.x, p.y - a.y, p.z - a.z};
+  double L = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
+  if (L <= tol) return false;
+  double h = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / (L * L), l = tol / L;
+  if (h < l || h > 1 - l) return false;
+  double c[3] = {ap[1] * ab[2] - ap[2] * ab[1], ap[2] * ab[0] - ap[0] * ab[2], ap[0] * ab[1] - ap[1] * ab[0]};
+  return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / L < tol;
+}
+
+// Crossing of the segments a1-a2 and b1-b2 (ends included, within the node spacing), solved in
+// the plane that drops the largest component of the directions' cross product; the point on b.
+bool Crossing(const P3& A1, const P3& A2, const P3& B1, const P3& B2, P3& X) {
+  const double tol = g_DrawOptions.NodeSpacing;
+  double d1[3] = {A2.x - A1.x, A2.y - A1.y, A2.z - A1.z}, d2[3] = {B2.x - B1.x, B2.y - B1.y, B2.z - B1.z};
+  double w[3] = {B1.x - A1.x, B1.y - A1.y, B1.z - A1.z};
+  double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
+  int order[3] = {0, 1, 2};
+  std::sort(order, order + 3, [&](int a, int b) { return std::fabs(n[a]) > std::fabs(n[b]); });
+  double s = 0, t = 0;
+  int dropped = -1;
+  for (int k = 0; k < 3 && dropped < 0; ++k) {
+    int drop = order[k], i = (drop + 1) % 3, j = (drop + 2) % 3;
+    double det = d1[i] * (-d2[j]) - (-d2[i]) * d1[j];
+    if (std::fabs(det) <= 1e-10) continue;
+    s = (w[i] * (-d2[j]) - (-d2[i]) * w[j]) / det;
+    t = (d1[i] * w[j] - w[i] * d1[j]) / det;
+    dropped = drop;
+  }
+  if (dropped < 0) return false;
+  double L1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
+  double L2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2]);
+  double l1 = L1 > 0 ? tol / L1 : 0, l2 = L2 > 0 ? tol / L2 : 0;
+  if (s < -l1 || s > 1 + l1 || t < -l2 || t > 1 + l2) return false;
+  const double a1[3] = {A1.x, A1.y, A1.z}, b1[3] = {B1.x, B1.y, B1.z};
+  if (std::fabs(a1[dropped] + s * d1[dropped] - (b1[dropped] + t * d2[dropped])) > tol) return false;
+  X = {B1.x + t * d2[0], B1.y + t * d2[1], B1.z + t * d2[2]};
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cell grid of the model during a generation command. Cells hold node and element numbers
+// whose bounding boxes touch them; an element that gets shorter keeps its old cells, so a query
+// gives a superset that the caller tests exactly. Coordinates outside the grid's box are
+// clamped to its border cells, which keeps every overlap.
+
+struct SearchGrid {
+  double lo[3] = {}, h = 1;
+  int n[3] = {1, 1, 1};
+  std::vector<std::vector<int>> nodeCells, frameCells;
+  std::vector<uint32_t> nodeStamp, frameStamp;
+  uint32_t stamp = 0;
+
+  int Cell(int axis, double v) const {
+    int c = static_cast<int>(std::floor((v - lo[axis]) / h));
+    return std::clamp(c, 0, n[axis] - 1);
+  }
+  template <class F>
+  void ForCells(const P3& a, const P3& b, double pad, F f) const {
+    int c0[3], c1[3];
+    const double A[3] = {a.x, a.y, a.z}, B[3] = {b.x, b.y, b.z};
+    for (int k = 0; k < 3; ++k) {
+      c0[k] = Cell(k, std::min(A[k], B[k]) - pad);
+      c1[k] = Cell(k, std::max(A[k], B[k]) + pad);
+    }
+    for (int i = c0[0]; i <= c1[0]; ++i)
+      for (int j = c0[1]; j <= c1[1]; ++j)
+        for (int k = c0[2]; k <= c1[2]; ++k) f(static_cast<size_t>((k * n[1] + j) * n[0] + i));
+  }
+  void AddNode(int number) {
+    const ModelNode* p = NodeTable.GetByID(number);
+    ForCells(Pt(*p), Pt(*p), 0, [&](size_t c) { nodeCells[c].push_back(number); });
+  }
+  void AddFrame(int number) {
+    const FrameElement* e = FrameTable.GetByID(number);
+    if (!NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) return;
+    ForCells(Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ)), 0,
+             [&](size_t c) { frameCells[c].push_back(number); });
+  }
+  // Numbers of the box's cells, each once, ascending.
+  std::vector<int> Query(const std::vector<std::vector<int>>& cells, std::vector<uint32_t>& seen, const P3& a,
+                         const P3& b, double pad) {
+    ++stamp;
+    std::vector<int> out;
+    ForCells(a, b, pad, [&](size_t c) {
+      for (int num : cells[c]) {
+        if (static_cast<size_t>(num) >= seen.size()) seen.resize(static_cast<size_t>(num) * 2 + 16, 0);
+        if (seen[static_cast<size_t>(num)] == stamp) continue;
+        seen[static_cast<size_t>(num)] = stamp;
+        out.push_back(num);
+      }
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+SearchGrid* g_grid = nullptr;
+std::vector<NodePoint> g_scopeHint;  // picked points of the command that opens the scope
+
+}  // namespace
+
+FrameSearchScope::FrameSearchScope() : owner(g_grid == nullptr) {
+  if (!owner) return;
+  auto* G = new SearchGrid;
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  auto take = [&](double x, double y, double z) {
+    const double v[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+  };
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* n = NodeTable.GetAt(p);
+    take(n->x, n->y, n->z);
+  }
+  for (const NodePoint& q : g_scopeHint) take(q.x, q.y, q.z);
+  if (g_StoreyConfig.storeyCount > 0) {
+    take(lo[0] > hi[0] ? 0 : lo[0], lo[1] > hi[1] ? 0 : lo[1], g_StoreyConfig.GetElevation(0));
+    take(lo[0], lo[1], g_StoreyConfig.GetElevation(g_StoreyConfig.storeyCount));
+  }
+  if (lo[0] > hi[0]) lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0;
+  double ext = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  G->h = std::max(ext / 48, 10 * g_DrawOptions.NodeSpacing);
+  if (G->h <= 0) G->h = 1;
+  for (int k = 0; k < 3; ++k) {
+    G->lo[k] = lo[k];
+    G->n[k] = std::clamp(static_cast<int>((hi[k] - lo[k]) / G->h) + 1, 1, 64);
+  }
+  size_t cells = static_cast<size_t>(G->n[0]) * G->n[1] * G->n[2];
+  G->nodeCells.resize(cells);
+  G->frameCells.resize(cells);
+  g_grid = G;
+  for (int p = 0; p < NodeTable.GetCount(); ++p) G->AddNode(NodeTable.GetAt(p)->number);
+  for (int p = 0; p < FrameTable.GetCount(); ++p) G->AddFrame(FrameTable.GetAt(p)->number);
+}
+
+FrameSearchScope::~FrameSearchScope() {
+  if (!owner) return;
+  delete g_grid;
+  g_grid = nullptr;
+}
+
+void SearchIndexAddFrame(int number) {
+  if (g_grid && FrameTable.IsValidID(number)) g_grid->AddFrame(number);
+}
+void SearchIndexAddNode(int number) {
+  if (g_grid && NodeTable.IsValidID(number)) g_grid->AddNode(number);
+}
+
+// A node at the point (kept in the search grid while one is open).
+static int MakeNode(const NodePoint& p) {
+  int before = NodeTable.GetCount();
+  int n = AddNode(p);
+  if (n > 0 && NodeTable.GetCount() != before) SearchIndexAddNode(n);
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting
+
+void SplitFrameAtNode(int number, int n) {
+  if (!FrameTable.IsValidID(number) || !NodeTable.IsValidID(n)) return;
+  {
+    const FrameElement* e = FrameTable.GetByID(number);
+    if (n == e->nodeI || n == e->nodeJ || !NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) return;
+    if (!StrictlyInside(Pt(*NodeTable.GetByID(n)), Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ))))
+      return;
+  }
+  const int oldJ = FrameTable.GetByID(number)->nodeJ;
+  const int f = AddFrameElement(n, oldJ, true);
+  if (f == 0) return;
+  FrameElement* E = FrameTable.GetByID(number);
+  FrameElement* F = FrameTable.GetByID(f);
+  const int loadCount = FrameLoadArray.GetCount();
+  auto* undo = new FrameSplitUndo(0, *E, f, n, loadCount);
+  const double L0 = E->Length();
+  LowerNodeCount(E->nodeJ);
+  E->nodeJ = n;
+  RaiseNodeCount(n);
+  F->CopyProperties(*E, true);
+  E->rigidZoneJ = 0;
+  F->rigidZoneI = 0;
+  const double L1 = E->Length();
+  for (size_t k = 0; k < E->cables.size(); ++k) {
+    FrameCable& c = E->cables[k];
+    float oldPij = c.Pij;
+    c.Pij = static_cast<float>(c.Pij > c.Pii ? c.Pii + L1 : c.Pii - L1);
+    if (k < F->cables.size()) {
+      F->cables[k].Pii = c.Pij;
+      F->cables[k].Pij = oldPij;
+    }
+  }
+  g_UndoBuffer.Add(undo);
+  for (int i = 0; i < E->loads.GetCount(); ++i) {
+    LoadCaseEntry ent = E->loads.GetAt(i);
+    int num = ent.GetInt();
+    if (ent.loadCase < 1 || num < 1 || num > FrameLoadArray.GetCount()) continue;
+    FrameLoad first, second;
+    FrameLoadArray.GetAt(num - 1).Split(L0, L1, first, second);
+    int a = FindOrAddFrameLoad(first);
+    int b = FindOrAddFrameLoad(second);
+    E = FrameTable.GetByID(number);
+    F = FrameTable.GetByID(f);
+    E->loads[i].SetInt(a);
+    for (int j = 0; j < F->loads.GetCount(); ++j)
+      if (F->loads.GetAt(j).loadCase == ent.loadCase) F->loads[j].SetInt(b);
+  }
+}
+
+void SplitFramesAtNode(int n) {
+  if (!NodeTable.IsValidID(n)) return;
+  if (g_grid) {
+    P3 p = Pt(*NodeTable.GetByID(n));
+    for (int num : g_grid->Query(g_grid->frameCells, g_grid->frameStamp, p, p, g_DrawOptions.NodeSpacing))
+      SplitFrameAtNode(num, n);
+    return;
+  }
+  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) SplitFrameAtNode(FrameTable.GetAt(pos)->number, n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding with splits
+
+void AddFrameSplitAtNodes(int a, int b) {
+  if (g_ProjectData.NoSplitAtNodes) {
+    AddFrameElement(a, b, false);
+    return;
+  }
+  if (!NodeTable.IsValidID(a) || !NodeTable.IsValidID(b) || a == b) return;
+  const ModelNode& A = *NodeTable.GetByID(a);
+  const ModelNode& B = *NodeTable.GetByID(b);
+  const P3 pa = Pt(A), pb = Pt(B);
+  int mode = 3;
+  if ((A.storey == B.storey && A.storey >= 0) || (A.IsOnWorkPlane() && B.IsOnWorkPlane()))
+    mode = 1;
+  else if (g_ViewSettings.viewMode == 2 && g_NodeInElevationPlane(A) && g_NodeInElevationPlane(B))
+    mode = 2;
+  const bool storeys = g_StoreyConfig.storeyCount > 0;
+  const int autoLayer = g_ProjectData.SplitAtAutoMeshNodes ? -2 : GetAutoMeshLayer(true);
+  const int storeyA = A.storey;
+  // The split list: node and distance from a (grows as needed).
+  std::vector<std::pair<int, double>> list{{a, 0.0}};
+  auto consider = [&](const ModelNode& q) {
+    if (q.number == a || q.number == b) return;
+    if (mode == 1 && (storeys ? q.storey != storeyA : !q.IsOnWorkPlane())) return;
+    if (mode == 2 && !g_NodeInElevationPlane(q)) return;
+    if (autoLayer >= 0 && q.layer == autoLayer) return;
+    P3 p = Pt(q);
+    if (!StrictlyInside(p, pa, pb)) return;
+    list.emplace_back(q.number, Dist(p, pa));
+  };
+  if (g_grid) {
+    for (int num : g_grid->Query(g_grid->nodeCells, g_grid->nodeStamp, pa, pb, g_DrawOptions.NodeSpacing))
+      if (NodeTable.IsValidID(num)) consider(*NodeTable.GetByID(num));
+  } else if (mode == 1 && storeys && storeyA >= 0 && StoreyRecords() && storeyA <= g_StoreyConfig.storeyCount) {
+    const NumberList& L = StoreyRecords()[storeyA].nodes;
+    std::vector<int> nums(L.GetCount());
+    for (int i = 0; i < L.GetCount(); ++i) nums[i] = L.GetAt(i);
+    std::sort(nums.begin(), nums.end());
+    for (int num : nums)
+      if (NodeTable.IsValidID(num)) consider(*NodeTable.GetByID(num));
+  } else {
+    for (int p = 0; p < NodeTable.GetCount(); ++p) consider(*NodeTable.GetAt(p));
+  }
+  list.emplace_back(b, Dist(pb, pa));
+  // Elements present now that cross a-b.
+  std::vector<int> present;
+  if (g_grid) {
+    present = g_grid->Query(g_grid->frameCells, g_grid->frameStamp, pa, pb, g_DrawOptions.NodeSpacing);
+  } else {
+    present.reserve(static_cast<size_t>(FrameTable.GetCount()));
+    for (int p = 0; p < FrameTable.GetCount(); ++p) present.push_back(FrameTable.GetAt(p)->number);
+  }
+  for (int num : present) {
+    if (!FrameTable.IsValidID(num)) continue;
+    const FrameElement* e = FrameTable.GetByID(num);
+    if (!NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) continue;
+    if (e->nodeI == a || e->nodeI == b || e->nodeJ == a || e->nodeJ == b) {
+      // Sharing an end: a crossing can only be that end, which the node scan has seen.
+      continue;
+    }
+    P3 X;
+    if (!Crossing(pa, pb, Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ)), X)) continue;
+    int c = MakeNode({X.x, X.y, X.z});
+    if (c <= 0) continue;
+    e = FrameTable.GetByID(num);
+    if (c != e->nodeI && c != e->nodeJ) SplitFrameAtNode(num, c);
+    if (c != a && c != b && std::none_of(list.begin(), list.end(), [&](const auto& q) { return q.first == c; }))
+      list.emplace_back(c, Dist(Pt(*NodeTable.GetByID(c)), pa));
+  }
+  std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+  for (size_t i = 0; i + 1 < list.size(); ++i)
+    if (list[i].first != list[i + 1].first) AddFrameElement(list[i].first, list[i + 1].first, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns
+
+int CreateNodeBelow(int n) {
+  if (!NodeTable.IsValidID(n)) return 0;
+  const ModelNode& N = *NodeTable.GetByID(n);
+  double h = 0;
+  if (g_StoreyConfig.storeyCount <= 0) {
+    h = g_ColumnGenParams.columnLength;
+  } else if (N.storey > 0) {
+    int s = N.storey;
+    int t = std::clamp(s - g_ColumnGenParams.storeysSpanned, 0, g_StoreyConfig.storeyCount);
+    h = g_StoreyConfig.GetElevation(s) - g_StoreyConfig.GetElevation(t);
+  }
+  if (std::fabs(h) < g_DrawOptions.VerticalNodeSpacing) return 0;
+  NodePoint p{N.x, N.y, N.z - h};
+  int lower = MakeNode(p);
+  if (lower <= 0) return 0;
+  if (!g_ProjectData.NoSplitAtNodes) {
+    SplitFramesAtNode(n);
+    SplitFramesAtNode(lower);
+  }
+  return lower;
+}
+
+void AddColumnBelowNode(int n) {
+  if (int lower = CreateNodeBelow(n)) AddFrameSplitAtNodes(n, lower);
+}
+
+static bool ConvexQuad(const std::vector<NodePoint>& p) {
+  double sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const NodePoint &a = p[i], &b = p[(i + 1) % 4], &c = p[(i + 2) % 4];
+    double cz = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (std::fabs(cz) < 1e-12) return false;
+    if (sign == 0) sign = cz;
+    else if ((cz > 0) != (sign > 0)) return false;
+  }
+  return true;
+}
+
+// Asks for a pair of counts; false on cancel.
+static bool AskPair(const char* prompt, int& c1, int& c2) {
+  std::vector<double> v{static_cast<double>(c1), static_cast<double>(c2)};
+  if (!UI().InputValues(prompt, {"1-2", "2-3"}, v) || v.size() < 2) return false;
+  c1 = static_cast<int>(std::lround(v[0]));
+  c2 = static_cast<int>(std::lround(v[1]));
+  return true;
+}
+static bool AskCount(const char* prompt, int& c) {
+  std::vector<double> v{static_cast<double>(c)};
+  if (!UI().InputValues(prompt, {""}, v) || v.empty()) return false;
+  c = static_cast<int>(std::lround(v[0]));
+  return true;
+}
+
+static NodePoint Lerp(const NodePoint& a, const NodePoint& b, double t) {
+  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+}
+
+void GenerateColumns(const std::vector<NodePoint>& pts) {
+  if (g_StoreyConfig.storeyCount > 0 && g_StoreyConfig.currentStorey == 0) {
+    UI().ShowMessageBox("0层已下不能有柱！");
+    return;
+  }
+  if (g_ViewSettings.viewMode != 1) {
+    UI().ShowMessageBox("只能在平面工作平台下生成柱单元！");
+    return;
+  }
+  g_scopeHint = pts;
+  const int saved = g_ViewSettings.currentOperation;
+  g_ViewSettings.currentOperation = 81;
+  g_UndoBuffer.BeginGroup();
+  {
+    FrameSearchScope scope;
+    if (g_GenInputShape == 1 && !pts.empty()) {
+      if (int n = MakeNode(pts[0])) AddColumnBelowNode(n);
+    } else if (g_GenInputShape == 4 && pts.size() >= 2) {
+      int c = g_ColumnGenParams.segmentColumns;
+      while (AskCount("请输入沿着捕捉的线段生成柱单元数目（含两端）：", c)) {
+        if (c < 2) {
+          UI().ShowMessageBox("生成的柱单元数目必须大于等于2！");
+          continue;
+        }
+        g_ColumnGenParams.segmentColumns = c;
+        for (int k = 0; k < c; ++k)
+          if (int n = MakeNode(Lerp(pts[0], pts.back(), static_cast<double>(k) / (c - 1)))) AddColumnBelowNode(n);
+        break;
+      }
+    } else if (g_GenInputShape == 5 && pts.size() >= 4) {
+      if (!ConvexQuad(pts)) {
+        UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
+      } else {
+        int c1 = g_ColumnGenParams.gridColumns1, c2 = g_ColumnGenParams.gridColumns2;
+        while (AskPair("输入沿边1-2和2-3生成的柱单元数（含端点，数字表示捕捉时第几个点）:", c1, c2)) {
+          if (c1 < 2 || c2 < 2) {
+            UI().ShowMessageBox("生成的柱单元数目必须都大于等于2！");
+            continue;
+          }
+          g_ColumnGenParams.gridColumns1 = c1;
+          g_ColumnGenParams.gridColumns2 = c2;
+          for (int i = 0; i < c2; ++i) {
+            NodePoint Ai = Lerp(pts[0], pts[3], static_cast<double>(i) / (c2 - 1));
+            NodePoint Bi = Lerp(pts[1], pts[2], static_cast<double>(i) / (c2 - 1));
+            for (int j = 0; j < c1; ++j) {
+              int n = MakeNode(Lerp(Ai, Bi, static_cast<double>(j) / (c1 - 1)));
+              if (n <= 0)
+                UI().ShowMessageBox("单元生成过程中节点生成失败！");
+              else
+                AddColumnBelowNode(n);
+            }
+          }
+          break;
+        }
+      }
+    }
+  }
+  g_UndoBuffer.EndGroup();
+  g_ViewSettings.currentOperation = saved;
+  g_scopeHint.clear();
+  UI().SetModelModified(true);
+}
+
+void GenerateFrames(const std::vector<NodePoint>& pts) {
+  g_scopeHint = pts;
+  g_UndoBuffer.BeginGroup();
+  {
+    FrameSearchScope scope;
+    if ((g_GenInputShape == 1 || g_GenInputShape == 2) && pts.size() >= 2) {
+      int a = MakeNode(pts[0]), b = MakeNode(pts[1]);
+      if (a > 0 && b > 0) AddFrameSplitAtNodes(a, b);
+    } else if (g_GenInputShape == 4 && pts.size() >= 2) {
+      int a = MakeNode(pts[0]), b = MakeNode(pts.back());
+      int c = g_ColumnGenParams.segmentFrames;
+      while (a > 0 && b > 0 && AskCount("请输入沿着捕捉的线段生成梁柱单元数目:", c)) {
+        if (c < 1) {
+          UI().ShowMessageBox("单元生成数必须大于0！");
+          continue;
+        }
+        g_ColumnGenParams.segmentFrames = c;
+        int prev = a;
+        for (int k = 1; k <= c; ++k) {
+          int n = MakeNode(Lerp(pts[0], pts.back(), static_cast<double>(k) / c));
+          if (n > 0) AddFrameSplitAtNodes(prev, n);
+          prev = n;
+        }
+        break;
+      }
+    } else if (g_GenInputShape == 5 && pts.size() >= 4) {
+      if (!ConvexQuad(pts)) {
+        UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
+      } else {
+        int m1 = g_ColumnGenParams.gridFrames1, m2 = g_ColumnGenParams.gridFrames2;
+        while (AskPair("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", m1, m2)) {
+          if (m1 < 1 || m2 < 1) {
+            UI().ShowMessageBox("单元生成数必须大于0！");
+            continue;
+          }
+          g_ColumnGenParams.gridFrames1 = m1;
+          g_ColumnGenParams.gridFrames2 = m2;
+          std::vector<int> nodes(static_cast<size_t>(m1 + 1) * (m2 + 1));
+          bool ok = true;
+          for (int i = 0; i <= m2 && ok; ++i) {
+            NodePoint Ai = Lerp(pts[0], pts[3], static_cast<double>(i) / m2);
+            NodePoint Bi = Lerp(pts[1], pts[2], static_cast<double>(i) / m2);
+            for (int j = 0; j <= m1 && ok; ++j) {
+              int n = MakeNode(Lerp(Ai, Bi, static_cast<double>(j) / m1));
+              if (n <= 0) {
+                UI().ShowMessageBox("单元生成过程中节点生成失败！");
+                ok = false;
+              }
+              nodes[static_cast<size_t>(i) * (m1 + 1) + j] = n;
+            }
+          }
+          for (int i = 0; i <= m2 && ok; ++i)
+            for (int j = 0; j <= m1; ++j) {
+              int n = nodes[static_cast<size_t>(i) * (m1 + 1) + j];
+              if (j < m1) AddFrameSplitAtNodes(n, nodes[static_cast<size_t>(i) * (m1 + 1) + j + 1]);
+              if (i < m2) AddFrameSplitAtNodes(n, nodes[static_cast<size_t>(i + 1) * (m1 + 1) + j]);
+            }
+          break;
+        }
+      }
+    }
+  }
+  g_UndoBuffer.EndGroup();
+  g_scopeHint.clear();
+  UI().SetModelModified(true);
+}
+
+void DivideSelectedFrames() {
+  if (g_DivideCount < 2) return;
+  std::vector<int> chosen;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (e->selected) {
+      e->selected = 0;
+      chosen.push_back(e->number);
+    }
+  }
+  g_UndoBuffer.BeginGroup();
+  for (int num : chosen) {
+    if (!FrameTable.IsValidID(num)) continue;
+    NodePoint I, J;
+    if (!FrameTable.GetByID(num)->GetEnds(I, J)) continue;
+    for (int k = 1; k <= g_DivideCount; ++k) {
+      int n = MakeNode(Lerp(J, I, static_cast<double>(k) / g_DivideCount));
+      if (n <= 0) break;
+      SplitFrameAtNode(num, n);
+    }
+  }
+  g_UndoBuffer.EndGroup();
+  UI().SetModelModified(true);
+}
