@@ -557,9 +557,11 @@ void FrameElement::Read(PrjReader& r, int V) {
     windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
   }
   if (V >= 661) outputSections = r.U8();
+  // The reader reuses one record for a whole section: a record without cables must not keep
+  // those of the record before it.
   int c = r.I16();
+  cables.clear();
   if (c >= 1) {
-    cables.clear();
     if (static_cast<size_t>(c) * 12 > r.Remaining()) {
       r.SetFail();
       return;

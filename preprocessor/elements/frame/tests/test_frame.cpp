@@ -1,1 +1,679 @@
+// Beam-columns in the model store: end order, local axes, data and property lines, old project
+// records, splitting, merging, dividing, sorting, checks and undo.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "app/othersections.h"
+#include "frametest.h"
+#include "kavellib/kavelfunc.h"
+
+namespace {
+double Len(int n) { return FrameTable.GetByID(n)->Length(); }
+// Sampled load of a polyline list at x (right value at a jump), absolute positions.
+double ValueAt(const FrameLoadPoints& P, double x, double L) {
+  double v = 0;
+  for (int i = 0; i + 1 < P.Count(); ++i) {
+    double a = P.positions[i], b = P.positions[i + 1];
+    if (P.IsRelative()) a = -a * L, b = -b * L;
+    if (x >= a && x < b && b > a) v = P.values[i] + (P.values[i + 1] - P.values[i]) * (x - a) / (b - a);
+  }
+  return v;
+}
+const FrameLoad& LoadOf(int element, int lc) {
+  static const FrameLoad none;
+  const LoadCaseEntry* e = FrameTable.GetByID(element)->loads.FindCase(lc);
+  return e && e->GetInt() > 0 ? FrameLoadArray.GetAt(e->GetInt() - 1) : none;
+}
+}  // namespace
+
+using FrameStore = FrameTest;
+
+TEST_F(FrameStore, EndOrderAndAdding) {
+  struct Case {
+    double a[3], b[3];
+    bool aIsI;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 3}, false},  // vertical: the upper node is I
+      {{0, 0, 3}, {0, 0, 0}, true},
+      {{5, 0, 0}, {1, 0, 0}, false},  // same height: smaller X
+      {{1, 4, 0}, {1, 2, 0}, false},  // same X: smaller Y
+      {{1, 2, 0}, {1, 4, 0}, true},
+  };
+  for (const Case& c : cases) {
+    ClearModel();
+    int a = N(c.a[0], c.a[1], c.a[2]), b = N(c.b[0], c.b[1], c.b[2]);
+    int e = AddFrameElement(a, b, false);
+    ASSERT_GT(e, 0);
+    EXPECT_EQ(F(e).nodeI, c.aIsI ? a : b);
+    EXPECT_EQ(F(e).nodeJ, c.aIsI ? b : a);
+    // The same pair again, in either order, adds nothing and says nothing.
+    ui().Clear();
+    EXPECT_EQ(AddFrameElement(b, a, false), 0);
+    EXPECT_EQ(AddFrameElement(a, b, false), 0);
+    EXPECT_TRUE(ui().messages.empty());
+    EXPECT_EQ(NodeTable.GetByID(a)->elementCount, 1);
+  }
+  int a = N(10, 0, 0), b = N(10, 0, 0.005);
+  EXPECT_EQ(AddFrameElement(a, b, false), 0);
+  EXPECT_EQ(ui().LastMessage(), CString("单元长度为0,不能生成单元!"));
+}
+
+TEST_F(FrameStore, DefaultLocalAxes) {
+  struct Case {
+    double I[3], J[3];
+    float rotation;
+    int kind;
+    double v[3];
+  } cases[] = {
+      {{0, 0, 0}, {6, 0, 0}, 0, 2, {0, 0, 1}},
+      {{0, 0, 3}, {0, 0, 0}, 0, 3, {1, 0, 0}},
+      {{0, 0, 3}, {0, 0, 0}, static_cast<float>(M_PI / 2), 3, {0, 1, 0}},
+      {{4, 0, 3}, {0, 0, 0}, 0, 3, {0, 1, 0}},   // constant Y, larger to smaller X
+      {{0, 0, 3}, {4, 0, 0}, 0, 3, {0, -1, 0}},
+      {{0, 0, 3}, {4, 3, 0}, 0, 3, {0.6, -0.8, 0}},
+  };
+  for (const Case& c : cases) {
+    ClearModel();
+    FrameElement e(N(c.I[0], c.I[1], c.I[2]), N(c.J[0], c.J[1], c.J[2]));
+    e.rotation = c.rotation;
+    e.SetDefaultLocalAxes();
+    EXPECT_EQ(e.axisKind, c.kind);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(e.axisVector[i], c.v[i], 1e-12);
+    // Right-handed triad: axis 3 = axis 1 x axis 2.
+    double a1[3], a2[3], a3[3];
+    ASSERT_TRUE(e.GetAxisVector(1, a1) && e.GetAxisVector(2, a2) && e.GetAxisVector(3, a3));
+    EXPECT_NEAR(a1[1] * a2[2] - a1[2] * a2[1], a3[0], 1e-12);
+    EXPECT_NEAR(a1[2] * a2[0] - a1[0] * a2[2], a3[1], 1e-12);
+    EXPECT_NEAR(a1[0] * a2[1] - a1[1] * a2[0], a3[2], 1e-12);
+  }
+}
+
+TEST_F(FrameStore, ElementDataLines) {
+  MakeProperties();
+  int n1 = N(0, 0, 3), n2 = N(6, 0, 3);
+  int b = AddFrameElement(n1, n2, false);
+  FrameElement& e = F(b);
+  e.releases[1] = 100;
+  e.releases[4] = 50;
+  e.rigidZoneI = 0.25f;
+  e.eccentricity[0] = 0.1f;
+  e.cables.push_back({1, 0, 6});
+  int loads[3] = {2, 0, 1};
+  EXPECT_EQ(e.DataLineText(1, 3, loads),
+            "1 1 2 M=1 DIR2=0 0 1 T=1 E=0.25 0 R=0 1 0 0 0.5 0 ECC=0.1 0 0 0  &\n MPL=1 0 6 L=2 0 1 ACT=1 \n");
+  // A tension-only member without loads: no inner sections, hinged ends; switched off.
+  e.axialOnly = 1;
+  e.switchedOff = 1;
+  e.eccentricity[0] = 0.0001f;
+  e.cables.clear();
+  int none[3] = {0, 0, 0};
+  EXPECT_EQ(e.DataLineText(1, 3, none), "1 1 2 M=1 DIR2=0 0 1 T=0 E=0.25 0 R=1 1 0 1 1 1 EGRF=1E-10 L=0 ACT=1 \n");
+  EXPECT_EQ(e.outputSections, 0);
+  EXPECT_EQ(e.DataLineText(1, 3, loads).find("T=1 "), std::string("1 1 2 M=1 DIR2=0 0 1 ").size());
+  // A steel member writes no cable list.
+  e.sectionKind = 1;
+  e.cables.push_back({1, 0, 6});
+  EXPECT_EQ(e.DataLineText(1, 3, none).find("MPL"), std::string::npos);
+  // Many load cases: the list continues with " &" once the pending part passes 120 characters.
+  std::vector<int> many(80, 1);
+  std::string s = e.DataLineText(1, 80, many.data());
+  EXPECT_NE(s.find(" &\n"), std::string::npos);
+  size_t ones = 0;
+  for (size_t p = s.find("L="); p < s.size(); ++p) ones += s[p] == '1' && s[p - 1] != '=' ? 0 : 0;
+  (void)ones;
+}
+
+TEST_F(FrameStore, PropertyLines) {
+  SectRecord given;
+  given.kind = 11;
+  std::memset(given.dims, 0, sizeof given.dims);
+  given.dims[0] = 0.02, given.dims[4] = 0.01;
+  g_SectionArray.Add(given);
+  SectRecord rect;
+  rect.kind = 1;
+  rect.dims[0] = 0.3, rect.dims[1] = 0.6;
+  g_SectionArray.Add(rect);
+  SectRecord ring;
+  ring.kind = 7;
+  ring.dims[0] = 0.2, ring.dims[1] = 0.25;
+  g_SectionArray.Add(ring);
+  VSect taper;
+  taper.kind = 1;
+  g_VarSectionArray.Add(taper);
+  MaterialRecord m;
+  m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
+  g_MaterialArray.Add(m);
+  struct Case {
+    PackedItem5 set;
+    const char* text;
+  } cases[] = {
+      {{0, 0, 1}, "A=0.02 S=0.01 \n"},
+      {{0, 1, 2}, "N=1 B=0.3 0.6  U=30 G=1.25e+07 W=25 M=0 E=3e+07 C=1.2E-5\n"},
+      {{0, 0, 3}, "N=7 B=0.2 0.25 0.05 \n"},
+      {{2, 0, 1}, "BI=0.4 DI=0.4 BJ=0.5 DJ=0.5 \n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FramePropertyLineText(c.set), c.text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Old project records
+
+namespace {
+// One element record in the form of an old version.
+void OldElement(PrjWriter& w, int V, int number, int I, int J, int32_t section, int32_t material, int32_t releaseMask,
+                std::vector<int32_t> sets) {
+  w.I16(-1);
+  if (V >= 460) w.I16(0);
+  w.I32(number), w.I32(I), w.I32(J);
+  w.I32(section), w.I32(material);
+  w.U8(2);
+  if (V < 600) w.Zeros(8);
+  w.F64(0), w.F64(0), w.F64(0);
+  if (V <= 600) w.Zeros(2);
+  w.F64(0), w.F64(0), w.F64(1);
+  if (V < 480) {
+    w.I32(releaseMask);
+  } else {
+    for (int k = 0; k < 6; ++k) w.U8(releaseMask & (1 << k) ? 100 : 0);
+  }
+  if (V < 520) {
+    sets.resize((V > 360 && V <= 400) ? 5 : 10, 0);
+    for (int32_t s : sets) w.I32(s);
+    w.U8(0);
+    return;
+  }
+  w.I32(static_cast<int32_t>(sets.size()));
+  for (size_t k = 0; k < sets.size(); ++k) w.I16(static_cast<int16_t>(k + 1)), w.I32(sets[k]);
+  for (int k = 0; k < 4; ++k) w.F32(0);
+  w.I32(0), w.I32(0);
+  w.I16(0);
+}
+void OldHead(PrjWriter& w, int V) {
+  for (int k = 0; k < (V >= 460 && V < 600 ? 2 : 1); ++k) {
+    if (V < 600) w.Zeros(48); else w.Zeros(12);
+    if (V >= 600) w.Str("");
+    w.I32(1);
+    w.Zeros(48);  // an old section record
+    if (V < 520) w.Zeros(52);
+    else {
+      w.Zeros(4);
+      w.I16(0);
+    }
+  }
+}
+}  // namespace
+
+TEST_F(FrameStore, OldRecordsAndLoadTables) {
+  int n1 = N(0, 0, 3), n2 = N(6, 0, 3), n3 = N(6, 0, 0);
+  // Version 479: release mask 5, old load sets in int16.
+  {
+    PrjWriter w;
+    OldHead(w, 479);
+    w.I32(1);
+    OldElement(w, 479, 7, n1, n2, 0, 0, 5, {});
+    w.I32(0);  // materials
+    w.I32(0);  // sections
+    w.I32(0), w.I32(0);  // load items, load sets
+    PrjReader r(w.Data().data(), w.Size());
+    ASSERT_EQ(LoadFrames(r, 479), 1);
+    EXPECT_EQ(r.Remaining(), 0u);
+    ASSERT_EQ(FrameTable.GetCount(), 1);
+    const FrameElement& e = *FrameTable.GetAt(0);
+    EXPECT_EQ(e.number, 1);  // renumbered by position
+    const uint8_t want[6] = {100, 0, 100, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(e.releases, want, 6), 0);
+  }
+  // Version 500: two elements with equal old sets share one load; a concentrated force set.
+  FrameTable.Clear();
+  {
+    PrjWriter w;
+    OldHead(w, 500);
+    w.I32(2);
+    OldElement(w, 500, 1, n1, n2, 1, 1, 0, {1, 3});
+    OldElement(w, 500, 2, n2, n3, 1, 1, 0, {2});
+    w.I32(0), w.I32(0);
+    w.I32(2);  // items: uniform global Z, and a force along local 2 at 2.0
+    for (auto d : {std::array<double, 6>{0, 0, -10, 0, 0, 0}, std::array<double, 6>{2, 0, 5, 0, 0, 0}}) {
+      w.I32(0);
+      for (double x : d) w.F64(x);
+    }
+    w.I32(3);  // sets: item 1 by code 0 (twice), item 2 by code 8
+    for (int s = 0; s < 3; ++s)
+      for (int code = 0; code < 13; ++code) w.I32(s < 2 ? (code == 0 ? 1 : 0) : (code == 8 ? 2 : 0));
+    PrjReader r(w.Data().data(), w.Size());
+    ASSERT_EQ(LoadFrames(r, 500), 1);
+    EXPECT_EQ(r.Remaining(), 0u);
+    ASSERT_EQ(FrameLoadArray.GetCount(), 3);  // element 2 (length 3) has a load of its own length
+    const FrameLoad& u = LoadOf(1, 1);
+    EXPECT_EQ(u.distributed[2].Count(), 2);
+    EXPECT_NEAR(u.distributed[2].positions[1], 6, 1e-6);
+    EXPECT_NEAR(u.distributed[2].values[0], -10, 1e-6);
+    const FrameLoad& f = LoadOf(1, 2);
+    ASSERT_EQ(f.forces[4].Count(), 1);
+    EXPECT_NEAR(f.forces[4].positions[0], 2, 1e-6);
+    EXPECT_NEAR(f.forces[4].values[0], 5, 1e-6);
+    EXPECT_NEAR(LoadOf(2, 1).distributed[2].positions[1], 3, 1e-6);
+  }
+  // Equal lengths share: a second model with two 6 m beams.
+  FrameTable.Clear();
+  FrameLoadArray.SetSize(0);
+  int n4 = N(12, 0, 3);
+  {
+    PrjWriter w;
+    OldHead(w, 500);
+    w.I32(2);
+    OldElement(w, 500, 1, n1, n2, 1, 1, 0, {1});
+    OldElement(w, 500, 2, n2, n4, 1, 1, 0, {2});
+    w.I32(0), w.I32(0);
+    w.I32(1);
+    w.I32(0);
+    for (double x : {0.0, 0.0, -10.0, 0.0, 0.0, 0.0}) w.F64(x);
+    w.I32(2);
+    for (int s = 0; s < 2; ++s)
+      for (int code = 0; code < 13; ++code) w.I32(code == 0 ? 1 : 0);
+    PrjReader r(w.Data().data(), w.Size());
+    ASSERT_EQ(LoadFrames(r, 500), 1);
+    EXPECT_EQ(FrameLoadArray.GetCount(), 1);
+    EXPECT_EQ(F(2).loads.FindCase(1)->GetInt(), 1);
+  }
+  // Version 610: a negative section is a steel section without material; loads lack prestress.
+  FrameTable.Clear();
+  FrameLoadArray.SetSize(0);
+  {
+    PrjWriter w;
+    OldHead(w, 610);
+    w.I32(1);
+    OldElement(w, 610, 5, n1, n2, -3, 2, 0, {1});
+    w.I32(0);  // sections
+    w.I32(1);  // loads
+    w.F32(4), w.F32(0), w.F32(0);
+    for (int k = 0; k < 18; ++k) w.I16(0);
+    PrjReader r(w.Data().data(), w.Size());
+    ASSERT_EQ(LoadFrames(r, 610), 1);
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(F(5).sectionKind, 1);
+    EXPECT_EQ(F(5).section, 3);
+    EXPECT_EQ(F(5).material, 0);
+    EXPECT_EQ(FrameLoadArray.GetAt(0).prestress, 0);
+    EXPECT_EQ(FrameLoadArray.GetAt(0).t1, 4);
+  }
+}
+
+TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
+  MakeProperties();
+  SetJob("FRM");
+  int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 0);
+  int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
+  F(e1).cables.push_back({1, 0, 6});
+  FrameLoad L;
+  L.t1 = 3;
+  double p[2] = {0, -1}, v[2] = {-2, -2};
+  L.distributed[2].AddPolyline(2, p, v, 0);
+  F(e2).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddFrameLoad(L)));
+  g_ViewSettings.projectNamed = 1;  // as after a read
+  std::vector<uint8_t> before = Image();
+  ASSERT_EQ(ReadProjectImage(before.data(), before.size()), LoadOutcome::Loaded);
+  EXPECT_EQ(FrameTable.GetCount(), 2);
+  std::vector<uint8_t> after = Image();
+  ASSERT_EQ(after.size(), before.size());
+  size_t at = 0;
+  while (at < after.size() && after[at] == before[at]) ++at;
+  EXPECT_EQ(at, after.size());
+  // Every cut of the file is refused and leaves an empty model.
+  for (size_t cut = before.size() - 1; cut > before.size() - 400; cut -= 7) {
+    ui().Clear();
+    EXPECT_NE(ReadProjectImage(before.data(), cut), LoadOutcome::Loaded);
+    EXPECT_EQ(FrameTable.GetCount(), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting, dividing, merging
+
+TEST_F(FrameStore, NewBeamSplitsAtNodesAndCrossings) {
+  int a = N(0, 0, 0), m1 = N(2, 0, 0), m2 = N(5, 0, 0), b = N(8, 0, 0);
+  (void)m1, (void)m2;
+  AddFrameSplitAtNodes(a, b);
+  ASSERT_EQ(FrameTable.GetCount(), 3);
+  EXPECT_NEAR(Len(1), 2, 1e-12);
+  EXPECT_NEAR(Len(2), 3, 1e-12);
+  EXPECT_NEAR(Len(3), 3, 1e-12);
+  // A crossing beam: four elements out of two.
+  ClearModel();
+  AddFrameSplitAtNodes(N(0, 0, 0), N(4, 0, 0));
+  AddFrameSplitAtNodes(N(2, -2, 0), N(2, 2, 0));
+  EXPECT_EQ(FrameTable.GetCount(), 4);
+  for (int p = 0; p < 4; ++p) EXPECT_NEAR(FrameTable.GetAt(p)->Length(), 2, 1e-12);
+  int centre = FindNodeAt({2, 0, 0});
+  ASSERT_GT(centre, 0);
+  EXPECT_EQ(NodeTable.GetByID(centre)->elementCount, 4);
+  // Without splitting: one element.
+  ClearModel();
+  g_ProjectData.NoSplitAtNodes = 1;
+  int x = N(0, 0, 0), y = N(8, 0, 0);
+  N(4, 0, 0);
+  AddFrameSplitAtNodes(x, y);
+  EXPECT_EQ(FrameTable.GetCount(), 1);
+}
+
+TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
+  MakeStoreys(2, 3);
+  g_StoreyConfig.currentStorey = 2;
+  GenerateColumns({{0, 0, 6}});
+  ASSERT_EQ(FrameTable.GetCount(), 1);
+  NodePoint I, J;
+  F(1).GetEnds(I, J);
+  EXPECT_NEAR(J.z, 3, 1e-12);
+  ClearModel();
+  MakeStoreys(2, 3);
+  g_StoreyConfig.currentStorey = 2;
+  g_ColumnGenParams.storeysSpanned = 5;
+  GenerateColumns({{0, 0, 6}});
+  F(1).GetEnds(I, J);
+  EXPECT_NEAR(J.z, 0, 1e-12);
+  // A grid of columns: 3 x 2 points.
+  ClearModel();
+  MakeStoreys(2, 3);
+  g_StoreyConfig.currentStorey = 1;
+  g_GenInputShape = 5;
+  ui().valueAnswers.push_back({1, 1});  // refused: asked again
+  ui().valueAnswers.push_back({3, 2});
+  GenerateColumns({{0, 0, 3}, {6, 0, 3}, {6, 4, 3}, {0, 4, 3}});
+  EXPECT_EQ(FrameTable.GetCount(), 6);
+  EXPECT_NE(std::find(ui().messages.begin(), ui().messages.end(), CString("生成的柱单元数目必须都大于等于2！")),
+            ui().messages.end());
+  for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameTable.GetAt(p)->IsColumn());
+}
+
+TEST_F(FrameStore, DivideByThreeKeepsZonesCablesAndLoads) {
+  MakeProperties();
+  int e = AddFrameElement(N(0, 0, 0), N(9, 0, 0), false);
+  F(e).rigidZoneI = 0.3f;
+  F(e).rigidZoneJ = 0.4f;
+  F(e).cables.push_back({1, 1, 10});
+  FrameLoad L;
+  double p[3] = {0, 4.5, 9}, v[3] = {0, 9, 0};
+  L.distributed[4].AddPolyline(3, p, v, 0);
+  double fp = 7, fv = -5;
+  L.forces[5].AddConcentrated(1, &fp, &fv);
+  F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
+  F(e).selected = 1;
+  g_DivideCount = 3;
+  DivideSelectedFrames();
+  ASSERT_EQ(FrameTable.GetCount(), 3);
+  double total = 0, force = 0;
+  float zoneI = 0, zoneJ = 0;
+  for (int q = 0; q < 3; ++q) {
+    const FrameElement& x = *FrameTable.GetAt(q);
+    EXPECT_NEAR(x.Length(), 3, 1e-9);
+    NodePoint I, J;
+    x.GetEnds(I, J);
+    if (I.x < 1e-9) {
+      zoneI = x.rigidZoneI;
+      EXPECT_EQ(x.rigidZoneJ, 0);
+    } else if (J.x > 9 - 1e-9) {
+      zoneJ = x.rigidZoneJ;
+      EXPECT_EQ(x.rigidZoneI, 0);
+    } else {
+      EXPECT_TRUE(x.rigidZoneI == 0 && x.rigidZoneJ == 0);
+    }
+    // Each piece's cable entry spans its own length from the cable's start.
+    ASSERT_EQ(x.cables.size(), 1u);
+    EXPECT_NEAR(x.cables[0].Pii, 1 + I.x, 1e-5);
+    EXPECT_NEAR(x.cables[0].Pij, 1 + J.x, 1e-5);
+    // The pieces carry the load the element carried, sampled along its length.
+    const FrameLoad& l = LoadOf(x.number, 1);
+    for (double s = 0.05; s < 3; s += 0.5) {
+      double X = I.x + s, want = X < 4.5 ? 2 * X : 2 * (9 - X);
+      EXPECT_NEAR(ValueAt(l.distributed[4], s, 3), want, 1e-4) << "at " << X;
+    }
+    for (int k = 0; k < l.forces[5].Count(); ++k) force += l.forces[5].values[k], total += I.x + l.forces[5].positions[k];
+  }
+  EXPECT_FLOAT_EQ(zoneI, 0.3f);
+  EXPECT_FLOAT_EQ(zoneJ, 0.4f);
+  EXPECT_NEAR(force, -5, 1e-6);
+  EXPECT_NEAR(total, 7, 1e-5);
+}
+
+TEST_F(FrameStore, MergeWithCablesAndLoads) {
+  MakeProperties();
+  int a = N(0, 0, 0), b = N(4, 0, 0), c = N(10, 0, 0);
+  int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
+  FrameLoad L1, L2;
+  double p[2] = {0, -1}, v1[2] = {3, 3}, v2[2] = {5, 5};
+  L1.distributed[2].AddPolyline(2, p, v1, 0);
+  L2.distributed[2].AddPolyline(2, p, v2, 0);
+  L2.t1 = 10;
+  F(e1).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L1)));
+  F(e2).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L2)));
+  F(e2).loads.SetCaseValue(LoadCaseEntry::WithNumber(3, FindOrAddFrameLoad(L1)));
+  F(e2).cables.push_back({1, 4, 10});
+  F(e1).selected = F(e2).selected = 1;
+  MergeSelectedFrames();
+  ASSERT_EQ(FrameTable.GetCount(), 1);
+  const FrameElement& m = *FrameTable.GetAt(0);
+  EXPECT_EQ(m.nodeI, a);
+  EXPECT_EQ(m.nodeJ, c);
+  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 0);
+  EXPECT_EQ(NodeTable.GetByID(c)->elementCount, 1);
+  const FrameLoad& j = LoadOf(m.number, 1);
+  for (double x = 0.1; x < 10; x += 0.7) EXPECT_NEAR(ValueAt(j.distributed[2], x, 10), x < 4 ? 3 : 5, 1e-5);
+  EXPECT_FLOAT_EQ(j.t1, 5);  // the temperatures are averaged
+  const FrameLoad& k = LoadOf(m.number, 3);
+  for (double x = 0.1; x < 10; x += 0.7) EXPECT_NEAR(ValueAt(k.distributed[2], x, 10), x < 4 ? 0 : 3, 1e-5);
+  EXPECT_TRUE(m.cables.empty());  // the kept element's cables; the other's are dropped
+  // Undo gives back both elements with their loads.
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(FrameTable.GetCount(), 2);
+  EXPECT_EQ(F(e1).nodeJ, b);
+  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 2);
+  EXPECT_FLOAT_EQ(LoadOf(e1, 1).distributed[2].values[0], 3);
+  EXPECT_EQ(F(e2).cables.size(), 1u);
+}
+
+TEST_F(FrameStore, UndoOfSplitsRestoresTheProjectBytes) {
+  MakeProperties();
+  SetJob("UND");
+  int e = AddFrameElement(N(0, 0, 3), N(9, 0, 3), false);
+  F(e).rigidZoneJ = 0.5f;
+  F(e).cables.push_back({1, 0, 9});
+  FrameLoad L;
+  double p[2] = {1, 8}, v[2] = {2, 4};
+  L.distributed[2].AddPolyline(2, p, v, 0);
+  F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
+  g_UndoBuffer.Clear();
+  const std::vector<uint8_t> before = Image();
+  // Divide into three, then a crossing beam splits the middle piece once more.
+  F(e).selected = 1;
+  g_DivideCount = 3;
+  DivideSelectedFrames();
+  const std::vector<uint8_t> divided = Image();
+  g_GenInputShape = 2;
+  GenerateFrames({{4, -2, 3}, {4, 2, 3}});
+  EXPECT_EQ(FrameTable.GetCount(), 6);
+  const std::vector<uint8_t> crossed = Image();
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), divided);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), divided);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), crossed);
+}
+
+TEST_F(FrameStore, SortModes) {
+  MakeStoreys(2, 3);
+  SectRecord s;
+  g_SectionArray.Add(s);
+  VSect t;
+  g_VarSectionArray.Add(t);
+  int n1 = N(0, 0, 3), n2 = N(6, 0, 3), n3 = N(6, 0, 6), n4 = N(0, 0, 6);
+  int a = AddFrameElement(n3, n4, false);  // storey 2
+  int b = AddFrameElement(n1, n2, false);  // storey 1
+  int c = AddFrameElement(n2, n3, false);  // column of storey 2
+  F(a).SetSection(1, 2);
+  F(c).SetSection(1, 0);
+  F(b).SetSection(1, 0);
+  g_ProjectData.SortMode = 20;  // by section kind, then number
+  SortFrames();
+  EXPECT_EQ(F(1).nodeI, b == 2 ? n1 : F(1).nodeI);
+  EXPECT_EQ(F(3).sectionKind, 2);
+  EXPECT_EQ(F(1).sectionKind, 0);
+  EXPECT_LT(F(1).Length(), 10);
+  // The storey lists follow the new numbers.
+  const NumberList& L2 = StoreyRecords()[2].frames;
+  for (int i = 0; i < L2.GetCount(); ++i) EXPECT_EQ(F(L2.GetAt(i)).storey, 2);
+  // Sorted already: the undo history stays.
+  g_UndoBuffer.BeginGroup();
+  g_UndoBuffer.Add(new FrameAxialOnlyUndo(F(1)));
+  g_UndoBuffer.EndGroup();
+  SortFrames();
+  EXPECT_TRUE(g_UndoBuffer.CanUndo());
+  // Mode 1 (Z, X, Y of the midpoints): the lower beam first.
+  g_ProjectData.SortMode = 1;
+  SortFrames();
+  EXPECT_NEAR(F(1).Length(), 6, 1e-12);
+  NodePoint I, J;
+  F(1).GetEnds(I, J);
+  EXPECT_NEAR(I.z, 3, 1e-12);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+TEST_F(FrameStore, ChecksSelectAndReport) {
+  MakeProperties();
+  int a = N(0, 0, 0), b = N(6, 0, 0), c = N(6, 0, 3), d = N(20, 0, 0), e = N(30, 0, 0);
+  int beam = AddFrameElement(a, b, false);
+  int col = AddFrameElement(b, c, false);
+  g_CurrentProperty.material = 0;
+  int loose = AddFrameElement(d, e, false);  // isolated, no material
+  // Sections and materials: the element without material is selected and reported.
+  EXPECT_FALSE(CheckFrameSectionData());
+  EXPECT_EQ(ui().LastMessage(), CString("3号梁柱单元材料或截面数据不全，它被设置成选中状态！"));
+  EXPECT_TRUE(F(loose).selected && !F(beam).selected);
+  // A steel element needs no material.
+  F(loose).SetSection(1, 1);
+  g_SteelSectionArray.Add(SfrSect());
+  F(loose).selected = 0;
+  EXPECT_TRUE(CheckFrameSectionData());
+  // Variable section and tension-only: the mark goes, with its message only.
+  g_VarSectionArray.Add(VSect());
+  F(col).SetSection(1, 2);
+  F(col).axialOnly = 1;
+  g_EigenOptions.computeModes = 1;
+  ui().Clear();
+  CheckFrameSectionData();
+  EXPECT_EQ(F(col).axialOnly, 0);
+  ASSERT_EQ(ui().messages.size(), 1u);
+  // Local axes: ends swapped by hand come back; missing axes are defined, five messages at most.
+  std::swap(F(col).nodeI, F(col).nodeJ);
+  F(col).axisKind = 0;
+  ui().Clear();
+  EXPECT_TRUE(CheckFrameLocalAxes());
+  EXPECT_EQ(F(col).nodeI, c);
+  EXPECT_EQ(F(col).axisKind, 3);
+  ClearModel();
+  for (int k = 0; k < 7; ++k) AddFrameElement(N(0, 10.0 * k, 0), N(5, 10.0 * k, 0), false);
+  for (int p = 0; p < 7; ++p) FrameTable.GetAt(p)->axisKind = 0;
+  ui().Clear();
+  CheckFrameLocalAxes();
+  EXPECT_EQ(ui().messages.size(), 5u);
+  for (int p = 0; p < 7; ++p) EXPECT_EQ(FrameTable.GetAt(p)->axisKind, 2);
+  // Isolated elements: one message, all selected; short elements: the first only.
+  ui().Clear();
+  EXPECT_FALSE(CheckIsolatedShortFrames());
+  EXPECT_EQ(ui().messages.size(), 1u);
+  for (int p = 0; p < 7; ++p) EXPECT_TRUE(FrameTable.GetAt(p)->selected);
+  ClearModel();
+  int p0 = N(0, 0, 0), p1 = N(10, 0, 0), p2 = N(10.1, 0, 0), p3 = N(10.2, 0, 0), p4 = N(20, 0, 0);
+  AddFrameElement(p0, p1, false);
+  int s1 = AddFrameElement(p1, p2, false), s2 = AddFrameElement(p2, p3, false);
+  AddFrameElement(p3, p4, false);
+  ui().Clear();
+  EXPECT_FALSE(CheckIsolatedShortFrames());
+  EXPECT_TRUE(F(s1).selected);
+  EXPECT_FALSE(F(s2).selected);
+  // Cables: one exact, one 0.002 short.
+  ClearModel();
+  int q = AddFrameElement(N(0, 0, 0), N(5, 0, 0), false);
+  F(q).cables.push_back({1, 0, 5});
+  ui().Clear();
+  EXPECT_TRUE(CheckFrameLoadsAndCables());
+  F(q).cables.push_back({1, 0, 4.998f});
+  EXPECT_FALSE(CheckFrameLoadsAndCables());
+  EXPECT_TRUE(F(q).selected);
+}
+
+TEST_F(FrameStore, WindwardMarksAndPurges) {
+  MakeStoreys(1, 3);
+  int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 0);
+  int beam = AddFrameElement(a, b, false), col = AddFrameElement(b, c, false);
+  g_WindwardList.push_back({1, 0, 0, 0, 0});
+  g_WindwardList.push_back({2, 0, 0, 0, 0});
+  F(beam).windward1 = 2;
+  F(col).windward2 = 1;
+  CheckWindwardElements();
+  EXPECT_EQ(F(col).windward2, 0);
+  EXPECT_EQ(F(beam).windward1, 1);
+  ASSERT_EQ(g_WindwardList.size(), 1u);
+  EXPECT_EQ(g_WindwardList[0][0], 2);
+  // Unused loads and sections go; references follow.
+  FrameLoad x, y;
+  x.t1 = 1, y.t1 = 2;
+  FindOrAddFrameLoad(x);
+  F(beam).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(y)));
+  PurgeFrameLoads();
+  EXPECT_EQ(FrameLoadArray.GetCount(), 1);
+  EXPECT_EQ(F(beam).loads.FindCase(1)->GetInt(), 1);
+  SectRecord s1, s2;
+  s2.dims[0] = 0.5;
+  g_SectionArray.Add(s1);
+  g_SectionArray.Add(s2);
+  F(beam).SetSection(2, 0);
+  F(col).SetSection(7, 0);  // beyond the table: becomes none
+  PurgeFrameSections();
+  EXPECT_EQ(g_SectionArray.GetCount(), 1);
+  EXPECT_EQ(F(beam).section, 1);
+  EXPECT_EQ(F(col).section, 0);
+  // Overlapping collinear beams: sharing 1 m overlaps, sharing a point does not.
+  int d = N(5, 0, 3), e = N(9, 0, 3);
+  g_ProjectData.NoSplitAtNodes = 1;
+  AddFrameElement(d, e, false);
+  EXPECT_FALSE(CheckOverlappingBeamsWalls());
+  ClearModel();
+  MakeStoreys(1, 3);
+  AddFrameElement(N(0, 0, 3), N(6, 0, 3), false);
+  AddFrameElement(N(6, 0, 3), N(9, 0, 3), false);
+  EXPECT_TRUE(CheckOverlappingBeamsWalls());
+}
+
+TEST_F(FrameStore, LoadCommandAndInfoText) {
+  MakeProperties();
+  int e = AddFrameElement(N(0, 0, 0), N(3, 0, 3), false);  // inclined at 45 degrees
+  FrameLoadShape& s = g_FrameLoadInput.shape;
+  s.type = 1, s.direction = 3, s.basis = 1, s.operation = 1;
+  double p[2] = {0, -1}, v[2] = {10, 10};
+  s.points.SetFromDoubles(2, p, v);
+  F(e).selected = 1;
+  ApplyFrameLoads();
+  EXPECT_NEAR(LoadOf(e, 1).distributed[2].values[0], 10 * std::sqrt(0.5), 1e-5);
+  // Subtracting the same load (per element length) empties the case.
+  s.basis = 0, s.operation = 3;
+  s.points.SetFromDoubles(2, p, v);
+  double f = std::sqrt(0.5);
+  double pv[2] = {10 * f, 10 * f};
+  s.points.SetFromDoubles(2, p, pv);
+  F(e).selected = 1;
+  ApplyFrameLoads();
+  EXPECT_EQ(F(e).loads.GetCount(), 0);
+  // Undo gives the load back.
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(F(e).loads.GetCount(), 1);
+  CString right;
+  CString left = F(e).InfoText(&right);
+  EXPECT_NE(std::string(left.GetString()).find("截面:B300x600"), std::string::npos);
+  EXPECT_NE(std::string(right.GetString()).find("工况1下的荷载:"), std::string::npos);
+}
