@@ -1,1 +1,163 @@
+// The data-file lines of a small frame read back by the analysis core's own reader.
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 
+#include "coreerror.h"
+#include "datafile.h"
+#include "frametest.h"
+#include "readmodel.h"
+
+namespace {
+// The FRAME group of the frame elements, framed as the export frames it: header, property
+// lines, load lines, element lines.
+std::string FrameGroup(int cases, int kind, const char* name) {
+  std::vector<PackedItem5> sets;
+  std::vector<int> loadNumbers;  // table numbers of the distinct loads, in first use
+  std::string elements;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement& e = *FrameTable.GetAt(p);
+    if (e.sectionKind != kind) continue;
+    PackedItem5 s{e.sectionKind, e.material, e.section};
+    auto it = std::find(sets.begin(), sets.end(), s);
+    int m = static_cast<int>(it - sets.begin()) + 1;
+    if (it == sets.end()) sets.push_back(s);
+    std::vector<int> perCase(static_cast<size_t>(cases), 0);
+    for (int c = 1; c <= cases; ++c) {
+      const LoadCaseEntry* ent = e.loads.FindCase(c);
+      if (!ent || ent->GetInt() <= 0) continue;
+      auto lt = std::find(loadNumbers.begin(), loadNumbers.end(), ent->GetInt());
+      perCase[static_cast<size_t>(c - 1)] = static_cast<int>(lt - loadNumbers.begin()) + 1;
+      if (lt == loadNumbers.end()) loadNumbers.push_back(ent->GetInt());
+    }
+    elements += e.DataLineText(m, cases, perCase.data());
+  }
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s\n%d %d 20\n", name, static_cast<int>(sets.size()), static_cast<int>(loadNumbers.size()));
+  std::string s = buf;
+  for (size_t i = 0; i < sets.size(); ++i) s += std::to_string(i + 1) + " " + FramePropertyLineText(sets[i]);
+  for (size_t i = 0; i < loadNumbers.size(); ++i)
+    s += std::to_string(i + 1) + " " + FrameLoadArray.GetAt(loadNumbers[i] - 1).DataLineText();
+  return s + elements + "\n";
+}
+
+std::string DataFile(int cases) {
+  std::string s = "SYSTEM\nN=" + std::to_string(NodeTable.GetCount()) + " L=" + std::to_string(cases) + " UNIT=0\n\n";
+  s += "RESTRAINT\n";
+  for (int p = 0; p < NodeTable.GetCount(); ++p)
+    if (NodeTable.GetAt(p)->z < 1e-9) s += std::to_string(NodeTable.GetAt(p)->number) + " R=1 1 1 1 1 1\n";
+  s += "\nJOINT\n";
+  char buf[128];
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* n = NodeTable.GetAt(p);
+    std::snprintf(buf, sizeof buf, "%d C=%.10g %.10g %.10g\n", n->number, n->x, n->y, n->z);
+    s += buf;
+  }
+  return s + "\n" + FrameGroup(cases, 0, "FRAME") + FrameGroup(cases, 1, "SFRAME");
+}
+}  // namespace
+
+using FrameCore = FrameTest;
+
+TEST_F(FrameCore, DataLinesReadByTheCore) {
+  MakeProperties();
+  // A portal of two columns and a beam split at its middle node, then a brace.
+  int a = N(0, 0, 0), b = N(0, 0, 3.6), c = N(6.4, 0, 3.6), d = N(6.4, 0, 0), m = N(3.2, 0, 3.6);
+  (void)m;
+  AddFrameSplitAtNodes(b, a);
+  AddFrameSplitAtNodes(c, d);
+  AddFrameSplitAtNodes(b, c);
+  g_CurrentProperty.material = 0;
+  g_CurrentProperty.sectionKind = 1;
+  SfrSect steel;
+  std::strcpy(steel.designation, "H400*200*8*13");
+  g_SteelSectionArray.Add(steel);
+  g_CurrentProperty.steelSection = 1;
+  int brace = AddFrameElement(a, c, false);
+  ASSERT_EQ(FrameTable.GetCount(), 5);
+  // End conditions and loads.
+  FrameElement& beam = *FrameTable.GetByID(3);
+  beam.releases[0] = 100;
+  beam.releases[3] = 100;
+  beam.rigidZoneJ = 0.25f;
+  FrameLoad u, w;
+  double p[2] = {0, 3.2}, v[2] = {-12.5, -12.5};
+  u.distributed[2].AddPolyline(2, p, v, 0);
+  double fp = 1.1, fv = 7;
+  u.forces[4].AddConcentrated(1, &fp, &fv);
+  w.t1 = 20;
+  w.t2 = 1.5;
+  std::vector<double> lp, lv;  // a long polyline: its line continues
+  for (int i = 0; i <= 30; ++i) lp.push_back(-i / 30.0), lv.push_back(std::sin(i * 0.2));
+  w.distributed[4].AddPolyline(static_cast<int>(lp.size()), lp.data(), lv.data(), 0);
+  for (int p2 = 0; p2 < FrameTable.GetCount(); ++p2) {
+    FrameElement& e = *FrameTable.GetAt(p2);
+    if (e.IsHorizontal()) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(u)));
+  }
+  FrameTable.GetByID(brace)->axialOnly = 1;
+  FrameTable.GetByID(brace)->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, FindOrAddFrameLoad(w)));
+
+  const std::string text = DataFile(3);
+  kcore::DataFile df;
+  ASSERT_TRUE(df.parse(text)) << text;
+  kcore::Model model;
+  try {
+    kcore::read_model(df, model);
+  } catch (const kcore::CoreError& e) {
+    FAIL() << e.code << " " << e.english << "\n" << text;
+  }
+  ASSERT_EQ(model.groups.size(), 2u);
+  EXPECT_TRUE(model.warnings.empty()) << model.warnings.front();
+  const kcore::FrameGroup& g = model.groups[0];
+  ASSERT_EQ(g.members.size(), 4u);
+  ASSERT_EQ(g.props.size(), 1u);
+  EXPECT_NEAR(g.props[0].at_i.A, 0.3 * 0.6, 1e-12);
+  EXPECT_NEAR(g.props[0].mat.E, 3e7, 1e-6);
+  const kcore::FrameGroup& sg = model.groups[1];
+  ASSERT_EQ(sg.members.size(), 1u);
+  EXPECT_TRUE(sg.props[0].steel);
+  EXPECT_GT(sg.props[0].at_i.A, 0);
+  ASSERT_EQ(g.loads.size(), 1u);
+  ASSERT_EQ(sg.loads.size(), 1u);
+  for (const kcore::FrameGroup* gp : {&g, &sg})
+  for (size_t k = 0; k < gp->members.size(); ++k) {
+    const kcore::FrameGroup& g = *gp;
+    const kcore::Member& mm = g.members[k];
+    const FrameElement& e = *FrameTable.GetByID(mm.number);
+    EXPECT_EQ(mm.node_i, e.nodeI);
+    EXPECT_EQ(mm.node_j, e.nodeJ);
+    EXPECT_EQ(mm.axis_kind, e.axisKind);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mm.axis_vec[i], e.axisVector[i], 1e-4);
+    EXPECT_NEAR(mm.rigid_j, e.rigidZoneJ, 1e-6);
+    for (int r = 0; r < 6; ++r)
+      EXPECT_NEAR(mm.release[r], e.axialOnly ? (r == 2 ? 0 : 1) : e.releases[r] * 0.01, 1e-12);
+    for (int c = 1; c <= 3; ++c) {
+      const LoadCaseEntry* ent = e.loads.FindCase(c);
+      const int got = mm.loads[static_cast<size_t>(c - 1)];
+      ASSERT_EQ(got > 0, ent != nullptr);
+      if (!ent) continue;
+      // The record the core reads is the one the element refers to, point by point.
+      const FrameLoad& want = FrameLoadArray.GetAt(ent->GetInt() - 1);
+      const kcore::MemberLoad& ld = g.loads[static_cast<size_t>(got - 1)];
+      EXPECT_NEAR(ld.t1, want.t1, 1e-9);
+      EXPECT_NEAR(ld.t2, want.t2, 1e-9);
+      size_t item = 0;
+      for (int grp = 0; grp < 3; ++grp)
+        for (int dir = 0; dir < 6; ++dir) {
+          const FrameLoadPoints& P = want.List(grp, dir);
+          if (P.Count() == 0) continue;
+          ASSERT_LT(item, ld.items.size());
+          const auto& pv = ld.items[item++].pv;
+          ASSERT_EQ(pv.size(), 2u * P.Count());
+          for (int i = 0; i < P.Count(); ++i) {
+            EXPECT_NEAR(pv[2 * i], P.positions[i], 5e-4);
+            EXPECT_NEAR(pv[2 * i + 1], P.values[i], 5e-4);
+          }
+        }
+      EXPECT_EQ(item, ld.items.size());
+    }
+  }
+  // The load that reaches end J of its 3.2 m beam ends exactly there.
+  EXPECT_DOUBLE_EQ(g.loads[0].items[0].pv[2], 3.2);
+}
