@@ -74,10 +74,29 @@ bool Crossing(const P3& A1, const P3& A2, const P3& B1, const P3& B2, P3& X) {
 // gives a superset that the caller tests exactly. Coordinates outside the grid's box are
 // clamped to its border cells, which keeps every overlap.
 
+// Each cell heads a chain of entries in one array, so that building and dropping the grid costs
+// two allocations, not one per cell.
+struct CellChains {
+  std::vector<int> head;  // per cell: first entry, -1 none
+  struct Entry {
+    int number, next;
+  };
+  std::vector<Entry> entries;
+  void Reset(size_t cells, size_t expected) {
+    head.assign(cells, -1);
+    entries.clear();
+    entries.reserve(expected);
+  }
+  void Add(size_t cell, int number) {
+    entries.push_back({number, head[cell]});
+    head[cell] = static_cast<int>(entries.size()) - 1;
+  }
+};
+
 struct SearchGrid {
   double lo[3] = {}, h = 1;
   int n[3] = {1, 1, 1};
-  std::vector<std::vector<int>> nodeCells, frameCells;
+  CellChains nodeCells, frameCells;
   std::vector<uint32_t> nodeStamp, frameStamp;
   uint32_t stamp = 0;
 
@@ -99,21 +118,21 @@ struct SearchGrid {
   }
   void AddNode(int number) {
     const ModelNode* p = NodeTable.GetByID(number);
-    ForCells(Pt(*p), Pt(*p), 0, [&](size_t c) { nodeCells[c].push_back(number); });
+    ForCells(Pt(*p), Pt(*p), 0, [&](size_t c) { nodeCells.Add(c, number); });
   }
   void AddFrame(int number) {
     const FrameElement* e = FrameTable.GetByID(number);
     if (!NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) return;
     ForCells(Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ)), 0,
-             [&](size_t c) { frameCells[c].push_back(number); });
+             [&](size_t c) { frameCells.Add(c, number); });
   }
   // Numbers of the box's cells, each once, ascending.
-  std::vector<int> Query(const std::vector<std::vector<int>>& cells, std::vector<uint32_t>& seen, const P3& a,
-                         const P3& b, double pad) {
+  std::vector<int> Query(const CellChains& cells, std::vector<uint32_t>& seen, const P3& a, const P3& b, double pad) {
     ++stamp;
     std::vector<int> out;
     ForCells(a, b, pad, [&](size_t c) {
-      for (int num : cells[c]) {
+      for (int k = cells.head[c]; k >= 0; k = cells.entries[static_cast<size_t>(k)].next) {
+        int num = cells.entries[static_cast<size_t>(k)].number;
         if (static_cast<size_t>(num) >= seen.size()) seen.resize(static_cast<size_t>(num) * 2 + 16, 0);
         if (seen[static_cast<size_t>(num)] == stamp) continue;
         seen[static_cast<size_t>(num)] = stamp;
@@ -156,8 +175,8 @@ FrameSearchScope::FrameSearchScope() : owner(g_grid == nullptr) {
     G->n[k] = std::clamp(static_cast<int>((hi[k] - lo[k]) / G->h) + 1, 1, 64);
   }
   size_t cells = static_cast<size_t>(G->n[0]) * G->n[1] * G->n[2];
-  G->nodeCells.resize(cells);
-  G->frameCells.resize(cells);
+  G->nodeCells.Reset(cells, static_cast<size_t>(NodeTable.GetCount()) + 1024);
+  G->frameCells.Reset(cells, 3 * static_cast<size_t>(FrameTable.GetCount()) + 1024);
   g_grid = G;
   for (int p = 0; p < NodeTable.GetCount(); ++p) G->AddNode(NodeTable.GetAt(p)->number);
   for (int p = 0; p < FrameTable.GetCount(); ++p) G->AddFrame(FrameTable.GetAt(p)->number);

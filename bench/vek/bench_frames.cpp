@@ -1,0 +1,111 @@
+// Beam-columns of a 40-storey building of 20 x 20 bays (6 m bays, 3 m storeys): per storey the
+// columns of the 21 x 21 axis-grid points from the floor down to the floor below (the column
+// grid command) and the beams between the grid points (the beam grid command), each new element
+// split at the nodes and members it meets; then the element lines of the data file. 17,640
+// columns and 33,600 beams, 51,240 beam-columns.
+//
+// The reference does the least any generator must: the same elements put straight into a plain
+// array and their lines formatted, with no search, no split test and no node table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/nodes.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/framesection.h"
+
+namespace {
+
+constexpr int kStoreys = 40, kBays = 20;
+constexpr double kBay = 6.0, kHeight = 3.0;
+
+void Storeys() {
+  InstallFrameKind();
+  ClearModel();
+  SetDefaultSettings();
+  StoreyConfig& sc = g_StoreyConfig;
+  sc.storeyCount = kStoreys;
+  for (int i = 0; i < kStoreys; ++i) sc.storeyHeight[i] = kHeight, sc.storeyElevation[i] = kHeight * (i + 1);
+  AllocateStoreyRecords(kStoreys + 1);
+  g_ProjectData.undoLimit = 1 << 30;
+}
+
+void Generate() {
+  const double W = kBay * kBays;
+  for (int s = 1; s <= kStoreys; ++s) {
+    const double z = kHeight * s;
+    std::vector<NodePoint> corners{{0, 0, z}, {W, 0, z}, {W, W, z}, {0, W, z}};
+    g_StoreyConfig.currentStorey = s;
+    g_GenInputShape = 5;
+    ScriptedUI().valueAnswers.push_back({kBays + 1.0, kBays + 1.0});
+    GenerateColumns(corners);
+    ScriptedUI().valueAnswers.push_back({static_cast<double>(kBays), static_cast<double>(kBays)});
+    GenerateFrames(corners);
+  }
+}
+
+// The element lines of one load case (no loads), into a buffer.
+size_t WriteLines(std::string& out) {
+  out.clear();
+  int none = 0;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) out += FrameTable.GetAt(p)->DataLineText(1, 1, &none);
+  return out.size();
+}
+
+void BM_GenerateSplitWrite(benchmark::State& state) {
+  std::string text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Storeys();
+    ScriptedUI().Clear();
+    state.ResumeTiming();
+    Generate();
+    benchmark::DoNotOptimize(WriteLines(text));
+  }
+  state.counters["elements"] = FrameTable.GetCount();
+  state.counters["nodes"] = NodeTable.GetCount();
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_GenerateSplitWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Reference(benchmark::State& state) {
+  std::string text;
+  for (auto _ : state) {
+    Storeys();
+    // Nodes numbered storey by storey, grid point by grid point, as plain records.
+    auto node = [](int k, int i, int j) { return k * (kBays + 1) * (kBays + 1) + i * (kBays + 1) + j + 1; };
+    std::vector<FrameElement> elements;
+    elements.reserve(52000);
+    for (int k = 1; k <= kStoreys; ++k) {
+      for (int i = 0; i <= kBays; ++i)
+        for (int j = 0; j <= kBays; ++j) {
+          elements.emplace_back();
+          elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k - 1, i, j);
+          if (j < kBays) elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i, j + 1);
+          if (i < kBays) elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i + 1, j);
+        }
+    }
+    text.clear();
+    int none = 0, number = 0;
+    for (FrameElement& e : elements) {
+      e.number = ++number;
+      e.axisKind = 2, e.axisVector[2] = 1;
+      text += e.DataLineText(1, 1, &none);
+    }
+    benchmark::DoNotOptimize(text.size());
+    state.counters["elements"] = static_cast<double>(elements.size());
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_Reference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
