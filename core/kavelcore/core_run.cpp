@@ -175,7 +175,10 @@ void run_core() {
   for (int c = 0; c < nc; ++c) {
     alib::Fmt f;
     f.X(2).I(9, c + 1).X(3);
+    // The scale of the check: the resultants, and the largest load on one equation, so that a
+    // self-equilibrated case (pressure on a closed surface) is judged against its own loads.
     double scale = 1e-12;
+    for (double v : a.rhs[c]) scale = std::max(scale, std::fabs(v));
     for (int k = 0; k < 3; ++k) {
       f.E(15, 6, bal[c].load[k]);
       scale = std::max(scale, std::fabs(bal[c].load[k]) + std::fabs(bal[c].reaction[k]) + bal[c].magnitude[k]);

@@ -4,6 +4,7 @@
 #include "readmodel.h"
 #include "shell_group.h"
 #include "wall_group.h"
+#include "solid_group.h"
 
 namespace kcore {
 
@@ -19,8 +20,8 @@ const std::vector<ElementKind>& element_kinds() {
       {"PIPE", 10, "tubeforce", nullptr},
       {"SHELL", 14, "plateforce", read_shell_segment},
       {"PLANE", 2, "flatstress", nullptr},
-      {"SOL8R", 17, "hexaforce", nullptr},
-      {"SOL21", 11, "quadhexforce", nullptr},
+      {"SOL8R", 17, "hexaforce", ksolid::read_sol8r_segment},
+      {"SOL21", 11, "quadhexforce", ksolid::read_sol21_segment},
       {"S16E", 18, "incompforce", nullptr},
       {"THREED", 12, "blockforce", nullptr},
   };

@@ -85,8 +85,8 @@ void cholesky_solve(const std::vector<double>& L, int n, double* b) {
 }  // namespace
 
 SolidElement::SolidElement(const Shape& shape, const std::vector<Vec3>& X, const Elastic& mat, int order,
-                           bool rotations)
-    : shape_(shape), X_(X), mat_(mat), order_(order), rot_(rotations) {
+                           bool rotations, bool full)
+    : shape_(shape), X_(X), mat_(mat), order_(order), rot_(rotations), full_(full) {
   assert(static_cast<int>(X.size()) == shape.count());
   assert(!rotations || (shape.kind() == kHexahedron && shape.count() == 8));
   elastic_matrix(mat_, D_);
@@ -182,6 +182,24 @@ void SolidElement::build() {
     sign_ = det0_ > 0 ? 1 : -1;
   }
   M_.ndof = nq_;
+  const int np = shape_.count();
+  M_.nrows = 6 * np;
+  if (!full_) {
+    Point p;
+    for (const GaussPoint& g : gauss_rule(shape_.kind(), order_)) {
+      if (!point(g.x, g.w, p)) {
+        geom_ = Geometry::Inverted;
+        return;
+      }
+      volume_ += p.dV;
+    }
+    for (int k = 0; k < np; ++k)
+      if (!point(node_natural(shape_.kind(), shape_.nodes()[k]), 0.0, p)) {
+        geom_ = Geometry::Inverted;
+        return;
+      }
+    return;
+  }
   std::vector<double> Kf(static_cast<size_t>(m) * m, 0.0), B, R, DB(6 * static_cast<size_t>(m));
   const double gamma = kRotationTie * mat_.E / (2 * (1 + mat_.nu));
   for (const GaussPoint& g : gauss_rule(shape_.kind(), order_)) {
@@ -253,8 +271,6 @@ void SolidElement::build() {
       }
   }
   // Stress rows at the nodes.
-  const int np = shape_.count();
-  M_.nrows = 6 * np;
   M_.S.assign(static_cast<size_t>(nq_) * M_.nrows, 0.0);
   Bp_.assign(static_cast<size_t>(np) * 6 * m, 0.0);
   for (int k = 0; k < np; ++k) {
@@ -377,6 +393,7 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
   }
   // Condensation: f = fq + A^T fa; the modes' own part a0 = Kaa^-1 fa.
   f.assign(ff.begin(), ff.begin() + nq_);
+  if (!full_) return;
   std::vector<double> a0(na_, 0.0);
   if (na_ > 0) {
     for (int a = 0; a < na_; ++a) a0[a] = ff[nq_ + a];

@@ -73,7 +73,11 @@ enum class Geometry { Ok, Degenerate, Inverted };
 class SolidElement {
  public:
   // rotations: the 8-node solid with rotational freedoms (kind must be a hexahedron of 8 nodes).
-  SolidElement(const Shape& shape, const std::vector<Vec3>& X, const Elastic& mat, int order, bool rotations);
+  // full = false: the geometry only (its check and volume) and load() without the held stresses and
+  // without the share of the incompatible modes (which carries no resultant): the resultants of the
+  // loads at a fraction of the cost.
+  SolidElement(const Shape& shape, const std::vector<Vec3>& X, const Elastic& mat, int order, bool rotations,
+               bool full = true);
   Geometry geometry() const { return geom_; }
   double volume() const { return volume_; }
   const SolidMatrices& matrices() const { return M_; }
@@ -100,6 +104,7 @@ class SolidElement {
   double D_[6][6];
   int order_;
   bool rot_;
+  bool full_;
   int nq_ = 0, na_ = 0;
   double J0inv_[3][3];
   double det0_ = 0;

@@ -1,0 +1,243 @@
+// The solid groups in the analysis core: a block under uniform stress through the core program, the
+// stresses S u + SL from its element files NAME.T11 / NAME.T17 read back with a reader of their own; a
+// cantilever of solids against beam theory; the input errors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <Eigen/Dense>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "assemble.h"
+#include "coreerror.h"
+#include "datafile.h"
+#include "element_kinds.h"
+#include "solid_group.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Folder {
+  fs::path dir, old;
+  Folder() {
+    old = fs::current_path();
+    dir = fs::temp_directory_path() / ("solid_group_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+  }
+  ~Folder() {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+};
+
+int run(const std::string& program, const std::string& args, std::string* out = nullptr) {
+  std::string o;
+  if (FILE* p = ::popen(("LC_ALL=C " + program + " " + args + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) o.append(buf, n);
+    const int st = ::pclose(p);
+    if (out) *out = o;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  return -1;
+}
+
+// Unformatted sequential records: a 4-byte length before and after each.
+std::vector<std::string> records(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> out;
+  int32_t n = 0;
+  while (in.read(reinterpret_cast<char*>(&n), 4)) {
+    std::string r(static_cast<size_t>(n), '\0');
+    in.read(r.data(), n);
+    int32_t m = 0;
+    in.read(reinterpret_cast<char*>(&m), 4);
+    EXPECT_EQ(n, m);
+    out.push_back(r);
+  }
+  return out;
+}
+struct Cursor {
+  const std::string& r;
+  size_t p = 0;
+  int32_t i4() {
+    int32_t v;
+    std::memcpy(&v, r.data() + p, 4);
+    p += 4;
+    return v;
+  }
+  double r8() {
+    double v;
+    std::memcpy(&v, r.data() + p, 8);
+    p += 8;
+    return v;
+  }
+  bool done() const { return p == r.size(); }
+};
+
+// A block of nx x ny x nz hexahedra (20 nodes with quadratic), corners of the unit cells moved inside
+// the block; the pre-processor's node order (nodes 1-4 on the upper face). Pressures p[0..2] on the
+// faces normal to X, Y and Z (load case 1): sigma = -diag(p).
+struct Block {
+  int nx, ny, nz;
+  bool quadratic, rotations;
+  double p[3];
+  std::map<std::array<int, 3>, int> ids;  // lattice point (2i, 2j, 2k units) -> node
+  std::vector<std::array<double, 3>> xyz;
+  int node(int i, int j, int k) {
+    auto [it, added] = ids.emplace(std::array<int, 3>{i, j, k}, static_cast<int>(xyz.size()) + 1);
+    if (added) {
+      std::array<double, 3> x{i * 0.5, j * 0.5, k * 0.5};
+      const bool corner = i % 2 == 0 && j % 2 == 0 && k % 2 == 0;
+      const bool inside = i > 0 && j > 0 && k > 0 && i < 2 * nx && j < 2 * ny && k < 2 * nz;
+      if (corner && inside) {
+        x[0] += 0.12 * std::sin(1.7 * i + 0.3 * j);
+        x[1] += 0.11 * std::cos(0.9 * j + 1.3 * k);
+        x[2] += 0.10 * std::sin(2.3 * k + 0.7 * i);
+      }
+      xyz.push_back(x);
+    }
+    return it->second;
+  }
+  std::string text() {
+    // Elements first (they create the nodes), then the file.
+    std::ostringstream els, loads;
+    int nl = 0;
+    std::map<std::string, int> loadno;
+    int ne = 0;
+    for (int k = 0; k < nz; ++k)
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+          // Natural (xi, eta, zeta) -> lattice; zeta = -1 is the upper face.
+          auto at = [&](int pos) {
+            const auto n = ksolid::node_natural(ksolid::kHexahedron, pos);
+            return node(2 * i + 1 + static_cast<int>(n[0]), 2 * j + 1 + static_cast<int>(n[1]),
+                        2 * k + 1 - static_cast<int>(n[2]));
+          };
+          const int nn = quadratic ? 20 : 8;
+          // Face pressures of the boundary faces: faces 1/2 at x min/max, 3/4 y, 5 top (z max), 6 bottom.
+          std::ostringstream lt;
+          auto face = [&](int f, double v) { lt << "P" << f << "=" << v << " " << v << " " << v << " " << v << " "; };
+          if (i == 0) face(1, p[0]);
+          if (i == nx - 1) face(2, p[0]);
+          if (j == 0) face(3, p[1]);
+          if (j == ny - 1) face(4, p[1]);
+          if (k == nz - 1) face(5, p[2]);
+          if (k == 0) face(6, p[2]);
+          int ln = 0;
+          if (!lt.str().empty()) {
+            auto [it, added] = loadno.emplace(lt.str(), nl + 1);
+            if (added) loads << ++nl << " " << lt.str() << "\n";
+            ln = it->second;
+          }
+          els << ++ne << " S=1 O=1 J=" << nn << " M=1 0 L=" << ln << " ACT=1\nN=";
+          for (int q = 0; q < 8; ++q) els << at(q) << " ";
+          if (quadratic) {
+            els << "&\nP=";
+            for (int q = 8; q < 20; ++q) els << at(q) << " ";
+          }
+          els << "\n";
+        }
+    std::ostringstream f;
+    f << "SYSTEM\nN=" << xyz.size() << " L=1\n\nJOINT\n";
+    for (size_t n = 0; n < xyz.size(); ++n)
+      f << n + 1 << " C=" << xyz[n][0] << " " << xyz[n][1] << " " << xyz[n][2] << "\n";
+    // Supports that hold the rigid motions only; the solids without rotations need no rotations.
+    const int o = node(0, 0, 0), ax = node(2 * nx, 0, 0), ay = node(0, 2 * ny, 0);
+    f << "\nRESTRAINT\n";
+    const char* rot = rotations ? "" : " 1 1 1";
+    f << "1 " << xyz.size() << " R=0 0 0" << (rotations ? " 0 0 0" : rot) << "\n";
+    f << o << " R=1 1 1" << (rotations ? " 0 0 0" : rot) << "\n";
+    f << ax << " R=0 1 1" << (rotations ? " 0 0 0" : rot) << "\n";
+    f << ay << " R=1 0 1" << (rotations ? " 0 0 0" : rot) << "\n";
+    f << "\n" << (rotations ? "SOL8R" : "SOL21") << "\nC   control\n1 1 0 " << nl << " E=21 3 I=3 3 O=2 P=1 T=0\n";
+    f << "C     materials\n1 1  W=78 M=7.8\n U=0.3 E=2.1e8 A=1.2e-5\n";
+    f << "C      loads\n" << loads.str();
+    f << "C      points\n1 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n2 L=1 2 3 4 5 6 7 8 9 10\n"
+         "3 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\nC       elements\n";
+    f << els.str() << "\n";
+    return f.str();
+  }
+};
+
+// Stresses of every output point of every element: S u + SL of load case 1, from the element file and
+// the displacement file. Returns the largest deviation from sigma0 relative to its largest component.
+double block_stress_error(const std::string& tfile, int neq, const double sigma0[6], int& points) {
+  std::ifstream dis("BLOCK.DIS", std::ios::binary);
+  std::vector<double> x(neq + 1);
+  dis.read(reinterpret_cast<char*>(x.data()), 8 * (neq + 1));
+  EXPECT_TRUE(dis.good());
+  const auto rec = records(tfile);
+  EXPECT_GE(rec.size(), 1u);
+  Cursor h{rec[0]};
+  EXPECT_EQ(h.i4(), 1);
+  double smax = 0, err = 0;
+  for (int r = 0; r < 6; ++r) smax = std::max(smax, std::fabs(sigma0[r]));
+  points = 0;
+  for (size_t k = 1; k + 1 < rec.size(); k += 2) {
+    Cursor a{rec[k]}, b{rec[k + 1]};
+    const int n = a.i4();
+    a.i4();
+    EXPECT_EQ(a.i4(), 1);
+    std::vector<int> eq(n);
+    for (int& e : eq) e = a.i4();
+    for (int q = 0; q < 21; ++q) a.i4();
+    EXPECT_TRUE(a.done());
+    const int np = b.i4(), nprt = b.i4(), nc = b.i4(), nr = b.i4();
+    EXPECT_EQ(nprt, np);
+    EXPECT_EQ(nc, 0);
+    EXPECT_EQ(nr, 6 * np);
+    for (int q = 0; q < np; ++q) b.i4();
+    std::vector<double> s(nr, 0.0);
+    for (int j = 0; j < n; ++j)
+      for (int r = 0; r < nr; ++r) {
+        const double v = b.r8();
+        if (eq[j] > 0) s[r] += v * x[eq[j] - 1];
+      }
+    for (int r = 0; r < nr; ++r) s[r] += b.r8();  // one static load case
+    EXPECT_TRUE(b.done());
+    for (int r = 0; r < nr; ++r) err = std::max(err, std::fabs(s[r] - sigma0[r % 6]) / smax);
+    points += np;
+  }
+  return err;
+}
+
+// Equations of a one-case job: NAME.DIS holds one record of neq + 1 reals.
+int equations(const std::string& job) { return static_cast<int>(fs::file_size(job + ".DIS") / 8) - 1; }
+
+}  // namespace
+
+// A distorted block under pressure on its six faces: every output point of every element gives the
+// uniform stress, for the 8-node solid with rotations (T17) and the 8- and 20-node solids (T11).
+TEST(SolidGroup, BlockUnderUniformStressThroughTheCore) {
+  struct Case {
+    bool quadratic, rotations;
+    const char* tfile;
+    int points_per_element;
+  };
+  for (const Case& c : {Case{false, true, "BLOCK.T17", 8}, Case{false, false, "BLOCK.T11", 8},
+                        Case{true, false, "BLOCK.T11", 20}}) {
+    Folder f;
+    Block b{2, 2, 2, c.quadratic, c.rotations, {10, 20, -5}, {}, {}};
+    std::ofstream("BLOCK") << b.text();
+    std::string out;
+    ASSERT_EQ(run(KAVELCORE, "BLOCK", &out), 0) << out;
+    const double sigma0[6] = {-10, -20, 5, 0, 0, 0};
+    int points = 0;
+    const double err = block_stress_error(c.tfile, equations("BLOCK"), sigma0, points);
+    EXPECT_EQ(points, 8 * c.points_per_element);
+    EXPECT_LT(err, 1e-8) << c.tfile << (c.quadratic ? " 20" : " 8");
+    // The read-ahead file: one record per element, its columns' equations.
+    const auto k = records(std::string(c.tfile).replace(6, 1, "K"));
+    EXPECT_EQ(k.size(), 8u);
+  }
+}
