@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/othersections.h"
+#include "elements/frame/framepick.h"
 #include "frametest.h"
 #include "kavellib/kavelfunc.h"
 
@@ -676,4 +677,55 @@ TEST_F(FrameStore, LoadCommandAndInfoText) {
   CString left = F(e).InfoText(&right);
   EXPECT_NE(std::string(left.GetString()).find("截面:B300x600"), std::string::npos);
   EXPECT_NE(std::string(right.GetString()).find("工况1下的荷载:"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display filter and picking (plan of a model without storeys, 10 pixels per unit)
+
+namespace {
+void PlanProjection(const double p[3], int& x, int& y) {
+  x = static_cast<int>(std::lround(p[0] * 10));
+  y = static_cast<int>(std::lround(-p[1] * 10));
+}
+}  // namespace
+
+TEST_F(FrameStore, DisplayFilterAndPicking) {
+  g_FrameToScreen = PlanProjection;
+  g_ViewSettings.viewMode = 1;
+  g_ViewSettings.workPlaneZ = 0;
+  int a = N(0, 0, 0), b = N(5, 0, 0), c = N(0, 5, 0), d = N(5, 5, 0), e = N(20, 0, 0), f = N(25, 0, 0);
+  int A = AddFrameElement(a, b, false), B = AddFrameElement(c, d, false);
+  g_LayerTable.layers.Add(DrawingLayer("hidden", 'N'));
+  g_LayerTable.currentLayer = 1;
+  int C = AddFrameElement(e, f, false);
+  g_LayerTable.currentLayer = 0;
+  EXPECT_TRUE(F(A).IsShown(true, false));
+  EXPECT_FALSE(F(C).IsShown(false, false));  // hidden layer
+  g_ElementFilter.ranges[1].from = 2;
+  EXPECT_FALSE(F(A).IsShown(false, false));  // outside the number range
+  g_ElementFilter.ranges[1].from = 1;
+  g_DrawOptions.showBeams = 0;
+  EXPECT_FALSE(F(B).IsShown(false, false));
+  g_DrawOptions.showBeams = 1;
+  // Rectangle: both ends strictly inside.
+  EXPECT_TRUE(SelectFramesInRect(-1, -10, 51, 10, false, false, 'F'));
+  EXPECT_TRUE(F(A).selected && !F(B).selected);
+  EXPECT_FALSE(SelectFramesInRect(-1, -10, 51, 10, false, false, 'F'));  // already selected
+  EXPECT_TRUE(SelectFramesInRect(-1, -10, 51, 10, true, false, 'F'));    // toggled off
+  EXPECT_FALSE(F(A).selected);
+  EXPECT_FALSE(SelectFramesInRect(0, -10, 51, 10, false, false, 'F'));   // an end on the edge
+  // Line across B only; the hidden element is never taken.
+  EXPECT_TRUE(SelectFramesOnLine(25, -60, 25, -40, false, false, 'F'));
+  EXPECT_TRUE(F(B).selected && !F(A).selected);
+  EXPECT_FALSE(SelectFramesOnLine(225, -10, 225, 10, false, false, 'F'));
+  // Polygon around everything: A joins, C stays out.
+  const int xs[4] = {-10, 300, 300, -10}, ys[4] = {-100, -100, 10, 10};
+  EXPECT_TRUE(SelectFramesInPolygon(4, xs, ys, false, false, 'F'));
+  EXPECT_TRUE(F(A).selected && !F(C).selected);
+  // Clicks: 250 pixels from every element selects nothing; near A toggles A.
+  EXPECT_FALSE(PickFrameAtPoint(25, 250, true, false, 'F'));
+  EXPECT_TRUE(PickFrameAtPoint(25, 3, true, false, 'F'));
+  EXPECT_FALSE(F(A).selected);
+  // Beams-only selection does nothing without storeys.
+  EXPECT_FALSE(SelectFramesInRect(-100, -100, 300, 100, false, false, 'B'));
 }
