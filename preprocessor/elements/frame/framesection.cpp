@@ -7,10 +7,12 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
+#include "elements/frame/elevationset.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 
@@ -219,6 +221,7 @@ static void ScaleFrameUnits(double F, double, double L) {
   g_FrameLoadInput.ScaleUnits(F, L);
   g_ColumnGenParams.ScaleUnits(L);
   for (float& v : g_RigidZoneParams) v = static_cast<float>(v * L);
+  ScaleElevations(L);
 }
 
 static void RewriteFrameNodes(const int* map, int H) {
@@ -256,7 +259,9 @@ float g_RigidZoneParams[6] = {};
 
 void InstallFrameKind() {
   static bool done = false;
+  InstallModelStore();  // the store's own sections first: this kind replaces and wraps some
   ProjectSectionSlot(4) = {"beam-columns", SaveFrames, LoadFrames};
+  InstallElevationSet();
   if (done) return;
   done = true;
   RegisterClearHook(kClearFrames, ClearFrames);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/othersections.h"
+#include "elements/frame/elevationset.h"
 #include "elements/frame/framepick.h"
 #include "frametest.h"
 #include "kavellib/kavelfunc.h"
@@ -728,4 +729,62 @@ TEST_F(FrameStore, DisplayFilterAndPicking) {
   EXPECT_FALSE(F(A).selected);
   // Beams-only selection does nothing without storeys.
   EXPECT_FALSE(SelectFramesInRect(-100, -100, 300, 100, false, false, 'B'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Elevation set
+
+TEST_F(FrameStore, ElevationSetSection) {
+  auto read = [](int V, const double plane[4], bool withTolerance, double tol, const char* name) {
+    PrjWriter w;
+    for (int i = 0; i < 4; ++i) w.F64(plane[i]);
+    if (withTolerance) {
+      if (V < 520) w.Zeros(24);
+      w.F64(tol);
+    }
+    if (V >= 600) {
+      w.I32(name ? 1 : 0);
+      if (name) {
+        for (int i = 0; i < 4; ++i) w.F64(plane[i]);
+        w.Str(name);
+      }
+    }
+    PrjReader r(w.Data().data(), w.Size());
+    EXPECT_EQ(ProjectSectionSlot(13).read(r, V), 1);
+    EXPECT_EQ(r.Remaining(), 0u);
+  };
+  const double p1[4] = {0, 2, 0, -4};
+  read(685, p1, true, 0.002, "A");
+  double o[3];
+  ElevationOrigin(o);
+  EXPECT_DOUBLE_EQ(g_Elevations.plane[1], 1);
+  EXPECT_DOUBLE_EQ(g_Elevations.plane[3], -2);
+  EXPECT_DOUBLE_EQ(o[1], 2);
+  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.002);
+  ASSERT_EQ(g_Elevations.named.size(), 1u);
+  EXPECT_STREQ(g_Elevations.named[0].name, "A");
+  // Written back: the name "A" is stored with length 2.
+  PrjWriter w;
+  ProjectSectionSlot(13).write(w);
+  ASSERT_EQ(w.Size(), 5 * 8 + 4 + 4 * 8 + 4 + 2u);
+  int32_t len;
+  std::memcpy(&len, w.Data().data() + 5 * 8 + 4 + 4 * 8, 4);
+  EXPECT_EQ(len, 2);
+  // A zero plane stays zero, its origin at the model origin.
+  const double zero[4] = {0, 0, 0, 0};
+  read(685, zero, true, 0.001, nullptr);
+  ElevationOrigin(o);
+  EXPECT_EQ(g_Elevations.plane[1], 0);
+  EXPECT_EQ(o[0] + o[1] + o[2], 0);
+  // Version 500 skips 24 bytes before its tolerance; version 350 keeps the tolerance it had.
+  read(500, p1, true, 0.004, nullptr);
+  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.004);
+  read(350, p1, false, 0, nullptr);
+  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.004);
+  // Membership of a beam in the plane y = 2.
+  int a = N(0, 2, 0), b = N(5, 2, 0);
+  int e = AddFrameElement(a, b, false);
+  EXPECT_TRUE(ElevationContainsFrame(F(e)));
+  NodePoint off{0, 2.01, 0};
+  EXPECT_FALSE(ElevationContains(off));
 }
