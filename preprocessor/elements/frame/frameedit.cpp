@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "app/interaction.h"
@@ -12,6 +13,7 @@
 #include "app/tables.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
+#include "elements/frame/framepick.h"
 #include "elements/frame/framesection.h"
 
 namespace {
@@ -165,6 +167,53 @@ void DefineLocalAxes(int axis, bool pointMode, const double dir[3]) {
     e.axisKind = static_cast<uint8_t>(axis);
     for (int i = 0; i < 3; ++i) e.axisVector[i] = P[i] / n;
   });
+}
+
+void ToggleEndRelease(int cx, int cy) {
+  ForSelected([&](FrameElement& e) {
+    NodePoint I, J;
+    if (!e.GetEnds(I, J)) return;
+    const double a[3] = {I.x, I.y, I.z}, b[3] = {J.x, J.y, J.z};
+    int xi, yi, xj, yj;
+    g_FrameToScreen(a, xi, yi);
+    g_FrameToScreen(b, xj, yj);
+    g_UndoBuffer.Add(new FrameReleaseUndo(e));
+    double di = std::hypot(cx - xi, cy - yi), dj = std::hypot(cx - xj, cy - yj);
+    int k = dj > di ? 0 : 1;  // the I end when J is farther, else the J end
+    uint8_t v = (e.releases[k] || e.releases[k + 3]) ? 0 : 100;
+    e.releases[k] = e.releases[k + 3] = v;
+  });
+}
+
+void ShowSelectedFrameInfo() {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (!e->selected) continue;
+    e->selected = 0;
+    CString right;
+    CString left = e->InfoText(&right);
+    UI().ShowInfoText("梁柱信息显示", right.IsEmpty() ? left : left + "\r\n" + right);
+    UI().PumpMessages(500);
+    return;
+  }
+}
+
+void ShowLocalAxes() {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    if (!e->selected) continue;
+    e->selected = 0;
+    if (e->axisKind == 0) {
+      UI().ShowMessageBox("单元局部坐标没定义,跳过这单元!");
+      continue;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%d\r\n%.4g %.4g %.4g", e->axisKind, e->axisVector[0], e->axisVector[1],
+                  e->axisVector[2]);
+    UI().ShowInfoText("局部坐标参数", buf);
+    UI().PumpMessages(500);
+    return;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

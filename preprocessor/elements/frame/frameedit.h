@@ -15,6 +15,14 @@ void ReverseLocalAxes();
 // Local axes from a direction (pointMode: the direction is a point the axis points to).
 void DefineLocalAxes(int axis, bool pointMode, const double direction[3]);
 
+// Turns the end of each selected element that lies nearer the cursor (pixel position) from rigid
+// to hinged or back: both moment releases of that end become 0 when either is set, else 100.
+void ToggleEndRelease(int cursorX, int cursorY);
+// The information text of the first selected element (deselected), shown in the info window.
+void ShowSelectedFrameInfo();
+// The local axes of the first selected element with axes; elements without axes are reported.
+void ShowLocalAxes();
+
 void MergeFrames(int a, int b);
 void MergeSelectedFrames();
 void SortFrames();

@@ -242,7 +242,7 @@ bool FrameElement::GetAxialProperties(double& area, double& modulus, double& exp
       if (s.kind == 1)
         area = DSteelStrManager::GetSteelArea(s.designation, g_ProjectData.unitSystem);
       else
-        area = s.P[15] >= 1e-10 ? s.P[15] : s.P[15] + s.P[16];
+        area = s.P[15] >= 1e-10 ? s.P[15] : s.A3 + s.A2;  // the gross area, else the two parts
     } else if (sectionKind == 2) {
       std::snprintf(buf, sizeof buf, "%d号梁柱单元的截面为变截面，", number);
       message = CString(buf) + "无法把指定的预拉压力转换成轴向升降温";

@@ -10,6 +10,7 @@
 #include "app/tables.h"
 #include "elements/frame/frameelement.h"
 #include "kavellib/kavelfunc.h"
+#include "kavellib/records.h"
 
 namespace {
 constexpr double kEps = 1e-5;
@@ -588,6 +589,18 @@ void FrameLoad::Read(PrjReader& r, int version) {
   }
   for (int g = 0; g < 3 && !r.Fail(); ++g)
     for (int d = 0; d < 6 && !r.Fail(); ++d) List(g, d).Read(r);
+}
+
+void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out) {
+  out.number = number;
+  out.t1 = load.t1;
+  out.t2 = load.t2;
+  out.t3 = load.t3;
+  for (int g = 0; g < 3; ++g)
+    for (int d = 0; d < 6; ++d) {
+      const FrameLoadPoints& P = load.List(g, d);
+      out.List(g * 6, d).SetPoints(P.Count(), P.positions.data(), P.values.data());
+    }
 }
 
 int FindOrAddFrameLoad(const FrameLoad& load) {

@@ -88,6 +88,11 @@ public:
   void Read(PrjReader& r, int version);
 };
 
+class DFrameLoad;
+// The library record of a load: its number, the temperatures and the eighteen lists (the
+// prestress is turned into a temperature change by the export before).
+void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out);
+
 // The data-file keys of the 18 lists, group by group.
 extern const char* const kFrameLoadKeys[18];
 

@@ -9,6 +9,7 @@
 #include "elements/frame/framepick.h"
 #include "frametest.h"
 #include "kavellib/kavelfunc.h"
+#include "kavellib/records.h"
 
 namespace {
 double Len(int n) { return FrameTable.GetByID(n)->Length(); }
@@ -121,9 +122,10 @@ TEST_F(FrameStore, ElementDataLines) {
   std::vector<int> many(80, 1);
   std::string s = e.DataLineText(1, 80, many.data());
   EXPECT_NE(s.find(" &\n"), std::string::npos);
-  size_t ones = 0;
-  for (size_t p = s.find("L="); p < s.size(); ++p) ones += s[p] == '1' && s[p - 1] != '=' ? 0 : 0;
-  (void)ones;
+  std::string list = s.substr(s.find("L="), s.find("ACT=") - s.find("L="));
+  int items = 0;
+  for (size_t p = 0; p + 1 < list.size(); ++p) items += list[p] == '1' && list[p + 1] == ' ';
+  EXPECT_EQ(items, 80);
 }
 
 TEST_F(FrameStore, PropertyLines) {
@@ -787,4 +789,105 @@ TEST_F(FrameStore, ElevationSetSection) {
   EXPECT_TRUE(ElevationContainsFrame(F(e)));
   NodePoint off{0, 2.01, 0};
   EXPECT_FALSE(ElevationContains(off));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Property commands
+
+TEST_F(FrameStore, PropertyCommands) {
+  g_FrameToScreen = PlanProjection;
+  MakeProperties();
+  int a = N(0, 0, 0), b = N(4, 0, 0), c = N(10, 0, 0);
+  int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
+  // A cable along both collinear beams: one entry each, measured from the line's start.
+  g_CableInput.cable.T = 500;
+  g_CableInput.mode = 1;
+  AssignCables({-1, 0, 0}, {10, 0, 0});
+  ASSERT_EQ(F(e1).cables.size(), 1u);
+  ASSERT_EQ(F(e2).cables.size(), 1u);
+  EXPECT_FLOAT_EQ(F(e1).cables[0].Pii, 1);
+  EXPECT_FLOAT_EQ(F(e1).cables[0].Pij, 5);
+  EXPECT_FLOAT_EQ(F(e2).cables[0].Pii, 5);
+  EXPECT_FLOAT_EQ(F(e2).cables[0].Pij, 11);
+  EXPECT_EQ(g_CableArray.GetCount(), 1);
+  EXPECT_FLOAT_EQ(g_CableArray.GetAt(0).L, 11);
+  AssignCables({-1, 0, 0}, {10, 0, 0});  // the same cable again: a second entry, same record
+  EXPECT_EQ(F(e1).cables.size(), 2u);
+  EXPECT_EQ(g_CableArray.GetCount(), 1);
+  g_CableInput.mode = 2;
+  AssignCables({0, 0, 0}, {4, 0, 0});  // delete along the first beam: all of its entries go
+  EXPECT_TRUE(F(e1).cables.empty());
+  EXPECT_EQ(F(e2).cables.size(), 2u);
+  // Output sections: the count is kept within 2..11.
+  struct {
+    int16_t count;
+    int16_t stored;
+    int inner;
+  } oc[] = {{15, 11, 9}, {1, 2, 0}, {5, 5, 3}};
+  for (auto& k : oc) {
+    g_ProjectData.outputSectionCount = k.count;
+    F(e1).selected = 1;
+    AssignOutputSections();
+    EXPECT_EQ(g_ProjectData.outputSectionCount, k.stored);
+    EXPECT_EQ(F(e1).outputSections, k.inner);
+  }
+  // Rigid zones longer together than the element are refused for that element only.
+  g_RigidZoneParams[0] = 2.5f, g_RigidZoneParams[1] = 2;
+  F(e1).selected = F(e2).selected = 1;
+  ui().Clear();
+  AssignRigidZones();
+  EXPECT_EQ(F(e1).rigidZoneI, 0);
+  EXPECT_FLOAT_EQ(F(e2).rigidZoneI, 2.5f);
+  EXPECT_EQ(ui().LastMessage(), CString("刚域尺寸超出单元长度!"));
+  // Toggling an end whose releases are 0 and 50 makes both 0; the cursor nearer I toggles I;
+  // exactly midway the J end.
+  F(e1).releases[0] = 0, F(e1).releases[3] = 50;
+  F(e1).selected = 1;
+  ToggleEndRelease(5, 0);
+  EXPECT_EQ(F(e1).releases[0] + F(e1).releases[3], 0);
+  F(e1).selected = 1;
+  ToggleEndRelease(20, 0);
+  EXPECT_EQ(F(e1).releases[1], 100);
+  EXPECT_EQ(F(e1).releases[4], 100);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(F(e1).releases[1], 0);
+  // Local axes: a vertical column cannot take axis 2 along Z; along X it can; a point on the
+  // member's line is refused.
+  int top = N(0, 0, 3);
+  int col = AddFrameElement(top, a, false);
+  const double up[3] = {0, 0, 1}, x[3] = {1, 0, 0}, onLine[3] = {0, 0, 10};
+  F(col).selected = 1;
+  ui().Clear();
+  DefineLocalAxes(2, false, up);
+  EXPECT_EQ(ui().LastMessage(), CString("局部坐标定义错, 2或3轴的方向不能与单元轴向接近."));
+  F(col).selected = 1;
+  DefineLocalAxes(2, false, x);
+  EXPECT_EQ(F(col).axisKind, 2);
+  EXPECT_DOUBLE_EQ(F(col).axisVector[0], 1);
+  F(col).selected = 1;
+  ui().Clear();
+  DefineLocalAxes(3, true, onLine);
+  EXPECT_EQ(F(col).axisKind, 2);
+  EXPECT_FALSE(ui().messages.empty());
+  ReverseLocalAxes();  // nothing selected: nothing changes
+  EXPECT_DOUBLE_EQ(F(col).axisVector[0], 1);
+}
+
+TEST_F(FrameStore, LibraryRecordOfALoad) {
+  FrameLoad L;
+  L.t1 = 2, L.t3 = -1;
+  double p[2] = {0, -1}, v[2] = {4, 6};
+  L.distributed[4].AddPolyline(2, p, v, 0);
+  double fp = 1.5, fv = 3;
+  L.forces[2].AddConcentrated(1, &fp, &fv);
+  DFrameLoad d;
+  ToLibraryRecord(L, 7, d);
+  EXPECT_EQ(d.number, 7);
+  EXPECT_EQ(d.t1, 2);
+  EXPECT_EQ(d.t3, -1);
+  EXPECT_EQ(d.List(DFrameLoad::kDistributed, 4).pos, L.distributed[4].positions);
+  EXPECT_EQ(d.List(DFrameLoad::kForces, 2).val, L.forces[2].values);
+  int listed = 0;
+  for (const auto& l : d.lists) listed += l.GetCount() > 0;
+  EXPECT_EQ(listed, 2);
 }

@@ -96,9 +96,12 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
     if (e.IsHorizontal()) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(u)));
   }
   FrameTable.GetByID(brace)->axialOnly = 1;
-  FrameTable.GetByID(brace)->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, FindOrAddFrameLoad(w)));
+  // A load in case 70 only: the load list of the element line runs over continuation lines.
+  const int cases = 70;
+  FrameTable.GetByID(brace)->loads.SetCaseValue(LoadCaseEntry::WithNumber(cases, FindOrAddFrameLoad(w)));
 
-  const std::string text = DataFile(3);
+  const std::string text = DataFile(cases);
+  ASSERT_NE(text.find(" &\n"), std::string::npos);
   kcore::DataFile df;
   ASSERT_TRUE(df.parse(text)) << text;
   kcore::Model model;
@@ -132,7 +135,8 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
     EXPECT_NEAR(mm.rigid_j, e.rigidZoneJ, 1e-6);
     for (int r = 0; r < 6; ++r)
       EXPECT_NEAR(mm.release[r], e.axialOnly ? (r == 2 ? 0 : 1) : e.releases[r] * 0.01, 1e-12);
-    for (int c = 1; c <= 3; ++c) {
+    ASSERT_EQ(mm.loads.size(), static_cast<size_t>(cases));
+    for (int c = 1; c <= cases; ++c) {
       const LoadCaseEntry* ent = e.loads.FindCase(c);
       const int got = mm.loads[static_cast<size_t>(c - 1)];
       ASSERT_EQ(got > 0, ent != nullptr);
