@@ -28,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "kavellib/biostream.h"
@@ -231,7 +232,8 @@ protected:
 
   // Takes a free slot (adding one block when every slot is taken) and assigns the record to
   // it. Returns false, with nothing changed, when memory runs out.
-  bool PlaceRecord(const T& rec, int& slot) {
+  template <class R>
+  bool PlaceRecord(R&& rec, int& slot) {
     int target;
     bool grown = false;
     if (static_cast<long long>(count) == (static_cast<long long>(blockCount) << shift)) {
@@ -256,7 +258,7 @@ protected:
     int s = -1;
     b.AllocSlot(s);
     try {
-      b.records[s] = rec;
+      b.records[s] = std::forward<R>(rec);
     } catch (const std::bad_alloc&) {
       b.FreeSlot(s);
       (void)grown;
@@ -381,12 +383,27 @@ public:
     std::fill(this->slotMap.begin(), this->slotMap.end(), -1);
   }
 
-  int SetAt(int index, const T& record) override {
+  int SetAt(int index, const T& record) override { return Store(index, record); }
+  // Add for a record the caller gives up: it is moved into the table (a record that holds
+  // arrays keeps their buffers), and left empty. Same result as Add.
+  int AddMoved(T& record) {
+    int n = kavel::RecordID(record);
+    if (n <= 0) {
+      n = NextFreeNumber();
+      kavel::SetRecordID(record, n);
+      if (kavel::RecordID(record) != n) return 0;
+    }
+    return Store(n - 1, std::move(record));
+  }
+
+private:
+  template <class R>
+  int Store(int index, R&& record) {
     if (index < 0 || index >= kavel::kMaxRecordNumber) return 0;
     auto& M = this->slotMap;
     if (index < mapSize && M[static_cast<size_t>(index)] >= 0) {
       try {
-        this->Slot(M[static_cast<size_t>(index)]) = record;
+        this->Slot(M[static_cast<size_t>(index)]) = std::forward<R>(record);
       } catch (const std::bad_alloc&) {
         return 0;
       }
@@ -402,7 +419,7 @@ public:
       mapSize = static_cast<int>(M.size());
     }
     int slot;
-    if (!this->PlaceRecord(record, slot)) return 0;
+    if (!this->PlaceRecord(std::forward<R>(record), slot)) return 0;
     if (cursorIndex > index) ++cursorPos;
     M[static_cast<size_t>(index)] = slot;
     lastIndex = std::max(lastIndex, index);
@@ -410,6 +427,7 @@ public:
     return 1;
   }
 
+public:
   void RemoveAll() override {
     Base::RemoveAll();
     lastIndex = cursorIndex = cursorPos = -1;

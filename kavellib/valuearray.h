@@ -34,6 +34,20 @@ public:
     Assign(o);
     return *this;
   }
+  // A move hands the buffer over (the source is left empty, capacity 0), so a record that
+  // holds an array can be put into a table without copying its slots.
+  CValueArray(CValueArray&& o) noexcept
+      : m_data(std::move(o.m_data)), m_capacity(o.m_capacity), m_count(o.m_count), m_growBy(o.m_growBy) {
+    o.m_capacity = o.m_count = 0;
+  }
+  CValueArray& operator=(CValueArray&& o) noexcept {
+    if (&o != this) {
+      m_data = std::move(o.m_data);
+      m_capacity = o.m_capacity, m_count = o.m_count, m_growBy = o.m_growBy;
+      o.m_capacity = o.m_count = 0;
+    }
+    return *this;
+  }
   virtual ~CValueArray() = default;
 
   // --- virtual operations ---

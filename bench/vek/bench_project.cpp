@@ -1,5 +1,5 @@
-// Save and load of a project of 40 storeys of 20 x 20 bays (the storey lists of 18,000 nodes and
-// 51,000 beam-columns), beside writing and reading the same bytes with one fwrite and one fread.
+// Save and load of a project of 40 storeys of 20 x 20 bays (18,081 nodes with masses, loads and
+// supports, and the storey lists of 51,000 beam-columns), beside writing and reading the same bytes with one fwrite and one fread.
 // Argument 0: the section and material tables of such a building (120 sections, 30 materials,
 // 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is one),
 // so both sides measure the program's own work rather than the disk.
@@ -14,6 +14,7 @@
 #include "app/interaction.h"
 #include "app/modelstore.h"
 #include "app/modeltables.h"
+#include "app/nodes.h"
 #include "app/projectfile.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -32,9 +33,25 @@ void BuildModel(bool bigTables) {
   sc.storeyCount = storeys;
   for (int i = 0; i < storeys; ++i) sc.storeyHeight[i] = 3.3, sc.storeyElevation[i] = 3.3 * (i + 1);
   AllocateStoreyRecords(storeys + 1);
-  int node = 0, frame = 0;
+  // The nodes of the grid, each floor node with the floor's mass and a wind load on the edge
+  // nodes of the floor; the base nodes fixed.
+  int frame = 0;
+  Vector6 mass, wind;
+  mass.v[0] = mass.v[1] = 12.5;
+  wind.v[0] = 4.0;
+  const int massIndex = FindOrAddNodeMassVector(mass), windIndex = FindOrAddNodeLoadVector(wind);
   for (int s = 0; s <= storeys; ++s) {
-    for (int k = 0; k < perFloorNodes && node < 18000; ++k) AddToStorey(kStoreyNodes, s, ++node);
+    for (int i = 0; i < 21; ++i)
+      for (int j = 0; j < 21; ++j) {
+        int n = AddNode({6.0 * j, 6.0 * i, 3.3 * s});
+        ModelNode* node = NodeTable.GetByID(n);
+        if (s == 0) {
+          node->restraint = 0x3f;
+          continue;
+        }
+        node->massIndex = massIndex;
+        if (j == 0) node->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, windIndex));
+      }
     if (s == 0) continue;
     // 20 x 21 beams each way and 441 columns per floor: 1,281 members, 51,240 in all.
     for (int k = 0; k < 2 * 20 * 21 + perFloorNodes; ++k) AddToStorey(kStoreyFrames, s, ++frame);

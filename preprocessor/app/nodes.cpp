@@ -185,7 +185,13 @@ void ModelNode::Save(PrjWriter& w) const {
 }
 
 void ModelNode::Load(PrjReader& r, int V) {
-  *this = ModelNode();
+  // Every field is set here, so that a record can be read into again without building a new
+  // one (the load list keeps its buffer).
+  shown = 1;
+  selected = 0;
+  onStoreyFloor = 0;
+  temperature = 0;
+  loads.RemoveAll();
   number = r.I32();
   master = r.I32();
   x = r.F64(), y = r.F64(), z = r.F64();
@@ -206,6 +212,8 @@ void ModelNode::Load(PrjReader& r, int V) {
   if (V >= 460) temperature = r.F64();
   if (V >= 600) {
     int32_t k = r.Count(6);
+    // A list read from a file is sized to its entries (a command adding a case grows it).
+    if (k > 0 && loads.GetCapacity() < k) loads.SetCapacity(k);
     for (int32_t i = 0; i < k && !r.Fail(); ++i) {
       int16_t lc = r.I16();
       int32_t idx = r.I32();
@@ -729,7 +737,7 @@ int LoadNodeSection(PrjReader& r, int V) {
   for (int32_t i = 0; i < n; ++i) {
     node.Load(r, V);
     // A number outside the table's range or a repeated number is a damaged file.
-    if (r.Fail() || node.number <= 0 || NodeTable.IsValidID(node.number) || !NodeTable.Add(node)) {
+    if (r.Fail() || node.number <= 0 || NodeTable.IsValidID(node.number) || !NodeTable.AddMoved(node)) {
       r.SetFail();
       return 0;
     }

@@ -10,6 +10,7 @@
 // Strings are an int32 length that counts the terminating NUL, then that many bytes.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +22,13 @@ class PrjWriter {
 public:
   void Bytes(const void* p, size_t n) {
     if (n == 0) return;
-    size_t at = m_buf.size();
-    m_buf.resize(at + n);
-    std::memcpy(m_buf.data() + at, p, n);
+    std::memcpy(Grow(n), p, n);
   }
-  void Zeros(size_t n) { m_buf.resize(m_buf.size() + n, 0); }
-  void U8(uint8_t v) { m_buf.push_back(v); }
-  void I8(int8_t v) { m_buf.push_back(static_cast<uint8_t>(v)); }
+  void Zeros(size_t n) {
+    if (n) std::memset(Grow(n), 0, n);
+  }
+  void U8(uint8_t v) { *Grow(1) = v; }
+  void I8(int8_t v) { *Grow(1) = static_cast<uint8_t>(v); }
   void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
   void U16(uint16_t v) { PutLE<uint16_t>(v); }
   void I32(int32_t v) { PutLE<uint32_t>(static_cast<uint32_t>(v)); }
@@ -57,22 +58,42 @@ public:
   // writer reported failure or the memory stream could not be had.
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
 
-  const std::vector<uint8_t>& Data() const { return m_buf; }
-  std::vector<uint8_t>& Data() { return m_buf; }
-  size_t Size() const { return m_buf.size(); }
+  // The bytes written (the buffer is cut to them).
+  const std::vector<uint8_t>& Data() const {
+    m_buf.resize(m_size);
+    return m_buf;
+  }
+  size_t Size() const { return m_size; }
+  const uint8_t* Begin() const { return m_buf.data(); }
+  // Empties the writer, keeping its buffer for the next image.
+  void Clear() { m_size = 0; }
+  // Hands the bytes over and empties the writer.
+  std::vector<uint8_t> Take() {
+    m_buf.resize(m_size);
+    m_size = 0;
+    return std::move(m_buf);
+  }
 
 private:
+  // n more bytes at the end; the buffer grows by doubling, so a field costs a store, not a
+  // vector resize.
+  uint8_t* Grow(size_t n) {
+    if (m_buf.size() - m_size < n) m_buf.resize(std::max<size_t>({2 * m_buf.size(), m_size + n, 4096}));
+    uint8_t* p = m_buf.data() + m_size;
+    m_size += n;
+    return p;
+  }
   template <class U>
   void PutLE(U u) {
-    size_t at = m_buf.size();
-    m_buf.resize(at + sizeof(U));
+    uint8_t* p = Grow(sizeof(U));
     if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(m_buf.data() + at, &u, sizeof(U));
+      std::memcpy(p, &u, sizeof(U));
     } else {
-      for (size_t i = 0; i < sizeof(U); ++i) m_buf[at + i] = static_cast<uint8_t>(u >> (8 * i));
+      for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
     }
   }
-  std::vector<uint8_t> m_buf;
+  mutable std::vector<uint8_t> m_buf;  // m_size bytes written; beyond them spare room
+  size_t m_size = 0;
 };
 
 class PrjReader {
@@ -110,11 +131,7 @@ public:
     m_pos += n;
     return true;
   }
-  uint8_t U8() {
-    uint8_t v = 0;
-    Bytes(&v, 1);
-    return v;
-  }
+  uint8_t U8() { return GetLE<uint8_t>(); }
   int8_t I8() { return static_cast<int8_t>(U8()); }
   int16_t I16() { return static_cast<int16_t>(GetLE<uint16_t>()); }
   uint16_t U16() { return GetLE<uint16_t>(); }
@@ -174,8 +191,10 @@ public:
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
 
 private:
+  // Inlined: a node record is a dozen fields, and a call per field would cost more than the
+  // field.
   template <class U>
-  U GetLE() {
+  [[gnu::always_inline]] U GetLE() {
     if constexpr (std::endian::native == std::endian::little) {
       if (m_fail || sizeof(U) > m_size - m_pos) {
         m_fail = true;

@@ -86,7 +86,7 @@ void SkipForceTmpBlock(PrjReader& r) {
 
 static void BuildImage(PrjWriter& w) {
   InstallModelStore();
-  w.Data().clear();
+  w.Clear();
   w.Bytes("VEKPRJ685", 9);
   for (int n = 1; n <= 26; ++n)
     if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
@@ -95,15 +95,15 @@ static void BuildImage(PrjWriter& w) {
 std::vector<uint8_t> BuildProjectImage() {
   PrjWriter w;
   BuildImage(w);
-  return std::move(w.Data());
+  return w.Take();
 }
 
 // Writes the bytes to path through a temporary file in the same folder and a rename.
-static bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+static bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
   std::string tmp = path + ".tmp";
   FILE* fp = std::fopen(tmp.c_str(), "wb");
   if (!fp) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  bool ok = std::fwrite(data, 1, size, fp) == size;
   ok = ok && std::fflush(fp) == 0;
   ok = ok && fsync(fileno(fp)) == 0;
   ok = (std::fclose(fp) == 0) && ok;
@@ -122,7 +122,7 @@ int SaveProject(bool autosave) {
   // One image buffer kept between saves (autosave writes the same model again and again).
   static PrjWriter image;
   BuildImage(image);
-  if (!WriteFileAtomically(path, image.Data())) {
+  if (!WriteFileAtomically(path, image.Begin(), image.Size())) {
     if (!autosave) UI().ShowMessageBox("项目文件" + name + "保存失败, 原有文件没有改变!", kMbIconStop);
     return 0;
   }
