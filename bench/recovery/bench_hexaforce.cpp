@@ -39,7 +39,9 @@ struct BigBlock {
     m.distort = 0.05;
     const int nn = m.nnode(), neq = 3 * nn;
     SysSpec s = group_sys(NLC, nn, neq, "SOL8", m.elements(), 17);
-    s.cw[6] = 40 * 1048576;
+    // the element phase needs the five vectors (2 x 5 x neq words), the averaging 18 words a node and
+    // combination: room for all twenty combinations in one pass
+    s.cw[6] = static_cast<int>(std::min<long long>(INT32_MAX, 18LL * NCOMB * nn + 8LL * nn + 4096));
     job->sys(s);
     std::string data = "SYSTEM\nUNIT=0 U=1\nSOL8RE\nO=2\nCOMB\n";
     for (int n = 1; n <= NCOMB; ++n) {

@@ -10,8 +10,10 @@
 
 namespace kavel::recovery {
 
-bool jacobi_eigen(double* a, double* d, double* v, int n) {
-  double b[3], z[3];
+bool jacobi_eigen(double* a_out, double* d_out, double* v_out, int n) {
+  // Local copies: the sweeps then run in registers, with the same operations in the same order.
+  double a[9], d[3], v[9], b[3], z[3];
+  for (int i = 0; i < n * n; ++i) a[i] = a_out[i];
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) v[i * n + j] = i == j ? 1.0 : 0.0;
     b[i] = d[i] = a[i * n + i];
@@ -23,11 +25,15 @@ bool jacobi_eigen(double* a, double* d, double* v, int n) {
     x = g - s * (h + g * tau);
     y = h + s * (g - h * tau);
   };
-  for (int sweep = 1; sweep <= 50; ++sweep) {
+  bool converged = false;
+  for (int sweep = 1; sweep <= 50 && !converged; ++sweep) {
     double sm = 0.0;
     for (int p = 0; p < n - 1; ++p)
       for (int q = p + 1; q < n; ++q) sm += std::abs(A(p, q));
-    if (sm == 0.0) return true;
+    if (sm == 0.0) {
+      converged = true;
+      break;
+    }
     const double tresh = sweep < 4 ? 0.2 * sm / (n * n) : 0.0;
     for (int p = 0; p < n - 1; ++p)
       for (int q = p + 1; q < n; ++q) {
@@ -59,7 +65,9 @@ bool jacobi_eigen(double* a, double* d, double* v, int n) {
       z[p] = 0.0;
     }
   }
-  return false;
+  for (int i = 0; i < n * n; ++i) a_out[i] = a[i], v_out[i] = v[i];
+  for (int i = 0; i < n; ++i) d_out[i] = d[i];
+  return converged;
 }
 
 void principal_direction_angles(const double* v, bool zero_state, double* alpha, double* beta) {
@@ -76,7 +84,7 @@ void principal_direction_angles(const double* v, bool zero_state, double* alpha,
   }
 }
 
-Principal principal_stress_point(const double* s) {
+Principal principal_stress_point(const double* s, bool angles) {
   double a[9] = {s[0], s[3], s[5], s[3], s[1], s[4], s[5], s[4], s[2]};
   double v[9];
   Principal p;
@@ -91,7 +99,10 @@ Principal principal_stress_point(const double* s) {
           std::swap(p.sigma[i], p.sigma[j]);
           for (int k = 0; k < 3; ++k) std::swap(v[k * 3 + i], v[k * 3 + j]);
         }
-  principal_direction_angles(v, zero, p.alpha, p.beta);
+  if (angles)
+    principal_direction_angles(v, zero, p.alpha, p.beta);
+  else
+    for (int i = 0; i < 3; ++i) p.alpha[i] = p.beta[i] = 0.0;
   return p;
 }
 

@@ -16,7 +16,8 @@ struct Principal {
   double beta[3];   // angle of each direction to the X axis, degrees
   bool converged;   // false: Jacobi stopped at 50 sweeps
 };
-Principal principal_stress_point(const double* s);
+// angles false: the directions' angles are left at 0 (they serve the print only).
+Principal principal_stress_point(const double* s, bool angles = true);
 
 // Angles of the principal directions (columns of v); the zero state takes the axes' own angles.
 void principal_direction_angles(const double* v, bool zero_state, double* alpha, double* beta);

@@ -238,7 +238,8 @@ void jacobi_failed(const Variant& v, bool fatal) {
   coded_message(1, code.c_str(), en, zh);
 }
 
-// acc: per combination of the pass, 9 components of every node ((c - c0) * 9 + k) * nnode + node.
+// acc: per combination of the pass and node, its 9 components: ((c - c0) * nnode + node) * 9 + k, so that an
+// element's update of a node touches one stretch of memory; the A records are gathered from it.
 void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<char>& flags, int32_t* counts,
                             const double* XYZ, double* acc, int nnode, int ncomb, int count, int R, int B) {
   average_heading(R);
@@ -246,6 +247,7 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
   alib::RecordIn rec;
   std::vector<int32_t> nodes;
   const std::size_t stride = static_cast<std::size_t>(nnode);
+  std::vector<double> column(stride);
   for (int c0 = 1; c0 <= ncomb; c0 += B) {
     const int b = std::min(B, ncomb - c0 + 1);
     alib::rewind_unit(U_UNIT);
@@ -263,8 +265,10 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
         if (nd < 1 || nd > nnode) bad_read(uext);
         ++counts[nd - 1];
       }
+      // records outside the pass are read through, not sought past: a seek per record costs a
+      // buffer refill each, reading on costs a copy
       for (int c = 1; c < c0; ++c)
-        if (!alib::skip_record(U_UNIT)) bad_read(uext);
+        if (!alib::read_record(U_UNIT, rec)) bad_read(uext);
       for (int c = 0; c < b; ++c) {
         if (!alib::read_record(U_UNIT, rec) || rec.remaining() != 48u * m) bad_read(uext);
         const double* s = reinterpret_cast<const double*>(rec.buffer().data());
@@ -272,17 +276,18 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
         for (int j = 0; j < m; ++j) {
           double val[6];
           std::memcpy(val, s + 6 * j, sizeof val);
-          for (int k = 0; k < 6; ++k) a[k * stride + nodes[j] - 1] += val[k];
+          double* an = a + 9 * static_cast<std::size_t>(nodes[j] - 1);
+          for (int k = 0; k < 6; ++k) an[k] += val[k];
         }
       }
       for (int c = c0 + b; c <= ncomb; ++c)
-        if (!alib::skip_record(U_UNIT)) bad_read(uext);
+        if (!alib::read_record(U_UNIT, rec)) bad_read(uext);
     }
     for (int nd = 0; nd < nnode; ++nd) {
       if (counts[nd] == 0) continue;
       const bool print = flags[nd] != 0;
       for (int c = 0; c < b; ++c)
-        for (int k = 0; k < 6; ++k) acc[(9 * c + k) * stride + nd] /= counts[nd];
+        for (int k = 0; k < 6; ++k) acc[(c * stride + nd) * 9 + k] /= counts[nd];
       if (print)
         echo("");
       if (print)
@@ -312,7 +317,7 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
       }
       for (int c = 0; c < b; ++c) {
         double s[6];
-        for (int k = 0; k < 6; ++k) s[k] = acc[(9 * c + k) * stride + nd];
+        for (int k = 0; k < 6; ++k) s[k] = acc[(c * stride + nd) * 9 + k];
         double out[6];
         std::memcpy(out, s, sizeof out);
         if (R == 1) {
@@ -330,19 +335,21 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
           for (double x : out) l += fmt_e(x, 12, 4);
           echo(l);
         }
-        const Principal p = principal_stress_point(s);
+        const Principal p = principal_stress_point(s, print);
         if (!p.converged) jacobi_failed(v, kind != SolidKind::Solid8);
         if (print) print_principal(p);
-        for (int k = 0; k < 3; ++k) acc[(9 * c + 6 + k) * stride + nd] = p.sigma[k];
+        for (int k = 0; k < 3; ++k) acc[(c * stride + nd) * 9 + 6 + k] = p.sigma[k];
         if (R == 1)
-          for (int k = 0; k < 6; ++k) acc[(9 * c + k) * stride + nd] = out[k];
+          for (int k = 0; k < 6; ++k) acc[(c * stride + nd) * 9 + k] = out[k];
       }
     }
     for (int c = 0; c < b; ++c)
-      for (int k = 0; k < 9; ++k)
-        if (!alib::write_direct_raw(A_UNIT, static_cast<int64_t>(c0 + c - 1) * 9 + k + 1, acc + (9 * c + k) * stride,
-                                    8 * stride))
+      for (int k = 0; k < 9; ++k) {
+        const double* a = acc + 9 * stride * c + k;
+        for (std::size_t nd = 0; nd < stride; ++nd) column[nd] = a[9 * nd];
+        if (!alib::write_direct_raw(A_UNIT, static_cast<int64_t>(c0 + c - 1) * 9 + k + 1, column.data(), 8 * stride))
           bad_write(aext);
+      }
   }
 }
 
@@ -456,7 +463,9 @@ void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
     int32_t* counts = work + even(nnode);
     double* XYZ = reinterpret_cast<double*>(work + 2 * even(nnode));
     double* acc = XYZ + 3LL * nnode;
-    std::fill(work, work + used + per * B, 0);
+    // the module main zeroed the work array; only the vector columns of the element loop lie where
+    // the counts and coordinates go now (the accumulators are zeroed at every pass)
+    std::fill(work, work + used, 0);
     read_stress_print_nodes(flags, nnode);
     if (op.R == 1) {
       int32_t r = nnode, c = 3;
