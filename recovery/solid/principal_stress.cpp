@@ -10,9 +10,13 @@
 
 namespace kavel::recovery {
 
-bool jacobi_eigen(double* a_out, double* d_out, double* v_out, int n) {
-  // Local copies: the sweeps then run in registers, with the same operations in the same order.
-  double a[9], d[3], v[9], b[3], z[3];
+namespace {
+// The solution for a fixed order: local copies and fixed trip counts let the sweeps run in registers;
+// the operations and their order are those of the general description, so every order gives the
+// same bits.
+template <int n>
+bool jacobi_fixed(double* a_out, double* d_out, double* v_out) {
+  double a[n * n], d[n], v[n * n], b[n], z[n];
   for (int i = 0; i < n * n; ++i) a[i] = a_out[i];
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) v[i * n + j] = i == j ? 1.0 : 0.0;
@@ -68,6 +72,15 @@ bool jacobi_eigen(double* a_out, double* d_out, double* v_out, int n) {
   for (int i = 0; i < n * n; ++i) a_out[i] = a[i], v_out[i] = v[i];
   for (int i = 0; i < n; ++i) d_out[i] = d[i];
   return converged;
+}
+}  // namespace
+
+bool jacobi_eigen(double* a, double* d, double* v, int n) {
+  switch (n) {
+    case 1: return jacobi_fixed<1>(a, d, v);
+    case 2: return jacobi_fixed<2>(a, d, v);
+    default: return jacobi_fixed<3>(a, d, v);
+  }
 }
 
 void principal_direction_angles(const double* v, bool zero_state, double* alpha, double* beta) {

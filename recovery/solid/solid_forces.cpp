@@ -23,6 +23,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../framework/load_cases.h"
@@ -283,11 +284,35 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
       for (int c = c0 + b; c <= ncomb; ++c)
         if (!alib::read_record(U_UNIT, rec)) bad_read(uext);
     }
+    // Plain averages and the principal stresses of the Cartesian averages, node by node: independent
+    // of each other, so they are shared among threads; the listing and the messages follow in node order.
+    std::vector<unsigned char> converged(stride * b, 1);
+    auto principal_range = [&](std::size_t from, std::size_t to) {
+      for (std::size_t nd = from; nd < to; ++nd) {
+        if (counts[nd] == 0) continue;
+        for (int c = 0; c < b; ++c) {
+          double* a = acc + (c * stride + nd) * 9;
+          for (int k = 0; k < 6; ++k) a[k] /= counts[nd];
+          const Principal p = principal_stress_point(a, false);
+          for (int k = 0; k < 3; ++k) a[6 + k] = p.sigma[k];
+          converged[c * stride + nd] = p.converged;
+        }
+      }
+    };
+    const std::size_t work_items = stride * static_cast<std::size_t>(b);
+    const unsigned threads =
+        work_items < 20000 ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    if (threads == 1) {
+      principal_range(0, stride);
+    } else {
+      std::vector<std::thread> pool;
+      for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(principal_range, stride * t / threads, stride * (t + 1) / threads);
+      for (std::thread& th : pool) th.join();
+    }
     for (int nd = 0; nd < nnode; ++nd) {
       if (counts[nd] == 0) continue;
       const bool print = flags[nd] != 0;
-      for (int c = 0; c < b; ++c)
-        for (int k = 0; k < 6; ++k) acc[(c * stride + nd) * 9 + k] /= counts[nd];
       if (print)
         echo("");
       if (print)
@@ -335,10 +360,8 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
           for (double x : out) l += fmt_e(x, 12, 4);
           echo(l);
         }
-        const Principal p = principal_stress_point(s, print);
-        if (!p.converged) jacobi_failed(v, kind != SolidKind::Solid8);
-        if (print) print_principal(p);
-        for (int k = 0; k < 3; ++k) acc[(c * stride + nd) * 9 + 6 + k] = p.sigma[k];
+        if (!converged[c * stride + nd]) jacobi_failed(v, kind != SolidKind::Solid8);
+        if (print) print_principal(principal_stress_point(s, true));
         if (R == 1)
           for (int k = 0; k < 6; ++k) acc[(c * stride + nd) * 9 + k] = out[k];
       }
