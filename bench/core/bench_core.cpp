@@ -1,8 +1,10 @@
-// bench_core: generated regular frame buildings (fixed bases, no rigid floors, every node with six
-// equations): the analysis core's reading and assembly plus the symbolic preparation, against the
-// factorization of the same stiffness by the sparse solver.
+// bench_core: generated models: the analysis core's reading and assembly plus the symbolic preparation,
+// against the factorization of the same stiffness by the sparse solver, one core.
+// Frame buildings (fixed bases, no rigid floors, every node with six equations):
 //   20 storeys, 10 x 10 bays:  2,541 nodes,  14,520 equations
 //   40 storeys, 20 x 20 bays: 18,081 nodes, 105,840 equations
+// Flat shell slabs of n x n quadrilaterals (edges held in Z, one corner held in plan):
+//   100 x 100: 10,201 nodes, about 61,000 equations; 300 x 300: 90,601 nodes, about 543,000 equations
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -57,6 +59,44 @@ std::string building(int storeys, int bays) {
   }
   t += "\n";
   return t;
+}
+
+// A square shell slab of n x n elements, 0.5 m each, 0.2 m thick, under 10 kN/m2.
+std::string slab(int n) {
+  const int n1 = n + 1;
+  std::string t;
+  t.reserve(static_cast<size_t>(n1) * n1 * 40 + static_cast<size_t>(n) * n * 60);
+  char b[256];
+  std::snprintf(b, sizeof b, "SYSTEM:\nN=%d L=1 U=1 0 UNIT=0\n\nJOINT\n", n1 * n1);
+  t += b;
+  for (int j = 0; j < n1; ++j)
+    for (int i = 0; i < n1; ++i) {
+      std::snprintf(b, sizeof b, "%d C=%.6f %.6f 0\n", j * n1 + i + 1, 0.5 * i, 0.5 * j);
+      t += b;
+    }
+  t += "\nRESTRAINT\n1 R=1 1 1 0 0 0\n2 R=0 1 1 0 0 0\n";
+  for (int j = 0; j < n1; ++j)
+    for (int i = 0; i < n1; ++i)
+      if ((i == 0 || i == n || j == 0 || j == n) && j * n1 + i + 1 > 2) {
+        std::snprintf(b, sizeof b, "%d R=0 0 1 0 0 0\n", j * n1 + i + 1);
+        t += b;
+      }
+  t += "\nSHELL\nM=1 L=1 S=2 O=2 I=0\n1 U=0.2 E=3E7 A=1E-5 W=25\n1 1 2 3 4 P=-10 -10 -10 -10\n";
+  int e = 0;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int c1 = j * n1 + i + 1;
+      std::snprintf(b, sizeof b, "%d M=1 Q=%d %d %d %d E=0 H=0.2 0.2 O=1 L=1 ACT=1\n", ++e, c1, c1 + 1, c1 + n1,
+                    c1 + n1 + 1);
+      t += b;
+    }
+  return t + "\n";
+}
+
+// Model text of a benchmark's arguments: (0, storeys, bays) a building, (1, n, 0) a slab.
+std::string model_text(const benchmark::State& st) {
+  return st.range(0) == 0 ? building(static_cast<int>(st.range(1)), static_cast<int>(st.range(2)))
+                          : slab(static_cast<int>(st.range(1)));
 }
 
 struct Prepared {
@@ -119,7 +159,7 @@ void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kav
 }
 
 void BM_AssemblyAndSymbolic(benchmark::State& st) {
-  const std::string text = building(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  const std::string text = model_text(st);
   for (auto _ : st) {
     Prepared p;
     std::unique_ptr<kavel::symbolic::StiffnessValues> K;
@@ -127,7 +167,7 @@ void BM_AssemblyAndSymbolic(benchmark::State& st) {
     core_and_symbolic(text, p, K, &ph);
     benchmark::DoNotOptimize(K->reals().data());
     st.counters["read_s"] = ph.read;
-    st.counters["members_s"] = ph.assemble;
+    st.counters["elements_s"] = ph.assemble;
     st.counters["symbolic_s"] = ph.symbolic;
     st.counters["fill_s"] = ph.fill;
     st.counters["equations"] = p.a.dofs.neq;
@@ -136,7 +176,7 @@ void BM_AssemblyAndSymbolic(benchmark::State& st) {
 }
 
 void BM_Factorization(benchmark::State& st) {
-  const std::string text = building(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
+  const std::string text = model_text(st);
   Prepared p;
   std::unique_ptr<kavel::symbolic::StiffnessValues> K;
   core_and_symbolic(text, p, K);
@@ -165,8 +205,10 @@ void BM_Factorization(benchmark::State& st) {
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_AssemblyAndSymbolic)->Args({20, 10})->Args({40, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Factorization)->Args({20, 10})->Args({40, 20})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AssemblyAndSymbolic)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Factorization)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
