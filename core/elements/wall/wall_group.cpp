@@ -237,8 +237,25 @@ std::vector<WallSectionForces> WallElements::section_forces(const Model& m, cons
 bool WallElements::write_element_list(int unit) const { return write_wall_list(unit, group_); }
 
 void WallElements::write_results(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x) const {
-  std::vector<std::vector<WallSectionForces>> forces;
-  for (int lc = 0; lc < static_cast<int>(x.size()); ++lc) forces.push_back(section_forces(m, a, x[size_t(lc)], lc));
+  std::vector<std::vector<WallSectionForces>> cases, forces;
+  for (int lc = 0; lc < static_cast<int>(x.size()); ++lc) cases.push_back(section_forces(m, a, x[size_t(lc)], lc));
+  if (combinations.empty()) {
+    forces = std::move(cases);
+  } else {
+    // Section forces are linear in the loads: a combination is the factored sum of its load cases.
+    for (const std::vector<double>& f : combinations) {
+      std::vector<WallSectionForces> sum(group_.walls.size());
+      for (size_t w = 0; w < sum.size(); ++w)
+        for (size_t lc = 0; lc < cases.size() && lc < f.size(); ++lc)
+          for (int r = 0; r < 5; ++r) {
+            const WallSectionForces& one = cases[lc][w];
+            if (!one.present[size_t(r)]) continue;
+            sum[w].present[size_t(r)] = true;
+            for (int v = 0; v < 12; ++v) sum[w].block[size_t(r)][size_t(v)] += f[lc] * one.block[size_t(r)][size_t(v)];
+          }
+      forces.push_back(std::move(sum));
+    }
+  }
   constexpr int kUnit = 3;
   alib::open_job_file(kUnit, "U5", 1);
   const bool ok = write_wall_forces(kUnit, group_, forces);
@@ -277,7 +294,34 @@ void read_wall_group(const Segment& s, Model& m) {
     }
   }
   m.nodes += static_cast<int>(added);
-  m.elements.push_back(std::make_shared<WallElements>(std::move(g), std::move(mesh), first));
+  auto group = std::make_shared<WallElements>(std::move(g), std::move(mesh), first);
+  // Load combinations of the FORCE segment: number, static factors C= per load case.
+  const DataFile* df = s.lines.empty() ? nullptr : s.lines[0].file;
+  if (const Segment* fs = df ? df->find("FORCE") : nullptr) {
+    std::vector<std::vector<double>> comb;
+    for (const DataLine& l : fs->lines) {
+      int n = 0;
+      if (l.leading(&n, 1) < 1 || n < 1) continue;
+      if (n > 100000) core_stop("CORE-01", "FORCE: combination number " + std::to_string(n) + " out of range",
+                               "FORCE: 荷载组合号 " + std::to_string(n) + " 超出范围");
+      if (comb.size() < size_t(n)) comb.resize(size_t(n));
+      std::vector<double> f(size_t(std::max(m.cases, 1)), 0.0);
+      l.reals("C", f.data(), static_cast<int>(f.size()));
+      comb[size_t(n - 1)] = f;
+      for (const char* k : {"E", "A", "Q", "EDI", "ADI", "ED", "AD", "ETI", "ATI", "ET", "AT"})
+        if (l.has(k)) {
+          m.warnings.push_back("WALL: the wall forces of load combination " + std::to_string(n) +
+                               " hold its static load cases only (the core has no earthquake or time-history results)");
+          break;
+        }
+    }
+    for (std::vector<double>& f : comb)
+      if (f.empty()) f.assign(size_t(std::max(m.cases, 1)), 0.0);
+    group->combinations = std::move(comb);
+  } else if (df && df->find("SPEC")) {
+    m.warnings.push_back("WALL: the wall forces file holds the static load cases only (no earthquake results in the core)");
+  }
+  m.elements.push_back(std::move(group));
 }
 
 }  // namespace kcore

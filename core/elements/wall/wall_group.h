@@ -9,8 +9,11 @@
 //
 // Loads of a wall, per load case: its load record (S1..S6 line loads on the right, top and left edges,
 // S7 the face pressure; wall_model.h) and, with "Z=-1" on the header, in load case 1 its weight
-// (unit weight x thickness x area, downwards along -Z). The wall forces file NAME.U5 holds one record per
-// static load case.
+// (unit weight x thickness x area, downwards along -Z).
+//
+// The wall forces file NAME.U5 holds one record per load combination of the FORCE segment (its static
+// factors C= on the load cases; the core cannot add earthquake or time-history terms, and says so), or
+// one per static load case without that segment.
 #pragma once
 
 #include <array>
@@ -27,6 +30,8 @@ namespace kcore {
 class WallElements : public ElementGroup {
  public:
   WallElements(WallGroup g, WallMeshSet mesh, int first_internal);
+  // Static factors per combination and load case (empty: one record per load case).
+  std::vector<std::vector<double>> combinations;
 
   int type() const override { return 5; }
   std::string word() const override { return "WALL"; }

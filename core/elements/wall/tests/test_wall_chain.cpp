@@ -142,3 +142,23 @@ TEST(WallChain, WallsWithOpeningsKeepEquilibrium) {
     for (int k : {1, 3}) EXPECT_NEAR(table.GetByID(k)->GetBlock(DWallForce::kWhole)[1], P, 1e-6 * P) << k;
   }
 }
+
+// With a FORCE segment the file holds its combinations: the factored sums of the load cases.
+TEST(WallChain, CombinationsOfTheForceSegment) {
+  const double P = 50, h = 3;
+  Folder f;
+  std::ofstream("COMB", std::ios::binary) << stack_job(2, 4, h, P, "", 0, "") << "FORCE\n 1 C=1.5 T=0\n 2 C=-1 T=0\n\n";
+  std::string out;
+  ASSERT_EQ(run_core("comb", out), 0) << out;
+  DResult r;
+  ASSERT_EQ(r.SetFileName("COMB.SYS", 6), 1);
+  CSortedIDVector<DWallForce> table(0, 16);
+  ASSERT_EQ(r.GetOneWallAllCombForce(1, table), 1);
+  ASSERT_EQ(table.GetCount(), 2);
+  const double factor[2] = {1.5, -1};
+  for (int c = 1; c <= 2; ++c) {
+    const double* b = table.GetByID(c)->GetBlock(DWallForce::kWhole);
+    EXPECT_NEAR(b[1], factor[c - 1] * P, 1e-6 * P) << c;
+    EXPECT_NEAR(b[2], -factor[c - 1] * P * 2 * h, 1e-6 * P * h) << c;
+  }
+}
