@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,4 +162,48 @@ TEST(WallChain, CombinationsOfTheForceSegment) {
     EXPECT_NEAR(b[1], factor[c - 1] * P, 1e-6 * P) << c;
     EXPECT_NEAR(b[2], -factor[c - 1] * P * 2 * h, 1e-6 * P * h) << c;
   }
+}
+
+// The sample building with walls, slabs and a column runs through the whole chain (core, Ritz
+// vectors, member forces, shell stresses); in the dead-load combination the storey-1 walls and the
+// column carry the building's whole weight to the ground: walls 205.35 m2 x 0.2 m x 25, slabs
+// 3 x 30 m2 x (0.15 m x 25 + 2), column 3 x 3.3 m x 0.4 x 0.4 x 25 = 1583.85 kN.
+TEST(WallChain, SampleBuildingThroughTheChain) {
+  const char* src = std::getenv("KAVEL_SOURCE_DIR");
+  const fs::path sample = fs::path(src ? src : KAVEL_TEST_SOURCE_DIR) / "samples" / "walls" / "WALLS2";
+  Folder f;
+  fs::copy_file(sample, "WALLS2");
+  std::string out;
+  FILE* p = ::popen(("LC_ALL=C " + std::string(KAVELRUN) + " WALLS2 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int st = ::pclose(p);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  for (const char* program : {"kavelcore", "vecmodes", "beamforce", "plateforce"})
+    EXPECT_NE(out.find(std::string("kavelrun: ") + program), std::string::npos) << program << "\n" << out;
+  EXPECT_TRUE(fs::exists("WALLS2.F14") && fs::exists("WALLS2.U5") && fs::exists("WALLS2.VEC"));
+
+  DResult r;
+  ASSERT_EQ(r.SetFileName("WALLS2.SYS", 50), 1);
+  CSortedIDVector<DWallForce> walls(0, 16);
+  ASSERT_EQ(r.GetOneCombAllWallForce(2, walls), 1);
+  ASSERT_EQ(walls.GetCount(), 12);
+  double N = 0;
+  for (int w = 1; w <= 4; ++w) {
+    const DWallForce* f1 = walls.GetByID(w);
+    ASSERT_NE(f1, nullptr);
+    if (const double* whole = f1->GetBlock(DWallForce::kWhole))
+      N += whole[0];
+    else  // the door: its piers stand on the ground
+      N += f1->GetBlock(DWallForce::kLeft)[0] + f1->GetBlock(DWallForce::kRight)[0];
+  }
+  CSortedIDVector<DFrameForce> frames(0, 16);
+  ASSERT_EQ(r.GetOneCombAllFrameForce(2, frames), 1);
+  const DFrameForce* column = frames.GetByID(1);
+  ASSERT_NE(column, nullptr);
+  ASSERT_GE(column->GetSectionCount(), 2);
+  N += column->sections.back()[1];  // the section at the lower end
+  EXPECT_NEAR(N, -1583.85, 1e-6 * 1583.85);
 }
