@@ -122,6 +122,7 @@ void write_plane_job(JobDir& job, const PlaneJob& pj, const std::string& options
     std::vector<double> S;
     double PY[5], PZ[5];
     element_rows(pj, el, S, PY, PZ);
+    if (pj.pk == 4) S.assign(24 * S.size() / 16, 0.0);  // six rows a point; the load stresses carry the state
     Rec b;
     if (el.kind == 1) b.ds(S).ds(el.U).ds(std::vector<double>(pj.nstat, 1.0));
     if (el.kind == 1 || el.kind == 3) t.push_back(b.ds(geo).ds(std::vector<double>(PY, PY + 5)).ds(std::vector<double>(PZ, PZ + 5)).d(0).d(0));
@@ -407,4 +408,37 @@ TEST(Flatstress, PrincipalKernels) {
     for (int k = 0; k < 3; ++k) dot += v[3 * k + i] * Q[k][col[i]];
     EXPECT_NEAR(std::abs(dot), 1.0, 1e-9);
   }
+}
+
+// Plane kind 4 (six components, radius-weighted): a uniform state from the element-load stresses gives
+// the same state at every node off the axis, the hoop shears 0, and the averages' principal stresses
+// are the tensor's eigenvalues in (r, z, θ); the kind-3 element (geometry only) gives no records.
+TEST(Flatstress, AxisymmetricSixComponentsAndGeometryOnlyRecords) {
+  PlaneJob pj = tension_patch();
+  pj.pk = 4;
+  for (PNode& n : pj.nodes) n.Y += 1.0;  // off the axis
+  const double st[4] = {30.0, -12.0, 8.0, 5.0};  // rr zz θθ rz
+  for (PElem& e : pj.elems)
+    for (int p = 0; p < 4; ++p)
+      for (int k = 0; k < 4; ++k) e.U[4 * p + k] = st[k];
+  pj.elems[1].kind = 3;
+  JobDir job;
+  write_plane_job(job, pj, "S=3 O=2", {std::vector<double>(2 * pj.nodes.size(), 0.0)});
+  ASSERT_EQ(job.run("flatstress"), 0) << job.text("flatstress.out");
+  const auto u = read_u2_nodes(job, 6);
+  EXPECT_EQ(u.size(), 4u + 3 + 3);
+  for (const U2Node& r : u) {
+    EXPECT_NE(r.element, 2);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.v[k], st[k], 1e-7);
+    EXPECT_EQ(r.v[4], 0.0);
+    EXPECT_EQ(r.v[5], 0.0);
+  }
+  const double m = (st[0] + st[1]) / 2, R = std::hypot((st[0] - st[1]) / 2, st[3]);
+  const double ev[3] = {m + R, st[2], m - R};
+  const std::string a = job.bytes("A2");
+  const int nn = static_cast<int>(pj.nodes.size());
+  for (int nd : {1, 4, 5, 7})
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a_value(a, nn, 1, 7 + k, nd), ev[k], 1e-7) << nd;
+  // node 3 and node 6 belong to the geometry-only element alone
+  EXPECT_EQ(a_value(a, nn, 1, 1, 6), 0.0);
 }
