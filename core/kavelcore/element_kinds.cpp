@@ -5,6 +5,7 @@
 #include "shell_group.h"
 #include "wall_group.h"
 #include "solid_group.h"
+#include "penalty_group.h"
 
 namespace kcore {
 
@@ -24,6 +25,7 @@ const std::vector<ElementKind>& element_kinds() {
       {"SOL21", 11, "quadhexforce", ksolid::read_sol21_segment},
       {"S16E", 18, "incompforce", nullptr},
       {"THREED", 12, "blockforce", nullptr},
+      {"PENALTY", 0, nullptr, kpenalty::read_penalty_segment},  // couplings: no element file
   };
   return kinds;
 }
