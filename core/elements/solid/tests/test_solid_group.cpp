@@ -17,6 +17,7 @@
 #include "coreerror.h"
 #include "datafile.h"
 #include "element_kinds.h"
+#include "helpers.h"
 #include "solid_group.h"
 
 namespace fs = std::filesystem;
@@ -217,7 +218,8 @@ int equations(const std::string& job) { return static_cast<int>(fs::file_size(jo
 }  // namespace
 
 // A distorted block under pressure on its six faces: every output point of every element gives the
-// uniform stress, for the 8-node solid with rotations (T17) and the 8- and 20-node solids (T11).
+// uniform stress, for the 8-node solid with rotations (T17) and the 8- and 20-node solids (T11), read
+// from the element file here and averaged at the nodes by the solid programs.
 TEST(SolidGroup, BlockUnderUniformStressThroughTheCore) {
   struct Case {
     bool quadratic, rotations;
@@ -239,5 +241,128 @@ TEST(SolidGroup, BlockUnderUniformStressThroughTheCore) {
     // The read-ahead file: one record per element, its columns' equations.
     const auto k = records(std::string(c.tfile).replace(6, 1, "K"));
     EXPECT_EQ(k.size(), 8u);
+    // Through the chain: the solid program's nodal averages NAME.A17 / NAME.A11 (one direct-access
+    // record per component of all nodes, in node order) hold sigma0 at every node.
+    const bool r = c.rotations;
+    ASSERT_EQ(run(r ? HEXAFORCE : QUADHEXFORCE, "BLOCK", &out), 0) << out;
+    std::ifstream af(r ? "BLOCK.A17" : "BLOCK.A11", std::ios::binary);
+    const int nn = static_cast<int>(b.xyz.size());
+    for (int q = 0; q < 6; ++q) {
+      std::vector<double> v(nn);
+      af.read(reinterpret_cast<char*>(v.data()), 8 * nn);
+      ASSERT_TRUE(af.good());
+      for (int nd = 0; nd < nn; ++nd) EXPECT_NEAR(v[nd], sigma0[q], 1e-8 * 20) << "node " << nd + 1 << " component " << q;
+    }
   }
+}
+
+namespace {
+
+// Cantilever along X (length 10, section 1 x 1, nu = 0) of nx x 1 x nz hexahedra, clamped at x = 0, a
+// tip load P along -Z shared equally by the tip nodes; the mean tip deflection.
+double cantilever(bool rotations, bool quadratic, int nx, int nz) {
+  Block b{nx, 1, nz, quadratic, rotations, {0, 0, 0}, {}, {}};
+  // The block generator's mesh (one element across the width: no interior corner is moved), its
+  // coordinates stretched to a 10 x 1 x 1 beam.
+  std::string text = b.text();
+  kcore::Model m;
+  kcore::Assembly a;
+  std::ostringstream joints;
+  for (size_t n = 0; n < b.xyz.size(); ++n)
+    joints << n + 1 << " C=" << b.xyz[n][0] * 10.0 / nx << " " << b.xyz[n][1] << " " << b.xyz[n][2] / nz << "\n";
+  const size_t j0 = text.find("JOINT\n") + 6, j1 = text.find("\nRESTRAINT");
+  text.replace(j0, j1 - j0, joints.str());
+  // Supports: every node at x = 0 held; the solids without rotations hold none of their own.
+  std::ostringstream rs;
+  const char* rot = rotations ? " 0 0 0" : " 1 1 1";
+  rs << "\nRESTRAINT\n1 " << b.xyz.size() << " R=0 0 0" << rot << "\n";
+  std::ostringstream loads;
+  std::vector<int> tip;
+  for (const auto& [ijk, n] : b.ids) {
+    if (ijk[0] == 0) rs << n << " R=1 1 1" << rot << "\n";
+    if (ijk[0] == 2 * nx) tip.push_back(n);
+  }
+  for (int n : tip) loads << n << " L=1 F=0 0 " << -1.0 / tip.size() << " 0 0 0\n";
+  const size_t r0 = text.find("\nRESTRAINT"), r1 = text.find("\n\n", r0 + 1);
+  text.replace(r0, r1 - r0, rs.str() + "\nLOADS\n" + loads.str());
+  const size_t m0 = text.find(" U=0.3 E=2.1e8");
+  text.replace(m0, 14, " U=0 E=1000");
+  kt::load(text, m, a);
+  const auto x = kt::dense_solve(a);
+  const auto u = kcore::node_displacements(m, a, x[0], 0);
+  double w = 0;
+  for (int n : tip) w += u[n][2];
+  return -w / tip.size();
+}
+
+}  // namespace
+
+// A cantilever of solids through the core against beam theory with shear (E = 1000, G = 500, nu = 0):
+// the 8-node solid with rotations (one element layer per half height) and the 20-node solid come within a
+// few percent; neither locks.
+TEST(SolidGroup, CantileverAgainstBeamTheory) {
+  const double beam = 1000.0 / (3 * 1000.0 / 12) + 10.0 / (5.0 / 6 * 500.0);
+  const double r8 = cantilever(true, false, 10, 2) / beam, r20 = cantilever(false, true, 10, 2) / beam;
+  EXPECT_NEAR(r8, 1.0, 0.03);
+  EXPECT_NEAR(r20, 1.0, 0.03);
+  std::printf("cantilever tip / beam theory through the core: SOL8R %.4f  SOL21 (20 nodes) %.4f\n", r8, r20);
+}
+
+// Faulty solid input stops the run with its coded message, the element named.
+TEST(SolidGroup, RefusesFaultyInput) {
+  Block b{2, 2, 2, false, false, {10, 20, -5}, {}, {}};
+  const std::string good = b.text();
+  struct Case {
+    std::string from, to, code;
+  };
+  const Case cases[] = {
+      {"1 S=1 O=1", "1 S=4 O=1", "CORE-21"},            // unknown kind
+      {"J=8 M=1 0 L=1", "J=8 M=2 0 L=1", "CORE-03"},    // material line missing
+      {"L=1 ACT=1\nN=", "L=99 ACT=1\nN=", "CORE-09"},   // load record missing
+      {"2 S=1 O=1", "1 S=1 O=1", "CORE-11"},            // element given twice
+      {"U=0.3 E=2.1e8", "U=0.5 E=2.1e8", "CORE-22"},    // incompressible material
+      {"J=8 M=1", "J=7 M=1", "CORE-21"},                // fewer nodes than corners
+      {"E=21 3 I=3 3 O=2", "E=21 3 I=3 3 O=2 Q=1", ""}, // an unknown key warns only
+  };
+  for (const Case& c : cases) {
+    std::string text = good;
+    const size_t p = text.find(c.from);
+    ASSERT_NE(p, std::string::npos) << c.from;
+    text.replace(p, c.from.size(), c.to);
+    kcore::Model m;
+    kcore::Assembly a;
+    try {
+      kt::load(text, m, a);
+      EXPECT_EQ(c.code, "") << c.to;
+    } catch (const kcore::CoreError& e) {
+      EXPECT_EQ(e.code, c.code) << c.to << ": " << e.english;
+    }
+  }
+  // A node that does not exist; a tangled element (two corners swapped); a flat one.
+  auto element1 = [&](const std::string& nodes) {
+    std::string text = good;
+    const size_t p = text.find("\nN=", text.find("1 S=1 O=1")) + 3;
+    text.replace(p, text.find('\n', p) - p, nodes);
+    kcore::Model m;
+    kcore::Assembly a;
+    try {
+      kt::load(text, m, a);
+    } catch (const kcore::CoreError& e) {
+      return e.code;
+    }
+    return std::string();
+  };
+  const std::string n1 = good.substr(good.find("\nN=", good.find("1 S=1 O=1")) + 3);
+  std::istringstream in(n1.substr(0, n1.find('\n')));
+  std::vector<int> v(8);
+  for (int& x : v) in >> x;
+  auto join = [](const std::vector<int>& w) {
+    std::string s;
+    for (int x : w) s += std::to_string(x) + " ";
+    return s;
+  };
+  EXPECT_EQ(element1(join({v[0], v[1], v[2], v[3], v[4], v[5], v[6], 999})), "CORE-02");
+  EXPECT_EQ(element1(join({v[1], v[0], v[2], v[3], v[4], v[5], v[6], v[7]})), "CORE-21");
+  EXPECT_EQ(element1(join({v[0], v[1], v[2], v[3], v[0], v[1], v[2], v[7]})), "CORE-21");
+  EXPECT_EQ(element1(join({v[4], v[5], v[6], v[7], v[0], v[1], v[2], v[3]})), "");  // the other turning sense
 }
