@@ -6,7 +6,8 @@ PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libben
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev
       fonts-wqy-microhei xvfb x11-apps imagemagick
       libgif-dev giflib-tools python3-ezdxf libcgal-dev
-      libopenblas0-pthread)  # the BLAS of the benchmarks' reference solvers
+      libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
+      calculix-ccx)         # independent finite-element program of the shell and solid validation scripts
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
