@@ -449,3 +449,57 @@ TEST(ShellChain, BadInputStopsWithCodedMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slab whose nodes a rigid floor ties to a master node (held by grounded springs and loaded in plan):
+// the master takes the whole plan load, the floor moves the slab rigidly in its plane, so no corner shows
+// membrane stress, and the plate moments under pressure (freedoms the floor does not carry) are those of
+// the same slab held in plan at every node.
+TEST(ShellChain, RigidFloorSlabMovesRigidlyInPlane) {
+  const int n = 4;
+  const Mesh m = grid(n, 4.0, false);
+  const int nn = (n + 1) * (n + 1);
+  auto edge = [&](int node) {
+    const int i = (node - 1) % (n + 1), j = (node - 1) / (n + 1);
+    return i == 0 || i == n || j == 0 || j == n;
+  };
+  auto build = [&](bool floor) {
+    std::string t = data_file(
+        m, [&](int node) { return std::string("1 1 ") + (edge(node) ? "1" : "0") + " 0 0 1"; },
+        [](int) { return std::vector<std::pair<int, double>>{}; }, "P=-10 -10 -10 -10", 0);
+    t.replace(t.find("S=2 O=2"), 7, "S=2 O=1");
+    if (!floor) return t;
+    // the master node after the slab's nodes, held by springs in X, Y and about Z
+    char b[512];
+    std::snprintf(b, sizeof b, "N=%d ", nn + 1);
+    t.replace(t.find("N=25 "), 5, b);
+    std::snprintf(b, sizeof b, "%d C=2 2 0\n\nRESTRAINT\n%d R=0 0 1 1 1 0\n", nn + 1, nn + 1);
+    t.replace(t.find("\nRESTRAINT\n"), 11, b);
+    std::snprintf(b, sizeof b,
+                  "\nMASTER\n1 %d M=%d\n\nLSPRING\n1 N=%d 0 T=0 K=1000 DIR1=1 0 0\n2 N=%d 0 T=0 K=1000 DIR1=0 1 0\n"
+                  "3 N=%d 0 T=1 K=1000 DIR1=0 0 1\n\nLOADS\n%d L=1 F=10 5 0 0 0 20\n",
+                  nn, nn + 1, nn + 1, nn + 1, nn + 1, nn + 1);
+    t.replace(t.find("\nSHELL\n"), 0, b);
+    return t;
+  };
+  Job held(build(false)), tied(build(true));
+  std::string out;
+  ASSERT_EQ(held.run(kCore.c_str(), &out), 0) << out;
+  ASSERT_EQ(held.run(kPlate.c_str(), &out), 0) << out;
+  ASSERT_EQ(tied.run(kCore.c_str(), &out), 0) << out;
+  ASSERT_EQ(tied.run(kPlate.c_str(), &out), 0) << out;
+  const double th = tied.disp(nn + 1, 5);
+  ASSERT_NEAR(th, 20.0 / 1000, 1e-9);  // the springs carry the whole load
+  const auto a = element_results(held), b = element_results(tied);
+  ASSERT_EQ(a.size(), b.size());
+  const double scale = kE * std::fabs(th);  // membrane stress of a strain as large as the rotation
+  for (size_t e = 0; e < a.size(); ++e)
+    for (int j = 0; j < 4; ++j) {
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[e][j].v[k], 0.0, 1e-9 * scale) << "element " << e + 1 << " corner " << j + 1;
+      for (int k = 3; k < 6; ++k)
+        EXPECT_NEAR(b[e][j].v[k], a[e][j].v[k], 1e-9 * std::fabs(a[0][0].v[3]) + 1e-12) << "element " << e + 1;
+    }
+}
+
+}  // namespace
