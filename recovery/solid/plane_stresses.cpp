@@ -150,11 +150,8 @@ void read_plane_record(alib::RecordIn& rec, PlaneRecord& e, int rows, int nstat,
   rec.ints(e.EQ, e.n);
   for (int j = 0; j < e.n; ++j)
     if (e.EQ[j] > neq) bad_t2();
-  int nodes = 0;
-  for (int32_t s : e.SLOT) {
+  for (int32_t s : e.SLOT)
     if (s < 0 || s > nnode) bad_t2();
-    nodes += s != 0;
-  }
   e.stresses = e.kind == 1;
   if (e.kind != 1 && e.kind != 3) return;
   if (!alib::read_record(T_UNIT, rec)) bad_t2();
@@ -176,7 +173,6 @@ void read_plane_record(alib::RecordIn& rec, PlaneRecord& e, int rows, int nstat,
     e.NY[s] = e.NZ[s] = 0.0;
     if (e.SLOT[s] != 0 && k < 9) e.NY[s] = geo[2 * k], e.NZ[s] = geo[2 * k + 1], ++k;
   }
-  (void)nodes;
   std::memcpy(e.PY, geo + 18, sizeof e.PY);
   std::memcpy(e.PZ, geo + 23, sizeof e.PZ);
 }
@@ -259,8 +255,9 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
   };
   PlaneRecord e;
   alib::RecordIn rec;
+  // radius weighting of the axisymmetric kinds: components 1..4 (kind 4's hoop shears 5 and 6 are not)
   const bool weighted = pk == 0 || pk == 4;
-  const int nweighted = pk == 0 ? 4 : 4;
+  constexpr int nweighted = 4;
   for (int i = 0; i < count; ++i) {
     if (vs.block_starts(i)) read_displacement_vectors(vs, cs);
     read_plane_record(rec, e, rows, nstat, neq, nnode);
