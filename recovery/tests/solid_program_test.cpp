@@ -546,3 +546,20 @@ TEST(SolidPrograms, BrickFacesUnderUniformStress) {
   }
   EXPECT_EQ(u12[0], u12[1]);
 }
+
+// A work array that holds the element phase but not one combination of the nodal averages: the run
+// stops with the memory message instead of averaging in passes of no combination.
+TEST(SolidPrograms, AveragingWithoutRoomForOneCombination) {
+  const Kind& k = KINDS[0];
+  HexMesh m;
+  m.nx = m.ny = m.nz = 10;
+  m.distort = 0.0;
+  JobDir job;
+  write_solid_job(job, m, SolidJob{}, k.word, k.type, data_file(k, "O=2"),
+                  {all_dofs(m, [](const Vec3& x) { return displacement(GENERAL, x); })});
+  // element phase: about 22,700 words of element arrays and 8,000 of vectors; averages: 34,600
+  EXPECT_EQ(job.run(k.program, "/K:125"), 3);
+  const std::string out = job.text("hexaforce.out");
+  EXPECT_NE(out.find("LIB-00"), std::string::npos) << out;
+  EXPECT_EQ(read_u(job, "U17", m.elements(), 1).size(), static_cast<std::size_t>(m.elements()));
+}
