@@ -1,0 +1,79 @@
+// libFuzzer target: a project file of arbitrary bytes read into the model store with the
+// beam-column section in place. The reader must accept or refuse it (leaving an empty, unnamed
+// model) without reading out of bounds, overflowing or allocating absurdly; an accepted file is
+// written again, read again and written once more to the same bytes. With
+// KAVEL_FUZZ_WRITE_SEEDS=DIR the target writes a small frame model (columns, a beam with a
+// cable, releases and a load) into DIR and exits.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/interaction.h"
+#include "app/modeltables.h"
+#include "app/projectfile.h"
+#include "app/settings.h"
+#include "app/tables.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/framesection.h"
+
+namespace fs = std::filesystem;
+
+static std::vector<uint8_t> SeedModel() {
+  ClearModel();
+  SetDefaultSettings();
+  std::strcpy(g_ProjectData.jobName, "SEED");
+  SectRecord s;
+  g_SectionArray.Add(s);
+  MaterialRecord m;
+  g_MaterialArray.Add(m);
+  g_CurrentProperty.material = 1;
+  g_CurrentProperty.section = 1;
+  int a = AddNode({0, 0, 0}), b = AddNode({0, 0, 3}), c = AddNode({6, 0, 3});
+  AddFrameSplitAtNodes(a, b);
+  int e = AddFrameElement(b, c, false);
+  FrameElement& f = *FrameTable.GetByID(e);
+  f.cables.push_back({1, 0, 6});
+  f.releases[1] = 100;
+  FrameLoad L;
+  L.t1 = 5;
+  double p[3] = {0, 2, 6}, v[3] = {1, 3, 1};
+  L.distributed[2].AddPolyline(3, p, v, 0);
+  f.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
+  return BuildProjectImage();
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallFrameKind();
+  std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
+                     "/fuzzfrmXXXXXX";
+  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) __builtin_trap();
+  if (const char* seeds = std::getenv("KAVEL_FUZZ_WRITE_SEEDS")) {
+    fs::create_directories(seeds);
+    std::vector<uint8_t> b = SeedModel();
+    std::ofstream out(std::string(seeds) + "/frames685.prj", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LoadOutcome out = ReadProjectImage(data, size);
+  if (out == LoadOutcome::BodyFailed && (g_ProjectData.jobName[0] || FrameTable.GetCount() != 0)) __builtin_trap();
+  if (out == LoadOutcome::Loaded) {
+    std::vector<uint8_t> again = BuildProjectImage();
+    if (ReadProjectImage(again.data(), again.size()) != LoadOutcome::Loaded) __builtin_trap();
+    if (BuildProjectImage() != again) __builtin_trap();
+  }
+  ScriptedUI().Clear();
+  ClearModel();
+  SetDefaultSettings();
+  return 0;
+}
