@@ -891,3 +891,43 @@ TEST_F(FrameStore, LibraryRecordOfALoad) {
   for (const auto& l : d.lists) listed += l.GetCount() > 0;
   EXPECT_EQ(listed, 2);
 }
+
+TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
+  int a = N(5, 0, 0), b = N(0, 0, 0);
+  int e = AddFrameElement(a, b, false);
+  F(e).rigidZoneI = 0.5f;
+  F(e).cables.push_back({1, 0, 5});
+  FrameLoad L;
+  double p[2] = {1, 5}, v[2] = {10, 10};
+  L.distributed[2].AddPolyline(2, p, v, 0);
+  L.prestress = 3;
+  F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
+  g_ProjectData.SetUnitSystem(1, true);  // kN-m to kN-cm
+  EXPECT_FLOAT_EQ(F(e).rigidZoneI, 50);
+  EXPECT_FLOAT_EQ(F(e).cables[0].Pij, 500);
+  const FrameLoad& s = FrameLoadArray.GetAt(0);
+  EXPECT_FLOAT_EQ(s.distributed[2].positions[1], 500);
+  EXPECT_FLOAT_EQ(s.distributed[2].values[0], 0.1f);
+  EXPECT_FLOAT_EQ(s.prestress, 3);
+  EXPECT_NEAR(F(e).Length(), 500, 1e-9);
+  EXPECT_FLOAT_EQ(g_ColumnGenParams.columnLength, 300);
+  // Renumbered nodes: the element keeps its ends in space.
+  NodePoint I0, J0, I1, J1;
+  F(e).GetEnds(I0, J0);
+  g_NodeSortMode = 3;
+  SortNodes(true, false, nullptr, 0);
+  F(e).GetEnds(I1, J1);
+  EXPECT_EQ(I0.x, I1.x);
+  EXPECT_EQ(J0.x, J1.x);
+  EXPECT_EQ(F(e).nodeI, 1);
+  // A column generated with a rotation of 90 degrees has local axis 3 along Y.
+  ClearModel();
+  g_ProjectData.SetUnitSystem(0, false);
+  g_ColumnGenParams.columnLength = 3;
+  g_ColumnGenParams.angle = 90;
+  GenerateColumns({{0, 0, 0}});
+  ASSERT_EQ(FrameTable.GetCount(), 1);
+  EXPECT_EQ(F(1).axisKind, 3);
+  EXPECT_DOUBLE_EQ(F(1).axisVector[1], 1);
+  EXPECT_NEAR(F(1).Length(), 3.0, 1e-6);  // the column length of a model without storeys
+}
