@@ -60,7 +60,9 @@ void ShellElements::form(const Model& m, const Assembly& a) {
     e.tm = in.h1;
     e.t = in.h2 > 0 ? in.h2 : in.h1;
     e.plate_factor = in.factor;
-    e.flag = formulation;
+    // The hybrid plate is a quadrilateral: collapsed to a triangle it locks (about half the deflection
+    // of a thin plate), so triangles keep the side-parameter triangle whatever the group asks.
+    e.flag = tri ? 0 : formulation;
     e.kind = in.ecode == 2 || in.h1 <= 0 ? 2 : in.ecode == 1 || in.h2 <= 0 ? 1 : 0;
     switch (shell_stiffness(e, nullptr, nullptr, nullptr)) {
       case kavel::shellkin::Fault::None: break;

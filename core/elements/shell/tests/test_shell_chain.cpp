@@ -171,7 +171,8 @@ struct Variant {
   bool triangles;
   int formulation;
 };
-const Variant kVariants[] = {{"quadrilateral", false, 0}, {"hybrid", false, 1}, {"triangle", true, 0}};
+const Variant kVariants[] = {{"quadrilateral", false, 0}, {"hybrid", false, 1}, {"triangle", true, 0},
+                             {"triangle_in_hybrid_group", true, 1}};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -328,6 +329,7 @@ TEST(ShellChain, ConstantMomentPlatePatchIsExact) {
   run_patch(kVariants[0], distorted(false), f, false);
   run_patch(kVariants[2], distorted(true), f, false);
   run_patch(kVariants[1], rectangles(), f, false);
+  run_patch(kVariants[3], distorted(true), f, false);
 }
 
 // Simply supported square plate (w and the rotation along each edge held), uniform pressure q, nu = 0.3,
