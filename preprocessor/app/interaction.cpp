@@ -29,6 +29,15 @@ bool ScriptedInteraction::InputTable(const CString& title, std::vector<std::vect
   return true;
 }
 
+bool ScriptedInteraction::InputText(const CString& prompt, CString& text) {
+  prompts.push_back(prompt);
+  prompts.push_back(text);
+  if (textAnswers.empty()) return false;
+  text = textAnswers.front();
+  textAnswers.pop_front();
+  return true;
+}
+
 static ScriptedInteraction g_scripted;
 static Interaction* g_ui = &g_scripted;
 

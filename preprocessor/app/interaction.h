@@ -40,6 +40,8 @@ public:
   virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
   // A two-column table (rows of values in/out): true on OK.
   virtual bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) = 0;
+  // The one-line input box: the prompt, the text in (the default) and out; true on OK.
+  virtual bool InputText(const CString& prompt, CString& text) { return false; }
   // A titled read-only text (the parameter display dialog).
   virtual void ShowInfoText(const CString& title, const CString& text) { ShowMessageBox(text); }
   // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
@@ -67,8 +69,13 @@ public:
   }
   bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) override;
   bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) override;
+  // Answers from `textAnswers`; an empty queue is Cancel. The prompt and the default text are
+  // recorded in `prompts`.
+  bool InputText(const CString& prompt, CString& text) override;
 
   void Clear() {
+    textAnswers.clear();
+    prompts.clear();
     messages.clear();
     statusTexts.clear();
     answers.clear();
@@ -82,6 +89,8 @@ public:
   std::deque<int> answers;                                  // message-box answers
   std::deque<std::vector<double>> valueAnswers;             // InputValues: values, empty = Cancel
   std::deque<std::vector<std::vector<double>>> tableAnswers;  // InputTable: rows
+  std::deque<CString> textAnswers;                          // InputText: the text typed
+  std::vector<CString> prompts;                             // InputText: prompt, then default
   std::vector<CString> messages;
   std::vector<CString> statusTexts;
   std::vector<CString> hints;

@@ -16,3 +16,22 @@ void ClearModel();
 
 // Returns the option records, the layer table and the current property to their defaults.
 void SetDefaultSettings();
+
+// Numbers the node, beam-column, shell, wall, solid and spring tables 1 .. n in the order of
+// their old numbers and rewrites every reference; when any table changed, the undo history is
+// cleared (its records hold old numbers) and the document marked modified. 1 when changed.
+int RenumberModel();
+
+// Deletes the materials no element uses and renumbers the elements' material numbers (an
+// out-of-range number becomes 0).
+void DeleteUnusedMaterials();
+// Deletes unused materials, node load vectors and the kinds' unreferenced load records.
+void DeleteUnusedData();
+
+// The repairs and reports of the data check that concern the tables as a whole: record
+// numbers, mode lists of the spectrum, time-history curves, the stability option, prescribed
+// displacements on missing nodes.
+void CheckModelConsistency();
+// The data check: merges coincident nodes, checks supports, free nodes, the tables and every
+// kind's checks; faulty elements and nodes are left selected. 1 when nothing was found.
+int CheckData();

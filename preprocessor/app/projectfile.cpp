@@ -157,6 +157,7 @@ public:
   bool InputTable(const CString& t, std::vector<std::vector<double>>& rows) override {
     return m_inner.InputTable(t, rows);
   }
+  bool InputText(const CString& p, CString& t) override { return m_inner.InputText(p, t); }
   int boxes = 0;
 
 private:

@@ -1,0 +1,112 @@
+// modelkinds: what an element kind plugs into the whole-model operations.
+//
+// The renumbering before an export, the deletion of unused data, the data check, the support
+// check and the model-wide editing commands walk every element kind. A kind (beam-columns,
+// shells, walls, solids) registers one ElementKindHooks record; each command calls the hooks
+// it needs in its own order of kinds and skips those a kind left empty. The node table is not
+// a kind: the commands treat it themselves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/nodes.h"
+#include "kavellib/blockvector.h"
+
+enum ElementKind : int {
+  kKindFrames = 1,
+  kKindShells = 2,
+  kKindWalls = 3,
+  kKindSolids = 4,
+};
+
+// A map of points for copy j (1 .. count) of a command; false leaves the point out.
+using PointMap = std::function<bool(int copy, NodePoint& p)>;
+
+// How a copy is made, for what a kind changes beyond its node points.
+struct CopyRun {
+  enum Mode { kTranslation, kHelical, kMirror } mode = kTranslation;
+  int count = 1;
+  PointMap map;
+  double helicalAngle = 0;  // degrees per copy (a copied column turns with it)
+};
+
+// The storey copy: source storey S, target T and the heights of the map.
+struct StoreyCopyRun {
+  int source = 0, target = 0;
+  bool keepSpan = true;
+  // The height z of a point of the source storey at the target ((z - zS) * s + zT).
+  double MapHeight(double z) const { return (z - zS) * scale + zT; }
+  double zS = 0, zT = 0, scale = 1;
+  // The elevation of the storey that keeps a spanning element's far end (see the wall and
+  // column rules): the target plus the offset of the other storey u, clamped.
+  double FarLevel(int u) const;
+};
+
+struct ElementKindHooks {
+  int kind = 0;
+  // Numbers the kind's table 1 .. n in its order and rewrites what refers to its numbers;
+  // 1 when any number changed.
+  int (*renumber)() = nullptr;
+  // Adds 1 to uses[n] for each node n (1 .. uses.size() - 1) an element of the kind holds.
+  void (*countNodeUses)(std::vector<int16_t>& uses) = nullptr;
+  // Calls fn with every element's material number, in table order.
+  void (*visitMaterials)(const std::function<void(int16_t&)>& fn) = nullptr;
+  // Writes the table's key into each record whose own number differs; the count repaired.
+  int (*repairNumbers)() = nullptr;
+  // The kind's checks of the data check, in their order: 1 when nothing was found (faulty
+  // elements are left selected).
+  int (*check)() = nullptr;
+  // Deletes the kind's load records nothing refers to and renumbers the references.
+  void (*purge)() = nullptr;
+  // The selection: any selected element; clear the selection.
+  bool (*anySelected)() = nullptr;
+  void (*clearSelection)() = nullptr;
+  // Copies of the selected elements (their nodes through AddNode, the new elements through
+  // the kind's add operation, which pushes their undo records).
+  void (*copySelected)(const CopyRun& run) = nullptr;
+  // Moves the selected elements: an element whose nodes are all selected moves with them;
+  // another is detached onto nodes at the mapped points (one undo record of its old nodes).
+  void (*moveSelected)(const PointMap& map) = nullptr;
+  // Deletes the selected elements (with their undo records).
+  void (*deleteSelected)() = nullptr;
+  // Copies the selected elements of the source storey to the target storey.
+  void (*copyStorey)(const StoreyCopyRun& run) = nullptr;
+  // Splits the kind's elements at a node lying on them (walls are cut, beam-columns split).
+  void (*splitAtNode)(int node) = nullptr;
+};
+
+void RegisterElementKind(const ElementKindHooks& h);
+// The registered kinds (one record per kind; registering a kind again replaces its record).
+const std::vector<ElementKindHooks>& ElementKinds();
+// The hooks of one kind, or null.
+const ElementKindHooks* FindElementKind(int kind);
+
+// Numbers a sorted table 1 .. n in its order (ascending old numbers). map[old - 1] becomes the
+// new number (0 for numbers without a record, map sized to the highest old number). Returns 0
+// and leaves the table alone when it is numbered 1 .. n already.
+template <class T>
+int RenumberIDs(CSortedIDVector<T>& t, std::vector<int>& map) {
+  const int n = t.GetCount();
+  const int H = n ? t.LastID() : 0;
+  map.assign(static_cast<size_t>(H), 0);
+  bool changed = false;
+  for (int p = 0; p < n; ++p) {
+    int id = kavel::RecordID(*t.GetAt(p));
+    map[static_cast<size_t>(id - 1)] = p + 1;
+    changed = changed || id != p + 1;
+  }
+  if (!changed) return 0;
+  std::vector<T> records;
+  records.reserve(static_cast<size_t>(n));
+  for (int p = 0; p < n; ++p) records.push_back(std::move(*t.GetAt(p)));
+  t.RemoveAll();
+  t.SetSize(n);
+  for (int p = 0; p < n; ++p) {
+    kavel::SetRecordID(records[static_cast<size_t>(p)], p + 1);
+    t.AddMoved(records[static_cast<size_t>(p)]);
+  }
+  return 1;
+}
