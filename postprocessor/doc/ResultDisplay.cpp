@@ -237,10 +237,15 @@ void DeformedShape::Clear() {
 }
 
 double DeformedShape::FieldMaximum(const std::vector<double>& v, double start) {
-  double m = start;
+  // One accumulator per direction, so the three maxima run side by side.
+  double mx = start, my = start, mz = start;
   const size_t n = v.size() / 6;
-  for (size_t i = 0; i < n; ++i)
-    for (int d = 0; d < 3; ++d) m = std::max(m, std::fabs(v[6 * i + d]));
+  const double* p = v.data();
+  for (size_t i = 0; i < n; ++i, p += 6) {
+    const double ax = std::fabs(p[0]), ay = std::fabs(p[1]), az = std::fabs(p[2]);
+    mx = ax > mx ? ax : mx, my = ay > my ? ay : my, mz = az > mz ? az : mz;
+  }
+  double m = std::max({mx, my, mz});
   if (m < 1e-10) {
     // A field of rotations only: draw it as a translation of a quarter span per radian.
     for (size_t i = 0; i < n; ++i)
@@ -337,35 +342,47 @@ int DeformedShape::Show(int source, bool animate) {
   return 1;
 }
 
+namespace {
+int FetchStep(int kind, int i, double* v, double& t) {
+  DResult& R = TheResult();
+  if (kind == 1) return R.GetOneHistResDisp(i, v, t);
+  if (kind == 2) return R.GetOneHistResVel(i, v, t);
+  return R.GetOneHistResAcc(i, v, t);
+}
+}  // namespace
+
+int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M) {
+  DResult& R = TheResult();
+  const int n = ResultNodes(), steps = std::min<int>(R.GetHistStepNum(), std::numeric_limits<int16_t>::max());
+  stepMax.assign(size_t(std::max(steps, 0)), 0.0);
+  M = 0;
+  if (n <= 0 || steps <= 0) return 0;
+  std::vector<double> v(6 * size_t(n));
+  double t = 0;
+  // Each step's largest value comes from that step's field alone.
+  for (int i = 1; i <= steps; ++i) {
+    if (!FetchStep(kind, i, v.data(), t)) return 0;
+    stepMax[size_t(i) - 1] = FieldMaximum(v, 1e-20);
+    M = std::max(M, stepMax[size_t(i) - 1]);
+  }
+  return 1;
+}
+
 int DeformedShape::AnimateTimeHistory(int kind) {
   ResultDisplay& rd = TheResultDisplay();
   rd.diagram.Clear();
   rd.forceText.Clear();
   Clear();
-  DResult& R = TheResult();
-  const int n = ResultNodes(), steps = std::min<int>(R.GetHistStepNum(), std::numeric_limits<int16_t>::max());
-  std::vector<double> v(6 * size_t(n));
-  double t = 0;
-  auto fetch = [&](int i) {
-    if (kind == 1) return R.GetOneHistResDisp(i, v.data(), t);
-    if (kind == 2) return R.GetOneHistResVel(i, v.data(), t);
-    return R.GetOneHistResAcc(i, v.data(), t);
-  };
-  // First pass: each step's largest value, from nothing but that step's field.
-  std::vector<double> stepMax(size_t(std::max(steps, 0)));
+  std::vector<double> stepMax;
   double M = 0;
-  for (int i = 1; i <= steps; ++i) {
-    if (n <= 0 || !fetch(i)) {
-      ReadFailed();
-      return 0;
-    }
-    stepMax[size_t(i) - 1] = FieldMaximum(v, 1e-20);
-    M = std::max(M, stepMax[size_t(i) - 1]);
-  }
-  if (steps <= 0) {
+  if (!TimeHistoryMaxima(kind, stepMax, M)) {
     ReadFailed();
     return 0;
   }
+  const int steps = static_cast<int>(stepMax.size());
+  std::vector<double> v(6 * size_t(ResultNodes()));
+  double t = 0;
+  auto fetch = [&](int i) { return FetchStep(kind, i, v.data(), t); };
   maxAbs = M;
   mode = static_cast<int16_t>(14 + kind);
   DisplayOptions& o = Opt();
@@ -380,7 +397,8 @@ int DeformedShape::AnimateTimeHistory(int kind) {
     time = t;
     frame = static_cast<int16_t>(i);
     o.curHistStep = static_cast<int16_t>(i);
-    o.maxD = static_cast<int16_t>(std::trunc(s * (stepMax[size_t(i) - 1] / M)));
+    // A field that is zero at every step (M = 0) is drawn undeformed, never divided by.
+    o.maxD = static_cast<int16_t>(M > 0 ? std::trunc(s * (stepMax[size_t(i) - 1] / M)) : 0.0);
     UpdateScale();
     TheResultView().PaintAndSaveFrame(FramePath(i));
   }
@@ -404,7 +422,7 @@ void DeformedShape::DeleteFrames() {
 
 void DeformedShape::UpdateScale() {
   const double px = TheResultView().PixelsPerModelLength();
-  scale = mode > 0 && px > 0 ? (Opt().maxD / maxAbs) / px : 0;
+  scale = mode > 0 && px > 0 && maxAbs > 0 ? (Opt().maxD / maxAbs) / px : 0;
 }
 
 std::string DeformedShape::Describe() const {

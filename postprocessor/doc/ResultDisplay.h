@@ -75,6 +75,9 @@ struct DeformedShape {
   int ShowConstructionStep(bool animate) { return Show(9, animate); }
   // Every step of the time history as an animation frame, drawn to a common scale.
   int AnimateTimeHistory(int kind);
+  // First pass of the animation: each output step's largest value and the largest M over all
+  // steps, one step in memory at a time. 0 when a step cannot be read.
+  static int TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M);
   void DeleteFrames();
   void UpdateScale();
   std::string Describe() const;

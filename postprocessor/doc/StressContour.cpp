@@ -29,9 +29,11 @@ double ShellThickness(const DShellBase& s) {
 }  // namespace
 
 void StressMeasures(double s1, double s2, double s3, double& tresca, double& mises) {
-  double v[3] = {s1, s2, s3};
-  std::sort(v, v + 3, [](double x, double y) { return x > y; });
-  const double a = v[0], b = v[1], c = v[2];
+  // Sorted a >= b >= c by three exchanges.
+  double a = s1, b = s2, c = s3;
+  if (a < b) std::swap(a, b);
+  if (b < c) std::swap(b, c);
+  if (a < b) std::swap(a, b);
   tresca = (a - c) * 0.5;
   mises = std::sqrt(((a - b) * (a - b) + (b - c) * (b - c) + (c - a) * (c - a)) / 6.0);
 }
@@ -45,9 +47,9 @@ int StressContour::LimitedComponent() const {
   return component > last ? 0 : component;
 }
 
-double StressContour::NodeValue(const double* v) const {
-  const int c = LimitedComponent();
-  const int planeKind = Opt().planeKind;
+namespace {
+// The contour value of a node for kind, limited component c and the job's plane kind.
+inline double ContourValue(const double* v, int kind, int c, int planeKind) {
   if (kind == 1 && planeKind != 4 && (c == 4 || c == 5 || c == 8)) return 0.0;  // not stresses of this plane kind
   if (c <= 8) return v[c];
   double p3 = v[8];
@@ -55,6 +57,11 @@ double StressContour::NodeValue(const double* v) const {
   double tresca, mises;
   StressMeasures(v[6], v[7], p3, tresca, mises);
   return c == 9 ? tresca : mises;
+}
+}  // namespace
+
+double StressContour::NodeValue(const double* v) const {
+  return ContourValue(v, kind, LimitedComponent(), Opt().planeKind);
 }
 
 int StressContour::Show() {
@@ -134,7 +141,8 @@ int StressContour::BuildCurrent() {
   std::vector<double> v(9 * size_t(n));
   if (n <= 0 || !FetchNodeStress(kind, c, v.data())) return kind = 0;
   nodeValues.resize(size_t(n));
-  for (int i = 0; i < n; ++i) nodeValues[size_t(i)] = NodeValue(&v[9 * size_t(i)]);
+  const int comp = LimitedComponent(), planeKind = Opt().planeKind;
+  for (int i = 0; i < n; ++i) nodeValues[size_t(i)] = ContourValue(&v[9 * size_t(i)], kind, comp, planeKind);
   return 1;
 }
 
@@ -172,13 +180,14 @@ int StressContour::BuildEnvelope() {
   std::vector<double> v(9 * size_t(n));
   if (n <= 0 || combs <= 0) return kind = 0;
   nodeValues.resize(size_t(n));
+  const int comp = LimitedComponent(), planeKind = Opt().planeKind;
   for (int c = 1; c <= combs; ++c) {
     if (!FetchNodeStress(kind, c, v.data())) {
       nodeValues.clear();
       return kind = 0;
     }
     for (int i = 0; i < n; ++i) {
-      const double x = NodeValue(&v[9 * size_t(i)]);
+      const double x = ContourValue(&v[9 * size_t(i)], kind, comp, planeKind);
       if (c == 1 || better(x, nodeValues[size_t(i)])) nodeValues[size_t(i)] = x;
     }
   }

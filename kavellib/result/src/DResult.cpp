@@ -3,6 +3,7 @@
 #include "kavelresult/DResult.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -98,11 +99,15 @@ int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double
   const int64_t bytes = file_bytes(path);
   if (bytes < 0 || record > bytes / len) return 0;
   std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> rec(static_cast<size_t>(len));
-  if (!in.seekg((record - 1) * len) || !in.read(reinterpret_cast<char*>(rec.data()), len)) return 0;
+  // The record's bytes go straight into v and are turned into values in place (each value is read
+  // whole before its own eight bytes are written).
+  v.resize(static_cast<size_t>(m_neq) + 1);
+  unsigned char* rec = reinterpret_cast<unsigned char*>(v.data());
+  if (!in.seekg((record - 1) * len) || !in.read(reinterpret_cast<char*>(rec), len)) return 0;
+  if constexpr (std::endian::native != std::endian::little)
+    for (int32_t k = 0; k <= m_neq; ++k) v[size_t(k)] = get_r8(rec + 8 * size_t(k));
+  last = v[size_t(m_neq)];
   v.resize(static_cast<size_t>(m_neq));
-  for (int32_t k = 0; k < m_neq; ++k) v[k] = get_r8(&rec[8 * size_t(k)]);
-  last = get_r8(&rec[8 * size_t(m_neq)]);
   return 1;
 }
 
@@ -110,6 +115,19 @@ int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double
 // motion: on a rigid floor X, Y and RZ follow the floor's in-plane rigid motion (the node's own Z, RX
 // and RY stay); in a rigid body the translations follow the master's translation and rotation.
 void DResult::Expand(const std::vector<double>& V, double* out) const {
+  if (m_XYZ.empty()) {
+    // No node is carried by a master (the coordinates are read only for such jobs): every value is
+    // the node's own equation's, column by column of NAME.ID.
+    const size_t N = static_cast<size_t>(m_jobNodes);
+    for (int k = 0; k < 6; ++k) {
+      const int32_t* col = &m_ID[size_t(k) * N];
+      for (int32_t i = 0; i < m_nodes; ++i) {
+        const int32_t e = col[i];
+        out[size_t(i) * 6 + size_t(k)] = e > 0 ? V[size_t(e - 1)] : 0.0;
+      }
+    }
+    return;
+  }
   for (int32_t i = 1; i <= m_nodes; ++i) ExpandNode(V, i, out + size_t(i - 1) * 6);
 }
 
@@ -224,11 +242,12 @@ int DResult::GetAllNodeMass(double* mass) {
 int DResult::HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time) {
   time = 0.0;
   if (!values || !m_bound) return 0;
-  std::fill_n(values, size_t(m_nodes) * 6, 0.0);
-  if (!(m_histKind & bit) || k < 1 || k > m_steps) return 0;
-  std::vector<double> v;
-  if (!ReadVector(ext, k, v, time)) return 0;
-  Expand(v, values);
+  if (!(m_histKind & bit) || k < 1 || k > m_steps || !ReadVector(ext, k, m_stepScratch, time)) {
+    std::fill_n(values, size_t(m_nodes) * 6, 0.0);
+    time = 0.0;
+    return 0;
+  }
+  Expand(m_stepScratch, values);  // writes every node's six values
   return 1;
 }
 

@@ -1,7 +1,9 @@
 // kavelresult/result_files: opening job files and reading framed and direct records with full checks.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -24,8 +26,29 @@ bool read_framed(S& in, std::vector<unsigned char>& data, uint64_t limit);
 // Bytes of a file, or -1 when it cannot be opened.
 int64_t file_bytes(const std::string& path);
 
-int32_t get_i4(const unsigned char* p);
-double get_r8(const unsigned char* p);
+// Little-endian fields, assembled byte by byte (inline: the per-value loops of the readers call
+// them millions of times).
+inline int32_t get_i4(const unsigned char* p) {
+  int32_t v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 4);
+  } else {
+    uint32_t u = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    std::memcpy(&v, &u, 4);
+  }
+  return v;
+}
+inline double get_r8(const unsigned char* p) {
+  double v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, 8);
+  } else {
+    uint64_t u = 0;
+    for (int k = 7; k >= 0; --k) u = u << 8 | p[k];
+    std::memcpy(&v, &u, 8);
+  }
+  return v;
+}
 
 // A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
 // expected one and every byte is there; nothing larger than the file is allocated.

@@ -12,21 +12,21 @@ using namespace kresult;
 
 int DResult::CombStress(std::string_view ext, int k, double* values) {
   if (!values || !m_bound) return 0;
-  std::fill_n(values, size_t(m_nodes) * 9, 0.0);
-  if (k < 1 || k > m_loadComb) return 0;
+  auto fail = [&] {
+    std::fill_n(values, size_t(m_nodes) * 9, 0.0);
+    return 0;
+  };
+  if (k < 1 || k > m_loadComb) return fail();
   const std::string path = find_job_file(m_base, ext);
   const int64_t rec = int64_t(m_jobNodes) * 8;
-  if (file_bytes(path) < int64_t(k) * 9 * rec) return 0;
+  if (file_bytes(path) < int64_t(k) * 9 * rec) return fail();
   std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> buf(static_cast<size_t>(rec));
-  if (!in.seekg(int64_t(k - 1) * 9 * rec)) return 0;
-  for (int j = 0; j < 9; ++j) {
-    if (!in.read(reinterpret_cast<char*>(buf.data()), rec)) {
-      std::fill_n(values, size_t(m_nodes) * 9, 0.0);
-      return 0;
-    }
-    for (int32_t i = 0; i < m_nodes; ++i) values[size_t(i) * 9 + j] = get_r8(&buf[8 * size_t(i)]);
-  }
+  // The combination's nine records lie together: one read, then node by node across the nine.
+  std::vector<unsigned char>& buf = m_combScratch;
+  buf.resize(static_cast<size_t>(9 * rec));
+  if (!in.seekg(int64_t(k - 1) * 9 * rec) || !in.read(reinterpret_cast<char*>(buf.data()), 9 * rec)) return fail();
+  for (int32_t i = 0; i < m_nodes; ++i)
+    for (int j = 0; j < 9; ++j) values[size_t(i) * 9 + j] = get_r8(&buf[size_t(j) * size_t(rec) + 8 * size_t(i)]);
   return 1;
 }
 

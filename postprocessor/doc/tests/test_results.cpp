@@ -395,6 +395,22 @@ TEST_F(ForceTexts, DeformedShapeMaximaAndCaptions) {
   EXPECT_NEAR(DeformedShape::FieldMaximum(rot, 1e-20), 0.25 * 20 * 0.02, 1e-15);
   const std::vector<double> tr = {0, -0.3, 0, 5, 0, 0};
   EXPECT_EQ(DeformedShape::FieldMaximum(tr, 1e-20), 0.3);
+  // A model without extent and a field of rotations: a largest value of 0, never divided by.
+  PostaSettings().view.box[1] = 0;
+  EXPECT_EQ(DeformedShape::FieldMaximum(rot, 1e-20), 0.0);
+  struct Scale : ResultView {
+    double PixelsPerModelLength() const override { return 4.0; }
+  } view;
+  SetResultView(&view);
+  DeformedShape z;
+  z.mode = 1, z.maxAbs = 0;
+  z.UpdateScale();
+  EXPECT_EQ(z.scale, 0.0);
+  z.maxAbs = 0.5;
+  z.UpdateScale();
+  EXPECT_EQ(z.scale, (40 / 0.5) / 4.0);
+  SetResultView(nullptr);
+  PostaSettings().view.box[1] = 20;
 
   DeformedShape d;
   d.mode = 8, d.lambda[0] = 2.5, d.lambda[1] = -1.5;

@@ -322,4 +322,8 @@ class DResult {
   uint8_t m_histKind = 0;
   std::vector<int32_t> m_ID;   // 7 x job nodes, column-major
   std::vector<double> m_XYZ;   // 3 x job nodes, column-major
+  // Scratch of the per-step and per-combination reads, kept between calls: a fresh block of
+  // megabytes for every step of a long series costs more in page faults than the reading itself.
+  std::vector<double> m_stepScratch;
+  std::vector<unsigned char> m_combScratch;
 };
