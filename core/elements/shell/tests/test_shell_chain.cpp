@@ -505,3 +505,38 @@ TEST(ShellChain, RigidFloorSlabMovesRigidlyInPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A uniform temperature rise T in the load case the SHELL header marks (T=1): a slab free to expand
+// carries no stress; held in plan at every node it carries -E alpha T / (1 - nu) in both directions.
+TEST(ShellChain, TemperatureOfFreeAndHeldSlab) {
+  const Mesh m = grid(3, 3.0, false);
+  const double alpha = 1e-5, dT = 25.0;
+  const double held_stress = -kE * alpha * dT / (1 - kNu);
+  for (bool held : {false, true}) {
+    std::string t = data_file(
+        m,
+        [&](int n) -> std::string {
+          if (held) return "1 1 1 1 1 0";
+          return n == 1 ? "1 1 1 1 1 0" : n == 4 ? "0 1 1 1 1 0" : "0 0 1 1 1 0";
+        },
+        [](int) { return std::vector<std::pair<int, double>>{}; }, "P=0 0 0 0", 0);
+    t.replace(t.find("F=0 S=2 O=2 I=0"), 15, "F=0 S=2 O=2 I=0 T=1");
+    t.replace(t.find(" A=0\n"), 5, " A=1E-5\n");
+    t.replace(t.find("\nSHELL\n"), 0, "\nTEMPERATURE\n1 16 T=25\n");
+    Job job(t);
+    std::string out;
+    ASSERT_EQ(job.run(kCore.c_str(), &out), 0) << out;
+    ASSERT_EQ(job.run(kPlate.c_str(), &out), 0) << out;
+    for (int n = 1; n <= 16; ++n) {
+      const double want = held ? held_stress : 0.0;
+      EXPECT_NEAR(job.average(16, n, 0), want, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
+      EXPECT_NEAR(job.average(16, n, 1), want, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
+      EXPECT_NEAR(job.average(16, n, 3), 0.0, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
+    }
+    if (!held) EXPECT_NEAR(job.disp(16, 0), alpha * dT * 3.0, 1e-12) << "free expansion of the far corner";
+  }
+}
+
+}  // namespace
