@@ -5,6 +5,8 @@
 //   40 storeys, 20 x 20 bays: 18,081 nodes, 105,840 equations
 // Flat shell slabs of n x n quadrilaterals (edges held in Z, one corner held in plan):
 //   100 x 100: 10,201 nodes, about 61,000 equations; 300 x 300: 90,601 nodes, about 543,000 equations
+// Brick blocks of n x n x n 8-node solids (base held, self-weight and a pressure on the top face):
+//   SOL21 40 x 40 x 40: 68,921 nodes, 201,720 equations; SOL8R 20 x 20 x 20: 9,261 nodes, 52,920 equations
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -93,8 +95,42 @@ std::string slab(int n) {
   return t + "\n";
 }
 
-// Model text of a benchmark's arguments: (0, storeys, bays) a building, (1, n, 0) a slab.
+// A cube of n x n x n bricks, 0.5 m each, of the solids without (SOL21) or with rotations (SOL8R).
+std::string block(int n, bool rotations) {
+  const int n1 = n + 1, per = n1 * n1;
+  std::string t;
+  t.reserve(static_cast<size_t>(per) * n1 * 40 + static_cast<size_t>(n) * n * n * 80);
+  char b[256];
+  std::snprintf(b, sizeof b, "SYSTEM:\nN=%d L=1 U=1 0 UNIT=0\n\nJOINT\n", per * n1);
+  t += b;
+  for (int k = 0; k < n1; ++k)
+    for (int j = 0; j < n1; ++j)
+      for (int i = 0; i < n1; ++i) {
+        std::snprintf(b, sizeof b, "%d C=%.6f %.6f %.6f\n", k * per + j * n1 + i + 1, 0.5 * i, 0.5 * j, 0.5 * k);
+        t += b;
+      }
+  const char* rot = rotations ? "0 0 0" : "1 1 1";
+  std::snprintf(b, sizeof b, "\nRESTRAINT\n1 %d 1 R=1 1 1 %s\n%d %d 1 R=0 0 0 %s\n\n%s\n", per, rot, per + 1, per * n1,
+                rot, rotations ? "SOL8R" : "SOL21");
+  t += b;
+  t += "1 1 0 1 E=21 3 I=3 3 Z=-1 O=2 P=1 T=0\n1 1  W=25 M=2.5\n U=0.2 E=3e+07 A=1e-05\n1 P5=10 10 10 10\n"
+       "1 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n";
+  int e = 0;
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int lo = k * per + j * n1 + i + 1, hi = lo + per;
+        std::snprintf(b, sizeof b, "%d S=1 O=1 J=8 M=1 0 L=%d ACT=1\nN=%d %d %d %d %d %d %d %d\n", ++e,
+                      k == n - 1 ? 1 : 0, hi, hi + 1, hi + n1 + 1, hi + n1, lo, lo + 1, lo + n1 + 1, lo + n1);
+        t += b;
+      }
+  return t + "\n";
+}
+
+// Model text of a benchmark's arguments: (0, storeys, bays) a building, (1, n, 0) a slab, (2, n, 0) a
+// block of conforming bricks, (2, n, 1) a block of bricks with rotations.
 std::string model_text(const benchmark::State& st) {
+  if (st.range(0) == 2) return block(static_cast<int>(st.range(1)), st.range(2) != 0);
   return st.range(0) == 0 ? building(static_cast<int>(st.range(1)), static_cast<int>(st.range(2)))
                           : slab(static_cast<int>(st.range(1)));
 }
@@ -206,9 +242,9 @@ void BM_Factorization(benchmark::State& st) {
 }
 
 BENCHMARK(BM_AssemblyAndSymbolic)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Args({2, 40, 0})->Args({2, 20, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Factorization)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Args({2, 40, 0})->Args({2, 20, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -359,11 +359,16 @@ void SolidElements::add_loads(const kcore::Model& m, const kcore::Assembly& a,
     for (int c = 0; c < m.cases && !loaded; ++c) loaded = e.loads[c] > 0 || in_.temperature_cases[c] != 0;
     for (int nd : fm.nodes) loaded = loaded || a.has_prescribed[nd];
     if (!loaded) continue;
-    const SolidElement el = element(k);
+    // The stiffness is needed only to move prescribed displacements to the right-hand side and for
+    // the incompatible modes' share of a temperature load.
+    bool full = in_.rotations && std::any_of(in_.temperature_cases.begin(), in_.temperature_cases.end(),
+                                             [](int t) { return t != 0; });
+    for (int nd : fm.nodes) full = full || a.has_prescribed[nd];
+    const SolidElement el = element(k, full);
     const SolidMatrices& M = el.matrices();
     for (int c = 0; c < m.cases; ++c) {
       element_load(el, k, c, f, s0);
-      if (prescribed_u(a, fm.nodes, stride(), c, u))
+      if (full && prescribed_u(a, fm.nodes, stride(), c, u))
         for (int i = 0; i < M.ndof; ++i)
           for (int j = 0; j < M.ndof; ++j) f[i] -= M.K[i * M.ndof + j] * u[j];
       expand(f, fm.nodes.size(), w);
