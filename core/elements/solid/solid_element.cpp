@@ -273,6 +273,7 @@ void SolidElement::build() {
   // Stress rows at the nodes.
   M_.S.assign(static_cast<size_t>(nq_) * M_.nrows, 0.0);
   Bp_.assign(static_cast<size_t>(np) * 6 * m, 0.0);
+  std::vector<double> Bc(6 * static_cast<size_t>(nq_));
   for (int k = 0; k < np; ++k) {
     Point p;
     if (!point(node_natural(shape_.kind(), shape_.nodes()[k]), 0.0, p)) {
@@ -282,7 +283,6 @@ void SolidElement::build() {
     strain_rows(p, B);
     std::copy(B.begin(), B.end(), Bp_.begin() + static_cast<size_t>(k) * 6 * m);
     // Strains over q with the condensed modes: Bq + Ba A.
-    std::vector<double> Bc(6 * static_cast<size_t>(nq_));
     for (int r = 0; r < 6; ++r)
       for (int j = 0; j < nq_; ++j) {
         double s = B[r * m + j];

@@ -77,10 +77,11 @@ F quad(int k, const P3& x) {
   return r;
 }
 
-// The raw (uncorrected) functions of every position.
-void raw_functions(int kind, const P3& x, F* R) {
+// The raw (uncorrected) functions of the present positions.
+void raw_functions(int kind, const P3& x, const bool* has, F* R) {
   if (kind == kHexahedron) {
     for (int p = 0; p < 21; ++p) {
+      if (!has[p]) continue;
       const P3& n = kHexNat[p];
       F f;
       f.v = 1;
@@ -145,7 +146,7 @@ Shape::Shape(int kind, const std::vector<bool>& present) : kind_(kind) {
 
 void Shape::eval(const std::array<double, 3>& x, double* N, double (*dN)[3]) const {
   F R[kMaxNodes];
-  raw_functions(kind_, x, R);
+  raw_functions(kind_, x, has_.data(), R);
   const int nc = corner_count(kind_);
   const bool centre = kind_ == kHexahedron && has_[20];
   if (centre) {
