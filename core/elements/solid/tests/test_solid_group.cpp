@@ -19,6 +19,7 @@
 #include "element_kinds.h"
 #include "helpers.h"
 #include "solid_group.h"
+#include "solid_mesh.h"
 
 namespace fs = std::filesystem;
 
@@ -365,4 +366,57 @@ TEST(SolidGroup, RefusesFaultyInput) {
   EXPECT_EQ(element1(join({v[1], v[0], v[2], v[3], v[4], v[5], v[6], v[7]})), "CORE-21");
   EXPECT_EQ(element1(join({v[0], v[1], v[2], v[3], v[0], v[1], v[2], v[7]})), "CORE-21");
   EXPECT_EQ(element1(join({v[4], v[5], v[6], v[7], v[0], v[1], v[2], v[3]})), "");  // the other turning sense
+}
+
+// A distorted block of 15-node wedges, or of 10-node tetrahedra, held at every boundary node and heated
+// uniformly: the displacements vanish and the stress is -E alpha dT / (1 - 2 nu) in every direction at
+// every output point (the held stresses of the element file), through the core and quadhexforce.
+TEST(SolidGroup, HeatedHeldBlockOfWedgesAndTetrahedra) {
+  for (int kind : {ksolid::kWedge, ksolid::kTetrahedron}) {
+    Folder f;
+    soltest::Lattice L{2};
+    const auto cells = soltest::make_cells(L, kind, true);
+    const int nl = L.side() * L.side() * L.side();
+    std::vector<char> used(nl, 0);
+    for (const auto& c : cells)
+      for (int id : c.lattice) used[id] = 1;
+    std::ostringstream t;
+    t << "SYSTEM\nN=" << nl << " L=1\n\nJOINT\n";
+    for (int id = 0; id < nl; ++id) {
+      const auto x = L.x(id, 0.1);
+      t << id + 1 << " C=" << x[0] << " " << x[1] << " " << x[2] << "\n";
+    }
+    t << "\nRESTRAINT\n1 " << nl << " R=0 0 0 1 1 1\n";
+    for (int id = 0; id < nl; ++id)
+      if (L.boundary(id) || !used[id]) t << id + 1 << " R=1 1 1 1 1 1\n";
+    t << "\nTEMPERATURE\n1 " << nl << " T=30\n\nSOL21\n1 1 0 0 E=21 3 I=3 3 O=2 P=1 T=1\n1 1\n U=0.3 E=2.1e8 A=1.2e-5\n"
+      << "1 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n2 L=1 2 3 4 5 6 7 8 9 10\n"
+         "3 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n";
+    const int nc = ksolid::corner_count(kind);
+    int e = 0;
+    for (const auto& c : cells) {
+      t << ++e << " S=" << kind << " O=" << kind << " J=" << c.pos.size() << " M=1 0 L=0 ACT=1\nN=";
+      for (int q = 0; q < nc; ++q) t << c.lattice[q] + 1 << " ";
+      t << "&\nP=";
+      for (size_t q = nc; q < c.pos.size(); ++q) t << c.lattice[q] + 1 << " ";
+      t << "\n";
+    }
+    std::ofstream("BLOCK") << t.str() << "\n";
+    std::string out;
+    ASSERT_EQ(run(KAVELCORE, "BLOCK", &out), 0) << out;
+    const double s = -2.1e8 * 1.2e-5 * 30 / (1 - 2 * 0.3);
+    const double sigma0[6] = {s, s, s, 0, 0, 0};
+    int points = 0;
+    EXPECT_LT(block_stress_error("BLOCK.T11", equations("BLOCK"), sigma0, points), 1e-8) << kind;
+    EXPECT_EQ(points, static_cast<int>(cells.size() * cells[0].pos.size()));
+    ASSERT_EQ(run(QUADHEXFORCE, "BLOCK", &out), 0) << out;
+    std::ifstream af("BLOCK.A11", std::ios::binary);
+    std::vector<double> v(nl);
+    af.read(reinterpret_cast<char*>(v.data()), 8 * nl);
+    ASSERT_TRUE(af.good());
+    for (int id = 0; id < nl; ++id) {
+      if (!used[id]) continue;
+      EXPECT_NEAR(v[id], s, 1e-8 * std::fabs(s)) << "node " << id + 1;
+    }
+  }
 }
