@@ -540,3 +540,73 @@ TEST(ShellChain, TemperatureOfFreeAndHeldSlab) {
 }
 
 }  // namespace
+
+namespace {
+
+// Half of a slab tied to a rigid floor against the same slab whose half is a very stiff plate: the
+// elements of the other half, whose corners on the seam are slaves of the floor, show the same
+// membrane stresses (to the stiff plate's compliance), so the slave corners enter the stresses through
+// their master's freedoms and its rotation.
+TEST(ShellChain, RigidFloorSeamStressesMatchAStiffRegion) {
+  const int n = 4;
+  auto node = [&](int i, int j) { return j * (n + 1) + i + 1; };
+  auto model = [&](bool floor) {
+    std::string t = "SYSTEM:\nN=" + std::to_string(floor ? 26 : 25) + " L=1 U=1 0 UNIT=0\n\nJOINT\n";
+    char b[256];
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) {
+        std::snprintf(b, sizeof b, "%d C=%d %d 0\n", node(i, j), i, j);
+        t += b;
+      }
+    const int hold = floor ? 26 : node(2, 2);  // where the springs and the torque act
+    if (floor) t += "26 C=2 2 0\n";
+    t += "\nRESTRAINT\n";
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i) t += std::to_string(node(i, j)) + (floor && i <= 2 ? " R=1 1 1 1 1 1\n" : " R=0 0 1 1 1 0\n");
+    if (floor) {
+      t += "26 R=0 0 1 1 1 0\n\nMASTER\n";
+      for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= 2; ++i) t += std::to_string(node(i, j)) + " M=26\n";
+    }
+    std::snprintf(b, sizeof b,
+                  "\nLSPRING\n1 N=%d 0 T=0 K=1E4 DIR1=1 0 0\n2 N=%d 0 T=0 K=1E4 DIR1=0 1 0\n3 N=%d 0 T=1 K=1E4 DIR1=0 0 1\n"
+                  "\nLOADS\n%d L=1 F=0 0 0 0 0 50\n",
+                  hold, hold, hold, hold);
+    t += b;
+    for (int j = 0; j <= n; ++j) {
+      std::snprintf(b, sizeof b, "%d L=1 F=30 %d 0 0 0 0\n", node(n, j), 10 * (j - 2));
+      t += b;
+    }
+    t += "\nSHELL\nM=2 L=1 S=2 O=1 I=0\n1 U=0.3 E=3E7 A=0\n2 U=0.3 E=3E11 A=0\n1 1 2 3 4 P=0 0 0 0\n";
+    int e = 0;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, "%d M=%d Q=%d %d %d %d E=0 H=0.2 0.2 O=1 L=1 ACT=1\n", ++e, !floor && i < 2 ? 2 : 1,
+                      node(i, j), node(i + 1, j), node(i, j + 1), node(i + 1, j + 1));
+        t += b;
+      }
+    return t + "\n";
+  };
+  Job tied(model(true)), stiff(model(false));
+  std::string out;
+  for (Job* job : {&tied, &stiff}) {
+    ASSERT_EQ(job->run(kCore.c_str(), &out), 0) << out;
+    ASSERT_EQ(job->run(kPlate.c_str(), &out), 0) << out;
+  }
+  const auto a = element_results(tied), b = element_results(stiff);
+  ASSERT_EQ(a.size(), b.size());
+  double big = 0;
+  for (size_t e = 0; e < a.size(); ++e)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 3; ++k) big = std::max(big, std::fabs(b[e][j].v[k]));
+  ASSERT_GT(big, 1.0);
+  for (int jr = 0; jr < n; ++jr)
+    for (int i = 2; i < n; ++i) {
+      const size_t e = static_cast<size_t>(jr * n + i);
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 3; ++k)
+          EXPECT_NEAR(a[e][j].v[k], b[e][j].v[k], 1e-3 * big) << "element " << e + 1 << " corner " << j + 1 << " component " << k;
+    }
+}
+
+}  // namespace
