@@ -267,7 +267,7 @@ void read_wall_group(const Segment& s, Model& m) {
   WallGroup g;
   {
     const ModelNodes nodes(m);
-    read_wall_segment(s, m.unit, nodes, g, m.warnings);
+    read_wall_segment(s, m.unit, m.cases, nodes, g, m.warnings);
   }
   if (g.walls.empty()) return;
   WallMeshSet mesh;

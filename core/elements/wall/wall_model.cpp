@@ -59,7 +59,7 @@ WallLoadRecord read_load(const DataLine& l) {
 
 }  // namespace
 
-void read_wall_segment(const Segment& s, int unit, const WallNodeAccess& nodes, WallGroup& g,
+void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAccess& nodes, WallGroup& g,
                        std::vector<std::string>& warnings) {
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
@@ -101,6 +101,11 @@ void read_wall_segment(const Segment& s, int unit, const WallNodeAccess& nodes, 
     if (w.opening_kind == 2) l.reals("B", w.B.data(), 4);
     int r[2] = {1, 1};
     if (l.ints("R", r, 2) > 0 && w.opening_kind != 2) {
+      // The pre-processor keeps each count in a byte; more would only exhaust the memory.
+      if (r[0] > 255 || r[1] > 255)
+        core_stop("CORE-12", wall_text2("Wall %d asks for %d subdivisions (at most 255 along a side)", w.number,
+                                        std::max(r[0], r[1])),
+                  wall_text2("墙 %d 的细分数 %d 过大(每边至多 255)", w.number, std::max(r[0], r[1])));
       w.sub_h = std::max(1, r[0]);
       w.sub_v = std::max(1, r[1]);
     }
@@ -110,7 +115,7 @@ void read_wall_segment(const Segment& s, int unit, const WallNodeAccess& nodes, 
       warnings.push_back("WALL: the eccentricity (ECC=) of wall planes is not applied by the analysis core");
     }
     if (l.has("L")) {
-      std::vector<int> ld(64, 0);
+      std::vector<int> ld(size_t(std::max(cases, 1)), 0);  // one per load case; more are not read
       const int got = l.ints("L", ld.data(), static_cast<int>(ld.size()));
       ld.resize(size_t(std::max(got, 0)));
       w.loads = ld;

@@ -56,18 +56,18 @@ struct WallGroup {
   std::vector<Wall> walls;
 };
 
-// Reads the WALL segment. unit is the job's unit-system code (concrete moduli by grade); nodes is the
-// number of nodes of the model; xyz(n) gives node n's coordinates and defined(n) whether it exists.
+// Reads the WALL segment. unit is the job's unit-system code (concrete moduli by grade), cases the
+// number of load cases (the length of a wall's load list); nodes gives the model's nodes.
 // Throws CoreError for a header that promises more lines than the group holds, a wall whose material,
 // node or load record does not exist, a wall of zero thickness or degenerate outline, and an opening
-// that does not lie inside its wall.
+// that does not lie inside its wall, and more than 255 subdivisions along a side.
 struct WallNodeAccess {
   virtual ~WallNodeAccess() = default;
   virtual int count() const = 0;
   virtual bool defined(int n) const = 0;
   virtual std::array<double, 3> xyz(int n) const = 0;
 };
-void read_wall_segment(const Segment& s, int unit, const WallNodeAccess& nodes, WallGroup& g,
+void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAccess& nodes, WallGroup& g,
                        std::vector<std::string>& warnings);
 
 }  // namespace kcore

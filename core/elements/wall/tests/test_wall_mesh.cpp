@@ -69,9 +69,19 @@ TEST(WallModel, RefusesWhatCannotBeBuilt) {
       "1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1 2.5 0.5 2 L=0 ACT=1\n",     // opening through the top
       "1 M=1 Q=1 2 3 4 N=1 H=0.2 L=1 ACT=1\n",                   // load record missing
       "1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n",  // twice
+      "1 M=1 Q=1 2 3 4 N=1 H=0.2 R=100000 2 L=0 ACT=1\n",       // a subdivision no byte holds
+      "1 M=1 Q=1 2 3 4 N=3 H=0.2 L=0 ACT=1\n",                   // no such opening kind
   };
   for (const char* b : bad) EXPECT_THROW(wt::read(head + b, n), CoreError) << b;
   EXPECT_THROW(wt::read("M=2\n" + std::string(kMaterial), n), CoreError);  // fewer material lines
+  // A load list as long as the load cases, however many.
+  std::string list = "L=";
+  for (int c = 1; c <= 80; ++c) list += std::string(c == 80 ? "1 " : "0 ") + (c % 30 == 0 ? "&\n" : "");
+  const WallGroup g = wt::read(std::string("M=1 L=1\n") + kMaterial + "1 2 3 4 P=1 S=0 0 0 0 0 0\n" +
+                                   "1 M=1 Q=1 2 3 4 N=1 H=0.2 " + list + "ACT=1\n",
+                               n, 80);
+  ASSERT_EQ(g.walls[0].loads.size(), 80u);
+  EXPECT_EQ(g.walls[0].loads[79], 1);
 }
 
 TEST(WallMesh, OpeningsAndSubdivisionsSetTheGrid) {

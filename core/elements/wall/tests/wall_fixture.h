@@ -24,12 +24,12 @@ struct Nodes : kcore::WallNodeAccess {
 };
 
 // Reads "WALL\n" + body as the group's segment.
-inline kcore::WallGroup read(const std::string& body, const Nodes& n) {
+inline kcore::WallGroup read(const std::string& body, const Nodes& n, int cases = 2) {
   kcore::DataFile df;
   df.parse("WALL\n" + body);
   kcore::WallGroup g;
   std::vector<std::string> warnings;
-  kcore::read_wall_segment(*df.find("WALL"), 0, n, g, warnings);
+  kcore::read_wall_segment(*df.find("WALL"), 0, cases, n, g, warnings);
   return g;
 }
 
