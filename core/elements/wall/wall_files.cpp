@@ -3,6 +3,8 @@
 
 #include <analysislib/analysislib.h>
 
+#include <cmath>
+
 namespace kcore {
 
 bool write_wall_list(int unit, const WallGroup& g) {
@@ -30,6 +32,44 @@ bool write_wall_forces(int unit, const WallGroup& g, const std::vector<std::vect
         }
   }
   return ok;
+}
+
+void print_wall_forces(int unit, const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces,
+                       bool by_case) {
+  static const char* kRegion[5] = {"WHOLE ", "LEFT  ", "RIGHT ", "ABOVE ", "BELOW "};
+  auto line = [&](const std::string& t) { alib::put_line(unit, t); };
+  line("");
+  line("  * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *");
+  line("  * * * * * *         W A L L   F O R C E S         * * * * * * *");
+  line("  * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *");
+  line("");
+  line("  N22 AXIAL FORCE (TENSION +), Q11 IN-PLANE SHEAR, M33 IN-PLANE MOMENT, Q33 OUT-OF-PLANE SHEAR,");
+  line("  M11 OUT-OF-PLANE MOMENT, M12 TORSION: STRESS RESULTANTS OF THE SECTION, MOMENTS ABOUT ITS CENTRE.");
+  line("  WHOLE WALL, PIERS LEFT AND RIGHT OF AN OPENING: LOWER AND UPPER END (AXIS 2 FOR N22 AND M12);");
+  line("  PARTS ABOVE AND BELOW AN OPENING: LEFT AND RIGHT END (AXIS 1 FOR N22 AND M12).");
+  for (size_t c = 0; c < forces.size(); ++c) {
+    line("");
+    line(alib::Fmt().A(by_case ? " LOAD CASE  " : " COMBINATION").I(6, static_cast<int64_t>(c + 1)).str());
+    line("");
+    line("    WALL  REGION  END           N22          Q11          M33          Q33          M11          M12");
+    for (size_t w = 0; w < g.walls.size(); ++w)
+      for (int r : wall_regions(g.walls[w])) {
+        const auto& b = forces[c][w].block[size_t(r)];
+        for (int end = 0; end < 2; ++end) {
+          alib::Fmt f;
+          if (end == 0)
+            f.I(8, g.walls[w].number).X(2).A(kRegion[r]);
+          else
+            f.X(16);
+          f.X(2).A(r >= kWallAbove ? (end ? "RIGHT" : "LEFT ") : (end ? "UPPER" : "LOWER"));
+          // Row order of the components as the post-processor shows them: N22 Q11 M33 Q33 M11 M12.
+          const int k[6] = {3 * end, 3 * end + 1, 3 * end + 2, 6 + 3 * end + 2, 6 + 3 * end, 6 + 3 * end + 1};
+          for (int q : k) f.X(1).E(12, 4, b[size_t(q)]);
+          line(f.str());
+        }
+      }
+  }
+  line("");
 }
 
 }  // namespace kcore

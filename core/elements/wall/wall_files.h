@@ -23,4 +23,9 @@ bool write_wall_list(int unit, const WallGroup& g);
 // forces[c][w] is combination c of wall w. False on a write error.
 bool write_wall_forces(int unit, const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces);
 
+// NAME.F5, the listing of the same forces on an open text unit: per combination, per wall and region, the
+// two ends' N22 Q11 M33 Q33 M11 M12 (CR LF lines). by_case: the records are load cases, not combinations.
+void print_wall_forces(int unit, const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces,
+                       bool by_case);
+
 }  // namespace kcore

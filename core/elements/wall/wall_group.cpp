@@ -261,6 +261,10 @@ void WallElements::write_results(const Model& m, const Assembly& a, const std::v
   const bool ok = write_wall_forces(kUnit, group_, forces);
   alib::close_unit(kUnit);
   if (!ok) alib::lib_error(2, "CORE-08", "Disk write error on NAME.U5", "写文件 NAME.U5 出错");
+  if (!alib::open_text_unit(kUnit, alib::job_file_path("F5"), 'w'))
+    alib::lib_error(2, "CORE-08", "Cannot open NAME.F5", "无法打开文件 NAME.F5");
+  print_wall_forces(kUnit, group_, forces, combinations.empty());
+  alib::close_unit(kUnit);
 }
 
 void read_wall_group(const Segment& s, Model& m) {

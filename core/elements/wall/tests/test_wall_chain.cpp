@@ -102,6 +102,19 @@ TEST(WallChain, CantileverWallAgainstBeamTheoryAndSectionForces) {
     for (int c = 0; c < 6; ++c) EXPECT_NEAR(b[c], want[c], 1e-6 * P * H) << "wall " << k << " value " << c;
     for (int c = 6; c < 12; ++c) EXPECT_NEAR(b[c], 0.0, 1e-6 * P * H) << "wall " << k << " value " << c;
   }
+  // The listing NAME.F5 holds the same values: the first wall's lower end, N22 Q11 M33 Q33 M11 M12.
+  std::ifstream f5("WALLS.F5", std::ios::binary);
+  std::stringstream text;
+  text << f5.rdbuf();
+  const std::string listing = text.str();
+  const size_t at = listing.find("       1  WHOLE   LOWER");
+  ASSERT_NE(at, std::string::npos) << listing;
+  std::istringstream row(listing.substr(at + 23, listing.find('\r', at) - at - 23));
+  double v[6];
+  for (double& x : v) row >> x;
+  EXPECT_NEAR(v[1], P, 1e-3 * P);
+  EXPECT_NEAR(v[2], -P * H, 1e-3 * P * H);
+  EXPECT_NE(listing.find("LOAD CASE       1"), std::string::npos);
 }
 
 // A storey with a window and one with a door: the piers share the storey shear and, with the axial
