@@ -9,6 +9,8 @@
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "kavellib/kavelfunc.h"
+#include "kavellib/library.h"
+#include "kavellib/records.h"
 
 CSortedIDVector<ModelNode> NodeTable(500, 1000);
 NodeLoadArray NodeLoadVectors(0, 128);
@@ -677,6 +679,39 @@ void WriteDisplacementSegment(FILE* f) {
     }
     std::fputs("\n", f);
   }
+}
+
+void WriteSpringLibrarySection(bofstream& s) {
+  if (NodeSpringTable.GetCount() == 0) return;
+  CSortedIDVector<DNodeSpring> lib(NodeSpringTable.GetCount(), 128);
+  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
+    const NodeSpring& sp = *NodeSpringTable.GetAt(p);
+    DNodeSpring d;
+    d.number = sp.number;
+    d.nodeI = sp.node1;
+    d.nodeJ = sp.node2;
+    d.kind = sp.kind;
+    d.stiffness = sp.stiffness;
+    for (int i = 0; i < 3; ++i) d.dir[static_cast<size_t>(i)] = sp.direction[i];
+    lib.Add(d);
+  }
+  WriteTableSection(s, "NODESPRI", lib);
+}
+
+void WriteDisplacementLibrarySection(bofstream& s) {
+  if (NodeDispArray.GetCount() == 0) return;
+  COrderedVector<DNodeDisplacement> lib(NodeDispArray.GetCount(), 128);
+  for (int i = 0; i < NodeDispArray.GetCount(); ++i) {
+    const NodeDisplacement& nd = NodeDispArray.GetAt(i);
+    DNodeDisplacement d;
+    d.node = nd.node;
+    d.kind = nd.kind;
+    for (int k = 0; k < nd.values.GetCount(); ++k) d.values.Insert(k + 1, nd.values.GetAt(k), 0);
+    if (nd.values.GetCount() == 0) d.values.Insert(1, 0, 1);
+    for (int k = 0; k < 3; ++k) d.dir[static_cast<size_t>(k)] = nd.direction[k];
+    lib.Add(d);
+  }
+  WriteTableSection(s, "NODEDISP", lib);
 }
 
 // ---------------------------------------------------------------------------------------------

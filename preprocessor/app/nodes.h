@@ -248,6 +248,12 @@ extern int32_t DispDirectionToPoint;  // the panel's direction-from-node-to-poin
 // Data-file segments: LSPRING (springs in number order) and DISPLACEMENT.
 void WriteSpringSegment(FILE* f);
 void WriteDisplacementSegment(FILE* f);
+// Library sections of the same data, each only when there is something to write: NODESPRI
+// (the springs in number order: number, nodes, kind, stiffness, direction) and NODEDISP (one
+// record per displacement in array order: node, kind, the value of load case i as the entry
+// (i, value, 0), or (1, 0, 1) for a record without values, and the direction).
+void WriteSpringLibrarySection(bofstream& s);
+void WriteDisplacementLibrarySection(bofstream& s);
 
 // ---------------------------------------------------------------------------------------------
 // Sorting, merging and renumbering

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "app/nodes.h"
+#include "kavellib/biostream.h"
+#include "kavellib/library.h"
+#include "kavellib/records.h"
 #include "vektest.h"
 
 namespace {
@@ -236,6 +239,77 @@ TEST_F(NodeAttrs, UnitChangeScalesNodesAndTheirAttributes) {
   EXPECT_DOUBLE_EQ(NodeDispArray.GetAt(0).values.GetAt(0), 0.5 * l);
   const double m = NodeMassVectors.GetAt(0).v[0] / 5;
   EXPECT_DOUBLE_EQ(NodeMassVectors.GetAt(0).v[3], 7 * m * l * l);
+}
+
+// The library sections read back by the library's own reader: springs by number without the
+// one-way and activity fields, displacements in order with (case, value) entries.
+TEST_F(NodeAttrs, SpringAndDisplacementLibrarySections) {
+  {
+    bofstream s("none.dkv");
+    s.WriteHeader();
+    WriteSpringLibrarySection(s);
+    WriteDisplacementLibrarySection(s);
+    ASSERT_EQ(s.Close(), 1);
+  }
+  {
+    bifstream s("none.dkv");
+    ASSERT_TRUE(s.ReadHeader());
+    char tag[9];
+    int32_t len;
+    EXPECT_NE(s.ReadSectionHead(tag, len), 1);  // nothing to write: no section at all
+  }
+  NodeSpring a;
+  a.number = 3, a.node1 = 12, a.kind = 0, a.stiffness = 5000, a.oneWay = 1, a.direction[0] = 1;
+  NodeSpring b;
+  b.number = 1, b.node1 = 4, b.node2 = 5, b.kind = 1, b.stiffness = 20;
+  NodeSpringTable.Add(a), NodeSpringTable.Add(b);
+  NodeDisplacement d;
+  d.node = 7, d.kind = 1, d.direction[2] = -1;
+  *d.values.ElementAt(0) = 0.02;
+  d.values.Add(0.0), d.values.Add(0.05);
+  NodeDisplacement e;
+  e.node = 9, e.kind = 0;
+  e.values.SetSize(0);
+  NodeDispArray.Add(d), NodeDispArray.Add(e);
+  {
+    bofstream s("lib.dkv");
+    s.WriteHeader();
+    WriteSpringLibrarySection(s);
+    WriteDisplacementLibrarySection(s);
+    ASSERT_EQ(s.Close(), 1);
+  }
+  CSortedIDVector<DNodeSpring> springs;
+  COrderedVector<DNodeDisplacement> disps;
+  DLibraryReader reader;
+  bool sawSprings = false, sawDisps = false;
+  reader.AddTable("NODESPRI", springs, &sawSprings);
+  reader.AddTable("NODEDISP", disps, &sawDisps);
+  ASSERT_EQ(reader.ReadFile("lib.dkv"), DLibraryReader::kOk);
+  ASSERT_TRUE(sawSprings && sawDisps);
+  ASSERT_EQ(springs.GetCount(), 2);
+  EXPECT_EQ(springs.GetAt(0)->number, 1);
+  EXPECT_EQ(springs.GetAt(0)->nodeJ, 5);
+  EXPECT_EQ(springs.GetAt(0)->kind, 1);
+  const DNodeSpring& g = *springs.GetAt(1);
+  EXPECT_EQ(g.nodeI, 12);
+  EXPECT_EQ(g.nodeJ, 0);
+  EXPECT_EQ(g.stiffness, 5000);
+  EXPECT_EQ(g.dir[0], 1);
+  ASSERT_EQ(disps.GetCount(), 2);
+  const DNodeDisplacement& x = *disps.GetAt(0);
+  EXPECT_EQ(x.node, 7);
+  EXPECT_EQ(x.kind, 1);
+  EXPECT_EQ(x.dir[2], -1.0f);
+  ASSERT_EQ(x.values.Entries(), 3);
+  EXPECT_EQ(x.values[0].index, 1);
+  EXPECT_FLOAT_EQ(x.values[0].value, 0.02f);
+  EXPECT_EQ(x.values[2].index, 3);
+  EXPECT_FLOAT_EQ(x.values[2].value, 0.05f);
+  const DNodeDisplacement& y = *disps.GetAt(1);
+  ASSERT_EQ(y.values.Entries(), 1);
+  EXPECT_EQ(y.values[0].index, 1);
+  EXPECT_EQ(y.values[0].value, 0.0f);
+  EXPECT_EQ(y.values[0].flag, 1);
 }
 
 }  // namespace
