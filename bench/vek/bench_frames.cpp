@@ -14,6 +14,7 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/nodes.h"
 #include "app/settings.h"
 #include "app/storeys.h"
