@@ -245,13 +245,18 @@ static bool FrameWithBoth(int a, int b, CString& text) {
 
 static int FrameExists(int n) { return FrameTable.IsValidID(n) ? 1 : 0; }
 
+// An element belongs to the higher storey of its two nodes (the nodes are recomputed first).
 static void RecomputeFrameStoreys() {
+  StoreyRecord* recs = StoreyRecords();
+  if (recs)
+    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) recs[s].frames.RemoveAll();
   for (int p = 0; p < FrameTable.GetCount(); ++p) {
     FrameElement* e = FrameTable.GetAt(p);
     int s = -1;
     for (int n : {e->nodeI, e->nodeJ})
       if (NodeTable.IsValidID(n)) s = std::max<int>(s, NodeTable.GetByID(n)->storey);
     e->storey = static_cast<int16_t>(s);
+    if (recs && s >= 0) AddToStorey(kStoreyFrames, s, e->number);
   }
 }
 

@@ -931,3 +931,20 @@ TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
   EXPECT_DOUBLE_EQ(F(1).axisVector[1], 1);
   EXPECT_NEAR(F(1).Length(), 3.0, 1e-6);  // the column length of a model without storeys
 }
+
+TEST_F(FrameStore, StoreyListsRebuilt) {
+  MakeStoreys(2, 3);
+  int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 6);
+  int beam = AddFrameElement(a, b, false), col = AddFrameElement(c, b, false);
+  EXPECT_EQ(F(beam).storey, 1);
+  EXPECT_EQ(F(col).storey, 2);
+  // The first floor comes down to 2: the beam's nodes now lie in storey 2 with the column.
+  g_StoreyConfig.storeyElevation[0] = 2;
+  g_StoreyConfig.storeyHeight[0] = 2;
+  g_StoreyConfig.storeyHeight[1] = 4;
+  RebuildStoreyLists();
+  EXPECT_EQ(F(beam).storey, 2);
+  EXPECT_EQ(F(col).storey, 2);
+  EXPECT_EQ(StoreyRecords()[2].frames.GetCount(), 2);
+  EXPECT_EQ(StoreyRecords()[1].frames.GetCount(), 0);
+}
