@@ -275,6 +275,7 @@ void InstallFrameKind() {
   h.rewrite = RewriteFrameNodes;
   h.elementWithBoth = FrameWithBoth;
   RegisterNodeReferenceHooks(h);
+  InstallFrameModelHooks();
   StoreyHooks(kStoreyFrames).exists = FrameExists;
   StoreyHooks(kStoreyFrames).recompute = RecomputeFrameStoreys;
 }

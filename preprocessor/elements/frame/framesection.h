@@ -15,3 +15,6 @@ extern float g_RigidZoneParams[6];
 // Puts the beam-column section into the project file's section table and hooks the kind into
 // clearing, unit changes, node renumbering and the storey lists. Call once at start-up.
 void InstallFrameKind();
+// The kind's hooks of the whole-model operations (renumbering, unused data, data check, editing
+// of the selection).
+void InstallFrameModelHooks();

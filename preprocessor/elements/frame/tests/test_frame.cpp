@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/modeledit.h"
+#include "app/modeltables.h"
 #include "app/othersections.h"
 #include "elements/frame/elevationset.h"
 #include "elements/frame/framepick.h"
@@ -947,4 +949,67 @@ TEST_F(FrameStore, StoreyListsRebuilt) {
   EXPECT_EQ(F(col).storey, 2);
   EXPECT_EQ(StoreyRecords()[2].frames.GetCount(), 2);
   EXPECT_EQ(StoreyRecords()[1].frames.GetCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The beam-column kind in the whole-model operations
+
+TEST_F(FrameStore, WholeModelOperations) {
+  MakeProperties();
+  SetJob("OPS");
+  int a = N(0, 0, 0), b = N(5, 0, 0), c = N(10, 0, 0);
+  int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
+  // Renumbering after a deletion closes the gap.
+  F(e1).selected = 1;
+  DeleteSelectedFrames();
+  ASSERT_EQ(FrameTable.GetCount(), 1);
+  EXPECT_EQ(FrameTable.GetAt(0)->number, e2);
+  EXPECT_EQ(RenumberModel(), 1);
+  EXPECT_EQ(FrameTable.GetAt(0)->number, 1);
+  // Unused loads go with the unused data.
+  FrameLoad unused;
+  unused.t1 = 9;
+  FindOrAddFrameLoad(unused);
+  DeleteUnusedData();
+  EXPECT_EQ(FrameLoadArray.GetCount(), 0);
+  // A translated copy (two copies) and its undo.
+  g_ViewSettings.projectNamed = 1;
+  g_UndoBuffer.Clear();
+  // Undoing an addition cuts the display range back to the highest number left: start there.
+  g_ElementFilter.ranges[1].to = FrameTable.LastID();
+  const std::vector<uint8_t> before = Image();
+  FrameTable.GetAt(0)->selected = 1;
+  CopyRun run;
+  run.count = 2;
+  run.map = [](int j, NodePoint& p) {
+    p.y += 4.0 * j;
+    return true;
+  };
+  CopySelection(run);
+  EXPECT_EQ(FrameTable.GetCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameTable.GetAt(p)->Length(), 5, 1e-12);
+  EXPECT_EQ(FrameTable.GetAt(2)->section, 1);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+  // A move of the element without its nodes detaches it onto new nodes; undo puts it back.
+  FrameTable.GetAt(0)->selected = 1;
+  MoveSelection([](int, NodePoint& p) {
+    p.z += 3;
+    return true;
+  });
+  NodePoint I, J;
+  FrameTable.GetAt(0)->GetEnds(I, J);
+  EXPECT_DOUBLE_EQ(I.z, 3);
+  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 0);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+  // The data check runs the beam-column checks: an element without material is reported.
+  g_CurrentProperty.material = 0;
+  AddFrameElement(N(0, 5, 0), N(5, 5, 0), false);
+  ui().Clear();
+  EXPECT_EQ(CheckData(), 0);
+  bool reported = false;
+  for (const CString& m : ui().messages)
+    reported = reported || std::string(m.GetString()).find(std::string(CString("材料或截面数据不全").GetString())) != std::string::npos;
+  EXPECT_TRUE(reported);
 }

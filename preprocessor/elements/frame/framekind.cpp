@@ -1,0 +1,137 @@
+// framekind: the beam-column kind in the whole-model operations (renumbering, deletion of
+// unused data, the data check, copies, moves and deletion of the selection).
+#include <cmath>
+#include <vector>
+
+#include "app/modelkinds.h"
+#include "elements/frame/frameedit.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/framesection.h"
+
+namespace {
+
+int RenumberFrames() {
+  std::vector<int> map;
+  if (!RenumberIDs(FrameTable, map)) return 0;
+  RenumberFramesInStoreyLists(map);
+  return 1;
+}
+
+void CountNodeUses(std::vector<int16_t>& uses) {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    const FrameElement* e = FrameTable.GetAt(p);
+    for (int n : {e->nodeI, e->nodeJ})
+      if (n >= 1 && static_cast<size_t>(n) < uses.size()) ++uses[static_cast<size_t>(n)];
+  }
+}
+
+void VisitMaterials(const std::function<void(int16_t&)>& fn) {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) fn(FrameTable.GetAt(p)->material);
+}
+
+int RepairNumbers() {
+  int repaired = 0;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    FrameElement* e = FrameTable.GetAt(p);
+    int id = FrameTable.GetIDAt(p);
+    if (e->number != id) e->number = id, ++repaired;
+  }
+  return repaired;
+}
+
+int Check() {
+  CheckWindwardElements();
+  return CheckFrames() ? 1 : 0;
+}
+
+void Purge() {
+  PurgeFrameLoads();
+  PurgeFrameSections();
+  PurgeSteelSections();
+}
+
+bool AnySelected() {
+  for (int p = 0; p < FrameTable.GetCount(); ++p)
+    if (FrameTable.GetAt(p)->selected) return true;
+  return false;
+}
+
+void ClearSelection() {
+  for (int p = 0; p < FrameTable.GetCount(); ++p) FrameTable.GetAt(p)->selected = 0;
+}
+
+std::vector<int> SelectedNumbers() {
+  std::vector<int> out;
+  for (int p = 0; p < FrameTable.GetCount(); ++p)
+    if (FrameTable.GetAt(p)->selected) out.push_back(FrameTable.GetAt(p)->number);
+  return out;
+}
+
+// A translated copy keeps the local axes; a helical copy turns a column's rotation with it;
+// other maps give the copy the default axes of its new position.
+void CopySelected(const CopyRun& run) {
+  for (int num : SelectedNumbers())
+    for (int j = 1; j <= run.count; ++j) {
+      if (!FrameTable.IsValidID(num)) break;
+      NodePoint I, J;
+      if (!FrameTable.GetByID(num)->GetEnds(I, J) || !run.map(j, I) || !run.map(j, J)) continue;
+      int a = AddNode(I), b = AddNode(J);
+      if (a <= 0 || b <= 0) continue;
+      int f = AddFrameElement(a, b, false);
+      if (f <= 0) continue;
+      const FrameElement& src = *FrameTable.GetByID(num);
+      FrameElement& copy = *FrameTable.GetByID(f);
+      copy.CopyProperties(src, run.mode == CopyRun::kTranslation);
+      if (run.mode == CopyRun::kHelical) {
+        copy.rotation = static_cast<float>(src.rotation + run.helicalAngle * j * M_PI / 180);
+        copy.SetDefaultLocalAxes();
+      } else if (run.mode != CopyRun::kTranslation) {
+        copy.rotation = src.rotation;
+        copy.SetDefaultLocalAxes();
+      }
+    }
+}
+
+void MoveSelected(const PointMap& map) {
+  for (int num : SelectedNumbers()) {
+    FrameElement& e = *FrameTable.GetByID(num);
+    const ModelNode* A = NodeTable.IsValidID(e.nodeI) ? NodeTable.GetByID(e.nodeI) : nullptr;
+    const ModelNode* B = NodeTable.IsValidID(e.nodeJ) ? NodeTable.GetByID(e.nodeJ) : nullptr;
+    if (!A || !B || (A->selected && B->selected)) continue;
+    NodePoint I, J;
+    A->GetPoint(I);
+    B->GetPoint(J);
+    if (!map(1, I) || !map(1, J)) continue;
+    int a = AddNode(I), b = AddNode(J);
+    if (a <= 0 || b <= 0 || a == b) continue;
+    FrameElement& el = *FrameTable.GetByID(num);
+    g_UndoBuffer.Add(new FrameNodesUndo(el));
+    LowerNodeCount(el.nodeI);
+    LowerNodeCount(el.nodeJ);
+    el.nodeI = a;
+    el.nodeJ = b;
+    RaiseNodeCount(a);
+    RaiseNodeCount(b);
+  }
+}
+
+}  // namespace
+
+void InstallFrameModelHooks() {
+  ElementKindHooks h;
+  h.kind = kKindFrames;
+  h.renumber = RenumberFrames;
+  h.countNodeUses = CountNodeUses;
+  h.visitMaterials = VisitMaterials;
+  h.repairNumbers = RepairNumbers;
+  h.check = Check;
+  h.purge = Purge;
+  h.anySelected = AnySelected;
+  h.clearSelection = ClearSelection;
+  h.copySelected = CopySelected;
+  h.moveSelected = MoveSelected;
+  h.deleteSelected = DeleteSelectedFrames;
+  h.splitAtNode = SplitFramesAtNode;
+  RegisterElementKind(h);
+}
