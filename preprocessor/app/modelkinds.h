@@ -74,6 +74,15 @@ struct ElementKindHooks {
   void (*deleteSelected)() = nullptr;
   // Copies the selected elements of the source storey to the target storey.
   void (*copyStorey)(const StoreyCopyRun& run) = nullptr;
+  // Storey commands. After storey k + 1 (height h) was inserted: raise the storey numbers of
+  // the elements above k and re-hang on nodes h higher the elements above the new storey that
+  // still hang from nodes of storey k.
+  void (*storeyInserted)(int k, double h) = nullptr;
+  // Before storey s (between elevations B and T) is removed: delete the elements of storey s
+  // and those with a node strictly between B and T.
+  void (*deleteStoreyContent)(int s, double B, double T) = nullptr;
+  // After storey s was removed: lower the storey numbers above s.
+  void (*storeyDeleted)(int s) = nullptr;
   // Splits the kind's elements at a node lying on them (walls are cut, beam-columns split).
   void (*splitAtNode)(int node) = nullptr;
 };

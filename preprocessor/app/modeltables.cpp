@@ -14,6 +14,7 @@
 #include "app/nodes.h"
 #include "app/othersections.h"
 #include "app/settings.h"
+#include "app/storeymodel.h"
 #include "app/storeys.h"
 #include "app/tables.h"
 #include "base/paths.h"
@@ -54,6 +55,7 @@ void InstallModelStore() {
   RegisterUndoClear(ClearUndoBuffer);
   InstallNodeSection();
   InstallNodeCommands();
+  InstallStoreyModel();
   NodeReferenceHooks history;
   history.rewrite = RewriteHistoryNodes;
   RegisterNodeReferenceHooks(history);

@@ -12,6 +12,7 @@
 #include "app/nodes.h"
 #include "app/othersections.h"
 #include "app/projectfile.h"
+#include "app/storeymodel.h"
 #include "app/storeys.h"
 #include "app/tables.h"
 #include "app/undo.h"
@@ -500,6 +501,52 @@ TEST_F(ModelOps, StoreyCopyMapsHeightsAndSkipsTheSource) {
   EXPECT_EQ(NodeTable.GetByID(FindNodeAt({0, 0, 8.25}))->tower, 2);
   EXPECT_FALSE(NodeTable.GetByID(1)->selected);
   EXPECT_NE(std::find(ui().statusTexts.begin(), ui().statusTexts.end(), CString("正拷贝到0层...")), ui().statusTexts.end());
+}
+
+}  // namespace
+
+namespace {
+
+class StoreyModel : public ModelOps {};
+
+// Inserting a storey lifts the nodes above it with their lists; deleting it again brings the
+// model back to the same saved bytes.
+TEST_F(StoreyModel, InsertThenDeleteAStoreyMovesTheNodesAndComesBack) {
+  MakeStoreys(3, 3);
+  for (double z : {0.0, 3.0, 6.0, 9.0, 4.5}) Add(0, 0, z);
+  for (int n = 1; n <= 5; ++n) NodeTable.GetByID(n)->elementCount = 1;
+  const std::vector<uint8_t> before = BuildProjectImage();
+  ui().valueAnswers = {{1, 4.0}};
+  ASSERT_TRUE(InsertStorey());
+  struct {
+    int node;
+    double z;
+    int storey;
+  } lifted[] = {{1, 0, 0}, {2, 3, 1}, {3, 10, 3}, {4, 13, 4}, {5, 8.5, 3}};
+  for (auto& c : lifted) {
+    EXPECT_EQ(NodeTable.GetByID(c.node)->z, c.z) << c.node;
+    EXPECT_EQ(NodeTable.GetByID(c.node)->storey, c.storey) << c.node;
+  }
+  EXPECT_EQ(StoreyRecords()[2].nodes.GetCount(), 0);
+  EXPECT_EQ(StoreyRecords()[3].nodes.GetCount(), 2);
+  ui().valueAnswers = {{2}};
+  ASSERT_TRUE(DeleteStorey());
+  EXPECT_TRUE(SameBytes(BuildProjectImage(), before));
+}
+
+TEST_F(StoreyModel, NewHeightsMoveNodesWithTheirStoreys) {
+  MakeStoreys(3, 3);
+  Add(0, 0, 6), Add(0, 0, 4.5), Add(0, 0, 20);
+  ui().tableAnswers = {{{1, 4}, {2, 3}}};
+  ASSERT_TRUE(EditStoreyHeights());
+  EXPECT_EQ(g_StoreyConfig.GetElevation(3), 10);
+  EXPECT_EQ(NodeTable.GetByID(1)->z, 7);    // storey 2 moves with its top
+  EXPECT_EQ(NodeTable.GetByID(2)->z, 5.5);
+  EXPECT_EQ(NodeTable.GetByID(3)->z, 21);   // above the top: with the top
+  const std::vector<double> E{0, 3, 6, 9}, N{0, 4, 7, 10};
+  EXPECT_DOUBLE_EQ(StoreyShiftOfNode(1.5, -1, E, N), 0.5);  // between base and storey 1
+  EXPECT_DOUBLE_EQ(StoreyShiftOfNode(-2, -1, E, N), 0);
+  EXPECT_DOUBLE_EQ(StoreyShiftOfNode(0, 0, E, N), 0);
 }
 
 }  // namespace
