@@ -1013,3 +1013,37 @@ TEST_F(FrameStore, WholeModelOperations) {
     reported = reported || std::string(m.GetString()).find(std::string(CString("材料或截面数据不全").GetString())) != std::string::npos;
   EXPECT_TRUE(reported);
 }
+
+TEST_F(FrameStore, StoreyCopyOfBeamsAndColumns) {
+  MakeStoreys(3, 3);
+  int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 0);
+  int beam = AddFrameElement(a, b, false), col = AddFrameElement(b, c, false);
+  F(col).rotation = 0.5f;
+  g_StoreyConfig.currentStorey = 1;
+  F(beam).selected = F(col).selected = 1;
+  for (int n : {a, b}) NodeTable.GetByID(n)->selected = 1;
+  g_UndoBuffer.BeginGroup();
+  CopyStorey(3, true);
+  CopyStorey(0, true);
+  g_UndoBuffer.EndGroup();
+  // Storey 3: the beam at 9 and the column from 9 down to 6; storey 0: the beam only.
+  ASSERT_EQ(FrameTable.GetCount(), 5);
+  int beams = 0, columns = 0;
+  for (int p = 2; p < 5; ++p) {
+    const FrameElement& e = *FrameTable.GetAt(p);
+    NodePoint I, J;
+    e.GetEnds(I, J);
+    if (e.IsHorizontal()) {
+      ++beams;
+      EXPECT_TRUE(I.z == 9 || I.z == 0) << I.z;
+    } else {
+      ++columns;
+      EXPECT_DOUBLE_EQ(I.z, 9);
+      EXPECT_DOUBLE_EQ(J.z, 6);
+      EXPECT_FLOAT_EQ(e.rotation, 0.5f);
+      EXPECT_EQ(e.storey, 3);
+    }
+  }
+  EXPECT_EQ(beams, 2);
+  EXPECT_EQ(columns, 1);
+}
