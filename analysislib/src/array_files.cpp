@@ -10,7 +10,9 @@
 
 #include "context.h"
 
+#include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace alib {
 
@@ -52,6 +54,11 @@ void read_array(std::span<T> A, std::string_view ext, int32_t& rows, int32_t& co
   if (ok) {
     size_t n = count > 0 ? static_cast<size_t>(count) : 0;
     ok = read_record_pieces(kJobUnit, {MutPiece{A.data(), n * sizeof(T)}});
+    // No program stores a value that is not finite (results are checked before they are written), so
+    // one in a real array file is damage; taken in, a NaN mass or coordinate would make an iteration
+    // never converge.
+    if constexpr (std::is_floating_point_v<T>)
+      for (size_t i = 0; ok && i < n; ++i) ok = std::isfinite(A[i]);
   }
   if (!ok) read_failed(ext, rows, columns, integer);
   if (rows == 0) rows = head[0];
@@ -96,7 +103,7 @@ void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n,
     values.resize(static_cast<size_t>(n));
     ok = read_record_pieces(kJobUnit, {MutPiece{values.data(), values.size() * 8}});
     for (int32_t i = 0; ok && i < n; ++i)
-      ok = positions[i] >= 1 && static_cast<size_t>(positions[i]) <= v.size();
+      ok = positions[i] >= 1 && static_cast<size_t>(positions[i]) <= v.size() && std::isfinite(values[size_t(i)]);
   } else if (ok) {
     ok = skip_record(kJobUnit);
   }

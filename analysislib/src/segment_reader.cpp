@@ -432,6 +432,16 @@ void read_data_line() {
   stop_on(fault);
 }
 
+bool skip_data_lines(int64_t count) {
+  Reader& r = rd();
+  for (int64_t k = 0; k < count; ++k) {
+    DataFault fault = DataFault::None;
+    if (!r.file.read_line(r.line, fault, [](const DataLine& c) { write_pieces(c, {kScreen}, " "); })) return false;
+    stop_on(fault);
+  }
+  return true;
+}
+
 void echo_data_line() { write_pieces(rd().line, {kPrintUnit, kEchoUnit}, " "); }
 
 void get_int_values(std::string_view key, int32_t* values, int32_t n, int32_t& status) {

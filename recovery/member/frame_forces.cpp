@@ -4,6 +4,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
 #include <analysislib/result_check.h>
+#include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
@@ -552,9 +553,10 @@ void FrameRun::run() {
       coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T3 or T30",
                  "应力(内力)-位移文件 T3 或 T30 错误");
   } else {
-    for (int k = 0; k < nsect_; ++k) DataLines::read_line();
+    if (!alib::skip_data_lines(nsect_)) bad_t_file();
   }
-  for (int k = 0; k < nlgrp_ + nskip_; ++k) DataLines::read_line();
+  // The element file counts the segment's section, load-group and further lines: they must be there.
+  if (!alib::skip_data_lines(int64_t(nlgrp_) + nskip_)) bad_t_file();
   split_combination_storage(vs_, work_, F, words_, cs_.nv, vs_.neq, count_);
   if (vs_.out_of_core) {
     vs_.kunit = K_UNIT;

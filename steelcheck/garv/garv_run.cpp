@@ -345,6 +345,13 @@ void run_steel_check(int32_t* /*work*/, int32_t words) {
     if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{&first, 4}, alib::MutPiece{&nc, 4}}) || nc < 0)
       garv_error(" *** " + alib::job_file_path("U30"), "GARV-05", "Internal Force File Ends Early Or Is Damaged",
                  "内力文件不完整或已损坏");
+    // Each member holds at least one section record of 48 bytes (and its framing) per combination:
+    // a count the file cannot hold is damage, not a size to allocate and walk.
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(alib::job_file_path("U30"), ec);
+    if (!ec && int64_t(nc) * std::max<int64_t>(run.NE, 1) * 56 > static_cast<int64_t>(bytes))
+      garv_error(" *** " + alib::job_file_path("U30"), "GARV-05", "Internal Force File Ends Early Or Is Damaged",
+                 "内力文件不完整或已损坏");
     run.NC = nc;
   }
 

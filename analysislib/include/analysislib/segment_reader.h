@@ -120,6 +120,9 @@ class DataFileReader {
 
 void find_data_segment(std::string_view name, int32_t& status);
 void read_data_line();
+// Reads count logical lines as read_data_line does; false when the file ends first. Counts that come
+// from a job file go through here, so that a damaged count ends at the end of the data file.
+bool skip_data_lines(int64_t count);
 void echo_data_line();
 // key " " (blank) with get_int_values reads the values from column 1.
 void get_int_values(std::string_view key, int32_t* values, int32_t n, int32_t& status);

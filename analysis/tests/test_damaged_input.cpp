@@ -1,0 +1,211 @@
+// Damaged and extreme input through the real programs: mutated data files for the analysis core and
+// damaged job files between the programs of the chain. Every case must end with the system's coded
+// message and status 2 or 3 (or, where the extreme input is still valid, status 0): never a signal, a
+// sanitizer report or a run without end. Each run is bounded by the runner, which kills a program that
+// has not ended after a generous limit and reports it as a hang.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+
+struct Outcome {
+  bool hung = false;
+  int signal = 0;  // the signal that ended the program, 0 when it exited
+  int status = -1;
+  std::string out;  // screen output (standard output and error)
+};
+
+// Runs bin/program JOB in dir; kills it after limit_s seconds.
+Outcome run_program(const std::string& program, const std::string& job, const fs::path& dir, int limit_s = 60) {
+  Outcome o;
+  const fs::path log = dir / "screen.log";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    std::FILE* f = std::fopen(log.c_str(), "wb");
+    if (!f) ::_exit(127);
+    ::dup2(::fileno(f), 1);
+    ::dup2(::fileno(f), 2);
+    ::setenv("LC_ALL", "C", 1);
+    const std::string path = kBin + "/" + program;
+    ::execl(path.c_str(), program.c_str(), job.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int st = 0;
+  for (int waited_ms = 0;; waited_ms += 10) {
+    const pid_t r = ::waitpid(pid, &st, WNOHANG);
+    if (r == pid) break;
+    if (waited_ms >= limit_s * 1000) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &st, 0);
+      o.hung = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!o.hung) {
+    if (WIFSIGNALED(st)) o.signal = WTERMSIG(st);
+    if (WIFEXITED(st)) o.status = WEXITSTATUS(st);
+  }
+  std::ifstream in(log, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  o.out = ss.str();
+  return o;
+}
+
+struct Folder {
+  fs::path dir;
+  explicit Folder(const std::string& tag) {
+    dir = fs::temp_directory_path() / ("kaveldmg_" + tag + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Folder() { fs::remove_all(dir); }
+};
+
+std::string slurp(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void expect_coded_end(const Outcome& o, int status, const std::string& code, const std::string& what) {
+  EXPECT_FALSE(o.hung) << what << ": no end\n" << o.out;
+  EXPECT_EQ(o.signal, 0) << what << "\n" << o.out;
+  EXPECT_EQ(o.status, status) << what << "\n" << o.out;
+  EXPECT_EQ(o.out.find("runtime error"), std::string::npos) << what << "\n" << o.out;
+  EXPECT_EQ(o.out.find("Sanitizer"), std::string::npos) << what << "\n" << o.out;
+  if (!code.empty()) EXPECT_NE(o.out.find(":" + code + " ("), std::string::npos) << what << "\n" << o.out;
+}
+
+const char* kCantilever =
+    "SYSTEM:\r\nN=2 L=1 U=1 0 UNIT=0\r\n\r\nRESTRAINT\r\n1 R=1 1 1 1 1 1\r\n\r\nLOADS\r\n2 L=1 F=0 0 -10 0 0 0\r\n\r\n"
+    "JOINT\r\n1 C=0 0 0\r\n2 C=4 0 0\r\n\r\nFRAME\r\n1 0 0 O=2\r\n1 N=1 B=0.5 0.3 E=3E7 C=0\r\n"
+    "1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0 ACT=1\r\n";
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Counts at the ends of the integer range, values beyond the floating-point range and results that
+// overflow: each a coded message of the core before any table is sized by them.
+TEST(DamagedInput, DataFileCountsAndValuesAtTheirLimits) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int status;
+    const char* code;
+  } cases[] = {
+      {"N=2 L=1", "N=2147483647 L=1", 2, "CORE-02"},       // more nodes than JOINT lines
+      {"N=2 L=1", "N=300000000 L=1", 2, "CORE-02"},
+      {"N=2 L=1", "N=2 L=2147483647", 3, "LIB-00"},         // load cases beyond any work array
+      {"1 R=1 1 1 1 1 1", "1 2147483647 R=1 1 1 1 1 1", 2, "CORE-02"},
+      {"1 R=1 1 1 1 1 1", "1 2 2147483647 R=1 1 1 1 1 1", 0, ""},  // a step past the range ends the run
+      {"1 R=1 1 1 1 1 1", "1 R=2147483647(1) 1 1 1 1 1", 0, ""},   // a repeat factor at the top of the range
+      {"F=0 0 -10", "F=0 0 -1E400", 2, "LIB-46"},
+      {"E=3E7", "E=1E300*1E300", 2, "LIB-46"},
+      {"F=0 0 -10", "F=0 0 -1E308", 2, "LIB-47"},           // displacements overflow
+  };
+  for (const Case& c : cases) {
+    Folder f("data");
+    std::ofstream(f.dir / "JOB", std::ios::binary) << replaced(kCantilever, c.from, c.to);
+    const Outcome o = run_program("kavelcore", "JOB", f.dir);
+    expect_coded_end(o, c.status, c.code, c.to);
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(f.dir / "JOB.DIS")) << c.to;
+      // The data file stays as it was.
+      EXPECT_EQ(slurp(f.dir / "JOB"), replaced(kCantilever, c.from, c.to)) << c.to;
+    }
+  }
+}
+
+// One chain of the sample building, run once; each case damages one job file of a copy and runs the
+// program that reads it.
+class DamagedJobFiles : public ::testing::Test {
+ protected:
+  static inline Folder* base = nullptr;
+  static void SetUpTestSuite() {
+    base = new Folder("base");
+    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", base->dir / "BUILD3");
+    const std::string cmd = "cd '" + base->dir.string() + "' && '" + kBin + "/kavelrun' BUILD3 > run.log 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(base->dir / "run.log");
+  }
+  static void TearDownTestSuite() {
+    delete base;
+    base = nullptr;
+  }
+};
+
+void put_bytes(const fs::path& file, size_t offset, const void* bytes, size_t n) {
+  std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+  io.seekp(static_cast<std::streamoff>(offset));
+  io.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+}
+
+TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
+  const int32_t int_max = std::numeric_limits<int32_t>::max(), int_min = std::numeric_limits<int32_t>::min();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* file;
+    size_t offset;  // byte of the value (record framing included)
+    bool real;
+    int32_t i;
+    double r;
+    const char* program;
+    int status;
+    const char* code;
+  } cases[] = {
+      // Two-record array files: values start at byte 24.
+      {"BUILD3.ID", 24, false, int_max, 0, "vecmodes", 2, "LIB-24"},    // equation number far above neq
+      {"BUILD3.MAS", 40, true, 0, nan, "vecmodes", 2, "LIB-26"},        // a NaN mass never converges
+      {"BUILD3.MAS", 24, true, 0, inf, "vecmodes", 2, "LIB-26"},
+      {"BUILD3.XYZ", 24, true, 0, nan, "vecmodes", 2, "LIB-23"},
+      {"BUILD3.MAS", 8, false, int_min, 0, "vecmodes", 2, "LIB-23"},    // row count
+      // The solver's index file: a row count of -2^31.
+      {"BUILD3.IAX", 4, false, int_min, 0, "vecmodes", 2, ""},
+      // The member element file: section, load-group and skip counts of the header.
+      {"BUILD3.T30", 12, false, int_max, 0, "girderforce", 2, "FORCE-10"},
+      {"BUILD3.T30", 12, false, 1 << 30, 0, "girderforce", 2, "FORCE-10"},
+      {"BUILD3.T30", 4, false, int_max, 0, "girderforce", 3, "LIB-00"},
+      // The member forces: combination count of the head record.
+      {"BUILD3.U30", 8, false, 1000000, 0, "garv", 2, "GARV-05"},
+      {"BUILD3.U30", 8, false, int_max, 0, "garv", 2, "GARV-05"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.file) + " @" + std::to_string(c.offset) + " -> " + c.program;
+    Folder f("job");
+    for (const auto& e : fs::directory_iterator(base->dir)) fs::copy_file(e.path(), f.dir / e.path().filename());
+    if (c.real)
+      put_bytes(f.dir / c.file, c.offset, &c.r, 8);
+    else
+      put_bytes(f.dir / c.file, c.offset, &c.i, 4);
+    const Outcome o = run_program(c.program, "BUILD3", f.dir);
+    expect_coded_end(o, c.status, c.code, what);
+    // The data file is never touched.
+    EXPECT_EQ(slurp(f.dir / "BUILD3"), slurp(base->dir / "BUILD3")) << what;
+  }
+}
+
+}  // namespace
