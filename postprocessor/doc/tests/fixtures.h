@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "ModelStore.h"
 #include "PostaDoc.h"
@@ -97,7 +98,9 @@ class PostaTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / ("postadoc_" + std::string(info->test_suite_name()) + "_" + info->name());
+    // The process number keeps runs of two build trees on one machine out of each other's folders.
+    dir = std::filesystem::temp_directory_path() / ("postadoc_" + std::to_string(::getpid()) + "_" +
+                                                    info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PostaProfile().SetPath((dir / "POSTA.INI").string().c_str());
