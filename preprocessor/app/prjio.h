@@ -131,18 +131,18 @@ public:
     m_pos += n;
     return true;
   }
-  uint8_t U8() { return GetLE<uint8_t>(); }
-  int8_t I8() { return static_cast<int8_t>(U8()); }
-  int16_t I16() { return static_cast<int16_t>(GetLE<uint16_t>()); }
-  uint16_t U16() { return GetLE<uint16_t>(); }
-  int32_t I32() { return static_cast<int32_t>(GetLE<uint32_t>()); }
-  float F32() {
+  [[gnu::always_inline]] uint8_t U8() { return GetLE<uint8_t>(); }
+  [[gnu::always_inline]] int8_t I8() { return static_cast<int8_t>(U8()); }
+  [[gnu::always_inline]] int16_t I16() { return static_cast<int16_t>(GetLE<uint16_t>()); }
+  [[gnu::always_inline]] uint16_t U16() { return GetLE<uint16_t>(); }
+  [[gnu::always_inline]] int32_t I32() { return static_cast<int32_t>(GetLE<uint32_t>()); }
+  [[gnu::always_inline]] float F32() {
     uint32_t u = GetLE<uint32_t>();
     float f;
     std::memcpy(&f, &u, 4);
     return f;
   }
-  double F64() {
+  [[gnu::always_inline]] double F64() {
     uint64_t u = GetLE<uint64_t>();
     double d;
     std::memcpy(&d, &u, 8);
@@ -150,8 +150,8 @@ public:
   }
   // A count of items of at least minItemBytes each: it must be >= 0 and fit in the bytes
   // left. A bad count fails the reader and gives 0.
-  int32_t Count(size_t minItemBytes) { return CheckCount(I32(), minItemBytes); }
-  int32_t CheckCount(int32_t n, size_t minItemBytes) {
+  [[gnu::always_inline]] int32_t Count(size_t minItemBytes) { return CheckCount(I32(), minItemBytes); }
+  [[gnu::always_inline]] int32_t CheckCount(int32_t n, size_t minItemBytes) {
     if (m_fail) return 0;
     if (n < 0 || (minItemBytes > 0 && static_cast<uint64_t>(n) * minItemBytes > m_size - m_pos)) {
       m_fail = true;
