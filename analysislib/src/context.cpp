@@ -4,6 +4,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/module_main.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,14 +19,20 @@ RunContext*& current() {
 }
 }  // namespace
 
-WorkArray::~WorkArray() { ::operator delete[](words, std::align_val_t(64)); }
+WorkArray::~WorkArray() { std::free(block_); }
 
 void WorkArray::reset(int64_t count) {
-  ::operator delete[](words, std::align_val_t(64));
+  std::free(block_);
+  block_ = nullptr;
   words = nullptr;
   n = 0;
   if (count <= 0) return;
-  words = static_cast<int32_t*>(::operator new[](static_cast<size_t>(count) * 4, std::align_val_t(64)));
+  // calloc hands out zeroed memory without writing it when the block comes straight from the system;
+  // 64 spare bytes let the words start on a 64-byte boundary.
+  block_ = std::calloc(static_cast<size_t>(count) * 4 + 64, 1);
+  if (!block_) throw std::bad_alloc();
+  const auto at = (reinterpret_cast<std::uintptr_t>(block_) + 63) & ~std::uintptr_t{63};
+  words = reinterpret_cast<int32_t*>(at);
   n = count;
 }
 

@@ -43,11 +43,19 @@ struct PoolRow {
   int32_t mdir = 0;
 };
 
+// The work array starts all zero. The zeros come from the allocator (fresh pages from the system are
+// zero already), so a large array costs only the pages a run actually touches.
 struct WorkArray {
   int32_t* words = nullptr;  // 64-byte aligned; word p is words[p-1]
   int64_t n = 0;
+  WorkArray() = default;
+  WorkArray(const WorkArray&) = delete;
+  WorkArray& operator=(const WorkArray&) = delete;
   ~WorkArray();
   void reset(int64_t count);  // throws std::bad_alloc on failure
+
+ private:
+  void* block_ = nullptr;  // the allocation words lies in
 };
 
 struct Pool {

@@ -168,7 +168,7 @@ int force_module_main(int argc, char** argv, const ForceDriver& driver) {
     } catch (const std::bad_alloc&) {
       lib_error_screen(3, "CPOINT", "ALLOCATING OF MAIN MEMORY SPACE FAILED!", "ALLOCATING OF MAIN MEMORY SPACE FAILED!");
     }
-    for (int64_t i = 0; i < w.n; ++i) w.words[i] = 0;
+    // the work array comes zeroed from its allocation (see WorkArray): no pass over it here
     driver(w.words, size > 0 ? size : 0);
     w.reset(0);
   });
