@@ -74,6 +74,73 @@ fs::path RunJob(const std::string& name, const fs::path& source) {
   return dir;
 }
 
+// Load case 1 of a node's text against NAME.DIS record 1 through the equation numbers of NAME.ID.
+void CheckNodeText(const fs::path& job, const std::string& name, int node) {
+  const std::string id = ReadAll(job / (name + ".ID")), dis = ReadAll(job / (name + ".DIS"));
+  ASSERT_GE(id.size(), 24u);
+  const int jobNodes = I4(id, 4), cols = I4(id, 8);
+  ASSERT_EQ(cols, 7);
+  const size_t idData = 24;  // framed header (4 + 12 + 4 bytes), then the column record's length word
+  ASSERT_GE(id.size(), idData + size_t(28) * jobNodes);
+  int neq = 0;
+  for (int k = 0; k < 6 * jobNodes; ++k) neq = std::max(neq, I4(id, idData + 4 * size_t(k)));
+  ASSERT_GT(neq, 0);
+  ASSERT_GE(dis.size(), size_t(8) * (neq + 1));
+  double expected[6];
+  for (int dof = 0; dof < 6; ++dof) {
+    const int eq = I4(id, idData + 4 * (size_t(dof) * jobNodes + node - 1));
+    expected[dof] = eq > 0 ? R8(dis, 8 * size_t(eq - 1)) : 0.0;
+  }
+  EXPECT_GT(std::fabs(expected[0]) + std::fabs(expected[1]) + std::fabs(expected[2]), 0.0);
+  const std::string text = NodeInfoText(node);
+  const std::string head = "工况1的位移: Ux Uy Uz Rx Ry Rz";
+  const size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream row(text.substr(at + head.size()));
+  for (int dof = 0; dof < 6; ++dof) {
+    double shown = 0;
+    ASSERT_TRUE(row >> shown) << dof;
+    // Printed with three significant digits.
+    EXPECT_NEAR(shown, expected[dof], 0.006 * std::fabs(expected[dof]) + 1e-30) << "dof " << dof;
+  }
+}
+
+// Node stresses of combination 1: every component's contour equals the averaging file's record
+// 9 (c - 1) + j (records of every job node), and its range is that of the nonzero values.
+void CheckNodeContour(const fs::path& job, const std::string& name, const std::string& ext, int kind, int nodes) {
+  const std::string file = ReadAll(job / (name + "." + ext)), id = ReadAll(job / (name + ".ID"));
+  ASSERT_GE(id.size(), 8u);
+  const int jobNodes = I4(id, 4);
+  const int combs = TheResult().GetLoadCombNum();
+  ASSERT_GE(combs, 1);
+  ASSERT_EQ(file.size(), size_t(8) * jobNodes * 9 * combs);
+  StressContour sc;
+  sc.kind = static_cast<uint8_t>(kind);
+  PostaSettings().options.curLoadComb = 1;
+  for (int comp = 0; comp <= 8; ++comp) {
+    sc.component = static_cast<uint8_t>(comp);
+    ASSERT_TRUE(sc.Show()) << comp;
+    // One value per node of the model; further job nodes (inside walls) are not drawn.
+    ASSERT_EQ(sc.nodeValues.size(), size_t(nodes));
+    double lo = 1e300, hi = -1e300;
+    int compared = 0;
+    for (int n = 0; n < nodes; ++n) {
+      const double v = R8(file, 8 * (size_t(comp) * jobNodes + n));
+      EXPECT_EQ(sc.nodeValues[size_t(n)], v) << "component " << comp << " node " << n + 1;
+      if (v != 0.0) lo = std::min(lo, v), hi = std::max(hi, v), ++compared;
+    }
+    if (comp == 0) ASSERT_GT(compared, 0);
+    if (compared == 0) {  // e.g. the out-of-plane stress of level slabs: an empty range
+      EXPECT_EQ(sc.minimum, 0.0);
+      EXPECT_EQ(sc.maximum, 1e-20);
+      continue;
+    }
+    EXPECT_EQ(sc.minimum, lo) << comp;
+    EXPECT_EQ(sc.maximum, std::max(hi, lo + 1e-20)) << comp;
+  }
+}
+
+
 class KindsChain : public fx::PostaTest {
 protected:
   void SetUp() override {
@@ -107,64 +174,29 @@ TEST_F(KindsChain, WallsAndShellSlabsLoadWithTheirDisplacementsAndStresses) {
   EXPECT_EQ(m.frames.GetCount(), d.elements.at("FRAME"));
   EXPECT_EQ(m.sframes.GetCount() + m.planes.GetCount() + m.sol8rs.GetCount() + m.sol21s.GetCount(), 0);
 
-  // Node 43 (roof, on the column): load case 1 in its text against NAME.DIS record 1 through the
-  // equation numbers of NAME.ID.
-  const std::string id = ReadAll(job / "WALLS2.ID"), dis = ReadAll(job / "WALLS2.DIS");
-  const int jobNodes = I4(id, 4), cols = I4(id, 8);
-  ASSERT_EQ(cols, 7);
-  const size_t idData = 24;  // framed header (4 + 12 + 4 bytes), then the column record's length word
-  ASSERT_GE(id.size(), idData + size_t(28) * jobNodes);
-  int neq = 0;
-  for (int k = 0; k < 6 * jobNodes; ++k) neq = std::max(neq, I4(id, idData + 4 * size_t(k)));
-  ASSERT_GT(neq, 0);
-  ASSERT_GE(dis.size(), size_t(8) * (neq + 1));
-  const int node = 43;
-  double expected[6];
-  for (int dof = 0; dof < 6; ++dof) {
-    const int eq = I4(id, idData + 4 * (size_t(dof) * jobNodes + node - 1));
-    expected[dof] = eq > 0 ? R8(dis, 8 * size_t(eq - 1)) : 0.0;
-  }
-  EXPECT_GT(std::fabs(expected[0]) + std::fabs(expected[1]) + std::fabs(expected[2]), 0.0);
-  const std::string text = NodeInfoText(node);
-  const std::string head = "工况1的位移: Ux Uy Uz Rx Ry Rz";
-  const size_t at = text.find(head);
-  ASSERT_NE(at, std::string::npos) << text;
-  std::istringstream row(text.substr(at + head.size()));
-  for (int dof = 0; dof < 6; ++dof) {
-    double shown = 0;
-    ASSERT_TRUE(row >> shown) << dof;
-    // Printed with three significant digits.
-    EXPECT_NEAR(shown, expected[dof], 0.006 * std::fabs(expected[dof]) + 1e-30) << "dof " << dof;
-  }
+  CheckNodeText(job, "WALLS2", 43);
+  CheckNodeContour(job, "WALLS2", "A14", 2, d.joints);
+}
 
-  // Shell node stresses (global axes) of combination 1: every component's contour equals NAME.A14
-  // record 9 (c - 1) + j (records of every job node), and its range is that of the nonzero values.
-  const std::string a14 = ReadAll(job / "WALLS2.A14");
-  const int combs = TheResult().GetLoadCombNum();
-  ASSERT_GE(combs, 1);
-  ASSERT_EQ(a14.size(), size_t(8) * jobNodes * 9 * combs);
-  StressContour sc;
-  sc.kind = 2;
-  PostaSettings().options.curLoadComb = 1;
-  for (int comp = 0; comp <= 8; ++comp) {
-    sc.component = static_cast<uint8_t>(comp);
-    ASSERT_TRUE(sc.Show()) << comp;
-    // One value per node of the model; the job's further nodes (inside the walls) are not drawn.
-    ASSERT_EQ(sc.nodeValues.size(), size_t(d.joints));
-    double lo = 1e300, hi = -1e300;
-    int compared = 0;
-    for (int n = 0; n < d.joints; ++n) {
-      const double v = R8(a14, 8 * (size_t(comp) * jobNodes + n));
-      EXPECT_EQ(sc.nodeValues[size_t(n)], v) << "component " << comp << " node " << n + 1;
-      if (v != 0.0) lo = std::min(lo, v), hi = std::max(hi, v), ++compared;
-    }
-    if (comp == 0) ASSERT_GT(compared, 0);
-    if (compared == 0) {  // the out-of-plane stress of level slabs: an empty range
-      EXPECT_EQ(sc.minimum, 0.0);
-      EXPECT_EQ(sc.maximum, 1e-20);
-      continue;
-    }
-    EXPECT_EQ(sc.minimum, lo) << comp;
-    EXPECT_EQ(sc.maximum, std::max(hi, lo + 1e-20)) << comp;
-  }
+// A unit cube of one 8-node solid with rotations (upper face first), fixed at its base and pressed on its top.
+TEST_F(KindsChain, SolidBlockLoadsWithItsDisplacementsAndStresses) {
+  const std::string data =
+      "SYSTEM\nN=8 L=1\n\nJOINT\n1 C=0 0 0\n2 C=1 0 0\n3 C=0 1 0\n4 C=1 1 0\n5 C=0 0 1\n6 C=1 0 1\n"
+      "7 C=0 1 1\n8 C=1 1 1\n\nRESTRAINT\n1 8 R=0 0 0 0 0 0\n1 4 R=1 1 1 1 1 1\n\nSOL8R\nC   control\n"
+      "1 1 0 1 E=21 3 I=3 3 O=2 P=1 T=0\nC     materials\n1 1  W=78 M=7.8\n U=0.3 E=2.1e8 A=1.2e-5\n"
+      "C      loads\n1 P5=10 10 10 10\nC      points\n1 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21\n"
+      "2 L=1 2 3 4 5 6 7 8 9 10\n3 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\nC       elements\n"
+      "1 S=1 O=1 J=8 M=1 0 L=1 ACT=1\nN=5 6 8 7 1 2 4 3\n\n";
+  const fs::path source = dir / "BLOCK";
+  std::ofstream(source, std::ios::binary) << data;
+  job = RunJob("BLOCK", source);
+  ASSERT_FALSE(job.empty()) << "the chain failed on the solid block";
+  CPostaDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument((job / "BLOCK.SYS").string().c_str()));
+  PostaModelStore& m = ModelStore();
+  EXPECT_EQ(m.nodes.GetCount(), 8);
+  EXPECT_EQ(m.sol8rs.GetCount(), 1);
+  EXPECT_EQ(m.shells.GetCount() + m.walls.GetCount() + m.frames.GetCount() + m.sol21s.GetCount(), 0);
+  CheckNodeText(job, "BLOCK", 8);
+  CheckNodeContour(job, "BLOCK", "A17", 5, 8);
 }
