@@ -28,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,16 +58,41 @@ void SetRecordID(T& r, int n) {
 
 }  // namespace kavel
 
-// One block of 2^shift records, all default-constructed at creation.
+// One block of 2^shift record slots. The slots are raw storage: a record is constructed in its
+// slot the first time the slot is used (copy- or move-constructed from the record placed), so
+// making a block costs one allocation and no per-record work, and the block's pages are only
+// touched as records arrive. A slot once constructed stays constructed (a removed record keeps
+// its contents until the slot is reused) and is destroyed with the block.
 template <class T>
 class RecordBlock {
 public:
   explicit RecordBlock(int n)
-      : records(new T[static_cast<size_t>(n)]), usedBits(static_cast<size_t>((n + 7) / 8), 0), size(n),
+      : storage(static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(n), std::align_val_t(alignof(T))))),
+        records(storage.get()),
+        usedBits(static_cast<size_t>((n + 7) / 8), 0), builtBits(static_cast<size_t>((n + 7) / 8), 0), size(n),
         freeLimit(n - 1) {}
-  virtual ~RecordBlock() = default;
+  RecordBlock(const RecordBlock&) = delete;
+  RecordBlock& operator=(const RecordBlock&) = delete;
+  virtual ~RecordBlock() {
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      for (int i = 0; i < size; ++i)
+        if (IsBuilt(i)) records[i].~T();
+  }
 
   bool IsUsed(int i) const { return (usedBits[static_cast<size_t>(i >> 3)] >> (i & 7)) & 1; }
+  bool IsBuilt(int i) const { return (builtBits[static_cast<size_t>(i >> 3)] >> (i & 7)) & 1; }
+
+  // Puts a record in slot i: assigned over the old object when the slot holds one, else
+  // constructed in place. When the copy or move throws, an unbuilt slot stays unbuilt.
+  template <class R>
+  void Put(int i, R&& rec) {
+    if (IsBuilt(i)) {
+      records[i] = std::forward<R>(rec);
+    } else {
+      ::new (static_cast<void*>(records + i)) T(std::forward<R>(rec));
+      builtBits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
+    }
+  }
 
   // First clear bit from freeHint up to freeLimit: set it and return 1 with the slot, else 0.
   int AllocSlot(int& slot) {
@@ -90,8 +116,16 @@ public:
     freeLimit = std::max(freeLimit, slot);
   }
 
-  std::unique_ptr<T[]> records;
+private:
+  struct RawDelete {
+    void operator()(T* p) const { ::operator delete(static_cast<void*>(p), std::align_val_t(alignof(T))); }
+  };
+  std::unique_ptr<T, RawDelete> storage;  // freed after the destructor body has destroyed the built slots
+
+public:
+  T* records;  // size slots; only the built ones hold objects
   std::vector<uint8_t> usedBits;
+  std::vector<uint8_t> builtBits;
   int size = 0;
   int used = 0;
   int freeLimit = 0;
@@ -258,7 +292,7 @@ protected:
     int s = -1;
     b.AllocSlot(s);
     try {
-      b.records[s] = std::forward<R>(rec);
+      b.Put(s, std::forward<R>(rec));
     } catch (const std::bad_alloc&) {
       b.FreeSlot(s);
       (void)grown;

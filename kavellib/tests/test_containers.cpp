@@ -265,3 +265,72 @@ TEST(OrderedVector, RandomAgainstVector) {
   }
   for (size_t i = 0; i < model.size(); ++i) ASSERT_EQ(v.GetAt(static_cast<int>(i))->number, model[i]);
 }
+
+namespace {
+
+// A record that owns a buffer and counts its live objects, so that a table's object lifetimes
+// can be read off: every object made is destroyed once, and reserving builds none.
+struct Counted {
+  static inline int live = 0;
+  int32_t number = 0;
+  std::vector<double> data;
+  Counted() { ++live; }
+  Counted(int n, int len) : number(n), data(static_cast<size_t>(len), n) { ++live; }
+  Counted(const Counted& o) : number(o.number), data(o.data) { ++live; }
+  Counted(Counted&& o) noexcept : number(o.number), data(std::move(o.data)) { ++live; }
+  Counted& operator=(const Counted&) = default;
+  Counted& operator=(Counted&&) = default;
+  ~Counted() { --live; }
+  template <class A>
+  void Fields(A& a) { a & number; }
+  void Serialize(bofstream& s) const { s & number; }
+  void Serialize(bifstream& s) { s & number; }
+  bool operator==(const Counted& o) const { return number == o.number && data == o.data; }
+};
+
+}  // namespace
+
+TEST(BlockVectorLifetimes, SlotsAreBuiltOnFirstUseAndDestroyedWithTheirBlock) {
+  Counted::live = 0;
+  {
+    CSortedIDVector<Counted> v(10000, 256);
+    COrderedVector<Counted> o(10000, 256);
+    ASSERT_EQ(v.GetCapacity(), 10240);
+    EXPECT_EQ(Counted::live, 0);  // reserving makes no records
+    ASSERT_EQ(v.SetSize(40000), 1);
+    EXPECT_EQ(Counted::live, 0);
+    for (int n = 1; n <= 300; ++n) {
+      Counted c(n, n % 7);
+      ASSERT_EQ(v.Add(c), 1);
+      ASSERT_GT(o.Add(c), 0);
+    }
+    EXPECT_EQ(Counted::live, 600);
+    // A removed slot keeps its object; reusing it assigns over it rather than building anew.
+    EXPECT_EQ(v.RemoveID(5), 1);
+    EXPECT_EQ(o.RemoveAt(4), 1);
+    EXPECT_EQ(Counted::live, 600);
+    Counted again(1000, 3);
+    ASSERT_EQ(v.Add(again), 1);
+    ASSERT_GT(o.Add(again), 0);
+    EXPECT_EQ(Counted::live, 601);
+    EXPECT_EQ(v.GetByID(1000)->data, std::vector<double>(3, 1000.0));
+    EXPECT_EQ(o[o.GetCount() - 1].data, std::vector<double>(3, 1000.0));
+    Counted moved(2000, 4);
+    ASSERT_EQ(v.AddMoved(moved), 1);
+    EXPECT_EQ(v.GetByID(2000)->data.size(), 4u);
+    EXPECT_EQ(Counted::live, 603);  // slot 300 of the sorted table built by moving
+    for (int n = 1; n <= 300; ++n) {
+      if (n == 5) continue;
+      ASSERT_EQ(v.GetByID(n)->data, std::vector<double>(static_cast<size_t>(n % 7), n));
+    }
+    // Emptying the reserved tail releases blocks whose slots were never built.
+    for (int n = 300; n > 200; --n) v.RemoveID(n);
+    v.RemoveID(1000);
+    v.RemoveID(2000);
+    EXPECT_EQ(v.GetBlockCount(), 2);
+    EXPECT_EQ(Counted::live, 603);
+    v.RemoveAll();
+    EXPECT_EQ(Counted::live, 302);  // the ordered table's 300 and the two locals remain
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
