@@ -474,6 +474,37 @@ bool write_records(int unit, const void* data, size_t rec_bytes, size_t count) {
   return true;
 }
 
+bool RecordBatch::add(std::initializer_list<Piece> pieces) {
+  size_t len = 0;
+  for (const Piece& p : pieces) len += p.bytes;
+  if (len > static_cast<size_t>(INT32_MAX)) return false;
+  unsigned char b[4];
+  put_le32(b, static_cast<int32_t>(len));
+  last_ = buf_.size();
+  buf_.insert(buf_.end(), b, b + 4);
+  for (const Piece& p : pieces) {
+    const auto* c = static_cast<const unsigned char*>(p.data);
+    buf_.insert(buf_.end(), c, c + p.bytes);
+  }
+  buf_.insert(buf_.end(), b, b + 4);
+  return true;
+}
+
+bool RecordBatch::write(int unit) {
+  Unit* u = sequential(unit);
+  if (!u) return false;
+  if (buf_.empty()) return true;
+  if (!seek_for(*u, u->pos, 'w') || !unit_write(*u, buf_.data(), buf_.size())) return false;
+  u->last_start = u->pos + static_cast<int64_t>(last_);
+  u->pos += static_cast<int64_t>(buf_.size());
+  buf_.clear();
+  if (u->size > u->pos) {
+    if (std::fflush(u->fp) != 0 || ::ftruncate(::fileno(u->fp), u->pos) != 0) return false;
+  }
+  u->size = u->pos;
+  return true;
+}
+
 bool read_record(int unit, RecordIn& rec) {
   Unit* u = sequential(unit);
   rec.buffer().clear();

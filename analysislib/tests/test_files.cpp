@@ -109,6 +109,39 @@ TEST_F(Files, BatchedRecordsEqualRecordsWrittenOneByOne) {
   EXPECT_EQ(std::filesystem::file_size("FRAME1.BAT"), 16u + 3000u * 56u);
 }
 
+TEST_F(Files, GatheredRecordsOfMixedLengthsEqualRecordsWrittenOneByOne) {
+  // Records of 4, 20 and 24 bytes, as a shell element's plate results; the gathered file also cuts
+  // a longer old file at its end, and the last gathered record is the one a backspace steps over.
+  double v[6] = {1.5, -2.25, 3.0, 4.125, -5.5, 6.75};
+  int32_t node = 17;
+  alib::open_job_file(3, "ONE", 1);
+  for (int32_t c = 1; c <= 3; ++c) {
+    ASSERT_TRUE(alib::write_record_pieces(3, {{&c, 4}}));
+    ASSERT_TRUE(alib::write_record_pieces(3, {{&node, 4}, {v + 3, 16}}));
+    ASSERT_TRUE(alib::write_record_pieces(3, {{v, 24}}));
+  }
+  alib::close_unit(3);
+  write_file("FRAME1.MIX", std::string(5000, 'x'));
+  alib::open_job_file(3, "MIX", 1);
+  alib::RecordBatch batch;
+  EXPECT_TRUE(batch.write(3));  // nothing gathered: nothing written
+  for (int32_t c = 1; c <= 3; ++c) {
+    ASSERT_TRUE(batch.add({{&c, 4}}));
+    ASSERT_TRUE(batch.add({{&node, 4}, {v + 3, 16}}));
+    ASSERT_TRUE(batch.add({{v, 24}}));
+    if (c == 1) ASSERT_TRUE(batch.write(3));
+  }
+  ASSERT_TRUE(batch.write(3));
+  EXPECT_TRUE(batch.empty());
+  ASSERT_TRUE(alib::backspace_unit(3));
+  double last[3] = {};
+  ASSERT_TRUE(alib::read_record_pieces(3, {alib::MutPiece{last, 24}}));
+  EXPECT_EQ(last[2], v[2]);
+  alib::close_unit(3);
+  EXPECT_EQ(read_file("FRAME1.MIX"), read_file("FRAME1.ONE"));
+  EXPECT_EQ(std::filesystem::file_size("FRAME1.MIX"), 3u * (12u + 28u + 32u));
+}
+
 TEST_F(Files, BrokenFramingIsAFailedRead) {
   // Count words that disagree, and a count that runs past the end of the file.
   write_file("FRAME1.B1", std::string("\x04\0\0\0abcd\x05\0\0\0", 12));

@@ -126,6 +126,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
   double Cm0[288] = {}, q0[12] = {}, Cp0[480] = {}, Cm[288], Cp[480];
   bool have_data = false, have_m = false, have_p = false;
   alib::RecordIn rec;
+  alib::RecordBatch u42;  // one element's plate records for NAME.U42
   std::vector<int32_t> eqs(MAX_EQS);
   for (int k = 0; k < count; ++k) {
     if (vs.block_starts(k)) read_displacement_vectors(vs, cs);
@@ -239,7 +240,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           echo("");
         }
         if (op.I >= 1) write_int(I_UNIT, "I14", c);
-        if (op.O > 0) write_int(U42_UNIT, "U42", c);
+        if (op.O > 0) u42.add({{&c, 4}});
         for (int j = 0; j < 4; ++j) {
           double* v = p + 5 * j;
           if (flag == 0) {
@@ -252,8 +253,8 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
             echo(blanks(13) + fmt_e(v[3], 20, 6) + fmt_e(v[4], 20, 6));
           }
           if (op.O > 0) {
-            write(U42_UNIT, "U42", {{&nodes[j], 4}, {v + 3, 16}});
-            write(U42_UNIT, "U42", {{v, 24}});
+            u42.add({{&nodes[j], 4}, {v + 3, 16}});
+            u42.add({{v, 24}});
           }
         }
         if (op.I >= 1) {
@@ -275,6 +276,8 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           if (printed) echo("");
         }
       }
+      // the element's U42 records, every combination, in one write
+      if (op.O > 0 && !u42.write(U42_UNIT)) bad_write("U42");
     }
   }
   alib::close_unit(P_UNIT);

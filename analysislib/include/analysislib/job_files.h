@@ -128,6 +128,17 @@ bool write_record_pieces(int unit, std::initializer_list<Piece> pieces);
 // Writes count records of rec_bytes each, taken one after the other from data: the same file as count
 // calls of write_record_pieces, at a fraction of the cost for short records.
 bool write_records(int unit, const void* data, size_t rec_bytes, size_t count);
+// Framed records of any lengths gathered in memory and handed to a sequential unit in one call: the
+// same file as one write_record_pieces per record, without the per-call cost of many short records.
+class RecordBatch {
+ public:
+  bool add(std::initializer_list<Piece> pieces);  // false for a record longer than the framing holds
+  bool empty() const { return buf_.empty(); }
+  bool write(int unit);  // writes the gathered records and empties the batch
+ private:
+  std::vector<unsigned char> buf_;
+  size_t last_ = 0;  // offset of the last record's framing in buf_
+};
 // Reads the next record whole. False at the end of the file or on broken framing.
 bool read_record(int unit, RecordIn& rec);
 // Reads the next record into the pieces in order; the rest of the record is skipped. False when the
