@@ -152,4 +152,13 @@ void apply_stress_matrix(const VectorStore& vs, int ld, int ncomp, int m, const 
   }
 }
 
+void plan_vector_store(VectorStore& vs, int32_t* work, int64_t F, int64_t size, int nv, int neq, int64_t elements,
+                       int kunit, const std::string& kfile) {
+  split_combination_storage(vs, work, F, size, nv, neq, elements);
+  if (vs.out_of_core) {
+    vs.kunit = kunit;
+    alib::open_job_file(kunit, kfile, 2);
+  }
+}
+
 }  // namespace kavel::recovery

@@ -1,6 +1,7 @@
 // recovery/framework/vector_store: displacement vectors of a recovery run, in core or by element blocks
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "combination_state.h"
 
@@ -41,6 +42,10 @@ struct VectorStore {
 // when even the out-of-core plan does not fit or out of core is needed with fewer than two vectors.
 void split_combination_storage(VectorStore& vs, int32_t* work, int64_t F, int64_t size, int nv, int neq,
                                int64_t elements);
+
+// split_combination_storage, then, out of core, the read-ahead element file NAME.<kfile> opened on kunit.
+void plan_vector_store(VectorStore& vs, int32_t* work, int64_t F, int64_t size, int nv, int neq, int64_t elements,
+                       int kunit, const std::string& kfile);
 
 // Reads the vectors (in core: all; out of core: the next block, scanning NAME.K<n>).
 void read_displacement_vectors(VectorStore& vs, const CombinationState& cs);

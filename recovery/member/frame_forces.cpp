@@ -557,11 +557,7 @@ void FrameRun::run() {
   }
   // The element file counts the segment's section, load-group and further lines: they must be there.
   if (!alib::skip_data_lines(int64_t(nlgrp_) + nskip_)) bad_t_file();
-  split_combination_storage(vs_, work_, F, words_, cs_.nv, vs_.neq, count_);
-  if (vs_.out_of_core) {
-    vs_.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, "K" + ext, 2);
-  }
+  plan_vector_store(vs_, work_, F, words_, cs_.nv, vs_.neq, count_, K_UNIT, "K" + ext);
   banner();
   member_loop();
   print_maxima();

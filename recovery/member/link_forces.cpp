@@ -80,11 +80,7 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
   long long F = cs.words() + dele.words() + 2LL * tper * nlc + 2LL * ld * ncol;
   check_storage(F, words);
   VectorStore vs;
-  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
-  if (vs.out_of_core) {
-    vs.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, "K" + ext, 2);
-  }
+  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K" + ext);
 
   for (int u : {SCREEN, PRINT}) {
     put_line(u, "");

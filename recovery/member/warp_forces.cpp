@@ -67,11 +67,7 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
                 2LL * 3 * nnode;
   check_storage(F, words);
   VectorStore vs;
-  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
-  if (vs.out_of_core) {
-    vs.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, "K6", 2);
-  }
+  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K6");
   alib::print_unit_system();
   for (int u : {SCREEN, PRINT}) {
     put_line(u, "");

@@ -524,11 +524,7 @@ void run_shell_forces(int32_t* work, int64_t words) {
                       6LL * nnode;
   check_storage(F, words);
   VectorStore vs;
-  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
-  if (vs.out_of_core) {
-    vs.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, "K14", 2);
-  }
+  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K14");
   for (int u : {SCREEN, PRINT}) {
     put_line(u, "  " + repeat("* ", 32));
     put_line(u, "  * * * * *   S H E L L   M E M B E R   F O R C E S   * * * * * *");

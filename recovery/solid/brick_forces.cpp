@@ -192,11 +192,7 @@ void run_brick_forces(int32_t* work, int64_t words) {
   const long long F = cs.words() + dele.words() + 2LL * MAX_ROWS * (nstat + ncol);
   check_storage(F, words);
   VectorStore vs;
-  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
-  if (vs.out_of_core) {
-    vs.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, "K12", 2);
-  }
+  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K12");
   std::string ver(alib::version_text());
   ver.resize(40, ' ');
   for (int u : {SCREEN, PRINT}) {

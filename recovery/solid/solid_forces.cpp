@@ -442,11 +442,7 @@ void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
   const long long F = cs.words() + dele.words() + 2LL * MAX_ROWS * (MAX_DOF + nstat + ncol + 1);
   check_storage(F, words);
   VectorStore vs;
-  split_combination_storage(vs, work, F, words, cs.nv, neq, count);
-  if (vs.out_of_core) {
-    vs.kunit = K_UNIT;
-    alib::open_job_file(K_UNIT, v.ext("K"), 2);
-  }
+  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, v.ext("K"));
   banner(kind);
   if (kind == SolidKind::Incompatible16 && flag == 0)
     for (int u : {SCREEN, PRINT}) {
