@@ -128,7 +128,7 @@ bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[
 }
 
 bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double X[3],
-                    bool infinite, bool allowEnds) {
+                    bool infinite, bool allowEnds, double tol) {
   double d1[3], d2[3], w[3], n[3];
   SubVector(A2, A1, d1); SubVector(B2, B1, d2); SubVector(B1, A1, w);
   CrossProduct(d1, d2, n);
@@ -148,7 +148,7 @@ bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], 
   }
   if (dropped < 0) return false;
   double L1 = Len(d1), L2 = Len(d2);
-  double l1 = L1 > 0 ? GeomTol / L1 : 0, l2 = L2 > 0 ? GeomTol / L2 : 0;
+  double l1 = L1 > 0 ? tol / L1 : 0, l2 = L2 > 0 ? tol / L2 : 0;
   if (!infinite) {
     if (s < -l1 || s > 1 + l1 || t < -l2 || t > 1 + l2) return false;
   }
@@ -156,7 +156,7 @@ bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], 
     if (std::fabs(s) < l1 || std::fabs(s - 1) < l1 || std::fabs(t) < l2 || std::fabs(t - 1) < l2) return false;
   }
   double pa = A1[dropped] + s * d1[dropped], pb = B1[dropped] + t * d2[dropped];
-  if (std::fabs(pa - pb) > GeomTol) return false;
+  if (std::fabs(pa - pb) > tol) return false;
   for (int i = 0; i < 3; ++i) X[i] = B1[i] + t * d2[i];
   return true;
 }

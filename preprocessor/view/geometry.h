@@ -32,8 +32,11 @@ int LineStepCount(PixelPt A, PixelPt B);
 void RasterizeLine(PixelPt A, PixelPt B, std::vector<PixelPt>& out, bool includeEnd);
 bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[3], double Q[3], bool limit, double* t);
 
+// Intersection of the lines A1-A2 and B1-B2 (segments unless infinite; their ends excluded unless
+// allowEnds), solved in the plane that drops the largest component of the directions' cross
+// product and checked in the dropped one; X is the point on B. tol is the distance tolerance.
 bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double X[3],
-                    bool infinite, bool allowEnds);
+                    bool infinite, bool allowEnds, double tol = GeomTol);
 bool PlaneFromThreePoints(const double A[3], const double B[3], const double C[3], double plane[4], bool report);
 // Gaussian elimination with row exchange for n <= 3 unknowns (matrix rows of three). Returns
 // false, leaving x untouched, when a pivot vanishes (the points or rows given are degenerate).

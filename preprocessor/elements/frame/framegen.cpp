@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "elements/frame/frameelement.h"
+#include "geometry.h"
 
 ColumnGenParams g_ColumnGenParams;
 int g_DivideCount = 2;
@@ -41,30 +42,11 @@ bool StrictlyInside(const P3& p, const P3& a, const P3& b) {
 // Crossing of the segments a1-a2 and b1-b2 (ends included, within the node spacing), solved in
 // the plane that drops the largest component of the directions' cross product; the point on b.
 bool Crossing(const P3& A1, const P3& A2, const P3& B1, const P3& B2, P3& X) {
-  const double tol = g_DrawOptions.NodeSpacing;
-  double d1[3] = {A2.x - A1.x, A2.y - A1.y, A2.z - A1.z}, d2[3] = {B2.x - B1.x, B2.y - B1.y, B2.z - B1.z};
-  double w[3] = {B1.x - A1.x, B1.y - A1.y, B1.z - A1.z};
-  double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2], d1[0] * d2[1] - d1[1] * d2[0]};
-  int order[3] = {0, 1, 2};
-  std::sort(order, order + 3, [&](int a, int b) { return std::fabs(n[a]) > std::fabs(n[b]); });
-  double s = 0, t = 0;
-  int dropped = -1;
-  for (int k = 0; k < 3 && dropped < 0; ++k) {
-    int drop = order[k], i = (drop + 1) % 3, j = (drop + 2) % 3;
-    double det = d1[i] * (-d2[j]) - (-d2[i]) * d1[j];
-    if (std::fabs(det) <= 1e-10) continue;
-    s = (w[i] * (-d2[j]) - (-d2[i]) * w[j]) / det;
-    t = (d1[i] * w[j] - w[i] * d1[j]) / det;
-    dropped = drop;
-  }
-  if (dropped < 0) return false;
-  double L1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2]);
-  double L2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2]);
-  double l1 = L1 > 0 ? tol / L1 : 0, l2 = L2 > 0 ? tol / L2 : 0;
-  if (s < -l1 || s > 1 + l1 || t < -l2 || t > 1 + l2) return false;
-  const double a1[3] = {A1.x, A1.y, A1.z}, b1[3] = {B1.x, B1.y, B1.z};
-  if (std::fabs(a1[dropped] + s * d1[dropped] - (b1[dropped] + t * d2[dropped])) > tol) return false;
-  X = {B1.x + t * d2[0], B1.y + t * d2[1], B1.z + t * d2[2]};
+  const double a1[3] = {A1.x, A1.y, A1.z}, a2[3] = {A2.x, A2.y, A2.z}, b1[3] = {B1.x, B1.y, B1.z},
+               b2[3] = {B2.x, B2.y, B2.z};
+  double x[3];
+  if (!IntersectLines(a1, a2, b1, b2, x, false, true, g_DrawOptions.NodeSpacing)) return false;
+  X = {x[0], x[1], x[2]};
   return true;
 }
 
