@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "job_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,19 +46,8 @@ std::string heading(const std::string& out) {
   return out.substr(a, out.find(' ', out.find(':', a)) - a);
 }
 
-struct Folder {
-  fs::path dir, old;
-  Folder() {
-    old = fs::current_path();
-    dir = fs::temp_directory_path() / ("kavelcore_prog_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~Folder() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
+struct Folder : kt::JobFolder {
+  Folder() : kt::JobFolder("kavelcore_prog") {}
 };
 
 const char* kCantilever =

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "job_folder.h"
 #include "assemble.h"
 #include "coreerror.h"
 #include "datafile.h"
@@ -25,19 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  fs::path dir, old;
-  Folder() {
-    old = fs::current_path();
-    dir = fs::temp_directory_path() / ("solid_group_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~Folder() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
+struct Folder : kt::JobFolder {
+  Folder() : kt::JobFolder("solid_group") {}
 };
 
 int run(const std::string& program, const std::string& args, std::string* out = nullptr) {

@@ -11,25 +11,15 @@
 #include <sstream>
 #include <vector>
 
+#include "job_folder.h"
 #include "kavelresult/DResult.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-  fs::path dir, old;
-  Folder() {
-    old = fs::current_path();
-    dir = fs::temp_directory_path() / ("kavelwall_chain_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-  }
-  ~Folder() {
-    fs::current_path(old);
-    fs::remove_all(dir);
-  }
+struct Folder : kt::JobFolder {
+  Folder() : kt::JobFolder("kavelwall_chain") {}
 };
 
 int run_core(const std::string& job, std::string& out) {
