@@ -9,12 +9,13 @@
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
-#include "elements/frame/framegen.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
 // Blocks of 512 records.
 CSortedIDVector<FrameElement> FrameTable(10, 1000);
+ColumnGenParams g_ColumnGenParams;
+void (*g_FrameAddedHook)(int number) = nullptr;
 
 static const ModelNode* Node(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
 
@@ -635,7 +636,7 @@ int AddFrameElement(int a, int b, bool inCompound) {
   RaiseNodeCount(J);
   if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, number);
   RaiseFrameRange(number);
-  SearchIndexAddFrame(number);
+  if (g_FrameAddedHook) g_FrameAddedHook(number);
   g_UndoBuffer.Add(new FrameAddDeleteUndo(e, 0, inCompound ? 0 : 1));
   return number;
 }
@@ -826,7 +827,7 @@ int FrameAddDeleteUndo::AddBack() {
   RaiseNodeCount(e.nodeJ);
   if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, e.number);
   RaiseFrameRange(e.number);
-  SearchIndexAddFrame(e.number);
+  if (g_FrameAddedHook) g_FrameAddedHook(e.number);
   return 0;
 }
 

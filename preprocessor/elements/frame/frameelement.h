@@ -97,6 +97,21 @@ struct FrameElement {
 
 extern CSortedIDVector<FrameElement> FrameTable;
 
+// Parameters of column and beam-column generation; new columns take their rotation from angle.
+struct ColumnGenParams {
+  double angle = 0;          // rotation of new columns, degrees
+  int16_t storeysSpanned = 1;
+  float columnLength = 3.0f;  // models without storeys
+  int segmentColumns = 2, gridColumns1 = 2, gridColumns2 = 2;
+  int segmentFrames = 2, gridFrames1 = 1, gridFrames2 = 1;
+  void ScaleUnits(double L) { columnLength = static_cast<float>(columnLength * L); }
+};
+extern ColumnGenParams g_ColumnGenParams;
+
+// Called with the number of every element that comes into the table (added or put back by undo);
+// the generation commands set it while their search grid is open, so that the grid keeps up.
+extern void (*g_FrameAddedHook)(int number);
+
 // Adds an element between two nodes with the current properties (end I the higher node);
 // its number, or 0 when nothing was added.
 int AddFrameElement(int a, int b, bool inCompound);

@@ -11,7 +11,6 @@
 #include "elements/frame/frameelement.h"
 #include "geometry.h"
 
-ColumnGenParams g_ColumnGenParams;
 int g_DivideCount = 2;
 int g_GenInputShape = 1;
 
@@ -129,6 +128,10 @@ struct SearchGrid {
 SearchGrid* g_grid = nullptr;
 std::vector<NodePoint> g_scopeHint;  // picked points of the command that opens the scope
 
+void SearchIndexAddFrame(int number) {
+  if (g_grid && FrameTable.IsValidID(number)) g_grid->AddFrame(number);
+}
+
 }  // namespace
 
 FrameSearchScope::FrameSearchScope() : owner(g_grid == nullptr) {
@@ -160,19 +163,18 @@ FrameSearchScope::FrameSearchScope() : owner(g_grid == nullptr) {
   G->nodeCells.Reset(cells, static_cast<size_t>(NodeTable.GetCount()) + 1024);
   G->frameCells.Reset(cells, 3 * static_cast<size_t>(FrameTable.GetCount()) + 1024);
   g_grid = G;
+  g_FrameAddedHook = SearchIndexAddFrame;
   for (int p = 0; p < NodeTable.GetCount(); ++p) G->AddNode(NodeTable.GetAt(p)->number);
   for (int p = 0; p < FrameTable.GetCount(); ++p) G->AddFrame(FrameTable.GetAt(p)->number);
 }
 
 FrameSearchScope::~FrameSearchScope() {
   if (!owner) return;
+  g_FrameAddedHook = nullptr;
   delete g_grid;
   g_grid = nullptr;
 }
 
-void SearchIndexAddFrame(int number) {
-  if (g_grid && FrameTable.IsValidID(number)) g_grid->AddFrame(number);
-}
 void SearchIndexAddNode(int number) {
   if (g_grid && NodeTable.IsValidID(number)) g_grid->AddNode(number);
 }

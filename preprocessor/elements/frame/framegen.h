@@ -6,16 +6,8 @@
 #include <vector>
 
 #include "app/nodes.h"
+#include "elements/frame/frameelement.h"
 
-struct ColumnGenParams {
-  double angle = 0;          // rotation of new columns, degrees
-  int16_t storeysSpanned = 1;
-  float columnLength = 3.0f;  // models without storeys
-  int segmentColumns = 2, gridColumns1 = 2, gridColumns2 = 2;
-  int segmentFrames = 2, gridFrames1 = 1, gridFrames2 = 1;
-  void ScaleUnits(double L) { columnLength = static_cast<float>(columnLength * L); }
-};
-extern ColumnGenParams g_ColumnGenParams;
 extern int g_DivideCount;
 // Input shape of the current generation: 1 point(s), 2 two points, 3 rectangle, 4 segment with
 // a count, 5 four points, 6 arc.
@@ -44,6 +36,6 @@ public:
 private:
   bool owner;
 };
-// Called by the table operations when an element or a node comes in (no-ops outside a scope).
-void SearchIndexAddFrame(int number);
+// A node that comes in during a scope (no-op outside one). Elements reach the grid through
+// g_FrameAddedHook, which the scope sets while it is open.
 void SearchIndexAddNode(int number);

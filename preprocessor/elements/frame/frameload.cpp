@@ -1,4 +1,4 @@
-// frameload: point-list algebra, the load record and its table, the load commands.
+// frameload: point-list algebra, the load record and its table.
 #include "elements/frame/frameload.h"
 
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "app/interaction.h"
+#include "app/nodes.h"
 #include "app/settings.h"
 #include "app/tables.h"
-#include "elements/frame/frameelement.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 
@@ -90,7 +90,7 @@ static int Forms(const double* p, int n) {
   return f;
 }
 
-int FrameLoadPoints::AddPolyline(int n, const double* p, const double* v, int element) {
+int FrameLoadPoints::AddPolyline(int n, const double* p, const double* v, const double* elementLength) {
   int oldForm = Forms(positions.data(), Count());
   int newForm = Forms(p, n);
   if (newForm == 3) {
@@ -101,12 +101,11 @@ int FrameLoadPoints::AddPolyline(int n, const double* p, const double* v, int el
     UI().ShowMessageBox("单元原有的折线荷载作用点的表示方法混用了相对位置和绝对位置, 请删除单元原有的折线荷载!");
     return 0;
   }
-  if (oldForm && newForm && oldForm != newForm && element <= 0) {
+  if (oldForm && newForm && oldForm != newForm && !elementLength) {
     UI().ShowMessageBox("同一类型的折线荷载作用点的表示方法不能混用相对位置和绝对位置,荷载处理无效!");
     return 0;
   }
-  double L = 0;
-  if (element > 0 && FrameTable.IsValidID(element)) L = FrameTable.GetByID(element)->Length();
+  const double L = elementLength ? *elementLength : 0;
   std::vector<double> x(p, p + n);
   if (newForm == 1)
     for (double& t : x) t = -t;
@@ -659,14 +658,13 @@ void FrameLoadShape::ScaleUnits(double F, double L) {
   value2 = static_cast<float>(value2 * f);
 }
 
-void FrameLoadShape::ApplyInterpolation(int element) {
-  if (type != 1 || operation > 3 || !interpolate || !FrameTable.IsValidID(element)) return;
+void FrameLoadShape::ApplyInterpolation(int nodeI, int nodeJ) {
+  if (type != 1 || operation > 3 || !interpolate) return;
   double d[3] = {point2[0] - point1[0], point2[1] - point1[1], point2[2] - point1[2]};
   double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   if (dd < 1e-8) return;
-  const FrameElement* e = FrameTable.GetByID(element);
   double t[2];
-  int ends[2] = {e->nodeI, e->nodeJ};
+  int ends[2] = {nodeI, nodeJ};
   for (int k = 0; k < 2; ++k) {
     NodePoint P{};
     if (NodeTable.IsValidID(ends[k])) NodeTable.GetByID(ends[k])->GetPoint(P);
@@ -742,102 +740,4 @@ void FrameLoadTableMark::PutBack() {
   if (FrameLoadArray.GetCount() != countBefore) return;  // the table moved on: keep it as it is
   for (const FrameLoad& l : stash) FrameLoadArray.Add(l);
   stash.clear();
-}
-
-FrameLoadListUndo::FrameLoadListUndo(int n, const LoadCaseList& l, int loadCountBefore) : number(n), loads(l) {
-  mark.countBefore = loadCountBefore;
-}
-
-int FrameLoadListUndo::Undo() {
-  if (FrameTable.IsValidID(number)) std::swap(FrameTable.GetByID(number)->loads, loads);
-  mark.TakeBack();
-  return 0;
-}
-
-int FrameLoadListUndo::Redo() {
-  mark.PutBack();
-  if (FrameTable.IsValidID(number)) std::swap(FrameTable.GetByID(number)->loads, loads);
-  return 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands
-
-void ApplyFrameLoads() {
-  FrameLoadShape& shape = g_FrameLoadInput.shape;
-  const FrameLoadPoints saved = shape.points;
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
-    FrameElement* e = FrameTable.GetAt(pos);
-    if (!e->selected) continue;
-    e->selected = 0;
-    FrameLoad W;
-    const LoadCaseEntry* ent = e->loads.FindCase(lc);
-    if (ent && ent->GetInt() >= 1 && ent->GetInt() <= FrameLoadArray.GetCount()) W = FrameLoadArray.GetAt(ent->GetInt() - 1);
-    double f = 1;
-    if (shape.type == 1 && shape.direction <= 3 && shape.operation <= 3 && shape.basis == 1) {
-      double a[3];
-      if (e->GetAxisVector(1, a)) {
-        a[shape.direction - 1] = 0;
-        f = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-      }
-    }
-    shape.ApplyInterpolation(e->number);
-    int dir = std::clamp<int>(shape.direction, 1, 6) - 1;
-    FrameLoadPoints& T = W.List(std::clamp<int>(shape.type, 1, 3) - 1, dir);
-    switch (shape.operation) {
-      case 1:
-        T = shape.points;
-        if (f < 0.99999999)
-          for (float& v : T.values) v = static_cast<float>(v * f);
-        break;
-      case 2:
-      case 3:
-        if (!shape.points.IsZero()) {
-          int n = shape.points.Count();
-          std::vector<double> p(shape.points.positions.begin(), shape.points.positions.end());
-          std::vector<double> v(n);
-          for (int i = 0; i < n; ++i) v[i] = shape.points.values[i] * f * (shape.operation == 3 ? -1 : 1);
-          if (shape.type == 1)
-            T.AddPolyline(n, p.data(), v.data(), e->number);
-          else
-            T.AddConcentrated(n, p.data(), v.data());
-        }
-        break;
-      case 4: T.Clear(); break;
-      case 5: W.Clear(); break;
-      default: break;
-    }
-    int before = FrameLoadArray.GetCount();
-    int n = FindOrAddFrameLoad(W);
-    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
-  shape.points = saved;
-  g_UndoBuffer.EndGroup();
-  UI().SetModelModified(true);
-}
-
-void ApplyFrameTemperature() {
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
-    FrameElement* e = FrameTable.GetAt(pos);
-    if (!e->selected) continue;
-    e->selected = 0;
-    FrameLoad W;
-    const LoadCaseEntry* ent = e->loads.FindCase(lc);
-    if (ent && ent->GetInt() >= 1 && ent->GetInt() <= FrameLoadArray.GetCount()) W = FrameLoadArray.GetAt(ent->GetInt() - 1);
-    W.prestress = g_FrameLoadInput.prestress;
-    W.t1 = g_FrameLoadInput.t1;
-    W.t2 = g_FrameLoadInput.t2;
-    W.t3 = g_FrameLoadInput.t3;
-    int before = FrameLoadArray.GetCount();
-    int n = FindOrAddFrameLoad(W);
-    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
-  g_UndoBuffer.EndGroup();
-  UI().SetModelModified(true);
 }

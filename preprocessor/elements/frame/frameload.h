@@ -37,9 +37,10 @@ struct FrameLoadPoints {
   bool operator==(const FrameLoadPoints& o) const;
   bool IsRelative() const;
 
-  // Superposition of a polyline given by n points (element: number of the loaded element, whose
-  // length converts between the two position forms). 1 done, 0 refused with a message.
-  int AddPolyline(int n, const double* p, const double* v, int element);
+  // Superposition of a polyline given by n points. elementLength: the length of the loaded
+  // element, which converts between the two position forms; without it (null) a list of the
+  // other form is refused. 1 done, 0 refused with a message.
+  int AddPolyline(int n, const double* p, const double* v, const double* elementLength);
   // Adds the linear load (xa, qa)..(xb, qb) to a polyline of one form (positions >= 0).
   int AddSegment(double xa, double qa, double xb, double qb);
   void AddConcentrated(int n, const double* p, const double* v);
@@ -114,7 +115,8 @@ struct FrameLoadShape {
   void SetDefaults() { *this = FrameLoadShape(); }
   CString Describe() const;
   void ScaleUnits(double F, double L);
-  void ApplyInterpolation(int element);
+  // Values at the element's end nodes interpolated between point1 (value1) and point2 (value2).
+  void ApplyInterpolation(int nodeI, int nodeJ);
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
 };
@@ -131,11 +133,6 @@ struct FrameLoadInput {
 };
 extern FrameLoadInput g_FrameLoadInput;
 
-// The load command (on the selected elements, current load case) and the temperature and
-// prestress command.
-void ApplyFrameLoads();
-void ApplyFrameTemperature();
-
 // Marks the length of the load table at a change, so that undoing the change can take back the
 // records the change appended (nothing else refers to them then) and redoing can put them back.
 struct FrameLoadTableMark {
@@ -144,15 +141,4 @@ struct FrameLoadTableMark {
   void Mark() { countBefore = FrameLoadArray.GetCount(); }
   void TakeBack();
   void PutBack();
-};
-
-// Undo record of the load and temperature commands: the element's load list before the change.
-class FrameLoadListUndo : public UndoRecord {
-public:
-  FrameLoadListUndo(int number, const LoadCaseList& loads, int loadCountBefore);
-  int Undo() override;
-  int Redo() override;
-  int number;
-  LoadCaseList loads;
-  FrameLoadTableMark mark;
 };

@@ -4,6 +4,7 @@
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
+#include "elements/frame/frameloadcmd.h"
 #include "elements/frame/framesection.h"
 #include "app/projectfile.h"
 #include "app/storeys.h"
