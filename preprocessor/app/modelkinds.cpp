@@ -34,3 +34,10 @@ double StoreyCopyRun::FarLevel(int u) const {
   int level = std::clamp(target + k, 0, std::max(0, static_cast<int>(g_StoreyConfig.storeyCount)));
   return g_StoreyConfig.GetElevation(level);
 }
+
+std::vector<const ElementKindHooks*> ExportKindsInOrder() {
+  std::vector<const ElementKindHooks*> out;
+  for (int k : {kKindFrames, kKindWalls, kKindShells, kKindSolids})
+    if (const ElementKindHooks* h = FindElementKind(k)) out.push_back(h);
+  return out;
+}

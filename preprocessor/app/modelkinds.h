@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/exportcontext.h"
 #include "app/nodes.h"
 #include "kavellib/blockvector.h"
 
@@ -85,7 +86,40 @@ struct ElementKindHooks {
   void (*storeyDeleted)(int s) = nullptr;
   // Splits the kind's elements at a node lying on them (walls are cut, beam-columns split).
   void (*splitAtNode)(int node) = nullptr;
+
+  // --- Analysis export (exportcontext.h). The driver calls these in this order; see
+  // EXPORT-HOOKS in the export library for the order of the blocks in both files.
+  // Any element of the kind acting in tension only or compression only (the export asks before
+  // writing such a model for the plain analysis).
+  bool (*exportHasOneWay)() = nullptr;
+  // Automatic restraints: adjust the working count of every node (index number, initially its
+  // connection count): subtract the element ends that carry no moment into the node.
+  void (*exportRotationCounts)(std::vector<int>& count) = nullptr;
+  // Restraint of nodes carried only by elements without some freedoms: subtract 1 from count[n]
+  // per element corner at n and AND mask[n] with the freedom bits the element leaves free
+  // complemented (the driver restrains nodes whose count ends at 0 with mask's low six bits).
+  void (*exportRestraintMasks)(std::vector<int>& count, std::vector<uint8_t>& mask) = nullptr;
+  // The highest load case the kind's loads use (0 none).
+  int (*exportMaxLoadCase)() = nullptr;
+  // Builds the kind's element load tables for ctx.loadCases cases; 0 fails the export.
+  int (*exportPrepare)(ExportContext& ctx) = nullptr;
+  // Nodes of the kind that lie on no storey and must be listed in JOINT after the storeys
+  // (solid nodes): calls fn with each node number, in the kind's order.
+  void (*exportJointNodes)(const std::function<void(int)>& fn) = nullptr;
+  // Loads turned into node masses (ctx.AddResultantMass with the load case's factor).
+  void (*exportLoadMasses)(ExportContext& ctx) = nullptr;
+  // Library sections of the kind's property tables, written before every element group.
+  void (*exportSectionTables)(ExportContext& ctx) = nullptr;
+  // The kind's element groups in the data file with their library sections; 0 (after
+  // ctx.Fail) when a record is incomplete: the export then fails.
+  int (*exportGroups)(ExportContext& ctx) = nullptr;
+  // Frees what exportPrepare built (also after a failed pass).
+  void (*exportFinish)() = nullptr;
 };
+
+// The kinds in the order of their element groups in the analysis data file: beam-columns,
+// walls, shells, solids.
+std::vector<const ElementKindHooks*> ExportKindsInOrder();
 
 void RegisterElementKind(const ElementKindHooks& h);
 // The registered kinds (one record per kind; registering a kind again replaces its record).

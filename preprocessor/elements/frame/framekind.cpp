@@ -7,6 +7,7 @@
 #include "app/storeys.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
+#include "elements/frame/frameexport.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 
@@ -172,5 +173,6 @@ void InstallFrameModelHooks() {
   h.deleteSelected = DeleteSelectedFrames;
   h.splitAtNode = SplitFramesAtNode;
   h.copyStorey = CopyStorey;
+  SetFrameExportHooks(h);
   RegisterElementKind(h);
 }
