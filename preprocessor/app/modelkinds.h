@@ -92,6 +92,9 @@ struct ElementKindHooks {
   // Any element of the kind acting in tension only or compression only (the export asks before
   // writing such a model for the plain analysis).
   bool (*exportHasOneWay)() = nullptr;
+  // Sorts and renumbers the kind's table for the export (the numbering order is set to 20,
+  // the beam-column kind first, while it runs).
+  void (*exportSort)() = nullptr;
   // Automatic restraints: adjust the working count of every node (index number, initially its
   // connection count): subtract the element ends that carry no moment into the node.
   void (*exportRotationCounts)(std::vector<int>& count) = nullptr;

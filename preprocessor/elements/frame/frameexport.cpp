@@ -12,6 +12,7 @@
 #include "app/storeys.h"
 #include "app/tables.h"
 #include "base/CString.h"
+#include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
@@ -470,6 +471,7 @@ void ExportFinish() { g_FrameExport.Clear(); }
 
 void SetFrameExportHooks(ElementKindHooks& h) {
   h.exportHasOneWay = FrameHasOneWay;
+  h.exportSort = SortFrames;
   h.exportRotationCounts = FrameRotationCounts;
   h.exportMaxLoadCase = FrameMaxLoadCase;
   h.exportPrepare = ExportPrepare;
