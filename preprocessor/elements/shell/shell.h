@@ -1,0 +1,284 @@
+// shell: plates and shells: the record, its table, the shell loads, the input settings, the
+// operations that add, delete, sort and edit shells, the data-file segment and the checks.
+//
+// A shell is a flat triangle or quadrilateral between three or four model nodes. Corner k runs
+// to corner k + 1, the last back to corner 1; a fourth corner number of 0 or less makes a
+// triangle. Thicknesses are given per corner (length units). A shell does not own its load
+// values: `loads` maps a load case to the 1-based number of a ShellLoad in ShellLoadArray, so
+// equal loads are stored once.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/nodes.h"
+#include "app/prjio.h"
+#include "app/undo.h"
+#include "base/CString.h"
+#include "kavellib/blockvector.h"
+#include "kavellib/valuearray.h"
+
+#include "kavellib/biostream.h"
+
+// ---------------------------------------------------------------------------------------------
+// Wind shape coefficients per load case
+
+struct ShellCaseItem {
+  int16_t loadCase = 0;
+  float coef = 0;
+  uint8_t converted = 0;  // 1 once the coefficient was turned into a face load
+  bool IsSet() const { return loadCase != 0 && (coef > 0.0001f || coef < -0.0001f); }
+  bool operator==(const ShellCaseItem&) const = default;
+};
+
+// Items in load-case order (compared as unsigned 16-bit values), at most one per case.
+class ShellCaseArray : public CSortedValueArray<ShellCaseItem> {
+public:
+  ShellCaseArray() : CSortedValueArray<ShellCaseItem>(0, 128) {}
+  int IsEqual(const ShellCaseItem* a, const ShellCaseItem* b) const override { return a->loadCase == b->loadCase; }
+  int IsLess(const ShellCaseItem* a, const ShellCaseItem* b) const override {
+    return static_cast<uint16_t>(a->loadCase) < static_cast<uint16_t>(b->loadCase);
+  }
+  // A set item replaces the entry of its case or is inserted in order; an unset one removes it.
+  void SetItem(const ShellCaseItem& it);
+  const ShellCaseItem* FindCase(int loadCase) const;
+  bool operator==(const ShellCaseArray& o) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Shell loads
+
+// 50 values: corner pressures P (out of plane), directional corner loads PD with their
+// direction, edge loads S (in-plane normal), T (in-plane tangential), Q (out-of-plane line
+// load), B (out-of-plane moment), two values per edge, and the hydrostatic load (C a point on
+// the liquid surface, N a point inside the liquid, G the liquid's unit weight).
+struct ShellLoad {
+  float P[4] = {};
+  float PD[4] = {};
+  float dir[3] = {0, 0, -1};
+  float S[8] = {}, T[8] = {}, Q[8] = {}, B[8] = {};
+  float C[3] = {}, N[3] = {};
+  float G = 0;
+
+  void Reset() { *this = ShellLoad(); }
+  float* Values() { return P; }
+  const float* Values() const { return P; }
+  // P, PD, S, T, Q, B and G all below 0.0001 in size (direction, C and N are not looked at).
+  bool IsEmpty() const;
+  // All 50 values within 0.0001.
+  bool operator==(const ShellLoad& o) const;
+  // The rest of a shell-load line after its number.
+  std::string LineText() const;
+  void WriteShellLoadLine(FILE* f) const;
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r);
+};
+static_assert(sizeof(ShellLoad) == 50 * sizeof(float));
+
+extern CValueArray<ShellLoad> ShellLoadArray;
+
+// 0 for an empty load; else the 1-based position of an equal stored load, appending it when
+// none is equal; 0 when the append fails.
+int FindOrAddShellLoad(const ShellLoad& load);
+void PurgeUnusedShellLoads();
+CString DescribeShellLoad(const ShellLoad& load, bool triangle);
+void ScaleShellLoad(ShellLoad& load, double f, double l);
+
+struct ShellLoadDef {
+  uint8_t kind = 1;       // 1 .. 9
+  uint8_t projected = 0;  // kinds 2 and 9: on the projected area
+  uint8_t mode = 2;       // 1 add, 2 replace, 3 delete
+  double values[8] = {};
+  double points[4][3] = {};
+};
+CString DescribeShellLoadDef(const ShellLoadDef& d);
+
+// ---------------------------------------------------------------------------------------------
+// Record and table
+
+struct ShellElement {
+  uint8_t live = 1;
+  uint8_t selected = 0;
+  int16_t storey = -1;
+  int16_t layer = 0;
+  int32_t number = 0;
+  int16_t type = 0;  // 0 shell, 1 membrane, 2 plate
+  int32_t nodes[4] = {};
+  int16_t material = 0;
+  float thickness[4] = {};
+  int16_t stage = 1;
+  LoadCaseList loads{0, 128};  // per load case: 1-based number in ShellLoadArray
+  ShellCaseArray shapeCoefs;
+
+  ShellElement() = default;
+  // The record for the given corners: corners 1 and 3 swapped when the counter-clockwise option
+  // is on and the first three turn clockwise in plan; a third corner equal to the fourth makes a
+  // triangle; type 1, current layer, storey the highest of the corners'.
+  ShellElement(int n1, int n2, int n3, int n4);
+
+  int CornerCount() const { return nodes[3] >= 1 ? 4 : 3; }
+  bool IsTriangle() const { return CornerCount() == 3; }
+  void CopyProperties(const ShellElement& o);
+  bool IsEqual(const ShellElement& o) const;
+  // Corner coordinates; false when a corner node is missing.
+  bool GetCorners(double c[4][3]) const;
+  double GetArea() const;
+  void GetNormal(double v[3]) const;
+  void ScaleThickness(double f);
+  void UpdateStorey();
+  // The element line of the SHELL segment.
+  std::string DataLineText() const;
+  void WriteShellElementLine(FILE* f) const;
+  CString InfoText() const;
+
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+
+  // Record-stream form of the table (number and corners); the project file uses Write.
+  template <class A>
+  void Fields(A& a) {
+    a & number & nodes;
+  }
+  void Serialize(bofstream& s) const { const_cast<ShellElement*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+};
+
+extern CSortedIDVector<ShellElement> ShellTable;
+
+struct ShellSettings {
+  double meshSize = 0;
+  int32_t nodeOrderMode = 0;  // 0 reverse the corner order, else cycle it
+  float thickness[4] = {0.2f, 0.2f, 0.2f, 0.2f};
+  uint8_t interpolate = 0;
+  double points[4][3] = {};
+  uint8_t type = 1;
+  uint8_t cornerCount = 4;
+  ShellLoadDef loadDef;
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+};
+extern ShellSettings g_ShellSettings;
+
+// Adds a shell on the corners (n4 <= 0: a triangle) with the current settings; its number, or
+// 0 when nothing was added.
+int AddShell(int n1, int n2, int n3, int n4);
+// Removes every shell whose `live` is 0 (with undo records).
+void DeleteMarkedShells();
+void DeleteSelectedShells();
+void SortShells();
+void RenumberShellStoreyLists(const std::vector<int>& map);
+void RemoveShellsFromStoreyLists(const std::vector<char>& flags);
+
+// Corner thicknesses from the settings (interpolated when asked) at the shell's corners.
+void TakeSettingsThickness(ShellElement& e);
+
+// ---------------------------------------------------------------------------------------------
+// Commands (on the selected shells, each one undo group)
+
+void ApplyShellLoad();
+void ChangeShellType();
+void ChangeShellThickness();
+void ChangeShellNodeOrder();
+void AddShellSprings();
+CString ShowSelectedShellInfo();
+void SetShellShapeCoef(float coef);
+// ask: the command form (asks for the load cases, marks items converted, clears the undo
+// history); without it the export form (every item not yet converted, nothing marked).
+void ConvertShapeCoefs(bool ask, bool mark);
+void CancelShapeCoefConversion();
+// The wind pressure of direction dir at a point for a shape coefficient; the wind loads set it.
+extern double (*g_WindPressure)(int dir, const double p[3], double coef);
+
+// Generation: an nx by ny grid of quadrilaterals between four points (counts asked).
+bool GenerateShellGrid(const double P[4][3]);
+
+// ---------------------------------------------------------------------------------------------
+// Checks, data file and library
+
+int CheckShellMaterials();
+int CheckShellThickness();
+int CheckShellTypes();
+
+void WriteShellSegment(FILE* f, bofstream* lib);
+// The data-file text of a material of an element group: modes 5 (shells) and 6 (walls), 7 and 8
+// (solids).
+std::string MaterialGroupText(const struct MaterialRecord& m, int mode);
+
+// ---------------------------------------------------------------------------------------------
+// Project section and installation
+
+void SaveShells(PrjWriter& w);
+int LoadShells(PrjReader& r, int version);
+void InstallShellKind();
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+class ShellAddDeleteUndo : public UndoRecord {
+public:
+  ShellAddDeleteUndo(const ShellElement& e, int deleted) : element(e), deleted(deleted) {}
+  int Undo() override { return deleted ? AddBack() : Remove(); }
+  int Redo() override { return deleted ? Remove() : AddBack(); }
+  ShellElement element;
+  int deleted;
+
+private:
+  int AddBack();
+  int Remove();
+};
+
+// The load table's length before a command: undo drops what the command appended (keeping it
+// for the redo), so that undo gives back the model as it was.
+struct ShellLoadTableMark {
+  int countBefore = 0;
+  std::vector<ShellLoad> stash;
+  void TakeBack();
+  void PutBack();
+};
+
+class ShellValueUndo : public UndoRecord {
+public:
+  int Undo() override;
+  int Redo() override { return Undo(); }
+
+protected:
+  explicit ShellValueUndo(int n) : number(n) {}
+  virtual void Exchange(ShellElement& e) = 0;
+  int number;
+};
+class ShellTypeUndo : public ShellValueUndo {
+public:
+  explicit ShellTypeUndo(const ShellElement& e) : ShellValueUndo(e.number), type(e.type) {}
+  void Exchange(ShellElement& e) override { std::swap(e.type, type); }
+  int16_t type;
+};
+class ShellThicknessUndo : public ShellValueUndo {
+public:
+  explicit ShellThicknessUndo(const ShellElement& e);
+  void Exchange(ShellElement& e) override;
+  float t[4];
+};
+class ShellNodesUndo : public ShellValueUndo {
+public:
+  explicit ShellNodesUndo(const ShellElement& e);
+  void Exchange(ShellElement& e) override;
+  int32_t nodes[4];
+  float t[4];
+};
+class ShellCaseItemsUndo : public ShellValueUndo {
+public:
+  explicit ShellCaseItemsUndo(const ShellElement& e) : ShellValueUndo(e.number), items(e.shapeCoefs) {}
+  void Exchange(ShellElement& e) override { std::swap(e.shapeCoefs, items); }
+  ShellCaseArray items;
+};
+class ShellLoadListUndo : public UndoRecord {
+public:
+  ShellLoadListUndo(const ShellElement& e, int loadCountBefore);
+  int Undo() override;
+  int Redo() override;
+  int number;
+  LoadCaseList loads;
+  ShellLoadTableMark mark;
+};

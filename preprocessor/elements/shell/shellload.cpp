@@ -1,0 +1,364 @@
+// shellload: the shell-load record, its shared table, the load command, the texts that describe
+// loads and their unit scaling.
+#include <cmath>
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/settings.h"
+#include "elements/shell/shell.h"
+#include "kavellib/kavelfunc.h"
+#include "view/geometry.h"
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+bool ShellLoad::IsEmpty() const {
+  auto small = [](const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+      if (std::fabs(v[i]) >= 0.0001f) return false;
+    return true;
+  };
+  return small(P, 4) && small(PD, 4) && small(S, 8) && small(T, 8) && small(Q, 8) && small(B, 8) && small(&G, 1);
+}
+
+bool ShellLoad::operator==(const ShellLoad& o) const {
+  const float *a = Values(), *b = o.Values();
+  for (int i = 0; i < 50; ++i)
+    if (std::fabs(a[i] - b[i]) >= 0.0001f) return false;
+  return true;
+}
+
+void ShellLoad::Write(PrjWriter& w) const {
+  for (int i = 0; i < 50; ++i) w.F32(Values()[i]);
+}
+
+void ShellLoad::Read(PrjReader& r) {
+  for (int i = 0; i < 50; ++i) Values()[i] = r.F32();
+}
+
+// A value as "%4.3f" shortened: trailing zeros dropped, empty for zero.
+static std::string Short(float v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%4.3f", v);
+  CompressFloatString(buf, 0);
+  return buf;
+}
+
+// The data-file line of a load: "1 2 3 4 ", then the groups that hold a value. P and PD are
+// written in the order of corners 1, 2, 4, 3 (the analysis numbers a quadrilateral's corners
+// around the element in that order); edge values keep their stored order.
+std::string ShellLoad::LineText() const {
+  std::string s = "1 2 3 4 ";
+  int col = 12;
+  auto group = [&](const char* key, std::initializer_list<float> v, const float* extra, bool first) {
+    std::string g = key;
+    bool any = false;
+    for (float x : v) {
+      std::string t = Short(x);
+      any = any || !t.empty();
+      g += t.empty() ? "0" : t;
+      g += ' ';
+    }
+    if (!any) return;
+    if (extra) {
+      g += "D=";
+      for (int i = 0; i < 3; ++i) {
+        std::string t = Short(extra[i]);
+        g += t.empty() ? "0" : t;
+        g += ' ';
+      }
+    }
+    if (!first && col > 70) s += "  &\n", col = 0;
+    s += g;
+    col += static_cast<int>(g.size());
+  };
+  group("P=", {P[0], P[1], P[3], P[2]}, nullptr, true);
+  group("PD=", {PD[0], PD[1], PD[3], PD[2]}, dir, false);
+  const char* keys[4] = {"S=", "T=", "Q=", "B="};
+  const float* arrays[4] = {S, T, Q, B};
+  for (int k = 0; k < 4; ++k) {
+    const float* a = arrays[k];
+    group(keys[k], {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]}, nullptr, false);
+  }
+  if (std::fabs(G) >= 0.0001f) {
+    if (col > 50) s += "  &\n";
+    s += FormatC("C=%.6g %.6g %.6g N=%.6g %.6g %.6g G=%.6g ", C[0], C[1], C[2], N[0], N[1], N[2], G);
+  }
+  s += "\n";
+  return s;
+}
+
+void ShellLoad::WriteShellLoadLine(FILE* f) const {
+  std::string s = LineText();
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+int FindOrAddShellLoad(const ShellLoad& load) {
+  if (load.IsEmpty()) return 0;
+  for (int i = 0; i < ShellLoadArray.GetCount(); ++i)
+    if (ShellLoadArray.GetAt(i) == load) return i + 1;
+  if (!ShellLoadArray.Add(load)) return 0;
+  return ShellLoadArray.GetCount();
+}
+
+void PurgeUnusedShellLoads() {
+  const int m = ShellLoadArray.GetCount();
+  if (m == 0) return;
+  std::vector<int> renum(static_cast<size_t>(m) + 1, 0);
+  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+    LoadCaseList& L = ShellTable.GetAt(p)->loads;
+    for (int i = L.GetCount() - 1; i >= 0; --i) {
+      const LoadCaseEntry& e = L.GetAt(i);
+      int n = e.GetInt();
+      if (e.loadCase == 0 || n < 1 || n > m || ShellLoadArray.GetAt(n - 1).IsEmpty())
+        L.RemoveAt(i);
+      else
+        renum[static_cast<size_t>(n)] = 1;
+    }
+  }
+  CValueArray<ShellLoad> kept(0, 128);
+  for (int i = 1; i <= m; ++i)
+    if (renum[static_cast<size_t>(i)]) {
+      kept.Add(ShellLoadArray.GetAt(i - 1));
+      renum[static_cast<size_t>(i)] = kept.GetCount();
+    }
+  ShellLoadArray = kept;
+  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+    LoadCaseList& L = ShellTable.GetAt(p)->loads;
+    for (int i = 0; i < L.GetCount(); ++i) L.ElementAt(i)->SetInt(renum[static_cast<size_t>(L.GetAt(i).GetInt())]);
+  }
+}
+
+void ScaleShellLoad(ShellLoad& d, double f, double l) {
+  auto mul = [](float* v, int n, double k) {
+    for (int i = 0; i < n; ++i) v[i] = static_cast<float>(v[i] * k);
+  };
+  mul(d.P, 4, f / (l * l));
+  mul(d.PD, 4, f / (l * l));
+  mul(d.S, 8, f / l);
+  mul(d.T, 8, f / l);
+  mul(d.Q, 8, f / l);
+  mul(d.B, 8, f);
+  mul(d.C, 3, l);
+  mul(d.N, 3, l);
+  mul(&d.G, 1, f / (l * l * l));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+CString DescribeShellLoad(const ShellLoad& d, bool triangle) {
+  const int n = triangle ? 3 : 4;
+  std::string s;
+  auto big = [](const float* v, int k) {
+    for (int i = 0; i < k; ++i)
+      if (std::fabs(v[i]) >= 0.0001f) return true;
+    return false;
+  };
+  static const char* const tri[6] = {"面外分布荷载P\r\n三个角点的值P1-P3为:", "任意方向的面荷载PD\r\n三个角点的值PD1-PD3为:",
+                                     "面内边法向荷载S\r\n三条边的值S1-S8为:",   "面内边切向荷载T\r\n三条边的值T1-T8为:",
+                                     "面外边界线荷载Q\r\n三条边的值Q1-Q8为:",   "面外边界弯矩B\r\n三条边的值B1-B8为:"};
+  static const char* const quad[6] = {"面外分布荷载P\r\n四个角点的值P1-P4为:", "任意方向的面荷载PD\r\n四个角点的值PD1-PD4为:",
+                                      "面内边法向荷载S\r\n四条边的值S1-S8为:",   "面内边切向荷载T\r\n四条边的值T1-T8为:",
+                                      "面外边界线荷载Q\r\n四条边的值Q1-Q8为:",   "面外边界弯矩B\r\n四条边的值B1-B8为:"};
+  const float* groups[6] = {d.P, d.PD, d.S, d.T, d.Q, d.B};
+  const int counts[6] = {n, n, 2 * n, 2 * n, 2 * n, 2 * n};
+  for (int g = 0; g < 6; ++g) {
+    if (!big(groups[g], counts[g])) continue;
+    s += FormatC("\r\n  %s", triangle ? tri[g] : quad[g]);
+    const double sign = g == 4 ? -1 : 1;
+    for (int i = 0; i < counts[g]; i += 2) {
+      std::string a = FormatC("%.3f", sign * groups[g][i]);
+      if (i + 1 < counts[g])
+        s += FormatC("\r\n%s %s", a.c_str(), FormatC("%.3f", sign * groups[g][i + 1]).c_str());
+      else
+        s += "\r\n" + a;
+    }
+    if (g == 1) s += FormatC("\r\n方向=%.3f %.3f %.3f", d.dir[0], d.dir[1], d.dir[2]);
+  }
+  if (big(d.C, 3) || big(d.N, 3) || big(&d.G, 1)) {
+    s += FormatC("\r\n  %s", "静水压");
+    s += FormatC("\r\nC=%.3f %.3f %.3f(液面点)\r\nN=%.3f %.3f %.3f(液内点)\r\n液体比重=%.3f", d.C[0], d.C[1], d.C[2], d.N[0],
+                 d.N[1], d.N[2], d.G);
+  }
+  return s;
+}
+
+static const char* const kKindTitles[10] = {"",
+                                            "--面外垂直分布荷载--",
+                                            "--任意方向的面外分布荷载--",
+                                            "--面内边界法向线荷载--",
+                                            "--面内边界切向线荷载--",
+                                            "--面外边界线荷载--",
+                                            "--面外边界分布弯矩--",
+                                            "--静水压荷载--",
+                                            "--四点插值面外垂直分布荷载--",
+                                            "--四点插值任意方向的面外分布荷载--"};
+
+CString DescribeShellLoadDef(const ShellLoadDef& d) {
+  if (d.kind < 1 || d.kind > 9) return "板壳荷载参数类型有误!";
+  const double* v = d.values;
+  std::string s;
+  if (d.kind != 7) s = d.mode == 1 ? "叠加" : d.mode == 2 ? "替换" : "删除";
+  int title = d.kind;
+  if (d.mode == 3 && (d.kind == 8 || d.kind == 9)) title = d.kind - 7;
+  if (d.kind == 7)
+    s = kKindTitles[7];
+  else
+    s += kKindTitles[title];
+  if (d.mode == 3) return s;
+  auto points = [&]() {
+    for (int k = 0; k < 4; ++k)
+      s += FormatC("\r\np%dxyz=%3.3f\r\n%3.3f %3.3f", k + 1, d.points[k][0], d.points[k][1], d.points[k][2]);
+  };
+  auto area = [&]() { s += d.projected ? "\r\n沿投影面积计算分布荷载:" : "\r\n沿板壳面积计算分布荷载:"; };
+  switch (d.kind) {
+    case 1:
+      for (int i = 0; i < 4; ++i) s += FormatC("\r\nP%1d=%4.3f", i + 1, v[i]);
+      break;
+    case 2:
+      area();
+      for (int i = 0; i < 4; ++i) s += FormatC("\r\nPD%1d=%4.3f", i + 1, v[i]);
+      s += FormatC("\r\nDirx=%4.3f\r\nDiry=%4.3f\r\nDirz=%4.3f", v[4], v[5], v[6]);
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      const char* key = d.kind == 3 ? "S" : d.kind == 4 ? "T" : d.kind == 5 ? "Q" : "B";
+      const double sign = d.kind == 5 ? -1 : 1;
+      for (int i = 0; i < 8; ++i) s += FormatC("\r\n%s%1d=%4.3f", key, i + 1, sign * v[i]);
+      break;
+    }
+    case 7:
+      s += FormatC("\r\n比重G=%4.3f", v[6]);
+      for (int i = 0; i < 3; ++i) s += FormatC("\r\nC%c=%4.3f", "xyz"[i], v[i]);
+      for (int i = 0; i < 3; ++i) s += FormatC("\r\nN%c=%4.3f", "xyz"[i], v[3 + i]);
+      break;
+    case 8:
+      s += FormatC("\r\nP1=%3.2f P2=%3.2f\r\nP3=%3.2f P4=%3.2f", v[0], v[1], v[2], v[3]);
+      points();
+      break;
+    case 9:
+      area();
+      s += FormatC("\r\nP1=%3.2f P2=%3.2f\r\nP3=%3.2f P4=%3.2f", v[0], v[1], v[2], v[3]);
+      s += FormatC("\r\nDirxyz=%4.3f\r\n%4.3f %4.3f", v[4], v[5], v[6]);
+      points();
+      break;
+  }
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The load command
+
+// The factor of a load given on the projected area: |unit normal . direction|, or 1.
+static double ProjectionFactor(const ShellElement& e, const ShellLoadDef& d) {
+  if (!d.projected) return 1;
+  double nrm[3];
+  e.GetNormal(nrm);
+  double L = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+  if (L < 1e-12) return 1;
+  return std::fabs((nrm[0] * d.values[4] + nrm[1] * d.values[5] + nrm[2] * d.values[6]) / L);
+}
+
+static void Combine(float& x, double v, int mode) {
+  x = mode == 1 ? static_cast<float>(x + v) : mode == 2 ? static_cast<float>(v) : 0.0f;
+}
+
+// The work load W of one shell changed by the definition.
+static void ApplyDefinition(const ShellElement& e, const ShellLoadDef& d, ShellLoad& W) {
+  const int n = e.CornerCount();
+  const double* v = d.values;
+  // Corner values interpolated over the four points; false when a corner lies outside.
+  auto interpolate = [&](double out[4]) {
+    double c[4][3];
+    if (!e.GetCorners(c)) return false;
+    for (int k = 0; k < n; ++k)
+      if (!InterpolateFourPoints(d.points[0], d.points[1], d.points[2], d.points[3], v, c[k], out[k])) return false;
+    if (n == 3) out[3] = 0;
+    return true;
+  };
+  switch (d.kind) {
+    case 1:
+      for (int k = 0; k < n; ++k) Combine(W.P[k], v[k], d.mode);
+      break;
+    case 2: {
+      const double f = ProjectionFactor(e, d);
+      for (int k = 0; k < n; ++k) Combine(W.PD[k], f * v[k], d.mode);
+      for (int i = 0; i < 3; ++i) W.dir[i] = static_cast<float>(v[4 + i]);
+      break;
+    }
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      float* a = d.kind == 3 ? W.S : d.kind == 4 ? W.T : d.kind == 5 ? W.Q : W.B;
+      for (int i = 0; i < 8; ++i) Combine(a[i], v[i], d.mode);
+      break;
+    }
+    case 7:
+      if (d.mode == 3) {
+        W.G = 0;
+      } else {
+        for (int i = 0; i < 3; ++i) W.C[i] = static_cast<float>(v[i]), W.N[i] = static_cast<float>(v[3 + i]);
+        W.G = static_cast<float>(v[6]);
+      }
+      break;
+    case 8: {
+      if (d.mode == 3) {
+        for (float& x : W.P) x = 0;
+        break;
+      }
+      double val[4];
+      if (!interpolate(val)) break;
+      for (int k = 0; k < n; ++k) W.P[k] = static_cast<float>(d.mode == 1 ? W.P[k] + val[k] : val[k]);
+      break;
+    }
+    case 9: {
+      if (d.mode == 3) {
+        for (float& x : W.PD) x = 0;
+        for (float& x : W.dir) x = 0;
+        break;
+      }
+      double val[4];
+      if (!interpolate(val)) break;
+      const double f = ProjectionFactor(e, d);
+      for (int k = 0; k < n; ++k) W.PD[k] = static_cast<float>(d.mode == 1 ? W.PD[k] + f * val[k] : f * val[k]);
+      for (int i = 0; i < 3; ++i) W.dir[i] = static_cast<float>(v[4 + i]);
+      break;
+    }
+    default: break;
+  }
+  if (n == 3) {
+    W.P[3] = W.PD[3] = 0;
+    for (float* a : {W.S, W.T, W.Q, W.B}) a[6] = a[7] = 0;
+  }
+}
+
+void ApplyShellLoad() {
+  const int32_t showLoads = g_DrawOptions.showLoads;
+  g_DrawOptions.showLoads = 1;
+  g_UndoBuffer.BeginGroup();
+  const int lc = g_ProjectData.currentLoadCase;
+  const ShellLoadDef& d = g_ShellSettings.loadDef;
+  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+    ShellElement* e = ShellTable.GetAt(p);
+    if (!e->selected) continue;
+    e->selected = 0;
+    ShellLoad W;
+    const LoadCaseEntry* cur = e->loads.FindCase(lc);
+    if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellLoadArray.GetCount()) W = ShellLoadArray.GetAt(cur->GetInt() - 1);
+    ApplyDefinition(*e, d, W);
+    const int before = ShellLoadArray.GetCount();
+    const int n = FindOrAddShellLoad(W);
+    g_UndoBuffer.Add(new ShellLoadListUndo(*e, before));
+    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
+  }
+  g_UndoBuffer.EndGroup();
+  g_DrawOptions.showLoads = showLoads;
+  UI().SetModelModified(true);
+}
