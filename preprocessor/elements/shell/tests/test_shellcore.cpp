@@ -1,0 +1,113 @@
+// A simply supported square slab written by Vek's SHELL segment, run through the analysis core:
+// the centre deflection against the series solution of the plate.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/tables.h"
+#include "elements/shell/shell.h"
+#include "vektest.h"
+
+namespace {
+
+std::string Slurp(const std::string& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string ShellSegmentText() {
+  std::FILE* f = std::tmpfile();
+  WriteShellSegment(f, nullptr);
+  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
+  std::rewind(f);
+  s.resize(std::fread(s.data(), 1, s.size(), f));
+  std::fclose(f);
+  return s;
+}
+
+// Displacement (dof 0..5) of node n in load case 1, from NAME.ID and NAME.DIS.
+double Displacement(int n, int dof) {
+  const std::string id = Slurp("JOB.ID");
+  std::vector<std::string> rec;
+  for (size_t p = 0; p + 8 <= id.size();) {
+    int32_t k;
+    std::memcpy(&k, &id[p], 4);
+    rec.push_back(id.substr(p + 4, static_cast<size_t>(k)));
+    p += 8 + static_cast<size_t>(k);
+  }
+  int32_t nn, eq;
+  std::memcpy(&nn, rec.at(0).data(), 4);
+  std::memcpy(&eq, rec.at(1).data() + 4 * (static_cast<size_t>(dof) * nn + n - 1), 4);
+  if (eq <= 0) return 0;
+  const std::string dis = Slurp("JOB.DIS");
+  double v;
+  std::memcpy(&v, dis.data() + 8 * (eq - 1), 8);
+  return v;
+}
+
+}  // namespace
+
+class ShellCore : public VekStoreTest {
+protected:
+  void SetUp() override {
+    InstallShellKind();
+    VekStoreTest::SetUp();
+    g_ShellSettings = ShellSettings();
+  }
+};
+
+TEST_F(ShellCore, SimplySupportedSlabDeflection) {
+  MaterialRecord m;
+  m.name = "C30";
+  m.grade = 30;
+  m.E = 3e7;
+  m.nu = 0.2;
+  g_MaterialArray.Add(m);
+  g_CurrentProperty.material = 1;
+  g_ProjectData.SelfWeightFromMaterials = 0;
+  g_ShellSettings.type = 0;
+  const double a = 4, q = 10, h = 0.2;
+  for (float& t : g_ShellSettings.thickness) t = static_cast<float>(h);
+  const int n = 8;
+  const double P[4][3] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
+  ui().textAnswers.push_back(FormatC("%d %d", n, n));
+  ASSERT_TRUE(GenerateShellGrid(P));
+  ASSERT_EQ(ShellTable.GetCount(), n * n);
+  g_ShellSettings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = q;
+  for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->selected = 1;
+  ApplyShellLoad();
+
+  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", NodeTable.GetCount());
+  int centre = 0;
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* v = NodeTable.GetAt(p);
+    t += FormatC("%d C=%.10g %.10g %.10g\n", v->number, v->x, v->y, v->z);
+    if (std::fabs(v->x - a / 2) < 1e-9 && std::fabs(v->y - a / 2) < 1e-9) centre = v->number;
+  }
+  // Simple supports on the edges; in-plane freedoms held everywhere (pure bending).
+  t += "\nRESTRAINT\n";
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* v = NodeTable.GetAt(p);
+    const bool edge = v->x < 1e-9 || v->y < 1e-9 || v->x > a - 1e-9 || v->y > a - 1e-9;
+    t += FormatC("%d R=1 1 %d 0 0 1\n", v->number, edge ? 1 : 0);
+  }
+  t += ShellSegmentText();
+  std::ofstream("JOB", std::ios::binary) << t;
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " JOB > run.out 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0) << Slurp("run.out") << t;
+  // w = 0.00406 q a^4 / D at the centre of a simply supported square plate.
+  const double D = m.E * h * h * h / (12 * (1 - m.nu * m.nu));
+  const double w = 0.00406235 * q * a * a * a * a / D;
+  EXPECT_NEAR(std::fabs(Displacement(centre, 2)) / w, 1.0, 0.03);
+}
