@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/exportcontext.h"
 #include "app/interaction.h"
 #include "app/modelkinds.h"
 #include "app/modelstore.h"
@@ -354,6 +355,45 @@ void CopyStorey(const StoreyCopyRun& run) {
   }
 }
 
+// --- Analysis export
+
+int ExportMaxLoadCase() {
+  int last = 0;
+  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+    const ShellElement* e = ShellTable.GetAt(p);
+    for (int i = 0; i < e->loads.GetCount(); ++i) last = std::max<int>(last, e->loads.GetAt(i).loadCase);
+    for (int i = 0; i < e->shapeCoefs.GetCount(); ++i)
+      if (e->shapeCoefs.GetAt(i).IsSet()) last = std::max<int>(last, static_cast<uint16_t>(e->shapeCoefs.GetAt(i).loadCase));
+  }
+  return last;
+}
+
+// A node carried only by membranes has no out-of-plane stiffness (Uz, Rx, Ry held), one carried
+// only by plates none in plane (Ux, Uy, Rz held); a shell leaves every freedom free.
+void ExportRestraintMasks(std::vector<int>& count, std::vector<uint8_t>& mask) {
+  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+    const ShellElement* e = ShellTable.GetAt(p);
+    const uint8_t keep = e->type == 1 ? 220 : e->type == 2 ? 227 : 192;
+    for (int k = 0; k < e->CornerCount(); ++k) {
+      const int n = e->nodes[k];
+      if (n < 1 || static_cast<size_t>(n) >= count.size() || static_cast<size_t>(n) >= mask.size()) continue;
+      --count[static_cast<size_t>(n)];
+      mask[static_cast<size_t>(n)] &= keep;
+    }
+  }
+}
+
+int ExportGroups(ExportContext& ctx) {
+  if (ShellTable.GetCount() == 0) return 1;
+  for (int p = 0; p < ShellTable.GetCount(); ++p)
+    if (ShellTable.GetAt(p)->material == 0) {
+      ctx.Fail(FormatC("第%1d号板壳单元材料数据不全，它被设置成选中状态!", ShellTable.GetAt(p)->number).c_str());
+      return 0;
+    }
+  WriteShellSegment(ctx.data, ctx.lib);
+  return 1;
+}
+
 }  // namespace
 
 void InstallShellKind() {
@@ -384,5 +424,8 @@ void InstallShellKind() {
   h.moveSelected = MoveSelected;
   h.deleteSelected = DeleteSelectedShells;
   h.copyStorey = CopyStorey;
+  h.exportMaxLoadCase = ExportMaxLoadCase;
+  h.exportRestraintMasks = ExportRestraintMasks;
+  h.exportGroups = ExportGroups;
   RegisterElementKind(h);
 }
