@@ -91,7 +91,7 @@ void AreaMesher::Clear() {
   triangles.clear(); quadrilaterals.clear(); points.clear(); boundarySegments.clear(); innerLines.clear();
   boundaryEdges.clear(); innerLineEdges.clear(); pairCandidates.clear();
   m_pointPool.clear(); m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear();
-  m_pointIndex.clear(); m_boundaryEdgeKeys.clear(); m_edgeByKey.clear(); m_heap.clear();
+  m_pointIndex.clear(); m_boundaryEdgeKeys.clear(); m_edgeByKey.clear(); QueueClear();
   m_deadTris = 0; m_unusable = 0; m_last = nullptr; m_nextKey = 0;
 }
 
@@ -111,10 +111,8 @@ MeshPoint* AreaMesher::FindPoint(double x, double y, double z) const {
   MeshPoint* best = nullptr;
   for (int64_t i = i0; i <= i1; ++i)
     for (int64_t j = j0; j <= j1; ++j) {
-      auto it = m_pointIndex.find(CellKey(i, j));
-      if (it == m_pointIndex.end()) continue;
       // Earliest point of the list wins, as a search in list order would give.
-      for (MeshPoint* p = it->second; p; p = p->nextInCell)
+      for (MeshPoint* p = m_pointIndex.Find(CellKey(i, j)); p; p = p->nextInCell)
         if (!p->dead && SamePos(p->x, p->y, p->z, x, y, z) && (!best || p->key < best->key)) best = p;
     }
   return best;
@@ -142,11 +140,10 @@ MeshPoint* AreaMesher::FindOrAddPoint(double x, double y, double z, double size,
 }
 
 void AreaMesher::RemovePointFromIndex(MeshPoint* p) {
-  auto it = m_pointIndex.find(CellKey(CellOf(p->x), CellOf(p->y)));
-  if (it == m_pointIndex.end()) return;
-  for (MeshPoint** link = &it->second; *link; link = &(*link)->nextInCell)
+  uint64_t key = CellKey(CellOf(p->x), CellOf(p->y));
+  if (!m_pointIndex.Find(key)) return;
+  for (MeshPoint** link = &m_pointIndex[key]; *link; link = &(*link)->nextInCell)
     if (*link == p) { *link = p->nextInCell; break; }
-  if (!it->second) m_pointIndex.erase(it);
 }
 
 void AreaMesher::AddBoundarySegment(double x1, double y1, double x2, double y2) {
@@ -255,7 +252,7 @@ void AreaMesher::DiscardResults() {
   for (auto* q : quadrilaterals) delete q;
   quadrilaterals.clear();
   triangles.clear();
-  m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear(); m_heap.clear();
+  m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear(); QueueClear();
   m_deadTris = 0; m_unusable = 0; m_last = nullptr;
   for (auto* e : boundaryEdges) delete e;
   for (auto* e : innerLineEdges) delete e;
@@ -355,12 +352,62 @@ void AreaMesher::RebuildTriangleList() {
   }
 }
 
+// Order of the overflow heap: greatest need on top, then the smallest creation number.
+bool AreaMesher::QueueAfter(const HeapItem& x, const HeapItem& y) {
+  return x.need != y.need ? x.need < y.need : x.seq > y.seq;
+}
+
+void AreaMesher::QueueClear() {
+  for (NeedBucket& b : m_buckets) { b.items.clear(); b.head = 0; }
+  m_topBucket = 0;
+  m_heap.clear();
+}
+
 void AreaMesher::PushNeed(MeshTriangle* t) {
   if (t->need <= 0) return;
-  m_heap.push_back({t->need, t->seq, t});
-  std::push_heap(m_heap.begin(), m_heap.end(), [](const HeapItem& x, const HeapItem& y) {
-    return x.need != y.need ? x.need < y.need : x.seq > y.seq;
-  });
+  if (t->need >= kBuckets) {
+    m_heap.push_back({t->need, t->seq, t});
+    std::push_heap(m_heap.begin(), m_heap.end(), QueueAfter);
+    return;
+  }
+  if ((size_t)t->need >= m_buckets.size()) m_buckets.resize((size_t)t->need + 1);
+  m_buckets[t->need].items.push_back({t->need, t->seq, t});
+  if (t->need > m_topBucket) m_topBucket = t->need;
+}
+
+// Puts back the triangle that QueuePop has just handed out: it is again the oldest of its need.
+void AreaMesher::PushBack(MeshTriangle* t) {
+  if (t->need <= 0) return;
+  if (t->need >= kBuckets) { PushNeed(t); return; }
+  NeedBucket& b = m_buckets[t->need];
+  if (b.head > 0) b.items[--b.head] = {t->need, t->seq, t};
+  else b.items.insert(b.items.begin(), {t->need, t->seq, t});
+  if (t->need > m_topBucket) m_topBucket = t->need;
+}
+
+int32_t AreaMesher::QueueTopNeed() {
+  if (!m_heap.empty()) return m_heap.front().need;
+  while (m_topBucket > 0) {
+    NeedBucket& b = m_buckets[m_topBucket];
+    if (b.head < b.items.size()) return m_topBucket;
+    b.items.clear();
+    b.head = 0;
+    --m_topBucket;
+  }
+  return 0;
+}
+
+bool AreaMesher::QueuePop(HeapItem& item) {
+  if (!m_heap.empty()) {
+    std::pop_heap(m_heap.begin(), m_heap.end(), QueueAfter);
+    item = m_heap.back();
+    m_heap.pop_back();
+    return true;
+  }
+  if (QueueTopNeed() == 0) return false;
+  NeedBucket& b = m_buckets[m_topBucket];
+  item = b.items[b.head++];
+  return true;
 }
 
 // Visibility walk towards (x, y). Stops at the triangle holding the point (crossedEdge -1), or
@@ -648,16 +695,13 @@ bool AreaMesher::SplitBoundaryEdge(MeshTriangle* t, int k) {
 }
 
 int AreaMesher::Refine() {
-  auto cmp = [](const HeapItem& x, const HeapItem& y) { return x.need != y.need ? x.need < y.need : x.seq > y.seq; };
-  m_heap.clear();
-  m_heap.reserve(4 * triangles.size() + 1024);
+  QueueClear();
   for (MeshTriangle* t : triangles)
-    if (!t->dead && t->need > 0) m_heap.push_back({t->need, t->seq, t});
-  std::make_heap(m_heap.begin(), m_heap.end(), cmp);
+    if (!t->dead) PushNeed(t);  // the list is in creation order
   if (statusText) statusText("网格生成中...");
   maxNeedAfterRefinement = 0;
-  if (m_heap.empty()) return 1;
-  double startNeed = m_heap.front().need;
+  double startNeed = QueueTopNeed();
+  if (startNeed <= 0) return 1;
   // Bound on insertions: many times the count of triangles the sizes ask for.
   double area = 0, hmin = 1e300;
   for (MeshTriangle* t : triangles)
@@ -669,10 +713,8 @@ int AreaMesher::Refine() {
                                      : (int64_t)std::min(5e7, 8 * expected + 20.0 * points.size() + 10000);
   m_refining = true;
   int64_t sinceProgress = 0;
-  while (!m_heap.empty()) {
-    std::pop_heap(m_heap.begin(), m_heap.end(), cmp);
-    HeapItem top = m_heap.back();
-    m_heap.pop_back();
+  HeapItem top;
+  while (QueuePop(top)) {
     MeshTriangle* t = top.t;
     if (t->dead || t->seq != top.seq) continue;
     if (insertions >= insertionBound) {
@@ -722,7 +764,7 @@ int AreaMesher::Refine() {
     }
     if (done) {
       ++insertions;
-      if (t->dead == false && t->need > 0) PushNeed(t);
+      if (!t->dead) PushBack(t);
     }
     // A triangle that could not be refined (its circumcentre on an existing point, or no valid
     // cavity) is left as it is; it is counted in maxNeedAfterRefinement.
@@ -736,7 +778,7 @@ int AreaMesher::Refine() {
     }
     if (progress && ++sinceProgress >= 1000) {
       sinceProgress = 0;
-      progress(m_heap.empty() ? 0 : m_heap.front().need / startNeed);
+      progress(QueueTopNeed() / startNeed);
     }
   }
   m_refining = false;

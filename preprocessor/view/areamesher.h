@@ -158,12 +158,13 @@ private:
   bool IsBoundaryEdge(MeshPoint* a, MeshPoint* b) const;
   void Smooth(int passes, bool quads);
   void PushNeed(MeshTriangle* t);
+  void PushBack(MeshTriangle* t);
 
   // Records live in chunks of fixed size, so that their addresses stay valid as the pools grow.
   template <class T> struct Pool {
     std::vector<std::unique_ptr<T[]>> chunks;
     size_t used = 0;  // records handed out from the last chunk
-    static const size_t kChunk = 256;
+    static const size_t kChunk = 1024;
     T* New() {
       if (chunks.empty() || used == kChunk) { chunks.emplace_back(new T[kChunk]); used = 0; }
       T* t = &chunks.back()[used++];
@@ -175,7 +176,47 @@ private:
   Pool<MeshPoint> m_pointPool;
   Pool<MeshTriangle> m_triPool;
   std::vector<MeshTriangle*> m_freeTris;
-  std::unordered_map<uint64_t, MeshPoint*> m_pointIndex;  // cell -> chain of points
+  // Point index: cell key -> chain of the points in that cell, an open-addressing table with
+  // linear probing (a point lookup is a probe or two in one array, no node per cell). A cell
+  // whose chain empties keeps its slot, so no slot is ever removed; the table doubles at half load.
+  class CellIndex {
+  public:
+    MeshPoint* Find(uint64_t key) const {
+      if (m_slots.empty()) return nullptr;
+      for (size_t i = Home(key);; i = (i + 1) & m_mask) {
+        const Slot& s = m_slots[i];
+        if (!s.used) return nullptr;
+        if (s.key == key) return s.head;
+      }
+    }
+    MeshPoint*& operator[](uint64_t key) {
+      if (2 * (m_count + 1) > m_slots.size()) Grow();
+      size_t i = Home(key);
+      while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & m_mask;
+      Slot& s = m_slots[i];
+      if (!s.used) { s.used = true; s.key = key; s.head = nullptr; ++m_count; }
+      return s.head;
+    }
+    void clear() { m_slots.clear(); m_count = 0; m_mask = 0; }
+  private:
+    struct Slot { uint64_t key = 0; MeshPoint* head = nullptr; bool used = false; };
+    size_t Home(uint64_t key) const {
+      key ^= key >> 31; key *= 0xBF58476D1CE4E5B9ull; key ^= key >> 27; key *= 0x94D049BB133111EBull; key ^= key >> 31;
+      return (size_t)key & m_mask;
+    }
+    void Grow() {
+      std::vector<Slot> old;
+      old.swap(m_slots);
+      m_slots.assign(old.empty() ? 64 : 2 * old.size(), Slot());
+      m_mask = m_slots.size() - 1;
+      m_count = 0;
+      for (const Slot& s : old)
+        if (s.used) (*this)[s.key] = s.head;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_count = 0, m_mask = 0;
+  };
+  CellIndex m_pointIndex;
   std::vector<MeshTriangle*> m_made;
   void IndexPoint(MeshPoint* p);
   std::unordered_set<uint64_t> m_boundaryEdgeKeys;
@@ -185,8 +226,23 @@ private:
   std::vector<Border> m_border;
   uint32_t m_nextKey = 0;
   bool m_refining = false;
+  // Refinement queue: the live triangle of greatest need first, the oldest (smallest creation
+  // number) on ties. Needs are small integers, so triangles wait in one bucket per need; a bucket
+  // is filled in creation order and read from its front, which gives the tie rule without a
+  // comparison. The one triangle put back after a refinement step that left it alive was the
+  // front of its bucket a moment before and goes back there. Needs beyond the buckets (huge
+  // triangles of a far too coarse start) wait in a binary heap that is served first.
+  // Entries of triangles deleted meanwhile are skipped when they come up.
   struct HeapItem { int32_t need; uint64_t seq; MeshTriangle* t; };
-  std::vector<HeapItem> m_heap;
+  struct NeedBucket { std::vector<HeapItem> items; size_t head = 0; };
+  static const int32_t kBuckets = 4096;
+  std::vector<NeedBucket> m_buckets;
+  int32_t m_topBucket = 0;          // no bucket above this one holds entries
+  std::vector<HeapItem> m_heap;     // needs of kBuckets and above
+  static bool QueueAfter(const HeapItem& x, const HeapItem& y);
+  void QueueClear();
+  bool QueuePop(HeapItem& item);
+  int32_t QueueTopNeed();
   uint64_t m_seq = 0;
   size_t m_deadTris = 0;
   int m_unusable = 0;
