@@ -1,0 +1,212 @@
+// dxfmodel: storeys, nodes, materials, sections and beam-columns from an imported DXF drawing.
+#include "dxfmodel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/modeltables.h"
+#include "app/nodes.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "app/undo.h"
+#include "dxfimport.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+
+namespace {
+
+// Beam-columns made by one generation call: the numbers above the highest number before it,
+// and the gaps below it that are taken now. Generation only adds and splits (a split keeps the
+// element's number and adds the other part), so a number once taken stays taken.
+class NewFrames {
+public:
+  NewFrames() {
+    m_last = FrameTable.LastID();
+    for (int n = 1; n <= m_last; ++n)
+      if (!FrameTable.IsValidID(n)) m_gaps.push_back(n);
+  }
+  // The numbers that came in since the last call.
+  std::vector<int> Take() {
+    std::vector<int> out;
+    size_t j = 0;
+    for (int n : m_gaps) {
+      if (FrameTable.IsValidID(n)) out.push_back(n);
+      else m_gaps[j++] = n;
+    }
+    m_gaps.resize(j);
+    int last = FrameTable.LastID();
+    for (int n = m_last + 1; n <= last; ++n)
+      if (FrameTable.IsValidID(n)) out.push_back(n);
+      else m_gaps.push_back(n);
+    m_last = std::max(m_last, last);
+    return out;
+  }
+
+private:
+  int m_last = 0;
+  std::vector<int> m_gaps;
+};
+
+// The material of an entity's attributes: grade, modulus, Poisson's ratio from E and G, unit
+// weight and density. 0 when the drawing names none of them (the element then keeps the
+// current material), else its 1-based index (an equal material is reused).
+int MaterialOf(const DxfProperties& p) {
+  if (!(p.U > 0) && !(p.E > 0) && !(p.W > 0) && !(p.M > 0)) return 0;
+  MaterialRecord m;
+  m.grade = p.U;
+  m.E = p.E;
+  m.nu = (p.E > 1e-6 && p.G > 1e-6) ? p.E / (2 * p.G) - 1 : 0;
+  m.weight = p.W;
+  m.density = p.M;
+  return AddMaterial(m, 0, 1, 1);
+}
+
+// The concrete section of kind N with B1..B6; 0 without a kind or with blank dimensions.
+int SectionOf(const DxfProperties& p) {
+  if (p.N <= 0) return 0;
+  SectRecord s;
+  s.kind = p.N;
+  for (int k = 0; k < 6; ++k) s.dims[k] = p.B[k];
+  return AddSect(s, 0, 1, 1);
+}
+
+void AssignProperties(const std::vector<int>& made, int material, int section) {
+  if (!material && !section) return;
+  for (int n : made) {
+    FrameElement* e = FrameTable.GetByID(n);
+    if (e->material != 0 || e->section != 0) continue;
+    e->material = static_cast<int16_t>(material);
+    if (section) e->SetSection(section, 0);
+  }
+}
+
+NodePoint P(const DxfPoint& p) { return {p.x, p.y, p.z}; }
+
+}  // namespace
+
+bool ImportDxfStoreys(const std::vector<double>& E, bool clear) {
+  const int count = static_cast<int>(std::min<size_t>(E.size(), kMaxStoreys - 1));
+  std::vector<StoreyRecord> kept;
+  if (clear) {
+    // The drawing's layers are found by name in the layer table: it survives the clearing.
+    LayerTable layers = g_LayerTable;
+    ClearModel();
+    SetDefaultSettings();
+    g_LayerTable = layers;
+  } else if (StoreyRecords()) {
+    for (int i = 0; i <= g_StoreyConfig.storeyCount; ++i) kept.push_back(StoreyRecords()[i]);
+  }
+  StoreyConfig& sc = g_StoreyConfig;
+  sc.currentStorey = 1;
+  g_ViewSettings.viewMode = 3;
+  if (count <= 0) return true;
+  sc.storeyCount = count;
+  sc.baseElevation = 0;
+  for (int i = 0; i < count; ++i) {
+    sc.storeyElevation[i] = E[i];
+    sc.storeyHeight[i] = i == 0 ? E[0] : E[i] - E[i - 1];
+  }
+  std::fill(std::begin(sc.storeyShown), std::end(sc.storeyShown), uint8_t(1));
+  g_ViewSettings.workPlaneZ = E[0];
+  g_StoreyRange.from = g_StoreyRange.to = g_StoreyRange.step = 1;
+  if (!AllocateStoreyRecords(count + 1)) {
+    UI().ShowMessageBox("内存不够, 无法继续!");
+    return false;
+  }
+  for (size_t i = 0; i < kept.size() && i <= static_cast<size_t>(count); ++i) StoreyRecords()[i] = kept[i];
+  return true;
+}
+
+void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
+  s.storeyModel = r.storeyModel;
+  s.cleared = r.storeyModel && r.clearModel;
+  if (r.storeyModel && (r.clearModel || r.rebuildStoreys || g_StoreyConfig.storeyCount == 0)) {
+    if (!ImportDxfStoreys(r.storeys, r.clearModel)) s.storeyModel = false;
+  }
+  s.storeyCount = g_StoreyConfig.storeyCount;
+
+  // Without splitting, nodes are numbered on without a coincidence search and beam-columns
+  // are added as drawn; coincident nodes are merged once at the end.
+  const int16_t oldBulk = g_ProjectData.BulkNodeMode, oldNoSplit = g_ProjectData.NoSplitAtNodes;
+  if (!r.splitCrossings) g_ProjectData.BulkNodeMode = 1, g_ProjectData.NoSplitAtNodes = 1;
+  const int oldLayer = g_LayerTable.currentLayer;
+  auto useLayer = [](const std::string& name) {
+    int k = FindOrAddLayer(name.c_str());
+    if (k >= 0) g_LayerTable.currentLayer = k;
+  };
+  {
+    FrameSearchScope scope;
+    NewFrames fresh;
+    UI().ShowStatusText("正在形成梁柱单元...");
+    const double total = static_cast<double>(r.beams.size() + (s.storeyModel ? r.columns.size() : 0)) + 1e-300;
+    int done = 0;
+    for (const DxfBeamRecord& b : r.beams) {
+      int a = AddNode(P(b.p1));
+      int c = a ? AddNode(P(b.p2)) : 0;
+      if (!a || !c) break;
+      int material = MaterialOf(b.props), section = SectionOf(b.props);
+      useLayer(b.layer);
+      AddFrameSplitAtNodes(a, c);
+      AssignProperties(fresh.Take(), material, section);
+      ++s.frameRecords;
+      UI().ShowProgress(++done / total);
+    }
+    if (s.storeyModel) {
+      const int16_t oldSpan = g_ColumnGenParams.storeysSpanned;
+      g_ColumnGenParams.storeysSpanned = 1;
+      for (const DxfColumnRecord& c : r.columns) {
+        int n = AddNode(P(c.p));
+        if (!n) break;
+        int material = MaterialOf(c.props), section = SectionOf(c.props);
+        useLayer(c.layer);
+        AddColumnBelowNode(n);
+        AssignProperties(fresh.Take(), material, section);
+        ++s.columnRecords;
+        UI().ShowProgress(++done / total);
+      }
+      g_ColumnGenParams.storeysSpanned = oldSpan;
+    }
+    s.framesCreated = static_cast<int>(FrameTable.GetCount());
+  }
+  s.wallsNotCreated = s.storeyModel ? static_cast<int>(r.walls.size()) : 0;
+  s.shellsNotCreated = static_cast<int>(r.shells.size());
+  g_LayerTable.currentLayer = oldLayer;
+  if (!r.splitCrossings) {
+    g_ProjectData.BulkNodeMode = oldBulk;
+    g_ProjectData.NoSplitAtNodes = oldNoSplit;
+    SortNodes(false, false, nullptr, 0);
+  }
+  UI().SetModelModified(true);
+}
+
+int ImportDxfIntoModel(const char* path, DxfModelSummary* summary) {
+  DxfModelSummary local;
+  DxfModelSummary& s = summary ? *summary : local;
+  s = DxfModelSummary();
+  DxfImportOptions opt = InteractiveDxfImportOptions();
+  opt.verticalSpacing = g_DrawOptions.VerticalNodeSpacing;
+  opt.horizontalSpacing = g_DrawOptions.NodeSpacing;
+  for (int i = 1; i <= g_StoreyConfig.storeyCount; ++i) opt.existingStoreys.push_back(g_StoreyConfig.GetElevation(i));
+  // The file is read before anything changes: a file that cannot be opened leaves the model
+  // and its undo history as they were.
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    CString msg;
+    msg.Format("无法打开文件：%s", path);
+    UI().ShowMessageBox(msg);
+    return 0;
+  }
+  std::fclose(f);
+  g_UndoBuffer.Clear();
+  const int framesBefore = FrameTable.GetCount();
+  DxfImportResult r = ImportDxf(path, opt);
+  if (!r.opened) return 0;
+  s.opened = true;
+  CreateDxfModel(r, s);
+  s.framesCreated = std::max(0, s.framesCreated - (s.cleared ? 0 : framesBefore));
+  return 1;
+}

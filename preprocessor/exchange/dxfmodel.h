@@ -1,0 +1,37 @@
+// dxfmodel: the DXF import's model side. The drawing read by ImportDxf (plain records) becomes
+// storeys, nodes, materials, concrete sections and beam-columns of Vek's model store.
+//
+// Walls and plates/shells are reported, not created, while the store has no wall or shell
+// kind: their counts come back in the summary.
+#pragma once
+
+#include <vector>
+
+struct DxfImportResult;
+
+struct DxfModelSummary {
+  bool opened = false;
+  bool storeyModel = false;
+  bool cleared = false;       // the model was cleared for the drawing's storeys
+  int storeyCount = 0;        // storeys of the model after the import
+  int frameRecords = 0;       // lines and polyline segments that became beam-columns
+  int columnRecords = 0;      // columns (circles, closed outlines) placed below their points
+  int framesCreated = 0;      // beam-column elements that exist now and did not before
+  int wallsNotCreated = 0;    // wall records left out (no wall kind in the store)
+  int shellsNotCreated = 0;   // plate/shell records left out (no shell kind in the store)
+};
+
+// The whole import command on a file: reads the drawing (questions through the interaction
+// interface), empties the undo history, sets up the storeys and creates the elements.
+// 1 when the drawing was read (even when it produced nothing), 0 when the file could not be
+// opened.
+int ImportDxfIntoModel(const char* path, DxfModelSummary* summary = nullptr);
+
+// Builds the storey configuration for count elevations (storey tops above the base 0). With
+// clear the model is emptied first, keeping the drawing-layer table and the current layer;
+// without it the existing storeys' lists are kept and the table only grows. false only when
+// the storey lists cannot be allocated ("内存不够, 无法继续!").
+bool ImportDxfStoreys(const std::vector<double>& elevations, bool clear);
+
+// The model side on a read drawing (the part of ImportDxfIntoModel after the reading).
+void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s);

@@ -1,0 +1,173 @@
+// DXF import into Vek's store: a drawing written by an independent writer (ezdxf, dxf_make.py)
+// becomes the expected storeys, nodes, beam-columns, columns, layers and materials; the import
+// asks before it clears a model whose storeys differ, and a No keeps the model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/nodes.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "dxfmodel.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/framesection.h"
+#include "vektest.h"
+
+namespace {
+std::string Python() {
+  return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0 ? "/usr/bin/python3" : "";
+}
+std::string Src(const char* f) { return std::string(KAVEL_TEST_SOURCE_DIR) + "/preprocessor/exchange/tests/" + f; }
+
+class DxfModelTest : public VekStoreTest {
+protected:
+  void SetUp() override {
+    InstallFrameKind();
+    VekStoreTest::SetUp();
+    g_ColumnGenParams = ColumnGenParams();
+  }
+  // The drawing of dxf_make.py (storeys at 3 and 6 over the base 0), written once.
+  static std::string MakeDrawing() {
+    static std::string path;
+    if (path.empty()) {
+      std::string p = std::string(::testing::TempDir()) + "vekdxfmodel_" + std::to_string(getpid()) + ".dxf";
+      if (std::system((Python() + " " + Src("dxf_make.py") + " " + p).c_str()) == 0) path = p;
+    }
+    EXPECT_FALSE(path.empty());
+    return path;
+  }
+  static void TearDownTestSuite() { std::remove(MakeDrawing().c_str()); }
+  // The beam-column between two points (either order), or null.
+  static const FrameElement* Between(NodePoint a, NodePoint b) {
+    auto at = [](int n, NodePoint p) {
+      const ModelNode& q = *NodeTable.GetByID(n);
+      return std::fabs(q.x - p.x) < 1e-9 && std::fabs(q.y - p.y) < 1e-9 && std::fabs(q.z - p.z) < 1e-9;
+    };
+    for (int i = 0; i < FrameTable.GetCount(); ++i) {
+      const FrameElement* e = FrameTable.GetAt(i);
+      if ((at(e->nodeI, a) && at(e->nodeJ, b)) || (at(e->nodeI, b) && at(e->nodeJ, a))) return e;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  std::string path = MakeDrawing();
+  g_UndoBuffer.BeginGroup();
+  AddNode({50, 50, 0});
+  g_UndoBuffer.EndGroup();
+  ASSERT_TRUE(g_UndoBuffer.CanUndo());
+  // Storey model: yes; clear the model for the new storeys: yes; split crossings: yes.
+  ui().answers = {kIdYes, kIdYes, kIdYes};
+  DxfModelSummary s;
+  ASSERT_EQ(ImportDxfIntoModel(path.c_str(), &s), 1);
+  ASSERT_EQ(ui().messages.size(), 4u);
+  EXPECT_EQ(ui().messages[0], "是否按分层结构模型处理?");
+  EXPECT_NE(ui().messages[1].Find("清除当前模型"), -1);
+  EXPECT_EQ(ui().messages[2], "是否自动拆分交叉墙梁? 不拆分可以加速单元生成!");
+  EXPECT_EQ(ui().messages[3], "DXF文件处理完毕!");
+  EXPECT_FALSE(g_UndoBuffer.CanUndo());
+
+  // Storeys 3 and 6 above the base; the old model (the node at 50, 50) is gone.
+  EXPECT_TRUE(s.storeyModel);
+  EXPECT_TRUE(s.cleared);
+  ASSERT_EQ(g_StoreyConfig.storeyCount, 2);
+  EXPECT_DOUBLE_EQ(g_StoreyConfig.GetElevation(1), 3);
+  EXPECT_DOUBLE_EQ(g_StoreyConfig.GetElevation(2), 6);
+  EXPECT_DOUBLE_EQ(g_StoreyConfig.storeyHeight[1], 3);
+  EXPECT_EQ(g_StoreyConfig.currentStorey, 1);
+  EXPECT_DOUBLE_EQ(g_ViewSettings.workPlaneZ, 3);
+  ASSERT_NE(StoreyRecords(), nullptr);
+  EXPECT_EQ(FindNodeAt({50, 50, 0}), 0);
+
+  // Two beams, the vertical COLUMN line, the circle's column (6..3 below (6, 5, 6)) and the
+  // column of the closed outline at its centre (3.2, 2.25), one storey down.
+  EXPECT_EQ(FrameTable.GetCount(), 5);
+  EXPECT_EQ(s.framesCreated, 5);
+  EXPECT_EQ(NodeTable.GetCount(), 8);
+  const FrameElement* b1 = Between({0, 0, 3}, {6, 0, 3});
+  const FrameElement* b2 = Between({0, 5, 3}, {6, 5, 3});
+  const FrameElement* c0 = Between({0, 0, 0}, {0, 0, 3});
+  const FrameElement* c1 = Between({6, 5, 6}, {6, 5, 3});
+  const FrameElement* c2 = Between({3.2, 2.25, 3}, {3.2, 2.25, 0});
+  ASSERT_TRUE(b1 && b2 && c0 && c1 && c2);
+  EXPECT_FALSE(b1->IsColumn());
+  EXPECT_TRUE(c1->IsColumn() && c2->IsColumn());
+  EXPECT_EQ(b1->storey, 1);
+  EXPECT_EQ(c1->storey, 2);
+  // Layers by name; the block's attributes give the first beam its material.
+  int beamLayer = FindOrAddLayer("BEAM"), columnLayer = FindOrAddLayer("COLUMN");
+  EXPECT_EQ(b1->layer, beamLayer);
+  EXPECT_EQ(c1->layer, columnLayer);
+  ASSERT_GE(b1->material, 1);
+  const MaterialRecord& m = g_MaterialArray.GetAt(b1->material - 1);
+  EXPECT_DOUBLE_EQ(m.grade, 30);
+  EXPECT_DOUBLE_EQ(m.E, 3e7);
+  EXPECT_DOUBLE_EQ(m.weight, 25);
+  EXPECT_DOUBLE_EQ(m.nu, 0);
+  EXPECT_EQ(b2->material, 0);  // no attributes: the current material
+  EXPECT_EQ(g_MaterialArray.GetCount(), 1);
+  // Walls and shells wait for their kinds.
+  EXPECT_EQ(s.wallsNotCreated, 5);
+  EXPECT_EQ(s.shellsNotCreated, 2);
+}
+
+TEST_F(DxfModelTest, DifferentStoreysAskBeforeClearingAndNoKeepsTheModel) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  std::string path = MakeDrawing();
+  // A model of its own: two storeys of 4, a node and a beam-column on storey 1.
+  ASSERT_TRUE(ImportDxfStoreys({4, 8}, true));
+  int a = AddNode({20, 0, 4}), b = AddNode({26, 0, 4});
+  AddFrameSplitAtNodes(a, b);
+  ASSERT_EQ(FrameTable.GetCount(), 1);
+  ui().Clear();
+  // Storey model: yes; clear: no (the drawing comes in without storeys); split: yes.
+  ui().answers = {kIdYes, kIdNo, kIdYes};
+  DxfModelSummary s;
+  ASSERT_EQ(ImportDxfIntoModel(path.c_str(), &s), 1);
+  ASSERT_EQ(ui().messages.size(), 4u);
+  EXPECT_NE(ui().messages[1].Find("清除当前模型"), -1);
+  EXPECT_FALSE(s.storeyModel);
+  EXPECT_FALSE(s.cleared);
+  // The model and its storeys stay; the three line beam-columns come in, no columns.
+  EXPECT_EQ(g_StoreyConfig.storeyCount, 2);
+  EXPECT_DOUBLE_EQ(g_StoreyConfig.GetElevation(1), 4);
+  EXPECT_NE(Between({20, 0, 4}, {26, 0, 4}), nullptr);
+  EXPECT_EQ(s.frameRecords, 3);
+  EXPECT_EQ(s.columnRecords, 0);
+  EXPECT_EQ(FrameTable.GetCount(), 4);
+  EXPECT_EQ(s.framesCreated, 3);
+}
+
+TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChangesNothing) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  std::string path = MakeDrawing();
+  ASSERT_TRUE(ImportDxfStoreys({3, 6}, true));
+  int a = AddNode({20, 0, 3}), b = AddNode({26, 0, 3});
+  AddFrameSplitAtNodes(a, b);
+  ui().Clear();
+  // Storey model: yes; split crossings: no (nodes numbered on, merged at the end).
+  ui().answers = {kIdYes, kIdNo};
+  DxfModelSummary s;
+  ASSERT_EQ(ImportDxfIntoModel(path.c_str(), &s), 1);
+  ASSERT_EQ(ui().messages.size(), 3u);  // no clearing question
+  EXPECT_TRUE(s.storeyModel);
+  EXPECT_FALSE(s.cleared);
+  EXPECT_NE(Between({20, 0, 3}, {26, 0, 3}), nullptr);
+  EXPECT_EQ(FrameTable.GetCount(), 6);
+  EXPECT_EQ(NodeTable.GetCount(), 10);  // coincident ends merged
+  EXPECT_EQ(g_ProjectData.NoSplitAtNodes, 0);
+  EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
+
+  ui().Clear();
+  EXPECT_EQ(ImportDxfIntoModel((dir + "/missing.dxf").c_str(), &s), 0);
+  EXPECT_NE(ui().LastMessage().Find("无法打开文件"), -1);
+  EXPECT_EQ(FrameTable.GetCount(), 6);
+}
+}  // namespace
