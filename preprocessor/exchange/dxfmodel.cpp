@@ -16,6 +16,7 @@
 #include "dxfimport.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
+#include "elements/shell/shell.h"
 
 namespace {
 
@@ -173,7 +174,29 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
     s.framesCreated = static_cast<int>(FrameTable.GetCount());
   }
   s.wallsNotCreated = s.storeyModel ? static_cast<int>(r.walls.size()) : 0;
-  s.shellsNotCreated = static_cast<int>(r.shells.size());
+
+  // Plates and shells: corners 1-2-3-4 (a triangle when two corners coincide), the drawing's
+  // thickness at every corner, type byte 0. A face without a thickness keeps the thickness of
+  // the shell input rather than getting none.
+  UI().ShowStatusText("正在形成墙单元和板壳单元...");
+  for (const DxfShellRecord& f : r.shells) {
+    int n[4] = {0, 0, 0, 0};
+    bool ok = true;
+    for (int k = 0; k < f.corners && ok; ++k) ok = (n[k] = AddNode(P(f.c[k]))) != 0;
+    if (!ok) break;
+    int material = MaterialOf(f.props);
+    useLayer(f.layer);
+    if (f.props.T > 0)
+      for (float& t : g_ShellSettings.thickness) t = static_cast<float>(f.props.T);
+    g_ShellSettings.interpolate = 0;
+    g_ShellSettings.type = 0;
+    int made = AddShell(n[0], n[1], n[2], f.corners == 4 ? n[3] : 0);
+    if (made) {
+      ++s.shellsCreated;
+      ShellElement* e = ShellTable.GetByID(made);
+      if (!e->material && material) e->material = static_cast<int16_t>(material);
+    }
+  }
   g_LayerTable.currentLayer = oldLayer;
   if (!r.splitCrossings) {
     g_ProjectData.BulkNodeMode = oldBulk;

@@ -1,8 +1,8 @@
 // dxfmodel: the DXF import's model side. The drawing read by ImportDxf (plain records) becomes
-// storeys, nodes, materials, concrete sections and beam-columns of Vek's model store.
+// storeys, nodes, materials, concrete sections, beam-columns and shells of Vek's model store.
 //
-// Walls and plates/shells are reported, not created, while the store has no wall or shell
-// kind: their counts come back in the summary.
+// Walls are reported, not created, while the store has no wall kind: their count comes back in
+// the summary.
 #pragma once
 
 #include <vector>
@@ -18,7 +18,7 @@ struct DxfModelSummary {
   int columnRecords = 0;      // columns (circles, closed outlines) placed below their points
   int framesCreated = 0;      // beam-column elements that exist now and did not before
   int wallsNotCreated = 0;    // wall records left out (no wall kind in the store)
-  int shellsNotCreated = 0;   // plate/shell records left out (no shell kind in the store)
+  int shellsCreated = 0;      // plates/shells made from level or sloping faces
 };
 
 // The whole import command on a file: reads the drawing (questions through the interaction

@@ -1,5 +1,5 @@
 // DXF import into Vek's store: a drawing written by an independent writer (ezdxf, dxf_make.py)
-// becomes the expected storeys, nodes, beam-columns, columns, layers and materials; the import
+// becomes the expected storeys, nodes, beam-columns, columns, shells, layers and materials; the import
 // asks before it clears a model whose storeys differ, and a No keeps the model.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
+#include "elements/shell/shell.h"
 #include "vektest.h"
 
 namespace {
@@ -28,6 +29,7 @@ class DxfModelTest : public VekStoreTest {
 protected:
   void SetUp() override {
     InstallFrameKind();
+    InstallShellKind();
     VekStoreTest::SetUp();
     g_ColumnGenParams = ColumnGenParams();
   }
@@ -90,7 +92,7 @@ TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
   // column of the closed outline at its centre (3.2, 2.25), one storey down.
   EXPECT_EQ(FrameTable.GetCount(), 5);
   EXPECT_EQ(s.framesCreated, 5);
-  EXPECT_EQ(NodeTable.GetCount(), 8);
+  EXPECT_EQ(NodeTable.GetCount(), 11);  // and (0, 0, 6), (6, 0, 6), (0, 5, 6) of the slab
   const FrameElement* b1 = Between({0, 0, 3}, {6, 0, 3});
   const FrameElement* b2 = Between({0, 5, 3}, {6, 5, 3});
   const FrameElement* c0 = Between({0, 0, 0}, {0, 0, 3});
@@ -113,9 +115,18 @@ TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
   EXPECT_DOUBLE_EQ(m.nu, 0);
   EXPECT_EQ(b2->material, 0);  // no attributes: the current material
   EXPECT_EQ(g_MaterialArray.GetCount(), 1);
-  // Walls and shells wait for their kinds.
+  // The level face and the triangle on SLAB become shells at z = 6; walls wait for their kind.
   EXPECT_EQ(s.wallsNotCreated, 5);
-  EXPECT_EQ(s.shellsNotCreated, 2);
+  EXPECT_EQ(s.shellsCreated, 2);
+  ASSERT_EQ(ShellTable.GetCount(), 2);
+  const ShellElement& q = *ShellTable.GetAt(0);
+  const ShellElement& t = *ShellTable.GetAt(1);
+  EXPECT_EQ(q.CornerCount(), 4);
+  EXPECT_EQ(t.CornerCount(), 3);
+  EXPECT_EQ(q.type, 0);
+  EXPECT_EQ(q.layer, FindOrAddLayer("SLAB"));
+  EXPECT_EQ(q.storey, 2);
+  for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(NodeTable.GetByID(q.nodes[k])->z, 6);
 }
 
 TEST_F(DxfModelTest, DifferentStoreysAskBeforeClearingAndNoKeepsTheModel) {
@@ -161,7 +172,7 @@ TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChange
   EXPECT_FALSE(s.cleared);
   EXPECT_NE(Between({20, 0, 3}, {26, 0, 3}), nullptr);
   EXPECT_EQ(FrameTable.GetCount(), 6);
-  EXPECT_EQ(NodeTable.GetCount(), 10);  // coincident ends merged
+  EXPECT_EQ(NodeTable.GetCount(), 13);  // coincident ends merged
   EXPECT_EQ(g_ProjectData.NoSplitAtNodes, 0);
   EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
 
