@@ -269,7 +269,7 @@ int ParseCombination(Combination& c, const char* text) {
   const int n = std::max(static_cast<int>(std::strlen(text)), 10);
   std::vector<double> v(static_cast<size_t>(n));
   bool found = false;
-  int k = ExtractDoubles(text, n, "C", v.data());
+  int k = ExtractDoubles(text, n, "C=", v.data());
   if (k > 0) {
     found = true;
     for (int i = 0; i < k; ++i)
@@ -277,12 +277,12 @@ int ParseCombination(Combination& c, const char* text) {
         c.items.AddItem(static_cast<int16_t>(i + 1), static_cast<float>(v[static_cast<size_t>(i)]));
   }
   double e[3] = {0, 0, 0};
-  if (int m = ExtractDoubles(text, 3, "E", e); m > 0) {
+  if (int m = ExtractDoubles(text, 3, "E=", e); m > 0) {
     found = true;
     for (int i = 0; i < 3; ++i) c.E[i] = static_cast<float>(e[i]);
   }
   double a = 0;
-  if (ExtractDoubles(text, 1, "CACT", &a) > 0) found = true, c.cact = static_cast<float>(a);
+  if (ExtractDoubles(text, 1, "CACT=", &a) > 0) found = true, c.cact = static_cast<float>(a);
   return found ? 1 : 0;
 }
 

@@ -1,0 +1,163 @@
+// The parameter blocks' strings: eigen methods, the spectrum's mode list, curve kind and
+// direction lines, the combination text form and its data-file line, the material line text.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/othersections.h"
+#include "exporttest.h"
+#include "kavellib/biostream.h"
+#include "kavellib/library.h"
+#include "kavellib/records.h"
+
+namespace {
+
+struct MemFile {
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  std::string Text() {
+    std::fclose(f);
+    std::string s(buf, size);
+    std::free(buf);
+    return s;
+  }
+};
+
+using ParamBlocks = ExportTest;
+
+TEST_F(ParamBlocks, EigenBlockByMethodAndTheRecordAlways) {
+  struct Case {
+    int compute, method, sturm;
+    const char* text;
+  } cases[] = {
+      {1, 1, 1, "\nRITZ\nV=24 P=12 ERROR=0.00001 ITE=1 STURM=1\n"},
+      {1, 2, 0, "\nEIGEN\nV=12 C=1.0E-6\n"},
+      {1, 3, 1, "\nLANCZOS\nV=24 P=12 ERROR=0.00001 ITE=1 STURM=1\n"},
+      {0, 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    g_EigenOptions.computeModes = static_cast<uint8_t>(c.compute);
+    g_EigenOptions.method = static_cast<uint8_t>(c.method);
+    g_EigenOptions.sturmCheck = static_cast<uint8_t>(c.sturm);
+    g_EigenOptions.modeCount = 12;
+    MemFile m;
+    const std::string lib = dir + "/e.dkv";
+    bofstream s(lib.c_str());
+    s.WriteHeader();
+    WriteEigenBlock(m.f, s);
+    s.Close();
+    EXPECT_EQ(m.Text(), c.text);
+    DEigen e;
+    bool seen = false;
+    DLibraryReader r;
+    r.AddRecord("EIGENCOM", e, &seen);
+    ASSERT_EQ(r.ReadFile(lib.c_str()), DLibraryReader::kOk);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(e.compute, c.compute);
+    EXPECT_EQ(e.modes, 12);
+    EXPECT_FLOAT_EQ(e.tolerance, c.method == 2 ? 1e-6f : 1e-5f);
+  }
+}
+
+TEST_F(ParamBlocks, SpectrumModeListWrapsAfterTwentyAndKindFixUp) {
+  bofstream closed;
+  SpectrumData& s = g_SpectrumData;
+  s = SpectrumData();
+  s.direction1 = 1;
+  s.vertical = 1;
+  s.curveKind = 0;  // user curve without points: written and kept as the code spectrum
+  s.modeNumbers.clear(), s.damping.clear();
+  for (int i = 1; i <= 25; ++i) s.modeNumbers.push_back(static_cast<int16_t>(i)), s.damping.push_back(0.05f);
+  MemFile m;
+  WriteSpectrumBlock(m.f, closed);
+  EXPECT_EQ(m.Text(),
+            "\nSPEC\nN=2 F=1 Q=0 I=7 1 M=2 1 S=1 K=25 V=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 & \n"
+            "21 22 23 24 25 \nD=1.00000 0.00000 0 M=0\nD=0 0 1 M=0\nE=0 0 D=0.05 0.05 0.05 0.05 0.05 0.05 0.05 "
+            "0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 0.05 & \n0.05 0.05 0.05 0.05 0.05 \n");
+  EXPECT_EQ(s.curveKind, 1);
+  // Twenty modes: no continuation; kind 2 writes TG= even for 0.
+  s.modeNumbers.resize(20), s.damping.resize(20);
+  s.curveKind = 2;
+  MemFile k;
+  WriteSpectrumBlock(k.f, closed);
+  std::string t = k.Text();
+  EXPECT_EQ(t.find("&"), std::string::npos);
+  EXPECT_NE(t.find("I=7 M=2 BETA=2.000 S=2 TG=0 K=20"), std::string::npos) << t;
+  // Lists of different lengths: nothing.
+  s.damping.pop_back();
+  MemFile n;
+  WriteSpectrumBlock(n.f, closed);
+  EXPECT_EQ(n.Text(), "");
+}
+
+TEST_F(ParamBlocks, CombinationTextFormParseAndDataLine) {
+  Combination c;
+  c.items.AddItem(2, 1.2f);
+  c.items.AddItem(5, 1.4f);
+  EXPECT_EQ(FormatCombination(c, false), "C=0 1.2 0 0 1.4 ");
+  Combination back;
+  ASSERT_EQ(ParseCombination(back, FormatCombination(c, false).c_str()), 1);
+  EXPECT_EQ(back.items.items, c.items.items);
+  EXPECT_EQ(ParseCombination(back, "NO KEYS HERE"), 0);
+  // Earthquake factors: the data-file line lists only the directions switched on.
+  g_SpectrumData = SpectrumData();
+  g_SpectrumData.direction2 = 1;
+  Combination e;
+  e.items.AddItem(1, 1.2f);
+  e.E[0] = 0.5f, e.E[1] = 0.3f;
+  EXPECT_EQ(FormatCombination(e, false), "C=1.2 E=0.5 0.3 ");
+  MemFile m;
+  WriteCombinationLine(e, m.f);
+  Combination v;
+  v.E[2] = 1.3f;
+  v.cact = 1;
+  WriteCombinationLine(v, m.f);
+  Combination none;
+  none.items.AddItem(1, 1);
+  WriteCombinationLine(none, m.f);
+  EXPECT_EQ(m.Text(), "C=1.2 E=0.3  T=1 \nE=0 CACT=1  T=2 \nC=1  T=0 \n");
+}
+
+TEST_F(ParamBlocks, CombinationsOnlyWhenFormedAndMaterialText) {
+  Combination c;
+  c.items.AddItem(1, 1.35f);
+  g_LoadCombinations = {c};
+  g_DispCombinations = {c, c};
+  bofstream closed;
+  MemFile on;
+  WriteCombinations(on.f, closed);
+  EXPECT_EQ(on.Text(), "\nFORCE\n 1 C=1.35  T=0 \n\nCOMBINATION\n 1 C=1.35  T=0 \n 2 C=1.35  T=0 \n");
+  g_ProjectData.formCombinations = 0;
+  MemFile off;
+  WriteCombinations(off.f, closed);
+  EXPECT_EQ(off.Text(), "");
+  g_LoadCombinations.clear(), g_DispCombinations.clear();
+
+  MaterialRecord m;
+  m.name = "C30";
+  m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
+  EXPECT_EQ(FormatMaterialCsvLine(m), "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\n");
+  g_MaterialArray.Add(m);
+  ASSERT_TRUE(ExportMaterialText((dir + "/material.txt").c_str()));
+  EXPECT_EQ(ReadText(dir + "/material.txt"),
+            "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n"
+            "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\r\n");
+}
+
+TEST_F(ParamBlocks, ReinforcementLineOnlyWhenFormed) {
+  bofstream closed;
+  g_ReinforceOptions = ReinforceOptions();
+  MemFile off;
+  WriteReinforceBlock(off.f, closed);
+  EXPECT_EQ(off.Text(), "");
+  g_ReinforceOptions.formData = 1;
+  g_SpectrumData.seismicGrade = 2;
+  MemFile on;
+  WriteReinforceBlock(on.f, closed);
+  EXPECT_EQ(on.Text(), "\nREIN\nI=2 F=300000 300000 K=0.544 0.544 0.35 Z=0.004 P=0.8 H=0.008 2 0.008 2 V=2.1e+05 1.2 "
+                       "T=0.7\n");
+  g_ReinforceOptions = ReinforceOptions();
+}
+
+}  // namespace
