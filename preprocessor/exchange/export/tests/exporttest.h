@@ -12,6 +12,15 @@
 #include "frametest.h"
 
 class ExportTest : public FrameTest {
+public:
+  // The data file as written (CR LF) and with plain line ends.
+  static std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
 protected:
   void SetUp() override {
     FrameTest::SetUp();
@@ -22,13 +31,6 @@ protected:
   void TearDown() override {
     SetActiveDocument(nullptr);
     FrameTest::TearDown();
-  }
-  // The data file as written (CR LF) and with plain line ends.
-  static std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
   }
   static std::string Plain(std::string s) {
     std::string out;

@@ -1,0 +1,181 @@
+// The analysis control and the one-way iteration on a braced portal with tension-only braces,
+// run through the real analysis chain by a process manager stand-in that records its calls.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "ProcessManager.h"
+#include "app/othersections.h"
+#include "export/analysiscontrol.h"
+#include "exporttest.h"
+#include "kavelresult/DResult.h"
+
+namespace {
+
+// Runs the chain synchronously in the job folder and posts the end message, as the process
+// manager does from its thread; keeps the calls and a copy of NAME.DIS per (kind, item) run.
+class RecordingRunner : public AnalysisRunner {
+public:
+  void SetMemoryAccordNodes(int n) override { calls.push_back("SetMemoryAccordNodes " + std::to_string(n)); }
+  void SetFullPathName(const std::string& p) override {
+    calls.push_back("SetFullPathName");
+    pm.SetFullPathName(p);
+  }
+  int& MemorySize() override { return pm.m_nMemory; }
+  void SetProcessManagerWnd(CProcessManagerReceiver* r) override {
+    calls.push_back(r ? "SetProcessManagerWnd control" : "SetProcessManagerWnd none");
+    receiver = r;
+  }
+  bool ComputeKavelData(int) override {
+    calls.push_back("ComputeKavelData");
+    std::vector<ChainStep> steps;
+    bool ok = pm.RunChain(steps, [](const ChainStep&) {});
+    if (ok && control) runs[{control->m_kind, control->m_item}] = ExportTest::ReadText("FRAME.DIS");
+    if (receiver) receiver->PostMessage(kAnalysisDoneMessage, ok ? 1 : 0, 0);
+    return true;
+  }
+  CProcessManager pm;
+  CProcessManagerReceiver* receiver = nullptr;
+  CAnalysisControl* control = nullptr;
+  std::vector<std::string> calls;
+  std::map<std::pair<int, int>, std::string> runs;
+};
+
+class Iteration : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    doc.SetProjectPath((dir + "/FRAME.PRJ").c_str(), false);
+    kavelPath = std::filesystem::path(KAVELRUN).parent_path().string();
+    SetAnalysisRunner(&runner);
+    g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdOk); };
+  }
+  void TearDown() override {
+    SetAnalysisRunner(nullptr);
+    g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
+    ExportTest::TearDown();
+  }
+  // A portal 6 m wide and 4 m high with two crossing braces; 100 kN at the top left along +X
+  // in case 1 and along -X in case 2. Returns the numbers of the braces (1-4, 2-3).
+  std::pair<int, int> Build(bool braces) {
+    MakeProperties();
+    int a = N(0, 0, 0), b = N(6, 0, 0), c = N(0, 0, 4), d = N(6, 0, 4);
+    NodeTable.GetByID(a)->restraint = NodeTable.GetByID(b)->restraint = 63;
+    AddFrameElement(c, a, false);
+    AddFrameElement(d, b, false);
+    AddFrameElement(c, d, false);
+    std::pair<int, int> br{0, 0};
+    if (braces) {
+      br.first = AddFrameElement(d, a, false);
+      br.second = AddFrameElement(c, b, false);
+      F(br.first).axialOnly = F(br.second).axialOnly = 1;
+    }
+    Vector6 push, pull;
+    push.v[0] = 100, pull.v[0] = -100;
+    NodeTable.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(push)));
+    NodeTable.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddNodeLoadVector(pull)));
+    Combination c1, c2;
+    c1.items.AddItem(1, 1.0f);
+    c2.items.AddItem(2, 1.0f);
+    g_LoadCombinations = {c1, c2};
+    g_DispCombinations.clear();
+    g_ProjectData.SelfWeightFromMaterials = 0;
+    return br;
+  }
+  static std::vector<double> CaseDisp(const std::string& base, int k) {
+    DResult r;
+    std::vector<double> d(4 * 6, 0.0);
+    if (!r.SetFileName(base.c_str(), 0)) return {};
+    r.GetOneCondDisp(k, d.data());
+    return d;
+  }
+  RecordingRunner runner;
+};
+
+TEST_F(Iteration, TensionOnlyBracesConvergeToTheFrameWithoutTheCompressedBrace) {
+  auto [b1, b2] = Build(true);
+  CAnalysisControl ctl;
+  runner.control = &ctl;
+  ASSERT_TRUE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
+  ASSERT_EQ(ctl.m_frames, (std::vector<int32_t>{b1, b2}));
+  for (int guard = 0; guard < 100 && ctl.IsActive(); ++guard) ctl.DispatchPending();
+  ASSERT_FALSE(ctl.IsActive());
+  EXPECT_EQ(ui().statusTexts.back(), CString("计算完成！"));
+  EXPECT_EQ(F(b1).switchedOff, 0);  // every member on again at the end
+  // Calls: setup, one run per step, the end.
+  ASSERT_GE(runner.calls.size(), 5u);
+  EXPECT_EQ(runner.calls[0], "SetMemoryAccordNodes 4");
+  EXPECT_EQ(runner.calls[1], "SetFullPathName");
+  EXPECT_EQ(runner.calls[2], "SetProcessManagerWnd control");
+  EXPECT_EQ(runner.calls.back(), "SetProcessManagerWnd none");
+  // Load case 1 and 2 (kind 3), then the two load combinations (kind 1): each needs a first
+  // run and a run with the compressed brace off, so at least 8 runs.
+  int runs = 0;
+  for (auto& c : runner.calls) runs += c == "ComputeKavelData";
+  EXPECT_GE(runs, 8);
+  EXPECT_TRUE(runner.runs.count({3, 1}) && runner.runs.count({3, 2}) && runner.runs.count({1, 2}));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/FRAME.DIS~"));
+  const std::string dis = ReadText(dir + "/FRAME.DIS");
+  std::vector<double> it1 = CaseDisp(dir + "/FRAME", 1), it2 = CaseDisp(dir + "/FRAME", 2);
+  ASSERT_FALSE(it1.empty());
+
+  // The converged record of each load case is that of the run in which its item converged.
+  const std::string& r1 = runner.runs[{3, 1}];
+  const std::string& r2 = runner.runs[{3, 2}];
+  ASSERT_EQ(r1.size(), dis.size());
+  ASSERT_EQ(r2.size(), dis.size());
+  const size_t rec = dis.size() / 2;
+  EXPECT_EQ(dis.substr(0, rec), r1.substr(0, rec));
+  EXPECT_EQ(dis.substr(rec, rec), r2.substr(rec, rec));
+
+  // The frames without the compressed brace, analysed directly.
+  for (int k = 1; k <= 2; ++k) {
+    ClearModel();
+    g_LoadCombinations.clear();
+    Build(true);
+    FrameTable.RemoveID(k == 1 ? b2 : b1);  // +X pushes: brace 2-3 is compressed in case 1
+    F(k == 1 ? b1 : b2).axialOnly = 0;
+    F(k == 1 ? b1 : b2).releases[0] = F(k == 1 ? b1 : b2).releases[1] = 100;
+    F(k == 1 ? b1 : b2).releases[3] = F(k == 1 ? b1 : b2).releases[4] = F(k == 1 ? b1 : b2).releases[5] = 100;
+    NodeTable.GetByID(3)->elementCount = NodeTable.GetByID(3)->elementCount;  // counts unchanged: no free node
+    ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1));
+    std::string cmd = std::string(KAVELRUN) + " FRAME > run.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir + "/run.txt");
+    std::vector<double> ref = CaseDisp(dir + "/FRAME", k);
+    const std::vector<double>& got = k == 1 ? it1 : it2;
+    double scale = 0;
+    for (double v : ref) scale = std::max(scale, std::fabs(v));
+    ASSERT_GT(scale, 0);
+    for (size_t i = 0; i < ref.size(); ++i) EXPECT_NEAR(got[i], ref[i], 1e-6 * scale) << "case " << k << " dof " << i;
+  }
+}
+
+TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
+  Build(true);
+  std::filesystem::path old = dir + "/FRAME.DIS";
+  { std::ofstream(old) << "old"; }
+  g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
+  CAnalysisControl ctl;
+  EXPECT_FALSE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
+  EXPECT_TRUE(std::filesystem::exists(old));
+  // Modes requested: no iteration offered, one run.
+  g_EigenOptions.computeModes = 1;
+  CAnalysisOptionDlg dlg(&runner, &ctl);
+  ctl.CollectSwitchMembers();
+  dlg.OnInitDialog();
+  EXPECT_EQ(dlg.noIteration, 1);
+  EXPECT_FALSE(dlg.enabledNoIteration);
+  EXPECT_EQ(dlg.iterateCases, 0);
+  // A chain that fails ends the run with its message and leaves no twin.
+  ctl.m_path = (dir + "/FRAME.PRJ").c_str();
+  { std::ofstream(dir + "/FRAME.DIS~") << "twin"; }
+  ctl.OnAnalysisDone(0, 0);
+  EXPECT_EQ(ui().statusTexts.back(), CString("计算过程非正常结束！"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/FRAME.DIS~"));
+  EXPECT_EQ(ReadText(dir + "/FRAME.DIS"), "twin");
+}
+
+}  // namespace
