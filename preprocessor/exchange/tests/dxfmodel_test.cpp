@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
+#include "dxfexport.h"
 #include "dxfmodel.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
@@ -180,5 +181,66 @@ TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChange
   EXPECT_EQ(ImportDxfIntoModel((dir + "/missing.dxf").c_str(), &s), 0);
   EXPECT_NE(ui().LastMessage().Find("无法打开文件"), -1);
   EXPECT_EQ(FrameTable.GetCount(), 6);
+}
+}  // namespace
+
+namespace {
+std::vector<std::string> ReadBack(const std::string& path) {
+  std::vector<std::string> out;
+  FILE* p = popen((Python() + " " + Src("dxf_read.py") + " " + path + " 2>&1").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  while (fgets(buf, sizeof buf, p)) {
+    std::string s(buf);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    out.push_back(s);
+  }
+  pclose(p);
+  return out;
+}
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+  for (const auto& x : v) if (x == s) return true;
+  return false;
+}
+
+// The export command on a small model, read back by ezdxf: the layers of the element kinds
+// shown, one LINE per beam-column on "BEAM" or "COLUMN", one 3DFACE per shell; by program layers
+// the entities lie on the elements' drawing layers and no kind layer is declared. The hidden-line
+// switch is off while the file is open and back afterwards.
+TEST_F(DxfModelTest, ExportCommandReadByEzdxf) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  g_LayerTable.currentLayer = FindOrAddLayer("L1");
+  int a = AddNode({0, 0, 3}), b = AddNode({6, 0, 3}), c = AddNode({6, 5, 3}), d = AddNode({0, 5, 3});
+  int e = AddNode({0, 0, 0});
+  AddFrameSplitAtNodes(a, b);
+  AddFrameSplitAtNodes(c, d);
+  AddFrameSplitAtNodes(a, e);
+  ASSERT_GT(AddShell(a, b, c, d), 0);
+  g_HiddenLine = 1;
+  int seen = -1;
+  g_DxfScenePass = [&] { seen = g_HiddenLine; EmitModelEntities(); };
+  std::string path = dir + "/out.dxf";
+  ASSERT_EQ(ExportDxf(path.c_str(), 0), 1);
+  g_DxfScenePass = nullptr;
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(g_HiddenLine, 1);
+  EXPECT_EQ(ui().statusTexts.back(), "DXF文件输出完毕!");
+  auto v = ReadBack(path);
+  EXPECT_TRUE(Has(v, "layers BEAM COLUMN NODE SHELL")) << (v.empty() ? "" : v[0]);
+  EXPECT_TRUE(Has(v, "count LINE BEAM 2"));
+  EXPECT_TRUE(Has(v, "count LINE COLUMN 1"));
+  EXPECT_TRUE(Has(v, "count 3DFACE SHELL 1"));
+  EXPECT_TRUE(Has(v, "line 0.000 0.000 6.000 0.000") || Has(v, "line 6.000 0.000 0.000 0.000"));
+
+  ASSERT_EQ(ExportDxf(path.c_str(), 1), 1);
+  v = ReadBack(path);
+  EXPECT_TRUE(Has(v, "count LINE L1 3"));
+  EXPECT_TRUE(Has(v, "count 3DFACE L1 1"));
+  for (const auto& x : v)
+    if (x.rfind("layers", 0) == 0) EXPECT_EQ(x.find("BEAM"), std::string::npos) << x;
+
+  ui().Clear();
+  EXPECT_EQ(ExportDxf((dir + "/no/such/folder/x.dxf").c_str(), 0), 0);
+  EXPECT_NE(ui().LastMessage().Find("无法打开文件"), -1);
 }
 }  // namespace

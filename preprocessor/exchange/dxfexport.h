@@ -1,0 +1,24 @@
+// dxfexport: the DXF export command of Vek. The file gets the fixed head (HEADER, TABLES with
+// the layers that the display switches and the model admit, the viewport of the current view,
+// empty BLOCKS), then the entities of one drawing pass over the scene, in model coordinates,
+// then ENDSEC and EOF.
+#pragma once
+
+#include <functional>
+
+#include "dxfwriter.h"
+
+// The scene's drawing pass while the writer holds the file (the view's redraw installs its own;
+// unset: EmitModelEntities).
+extern std::function<void()> g_DxfScenePass;
+
+// The command: layer mode 0 by element type, 1 by the program's drawing layers. 1 when the file
+// was written; 0 when it could not be opened ("无法打开文件：%s", nothing written).
+int ExportDxf(const char* path, int layerMode);
+
+// The layers the display switches and the model admit.
+DxfLayerConditions CurrentDxfLayerConditions();
+
+// Entities of the shown beam-columns (LINE on "BEAM" or "COLUMN", or on the element's drawing
+// layer) and shells (3DFACE on "SHELL", or on its drawing layer) through g_dxfWriter.
+void EmitModelEntities();
