@@ -103,17 +103,20 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, co
 std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std::string& job) {
   std::vector<std::string> plan;
   // Eigen and step modules from the segments of the data file, found as the modules find them.
-  bool ritz = false, lanczos = false, eigen = false, step = false;
+  bool ritz = false, lanczos = false, eigen = false, step = false, spectrum = false;
   DKavelDataFile data;
   if (const std::string df = job_file(folder, job); !df.empty() && data.Open(df.c_str(), 1)) {
     ritz = data.GotoSection("RITZ");
     lanczos = data.GotoSection("LANCZOS");
     eigen = data.GotoSection("EIGEN");
     step = data.GotoSection("STEP") || data.GotoSection("DYNAMIC");
+    spectrum = data.GotoSection("SPEC");
   }
   if (ritz) plan.push_back("vecmodes");
   else if (lanczos) plan.push_back("krylmodes");
   else if (eigen) plan.push_back("subspmodes");
+  // The response spectrum combines the modes just computed (NAME.CQC), before any program reads them.
+  if (spectrum && (ritz || lanczos || eigen)) plan.push_back("kavelspec");
   if (step) plan.push_back("timemarch");
   // Recovery programs of the element groups in the job record.
   bool steel = false;

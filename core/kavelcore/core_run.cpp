@@ -14,6 +14,7 @@
 #include "datafile.h"
 #include "jobwrite.h"
 #include "readmodel.h"
+#include "spectrum_input.h"
 
 namespace kcore {
 namespace {
@@ -55,6 +56,7 @@ void run_core() {
 
   Model m;
   Assembly a;
+  SpectrumInput spectrum;
   try {
     DataFile df;
     std::string err;
@@ -62,6 +64,11 @@ void run_core() {
     if (!df.read(path, err))
       core_stop("CORE-01", "Data file " + alib::job_name() + " not found", "数据文件 " + alib::job_name() + " 不存在");
     read_model(df, m);
+    read_spectrum_segment(df.find("SPEC"), spectrum);
+    if (!spectrum.empty() && m.eigen.empty()) {
+      m.warnings.push_back("SPEC needs natural modes (RITZ, LANCZOS or EIGEN): the response spectrum is not analysed");
+      spectrum = SpectrumInput{};
+    }
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
   } catch (const CoreError& e) {
@@ -201,6 +208,7 @@ void run_core() {
   write_element_files(m, a);
   for (const auto& g : a.groups) g->write_results(m, a, x);
   write_steel_sections(m);
+  write_spectrum_file(spectrum);  // for the spectrum phase after the eigen module
   alib::write_system_files();
   print({6, P}, "");
   print({6, P}, " E N D  O F  \" K A V E L C O R E \"");

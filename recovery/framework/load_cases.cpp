@@ -7,6 +7,7 @@
 
 #include <analysislib/job_files.h>
 #include <analysislib/system_record.h>
+#include <kavelresult/cqc_file.h>
 
 #include "services.h"
 #include "text_format.h"
@@ -308,21 +309,19 @@ namespace {
   coded_stop(2, "FORCES-01", "File error in reading modal combination file CQC", "在读振型组合文件CQC时发生错误");
 }
 
-// NAME.CQC: one real (unused); nmode mode record numbers; nmode x nseis modal factors; nmode x nmode
-// correlation coefficients.
+// NAME.CQC (layout in kavelresult/cqc_file.h): one real (unused); nmode mode record numbers; nmode x
+// nseis modal factors; nmode x nmode correlation coefficients. A missing file is LIB-14 as for every
+// job file; a short or damaged one FORCES-01.
 void read_cqc_file(CombinationState& cs, std::vector<int>& modes) {
   const int unit = 14;
   alib::open_job_file(unit, "CQC", 2);
-  alib::RecordIn rec;
-  modes.assign(cs.nmode, 0);
-  cs.CQC.assign(static_cast<std::size_t>(cs.nmode) * (cs.nseis + cs.nmode), 0.0);
-  const std::size_t nq = static_cast<std::size_t>(cs.nmode) * cs.nseis;
-  const std::size_t nr = static_cast<std::size_t>(cs.nmode) * cs.nmode;
-  if (!alib::read_record(unit, rec)) cqc_read_error();
-  if (!alib::read_record(unit, rec) || !rec.ints(reinterpret_cast<int32_t*>(modes.data()), cs.nmode)) cqc_read_error();
-  if (!alib::read_record(unit, rec) || !rec.reals(cs.CQC.data(), nq)) cqc_read_error();
-  if (!alib::read_record(unit, rec) || !rec.reals(cs.CQC.data() + nq, nr)) cqc_read_error();
   alib::close_unit(unit);
+  kresult::CqcFile f;
+  if (!kresult::read_cqc_file(alib::job_file_path("CQC"), cs.nmode, cs.nseis, f)) cqc_read_error();
+  modes.assign(f.VecRecords.begin(), f.VecRecords.end());
+  // Factors first, then the correlation coefficients, as combine_modal_cqc indexes them.
+  cs.CQC = std::move(f.Q);
+  cs.CQC.insert(cs.CQC.end(), f.Rho.begin(), f.Rho.end());
 }
 
 void note(const char* text) {

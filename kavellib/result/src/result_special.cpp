@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "kavelresult/DResult.h"
+#include "kavelresult/cqc_file.h"
 #include "result_files.h"
 
 using namespace kresult;
@@ -124,21 +125,18 @@ int DResult::GetOneNodeAllConstrDisp(int node, double* disp) {
   return 1;
 }
 
-// NAME.CQC: the NAME.VEC records of the nm spectrum modes, the factors Q (nm x directions, column by
-// column) and the correlation coefficients rho (nm x nm). The whole file must be there before anything
-// is allocated for it.
+// NAME.CQC (layout in kavelresult/cqc_file.h): the NAME.VEC records of the nm spectrum modes, the
+// factors Q and the correlation coefficients rho. The whole file must be there before anything is
+// allocated for it.
 int DResult::ReadCqc(std::vector<int32_t>& vecRecords, std::vector<double>& Q, std::vector<double>& rho) const {
   const int64_t nm = m_specModes, ne = m_specDir;
   if (!m_bound || nm < 1 || ne < 1) return 0;
-  const std::string path = find_job_file(m_base, "CQC");
-  if (file_bytes(path) < 16 + (8 + 4 * nm) + (8 + 8 * nm * ne) + (8 + 8 * nm * nm)) return 0;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> rec;
-  if (!read_framed(in, rec, 8) || rec.size() != 8) return 0;
-  if (!read_framed(in, rec, 4 * uint64_t(nm)) || rec.size() != 4 * size_t(nm)) return 0;
-  vecRecords.resize(size_t(nm));
-  for (size_t i = 0; i < vecRecords.size(); ++i) vecRecords[i] = get_i4(&rec[4 * i]);
-  return read_reals(in, size_t(nm * ne), Q) && read_reals(in, size_t(nm * nm), rho);
+  CqcFile f;
+  if (!read_cqc_file(find_job_file(m_base, "CQC"), nm, ne, f)) return 0;
+  vecRecords = std::move(f.VecRecords);
+  Q = std::move(f.Q);
+  rho = std::move(f.Rho);
+  return 1;
 }
 
 int DResult::GetOneSpecDirDisp(int k, double* disp) {

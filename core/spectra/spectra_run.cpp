@@ -1,0 +1,146 @@
+// spectra/spectra_run: the driver of kavelspec.
+#include "spectra_run.h"
+
+#include <analysislib/analysislib.h>
+#include <kavelresult/cqc_file.h>
+
+#include <cmath>
+#include <span>
+#include <string>
+
+#include "design_spectrum.h"
+#include "modal_combination.h"
+#include "spectrum_input.h"
+
+namespace kspec {
+namespace {
+
+constexpr int P = alib::kPrintUnit;
+constexpr int kVecUnit = 4;
+constexpr double kTwoPi = 6.283185307179586;
+
+void print(std::initializer_list<int> units, const std::string& s) { alib::put_line(units, s); }
+
+const char* rule_name(int rule) { return rule == 1 ? "CQC" : "SRSS"; }
+
+void print_direction(const kcore::SpectrumInput& in, size_t e, const std::vector<ModeInfo>& modes,
+                     const kresult::CqcFile& f, double g, const double total[3]) {
+  const kcore::SpectrumDirection& d = in.directions[e];
+  const size_t nm = modes.size();
+  print({P}, "");
+  print({6, P}, alib::Fmt().A("  EARTHQUAKE DIRECTION").I(3, int64_t(e + 1)).A("   (").F(9, 5, d.dir[0]).F(9, 5, d.dir[1])
+                    .F(9, 5, d.dir[2]).A(" )   FACTOR").F(8, 3, d.factor)
+                    .A(d.curve ? "   USER CURVE " + std::to_string(d.curve) : std::string("   CODE SPECTRUM")).str());
+  print({P}, "");
+  print({P}, "   MODE  PERIOD<SEC>   DAMPING      ALPHA   PARTICIPATION   EFF. MASS    MASS %   RESPONSE FACTOR");
+  const double mass = d.dir[0] * d.dir[0] * total[0] + d.dir[1] * d.dir[1] * total[1] + d.dir[2] * d.dir[2] * total[2];
+  double sum = 0.0;
+  std::vector<double> F(nm, 0.0);  // modal base force along the direction
+  for (size_t i = 0; i < nm; ++i) {
+    const ModeInfo& m = modes[i];
+    const bool live = m.lambda > 0.0 && m.Mg > 0.0;
+    const double w = live ? std::sqrt(m.lambda) : 0.0;
+    const double T = live ? kTwoPi / w : 0.0;
+    const double L = d.dir[0] * m.L[0] + d.dir[1] * m.L[1] + d.dir[2] * m.L[2];
+    const double G = live ? L / m.Mg : 0.0;
+    const double eff = G * L;
+    const double alpha = live ? spectrum_alpha(in, d, T * in.period_factor, m.zeta) : 0.0;
+    F[i] = eff * alpha * g;
+    sum += eff;
+    print({P}, alib::Fmt().I(7, m.record).F(13, 5, T).F(10, 4, m.zeta).F(11, 5, alpha).E(16, 5, G).E(12, 4, eff)
+                   .F(10, 2, mass > 0.0 ? 100.0 * eff / mass : 0.0).E(18, 6, f.q(i, e)).str());
+  }
+  double V = 0.0;
+  for (size_t i = 0; i < nm; ++i)
+    for (size_t j = 0; j < nm; ++j) V += f.rho(i, j) * F[i] * F[j];
+  print({P}, "");
+  print({6, P}, alib::Fmt().A("   SUM OF EFFECTIVE MASSES / TOTAL MASS   =").F(10, 2, mass > 0.0 ? 100.0 * sum / mass : 0.0)
+                    .A(" %").str());
+  print({6, P}, alib::Fmt().A("   BASE FORCE ALONG THE DIRECTION (").A(rule_name(in.rule)).A(")")
+                    .X(in.rule == 1 ? 2 : 1).A("=").E(14, 6, std::sqrt(std::max(V, 0.0))).str());
+}
+
+}  // namespace
+
+void spectra_driver() {
+  alib::start_run("KAVELSPEC", 1);
+  alib::open_print_file("SPR");
+  alib::set_cw07(0);
+  alib::set_cw08(0);
+
+  kcore::SpectrumInput in;
+  if (!kcore::read_spectrum_file(in))
+    alib::lib_error(2, "CORE-41", "Response-spectrum data NAME.SPC is missing or damaged: run the analysis core first",
+                    "反应谱数据文件 NAME.SPC 不存在或已损坏: 请先运行分析核心");
+  const alib::JobRecord& r = alib::job_record();
+  const int32_t neq = r.int5, nodes = r.int3, nvec = r.int7;
+  if (nvec < 1 || neq < 1 || nodes < 1)
+    alib::lib_error(2, "CORE-41", "No natural modes in the job: run the eigen module before the response spectrum",
+                    "没有振型结果: 反应谱分析前须先计算振型");
+
+  std::vector<int32_t> ID(size_t(nodes) * 7);
+  alib::read_equation_table(ID, nodes, neq);
+  std::vector<double> M(static_cast<size_t>(neq));
+  int32_t rows = neq, cols = 1;
+  alib::read_real_array_file(M, "MAS", rows, cols);
+  double total[3] = {0, 0, 0};
+  {
+    ModeInfo unit;
+    std::vector<double> one(static_cast<size_t>(neq), 1.0);
+    modal_mass(one.data(), M.data(), ID.data(), nodes, neq, unit);
+    for (int d = 0; d < 3; ++d) total[d] = unit.L[size_t(d)];
+  }
+
+  alib::open_direct_file(kVecUnit, "VEC", 2, 0, 0, 0, neq + 1, 0);
+  std::vector<double> rec(static_cast<size_t>(neq) + 1);
+  std::vector<ModeInfo> modes;
+  for (size_t k = 0; k < in.modes.size(); ++k) {
+    const int m = in.modes[k];
+    if (m > nvec) {
+      alib::lib_error(1, "CORE-42",
+                      "Mode " + std::to_string(m) + " of SPEC was not computed (" + std::to_string(nvec) +
+                          " modes): it is left out of the spectrum analysis",
+                      "SPEC 中的振型 " + std::to_string(m) + " 未计算(共 " + std::to_string(nvec) + " 个振型): 不参与反应谱分析");
+      continue;
+    }
+    if (!alib::read_direct_raw(kVecUnit, m, rec.data(), rec.size() * 8))
+      alib::lib_error(2, "CORE-43", "Mode shape file NAME.VEC cannot be read (mode " + std::to_string(m) + ")",
+                      "振型文件 NAME.VEC 无法读取(振型 " + std::to_string(m) + ")");
+    alib::check_finite(rec, "Mode Shape", m);
+    ModeInfo info;
+    info.record = m;
+    info.lambda = rec[static_cast<size_t>(neq)];
+    modal_mass(rec.data(), M.data(), ID.data(), nodes, neq, info);
+    info.zeta = mode_damping(in, k, info.lambda > 0.0 ? std::sqrt(info.lambda) : 0.0);
+    if (!(info.lambda > 0.0))
+      alib::lib_error(1, "CORE-42",
+                      "Mode " + std::to_string(m) + " has no positive eigenvalue (rigid-body motion): it takes no spectral response",
+                      "振型 " + std::to_string(m) + " 的特征值不为正(刚体运动): 不计其反应谱响应");
+    modes.push_back(info);
+  }
+  alib::close_unit(kVecUnit);
+  if (modes.empty())
+    alib::lib_error(2, "CORE-41", "No mode of SPEC was computed by the eigen module", "SPEC 指定的振型均未计算");
+
+  const double g = alib::gravity_value(alib::get_cw33());
+  const kresult::CqcFile f = spectrum_factors(in, modes, g);
+  alib::check_finite(f.Q, "Modal Response Factors");
+  alib::check_finite(f.Rho, "Modal Correlation Coefficients");
+
+  print({6, P}, "");
+  print({6, P}, "  R E S P O N S E   S P E C T R U M   A N A L Y S I S");
+  print({P}, "");
+  print({P}, alib::Fmt().A("   DIRECTIONS =").I(4, int64_t(in.directions.size())).A("   MODES =").I(5, int64_t(modes.size()))
+                 .A("   COMBINATION ").A(rule_name(in.rule)).A("   PERIOD FACTOR").F(7, 3, in.period_factor).str());
+  for (size_t e = 0; e < in.directions.size(); ++e) print_direction(in, e, modes, f, g, total);
+
+  if (!kresult::write_cqc_file(alib::job_file_path("CQC"), f))
+    alib::lib_error(2, "CORE-43", "Modal combination file NAME.CQC cannot be written", "振型组合文件 NAME.CQC 无法写入");
+  alib::set_cw07(static_cast<int32_t>(in.directions.size()));
+  alib::set_cw08(static_cast<int32_t>(modes.size()));
+  alib::write_system_files();
+  print({6, P}, "");
+  print({6, P}, " E N D  O F  \" K A V E L S P E C \"");
+}
+
+}  // namespace kspec

@@ -1,0 +1,130 @@
+// The sample building's response-spectrum case through the whole chain (kavelrun: core, vecmodes,
+// kavelspec, girderforce, garv). NAME.CQC against factors formed here from the eigen module's own
+// direction factors (NAME.DIR) and the hand form of the code spectrum; the result reader's spectrum
+// displacement of a floor against the CQC sum of the mode shapes; its mass participation against the
+// floor masses; the force program combining the earthquake cases.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <analysislib/system_record.h>
+#include <kavelresult/DResult.h>
+#include <kavelresult/cqc_file.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int32_t i4(const std::string& b, size_t off) {
+  int32_t v;
+  std::memcpy(&v, b.data() + off, 4);
+  return v;
+}
+double r8(const std::string& b, size_t off) {
+  double v;
+  std::memcpy(&v, b.data() + off, 8);
+  return v;
+}
+
+// Building code at 5 % damping: alpha_max 0.16 (intensity 8, frequent), Tg 0.35 s (site 2, group 1).
+double alpha(double T) {
+  const double a = 0.16, Tg = 0.35;
+  if (T < 0.1) return (0.45 + 5.5 * T) * a;
+  if (T <= Tg) return a;
+  if (T <= 5 * Tg) return std::pow(Tg / T, 0.9) * a;
+  return (std::pow(0.2, 0.9) - 0.02 * (std::min(T, 6.0) - 5 * Tg)) * a;
+}
+
+double rho(double wi, double wj, double z) {
+  const double r = wj / wi;
+  return 8 * z * z * (1 + r) * std::pow(r, 1.5) / ((1 - r * r) * (1 - r * r) + 4 * z * z * r * (1 + r) * (1 + r));
+}
+
+}  // namespace
+
+TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
+  const fs::path dir = fs::temp_directory_path() / ("kavelspec_chain_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", dir / "BUILD3");
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+  const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "/kavelrun' BUILD3 > run.log 2>&1";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  ASSERT_EQ(WEXITSTATUS(rc), 0) << slurp(dir / "run.log");
+
+  alib::JobRecord r;
+  ASSERT_TRUE(alib::read_job_record_file((dir / "BUILD3.SYS").string(), r));
+  const int nodes = r.int3, neq = r.int5;
+  ASSERT_EQ(r.control_word(7), 2);   // directions X and Y
+  ASSERT_EQ(r.control_word(8), 12);  // modes 1..12
+  const int nm = 12;
+
+  // Modes (records of neq shape values and the eigenvalue), direction factors and equations.
+  const std::string vec = slurp(dir / "BUILD3.VEC"), dirf = slurp(dir / "BUILD3.DIR"), ids = slurp(dir / "BUILD3.ID");
+  ASSERT_GE(vec.size(), size_t(nm) * (neq + 1) * 8);
+  ASSERT_EQ(dirf.size(), 20u + 8u + 48u * nm);
+  auto phi = [&](int mode, int eq) { return r8(vec, (size_t(mode - 1) * (neq + 1) + size_t(eq - 1)) * 8); };
+  auto lambda = [&](int mode) { return phi(mode, neq + 1); };
+  auto Mdir = [&](int mode, int d) { return r8(dirf, 24 + (size_t(mode - 1) * 6 + 3 + size_t(d)) * 8); };
+
+  kresult::CqcFile f;
+  ASSERT_TRUE(kresult::read_cqc_file((dir / "BUILD3.CQC").string(), nm, 2, f));
+  for (int i = 1; i <= nm; ++i) {
+    EXPECT_EQ(f.VecRecords[size_t(i - 1)], i);
+    const double w = std::sqrt(lambda(i)), T = 2 * 3.141592653589793 / w;
+    for (int e = 0; e < 2; ++e) {
+      const double Q = Mdir(i, e) * alpha(T) * 9.8 / lambda(i);
+      EXPECT_NEAR(f.q(size_t(i - 1), size_t(e)), Q, 1e-9 * std::fabs(f.q(0, 0)) + 1e-9 * std::fabs(Q)) << i << " " << e;
+    }
+    for (int j = 1; j <= nm; ++j)
+      EXPECT_NEAR(f.rho(size_t(i - 1), size_t(j - 1)), i == j ? 1.0 : rho(w, std::sqrt(lambda(j)), 0.05), 1e-12);
+  }
+
+  // The top floor's master node (39) in X through the result reader against the CQC sum of the modes.
+  const int top = 39;
+  const int eqx = i4(ids, 24 + size_t(top - 1) * 4);
+  ASSERT_GT(eqx, 0);
+  double sum = 0.0;
+  for (int i = 1; i <= nm; ++i)
+    for (int j = 1; j <= nm; ++j)
+      sum += f.rho(size_t(i - 1), size_t(j - 1)) * f.q(size_t(i - 1), 0) * phi(i, eqx) * f.q(size_t(j - 1), 0) * phi(j, eqx);
+  DResult res;
+  ASSERT_EQ(res.SetFileName((dir / "BUILD3").string().c_str(), 0), 1);
+  ASSERT_EQ(res.GetSpecModeNum(), nm);
+  std::vector<double> disp(size_t(nodes) * 6);
+  ASSERT_EQ(res.GetOneSpecDirDisp(1, disp.data()), 1);
+  EXPECT_GT(std::sqrt(sum), 1e-4);
+  EXPECT_NEAR(std::fabs(disp[size_t(top - 1) * 6]), std::sqrt(sum), 1e-12 * std::sqrt(sum));
+
+  // Mass participation in X: the three floors carry 72 t each in X.
+  COrderedVector<DSpectrumDir> dirs;
+  DSpectrumDir x;
+  x.dir = {1, 0, 0};
+  dirs.InsertAt(0, x);
+  double ratio = 0.0, eff = 0.0;
+  ASSERT_EQ(res.GetSpecMassPartRatio(dirs, nullptr, &ratio), 1);
+  for (int i = 1; i <= nm; ++i) eff += Mdir(i, 0) * Mdir(i, 0);
+  EXPECT_NEAR(ratio, eff / 216.0, 1e-12);
+  EXPECT_GT(ratio, 0.9);
+
+  // The steel members' forces hold the four combinations, the last two with the earthquake cases.
+  const std::string u30 = slurp(dir / "BUILD3.U30");
+  ASSERT_GE(u30.size(), 12u);
+  EXPECT_EQ(i4(u30, 8), 4);
+  EXPECT_NE(slurp(dir / "BUILD3.F30").find("SEISMIC LOADS INCLUDED"), std::string::npos);
+  EXPECT_NE(slurp(dir / "BUILD3.SPR").find("R E S P O N S E   S P E C T R U M"), std::string::npos);
+  fs::remove_all(dir);
+}
