@@ -1,0 +1,170 @@
+// solid: three-dimensional continuum elements (hexahedra, wedges, tetrahedra with optional
+// edge nodes), their face pressures and hydrostatic loads, generation by extrusion, the checks,
+// the project section and the SOL8R / SOL21 segment of the analysis data file.
+//
+// Node order: corners first, then the nodes on the edges (hexahedron: 9..12 on the edges of face
+// 1-2-3-4, 13..16 on 5-6-7-8, 17..20 on the joining edges, 21 free; wedge: 7..9, 10..12, 13..15;
+// tetrahedron: 5..10). A node number of 0 or less leaves its position empty.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/nodes.h"
+#include "app/prjio.h"
+#include "app/undo.h"
+#include "base/CString.h"
+#include "kavellib/biostream.h"
+#include "kavellib/blockvector.h"
+#include "kavellib/valuearray.h"
+
+enum SolidKind : uint8_t { kSolidInvalid = 0, kSolidHexahedron = 1, kSolidTetrahedron = 2, kSolidWedge = 3 };
+
+struct SolidElement {
+  uint8_t selected = 0;
+  uint8_t live = 1;
+  int32_t number = 0;
+  int16_t storey = -1;
+  int16_t layer = 0;
+  uint8_t kind = kSolidHexahedron;
+  int16_t material = 0;
+  std::vector<int32_t> nodes;  // at most 21
+  int16_t stage = 1;
+  LoadCaseList loads{0, 128};  // per load case: 1-based number in SolidLoadArray
+
+  int NodeCount() const { return static_cast<int>(nodes.size()); }
+  // Corners of the kind (8, 6, 4; 0 for an invalid kind) and its number of faces (6, 5, 4).
+  int CornerCount() const;
+  int FaceCount() const;
+  void SetNodes(int n, const int* numbers);
+  void CopyProperties(const SolidElement& o);
+  void UpdateStorey();
+  // Face k (1-based): its node numbers (3 or 4) and whether its order is the flagged (reversed)
+  // one; 0 for a face number out of range or an invalid kind.
+  int GetFace(int k, int out[4], int& flag) const;
+  // Corner positions (0-based) of face k; the count.
+  int FacePositions(int k, int out[4]) const;
+  // The face lying in the work plane (plan at the level, or the current elevation plane) with
+  // the body below or on the negative side; 0 when none.
+  int FaceInPlane(bool plan, double level) const;
+  CString InfoText() const;
+  std::string DataLineText() const;
+  void WriteDataLine(FILE* f) const;
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+
+  template <class A>
+  void Fields(A& a) {
+    a & number;
+  }
+  void Serialize(bofstream& s) const { const_cast<SolidElement*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+};
+
+extern CSortedIDVector<SolidElement> SolidTable;
+
+// The corner positions (1-based) of each edge node position of a kind: edge node p (1-based,
+// beyond the corners) lies between corners SolidEdge(kind, p)[0] and [1]; null for a position
+// without an edge (a hexahedron's 21st).
+const int* SolidEdge(int kind, int position);
+
+// ---------------------------------------------------------------------------------------------
+// Loads
+
+// Face pressures (force per area) at the four corners of each of the six faces: item
+// 4 (k - 1) + j is corner j of face k (a triangle repeats its third value in the fourth);
+// hydrostatic pressure on the flagged faces: G the liquid's unit weight, C a point on its
+// surface, N a point inside it.
+struct SolidLoad {
+  float P[24] = {};
+  uint8_t water[6] = {};
+  float G = 0;
+  float C[3] = {}, N[3] = {};
+  bool IsZero() const;
+  bool operator==(const SolidLoad& o) const;
+  void ScaleUnits(double F, double L);
+  CString Describe(const SolidElement& e) const;
+  std::string LineText() const;
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+};
+extern CValueArray<SolidLoad> SolidLoadArray;
+int FindOrAddSolidLoad(const SolidLoad& l);
+void PurgeUnusedSolidLoads();
+
+struct SolidLoadDef {
+  uint8_t kind = 1;  // 1 corner pressures, 2 hydrostatic, 3 pressures interpolated over four points
+  uint8_t mode = 2;  // 1 add, otherwise replace
+  double values[7] = {};
+  double points[4][3] = {};
+  bool Interpolate(const double p[3], double& v) const;
+};
+CString DescribeSolidLoad(const SolidLoadDef& d);
+
+struct SolidInput {
+  SolidLoadDef definition;
+  uint8_t genMode = 3;  // 1 8-node hexahedra, 2 6-node wedges, 3 20-node hexahedra, 4 15-node wedges
+  uint8_t layers = 2;
+  float height = 2.0f;
+  void Write(PrjWriter& w) const;
+  void Read(PrjReader& r, int version);
+};
+extern SolidInput g_SolidInput;
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+// Adds a solid; its number, or 0 (too few nodes, or an equal solid exists: "单元已存在!").
+int AddSolid(int kind, const int* nodes, int n);
+void DeleteSelectedSolids();
+void RemoveMarkedSolids();
+void SortSolids();
+int CheckSolidMaterials();
+int CheckSolids();
+bool CheckSolidShape(SolidElement& e);
+bool ConvertSolidsToSol8r();
+CString ShowSolidInfo();
+// The load command on the selected solids (plan or elevation view).
+void ApplySolidLoads();
+// Extrudes a face (3 or 4 node numbers, as genMode asks) into `layers` solids along the
+// negative work-plane normal; false when a node could not be made.
+bool ExtrudeFace(const int* face);
+bool MeshQuadAndExtrude(const double P[4][3]);
+// The normal of the work plane: (0, 0, 1) in plan, the elevation plane's normal otherwise.
+void WorkPlaneNormal(double n[3]);
+
+// The SOL8R or SOL21 segment and its library sections; loadCases the export's count.
+void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib);
+
+void SaveSolids(PrjWriter& w);
+int LoadSolids(PrjReader& r, int version);
+void InstallSolidKind();
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+class SolidAddDeleteUndo : public UndoRecord {
+public:
+  SolidAddDeleteUndo(const SolidElement& e, int deleted) : element(e), deleted(deleted) {}
+  int Undo() override { return deleted ? AddBack() : Remove(); }
+  int Redo() override { return deleted ? Remove() : AddBack(); }
+  SolidElement element;
+  int deleted;
+
+private:
+  int AddBack();
+  int Remove();
+};
+
+class SolidLoadListUndo : public UndoRecord {
+public:
+  SolidLoadListUndo(const SolidElement& e, int countBefore) : number(e.number), loads(e.loads), countBefore(countBefore) {}
+  int Undo() override;
+  int Redo() override;
+  int number;
+  LoadCaseList loads;
+  int countBefore;
+  std::vector<SolidLoad> stash;
+};

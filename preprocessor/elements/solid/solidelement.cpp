@@ -1,0 +1,497 @@
+// solidelement: the solid record, its faces and edges, the solid table, adding, deleting and
+// sorting solids, the checks, the conversion to solids with rotations and the undo records.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/othersections.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "elements/shell/elementsort.h"
+#include "elements/solid/solid.h"
+#include "kavellib/kavelfunc.h"
+#include "view/geometry.h"
+
+CSortedIDVector<SolidElement> SolidTable(10, 100);
+CValueArray<SolidLoad> SolidLoadArray(0, 128);
+SolidInput g_SolidInput;
+
+static constexpr int kSolidRange = 4;  // the solids' entry of the element filter
+
+// ---------------------------------------------------------------------------------------------
+// Faces and edges
+
+// Corner positions (1-based) of each face; a 0 in the fourth place makes a triangle.
+static const int kHexFaces[6][4] = {{1, 4, 8, 5}, {2, 3, 7, 6}, {1, 5, 6, 2}, {4, 8, 7, 3}, {1, 2, 3, 4}, {5, 6, 7, 8}};
+static const int kWedgeFaces[5][4] = {{2, 1, 4, 5}, {2, 3, 6, 5}, {1, 3, 6, 4}, {1, 2, 3, 0}, {4, 5, 6, 0}};
+static const int kTetFaces[4][4] = {{1, 2, 3, 0}, {1, 3, 4, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}};
+// Faces whose order runs opposite to the others of the kind.
+static const bool kHexFlag[6] = {false, true, false, true, false, true};
+static const bool kWedgeFlag[5] = {false, true, false, false, true};
+
+static const int kHexEdges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                     {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+static const int kWedgeEdges[9][2] = {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}, {1, 4}, {2, 5}, {3, 6}};
+static const int kTetEdges[6][2] = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+
+const int* SolidEdge(int kind, int p) {
+  switch (kind) {
+    case kSolidHexahedron: return p >= 9 && p <= 20 ? kHexEdges[p - 9] : nullptr;
+    case kSolidWedge: return p >= 7 && p <= 15 ? kWedgeEdges[p - 7] : nullptr;
+    case kSolidTetrahedron: return p >= 5 && p <= 10 ? kTetEdges[p - 5] : nullptr;
+    default: return nullptr;
+  }
+}
+
+int SolidElement::CornerCount() const {
+  return kind == kSolidHexahedron ? 8 : kind == kSolidWedge ? 6 : kind == kSolidTetrahedron ? 4 : 0;
+}
+int SolidElement::FaceCount() const {
+  return kind == kSolidHexahedron ? 6 : kind == kSolidWedge ? 5 : kind == kSolidTetrahedron ? 4 : 0;
+}
+
+int SolidElement::FacePositions(int k, int out[4]) const {
+  const int* f = nullptr;
+  if (k < 1 || k > FaceCount()) return 0;
+  if (kind == kSolidHexahedron) f = kHexFaces[k - 1];
+  if (kind == kSolidWedge) f = kWedgeFaces[k - 1];
+  if (kind == kSolidTetrahedron) f = kTetFaces[k - 1];
+  const int n = f[3] ? 4 : 3;
+  for (int i = 0; i < n; ++i) out[i] = f[i] - 1;
+  return n;
+}
+
+int SolidElement::GetFace(int k, int out[4], int& flag) const {
+  int pos[4];
+  const int n = FacePositions(k, pos);
+  if (n == 0) return 0;
+  for (int i = 0; i < n; ++i) out[i] = pos[i] < NodeCount() ? nodes[static_cast<size_t>(pos[i])] : 0;
+  flag = kind == kSolidTetrahedron ? 1 : kind == kSolidHexahedron ? kHexFlag[k - 1] : kWedgeFlag[k - 1];
+  return n;
+}
+
+void SolidElement::SetNodes(int n, const int* numbers) { nodes.assign(numbers, numbers + std::clamp(n, 0, 21)); }
+
+void SolidElement::CopyProperties(const SolidElement& o) {
+  layer = o.layer, material = o.material, stage = o.stage;
+  loads = o.loads;
+}
+
+void SolidElement::UpdateStorey() {
+  storey = -1;
+  if (g_StoreyConfig.storeyCount <= 0) return;
+  for (int32_t n : nodes)
+    if (n > 0 && NodeTable.IsValidID(n)) storey = std::max<int16_t>(storey, NodeTable.GetByID(n)->storey);
+}
+
+static bool NodePoint3(int n, double p[3]) {
+  if (!NodeTable.IsValidID(n)) return false;
+  const ModelNode* m = NodeTable.GetByID(n);
+  p[0] = m->x, p[1] = m->y, p[2] = m->z;
+  return true;
+}
+
+int SolidElement::FaceInPlane(bool plan, double level) const {
+  const int c = std::min(CornerCount(), NodeCount());
+  std::vector<char> in(static_cast<size_t>(c), 0);
+  bool any = false, firstOut = true;
+  for (int i = 0; i < c; ++i) {
+    const int n = nodes[static_cast<size_t>(i)];
+    if (!NodeTable.IsValidID(n)) return 0;
+    const ModelNode& m = *NodeTable.GetByID(n);
+    bool on = plan ? std::fabs(m.z - level) <= g_DrawOptions.VerticalNodeSpacing : g_NodeInElevationPlane(m);
+    in[static_cast<size_t>(i)] = on;
+    any = any || on;
+    if (!on && firstOut) {
+      firstOut = false;
+      if (plan && m.z > level) return 0;
+      const double* E = g_Elevations.plane;
+      if (!plan && E[0] * m.x + E[1] * m.y + E[2] * m.z + E[3] > 0) return 0;
+    }
+  }
+  if (!any) return 0;
+  for (int k = 1; k <= FaceCount(); ++k) {
+    int pos[4];
+    const int n = FacePositions(k, pos);
+    bool all = true;
+    for (int i = 0; i < n; ++i) all = all && pos[i] < c && in[static_cast<size_t>(pos[i])];
+    if (all) return k;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Information text and project record
+
+CString SolidElement::InfoText() const {
+  const char* lname = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  std::string s = FormatC("楼层号:%d 图层:%s", storey, lname);
+  const char* kname = kind == kSolidHexahedron ? "六面体" : kind == kSolidWedge ? "三棱柱" : kind == kSolidTetrahedron ? "四面体" : "无法识别类型的";
+  s += FormatC("\r\n%d节点的%s单元", NodeCount(), kname);
+  if (material >= 1 && material <= g_MaterialArray.GetCount())
+    s += FormatC("\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+  else
+    s += "\r\n没给材料!";
+  if (loads.GetCount() == 0) {
+    s += "\r\n--此单元没有荷载--";
+  } else {
+    for (int i = 0; i < loads.GetCount(); ++i) {
+      const LoadCaseEntry& e = loads.GetAt(i);
+      const int n = e.GetInt();
+      if (n <= 0) continue;
+      s += FormatC("\r\n工况%d下的荷载:", e.loadCase);
+      if (n <= SolidLoadArray.GetCount()) s += std::string(SolidLoadArray.GetAt(n - 1).Describe(*this));
+    }
+  }
+  return s;
+}
+
+// Project record: number, storey, layer, kind, material, stage, node count, the nodes, the load
+// entries (count, then int16 case and int32 number).
+void SolidElement::Write(PrjWriter& w) const {
+  w.I32(number);
+  w.I16(storey);
+  w.I16(layer);
+  w.U8(kind);
+  w.I16(material);
+  w.I16(stage);
+  w.U8(static_cast<uint8_t>(NodeCount()));
+  for (int32_t n : nodes) w.I32(n);
+  w.I32(loads.GetCount());
+  for (int i = 0; i < loads.GetCount(); ++i) {
+    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
+    w.I32(loads.GetAt(i).GetInt());
+  }
+}
+
+void SolidElement::Read(PrjReader& r, int V) {
+  *this = SolidElement();
+  number = r.I32();
+  if (V > 400) {
+    storey = r.I16();
+    layer = r.I16();
+  } else {
+    storey = static_cast<int16_t>(r.I32());
+  }
+  if (V >= 520) {
+    kind = r.U8();
+  } else {
+    int code = r.I32();
+    kind = (code == 0 || code == 3) ? kSolidHexahedron : (code == 1 || code == 6) ? kSolidWedge : kSolidInvalid;
+  }
+  int count;
+  if (V > 610) {
+    material = r.I16();
+    stage = r.I16();
+    count = r.U8();
+  } else {
+    material = static_cast<int16_t>(r.I32() & 0xFFFF);
+    count = r.I32() & 0xFF;
+  }
+  // At most 21 positions: a larger count is a damaged record.
+  if (count > 21) {
+    r.SetFail();
+    return;
+  }
+  nodes.resize(static_cast<size_t>(count));
+  for (int32_t& n : nodes) n = r.I32();
+  if (V <= 600) r.Skip(2);
+  if (V >= 520) {
+    int32_t k = r.Count(6);
+    for (int32_t i = 0; i < k && !r.Fail(); ++i) {
+      int lc = static_cast<uint16_t>(r.I16());
+      int v = r.I32();
+      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, v));
+    }
+  } else {
+    const int slots = (V >= 361 && V <= 400) ? 5 : 10;
+    for (int i = 0; i < slots; ++i) {
+      int v = r.I32();
+      if (v > 0) loads.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding and deleting
+
+static void RaiseSolidRange(int n) {
+  NumberRange& R = g_ElementFilter.ranges[kSolidRange];
+  if (n > R.to) R.to = n;
+}
+static void LowerSolidRange() {
+  NumberRange& R = g_ElementFilter.ranges[kSolidRange];
+  const int last = SolidTable.GetCount() ? SolidTable.LastID() : 0;
+  if (R.to > last) R.to = last;
+}
+
+int AddSolid(int kind, const int* list, int n) {
+  const int need = kind == kSolidHexahedron ? 8 : kind == kSolidWedge ? 6 : kind == kSolidTetrahedron ? 4 : 1000;
+  if (n < need || n > 21) return 0;
+  SolidElement e;
+  e.kind = static_cast<uint8_t>(kind);
+  e.SetNodes(n, list);
+  e.UpdateStorey();
+  e.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  e.stage = 1;
+  if (!g_ProjectData.BulkElementMode) {
+    for (int p = 0; p < SolidTable.GetCount(); ++p) {
+      const SolidElement* o = SolidTable.GetAt(p);
+      if (o->kind == e.kind && o->NodeCount() == n && IsEqual(o->nodes.data(), e.nodes.data(), n)) {
+        UI().ShowMessageBox("单元已存在!");
+        return 0;
+      }
+    }
+  }
+  e.number = SolidTable.NextFreeNumber();
+  e.material = g_CurrentProperty.material;
+  if (e.number > kavel::kMaxRecordNumber || !SolidTable.Add(e)) return 0;
+  for (int32_t v : e.nodes)
+    if (v > 0 && NodeTable.IsValidID(v)) ++NodeTable.GetByID(v)->elementCount;
+  RaiseSolidRange(e.number);
+  g_UndoBuffer.Add(new SolidAddDeleteUndo(e, 0));
+  return e.number;
+}
+
+// Whether any solid other than `except` uses the node.
+static bool NodeInOtherSolid(int node, int except) {
+  for (int p = 0; p < SolidTable.GetCount(); ++p) {
+    const SolidElement* o = SolidTable.GetAt(p);
+    if (o->number == except) continue;
+    for (int32_t v : o->nodes)
+      if (v == node) return true;
+  }
+  return false;
+}
+
+// A deleted solid takes back from its nodes only the rotational restraints that the solids
+// give their nodes (solids carry no rotations, so the export holds them at nodes used by solids
+// alone), and only at nodes no other solid uses; supports the user set (translations) stay.
+void RemoveMarkedSolids() {
+  bool any = false;
+  for (int p = SolidTable.GetCount() - 1; p >= 0; --p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    if (e->live) continue;
+    e->live = 1;
+    for (int32_t v : e->nodes) {
+      if (v <= 0 || !NodeTable.IsValidID(v)) continue;
+      ModelNode* m = NodeTable.GetByID(v);
+      if (m->elementCount > 0) --m->elementCount;
+      if ((m->restraint & 56) && !NodeInOtherSolid(v, e->number)) {
+        g_UndoBuffer.Add(new NodeRestraintUndo(*m));
+        m->restraint = static_cast<uint8_t>(m->restraint & ~56);
+      }
+      if (m->elementCount == 0) m->selected = 1;
+    }
+    g_UndoBuffer.Add(new SolidAddDeleteUndo(*e, 1));
+    SolidTable.RemoveAt(p);
+    any = true;
+  }
+  if (!any) return;
+  LowerSolidRange();
+  RefreshNodesAfterDelete();
+}
+
+void DeleteSelectedSolids() {
+  for (int p = 0; p < SolidTable.GetCount(); ++p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    if (e->selected) e->selected = 0, e->live = 0;
+  }
+  RemoveMarkedSolids();
+}
+
+void SortSolids() {
+  const int n = SolidTable.GetCount();
+  if (n == 0) return;
+  std::vector<ElementSortKey> keys(static_cast<size_t>(n));
+  const int mode = g_ProjectData.SortMode;
+  for (int p = 0; p < n; ++p) {
+    const SolidElement* e = SolidTable.GetAt(p);
+    ElementSortKey& k = keys[static_cast<size_t>(p)];
+    k.number = e->number;
+    k.group = (mode == 8 || g_StoreyConfig.storeyCount <= 0) ? e->layer : e->storey;
+    int c = 0;
+    for (int i = 0; i < std::min(e->CornerCount(), e->NodeCount()); ++i) {
+      double q[3];
+      if (!NodePoint3(e->nodes[static_cast<size_t>(i)], q)) continue;
+      for (int a = 0; a < 3; ++a) k.point[a] += q[a];
+      ++c;
+    }
+    if (c)
+      for (double& x : k.point) x /= c;
+  }
+  SortElementKeys(keys, mode, g_DrawOptions.NodeSpacing);
+  bool ordered = true;
+  for (int p = 0; p < n && ordered; ++p) ordered = keys[static_cast<size_t>(p)].number == p + 1;
+  if (ordered) return;
+  std::vector<SolidElement> records;
+  try {
+    records.reserve(static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    UI().ShowMessageBox("内存不够, 无法继续!");
+    return;
+  }
+  for (int p = 0; p < n; ++p) {
+    records.push_back(*SolidTable.GetByID(keys[static_cast<size_t>(p)].number));
+    records.back().number = p + 1;
+  }
+  SolidTable.Clear();
+  for (SolidElement& e : records) SolidTable.Add(e);
+  g_UndoBuffer.Clear();
+  UI().SetModelModified(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+int CheckSolidMaterials() {
+  int missing = 0;
+  for (int p = 0; p < SolidTable.GetCount(); ++p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    if (e->material >= 1) continue;
+    e->selected = 1;
+    if (++missing <= 3) UI().ShowMessageBox(FormatC("第%1d号三维实体元没有材料, 它被设置成选中状态!", e->number));
+  }
+  return missing == 0;
+}
+
+bool CheckSolidShape(SolidElement& e) {
+  auto fail = [&](const std::string& m) {
+    UI().ShowMessageBox(m);
+    e.selected = 1;
+    return false;
+  };
+  if (e.kind != kSolidHexahedron && e.kind != kSolidTetrahedron && e.kind != kSolidWedge)
+    return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
+  if (e.NodeCount() < e.CornerCount()) return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
+  double X[8][3];
+  for (int i = 0; i < e.CornerCount(); ++i)
+    if (!NodePoint3(e.nodes[static_cast<size_t>(i)], X[i]))
+      return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
+  for (int k = 1; k <= e.FaceCount(); ++k) {
+    int pos[4];
+    if (e.FacePositions(k, pos) < 4) continue;
+    double q[4][3];
+    for (int i = 0; i < 4; ++i) std::memcpy(q[i], X[pos[i]], sizeof q[i]);
+    if (!IsConvexPolygon(4, q)) return fail(FormatC("%d号三维元的%d号表面不是凸多边形, 单元将被设置成选中状态.", e.number, k));
+  }
+  // The plane of the far end (its first three corners, normal by the right-hand rule) must have
+  // the near end on its positive side.
+  static const int hexRef[3] = {4, 5, 6}, wedgeRef[3] = {3, 4, 5}, tetRef[3] = {0, 1, 2};
+  const int* ref = e.kind == kSolidHexahedron ? hexRef : e.kind == kSolidWedge ? wedgeRef : tetRef;
+  double plane[4];
+  if (!PlaneFromThreePoints(X[ref[0]], X[ref[1]], X[ref[2]], plane, true)) {
+    e.selected = 1;
+    return false;
+  }
+  const int from = e.kind == kSolidTetrahedron ? 3 : 0, to = e.kind == kSolidHexahedron ? 4 : e.kind == kSolidWedge ? 3 : 4;
+  for (int i = from; i < to; ++i)
+    if (plane[0] * X[i][0] + plane[1] * X[i][1] + plane[2] * X[i][2] + plane[3] <= 0)
+      return fail(FormatC("%d号三维元的上下表面倒置了, 单元将被设置成选中状态.", e.number));
+  // The edge nodes go to the middle of their edges.
+  for (int p = e.CornerCount() + 1; p <= e.NodeCount(); ++p) {
+    const int* ed = SolidEdge(e.kind, p);
+    const int n = e.nodes[static_cast<size_t>(p - 1)];
+    if (!ed || n <= 0 || !NodeTable.IsValidID(n)) continue;
+    ModelNode* m = NodeTable.GetByID(n);
+    m->x = (X[ed[0] - 1][0] + X[ed[1] - 1][0]) / 2;
+    m->y = (X[ed[0] - 1][1] + X[ed[1] - 1][1]) / 2;
+    m->z = (X[ed[0] - 1][2] + X[ed[1] - 1][2]) / 2;
+  }
+  return true;
+}
+
+int CheckSolids() {
+  int failed = 0;
+  bool notHex = false;
+  for (int p = 0; p < SolidTable.GetCount() && failed <= 5; ++p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    if (!CheckSolidShape(*e)) ++failed;
+  }
+  for (int p = 0; p < SolidTable.GetCount(); ++p) notHex = notHex || SolidTable.GetAt(p)->kind != kSolidHexahedron;
+  if (notHex && g_ProjectData.solidsWithRotations) {
+    UI().ShowMessageBox("有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
+    return 0;
+  }
+  return failed == 0;
+}
+
+bool ConvertSolidsToSol8r() {
+  for (int p = 0; p < SolidTable.GetCount(); ++p)
+    if (SolidTable.GetAt(p)->kind != kSolidHexahedron) {
+      UI().ShowMessageBox("有些三维实体单元并非六面体形状，不能采用带旋转自由度的SOL8R类型的三维元。");
+      return false;
+    }
+  for (int p = 0; p < SolidTable.GetCount(); ++p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    for (int i = 0; i < e->NodeCount(); ++i) {
+      const int v = e->nodes[static_cast<size_t>(i)];
+      if (v <= 0 || !NodeTable.IsValidID(v)) continue;
+      ModelNode* m = NodeTable.GetByID(v);
+      if (i < 8)
+        m->restraint = static_cast<uint8_t>(m->restraint & ~56);
+      else if (m->elementCount > 0)
+        --m->elementCount;
+    }
+    e->nodes.resize(8);
+  }
+  return true;
+}
+
+CString ShowSolidInfo() {
+  for (int p = 0; p < SolidTable.GetCount(); ++p) {
+    SolidElement* e = SolidTable.GetAt(p);
+    if (!e->selected) continue;
+    e->selected = 0;
+    CString text = e->InfoText();
+    UI().ShowInfoText("三维元信息", text);
+    UI().PumpMessages(500);
+    return text;
+  }
+  return CString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo records
+
+int SolidAddDeleteUndo::AddBack() {
+  SolidElement e = element;
+  if (SolidTable.IsValidID(e.number) || !SolidTable.Add(e)) return 0;
+  for (int32_t v : e.nodes)
+    if (v > 0 && NodeTable.IsValidID(v)) ++NodeTable.GetByID(v)->elementCount;
+  RaiseSolidRange(e.number);
+  return 1;
+}
+
+int SolidAddDeleteUndo::Remove() {
+  if (!SolidTable.IsValidID(element.number)) return 0;
+  SolidElement* e = SolidTable.GetByID(element.number);
+  element = *e;
+  element.live = 1, element.selected = 0;
+  for (int32_t v : e->nodes)
+    if (v > 0 && NodeTable.IsValidID(v)) {
+      ModelNode* m = NodeTable.GetByID(v);
+      if (m->elementCount > 0) --m->elementCount;
+    }
+  SolidTable.RemoveID(element.number);
+  LowerSolidRange();
+  return 1;
+}
+
+int SolidLoadListUndo::Undo() {
+  if (SolidTable.IsValidID(number)) std::swap(SolidTable.GetByID(number)->loads, loads);
+  stash.clear();
+  for (int i = countBefore; i < SolidLoadArray.GetCount(); ++i) stash.push_back(SolidLoadArray.GetAt(i));
+  if (SolidLoadArray.GetCount() > countBefore) SolidLoadArray.SetSize(countBefore);
+  return 0;
+}
+
+int SolidLoadListUndo::Redo() {
+  if (SolidLoadArray.GetCount() == countBefore)
+    for (const SolidLoad& l : stash) SolidLoadArray.Add(l);
+  stash.clear();
+  if (SolidTable.IsValidID(number)) std::swap(SolidTable.GetByID(number)->loads, loads);
+  return 0;
+}
