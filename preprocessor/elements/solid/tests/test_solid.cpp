@@ -1,2 +1,354 @@
+// Solids: faces, shape checks, adding and deleting, loads, extrusion, the project section and the
+// SOL21 / SOL8R segment; a slab on a solid block written by Vek run through the analysis core.
 #include <gtest/gtest.h>
-TEST(S,P){}
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "app/projectfile.h"
+#include "app/tables.h"
+#include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
+#include "vektest.h"
+
+namespace {
+
+std::string Capture(const std::function<void(FILE*)>& fn) {
+  std::FILE* f = std::tmpfile();
+  fn(f);
+  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
+  std::rewind(f);
+  s.resize(std::fread(s.data(), 1, s.size(), f));
+  std::fclose(f);
+  return s;
+}
+
+}  // namespace
+
+class SolidTest : public VekStoreTest {
+protected:
+  void SetUp() override {
+    InstallShellKind();
+    InstallSolidKind();
+    VekStoreTest::SetUp();
+    g_SolidInput = SolidInput();
+    g_ProjectData.solidsWithRotations = 0;
+    g_ViewSettings.viewMode = 1;
+  }
+  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
+  static SolidElement& E(int n) { return *SolidTable.GetByID(n); }
+  static void Material() {
+    MaterialRecord m;
+    m.name = "C30";
+    m.grade = 30;
+    m.E = 3e7;
+    m.nu = 0.2;
+    m.weight = 25;
+    g_MaterialArray.Add(m);
+    g_CurrentProperty.material = 1;
+  }
+  // A unit cube: face 1-2-3-4 at z = top turning as `ccw` says seen from above, 5-8 below.
+  static int Cube(double x0, bool ccw, bool topFirst = true) {
+    const double zt = topFirst ? 1 : 0, zb = topFirst ? 0 : 1;
+    const double sq[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    int n[8];
+    for (int i = 0; i < 4; ++i) {
+      const int j = ccw ? i : (4 - i) % 4;
+      n[i] = N(x0 + sq[j][0], sq[j][1], zt);
+      n[4 + i] = N(x0 + sq[j][0], sq[j][1], zb);
+    }
+    return AddSolid(kSolidHexahedron, n, 8);
+  }
+};
+
+TEST_F(SolidTest, FacesAndEdges) {
+  int s = Cube(0, true);
+  ASSERT_GT(s, 0);
+  int f[4], flag = 0;
+  ASSERT_EQ(E(s).GetFace(2, f, flag), 4);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(f[0], E(s).nodes[1]);
+  EXPECT_EQ(f[3], E(s).nodes[5]);
+  EXPECT_EQ(E(s).GetFace(7, f, flag), 0);
+  SolidElement w;
+  w.kind = kSolidWedge;
+  const int wn[6] = {1, 2, 3, 4, 5, 6};
+  w.SetNodes(6, wn);
+  EXPECT_EQ(w.GetFace(4, f, flag), 3);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(w.GetFace(5, f, flag), 3);
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(SolidEdge(kSolidHexahedron, 17)[1], 5);
+  EXPECT_EQ(SolidEdge(kSolidHexahedron, 21), nullptr);
+  EXPECT_EQ(SolidEdge(kSolidTetrahedron, 10)[0], 3);
+}
+
+TEST_F(SolidTest, AddingRefusesShortListsAndDuplicates) {
+  int n[8];
+  for (int i = 0; i < 8; ++i) n[i] = N(i, 0, 0);
+  EXPECT_EQ(AddSolid(kSolidHexahedron, n, 7), 0);
+  EXPECT_EQ(AddSolid(kSolidTetrahedron, n, 4), 1);
+  const int r[4] = {n[3], n[2], n[1], n[0]};
+  EXPECT_EQ(AddSolid(kSolidTetrahedron, r, 4), 0);
+  EXPECT_EQ(std::string(ui().LastMessage()), "单元已存在!");
+  EXPECT_EQ(NodeTable.GetByID(n[0])->elementCount, 1);
+  EXPECT_EQ(g_ElementFilter.ranges[4].to, 1);
+}
+
+TEST_F(SolidTest, ShapeChecks) {
+  Material();
+  // Top face 1-4 counter-clockwise seen from above, 5-8 below: passes.
+  int good = Cube(0, true);
+  EXPECT_TRUE(CheckSolidShape(E(good)));
+  // Both ends clockwise seen from above with 1-4 on top: upside down.
+  int bad = Cube(3, false);
+  EXPECT_FALSE(CheckSolidShape(E(bad)));
+  EXPECT_EQ(std::string(ui().LastMessage()), FormatC("%d号三维元的上下表面倒置了, 单元将被设置成选中状态.", bad));
+  EXPECT_TRUE(E(bad).selected);
+  // A 20-node hexahedron whose node 9 lies off the middle of edge 1-2 gets it moved there.
+  std::vector<int> nodes(E(good).nodes.begin(), E(good).nodes.end());
+  for (int p = 9; p <= 20; ++p) {
+    const int* ed = SolidEdge(kSolidHexahedron, p);
+    const ModelNode* a = NodeTable.GetByID(nodes[static_cast<size_t>(ed[0] - 1)]);
+    const ModelNode* b = NodeTable.GetByID(nodes[static_cast<size_t>(ed[1] - 1)]);
+    nodes.push_back(N((a->x + b->x) / 2 + (p == 9 ? 0.1 : 0), (a->y + b->y) / 2, (a->z + b->z) / 2 + 10));
+  }
+  ui().Clear();
+  int q = AddSolid(kSolidHexahedron, nodes.data(), 20);
+  ASSERT_GT(q, 0);
+  EXPECT_TRUE(CheckSolidShape(E(q)));
+  const ModelNode* m9 = NodeTable.GetByID(E(q).nodes[8]);
+  EXPECT_NEAR(m9->x, 0.5, 1e-12);
+  EXPECT_NEAR(m9->z, 1, 1e-12);
+  // With rotations at the solids, a wedge fails the data check.
+  const int w[6] = {N(5, 0, 1), N(6, 0, 1), N(5, 1, 1), N(5, 0, 0), N(6, 0, 0), N(5, 1, 0)};
+  ASSERT_GT(AddSolid(kSolidWedge, w, 6), 0);
+  g_ProjectData.solidsWithRotations = 1;
+  ui().Clear();
+  SolidTable.GetByID(bad)->live = 0;
+  RemoveMarkedSolids();
+  EXPECT_EQ(CheckSolids(), 0);
+  EXPECT_EQ(std::string(ui().LastMessage()), "有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
+  EXPECT_FALSE(ConvertSolidsToSol8r());
+}
+
+// Deleting a solid leaves the supports the user set; the rotational restraints that nodes used
+// by solids alone carry go with the last solid at the node.
+TEST_F(SolidTest, DeleteKeepsUserSupportsAndUndoRestoresBytes) {
+  Material();
+  int a = Cube(0, true), b = Cube(1, true);
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ModelNode& base = *NodeTable.GetByID(E(a).nodes[4]);
+  base.restraint = 7 | 56;  // support by the user, rotations held as a solid-only node
+  ModelNode& shared = *NodeTable.GetByID(E(a).nodes[1]);
+  shared.restraint = 56;
+  // Keep the nodes: another element uses them all (a shell on the base, a shell at the top).
+  const std::vector<uint8_t> before = BuildProjectImage();
+  g_UndoBuffer.BeginGroup();
+  E(a).selected = 1;
+  DeleteSelectedSolids();
+  g_UndoBuffer.EndGroup();
+  EXPECT_EQ(SolidTable.GetCount(), 1);
+  // Node 5 of the deleted cube was freed and removed with it; the shared node keeps its
+  // rotations while the other cube still holds it.
+  EXPECT_FALSE(NodeTable.IsValidID(base.number));
+  EXPECT_EQ(NodeTable.GetByID(E(b).nodes[0])->restraint, 56);
+  const std::vector<uint8_t> after = BuildProjectImage();
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(BuildProjectImage(), before);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(BuildProjectImage(), after);
+  // A node that stays (used by a shell) after its last solid goes keeps its support.
+  g_ShellSettings = ShellSettings();
+  const SolidElement& s = E(b);
+  const int sh = AddShell(s.nodes[4], s.nodes[5], s.nodes[6], s.nodes[7]);
+  ASSERT_GT(sh, 0);
+  ModelNode& kept = *NodeTable.GetByID(s.nodes[5]);
+  kept.restraint = 7 | 56;
+  E(b).selected = 1;
+  DeleteSelectedSolids();
+  EXPECT_EQ(NodeTable.GetByID(kept.number)->restraint, 7);
+}
+
+TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
+  Material();
+  int s = Cube(0, true);  // top face at z = 1
+  g_ViewSettings.workPlaneZ = 1;
+  g_ProjectData.currentLoadCase = 1;
+  SolidLoadDef& d = g_SolidInput.definition;
+  d.kind = 1, d.mode = 2;
+  d.values[0] = d.values[1] = d.values[2] = d.values[3] = 2;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  d.mode = 1;
+  d.values[0] = d.values[1] = d.values[2] = d.values[3] = 5;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  ASSERT_NE(E(s).loads.FindCase(1), nullptr);
+  const SolidLoad& L = SolidLoadArray.GetAt(E(s).loads.FindCase(1)->GetInt() - 1);
+  for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(L.P[16 + j], 7);  // face 5: 1-2-3-4
+  EXPECT_EQ(L.LineText(), "P5=7.000 7.000 7.000 7.000 \n");
+  // Hydrostatic with G = 0 clears the flag; the record left zero goes from the solid.
+  g_ProjectData.currentLoadCase = 2;
+  d.kind = 2;
+  for (double& v : d.values) v = 0;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  EXPECT_EQ(E(s).loads.FindCase(2), nullptr);
+  d.values[6] = 10, d.values[2] = 1;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  const SolidLoad& H = SolidLoadArray.GetAt(E(s).loads.FindCase(2)->GetInt() - 1);
+  EXPECT_EQ(H.LineText(), "WATER=5 G=10.000 C=0.000 0.000 1.000 N=0.000 0.000 0.000 \n");
+  // A wedge's triangular face repeats its third value in the fourth item.
+  const int w[6] = {N(5, 0, 1), N(6, 0, 1), N(5, 1, 1), N(5, 0, 0), N(6, 0, 0), N(5, 1, 0)};
+  int ws = AddSolid(kSolidWedge, w, 6);
+  d.kind = 1, d.mode = 2;
+  d.values[0] = 1, d.values[1] = 2, d.values[2] = 3;
+  g_ProjectData.currentLoadCase = 1;
+  E(ws).selected = 1;
+  ApplySolidLoads();
+  const SolidLoad& T = SolidLoadArray.GetAt(E(ws).loads.FindCase(1)->GetInt() - 1);
+  EXPECT_FLOAT_EQ(T.P[12 + 3], 3);
+  // A solid above the working level has no face in the plane: its loads stay.
+  g_ViewSettings.workPlaneZ = 0;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  EXPECT_NE(E(s).loads.FindCase(1), nullptr);
+  EXPECT_EQ(E(s).FaceInPlane(true, 0), 0);
+  EXPECT_EQ(E(s).FaceInPlane(true, 1), 5);
+}
+
+// A quadrilateral face extruded in two layers of 20-node hexahedra: the middle face's nodes are
+// made once; the element lines and the SOL21 control block as written.
+TEST_F(SolidTest, ExtrusionAndSegmentLines) {
+  Material();
+  g_ProjectData.SelfWeightFromMaterials = 0;
+  g_ProjectData.OutputElementForces = 1;
+  g_SolidInput.genMode = 3;
+  g_SolidInput.layers = 2;
+  g_SolidInput.height = 2;
+  const int face[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
+  ASSERT_TRUE(ExtrudeFace(face));
+  ASSERT_EQ(SolidTable.GetCount(), 2);
+  EXPECT_EQ(E(1).NodeCount(), 20);
+  EXPECT_EQ(E(2).NodeCount(), 20);
+  EXPECT_EQ(NodeTable.GetCount(), 12 + 20);  // 3 x 4 corners, 3 x 4 face edges, 2 x 4 joining
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(i)], E(1).nodes[static_cast<size_t>(4 + i)]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(8 + i)], E(1).nodes[static_cast<size_t>(12 + i)]);
+  EXPECT_TRUE(CheckSolids());
+  EXPECT_EQ(E(1).DataLineText(),
+            "1 S=1 O=1 J=20 M=1 0 L=0 ACT=1\nN=1 2 3 4 5 6 7 8 &\nP=9 10 11 12 13 14 15 16 17 18 19 20 \n");
+  const std::string seg = Capture([](FILE* f) { WriteSolidGroup(f, 2, nullptr); });
+  EXPECT_EQ(seg.substr(0, seg.find("C       单元数据\n")),
+            "\nSOL21\nC   第一部分控制数据         \n1 1 0 0 E=21 3 I=3 3 O=2 P=1 1  T=1 \n"
+            "C     材料数据\n1 1  W=25 M=2.5\n U=0.2 E=3e+07 A=1.2E-5\n"
+            "C      应力输出点\n1 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 \n"
+            "2 L=1 2 3 4 5 6 7 8 9 10 \n3 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 \n");
+  // Mesh counts 3 and 0 are refused.
+  ui().textAnswers = {"3 0"};
+  const double P[4][3] = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+  EXPECT_FALSE(MeshQuadAndExtrude(P));
+  EXPECT_EQ(std::string(ui().messages.at(0)), "单元生成数必须大于0！");
+}
+
+TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
+  Material();
+  g_SolidInput.genMode = 1;
+  g_SolidInput.definition.values[2] = 4.5;
+  int s = Cube(0, true);
+  g_ViewSettings.workPlaneZ = 1;
+  g_SolidInput.definition.kind = 1;
+  g_SolidInput.definition.values[0] = 3;
+  E(s).selected = 1;
+  ApplySolidLoads();
+  E(s).stage = 2;
+  const std::vector<uint8_t> image = BuildProjectImage();
+  ClearModel();
+  g_SolidInput = SolidInput();
+  ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
+  EXPECT_EQ(SolidTable.GetCount(), 1);
+  EXPECT_EQ(BuildProjectImage(), image);
+  // A version 500 section: the solid takes the number of its place, ten load slots, an int32
+  // type code, the wedge's old face-5 pressure moved to face 4.
+  ClearModel();
+  PrjWriter w;
+  w.I32(0), w.I32(3);  // generation settings of old files: skipped, layers
+  MaterialRecord m;
+  m.Write(w);
+  w.Zeros(32);
+  w.I32(1);   // one solid
+  w.I32(77);  // number
+  w.I16(-1), w.I16(0);
+  w.I32(1);  // type code 1: wedge
+  w.I32(1);  // material
+  w.I32(6);  // node count
+  for (int n = 1; n <= 6; ++n) w.I32(n);
+  w.Zeros(2);
+  for (int i = 0; i < 10; ++i) w.I32(i == 2 ? 1 : 0);
+  w.I32(0);  // own materials
+  w.I32(1);  // one load: four float64 of face 5
+  for (int j = 0; j < 4; ++j) w.F64(j + 1.0);
+  PrjReader r(w.Data().data(), w.Data().size());
+  ASSERT_EQ(LoadSolids(r, 500), 1);
+  EXPECT_EQ(r.Remaining(), 0u);
+  EXPECT_EQ(g_SolidInput.layers, 3);
+  ASSERT_TRUE(SolidTable.IsValidID(1));
+  EXPECT_EQ(E(1).kind, kSolidWedge);
+  ASSERT_NE(E(1).loads.FindCase(3), nullptr);
+  const SolidLoad& L = SolidLoadArray.GetAt(E(1).loads.FindCase(3)->GetInt() - 1);
+  EXPECT_FLOAT_EQ(L.P[12], 1);
+  EXPECT_FLOAT_EQ(L.P[16], 0);
+}
+
+// A slab on a solid block, both written by Vek, through the analysis core.
+TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
+  Material();
+  g_ProjectData.SelfWeightFromMaterials = 0;
+  g_SolidInput.genMode = 3;
+  g_SolidInput.layers = 1;
+  g_SolidInput.height = 1;
+  const int top[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
+  ASSERT_TRUE(ExtrudeFace(top));
+  g_ShellSettings = ShellSettings();
+  g_ShellSettings.type = 0;
+  ASSERT_GT(AddShell(top[0], top[1], top[2], top[3]), 0);
+  ASSERT_GT(AddShell(top[1], N(4, 0, 0), N(4, 2, 0), top[2]), 0);
+  g_ShellSettings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = -10;
+  ShellTable.GetByID(2)->selected = 1;
+  ApplyShellLoad();
+  ASSERT_TRUE(CheckSolids());
+  std::vector<int> shellUse(static_cast<size_t>(NodeTable.LastID()) + 1, 0);
+  for (int p = 0; p < ShellTable.GetCount(); ++p)
+    for (int k = 0; k < 4; ++k) shellUse[static_cast<size_t>(ShellTable.GetAt(p)->nodes[k])] = 1;
+  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", NodeTable.GetCount());
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* v = NodeTable.GetAt(p);
+    t += FormatC("%d C=%.10g %.10g %.10g\n", v->number, v->x, v->y, v->z);
+  }
+  // The base held; the nodes of solids alone without rotations; the slab's drilling held.
+  t += "\nRESTRAINT\n";
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode* v = NodeTable.GetAt(p);
+    const int u = v->z < -1 + 1e-9 ? 1 : 0, r = shellUse[static_cast<size_t>(v->number)] ? 0 : 1;
+    t += FormatC("%d R=%d %d %d %d %d 1\n", v->number, u, u, u, r, r);
+  }
+  t += Capture([](FILE* f) { WriteShellSegment(f, nullptr); });
+  t += Capture([](FILE* f) { WriteSolidGroup(f, 1, nullptr); });
+  t += "\n";
+  std::ofstream("JOB", std::ios::binary) << t;
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " JOB > run.out 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  std::ifstream out("run.out");
+  std::stringstream ss;
+  ss << out.rdbuf();
+  EXPECT_EQ(WEXITSTATUS(st), 0) << ss.str() << "\n" << t;
+}
