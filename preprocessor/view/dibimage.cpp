@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "gdi/CDC.h"
 #include "gdi/CDib.h"
 
 namespace {
@@ -189,6 +190,30 @@ void DibImage::DrawTo(CDib& dib, int x0, int y0) const {
       if (Bits() <= 8 && transparentIndex >= 0 && GetPixelIndex(x, y) == transparentIndex) continue;
       dib.SetPixel(x0 + x, y0 + y, GetPixelColor(x, y));
     }
+}
+
+void DibImage::Draw(CDC* dc, int x, int y, int w, int h, const CRect* source, const CRect* clip) const {
+  if (!IsValid() || !dc || !dc->GetDib() || w == 0 || h == 0 || !enabled) return;
+  if (w < 0) w = Width();
+  if (h < 0) h = Height();
+  CRect src = source ? *source : CRect(0, 0, Width(), Height());
+  if (src.IsRectEmpty()) return;
+  CRect box;
+  dc->GetClipBox(&box);
+  if (clip && !box.IntersectRect(CRect(box), *clip)) return;
+  CRect vis;
+  if (!vis.IntersectRect(CRect(x, y, x + w, y + h), box)) return;
+  CDib& dib = *dc->GetDib();
+  const bool transparent = transparentIndex >= 0 && Bits() <= 8;
+  for (int py = vis.top; py < vis.bottom; ++py) {
+    const int sy = src.top + static_cast<int>(static_cast<long long>(py - y) * src.Height() / h);
+    for (int px = vis.left; px < vis.right; ++px) {
+      const int sx = src.left + static_cast<int>(static_cast<long long>(px - x) * src.Width() / w);
+      if (!IsInside(sx, sy)) continue;
+      if (transparent && GetPixelIndex(sx, sy) == transparentIndex) continue;
+      dib.SetPixel(px, py, GetPixelColor(sx, sy));
+    }
+  }
 }
 
 bool DibImage::ConvertDepth(int bits) {

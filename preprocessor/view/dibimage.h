@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 #include "base/afxtypes.h"
+#include "base/geometry.h"
 
 class CDib;
+class CDC;
 
 struct BitmapInfoHeader {
   int32_t size = 40, width = 0, height = 0;
@@ -43,6 +45,17 @@ public:
   bool FromBitmap(const CDib& dib);
   // Draws the picture into a 32-bit DIB at (x, y), unscaled, skipping the transparent index.
   void DrawTo(CDib& dib, int x, int y) const;
+  // Draws the source rectangle of the picture (picture pixels, y counting from the top image row;
+  // none: the whole picture) stretched onto the destination (x, y, width, height) of the DC's
+  // picture, each destination pixel taking the source pixel its position scales down to
+  // (colour on colour). A negative width or height is the picture's own; nothing happens without
+  // pixels or a DC, with a zero size, or when the picture is not enabled. Only the part inside
+  // the DC's clip box and the clip rectangle (when given) is drawn; pixels of the transparent
+  // index leave the destination as it was.
+  void Draw(CDC* dc, int x, int y, int width, int height, const CRect* source, const CRect* clip) const;
+  void DrawInRect(CDC* dc, const CRect& dest, const CRect* source, const CRect* clip) const {
+    Draw(dc, dest.left, dest.top, dest.Width(), dest.Height(), source, clip);
+  }
 
   // type hint 1 BMP, 2 GIF, other: try BMP then GIF.
   bool Load(const char* path, int typeHint);

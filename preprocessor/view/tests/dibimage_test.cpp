@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "dibimage.h"
+#include "gdi/CDC.h"
+#include "gdi/CDib.h"
 
 namespace {
 std::string Tmp(const std::string& name) { return std::string(::testing::TempDir()) + "vekview_" + name; }
@@ -319,5 +321,58 @@ TEST(GifCoder, AnimatedFileLoopsAndKeepsFrameOrder) {
   std::string empty = Tmp("empty.gif");
   EXPECT_FALSE(WriteAnimatedGif(empty.c_str(), {}, 10));
   EXPECT_TRUE(FileBytes(empty).empty());
+}
+}  // namespace
+
+namespace {
+// Drawing on a raster device: a 4 x 2 indexed picture stretched twice onto a DIB, pixels probed
+// against the source pixel each destination pixel scales down to; the transparent index leaves
+// the background; a clip rectangle, a source cell and the degenerate sizes.
+TEST(DibImage, DrawInRectScalesClipsAndSkipsTransparent) {
+  DibImage pic(4, 2, 8, 1);
+  unsigned char r[4] = {255, 0, 0, 9}, g[4] = {0, 255, 0, 9}, b[4] = {0, 0, 255, 9};
+  pic.SetPalette(4, r, g, b);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) pic.SetPixelIndex(x, y, (x + y) % 4);
+  const COLORREF back = RGB(1, 2, 3);
+  CDib dib(40, 40, back);
+  CDC dc(&dib);
+  pic.DrawInRect(&dc, CRect(10, 10, 18, 14), nullptr, nullptr);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dib.GetPixel(10 + x, 10 + y), pic.GetPixelColor(x / 2, y / 2)) << x << "," << y;
+  EXPECT_EQ(dib.GetPixel(18, 10), back);
+  EXPECT_EQ(dib.GetPixel(10, 14), back);
+
+  // Transparent index 3 and a clip rectangle covering only the left half of the destination.
+  CDib dib2(40, 40, back);
+  CDC dc2(&dib2);
+  pic.transparentIndex = 3;
+  CRect clip(0, 0, 14, 40);
+  pic.DrawInRect(&dc2, CRect(10, 10, 18, 14), nullptr, &clip);
+  EXPECT_EQ(dib2.GetPixel(10, 10), pic.GetPixelColor(0, 0));
+  EXPECT_EQ(dib2.GetPixel(12, 12), pic.GetPixelColor(1, 1));
+  EXPECT_EQ(dib2.GetPixel(14, 10), back);  // clipped away
+  EXPECT_EQ(dib2.GetPixel(12, 10), pic.GetPixelColor(1, 0));
+  EXPECT_EQ(dib2.GetPixel(10, 12), pic.GetPixelColor(0, 1));
+  pic.DrawInRect(&dc2, CRect(20, 20, 28, 24), nullptr, nullptr);
+  EXPECT_EQ(dib2.GetPixel(26, 20), back);  // pixel (3, 0) has the transparent index
+  EXPECT_EQ(dib2.GetPixel(24, 22), back);  // pixel (2, 1) too
+  pic.transparentIndex = -1;
+
+  // A source cell (columns 2..3) at its own size, and sizes that draw nothing.
+  CDib dib3(40, 40, back);
+  CDC dc3(&dib3);
+  CRect cell(2, 0, 4, 2);
+  pic.DrawInRect(&dc3, CRect(0, 0, 2, 2), &cell, nullptr);
+  EXPECT_EQ(dib3.GetPixel(0, 0), pic.GetPixelColor(2, 0));
+  EXPECT_EQ(dib3.GetPixel(1, 1), pic.GetPixelColor(3, 1));
+  pic.Draw(&dc3, 5, 5, 0, 3, nullptr, nullptr);
+  EXPECT_EQ(dib3.GetPixel(5, 5), back);
+  pic.Draw(&dc3, 5, 5, -1, -1, nullptr, nullptr);  // its own size
+  EXPECT_EQ(dib3.GetPixel(8, 6), pic.GetPixelColor(3, 1));
+  EXPECT_EQ(dib3.GetPixel(9, 6), back);
+  pic.enabled = 0;
+  pic.Draw(&dc3, 20, 20, -1, -1, nullptr, nullptr);
+  EXPECT_EQ(dib3.GetPixel(20, 20), back);
 }
 }  // namespace
