@@ -152,6 +152,7 @@ TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
     const char* after;     // a file that only a later program writes, or nullptr
   } cases[] = {{"BUILD3.COR", "kavelcore", "BUILD3.VEC"},
                {"BUILD3.RIZ", "vecmodes", "BUILD3.U30"},
+               {"BUILD3.SPR", "kavelspec", "BUILD3.U30"},
                {"BUILD3.U30", "girderforce", "BUILD3.SA2"},
                {"BUILD3.SGV", "garv", nullptr},
                {"BUILD3.FGV", "garv", nullptr}};

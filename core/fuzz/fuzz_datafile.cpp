@@ -14,6 +14,7 @@
 #include "coreerror.h"
 #include "datafile.h"
 #include "readmodel.h"
+#include "spectrum_input.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     df.parse(std::string(reinterpret_cast<const char*>(data), size));
     kcore::read_model(df, m);
+    kcore::SpectrumInput spectrum;
+    kcore::read_spectrum_segment(df.find("SPEC"), spectrum);
   } catch (const kcore::CoreError&) {
   } catch (const alib::RunStop&) {
   }

@@ -54,16 +54,31 @@ double rho(double wi, double wj, double z) {
 
 }  // namespace
 
-TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
-  const fs::path dir = fs::temp_directory_path() / ("kavelspec_chain_" + std::to_string(::getpid()));
+// Runs the chain on the sample building in a fresh folder, its SPEC segment replaced when spec is given.
+fs::path run_sample(const char* tag, const std::string& spec) {
+  const fs::path dir = fs::temp_directory_path() / ("kavelspec_" + std::string(tag) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", dir / "BUILD3");
+  std::string text = slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3");
+  if (!spec.empty()) {
+    const size_t a = text.find("SPEC\r\n"), b = text.find("\r\n\r\n", a);
+    if (a == std::string::npos || b == std::string::npos) return {};
+    text.replace(a, b + 2 - a, spec);
+  }
+  std::ofstream(dir / "BUILD3", std::ios::binary) << text;
   const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
   const std::string cmd = "cd '" + dir.string() + "' && '" + bin + "/kavelrun' BUILD3 > run.log 2>&1";
   const int rc = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  ASSERT_EQ(WEXITSTATUS(rc), 0) << slurp(dir / "run.log");
+  if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) {
+    ADD_FAILURE() << slurp(dir / "run.log");
+    return {};
+  }
+  return dir;
+}
+
+TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
+  const fs::path dir = run_sample("chain", "");
+  ASSERT_FALSE(dir.empty());
 
   alib::JobRecord r;
   ASSERT_TRUE(alib::read_job_record_file((dir / "BUILD3.SYS").string(), r));
@@ -126,5 +141,47 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
   EXPECT_EQ(i4(u30, 8), 4);
   EXPECT_NE(slurp(dir / "BUILD3.F30").find("SEISMIC LOADS INCLUDED"), std::string::npos);
   EXPECT_NE(slurp(dir / "BUILD3.SPR").find("R E S P O N S E   S P E C T R U M"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+// A user curve under SRSS with a period factor, a vertical direction on the curve (no code share), and
+// two listed modes the eigen module did not compute: those are left out with a warning, the others'
+// factors follow the curve at the reduced periods.
+TEST(SpectrumChain, UserCurveVerticalDirectionAndModesNotComputed) {
+  std::string v;
+  for (int i = 1; i <= 14; ++i) v += std::to_string(i) + " ";
+  const std::string spec = "SPEC\r\nN=2 F=0.9 Q=0 I=8 1 M=2 1 U=1 4 K=14 V=" + v +
+                           "\r\n1 4 8\r\nT=0 0.1 0.5 2 A=0.1 0.2 0.2 0.05 \r\nD=1.00000 0.00000 0 M=1\r\n"
+                           "D=0 0 1 M=1\r\nE=0 0 D=0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
+  const fs::path dir = run_sample("curve", spec);
+  ASSERT_FALSE(dir.empty());
+  alib::JobRecord r;
+  ASSERT_TRUE(alib::read_job_record_file((dir / "BUILD3.SYS").string(), r));
+  ASSERT_EQ(r.control_word(7), 2);
+  ASSERT_EQ(r.control_word(8), 12);
+  const int neq = r.int5, nm = 12;
+  const std::string vec = slurp(dir / "BUILD3.VEC"), dirf = slurp(dir / "BUILD3.DIR");
+  auto lambda = [&](int mode) { return r8(vec, (size_t(mode - 1) * (neq + 1) + size_t(neq)) * 8); };
+  auto Mdir = [&](int mode, int d) { return r8(dirf, 24 + (size_t(mode - 1) * 6 + 3 + size_t(d)) * 8); };
+  auto curve = [](double T) {
+    const double t[4] = {0, 0.1, 0.5, 2}, a[4] = {0.1, 0.2, 0.2, 0.05};
+    if (T >= 2) return 0.05;
+    int k = 1;
+    while (T > t[k]) ++k;
+    return a[k - 1] + (a[k] - a[k - 1]) * (T - t[k - 1]) / (t[k] - t[k - 1]);
+  };
+  kresult::CqcFile f;
+  ASSERT_TRUE(kresult::read_cqc_file((dir / "BUILD3.CQC").string(), nm, 2, f));
+  for (int i = 1; i <= nm; ++i) {
+    const double T = 0.9 * 2 * 3.141592653589793 / std::sqrt(lambda(i));
+    const int axis[2] = {0, 2};
+    for (int e = 0; e < 2; ++e) {
+      const double Q = Mdir(i, axis[e]) * curve(T) * 9.8 / lambda(i);
+      EXPECT_NEAR(f.q(size_t(i - 1), size_t(e)), Q, 1e-9 * std::fabs(Q) + 1e-15) << i << " " << e;
+    }
+    for (int j = 1; j <= nm; ++j) EXPECT_EQ(f.rho(size_t(i - 1), size_t(j - 1)), i == j ? 1.0 : 0.0);
+  }
+  EXPECT_NE(slurp(dir / "BUILD3.SPR").find("CORE-42"), std::string::npos);
+  EXPECT_NE(slurp(dir / "BUILD3.SPR").find("USER CURVE 1"), std::string::npos);
   fs::remove_all(dir);
 }
