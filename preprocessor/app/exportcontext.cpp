@@ -59,3 +59,8 @@ void ExportContext::Fail(const char* message) {
   failed = 1;
   if (message && *message) UI().ShowMessageBox(CString(message), kMbOk | kMbIconStop);
 }
+
+FloorExportHooks& FloorHooks() {
+  static FloorExportHooks h;
+  return h;
+}

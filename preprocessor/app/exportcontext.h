@@ -29,8 +29,9 @@ struct ExportContext {
   // Node masses turned from loads (filled only when modes are computed): one entry per node and
   // generated master node, index number - 1: mass X, Y, Z and rotational mass about Z.
   std::vector<std::array<double, 4>> massAcc;
-  // Plan position (X, Y) of each generated master node, index number - nodes - 1.
-  std::vector<std::array<double, 2>> masterPoints;
+  // Position (X, Y, Z) and storey of each generated master node, index number - nodes - 1.
+  std::vector<std::array<double, 3>> masterPoints;
+  std::vector<int> masterLevels;
   // MASS record number of each node and master node (0 none), index number - 1.
   std::vector<int32_t> massMap;
 
@@ -58,3 +59,20 @@ struct ExportContext {
   std::string failMessage;
   void Fail(const char* message);
 };
+
+// What the rigid floors and floor regions do in an export pass (set by their own code; every
+// field may stay null, and then the pass has no generated master nodes).
+struct FloorExportHooks {
+  // Creates the master nodes of the floors that have none among the model's nodes: returns
+  // their number E and fills ctx.masterPoints and ctx.masterLevels (status
+  // "正在形成刚性楼板质心...").
+  int (*createMasters)(ExportContext& ctx) = nullptr;
+  // Ties the slave nodes to their master (ModelNode::master) and restrains them in X, Y and
+  // rotation about Z.
+  void (*tieSlaves)(ExportContext& ctx) = nullptr;
+  // The floors' own masses (and those of their loads) into ctx.massAcc.
+  void (*addMasses)(ExportContext& ctx) = nullptr;
+  // Hands the region loads to the beam-columns' and walls' element load tables.
+  void (*transferLoads)(ExportContext& ctx) = nullptr;
+};
+FloorExportHooks& FloorHooks();

@@ -36,11 +36,12 @@ FILE* OpenDataTextFile(const char* path);
 void PrepareExportRestraints();
 void RestrainShellOnlyNodes();
 int WriteRestraintBlock(FILE* f, int E);
-void WriteJointBlock(FILE* f);
+// With a context, the generated master nodes follow the model's nodes.
+void WriteJointBlock(FILE* f, const ExportContext* ctx = nullptr);
 void WriteTemperatureBlock(FILE* f);
 void WriteMasterBlock(FILE* f);
 void WriteTowerBlock(FILE* f);
-void WriteNodeLevelBlock(FILE* f);
+void WriteNodeLevelBlock(FILE* f, const ExportContext* ctx = nullptr);
 // Node masses (MASS and NODEMASS) when modes are computed; fills ctx.massMap.
 void WriteNodeMasses(ExportContext& ctx);
 // Node loads (LOADS, NODELOAD) and the node records (NODEELEM).

@@ -192,8 +192,13 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   ctx.data = pass.data;
   ctx.lib = &pass.lib;
   ctx.nodes = NodeTable.GetCount();
-  ctx.masters = 0;  // generated master nodes come with the rigid floors
   ctx.fromAnalysis = fromAnalysis;
+  FloorExportHooks& floors = FloorHooks();
+  if (floors.createMasters) {
+    UI().ShowStatusText("正在形成刚性楼板质心...");
+    ctx.masters = floors.createMasters(ctx);
+  }
+  if (floors.tieSlaves) floors.tieSlaves(ctx);
   ctx.loadCases = CountLoadCases();
   const int N = ctx.N(), L = ctx.loadCases;
 
@@ -211,6 +216,7 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   UI().ShowStatusText("正在形成单元荷载...");
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportPrepare && !h->exportPrepare(ctx)) return finish(false);
+  if (floors.transferLoads) floors.transferLoads(ctx);
 
   pass.lib.WriteHeader();
   UI().ShowStatusText("正在生成系统信息...");
@@ -231,14 +237,14 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   WriteSpringLibrarySection(pass.lib);
   WriteLevelLayerLibrary(pass.lib);
   WriteNodeLoads(ctx);
-  WriteJointBlock(f);
+  WriteJointBlock(f, &ctx);
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportSectionTables) h->exportSectionTables(ctx);
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportGroups && !h->exportGroups(ctx)) return finish(false);
   WriteMasterBlock(f);
   WriteTowerBlock(f);
-  WriteNodeLevelBlock(f);
+  WriteNodeLevelBlock(f, &ctx);
   WriteCommonData(pass.lib);
 
   finish(true);

@@ -115,7 +115,7 @@ int WriteRestraintBlock(FILE* f, int E) {
   return 1;
 }
 
-void WriteJointBlock(FILE* f) {
+void WriteJointBlock(FILE* f, const ExportContext* ctx) {
   UI().ShowStatusText("正在生成节点坐标信息...");
   std::fputs("\nJOINT\n", f);
   const int n = NodeCount();
@@ -153,6 +153,13 @@ void WriteJointBlock(FILE* f) {
   } else {
     for (int p = 0; p < n; ++p) line(NodeAt(p));
   }
+  if (ctx && ctx->masters > 0) {
+    std::fputs("C 刚性楼板假定生成的主节点\n", f);
+    for (int k = 0; k < ctx->masters && static_cast<size_t>(k) < ctx->masterPoints.size(); ++k) {
+      const auto& P = ctx->masterPoints[static_cast<size_t>(k)];
+      std::fprintf(f, "%d C=%.6f %.6f %.6f\n", ctx->nodes + k + 1, P[0], P[1], P[2]);
+    }
+  }
   std::fputs("\n", f);
 }
 
@@ -186,10 +193,15 @@ void WriteTowerBlock(FILE* f) {
   WriteRuns(f, "%d %d T=%1d\n", [](int p) { return static_cast<int>(NodeAt(p).tower); }, [](int) { return false; });
 }
 
-void WriteNodeLevelBlock(FILE* f) {
+void WriteNodeLevelBlock(FILE* f, const ExportContext* ctx) {
   if (!StoreyRecords()) return;
   std::fputs("\nNDLEVEL\n", f);
   WriteRuns(f, "%d %d L=%1d\n", [](int p) { return static_cast<int>(NodeAt(p).storey); }, [](int) { return false; });
+  if (ctx && ctx->masters > 0) {
+    std::fputs("C ------------- Level of master nodes ----------------\n", f);
+    for (int k = 0; k < ctx->masters && static_cast<size_t>(k) < ctx->masterLevels.size(); ++k)
+      std::fprintf(f, "%d L=%1d\n", ctx->nodes + k + 1, ctx->masterLevels[static_cast<size_t>(k)]);
+  }
   std::fputs("\n", f);
 }
 
@@ -204,6 +216,7 @@ void WriteNodeMasses(ExportContext& ctx) {
   std::fputs("\nMASS\n", f);
   ctx.massAcc.assign(static_cast<size_t>(N), {0, 0, 0, 0});
   ctx.masterPoints.resize(static_cast<size_t>(ctx.masters));
+  if (FloorHooks().addMasses) FloorHooks().addMasses(ctx);
 
   // Loads of the load cases turned into mass.
   for (int p = 0; p < NodeCount(); ++p) {
