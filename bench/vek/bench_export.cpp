@@ -1,0 +1,125 @@
+// Analysis export of a 40-storey building of 20 x 20 bays (6 m bays, 3 m storeys; 17,640 nodes,
+// 51,240 beam-columns, a rigid floor with a generated master node per storey, loads on every
+// beam, Ritz modes): GenerateAnalysisFiles writing the data file and the library file, beside
+// the analysis core reading that data file (segment reader and model reader), the work any
+// program that takes the file must do.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/document.h"
+#include "app/exportcontext.h"
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "app/modeltables.h"
+#include "app/nodes.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "datafile.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/framesection.h"
+#include "export/analysisexport.h"
+#include "readmodel.h"
+
+namespace {
+
+constexpr int kStoreys = 40, kBays = 20;
+constexpr double kBay = 6.0, kHeight = 3.0;
+
+int CreateMasters(ExportContext& ctx) {
+  ctx.masterPoints.clear();
+  ctx.masterLevels.clear();
+  for (int s = 1; s <= kStoreys; ++s) ctx.masterPoints.push_back({kBay * kBays / 2, kBay * kBays / 2, kHeight * s}), ctx.masterLevels.push_back(s);
+  return kStoreys;
+}
+void TieSlaves(ExportContext& ctx) {
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    ModelNode& n = *NodeTable.GetAt(p);
+    if (n.storey >= 1) n.master = ctx.nodes + n.storey, n.restraint |= 1 | 2 | 32;
+  }
+}
+
+std::string g_dir;
+VekDocument g_doc;
+
+void Build() {
+  InstallFrameKind();
+  ClearModel();
+  SetDefaultSettings();
+  StoreyConfig& sc = g_StoreyConfig;
+  sc.storeyCount = kStoreys;
+  for (int i = 0; i < kStoreys; ++i) sc.storeyHeight[i] = kHeight, sc.storeyElevation[i] = kHeight * (i + 1);
+  AllocateStoreyRecords(kStoreys + 1);
+  g_ProjectData.undoLimit = 1 << 30;
+  SectRecord s;
+  s.dims[0] = 0.6, s.dims[1] = 0.6;
+  g_SectionArray.Add(s);
+  MaterialRecord m;
+  m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
+  g_MaterialArray.Add(m);
+  g_CurrentProperty.material = 1, g_CurrentProperty.section = 1, g_CurrentProperty.sectionKind = 0;
+  const double W = kBay * kBays;
+  for (int st = 1; st <= kStoreys; ++st) {
+    const double z = kHeight * st;
+    std::vector<NodePoint> corners{{0, 0, z}, {W, 0, z}, {W, W, z}, {0, W, z}};
+    g_StoreyConfig.currentStorey = st;
+    g_GenInputShape = 5;
+    ScriptedUI().valueAnswers.push_back({kBays + 1.0, kBays + 1.0});
+    GenerateColumns(corners);
+    ScriptedUI().valueAnswers.push_back({static_cast<double>(kBays), static_cast<double>(kBays)});
+    GenerateFrames(corners);
+  }
+  FrameLoad dead;
+  double p[2] = {0, -1}, q[2] = {-20, -20};
+  dead.distributed[2].AddPolyline(2, p, q, 0);
+  const int d = FindOrAddFrameLoad(dead);
+  for (int i = 0; i < FrameTable.GetCount(); ++i) {
+    FrameElement& e = *FrameTable.GetAt(i);
+    if (!e.IsColumn()) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, d));
+  }
+  for (int i = 0; i < NodeTable.GetCount(); ++i)
+    if (NodeTable.GetAt(i)->z < 1e-9) NodeTable.GetAt(i)->restraint = 63;
+  g_EigenOptions.computeModes = 1;
+  g_EigenOptions.modeCount = 12;
+  FloorHooks().createMasters = CreateMasters;
+  FloorHooks().tieSlaves = TieSlaves;
+  char tmpl[] = "/tmp/bench_export_XXXXXX";
+  g_dir = mkdtemp(tmpl);
+  g_doc.SetProjectPath((g_dir + "/TOWER.PRJ").c_str(), false);
+  SetActiveDocument(&g_doc);
+  if (!GenerateAnalysisFiles(1, 1, 1)) std::fprintf(stderr, "export failed\n");
+}
+
+void BM_Export(benchmark::State& state) {
+  if (g_dir.empty()) Build();
+  for (auto _ : state)
+    if (!GenerateAnalysisFiles(1, 0, 1)) state.SkipWithError("export failed");
+  state.counters["nodes"] = NodeTable.GetCount();
+  state.counters["members"] = FrameTable.GetCount();
+}
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference: the analysis core reads the exported data file.
+void BM_CoreReadsDataFile(benchmark::State& state) {
+  if (g_dir.empty()) Build();
+  const std::string path = g_dir + "/TOWER";
+  for (auto _ : state) {
+    kcore::DataFile df;
+    std::string error;
+    if (!df.read(path, error)) state.SkipWithError(error.c_str());
+    kcore::Model model;
+    kcore::read_model(df, model);
+    benchmark::DoNotOptimize(model.groups.size());
+  }
+}
+BENCHMARK(BM_CoreReadsDataFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
