@@ -161,3 +161,51 @@ TEST_F(ParamBlocks, ReinforcementLineOnlyWhenFormed) {
 }
 
 }  // namespace
+
+#include "export/combinationlib.h"
+
+namespace {
+
+TEST_F(ParamBlocks, ForceLibGroupsOverlongLinesAndTheEditorArgumentVector) {
+  {
+    std::ofstream f(dir + "/Force.lib", std::ios::binary);
+    f << "[GB 1] dead and live\r\nc=1.2 1.4\r\nC=1.35 0.98\r\nnothing here\r\nC=9\r\n\r\n[GB 2] wind\r\n";
+    f << "C=1 " << std::string(3000, '5') << "\r\nC=0.9 0 1.4\r\n";
+  }
+  LibFile lib((dir + "/Force.lib").c_str());
+  ASSERT_FALSE(lib.Failed());
+  EXPECT_EQ(CombinationGroupTitles(lib), (std::vector<std::string>{"[GB 1] dead and live", "[GB 2] wind"}));
+  std::vector<Combination> got;
+  ASSERT_TRUE(ReadCombinationGroup(lib, "[gb 1] whatever follows", got));
+  ASSERT_EQ(got.size(), 2u);  // the line without keys ends the group
+  EXPECT_EQ(FormatCombination(got[1], false), "C=1.35 0.98 ");
+  // An overlong line is cut, and its rest is not read as a line of its own.
+  ASSERT_TRUE(ReadCombinationGroup(lib, "[GB 2]", got));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(FormatCombination(got[1], false), "C=0.9 0 1.4 ");
+  EXPECT_FALSE(ReadCombinationGroup(lib, "[GB 3]", got));
+  LibFile missing((dir + "/none.lib").c_str());
+  EXPECT_TRUE(missing.Failed());
+  EXPECT_EQ(ui().LastMessage(), CString(("无法打开相应库文件" + dir + "/none.lib").c_str()));
+
+  // The editor gets the path as one argument, whatever characters it holds.
+  static std::vector<std::string> started;
+  auto* old = g_StartDetachedProgram;
+  g_StartDetachedProgram = [](const std::vector<std::string>& argv) {
+    started = argv;
+    return 0;
+  };
+  const std::string odd = dir + "/a b;$(rm -rf x)";
+  std::filesystem::create_directory(odd);
+  std::filesystem::copy_file(dir + "/Force.lib", odd + "/Force.lib");
+  EXPECT_TRUE(EditCombinationLibrary(odd));
+  EXPECT_EQ(started, (std::vector<std::string>{"notepad.exe", odd + "/Force.lib"}));
+  EXPECT_FALSE(EditCombinationLibrary(dir + "/nowhere"));
+  EXPECT_EQ(ui().LastMessage(), CString(("无法找到文件：" + dir + "/nowhere/Force.lib").c_str()));
+  g_StartDetachedProgram = [](const std::vector<std::string>&) { return 2; };
+  EXPECT_FALSE(EditCombinationLibrary(odd));
+  EXPECT_EQ(ui().LastMessage(), CString("程序启动失败，可能是找不到记事本程序NOTEPAD.EXE!"));
+  g_StartDetachedProgram = old;
+}
+
+}  // namespace
