@@ -295,3 +295,44 @@ void WritePenaltySegment(PenaltyBuilder& b, FILE* f) {
   }
   std::fwrite(s.data(), 1, s.size(), f);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+#include "app/exportcontext.h"
+#include "app/modelkinds.h"
+
+namespace {
+
+PenaltyBuilder g_ExportPenalty;
+ElementKindHooks g_SolidHooks;  // the solid kind's own hooks, wrapped below
+
+void PenaltyRestraintMasks(std::vector<int>& count, std::vector<uint8_t>& mask) {
+  if (g_SolidHooks.exportRestraintMasks) g_SolidHooks.exportRestraintMasks(count, mask);
+  g_ExportPenalty.Clear();
+  BuildPenaltyCouplings(g_ExportPenalty);
+}
+
+int PenaltyGroups(ExportContext& ctx) {
+  if (g_SolidHooks.exportGroups && !g_SolidHooks.exportGroups(ctx)) return 0;
+  WritePenaltySegment(g_ExportPenalty, ctx.data);
+  return 1;
+}
+
+void PenaltyFinish() {
+  if (g_SolidHooks.exportFinish) g_SolidHooks.exportFinish();
+  g_ExportPenalty.Clear();
+}
+
+}  // namespace
+
+void InstallPenaltyExport() {
+  const ElementKindHooks* s = FindElementKind(kKindSolids);
+  if (!s || s->exportGroups == PenaltyGroups) return;
+  g_SolidHooks = *s;
+  ElementKindHooks h = *s;
+  h.exportRestraintMasks = PenaltyRestraintMasks;
+  h.exportGroups = PenaltyGroups;
+  h.exportFinish = PenaltyFinish;
+  RegisterElementKind(h);
+}

@@ -34,3 +34,9 @@ public:
 void BuildPenaltyCouplings(PenaltyBuilder& b);
 // The PENALTY group (nothing without couplings or with solids carrying rotations).
 void WritePenaltySegment(PenaltyBuilder& b, FILE* f);
+
+// Plugs the couplings into the analysis export through the solid kind's hooks: they are built
+// while the restraints are written (the bits they set are given back with the others after the
+// export) and their PENALTY group follows the solid group, the last of the element groups.
+// Call once at start-up, after InstallSolidKind.
+void InstallPenaltyExport();

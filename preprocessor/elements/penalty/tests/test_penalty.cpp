@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/document.h"
+#include "app/projectfile.h"
 #include "app/tables.h"
+#include "export/analysisexport.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
 #include "elements/penalty/penalty.h"
@@ -191,4 +195,43 @@ TEST_F(Penalty, ShellTypesOnSolidsHoldTheirMissingRotations) {
   EXPECT_EQ(NodeTable.GetByID(Id(1, 0, 2))->restraint & 56, 32);
   EXPECT_EQ(NodeTable.GetByID(Id(2, 2, 2))->restraint & 56, 8 | 16);
   EXPECT_EQ(NodeTable.GetByID(Id(1, 1, 2))->restraint & 56, 8 | 16 | 32);
+}
+
+// The whole export: a column and a slab on the solid block written by GenerateAnalysisFiles
+// (SHELL, SOL21 and PENALTY groups) runs through the core; the model is left as it was.
+TEST_F(Penalty, ExportOfSlabColumnAndBlockRunsThroughTheCore) {
+  Block();
+  InstallPenaltyExport();
+  SectRecord sec;
+  sec.name = "C400";
+  sec.kind = 1;
+  sec.dims[0] = 0.4, sec.dims[1] = 0.4;
+  g_SectionArray.Add(sec);
+  FrameElement& col = *FrameTable.GetByID(1);
+  col.section = 1, col.sectionKind = 0, col.material = 1;
+  g_ShellSettings = ShellSettings();
+  g_ShellSettings.type = 0;
+  ASSERT_GT(AddShell(Id(0, 0, 2), Id(1, 0, 2), Id(1, 1, 2), Id(0, 1, 2)), 0);
+  g_ShellSettings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = -5;
+  ShellTable.GetByID(1)->selected = 1;
+  ApplyShellLoad();
+  VekDocument doc;
+  doc.SetProjectPath((dir + "/BLK.PRJ").c_str(), false);
+  SetActiveDocument(&doc);
+  SetJob("BLK");
+  const std::vector<uint8_t> before = BuildProjectImage();
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
+  SetActiveDocument(nullptr);
+  EXPECT_EQ(BuildProjectImage(), before);
+  std::string data;
+  for (char c : Slurp(dir + "/BLK"))
+    if (c != '\r') data += c;
+  EXPECT_NE(data.find("\nSHELL\n"), std::string::npos);
+  EXPECT_NE(data.find("\nSOL21\n"), std::string::npos);
+  EXPECT_NE(data.find("\nPENALTY\n"), std::string::npos) << data;
+  std::filesystem::current_path(dir);
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " BLK > run.out 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << Slurp("run.out") << data;
 }
