@@ -263,6 +263,33 @@ bool FrameElement::GetAxialProperties(double& area, double& modulus, double& exp
   return false;
 }
 
+// The load list of an element line: as if the line already held 100 characters, a pending
+// part is written with " &" and a line break once it has passed 120 characters; "L=0 " when the
+// element has no load in any case (last = 0).
+std::string LoadListText(int last, const int* caseLoads) {
+  std::string s;
+  char buf[32];
+  if (last == 0) {
+    s += "L=0 ";
+  } else {
+    std::string pending = "L=";
+    size_t column = 100 + pending.size();
+    for (int k = 0; k < last; ++k) {
+      if (column > 120) {
+        s += pending;
+        s += " &\n";
+        pending.clear();
+        column = 0;
+      }
+      std::snprintf(buf, sizeof buf, "%1d ", caseLoads[k]);
+      pending += buf;
+      column += std::strlen(buf);
+    }
+    s += pending;
+  }
+  return s;
+}
+
 std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
   std::string s;
   char buf[256];
@@ -307,26 +334,7 @@ std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
       s += buf;
     }
   }
-  // The load list: as if the line already held 100 characters, a pending part is written with
-  // " &" and a line break once it has passed 120 characters.
-  if (last == 0) {
-    s += "L=0 ";
-  } else {
-    std::string pending = "L=";
-    size_t column = 100 + pending.size();
-    for (int k = 0; k < last; ++k) {
-      if (column > 120) {
-        s += pending;
-        s += " &\n";
-        pending.clear();
-        column = 0;
-      }
-      std::snprintf(buf, sizeof buf, "%1d ", caseLoads[k]);
-      pending += buf;
-      column += std::strlen(buf);
-    }
-    s += pending;
-  }
+  s += LoadListText(last, caseLoads);
   std::snprintf(buf, sizeof buf, "ACT=%d \n", stage);
   s += buf;
   return s;

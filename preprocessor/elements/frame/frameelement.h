@@ -97,6 +97,10 @@ struct FrameElement {
 
 extern CSortedIDVector<FrameElement> FrameTable;
 
+// The load list of an element line ("L=" and the positions of load cases 1 .. last, continued
+// with " &" past 120 characters; "L=0 " for last = 0), shared by the element kinds.
+std::string LoadListText(int last, const int* caseLoads);
+
 // Parameters of column and beam-column generation; new columns take their rotation from angle.
 struct ColumnGenParams {
   double angle = 0;          // rotation of new columns, degrees

@@ -1,0 +1,81 @@
+// Fixture of the wall tests: an empty model store with the wall kind installed.
+#pragma once
+
+#include "app/projectfile.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "app/undo.h"
+#include "elements/frame/framegen.h"
+#include "elements/wall/wallcmd.h"
+#include "elements/wall/walldata.h"
+#include "elements/wall/wallelement.h"
+#include "elements/wall/wallkind.h"
+#include "elements/wall/wallpick.h"
+#include "vektest.h"
+
+class WallTest : public VekStoreTest {
+protected:
+  void SetUp() override {
+    InstallWallKind();
+    VekStoreTest::SetUp();
+    g_WallParams = WallParams();
+    g_WallLineCount = 0;
+    g_WallGridCounts[0] = g_WallGridCounts[1] = 0;
+    g_DivideCount = 2;
+  }
+  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
+  static WallElement& W(int n) { return *WallTable.GetByID(n); }
+  // A wall from (x1, y1) to (x2, y2) between heights z0 and z1; its number.
+  static int Wall(double x1, double y1, double x2, double y2, double z0, double z1) {
+    const int a = N(x1, y1, z0), b = N(x2, y2, z0), c = N(x1, y1, z1), d = N(x2, y2, z1);
+    return AddWall(a, b, c, d, false);
+  }
+  static void MakeStoreys(int count, double h) {
+    g_StoreyConfig.storeyCount = count;
+    for (int i = 0; i < count; ++i) {
+      g_StoreyConfig.storeyHeight[i] = h;
+      g_StoreyConfig.storeyElevation[i] = h * (i + 1);
+    }
+    AllocateStoreyRecords(count + 1);
+  }
+  static void MakeMaterial() {
+    MaterialRecord m;
+    m.name = "C30";
+    m.grade = 30;
+    m.E = 3e7;
+    m.nu = 0.2;
+    m.weight = 25;
+    g_MaterialArray.Add(m);
+    g_CurrentProperty.material = 1;
+  }
+  static std::vector<uint8_t> Image() { return BuildProjectImage(); }
+  // The offset of the first byte where two images differ (the shorter length when one is a
+  // prefix of the other), -1 when they are equal.
+  static long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+  }
+  static void SelectOnly(std::initializer_list<int> walls) {
+    for (int p = 0; p < WallTable.GetCount(); ++p) WallTable.GetAt(p)->selected = 0;
+    for (int w : walls) W(w).selected = 1;
+  }
+  // Runs a command in its own undo group; undo must give back the image before, and redo the
+  // image after.
+  template <class Command>
+  void ExpectUndoRedoExact(Command command) {
+    g_UndoBuffer.BeginGroup();
+    g_UndoBuffer.EndGroup();
+    const std::vector<uint8_t> before = Image();
+    g_UndoBuffer.BeginGroup();
+    command();
+    g_UndoBuffer.EndGroup();
+    const std::vector<uint8_t> after = Image();
+    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+    EXPECT_EQ(FirstDifference(Image(), before), -1) << "undo";
+    ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+    EXPECT_EQ(FirstDifference(Image(), after), -1) << "redo";
+  }
+};

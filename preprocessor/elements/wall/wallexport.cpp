@@ -1,0 +1,152 @@
+// wallexport: the WALL group of the analysis data file and the WALLLOAD and WALLELEM sections of
+// the library file, through the export hooks of the wall kind.
+#include "elements/wall/wallexport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/interaction.h"
+#include "app/othersections.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "app/tables.h"
+#include "elements/shell/shell.h"
+#include "elements/wall/walldata.h"
+#include "elements/wall/wallelement.h"
+#include "kavellib/biostream.h"
+#include "kavellib/library.h"
+#include "kavellib/records.h"
+
+namespace {
+
+// [load case - 1][wall number - 1]: the wall's position in ExportWallLoads, built by the
+// preparation of the pass.
+std::vector<std::vector<int>> g_caseLoads;
+
+void Put(FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size(), f); }
+
+// The per-case positions of wall w for L load cases.
+std::vector<int> CaseLoads(const WallElement& w, int L) {
+  std::vector<int> c(static_cast<size_t>(L), 0);
+  for (int k = 0; k < L && static_cast<size_t>(k) < g_caseLoads.size(); ++k) {
+    const std::vector<int>& row = g_caseLoads[static_cast<size_t>(k)];
+    if (w.number >= 1 && static_cast<size_t>(w.number) <= row.size()) c[static_cast<size_t>(k)] = row[static_cast<size_t>(w.number - 1)];
+  }
+  return c;
+}
+
+int MaxLoadCase() {
+  int last = 0;
+  for (int p = 0; p < WallTable.GetCount(); ++p) {
+    const WallElement* w = WallTable.GetAt(p);
+    for (int i = 0; i < w->loads.GetCount(); ++i) last = std::max<int>(last, w->loads.GetAt(i).loadCase);
+  }
+  return last;
+}
+
+int Prepare(ExportContext& ctx) {
+  g_caseLoads = BuildExportWallLoads(ctx.loadCases);
+  return 1;
+}
+
+void Finish() {
+  g_caseLoads.clear();
+  ExportWallLoads.clear();
+}
+
+int Groups(ExportContext& ctx) {
+  if (WallTable.GetCount() == 0) return 1;
+  for (int p = 0; p < WallTable.GetCount(); ++p) {
+    const WallElement* w = WallTable.GetAt(p);
+    if (w->material <= 0 || w->material > g_MaterialArray.GetCount()) {
+      ctx.Fail(FormatC("第%1d号墙单元材料数据不全，它被设置成选中状态!", w->number).c_str());
+      return 0;
+    }
+  }
+  WriteWallGroup(ctx.data, ctx.loadCases, ctx.lib);
+  return 1;
+}
+
+}  // namespace
+
+std::string WallGroupHeaderText() {
+  std::string h = FormatC("\nWALL\nM=%d ", g_MaterialArray.GetCount());
+  if (!ExportWallLoads.empty()) h += FormatC("L=%d ", static_cast<int>(ExportWallLoads.size()));
+  if (g_ProjectData.SelfWeightFromMaterials) h += "Z=-1 ";
+  h += g_ReinforceOptions.formData ? "I=1 " : "I=0 ";
+  h += g_SpectrumData.HasDirection() ? FormatC("%1d ", g_SpectrumData.seismicGrade) : std::string("0 ");
+  double top = -1e300;
+  for (int p = 0; p < NodeTable.GetCount(); ++p) top = std::max(top, NodeTable.GetAt(p)->z);
+  h += top > 30.0 ? "1 " : "0 ";
+  if (g_ProjectData.OutputElementForces) h += "O=2 ";
+  return h;
+}
+
+void WriteWallGroup(FILE* f, int L, bofstream* lib) {
+  UI().ShowStatusText("正在生成墙单元信息...");
+  Put(f, WallGroupHeaderText());
+  WriteActivationVector(f, 43);
+  Put(f, "\n");
+  for (int i = 0; i < g_MaterialArray.GetCount(); ++i)
+    Put(f, FormatC("%d ", i + 1) + MaterialGroupText(g_MaterialArray.GetAt(i), 6));
+  if (!ExportWallLoads.empty()) {
+    bofstream closed;
+    WriteWallLoads(f, lib ? *lib : closed);
+  }
+  // Element lines: storey by storey in each storey's list order, then every wall not written.
+  const int H = WallTable.GetCount() ? WallTable.LastID() : 0;
+  std::vector<char> written(static_cast<size_t>(H) + 1, 0);
+  auto line = [&](const WallElement& w) {
+    const std::vector<int> c = CaseLoads(w, L);
+    w.WriteDataLine(f, L, c.data());
+    written[static_cast<size_t>(w.number)] = 1;
+  };
+  StoreyRecord* recs = StoreyRecords();
+  if (g_ProjectData.SortMode != 8 && g_StoreyConfig.storeyCount > 0 && recs) {
+    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+      const NumberList& list = recs[s].walls;
+      if (list.GetCount() == 0) continue;
+      Put(f, FormatC("C %4d --------------- Level %4d ---------------\n", s, s));
+      for (int i = 0; i < list.GetCount(); ++i) {
+        const int n = list.GetAt(i);
+        if (WallTable.IsValidID(n) && !written[static_cast<size_t>(n)]) line(*WallTable.GetByID(n));
+      }
+    }
+  }
+  for (int p = 0; p < WallTable.GetCount(); ++p)
+    if (!written[static_cast<size_t>(WallTable.GetAt(p)->number)]) line(*WallTable.GetAt(p));
+  Put(f, "\n");
+  if (!lib) return;
+  COrderedVector<DWallBase> elements(WallTable.GetCount(), 128);
+  for (int p = 0; p < WallTable.GetCount(); ++p) {
+    const WallElement& w = *WallTable.GetAt(p);
+    DWallBase d;
+    d.number = w.number;
+    d.storey = static_cast<int16_t>(w.storey + 2);
+    d.layer = static_cast<int16_t>(w.layer + 1);
+    d.thickKind = w.eCode;
+    d.pFlag = w.pFlag;
+    d.openingKind = w.openingKind;
+    for (int k = 0; k < 4; ++k) d.opening[static_cast<size_t>(k)] = static_cast<float>(w.opening[k]);
+    d.nodes = {w.nodes[0], w.nodes[1], w.nodes[3], w.nodes[2]};
+    d.material = w.material;
+    d.thick = {static_cast<float>(w.thickness), static_cast<float>(w.thickness)};
+    d.offset = 0;
+    std::memcpy(&d.extra, &w.eccentricity, 4);  // the record's 32-bit field as it lies
+    d.flag = 1;
+    const std::vector<int> c = CaseLoads(w, L);
+    for (int k = 0; k < L; ++k)
+      if (c[static_cast<size_t>(k)] > 0) d.loads.Insert(k + 1, c[static_cast<size_t>(k)]);
+    d.stage = w.stage;
+    elements.Add(d);
+  }
+  WriteTableSection(*lib, "WALLELEM", elements);
+}
+
+void SetWallExportHooks(ElementKindHooks& h) {
+  h.exportMaxLoadCase = MaxLoadCase;
+  h.exportPrepare = Prepare;
+  h.exportGroups = Groups;
+  h.exportFinish = Finish;
+}

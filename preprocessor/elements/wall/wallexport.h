@@ -1,0 +1,19 @@
+// wallexport: the WALL group of the analysis data file (header, material lines, wall load lines
+// with the WALLLOAD section, element lines by storey) and the WALLELEM library section.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/modelkinds.h"
+
+class bofstream;
+
+// The header line of the group up to the temperature vector: materials, load records,
+// self-weight, reinforcement form, seismic grade, tall-building flag, element forces.
+std::string WallGroupHeaderText();
+// The whole group for L load cases; the export-time load table (BuildExportWallLoads) must be
+// built. lib null: no library sections.
+void WriteWallGroup(FILE* f, int L, bofstream* lib);
+// Plugs the writers into the kind's hooks.
+void SetWallExportHooks(ElementKindHooks& h);
