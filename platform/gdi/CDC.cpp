@@ -1,5 +1,6 @@
 // CDC: strokes, fills and text on a 32-bit DIB.
 #include "gdi/CDC.h"
+#include <cmath>
 #include <cstdlib>
 #include "base/gbk.h"
 #include "gdi/fontengine.h"
@@ -178,6 +179,23 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   uint32_t tc = CDib::ToPixel(m_textColor);
   int pen = left;
   GlyphBitmap g;
+  if (m_font->m_escapement % 3600 != 0) {
+    // A turned font: the text is laid out unturned about the reference point (x, y), and each
+    // covered pixel is turned counter-clockwise by the escapement about it (screen y down).
+    // Coverage at or above one half is plotted in the text colour (no blending).
+    const double a = m_font->m_escapement * 3.14159265358979323846 / 1800, c = std::cos(a), sn = std::sin(a);
+    for (char32_t ch : GbkToUtf32(s.str())) {
+      fe.Glyph(face, h, ch, g);
+      for (int gy = 0; gy < g.rows; ++gy)
+        for (int gx = 0; gx < g.width; ++gx) {
+          if (g.alpha[(size_t)gy * g.width + gx] < 128) continue;
+          double u = pen + g.left + gx - x, v = baseline - g.top + gy - y;
+          Plot(x + (int)std::lround(u * c + v * sn), y + (int)std::lround(-u * sn + v * c), m_textColor);
+        }
+      pen += g.advance;
+    }
+    return TRUE;
+  }
   for (char32_t c : GbkToUtf32(s.str())) {
     fe.Glyph(face, h, c, g);
     for (int gy = 0; gy < g.rows; ++gy) {

@@ -63,6 +63,7 @@ public:
   {
     m_height = height;
     m_weight = weight;
+    m_escapement = escapement;
     m_face = faceName ? faceName : "";
     return TRUE;
   }
@@ -72,12 +73,14 @@ public:
     m_log.lfFaceName[sizeof m_log.lfFaceName - 1] = 0;
     m_height = lf->lfHeight ? lf->lfHeight : 16;
     m_weight = lf->lfWeight ? lf->lfWeight : FW_NORMAL;
+    m_escapement = lf->lfEscapement;
     m_face = m_log.lfFaceName;
     return TRUE;
   }
   int GetLogFont(LOGFONT* lf) const { *lf = m_log; return 1; }
   int m_height = 16;
   int m_weight = FW_NORMAL;
+  int m_escapement = 0;  // tenths of a degree, counter-clockwise: the text's baseline direction
   CString m_face;
   LOGFONT m_log;
 };

@@ -8,6 +8,7 @@
 #include "app/tables.h"
 #include "elements/frame/frameelement.h"
 #include "elements/shell/shell.h"
+#include "labeldraw.h"
 #include "viewtransform.h"
 
 std::function<void()> g_DxfScenePass;
@@ -92,8 +93,16 @@ int ExportDxf(const char* path, int layerMode) {
   w.WriteTablesSection(CurrentDxfLayerConditions(), g_viewTransform.viewDir, centre, viewHeight);
   w.WriteBlocksSection();
   w.BeginEntities();
+  // Labels drawn during the pass are written as texts of the label height option.
+  const double h = g_ProjectData.textSize;
+  g_LabelToDxf = [&w, h](const double p[3], const double n[3], double offset, double angle, const char* t,
+                         const char* layer) { w.LocalText(p, n, offset, angle, t, 1, h, 0, nullptr, layer); };
+  g_SegmentLabelToDxf = [&w, h](const double a[3], const double b[3], const double n[3], double offset,
+                                const char* t, const char* layer) { w.Text(a, b, n, offset, t, 1, h, 0, nullptr, layer); };
   if (g_DxfScenePass) g_DxfScenePass();
   else EmitModelEntities();
+  g_LabelToDxf = nullptr;
+  g_SegmentLabelToDxf = nullptr;
   w.EndEntities();
   w.Close();
   UI().ShowStatusText("DXF文件输出完毕!");

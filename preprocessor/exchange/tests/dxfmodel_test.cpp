@@ -14,6 +14,8 @@
 #include "app/tables.h"
 #include "dxfexport.h"
 #include "dxfmodel.h"
+#include "gdi/CDib.h"
+#include "labeldraw.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
@@ -218,7 +220,15 @@ TEST_F(DxfModelTest, ExportCommandReadByEzdxf) {
   ASSERT_GT(AddShell(a, b, c, d), 0);
   g_HiddenLine = 1;
   int seen = -1;
-  g_DxfScenePass = [&] { seen = g_HiddenLine; EmitModelEntities(); };
+  g_DxfScenePass = [&] {
+    seen = g_HiddenLine;
+    EmitModelEntities();
+    // A label drawn during the pass becomes a DXF text on its layer.
+    CDib dib(64, 64);
+    CDC dc(&dib);
+    const double p[3] = {3, 0, 3};
+    DrawElementLabel(dc, p, {"B1"}, RGB(255, 255, 255), 0, 0, nullptr, {"BEAMNUM"}, true);
+  };
   std::string path = dir + "/out.dxf";
   ASSERT_EQ(ExportDxf(path.c_str(), 0), 1);
   g_DxfScenePass = nullptr;
@@ -230,6 +240,7 @@ TEST_F(DxfModelTest, ExportCommandReadByEzdxf) {
   EXPECT_TRUE(Has(v, "count LINE BEAM 2"));
   EXPECT_TRUE(Has(v, "count LINE COLUMN 1"));
   EXPECT_TRUE(Has(v, "count 3DFACE SHELL 1"));
+  EXPECT_TRUE(Has(v, "count TEXT BEAMNUM 1"));
   EXPECT_TRUE(Has(v, "line 0.000 0.000 6.000 0.000") || Has(v, "line 6.000 0.000 0.000 0.000"));
 
   ASSERT_EQ(ExportDxf(path.c_str(), 1), 1);

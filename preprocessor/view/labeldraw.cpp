@@ -1,0 +1,70 @@
+// labeldraw: element and segment labels.
+#include "labeldraw.h"
+
+#include <cmath>
+
+#include "app/settings.h"
+#include "viewtransform.h"
+
+std::function<void(const double*, const double*, double, double, const char*, const char*)> g_LabelToDxf;
+std::function<void(const double*, const double*, const double*, double, const char*, const char*)>
+    g_SegmentLabelToDxf;
+
+namespace {
+const double kPi = 3.14159265358979323846;
+
+const char* LayerOf(const std::vector<const char*>& layers, size_t i) {
+  if (layers.empty()) return "0";
+  return layers[i < layers.size() ? i : layers.size() - 1];
+}
+}  // namespace
+
+int LabelPixelHeight() {
+  int h = (int)std::lround(g_ProjectData.textSize * g_viewTransform.PixelsPerUnit());
+  return h < 1 ? 1 : h;
+}
+
+void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& lines, COLORREF colour, double angle,
+                      UINT align, const double* normal, const std::vector<const char*>& layers, bool toDxf) {
+  if (angle > kPi / 2 && angle <= 3 * kPi / 2) angle -= kPi;
+  const int h = LabelPixelHeight();
+  CFont font;
+  font.CreateFont(h, 0, (int)std::lround(angle * 1800 / kPi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
+                  g_ProjectData.labelFont.faceName);
+  CFont* oldFont = dc.SelectObject(&font);
+  COLORREF oldColour = dc.SetTextColor(colour);
+  int oldMode = dc.SetBkMode(TRANSPARENT);
+  UINT oldAlign = dc.SetTextAlign(align);
+  double X, Y;
+  g_viewTransform.WorldToViewXY(P, X, Y, nullptr);
+  // One font height down the text's normal (screen y down) per line.
+  const double nx = std::sin(angle), ny = std::cos(angle);
+  for (size_t i = 0; i < lines.size(); ++i)
+    dc.TextOut((int)std::lround(X + i * h * nx), (int)std::lround(Y + i * h * ny), lines[i]);
+  dc.SetTextAlign(oldAlign);
+  dc.SetBkMode(oldMode);
+  dc.SetTextColor(oldColour);
+  dc.SelectObject(oldFont);
+  if (toDxf && g_LabelToDxf) {
+    const double* n = normal ? normal : g_viewTransform.viewDir;
+    for (size_t i = 0; i < lines.size(); ++i) g_LabelToDxf(P, n, -double(i), angle, lines[i].GetString(), LayerOf(layers, i));
+  }
+}
+
+void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines,
+                      COLORREF colour, const double* normal, const std::vector<const char*>& layers, bool readable,
+                      bool toDxf) {
+  double XA, YA, XB, YB;
+  g_viewTransform.WorldToViewXY(A, XA, YA, nullptr);
+  g_viewTransform.WorldToViewXY(B, XB, YB, nullptr);
+  if (readable && XB < XA) std::swap(XA, XB), std::swap(YA, YB);
+  const double angle = std::atan2(YA - YB, XB - XA);  // screen y grows downwards
+  const double M[3] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
+  DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * kPi : angle, TA_CENTER | TA_BOTTOM, normal, layers,
+                   false);
+  if (toDxf && g_SegmentLabelToDxf) {
+    const double* n = normal ? normal : g_viewTransform.viewDir;
+    for (size_t i = 0; i < lines.size(); ++i)
+      g_SegmentLabelToDxf(A, B, n, -double(i), lines[i].GetString(), LayerOf(layers, i));
+  }
+}

@@ -1,0 +1,35 @@
+// labeldraw: rotated labels of elements and segments in the view's label font, with their DXF
+// texts while a DXF export runs.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "base/CString.h"
+#include "gdi/CDC.h"
+
+// DXF output of a label line (set by the DXF export while it holds a file; unset otherwise):
+// point, plane normal, offset in text heights, angle in radians, text, layer.
+extern std::function<void(const double p[3], const double normal[3], double offset, double angle, const char* text,
+                          const char* layer)>
+    g_LabelToDxf;
+// DXF output of a segment label: a text between A and B (offset in text heights).
+extern std::function<void(const double A[3], const double B[3], const double normal[3], double offset,
+                          const char* text, const char* layer)>
+    g_SegmentLabelToDxf;
+
+// Label height in pixels: the label size option times the view's pixels per length unit.
+int LabelPixelHeight();
+
+// The lines of a label at a model point, turned to the angle (radians, counter-clockwise on the
+// screen); an angle in (pi/2, 3pi/2] is turned by -pi so that text never stands on its head.
+// Line i lies i font heights below the first, perpendicular to the text; background
+// transparent. With toDxf (and an export running) every line is also written as a DXF text at
+// the point in the plane of the normal (the view direction when null), on layers[i] or the last
+// layer given ("0" without any).
+void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& lines, COLORREF colour, double angle,
+                      UINT align, const double* normal, const std::vector<const char*>& layers, bool toDxf);
+// A label at the midpoint of A-B along the segment's screen direction (from left to right when
+// readable), aligned bottom-centre; DXF: the texts between A and B.
+void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines,
+                      COLORREF colour, const double* normal, const std::vector<const char*>& layers, bool readable,
+                      bool toDxf);
