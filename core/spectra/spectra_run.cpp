@@ -69,6 +69,13 @@ void spectra_driver() {
   alib::set_cw08(0);
 
   kcore::SpectrumInput in;
+  // The core leaves no NAME.SPC when SPEC names no direction: nothing to combine then.
+  if (alib::find_file_nocase(alib::job_file_path("SPC")).empty()) {
+    alib::lib_error(1, "CORE-42", "SPEC names no earthquake direction: no response-spectrum analysis",
+                    "SPEC 没有指定地震方向: 不做反应谱分析");
+    alib::write_system_files();
+    return;
+  }
   if (!kcore::read_spectrum_file(in))
     alib::lib_error(2, "CORE-41", "Response-spectrum data NAME.SPC is missing or damaged: run the analysis core first",
                     "反应谱数据文件 NAME.SPC 不存在或已损坏: 请先运行分析核心");

@@ -185,3 +185,18 @@ TEST(SpectrumChain, UserCurveVerticalDirectionAndModesNotComputed) {
   EXPECT_NE(slurp(dir / "BUILD3.SPR").find("USER CURVE 1"), std::string::npos);
   fs::remove_all(dir);
 }
+
+// A SPEC segment without directions: the chain still ends normally and no earthquake case exists, so the
+// combinations' E= factors add nothing.
+TEST(SpectrumChain, SpecWithoutDirectionsLeavesNoEarthquakeCases) {
+  const fs::path dir = run_sample("nodir", "SPEC\r\nN=0 F=1 Q=1 I=8 1 M=2 1 S=1 K=2 V=1 2 \r\nE=0 0 D=0.05 0.05 \r\n");
+  ASSERT_FALSE(dir.empty());
+  alib::JobRecord r;
+  ASSERT_TRUE(alib::read_job_record_file((dir / "BUILD3.SYS").string(), r));
+  EXPECT_EQ(r.control_word(7), 0);
+  EXPECT_EQ(r.control_word(8), 0);
+  EXPECT_FALSE(fs::exists(dir / "BUILD3.CQC"));
+  EXPECT_NE(slurp(dir / "run.log").find("kavelspec"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "BUILD3.F30").find("SEISMIC LOADS INCLUDED"), std::string::npos);
+  fs::remove_all(dir);
+}

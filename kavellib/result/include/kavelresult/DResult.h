@@ -150,12 +150,12 @@ class DResult {
   // ---- Response-spectrum, buckling and construction-stage results; stresses of a node list ----
   //
   // Spectrum directions (earthquake cases, control word 7) are combined here from the mode shapes
-  // (NAME.VEC) with the modal-combination file NAME.CQC, framed: (1) one real, unused; (2) the NAME.VEC
-  // record of each of the nm modes of the spectrum analysis (control word 8), int32; (3) nm x
-  // directions modal response factors Q(i, e), direction by direction; (4) the nm x nm correlation
-  // coefficients rho(i, j). Per node and component, with r_i = Q(i, e) times mode i's value (after a
-  // slave node has taken its master's motion): sqrt(sum_ij rho(i, j) r_i r_j), a negative sum taken as
-  // 0, signed as r_d of the mode d with the largest |Q(i, e)| (the first of equals).
+  // (NAME.VEC) with the modal-combination file NAME.CQC (layout in kavelresult/cqc_file.h): the
+  // NAME.VEC record of each of the nm modes of the spectrum analysis (control word 8), the modal
+  // response factors Q(i, e) and the correlation coefficients rho(i, j). Per node and component, with
+  // r_i = Q(i, e) times mode i's value (after a slave node has taken its master's motion):
+  // sqrt(sum_ij rho(i, j) r_i r_j), a negative sum taken as 0, signed as r_d of the mode d with the
+  // largest |Q(i, e)| (the first of equals).
   //
   // The mass participation ratio of a direction with unit vector (dx, dy, dz) is
   // sum_i (dx Mx_i + dy My_i + dz Mz_i)^2 / (dx^2 Tx + dy^2 Ty + dz^2 Tz): Mx_i, My_i, Mz_i the
