@@ -15,6 +15,7 @@
 #include "app/tables.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
+#include "kavellib/records.h"
 #include "vektest.h"
 
 namespace {
@@ -351,4 +352,53 @@ TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
   std::stringstream ss;
   ss << out.rdbuf();
   EXPECT_EQ(WEXITSTATUS(st), 0) << ss.str() << "\n" << t;
+}
+
+// With rotations at the solids: the 20-node hexahedra become 8-node ones, their rotation
+// restraints go, the group is SOL8R with its library records; information text of a solid.
+TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
+  Material();
+  g_SolidInput.genMode = 3;
+  g_SolidInput.layers = 1;
+  const int face[4] = {N(0, 0, 0), N(1, 0, 0), N(1, 1, 0), N(0, 1, 0)};
+  ASSERT_TRUE(ExtrudeFace(face));
+  NodeTable.GetByID(E(1).nodes[0])->restraint = 7 | 56;
+  const int edge = E(1).nodes[8];
+  ASSERT_TRUE(ConvertSolidsToSol8r());
+  EXPECT_EQ(E(1).NodeCount(), 8);
+  EXPECT_EQ(NodeTable.GetByID(E(1).nodes[0])->restraint, 7);
+  EXPECT_EQ(NodeTable.GetByID(edge)->elementCount, 0);
+  g_ProjectData.solidsWithRotations = 1;
+  E(1).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, 1));
+  SolidLoad L;
+  L.P[20] = 1.5f;
+  SolidLoadArray.Add(L);
+  {
+    bofstream out("S.DKV");
+    const std::string seg = Capture([&](FILE* f) { WriteSolidGroup(f, 2, &out); });
+    EXPECT_EQ(seg.substr(0, 7), "\nSOL8R\n");
+    EXPECT_NE(seg.find("C      荷载数据\n1 P6=1.500 0.000 0.000 0.000 \n"), std::string::npos) << seg;
+    EXPECT_NE(seg.find("1 S=1 O=1 J=8 M=1 0 L=0 1  ACT=1\nN=1 2 3 4 5 6 7 8 \n"), std::string::npos) << seg;
+  }
+  bifstream in("S.DKV");
+  char tag[kavel::kTagBytes] = {};
+  int32_t len = 0;
+  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
+  EXPECT_STREQ(tag, "SOL8RLOA");
+  in.SkipBytes(len);
+  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
+  EXPECT_STREQ(tag, "SOL8RELE");
+  in.BeginSection(len);
+  COrderedVector<DSol8rBase> els(0, 128);
+  ASSERT_TRUE(els.Read(in));
+  in.EndSection();
+  ASSERT_EQ(els.GetCount(), 1);
+  EXPECT_EQ(els.GetAt(0)->storey, 1);
+  EXPECT_EQ(els.GetAt(0)->nodes[7], 8);
+  ASSERT_EQ(els.GetAt(0)->loads.Entries(), 1);
+  EXPECT_EQ(els.GetAt(0)->loads[0].loadCase, 2);
+  E(1).selected = 1;
+  EXPECT_EQ(std::string(ShowSolidInfo()),
+            "楼层号:-1 图层:固定图层\r\n8节点的六面体单元\r\n材料:C30\r\n工况2下的荷载:\r\n第6个面上作用有分布压荷载:"
+            "\r\n第1点(节点5)上的值=1.500\r\n第2点(节点6)上的值=0.000\r\n第3点(节点7)上的值=0.000\r\n第4点(节点8)上的值=0.000");
 }
