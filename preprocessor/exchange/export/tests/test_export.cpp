@@ -102,8 +102,12 @@ TEST_F(ExportModel, FixtureReadByTheCoreWithRestraintsKeptAndMassesOfTheLoads) {
 
   // The golden data file (regenerate with KAVEL_UPDATE_GOLDEN=1 after a deliberate change).
   const std::string golden = std::string(EXPORT_GOLDEN_DIR) + "/FIXT";
-  if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::filesystem::copy_file(dir + "/FIXT", golden, std::filesystem::copy_options::overwrite_existing);
+  if (std::getenv("KAVEL_UPDATE_GOLDEN")) {
+    std::filesystem::copy_file(dir + "/FIXT", golden, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir + "/FIXT.DKV", golden + ".DKV", std::filesystem::copy_options::overwrite_existing);
+  }
   EXPECT_EQ(ReadText(dir + "/FIXT"), ReadText(golden));
+  EXPECT_EQ(ReadText(dir + "/FIXT.DKV"), ReadText(golden + ".DKV"));
 
   kcore::DataFile df;
   ASSERT_TRUE(df.parse(text));
