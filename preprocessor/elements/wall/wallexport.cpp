@@ -3,6 +3,7 @@
 #include "elements/wall/wallexport.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,49 @@ int MaxLoadCase() {
 int Prepare(ExportContext& ctx) {
   g_caseLoads = BuildExportWallLoads(ctx.loadCases);
   return 1;
+}
+
+// Node masses of the wall loads when modes are computed: per (load case, load) the resultant
+// R = S7 w h n + (S5 + S6 - S1 - S2)/2 w a + (S3 + S4)/2 h b, with a = unit(W2 - W1),
+// b = unit(W2 - W4), n = a x b, w = |W1 W3|, h = |W3 W4|; a quarter to each corner, or with
+// "negative Z only" a half to each upper corner.
+void LoadMasses(ExportContext& ctx) {
+  for (int p = 0; p < WallTable.GetCount(); ++p) {
+    const WallElement& w = *WallTable.GetAt(p);
+    NodePoint W[4];
+    if (!w.GetCorners(W)) continue;
+    auto sub = [](const NodePoint& u, const NodePoint& v) { return std::array<double, 3>{u.x - v.x, u.y - v.y, u.z - v.z}; };
+    auto len = [](const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    auto unit = [&](std::array<double, 3> v) {
+      const double L = len(v);
+      if (L > 0)
+        for (double& c : v) c /= L;
+      return v;
+    };
+    const std::array<double, 3> a = unit(sub(W[1], W[0])), b = unit(sub(W[1], W[3]));
+    const std::array<double, 3> n = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double wd = len(sub(W[2], W[0])), ht = len(sub(W[3], W[2]));
+    for (int i = 0; i < w.loads.GetCount(); ++i) {
+      const LoadCaseEntry& e = w.loads.GetAt(i);
+      const int k = e.GetInt();
+      if (k < 1 || k > WallLoadArray.GetCount()) continue;
+      const double f = ctx.MassFactor(e.loadCase);
+      if (f < 0.00001) continue;
+      const double* d = WallLoadArray.GetAt(k - 1).S;
+      double R[3];
+      for (int c = 0; c < 3; ++c)
+        R[c] = d[6] * wd * ht * n[static_cast<size_t>(c)] + 0.5 * (d[4] + d[5] - d[0] - d[1]) * wd * a[static_cast<size_t>(c)] +
+               0.5 * (d[2] + d[3]) * ht * b[static_cast<size_t>(c)];
+      if (ctx.NegativeZOnly()) {
+        const int upper[2] = {w.nodes[2], w.nodes[3]};
+        const double share[2] = {0.5, 0.5};
+        ctx.AddResultantMass(R, f, upper, share, 2);
+      } else {
+        const double share[4] = {0.25, 0.25, 0.25, 0.25};
+        ctx.AddResultantMass(R, f, w.nodes, share, 4);
+      }
+    }
+  }
 }
 
 void Finish() {
@@ -147,6 +191,7 @@ void WriteWallGroup(FILE* f, int L, bofstream* lib) {
 void SetWallExportHooks(ElementKindHooks& h) {
   h.exportMaxLoadCase = MaxLoadCase;
   h.exportPrepare = Prepare;
+  h.exportLoadMasses = LoadMasses;
   h.exportGroups = Groups;
   h.exportFinish = Finish;
 }

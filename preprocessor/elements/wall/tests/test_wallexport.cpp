@@ -106,3 +106,35 @@ TEST_F(WallExport, WallWithoutMaterialFailsTheExport) {
   EXPECT_EQ(ui().LastMessage(), "第3号墙单元材料数据不全，它被设置成选中状态!");
   EXPECT_FALSE(std::filesystem::exists(dir + "/WBOX"));
 }
+
+// Masses of wall loads: a 4 x 3 wall with a pressure of 2 and edge loads; the resultant against
+// its closed form, shared to the corners (or to the upper corners with negative Z only).
+TEST_F(WallExport, LoadMassesOfTheResultant) {
+  const int w = Wall(0, 0, 4, 0, 0, 3);
+  WallLoad ld;
+  ld.S[6] = 2.0;  // pressure along the normal: |R| = 2 * 4 * 3 = 24
+  W(w).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddWallLoad(ld)));
+  WallLoad down;
+  down.S[2] = down.S[3] = 1.5;  // edge loads along b = unit(W2 - W4) = -Z over h = 4: R = (0, 0, -6)
+  W(w).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddWallLoad(down)));
+  g_EigenOptions.massFactors.items.clear();
+  g_EigenOptions.massFactors.AddItem(1, 1.0f);
+  g_EigenOptions.massFactors.AddItem(2, 0.5f);
+  g_ProjectData.gravity = 10.0f;
+  const ElementKindHooks* h = FindElementKind(kKindWalls);
+  ASSERT_TRUE(h && h->exportLoadMasses);
+  for (int negZ : {0, 1}) {
+    SCOPED_TRACE(negZ);
+    g_EigenOptions.negativeZOnly = static_cast<uint8_t>(negZ);
+    ExportContext ctx;
+    ctx.nodes = NodeTable.GetCount();
+    ctx.massAcc.assign(static_cast<size_t>(ctx.N()), {0, 0, 0, 0});
+    h->exportLoadMasses(ctx);
+    for (int k = 0; k < 4; ++k) {
+      const double m = ctx.massAcc[static_cast<size_t>(W(w).nodes[k] - 1)][2];
+      // Normal: 24 * 1 / 10 and 6 * 0.5 / 10, a quarter each. Negative Z only: the horizontal
+      // pressure gives nothing; the downward edge load 6 * 0.5 / 10 goes half to each upper corner.
+      EXPECT_NEAR(m, negZ ? (k >= 2 ? 0.15 : 0.0) : 0.25 * (2.4 + 0.3), 1e-12) << k;
+    }
+  }
+}
