@@ -8,6 +8,7 @@
 #include "app/tables.h"
 #include "elements/frame/frameelement.h"
 #include "elements/shell/shell.h"
+#include "elements/wall/wallelement.h"
 #include "labeldraw.h"
 #include "viewtransform.h"
 
@@ -43,6 +44,8 @@ DxfLayerConditions CurrentDxfLayerConditions() {
   c.cables = g_CableArray.GetCount() > 0;
   c.shells = ShellTable.GetCount() > 0 && o.showShells;
   for (int i = 0; i < ShellTable.GetCount() && !c.shellLoads; ++i) c.shellLoads = ShellTable.GetAt(i)->loads.GetCount() > 0;
+  c.walls = WallTable.GetCount() > 0 && o.showWalls;
+  for (int i = 0; i < WallTable.GetCount() && !c.wallLoads; ++i) c.wallLoads = WallTable.GetAt(i)->loads.GetCount() > 0;
   for (int i = 0; i < g_LayerTable.layers.GetCount(); ++i) c.programLayers.push_back(g_LayerTable.layers.GetAt(i).name);
   return c;
 }
@@ -60,6 +63,14 @@ void EmitModelEntities() {
     if (!NodePos(e.nodeI, a) || !NodePos(e.nodeJ, b)) continue;
     w.Line(a, b, byType ? (column ? "COLUMN" : "BEAM") : ProgramLayerName(e.layer));
   }
+  if (o.showWalls)
+    for (int i = 0; i < WallTable.GetCount(); ++i) {
+      const WallElement& e = *WallTable.GetAt(i);
+      double c[4][3];
+      bool ok = true;
+      for (int k = 0; k < 4 && ok; ++k) ok = NodePos(e.nodes[k], c[k]);
+      if (ok) w.Face(c[0], c[1], c[2], c[3], byType ? "WALL" : ProgramLayerName(e.layer), 5);
+    }
   if (o.showShells)
     for (int i = 0; i < ShellTable.GetCount(); ++i) {
       const ShellElement& e = *ShellTable.GetAt(i);

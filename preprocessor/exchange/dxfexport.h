@@ -20,5 +20,6 @@ int ExportDxf(const char* path, int layerMode);
 DxfLayerConditions CurrentDxfLayerConditions();
 
 // Entities of the shown beam-columns (LINE on "BEAM" or "COLUMN", or on the element's drawing
-// layer) and shells (3DFACE on "SHELL", or on its drawing layer) through g_dxfWriter.
+// layer), walls (3DFACE on "WALL") and shells (3DFACE on "SHELL"), or on their drawing layers,
+// through g_dxfWriter.
 void EmitModelEntities();

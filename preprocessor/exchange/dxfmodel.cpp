@@ -17,37 +17,41 @@
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/shell/shell.h"
+#include "elements/wall/wallcmd.h"
+#include "elements/wall/wallelement.h"
 
 namespace {
 
-// Beam-columns made by one generation call: the numbers above the highest number before it,
-// and the gaps below it that are taken now. Generation only adds and splits (a split keeps the
-// element's number and adds the other part), so a number once taken stays taken.
-class NewFrames {
+// Elements of one table made by one generation call: the numbers above the highest number
+// before it, and the gaps below it that are taken now. Generation only adds and splits (a split
+// keeps the element's number and adds the other part), so a number once taken stays taken.
+template <class Table>
+class NewElements {
 public:
-  NewFrames() {
-    m_last = FrameTable.LastID();
+  explicit NewElements(const Table& t) : m_t(t) {
+    m_last = t.LastID();
     for (int n = 1; n <= m_last; ++n)
-      if (!FrameTable.IsValidID(n)) m_gaps.push_back(n);
+      if (!t.IsValidID(n)) m_gaps.push_back(n);
   }
   // The numbers that came in since the last call.
   std::vector<int> Take() {
     std::vector<int> out;
     size_t j = 0;
     for (int n : m_gaps) {
-      if (FrameTable.IsValidID(n)) out.push_back(n);
+      if (m_t.IsValidID(n)) out.push_back(n);
       else m_gaps[j++] = n;
     }
     m_gaps.resize(j);
-    int last = FrameTable.LastID();
+    int last = m_t.LastID();
     for (int n = m_last + 1; n <= last; ++n)
-      if (FrameTable.IsValidID(n)) out.push_back(n);
+      if (m_t.IsValidID(n)) out.push_back(n);
       else m_gaps.push_back(n);
     m_last = std::max(m_last, last);
     return out;
   }
 
 private:
+  const Table& m_t;
   int m_last = 0;
   std::vector<int> m_gaps;
 };
@@ -141,7 +145,7 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
   };
   {
     FrameSearchScope scope;
-    NewFrames fresh;
+    NewElements fresh(FrameTable);
     UI().ShowStatusText("正在形成梁柱单元...");
     const double total = static_cast<double>(r.beams.size() + (s.storeyModel ? r.columns.size() : 0)) + 1e-300;
     int done = 0;
@@ -173,7 +177,28 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
     }
     s.framesCreated = static_cast<int>(FrameTable.GetCount());
   }
-  s.wallsNotCreated = s.storeyModel ? static_cast<int>(r.walls.size()) : 0;
+  // Walls below their top edges, one storey high, with the drawing's thickness.
+  if (s.storeyModel) {
+    UI().ShowStatusText("正在形成墙单元...");
+    NewElements fresh(WallTable);
+    const int32_t oldDown = g_WallParams.storeysDown;
+    g_WallParams.storeysDown = 1;
+    for (const DxfWallRecord& w : r.walls) {
+      int a = AddNode(P(w.p1));
+      int b = a ? AddNode(P(w.p2)) : 0;
+      if (!a || !b) break;
+      int material = MaterialOf(w.props);
+      useLayer(w.layer);
+      if (w.props.T > 0) g_WallParams.thickness = w.props.T;
+      AddWallsAlongSegments(a, b);
+      for (int n : fresh.Take()) {
+        WallElement* e = WallTable.GetByID(n);
+        if (!e->material && material) e->material = static_cast<int16_t>(material);
+        ++s.wallsCreated;
+      }
+    }
+    g_WallParams.storeysDown = oldDown;
+  }
 
   // Plates and shells: corners 1-2-3-4 (a triangle when two corners coincide), the drawing's
   // thickness at every corner, type byte 0. A face without a thickness keeps the thickness of

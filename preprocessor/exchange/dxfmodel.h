@@ -1,8 +1,5 @@
 // dxfmodel: the DXF import's model side. The drawing read by ImportDxf (plain records) becomes
-// storeys, nodes, materials, concrete sections, beam-columns and shells of Vek's model store.
-//
-// Walls are reported, not created, while the store has no wall kind: their count comes back in
-// the summary.
+// storeys, nodes, materials, concrete sections, beam-columns, walls and shells of Vek's model store.
 #pragma once
 
 #include <vector>
@@ -17,7 +14,7 @@ struct DxfModelSummary {
   int frameRecords = 0;       // lines and polyline segments that became beam-columns
   int columnRecords = 0;      // columns (circles, closed outlines) placed below their points
   int framesCreated = 0;      // beam-column elements that exist now and did not before
-  int wallsNotCreated = 0;    // wall records left out (no wall kind in the store)
+  int wallsCreated = 0;       // wall elements made below wall lines and vertical faces
   int shellsCreated = 0;      // plates/shells made from level or sloping faces
 };
 

@@ -1,8 +1,9 @@
 // DXF import into Vek's store: a drawing written by an independent writer (ezdxf, dxf_make.py)
-// becomes the expected storeys, nodes, beam-columns, columns, shells, layers and materials; the import
+// becomes the expected storeys, nodes, beam-columns, columns, walls, shells, layers and materials; the import
 // asks before it clears a model whose storeys differ, and a No keeps the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 #include "elements/shell/shell.h"
+#include "elements/wall/wallelement.h"
+#include "elements/wall/wallkind.h"
 #include "vektest.h"
 
 namespace {
@@ -33,6 +36,7 @@ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallShellKind();
+    InstallWallKind();
     VekStoreTest::SetUp();
     g_ColumnGenParams = ColumnGenParams();
   }
@@ -95,7 +99,7 @@ TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
   // column of the closed outline at its centre (3.2, 2.25), one storey down.
   EXPECT_EQ(FrameTable.GetCount(), 5);
   EXPECT_EQ(s.framesCreated, 5);
-  EXPECT_EQ(NodeTable.GetCount(), 11);  // and (0, 0, 6), (6, 0, 6), (0, 5, 6) of the slab
+  EXPECT_EQ(NodeTable.GetCount(), 20);  // and 9 of the walls, 3 of the slab
   const FrameElement* b1 = Between({0, 0, 3}, {6, 0, 3});
   const FrameElement* b2 = Between({0, 5, 3}, {6, 5, 3});
   const FrameElement* c0 = Between({0, 0, 0}, {0, 0, 3});
@@ -118,8 +122,21 @@ TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
   EXPECT_DOUBLE_EQ(m.nu, 0);
   EXPECT_EQ(b2->material, 0);  // no attributes: the current material
   EXPECT_EQ(g_MaterialArray.GetCount(), 1);
-  // The level face and the triangle on SLAB become shells at z = 6; walls wait for their kind.
-  EXPECT_EQ(s.wallsNotCreated, 5);
+  // Walls one storey high below the WALL line, the three sides of the closed WALL polyline and
+  // the top edge of the vertical face.
+  EXPECT_EQ(s.wallsCreated, 5);
+  ASSERT_EQ(WallTable.GetCount(), 5);
+  int onStorey2 = 0;
+  for (int i = 0; i < WallTable.GetCount(); ++i) {
+    const WallElement& w = *WallTable.GetAt(i);
+    onStorey2 += w.storey == 2;
+    EXPECT_EQ(w.layer, FindOrAddLayer("WALL"));
+    double zmin = 1e9, zmax = -1e9;
+    for (int n : w.nodes) zmin = std::min(zmin, NodeTable.GetByID(n)->z), zmax = std::max(zmax, NodeTable.GetByID(n)->z);
+    EXPECT_DOUBLE_EQ(zmax - zmin, 3);
+  }
+  EXPECT_EQ(onStorey2, 3);
+  // The level face and the triangle on SLAB become shells at z = 6.
   EXPECT_EQ(s.shellsCreated, 2);
   ASSERT_EQ(ShellTable.GetCount(), 2);
   const ShellElement& q = *ShellTable.GetAt(0);
@@ -175,7 +192,8 @@ TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChange
   EXPECT_FALSE(s.cleared);
   EXPECT_NE(Between({20, 0, 3}, {26, 0, 3}), nullptr);
   EXPECT_EQ(FrameTable.GetCount(), 6);
-  EXPECT_EQ(NodeTable.GetCount(), 13);  // coincident ends merged
+  EXPECT_EQ(NodeTable.GetCount(), 22);  // coincident ends merged
+  EXPECT_EQ(WallTable.GetCount(), 5);
   EXPECT_EQ(g_ProjectData.NoSplitAtNodes, 0);
   EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
 
