@@ -402,3 +402,42 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
             "楼层号:-1 图层:固定图层\r\n8节点的六面体单元\r\n材料:C30\r\n工况2下的荷载:\r\n第6个面上作用有分布压荷载:"
             "\r\n第1点(节点5)上的值=1.500\r\n第2点(节点6)上的值=0.000\r\n第3点(节点7)上的值=0.000\r\n第4点(节点8)上的值=0.000");
 }
+
+// Undo of the extrusion and of the load command gives back the project bytes; redo the ones after.
+TEST_F(SolidTest, UndoRedoOfExtrusionAndLoadsRestoreProjectBytes) {
+  Material();
+  g_SolidInput.genMode = 3;
+  g_SolidInput.layers = 2;
+  g_SolidInput.definition.kind = 1;
+  g_SolidInput.definition.values[0] = 4;
+  g_ViewSettings.workPlaneZ = 0;
+  const int face[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
+  const std::vector<std::function<void()>> steps = {
+      [&] {
+        g_UndoBuffer.BeginGroup();
+        ASSERT_TRUE(ExtrudeFace(face));
+        g_UndoBuffer.EndGroup();
+      },
+      [&] {
+        E(1).selected = 1;
+        ApplySolidLoads();
+      },
+      [&] {
+        g_UndoBuffer.BeginGroup();
+        E(2).selected = 1;
+        DeleteSelectedSolids();
+        g_UndoBuffer.EndGroup();
+      },
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::vector<uint8_t> before = BuildProjectImage();
+    steps[i]();
+    const std::vector<uint8_t> after = BuildProjectImage();
+    EXPECT_NE(before, after) << i;
+    ASSERT_TRUE(g_UndoBuffer.UndoGroup()) << i;
+    EXPECT_EQ(BuildProjectImage(), before) << i;
+    ASSERT_TRUE(g_UndoBuffer.RedoGroup()) << i;
+    EXPECT_EQ(BuildProjectImage(), after) << i;
+  }
+  EXPECT_EQ(SolidTable.GetCount(), 1);
+}
