@@ -650,15 +650,19 @@ void CPostaDoc::ReadSpectrumSegment(const CString& base) {
     int h[3] = {0, 9, 5};
     f.ExtractInts(nullptr, 3, h);
     int number = h[0];
-    long long points = h[1] >= 1 ? h[1] : 9;
-    int perLine = h[2] >= 1 ? h[2] : 5;
+    // The head's third number (values per line) is not trusted: the pre-processor writes more
+    // points on a line than it announces, so each point line gives as many points as it holds,
+    // up to what the curve still lacks. A line without periods ends the curve short.
+    const int points = std::clamp(h[1] >= 1 ? h[1] : 9, 1, 1 << 15);
     std::vector<double> T, A;
-    std::vector<double> tl(static_cast<size_t>(perLine)), al(static_cast<size_t>(perLine));
-    for (long long got = 0; got < points;) {
+    std::vector<double> tl(static_cast<size_t>(points)), al(static_cast<size_t>(points));
+    for (int got = 0; got < points;) {
       if (!f.ReadOneLine()) return;
-      int k = static_cast<int>(std::min<long long>(perLine, points - got));
+      const int want = points - got;
       std::fill(tl.begin(), tl.end(), 0.0), std::fill(al.begin(), al.end(), 0.0);
-      f.ExtractDoubles("T=", k, tl.data());
+      if (!f.ExtractDoubles("T=", want, tl.data())) break;
+      const int k = std::clamp(f.GetLastCount(), 0, want);
+      if (k == 0) break;
       f.ExtractDoubles("A=", k, al.data());
       T.insert(T.end(), tl.begin(), tl.begin() + k);
       A.insert(A.end(), al.begin(), al.begin() + k);

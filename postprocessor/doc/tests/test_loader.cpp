@@ -356,9 +356,10 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
       << "SYSTEM\r\nN=9 L=1 UNIT=4\r\n\r\n"
          "PLANE\r\n1 0 3 0\r\n1 1\r\nproperty line\r\n1 H=0.25 G=1 2\r\n3 H=0.4\r\n\r\n"
          "SHELL\r\n1 0\r\nproperty line\r\n5 E=1 H=0.2 0.3\r\n6 G=1 2\r\n\r\n"
-         "SPECTRUM\r\nI=8 2 A=0.16 M=3 1 T=0.45 N=1 U=2 K=2 V=1 3\r\n"
+         "SPECTRUM\r\nI=8 2 A=0.16 M=3 1 T=0.45 N=1 U=3 K=2 V=1 3\r\n"
          "0 2 5\r\nT=0.1 0.2 A=0.5 0.6\r\n"
          "4 3 2\r\nT=0.1 1 A=0.2 0.4\r\nT=3 A=0.1\r\n"
+         "6 12 8\r\nT=0 .1 .2 .3 .4 .5 .6 .7 .8 .9 A=1 1 1 1 1 1 1 1 1 .5\r\nT=1 2 A=.4 .3\r\n"
          "D=1 0 0 0.85 M=4\r\nE=0.1 0.2 D=0.04\r\n";
   ASSERT_TRUE(Load());
   PostaModelStore& m = ModelStore();
@@ -382,11 +383,19 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
   EXPECT_EQ(m.spectrum.designGroup, 1);
   EXPECT_FLOAT_EQ(m.spectrum.Tg, 0.45f);
   // Curve 0 is passed over with its point line; curve 4 keeps its three points.
-  ASSERT_EQ(m.specCurves.GetCount(), 1);
+  // Curve 6 announces 8 values a line but holds 10 on its first: all 12 points are read.
+  ASSERT_EQ(m.specCurves.GetCount(), 2);
   const DSpectrumCurve* c = m.specCurves.Lookup(4);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->period, (std::vector<float>{0.1f, 1, 3}));
   EXPECT_EQ(c->value, (std::vector<float>{0.2f, 0.4f, 0.1f}));
+  const DSpectrumCurve* c6 = m.specCurves.Lookup(6);
+  ASSERT_NE(c6, nullptr);
+  ASSERT_EQ(c6->period.size(), 12u);
+  EXPECT_FLOAT_EQ(c6->period[9], 0.9f);
+  EXPECT_FLOAT_EQ(c6->value[9], 0.5f);
+  EXPECT_FLOAT_EQ(c6->period[11], 2.0f);
+  EXPECT_FLOAT_EQ(c6->value[11], 0.3f);
   ASSERT_EQ(m.specDirs.GetCount(), 1);
   EXPECT_FLOAT_EQ(m.specDirs[0].factor, 0.85f);
   EXPECT_EQ(m.specDirs[0].curve, 4);
