@@ -179,3 +179,31 @@ TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Iteration, OnlyOneWayMembersAndStraightSpringsAreSwitched) {
+  auto [b1, b2] = Build(true);
+  F(b2).axialOnly = 0;
+  NodeSpring straight, torsion;
+  straight.number = 1, straight.node1 = 3, straight.kind = 0, straight.oneWay = 2, straight.stiffness = 100;
+  straight.direction[0] = 1;
+  torsion.number = 2, torsion.node1 = 4, torsion.kind = 1, torsion.oneWay = 1, torsion.stiffness = 100;
+  NodeSpringTable.Add(straight);
+  NodeSpringTable.Add(torsion);
+  CAnalysisControl ctl;
+  EXPECT_TRUE(ctl.CollectSwitchMembers());
+  EXPECT_EQ(ctl.m_frames, (std::vector<int32_t>{b1}));
+  EXPECT_EQ(ctl.m_springs, (std::vector<int32_t>{1}));
+  F(b1).switchedOff = 1;
+  NodeSpringTable.GetByID(1)->switchedOff = 1;
+  ctl.ResetSwitchStates();
+  EXPECT_EQ(F(b1).switchedOff, 0);
+  EXPECT_EQ(NodeSpringTable.GetByID(1)->switchedOff, 0);
+  // A member switched off is written with its stiffness scaled down.
+  F(b1).switchedOff = 1;
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 0));
+  EXPECT_NE(Plain(ReadText(dir + "/FRAME")).find("R=1 1 0 1 1 1 EGRF=1E-10 "), std::string::npos);
+}
+
+}  // namespace
