@@ -122,6 +122,13 @@ void add_to_equations(const EqMap& em, const double* f, int ndof, double sign, s
   }
 }
 
+void ElementGroup::add_stage_loads(const Model& m, const Assembly& a, int s, std::vector<double>& rhs) const {
+  if (s != 1) return;
+  std::vector<std::vector<double>> all(std::max(m.cases, 1), std::vector<double>(rhs.size(), 0.0));
+  add_loads(m, a, all);
+  for (size_t e = 0; e < rhs.size(); ++e) rhs[e] += all[0][e];
+}
+
 size_t Assembly::element_count() const {
   size_t n = 0;
   for (const auto& g : groups) n += g->matrices();

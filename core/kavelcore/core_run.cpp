@@ -15,6 +15,7 @@
 #include "jobwrite.h"
 #include "readmodel.h"
 #include "spectrum_input.h"
+#include "stability.h"
 
 namespace kcore {
 namespace {
@@ -57,6 +58,7 @@ void run_core() {
   Model m;
   Assembly a;
   SpectrumInput spectrum;
+  StabilityInput extra;
   try {
     DataFile df;
     std::string err;
@@ -69,6 +71,7 @@ void run_core() {
       m.warnings.push_back("SPEC needs natural modes (RITZ, LANCZOS or EIGEN): the response spectrum is not analysed");
       spectrum = SpectrumInput{};
     }
+    extra = read_stability_input(df, m);
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
   } catch (const CoreError& e) {
@@ -144,6 +147,7 @@ void run_core() {
 
   // Factor and solve.
   std::vector<double> B(static_cast<size_t>(neq) * nc);
+  BucklingResult buckled;
   for (int c = 0; c < nc; ++c) std::copy(a.rhs[c].begin(), a.rhs[c].end(), B.begin() + static_cast<size_t>(c) * neq);
   {
     kavel::solver::StaticSolver solver;
@@ -164,6 +168,14 @@ void run_core() {
                       "结构为机构(有 " + std::to_string(solver.zero_pivots()) + " 个零主元):" + items);
     }
     solver.solve(B.data(), nc);
+    // The buckling analysis iterates with this factor of the stiffness.
+    if (extra.buckling) {
+      std::vector<std::vector<double>> xs(nc);
+      for (int c = 0; c < nc; ++c)
+        xs[c].assign(B.begin() + static_cast<size_t>(c) * neq, B.begin() + static_cast<size_t>(c + 1) * neq);
+      for (int c = 0; c < nc; ++c) alib::check_finite(xs[c], "Displacements Of Load Case", c + 1);
+      buckled = buckling(m, a, xs, extra, solver);
+    }
   }
   std::vector<std::vector<double>> x(nc);
   for (int c = 0; c < nc; ++c)
@@ -171,6 +183,12 @@ void run_core() {
   // Coordinates or section values near the top of the range can overflow the solve: nothing of it is
   // printed or written then.
   for (int c = 0; c < nc; ++c) alib::check_finite(x[c], "Displacements Of Load Case", c + 1);
+  // Construction stages, each with its own factor of the stiffness of the structure built so far, and
+  // the displacement combinations (which may take the final stage).
+  const std::vector<std::vector<double>> staged = construction_stages(m, a, sd, extra.stages);
+  std::vector<std::vector<double>> records = x;
+  for (std::vector<double>& v : displacement_combinations(extra, x, staged.empty() ? nullptr : &staged.back()))
+    records.push_back(std::move(v));
 
   // Static check: the sum of reactions against the sum of loads.
   const std::vector<Balance> bal = static_balance(m, a, x);
@@ -204,7 +222,11 @@ void run_core() {
   alib::set_cw01(5);
   write_array_files(m, a);
   write_element_list(m);
-  write_displacements(a, x);
+  write_displacements(a, records);
+  alib::set_cw23(static_cast<int32_t>(extra.displacement.size()));
+  write_buckling_file(buckled, neq);
+  write_stage_file(staged, neq);
+  if (extra.buckling) print_buckling(extra, buckled);
   write_element_files(m, a);
   for (const auto& g : a.groups) g->write_results(m, a, x);
   write_steel_sections(m);

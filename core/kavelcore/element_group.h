@@ -53,6 +53,13 @@ class ElementGroup {
   // into F[node][dof], and the element loads applied (X, Y, Z) into load.
   virtual void node_forces(const Model&, const Assembly&, const std::vector<double>&, int,
                            std::vector<std::array<double, 6>>&, std::array<double, 3>&) const {}
+  // Construction stage of element matrix k (1 = built first). The construction-stage analysis adds
+  // the matrix from its stage on.
+  virtual int stage(size_t) const { return 1; }
+  // Adds the equivalent node loads of the first load case (the loads the construction-stage analysis
+  // applies) of the elements built in construction stage s. A kind without stages of its own applies
+  // all of them in the first stage.
+  virtual void add_stage_loads(const Model& m, const Assembly& a, int s, std::vector<double>& rhs) const;
   // Equilibrium check: forces of grounded elements, added to the support reactions (X, Y, Z).
   virtual void ground_reactions(const std::vector<double>&, std::array<double, 3>&) const {}
 

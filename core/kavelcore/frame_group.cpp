@@ -44,27 +44,35 @@ void FrameElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double
   Ke = reduce_to_equations(mc.map, &Kg[0][0], 12);
 }
 
+// Equivalent node loads of member mc in load case c: its fixed-end forces and the forces of the
+// prescribed displacements of its nodes.
+static void member_loads(const MemberCalc& mc, const Assembly& a, int c, std::vector<double>& rhs) {
+  Vec12 fg;
+  mc.fm.to_global(mc.fixed_local[c], fg);
+  add_to_equations(mc.map, fg.data(), 12, -1.0, rhs);
+  const int ni = mc.member->node_i, nj = mc.member->node_j;
+  if (a.has_prescribed[ni] || a.has_prescribed[nj]) {
+    const Mat12 Kg = mc.fm.k_global();
+    Vec12 up{}, f{};
+    for (int k = 0; k < 6; ++k) {
+      up[k] = a.prescribed[c][ni][k];
+      up[6 + k] = a.prescribed[c][nj][k];
+    }
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 12; ++j) f[i] += Kg[i][j] * up[j];
+    add_to_equations(mc.map, f.data(), 12, -1.0, rhs);
+  }
+}
+
+void FrameElements::add_stage_loads(const Model&, const Assembly& a, int s, std::vector<double>& rhs) const {
+  for (const MemberCalc& mc : members)
+    if (mc.member->stage == s) member_loads(mc, a, 0, rhs);
+}
+
 void FrameElements::add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const {
   const int nc = m.cases;
-  for (const MemberCalc& mc : members) {
-    for (int c = 0; c < nc; ++c) {
-      Vec12 fg;
-      mc.fm.to_global(mc.fixed_local[c], fg);
-      add_to_equations(mc.map, fg.data(), 12, -1.0, rhs[c]);
-      const int ni = mc.member->node_i, nj = mc.member->node_j;
-      if (a.has_prescribed[ni] || a.has_prescribed[nj]) {
-        const Mat12 Kg = mc.fm.k_global();
-        Vec12 up{}, f{};
-        for (int k = 0; k < 6; ++k) {
-          up[k] = a.prescribed[c][ni][k];
-          up[6 + k] = a.prescribed[c][nj][k];
-        }
-        for (int i = 0; i < 12; ++i)
-          for (int j = 0; j < 12; ++j) f[i] += Kg[i][j] * up[j];
-        add_to_equations(mc.map, f.data(), 12, -1.0, rhs[c]);
-      }
-    }
-  }
+  for (const MemberCalc& mc : members)
+    for (int c = 0; c < nc; ++c) member_loads(mc, a, c, rhs[c]);
 }
 
 void FrameElements::node_forces(const Model&, const Assembly& a, const std::vector<double>& x, int c,

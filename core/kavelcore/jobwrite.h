@@ -20,8 +20,9 @@ void write_array_files(const Model& m, const Assembly& a);
 // 14 SHELL ...); every element is then one record with its number and its nodes (a member: I and J).
 void write_element_list(const Model& m);
 
-// NAME.DIS: direct access, records of 8 (neq + 1) bytes; record c holds the neq displacements of static
-// load case c (job numbering) and one filler real.
+// NAME.DIS: direct access, records of 8 (neq + 1) bytes; record c holds the neq displacements of vector
+// c (job numbering) and one filler real: the static load cases, then the displacement combinations
+// (kavellib/jobseries.h).
 void write_displacements(const Assembly& a, const std::vector<std::vector<double>>& x);
 
 // The element files of every group, in group order (each group writes its own).

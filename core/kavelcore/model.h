@@ -105,6 +105,7 @@ struct Member {
   std::array<double, 6> release{};  // fractions: M3 at I, M3 at J, axial, M2 at I, M2 at J, torsion
   double stiff_factor = 1.0;        // EGRF
   std::vector<int> loads;           // load record number per load case (0 none)
+  int stage = 1;                    // construction stage in which the member is built (ACT=)
   int line_no = 0;
 };
 

@@ -590,6 +590,7 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   e.rigid_j = ez[1];
   l.reals("R", e.release.data(), 6);
   l.reals("EGRF", &e.stiff_factor, 1);
+  l.ints("ACT", &e.stage, 1);
   std::vector<int> ll(m.cases, 0);
   if (l.ints("L", ll.data(), m.cases) >= 0) e.loads = ll;
   else e.loads.assign(m.cases, 0);

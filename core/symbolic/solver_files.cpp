@@ -70,6 +70,10 @@ void write_solver_files(const SymbolicData& d, const StiffnessValues& kx, const 
   if (kr) write_blocks(d, *kr, "KR");
 }
 
+void write_stiffness_file(const SymbolicData& d, const StiffnessValues& k, const char* ext) {
+  write_blocks(d, k, ext);
+}
+
 void store_control_words(const SymbolicData& d) {
   alib::set_cw42(d.ns);
   alib::set_cw43(d.w43);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kavellib/jobseries.h"
 #include "result_files.h"
 
 #include <analysislib/system_record.h>
@@ -178,7 +179,7 @@ int DResult::GetOneCombDisp(int k, double* disp) {
   if (k < 1 || k > m_dispComb) return 0;
   std::vector<double> v;
   double filler;
-  if (!ReadVector("DIS", int64_t(m_cond) + k, v, filler)) return 0;
+  if (!ReadVector("DIS", kavel::series::combination_record(m_cond, k), v, filler)) return 0;
   Expand(v, disp);
   return 1;
 }

@@ -8,12 +8,13 @@
 //
 // Buckling (NAME.BUC) and construction-stage (NAME.CST) results share one framed layout: a head
 // (count, equations), for buckling a record of the count load factors, then one record of
-// `equations` doubles per vector. Record k lies at a fixed offset:
-//   16 + (buckling: 8 + 8 count) + (k - 1) (8 + 8 equations).
+// `equations` doubles per vector. Record k lies at a fixed offset (kavellib/jobseries.h, the layout the
+// analysis core writes by).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "kavellib/jobseries.h"
 #include "kavelresult/DResult.h"
 #include "kavelresult/cqc_file.h"
 #include "result_files.h"
@@ -40,9 +41,9 @@ struct SeriesHead {
     neq = get_i4(&rec[4]);
     return count >= 0 && neq >= 0;
   }
-  int64_t first_vector() const { return 16 + (factors ? 8 + 8 * int64_t(count) : 0); }
-  int64_t vector_bytes() const { return 8 + 8 * int64_t(neq); }
-  int64_t vector_offset(int k) const { return first_vector() + int64_t(k - 1) * vector_bytes(); }
+  int64_t first_vector() const { return kavel::series::first_vector(factors, count); }
+  int64_t vector_bytes() const { return kavel::series::vector_bytes(neq); }
+  int64_t vector_offset(int k) const { return kavel::series::vector_offset(factors, count, neq, k); }
 };
 
 bool is_buckling(std::string_view ext) { return ext == "BUC"; }
@@ -97,7 +98,7 @@ int DResult::GetBuckleFactor(double* factors) {
   if (!h.read(path, true) || h.neq != m_neq || h.count != m_buckle || h.bytes < h.first_vector()) return 0;
   std::ifstream in(path, std::ios::binary);
   std::vector<double> f;
-  if (!in.seekg(16) || !read_reals(in, size_t(m_buckle), f)) return 0;
+  if (!in.seekg(kavel::series::head_bytes()) || !read_reals(in, size_t(m_buckle), f)) return 0;
   std::copy(f.begin(), f.end(), factors);
   return 1;
 }

@@ -165,12 +165,15 @@ class DResult {
   //
   // Buckling and construction-stage results, framed sequential files of one shape:
   //   NAME.BUC  (count, equations); count doubles, the load factors, two per load combination (the
-  //             pair that bounds the combination's stable load factors); then count records of
-  //             `equations` doubles, the buckling mode of each factor in equation order.
+  //             pair that bounds the combination's stable load factors: the smallest positive one and
+  //             the negative one of smallest magnitude, 0 where that side has none); then count
+  //             records of `equations` doubles, the buckling mode of each factor in equation order.
   //   NAME.CST  (steps, equations); then one record of `equations` doubles per construction step s:
   //             the displacements accumulated at the end of step s, in equation order.
   // The counts come from the first record when its equation count is the job's; the vectors of
-  // record k are found by offset, so a long series is never read whole.
+  // record k are found by offset, so a long series is never read whole. The offsets and the NAME.DIS
+  // record of a displacement combination are those of kavellib/jobseries.h, which the analysis core
+  // writes by.
   int16_t GetSpecModeNum() const { return m_specModes; }
   int16_t GetBuckleNum() const { return m_buckle; }
   int16_t GetConstrStepNum() const { return m_constr; }

@@ -1,0 +1,69 @@
+// stability/stability_input: the COMBINATION, FORCE and STABILITY segments and the stage count.
+#include <analysislib/messages.h>
+
+#include <cmath>
+
+#include "stability.h"
+
+namespace kcore {
+namespace {
+
+// Combination lines of a segment, up to the first line whose leading integer is 0 or missing (the
+// rule of the recovery programs, so that both count the same combinations).
+std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m) {
+  std::vector<CombinationLine> out;
+  for (const DataLine& l : s.lines) {
+    int k = 0;
+    if (l.leading(&k, 1) < 1 || k == 0) break;
+    l.known_keys(s.name.c_str(), {"C", "E", "A", "Q", "T", "CACT", "EDI", "ADI", "ED", "AD", "ETI", "ATI",
+                                  "ET", "AT"});
+    CombinationLine c;
+    c.C.assign(static_cast<size_t>(m.cases), 0.0);
+    l.reals("C", c.C.data(), m.cases);
+    l.reals("CACT", &c.cact, 1);
+    for (const char* key : {"E", "A", "Q"}) {
+      double e[3] = {0, 0, 0};
+      if (l.reals(key, e, 3) > 0)
+        for (double v : e) c.seismic = c.seismic || std::fabs(v) > 0.0;
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace
+
+StabilityInput read_stability_input(const DataFile& df, const Model& m) {
+  StabilityInput in;
+  if (const Segment* s = df.find("SYSTEM"); s && !s->lines.empty()) s->lines[0].ints("ACT", &in.stages, 1);
+  if (in.stages < 0) in.stages = 0;
+  // find() matches the first four letters: "COMB" and "FORC" as the modules look them up.
+  if (const Segment* s = df.find("COMBINATION")) in.displacement = read_combinations(*s, m);
+  if (const Segment* s = df.find("FORCE")) in.load = read_combinations(*s, m);
+  if (in.load.empty())
+    for (int c = 0; c < m.cases; ++c) {
+      CombinationLine l;
+      l.C.assign(static_cast<size_t>(m.cases), 0.0);
+      l.C[static_cast<size_t>(c)] = 1.0;
+      in.load.push_back(std::move(l));
+    }
+  if (const Segment* s = df.find("STABILITY")) {
+    in.buckling = true;
+    for (const DataLine& l : s->lines) {
+      l.known_keys("STABILITY", {"E"});
+      double e = 0.0;
+      if (l.reals("E", &e, 1) > 0 && e > 0.0) in.tolerance = e;
+    }
+  }
+  for (size_t k = 0; k < in.displacement.size(); ++k)
+    if (in.displacement[k].seismic) {
+      const std::string n = std::to_string(k + 1);
+      alib::lib_error(1, "CORE-61",
+                      "Displacement combination " + n + ": its earthquake factors are not included in the "
+                          "combined displacements",
+                      "位移组合 " + n + " 的地震作用系数未计入组合位移");
+    }
+  return in;
+}
+
+}  // namespace kcore
