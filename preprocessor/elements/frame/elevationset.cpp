@@ -7,9 +7,12 @@
 #include "app/projectfile.h"
 #include "elements/frame/frameelement.h"
 
+// A plane whose normal is a unit vector already is kept bit for bit: dividing by a norm that
+// differs from 1 in the last place would change the coefficients at every save and read, so a
+// project would not read back to the bytes it was written from.
 void NormalizeElevation(double P[4]) {
   double n = std::sqrt(P[0] * P[0] + P[1] * P[1] + P[2] * P[2]);
-  if (n > 1e-10)
+  if (n > 1e-10 && std::fabs(n - 1) > 1e-12)
     for (int i = 0; i < 4; ++i) P[i] /= n;
 }
 

@@ -791,6 +791,17 @@ TEST_F(FrameStore, ElevationSetSection) {
   EXPECT_TRUE(ElevationContainsFrame(F(e)));
   NodePoint off{0, 2.01, 0};
   EXPECT_FALSE(ElevationContains(off));
+  // A plane whose normal is not of length 1 in the file reads back, once normalised, to the same
+  // bytes at every further write and read.
+  const double slanted[4] = {0.3, 0.7, 0.1, -5};
+  read(685, slanted, true, 0.001, nullptr);
+  PrjWriter first;
+  ProjectSectionSlot(13).write(first);
+  PrjReader again(first.Data().data(), first.Size());
+  ASSERT_EQ(ProjectSectionSlot(13).read(again, 685), 1);
+  PrjWriter second;
+  ProjectSectionSlot(13).write(second);
+  EXPECT_EQ(first.Data(), second.Data());
 }
 
 // ---------------------------------------------------------------------------------------------
