@@ -1,5 +1,6 @@
 // Save and load of a project of 40 storeys of 20 x 20 bays (18,081 nodes with masses, loads and
-// supports, and the storey lists of 51,000 beam-columns), beside writing and reading the same bytes with one fwrite and one fread.
+// supports; 17,640 columns and 33,600 beams, the beams carrying a dead load, with their storey
+// lists), beside writing and reading the same bytes with one fwrite and one fread.
 // Argument 0: the section and material tables of such a building (120 sections, 30 materials,
 // 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is one),
 // so both sides measure the program's own work rather than the disk.
@@ -19,12 +20,16 @@
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/frameload.h"
+#include "elements/frame/framesection.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void BuildModel(bool bigTables) {
+  InstallFrameKind();
   ClearModel();
   SetDefaultSettings();
   std::strcpy(g_ProjectData.jobName, "BENCH");
@@ -35,7 +40,6 @@ void BuildModel(bool bigTables) {
   AllocateStoreyRecords(storeys + 1);
   // The nodes of the grid, each floor node with the floor's mass and a wind load on the edge
   // nodes of the floor; the base nodes fixed.
-  int frame = 0;
   Vector6 mass, wind;
   mass.v[0] = mass.v[1] = 12.5;
   wind.v[0] = 4.0;
@@ -52,10 +56,22 @@ void BuildModel(bool bigTables) {
         node->massIndex = massIndex;
         if (j == 0) node->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, windIndex));
       }
-    if (s == 0) continue;
-    // 20 x 21 beams each way and 441 columns per floor: 1,281 members, 51,240 in all.
-    for (int k = 0; k < 2 * 20 * 21 + perFloorNodes; ++k) AddToStorey(kStoreyFrames, s, ++frame);
   }
+  // Per floor 441 columns down to the floor below and 20 x 21 beams each way: 1,281 members,
+  // 51,240 in all; every beam carries a uniform dead load (load case 1) along its length.
+  FrameLoad dead;
+  const float at[2] = {0.0f, -1.0f}, q[2] = {-25.0f, -25.0f};
+  dead.distributed[2].Set(2, at, q);
+  const int deadIndex = FindOrAddFrameLoad(dead);
+  auto node = [](int s, int i, int j) { return s * perFloorNodes + i * 21 + j + 1; };
+  for (int s = 1; s <= storeys; ++s)
+    for (int i = 0; i < 21; ++i)
+      for (int j = 0; j < 21; ++j) {
+        AddFrameElement(node(s, i, j), node(s - 1, i, j), false);
+        for (int b : {j < 20 ? AddFrameElement(node(s, i, j), node(s, i, j + 1), false) : 0,
+                      i < 20 ? AddFrameElement(node(s, i, j), node(s, i + 1, j), false) : 0})
+          if (b > 0) FrameTable.GetByID(b)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, deadIndex));
+      }
   const int nSect = bigTables ? 2000 : 120, nMat = bigTables ? 500 : 30, nSteel = bigTables ? 300 : 40;
   for (int i = 0; i < nSect; ++i) {
     SectRecord r;
@@ -68,6 +84,7 @@ void BuildModel(bool bigTables) {
     AddMaterial(m, 0, 0, 0);
   }
   for (int i = 0; i < nSteel; ++i) AddSfrSect(SfrSect(), 0, 0, 0);
+  g_UndoBuffer.Clear();
 }
 
 struct Scratch {
@@ -85,10 +102,16 @@ struct Scratch {
   fs::path dir, old;
 };
 
-// The model of the argument, saved as BENCH.PRJ; its bytes.
+// The model of the argument, saved as BENCH.PRJ; its bytes. The model is built once per
+// argument: a save or a load leaves it as it was.
 std::vector<uint8_t> Prepare(const benchmark::State& st) {
-  BuildModel(st.range(0) != 0);
+  static int64_t built = -1;
+  if (built != st.range(0)) {
+    BuildModel(st.range(0) != 0);
+    built = st.range(0);
+  }
   SaveProject(false);
+  ScriptedUI().Clear();
   return BuildProjectImage();
 }
 
@@ -126,6 +149,9 @@ void BM_LoadProject(benchmark::State& st) {
     if (!LoadProject()) st.SkipWithError("load failed");
     ScriptedUI().Clear();
   }
+  st.counters["nodes"] = NodeTable.GetCount();
+  st.counters["elements"] = FrameTable.GetCount();
+  st.counters["bytes"] = static_cast<double>(bytes.size());
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
 }
 
