@@ -274,6 +274,17 @@ public:
   // or is inserted in order; a zero entry removes its case. Returns 1 when the list changed
   // (or the value was replaced), 0 when a zero entry found nothing to remove.
   int SetCaseValue(const LoadCaseEntry& e);
+  // SetCaseValue for lists read back in case order: a non-zero entry above the last case is
+  // put at the end when there is room (reserve the list's length first); any other entry takes
+  // the general path. Same result as SetCaseValue.
+  int AppendCaseValue(const LoadCaseEntry& e) {
+    if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity &&
+        (m_count == 0 || m_data[static_cast<size_t>(m_count - 1)].loadCase < e.loadCase)) {
+      m_data[static_cast<size_t>(m_count++)] = e;
+      return 1;
+    }
+    return SetCaseValue(e);
+  }
   // Value of a load case, or null.
   const LoadCaseEntry* FindCase(int loadCase) const;
 };

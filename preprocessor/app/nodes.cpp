@@ -179,10 +179,26 @@ void ModelNode::Save(PrjWriter& w) const {
   w.U8(tower);
   w.U8(restraint);
   w.F64(temperature);
-  w.I32(loads.GetCount());
-  for (int i = 0; i < loads.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
-    w.I32(loads.GetAt(i).GetInt());
+  WriteLoadCaseList(w, loads);
+}
+
+void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
+  w.I32(L.GetCount());
+  for (int i = 0; i < L.GetCount(); ++i) {
+    w.I16(static_cast<int16_t>(L.GetAt(i).loadCase));
+    w.I32(L.GetAt(i).GetInt());
+  }
+}
+
+void ReadLoadCaseList(PrjReader& r, LoadCaseList& L) {
+  L.RemoveAll();
+  const int32_t k = r.Count(6);
+  // A list read from a file is sized to its entries (a command adding a case grows it).
+  if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
+  for (int32_t i = 0; i < k && !r.Fail(); ++i) {
+    int16_t lc = r.I16();
+    int32_t value = r.I32();
+    L.AppendCaseValue(LoadCaseEntry::WithNumber(lc, value));
   }
 }
 
@@ -212,16 +228,7 @@ void ModelNode::Load(PrjReader& r, int V) {
   }
   restraint = r.U8();
   if (V >= 460) temperature = r.F64();
-  if (V >= 600) {
-    int32_t k = r.Count(6);
-    // A list read from a file is sized to its entries (a command adding a case grows it).
-    if (k > 0 && loads.GetCapacity() < k) loads.SetCapacity(k);
-    for (int32_t i = 0; i < k && !r.Fail(); ++i) {
-      int16_t lc = r.I16();
-      int32_t idx = r.I32();
-      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, idx));
-    }
-  }
+  if (V >= 600) ReadLoadCaseList(r, loads);
 }
 
 // ---------------------------------------------------------------------------------------------

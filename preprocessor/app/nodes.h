@@ -72,6 +72,12 @@ struct ModelNode {
 
 extern CSortedIDVector<ModelNode> NodeTable;
 
+// The load list of a node or element record in the project file: int32 k, then k x (int16
+// load case, int32 value) in case order. Reading empties the list and sizes it to its k
+// entries; a count that cannot fit in the bytes left fails the reader.
+void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L);
+void ReadLoadCaseList(PrjReader& r, LoadCaseList& L);
+
 // The storey of an elevation: -1 without storeys or above the top storey, 0 below the base,
 // else k with E(k-1) <= z - tol < E(k) (a node at exactly E(k) belongs to storey k).
 int StoreyOfElevation(double z, double tol);

@@ -474,11 +474,7 @@ void FrameElement::Write(PrjWriter& w) const {
   w.F32(rotation);
   for (double v : axisVector) w.F64(v);
   w.Bytes(releases, 6);
-  w.I32(loads.GetCount());
-  for (int i = 0; i < loads.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
-    w.I32(loads.GetAt(i).GetInt());
-  }
+  WriteLoadCaseList(w, loads);
   for (float e : eccentricity) w.F32(e);
   w.I16(windward1);
   w.I16(windward2);
@@ -537,15 +533,10 @@ void FrameElement::Read(PrjReader& r, int V) {
     int32_t mask = r.I32();
     for (int k = 0; k < 6; ++k) releases[k] = (mask & (1 << k)) ? 100 : 0;
   }
-  loads.SetSize(0);
   if (V >= 520) {
-    int32_t n = r.Count(6);
-    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-      int lc = r.I16();
-      int32_t num = r.I32();
-      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, num));
-    }
+    ReadLoadCaseList(r, loads);
   } else {
+    loads.SetSize(0);
     int k = (V > 360 && V <= 400) ? 5 : 10;
     for (int i = 0; i < k; ++i) {
       int32_t v = r.I32();

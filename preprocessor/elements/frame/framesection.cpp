@@ -149,18 +149,20 @@ int LoadFrames(PrjReader& r, int V) {
   if (r.Fail()) return 0;
   // A record has at least 55 bytes (the smallest old form).
   if (n < 0 || static_cast<uint64_t>(n) * 55 > r.Remaining()) return Fail(r, "梁柱单元太多!");
+  // The table's blocks for all n records at once; each record is read into one scratch record
+  // and moved into its slot (its load list and cables go with it, nothing is copied).
+  if (!FrameTable.SetSize(static_cast<int>(FrameTable.GetCount() + n))) return Fail(r, "梁柱单元太多!");
   FrameElement rec;
   for (int32_t i = 0; i < n && !r.Fail(); ++i) {
     rec.Read(r, V);
     if (r.Fail()) break;
-    FrameElement e = rec;
     if (V < 600) {
-      e.number = i + 1;
-      if (e.layer < 0) e.layer = 0;
-      if (e.storey < -1) e.storey = -1;
+      rec.number = i + 1;
+      if (rec.layer < 0) rec.layer = 0;
+      if (rec.storey < -1) rec.storey = -1;
     }
-    if (e.number > kavel::kMaxRecordNumber) return Fail(r, "梁柱单元太多!");
-    if (!FrameTable.Add(e)) return Fail(r, "梁柱单元太多!");
+    if (rec.number > kavel::kMaxRecordNumber) return Fail(r, "梁柱单元太多!");
+    if (!FrameTable.AddMoved(rec)) return Fail(r, "梁柱单元太多!");
     if ((i & 1023) == 1023 || i == n - 1) UI().ShowProgress(static_cast<double>(i + 1) / n);
   }
   if (r.Fail()) return 0;
