@@ -16,16 +16,30 @@
 #include <utility>
 #include <vector>
 
+// Slots kept inside an array object: N of them, or none.
+template <class T, int N>
+struct InlineSlots {
+  T slots[N];
+  T* Data() { return slots; }
+};
 template <class T>
+struct InlineSlots<T, 0> {
+  T* Data() { return nullptr; }
+};
+
+// With N > 0 the first N slots live in the array object itself and the capacity is never
+// below N: a short list (a record's few load cases) costs no heap block of its own. An array
+// that outgrows them moves to a heap buffer, and one cut back to N slots or fewer returns.
+template <class T, int N = 0>
 class CValueArray {
 public:
   CValueArray(int capacity = 0, int growBy = 128) : m_growBy(growBy) {
-    if (capacity > 0) {
+    if (capacity > N) {
       try {
-        m_data.reset(new T[static_cast<size_t>(capacity)]);
+        m_data = new T[static_cast<size_t>(capacity)];
         m_capacity = capacity;
       } catch (const std::bad_alloc&) {
-        m_capacity = 0;
+        m_data = InlineData();
       }
     }
   }
@@ -34,21 +48,22 @@ public:
     Assign(o);
     return *this;
   }
-  // A move hands the buffer over (the source is left empty, capacity 0), so a record that
-  // holds an array can be put into a table without copying its slots.
-  CValueArray(CValueArray&& o) noexcept
-      : m_data(std::move(o.m_data)), m_capacity(o.m_capacity), m_count(o.m_count), m_growBy(o.m_growBy) {
-    o.m_capacity = o.m_count = 0;
-  }
+  // A move hands a heap buffer over (the source is left empty, with its inline slots or
+  // capacity 0), so a record that holds an array can be put into a table without copying its
+  // slots; items in inline slots are moved one by one.
+  CValueArray(CValueArray&& o) noexcept : m_growBy(o.m_growBy) { TakeFrom(o); }
   CValueArray& operator=(CValueArray&& o) noexcept {
     if (&o != this) {
-      m_data = std::move(o.m_data);
-      m_capacity = o.m_capacity, m_count = o.m_count, m_growBy = o.m_growBy;
-      o.m_capacity = o.m_count = 0;
+      ReleaseHeap();
+      m_count = 0;
+      m_growBy = o.m_growBy;
+      TakeFrom(o);
     }
     return *this;
   }
-  virtual ~CValueArray() = default;
+  virtual ~CValueArray() {
+    if (OnHeap()) delete[] m_data;
+  }
 
   // --- virtual operations ---
   // Item equality (for keyed types: key equality only).
@@ -72,21 +87,26 @@ public:
 
   // --- non-virtual ---
   // New buffer of n items holding the first min(old capacity, n) old slots (whole slots, used
-  // or not). count is not touched.
+  // or not). count is not touched. n <= N gives the inline slots (capacity N).
   int SetCapacity(int n) {
-    if (n <= 0) {
-      m_data.reset();
-      m_capacity = 0;
+    if (n <= N) {
+      if (OnHeap()) {
+        if constexpr (N > 0)
+          for (int i = 0; i < std::max(n, 0); ++i) InlineData()[i] = m_data[static_cast<size_t>(i)];
+        ReleaseHeap();
+      }
       return 1;
     }
-    std::unique_ptr<T[]> fresh;
+    T* fresh = nullptr;
     try {
-      fresh.reset(new T[static_cast<size_t>(n)]);
+      fresh = new T[static_cast<size_t>(n)];
       for (int i = 0; i < std::min(m_capacity, n); ++i) fresh[static_cast<size_t>(i)] = m_data[static_cast<size_t>(i)];
     } catch (const std::bad_alloc&) {
+      delete[] fresh;
       return 0;
     }
-    m_data = std::move(fresh);
+    ReleaseHeap();
+    m_data = fresh;
     m_capacity = n;
     return 1;
   }
@@ -135,20 +155,18 @@ public:
   }
   void Assign(const CValueArray& o) {
     if (&o == this) return;
-    m_data.reset();
-    m_capacity = 0;
+    ReleaseHeap();
     m_count = 0;
     m_growBy = o.m_growBy;
-    if (o.m_capacity > 0) {
-      try {
-        m_data.reset(new T[static_cast<size_t>(o.m_capacity)]);
-        for (int i = 0; i < o.m_capacity; ++i) m_data[static_cast<size_t>(i)] = o.m_data[static_cast<size_t>(i)];
+    try {
+      if (o.m_capacity > N) {
+        m_data = new T[static_cast<size_t>(o.m_capacity)];
         m_capacity = o.m_capacity;
-        m_count = o.m_count;
-      } catch (const std::bad_alloc&) {
-        m_data.reset();
-        m_capacity = 0;
       }
+      for (int i = 0; i < o.m_capacity; ++i) m_data[static_cast<size_t>(i)] = o.m_data[static_cast<size_t>(i)];
+      m_count = o.m_count;
+    } catch (const std::bad_alloc&) {
+      ReleaseHeap();
     }
   }
   void RemoveAll() { m_count = 0; }
@@ -157,8 +175,8 @@ public:
   int GetSize() const { return m_count; }
   int GetCapacity() const { return m_capacity; }
   int GetGrowBy() const { return m_growBy; }
-  T* GetData() { return m_data.get(); }
-  const T* GetData() const { return m_data.get(); }
+  T* GetData() { return m_data; }
+  const T* GetData() const { return m_data; }
 
 protected:
   // The search IndexOf uses: Find here, Search in the sorted arrays.
@@ -171,17 +189,40 @@ protected:
     return 1;
   }
 
-  std::unique_ptr<T[]> m_data;
-  int m_capacity = 0;
+  T* InlineData() const { return const_cast<InlineSlots<T, N>&>(m_inline).Data(); }
+  bool OnHeap() const { return m_data != InlineData(); }
+  // Back to the inline slots (capacity N), the heap buffer freed; count is not touched.
+  void ReleaseHeap() {
+    if (OnHeap()) delete[] m_data;
+    m_data = InlineData();
+    m_capacity = N;
+  }
+  // Takes o's items into this empty array on its inline slots and leaves o empty.
+  void TakeFrom(CValueArray& o) noexcept {
+    if (o.OnHeap()) {
+      m_data = o.m_data;
+      m_capacity = o.m_capacity;
+      o.m_data = o.InlineData();
+      o.m_capacity = N;
+    } else {
+      for (int i = 0; i < o.m_count; ++i) m_data[static_cast<size_t>(i)] = std::move(o.m_data[static_cast<size_t>(i)]);
+    }
+    m_count = o.m_count;
+    o.m_count = 0;
+  }
+
+  [[no_unique_address]] InlineSlots<T, N> m_inline;
+  T* m_data = InlineData();  // the inline slots, or a heap buffer of m_capacity > N items
+  int m_capacity = N;
   int m_count = 0;
   int m_growBy = 128;
 };
 
 // Items kept in ascending key order (IsLess); equal keys form runs.
-template <class T>
-class CSortedValueArray : public CValueArray<T> {
+template <class T, int N = 0>
+class CSortedValueArray : public CValueArray<T, N> {
 public:
-  using CValueArray<T>::CValueArray;
+  using CValueArray<T, N>::CValueArray;
 
   virtual int IsLess(const T* a, const T* b) const {
     if constexpr (requires(const T& x, const T& y) { x < y; })
@@ -193,7 +234,7 @@ public:
   // index after the run of equal items and other modes the first equal item; when not found,
   // mode 3 gives the insertion point. The array must not be empty (except for mode 2).
   virtual int Search(const T& key, int mode, int& pos) const {
-    const T* D = this->m_data.get();
+    const T* D = this->m_data;
     int n = this->m_count;
     if (mode == 2) return pos >= 0 && pos < n && this->IsEqual(&D[pos], &key);
     if (n == 0) {
@@ -263,10 +304,12 @@ struct LoadCaseEntry {
   bool operator==(const LoadCaseEntry&) const = default;
 };
 
-// Sorted list of LoadCaseEntry by load case, at most one entry per case.
-class LoadCaseList : public CSortedValueArray<LoadCaseEntry> {
+// Sorted list of LoadCaseEntry by load case, at most one entry per case. The first two entries
+// are kept in the list itself: most nodes and members carry loads in one or two cases, and a
+// model has tens of thousands of them.
+class LoadCaseList : public CSortedValueArray<LoadCaseEntry, 2> {
 public:
-  LoadCaseList(int capacity = 0, int growBy = 128) : CSortedValueArray<LoadCaseEntry>(capacity, growBy) {}
+  LoadCaseList(int capacity = 0, int growBy = 128) : CSortedValueArray<LoadCaseEntry, 2>(capacity, growBy) {}
   int IsEqual(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase == b->loadCase; }
   int IsLess(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase < b->loadCase; }
   int Add(const LoadCaseEntry& e) override { return SetCaseValue(e); }

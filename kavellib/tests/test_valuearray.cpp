@@ -69,6 +69,55 @@ TEST(LoadCaseList, SetCaseValue) {
   EXPECT_EQ(L.GetAt(2).GetInt(), 12);
 }
 
+// A list keeps its first two entries in itself and moves to a heap buffer beyond them: every
+// copy, move, swap and size change keeps the entries whichever side they are on.
+TEST(LoadCaseList, InlineEntriesAndHeapBuffer) {
+  auto cases = [](const LoadCaseList& L) {
+    std::vector<int> out;
+    for (int i = 0; i < L.GetCount(); ++i) out.push_back(L.GetAt(i).loadCase * 1000 + L.GetAt(i).GetInt());
+    return out;
+  };
+  auto make = [](int n) {
+    LoadCaseList L;
+    for (int k = n; k >= 1; --k) L.SetCaseValue(LoadCaseEntry::WithNumber(k, 10 + k));
+    return L;
+  };
+  for (int n : {0, 1, 2, 3, 5}) {
+    SCOPED_TRACE(n);
+    std::vector<int> want;
+    for (int k = 1; k <= n; ++k) want.push_back(k * 1000 + 10 + k);
+    LoadCaseList a = make(n);
+    EXPECT_EQ(cases(a), want);
+    EXPECT_EQ(a.GetCapacity(), n <= 2 ? 2 : 2 + 128);  // grown by growBy from the inline two
+    LoadCaseList copy(a);
+    EXPECT_EQ(cases(copy), want);
+    LoadCaseList moved(std::move(copy));
+    EXPECT_EQ(cases(moved), want);
+    EXPECT_EQ(copy.GetCount(), 0);
+    EXPECT_EQ(copy.GetCapacity(), 2);
+    LoadCaseList other = make(4 - std::min(n, 4));
+    const std::vector<int> otherWant = cases(other);
+    std::swap(moved, other);
+    EXPECT_EQ(cases(other), want);
+    EXPECT_EQ(cases(moved), otherWant);
+    other = moved;  // copy over a list of either kind
+    EXPECT_EQ(cases(other), otherWant);
+    other = std::move(a);
+    EXPECT_EQ(cases(other), want);
+    // Cut back to the inline slots: the entries within them stay.
+    other.SetSize(1);
+    EXPECT_EQ(other.GetCapacity(), 2);
+    EXPECT_EQ(cases(other), std::vector<int>(want.begin(), want.begin() + std::min(n, 1)));
+    other.SetCapacity(7);
+    EXPECT_EQ(cases(other), std::vector<int>(want.begin(), want.begin() + std::min(n, 1)));
+    EXPECT_EQ(other.AppendCaseValue(LoadCaseEntry::WithNumber(60, 1)), 1);
+    EXPECT_EQ(other.AppendCaseValue(LoadCaseEntry::WithNumber(50, 2)), 1);  // out of order: inserted
+    EXPECT_EQ(other.AppendCaseValue(LoadCaseEntry::WithNumber(70, 0)), 0);  // zero: nothing added
+    EXPECT_EQ(other.GetAt(other.GetCount() - 1).loadCase, 60);
+    EXPECT_EQ(other.GetAt(other.GetCount() - 2).loadCase, 50);
+  }
+}
+
 TEST(LoadCaseList, IsSet) {
   EXPECT_FALSE(LoadCaseEntry(1, 0.0001).IsSet());
   EXPECT_TRUE(LoadCaseEntry(1, 0.00011).IsSet());

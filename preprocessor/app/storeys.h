@@ -24,7 +24,7 @@ public:
   // when the memory cannot be had.
   int32_t* Extend(int n) {
     if (n < 0 || (m_count + n > m_capacity && !SetCapacity(m_count + n))) return nullptr;
-    int32_t* at = m_data.get() + m_count;
+    int32_t* at = m_data + m_count;
     m_count += n;
     return at;
   }
