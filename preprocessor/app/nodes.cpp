@@ -190,19 +190,28 @@ void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
   }
 }
 
-void ReadLoadCaseList(PrjReader& r, LoadCaseList& L) {
-  L.RemoveAll();
-  const int32_t k = r.Count(6);
-  // A list read from a file is sized to its entries (a command adding a case grows it).
-  if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
-  for (int32_t i = 0; i < k && !r.Fail(); ++i) {
-    int16_t lc = r.I16();
-    int32_t value = r.I32();
-    L.AppendCaseValue(LoadCaseEntry::WithNumber(lc, value));
+void ModelNode::Load(PrjReader& r, int V) {
+  if (V > 610) {
+    // The current layout, measured first and then decoded without a test per field: 57 bytes
+    // up to and with the load count (at byte 53), then 6 bytes per load entry.
+    const size_t left = r.Remaining();
+    const uint8_t* p = r.Here();
+    const int32_t k = left >= 57 ? PrjLoadI32(p + 53) : -1;
+    if (k < 0 || static_cast<uint64_t>(k) * 6 > left - 57) {
+      r.SetFail();
+      return;
+    }
+    const size_t size = 57 + 6 * static_cast<size_t>(k);
+    PrjCursor in(p, size);
+    LoadFields(in, V);
+    r.Skip(size);
+    return;
   }
+  LoadFields(r, V);
 }
 
-void ModelNode::Load(PrjReader& r, int V) {
+template <class In>
+void ModelNode::LoadFields(In& r, int V) {
   // Every field is set here, so that a record can be read into again without building a new
   // one (the load list keeps its buffer).
   shown = 1;

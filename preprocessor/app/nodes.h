@@ -60,6 +60,8 @@ struct ModelNode {
   void Save(PrjWriter& w) const;
   // Reads a record of a file of the given version.
   void Load(PrjReader& r, int version);
+  template <class In>
+  void LoadFields(In& r, int version);
 
   // Record-stream form of the table (number and coordinates); the project file uses Save.
   template <class A>
@@ -75,8 +77,20 @@ extern CSortedIDVector<ModelNode> NodeTable;
 // The load list of a node or element record in the project file: int32 k, then k x (int16
 // load case, int32 value) in case order. Reading empties the list and sizes it to its k
 // entries; a count that cannot fit in the bytes left fails the reader.
+// The reader takes a PrjReader or a PrjCursor.
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L);
-void ReadLoadCaseList(PrjReader& r, LoadCaseList& L);
+template <class In>
+void ReadLoadCaseList(In& r, LoadCaseList& L) {
+  L.RemoveAll();
+  const int32_t k = r.Count(6);
+  // A list read from a file is sized to its entries (a command adding a case grows it).
+  if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
+  for (int32_t i = 0; i < k && !r.Fail(); ++i) {
+    int16_t lc = r.I16();
+    int32_t value = r.I32();
+    L.AppendCaseValue(LoadCaseEntry::WithNumber(lc, value));
+  }
+}
 
 // The storey of an elevation: -1 without storeys or above the top storey, 0 below the base,
 // else k with E(k-1) <= z - tol < E(k) (a node at exactly E(k) belongs to storey k).

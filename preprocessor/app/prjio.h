@@ -190,6 +190,10 @@ public:
   // consumed. The reader's own result is returned; 0 also when the memory stream failed.
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
 
+  // The bytes from the read position on (Remaining() of them), for a reader that first
+  // measures a record and then decodes it with a PrjCursor.
+  const uint8_t* Here() const { return m_p + m_pos; }
+
 private:
   // Inlined: a node record is a dozen fields, and a call per field would cost more than the
   // field.
@@ -216,3 +220,56 @@ private:
   size_t m_pos = 0;
   bool m_fail = false;
 };
+
+// Decoding of a record whose length the caller has already checked against the bytes left:
+// the same field reads as PrjReader's, without a bound test per field. A record reader written
+// once as a template over its source runs on a PrjReader (old layouts, checked field by field)
+// or on a PrjCursor over a measured record (the current layout, one check per record).
+// Fail() is always false here; a count is taken as it stands (the measuring checked it).
+class PrjCursor {
+public:
+  PrjCursor(const uint8_t* begin, size_t size) : m_p(begin), m_end(begin + size) {}
+
+  bool Fail() const { return false; }
+  void SetFail() {}
+  size_t Remaining() const { return static_cast<size_t>(m_end - m_p); }
+  const uint8_t* Here() const { return m_p; }
+
+  [[gnu::always_inline]] uint8_t U8() { return *m_p++; }
+  [[gnu::always_inline]] int8_t I8() { return static_cast<int8_t>(*m_p++); }
+  [[gnu::always_inline]] int16_t I16() { return static_cast<int16_t>(Get<uint16_t>()); }
+  [[gnu::always_inline]] uint16_t U16() { return Get<uint16_t>(); }
+  [[gnu::always_inline]] int32_t I32() { return static_cast<int32_t>(Get<uint32_t>()); }
+  [[gnu::always_inline]] float F32() { return std::bit_cast<float>(Get<uint32_t>()); }
+  [[gnu::always_inline]] double F64() { return std::bit_cast<double>(Get<uint64_t>()); }
+  [[gnu::always_inline]] int32_t Count(size_t) { return I32(); }
+  bool Bytes(void* out, size_t n) {
+    std::memcpy(out, m_p, n);
+    m_p += n;
+    return true;
+  }
+  bool Skip(size_t n) {
+    m_p += n;
+    return true;
+  }
+
+private:
+  template <class U>
+  [[gnu::always_inline]] U Get() {
+    U u;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&u, m_p, sizeof(U));
+    } else {
+      u = 0;
+      for (size_t i = 0; i < sizeof(U); ++i) u |= static_cast<U>(static_cast<U>(m_p[i]) << (8 * i));
+    }
+    m_p += sizeof(U);
+    return u;
+  }
+  const uint8_t* m_p;
+  const uint8_t* m_end;
+};
+
+// Little-endian values at a byte address (for measuring a record before decoding it).
+inline int16_t PrjLoadI16(const uint8_t* p) { return PrjCursor(p, 2).I16(); }
+inline int32_t PrjLoadI32(const uint8_t* p) { return PrjCursor(p, 4).I32(); }

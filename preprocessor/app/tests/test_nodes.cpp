@@ -267,6 +267,48 @@ TEST_F(Nodes, DamagedSectionsFail) {
   EXPECT_EQ(LoadNodeSection(r, 685), 1);
 }
 
+// A node record of the current layout with 0 to 3 load entries (two kept in the list itself,
+// three on the heap) reads back to the same bytes; cut anywhere, or with a load count that
+// does not fit, it fails the reader.
+TEST_F(Nodes, RecordReadWholeOrRefused) {
+  for (int k : {0, 1, 2, 3}) {
+    SCOPED_TRACE(k);
+    ModelNode n;
+    n.number = 17, n.master = 3, n.x = 1.5, n.y = -2, n.z = 9.25, n.elementCount = 4, n.storey = 2;
+    n.onStoreyFloor = 1, n.layer = 5, n.massIndex = 2, n.tower = 3, n.restraint = 0x2b, n.temperature = -12.5;
+    for (int c = 1; c <= k; ++c) n.loads.SetCaseValue(LoadCaseEntry::WithNumber(3 * c, 10 + c));
+    PrjWriter w;
+    n.Save(w);
+    const std::vector<uint8_t> bytes = w.Data();
+    ASSERT_EQ(bytes.size(), 57u + 6u * k);
+    ModelNode back;
+    back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));  // overwritten, not kept
+    PrjReader r(bytes.data(), bytes.size());
+    back.Load(r, 685);
+    ASSERT_FALSE(r.Fail());
+    EXPECT_EQ(r.Remaining(), 0u);
+    PrjWriter again;
+    back.Save(again);
+    EXPECT_EQ(again.Data(), bytes);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+      std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+      PrjReader rc(part.data(), part.size());
+      back.Load(rc, 685);
+      ASSERT_TRUE(rc.Fail()) << cut;
+    }
+  }
+  PrjWriter w;
+  ModelNode().Save(w);
+  std::vector<uint8_t> bad = w.Data();
+  for (int32_t count : {-1, 1}) {  // negative, or an entry past the end
+    std::memcpy(bad.data() + 53, &count, 4);
+    PrjReader r(bad.data(), bad.size());
+    ModelNode n;
+    n.Load(r, 685);
+    EXPECT_TRUE(r.Fail()) << count;
+  }
+}
+
 TEST_F(Nodes, UndoAndRedoRestoreTheSavedBytes) {
   MakeStoreys(2, 3.0);
   SetJob("UNDO");

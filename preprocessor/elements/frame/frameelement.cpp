@@ -490,6 +490,36 @@ void FrameElement::Write(PrjWriter& w) const {
 
 // Old files' sets of load numbers per load case are kept as entries for ConvertOldFrameLoads.
 void FrameElement::Read(PrjReader& r, int V) {
+  if (V >= 611) {
+    // The current layouts, measured first and then decoded without a test per field: 69 bytes
+    // up to and with the load count (at byte 65), 6 bytes per load entry, 24 bytes (25 from
+    // version 661) up to and with the cable count, 12 bytes per cable.
+    const size_t left = r.Remaining(), tail = V >= 661 ? 25 : 24;
+    const uint8_t* p = r.Here();
+    const int32_t k = left >= 69 ? PrjLoadI32(p + 65) : -1;
+    size_t size = 69 + 6 * static_cast<size_t>(std::max(k, 0)) + tail;
+    if (k < 0 || static_cast<uint64_t>(k) * 6 > left - 69 || size > left) {
+      r.SetFail();
+      return;
+    }
+    const int c = PrjLoadI16(p + size - 2);
+    if (c >= 1) {
+      if (static_cast<size_t>(c) * 12 > left - size) {
+        r.SetFail();
+        return;
+      }
+      size += 12 * static_cast<size_t>(c);
+    }
+    PrjCursor in(p, size);
+    ReadFields(in, V);
+    r.Skip(size);
+    return;
+  }
+  ReadFields(r, V);
+}
+
+template <class In>
+void FrameElement::ReadFields(In& r, int V) {
   storey = r.I16();
   if (V >= 460) layer = r.I16();
   number = r.I32();

@@ -85,6 +85,8 @@ struct FrameElement {
 
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
+  template <class In>
+  void ReadFields(In& r, int version);
 
   // Record-stream form (number and end nodes); the project file uses Write.
   template <class A>

@@ -334,6 +334,66 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
   }
 }
 
+// Element records of the current layouts (version 685, and 650 without the output-section
+// byte) with 0 to 3 load entries and 0 to 2 cables read back whole; cut anywhere, or with
+// counts that do not fit, they fail the reader. A negative cable count means no cables.
+TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
+  for (int V : {650, 685})
+    for (int k : {0, 1, 3})
+      for (int c : {0, 2}) {
+        SCOPED_TRACE(testing::Message() << V << " " << k << " " << c);
+        FrameElement e;
+        e.storey = 3, e.layer = 2, e.number = 41, e.nodeI = 7, e.nodeJ = 9, e.axialOnly = 1, e.sectionKind = 1;
+        e.section = 4, e.material = 2, e.axisKind = 3, e.rigidZoneI = 0.25f, e.rigidZoneJ = 0.5f, e.rotation = 0.75f;
+        e.axisVector[0] = 0.6, e.axisVector[2] = -0.8;
+        e.releases[1] = 100, e.releases[5] = 50;
+        for (int i = 0; i < 4; ++i) e.eccentricity[i] = 0.1f * (i + 1);
+        e.windward1 = 5, e.windward2 = -6, e.stage = 7;
+        for (int i = 1; i <= k; ++i) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(2 * i, 20 + i));
+        for (int i = 1; i <= c; ++i) e.cables.push_back({i, 0.5f * i, 1.5f * i});
+        PrjWriter w;
+        e.Write(w);
+        std::vector<uint8_t> bytes = w.Data();
+        const std::vector<uint8_t> newest = bytes;
+        if (V < 661) bytes.erase(bytes.end() - 12 * c - 3);  // the output-section byte
+        ASSERT_EQ(bytes.size(), (V < 661 ? 93u : 94u) + 6u * k + 12u * c);
+        FrameElement back;
+        back.cables.push_back({9, 9, 9});  // a record read over keeps nothing of the one before
+        back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));
+        PrjReader r(bytes.data(), bytes.size());
+        back.Read(r, V);
+        ASSERT_FALSE(r.Fail());
+        EXPECT_EQ(r.Remaining(), 0u);
+        PrjWriter again;
+        back.Write(again);
+        EXPECT_EQ(again.Data(), newest);
+        for (size_t cut = 0; cut < bytes.size(); ++cut) {
+          std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+          PrjReader rc(part.data(), part.size());
+          back.Read(rc, V);
+          ASSERT_TRUE(rc.Fail()) << cut;
+        }
+      }
+  FrameElement e;
+  PrjWriter w;
+  e.Write(w);
+  std::vector<uint8_t> bad = w.Data();
+  for (int32_t count : {-1, 1}) {  // the load count: negative, or an entry past the end
+    std::memcpy(bad.data() + 65, &count, 4);
+    PrjReader r(bad.data(), bad.size());
+    e.Read(r, 685);
+    EXPECT_TRUE(r.Fail()) << count;
+  }
+  bad = w.Data();
+  for (int16_t count : {1, -1}) {  // the cable count: past the end, or none
+    std::memcpy(bad.data() + bad.size() - 2, &count, 2);
+    PrjReader r(bad.data(), bad.size());
+    e.Read(r, 685);
+    EXPECT_EQ(r.Fail(), count > 0) << count;
+    EXPECT_TRUE(e.cables.empty());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Splitting, dividing, merging
 
