@@ -27,17 +27,17 @@ public:
   void Zeros(size_t n) {
     if (n) std::memset(Grow(n), 0, n);
   }
-  void U8(uint8_t v) { *Grow(1) = v; }
-  void I8(int8_t v) { *Grow(1) = static_cast<uint8_t>(v); }
-  void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
-  void U16(uint16_t v) { PutLE<uint16_t>(v); }
-  void I32(int32_t v) { PutLE<uint32_t>(static_cast<uint32_t>(v)); }
-  void F32(float v) {
+  [[gnu::always_inline]] void U8(uint8_t v) { *Grow(1) = v; }
+  [[gnu::always_inline]] void I8(int8_t v) { *Grow(1) = static_cast<uint8_t>(v); }
+  [[gnu::always_inline]] void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
+  [[gnu::always_inline]] void U16(uint16_t v) { PutLE<uint16_t>(v); }
+  [[gnu::always_inline]] void I32(int32_t v) { PutLE<uint32_t>(static_cast<uint32_t>(v)); }
+  [[gnu::always_inline]] void F32(float v) {
     uint32_t u;
     std::memcpy(&u, &v, 4);
     PutLE<uint32_t>(u);
   }
-  void F64(double v) {
+  [[gnu::always_inline]] void F64(double v) {
     uint64_t u;
     std::memcpy(&u, &v, 8);
     PutLE<uint64_t>(u);
@@ -75,16 +75,18 @@ public:
   }
 
 private:
-  // n more bytes at the end; the buffer grows by doubling, so a field costs a store, not a
-  // vector resize.
-  uint8_t* Grow(size_t n) {
-    if (m_buf.size() - m_size < n) m_buf.resize(std::max<size_t>({2 * m_buf.size(), m_size + n, 4096}));
+  // n more bytes at the end; the buffer grows by doubling, so a field costs a test and a
+  // store, not a vector resize or a call (the growing itself is kept out of line).
+  [[gnu::always_inline]] uint8_t* Grow(size_t n) {
+    if (m_buf.size() - m_size < n) [[unlikely]]
+      Enlarge(n);
     uint8_t* p = m_buf.data() + m_size;
     m_size += n;
     return p;
   }
+  [[gnu::noinline]] void Enlarge(size_t n) { m_buf.resize(std::max<size_t>({2 * m_buf.size(), m_size + n, 4096})); }
   template <class U>
-  void PutLE(U u) {
+  [[gnu::always_inline]] void PutLE(U u) {
     uint8_t* p = Grow(sizeof(U));
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(p, &u, sizeof(U));
