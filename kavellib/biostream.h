@@ -273,10 +273,20 @@ bcountstream& bcountstream::operator&(const T& v) {
   return *this;
 }
 
+// Inlined into the field lists: a record's scalars then decode straight from the buffer.
 template <class T>
-bifstream& bifstream::operator&(T& v) {
+__attribute__((always_inline)) inline bifstream& bifstream::operator&(T& v) {
   using namespace kavel::detail;
   if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    // A scalar that lies whole in the buffer and inside the limit is decoded where it is; only
+    // reads across a buffer end, the limit or a failure take the general path.
+    const long long end = m_pos + static_cast<long long>(sizeof(T));
+    if (m_pos >= m_bufOff && end <= m_bufOff + static_cast<long long>(m_bufLen) && end <= m_limit && !m_fail &&
+        m_fp) {
+      v = DecodeScalar<T>(reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_pos - m_bufOff));
+      m_pos = end;
+      return *this;
+    }
     unsigned char b[sizeof(T)] = {};
     Read(b, sizeof(T));
     v = DecodeScalar<T>(b);

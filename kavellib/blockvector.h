@@ -109,6 +109,15 @@ public:
     return 0;
   }
 
+  // Empties the block for reuse: every slot free again; built slots stay built (assigned over
+  // when reused, destroyed with the block).
+  void Reset() {
+    std::fill(usedBits.begin(), usedBits.end(), uint8_t{0});
+    used = 0;
+    freeHint = 0;
+    freeLimit = size - 1;
+  }
+
   void FreeSlot(int slot) {
     usedBits[static_cast<size_t>(slot >> 3)] &= static_cast<uint8_t>(~(1u << (slot & 7)));
     --used;
@@ -145,7 +154,7 @@ public:
     int per = 1 << shift;
     int want = initialCapacity > 0 ? (initialCapacity + per - 1) / per : 0;
     try {
-      for (int b = 0; b < want; ++b) blocks.push_back(std::make_unique<RecordBlock<T>>(per));
+      for (int b = 0; b < want; ++b) blocks.push_back(NewBlock());
       slotMap.assign(static_cast<size_t>(want) << shift, 0);
     } catch (const std::bad_alloc&) {
       blocks.clear();
@@ -163,9 +172,21 @@ public:
   // number index + 1, replacing a record of that number, returns 1. 0 on allocation failure.
   virtual int SetAt(int index, const T& record) = 0;
   virtual void RemoveAll() {
-    blocks.clear();
-    slotMap.clear();
-    slotMap.shrink_to_fit();
+    if (keepBlocks) {
+      // Emptied blocks wait in the spare list for the next fill, the first block last so that it
+      // is taken first (the first blocks are the ones whose slots are all built); the map keeps
+      // its memory.
+      for (auto b = blocks.rbegin(); b != blocks.rend(); ++b) {
+        (*b)->Reset();
+        spareBlocks.push_back(std::move(*b));
+      }
+      blocks.clear();
+      slotMap.clear();
+    } else {
+      blocks.clear();
+      slotMap.clear();
+      slotMap.shrink_to_fit();
+    }
     count = blockCount = firstFreeBlock = 0;
     lastBlock = -1;
   }
@@ -186,7 +207,7 @@ public:
     int need = static_cast<int>((static_cast<long long>(n) + per - 1) / per);
     try {
       std::vector<std::unique_ptr<RecordBlock<T>>> fresh;
-      for (int b = blockCount; b < need; ++b) fresh.push_back(std::make_unique<RecordBlock<T>>(per));
+      for (int b = blockCount; b < need; ++b) fresh.push_back(NewBlock());
       if (!GrowMapForBlocks(need)) return 0;
       for (auto& f : fresh) blocks.push_back(std::move(f));
     } catch (const std::bad_alloc&) {
@@ -236,6 +257,16 @@ public:
   int GetBlockCount() const { return blockCount; }
   int GetCapacity() const { return blockCount << shift; }
 
+  // A table that is emptied and filled again and again (a document's model, reloaded with every
+  // job) can keep its memory: RemoveAll then keeps the emptied blocks, their records still
+  // constructed, and the next fill assigns over them instead of taking fresh pages from the
+  // system. Off (the default): RemoveAll frees everything. Turning it off frees the spares.
+  void SetKeepBlocks(bool keep) {
+    keepBlocks = keep;
+    if (!keep) spareBlocks.clear();
+  }
+  int GetSpareBlockCount() const { return static_cast<int>(spareBlocks.size()); }
+
   // Copies another table (records keep their numbers in a sorted table). Nothing happens
   // when the source is this table.
   CBlockVector& Copy(const CBlockVector& source) {
@@ -252,6 +283,16 @@ public:
 protected:
   // Whether a record read from a stream of n records may be stored.
   virtual bool AcceptRead(const T&, int32_t) const { return true; }
+
+  // An empty block: a kept spare when there is one, else a new one.
+  std::unique_ptr<RecordBlock<T>> NewBlock() {
+    if (!spareBlocks.empty()) {
+      std::unique_ptr<RecordBlock<T>> b = std::move(spareBlocks.back());
+      spareBlocks.pop_back();
+      return b;
+    }
+    return std::make_unique<RecordBlock<T>>(1 << shift);
+  }
 
   T& Slot(int slot) const { return blocks[static_cast<size_t>(slot >> shift)]->records[slot & ((1 << shift) - 1)]; }
 
@@ -272,7 +313,7 @@ protected:
     bool grown = false;
     if (static_cast<long long>(count) == (static_cast<long long>(blockCount) << shift)) {
       try {
-        auto block = std::make_unique<RecordBlock<T>>(1 << shift);
+        auto block = NewBlock();
         if (!GrowMapForBlocks(blockCount + 1)) return false;
         blocks.push_back(std::move(block));
       } catch (const std::bad_alloc&) {
@@ -333,6 +374,8 @@ protected:
   int lastBlock = -1;
   std::vector<std::unique_ptr<RecordBlock<T>>> blocks;
   std::vector<int32_t> slotMap;
+  bool keepBlocks = false;
+  std::vector<std::unique_ptr<RecordBlock<T>>> spareBlocks;  // emptied blocks kept by RemoveAll
 };
 
 // Records in position order; found by equality.

@@ -334,3 +334,52 @@ TEST(BlockVectorLifetimes, SlotsAreBuiltOnFirstUseAndDestroyedWithTheirBlock) {
   }
   EXPECT_EQ(Counted::live, 0);
 }
+
+// A table that keeps its blocks across RemoveAll: the refill reuses the same memory and the
+// same built objects, reads back exactly what was put in the second time, and every object is
+// still destroyed once with the table.
+TEST(BlockVectorLifetimes, KeptBlocksAreReusedByTheNextFill) {
+  Counted::live = 0;
+  {
+    CSortedIDVector<Counted> v(0, 64);
+    COrderedVector<Counted> o(0, 64);
+    v.SetKeepBlocks(true);
+    o.SetKeepBlocks(true);
+    for (int n = 1; n <= 200; ++n) {
+      Counted c(n, n % 5);
+      ASSERT_EQ(v.Add(c), 1);
+      ASSERT_GT(o.Add(c), 0);
+    }
+    const Counted* first = v.GetByID(1);
+    int blocks = v.GetBlockCount();
+    v.RemoveAll();
+    o.RemoveAll();
+    EXPECT_EQ(v.GetCount(), 0);
+    EXPECT_EQ(v.IsValidID(1), 0);
+    EXPECT_EQ(v.GetSpareBlockCount(), blocks);
+    EXPECT_EQ(Counted::live, 400);  // the emptied blocks keep their objects for reuse
+    // The second fill: other numbers, fewer records, a reservation first.
+    ASSERT_EQ(v.SetSize(150), 1);
+    for (int n = 150; n >= 1; --n) {
+      Counted c(n + 1000, 3);
+      ASSERT_EQ(v.Add(c), 1);
+      ASSERT_GT(o.Add(c), 0);
+    }
+    EXPECT_EQ(Counted::live, 400);  // no new object: every slot was assigned over
+    EXPECT_EQ(v.GetCount(), 150);
+    EXPECT_EQ(v.GetSpareBlockCount(), blocks - 3);
+    EXPECT_EQ(v.LastID(), 1150);
+    for (int p = 0; p < 150; ++p) {
+      ASSERT_EQ(v.GetIDAt(p), 1001 + p);
+      ASSERT_EQ(v.GetAt(p)->data, std::vector<double>(3, 1001.0 + p));
+      ASSERT_EQ(o[p].number, 1150 - p);
+    }
+    bool reused = false;
+    for (int n = 1001; n <= 1150; ++n) reused |= v.GetByID(n) == first;
+    EXPECT_TRUE(reused);
+    // Turning the keeping off frees the spares at once.
+    v.SetKeepBlocks(false);
+    EXPECT_EQ(v.GetSpareBlockCount(), 0);
+  }
+  EXPECT_EQ(Counted::live, 0);
+}

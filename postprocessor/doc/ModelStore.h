@@ -11,11 +11,12 @@
 #include "ViewRecords.h"
 #include "kavellib/blockvector.h"
 
-// A table of the store: lookups that never crash on a missing number.
+// A table of the store: lookups that never crash on a missing number. The store is emptied and
+// refilled with every job, so a table keeps its emptied blocks for the next job's records.
 template <class T>
 class StoreTable : public CSortedIDVector<T> {
 public:
-  StoreTable(int blockSize) : CSortedIDVector<T>(0, blockSize) {}
+  StoreTable(int blockSize) : CSortedIDVector<T>(0, blockSize) { this->SetKeepBlocks(true); }
   // The record with that number, or null when none is stored.
   T* Lookup(int number) { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
   const T* Lookup(int number) const { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }

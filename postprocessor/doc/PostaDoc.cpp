@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ModelStore.h"
 #include "ProcessManager.h"
@@ -275,15 +277,37 @@ bool CPostaDoc::ReadLibraryFile(const CString& base) {
 
 namespace {
 
-// A 24-byte head, then n x 24 bytes of columns; nothing is allocated before the file is known to
-// hold them.
-bool ReadColumns(const std::string& path, long long n, std::vector<unsigned char>& out) {
-  bifstream s;
-  if (path.empty() || !s.Open(path)) return false;
-  if (s.Size() < 24 + 24 * n) return false;
-  out.resize(static_cast<size_t>(24 * n));
-  return s.Seek(24, 0) && (n == 0 || s.Read(out.data(), out.size()));
-}
+// NAME.ID and NAME.XYZ: a 24-byte head, then the columns one after the other, n values each
+// (ID: int32 freedom numbers, XYZ: double coordinates). Rows are taken a stretch at a time, every
+// column's part of the stretch in one read, so the buffer stays small whatever the job's size.
+class ColumnFile {
+public:
+  ~ColumnFile() {
+    if (m_fp) std::fclose(m_fp);
+  }
+  // The file must hold the head and `columns` columns of n values of `width` bytes.
+  bool Open(const std::string& path, long long n, int columns, int width) {
+    if (path.empty() || !(m_fp = std::fopen(path.c_str(), "rb"))) return false;
+    std::setvbuf(m_fp, nullptr, _IONBF, 0);  // every read is a long one: no copy through a stdio buffer
+    if (fseeko(m_fp, 0, SEEK_END) != 0 || ftello(m_fp) < 24 + static_cast<long long>(columns) * width * n) return false;
+    m_n = n, m_columns = columns, m_width = width;
+    return true;
+  }
+  // Rows k0 .. k0+rows-1 of every column into out, column after column (columns x rows x width).
+  bool ReadRows(long long k0, int rows, unsigned char* out) {
+    size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(m_width);
+    for (int c = 0; c < m_columns; ++c, out += bytes)
+      if (fseeko(m_fp, static_cast<off_t>(24 + (c * m_n + k0) * m_width), SEEK_SET) != 0 ||
+          std::fread(out, 1, bytes, m_fp) != bytes)
+        return false;
+    return true;
+  }
+
+private:
+  FILE* m_fp = nullptr;
+  long long m_n = 0;
+  int m_columns = 0, m_width = 0;
+};
 
 template <class T>
 T LE(const unsigned char* p) {
@@ -434,36 +458,68 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     return false;
   }
 
-  std::vector<unsigned char> id, xyz;
-  if (!ReadColumns(FindJobFile(base, ".ID"), n, id)) return false;
-  if (!ReadColumns(FindJobFile(base, ".XYZ"), n, xyz)) return false;
-
-  m.nodes.SetSize(made);
-  for (int k = 1; k <= made; ++k) {
-    ViewNode v;
-    v.number = k;
-    for (int c = 0; c < 3; ++c) v[c] = LE<double>(&xyz[(static_cast<size_t>(c) * n + (k - 1)) * 8]);
-    for (int d = 0; d < 6; ++d)
-      if (LE<int32_t>(&id[(static_cast<size_t>(d) * n + (k - 1)) * 4]) <= 0) v.restraint |= static_cast<uint8_t>(1 << d);
-    v.elementCount = 0;
-    m.nodes.Add(v);
-  }
-
-  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), read whole
-  // (the file's own size bounds the buffer) and taken record by record.
-  std::vector<unsigned char> plBytes;
+  // Nodes 1..made from NAME.XYZ (coordinates) and NAME.ID (freedom numbers: <= 0 is a support).
   {
-    bifstream pl;
-    std::string plPath = FindJobFile(base, ".PL");
-    if (plPath.empty() || !pl.Open(plPath)) return false;
-    plBytes.resize(static_cast<size_t>(pl.Size()));
-    if (!plBytes.empty() && !pl.Read(plBytes.data(), plBytes.size())) return false;
+    ColumnFile idFile, xyzFile;
+    if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
+    if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
+    constexpr int kRows = 8192;
+    std::vector<unsigned char> idRows(static_cast<size_t>(kRows) * 24), xyzRows(static_cast<size_t>(kRows) * 24);
+    if (!m.nodes.SetSize(made)) return false;
+    ViewNode v;
+    for (int k0 = 0; k0 < made; k0 += kRows) {
+      int rows = std::min(kRows, made - k0);
+      if (!idFile.ReadRows(k0, rows, idRows.data()) || !xyzFile.ReadRows(k0, rows, xyzRows.data())) return false;
+      const size_t r = static_cast<size_t>(rows);
+      for (size_t i = 0; i < r; ++i) {
+        v.number = k0 + static_cast<int>(i) + 1;
+        for (size_t c = 0; c < 3; ++c) v[static_cast<int>(c)] = LE<double>(&xyzRows[(c * r + i) * 8]);
+        uint8_t restraint = 0;
+        for (size_t d = 0; d < 6; ++d)
+          if (LE<int32_t>(&idRows[(d * r + i) * 4]) <= 0) restraint |= static_cast<uint8_t>(1u << d);
+        v.restraint = restraint;
+        if (!m.nodes.Add(v)) return false;
+      }
+    }
   }
-  int type = 0;
-  std::vector<int> attached(static_cast<size_t>(made) + 1, 0);
-  const unsigned char* p = plBytes.data();
-  size_t left = plBytes.size();
-  while (left >= 12) {  // fewer bytes: the end, or a torn last record
+
+  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), taken
+  // record by record through a window on the file that is refilled as it is used up; a record is
+  // at most 8 + 4 * (2 + kMaxPlNodes) bytes, so it always fits the window whole.
+  FILE* plFile = nullptr;
+  {
+    std::string plPath = FindJobFile(base, ".PL");
+    if (plPath.empty() || !(plFile = std::fopen(plPath.c_str(), "rb"))) return false;
+    std::setvbuf(plFile, nullptr, _IONBF, 0);
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> closePl(plFile, std::fclose);
+  constexpr size_t kWindow = 1 << 18;
+  std::vector<unsigned char> window(kWindow);
+  size_t have = 0;      // bytes in the window
+  size_t at = 0;        // first unread byte
+  bool fileEnd = false;
+  // Every node in 1..made an element names counts it (up to 255); `last` is the highest named.
+  auto attach = [&m, made](int node, int& last) {
+    if (node <= 0 || node > made) return;
+    ViewNode* v = m.nodes.GetByID(node);
+    if (v->elementCount != 255) ++v->elementCount;
+    last = std::max(last, node);
+  };
+  int type = 0, last = 0;
+  for (;;) {
+    if (have - at < 8 + 4 * (2 + kMaxPlNodes) && !fileEnd) {
+      std::memmove(window.data(), window.data() + at, have - at);
+      have -= at, at = 0;
+      size_t got = std::fread(window.data() + have, 1, kWindow - have, plFile);
+      if (got < kWindow - have) {
+        if (std::ferror(plFile)) return false;
+        fileEnd = true;
+      }
+      have += got;
+    }
+    const unsigned char* p = window.data() + at;
+    size_t left = have - at;
+    if (left < 12) break;  // fewer bytes: the end, or a torn last record
     int32_t len = LE<int32_t>(p), count = LE<int32_t>(p + 4), num = LE<int32_t>(p + 8);
     if (count > kMaxPlNodes) {
       ThePostaUi().MessageBox("单元信息文件(扩展名为PL)中有节点数超过21个的单元！");
@@ -480,7 +536,7 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
       return false;
     }
     const unsigned char* b = p + 12;
-    p += recordBytes, left -= recordBytes;
+    at += recordBytes;
     if (count == 0) {
       type = num;
       continue;
@@ -488,17 +544,13 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     int list[kMaxPlNodes] = {};
     for (int i = 0; i < count; ++i) {
       list[i] = LE<int32_t>(b + 4 * i);
-      if (list[i] > 0 && list[i] <= made) ++attached[static_cast<size_t>(list[i])];
+      attach(list[i], last);
     }
     AddPlElement(type, num, list);
   }
 
   // Nodes after the last attached one are not part of the model (rigid-floor masters, spares).
-  int last = made;
-  while (last > 0 && attached[static_cast<size_t>(last)] == 0) --last;
   for (int k = made; k > last; --k) m.nodes.RemoveID(k);
-  for (int k = 1; k <= last; ++k)
-    if (ViewNode* v = m.nodes.Lookup(k)) v->elementCount = static_cast<uint8_t>(std::min(attached[static_cast<size_t>(k)], 255));
 
   DLayerBase layer;
   layer.number = 1;
