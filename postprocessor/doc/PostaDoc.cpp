@@ -467,12 +467,12 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     std::vector<unsigned char> idRows(static_cast<size_t>(kRows) * 24), xyzRows(static_cast<size_t>(kRows) * 24);
     if (!m.nodes.SetSize(made)) return false;
     ViewNode v;
-    for (int k0 = 0; k0 < made; k0 += kRows) {
-      int rows = std::min(kRows, made - k0);
+    for (long long k0 = 0; k0 < made; k0 += kRows) {
+      int rows = static_cast<int>(std::min<long long>(kRows, made - k0));
       if (!idFile.ReadRows(k0, rows, idRows.data()) || !xyzFile.ReadRows(k0, rows, xyzRows.data())) return false;
       const size_t r = static_cast<size_t>(rows);
       for (size_t i = 0; i < r; ++i) {
-        v.number = k0 + static_cast<int>(i) + 1;
+        v.number = static_cast<int32_t>(k0 + static_cast<long long>(i) + 1);
         for (size_t c = 0; c < 3; ++c) v[static_cast<int>(c)] = LE<double>(&xyzRows[(c * r + i) * 8]);
         uint8_t restraint = 0;
         for (size_t d = 0; d < 6; ++d)

@@ -210,6 +210,58 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(PostaSettings().options.planeKind, 2);
 }
 
+// A job larger than the reader's windows on its files (node columns are taken 8,192 rows at a
+// time, the element file 256 KiB at a time), its element file cut inside the last record: every
+// node and member read back as written. A smaller job loaded next into the same store shows
+// nothing of the first.
+TEST_F(LoaderTest, AJobLargerThanTheReadWindowsAndASmallerOneAfterIt) {
+  const int n = 20000;
+  std::vector<fx::Node> nodes;
+  for (int k = 0; k < n; ++k) nodes.push_back({0.5 * k, double(k % 7), double(k / 100), k % 3 == 0 ? 0x3F : 0x05});
+  std::vector<fx::PlRecord> pl;
+  for (int e = 1; e < n; ++e) pl.push_back({e % 2 ? 3 : 30, e, {e, e + 1}});
+  fx::WriteJobFiles(Path("BIG"), nodes, pl);
+  {
+    std::ofstream cut(Path("BIG.PL"), std::ios::binary | std::ios::app);
+    cut.write("\x10\0\0\0\x02\0\0\0\x50\xC3\0\0\x01\0", 14);  // a torn record: dropped
+  }
+  ASSERT_TRUE(Load("BIG"));
+  PostaModelStore& m = ModelStore();
+  ASSERT_EQ(m.nodes.GetCount(), n);
+  ASSERT_EQ(m.frames.GetCount() + m.sframes.GetCount(), n - 1);
+  for (int k = 1; k <= n; ++k) {
+    const ViewNode* v = m.nodes.Lookup(k);
+    ASSERT_TRUE(v) << k;
+    const fx::Node& w = nodes[static_cast<size_t>(k - 1)];
+    ASSERT_EQ((*v)[0], w.x) << k;
+    ASSERT_EQ((*v)[1], w.y) << k;
+    ASSERT_EQ((*v)[2], w.z) << k;
+    ASSERT_EQ(v->restraint, w.restraint) << k;
+    ASSERT_EQ(v->elementCount, k == 1 || k == n ? 1 : 2) << k;
+  }
+  for (int e = 1; e < n; ++e) {
+    const DSframeBase* r = e % 2 ? static_cast<const DSframeBase*>(m.frames.Lookup(e)) : m.sframes.Lookup(e);
+    ASSERT_TRUE(r) << e;
+    ASSERT_EQ(r->nodeI, e) << e;
+    ASSERT_EQ(r->nodeJ, e + 1) << e;
+  }
+
+  fx::WriteJobFiles(Path("SMALL"), {{0, 0, 0, 0x3F}, {0, 0, 3, 0}, {4, 0, 3, 0}}, {{3, 7, {1, 2}}, {3, 8, {2, 3}}});
+  ASSERT_TRUE(Load("SMALL"));
+  EXPECT_EQ(m.nodes.GetCount(), 3);
+  EXPECT_EQ(m.nodes.LastID(), 3);
+  EXPECT_EQ(m.frames.GetCount(), 2);
+  EXPECT_EQ(m.sframes.GetCount(), 0);
+  EXPECT_FALSE(m.frames.Lookup(1));
+  EXPECT_EQ(m.frames.Lookup(8)->nodeI, 2);
+  EXPECT_EQ((*m.nodes.Lookup(3))[0], 4);
+  EXPECT_EQ(m.nodes.Lookup(2)->elementCount, 2);
+  EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);
+  EXPECT_EQ(m.nodes.Lookup(2)->restraint, 0);
+  const double box[6] = {0, 4, 0, 0, 0, 3};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(PostaSettings().view.box[k], box[k]) << k;
+}
+
 TEST_F(LoaderTest, DamagedElementFilesAreRefusedWithAMessage) {
   std::vector<fx::Node> nodes(3, fx::Node{0, 0, 0, 0});
   nodes[1].x = 1, nodes[2].y = 1;
