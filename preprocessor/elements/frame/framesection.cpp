@@ -161,7 +161,9 @@ int LoadFrames(PrjReader& r, int V) {
       if (rec.layer < 0) rec.layer = 0;
       if (rec.storey < -1) rec.storey = -1;
     }
-    if (rec.number > kavel::kMaxRecordNumber) return Fail(r, "梁柱单元太多!");
+    // A number given twice is a damaged file: the second record would silently replace the first.
+    if (rec.number > kavel::kMaxRecordNumber || (rec.number > 0 && FrameTable.IsValidID(rec.number)))
+      return Fail(r, "梁柱单元太多!");
     if (!FrameTable.AddMoved(rec)) return Fail(r, "梁柱单元太多!");
     if ((i & 1023) == 1023 || i == n - 1) UI().ShowProgress(static_cast<double>(i + 1) / n);
   }

@@ -332,6 +332,21 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
     EXPECT_NE(ReadProjectImage(before.data(), cut), LoadOutcome::Loaded);
     EXPECT_EQ(FrameTable.GetCount(), 0);
   }
+  // The second element's record carrying the first one's number: refused, not merged into one.
+  ASSERT_EQ(ReadProjectImage(before.data(), before.size()), LoadOutcome::Loaded);
+  PrjWriter w2, w1;
+  F(e2).Write(w2);
+  FrameElement twin = F(e2);
+  twin.number = e1;
+  twin.Write(w1);
+  std::vector<uint8_t> rec2 = w2.Data(), rec1 = w1.Data();
+  auto where = std::search(before.begin(), before.end(), rec2.begin(), rec2.end());
+  ASSERT_NE(where, before.end());
+  std::vector<uint8_t> damaged = before;
+  std::copy(rec1.begin(), rec1.end(), damaged.begin() + (where - before.begin()));
+  ui().Clear();
+  EXPECT_NE(ReadProjectImage(damaged.data(), damaged.size()), LoadOutcome::Loaded);
+  EXPECT_EQ(FrameTable.GetCount(), 0);
 }
 
 // Element records of the current layouts (version 685, and 650 without the output-section
