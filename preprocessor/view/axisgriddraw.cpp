@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "app/settings.h"
 #include "coloroptions.h"
+#include "kavellib/kavelfunc.h"
 #include "viewtransform.h"
 
 int g_PickTolerance = 4;
@@ -31,6 +34,87 @@ void Range(const std::vector<GridLine>& f, int axis, double& lo, double& hi) {
   lo = std::min(f.front().position, f.back().position);
   hi = std::max(f.front().position, f.back().position);
 }
+// The labels of an orthogonal grid (axis numbers shown): a stub continues each axis line beyond
+// its low end; consecutive stub ends are joined by a dimension line carrying the spacing; the
+// stub end carries a circle with the line's ordinal in its family. Marks are drawn with a solid
+// pen in the line colour, texts in the text colour, bottom-centre aligned.
+void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLORREF textColour, double lo1,
+                          double lo2, double hi2) {
+  // The project's label font, no taller than 1/30 of the viewport; circle radius 3/5 of it.
+  const LogFontSpec& lf = g_ProjectData.labelFont;
+  int h = lf.height < 0 ? -lf.height : lf.height;
+  if (h == 0) h = 16;
+  const int viewport = std::min(ViewportRect.right - ViewportRect.left, ViewportRect.bottom - ViewportRect.top);
+  if (viewport / 30 < h) h = viewport / 30;
+  if (h < 1) return;
+  const int s = h * 3 / 5;
+  const double stub = 0.05 * (hi2 - lo2);
+
+  CPen pen(PS_SOLID, 0, markColour);
+  CPen* oldPen = dc.SelectObject(&pen);
+  CBrush hollow;
+  hollow.m_null = true;
+  CBrush* oldBrush = dc.SelectObject(&hollow);
+  const COLORREF oldText = dc.SetTextColor(textColour);
+  const int oldMode = dc.SetBkMode(TRANSPARENT);
+  const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
+  auto font = [&](CFont& f, double angle) {
+    f.CreateFont(h, lf.width, (int)std::lround(angle * 1800 / kPi), 0, lf.weight ? lf.weight : FW_NORMAL,
+                 lf.italic, lf.underline, lf.strikeOut, lf.charSet, 0, 0, 0, 0, lf.faceName);
+  };
+  CFont upright;
+  font(upright, 0);
+
+  for (int family = 0; family < 2; ++family) {
+    const std::vector<GridLine>& lines = family == 0 ? g.lines1 : g.lines2;
+    double prevX = 0, prevY = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const double pos = lines[i].position;
+      double X0, Y0, X, Y;
+      if (family == 0) {
+        LocalToScreen(g, pos, lo2, X0, Y0);
+        LocalToScreen(g, pos, lo2 - stub, X, Y);
+      } else {
+        LocalToScreen(g, lo1, pos, X0, Y0);
+        LocalToScreen(g, lo1 - stub, pos, X, Y);
+      }
+      const int x = (int)X, y = (int)Y;
+      dc.MoveTo((int)X0, (int)Y0);
+      dc.LineTo(x, y);
+      if (i > 0) {
+        // Dimension line between the stub ends, the spacing at its middle along it.
+        dc.MoveTo((int)prevX, (int)prevY);
+        dc.LineTo(x, y);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f", std::fabs(pos - lines[i - 1].position));
+        CFont turned;
+        font(turned, std::atan2(std::fabs(Y - prevY), std::fabs(X - prevX)));
+        CFont* old = dc.SelectObject(&turned);
+        dc.TextOut((int)((prevX + X) / 2), (int)((prevY + Y) / 2), CString(CompressFloatString(text, 1)));
+        dc.SelectObject(old);
+      }
+      prevX = X, prevY = Y;
+      // The numbered circle: below the stub end for family 1, left of it for family 2.
+      char number[16];
+      std::snprintf(number, sizeof number, "%d", (int)i + 1);
+      CFont* old = dc.SelectObject(&upright);
+      if (family == 0) {
+        dc.Ellipse(x - s, y + 5, x + s + 1, y + 2 * s + 6);
+        dc.TextOut(x + 1, y + 5 + 19 * s / 10, CString(number));
+      } else {
+        dc.Ellipse(x - 2 * s - 5, y - s, x - 4, y + s + 1);
+        dc.TextOut(x - s - 5, y + 9 * s / 10, CString(number));
+      }
+      dc.SelectObject(old);
+    }
+  }
+  dc.SetTextAlign(oldAlign);
+  dc.SetBkMode(oldMode);
+  dc.SetTextColor(oldText);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(oldPen);
+}
+
 void MinMax(const std::vector<GridLine>& f, double& lo, double& hi) {
   lo = 1e300, hi = -1e300;
   for (const GridLine& l : f) lo = std::min(lo, l.position), hi = std::max(hi, l.position);
@@ -188,6 +272,13 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
       LocalToScreen(g, lo1, l.position, X1, Y1);
       LocalToScreen(g, hi1, l.position, X2, Y2);
       seg(X1, Y1, X2, Y2);
+    }
+    if (g_DrawOptions.showAxisLabels) {
+      COLORREF text = (COLORREF)c.items[28];
+      if (g.drawState != 'A') text = (COLORREF)c.back;
+      else if (g.selectState == 'A') text = selection;
+      dc.SelectObject(old);
+      DrawOrthogonalLabels(dc, g, line, text, lo1, lo2, hi2);
     }
   } else if (g.kind == 1) {
     double rmin, rmax, amin, amax;

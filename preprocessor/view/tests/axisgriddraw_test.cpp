@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/settings.h"
 #include "axisgriddraw.h"
 #include "coloroptions.h"
 #include "gdi/CDib.h"
@@ -28,6 +29,7 @@ struct GridScreenFixture : ::testing::Test {
     g_viewTransform.Refresh(true, true, true);
     g_colorOptions.SetDefaults();
     g_PickTolerance = 4;
+    g_DrawOptions.showAxisLabels = 1;
   }
   static void Px(double x, double y, int& X, int& Y) {
     double p[3] = {x, y, 0};
@@ -104,5 +106,89 @@ TEST_F(GridScreenFixture, DrawingPutsTheGridColourOnItsLines) {
   int X, Y;
   Px(20, 20, X, Y);
   EXPECT_EQ(dib.GetPixel(X, Y), RGB(0, 0, 0));
+}
+
+// Labels of an orthogonal grid: a stub below/left of each line's low end, dimension lines with
+// the spacing between consecutive stub ends, numbered circles; texts in the text colour, none
+// when axis numbers are hidden or the grid is being erased.
+TEST_F(GridScreenFixture, OrthogonalGridLabels) {
+  g_ProjectData.labelFont.height = 40;  // reduced to 400 / 30 = 13 pixels: circle radius 7
+  AxisGrid o;
+  o.SetOrigin(10, 10, 0);
+  o.lines1 = Lines({0, 20, 40});
+  o.lines2 = Lines({0, 15, 30});
+  const COLORREF grid3 = RGB(175, 221, 162), text = (COLORREF)g_colorOptions.items[28];
+  ASSERT_NE(text, grid3);
+  auto draw = [&](CDib& dib) {
+    CDC dc(&dib);
+    DrawAxisGrid(dc, o, 3);
+  };
+  // Pixels of colour c in the box [x0, x1] x [y0, y1]; for the text colour, every pixel that is
+  // neither background nor a mark (upright text is blended into the background).
+  auto count = [&](const CDib& dib, int x0, int y0, int x1, int y1, COLORREF c) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const COLORREF p = dib.GetPixel(x, y);
+        n += c == text ? p != RGB(0, 0, 0) && p != grid3 : p == c;
+      }
+    return n;
+  };
+  CDib dib(400, 400, RGB(0, 0, 0));
+  draw(dib);
+  const double stub = 0.05 * 30;  // 5 % of family 2's range, in grid units
+  int X, Y, X2, Y2;
+  // Family 1, line 2 (x = 30): the stub is solid below the line's low end.
+  Px(30, 10 - stub / 2, X, Y);
+  EXPECT_EQ(dib.GetPixel(X, Y), grid3);
+  // Its circle below the stub end, with the number inside.
+  Px(30, 10 - stub, X, Y);
+  EXPECT_GT(count(dib, X - 7, Y + 5, X + 7, Y + 20, grid3), 20);
+  EXPECT_GT(count(dib, X - 6, Y + 6, X + 6, Y + 19, text), 5);
+  EXPECT_EQ(count(dib, X - 2, Y + 11, X + 2, Y + 13, grid3), 0);  // hollow
+  // The dimension line between the stub ends of lines 1 and 2, the spacing "20" above its middle.
+  Px(15, 10 - stub, X, Y);
+  EXPECT_EQ(dib.GetPixel(X, Y), grid3);
+  Px(20, 10 - stub, X, Y);
+  EXPECT_GT(count(dib, X - 12, Y - 14, X + 12, Y - 1, text), 10);
+  EXPECT_EQ(count(dib, X - 12, Y + 1, X + 12, Y + 4, text), 0);
+  // Family 2: circle left of the stub end, dimension text turned upright along the vertical
+  // dimension line (standing to its left).
+  Px(10 - stub, 25, X, Y);
+  EXPECT_GT(count(dib, X - 19, Y - 7, X - 4, Y + 8, grid3), 20);
+  EXPECT_GT(count(dib, X - 18, Y - 6, X - 5, Y + 7, text), 5);
+  Px(10 - stub, 17.5, X2, Y2);
+  EXPECT_GT(count(dib, X2 - 14, Y2 - 12, X2 - 1, Y2 + 12, text), 10);
+  EXPECT_EQ(count(dib, X2 + 1, Y2 - 12, X2 + 4, Y2 + 12, text), 0);
+  // No labels: no text and no stub.
+  g_DrawOptions.showAxisLabels = 0;
+  CDib bare(400, 400, RGB(0, 0, 0));
+  draw(bare);
+  EXPECT_EQ(count(bare, 0, 0, 399, 399, text), 0);
+  Px(30, 10 - stub / 2, X, Y);
+  EXPECT_NE(bare.GetPixel(X, Y), grid3);
+  // Erasing (draw state 'B'): texts in the background colour.
+  g_DrawOptions.showAxisLabels = 1;
+  o.drawState = 'B';
+  CDib erased(400, 400, RGB(0, 0, 0));
+  draw(erased);
+  EXPECT_EQ(count(erased, 0, 0, 399, 399, text), 0);
+  // A selected grid: texts in the selection colour.
+  o.drawState = 'A';
+  o.selectState = 'A';
+  CDib picked(400, 400, RGB(0, 0, 0));
+  draw(picked);
+  int reddish = 0, other = 0;
+  Px(20, 10 - stub, X, Y);
+  for (int y = Y - 14; y < Y; ++y)
+    for (int x = X - 12; x <= X + 12; ++x) {
+      const COLORREF p = picked.GetPixel(x, y);
+      if (p == RGB(0, 0, 0)) continue;
+      (GetRValue(p) > 0 && GetGValue(p) == 0 && GetBValue(p) == 0 ? reddish : other)++;
+    }
+  ASSERT_EQ((COLORREF)g_colorOptions.items[0], RGB(255, 0, 0));
+  EXPECT_GT(reddish, 10);
+  EXPECT_EQ(other, 0);
+  g_ProjectData.labelFont.height = 0;
 }
 }  // namespace
