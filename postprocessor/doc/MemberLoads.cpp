@@ -1,0 +1,150 @@
+// postprocessor/doc/MemberLoads: member weights and the load sums of members and nodes.
+#include "MemberLoads.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ModelGeometry.h"
+#include "Settings.h"
+
+namespace {
+
+const double kSteelWeight = 76.9;  // kN per cubic metre
+const double kSteelMass = 7.847;   // tonnes per cubic metre
+
+template <class Rec, class Sect>
+MemberWeight Weigh(const Rec& e, const StoreTable<Sect>& sects, bool steel) {
+  MemberWeight r;
+  PostaModelStore& m = ModelStore();
+  const ViewNode* a = m.nodes.Lookup(e.nodeI);
+  const ViewNode* b = m.nodes.Lookup(e.nodeJ);
+  for (int i = 0; i < 3; ++i) r.centre[i] = ((a ? a->xyz[size_t(i)] : 0) + (b ? b->xyz[size_t(i)] : 0)) / 2;
+  const Sect* s = sects.Lookup(e.section);
+  if (!s) return r;
+  const int unit = PostaSettings().options.unit;
+  double w = 0, mv = 0;
+  if (const DMaterial* mat = m.materials.Lookup(e.material)) w = mat->GetVolWeight(unit), mv = mat->GetVolMass(unit);
+  if (steel) {
+    const double d3 = std::pow(DCommonData::DimensionFactor(unit), 3);
+    if (w < 1e-7) w = kSteelWeight * DCommonData::ForceFactor(unit) / d3;
+    if (mv < 1e-7) mv = kSteelMass * DCommonData::MassFactor(unit) / d3;
+  }
+  const double al = s->area * GetNodeDistance(e.nodeI, e.nodeJ);
+  r.weight = al * w, r.mass = al * mv;
+  return r;
+}
+
+// Local axes e[0] along I->J, e[1] the normalised reference vector, e[2] = e1 x e2 normalised.
+// Returns the undeformed length.
+double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]) {
+  PostaModelStore& m = ModelStore();
+  const ViewNode* a = m.nodes.Lookup(nodeI);
+  const ViewNode* b = m.nodes.Lookup(nodeJ);
+  for (int i = 0; i < 3; ++i) e[0][i] = (a && b) ? b->xyz[size_t(i)] - a->xyz[size_t(i)] : 0, e[1][i] = ref[i];
+  const double len = std::sqrt(e[0][0] * e[0][0] + e[0][1] * e[0][1] + e[0][2] * e[0][2]);
+  if (len > 1e-10)
+    for (double& v : e[0]) v /= len;
+  const double n2 = std::sqrt(e[1][0] * e[1][0] + e[1][1] * e[1][1] + e[1][2] * e[1][2]);
+  if (n2 > 1e-10)
+    for (double& v : e[1]) v /= n2;
+  e[2][0] = e[0][1] * e[1][2] - e[0][2] * e[1][1];
+  e[2][1] = e[0][2] * e[1][0] - e[0][0] * e[1][2];
+  e[2][2] = e[0][0] * e[1][1] - e[0][1] * e[1][0];
+  const double n3 = std::sqrt(e[2][0] * e[2][0] + e[2][1] * e[2][1] + e[2][2] * e[2][2]);
+  if (n3 > 1e-10)
+    for (double& v : e[2]) v /= n3;
+  return len;
+}
+
+// Trapezoid integral of a distributed load over its stations; -t positions are fractions of len.
+double Integrate(const DLoadPoints& p, double len) {
+  const int n = std::min(p.GetCount(), static_cast<int>(p.val.size()));
+  double s = 0;
+  auto x = [&](int j) { return p.pos[size_t(j)] < 0 ? -p.pos[size_t(j)] * len : double(p.pos[size_t(j)]); };
+  for (int j = 1; j < n; ++j) s += (p.val[size_t(j - 1)] + p.val[size_t(j)]) / 2.0 * (x(j) - x(j - 1));
+  return s;
+}
+
+double SumValues(const DLoadPoints& p) {
+  double s = 0;
+  for (float v : p.val) s += v;
+  return s;
+}
+
+void AddLocal(double* sum, const double local[2][3], const double e[3][3]) {
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i) sum[i] += local[0][k] * e[k][i], sum[3 + i] += local[1][k] * e[k][i];
+}
+
+}  // namespace
+
+MemberWeight GetWeight(const ViewSframe& e) { return Weigh(e, ModelStore().sframeSects, true); }
+MemberWeight GetWeight(const ViewFrame& e) { return Weigh(e, ModelStore().frameSects, false); }
+MemberWeight GetWeight(const ViewTruss& e) { return Weigh(e, ModelStore().trussSects, false); }
+MemberWeight GetWeight(const ViewCframe& e) { return Weigh(e, ModelStore().cframeSects, false); }
+MemberWeight GetWeight(const ViewVframe& e) { return Weigh(e, ModelStore().vframeSects, false); }
+MemberWeight GetWeight(const ViewPipe& e) { return Weigh(e, ModelStore().pipeSects, false); }
+
+void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DElementLoad& loads, int table,
+                          double (*sums)[6], int caseCount) {
+  if (loads.Entries() == 0) return;
+  PostaModelStore& m = ModelStore();
+  StoreTable<DFrameLoad>* t = table == 0 ? &m.sframeLoads : table == 1 ? &m.frameLoads : table == 2 ? &m.vframeLoads : nullptr;
+  if (!t) return;
+  double e[3][3];
+  const double len = LocalAxes(nodeI, nodeJ, refAxis, e);
+  for (int i = 0; i < loads.Entries(); ++i) {
+    const int c = loads[i].loadCase, r = loads[i].number;
+    if (c < 1 || r < 1 || c > caseCount) continue;
+    DFrameLoad* l = t->Lookup(r);
+    if (!l) continue;
+    double* sum = sums[c - 1];
+    double local[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    for (int k = 0; k < 3; ++k) {
+      sum[k] += Integrate(l->List(DFrameLoad::kDistributed, k), len) + SumValues(l->List(DFrameLoad::kForces, k));
+      sum[3 + k] += SumValues(l->List(DFrameLoad::kMoments, k));
+      local[0][k] = Integrate(l->List(DFrameLoad::kDistributed, 3 + k), len) + SumValues(l->List(DFrameLoad::kForces, 3 + k));
+      local[1][k] = SumValues(l->List(DFrameLoad::kMoments, 3 + k));
+    }
+    AddLocal(sum, local, e);
+  }
+}
+
+void GetGravityLoad(const ViewSframe& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 0, sums, n);
+}
+void GetGravityLoad(const ViewFrame& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 1, sums, n);
+}
+void GetGravityLoad(const ViewVframe& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 2, sums, n);
+}
+
+void GetLoadPoints(const ViewCframe& e, double (*sums)[6], int caseCount) {
+  if (e.loads.Entries() == 0) return;
+  double ax[3][3];
+  const double chord = LocalAxes(e.nodeI, e.nodeJ, e.axis.data(), ax);
+  for (int i = 0; i < e.loads.Entries(); ++i) {
+    const int c = e.loads[i].loadCase, r = e.loads[i].number;
+    if (c < 1 || r < 1 || c > caseCount) continue;
+    const DCframeLoad* l = ModelStore().cframeLoads.Lookup(r);
+    if (!l) continue;
+    double local[2][3];
+    for (int k = 0; k < 3; ++k) {
+      // The record's first group holds the concentrated moments and its second the concentrated
+      // forces: forces join the uniform load in the force triple, moments go to the moment triple.
+      local[0][k] = l->uniform[size_t(k)] * chord + SumValues(l->second[size_t(k)]);
+      local[1][k] = SumValues(l->first[size_t(k)]);
+    }
+    AddLocal(sums[c - 1], local, ax);
+  }
+}
+
+void SumNodeLoads(const ViewNode& node, double (*sums)[6], int caseCount) {
+  for (int i = 0; i < node.loads.Entries(); ++i) {
+    const int c = node.loads[i].loadCase, r = node.loads[i].number;
+    if (c < 1 || r < 1 || c > caseCount) continue;
+    if (const DNodeLoad* l = ModelStore().nodeLoads.Lookup(r))
+      for (int k = 0; k < 6; ++k) sums[c - 1][k] += l->value[size_t(k)];
+  }
+}
