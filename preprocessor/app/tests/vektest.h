@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +19,18 @@
 #include "app/modelstore.h"
 #include "app/modeltables.h"
 #include "app/settings.h"
+#include "app/tables.h"
+
+// Everything `write` puts into a scratch file, as text.
+inline std::string CaptureFile(const std::function<void(std::FILE*)>& write) {
+  std::FILE* f = std::tmpfile();
+  write(f);
+  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
+  std::rewind(f);
+  s.resize(std::fread(s.data(), 1, s.size(), f));
+  std::fclose(f);
+  return s;
+}
 
 class VekStoreTest : public ::testing::Test {
 protected:
@@ -49,6 +64,17 @@ protected:
   static void SetJob(const char* job) {
     std::memset(g_ProjectData.jobName, 0, sizeof g_ProjectData.jobName);
     std::strncpy(g_ProjectData.jobName, job, 8);
+  }
+  // Material 1: grade C30 concrete (E = 3e7 kN/m2, nu = 0.2, 25 kN/m3), made the current one.
+  static void AddC30Material() {
+    MaterialRecord m;
+    m.name = "C30";
+    m.grade = 30;
+    m.E = 3e7;
+    m.nu = 0.2;
+    m.weight = 25;
+    g_MaterialArray.Add(m);
+    g_CurrentProperty.material = 1;
   }
   std::string dir;
   std::filesystem::path oldDir;

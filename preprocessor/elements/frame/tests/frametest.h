@@ -39,14 +39,7 @@ protected:
     s.kind = 1;
     s.dims[0] = 0.3, s.dims[1] = 0.6;
     g_SectionArray.Add(s);
-    MaterialRecord m;
-    m.name = "C30";
-    m.grade = 30;
-    m.E = 3e7;
-    m.nu = 0.2;
-    m.weight = 25;
-    g_MaterialArray.Add(m);
-    g_CurrentProperty.material = 1;
+    AddC30Material();
     g_CurrentProperty.section = 1;
     g_CurrentProperty.sectionKind = 0;
   }

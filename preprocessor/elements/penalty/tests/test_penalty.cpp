@@ -21,45 +21,13 @@
 #include "elements/penalty/penalty.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
+#include "jobresults.h"
 #include "vektest.h"
 
 namespace {
 
-std::string Slurp(const std::string& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string PenaltyText(PenaltyBuilder& b) {
-  std::FILE* f = std::tmpfile();
-  WritePenaltySegment(b, f);
-  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
-  std::rewind(f);
-  s.resize(std::fread(s.data(), 1, s.size(), f));
-  std::fclose(f);
-  return s;
-}
-
-// Displacement (dof 0..5) of node n in load case 1, from NAME.ID and NAME.DIS.
-double Displacement(int n, int dof) {
-  const std::string id = Slurp("JOB.ID");
-  std::vector<std::string> rec;
-  for (size_t p = 0; p + 8 <= id.size();) {
-    int32_t k;
-    std::memcpy(&k, &id[p], 4);
-    rec.push_back(id.substr(p + 4, static_cast<size_t>(k)));
-    p += 8 + static_cast<size_t>(k);
-  }
-  int32_t nn, eq;
-  std::memcpy(&nn, rec.at(0).data(), 4);
-  std::memcpy(&eq, rec.at(1).data() + 4 * (static_cast<size_t>(dof) * nn + n - 1), 4);
-  if (eq <= 0) return 0;
-  const std::string dis = Slurp("JOB.DIS");
-  double v;
-  std::memcpy(&v, dis.data() + 8 * (eq - 1), 8);
-  return v;
+  return CaptureFile([&b](std::FILE* f) { WritePenaltySegment(b, f); });
 }
 
 constexpr double kE = 2.0e8, kG = 8.0e7, kI = 6.75e-4, kJ = 1.14e-3, kL = 20.0;
@@ -149,11 +117,11 @@ TEST_F(Penalty, ColumnOnSolidBlockActsAsCantilever) {
   std::ofstream("JOB", std::ios::binary) << t;
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " JOB > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
-  ASSERT_EQ(WEXITSTATUS(st), 0) << Slurp("run.out") << t;
+  ASSERT_EQ(WEXITSTATUS(st), 0) << SlurpFile("run.out") << t;
   const double cant = kL * kL * kL / (3 * kE * kI);
-  EXPECT_NEAR(Displacement(28, 0) / (1 * cant), 1.0, 5e-3);
-  EXPECT_NEAR(Displacement(28, 1) / (2 * cant), 1.0, 5e-3);
-  EXPECT_NEAR(Displacement(28, 5) / (3 * kL / (kG * kJ)), 1.0, 5e-3);
+  EXPECT_NEAR(JobDisplacement(28, 0) / (1 * cant), 1.0, 5e-3);
+  EXPECT_NEAR(JobDisplacement(28, 1) / (2 * cant), 1.0, 5e-3);
+  EXPECT_NEAR(JobDisplacement(28, 5) / (3 * kL / (kG * kJ)), 1.0, 5e-3);
 }
 
 TEST_F(Penalty, HeldRotationWritesNoElementAndSolidsAloneNeedNone) {
@@ -225,7 +193,7 @@ TEST_F(Penalty, ExportOfSlabColumnAndBlockRunsThroughTheCore) {
   SetActiveDocument(nullptr);
   EXPECT_EQ(BuildProjectImage(), before);
   std::string data;
-  for (char c : Slurp(dir + "/BLK"))
+  for (char c : SlurpFile(dir + "/BLK"))
     if (c != '\r') data += c;
   EXPECT_NE(data.find("\nSHELL\n"), std::string::npos);
   EXPECT_NE(data.find("\nSOL21\n"), std::string::npos);
@@ -233,5 +201,5 @@ TEST_F(Penalty, ExportOfSlabColumnAndBlockRunsThroughTheCore) {
   std::filesystem::current_path(dir);
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " BLK > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
-  EXPECT_EQ(WEXITSTATUS(st), 0) << Slurp("run.out") << data;
+  EXPECT_EQ(WEXITSTATUS(st), 0) << SlurpFile("run.out") << data;
 }

@@ -26,16 +26,6 @@ protected:
   }
   static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static ShellElement& S(int n) { return *ShellTable.GetByID(n); }
-  static void Material() {
-    MaterialRecord m;
-    m.name = "C30";
-    m.grade = 30;
-    m.E = 3e7;
-    m.nu = 0.2;
-    m.weight = 25;
-    g_MaterialArray.Add(m);
-    g_CurrentProperty.material = 1;
-  }
   // A 2 x 1 grid of unit quadrilaterals: nodes 1..6, shells 1 and 2.
   static void TwoQuads() {
     int a = N(0, 0, 0), b = N(1, 0, 0), c = N(2, 0, 0), d = N(0, 1, 0), e = N(1, 1, 0), f = N(2, 1, 0);
@@ -43,14 +33,7 @@ protected:
     ASSERT_EQ(AddShell(b, c, f, e), 2);
   }
   static std::string Segment() {
-    std::FILE* f = std::tmpfile();
-    WriteShellSegment(f, nullptr);
-    std::string s(static_cast<size_t>(std::ftell(f)), '\0');
-    std::rewind(f);
-    size_t got = std::fread(s.data(), 1, s.size(), f);
-    s.resize(got);
-    std::fclose(f);
-    return s;
+    return CaptureFile([](std::FILE* f) { WriteShellSegment(f, nullptr); });
   }
   static void SelectAll() {
     for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->selected = 1;
@@ -115,7 +98,7 @@ TEST_F(ShellTest, InterpolatedThicknessFallsBackToThePlainValues) {
 }
 
 TEST_F(ShellTest, ThicknessCheckIsolationAndRepeatedCorners) {
-  Material();
+  AddC30Material();
   int a = N(0, 0, 0), b = N(1, 0, 0), c = N(1, 1, 0), d = N(0, 1, 0);
   int s = AddShell(a, b, c, d);
   // Four nodes only: not isolated.
@@ -328,7 +311,7 @@ TEST_F(ShellTest, ShapeCoefficientsRemovePerpendicularLoadAndConvert) {
 
 // The element, load and header lines of the SHELL segment.
 TEST_F(ShellTest, SegmentLines) {
-  Material();
+  AddC30Material();
   g_ProjectData.SelfWeightFromMaterials = 0;
   g_ProjectData.OutputElementForces = 0;
   for (int i = 0; i < 14; ++i) N(i % 7, i / 7, 0);
@@ -377,7 +360,7 @@ TEST_F(ShellTest, SegmentLines) {
 }
 
 TEST_F(ShellTest, StoreyCommentsAndLibrarySections) {
-  Material();
+  AddC30Material();
   g_StoreyConfig.storeyCount = 1;
   g_StoreyConfig.storeyHeight[0] = 3;
   g_StoreyConfig.storeyElevation[0] = 3;
@@ -425,7 +408,7 @@ TEST_F(ShellTest, StoreyCommentsAndLibrarySections) {
 
 // Every command undone gives back the project bytes before it, and redone those after it.
 TEST_F(ShellTest, UndoRedoRestoreProjectBytes) {
-  Material();
+  AddC30Material();
   const double P[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}};
   struct Step {
     const char* name;
@@ -483,7 +466,7 @@ TEST_F(ShellTest, UndoRedoRestoreProjectBytes) {
 }
 
 TEST_F(ShellTest, ProjectSectionRoundTrip) {
-  Material();
+  AddC30Material();
   TwoQuads();
   g_ShellSettings.loadDef.kind = 2;
   g_ShellSettings.loadDef.values[0] = 1.5;

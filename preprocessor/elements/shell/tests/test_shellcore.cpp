@@ -13,45 +13,13 @@
 
 #include "app/tables.h"
 #include "elements/shell/shell.h"
+#include "jobresults.h"
 #include "vektest.h"
 
 namespace {
 
-std::string Slurp(const std::string& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string ShellSegmentText() {
-  std::FILE* f = std::tmpfile();
-  WriteShellSegment(f, nullptr);
-  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
-  std::rewind(f);
-  s.resize(std::fread(s.data(), 1, s.size(), f));
-  std::fclose(f);
-  return s;
-}
-
-// Displacement (dof 0..5) of node n in load case 1, from NAME.ID and NAME.DIS.
-double Displacement(int n, int dof) {
-  const std::string id = Slurp("JOB.ID");
-  std::vector<std::string> rec;
-  for (size_t p = 0; p + 8 <= id.size();) {
-    int32_t k;
-    std::memcpy(&k, &id[p], 4);
-    rec.push_back(id.substr(p + 4, static_cast<size_t>(k)));
-    p += 8 + static_cast<size_t>(k);
-  }
-  int32_t nn, eq;
-  std::memcpy(&nn, rec.at(0).data(), 4);
-  std::memcpy(&eq, rec.at(1).data() + 4 * (static_cast<size_t>(dof) * nn + n - 1), 4);
-  if (eq <= 0) return 0;
-  const std::string dis = Slurp("JOB.DIS");
-  double v;
-  std::memcpy(&v, dis.data() + 8 * (eq - 1), 8);
-  return v;
+  return CaptureFile([](std::FILE* f) { WriteShellSegment(f, nullptr); });
 }
 
 }  // namespace
@@ -105,9 +73,9 @@ TEST_F(ShellCore, SimplySupportedSlabDeflection) {
   std::ofstream("JOB", std::ios::binary) << t;
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " JOB > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
-  ASSERT_EQ(WEXITSTATUS(st), 0) << Slurp("run.out") << t;
+  ASSERT_EQ(WEXITSTATUS(st), 0) << SlurpFile("run.out") << t;
   // w = 0.00406 q a^4 / D at the centre of a simply supported square plate.
   const double D = m.E * h * h * h / (12 * (1 - m.nu * m.nu));
   const double w = 0.00406235 * q * a * a * a * a / D;
-  EXPECT_NEAR(std::fabs(Displacement(centre, 2)) / w, 1.0, 0.03);
+  EXPECT_NEAR(std::fabs(JobDisplacement(centre, 2)) / w, 1.0, 0.03);
 }

@@ -18,20 +18,6 @@
 #include "kavellib/records.h"
 #include "vektest.h"
 
-namespace {
-
-std::string Capture(const std::function<void(FILE*)>& fn) {
-  std::FILE* f = std::tmpfile();
-  fn(f);
-  std::string s(static_cast<size_t>(std::ftell(f)), '\0');
-  std::rewind(f);
-  s.resize(std::fread(s.data(), 1, s.size(), f));
-  std::fclose(f);
-  return s;
-}
-
-}  // namespace
-
 class SolidTest : public VekStoreTest {
 protected:
   void SetUp() override {
@@ -44,16 +30,6 @@ protected:
   }
   static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static SolidElement& E(int n) { return *SolidTable.GetByID(n); }
-  static void Material() {
-    MaterialRecord m;
-    m.name = "C30";
-    m.grade = 30;
-    m.E = 3e7;
-    m.nu = 0.2;
-    m.weight = 25;
-    g_MaterialArray.Add(m);
-    g_CurrentProperty.material = 1;
-  }
   // A unit cube: face 1-2-3-4 at z = top turning as `ccw` says seen from above, 5-8 below.
   static int Cube(double x0, bool ccw, bool topFirst = true) {
     const double zt = topFirst ? 1 : 0, zb = topFirst ? 0 : 1;
@@ -103,7 +79,7 @@ TEST_F(SolidTest, AddingRefusesShortListsAndDuplicates) {
 }
 
 TEST_F(SolidTest, ShapeChecks) {
-  Material();
+  AddC30Material();
   // Top face 1-4 counter-clockwise seen from above, 5-8 below: passes.
   int good = Cube(0, true);
   EXPECT_TRUE(CheckSolidShape(E(good)));
@@ -142,7 +118,7 @@ TEST_F(SolidTest, ShapeChecks) {
 // Deleting a solid leaves the supports the user set; the rotational restraints that nodes used
 // by solids alone carry go with the last solid at the node.
 TEST_F(SolidTest, DeleteKeepsUserSupportsAndUndoRestoresBytes) {
-  Material();
+  AddC30Material();
   int a = Cube(0, true), b = Cube(1, true);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
@@ -179,7 +155,7 @@ TEST_F(SolidTest, DeleteKeepsUserSupportsAndUndoRestoresBytes) {
 }
 
 TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
-  Material();
+  AddC30Material();
   int s = Cube(0, true);  // top face at z = 1
   g_ViewSettings.workPlaneZ = 1;
   g_ProjectData.currentLoadCase = 1;
@@ -230,7 +206,7 @@ TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
 // A quadrilateral face extruded in two layers of 20-node hexahedra: the middle face's nodes are
 // made once; the element lines and the SOL21 control block as written.
 TEST_F(SolidTest, ExtrusionAndSegmentLines) {
-  Material();
+  AddC30Material();
   g_ProjectData.SelfWeightFromMaterials = 0;
   g_ProjectData.OutputElementForces = 1;
   g_SolidInput.genMode = 3;
@@ -247,7 +223,7 @@ TEST_F(SolidTest, ExtrusionAndSegmentLines) {
   EXPECT_TRUE(CheckSolids());
   EXPECT_EQ(E(1).DataLineText(),
             "1 S=1 O=1 J=20 M=1 0 L=0 ACT=1\nN=1 2 3 4 5 6 7 8 &\nP=9 10 11 12 13 14 15 16 17 18 19 20 \n");
-  const std::string seg = Capture([](FILE* f) { WriteSolidGroup(f, 2, nullptr); });
+  const std::string seg = CaptureFile([](FILE* f) { WriteSolidGroup(f, 2, nullptr); });
   EXPECT_EQ(seg.substr(0, seg.find("C       单元数据\n")),
             "\nSOL21\nC   第一部分控制数据         \n1 1 0 0 E=21 3 I=3 3 O=2 P=1 1  T=1 \n"
             "C     材料数据\n1 1  W=25 M=2.5\n U=0.2 E=3e+07 A=1.2E-5\n"
@@ -261,7 +237,7 @@ TEST_F(SolidTest, ExtrusionAndSegmentLines) {
 }
 
 TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
-  Material();
+  AddC30Material();
   g_SolidInput.genMode = 1;
   g_SolidInput.definition.values[2] = 4.5;
   int s = Cube(0, true);
@@ -311,7 +287,7 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
 
 // A slab on a solid block, both written by Vek, through the analysis core.
 TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
-  Material();
+  AddC30Material();
   g_ProjectData.SelfWeightFromMaterials = 0;
   g_SolidInput.genMode = 3;
   g_SolidInput.layers = 1;
@@ -342,8 +318,8 @@ TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
     const int u = v->z < -1 + 1e-9 ? 1 : 0, r = shellUse[static_cast<size_t>(v->number)] ? 0 : 1;
     t += FormatC("%d R=%d %d %d %d %d 1\n", v->number, u, u, u, r, r);
   }
-  t += Capture([](FILE* f) { WriteShellSegment(f, nullptr); });
-  t += Capture([](FILE* f) { WriteSolidGroup(f, 1, nullptr); });
+  t += CaptureFile([](FILE* f) { WriteShellSegment(f, nullptr); });
+  t += CaptureFile([](FILE* f) { WriteSolidGroup(f, 1, nullptr); });
   t += "\n";
   std::ofstream("JOB", std::ios::binary) << t;
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " JOB > run.out 2>&1").c_str());
@@ -357,7 +333,7 @@ TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
 // With rotations at the solids: the 20-node hexahedra become 8-node ones, their rotation
 // restraints go, the group is SOL8R with its library records; information text of a solid.
 TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
-  Material();
+  AddC30Material();
   g_SolidInput.genMode = 3;
   g_SolidInput.layers = 1;
   const int face[4] = {N(0, 0, 0), N(1, 0, 0), N(1, 1, 0), N(0, 1, 0)};
@@ -375,7 +351,7 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
   SolidLoadArray.Add(L);
   {
     bofstream out("S.DKV");
-    const std::string seg = Capture([&](FILE* f) { WriteSolidGroup(f, 2, &out); });
+    const std::string seg = CaptureFile([&](FILE* f) { WriteSolidGroup(f, 2, &out); });
     EXPECT_EQ(seg.substr(0, 7), "\nSOL8R\n");
     EXPECT_NE(seg.find("C      荷载数据\n1 P6=1.500 0.000 0.000 0.000 \n"), std::string::npos) << seg;
     EXPECT_NE(seg.find("1 S=1 O=1 J=8 M=1 0 L=0 1  ACT=1\nN=1 2 3 4 5 6 7 8 \n"), std::string::npos) << seg;
@@ -405,7 +381,7 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
 
 // Undo of the extrusion and of the load command gives back the project bytes; redo the ones after.
 TEST_F(SolidTest, UndoRedoOfExtrusionAndLoadsRestoreProjectBytes) {
-  Material();
+  AddC30Material();
   g_SolidInput.genMode = 3;
   g_SolidInput.layers = 2;
   g_SolidInput.definition.kind = 1;

@@ -78,7 +78,7 @@ TEST_F(WallTest, StoreyModelListsWallsAndGetsHeightsFromStoreys) {
 // Project section
 
 TEST_F(WallTest, SectionRoundTripsAndHasTheFieldOrderOfItsLayout) {
-  MakeMaterial();
+  AddC30Material();
   const int w = Wall(0, 0, 4, 0, 0, 3);
   WallElement& e = W(w);
   e.openingKind = 2;
@@ -202,7 +202,7 @@ TEST_F(WallTest, CutSectionFailsWithoutCrashing) {
 // Data file
 
 TEST_F(WallTest, ElementAndLoadLinesAsWritten) {
-  MakeMaterial();
+  AddC30Material();
   const int w = Wall(0, 0, 4, 0, 0, 3);
   WallElement& e = W(w);
   const int loads[3] = {0, 2, 0};
@@ -348,7 +348,7 @@ TEST_F(WallTest, RectangleCheckRepairsOnYes) {
 }
 
 TEST_F(WallTest, InformationTexts) {
-  MakeMaterial();
+  AddC30Material();
   const int w = Wall(0, 0, 4, 0, 0, 3);
   CString right;
   EXPECT_EQ(W(w).InfoText(&right),

@@ -39,7 +39,7 @@ protected:
   // node load along X in case 2.
   void Build() {
     MakeStoreys(2, 3.0);
-    MakeMaterial();
+    AddC30Material();
     const NodePoint c[4] = {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}};
     for (int s = 1; s <= 2; ++s)
       for (int k = 0; k < 4; ++k) {

@@ -38,16 +38,6 @@ protected:
     }
     AllocateStoreyRecords(count + 1);
   }
-  static void MakeMaterial() {
-    MaterialRecord m;
-    m.name = "C30";
-    m.grade = 30;
-    m.E = 3e7;
-    m.nu = 0.2;
-    m.weight = 25;
-    g_MaterialArray.Add(m);
-    g_CurrentProperty.material = 1;
-  }
   static std::vector<uint8_t> Image() { return BuildProjectImage(); }
   // The offset of the first byte where two images differ (the shorter length when one is a
   // prefix of the other), -1 when they are equal.
