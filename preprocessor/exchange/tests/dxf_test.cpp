@@ -12,40 +12,11 @@
 #include <string>
 #include <vector>
 #include "dxfimport.h"
+#include "dxftools.h"
 #include "dxfwriter.h"
 
 namespace {
 std::string Tmp(const std::string& n) { return std::string(::testing::TempDir()) + "vekexchange_" + n; }
-std::string Src(const char* f) { return std::string(KAVEL_TEST_SOURCE_DIR) + "/preprocessor/exchange/tests/" + f; }
-std::string Python() {
-  for (const char* p : {"/usr/bin/python3", "python3"}) {
-    std::string cmd = std::string(p) + " -c 'import ezdxf' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) == 0) return p;
-  }
-  return "";
-}
-std::vector<std::string> Lines(const std::string& cmd) {
-  std::vector<std::string> out;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) {
-    std::string s(buf);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    out.push_back(s);
-  }
-  pclose(p);
-  return out;
-}
-std::vector<std::string> ReadBack(const std::string& path) {
-  std::string py = Python();
-  if (py.empty()) return {};
-  return Lines(py + " " + Src("dxf_read.py") + " " + path);
-}
-bool Has(const std::vector<std::string>& v, const std::string& s) {
-  for (const auto& x : v) if (x == s) return true;
-  return false;
-}
 std::string Find(const std::vector<std::string>& v, const std::string& prefix) {
   for (const auto& x : v) if (x.rfind(prefix, 0) == 0) return x;
   return "";

@@ -23,13 +23,10 @@
 #include "elements/shell/shell.h"
 #include "elements/wall/wallelement.h"
 #include "elements/wall/wallkind.h"
+#include "dxftools.h"
 #include "vektest.h"
 
 namespace {
-std::string Python() {
-  return std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0 ? "/usr/bin/python3" : "";
-}
-std::string Src(const char* f) { return std::string(KAVEL_TEST_SOURCE_DIR) + "/preprocessor/exchange/tests/" + f; }
 
 class DxfModelTest : public VekStoreTest {
 protected:
@@ -205,23 +202,7 @@ TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChange
 }  // namespace
 
 namespace {
-std::vector<std::string> ReadBack(const std::string& path) {
-  std::vector<std::string> out;
-  FILE* p = popen((Python() + " " + Src("dxf_read.py") + " " + path + " 2>&1").c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (fgets(buf, sizeof buf, p)) {
-    std::string s(buf);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    out.push_back(s);
-  }
-  pclose(p);
-  return out;
-}
-bool Has(const std::vector<std::string>& v, const std::string& s) {
-  for (const auto& x : v) if (x == s) return true;
-  return false;
-}
+
 
 // The export command on a small model, read back by ezdxf: the layers of the element kinds
 // shown, one LINE per beam-column on "BEAM" or "COLUMN", one 3DFACE per shell; by program layers

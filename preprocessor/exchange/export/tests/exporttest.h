@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,19 @@
 #include "app/document.h"
 #include "export/analysisexport.h"
 #include "frametest.h"
+
+// A memory text file; Text() closes it and returns what was written.
+struct MemFile {
+  char* buf = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  std::string Text() {
+    std::fclose(f);
+    std::string s(buf, size);
+    std::free(buf);
+    return s;
+  }
+};
 
 class ExportTest : public FrameTest {
 public:

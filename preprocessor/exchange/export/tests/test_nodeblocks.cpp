@@ -8,19 +8,6 @@
 
 namespace {
 
-// A memory text file; Text() closes it and returns what was written.
-struct MemFile {
-  char* buf = nullptr;
-  size_t size = 0;
-  FILE* f = open_memstream(&buf, &size);
-  std::string Text() {
-    std::fclose(f);
-    std::string s(buf, size);
-    std::free(buf);
-    return s;
-  }
-};
-
 using NodeBlocks = ExportTest;
 
 TEST_F(NodeBlocks, AutomaticRestraintsOfFreePinnedAndSpringNodes) {

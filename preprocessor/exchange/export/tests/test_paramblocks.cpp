@@ -12,18 +12,6 @@
 
 namespace {
 
-struct MemFile {
-  char* buf = nullptr;
-  size_t size = 0;
-  FILE* f = open_memstream(&buf, &size);
-  std::string Text() {
-    std::fclose(f);
-    std::string s(buf, size);
-    std::free(buf);
-    return s;
-  }
-};
-
 using ParamBlocks = ExportTest;
 
 TEST_F(ParamBlocks, EigenBlockByMethodAndTheRecordAlways) {
