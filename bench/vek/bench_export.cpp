@@ -25,12 +25,10 @@
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 #include "export/analysisexport.h"
+#include "frametower.h"
 #include "readmodel.h"
 
 namespace {
-
-constexpr int kStoreys = 40, kBays = 20;
-constexpr double kBay = 6.0, kHeight = 3.0;
 
 int CreateMasters(ExportContext& ctx) {
   ctx.masterPoints.clear();
@@ -49,14 +47,7 @@ std::string g_dir;
 VekDocument g_doc;
 
 void Build() {
-  InstallFrameKind();
-  ClearModel();
-  SetDefaultSettings();
-  StoreyConfig& sc = g_StoreyConfig;
-  sc.storeyCount = kStoreys;
-  for (int i = 0; i < kStoreys; ++i) sc.storeyHeight[i] = kHeight, sc.storeyElevation[i] = kHeight * (i + 1);
-  AllocateStoreyRecords(kStoreys + 1);
-  g_ProjectData.undoLimit = 1 << 30;
+  TowerStoreys();
   SectRecord s;
   s.dims[0] = 0.6, s.dims[1] = 0.6;
   g_SectionArray.Add(s);
@@ -64,17 +55,7 @@ void Build() {
   m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
   g_MaterialArray.Add(m);
   g_CurrentProperty.material = 1, g_CurrentProperty.section = 1, g_CurrentProperty.sectionKind = 0;
-  const double W = kBay * kBays;
-  for (int st = 1; st <= kStoreys; ++st) {
-    const double z = kHeight * st;
-    std::vector<NodePoint> corners{{0, 0, z}, {W, 0, z}, {W, W, z}, {0, W, z}};
-    g_StoreyConfig.currentStorey = st;
-    g_GenInputShape = 5;
-    ScriptedUI().valueAnswers.push_back({kBays + 1.0, kBays + 1.0});
-    GenerateColumns(corners);
-    ScriptedUI().valueAnswers.push_back({static_cast<double>(kBays), static_cast<double>(kBays)});
-    GenerateFrames(corners);
-  }
+  TowerGenerate();
   FrameLoad dead;
   double p[2] = {0, -1}, q[2] = {-20, -20};
   dead.distributed[2].AddPolyline(2, p, q, 0);

@@ -21,36 +21,9 @@
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
+#include "frametower.h"
 
 namespace {
-
-constexpr int kStoreys = 40, kBays = 20;
-constexpr double kBay = 6.0, kHeight = 3.0;
-
-void Storeys() {
-  InstallFrameKind();
-  ClearModel();
-  SetDefaultSettings();
-  StoreyConfig& sc = g_StoreyConfig;
-  sc.storeyCount = kStoreys;
-  for (int i = 0; i < kStoreys; ++i) sc.storeyHeight[i] = kHeight, sc.storeyElevation[i] = kHeight * (i + 1);
-  AllocateStoreyRecords(kStoreys + 1);
-  g_ProjectData.undoLimit = 1 << 30;
-}
-
-void Generate() {
-  const double W = kBay * kBays;
-  for (int s = 1; s <= kStoreys; ++s) {
-    const double z = kHeight * s;
-    std::vector<NodePoint> corners{{0, 0, z}, {W, 0, z}, {W, W, z}, {0, W, z}};
-    g_StoreyConfig.currentStorey = s;
-    g_GenInputShape = 5;
-    ScriptedUI().valueAnswers.push_back({kBays + 1.0, kBays + 1.0});
-    GenerateColumns(corners);
-    ScriptedUI().valueAnswers.push_back({static_cast<double>(kBays), static_cast<double>(kBays)});
-    GenerateFrames(corners);
-  }
-}
 
 // The element lines of one load case (no loads), into a buffer.
 size_t WriteLines(std::string& out) {
@@ -64,10 +37,10 @@ void BM_GenerateSplitWrite(benchmark::State& state) {
   std::string text;
   for (auto _ : state) {
     state.PauseTiming();
-    Storeys();
+    TowerStoreys();
     ScriptedUI().Clear();
     state.ResumeTiming();
-    Generate();
+    TowerGenerate();
     benchmark::DoNotOptimize(WriteLines(text));
   }
   state.counters["elements"] = FrameTable.GetCount();
@@ -79,7 +52,7 @@ BENCHMARK(BM_GenerateSplitWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Reference(benchmark::State& state) {
   std::string text;
   for (auto _ : state) {
-    Storeys();
+    TowerStoreys();
     // Nodes numbered storey by storey, grid point by grid point, as plain records.
     auto node = [](int k, int i, int j) { return k * (kBays + 1) * (kBays + 1) + i * (kBays + 1) + j + 1; };
     std::vector<FrameElement> elements;
