@@ -4,16 +4,12 @@
 // again, read again and written once more to the same bytes. With KAVEL_FUZZ_WRITE_SEEDS=DIR
 // the target writes a small model (a loaded slab with a shape coefficient, a loaded 20-node
 // solid) into DIR and exits.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "app/fuzz/projectfuzz.h"
 #include "app/interaction.h"
 #include "app/modeltables.h"
 #include "app/projectfile.h"
@@ -21,8 +17,6 @@
 #include "app/tables.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
-
-namespace fs = std::filesystem;
 
 static std::vector<uint8_t> SeedModel() {
   ClearModel();
@@ -53,30 +47,15 @@ static std::vector<uint8_t> SeedModel() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallShellKind();
   InstallSolidKind();
-  std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                     "/fuzzshsXXXXXX";
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) __builtin_trap();
-  if (const char* seeds = std::getenv("KAVEL_FUZZ_WRITE_SEEDS")) {
-    fs::create_directories(seeds);
-    std::vector<uint8_t> b = SeedModel();
-    std::ofstream out(std::string(seeds) + "/shellsolid685.prj", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  const std::string seeds = FuzzSeedDir();
+  EnterFuzzScratchDir("fuzzshs");
+  if (!seeds.empty()) {
+    WriteFuzzSeed(seeds, "shellsolid685.prj", SeedModel());
     std::exit(0);
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LoadOutcome out = ReadProjectImage(data, size);
-  if (out == LoadOutcome::BodyFailed && (g_ProjectData.jobName[0] || ShellTable.GetCount() || SolidTable.GetCount()))
-    __builtin_trap();
-  if (out == LoadOutcome::Loaded) {
-    std::vector<uint8_t> again = BuildProjectImage();
-    if (ReadProjectImage(again.data(), again.size()) != LoadOutcome::Loaded) __builtin_trap();
-    if (BuildProjectImage() != again) __builtin_trap();
-  }
-  ScriptedUI().Clear();
-  ClearModel();
-  SetDefaultSettings();
-  return 0;
+  return FuzzProjectImage(data, size, [] { return g_ProjectData.jobName[0] || ShellTable.GetCount() || SolidTable.GetCount(); });
 }

@@ -3,16 +3,12 @@
 // without reading out of bounds or allocating absurdly; an accepted file is written again, read
 // again and written once more to the same bytes. With KAVEL_FUZZ_WRITE_SEEDS=DIR the target
 // writes a small model (two storeys of walls, one with a window, a wall load) into DIR and exits.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "app/fuzz/projectfuzz.h"
 #include "app/interaction.h"
 #include "app/modeltables.h"
 #include "app/projectfile.h"
@@ -21,8 +17,6 @@
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/wallelement.h"
 #include "elements/wall/wallkind.h"
-
-namespace fs = std::filesystem;
 
 static std::vector<uint8_t> SeedModel() {
   ClearModel();
@@ -47,30 +41,15 @@ static std::vector<uint8_t> SeedModel() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallWallKind();
-  std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                     "/fuzzwallXXXXXX";
-  if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) __builtin_trap();
-  if (const char* seeds = std::getenv("KAVEL_FUZZ_WRITE_SEEDS")) {
-    fs::create_directories(seeds);
-    std::vector<uint8_t> b = SeedModel();
-    std::ofstream out(std::string(seeds) + "/walls685.prj", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  const std::string seeds = FuzzSeedDir();
+  EnterFuzzScratchDir("fuzzwall");
+  if (!seeds.empty()) {
+    WriteFuzzSeed(seeds, "walls685.prj", SeedModel());
     std::exit(0);
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LoadOutcome out = ReadProjectImage(data, size);
-  if (out == LoadOutcome::BodyFailed && (g_ProjectData.jobName[0] || WallTable.GetCount() || WallLoadArray.GetCount()))
-    __builtin_trap();
-  if (out == LoadOutcome::Loaded) {
-    std::vector<uint8_t> again = BuildProjectImage();
-    if (ReadProjectImage(again.data(), again.size()) != LoadOutcome::Loaded) __builtin_trap();
-    if (BuildProjectImage() != again) __builtin_trap();
-  }
-  ScriptedUI().Clear();
-  ClearModel();
-  SetDefaultSettings();
-  return 0;
+  return FuzzProjectImage(data, size, [] { return g_ProjectData.jobName[0] || WallTable.GetCount() || WallLoadArray.GetCount(); });
 }
