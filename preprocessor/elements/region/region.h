@@ -1,0 +1,120 @@
+// Rigid-floor and load-guide regions: the region record with its outline and plane, the small
+// closed regions (panels) that divide it, the region table and its project-file section.
+//
+// All geometry of a region (membership, the outline walk, the panel search) is done in the
+// region's own plane coordinates: the plane's normal points at the viewer, e1 runs along the
+// plane (model X for a floor), e2 = n x e1 is "up" in the plane. The result is then the same
+// whether the model is shown in plan, in elevation or rotated on the screen.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class PrjWriter;
+class PrjReader;
+
+// Surface loads per load case (force per area, positive downwards), in load-case order.
+struct RegionLoads {
+  std::vector<std::pair<uint16_t, float>> items;
+  // Replaces the entry of the case; a case 0 or a value within 0.0001 of 0 removes it.
+  void Set(uint16_t loadCase, float value);
+  bool operator==(const RegionLoads&) const = default;
+};
+
+// A point of a region in its plane coordinates.
+struct PlanePoint {
+  double u = 0, v = 0;
+};
+
+struct RegionOutline {
+  double plane[4] = {0, 0, 0, 0};  // a x + b y + c z + d = 0, unit normal, never stored
+  std::vector<int32_t> nodes;      // boundary order; the last joins the first
+
+  void SetNodes(const std::vector<int32_t>& list);
+  void ComputePlane();
+  // Same count and the same cycle in the same direction, from any start.
+  bool operator==(const RegionOutline& o) const;
+  bool HasNode(int node) const;
+  bool IsOnPlane(double x, double y, double z) const;
+  PlanePoint ToPlane(double x, double y, double z) const;
+  // On the plane and strictly inside the outline (edges and corners count as outside).
+  bool IsNodeInside(int node) const;
+  // 1-based index k of the first edge (node k-1, node k) the node lies on; 0 none.
+  int FindEdgeOf(int node, bool withEnds) const;
+};
+
+// Plane basis of a unit normal: e1, e2 with e1 x e2 = n.
+void PlaneBasis(const double n[3], double e1[3], double e2[3]);
+
+struct SmallRegion {
+  float area = 0;
+  uint8_t selected = 0;
+  uint8_t shown = 1;
+  int16_t number = 0;
+  int16_t storey = 0;
+  std::vector<int32_t> nodes;
+  uint8_t mode = 5;  // load-guide mode 1..5, 0 no transfer
+  RegionLoads loads;
+
+  bool HasNode(int node) const;
+  // 1-based side index (node i-1, node i; the last side closes) joining a and b; 0 none.
+  int FindEdge(int a, int b) const;
+  // Same node cycle from any start, either direction.
+  bool SameNodes(const SmallRegion& o) const;
+  void Write(PrjWriter& w) const;
+  bool Read(PrjReader& r, int version);
+};
+
+struct FloorRegion {
+  uint8_t selected = 0;
+  uint8_t shown = 1;
+  int16_t number = 0;
+  int16_t kind = 0;  // 0 rigid, 1 load-guide
+  int16_t storey = 0;
+  RegionOutline outline;
+  int32_t masterNode = 0;
+  double massCentre[3] = {0, 0, 0};
+  double totalMass = 0;
+  std::vector<int32_t> nodes, frames, walls;
+  std::vector<SmallRegion> smallRegions;  // by number
+
+  void Reset() { *this = FloorRegion(); }
+  bool operator==(const FloorRegion& o) const { return storey == o.storey && outline == o.outline; }
+  bool HasNode(int node) const;
+  bool ContainsNode(int node) const;
+  bool FindElementByNodes(int a, int b, int& number, int& type) const;
+
+  // Forms the region on a plane from candidate members (beam-columns, walls by their upper
+  // edge) whose ends lie on the plane: drops dangling members, walks the outline and keeps the
+  // nodes inside it. False when no closed outline exists.
+  bool BuildFromMembers(const double plane[4], const std::vector<int>& frameList,
+                        const std::vector<int>& wallList);
+  // Divides the region into its panels. False on an outline of 2 nodes or fewer.
+  bool FindSmallRegions();
+  int AddSmallRegion(SmallRegion& sr);  // new number, 0 when an equal one exists
+
+  void Write(PrjWriter& w) const;
+  bool Read(PrjReader& r, int version);
+  void ScaleUnits(double force, double mass, double length);
+};
+
+// The region table, in number order.
+extern std::vector<FloorRegion> RegionTable;
+FloorRegion* FindRegion(int number);
+// Number of a stored equal region (0 none); freeNumber the lowest unused number.
+int FindEqualRegion(const FloorRegion& r, int& freeNumber);
+
+// The small-region load setting of the load panel (mode 5, (1, 4.0), (2, 2.0) at start).
+struct RegionLoadSetting {
+  int32_t mode = 5;
+  RegionLoads loads;
+};
+extern RegionLoadSetting g_RegionLoadList;
+void ResetRegionLoadList();
+
+void WriteRegionSection(PrjWriter& w);
+int ReadRegionSection(PrjReader& r, int version);
+
+// Plugs the regions into the store: project section 6, clear stage, unit scaling.
+void InstallRegionKind();
