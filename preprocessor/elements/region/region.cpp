@@ -724,3 +724,17 @@ void InstallRegionKind() {
   RegisterDefaultSettingsHook(RegionDefaults);
   ResetRegionLoadList();
 }
+
+bool FloorRegion::AddNodeIfInside(int node) {
+  const ModelNode* p = Node(node);
+  if (!p || HasNode(node) || !outline.IsOnPlane(p->x, p->y, p->z)) return false;
+  if (!outline.IsNodeInside(node)) {
+    const int k = outline.FindEdgeOf(node, false);
+    if (k == 0) return false;
+    // Edge k joins outline nodes k-1 and k (the closing edge k = count ends the list).
+    outline.nodes.insert(outline.nodes.begin() + k, node);
+    outline.ComputePlane();
+  }
+  nodes.push_back(node);
+  return true;
+}

@@ -93,6 +93,10 @@ struct FloorRegion {
   // Divides the region into its panels. False on an outline of 2 nodes or fewer.
   bool FindSmallRegions();
   int AddSmallRegion(SmallRegion& sr);  // new number, 0 when an equal one exists
+  // Member upkeep after a node was added: a node strictly inside is listed; a node on an
+  // outline edge (ends excluded) is also put into the outline between that edge's nodes.
+  // True when the region changed.
+  bool AddNodeIfInside(int node);
 
   void Write(PrjWriter& w) const;
   bool Read(PrjReader& r, int version);

@@ -253,3 +253,29 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(RegionTest, AddNodeIfInsideKeepsTheOutlineClosed) {
+  const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 3, 3), d = N(0, 3, 3);
+  Beam(a, b), Beam(b, c), Beam(c, d), Beam(d, a);
+  FloorRegion r;
+  const double pl[4] = {0, 0, 1, -3};
+  ASSERT_TRUE(r.BuildFromMembers(pl, AllFrames(), {}));
+  const std::vector<int32_t> before = r.outline.nodes;
+  const int mid = N(2, 0, 3), inner = N(1, 1, 3), above = N(1, 1, 4);
+  EXPECT_TRUE(r.AddNodeIfInside(inner));
+  EXPECT_EQ(r.outline.nodes, before);
+  EXPECT_FALSE(r.AddNodeIfInside(above));
+  EXPECT_FALSE(r.AddNodeIfInside(a)) << "a corner is already an outline node";
+  EXPECT_TRUE(r.AddNodeIfInside(mid));
+  EXPECT_FALSE(r.AddNodeIfInside(mid));
+  ASSERT_EQ(r.outline.nodes.size(), 5u);
+  // mid sits between a and b in the cycle.
+  const auto& o = r.outline.nodes;
+  const size_t i = static_cast<size_t>(std::find(o.begin(), o.end(), mid) - o.begin());
+  const int prev = o[(i + 4) % 5], next = o[(i + 1) % 5];
+  EXPECT_TRUE((prev == a && next == b) || (prev == b && next == a));
+  EXPECT_EQ(std::fabs(SignedArea(r.outline, o)), 24);
+  EXPECT_TRUE(r.HasNode(mid) && r.HasNode(inner));
+}
+}  // namespace
