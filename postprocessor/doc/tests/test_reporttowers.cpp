@@ -3,6 +3,7 @@
 
 #include "ReportTowers.h"
 #include "ModelStore.h"
+#include "kavellib/records.h"
 
 namespace {
 
@@ -34,4 +35,15 @@ TEST(ReportTowers, MembersAndElements) {
       {{0, 99}, 0},          // no node
   };
   for (const auto& c : cases) EXPECT_EQ(ElementTower(c.nodes.data(), int(c.nodes.size())), c.tower);
+}
+
+TEST(ReportTowers, GravityPartOfLoads) {
+  // Cases: 1 down 10, 2 down 4, 3 up 6 (no gravity), 4 down 8 but not in the factor list.
+  const double sums[4][6] = {{1, 0, -10, 0, 0, 2}, {0, 0, -4, 0, 0, 0}, {0, 0, 6, 0, 0, 0}, {0, 0, -8, 0, 0, 0}};
+  double block[4][6] = {{5, 0, 0, 0, 0, 0}};
+  DNumFactors f;
+  f.Insert(1, 1.0, 1), f.Insert(2, 0.5, 1), f.Insert(3, 1.0, 0), f.Insert(9, 1.0, 0);
+  EXPECT_DOUBLE_EQ(AddLoads(sums, block, 4, f), 10 + 0.5 * 4);
+  EXPECT_DOUBLE_EQ(block[0][0], 6);
+  EXPECT_DOUBLE_EQ(block[3][2], -8);
 }
