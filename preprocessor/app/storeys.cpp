@@ -68,6 +68,29 @@ void RemoveFromStorey(int kind, int storey, int number) {
   if (i >= 0) l.RemoveAt(i);
 }
 
+void RenumberStoreyLists(int kind, const std::vector<int>& newNumber) {
+  if (g_StoreyConfig.storeyCount <= 0 || !g_storeyRecords) return;
+  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+    NumberList& L = StoreyList(g_storeyRecords[s], kind);
+    for (int i = 0; i < L.GetCount(); ++i) {
+      int n = L.GetAt(i);
+      if (n >= 1 && static_cast<size_t>(n) <= newNumber.size()) L[i] = newNumber[static_cast<size_t>(n - 1)];
+    }
+  }
+}
+
+void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted) {
+  if (g_StoreyConfig.storeyCount <= 0 || !g_storeyRecords) return;
+  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+    NumberList& L = StoreyList(g_storeyRecords[s], kind);
+    int k = 0;
+    for (int i = 0; i < L.GetCount(); ++i)
+      if (!gone(L.GetAt(i))) L[k++] = L.GetAt(i);
+    L.SetSize(k);
+  }
+}
+
 StoreyKindHooks& StoreyHooks(int kind) {
   static StoreyKindHooks hooks[5];
   return hooks[std::clamp(kind, 0, 4)];

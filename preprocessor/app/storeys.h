@@ -52,6 +52,11 @@ NumberList& StoreyList(StoreyRecord& s, int kind);
 int AddToStorey(int kind, int storey, int number);
 // Removes the first equal entry from the list of that storey (nothing when absent).
 void RemoveFromStorey(int kind, int storey, int number);
+// After a kind's elements were renumbered: every entry n of that kind's lists becomes
+// newNumber[n - 1] (entries outside the table are left alone).
+void RenumberStoreyLists(int kind, const std::vector<int>& newNumber);
+// After a kind's elements were deleted: entries n with deleted[n] set leave that kind's lists.
+void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted);
 
 // The element and node kinds tell the storey code what exists and how storeys are recomputed.
 struct StoreyKindHooks {

@@ -28,9 +28,11 @@ int FrameLoadListUndo::Redo() {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void ApplyFrameLoads() {
-  FrameLoadShape& shape = g_FrameLoadInput.shape;
-  const FrameLoadPoints saved = shape.points;
+// Edits the current load case's load of every selected beam-column (each deselected): edit
+// changes a copy of the element's load (empty when it has none), which then goes through the
+// shared load table and replaces the element's entry, with one undo group for the command.
+template <class Edit>
+static void EditSelectedFrameLoads(Edit edit) {
   g_UndoBuffer.BeginGroup();
   const int lc = g_ProjectData.currentLoadCase;
   for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
@@ -40,6 +42,21 @@ void ApplyFrameLoads() {
     FrameLoad W;
     const LoadCaseEntry* ent = e->loads.FindCase(lc);
     if (ent && ent->GetInt() >= 1 && ent->GetInt() <= FrameLoadArray.GetCount()) W = FrameLoadArray.GetAt(ent->GetInt() - 1);
+    edit(*e, W);
+    int before = FrameLoadArray.GetCount();
+    int n = FindOrAddFrameLoad(W);
+    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
+    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
+  }
+  g_UndoBuffer.EndGroup();
+  UI().SetModelModified(true);
+}
+
+void ApplyFrameLoads() {
+  FrameLoadShape& shape = g_FrameLoadInput.shape;
+  const FrameLoadPoints saved = shape.points;
+  EditSelectedFrameLoads([&](FrameElement& elem, FrameLoad& W) {
+    FrameElement* e = &elem;
     double f = 1;
     if (shape.type == 1 && shape.direction <= 3 && shape.operation <= 3 && shape.basis == 1) {
       double a[3];
@@ -75,35 +92,15 @@ void ApplyFrameLoads() {
       case 5: W.Clear(); break;
       default: break;
     }
-    int before = FrameLoadArray.GetCount();
-    int n = FindOrAddFrameLoad(W);
-    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
+  });
   shape.points = saved;
-  g_UndoBuffer.EndGroup();
-  UI().SetModelModified(true);
 }
 
 void ApplyFrameTemperature() {
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
-    FrameElement* e = FrameTable.GetAt(pos);
-    if (!e->selected) continue;
-    e->selected = 0;
-    FrameLoad W;
-    const LoadCaseEntry* ent = e->loads.FindCase(lc);
-    if (ent && ent->GetInt() >= 1 && ent->GetInt() <= FrameLoadArray.GetCount()) W = FrameLoadArray.GetAt(ent->GetInt() - 1);
+  EditSelectedFrameLoads([](FrameElement&, FrameLoad& W) {
     W.prestress = g_FrameLoadInput.prestress;
     W.t1 = g_FrameLoadInput.t1;
     W.t2 = g_FrameLoadInput.t2;
     W.t3 = g_FrameLoadInput.t3;
-    int before = FrameLoadArray.GetCount();
-    int n = FindOrAddFrameLoad(W);
-    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
-  g_UndoBuffer.EndGroup();
-  UI().SetModelModified(true);
+  });
 }

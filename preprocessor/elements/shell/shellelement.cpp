@@ -322,27 +322,11 @@ int AddShell(int n1, int n2, int n3, int n4) {
 }
 
 void RenumberShellStoreyLists(const std::vector<int>& map) {
-  StoreyRecord* recs = StoreyRecords();
-  if (!recs) return;
-  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-    NumberList& L = recs[s].shells;
-    for (int i = 0; i < L.GetCount(); ++i) {
-      int n = L.GetAt(i);
-      if (n >= 1 && static_cast<size_t>(n) <= map.size()) *L.ElementAt(i) = map[static_cast<size_t>(n - 1)];
-    }
-  }
+  RenumberStoreyLists(kStoreyShells, map);
 }
 
 void RemoveShellsFromStoreyLists(const std::vector<char>& flags) {
-  StoreyRecord* recs = StoreyRecords();
-  if (!recs) return;
-  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-    NumberList& L = recs[s].shells;
-    for (int i = L.GetCount() - 1; i >= 0; --i) {
-      int n = L.GetAt(i);
-      if (n >= 0 && static_cast<size_t>(n) < flags.size() && flags[static_cast<size_t>(n)]) L.RemoveAt(i);
-    }
-  }
+  RemoveFromStoreyLists(kStoreyShells, flags);
 }
 
 void DeleteMarkedShells() {

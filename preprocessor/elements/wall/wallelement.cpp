@@ -428,26 +428,11 @@ void MarkAndDeleteSelectedWalls() {
 }
 
 void RenumberWallRefs(const std::vector<int>& table) {
-  if (g_StoreyConfig.storeyCount <= 0 || !StoreyRecords()) return;
-  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-    NumberList& L = StoreyRecords()[s].walls;
-    for (int i = 0; i < L.GetCount(); ++i) {
-      int n = L.GetAt(i);
-      if (n >= 1 && static_cast<size_t>(n) <= table.size()) L[i] = table[static_cast<size_t>(n - 1)];
-    }
-  }
+  RenumberStoreyLists(kStoreyWalls, table);
 }
 
 void RemoveWallRefs(const std::vector<char>& deleted) {
-  if (g_StoreyConfig.storeyCount <= 0 || !StoreyRecords()) return;
-  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
-  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-    NumberList& L = StoreyRecords()[s].walls;
-    int k = 0;
-    for (int i = 0; i < L.GetCount(); ++i)
-      if (!gone(L.GetAt(i))) L[k++] = L.GetAt(i);
-    L.SetSize(k);
-  }
+  RemoveFromStoreyLists(kStoreyWalls, deleted);
 }
 
 void PurgeWallLoads() {
