@@ -23,6 +23,26 @@ enum ElementKind : int {
   kKindSolids = 4,
 };
 
+// Selection over an element table (any table of records with number and selected).
+template <class Table>
+bool AnySelectedIn(Table& t) {
+  for (int p = 0; p < t.GetCount(); ++p)
+    if (t.GetAt(p)->selected) return true;
+  return false;
+}
+template <class Table>
+void ClearSelectionIn(Table& t) {
+  for (int p = 0; p < t.GetCount(); ++p) t.GetAt(p)->selected = 0;
+}
+// The numbers of the selected elements in table order.
+template <class Table>
+std::vector<int> SelectedNumbersIn(Table& t) {
+  std::vector<int> out;
+  for (int p = 0; p < t.GetCount(); ++p)
+    if (t.GetAt(p)->selected) out.push_back(t.GetAt(p)->number);
+  return out;
+}
+
 // A map of points for copy j (1 .. count) of a command; false leaves the point out.
 using PointMap = std::function<bool(int copy, NodePoint& p)>;
 

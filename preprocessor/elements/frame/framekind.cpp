@@ -53,22 +53,11 @@ void Purge() {
   PurgeSteelSections();
 }
 
-bool AnySelected() {
-  for (int p = 0; p < FrameTable.GetCount(); ++p)
-    if (FrameTable.GetAt(p)->selected) return true;
-  return false;
-}
+bool AnySelected() { return AnySelectedIn(FrameTable); }
 
-void ClearSelection() {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) FrameTable.GetAt(p)->selected = 0;
-}
+void ClearSelection() { ClearSelectionIn(FrameTable); }
 
-std::vector<int> SelectedNumbers() {
-  std::vector<int> out;
-  for (int p = 0; p < FrameTable.GetCount(); ++p)
-    if (FrameTable.GetAt(p)->selected) out.push_back(FrameTable.GetAt(p)->number);
-  return out;
-}
+std::vector<int> SelectedNumbers() { return SelectedNumbersIn(FrameTable); }
 
 // A copy takes the source's properties with its local axes, except the mirror copy, which keeps
 // the default axes of its new position; a helical copy of a column turns its rotation with the

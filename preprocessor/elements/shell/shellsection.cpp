@@ -264,22 +264,11 @@ int Check() {
   return ok;
 }
 
-bool AnySelected() {
-  for (int p = 0; p < ShellTable.GetCount(); ++p)
-    if (ShellTable.GetAt(p)->selected) return true;
-  return false;
-}
+bool AnySelected() { return AnySelectedIn(ShellTable); }
 
-void ClearSelection() {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->selected = 0;
-}
+void ClearSelection() { ClearSelectionIn(ShellTable); }
 
-std::vector<int> SelectedNumbers() {
-  std::vector<int> out;
-  for (int p = 0; p < ShellTable.GetCount(); ++p)
-    if (ShellTable.GetAt(p)->selected) out.push_back(ShellTable.GetAt(p)->number);
-  return out;
-}
+std::vector<int> SelectedNumbers() { return SelectedNumbersIn(ShellTable); }
 
 // Adds a shell on mapped corners with the source's properties; 0 when nothing was added.
 int AddMapped(const ShellElement& src, const std::function<bool(NodePoint&)>& map) {

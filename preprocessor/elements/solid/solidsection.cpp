@@ -150,22 +150,11 @@ int Check() {
   return CheckSolids() && ok;
 }
 
-bool AnySelected() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    if (SolidTable.GetAt(p)->selected) return true;
-  return false;
-}
+bool AnySelected() { return AnySelectedIn(SolidTable); }
 
-void ClearSelection() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) SolidTable.GetAt(p)->selected = 0;
-}
+void ClearSelection() { ClearSelectionIn(SolidTable); }
 
-std::vector<int> SelectedNumbers() {
-  std::vector<int> out;
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    if (SolidTable.GetAt(p)->selected) out.push_back(SolidTable.GetAt(p)->number);
-  return out;
-}
+std::vector<int> SelectedNumbers() { return SelectedNumbersIn(SolidTable); }
 
 int AddMapped(const SolidElement& src, const std::function<bool(NodePoint&)>& map) {
   std::vector<int> list;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/interaction.h"
+#include "app/modelkinds.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "elements/frame/frameelement.h"
@@ -63,12 +64,7 @@ int NodeAt(const NodePoint& p, bool& isNew) {
   return n;
 }
 
-std::vector<int> SelectedWalls() {
-  std::vector<int> out;
-  for (int p = 0; p < WallTable.GetCount(); ++p)
-    if (WallTable.GetAt(p)->selected) out.push_back(WallTable.GetAt(p)->number);
-  return out;
-}
+std::vector<int> SelectedWalls() { return SelectedNumbersIn(WallTable); }
 
 void Done() {
   UI().SetModelModified(true);

@@ -94,22 +94,11 @@ int RepairNumbers() {
   return repaired;
 }
 
-bool AnySelected() {
-  for (int p = 0; p < WallTable.GetCount(); ++p)
-    if (WallTable.GetAt(p)->selected) return true;
-  return false;
-}
+bool AnySelected() { return AnySelectedIn(WallTable); }
 
-void ClearSelection() {
-  for (int p = 0; p < WallTable.GetCount(); ++p) WallTable.GetAt(p)->selected = 0;
-}
+void ClearSelection() { ClearSelectionIn(WallTable); }
 
-std::vector<int> SelectedNumbers() {
-  std::vector<int> out;
-  for (int p = 0; p < WallTable.GetCount(); ++p)
-    if (WallTable.GetAt(p)->selected) out.push_back(WallTable.GetAt(p)->number);
-  return out;
-}
+std::vector<int> SelectedNumbers() { return SelectedNumbersIn(WallTable); }
 
 // Copies keep the source's properties; the corners go through the map and AddWall orients the
 // copy again (a mirror copy may reverse it).
