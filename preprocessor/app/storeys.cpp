@@ -91,6 +91,16 @@ void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted) {
   }
 }
 
+int ExportStoreyCount() {
+  return g_ProjectData.SortMode != 8 && g_StoreyConfig.storeyCount > 0 && g_storeyRecords ? g_StoreyConfig.storeyCount
+                                                                                        : -1;
+}
+
+void PutStoreyHeading(FILE* f, int s) {
+  const std::string h = FormatC("C %4d --------------- Level %4d ---------------\n", s, s);
+  std::fwrite(h.data(), 1, h.size(), f);
+}
+
 StoreyKindHooks& StoreyHooks(int kind) {
   static StoreyKindHooks hooks[5];
   return hooks[std::clamp(kind, 0, 4)];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,37 @@ void RemoveFromStorey(int kind, int storey, int number);
 void RenumberStoreyLists(int kind, const std::vector<int>& newNumber);
 // After a kind's elements were deleted: entries n with deleted[n] set leave that kind's lists.
 void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted);
+
+// Element lines of an export go storey by storey (in each storey list's order) unless the
+// model has no storeys or sorts by layer: the storey count, or -1 when they do not.
+int ExportStoreyCount();
+// The comment line that opens storey s's element lines in an export.
+void PutStoreyHeading(FILE* f, int s);
+// Calls line(element) once for every element of a table in export order: with storeys, those
+// of each storey's list of that kind (the storey's heading first, storeys without elements
+// left out), then every element not yet written in table order.
+template <class Table, class Line>
+void ForEachInExportOrder(FILE* f, int kind, Table& table, Line line) {
+  const int H = table.GetCount() ? table.LastID() : 0;
+  std::vector<char> written(static_cast<size_t>(H) + 1, 0);
+  const int storeys = ExportStoreyCount();
+  if (storeys > 0) {
+    StoreyRecord* recs = StoreyRecords();
+    for (int s = 0; s <= storeys; ++s) {
+      const NumberList& list = StoreyList(recs[s], kind);
+      if (list.GetCount() == 0) continue;
+      PutStoreyHeading(f, s);
+      for (int i = 0; i < list.GetCount(); ++i) {
+        const int n = list.GetAt(i);
+        if (!table.IsValidID(n) || written[static_cast<size_t>(n)]) continue;
+        line(*table.GetByID(n));
+        written[static_cast<size_t>(n)] = 1;
+      }
+    }
+  }
+  for (int p = 0; p < table.GetCount(); ++p)
+    if (!written[static_cast<size_t>(table.GetAt(p)->number)]) line(*table.GetAt(p));
+}
 
 // The element and node kinds tell the storey code what exists and how storeys are recomputed.
 struct StoreyKindHooks {

@@ -149,26 +149,7 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   if (lib && loadTable.GetCount() > 0) WriteTableSection(*lib, "SHELLLOA", loadTable);
 
   // Element lines: storey by storey (each storey's list order), then every shell not written.
-  const int H = ShellTable.GetCount() ? ShellTable.LastID() : 0;
-  std::vector<char> mark(static_cast<size_t>(H) + 1, 'n');
-  StoreyRecord* recs = StoreyRecords();
-  if (g_ProjectData.SortMode != 8 && g_StoreyConfig.storeyCount > 0 && recs) {
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-      const NumberList& L = recs[s].shells;
-      if (L.GetCount() == 0) continue;
-      Put(f, FormatC("C %4d --------------- Level %4d ---------------\n", s, s));
-      for (int i = 0; i < L.GetCount(); ++i) {
-        int n = L.GetAt(i);
-        if (!ShellTable.IsValidID(n) || mark[static_cast<size_t>(n)] == 'y') continue;
-        ShellTable.GetByID(n)->WriteShellElementLine(f);
-        mark[static_cast<size_t>(n)] = 'y';
-      }
-    }
-  }
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    if (mark[static_cast<size_t>(e->number)] == 'n') e->WriteShellElementLine(f);
-  }
+  ForEachInExportOrder(f, kStoreyShells, ShellTable, [&](const ShellElement& e) { e.WriteShellElementLine(f); });
   Put(f, "\n");
 
   if (lib && ShellTable.GetCount() > 0) {

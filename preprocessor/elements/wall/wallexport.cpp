@@ -139,27 +139,10 @@ void WriteWallGroup(FILE* f, int L, bofstream* lib) {
     WriteWallLoads(f, lib ? *lib : closed);
   }
   // Element lines: storey by storey in each storey's list order, then every wall not written.
-  const int H = WallTable.GetCount() ? WallTable.LastID() : 0;
-  std::vector<char> written(static_cast<size_t>(H) + 1, 0);
-  auto line = [&](const WallElement& w) {
+  ForEachInExportOrder(f, kStoreyWalls, WallTable, [&](const WallElement& w) {
     const std::vector<int> c = CaseLoads(w, L);
     w.WriteDataLine(f, L, c.data());
-    written[static_cast<size_t>(w.number)] = 1;
-  };
-  StoreyRecord* recs = StoreyRecords();
-  if (g_ProjectData.SortMode != 8 && g_StoreyConfig.storeyCount > 0 && recs) {
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
-      const NumberList& list = recs[s].walls;
-      if (list.GetCount() == 0) continue;
-      Put(f, FormatC("C %4d --------------- Level %4d ---------------\n", s, s));
-      for (int i = 0; i < list.GetCount(); ++i) {
-        const int n = list.GetAt(i);
-        if (WallTable.IsValidID(n) && !written[static_cast<size_t>(n)]) line(*WallTable.GetByID(n));
-      }
-    }
-  }
-  for (int p = 0; p < WallTable.GetCount(); ++p)
-    if (!written[static_cast<size_t>(WallTable.GetAt(p)->number)]) line(*WallTable.GetAt(p));
+  });
   Put(f, "\n");
   if (!lib) return;
   COrderedVector<DWallBase> elements(WallTable.GetCount(), 128);
