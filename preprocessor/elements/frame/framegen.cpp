@@ -16,14 +16,14 @@ int g_GenInputShape = 1;
 
 namespace {
 
-struct P3 {
-  double x, y, z;
-};
+using P3 = NodePoint;
 P3 Pt(const ModelNode& n) { return {n.x, n.y, n.z}; }
 P3 Pt(const NodePoint& n) { return {n.x, n.y, n.z}; }
 double Dist(const P3& a, const P3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
+
+}  // namespace
 
 // p lies strictly inside the segment a-b: within the node spacing of its line and more than the
 // spacing away from either end along it.
@@ -48,6 +48,8 @@ bool Crossing(const P3& A1, const P3& A2, const P3& B1, const P3& B2, P3& X) {
   X = {x[0], x[1], x[2]};
   return true;
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Cell grid of the model during a generation command. Cells hold node and element numbers

@@ -13,6 +13,13 @@ extern int g_DivideCount;
 // a count, 5 four points, 6 arc.
 extern int g_GenInputShape;
 
+// p lies strictly inside the segment a-b: within the node spacing of its line and more than the
+// spacing away from either end along it.
+bool StrictlyInside(const NodePoint& p, const NodePoint& a, const NodePoint& b);
+// Crossing of the segments a1-a2 and b1-b2 (ends included, within the node spacing); the point
+// on b in X.
+bool Crossing(const NodePoint& A1, const NodePoint& A2, const NodePoint& B1, const NodePoint& B2, NodePoint& X);
+
 int CreateNodeBelow(int node);
 void AddColumnBelowNode(int node);
 void AddFrameSplitAtNodes(int a, int b);

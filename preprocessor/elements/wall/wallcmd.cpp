@@ -32,28 +32,6 @@ double Dist(const NodePoint& a, const NodePoint& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-// p lies strictly inside a-b: within the node spacing of its line and more than the spacing
-// away from either end along it.
-bool StrictlyInside(const NodePoint& p, const NodePoint& a, const NodePoint& b) {
-  const double tol = g_DrawOptions.NodeSpacing;
-  double ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, ap[3] = {p.x - a.x, p.y - a.y, p.z - a.z};
-  double L = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
-  if (L <= tol) return false;
-  double h = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / (L * L), l = tol / L;
-  if (h < l || h > 1 - l) return false;
-  double c[3] = {ap[1] * ab[2] - ap[2] * ab[1], ap[2] * ab[0] - ap[0] * ab[2], ap[0] * ab[1] - ap[1] * ab[0]};
-  return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / L < tol;
-}
-
-bool Crossing(const NodePoint& A1, const NodePoint& A2, const NodePoint& B1, const NodePoint& B2, NodePoint& X) {
-  const double a1[3] = {A1.x, A1.y, A1.z}, a2[3] = {A2.x, A2.y, A2.z}, b1[3] = {B1.x, B1.y, B1.z},
-               b2[3] = {B2.x, B2.y, B2.z};
-  double x[3];
-  if (!IntersectLines(a1, a2, b1, b2, x, false, true, g_DrawOptions.NodeSpacing)) return false;
-  X = {x[0], x[1], x[2]};
-  return true;
-}
-
 NodePoint Lowered(const NodePoint& p, double h) { return {p.x, p.y, p.z - h}; }
 
 // The node at a point, found or created, and whether it is new.
