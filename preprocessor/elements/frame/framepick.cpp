@@ -37,18 +37,6 @@ bool Screen(const FrameElement& e, ScreenSeg& s) {
   return true;
 }
 
-bool Toggle(FrameElement& e, bool toggle) {
-  if (!e.selected) {
-    e.selected = 1;
-    return true;
-  }
-  if (toggle) {
-    e.selected = 0;
-    return true;
-  }
-  return false;
-}
-
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 bool SegmentsCross(const ScreenSeg& p, const ScreenSeg& q) {
@@ -81,7 +69,7 @@ bool SelectWhere(bool toggle, bool storeyRange, char kind, Match match) {
     FrameElement& e = *FrameTable.GetAt(p);
     ScreenSeg s;
     if (!OfKind(e, kind) || !e.IsShown(true, storeyRange) || !Screen(e, s) || !match(s)) continue;
-    changed = Toggle(e, toggle) || changed;
+    changed = PickToggle(e, toggle) || changed;
   }
   return changed;
 }
@@ -117,7 +105,7 @@ bool PickFrameAtPoint(int x, int y, bool toggle, bool storeyRange, char kind) {
     if (d <= bestD) best = &e, bestD = d;
   }
   if (!best) return false;
-  Toggle(*best, true);
+  PickToggle(*best, true);
   // In the plan of a storey model the same member on the other storeys of the range goes along.
   if (g_ViewSettings.viewMode == 1 && g_StoreyConfig.storeyCount > 0 && storeyRange) {
     NodePoint I, J;
@@ -128,7 +116,7 @@ bool PickFrameAtPoint(int x, int y, bool toggle, bool storeyRange, char kind) {
       if (&e == best || e.storey == best->storey || !OfKind(e, kind) || !e.IsShown(true, true) || !e.GetEnds(a, b))
         continue;
       auto over = [](const NodePoint& u, const NodePoint& v) { return u.x == v.x && u.y == v.y; };
-      if ((over(a, I) && over(b, J)) || (over(a, J) && over(b, I))) Toggle(e, true);
+      if ((over(a, I) && over(b, J)) || (over(a, J) && over(b, I))) PickToggle(e, true);
     }
   }
   return true;

@@ -2,6 +2,21 @@
 // positions of their end nodes.
 #pragma once
 
+// A picked element becomes selected; a selected one is unselected only with toggle. True when
+// its selection changed.
+template <class Element>
+bool PickToggle(Element& e, bool toggle) {
+  if (!e.selected) {
+    e.selected = 1;
+    return true;
+  }
+  if (toggle) {
+    e.selected = 0;
+    return true;
+  }
+  return false;
+}
+
 // Kinds: 'F' every beam-column, 'B' beams only, 'C' elements that are not beams. 'B' and 'C' do
 // nothing in a model without storeys. Each returns true when it changed some element.
 bool SelectFramesInRect(int left, int top, int right, int bottom, bool toggle, bool storeyRange, char kind);

@@ -31,19 +31,6 @@ bool Screen(const WallElement& w, Px s[4]) {
 
 bool Plan() { return g_ViewSettings.viewMode == 1; }
 
-// A wall becomes selected; a selected one is unselected only with toggle.
-bool Toggle(WallElement& w, bool toggle) {
-  if (!w.selected) {
-    w.selected = 1;
-    return true;
-  }
-  if (toggle) {
-    w.selected = 0;
-    return true;
-  }
-  return false;
-}
-
 double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 bool SegmentsCross(Px p1, Px p2, Px q1, Px q2) {
@@ -82,7 +69,7 @@ bool SelectWhere(bool toggle, bool anyStoreyInRange, Match match) {
     WallElement& w = *WallTable.GetAt(p);
     Px s[4];
     if (!w.IsShown(true, anyStoreyInRange) || !Screen(w, s) || !match(s)) continue;
-    changed = Toggle(w, toggle) || changed;
+    changed = PickToggle(w, toggle) || changed;
   }
   return changed;
 }
@@ -107,7 +94,7 @@ bool PickWall(int x, int y, bool toggle, bool otherStoreys) {
   }
   if (!best) return false;
   const bool was = best->selected;
-  Toggle(*best, toggle);
+  PickToggle(*best, toggle);
   if (Plan() && g_StoreyConfig.storeyCount > 0 && otherStoreys) {
     NodePoint B[4];
     best->GetCorners(B);
