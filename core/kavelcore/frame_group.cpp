@@ -69,6 +69,20 @@ void FrameElements::add_stage_loads(const Model&, const Assembly& a, int s, std:
     if (mc.member->stage == s) member_loads(mc, a, 0, rhs);
 }
 
+Vec12 member_equation_displacements(const MemberCalc& mc, const std::vector<double>& x) {
+  Vec12 u{};
+  for (int i = 0; i < 12; ++i)
+    for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.c(i, k) * x[mc.map.eq[k] - 1];
+  return u;
+}
+
+void add_prescribed_displacements(const MemberCalc& mc, const Assembly& a, size_t c, double factor, Vec12& u) {
+  const int nn[2] = {mc.member->node_i, mc.member->node_j};
+  for (int s = 0; s < 2; ++s)
+    if (a.has_prescribed[nn[s]])
+      for (int k = 0; k < 6; ++k) u[6 * s + k] += factor * a.prescribed[c][nn[s]][k];
+}
+
 void FrameElements::add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const {
   const int nc = m.cases;
   for (const MemberCalc& mc : members)
@@ -78,13 +92,8 @@ void FrameElements::add_loads(const Model& m, const Assembly& a, std::vector<std
 void FrameElements::node_forces(const Model&, const Assembly& a, const std::vector<double>& x, int c,
                                 std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const {
   for (const MemberCalc& mc : members) {
-    Vec12 u{};
-    for (int i = 0; i < 12; ++i)
-      for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.c(i, k) * x[mc.map.eq[k] - 1];
-    const int nn[2] = {mc.member->node_i, mc.member->node_j};
-    for (int s = 0; s < 2; ++s)
-      if (a.has_prescribed[nn[s]])
-        for (int k = 0; k < 6; ++k) u[6 * s + k] += a.prescribed[c][nn[s]][k];
+    Vec12 u = member_equation_displacements(mc, x);
+    add_prescribed_displacements(mc, a, static_cast<size_t>(c), 1.0, u);
     const Mat12 Kg = mc.fm.k_global();
     Vec12 fg;
     mc.fm.to_global(mc.fixed_local[c], fg);

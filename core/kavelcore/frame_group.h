@@ -50,6 +50,12 @@ class FrameElements : public ElementGroup {
   const FrameGroup* group_ = nullptr;
 };
 
+// Displacements of a member's twelve node freedoms, global axes, from the solved equations x
+// (prescribed freedoms left at zero).
+Vec12 member_equation_displacements(const MemberCalc& mc, const std::vector<double>& x);
+// Adds factor times load case c's prescribed displacements of the member's nodes to u.
+void add_prescribed_displacements(const MemberCalc& mc, const Assembly& a, size_t c, double factor, Vec12& u);
+
 // The members of every frame group of a formed model, in group order.
 std::vector<const MemberCalc*> frame_members(const Assembly& a);
 

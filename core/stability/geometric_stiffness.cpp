@@ -25,14 +25,8 @@ namespace {
 // Combined displacements of a member's twelve node freedoms, global axes.
 Vec12 member_displacements(const MemberCalc& mc, const Assembly& a, const std::vector<double>& x,
                            const std::vector<double>& factors) {
-  Vec12 u{};
-  for (int i = 0; i < 12; ++i)
-    for (size_t k = 0; k < mc.map.eq.size(); ++k) u[i] += mc.map.c(i, k) * x[mc.map.eq[k] - 1];
-  const int nn[2] = {mc.member->node_i, mc.member->node_j};
-  for (int s = 0; s < 2; ++s)
-    if (a.has_prescribed[nn[s]])
-      for (size_t c = 0; c < factors.size(); ++c)
-        for (int k = 0; k < 6; ++k) u[6 * s + k] += factors[c] * a.prescribed[c][nn[s]][k];
+  Vec12 u = member_equation_displacements(mc, x);
+  for (size_t c = 0; c < factors.size(); ++c) add_prescribed_displacements(mc, a, c, factors[c], u);
   return u;
 }
 
