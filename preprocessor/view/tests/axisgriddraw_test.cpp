@@ -11,22 +11,14 @@
 #include "axisgriddraw.h"
 #include "coloroptions.h"
 #include "gdi/CDib.h"
+#include "planview.h"
 #include "viewtransform.h"
 
 namespace {
 struct GridScreenFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {100, 60, 0}};
   void SetUp() override {
-    g_viewTransform = ViewTransform();
-    ViewportRect = {0, 0, 400, 400};
-    WorkPlaneKind = 1;
-    PlanPlatformHeight = 0;
-    CurrentElevation.Clear();
-    g_viewHooks = ViewHooks();
-    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
-      for (auto& n : nodes) f(n.data());
-    };
-    g_viewTransform.Refresh(true, true, true);
+    SetUpPlanView(400, nodes);
     g_colorOptions.SetDefaults();
     g_PickTolerance = 4;
     g_DrawOptions.showAxisLabels = 1;

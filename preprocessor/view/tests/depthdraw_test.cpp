@@ -9,6 +9,7 @@
 
 #include "depthdraw.h"
 #include "gdi/CDib.h"
+#include "planview.h"
 #include "viewtransform.h"
 
 namespace {
@@ -20,16 +21,7 @@ struct DepthFixture : ::testing::Test {
   CDC dc{&dib};
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {10, 10, 0}};
   void SetUp() override {
-    g_viewTransform = ViewTransform();
-    ViewportRect = {0, 0, 200, 200};
-    WorkPlaneKind = 1;
-    PlanPlatformHeight = 0;
-    CurrentElevation.Clear();
-    g_viewHooks = ViewHooks();
-    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
-      for (auto& n : nodes) f(n.data());
-    };
-    g_viewTransform.Refresh(true, true, true);
+    SetUpPlanView(200, nodes);
     g_DepthBackground = kBack;
     ASSERT_TRUE(g_DepthBuffer.Allocate());
   }

@@ -12,6 +12,7 @@
 #include "coloroptions.h"
 #include "drawhelpers.h"
 #include "gdi/CDib.h"
+#include "planview.h"
 #include "viewtransform.h"
 
 namespace {
@@ -22,16 +23,7 @@ struct DrawFixture : ::testing::Test {
   CDib dib{400, 400, kBack};
   CDC dc{&dib};
   void SetUp() override {
-    g_viewTransform = ViewTransform();
-    ViewportRect = {0, 0, 400, 400};
-    WorkPlaneKind = 1;
-    PlanPlatformHeight = 0;
-    CurrentElevation.Clear();
-    g_viewHooks = ViewHooks();
-    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
-      for (auto& n : nodes) f(n.data());
-    };
-    g_viewTransform.Refresh(true, true, true);
+    SetUpPlanView(400, nodes);
     g_colorOptions.SetDefaults();
   }
   void TearDown() override { g_viewPicture = ViewPictureHooks(); }

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "gdi/CDib.h"
 #include "labeldraw.h"
+#include "planview.h"
 #include "viewtransform.h"
 
 namespace {
@@ -20,16 +21,7 @@ const COLORREF kBack = RGB(0, 0, 0), kInk = RGB(255, 255, 0);
 struct LabelFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {100, 100, 0}};
   void SetUp() override {
-    g_viewTransform = ViewTransform();
-    ViewportRect = {0, 0, 400, 400};
-    WorkPlaneKind = 1;
-    PlanPlatformHeight = 0;
-    CurrentElevation.Clear();
-    g_viewHooks = ViewHooks();
-    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
-      for (auto& n : nodes) f(n.data());
-    };
-    g_viewTransform.Refresh(true, true, true);
+    SetUpPlanView(400, nodes);
     g_ProjectData.textSize = 16 / g_viewTransform.PixelsPerUnit();  // 16-pixel labels
   }
   void TearDown() override { g_LabelToDxf = nullptr; }
