@@ -1,4 +1,4 @@
-// kavelcore/spectrum_input: the SPEC segment and the job file NAME.SPC.
+// kavelcore/spectrum_input: the response-spectrum segment and the job file NAME.SPC.
 #include "spectrum_input.h"
 
 #include <analysislib/job_files.h>
@@ -13,7 +13,7 @@
 namespace kcore {
 namespace {
 
-// The longest list a SPEC line may hold (mode numbers, damping ratios, curve points).
+// The longest list a spectrum line may hold (mode numbers, damping ratios, curve points).
 constexpr int kMaxList = 100000;
 
 [[noreturn]] void spec_stop(int line, const std::string& english, const std::string& chinese) {

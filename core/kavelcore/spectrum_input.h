@@ -1,7 +1,7 @@
-// kavelcore/spectrum_input: the response-spectrum data of the SPEC segment, read by the analysis core
+// kavelcore/spectrum_input: the response-spectrum data of the data file, read by the analysis core
 // and handed to the spectrum phase (kavelspec) in the job file NAME.SPC.
 //
-// SPEC segment, as the pre-processor writes it (one logical line each, "&" continues):
+// response-spectrum segment, as the pre-processor writes it (one logical line each, "&" continues):
 //   N=dirs F=period-factor Q=rule I=intensity [frequency] M=site [group] [BETA=beta]
 //     [U=curves points | S=kind] [ALFA=a | AH=a] [T=Tg | TG=Tg] K=modes V=mode numbers...
 //   per user curve: "number points values-per-line", then lines "T=periods A=coefficients" until the
@@ -52,7 +52,7 @@ struct SpectrumInput {
   const SpectrumCurve* find_curve(int number) const;
 };
 
-// Reads the SPEC segment (s may be null: no spectrum). Throws CoreError (CORE-40) for data the
+// Reads the response-spectrum segment (s may be null: no spectrum). Throws CoreError (CORE-40) for data the
 // spectrum phase cannot use: no mode, a mode number below 1, a zero direction vector, a user curve
 // that is missing, empty or whose periods do not rise.
 void read_spectrum_segment(const Segment* s, SpectrumInput& in);

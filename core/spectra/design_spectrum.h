@@ -1,5 +1,5 @@
 // spectra/design_spectrum: the seismic influence coefficient alpha (peak acceleration over g) of a
-// single-degree oscillator of period T and damping ratio zeta, from the code spectrum the SPEC segment
+// single-degree oscillator of period T and damping ratio zeta, from the code spectrum the response-spectrum segment
 // names or from a user curve.
 //
 // Civil building code (kind 1):

@@ -69,7 +69,7 @@ void spectra_driver() {
   alib::set_cw08(0);
 
   kcore::SpectrumInput in;
-  // The core leaves no NAME.SPC when SPEC names no direction: nothing to combine then.
+  // The core leaves no NAME.SPC when the spectrum segment names no direction: nothing to combine then.
   if (alib::find_file_nocase(alib::job_file_path("SPC")).empty()) {
     alib::lib_error(1, "CORE-42", "SPEC names no earthquake direction: no response-spectrum analysis",
                     "SPEC 没有指定地震方向: 不做反应谱分析");

@@ -54,16 +54,16 @@ double rho(double wi, double wj, double z) {
 
 }  // namespace
 
-// Runs the chain on the sample building in a fresh folder, its SPEC segment replaced when spec is given.
-fs::path run_sample(const char* tag, const std::string& spec) {
+// Runs the chain on the sample building in a fresh folder, its response-spectrum segment replaced when one is given.
+fs::path run_sample(const char* tag, const std::string& segment) {
   const fs::path dir = fs::temp_directory_path() / ("kavelspec_" + std::string(tag) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::string text = slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3");
-  if (!spec.empty()) {
+  if (!segment.empty()) {
     const size_t a = text.find("SPEC\r\n"), b = text.find("\r\n\r\n", a);
     if (a == std::string::npos || b == std::string::npos) return {};
-    text.replace(a, b + 2 - a, spec);
+    text.replace(a, b + 2 - a, segment);
   }
   std::ofstream(dir / "BUILD3", std::ios::binary) << text;
   const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
@@ -150,10 +150,10 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
 TEST(SpectrumChain, UserCurveVerticalDirectionAndModesNotComputed) {
   std::string v;
   for (int i = 1; i <= 14; ++i) v += std::to_string(i) + " ";
-  const std::string spec = "SPEC\r\nN=2 F=0.9 Q=0 I=8 1 M=2 1 U=1 4 K=14 V=" + v +
+  const std::string segment = "SPEC\r\nN=2 F=0.9 Q=0 I=8 1 M=2 1 U=1 4 K=14 V=" + v +
                            "\r\n1 4 8\r\nT=0 0.1 0.5 2 A=0.1 0.2 0.2 0.05 \r\nD=1.00000 0.00000 0 M=1\r\n"
                            "D=0 0 1 M=1\r\nE=0 0 D=0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
-  const fs::path dir = run_sample("curve", spec);
+  const fs::path dir = run_sample("curve", segment);
   ASSERT_FALSE(dir.empty());
   alib::JobRecord r;
   ASSERT_TRUE(alib::read_job_record_file((dir / "BUILD3.SYS").string(), r));
@@ -186,7 +186,7 @@ TEST(SpectrumChain, UserCurveVerticalDirectionAndModesNotComputed) {
   fs::remove_all(dir);
 }
 
-// A SPEC segment without directions: the chain still ends normally and no earthquake case exists, so the
+// A response-spectrum segment without directions: the chain still ends normally and no earthquake case exists, so the
 // combinations' E= factors add nothing.
 TEST(SpectrumChain, SpecWithoutDirectionsLeavesNoEarthquakeCases) {
   const fs::path dir = run_sample("nodir", "SPEC\r\nN=0 F=1 Q=1 I=8 1 M=2 1 S=1 K=2 V=1 2 \r\nE=0 0 D=0.05 0.05 \r\n");

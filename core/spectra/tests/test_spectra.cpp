@@ -1,7 +1,7 @@
 // Response-spectrum phase: the design spectra at hand-computed points, a single oscillator's peak
 // displacement Sa / w^2, the modal participation of a shear building against its total mass, the CQC
 // correlation against the equal-damping closed form, the SRSS case of the recovery programs' own
-// combination read from a written NAME.CQC, and the SPEC segment as the pre-processor writes it.
+// combination read from a written NAME.CQC, and the response-spectrum segment as the pre-processor writes it.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
@@ -236,7 +236,7 @@ TEST(SpectrumFactors, CqcWithIdentityIsSrssThroughTheRecoveryCombination) {
   }
 }
 
-// The SPEC segment as the pre-processor writes it: 25 modes over a continuation, a user curve of 12
+// The response-spectrum segment as the pre-processor writes it: 25 modes over a continuation, a user curve of 12
 // points in lines of ten, two directions on the curve and the damping line; the job file keeps it all.
 TEST(SpectrumInput, PreprocessorSegmentAndJobFileRoundTrip) {
   std::string v, d;

@@ -1,5 +1,5 @@
 // paramblocks: the parameter blocks of the export: eigen (RITZ / EIGEN / LANCZOS, EIGENCOM),
-// response spectrum (SPEC, SPECDATA, SPECCURV, SPECTDIR), reinforcement (REIN, REINCOMM),
+// response spectrum (its segment and the SPECDATA, SPECCURV, SPECTDIR sections), reinforcement (REIN, REINCOMM),
 // materials (MATERIAL), combinations (FORCE / COMBINATION, FORCECOM / DISPCOMB), COMMDATA;
 // the text form of a combination and the "material.txt" export.
 #include <cmath>
