@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
-      qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev libglu1-mesa-dev
+      qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev
       fonts-wqy-microhei xvfb x11-apps imagemagick
       libgif-dev giflib-tools python3-ezdxf libcgal-dev
       libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
