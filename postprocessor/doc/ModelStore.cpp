@@ -1,6 +1,8 @@
 // postprocessor/doc/ModelStore: the process-wide tables and their clearing.
 #include "ModelStore.h"
 
+#include "ReportModel.h"
+
 #include <climits>
 
 PostaModelStore& ModelStore() {
@@ -60,6 +62,9 @@ bool PostaModelStore::UnpickAll() {
 
 void ClearModelStore() {
   PostaModelStore& s = ModelStore();
+  // The report's storeys go with the model. Clearing an empty store (the start of the first job)
+  // leaves the report options alone, so the first report keeps the program's default factors.
+  if (s.nodes.GetCount() > 0 || !TheReportModel().towers.empty()) TheReportModel().Clear();
   s.layers.RemoveAll();
   s.levels.RemoveAll();
   s.materials.RemoveAll();

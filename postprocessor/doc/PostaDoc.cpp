@@ -10,6 +10,7 @@
 
 #include "ModelStore.h"
 #include "ProcessManager.h"
+#include "ReportModel.h"
 #include "Settings.h"
 #include "base/paths.h"
 #include "kavellib/datafile.h"
@@ -169,6 +170,9 @@ bool CPostaDoc::LoadJob(const CString& path) {
     m.specDirs.RemoveAll();
     ReadSpectrumSegment(base);
   }
+  // Towers and storeys of the calculation report; the nodes' first construction steps need the
+  // reader's step count.
+  TheReportModel().BuildStoreys();
   return true;
 }
 

@@ -1,0 +1,372 @@
+// postprocessor/doc/ReportModel: report towers and storeys, weights, gravity loads and load sums.
+#include "ReportModel.h"
+
+#include <algorithm>
+
+#include "MemberLoads.h"
+#include "ModelGeometry.h"
+#include "PostaDoc.h"
+#include "ReportTowers.h"
+
+namespace {
+
+// Gravity factors a report starts with in a fresh program: dead load in full, live load halved.
+void DefaultFactors(DNumFactors& f) {
+  f.Clear();
+  f.Insert(1, 1.0, 1);
+  f.Insert(2, 0.5, 1);
+}
+
+void ZeroBlock(LoadBlock& b, int n) { b.assign(size_t(std::max(n, 0)), {0, 0, 0, 0, 0, 0}); }
+
+void AddBlock(LoadBlock& to, const LoadBlock& from) {
+  for (size_t c = 0; c < std::min(to.size(), from.size()); ++c)
+    for (int k = 0; k < 6; ++k) to[c][size_t(k)] += from[c][size_t(k)];
+}
+
+// The weight and load operations each element kind offers. A kind picks up its operation as soon as
+// one is declared for it; until then it weighs nothing and carries no element loads.
+template <class R>
+void ElementWeight(const R& e, double& w, double& m, double c[3]) {
+  w = m = 0, c[0] = c[1] = c[2] = 0;
+  if constexpr (requires { GetWeight(e); }) {
+    const auto r = GetWeight(e);
+    w = r.weight, m = r.mass;
+    for (int i = 0; i < 3; ++i) c[i] = r.centre[i];
+  }
+}
+
+template <class R>
+void ElementLoads(const R& e, double (*sums)[6], int n) {
+  if constexpr (requires { GetGravityLoad(e, sums, n); })
+    GetGravityLoad(e, sums, n);
+  else if constexpr (requires { GetLoadPoints(e, sums, n); })
+    GetLoadPoints(e, sums, n);
+}
+
+// Nodes of an element with a node list, as the tower rule and the activation steps read them.
+template <class R>
+int ElementNodes(const R& e, const int*& nodes) {
+  nodes = e.nodes.data();
+  if constexpr (std::is_base_of_v<DShellBase, R>) return 4;
+  else if constexpr (std::is_base_of_v<DSol21Base, R>) return std::min<int>(e.nodeCount, int(e.nodes.size()));
+  else return int(e.nodes.size());
+}
+
+// Applies f(table, list index, is two-node member) to every element table of the store.
+template <class F>
+void ForEachElementTable(F f) {
+  PostaModelStore& m = ModelStore();
+  f(m.sframes, kReportSframes);
+  f(m.frames, kReportFrames);
+  f(m.trusses, kReportTrusses);
+  f(m.cframes, kReportCframes);
+  f(m.vframes, kReportVframes);
+  f(m.pipes, kReportPipes);
+  f(m.planes, kReportPlanes);
+  f(m.threeds, kReportBricks);
+  f(m.sol21s, kReportSol21s);
+  f(m.sol8rs, kReportSol8rs);
+  f(m.s16s, kReportS16s);
+  f(m.shells, kReportShells);
+  f(m.walls, kReportWalls);
+}
+
+template <class R>
+int RecordTower(const R& e) {
+  if constexpr (requires { e.nodeI; }) return MemberTower(e.nodeI, e.nodeJ);
+  else if constexpr (std::is_base_of_v<DWallBase, R>) return MemberTower(e.nodes[0], e.nodes[1]);
+  else {
+    const int* nodes;
+    const int n = ElementNodes(e, nodes);
+    return ElementTower(nodes, n);
+  }
+}
+
+// A node takes an element's construction step when it is earlier; so does the node it names.
+void LowerStep(int number, int step) {
+  if (number <= 0) return;
+  ViewNode* v = ModelStore().nodes.Lookup(number);
+  if (!v || step >= v->firstStep) return;
+  v->firstStep = static_cast<int16_t>(step);
+  if (v->master > 0)
+    if (ViewNode* l = ModelStore().nodes.Lookup(v->master)) l->firstStep = std::min<int16_t>(l->firstStep, v->firstStep);
+}
+
+template <class R>
+void LowerSteps(const R& e) {
+  if constexpr (requires { e.nodeI; }) {
+    LowerStep(e.nodeI, e.stage), LowerStep(e.nodeJ, e.stage);
+  } else {
+    const int* nodes;
+    const int n = ElementNodes(e, nodes);
+    for (int i = 0; i < n; ++i) LowerStep(nodes[i], e.stage);
+  }
+}
+
+}  // namespace
+
+bool StoreyWeight::IsEmpty() const {
+  for (const auto& l : lists)
+    if (!l.empty()) return false;
+  return true;
+}
+
+ReportModel::ReportModel() { DefaultFactors(gravityFactors); }
+
+ReportModel& TheReportModel() {
+  static ReportModel model;
+  return model;
+}
+
+bool ReportModel::IsStoreyed() { return ModelStore().levels.GetCount() > 2; }
+
+ReportTower* ReportModel::GetTower(int number, bool create) {
+  if (number < 1) return nullptr;
+  auto it = towers.find(number);
+  if (it != towers.end()) return &it->second;
+  if (!create) return nullptr;
+  ReportTower& t = towers[number];
+  t.number = number;
+  return &t;
+}
+
+StoreyWeight* ReportModel::GetStorey(int tower, int storey, bool create) {
+  if (storey < 1) return nullptr;
+  ReportTower* t = GetTower(tower, create);
+  if (!t) return nullptr;
+  auto it = t->storeys.find(storey);
+  if (it != t->storeys.end()) return &it->second;
+  if (!create) return nullptr;
+  StoreyWeight& s = t->storeys[storey];
+  s.number = storey;
+  return &s;
+}
+
+const StoreyWeight* ReportModel::FindStorey(int tower, int storey) const {
+  const auto t = towers.find(tower);
+  if (t == towers.end()) return nullptr;
+  const auto s = t->second.storeys.find(storey);
+  return s == t->second.storeys.end() ? nullptr : &s->second;
+}
+
+void ReportModel::Clear() {
+  towers.clear();
+  weight = mass = gravity = 0;
+  std::fill(std::begin(kindWeight), std::end(kindWeight), 0.0);
+  loads.clear();
+  gravityFactors.Clear();
+}
+
+void ReportModel::BuildStoreys() { BuildStoreys(TheResult().GetConstrStepNum()); }
+
+void ReportModel::BuildStoreys(int steps) {
+  towers.clear();
+  PostaModelStore& m = ModelStore();
+  if (m.levels.GetCount() < 2) {
+    StoreyWeight* s = GetStorey(1, 1, true);
+    s->lists[kReportNodes].reserve(size_t(m.nodes.GetCount()));
+    ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
+  }
+  for (int p = 0; p < m.nodes.GetCount(); ++p) {
+    ViewNode* v = m.nodes.GetAt(p);
+    UpdateOnFloor(*v);
+    v->firstStep = static_cast<int16_t>(steps);
+    if (StoreyWeight* s = GetStorey(v->tower, v->storey, true)) s->lists[kReportNodes].push_back(v->number);
+  }
+  ForEachElementTable([this](auto& table, int list) {
+    for (int p = 0; p < table.GetCount(); ++p) {
+      const auto& e = *table.GetAt(p);
+      if (StoreyWeight* s = GetStorey(RecordTower(e), e.storey, true)) s->lists[list].push_back(e.number);
+      LowerSteps(e);
+    }
+  });
+}
+
+void ReportModel::PrepareLoads() { PrepareLoads(TheResult().GetCondNum()); }
+
+void ReportModel::PrepareLoads(int n) {
+  if (gravityFactors.Entries() == 0 && n > 0) gravityFactors.Insert(1, 1.0, 0);
+  ZeroBlock(loads, n);
+  for (auto& [tn, t] : towers) {
+    ZeroBlock(t.loads, n);
+    for (auto& [sn, s] : t.storeys) ZeroBlock(s.loads, n);
+  }
+}
+
+void ReportModel::FreeLoads() {
+  loads.clear();
+  for (auto& [tn, t] : towers) {
+    t.loads.clear();
+    for (auto& [sn, s] : t.storeys) s.loads.clear();
+  }
+}
+
+void ReportModel::AllocWork(int n) {
+  for (auto& [tn, t] : towers)
+    for (auto& [sn, s] : t.storeys) s.work.assign(size_t(std::max(n, 0)), 0.0);
+}
+
+void ReportModel::FreeWork() {
+  for (auto& [tn, t] : towers)
+    for (auto& [sn, s] : t.storeys) s.work.clear();
+}
+
+void ReportModel::ComputeWeights() {
+  PostaModelStore& m = ModelStore();
+  const int L = LoadCaseCount();
+  weight = mass = gravity = 0;
+  std::fill(std::begin(kindWeight), std::end(kindWeight), 0.0);
+  ZeroBlock(loads, L);
+
+  // Without materials the elements have no mass: the analysis's node masses stand for all of it.
+  const bool noMaterial = m.materials.GetCount() == 0;
+  std::vector<double> nodeMass;
+  if (noMaterial) {
+    DResult& r = TheResult();
+    nodeMass.assign(size_t(std::max(r.GetNodeNum(), 0)) * 6, 0.0);
+    if (nodeMass.empty() || !r.GetAllNodeMass(nodeMass.data())) std::fill(nodeMass.begin(), nodeMass.end(), 0.0);
+  }
+  const bool byGravity = centreMethod == 1;
+  LoadBlock sums;
+
+  for (auto& [tn, t] : towers) {
+    t.weight = t.mass = t.gravity = 0;
+    ZeroBlock(t.loads, L);
+    for (auto& [sn, s] : t.storeys) {
+      double W = 0, M = 0, G = 0, mom[3] = {0, 0, 0};
+      ZeroBlock(s.loads, L);
+      auto addLoads = [&]() {
+        return AddLoads(reinterpret_cast<const double(*)[6]>(sums.data()),
+                        reinterpret_cast<double(*)[6]>(s.loads.data()), L, gravityFactors);
+      };
+      for (int n : s.lists[kReportNodes]) {
+        const ViewNode* v = m.nodes.Lookup(n);
+        if (!v) continue;
+        ZeroBlock(sums, L);
+        SumNodeLoads(*v, reinterpret_cast<double(*)[6]>(sums.data()), L);
+        const double g = addLoads();
+        G += g;
+        if (byGravity)
+          for (int i = 0; i < 3; ++i) mom[i] += g * v->xyz[size_t(i)];
+        if (noMaterial) {
+          if (n >= 1 && 6 * size_t(n) <= nodeMass.size()) M += nodeMass[6 * size_t(n - 1) + 2];
+        } else if (const DNodeMass* nm = m.nodeMasses.Lookup(v->mass)) {
+          M += nm->value[2];
+        }
+      }
+      ForEachElementTable([&](auto& table, int list) {
+        const bool loaded = list != kReportTrusses && list != kReportPipes;
+        for (int n : s.lists[list]) {
+          const auto* e = table.Lookup(n);
+          if (!e) continue;
+          double g = 0;
+          if (loaded) {
+            ZeroBlock(sums, L);
+            ElementLoads(*e, reinterpret_cast<double(*)[6]>(sums.data()), L);
+            g = addLoads();
+          }
+          double w, mm, c[3];
+          ElementWeight(*e, w, mm, c);
+          W += w;
+          kindWeight[list - 1] += w;
+          G += g + w;
+          const double cw = byGravity ? g + w : w;
+          for (int i = 0; i < 3; ++i) mom[i] += cw * c[i];
+          if (!noMaterial) M += mm;
+        }
+      });
+      s.weight = W, s.mass = M, s.gravity = G;
+      const double d = byGravity ? G : W;
+      if (d > 1e-8) {
+        for (int i = 0; i < 3; ++i) s.centre[i] = mom[i] / d;
+      } else {
+        double c[3] = {0, 0, 0};
+        int count = 0;
+        for (int n : s.lists[kReportNodes])
+          if (const ViewNode* v = m.nodes.Lookup(n)) {
+            for (int i = 0; i < 3; ++i) c[i] += v->xyz[size_t(i)];
+            ++count;
+          }
+        for (int i = 0; i < 3; ++i) s.centre[i] = count ? c[i] / count : 0;
+      }
+      t.weight += W, t.mass += M, t.gravity += G;
+      AddBlock(t.loads, s.loads);
+    }
+    weight += t.weight, mass += t.mass, gravity += t.gravity;
+    AddBlock(loads, t.loads);
+  }
+}
+
+void ReportModel::WriteLoads(FILE* f) const {
+  const bool storeyed = IsStoreyed();
+  const bool perStorey = storeyed && detail;
+  std::fprintf(f, "%s", perStorey ? " 层号" : "     ");
+  std::fprintf(f, "       X方向荷载    Y方向荷载    Z方向荷载    X方向弯矩    Y方向弯矩    Z方向弯矩\n");
+  for (int i = 1; i <= LoadCaseCount(); ++i) {
+    std::fprintf(f, "\n 工况%2d:", i);
+    if (perStorey) {
+      std::fprintf(f, "\n");
+      for (const auto& [tn, t] : towers) {
+        if (towers.size() > 1) std::fprintf(f, "    %d号塔:\n", tn);
+        for (const auto& [sn, s] : t.storeys) {
+          if (sn <= 1) continue;
+          const double* v = size_t(i) <= s.loads.size() ? s.loads[size_t(i - 1)].data() : nullptr;
+          const double z[6] = {0, 0, 0, 0, 0, 0};
+          if (!v) v = z;
+          std::fprintf(f, "  %3d  %12.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", sn - 2, v[0], v[1], v[2], v[3], v[4],
+                       v[5]);
+        }
+      }
+    }
+    if (storeyed) std::fprintf(f, "--------------------------------\n总荷载:");
+    const auto& v = loads[size_t(i - 1)];
+    std::fprintf(f, "%12.3f %12.3f %12.3f %12.3f %12.3f %12.3f\n", v[0], v[1], v[2], v[3], v[4], v[5]);
+  }
+}
+
+void ReportModel::WriteWeights(FILE* f) const {
+  std::fprintf(f, "重力荷载=单元重量");
+  for (int i = 0; i < gravityFactors.Entries(); ++i)
+    std::fprintf(f, "+%d×%.2f", gravityFactors[i].index, double(gravityFactors[i].value));
+  std::fprintf(f, "\n");
+  if (!IsStoreyed()) {
+    if (const StoreyWeight* s = FindStorey(1, 1))
+      std::fprintf(f, "结构重心坐标(x,y,z): (%.4f %.4f %.4f)\n", s->centre[0], s->centre[1], s->centre[2]);
+  } else if (detail) {
+    std::fprintf(f, "     层号       层重量       层质量     层重力荷载        层重心坐标\n");
+    for (const auto& [tn, t] : towers) {
+      if (towers.size() > 1) std::fprintf(f, "    %d号塔:\n", tn);
+      for (const auto& [sn, s] : t.storeys) {
+        if (s.IsEmpty()) continue;
+        if (sn == 1)
+          std::fprintf(f, "不属于任何层 %10.3f   %10.3f   %10.3f    X=%-10.3f Y=%-10.3f Z=%-10.3f\n", s.weight, s.mass,
+                       s.gravity, s.centre[0], s.centre[1], s.centre[2]);
+        else
+          std::fprintf(f, "    %3d      %10.3f   %10.3f   %10.3f    X=%-10.3f Y=%-10.3f\n", sn - 2, s.weight, s.mass,
+                       s.gravity, s.centre[0], s.centre[1]);
+      }
+    }
+  }
+
+  const PostaModelStore& m = ModelStore();
+  const int solids = m.threeds.GetCount() + m.sol21s.GetCount() + m.sol8rs.GetCount() + m.s16s.GetCount();
+  const double solidWeight = kindWeight[kReportBricks - 1] + kindWeight[kReportSol21s - 1] +
+                             kindWeight[kReportSol8rs - 1] + kindWeight[kReportS16s - 1];
+  const bool more = m.trusses.GetCount() + m.cframes.GetCount() + m.pipes.GetCount() > 0;
+  std::fprintf(f, "\n单元类型:  钢梁柱    普通梁柱  变截面梁    平面单元   板壳单元   墙单元  三维实体单元");
+  if (more) std::fprintf(f, "  桁架       曲梁     管道单元");
+  std::fprintf(f, "\n单元数量:   %-5d      %-5d      %-5d      %-5d      %-5d      %-5d      %-5d", m.sframes.GetCount(),
+               m.frames.GetCount(), m.vframes.GetCount(), m.planes.GetCount(), m.shells.GetCount(), m.walls.GetCount(),
+               solids);
+  if (more) std::fprintf(f, "      %-5d      %-5d      %-5d", m.trusses.GetCount(), m.cframes.GetCount(), m.pipes.GetCount());
+  std::fprintf(f, "\n  总重量:%-10.3f %-10.3f %-10.3f %-10.3f %-10.3f %-10.3f %-10.3f", kindWeight[kReportSframes - 1],
+               kindWeight[kReportFrames - 1], kindWeight[kReportVframes - 1], kindWeight[kReportPlanes - 1],
+               kindWeight[kReportShells - 1], kindWeight[kReportWalls - 1], solidWeight);
+  if (more)
+    std::fprintf(f, " %-10.3f %-10.3f %-10.3f", kindWeight[kReportTrusses - 1], kindWeight[kReportCframes - 1],
+                 kindWeight[kReportPipes - 1]);
+  std::fprintf(f, "\n");
+  std::fprintf(f, "-------------------------\n结构总重量     总质量     总重力荷载:\n%-10.3f    %-10.3f   %-10.3f\n", weight,
+               mass, gravity);
+}
