@@ -107,10 +107,10 @@ public:
   // Sections of the calculation report (f: a text stream; lines end in "\n").
   void WriteWeights(FILE* f) const;
   void WriteLoads(FILE* f) const;
-  // The displacement table of one result (six doubles per node by node number), or of the whole
-  // time history (history set: the steps are read here and `disp` serves as the reading buffer of
-  // nodes x 6 doubles).
-  void WriteDisplacements(FILE* f, double* disp, bool history);
+  // The displacement and storey drift table of one result (`disp`: six doubles per node, node n at
+  // 6 (n - 1), for nodeCount nodes), or, with `history` set, of the whole time history, whose steps
+  // are read here (disp and nodeCount are then not used).
+  void WriteDisplacements(FILE* f, const double* disp, int nodeCount, bool history);
 
   // More than two level records.
   static bool IsStoreyed();
