@@ -64,7 +64,7 @@ std::vector<std::pair<int, int>> MemberPairs(const StoreyWeight& s) {
   return p;
 }
 
-// "1/n " with the integer part of a ratio below `limit`, else "1/" and stars.
+// "1/n" and `end` with the integer part of a ratio below 999999 (wide) or 99999, else "1/" and stars.
 void PrintRatio(FILE* f, double r, bool wide, const char* end) {
   if (wide) {
     if (r < 999999) std::fprintf(f, "1/%-6d%s", RatioInt(r), end);
