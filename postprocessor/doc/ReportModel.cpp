@@ -163,7 +163,15 @@ void ReportModel::BuildStoreys() { BuildStoreys(TheResult().GetConstrStepNum());
 void ReportModel::BuildStoreys(int steps) {
   towers.clear();
   PostaModelStore& m = ModelStore();
-  if (m.levels.GetCount() < 2) {
+  // Without storeys everything belongs to storey 1 of tower 1, also the records that carry no tower
+  // or storey number (a model read from the job files alone has none); with storeys such records
+  // join no storey.
+  const bool single = m.levels.GetCount() < 2;
+  auto storeyOf = [this, single](int tower, int storey) {
+    if (single) tower = std::max(tower, 1), storey = std::max(storey, 1);
+    return GetStorey(tower, storey, true);
+  };
+  if (single) {
     StoreyWeight* s = GetStorey(1, 1, true);
     s->lists[kReportNodes].reserve(size_t(m.nodes.GetCount()));
     ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
@@ -172,12 +180,12 @@ void ReportModel::BuildStoreys(int steps) {
     ViewNode* v = m.nodes.GetAt(p);
     UpdateOnFloor(*v);
     v->firstStep = static_cast<int16_t>(steps);
-    if (StoreyWeight* s = GetStorey(v->tower, v->storey, true)) s->lists[kReportNodes].push_back(v->number);
+    if (StoreyWeight* s = storeyOf(v->tower, v->storey)) s->lists[kReportNodes].push_back(v->number);
   }
-  ForEachElementTable([this](auto& table, int list) {
+  ForEachElementTable([&storeyOf](auto& table, int list) {
     for (int p = 0; p < table.GetCount(); ++p) {
       const auto& e = *table.GetAt(p);
-      if (StoreyWeight* s = GetStorey(RecordTower(e), e.storey, true)) s->lists[list].push_back(e.number);
+      if (StoreyWeight* s = storeyOf(RecordTower(e), e.storey)) s->lists[list].push_back(e.number);
       LowerSteps(e);
     }
   });

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "InfoText.h"
+#include "ReportModel.h"
+#include "ReportText.h"
 #include "ResultDisplay.h"
 #include "fixtures.h"
 
@@ -499,4 +501,52 @@ TEST_F(ResultChain, CantileverTextsEqualClosedFormsAndTheForcePrint) {
   ft.DrawMemberForceText(1, lines);
   ASSERT_EQ(lines.size(), rows.size());
   EXPECT_EQ(lines.back(), "0 10 -40 0 0 0");
+}
+
+// The calculation report of the sample building: every period as the eigen program printed it in
+// NAME.RIZ, and the mass participation of each earthquake direction as the result reader gives it.
+TEST_F(ResultChain, ReportListsTheEigenPeriodsAndTheReadersMassParticipation) {
+  const fs::path job = Open("BUILD3", Building());
+  ASSERT_FALSE(job.empty());
+  std::vector<double> periods;
+  ReadJointTables(job / "BUILD3.RIZ", &periods, "PERIOD   <SEC>");
+  ASSERT_EQ(periods.size(), 12u);
+  const std::string path = (dir / "report.txt").string();
+  ASSERT_EQ(WriteCalculationReport([&](ReportOptionData& d) {
+              d.path = path.c_str();
+              return true;
+            }),
+            1);
+  const std::string text = ReadAll(path);
+  std::vector<double> listed;
+  const std::string key = "振型: 周期=";
+  for (size_t p = text.find(key); p != std::string::npos; p = text.find(key, p + 1))
+    listed.push_back(std::atof(text.c_str() + p + key.size()));
+  ASSERT_EQ(listed.size(), periods.size());
+  for (size_t k = 0; k < periods.size(); ++k) EXPECT_NEAR(listed[k], periods[k], 5.1e-5) << k + 1;
+
+  const auto& dirs = ModelStore().specDirs;
+  ASSERT_EQ(TheResult().GetSpecDirNum(), 2);
+  ASSERT_EQ(dirs.GetCount(), 2);
+  std::vector<double> ratio(2);
+  ASSERT_EQ(TheResult().GetSpecMassPartRatio(dirs, nullptr, ratio.data()), 1);
+  std::string line;
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_GT(ratio[size_t(i - 1)], 0.5);  // a building's first twelve modes carry most of the mass
+    line += FormatC(" 方向%d:%.4f ", i, ratio[size_t(i - 1)]);
+  }
+  EXPECT_NE(text.find("地震反应谱计算的振型参与质量系数\r\n" + line + "\r\n"), std::string::npos);
+  // Read from the job files alone the model has no storeys and no materials: every node belongs to
+  // storey 1 of tower 1, and the mass is the analysis's node mass in Z, as the reader gives it.
+  EXPECT_NE(text.find("结构为不分层结构"), std::string::npos);
+  const StoreyWeight* s = TheReportModel().FindStorey(1, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(int(s->lists[kReportNodes].size()), ModelStore().nodes.GetCount());
+  std::vector<double> mass(size_t(TheResult().GetNodeNum()) * 6);
+  ASSERT_EQ(TheResult().GetAllNodeMass(mass.data()), 1);
+  double mz = 0;
+  for (int p = 0; p < ModelStore().nodes.GetCount(); ++p) mz += mass[6 * size_t(ModelStore().nodes.GetAt(p)->number - 1) + 2];
+  EXPECT_GT(mz, 0);
+  EXPECT_NEAR(TheReportModel().mass, mz, 1e-9 * mz);
+  EXPECT_NE(text.find(FormatC("%-10.3f   %-10.3f\r\n", TheReportModel().mass, TheReportModel().gravity)), std::string::npos);
 }
