@@ -201,8 +201,8 @@ void CheckModelConsistency() {
 
   // 2-3. Modes for the response spectrum.
   SpectrumData& sp = g_SpectrumData;
-  HistoryCommon& th = g_HistoryData;
-  const bool historyOn = th.flags[0] != 0;
+  HistoryData& th = g_HistoryData;
+  const bool historyOn = th.analysisOn != 0;
   if ((sp.HasDirection()) && !g_EigenOptions.computeModes) {
     g_EigenOptions.computeModes = 1;
     UI().ShowMessageBox("如果要进行地震反应谱计算或时程分析，必须进行振型计算，系统将自动设置振型计算参数！");
@@ -223,7 +223,7 @@ void CheckModelConsistency() {
       if (noUse) text += "没有为任何节点指定荷载曲线或加速度曲线，";
       text += "系统将作自动取消时程分析功能！";
       UI().ShowMessageBox(CString(text));
-      th.flags[0] = 0;
+      th.analysisOn = 0;
     }
     auto curveExists = [](int c) {
       for (const TimeCurve& t : g_TimeCurveTable)

@@ -10,9 +10,6 @@
 const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
 
 ElevationSet g_Elevations;
-HistoryCommon g_HistoryData;
-std::vector<TimeCurve> g_TimeCurveTable;
-std::vector<HistoryLoad> g_HistoryLoadArray;
 std::vector<Combination> g_LoadCombinations;
 std::vector<Combination> g_DispCombinations;
 char g_SnapOptions[8] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
@@ -374,96 +371,6 @@ static int ReadElevations(PrjReader& r, int V) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// 14: time history
-
-static void WriteHistory(PrjWriter& w) {
-  const HistoryCommon& h = g_HistoryData;
-  w.Bytes(h.head, sizeof h.head);
-  w.I32(static_cast<int32_t>(h.modeDamping.size()));
-  for (float v : h.modeDamping) w.F32(v);
-  w.I32(static_cast<int32_t>(h.modeNumbers.size()));
-  for (int16_t v : h.modeNumbers) w.I16(v);
-  w.Bytes(h.flags, 3);
-  w.I32(static_cast<int32_t>(g_TimeCurveTable.size()));
-  for (const TimeCurve& c : g_TimeCurveTable) {
-    w.I32(c.number);
-    w.I32(static_cast<int32_t>(c.points.size()));
-    for (auto& p : c.points) {
-      w.F32(p.first);
-      w.F32(p.second);
-    }
-    for (float v : c.tail) w.F32(v);
-  }
-  w.I32(static_cast<int32_t>(g_HistoryLoadArray.size()));
-  for (const HistoryLoad& a : g_HistoryLoadArray) {
-    w.I32(a.node);
-    w.I32(a.curve);
-    for (float v : a.forceDir) w.F32(v);
-    w.Bytes(a.rest, sizeof a.rest);
-  }
-}
-
-static int ReadHistory(PrjReader& r, int V) {
-  if (V < 600) {
-    size_t at = r.Pos();
-    if (r.Remaining() < 12) return 1;
-    char tag[12];
-    r.Bytes(tag, 12);
-    if (std::memcmp(tag, "DYNAMIC.TMP", 12) != 0) {
-      r.Seek(at);
-      return 1;
-    }
-    r.Skip(16);
-    int32_t k = r.Count(4);
-    r.Skip(4 * static_cast<size_t>(k) + 8 + 17 + (V >= 400 ? 4 : 0) + (V >= 520 ? 2 : 0));
-    return r.Fail() ? 0 : 1;
-  }
-  HistoryCommon& h = g_HistoryData;
-  r.Bytes(h.head, sizeof h.head);
-  int32_t n = r.Count(4);
-  h.modeDamping.clear();
-  for (int32_t i = 0; i < n; ++i) h.modeDamping.push_back(r.F32());
-  int32_t m = r.Count(2);
-  h.modeNumbers.clear();
-  for (int32_t i = 0; i < m; ++i) h.modeNumbers.push_back(r.I16());
-  r.Bytes(h.flags, 3);
-  g_TimeCurveTable.clear();
-  int32_t nc = r.Count(40);
-  for (int32_t i = 0; i < nc && !r.Fail(); ++i) {
-    TimeCurve c;
-    if (V >= 680) {
-      c.number = r.I32();
-    } else {
-      c.number = r.I16();
-      r.Skip(4);
-    }
-    int32_t p = r.Count(8);
-    for (int32_t j = 0; j < p; ++j) {
-      float t = r.F32();
-      c.points.emplace_back(t, r.F32());
-    }
-    for (float& v : c.tail) v = r.F32();
-    g_TimeCurveTable.push_back(std::move(c));
-  }
-  g_HistoryLoadArray.clear();
-  int32_t na = r.Count(V >= 680 ? 155 : 135);
-  for (int32_t i = 0; i < na && !r.Fail(); ++i) {
-    HistoryLoad a;
-    a.node = r.I32();
-    if (V >= 680) {
-      a.curve = r.I32();
-      for (float& v : a.forceDir) v = r.F32();
-    } else {
-      a.curve = r.I16();
-      for (float& v : a.forceDir) v = static_cast<float>(r.U8());
-    }
-    r.Bytes(a.rest, sizeof a.rest);
-    g_HistoryLoadArray.push_back(a);
-  }
-  return r.Fail() ? 0 : 1;
-}
-
-// ---------------------------------------------------------------------------------------------
 // 16 snap options, 17 combinations, 19 end releases, 20 eigen options
 
 static void WriteSnap(PrjWriter& w) { w.Bytes(g_SnapOptions, 8); }
@@ -622,10 +529,6 @@ static void ClearLists() {
   g_MeshBoundaryArray.clear();
 }
 static void ClearWindward() { g_WindwardList.clear(); }
-static void ClearHistory() {
-  g_TimeCurveTable.clear();
-  g_HistoryLoadArray.clear();
-}
 static void DefaultElevationTolerance() { g_Elevations.tolerance = 0.001; }
 
 void InstallOtherSections() {
@@ -640,7 +543,6 @@ void InstallOtherSections() {
   place(11, {"wind", WriteWind, ReadWind});
   place(12, {"axis grids", WriteAxisGrids, ReadAxisGrids});
   place(13, {"named elevations", WriteElevations, ReadElevations});
-  place(14, {"time history", WriteHistory, ReadHistory});
   place(16, {"snap options", WriteSnap, ReadSnap});
   place(17, {"combinations", WriteCombinations, ReadCombinations});
   place(19, {"end-release input", WriteEndRelease, ReadEndRelease});
@@ -650,7 +552,7 @@ void InstallOtherSections() {
   place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
   place(25, {"construction stages", WriteStages, ReadStages});
   RegisterClearHook(kClearWindward, ClearWindward);
-  RegisterClearHook(kClearTimeHistory, ClearHistory);
+  if (!ProjectSectionSlot(14).write) InstallTimeHistory();
   RegisterClearHook(kClearLists, ClearLists);
   RegisterDefaultSettingsHook(DefaultElevationTolerance);
 }

@@ -6,7 +6,7 @@
 // project round-trips unchanged. A file whose section holds records of a kind that this build
 // cannot keep yet is refused (nothing of it is dropped silently).
 //
-// Fully kept here: the named elevations, the time-history data, the snap switches, the load and
+// Fully kept here: the named elevations, the snap switches, the load and
 // displacement combinations, the end-release input, the eigen options, the windward list, the
 // reinforcement (wall) options, the meshing boundaries and the construction stages.
 #pragma once
@@ -19,6 +19,7 @@
 #include "app/prjio.h"
 #include "app/modelstore.h"
 #include "app/settings.h"
+#include "app/timehistory.h"
 #include "kavellib/valuearray.h"
 
 // Puts the placeholder sections into the slots no kind has taken, and the clear hooks of the
@@ -42,26 +43,6 @@ struct ElevationSet {
 };
 extern ElevationSet g_Elevations;
 
-struct TimeCurve {
-  int32_t number = 0;
-  std::vector<std::pair<float, float>> points;  // (time, value)
-  float tail[8] = {};  // period, periodStart, harmonic A, B, Ts, To, Tf, Tt
-};
-struct HistoryLoad {
-  int32_t node = 0;
-  int32_t curve = 0;
-  float forceDir[6] = {};
-  uint8_t rest[123] = {};  // initial displacement, velocity, acceleration, damping, directions
-};
-struct HistoryCommon {
-  uint8_t head[28] = {};  // output points, start step, step count, time step, damping, Ck, Cm
-  std::vector<float> modeDamping;
-  std::vector<int16_t> modeNumbers;
-  uint8_t flags[3] = {};  // analysis on, method, output kind
-};
-extern HistoryCommon g_HistoryData;
-extern std::vector<TimeCurve> g_TimeCurveTable;
-extern std::vector<HistoryLoad> g_HistoryLoadArray;
 
 struct Combination {
   CombItemArray items;

@@ -85,7 +85,7 @@ protected:
     CopyCount = 1;
     g_SpectrumData = SpectrumData();
     g_EigenOptions = EigenOptions();
-    g_HistoryData = HistoryCommon();
+    g_HistoryData = HistoryData();
     g_HistoryLoadArray.clear();
   }
   void TearDown() override {
@@ -363,13 +363,13 @@ TEST_F(ModelOps, ConsistencyRepairsReportEachOnce) {
   g_SpectrumData.damping = {0.05f, 0.05f, 0.05f};
   g_EigenOptions.computeModes = 0;
   g_EigenOptions.modeCount = 10;
-  g_HistoryData.flags[0] = 1;
+  g_HistoryData.analysisOn = 1;
   CheckModelConsistency();
   EXPECT_EQ(g_SpectrumData.modeNumbers, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(g_SpectrumData.damping.size(), 2u);
   EXPECT_EQ(g_EigenOptions.computeModes, 1);
   EXPECT_EQ(NodeDispArray.GetCount(), 0);
-  EXPECT_EQ(g_HistoryData.flags[0], 0);
+  EXPECT_EQ(g_HistoryData.analysisOn, 0);
   std::vector<CString> expected = {
       "如果要进行地震反应谱计算或时程分析，必须进行振型计算，系统将自动设置振型计算参数！",
       "地震反应谱中参与计算的振型编号大于振型计算个数，系统将作自动删除这些振型编号！",

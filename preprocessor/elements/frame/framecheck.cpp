@@ -72,7 +72,7 @@ bool CheckFrameSectionData() {
     axial = axial || e->axialOnly;
   }
   if (axial && (g_SpectrumData.direction1 || g_SpectrumData.direction2 || g_SpectrumData.vertical ||
-                g_EigenOptions.computeModes || g_HistoryData.flags[0]))
+                g_EigenOptions.computeModes || g_HistoryData.analysisOn))
     UI().ShowMessageBox(
         "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想！");
   return first == 0;

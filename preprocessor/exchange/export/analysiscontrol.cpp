@@ -161,7 +161,7 @@ CAnalysisOptionDlg::CAnalysisOptionDlg(AnalysisRunner* pm, CAnalysisControl* con
 }
 
 void CAnalysisOptionDlg::OnInitDialog() {
-  const bool modesOrHistory = g_EigenOptions.computeModes || g_HistoryData.flags[0];
+  const bool modesOrHistory = g_EigenOptions.computeModes || g_HistoryData.analysisOn;
   iterateCases = iterateDispComb = forceComb = modesOrHistory ? 0 : 1;
   noIteration = modesOrHistory ? 1 : 0;
   iterationShown = !(control->m_frames.empty() && control->m_springs.empty());

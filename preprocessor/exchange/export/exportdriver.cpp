@@ -13,6 +13,7 @@
 #include "app/interaction.h"
 #include "app/modelkinds.h"
 #include "app/modeltables.h"
+#include "app/nodeloads.h"
 #include "app/nodes.h"
 #include "app/othersections.h"
 #include "app/settings.h"
@@ -105,6 +106,9 @@ int CountLoadCases() {
   for (int i = 0; i < NodeDispArray.GetCount(); ++i) L = std::max(L, NodeDispArray.GetAt(i).values.GetCount());
   L = std::max(L, static_cast<int>(g_ProjectData.temperatureLoadCase));
   L = std::max(L, static_cast<int>(g_ProjectData.prestressLoadCase));
+  // Wind of direction 1 is load case 3, of direction 2 load case 4.
+  if (WindHooks().visitWindEdges)
+    WindHooks().visitWindEdges([&](int d, int, int, double, double) { L = std::max(L, d + 2); });
   return L;
 }
 
@@ -213,6 +217,8 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
     if (h->exportSectionTables) h->exportSectionTables(ctx);
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportGroups && !h->exportGroups(ctx)) return finish(false);
+  g_HistoryData.WriteDataSection(f, N);
+  g_HistoryData.WriteLibrary(pass.lib);
   WriteMasterBlock(f);
   WriteTowerBlock(f);
   WriteNodeLevelBlock(f, &ctx);

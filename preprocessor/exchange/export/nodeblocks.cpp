@@ -9,6 +9,7 @@
 
 #include "app/interaction.h"
 #include "app/modelkinds.h"
+#include "app/nodeloads.h"
 #include "app/nodes.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -301,60 +302,4 @@ void WriteNodeMasses(ExportContext& ctx) {
 // ---------------------------------------------------------------------------------------------
 // Node loads and node records
 
-void WriteNodeLoads(ExportContext& ctx) {
-  UI().ShowStatusText("正在形成风载和节点荷载...");
-  FILE* f = ctx.data;
-  bool header = false;
-  for (int p = 0; p < NodeCount(); ++p) {
-    const ModelNode& node = NodeAt(p);
-    for (int i = 0; i < node.loads.GetCount(); ++i) {
-      const LoadCaseEntry& e = node.loads.GetAt(i);
-      int v = e.GetInt();
-      if (e.loadCase < 1 || v < 1 || v > NodeLoadVectors.GetCount()) continue;
-      const Vector6& F = NodeLoadVectors.GetAt(v - 1);
-      if (F.IsZero()) continue;
-      if (!header) std::fputs("\nLOADS\n", f), header = true;
-      std::fprintf(f, "%d L=%1d F=", node.number, static_cast<int>(e.loadCase));
-      for (double x : F.v) std::fprintf(f, "%.6g ", x);
-      std::fputs("\n", f);
-    }
-  }
-  if (header && NodeLoadVectors.GetCount() > 0) {
-    COrderedVector<DNodeLoad> loads;
-    for (int i = 0; i < NodeLoadVectors.GetCount(); ++i) {
-      DNodeLoad r;
-      r.number = i + 1;
-      for (int k = 0; k < 6; ++k) r.value[static_cast<size_t>(k)] = static_cast<float>(NodeLoadVectors.GetAt(i).v[k]);
-      loads.Add(r);
-    }
-    ctx.lib->WriteTag("NODELOAD");
-    ctx.lib->BeginSection();
-    loads.Write(*ctx.lib);
-    ctx.lib->EndSection();
-  }
-  if (NodeCount() == 0) return;
-  ctx.lib->WriteTag("NODEELEM");
-  ctx.lib->BeginSection();
-  *ctx.lib << static_cast<int32_t>(NodeCount());
-  for (int p = 0; p < NodeCount(); ++p) {
-    const ModelNode& node = NodeAt(p);
-    DNodeBase r;
-    r.number = node.number;
-    r.storey = static_cast<int16_t>(node.storey + 2);
-    r.layer = static_cast<int16_t>(node.layer + 1);
-    r.xyz = {node.x, node.y, node.z};
-    r.elementCount = static_cast<uint8_t>(node.elementCount & 0xFF);
-    r.restraint = node.restraint;
-    r.master = node.master;
-    r.hasMaster = node.master > 0;
-    r.mass = node.number <= static_cast<int>(ctx.massMap.size()) ? ctx.massMap[static_cast<size_t>(node.number - 1)] : 0;
-    r.temperature = static_cast<float>(node.temperature);
-    r.tower = node.tower;
-    for (int i = 0; i < node.loads.GetCount(); ++i) {
-      const LoadCaseEntry& e = node.loads.GetAt(i);
-      if (e.loadCase >= 1 && e.GetInt() >= 1) r.loads.Insert(e.loadCase, e.GetInt());
-    }
-    r.Serialize(*ctx.lib);
-  }
-  ctx.lib->EndSection();
-}
+void WriteNodeLoads(ExportContext& ctx) { WriteNodeLoadSegment(ctx); }

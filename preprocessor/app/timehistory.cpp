@@ -1,0 +1,531 @@
+// timehistory: time-history data, its data-file segment, library sections and project section.
+#include "app/timehistory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/interaction.h"
+#include "app/modelstore.h"
+#include "kavellib/biostream.h"
+#include "kavellib/blockvector.h"
+#include "kavellib/kavelfunc.h"
+
+HistoryData g_HistoryData;
+std::vector<TimeCurve> g_TimeCurveTable;
+std::vector<HistoryLoad> g_HistoryLoadArray;
+
+bool SameCurvePoint(const std::pair<float, float>& a, const std::pair<float, float>& b) {
+  return std::fabs(a.first - b.first) < 1e-4f && std::fabs(a.second - b.second) < 1e-4f;
+}
+
+HistoryLoad InitHistoryLoad() {
+  HistoryLoad h;
+  h.node = -1;
+  h.curve = static_cast<int32_t>(g_TimeCurveTable.size());
+  h.accelDir[0] = 1.0f;
+  return h;
+}
+
+TimeCurve* FindTimeCurve(int number) {
+  auto it = std::lower_bound(g_TimeCurveTable.begin(), g_TimeCurveTable.end(), number,
+                             [](const TimeCurve& c, int n) { return c.number < n; });
+  return it != g_TimeCurveTable.end() && it->number == number ? &*it : nullptr;
+}
+
+void AddTimeCurve(TimeCurve c) {
+  auto it = std::lower_bound(g_TimeCurveTable.begin(), g_TimeCurveTable.end(), c.number,
+                             [](const TimeCurve& t, int n) { return t.number < n; });
+  if (it != g_TimeCurveTable.end() && it->number == c.number)
+    *it = std::move(c);
+  else
+    g_TimeCurveTable.insert(it, std::move(c));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data-file segment
+
+static bool IsZeroVector(const float* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (std::fabs(v[i]) > 0.0001f) return false;
+  return true;
+}
+
+static void WriteSix(FILE* f, const char* key, const std::array<float, 6>& v) {
+  std::fprintf(f, "%s%.4g %.4g %.4g %.4g %.4g %.4g ", key, v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+// Makes the curve numbers 1 .. n in table order and rewrites the applications. An application
+// whose curve does not exist keeps its number, is reported, and is marked in skip[] so that
+// neither file carries it with a number that now names another curve.
+static void RenumberCurves(std::vector<char>& skip) {
+  const int n = static_cast<int>(g_TimeCurveTable.size());
+  const int H = n ? g_TimeCurveTable.back().number : 0;
+  std::vector<int> map(static_cast<size_t>(std::max(H, 0)), 0);
+  bool changed = false;
+  for (int p = 0; p < n; ++p) {
+    int id = g_TimeCurveTable[static_cast<size_t>(p)].number;
+    if (id >= 1 && id <= H) map[static_cast<size_t>(id - 1)] = p + 1;
+    changed = changed || id != p + 1;
+    g_TimeCurveTable[static_cast<size_t>(p)].number = p + 1;
+  }
+  if (changed) {
+    ClearUndoHistory();
+    UI().SetModelModified(true);
+  }
+  skip.assign(g_HistoryLoadArray.size(), 0);
+  for (size_t i = 0; i < g_HistoryLoadArray.size(); ++i) {
+    HistoryLoad& a = g_HistoryLoadArray[i];
+    if (a.curve >= 1 && a.curve <= H && map[static_cast<size_t>(a.curve - 1)] > 0) {
+      a.curve = map[static_cast<size_t>(a.curve - 1)];
+    } else {
+      UI().ShowMessageBox(
+          CString(FormatC("时程分析参数中的作用在%d号节点上加载组的曲线编号有问题，请修改此错误输入。", a.node)));
+      skip[i] = 1;
+    }
+  }
+}
+
+void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
+  if (!analysisOn) return;
+  if (g_TimeCurveTable.empty() || g_HistoryLoadArray.empty()) {
+    UI().ShowMessageBox(
+        "尽管参数中要求进行时程分析，但是没有输入时间曲线或者没有把时间曲线施加到节点上，故无法进行形成时程分析数据！");
+    return;
+  }
+  std::vector<char> skip;
+  RenumberCurves(skip);
+
+  std::fputs(method == 1 ? "\nDYNAMIC\n" : "\nSTEP\n", f);
+  size_t longest = 0;
+  for (const TimeCurve& c : g_TimeCurveTable) longest = std::max(longest, c.points.size());
+  std::fprintf(f, "%1d %1d %1d T=%1d %d D=%.5f O=%d ", outputPoints, stepCount, dampingOn, static_cast<int>(longest),
+               static_cast<int>(g_TimeCurveTable.size()), timeStep, outputStartStep);
+  std::fprintf(f, "S=%d ", outputKind);
+  if (method == 1) {
+    std::fprintf(f, "K=%d V=", static_cast<int>(modeNumbers.size()));
+    for (int16_t m : modeNumbers) std::fprintf(f, "%d ", m);
+    std::fputs("\n", f);
+  } else {
+    std::fprintf(f, "W=%d %d %d ", outputKind != 1, outputKind != 2, outputKind != 3);
+    std::fputs(method == 2 ? "P=0.5 1/6 1.37\n" : method == 3 ? "P=0.5 1/6 2\n" : "P=0.5 0.25 1\n", f);
+  }
+  if (dampingOn) {
+    std::fprintf(f, "E=%.3g %.3g ", rayleighCk, rayleighCm);
+    if (method == 1) {
+      std::fputs("D=", f);
+      int run = 0;
+      for (size_t i = 0; i < modeDamping.size(); ++i) {
+        std::fprintf(f, "%.3g ", modeDamping[i]);
+        if (++run == 15 && i + 1 < modeDamping.size()) {
+          std::fputs("&\n", f);
+          run = 0;
+        }
+      }
+    }
+    std::fputs("\n", f);
+  }
+
+  for (const TimeCurve& c : g_TimeCurveTable) {
+    std::fprintf(f, "N=%d J=1.0 ", static_cast<int>(c.points.size()));
+    if (c.period > 0.0001f) std::fprintf(f, "C=%.4g %.4g ", c.period, c.periodStart);
+    if (std::fabs(c.harmonicA) > 0.0001f && std::fabs(c.harmonicTs) > 0.0001f)
+      std::fprintf(f, "S=%.4f %.3g %.4g %.4g %.4g %.4g ", c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo,
+                   c.harmonicTf, c.harmonicTt);
+    if (c.points.empty()) std::fputs("\n", f);
+    for (size_t b = 0; b < c.points.size(); b += 5) {
+      const size_t e = std::min(c.points.size(), b + 5);
+      std::fputs("T=", f);
+      for (size_t i = b; i < e; ++i) std::fprintf(f, "%.5g ", c.points[i].first);
+      std::fputs("F=", f);
+      for (size_t i = b; i < e; ++i) std::fprintf(f, "%.5g ", c.points[i].second);
+      std::fputs("\n", f);
+    }
+  }
+
+  for (size_t i = 0; i < g_HistoryLoadArray.size(); ++i) {
+    if (skip[i]) continue;
+    const HistoryLoad& a = g_HistoryLoadArray[i];
+    int count = 1;
+    // A line longer than 15 values continues before the next group.
+    auto wrap = [&] {
+      if (count > 15) {
+        std::fputs("&\n", f);
+        count = 0;
+      }
+    };
+    if (a.node == -1)
+      std::fprintf(f, "1 %d ", nodeCount);
+    else
+      std::fprintf(f, "%d ", a.node);
+    if (a.curve > 0) std::fprintf(f, "L=%d ", a.curve);
+    if (!IsZeroVector(a.forceDir.data(), 6)) {
+      WriteSix(f, "F=", a.forceDir);
+      count = 7;
+    }
+    if (!IsZeroVector(a.initialVel.data(), 6)) {
+      WriteSix(f, "V=", a.initialVel);
+      count += 6;
+    }
+    if (method != 1) {
+      if (!IsZeroVector(a.initialAcc.data(), 6)) {
+        wrap();
+        WriteSix(f, "A=", a.initialAcc);
+        count += 6;
+      }
+      if (!IsZeroVector(a.nonPropDamping.data(), 6)) {
+        wrap();
+        WriteSix(f, "C=", a.nonPropDamping);
+        count += 6;
+      }
+    }
+    const bool anyFlag = a.angularAccel[0] || a.angularAccel[1] || a.angularAccel[2];
+    if (!IsZeroVector(a.accelDir.data(), 3) || anyFlag) {
+      wrap();
+      std::fprintf(f, "D=%.4g %.4g %.4g %d %d %d ", a.accelDir[0], a.accelDir[1], a.accelDir[2], a.angularAccel[0],
+                   a.angularAccel[1], a.angularAccel[2]);
+      count += 6;
+    }
+    if (method == 1 && !IsZeroVector(a.rotationCentre.data(), 3)) {
+      wrap();
+      std::fprintf(f, "R=%.4g %.4g %.4g ", a.rotationCentre[0], a.rotationCentre[1], a.rotationCentre[2]);
+    }
+    std::fputs("\n", f);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Library sections
+
+void HistoryData::WriteLibrary(bofstream& s) {
+  if (g_TimeCurveTable.empty() || g_HistoryLoadArray.empty()) return;
+
+  DHistory h;
+  h.kind = !analysisOn ? 0 : method == 1 ? 1 : 2;
+  h.outputPoints = static_cast<int16_t>(outputPoints);
+  h.outputStart = static_cast<int16_t>(outputStartStep);
+  h.stepCount = static_cast<int16_t>(stepCount);
+  h.timeStep = timeStep;
+  h.outputMask = static_cast<uint8_t>(1u << std::clamp(outputKind - 1, 0, 2));
+  h.dampingOn = static_cast<uint8_t>(dampingOn);
+  h.Ck = rayleighCk;
+  h.Cm = rayleighCm;
+  h.modes.Clear();
+  for (size_t i = 0; i < modeNumbers.size(); ++i)
+    h.modes.Insert(modeNumbers[i], i < modeDamping.size() ? modeDamping[i] : 0.0, 1);
+  if (method == 2) h.params = {0.5f, 1.0f / 6, 1.37f};
+  if (method == 3) h.params = {0.5f, 1.0f / 6, 2.0f};
+  if (method == 4) h.params = {0.5f, 0.25f, 1.0f};
+  s.WriteTag("HISTCOMM");
+  s.BeginSection();
+  h.Serialize(s);
+  s.EndSection();
+
+  CSortedIDVector<DHistoryCurve> curves(0, 128);
+  for (size_t i = 0; i < g_TimeCurveTable.size(); ++i) {
+    const TimeCurve& c = g_TimeCurveTable[i];
+    DHistoryCurve r;
+    r.number = static_cast<int32_t>(i + 1);
+    r.SetCurveBuffer(static_cast<int>(c.points.size()));
+    for (size_t j = 0; j < c.points.size(); ++j) {
+      r.time[j] = c.points[j].first;
+      r.value[j] = c.points[j].second;
+    }
+    r.params = {c.period, c.periodStart, c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo, c.harmonicTf, c.harmonicTt};
+    curves.Add(r);
+  }
+  s.WriteTag("HISTCURV");
+  s.BeginSection();
+  curves.Write(s);
+  s.EndSection();
+
+  // The curves travel under their positions 1 .. n: each application names its curve by that
+  // position (the data-file writer has already made them equal when the analysis is on; with
+  // the analysis off the model's own numbers are mapped here). An application whose curve is
+  // missing is left out rather than pointing at another curve.
+  COrderedVector<DHistoryLoad> loads(0, 128);
+  for (const HistoryLoad& a : g_HistoryLoadArray) {
+    auto it = std::find_if(g_TimeCurveTable.begin(), g_TimeCurveTable.end(),
+                           [&](const TimeCurve& c) { return c.number == a.curve; });
+    if (it == g_TimeCurveTable.end()) continue;
+    DHistoryLoad r = a;
+    r.curve = static_cast<int32_t>(it - g_TimeCurveTable.begin() + 1);
+    loads.Add(r);
+  }
+  s.WriteTag("HISTLOAD");
+  s.BeginSection();
+  loads.Write(s);
+  s.EndSection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project section 14
+
+void TimeCurve::Save(PrjWriter& w) const {
+  w.I32(number);
+  w.I32(static_cast<int32_t>(points.size()));
+  for (const auto& p : points) {
+    w.F32(p.first);
+    w.F32(p.second);
+  }
+  for (float v : {period, periodStart, harmonicA, harmonicB, harmonicTs, harmonicTo, harmonicTf, harmonicTt}) w.F32(v);
+}
+
+void TimeCurve::Load(PrjReader& r, int V) {
+  if (V >= 680) {
+    number = r.I32();
+  } else {
+    number = r.I16();
+    r.Skip(4);
+  }
+  const int32_t p = r.Count(8);
+  points.clear();
+  points.reserve(static_cast<size_t>(p));
+  for (int32_t j = 0; j < p && !r.Fail(); ++j) {
+    float t = r.F32();
+    points.emplace_back(t, r.F32());
+  }
+  for (float* v : {&period, &periodStart, &harmonicA, &harmonicB, &harmonicTs, &harmonicTo, &harmonicTf, &harmonicTt})
+    *v = r.F32();
+}
+
+static void SaveHistoryLoad(const HistoryLoad& a, PrjWriter& w) {
+  w.I32(a.node);
+  w.I32(a.curve);
+  for (const auto* v : {&a.forceDir, &a.initialDisp, &a.initialVel, &a.initialAcc, &a.nonPropDamping})
+    for (float x : *v) w.F32(x);
+  for (float x : a.accelDir) w.F32(x);
+  for (uint8_t b : a.angularAccel) w.U8(b);
+  for (float x : a.rotationCentre) w.F32(x);
+}
+
+static void LoadHistoryLoad(HistoryLoad& a, PrjReader& r, int V) {
+  a.node = r.I32();
+  if (V >= 680) {
+    a.curve = r.I32();
+    for (float& x : a.forceDir) x = r.F32();
+  } else {
+    a.curve = r.I16();
+    for (float& x : a.forceDir) x = static_cast<float>(r.U8());
+  }
+  for (auto* v : {&a.initialDisp, &a.initialVel, &a.initialAcc, &a.nonPropDamping})
+    for (float& x : *v) x = r.F32();
+  for (float& x : a.accelDir) x = r.F32();
+  for (uint8_t& b : a.angularAccel) b = r.U8();
+  for (float& x : a.rotationCentre) x = r.F32();
+}
+
+void HistoryData::SaveProject(PrjWriter& w) const {
+  w.I32(outputPoints);
+  w.I32(outputStartStep);
+  w.I32(stepCount);
+  w.F32(timeStep);
+  w.I32(dampingOn);
+  w.F32(rayleighCk);
+  w.F32(rayleighCm);
+  w.I32(static_cast<int32_t>(modeDamping.size()));
+  for (float v : modeDamping) w.F32(v);
+  w.I32(static_cast<int32_t>(modeNumbers.size()));
+  for (int16_t v : modeNumbers) w.I16(v);
+  w.U8(analysisOn);
+  w.U8(method);
+  w.U8(outputKind);
+  w.I32(static_cast<int32_t>(g_TimeCurveTable.size()));
+  for (const TimeCurve& c : g_TimeCurveTable) c.Save(w);
+  w.I32(static_cast<int32_t>(g_HistoryLoadArray.size()));
+  for (const HistoryLoad& a : g_HistoryLoadArray) SaveHistoryLoad(a, w);
+}
+
+int HistoryData::LoadProject(PrjReader& r, int V) {
+  if (V < 600) {
+    // The obsolete block of old versions, when present; the current data stays.
+    const size_t at = r.Pos();
+    if (r.Remaining() < 12) return 1;
+    char tag[12];
+    r.Bytes(tag, 12);
+    if (std::memcmp(tag, "DYNAMIC.TMP", 12) != 0) {
+      r.Seek(at);
+      return 1;
+    }
+    r.Skip(16);
+    const int32_t k = r.Count(4);
+    r.Skip(4 * static_cast<size_t>(k) + 8 + 17 + (V >= 400 ? 4 : 0) + (V >= 520 ? 2 : 0));
+    return r.Fail() ? 0 : 1;
+  }
+  outputPoints = r.I32();
+  outputStartStep = r.I32();
+  stepCount = r.I32();
+  timeStep = r.F32();
+  dampingOn = r.I32();
+  rayleighCk = r.F32();
+  rayleighCm = r.F32();
+  const int32_t n = r.Count(4);
+  modeDamping.clear();
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) modeDamping.push_back(r.F32());
+  const int32_t m = r.Count(2);
+  modeNumbers.clear();
+  for (int32_t i = 0; i < m && !r.Fail(); ++i) modeNumbers.push_back(r.I16());
+  analysisOn = r.U8();
+  method = r.U8();
+  outputKind = r.U8();
+
+  g_TimeCurveTable.clear();
+  const int32_t nc = r.Count(40);
+  g_TimeCurveTable.reserve(static_cast<size_t>(nc));
+  for (int32_t i = 0; i < nc && !r.Fail(); ++i) {
+    TimeCurve c;
+    c.Load(r, V);
+    AddTimeCurve(std::move(c));
+  }
+  g_HistoryLoadArray.clear();
+  const int32_t na = r.Count(V >= 680 ? 155 : 135);
+  g_HistoryLoadArray.reserve(static_cast<size_t>(na));
+  for (int32_t i = 0; i < na && !r.Fail(); ++i) {
+    HistoryLoad a;
+    LoadHistoryLoad(a, r, V);
+    g_HistoryLoadArray.push_back(a);
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curves from files
+
+// The next line of a text file, read whole however long it is, without its line end.
+static bool ReadWholeLine(FILE* fp, std::string& line) {
+  line.clear();
+  int ch;
+  bool any = false;
+  while ((ch = std::fgetc(fp)) != EOF) {
+    any = true;
+    if (ch == '\n') break;
+    line.push_back(static_cast<char>(ch));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+static bool IsBlank(const std::string& s) {
+  return s.find_first_not_of(" \t\r\x1a") == std::string::npos;
+}
+
+int TimeCurve::ImportHistoryCurveFile(const char* path) {
+  FILE* fp = path ? std::fopen(path, "rb") : nullptr;
+  if (!fp) {
+    UI().ShowMessageBox("无法打开荷载数据文件!");
+    return 0;
+  }
+  std::string line;
+  double v[2] = {};
+  ReadWholeLine(fp, line);
+  const int columns = ExtractDoubles(line.c_str(), 2, nullptr, v);
+  if (columns == 0) {
+    UI().ShowMessageBox("荷载数据文件第一行没有数据!");
+    std::fclose(fp);
+    return 0;
+  }
+  double interval = 0;
+  if (columns == 1) {
+    std::vector<double> values = {0.001};
+    if (!UI().InputValues("等时间间隔的曲线", {CString("输入曲线相邻数据点的时间间隔(秒):")}, values) ||
+        values.empty()) {
+      std::fclose(fp);
+      return 0;
+    }
+    interval = values[0];
+  }
+  std::rewind(fp);
+  points.clear();
+  // A blank line (a trailing line end, an empty line between blocks) holds no point and is
+  // passed over; a line with the wrong count of numbers is reported by its line number and
+  // gives no point, so that one bad line cannot put a half-read value into the curve.
+  int lineNo = 0, j = 0;
+  while (ReadWholeLine(fp, line)) {
+    ++lineNo;
+    if (IsBlank(line)) continue;
+    const int got = ExtractDoubles(line.c_str(), columns, nullptr, v);
+    if (got != columns) {
+      UI().ShowMessageBox(CString(FormatC("荷载数据文件第%d行格式有误!", lineNo)));
+      ++j;
+      continue;
+    }
+    if (columns == 1)
+      points.emplace_back(static_cast<float>(j * interval), static_cast<float>(v[0]));
+    else
+      points.emplace_back(static_cast<float>(v[0]), static_cast<float>(v[1]));
+    ++j;
+  }
+  std::fclose(fp);
+  return 1;
+}
+
+int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
+  if (k < 0) return 0;
+  FILE* fp = libPath ? std::fopen(libPath, "rb") : nullptr;
+  if (!fp) {
+    UI().ShowMessageBox(CString(FormatC("无法打开相应库文件%s", libPath ? libPath : "")));
+    UI().ShowMessageBox("无法打开DYNAMIC.LIB文件, 此文件必须与当前正在执行的程序放在一个文件夹内！");
+    return 0;
+  }
+  std::string line;
+  int headers = 0;
+  while (headers < k + 1 && ReadWholeLine(fp, line))
+    if (!line.empty() && line[0] == '[') ++headers;
+  if (headers < k + 1) {
+    std::fclose(fp);
+    UI().ShowMessageBox("读取dynamic.lib文件时发生错误！");
+    return 0;
+  }
+  points.clear();
+  int N = 0, I = 0;
+  double D = 0;
+  bool first = true;
+  while (ReadWholeLine(fp, line)) {
+    if (IsBlank(line) || line[0] == '[') break;
+    if (first) {
+      first = false;
+      ExtractInts(line.c_str(), 1, "N=", &N);
+      ExtractInts(line.c_str(), 1, "I=", &I);
+      ExtractDoubles(line.c_str(), 1, "D=", &D);
+      std::string errors;
+      if (N <= 0) errors += "数据总数\"N=\"必须大于0\n";
+      if (I <= 0 || I > 15) errors += "每一行的数据个数\"I=\"必须在1-15之间\n";
+      if (std::fabs(D) < 1e-6) errors += "时间间隔\"D=\"必须大于1.0E-6\n";
+      if (!errors.empty()) {
+        std::fclose(fp);
+        UI().ShowMessageBox(CString(errors));
+        return 0;
+      }
+      points.reserve(static_cast<size_t>(N));
+    }
+    double F[15];
+    const int got = ExtractDoubles(line.c_str(), I, "F=", F);
+    for (int i = 0; i < got; ++i) {
+      const size_t j = points.size();
+      points.emplace_back(static_cast<float>(static_cast<double>(j) * D), static_cast<float>(F[i]));
+    }
+  }
+  std::fclose(fp);
+  if (first) {  // a group without its header line
+    UI().ShowMessageBox(
+        "数据总数\"N=\"必须大于0\n每一行的数据个数\"I=\"必须在1-15之间\n时间间隔\"D=\"必须大于1.0E-6\n");
+    return 0;
+  }
+  if (static_cast<int>(points.size()) != N) UI().ShowMessageBox("实际读取的数据个数与N=后填写的数据总数不符！");
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+static void WriteSection(PrjWriter& w) { g_HistoryData.SaveProject(w); }
+static int ReadSection(PrjReader& r, int V) { return g_HistoryData.LoadProject(r, V); }
+static void ClearTables() {
+  g_TimeCurveTable.clear();
+  g_HistoryLoadArray.clear();
+}
+
+void InstallTimeHistory() {
+  ProjectSectionSlot(14) = {"time history", WriteSection, ReadSection};
+  RegisterClearHook(kClearTimeHistory, ClearTables);
+}

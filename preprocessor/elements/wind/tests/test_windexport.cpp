@@ -1,0 +1,105 @@
+// Wind on a portal frame through the whole export and the analysis core: the LOADS the export
+// writes add up to pressure × face area, and the core's support reactions balance them.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "elements/frame/frameelement.h"
+#include "elements/wind/wind.h"
+#include "exporttest.h"
+
+namespace {
+
+class WindExport : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    InstallWind();
+    g_WindParams = WindParams();
+    g_ProjectData.windConvertDir1 = 1;
+    g_ProjectData.windConvertDir2 = 1;
+  }
+  // The core's equilibrium table: per load case the load sums and the reaction sums (X, Y, Z).
+  static std::vector<std::array<double, 6>> Balance(const std::string& print) {
+    std::vector<std::array<double, 6>> rows;
+    size_t k = print.find("S T A T I C   E Q U I L I B R I U M");
+    if (k == std::string::npos) return rows;
+    k = print.find("LOAD CASE", k);
+    std::istringstream in(print.substr(print.find('\n', k) + 1));
+    std::string line;
+    while (std::getline(in, line)) {
+      int c;
+      std::array<double, 6> r;
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &c, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 7)
+        break;
+      rows.push_back(r);
+    }
+    return rows;
+  }
+};
+
+TEST_F(WindExport, PortalLoadsMatchThePressureAndTheReactionsBalanceThem) {
+  MakeProperties();
+  MakeStoreys(1, 3.6);
+  const double xs[2] = {0, 6}, ys[2] = {0, 5};
+  int base[2][2], top[2][2];
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) {
+      base[i][j] = N(xs[i], ys[j], 0);
+      top[i][j] = N(xs[i], ys[j], 3.6);
+      NodeTable.GetByID(base[i][j])->restraint = 63;
+    }
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) ASSERT_GT(AddFrameElement(top[i][j], base[i][j], false), 0);
+  const int front = AddFrameElement(top[0][0], top[1][0], false);  // y = 0
+  const int side = AddFrameElement(top[1][0], top[1][1], false);   // x = 6
+  AddFrameElement(top[1][1], top[0][1], false);
+  AddFrameElement(top[0][1], top[0][0], false);
+  // Direction 1 blows along +y onto the front beam's face, direction 2 along +x onto the side.
+  g_WindParams.angle[0] = 90;
+  g_WindParams.angle[1] = 0;
+  F(front).windward1 = static_cast<int16_t>(FindOrAddWindFace(WindFace{1, 0.8f}));
+  F(side).windward2 = static_cast<int16_t>(FindOrAddWindFace(WindFace{1, 1.3f}));
+  for (int n : {front, side}) ASSERT_GE(F(n).storey, 1);
+
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
+  const std::string text = Data();
+  ASSERT_NE(text.find("\nLOADS\n"), std::string::npos) << text;
+
+  // The band of the face: 3.6 high, pressure at its mid-height 1.8 m.
+  const double mid1[3] = {3, 0, 1.8}, mid2[3] = {6, 2.5, 1.8};
+  const double F1 = g_WindParams.WindPressure(1, mid1, 0.8) * 6 * 3.6;
+  const double F2 = g_WindParams.WindPressure(2, mid2, 1.3) * 5 * 3.6;
+  ASSERT_GT(F1, 0.5);
+  double sum[5][6] = {};
+  std::istringstream in(Segment(text, "LOADS"));
+  std::string line;
+  while (std::getline(in, line)) {
+    int n, c;
+    double v[6];
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d L=%d F=%lf %lf %lf %lf %lf %lf", &n, &c, &v[0], &v[1], &v[2], &v[3], &v[4],
+                          &v[5]),
+              8)
+        << line;
+    ASSERT_TRUE(c == 3 || c == 4) << line;
+    for (int k = 0; k < 6; ++k) sum[c][k] += v[k];
+  }
+  EXPECT_NEAR(sum[3][1], F1, 1e-4 * F1);
+  EXPECT_NEAR(sum[3][0], 0, 1e-9);
+  EXPECT_NEAR(sum[4][0], F2, 1e-4 * F2);
+  EXPECT_NEAR(sum[4][1], 0, 1e-9);
+
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > core.txt 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0) << ReadText(dir + "/core.txt") << text;
+  const auto rows = Balance(ReadText(dir + "/FIXT.COR"));
+  ASSERT_EQ(rows.size(), 4u) << ReadText(dir + "/FIXT.COR");
+  EXPECT_NEAR(rows[2][1], F1, 1e-4 * F1);
+  EXPECT_NEAR(rows[2][4], -F1, 1e-4 * F1);
+  EXPECT_NEAR(rows[3][0], F2, 1e-4 * F2);
+  EXPECT_NEAR(rows[3][3], -F2, 1e-4 * F2);
+}
+
+}  // namespace
