@@ -1,0 +1,409 @@
+// postprocessor/view/MemberDraw: one-dimensional members and nodes in Posta's view.
+#include "MemberDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ModelStore.h"
+#include "PlaneGeometry.h"
+#include "ResultDisplay.h"
+#include "ScenePainter.h"
+#include "Settings.h"
+#include "gdi/CDC.h"
+#include "kavellib/kavelfunc.h"
+
+namespace {
+
+const ObjectShowSettings& Show() { return PostaSettings().show; }
+const ColorSettings& Colours() { return PostaSettings().colors; }
+const DisplayOptions& Opt() { return PostaSettings().options; }
+const ElevationFilter& Elev() { return PostaSettings().elevation; }
+
+// What distinguishes the member kinds in drawing.
+struct KindInfo {
+  int code;
+  IdRangeSettings::Kind range;
+  const char* layer;
+  const char* textLayer;
+};
+const KindInfo kFrame{1, IdRangeSettings::kFrame, "FRAME", "FRAMETXT"};
+const KindInfo kSframe{2, IdRangeSettings::kSframe, "SFRAME", "SFRAMETXT"};
+const KindInfo kTruss{3, IdRangeSettings::kTruss, "TRUSS", "TRUSSTXT"};
+const KindInfo kCframe{4, IdRangeSettings::kCframe, "CFRAME", "CFRAMETXT"};
+const KindInfo kVframe{5, IdRangeSettings::kVframe, "VFRAME", "VFRAMETXT"};
+const KindInfo kPipe{6, IdRangeSettings::kPipe, "PIPE", "PIPETXT"};
+
+const ViewNode* NodeOf(int number) { return ModelStore().nodes.Lookup(number); }
+
+bool InRange(const KindInfo& k, int number) {
+  const IdRangeSettings& r = PostaSettings().ranges;
+  return r.start[k.range] <= number && number <= r.end[k.range];
+}
+
+// Display test shared by the member kinds once the kind's show flag has passed.
+template <class M>
+int MemberShown(const M& m, const KindInfo& k) {
+  if (!InRange(k, m.number) || m.stage > Opt().curConstrStep) return 0;
+  const PostaModelStore& store = ModelStore();
+  const ElevationFilter& e = Elev();
+  if (!e.active) return store.IsLayerShown(m.layer) && store.IsLevelShown(m.storey) ? 1 : 0;
+  if (Opt().layDispToElev && !store.IsLayerShown(m.layer)) return 0;
+  if (Opt().levDispToElev && !store.IsLevelShown(m.storey)) return 0;
+  const ViewNode* I = NodeOf(m.nodeI);
+  const ViewNode* J = NodeOf(m.nodeJ);
+  if (!I || !J) return 0;
+  const int on = e.IsNodeOnPlane(*I) + e.IsNodeOnPlane(*J);
+  if (on == 2) return 1;
+  if (on == 0) return 0;
+  return GetColumnPlanMode(*I, *J);
+}
+
+COLORREF LayerColour(int layer) {
+  const DLayerBase* L = ModelStore().layers.Lookup(layer);
+  return L ? L->colour : 0;
+}
+
+template <class M>
+COLORREF ColourOf(const M& m, COLORREF kindColour) {
+  if (m.picked) return Colours().colorPicked;
+  if (Colours().colorToLayer) return LayerColour(m.layer);
+  return kindColour;
+}
+
+// Section symbol of a member drawn in a plan view: a filled rectangle 3h by 2h about the higher
+// end node, its long side along the member's 2-axis.
+void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const float* reference, const char* layer) {
+  double P[3], Q[3];
+  DisplacedPosition(I, P);
+  DisplacedPosition(J, Q);
+  Vector3 r(reference[0], reference[1], reference[2]);
+  r.Normalize();
+  Vector3 e1 = Vector3::FromPoints(P, Q);
+  e1.Normalize();
+  const Vector3 e3 = e1.Cross(r);
+  const Vector3 T(I.xyz[2] > J.xyz[2] ? P : Q);
+  const ViewState& vs = PostaSettings().view;
+  const double s = vs.GetPixelScale();
+  double h = 0.005 * std::max(std::fabs(vs.volume[1] - vs.volume[0]), std::fabs(vs.volume[3] - vs.volume[2]));
+  if (s > 0)
+    h = std::min(h, 0.0125 * std::max(std::abs(vs.viewport[2] - vs.viewport[0]), std::abs(vs.viewport[3] - vs.viewport[1])) / s);
+  const Vector3 a = e3 * h, b = r * (1.5 * h);
+  double corners[4][3];
+  (T + a + b).CopyTo(corners[0]);
+  (T + a - b).CopyTo(corners[1]);
+  (T - a - b).CopyTo(corners[2]);
+  (T - a + b).CopyTo(corners[3]);
+  TheScenePainter().FillPolygon(corners, true, c, true, c | 0xAAAAAA, layer);
+}
+
+// The member's label lines: number, force text, steel-check value.
+template <class M>
+void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode& J, const float* reference) {
+  std::vector<std::string> lines;
+  if (Show().showElementID) lines.push_back(FormatC("%d", m.number));
+  const ResultDisplay& rd = TheResultDisplay();
+  if (rd.forceText.kind == k.code) rd.forceText.DrawMemberForceText(m.number, lines);
+  if (k.code == 2 && rd.steel.kind) {
+    auto it = rd.steel.values.find(m.number);
+    if (it != rd.steel.values.end() && rd.filter.Passes(it->second, rd.steel.largest))
+      lines.push_back(FormatC("%.3f", it->second));
+  }
+  if (lines.empty()) return;
+  ScenePainter& sp = TheScenePainter();
+  int x, y;
+  double angle;
+  if (m.mode == 2) {
+    const ViewNode& top = I.xyz[2] > J.xyz[2] ? I : J;
+    double P[3], Q[3];
+    DisplacedPosition(I, P);
+    DisplacedPosition(J, Q);
+    Vector3 r(reference[0], reference[1], reference[2]);
+    r.Normalize();
+    Vector3 e1 = Vector3::FromPoints(P, Q);
+    e1.Normalize();
+    const Vector3 e3 = e1.Cross(r);
+    double O[3], E[3];
+    DisplacedPosition(top, O);
+    (Vector3(O) + e3).CopyTo(E);
+    x = top.winX, y = top.winY;
+    angle = sp.ScreenAngleOfSegment(O, E);
+  } else {
+    x = m.winX, y = m.winY;
+    angle = ScreenAngle(I.winX, -I.winY, J.winX, -J.winY);
+  }
+  sp.DrawRotatedLabel(x, y, lines, angle, TA_CENTER | TA_BOTTOM, m.picked ? Colours().colorPicked : Colours().colorText,
+                      k.textLayer);
+}
+
+// Drawing shared by the member kinds: line, curve or symbol, label, diagram, local axes.
+template <class M>
+void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum, bool curves,
+                bool axes) {
+  const ViewNode* I = NodeOf(m.nodeI);
+  const ViewNode* J = NodeOf(m.nodeJ);
+  if (!I || !J) return;
+  const COLORREF c = ColourOf(m, kindColour);
+  ScenePainter& sp = TheScenePainter();
+  const DeformedShape& d = TheResultDisplay().deformed;
+  if (m.mode == 2) {
+    DrawSectionSymbol(*I, *J, c, reference, k.layer);
+  } else if (curves && d.mode > 0 && !d.rotations.empty() && Opt().dispCurve && releaseSum < 100) {
+    const size_t i = 3 * size_t(m.nodeI - 1), j = 3 * size_t(m.nodeJ - 1);
+    if (m.nodeI >= 1 && m.nodeJ >= 1 && i + 2 < d.rotations.size() && j + 2 < d.rotations.size())
+      sp.DrawDeformedMember(*I, *J, &d.rotations[i], &d.rotations[j], c, k.layer);
+    else
+      sp.DrawMemberLine(*I, *J, c, k.layer);
+  } else {
+    sp.DrawMemberLine(*I, *J, c, k.layer);
+  }
+  DrawMemberLabel(m, k, *I, *J, reference);
+  const MemberForceDiagram& diagram = TheResultDisplay().diagram;
+  if (diagram.kind == k.code) {
+    auto it = diagram.entries.find(m.number);
+    if (it != diagram.entries.end()) DrawMemberDiagram(m.mode, *I, *J, reference, it->second);
+  }
+  if (axes && Show().showLDir) DrawMemberLocalAxes(m.mode, *I, *J, reference, c);
+}
+
+}  // namespace
+
+bool IsHorizontal(int nodeI, int nodeJ) {
+  const ViewNode* I = NodeOf(nodeI);
+  const ViewNode* J = NodeOf(nodeJ);
+  return I && J && std::fabs(I->xyz[2] - J->xyz[2]) < Elev().tolerance;
+}
+
+int GetColumnPlanMode(const ViewNode& I, const ViewNode& J) {
+  const ElevationFilter& e = Elev();
+  const double t = e.tolerance;
+  if (!e.active || !(std::fabs(e.A) < t && std::fabs(e.B) < t) || !Opt().columnRect) return 0;
+  int r = 0;
+  if (I.xyz[2] > J.xyz[2] + t) r = e.IsNodeOnPlane(I);
+  else if (J.xyz[2] > I.xyz[2] + t) r = e.IsNodeOnPlane(J);
+  if (r == 1 && std::fabs(I.xyz[0] - J.xyz[0]) + std::fabs(I.xyz[1] - J.xyz[1]) < t) r = 2;
+  return r;
+}
+
+int IsShown(const ViewFrame& m) {
+  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().showFrameb : Show().showFramec)) return 0;
+  return MemberShown(m, kFrame);
+}
+int IsShown(const ViewSframe& m) {
+  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().showSframeb : Show().showSframec)) return 0;
+  return MemberShown(m, kSframe);
+}
+int IsShown(const ViewTruss& m) { return Show().showTruss ? MemberShown(m, kTruss) : 0; }
+int IsShown(const ViewCframe& m) { return Show().showCframe ? MemberShown(m, kCframe) : 0; }
+int IsShown(const ViewVframe& m) { return Show().showVframe ? MemberShown(m, kVframe) : 0; }
+int IsShown(const ViewPipe& m) { return Show().showPipe ? MemberShown(m, kPipe) : 0; }
+
+int IsShown(const ViewNode& n) {
+  const IdRangeSettings& r = PostaSettings().ranges;
+  if (!Show().showNode || n.number < r.start[IdRangeSettings::kNode] || n.number > r.end[IdRangeSettings::kNode]) return 0;
+  if (n.firstStep > Opt().curConstrStep) return 0;
+  const PostaModelStore& store = ModelStore();
+  const ElevationFilter& e = Elev();
+  if (!e.active) return store.IsLayerShown(n.layer) && store.IsLevelShown(n.storey) ? 1 : 0;
+  if (Opt().layDispToElev && !store.IsLayerShown(n.layer)) return 0;
+  if (Opt().levDispToElev && !store.IsLevelShown(n.storey)) return 0;
+  return e.IsNodeOnPlane(n) ? 1 : 0;
+}
+
+void TrussReferenceVector(const ViewNode& I, const ViewNode& J, float v[3]) {
+  double P[3], Q[3];
+  DisplacedPosition(I, P);
+  DisplacedPosition(J, Q);
+  if (std::fabs(P[2] - Q[2]) < 0.001) {
+    v[0] = 0, v[1] = 0, v[2] = 1;
+  } else if (std::fabs(P[0] - Q[0]) < 0.001 && std::fabs(P[1] - Q[1]) < 0.001) {
+    v[0] = 0, v[1] = 1, v[2] = 0;
+  } else {
+    const Vector3 d = Vector3::FromPoints(P, Q);
+    Vector3 w = d.Cross(Vector3(0.0, 0.0, 1.0)).Cross(d);
+    w.Normalize();
+    for (int k = 0; k < 3; ++k) v[k] = static_cast<float>(w[k]);
+  }
+}
+
+void Draw(ViewFrame& m) {
+  DrawMember(m, kFrame, Colours().colorFrame, m.axis.data(), m.BendingReleaseSum(), true, true);
+}
+void Draw(ViewSframe& m) {
+  DrawMember(m, kSframe, Colours().colorSframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+}
+void Draw(ViewTruss& m) {
+  const ViewNode* I = NodeOf(m.nodeI);
+  const ViewNode* J = NodeOf(m.nodeJ);
+  float v[3] = {0, 0, 1};
+  if (I && J) TrussReferenceVector(*I, *J, v);
+  DrawMember(m, kTruss, Colours().colorTruss, v, 0, false, false);
+}
+void Draw(ViewCframe& m) {
+  DrawMember(m, kCframe, Colours().colorCframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+}
+void Draw(ViewVframe& m) {
+  DrawMember(m, kVframe, Colours().colorVframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+}
+void Draw(ViewPipe& m) { DrawMember(m, kPipe, Colours().colorPipe, m.axis.data(), 0, true, true); }
+
+int NodeMarkerSize(double zoom) {
+  if (zoom < 0.98) return 1;
+  if (zoom < 1.5) return 2;
+  if (zoom < 4) return 3;
+  return 4;
+}
+
+void Draw(ViewNode& n) {
+  const COLORREF c = n.picked ? Colours().colorPicked
+                              : Colours().colorToLayer ? LayerColour(n.layer) : Colours().colorNode;
+  ScenePainter& sp = TheScenePainter();
+  sp.DrawNodeMarker(n, NodeMarkerSize(PostaSettings().view.Current().zoom), c);
+  std::vector<std::string> lines;
+  if (Show().showNodeID) lines.push_back(FormatC("%d", n.number));
+  const NodeDisplacementContour& nc = TheResultDisplay().nodeContour;
+  const size_t i = size_t(n.number) - 1;
+  if (nc.source && n.number >= 1 && i < nc.values.size() && TheResultDisplay().filter.Passes(nc.values[i], nc.extreme)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3g", nc.values[i]);
+    lines.push_back(CompressFloatString(text, 1));
+  }
+  if (!lines.empty())
+    sp.DrawRotatedLabel(n.winX, n.winY, lines, 0, TA_CENTER | TA_TOP, n.picked ? Colours().colorPicked : Colours().colorText,
+                        "NODETXT");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Force diagrams and local axes
+
+void DrawMemberDiagram(int mode, const ViewNode& I, const ViewNode& J, const float* reference, const DiagramEntry& e) {
+  if (Elev().active && mode == 2) return;
+  const ResultDisplay& rd = TheResultDisplay();
+  const MemberForceDiagram& md = rd.diagram;
+  const bool envelope1 = md.envelope == 1;
+  const size_t n = e.stations.size();
+  if (n == 0) return;
+  if (rd.filter.enabled) {
+    const double R = std::max(std::fabs(md.maximum), std::fabs(md.minimum));
+    bool all = true, any = false;
+    for (const DiagramStation& s : e.stations) {
+      const bool p1 = rd.filter.Passes(s.y, R) != 0;
+      const bool p2 = !envelope1 || rd.filter.Passes(s.z, R) != 0;
+      all = all && p1 && p2;
+      any = any || rd.filter.Passes(s.y, R) || (envelope1 && rd.filter.Passes(s.z, R));
+    }
+    if (rd.filter.mode == 1 ? !all : !any) return;
+  }
+  double P[3], Q[3];
+  DisplacedPosition(I, P);
+  DisplacedPosition(J, Q);
+  Vector3 e1 = Vector3::FromPoints(P, Q);
+  e1.Normalize();
+  const Vector3 r(reference[0], reference[1], reference[2]);
+  Vector3 d = md.component <= 2 ? r : e1.Cross(r);
+  const ElevationFilter& ef = Elev();
+  if (ef.active && Opt().FOnPlane) {
+    Vector3 nrm(ef.A, ef.B, ef.C);
+    nrm.Normalize();
+    if (std::fabs(nrm.Dot(d)) > 0.001) d = nrm.Cross(e1);
+  }
+  d.Normalize();
+  ScenePainter& sp = TheScenePainter();
+  std::vector<int> B(2 * n), T1(2 * n), T2(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    const DiagramStation& s = e.stations[i];
+    const Vector3 base = Vector3(P) + e1 * s.x;
+    double b[3], t1[3], t2[3];
+    base.CopyTo(b);
+    (base - d * (md.scale * s.y)).CopyTo(t1);
+    (base - d * (md.scale * s.z)).CopyTo(t2);
+    sp.ProjectToWindow(b, B[2 * i], B[2 * i + 1]);
+    sp.ProjectToWindow(t1, T1[2 * i], T1[2 * i + 1]);
+    sp.ProjectToWindow(t2, T2[2 * i], T2[2 * i + 1]);
+  }
+  const DisplayOptions& o = Opt();
+  double angle = 0;
+  bool reversed = false;
+  size_t only = n;  // the one station with text under maxFText
+  if (o.forceText) {
+    angle = ScreenAngle(B[0], -B[1], B[2 * (n - 1)], -B[2 * (n - 1) + 1]);
+    if (o.fTPerpend) angle += 90;
+    if (angle >= 360) angle -= 360;
+    if (angle > 90.1 && angle <= 269.9) angle -= 180, reversed = true;
+    if (o.maxFText) {
+      double best = -1;
+      for (size_t i = 0; i < n; ++i) {
+        const double v = std::max(std::fabs(e.stations[i].y), envelope1 ? std::fabs(e.stations[i].z) : 0.0);
+        if (v > best) best = v, only = i;
+      }
+    }
+  }
+  const COLORREF pen = Colours().colorForce, textColour = Colours().colorText;
+  auto value = [](double v) { return std::fabs(v) < 1e-8 ? std::string("0") : FormatC("%.4g", v); };
+  const int passes = envelope1 ? 2 : 1;
+  for (size_t i = 0; i < n; ++i) {
+    const bool first = i == 0, last = i == n - 1;
+    UINT align;
+    const UINT vert = o.fTPerpend ? TA_TOP : TA_BOTTOM;
+    if (first && !last) align = reversed ? (TA_RIGHT | vert) : (TA_LEFT | vert);
+    else if (first && last) align = TA_RIGHT | vert;
+    else if (last) align = reversed ? (TA_LEFT | TA_BOTTOM) : (TA_RIGHT | TA_BOTTOM);
+    else align = TA_CENTER | TA_BOTTOM;
+    for (int pass = 0; pass < passes; ++pass) {
+      const std::vector<int>& T = pass == 0 ? T1 : T2;
+      const double w = pass == 0 ? e.stations[i].y : e.stations[i].z;
+      sp.DrawWindowLine(B[2 * i], B[2 * i + 1], T[2 * i], T[2 * i + 1], PS_SOLID, 0, pen, "FORCE");
+      if (i > 0) sp.DrawWindowLine(T[2 * i], T[2 * i + 1], T[2 * (i - 1)], T[2 * (i - 1) + 1], PS_SOLID, 0, pen, "FORCE");
+      if (o.forceText && (!o.maxFText || i == only))
+        sp.DrawWindowText(T[2 * i], T[2 * i + 1], value(w), angle, align, sp.fontHeight, textColour, "FORCETXT");
+    }
+  }
+}
+
+void DrawMemberLocalAxes(int mode, const ViewNode& I, const ViewNode& J, const float* reference, COLORREF c) {
+  double P[3], Q[3];
+  DisplacedPosition(I, P);
+  DisplacedPosition(J, Q);
+  Vector3 e1 = Vector3::FromPoints(P, Q);
+  const double L = e1.Length();
+  if (L > 1e-10) e1 *= 1 / L;
+  Vector3 r(reference[0], reference[1], reference[2]);
+  r.Normalize();
+  const Vector3 e3 = e1.Cross(r);
+  const Vector3 M = Vector3(P) + e1 * (L / 2);
+  const double s = PostaSettings().view.GetPixelScale();
+  const double arm = s > 0 ? std::min(L / 4, 60 / s) : L / 4;
+  double m[3], a2[3], a3[3];
+  M.CopyTo(m);
+  (M + r * arm).CopyTo(a2);
+  (M + e3 * arm).CopyTo(a3);
+  ScenePainter& sp = TheScenePainter();
+  sp.DrawLine(m, a2, c, "0");
+  sp.DrawLine(m, a3, c, "0");
+  sp.DrawLabel(a2, "2", TA_LEFT | TA_BOTTOM, 90, "", c, "0");
+  sp.DrawLabel(a3, "3", TA_LEFT | TA_BOTTOM, 90, "", c, "0");
+}
+
+void DrawQuadLocalAxes(const int* nodes, COLORREF c) {
+  double N[4][3];
+  for (int k = 0; k < 4; ++k) {
+    const ViewNode* n = NodeOf(nodes[k]);
+    if (!n) return;
+    DisplacedPosition(*n, N[k]);
+  }
+  const Vector3 A = (Vector3(N[0]) + Vector3(N[1])) * 0.5, B = (Vector3(N[1]) + Vector3(N[2])) * 0.5,
+                C = (Vector3(N[2]) + Vector3(N[3])) * 0.5, D = (Vector3(N[3]) + Vector3(N[0])) * 0.5;
+  const Vector3 O = (D + B) * 0.5;
+  double o[3], a1[3], a2[3];
+  O.CopyTo(o);
+  (O + (B - D) * 0.25).CopyTo(a1);
+  (O + (C - A) * 0.25).CopyTo(a2);
+  ScenePainter& sp = TheScenePainter();
+  const COLORREF k = c ^ 0x555555;
+  sp.DrawLine(o, a1, k, "0");
+  sp.DrawLine(o, a2, k, "0");
+  sp.DrawLabel(a1, "1", TA_LEFT | TA_BOTTOM, 90, "", k, "0");
+  sp.DrawLabel(a2, "2", TA_LEFT | TA_BOTTOM, 90, "", k, "0");
+}

@@ -1,0 +1,265 @@
+// postprocessor/view/PostaScene: the whole-model frame of Posta's view into the scene bitmap.
+#include "PostaScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MemberDraw.h"
+#include "ModelStore.h"
+#include "PostaDoc.h"
+#include "ScenePainter.h"
+#include "Settings.h"
+#include "dibimage.h"
+
+const char* const kGLSetupFailed = "OPENGL初始化失败!";
+const char* const kGLContextFailed =
+    "OpenGL RC创建失败! 可能是因为Windows安装了有缺陷的OpenGL驱动程序：OpenGL32.dll和Glu32.dll，"
+    "请把KAVEL安装盘中的这两个文件拷贝到KAVEL安装文件夹内，然后再启动此程序！\n";
+
+namespace {
+
+DisplayOptions& Opt() { return PostaSettings().options; }
+
+bool ContourShown() { return TheResultDisplay().stress.kind != 0; }
+bool DiagramShown() { return TheResultDisplay().diagram.kind != 0; }
+bool DeformedShown() { return TheResultDisplay().deformed.mode != 0; }
+
+// Every k-th record of a table while dragging (k = count / divisor when above 1), else all.
+int ThinningStep(int count, int divisor, bool fast) {
+  const int k = fast ? count / divisor : 1;
+  return k > 1 ? k : 1;
+}
+
+template <class Table>
+void DrawMembers(Table& table, int step) {
+  const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
+  for (int p = 0; p < table.GetCount(); p += step) {
+    auto* m = table.GetAt(p);
+    m->mode = static_cast<uint8_t>(IsShown(*m));
+    if (!m->mode) continue;
+    const int nodes[2] = {m->nodeI, m->nodeJ};
+    bool visible = true;
+    int x, y;
+    float depth;
+    ScreenBoundsOfNodes(nodes, 2, right, bottom, false, visible, x, y, depth);
+    m->winX = x, m->winY = y, m->depth = depth;
+    for (int n : nodes)
+      if (ViewNode* node = ModelStore().nodes.Lookup(n)) node->used = 1;
+    Draw(*m);
+  }
+}
+
+}  // namespace
+
+PostaScene::PostaScene() { m_bitmap.Create(10, 10); m_dc.Attach(&m_bitmap); }
+
+PostaScene::~PostaScene() {
+  if (wglGetCurrentContext() == m_context) wglMakeCurrent(nullptr, nullptr);
+  if (m_context) wglDeleteContext(m_context);
+  if (&TheResultView() == this) SetResultView(nullptr);
+}
+
+int PostaScene::Create() {
+  if (m_context) return 1;
+  PIXELFORMATDESCRIPTOR pfd;
+  pfd.dwFlags = PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI | PFD_DRAW_TO_BITMAP;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;  // the bitmap's bits per pixel
+  pfd.cDepthBits = 32;
+  int format = ChoosePixelFormat(&m_dc, &pfd);
+  if (!format || !SetPixelFormat(&m_dc, format, &pfd)) {
+    // Any format the device offers, the first that can be set.
+    format = 0;
+    const int count = DescribePixelFormat(&m_dc, 1, sizeof pfd, &pfd);
+    for (int i = 1; i <= count && !format; ++i)
+      if (DescribePixelFormat(&m_dc, i, sizeof pfd, &pfd) && SetPixelFormat(&m_dc, i, &pfd)) format = i;
+    if (!format) {
+      ThePostaUi().MessageBox(kGLSetupFailed);
+      return 0;
+    }
+  }
+  m_context = wglCreateContext(&m_dc);
+  if (!m_context) {
+    ThePostaUi().MessageBox(kGLContextFailed);
+    return 0;
+  }
+  return 1;
+}
+
+void PostaScene::InvalidateScene() {
+  m_rebuild = true;
+  if (onInvalidate) onInvalidate();
+}
+
+double PostaScene::PixelsPerModelLength() const { return PostaSettings().view.GetPixelScale(); }
+
+void PostaScene::PostPlay() {
+  if (onPlay) onPlay();
+}
+
+void PostaScene::PaintAndSaveFrame(const std::string& path) {
+  if (Render(m_width, m_height)) SavePicture(m_bitmap, path);
+  m_rebuild = true;  // the window shows the current state again after the animation's frames
+}
+
+void PostaScene::SetupGLState(bool hide, bool contour) {
+  if (hide) {
+    glClearDepth(1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glShadeModel(contour ? GL_SMOOTH : GL_FLAT);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glShadeModel(GL_FLAT);
+  }
+  for (GLenum cap : {GL_ALPHA_TEST, GL_BLEND, GL_COLOR_MATERIAL, GL_DITHER, GL_FOG, GL_LIGHTING, GL_LINE_SMOOTH,
+                     GL_LINE_STIPPLE, GL_COLOR_LOGIC_OP, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE})
+    glDisable(cap);
+  ApplySceneMatrices(m_matrices, m_width, m_height);
+  const uint32_t back = PostaSettings().colors.colorBack;
+  glClearColor(GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f);
+}
+
+bool PostaScene::Render(int width, int height) {
+  if (!m_context || width <= 0 || height <= 0) return false;
+  m_width = width, m_height = height;
+  DisplayOptions& o = Opt();
+  const uint8_t savedHide = o.hide;
+  if (DiagramShown()) o.hide = 0;
+  else if (ContourShown()) o.hide = 1;
+  const bool hide = o.hide != 0;
+
+  if (wglGetCurrentContext() == m_context) wglMakeCurrent(nullptr, nullptr);
+  m_bitmap.Create(width, height);
+  m_dc.Attach(&m_bitmap);
+  ViewState& vs = PostaSettings().view;
+  ComputeSceneMatrices(vs, width, height, DeformedShown(), o.maxD, m_matrices);
+  if (!wglMakeCurrent(&m_dc, m_context)) {
+    o.hide = savedHide;
+    return false;
+  }
+  SetupGLState(hide, ContourShown());
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  ScenePainter& sp = TheScenePainter();
+  sp.dc = &m_dc;
+  sp.gl = hide;
+  sp.wire = o.wire != 0;
+  sp.wireOffset = o.wireOffset;
+  if (!hide) {
+    // Wire frame: GDI draws every stroke over the cleared picture, OpenGL draws nothing more.
+    glFinish();
+    wglMakeCurrent(nullptr, nullptr);
+  }
+  DeformedShape& d = TheResultDisplay().deformed;
+  if (DeformedShown() && o.orgStruct) {
+    d.scale = 0;
+    DrawWholeModel(false, false);
+  }
+  d.UpdateScale();
+  DrawWholeModel(m_rebuild, false);
+  if (hide) {
+    glFinish();
+    wglMakeCurrent(nullptr, nullptr);
+  }
+  sp.Flush();
+  m_rebuild = false;
+  o.hide = savedHide;
+  return true;
+}
+
+void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
+  PostaUi& ui = ThePostaUi();
+  const CString savedStatus = ui.GetStatusText();
+  ui.SetStatusText("正在形成图形，请稍候......");
+  DisplayOptions& o = Opt();
+  ViewState& vs = PostaSettings().view;
+  const double s = vs.GetPixelScale();
+  const int right = m_width, bottom = m_height;
+
+  ScenePainter& sp = TheScenePainter();
+  int h = static_cast<int>(s * o.charSize);
+  if (h < 1) {
+    h = 1;
+    if (s > 0) o.charSize = static_cast<float>(1 / s);
+  } else if (h > bottom) {
+    h = bottom;
+    o.charSize = static_cast<float>(bottom / s);
+  }
+  sp.fontHeight = h;
+  sp.Capture(right, bottom, m_matrices.modelview, m_matrices.projection, s);
+
+  PostaModelStore& m = ModelStore();
+  for (int p = 0; p < m.nodes.GetCount(); ++p) {
+    ViewNode* n = m.nodes.GetAt(p);
+    double q[3];
+    DisplacedPosition(*n, q);
+    int x, y;
+    float depth;
+    sp.ProjectToWindow(q, x, y, &depth);
+    n->winX = x, n->winY = y, n->depth = depth;
+    n->used = 0;
+    n->visible = x >= 0 && x <= right && y >= 0 && y <= bottom && IsShown(*n) ? 1 : 0;
+  }
+
+  DrawMembers(m.frames, ThinningStep(m.frames.GetCount(), 5000, fast));
+  DrawMembers(m.sframes, ThinningStep(m.sframes.GetCount(), 5000, fast));
+  DrawMembers(m.trusses, ThinningStep(m.trusses.GetCount(), 5000, fast));
+  DrawMembers(m.cframes, 1);
+  DrawMembers(m.vframes, 1);
+  DrawMembers(m.pipes, 1);
+
+  if (PostaSettings().show.showNode) {
+    const int count = m.nodes.GetCount();
+    const int every = fast && count / 500 >= 2 ? count / 500 : 1;
+    for (int p = 0; p < count; ++p) {
+      ViewNode* n = m.nodes.GetAt(p);
+      if (n->visible && p % every == 0) Draw(*n);
+    }
+  }
+  DrawCaption();
+  if (rebuild) DrawAxisGlyph();
+  ui.SetStatusText(savedStatus);
+}
+
+void PostaScene::DrawCaption() {
+  const std::string caption = TheResultDisplay().Caption();
+  if (caption.empty()) return;
+  const int height = 12 * m_dc.GetDeviceCaps(LOGPIXELSY) / 72;
+  TheScenePainter().DrawWindowText(m_width - 10, m_height - 10, caption, 0, TA_RIGHT | TA_BOTTOM, height,
+                                   PostaSettings().colors.colorText, "0");
+}
+
+void PostaScene::DrawAxisGlyph() {
+  const DisplayOptions& o = Opt();
+  if (o.legend && o.hide && ContourShown()) return;
+  ScenePainter& sp = TheScenePainter();
+  const double s = sp.pixelScale;
+  const int a = m_height / 16;
+  double origin[3];
+  // The glyph stands in the lower left corner, a + 3 pixels in from both edges.
+  if (s <= 0 || !sp.UnProject(a + 3, m_height - (a + 3), 0.5, origin)) return;
+  const COLORREF c = PostaSettings().colors.colorText;
+  const char* names[3] = {"x", "y", "z"};
+  int ox, oy;
+  sp.ProjectToWindow(origin, ox, oy);
+  for (int i = 0; i < 3; ++i) {
+    double end[3] = {origin[0], origin[1], origin[2]};
+    end[i] += a / s;
+    int ex, ey;
+    sp.ProjectToWindow(end, ex, ey);
+    sp.DrawWindowLine(ox, oy, ex, ey, PS_SOLID, 0, c, "0");
+    sp.DrawLabel(end, names[i], 0, 100, "宋体", c, "0");
+  }
+}
+
+bool SavePicture(const CDib& dib, const std::string& path) {
+  DibImage pic;
+  if (!pic.FromBitmap(dib)) return false;
+  const size_t dot = path.find_last_of('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return pic.Save(path.c_str(), ext == "BMP" ? 1 : 2);
+}

@@ -1,0 +1,423 @@
+// postprocessor/view/ScenePainter: drawing primitives of Posta's view in OpenGL and GDI.
+#include "ScenePainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PlaneGeometry.h"
+#include "ResultDisplay.h"
+#include "Settings.h"
+#include "ViewRecords.h"
+#include "gdi/CDC.h"
+#include "gl/wgl.h"
+
+namespace {
+
+void GlColour(COLORREF c) {
+  const GLubyte rgb[3] = {GLubyte(GetRValue(c)), GLubyte(GetGValue(c)), GLubyte(GetBValue(c))};
+  glColor3ubv(rgb);
+}
+
+// A font of the settings' face at a pixel height and angle (degrees).
+void MakeTextFont(CFont& f, int height, double angle) {
+  const TextFont& t = PostaSettings().options.fontText;
+  const int tenth = static_cast<int>(angle * 10);
+  f.CreateFont(-std::max(1, height), 0, tenth, tenth, t.weight, t.italic, t.underline, t.strikeOut, t.charSet,
+               0, 0, 0, t.pitchAndFamily, t.faceName);
+}
+
+}  // namespace
+
+ScenePainter& TheScenePainter() {
+  static ScenePainter painter;
+  return painter;
+}
+
+ScenePainter::ScenePainter() = default;
+
+ScenePainter::~ScenePainter() {
+  if (m_quadric) gluDeleteQuadric(m_quadric);
+}
+
+void ScenePainter::Capture(int width, int height, const double* mv, const double* proj, double pixelsPerUnit) {
+  viewport[0] = 0, viewport[1] = 0, viewport[2] = width, viewport[3] = height;
+  std::copy(mv, mv + 16, modelview);
+  std::copy(proj, proj + 16, projection);
+  pixelScale = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+}
+
+int ScenePainter::ProjectToWindow(const double* p, int& x, int& y, float* depth) const {
+  double wx = 0, wy = 0, wz = 0;
+  if (!gluProject(p[0], p[1], p[2], modelview, projection, viewport, &wx, &wy, &wz)) {
+    x = y = 0;
+    return 0;
+  }
+  x = static_cast<int>(wx);
+  y = static_cast<int>(viewport[3] - wy);
+  if (depth) *depth = static_cast<float>(wz);
+  return 1;
+}
+
+int ScenePainter::UnProject(double x, double y, double depth, double* p) const {
+  return gluUnProject(x, viewport[3] - y, depth, modelview, projection, viewport, &p[0], &p[1], &p[2]) ? 1 : 0;
+}
+
+int ScenePainter::IsFrontFacing(const double* p1, const double* p2, const double* p3) const {
+  const Vector3 n = Vector3::FromPoints(p1, p2).Cross(Vector3::FromPoints(p1, p3));
+  // The third row of the model-view matrix (column-major storage).
+  const Vector3 row(modelview[2], modelview[6], modelview[10]);
+  return n.Dot(row) > -1e-7 ? 1 : 0;
+}
+
+double ScenePainter::ScreenAngleOfSegment(const double* p, const double* q) const {
+  int x1, y1, x2, y2;
+  ProjectToWindow(p, x1, y1);
+  ProjectToWindow(q, x2, y2);
+  return ScreenAngle(x1, -y1, x2, -y2);
+}
+
+void ScenePainter::Gdi(std::function<void()> draw) {
+  if (gl) m_overlay.push_back(std::move(draw));
+  else if (dc) draw();
+}
+
+void ScenePainter::Flush() {
+  if (gl) glFinish();
+  std::vector<std::function<void()>> todo;
+  todo.swap(m_overlay);
+  if (dc)
+    for (auto& f : todo) f();
+}
+
+void ScenePainter::WindowLine(int x1, int y1, int x2, int y2, COLORREF c) {
+  CPen pen(PS_SOLID, 0, c);
+  CPen* old = dc->SelectObject(&pen);
+  dc->MoveTo(x1, y1);
+  dc->LineTo(x2, y2);
+  dc->SetPixel(x2, y2, c);  // the end pixel too: a member reaches its node
+  dc->SelectObject(old);
+}
+
+void ScenePainter::DrawLine(const double* p, const double* q, COLORREF c, const char* layer) {
+  DrawSegments(1, reinterpret_cast<const double(*)[3]>(p), reinterpret_cast<const double(*)[3]>(q), c, layer);
+}
+
+void ScenePainter::DrawSegments(int n, const double (*starts)[3], const double (*ends)[3], COLORREF c,
+                                const char* layer) {
+  if (n <= 0) return;
+  if (gl) {
+    GlColour(c);
+    glBegin(GL_LINES);
+    for (int i = 0; i < n; ++i) glVertex3dv(starts[i]), glVertex3dv(ends[i]);
+    glEnd();
+    return;
+  }
+  if (!dc) return;
+  for (int i = 0; i < n; ++i) {
+    int x1, y1, x2, y2;
+    ProjectToWindow(starts[i], x1, y1);
+    ProjectToWindow(ends[i], x2, y2);
+    WindowLine(x1, y1, x2, y2, c);
+  }
+}
+
+void ScenePainter::BeginOutline() const {
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  glEnable(GL_POLYGON_OFFSET_LINE);
+  glPolygonOffset(0.0f, static_cast<GLfloat>(wireOffset));
+}
+
+void ScenePainter::EndOutline() const {
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_POLYGON_OFFSET_LINE);
+}
+
+void ScenePainter::FillPolygon(const double (*corners)[3], bool outline, COLORREF outlineColour, bool fill,
+                               COLORREF fillColour, const char* layer) {
+  if (gl) {
+    if (fill) {
+      GlColour(fillColour);
+      glBegin(GL_QUADS);
+      for (int i = 0; i < 4; ++i) glVertex3dv(corners[i]);
+      glEnd();
+    }
+    if (outline) {
+      BeginOutline();
+      GlColour(outlineColour);
+      glBegin(GL_QUADS);
+      for (int i = 0; i < 4; ++i) glVertex3dv(corners[i]);
+      glEnd();
+      EndOutline();
+    }
+    return;
+  }
+  if (!dc) return;
+  int w[4][2];
+  for (int i = 0; i < 4; ++i) ProjectToWindow(corners[i], w[i][0], w[i][1]);
+  if (fill) FillWindowPolygon(dc, w, 4, fillColour);
+  if (outline)
+    for (int i = 0; i < 4; ++i) WindowLine(w[i][0], w[i][1], w[(i + 1) % 4][0], w[(i + 1) % 4][1], outlineColour);
+}
+
+void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*points)[3], const int (*window)[2],
+                                  const double* values, COLORREF c, const char* layer) {
+  if (n <= 0) return;
+  if (!gl) {
+    if (!dc) return;
+    // Outline through the visible window points, closing at point 0.
+    int prev = -1;
+    for (int i = 0; i <= n; ++i) {
+      const int k = i % n;
+      if (!visible[k]) continue;
+      if (prev >= 0) WindowLine(window[prev][0], window[prev][1], window[k][0], window[k][1], c);
+      prev = k;
+      if (i == n) break;
+    }
+    return;
+  }
+  const StressContour& sc = TheResultDisplay().stress;
+  if (values) {
+    double centre[3] = {0, 0, 0}, cv = 0;
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+      if (visible[i]) {
+        for (int d = 0; d < 3; ++d) centre[d] += points[i][d];
+        cv += values[i];
+        ++m;
+      }
+    if (m == 0) return;
+    for (double& v : centre) v /= m;
+    cv /= m;
+    const COLORREF centreColour = sc.ValueColour(cv);
+    glBegin(GL_TRIANGLES);
+    int prev = visible[0] ? 0 : -1;
+    for (int i = 1; i <= n; ++i) {
+      const int k = i % n;
+      if (!visible[k]) continue;
+      if (prev >= 0) {
+        GlColour(sc.ValueColour(values[prev]));
+        glVertex3dv(points[prev]);
+        GlColour(sc.ValueColour(values[k]));
+        glVertex3dv(points[k]);
+        GlColour(centreColour);
+        glVertex3dv(centre);
+      }
+      prev = k;
+    }
+    glEnd();
+  } else {
+    GlColour(c);
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < n; ++i)
+      if (visible[i]) glVertex3dv(points[i]);
+    glEnd();
+  }
+  if (wire) {
+    BeginOutline();
+    GlColour(c ^ 0x555555);
+    glBegin(GL_POLYGON);
+    for (int i = 0; i < n; ++i)
+      if (visible[i]) glVertex3dv(points[i]);
+    glEnd();
+    EndOutline();
+  }
+}
+
+void ScenePainter::DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF c, const char* layer) {
+  if (gl) {
+    double p[3], q[3];
+    DisplacedPosition(I, p);
+    DisplacedPosition(J, q);
+    DrawLine(p, q, c, layer);
+    return;
+  }
+  if (dc) WindowLine(I.winX, I.winY, J.winX, J.winY, c);
+}
+
+void ScenePainter::DrawDeformedMember(const ViewNode& I, const ViewNode& J, const double* rI, const double* rJ,
+                                      COLORREF c, const char* layer, int segments) {
+  const double scale = TheResultDisplay().deformed.scale;
+  const Vector3 A(I.xyz.data()), B(J.xyz.data());
+  const Vector3 A1 = A + Vector3(I.disp), B1 = B + Vector3(J.disp);
+  Vector3 e = B - A;
+  const double L = e.Length();
+  if (L > 1e-15) e *= 1 / L;
+  // Tangent of the curve at an end from the end's rotation vector r: the axis turned by the
+  // rotation's component about the axis' normal in the plane of e and r.
+  auto tangent = [&](const double* rot) {
+    const Vector3 r(rot);
+    Vector3 p = r.Cross(e);
+    p.Normalize();
+    const Vector3 n = e.Cross(p);
+    const double th = n.Dot(r);
+    return (e * std::cos(th) + p * std::sin(th)) * L;
+  };
+  const Vector3 tI = tangent(rI), tJ = tangent(rJ);
+  const Vector3 c2 = (B1 - A1) * 3 - tI * 2 - tJ;
+  const Vector3 c3 = (A1 - B1) * 2 + tI + tJ;
+  double prev[3];
+  DisplacedPosition(I, prev);
+  for (int k = 1; k <= segments; ++k) {
+    const double s = double(k) / segments;
+    const Vector3 C = A1 + tI * s + c2 * (s * s) + c3 * (s * s * s);
+    const Vector3 D = A + (B - A) * s;
+    const Vector3 P = D + (C - D) * scale;
+    double next[3];
+    P.CopyTo(next);
+    DrawLine(prev, next, c, layer);
+    std::copy(next, next + 3, prev);
+  }
+}
+
+void ScenePainter::DrawNodeMarker(const ViewNode& n, int size, COLORREF c) {
+  if (gl) {
+    if (!m_quadric) {
+      m_quadric = gluNewQuadric();
+      gluQuadricDrawStyle(m_quadric, GLU_FILL);
+      gluQuadricNormals(m_quadric, GLU_NONE);
+      gluQuadricOrientation(m_quadric, GLU_OUTSIDE);
+      gluQuadricTexture(m_quadric, GL_FALSE);
+    }
+    double p[3];
+    DisplacedPosition(n, p);
+    GLint mode[2];
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    GlColour(c);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslated(p[0], p[1], p[2]);
+    gluSphere(m_quadric, size / pixelScale, 12, 6);
+    glPopMatrix();
+    glPolygonMode(GL_FRONT, mode[0]);
+    glPolygonMode(GL_BACK, mode[1]);
+    return;
+  }
+  if (!dc) return;
+  CPen pen(PS_SOLID, 0, c);
+  CBrush brush(c);
+  CPen* op = dc->SelectObject(&pen);
+  CBrush* ob = dc->SelectObject(&brush);
+  dc->Ellipse(n.winX - size, n.winY - size, n.winX + size + 1, n.winY + size + 1);
+  dc->SelectObject(op);
+  dc->SelectObject(ob);
+}
+
+void ScenePainter::DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint,
+                             const char* face, COLORREF c, const char* layer) {
+  int x, y;
+  ProjectToWindow(p, x, y);
+  Gdi([this, x, y, text, align, tenthsOfPoint, face = std::string(face ? face : ""), c] {
+    CFont f;
+    // Points to pixels at the device's vertical resolution.
+    const int px = std::max(1, tenthsOfPoint * dc->GetDeviceCaps(LOGPIXELSY) / 720);
+    f.CreateFont(-px, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face.c_str());
+    CFont* of = dc->SelectObject(&f);
+    const int om = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oc = dc->SetTextColor(c);
+    const UINT oa = dc->SetTextAlign(align);
+    dc->TextOut(x, y, text.c_str());
+    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+  });
+}
+
+void ScenePainter::DrawLabels(int n, const double (*points)[3], const std::vector<std::string>& texts, UINT align,
+                              double angle, COLORREF c, const char* layer) {
+  for (int i = 0; i < n && i < static_cast<int>(texts.size()); ++i) {
+    int x, y;
+    ProjectToWindow(points[i], x, y);
+    DrawWindowText(x, y, texts[size_t(i)], angle, align, fontHeight, c, layer);
+  }
+}
+
+void ScenePainter::DrawRotatedLabel(int x, int y, const std::vector<std::string>& lines, double angle, UINT align,
+                                    COLORREF c, const char* layer) {
+  if (angle > 90 && angle <= 270) angle -= 180;
+  const double th = angle * M_PI / 180;
+  const int h = -fontHeight;  // a negative height moves the lines downwards for horizontal text
+  Gdi([this, x, y, lines, angle, th, h, align, c] {
+    CFont f;
+    MakeTextFont(f, fontHeight, angle);
+    CFont* of = dc->SelectObject(&f);
+    const int om = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oc = dc->SetTextColor(c);
+    const UINT oa = dc->SetTextAlign(align);
+    for (size_t i = 0; i < lines.size(); ++i)
+      dc->TextOut(x + static_cast<int>(-double(i) * h * std::sin(th)), y + static_cast<int>(-double(i) * h * std::cos(th)),
+                  lines[i].c_str());
+    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+  });
+}
+
+void ScenePainter::DrawWindowText(int x, int y, const std::string& text, double angle, UINT align, int height,
+                                  COLORREF c, const char* layer) {
+  Gdi([this, x, y, text, angle, align, height, c] {
+    CFont f;
+    MakeTextFont(f, height, angle);
+    CFont* of = dc->SelectObject(&f);
+    const int om = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oc = dc->SetTextColor(c);
+    const UINT oa = dc->SetTextAlign(align);
+    dc->TextOut(x, y, text.c_str());
+    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+  });
+}
+
+void ScenePainter::DrawArrow(int x1, int y1, int x2, int y2, COLORREF c, const char* layer) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const int L = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+  const double th = ScreenAngle(x1, -y1, x2, -y2) * M_PI / 180;
+  const double head = std::min(L / 2.0, 10.0), b = L / 2.0 < 3 ? 0.5 : 2;
+  auto at = [&](double u, double w, int out[2]) {
+    out[0] = static_cast<int>(x1 + u * std::cos(th) - w * std::sin(th));
+    out[1] = static_cast<int>(y1 - (u * std::sin(th) + w * std::cos(th)));
+  };
+  int tip[2], c1[2], c2[2], base[2];
+  at(L, 0, tip), at(L - head, -b, c1), at(L - head, b, c2), at(L - head, 0, base);
+  Gdi([this, x1, y1, tip = std::vector<int>{tip[0], tip[1], c1[0], c1[1], c2[0], c2[1], base[0], base[1]}, c] {
+    WindowLine(x1, y1, tip[6], tip[7], c);
+    const int tri[3][2] = {{tip[0], tip[1]}, {tip[2], tip[3]}, {tip[4], tip[5]}};
+    FillWindowPolygon(dc, tri, 3, c);
+    for (int i = 0; i < 3; ++i) WindowLine(tri[i][0], tri[i][1], tri[(i + 1) % 3][0], tri[(i + 1) % 3][1], c);
+  });
+}
+
+void ScenePainter::DrawWindowLine(int x1, int y1, int x2, int y2, int penStyle, int width, COLORREF c,
+                                  const char* layer) {
+  Gdi([this, x1, y1, x2, y2, penStyle, width, c] {
+    CPen pen(penStyle, width, c);
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+    dc->SelectObject(old);
+  });
+}
+
+void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c) {
+  if (!dc || n < 3) return;
+  int top = pts[0][1], bottom = pts[0][1];
+  for (int i = 1; i < n; ++i) top = std::min(top, pts[i][1]), bottom = std::max(bottom, pts[i][1]);
+  const CDib* dib = dc->GetDib();
+  if (dib) top = std::max(top, 0), bottom = std::min(bottom, dib->Height() - 1);
+  std::vector<double> xs;
+  for (int y = top; y <= bottom; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (int i = 0; i < n; ++i) {
+      const int* a = pts[i];
+      const int* b = pts[(i + 1) % n];
+      if ((a[1] <= yc) == (b[1] <= yc)) continue;
+      xs.push_back(a[0] + (yc - a[1]) * (b[0] - a[0]) / double(b[1] - a[1]));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2) {
+      const int x0 = static_cast<int>(std::ceil(xs[k] - 0.5)), x1 = static_cast<int>(std::floor(xs[k + 1] - 0.5));
+      if (x1 >= x0) dc->FillSolidRect(CRect(x0, y, x1 + 1, y + 1), c);
+    }
+  }
+}
+
+void DisplacedPosition(const ViewNode& n, double* p) {
+  const double s = TheResultDisplay().deformed.scale;
+  for (int d = 0; d < 3; ++d) p[d] = n.xyz[size_t(d)] + n.disp[d] * s;
+}

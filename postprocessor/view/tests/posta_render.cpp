@@ -1,0 +1,111 @@
+// posta_render: opens a job as Posta does and renders the view with given display settings
+// straight to a picture file (a test and CI tool, not a user feature).
+//   posta_render PATH/NAME.SYS OUT.bmp|OUT.gif [options]
+//     --size WxH         picture size (default 800x600)
+//     --hide 0|1         hidden-line drawing (default: POSTA.INI's)
+//     --nodes            draw the nodes
+//     --case N           deformed shape of load case N
+//     --mode N           mode shape N
+//     --diagram K C N    force diagram of member kind K, component C, load combination N
+//     --animate-mode N   the frames of mode N's swing into the temporary folder, then the picture
+// Prints the frame's pixel scale and the window position of every node ("node N x y"), so a
+// script can probe the picture at known nodes.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ModelStore.h"
+#include "PostaDoc.h"
+#include "PostaScene.h"
+#include "ResultDisplay.h"
+#include "Settings.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: posta_render NAME.SYS OUT.bmp|OUT.gif [--size WxH] [--hide 0|1] [--nodes] "
+                         "[--case N] [--mode N] [--diagram KIND COMPONENT COMBINATION] [--animate-mode N]\n");
+    return 2;
+  }
+  CPostaDoc doc;
+  if (!doc.OnOpenDocument(argv[1])) {
+    for (const CString& m : ThePostaUi().messages) std::fprintf(stderr, "message %s\n", m.GetString());
+    std::fprintf(stderr, "posta_render: cannot open %s\n", argv[1]);
+    return 1;
+  }
+  PostaScene scene;
+  if (!scene.Create()) {
+    std::fprintf(stderr, "posta_render: no rendering context\n");
+    return 1;
+  }
+  SetResultView(&scene);
+  int width = 800, height = 600;
+  DisplayOptions& o = PostaSettings().options;
+  ResultDisplay& rd = TheResultDisplay();
+  int status = 0;
+  auto need = [&](int i, int n) {
+    if (i + n >= argc) {
+      std::fprintf(stderr, "posta_render: %s needs %d value(s)\n", argv[i], n);
+      std::exit(2);
+    }
+  };
+  // The frame size first: results scale their pictures to it.
+  for (int i = 3; i < argc; ++i)
+    if (!std::strcmp(argv[i], "--size")) {
+      need(i, 1);
+      if (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "posta_render: bad size %s\n", argv[i + 1]);
+        return 2;
+      }
+    }
+  scene.SetSize(width, height);
+  scene.Render(width, height);
+  for (int i = 3; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!std::strcmp(a, "--size")) {
+      ++i;
+    } else if (!std::strcmp(a, "--hide")) {
+      need(i, 1);
+      o.hide = static_cast<uint8_t>(std::atoi(argv[++i]) != 0);
+    } else if (!std::strcmp(a, "--nodes")) {
+      PostaSettings().show.showNode = 1;
+    } else if (!std::strcmp(a, "--case")) {
+      need(i, 1);
+      o.curLoadCase = static_cast<int16_t>(std::atoi(argv[++i]));
+      if (!rd.deformed.ShowLoadCase(false)) status = 1;
+    } else if (!std::strcmp(a, "--mode") || !std::strcmp(a, "--animate-mode")) {
+      need(i, 1);
+      const bool animate = !std::strcmp(a, "--animate-mode");
+      o.curMode = static_cast<int16_t>(std::atoi(argv[++i]));
+      if (!rd.deformed.ShowMode(animate)) status = 1;
+      else if (animate) std::printf("frames %d\n", rd.deformed.frameCount);
+    } else if (!std::strcmp(a, "--diagram")) {
+      need(i, 3);
+      rd.diagram.kind = static_cast<uint8_t>(std::atoi(argv[++i]));
+      rd.diagram.component = static_cast<uint8_t>(std::atoi(argv[++i]));
+      o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
+      if (!rd.diagram.Show()) status = 1;
+    } else {
+      std::fprintf(stderr, "posta_render: unknown option %s\n", a);
+      return 2;
+    }
+  }
+  for (const CString& m : ThePostaUi().messages) std::fprintf(stderr, "message %s\n", m.GetString());
+  if (status) {
+    std::fprintf(stderr, "posta_render: the result cannot be shown\n");
+    return 1;
+  }
+  scene.InvalidateScene();
+  if (!scene.Render(width, height) || !SavePicture(scene.Bitmap(), argv[2])) {
+    std::fprintf(stderr, "posta_render: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  std::printf("scale %.6g\n", PostaSettings().view.GetPixelScale());
+  const PostaModelStore& m = ModelStore();
+  for (int p = 0; p < m.nodes.GetCount(); ++p) {
+    const ViewNode* n = m.nodes.GetAt(p);
+    std::printf("node %d %d %d\n", n->number, n->winX, n->winY);
+  }
+  SetResultView(nullptr);
+  return 0;
+}
