@@ -6,6 +6,8 @@ bash scripts/deps.sh
 bash scripts/build.sh
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 bash scripts/smoke-tracel.sh build
+# The post-processor under a virtual X server: the sample building's view is not blank.
+bash scripts/smoke-posta.sh build
 # The shared window parts: a dialog with a grid, an owner-drawn menu pop-up and a balloon hint.
 bash scripts/smoke-vekui.sh build
 jobs=$(nproc 2>/dev/null || echo 2)

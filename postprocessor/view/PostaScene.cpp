@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ElementDraw.h"
+#include "InfoText.h"
 #include "MemberDraw.h"
 #include "ModelStore.h"
 #include "PostaDoc.h"
@@ -46,6 +48,45 @@ void DrawMembers(Table& table, int step) {
     for (int n : nodes)
       if (ViewNode* node = ModelStore().nodes.Lookup(n)) node->used = 1;
     Draw(*m);
+  }
+}
+
+// Plane elements, shells and walls: display test, label anchor and window bounds (an element
+// wholly outside the window is not drawn), nodes marked used, drawing.
+template <class Table, class Nodes>
+void DrawElements(Table& table, int step, Nodes nodesOf) {
+  const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
+  for (int p = 0; p < table.GetCount(); p += step) {
+    auto* e = table.GetAt(p);
+    e->mode = static_cast<uint8_t>(IsShown(*e));
+    if (!e->mode) continue;
+    int nodes[9];
+    const int n = nodesOf(*e, nodes);
+    bool visible = true;
+    int x, y;
+    float depth;
+    ScreenBoundsOfNodes(nodes, n, right, bottom, false, visible, x, y, depth);
+    e->winX = x, e->winY = y, e->depth = depth;
+    if (!visible) continue;
+    for (int k = 0; k < n; ++k)
+      if (ViewNode* node = ModelStore().nodes.Lookup(nodes[k])) node->used = 1;
+    Draw(*e);
+  }
+}
+
+// The contour's green codes of the finished OpenGL scene become the palette's colours: every
+// pixel with red and blue 0 that is not the background takes palette entry (green - 10) (n - 1)
+// / 245. The background is recognised by its colour, not by its channel sum: a background such
+// as RGB(10, 20, 30) sums to a valid green code (60), and those contour pixels would stay green.
+void RemapContourColours(CDib& dib, const std::vector<uint32_t>& palette) {
+  const uint32_t back = CDib::ToPixel(PostaSettings().colors.colorBack);
+  const int n = static_cast<int>(palette.size());
+  uint32_t* px = dib.Bits();
+  const size_t count = size_t(dib.Width()) * size_t(dib.Height());
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = px[i] & 0xFFFFFF;
+    if ((p & 0xFF00FF) || p == back) continue;  // red or blue set, or the background
+    px[i] = CDib::ToPixel(palette[size_t(ContourPaletteIndex(int(p >> 8), n))]);
   }
 }
 
@@ -162,6 +203,13 @@ bool PostaScene::Render(int width, int height) {
   DrawWholeModel(m_rebuild, false);
   if (hide) {
     glFinish();
+    // The renderer writes its colour buffer back on every finish, so the contour's colours are
+    // put in once the OpenGL scene is complete (walls and members carry no pure green codes).
+    if (ContourShown()) {
+      const std::vector<uint32_t> palette = ContourPalette(o.colornum == 10 || o.colornum == 191 ? o.colornum : 20);
+      RemapContourColours(m_bitmap, palette);
+      DrawLegend(palette);
+    }
     wglMakeCurrent(nullptr, nullptr);
   }
   sp.Flush();
@@ -204,6 +252,15 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
     n->visible = x >= 0 && x <= right && y >= 0 && y <= bottom && IsShown(*n) ? 1 : 0;
   }
 
+  DrawElements(m.planes, 1, [](const ViewPlane& e, int* nodes) { return PlaneOutline(e, nodes); });
+  DrawElements(m.shells, ThinningStep(m.shells.GetCount(), 4000, fast), [](const ViewShell& e, int* nodes) {
+    for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
+    return e.GetNodeNum();
+  });
+  DrawElements(m.walls, ThinningStep(m.walls.GetCount(), 4000, fast), [](const ViewWall& e, int* nodes) {
+    for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
+    return 4;
+  });
   DrawMembers(m.frames, ThinningStep(m.frames.GetCount(), 5000, fast));
   DrawMembers(m.sframes, ThinningStep(m.sframes.GetCount(), 5000, fast));
   DrawMembers(m.trusses, ThinningStep(m.trusses.GetCount(), 5000, fast));
@@ -222,6 +279,33 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   DrawCaption();
   if (rebuild) DrawAxisGlyph();
   ui.SetStatusText(savedStatus);
+}
+
+void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
+  const StressContour& sc = TheResultDisplay().stress;
+  if (!Opt().legend || sc.kind < 1) return;
+  const int h = 11 * m_dc.GetDeviceCaps(LOGPIXELSY) / 72;
+  std::vector<StressContour::LegendSlice> slices;
+  std::vector<StressContour::LegendLabel> labels;
+  int ticks = 0;
+  sc.Legend(palette, m_width, m_height, h, slices, labels, ticks);
+  const char* names[14] = {};
+  const int nameKind = sc.kind == 1 ? 1 : sc.kind == 2 ? 3 : sc.kind == 3 ? 4 : 2;
+  const int count = GetComponentNames(nameKind, names, false);
+  const std::string title = sc.component < count && names[sc.component] ? names[sc.component] : "";
+  ScenePainter& sp = TheScenePainter();
+  const COLORREF text = PostaSettings().colors.colorText;
+  const COLORREF tick = PostaSettings().colors.colorBack | 0x555555;
+  sp.Gdi([this, slices] {
+    for (const auto& s : slices) m_dc.FillSolidRect(CRect(s.x, s.y, s.x + s.width, s.y + s.height), s.colour);
+  });
+  const int x0 = m_width / 80, y0 = x0 + 3 * h / 2, B = 3 * m_height / 5, mCount = labels.empty() ? 0 : int(labels.size()) - 1;
+  sp.DrawWindowText(x0, y0 - h / 2 - h, title, 0, TA_LEFT | TA_TOP, h, text, "0");
+  for (int k = 1; k < mCount; ++k) {
+    const int y = y0 + static_cast<int>(double(k) * B / mCount);
+    sp.DrawWindowLine(x0, y, 4 * x0, y, PS_SOLID, 1, tick, "0");
+  }
+  for (const auto& l : labels) sp.DrawWindowText(l.x, l.y, l.text, 0, TA_LEFT | TA_TOP, h, text, "0");
 }
 
 void PostaScene::DrawCaption() {

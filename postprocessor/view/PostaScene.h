@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ResultDisplay.h"
 #include "SceneTransform.h"
@@ -68,6 +69,7 @@ private:
   void SetupGLState(bool hide, bool contour);
   void DrawAxisGlyph();
   void DrawCaption();
+  void DrawLegend(const std::vector<uint32_t>& palette);
 
   CDib m_bitmap;
   CDC m_dc;

@@ -8,6 +8,8 @@
 //     --mode N           mode shape N
 //     --diagram K C N    force diagram of member kind K, component C, load combination N
 //     --animate-mode N   the frames of mode N's swing into the temporary folder, then the picture
+//     --contour K C N    stress contour of kind K, component C, load combination N (hidden-line drawing)
+//     --plan             looking down the Z axis
 // Prints the frame's pixel scale and the window position of every node ("node N x y"), so a
 // script can probe the picture at known nodes.
 #include <cstdio>
@@ -24,7 +26,8 @@
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: posta_render NAME.SYS OUT.bmp|OUT.gif [--size WxH] [--hide 0|1] [--nodes] "
-                         "[--case N] [--mode N] [--diagram KIND COMPONENT COMBINATION] [--animate-mode N]\n");
+                         "[--case N] [--mode N] [--diagram KIND COMPONENT COMBINATION] [--animate-mode N] "
+                         "[--contour KIND COMPONENT COMBINATION] [--plan]\n");
     return 2;
   }
   CPostaDoc doc;
@@ -85,6 +88,15 @@ int main(int argc, char** argv) {
       rd.diagram.component = static_cast<uint8_t>(std::atoi(argv[++i]));
       o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
       if (!rd.diagram.Show()) status = 1;
+    } else if (!std::strcmp(a, "--contour")) {
+      need(i, 3);
+      rd.stress.kind = static_cast<uint8_t>(std::atoi(argv[++i]));
+      rd.stress.component = static_cast<uint8_t>(std::atoi(argv[++i]));
+      o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
+      if (!rd.stress.Show()) status = 1;
+    } else if (!std::strcmp(a, "--plan")) {
+      const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      PostaSettings().view.SetStandardView(I);
     } else {
       std::fprintf(stderr, "posta_render: unknown option %s\n", a);
       return 2;

@@ -1,0 +1,26 @@
+// postprocessor/view/ElementDraw: plane elements, shells and walls in Posta's view: display
+// tests, faces in the element colour or the stress contour's green code, wall openings and
+// edge-on strips, number labels and the shells' local axes.
+#pragma once
+
+#include "ViewRecords.h"
+#include "base/afxtypes.h"
+
+int IsShown(const ViewPlane& e);  // 1 drawn, 0 not
+int IsShown(const ViewShell& e);  // 1 drawn, 0 not
+int IsShown(const ViewWall& e);   // 0 hidden, 1 face, 2 strip (edge-on in a horizontal elevation)
+
+void Draw(ViewPlane& e);
+void Draw(ViewShell& e);
+void Draw(ViewWall& e);
+
+// Default local axes of a shell: e1 from the middle of edge 3-0 to the middle of edge 1-2, e3 the
+// normal, e2 = e3 x e1.
+void ShellDefaultAxes(const ViewShell& e, double* e1, double* e2, double* e3);
+// The user's axes: axis 1 the user direction (the settings' when none is given) projected onto
+// the plane of the first three corners, axis 3 that plane's normal.
+void ShellUserAxes(const ViewShell& e, const double* direction, double* e1, double* e2, double* e3);
+
+// The node numbers around a plane element's outline (eight for the quadrilateral family, six for
+// the triangle family, empty slots left out); returns their count.
+int PlaneOutline(const ViewPlane& e, int* nodes);
