@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -25,6 +27,13 @@ inline void put64(std::vector<unsigned char>& b, double d) {
   uint64_t u;
   std::memcpy(&u, &d, 8);
   for (int i = 0; i < 8; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
+}
+// The whole file as bytes (empty when it cannot be read).
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& b) {
   FILE* f = std::fopen(path.c_str(), "wb");

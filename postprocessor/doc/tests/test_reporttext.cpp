@@ -12,18 +12,14 @@
 #include "../../../recovery/tests/job_fixture.h"
 #include "PostaDoc.h"
 #include "ReportText.h"
+#include "fixtures.h"
 #include "reportfixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using fx::ReadAll;
 
 // Compares with tests/golden/<name>; KAVEL_UPDATE_GOLDEN=1 rewrites the golden file instead.
 void ExpectGolden(const std::string& text, const std::string& name) {
