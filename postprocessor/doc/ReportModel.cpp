@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "MemberLoads.h"
+// Plane, shell, wall and solid weights and load sums, once that file is part of the library.
+#if __has_include("ElementWeights.h")
+#include "ElementWeights.h"
+#endif
 #include "ModelGeometry.h"
 #include "PostaDoc.h"
 #include "ReportTowers.h"
