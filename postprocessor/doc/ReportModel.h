@@ -9,8 +9,8 @@
 // model store removes them (Clear). The options and gravity factors outlive a report; the per-case
 // blocks live only while a report is written (PrepareLoads .. FreeLoads).
 //
-// Members are split over ReportModel.cpp (storeys, weights, the weights and load sections),
-// DriftTables.cpp (displacement and storey drift tables) and ReportText.cpp (the report itself).
+// Members are split over ReportModel.cpp (storeys, weights, the weights and load sections) and
+// DriftTables.cpp (displacement and storey drift tables); ReportText writes the report itself.
 #pragma once
 
 #include <array>
