@@ -74,5 +74,7 @@ struct FloorExportHooks {
   void (*addMasses)(ExportContext& ctx) = nullptr;
   // Hands the region loads to the beam-columns' and walls' element load tables.
   void (*transferLoads)(ExportContext& ctx) = nullptr;
+  // The highest load case of the floor loads (0 none), so that the pass counts their cases.
+  int (*maxLoadCase)() = nullptr;
 };
 FloorExportHooks& FloorHooks();

@@ -37,7 +37,7 @@ bool IsEmptyLoad(const FrameLoad& l) {
   return true;
 }
 
-int GroupOf(const FrameElement& e) { return e.sectionKind <= 2 ? e.sectionKind : 0; }
+int GroupOf(const FrameElement& e) { return FrameExportGroupOf(e); }
 
 int CaseNumber(int c, int element) {
   auto& t = g_FrameExport.caseLoads;
@@ -47,6 +47,8 @@ int CaseNumber(int c, int element) {
 }
 
 }  // namespace
+
+int FrameExportGroupOf(const FrameElement& e) { return e.sectionKind <= 2 ? e.sectionKind : 0; }
 
 int FrameExportTables::FindOrAdd(int kind, const FrameLoad& load) {
   auto& t = loads[kind];

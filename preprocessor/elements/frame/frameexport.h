@@ -28,6 +28,8 @@ struct FrameExportTables {
 };
 extern FrameExportTables g_FrameExport;
 
+// The group of an element's load records (0 concrete, 1 steel, 2 tapered).
+int FrameExportGroupOf(const struct FrameElement& e);
 // The highest load case of the beam-column loads (wind marks raise it to 3 or 4 when the
 // project converts wind shapes).
 int FrameMaxLoadCase();

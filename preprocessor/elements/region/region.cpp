@@ -12,6 +12,7 @@
 #include "app/prjio.h"
 #include "app/settings.h"
 #include "elements/frame/frameelement.h"
+#include "elements/region/regionexport.h"
 #include "elements/wall/wallelement.h"
 
 std::vector<FloorRegion> RegionTable;
@@ -723,6 +724,7 @@ void InstallRegionKind() {
   RegisterUnitScaler(ScaleRegions);
   RegisterDefaultSettingsHook(RegionDefaults);
   ResetRegionLoadList();
+  SetRegionExportHooks();
 }
 
 bool FloorRegion::AddNodeIfInside(int node) {

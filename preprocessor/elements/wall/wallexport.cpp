@@ -46,6 +46,12 @@ int MaxLoadCase() {
   return last;
 }
 
+}  // namespace
+
+std::vector<std::vector<int>>& WallExportCaseLoads() { return g_caseLoads; }
+
+namespace {
+
 int Prepare(ExportContext& ctx) {
   g_caseLoads = BuildExportWallLoads(ctx.loadCases);
   return 1;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/modelkinds.h"
 
@@ -15,5 +16,8 @@ std::string WallGroupHeaderText();
 // The whole group for L load cases; the export-time load table (BuildExportWallLoads) must be
 // built. lib null: no library sections.
 void WriteWallGroup(FILE* f, int L, bofstream* lib);
+// The element load table of the pass: [load case - 1][wall number - 1] holds the 1-based row
+// of ExportWallLoads (0 none); the floor-load transfer adds rows and changes entries.
+std::vector<std::vector<int>>& WallExportCaseLoads();
 // Plugs the writers into the kind's hooks.
 void SetWallExportHooks(ElementKindHooks& h);

@@ -103,6 +103,7 @@ int CountLoadCases() {
   }
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportMaxLoadCase) L = std::max(L, h->exportMaxLoadCase());
+  if (FloorHooks().maxLoadCase) L = std::max(L, FloorHooks().maxLoadCase());
   for (int i = 0; i < NodeDispArray.GetCount(); ++i) L = std::max(L, NodeDispArray.GetAt(i).values.GetCount());
   L = std::max(L, static_cast<int>(g_ProjectData.temperatureLoadCase));
   L = std::max(L, static_cast<int>(g_ProjectData.prestressLoadCase));

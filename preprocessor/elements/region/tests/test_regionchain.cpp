@@ -1,0 +1,117 @@
+// Rigid floors through the analysis export: a two-storey frame with one rigid floor a storey,
+// exported and run by the analysis core; MASTER, the generated masters and their masses as
+// written; the floor loads on the beams; the same files whatever the view.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "elements/region/region.h"
+#include "elements/region/regionexport.h"
+#include "exporttest.h"
+#include "jobresults.h"
+
+namespace {
+
+class RegionChain : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    InstallRegionKind();
+  }
+  void TearDown() override {
+    FloorHooks() = FloorExportHooks();
+    g_NodeInElevationPlane = [](const ModelNode&) { return true; };
+    ExportTest::TearDown();
+  }
+  // Two storeys of 3 m over a 12 x 3 plan split at x = 6: columns fixed at the base, beams at
+  // each floor, one rigid region a storey with two panels (5 per area in case 1 on both, 2 in
+  // case 2 on the first). Storey nodes: 6 per floor.
+  void Build() {
+    MakeStoreys(2, 3.0);
+    MakeProperties();
+    const double xs[3] = {0, 6, 12}, ys[2] = {0, 3};
+    for (int s = 0; s <= 2; ++s)
+      for (double y : ys)
+        for (double x : xs) N(x, y, 3.0 * s);
+    for (int n = 1; n <= 6; ++n) NodeTable.GetByID(n)->restraint = 63;
+    auto node = [](int s, int iy, int ix) { return s * 6 + iy * 3 + ix + 1; };
+    for (int s = 1; s <= 2; ++s) {
+      for (int n = 1; n <= 6; ++n) AddFrameElement(node(s - 1, 0, 0) + n - 1, node(s, 0, 0) + n - 1, false);
+      std::vector<int> beams;
+      for (int iy = 0; iy < 2; ++iy)
+        for (int ix = 0; ix < 2; ++ix) beams.push_back(AddFrameElement(node(s, iy, ix), node(s, iy, ix + 1), false));
+      for (int ix = 0; ix < 3; ++ix) beams.push_back(AddFrameElement(node(s, 0, ix), node(s, 1, ix), false));
+      FloorRegion r;
+      const double plane[4] = {0, 0, 1, -3.0 * s};
+      ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
+      ASSERT_TRUE(r.FindSmallRegions());
+      ASSERT_EQ(r.smallRegions.size(), 2u);
+      for (SmallRegion& sr : r.smallRegions) {
+        sr.loads.Set(1, 5);
+        if (sr.HasNode(node(s, 0, 0))) sr.loads.Set(2, 2);
+      }
+      r.number = static_cast<int16_t>(s);
+      RegionTable.push_back(r);
+    }
+    g_EigenOptions.computeModes = 1;
+    g_EigenOptions.method = 1;
+    g_EigenOptions.modeCount = 3;
+    g_EigenOptions.vectorCount = 6;
+    g_EigenOptions.massFactors.items.clear();
+    g_EigenOptions.massFactors.AddItem(1, 1.0f);
+    g_EigenOptions.massFactors.AddItem(2, 0.5f);
+    g_ProjectData.gravity = 10.0f;
+  }
+};
+
+TEST_F(RegionChain, RigidFloorsExportedAndRunByTheCore) {
+  Build();
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
+  const std::string text = Data();
+  // 18 model nodes; the mass centres (6 + 0.6 x..., 1.5) fall on no node: masters 19 and 20.
+  EXPECT_EQ(Segment(text, "MASTER"), "7 12 M=19\n13 18 M=20\n") << text;
+  EXPECT_NE(text.find("C 刚性楼板假定生成的主节点"), std::string::npos);
+  EXPECT_NE(text.find("19 20 R=0  0  1  1  1  0"), std::string::npos) << text;
+  // Floor masses: case 1: 5 x 36 / 10 = 18; case 2: 2 x 18 x 0.5 / 10 = 1.8; total 19.8 at
+  // each master in X and Y.
+  const std::string mass = Segment(text, "MASS");
+  EXPECT_NE(mass.find("\n19 M=19.8 19.8 0 0 0 "), std::string::npos) << mass;
+  EXPECT_NE(mass.find("\n20 M=19.8 19.8 0 0 0 "), std::string::npos) << mass;
+  // The mass centre: x = (6 x 90 + 3 x 36 ... ) / W: panels of 18 with w = 7 and 5 at x = 3, 9.
+  const double xc = (7 * 18 * 3.0 + 5 * 18 * 9.0) / (12 * 18.0);
+  EXPECT_NEAR(RegionTable[0].massCentre[0], xc, 1e-12);
+  EXPECT_NEAR(RegionTable[0].massCentre[1], 1.5, 1e-12);
+  EXPECT_EQ(RegionTable[0].masterNode, 19);
+  // The beams carry the floor loads (mode 5: q A / P = 5 x 18 / 18 = 5 on every side), the
+  // shared middle beam twice.
+  const std::string frame = Segment(text, "FRAME");
+  EXPECT_NE(frame.find("PZ=0 -5 -1 -5"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("PZ=0 -10 -1 -10"), std::string::npos) << frame;
+  // The model keeps its restraints; the slaves keep their master link.
+  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_EQ(NodeTable.GetAt(p)->restraint, p < 6 ? 63 : 0);
+
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0) << ReadText(dir + "/run.out") << text;
+}
+
+TEST_F(RegionChain, SameFilesInPlanElevationAndThreeDViews) {
+  Build();
+  std::string first;
+  for (int view : {1, 2, 3}) {
+    g_ViewSettings.viewMode = view;
+    g_ViewSettings.workPlaneZ = view == 1 ? 3.0 : 0.0;
+    // The elevation plane y = 0 holds only some nodes.
+    g_NodeInElevationPlane = [](const ModelNode& n) { return std::fabs(n.y) < 1e-9; };
+    ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
+    const std::string text = ReadText(dir + "/FIXT");
+    if (first.empty())
+      first = text;
+    else
+      EXPECT_EQ(text, first) << "view " << view;
+  }
+}
+
+}  // namespace
