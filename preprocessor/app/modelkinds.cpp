@@ -41,3 +41,38 @@ std::vector<const ElementKindHooks*> ExportKindsInOrder() {
     if (const ElementKindHooks* h = FindElementKind(k)) out.push_back(h);
   return out;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Element references held outside the kinds, and their data checks
+
+namespace {
+std::vector<ElementReferenceHooks>& ElementRefHooks() {
+  static std::vector<ElementReferenceHooks> v;
+  return v;
+}
+std::vector<int (*)()>& DataCheckHooks() {
+  static std::vector<int (*)()> v;
+  return v;
+}
+}  // namespace
+
+void RegisterElementReferenceHooks(const ElementReferenceHooks& h) { ElementRefHooks().push_back(h); }
+
+void NotifyElementsRenumbered(int kind, const std::vector<int>& map) {
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.renumbered) h.renumbered(kind, map);
+}
+
+void NotifyElementsRemoved(int kind, const std::vector<char>& deleted) {
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.removed) h.removed(kind, deleted);
+}
+
+void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
+
+int RunDataCheckHooks() {
+  int clean = 1;
+  for (auto fn : DataCheckHooks())
+    if (!fn()) clean = 0;
+  return clean;
+}

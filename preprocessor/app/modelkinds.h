@@ -147,6 +147,22 @@ std::vector<const ElementKindHooks*> ExportKindsInOrder();
 void RegisterElementKind(const ElementKindHooks& h);
 // The registered kinds (one record per kind; registering a kind again replaces its record).
 const std::vector<ElementKindHooks>& ElementKinds();
+// Holders of element numbers outside the element's own kind (the floor regions' member lists)
+// follow renumbering and deletion: map[old - 1] = new number (0 none); deleted[n] != 0 for a
+// removed number n.
+struct ElementReferenceHooks {
+  void (*renumbered)(int kind, const std::vector<int>& map) = nullptr;
+  void (*removed)(int kind, const std::vector<char>& deleted) = nullptr;
+};
+void RegisterElementReferenceHooks(const ElementReferenceHooks& h);
+void NotifyElementsRenumbered(int kind, const std::vector<int>& map);
+void NotifyElementsRemoved(int kind, const std::vector<char>& deleted);
+
+// Data-check steps of holders that are not element kinds (the floor regions), run by CheckData
+// after the kinds; 0 when something was reported.
+void RegisterDataCheckHook(int (*fn)());
+int RunDataCheckHooks();
+
 // The hooks of one kind, or null.
 const ElementKindHooks* FindElementKind(int kind);
 

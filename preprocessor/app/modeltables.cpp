@@ -269,6 +269,7 @@ int CheckData() {
     UI().ShowStatusText(kStatus[step - 1]);
     if (!h->check()) clean = false;
   }
+  if (!RunDataCheckHooks()) clean = false;
   CheckNodeSprings();
   if (clean) {
     UI().ShowStatusText("数据检查完成,没有明显错误");

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/interaction.h"
+#include "app/modelkinds.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
@@ -722,10 +723,12 @@ void DeleteSelectedFrames() {
 
 void RenumberFramesInStoreyLists(const std::vector<int>& table) {
   RenumberStoreyLists(kStoreyFrames, table);
+  NotifyElementsRenumbered(kKindFrames, table);
 }
 
 void RemoveFramesFromStoreyLists(const std::vector<char>& deleted) {
   RemoveFromStoreyLists(kStoreyFrames, deleted);
+  NotifyElementsRemoved(kKindFrames, deleted);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "app/prjio.h"
 #include "app/settings.h"
 #include "elements/frame/frameelement.h"
+#include "elements/region/regionedit.h"
 #include "elements/region/regionexport.h"
 #include "elements/wall/wallelement.h"
 
@@ -719,12 +720,16 @@ static void ScaleRegions(double F, double M, double L) {
 static void RegionDefaults() { ResetRegionLoadList(); }
 
 void InstallRegionKind() {
+  static bool done = false;
   ProjectSectionSlot(6) = {"regions", WriteRegionSection, ReadRegionSection};
+  ResetRegionLoadList();
+  SetRegionExportHooks();
+  if (done) return;
+  done = true;
   RegisterClearHook(kClearRegionsSolids, ClearRegions);
   RegisterUnitScaler(ScaleRegions);
   RegisterDefaultSettingsHook(RegionDefaults);
-  ResetRegionLoadList();
-  SetRegionExportHooks();
+  InstallRegionReferenceHooks();
 }
 
 bool FloorRegion::AddNodeIfInside(int node) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/interaction.h"
+#include "app/modelkinds.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
@@ -429,10 +430,12 @@ void MarkAndDeleteSelectedWalls() {
 
 void RenumberWallRefs(const std::vector<int>& table) {
   RenumberStoreyLists(kStoreyWalls, table);
+  NotifyElementsRenumbered(kKindWalls, table);
 }
 
 void RemoveWallRefs(const std::vector<char>& deleted) {
   RemoveFromStoreyLists(kStoreyWalls, deleted);
+  NotifyElementsRemoved(kKindWalls, deleted);
 }
 
 void PurgeWallLoads() {

@@ -1,0 +1,237 @@
+// regionedit: adding, converting and deleting regions with their undo records, the upkeep of
+// the regions' node and member numbers when the model is renumbered or thinned, and the data
+// check of the regions.
+#include "elements/region/regionedit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/interaction.h"
+#include "app/modelkinds.h"
+#include "app/nodes.h"
+#include "app/undo.h"
+#include "base/CString.h"
+#include "elements/region/regionexport.h"
+
+namespace {
+
+void InsertRegion(const FloorRegion& r) {
+  auto it = std::lower_bound(RegionTable.begin(), RegionTable.end(), r.number,
+                             [](const FloorRegion& a, int n) { return a.number < n; });
+  if (it != RegionTable.end() && it->number == r.number)
+    *it = r;
+  else
+    RegionTable.insert(it, r);
+}
+
+bool RemoveRegion(int number) {
+  for (auto it = RegionTable.begin(); it != RegionTable.end(); ++it)
+    if (it->number == number) {
+      RegionTable.erase(it);
+      return true;
+    }
+  return false;
+}
+
+// A region added (action 0) or deleted (action 1), with a copy of it.
+class RegionUndoRecord : public UndoRecord {
+public:
+  RegionUndoRecord(uint8_t a, const FloorRegion& r) : action(a), region(r) { region.selected = 0; }
+  int Undo() override {
+    if (action == 0)
+      RemoveRegion(region.number);
+    else
+      InsertRegion(region);
+    return 1;
+  }
+  int Redo() override {
+    if (action == 0)
+      InsertRegion(region);
+    else
+      RemoveRegion(region.number);
+    return 1;
+  }
+
+private:
+  uint8_t action;
+  FloorRegion region;
+};
+
+// A kind switch: undo and redo both switch back.
+class RegionKindUndoRecord : public UndoRecord {
+public:
+  explicit RegionKindUndoRecord(int16_t n) : number(n) {}
+  int Undo() override { return Switch(); }
+  int Redo() override { return Switch(); }
+
+private:
+  int Switch() {
+    if (FloorRegion* r = FindRegion(number)) r->kind = r->kind == 0 ? 1 : 0;
+    return 1;
+  }
+  int16_t number;
+};
+
+void MapList(std::vector<int32_t>& list, const int* map, int H) {
+  for (int32_t& n : list)
+    if (n >= 1 && n <= H) n = map[n - 1];
+}
+
+void CompactList(std::vector<int32_t>& list, bool (*keep)(int)) {
+  list.erase(std::remove_if(list.begin(), list.end(), [&](int n) { return !keep(n); }), list.end());
+}
+
+bool NodeExists(int n) { return NodeTable.IsValidID(n); }
+
+// Node numbers follow a renumbering or a merge of nodes.
+void RewriteRegionNodes(const int* map, int H) {
+  for (FloorRegion& r : RegionTable) {
+    std::vector<int32_t> out = r.outline.nodes;
+    MapList(out, map, H);
+    r.outline.nodes = out;  // the plane is unchanged by a renumbering
+    MapList(r.nodes, map, H);
+    for (SmallRegion& s : r.smallRegions) MapList(s.nodes, map, H);
+  }
+}
+
+// Deleted nodes leave the lists.
+void RemoveRegionNodes(const std::vector<char>& deleted) {
+  auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  for (FloorRegion& r : RegionTable) {
+    auto drop = [&](std::vector<int32_t>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
+    drop(r.outline.nodes);
+    drop(r.nodes);
+    for (SmallRegion& s : r.smallRegions) drop(s.nodes);
+  }
+}
+
+void RenumberedElements(int kind, const std::vector<int>& map) {
+  if (kind != kKindFrames && kind != kKindWalls) return;
+  for (FloorRegion& r : RegionTable) MapList(kind == kKindFrames ? r.frames : r.walls, map.data(), static_cast<int>(map.size()));
+}
+
+void RemovedElements(int kind, const std::vector<char>& deleted) {
+  if (kind != kKindFrames && kind != kKindWalls) return;
+  auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  for (FloorRegion& r : RegionTable) {
+    auto& v = kind == kKindFrames ? r.frames : r.walls;
+    v.erase(std::remove_if(v.begin(), v.end(), gone), v.end());
+  }
+}
+
+}  // namespace
+
+bool AddRegion(FloorRegion& region) {
+  int freeNumber = 1;
+  const int same = FindEqualRegion(region, freeNumber);
+  if (same) {
+    if (UI().ShowMessageBox("外围区域已存在，是否要重建此区域？重建过程中会自动保留原有小区域荷载。", kMbYesNo | kMbIconQuestion) != kIdYes)
+      return false;
+    FloorRegion* old = FindRegion(same);
+    for (SmallRegion& s : region.smallRegions)
+      for (const SmallRegion& o : old->smallRegions)
+        if (s.SameNodes(o)) {
+          s.mode = o.mode;
+          s.loads = o.loads;
+          break;
+        }
+    region.number = static_cast<int16_t>(same);
+    *old = region;
+    return true;
+  }
+  region.number = static_cast<int16_t>(freeNumber);
+  if (region.kind == 0)
+    for (const FloorRegion& o : RegionTable)
+      if (o.kind == 0 && o.storey == region.storey && RegionsIntersect(region, o)) {
+        UI().ShowMessageBox("外围区域与原有的刚性区域交叉，不能形成刚性区域！");
+        return false;
+      }
+  g_UndoBuffer.Add(new RegionUndoRecord(0, region));
+  InsertRegion(region);
+  return true;
+}
+
+bool RegionsIntersect(const FloorRegion& a, const FloorRegion& b) {
+  const RegionOutline &p = a.outline, &q = b.outline;
+  if (p.nodes.size() < 3 || q.nodes.size() < 3) return false;
+  for (int n : p.nodes)
+    if (q.FindEdgeOf(n, true) || q.IsNodeInside(n)) return true;
+  for (int n : q.nodes)
+    if (p.FindEdgeOf(n, true) || p.IsNodeInside(n)) return true;
+  return false;
+}
+
+void ConvertSelectedRegions() {
+  g_UndoBuffer.BeginGroup();
+  for (FloorRegion& r : RegionTable) {
+    if (!r.selected) continue;
+    r.selected = 0;
+    if (r.kind == 1) {
+      // Only a horizontal floor can be rigid in its plane.
+      const double* p = r.outline.plane;
+      if (std::fabs(p[0]) > 1e-7 || std::fabs(p[1]) > 1e-7 || std::fabs(p[2] - 1) > 1e-7) {
+        UI().ShowMessageBox("不能把非水平的导载区域转换成刚性区域!");
+        continue;
+      }
+      r.kind = 0;
+    } else {
+      r.kind = 1;
+    }
+    g_UndoBuffer.Add(new RegionKindUndoRecord(r.number));
+  }
+  g_UndoBuffer.EndGroup();
+  UI().SetModelModified(true);
+}
+
+bool DeleteSelectedRegions() {
+  bool any = false;
+  for (int p = static_cast<int>(RegionTable.size()) - 1; p >= 0; --p) {
+    FloorRegion& r = RegionTable[static_cast<size_t>(p)];
+    if (!r.selected) continue;
+    r.selected = 0;
+    g_UndoBuffer.Add(new RegionUndoRecord(1, r));
+    RegionTable.erase(RegionTable.begin() + p);
+    any = true;
+  }
+  return any;
+}
+
+int CheckRegions() {
+  bool unsuitable = false;
+  for (int p = static_cast<int>(RegionTable.size()) - 1; p >= 0; --p) {
+    FloorRegion& r = RegionTable[static_cast<size_t>(p)];
+    if (r.outline.nodes.empty() || r.nodes.empty() || r.smallRegions.empty()) {
+      RegionTable.erase(RegionTable.begin() + p);
+      continue;
+    }
+    std::vector<int32_t> out = r.outline.nodes;
+    CompactList(out, NodeExists);
+    r.outline.SetNodes(out);
+    CompactList(r.nodes, NodeExists);
+    bool loaded = false;
+    for (SmallRegion& s : r.smallRegions) {
+      CompactList(s.nodes, NodeExists);
+      if (s.mode >= 1 && s.mode <= 3 && !IsModeSuitable(s, s.mode)) s.mode = 5, unsuitable = true;
+      loaded = loaded || !s.loads.items.empty();
+    }
+    if (!loaded) UI().ShowMessageBox(CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(r.storey)).c_str()));
+  }
+  if (unsuitable)
+    UI().ShowMessageBox("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！");
+  return 1;
+}
+
+void InstallRegionReferenceHooks() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  NodeReferenceHooks h;
+  h.rewrite = RewriteRegionNodes;
+  h.remove = RemoveRegionNodes;
+  RegisterNodeReferenceHooks(h);
+  ElementReferenceHooks e;
+  e.renumbered = RenumberedElements;
+  e.removed = RemovedElements;
+  RegisterElementReferenceHooks(e);
+  RegisterDataCheckHook(CheckRegions);
+}

@@ -1,0 +1,199 @@
+// Region commands with undo (undo and redo give back the saved project bytes), the rebuild
+// question and the rigid-overlap refusal, renumbering and deletion reaching the region lists,
+// and the data check.
+#include <gtest/gtest.h>
+
+#include "app/modeltables.h"
+#include "app/projectfile.h"
+#include "app/undo.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framesection.h"
+#include "elements/region/region.h"
+#include "elements/region/regionedit.h"
+#include "elements/region/regionexport.h"
+#include "vektest.h"
+
+namespace {
+
+class RegionEdit : public VekStoreTest {
+protected:
+  void SetUp() override {
+    InstallFrameKind();
+    InstallRegionKind();
+    VekStoreTest::SetUp();
+    g_ProjectData.undoLimit = 1000;
+  }
+  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
+  static std::vector<int> Beams(const std::vector<std::pair<int, int>>& ends) {
+    std::vector<int> v;
+    for (auto [a, b] : ends) v.push_back(AddFrameElement(a, b, false));
+    return v;
+  }
+  // 12 x 3 at height z split at x = 6 (two panels); returns the formed region.
+  static FloorRegion TwoPanels(double z, std::vector<int>* beams = nullptr) {
+    const int A = N(0, 0, z), B = N(6, 0, z), C = N(12, 0, z), D = N(12, 3, z), E = N(6, 3, z), F = N(0, 3, z);
+    std::vector<int> b = Beams({{A, B}, {B, C}, {C, D}, {D, E}, {E, F}, {F, A}, {B, E}});
+    if (beams) *beams = b;
+    FloorRegion r;
+    const double plane[4] = {0, 0, 1, -z};
+    EXPECT_TRUE(r.BuildFromMembers(plane, b, {}));
+    EXPECT_TRUE(r.FindSmallRegions());
+    return r;
+  }
+  static std::vector<uint8_t> Image() { return BuildProjectImage(); }
+  static void Group(void (*fn)()) {
+    g_UndoBuffer.BeginGroup();
+    fn();
+    g_UndoBuffer.EndGroup();
+  }
+};
+
+TEST_F(RegionEdit, AddConvertDeleteUndoRedoGiveBackTheProjectBytes) {
+  FloorRegion r = TwoPanels(3);
+  for (SmallRegion& s : r.smallRegions) s.loads.Set(1, 5);
+  const std::vector<uint8_t> empty = Image();
+  g_UndoBuffer.Clear();
+  g_UndoBuffer.BeginGroup();
+  ASSERT_TRUE(AddRegion(r));
+  g_UndoBuffer.EndGroup();
+  EXPECT_EQ(RegionTable.size(), 1u);
+  EXPECT_EQ(RegionTable[0].number, 1);
+  const std::vector<uint8_t> added = Image();
+  EXPECT_NE(added, empty);
+
+  RegionTable[0].selected = 1;
+  ConvertSelectedRegions();
+  EXPECT_EQ(RegionTable[0].kind, 1);
+  const std::vector<uint8_t> converted = Image();
+  RegionTable[0].selected = 1;
+  ConvertSelectedRegions();  // twice gives back the rigid region; each is one step
+  EXPECT_EQ(Image(), added);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), converted);
+
+  RegionTable[0].selected = 1;
+  Group([] { EXPECT_TRUE(DeleteSelectedRegions()); });
+  EXPECT_TRUE(RegionTable.empty());
+  const std::vector<uint8_t> deleted = Image();
+
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // delete
+  EXPECT_EQ(Image(), converted);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // first conversion
+  EXPECT_EQ(Image(), added);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // add
+  EXPECT_EQ(Image(), empty);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), added);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), converted);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), deleted);
+}
+
+TEST_F(RegionEdit, RebuildQuestionOverlapAndVerticalConversion) {
+  FloorRegion r = TwoPanels(3);
+  r.smallRegions[0].loads.Set(2, 7);
+  r.smallRegions[0].mode = 4;
+  ASSERT_TRUE(AddRegion(r));
+  // The same outline again: No keeps the stored region, Yes rebuilds it keeping the loads of
+  // the equal panels.
+  FloorRegion again = r;
+  for (SmallRegion& s : again.smallRegions) s.loads.items.clear(), s.mode = 5;
+  ui().answers.push_back(kIdNo);
+  EXPECT_FALSE(AddRegion(again));
+  EXPECT_EQ(ui().LastMessage(), CString("外围区域已存在，是否要重建此区域？重建过程中会自动保留原有小区域荷载。"));
+  ui().answers.push_back(kIdYes);
+  EXPECT_TRUE(AddRegion(again));
+  ASSERT_EQ(RegionTable.size(), 1u);
+  EXPECT_EQ(RegionTable[0].smallRegions[0].mode, 4);
+  EXPECT_EQ(RegionTable[0].smallRegions[0].loads, r.smallRegions[0].loads);
+
+  // A rigid region over part of it is refused; a load-guide one is taken.
+  const int a = RegionTable[0].nodes[0];
+  (void)a;
+  const int P = N(3, -2, 3), Q = N(9, -2, 3), S = N(9, 1.5, 3), T = N(3, 1.5, 3);
+  std::vector<int> b = Beams({{P, Q}, {Q, S}, {S, T}, {T, P}});
+  FloorRegion over;
+  const double plane[4] = {0, 0, 1, -3};
+  ASSERT_TRUE(over.BuildFromMembers(plane, b, {}));
+  ASSERT_TRUE(over.FindSmallRegions());
+  EXPECT_FALSE(AddRegion(over));
+  EXPECT_EQ(ui().LastMessage(), CString("外围区域与原有的刚性区域交叉，不能形成刚性区域！"));
+  over.kind = 1;
+  EXPECT_TRUE(AddRegion(over));
+  EXPECT_EQ(RegionTable.back().number, 2);
+
+  // A vertical load-guide region stays load-guide.
+  ClearModel();
+  const int v1 = N(0, 5, 0), v2 = N(4, 5, 0), v3 = N(4, 5, 3), v4 = N(0, 5, 3);
+  std::vector<int> vb = Beams({{v1, v2}, {v2, v3}, {v3, v4}, {v4, v1}});
+  FloorRegion wallFace;
+  wallFace.kind = 1;
+  const double vplane[4] = {0, -1, 0, 5};
+  ASSERT_TRUE(wallFace.BuildFromMembers(vplane, vb, {}));
+  ASSERT_TRUE(wallFace.FindSmallRegions());
+  ASSERT_TRUE(AddRegion(wallFace));
+  RegionTable[0].selected = 1;
+  ConvertSelectedRegions();
+  EXPECT_EQ(RegionTable[0].kind, 1);
+  EXPECT_EQ(ui().LastMessage(), CString("不能把非水平的导载区域转换成刚性区域!"));
+}
+
+TEST_F(RegionEdit, RenumberingAndDeletionReachTheRegionLists) {
+  // Numbers with gaps: a node and a beam made first and deleted.
+  const int spare = N(50, 50, 0), spare2 = N(60, 50, 0);
+  const int gone = AddFrameElement(spare, spare2, false);
+  std::vector<int> beams;
+  FloorRegion r = TwoPanels(3, &beams);
+  r.number = 1;
+  RegionTable = {r};
+  FrameTable.GetByID(gone)->selected = 1;
+  DeleteSelectedFrames();
+  NodeTable.GetByID(spare)->shown = 0;
+  NodeTable.GetByID(spare2)->shown = 0;
+  DeleteMarkedNodes();
+  ASSERT_EQ(RenumberModel(), 1);
+  const FloorRegion& k = RegionTable[0];
+  // Every listed member and node exists and panels still find their members.
+  for (int f : k.frames) EXPECT_TRUE(FrameTable.IsValidID(f)) << f;
+  for (int n : k.nodes) EXPECT_TRUE(NodeTable.IsValidID(n)) << n;
+  for (const SmallRegion& s : k.smallRegions)
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+      int number, type;
+      EXPECT_TRUE(k.FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
+    }
+  EXPECT_EQ(*std::max_element(k.frames.begin(), k.frames.end()), 7);
+  // A deleted beam leaves the list.
+  const int middle = k.frames.back();
+  FrameTable.GetByID(middle)->selected = 1;
+  DeleteSelectedFrames();
+  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), middle), 0);
+}
+
+TEST_F(RegionEdit, DataCheck) {
+  FloorRegion r = TwoPanels(3);
+  r.number = 1;
+  r.smallRegions[0].mode = 1;
+  // An L-shaped panel in mode 2 is set to mode 5.
+  SmallRegion L;
+  L.nodes = {N(20, 0, 3), N(20, 4, 3), N(22, 4, 3), N(22, 2, 3), N(24, 2, 3), N(24, 0, 3)};
+  L.mode = 2;
+  L.loads.Set(1, 1);
+  r.AddSmallRegion(L);
+  FloorRegion empty;
+  empty.number = 2;
+  RegionTable = {r, empty};
+  EXPECT_EQ(CheckRegions(), 1);
+  ASSERT_EQ(RegionTable.size(), 1u) << "the empty region is removed";
+  EXPECT_EQ(RegionTable[0].smallRegions[0].mode, 1) << "a rectangle keeps mode 1";
+  EXPECT_EQ(RegionTable[0].smallRegions.back().mode, 5);
+  EXPECT_EQ(ui().LastMessage(), CString("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！"));
+  // No loads at all: the storey is reported.
+  for (SmallRegion& s : RegionTable[0].smallRegions) s.loads.items.clear();
+  ui().Clear();
+  CheckRegions();
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_EQ(ui().messages[0], CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(RegionTable[0].storey)).c_str()));
+}
+
+}  // namespace
