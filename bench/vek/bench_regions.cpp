@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/exportcontext.h"
+#include "app/modeltables.h"
 #include "app/nodes.h"
 #include "elements/frame/frameexport.h"
+#include "elements/frame/framesection.h"
 #include "elements/region/region.h"
 #include "elements/region/regionexport.h"
 #include "elements/wall/walldata.h"
