@@ -10,14 +10,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kavellib/biostream.h"
 
 class IntegralItem {
 public:
   IntegralItem() = default;
-  IntegralItem(const IntegralItem&) = default;
-  IntegralItem& operator=(const IntegralItem&) = default;
+  IntegralItem(const IntegralItem& o) { *this = o; }
+  // Copies the geometry and the resultants; the view fields (visible, picked, screen position) stay.
+  IntegralItem& operator=(const IntegralItem& o);
   virtual ~IntegralItem() = default;
 
   int GetID() const { return id; }
@@ -40,10 +42,32 @@ public:
   int PointCount() const { return kind ? 2 : 4; }
   const double* Point(int i) const { return corner[i]; }
 
+  // Same kind and every coordinate of the two points (line) or four corners (rectangle) within
+  // 1e-5, slot by slot (a line drawn the other way is another item); the direction is not compared.
+  bool IsEqual(const IntegralItem& o) const;
+  // Rectangle axes: e3 the normal (C3 - C2) x (C1 - C2), e1 the direction, e2 = e3 x e1.
+  bool GetLocalAxes(double e1[3], double e2[3], double e3[3]) const;
+  // Recomputes the resultants from the bound job results for the job's combination count: a
+  // rectangle over the solids; a line over the shells, or over the plane elements when no shell
+  // contributes. Every recompute starts from zero resultants and hasSecond 0; the level is only
+  // ever raised.
+  void Recompute();
+  const double* Forces(int comb) const { return &forces[size_t(comb) * 3]; }
+  const double* Moments(int comb) const { return &moments[size_t(comb) * 3]; }
+
+  uint8_t visible = 0;
+  uint8_t picked = 0;
+  int32_t screenX = 0, screenY = 0;
+  float screenDepth = 0;
   int32_t id = 0;
+  int16_t level = 1;  // highest storey number of the elements the computations took
   uint8_t kind = 1;
   double corner[4][3] = {};  // a line uses corners 0 and 1 as P1 and P2
   double direction[3] = {0, 0, 0};
+  uint8_t hasSecond = 1;  // the second triple (torque, shear 1-3, moment 1-3) is meaningful
+  int16_t count = 0;      // combinations held by forces and moments
+  std::vector<double> forces;   // count x (axial, shear 1-2, moment 1-2)
+  std::vector<double> moments;  // count x (torque, shear 1-3, moment 1-3)
 
   static constexpr int kLineBytes = 53;
   static constexpr int kRectangleBytes = 125;
@@ -58,3 +82,16 @@ int WriteIntegralSet(const std::string& path, CSortedIDVector<IntegralItem>& tab
 // negative count or a short record ends the reading: the items read before stay, and the result
 // is 0 (1 when the whole file was read).
 int ReadIntegralSet(const std::string& path, CSortedIDVector<IntegralItem>& table);
+
+// The number of an item of the table equal to `item` (0 none) and, in newId, the number a new item
+// gets: the lowest free number from 1, or one more than the highest in use.
+int FindEqualItem(CSortedIDVector<IntegralItem>& table, const IntegralItem& item, int* newId);
+// Adds the item under a new number (visible, resultants computed) unless an equal item exists.
+// Returns the new number, or 0 when an equal item was there (nothing changes).
+int CreateIntegralItem(CSortedIDVector<IntegralItem>& table, IntegralItem item);
+// Removes item `id` (its number becomes free for the next new item); 0 when there is none.
+int DeleteIntegralItem(CSortedIDVector<IntegralItem>& table, int id);
+// A vertical rectangle from a picked line P1 P2 through the solids: the region of the solids' section
+// boxes (in the vertical plane through the line) that joins the solid the line touches. 1 with the
+// rectangle in `item`; 0 with the message shown (a vertical line, or no solid at the line).
+int MakeVerticalRectangle(const double* p1, const double* p2, IntegralItem& item);

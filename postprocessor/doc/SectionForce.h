@@ -1,4 +1,5 @@
-// postprocessor/doc/SectionForce: resultants across a cut line through plane (membrane) elements.
+// postprocessor/doc/SectionForce: resultants across a cut line through plane (membrane) elements
+// or plate and shell elements, and over a rectangle cut through solid elements.
 //
 // A cut line P1 P2 crosses elements; the piece inside one element is a segment [s1, s2] in line
 // fractions (0 at P1, 1 at P2) carrying, per load combination, five values at each end: normal
@@ -10,11 +11,19 @@
 // Per combination the resultants are forces = (axial, shear 1-2, moment 1-2) and
 // moments = (torque, shear 1-3, moment 1-3); the moments are taken about the middle of the part
 // of the line that the segments cover.
+//
+// A rectangle's resultants: axis 2 along its transverse direction, 3 along its other side, 1 normal
+// to it; per combination axial (normal traction), shears and moments about the area centroid of the
+// section, from the tractions sigma n of the solids' node stresses interpolated over the section.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "kavellib/blockvector.h"
+#include "kavellib/records.h"
 
 struct IntegralSegment {
   double t = 0;           // thickness (plane) or 0 unused
@@ -71,3 +80,43 @@ using PlaneStressReader = std::function<bool(int node, double* values)>;
 // Returns true when at least one segment was integrated.
 bool IntegrateLineThroughPlanes(const double* p1, const double* p2, int planeKind, double tolerance, int combinations,
                                 const PlaneStressReader& read, SectionResultants& out);
+
+// All combinations of one shell's corner forces, one record per combination in combination order,
+// in the shell's default axes; false when unread.
+using ShellForceReader = std::function<bool(int shell, CSortedIDVector<DShellForce>& table)>;
+
+// Line through plate and shell elements. The first shell whose plane holds both ends of the line
+// fixes the reference plane; later shells count when their first three corners lie on it. A shell
+// whose normal points against the reference one has its in-plane shear and its moment about the
+// line turned, so both orientations add alike. The combination count of `out` drops to the number
+// of records a shell returns when that is smaller. Returns true when a segment was integrated.
+bool IntegrateLineThroughShells(const double* p1, const double* p2, double tolerance, const ShellForceReader& read,
+                                SectionResultants& out);
+
+// One triangle of a rectangle's section, in the rectangle's local (x, y), with the traction
+// (t1, t2, t3) of every combination at each vertex (count x 3 per vertex).
+struct IntegralTriangle {
+  double x[3] = {0, 0, 0}, y[3] = {0, 0, 0};
+  int count = 0;
+  std::vector<double> t[3];
+  double Area() const { return std::fabs((y[1] - y[2]) * (x[0] - x[2]) - (y[0] - y[2]) * (x[1] - x[2])) / 2; }
+};
+
+// Adds the triangles' resultants about the section's area centroid: axial U(t3), shears U(t1) and
+// U(t2), torque and the two moments from the tractions' first moments (exact for tractions linear
+// over each triangle).
+void SumRectangleTriangles(const std::vector<IntegralTriangle>& tris, SectionResultants& out);
+
+// Node stresses of one solid: `n` node numbers, out: n x combinations x 9 (sxx, syy, szz, txy, tyz,
+// tzx, ...); table 0 SOL21, 1 SOL8R, 2 S16. False when unread.
+using SolidStressReader = std::function<bool(int table, int n, const int* nodes, double* values)>;
+
+// Local axes of a rectangle C1 C2 C3 C4 with its transverse direction: e3 the normal
+// (C3 - C2) x (C1 - C2), e1 the direction, e2 = e3 x e1. False when either is degenerate.
+bool RectangleAxes(const double corners[4][3], const double direction[3], double e1[3], double e2[3], double e3[3]);
+
+// Rectangle through the 21-node, 8-node and 16-node solids: every solid whose section by the
+// rectangle's plane lies wholly inside the rectangle adds the tractions over its section. Raises
+// out.level to the highest storey of all the solids visited. Returns true when a triangle counted.
+bool IntegrateRectangleThroughSolids(const double corners[4][3], const double direction[3], double tolerance,
+                                     const SolidStressReader& read, SectionResultants& out);
