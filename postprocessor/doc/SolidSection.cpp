@@ -91,10 +91,10 @@ int CutSolidByPlane(int shape, int count, const int* nodes, int nv, const double
     const int ne = shape == kSolidTetra ? 6 : shape == kSolidWedge ? 9 : 12;
     for (int e = 0; e < ne; ++e) {
       const int a = edges[e][0], m = edges[e][1], b = edges[e][2];
-      const int pieces[2][2] = {{a, m}, {m, b}};
+      const int halves[2][2] = {{a, m}, {m, b}};
       const bool mid = present(m);
       for (int q = 0; q < (mid ? 2 : 1); ++q) {
-        const int u = mid ? pieces[q][0] : a, w = mid ? pieces[q][1] : b;
+        const int u = mid ? halves[q][0] : a, w = mid ? halves[q][1] : b;
         if (!present(u) || !present(w) || onPlane(u) || onPlane(w)) continue;
         if ((dist[u] < 0) == (dist[w] < 0)) continue;
         add(u, w, dist[u] / (dist[u] - dist[w]));

@@ -31,7 +31,7 @@ struct SectionPlane {
 
 // Section of the element (node slots `nodes`, `count` of them) by the plane. Signed distances use
 // the undeformed coordinates; the section points are the drawn (displaced) positions of nodes on
-// the plane and of the crossings of the edge pieces (corner - mid node - corner). With `values`
+// the plane and of the crossings of the edge halves (corner - mid node - corner). With `values`
 // (nv doubles per slot), every point gets its values interpolated like its position. The points
 // come ordered around the section's outline (gift wrapping in the plane's frame, collinear points
 // inside an outline edge dropped). Returns the number of points; 0 when fewer than 3 or when no
