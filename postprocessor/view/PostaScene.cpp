@@ -10,6 +10,7 @@
 #include "ModelStore.h"
 #include "PostaDoc.h"
 #include "ScenePainter.h"
+#include "SolidDraw.h"
 #include "Settings.h"
 #include "dibimage.h"
 
@@ -252,6 +253,7 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
     n->visible = x >= 0 && x <= right && y >= 0 && y <= bottom && IsShown(*n) ? 1 : 0;
   }
 
+  DrawSolids(fast);
   DrawElements(m.planes, 1, [](const ViewPlane& e, int* nodes) { return PlaneOutline(e, nodes); });
   DrawElements(m.shells, ThinningStep(m.shells.GetCount(), 4000, fast), [](const ViewShell& e, int* nodes) {
     for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];

@@ -149,3 +149,50 @@ TEST_F(SceneTest, WallsOfAPlanElevationAreStrips) {
   ASSERT_TRUE(scene.Render(400, 400));
   for (int p = 0; p < m.walls.GetCount(); ++p) EXPECT_EQ(m.walls.GetAt(p)->mode, 0);
 }
+
+// Two unit bricks side by side: the face they share is interior and drawn by neither (its bit
+// cleared in both face masks), every other face stays; the front faces show the brick colour, and
+// in wire frame the corners carry the edges.
+TEST_F(SceneTest, SolidsLeaveTheirSharedFaceUndrawn) {
+  PostaModelStore& m = ModelStore();
+  auto number = [](int i, int j, int k) { return 1 + i + 3 * j + 6 * k; };
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) {
+        ViewNode n;
+        n.number = number(i, j, k);
+        n.xyz = {double(i), double(j), double(k)};
+        m.nodes.Add(n);
+      }
+  for (int b = 0; b < 2; ++b) {
+    ViewThreed e;
+    e.number = b + 1;
+    e.nodes = {number(b, 0, 0), number(b + 1, 0, 0), number(b + 1, 1, 0), number(b, 1, 0),
+               number(b, 0, 1), number(b + 1, 0, 1), number(b + 1, 1, 1), number(b, 1, 1)};
+    m.threeds.Add(e);
+  }
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  PostaSettings().colors.colorBack = kBack;
+  PostaSettings().options.hide = 1;
+  ASSERT_TRUE(scene.Render(300, 300));
+  // Brick 1's face {1, 2, 6, 5} (face 2) and brick 2's face {0, 4, 7, 3} (face 3) lie at x = 1.
+  EXPECT_EQ(m.threeds.GetAt(0)->mode, 63 & ~4);
+  EXPECT_EQ(m.threeds.GetAt(1)->mode, 63 & ~8);
+  // The solid's middle (on the shared face) is covered by a front face in the brick colour.
+  const double middle[3] = {1, 0.5, 0.5};
+  int x, y;
+  Project(middle, x, y);
+  EXPECT_EQ(scene.Bitmap().GetPixel(x, y), PostaSettings().colors.colorThreed);
+  // Wire frame: no elimination, and the edges reach the projected corners.
+  PostaSettings().options.hide = 0;
+  ASSERT_TRUE(scene.Render(300, 300));
+  EXPECT_EQ(m.threeds.GetAt(0)->mode, 63);
+  EXPECT_EQ(scene.Bitmap().GetPixel(x, y), kBack);
+  int corners = 0;
+  for (int p = 0; p < m.nodes.GetCount(); ++p) {
+    const ViewNode* n = m.nodes.GetAt(p);
+    corners += Near(n->winX, n->winY, PostaSettings().colors.colorThreed);
+  }
+  EXPECT_EQ(corners, m.nodes.GetCount());
+}

@@ -1,0 +1,272 @@
+// postprocessor/view/SolidDraw: solid elements in Posta's view.
+#include "SolidDraw.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ModelStore.h"
+#include "ResultDisplay.h"
+#include "ScenePainter.h"
+#include "Settings.h"
+#include "gdi/CDC.h"
+
+namespace {
+
+// Topology. Hexahedron corners 0-3 one end face, 4-7 the other; mid-side nodes 8-11 on edges
+// 0-1, 1-2, 2-3, 3-0, 12-15 on 4-5, 5-6, 6-7, 7-4 and 16-19 on 0-4, 1-5, 2-6, 3-7. Tetrahedron
+// mid nodes 4 (0-1), 5 (1-2), 6 (2-0), 7 (0-3), 8 (1-3), 9 (2-3). Wedge mid nodes 6 (0-1),
+// 7 (1-2), 8 (2-0), 9 (3-4), 10 (4-5), 11 (5-3), 12 (0-3), 13 (1-4), 14 (2-5).
+// A face lists corner, mid, corner, mid, ...; -1 is an empty entry. Corners are entries 0, 2, 4, 6.
+const int kBrickFaces[6][8] = {{0, -1, 1, -1, 5, -1, 4, -1}, {2, -1, 3, -1, 7, -1, 6, -1},
+                               {1, -1, 2, -1, 6, -1, 5, -1}, {0, -1, 4, -1, 7, -1, 3, -1},
+                               {4, -1, 5, -1, 6, -1, 7, -1}, {0, -1, 3, -1, 2, -1, 1, -1}};
+const int kHexFaces[6][8] = {{0, 11, 3, 19, 7, 15, 4, 16}, {5, 13, 6, 18, 2, 9, 1, 17}, {0, 16, 4, 12, 5, 17, 1, 8},
+                             {2, 18, 6, 14, 7, 19, 3, 10}, {0, 8, 1, 9, 2, 10, 3, 11}, {7, 14, 6, 13, 5, 12, 4, 15}};
+const int kTetFaces[4][8] = {{2, 5, 1, 4, 0, 6, -1, -1}, {3, 9, 2, 6, 0, 7, -1, -1},
+                             {1, 8, 3, 7, 0, 4, -1, -1}, {2, 9, 3, 8, 1, 5, -1, -1}};
+const int kWedgeFaces[5][8] = {{1, 6, 0, 12, 3, 9, 4, 13}, {4, 10, 5, 14, 2, 7, 1, 13}, {0, 8, 2, 14, 5, 11, 3, 12},
+                               {0, 6, 1, 7, 2, 8, -1, -1}, {5, 10, 4, 9, 3, 11, -1, -1}};
+const int kHexEdges[12][3] = {{0, 8, 1},  {1, 9, 2},  {2, 10, 3}, {3, 11, 0}, {4, 12, 5}, {5, 13, 6},
+                              {6, 14, 7}, {7, 15, 4}, {0, 16, 4}, {1, 17, 5}, {2, 18, 6}, {3, 19, 7}};
+const int kTetEdges[6][3] = {{0, 4, 1}, {1, 5, 2}, {2, 6, 0}, {0, 7, 3}, {1, 8, 3}, {2, 9, 3}};
+const int kWedgeEdges[9][3] = {{0, 6, 1}, {1, 7, 2}, {2, 8, 0}, {3, 9, 4}, {4, 10, 5},
+                               {5, 11, 3}, {0, 12, 3}, {1, 13, 4}, {2, 14, 5}};
+
+// One solid as the drawing sees it.
+struct SolidShape {
+  const int (*faces)[8] = nullptr;
+  int faceCount = 0;
+  const int (*edges)[3] = nullptr;
+  int edgeCount = 0;
+  const int32_t* nodes = nullptr;
+  int nodeCount = 0;   // entries of the node list a table index may reach
+  int kind = 0;        // 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
+  int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
+};
+
+enum Shape { kHex, kTet, kWedge };
+void SetShape(SolidShape& s, Shape shape) {
+  if (shape == kTet) s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
+  else if (shape == kWedge) s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
+  else s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
+}
+
+SolidShape ShapeOf(const ViewThreed& e) {
+  SolidShape s;
+  SetShape(s, kHex);
+  s.faces = kBrickFaces;
+  s.nodes = e.nodes.data(), s.nodeCount = 8, s.kind = 1;
+  return s;
+}
+SolidShape ShapeOf(const ViewSol21& e) {
+  SolidShape s;
+  SetShape(s, e.kind == 2 ? kTet : e.kind == 3 ? kWedge : kHex);
+  s.nodes = e.nodes.data(), s.nodeCount = std::min<int>(e.nodeCount, 21), s.kind = 2;
+  return s;
+}
+SolidShape ShapeOf(const ViewSol8r& e) {
+  SolidShape s;
+  SetShape(s, e.kind == 1 ? kHex : e.kind == 3 ? kWedge : kTet);
+  s.nodes = e.nodes.data(), s.nodeCount = 8, s.kind = 3;
+  return s;
+}
+SolidShape ShapeOf(const ViewS16& e) {
+  SolidShape s;
+  SetShape(s, kHex);
+  s.nodes = e.nodes.data(), s.nodeCount = 16, s.kind = 4;
+  return s;
+}
+
+const char* const kLayers[5] = {"", "THREED", "SOL21", "SOL8R", "S16"};
+const char* const kTextLayers[5] = {"", "THREEDTXT", "SOL21TXT", "SOL8RTXT", "S16TXT"};
+
+COLORREF KindColour(int kind) {
+  const ColorSettings& c = PostaSettings().colors;
+  return kind == 1 ? c.colorThreed : kind == 2 ? c.colorSol21 : kind == 3 ? c.colorSol8r : c.colorS16;
+}
+
+template <class E>
+int SolidShown(const E& e, bool flag, IdRangeSettings::Kind k) {
+  const IdRangeSettings& r = PostaSettings().ranges;
+  if (!flag || e.number < r.start[k] || e.number > r.end[k] || e.stage > PostaSettings().options.curConstrStep) return 0;
+  const PostaModelStore& store = ModelStore();
+  const DisplayOptions& o = PostaSettings().options;
+  if (!PostaSettings().elevation.active) return store.IsLayerShown(e.layer) && store.IsLevelShown(e.storey) ? 1 : 0;
+  if (o.layDispToElev && !store.IsLayerShown(e.layer)) return 0;
+  if (o.levDispToElev && !store.IsLevelShown(e.storey)) return 0;
+  return 1;
+}
+
+// A face of the hidden-face pass: owner, face index, corner numbers (missing 0) and their sum.
+struct FaceRecord {
+  uint8_t* mask;
+  int face;
+  int32_t corners[4];
+  int64_t sum;
+};
+
+template <class E>
+void Draw(E& e, const SolidShape& s) {
+  const COLORREF c = e.picked ? PostaSettings().colors.colorPicked
+                              : PostaSettings().colors.colorToLayer
+                                    ? [&] {
+                                        const DLayerBase* L = ModelStore().layers.Lookup(e.layer);
+                                        return L ? COLORREF(L->colour) : COLORREF(0);
+                                      }()
+                                    : KindColour(s.kind);
+  ScenePainter& sp = TheScenePainter();
+  const StressContour& sc = TheResultDisplay().stress;
+  const bool contour = sc.kind == s.kind + 2 && s.kind >= 2;
+  const PostaModelStore& m = ModelStore();
+  if (sp.gl) {
+    for (int f = 0; f < s.faceCount; ++f) {
+      if (!(e.mode & (1 << f))) continue;
+      double P[8][3], t[8];
+      int W[8][2];
+      uint8_t visible[8];
+      int n = 0;
+      for (int k = 0; k < 8; ++k) {
+        const ViewNode* v = m.nodes.Lookup(s.Node(s.faces[f][k]));
+        if (!v) continue;
+        DisplacedPosition(*v, P[n]);
+        W[n][0] = v->winX, W[n][1] = v->winY;
+        visible[n] = 1;
+        const size_t i = size_t(v->number) - 1;
+        t[n] = contour && i < sc.nodeValues.size() ? sc.Normalise(sc.nodeValues[i]) : 0;
+        ++n;
+      }
+      if (n < 3) continue;
+      // Front facing by the face's first three corners.
+      const ViewNode* a = m.nodes.Lookup(s.Node(s.faces[f][0]));
+      const ViewNode* b = m.nodes.Lookup(s.Node(s.faces[f][2]));
+      const ViewNode* d = m.nodes.Lookup(s.Node(s.faces[f][4]));
+      if (!a || !b || !d) continue;
+      double pa[3], pb[3], pd[3];
+      DisplacedPosition(*a, pa), DisplacedPosition(*b, pb), DisplacedPosition(*d, pd);
+      if (!sp.IsFrontFacing(pa, pb, pd)) continue;
+      sp.DrawContourFan(n, visible, P, W, contour ? t : nullptr, c, kLayers[s.kind]);
+    }
+  } else {
+    for (int k = 0; k < s.edgeCount; ++k) {
+      const ViewNode* a = m.nodes.Lookup(s.Node(s.edges[k][0]));
+      const ViewNode* b = m.nodes.Lookup(s.Node(s.edges[k][2]));
+      if (!a || !b) continue;
+      const ViewNode* mid = m.nodes.Lookup(s.Node(s.edges[k][1]));
+      const int x1 = a->winX, y1 = a->winY, x2 = b->winX, y2 = b->winY;
+      if (mid) {
+        sp.DrawWindowLine(x1, y1, mid->winX, mid->winY, PS_SOLID, 0, c, kLayers[s.kind]);
+        sp.DrawWindowLine(mid->winX, mid->winY, x2, y2, PS_SOLID, 0, c, kLayers[s.kind]);
+      } else {
+        sp.DrawWindowLine(x1, y1, x2, y2, PS_SOLID, 0, c, kLayers[s.kind]);
+      }
+    }
+  }
+  if (PostaSettings().show.showElementID)
+    sp.DrawRotatedLabel(e.winX, e.winY, {FormatC("%d", e.number)}, 0, TA_CENTER | TA_BOTTOM,
+                        e.picked ? PostaSettings().colors.colorPicked : PostaSettings().colors.colorText,
+                        kTextLayers[s.kind]);
+}
+
+template <class Table>
+void Visit(Table& table, int divisor, bool fast, bool eliminate, std::vector<FaceRecord>& faces) {
+  const int count = table.GetCount();
+  const int k = fast && divisor > 0 && count / divisor > 1 ? count / divisor : 1;
+  const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
+  const ElevationFilter& ef = PostaSettings().elevation;
+  for (int p = 0; p < count; ++p) {
+    auto* e = table.GetAt(p);
+    if (p % k) {
+      e->mode = 0;
+      continue;
+    }
+    e->mode = static_cast<uint8_t>(IsShown(*e));
+    if (!e->mode) continue;
+    const SolidShape s = ShapeOf(*e);
+    std::vector<int> list(s.nodes, s.nodes + s.nodeCount);
+    bool visible = true;
+    int x, y;
+    float depth;
+    ScreenBoundsOfNodes(list.data(), s.nodeCount, right, bottom, false, visible, x, y, depth);
+    e->winX = x, e->winY = y, e->depth = depth;
+    if (!visible) {
+      e->mode = 0;
+      continue;
+    }
+    e->mode = 63;
+    for (int n : list)
+      if (ViewNode* v = n > 0 ? ModelStore().nodes.Lookup(n) : nullptr)
+        if (!ef.active || ef.IsNodeOnPlane(*v)) v->used = 1;
+    if (!eliminate) {
+      Draw(*e, s);
+      continue;
+    }
+    for (int f = 0; f < s.faceCount; ++f) {
+      FaceRecord r{&e->mode, f, {0, 0, 0, 0}, 0};
+      for (int c = 0; c < 4; ++c) r.corners[c] = s.Node(s.faces[f][2 * c]), r.sum += r.corners[c];
+      faces.push_back(r);
+    }
+  }
+}
+
+template <class Table>
+void DrawMasked(Table& table) {
+  for (int p = 0; p < table.GetCount(); ++p) {
+    auto* e = table.GetAt(p);
+    if (e->mode) Draw(*e, ShapeOf(*e));
+  }
+}
+
+// Each of a's corners occurs among b's.
+bool SameCorners(const FaceRecord& a, const FaceRecord& b) {
+  for (int32_t c : a.corners)
+    if (std::find(std::begin(b.corners), std::end(b.corners), c) == std::end(b.corners)) return false;
+  return true;
+}
+
+}  // namespace
+
+int IsShown(const ViewThreed& e) { return SolidShown(e, PostaSettings().show.showThreed, IdRangeSettings::kThreed); }
+int IsShown(const ViewSol21& e) { return SolidShown(e, PostaSettings().show.showSol21, IdRangeSettings::kSol21); }
+int IsShown(const ViewSol8r& e) { return SolidShown(e, PostaSettings().show.showSol8r, IdRangeSettings::kSol8r); }
+int IsShown(const ViewS16& e) { return SolidShown(e, PostaSettings().show.showS16, IdRangeSettings::kS16); }
+
+void DrawSolids(bool fast) {
+  PostaModelStore& m = ModelStore();
+  if (!m.threeds.GetCount() && !m.sol21s.GetCount() && !m.sol8rs.GetCount() && !m.s16s.GetCount()) return;
+  // Sections of solids on an elevation are not drawn: the elevation shows no solid.
+  if (PostaSettings().elevation.active) {
+    for (int p = 0; p < m.threeds.GetCount(); ++p) m.threeds.GetAt(p)->mode = 0;
+    for (int p = 0; p < m.sol21s.GetCount(); ++p) m.sol21s.GetAt(p)->mode = 0;
+    for (int p = 0; p < m.sol8rs.GetCount(); ++p) m.sol8rs.GetAt(p)->mode = 0;
+    for (int p = 0; p < m.s16s.GetCount(); ++p) m.s16s.GetAt(p)->mode = 0;
+    return;
+  }
+  const bool eliminate = TheScenePainter().gl;
+  std::vector<FaceRecord> faces;
+  Visit(m.threeds, 0, fast, eliminate, faces);
+  Visit(m.sol21s, 600, fast, eliminate, faces);
+  Visit(m.sol8rs, 3000, fast, eliminate, faces);
+  Visit(m.s16s, 0, fast, eliminate, faces);
+  if (!eliminate) return;
+  // Faces with the same corner sum are compared; a face whose corners all occur in another face
+  // is shared by two solids, lies inside the body and is drawn by neither.
+  std::vector<FaceRecord*> order(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) order[i] = &faces[i];
+  std::stable_sort(order.begin(), order.end(), [](const FaceRecord* a, const FaceRecord* b) { return a->sum < b->sum; });
+  std::vector<uint8_t> gone(order.size(), 0);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (gone[i]) continue;
+    for (size_t j = i + 1; j < order.size() && order[j]->sum == order[i]->sum; ++j) {
+      if (gone[j] || !SameCorners(*order[i], *order[j])) continue;
+      *order[i]->mask &= static_cast<uint8_t>(~(1 << order[i]->face));
+      *order[j]->mask &= static_cast<uint8_t>(~(1 << order[j]->face));
+      gone[i] = gone[j] = 1;
+      break;
+    }
+  }
+  DrawMasked(m.threeds);
+  DrawMasked(m.sol21s);
+  DrawMasked(m.sol8rs);
+  DrawMasked(m.s16s);
+}
