@@ -11,6 +11,7 @@
 #include "PlaneGeometry.h"
 #include "ResultDisplay.h"
 #include "ScenePainter.h"
+#include "ShellAxes.h"
 #include "Settings.h"
 #include "gdi/CDC.h"
 #include "gl/wgl.h"
@@ -104,7 +105,7 @@ void Corners(const ViewShell& e, double P[4][3]) {
 void DrawShellLocalAxes(const ViewShell& e, COLORREF c) {
   double P[4][3], e1[3], e2[3], e3[3];
   Corners(e, P);
-  ShellUserAxes(e, nullptr, e1, e2, e3);
+  GetUserAxes(e, nullptr, e1, e2, e3);
   const Vector3 A = (Vector3(P[0]) + Vector3(P[3])) * 0.5, B = (Vector3(P[1]) + Vector3(P[2])) * 0.5;
   const Vector3 C = (A + B) * 0.5;
   const double l = (B - A).Length() * 0.25;
@@ -274,39 +275,4 @@ void Draw(ViewWall& e) {
     DrawQuadLocalAxes(nodes, c);
   }
   DrawElementLabel(lines, e.winX, e.winY, 0, e.picked, "WALLTXT");
-}
-
-void ShellDefaultAxes(const ViewShell& e, double* e1, double* e2, double* e3) {
-  double P[4][3];
-  Corners(e, P);
-  Vector3 a = (Vector3(P[1]) + Vector3(P[2])) * 0.5 - (Vector3(P[0]) + Vector3(P[3])) * 0.5;
-  a.Normalize();
-  Vector3 c = a.Cross(Vector3::FromPoints(P[1], P[2]));
-  c.Normalize();
-  const Vector3 b = c.Cross(a);
-  a.CopyTo(e1), b.CopyTo(e2), c.CopyTo(e3);
-}
-
-void ShellUserAxes(const ViewShell& e, const double* direction, double* e1, double* e2, double* e3) {
-  const DisplayOptions& o = Opt();
-  if (!direction && !o.redefShDir) {
-    ShellDefaultAxes(e, e1, e2, e3);
-    return;
-  }
-  const double* d = direction ? direction : o.ShDir;
-  double P[4][3], plane[4];
-  Corners(e, P);
-  MakePlaneFromThreePoints(P[0], P[1], P[2], plane, false);
-  Vector3 n(plane[0], plane[1], plane[2]);
-  n.Normalize();
-  Vector3 a(d);
-  a.Normalize();
-  if (std::fabs(a.Dot(n)) > 0.999) {
-    a = Vector3(o.ShDir + 3);
-    a.Normalize();
-  }
-  a -= n * a.Dot(n);
-  a.Normalize();
-  const Vector3 b = n.Cross(a);
-  a.CopyTo(e1), b.CopyTo(e2), n.CopyTo(e3);
 }

@@ -14,13 +14,6 @@ void Draw(ViewPlane& e);
 void Draw(ViewShell& e);
 void Draw(ViewWall& e);
 
-// Default local axes of a shell: e1 from the middle of edge 3-0 to the middle of edge 1-2, e3 the
-// normal, e2 = e3 x e1.
-void ShellDefaultAxes(const ViewShell& e, double* e1, double* e2, double* e3);
-// The user's axes: axis 1 the user direction (the settings' when none is given) projected onto
-// the plane of the first three corners, axis 3 that plane's normal.
-void ShellUserAxes(const ViewShell& e, const double* direction, double* e1, double* e2, double* e3);
-
 // The node numbers around a plane element's outline (eight for the quadrilateral family, six for
 // the triangle family, empty slots left out); returns their count.
 int PlaneOutline(const ViewPlane& e, int* nodes);
