@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,29 @@ inline void WriteJobFiles(const std::string& base, const std::vector<Node>& node
     Framed(plb, w);
   }
   WriteBytes(base + ".PL", plb);
+}
+
+// Runs a data file through kavelrun in its own folder (once per process, prefix and job name);
+// the job folders live for the whole test run and go with it. Empty when the chain fails.
+inline std::filesystem::path RunChainJob(const std::string& prefix, const std::string& name, const std::string& data) {
+  namespace fs = std::filesystem;
+  static struct Jobs : std::map<std::string, fs::path> {
+    ~Jobs() {
+      std::error_code ec;
+      for (const auto& [n, d] : *this) fs::remove_all(d, ec);
+    }
+  } done;
+  if (auto it = done.find(prefix + name); it != done.end()) return it->second;
+  const fs::path dir = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / name, std::ios::binary) << data;
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+  const std::string cmd =
+      "cd '" + dir.string() + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' " + name + " > run.log 2>&1";
+  if (std::system(cmd.c_str()) != 0) return {};
+  done[prefix + name] = dir;
+  return dir;
 }
 
 // A fresh folder per test, and an empty store, settings and profile.

@@ -51,26 +51,8 @@ bool AllNumbers(const std::vector<std::string>& t, std::vector<double>& v) {
   return !v.empty();
 }
 
-// Runs a data file through kavelrun in its own folder (once per process and job name).
 fs::path RunJob(const std::string& name, const std::string& data) {
-  // The job folders live for the whole test run and go with it.
-  static struct Jobs : std::map<std::string, fs::path> {
-    ~Jobs() {
-      std::error_code ec;
-      for (const auto& [n, d] : *this) fs::remove_all(d, ec);
-    }
-  } done;
-  if (auto it = done.find(name); it != done.end()) return it->second;
-  const fs::path dir = fs::temp_directory_path() / ("postaresult_chain_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / name, std::ios::binary) << data;
-  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
-  const std::string cmd =
-      "cd '" + dir.string() + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' " + name + " > run.log 2>&1";
-  if (std::system(cmd.c_str()) != 0) return {};
-  done[name] = dir;
-  return dir;
+  return fx::RunChainJob("postaresult_chain_", name, data);
 }
 
 std::string Building() { return ReadAll(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3"); }
