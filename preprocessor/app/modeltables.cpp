@@ -251,6 +251,8 @@ void CheckModelConsistency() {
   }
 }
 
+void (*g_CheckWindParamsHook)() = nullptr;
+
 int CheckData() {
   ClearUndoHistory();
   RebuildStoreyLists();
@@ -258,6 +260,7 @@ int CheckData() {
   CheckSupports();
   OfferDeleteFreeNodes();
   CheckModelConsistency();
+  if (g_CheckWindParamsHook) g_CheckWindParamsHook();
   bool clean = true;
   static const char* const kStatus[] = {"正在检查梁柱单元数据...", "正在检查板壳单元数据...", "正在检查墙单元数据...",
                                         "正在检查小封闭区域数据..."};

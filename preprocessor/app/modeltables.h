@@ -35,3 +35,5 @@ void CheckModelConsistency();
 // The data check: merges coincident nodes, checks supports, free nodes, the tables and every
 // kind's checks; faulty elements and nodes are left selected. 1 when nothing was found.
 int CheckData();
+// The wind data check, run by CheckData before the element checks (set by the wind code).
+extern void (*g_CheckWindParamsHook)();

@@ -9,6 +9,7 @@
 
 #include "app/interaction.h"
 #include "app/modelstore.h"
+#include "app/modeltables.h"
 #include "app/nodeloads.h"
 #include "app/othersections.h"
 #include "app/settings.h"
@@ -429,4 +430,5 @@ void InstallWind() {
   h.visitWindEdges = VisitWindEdges;
   h.pressure = ExportPressure;
   h.angle = ExportAngle;
+  g_CheckWindParamsHook = CheckWindParams;
 }
