@@ -94,6 +94,15 @@ public:
     }
   }
 
+  // The record in slot i, default-constructed there when the slot was never built.
+  T& Built(int i) {
+    if (!IsBuilt(i)) {
+      ::new (static_cast<void*>(records + i)) T();
+      builtBits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
+    }
+    return records[i];
+  }
+
   // First clear bit from freeHint up to freeLimit: set it and return 1 with the slot, else 0.
   int AllocSlot(int& slot) {
     for (int i = freeHint; i <= freeLimit; ++i) {
@@ -309,6 +318,12 @@ protected:
   // it. Returns false, with nothing changed, when memory runs out.
   template <class R>
   bool PlaceRecord(R&& rec, int& slot) {
+    return PlaceWith([&](RecordBlock<T>& b, int s) { b.Put(s, std::forward<R>(rec)); }, slot);
+  }
+
+  // PlaceRecord with the record put by put(block, offset), which may throw bad_alloc.
+  template <class Put>
+  bool PlaceWith(Put&& put, int& slot) {
     int target;
     bool grown = false;
     if (static_cast<long long>(count) == (static_cast<long long>(blockCount) << shift)) {
@@ -333,7 +348,7 @@ protected:
     int s = -1;
     b.AllocSlot(s);
     try {
-      b.Put(s, std::forward<R>(rec));
+      put(b, s);
     } catch (const std::bad_alloc&) {
       b.FreeSlot(s);
       (void)grown;
@@ -473,6 +488,33 @@ public:
     return Store(n - 1, std::move(record));
   }
 
+  // A record read straight into a free slot, for a loader that would otherwise fill a scratch
+  // record and move it in. fill(T&) gets the slot's record (when the table keeps its blocks,
+  // possibly a record it held before, buffers and all; else a default-constructed one) and
+  // must set every field; it returns false to refuse the record. A record fill accepts whose
+  // number is 1 .. kMaxRecordNumber and not yet stored is stored under that number: result 1.
+  // Otherwise (or when memory runs out) the slot is given back and the result is 0.
+  template <class Fill>
+  int AddFilled(Fill&& fill) {
+    int slot;
+    T* rec = nullptr;
+    if (!this->PlaceWith([&](RecordBlock<T>& b, int s) { rec = &b.Built(s); }, slot)) return 0;
+    bool ok;
+    try {
+      ok = fill(*rec);
+    } catch (...) {
+      this->FreeRecordSlot(slot);
+      throw;
+    }
+    const int n = kavel::RecordID(*rec);
+    if (!ok || n < 1 || n > kavel::kMaxRecordNumber || IsValidID(n) || !CoverIndex(n - 1)) {
+      this->FreeRecordSlot(slot);
+      return 0;
+    }
+    Register(n - 1, slot);
+    return 1;
+  }
+
 private:
   template <class R>
   int Store(int index, R&& record) {
@@ -486,22 +528,30 @@ private:
       }
       return 1;
     }
-    if (index >= mapSize) {
-      // The map keeps the new number plus one block's worth of entries.
-      try {
-        M.resize((static_cast<size_t>(1) << this->shift) + static_cast<size_t>(index) + 1, -1);
-      } catch (const std::bad_alloc&) {
-        return 0;
-      }
-      mapSize = static_cast<int>(M.size());
-    }
+    if (!CoverIndex(index)) return 0;
     int slot;
     if (!this->PlaceRecord(std::forward<R>(record), slot)) return 0;
+    Register(index, slot);
+    return 1;
+  }
+  // The map reaches index (it keeps the new number plus one block's worth of entries); false
+  // when memory runs out.
+  bool CoverIndex(int index) {
+    if (index < mapSize) return true;
+    try {
+      this->slotMap.resize((static_cast<size_t>(1) << this->shift) + static_cast<size_t>(index) + 1, -1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    mapSize = static_cast<int>(this->slotMap.size());
+    return true;
+  }
+  // A placed record's slot entered under a free index.
+  void Register(int index, int slot) {
     if (cursorIndex > index) ++cursorPos;
-    M[static_cast<size_t>(index)] = slot;
+    this->slotMap[static_cast<size_t>(index)] = slot;
     lastIndex = std::max(lastIndex, index);
     ++this->count;
-    return 1;
   }
 
 public:

@@ -1,6 +1,8 @@
 // Save and load of a project of 40 storeys of 20 x 20 bays (18,081 nodes with masses, loads and
 // supports; 17,640 columns and 33,600 beams, the beams carrying a dead load, with their storey
-// lists), beside writing and reading the same bytes with one fwrite and one fread.
+// lists), beside writing and reading the same bytes with one fwrite and one fread (and, for the
+// save, the same write through a temporary file, fsync and rename, as the save does it). The
+// decoding of the load alone runs on the bytes in memory.
 // Argument 0: the section and material tables of such a building (120 sections, 30 materials,
 // 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is one),
 // so both sides measure the program's own work rather than the disk.
@@ -141,6 +143,22 @@ void BM_FwriteSameBytes(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
 }
 
+// The same bytes with the save's safety: a temporary file, written, flushed to the device,
+// closed and renamed over the old one.
+void BM_FwriteSyncRenameSameBytes(benchmark::State& st) {
+  S();
+  const std::vector<uint8_t> b = Prepare(st);
+  for (auto _ : st) {
+    FILE* fp = std::fopen("REF.PRJ.tmp", "wb");
+    std::fwrite(b.data(), 1, b.size(), fp);
+    std::fflush(fp);
+    fsync(fileno(fp));
+    std::fclose(fp);
+    std::rename("REF.PRJ.tmp", "REF.PRJ");
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+}
+
 void BM_LoadProject(benchmark::State& st) {
   S();
   std::vector<uint8_t> bytes = Prepare(st);
@@ -152,6 +170,18 @@ void BM_LoadProject(benchmark::State& st) {
   st.counters["nodes"] = NodeTable.GetCount();
   st.counters["elements"] = FrameTable.GetCount();
   st.counters["bytes"] = static_cast<double>(bytes.size());
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
+}
+
+// The load's decoding alone: the image already in memory (what LoadProject does after its read).
+void BM_DecodeProjectImage(benchmark::State& st) {
+  S();
+  std::vector<uint8_t> bytes = Prepare(st);
+  for (auto _ : st) {
+    std::strcpy(g_ProjectData.jobName, "BENCH");
+    if (ReadProjectImage(bytes.data(), bytes.size()) != LoadOutcome::Loaded) st.SkipWithError("decode failed");
+    ScriptedUI().Clear();
+  }
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
 }
 
@@ -171,6 +201,8 @@ void BM_FreadSameBytes(benchmark::State& st) {
 
 BENCHMARK(BM_SaveProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FwriteSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteSyncRenameSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeProjectImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreadSameBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -380,6 +381,62 @@ TEST(BlockVectorLifetimes, KeptBlocksAreReusedByTheNextFill) {
     // Turning the keeping off frees the spares at once.
     v.SetKeepBlocks(false);
     EXPECT_EQ(v.GetSpareBlockCount(), 0);
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
+// Records read straight into their slots: a fresh table builds each slot once, a kept table
+// hands the earlier records (buffers and all) to the filler, and a refused, numberless,
+// repeated or out-of-range record leaves the table as it was, its slot free for the next one.
+TEST(BlockVectorLifetimes, FilledInPlaceRecordsAreStoredByTheirNumbers) {
+  Counted::live = 0;
+  {
+    CSortedIDVector<Counted> v(0, 4);
+    v.SetKeepBlocks(true);
+    auto fillWith = [](int n, int len) {
+      return [n, len](Counted& c) {
+        c.number = n;
+        c.data.assign(static_cast<size_t>(len), n);
+        return true;
+      };
+    };
+    for (int n = 10; n >= 1; --n) ASSERT_EQ(v.AddFilled(fillWith(n, 3)), 1);
+    EXPECT_EQ(Counted::live, 10);
+    EXPECT_EQ(v.GetCount(), 10);
+    EXPECT_EQ(v.LastID(), 10);
+    for (int p = 0; p < 10; ++p) ASSERT_EQ(*v.GetAt(p), Counted(p + 1, 3));
+    // Refusals: by the filler, number 0, a stored number, a number past the limit.
+    const int blocks = v.GetBlockCount();
+    EXPECT_EQ(v.AddFilled([](Counted& c) { c.number = 11; return false; }), 0);
+    EXPECT_EQ(v.AddFilled(fillWith(0, 1)), 0);
+    EXPECT_EQ(v.AddFilled(fillWith(4, 1)), 0);
+    EXPECT_EQ(v.AddFilled(fillWith(kavel::kMaxRecordNumber + 1, 1)), 0);
+    EXPECT_EQ(v.GetCount(), 10);
+    EXPECT_EQ(v.IsValidID(11), 0);
+    EXPECT_EQ(*v.GetByID(4), Counted(4, 3));
+    EXPECT_EQ(v.GetBlockCount(), blocks);
+    EXPECT_EQ(v.AddFilled(fillWith(12, 2)), 1);
+    EXPECT_EQ(v.GetIDAt(10), 12);
+    EXPECT_EQ(v.NextFreeNumber(), 11);
+    // A filler that throws gives its slot back and the exception goes on.
+    EXPECT_THROW(v.AddFilled([](Counted&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(v.GetCount(), 11);
+    // The refill after emptying sees the records of the first fill and builds nothing new.
+    const int built = Counted::live;
+    v.RemoveAll();
+    ASSERT_EQ(v.SetSize(11), 1);
+    int withBuffers = 0;
+    for (int n = 1; n <= 11; ++n)
+      ASSERT_EQ(v.AddFilled([&](Counted& c) {
+        withBuffers += c.data.capacity() > 0;
+        c.number = n;
+        c.data.assign(1, -n);
+        return true;
+      }),
+                1);
+    EXPECT_EQ(withBuffers, 11);
+    EXPECT_EQ(Counted::live, built);
+    for (int n = 1; n <= 11; ++n) ASSERT_EQ(v.GetByID(n)->data, std::vector<double>(1, -n)) << n;
   }
   EXPECT_EQ(Counted::live, 0);
 }

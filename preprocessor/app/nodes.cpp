@@ -784,11 +784,14 @@ int LoadNodeSection(PrjReader& r, int V) {
     UI().ShowMessageBox("节点数太多，无法分配必需的内存！");
     return 0;
   }
-  ModelNode node;
+  // Each record is decoded straight into its slot (a reloaded table keeps its blocks, so the
+  // nodes of the model before are read over, their load lists' buffers reused).
   for (int32_t i = 0; i < n; ++i) {
-    node.Load(r, V);
     // A number outside the table's range or a repeated number is a damaged file.
-    if (r.Fail() || node.number <= 0 || NodeTable.IsValidID(node.number) || !NodeTable.AddMoved(node)) {
+    if (!NodeTable.AddFilled([&](ModelNode& node) {
+          node.Load(r, V);
+          return !r.Fail();
+        })) {
       r.SetFail();
       return 0;
     }
@@ -888,6 +891,9 @@ static void ScaleNodeUnits(double F, double M, double L) {
 }
 
 void InstallNodeSection() {
+  // The model is emptied and filled again with every project read: the table keeps its blocks,
+  // so a reload reads over the records of the model before instead of taking fresh memory.
+  NodeTable.SetKeepBlocks(true);
   RegisterUnitScaler(ScaleNodeUnits);
   ProjectSectionSlot(3) = {"nodes", SaveNodeSection, LoadNodeSection};
   RegisterClearHook(kClearNodes, ClearNodes);

@@ -521,6 +521,16 @@ void FrameElement::Read(PrjReader& r, int V) {
 
 template <class In>
 void FrameElement::ReadFields(In& r, int V) {
+  // Every field is set here, so that a record of the table can be read into again (its load
+  // list and cable list keep their buffers). Those a version does not store take their
+  // defaults.
+  live = 1;
+  selected = 0;
+  switchedOff = 0;
+  layer = 0;
+  stage = 1;
+  outputSections = 1;
+  cables.clear();
   storey = r.I16();
   if (V >= 460) layer = r.I16();
   number = r.I32();
@@ -588,15 +598,13 @@ void FrameElement::ReadFields(In& r, int V) {
     windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
   }
   if (V >= 661) outputSections = r.U8();
-  // The reader reuses one record for a whole section: a record without cables must not keep
-  // those of the record before it.
   int c = r.I16();
-  cables.clear();
   if (c >= 1) {
     if (static_cast<size_t>(c) * 12 > r.Remaining()) {
       r.SetFail();
       return;
     }
+    cables.reserve(static_cast<size_t>(c));
     for (int i = 0; i < c; ++i) {
       FrameCable k;
       k.cable = r.I32();

@@ -149,22 +149,26 @@ int LoadFrames(PrjReader& r, int V) {
   if (r.Fail()) return 0;
   // A record has at least 55 bytes (the smallest old form).
   if (n < 0 || static_cast<uint64_t>(n) * 55 > r.Remaining()) return Fail(r, "梁柱单元太多!");
-  // The table's blocks for all n records at once; each record is read into one scratch record
-  // and moved into its slot (its load list and cables go with it, nothing is copied).
+  // The table's blocks for all n records at once; each record is decoded straight into its
+  // slot (a table reloaded keeps its blocks, so the records of the model before are read over,
+  // their load and cable lists' buffers reused).
   if (!FrameTable.SetSize(static_cast<int>(FrameTable.GetCount() + n))) return Fail(r, "梁柱单元太多!");
-  FrameElement rec;
   for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-    rec.Read(r, V);
-    if (r.Fail()) break;
-    if (V < 600) {
-      rec.number = i + 1;
-      if (rec.layer < 0) rec.layer = 0;
-      if (rec.storey < -1) rec.storey = -1;
-    }
-    // A number given twice is a damaged file: the second record would silently replace the first.
-    if (rec.number > kavel::kMaxRecordNumber || (rec.number > 0 && FrameTable.IsValidID(rec.number)))
-      return Fail(r, "梁柱单元太多!");
-    if (!FrameTable.AddMoved(rec)) return Fail(r, "梁柱单元太多!");
+    auto fill = [&](FrameElement& e) {
+      e.Read(r, V);
+      if (r.Fail()) return false;
+      if (V < 600) {
+        e.number = i + 1;
+        if (e.layer < 0) e.layer = 0;
+        if (e.storey < -1) e.storey = -1;
+      }
+      // A record without a number takes the next free one.
+      if (e.number <= 0) e.number = FrameTable.NextFreeNumber();
+      return true;
+    };
+    // A number given twice is a damaged file (the second record would silently replace the
+    // first), and so is one past the table's range.
+    if (!FrameTable.AddFilled(fill)) return r.Fail() ? 0 : Fail(r, "梁柱单元太多!");
     if ((i & 1023) == 1023 || i == n - 1) UI().ShowProgress(static_cast<double>(i + 1) / n);
   }
   if (r.Fail()) return 0;
@@ -273,6 +277,8 @@ void InstallFrameKind() {
   InstallElevationSet();
   if (done) return;
   done = true;
+  // Kept blocks: a reload reads over the records of the model before (see InstallNodeSection).
+  FrameTable.SetKeepBlocks(true);
   RegisterClearHook(kClearFrames, ClearFrames);
   RegisterUnitScaler(ScaleFrameUnits);
   NodeReferenceHooks h;
