@@ -29,8 +29,12 @@ PostaScene& Scene() {
 }
 
 bool Loaded() {
-  static bool ok = CPostaDoc::LoadJob((postabench::Building().dir + "/lib/JOB.SYS").c_str()) &&
-                   ModelStore().ElementCount() == 100000;
+  // Opened as the program opens a job: the shown number ranges cover the model.
+  static bool ok = [] {
+    CPostaDoc doc;
+    return doc.OnOpenDocument((postabench::Building().dir + "/lib/JOB.SYS").c_str()) &&
+           ModelStore().ElementCount() == 100000;
+  }();
   return ok;
 }
 
@@ -41,6 +45,11 @@ void Frame(benchmark::State& state, int hide) {
   }
   PostaSettings().options.hide = static_cast<uint8_t>(hide);
   for (auto _ : state) Scene().Render(W, H);
+  // What was drawn: the members shown in the last frame.
+  int shown = 0;
+  for (int p = 0; p < ModelStore().frames.GetCount(); ++p) shown += ModelStore().frames.GetAt(p)->mode != 0;
+  for (int p = 0; p < ModelStore().sframes.GetCount(); ++p) shown += ModelStore().sframes.GetAt(p)->mode != 0;
+  state.counters["members"] = shown;
   state.counters["threads"] = std::getenv("LP_NUM_THREADS") ? std::atoi(std::getenv("LP_NUM_THREADS")) : 0;
 }
 void BM_FrameWire(benchmark::State& s) { Frame(s, 0); }
