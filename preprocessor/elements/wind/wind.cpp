@@ -420,6 +420,8 @@ static void VisitWindEdges(const std::function<void(int, int, int, double, doubl
     edge(w->storey, faces, w->nodes[2], w->nodes[3]);
   }
 }
+// A new model, and a project whose reading failed, start from the default wind parameters.
+static void DefaultWindParams() { g_WindParams = WindParams(); }
 static double ExportPressure(int d, const double p[3], double mus) { return g_WindParams.WindPressure(d, p, mus); }
 static double ExportAngle(int d) { return g_WindParams.angle[d == 2 ? 1 : 0]; }
 
@@ -431,4 +433,5 @@ void InstallWind() {
   h.pressure = ExportPressure;
   h.angle = ExportAngle;
   g_CheckWindParamsHook = CheckWindParams;
+  RegisterDefaultSettingsHook(DefaultWindParams);
 }

@@ -228,6 +228,10 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
   }
   PrjReader cut(bytes.data(), bytes.size() - 3);
   EXPECT_EQ(ProjectSectionSlot(11).read(cut, 685), 0);
+  // What a failed read left behind goes with the default settings.
+  SetDefaultSettings();
+  EXPECT_TRUE(w.modePoints.empty());
+  EXPECT_EQ(w.angle[1], 90);
 }
 
 }  // namespace
