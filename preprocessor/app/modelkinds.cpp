@@ -68,6 +68,37 @@ void NotifyElementsRemoved(int kind, const std::vector<char>& deleted) {
     if (h.removed) h.removed(kind, deleted);
 }
 
+namespace {
+int g_memberEventPause = 0;
+}
+
+MemberEventPause::MemberEventPause() { ++g_memberEventPause; }
+MemberEventPause::~MemberEventPause() { --g_memberEventPause; }
+
+void NotifyElementAdded(int kind, int number) {
+  if (g_memberEventPause) return;
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.added) h.added(kind, number);
+}
+
+void NotifyElementRemoving(int kind, int number) {
+  if (g_memberEventPause) return;
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.removing) h.removing(kind, number);
+}
+
+void NotifyElementSplit(int kind, int old, int new1, int new2, int node) {
+  if (g_memberEventPause) return;
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.split) h.split(kind, old, new1, new2, node);
+}
+
+void NotifyElementsJoined(int kind, int kept, int dropped, int result) {
+  if (g_memberEventPause) return;
+  for (const ElementReferenceHooks& h : ElementRefHooks())
+    if (h.joined) h.joined(kind, kept, dropped, result);
+}
+
 void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
 
 int RunDataCheckHooks() {

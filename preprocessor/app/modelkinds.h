@@ -150,13 +150,35 @@ const std::vector<ElementKindHooks>& ElementKinds();
 // Holders of element numbers outside the element's own kind (the floor regions' member lists)
 // follow renumbering and deletion: map[old - 1] = new number (0 none); deleted[n] != 0 for a
 // removed number n.
+//
+// The member events keep such lists whole while the model is edited (beam-columns and walls):
+// `added` after a new element went in; `removing` while a deleted element is still in its table;
+// `split` after `old` was cut at `node` into new1 (which may keep the old number) and new2;
+// `joined` after `dropped` was joined into `kept`, giving `result` (still in its table, marked).
 struct ElementReferenceHooks {
   void (*renumbered)(int kind, const std::vector<int>& map) = nullptr;
   void (*removed)(int kind, const std::vector<char>& deleted) = nullptr;
+  void (*added)(int kind, int number) = nullptr;
+  void (*removing)(int kind, int number) = nullptr;
+  void (*split)(int kind, int old, int new1, int new2, int node) = nullptr;
+  void (*joined)(int kind, int kept, int dropped, int result) = nullptr;
 };
 void RegisterElementReferenceHooks(const ElementReferenceHooks& h);
 void NotifyElementsRenumbered(int kind, const std::vector<int>& map);
 void NotifyElementsRemoved(int kind, const std::vector<char>& deleted);
+void NotifyElementAdded(int kind, int number);
+void NotifyElementRemoving(int kind, int number);
+void NotifyElementSplit(int kind, int old, int new1, int new2, int node);
+void NotifyElementsJoined(int kind, int kept, int dropped, int result);
+// While one lives, the member events are not sent: the pieces an edit makes on its way (the second
+// half of a split, the dropped half of a join) are reported by the edit as a whole.
+class MemberEventPause {
+public:
+  MemberEventPause();
+  ~MemberEventPause();
+  MemberEventPause(const MemberEventPause&) = delete;
+  MemberEventPause& operator=(const MemberEventPause&) = delete;
+};
 
 // Data-check steps of holders that are not element kinds (the floor regions), run by CheckData
 // after the kinds; 0 when something was reported.

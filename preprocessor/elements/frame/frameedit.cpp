@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/modelkinds.h"
 #include "app/interaction.h"
 #include "app/othersections.h"
 #include "app/settings.h"
@@ -291,6 +292,7 @@ void MergeFrames(int a, int b) {
     if (n > 0) merged.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
   }
   FrameTable.GetByID(undo->e)->loads = merged;
+  NotifyElementsJoined(kKindFrames, undo->e, undo->f, undo->e);
 }
 
 void MergeSelectedFrames() {

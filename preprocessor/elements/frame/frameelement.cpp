@@ -676,6 +676,7 @@ int AddFrameElement(int a, int b, bool inCompound) {
   RaiseFrameRange(number);
   if (g_FrameAddedHook) g_FrameAddedHook(number);
   g_UndoBuffer.Add(new FrameAddDeleteUndo(e, 0, inCompound ? 0 : 1));
+  NotifyElementAdded(kKindFrames, number);
   return number;
 }
 
@@ -709,6 +710,7 @@ void DeleteMarkedFrames(bool inCompound) {
     if (e->live) continue;
     e->live = 1;
     e->selected = 0;
+    NotifyElementRemoving(kKindFrames, e->number);
     auto* u = new FrameAddDeleteUndo(*e, 1, inCompound ? 0 : 1);
     flags[static_cast<size_t>(e->number)] = 1;
     TakeOut(*e);

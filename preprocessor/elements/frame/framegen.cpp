@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/modelkinds.h"
 #include "app/interaction.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -201,7 +202,11 @@ void SplitFrameAtNode(int number, int n) {
       return;
   }
   const int oldJ = FrameTable.GetByID(number)->nodeJ;
-  const int f = AddFrameElement(n, oldJ, true);
+  int f = 0;
+  {
+    MemberEventPause pause;  // the second half is reported with the split
+    f = AddFrameElement(n, oldJ, true);
+  }
   if (f == 0) return;
   FrameElement* E = FrameTable.GetByID(number);
   FrameElement* F = FrameTable.GetByID(f);
@@ -239,6 +244,7 @@ void SplitFrameAtNode(int number, int n) {
     for (int j = 0; j < F->loads.GetCount(); ++j)
       if (F->loads.GetAt(j).loadCase == ent.loadCase) F->loads[j].SetInt(b);
   }
+  NotifyElementSplit(kKindFrames, number, number, f, n);
 }
 
 void SplitFramesAtNode(int n) {

@@ -745,3 +745,123 @@ bool FloorRegion::AddNodeIfInside(int node) {
   nodes.push_back(node);
   return true;
 }
+
+void RegionMemberEnds(bool wall, int number, int& a, int& b) {
+  if (wall)
+    WallEnds(number, a, b);
+  else
+    FrameEnds(number, a, b);
+}
+
+void ShowPanelsDeletedMessage() {
+  UI().ShowMessageBox("单元与小区域相关，程序将删除相关的小区域！之后需要你手工生成空缺的小区域。");
+}
+
+bool FloorRegion::MemberOnPlane(bool wall, int number, int& a, int& b) const {
+  RegionMemberEnds(wall, number, a, b);
+  const ModelNode* A = Node(a);
+  const ModelNode* B = Node(b);
+  return A && B && outline.IsOnPlane(A->x, A->y, A->z) && outline.IsOnPlane(B->x, B->y, B->z);
+}
+
+namespace {
+bool Listed(const std::vector<int32_t>& v, int n) { return std::find(v.begin(), v.end(), n) != v.end(); }
+bool Unlist(std::vector<int32_t>& v, int n) {
+  const auto it = std::find(v.begin(), v.end(), n);
+  if (it == v.end()) return false;
+  v.erase(it);
+  return true;
+}
+// Deletes the panels the test picks (last first); true when any went.
+template <class Test>
+bool DeletePanels(std::vector<SmallRegion>& panels, Test test) {
+  bool any = false;
+  for (size_t k = panels.size(); k-- > 0;)
+    if (test(panels[k])) {
+      panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(k));
+      any = true;
+    }
+  return any;
+}
+void TellPanelsDeleted(bool deleted, bool* panelsDeleted) {
+  if (!deleted) return;
+  if (panelsDeleted)
+    *panelsDeleted = true;
+  else
+    ShowPanelsDeletedMessage();
+}
+// Replaces the first neighbouring pair a, c (either order, the closing pair included) by list.
+bool SpliceEdge(std::vector<int32_t>& v, int a, int c, const std::vector<int32_t>& list) {
+  const size_t n = v.size();
+  if (n < 2 || list.size() < 3) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t j = (i + 1) % n;
+    const bool forward = v[i] == a && v[j] == c, backward = v[i] == c && v[j] == a;
+    if (!forward && !backward) continue;
+    if (j == 0) {  // the closing pair: rotate it into the list first
+      std::rotate(v.begin(), v.end() - 1, v.end());
+      return SpliceEdge(v, a, c, list);
+    }
+    std::vector<int32_t> mid(list.begin() + 1, list.end() - 1);
+    if (backward) std::reverse(mid.begin(), mid.end());
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(j), mid.begin(), mid.end());
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool FloorRegion::AddMemberIfInside(bool wall, int number, bool* panelsDeleted) {
+  int a = 0, b = 0;
+  std::vector<int32_t>& list = wall ? walls : frames;
+  if (!MemberOnPlane(wall, number, a, b) || Listed(list, number) || !HasNode(a) || !HasNode(b)) return false;
+  list.push_back(number);
+  // A member across a panel cuts it: the panel no longer describes the floor.
+  TellPanelsDeleted(DeletePanels(smallRegions, [&](const SmallRegion& s) { return s.HasNode(a) && s.HasNode(b); }),
+                    panelsDeleted);
+  return true;
+}
+
+bool FloorRegion::RemoveMember(bool wall, int number, bool* panelsDeleted) {
+  int a = 0, b = 0;
+  if (!MemberOnPlane(wall, number, a, b) || !Unlist(wall ? walls : frames, number)) return false;
+  // A panel that lost a side has nothing to carry its load on that side.
+  TellPanelsDeleted(DeletePanels(smallRegions, [&](const SmallRegion& s) { return s.FindEdge(a, b) != 0; }),
+                    panelsDeleted);
+  return true;
+}
+
+bool FloorRegion::ReplaceMember(bool wall, int old, int new1, int new2) {
+  int a = 0, b = 0, c = 0, d = 0;
+  if (!MemberOnPlane(wall, new1, a, b) || !MemberOnPlane(wall, new2, c, d)) return false;
+  std::vector<int32_t>& list = wall ? walls : frames;
+  bool listed = false;
+  for (int n : {old, new1, new2})
+    while (Unlist(list, n)) listed = true;
+  if (!listed) return false;
+  list.push_back(new1);
+  list.push_back(new2);
+  return true;
+}
+
+bool FloorRegion::MergeMember(bool wall, int kept, int dropped, int result) {
+  int a = 0, b = 0;
+  if (!MemberOnPlane(wall, result, a, b)) return false;
+  std::vector<int32_t>& list = wall ? walls : frames;
+  for (int32_t& n : list)
+    if (n == kept) n = result;
+  return Unlist(list, dropped);
+}
+
+bool FloorRegion::InsertEdgeNodes(int a, int c, const std::vector<int32_t>& list) {
+  const ModelNode* A = Node(a);
+  const ModelNode* C = Node(c);
+  if (!A || !C || !outline.IsOnPlane(A->x, A->y, A->z) || !outline.IsOnPlane(C->x, C->y, C->z)) return false;
+  bool changed = false;
+  for (SmallRegion& s : smallRegions) changed = SpliceEdge(s.nodes, a, c, list) || changed;
+  if (SpliceEdge(outline.nodes, a, c, list)) {
+    outline.ComputePlane();
+    changed = true;
+  }
+  return changed;
+}

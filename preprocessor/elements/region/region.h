@@ -97,11 +97,40 @@ struct FloorRegion {
   // outline edge (ends excluded) is also put into the outline between that edge's nodes.
   // True when the region changed.
   bool AddNodeIfInside(int node);
+  // Member upkeep when beam-columns and walls (by their upper edge N3-N4) are added, deleted,
+  // split or joined; each true when the region changed. Panels a new member crosses (both its
+  // ends in the panel) or a deleted member bounded (its ends neighbours in the panel) are
+  // deleted: then *panelsDeleted is set, or without it the user is told at once.
+  bool AddFrameIfInside(int frame, bool* panelsDeleted = nullptr) { return AddMemberIfInside(false, frame, panelsDeleted); }
+  bool AddWallIfInside(int wall, bool* panelsDeleted = nullptr) { return AddMemberIfInside(true, wall, panelsDeleted); }
+  bool RemoveFrame(int frame, bool* panelsDeleted = nullptr) { return RemoveMember(false, frame, panelsDeleted); }
+  bool RemoveWall(int wall, bool* panelsDeleted = nullptr) { return RemoveMember(true, wall, panelsDeleted); }
+  // After a split of `old` into new1 and new2 (new1 may keep the old number).
+  bool ReplaceFrame(int old, int new1, int new2) { return ReplaceMember(false, old, new1, new2); }
+  bool ReplaceWall(int old, int new1, int new2) { return ReplaceMember(true, old, new1, new2); }
+  // After `dropped` was joined into `kept`, giving `result`.
+  bool MergeFrame(int kept, int dropped, int result) { return MergeMember(false, kept, dropped, result); }
+  bool MergeWall(int kept, int dropped, int result) { return MergeMember(true, kept, dropped, result); }
+  // After the edge a-c was divided: list runs from a to c, both ends included. Where a and c are
+  // neighbours in the outline or a panel, the pair is replaced by the list (reversed for c, a).
+  bool InsertEdgeNodes(int a, int c, const std::vector<int32_t>& list);
 
   void Write(PrjWriter& w) const;
   bool Read(PrjReader& r, int version);
   void ScaleUnits(double force, double mass, double length);
+
+private:
+  bool AddMemberIfInside(bool wall, int number, bool* panelsDeleted);
+  bool RemoveMember(bool wall, int number, bool* panelsDeleted);
+  bool ReplaceMember(bool wall, int old, int new1, int new2);
+  bool MergeMember(bool wall, int kept, int dropped, int result);
+  bool MemberOnPlane(bool wall, int number, int& a, int& b) const;
 };
+
+// End nodes of a beam-column, or the upper edge N3, N4 of a wall; 0, 0 when it does not exist.
+void RegionMemberEnds(bool wall, int number, int& a, int& b);
+// The message when panels had to go with a member edit.
+void ShowPanelsDeletedMessage();
 
 // The region table, in number order.
 extern std::vector<FloorRegion> RegionTable;

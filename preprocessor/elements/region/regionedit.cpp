@@ -119,6 +119,83 @@ void RemovedElements(int kind, const std::vector<char>& deleted) {
   }
 }
 
+// A region before and after a member edit changed its lists, outline or panels.
+class RegionStateUndoRecord : public UndoRecord {
+public:
+  RegionStateUndoRecord(const FloorRegion& b, const FloorRegion& a) : before(b), after(a) {
+    before.selected = after.selected = 0;
+  }
+  int Undo() override {
+    InsertRegion(before);
+    return 1;
+  }
+  int Redo() override {
+    InsertRegion(after);
+    return 1;
+  }
+
+private:
+  FloorRegion before, after;
+};
+
+// Runs one member edit on every region, an undo record for each region it changed; the panel
+// message is shown once for the whole edit.
+template <class Edit>
+void EditRegions(Edit edit) {
+  bool panelsDeleted = false;
+  for (FloorRegion& r : RegionTable) {
+    FloorRegion before = r;
+    if (edit(r, &panelsDeleted)) g_UndoBuffer.Add(new RegionStateUndoRecord(before, r));
+  }
+  if (panelsDeleted) ShowPanelsDeletedMessage();
+}
+
+bool IsMemberKind(int kind) { return kind == kKindFrames || kind == kKindWalls; }
+
+void MemberAdded(int kind, int number) {
+  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  const bool wall = kind == kKindWalls;
+  int a = 0, b = 0;
+  RegionMemberEnds(wall, number, a, b);
+  EditRegions([&](FloorRegion& r, bool* dropped) {
+    bool changed = r.AddNodeIfInside(a);
+    changed = r.AddNodeIfInside(b) || changed;
+    return (wall ? r.AddWallIfInside(number, dropped) : r.AddFrameIfInside(number, dropped)) || changed;
+  });
+}
+
+void MemberRemoving(int kind, int number) {
+  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  const bool wall = kind == kKindWalls;
+  EditRegions([&](FloorRegion& r, bool* dropped) {
+    return wall ? r.RemoveWall(number, dropped) : r.RemoveFrame(number, dropped);
+  });
+}
+
+void MemberSplit(int kind, int old, int new1, int new2, int node) {
+  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  const bool wall = kind == kKindWalls;
+  int a = 0, m1 = 0, m2 = 0, c = 0;
+  RegionMemberEnds(wall, new1, a, m1);
+  RegionMemberEnds(wall, new2, m2, c);
+  if (a == node) a = m1;  // the far ends of the two halves
+  if (c == node) c = m2;
+  const std::vector<int32_t> edge = {a, node, c};
+  EditRegions([&](FloorRegion& r, bool*) {
+    bool changed = r.AddNodeIfInside(node);
+    changed = r.InsertEdgeNodes(a, c, edge) || changed;
+    return (wall ? r.ReplaceWall(old, new1, new2) : r.ReplaceFrame(old, new1, new2)) || changed;
+  });
+}
+
+void MembersJoined(int kind, int kept, int dropped, int result) {
+  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  const bool wall = kind == kKindWalls;
+  EditRegions([&](FloorRegion& r, bool*) {
+    return wall ? r.MergeWall(kept, dropped, result) : r.MergeFrame(kept, dropped, result);
+  });
+}
+
 }  // namespace
 
 bool AddRegion(FloorRegion& region) {
@@ -232,6 +309,10 @@ void InstallRegionReferenceHooks() {
   ElementReferenceHooks e;
   e.renumbered = RenumberedElements;
   e.removed = RemovedElements;
+  e.added = MemberAdded;
+  e.removing = MemberRemoving;
+  e.split = MemberSplit;
+  e.joined = MembersJoined;
   RegisterElementReferenceHooks(e);
   RegisterDataCheckHook(CheckRegions);
 }

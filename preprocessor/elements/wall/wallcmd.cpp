@@ -366,7 +366,11 @@ int SplitWallAtNode(int wn, int m, bool onUpperEdge) {
   if (k <= 0) return 0;
   const WallElement before = *WallTable.GetByID(wn);
   const int N2 = before.nodes[1], N4 = before.nodes[3];
-  const int f = onUpperEdge ? AddWall(k, N2, m, N4, true) : AddWall(m, N2, k, N4, true);
+  int f = 0;
+  {
+    MemberEventPause pause;  // the second half is reported with the split
+    f = onUpperEdge ? AddWall(k, N2, m, N4, true) : AddWall(m, N2, k, N4, true);
+  }
   if (f <= 0) return k;
   WallElement& w = *WallTable.GetByID(wn);
   WallElement& nw = *WallTable.GetByID(f);
@@ -396,6 +400,7 @@ int SplitWallAtNode(int wn, int m, bool onUpperEdge) {
     }
   }
   g_UndoBuffer.Add(new WallJoinUndo(0, before, added, N4, N2));
+  NotifyElementSplit(kKindWalls, wn, wn, f, cutUp);
   return k;
 }
 
@@ -477,6 +482,7 @@ void MergeWalls(int an, int bn) {
     a.nodes[0] = b.nodes[0];
     a.nodes[1] = b.nodes[1];
     b.live = 0;
+    NotifyElementsJoined(kKindWalls, an, bn, an);
     return;
   }
   int kind = 0;
@@ -548,6 +554,7 @@ void MergeWalls(int an, int bn) {
     a.nodes[3] = farUp, a.nodes[1] = farLow;
   b.live = 0;
   g_UndoBuffer.Add(new WallJoinUndo(kind, before, b, sharedUp, sharedLow));
+  NotifyElementsJoined(kKindWalls, an, bn, an);
 }
 
 void MergeSelectedWalls() {

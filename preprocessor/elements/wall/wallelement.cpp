@@ -393,6 +393,7 @@ int AddWall(int n1, int n2, int n3, int n4, bool partOfLarger) {
   const int rangeBefore = g_ElementFilter.ranges[2].to;
   RaiseWallRange(number);
   g_UndoBuffer.Add(new WallAddDeleteUndo(w, 0, partOfLarger ? 0 : 1, rangeBefore));
+  NotifyElementAdded(kKindWalls, number);
   return number;
 }
 
@@ -405,6 +406,7 @@ void DeleteSelectedWalls(bool partOfLarger) {
     if (w->live) continue;
     w->live = 1;
     w->selected = 0;
+    NotifyElementRemoving(kKindWalls, w->number);
     g_UndoBuffer.Add(new WallAddDeleteUndo(*w, 1, partOfLarger ? 0 : 1));
     flags[static_cast<size_t>(w->number)] = 1;
     for (int n : w->nodes) {

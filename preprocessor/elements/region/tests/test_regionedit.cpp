@@ -6,7 +6,9 @@
 #include "app/modeltables.h"
 #include "app/projectfile.h"
 #include "app/undo.h"
+#include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
+#include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
 #include "elements/region/regionedit.h"
@@ -197,3 +199,153 @@ TEST_F(RegionEdit, DataCheck) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kPanelsDeleted = "单元与小区域相关，程序将删除相关的小区域！之后需要你手工生成空缺的小区域。";
+
+template <class Messages>
+size_t CountOf(const Messages& m, const char* text) {
+  return static_cast<size_t>(std::count(m.begin(), m.end(), CString(text)));
+}
+#define CountMessage(text) CountOf(ui().messages, text)
+
+// Every side of every panel is backed by a listed member, and the outline's sides too.
+void ExpectSidesBacked(const FloorRegion& r) {
+  auto backed = [&](const std::vector<int32_t>& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+      int number = 0, type = 0;
+      EXPECT_TRUE(r.FindElementByNodes(v[i], v[(i + 1) % v.size()], number, type)) << v[i] << "-" << v[(i + 1) % v.size()];
+    }
+  };
+  backed(r.outline.nodes);
+  for (const SmallRegion& s : r.smallRegions) backed(s.nodes);
+}
+
+}  // namespace
+
+TEST_F(RegionEdit, SplitAndJoinOfABoundaryBeamKeepOutlineAndPanels) {
+  std::vector<int> b;
+  FloorRegion r = TwoPanels(3, &b);
+  for (SmallRegion& s : r.smallRegions) s.loads.Set(1, 5);
+  ASSERT_TRUE(AddRegion(r));
+  const int A = FrameTable.GetByID(b[0])->nodeI, B = FrameTable.GetByID(b[0])->nodeJ;
+  const int M = N(3, 0, 3);
+  const std::vector<uint8_t> before = Image();
+  g_UndoBuffer.Clear();
+
+  g_UndoBuffer.BeginGroup();
+  SplitFrameAtNode(b[0], M);
+  g_UndoBuffer.EndGroup();
+  const FloorRegion& k = RegionTable[0];
+  ASSERT_EQ(k.outline.nodes.size(), 7u);
+  EXPECT_EQ(k.outline.FindEdgeOf(M, false), 0) << "M is an outline corner now, not inside an edge";
+  EXPECT_TRUE(k.outline.HasNode(M));
+  EXPECT_TRUE(k.HasNode(M));
+  ASSERT_EQ(k.smallRegions.size(), 2u);
+  for (const SmallRegion& s : k.smallRegions) EXPECT_EQ(s.loads.items.size(), 1u) << "panels and their loads stay";
+  const SmallRegion& left = k.smallRegions[0].HasNode(A) ? k.smallRegions[0] : k.smallRegions[1];
+  EXPECT_EQ(left.nodes.size(), 5u);
+  EXPECT_NE(left.FindEdge(A, M), 0);
+  EXPECT_NE(left.FindEdge(M, B), 0);
+  EXPECT_EQ(left.FindEdge(A, B), 0);
+  EXPECT_EQ(k.frames.size(), 8u);
+  ExpectSidesBacked(k);
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 0u);
+  const std::vector<uint8_t> split = Image();
+
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), split);
+
+  // Joining the halves back lists one beam again; panels keep M as a corner on a straight side.
+  const int second = FrameTable.LastID();
+  FrameTable.GetByID(b[0])->selected = 1;
+  FrameTable.GetByID(second)->selected = 1;
+  MergeSelectedFrames();
+  EXPECT_EQ(RegionTable[0].frames.size(), 7u);
+  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), second), 0);
+  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), b[0]), 1);
+  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 0u);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), split);
+}
+
+TEST_F(RegionEdit, DeletedBeamsTakeTheirPanelsWithOneMessage) {
+  std::vector<int> b;
+  FloorRegion r = TwoPanels(3, &b);
+  ASSERT_TRUE(AddRegion(r));
+  const std::vector<uint8_t> before = Image();
+  g_UndoBuffer.Clear();
+
+  // The bottom-left boundary beam bounds the left panel only.
+  FrameTable.GetByID(b[0])->selected = 1;
+  Group([] { DeleteSelectedFrames(); });
+  ASSERT_EQ(RegionTable[0].smallRegions.size(), 1u);
+  EXPECT_FALSE(RegionTable[0].smallRegions[0].HasNode(FrameTable.GetByID(b[5])->nodeI) &&
+               RegionTable[0].smallRegions[0].HasNode(FrameTable.GetByID(b[5])->nodeJ));
+  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), b[0]), 0);
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+
+  // The middle beam bounds both panels: both go, the message once.
+  ui().Clear();
+  FrameTable.GetByID(b[6])->selected = 1;
+  Group([] { DeleteSelectedFrames(); });
+  EXPECT_TRUE(RegionTable[0].smallRegions.empty());
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
+  const std::vector<uint8_t> deleted = Image();
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Image(), before);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), deleted);
+}
+
+TEST_F(RegionEdit, NewBeamsInsideJoinTheRegion) {
+  std::vector<int> b;
+  FloorRegion r = TwoPanels(3, &b);
+  ASSERT_TRUE(AddRegion(r));
+  const FloorRegion before = RegionTable[0];
+  g_UndoBuffer.Clear();
+
+  // A beam between two new nodes inside the right panel: listed, nodes listed, panels kept.
+  const int G = N(8, 1, 3), H = N(10, 2, 3);
+  g_UndoBuffer.BeginGroup();
+  const int inner = AddFrameElement(G, H, false);
+  g_UndoBuffer.EndGroup();
+  ASSERT_GT(inner, 0);
+  const FloorRegion& k = RegionTable[0];
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), inner), 1);
+  EXPECT_TRUE(k.HasNode(G) && k.HasNode(H));
+  EXPECT_EQ(k.smallRegions.size(), 2u);
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 0u);
+
+  // A beam above the floor, and one outside it, stay out.
+  const int out1 = AddFrameElement(N(8, 1, 6), N(10, 2, 6), false);
+  const int out2 = AddFrameElement(N(20, 1, 3), N(22, 2, 3), false);
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), out1), 0);
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), out2), 0);
+
+  // A diagonal across the right panel (corners B and D) cuts it: the panel goes, message once.
+  const int Bn = FrameTable.GetByID(b[1])->nodeI, Dn = FrameTable.GetByID(b[2])->nodeJ;
+  g_UndoBuffer.BeginGroup();
+  const int diagonal = AddFrameElement(Bn, Dn, false);
+  g_UndoBuffer.EndGroup();
+  ASSERT_GT(diagonal, 0);
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), diagonal), 1);
+  ASSERT_EQ(k.smallRegions.size(), 1u);
+  EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
+
+  const std::vector<uint8_t> cut = Image();
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the diagonal
+  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the inner beam
+  EXPECT_EQ(RegionTable[0].frames, before.frames);
+  EXPECT_EQ(RegionTable[0].nodes, before.nodes);
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  EXPECT_EQ(Image(), cut);
+}
