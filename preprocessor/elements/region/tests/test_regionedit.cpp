@@ -43,6 +43,10 @@ protected:
     return r;
   }
   static std::vector<uint8_t> Image() { return BuildProjectImage(); }
+  // How often the message was shown since the last clear.
+  size_t CountMessage(const char* text) {
+    return static_cast<size_t>(std::count(ui().messages.begin(), ui().messages.end(), CString(text)));
+  }
   static void Group(void (*fn)()) {
     g_UndoBuffer.BeginGroup();
     fn();
@@ -204,11 +208,6 @@ namespace {
 
 const char* const kPanelsDeleted = "单元与小区域相关，程序将删除相关的小区域！之后需要你手工生成空缺的小区域。";
 
-template <class Messages>
-size_t CountOf(const Messages& m, const char* text) {
-  return static_cast<size_t>(std::count(m.begin(), m.end(), CString(text)));
-}
-#define CountMessage(text) CountOf(ui().messages, text)
 
 // Every side of every panel is backed by a listed member, and the outline's sides too.
 void ExpectSidesBacked(const FloorRegion& r) {

@@ -9,10 +9,12 @@
 #include "app/settings.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameexport.h"
+#include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
 #include "elements/region/regionexport.h"
 #include "elements/wall/walldata.h"
+#include "elements/wall/wallcmd.h"
 #include "elements/wall/wallelement.h"
 #include "elements/wall/wallexport.h"
 #include "elements/wall/wallkind.h"
@@ -373,3 +375,61 @@ TEST_F(RegionMasses, SlavingAndMasses) {
 }
 
 }  // namespace
+
+// A boundary beam split by a node after the floor was formed: the region follows (outline,
+// panel, member list) and the floor load still comes out whole on the beams, in every mode the
+// panel suits. A wall split on its upper edge is followed the same way.
+TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
+  const int A = N(0, 0, 3), B = N(6, 0, 3), C = N(6, 3, 3), D = N(0, 3, 3);
+  const int ab = Beam(A, B), bc = Beam(B, C), cd = Beam(C, D), da = Beam(D, A);
+  ASSERT_TRUE(ab > 0 && bc > 0 && cd > 0 && da > 0);
+  RegionTable = {Floor(3, AllFrames())};
+  RegionTable[0].number = 1;
+  const int M = N(2, 0, 3);
+  SplitFrameAtNode(ab, M);
+  const FloorRegion& r = RegionTable[0];
+  ASSERT_EQ(r.frames.size(), 5u);
+  ASSERT_EQ(r.smallRegions.size(), 1u);
+  EXPECT_EQ(r.smallRegions[0].nodes.size(), 5u);
+  EXPECT_NE(r.smallRegions[0].FindEdge(A, M), 0);
+  EXPECT_NE(r.smallRegions[0].FindEdge(M, B), 0);
+  EXPECT_TRUE(r.outline.HasNode(M));
+  int checked = 0;
+  for (int mode = 1; mode <= 5; ++mode) {
+    if (!IsModeSuitable(r.smallRegions[0], mode)) continue;
+    SCOPED_TRACE(mode);
+    PrepareTables(1);
+    Transfer(RegionTable[0], mode, 5);
+    EXPECT_FLOAT_EQ(RegionTable[0].smallRegions[0].area, 18);
+    EXPECT_NEAR(TotalAll(), -5 * 18, 1e-9) << "equilibrium";
+    const int second = FrameTable.LastID();
+    EXPECT_NE(Total(ab), 0) << "both halves carry floor load";
+    EXPECT_NE(Total(second), 0);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+
+  // Walls: a floor on four walls, the front wall split at x = 4 on its upper edge.
+  ClearModel();
+  const int A0 = N(0, 0, 0), B0 = N(6, 0, 0), C0 = N(6, 3, 0), D0 = N(0, 3, 0);
+  const int A1 = N(0, 0, 3), B1 = N(6, 0, 3), C1 = N(6, 3, 3), D1 = N(0, 3, 3);
+  const int w1 = AddWall(A0, B0, A1, B1, false);
+  ASSERT_GT(w1, 0);
+  ASSERT_GT(AddWall(B0, C0, B1, C1, false), 0);
+  ASSERT_GT(AddWall(D0, C0, D1, C1, false), 0);
+  ASSERT_GT(AddWall(A0, D0, A1, D1, false), 0);
+  RegionTable = {Floor(3, {}, AllWalls())};
+  RegionTable[0].number = 1;
+  const int W = N(4, 0, 3);
+  SplitWallAtNode(w1, W, true);
+  ASSERT_EQ(RegionTable[0].walls.size(), 5u);
+  ASSERT_EQ(RegionTable[0].smallRegions.size(), 1u);
+  EXPECT_NE(RegionTable[0].smallRegions[0].FindEdge(A1, W), 0);
+  EXPECT_NE(RegionTable[0].smallRegions[0].FindEdge(W, B1), 0);
+  for (const SmallRegion& s : RegionTable[0].smallRegions)
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+      int number = 0, type = 0;
+      EXPECT_TRUE(RegionTable[0].FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
+      EXPECT_EQ(type, 6);
+    }
+}
