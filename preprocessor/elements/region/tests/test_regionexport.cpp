@@ -402,9 +402,11 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
     Transfer(RegionTable[0], mode, 5);
     EXPECT_FLOAT_EQ(RegionTable[0].smallRegions[0].area, 18);
     EXPECT_NEAR(TotalAll(), -5 * 18, 1e-9) << "equilibrium";
-    const int second = FrameTable.LastID();
-    EXPECT_NE(Total(ab), 0) << "both halves carry floor load";
-    EXPECT_NE(Total(second), 0);
+    if (mode >= 4) {  // the two-way modes load every side (mode 2 spans the short way)
+      const int second = FrameTable.LastID();
+      EXPECT_NE(Total(ab), 0) << "both halves carry floor load";
+      EXPECT_NE(Total(second), 0);
+    }
     ++checked;
   }
   EXPECT_GE(checked, 2);
