@@ -29,6 +29,19 @@ bool ScriptedInteraction::InputTable(const CString& title, std::vector<std::vect
   return true;
 }
 
+bool ScriptedInteraction::ChooseItems(const CString& title, const std::vector<CString>& labels,
+                                      std::vector<int>& checked) {
+  choiceLabels.clear();
+  choiceLabels.push_back(title);
+  for (const CString& l : labels) choiceLabels.push_back(l);
+  if (choiceAnswers.empty()) return false;
+  checked.assign(labels.size(), 1);
+  const std::vector<int> a = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  for (size_t i = 0; i < a.size() && i < checked.size(); ++i) checked[i] = a[i] ? 1 : 0;
+  return true;
+}
+
 bool ScriptedInteraction::InputText(const CString& prompt, CString& text) {
   prompts.push_back(prompt);
   prompts.push_back(text);

@@ -42,6 +42,12 @@ public:
   virtual bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) = 0;
   // The one-line input box: the prompt, the text in (the default) and out; true on OK.
   virtual bool InputText(const CString& prompt, CString& text) { return false; }
+  // A check list (title, labels, all checked at first): on OK `checked` holds one 0/1 per
+  // label in list order and the result is true; false on Cancel.
+  virtual bool ChooseItems(const CString& title, const std::vector<CString>& labels, std::vector<int>& checked) {
+    checked.assign(labels.size(), 1);
+    return true;
+  }
   // A titled read-only text (the parameter display dialog).
   virtual void ShowInfoText(const CString& title, const CString& text) { ShowMessageBox(text); }
   // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
@@ -72,8 +78,13 @@ public:
   // Answers from `textAnswers`; an empty queue is Cancel. The prompt and the default text are
   // recorded in `prompts`.
   bool InputText(const CString& prompt, CString& text) override;
+  // Answers from `choiceAnswers` (the check states; a shorter answer leaves the rest checked);
+  // an empty queue is Cancel. The title and the labels are recorded in `choiceLabels`.
+  bool ChooseItems(const CString& title, const std::vector<CString>& labels, std::vector<int>& checked) override;
 
   void Clear() {
+    choiceAnswers.clear();
+    choiceLabels.clear();
     textAnswers.clear();
     prompts.clear();
     messages.clear();
@@ -91,6 +102,8 @@ public:
   std::deque<std::vector<std::vector<double>>> tableAnswers;  // InputTable: rows
   std::deque<CString> textAnswers;                          // InputText: the text typed
   std::vector<CString> prompts;                             // InputText: prompt, then default
+  std::deque<std::vector<int>> choiceAnswers;               // ChooseItems: check states
+  std::vector<CString> choiceLabels;                        // ChooseItems: title, then labels
   std::vector<CString> messages;
   std::vector<CString> statusTexts;
   std::vector<CString> hints;
