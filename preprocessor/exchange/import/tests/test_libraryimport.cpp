@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "importtest.h"
+#include "kavellib/library.h"
 
 TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
   BuildModel();
@@ -14,4 +15,159 @@ TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
   const auto second = Export();
   EXPECT_EQ(std::string(first.first.begin(), first.first.end()), std::string(second.first.begin(), second.first.end()));
   EXPECT_TRUE(first.second == second.second);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-made library files
+
+namespace {
+
+struct LibFile {
+  bofstream s;
+  explicit LibFile(const std::string& path) {
+    s.Open(path.c_str(), "wb");
+    s.WriteHeader();
+  }
+  ~LibFile() { s.Close(); }
+  template <class T>
+  LibFile& Table(const char* tag, const std::vector<T>& recs) {
+    COrderedVector<T> t;
+    for (const T& r : recs) t.Add(r);
+    WriteTableSection(s, tag, t);
+    return *this;
+  }
+  template <class R>
+  LibFile& Record(const char* tag, const R& r) {
+    WriteRecordSection(s, tag, r);
+    return *this;
+  }
+};
+
+// Storey records 1 .. n: records 1 and 2 stand for "no storey" and the base, record k for
+// storey k - 2 with its top at (k - 2) * h.
+std::vector<DLevelBase> Levels(int n, double h, std::vector<int> numbers = {}) {
+  std::vector<DLevelBase> v;
+  for (int k = 1; k <= n; ++k) {
+    DLevelBase d;
+    d.number = static_cast<int16_t>(numbers.empty() ? k : numbers[static_cast<size_t>(k - 1)]);
+    if (k >= 3) d.elevation = static_cast<float>((k - 2) * h), d.height = static_cast<float>(h);
+    v.push_back(d);
+  }
+  return v;
+}
+DNodeBase LibNode(int number, double x, double y, double z) {
+  DNodeBase d;
+  d.number = number;
+  d.storey = 1;
+  d.layer = 1;
+  d.xyz = {x, y, z};
+  return d;
+}
+
+}  // namespace
+
+class ImportMerge : public ImportTest {
+protected:
+  std::string Path(const char* name) { return dir + "/" + name; }
+  // A model of `storeys` storeys of height 3 with one node and an undo group on record.
+  void SmallModel(int storeys) {
+    if (storeys > 0) MakeStoreys(storeys, 3.0);
+    g_UndoBuffer.Clear();
+    g_UndoBuffer.BeginGroup();
+    N(0, 0, 0);
+    g_UndoBuffer.EndGroup();
+    ui().modified = false;
+  }
+};
+
+// Storey checks: a refused file changes nothing, keeps the undo history and leaves the
+// document unmodified; an accepted one merges.
+TEST_F(ImportMerge, StoreyRules) {
+  struct Case {
+    const char* what;
+    int modelStoreys;
+    std::vector<DLevelBase> levels;
+    const char* message;  // null: accepted
+  };
+  std::vector<DLevelBase> shifted = Levels(4, 3.0);
+  shifted[3].elevation = 6.5f;
+  const Case cases[] = {
+      {"numbers 1, 2, 4", 2, Levels(3, 3.0, {1, 2, 4}),
+       "KAVEL库文件中的楼层数据不合理，所有的楼层ID号应该从1开始连续分布，无法进行本次导入！"},
+      {"numbers 1, 2, 4 into no storeys", 0, Levels(3, 3.0, {1, 2, 4}),
+       "KAVEL库文件中的楼层数据不合理，所有的楼层ID号应该从1开始连续分布，无法进行本次导入！"},
+      {"7 records into 5 storeys", 5, Levels(7, 3.0), nullptr},
+      {"8 records into 5 storeys", 5, Levels(8, 3.0), "库文件中的楼层数大于现有模型中的楼层数，无法进行导入！"},
+      {"elevation off by 0.5", 2, shifted, "库文件中各楼层的高度与现有模型中各楼层的高度不一致，无法进行导入！"},
+      {"2 records into no storeys", 0, Levels(2, 3.0), nullptr},
+      {"4 records into no storeys", 0, Levels(4, 3.0), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyModel();
+    ui().Clear();
+    SmallModel(c.modelStoreys);
+    const std::string path = Path("S.DKV");
+    {
+      LibFile f(path);
+      f.Table("LEVELINF", c.levels).Table("NODEELEM", std::vector<DNodeBase>{LibNode(1, 1, 1, 3.0)});
+    }
+    const int undo = g_UndoBuffer.Count();
+    const int r = ImportAll(path);
+    if (c.message) {
+      EXPECT_EQ(r, 0);
+      EXPECT_STREQ(ui().LastMessage().GetString(), c.message);
+      EXPECT_EQ(NodeTable.GetCount(), 1);
+      EXPECT_EQ(g_StoreyConfig.storeyCount, c.modelStoreys);
+      EXPECT_EQ(g_UndoBuffer.Count(), undo);
+      EXPECT_TRUE(g_UndoBuffer.CanUndo());
+      EXPECT_FALSE(ui().modified);
+    } else {
+      EXPECT_EQ(r, 1) << ui().LastMessage().GetString();
+      EXPECT_EQ(NodeTable.GetCount(), 2);
+      EXPECT_FALSE(g_UndoBuffer.CanUndo());
+      EXPECT_TRUE(ui().modified);
+      const int n = static_cast<int>(c.levels.size());
+      EXPECT_EQ(g_StoreyConfig.storeyCount, c.modelStoreys > 0 ? c.modelStoreys : (n > 2 ? n - 2 : 0));
+      // The node at z = 3 lies on the floor of storey 1 when there are storeys.
+      EXPECT_EQ(NodeTable.GetByID(2)->storey, g_StoreyConfig.storeyCount > 0 ? 1 : -1);
+    }
+    EXPECT_EQ(ui().statusTexts.back(), CString("KAVEL库文件导入完毕！"));
+  }
+}
+
+// The same file twice: nodes and elements doubled under new numbers, named properties and equal
+// loads shared, and the file's springs added under new numbers beside the model's.
+TEST_F(ImportMerge, SecondImportDoublesElementsAndSharesProperties) {
+  BuildModel();
+  Export();
+  std::filesystem::copy_file(dir + "/FIXT.DKV", Path("A.DKV"));
+  const int nodes = NodeTable.GetCount(), frames = FrameTable.GetCount(), walls = WallTable.GetCount();
+  const int shells = ShellTable.GetCount(), solids = SolidTable.GetCount(), layers = g_LayerTable.layers.GetCount();
+  const int materials = g_MaterialArray.GetCount(), sections = g_SectionArray.GetCount();
+  const int frameLoads = FrameLoadArray.GetCount(), nodeLoads = NodeLoadVectors.GetCount();
+  const NodeSpring own = *NodeSpringTable.GetByID(1);
+  ASSERT_EQ(ImportAll(Path("A.DKV")), 1) << ui().LastMessage().GetString();
+  EXPECT_EQ(NodeTable.GetCount(), 2 * nodes);
+  EXPECT_EQ(FrameTable.GetCount(), 2 * frames);
+  EXPECT_EQ(WallTable.GetCount(), 2 * walls);
+  EXPECT_EQ(ShellTable.GetCount(), 2 * shells);
+  EXPECT_EQ(SolidTable.GetCount(), 2 * solids);
+  EXPECT_EQ(g_MaterialArray.GetCount(), materials);
+  EXPECT_EQ(g_SectionArray.GetCount(), sections);
+  EXPECT_EQ(FrameLoadArray.GetCount(), frameLoads);
+  EXPECT_EQ(NodeLoadVectors.GetCount(), nodeLoads);
+  EXPECT_EQ(g_LayerTable.layers.GetCount(), layers);
+  ASSERT_EQ(NodeSpringTable.GetCount(), 2);
+  EXPECT_EQ(NodeSpringTable.GetByID(1)->node1, own.node1);
+  EXPECT_EQ(NodeSpringTable.GetByID(2)->node1, own.node1 + nodes);
+  // Copies hang on the new nodes: element k + frames joins the nodes of element k + nodes.
+  for (int e = 1; e <= frames; ++e) {
+    EXPECT_EQ(FrameTable.GetByID(e + frames)->nodeI, FrameTable.GetByID(e)->nodeI + nodes);
+    EXPECT_EQ(FrameTable.GetByID(e + frames)->section, FrameTable.GetByID(e)->section);
+  }
+  // Storey lists hold the new members too.
+  int listed = 0;
+  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) listed += StoreyRecords()[s].frames.GetCount();
+  EXPECT_EQ(listed, 2 * frames);
 }
