@@ -9,6 +9,7 @@
 #include "app/interaction.h"
 #include "app/othersections.h"
 #include "app/settings.h"
+#include "app/timehistory.h"
 #include "base/CString.h"
 #include "import/librarymodel.h"
 
@@ -116,7 +117,7 @@ void LibraryModel::ConvertLoadCombinations() { ConvertCombinationList(loadCombin
 void LibraryModel::ConvertDisplacementCombinations() { ConvertCombinationList(dispCombinations, g_DispCombinations); }
 
 void LibraryModel::ConvertTimeHistory(const std::vector<int>& nodeMap) {
-  // Curves are appended under new numbers.
+  // Curves are appended under new numbers, after the model's highest.
   const int H = historyCurves.GetCount() ? historyCurves.LastID() : 0;
   std::vector<int> curveMap(static_cast<size_t>(H), 0);
   int next = 0;
@@ -127,47 +128,44 @@ void LibraryModel::ConvertTimeHistory(const std::vector<int>& nodeMap) {
     t.number = ++next;
     for (int i = 0; i < d.GetCount() && i < static_cast<int>(d.value.size()); ++i)
       t.points.emplace_back(d.time[static_cast<size_t>(i)], d.value[static_cast<size_t>(i)]);
-    for (int i = 0; i < 8; ++i) t.tail[i] = d.params[static_cast<size_t>(i)];
-    g_TimeCurveTable.push_back(t);
+    const auto& q = d.params;
+    t.period = q[0], t.periodStart = q[1], t.harmonicA = q[2], t.harmonicB = q[3];
+    t.harmonicTs = q[4], t.harmonicTo = q[5], t.harmonicTf = q[6], t.harmonicTt = q[7];
+    AddTimeCurve(t);
     curveMap[static_cast<size_t>(d.number - 1)] = t.number;
   }
 
-  // Loads: node -1 is the whole structure; other nodes and positive curves through the maps.
+  // Applications: node -1 is the whole structure; other nodes and positive curves go through
+  // the maps; the rest of the record is taken as it is.
   for (int p = 0; p < historyLoads.GetCount(); ++p) {
-    const DHistoryLoad& d = *historyLoads.GetAt(p);
-    if (d.node < -1 || d.node == 0 || d.node > static_cast<int>(nodeMap.size())) continue;
-    if (d.curve > H) continue;
-    HistoryLoad h;
-    h.node = d.node == -1 ? -1 : nodeMap[static_cast<size_t>(d.node - 1)];
-    if (h.node == 0) continue;  // a node the import did not take
-    h.curve = d.curve > 0 ? curveMap[static_cast<size_t>(d.curve - 1)] : d.curve;
-    for (int i = 0; i < 6; ++i) h.forceDir[i] = d.forceDir[static_cast<size_t>(i)];
-    // The rest of the record as it lies in the file (little-endian floats and bytes).
-    unsigned char* out = h.rest;
-    auto putFloats = [&out](const float* f, int n) {
-      for (int i = 0; i < n; ++i) {
-        kavel::detail::EncodeScalar<float>(out, f[i]);
-        out += 4;
-      }
-    };
-    putFloats(d.initialDisp.data(), 6);
-    putFloats(d.initialVel.data(), 6);
-    putFloats(d.initialAcc.data(), 6);
-    putFloats(d.nonPropDamping.data(), 6);
-    putFloats(d.accelDir.data(), 3);
-    std::memcpy(out, d.angularAccel.data(), 3);
-    out += 3;
-    putFloats(d.rotationCentre.data(), 3);
+    HistoryLoad h = *historyLoads.GetAt(p);
+    if (h.node < -1 || h.node == 0 || h.node > static_cast<int>(nodeMap.size())) continue;
+    if (h.curve > H) continue;
+    if (h.node != -1) {
+      h.node = nodeMap[static_cast<size_t>(h.node - 1)];
+      if (h.node == 0) continue;  // a node the import did not take
+    }
+    if (h.curve > 0) {
+      h.curve = curveMap[static_cast<size_t>(h.curve - 1)];
+      if (h.curve == 0) continue;  // no curve of that number in the file
+    }
     g_HistoryLoadArray.push_back(h);
   }
 
-  // Settings: analysis switch, method and direction code, and the (mode, damping) pairs.
+  // Settings.
   const DHistory& d = history;
-  HistoryCommon& c = g_HistoryData;
-  c.flags[0] = d.kind != 0;
+  HistoryData& c = g_HistoryData;
+  c.outputPoints = d.outputPoints;
+  c.outputStartStep = d.outputStart;
+  c.stepCount = d.stepCount;
+  c.timeStep = d.timeStep;
+  c.dampingOn = d.dampingOn;
+  c.rayleighCk = d.Ck;
+  c.rayleighCm = d.Cm;
+  c.analysisOn = d.kind != 0;
   const float theta = d.params[2];
-  c.flags[1] = d.kind == 1 ? 1 : theta > 1.5f ? 3 : theta > 1.0f ? 2 : 4;
-  c.flags[2] = (d.outputMask & 1) ? 1 : (d.outputMask & 2) ? 2 : 3;
+  c.method = d.kind == 1 ? 1 : theta > 1.5f ? 3 : theta > 1.0f ? 2 : 4;
+  c.outputKind = (d.outputMask & 1) ? 1 : (d.outputMask & 2) ? 2 : 3;
   c.modeNumbers.clear();
   c.modeDamping.clear();
   for (const DNumFactors::Entry& e : d.modes.items)

@@ -12,6 +12,7 @@
 #include "app/othersections.h"
 #include "app/settings.h"
 #include "app/storeys.h"
+#include "app/timehistory.h"
 #include "app/tables.h"
 #include "app/undo.h"
 #include "elements/frame/frameelement.h"
@@ -198,6 +199,17 @@ protected:
     d.values.Add(0.01), d.values.Add(0.0), d.values.Add(0.02);
     d.direction[2] = 1;
     NodeDispArray.Add(d);
+
+    // A time curve applied to one node (the analysis itself off).
+    TimeCurve curve;
+    curve.number = 1;
+    curve.points = {{0, 0}, {0.5f, 1}, {1, 0}};
+    curve.period = 1;
+    AddTimeCurve(curve);
+    HistoryLoad h = InitHistoryLoad();
+    h.node = n[2][1];
+    h.curve = 1;
+    g_HistoryLoadArray.push_back(h);
 
     // Parameters.
     g_EigenOptions.computeModes = 1;

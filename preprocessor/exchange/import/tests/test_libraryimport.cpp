@@ -9,6 +9,13 @@ TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
   BuildModel();
   const auto first = Export();
   ASSERT_FALSE(first.second.empty());
+  // Every kind of section the export writes is in the file.
+  const std::string lib(first.second.begin(), first.second.end());
+  for (const char* tag : {"LEVELINF", "LAYERINF", "MATERIAL", "NODEMASS", "NODELOAD", "NODESPRI", "NODEELEM", "NODEDISP",
+                          "FRAMESEC", "FRAMELOA", "FRAMEELE", "SFRAMSEC", "SFRAMELE", "VFRAMSEC", "VFRAMLOA", "VFRAMELE",
+                          "WALLLOAD", "WALLELEM", "SHELLLOA", "SHELLELE", "SOL8RLOA", "SOL8RELE", "SPECDATA", "SPECTDIR",
+                          "EIGENCOM", "REINCOMM", "FORCECOM", "DISPCOMB", "HISTCOMM", "HISTCURV", "HISTLOAD"})
+    EXPECT_NE(lib.find(std::string(tag) + '\0'), std::string::npos) << tag;
   std::filesystem::copy_file(dir + "/FIXT.DKV", dir + "/A.DKV");
   EmptyModel();
   ASSERT_EQ(ImportAll(dir + "/A.DKV"), 1) << ui().LastMessage().GetString();

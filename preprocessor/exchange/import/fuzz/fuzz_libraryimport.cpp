@@ -1,0 +1,150 @@
+// libFuzzer target of the library import: any bytes as a library file NAME.DKV, every item
+// chosen, merged into a small model with two storeys. A refused file must leave the model as it
+// was; an accepted one may add anything but must not break the store.
+//   KAVEL_FUZZ_WRITE_SEEDS=corpus-libimport build-fuzz/bin/fuzz_libraryimport   (writes seeds)
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/interaction.h"
+#include "app/modeltables.h"
+#include "app/nodes.h"
+#include "app/settings.h"
+#include "app/storeys.h"
+#include "elements/frame/framesection.h"
+#include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
+#include "elements/wall/wallkind.h"
+#include "import/librarymodel.h"
+#include "kavellib/library.h"
+
+namespace {
+
+void SmallModel() {
+  ClearModel();
+  SetDefaultSettings();
+  g_StoreyConfig.storeyCount = 2;
+  g_StoreyConfig.storeyHeight[0] = g_StoreyConfig.storeyHeight[1] = 3;
+  g_StoreyConfig.storeyElevation[0] = 3, g_StoreyConfig.storeyElevation[1] = 6;
+  AllocateStoreyRecords(3);
+  AddNode({0, 0, 0});
+  AddNode({0, 0, 3});
+}
+
+// A seed: two storeys, three nodes, a member, a wall, a shell, a solid and parameters.
+std::vector<uint8_t> Seed(const std::string& path) {
+  {
+    bofstream s;
+    s.Open(path.c_str(), "wb");
+    s.WriteHeader();
+    COrderedVector<DLevelBase> levels;
+    for (int k = 1; k <= 4; ++k) {
+      DLevelBase d;
+      d.number = static_cast<int16_t>(k);
+      if (k >= 3) d.elevation = static_cast<float>(3 * (k - 2)), d.height = 3;
+      levels.Add(d);
+    }
+    WriteTableSection(s, "LEVELINF", levels);
+    COrderedVector<DNodeBase> nodes;
+    for (int i = 1; i <= 8; ++i) {
+      DNodeBase d;
+      d.number = i, d.storey = 3, d.layer = 1, d.xyz = {double(i % 2), double((i / 2) % 2), double(i / 4)};
+      d.loads.Insert(1, 1);
+      nodes.Add(d);
+    }
+    COrderedVector<DNodeLoad> loads;
+    DNodeLoad l;
+    l.number = 1, l.value[0] = 1;
+    loads.Add(l);
+    WriteTableSection(s, "NODELOAD", loads);
+    WriteTableSection(s, "NODEELEM", nodes);
+    COrderedVector<DMaterial> mats;
+    DMaterial m;
+    m.number = 1, m.name = "C30", m.E = 3e7f;
+    mats.Add(m);
+    WriteTableSection(s, "MATERIAL", mats);
+    COrderedVector<FrameLibRecord> frames;
+    FrameLibRecord f;
+    f.number = 1, f.storey = 3, f.layer = 1, f.nodeI = 1, f.nodeJ = 2, f.section = 1, f.material = 1;
+    f.cables.Add(1, 0, 1);
+    frames.Add(f);
+    COrderedVector<DFrameSect> sects;
+    DFrameSect sect;
+    sect.number = 1, sect.name = "R";
+    sects.Add(sect);
+    WriteTableSection(s, "FRAMESEC", sects);
+    WriteTableSection(s, "FRAMEELE", frames);
+    COrderedVector<DWallBase> walls;
+    DWallBase w;
+    w.number = 1, w.nodes = {1, 2, 3, 4};
+    walls.Add(w);
+    WriteTableSection(s, "WALLELEM", walls);
+    COrderedVector<DShellBase> shells;
+    DShellBase sh;
+    sh.number = 1, sh.nodes = {1, 2, 3, 0};
+    shells.Add(sh);
+    WriteTableSection(s, "SHELLELE", shells);
+    COrderedVector<DSol8rBase> solids;
+    DSol8rBase so;
+    so.number = 1, so.nodes = {1, 2, 3, 4, 5, 6, 7, 8};
+    solids.Add(so);
+    WriteTableSection(s, "SOL8RELE", solids);
+    DSpectrum sp;
+    WriteRecordSection(s, "SPECDATA", sp);
+    COrderedVector<DCombFactor> combs;
+    DCombFactor c;
+    c.factors.Insert(1, 1.2, 0);
+    combs.Add(c);
+    WriteTableSection(s, "FORCECOM", combs);
+    s.Close();
+  }
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::vector<uint8_t> b;
+  int ch;
+  while ((ch = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(ch));
+  std::fclose(f);
+  return b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallFrameKind();
+  InstallWallKind();
+  InstallShellKind();
+  InstallSolidKind();
+  if (const char* seeds = std::getenv("KAVEL_FUZZ_WRITE_SEEDS")) {
+    const std::string path = std::string(seeds) + "/seed.DKV";
+    Seed(path);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/fuzz_libimport_" + std::to_string(getpid()) + ".DKV";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  SmallModel();
+  ScriptedUI().Clear();
+  ScriptedUI().choiceAnswers.push_back({});
+  const int storeys = g_StoreyConfig.storeyCount, nodes = NodeTable.GetCount();
+  LibraryModel store;
+  if (!store.ImportLibraryFile(path.c_str()) && (NodeTable.GetCount() != nodes || g_StoreyConfig.storeyCount != storeys))
+    __builtin_trap();
+  // Every element names existing nodes.
+  for (int p = 0; p < ShellTable.GetCount(); ++p)
+    for (int i = 0; i < ShellTable.GetAt(p)->CornerCount(); ++i)
+      if (!NodeTable.IsValidID(ShellTable.GetAt(p)->nodes[i])) __builtin_trap();
+  for (int p = 0; p < SolidTable.GetCount(); ++p)
+    for (int32_t n : SolidTable.GetAt(p)->nodes)
+      if (n != 0 && !NodeTable.IsValidID(n)) __builtin_trap();
+  ScriptedUI().Clear();
+  ClearModel();
+  return 0;
+}
