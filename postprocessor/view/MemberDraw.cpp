@@ -73,18 +73,32 @@ COLORREF ColourOf(const M& m, COLORREF kindColour) {
   return kindColour;
 }
 
+// Axes of a member seen end-on in a plan view, at the displaced positions: r the unit 2-axis
+// (the member's reference vector), e3 = e1 x r with e1 the unit vector from I to J. The symbol and
+// the label sit at the higher end node (by undisplaced elevation), the one a plan looks down on.
+struct PlanAxes {
+  double P[3], Q[3];
+  Vector3 r, e3;
+  bool topIsI;
+  PlanAxes(const ViewNode& I, const ViewNode& J, const float* reference)
+      : r(reference[0], reference[1], reference[2]), topIsI(I.xyz[2] > J.xyz[2]) {
+    DisplacedPosition(I, P);
+    DisplacedPosition(J, Q);
+    r.Normalize();
+    Vector3 e1 = Vector3::FromPoints(P, Q);
+    e1.Normalize();
+    e3 = e1.Cross(r);
+  }
+  const double* Top() const { return topIsI ? P : Q; }
+};
+
 // Section symbol of a member drawn in a plan view: a filled rectangle 3h by 2h about the higher
 // end node, its long side along the member's 2-axis.
 void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const float* reference, const char* layer) {
-  double P[3], Q[3];
-  DisplacedPosition(I, P);
-  DisplacedPosition(J, Q);
-  Vector3 r(reference[0], reference[1], reference[2]);
-  r.Normalize();
-  Vector3 e1 = Vector3::FromPoints(P, Q);
-  e1.Normalize();
-  const Vector3 e3 = e1.Cross(r);
-  const Vector3 T(I.xyz[2] > J.xyz[2] ? P : Q);
+  const PlanAxes ax(I, J, reference);
+  const Vector3 T(ax.Top());
+  const Vector3& r = ax.r;
+  const Vector3& e3 = ax.e3;
   const ViewState& vs = PostaSettings().view;
   const double s = vs.GetPixelScale();
   double h = 0.005 * std::max(std::fabs(vs.volume[1] - vs.volume[0]), std::fabs(vs.volume[3] - vs.volume[2]));
@@ -116,20 +130,12 @@ void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode&
   int x, y;
   double angle;
   if (m.mode == 2) {
-    const ViewNode& top = I.xyz[2] > J.xyz[2] ? I : J;
-    double P[3], Q[3];
-    DisplacedPosition(I, P);
-    DisplacedPosition(J, Q);
-    Vector3 r(reference[0], reference[1], reference[2]);
-    r.Normalize();
-    Vector3 e1 = Vector3::FromPoints(P, Q);
-    e1.Normalize();
-    const Vector3 e3 = e1.Cross(r);
-    double O[3], E[3];
-    DisplacedPosition(top, O);
-    (Vector3(O) + e3).CopyTo(E);
+    const PlanAxes ax(I, J, reference);
+    const ViewNode& top = ax.topIsI ? I : J;
+    double E[3];
+    (Vector3(ax.Top()) + ax.e3).CopyTo(E);
     x = top.winX, y = top.winY;
-    angle = sp.ScreenAngleOfSegment(O, E);
+    angle = sp.ScreenAngleOfSegment(ax.Top(), E);
   } else {
     x = m.winX, y = m.winY;
     angle = ScreenAngle(I.winX, -I.winY, J.winX, -J.winY);
