@@ -26,6 +26,19 @@ void MakeTextFont(CFont& f, int height, double angle) {
                0, 0, 0, t.pitchAndFamily, t.faceName);
 }
 
+
+// Runs out() with font f, a transparent background, text colour c and alignment align selected into
+// dc, then puts back what was selected before: the device context is the view's, shared with
+// everything else drawn in the frame.
+template <class F>
+void WithTextState(CDC* dc, CFont& f, COLORREF c, UINT align, F out) {
+  CFont* of = dc->SelectObject(&f);
+  const int om = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oc = dc->SetTextColor(c);
+  const UINT oa = dc->SetTextAlign(align);
+  out();
+  dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+}
 }  // namespace
 
 ScenePainter& TheScenePainter() {
@@ -312,12 +325,7 @@ void ScenePainter::DrawLabel(const double* p, const std::string& text, UINT alig
     // Points to pixels at the device's vertical resolution.
     const int px = std::max(1, tenthsOfPoint * dc->GetDeviceCaps(LOGPIXELSY) / 720);
     f.CreateFont(-px, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, face.c_str());
-    CFont* of = dc->SelectObject(&f);
-    const int om = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oc = dc->SetTextColor(c);
-    const UINT oa = dc->SetTextAlign(align);
-    dc->TextOut(x, y, text.c_str());
-    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+    WithTextState(dc, f, c, align, [&] { dc->TextOut(x, y, text.c_str()); });
   });
 }
 
@@ -338,14 +346,11 @@ void ScenePainter::DrawRotatedLabel(int x, int y, const std::vector<std::string>
   Gdi([this, x, y, lines, angle, th, h, align, c] {
     CFont f;
     MakeTextFont(f, fontHeight, angle);
-    CFont* of = dc->SelectObject(&f);
-    const int om = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oc = dc->SetTextColor(c);
-    const UINT oa = dc->SetTextAlign(align);
-    for (size_t i = 0; i < lines.size(); ++i)
-      dc->TextOut(x + static_cast<int>(-double(i) * h * std::sin(th)), y + static_cast<int>(-double(i) * h * std::cos(th)),
-                  lines[i].c_str());
-    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+    WithTextState(dc, f, c, align, [&] {
+      for (size_t i = 0; i < lines.size(); ++i)
+        dc->TextOut(x + static_cast<int>(-double(i) * h * std::sin(th)),
+                    y + static_cast<int>(-double(i) * h * std::cos(th)), lines[i].c_str());
+    });
   });
 }
 
@@ -354,12 +359,7 @@ void ScenePainter::DrawWindowText(int x, int y, const std::string& text, double 
   Gdi([this, x, y, text, angle, align, height, c] {
     CFont f;
     MakeTextFont(f, height, angle);
-    CFont* of = dc->SelectObject(&f);
-    const int om = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oc = dc->SetTextColor(c);
-    const UINT oa = dc->SetTextAlign(align);
-    dc->TextOut(x, y, text.c_str());
-    dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+    WithTextState(dc, f, c, align, [&] { dc->TextOut(x, y, text.c_str()); });
   });
 }
 
