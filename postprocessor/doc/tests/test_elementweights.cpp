@@ -7,6 +7,7 @@
 #include "ElementWeights.h"
 #include "ModelStore.h"
 #include "Settings.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ protected:
     ModelStore().materials.Add(m);
   }
   void TearDown() override { ClearModelStore(); }
-  static void Node(int n, double x, double y, double z) {
-    ViewNode v;
-    v.number = n;
-    v.xyz = {x, y, z};
-    ModelStore().nodes.Add(v);
-  }
   static void Expect(const MemberWeight& w, double weight, double mass, double cx, double cy, double cz) {
     // Thicknesses and unit weights are stored as floats.
     EXPECT_NEAR(w.weight, weight, 1e-6 * (1 + weight));
@@ -39,12 +34,7 @@ protected:
 // A 2 x 3 rectangle in the plane x = 0: nodes 1 (0,0,0), 2 (0,2,0), 3 (0,2,3), 4 (0,0,3).
 void Rectangle() {
   const double p[4][3] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 3}, {0, 0, 3}};
-  for (int i = 0; i < 4; ++i) {
-    ViewNode v;
-    v.number = i + 1;
-    v.xyz = {p[i][0], p[i][1], p[i][2]};
-    ModelStore().nodes.Add(v);
-  }
+  for (int i = 0; i < 4; ++i) fx::AddNode(i + 1, p[i][0], p[i][1], p[i][2]);
 }
 
 TEST_F(ElementWeights, AreaElementsWeighThicknessTimesArea) {
@@ -76,7 +66,7 @@ TEST_F(ElementWeights, AreaElementsWeighThicknessTimesArea) {
 }
 
 TEST_F(ElementWeights, WallLessItsOpening) {
-  Node(1, 0, 0, 0), Node(2, 6, 0, 0), Node(3, 6, 0, 3), Node(4, 0, 0, 3);
+  fx::AddNode(1, 0, 0, 0), fx::AddNode(2, 6, 0, 0), fx::AddNode(3, 6, 0, 3), fx::AddNode(4, 0, 0, 3);
   ViewWall w;
   w.number = 1, w.material = 1, w.nodes = {1, 2, 3, 4}, w.thick = {0.2f, 0.4f};
   w.thickKind = 1, w.openingKind = 2, w.opening = {1, 2, 0.9f, 2.5f};
@@ -90,7 +80,7 @@ TEST_F(ElementWeights, WallLessItsOpening) {
 TEST_F(ElementWeights, SolidsWeighTheirVolume) {
   // A 1 x 2 x 3 box, corners 1-4 at z = 0 and 5-8 at z = 3.
   const double b[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}};
-  for (int i = 0; i < 8; ++i) Node(i + 1, b[i][0], b[i][1], b[i][2]);
+  for (int i = 0; i < 8; ++i) fx::AddNode(i + 1, b[i][0], b[i][1], b[i][2]);
   ViewSol8r h;
   h.number = 1, h.material = 1, h.kind = 1, h.nodes = {1, 2, 3, 4, 5, 6, 7, 8};
   Expect(GetWeight(h), 25 * 6, 2.5 * 6, 0.5, 1, 1.5);
@@ -152,7 +142,7 @@ TEST_F(ElementWeights, LoadSumsOfAreaElements) {
 }
 
 TEST_F(ElementWeights, LoadSumsOfWallsAndSolids) {
-  Node(1, 0, 0, 0), Node(2, 6, 0, 0), Node(3, 6, 0, 3), Node(4, 0, 0, 3);
+  fx::AddNode(1, 0, 0, 0), fx::AddNode(2, 6, 0, 0), fx::AddNode(3, 6, 0, 3), fx::AddNode(4, 0, 0, 3);
   ViewWall w;
   w.number = 1, w.nodes = {1, 2, 3, 4}, w.openingKind = 2, w.opening = {1, 2, 0, 1};
   w.loads.Insert(1, 1);
@@ -169,7 +159,7 @@ TEST_F(ElementWeights, LoadSumsOfWallsAndSolids) {
   // and with water up to z = 1 against face 1 (y = 0: mean depth 0.5, pressure 5 at unit weight 10).
   ClearModelStore();
   const double c[8][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  for (int i = 0; i < 8; ++i) Node(i + 1, c[i][0], c[i][1], c[i][2]);
+  for (int i = 0; i < 8; ++i) fx::AddNode(i + 1, c[i][0], c[i][1], c[i][2]);
   ViewSol8r h;
   h.number = 1, h.kind = 1, h.nodes = {1, 2, 3, 4, 5, 6, 7, 8};
   h.loads.Insert(1, 1);

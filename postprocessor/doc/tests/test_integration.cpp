@@ -13,15 +13,11 @@
 #include "Settings.h"
 #include "ShellAxes.h"
 #include "SolidSection.h"
+#include "storefixture.h"
 
 namespace {
 
-void AddNode(int number, double x, double y, double z) {
-  ViewNode n;
-  n.number = number;
-  n.xyz = {x, y, z};
-  ModelStore().nodes.Add(n);
-}
+using fx::AddNode;
 
 // ---------------------------------------------------------------------------------------------
 // A cantilever wall of shells in the plane x = 2: width 4 (y), height 6 (z), 4 x 3 elements of

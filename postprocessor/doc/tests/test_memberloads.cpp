@@ -4,15 +4,11 @@
 
 #include "MemberLoads.h"
 #include "Settings.h"
+#include "storefixture.h"
 
 namespace {
 
-void AddNode(int n, double x, double y, double z) {
-  ViewNode v;
-  v.number = n;
-  v.xyz = {x, y, z};
-  ModelStore().nodes.Add(v);
-}
+using fx::AddNode;
 
 void AddMaterial(int n, float w, float m) {
   DMaterial mat;

@@ -2,16 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "ModelGeometry.h"
+#include "storefixture.h"
 
 namespace {
 
-void AddNode(int n, double x, double y, double z, int storey = 0) {
-  ViewNode v;
-  v.number = n;
-  v.storey = static_cast<int16_t>(storey);
-  v.xyz = {x, y, z};
-  ModelStore().nodes.Add(v);
-}
+using fx::AddNode;
 
 // Unit cube corners 1..8: bottom 1-4 counter-clockwise, top 5-8 above them; a dart 9-12.
 void BuildCube() {
