@@ -228,18 +228,19 @@ void WriteReportSections(FILE* f) {
 
   std::vector<double> disp = Block();
   const int count = r.GetNodeNum();
+  // One displacement table for each of n cases: get(i, disp) fills case i's node displacements and
+  // says whether it could; a case it cannot read is left out, titled or not.
+  auto eachCase = [&](int n, const char* title, auto get) {
+    for (int i = 1; i <= n && !disp.empty(); ++i)
+      if (get(i, disp.data())) {
+        std::fprintf(f, title, i);
+        model.WriteDisplacements(f, disp.data(), count, false);
+      }
+  };
   heading("\n\n%s工况和组合的位移结果\n");
   WriteTableHeading(f);
-  for (int i = 1; i <= r.GetCondNum() && !disp.empty(); ++i)
-    if (r.GetOneCondDisp(i, disp.data())) {
-      std::fprintf(f, "\n 工况%d:\n", i);
-      model.WriteDisplacements(f, disp.data(), count, false);
-    }
-  for (int i = 1; i <= r.GetDispCombNum() && !disp.empty(); ++i)
-    if (r.GetOneCombDisp(i, disp.data())) {
-      std::fprintf(f, "\n 位移组合%d:\n", i);
-      model.WriteDisplacements(f, disp.data(), count, false);
-    }
+  eachCase(r.GetCondNum(), "\n 工况%d:\n", [&](int i, double* d) { return r.GetOneCondDisp(i, d); });
+  eachCase(r.GetDispCombNum(), "\n 位移组合%d:\n", [&](int i, double* d) { return r.GetOneCombDisp(i, d); });
 
   if (r.GetConstrStepNum() > 1) {
     heading("\n\n%s各步施工模拟的最大位移结果\n");
@@ -266,11 +267,7 @@ void WriteReportSections(FILE* f) {
     }
     heading("\n\n%s地震位移结果\n");
     WriteTableHeading(f);
-    for (int i = 1; i <= r.GetSpecDirNum() && !disp.empty(); ++i)
-      if (r.GetOneSpecDirDisp(i, disp.data())) {
-        std::fprintf(f, "\n 第%d个地震方向:\n", i);
-        model.WriteDisplacements(f, disp.data(), count, false);
-      }
+    eachCase(r.GetSpecDirNum(), "\n 第%d个地震方向:\n", [&](int i, double* d) { return r.GetOneSpecDirDisp(i, d); });
   }
 
   model.FreeLoads();
