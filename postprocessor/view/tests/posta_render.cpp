@@ -52,6 +52,15 @@ int main(int argc, char** argv) {
       std::exit(2);
     }
   };
+  // --diagram and --contour: KIND COMPONENT CASE, then the display reads its results (status 1
+  // when it cannot).
+  auto showResult = [&](int& i, auto& display) {
+    need(i, 3);
+    display.kind = static_cast<uint8_t>(std::atoi(argv[++i]));
+    display.component = static_cast<uint8_t>(std::atoi(argv[++i]));
+    o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
+    if (!display.Show()) status = 1;
+  };
   // The frame size first: results scale their pictures to it.
   for (int i = 3; i < argc; ++i)
     if (!std::strcmp(argv[i], "--size")) {
@@ -83,17 +92,9 @@ int main(int argc, char** argv) {
       if (!rd.deformed.ShowMode(animate)) status = 1;
       else if (animate) std::printf("frames %d\n", rd.deformed.frameCount);
     } else if (!std::strcmp(a, "--diagram")) {
-      need(i, 3);
-      rd.diagram.kind = static_cast<uint8_t>(std::atoi(argv[++i]));
-      rd.diagram.component = static_cast<uint8_t>(std::atoi(argv[++i]));
-      o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
-      if (!rd.diagram.Show()) status = 1;
+      showResult(i, rd.diagram);
     } else if (!std::strcmp(a, "--contour")) {
-      need(i, 3);
-      rd.stress.kind = static_cast<uint8_t>(std::atoi(argv[++i]));
-      rd.stress.component = static_cast<uint8_t>(std::atoi(argv[++i]));
-      o.curLoadComb = static_cast<int16_t>(std::atoi(argv[++i]));
-      if (!rd.stress.Show()) status = 1;
+      showResult(i, rd.stress);
     } else if (!std::strcmp(a, "--plan")) {
       const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
       PostaSettings().view.SetStandardView(I);
