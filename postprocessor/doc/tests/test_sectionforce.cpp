@@ -7,6 +7,7 @@
 
 #include "ModelStore.h"
 #include "SectionForce.h"
+#include "storefixture.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ void BuildWall() {
   ClearModelStore();
   PostaModelStore& s = ModelStore();
   for (int iz = 0; iz <= kNz; ++iz)
-    for (int iy = 0; iy <= kNy; ++iy) {
-      ViewNode n;
-      n.number = NodeId(iy, iz);
-      n.xyz = {kX, iy * kB / kNy, iz * kH / kNz};
-      s.nodes.Add(n);
-    }
+    for (int iy = 0; iy <= kNy; ++iy) fx::AddNode(NodeId(iy, iz), kX, iy * kB / kNy, iz * kH / kNz);
   int number = 0;
   for (int iz = 0; iz < kNz; ++iz)
     for (int iy = 0; iy < kNy; ++iy) {
