@@ -1,6 +1,8 @@
 // postprocessor/view/PostaScene: the whole-model frame of Posta's view into the scene bitmap.
 #include "PostaScene.h"
 
+#include "PictureExport.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -342,10 +344,6 @@ void PostaScene::DrawAxisGlyph() {
 }
 
 bool SavePicture(const CDib& dib, const std::string& path) {
-  DibImage pic;
-  if (!pic.FromBitmap(dib)) return false;
-  const size_t dot = path.find_last_of('.');
-  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-  for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return pic.Save(path.c_str(), ext == "BMP" ? 1 : 2);
+  const int format = PictureFormatOfPath(path);
+  return WritePicture(dib, path, format ? format : kPictureGif);
 }

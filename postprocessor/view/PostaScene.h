@@ -79,6 +79,6 @@ private:
   int m_width = 640, m_height = 480;
 };
 
-// Saves a 32-bit picture as a GIF (true colour) or BMP (24-bit) file by the path's extension;
-// false when the coder or the file refuses.
+// Saves a 32-bit picture as a BMP, GIF, PNG or JPG file by the path's extension (GIF when none
+// fits); false when the coder or the file refuses.
 bool SavePicture(const CDib& dib, const std::string& path);
