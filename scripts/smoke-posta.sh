@@ -10,29 +10,16 @@ bin="$(cd "$build" && pwd)/bin"
 for t in posta kavelrun; do
   [ -x "$bin/$t" ] || { echo "smoke-posta: $bin/$t is missing (build first)"; exit 2; }
 done
-work=$(mktemp -d)
-xvfb_pid=""
-posta_pid=""
-cleanup() {
-  [ -n "$posta_pid" ] && kill "$posta_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/smoke-lib.sh
+smoke_begin smoke-posta
 
 cp samples/building/BUILD3 "$work/"
-(cd "$work" && KAVEL_PATH="$bin" "$bin/kavelrun" BUILD3 >run.log 2>&1) || { cat "$work/run.log"; echo "smoke-posta: the analysis failed"; exit 1; }
-export XDG_CONFIG_HOME="$work/cfg" KAVEL_IPC_DIR="$work/ipc" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; import -window root "$work/probe.png" >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$work" && KAVEL_PATH="$bin" "$bin/kavelrun" BUILD3 >run.log 2>&1) || smoke_fail "$work/run.log" "the analysis failed"
+smoke_env KAVEL_IPC_DIR="$work/ipc"
+smoke_xvfb
 
 "$bin/posta" "$work/BUILD3.SYS" >"$work/posta.log" 2>&1 &
-posta_pid=$!
+app_pid=$!
 # The view is up once the middle of the screen holds more than one colour (the model's lines
 # over the background; the screen around the window is black, as a blank view of the default
 # background would be).
@@ -40,11 +27,10 @@ shot="$build/smoke-posta.png"
 colors=0
 for _ in $(seq 60); do
   sleep 0.5
-  kill -0 "$posta_pid" 2>/dev/null || { cat "$work/posta.log"; echo "smoke-posta: Posta ended early"; exit 1; }
-  import -window root "$shot" 2>/dev/null || continue
-  colors=$(convert "$shot" -crop 60%x50%+20%+25% +repage -format '%k' info:)
+  kill -0 "$app_pid" 2>/dev/null || smoke_fail "$work/posta.log" "Posta ended early"
+  colors=$(smoke_colors "$shot" 60%x50%+20%+25%) || { colors=0; continue; }
   [ "$colors" -gt 1 ] && break
 done
 echo "smoke-posta: $colors colours in the view ($shot)"
-[ "$colors" -gt 1 ] || { cat "$work/posta.log"; echo "smoke-posta: the view is blank"; exit 1; }
+[ "$colors" -gt 1 ] || smoke_fail "$work/posta.log" "the view is blank"
 echo "smoke-posta: ok"
