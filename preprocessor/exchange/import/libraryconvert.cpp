@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/interaction.h"
 #include "app/nodes.h"
@@ -433,27 +434,25 @@ bool MapSolidNodes(const std::vector<int>& nodeMap, const int32_t* in, int n, st
   return true;
 }
 
-void ReportSkippedSolids(int skipped) {
-  if (skipped <= 0) return;
-  UI().ShowMessageBox(FormatC("有%d个三维元的节点不在库文件的节点数据中，这些三维元没有导入！", skipped));
-}
-
-}  // namespace
-
-void LibraryModel::ConvertSolids21(const Maps& m) {
-  const std::vector<int> loadMap = ConvertSolidLoads(sol21Loads);
+// Adds the file's solids of one table (21-node or rotational records). Shape(d) gives the model's
+// solid kind and the number of nodes the record uses, or a node count of 0 for a record that is
+// not a solid this table can hold. A solid with a node outside the file's nodes is counted and
+// skipped, and the count is reported once.
+template <class Table, class Shape>
+void ConvertSolidTable(const Table& table, const std::vector<int>& loadMap, const LibraryModel::Maps& m,
+                       Shape shape) {
   int skipped = 0;
   std::vector<int> list;
-  for (int p = 0; p < sol21.GetCount(); ++p) {
-    const DSol21Base& d = *sol21.GetAt(p);
-    if (d.kind < 1 || d.kind > 3) continue;
-    const int n = std::min<int>(d.nodeCount, 21);
+  for (int p = 0; p < table.GetCount(); ++p) {
+    const auto& d = *table.GetAt(p);
+    const auto [kind, n] = shape(d);
+    if (!n) continue;
     if (!MapSolidNodes(m.node, d.nodes.data(), n, list)) {
       ++skipped;
       continue;
     }
     SolidElement e;
-    e.kind = d.kind;
+    e.kind = static_cast<uint8_t>(kind);
     e.SetNodes(n, list.data());
     e.storey = Short(StoreyOf(m.storey, d.storey));
     e.layer = Short(Lookup(m.layer, d.layer));
@@ -463,7 +462,18 @@ void LibraryModel::ConvertSolids21(const Maps& m) {
     e.number = SolidTable.NextFreeNumber();
     SolidTable.AddByID(e);
   }
-  ReportSkippedSolids(skipped);
+  if (skipped > 0)
+    UI().ShowMessageBox(FormatC("有%d个三维元的节点不在库文件的节点数据中，这些三维元没有导入！", skipped));
+}
+
+}  // namespace
+
+void LibraryModel::ConvertSolids21(const Maps& m) {
+  // Kinds 1 to 3 carry their own node count (up to 21); any other kind is not a solid.
+  ConvertSolidTable(sol21, ConvertSolidLoads(sol21Loads), m, [](const DSol21Base& d) {
+    const bool known = d.kind >= 1 && d.kind <= 3;
+    return std::pair<int, int>(d.kind, known ? std::min<int>(d.nodeCount, 21) : 0);
+  });
   g_ProjectData.solidsWithRotations = 0;
   RaiseRange(4, Highest(SolidTable));
 }
@@ -477,29 +487,11 @@ void LibraryModel::ConvertSolids8R(const Maps& m) {
       return;
     }
   }
-  const std::vector<int> loadMap = ConvertSolidLoads(sol8rLoads);
-  int skipped = 0;
-  std::vector<int> list;
-  for (int p = 0; p < sol8r.GetCount(); ++p) {
-    const DSol8rBase& d = *sol8r.GetAt(p);
+  // Rotational solids: kind 1 is the 8-node hexahedron, kind 3 the 6-node wedge.
+  ConvertSolidTable(sol8r, ConvertSolidLoads(sol8rLoads), m, [](const DSol8rBase& d) {
     const int n = d.kind == 1 ? 8 : d.kind == 3 ? 6 : 0;
-    if (!n) continue;
-    if (!MapSolidNodes(m.node, d.nodes.data(), n, list)) {
-      ++skipped;
-      continue;
-    }
-    SolidElement e;
-    e.kind = d.kind == 1 ? kSolidHexahedron : kSolidWedge;
-    e.SetNodes(n, list.data());
-    e.storey = Short(StoreyOf(m.storey, d.storey));
-    e.layer = Short(Lookup(m.layer, d.layer));
-    e.material = Short(Lookup(m.material, d.material));
-    e.stage = d.stage;
-    TakeLoads(d.loads, loadMap, e.loads);
-    e.number = SolidTable.NextFreeNumber();
-    SolidTable.AddByID(e);
-  }
-  ReportSkippedSolids(skipped);
+    return std::pair<int, int>(d.kind == 1 ? kSolidHexahedron : kSolidWedge, n);
+  });
   g_ProjectData.solidsWithRotations = 1;
   RaiseRange(4, Highest(SolidTable));
 }
