@@ -92,12 +92,6 @@ protected:
     g_links.clear();
     VekStoreTest::TearDown();
   }
-  static void MakeStoreys(int n, double h) {
-    StoreyConfig& sc = g_StoreyConfig;
-    sc.storeyCount = n;
-    for (int i = 0; i < n; ++i) sc.storeyHeight[i] = h, sc.storeyElevation[i] = h * (i + 1);
-    AllocateStoreyRecords(n + 1);
-  }
   static int Add(double x, double y, double z) {
     g_UndoBuffer.BeginGroup();
     int n = AddNode({x, y, z});

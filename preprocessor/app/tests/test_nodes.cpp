@@ -28,13 +28,6 @@ testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const std::vec
 
 class Nodes : public VekStoreTest {
 protected:
-  // Storeys 1 .. n of height h each.
-  static void MakeStoreys(int n, double h) {
-    StoreyConfig& sc = g_StoreyConfig;
-    sc.storeyCount = n;
-    for (int i = 0; i < n; ++i) sc.storeyHeight[i] = h, sc.storeyElevation[i] = h * (i + 1);
-    AllocateStoreyRecords(n + 1);
-  }
   static int Add(double x, double y, double z) {
     g_UndoBuffer.BeginGroup();
     int n = AddNode({x, y, z});

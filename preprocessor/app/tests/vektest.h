@@ -18,7 +18,9 @@
 #include "app/interaction.h"
 #include "app/modelstore.h"
 #include "app/modeltables.h"
+#include "app/nodes.h"
 #include "app/settings.h"
+#include "app/storeys.h"
 #include "app/tables.h"
 
 // Everything `write` puts into a scratch file, as text.
@@ -75,6 +77,18 @@ protected:
     m.weight = 25;
     g_MaterialArray.Add(m);
     g_CurrentProperty.material = 1;
+  }
+  // A model node at (x, y, z); its number.
+  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
+  // A model of `count` storeys of equal height h; the elevation table holds the tops of all
+  // storeys but the last (199 entries for at most 200 storeys), the last top being the sum.
+  static void MakeStoreys(int count, double h) {
+    g_StoreyConfig.storeyCount = count;
+    for (int i = 0; i < count; ++i) {
+      g_StoreyConfig.storeyHeight[i] = h;
+      if (i < 199) g_StoreyConfig.storeyElevation[i] = h * (i + 1);
+    }
+    AllocateStoreyRecords(count + 1);
   }
   std::string dir;
   std::filesystem::path oldDir;

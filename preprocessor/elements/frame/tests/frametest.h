@@ -21,17 +21,7 @@ protected:
     g_ColumnGenParams = ColumnGenParams();
     g_FrameLoadInput = FrameLoadInput();
   }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static FrameElement& F(int n) { return *FrameTable.GetByID(n); }
-  // A model of storeys of equal height.
-  static void MakeStoreys(int count, double h) {
-    g_StoreyConfig.storeyCount = count;
-    for (int i = 0; i < count; ++i) {
-      g_StoreyConfig.storeyHeight[i] = h;
-      if (i < 199) g_StoreyConfig.storeyElevation[i] = h * (i + 1);
-    }
-    AllocateStoreyRecords(count + 1);
-  }
   // Sections and a material so that elements are complete.
   static void MakeProperties() {
     SectRecord s;

@@ -25,7 +25,6 @@ protected:
     VekStoreTest::SetUp();
     g_ProjectData.undoLimit = 1000;
   }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static std::vector<int> Beams(const std::vector<std::pair<int, int>>& ends) {
     std::vector<int> v;
     for (auto [a, b] : ends) v.push_back(AddFrameElement(a, b, false));

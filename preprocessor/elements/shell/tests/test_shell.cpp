@@ -24,7 +24,6 @@ protected:
     g_ShellSettings = ShellSettings();
     g_ProjectData.ShellOrientCCW = 0;
   }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static ShellElement& S(int n) { return *ShellTable.GetByID(n); }
   // A 2 x 1 grid of unit quadrilaterals: nodes 1..6, shells 1 and 2.
   static void TwoQuads() {

@@ -28,7 +28,6 @@ protected:
     g_ProjectData.solidsWithRotations = 0;
     g_ViewSettings.viewMode = 1;
   }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static SolidElement& E(int n) { return *SolidTable.GetByID(n); }
   // A unit cube: face 1-2-3-4 at z = top turning as `ccw` says seen from above, 5-8 below.
   static int Cube(double x0, bool ccw, bool topFirst = true) {

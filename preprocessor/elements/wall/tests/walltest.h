@@ -23,20 +23,11 @@ protected:
     g_WallGridCounts[0] = g_WallGridCounts[1] = 0;
     g_DivideCount = 2;
   }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static WallElement& W(int n) { return *WallTable.GetByID(n); }
   // A wall from (x1, y1) to (x2, y2) between heights z0 and z1; its number.
   static int Wall(double x1, double y1, double x2, double y2, double z0, double z1) {
     const int a = N(x1, y1, z0), b = N(x2, y2, z0), c = N(x1, y1, z1), d = N(x2, y2, z1);
     return AddWall(a, b, c, d, false);
-  }
-  static void MakeStoreys(int count, double h) {
-    g_StoreyConfig.storeyCount = count;
-    for (int i = 0; i < count; ++i) {
-      g_StoreyConfig.storeyHeight[i] = h;
-      g_StoreyConfig.storeyElevation[i] = h * (i + 1);
-    }
-    AllocateStoreyRecords(count + 1);
   }
   static std::vector<uint8_t> Image() { return BuildProjectImage(); }
   // The offset of the first byte where two images differ (the shorter length when one is a

@@ -24,7 +24,40 @@
 #include "elements/wall/wallkind.h"
 #include "export/analysisexport.h"
 #include "import/librarymodel.h"
+#include "kavellib/library.h"
 #include "vektest.h"
+
+// A hand-made library file, written section by section in the order of the calls: the file
+// header, then each table or single record under its eight-character tag; closed on destruction.
+struct LibFile {
+  bofstream s;
+  explicit LibFile(const std::string& path) {
+    s.Open(path.c_str(), "wb");
+    s.WriteHeader();
+  }
+  ~LibFile() { s.Close(); }
+  template <class T>
+  LibFile& Table(const char* tag, const std::vector<T>& recs) {
+    COrderedVector<T> t;
+    for (const T& r : recs) t.Add(r);
+    WriteTableSection(s, tag, t);
+    return *this;
+  }
+  template <class R>
+  LibFile& Record(const char* tag, const R& r) {
+    WriteRecordSection(s, tag, r);
+    return *this;
+  }
+};
+// A library node record numbered `number` at (x, y, z) on storey record 1 and layer 1.
+inline DNodeBase LibNode(int number, double x, double y, double z) {
+  DNodeBase d;
+  d.number = number;
+  d.storey = 1;
+  d.layer = 1;
+  d.xyz = {x, y, z};
+  return d;
+}
 
 class ImportTest : public VekStoreTest {
 protected:
@@ -52,15 +85,6 @@ protected:
     SetJob("FIXT");
     ExportSettings();
   }
-  static void MakeStoreys(int count, double h) {
-    g_StoreyConfig.storeyCount = count;
-    for (int i = 0; i < count; ++i) {
-      g_StoreyConfig.storeyHeight[i] = h;
-      if (i < 199) g_StoreyConfig.storeyElevation[i] = h * (i + 1);
-    }
-    AllocateStoreyRecords(count + 1);
-  }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   // The local axes of a member given by its axis-2 vector: vertical members (1, 0, 0), others
   // (0, 0, 1) (a library record carries only that vector).
   static void FixAxes(FrameElement& e) {
@@ -232,6 +256,8 @@ protected:
     EXPECT_TRUE(GenerateAnalysisFiles(0, 0, 1)) << ui().LastMessage().GetString();
     return {ReadBytes(dir + "/FIXT"), ReadBytes(dir + "/FIXT.DKV")};
   }
+  // A file in the test's working folder.
+  std::string Path(const char* name) { return dir + "/" + name; }
   // Imports a file with every item chosen; the import's result.
   int ImportAll(const std::string& path) {
     ui().choiceAnswers.push_back({});

@@ -10,36 +10,6 @@
 
 namespace {
 
-// A library file written record by record.
-struct LibFile {
-  bofstream s;
-  explicit LibFile(const std::string& path) {
-    s.Open(path.c_str(), "wb");
-    s.WriteHeader();
-  }
-  ~LibFile() { s.Close(); }
-  template <class T>
-  LibFile& Table(const char* tag, const std::vector<T>& recs) {
-    COrderedVector<T> t;
-    for (const T& r : recs) t.Add(r);
-    WriteTableSection(s, tag, t);
-    return *this;
-  }
-  template <class R>
-  LibFile& Record(const char* tag, const R& r) {
-    WriteRecordSection(s, tag, r);
-    return *this;
-  }
-};
-
-DNodeBase LibNode(int number, double x, double y, double z) {
-  DNodeBase d;
-  d.number = number;
-  d.storey = 1;
-  d.layer = 1;
-  d.xyz = {x, y, z};
-  return d;
-}
 // Nodes 10 .. 10 + n - 1 along x.
 std::vector<DNodeBase> LibNodes(int n) {
   std::vector<DNodeBase> v;
@@ -51,7 +21,6 @@ std::vector<DNodeBase> LibNodes(int n) {
 
 class ImportConvert : public ImportTest {
 protected:
-  std::string Path(const char* name) { return dir + "/" + name; }
   // Imports the file with the given check states (empty: all checked).
   int Import(const std::string& path, std::vector<int> checks = {}) {
     ui().choiceAnswers.push_back(checks);

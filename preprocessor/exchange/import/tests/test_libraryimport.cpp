@@ -29,27 +29,6 @@ TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
 
 namespace {
 
-struct LibFile {
-  bofstream s;
-  explicit LibFile(const std::string& path) {
-    s.Open(path.c_str(), "wb");
-    s.WriteHeader();
-  }
-  ~LibFile() { s.Close(); }
-  template <class T>
-  LibFile& Table(const char* tag, const std::vector<T>& recs) {
-    COrderedVector<T> t;
-    for (const T& r : recs) t.Add(r);
-    WriteTableSection(s, tag, t);
-    return *this;
-  }
-  template <class R>
-  LibFile& Record(const char* tag, const R& r) {
-    WriteRecordSection(s, tag, r);
-    return *this;
-  }
-};
-
 // Storey records 1 .. n: records 1 and 2 stand for "no storey" and the base, record k for
 // storey k - 2 with its top at (k - 2) * h.
 std::vector<DLevelBase> Levels(int n, double h, std::vector<int> numbers = {}) {
@@ -62,20 +41,11 @@ std::vector<DLevelBase> Levels(int n, double h, std::vector<int> numbers = {}) {
   }
   return v;
 }
-DNodeBase LibNode(int number, double x, double y, double z) {
-  DNodeBase d;
-  d.number = number;
-  d.storey = 1;
-  d.layer = 1;
-  d.xyz = {x, y, z};
-  return d;
-}
 
 }  // namespace
 
 class ImportMerge : public ImportTest {
 protected:
-  std::string Path(const char* name) { return dir + "/" + name; }
   // A model of `storeys` storeys of height 3 with one node and an undo group on record.
   void SmallModel(int storeys) {
     if (storeys > 0) MakeStoreys(storeys, 3.0);
