@@ -10,23 +10,16 @@
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
-#include "vektest.h"
+#include "regiontest.h"
 
 namespace {
 
-class RegionTest : public VekStoreTest {
+class RegionTest : public RegionTestBase {
 protected:
   void SetUp() override {
     InstallFrameKind();
     InstallRegionKind();
     VekStoreTest::SetUp();
-  }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
-  static int Beam(int a, int b) { return AddFrameElement(a, b, false); }
-  static std::vector<int> AllFrames() {
-    std::vector<int> v;
-    for (int i = 0; i < FrameTable.GetSize(); ++i) v.push_back(FrameTable.GetAt(i)->number);
-    return v;
   }
   // Twice the signed area of a node cycle in plane coordinates (positive counter-clockwise
   // seen from the normal).

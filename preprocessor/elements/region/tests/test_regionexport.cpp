@@ -18,11 +18,11 @@
 #include "elements/wall/wallelement.h"
 #include "elements/wall/wallexport.h"
 #include "elements/wall/wallkind.h"
-#include "vektest.h"
+#include "regiontest.h"
 
 namespace {
 
-class RegionExport : public VekStoreTest {
+class RegionExport : public RegionTestBase {
 protected:
   void SetUp() override {
     InstallWallKind();
@@ -34,13 +34,6 @@ protected:
     WallExportCaseLoads().clear();
     ExportWallLoads.clear();
     VekStoreTest::TearDown();
-  }
-  static int N(double x, double y, double z) { return AddNode({x, y, z}); }
-  static int Beam(int a, int b) { return AddFrameElement(a, b, false); }
-  static std::vector<int> AllFrames() {
-    std::vector<int> v;
-    for (int i = 0; i < FrameTable.GetSize(); ++i) v.push_back(FrameTable.GetAt(i)->number);
-    return v;
   }
   static std::vector<int> AllWalls() {
     std::vector<int> v;
