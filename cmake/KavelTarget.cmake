@@ -2,7 +2,13 @@
 # Narrow string literals are GBK in the programs (the system's own Chinese texts are GBK on disk
 # and in memory); sources are UTF-8. Targets that talk to the Qt backend call
 # kavel_target_utf8() instead, since Qt expects UTF-8 literals.
+# clang builds only the libFuzzer targets and knows no execution charset but UTF-8, so there the
+# literals stay UTF-8: the readers under test never depend on the bytes of the messages.
 function(kavel_target tgt)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    kavel_target_utf8(${tgt})
+    return()
+  endif()
   target_compile_options(${tgt} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=GBK>
     $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=GBK>
