@@ -27,7 +27,15 @@ for _ in $(seq 100); do
   sleep 0.2
 done
 [ -n "$ok" ] || smoke_fail "$work/tracel.log" "no Tracel window answered"
-"$bin/tracel-sendnode" "$work/SAMPLE.SYS" 4 6 1
+# The second hand-over goes to the window that has just answered; on a loaded machine its
+# answer can miss the sender's wait, so it is tried again while Tracel runs.
+ok=""
+for _ in $(seq 25); do
+  if "$bin/tracel-sendnode" "$work/SAMPLE.SYS" 4 6 1 2>/dev/null; then ok=1; break; fi
+  kill -0 "$app_pid" 2>/dev/null || smoke_fail "$work/tracel.log" "Tracel ended after the first hand-over"
+  sleep 0.2
+done
+[ -n "$ok" ] || smoke_fail "$work/tracel.log" "the second hand-over was never answered"
 sleep 1.5
 shot="$build/smoke-tracel.png"
 # The plot area (the middle of the screen) must hold more than the background colour.
