@@ -22,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -186,8 +187,13 @@ inline void PutLE(unsigned char* b, T v) {
 }
 
 template <class T>
-inline T GetLE(const unsigned char* b) {
+__attribute__((always_inline)) inline T GetLE(const unsigned char* b) {
   static_assert(std::is_integral_v<T>);
+  if constexpr (std::endian::native == std::endian::little) {
+    T v;  // one unaligned load
+    __builtin_memcpy(&v, b, sizeof(T));
+    return v;
+  }
   using U = std::make_unsigned_t<T>;
   U u = 0;
   for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
@@ -213,7 +219,7 @@ inline void EncodeScalar(unsigned char* b, T v) {
 }
 
 template <class T>
-inline T DecodeScalar(const unsigned char* b) {
+__attribute__((always_inline)) inline T DecodeScalar(const unsigned char* b) {
   if constexpr (std::is_same_v<T, float>) {
     uint32_t u = GetLE<uint32_t>(b);
     float v;

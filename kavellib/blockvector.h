@@ -94,13 +94,29 @@ public:
     }
   }
 
-  // The record in slot i, default-constructed there when the slot was never built.
+  // The record in slot i, default-constructed there when the slot was never built. A slot built
+  // before keeps its old record as it is (buffers and all), for a caller that sets every field.
   T& Built(int i) {
     if (!IsBuilt(i)) {
       ::new (static_cast<void*>(records + i)) T();
       builtBits[static_cast<size_t>(i >> 3)] |= static_cast<uint8_t>(1u << (i & 7));
     }
     return records[i];
+  }
+
+  // A fresh default-constructed record in slot i, for a caller that sets only some fields: the
+  // old object, when the slot holds one, is destroyed first, so the record starts from its
+  // constructor values and keeps no list of the slot's previous record.
+  T& PutDefault(int i) {
+    if constexpr (std::is_nothrow_default_constructible_v<T>) {
+      if (IsBuilt(i)) {
+        records[i].~T();
+        builtBits[static_cast<size_t>(i >> 3)] &= static_cast<uint8_t>(~(1u << (i & 7)));
+      }
+    } else if (IsBuilt(i)) {
+      records[i] = T();  // a throwing constructor leaves the old record standing
+    }
+    return Built(i);
   }
 
   // First clear bit from freeHint up to freeLimit: set it and return 1 with the slot, else 0.
@@ -321,6 +337,14 @@ protected:
     return PlaceWith([&](RecordBlock<T>& b, int s) { b.Put(s, std::forward<R>(rec)); }, slot);
   }
 
+  // PlaceRecord with a default-constructed record, for the caller to fill where it lies. The count
+  // is not changed: the caller either stores the slot (and counts it) or frees it again before
+  // any other record is placed.
+  T* PlaceDefault(int& slot) {
+    if (!PlaceWith([](RecordBlock<T>& b, int s) { b.PutDefault(s); }, slot)) return nullptr;
+    return &Slot(slot);
+  }
+
   // PlaceRecord with the record put by put(block, offset), which may throw bad_alloc.
   template <class Put>
   bool PlaceWith(Put&& put, int& slot) {
@@ -515,14 +539,94 @@ public:
     return 1;
   }
 
+  // A default record stored under `number`, replacing a stored record of that number, for the
+  // caller to fill where it lies: no temporary record is built and copied. Its number field is
+  // set and must stay as it is. Null when the number is out of range or when memory runs out
+  // (nothing changed), or when the record's number field cannot hold it (nothing is then stored
+  // under that number).
+  T* Emplace(int number) {
+    const int index = number - 1;
+    if (index < 0 || index >= kavel::kMaxRecordNumber) return nullptr;
+    T* rec;
+    if (const int stored = StoredSlot(index); stored >= 0) {
+      try {
+        rec = &this->blocks[static_cast<size_t>(stored >> this->shift)]->PutDefault(stored & ((1 << this->shift) - 1));
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+    } else {
+      int slot;
+      if (!CoverIndex(index) || !(rec = this->PlaceDefault(slot))) return nullptr;
+      Register(index, slot);
+    }
+    kavel::SetRecordID(*rec, number);
+    if (kavel::RecordID(*rec) != number) {
+      RemoveID(number);
+      return nullptr;
+    }
+    return rec;
+  }
+
+  // Same result as the general reader (count, records, the same refusals), but each record is
+  // read straight into a free slot and only then entered under its number.
+  int Read(bifstream& s) override {
+    RemoveAll();
+    int32_t n = 0;
+    if (!s.ReadCount(n, kavel::MinPayloadSize<T>())) return 0;
+    if (!this->SetSize(n)) {
+      s.SetFail();
+      return 0;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      if (!ReadInPlace(s, n)) {
+        s.SetFail();
+        RemoveAll();
+        return 0;
+      }
+    }
+    return 1;
+  }
+
 private:
+  // One record of a stream of n into a fresh slot. A record numbered <= 0 takes NextFreeNumber;
+  // a number already stored is replaced (the record moves to the stored one's slot).
+  bool ReadInPlace(bifstream& s, int32_t n) {
+    int slot;
+    T* rec = this->PlaceDefault(slot);
+    if (!rec) return false;
+    rec->Serialize(s);
+    bool ok = !s.Fail() && this->AcceptRead(*rec, n);
+    int id = ok ? kavel::RecordID(*rec) : 0;
+    if (ok && id <= 0) {
+      id = NextFreeNumber();
+      kavel::SetRecordID(*rec, id);
+      ok = kavel::RecordID(*rec) == id;
+    }
+    const int index = id - 1;
+    ok = ok && index < kavel::kMaxRecordNumber;
+    if (const int stored = ok ? StoredSlot(index) : -1; stored >= 0) {
+      try {
+        this->Slot(stored) = std::move(*rec);
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
+      this->FreeRecordSlot(slot);
+      return ok;
+    }
+    if (!ok || !CoverIndex(index)) {
+      this->FreeRecordSlot(slot);
+      return false;
+    }
+    Register(index, slot);
+    return true;
+  }
+
   template <class R>
   int Store(int index, R&& record) {
     if (index < 0 || index >= kavel::kMaxRecordNumber) return 0;
-    auto& M = this->slotMap;
-    if (index < mapSize && M[static_cast<size_t>(index)] >= 0) {
+    if (const int stored = StoredSlot(index); stored >= 0) {
       try {
-        this->Slot(M[static_cast<size_t>(index)]) = std::forward<R>(record);
+        this->Slot(stored) = std::forward<R>(record);
       } catch (const std::bad_alloc&) {
         return 0;
       }
@@ -534,6 +638,8 @@ private:
     Register(index, slot);
     return 1;
   }
+  // The slot of the record stored under index 0 .. kMaxRecordNumber-1, or -1.
+  int StoredSlot(int index) const { return index < mapSize ? this->slotMap[static_cast<size_t>(index)] : -1; }
   // The map reaches index (it keeps the new number plus one block's worth of entries); false
   // when memory runs out.
   bool CoverIndex(int index) {

@@ -2,6 +2,7 @@
 // against std::map and std::vector models (numbers, order, record addresses).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <new>
 #include <random>
@@ -388,7 +389,7 @@ TEST(BlockVectorLifetimes, KeptBlocksAreReusedByTheNextFill) {
 // Records read straight into their slots: a fresh table builds each slot once, a kept table
 // hands the earlier records (buffers and all) to the filler, and a refused, numberless,
 // repeated or out-of-range record leaves the table as it was, its slot free for the next one.
-TEST(BlockVectorLifetimes, FilledInPlaceRecordsAreStoredByTheirNumbers) {
+TEST(BlockVectorInPlace, FilledRecordsAreStoredByTheirNumbers) {
   Counted::live = 0;
   {
     CSortedIDVector<Counted> v(0, 4);
@@ -439,4 +440,80 @@ TEST(BlockVectorLifetimes, FilledInPlaceRecordsAreStoredByTheirNumbers) {
     for (int n = 1; n <= 11; ++n) ASSERT_EQ(v.GetByID(n)->data, std::vector<double>(1, -n)) << n;
   }
   EXPECT_EQ(Counted::live, 0);
+}
+
+// A record filled where it lies starts from its constructor values, whatever the slot held
+// before (kept blocks of an earlier fill, a replaced record), and a number the table or the
+// number field cannot take is refused with nothing stored.
+TEST(BlockVectorInPlace, EmplaceGivesFreshRecords) {
+  Counted::live = 0;
+  {
+    CSortedIDVector<Counted> v(0, 16);
+    v.SetKeepBlocks(true);
+    for (int n = 1; n <= 40; ++n) {
+      Counted c(n, 5);
+      ASSERT_EQ(v.Add(c), 1);
+    }
+    v.RemoveAll();
+    for (int n = 40; n >= 1; n -= 3) {
+      Counted* r = v.Emplace(n);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->number, n);
+      EXPECT_TRUE(r->data.empty());
+      r->data.assign(2, n);
+    }
+    EXPECT_EQ(v.GetCount(), 14);
+    EXPECT_EQ(v.LastID(), 40);
+    Counted* again = v.Emplace(7);  // replaces record 7 where it lies
+    ASSERT_EQ(again, v.GetByID(7));
+    EXPECT_TRUE(again->data.empty());
+    EXPECT_EQ(v.GetCount(), 14);
+    EXPECT_EQ(v.Emplace(0), nullptr);
+    EXPECT_EQ(v.Emplace(kavel::kMaxRecordNumber + 1), nullptr);
+    EXPECT_EQ(v.GetCount(), 14);
+    EXPECT_EQ(v.GetByID(40)->data, std::vector<double>(2, 40.0));
+  }
+  EXPECT_EQ(Counted::live, 0);
+  CSortedIDVector<Rec16> s;
+  EXPECT_EQ(s.Emplace(40000), nullptr);  // an int16 number cannot hold it
+  EXPECT_EQ(s.GetCount(), 0);
+  EXPECT_EQ(s.IsValidID(40000), 0);
+}
+
+// The table reader builds each record in its slot; what it stores must be what adding the
+// records one by one stores (numbers <= 0 take the next free number, a repeated number
+// replaces), over fresh and over kept blocks, and a damaged stream leaves the table empty.
+TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
+  std::mt19937 rng(17);
+  CSortedIDVector<Rec> table(0, 8), reference(0, 8);
+  table.SetKeepBlocks(true);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Rec> recs(static_cast<size_t>(rng() % 60));
+    for (Rec& r : recs) r = R(static_cast<int>(rng() % 50) - 5, static_cast<int>(rng() % 1000));
+    // int32 count, then each record's number and value, little-endian.
+    std::vector<unsigned char> bytes;
+    auto put = [&bytes](int32_t x) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(x) >> (8 * i)));
+    };
+    put(static_cast<int32_t>(recs.size()));
+    for (const Rec& r : recs) put(r.number), put(r.value);
+    const size_t whole = bytes.size();
+    const bool cut = round % 5 == 4 && !recs.empty();
+
+    bifstream s;
+    ASSERT_TRUE(s.Attach(fmemopen(bytes.data(), cut ? whole - 3 : whole, "rb")));
+    int ok = table.Read(s);
+    reference.RemoveAll();
+    for (Rec r : recs) reference.Add(r);
+    if (cut) {
+      EXPECT_EQ(ok, 0);
+      EXPECT_TRUE(s.Fail());
+      EXPECT_EQ(table.GetCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(Ids(table), Ids(reference));
+    for (int p = 0; p < reference.GetCount(); ++p) ASSERT_EQ(*table.GetAt(p), *reference.GetAt(p));
+    EXPECT_EQ(table.NextFreeNumber(), reference.NextFreeNumber());
+  }
 }

@@ -282,8 +282,8 @@ bool CPostaDoc::ReadLibraryFile(const CString& base) {
 namespace {
 
 // NAME.ID and NAME.XYZ: a 24-byte head, then the columns one after the other, n values each
-// (ID: int32 freedom numbers, XYZ: double coordinates). Rows are taken a stretch at a time, every
-// column's part of the stretch in one read, so the buffer stays small whatever the job's size.
+// (ID: int32 freedom numbers, XYZ: double coordinates). The loader takes the first rows of every
+// column in one read a column.
 class ColumnFile {
 public:
   ~ColumnFile() {
@@ -297,12 +297,14 @@ public:
     m_n = n, m_columns = columns, m_width = width;
     return true;
   }
-  // Rows k0 .. k0+rows-1 of every column into out, column after column (columns x rows x width).
-  bool ReadRows(long long k0, int rows, unsigned char* out) {
+  // Rows 0 .. rows-1 of every column into out, column after column (columns x rows x width bytes,
+  // little-endian as in the file).
+  bool ReadRows(long long rows, std::vector<unsigned char>& out) {
     size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(m_width);
-    for (int c = 0; c < m_columns; ++c, out += bytes)
-      if (fseeko(m_fp, static_cast<off_t>(24 + (c * m_n + k0) * m_width), SEEK_SET) != 0 ||
-          std::fread(out, 1, bytes, m_fp) != bytes)
+    out.resize(bytes * static_cast<size_t>(m_columns));
+    for (int c = 0; c < m_columns; ++c)
+      if (fseeko(m_fp, static_cast<off_t>(24 + c * m_n * m_width), SEEK_SET) != 0 ||
+          std::fread(out.data() + c * bytes, 1, bytes, m_fp) != bytes)
         return false;
     return true;
   }
@@ -318,6 +320,23 @@ T LE(const unsigned char* p) {
   return kavel::detail::DecodeScalar<T>(p);
 }
 
+// Reference vector of local axis 2 of a member from a to b: global Z for a horizontal member,
+// global X for a vertical one, else Z made square to the member, (d x Z) x d normalised.
+void ReferenceVector(const double a[3], const double b[3], float v[3]) {
+  v[0] = 0, v[1] = 0, v[2] = 1;
+  double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+  if (std::fabs(d[2]) < 0.001) return;
+  if (std::fabs(d[0]) < 0.001 && std::fabs(d[1]) < 0.001) {
+    v[0] = 1, v[1] = 0, v[2] = 0;
+    return;
+  }
+  double w[3] = {-d[0] * d[2], -d[1] * d[2], d[0] * d[0] + d[1] * d[1]};
+  double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+  if (len >= 1e-10)
+    for (double& c : w) c /= len;
+  for (int c = 0; c < 3; ++c) v[c] = static_cast<float>(w[c]);
+}
+
 }  // namespace
 
 void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
@@ -326,73 +345,85 @@ void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
   const ViewNode* b = nodes.Lookup(nodeJ);
   v[0] = 0, v[1] = 0, v[2] = 1;
   if (!a || !b) return;
-  double d[3] = {(*b)[0] - (*a)[0], (*b)[1] - (*a)[1], (*b)[2] - (*a)[2]};
-  if (std::fabs(d[2]) < 0.001) return;
-  if (std::fabs(d[0]) < 0.001 && std::fabs(d[1]) < 0.001) {
-    v[0] = 1, v[1] = 0, v[2] = 0;
-    return;
-  }
-  // (d x Z) x d
-  double w[3] = {-d[0] * d[2], -d[1] * d[2], d[0] * d[0] + d[1] * d[1]};
-  double len = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-  if (len >= 1e-10)
-    for (double& c : w) c /= len;
-  for (int c = 0; c < 3; ++c) v[c] = static_cast<float>(w[c]);
+  ReferenceVector(a->xyz.data(), b->xyz.data(), v);
 }
 
 namespace {
 
-template <class V>
-void AddMember(V& table, int id, const int* list) {
-  std::remove_pointer_t<decltype(table.GetAt(0))> rec;
-  rec.number = id;
-  rec.nodeI = list[0];
-  rec.nodeJ = list[1];
-  if constexpr (requires { rec.axis; }) {
-    float v[3];
-    CPostaDoc::MemberReferenceVector(list[0], list[1], v);
-    rec.axis = {v[0], v[1], v[2]};
+// The nodes 1..made of the job files while NAME.PL is read: their coordinates, as NAME.XYZ holds
+// them (three columns of made little-endian doubles), and how many elements name each.
+struct PlNodes {
+  const unsigned char* xyz = nullptr;
+  int made = 0;
+  std::vector<uint8_t> attached;  // [node]: elements naming it, up to 255
+  int last = 0;                   // highest node named
+
+  bool Has(int node) const { return node >= 1 && node <= made; }
+  void Coordinates(int node, double p[3]) const {
+    for (int c = 0; c < 3; ++c) p[c] = LE<double>(xyz + (static_cast<size_t>(c) * made + (node - 1)) * 8);
   }
-  table.Add(rec);
+  void Attach(int node) {
+    if (!Has(node)) return;
+    uint8_t& k = attached[static_cast<size_t>(node)];
+    if (k != 255) ++k;
+    last = std::max(last, node);
+  }
+};
+
+// A fresh record of the table under number id (the next free number when id <= 0), filled where
+// it lies; null when the table cannot take the number.
+template <class V>
+auto* NewRecord(V& table, int id) {
+  return table.Emplace(id > 0 ? id : table.NextFreeNumber());
+}
+
+template <class V>
+void AddMember(V& table, int id, const int* list, const PlNodes& nodes) {
+  auto* rec = NewRecord(table, id);
+  if (!rec) return;
+  rec->nodeI = list[0];
+  rec->nodeJ = list[1];
+  if constexpr (requires { rec->axis; }) {
+    // A member with an end outside the job's nodes keeps global Z.
+    float v[3] = {0, 0, 1};
+    if (nodes.Has(list[0]) && nodes.Has(list[1])) {
+      double a[3], b[3];
+      nodes.Coordinates(list[0], a);
+      nodes.Coordinates(list[1], b);
+      ReferenceVector(a, b, v);
+    }
+    rec->axis = {v[0], v[1], v[2]};
+  }
 }
 
 // One element record of NAME.PL into its table; `list` holds 21 slots (unused ones 0).
-void AddPlElement(int type, int id, int* list) {
+void AddPlElement(int type, int id, int* list, const PlNodes& nodes) {
   PostaModelStore& m = ModelStore();
   switch (type) {
-    case 3: AddMember(m.frames, id, list); break;
-    case 7: AddMember(m.vframes, id, list); break;
-    case 30: AddMember(m.sframes, id, list); break;
-    case 6: AddMember(m.cframes, id, list); break;
-    case 10: AddMember(m.pipes, id, list); break;
-    case 8: AddMember(m.trusses, id, list); break;
+    case 3: AddMember(m.frames, id, list, nodes); break;
+    case 7: AddMember(m.vframes, id, list, nodes); break;
+    case 30: AddMember(m.sframes, id, list, nodes); break;
+    case 6: AddMember(m.cframes, id, list, nodes); break;
+    case 10: AddMember(m.pipes, id, list, nodes); break;
+    case 8: AddMember(m.trusses, id, list, nodes); break;
     case 2: {
       if (list[8] <= 0) {
         int o[9];
         std::copy(list, list + 9, o);
         list[1] = o[2], list[2] = o[6], list[3] = o[1], list[5] = o[3], list[6] = 0;
       }
-      ViewPlane p;
-      p.SetQuadNodes(list);
-      p.number = id;
-      m.planes.Add(p);
+      if (ViewPlane* p = NewRecord(m.planes, id)) p->SetQuadNodes(list);
       break;
     }
     case 5: {
       std::swap(list[2], list[3]);
-      ViewWall w;
-      w.number = id;
-      std::copy(list, list + 4, w.nodes.begin());
-      m.walls.Add(w);
+      if (ViewWall* w = NewRecord(m.walls, id)) std::copy(list, list + 4, w->nodes.begin());
       break;
     }
     case 14: {
       if (list[3] > 0) std::swap(list[2], list[3]);
       if (list[3] == list[2]) list[3] = 0;
-      ViewShell sh;
-      sh.number = id;
-      std::copy(list, list + 4, sh.nodes.begin());
-      m.shells.Add(sh);
+      if (ViewShell* sh = NewRecord(m.shells, id)) std::copy(list, list + 4, sh->nodes.begin());
       break;
     }
     case 11: {
@@ -405,32 +436,22 @@ void AddPlElement(int type, int id, int* list) {
         std::copy(list + 8, list + 17, list + 6);
       }
       while (count > 0 && list[count - 1] == 0) --count;
-      ViewSol21 e;
-      e.number = id;
-      e.SetNodes(list, count, kind);
-      m.sol21s.Add(e);
+      if (ViewSol21* e = NewRecord(m.sol21s, id)) e->SetNodes(list, count, kind);
       break;
     }
     case 12: {
-      ViewThreed e;
-      e.number = id;
-      std::copy(list, list + 8, e.nodes.begin());
-      m.threeds.Add(e);
+      if (ViewThreed* e = NewRecord(m.threeds, id)) std::copy(list, list + 8, e->nodes.begin());
       break;
     }
     case 17: {
-      ViewSol8r e;
-      e.number = id;
-      e.kind = 1;
-      std::copy(list, list + 8, e.nodes.begin());
-      m.sol8rs.Add(e);
+      if (ViewSol8r* e = NewRecord(m.sol8rs, id)) {
+        e->kind = 1;
+        std::copy(list, list + 8, e->nodes.begin());
+      }
       break;
     }
     case 18: {
-      ViewS16 e;
-      e.number = id;
-      std::copy(list, list + 16, e.nodes.begin());
-      m.s16s.Add(e);
+      if (ViewS16* e = NewRecord(m.s16s, id)) std::copy(list, list + 16, e->nodes.begin());
       break;
     }
     default: break;  // other element types are not shown
@@ -462,30 +483,19 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     return false;
   }
 
-  // Nodes 1..made from NAME.XYZ (coordinates) and NAME.ID (freedom numbers: <= 0 is a support).
-  {
-    ColumnFile idFile, xyzFile;
-    if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
-    if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
-    constexpr int kRows = 8192;
-    std::vector<unsigned char> idRows(static_cast<size_t>(kRows) * 24), xyzRows(static_cast<size_t>(kRows) * 24);
-    if (!m.nodes.SetSize(made)) return false;
-    ViewNode v;
-    for (long long k0 = 0; k0 < made; k0 += kRows) {
-      int rows = static_cast<int>(std::min<long long>(kRows, made - k0));
-      if (!idFile.ReadRows(k0, rows, idRows.data()) || !xyzFile.ReadRows(k0, rows, xyzRows.data())) return false;
-      const size_t r = static_cast<size_t>(rows);
-      for (size_t i = 0; i < r; ++i) {
-        v.number = static_cast<int32_t>(k0 + static_cast<long long>(i) + 1);
-        for (size_t c = 0; c < 3; ++c) v[static_cast<int>(c)] = LE<double>(&xyzRows[(c * r + i) * 8]);
-        uint8_t restraint = 0;
-        for (size_t d = 0; d < 6; ++d)
-          if (LE<int32_t>(&idRows[(d * r + i) * 4]) <= 0) restraint |= static_cast<uint8_t>(1u << d);
-        v.restraint = restraint;
-        if (!m.nodes.Add(v)) return false;
-      }
-    }
-  }
+  // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
+  // Both files are checked to hold n nodes before anything is read; the coordinates are read
+  // first, for the members' reference vectors, and the node records made once NAME.PL has told
+  // which nodes the elements use. (Sizes are bounded by the files' sizes.)
+  ColumnFile idFile, xyzFile;
+  if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
+  if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
+  std::vector<unsigned char> xyz, ids;
+  if (!xyzFile.ReadRows(made, xyz)) return false;
+  PlNodes plNodes;
+  plNodes.xyz = xyz.data();
+  plNodes.made = made;
+  plNodes.attached.assign(static_cast<size_t>(made) + 1, 0);
 
   // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), taken
   // record by record through a window on the file that is refilled as it is used up; a record is
@@ -497,19 +507,12 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     std::setvbuf(plFile, nullptr, _IONBF, 0);
   }
   std::unique_ptr<FILE, int (*)(FILE*)> closePl(plFile, std::fclose);
-  constexpr size_t kWindow = 1 << 18;
+  constexpr size_t kWindow = 1 << 17;
   std::vector<unsigned char> window(kWindow);
   size_t have = 0;      // bytes in the window
   size_t at = 0;        // first unread byte
   bool fileEnd = false;
-  // Every node in 1..made an element names counts it (up to 255); `last` is the highest named.
-  auto attach = [&m, made](int node, int& last) {
-    if (node <= 0 || node > made) return;
-    ViewNode* v = m.nodes.GetByID(node);
-    if (v->elementCount != 255) ++v->elementCount;
-    last = std::max(last, node);
-  };
-  int type = 0, last = 0;
+  int type = 0;
   for (;;) {
     if (have - at < 8 + 4 * (2 + kMaxPlNodes) && !fileEnd) {
       std::memmove(window.data(), window.data() + at, have - at);
@@ -548,13 +551,28 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     int list[kMaxPlNodes] = {};
     for (int i = 0; i < count; ++i) {
       list[i] = LE<int32_t>(b + 4 * i);
-      attach(list[i], last);
+      plNodes.Attach(list[i]);
     }
-    AddPlElement(type, num, list);
+    AddPlElement(type, num, list, plNodes);
   }
 
-  // Nodes after the last attached one are not part of the model (rigid-floor masters, spares).
-  for (int k = made; k > last; --k) m.nodes.RemoveID(k);
+  // The node records, up to the highest node an element names: the nodes after it are not part
+  // of the model (rigid-floor masters, spares).
+  const int last = plNodes.last;
+  if (!idFile.ReadRows(made, ids)) return false;
+  if (!m.nodes.SetSize(last)) return false;
+  const size_t rows = static_cast<size_t>(made);
+  for (int k = 1; k <= last; ++k) {
+    ViewNode* v = m.nodes.Emplace(k);
+    if (!v) return false;
+    const size_t i = static_cast<size_t>(k - 1);
+    for (size_t c = 0; c < 3; ++c) v->xyz[c] = LE<double>(&xyz[(c * rows + i) * 8]);
+    uint8_t restraint = 0;
+    for (size_t d = 0; d < 6; ++d)
+      if (LE<int32_t>(&ids[(d * rows + i) * 4]) <= 0) restraint |= static_cast<uint8_t>(1u << d);
+    v->restraint = restraint;
+    v->elementCount = plNodes.attached[static_cast<size_t>(k)];
+  }
 
   DLayerBase layer;
   layer.number = 1;
