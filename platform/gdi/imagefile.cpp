@@ -67,18 +67,23 @@ void JpegExit(j_common_ptr info) {
   std::longjmp(e->jump, 1);
 }
 
+// The picture file opened for writing, or null with the reason: an empty picture is refused
+// before anything is created, so a failed export never leaves a file behind.
+FILE* CreatePictureFile(const CDib& dib, const char* path, const char* coder, std::string* error) {
+  if (dib.Width() <= 0 || dib.Height() <= 0) {
+    SetError(error, std::string(coder) + ": empty picture");
+    return nullptr;
+  }
+  FILE* f = std::fopen(path, "wb");
+  if (!f) SetError(error, std::string("cannot create ") + path + ": " + std::strerror(errno));
+  return f;
+}
+
 }  // namespace
 
 bool SaveDibAsPng(const CDib& dib, const char* path, std::string* error) {
-  if (dib.Width() <= 0 || dib.Height() <= 0) {
-    SetError(error, "PNG: empty picture");
-    return false;
-  }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    SetError(error, std::string("cannot create ") + path + ": " + std::strerror(errno));
-    return false;
-  }
+  FILE* f = CreatePictureFile(dib, path, "PNG", error);
+  if (!f) return false;
   std::vector<unsigned char> row(static_cast<size_t>(dib.Width()) * 3);
   PngState st;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &st, PngError, PngWarning);
@@ -104,15 +109,8 @@ bool SaveDibAsPng(const CDib& dib, const char* path, std::string* error) {
 }
 
 bool SaveDibAsJpeg(const CDib& dib, const char* path, std::string* error, int quality) {
-  if (dib.Width() <= 0 || dib.Height() <= 0) {
-    SetError(error, "JPEG: empty picture");
-    return false;
-  }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) {
-    SetError(error, std::string("cannot create ") + path + ": " + std::strerror(errno));
-    return false;
-  }
+  FILE* f = CreatePictureFile(dib, path, "JPEG", error);
+  if (!f) return false;
   std::vector<unsigned char> row(static_cast<size_t>(dib.Width()) * 3);
   jpeg_compress_struct c;
   JpegError err;
