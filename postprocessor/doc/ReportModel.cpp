@@ -245,7 +245,8 @@ void ReportModel::ComputeWeights() {
   for (auto& [tn, t] : towers) {
     t.weight = t.mass = t.gravity = 0;
     ZeroBlock(t.loads, L);
-    for (auto& [sn, s] : t.storeys) {
+    for (auto& entry : t.storeys) {
+      StoreyWeight& s = entry.second;  // a plain reference: the lambdas below capture it
       double W = 0, M = 0, G = 0, mom[3] = {0, 0, 0};
       ZeroBlock(s.loads, L);
       auto addLoads = [&]() {
