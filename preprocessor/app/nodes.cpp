@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/interaction.h"
+#include "app/modelkinds.h"
 #include "app/modelstore.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -324,6 +325,7 @@ int AddNode(const NodePoint& p) {
   if (node.storey >= 0 && StoreyRecords()) AddToStorey(kStoreyNodes, node.storey, number);
   RaiseNodeRange(number);
   g_UndoBuffer.Add(new NodeUndo(node, 0));
+  NotifyNodeAdded(number);
   return number;
 }
 

@@ -734,7 +734,8 @@ void InstallRegionKind() {
 
 bool FloorRegion::AddNodeIfInside(int node) {
   const ModelNode* p = Node(node);
-  if (!p || HasNode(node) || !outline.IsOnPlane(p->x, p->y, p->z)) return false;
+  // The plane first: most regions of a model lie on other floors.
+  if (!p || !outline.IsOnPlane(p->x, p->y, p->z) || HasNode(node)) return false;
   if (!outline.IsNodeInside(node)) {
     const int k = outline.FindEdgeOf(node, false);
     if (k == 0) return false;

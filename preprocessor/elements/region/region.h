@@ -115,6 +115,11 @@ struct FloorRegion {
   // neighbours in the outline or a panel, the pair is replaced by the list (reversed for c, a).
   bool InsertEdgeNodes(int a, int c, const std::vector<int32_t>& list);
 
+  // regionmesh: covers every small region, in position order, with shells from the area mesher
+  // (one run with its report and question per small region). Returns the shells made; *stopped
+  // (may be null) tells whether a run failed or was declined, which ends the region's meshing.
+  int MeshSmallRegions(bool* stopped = nullptr);
+
   void Write(PrjWriter& w) const;
   bool Read(PrjReader& r, int version);
   void ScaleUnits(double force, double mass, double length);

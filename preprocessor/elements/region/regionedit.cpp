@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/interaction.h"
 #include "app/modelkinds.h"
@@ -83,14 +84,85 @@ void CompactList(std::vector<int32_t>& list, bool (*keep)(int)) {
 
 bool NodeExists(int n) { return NodeTable.IsValidID(n); }
 
+// A merge maps two numbers to one: a member list keeps the first entry of each node, and a
+// boundary (outline or panel, closed) drops a node that repeats its predecessor.
+void DropRepeats(std::vector<int32_t>& list) {
+  std::unordered_set<int32_t> seen;
+  std::vector<int32_t> out;
+  for (int n : list)
+    if (seen.insert(n).second) out.push_back(n);
+  list.swap(out);
+}
+void DropCyclicRepeats(std::vector<int32_t>& loop) {
+  std::vector<int32_t> out;
+  for (int n : loop)
+    if (out.empty() || out.back() != n) out.push_back(n);
+  while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+  loop.swap(out);
+}
+
 // Node numbers follow a renumbering or a merge of nodes.
 void RewriteRegionNodes(const int* map, int H) {
   for (FloorRegion& r : RegionTable) {
     std::vector<int32_t> out = r.outline.nodes;
     MapList(out, map, H);
+    DropCyclicRepeats(out);
     r.outline.nodes = out;  // the plane is unchanged by a renumbering
     MapList(r.nodes, map, H);
-    for (SmallRegion& s : r.smallRegions) MapList(s.nodes, map, H);
+    DropRepeats(r.nodes);
+    for (SmallRegion& s : r.smallRegions) {
+      MapList(s.nodes, map, H);
+      DropCyclicRepeats(s.nodes);
+    }
+  }
+}
+
+// A new node that a region took (appended to its nodes; on an outline edge also put into the
+// outline at outlinePos, else -1).
+class RegionNodeUndoRecord : public UndoRecord {
+public:
+  RegionNodeUndoRecord(int16_t region, int32_t node, int outlinePos) : region(region), node(node), outlinePos(outlinePos) {}
+  int Undo() override {
+    FloorRegion* r = FindRegion(region);
+    if (!r) return 0;
+    auto it = std::find(r->nodes.rbegin(), r->nodes.rend(), node);
+    if (it != r->nodes.rend()) r->nodes.erase(std::next(it).base());
+    std::vector<int32_t>& out = r->outline.nodes;
+    if (outlinePos >= 0 && static_cast<size_t>(outlinePos) < out.size() && out[static_cast<size_t>(outlinePos)] == node) {
+      out.erase(out.begin() + outlinePos);
+      r->outline.ComputePlane();
+    }
+    return 1;
+  }
+  int Redo() override {
+    FloorRegion* r = FindRegion(region);
+    if (!r) return 0;
+    std::vector<int32_t>& out = r->outline.nodes;
+    if (outlinePos >= 0 && static_cast<size_t>(outlinePos) <= out.size()) {
+      out.insert(out.begin() + outlinePos, node);
+      r->outline.ComputePlane();
+    }
+    r->nodes.push_back(node);
+    return 1;
+  }
+
+private:
+  int16_t region;
+  int32_t node;
+  int outlinePos;
+};
+
+// Every region takes a new node that lies inside it or on its outline.
+void NodeAdded(int node) {
+  for (FloorRegion& r : RegionTable) {
+    const size_t before = r.outline.nodes.size();
+    if (!r.AddNodeIfInside(node)) continue;
+    int pos = -1;
+    if (r.outline.nodes.size() != before) {
+      const auto it = std::find(r.outline.nodes.begin(), r.outline.nodes.end(), node);
+      pos = static_cast<int>(it - r.outline.nodes.begin());
+    }
+    g_UndoBuffer.Add(new RegionNodeUndoRecord(r.number, node, pos));
   }
 }
 
@@ -313,6 +385,7 @@ void InstallRegionReferenceHooks() {
   e.removing = MemberRemoving;
   e.split = MemberSplit;
   e.joined = MembersJoined;
+  e.nodeAdded = NodeAdded;
   RegisterElementReferenceHooks(e);
   RegisterDataCheckHook(CheckRegions);
 }

@@ -311,6 +311,11 @@ TEST_F(RegionEdit, NewBeamsInsideJoinTheRegion) {
 
   // A beam between two new nodes inside the right panel: listed, nodes listed, panels kept.
   const int G = N(8, 1, 3), H = N(10, 2, 3);
+  // New nodes inside the floor are listed as they are made.
+  EXPECT_TRUE(RegionTable[0].HasNode(G) && RegionTable[0].HasNode(H));
+  std::vector<int32_t> withNodes = before.nodes;
+  withNodes.push_back(G);
+  withNodes.push_back(H);
   g_UndoBuffer.BeginGroup();
   const int inner = AddFrameElement(G, H, false);
   g_UndoBuffer.EndGroup();
@@ -342,7 +347,7 @@ TEST_F(RegionEdit, NewBeamsInsideJoinTheRegion) {
   EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
   ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the inner beam
   EXPECT_EQ(RegionTable[0].frames, before.frames);
-  EXPECT_EQ(RegionTable[0].nodes, before.nodes);
+  EXPECT_EQ(RegionTable[0].nodes, withNodes);  // the nodes were made outside the undone group
   ASSERT_TRUE(g_UndoBuffer.RedoGroup());
   ASSERT_TRUE(g_UndoBuffer.RedoGroup());
   EXPECT_EQ(Image(), cut);

@@ -1,0 +1,15 @@
+// meshconfirm: one run of the area mesher for an automatic generation: mesh, pair the triangles,
+// keep the usable quadrilaterals, report the counts and let the user accept the mesh.
+#pragma once
+
+class AreaMesher;
+
+// Runs the mesher on the boundary segments and fixed points already given to it (in work-plane
+// or region-plane coordinates; its target size set by the caller): Generate (1, 10), then
+// SplitTrianglePairsToQuads (quadsOnly) or MergeTrianglePairs, both (80, 10, 1, 10). Every
+// quadrilateral is turned counter-clockwise (corners 2 and 4 exchanged) and one that is then not
+// convex is dropped. Unless noDialogs the status text "自动剖分完毕！" is shown and the counts
+// are put to the user ("三角形个数:%d，四边形个数:%d。" or "四边形个数:%d。", with the note on
+// dropped quadrilaterals), Yes accepting. False when meshing failed or the mesh was declined;
+// the mesher's lists then hold nothing to be used.
+bool RunAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs);
