@@ -9,6 +9,8 @@
 
 #include "elements/region/region.h"
 #include "elements/region/regionexport.h"
+#include "elements/region/regionmesh.h"
+#include "elements/shell/shell.h"
 #include "exporttest.h"
 #include "jobresults.h"
 
@@ -92,6 +94,62 @@ TEST_F(RegionChain, RigidFloorsExportedAndRunByTheCore) {
   // The model keeps its restraints; the slaves keep their master link.
   for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_EQ(NodeTable.GetAt(p)->restraint, p < 6 ? 63 : 0);
 
+  const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(st));
+  ASSERT_EQ(WEXITSTATUS(st), 0) << ReadText(dir + "/run.out") << text;
+}
+
+TEST_F(RegionChain, MeshedRigidFloorExportedAndRunByTheCore) {
+  // One storey: four columns, the 6 x 4 floor split by a beam, covered with shells; the floor
+  // stays a rigid region, so the shell nodes inside are slaved to its master.
+  InstallShellKind();
+  g_ShellSettings = ShellSettings();
+  MakeStoreys(1, 3.0);
+  MakeProperties();
+  const double xs[3] = {0, 3, 6}, ys[2] = {0, 4};
+  int base[3][2], top[3][2];
+  for (int ix = 0; ix < 3; ++ix)
+    for (int iy = 0; iy < 2; ++iy) {
+      base[ix][iy] = N(xs[ix], ys[iy], 0);
+      NodeTable.GetByID(base[ix][iy])->restraint = 63;
+      top[ix][iy] = N(xs[ix], ys[iy], 3);
+      AddFrameElement(base[ix][iy], top[ix][iy], false);
+    }
+  std::vector<int> beams;
+  for (int iy = 0; iy < 2; ++iy)
+    for (int ix = 0; ix < 2; ++ix) beams.push_back(AddFrameElement(top[ix][iy], top[ix + 1][iy], false));
+  for (int ix = 0; ix < 3; ++ix) beams.push_back(AddFrameElement(top[ix][0], top[ix][1], false));
+  FloorRegion r;
+  const double plane[4] = {0, 0, 1, -3};
+  ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
+  ASSERT_TRUE(r.FindSmallRegions());
+  for (SmallRegion& sr : r.smallRegions) sr.loads.Set(1, 5);
+  r.number = 1;
+  r.selected = 1;
+  RegionTable.push_back(r);
+  g_ShellSettings.meshSize = 1.0;
+  ui().answers = {kIdYes, kIdYes};
+  const int shells = GenerateShellsInSmallRegions();
+  ASSERT_GT(shells, 0);
+  double area = 0;
+  for (int p = 0; p < ShellTable.GetCount(); ++p) area += ShellTable.GetAt(p)->GetArea();
+  EXPECT_NEAR(area, 24.0, 1e-9);
+
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
+  const std::string text = Data();
+  EXPECT_NE(text.find("\nSHELL\n"), std::string::npos);
+  // Every floor node (beam ends and shell corners) but the master follows the master (the mass
+  // centre (3, 2) is a mesh node here, which serves as the master).
+  const std::string master = Segment(text, "MASTER");
+  std::istringstream lines(master);
+  int a = 0, b = 0, slaves = 0, floorNodes = 0;
+  std::string m;
+  while (lines >> a >> b >> m) {
+    EXPECT_EQ(m, "M=" + std::to_string(RegionTable[0].masterNode)) << master;
+    slaves += b - a + 1;
+  }
+  for (int p = 0; p < NodeTable.GetCount(); ++p) floorNodes += std::fabs(NodeTable.GetAt(p)->z - 3) < 1e-9;
+  EXPECT_EQ(slaves, floorNodes - 1) << master;
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
   ASSERT_EQ(WEXITSTATUS(st), 0) << ReadText(dir + "/run.out") << text;
