@@ -510,6 +510,61 @@ bool FloorRegion::BuildFromMembers(const double pl[4], const std::vector<int>& f
   return true;
 }
 
+namespace {
+// Segments p-q and a-b meet (touching included).
+bool SegmentsMeet(PlanePoint p, PlanePoint q, PlanePoint a, PlanePoint b) {
+  auto cross = [](PlanePoint o, PlanePoint x, PlanePoint y) { return (x.u - o.u) * (y.v - o.v) - (x.v - o.v) * (y.u - o.u); };
+  const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  auto within = [](PlanePoint o, PlanePoint x, PlanePoint y) {
+    return std::min(o.u, x.u) <= y.u && y.u <= std::max(o.u, x.u) && std::min(o.v, x.v) <= y.v && y.v <= std::max(o.v, x.v);
+  };
+  return (d1 == 0 && within(a, b, p)) || (d2 == 0 && within(a, b, q)) || (d3 == 0 && within(p, q, a)) ||
+         (d4 == 0 && within(p, q, b));
+}
+}  // namespace
+
+bool FloorRegion::Build(const double pl[4], const std::vector<PlanePoint>& polygon) {
+  if (polygon.size() < 3) return false;
+  for (int i = 0; i < 4; ++i) outline.plane[i] = pl[i];
+  // Nodes of the plane strictly inside the polygon (a node on its boundary is outside).
+  std::vector<int32_t> taken;
+  std::map<int, PlanePoint> at;
+  for (int p = 0; p < NodeTable.GetCount(); ++p) {
+    const ModelNode& m = *NodeTable.GetAt(p);
+    if (!outline.IsOnPlane(m.x, m.y, m.z)) continue;
+    const PlanePoint q = outline.ToPlane(m.x, m.y, m.z);
+    if (!InsidePolygon(polygon, q, 0)) continue;
+    taken.push_back(m.number);
+    at[m.number] = q;
+  }
+  auto crossesPolygon = [&](int a, int b) {
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+      if (SegmentsMeet(at[a], at[b], polygon[j], polygon[i])) return true;
+    return false;
+  };
+  auto enclosed = [&](int a, int b) { return a && b && a != b && at.count(a) && at.count(b) && !crossesPolygon(a, b); };
+  std::vector<int> frameList, wallList;
+  for (int p = 0; p < FrameTable.GetCount(); ++p) {
+    const FrameElement& e = *FrameTable.GetAt(p);
+    if (!g_ProjectData.hingedBeamsBoundRegions && e.HasPinnedEnds(false)) continue;
+    if (enclosed(e.nodeI, e.nodeJ)) frameList.push_back(e.number);
+  }
+  for (int p = 0; p < WallTable.GetCount(); ++p) {
+    const WallElement& w = *WallTable.GetAt(p);
+    if (enclosed(w.nodes[2], w.nodes[3])) wallList.push_back(w.number);
+  }
+  if (!BuildFromMembers(outline.plane, frameList, wallList)) return false;
+  // The other enclosed nodes on or inside the outline belong to the floor too (a column top in
+  // a panel is carried by the rigid floor).
+  bool added = false;
+  for (int n : taken)
+    if (!HasNode(n) && (outline.HasNode(n) || outline.IsNodeInside(n) || outline.FindEdgeOf(n, false)))
+      nodes.push_back(n), added = true;
+  if (added) std::sort(nodes.begin(), nodes.end());
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Panel search: the faces of the planar graph of the region's members
 

@@ -90,6 +90,14 @@ struct FloorRegion {
   // nodes inside it. False when no closed outline exists.
   bool BuildFromMembers(const double plane[4], const std::vector<int>& frameList,
                         const std::vector<int>& wallList);
+  // Forms the region from what a window or polygon encloses on a plane (unit normal oriented as
+  // a region's: a floor has (0, 0, 1)). polygon: vertices in this plane's coordinates
+  // (RegionOutline::ToPlane; for a floor model x and y). The nodes of the plane strictly inside
+  // it are taken; a beam-column (unless pinned at an end, when hinged members may not bound
+  // regions) or a wall's upper edge is taken when both ends were taken and it crosses no side of
+  // the polygon. Then as BuildFromMembers; the taken nodes inside the outline or on its edges
+  // are kept as the region's nodes.
+  bool Build(const double plane[4], const std::vector<PlanePoint>& polygon);
   // Divides the region into its panels. False on an outline of 2 nodes or fewer.
   bool FindSmallRegions();
   int AddSmallRegion(SmallRegion& sr);  // new number, 0 when an equal one exists

@@ -3,6 +3,10 @@
 // regions' node and member numbers; the data check of the regions.
 #pragma once
 
+#include <array>
+#include <vector>
+
+#include "app/nodes.h"
 #include "elements/region/region.h"
 
 // Adds a formed region: an equal region (same storey and outline) is rebuilt after the question,
@@ -22,3 +26,27 @@ bool DeleteSelectedRegions();
 int CheckRegions();
 // Node renumbering/merging/deletion and member renumbering/deletion reach the region lists.
 void InstallRegionReferenceHooks();
+
+// regiondefine: the define commands and the small-region operations of the view, on model-plane
+// input (the view turns its window, polygon and picks into these).
+//
+// Forms a region of the kind (0 rigid, 1 load-guide) on every plane from the polygon (plane
+// coordinates; at least 3 points), in one undo group, through Build, FindSmallRegions and
+// AddRegion; a plan view of a storey model passes one plane per storey of the displayed range.
+// A rigid region only on a horizontal plane ("不能在立面工作平台下定义刚性区域。"); a load-guide
+// region on a vertical plane after the question. Returns the regions formed.
+int DefineRegions(int kind, const std::vector<std::array<double, 4>>& planes, const std::vector<PlanePoint>& polygon);
+// The small region strictly containing a model point (its region's plane through the point):
+// the region's number and the panel's position, or false.
+bool FindSmallRegionAt(const double p[3], int& region, int& position);
+// Selects the small region at the point (deselects a selected one when toggling); false when
+// none is there or small regions are not shown.
+bool SelectSmallRegionAt(const double p[3], bool toggle);
+// The command "手工添加小区域": the picked points must be nodes, all in one region; the sides
+// between them pass through the region's member ends lying on them. Adds the panel with its undo
+// record ("小区域已存在!" when it exists) and reports sides without a member. Its number, or 0.
+int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks);
+// Deletes the panel at a position with its undo record; false when there is none.
+bool DeleteSmallRegion(FloorRegion& region, int position);
+// Deletes the selected panels of every region (last first), each with its undo record.
+bool DeleteSelectedSmallRegions();
