@@ -23,7 +23,7 @@ protected:
     g_ProjectData.undoLimit = 1000;
   }
   // The floor 12 x 3 at z = 3 split by the beam B-E at x = 6; the bottom beam of the left panel
-  // is in two pieces at M = (3, 0); a column top G = (3, 1.5) stands free in the left panel.
+  // is split in two at M = (3, 0); a column top G = (3, 1.5) stands free in the left panel.
   void Floor() {
     A = N(0, 0, 3), M = N(3, 0, 3), B = N(6, 0, 3), C = N(12, 0, 3), D = N(12, 3, 3), E = N(6, 3, 3), F = N(0, 3, 3);
     G = N(3, 1.5, 3);

@@ -128,7 +128,7 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   ASSERT_TRUE(g_UndoBuffer.UndoGroup());
   EXPECT_EQ(ShellTable.GetCount(), 0);
   EXPECT_EQ(NodeTable.GetCount(), beamNodes);
-  RegionTable[0].selected = 1;  // the selection is not part of the project image
+  RegionTable[0].selected = 1;  // the selection is not saved in the project image
   const std::vector<uint8_t> undone = Image();
   EXPECT_TRUE(undone == before) << "first difference at byte "
                                 << std::mismatch(undone.begin(), undone.end(), before.begin(), before.end()).first - undone.begin()
