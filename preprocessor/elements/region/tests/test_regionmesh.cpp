@@ -183,6 +183,27 @@ TEST_F(RegionMesh, MeanSideLengthAndInnerNodesAndDeclinedRun) {
   EXPECT_LE(made, 12);  // elements near size 3 on 8 m2, not a fine mesh
 }
 
+TEST_F(RegionMesh, VerticalRegionMeshedInItsOwnPlane) {
+  // A 4 x 3 frame in the plane y = 5 as a load-guide region: the mesh lies in that plane and
+  // covers it, whatever the view.
+  const int A = N(0, 5, 0), B = N(4, 5, 0), C = N(4, 5, 3), D = N(0, 5, 3);
+  std::vector<int> b = {Beam(A, B), Beam(B, C), Beam(C, D), Beam(D, A)};
+  FloorRegion r;
+  r.kind = 1;
+  const double plane[4] = {0, -1, 0, 5};
+  ASSERT_TRUE(r.BuildFromMembers(plane, b, {}));
+  ASSERT_TRUE(r.FindSmallRegions());
+  EXPECT_DOUBLE_EQ(r.outline.plane[1], -1.0);
+  r.number = 1;
+  r.selected = 1;
+  RegionTable.push_back(r);
+  g_ShellSettings.meshSize = 0.75;
+  ui().answers = {kIdYes};
+  ASSERT_GT(GenerateShellsInSmallRegions(), 4);
+  EXPECT_NEAR(ShellArea(), 12.0, 1e-9);
+  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_NEAR(NodeTable.GetAt(p)->y, 5.0, 1e-12);
+}
+
 TEST_F(RegionMesh, NewNodesAreTakenByTheRegionsWithUndo) {
   FloorRegion& r = StoreTwoPanels(3.0);
   const std::vector<int32_t> outline = r.outline.nodes;
