@@ -114,8 +114,14 @@ int ExportDxf(const char* path, int layerMode) {
   else EmitModelEntities();
   g_LabelToDxf = nullptr;
   g_SegmentLabelToDxf = nullptr;
-  w.EndEntities();
-  w.Close();
+  // The drawing replaces the file of that name only when every byte of it was written.
+  if (!w.Finish()) {
+    UI().ShowStatusText("DXF文件输出失败!");
+    CString msg;
+    msg.Format("DXF文件输出失败：%s\r\n%s", path, w.LastError().c_str());
+    UI().ShowMessageBox(msg);
+    return 0;
+  }
   UI().ShowStatusText("DXF文件输出完毕!");
   return 1;
 }

@@ -6,14 +6,15 @@
 
 #include <functional>
 
-#include "dxfwriter.h"
+#include "gdi/dxfwriter.h"
 
 // The scene's drawing pass while the writer holds the file (the view's redraw installs its own;
 // unset: EmitModelEntities).
 extern std::function<void()> g_DxfScenePass;
 
 // The command: layer mode 0 by element type, 1 by the program's drawing layers. 1 when the file
-// was written; 0 when it could not be opened ("无法打开文件：%s", nothing written).
+// was written; 0 when it could not be opened ("无法打开文件：%s", nothing written) or a write
+// failed ("DXF文件输出失败：%s" with the reason; no file left, an older one kept).
 int ExportDxf(const char* path, int layerMode);
 
 // The layers the display switches and the model admit.

@@ -13,7 +13,7 @@
 #include <vector>
 #include "dxfimport.h"
 #include "dxftools.h"
-#include "dxfwriter.h"
+#include "gdi/dxfwriter.h"
 
 namespace {
 std::string Tmp(const std::string& n) { return std::string(::testing::TempDir()) + "vekexchange_" + n; }

@@ -1,7 +1,16 @@
-// dxfwriter: groups, sections, tables and entities of the DXF output.
-#include "dxfwriter.h"
+// platform/gdi/dxfwriter: groups, sections, tables and entities of the DXF output.
+#include "gdi/dxfwriter.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "base/paths.h"
 
 DxfWriter g_dxfWriter;
 
@@ -27,24 +36,78 @@ double Angle2D(double x, double y) {
 }
 }  // namespace
 
+void DxfWriter::Failed(const char* what, int err) {
+  if (m_failed) return;  // the first failure is the one to report
+  m_failed = true;
+  m_error = std::string(what) + ": " + std::strerror(err);
+}
+
 int DxfWriter::Open(const char* path) {
-  Close();
-  m_file = std::fopen(path, "wt");
-  if (!m_file) return 0;
+  Abandon();
+  m_error.clear();
+  m_failed = false;
+  std::string target = NativePath(CString(path ? path : ""));
+  struct stat st;
+  if (target.empty()) {
+    m_error = "no file name";
+    return 0;
+  }
+  if (::stat(target.c_str(), &st) == 0) {
+    // Renaming over a folder or a device would fail at the end or, worse, replace the device.
+    if (!S_ISREG(st.st_mode)) {
+      m_error = target + ": not a regular file";
+      return 0;
+    }
+    if (::access(target.c_str(), W_OK) != 0) {
+      m_error = target + ": " + std::strerror(errno);
+      return 0;
+    }
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  m_target = target;
+  m_scratch = target + ".~wr";
+  m_file = std::fopen(m_scratch.c_str(), "w");
+  if (!m_file) {
+    m_error = m_scratch + ": " + std::strerror(errno);
+    return 0;
+  }
   if (depthBufferFlag) { m_savedDepth = *depthBufferFlag; *depthBufferFlag = 0; }
   return 1;
 }
 
-void DxfWriter::Close() {
+bool DxfWriter::Close() {
+  if (!m_file) return true;
+  if (std::fflush(m_file) != 0) Failed("write", errno);
+  if (std::ferror(m_file)) Failed("write", errno ? errno : EIO);
+  if (!m_failed && ::fsync(fileno(m_file)) != 0) Failed("sync", errno);
+  if (std::fclose(m_file) != 0) Failed("close", errno);
+  m_file = nullptr;
+  if (!m_failed && std::rename(m_scratch.c_str(), m_target.c_str()) != 0) Failed("rename", errno);
+  if (m_failed) std::remove(m_scratch.c_str());
+  if (depthBufferFlag) *depthBufferFlag = m_savedDepth;
+  return !m_failed;
+}
+
+void DxfWriter::Abandon() {
   if (!m_file) return;
   std::fclose(m_file);
   m_file = nullptr;
+  std::remove(m_scratch.c_str());
   if (depthBufferFlag) *depthBufferFlag = m_savedDepth;
 }
 
-void DxfWriter::WriteString(int code, const char* text) { if (m_file) std::fprintf(m_file, "%3d\n%s\n", code, text ? text : ""); }
-void DxfWriter::WriteReal(int code, double v) { if (m_file) std::fprintf(m_file, "%3d\n%lf\n", code, v); }
-void DxfWriter::WriteInt(int code, int v) { if (m_file) std::fprintf(m_file, "%3d\n%1d\n", code, v); }
+void DxfWriter::WriteString(int code, const char* text) {
+  if (m_file && !m_failed && std::fprintf(m_file, "%3d\n%s\n", code, text ? text : "") < 0) Failed("write", errno);
+}
+void DxfWriter::WriteReal(int code, double v) {
+  if (m_file && !m_failed && std::fprintf(m_file, "%3d\n%lf\n", code, v) < 0) Failed("write", errno);
+}
+void DxfWriter::WriteInt(int code, int v) {
+  if (m_file && !m_failed && std::fprintf(m_file, "%3d\n%1d\n", code, v) < 0) Failed("write", errno);
+}
 void DxfWriter::WritePoint(int code, const double p[3]) { WriteReal(code, p[0]); WriteReal(code + 10, p[1]); WriteReal(code + 20, p[2]); }
 
 // ---------------------------------------------------------------- Vek
@@ -310,8 +373,8 @@ void DxfWriter::ScreenText(int x, int y, float lineOffset, double angleDeg, cons
   WriteInt(72, just); WriteInt(73, 0);
 }
 
-void DxfWriter::Finish() {
-  if (!m_file) return;
+bool DxfWriter::Finish() {
+  if (!m_file) return true;
   EndEntities();
-  Close();
+  return Close();
 }

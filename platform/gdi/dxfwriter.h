@@ -1,8 +1,14 @@
-// dxfwriter: the one DXF output object of Vek and Posta. While it holds an open file, drawing
-// routines also emit DXF entities through it.
+// platform/gdi/dxfwriter: the one DXF output object of Vek and Posta. While it holds an open file,
+// drawing routines also emit DXF entities through it.
 //
 // Every group is two text lines: the code printed "%3d\n", then the value: a string "%s\n", a
 // real "%lf\n" (six decimals, "C" locale) or an integer "%1d\n".
+//
+// The drawing is written to a scratch file beside the target ("NAME.~wr") and renamed over the
+// target only when the whole file reached the disk (Close or Finish). An output that is opened
+// again, abandoned, destroyed with the writer or fails on any write leaves no file behind, and an
+// older file of the target's name stays as it was. Every write is checked; the first failure is
+// kept in LastError and reported by Close.
 //
 // Vek writes model coordinates (HEADER with fixed extents, TABLES with the layer and viewport
 // tables, empty BLOCKS, then the ENTITIES of one redraw); Posta writes window pixels with y
@@ -35,16 +41,24 @@ struct DxfScreenLayers {
 class DxfWriter {
 public:
   DxfWriter() = default;
-  ~DxfWriter() { Close(); }
+  ~DxfWriter() { Abandon(); }
   DxfWriter(const DxfWriter&) = delete;
   DxfWriter& operator=(const DxfWriter&) = delete;
 
-  // Closes a file still open, opens path for writing. Saves the depth-buffer switch (when one is
-  // attached) and turns it off, so that no hidden-line pass drops geometry. 1 on success.
+  // Abandons an output still open, then opens the scratch file of `path` (a path of the system,
+  // GBK). Saves the depth-buffer switch (when one is attached) and turns it off, so that no
+  // hidden-line pass drops geometry. 0 (with LastError) when the scratch file cannot be made, or
+  // when the target exists and is not a writable regular file (a folder, a device, a read-only
+  // file); a symbolic link is followed and the file it names is replaced.
   int Open(const char* path);
-  void Close();
+  // Ends the output as it stands: flushes it to the disk and renames it over the target. False
+  // (the scratch file removed, the target untouched, the reason in LastError) when any write
+  // failed; true without an open output.
+  bool Close();
+  // Drops an open output: the scratch file is removed, the target untouched.
+  void Abandon();
   bool IsOpen() const { return m_file != nullptr; }
-  FILE* File() const { return m_file; }
+  const std::string& LastError() const { return m_error; }
 
   void WriteString(int code, const char* text);
   void WriteReal(int code, double v);
@@ -85,8 +99,8 @@ public:
   void ScreenCircle(int x, int y, int radius, const char* layer);
   void ScreenText(int x, int y, float lineOffset, double angleDeg, const char* text, double height, const char* layer,
                   int alignFlags);
-  // ENDSEC, EOF and close; nothing without an open file.
-  void Finish();
+  // ENDSEC, EOF and Close; true without an open file.
+  bool Finish();
 
   unsigned char layerMode = 0;  // 0 layers by element type, 1 by the program's drawing layers
   int* depthBufferFlag = nullptr;  // the view's switch, saved by Open and restored by Close
@@ -94,10 +108,14 @@ public:
   ScreenRect screen;  // Posta's viewport
 
 private:
+  void Failed(const char* what, int err);
   // Turns the normal towards the viewer and builds the object coordinate system of DXF's
   // arbitrary axis rule; returns the rows X, Y, N.
   void ObjectAxes(const double normal[3], double axes[3][3]) const;
   FILE* m_file = nullptr;
+  std::string m_target, m_scratch;  // native paths of the output
+  bool m_failed = false;            // a write of the open output failed
+  std::string m_error;
   int m_savedDepth = 0;
 };
 
