@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DxfExport.h"
 #include "ElementDraw.h"
 #include "InfoText.h"
 #include "MemberDraw.h"
@@ -46,7 +47,7 @@ void DrawMembers(Table& table, int step) {
     bool visible = true;
     int x, y;
     float depth;
-    ScreenBoundsOfNodes(nodes, 2, right, bottom, false, visible, x, y, depth);
+    ScreenBoundsOfNodes(nodes, 2, right, bottom, DxfWriting(), visible, x, y, depth);
     m->winX = x, m->winY = y, m->depth = depth;
     for (int n : nodes)
       if (ViewNode* node = ModelStore().nodes.Lookup(n)) node->used = 1;
@@ -55,7 +56,7 @@ void DrawMembers(Table& table, int step) {
 }
 
 // Plane elements, shells and walls: display test, label anchor and window bounds (an element
-// wholly outside the window is not drawn), nodes marked used, drawing.
+// wholly outside the window is not drawn, except into a DXF drawing), nodes marked used, drawing.
 template <class Table, class Nodes>
 void DrawElements(Table& table, int step, Nodes nodesOf) {
   const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
@@ -68,7 +69,7 @@ void DrawElements(Table& table, int step, Nodes nodesOf) {
     bool visible = true;
     int x, y;
     float depth;
-    ScreenBoundsOfNodes(nodes, n, right, bottom, false, visible, x, y, depth);
+    ScreenBoundsOfNodes(nodes, n, right, bottom, DxfWriting(), visible, x, y, depth);
     e->winX = x, e->winY = y, e->depth = depth;
     if (!visible) continue;
     for (int k = 0; k < n; ++k)
@@ -171,7 +172,8 @@ bool PostaScene::Render(int width, int height) {
   m_width = width, m_height = height;
   DisplayOptions& o = Opt();
   const uint8_t savedHide = o.hide;
-  if (DiagramShown()) o.hide = 0;
+  // A force diagram and a DXF drawing need the wire frame: every stroke then goes through GDI.
+  if (DiagramShown() || DxfWriting()) o.hide = 0;
   else if (ContourShown()) o.hide = 1;
   const bool hide = o.hide != 0;
 
@@ -218,6 +220,8 @@ bool PostaScene::Render(int width, int height) {
   sp.Flush();
   m_rebuild = false;
   o.hide = savedHide;
+  // A DXF output holds exactly the one frame drawn after the command opened it.
+  FinishViewDxf();
   return true;
 }
 

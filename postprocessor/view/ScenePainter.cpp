@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PlaneGeometry.h"
+#include "DxfExport.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
 #include "ViewRecords.h"
@@ -38,6 +39,17 @@ void WithTextState(CDC* dc, CFont& f, COLORREF c, UINT align, F out) {
   const UINT oa = dc->SetTextAlign(align);
   out();
   dc->SetTextAlign(oa), dc->SetTextColor(oc), dc->SetBkMode(om), dc->SelectObject(of);
+}
+
+// While a DXF output is open every GDI stroke and text is also written as an entity in window
+// pixels, on the layer of the object it belongs to ("0" when none is named).
+const char* LayerOf(const char* layer) { return layer && *layer ? layer : "0"; }
+void DxfLine(int x1, int y1, int x2, int y2, const char* layer) {
+  if (DxfWriting()) g_dxfWriter.ScreenLine(x1, y1, x2, y2, LayerOf(layer));
+}
+void DxfText(int x, int y, float line, double angle, const std::string& text, double height, const char* layer,
+             UINT align) {
+  if (DxfWriting()) g_dxfWriter.ScreenText(x, y, line, angle, text.c_str(), height, LayerOf(layer), int(align));
 }
 }  // namespace
 
@@ -131,6 +143,7 @@ void ScenePainter::DrawSegments(int n, const double (*starts)[3], const double (
     ProjectToWindow(starts[i], x1, y1);
     ProjectToWindow(ends[i], x2, y2);
     WindowLine(x1, y1, x2, y2, c);
+    DxfLine(x1, y1, x2, y2, layer);
   }
 }
 
@@ -170,6 +183,8 @@ void ScenePainter::FillPolygon(const double (*corners)[3], bool outline, COLORRE
   if (fill) FillWindowPolygon(dc, w, 4, fillColour);
   if (outline)
     for (int i = 0; i < 4; ++i) WindowLine(w[i][0], w[i][1], w[(i + 1) % 4][0], w[(i + 1) % 4][1], outlineColour);
+  // The drawing takes the quadrilateral's boundary whether it is outlined or only filled.
+  for (int i = 0; i < 4; ++i) DxfLine(w[i][0], w[i][1], w[(i + 1) % 4][0], w[(i + 1) % 4][1], layer);
 }
 
 void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*points)[3], const int (*window)[2],
@@ -182,7 +197,10 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
     for (int i = 0; i <= n; ++i) {
       const int k = i % n;
       if (!visible[k]) continue;
-      if (prev >= 0) WindowLine(window[prev][0], window[prev][1], window[k][0], window[k][1], c);
+      if (prev >= 0) {
+        WindowLine(window[prev][0], window[prev][1], window[k][0], window[k][1], c);
+        DxfLine(window[prev][0], window[prev][1], window[k][0], window[k][1], layer);
+      }
       prev = k;
       if (i == n) break;
     }
@@ -244,7 +262,9 @@ void ScenePainter::DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF
     DrawLine(p, q, c, layer);
     return;
   }
-  if (dc) WindowLine(I.winX, I.winY, J.winX, J.winY, c);
+  if (!dc) return;
+  WindowLine(I.winX, I.winY, J.winX, J.winY, c);
+  DxfLine(I.winX, I.winY, J.winX, J.winY, layer);
 }
 
 void ScenePainter::DrawDeformedMember(const ViewNode& I, const ViewNode& J, const double* rI, const double* rJ,
@@ -314,12 +334,14 @@ void ScenePainter::DrawNodeMarker(const ViewNode& n, int size, COLORREF c) {
   dc->Ellipse(n.winX - size, n.winY - size, n.winX + size + 1, n.winY + size + 1);
   dc->SelectObject(op);
   dc->SelectObject(ob);
+  if (DxfWriting()) g_dxfWriter.ScreenCircle(n.winX, n.winY, size, "NODE");
 }
 
 void ScenePainter::DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint,
                              const char* face, COLORREF c, const char* layer) {
   int x, y;
   ProjectToWindow(p, x, y);
+  DxfText(x, y, 0, 0, text, tenthsOfPoint / 10.0, layer, align);
   Gdi([this, x, y, text, align, tenthsOfPoint, face = std::string(face ? face : ""), c] {
     CFont f;
     // Points to pixels at the device's vertical resolution.
@@ -343,6 +365,9 @@ void ScenePainter::DrawRotatedLabel(int x, int y, const std::vector<std::string>
   if (angle > 90 && angle <= 270) angle -= 180;
   const double th = angle * M_PI / 180;
   const int h = -fontHeight;  // a negative height moves the lines downwards for horizontal text
+  // Line i of the drawing lies i text heights below line 0 across the text direction, as on the
+  // screen (a positive line offset would stack the lines upwards).
+  for (size_t i = 0; i < lines.size(); ++i) DxfText(x, y, -float(i), angle, lines[i], fontHeight, layer, align);
   Gdi([this, x, y, lines, angle, th, h, align, c] {
     CFont f;
     MakeTextFont(f, fontHeight, angle);
@@ -356,6 +381,7 @@ void ScenePainter::DrawRotatedLabel(int x, int y, const std::vector<std::string>
 
 void ScenePainter::DrawWindowText(int x, int y, const std::string& text, double angle, UINT align, int height,
                                   COLORREF c, const char* layer) {
+  DxfText(x, y, 0, angle, text, height, layer, align);
   Gdi([this, x, y, text, angle, align, height, c] {
     CFont f;
     MakeTextFont(f, height, angle);
@@ -374,6 +400,10 @@ void ScenePainter::DrawArrow(int x1, int y1, int x2, int y2, COLORREF c, const c
   };
   int tip[2], c1[2], c2[2], base[2];
   at(L, 0, tip), at(L - head, -b, c1), at(L - head, b, c2), at(L - head, 0, base);
+  DxfLine(x1, y1, base[0], base[1], layer);
+  DxfLine(tip[0], tip[1], c1[0], c1[1], layer);
+  DxfLine(c1[0], c1[1], c2[0], c2[1], layer);
+  DxfLine(c2[0], c2[1], tip[0], tip[1], layer);
   Gdi([this, x1, y1, tip = std::vector<int>{tip[0], tip[1], c1[0], c1[1], c2[0], c2[1], base[0], base[1]}, c] {
     WindowLine(x1, y1, tip[6], tip[7], c);
     const int tri[3][2] = {{tip[0], tip[1]}, {tip[2], tip[3]}, {tip[4], tip[5]}};
@@ -384,6 +414,7 @@ void ScenePainter::DrawArrow(int x1, int y1, int x2, int y2, COLORREF c, const c
 
 void ScenePainter::DrawWindowLine(int x1, int y1, int x2, int y2, int penStyle, int width, COLORREF c,
                                   const char* layer) {
+  DxfLine(x1, y1, x2, y2, layer);
   Gdi([this, x1, y1, x2, y2, penStyle, width, c] {
     CPen pen(penStyle, width, c);
     CPen* old = dc->SelectObject(&pen);

@@ -7,6 +7,10 @@
 // finishes, so in OpenGL mode the GDI drawing of a frame is kept in order and run over the
 // finished scene by Flush (texts lie on top of the model, as they are drawn last anyway).
 //
+// While a DXF output is open (the frame is then a wire frame) every GDI stroke, node marker and
+// text is also written to it as a LINE, CIRCLE or TEXT entity in window pixels on the layer the
+// caller names; a filled quadrilateral gives its four edges, an arrow its shaft and head edges.
+//
 // Window coordinates are ints, y growing downwards from the top of the window; model coordinates
 // are doubles. Projection uses the viewport and the two matrices captured once per drawing pass.
 #pragma once

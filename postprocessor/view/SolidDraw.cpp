@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DxfExport.h"
 #include "ModelStore.h"
 #include "ResultDisplay.h"
 #include "ScenePainter.h"
@@ -187,7 +188,7 @@ void Visit(Table& table, int divisor, bool fast, bool eliminate, std::vector<Fac
     bool visible = true;
     int x, y;
     float depth;
-    ScreenBoundsOfNodes(list.data(), s.nodeCount, right, bottom, false, visible, x, y, depth);
+    ScreenBoundsOfNodes(list.data(), s.nodeCount, right, bottom, DxfWriting(), visible, x, y, depth);
     e->winX = x, e->winY = y, e->depth = depth;
     if (!visible) {
       e->mode = 0;

@@ -1,6 +1,6 @@
 // posta_render: opens a job as Posta does and renders the view with given display settings
-// straight to a picture file (a test and CI tool, not a user feature).
-//   posta_render PATH/NAME.SYS OUT.bmp|OUT.gif [options]
+// straight to a picture file or a DXF drawing (a test and CI tool, not a user feature).
+//   posta_render PATH/NAME.SYS OUT.bmp|OUT.gif|OUT.png|OUT.jpg|OUT.dxf [options]
 //     --size WxH         picture size (default 800x600)
 //     --hide 0|1         hidden-line drawing (default: POSTA.INI's)
 //     --nodes            draw the nodes
@@ -10,13 +10,17 @@
 //     --animate-mode N   the frames of mode N's swing into the temporary folder, then the picture
 //     --contour K C N    stress contour of kind K, component C, load combination N (hidden-line drawing)
 //     --plan             looking down the Z axis
-// Prints the frame's pixel scale and the window position of every node ("node N x y"), so a
-// script can probe the picture at known nodes.
+// Prints the frame's pixel scale, the number of records drawn per kind ("drawn frames N", drawn
+// nodes only with --nodes) and the window position of every node ("node N x y"), so a script can
+// probe the picture at known nodes and count the entities of a drawing. A DXF drawing goes through
+// the view's DXF command: the frame after it is the drawing; a drawing that cannot be written is
+// reported (status 1) and leaves no file.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "DxfExport.h"
 #include "ModelStore.h"
 #include "PostaDoc.h"
 #include "PostaScene.h"
@@ -108,13 +112,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "posta_render: the result cannot be shown\n");
     return 1;
   }
-  scene.InvalidateScene();
-  if (!scene.Render(width, height) || !SavePicture(scene.Bitmap(), argv[2])) {
+  const std::string out = argv[2];
+  const bool dxf = out.size() > 4 && (out.compare(out.size() - 4, 4, ".dxf") == 0 ||
+                                      out.compare(out.size() - 4, 4, ".DXF") == 0);
+  bool written = false;
+  if (dxf) {
+    written = ExportViewToDxf(scene, out.c_str()) && scene.Render(width, height) && LastViewDxfOutcome() == 1;
+  } else {
+    scene.InvalidateScene();
+    written = scene.Render(width, height) && SavePicture(scene.Bitmap(), out);
+  }
+  if (!written) {
+    for (const CString& m : ThePostaUi().messages) std::fprintf(stderr, "message %s\n", m.GetString());
     std::fprintf(stderr, "posta_render: cannot write %s\n", argv[2]);
     return 1;
   }
   std::printf("scale %.6g\n", PostaSettings().view.GetPixelScale());
   const PostaModelStore& m = ModelStore();
+  auto drawn = [](const char* name, const auto& table) {
+    int k = 0;
+    for (int p = 0; p < table.GetCount(); ++p) k += table.GetAt(p)->mode != 0;
+    std::printf("drawn %s %d\n", name, k);
+  };
+  drawn("frames", m.frames);
+  drawn("sframes", m.sframes);
+  drawn("trusses", m.trusses);
+  drawn("walls", m.walls);
+  drawn("shells", m.shells);
+  if (PostaSettings().show.showNode) {
+    int k = 0;
+    for (int p = 0; p < m.nodes.GetCount(); ++p) k += m.nodes.GetAt(p)->visible != 0;
+    std::printf("drawn nodes %d\n", k);
+  }
   for (int p = 0; p < m.nodes.GetCount(); ++p) {
     const ViewNode* n = m.nodes.GetAt(p);
     std::printf("node %d %d %d\n", n->number, n->winX, n->winY);

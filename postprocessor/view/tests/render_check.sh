@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Renders the sample building with posta_render to BMP and GIF and reads both back with
 # ImageMagick: the picture's size, the background in a corner, and the node colour at the window
-# position of every node the tool reports. Usage: render_check.sh SOURCE_DIR BIN_DIR
+# position of every node the tool reports; then draws it as DXF and reads that with ezdxf: the layer
+# table, one LINE per drawn steel member and one CIRCLE per drawn node; a drawing that cannot be
+# written (a missing folder, a file-size limit standing in for a full disk) is reported and
+# leaves no file, and an older file of the name stays. Usage: render_check.sh SOURCE_DIR BIN_DIR
 set -euo pipefail
 src=$1
 bin=$2
@@ -31,3 +34,29 @@ for ext in bmp gif; do
   [ "$n" -gt 0 ] && [ "$bad" -eq 0 ] || { echo "render_check: $ext: $bad of $n nodes missing"; exit 1; }
   echo "render_check: $ext ok ($n nodes)"
 done
+
+if ! /usr/bin/python3 -c 'import ezdxf' 2>/dev/null; then
+  echo "render_check: python3-ezdxf is missing, DXF skipped"
+  exit 0
+fi
+"$bin/posta_render" "$work/BUILD3.SYS" "$work/view.dxf" --size 320x240 --nodes --hide 1 >"$work/drawn.txt"
+/usr/bin/python3 "$src/postprocessor/view/tests/dxf_view.py" "$work/view.dxf" >"$work/dxf.txt"
+layers=$(sed -n 1p "$work/dxf.txt")
+[ "$layers" = "layers NODE NODETXT SFRAME SFRAMETXT FORCE FORCETXT" ] || { echo "render_check: dxf $layers"; exit 1; }
+count() { awk -v t="$1" -v l="$2" '$1 == "count" && $2 == t && $3 == l { print $4 }' "$work/dxf.txt"; }
+drawn() { awk -v k="$1" '$1 == "drawn" && $2 == k { print $3 }' "$work/drawn.txt"; }
+[ "$(count LINE SFRAME)" = "$(drawn sframes)" ] && [ "$(drawn sframes)" -gt 0 ] ||
+  { echo "render_check: dxf has $(count LINE SFRAME) steel member lines for $(drawn sframes) members"; exit 1; }
+[ "$(count CIRCLE NODE)" = "$(drawn nodes)" ] ||
+  { echo "render_check: dxf has $(count CIRCLE NODE) node circles for $(drawn nodes) nodes"; exit 1; }
+echo "render_check: dxf ok ($(drawn sframes) members, $(drawn nodes) nodes)"
+if "$bin/posta_render" "$work/BUILD3.SYS" "$work/none/view.dxf" >/dev/null 2>&1; then
+  echo "render_check: a drawing into a missing folder was reported written"; exit 1
+fi
+echo OLD >"$work/old.dxf"
+if (trap '' XFSZ; ulimit -f 2; "$bin/posta_render" "$work/BUILD3.SYS" "$work/old.dxf" --nodes >/dev/null 2>&1); then
+  echo "render_check: a drawing beyond the file-size limit was reported written"; exit 1
+fi
+[ "$(cat "$work/old.dxf")" = OLD ] || { echo "render_check: the older drawing was replaced"; exit 1; }
+if ls "$work" | grep -q '~wr$' || [ -e "$work/none" ]; then echo "render_check: scratch file left"; exit 1; fi
+echo "render_check: dxf failures ok"
