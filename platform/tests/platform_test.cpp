@@ -13,6 +13,7 @@
 #include "gdi/CDC.h"
 #include "ipc/ipc.h"
 #include "ui/afxwin.h"
+#include "ui/clipboard.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -402,4 +403,49 @@ TEST(Ipc, SocketFolderIsPrivate)
   chmod(dir.c_str(), 0755);
   EXPECT_EQ(IpcDir(), "") << "a folder others may enter is refused";
   unsetenv("KAVEL_IPC_DIR");
+}
+
+// The clipboard: only an open clipboard takes data, emptying drops every format, one open at a
+// time, a closed window cannot open it, and the backend hears of a change once it is closed.
+namespace {
+struct ClipboardBackend : CScriptedBackend {
+  int changes = 0;
+  void ClipboardChanged() override { ++changes; }
+};
+}  // namespace
+
+TEST(Clipboard, OpenEmptySetCloseAndTheBackend)
+{
+  ClipboardBackend backend;
+  AfxSetBackend(&backend);
+  CWnd w;
+  w.CreateHandle(nullptr, 1, WndKind::Generic);
+  const HWND h = w.m_hWnd;
+  EXPECT_FALSE(SetClipboardData(CF_DIB, {1, 2, 3}));  // not open
+  EXPECT_FALSE(CloseClipboard());
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_FALSE(OpenClipboard(h));  // already open
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_TRUE(SetClipboardData(CF_DIB, {1, 2, 3}));
+  EXPECT_TRUE(SetClipboardData(1, {'x', 0}));
+  EXPECT_EQ(backend.changes, 0);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(backend.changes, 1);
+  ASSERT_NE(GetClipboardData(CF_DIB), nullptr);
+  EXPECT_EQ(*GetClipboardData(CF_DIB), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(IsClipboardFormatAvailable(1));
+  // Opening and closing without a change tells the backend nothing.
+  ASSERT_TRUE(OpenClipboard(0));
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(backend.changes, 1);
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  EXPECT_TRUE(IsWindow(h));
+  w.DestroyWindow();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_FALSE(OpenClipboard(h));
+  AfxSetBackend(nullptr);
 }

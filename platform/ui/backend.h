@@ -40,6 +40,9 @@ public:
   // Shows a modeless dialog (its controls exist and OnInitDialog has run); the backend
   // forgets it when the window is destroyed. Headless: nothing to show.
   virtual void ShowModeless(CDialog* dlg) {}
+  // The clipboard was changed and closed (ui/clipboard.h): the backend hands what it can show to
+  // the desktop. Headless: the data stays in the layer's memory.
+  virtual void ClipboardChanged() {}
 };
 
 CUiBackend& AfxGetBackend();

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "DxfExport.h"
+#include "PictureExport.h"
 #include "PostaDoc.h"
 #include "PostaView.h"
 #include "Settings.h"
@@ -52,7 +54,14 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
   m_title = "Posta";
-  m_menu = {{0, "文件(&F)", {{ID_APP_EXIT, "退出(&X)", {}}}}};
+  m_menu = {{0,
+              "文件(&F)",
+              {{kCmdExportDxf, "输出DXF文件(AutoCAD格式)", {}},
+               {kCmdCopyBitmap, "复制到剪贴板(位图格式)", {}},
+               {0, "", {}},
+               {ID_APP_EXIT, "退出(&X)", {}}}}};
+  m_tips[kCmdExportDxf] = "把当前图形输出成二维Dxf格式的文件，您可以在AutoCAD中读取此文件";
+  m_tips[kCmdCopyBitmap] = "把当前窗口的内容以位图格式复制到剪贴板内";
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT*) {

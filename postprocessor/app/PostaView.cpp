@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "DxfExport.h"
 #include "ModelStore.h"
+#include "PictureExport.h"
 #include "ResultDisplay.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
@@ -11,6 +13,8 @@ IMPLEMENT_DYNCREATE(CPostaView, CView)
 BEGIN_MESSAGE_MAP(CPostaView, CView)
   ON_WM_ERASEBKGND()
   ON_WM_SIZE()
+  ON_COMMAND(kCmdExportDxf, OnExportDxf)
+  ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
 END_MESSAGE_MAP()
 
 CPostaView::CPostaView() {
@@ -44,4 +48,16 @@ void CPostaView::OnDraw(CDC* pDC) {
   const CDib& b = m_scene.Bitmap();
   if (b.Width() == w && b.Height() == h)
     std::memcpy(target->Bits(), b.Bits(), sizeof(uint32_t) * size_t(w) * size_t(h));
+}
+
+void CPostaView::OnExportDxf() {
+  CFileDialog fd(FALSE, kDxfDialogExtension, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
+                 kDxfDialogFilter, this);
+  if (fd.DoModal() != IDOK) return;
+  ExportViewToDxf(m_scene, fd.GetPathName());
+}
+
+void CPostaView::OnCopyBitmap() {
+  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  CopyPictureToClipboard(m_scene.Bitmap(), main ? main->m_hWnd : 0);
 }

@@ -19,6 +19,10 @@ public:
 protected:
   BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
   void OnSize(UINT type, int cx, int cy);
+  // 228: the view as a DXF drawing (the next frame writes it); 32882: the view's bitmap on the
+  // clipboard.
+  void OnExportDxf();
+  void OnCopyBitmap();
   DECLARE_MESSAGE_MAP()
 
 private:

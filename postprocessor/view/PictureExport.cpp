@@ -10,6 +10,7 @@
 #include "dibimage.h"
 #include "gdi/CDib.h"
 #include "gdi/imagefile.h"
+#include "ui/clipboard.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ const char* const kFailed = "图形文件输出失败！";
 
 void ReportFailure(const std::string& path, const std::string& reason) {
   ThePostaUi().SetStatusText(kFailed);
-  std::string text = std::string(kFailed) + "\r\n" + path;
+  std::string text = kFailed;
+  if (!path.empty()) text += "\r\n" + path;
   if (!reason.empty()) text += "\r\n" + reason;
   ThePostaUi().MessageBox(text.c_str());
 }
@@ -93,6 +95,21 @@ int ExportPicture(const CDib& bitmap, int commandId, const std::string& path) {
   std::string error;
   if (!WritePicture(bitmap, path, format, &error)) {
     ReportFailure(path, error);
+    return 0;
+  }
+  ThePostaUi().SetStatusText(kDone);
+  return 1;
+}
+
+int CopyPictureToClipboard(const CDib& bitmap, HWND owner) {
+  if (!IsWindow(owner)) return 0;
+  DibImage pic;
+  if (!pic.FromBitmap(bitmap)) {
+    ReportFailure("", "empty picture");
+    return 0;
+  }
+  if (!pic.CopyToClipboard(owner) || !IsClipboardFormatAvailable(CF_DIB)) {
+    ReportFailure("", "the clipboard cannot be opened");
     return 0;
   }
   ThePostaUi().SetStatusText(kDone);

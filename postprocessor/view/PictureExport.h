@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/afxtypes.h"
+#include "msg/afxmsg.h"
+
 class CDib;
 
 // Command ids of the picture menu.
@@ -48,6 +51,11 @@ bool WritePicture(const CDib& bitmap, const std::string& path, int format, std::
 // Still-picture command after its save dialog (`path` empty: the dialog was cancelled, nothing
 // happens). 1 when the file was written.
 int ExportPicture(const CDib& bitmap, int commandId, const std::string& path);
+
+// Command 32882: the bitmap as a device-independent bitmap (24 bits per pixel) on the clipboard,
+// owned by the main window `owner`. Nothing is copied when the owner is not a window (0, nothing
+// said); a clipboard that cannot be taken is reported as a failure. 1 with "图形输出完毕！".
+int CopyPictureToClipboard(const CDib& bitmap, HWND owner);
 
 // The frame file names of the animated GIF of N frames: 1..N, then N-1 down to 2.
 std::vector<std::string> AnimatedGifFrameNames(int frameCount);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
+#include "ui/clipboard.h"
 
 namespace {
 uint16_t Rd16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
@@ -416,6 +417,13 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
   TakeOver(pic);
   m_type = 1;
   return true;
+}
+
+int DibImage::CopyToClipboard(HWND owner) const {
+  if (!IsWindow(owner) || !IsValid()) return 0;
+  std::vector<uint8_t> block(m_block.begin(), m_block.end());
+  if (OpenClipboard(owner) && EmptyClipboard()) SetClipboardData(CF_DIB, std::move(block));
+  return CloseClipboard();
 }
 
 std::vector<unsigned char> DibImage::BmpBytes() const {

@@ -15,6 +15,7 @@
 #include <vector>
 #include "base/afxtypes.h"
 #include "base/geometry.h"
+#include "msg/afxmsg.h"
 
 class CDib;
 class CDC;
@@ -64,6 +65,10 @@ public:
   bool Save(const char* path, int type);
   // BMP file bytes: file header, information header, palette, rows.
   std::vector<unsigned char> BmpBytes() const;
+  // Puts the picture on the clipboard as CF_DIB (information header, palette and rows in one
+  // block) for the window `owner`, when opening and emptying the clipboard succeed. 0 when the
+  // owner is no longer a window or the picture is empty, else the result of closing the clipboard.
+  int CopyToClipboard(HWND owner) const;
   bool ReadBmp(const unsigned char* data, size_t n);
 
   bool IsValid() const { return !m_block.empty(); }

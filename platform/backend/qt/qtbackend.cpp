@@ -5,6 +5,7 @@
 #include "backend/qt/qtbackend.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -48,6 +49,7 @@
 #include "base/gbk.h"
 #include "base/paths.h"
 #include "ui/afxwin.h"
+#include "ui/clipboard.h"
 
 namespace {
 QString Q(const CString& s) { return QString::fromUtf8(GbkToUtf8(s.str()).c_str()); }
@@ -234,6 +236,7 @@ public:
     m_widgets.erase(w);
   }
   void ShowModeless(CDialog* dlg) override;
+  void ClipboardChanged() override;
   // Moves the toolkit's focus to the widget of the core's focus window.
   void SyncFocus();
   std::map<CWnd*, QWidget*> m_modeless;
@@ -252,6 +255,39 @@ public:
 };
 
 QtBackend* g_backend = nullptr;
+
+// A packed DIB of 24 or 32 bits per pixel (bottom row first unless the height is negative) as the
+// desktop clipboard's image; other depths and malformed blocks are not published.
+void QtBackend::ClipboardChanged()
+{
+  const std::vector<uint8_t>* dib = GetClipboardData(CF_DIB);
+  if (!dib) {
+    QApplication::clipboard()->clear();
+    return;
+  }
+  auto i32 = [&](size_t at) {
+    return int32_t(uint32_t((*dib)[at]) | uint32_t((*dib)[at + 1]) << 8 | uint32_t((*dib)[at + 2]) << 16 |
+                   uint32_t((*dib)[at + 3]) << 24);
+  };
+  if (dib->size() < 40) return;
+  const int32_t headerSize = i32(0), width = i32(4), height = i32(8);
+  const int bits = (*dib)[14] | (*dib)[15] << 8;
+  const int32_t colours = i32(32);
+  if (headerSize != 40 || width <= 0 || height == 0 || width > 65535 || std::abs(height) > 65535 ||
+      (bits != 24 && bits != 32) || colours < 0 || colours > 256)
+    return;
+  const int rows = std::abs(height);
+  const size_t stride = (size_t(width) * size_t(bits / 8) + 3) & ~size_t(3);
+  const size_t first = 40 + 4 * size_t(colours);
+  if (dib->size() < first + stride * size_t(rows)) return;
+  QImage img(width, rows, QImage::Format_RGB32);
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* src = dib->data() + first + stride * size_t(height > 0 ? rows - 1 - y : y);
+    QRgb* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < width; ++x, src += bits / 8) dst[x] = qRgb(src[2], src[1], src[0]);
+  }
+  QApplication::clipboard()->setImage(img);
+}
 
 class FrameWidget : public QMainWindow {
 public:

@@ -2,6 +2,7 @@
 // the still pictures (size and probed pixels), ImageMagick and giflib for the animation (frame
 // count, order, delay and the endless loop).
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 
@@ -9,6 +10,8 @@
 #include "PictureExport.h"
 #include "SceneFixture.h"
 #include "gdi/CDib.h"
+#include "msg/CWnd.h"
+#include "ui/clipboard.h"
 
 using scenefx::SceneTest;
 namespace fs = std::filesystem;
@@ -193,4 +196,43 @@ TEST_F(SceneTest, AnimatedGifOfOnePictureIsAFailure) {
     EXPECT_EQ(fs::file_size(file), 0u);
   }
   TheResultDisplay().deformed.frameCount = 0;
+}
+
+// Command 32882: the view's bitmap on the clipboard as a 24-bit DIB with the same pixels (read
+// from the clipboard's block by hand), "图形输出完毕！"; without a main window nothing is copied.
+TEST_F(SceneTest, BitmapCopiedToTheClipboard) {
+  PostaSettings().colors.colorBack = kBack;
+  ASSERT_TRUE(scene.Render(33, 20));  // a width whose 24-bit rows need padding
+  CDib& bmp = const_cast<CDib&>(scene.Bitmap());
+  bmp.SetPixel(0, 0, RGB(200, 100, 50));   // top left
+  bmp.SetPixel(32, 19, RGB(1, 2, 250));    // bottom right
+  CWnd main;
+  main.CreateHandle(nullptr, 1, WndKind::Generic);
+  ThePostaUi().status = "";
+  ASSERT_EQ(CopyPictureToClipboard(bmp, main.m_hWnd), 1);
+  EXPECT_EQ(std::string(ThePostaUi().status), "图形输出完毕！");
+  const std::vector<uint8_t>* dib = GetClipboardData(CF_DIB);
+  ASSERT_NE(dib, nullptr);
+  auto i32 = [&](size_t at) { int32_t v; std::memcpy(&v, dib->data() + at, 4); return v; };
+  ASSERT_GE(dib->size(), 40u);
+  EXPECT_EQ(i32(0), 40);
+  EXPECT_EQ(i32(4), 33);
+  EXPECT_EQ(i32(8), 20);
+  EXPECT_EQ((*dib)[14], 24);
+  const size_t stride = (33 * 3 + 3) & ~size_t(3), rows = 40 + 4 * size_t(i32(32));
+  ASSERT_EQ(dib->size(), rows + stride * 20);
+  // Bottom row first; blue, green, red.
+  auto px = [&](int x, int y) {
+    const uint8_t* p = dib->data() + rows + stride * size_t(19 - y) + 3 * size_t(x);
+    return RGB(p[2], p[1], p[0]);
+  };
+  EXPECT_EQ(px(0, 0), RGB(200, 100, 50));
+  EXPECT_EQ(px(32, 19), RGB(1, 2, 250));
+  EXPECT_EQ(px(5, 5), bmp.GetPixel(5, 5));
+  main.DestroyWindow();
+  ThePostaUi().status = "";
+  EXPECT_EQ(CopyPictureToClipboard(bmp, main.m_hWnd), 0);
+  EXPECT_EQ(CopyPictureToClipboard(bmp, 0), 0);
+  EXPECT_EQ(std::string(ThePostaUi().status), "");
+  EXPECT_TRUE(ThePostaUi().messages.empty());
 }

@@ -1,0 +1,78 @@
+// Posta's window program headless: the view's DXF and clipboard commands through the main frame,
+// with the save dialog answered by the scripted backend.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "DxfExport.h"
+#include "PictureExport.h"
+#include "PostaApp.h"
+#include "PostaDoc.h"
+#include "PostaView.h"
+#include "SceneFixture.h"
+#include "ui/clipboard.h"
+#include "ui/testhooks.h"
+
+namespace fs = std::filesystem;
+
+TEST(PostaApp, DxfAndClipboardCommandsOfTheView) {
+  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
+  const fs::path job = scenefx::RunSample("building", "BUILD3");
+  ASSERT_FALSE(job.empty());
+  const fs::path cfg = job / ("cfg_" + std::to_string(::getpid()));
+  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
+  CScriptedBackend hooks;
+  hooks.m_quiet = true;
+  AfxSetBackend(&hooks);
+  {
+    auto app = std::make_unique<CPostaApp>();
+    const std::string sys = (job / "BUILD3.SYS").string();
+    char* argv[] = {(char*)"posta", (char*)sys.c_str()};
+    app->SetArgs(2, argv);
+    ASSERT_TRUE(app->InitInstance());
+    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    view->Paint(400, 300);
+    // 228: the save dialog, then the next paint writes the drawing.
+    const std::string out = (cfg / "view.dxf").string();
+    fs::create_directories(cfg);
+    hooks.m_fileAnswers.push_back(out.c_str());
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExportDxf, 0), 0);
+    ASSERT_EQ(hooks.m_fileDialogsShown.size(), 1u);
+    EXPECT_EQ(std::string(hooks.m_fileDialogsShown[0].m_defExt), "dxf");
+    EXPECT_EQ(std::string(hooks.m_fileDialogsShown[0].m_filter), kDxfDialogFilter);
+    EXPECT_FALSE(hooks.m_fileDialogsShown[0].m_bOpen);
+    EXPECT_TRUE(DxfWriting());
+    view->Paint(400, 300);
+    EXPECT_FALSE(DxfWriting());
+    EXPECT_EQ(LastViewDxfOutcome(), 1);
+    EXPECT_EQ(std::string(frame->m_wndStatusBar.GetPaneText(0)), "DXF文件输出完毕!");
+    std::ifstream f(out);
+    std::string first;
+    std::getline(f, first);
+    EXPECT_EQ(first, "  0");
+    // A cancelled dialog does nothing.
+    hooks.m_fileAnswers.push_back("");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExportDxf, 0), 0);
+    EXPECT_FALSE(DxfWriting());
+    // 32882: the view's picture on the clipboard.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdCopyBitmap, 0), 0);
+    const std::vector<uint8_t>* dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_GE(dib->size(), 40u);
+    EXPECT_EQ((*dib)[4] | (*dib)[5] << 8, 400);
+    EXPECT_EQ(std::string(frame->m_wndStatusBar.GetPaneText(0)), "图形输出完毕！");
+    frame->SendMessage(WM_CLOSE);
+    app->ExitInstance();
+  }
+  SetPostaUi(nullptr);
+  AfxSetBackend(nullptr);
+}
