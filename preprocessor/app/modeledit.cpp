@@ -190,6 +190,7 @@ void DeleteSelection() {
   for (int kind : kKindOrder)
     if (const ElementKindHooks* h = FindElementKind(kind); h && h->deleteSelected) h->deleteSelected();
   RefreshNodesAfterDelete();
+  RunSelectionDeleteHooks();
   g_UndoBuffer.EndGroup();
   UI().SetModelModified(true);
 }

@@ -54,6 +54,10 @@ std::vector<int (*)()>& DataCheckHooks() {
   static std::vector<int (*)()> v;
   return v;
 }
+std::vector<void (*)()>& SelectionDeleteHooks() {
+  static std::vector<void (*)()> v;
+  return v;
+}
 }  // namespace
 
 void RegisterElementReferenceHooks(const ElementReferenceHooks& h) { ElementRefHooks().push_back(h); }
@@ -105,6 +109,12 @@ void NotifyNodeAdded(int node) {
 }
 
 void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
+
+void RegisterSelectionDeleteHook(void (*fn)()) { SelectionDeleteHooks().push_back(fn); }
+
+void RunSelectionDeleteHooks() {
+  for (auto fn : SelectionDeleteHooks()) fn();
+}
 
 int RunDataCheckHooks() {
   int clean = 1;

@@ -188,6 +188,10 @@ public:
 // after the kinds; 0 when something was reported.
 void RegisterDataCheckHook(int (*fn)());
 int RunDataCheckHooks();
+// Deletion of the selected objects that are not elements (the regions and their small regions),
+// run by DeleteSelection after the elements and the nodes, inside its undo group.
+void RegisterSelectionDeleteHook(void (*fn)());
+void RunSelectionDeleteHooks();
 
 // The hooks of one kind, or null.
 const ElementKindHooks* FindElementKind(int kind);

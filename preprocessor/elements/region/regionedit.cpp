@@ -388,4 +388,8 @@ void InstallRegionReferenceHooks() {
   e.nodeAdded = NodeAdded;
   RegisterElementReferenceHooks(e);
   RegisterDataCheckHook(CheckRegions);
+  RegisterSelectionDeleteHook([] {
+    DeleteSelectedRegions();
+    DeleteSelectedSmallRegions();
+  });
 }

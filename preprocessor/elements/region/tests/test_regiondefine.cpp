@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/modeledit.h"
 #include "app/undo.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
@@ -145,6 +146,26 @@ TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
   EXPECT_GT(AddSmallRegionFromPicks({{0, 0, 3}, {3, 1.5, 3}, {0, 3, 3}}), 0);
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_NE(std::string(ui().messages[0].GetString()).find("部分节点之间无法找到相连的单元"), std::string::npos);
+}
+
+TEST_F(RegionDefine, DeleteSelectionTakesSelectedRegionsAndSmallRegions) {
+  Floor();
+  ASSERT_EQ(DefineRegions(0, floor3, Box(-1, -1, 13, 4)), 1);
+  const double inLeft[3] = {2, 1, 3};
+  ASSERT_TRUE(SelectSmallRegionAt(inLeft, false));
+  g_UndoBuffer.Clear();
+  DeleteSelection();
+  ASSERT_EQ(RegionTable.size(), 1u);
+  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
+  EXPECT_EQ(FrameTable.GetCount(), 8);  // the members stay
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  RegionTable[0].selected = 1;
+  DeleteSelection();
+  EXPECT_TRUE(RegionTable.empty());
+  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_EQ(RegionTable.size(), 1u);
+  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
 }
 
 }  // namespace
