@@ -16,6 +16,7 @@
 #include "elements/region/regionmesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>

@@ -183,6 +183,27 @@ TEST_F(RegionMesh, MeanSideLengthAndInnerNodesAndDeclinedRun) {
   EXPECT_LE(made, 12);  // elements near size 3 on 8 m2, not a fine mesh
 }
 
+TEST_F(RegionMesh, FailedRunStopsTheRegionAndRestoresTheState) {
+  // The first panel is degenerate (its nodes on one line): the mesher fails, the region's
+  // meshing stops before the good second panel, and the command's state comes back.
+  FloorRegion& r = StoreTwoPanels(0.0);
+  SmallRegion flat;
+  flat.nodes = {1, 2, 3};  // (0, 0), (6, 0), (12, 0)
+  r.smallRegions.insert(r.smallRegions.begin(), flat);
+  g_MeshBoundaryArray = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+  ui().answers = {kIdYes, kIdYes, kIdYes};
+  bool stopped = false;
+  g_UndoBuffer.BeginGroup();
+  EXPECT_EQ(r.MeshSmallRegions(&stopped), 0);
+  g_UndoBuffer.EndGroup();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(ShellTable.GetCount(), 0);
+  EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
+  EXPECT_EQ(g_LayerTable.currentLayer, 0);
+  ASSERT_EQ(g_MeshBoundaryArray.size(), 1u);
+  EXPECT_EQ(g_MeshBoundaryArray[0].size(), 3u);
+}
+
 TEST_F(RegionMesh, VerticalRegionMeshedInItsOwnPlane) {
   // A 4 x 3 frame in the plane y = 5 as a load-guide region: the mesh lies in that plane and
   // covers it, whatever the view.
