@@ -207,6 +207,7 @@ bool PostaScene::Render(int width, int height) {
   d.UpdateScale();
   DrawWholeModel(m_rebuild, false);
   if (hide) {
+    sp.EndScene();
     glFinish();
     // The renderer writes its colour buffer back on every finish, so the contour's colours are
     // put in once the OpenGL scene is complete (walls and members carry no pure green codes).

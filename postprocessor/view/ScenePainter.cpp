@@ -106,8 +106,56 @@ void ScenePainter::Gdi(std::function<void()> draw) {
   else if (dc) draw();
 }
 
+void ScenePainter::KeepOutline(unsigned mode, int n, const double (*corners)[3], const uint8_t* visible,
+                               COLORREF c) {
+  int kept = 0;
+  for (int i = 0; i < n; ++i)
+    if (!visible || visible[i]) m_outlineXyz.insert(m_outlineXyz.end(), corners[i], corners[i] + 3), ++kept;
+  if (kept) m_outlines.push_back({mode, kept, c});
+}
+
+void ScenePainter::FlushLines() {
+  if (m_lineXyz.empty()) return;
+  if (gl) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, m_lineXyz.data());
+    glColorPointer(3, GL_UNSIGNED_BYTE, 0, m_lineRgb.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_lineXyz.size() / 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+  }
+  m_lineXyz.clear();
+  m_lineRgb.clear();
+}
+
+void ScenePainter::EndScene() {
+  FlushLines();
+  if (m_outlines.empty()) return;
+  if (gl) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glEnable(GL_POLYGON_OFFSET_LINE);
+    glPolygonOffset(0.0f, static_cast<GLfloat>(wireOffset));
+    const double* p = m_outlineXyz.data();
+    for (const OutlineRun& r : m_outlines) {
+      GlColour(r.colour);
+      glBegin(r.mode);
+      for (int i = 0; i < r.count; ++i, p += 3) glVertex3dv(p);
+      glEnd();
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_POLYGON_OFFSET_LINE);
+  }
+  m_outlines.clear();
+  m_outlineXyz.clear();
+}
+
 void ScenePainter::Flush() {
   if (gl) glFinish();
+  m_lineXyz.clear();
+  m_lineRgb.clear();
+  m_outlines.clear();
+  m_outlineXyz.clear();
   std::vector<std::function<void()>> todo;
   todo.swap(m_overlay);
   if (dc)
@@ -131,10 +179,13 @@ void ScenePainter::DrawSegments(int n, const double (*starts)[3], const double (
                                 const char* layer) {
   if (n <= 0) return;
   if (gl) {
-    GlColour(c);
-    glBegin(GL_LINES);
-    for (int i = 0; i < n; ++i) glVertex3dv(starts[i]), glVertex3dv(ends[i]);
-    glEnd();
+    const uint8_t rgb[3] = {uint8_t(GetRValue(c)), uint8_t(GetGValue(c)), uint8_t(GetBValue(c))};
+    for (int i = 0; i < n; ++i) {
+      for (const double* p : {starts[i], ends[i]}) {
+        m_lineXyz.insert(m_lineXyz.end(), {float(p[0]), float(p[1]), float(p[2])});
+        m_lineRgb.insert(m_lineRgb.end(), rgb, rgb + 3);
+      }
+    }
     return;
   }
   if (!dc) return;
@@ -147,34 +198,17 @@ void ScenePainter::DrawSegments(int n, const double (*starts)[3], const double (
   }
 }
 
-void ScenePainter::BeginOutline() const {
-  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  glEnable(GL_POLYGON_OFFSET_LINE);
-  glPolygonOffset(0.0f, static_cast<GLfloat>(wireOffset));
-}
-
-void ScenePainter::EndOutline() const {
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glDisable(GL_POLYGON_OFFSET_LINE);
-}
-
 void ScenePainter::FillPolygon(const double (*corners)[3], bool outline, COLORREF outlineColour, bool fill,
                                COLORREF fillColour, const char* layer) {
   if (gl) {
+    FlushLines();
     if (fill) {
       GlColour(fillColour);
       glBegin(GL_QUADS);
       for (int i = 0; i < 4; ++i) glVertex3dv(corners[i]);
       glEnd();
     }
-    if (outline) {
-      BeginOutline();
-      GlColour(outlineColour);
-      glBegin(GL_QUADS);
-      for (int i = 0; i < 4; ++i) glVertex3dv(corners[i]);
-      glEnd();
-      EndOutline();
-    }
+    if (outline) KeepOutline(GL_QUADS, 4, corners, nullptr, outlineColour);
     return;
   }
   if (!dc) return;
@@ -206,6 +240,7 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
     }
     return;
   }
+  FlushLines();
   const StressContour& sc = TheResultDisplay().stress;
   if (values) {
     double centre[3] = {0, 0, 0}, cv = 0;
@@ -243,15 +278,7 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
       if (visible[i]) glVertex3dv(points[i]);
     glEnd();
   }
-  if (wire) {
-    BeginOutline();
-    GlColour(c ^ 0x555555);
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < n; ++i)
-      if (visible[i]) glVertex3dv(points[i]);
-    glEnd();
-    EndOutline();
-  }
+  if (wire) KeepOutline(GL_POLYGON, n, points, visible, c ^ 0x555555);
 }
 
 void ScenePainter::DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF c, const char* layer) {
@@ -304,6 +331,7 @@ void ScenePainter::DrawDeformedMember(const ViewNode& I, const ViewNode& J, cons
 
 void ScenePainter::DrawNodeMarker(const ViewNode& n, int size, COLORREF c) {
   if (gl) {
+    FlushLines();
     if (!m_quadric) {
       m_quadric = gluNewQuadric();
       gluQuadricDrawStyle(m_quadric, GLU_FILL);

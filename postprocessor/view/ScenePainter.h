@@ -82,6 +82,9 @@ public:
 
   // Runs a GDI drawing now (GDI mode) or after the OpenGL scene is finished (OpenGL mode).
   void Gdi(std::function<void()> draw);
+  // OpenGL mode: draws the outlines kept for the frame (the context still current); the scene
+  // is then complete but not yet finished into the DIB.
+  void EndScene();
   // OpenGL mode: finishes the scene into the DIB, then runs the GDI drawing kept for it.
   void Flush();
 
@@ -91,9 +94,29 @@ public:
 
 private:
   void WindowLine(int x1, int y1, int x2, int y2, COLORREF c);
-  void BeginOutline() const;
-  void EndOutline() const;
+  // An outline of a filled face, kept for EndScene: `mode` GL_QUADS or GL_POLYGON, the corners.
+  void KeepOutline(unsigned mode, int n, const double (*corners)[3], const uint8_t* visible, COLORREF c);
   std::vector<std::function<void()>> m_overlay;
+  // Outlines of the frame in drawing order. Every outline is drawn in line mode with the same
+  // polygon offset, and each switch of that state makes the software renderer bin and hand over
+  // what it has so far; so they are drawn together after the faces, in one stretch of that
+  // state. Order among the outlines is kept (ties at the clamped depth 0 go to the later one); a
+  // face or line never ties with an outline pulled towards the viewer, so the picture is the
+  // same as drawing each outline right after its face.
+  struct OutlineRun {
+    unsigned mode;
+    int count;
+    COLORREF colour;
+  };
+  std::vector<OutlineRun> m_outlines;
+  std::vector<double> m_outlineXyz;
+  // Lines not yet handed to OpenGL: the end points as floats (what the renderer keeps of a double
+  // vertex) and their colours. They go out as one vertex array before any other OpenGL drawing,
+  // so the order of drawing, and with it the picture, is that of the calls; the buffers keep
+  // their capacity from frame to frame.
+  void FlushLines();
+  std::vector<float> m_lineXyz;
+  std::vector<uint8_t> m_lineRgb;
   GLUquadric* m_quadric = nullptr;
 };
 
