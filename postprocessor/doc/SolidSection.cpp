@@ -74,7 +74,9 @@ int CutSolidByPlane(int shape, int count, const int* nodes, int nv, const double
   const bool withValues = pointValues && values && nv > 0;
   auto add = [&](int a, int b, double s) {  // the point P_a + s (P_b - P_a) on the drawn positions
     for (int k = 0; k < 3; ++k) {
-      const double pa = node[a]->xyz[size_t(k)] + node[a]->disp[k], pb = node[b]->xyz[size_t(k)] + node[b]->disp[k];
+      const double sc = plane.displacementScale;
+      const double pa = node[a]->xyz[size_t(k)] + sc * node[a]->disp[k];
+      const double pb = node[b]->xyz[size_t(k)] + sc * node[b]->disp[k];
       points.push_back(pa + s * (pb - pa));
     }
     if (withValues)

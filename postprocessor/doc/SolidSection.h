@@ -27,6 +27,9 @@ struct SectionPlane {
   double tolerance = 1e-4;
   bool faceBehindOnly = false;
   bool facing = false;
+  // Section points lie at coordinates + displacementScale x the node's displacement: the view
+  // passes the deformed shape's drawing scale, so that a section sits on the drawn solid.
+  double displacementScale = 1;
 };
 
 // Section of the element (node slots `nodes`, `count` of them) by the plane. Signed distances use

@@ -10,6 +10,7 @@
 #include "ResultDisplay.h"
 #include "ScenePainter.h"
 #include "Settings.h"
+#include "SolidSection.h"
 #include "gdi/CDC.h"
 
 namespace {
@@ -43,11 +44,13 @@ struct SolidShape {
   const int32_t* nodes = nullptr;
   int nodeCount = 0;   // entries of the node list a table index may reach
   int kind = 0;        // 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
+  int shape = kSolidHexa;  // kSolidHexa, kSolidTetra or kSolidWedge
   int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
 };
 
 enum Shape { kHex, kTet, kWedge };
 void SetShape(SolidShape& s, Shape shape) {
+  s.shape = shape == kTet ? kSolidTetra : shape == kWedge ? kSolidWedge : kSolidHexa;
   if (shape == kTet) s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
   else if (shape == kWedge) s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
   else s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
@@ -99,6 +102,16 @@ int SolidShown(const E& e, bool flag, IdRangeSettings::Kind k) {
   return 1;
 }
 
+// Work arrays of the section drawing, kept from element to element.
+std::vector<double>& SectionPoints() {
+  static std::vector<double> v;
+  return v;
+}
+std::vector<double>& SectionValues() {
+  static std::vector<double> v;
+  return v;
+}
+
 // A face of the hidden-face pass: owner, face index, corner numbers (missing 0) and their sum.
 struct FaceRecord {
   uint8_t* mask;
@@ -120,7 +133,31 @@ void Draw(E& e, const SolidShape& s) {
   const StressContour& sc = TheResultDisplay().stress;
   const bool contour = sc.kind == s.kind + 2 && s.kind >= 2;
   const PostaModelStore& m = ModelStore();
-  if (sp.gl) {
+  if (PostaSettings().elevation.active) {
+    // The section polygon by the elevation plane, coloured by the contour's values when shown.
+    double t[21];
+    for (int k = 0; k < s.nodeCount; ++k) {
+      const ViewNode* v = m.nodes.Lookup(s.Node(k));
+      const size_t i = v ? size_t(v->number) - 1 : sc.nodeValues.size();
+      t[k] = contour && i < sc.nodeValues.size() ? sc.Normalise(sc.nodeValues[i]) : 0;
+    }
+    std::vector<double>& P = SectionPoints();
+    std::vector<double>& T = SectionValues();
+    int x, y;
+    float depth;
+    const int n = ProjectSolidSection(s.shape, s.nodeCount, s.nodes, contour ? t : nullptr, sp.gl, P, T, x, y, depth);
+    if (n < 3) {
+      e.mode = 0;
+      return;
+    }
+    e.winX = x, e.winY = y, e.depth = depth;  // the label stands on the section
+    std::vector<uint8_t> visible(size_t(n), 1);
+    std::vector<int> W(2 * size_t(n));
+    if (!sp.gl)
+      for (int i = 0; i < n; ++i) W[2 * size_t(i)] = int(P[3 * size_t(i)]), W[2 * size_t(i) + 1] = int(P[3 * size_t(i) + 1]);
+    sp.DrawContourFan(n, visible.data(), reinterpret_cast<const double(*)[3]>(P.data()),
+                      reinterpret_cast<const int(*)[2]>(W.data()), contour ? T.data() : nullptr, c, kLayers[s.kind]);
+  } else if (sp.gl) {
     for (int f = 0; f < s.faceCount; ++f) {
       if (!(e.mode & (1 << f))) continue;
       double P[8][3], t[8];
@@ -227,6 +264,40 @@ bool SameCorners(const FaceRecord& a, const FaceRecord& b) {
 
 }  // namespace
 
+int ProjectSolidSection(int shape, int count, const int* nodes, const double* values, bool modelPoints,
+                        std::vector<double>& points, std::vector<double>& pointValues, int& anchorX, int& anchorY,
+                        float& anchorDepth) {
+  const ElevationFilter& ef = PostaSettings().elevation;
+  SectionPlane plane;
+  plane.A = ef.A, plane.B = ef.B, plane.C = ef.C, plane.D = ef.D;
+  plane.tolerance = ef.tolerance;
+  plane.faceBehindOnly = PostaSettings().options.foutside != 0;
+  plane.facing = ef.facing != 0;
+  plane.displacementScale = TheResultDisplay().deformed.scale;
+  anchorX = anchorY = 0, anchorDepth = 0;
+  pointValues.clear();
+  if (values) {
+    const int nv = CutSolidByPlane(shape, count, nodes, 1, values, plane, points, &pointValues);
+    if (nv < 3) return nv;
+  }
+  const int n = CutSolidByPlane(shape, count, nodes, 0, nullptr, plane, points, nullptr);
+  if (n < 3) return n;
+  double centre[3] = {0, 0, 0};
+  for (int i = 0; i < n; ++i)
+    for (int d = 0; d < 3; ++d) centre[d] += points[3 * size_t(i) + size_t(d)] / n;
+  const ScenePainter& sp = TheScenePainter();
+  if (!modelPoints)
+    for (int i = 0; i < n; ++i) {
+      double* p = &points[3 * size_t(i)];
+      int x, y;
+      float depth;
+      sp.ProjectToWindow(p, x, y, &depth);
+      p[0] = x, p[1] = y, p[2] = depth;
+    }
+  sp.ProjectToWindow(centre, anchorX, anchorY, &anchorDepth);
+  return n;
+}
+
 int IsShown(const ViewThreed& e) { return SolidShown(e, PostaSettings().show.showThreed, IdRangeSettings::kThreed); }
 int IsShown(const ViewSol21& e) { return SolidShown(e, PostaSettings().show.showSol21, IdRangeSettings::kSol21); }
 int IsShown(const ViewSol8r& e) { return SolidShown(e, PostaSettings().show.showSol8r, IdRangeSettings::kSol8r); }
@@ -235,15 +306,8 @@ int IsShown(const ViewS16& e) { return SolidShown(e, PostaSettings().show.showS1
 void DrawSolids(bool fast) {
   PostaModelStore& m = ModelStore();
   if (!m.threeds.GetCount() && !m.sol21s.GetCount() && !m.sol8rs.GetCount() && !m.s16s.GetCount()) return;
-  // Sections of solids on an elevation are not drawn: the elevation shows no solid.
-  if (PostaSettings().elevation.active) {
-    for (int p = 0; p < m.threeds.GetCount(); ++p) m.threeds.GetAt(p)->mode = 0;
-    for (int p = 0; p < m.sol21s.GetCount(); ++p) m.sol21s.GetAt(p)->mode = 0;
-    for (int p = 0; p < m.sol8rs.GetCount(); ++p) m.sol8rs.GetAt(p)->mode = 0;
-    for (int p = 0; p < m.s16s.GetCount(); ++p) m.s16s.GetAt(p)->mode = 0;
-    return;
-  }
-  const bool eliminate = TheScenePainter().gl;
+  // On an elevation every shown solid draws its section at once; there are no faces to compare.
+  const bool eliminate = TheScenePainter().gl && !PostaSettings().elevation.active;
   std::vector<FaceRecord> faces;
   Visit(m.threeds, 0, fast, eliminate, faces);
   Visit(m.sol21s, 600, fast, eliminate, faces);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ElementDraw.h"
+#include "PlaneGeometry.h"
 #include "SceneFixture.h"
 #include "StressContour.h"
 
@@ -195,4 +196,91 @@ TEST_F(SceneTest, SolidsLeaveTheirSharedFaceUndrawn) {
     corners += Near(n->winX, n->winY, PostaSettings().colors.colorThreed);
   }
   EXPECT_EQ(corners, m.nodes.GetCount());
+}
+
+// A 2 x 1 x 1 brick (SOL21 hexahedron) cut by the elevation x = 0.5: the section is the square at
+// x = 0.5, drawn as one polygon (its centre in the element colour, the rest of the brick not
+// drawn, the label anchor on it); with a contour whose node values run 0 .. 1 along x the section
+// carries the interpolated value 0.25; in wire frame its outline reaches the section's corners.
+// A plane that only touches an edge, or misses the brick, hides it.
+TEST_F(SceneTest, SolidsOnAnElevationDrawTheirSection) {
+  PostaModelStore& m = ModelStore();
+  const double xyz[8][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {0, 1, 1}};
+  ViewSol21 e;
+  e.number = 7;
+  e.kind = 1;
+  e.nodeCount = 8;
+  for (int k = 0; k < 8; ++k) {
+    ViewNode n;
+    n.number = k + 1;
+    n.xyz = {xyz[k][0], xyz[k][1], xyz[k][2]};
+    m.nodes.Add(n);
+    e.nodes[size_t(k)] = k + 1;
+  }
+  m.sol21s.Add(e);
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  PostaSettings().colors.colorBack = kBack;
+  const COLORREF c = PostaSettings().colors.colorSol21;
+  ElevationFilter& ef = PostaSettings().elevation;
+  ef.active = 1, ef.A = 1, ef.B = 0, ef.C = 0, ef.D = -0.5;
+  // Looking at the elevation obliquely, so that the section is a quadrilateral on screen and the
+  // rest of the brick lies partly beside it.
+  ASSERT_TRUE(PostaSettings().view.SetStandardView(32881));
+  PostaSettings().view.RotateByDrag(35, 1, 1, 0);
+
+  const double corners[4][3] = {{0.5, 0, 0}, {0.5, 1, 0}, {0.5, 1, 1}, {0.5, 0, 1}};
+  const double centre[3] = {0.5, 0.5, 0.5}, beyond[3] = {1.8, 0.5, 0.5};
+  for (int hide = 1; hide >= 0; --hide) {
+    SCOPED_TRACE(hide);
+    PostaSettings().options.hide = static_cast<uint8_t>(hide);
+    ASSERT_TRUE(scene.Render(300, 300));
+    const ViewSol21& s = *m.sol21s.GetAt(0);
+    EXPECT_EQ(s.mode, 63);
+    int cx, cy, bx, by;
+    Project(centre, cx, cy);
+    Project(beyond, bx, by);
+    EXPECT_NEAR(s.winX, cx, 1);
+    EXPECT_NEAR(s.winY, cy, 1);
+    double window[8];
+    for (int k = 0; k < 4; ++k) {
+      int x, y;
+      Project(corners[k], x, y);
+      window[2 * k] = x, window[2 * k + 1] = y;
+      if (!hide) EXPECT_TRUE(Near(x, y, c)) << "corner " << k;
+    }
+    Polygon2D outline;
+    outline.SetPoints(4, window);
+    ASSERT_EQ(outline.Contains(bx, by, 1), 0) << "the probe beyond the section must lie outside it on screen";
+    EXPECT_EQ(scene.Bitmap().GetPixel(bx, by), kBack);
+    EXPECT_EQ(scene.Bitmap().GetPixel(cx, cy), hide ? c : kBack);
+  }
+
+  // Contour of SOL21 node values 0 at x = 0 and 1 at x = 2: the section at x = 0.5 is 0.25 all over.
+  StressContour& sc = TheResultDisplay().stress;
+  sc.kind = 4, sc.minimum = 0, sc.maximum = 1;
+  sc.nodeValues.assign(8, 0);
+  for (int k = 0; k < 8; ++k) sc.nodeValues[size_t(k)] = xyz[k][0] / 2;
+  PostaSettings().options.colornum = 20;
+  ASSERT_TRUE(scene.Render(300, 300));
+  int cx, cy;
+  Project(centre, cx, cy);
+  const std::vector<uint32_t> palette = ContourPalette(20);
+  EXPECT_EQ(scene.Bitmap().GetPixel(cx, cy), palette[size_t(ContourPaletteIndex(10 + int(245 * 0.25), 20))]);
+  sc.Clear();
+
+  // Planes: touching an edge only, missing the brick, and holding its face x = 2 (shown unless
+  // `foutside` asks for solids behind the elevation, here the brick lies below the plane).
+  struct Case {
+    double A, C, D;
+    uint8_t foutside, facing;
+    int mode;
+  };
+  for (const Case& p : {Case{1, -1, -2, 0, 0, 0}, Case{1, 0, -5, 0, 0, 0}, Case{1, 0, -2, 0, 0, 63},
+                        Case{1, 0, -2, 1, 0, 0}, Case{1, 0, -2, 1, 1, 63}}) {
+    ef.A = p.A, ef.B = 0, ef.C = p.C, ef.D = p.D, ef.facing = p.facing;
+    PostaSettings().options.foutside = p.foutside;
+    ASSERT_TRUE(scene.Render(300, 300));
+    EXPECT_EQ(m.sol21s.GetAt(0)->mode, p.mode) << p.A << " " << p.C << " " << p.D << " " << int(p.foutside);
+  }
 }
