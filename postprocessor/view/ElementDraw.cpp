@@ -153,7 +153,62 @@ void DrawWallStrip(const ViewWall& e, COLORREF c) {
   Quad(T4 - s * d, T3 - s * d, T3 + s * d, T4 + s * d, true, c, false, fill, "WALL");
 }
 
+// The principal-stress cross at the element's centre (plane elements lie in the global Y-Z
+// plane): the first principal stress along (0, cos a, sin a), the second across it, each arm
+// |stress| x charSize / largest x 2 long on either side, drawn as arrows away from the centre for
+// tension and towards it for compression.
+void DrawPrincipalCross(const ViewPlane& e) {
+  const PrincipalStressField& f = TheResultDisplay().principal;
+  double s1, s2, a, C[3];
+  if (!f.on || f.largest <= 0 || !PlanePrincipalMeans(e, s1, s2, a, C)) return;
+  const double L = Opt().charSize / f.largest * 2, th = a * M_PI / 180;
+  const double dir[2][3] = {{0, std::cos(th), std::sin(th)}, {0, -std::sin(th), std::cos(th)}};
+  const double stress[2] = {s1, s2};
+  const COLORREF colour[2] = {Colours().colorPriStr1, Colours().colorPriStr2};
+  ScenePainter& sp = TheScenePainter();
+  int cx, cy;
+  sp.ProjectToWindow(C, cx, cy);
+  for (int k = 0; k < 2; ++k) {
+    const double len = std::fabs(stress[k]) * L;
+    for (double side : {-1.0, 1.0}) {
+      double end[3];
+      for (int d = 0; d < 3; ++d) end[d] = C[d] + side * len * dir[k][d];
+      int x, y;
+      sp.ProjectToWindow(end, x, y);
+      if (stress[k] > 0) sp.DrawArrow(cx, cy, x, y, colour[k], "PLANE");
+      else sp.DrawArrow(x, y, cx, cy, colour[k], "PLANE");
+    }
+  }
+}
+
 }  // namespace
+
+int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angle, double* centre) {
+  const PrincipalStressField& f = TheResultDisplay().principal;
+  s1 = s2 = angle = 0;
+  double first = 0;
+  int n = 0;
+  double c[3] = {0, 0, 0};
+  for (int slot = 0; slot < 9; ++slot) {
+    const ViewNode* v = NodeOf(e.nodes[size_t(slot)]);
+    const size_t i = v ? size_t(v->number) - 1 : 0;
+    if (!v || 3 * i + 2 >= f.points.size()) continue;
+    const double* p = &f.points[3 * i];
+    double a = p[2];
+    if (n == 0) first = a;
+    else if (a > first + 90) a -= 180;
+    else if (a < first - 90) a += 180;
+    s1 += p[0], s2 += p[1], angle += a;
+    double q[3];
+    DisplacedPosition(*v, q);
+    for (int d = 0; d < 3; ++d) c[d] += q[d];
+    ++n;
+  }
+  if (n == 0) return 0;
+  s1 /= n, s2 /= n, angle /= n;
+  for (int d = 0; d < 3; ++d) centre[d] = c[d] / n;
+  return 1;
+}
 
 int IsShown(const ViewPlane& e) {
   const int t = CommonTest(e, Show().showPlane != 0, IdRangeSettings::kPlane);
@@ -203,6 +258,7 @@ void Draw(ViewPlane& e) {
     const std::vector<double> v = contour ? NodeContour(n, nodes) : std::vector<double>();
     DrawFace(n, nodes, c, contour ? &v : nullptr, "PLANE");
   }
+  DrawPrincipalCross(e);
   std::vector<std::string> lines;
   if (Show().showElementID) lines.push_back(FormatC("%d", e.number));
   DrawElementLabel(lines, e.winX, e.winY, 0, e.picked, "PLANETXT");

@@ -284,3 +284,64 @@ TEST_F(SceneTest, SolidsOnAnElevationDrawTheirSection) {
     EXPECT_EQ(m.sol21s.GetAt(0)->mode, p.mode) << p.A << " " << p.C << " " << p.D << " " << int(p.foutside);
   }
 }
+
+// A triangular plane element in the Y-Z plane whose three nodes carry sigma1 = 10 (tension) and
+// sigma2 = -5 (compression) with principal angles 80, 175 and 10 degrees: the angles average to
+// (80 - 5 + 10) / 3 = 28.33 degrees, and the cross stands at the element's centre with the first
+// arm along (0, cos a, sin a), 2 x charSize / largest x |sigma| long on each side, the second arm
+// across it at half that length.
+TEST_F(SceneTest, PlanePrincipalStressCrossFollowsThePrincipalDirections) {
+  PostaModelStore& m = ModelStore();
+  const double yz[3][2] = {{0, 0}, {3, 0}, {0, 3}};
+  ViewPlane e;
+  e.number = 1;
+  for (int k = 0; k < 3; ++k) {
+    ViewNode n;
+    n.number = k + 1;
+    n.xyz = {0, yz[k][0], yz[k][1]};
+    m.nodes.Add(n);
+    e.nodes[size_t(k)] = k + 1;  // the triangle family: corners in slots 0, 1, 2
+  }
+  m.planes.Add(e);
+  PrincipalStressField& f = TheResultDisplay().principal;
+  f.on = 1, f.largest = 10;
+  f.points = {10, -5, 80, 10, -5, 175, 10, -5, 10};
+  double s1, s2, a, C[3];
+  ASSERT_TRUE(PlanePrincipalMeans(*m.planes.GetAt(0), s1, s2, a, C));
+  EXPECT_DOUBLE_EQ(s1, 10);
+  EXPECT_DOUBLE_EQ(s2, -5);
+  EXPECT_NEAR(a, 85.0 / 3, 1e-12);
+  EXPECT_NEAR(C[1], 1, 1e-12);
+  EXPECT_NEAR(C[2], 1, 1e-12);
+
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  ASSERT_TRUE(PostaSettings().view.SetStandardView(32878));  // looking along X: Y right, Z up
+  PostaSettings().colors.colorBack = kBack;
+  PostaSettings().options.hide = 0;
+  PostaSettings().options.charSize = 0.5f;  // arms 1.0 (sigma1) and 0.5 (sigma2) on each side
+  ASSERT_TRUE(scene.Render(300, 300));
+  const double th = a * M_PI / 180;
+  const double d1[3] = {0, std::cos(th), std::sin(th)}, d2[3] = {0, -std::sin(th), std::cos(th)};
+  auto at = [&](const double* d, double t) {
+    const double p[3] = {C[0] + t * d[0], C[1] + t * d[1], C[2] + t * d[2]};
+    int x, y;
+    Project(p, x, y);
+    return std::pair<int, int>(x, y);
+  };
+  const COLORREF c1 = PostaSettings().colors.colorPriStr1, c2 = PostaSettings().colors.colorPriStr2;
+  for (double side : {-1.0, 1.0}) {
+    auto [x1, y1] = at(d1, side * 0.6);
+    EXPECT_TRUE(Near(x1, y1, c1)) << "first arm " << side;
+    auto [x2, y2] = at(d2, side * 0.3);
+    EXPECT_TRUE(Near(x2, y2, c2)) << "second arm " << side;
+    // Past the second arm's end, across the first: nothing.
+    auto [x3, y3] = at(d2, side * 0.8);
+    EXPECT_EQ(scene.Bitmap().GetPixel(x3, y3), kBack) << side;
+  }
+  // Field off: no cross.
+  f.on = 0;
+  ASSERT_TRUE(scene.Render(300, 300));
+  auto [x1, y1] = at(d1, 0.6);
+  EXPECT_FALSE(Near(x1, y1, c1));
+}
