@@ -1,10 +1,19 @@
 // CPostaView: Posta's view window. It draws the scene of the open job into the off-screen
 // bitmap when something asked for a new frame (InvalidateScene, a new size) and otherwise copies
 // the bitmap of the last frame to the window.
+//
+// Animation playback runs on timer 1 of the view: each tick shows the next frame file of the
+// last animation (the order of NextAnimationFrame) stretched over the viewport, and sets the
+// timer again to the display option timeG (ms); the timer is one-shot per tick, so slow drawing
+// never piles up ticks. The model is not drawn while an animation plays.
 #pragma once
+
+#include <memory>
 
 #include "PostaScene.h"
 #include "ui/afxwin.h"
+
+class DibImage;
 
 class CPostaView : public CView {
   DECLARE_DYNCREATE(CPostaView)
@@ -15,6 +24,16 @@ public:
   // The scene changed: the next paint draws a new frame.
   void InvalidateScene();
   PostaScene& Scene() { return m_scene; }
+  // The frame number of the picture the last tick loaded (0 before any, or when it could not be
+  // loaded).
+  int ShownFrame() const { return m_shownFrame; }
+
+  // 32797 "播放动画": playback from frame 1; 32799 "停止 ESC": stop.
+  void OnPlayAnimation();
+  void OnUpdatePlayAnimation(CCmdUI* pCmdUI);
+  void OnStopAnimation();
+  void OnUpdateStopAnimation(CCmdUI* pCmdUI);
+  void OnTimer(UINT_PTR id);
 
 protected:
   BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
@@ -23,9 +42,14 @@ protected:
   // clipboard.
   void OnExportDxf();
   void OnCopyBitmap();
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
 private:
   PostaScene m_scene;
   bool m_failed = false;  // no rendering context: the view stays empty
+  std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs
+  int m_shownFrame = 0;
 };
+
+enum { ID_PLAY_ANIMATION = 32797, ID_STOP_ANIMATION = 32799 };
