@@ -61,7 +61,9 @@ protected:
     EXPECT_TRUE(AfxGetQueue().PumpOne());
     const int k = view->ShownFrame();
     view->Paint(W, H);
-    if (TheResultDisplay().deformed.playing && k > 0) EXPECT_EQ(view->m_backing.GetPixel(W / 2, H / 2), FrameColour(k));
+    if (TheResultDisplay().deformed.playing && k > 0) {
+      EXPECT_EQ(view->m_backing.GetPixel(W / 2, H / 2), FrameColour(k));
+    }
     return k;
   }
   std::vector<int> Ticks(int n) {

@@ -247,7 +247,9 @@ TEST_F(SceneTest, SolidsOnAnElevationDrawTheirSection) {
       int x, y;
       Project(corners[k], x, y);
       window[2 * k] = x, window[2 * k + 1] = y;
-      if (!hide) EXPECT_TRUE(Near(x, y, c)) << "corner " << k;
+      if (!hide) {
+        EXPECT_TRUE(Near(x, y, c)) << "corner " << k;
+      }
     }
     Polygon2D outline;
     outline.SetPoints(4, window);
