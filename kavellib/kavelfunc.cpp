@@ -127,6 +127,19 @@ double GetDistance(double x1, double y1, double x2, double y2) { return std::hyp
 
 double Sqrt(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
+bool ReadTextLine(std::FILE* fp, std::string& line) {
+  line.clear();
+  int ch;
+  bool any = false;
+  while ((ch = std::getc(fp)) != EOF) {
+    any = true;
+    if (ch == '\n') break;
+    line.push_back(static_cast<char>(ch));
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
 int FileExist(const char* path, void*) {
   struct stat st;
   return path && *path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);

@@ -1,6 +1,9 @@
 // kavellib/kavelfunc: small helper functions shared by the window programs.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 // Tolerance under which two combination factors count as equal.
 extern const double CombinationError;
 
@@ -23,6 +26,9 @@ double GetDistance(const double* a, const double* b);
 double GetDistance(double x1, double y1, double x2, double y2);
 // Square root that gives 0 for negative (round-off) arguments.
 double Sqrt(double x);
+// The next line of a text file, read whole however long it is, without its line end (LF or
+// CR LF). false at the end of the file (nothing read).
+bool ReadTextLine(std::FILE* fp, std::string& line);
 // Nonzero when the path names an existing regular file.
 int FileExist(const char* path, void* reserved = nullptr);
 // Nonzero when the two lists hold the same numbers, in any order (a node list given from

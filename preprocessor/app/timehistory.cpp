@@ -2,6 +2,9 @@
 #include "app/timehistory.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <memory>
+#include <new>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -392,20 +395,6 @@ int HistoryData::LoadProject(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Curves from files
 
-// The next line of a text file, read whole however long it is, without its line end.
-static bool ReadWholeLine(FILE* fp, std::string& line) {
-  line.clear();
-  int ch;
-  bool any = false;
-  while ((ch = std::fgetc(fp)) != EOF) {
-    any = true;
-    if (ch == '\n') break;
-    line.push_back(static_cast<char>(ch));
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
 static bool IsBlank(const std::string& s) {
   return s.find_first_not_of(" \t\r\x1a") == std::string::npos;
 }
@@ -418,7 +407,7 @@ int TimeCurve::ImportHistoryCurveFile(const char* path) {
   }
   std::string line;
   double v[2] = {};
-  ReadWholeLine(fp, line);
+  ReadTextLine(fp, line);
   const int columns = ExtractDoubles(line.c_str(), 2, nullptr, v);
   if (columns == 0) {
     UI().ShowMessageBox("荷载数据文件第一行没有数据!");
@@ -441,7 +430,7 @@ int TimeCurve::ImportHistoryCurveFile(const char* path) {
   // passed over; a line with the wrong count of numbers is reported by its line number and
   // gives no point, so that one bad line cannot put a half-read value into the curve.
   int lineNo = 0, j = 0;
-  while (ReadWholeLine(fp, line)) {
+  while (ReadTextLine(fp, line)) {
     ++lineNo;
     if (IsBlank(line)) continue;
     const int got = ExtractDoubles(line.c_str(), columns, nullptr, v);
@@ -460,20 +449,40 @@ int TimeCurve::ImportHistoryCurveFile(const char* path) {
   return 1;
 }
 
-int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
-  if (k < 0) return 0;
+// The wave library: groups under header lines beginning with "[", read whole (a long line is
+// never split into pieces that could pass for a header).
+static bool IsWaveHeader(const std::string& line) { return !line.empty() && line[0] == '['; }
+
+static FILE* OpenWaveLibrary(const char* libPath) {
   FILE* fp = libPath ? std::fopen(libPath, "rb") : nullptr;
   if (!fp) {
     UI().ShowMessageBox(CString(FormatC("无法打开相应库文件%s", libPath ? libPath : "")));
     UI().ShowMessageBox("无法打开DYNAMIC.LIB文件, 此文件必须与当前正在执行的程序放在一个文件夹内！");
-    return 0;
   }
+  return fp;
+}
+
+bool DynamicLibWaveTitles(const char* libPath, std::vector<std::string>& titles) {
+  titles.clear();
+  FILE* fp = OpenWaveLibrary(libPath);
+  if (!fp) return false;
+  std::string line;
+  while (ReadTextLine(fp, line))
+    if (IsWaveHeader(line)) titles.push_back(line);
+  std::fclose(fp);
+  return true;
+}
+
+int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
+  if (k < 0) return 0;
+  FILE* fp = OpenWaveLibrary(libPath);
+  if (!fp) return 0;
+  std::unique_ptr<FILE, int (*)(FILE*)> closer(fp, std::fclose);
   std::string line;
   int headers = 0;
-  while (headers < k + 1 && ReadWholeLine(fp, line))
-    if (!line.empty() && line[0] == '[') ++headers;
+  while (headers < k + 1 && ReadTextLine(fp, line))
+    if (IsWaveHeader(line)) ++headers;
   if (headers < k + 1) {
-    std::fclose(fp);
     UI().ShowMessageBox("读取dynamic.lib文件时发生错误！");
     return 0;
   }
@@ -481,38 +490,54 @@ int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
   int N = 0, I = 0;
   double D = 0;
   bool first = true;
-  while (ReadWholeLine(fp, line)) {
-    if (IsBlank(line) || line[0] == '[') break;
+  while (ReadTextLine(fp, line)) {
+    if (IsBlank(line) || IsWaveHeader(line)) break;
     if (first) {
       first = false;
       ExtractInts(line.c_str(), 1, "N=", &N);
       ExtractInts(line.c_str(), 1, "I=", &I);
       ExtractDoubles(line.c_str(), 1, "D=", &D);
       std::string errors;
-      if (N <= 0) errors += "数据总数\"N=\"必须大于0\n";
-      if (I <= 0 || I > 15) errors += "每一行的数据个数\"I=\"必须在1-15之间\n";
-      if (std::fabs(D) < 1e-6) errors += "时间间隔\"D=\"必须大于1.0E-6\n";
+      if (N < 1) errors += "数据总数\"N=\"必须大于0\n";
+      if (I < 1 || I > 15) errors += "每一行的数据个数\"I=\"必须在1-15之间\n";
+      if (!(D >= 1.0e-6)) errors += "时间间隔\"D=\"必须大于1.0E-6\n";
       if (!errors.empty()) {
-        std::fclose(fp);
         UI().ShowMessageBox(CString(errors));
         return 0;
       }
-      points.reserve(static_cast<size_t>(N));
+      // N comes from the file: room for what a wave plausibly holds, the rest as it arrives.
+      try {
+        points.reserve(static_cast<size_t>(std::min(N, 1 << 16)));
+      } catch (const std::bad_alloc&) {
+        UI().ShowMessageBox("内存不够, 无法继续!");
+        return 0;
+      }
     }
     double F[15];
     const int got = ExtractDoubles(line.c_str(), I, "F=", F);
     for (int i = 0; i < got; ++i) {
       const size_t j = points.size();
-      points.emplace_back(static_cast<float>(static_cast<double>(j) * D), static_cast<float>(F[i]));
+      const double t = static_cast<double>(j) * D;
+      // Curve points are float32: a sample or a time beyond its range is a damaged file.
+      if (!(std::fabs(F[i]) <= FLT_MAX) || !(t <= FLT_MAX)) {
+        points.clear();
+        UI().ShowMessageBox(CString(FormatC("dynamic.lib文件中的第%d个数据超出范围！", static_cast<int>(j + 1))));
+        return 0;
+      }
+      try {
+        points.emplace_back(static_cast<float>(t), static_cast<float>(F[i]));
+      } catch (const std::bad_alloc&) {
+        UI().ShowMessageBox("内存不够, 无法继续!");
+        return 0;
+      }
     }
   }
-  std::fclose(fp);
-  if (first) {  // a group without its header line
+  if (first) {  // a header followed at once by the end of its group: N, I and D never given
     UI().ShowMessageBox(
         "数据总数\"N=\"必须大于0\n每一行的数据个数\"I=\"必须在1-15之间\n时间间隔\"D=\"必须大于1.0E-6\n");
     return 0;
   }
-  if (static_cast<int>(points.size()) != N) UI().ShowMessageBox("实际读取的数据个数与N=后填写的数据总数不符！");
+  if (points.size() != static_cast<size_t>(N)) UI().ShowMessageBox("实际读取的数据个数与N=后填写的数据总数不符！");
   return 1;
 }
 

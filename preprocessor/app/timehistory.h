@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,11 +78,18 @@ struct TimeCurve {
   // be opened, its first line holds no number, or the interval was not given (points kept).
   int ImportHistoryCurveFile(const char* path);
   // Replaces the points with wave k (0-based) of the earthquake-wave library at libPath:
-  // groups under "[" lines, a first line with N= (point count), I= (values per line, 1-15),
-  // D= (time interval), values under F= on that line and the following ones. 1 when the
-  // points were replaced.
+  // groups under "[" lines (ended by an empty line, the next "[" line or the end of the file),
+  // a first line with N= (sample count, >= 1), I= (values per line, 1-15), D= (time step in
+  // seconds, >= 1.0E-6), samples under F= on that line and the following ones; sample j is the
+  // point (j·D, value). 0 with the points unchanged when the library or the wave is missing,
+  // 0 with the points emptied when N, I or D is wrong or a value lies beyond float32; 1 when
+  // read (a count other than N is reported and the samples kept).
   int ReadDynamicLibCurve(const char* libPath, int k);
 };
+
+// The header lines of the wave library (the picker's list, wave k at position k); false, with
+// the library's two messages, when the file cannot be opened.
+bool DynamicLibWaveTitles(const char* libPath, std::vector<std::string>& titles);
 
 // Two points are equal when time and value each differ by less than 1e-4.
 bool SameCurvePoint(const std::pair<float, float>& a, const std::pair<float, float>& b);

@@ -126,6 +126,12 @@ struct ShellElement {
   bool GetCorners(double c[4][3]) const;
   double GetArea() const;
   void GetNormal(double v[3]) const;
+  // The display filter: shells shown, layer visible, storey shown, number in the shell range.
+  // With checkPlane the current work plane decides too: in a storey model's plan view the
+  // shell's storey must be the current one (any storey of the shown range with
+  // useStoreyRange) and every corner a floor node of it; in plan view without storeys every
+  // corner on the working plane; in elevation view every corner in the elevation plane.
+  bool IsShown(bool checkPlane, bool useStoreyRange) const;
   void ScaleThickness(double f);
   void UpdateStorey();
   // The element line of the SHELL segment.

@@ -135,6 +135,40 @@ void ShellElement::GetNormal(double v[3]) const {
   }
 }
 
+bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
+  if (!g_DrawOptions.showShells) return false;
+  if (layer >= 0 && layer < g_LayerTable.layers.GetCount() && g_LayerTable.layers.GetAt(layer).shown != 'Y') return false;
+  const int flag = storey + 1;
+  if (flag < 0 || flag >= 202 || !g_StoreyConfig.storeyShown[flag]) return false;
+  if (!g_ElementFilter.ranges[kShellRange].Contains(number)) return false;
+  if (!checkPlane) return true;
+  const int n = CornerCount();
+  const ModelNode* N[4] = {};
+  for (int k = 0; k < n; ++k) {
+    if (!NodeTable.IsValidID(nodes[k])) return false;
+    N[k] = NodeTable.GetByID(nodes[k]);
+  }
+  switch (g_ViewSettings.viewMode) {
+    case 1:
+      if (g_StoreyConfig.storeyCount > 0) {
+        const bool inStorey = useStoreyRange ? (storey >= 0 && g_StoreyRange.Contains(storey))
+                                             : storey == g_StoreyConfig.currentStorey;
+        if (!inStorey) return false;
+        for (int k = 0; k < n; ++k)
+          if (N[k]->storey != storey || N[k]->onStoreyFloor != 1) return false;
+        return true;
+      }
+      for (int k = 0; k < n; ++k)
+        if (!N[k]->IsOnWorkPlane()) return false;
+      return true;
+    case 2:
+      for (int k = 0; k < n; ++k)
+        if (!g_NodeInElevationPlane(*N[k])) return false;
+      return true;
+    default: return true;
+  }
+}
+
 void ShellElement::ScaleThickness(double f) {
   for (float& t : thickness) t = static_cast<float>(t * f);
 }
