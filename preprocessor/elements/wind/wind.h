@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/prjio.h"
@@ -102,6 +103,12 @@ void SetCurrentWindFace(const WindFace& f);
 // Gives the selected horizontal beam-columns and the selected walls of a storey the current
 // face for direction d (1 or 2), in one undo group.
 void AssignWindFaces(int d);
+
+// The wind parameter dialog's import of its mode-shape table (X, Y, Z, X-mode, Y-mode per row)
+// from a text file: every line that starts with five numbers gives a row, its cells formatted
+// "%g"; other lines (headings, short lines) are passed over. false, with "无法打开选择的文件！",
+// when the file cannot be opened (rows unchanged).
+bool ImportModeShapeRows(const char* path, std::vector<std::array<std::string, 5>>& rows);
 
 // Project section 11 and the unit scaling.
 void InstallWind();

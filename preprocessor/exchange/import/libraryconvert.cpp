@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/interaction.h"
+#include "app/modelkinds.h"
 #include "app/nodes.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -301,6 +302,8 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
     e.number = FrameTable.NextFreeNumber();
     if (!FrameTable.Add(e)) return;
     AddStoreyEntry(kStoreyFrames, e.storey, e.number);
+    // Every floor region that holds both ends lists the member (and its ends).
+    NotifyElementAdded(kKindFrames, e.number);
   };
   if (family == 1) {
     for (int p = 0; p < steelFrames.GetCount(); ++p) convert(*steelFrames.GetAt(p), nullptr);
@@ -349,6 +352,7 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     w.number = WallTable.NextFreeNumber();
     if (!WallTable.AddByID6(w)) continue;
     AddStoreyEntry(kStoreyWalls, w.storey, w.number);
+    NotifyElementAdded(kKindWalls, w.number);
   }
   RaiseRange(2, Highest(WallTable));
 }

@@ -235,3 +235,26 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
 }
 
 }  // namespace
+
+TEST_F(Wind, ModeShapeTableFromATextFile) {
+  {
+    std::ofstream f("modes.txt", std::ios::binary);
+    f << "X Y Z phiX phiY\r\n"                       // a heading
+      << "0 0 10 0.25 0.125\r\n"
+      << "1 2 3\r\n"                                 // too short
+      << "\r\n"
+      << "0, 0, 20, 0.5, 0.375, 99\r\n"              // commas; a sixth value is left over
+      << std::string(1500, ' ') << "0 0 30 1 0.75" << std::string(1500, ' ') << "7 7 7 7 7\n";
+  }
+  std::vector<std::array<std::string, 5>> rows = {{"x", "x", "x", "x", "x"}};
+  ASSERT_TRUE(ImportModeShapeRows("modes.txt", rows));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (std::array<std::string, 5>{"0", "0", "10", "0.25", "0.125"}));
+  EXPECT_EQ(rows[1][4], "0.375");
+  // A long line is one row: its far end never becomes a row of its own.
+  EXPECT_EQ(rows[2], (std::array<std::string, 5>{"0", "0", "30", "1", "0.75"}));
+  EXPECT_TRUE(ui().messages.empty());
+  EXPECT_FALSE(ImportModeShapeRows("none.txt", rows));
+  EXPECT_EQ(ui().LastMessage(), CString("无法打开选择的文件！"));
+  EXPECT_EQ(rows.size(), 3u);
+}

@@ -1,10 +1,13 @@
 // Library import: the record and parameter converters on small hand-made files, the selection
 // rules and the refusal of foreign and damaged files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "app/timehistory.h"
+#include "elements/region/region.h"
+#include "elements/region/regionedit.h"
 #include "importtest.h"
 #include "kavellib/library.h"
 
@@ -313,4 +316,41 @@ TEST_F(ImportConvert, CombinationsEigenAndHistory) {
   EXPECT_EQ(g_HistoryData.method, 2);  // theta 1.4
   EXPECT_EQ(g_HistoryData.outputKind, 2);
   ASSERT_EQ(g_HistoryData.modeNumbers.size(), 1u);
+}
+
+// Imported beam-columns and walls join the floor regions that hold them, with their end nodes;
+// members off the floor stay out.
+TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
+  InstallRegionKind();
+  const int A = N(0, 0, 3), B = N(12, 0, 3), C = N(12, 3, 3), D = N(0, 3, 3);
+  const std::vector<int> beams = {AddFrameElement(A, B, false), AddFrameElement(B, C, false),
+                                  AddFrameElement(C, D, false), AddFrameElement(D, A, false)};
+  FloorRegion r;
+  const double plane[4] = {0, 0, 1, -3};
+  ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
+  ASSERT_TRUE(r.FindSmallRegions());
+  ASSERT_TRUE(AddRegion(r));
+  const std::vector<DNodeBase> nodes = {LibNode(10, 2, 1, 3),  LibNode(11, 5, 1, 3),  LibNode(12, 8, 1, 0),
+                                        LibNode(13, 10, 1, 0), LibNode(14, 8, 1, 3),  LibNode(15, 10, 1, 3),
+                                        LibNode(16, 20, 1, 3), LibNode(17, 22, 1, 3)};
+  std::vector<FrameLibRecord> members(2);
+  members[0].number = 1, members[0].nodeI = 10, members[0].nodeJ = 11;
+  members[1].number = 2, members[1].nodeI = 16, members[1].nodeJ = 17;
+  DWallBase w;
+  w.number = 1, w.storey = 1, w.layer = 1, w.nodes = {12, 13, 15, 14}, w.thick = {0.2f, 0.2f};
+  {
+    LibFile f(Path("R.DKV"));
+    f.Table("NODEELEM", nodes).Table("FRAMEELE", members).Table("WALLELEM", std::vector<DWallBase>{w});
+  }
+  ASSERT_EQ(Import(Path("R.DKV")), 1);
+  ASSERT_EQ(FrameTable.GetCount(), 6);
+  ASSERT_EQ(WallTable.GetCount(), 1);
+  const FloorRegion& k = RegionTable[0];
+  const int inner = FrameTable.GetAt(4)->number, outer = FrameTable.GetAt(5)->number;
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), inner), 1);
+  EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), outer), 0);
+  EXPECT_TRUE(k.HasNode(FrameTable.GetAt(4)->nodeI) && k.HasNode(FrameTable.GetAt(4)->nodeJ));
+  EXPECT_FALSE(k.HasNode(FrameTable.GetAt(5)->nodeI));
+  EXPECT_EQ(std::count(k.walls.begin(), k.walls.end(), WallTable.GetAt(0)->number), 1);
+  EXPECT_EQ(k.smallRegions.size(), 1u);
 }
