@@ -152,6 +152,7 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
     }
     nodeMap[static_cast<size_t>(d.number - 1)] = node.number;
     AddStoreyEntry(kStoreyNodes, node.storey, node.number);
+    NotifyNodeAdded(node.number);  // every floor region records it when it lies inside
   }
   (void)storeyMap;
   if (withMass > NodeTable.GetCount() / 3)

@@ -318,8 +318,8 @@ TEST_F(ImportConvert, CombinationsEigenAndHistory) {
   ASSERT_EQ(g_HistoryData.modeNumbers.size(), 1u);
 }
 
-// Imported beam-columns and walls join the floor regions that hold them, with their end nodes;
-// members off the floor stay out.
+// Imported nodes, beam-columns and walls join the floor regions that hold them (members with
+// their end nodes); members off the floor stay out.
 TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
   InstallRegionKind();
   const int A = N(0, 0, 3), B = N(12, 0, 3), C = N(12, 3, 3), D = N(0, 3, 3);
@@ -332,7 +332,7 @@ TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
   ASSERT_TRUE(AddRegion(r));
   const std::vector<DNodeBase> nodes = {LibNode(10, 2, 1, 3),  LibNode(11, 5, 1, 3),  LibNode(12, 8, 1, 0),
                                         LibNode(13, 10, 1, 0), LibNode(14, 8, 1, 3),  LibNode(15, 10, 1, 3),
-                                        LibNode(16, 20, 1, 3), LibNode(17, 22, 1, 3)};
+                                        LibNode(16, 20, 1, 3), LibNode(17, 22, 1, 3), LibNode(18, 6, 2, 3)};
   std::vector<FrameLibRecord> members(2);
   members[0].number = 1, members[0].nodeI = 10, members[0].nodeJ = 11;
   members[1].number = 2, members[1].nodeI = 16, members[1].nodeJ = 17;
@@ -353,4 +353,6 @@ TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
   EXPECT_FALSE(k.HasNode(FrameTable.GetAt(5)->nodeI));
   EXPECT_EQ(std::count(k.walls.begin(), k.walls.end(), WallTable.GetAt(0)->number), 1);
   EXPECT_EQ(k.smallRegions.size(), 1u);
+  // A node of the file on no member, inside the floor.
+  EXPECT_TRUE(k.HasNode(NodeTable.GetAt(NodeTable.GetCount() - 1)->number));
 }
