@@ -14,7 +14,7 @@
 // A table of the store: lookups that never crash on a missing number. The store is emptied and
 // refilled with every job, so a table keeps its emptied blocks for the next job's records.
 template <class T>
-class StoreTable : public CSortedIDVector<T> {
+class StoreTable final : public CSortedIDVector<T> {
 public:
   StoreTable(int blockSize) : CSortedIDVector<T>(0, blockSize) { this->SetKeepBlocks(true); }
   // The record with that number, or null when none is stored.

@@ -350,18 +350,29 @@ void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
 
 namespace {
 
-// The nodes 1..made of the job files while NAME.PL is read: their coordinates, as NAME.XYZ holds
-// them (three columns of made little-endian doubles), and how many elements name each.
+// The nodes 1..made of the job files while NAME.PL is read: their coordinates and how many
+// elements name each. NAME.XYZ holds the coordinates as three columns of made little-endian
+// doubles; they are turned into rows of (x, y, z) once, so that a member end costs one cache line,
+// not three, and the node records are filled from the same rows. (Every row is written before it
+// is read: the array is not zero-filled first.)
 struct PlNodes {
-  const unsigned char* xyz = nullptr;
+  std::unique_ptr<double[]> points;  // [3 (node - 1) + c]
   int made = 0;
   std::vector<uint8_t> attached;  // [node]: elements naming it, up to 255
   int last = 0;                   // highest node named
 
-  bool Has(int node) const { return node >= 1 && node <= made; }
-  void Coordinates(int node, double p[3]) const {
-    for (int c = 0; c < 3; ++c) p[c] = LE<double>(xyz + (static_cast<size_t>(c) * made + (node - 1)) * 8);
+  bool SetCoordinates(const unsigned char* columns, int n) {
+    made = n;
+    points.reset(new (std::nothrow) double[3 * static_cast<size_t>(n) + 1]);
+    if (!points) return false;
+    const size_t rows = static_cast<size_t>(n);
+    for (size_t c = 0; c < 3; ++c)
+      for (size_t i = 0; i < rows; ++i) points[3 * i + c] = LE<double>(columns + (c * rows + i) * 8);
+    attached.assign(rows + 1, 0);
+    return true;
   }
+  bool Has(int node) const { return node >= 1 && node <= made; }
+  const double* Coordinates(int node) const { return &points[3 * static_cast<size_t>(node - 1)]; }
   void Attach(int node) {
     if (!Has(node)) return;
     uint8_t& k = attached[static_cast<size_t>(node)];
@@ -386,14 +397,14 @@ void AddMember(V& table, int id, const int* list, const PlNodes& nodes) {
   if constexpr (requires { rec->axis; }) {
     // A member with an end outside the job's nodes keeps global Z.
     float v[3] = {0, 0, 1};
-    if (nodes.Has(list[0]) && nodes.Has(list[1])) {
-      double a[3], b[3];
-      nodes.Coordinates(list[0], a);
-      nodes.Coordinates(list[1], b);
-      ReferenceVector(a, b, v);
-    }
+    if (nodes.Has(list[0]) && nodes.Has(list[1])) ReferenceVector(nodes.Coordinates(list[0]), nodes.Coordinates(list[1]), v);
     rec->axis = {v[0], v[1], v[2]};
   }
+}
+
+// The NAME.PL element types read as two-node members (AddPlElement leaves their node list as it is).
+constexpr bool IsPlMember(int type) {
+  return type == 3 || type == 7 || type == 30 || type == 6 || type == 10 || type == 8;
 }
 
 // One element record of NAME.PL into its table; `list` holds 21 slots (unused ones 0).
@@ -493,9 +504,7 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   std::vector<unsigned char> xyz, ids;
   if (!xyzFile.ReadRows(made, xyz)) return false;
   PlNodes plNodes;
-  plNodes.xyz = xyz.data();
-  plNodes.made = made;
-  plNodes.attached.assign(static_cast<size_t>(made) + 1, 0);
+  if (!plNodes.SetCoordinates(xyz.data(), made)) return false;
 
   // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), taken
   // record by record through a window on the file that is refilled as it is used up; a record is
@@ -513,6 +522,8 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   size_t at = 0;        // first unread byte
   bool fileEnd = false;
   int type = 0;
+  int list[kMaxPlNodes] = {};  // the record's nodes; unused slots 0
+  int dirty = 0;               // slots 0..dirty-1 may be set
   for (;;) {
     if (have - at < 8 + 4 * (2 + kMaxPlNodes) && !fileEnd) {
       std::memmove(window.data(), window.data() + at, have - at);
@@ -548,12 +559,14 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
       type = num;
       continue;
     }
-    int list[kMaxPlNodes] = {};
+    // Slots count.. that the last record left set are cleared; the rest are written now.
+    for (int i = count; i < dirty; ++i) list[i] = 0;
     for (int i = 0; i < count; ++i) {
       list[i] = LE<int32_t>(b + 4 * i);
       plNodes.Attach(list[i]);
     }
     AddPlElement(type, num, list, plNodes);
+    dirty = IsPlMember(type) ? count : kMaxPlNodes;  // other elements may move nodes about the slots
   }
 
   // The node records, up to the highest node an element names: the nodes after it are not part
@@ -566,7 +579,8 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     ViewNode* v = m.nodes.Emplace(k);
     if (!v) return false;
     const size_t i = static_cast<size_t>(k - 1);
-    for (size_t c = 0; c < 3; ++c) v->xyz[c] = LE<double>(&xyz[(c * rows + i) * 8]);
+    const double* p = plNodes.Coordinates(k);
+    v->xyz = {p[0], p[1], p[2]};
     uint8_t restraint = 0;
     for (size_t d = 0; d < 6; ++d)
       if (LE<int32_t>(&ids[(d * rows + i) * 4]) <= 0) restraint |= static_cast<uint8_t>(1u << d);

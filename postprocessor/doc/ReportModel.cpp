@@ -76,35 +76,69 @@ void ForEachElementTable(F f) {
   f(m.walls, kReportWalls);
 }
 
+// What the storey builder needs of each node, by node number, in one compact array (16 bytes a
+// node instead of a walk over the node records for every element end): Z and tower for the tower
+// rules, the master node and the first construction step for the activation steps.
+struct NodeFacts {
+  double z;
+  int32_t master;
+  int16_t firstStep;
+  uint8_t tower;
+  uint8_t present;
+};
+
+class NodeFactTable {
+public:
+  explicit NodeFactTable(const StoreTable<ViewNode>& nodes) : facts(size_t(nodes.LastID()) + 1, NodeFacts{0, 0, 0, 0, 0}) {}
+  void Set(const ViewNode& v) { facts[size_t(v.number)] = {v.xyz[2], v.master, v.firstStep, v.tower, 1}; }
+  NodeFacts* Find(int number) {
+    return number > 0 && size_t(number) < facts.size() && facts[size_t(number)].present ? &facts[size_t(number)] : nullptr;
+  }
+  bool Height(int number, double& z, int& tower) {
+    const NodeFacts* f = Find(number);
+    if (!f) return false;
+    z = f->z, tower = f->tower;
+    return true;
+  }
+  // A node takes an element's construction step when it is earlier; so does the node it names.
+  void LowerStep(int number, int step) {
+    NodeFacts* f = Find(number);
+    if (!f || step >= f->firstStep) return;
+    f->firstStep = static_cast<int16_t>(step);
+    lowered = true;
+    if (f->master > 0)
+      if (NodeFacts* l = Find(f->master)) l->firstStep = std::min(l->firstStep, f->firstStep);
+  }
+  int16_t FirstStep(int number) const { return facts[size_t(number)].firstStep; }
+  bool lowered = false;
+
+private:
+  std::vector<NodeFacts> facts;
+};
+
 template <class R>
-int RecordTower(const R& e) {
-  if constexpr (requires { e.nodeI; }) return MemberTower(e.nodeI, e.nodeJ);
-  else if constexpr (std::is_base_of_v<DWallBase, R>) return MemberTower(e.nodes[0], e.nodes[1]);
+int RecordTower(const R& e, NodeFactTable& nodes) {
+  auto height = [&nodes](int n, double& z, int& t) { return nodes.Height(n, z, t); };
+  if constexpr (requires { e.nodeI; }) return MemberTowerOf(e.nodeI, e.nodeJ, height);
+  else if constexpr (std::is_base_of_v<DWallBase, R>) return MemberTowerOf(e.nodes[0], e.nodes[1], height);
   else {
-    const int* nodes;
-    const int n = ElementNodes(e, nodes);
-    return ElementTower(nodes, n);
+    const int* list;
+    const int n = ElementNodes(e, list);
+    return ElementTowerOf(list, n, height);
   }
 }
 
-// A node takes an element's construction step when it is earlier; so does the node it names.
-void LowerStep(int number, int step) {
-  if (number <= 0) return;
-  ViewNode* v = ModelStore().nodes.Lookup(number);
-  if (!v || step >= v->firstStep) return;
-  v->firstStep = static_cast<int16_t>(step);
-  if (v->master > 0)
-    if (ViewNode* l = ModelStore().nodes.Lookup(v->master)) l->firstStep = std::min<int16_t>(l->firstStep, v->firstStep);
-}
-
+// Every node starts at the job's step count (initial), so an element of that step or later lowers
+// nothing and its nodes are not looked at.
 template <class R>
-void LowerSteps(const R& e) {
+void LowerSteps(const R& e, NodeFactTable& nodes, int16_t initial) {
+  if (e.stage >= initial) return;
   if constexpr (requires { e.nodeI; }) {
-    LowerStep(e.nodeI, e.stage), LowerStep(e.nodeJ, e.stage);
+    nodes.LowerStep(e.nodeI, e.stage), nodes.LowerStep(e.nodeJ, e.stage);
   } else {
-    const int* nodes;
-    const int n = ElementNodes(e, nodes);
-    for (int i = 0; i < n; ++i) LowerStep(nodes[i], e.stage);
+    const int* list;
+    const int n = ElementNodes(e, list);
+    for (int i = 0; i < n; ++i) nodes.LowerStep(list[i], e.stage);
   }
 }
 
@@ -169,30 +203,44 @@ void ReportModel::BuildStoreys(int steps) {
   PostaModelStore& m = ModelStore();
   // Without storeys everything belongs to storey 1 of tower 1, also the records that carry no tower
   // or storey number (a model read from the job files alone has none); with storeys such records
-  // join no storey.
+  // join no storey. Records come in runs of one storey: the last storey found is kept.
   const bool single = m.levels.GetCount() < 2;
-  auto storeyOf = [this, single](int tower, int storey) {
+  int lastTower = -1, lastStorey = -1;
+  StoreyWeight* last = nullptr;
+  auto storeyOf = [&](int tower, int storey) {
     if (single) tower = std::max(tower, 1), storey = std::max(storey, 1);
-    return GetStorey(tower, storey, true);
+    if (tower != lastTower || storey != lastStorey) {
+      last = GetStorey(tower, storey, true);
+      lastTower = tower, lastStorey = storey;
+    }
+    return last;
   };
   if (single) {
     StoreyWeight* s = GetStorey(1, 1, true);
     s->lists[kReportNodes].reserve(size_t(m.nodes.GetCount()));
     ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
   }
+  const int16_t initial = static_cast<int16_t>(steps);
+  NodeFactTable facts(m.nodes);
   for (int p = 0; p < m.nodes.GetCount(); ++p) {
     ViewNode* v = m.nodes.GetAt(p);
     UpdateOnFloor(*v);
-    v->firstStep = static_cast<int16_t>(steps);
+    v->firstStep = initial;
+    facts.Set(*v);
     if (StoreyWeight* s = storeyOf(v->tower, v->storey)) s->lists[kReportNodes].push_back(v->number);
   }
-  ForEachElementTable([&storeyOf](auto& table, int list) {
+  ForEachElementTable([&](auto& table, int list) {
     for (int p = 0; p < table.GetCount(); ++p) {
       const auto& e = *table.GetAt(p);
-      if (StoreyWeight* s = storeyOf(RecordTower(e), e.storey)) s->lists[list].push_back(e.number);
-      LowerSteps(e);
+      if (StoreyWeight* s = storeyOf(RecordTower(e, facts), e.storey)) s->lists[list].push_back(e.number);
+      LowerSteps(e, facts, initial);
     }
   });
+  if (facts.lowered)
+    for (int p = 0; p < m.nodes.GetCount(); ++p) {
+      ViewNode* v = m.nodes.GetAt(p);
+      v->firstStep = facts.FirstStep(v->number);
+    }
 }
 
 void ReportModel::PrepareLoads() { PrepareLoads(TheResult().GetCondNum()); }

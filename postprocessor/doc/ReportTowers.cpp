@@ -7,34 +7,18 @@
 #include "ModelStore.h"
 #include "kavellib/records.h"
 
-int MemberTower(int nodeI, int nodeJ) {
-  const ViewNode* a = ModelStore().nodes.Lookup(nodeI);
-  const ViewNode* b = ModelStore().nodes.Lookup(nodeJ);
-  if (!a || !b) return 0;
-  const double dz = b->xyz[2] - a->xyz[2];
-  if (dz > 0.001) return b->tower;
-  if (dz < -0.001) return a->tower;
-  return std::max(a->tower, b->tower);
+namespace {
+bool StoreHeight(int number, double& z, int& tower) {
+  const ViewNode* v = ModelStore().nodes.Lookup(number);
+  if (!v) return false;
+  z = v->xyz[2], tower = v->tower;
+  return true;
 }
+}  // namespace
 
-int ElementTower(const int* nodes, int n) {
-  const ViewNode* first = nullptr;
-  int tower = 0, largest = 0;
-  bool level = true;
-  for (int i = 0; i < n; ++i) {
-    const ViewNode* v = nodes[i] > 0 ? ModelStore().nodes.Lookup(nodes[i]) : nullptr;
-    if (!v) continue;
-    if (!first) {
-      first = v, tower = largest = v->tower;
-      continue;
-    }
-    const double dz = v->xyz[2] - first->xyz[2];
-    if (std::fabs(dz) > 0.001) level = false;
-    if (dz > 0.001) tower = v->tower;
-    largest = std::max(largest, int(v->tower));
-  }
-  return level ? largest : tower;
-}
+int MemberTower(int nodeI, int nodeJ) { return MemberTowerOf(nodeI, nodeJ, StoreHeight); }
+
+int ElementTower(const int* nodes, int n) { return ElementTowerOf(nodes, n, StoreHeight); }
 
 double AddLoads(const double (*sums)[6], double (*block)[6], int caseCount, const DNumFactors& factors) {
   for (int c = 0; c < caseCount; ++c)

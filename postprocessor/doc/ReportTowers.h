@@ -1,6 +1,44 @@
 // postprocessor/doc/ReportTowers: the tower an element belongs to in the report's storey tables.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
+// The tower rules over any node source: height(number, z, tower) gives a node's Z and tower and
+// returns false when there is no such node. The store's forms below look the nodes up in the
+// model store; the storey builder passes compact arrays of the same values.
+template <class Height>
+int MemberTowerOf(int nodeI, int nodeJ, Height&& height) {
+  double za, zb;
+  int ta, tb;
+  if (!height(nodeI, za, ta) || !height(nodeJ, zb, tb)) return 0;
+  const double dz = zb - za;
+  if (dz > 0.001) return tb;
+  if (dz < -0.001) return ta;
+  return std::max(ta, tb);
+}
+
+template <class Height>
+int ElementTowerOf(const int* nodes, int n, Height&& height) {
+  bool seen = false, level = true;
+  double firstZ = 0;
+  int tower = 0, largest = 0;
+  for (int i = 0; i < n; ++i) {
+    double z;
+    int t;
+    if (nodes[i] <= 0 || !height(nodes[i], z, t)) continue;
+    if (!seen) {
+      seen = true, firstZ = z, tower = largest = t;
+      continue;
+    }
+    const double dz = z - firstZ;
+    if (std::fabs(dz) > 0.001) level = false;
+    if (dz > 0.001) tower = t;
+    largest = std::max(largest, t);
+  }
+  return level ? largest : tower;
+}
+
 // Two-node member (and a wall by its first two corners): the tower of the end lying more than
 // 0.001 higher; ends within 0.001 in Z take the larger tower number. 0 when an end is missing.
 int MemberTower(int nodeI, int nodeJ);

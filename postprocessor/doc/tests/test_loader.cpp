@@ -163,7 +163,10 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
       {14, 10, {1, 2, 3, 4}},  {14, 11, {1, 2, 3, 3}},             // shell; a triangle
       {11, 12, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},       // 10-node tetrahedron
       {11, 13, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}},  // 15-node wedge
-      {11, 14, seq(1, 21)}, {12, 15, seq(1, 8)}, {17, 16, seq(1, 8)}, {18, 17, seq(1, 16)},
+      {11, 14, seq(1, 21)},
+      {11, 20, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},  // shorter after longer: no stale nodes
+      {2, 21, {1, 2, 3, 4}},                                 // four nodes after nine moved ones
+      {12, 15, seq(1, 8)}, {17, 16, seq(1, 8)}, {18, 17, seq(1, 16)},
       {3, 18, {25, 27}},  // node 25 stays unattached before node 27, 28..30 after it are dropped
       {3, 19, {1, 500}},  // a node beyond the job is not counted (and does not crash)
   };
@@ -189,6 +192,8 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(m.sol21s.Lookup(13)->nodeCount, 15);
   EXPECT_EQ(m.sol21s.Lookup(13)->nodes[14], 15);
   EXPECT_EQ(m.sol21s.Lookup(14)->nodeCount, 21);
+  EXPECT_EQ(m.sol21s.Lookup(20)->nodes, m.sol21s.Lookup(12)->nodes);
+  EXPECT_EQ(m.planes.Lookup(21)->nodes, (std::array<int32_t, 9>{1, 3, 0, 2, 0, 4, 0, 0, 0}));
   EXPECT_EQ(m.threeds.Lookup(15)->nodes[7], 8);
   EXPECT_EQ(m.sol8rs.Lookup(16)->kind, 1);
   EXPECT_EQ(m.s16s.Lookup(17)->nodes[15], 16);
@@ -197,7 +202,7 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kNode], 1);
   EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kNode], 27);
   EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kSol21], 12);
-  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kSol21], 14);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kSol21], 20);
   EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kPipe], 5);
   EXPECT_EQ(m.nodes.Lookup(25)->elementCount, 1);
   EXPECT_EQ(m.nodes.Lookup(26)->elementCount, 0);
