@@ -80,6 +80,11 @@ struct SparseState {
   int32_t zero_list[6] = {};
   int32_t resident[30] = {};   // record held by each buffer slot (>0 factored, <0 unfactored, 0 none)
 
+  // Threads of the factorization (0: the environment variable KAVEL_THREADS, else every core).
+  // Every count gives the same factor bit for bit; 1 runs the plain serial pass.
+  int32_t threads = 0;
+  int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
+
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();
   std::vector<unsigned char> staging;  // one record on its way to or from a buffer slot
@@ -118,7 +123,16 @@ void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, in
 
 // Block files.
 void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record, int32_t* ints, double* reals);
+// Writes factored block `record` of the block unit: its `entries` row-list entries and `count`
+// reals, the rest of the record zero (what lay beyond the block in the work area never reaches the
+// file, so a record depends on its block alone).
+void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
+                          int64_t count);
 void read_row_lists(SparseState& st, int32_t* area, int a, int b);
+
+// Threads a factorization of `st` runs with: st.threads when positive, else KAVEL_THREADS when
+// it holds a positive count, else the processor's cores.
+int factor_threads(const SparseState& st);
 
 // Factorization of K + shift·diag(mass) (mass read only when shift != 0).
 void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift);

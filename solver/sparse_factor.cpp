@@ -1,7 +1,9 @@
 // sparse_factor: out-of-core factorization of K + shift·M by reduction blocks.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "sparse.h"
 #include "worker.h"
@@ -143,7 +145,23 @@ void report_lost_figures(SparseState& st, int e0, int j, int s, double figures) 
   st.reports->print(line);
 }
 
-void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift) {
+int factor_threads(const SparseState& st) {
+  if (st.threads > 0) return st.threads;
+  if (const char* env = std::getenv("KAVEL_THREADS")) {
+    char* end = nullptr;
+    const long n = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && n > 0) return int(std::min(n, 1024L));
+  }
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+namespace {
+
+// One pass over the reduction blocks. Returns false when a pivot stopped a parallel block: the
+// caller then repeats the whole pass on one thread. `reported` counts the progress lines already
+// written, so that a repeated pass does not write them twice.
+bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift, int threads,
+                 int& reported) {
   const Worker& wk = worker();
   const int ns = st.ns, base = st.w47 + st.w49 + st.w50;
   const int C = st.blocks_in_core = std::clamp(st.blocks_in_core, 1, std::min(30, std::max(st.w48, 1)));
@@ -152,6 +170,7 @@ void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* 
   std::fill(st.LINK, st.LINK + ns, 0);
   std::fill(st.UPD, st.UPD + 2 * ns, 0);
   st.zero_count = 0;
+  st.parallel_blocks = 0;
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;
@@ -178,18 +197,25 @@ void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* 
       if (l < st.w48) link_blocks(st, in_ints, j, j, l);
       j = jn;
     }
-    char line[96];
-    std::snprintf(line, sizeof line, " Reduction blocks %8d%8d of%8d", f, l, st.w48);
-    st.reports->screen(line);
-    wk.factor_in_core(st, ints, reals, a, b);
+    if (r >= reported) {
+      char line[96];
+      std::snprintf(line, sizeof line, " Reduction blocks %8d%8d of%8d", f, l, st.w48);
+      st.reports->screen(line);
+      reported = r + 1;
+    }
+    const int outcome = threads > 1 ? wk.factor_in_core_threads(st, ints, reals, a, b, threads) : kSerialBlock;
+    if (outcome == kRestart) return false;
+    if (outcome == kFactored) ++st.parallel_blocks;
+    if (outcome == kSerialBlock) wk.factor_in_core(st, ints, reals, a, b);
     if (l < st.w48) link_blocks(st, ints, f, l, l);
     long e = 0, q = 0;
     for (int i = f; i <= l; ++i) {
-      stiffness_block_io(st, st.block_unit, 1, st.block_offset + i, ints + 2 * e, reals + q);
-      st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
       const int s = blk(st, base + i);
-      e = IU1[s] - IU1[a];
-      q = IU2[s] - IU2[a];
+      const long e1 = IU1[s] - IU1[a], q1 = IU2[s] - IU2[a];
+      factored_block_write(st, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q);
+      st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
+      e = e1;
+      q = q1;
     }
   }
   // Spread the last reduction block into one buffer slot per block, last block first.
@@ -201,6 +227,16 @@ void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* 
     std::memmove(ints + 2 * to_e, ints + 2 * from_e, sizeof(int32_t) * 2 * W45);
     std::memmove(reals + to_q, reals + from_q, sizeof(double) * W46);
   }
+  return true;
+}
+
+}  // namespace
+
+void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* mass, double shift) {
+  int reported = 0;
+  const int threads = factor_threads(st);
+  if (!factor_pass(st, ints, reals, mass, shift, threads, reported))
+    factor_pass(st, ints, reals, mass, shift, 1, reported);
 }
 
 }  // namespace kavel::solver

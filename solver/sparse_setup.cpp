@@ -300,6 +300,21 @@ void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record
   if (!ok) st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
 }
 
+void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
+                          int64_t count) {
+  const size_t ib = 4 * size_t(st.w45), rb = 8 * size_t(st.w46);
+  entries = std::clamp<int64_t>(entries, 0, st.w45);
+  count = std::clamp<int64_t>(count, 0, st.w46);
+  st.staging.resize(ib + rb);
+  unsigned char* buf = st.staging.data();
+  for (int64_t k = 0; k < entries; ++k) std::memcpy(buf + 4 * size_t(k), ints + 2 * size_t(k), 4);
+  std::memset(buf + 4 * size_t(entries), 0, ib - 4 * size_t(entries));
+  std::memcpy(buf + ib, reals, 8 * size_t(count));
+  std::memset(buf + ib + 8 * size_t(count), 0, rb - 8 * size_t(count));
+  if (!st.io || !st.io->write(st.block_unit, record, buf, int64_t(ib + rb)))
+    st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+}
+
 void read_row_lists(SparseState& st, int32_t* area, int a, int b) {
   const int ns = st.ns;
   const int32_t* IU1 = st.IU;

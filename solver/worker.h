@@ -11,12 +11,18 @@ struct Worker {
   void (*block_update)(SparseState&, const int32_t* sints, const double* sreals, const int32_t* cints,
                        double* creals, int ks, int kp, int j0, int j1);
   void (*factor_in_core)(SparseState&, const int32_t* ints, double* reals, int a, int b);
+  // factor_in_core on `threads` threads, bit-identical to it. Returns kFactored, kSerialBlock (the
+  // block does not meet the conditions of the parallel pass; nothing was changed) or kRestart (a
+  // pivot stopped the pass: the whole factorization must be repeated serially).
+  int (*factor_in_core_threads)(SparseState&, const int32_t* ints, double* reals, int a, int b, int threads);
   void (*forward_reduce_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
   void (*back_substitute_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
   void (*multiply_block)(SparseState&, const double* X, double* Y, int nv, const int32_t* ints, const double* reals,
                          int s, int e);
   const char* name;
 };
+
+enum ParallelOutcome { kFactored = 0, kSerialBlock = 1, kRestart = 2 };
 
 namespace base { extern const Worker worker; }
 namespace avx2 { extern const Worker worker; }

@@ -1,0 +1,118 @@
+// Threads of the factorization: every thread count gives the factor, the pivots, the report lines
+// and the solutions of one thread, byte for byte, in core and out of core.
+#include <gtest/gtest.h>
+
+#include <analysislib/run_context.h>
+
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+using namespace kt;
+
+struct Lines : kavel::solver::SolverReports {
+  std::string text;
+  void screen(const std::string& l) override { text += "6 " + l + "\n"; }
+  void print(const std::string& l) override { text += "10 " + l + "\n"; }
+  void record(const std::string& l) override { text += "11 " + l + "\n"; }
+  void error(const char* code, int level, const char*, const char*) override {
+    text += std::string("error ") + code + " " + std::to_string(level) + "\n";
+  }
+};
+
+// Everything a factorization leaves behind that a later step reads.
+struct Outcome {
+  std::vector<unsigned char> blocks;  // the factored records, back to back
+  std::vector<double> dia, x;
+  int zero_count = 0;
+  std::vector<int32_t> zero_list;
+  std::string lines;
+  int parallel_blocks = 0;
+};
+
+Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode) {
+  Loaded run(d, K, C, C);
+  Lines lines;
+  run.st.reports = &lines;
+  run.st.threads = threads;
+  run.st.pivot_mode = mode;
+  run.factor();
+  Outcome o;
+  const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
+  o.blocks.resize(bytes * d.w48);
+  for (int i = 1; i <= d.w48; ++i)
+    EXPECT_TRUE(run.io.read(2, d.w47 + i, o.blocks.data() + bytes * (i - 1), int64_t(bytes)));
+  o.dia.assign(run.st.DIA, run.st.DIA + d.neq);
+  o.zero_count = run.st.zero_count;
+  o.zero_list.assign(run.st.zero_list, run.st.zero_list + 6);
+  o.lines = lines.text;
+  o.parallel_blocks = run.st.parallel_blocks;
+  std::vector<double> b(size_t(d.neq) * 3);
+  for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k) + 1.0);
+  o.x = run.solve(b, 3);
+  return o;
+}
+
+// Adds `isolated` nodes of one equation that nothing couples: each gives an exact zero pivot.
+Model with_isolated(Model m, int isolated) {
+  for (int k = 0; k < isolated; ++k) m.graph.width.push_back(1);
+  return m;
+}
+
+TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
+  alib::RunScope scope;
+  struct Case {
+    const char* what;
+    Model model;
+    int64_t block_reals;  // 0: the default layout
+    int C;                // blocks in core
+    int limit_below_ns;   // elimination limit NS − this (0: all)
+    int isolated;         // uncoupled single equations (zero pivots)
+    int mode;             // pivot mode
+    bool parallel;        // some reduction block must run on several threads
+  };
+  const Case cases[] = {
+      {"random widths, in core", grid(7, 6, 5, 0, 4), 0, 30, 0, 0, 0, true},
+      {"random widths, out of core", grid(7, 6, 5, 0, 4), 900, 2, 0, 0, 0, true},
+      {"brick of 3 equations per node, one block in core", grid(6, 6, 6, 3, 2), 2000, 1, 0, 0, 0, true},
+      {"shell of 6 equations per node", grid(9, 8, 1, 6, 5), 0, 30, 0, 0, 0, true},
+      {"elimination limit", grid(6, 5, 4, 0, 12), 600, 3, 7, 0, 0, true},
+      {"five zero pivots, mode 0", with_isolated(grid(6, 5, 4, 0, 8), 5), 0, 30, 0, 5, 0, true},
+      {"eight zero pivots, mode 0 stops", with_isolated(grid(6, 5, 4, 0, 8), 8), 0, 30, 0, 8, 0, false},
+      {"zero pivot, mode 1 stops", with_isolated(grid(6, 5, 4, 0, 8), 2), 700, 2, 0, 2, 1, false},
+      {"unstable pivots reported, mode 2", with_isolated(grid(6, 5, 4, 0, 8), 3), 700, 2, 0, 3, 2, true},
+  };
+  for (const auto& c : cases) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = c.block_reals;
+    if (c.limit_below_ns > 0) opt.elimination_limit = sym::prepare(c.model.graph, opt).ns - c.limit_below_ns;
+    const auto d = sym::prepare(c.model.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(c.model, d, K, 0.5);
+    const int first_isolated = int(c.model.graph.width.size()) - c.isolated;
+    for (int k = 0; k < c.isolated; ++k) {
+      const int e = d.first_eq[first_isolated + k] + 1;
+      K.add(e, e, -K.get(e, e));
+    }
+    const Outcome one = run_with(d, K, c.C, 1, c.mode);
+    EXPECT_EQ(one.parallel_blocks, 0) << c.what;
+    if (c.isolated > 0) {
+      EXPECT_EQ(one.zero_count, c.mode == 1 ? 1 : std::min(c.isolated, 7)) << c.what;  // mode 0 stops at the seventh
+    }
+    for (int threads : {2, 8}) {
+      const Outcome many = run_with(d, K, c.C, threads, c.mode);
+      const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads";
+      EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
+      EXPECT_TRUE(many.blocks == one.blocks) << what;
+      EXPECT_EQ(std::memcmp(many.dia.data(), one.dia.data(), 8 * one.dia.size()), 0) << what;
+      EXPECT_EQ(std::memcmp(many.x.data(), one.x.data(), 8 * one.x.size()), 0) << what;
+      EXPECT_EQ(many.zero_count, one.zero_count) << what;
+      EXPECT_EQ(many.zero_list, one.zero_list) << what;
+      EXPECT_EQ(many.lines, one.lines) << what;
+    }
+  }
+}
+
+}  // namespace
