@@ -27,6 +27,21 @@ inline v4d load4(const double* p) { return *reinterpret_cast<const v4d*>(p); }
 inline void store4(double* p, v4d v) { *reinterpret_cast<v4d*>(p) = v; }
 inline v4d splat(double x) { return v4d{x, x, x, x}; }
 
+// a·b + c for the update kernels. A set built for a processor with fused multiply-add always
+// fuses (one rounding), any other never does, in every code path alike: the compiler's own choice
+// differs from one inlined copy to the next, and a row must get the same result whichever path or
+// window of rows computes it.
+#ifdef __FMA__
+inline double madd(double a, double b, double c) { return __builtin_fma(a, b, c); }
+inline v4d madd(v4d a, v4d b, v4d c) {
+  typedef double m256d __attribute__((vector_size(32)));
+  return __builtin_ia32_vfmaddpd256(m256d(a), m256d(b), m256d(c));
+}
+#else
+inline double madd(double a, double b, double c) { return a * b + c; }
+inline v4d madd(v4d a, v4d b, v4d c) { return a * b + c; }
+#endif
+
 inline const double* column(const double* base, int m, int c) {
   return base + (static_cast<long>(c) * m - static_cast<long>(c) * (c + 1) / 2);
 }
@@ -34,42 +49,90 @@ inline double* column(double* base, int m, int c) {
   return base + (static_cast<long>(c) * m - static_cast<long>(c) * (c + 1) / 2);
 }
 
-// T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending.
+// T_j[x] += Σ_k t[j][k]·S_k[x], k ascending, for the rows x..x+7, x..x+3 and x of one block.
+template <int WS, int WT>
+inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  v4d a[WS], b[WS];
+  for (int k = 0; k < WS; ++k) { a[k] = load4(S[k] + x); b[k] = load4(S[k] + x + 4); }
+  for (int j = 0; j < WT; ++j) {
+    v4d u = load4(T[j] + x), v = load4(T[j] + x + 4);
+    for (int k = 0; k < WS; ++k) {
+      v4d tk = splat(t[j][k]);
+      u = madd(tk, a[k], u);
+      v = madd(tk, b[k], v);
+    }
+    store4(T[j] + x, u);
+    store4(T[j] + x + 4, v);
+  }
+}
+template <int WS, int WT>
+inline void rank_block4(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  v4d a[WS];
+  for (int k = 0; k < WS; ++k) a[k] = load4(S[k] + x);
+  for (int j = 0; j < WT; ++j) {
+    v4d u = load4(T[j] + x);
+    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), a[k], u);
+    store4(T[j] + x, u);
+  }
+}
+template <int WS, int WT>
+inline void rank_block1(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  double s[WS];
+  for (int k = 0; k < WS; ++k) s[k] = S[k][x];
+  for (int j = 0; j < WT; ++j) {
+    double u = T[j][x];
+    for (int k = 0; k < WS; ++k) u = madd(t[j][k], s[k], u);
+    T[j][x] = u;
+  }
+}
+
+// T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then single rows.
 template <int WS, int WT>
 inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
   int x = 0;
-  for (; x + 8 <= h; x += 8) {
-    v4d a[WS], b[WS];
-    for (int k = 0; k < WS; ++k) { a[k] = load4(S[k] + x); b[k] = load4(S[k] + x + 4); }
-    for (int j = 0; j < WT; ++j) {
-      v4d u = load4(T[j] + x), v = load4(T[j] + x + 4);
-      for (int k = 0; k < WS; ++k) {
-        v4d tk = splat(t[j][k]);
-        u += tk * a[k];
-        v += tk * b[k];
-      }
-      store4(T[j] + x, u);
-      store4(T[j] + x + 4, v);
+  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
+  for (; x + 4 <= h; x += 4) rank_block4<WS, WT>(T, S, t, x);
+  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+}
+
+// rank_rows for the rows lo <= x < hi only (lo, hi may lie outside 0..h). The blocks are those of
+// rank_rows, each computed by the same code: a block that straddles the window is computed on a
+// copy of its rows, of which only those inside are stored. So every row receives exactly the
+// operations rank_rows gives it, whatever the window, and windows that share no row may run on
+// different threads at once (no row outside the window is read or written).
+template <int WS, int WT>
+inline void rank_rows_window(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
+                             int lo, int hi) {
+  hi = hi < h ? hi : h;
+  if (lo >= hi) return;
+  auto part = [&](int x, int len, auto block) {
+    const int a = x > lo ? x : lo, b = x + len < hi ? x + len : hi;
+    if (a >= b) return;
+    if (a == x && b == x + len) {
+      block(T, S, x);
+      return;
     }
-  }
-  for (; x + 4 <= h; x += 4) {
-    v4d a[WS];
-    for (int k = 0; k < WS; ++k) a[k] = load4(S[k] + x);
+    double buf[WT][8] = {};
+    double* B[WT];
+    const double* Sx[WS];
     for (int j = 0; j < WT; ++j) {
-      v4d u = load4(T[j] + x);
-      for (int k = 0; k < WS; ++k) u += splat(t[j][k]) * a[k];
-      store4(T[j] + x, u);
+      B[j] = buf[j];
+      for (int y = a; y < b; ++y) buf[j][y - x] = T[j][y];
     }
-  }
-  for (; x < h; ++x) {
-    double s[WS];
-    for (int k = 0; k < WS; ++k) s[k] = S[k][x];
-    for (int j = 0; j < WT; ++j) {
-      double u = T[j][x];
-      for (int k = 0; k < WS; ++k) u += t[j][k] * s[k];
-      T[j][x] = u;
-    }
-  }
+    for (int k = 0; k < WS; ++k) Sx[k] = S[k] + x;
+    block(B, Sx, 0);
+    for (int j = 0; j < WT; ++j)
+      for (int y = a; y < b; ++y) T[j][y] = buf[j][y - x];
+  };
+  auto b8 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block8<WS, WT>(TT, SS, t, x); };
+  auto b4 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block4<WS, WT>(TT, SS, t, x); };
+  auto b1 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block1<WS, WT>(TT, SS, t, x); };
+  const int h8 = h - h % 8;
+  int x = lo > 0 ? (lo < h8 ? lo - lo % 8 : h8) : 0;
+  for (; x + 8 <= h && x < hi; x += 8) part(x, 8, b8);
+  if (x >= hi) return;
+  for (; x + 4 <= h && x < hi; x += 4) part(x, 4, b4);
+  for (; x < h && x < hi; ++x) part(x, 1, b1);
 }
 
 // Update of target J by the source group led by i (source width WS, target width WT):
@@ -77,22 +140,32 @@ inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], cons
 // list, from 1), q the row offset of J's rows in i's numbering, n the length of i's row list.
 // U1[r] is the row map of J (first row of block row r in J's numbering).
 template <int WS, int WT>
-void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
-                   const int32_t* U1, int p, int q, int n, int ms, int mt) {
+struct UpdateSetup {
   const double* S[WS];
   double* T[WT];
-  for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
-  for (int j = 0; j < WT; ++j) T[j] = column(tgt, mt, j);
   double t[WT][WS];
-  for (int j = 0; j < WT; ++j)
-    for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
-  // Diagonal block of the target, row by row.
-  for (int a = 0; a < WT; ++a)
+  UpdateSetup(const double* src, double* tgt, int q, int ms, int mt) {
+    for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
+    for (int j = 0; j < WT; ++j) T[j] = column(tgt, mt, j);
+    for (int j = 0; j < WT; ++j)
+      for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
+  }
+  // Row a of the target's diagonal block.
+  void diagonal_row(int q, int a) {
     for (int j = 0; j <= a; ++j) {
       double u = T[j][a];
-      for (int k = 0; k < WS; ++k) u += t[j][k] * S[k][q + a];
+      for (int k = 0; k < WS; ++k) u = madd(t[j][k], S[k][q + a], u);
       T[j][a] = u;
     }
+  }
+};
+
+template <int WS, int WT>
+void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
+                   const int32_t* U1, int p, int q, int n, int ms, int mt) {
+  UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
+  // Diagonal block of the target, row by row.
+  for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
   // Rows below, one dense stretch per run of consecutive block rows.
   int s = q + WT;
   for (int e = p + 1; e <= n;) {
@@ -101,9 +174,34 @@ void update_kernel(const int32_t* list, const double* src, double* tgt, const in
     const int row = U1[r];
     double* Tr[WT];
     const double* Sr[WS];
-    for (int j = 0; j < WT; ++j) Tr[j] = T[j] + row;
-    for (int k = 0; k < WS; ++k) Sr[k] = S[k] + s;
-    rank_rows<WS, WT>(Tr, Sr, t, h);
+    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
+    for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
+    rank_rows<WS, WT>(Tr, Sr, u.t, h);
+    e += c + 1;
+    s += h;
+  }
+}
+
+// update_kernel for the target rows lo <= row < hi only (rows of J's numbering; the diagonal block
+// is rows 0..WT-1). Each row receives exactly what update_kernel gives it.
+template <int WS, int WT>
+void update_kernel_window(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
+                          const int32_t* U1, int p, int q, int n, int ms, int mt, int lo, int hi) {
+  UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
+  for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
+  int s = q + WT;
+  for (int e = p + 1; e <= n;) {
+    const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
+    const int h = SUPER1[r + c] - SUPER1[r - 1];
+    const int row = U1[r];
+    if (row >= hi) break;  // the runs reach the target's rows in ascending order
+    if (row + h > lo) {
+      double* Tr[WT];
+      const double* Sr[WS];
+      for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
+      for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
+      rank_rows_window<WS, WT>(Tr, Sr, u.t, h, lo - row, hi - row);
+    }
     e += c + 1;
     s += h;
   }
@@ -256,6 +354,8 @@ void multiply_kernel(const int32_t* list, const double* trap, int n, int m, cons
 
 // Compile-time 6×6 tables of family members.
 using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int);
+using UpdateWindowFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int,
+                                int, int, int);
 using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
 using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
 
@@ -264,12 +364,14 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
   return {F<I / 6 + 1, I % 6 + 1>::fn...};
 }
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
+template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
 
 // Member (a, b) of a table, a and b from 1 to 6.
 inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kUpdateWindow = make_table<UpdateWindowOf, UpdateWindowFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});

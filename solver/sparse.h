@@ -83,7 +83,10 @@ struct SparseState {
   // Threads of the factorization (0: the environment variable KAVEL_THREADS, else every core).
   // Every count gives the same factor bit for bit; 1 runs the plain serial pass.
   int32_t threads = 0;
+  // Idle threads take windows of a large target's rows, at least this many rows each.
+  int32_t share_rows = 32;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
+  int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
 
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();

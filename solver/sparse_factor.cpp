@@ -171,6 +171,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   std::fill(st.UPD, st.UPD + 2 * ns, 0);
   st.zero_count = 0;
   st.parallel_blocks = 0;
+  st.shared_targets = 0;
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;

@@ -1,17 +1,29 @@
-// bench_solver: factor and solve times of the sparse LDLᵀ solver on generated structural matrices.
+// bench_solver: factor and solve times of the sparse LDLᵀ solver on generated structural matrices,
+// beside CHOLMOD's supernodal factorization on the same matrix and order.
 //
-//   bash bench/solver/run.sh [filter]      (builds build-bench/ and runs on one core)
+//   bash bench/solver/run.sh [filter]      (builds build-bench/ and runs on the machine's cores)
 //
 // Models: brick meshes n×n×n of 8-node elements (3 equations per node) and shell-like grids n×n
 // of 4-node elements (6 equations per node); values are sums of random positive semi-definite
 // element matrices plus a small diagonal. Every solver gets the same METIS order.
+//
+// Names carry the model and size, so a filter picks a subset: "brick/n:24", "shell", "n:40" (the
+// 40³ brick takes minutes on one thread). Ours runs "cold" (a fresh solver state: the first
+// factorization of the process for that model) and "warm" (the same state factored a second
+// time), each with one thread and with every core (threads:N); CHOLMOD runs with one and with
+// every OpenBLAS thread. ours_scaling reports the parallel efficiency T1 / (p·Tp) for 2, 4 and 8
+// threads of warm runs.
 #include <benchmark/benchmark.h>
 
 #include <analysislib/run_context.h>
 
+#include <dlfcn.h>
+
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "support.h"
 
@@ -49,23 +61,68 @@ Problem& problem(int kind, int n) {
   return *p;
 }
 
-// Our factorization; memory_share < 1 runs out of core with that share of the factor in memory.
-void ours_factor(benchmark::State& state, int kind, double memory_share) {
-  alib::RunScope scope;
-  Problem& p = problem(kind, int(state.range(0)));
-  int C = 30;
-  if (memory_share < 1.0)
-    C = std::max(1, int(memory_share * p.d.factor_entries() / p.d.w46) - 1);
-  Loaded run(p.d, *p.K, C, C);
-  run.st.reports = &quiet;
-  for (auto _ : state) run.factor();
+const int kCores = int(std::max(1u, std::thread::hardware_concurrency()));
+
+// Blocks in core for a share of the factor (1: all of it, the usual in-core run).
+int blocks_in_core(const Problem& p, double memory_share) {
+  if (memory_share >= 1.0) return 30;
+  return std::max(1, int(memory_share * p.d.factor_entries() / p.d.w46) - 1);
+}
+
+void factor_counters(benchmark::State& state, const Problem& p, const Loaded& run) {
   state.counters["neq"] = p.d.neq;
   state.counters["blocks"] = p.d.w48;
   state.counters["in_core_blocks"] = run.st.blocks_in_core;
   state.counters["factor_nnz"] = p.d.factor_entries();
+  state.counters["parallel_blocks"] = run.st.parallel_blocks;
   state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
                                                  benchmark::Counter::kIsRate);
   state.SetLabel(kavel::solver::kernel_isa());
+}
+
+// Our factorization with range(1) threads. Cold: the first factorization of a fresh state (its
+// record store and buffers never used); warm: the second of the same state. memory_share < 1 runs
+// out of core with that share of the factor in memory.
+void ours_factor(benchmark::State& state, int kind, bool warm, double memory_share) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  const int C = blocks_in_core(p, memory_share);
+  Loaded run(p.d, *p.K, C, C);
+  run.st.reports = &quiet;
+  run.st.threads = int(state.range(1));
+  if (warm) run.factor();
+  for (auto _ : state) run.factor();
+  factor_counters(state, p, run);
+}
+
+double now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp).
+void ours_scaling(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  Loaded run(p.d, *p.K, 30, 30);
+  run.st.reports = &quiet;
+  run.st.threads = 1;
+  run.factor();
+  std::map<int, double> seconds;
+  for (auto _ : state) {
+    for (int t : {1, 2, 4, 8}) {
+      run.st.threads = t;
+      const double t0 = now();
+      run.factor();
+      seconds[t] = now() - t0;
+    }
+  }
+  for (const auto& [t, sec] : seconds) {
+    state.counters["T" + std::to_string(t) + "_ms"] = 1e3 * sec;
+    if (t > 1) state.counters["eff" + std::to_string(t)] = seconds[1] / (t * sec);
+  }
+  state.counters["neq"] = p.d.neq;
 }
 
 void ours_solve(benchmark::State& state, int kind) {
@@ -79,6 +136,19 @@ void ours_solve(benchmark::State& state, int kind) {
     std::vector<double> x = b;
     kavel::solver::sparse_solve(run.st, 1, x.data(), run.ints.data(), run.reals.data(), 1, 0);
     benchmark::DoNotOptimize(x.data());
+  }
+}
+
+// The product with the stored stiffness (one vector), for comparison with the solve.
+void ours_multiply(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  Loaded run(p.d, *p.K, 30, 30);
+  std::vector<double> x(p.d.neq, 1.0), y(p.d.neq);
+  for (auto _ : state) {
+    std::fill(y.begin(), y.end(), 0.0);
+    kavel::solver::sparse_multiply(run.st, 1, x.data(), y.data(), run.ints.data(), run.reals.data(), 1);
+    benchmark::DoNotOptimize(y.data());
   }
 }
 
@@ -142,10 +212,23 @@ struct Cholmod {
   }
 };
 
+// OpenBLAS's thread count, set through the library CHOLMOD loaded (false when that BLAS has no
+// such switch: the reference then runs with whatever its BLAS uses).
+bool blas_threads(int n) {
+  using SetThreads = void (*)(int);
+  auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+  if (!set) return false;
+  set(n);
+  return true;
+}
+
+// range(1): BLAS threads under CHOLMOD.
 void cholmod_factor_bench(benchmark::State& state, int kind, bool supernodal) {
   Problem& p = problem(kind, int(state.range(0)));
   Cholmod ch(p, supernodal);
+  if (!blas_threads(int(state.range(1)))) state.SetLabel("BLAS thread count not settable");
   for (auto _ : state) cholmod_factorize(ch.A, ch.L, &ch.c);
+  blas_threads(1);
   state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }
@@ -165,18 +248,38 @@ void cholmod_solve_bench(benchmark::State& state, int kind) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(ours_factor, brick, 0, 1.0)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_factor, brick_out_of_core, 0, 0.1)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_solve, brick, 0)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ours_factor, shell, 1, 1.0)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_solve, shell, 1)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Side by side per model: ours cold and warm (one thread, every core), then CHOLMOD supernodal (one
+// and every BLAS thread). Sizes: the 24³ and 40³ bricks and the 300×300 shell grid.
+#define OURS(name, kind, warm, share, n)                                                                       \
+  BENCHMARK_CAPTURE(ours_factor, name, kind, warm, share)                                                      \
+      ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
 #ifdef KAVEL_HAVE_REFERENCES
-BENCHMARK_CAPTURE(cholmod_factor_bench, brick_supernodal, 0, true)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(cholmod_factor_bench, brick_simplicial, 0, false)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(eigen_factor, brick, 0)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(cholmod_solve_bench, brick, 0)->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(cholmod_factor_bench, shell_supernodal, 1, true)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(cholmod_solve_bench, shell, 1)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define CHOLMOD_SUPER(name, kind, n)                                                                           \
+  BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                                                    \
+      ->ArgNames({"n", "blas_threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+#else
+#define CHOLMOD_SUPER(name, kind, n) static_assert(true)
+#endif
+OURS(brick_cold, 0, false, 1.0, 24);
+OURS(brick_warm, 0, true, 1.0, 24);
+CHOLMOD_SUPER(brick_supernodal, 0, 24);
+OURS(brick_out_of_core_cold, 0, false, 0.1, 24);
+OURS(brick_cold, 0, false, 1.0, 40);
+OURS(brick_warm, 0, true, 1.0, 40);
+CHOLMOD_SUPER(brick_supernodal, 0, 40);
+OURS(shell_cold, 1, false, 1.0, 300);
+OURS(shell_warm, 1, true, 1.0, 300);
+CHOLMOD_SUPER(shell_supernodal, 1, 300);
+BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ours_multiply, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
+#ifdef KAVEL_HAVE_REFERENCES
+BENCHMARK_CAPTURE(cholmod_factor_bench, brick_simplicial, 0, false)->ArgNames({"n", "blas_threads"})->Args({24, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(eigen_factor, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(cholmod_solve_bench, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cholmod_solve_bench, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
 BENCHMARK_MAIN();

@@ -29,15 +29,17 @@ struct Outcome {
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
-  int parallel_blocks = 0;
+  int parallel_blocks = 0, shared_targets = 0;
 };
 
-Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode) {
+Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode,
+                 int share_rows) {
   Loaded run(d, K, C, C);
   Lines lines;
   run.st.reports = &lines;
   run.st.threads = threads;
   run.st.pivot_mode = mode;
+  run.st.share_rows = share_rows;
   run.factor();
   Outcome o;
   const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
@@ -49,6 +51,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.zero_list.assign(run.st.zero_list, run.st.zero_list + 6);
   o.lines = lines.text;
   o.parallel_blocks = run.st.parallel_blocks;
+  o.shared_targets = run.st.shared_targets;
   std::vector<double> b(size_t(d.neq) * 3);
   for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k) + 1.0);
   o.x = run.solve(b, 3);
@@ -84,6 +87,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       {"zero pivot, mode 1 stops", with_isolated(grid(6, 5, 4, 0, 8), 2), 700, 2, 0, 2, 1, false},
       {"unstable pivots reported, mode 2", with_isolated(grid(6, 5, 4, 0, 8), 3), 700, 2, 0, 3, 2, true},
   };
+  int shared = 0;
   for (const auto& c : cases) {
     sym::SymbolicOptions opt;
     opt.block_reals = c.block_reals;
@@ -96,14 +100,17 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       const int e = d.first_eq[first_isolated + k] + 1;
       K.add(e, e, -K.get(e, e));
     }
-    const Outcome one = run_with(d, K, c.C, 1, c.mode);
+    const Outcome one = run_with(d, K, c.C, 1, c.mode, 32);
     EXPECT_EQ(one.parallel_blocks, 0) << c.what;
     if (c.isolated > 0) {
       EXPECT_EQ(one.zero_count, c.mode == 1 ? 1 : std::min(c.isolated, 7)) << c.what;  // mode 0 stops at the seventh
     }
-    for (int threads : {2, 8}) {
-      const Outcome many = run_with(d, K, c.C, threads, c.mode);
-      const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads";
+    // Windows of 2 and 5 rows share nearly every target out among idle threads; 32 is the default.
+    for (const auto& [threads, share_rows] : {std::pair{2, 32}, {8, 32}, {8, 2}, {4, 5}}) {
+      const Outcome many = run_with(d, K, c.C, threads, c.mode, share_rows);
+      const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
+                               std::to_string(share_rows) + " rows";
+      if (share_rows < 8 && c.parallel) shared += many.shared_targets;
       EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
       EXPECT_TRUE(many.blocks == one.blocks) << what;
       EXPECT_EQ(std::memcmp(many.dia.data(), one.dia.data(), 8 * one.dia.size()), 0) << what;
@@ -113,6 +120,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       EXPECT_EQ(many.lines, one.lines) << what;
     }
   }
+  EXPECT_GT(shared, 0);  // the windows of shared targets were taken
 }
 
 }  // namespace
