@@ -150,6 +150,14 @@ struct UpdateSetup {
     for (int j = 0; j < WT; ++j)
       for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
   }
+  // With the coefficients given (tc[j·WS + k], as computed above): the source's diagonal rows
+  // are not read.
+  UpdateSetup(const double* src, double* tgt, int ms, int mt, const double* tc) {
+    for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
+    for (int j = 0; j < WT; ++j) T[j] = column(tgt, mt, j);
+    for (int j = 0; j < WT; ++j)
+      for (int k = 0; k < WS; ++k) t[j][k] = tc[j * WS + k];
+  }
   // Row a of the target's diagonal block.
   void diagonal_row(int q, int a) {
     for (int j = 0; j <= a; ++j) {
@@ -182,28 +190,58 @@ void update_kernel(const int32_t* list, const double* src, double* tgt, const in
   }
 }
 
-// update_kernel for the target rows lo <= row < hi only (rows of J's numbering; the diagonal block
-// is rows 0..WT-1). Each row receives exactly what update_kernel gives it.
-template <int WS, int WT>
-void update_kernel_window(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
-                          const int32_t* U1, int p, int q, int n, int ms, int mt, int lo, int hi) {
-  UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
-  for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
-  int s = q + WT;
+// A dense stretch of an update: `h` rows from row `s` of the source onto row `row` of the target.
+struct Stretch {
+  int32_t row, s, h;
+};
+
+// The stretches of update_kernel's loop below the diagonal block, in its order (rows ascending).
+inline int stretches(const int32_t* list, const int32_t* SUPER1, const int32_t* U1, int p, int q, int n, int wt,
+                     Stretch* out) {
+  int k = 0, s = q + wt;
   for (int e = p + 1; e <= n;) {
     const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
     const int h = SUPER1[r + c] - SUPER1[r - 1];
-    const int row = U1[r];
-    if (row >= hi) break;  // the runs reach the target's rows in ascending order
-    if (row + h > lo) {
-      double* Tr[WT];
-      const double* Sr[WS];
-      for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
-      for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
-      rank_rows_window<WS, WT>(Tr, Sr, u.t, h, lo - row, hi - row);
-    }
+    out[k++] = Stretch{U1[r], s, h};
     e += c + 1;
     s += h;
+  }
+  return k;
+}
+
+// update_kernel for the target rows lo <= row < hi only (rows of J's numbering; the diagonal block
+// is rows 0..WT-1), given the stretches of its loop. Each row receives exactly what update_kernel
+// gives it, so windows that share no row may run on different threads at once.
+// Coefficients t[j][k] = −L(q+j, k)·D(k) of an update (ws·wt values, tc[j·ws + k]): computed once
+// for all windows of a target, exactly as update_kernel computes them.
+inline void update_coefficients(const double* src, int ws, int wt, int q, int ms, double* tc) {
+  for (int j = 0; j < wt; ++j)
+    for (int k = 0; k < ws; ++k) {
+      const double* S = column(src, ms, k);
+      tc[j * ws + k] = -(S[q + j] * S[k]);
+    }
+}
+
+template <int WS, int WT>
+void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt, const double* tc,
+                          const Stretch* runs, int nruns, int lo, int hi) {
+  // First stretch that reaches the window; nothing to do when none does and the window misses the
+  // diagonal block.
+  int f = 0, l = nruns;
+  while (f < l) {
+    const int mid = (f + l) / 2;
+    if (runs[mid].row + runs[mid].h <= lo) f = mid + 1;
+    else l = mid;
+  }
+  if (lo >= WT && (f == nruns || runs[f].row >= hi)) return;
+  UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
+  for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
+  for (int k = f; k < nruns && runs[k].row < hi; ++k) {
+    double* Tr[WT];
+    const double* Sr[WS];
+    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
+    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
+    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
   }
 }
 
@@ -354,8 +392,7 @@ void multiply_kernel(const int32_t* list, const double* trap, int n, int m, cons
 
 // Compile-time 6×6 tables of family members.
 using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int);
-using UpdateWindowFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int,
-                                int, int, int);
+using UpdateWindowFn = void (*)(const double*, double*, int, int, int, const double*, const Stretch*, int, int, int);
 using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
 using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
 

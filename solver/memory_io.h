@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "big_alloc.h"
 #include "sparse.h"
 
 namespace kavel::solver {
@@ -35,7 +36,7 @@ class MemoryIO : public SolverIO {
   int64_t reads = 0;  // successful reads, for tests of the resident-block table
 
  private:
-  std::map<int, std::vector<std::vector<unsigned char>>> units_;
+  std::map<int, std::vector<std::vector<unsigned char, BigAllocator<unsigned char>>>> units_;
 };
 
 }  // namespace kavel::solver

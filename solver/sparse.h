@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "big_alloc.h"
+
 namespace kavel::solver {
 
 // Access to the solver's direct files by unit. A block record is W45 int32 then W46 doubles;
@@ -83,14 +85,15 @@ struct SparseState {
   // Threads of the factorization (0: the environment variable KAVEL_THREADS, else every core).
   // Every count gives the same factor bit for bit; 1 runs the plain serial pass.
   int32_t threads = 0;
-  // Idle threads take windows of a large target's rows, at least this many rows each.
-  int32_t share_rows = 32;
+  // Idle threads take windows of a large target's rows, at least this many rows each (so only
+  // the targets of the top separators, where subtrees give no more parallel work, are shared).
+  int32_t share_rows = 512;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
 
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();
-  std::vector<unsigned char> staging;  // one record on its way to or from a buffer slot
+  std::vector<unsigned char, BigAllocator<unsigned char>> staging;  // one record on its way to or from a buffer slot
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
   int32_t super1(int s) const { return SUPER[s]; }

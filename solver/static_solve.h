@@ -47,8 +47,8 @@ class StaticSolver {
  private:
   SparseState st_;
   std::unique_ptr<SparseArrays> arrays_;
-  std::vector<int32_t> ints_;
-  std::vector<double> reals_;
+  std::vector<int32_t, BigAllocator<int32_t>> ints_;
+  std::vector<double, BigAllocator<double>> reals_;
   std::vector<double> work_;
 };
 

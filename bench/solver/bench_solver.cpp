@@ -18,6 +18,7 @@
 #include <analysislib/run_context.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <ctime>
 #include <cstdio>
@@ -80,6 +81,20 @@ void factor_counters(benchmark::State& state, const Problem& p, const Loaded& ru
   state.SetLabel(kavel::solver::kernel_isa());
 }
 
+// Processor seconds of every thread of the process (a loaded machine stretches the wall clock, much
+// less this).
+double process_cpu() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+double now() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
 // Our factorization with range(1) threads. Cold: the first factorization of a fresh state (its
 // record store and buffers never used); warm: the second of the same state. memory_share < 1 runs
 // out of core with that share of the factor in memory.
@@ -91,14 +106,10 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   run.st.reports = &quiet;
   run.st.threads = int(state.range(1));
   if (warm) run.factor();
+  const double cpu0 = process_cpu();
   for (auto _ : state) run.factor();
+  state.counters["cpu_s"] = process_cpu() - cpu0;
   factor_counters(state, p, run);
-}
-
-double now() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
 // Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp).

@@ -93,8 +93,8 @@ struct Loaded {
   MemoryIO io;
   SparseState st;
   std::unique_ptr<SparseArrays> arrays;
-  std::vector<int32_t> ints;
-  std::vector<double> reals;
+  std::vector<int32_t, kavel::solver::BigAllocator<int32_t>> ints;
+  std::vector<double, kavel::solver::BigAllocator<double>> reals;
 
   Loaded(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int S) {
     st.neq = d.neq; st.ns = d.ns; st.w43 = d.w43; st.w44 = d.w44; st.w45 = d.w45; st.w46 = d.w46;

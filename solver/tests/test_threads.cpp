@@ -100,13 +100,13 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       const int e = d.first_eq[first_isolated + k] + 1;
       K.add(e, e, -K.get(e, e));
     }
-    const Outcome one = run_with(d, K, c.C, 1, c.mode, 32);
+    const Outcome one = run_with(d, K, c.C, 1, c.mode, 512);
     EXPECT_EQ(one.parallel_blocks, 0) << c.what;
     if (c.isolated > 0) {
       EXPECT_EQ(one.zero_count, c.mode == 1 ? 1 : std::min(c.isolated, 7)) << c.what;  // mode 0 stops at the seventh
     }
-    // Windows of 2 and 5 rows share nearly every target out among idle threads; 32 is the default.
-    for (const auto& [threads, share_rows] : {std::pair{2, 32}, {8, 32}, {8, 2}, {4, 5}}) {
+    // Windows of 2 and 5 rows share nearly every target out among idle threads; 512 is the default.
+    for (const auto& [threads, share_rows] : {std::pair{2, 512}, {8, 512}, {8, 2}, {4, 5}}) {
       const Outcome many = run_with(d, K, c.C, threads, c.mode, share_rows);
       const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
                                std::to_string(share_rows) + " rows";
