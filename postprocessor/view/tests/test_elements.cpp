@@ -1,6 +1,7 @@
 // Plane, shell and wall drawing on the sample wall building: faces at their projected centres,
 // the stress contour's fills holding palette colours only, and the edge-on wall strips of a plan
 // elevation.
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -346,4 +347,64 @@ TEST_F(SceneTest, PlanePrincipalStressCrossFollowsThePrincipalDirections) {
   ASSERT_TRUE(scene.Render(300, 300));
   auto [x1, y1] = at(d1, 0.6);
   EXPECT_FALSE(Near(x1, y1, c1));
+}
+
+// Hidden-line drawing of a unit brick seen from above with two members: face outlines (drawn
+// after all faces) lie on the brick's top edges in the outline colour, and only with `wire`; the
+// members (handed to OpenGL in one array) are hidden where the brick is in front of them and
+// drawn over it where they are in front.
+TEST_F(SceneTest, HiddenLineOutlinesAndMembersKeepTheirDepthOrder) {
+  PostaModelStore& m = ModelStore();
+  int number = 0;
+  auto node = [&](double x, double y, double z) {
+    ViewNode n;
+    n.number = ++number;
+    n.xyz = {x, y, z};
+    m.nodes.Add(n);
+    return n.number;
+  };
+  ViewThreed b;
+  b.number = 1;
+  for (int k = 0; k < 8; ++k) {
+    const int c = k % 4;  // corners 0-3 at z = 0 and 4-7 at z = 1, counter-clockwise from the origin
+    b.nodes[size_t(k)] = node(c == 1 || c == 2, c >= 2, k >= 4);
+  }
+  m.threeds.Add(b);
+  // Beams along X at y = 0.3 below the brick (z = -1) and at y = 0.7 above it (z = 2).
+  for (const std::array<double, 2>& yz : {std::array<double, 2>{0.3, -1}, std::array<double, 2>{0.7, 2}}) {
+    ViewFrame f;
+    f.number = m.frames.GetCount() + 1;
+    f.nodeI = node(-1, yz[0], yz[1]);
+    f.nodeJ = node(2, yz[0], yz[1]);
+    m.frames.Add(f);
+  }
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  PostaSettings().view.SetStandardView(kPlan);
+  PostaSettings().colors.colorBack = kBack;
+  PostaSettings().options.hide = 1;
+  const COLORREF brick = PostaSettings().colors.colorThreed, outline = brick ^ 0x555555;
+  const COLORREF beam = PostaSettings().colors.colorFrame;
+  auto pixel = [&](double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    int wx, wy;
+    Project(p, wx, wy);
+    return scene.Bitmap().GetPixel(wx, wy);
+  };
+  auto near = [&](double x, double y, double z, COLORREF c) {
+    const double p[3] = {x, y, z};
+    int wx, wy;
+    Project(p, wx, wy);
+    return Near(wx, wy, c);
+  };
+  for (int wire : {1, 0}) {
+    SCOPED_TRACE(wire);
+    PostaSettings().options.wire = static_cast<uint8_t>(wire);
+    ASSERT_TRUE(scene.Render(300, 300));
+    EXPECT_EQ(near(0.5, 0, 1, outline), wire == 1) << "top edge";
+    EXPECT_EQ(pixel(0.5, 0.5, 1), brick);
+    EXPECT_EQ(pixel(0.5, 0.3, -1), brick) << "the lower beam is hidden under the brick";
+    EXPECT_TRUE(near(-0.5, 0.3, -1, beam)) << "and drawn beside it";
+    EXPECT_TRUE(near(0.5, 0.7, 2, beam)) << "the upper beam lies over the brick";
+  }
 }
