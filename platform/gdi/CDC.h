@@ -82,30 +82,34 @@ class CDC {
 public:
   CDC() = default;
   explicit CDC(CDib* dib) { Attach(dib); }
+  // The drawing calls are virtual so that a recording context (gdi/metafile.h) can take them.
+  virtual ~CDC() = default;
+  CDC(const CDC&) = default;
+  CDC& operator=(const CDC&) = default;
   void Attach(CDib* dib);
   CDib* GetDib() const { return m_dib; }
 
-  CPen* SelectObject(CPen* p);
-  CBrush* SelectObject(CBrush* b);
-  CFont* SelectObject(CFont* f);
+  virtual CPen* SelectObject(CPen* p);
+  virtual CBrush* SelectObject(CBrush* b);
+  virtual CFont* SelectObject(CFont* f);
   int SetROP2(int mode) { int o = m_rop; m_rop = mode; return o; }
   int GetROP2() const { return m_rop; }
-  COLORREF SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
-  COLORREF SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
-  int SetBkMode(int m) { int o = m_bkMode; m_bkMode = m; return o; }
-  UINT SetTextAlign(UINT a) { UINT o = m_align; m_align = a; return o; }
+  virtual COLORREF SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
+  virtual COLORREF SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
+  virtual int SetBkMode(int m) { int o = m_bkMode; m_bkMode = m; return o; }
+  virtual UINT SetTextAlign(UINT a) { UINT o = m_align; m_align = a; return o; }
 
-  CPoint MoveTo(int x, int y);
+  virtual CPoint MoveTo(int x, int y);
   CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
-  BOOL LineTo(int x, int y);
+  virtual BOOL LineTo(int x, int y);
   BOOL LineTo(CPoint p) { return LineTo(p.x, p.y); }
   CPoint GetCurrentPosition() const { return m_pos; }
-  BOOL Polyline(const CPoint* pts, int n);
-  BOOL Rectangle(int l, int t, int r, int b);
-  void FillSolidRect(const CRect& r, COLORREF c);
+  virtual BOOL Polyline(const CPoint* pts, int n);
+  virtual BOOL Rectangle(int l, int t, int r, int b);
+  virtual void FillSolidRect(const CRect& r, COLORREF c);
   void FillRect(const CRect& r, CBrush* b);
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
-  BOOL TextOut(int x, int y, const CString& s);
+  virtual BOOL TextOut(int x, int y, const CString& s);
   // One line of text in r, aligned by DT_ flags; clipped to r unless DT_NOCLIP.
   int DrawText(const CString& s, const CRect& r, UINT format);
   BOOL GetTextMetrics(TEXTMETRIC* tm);
@@ -113,12 +117,12 @@ public:
   void Draw3dRect(const CRect& r, COLORREF tl, COLORREF br);
   BOOL DrawEdge(CRect r, UINT edge, UINT flags);
   // Filled and outlined ellipse in the bounding box (pen and brush as selected).
-  BOOL Ellipse(int l, int t, int r, int b);
-  COLORREF SetPixel(int x, int y, COLORREF c) { Plot(x, y, c); return c; }
+  virtual BOOL Ellipse(int l, int t, int r, int b);
+  virtual COLORREF SetPixel(int x, int y, COLORREF c) { Plot(x, y, c); return c; }
   COLORREF GetPixel(int x, int y) const { return m_dib ? m_dib->GetPixel(x, y) : 0; }
   void ClearClip() { m_hasClip = false; }
   CSize GetTextExtent(const CString& s);
-  int GetDeviceCaps(int index) const;
+  virtual int GetDeviceCaps(int index) const;
   int GetClipBox(CRect* r) const;
   void SetClipRect(const CRect& r) { m_clip = r; m_hasClip = true; }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "DxfExport.h"
+#include "MetafileExport.h"
 #include "PictureExport.h"
 #include "PostaDoc.h"
 #include "PostaView.h"
@@ -58,6 +59,8 @@ CMainFrame::CMainFrame() {
               "文件(&F)",
               {{kCmdExportDxf, "输出DXF文件(AutoCAD格式)", {}},
                {kCmdCopyBitmap, "复制到剪贴板(位图格式)", {}},
+               {kCmdCopyMetafile, "复制到剪贴板(增强图元格式)", {}},
+               {kCmdExportMetafile, "输出增强型图元文件(EMF)", {}},
                {0, "", {}},
                {ID_APP_EXIT, "退出(&X)", {}}}}};
   m_tips[kCmdExportDxf] = "把当前图形输出成二维Dxf格式的文件，您可以在AutoCAD中读取此文件";

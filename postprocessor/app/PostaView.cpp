@@ -5,6 +5,7 @@
 
 #include "Animation.h"
 #include "DxfExport.h"
+#include "MetafileExport.h"
 #include "ModelStore.h"
 #include "PictureExport.h"
 #include "ResultDisplay.h"
@@ -24,6 +25,8 @@ BEGIN_MESSAGE_MAP(CPostaView, CView)
   ON_UPDATE_COMMAND_UI(ID_PLAY_ANIMATION, OnUpdatePlayAnimation)
   ON_COMMAND(ID_STOP_ANIMATION, OnStopAnimation)
   ON_UPDATE_COMMAND_UI(ID_STOP_ANIMATION, OnUpdateStopAnimation)
+  ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
+  ON_COMMAND(kCmdExportMetafile, OnExportMetafile)
 END_MESSAGE_MAP()
 
 namespace {
@@ -103,6 +106,13 @@ void CPostaView::OnTimer(UINT_PTR id) {
 }
 
 void CPostaView::OnDraw(CDC* pDC) {
+  if (m_metafileOutput) {
+    // The metafile DC records the frame; the window's bitmap stays as it is.
+    m_metafileOutput = 0;
+    if (!m_failed && !m_scene.IsCreated()) m_failed = !m_scene.Create();
+    if (!m_failed) m_scene.RenderToMetafile(pDC);
+    return;
+  }
   CDib* target = pDC->GetDib();
   if (!target) return;
   const int w = target->Width(), h = target->Height();
@@ -137,4 +147,22 @@ void CPostaView::OnExportDxf() {
 void CPostaView::OnCopyBitmap() {
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
   CopyPictureToClipboard(m_scene.Bitmap(), main ? main->m_hWnd : 0);
+}
+
+void CPostaView::OutputMetafile(const CString& path) {
+  CMetaFileDC dc;
+  if (!BeginViewMetafile(dc, m_scene, path)) return;
+  m_metafileOutput = 1;
+  OnDraw(&dc);
+  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  FinishViewMetafile(dc, path.IsEmpty(), main ? main->m_hWnd : 0);
+}
+
+void CPostaView::OnCopyMetafile() { OutputMetafile(CString()); }
+
+void CPostaView::OnExportMetafile() {
+  CFileDialog fd(FALSE, kEmfDialogExtension, kEmfDefaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                 kEmfDialogFilter, this);
+  if (fd.DoModal() != IDOK) return;
+  OutputMetafile(fd.GetPathName());
 }

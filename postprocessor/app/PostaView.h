@@ -43,6 +43,10 @@ protected:
   void OnExportDxf();
   void OnCopyBitmap();
   void OnDestroy();
+  // 32884 and 32885: the frame as an enhanced metafile on the clipboard or in a file.
+  void OnCopyMetafile();
+  void OnExportMetafile();
+  void OutputMetafile(const CString& path);
   DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,6 +54,7 @@ private:
   bool m_failed = false;  // no rendering context: the view stays empty
   std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs
   int m_shownFrame = 0;
+  uint8_t m_metafileOutput = 0;  // the next OnDraw records the frame onto its metafile DC
 };
 
 enum { ID_PLAY_ANIMATION = 32797, ID_STOP_ANIMATION = 32799 };

@@ -40,6 +40,9 @@ public:
   // Draws a frame of width x height pixels into the scene bitmap; false without a context or
   // size. Clears the rebuild flag.
   bool Render(int width, int height);
+  // The frame of the last size drawn again as a GDI wire frame onto `dc` (a metafile): the scene
+  // bitmap is not touched. False without a size.
+  bool RenderToMetafile(CDC* dc);
   // The drawing pass over the whole model (the OpenGL state and transform already set).
   void DrawWholeModel(bool rebuild, bool fast);
 

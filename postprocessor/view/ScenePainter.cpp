@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PlaneGeometry.h"
+#include "gdi/metafile.h"
 #include "DxfExport.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
@@ -454,6 +455,19 @@ void ScenePainter::DrawWindowLine(int x1, int y1, int x2, int y2, int penStyle, 
 
 void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c) {
   if (!dc || n < 3) return;
+  if (auto* meta = dynamic_cast<CMetaFileDC*>(dc)) {
+    // A recording context keeps the polygon itself rather than its scan lines.
+    std::vector<CPoint> p;
+    for (int i = 0; i < n; ++i) p.emplace_back(pts[i][0], pts[i][1]);
+    CPen none(PS_NULL, 0, c);
+    CBrush fill(c);
+    CPen* op = meta->SelectObject(&none);
+    CBrush* ob = meta->SelectObject(&fill);
+    meta->Polygon(p.data(), n);
+    meta->SelectObject(op);
+    meta->SelectObject(ob);
+    return;
+  }
   int top = pts[0][1], bottom = pts[0][1];
   for (int i = 1; i < n; ++i) top = std::min(top, pts[i][1]), bottom = std::max(bottom, pts[i][1]);
   const CDib* dib = dc->GetDib();

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "DxfExport.h"
+#include "MetafileExport.h"
+#include "emfread.h"
 #include "PictureExport.h"
 #include "PostaApp.h"
 #include "PostaDoc.h"
@@ -70,6 +73,67 @@ TEST(PostaApp, DxfAndClipboardCommandsOfTheView) {
     ASSERT_GE(dib->size(), 40u);
     EXPECT_EQ((*dib)[4] | (*dib)[5] << 8, 400);
     EXPECT_EQ(std::string(frame->m_wndStatusBar.GetPaneText(0)), "图形输出完毕！");
+    frame->SendMessage(WM_CLOSE);
+    app->ExitInstance();
+  }
+  SetPostaUi(nullptr);
+  AfxSetBackend(nullptr);
+}
+
+// 32885 through the save dialog (extension, default name, filter, overwrite prompt), cancel, and
+// 32884 onto the clipboard; both files read back by the test's record reader.
+TEST(PostaApp, MetafileCommandsOfTheView) {
+  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
+  const fs::path job = scenefx::RunSample("building", "BUILD3");
+  ASSERT_FALSE(job.empty());
+  const fs::path cfg = job / ("cfgemf_" + std::to_string(::getpid()));
+  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
+  fs::create_directories(cfg);
+  CScriptedBackend hooks;
+  hooks.m_quiet = true;
+  AfxSetBackend(&hooks);
+  {
+    auto app = std::make_unique<CPostaApp>();
+    const std::string sys = (job / "BUILD3.SYS").string();
+    char* argv[] = {(char*)"posta", (char*)sys.c_str()};
+    app->SetArgs(2, argv);
+    ASSERT_TRUE(app->InitInstance());
+    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    view->Paint(400, 300);
+    const fs::path out = cfg / "view.emf";
+    hooks.m_fileAnswers.push_back(out.string().c_str());
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExportMetafile, 0), 0);
+    ASSERT_EQ(hooks.m_fileDialogsShown.size(), 1u);
+    const CFileDialog& fd = hooks.m_fileDialogsShown[0];
+    EXPECT_EQ(std::string(fd.m_defExt), "emf");
+    EXPECT_EQ(std::string(fd.m_fileName), "图片1.emf");
+    EXPECT_EQ(std::string(fd.m_filter), "Window 增强型图元文件(*.emf)|*.emf||");
+    EXPECT_TRUE(fd.m_flags & OFN_OVERWRITEPROMPT);
+    EXPECT_FALSE(fd.m_bOpen);
+    EXPECT_EQ(std::string(frame->m_wndStatusBar.GetPaneText(0)), "图形输出完毕！");
+    std::ifstream f(out, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(f), {}};
+    const emfread::Metafile m = emfread::Read(bytes);
+    ASSERT_EQ(m.error, "");
+    EXPECT_EQ(m.description, std::u16string(u"EMFfile\0\0", 9));
+    EXPECT_GT(m.segments.size(), 10u);
+    EXPECT_EQ(m.frame[2], (400 * 2540 + 48) / 96);
+    // Cancel: nothing written.
+    fs::remove(out);
+    hooks.m_fileAnswers.push_back("");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdExportMetafile, 0), 0);
+    EXPECT_FALSE(fs::exists(out));
+    // 32884: the clipboard holds the metafile.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdCopyMetafile, 0), 0);
+    const std::vector<uint8_t>* clip = GetClipboardData(CF_ENHMETAFILE);
+    ASSERT_NE(clip, nullptr);
+    const emfread::Metafile c = emfread::Read(*clip);
+    EXPECT_EQ(c.error, "");
+    EXPECT_EQ(c.description, std::u16string(u"EMF\0\0", 5));
+    EXPECT_EQ(c.segments.size(), m.segments.size());
     frame->SendMessage(WM_CLOSE);
     app->ExitInstance();
   }

@@ -1,0 +1,87 @@
+// postprocessor/view/MetafileExport: the EMF commands of Posta's view and the frame they record.
+#include "MetafileExport.h"
+
+#include "ModelStore.h"
+#include "PostaDoc.h"
+#include "PostaScene.h"
+#include "ResultDisplay.h"
+#include "SceneTransform.h"
+#include "ScenePainter.h"
+#include "Settings.h"
+#include "ui/clipboard.h"
+
+const char* const kEmfDialogExtension = "emf";
+const char* const kEmfDefaultName = "图片1.emf";
+const char* const kEmfDialogFilter = "Window 增强型图元文件(*.emf)|*.emf||";
+const char* const kEmfClipboardDescription = "EMF";
+const char* const kEmfFileDescription = "EMFfile";
+
+bool PostaScene::RenderToMetafile(CDC* dc) {
+  if (!dc || m_width <= 0 || m_height <= 0) return false;
+  DisplayOptions& o = PostaSettings().options;
+  const uint8_t savedHide = o.hide;
+  // Hidden-line drawing needs the raster: a metafile always takes the wire frame through GDI.
+  o.hide = 0;
+  ResultDisplay& rd = TheResultDisplay();
+  const bool deformed = rd.deformed.mode != 0;
+  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices);
+  ScenePainter& sp = TheScenePainter();
+  CDC* const savedDc = sp.dc;
+  const bool savedGl = sp.gl;
+  sp.dc = dc;
+  sp.gl = false;
+  sp.wire = o.wire != 0;
+  if (deformed && o.orgStruct) {
+    rd.deformed.scale = 0;
+    DrawWholeModel(false, false);
+  }
+  rd.deformed.UpdateScale();
+  DrawWholeModel(m_rebuild, false);
+  sp.Flush();
+  sp.dc = savedDc;
+  sp.gl = savedGl;
+  o.hide = savedHide;
+  return true;
+}
+
+bool BeginViewMetafile(CMetaFileDC& dc, const PostaScene& scene, const CString& path) {
+  // The view's bitmap stands for the window as the attribute context: its size is the device's.
+  CDib& bitmap = const_cast<CDib&>(scene.Bitmap());
+  CDC ref(&bitmap);
+  const CRect frame(0, 0, scene.Width(), scene.Height());
+  const bool file = !path.IsEmpty();
+  if (dc.CreateEnhanced(&ref, file ? path.GetString() : nullptr, &frame,
+                        file ? kEmfFileDescription : kEmfClipboardDescription))
+    return true;
+  CString msg;
+  msg.Format("无法打开文件：%s", path.GetString());
+  ThePostaUi().MessageBox(msg);
+  return false;
+}
+
+bool FinishViewMetafile(CMetaFileDC& dc, bool clipboard, HWND owner) {
+  HENHMETAFILE h = dc.Close();
+  if (!h) {
+    ThePostaUi().SetStatusText("图元文件输出失败！");
+    CString msg;
+    msg.Format("图元文件输出失败：%s", dc.LastError().c_str());
+    ThePostaUi().MessageBox(msg);
+    return false;
+  }
+  bool ok = true;
+  if (clipboard) {
+    ok = OpenClipboard(owner) != FALSE;
+    if (ok) {
+      ok = EmptyClipboard() && SetClipboardData(CF_ENHMETAFILE, h->bytes);
+      CloseClipboard();
+    }
+  }
+  DeleteEnhMetaFile(h);
+  if (!ok) {
+    ThePostaUi().SetStatusText("图元文件输出失败！");
+    ThePostaUi().MessageBox("无法打开剪贴板，图形没有复制到剪贴板。");
+    return false;
+  }
+  ThePostaUi().SetStatusText("图形输出完毕！");
+  return true;
+}
