@@ -372,18 +372,18 @@ void CMetaFileDC::FillSolidRect(const CRect& r, COLORREF c) {
 BOOL CMetaFileDC::TextOut(int x, int y, const CString& s) {
   if (!m_open) return FALSE;
   const std::string gbk = s.str();
-  // Characters as GBK pieces (a lead byte 0x81..0xFE starts a double-byte character), for the
+  // Characters as GBK byte runs (a lead byte 0x81..0xFE starts a double-byte character), for the
   // advance of each.
-  std::vector<std::string> pieces;
+  std::vector<std::string> units;
   for (size_t i = 0; i < gbk.size();) {
     const size_t n = (uint8_t(gbk[i]) >= 0x81 && uint8_t(gbk[i]) <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-    pieces.push_back(gbk.substr(i, n));
+    units.push_back(gbk.substr(i, n));
     i += n;
   }
   std::vector<int32_t> dx;
   std::u16string text;
   int width = 0, height = 0;
-  for (const std::string& p : pieces) {
+  for (const std::string& p : units) {
     const CSize e = GetTextExtent(CString(p.c_str()));
     const std::u16string u = ToUtf16(p);
     text += u;

@@ -64,7 +64,7 @@ public:
   // no file is left at the target, an older one is untouched).
   HENHMETAFILE Close();
   const std::string& LastError() const { return m_error; }
-  // Records so far (header included) and the bytes recorded so far.
+  // Records so far, the header included.
   uint32_t RecordCount() const { return m_records; }
 
   CPen* SelectObject(CPen* p) override;
