@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ std::vector<uint8_t> Seed(const std::string& path) {
   }
   FILE* f = std::fopen(path.c_str(), "rb");
   std::vector<uint8_t> b;
+  if (!f) return b;
   int ch;
   while ((ch = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(ch));
   std::fclose(f);
@@ -118,6 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallShellKind();
   InstallSolidKind();
   if (const char* seeds = std::getenv("KAVEL_FUZZ_WRITE_SEEDS")) {
+    std::error_code ec;
+    std::filesystem::create_directories(seeds, ec);  // the seed folder may not exist yet
     const std::string path = std::string(seeds) + "/seed.DKV";
     Seed(path);
   }
