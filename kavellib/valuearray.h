@@ -328,6 +328,24 @@ public:
     }
     return SetCaseValue(e);
   }
+  // The same for a case and value bits read from a file. The fast path stores the two fields
+  // where they go, so a reader decoding thousands of lists never builds an entry in memory only
+  // to load it back whole (a load of 8 bytes after two narrower stores cannot be forwarded from
+  // the store buffer and stalls).
+  int AppendCaseValue(int loadCase, uint32_t bits) {
+    const uint16_t lc = static_cast<uint16_t>(loadCase);
+    if (lc != 0 && bits != 0 && m_count < m_capacity &&
+        (m_count == 0 || m_data[static_cast<size_t>(m_count - 1)].loadCase < lc)) {
+      LoadCaseEntry& d = m_data[static_cast<size_t>(m_count++)];
+      d.loadCase = lc;
+      d.bits = bits;
+      return 1;
+    }
+    LoadCaseEntry e;
+    e.loadCase = lc;
+    e.bits = bits;
+    return SetCaseValue(e);
+  }
   // Value of a load case, or null.
   const LoadCaseEntry* FindCase(int loadCase) const;
 };

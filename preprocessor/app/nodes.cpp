@@ -195,15 +195,13 @@ void ModelNode::Load(PrjReader& r, int V) {
   if (V > 610) {
     // The current layout, measured first and then decoded without a test per field: 57 bytes
     // up to and with the load count (at byte 53), then 6 bytes per load entry.
-    const size_t left = r.Remaining();
-    const uint8_t* p = r.Here();
-    const int32_t k = left >= 57 ? PrjLoadI32(p + 53) : -1;
-    if (k < 0 || static_cast<uint64_t>(k) * 6 > left - 57) {
+    const int32_t k = r.Ahead(57) ? PrjLoadI32(r.Here() + 53) : -1;
+    if (k < 0 || static_cast<uint64_t>(k) * 6 > r.Remaining() - 57 || !r.Ahead(57 + 6 * static_cast<size_t>(k))) {
       r.SetFail();
       return;
     }
     const size_t size = 57 + 6 * static_cast<size_t>(k);
-    PrjCursor in(p, size);
+    PrjCursor in(r.Here(), size);
     LoadFields(in, V);
     r.Skip(size);
     return;

@@ -60,8 +60,9 @@ struct ModelNode {
   void Save(PrjWriter& w) const;
   // Reads a record of a file of the given version.
   void Load(PrjReader& r, int version);
+  // Inlined into Load: the cursor over a measured record then lives in a register.
   template <class In>
-  void LoadFields(In& r, int version);
+  [[gnu::always_inline]] inline void LoadFields(In& r, int version);
 
   // Record-stream form of the table (number and coordinates); the project file uses Save.
   template <class A>
@@ -80,15 +81,15 @@ extern CSortedIDVector<ModelNode> NodeTable;
 // The reader takes a PrjReader or a PrjCursor.
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L);
 template <class In>
-void ReadLoadCaseList(In& r, LoadCaseList& L) {
+[[gnu::always_inline]] inline void ReadLoadCaseList(In& r, LoadCaseList& L) {
   L.RemoveAll();
   const int32_t k = r.Count(6);
   // A list read from a file is sized to its entries (a command adding a case grows it).
   if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
   for (int32_t i = 0; i < k && !r.Fail(); ++i) {
-    int16_t lc = r.I16();
-    int32_t value = r.I32();
-    L.AppendCaseValue(LoadCaseEntry::WithNumber(lc, value));
+    const int16_t lc = r.I16();
+    const int32_t value = r.I32();
+    L.AppendCaseValue(lc, static_cast<uint32_t>(value));
   }
 }
 

@@ -7,6 +7,14 @@
 // or any count that cannot fit in the bytes that are left puts the reader into a sticky failed
 // state. Section readers test Fail() and the top-level reader takes the body-failure path.
 //
+// A reader over a file fills its buffer (sized for the whole file) a chunk at a time, just
+// ahead of the decoding: every bound test compares with the bytes filled so far, and only its
+// slow path reads on. So the bytes are decoded while the read has left them in the cache,
+// instead of one read of the whole file and a second pass over memory the read pushed out.
+// The sizes and counts are still checked against the file's whole length, so a reader behaves
+// alike over a file and over the same bytes in memory; a file that turns out shorter than its
+// length said is read as a file cut where its bytes end.
+//
 // Strings are an int32 length that counts the terminating NUL, then that many bytes.
 #pragma once
 
@@ -100,7 +108,11 @@ private:
 
 class PrjReader {
 public:
-  PrjReader(const uint8_t* data, size_t size) : m_p(data), m_size(size) {}
+  // The bytes of a whole image in memory.
+  PrjReader(const uint8_t* data, size_t size) : m_p(data), m_size(size), m_avail(size) {}
+  // A file of `size` bytes from its current position, read into buffer (size bytes, kept by
+  // the caller) as the decoding reaches them.
+  PrjReader(FILE* source, uint8_t* buffer, size_t size) : m_p(buffer), m_size(size), m_source(source), m_buffer(buffer) {}
 
   bool Fail() const { return m_fail; }
   void SetFail() { m_fail = true; }
@@ -108,7 +120,7 @@ public:
   size_t Remaining() const { return m_fail ? 0 : m_size - m_pos; }
   // Moves to an absolute position within the data (for readers that look ahead and go back).
   void Seek(size_t pos) {
-    if (pos > m_size)
+    if (pos > m_size || (pos > m_avail && !FillTo(pos)))
       m_fail = true;
     else
       m_pos = pos;
@@ -116,7 +128,7 @@ public:
 
   // n bytes; on a short read the buffer gets zeros and the reader fails.
   bool Bytes(void* out, size_t n) {
-    if (m_fail || n > m_size - m_pos) {
+    if (m_fail || (n > m_avail - m_pos && !Need(n))) {
       m_fail = true;
       std::memset(out, 0, n);
       return false;
@@ -126,7 +138,7 @@ public:
     return true;
   }
   bool Skip(size_t n) {
-    if (m_fail || n > m_size - m_pos) {
+    if (m_fail || (n > m_avail - m_pos && !Need(n))) {
       m_fail = true;
       return false;
     }
@@ -165,7 +177,7 @@ public:
   // data; the result stops at the first NUL, so it is always terminated.
   std::string Str(size_t maxBytes = 1 << 16) {
     int32_t n = I32();
-    if (m_fail || n < 1 || static_cast<size_t>(n) > maxBytes || static_cast<size_t>(n) > m_size - m_pos) {
+    if (m_fail || n < 1 || static_cast<size_t>(n) > maxBytes || !Ahead(static_cast<size_t>(n))) {
       m_fail = true;
       return std::string();
     }
@@ -175,7 +187,7 @@ public:
   }
   // n int32 values into out; on a short read the reader fails and out is zeroed.
   bool I32Array(int32_t* out, size_t n) {
-    if (m_fail || n > (m_size - m_pos) / 4) {
+    if (m_fail || n > (m_size - m_pos) / 4 || !Ahead(4 * n)) {
       m_fail = true;
       std::memset(out, 0, 4 * n);
       return false;
@@ -192,8 +204,15 @@ public:
   // consumed. The reader's own result is returned; 0 also when the memory stream failed.
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
 
-  // The bytes from the read position on (Remaining() of them), for a reader that first
-  // measures a record and then decodes it with a PrjCursor.
+  // Makes the next n bytes readable at Here(): true when they are in the data (over a file,
+  // read in when needed), false (the reader unchanged) when fewer than n are left. For a
+  // reader that first measures a record and then decodes it with a PrjCursor.
+  [[gnu::always_inline]] bool Ahead(size_t n) {
+    if (m_fail) return false;
+    return n <= m_avail - m_pos || FillTo(m_pos + n);
+  }
+  // The bytes from the read position on: as many as the last Ahead made sure of (over an
+  // image in memory, Remaining() of them).
   const uint8_t* Here() const { return m_p + m_pos; }
 
 private:
@@ -202,7 +221,7 @@ private:
   template <class U>
   [[gnu::always_inline]] U GetLE() {
     if constexpr (std::endian::native == std::endian::little) {
-      if (m_fail || sizeof(U) > m_size - m_pos) {
+      if (m_fail || (sizeof(U) > m_avail - m_pos && !Need(sizeof(U)))) [[unlikely]] {
         m_fail = true;
         return 0;
       }
@@ -217,10 +236,20 @@ private:
     for (size_t i = 0; i < sizeof(U); ++i) u |= static_cast<U>(static_cast<U>(b[i]) << (8 * i));
     return u;
   }
+  // The slow path of a bound test: n bytes from the read position filled, reading on when the
+  // file has them. False when they are not in the data (the caller fails the reader).
+  [[gnu::noinline]] bool Need(size_t n) { return n <= m_size - m_pos && FillTo(m_pos + n); }
+  // Reads from the file until the buffer holds bytes up to end (at least a chunk at a time, so
+  // the reads stay few). A short read or a read error makes the data end where the bytes do.
+  bool FillTo(size_t end);
+
   const uint8_t* m_p;
-  size_t m_size;
+  size_t m_size;       // the data's length: bytes of the image, or of the file
+  size_t m_avail = 0;  // bytes in the buffer (m_pos <= m_avail <= m_size)
   size_t m_pos = 0;
   bool m_fail = false;
+  FILE* m_source = nullptr;  // the file still being read, or null
+  uint8_t* m_buffer = nullptr;
 };
 
 // Decoding of a record whose length the caller has already checked against the bytes left:

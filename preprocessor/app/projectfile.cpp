@@ -177,20 +177,25 @@ static LoadOutcome BodyFailure(CountingInteraction& counter) {
   return LoadOutcome::BodyFailed;
 }
 
-static LoadOutcome ReadProjectBody(const uint8_t* data, size_t size, CountingInteraction& counter);
+static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter);
 
-LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
+// The project read from r (an image in memory, or a file read on as the decoding goes).
+static LoadOutcome ReadProject(PrjReader& r) {
   Interaction& outer = UI();
   CountingInteraction counter(outer);
   SetInteraction(&counter);
-  LoadOutcome result = ReadProjectBody(data, size, counter);
+  LoadOutcome result = ReadProjectBody(r, counter);
   SetInteraction(&outer == &ScriptedUI() ? nullptr : &outer);
   return result;
 }
 
-static LoadOutcome ReadProjectBody(const uint8_t* data, size_t size, CountingInteraction& counter) {
-  InstallModelStore();
+LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
   PrjReader r(data, size);
+  return ReadProject(r);
+}
+
+static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
+  InstallModelStore();
   if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
   const int V = PrjReadVersion;
   ClearModel();
@@ -228,25 +233,31 @@ LoadOutcome LoadProjectEx() {
     UI().ShowMessageBox("需要打开的项目文件" + CString(folder) + name + "不存在!");
     return LoadOutcome::Rejected;
   }
-  // The whole file in one read; a file that shrinks under us reads short and fails as cut.
+  std::setvbuf(fp, nullptr, _IONBF, 0);  // the chunks go straight into the buffer
+  // The file is read into one buffer sized for it, a chunk at a time just ahead of the
+  // decoding; a file that shrinks under us reads short and fails as cut.
   long size = std::fseek(fp, 0, SEEK_END) == 0 ? std::ftell(fp) : -1;
   bool readError = size < 0 || std::fseek(fp, 0, SEEK_SET) != 0;
   // One buffer kept between reads (a project is read again and again in one session).
   static std::vector<uint8_t> bytes;
-  size_t got = 0;
   if (!readError) {
     try {
       if (bytes.size() < static_cast<size_t>(size) + 1) bytes.resize(static_cast<size_t>(size) + 1);
-      got = std::fread(bytes.data(), 1, static_cast<size_t>(size), fp);
     } catch (const std::bad_alloc&) {
       readError = true;
     }
-    readError = readError || std::ferror(fp) != 0;
+  }
+  LoadOutcome result;
+  if (readError) {
+    // Taken as a file cut at its start.
+    static const uint8_t none = 0;
+    result = ReadProjectImage(&none, 0);
+  } else {
+    PrjReader r(fp, bytes.data(), static_cast<size_t>(size));
+    result = ReadProject(r);
   }
   std::fclose(fp);
-  if (readError) got = 0;  // taken as a file cut at its start
-  static const uint8_t none = 0;
-  return ReadProjectImage(bytes.empty() ? &none : bytes.data(), got);
+  return result;
 }
 
 int LoadProject() { return LoadProjectEx() == LoadOutcome::Loaded ? 1 : 0; }

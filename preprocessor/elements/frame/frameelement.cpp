@@ -495,17 +495,17 @@ void FrameElement::Read(PrjReader& r, int V) {
     // The current layouts, measured first and then decoded without a test per field: 69 bytes
     // up to and with the load count (at byte 65), 6 bytes per load entry, 24 bytes (25 from
     // version 661) up to and with the cable count, 12 bytes per cable.
-    const size_t left = r.Remaining(), tail = V >= 661 ? 25 : 24;
-    const uint8_t* p = r.Here();
-    const int32_t k = left >= 69 ? PrjLoadI32(p + 65) : -1;
+    const size_t tail = V >= 661 ? 25 : 24;
+    const int32_t k = r.Ahead(69) ? PrjLoadI32(r.Here() + 65) : -1;
     size_t size = 69 + 6 * static_cast<size_t>(std::max(k, 0)) + tail;
-    if (k < 0 || static_cast<uint64_t>(k) * 6 > left - 69 || size > left) {
+    if (k < 0 || static_cast<uint64_t>(k) * 6 > r.Remaining() - 69 || !r.Ahead(size)) {
       r.SetFail();
       return;
     }
+    const uint8_t* p = r.Here();
     const int c = PrjLoadI16(p + size - 2);
     if (c >= 1) {
-      if (static_cast<size_t>(c) * 12 > left - size) {
+      if (!r.Ahead(size + 12 * static_cast<size_t>(c))) {
         r.SetFail();
         return;
       }

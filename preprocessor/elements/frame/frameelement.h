@@ -85,8 +85,10 @@ struct FrameElement {
 
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
+  // Inlined into Read: the cursor over a measured record then lives in a register instead of
+  // being loaded and stored around every field.
   template <class In>
-  void ReadFields(In& r, int version);
+  [[gnu::always_inline]] inline void ReadFields(In& r, int version);
 
   // Record-stream form (number and end nodes); the project file uses Write.
   template <class A>
