@@ -539,6 +539,59 @@ public:
     return 1;
   }
 
+  // AddFilled for n records in a row (a loader's whole table): fill(T&, i) for i = 0, 1, ...
+  // Stops at the first record refused; the result is the number stored, and the table is as
+  // after that many calls of AddFilled. The free slots are walked block by block rather than
+  // searched for record by record.
+  template <class Fill>
+  int AddFilledRun(int n, Fill&& fill) {
+    int i = 0;
+    while (i < n) {
+      if (static_cast<long long>(this->count) == (static_cast<long long>(this->blockCount) << this->shift)) {
+        // Every slot taken: one record through AddFilled, which adds a block.
+        if (!AddFilled([&](T& rec) { return fill(rec, i); })) return i;
+        ++i;
+        continue;
+      }
+      int target = this->firstFreeBlock;
+      while (target <= this->lastBlock && this->blocks[static_cast<size_t>(target)]->used >= this->blocks[static_cast<size_t>(target)]->size)
+        ++target;
+      if (target > this->lastBlock) return i;  // cannot happen while count < capacity
+      RecordBlock<T>& b = *this->blocks[static_cast<size_t>(target)];
+      const int base = target << this->shift;
+      const int before = i;
+      for (int s = b.freeHint; s <= b.freeLimit && i < n; ++s) {
+        if (b.IsUsed(s)) continue;
+        T* built;
+        try {
+          built = &b.Built(s);
+        } catch (const std::bad_alloc&) {
+          this->firstFreeBlock = target;
+          return i;
+        }
+        T& rec = *built;
+        const bool ok = fill(rec, i);
+        const int id = kavel::RecordID(rec);
+        if (!ok || id < 1 || id > kavel::kMaxRecordNumber || IsValidID(id) || !CoverIndex(id - 1)) {
+          this->firstFreeBlock = target;
+          return i;
+        }
+        b.usedBits[static_cast<size_t>(s >> 3)] |= static_cast<uint8_t>(1u << (s & 7));
+        ++b.used;
+        b.freeHint = s + 1;
+        Register(id - 1, base + s);
+        ++i;
+      }
+      this->firstFreeBlock = b.used >= b.size ? target + 1 : target;
+      if (i == before) {
+        // No free slot where the block's bounds said (cannot happen): the general path.
+        if (!AddFilled([&](T& rec) { return fill(rec, i); })) return i;
+        ++i;
+      }
+    }
+    return i;
+  }
+
   // A default record stored under `number`, replacing a stored record of that number, for the
   // caller to fill where it lies: no temporary record is built and copied. Its number field is
   // set and must stay as it is. Null when the number is out of range or when memory runs out

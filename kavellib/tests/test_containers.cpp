@@ -442,6 +442,72 @@ TEST(BlockVectorInPlace, FilledRecordsAreStoredByTheirNumbers) {
   EXPECT_EQ(Counted::live, 0);
 }
 
+// A run of filled records ends as the same records one AddFilled each would give: over a
+// table with holes (removed records, spread over several blocks, some full), stopping at the
+// first refusal, and going on into new blocks past the reserved ones; the table then works on
+// as usual (the freed slots are found again, numbers follow).
+TEST(BlockVectorInPlace, FilledRunMatchesOneByOne) {
+  Counted::live = 0;
+  {
+    auto build = [](CSortedIDVector<Counted>& v) {
+      v.SetKeepBlocks(true);
+      for (int n = 1; n <= 40; ++n) v.Add(Counted(n, 1));
+      for (int n : {3, 4, 17, 18, 19, 33, 40}) v.RemoveID(n);
+    };
+    // Numbers to fill: the freed ones, then new ones past the reserved blocks; 0 takes the next
+    // free number; 21 is taken already and stops the run.
+    const std::vector<int> numbers = {3, 40, 0, 18, 33, 0, 50, 51, 52, 53, 54, 55, 56, 57, 58, 21, 60};
+    auto fillOf = [&](int i, Counted& c, CSortedIDVector<Counted>& v) {
+      c.number = numbers[static_cast<size_t>(i)];
+      if (c.number == 0) c.number = v.NextFreeNumber();
+      c.data.assign(2, i);
+      return true;
+    };
+    CSortedIDVector<Counted> one(0, 8), run(0, 8);
+    build(one);
+    build(run);
+    int stored = 0;
+    while (stored < static_cast<int>(numbers.size()) &&
+           one.AddFilled([&](Counted& c) { return fillOf(stored, c, one); }))
+      ++stored;
+    EXPECT_EQ(stored, 15);
+    EXPECT_EQ(run.AddFilledRun(static_cast<int>(numbers.size()), [&](Counted& c, int i) { return fillOf(i, c, run); }), 15);
+    auto same = [&] {
+      ASSERT_EQ(run.GetCount(), one.GetCount());
+      ASSERT_EQ(run.LastID(), one.LastID());
+      ASSERT_EQ(run.NextFreeNumber(), one.NextFreeNumber());
+      ASSERT_EQ(run.GetBlockCount(), one.GetBlockCount());
+      for (int p = 0; p < one.GetCount(); ++p) ASSERT_EQ(*run.GetAt(p), *one.GetAt(p)) << p;
+    };
+    same();
+    EXPECT_EQ(run.GetByID(21)->data, std::vector<double>(1, 21));  // the refused record left it alone
+    // A filler refusing its first record stores nothing.
+    EXPECT_EQ(run.AddFilledRun(3, [](Counted& c, int) { c.number = 99; return false; }), 0);
+    EXPECT_EQ(run.IsValidID(99), 0);
+    // Going on with both: removals and additions land alike.
+    for (CSortedIDVector<Counted>* v : {&one, &run}) {
+      v->RemoveID(5);
+      v->RemoveID(58);
+      for (int n : {5, 58, 70, 71}) v->Add(Counted(n, 3));
+    }
+    same();
+    // An emptied table with kept blocks is refilled in one run, over the earlier records.
+    const int built = Counted::live;
+    run.RemoveAll();
+    ASSERT_EQ(run.SetSize(30), 1);
+    EXPECT_EQ(run.AddFilledRun(30, [](Counted& c, int i) {
+      c.number = 30 - i;
+      c.data.assign(1, i);
+      return true;
+    }),
+              30);
+    EXPECT_EQ(Counted::live, built);
+    for (int n = 1; n <= 30; ++n) ASSERT_EQ(run.GetByID(n)->data, std::vector<double>(1, 30 - n)) << n;
+    EXPECT_EQ(run.GetIDAt(29), 30);
+  }
+  EXPECT_EQ(Counted::live, 0);
+}
+
 // A record filled where it lies starts from its constructor values, whatever the slot held
 // before (kept blocks of an earlier fill, a replaced record), and a number the table or the
 // number field cannot take is refused with nothing stored.

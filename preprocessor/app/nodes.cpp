@@ -786,16 +786,15 @@ int LoadNodeSection(PrjReader& r, int V) {
   }
   // Each record is decoded straight into its slot (a reloaded table keeps its blocks, so the
   // nodes of the model before are read over, their load lists' buffers reused).
-  for (int32_t i = 0; i < n; ++i) {
-    // A number outside the table's range or a repeated number is a damaged file.
-    if (!NodeTable.AddFilled([&](ModelNode& node) {
-          node.Load(r, V);
-          return !r.Fail();
-        })) {
-      r.SetFail();
-      return 0;
-    }
-    if (n > 0 && (i & 1023) == 0) UI().ShowProgress(double(i + 1) / n);
+  // A number outside the table's range or a repeated number is a damaged file.
+  const int32_t stored = NodeTable.AddFilledRun(n, [&](ModelNode& node, int32_t i) {
+    node.Load(r, V);
+    if ((i & 1023) == 0) UI().ShowProgress(double(i + 1) / n);
+    return !r.Fail();
+  });
+  if (stored != n) {
+    r.SetFail();
+    return 0;
   }
   if (!ReadVectors(r, NodeLoadVectors)) return 0;
   if (V < 600) {

@@ -1,6 +1,7 @@
 // Project file: round trip, golden offsets, every accepted old version, cut and absurd files,
 // header gate, atomic save, autosave.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/othersections.h"
@@ -300,6 +301,102 @@ TEST_F(ProjectFile, HeaderGateKeepsTheModelAndNamesTheVersionRounded) {
     EXPECT_GE(g_MaterialArray.GetCount(), 1);  // untouched
     SetActiveDocument(nullptr);
   }
+}
+
+// A project several times larger than the load's read chunk (256 KiB): read from the file a
+// chunk at a time it gives the model back (saved again, the same bytes), and the file cut right
+// at a chunk's end, just past it, inside a later chunk or by its last byte fails as damaged.
+TEST_F(ProjectFile, LargeFileReadInChunksLoadsAndCutsAnywhereFail) {
+  std::strcpy(g_ProjectData.jobName, "BIG");
+  const int nodes = 12000;
+  for (int n = 1; n <= nodes; ++n) {
+    ModelNode node;
+    node.number = n;
+    node.x = 0.5 * n, node.y = n % 7, node.z = 3.0 * (n % 5);
+    node.restraint = static_cast<uint8_t>(n % 64);
+    if (n % 3 == 0) node.loads.SetCaseValue(LoadCaseEntry(1 + n % 4, 0.25 * n));
+    ASSERT_TRUE(NodeTable.Add(node));
+  }
+  ASSERT_EQ(SaveProject(false), 1);
+  const std::vector<uint8_t> first = ReadBytes("BIG.PRJ");
+  ASSERT_GT(first.size(), size_t{3} << 18);
+  ClearModel();
+  SetDefaultSettings();
+  SetJob("BIG");
+  ASSERT_EQ(LoadProject(), 1);
+  ASSERT_EQ(NodeTable.GetCount(), nodes);
+  EXPECT_EQ(NodeTable.GetByID(9999)->loads.FindCase(1 + 9999 % 4)->GetFloat(), 0.25f * 9999);
+  ASSERT_EQ(SaveProject(false), 1);
+  EXPECT_EQ(ReadBytes("BIG.PRJ"), first);
+  const size_t chunk = size_t{1} << 18;
+  for (size_t cut : {chunk, chunk + 1, 2 * chunk - 3, 2 * chunk + 1000, first.size() - 1}) {
+    SCOPED_TRACE(cut);
+    WriteBytes("CUT.PRJ", std::vector<uint8_t>(first.begin(), first.begin() + static_cast<long>(cut)));
+    SetJob("CUT");
+    ui().Clear();
+    EXPECT_EQ(LoadProjectEx(), LoadOutcome::BodyFailed);
+    EXPECT_FALSE(ui().messages.empty());
+    EXPECT_EQ(NodeTable.GetCount(), 0);
+    EXPECT_EQ(g_ProjectData.jobName[0], 0);
+  }
+}
+
+// The reader over a file: every kind of read across the chunk boundaries gives the bytes of
+// the file, a look back and forth works on what was read, and a file shorter than the length
+// the reader was given (one that shrank after it was measured) ends like a cut image.
+TEST(PrjReaderOverFile, ReadsAcrossChunksAndEndsWhereTheFileDoes) {
+  const size_t words = 200000;  // 800,000 bytes: four chunks
+  std::vector<uint8_t> bytes(4 * words);
+  for (size_t i = 0; i < words; ++i) {
+    const int32_t v = static_cast<int32_t>(i * 2654435761u);
+    std::memcpy(bytes.data() + 4 * i, &v, 4);
+  }
+  auto wordAt = [&](size_t i) { return static_cast<int32_t>(i * 2654435761u); };
+  FILE* fp = std::tmpfile();
+  ASSERT_NE(fp, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+  {
+    std::rewind(fp);
+    std::vector<uint8_t> buffer(bytes.size());
+    PrjReader r(fp, buffer.data(), bytes.size());
+    EXPECT_EQ(r.Remaining(), bytes.size());
+    // Fields up to just short of the first chunk's end, then an array across it.
+    const size_t before = (size_t{1} << 18) / 4 - 3;
+    for (size_t i = 0; i < before; ++i) ASSERT_EQ(r.I32(), wordAt(i)) << i;
+    std::vector<int32_t> across(10);
+    ASSERT_TRUE(r.I32Array(across.data(), across.size()));
+    for (size_t i = 0; i < across.size(); ++i) ASSERT_EQ(across[i], wordAt(before + i));
+    // A measured look ahead across the next chunk's end, then back and on.
+    const size_t at = r.Pos();
+    ASSERT_TRUE(r.Ahead(300000));
+    EXPECT_EQ(0, std::memcmp(r.Here(), bytes.data() + at, 300000));
+    r.Seek(at + 4 * 100000);
+    EXPECT_EQ(r.I32(), wordAt(at / 4 + 100000));
+    r.Seek(8);
+    EXPECT_EQ(r.I32(), wordAt(2));
+    r.Seek(bytes.size() - 8);
+    EXPECT_EQ(r.I32(), wordAt(words - 2));
+    EXPECT_EQ(r.I32(), wordAt(words - 1));
+    EXPECT_FALSE(r.Fail());
+    EXPECT_EQ(r.U8(), 0);
+    EXPECT_TRUE(r.Fail());
+  }
+  {
+    // Told of 100 bytes more than the file has: the length holds until the reads reach the
+    // file's end, the data then ends there, and a read past it fails the reader.
+    std::rewind(fp);
+    std::vector<uint8_t> buffer(bytes.size() + 100);
+    PrjReader r(fp, buffer.data(), bytes.size() + 100);
+    EXPECT_EQ(r.Remaining(), bytes.size() + 100);
+    ASSERT_TRUE(r.Skip(bytes.size() - 4));
+    EXPECT_EQ(r.I32(), wordAt(words - 1));
+    EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_FALSE(r.Ahead(50));
+    EXPECT_FALSE(r.Fail());
+    EXPECT_EQ(r.I32(), 0);
+    EXPECT_TRUE(r.Fail());
+  }
+  std::fclose(fp);
 }
 
 // A file cut at any byte is refused: with a message, an empty and unnamed model, and never a
