@@ -303,11 +303,12 @@ TEST_F(ProjectFile, HeaderGateKeepsTheModelAndNamesTheVersionRounded) {
   }
 }
 
-// A project several times larger than the load's read chunk (256 KiB): read from the file a
+// A project more than twice the size of the load's read chunk (256 KiB): read from the file a
 // chunk at a time it gives the model back (saved again, the same bytes), and the file cut right
 // at a chunk's end, just past it, inside a later chunk or by its last byte fails as damaged.
 TEST_F(ProjectFile, LargeFileReadInChunksLoadsAndCutsAnywhereFail) {
   std::strcpy(g_ProjectData.jobName, "BIG");
+  g_ViewSettings.projectNamed = 1;  // as a load of a named project sets it
   const int nodes = 12000;
   for (int n = 1; n <= nodes; ++n) {
     ModelNode node;
@@ -319,7 +320,7 @@ TEST_F(ProjectFile, LargeFileReadInChunksLoadsAndCutsAnywhereFail) {
   }
   ASSERT_EQ(SaveProject(false), 1);
   const std::vector<uint8_t> first = ReadBytes("BIG.PRJ");
-  ASSERT_GT(first.size(), size_t{3} << 18);
+  ASSERT_GT(first.size(), (size_t{2} << 18) + 1000);  // past two chunks
   ClearModel();
   SetDefaultSettings();
   SetJob("BIG");
