@@ -1,5 +1,7 @@
 // CDC: strokes, fills and text on a 32-bit DIB.
 #include "gdi/CDC.h"
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include "base/gbk.h"
@@ -8,27 +10,47 @@
 namespace {
 // Dash patterns of the cosmetic pen styles, in pixels: on, off, on, off ...
 struct Pattern { int n; int len[6]; };
-const Pattern kPatterns[] = {
+constexpr Pattern kPatterns[] = {
     {0, {0}},                      // PS_SOLID
     {2, {18, 6}},                  // PS_DASH
     {2, {3, 3}},                   // PS_DOT
     {4, {9, 6, 3, 6}},             // PS_DASHDOT
     {6, {9, 3, 3, 3, 3, 3}},       // PS_DASHDOTDOT
 };
+constexpr int PatternLength(const Pattern& p)
+{
+  int total = 0;
+  for (int i = 0; i < p.n; ++i) total += p.len[i];
+  return total;
+}
+// A length every pattern divides: the dash phase is kept modulo it, so it never overflows
+// however long the lines, and every pattern sees the same phase it would unreduced.
+constexpr int kPatternPeriod = 24;
+static_assert(kPatternPeriod % PatternLength(kPatterns[PS_DASH]) == 0 &&
+              kPatternPeriod % PatternLength(kPatterns[PS_DOT]) == 0 &&
+              kPatternPeriod % PatternLength(kPatterns[PS_DASHDOT]) == 0 &&
+              kPatternPeriod % PatternLength(kPatterns[PS_DASHDOTDOT]) == 0);
+
 // Whether the pixel at this phase of the pattern is drawn.
 bool PatternOn(int style, int phase)
 {
   if (style <= PS_SOLID || style > PS_DASHDOTDOT) return true;
   const Pattern& p = kPatterns[style];
-  int total = 0;
-  for (int i = 0; i < p.n; ++i) total += p.len[i];
-  int k = phase % total;
+  int k = phase % PatternLength(p);
   for (int i = 0; i < p.n; ++i) {
     if (k < p.len[i]) return i % 2 == 0;
     k -= p.len[i];
   }
   return true;
 }
+
+// Products of two line lengths (each below 2^32) need more than 64 bits.
+using wide = __int128;
+// floor(n / d) and ceil(n / d) for d > 0.
+wide FloorDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n < 0) ? q - 1 : q; }
+wide CeilDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n > 0) ? q + 1 : q; }
+
+int ClampToInt(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
 }  // namespace
 
 void CDC::Attach(CDib* dib) { m_dib = dib; }
@@ -53,16 +75,31 @@ void CDC::Plot(int x, int y, COLORREF c)
   }
 }
 
-void CDC::PenDot(int x, int y)
+bool CDC::DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const
 {
-  int w = m_pen->m_width;
-  if (w <= 1) {
-    Plot(x, y, m_pen->m_color);
-    return;
+  if (!m_dib) return false;
+  l = 0, t = 0, r = m_dib->Width(), b = m_dib->Height();
+  if (m_hasClip) {
+    l = std::max<int64_t>(l, m_clip.left), t = std::max<int64_t>(t, m_clip.top);
+    r = std::min<int64_t>(r, m_clip.right), b = std::min<int64_t>(b, m_clip.bottom);
   }
-  int a = -(w / 2), b = a + w;
-  for (int dy = a; dy < b; ++dy)
-    for (int dx = a; dx < b; ++dx) Plot(x + dx, y + dy, m_pen->m_color);
+  return l < r && t < b;
+}
+
+void CDC::FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
+{
+  int64_t bl, bt, br, bb;
+  if (!DrawBox(bl, bt, br, bb)) return;
+  l = std::max(l, bl), t = std::max(t, bt), r = std::min(r, br), b = std::min(b, bb);
+  for (int64_t y = t; y < b; ++y)
+    for (int64_t x = l; x < r; ++x) Plot((int)x, (int)y, c);
+}
+
+void CDC::PenDot(int64_t x, int64_t y)
+{
+  // A dot of width w covers [c - w/2, c - w/2 + w) on both axes; a 1-pixel pen just c.
+  int64_t w = m_pen->m_width > 1 ? m_pen->m_width : 1, a = w > 1 ? -(w / 2) : 0;
+  FillBox(x + a, y + a, x + a + w, y + a + w, m_pen->m_color);
 }
 
 CPoint CDC::MoveTo(int x, int y)
@@ -73,26 +110,68 @@ CPoint CDC::MoveTo(int x, int y)
   return o;
 }
 
-BOOL CDC::LineTo(int x1, int y1)
+// The line is the error-term walk from the current position: n = max(|dx|, |dy|) steps, one
+// dot per step, the end point not drawn, the dash phase advancing by one per step. Step k
+// lies k pixels along the major axis, and the walk puts it at
+//     j(k) = floor((2·minor·k + major) / (2·major))
+// pixels along the minor axis (the pixel nearest the true line, a half rounded away from the
+// start). j is non-decreasing, so the steps whose dot can touch the drawable box form one run
+// [kFirst, kLast]; the walk's state (position, error term, dash phase) is set to step kFirst
+// directly and the walk runs to kLast only. The dots drawn are exactly those of the walk over
+// the whole length. Lengths reach 2^32 - 1, so positions and the error term are 64-bit and the
+// products of two lengths 128-bit.
+BOOL CDC::LineTo(int xEnd, int yEnd)
 {
   if (m_pen->m_style == PS_NULL) {
-    m_pos = CPoint(x1, y1);
+    m_pos = CPoint(xEnd, yEnd);
     return TRUE;
   }
   // Wide pens are solid; styled patterns apply to 1-pixel pens.
-  int style = m_pen->m_width > 1 ? PS_SOLID : m_pen->m_style;
-  int x = m_pos.x, y = m_pos.y;
-  int dx = abs(x1 - x), dy = -abs(y1 - y);
-  int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (!(x == x1 && y == y1)) {
-    if (PatternOn(style, m_dashPhase)) PenDot(x, y);
-    ++m_dashPhase;
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+  const int style = m_pen->m_width > 1 ? PS_SOLID : m_pen->m_style;
+  const int64_t x0 = m_pos.x, y0 = m_pos.y;
+  const int64_t dx = std::abs(xEnd - x0), dy = std::abs(yEnd - y0);
+  const int64_t sx = x0 < xEnd ? 1 : -1, sy = y0 < yEnd ? 1 : -1;
+  const bool steep = dy > dx;
+  const int64_t major = steep ? dy : dx, minor = steep ? dx : dy, n = major;
+  int64_t bl, bt, br, bb;
+  if (n > 0 && DrawBox(bl, bt, br, bb)) {
+    // Dot centres that can touch the box, by axis: [lo, hi], grown by the pen's reach.
+    const int64_t w = m_pen->m_width > 1 ? m_pen->m_width : 1, a = w > 1 ? w / 2 : 0;
+    const int64_t xlo = bl - (w - 1 - a), xhi = br - 1 + a, ylo = bt - (w - 1 - a), yhi = bb - 1 + a;
+    const int64_t M0 = steep ? y0 : x0, sM = steep ? sy : sx, Mlo = steep ? ylo : xlo, Mhi = steep ? yhi : xhi;
+    const int64_t m0 = steep ? x0 : y0, sm = steep ? sx : sy, mlo = steep ? xlo : ylo, mhi = steep ? xhi : yhi;
+    int64_t kFirst = 0, kLast = n - 1;
+    auto cut = [&](int64_t lo, int64_t hi) { kFirst = std::max(kFirst, lo), kLast = std::min(kLast, hi); };
+    // Major axis: the position is M0 + sM·k.
+    if (sM > 0) cut(Mlo - M0, Mhi - M0);
+    else cut(M0 - Mhi, M0 - Mlo);
+    // Minor axis: the position is m0 + sm·j(k), j(k) in [jlo, jhi]. With J in [0, minor]:
+    //   j(k) >= J  <=>  k >= (2·major·J - major) / (2·minor)
+    //   j(k) <= J  <=>  k <  (2·major·J + major) / (2·minor)
+    int64_t jlo = sm > 0 ? mlo - m0 : m0 - mhi, jhi = sm > 0 ? mhi - m0 : m0 - mlo;
+    jlo = std::max<int64_t>(jlo, 0), jhi = std::min(jhi, minor);
+    if (jlo > jhi) kLast = -1;
+    else if (minor > 0)
+      cut((int64_t)CeilDiv((wide)2 * major * jlo - major, (wide)2 * minor),
+          (int64_t)CeilDiv((wide)2 * major * jhi + major, (wide)2 * minor) - 1);
+    if (kFirst <= kLast) {
+      const int64_t j = (int64_t)FloorDiv((wide)2 * minor * kFirst + major, (wide)2 * major);
+      const int64_t xs = steep ? j : kFirst, ys = steep ? kFirst : j;  // x and y steps taken so far
+      int64_t x = x0 + sx * xs, y = y0 + sy * ys;
+      // The error term starts at dx - dy and gains -dy per x step and dx per y step.
+      int64_t err = (int64_t)((wide)dx * (ys + 1) - (wide)dy * (xs + 1));
+      int phase = (int)((m_dashPhase + kFirst) % kPatternPeriod);
+      for (int64_t k = kFirst; k <= kLast; ++k) {
+        if (PatternOn(style, phase)) PenDot(x, y);
+        if (++phase == kPatternPeriod) phase = 0;
+        const int64_t e2 = 2 * err;
+        if (e2 >= -dy) { err -= dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+      }
+    }
   }
-  m_pos = CPoint(x1, y1);
+  m_dashPhase = (int)((m_dashPhase + n) % kPatternPeriod);
+  m_pos = CPoint(xEnd, yEnd);
   return TRUE;
 }
 
@@ -110,12 +189,9 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
 {
   if (r < l) std::swap(l, r);
   if (b < t) std::swap(t, b);
-  if (!m_brush->m_null) {
-    COLORREF c = m_brush->m_color;
-    for (int y = t + 1; y < b - 1; ++y)
-      for (int x = l + 1; x < r - 1; ++x) Plot(x, y, c);
-  }
-  if (m_pen->m_style != PS_NULL && r - l >= 1 && b - t >= 1) {
+  // The inside, one pixel in from the outline's edges, with the current ROP.
+  if (!m_brush->m_null) FillBox((int64_t)l + 1, (int64_t)t + 1, (int64_t)r - 1, (int64_t)b - 1, m_brush->m_color);
+  if (m_pen->m_style != PS_NULL && r > l && b > t) {
     CPoint save = m_pos;
     MoveTo(l, t);
     LineTo(r - 1, t);
@@ -127,12 +203,13 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
   return TRUE;
 }
 
-void CDC::FillSolidRect(const CRect& r, COLORREF c)
+void CDC::FillSolidRect(const CRect& r, COLORREF c) { FillSolidBox(r.left, r.top, r.right, r.bottom, c); }
+
+void CDC::FillSolidBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
 {
   int rop = m_rop;
   m_rop = R2_COPYPEN;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) Plot(x, y, c);
+  FillBox(l, t, r, b, c);
   m_rop = rop;
 }
 
@@ -141,7 +218,7 @@ void CDC::FillRect(const CRect& r, CBrush* b) { FillSolidRect(r, b ? b->m_color 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
 {
   if (rop != PATCOPY) return FALSE;
-  FillSolidRect(CRect(x, y, x + w, y + h), m_brush->m_color);
+  FillSolidBox(x, y, (int64_t)x + w, (int64_t)y + h, m_brush->m_color);
   return TRUE;
 }
 
@@ -167,6 +244,13 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   int face = FaceIndex(), h = m_font->m_height;
   FontMetrics fm = fe.Metrics(face, h);
   CSize ext = GetTextExtent(s);
+  // Text wholly away from the drawable box draws nothing. Every glyph pixel, turned or not,
+  // lies within `reach` of the reference point, so past this test all positions are within a
+  // few text extents of the picture and int arithmetic on them is safe.
+  int64_t bl, bt, br, bb;
+  if (!DrawBox(bl, bt, br, bb)) return TRUE;
+  const int64_t reach = 2 * ((int64_t)std::abs(ext.cx) + 2 * ((int64_t)std::abs(ext.cy) + std::abs((int64_t)h))) + 16;
+  if (x < bl - reach || x >= br + reach || y < bt - reach || y >= bb + reach) return TRUE;
   int left = x;
   if ((m_align & TA_CENTER) == TA_CENTER) left = x - ext.cx / 2;
   else if (m_align & TA_RIGHT) left = x - ext.cx;
@@ -175,7 +259,6 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   else if (m_align & TA_BOTTOM) baseline = y - fm.descent;
   else baseline = y + fm.ascent;
   if (m_bkMode == OPAQUE) FillSolidRect(CRect(left, baseline - fm.ascent, left + ext.cx, baseline + fm.descent), m_bkColor);
-  if (!m_dib) return TRUE;
   uint32_t tc = CDib::ToPixel(m_textColor);
   int pen = left;
   GlyphBitmap g;
@@ -272,12 +355,12 @@ int GetSystemMetrics(int index)
 int CDC::DrawText(const CString& s, const CRect& r, UINT format)
 {
   CSize ext = GetTextExtent(s);
-  int x = r.left;
-  if (format & DT_RIGHT) x = r.right - ext.cx;
-  else if (format & DT_CENTER) x = (r.left + r.right - ext.cx) / 2;
-  int y = r.top;
-  if (format & DT_VCENTER) y = (r.top + r.bottom - ext.cy) / 2;
-  else if (format & DT_BOTTOM) y = r.bottom - ext.cy;
+  int64_t x = r.left;
+  if (format & DT_RIGHT) x = (int64_t)r.right - ext.cx;
+  else if (format & DT_CENTER) x = ((int64_t)r.left + r.right - ext.cx) / 2;
+  int64_t y = r.top;
+  if (format & DT_VCENTER) y = ((int64_t)r.top + r.bottom - ext.cy) / 2;
+  else if (format & DT_BOTTOM) y = (int64_t)r.bottom - ext.cy;
   bool hadClip = m_hasClip;
   CRect oldClip = m_clip;
   if (!(format & DT_NOCLIP)) {
@@ -288,7 +371,7 @@ int CDC::DrawText(const CString& s, const CRect& r, UINT format)
   }
   UINT align = m_align;
   m_align = TA_LEFT | TA_TOP;
-  TextOut(x, y, s);
+  TextOut(ClampToInt(x), ClampToInt(y), s);
   m_align = align;
   m_clip = oldClip;
   m_hasClip = hadClip;
@@ -309,31 +392,33 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm)
 
 void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br)
 {
-  FillSolidRect(CRect(r.left, r.top, r.right - 1, r.top + 1), tl);
-  FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom - 1), tl);
-  FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), br);
-  FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), br);
+  const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
+  FillSolidBox(L, T, R - 1, T + 1, tl);
+  FillSolidBox(L, T, L + 1, B - 1, tl);
+  FillSolidBox(R - 1, T, R, B, br);
+  FillSolidBox(L, B - 1, R, B, br);
 }
 
 BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
 {
   COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
   COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = RGB(105, 105, 105);
+  int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
   auto ring = [&](COLORREF tl, COLORREF br) {
-    if (flags & BF_TOP) FillSolidRect(CRect(r.left, r.top, r.right, r.top + 1), tl);
-    if (flags & BF_LEFT) FillSolidRect(CRect(r.left, r.top, r.left + 1, r.bottom), tl);
-    if (flags & BF_BOTTOM) FillSolidRect(CRect(r.left, r.bottom - 1, r.right, r.bottom), br);
-    if (flags & BF_RIGHT) FillSolidRect(CRect(r.right - 1, r.top, r.right, r.bottom), br);
-    if (flags & BF_TOP) ++r.top;
-    if (flags & BF_LEFT) ++r.left;
-    if (flags & BF_BOTTOM) --r.bottom;
-    if (flags & BF_RIGHT) --r.right;
+    if (flags & BF_TOP) FillSolidBox(L, T, R, T + 1, tl);
+    if (flags & BF_LEFT) FillSolidBox(L, T, L + 1, B, tl);
+    if (flags & BF_BOTTOM) FillSolidBox(L, B - 1, R, B, br);
+    if (flags & BF_RIGHT) FillSolidBox(R - 1, T, R, B, br);
+    if (flags & BF_TOP) ++T;
+    if (flags & BF_LEFT) ++L;
+    if (flags & BF_BOTTOM) --B;
+    if (flags & BF_RIGHT) --R;
   };
   if (edge & BDR_RAISEDOUTER) ring(light, dark);
   else if (edge & BDR_SUNKENOUTER) ring(sh, hi);
   if (edge & BDR_RAISEDINNER) ring(hi, sh);
   else if (edge & BDR_SUNKENINNER) ring(dark, light);
-  if (flags & BF_MIDDLE) FillSolidRect(r, GetSysColor(COLOR_BTNFACE));
+  if (flags & BF_MIDDLE) FillSolidBox(L, T, R, B, GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 
@@ -341,15 +426,20 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
 {
   if (r < l) std::swap(l, r);
   if (b < t) std::swap(t, b);
-  double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+  double cx = ((double)l + r) / 2, cy = ((double)t + b) / 2, rx = ((double)r - l) / 2, ry = ((double)b - t) / 2;
   if (rx <= 0 || ry <= 0) return FALSE;
   auto inside = [&](int x, int y, double shrink) {
     double u = (x + 0.5 - cx) / (rx - shrink), v = (y + 0.5 - cy) / (ry - shrink);
     return u * u + v * v <= 1.0;
   };
+  // Only the pixels of the bounding box inside the drawable box are visited.
+  int64_t bl, bt, br, bb;
+  if (!DrawBox(bl, bt, br, bb)) return TRUE;
+  const int x0 = (int)std::max<int64_t>(l, bl), x1 = (int)std::min<int64_t>(r, br);
+  const int y0 = (int)std::max<int64_t>(t, bt), y1 = (int)std::min<int64_t>(b, bb);
   bool pen = m_pen->m_style != PS_NULL;
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
       if (!inside(x, y, 0)) continue;
       if (pen && !inside(x, y, m_pen->m_width)) Plot(x, y, m_pen->m_color);
       else if (!m_brush->m_null) Plot(x, y, m_brush->m_color);

@@ -2,7 +2,11 @@
 // alignment, background mode and the binary raster operation (ROP2) of every stroke.
 // Lines follow the classic rules: LineTo draws from the current position up to but not
 // including the end point; cosmetic styled pens keep their dash phase along a polyline.
+// Every primitive works only over the pixels of its extent that can reach the drawable box
+// (the bitmap, cut down to the clip rectangle), so geometry far outside the picture costs
+// nothing, and all coordinate arithmetic is 64-bit: any int coordinate is safe.
 #pragma once
+#include <cstdint>
 #include "base/CString.h"
 #include "base/geometry.h"
 #include "gdi/CDib.h"
@@ -131,8 +135,16 @@ public:
   int m_logPixelsY = 96;
 
 private:
+  // The drawable box, half-open: bitmap [0, width) x [0, height) cut to the clip rectangle.
+  // False when nothing can be drawn.
+  bool DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const;
   void Plot(int x, int y, COLORREF c);
-  void PenDot(int x, int y);
+  // The pen's square dot centred on (x, y), cut to the drawable box.
+  void PenDot(int64_t x, int64_t y);
+  // Pixels [l, r) x [t, b) in colour c with the current ROP, cut to the drawable box.
+  void FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c);
+  // The same in R2_COPYPEN whatever the current ROP (FillSolidRect).
+  void FillSolidBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c);
   int FaceIndex() const;
   CDib* m_dib = nullptr;
   CPen m_stockPen{PS_SOLID, 1, 0};
@@ -146,7 +158,7 @@ private:
   int m_bkMode = OPAQUE;
   UINT m_align = TA_LEFT | TA_TOP;
   CPoint m_pos;
-  int m_dashPhase = 0;
+  int m_dashPhase = 0;  // pixels stepped since MoveTo, kept modulo the common period of the dash patterns
   CRect m_clip;
   bool m_hasClip = false;
 };

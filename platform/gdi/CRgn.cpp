@@ -33,7 +33,8 @@ namespace {
 bool InPart(const CRgn::Part& p, double x, double y)
 {
   if (p.ellipse) {
-    double rx = p.box.Width() / 2.0, ry = p.box.Height() / 2.0;
+    // In doubles throughout: the box's width of two far-apart ints does not fit an int.
+    double rx = ((double)p.box.right - p.box.left) / 2, ry = ((double)p.box.bottom - p.box.top) / 2;
     if (rx <= 0 || ry <= 0) return false;
     double u = (x - (p.box.left + rx)) / rx, v = (y - (p.box.top + ry)) / ry;
     return u * u + v * v <= 1.0;
@@ -44,7 +45,7 @@ bool InPart(const CRgn::Part& p, double x, double y)
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
     const CPoint &a = p.poly[i], &b = p.poly[j];
     if ((a.y > y) != (b.y > y)) {
-      double xc = a.x + (y - a.y) * (double)(b.x - a.x) / (double)(b.y - a.y);
+      double xc = a.x + (y - a.y) * ((double)b.x - a.x) / ((double)b.y - a.y);
       if (x < xc) in = !in;
     }
   }
