@@ -51,6 +51,12 @@ wide FloorDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n < 0) ? q
 wide CeilDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n > 0) ? q + 1 : q; }
 
 int ClampToInt(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
+// A box of 64-bit edges as a rectangle: edges beyond the int range lie beyond any bitmap, and
+// clamping keeps the order of the edges, so the pixels inside a bitmap are the same.
+CRect ClampRect(int64_t l, int64_t t, int64_t r, int64_t b)
+{
+  return CRect(ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b));
+}
 }  // namespace
 
 void CDC::Attach(CDib* dib) { m_dib = dib; }
@@ -203,13 +209,11 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
   return TRUE;
 }
 
-void CDC::FillSolidRect(const CRect& r, COLORREF c) { FillSolidBox(r.left, r.top, r.right, r.bottom, c); }
-
-void CDC::FillSolidBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
+void CDC::FillSolidRect(const CRect& r, COLORREF c)
 {
   int rop = m_rop;
   m_rop = R2_COPYPEN;
-  FillBox(l, t, r, b, c);
+  FillBox(r.left, r.top, r.right, r.bottom, c);
   m_rop = rop;
 }
 
@@ -218,7 +222,7 @@ void CDC::FillRect(const CRect& r, CBrush* b) { FillSolidRect(r, b ? b->m_color 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
 {
   if (rop != PATCOPY) return FALSE;
-  FillSolidBox(x, y, (int64_t)x + w, (int64_t)y + h, m_brush->m_color);
+  FillSolidRect(ClampRect(x, y, (int64_t)x + w, (int64_t)y + h), m_brush->m_color);
   return TRUE;
 }
 
@@ -393,10 +397,10 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm)
 void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br)
 {
   const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
-  FillSolidBox(L, T, R - 1, T + 1, tl);
-  FillSolidBox(L, T, L + 1, B - 1, tl);
-  FillSolidBox(R - 1, T, R, B, br);
-  FillSolidBox(L, B - 1, R, B, br);
+  FillSolidRect(ClampRect(L, T, R - 1, T + 1), tl);
+  FillSolidRect(ClampRect(L, T, L + 1, B - 1), tl);
+  FillSolidRect(ClampRect(R - 1, T, R, B), br);
+  FillSolidRect(ClampRect(L, B - 1, R, B), br);
 }
 
 BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
@@ -405,10 +409,10 @@ BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
   COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = RGB(105, 105, 105);
   int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
   auto ring = [&](COLORREF tl, COLORREF br) {
-    if (flags & BF_TOP) FillSolidBox(L, T, R, T + 1, tl);
-    if (flags & BF_LEFT) FillSolidBox(L, T, L + 1, B, tl);
-    if (flags & BF_BOTTOM) FillSolidBox(L, B - 1, R, B, br);
-    if (flags & BF_RIGHT) FillSolidBox(R - 1, T, R, B, br);
+    if (flags & BF_TOP) FillSolidRect(ClampRect(L, T, R, T + 1), tl);
+    if (flags & BF_LEFT) FillSolidRect(ClampRect(L, T, L + 1, B), tl);
+    if (flags & BF_BOTTOM) FillSolidRect(ClampRect(L, B - 1, R, B), br);
+    if (flags & BF_RIGHT) FillSolidRect(ClampRect(R - 1, T, R, B), br);
     if (flags & BF_TOP) ++T;
     if (flags & BF_LEFT) ++L;
     if (flags & BF_BOTTOM) --B;
@@ -418,7 +422,7 @@ BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
   else if (edge & BDR_SUNKENOUTER) ring(sh, hi);
   if (edge & BDR_RAISEDINNER) ring(hi, sh);
   else if (edge & BDR_SUNKENINNER) ring(dark, light);
-  if (flags & BF_MIDDLE) FillSolidBox(L, T, R, B, GetSysColor(COLOR_BTNFACE));
+  if (flags & BF_MIDDLE) FillSolidRect(ClampRect(L, T, R, B), GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 

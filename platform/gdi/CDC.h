@@ -143,8 +143,6 @@ private:
   void PenDot(int64_t x, int64_t y);
   // Pixels [l, r) x [t, b) in colour c with the current ROP, cut to the drawable box.
   void FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c);
-  // The same in R2_COPYPEN whatever the current ROP (FillSolidRect).
-  void FillSolidBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c);
   int FaceIndex() const;
   CDib* m_dib = nullptr;
   CPen m_stockPen{PS_SOLID, 1, 0};
