@@ -256,10 +256,17 @@ public:
   CDib m_backing;
   CDocument* m_pDocument = nullptr;
   void OnPaint();
-  // Draws one printed page of dpi dots per inch into page (white paper, printing flag set).
+  // Draws one printed page of dpi dots per inch into page (white paper, printing flag set):
+  // OnBeginPrinting with the page's context, then OnDraw. Each page is begun on its own, so a
+  // view that keeps per-job state for one frame finds it set for every page and every repaint of
+  // a preview.
   void RenderPage(CDib& page, int dpi);
+  // The print job or the print preview is over (the backend calls it once per job).
+  void EndPrinting() { OnEndPrinting(nullptr); }
 
 protected:
+  virtual void OnBeginPrinting(CDC* pDC) {}
+  virtual void OnEndPrinting(CDC* pDC) {}
   void OnFilePrint() { AfxGetBackend().PrintView(this, 0); }
   void OnFilePrintPreview() { AfxGetBackend().PrintView(this, 1); }
   void OnFilePrintSetup() { AfxGetBackend().PrintView(this, 2); }

@@ -45,6 +45,7 @@ void CView::RenderPage(CDib& page, int dpi)
   dc.FillSolidRect(CRect(0, 0, page.Width(), page.Height()), RGB(255, 255, 255));
   dc.m_bPrinting = true;
   dc.m_logPixelsY = dpi;
+  OnBeginPrinting(&dc);
   OnDraw(&dc);
 }
 

@@ -69,9 +69,19 @@ int CScriptedBackend::Run()
 void CScriptedBackend::PrintView(CView* view, int mode)
 {
   m_printRequests.push_back(mode);
-  if (mode != 0) return;
+  if (mode == 2) return;
   m_printedPage.Create(827, 1169, RGB(255, 255, 255));
   view->RenderPage(m_printedPage, 100);
+  if (mode == 0) view->EndPrinting();
+  else m_previewView = view;
+}
+
+void CScriptedBackend::ClosePreview()
+{
+  if (CView* v = m_previewView) {
+    m_previewView = nullptr;
+    v->EndPrinting();
+  }
 }
 
 namespace {

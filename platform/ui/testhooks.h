@@ -30,10 +30,13 @@ public:
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override { m_shownCmd = nCmdShow; }
   void ShellOpen(const CString& path) override { m_shellOpened.push_back(path); }
   int Run() override;
-  // Printing renders one A4 page at 100 dpi here; preview and set-up are recorded only.
+  // Printing renders one A4 page at 100 dpi here and ends the job. A preview renders the page and
+  // stays open until ClosePreview; set-up is recorded only.
   void PrintView(CView* view, int mode) override;
+  void ClosePreview();
   std::vector<int> m_printRequests;
   CDib m_printedPage;
+  CView* m_previewView = nullptr;
 };
 
 // Helpers for dialog scripts.

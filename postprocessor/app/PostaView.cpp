@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CPostaView, CView)
   ON_UPDATE_COMMAND_UI(ID_STOP_ANIMATION, OnUpdateStopAnimation)
   ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
   ON_COMMAND(kCmdExportMetafile, OnExportMetafile)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -54,7 +55,22 @@ CPostaView::~CPostaView() {
 void CPostaView::InvalidateScene() { m_scene.InvalidateScene(); }
 
 void CPostaView::OnSize(UINT type, int cx, int cy) {
-  if (cx > 0 && cy > 0) m_scene.InvalidateScene();
+  if (cx > 0 && cy > 0 && !m_printPreview) m_scene.InvalidateScene();
+}
+
+void CPostaView::OnBeginPrinting(CDC* pDC) {
+  m_printViaBitmap = PostaSettings().options.hide || TheResultDisplay().stress.kind != 0 ? 1 : 0;
+}
+
+void CPostaView::OnEndPrinting(CDC* pDC) {
+  m_printPreview = 0;
+  m_printViaBitmap = 0;
+  InvalidateScene();
+}
+
+void CPostaView::OnPrintPreview() {
+  m_printPreview = 1;
+  OnFilePrintPreview();
 }
 
 void CPostaView::OnDestroy() {
@@ -111,6 +127,20 @@ void CPostaView::OnDraw(CDC* pDC) {
     m_metafileOutput = 0;
     if (!m_failed && !m_scene.IsCreated()) m_failed = !m_scene.Create();
     if (!m_failed) m_scene.RenderToMetafile(pDC);
+    return;
+  }
+  if (pDC->m_bPrinting) {
+    if (!m_failed && !m_scene.IsCreated()) m_failed = !m_scene.Create();
+    CRect client;
+    GetClientRect(&client);
+    PagePrint page;
+    page.viaBitmap = m_printViaBitmap != 0;
+    page.preview = m_printPreview != 0;
+    page.clientWidth = client.Width(), page.clientHeight = client.Height();
+    // Without a rendering context only the wire frame can be printed.
+    if (m_failed) page.viaBitmap = false;
+    m_scene.PrintPage(pDC, page);
+    m_printViaBitmap = 0;
     return;
   }
   CDib* target = pDC->GetDib();

@@ -35,9 +35,22 @@ public:
   void OnUpdateStopAnimation(CCmdUI* pCmdUI);
   void OnTimer(UINT_PTR id);
 
+  // The print job renders through the bitmap (hidden-line drawing or a contour at its start).
+  bool PrintViaBitmap() const { return m_printViaBitmap != 0; }
+  // A print preview is running (57609 until the preview ends).
+  bool InPrintPreview() const { return m_printPreview != 0; }
+
 protected:
   BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
   void OnSize(UINT type, int cx, int cy);
+  // Printing: the page's frame through the bitmap when hidden-line drawing is on or a stress
+  // contour is shown, else GDI's wire frame straight onto the page. The end of a print or
+  // preview asks the window for a new frame.
+  void OnBeginPrinting(CDC* pDC) override;
+  void OnEndPrinting(CDC* pDC) override;
+  // 57609: the preview takes its bitmap width from the window and keeps resizing from asking
+  // for a new frame.
+  void OnPrintPreview();
   // 228: the view as a DXF drawing (the next frame writes it); 32882: the view's bitmap on the
   // clipboard.
   void OnExportDxf();
@@ -55,6 +68,8 @@ private:
   std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs
   int m_shownFrame = 0;
   uint8_t m_metafileOutput = 0;  // the next OnDraw records the frame onto its metafile DC
+  uint8_t m_printViaBitmap = 0;  // the page being printed renders into the bitmap
+  uint8_t m_printPreview = 0;    // a print preview is running
 };
 
 enum { ID_PLAY_ANIMATION = 32797, ID_STOP_ANIMATION = 32799 };

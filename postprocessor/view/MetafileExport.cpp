@@ -18,29 +18,7 @@ const char* const kEmfFileDescription = "EMFfile";
 
 bool PostaScene::RenderToMetafile(CDC* dc) {
   if (!dc || m_width <= 0 || m_height <= 0) return false;
-  DisplayOptions& o = PostaSettings().options;
-  const uint8_t savedHide = o.hide;
-  // Hidden-line drawing needs the raster: a metafile always takes the wire frame through GDI.
-  o.hide = 0;
-  ResultDisplay& rd = TheResultDisplay();
-  const bool deformed = rd.deformed.mode != 0;
-  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices);
-  ScenePainter& sp = TheScenePainter();
-  CDC* const savedDc = sp.dc;
-  const bool savedGl = sp.gl;
-  sp.dc = dc;
-  sp.gl = false;
-  sp.wire = o.wire != 0;
-  if (deformed && o.orgStruct) {
-    rd.deformed.scale = 0;
-    DrawWholeModel(false, false);
-  }
-  rd.deformed.UpdateScale();
-  DrawWholeModel(m_rebuild, false);
-  sp.Flush();
-  sp.dc = savedDc;
-  sp.gl = savedGl;
-  o.hide = savedHide;
+  DrawGdiFrame(dc, m_width, m_height);
   return true;
 }
 

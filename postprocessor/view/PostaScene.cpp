@@ -163,7 +163,7 @@ void PostaScene::SetupGLState(bool hide, bool contour) {
                      GL_LINE_STIPPLE, GL_COLOR_LOGIC_OP, GL_POINT_SMOOTH, GL_POLYGON_SMOOTH, GL_POLYGON_STIPPLE})
     glDisable(cap);
   ApplySceneMatrices(m_matrices, m_width, m_height);
-  const uint32_t back = PostaSettings().colors.colorBack;
+  const uint32_t back = m_whiteClear ? RGB(255, 255, 255) : PostaSettings().colors.colorBack;
   glClearColor(GetRValue(back) / 255.0f, GetGValue(back) / 255.0f, GetBValue(back) / 255.0f, 1.0f);
 }
 
@@ -320,7 +320,9 @@ void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
 void PostaScene::DrawCaption() {
   const std::string caption = TheResultDisplay().Caption();
   if (caption.empty()) return;
-  const int height = 12 * m_dc.GetDeviceCaps(LOGPIXELSY) / 72;
+  // Points of the context drawn on: a printed page or metafile has its own resolution.
+  const CDC* target = TheScenePainter().dc ? TheScenePainter().dc : &m_dc;
+  const int height = 12 * target->GetDeviceCaps(LOGPIXELSY) / 72;
   TheScenePainter().DrawWindowText(m_width - 10, m_height - 10, caption, 0, TA_RIGHT | TA_BOTTOM, height,
                                    PostaSettings().colors.colorText, "0");
 }

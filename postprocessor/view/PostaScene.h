@@ -26,6 +26,14 @@ extern const char* const kGLSetupFailed;
 // The message when a rendering context cannot be made.
 extern const char* const kGLContextFailed;
 
+// One printed page of the view. The page is the printer context's (0, 0, HORZRES, VERTRES).
+struct PagePrint {
+  bool viaBitmap = false;  // render through the scene bitmap and stretch it onto the page
+  bool preview = false;    // print preview: the bitmap takes the width of the client rectangle
+  int clientWidth = 0, clientHeight = 0;  // the view window, pixels
+  uint64_t physicalMemory = 0;            // bytes; 0: the machine's
+};
+
 class PostaScene : public ResultView {
 public:
   PostaScene();
@@ -43,6 +51,14 @@ public:
   // The frame of the last size drawn again as a GDI wire frame onto `dc` (a metafile): the scene
   // bitmap is not touched. False without a size.
   bool RenderToMetafile(CDC* dc);
+  // One printed page onto the printer context `dc`. The displacement amplitude maxD is scaled
+  // from the window to the page (maxD x max(page) / max(window), truncated) and the print colours
+  // applied; both are restored afterwards, as is hidden-line drawing. A bitmap print renders a
+  // bitmap of the page's aspect on white (halved until it can be made) and stretches it onto the
+  // page; otherwise GDI draws the wire frame straight onto the page at its resolution. The scene
+  // bitmap and transform then hold the print until the window asks for a new frame (the end of
+  // the print job does). False without a page or when the bitmap cannot be rendered.
+  bool PrintPage(CDC* dc, const PagePrint& page);
   // The drawing pass over the whole model (the OpenGL state and transform already set).
   void DrawWholeModel(bool rebuild, bool fast);
 
@@ -70,6 +86,8 @@ public:
 
 private:
   void SetupGLState(bool hide, bool contour);
+  // The frame as GDI strokes onto `dc` with a width x height viewport (metafile, wire-frame print).
+  void DrawGdiFrame(CDC* dc, int width, int height);
   void DrawAxisGlyph();
   void DrawCaption();
   void DrawLegend(const std::vector<uint32_t>& palette);
@@ -79,6 +97,7 @@ private:
   HGLRC m_context = nullptr;
   SceneMatrices m_matrices{};
   bool m_rebuild = true;
+  bool m_whiteClear = false;  // a bitmap print clears to white paper, not to the background colour
   int m_width = 640, m_height = 480;
 };
 

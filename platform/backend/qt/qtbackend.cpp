@@ -862,11 +862,15 @@ void QtBackend::PrintView(CView* view, int mode)
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, [view](QPrinter* p) { PrintOnePage(view, p); });
     AutoCancelLater(&d);
     d.exec();
+    view->EndPrinting();
     return;
   }
   QPrintDialog d(&printer);
   AutoCancelLater(&d);
-  if (d.exec() == QDialog::Accepted) PrintOnePage(view, &printer);
+  if (d.exec() == QDialog::Accepted) {
+    PrintOnePage(view, &printer);
+    view->EndPrinting();
+  }
 }
 
 void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
