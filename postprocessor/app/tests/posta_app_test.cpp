@@ -19,6 +19,7 @@
 #include "PostaDoc.h"
 #include "PostaView.h"
 #include "SceneFixture.h"
+#include "Settings.h"
 #include "ui/clipboard.h"
 #include "ui/testhooks.h"
 
@@ -134,6 +135,69 @@ TEST(PostaApp, MetafileCommandsOfTheView) {
     EXPECT_EQ(c.error, "");
     EXPECT_EQ(c.description, std::u16string(u"EMF\0\0", 5));
     EXPECT_EQ(c.segments.size(), m.segments.size());
+    frame->SendMessage(WM_CLOSE);
+    app->ExitInstance();
+  }
+  SetPostaUi(nullptr);
+  AfxSetBackend(nullptr);
+}
+
+// 57607 and 57609 through the main frame onto the scripted backend's A4 page at 100 dpi (827 x
+// 1169, another aspect than the 400 x 300 window). Hidden-line drawing prints through the bitmap
+// on white paper; the print ends with a new frame asked for. The preview takes the bitmap width
+// from the window, resizing during it asks for no frame, and closing it asks for one.
+TEST(PostaApp, PrintAndPrintPreviewOfTheView) {
+  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
+  const fs::path job = scenefx::RunSample("building", "BUILD3");
+  ASSERT_FALSE(job.empty());
+  const fs::path cfg = job / ("cfgprint_" + std::to_string(::getpid()));
+  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
+  fs::create_directories(cfg);
+  CScriptedBackend hooks;
+  hooks.m_quiet = true;
+  AfxSetBackend(&hooks);
+  {
+    auto app = std::make_unique<CPostaApp>();
+    const std::string sys = (job / "BUILD3.SYS").string();
+    char* argv[] = {(char*)"posta", (char*)sys.c_str()};
+    app->SetArgs(2, argv);
+    ASSERT_TRUE(app->InitInstance());
+    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    PostaSettings().options.hide = 1;
+    PostaSettings().colors.colorBack = RGB(10, 20, 30);
+    view->Paint(400, 300);
+    ASSERT_FALSE(view->Scene().NeedsRebuild());
+
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    ASSERT_EQ(hooks.m_printRequests, std::vector<int>{0});
+    ASSERT_EQ(hooks.m_printedPage.Width(), 827);
+    EXPECT_EQ(hooks.m_printedPage.GetPixel(2, 2), RGB(255, 255, 255));
+    // The page's bitmap is half the page wide (the memory budget of any test machine is larger).
+    EXPECT_EQ(view->Scene().Bitmap().Width(), 827 / 2);
+    EXPECT_FALSE(view->PrintViaBitmap());
+    EXPECT_TRUE(view->Scene().NeedsRebuild());
+    EXPECT_EQ(PostaSettings().options.hide, 1);
+    view->Paint(400, 300);
+    EXPECT_EQ(view->m_backing.GetPixel(2, 2), RGB(10, 20, 30));
+
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_PREVIEW, 0), 0);
+    ASSERT_EQ(hooks.m_printRequests, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(view->InPrintPreview());
+    EXPECT_EQ(view->Scene().Bitmap().Width(), 400);
+    EXPECT_EQ(view->Scene().Bitmap().Height(), 400 * 1169 / 827);
+    EXPECT_FALSE(view->Scene().NeedsRebuild());
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(500, 350));
+    EXPECT_FALSE(view->Scene().NeedsRebuild());
+    hooks.ClosePreview();
+    EXPECT_FALSE(view->InPrintPreview());
+    EXPECT_TRUE(view->Scene().NeedsRebuild());
+    view->Paint(500, 350);
+    ASSERT_FALSE(view->Scene().NeedsRebuild());
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    EXPECT_TRUE(view->Scene().NeedsRebuild());
     frame->SendMessage(WM_CLOSE);
     app->ExitInstance();
   }
