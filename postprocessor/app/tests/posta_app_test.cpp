@@ -25,25 +25,47 @@
 
 namespace fs = std::filesystem;
 
-TEST(PostaApp, DxfAndClipboardCommandsOfTheView) {
-  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
-  const fs::path job = scenefx::RunSample("building", "BUILD3");
-  ASSERT_FALSE(job.empty());
-  const fs::path cfg = job / ("cfg_" + std::to_string(::getpid()));
-  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
-  CScriptedBackend hooks;
-  hooks.m_quiet = true;
-  AfxSetBackend(&hooks);
-  {
-    auto app = std::make_unique<CPostaApp>();
+// Posta started on the sample building through the scripted backend, its view painted at 400 x 300;
+// each test gets its own settings folder under the job.
+class PostaOnSample : public ::testing::Test {
+ protected:
+  void Start(const char* cfgName) {
+    if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
+    job = scenefx::RunSample("building", "BUILD3");
+    ASSERT_FALSE(job.empty());
+    cfg = job / (cfgName + std::to_string(::getpid()));
+    ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
+    fs::create_directories(cfg);
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    app = std::make_unique<CPostaApp>();
     const std::string sys = (job / "BUILD3.SYS").string();
     char* argv[] = {(char*)"posta", (char*)sys.c_str()};
     app->SetArgs(2, argv);
     ASSERT_TRUE(app->InitInstance());
-    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
+    frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
     ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    view = dynamic_cast<CPostaView*>(frame->GetActiveView());
     ASSERT_TRUE(view);
+  }
+  void TearDown() override {
+    if (frame) frame->SendMessage(WM_CLOSE);
+    if (app) app->ExitInstance();
+    app.reset();
+    SetPostaUi(nullptr);
+    AfxSetBackend(nullptr);
+  }
+  fs::path job, cfg;
+  CScriptedBackend hooks;
+  std::unique_ptr<CPostaApp> app;
+  CFrameWnd* frame = nullptr;
+  CPostaView* view = nullptr;
+};
+
+TEST_F(PostaOnSample, DxfAndClipboardCommandsOfTheView) {
+  Start("cfg_");
+  if (IsSkipped() || HasFatalFailure()) return;
+  {
     view->Paint(400, 300);
     // 228: the save dialog, then the next paint writes the drawing.
     const std::string out = (cfg / "view.dxf").string();
@@ -74,35 +96,15 @@ TEST(PostaApp, DxfAndClipboardCommandsOfTheView) {
     ASSERT_GE(dib->size(), 40u);
     EXPECT_EQ((*dib)[4] | (*dib)[5] << 8, 400);
     EXPECT_EQ(std::string(frame->m_wndStatusBar.GetPaneText(0)), "图形输出完毕！");
-    frame->SendMessage(WM_CLOSE);
-    app->ExitInstance();
   }
-  SetPostaUi(nullptr);
-  AfxSetBackend(nullptr);
 }
 
 // 32885 through the save dialog (extension, default name, filter, overwrite prompt), cancel, and
 // 32884 onto the clipboard; both files read back by the test's record reader.
-TEST(PostaApp, MetafileCommandsOfTheView) {
-  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
-  const fs::path job = scenefx::RunSample("building", "BUILD3");
-  ASSERT_FALSE(job.empty());
-  const fs::path cfg = job / ("cfgemf_" + std::to_string(::getpid()));
-  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
-  fs::create_directories(cfg);
-  CScriptedBackend hooks;
-  hooks.m_quiet = true;
-  AfxSetBackend(&hooks);
+TEST_F(PostaOnSample, MetafileCommandsOfTheView) {
+  Start("cfgemf_");
+  if (IsSkipped() || HasFatalFailure()) return;
   {
-    auto app = std::make_unique<CPostaApp>();
-    const std::string sys = (job / "BUILD3.SYS").string();
-    char* argv[] = {(char*)"posta", (char*)sys.c_str()};
-    app->SetArgs(2, argv);
-    ASSERT_TRUE(app->InitInstance());
-    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
-    ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
-    ASSERT_TRUE(view);
     view->Paint(400, 300);
     const fs::path out = cfg / "view.emf";
     hooks.m_fileAnswers.push_back(out.string().c_str());
@@ -135,37 +137,17 @@ TEST(PostaApp, MetafileCommandsOfTheView) {
     EXPECT_EQ(c.error, "");
     EXPECT_EQ(c.description, std::u16string(u"EMF\0\0", 5));
     EXPECT_EQ(c.segments.size(), m.segments.size());
-    frame->SendMessage(WM_CLOSE);
-    app->ExitInstance();
   }
-  SetPostaUi(nullptr);
-  AfxSetBackend(nullptr);
 }
 
 // 57607 and 57609 through the main frame onto the scripted backend's A4 page at 100 dpi (827 x
 // 1169, another aspect than the 400 x 300 window). Hidden-line drawing prints through the bitmap
 // on white paper; the print ends with a new frame asked for. The preview takes the bitmap width
 // from the window, resizing during it asks for no frame, and closing it asks for one.
-TEST(PostaApp, PrintAndPrintPreviewOfTheView) {
-  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
-  const fs::path job = scenefx::RunSample("building", "BUILD3");
-  ASSERT_FALSE(job.empty());
-  const fs::path cfg = job / ("cfgprint_" + std::to_string(::getpid()));
-  ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
-  fs::create_directories(cfg);
-  CScriptedBackend hooks;
-  hooks.m_quiet = true;
-  AfxSetBackend(&hooks);
+TEST_F(PostaOnSample, PrintAndPrintPreviewOfTheView) {
+  Start("cfgprint_");
+  if (IsSkipped() || HasFatalFailure()) return;
   {
-    auto app = std::make_unique<CPostaApp>();
-    const std::string sys = (job / "BUILD3.SYS").string();
-    char* argv[] = {(char*)"posta", (char*)sys.c_str()};
-    app->SetArgs(2, argv);
-    ASSERT_TRUE(app->InitInstance());
-    auto* frame = dynamic_cast<CFrameWnd*>(app->m_pMainWnd);
-    ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
-    ASSERT_TRUE(view);
     PostaSettings().options.hide = 1;
     PostaSettings().colors.colorBack = RGB(10, 20, 30);
     view->Paint(400, 300);
@@ -198,9 +180,5 @@ TEST(PostaApp, PrintAndPrintPreviewOfTheView) {
     ASSERT_FALSE(view->Scene().NeedsRebuild());
     view->SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
     EXPECT_TRUE(view->Scene().NeedsRebuild());
-    frame->SendMessage(WM_CLOSE);
-    app->ExitInstance();
   }
-  SetPostaUi(nullptr);
-  AfxSetBackend(nullptr);
 }
