@@ -2,6 +2,7 @@
 #include "ScenePainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "PlaneGeometry.h"
@@ -472,6 +473,9 @@ void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c) {
   for (int i = 1; i < n; ++i) top = std::min(top, pts[i][1]), bottom = std::max(bottom, pts[i][1]);
   const CDib* dib = dc->GetDib();
   if (dib) top = std::max(top, 0), bottom = std::min(bottom, dib->Height() - 1);
+  // Crossings are held to just outside the picture, so a polygon reaching far off-screen neither
+  // overflows the pixel arithmetic nor changes a visible pixel.
+  const double xmin = dib ? -1.0 : double(INT_MIN) + 1.0, xmax = dib ? dib->Width() + 1.0 : double(INT_MAX) - 1.0;
   std::vector<double> xs;
   for (int y = top; y <= bottom; ++y) {
     const double yc = y + 0.5;
@@ -480,7 +484,8 @@ void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c) {
       const int* a = pts[i];
       const int* b = pts[(i + 1) % n];
       if ((a[1] <= yc) == (b[1] <= yc)) continue;
-      xs.push_back(a[0] + (yc - a[1]) * (b[0] - a[0]) / double(b[1] - a[1]));
+      const double x = a[0] + (yc - a[1]) * (double(b[0]) - a[0]) / (double(b[1]) - a[1]);
+      xs.push_back(std::clamp(x, xmin, xmax));
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
