@@ -35,6 +35,13 @@ class SolverIO {
   virtual ~SolverIO() = default;
   virtual bool read(int unit, int64_t record, void* data, int64_t bytes) = 0;
   virtual bool write(int unit, int64_t record, const void* data, int64_t bytes) = 0;
+  // Work that readies records first..first+count-1 of `unit` to take `bytes` bytes each, so that
+  // their writes land on storage already in memory: fresh memory costs a page fault per page on
+  // its first use (some seconds per GB on virtual machines). The factorization runs it on a helper
+  // thread while it computes the reduction block those records will hold. The work must not
+  // disturb reads and writes of other records made meanwhile, and leaves any failure for the
+  // write to report. Empty when the store has nothing to ready.
+  virtual std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes);
 };
 
 // Reports of the solver: progress lines, pivot reports and coded messages. The default writes to
@@ -54,6 +61,7 @@ class UnitIO : public SolverIO {
  public:
   bool read(int unit, int64_t record, void* data, int64_t bytes) override;
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override;
+  std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override;
 };
 SolverIO& unit_io();
 SolverReports& run_reports();
@@ -88,8 +96,17 @@ struct SparseState {
   // Idle threads take windows of a large target's rows, at least this many rows each (so only
   // the targets of the top separators, where subtrees give no more parallel work, are shared).
   int32_t share_rows = 512;
+  // Storage of a reduction block's factored records is readied beside its factorization (see
+  // SolverIO::reserver) when the records take at least this many bytes together.
+  int64_t reserve_bytes = int64_t(16) << 20;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
+  // Wall seconds of the last factorization by phase: reading row lists and stiffness and adding it
+  // into the trapezoids; updates from factored blocks of earlier reduction blocks (with their
+  // reads); the in-core factorization of each reduction block; writing the factored blocks.
+  struct PhaseSeconds {
+    double assemble = 0, earlier = 0, factor = 0, write = 0;
+  } phase_seconds;
 
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();

@@ -1,8 +1,11 @@
 // sparse_factor: out-of-core factorization of K + shift·M by reduction blocks.
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <system_error>
 #include <thread>
 
 #include "sparse.h"
@@ -157,6 +160,52 @@ int factor_threads(const SparseState& st) {
 
 namespace {
 
+double monotonic_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
+
+// Seconds since `t`, and `t` moved to now.
+double lap(double& t) {
+  const double now = monotonic_seconds(), s = now - t;
+  t = now;
+  return s;
+}
+
+// Storage of the factored records of one reduction block, readied on a helper thread while the
+// block is assembled and factored (SolverIO::reserver). wait() before the records are written;
+// the destructor waits too, so a pass left through a stop never leaves the helper running.
+class Reservation {
+ public:
+  Reservation(SparseState& st, int64_t first, int64_t count) {
+    const int64_t bytes = 4 * int64_t(st.w45) + 8 * int64_t(st.w46);
+    if (!st.io || count < 1 || count * bytes < st.reserve_bytes) return;
+    std::function<void()> work = st.io->reserver(st.block_unit, first, count, bytes);
+    if (!work) return;
+    try {
+      helper_ = std::thread([work = std::move(work)] {
+        try {
+          work();
+        } catch (...) {
+          // Left for the writes: they allocate or extend themselves and report their own failure.
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the writes find fresh storage as before.
+    }
+  }
+  ~Reservation() { wait(); }
+  Reservation(const Reservation&) = delete;
+  Reservation& operator=(const Reservation&) = delete;
+  void wait() {
+    if (helper_.joinable()) helper_.join();
+  }
+
+ private:
+  std::thread helper_;
+};
+
 // One pass over the reduction blocks. Returns false when a pivot stopped a parallel block: the
 // caller then repeats the whole pass on one thread. `reported` counts the progress lines already
 // written, so that a repeated pass does not write them twice.
@@ -172,6 +221,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.zero_count = 0;
   st.parallel_blocks = 0;
   st.shared_targets = 0;
+  st.phase_seconds = {};
+  double clock = monotonic_seconds();
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;
@@ -183,11 +234,13 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     l = ((st.w48 - 1) % C) + C * r + 1;
     const int a = b;
     b = blk(st, base + l);
+    Reservation reservation(st, st.block_offset + f, l - f + 1);
     read_row_lists(st, ints, a, b);
     std::fill(reals, reals + C * W46, 0.0);
     mark_contiguous_rows(ints, st.IU, a, b, ns);
     assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b);
     assemble_diagonal(st, reals, a, b, mass, shift);
+    st.phase_seconds.assemble += lap(clock);
     for (int j = st.LINKU[f - 1]; j > 0;) {
       const int jn = st.LINKU[j - 1];
       const int ks = blk_before(st, base + j), kp = blk(st, base + j);
@@ -198,6 +251,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
       if (l < st.w48) link_blocks(st, in_ints, j, j, l);
       j = jn;
     }
+    st.phase_seconds.earlier += lap(clock);
     if (r >= reported) {
       char line[96];
       std::snprintf(line, sizeof line, " Reduction blocks %8d%8d of%8d", f, l, st.w48);
@@ -209,6 +263,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     if (outcome == kFactored) ++st.parallel_blocks;
     if (outcome == kSerialBlock) wk.factor_in_core(st, ints, reals, a, b);
     if (l < st.w48) link_blocks(st, ints, f, l, l);
+    st.phase_seconds.factor += lap(clock);
+    reservation.wait();
     long e = 0, q = 0;
     for (int i = f; i <= l; ++i) {
       const int s = blk(st, base + i);
@@ -218,6 +274,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
       e = e1;
       q = q1;
     }
+    st.phase_seconds.write += lap(clock);
   }
   // Spread the last reduction block into one buffer slot per block, last block first.
   const int a = blk_before(st, base + f);

@@ -59,6 +59,12 @@ bool UnitIO::write(int unit, int64_t record, const void* data, int64_t bytes) {
   return alib::write_direct_raw(unit, record, data, size_t(bytes));
 }
 
+std::function<void()> SolverIO::reserver(int, int64_t, int64_t, int64_t) { return {}; }
+
+std::function<void()> UnitIO::reserver(int unit, int64_t first, int64_t count, int64_t) {
+  return alib::direct_extender(unit, first, count);
+}
+
 SolverIO& unit_io() {
   static UnitIO io;
   return io;

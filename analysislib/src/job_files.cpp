@@ -602,6 +602,26 @@ bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes) {
   return read_all(u->fp, data, bytes);
 }
 
+std::function<void()> direct_extender(int unit, int64_t first, int64_t count) {
+  Unit* u = find_unit(unit);
+  if (!u || u->kind != Unit::Kind::Direct || !u->fp || first < 1 || count < 1 || u->recl < 1) return {};
+  // Data still in the stream's buffer belongs to records before `first`: out first, so that the
+  // size below counts it and nothing the stream holds lands in the range extended.
+  if (std::fflush(u->fp) != 0) return {};
+  const int64_t rl = static_cast<int64_t>(u->recl) * 4;
+  const int64_t from = std::max(file_size(u->fp), (first - 1) * rl), to = (first - 1 + count) * rl;
+  if (from >= to) return {};
+  const int fd = ::fileno(u->fp);
+  return [fd, from, to] {
+    static const char zeros[1 << 16] = {};
+    for (int64_t at = from; at < to;) {
+      const ssize_t n = ::pwrite(fd, zeros, static_cast<size_t>(std::min<int64_t>(to - at, sizeof zeros)), at);
+      if (n <= 0) return;
+      at += n;
+    }
+  };
+}
+
 // ---- text ---------------------------------------------------------------------------------------------
 
 void put_line(int unit, std::string_view text) {

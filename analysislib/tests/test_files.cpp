@@ -69,6 +69,25 @@ TEST_F(Files, DirectRecordLengthRoundsUpToWords) {
   EXPECT_EQ(read_file("FRAME1.DA"), std::string(8, '\0') + std::string("ABCDE\0\0\0", 8));
 }
 
+TEST_F(Files, DirectFileExtendedWithZerosKeepsWhatTheStreamHolds) {
+  alib::open_direct_file(2, "DA", 1, 8, 0, 0, 0, 0);  // 8-byte records
+  ASSERT_TRUE(alib::write_direct_raw(2, 1, "AAAAAAAA", 8));
+  ASSERT_TRUE(alib::write_direct_raw(2, 2, "BBBB", 4));  // possibly still in the stream's buffer
+  EXPECT_FALSE(alib::direct_extender(2, 1, 2));           // records inside the file: nothing to do
+  EXPECT_FALSE(alib::direct_extender(5, 1, 2));           // no such unit
+  auto extend = alib::direct_extender(2, 4, 2);           // records 4 and 5, leaving 3 a hole
+  ASSERT_TRUE(extend);
+  extend();
+  char r[8];
+  EXPECT_TRUE(alib::read_direct_raw(2, 5, r, 8));
+  EXPECT_EQ(std::string(r, 8), std::string(8, '\0'));
+  ASSERT_TRUE(alib::write_direct_raw(2, 4, "DDDDDDDD", 8));
+  EXPECT_FALSE(alib::direct_extender(2, 3, 3));
+  alib::close_unit(2);
+  EXPECT_EQ(read_file("FRAME1.DA"), std::string("AAAAAAAABBBB") + std::string(12, '\0') + "DDDDDDDD" +
+                                        std::string(8, '\0'));
+}
+
 TEST_F(Files, SequentialWriteEndsTheFileAndBackspaceStepsBack) {
   alib::open_job_file(3, "TEM", 1);
   for (int32_t k = 1; k <= 3; ++k) ASSERT_TRUE(alib::write_record(3, alib::RecordOut().i4(k)));

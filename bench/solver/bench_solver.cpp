@@ -12,16 +12,25 @@
 // factorization of the process for that model) and "warm" (the same state factored a second
 // time), each with one thread and with every core (threads:N); CHOLMOD runs with one and with
 // every OpenBLAS thread. ours_scaling reports the parallel efficiency T1 / (p·Tp) for 2, 4 and 8
-// threads of warm runs.
+// threads of warm runs. Each of our runs reports its wall seconds by phase (assemble_s: row lists
+// and stiffness into the trapezoids; earlier_s: updates from blocks of earlier reduction blocks;
+// factor_s; write_s: the factored records), its page faults and its system seconds; ours_files
+// runs the modules' own path (solver files on disk, cold and warm in one solver object).
 #include <benchmark/benchmark.h>
 
+#include <analysislib/job_files.h>
 #include <analysislib/run_context.h>
+#include <analysislib/system_record.h>
+#include <static_solve.h>
 
 #include <dlfcn.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
@@ -89,6 +98,14 @@ double process_cpu() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+// Minor page faults and system processor seconds of the process so far.
+void fault_count(double& faults, double& sys) {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  faults = double(u.ru_minflt);
+  sys = double(u.ru_stime.tv_sec) + 1e-6 * double(u.ru_stime.tv_usec);
+}
+
 double now() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -107,8 +124,18 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   run.st.threads = int(state.range(1));
   if (warm) run.factor();
   const double cpu0 = process_cpu();
+  double f0, s0, f1, s1;
+  fault_count(f0, s0);
   for (auto _ : state) run.factor();
+  fault_count(f1, s1);
   state.counters["cpu_s"] = process_cpu() - cpu0;
+  state.counters["sys_s"] = s1 - s0;
+  state.counters["faults"] = f1 - f0;
+  const auto& ph = run.st.phase_seconds;
+  state.counters["assemble_s"] = ph.assemble;
+  state.counters["earlier_s"] = ph.earlier;
+  state.counters["factor_s"] = ph.factor;
+  state.counters["write_s"] = ph.write;
   factor_counters(state, p, run);
 }
 
@@ -134,6 +161,52 @@ void ours_scaling(benchmark::State& state, int kind) {
     if (t > 1) state.counters["eff" + std::to_string(t)] = seconds[1] / (t * sec);
   }
   state.counters["neq"] = p.d.neq;
+}
+
+// The modules' own path: the job's solver files on disk (NAME.IAX, NAME.NZP, NAME.KX in a temporary
+// folder) and one StaticSolver that factors twice: cold_ms is its first factorization (factored
+// blocks written into a file that ends with the stiffness), warm_ms the second (overwriting them).
+void ours_files(benchmark::State& state, int kind) {
+  Problem& p = problem(kind, int(state.range(0)));
+  const std::filesystem::path old = std::filesystem::current_path();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench_solver_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  const std::string threads = std::to_string(state.range(1));
+  setenv("KAVEL_THREADS", threads.c_str(), 1);
+  {
+    alib::RunScope scope;
+    alib::set_job_name("BENCH");
+    alib::JobRecord& r = alib::job_record();
+    r.int5 = r.int6 = p.d.neq;
+    kavel::symbolic::write_solver_files(p.d, *p.K, nullptr);
+    kavel::symbolic::store_control_words(p.d);
+    for (auto _ : state) {
+      kavel::solver::StaticSolver s;
+      double f0, s0, f1, s1;
+      fault_count(f0, s0);
+      const double t0 = now();
+      s.factor();
+      const double t1 = now();
+      fault_count(f1, s1);
+      const auto cold = s.state().phase_seconds;
+      s.factor();
+      const double t2 = now();
+      state.counters["cold_write_s"] = cold.write;
+      state.counters["cold_assemble_s"] = cold.assemble;
+      state.counters["cold_ms"] = 1e3 * (t1 - t0);
+      state.counters["warm_ms"] = 1e3 * (t2 - t1);
+      state.counters["cold_faults"] = f1 - f0;
+      state.counters["cold_sys_s"] = s1 - s0;
+      const auto& ph = s.state().phase_seconds;
+      state.counters["warm_write_s"] = ph.write;
+    }
+    alib::close_all_units();
+  }
+  unsetenv("KAVEL_THREADS");
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
 }
 
 void ours_solve(benchmark::State& state, int kind) {
@@ -281,6 +354,10 @@ CHOLMOD_SUPER(brick_supernodal, 0, 40);
 OURS(shell_cold, 1, false, 1.0, 300);
 OURS(shell_warm, 1, true, 1.0, 300);
 CHOLMOD_SUPER(shell_supernodal, 1, 300);
+BENCHMARK_CAPTURE(ours_files, brick, 0)->ArgNames({"n", "threads"})->Args({24, 1})->Args({24, kCores})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_files, shell, 1)->ArgNames({"n", "threads"})->Args({300, 1})->Args({300, kCores})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);

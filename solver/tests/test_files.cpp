@@ -2,10 +2,13 @@
 // the one-object static solver.
 #include <gtest/gtest.h>
 
+#include <analysislib/job_files.h>
 #include <analysislib/run_context.h>
 #include <analysislib/system_record.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "static_solve.h"
@@ -107,6 +110,56 @@ TEST(StaticSolver, SolvesLoadCasesFromTheJobFilesInAndOutOfCore) {
     } else {
       for (size_t k = 0; k < x.size(); ++k) EXPECT_NEAR(x[k], first[k], 1e-12 * (1 + std::fabs(first[k])));
     }
+  }
+}
+
+// Factored records written into file space extended beforehand on a helper thread: the job's files
+// end up as the one-object solver leaves them, in core and out of core.
+TEST(StaticSolver, FactoredRecordsInReadiedFileSpaceAreTheSame) {
+  TempDir tmp;
+  alib::RunScope scope;
+  const Model m = grid(5, 4, 3, 3, 4);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 500;
+  const auto d = sym::prepare(m.graph, opt);
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.2);
+  auto bytes_of = [](const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  for (const int C : {30, 2}) {
+    write_job(d, K);
+    {
+      kavel::solver::StaticOptions o;
+      o.memory_reals = C < 30 ? int64_t(C + 1) * d.w46 : 0;
+      kavel::solver::StaticSolver s(o);
+      testing::internal::CaptureStdout();
+      s.factor();
+      testing::internal::GetCapturedStdout();
+    }
+    const std::string want = bytes_of("FRAME1.KX");
+    write_job(d, K);
+    SparseState st;
+    kavel::solver::sizes_from_job_record(st);
+    SparseArrays arrays(st);
+    kavel::solver::symbolic_io(st);
+    kavel::solver::build_permutation(st);
+    alib::open_direct_file(st.pattern_unit, "NZP", 2, 0, 0, st.w44, 0, 0);
+    alib::open_direct_file(st.stiffness_unit, "KX", 2, 0, 0, st.w45, st.w46, 0);
+    st.block_unit = st.stiffness_unit;
+    st.block_offset = st.w47;
+    st.blocks_in_core = st.slots = std::min(C, d.w48);
+    st.reserve_bytes = 0;
+    st.threads = 2;
+    std::vector<int32_t> ints(2 * size_t(st.blocks_in_core + 1) * st.w45);
+    std::vector<double> reals(size_t(st.blocks_in_core + 1) * st.w46);
+    testing::internal::CaptureStdout();
+    kavel::solver::sparse_factor(st, ints.data(), reals.data(), nullptr, 0.0);
+    testing::internal::GetCapturedStdout();
+    alib::close_unit(st.pattern_unit);
+    alib::close_unit(st.stiffness_unit);
+    EXPECT_TRUE(bytes_of("FRAME1.KX") == want) << C << " blocks in core";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <analysislib/run_context.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support.h"
@@ -121,6 +122,46 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     }
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
+}
+
+// The factored records' storage readied on a helper thread beside the factorization holds the
+// same records, in core and out of core, on one thread and on several, first and second time.
+TEST(SparseThreads, ReadiedRecordStorageHoldsTheSameFactor) {
+  alib::RunScope scope;
+  const Model m = grid(7, 6, 5, 0, 4);
+  for (const int64_t block_reals : {int64_t(0), int64_t(900)}) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = block_reals;
+    const auto d = sym::prepare(m.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(m, d, K, 0.5);
+    const int C = block_reals > 0 ? 2 : 30;
+    const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
+    auto records = [&](Loaded& run) {
+      std::vector<unsigned char> all(bytes * d.w48);
+      for (int i = 1; i <= d.w48; ++i)
+        EXPECT_TRUE(run.io.read(2, d.w47 + i, all.data() + bytes * (i - 1), int64_t(bytes)));
+      return all;
+    };
+    Loaded plain(d, K, C, C);
+    plain.st.threads = 1;
+    plain.st.reserve_bytes = INT64_MAX;
+    plain.factor();
+    EXPECT_EQ(plain.io.readied, 0);
+    const auto want = records(plain);
+    for (const int threads : {1, 4}) {
+      const std::string what = (block_reals > 0 ? "out of core, " : "in core, ") + std::to_string(threads) + " threads";
+      Loaded run(d, K, C, C);
+      run.st.threads = threads;
+      run.st.reserve_bytes = 0;
+      run.factor();
+      EXPECT_EQ(run.io.readied, d.w48) << what;  // every factored record went into readied storage
+      EXPECT_TRUE(records(run) == want) << what;
+      run.factor();  // the records have their storage now: nothing more is readied
+      EXPECT_EQ(run.io.readied, d.w48) << what;
+      EXPECT_TRUE(records(run) == want) << what;
+    }
+  }
 }
 
 }  // namespace

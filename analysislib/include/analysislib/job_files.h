@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -158,6 +159,14 @@ bool write_direct(int unit, int64_t k, const RecordOut& rec);
 // Reads the first `bytes` bytes of record k. False when bytes exceed the record length or the record
 // lies beyond the end of the file.
 bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes);
+// Work that extends the file of direct unit `unit` with zero bytes to the end of record
+// first+count-1, when the records first.. lie (partly) beyond its end: their later writes then find
+// the file's pages already in memory (a file's fresh pages cost a page fault each on their first
+// use). Empty when there is nothing to extend. The work may run on another thread while records
+// before `first` are read and written through the unit, and until it ends the unit must stay open
+// and records first.. untouched; it writes at fixed positions only and leaves any failure for the
+// records' own writes to report.
+std::function<void()> direct_extender(int unit, int64_t first, int64_t count);
 
 // ---- text ---------------------------------------------------------------------------------------------
 // One line to a unit: files get CR LF, the screen LF. Unit not open: nothing.
