@@ -560,23 +560,33 @@ public:
       RecordBlock<T>& b = *this->blocks[static_cast<size_t>(target)];
       const int base = target << this->shift;
       const int before = i;
-      for (int s = b.freeHint; s <= b.freeLimit && i < n; ++s) {
-        if (b.IsUsed(s)) continue;
-        T* built;
-        try {
-          built = &b.Built(s);
-        } catch (const std::bad_alloc&) {
+      // The block's bounds and bitmaps are held in locals over the run (fill only fills its
+      // record, so they stay as they are); its count and free hint are written per record, so a
+      // refusal or an exception leaves the block as after the records stored.
+      uint8_t* const usedBits = b.usedBits.data();
+      const uint8_t* const builtBits = b.builtBits.data();
+      T* const records = b.records;
+      const int limit = b.freeLimit;
+      for (int s = b.freeHint; s <= limit && i < n; ++s) {
+        const size_t byte = static_cast<size_t>(s >> 3);
+        const uint8_t bit = static_cast<uint8_t>(1u << (s & 7));
+        if (usedBits[byte] & bit) continue;
+        T* rec = records + s;
+        if (!(builtBits[byte] & bit)) [[unlikely]] {
+          try {
+            rec = &b.Built(s);
+          } catch (const std::bad_alloc&) {
+            this->firstFreeBlock = target;
+            return i;
+          }
+        }
+        const bool ok = fill(*rec, i);
+        const int id = kavel::RecordID(*rec);
+        if (!ok || !IsFreeNumber(id)) [[unlikely]] {
           this->firstFreeBlock = target;
           return i;
         }
-        T& rec = *built;
-        const bool ok = fill(rec, i);
-        const int id = kavel::RecordID(rec);
-        if (!ok || id < 1 || id > kavel::kMaxRecordNumber || IsValidID(id) || !CoverIndex(id - 1)) {
-          this->firstFreeBlock = target;
-          return i;
-        }
-        b.usedBits[static_cast<size_t>(s >> 3)] |= static_cast<uint8_t>(1u << (s & 7));
+        usedBits[byte] |= bit;
         ++b.used;
         b.freeHint = s + 1;
         Register(id - 1, base + s);
@@ -704,6 +714,14 @@ private:
     }
     mapSize = static_cast<int>(this->slotMap.size());
     return true;
+  }
+  // Whether a record may be stored under number id: 1 .. kMaxRecordNumber, nothing stored under
+  // it, and the map reaching it (grown when needed; false when memory runs out).
+  bool IsFreeNumber(int id) {
+    const unsigned index = static_cast<unsigned>(id) - 1u;  // numbers below 1 wrap above the limit
+    if (index >= static_cast<unsigned>(kavel::kMaxRecordNumber)) return false;
+    if (index < static_cast<unsigned>(mapSize)) return this->slotMap[index] < 0;
+    return CoverIndex(static_cast<int>(index));
   }
   // A placed record's slot entered under a free index.
   void Register(int index, int slot) {

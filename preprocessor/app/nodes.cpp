@@ -191,22 +191,25 @@ void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
   }
 }
 
+// A record of the current layout (version 611 on), measured first and then decoded without a
+// test per field: 57 bytes up to and with the load count (at byte 53), then 6 bytes per load
+// entry. A record that does not fit in the data fails the reader.
+[[gnu::always_inline]] static inline void LoadCurrentRecord(ModelNode& node, PrjReader& r, int V) {
+  if (!r.Ahead(57)) return r.SetFail();
+  // A negative count, taken unsigned, is above 2^31: its size is past any data and Ahead refuses.
+  const uint32_t k = static_cast<uint32_t>(PrjLoadI32(r.Here() + 53));
+  const size_t size = 57 + 6 * static_cast<size_t>(k);
+  if (!r.Ahead(size)) return r.SetFail();
+  PrjCursor in(r.Here(), size);
+  node.LoadFields(in, V);
+  r.Advance(size);
+}
+
 void ModelNode::Load(PrjReader& r, int V) {
-  if (V > 610) {
-    // The current layout, measured first and then decoded without a test per field: 57 bytes
-    // up to and with the load count (at byte 53), then 6 bytes per load entry.
-    const int32_t k = r.Ahead(57) ? PrjLoadI32(r.Here() + 53) : -1;
-    if (k < 0 || static_cast<uint64_t>(k) * 6 > r.Remaining() - 57 || !r.Ahead(57 + 6 * static_cast<size_t>(k))) {
-      r.SetFail();
-      return;
-    }
-    const size_t size = 57 + 6 * static_cast<size_t>(k);
-    PrjCursor in(r.Here(), size);
-    LoadFields(in, V);
-    r.Skip(size);
-    return;
-  }
-  LoadFields(r, V);
+  if (V > 610)
+    LoadCurrentRecord(*this, r, V);
+  else
+    LoadFields(r, V);
 }
 
 template <class In>
@@ -787,9 +790,14 @@ int LoadNodeSection(PrjReader& r, int V) {
   // Each record is decoded straight into its slot (a reloaded table keeps its blocks, so the
   // nodes of the model before are read over, their load lists' buffers reused).
   // A number outside the table's range or a repeated number is a damaged file.
-  const int32_t stored = NodeTable.AddFilledRun(n, [&](ModelNode& node, int32_t i) {
-    node.Load(r, V);
-    if ((i & 1023) == 0) UI().ShowProgress(double(i + 1) / n);
+  // The record decoding is inlined here, so that no call is made per record.
+  const int32_t stored = NodeTable.AddFilledRun(n, [&](ModelNode& node, int32_t i) __attribute__((always_inline)) {
+    if (V > 610)
+      LoadCurrentRecord(node, r, V);
+    else
+      node.LoadFields(r, V);
+    if ((i & 1023) == 0) [[unlikely]]
+      UI().ShowProgress(double(i + 1) / n);
     return !r.Fail();
   });
   if (stored != n) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "app/prjio.h"
@@ -86,10 +87,19 @@ template <class In>
   const int32_t k = r.Count(6);
   // A list read from a file is sized to its entries (a command adding a case grows it).
   if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
-  for (int32_t i = 0; i < k && !r.Fail(); ++i) {
-    const int16_t lc = r.I16();
-    const int32_t value = r.I32();
-    L.AppendCaseValue(lc, static_cast<uint32_t>(value));
+  if constexpr (std::is_same_v<In, PrjCursor>) {
+    // Over a measured record the entries are walked by their own pointer and the cursor moved
+    // past them once, so the cursor's registers need not be kept aside during the walk.
+    const uint8_t* p = r.Here();
+    r.Skip(6 * static_cast<size_t>(k));
+    for (const uint8_t* end = p + 6 * static_cast<size_t>(k); p != end; p += 6)
+      L.AppendCaseValue(PrjLoadI16(p), static_cast<uint32_t>(PrjLoadI32(p + 2)));
+  } else {
+    for (int32_t i = 0; i < k && !r.Fail(); ++i) {
+      const int16_t lc = r.I16();
+      const int32_t value = r.I32();
+      L.AppendCaseValue(lc, static_cast<uint32_t>(value));
+    }
   }
 }
 

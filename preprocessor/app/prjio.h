@@ -214,6 +214,9 @@ public:
   // The bytes from the read position on: as many as the last Ahead made sure of (over an
   // image in memory, Remaining() of them).
   const uint8_t* Here() const { return m_p + m_pos; }
+  // Moves past n bytes a record reader has decoded from Here(); n must not exceed what the last
+  // Ahead made sure of (no test here: the measuring did it).
+  [[gnu::always_inline]] void Advance(size_t n) { m_pos += n; }
 
 private:
   // Inlined: a node record is a dozen fields, and a call per field would cost more than the

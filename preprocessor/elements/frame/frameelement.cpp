@@ -489,50 +489,77 @@ void FrameElement::Write(PrjWriter& w) const {
   }
 }
 
+// A record of the current layouts (version 611 on), measured first and then decoded without a
+// test per field: 69 bytes up to and with the load count (at byte 65), 6 bytes per load entry,
+// 24 bytes (25 from version 661) up to and with the cable count, 12 bytes per cable. A record
+// that does not fit in the data fails the reader.
+[[gnu::always_inline]] static inline void ReadCurrentRecord(FrameElement& e, PrjReader& r, int V) {
+  const size_t tail = V >= 661 ? 25 : 24;
+  if (!r.Ahead(69)) return r.SetFail();
+  // A negative count, taken unsigned, is above 2^31: its size is past any data and Ahead refuses.
+  const uint32_t k = static_cast<uint32_t>(PrjLoadI32(r.Here() + 65));
+  size_t size = 69 + 6 * static_cast<size_t>(k) + tail;
+  if (!r.Ahead(size)) return r.SetFail();
+  const int c = PrjLoadI16(r.Here() + size - 2);
+  if (c >= 1) {
+    size += 12 * static_cast<size_t>(c);
+    if (!r.Ahead(size)) return r.SetFail();
+  }
+  PrjCursor in(r.Here(), size);
+  e.ReadFields(in, V);
+  r.Advance(size);
+}
+
 // Old files' sets of load numbers per load case are kept as entries for ConvertOldFrameLoads.
 void FrameElement::Read(PrjReader& r, int V) {
-  if (V >= 611) {
-    // The current layouts, measured first and then decoded without a test per field: 69 bytes
-    // up to and with the load count (at byte 65), 6 bytes per load entry, 24 bytes (25 from
-    // version 661) up to and with the cable count, 12 bytes per cable.
-    const size_t tail = V >= 661 ? 25 : 24;
-    const int32_t k = r.Ahead(69) ? PrjLoadI32(r.Here() + 65) : -1;
-    size_t size = 69 + 6 * static_cast<size_t>(std::max(k, 0)) + tail;
-    if (k < 0 || static_cast<uint64_t>(k) * 6 > r.Remaining() - 69 || !r.Ahead(size)) {
-      r.SetFail();
-      return;
-    }
-    const uint8_t* p = r.Here();
-    const int c = PrjLoadI16(p + size - 2);
-    if (c >= 1) {
-      if (!r.Ahead(size + 12 * static_cast<size_t>(c))) {
-        r.SetFail();
-        return;
+  if (V >= 611)
+    ReadCurrentRecord(*this, r, V);
+  else
+    ReadFields(r, V);
+}
+
+int ReadFrameRecords(PrjReader& r, int V, int32_t n) {
+  // The record decoding is inlined into the table's fill, so that the reader's position stays
+  // in registers across a record and no call is made per record. The records go in runs of
+  // 1024, the progress shown after each run rather than tested for per record.
+  int32_t done = 0;
+  while (done < n) {
+    const int32_t run = std::min<int32_t>(n - done, 1024);
+    const int32_t stored = FrameTable.AddFilledRun(run, [&](FrameElement& e, int32_t i) __attribute__((always_inline)) {
+      if (V >= 611)
+        ReadCurrentRecord(e, r, V);
+      else
+        e.ReadFields(r, V);
+      if (r.Fail()) return false;
+      if (V < 600) {
+        e.number = done + i + 1;
+        if (e.layer < 0) e.layer = 0;
+        if (e.storey < -1) e.storey = -1;
       }
-      size += 12 * static_cast<size_t>(c);
-    }
-    PrjCursor in(p, size);
-    ReadFields(in, V);
-    r.Skip(size);
-    return;
+      // A record without a number takes the next free one.
+      if (e.number <= 0) [[unlikely]]
+        e.number = FrameTable.NextFreeNumber();
+      return true;
+    });
+    done += stored;
+    if (stored != run) break;
+    UI().ShowProgress(static_cast<double>(done) / n);
   }
-  ReadFields(r, V);
+  return done;
 }
 
 template <class In>
 void FrameElement::ReadFields(In& r, int V) {
   // Every field is set here, so that a record of the table can be read into again (its load
   // list and cable list keep their buffers). Those a version does not store take their
-  // defaults.
+  // defaults. Each field is stored once (a default first and the file's value over it would be
+  // two stores the compiler must keep, the record and the bytes being possibly one memory).
   live = 1;
   selected = 0;
   switchedOff = 0;
-  layer = 0;
-  stage = 1;
-  outputSections = 1;
   cables.clear();
   storey = r.I16();
-  if (V >= 460) layer = r.I16();
+  layer = V >= 460 ? r.I16() : 0;
   number = r.I32();
   nodeI = r.I32();
   nodeJ = r.I32();
@@ -567,7 +594,11 @@ void FrameElement::ReadFields(In& r, int V) {
     rotation = static_cast<float>(r.F64());
   }
   if (V <= 600) r.Skip(2);
-  for (double& v : axisVector) v = r.F64();
+  {
+    // Read, then stored: no test of the record against the bytes for overlap.
+    const double a0 = r.F64(), a1 = r.F64(), a2 = r.F64();
+    axisVector[0] = a0, axisVector[1] = a1, axisVector[2] = a2;
+  }
   if (V >= 480) {
     r.Bytes(releases, 6);
   } else {
@@ -585,10 +616,15 @@ void FrameElement::ReadFields(In& r, int V) {
     }
     std::memset(eccentricity, 0, sizeof eccentricity);
     windward1 = windward2 = 0;
+    stage = 1;
+    outputSections = 1;
     r.Skip(1);
     return;
   }
-  for (float& e : eccentricity) e = r.F32();
+  {
+    const float e0 = r.F32(), e1 = r.F32(), e2 = r.F32(), e3 = r.F32();
+    eccentricity[0] = e0, eccentricity[1] = e1, eccentricity[2] = e2, eccentricity[3] = e3;
+  }
   if (V >= 611) {
     windward1 = r.I16();
     windward2 = r.I16();
@@ -596,8 +632,9 @@ void FrameElement::ReadFields(In& r, int V) {
   } else {
     windward1 = static_cast<int16_t>(r.I32() & 0xFFFF);
     windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
+    stage = 1;
   }
-  if (V >= 661) outputSections = r.U8();
+  outputSections = V >= 661 ? r.U8() : 1;
   int c = r.I16();
   if (c >= 1) {
     if (static_cast<size_t>(c) * 12 > r.Remaining()) {

@@ -101,6 +101,13 @@ struct FrameElement {
 
 extern CSortedIDVector<FrameElement> FrameTable;
 
+// Reads n records of a project file of the given version into FrameTable (sized for them by
+// the caller), each straight into a free slot. A record without a number takes the next free
+// one; files older than version 600 number their records by position. The result is the number
+// of records stored: fewer than n when a record is cut or damaged (the reader has failed) or
+// its number repeats or lies out of the table's range.
+int ReadFrameRecords(PrjReader& r, int version, int32_t n);
+
 // The load list of an element line ("L=" and the positions of load cases 1 .. last, continued
 // with " &" past 120 characters; "L=0 " for last = 0), shared by the element kinds.
 std::string LoadListText(int last, const int* caseLoads);

@@ -153,22 +153,7 @@ int LoadFrames(PrjReader& r, int V) {
   // slot (a table reloaded keeps its blocks, so the records of the model before are read over,
   // their load and cable lists' buffers reused).
   if (!FrameTable.SetSize(static_cast<int>(FrameTable.GetCount() + n))) return Fail(r, "梁柱单元太多!");
-  auto fill = [&](FrameElement& e, int32_t i) {
-    e.Read(r, V);
-    if (r.Fail()) return false;
-    if (V < 600) {
-      e.number = i + 1;
-      if (e.layer < 0) e.layer = 0;
-      if (e.storey < -1) e.storey = -1;
-    }
-    // A record without a number takes the next free one.
-    if (e.number <= 0) e.number = FrameTable.NextFreeNumber();
-    if ((i & 1023) == 1023 || i == n - 1) UI().ShowProgress(static_cast<double>(i + 1) / n);
-    return true;
-  };
-  // A number given twice is a damaged file (the second record would silently replace the
-  // first), and so is one past the table's range.
-  if (FrameTable.AddFilledRun(n, fill) != n) return r.Fail() ? 0 : Fail(r, "梁柱单元太多!");
+  if (ReadFrameRecords(r, V, n) != n) return r.Fail() ? 0 : Fail(r, "梁柱单元太多!");
   if (r.Fail()) return 0;
   if (V < 600) {
     int32_t m = r.I32();

@@ -407,6 +407,29 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
     EXPECT_EQ(r.Fail(), count > 0) << count;
     EXPECT_TRUE(e.cables.empty());
   }
+  // A load list out of case order, with a case repeated and a zero entry (a file not of this
+  // program's writing), reads as its entries set one by one in file order.
+  const struct {
+    int16_t loadCase;
+    int32_t value;
+  } entries[] = {{5, 50}, {2, 20}, {5, 51}, {3, 0}, {2, 0}, {7, 70}, {1, 10}};
+  LoadCaseList expected;
+  for (const auto& en : entries) expected.SetCaseValue(LoadCaseEntry::WithNumber(en.loadCase, en.value));
+  FrameElement seven;
+  for (int i = 0; i < 7; ++i) seven.loads.SetCaseValue(LoadCaseEntry::WithNumber(10 + i, 1));
+  PrjWriter w7;
+  seven.Write(w7);
+  std::vector<uint8_t> odd = w7.Data();
+  for (int i = 0; i < 7; ++i) {
+    std::memcpy(odd.data() + 69 + 6 * i, &entries[i].loadCase, 2);
+    std::memcpy(odd.data() + 71 + 6 * i, &entries[i].value, 4);
+  }
+  PrjReader r7(odd.data(), odd.size());
+  FrameElement back;
+  back.Read(r7, 685);
+  ASSERT_FALSE(r7.Fail());
+  ASSERT_EQ(back.loads.GetCount(), expected.GetCount());
+  for (int i = 0; i < expected.GetCount(); ++i) EXPECT_EQ(back.loads.GetAt(i), expected.GetAt(i)) << i;
 }
 
 // ---------------------------------------------------------------------------------------------
