@@ -10,12 +10,13 @@
 // Names carry the model and size, so a filter picks a subset: "brick/n:24", "shell", "n:40" (the
 // 40³ brick takes minutes on one thread). Ours runs "cold" (a fresh solver state: the first
 // factorization of the process for that model) and "warm" (the same state factored a second
-// time), each with one thread and with every core (threads:N); CHOLMOD runs with one and with
-// every OpenBLAS thread. ours_scaling reports the parallel efficiency T1 / (p·Tp) for 2, 4 and 8
-// threads of warm runs. Each of our runs reports its wall seconds by phase (assemble_s: row lists
-// and stiffness into the trapezoids; earlier_s: updates from blocks of earlier reduction blocks;
-// factor_s; write_s: the factored records), its page faults and its system seconds; ours_files
-// runs the modules' own path (solver files on disk, cold and warm in one solver object).
+// time), each with one thread and with every core (threads:N); CHOLMOD runs with 1, 2, 4 and every
+// OpenBLAS thread and no OpenMP threads of its own (see main). ours_scaling reports the parallel
+// efficiency T1 / (p·Tp) for 2, 4 and 8 threads of warm runs. Rates are per wall-clock second.
+// Each of our runs reports its wall seconds by phase (assemble_s: row lists and stiffness into the
+// trapezoids; earlier_s: updates from blocks of earlier reduction blocks; factor_s; write_s: the
+// factored records), its page faults and its system seconds; ours_files runs the modules' own path
+// (solver files on disk, cold and warm in one solver object).
 #include <benchmark/benchmark.h>
 
 #include <analysislib/job_files.h>
@@ -311,6 +312,8 @@ void cholmod_factor_bench(benchmark::State& state, int kind, bool supernodal) {
   Problem& p = problem(kind, int(state.range(0)));
   Cholmod ch(p, supernodal);
   if (!blas_threads(int(state.range(1)))) state.SetLabel("BLAS thread count not settable");
+  else state.SetLabel(std::string("OMP_THREAD_LIMIT=") + (std::getenv("OMP_THREAD_LIMIT") ?: "-") +
+                      " OMP_WAIT_POLICY=" + (std::getenv("OMP_WAIT_POLICY") ?: "-"));
   for (auto _ : state) cholmod_factorize(ch.A, ch.L, &ch.c);
   blas_threads(1);
   state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
@@ -336,11 +339,12 @@ void cholmod_solve_bench(benchmark::State& state, int kind) {
 // and every BLAS thread). Sizes: the 24³ and 40³ bricks and the 300×300 shell grid.
 #define OURS(name, kind, warm, share, n)                                                                       \
   BENCHMARK_CAPTURE(ours_factor, name, kind, warm, share)                                                      \
-      ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+      ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 #ifdef KAVEL_HAVE_REFERENCES
 #define CHOLMOD_SUPER(name, kind, n)                                                                           \
   BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                                                    \
-      ->ArgNames({"n", "blas_threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+      ->ArgNames({"n", "blas_threads"})->Args({n, 1})->Args({n, 2})->Args({n, 4})->Args({n, kCores})              \
+      ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 #else
 #define CHOLMOD_SUPER(name, kind, n) static_assert(true)
 #endif
@@ -370,4 +374,25 @@ BENCHMARK_CAPTURE(cholmod_solve_bench, brick, 0)->ArgName("n")->Arg(24)->Unit(be
 BENCHMARK_CAPTURE(cholmod_solve_bench, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif
 
-BENCHMARK_MAIN();
+// CHOLMOD runs parts of its supernodal factorization (the assembly of updates) on an OpenMP team of
+// its own, of a fixed size whatever OMP_NUM_THREADS says, and libgomp lets those threads spin after
+// each parallel loop, on the very cores OpenBLAS's threads then need for the dense products: with 8
+// OpenBLAS threads on 8 cores the 24³ brick took 6 to 8 times as long as with one. And the "one
+// thread" runs were not on one core. With OMP_THREAD_LIMIT=1 CHOLMOD's team is its calling thread,
+// so a case runs on exactly the OpenBLAS threads it names; that was also its fastest setting on
+// every core (sleeping OpenMP threads, OMP_WAIT_POLICY=PASSIVE, cost more in wake-ups than their
+// share of the assembly gave back). libgomp reads the limit once, when it starts, so the benchmark
+// starts itself again with it unless the caller set a limit or a wait policy of their own.
+int main(int argc, char** argv) {
+#ifdef KAVEL_HAVE_REFERENCES
+  if (!std::getenv("OMP_THREAD_LIMIT") && !std::getenv("OMP_WAIT_POLICY")) {
+    setenv("OMP_THREAD_LIMIT", "1", 1);
+    execv("/proc/self/exe", argv);  // on failure the run goes on with libgomp's defaults
+  }
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,5 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build-bench -DKAVEL_BUILD_BENCH=ON -DKAVEL_BUILD_TESTS=OFF -DKAVEL_WITH_QT=OFF >/dev/null
 cmake --build build-bench -j4 --target bench_solver
-unset KAVEL_THREADS OPENBLAS_NUM_THREADS OMP_NUM_THREADS OMP_THREAD_LIMIT
+unset KAVEL_THREADS OPENBLAS_NUM_THREADS OMP_NUM_THREADS OMP_THREAD_LIMIT OMP_WAIT_POLICY
 build-bench/bin/bench_solver --benchmark_filter="${1:-.}"
