@@ -95,44 +95,55 @@ inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], cons
   for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
 }
 
+// Rows a <= y < b of the block of LEN rows at x (x <= a < b <= x + LEN), computed on a copy of the
+// whole block and stored back for those rows only: each row gets the operations the block kernel
+// gives it, and no row outside a..b-1 is written. Kept out of line, so that the window loop keeps
+// its pointers in registers.
+template <int WS, int WT, int LEN>
+[[gnu::noinline]] void rank_block_part(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS],
+                                       int x, int a, int b) {
+  double buf[WT][LEN] = {};
+  double* B[WT];
+  const double* Sx[WS];
+  for (int j = 0; j < WT; ++j) {
+    B[j] = buf[j];
+    for (int y = a; y < b; ++y) buf[j][y - x] = T[j][y];
+  }
+  for (int k = 0; k < WS; ++k) Sx[k] = S[k] + x;
+  if constexpr (LEN == 8) rank_block8<WS, WT>(B, Sx, t, 0);
+  else rank_block4<WS, WT>(B, Sx, t, 0);
+  for (int j = 0; j < WT; ++j)
+    for (int y = a; y < b; ++y) T[j][y] = buf[j][y - x];
+}
+
 // rank_rows for the rows lo <= x < hi only (lo, hi may lie outside 0..h). The blocks are those of
-// rank_rows, each computed by the same code: a block that straddles the window is computed on a
-// copy of its rows, of which only those inside are stored. So every row receives exactly the
-// operations rank_rows gives it, whatever the window, and windows that share no row may run on
-// different threads at once (no row outside the window is read or written).
+// rank_rows (8-row blocks from row 0, then at most one 4-row block, then single rows), each
+// computed by the same code; a block cut by the window edge goes through rank_block_part. So every
+// row receives exactly the operations rank_rows gives it, whatever the window, and windows that
+// share no row may run on different threads at once (no row outside the window is written).
 template <int WS, int WT>
 inline void rank_rows_window(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
                              int lo, int hi) {
   hi = hi < h ? hi : h;
+  lo = lo > 0 ? lo : 0;
   if (lo >= hi) return;
-  auto part = [&](int x, int len, auto block) {
-    const int a = x > lo ? x : lo, b = x + len < hi ? x + len : hi;
-    if (a >= b) return;
-    if (a == x && b == x + len) {
-      block(T, S, x);
-      return;
+  const int h8 = h & ~7, h4 = h8 + ((h - h8) & 4);
+  if (lo < h8) {
+    const int end = hi < h8 ? hi : h8;
+    int x = lo & ~7;
+    if (x < lo) {
+      rank_block_part<WS, WT, 8>(T, S, t, x, lo, end < x + 8 ? end : x + 8);
+      x += 8;
     }
-    double buf[WT][8] = {};
-    double* B[WT];
-    const double* Sx[WS];
-    for (int j = 0; j < WT; ++j) {
-      B[j] = buf[j];
-      for (int y = a; y < b; ++y) buf[j][y - x] = T[j][y];
-    }
-    for (int k = 0; k < WS; ++k) Sx[k] = S[k] + x;
-    block(B, Sx, 0);
-    for (int j = 0; j < WT; ++j)
-      for (int y = a; y < b; ++y) T[j][y] = buf[j][y - x];
-  };
-  auto b8 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block8<WS, WT>(TT, SS, t, x); };
-  auto b4 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block4<WS, WT>(TT, SS, t, x); };
-  auto b1 = [&](double* const (&TT)[WT], const double* const (&SS)[WS], int x) { rank_block1<WS, WT>(TT, SS, t, x); };
-  const int h8 = h - h % 8;
-  int x = lo > 0 ? (lo < h8 ? lo - lo % 8 : h8) : 0;
-  for (; x + 8 <= h && x < hi; x += 8) part(x, 8, b8);
-  if (x >= hi) return;
-  for (; x + 4 <= h && x < hi; x += 4) part(x, 4, b4);
-  for (; x < h && x < hi; ++x) part(x, 1, b1);
+    for (; x + 8 <= end; x += 8) rank_block8<WS, WT>(T, S, t, x);
+    if (x < end) rank_block_part<WS, WT, 8>(T, S, t, x, x, end);
+  }
+  if (h4 > h8 && lo < h4 && hi > h8) {
+    const int a = lo > h8 ? lo : h8, b = hi < h4 ? hi : h4;
+    if (a == h8 && b == h4) rank_block4<WS, WT>(T, S, t, h8);
+    else rank_block_part<WS, WT, 4>(T, S, t, h8, a, b);
+  }
+  for (int x = lo > h4 ? lo : h4; x < hi; ++x) rank_block1<WS, WT>(T, S, t, x);
 }
 
 // Update of target J by the source group led by i (source width WS, target width WT):
@@ -222,27 +233,29 @@ inline void update_coefficients(const double* src, int ws, int wt, int q, int ms
     }
 }
 
+// `runs` starts at the first stretch that reaches the window (row + h > lo); stretches_from_row
+// finds it.
 template <int WS, int WT>
 void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt, const double* tc,
                           const Stretch* runs, int nruns, int lo, int hi) {
-  // First stretch that reaches the window; nothing to do when none does and the window misses the
-  // diagonal block.
-  int f = 0, l = nruns;
-  while (f < l) {
-    const int mid = (f + l) / 2;
-    if (runs[mid].row + runs[mid].h <= lo) f = mid + 1;
-    else l = mid;
-  }
-  if (lo >= WT && (f == nruns || runs[f].row >= hi)) return;
+  // Nothing to do when no stretch reaches into the window and the window misses the diagonal block.
+  if (lo >= WT && (nruns == 0 || runs[0].row >= hi)) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
   for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
-  for (int k = f; k < nruns && runs[k].row < hi; ++k) {
+  for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
     double* Tr[WT];
     const double* Sr[WS];
     for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
     for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
     rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
   }
+}
+
+// Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching
+// forward from `from`.
+inline int stretches_from_row(const Stretch* runs, int nruns, int from, int lo) {
+  while (from < nruns && runs[from].row + runs[from].h <= lo) ++from;
+  return from;
 }
 
 // Off-diagonal rows of the diagonal kernel: L(i,j) = (A(i,j) − Σ_{k<j} L(i,k)·DL[j][k])·r[j].

@@ -93,9 +93,11 @@ struct SparseState {
   // Threads of the factorization (0: the environment variable KAVEL_THREADS, else every core).
   // Every count gives the same factor bit for bit; 1 runs the plain serial pass.
   int32_t threads = 0;
-  // Idle threads take windows of a large target's rows, at least this many rows each (so only
-  // the targets of the top separators, where subtrees give no more parallel work, are shared).
+  // Idle threads take windows of a large target's rows (the targets of the top separators, where
+  // subtrees give no more parallel work): at least share_rows rows and share_work multiply-adds
+  // each, and a three-hundredth of that more for each source it visits.
   int32_t share_rows = 512;
+  int32_t share_work = 100000;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;

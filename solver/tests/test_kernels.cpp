@@ -88,6 +88,45 @@ TEST(Kernels, UpdateMembersFollowTheReference) {
     }
 }
 
+// A target's rows cut into windows of any size, each window updated on its own (in any order),
+// must come out bit for bit as one call of the update kernel: the windows of a shared target run
+// on different threads. Stretches of 28, 13 and 9 rows cross 8-row blocks, a 4-row block and
+// single rows, so window edges cut every kind of block.
+TEST(Kernels, UpdateWindowsTogetherGiveTheWholeUpdate) {
+  for (int ws = 1; ws <= 6; ++ws)
+    for (int wt = 1; wt <= 6; ++wt) {
+      // Supernodes: 1 the source (ws), 2 the target (wt), then widths 23, 5, 13, 1, 9. The source's
+      // rows are 1, 2, the run 3-4, 5 and 7; the target has every row from 2 to 7.
+      const int widths[8] = {0, ws, wt, 23, 5, 13, 1, 9};
+      std::vector<int32_t> SUPER1(8, 0);
+      for (int s = 1; s <= 7; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
+      const std::vector<int32_t> list = {1, 0, 2, 0, 3, 1, 4, 0, 5, 0, 7, 0};
+      const int n = 6, p = 2, q = ws, ms = ws + wt + 28 + 13 + 9, mt = wt + 51;
+      std::vector<int32_t> U1(8, 0);
+      U1[3] = wt; U1[4] = wt + 23; U1[5] = wt + 28; U1[6] = wt + 41; U1[7] = wt + 42;
+      const auto S = random(size_t(ws) * ms, 3);
+      const auto T0 = random(size_t(wt) * mt, 4);
+      auto whole = T0;
+      kUpdate[pick(ws, wt)](list.data(), S.data(), whole.data(), SUPER1.data(), U1.data(), p, q, n, ms, mt);
+      std::vector<Stretch> runs(n);
+      const int count = stretches(list.data(), SUPER1.data(), U1.data(), p, q, n, wt, runs.data());
+      ASSERT_EQ(count, 3);
+      std::vector<double> tc(36);
+      update_coefficients(S.data(), ws, wt, q, ms, tc.data());
+      for (int size : {1, 3, 5, 8, 13, mt})
+        for (bool backwards : {false, true}) {
+          auto T = T0;
+          const int windows = (mt + size - 1) / size;
+          for (int k = 0; k < windows; ++k) {
+            const int lo = (backwards ? windows - 1 - k : k) * size, hi = std::min(lo + size, mt);
+            const int f = stretches_from_row(runs.data(), count, 0, lo);
+            kUpdateWindow[pick(ws, wt)](S.data(), T.data(), q, ms, mt, tc.data(), runs.data() + f, count - f, lo, hi);
+          }
+          EXPECT_EQ(T, whole) << "ws " << ws << " wt " << wt << " windows of " << size << (backwards ? " backwards" : "");
+        }
+    }
+}
+
 TEST(Kernels, ForwardBackAndProductMembersFollowTheReference) {
   for (int w = 1; w <= 6; ++w)
     for (int nc = 1; nc <= 6; ++nc) {

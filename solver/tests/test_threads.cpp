@@ -41,6 +41,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.threads = threads;
   run.st.pivot_mode = mode;
   run.st.share_rows = share_rows;
+  if (share_rows < 8) run.st.share_work = 0;  // small windows: share every target that has rows for them
   run.factor();
   Outcome o;
   const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
@@ -106,7 +107,8 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     if (c.isolated > 0) {
       EXPECT_EQ(one.zero_count, c.mode == 1 ? 1 : std::min(c.isolated, 7)) << c.what;  // mode 0 stops at the seventh
     }
-    // Windows of 2 and 5 rows share nearly every target out among idle threads; 512 is the default.
+    // Windows of 2 and 5 rows (and no least work) share nearly every target out among idle threads,
+    // with its preparation in parts; 512 is the default.
     for (const auto& [threads, share_rows] : {std::pair{2, 512}, {8, 512}, {8, 2}, {4, 5}}) {
       const Outcome many = run_with(d, K, c.C, threads, c.mode, share_rows);
       const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
