@@ -790,16 +790,20 @@ int LoadNodeSection(PrjReader& r, int V) {
   // Each record is decoded straight into its slot (a reloaded table keeps its blocks, so the
   // nodes of the model before are read over, their load lists' buffers reused).
   // A number outside the table's range or a repeated number is a damaged file.
-  // The record decoding is inlined here, so that no call is made per record.
-  const int32_t stored = NodeTable.AddFilledRun(n, [&](ModelNode& node, int32_t i) __attribute__((always_inline)) {
-    if (V > 610)
-      LoadCurrentRecord(node, r, V);
-    else
-      node.LoadFields(r, V);
-    if ((i & 1023) == 0) [[unlikely]]
-      UI().ShowProgress(double(i + 1) / n);
-    return !r.Fail();
-  });
+  // The record decoding is inlined here, so that no call is made per record; files of this
+  // program's version take a copy with the version a constant, whose tests then fold away.
+  auto fillAll = [&](const auto version) {
+    return NodeTable.AddFilledRun(n, [&](ModelNode& node, int32_t i) __attribute__((always_inline)) {
+      if (version > 610)
+        LoadCurrentRecord(node, r, version);
+      else
+        node.LoadFields(r, version);
+      if ((i & 1023) == 0) [[unlikely]]
+        UI().ShowProgress(double(i + 1) / n);
+      return !r.Fail();
+    });
+  };
+  const int32_t stored = V == kProjectVersion ? fillAll(std::integral_constant<int, kProjectVersion>()) : fillAll(V);
   if (stored != n) {
     r.SetFail();
     return 0;

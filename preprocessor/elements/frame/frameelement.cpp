@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "app/interaction.h"
 #include "app/modelkinds.h"
+#include "app/modelstore.h"
 #include "app/settings.h"
 #include "app/storeys.h"
 #include "app/tables.h"
@@ -518,7 +520,10 @@ void FrameElement::Read(PrjReader& r, int V) {
     ReadFields(r, V);
 }
 
-int ReadFrameRecords(PrjReader& r, int V, int32_t n) {
+// Version: an int, or a std::integral_constant for the version of this program's files, whose
+// tests of the version then fold away in the inlined decoding.
+template <class Version>
+static int FillFrameRecords(PrjReader& r, const Version V, int32_t n) {
   // The record decoding is inlined into the table's fill, so that the reader's position stays
   // in registers across a record and no call is made per record. The records go in runs of
   // 1024, the progress shown after each run rather than tested for per record.
@@ -546,6 +551,11 @@ int ReadFrameRecords(PrjReader& r, int V, int32_t n) {
     UI().ShowProgress(static_cast<double>(done) / n);
   }
   return done;
+}
+
+int ReadFrameRecords(PrjReader& r, int V, int32_t n) {
+  if (V == kProjectVersion) return FillFrameRecords(r, std::integral_constant<int, kProjectVersion>(), n);
+  return FillFrameRecords(r, V, n);
 }
 
 template <class In>
