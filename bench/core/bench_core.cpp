@@ -1,5 +1,6 @@
 // bench_core: generated models: the analysis core's reading and assembly plus the symbolic preparation,
-// against the factorization of the same stiffness by the sparse solver, one core.
+// against the factorization of the same stiffness by the sparse solver. The element matrices are summed
+// on every core (fill_s) and again on one thread (fill_1thread_s; fill_identical: the same bits).
 // Frame buildings (fixed bases, no rigid floors, every node with six equations):
 //   20 storeys, 10 x 10 bays:  2,541 nodes,  14,520 equations
 //   40 storeys, 20 x 20 bays: 18,081 nodes, 105,840 equations
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "element_group.h"
 #include "datafile.h"
 #include "readmodel.h"
+#include "stiffness_fill.h"
 
 namespace {
 
@@ -150,7 +153,8 @@ double since(std::chrono::steady_clock::time_point& t) {
 }
 
 struct Phases {
-  double read = 0, assemble = 0, symbolic = 0, fill = 0;
+  double read = 0, assemble = 0, symbolic = 0, fill = 0, fill_one = 0;  // fill: every core; fill_one: one thread
+  bool same = false;  // both fills gave the same bits
 };
 
 void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kavel::symbolic::StiffnessValues>& K,
@@ -185,13 +189,16 @@ void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kav
   p.sd = sym::prepare(g, sym::SymbolicOptions{});
   const double t_sym = since(t);
   K = std::make_unique<sym::StiffnessValues>(p.sd);
-  std::vector<int> eq;
-  std::vector<double> Ke;
-  for (size_t k = 0; k < p.a.element_count(); ++k) {
-    kcore::element_stiffness(p.a, k, eq, Ke);
-    K->add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
+  kcore::fill_stiffness(p.a, *K);
+  const double t_fill = since(t);
+  if (ph) {
+    // The same sum on one thread: its time, and the check that every thread count gives the same bits.
+    kavel::symbolic::StiffnessValues K1(p.sd);
+    kcore::fill_stiffness(p.a, K1, 1);
+    const double t_fill1 = since(t);
+    *ph = Phases{t_read, t_asm, t_sym, t_fill, t_fill1,
+                 std::memcmp(K1.reals().data(), K->reals().data(), 8 * K1.reals().size()) == 0};
   }
-  if (ph) *ph = Phases{t_read, t_asm, t_sym, since(t)};
 }
 
 void BM_AssemblyAndSymbolic(benchmark::State& st) {
@@ -206,6 +213,8 @@ void BM_AssemblyAndSymbolic(benchmark::State& st) {
     st.counters["elements_s"] = ph.assemble;
     st.counters["symbolic_s"] = ph.symbolic;
     st.counters["fill_s"] = ph.fill;
+    st.counters["fill_1thread_s"] = ph.fill_one;
+    st.counters["fill_identical"] = ph.same ? 1 : 0;
     st.counters["equations"] = p.a.dofs.neq;
     st.counters["nodes"] = p.m.nodes;
   }

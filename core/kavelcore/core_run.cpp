@@ -12,6 +12,7 @@
 #include "assemble.h"
 #include "coreerror.h"
 #include "datafile.h"
+#include "stiffness_fill.h"
 #include "jobwrite.h"
 #include "readmodel.h"
 #include "spectrum_input.h"
@@ -124,8 +125,7 @@ void run_core() {
       graph.width.push_back(a.dofs.group_size[n]);
       for (int k = 0; k < a.dofs.group_size[n]; ++k) group_of_eq[a.dofs.first_eq[n] + k] = gi;
     }
-  std::vector<int> eq, gl;
-  std::vector<double> Ke;
+  std::vector<int> gl;
   auto couple = [&](const std::vector<int>& e) {
     gl.clear();
     for (int q : e) gl.push_back(group_of_eq[q]);
@@ -137,11 +137,7 @@ void run_core() {
     for (size_t k = 0; k < g->matrices(); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
   sym::StiffnessValues K(sd);
-  for (const auto& g : a.groups)
-    for (size_t k = 0; k < g->matrices(); ++k) {
-      g->stiffness(k, eq, Ke);
-      K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
-    }
+  fill_stiffness(a, K);
   sym::write_solver_files(sd, K, nullptr);
   sym::store_control_words(sd);
 

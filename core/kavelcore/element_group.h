@@ -43,7 +43,8 @@ class ElementGroup {
   virtual void form(const Model& m, const Assembly& a) = 0;
   // Equations of element k (1-based, ascending, each once): the coupling of the symbolic preparation.
   virtual const std::vector<int>& equations(size_t k) const = 0;
-  // Stiffness of element k over equations(k), row-major.
+  // Stiffness of element k over equations(k), row-major. Once one matrix of the group has been formed,
+  // several threads may form matrices of the group at the same time.
   virtual void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const = 0;
   // Adds the equivalent node loads of element loads and prescribed displacements of every load case.
   virtual void add_loads(const Model&, const Assembly&, std::vector<std::vector<double>>&) const {}

@@ -1,15 +1,24 @@
 // stiffness_values: assembly of a symmetric matrix into the unfactored stiffness trapezoids.
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "symbolic.h"
 
 namespace kavel::symbolic {
 
 StiffnessValues::StiffnessValues(const SymbolicData& sym)
-    : sym_(&sym), values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0), group_of_eq_(sym.neq) {
+    : sym_(&sym), values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0), group_of_eq_(sym.neq),
+      row_of_(sym.ROWA.size()) {
   for (int i = 0; i < sym.ns; ++i)
     for (int e = sym.first_eq[i]; e < sym.first_eq[i + 1]; ++e) group_of_eq_[e] = i;
+  for (int s = 1; s <= sym.ns; ++s) {
+    int32_t row = 0;
+    for (int k = sym.ia(s - 1, 1); k < sym.ia(s, 1); ++k) {
+      row_of_[k] = row;
+      row += sym.width(sym.ROWA[k]);
+    }
+  }
 }
 
 // Trapezoid position of K(i,j): the column belongs to the earlier supernode, the row is found
@@ -28,9 +37,7 @@ double* StiffnessValues::locate(int eq_i, int eq_j) {
   const int32_t* e = d.ROWA.data() + d.ia(s, 1);
   const int32_t* f = std::lower_bound(b, e, t);
   if (f == e || *f != t) throw std::out_of_range("no stiffness entry for this pair of equations");
-  int64_t row = 0;
-  for (const int32_t* p = b; p != f; ++p) row += d.width(*p);
-  row += r_local;
+  const int64_t row = int64_t(row_of_[f - d.ROWA.data()]) + r_local;
   const int64_t m = (int64_t(d.ia(s, 2) - d.ia(s - 1, 2)) + w * (w - 1) / 2) / w;
   int64_t pos = int64_t(c) * m - int64_t(c) * (c + 1) / 2 + row;
   return values_.data() + d.ia(s - 1, 2) + pos;
@@ -51,6 +58,24 @@ void StiffnessValues::add_element(const int* eqs, int n, const double* ke) {
     if (eqs[c] <= 0) continue;
     for (int r = c; r < n; ++r) {
       if (eqs[r] <= 0) continue;
+      double v = ke[size_t(c) * n + r];
+      if (v != 0.0 || r == c) add(eqs[r], eqs[c], v);
+    }
+  }
+}
+
+void StiffnessValues::add_element(const int* eqs, int n, const double* ke, int first, int last) {
+  thread_local std::vector<int32_t> S;  // supernode of each equation (0: restrained)
+  S.resize(n);
+  for (int k = 0; k < n; ++k) S[k] = eqs[k] > 0 && eqs[k] <= sym_->neq ? supernode_of(eqs[k]) : 0;
+  // The same entries in the same order as add_element over the whole matrix, less those of other
+  // supernodes (an equation outside the matrix is left to locate, which refuses it).
+  for (int c = 0; c < n; ++c) {
+    if (eqs[c] <= 0) continue;
+    for (int r = c; r < n; ++r) {
+      if (eqs[r] <= 0) continue;
+      const int s = std::min(S[c], S[r]);
+      if (s != 0 && (s < first || s > last)) continue;
       double v = ke[size_t(c) * n + r];
       if (v != 0.0 || r == c) add(eqs[r], eqs[c], v);
     }

@@ -91,6 +91,13 @@ class StiffnessValues {
   // Adds a dense symmetric element matrix (n×n, column-major) at the job equations eqs[0..n-1];
   // equations of 0 or less (restrained) are skipped. Only the entries with row >= column are read.
   void add_element(const int* eqs, int n, const double* ke);
+  // add_element for the entries held by supernodes first..last only (an entry belongs to the
+  // trapezoid of the earlier supernode of its pair). Threads whose ranges do not overlap may add
+  // into one StiffnessValues at the same time.
+  void add_element(const int* eqs, int n, const double* ke, int first, int last);
+  const SymbolicData& symbolic() const { return *sym_; }
+  // Supernode that holds job equation eq's diagonal.
+  int supernode_of(int eq) const { return sym_->LINK[group_of_eq_[eq - 1]]; }
   double get(int eq_i, int eq_j) const;  // 0 where the pattern has no entry
   std::vector<double>& reals() { return values_; }
   const std::vector<double>& reals() const { return values_; }
@@ -100,6 +107,7 @@ class StiffnessValues {
   const SymbolicData* sym_;
   std::vector<double> values_;
   std::vector<int32_t> group_of_eq_;  // job equation -> job group
+  std::vector<int32_t> row_of_;       // [k]: first trapezoid row of stiffness row-list entry k
 };
 
 // The four records of NAME.IAX: LINK; SUPER; W49, W50, W47, W48 and BLK; IA then IU.

@@ -5,12 +5,15 @@
 // needs no couplings. Reference: a dense solve of the assembled stiffness (Eigen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "helpers.h"
 #include "penalty_group.h"
+#include "stiffness_fill.h"
 
 namespace {
 
@@ -117,5 +120,48 @@ TEST(PenaltyCoupling, RefusesBadSegments) {
     } catch (const kcore::CoreError& e) {
       EXPECT_EQ(e.code, c.code) << c.to;
     }
+  }
+}
+
+// The element matrices summed on several threads, in batches of every size, give the stiffness of one
+// thread bit for bit: solids, a frame member and the penalty couplings (whose penalties are found on
+// the first matrix asked for, from whichever thread asks).
+TEST(PenaltyCoupling, StiffnessSummedOnSeveralThreadsIsTheSameBitForBit) {
+  namespace sym = kavel::symbolic;
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(model(false, true, "10 0 0 0 0 0"), m, a);
+  std::vector<int> group_of_eq(a.dofs.neq + 1, -1);
+  sym::GroupGraph g;
+  for (int n = 1; n <= m.nodes; ++n)
+    if (a.dofs.group_size[n] > 0) {
+      for (int k = 0; k < a.dofs.group_size[n]; ++k) group_of_eq[a.dofs.first_eq[n] + k] = int(g.width.size());
+      g.width.push_back(a.dofs.group_size[n]);
+    }
+  for (const auto& grp : a.groups)
+    for (size_t k = 0; k < grp->matrices(); ++k) {
+      std::vector<int> gl;
+      for (int q : grp->equations(k)) gl.push_back(group_of_eq[q]);
+      std::sort(gl.begin(), gl.end());
+      gl.erase(std::unique(gl.begin(), gl.end()), gl.end());
+      g.couple_all(gl.data(), int(gl.size()));
+    }
+  const sym::SymbolicData d = sym::prepare(g, sym::SymbolicOptions{});
+  auto filled = [&](int threads, size_t batch) {
+    kcore::Model m1;
+    kcore::Assembly a1;
+    kt::load(model(false, true, "10 0 0 0 0 0"), m1, a1);  // penalties not yet found
+    auto K = std::make_unique<sym::StiffnessValues>(d);
+    kcore::fill_stiffness(a1, *K, threads, batch);
+    return K;
+  };
+  const auto one = filled(1, 2048);
+  double sum = 0;
+  for (double v : one->reals()) sum += std::fabs(v);
+  EXPECT_GT(sum, 0.0);
+  for (const auto& [threads, batch] : {std::pair{2, size_t(2048)}, {3, size_t(2)}, {8, size_t(1)}, {5, size_t(4)}}) {
+    const auto many = filled(threads, batch);
+    EXPECT_EQ(std::memcmp(many->reals().data(), one->reals().data(), 8 * one->reals().size()), 0)
+        << threads << " threads, batches of " << batch;
   }
 }
