@@ -198,6 +198,26 @@ int bifstream::Read(void* buffer, size_t n) {
   return 1;
 }
 
+void bifstream::FillBuffer() {
+  if (m_buf.empty()) m_buf.resize(kBufferBytes);
+  const long long bufEnd = m_bufOff + static_cast<long long>(m_bufLen);
+  size_t keep = 0;
+  if (m_pos >= m_bufOff && m_pos < bufEnd) {
+    keep = static_cast<size_t>(bufEnd - m_pos);
+    std::memmove(m_buf.data(), m_buf.data() + (m_pos - m_bufOff), keep);
+  }
+  m_bufOff = m_pos;
+  m_bufLen = keep;
+  const long long from = m_pos + static_cast<long long>(keep);
+  if (m_filePos != from) {
+    if (fseeko(m_fp, static_cast<off_t>(from), SEEK_SET) != 0) return;
+    m_filePos = from;
+  }
+  const size_t k = std::fread(m_buf.data() + keep, 1, kBufferBytes - keep, m_fp);
+  m_filePos += static_cast<long long>(k);
+  m_bufLen += k;
+}
+
 bifstream& bifstream::operator>>(int32_t& v) {
   unsigned char b[4] = {};
   Read(b, 4);

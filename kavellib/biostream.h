@@ -21,6 +21,7 @@
 // tables test. Nothing is read past the limit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -109,6 +110,29 @@ public:
   long long bytes = 0;
 };
 
+// Reader over bytes already in memory, with the archive interface of bifstream: a record decoded
+// from a stream's buffer in one go. Each field costs one compare against a local end and touches
+// no stream state. Running short or meeting a bad count or length only fails this reader; its
+// caller (bifstream::ReadFields) then reads the record again through the stream itself, whose
+// checks and failure state decide, so a record is taken here only when the stream would have
+// read the same fields from the same bytes without failing.
+class bspanstream {
+public:
+  bspanstream(const unsigned char* p, size_t n) : m_begin(p), m_p(p), m_end(p + n) {}
+  template <class T>
+  bspanstream& operator&(T& v);
+  int Fail() const { return m_fail; }
+  void SetFail() { m_fail = 1; }
+  long long Remaining() const { return m_end - m_p; }
+  size_t Consumed() const { return static_cast<size_t>(m_p - m_begin); }
+
+private:
+  const unsigned char* m_begin;
+  const unsigned char* m_p;
+  const unsigned char* m_end;
+  int m_fail = 0;
+};
+
 // Input stream over a file or over a FILE* the caller opened (a memory file, for example).
 class bifstream : public biobase {
 public:
@@ -130,6 +154,12 @@ public:
   // Archive interface of the record field lists: reads one field.
   template <class T>
   bifstream& operator&(T& v);
+
+  // Reads a record's field list, rec.Fields(ar): decoded straight from the buffer when the whole
+  // record lies there inside the limit, else field by field through the stream. Same fields,
+  // position and failures either way.
+  template <class R>
+  void ReadFields(R& rec);
 
   // Reads a count and checks it: 0 <= n and n * minItemBytes <= Remaining(). On a bad
   // count the stream fails and n becomes 0. Returns 1 when the count is usable.
@@ -155,6 +185,25 @@ public:
   void GetRaw(void* p, size_t n) { Read(p, n); }
 
 private:
+  // The bytes from the position on that lie in the buffer and inside the limit, the buffer
+  // first moved up to the position and refilled when fewer than kWindowBytes are left there and
+  // the limit lies further on. 0 when the stream has failed or nothing is left.
+  size_t BufferedWindow(const unsigned char*& p) {
+    if (m_fail || !m_fp) return 0;
+    long long end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
+    if ((m_pos < m_bufOff || end - m_pos < kWindowBytes) && end < m_limit) {
+      FillBuffer();
+      end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
+    }
+    if (m_pos < m_bufOff || end <= m_pos) return 0;
+    p = reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_pos - m_bufOff);
+    return static_cast<size_t>(end - m_pos);
+  }
+  // Makes the buffer start at the position, keeping what it holds from there, and fills the rest
+  // from the file. A read error only leaves the buffer shorter.
+  void FillBuffer();
+  static constexpr long long kWindowBytes = 4096;
+
   // Reads go through a buffer of kBufferBytes: a record is read field by field, and one library
   // call per field would cost more than the fields themselves. m_pos is the logical position; the
   // buffer holds the file's bytes [m_bufOff, m_bufOff + m_bufLen); m_filePos is where the file is.
@@ -316,6 +365,50 @@ __attribute__((always_inline)) inline bifstream& bifstream::operator&(T& v) {
   return *this;
 }
 
+template <class T>
+__attribute__((always_inline)) inline bspanstream& bspanstream::operator&(T& v) {
+  using namespace kavel::detail;
+  if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+    if (static_cast<size_t>(m_end - m_p) >= sizeof(T)) {
+      v = DecodeScalar<T>(m_p);
+      m_p += sizeof(T);
+    } else {
+      m_fail = 1;
+    }
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    int32_t len = 0;
+    *this & len;
+    if (m_fail || len < 1 || len > kavel::kMaxStringBytes || len > Remaining()) {
+      m_fail = 1;
+      return *this;
+    }
+    // The text ends at its first NUL, as the stream reads it.
+    const void* nul = __builtin_memchr(m_p, 0, static_cast<size_t>(len));
+    v.assign(reinterpret_cast<const char*>(m_p),
+             nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - m_p) : static_cast<size_t>(len));
+    m_p += len;
+  } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
+    for (auto& e : v) *this & e;
+  } else {
+    v.Fields(*this);
+  }
+  return *this;
+}
+
+template <class R>
+inline void bifstream::ReadFields(R& rec) {
+  const unsigned char* p = nullptr;
+  if (const size_t n = BufferedWindow(p)) {
+    bspanstream a(p, n);
+    rec.Fields(a);
+    if (!a.Fail()) {
+      m_pos += static_cast<long long>(a.Consumed());
+      return;
+    }
+  }
+  rec.Fields(*this);
+}
+
 namespace kavel {
 
 // Payload bytes of a record: the default-constructed record is the smallest payload of its
@@ -344,7 +437,7 @@ long long MinPayloadSize() {
 // Other archives (test fillers) receive the lists through their ListFields member.
 template <class CountT, class A, class... V>
 void SerializeLists(A& a, long long minBytesPerIndex, std::vector<V>&... lists) {
-  if constexpr (std::is_same_v<A, bifstream>) {
+  if constexpr (std::is_same_v<A, bifstream> || std::is_same_v<A, bspanstream>) {
     CountT n = 0;
     a & n;
     (lists.clear(), ...);

@@ -73,10 +73,12 @@ public:
         freeLimit(n - 1) {}
   RecordBlock(const RecordBlock&) = delete;
   RecordBlock& operator=(const RecordBlock&) = delete;
+  // A slot holds exactly a T (it was built as one), so its destructor is called by name, not
+  // through the record's virtual destructor: the call can then be inlined.
   virtual ~RecordBlock() {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (int i = 0; i < size; ++i)
-        if (IsBuilt(i)) records[i].~T();
+        if (IsBuilt(i)) records[i].T::~T();
   }
 
   bool IsUsed(int i) const { return (usedBits[static_cast<size_t>(i >> 3)] >> (i & 7)) & 1; }
@@ -110,7 +112,7 @@ public:
   T& PutDefault(int i) {
     if constexpr (std::is_nothrow_default_constructible_v<T>) {
       if (IsBuilt(i)) {
-        records[i].~T();
+        records[i].T::~T();
         builtBits[static_cast<size_t>(i >> 3)] &= static_cast<uint8_t>(~(1u << (i & 7)));
       }
     } else if (IsBuilt(i)) {
@@ -775,6 +777,21 @@ public:
   int Add(const T& record) {
     T copy = record;
     return Add(copy);
+  }
+
+  // f(record) for every stored record in number order (the order of GetAt), for a pass over a
+  // whole table: a walk over the number map that leaves the cursor alone.
+  template <class F>
+  void ForEachInOrder(F&& f) {
+    const int32_t* M = this->slotMap.data();
+    for (size_t i = 0, end = static_cast<size_t>(lastIndex + 1); i < end; ++i)
+      if (M[i] >= 0) f(this->Slot(M[i]));
+  }
+  template <class F>
+  void ForEachInOrder(F&& f) const {
+    const int32_t* M = this->slotMap.data();
+    for (size_t i = 0, end = static_cast<size_t>(lastIndex + 1); i < end; ++i)
+      if (M[i] >= 0) f(static_cast<const T&>(this->Slot(M[i])));
   }
 
   // Number of the record at a position (0 .. count-1); moves the cursor. Out-of-range

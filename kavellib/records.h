@@ -30,7 +30,7 @@
   C& operator=(const C&) = default;                                               \
   virtual ~C() = default;                                                         \
   virtual void Serialize(bofstream& s) const { const_cast<C*>(this)->Fields(s); } \
-  virtual void Serialize(bifstream& s) { Fields(s); }                             \
+  virtual void Serialize(bifstream& s) { s.ReadFields(*this); }                   \
   bool operator==(const C&) const = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -423,7 +423,7 @@ public:
   FrameLibRecord(const FrameLibRecord&) = default;
   FrameLibRecord& operator=(const FrameLibRecord&) = default;
   void Serialize(bofstream& s) const override { const_cast<FrameLibRecord*>(this)->Fields(s); }
-  void Serialize(bifstream& s) override { Fields(s); }
+  void Serialize(bifstream& s) override { s.ReadFields(*this); }
   bool operator==(const FrameLibRecord&) const = default;
   DTightWireIndex cables;
   template <class A>

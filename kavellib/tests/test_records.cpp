@@ -81,6 +81,95 @@ TYPED_TEST(RecordRoundTrip, SingleAndTable) {
   EXPECT_FALSE(back == R());  // the filler changed every record
 }
 
+// Every field's bytes, lists with their lengths: records compared field by field also where a
+// damaged float reads as NaN.
+class FieldBytes {
+public:
+  template <class T>
+  FieldBytes& operator&(T& v) {
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&v);
+      bytes.insert(bytes.end(), p, p + sizeof(T));
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      size_t n = v.size();
+      *this & n;
+      bytes.insert(bytes.end(), v.begin(), v.end());
+    } else if constexpr (std::is_array_v<T> || kavel::detail::IsStdArray<T>::value) {
+      for (auto& e : v) *this & e;
+    } else {
+      v.Fields(*this);
+    }
+    return *this;
+  }
+  template <class... V>
+  void ListFields(std::vector<V>&... lists) {
+    auto add = [this](auto& l) {
+      size_t n = l.size();
+      *this & n;
+      for (auto& e : l) *this & e;
+    };
+    (add(lists), ...);
+  }
+  std::vector<unsigned char> bytes;
+};
+
+template <class R>
+std::vector<unsigned char> BytesOf(R& r) {
+  FieldBytes b;
+  b & r;
+  return b.bytes;
+}
+
+// Records are read through the stream's buffer in one go where they lie whole in it, else field by
+// field. The two must agree on everything: the fields, the position, the failure and end states,
+// whether the bytes run out (a truncated file at every length, a section limit at every length),
+// a count or length is damaged, or a run of records crosses the buffer's refills.
+TYPED_TEST(RecordRoundTrip, BufferedReadMatchesFieldByField) {
+  using R = TypeParam;
+  auto payload = [](int n, unsigned seed) {
+    TempFile f("payload.bin");
+    {
+      bofstream out(f.c_str());
+      for (int i = 0; i < n; ++i) Filled<R>(seed + static_cast<unsigned>(i)).Serialize(out);
+      EXPECT_TRUE(out.Close());
+    }
+    return FileBytes(f.str());
+  };
+  // Reads n records from the bytes (limited to `limit` bytes by a section when limit >= 0) both
+  // ways and compares.
+  auto compare = [](std::vector<unsigned char> bytes, int n, long long limit, const char* what) {
+    if (bytes.empty()) bytes.push_back(0);  // fmemopen needs a buffer; the limit then hides it
+    FILE* fa = fmemopen(bytes.data(), bytes.size(), "rb");
+    FILE* fb = fmemopen(bytes.data(), bytes.size(), "rb");
+    ASSERT_TRUE(fa && fb);
+    bifstream a, b;
+    ASSERT_TRUE(a.Attach(fa) && b.Attach(fb));
+    if (limit >= 0) a.BeginSection(static_cast<int32_t>(limit)), b.BeginSection(static_cast<int32_t>(limit));
+    for (int i = 0; i < n; ++i) {
+      R ra = Filled<R>(900), rb = Filled<R>(900);  // stale values, as in a reused slot
+      ra.Serialize(a);
+      rb.Fields(b);
+      ASSERT_EQ(BytesOf(ra), BytesOf(rb)) << what << " record " << i;
+      ASSERT_EQ(a.Tell(), b.Tell()) << what << " record " << i;
+      ASSERT_EQ(a.Fail(), b.Fail()) << what << " record " << i;
+      ASSERT_EQ(a.Eof(), b.Eof()) << what << " record " << i;
+    }
+  };
+  const std::vector<unsigned char> three = payload(3, 11);
+  for (size_t len = 0; len <= three.size(); ++len) {
+    compare(std::vector<unsigned char>(three.begin(), three.begin() + static_cast<long>(len)), 3, -1, "truncated");
+    compare(three, 3, static_cast<long long>(len), "section limit");
+  }
+  // Damaged bytes: each position in turn set to 0xFF (negative or huge counts and lengths).
+  for (size_t at = 0; at < three.size(); ++at) {
+    std::vector<unsigned char> bad = three;
+    bad[at] = 0xFF;
+    compare(bad, 3, -1, "damaged");
+  }
+  // A long run: the buffer is refilled many times, with records across its refills.
+  compare(payload(3000, 5), 3000, -1, "long run");
+}
+
 // Golden bytes of one small file: the layout is fixed here, not only self-consistent.
 TEST(RecordLayout, GoldenLayerSection) {
   TempFile f("golden.dkv");

@@ -222,25 +222,24 @@ void ReportModel::BuildStoreys(int steps) {
   }
   const int16_t initial = static_cast<int16_t>(steps);
   NodeFactTable facts(m.nodes);
-  for (int p = 0; p < m.nodes.GetCount(); ++p) {
-    ViewNode* v = m.nodes.GetAt(p);
-    UpdateOnFloor(*v);
-    v->firstStep = initial;
-    facts.Set(*v);
-    if (StoreyWeight* s = storeyOf(v->tower, v->storey)) s->lists[kReportNodes].push_back(v->number);
-  }
-  ForEachElementTable([&](auto& table, int list) {
-    for (int p = 0; p < table.GetCount(); ++p) {
-      const auto& e = *table.GetAt(p);
-      if (StoreyWeight* s = storeyOf(RecordTower(e, facts), e.storey)) s->lists[list].push_back(e.number);
-      LowerSteps(e, facts, initial);
-    }
+  int highestTower = 0;
+  m.nodes.ForEachInOrder([&](ViewNode& v) {
+    UpdateOnFloor(v);
+    v.firstStep = initial;
+    facts.Set(v);
+    highestTower = std::max<int>(highestTower, v.tower);
+    if (StoreyWeight* s = storeyOf(v.tower, v.storey)) s->lists[kReportNodes].push_back(v.number);
   });
-  if (facts.lowered)
-    for (int p = 0; p < m.nodes.GetCount(); ++p) {
-      ViewNode* v = m.nodes.GetAt(p);
-      v->firstStep = facts.FirstStep(v->number);
-    }
+  // Without storeys and with no node in a tower above 1 every element's tower comes out as 0 or
+  // 1, and both join tower 1: the tower rules need not look at the element's nodes.
+  const bool oneTower = single && highestTower <= 1;
+  ForEachElementTable([&](auto& table, int list) {
+    table.ForEachInOrder([&](const auto& e) {
+      if (StoreyWeight* s = storeyOf(oneTower ? 1 : RecordTower(e, facts), e.storey)) s->lists[list].push_back(e.number);
+      LowerSteps(e, facts, initial);
+    });
+  });
+  if (facts.lowered) m.nodes.ForEachInOrder([&](ViewNode& v) { v.firstStep = facts.FirstStep(v.number); });
 }
 
 void ReportModel::PrepareLoads() { PrepareLoads(TheResult().GetCondNum()); }
