@@ -298,13 +298,14 @@ public:
     return true;
   }
   // Rows 0 .. rows-1 of every column into out, column after column (columns x rows x width bytes,
-  // little-endian as in the file).
-  bool ReadRows(long long rows, std::vector<unsigned char>& out) {
+  // little-endian as in the file). The buffer is not cleared first: every byte is read into it.
+  bool ReadRows(long long rows, std::unique_ptr<unsigned char[]>& out) {
     size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(m_width);
-    out.resize(bytes * static_cast<size_t>(m_columns));
+    out.reset(new (std::nothrow) unsigned char[bytes * static_cast<size_t>(m_columns) + 1]);
+    if (!out) return false;
     for (int c = 0; c < m_columns; ++c)
       if (fseeko(m_fp, static_cast<off_t>(24 + c * m_n * m_width), SEEK_SET) != 0 ||
-          std::fread(out.data() + c * bytes, 1, bytes, m_fp) != bytes)
+          std::fread(out.get() + c * bytes, 1, bytes, m_fp) != bytes)
         return false;
     return true;
   }
@@ -321,8 +322,9 @@ T LE(const unsigned char* p) {
 }
 
 // Reference vector of local axis 2 of a member from a to b: global Z for a horizontal member,
-// global X for a vertical one, else Z made square to the member, (d x Z) x d normalised.
-void ReferenceVector(const double a[3], const double b[3], float v[3]) {
+// global X for a vertical one, else Z made square to the member, (d x Z) x d normalised. (Inlined
+// into the loader's member loop, where most members take one of the first two answers.)
+__attribute__((always_inline)) inline void ReferenceVector(const double a[3], const double b[3], float v[3]) {
   v[0] = 0, v[1] = 0, v[2] = 1;
   double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   if (std::fabs(d[2]) < 0.001) return;
@@ -501,10 +503,11 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   ColumnFile idFile, xyzFile;
   if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
   if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
-  std::vector<unsigned char> xyz, ids;
+  std::unique_ptr<unsigned char[]> xyz, ids;
   if (!xyzFile.ReadRows(made, xyz)) return false;
   PlNodes plNodes;
-  if (!plNodes.SetCoordinates(xyz.data(), made)) return false;
+  if (!plNodes.SetCoordinates(xyz.get(), made)) return false;
+  xyz.reset();
 
   // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), taken
   // record by record through a window on the file that is refilled as it is used up; a record is
