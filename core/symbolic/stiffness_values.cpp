@@ -53,33 +53,38 @@ double StiffnessValues::get(int eq_i, int eq_j) const {
   }
 }
 
-void StiffnessValues::add_element(const int* eqs, int n, const double* ke) {
+namespace {
+
+// The entries of a dense symmetric element matrix with row >= column, column after column, at the job
+// equations eqs (restrained ones skipped), those `keep(c, r)` refuses left out.
+template <class Keep>
+void add_entries(StiffnessValues& K, const int* eqs, int n, const double* ke, Keep keep) {
   for (int c = 0; c < n; ++c) {
     if (eqs[c] <= 0) continue;
     for (int r = c; r < n; ++r) {
-      if (eqs[r] <= 0) continue;
+      if (eqs[r] <= 0 || !keep(c, r)) continue;
       double v = ke[size_t(c) * n + r];
-      if (v != 0.0 || r == c) add(eqs[r], eqs[c], v);
+      if (v != 0.0 || r == c) K.add(eqs[r], eqs[c], v);
     }
   }
+}
+
+}  // namespace
+
+void StiffnessValues::add_element(const int* eqs, int n, const double* ke) {
+  add_entries(*this, eqs, n, ke, [](int, int) { return true; });
 }
 
 void StiffnessValues::add_element(const int* eqs, int n, const double* ke, int first, int last) {
   thread_local std::vector<int32_t> S;  // supernode of each equation (0: restrained)
   S.resize(n);
   for (int k = 0; k < n; ++k) S[k] = eqs[k] > 0 && eqs[k] <= sym_->neq ? supernode_of(eqs[k]) : 0;
-  // The same entries in the same order as add_element over the whole matrix, less those of other
-  // supernodes (an equation outside the matrix is left to locate, which refuses it).
-  for (int c = 0; c < n; ++c) {
-    if (eqs[c] <= 0) continue;
-    for (int r = c; r < n; ++r) {
-      if (eqs[r] <= 0) continue;
-      const int s = std::min(S[c], S[r]);
-      if (s != 0 && (s < first || s > last)) continue;
-      double v = ke[size_t(c) * n + r];
-      if (v != 0.0 || r == c) add(eqs[r], eqs[c], v);
-    }
-  }
+  // The same entries in the same order as over the whole matrix, less those of other supernodes
+  // (an equation outside the matrix is left to locate, which refuses it).
+  add_entries(*this, eqs, n, ke, [&](int c, int r) {
+    const int s = std::min(S[c], S[r]);
+    return s == 0 || (s >= first && s <= last);
+  });
 }
 
 }  // namespace kavel::symbolic
