@@ -19,6 +19,14 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__AVX512F__) && defined(__AVX512VL__) && defined(__FMA__)
+#include <immintrin.h>
+// Rows in 512-bit blocks of 8 with masked ends: a stretch's last rows and the rows of a block cut by
+// a window edge run as one masked block instead of a 4-row block and single rows. Every row still
+// receives the same fused multiply-adds in the same order, so this set gives the AVX2 set's bytes.
+#define KAVEL_MASKED_ROWS 1
+#endif
+
 namespace kavel::solver::KAVEL_ISA {
 
 typedef double v4d __attribute__((vector_size(32), aligned(8), may_alias));
@@ -86,13 +94,43 @@ inline void rank_block1(double* const (&T)[WT], const double* const (&S)[WS], co
   }
 }
 
+#ifdef KAVEL_MASKED_ROWS
+// T_j[x+y] += Σ_k t[j][k]·S_k[x+y] for the rows y < 8 whose bit is set in `mask` (k ascending); rows
+// outside the mask are neither read nor written.
+template <int WS, int WT, bool FULL>
+inline void rank_block8_masked(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
+                               __mmask8 mask) {
+  __m512d a[WS];
+  for (int k = 0; k < WS; ++k) a[k] = FULL ? _mm512_loadu_pd(S[k] + x) : _mm512_maskz_loadu_pd(mask, S[k] + x);
+  for (int j = 0; j < WT; ++j) {
+    __m512d u = FULL ? _mm512_loadu_pd(T[j] + x) : _mm512_maskz_loadu_pd(mask, T[j] + x);
+    for (int k = 0; k < WS; ++k) u = _mm512_fmadd_pd(_mm512_set1_pd(t[j][k]), a[k], u);
+    if (FULL) _mm512_storeu_pd(T[j] + x, u);
+    else _mm512_mask_storeu_pd(T[j] + x, mask, u);
+  }
+}
+
+// Rows lo <= x < hi: full blocks of 8 from lo, then one masked block.
+template <int WS, int WT>
+inline void rank_rows_masked(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int lo,
+                             int hi) {
+  int x = lo;
+  for (; x + 8 <= hi; x += 8) rank_block8_masked<WS, WT, true>(T, S, t, x, 0xFF);
+  if (x < hi) rank_block8_masked<WS, WT, false>(T, S, t, x, __mmask8((1u << (hi - x)) - 1));
+}
+#endif
+
 // T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then single rows.
 template <int WS, int WT>
 inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
+#ifdef KAVEL_MASKED_ROWS
+  rank_rows_masked<WS, WT>(T, S, t, 0, h);
+#else
   int x = 0;
   for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
   for (; x + 4 <= h; x += 4) rank_block4<WS, WT>(T, S, t, x);
   for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+#endif
 }
 
 // Rows a <= y < b of the block of LEN rows at x (x <= a < b <= x + LEN), computed on a copy of the
@@ -127,6 +165,9 @@ inline void rank_rows_window(double* const (&T)[WT], const double* const (&S)[WS
   hi = hi < h ? hi : h;
   lo = lo > 0 ? lo : 0;
   if (lo >= hi) return;
+#ifdef KAVEL_MASKED_ROWS
+  rank_rows_masked<WS, WT>(T, S, t, lo, hi);
+#else
   const int h8 = h & ~7, h4 = h8 + ((h - h8) & 4);
   if (lo < h8) {
     const int end = hi < h8 ? hi : h8;
@@ -144,6 +185,7 @@ inline void rank_rows_window(double* const (&T)[WT], const double* const (&S)[WS
     else rank_block_part<WS, WT, 4>(T, S, t, h8, a, b);
   }
   for (int x = lo > h4 ? lo : h4; x < hi; ++x) rank_block1<WS, WT>(T, S, t, x);
+#endif
 }
 
 // Update of target J by the source group led by i (source width WS, target width WT):

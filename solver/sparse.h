@@ -169,8 +169,8 @@ void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* 
 // Y += K·X for nv columns, K the unfactored stiffness of the stiffness unit.
 void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int32_t* ints, double* reals, int nv);
 
-// Instruction set the numeric kernels run with ("avx2" or "base"), and a switch to another set
-// (false when the processor lacks it).
+// Instruction set the numeric kernels run with ("avx512", "avx2" or "base"), and a switch to another
+// set (false when the processor lacks it; null or "" goes back to the best set).
 const char* kernel_isa();
 bool use_kernels(const char* isa);
 

@@ -168,7 +168,11 @@ namespace {
 const Worker* best_worker() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return &avx2::worker;
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw"))
+    return &avx512::worker;
+  if (avx2) return &avx2::worker;
 #endif
   return &base::worker;
 }
@@ -182,8 +186,10 @@ const Worker& worker() {
 
 bool use_kernels(const char* isa) {
   const std::string want = isa ? isa : "";
-  if (want == "base") chosen_worker = &base::worker;
-  else if (want == "avx2" && best_worker() == &avx2::worker) chosen_worker = &avx2::worker;
+  if (want.empty()) chosen_worker = best_worker();
+  else if (want == "base") chosen_worker = &base::worker;
+  else if (want == "avx2" && best_worker() != &base::worker) chosen_worker = &avx2::worker;
+  else if (want == "avx512" && best_worker() == &avx512::worker) chosen_worker = &avx512::worker;
   else return false;
   return true;
 }

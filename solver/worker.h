@@ -26,6 +26,7 @@ enum ParallelOutcome { kFactored = 0, kSerialBlock = 1, kRestart = 2 };
 
 namespace base { extern const Worker worker; }
 namespace avx2 { extern const Worker worker; }
+namespace avx512 { extern const Worker worker; }
 
 const Worker& worker();  // the best set the processor supports
 

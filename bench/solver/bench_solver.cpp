@@ -16,7 +16,11 @@
 // Each of our runs reports its wall seconds by phase (assemble_s: row lists and stiffness into the
 // trapezoids; earlier_s: updates from blocks of earlier reduction blocks; factor_s; write_s: the
 // factored records), its page faults and its system seconds; ours_files runs the modules' own path
-// (solver files on disk, cold and warm in one solver object).
+// (solver files on disk, cold and warm in one solver object). ours_kernels times each kernel set the
+// processor has (avx2, avx512) on one thread and every core; memory_bandwidth measures the machine's
+// memory bandwidth with one thread and every core, the ceiling of the update kernels, which read
+// about 1.3 bytes of source per multiply or add on the bricks (3-wide targets, 6-wide sources).
+// KAVEL_BENCH_BRICK=N adds an N³ brick (e.g. 32: the 40³ brick's shape in a third of its time).
 #include <benchmark/benchmark.h>
 
 #include <analysislib/job_files.h>
@@ -35,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "support.h"
 
@@ -164,6 +169,30 @@ void ours_scaling(benchmark::State& state, int kind) {
   state.counters["neq"] = p.d.neq;
 }
 
+// Warm factorizations of one state with each kernel set the processor has (base, avx2, avx512), on
+// one thread and on every core: <set>_<threads>_ms. The sets give the same factor (avx2 and avx512
+// the same bytes); only the time differs.
+void ours_kernels(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  Loaded run(p.d, *p.K, 30, 30);
+  run.st.reports = &quiet;
+  run.st.threads = 1;
+  run.factor();
+  for (auto _ : state) {
+    for (const char* isa : {"avx2", "avx512"}) {
+      if (!kavel::solver::use_kernels(isa)) continue;
+      for (int t : {1, kCores}) {
+        run.st.threads = t;
+        const double t0 = now();
+        run.factor();
+        state.counters[std::string(isa) + "_" + std::to_string(t) + "_ms"] = 1e3 * (now() - t0);
+      }
+    }
+  }
+  kavel::solver::use_kernels(nullptr);
+}
+
 // The modules' own path: the job's solver files on disk (NAME.IAX, NAME.NZP, NAME.KX in a temporary
 // folder) and one StaticSolver that factors twice: cold_ms is its first factorization (factored
 // blocks written into a file that ends with the stiffness), warm_ms the second (overwriting them).
@@ -235,6 +264,62 @@ void ours_multiply(benchmark::State& state, int kind) {
     kavel::solver::sparse_multiply(run.st, 1, x.data(), y.data(), run.ints.data(), run.reals.data(), 1);
     benchmark::DoNotOptimize(y.data());
   }
+}
+
+// The memory bandwidth the update kernels can reach on this machine, to set their figures
+// against: `threads` threads, each on its own slice of arrays far larger than the caches (256 MB
+// each). "read" sums one array (the sources), "update" is y += a·x (a target row read and written
+// beside a source row: the update kernel's pattern), "triad" z = x + a·y. Bytes per second count
+// every byte read or written once (write-allocate reads not counted).
+void memory_bandwidth(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const size_t n = size_t(32) << 20;  // doubles per array
+  static std::vector<double> x, y, z;
+  if (x.empty()) {
+    x.assign(n, 1.0);
+    y.assign(n, 2.0);
+    z.assign(n, 0.0);
+  }
+  double read_s = 1e30, update_s = 1e30, triad_s = 1e30;
+  std::vector<double> sums(size_t(threads) * 8);
+  auto run = [&](int kind) {
+    const double t0 = now();
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        const size_t lo = n * t / threads, hi = n * (t + 1) / threads;
+        double* X = x.data();
+        double* Y = y.data();
+        double* Z = z.data();
+        if (kind == 0) {
+          // Eight independent vector sums, so the adds keep up with memory.
+          typedef double v2 __attribute__((vector_size(16)));
+          v2 a[8] = {};
+          for (size_t i = lo & ~size_t(15); i + 16 <= hi; i += 16)
+            for (int k = 0; k < 8; ++k) a[k] += v2{X[i + 2 * k], X[i + 2 * k + 1]};
+          for (int k = 1; k < 8; ++k) a[0] += a[k];
+          sums[size_t(t) * 8] = a[0][0] + a[0][1];
+        } else if (kind == 1) {
+          for (size_t i = lo; i < hi; ++i) Y[i] += 1e-9 * X[i];
+        } else {
+          for (size_t i = lo; i < hi; ++i) Z[i] = X[i] + 1e-9 * Y[i];
+        }
+      });
+    for (auto& t : pool) t.join();
+    return now() - t0;
+  };
+  for (auto _ : state) {
+    for (int rep = 0; rep < 3; ++rep) {
+      read_s = std::min(read_s, run(0));
+      update_s = std::min(update_s, run(1));
+      triad_s = std::min(triad_s, run(2));
+    }
+  }
+  benchmark::DoNotOptimize(sums.data());
+  const double bytes = 8.0 * double(n);
+  state.counters["read_GB/s"] = 1e-9 * bytes / read_s;
+  state.counters["update_GB/s"] = 1e-9 * 3 * bytes / update_s;
+  state.counters["triad_GB/s"] = 1e-9 * 3 * bytes / triad_s;
 }
 
 #ifdef KAVEL_HAVE_REFERENCES
@@ -363,6 +448,9 @@ BENCHMARK_CAPTURE(ours_files, brick, 0)->ArgNames({"n", "threads"})->Args({24, 1
 BENCHMARK_CAPTURE(ours_files, shell, 1)->ArgNames({"n", "threads"})->Args({300, 1})->Args({300, kCores})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -390,6 +478,16 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);  // on failure the run goes on with libgomp's defaults
   }
 #endif
+  // KAVEL_BENCH_BRICK=N adds the N³ brick (warm, one thread and every core, and its scaling): a
+  // size between 24 and 40 shows the large brick's shape in a fraction of its time.
+  if (const char* extra = std::getenv("KAVEL_BENCH_BRICK"); extra && std::atoi(extra) > 1) {
+    const int n = std::atoi(extra);
+    benchmark::RegisterBenchmark("ours_factor/brick_warm_extra", [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
+        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("ours_scaling/brick_extra", [](benchmark::State& s) { ours_scaling(s, 0); })
+        ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

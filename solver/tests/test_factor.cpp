@@ -84,7 +84,7 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
       {sym::Ordering::MinimumDegree, 500, 1, 1}, {sym::Ordering::Natural, 200, 4, 30},
       {sym::Ordering::Metis, 120, 2, 5},
   };
-  for (const char* isa : {"base", "avx2"}) {
+  for (const char* isa : {"base", "avx2", "avx512"}) {
   if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& v : variants) {
     sym::SymbolicOptions opt;
@@ -103,7 +103,7 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
     EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C << " kernels " << isa;
   }
   }
-  kavel::solver::use_kernels("avx2");
+  kavel::solver::use_kernels(nullptr);
 }
 
 TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
@@ -140,7 +140,7 @@ TEST(SparseSolve, ResidualsForOneToThirteenRightHandSides) {
       }
     }
   }
-  kavel::solver::use_kernels("avx2");
+  kavel::solver::use_kernels(nullptr);
 }
 
 TEST(SparseMultiply, ProductEqualsDenseProduct) {

@@ -4,7 +4,9 @@
 
 #include <analysislib/run_context.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "support.h"
@@ -124,6 +126,58 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     }
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
+}
+
+// The AVX-512 set (masked 8-row blocks, no 4-row blocks or single rows) gives the AVX2 set's bytes:
+// factor, pivots, solutions and the product with the stiffness, on one thread (whole updates) and on
+// four with every target shared in windows of 2 and 5 rows (window edges through every block), over
+// random node widths 1 to 6 (every source/target width pair) in and out of core and a shell of 6.
+TEST(SparseThreads, AvxFiveTwelveSetGivesTheAvxTwoBytes) {
+  alib::RunScope scope;
+  if (!kavel::solver::use_kernels("avx512")) GTEST_SKIP() << "no AVX-512 on this processor";
+  struct Case {
+    const char* what;
+    Model model;
+    int64_t block_reals;
+    int C;
+  };
+  const Case cases[] = {
+      {"random widths, in core", grid(7, 6, 5, 0, 4), 0, 30},
+      {"random widths, out of core", grid(7, 6, 5, 0, 9), 900, 2},
+      {"shell of 6 equations per node", grid(9, 8, 1, 6, 5), 0, 30},
+  };
+  for (const auto& c : cases) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = c.block_reals;
+    const auto d = sym::prepare(c.model.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(c.model, d, K, 0.5);
+    std::vector<double> X(size_t(d.neq) * 2);
+    for (size_t k = 0; k < X.size(); ++k) X[k] = std::cos(0.61 * double(k));
+    auto product = [&] {
+      Loaded run(d, K, 1, 30);
+      std::vector<double> Y(X.size(), 0.0);
+      kavel::solver::sparse_multiply(run.st, 2, X.data(), Y.data(), run.ints.data(), run.reals.data(), 1);
+      return Y;
+    };
+    for (const auto& [threads, share_rows] : {std::pair{1, 512}, {4, 2}, {4, 5}}) {
+      const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
+                               std::to_string(share_rows) + " rows";
+      ASSERT_TRUE(kavel::solver::use_kernels("avx2"));
+      const Outcome two = run_with(d, K, c.C, threads, 0, share_rows);
+      const auto y2 = product();
+      ASSERT_TRUE(kavel::solver::use_kernels("avx512"));
+      const Outcome five = run_with(d, K, c.C, threads, 0, share_rows);
+      const auto y5 = product();
+      EXPECT_TRUE(five.blocks == two.blocks) << what;
+      EXPECT_EQ(std::memcmp(five.dia.data(), two.dia.data(), 8 * two.dia.size()), 0) << what;
+      EXPECT_EQ(std::memcmp(five.x.data(), two.x.data(), 8 * two.x.size()), 0) << what;
+      EXPECT_EQ(std::memcmp(y5.data(), y2.data(), 8 * y2.size()), 0) << what;
+      EXPECT_EQ(five.zero_count, two.zero_count) << what;
+      if (threads > 1) EXPECT_GT(five.shared_targets, 0) << what;
+    }
+  }
+  kavel::solver::use_kernels(nullptr);
 }
 
 // The factored records' storage readied on a helper thread beside the factorization holds the
