@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include <analysislib/run_context.h>
+
 #include "sparse.h"
 #include "worker.h"
 
@@ -148,15 +150,7 @@ void report_lost_figures(SparseState& st, int e0, int j, int s, double figures) 
   st.reports->print(line);
 }
 
-int factor_threads(const SparseState& st) {
-  if (st.threads > 0) return st.threads;
-  if (const char* env = std::getenv("KAVEL_THREADS")) {
-    char* end = nullptr;
-    const long n = std::strtol(env, &end, 10);
-    if (end != env && *end == '\0' && n > 0) return int(std::min(n, 1024L));
-  }
-  return int(std::max(1u, std::thread::hardware_concurrency()));
-}
+int factor_threads(const SparseState& st) { return st.threads > 0 ? st.threads : alib::run_threads(); }
 
 namespace {
 

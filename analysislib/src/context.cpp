@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <thread>
 
 namespace alib {
 
@@ -106,5 +107,15 @@ void local_date_time(std::string& date, std::string& time) {
 
 int language() { return ctx().language; }
 void set_language(int flag) { ctx().language = flag; }
+
+int run_threads() {
+  if (const char* env = std::getenv("KAVEL_THREADS")) {
+    char* end = nullptr;
+    const long n = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && n > 0) return static_cast<int>(n < 1024 ? n : 1024);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
 
 }  // namespace alib

@@ -54,4 +54,8 @@ std::string job_name();
 int language();
 void set_language(int flag);
 
+// Threads the run's parallel work (element forming, factorization) uses: the environment variable
+// KAVEL_THREADS when it holds a positive count (at most 1024), else the processor's cores.
+int run_threads();
+
 }  // namespace alib

@@ -4,6 +4,8 @@
 
 #include <analysislib/analysislib.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <set>
 
 #include "coreerror.h"
+#include "element_threads.h"
 #include "kavellib/records.h"
 
 namespace kcore {
@@ -39,10 +42,9 @@ std::string ShellElements::summary() const {
 
 void ShellElements::form(const Model& m, const Assembly& a) {
   data.assign(elems.size(), ShellElementData{});
-  maps.clear();
-  maps.reserve(elems.size());
+  maps.assign(elems.size(), EqMap{});
   temps_.assign(elems.size(), {0, 0, 0, 0});
-  for (size_t k = 0; k < elems.size(); ++k) {
+  form_elements(elems.size(), element_threads(elems.size()), [&](size_t k) {
     const ShellInput& in = elems[k];
     ShellElementData& e = data[k];
     const bool tri = in.nodes[2] == in.nodes[3];
@@ -51,9 +53,10 @@ void ShellElements::form(const Model& m, const Assembly& a) {
       P[i] = m.node[in.nodes[i]].xyz;
       temps_[k][i] = m.node[in.nodes[i]].temperature;
     }
-    const std::string who = "SHELL element " + num(in.number), who_zh = "SHELL 单元 " + num(in.number);
+    auto who = [&] { return "SHELL element " + num(in.number); };
+    auto who_zh = [&] { return "SHELL 单元 " + num(in.number); };
     if (!shell_local_geometry(P, tri, e))
-      core_stop("CORE-16", who + " has coincident or collinear corners", who_zh + " 的角点重合或共线");
+      core_stop("CORE-16", who() + " has coincident or collinear corners", who_zh() + " 的角点重合或共线");
     const ShellMaterial& mt = mats[in.mat - 1];
     e.E = mt.E;
     e.nu = mt.nu;
@@ -67,16 +70,16 @@ void ShellElements::form(const Model& m, const Assembly& a) {
     switch (shell_stiffness(e, nullptr, nullptr, nullptr)) {
       case kavel::shellkin::Fault::None: break;
       case kavel::shellkin::Fault::Area:
-        core_stop("CORE-16", who + ": area of the triangle <= 0", who_zh + ": 三角形面积 <= 0");
+        core_stop("CORE-16", who() + ": area of the triangle <= 0", who_zh() + ": 三角形面积 <= 0");
       case kavel::shellkin::Fault::Jacobian:
-        core_stop("CORE-16", who + ": determinant of the element Jacobian <= 0 (corner order or shape)",
-                  who_zh + ": 单元的Jacobian矩阵行列式 <= 0 (角点次序或形状有误)");
+        core_stop("CORE-16", who() + ": determinant of the element Jacobian <= 0 (corner order or shape)",
+                  who_zh() + ": 单元的Jacobian矩阵行列式 <= 0 (角点次序或形状有误)");
       default:
-        core_stop("CORE-16", who + ": singular element matrices (material or geometry)",
-                  who_zh + ": 单元矩阵奇异 (材料或几何有误)");
+        core_stop("CORE-16", who() + ": singular element matrices (material or geometry)",
+                  who_zh() + ": 单元矩阵奇异 (材料或几何有误)");
     }
-    maps.push_back(element_map(m, a.dofs, {in.nodes[0], in.nodes[1], in.nodes[2], in.nodes[3]}));
-  }
+    maps[k] = element_map(m, a.dofs, {in.nodes[0], in.nodes[1], in.nodes[2], in.nodes[3]});
+  });
 }
 
 void ShellElements::global_stiffness(size_t k, double K[576]) const { shell_stiffness(data[k], K, nullptr, nullptr); }
@@ -141,25 +144,51 @@ void ShellElements::initial_stresses(size_t k, double s0[12]) const {
   }
 }
 
+namespace {
+
+// Load terms of one shell element: for each load case its equivalent corner loads and, with prescribed
+// corner displacements, their forces K·u (subtracted).
+struct ShellLoadTerms {
+  std::vector<std::array<double, 24>> f, fp;
+  bool prescribed = false;
+};
+
+}  // namespace
+
 void ShellElements::add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const {
-  double f[24], K[576];
-  for (size_t k = 0; k < elems.size(); ++k) {
-    const auto& nd = elems[k].nodes;
-    const bool pres = a.has_prescribed[nd[0]] || a.has_prescribed[nd[1]] || a.has_prescribed[nd[2]] ||
-                      a.has_prescribed[nd[3]];
-    if (pres) global_stiffness(k, K);
-    for (int c = 0; c < m.cases; ++c) {
-      element_loads(m, k, c, f);
-      add_to_equations(maps[k], f, 24, 1.0, rhs[c]);
-      if (!pres) continue;
-      double up[24], fp[24] = {};
-      for (int i = 0; i < 4; ++i)
-        for (int d = 0; d < 6; ++d) up[6 * i + d] = (i == 3 && nd[3] == nd[2]) ? 0.0 : a.prescribed[c][nd[i]][d];
-      for (int i = 0; i < 24; ++i)
-        for (int j = 0; j < 24; ++j) fp[i] += K[i * 24 + j] * up[j];
-      add_to_equations(maps[k], fp, 24, -1.0, rhs[c]);
-    }
-  }
+  const size_t n = elems.size();
+  const int nc = m.cases;
+  // Batches of about 2048 element-cases of terms (each 384 bytes) between the sums.
+  const size_t batch = std::max<size_t>(64, 2048 / size_t(std::max(nc, 1)));
+  form_and_add<ShellLoadTerms>(
+      n, element_threads(n), batch,
+      [&](size_t k, ShellLoadTerms& t) {
+        const auto& nd = elems[k].nodes;
+        t.prescribed = a.has_prescribed[nd[0]] || a.has_prescribed[nd[1]] || a.has_prescribed[nd[2]] ||
+                       a.has_prescribed[nd[3]];
+        double K[576];
+        if (t.prescribed) global_stiffness(k, K);
+        t.f.resize(nc);
+        t.fp.resize(t.prescribed ? nc : 0);
+        for (int c = 0; c < nc; ++c) {
+          element_loads(m, k, c, t.f[c].data());
+          if (!t.prescribed) continue;
+          double up[24];
+          for (int i = 0; i < 4; ++i)
+            for (int d = 0; d < 6; ++d) up[6 * i + d] = (i == 3 && nd[3] == nd[2]) ? 0.0 : a.prescribed[c][nd[i]][d];
+          double* fp = t.fp[c].data();
+          for (int i = 0; i < 24; ++i) {
+            fp[i] = 0.0;
+            for (int j = 0; j < 24; ++j) fp[i] += K[i * 24 + j] * up[j];
+          }
+        }
+      },
+      [&](size_t k, const ShellLoadTerms& t) {
+        for (int c = 0; c < nc; ++c) {
+          add_to_equations(maps[k], t.f[c].data(), 24, 1.0, rhs[c]);
+          if (t.prescribed) add_to_equations(maps[k], t.fp[c].data(), 24, -1.0, rhs[c]);
+        }
+      });
 }
 
 void ShellElements::node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,

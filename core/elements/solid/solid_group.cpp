@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "coreerror.h"
+#include "element_threads.h"
 
 namespace ksolid {
 
@@ -224,35 +225,43 @@ SolidElement SolidElements::element(size_t k, bool full) const {
 
 void SolidElements::form(const kcore::Model& m, const kcore::Assembly& a) {
   model_ = &m;
-  formed_.clear();
-  formed_.reserve(in_.elems.size());
+  const size_t n = in_.elems.size();
+  formed_.assign(n, Formed{});
   load_sum_.assign(m.cases, {0, 0, 0});
   const std::string grp = in_.rotations ? "SOL8R" : "SOL21";
-  for (size_t k = 0; k < in_.elems.size(); ++k) {
-    const SolidElementLine& e = in_.elems[k];
-    Formed f;
-    for (int p = 0; p < e.nnode; ++p)
-      if (e.node[p] > 0) f.nodes.push_back(e.node[p]);
-    f.map = kcore::element_map(m, a.dofs, f.nodes);
-    for (int nd : f.nodes)
-      if ((m.node[nd].restraint & 7) || a.has_prescribed[nd]) f.supported = true;
-    // The geometry is checked here, so that a bad element stops the run before any assembly; the
-    // resultants of the element loads serve the equilibrium check.
-    const SolidElement el = element(k, false);
-    const std::string who = grp + " element " + num(e.number), who_zh = grp + " 单元 " + num(e.number);
-    if (el.geometry() == Geometry::Degenerate)
-      core_stop("CORE-04", who + " has no volume", who_zh + " 的体积为零");
-    if (el.geometry() == Geometry::Inverted)
-      core_stop("CORE-21", who + " is tangled: its volume changes sign inside it (check the node order)",
-                who_zh + " 形状畸变: 单元内体积符号改变 (检查节点顺序)");
-    for (int c = 0; c < m.cases; ++c) {
-      std::vector<double> fl, s0;
-      element_load(el, k, c, fl, s0);
-      for (size_t q = 0; q < f.nodes.size(); ++q)
-        for (int d = 0; d < 3; ++d) load_sum_[c][d] += fl[q * stride() + d];
-    }
-    formed_.push_back(std::move(f));
-  }
+  const int nc = m.cases;
+  // The element loads of each case (for their resultants), summed in element order.
+  using Loads = std::vector<std::vector<double>>;
+  kcore::form_and_add<Loads>(
+      n, kcore::element_threads(n), std::max<size_t>(64, 2048 / size_t(std::max(nc, 1))),
+      [&](size_t k, Loads& loads) {
+        const SolidElementLine& e = in_.elems[k];
+        Formed& f = formed_[k];
+        for (int p = 0; p < e.nnode; ++p)
+          if (e.node[p] > 0) f.nodes.push_back(e.node[p]);
+        f.map = kcore::element_map(m, a.dofs, f.nodes);
+        for (int nd : f.nodes)
+          if ((m.node[nd].restraint & 7) || a.has_prescribed[nd]) f.supported = true;
+        // The geometry is checked here, so that a bad element stops the run before any assembly; the
+        // resultants of the element loads serve the equilibrium check.
+        const SolidElement el = element(k, false);
+        if (el.geometry() == Geometry::Degenerate)
+          core_stop("CORE-04", grp + " element " + num(e.number) + " has no volume",
+                    grp + " 单元 " + num(e.number) + " 的体积为零");
+        if (el.geometry() == Geometry::Inverted)
+          core_stop("CORE-21",
+                    grp + " element " + num(e.number) + " is tangled: its volume changes sign inside it (check the node order)",
+                    grp + " 单元 " + num(e.number) + " 形状畸变: 单元内体积符号改变 (检查节点顺序)");
+        loads.resize(nc);
+        std::vector<double> s0;
+        for (int c = 0; c < nc; ++c) element_load(el, k, c, loads[c], s0);
+      },
+      [&](size_t k, const Loads& loads) {
+        const size_t nodes = formed_[k].nodes.size();
+        for (int c = 0; c < nc; ++c)
+          for (size_t q = 0; q < nodes; ++q)
+            for (int d = 0; d < 3; ++d) load_sum_[c][d] += loads[c][q * stride() + d];
+      });
 }
 
 void SolidElements::element_load(const SolidElement& el, size_t k, int c, std::vector<double>& f,
@@ -350,31 +359,47 @@ bool prescribed_u(const kcore::Assembly& a, const std::vector<int>& nodes, int s
 
 void SolidElements::add_loads(const kcore::Model& m, const kcore::Assembly& a,
                               std::vector<std::vector<double>>& rhs) const {
-  std::vector<double> f, s0, w, u;
-  for (size_t k = 0; k < formed_.size(); ++k) {
-    const Formed& fm = formed_[k];
-    const SolidElementLine& e = in_.elems[k];
-    // Only elements with loads or prescribed displacements are formed again.
-    bool loaded = in_.self_weight;
-    for (int c = 0; c < m.cases && !loaded; ++c) loaded = e.loads[c] > 0 || in_.temperature_cases[c] != 0;
-    for (int nd : fm.nodes) loaded = loaded || a.has_prescribed[nd];
-    if (!loaded) continue;
-    // The stiffness is needed only to move prescribed displacements to the right-hand side and for
-    // the incompatible modes' share of a temperature load.
-    bool full = in_.rotations && std::any_of(in_.temperature_cases.begin(), in_.temperature_cases.end(),
-                                             [](int t) { return t != 0; });
-    for (int nd : fm.nodes) full = full || a.has_prescribed[nd];
-    const SolidElement el = element(k, full);
-    const SolidMatrices& M = el.matrices();
-    for (int c = 0; c < m.cases; ++c) {
-      element_load(el, k, c, f, s0);
-      if (full && prescribed_u(a, fm.nodes, stride(), c, u))
-        for (int i = 0; i < M.ndof; ++i)
-          for (int j = 0; j < M.ndof; ++j) f[i] -= M.K[i * M.ndof + j] * u[j];
-      expand(f, fm.nodes.size(), w);
-      kcore::add_to_equations(fm.map, w.data(), static_cast<int>(w.size()), 1.0, rhs[c]);
-    }
-  }
+  // Equivalent node loads of one element for each case (node freedoms, 6 per node); none when the
+  // element has no loads and no prescribed displacements.
+  struct Terms {
+    bool loaded = false;
+    std::vector<std::vector<double>> w;
+  };
+  const size_t n = formed_.size();
+  const int nc = m.cases;
+  kcore::form_and_add<Terms>(
+      n, kcore::element_threads(n), std::max<size_t>(64, 2048 / size_t(std::max(nc, 1))),
+      [&](size_t k, Terms& t) {
+        const Formed& fm = formed_[k];
+        const SolidElementLine& e = in_.elems[k];
+        // Only elements with loads or prescribed displacements are formed again.
+        bool loaded = in_.self_weight;
+        for (int c = 0; c < nc && !loaded; ++c) loaded = e.loads[c] > 0 || in_.temperature_cases[c] != 0;
+        for (int nd : fm.nodes) loaded = loaded || a.has_prescribed[nd];
+        t.loaded = loaded;
+        if (!loaded) return;
+        // The stiffness is needed only to move prescribed displacements to the right-hand side and for
+        // the incompatible modes' share of a temperature load.
+        bool full = in_.rotations && std::any_of(in_.temperature_cases.begin(), in_.temperature_cases.end(),
+                                                 [](int v) { return v != 0; });
+        for (int nd : fm.nodes) full = full || a.has_prescribed[nd];
+        const SolidElement el = element(k, full);
+        const SolidMatrices& M = el.matrices();
+        std::vector<double> f, s0, u;
+        t.w.resize(nc);
+        for (int c = 0; c < nc; ++c) {
+          element_load(el, k, c, f, s0);
+          if (full && prescribed_u(a, fm.nodes, stride(), c, u))
+            for (int i = 0; i < M.ndof; ++i)
+              for (int j = 0; j < M.ndof; ++j) f[i] -= M.K[i * M.ndof + j] * u[j];
+          expand(f, fm.nodes.size(), t.w[c]);
+        }
+      },
+      [&](size_t k, const Terms& t) {
+        if (!t.loaded) return;
+        for (int c = 0; c < nc; ++c)
+          kcore::add_to_equations(formed_[k].map, t.w[c].data(), static_cast<int>(t.w[c].size()), 1.0, rhs[c]);
+      });
 }
 
 void SolidElements::node_forces(const kcore::Model&, const kcore::Assembly& a, const std::vector<double>& x, int c,
