@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -76,9 +77,11 @@ void form_elements(size_t n, int threads, Form&& form) {
 
 // For each batch of `batch` elements: form(k, slot) on `threads` threads writes element k's contribution
 // into its own slot, then add(k, slot) runs on the calling thread for the batch's elements in ascending
-// order. Slots are reused from batch to batch (each thread's form overwrites what it needs).
+// order while the other threads wait. Slots are reused from batch to batch (each form overwrites what it
+// needs). The threads start once for all batches.
 template <typename Slot, typename Form, typename Add>
 void form_and_add(size_t n, int threads, size_t batch, Form&& form, Add&& add) {
+  threads = static_cast<int>(std::min<size_t>(size_t(std::max(threads, 1)), (n + 63) / 64));
   if (threads <= 1) {
     Slot slot;
     for (size_t k = 0; k < n; ++k) {
@@ -87,13 +90,58 @@ void form_and_add(size_t n, int threads, size_t batch, Form&& form, Add&& add) {
     }
     return;
   }
-  batch = std::max<size_t>(batch, 1);
+  batch = std::max<size_t>(batch, 64);
   std::vector<Slot> slots(std::min(batch, n));
-  for (size_t b0 = 0; b0 < n; b0 += batch) {
-    const size_t nb = std::min(batch, n - b0);
-    form_elements(nb, threads, [&](size_t i) { form(b0 + i, slots[i]); });
+  constexpr size_t kRun = 16;
+  size_t b0 = 0, nb = 0;  // the batch in hand: set by the calling thread between the phases
+  std::atomic<size_t> next{0};
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  size_t failed_at = n;
+  auto form_batch = [&] {
+    for (;;) {
+      const size_t i0 = next.fetch_add(kRun);
+      if (i0 >= nb) return;
+      for (size_t i = i0; i < std::min(nb, i0 + kRun); ++i) try {
+          form(b0 + i, slots[i]);
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(failure_mutex);
+          if (b0 + i < failed_at) {
+            failed_at = b0 + i;
+            failure = std::current_exception();
+          }
+          break;
+        }
+    }
+  };
+  std::barrier sync(threads);
+  auto helper = [&] {
+    for (;;) {
+      sync.arrive_and_wait();  // a batch is set, or the end
+      if (b0 >= n) return;
+      form_batch();
+      sync.arrive_and_wait();  // the batch is formed
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) try {
+      pool.emplace_back(helper);
+    } catch (const std::system_error&) {
+      sync.arrive_and_drop();  // one thread fewer in every phase
+    }
+  for (b0 = 0; b0 < n; b0 += batch) {
+    nb = std::min(batch, n - b0);
+    next.store(0);
+    sync.arrive_and_wait();
+    form_batch();
+    sync.arrive_and_wait();
+    if (failure) break;
     for (size_t i = 0; i < nb; ++i) add(b0 + i, std::as_const(slots[i]));
   }
+  b0 = n;
+  sync.arrive_and_wait();
+  for (auto& th : pool) th.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace kcore
