@@ -24,7 +24,22 @@ class MemoryIO : public SolverIO {
     return true;
   }
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override {
-    if (record < 1) return false;
+    return write_parts(unit, record, data, bytes, nullptr, 0, bytes);
+  }
+  bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) override {
+    auto u = units_.find(unit);
+    if (u == units_.end() || record < 1 || record > int64_t(u->second.size()) || head_bytes < 0 || tail_bytes < 0)
+      return false;
+    const auto& r = u->second[record - 1];
+    if (int64_t(r.size()) < head_bytes + tail_bytes) return false;
+    ++reads;
+    std::memcpy(head, r.data(), size_t(head_bytes));
+    std::memcpy(tail, r.data() + head_bytes, size_t(tail_bytes));
+    return true;
+  }
+  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
+                   int64_t tail_bytes, int64_t bytes) override {
+    if (record < 1 || head_bytes < 0 || tail_bytes < 0 || head_bytes + tail_bytes > bytes) return false;
     auto& u = units_[unit];
     if (int64_t(u.size()) < record) u.resize(record);
     auto& r = u[record - 1];
@@ -40,7 +55,12 @@ class MemoryIO : public SolverIO {
         ready_.erase(k);
       }
     }
-    r.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + bytes);
+    // Every byte is written below: the record's storage is not cleared first.
+    r.resize(size_t(bytes));
+    unsigned char* d = r.data();
+    if (head_bytes > 0) std::memcpy(d, head, size_t(head_bytes));
+    if (tail_bytes > 0) std::memcpy(d + head_bytes, tail, size_t(tail_bytes));
+    std::memset(d + head_bytes + tail_bytes, 0, size_t(bytes - head_bytes - tail_bytes));
     return true;
   }
   // Records without storage of `bytes` get it on the helper thread, touched page by page there,
@@ -55,7 +75,9 @@ class MemoryIO : public SolverIO {
     if (want.empty()) return {};
     return [this, unit, bytes, want = std::move(want)] {
       for (int64_t k : want) {
-        Record r(static_cast<size_t>(bytes));  // value-initialised: every page written once here
+        Record r;
+        r.resize(static_cast<size_t>(bytes));  // not cleared: its write fills every byte
+        touch_pages(r.data(), r.size());
         std::lock_guard<std::mutex> lock(ready_mutex_);
         ready_[{unit, k}] = std::move(r);
       }
@@ -69,7 +91,17 @@ class MemoryIO : public SolverIO {
   int64_t readied = 0;  // writes that took storage readied for them, for tests of the reservation
 
  private:
-  using Record = std::vector<unsigned char, BigAllocator<unsigned char>>;
+  // Storage of a record: growing it leaves the new bytes as they are (its write then fills every byte,
+  // so memory new to the process is written once, not cleared first).
+  struct RecordAllocator : BigAllocator<unsigned char> {
+    template <typename U>
+    struct rebind {
+      using other = RecordAllocator;
+    };
+    void construct(unsigned char*) {}
+    void construct(unsigned char* p, unsigned char v) { *p = v; }
+  };
+  using Record = std::vector<unsigned char, RecordAllocator>;
   std::map<int, std::vector<Record>> units_;
   std::mutex ready_mutex_;
   std::map<std::pair<int, int64_t>, Record> ready_;  // readied storage by unit and record

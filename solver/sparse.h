@@ -42,6 +42,17 @@ class SolverIO {
   // disturb reads and writes of other records made meanwhile, and leaves any failure for the
   // write to report. Empty when the store has nothing to ready.
   virtual std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes);
+  // A block record in its two parts, which lie apart in the work area: the first head_bytes bytes
+  // (the row list) and the next tail_bytes (the reals). write_parts stores a record of `bytes` bytes:
+  // head, tail, then zeros. These go through one staging record and read/write; a store that holds
+  // its records in memory copies the parts straight, so that a factorization first touches no
+  // staging record (tens of MB of fresh memory).
+  virtual bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes);
+  virtual bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
+                           int64_t tail_bytes, int64_t bytes);
+
+ private:
+  std::vector<unsigned char, BigAllocator<unsigned char>> staging_;  // one record, for the parts
 };
 
 // Reports of the solver: progress lines, pivot reports and coded messages. The default writes to
@@ -112,7 +123,7 @@ struct SparseState {
 
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();
-  std::vector<unsigned char, BigAllocator<unsigned char>> staging;  // one record on its way to or from a buffer slot
+  std::vector<unsigned char> staging;  // the row list of a record on its way to or from a buffer slot
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
   int32_t super1(int s) const { return SUPER[s]; }

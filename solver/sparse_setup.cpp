@@ -61,6 +61,26 @@ bool UnitIO::write(int unit, int64_t record, const void* data, int64_t bytes) {
 
 std::function<void()> SolverIO::reserver(int, int64_t, int64_t, int64_t) { return {}; }
 
+bool SolverIO::read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) {
+  if (head_bytes < 0 || tail_bytes < 0) return false;
+  staging_.resize(size_t(head_bytes + tail_bytes));
+  if (!read(unit, record, staging_.data(), head_bytes + tail_bytes)) return false;
+  std::memcpy(head, staging_.data(), size_t(head_bytes));
+  std::memcpy(tail, staging_.data() + head_bytes, size_t(tail_bytes));
+  return true;
+}
+
+bool SolverIO::write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
+                           int64_t tail_bytes, int64_t bytes) {
+  if (head_bytes < 0 || tail_bytes < 0 || head_bytes + tail_bytes > bytes) return false;
+  staging_.resize(size_t(bytes));
+  unsigned char* buf = staging_.data();
+  std::memcpy(buf, head, size_t(head_bytes));
+  std::memcpy(buf + head_bytes, tail, size_t(tail_bytes));
+  std::memset(buf + head_bytes + tail_bytes, 0, size_t(bytes - head_bytes - tail_bytes));
+  return write(unit, record, buf, bytes);
+}
+
 std::function<void()> UnitIO::reserver(int unit, int64_t first, int64_t count, int64_t) {
   return alib::direct_extender(unit, first, count);
 }
@@ -295,19 +315,18 @@ void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, in
 void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record, int32_t* ints, double* reals) {
   if (direction != 1 && direction != 2) return;
   const size_t ib = 4 * size_t(st.w45), rb = 8 * size_t(st.w46);
-  st.staging.resize(ib + rb);
+  // The row list goes through the staging area (the work area keeps each entry beside its contiguity
+  // mark), the reals straight between the work area and the store.
+  st.staging.resize(ib);
   unsigned char* buf = st.staging.data();
   bool ok;
   if (direction == 1) {
     for (int k = 0; k < st.w45; ++k) std::memcpy(buf + 4 * size_t(k), ints + 2 * size_t(k), 4);
-    std::memcpy(buf + ib, reals, rb);
-    ok = st.io && st.io->write(unit, record, buf, int64_t(ib + rb));
+    ok = st.io && st.io->write_parts(unit, record, buf, int64_t(ib), reals, int64_t(rb), int64_t(ib + rb));
   } else {
-    ok = st.io && st.io->read(unit, record, buf, int64_t(ib + rb));
-    if (ok) {
+    ok = st.io && st.io->read_parts(unit, record, buf, int64_t(ib), reals, int64_t(rb));
+    if (ok)
       for (int k = 0; k < st.w45; ++k) std::memcpy(ints + 2 * size_t(k), buf + 4 * size_t(k), 4);
-      std::memcpy(reals, buf + ib, rb);
-    }
   }
   if (!ok) st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
 }
@@ -317,13 +336,11 @@ void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, 
   const size_t ib = 4 * size_t(st.w45), rb = 8 * size_t(st.w46);
   entries = std::clamp<int64_t>(entries, 0, st.w45);
   count = std::clamp<int64_t>(count, 0, st.w46);
-  st.staging.resize(ib + rb);
+  st.staging.resize(ib);
   unsigned char* buf = st.staging.data();
   for (int64_t k = 0; k < entries; ++k) std::memcpy(buf + 4 * size_t(k), ints + 2 * size_t(k), 4);
   std::memset(buf + 4 * size_t(entries), 0, ib - 4 * size_t(entries));
-  std::memcpy(buf + ib, reals, 8 * size_t(count));
-  std::memset(buf + ib + 8 * size_t(count), 0, rb - 8 * size_t(count));
-  if (!st.io || !st.io->write(st.block_unit, record, buf, int64_t(ib + rb)))
+  if (!st.io || !st.io->write_parts(st.block_unit, record, buf, int64_t(ib), reals, 8 * count, int64_t(ib + rb)))
     st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
 }
 

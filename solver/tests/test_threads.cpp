@@ -220,4 +220,48 @@ TEST(SparseThreads, ReadiedRecordStorageHoldsTheSameFactor) {
   }
 }
 
+// A store with whole-record reads and writes only (its record parts go through the staging record)
+// and the in-memory store that copies the parts straight hold the same factored records and give the
+// same solutions, in core and out of core.
+TEST(SparseThreads, RecordPartsCopiedStraightEqualTheStagedOnes) {
+  struct WholeRecords : kavel::solver::SolverIO {
+    kavel::solver::MemoryIO* to = nullptr;
+    bool read(int unit, int64_t record, void* data, int64_t bytes) override {
+      return to->read(unit, record, data, bytes);
+    }
+    bool write(int unit, int64_t record, const void* data, int64_t bytes) override {
+      return to->write(unit, record, data, bytes);
+    }
+  };
+  alib::RunScope scope;
+  const Model m = grid(7, 6, 5, 0, 4);
+  for (const int64_t block_reals : {int64_t(0), int64_t(900)}) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = block_reals;
+    const auto d = sym::prepare(m.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(m, d, K, 0.5);
+    const int C = block_reals > 0 ? 2 : 30;
+    const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
+    std::vector<double> b(size_t(d.neq) * 2);
+    for (size_t k = 0; k < b.size(); ++k) b[k] = std::cos(0.61 * double(k));
+    auto outcome = [&](bool staged) {
+      Loaded run(d, K, C, C);
+      WholeRecords whole;
+      whole.to = &run.io;
+      if (staged) run.st.io = &whole;
+      run.st.threads = 1;
+      run.factor();
+      std::vector<unsigned char> all(bytes * d.w48);
+      for (int i = 1; i <= d.w48; ++i)
+        EXPECT_TRUE(run.io.read(2, d.w47 + i, all.data() + bytes * (i - 1), int64_t(bytes)));
+      const std::vector<double> x = run.solve(b, 2);
+      all.insert(all.end(), reinterpret_cast<const unsigned char*>(x.data()),
+                 reinterpret_cast<const unsigned char*>(x.data() + x.size()));
+      return all;
+    };
+    EXPECT_TRUE(outcome(true) == outcome(false)) << (block_reals > 0 ? "out of core" : "in core");
+  }
+}
+
 }  // namespace
