@@ -435,8 +435,8 @@ long long MinPayloadSize() {
 // On input the count is checked against the bytes left (minBytesPerIndex for one index over
 // all lists) before anything is allocated; a bad count fails the stream and empties the lists.
 // Other archives (test fillers) receive the lists through their ListFields member.
-template <class CountT, class A, class... V>
-void SerializeLists(A& a, long long minBytesPerIndex, std::vector<V>&... lists) {
+template <class CountT, class A, class... L>
+void SerializeLists(A& a, long long minBytesPerIndex, L&... lists) {
   if constexpr (std::is_same_v<A, bifstream> || std::is_same_v<A, bspanstream>) {
     CountT n = 0;
     a & n;
@@ -466,13 +466,13 @@ void SerializeLists(A& a, long long minBytesPerIndex, std::vector<V>&... lists) 
   }
 }
 
-template <class A, class Item>
-void SerializeList(A& a, std::vector<Item>& items, long long minItemBytes) {
+template <class A, class List>
+void SerializeList(A& a, List& items, long long minItemBytes) {
   SerializeLists<int32_t>(a, minItemBytes, items);
 }
 
-template <class A, class Item>
-void SerializeList16(A& a, std::vector<Item>& items, long long minItemBytes) {
+template <class A, class List>
+void SerializeList16(A& a, List& items, long long minItemBytes) {
   SerializeLists<int16_t>(a, minItemBytes, items);
 }
 

@@ -793,6 +793,14 @@ public:
     for (size_t i = 0, end = static_cast<size_t>(lastIndex + 1); i < end; ++i)
       if (M[i] >= 0) f(static_cast<const T&>(this->Slot(M[i])));
   }
+  // f(number) for every stored record's number in number order, from the number map alone: the
+  // records themselves are not touched.
+  template <class F>
+  void ForEachIDInOrder(F&& f) const {
+    const int32_t* M = this->slotMap.data();
+    for (size_t i = 0, end = static_cast<size_t>(lastIndex + 1); i < end; ++i)
+      if (M[i] >= 0) f(static_cast<int>(i) + 1);
+  }
 
   // Number of the record at a position (0 .. count-1); moves the cursor. Out-of-range
   // positions give 0.

@@ -17,21 +17,94 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kavellib/biostream.h"
 
-// Boilerplate of every record class: value semantics, virtual serialisation slots through the
-// field list, and field-by-field equality.
-#define KAVEL_RECORD(C)                                                           \
-  C() = default;                                                                  \
-  C(const C&) = default;                                                          \
-  C& operator=(const C&) = default;                                               \
-  virtual ~C() = default;                                                         \
-  virtual void Serialize(bofstream& s) const { const_cast<C*>(this)->Fields(s); } \
-  virtual void Serialize(bifstream& s) { s.ReadFields(*this); }                   \
+// Boilerplate of every record class: value semantics, serialisation through the field list, and
+// field-by-field equality. The records carry no virtual table: tables hold them by their own type
+// (a job's node and member tables hold a hundred thousand of them, and every byte of a record is
+// written at each load), and a derived record that adds payload declares its own Serialize.
+#define KAVEL_RECORD(C)                                                  \
+  C() = default;                                                         \
+  C(const C&) = default;                                                 \
+  C(C&&) noexcept = default;                                             \
+  C& operator=(const C&) = default;                                      \
+  C& operator=(C&&) noexcept = default;                                  \
+  ~C() = default;                                                        \
+  void Serialize(bofstream& s) const { const_cast<C*>(this)->Fields(s); } \
+  void Serialize(bifstream& s) { s.ReadFields(*this); }                  \
   bool operator==(const C&) const = default;
+
+namespace kavel {
+
+// A list held by a pointer: an empty list (the usual case for a node's or an element's loads and
+// cables) costs its record 8 bytes and no allocation. The interface is the part of std::vector the
+// records and their readers use; clear() gives the storage back.
+template <class T>
+class CompactList {
+public:
+  using value_type = T;
+  CompactList() = default;
+  CompactList(const CompactList& o) : m_v(o.empty() ? nullptr : new std::vector<T>(*o.m_v)) {}
+  CompactList(CompactList&& o) noexcept = default;
+  CompactList& operator=(const CompactList& o) {
+    if (this != &o) m_v.reset(o.empty() ? nullptr : new std::vector<T>(*o.m_v));
+    return *this;
+  }
+  CompactList& operator=(CompactList&& o) noexcept = default;
+  size_t size() const { return m_v ? m_v->size() : 0; }
+  bool empty() const { return !m_v || m_v->empty(); }
+  void clear() { m_v.reset(); }
+  void resize(size_t n) {
+    if (n == 0) m_v.reset();
+    else Vec().resize(n);
+  }
+  void reserve(size_t n) {
+    if (n) Vec().reserve(n);
+  }
+  void push_back(const T& e) { Vec().push_back(e); }
+  template <class... A>
+  T& emplace_back(A&&... a) { return Vec().emplace_back(std::forward<A>(a)...); }
+  T& operator[](size_t i) { return (*m_v)[i]; }
+  const T& operator[](size_t i) const { return (*m_v)[i]; }
+  T* data() { return m_v ? m_v->data() : nullptr; }
+  const T* data() const { return m_v ? m_v->data() : nullptr; }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size(); }
+  T& front() { return (*m_v).front(); }
+  T& back() { return (*m_v).back(); }
+  const T& front() const { return (*m_v).front(); }
+  const T& back() const { return (*m_v).back(); }
+  T* erase(const T* first, const T* last) {
+    if (first == last) return const_cast<T*>(first);
+    auto& v = *m_v;
+    auto it = v.erase(v.begin() + (first - v.data()), v.begin() + (last - v.data()));
+    return v.data() + (it - v.begin());
+  }
+  T* erase(const T* at) { return erase(at, at + 1); }
+  bool operator==(const CompactList& o) const {
+    const size_t n = size();
+    if (n != o.size()) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (!((*this)[i] == o[i])) return false;
+    return true;
+  }
+
+private:
+  std::vector<T>& Vec() {
+    if (!m_v) m_v.reset(new std::vector<T>);
+    return *m_v;
+  }
+  std::unique_ptr<std::vector<T>> m_v;
+};
+
+}  // namespace kavel
 
 // ---------------------------------------------------------------------------------------------
 // Companion lists
@@ -55,7 +128,7 @@ public:
   template <class A>
   void Fields(A& a) { kavel::SerializeList(a, items, 6); }
   bool operator==(const DElementLoad&) const = default;
-  std::vector<Entry> items;
+  kavel::CompactList<Entry> items;
 };
 
 // Numbered factor list: entries (int16 index, float value, uint8 flag): load-case factors of a
@@ -143,7 +216,7 @@ public:
   template <class A>
   void Fields(A& a) { kavel::SerializeList16(a, items, 12); }
   bool operator==(const DTightWireIndex&) const = default;
-  std::vector<Entry> items;
+  kavel::CompactList<Entry> items;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -237,16 +310,17 @@ public:
   KAVEL_RECORD(DNodeBase)
   double& operator[](int i) { return xyz[static_cast<size_t>(i)]; }
   double operator[](int i) const { return xyz[static_cast<size_t>(i)]; }
+  // (Declared widest first, so that the record has no padding: 56 bytes.)
   int32_t number = 0;
   int16_t storey = 0;
   int16_t layer = 0;
   std::array<double, 3> xyz{};
-  uint8_t elementCount = 0;  // attached elements (low byte)
-  uint8_t restraint = 0;     // bit d: direction d restrained (X, Y, Z, RX, RY, RZ)
   int32_t master = 0;        // master node (> 0 rigid floor)
-  uint8_t hasMaster = 0;
   int32_t mass = 0;          // 1-based NODEMASS record, 0 none
   float temperature = 0;
+  uint8_t elementCount = 0;  // attached elements (low byte)
+  uint8_t restraint = 0;     // bit d: direction d restrained (X, Y, Z, RX, RY, RZ)
+  uint8_t hasMaster = 0;
   uint8_t tower = 0;
   DElementLoad loads;        // (load case, NODELOAD record)
   template <class A>
@@ -421,9 +495,11 @@ class FrameLibRecord : public DSframeBase {
 public:
   FrameLibRecord() = default;
   FrameLibRecord(const FrameLibRecord&) = default;
+  FrameLibRecord(FrameLibRecord&&) noexcept = default;
   FrameLibRecord& operator=(const FrameLibRecord&) = default;
-  void Serialize(bofstream& s) const override { const_cast<FrameLibRecord*>(this)->Fields(s); }
-  void Serialize(bifstream& s) override { s.ReadFields(*this); }
+  FrameLibRecord& operator=(FrameLibRecord&&) noexcept = default;
+  void Serialize(bofstream& s) const { const_cast<FrameLibRecord*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { s.ReadFields(*this); }
   bool operator==(const FrameLibRecord&) const = default;
   DTightWireIndex cables;
   template <class A>
@@ -444,8 +520,8 @@ public:
   int32_t nodeJ = 0;
   int16_t section = 0;
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & section & material & loads & stage; }
 };
@@ -464,8 +540,8 @@ public:
   int16_t section = 0;
   int16_t material = 0;
   std::array<uint8_t, 4> releases{};  // M12 I, M12 J, M13 I, M13 J
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & axis & section & material & releases & loads & stage; }
 };
@@ -482,8 +558,8 @@ public:
   std::array<float, 3> axis{};
   int16_t section = 0;
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & axis & section & material & loads & stage; }
 };
@@ -546,15 +622,15 @@ public:
   uint8_t thickKind = 0;    // 0: mean of the two thicknesses, 1: the first, else the second
   uint8_t pFlag = 0;
   uint8_t openingKind = 0;  // 2: one rectangular opening
+  uint8_t flag = 1;
   std::array<float, 4> opening{};  // width, height, sill height, distance from node 1
   std::array<int32_t, 4> nodes{};
   int16_t material = 0;
+  int16_t stage = 1;
   std::array<float, 2> thick{};
   float offset = 0;
   int32_t extra = 0;        // the wall's 32-bit value (eccentricity mark), copied unchanged
-  uint8_t flag = 1;
   DElementLoad loads;
-  int16_t stage = 1;
   template <class A>
   void Fields(A& a) {
     a & number & storey & layer & thickKind & pFlag & openingKind & opening & nodes & material & thick & offset &
@@ -586,15 +662,15 @@ public:
   int32_t number = 0;
   int16_t storey = 0;
   int16_t layer = 0;
+  std::array<int32_t, 4> nodes{};
+  std::array<float, 8> thick{};  // per corner: first, second
+  float surfaceThick = 0;         // thickness for surface stresses; 0: from the corners
+  int16_t material = 0;
+  int16_t stage = 1;
   uint8_t type = 0;   // 0: means of the pairs, 1: first values, else second values
   uint8_t spare = 0;
-  std::array<int32_t, 4> nodes{};
-  int16_t material = 0;
-  std::array<float, 8> thick{};  // per corner: first, second
   uint8_t mark = 'd';
-  float surfaceThick = 0;         // thickness for surface stresses; 0: from the corners
   DElementLoad loads;
-  int16_t stage = 1;
   template <class A>
   void Fields(A& a) {
     a & number & storey & layer & type & spare & nodes & material & thick & mark & surfaceThick & loads & stage;
@@ -633,10 +709,10 @@ public:
   int16_t storey = 0;
   int16_t layer = 0;
   int16_t material = 0;
+  int16_t stage = 1;
   float thick = 1;
   std::array<int32_t, 9> nodes{};
   DElementLoad loads;
-  int16_t stage = 1;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & material & thick & nodes & loads & stage; }
 };
@@ -672,8 +748,8 @@ public:
   uint8_t nodeCount = 0;
   std::array<int32_t, 21> nodes{};
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & kind & nodeCount & nodes & material & loads & stage; }
 };
@@ -688,8 +764,8 @@ public:
   uint8_t kind = 1;
   std::array<int32_t, 8> nodes{};
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & kind & nodes & material & loads & stage; }
 };
@@ -703,8 +779,8 @@ public:
   int16_t layer = 0;
   std::array<int32_t, 8> nodes{};
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & nodes & material & loads & stage; }
 };
@@ -718,8 +794,8 @@ public:
   int16_t layer = 0;
   std::array<int32_t, 16> nodes{};
   int16_t material = 0;
-  DElementLoad loads;
   int16_t stage = 1;
+  DElementLoad loads;
   template <class A>
   void Fields(A& a) { a & number & storey & layer & nodes & material & loads & stage; }
 };

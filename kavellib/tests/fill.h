@@ -34,8 +34,8 @@ public:
     }
     return *this;
   }
-  template <class... V>
-  void ListFields(std::vector<V>&... lists) {
+  template <class... L>
+  void ListFields(L&... lists) {
     size_t n = 1 + Next() % 3;
     (lists.resize(n), ...);
     auto fill = [this](auto& v) {

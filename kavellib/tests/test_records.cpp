@@ -101,8 +101,8 @@ public:
     }
     return *this;
   }
-  template <class... V>
-  void ListFields(std::vector<V>&... lists) {
+  template <class... L>
+  void ListFields(L&... lists) {
     auto add = [this](auto& l) {
       size_t n = l.size();
       *this & n;

@@ -106,6 +106,7 @@ void ClearModelStore() {
   s.specDirs.RemoveAll();
   s.specCurves.RemoveAll();
   s.spectrum = DSpectrum();  // invalid
+  s.plainRecords = false;
 }
 
 void ScreenBoundsOfNodes(const int* list, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x,

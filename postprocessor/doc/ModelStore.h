@@ -64,6 +64,11 @@ struct PostaModelStore {
   StoreTable<DSpectrumCurve> specCurves{128};  // 38 SPECCURV
   COrderedVector<DSpectrumDir> specDirs{0, 128};  // 39 SPECTDIR, in reading order
   DSpectrum spectrum;                          // SPECDATA; valid once read
+  // Set by the job-file loader: every node and element record keeps its constructor's storey,
+  // tower, master and construction stage (the job files carry none), so the report's storeys can be
+  // sorted by the tables' numbers without a pass over the records. The storey builder uses it once;
+  // clearing the store drops it.
+  bool plainRecords = false;
 
   // Number of records over the member and element tables (every kind that has nodes).
   long long ElementCount() const;

@@ -601,6 +601,7 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   level.height = 0;
   m.levels.Add(level);
 
+  m.plainRecords = true;
   ReadAnalysisDataFile(base, false);
   ThePostaUi().SetStatusText("由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
   return true;

@@ -221,6 +221,23 @@ void ReportModel::BuildStoreys(int steps) {
     ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
   }
   const int16_t initial = static_cast<int16_t>(steps);
+  // A model from the job files alone: no levels, every record in storey 0 of tower 0 at stage 1.
+  // Every record then joins storey 1 of tower 1 in number order, no node lies on a floor (storey
+  // 0), and, unless the job has more than one construction step (an element's stage 1 would then
+  // bring its nodes forward), every node exists from the job's step count on.
+  const bool plain = m.plainRecords && single && initial <= 1;
+  m.plainRecords = false;
+  if (plain) {
+    StoreyWeight* s = GetStorey(1, 1, true);
+    std::vector<int>& nodeList = s->lists[kReportNodes];
+    m.nodes.ForEachIDInOrder([&nodeList](int n) { nodeList.push_back(n); });
+    ForEachElementTable([s](auto& table, int list) {
+      std::vector<int>& l = s->lists[list];
+      table.ForEachIDInOrder([&l](int n) { l.push_back(n); });
+    });
+    if (initial != 1) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
+    return;
+  }
   NodeFactTable facts(m.nodes);
   int highestTower = 0;
   m.nodes.ForEachInOrder([&](ViewNode& v) {

@@ -23,15 +23,15 @@ struct ElementViewFields {
 // NODEELEM
 class ViewNode : public DNodeBase {
 public:
-  uint8_t visible = 0;   // lies in the window and passes its display test
-  uint8_t picked = 0;
   int32_t winX = 0;
   int32_t winY = 0;
   float depth = 0;
+  uint8_t visible = 0;   // lies in the window and passes its display test
+  uint8_t picked = 0;
   uint8_t onFloor = 0;   // lies on a storey floor (report storeys)
   uint8_t used = 0;      // used by a shown member in the last drawing pass
-  double disp[3] = {0, 0, 0};  // displacement of the shown deformed shape
   int16_t firstStep = 1; // first construction step in which the node exists
+  double disp[3] = {0, 0, 0};  // displacement of the shown deformed shape
 };
 
 #define POSTA_ELEMENT_RECORD(C, Base) \
