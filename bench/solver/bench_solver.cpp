@@ -145,7 +145,8 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   factor_counters(state, p, run);
 }
 
-// Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp).
+// Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp); cpuP_s the
+// processor seconds of the run on P threads.
 void ours_scaling(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
@@ -153,17 +154,21 @@ void ours_scaling(benchmark::State& state, int kind) {
   run.st.reports = &quiet;
   run.st.threads = 1;
   run.factor();
-  std::map<int, double> seconds;
+  std::map<int, double> seconds, cpu;
   for (auto _ : state) {
     for (int t : {1, 2, 4, 8}) {
       run.st.threads = t;
-      const double t0 = now();
+      const double t0 = now(), c0 = process_cpu();
       run.factor();
       seconds[t] = now() - t0;
+      cpu[t] = process_cpu() - c0;
     }
   }
   for (const auto& [t, sec] : seconds) {
     state.counters["T" + std::to_string(t) + "_ms"] = 1e3 * sec;
+    // Processor seconds of all threads: beyond T1's, what waiting, spinning and the threads' fight
+    // for memory bandwidth cost.
+    state.counters["cpu" + std::to_string(t) + "_s"] = cpu[t];
     if (t > 1) state.counters["eff" + std::to_string(t)] = seconds[1] / (t * sec);
   }
   state.counters["neq"] = p.d.neq;
@@ -478,13 +483,13 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);  // on failure the run goes on with libgomp's defaults
   }
 #endif
-  // KAVEL_BENCH_BRICK=N adds the N³ brick (warm, one thread and every core, and its scaling): a
+  // KAVEL_BENCH_BRICK=N adds the N³ brick (warm, on 1, 2 and every thread, and its scaling): a
   // size between 24 and 40 shows the large brick's shape in a fraction of its time.
   if (const char* extra = std::getenv("KAVEL_BENCH_BRICK"); extra && std::atoi(extra) > 1) {
     const int n = std::atoi(extra);
     benchmark::RegisterBenchmark("ours_factor/brick_warm_extra", [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
-        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
-        ->UseRealTime();
+        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, 2})->Args({n, kCores})->Unit(benchmark::kMillisecond)
+        ->Iterations(1)->UseRealTime();
     benchmark::RegisterBenchmark("ours_scaling/brick_extra", [](benchmark::State& s) { ours_scaling(s, 0); })
         ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
