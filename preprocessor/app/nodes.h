@@ -24,20 +24,22 @@ struct NodePoint {
   double x = 0, y = 0, z = 0;
 };
 
+// The fields are ordered by size so that the record has no holes: a model has tens of
+// thousands of nodes, and a load writes every byte of every one.
 struct ModelNode {
   uint8_t shown = 1;     // 0: marked for deletion (drawn in the background colour)
   uint8_t selected = 0;  // transient, not saved
+  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
+  uint8_t onStoreyFloor = 0;   // 1 at the floor level of its storey
   int32_t number = 0;    // >= 1, the key of NodeTable
   int32_t master = 0;    // rigid-floor master: 0 none
+  int32_t massIndex = 0;  // 1-based into NodeMassVectors, 0 none
   double x = 0, y = 0, z = 0;  // z is vertical
   int16_t elementCount = 0;    // element ends and corners attached to the node
-  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
   int16_t storey = -1;         // -1 none
-  uint8_t onStoreyFloor = 0;   // 1 at the floor level of its storey
   int16_t layer = 0;
-  int32_t massIndex = 0;  // 1-based into NodeMassVectors, 0 none
-  double temperature = 0;
   uint8_t tower = 1;
+  double temperature = 0;
   LoadCaseList loads{0, 128};  // per load case: 1-based index into NodeLoadVectors
 
   ModelNode() = default;
