@@ -7,13 +7,18 @@
 // or any count that cannot fit in the bytes that are left puts the reader into a sticky failed
 // state. Section readers test Fail() and the top-level reader takes the body-failure path.
 //
-// A reader over a file fills its buffer (sized for the whole file) a chunk at a time, just
-// ahead of the decoding: every bound test compares with the bytes filled so far, and only its
-// slow path reads on. So the bytes are decoded while the read has left them in the cache,
-// instead of one read of the whole file and a second pass over memory the read pushed out.
-// The sizes and counts are still checked against the file's whole length, so a reader behaves
-// alike over a file and over the same bytes in memory; a file that turns out shorter than its
-// length said is read as a file cut where its bytes end.
+// A reader over a file reads it a chunk at a time, just ahead of the decoding, into a window
+// a few chunks long that the caller keeps from load to load: every bound test compares with the
+// bytes filled so far, and only its slow path reads on, moving the few bytes not yet decoded to
+// the window's start and reading the next chunk behind them. So the bytes are decoded while
+// the read has left them in the cache, and the load's memory is the window and the model alone
+// (a buffer the size of the file would be a second copy of the file that the decoding's records
+// push out of the cache, and the next read then pays for it). A look back to bytes the window
+// no longer holds reads them again from the file; a reader that wants the rest of the data at
+// once (WithFile) grows the window for it. The sizes and counts are still checked against the
+// file's whole length, so a reader behaves alike over a file and over the same bytes in
+// memory; a file that turns out shorter than its length said is read as a file cut where its
+// bytes end.
 //
 // Strings are an int32 length that counts the terminating NUL, then that many bytes.
 #pragma once
@@ -110,9 +115,10 @@ class PrjReader {
 public:
   // The bytes of a whole image in memory.
   PrjReader(const uint8_t* data, size_t size) : m_p(data), m_size(size), m_avail(size) {}
-  // A file of `size` bytes from its current position, read into buffer (size bytes, kept by
-  // the caller) as the decoding reaches them.
-  PrjReader(FILE* source, uint8_t* buffer, size_t size) : m_p(buffer), m_size(size), m_source(source), m_buffer(buffer) {}
+  // A file of `size` bytes from its current position, read through `window` (kept by the
+  // caller, so that its memory serves load after load; sized and grown here) as the decoding
+  // reaches the bytes.
+  PrjReader(FILE* source, std::vector<uint8_t>& window, size_t size);
 
   bool Fail() const { return m_fail; }
   void SetFail() { m_fail = true; }
@@ -120,7 +126,7 @@ public:
   size_t Remaining() const { return m_fail ? 0 : m_size - m_pos; }
   // Moves to an absolute position within the data (for readers that look ahead and go back).
   void Seek(size_t pos) {
-    if (pos > m_size || (pos > m_avail && !FillTo(pos)))
+    if (pos > m_size || (pos < m_base && !Reread(pos)) || (pos > m_avail && !FillTo(pos)))
       m_fail = true;
     else
       m_pos = pos;
@@ -242,17 +248,30 @@ private:
   // The slow path of a bound test: n bytes from the read position filled, reading on when the
   // file has them. False when they are not in the data (the caller fails the reader).
   [[gnu::noinline]] bool Need(size_t n) { return n <= m_size - m_pos && FillTo(m_pos + n); }
-  // Reads from the file until the buffer holds bytes up to end (at least a chunk at a time, so
-  // the reads stay few). A short read or a read error makes the data end where the bytes do.
+  // Reads from the file until the window holds the bytes from the read position up to end (at
+  // least a chunk at a time, so the reads stay few). A short read or a read error makes the
+  // data end where the bytes do; so does a window that cannot be grown.
   bool FillTo(size_t end);
+  // Starts the window again at pos (before its start), reading from there in the file. False
+  // when the file cannot be positioned.
+  bool Reread(size_t pos);
+  // m_p for the window's current start.
+  void PointAtWindow() {
+    // The address of data position 0: the window's first byte stands for position m_base. Taken
+    // through an integer, as it may lie before the window.
+    m_p = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(m_window->data()) - m_base);
+  }
 
-  const uint8_t* m_p;
+  const uint8_t* m_p;  // m_p + i is the byte of data position i, for i in m_base .. m_avail - 1
   size_t m_size;       // the data's length: bytes of the image, or of the file
-  size_t m_avail = 0;  // bytes in the buffer (m_pos <= m_avail <= m_size)
+  size_t m_avail = 0;  // data up to here is in memory (m_base <= m_pos <= m_avail <= m_size)
   size_t m_pos = 0;
+  size_t m_base = 0;   // data position of the window's first byte (0 over an image)
   bool m_fail = false;
-  FILE* m_source = nullptr;  // the file still being read, or null
-  uint8_t* m_buffer = nullptr;
+  FILE* m_source = nullptr;  // the file while more of it is to be read, or null
+  FILE* m_file = nullptr;    // the file (for a look back), null over an image
+  long m_fileStart = -1;     // the file offset of data position 0; -1 when it is not known
+  std::vector<uint8_t>* m_window = nullptr;
 };
 
 // Decoding of a record whose length the caller has already checked against the bytes left:

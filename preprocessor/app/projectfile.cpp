@@ -233,27 +233,20 @@ LoadOutcome LoadProjectEx() {
     UI().ShowMessageBox("需要打开的项目文件" + CString(folder) + name + "不存在!");
     return LoadOutcome::Rejected;
   }
-  std::setvbuf(fp, nullptr, _IONBF, 0);  // the chunks go straight into the buffer
-  // The file is read into one buffer sized for it, a chunk at a time just ahead of the
-  // decoding; a file that shrinks under us reads short and fails as cut.
+  std::setvbuf(fp, nullptr, _IONBF, 0);  // the chunks go straight into the window
+  // The file is read a chunk at a time just ahead of the decoding; a file that shrinks under
+  // us reads short and fails as cut.
   long size = std::fseek(fp, 0, SEEK_END) == 0 ? std::ftell(fp) : -1;
   bool readError = size < 0 || std::fseek(fp, 0, SEEK_SET) != 0;
-  // One buffer kept between reads (a project is read again and again in one session).
-  static std::vector<uint8_t> bytes;
-  if (!readError) {
-    try {
-      if (bytes.size() < static_cast<size_t>(size) + 1) bytes.resize(static_cast<size_t>(size) + 1);
-    } catch (const std::bad_alloc&) {
-      readError = true;
-    }
-  }
+  // One window kept between reads (a project is read again and again in one session).
+  static std::vector<uint8_t> window;
   LoadOutcome result;
   if (readError) {
     // Taken as a file cut at its start.
     static const uint8_t none = 0;
     result = ReadProjectImage(&none, 0);
   } else {
-    PrjReader r(fp, bytes.data(), static_cast<size_t>(size));
+    PrjReader r(fp, window, static_cast<size_t>(size));
     result = ReadProject(r);
   }
   std::fclose(fp);

@@ -358,8 +358,8 @@ TEST(PrjReaderOverFile, ReadsAcrossChunksAndEndsWhereTheFileDoes) {
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
   {
     std::rewind(fp);
-    std::vector<uint8_t> buffer(bytes.size());
-    PrjReader r(fp, buffer.data(), bytes.size());
+    std::vector<uint8_t> window;
+    PrjReader r(fp, window, bytes.size());
     EXPECT_EQ(r.Remaining(), bytes.size());
     // Fields up to just short of the first chunk's end, then an array across it.
     const size_t before = (size_t{1} << 18) / 4 - 3;
@@ -386,8 +386,8 @@ TEST(PrjReaderOverFile, ReadsAcrossChunksAndEndsWhereTheFileDoes) {
     // Told of 100 bytes more than the file has: the length holds until the reads reach the
     // file's end, the data then ends there, and a read past it fails the reader.
     std::rewind(fp);
-    std::vector<uint8_t> buffer(bytes.size() + 100);
-    PrjReader r(fp, buffer.data(), bytes.size() + 100);
+    std::vector<uint8_t> window;
+    PrjReader r(fp, window, bytes.size() + 100);
     EXPECT_EQ(r.Remaining(), bytes.size() + 100);
     ASSERT_TRUE(r.Skip(bytes.size() - 4));
     EXPECT_EQ(r.I32(), wordAt(words - 1));
