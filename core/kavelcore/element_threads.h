@@ -77,8 +77,8 @@ void form_elements(size_t n, int threads, Form&& form) {
 
 // For each batch of `batch` elements: form(k, slot) on `threads` threads writes element k's contribution
 // into its own slot, then add(k, slot) runs on the calling thread for the batch's elements in ascending
-// order while the other threads wait. Slots are reused from batch to batch (each form overwrites what it
-// needs). The threads start once for all batches.
+// order while the other threads wait (add may take what the slot holds). Slots are reused from batch to
+// batch (each form overwrites what it needs). The threads start once for all batches.
 template <typename Slot, typename Form, typename Add>
 void form_and_add(size_t n, int threads, size_t batch, Form&& form, Add&& add) {
   threads = static_cast<int>(std::min<size_t>(size_t(std::max(threads, 1)), (n + 63) / 64));
@@ -86,7 +86,7 @@ void form_and_add(size_t n, int threads, size_t batch, Form&& form, Add&& add) {
     Slot slot;
     for (size_t k = 0; k < n; ++k) {
       form(k, slot);
-      add(k, std::as_const(slot));
+      add(k, slot);
     }
     return;
   }
@@ -136,7 +136,7 @@ void form_and_add(size_t n, int threads, size_t batch, Form&& form, Add&& add) {
     form_batch();
     sync.arrive_and_wait();
     if (failure) break;
-    for (size_t i = 0; i < nb; ++i) add(b0 + i, std::as_const(slots[i]));
+    for (size_t i = 0; i < nb; ++i) add(b0 + i, slots[i]);
   }
   b0 = n;
   sync.arrive_and_wait();

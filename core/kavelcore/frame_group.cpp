@@ -3,6 +3,9 @@
 
 #include <analysislib/analysislib.h>
 
+#include <optional>
+
+#include "element_threads.h"
 #include "jobwrite.h"
 
 namespace kcore {
@@ -22,11 +25,8 @@ void FrameElements::form(const Model& m, const Assembly& a) {
   const FrameGroup& g = m.groups[index_];
   group_ = &g;
   const int nc = m.cases;
-  // Formed in place: a member's matrices are large.
-  members.clear();
-  members.reserve(g.members.size());
-  for (const Member& e : g.members) {
-    MemberCalc& mc = members.emplace_back(m, g, e, a.dofs);
+  const size_t n = g.members.size();
+  auto fixed_ends = [&](const Member& e, MemberCalc& mc) {
     mc.fixed_local.assign(nc, Vec12{});
     for (int c = 0; c < nc; ++c) {
       const int r = c < static_cast<int>(e.loads.size()) ? e.loads[c] : 0;
@@ -34,7 +34,23 @@ void FrameElements::form(const Model& m, const Assembly& a) {
       if (r <= 0 && !sw) continue;
       mc.fixed_local[c] = mc.fm.fixed_end(mc.fm.local_loads(r > 0 ? &g.loads[r - 1] : nullptr, sw));
     }
+  };
+  members.clear();
+  members.reserve(n);
+  const int threads = element_threads(n);
+  if (threads <= 1) {
+    // Formed in place: a member's matrices are large.
+    for (const Member& e : g.members) fixed_ends(e, members.emplace_back(m, g, e, a.dofs));
+    return;
   }
+  // A batch at a time on the threads, each member moved into its place in member order.
+  form_and_add<std::optional<MemberCalc>>(
+      n, threads, 1024,
+      [&](size_t k, std::optional<MemberCalc>& slot) {
+        const Member& e = g.members[k];
+        fixed_ends(e, slot.emplace(m, g, e, a.dofs));
+      },
+      [&](size_t, std::optional<MemberCalc>& slot) { members.push_back(std::move(*slot)); });
 }
 
 void FrameElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {

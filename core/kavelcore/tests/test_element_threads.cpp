@@ -1,9 +1,9 @@
 // Element forming and element loads on several threads: the same bits as on one thread.
 //
-// A distorted shell slab and a block of solids with rotations, each with pressure, self-weight and
-// prescribed displacements, are formed with KAVEL_THREADS = 1, 2, 3 and 8: the load vectors, the masses,
-// every element's equations and matrix and the load resultants of the equilibrium check must be equal
-// byte for byte; of two faulty elements the first in element order is reported whatever the count.
+// A distorted shell slab, a block of solids with rotations and a frame building, each with element
+// loads, self-weight and prescribed displacements, are formed with KAVEL_THREADS = 1, 2, 3 and 8: the
+// load vectors, the masses, every element's equations and matrix and the load resultants of the
+// equilibrium check must be equal byte for byte; of two faulty elements the first in element order is reported whatever the count.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -98,6 +98,49 @@ std::string block(int n) {
   return t + "\n";
 }
 
+// Frame building of `storeys` storeys of bays x bays bays: columns, and beams under a member load and
+// self-weight; the bases held, every third one settling by 1 mm.
+std::string building(int storeys, int bays) {
+  const int n1 = bays + 1, per = n1 * n1;
+  std::string t;
+  char b[256];
+  std::snprintf(b, sizeof b, "SYSTEM:\nN=%d L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 %d 1 R=1  1  1  1  1  1  \n\nJOINT\n",
+                per * (storeys + 1), per);
+  t += b;
+  for (int s = 0; s <= storeys; ++s)
+    for (int j = 0; j < n1; ++j)
+      for (int i = 0; i < n1; ++i) {
+        std::snprintf(b, sizeof b, "%d C=%.6f %.6f %.6f\n", s * per + j * n1 + i + 1, 6.0 * i + 0.01 * j, 6.0 * j,
+                      3.6 * s + 0.02 * i);
+        t += b;
+      }
+  t += "\nDISPLACEMENT\n";
+  for (int q = 1; q <= per; q += 3) {
+    std::snprintf(b, sizeof b, "%d DIR1=0 0 1 T=1 U=-0.001\n", q);
+    t += b;
+  }
+  t += "\nFRAME\n2 1 2 Z=-1 O=2 \n1 N=1 B=0.6 0.6 U=30 W=25 C=1.2e-05\n2 N=1 B=0.6 0.3 U=30 W=25 C=1.2e-05\n"
+       "1 PZ=0 -20 -1 -20  \n";
+  int e = 0;
+  for (int s = 1; s <= storeys; ++s) {
+    for (int k = 0; k < per; ++k) {
+      std::snprintf(b, sizeof b, "%d %d %d M=1 DIR3=1 0 0 T=0 E=0 0 R=0  0  0  0  0  0  L=0 ACT=1 \n", ++e,
+                    s * per + k + 1, (s - 1) * per + k + 1);
+      t += b;
+    }
+    for (int j = 0; j < n1; ++j)
+      for (int i = 0; i < bays; ++i) {
+        const int a = s * per + j * n1 + i + 1;
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, a, a + 1);
+        t += b;
+        const int c = s * per + i * n1 + j + 1;
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c, c + n1);
+        t += b;
+      }
+  }
+  return t + "\n";
+}
+
 // Everything the element groups formed, as bytes.
 std::string formed_bytes(const std::string& text) {
   kcore::Model m;
@@ -138,8 +181,8 @@ struct Threads {
 }  // namespace
 
 TEST(ElementThreads, FormedGroupsAreTheSameForEveryThreadCount) {
-  // 2,304 shells and 2,197 solids: at least 256 elements for each of 8 threads.
-  for (const std::string& text : {slab(48), block(13)}) {
+  // 2,304 shells, 2,197 solids and 2,250 members: at least 256 elements for each of 8 threads.
+  for (const std::string& text : {slab(48), block(13), building(10, 8)}) {
     std::string one;
     {
       Threads t(1);
