@@ -21,9 +21,10 @@
 
 #if defined(__AVX512F__) && defined(__AVX512VL__) && defined(__FMA__)
 #include <immintrin.h>
-// Rows in 512-bit blocks of 8 with masked ends: a stretch's last rows and the rows of a block cut by
-// a window edge run as one masked block instead of a 4-row block and single rows. Every row still
-// receives the same fused multiply-adds in the same order, so this set gives the AVX2 set's bytes.
+// Masked ends: a stretch's last 1 to 3 rows, and the rows of a block cut by a window edge, run as
+// one masked 4-row block instead of single rows or a copy of the block. Every row still receives
+// the same fused multiply-adds in the same order, so this set gives the AVX2 set's bytes; its 32
+// registers also hold a 6×6 update's coefficients.
 #define KAVEL_MASKED_ROWS 1
 #endif
 
@@ -95,28 +96,31 @@ inline void rank_block1(double* const (&T)[WT], const double* const (&S)[WS], co
 }
 
 #ifdef KAVEL_MASKED_ROWS
-// T_j[x+y] += Σ_k t[j][k]·S_k[x+y] for the rows y < 8 whose bit is set in `mask` (k ascending); rows
+// T_j[x+y] += Σ_k t[j][k]·S_k[x+y] for the rows y < 4 whose bit is set in `mask` (k ascending); rows
 // outside the mask are neither read nor written.
-template <int WS, int WT, bool FULL>
-inline void rank_block8_masked(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
+template <int WS, int WT>
+inline void rank_block4_masked(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
                                __mmask8 mask) {
-  __m512d a[WS];
-  for (int k = 0; k < WS; ++k) a[k] = FULL ? _mm512_loadu_pd(S[k] + x) : _mm512_maskz_loadu_pd(mask, S[k] + x);
+  __m256d a[WS];
+  for (int k = 0; k < WS; ++k) a[k] = _mm256_maskz_loadu_pd(mask, S[k] + x);
   for (int j = 0; j < WT; ++j) {
-    __m512d u = FULL ? _mm512_loadu_pd(T[j] + x) : _mm512_maskz_loadu_pd(mask, T[j] + x);
-    for (int k = 0; k < WS; ++k) u = _mm512_fmadd_pd(_mm512_set1_pd(t[j][k]), a[k], u);
-    if (FULL) _mm512_storeu_pd(T[j] + x, u);
-    else _mm512_mask_storeu_pd(T[j] + x, mask, u);
+    __m256d u = _mm256_maskz_loadu_pd(mask, T[j] + x);
+    for (int k = 0; k < WS; ++k) u = _mm256_fmadd_pd(_mm256_set1_pd(t[j][k]), a[k], u);
+    _mm256_mask_storeu_pd(T[j] + x, mask, u);
   }
 }
 
-// Rows lo <= x < hi: full blocks of 8 from lo, then one masked block.
+// Rows lo <= x < hi: blocks of 8 and of 4 from lo, then the last 1 to 3 rows as one masked block.
 template <int WS, int WT>
 inline void rank_rows_masked(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int lo,
                              int hi) {
   int x = lo;
-  for (; x + 8 <= hi; x += 8) rank_block8_masked<WS, WT, true>(T, S, t, x, 0xFF);
-  if (x < hi) rank_block8_masked<WS, WT, false>(T, S, t, x, __mmask8((1u << (hi - x)) - 1));
+  for (; x + 8 <= hi; x += 8) rank_block8<WS, WT>(T, S, t, x);
+  if (x + 4 <= hi) {
+    rank_block4<WS, WT>(T, S, t, x);
+    x += 4;
+  }
+  if (x < hi) rank_block4_masked<WS, WT>(T, S, t, x, __mmask8((1u << (hi - x)) - 1));
 }
 #endif
 
