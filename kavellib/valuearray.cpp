@@ -3,12 +3,42 @@
 
 #include "kavellib/biostream.h"
 
+int LoadCaseList::Search(const LoadCaseEntry& key, int mode, int& pos) const {
+  const LoadCaseEntry* D = m_data;
+  const int n = m_count;
+  if (mode == 2) return pos >= 0 && pos < n && D[pos].loadCase == key.loadCase;
+  if (n == 0) {
+    if (mode == 3) pos = 0;
+    return 0;
+  }
+  int lo = 0, hi = n - 1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (D[mid].loadCase < key.loadCase)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (D[lo].loadCase != key.loadCase) {
+    if (mode == 3) pos = D[lo].loadCase < key.loadCase ? lo + 1 : lo;
+    return 0;
+  }
+  if (mode == 3) {
+    int e = lo;
+    while (e < n && D[e].loadCase == key.loadCase) ++e;
+    pos = e;
+  } else {
+    pos = lo;
+  }
+  return 1;
+}
+
 int LoadCaseList::SetCaseValue(const LoadCaseEntry& e) {
   bool nonZero = e.loadCase != 0 && e.bits != 0;
   int pos = 0;
   if (m_count > 0 && Search(e, 3, pos)) {
     if (nonZero)
-      m_data[static_cast<size_t>(pos - 1)] = e;
+      m_data[pos - 1] = e;
     else
       RemoveAt(ClampIndex(pos - 1));
     return 1;
@@ -22,7 +52,7 @@ const LoadCaseEntry* LoadCaseList::FindCase(int loadCase) const {
   LoadCaseEntry key;
   key.loadCase = static_cast<uint16_t>(loadCase);
   int pos = 0;
-  return Search(key, 1, pos) ? &m_data[static_cast<size_t>(pos)] : nullptr;
+  return Search(key, 1, pos) ? &m_data[pos] : nullptr;
 }
 
 std::vector<int16_t> ConstructionStages::StageTable(int S) {

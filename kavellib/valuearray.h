@@ -306,13 +306,133 @@ struct LoadCaseEntry {
 
 // Sorted list of LoadCaseEntry by load case, at most one entry per case. The first two entries
 // are kept in the list itself: most nodes and members carry loads in one or two cases, and a
-// model has tens of thousands of them.
-class LoadCaseList : public CSortedValueArray<LoadCaseEntry, 2> {
+// model has tens of thousands of them. For the same reason the list is a plain class of 32
+// bytes (the value arrays' interface without their table of virtual functions, and always
+// growing by 128 entries): every node and member record holds one, and a project load writes
+// them all.
+// An index is never out of range: as in the value arrays, it is pulled to the first or last
+// entry, and an empty list grows to one (zero) entry when it is indexed for writing.
+class LoadCaseList {
 public:
-  LoadCaseList(int capacity = 0, int growBy = 128) : CSortedValueArray<LoadCaseEntry, 2>(capacity, growBy) {}
-  int IsEqual(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase == b->loadCase; }
-  int IsLess(const LoadCaseEntry* a, const LoadCaseEntry* b) const override { return a->loadCase < b->loadCase; }
-  int Add(const LoadCaseEntry& e) override { return SetCaseValue(e); }
+  static constexpr int kInline = 2;
+  static constexpr int kGrowBy = 128;
+
+  explicit LoadCaseList(int capacity = 0) {
+    if (capacity > kInline) {
+      try {
+        m_data = new LoadCaseEntry[static_cast<size_t>(capacity)];
+        m_capacity = capacity;
+      } catch (const std::bad_alloc&) {
+        m_data = m_inline;
+      }
+    }
+  }
+  LoadCaseList(const LoadCaseList& o) { Assign(o); }
+  LoadCaseList& operator=(const LoadCaseList& o) {
+    Assign(o);
+    return *this;
+  }
+  // A move hands a heap buffer over; the source is left empty on its inline slots.
+  LoadCaseList(LoadCaseList&& o) noexcept { TakeFrom(o); }
+  LoadCaseList& operator=(LoadCaseList&& o) noexcept {
+    if (&o != this) {
+      ReleaseHeap();
+      m_count = 0;
+      TakeFrom(o);
+    }
+    return *this;
+  }
+  ~LoadCaseList() {
+    if (OnHeap()) delete[] m_data;
+  }
+
+  // New buffer of n entries holding the first min(old capacity, n) old slots; count is not
+  // touched. n <= 2 gives the inline slots. 0 when memory runs out (nothing changed).
+  int SetCapacity(int n) {
+    if (n <= kInline) {
+      if (OnHeap()) {
+        for (int i = 0; i < std::max(n, 0); ++i) m_inline[i] = m_data[i];
+        ReleaseHeap();
+      }
+      return 1;
+    }
+    LoadCaseEntry* fresh = nullptr;
+    try {
+      fresh = new LoadCaseEntry[static_cast<size_t>(n)];
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    for (int i = 0; i < std::min(m_capacity, n); ++i) fresh[i] = m_data[i];
+    ReleaseHeap();
+    m_data = fresh;
+    m_capacity = n;
+    return 1;
+  }
+  int SetSize(int n) {
+    if (!SetCapacity(n)) return 0;
+    m_count = std::min(m_count, std::max(n, 0));
+    return 1;
+  }
+  int ClampIndex(int i) {
+    if (m_count > 0) return std::clamp(i, 0, m_count - 1);
+    m_data[0] = LoadCaseEntry();
+    m_count = 1;
+    return 0;
+  }
+  LoadCaseEntry* ElementAt(int i) { return &m_data[ClampIndex(i)]; }
+  LoadCaseEntry& operator[](int i) { return *ElementAt(i); }
+  const LoadCaseEntry& GetAt(int i) const { return m_data[std::clamp(i, 0, std::max(m_count - 1, 0))]; }
+  int InsertAt(int index, const LoadCaseEntry& item) {
+    index = std::clamp(index, 0, m_count);
+    if (m_count == m_capacity) {
+      const LoadCaseEntry copy = item;  // the item may live in this buffer
+      if (!SetCapacity(m_capacity + kGrowBy)) return 0;
+      return InsertPlaced(index, copy);
+    }
+    return InsertPlaced(index, item);
+  }
+  void RemoveAt(int index) {
+    if (index < 0 || index >= m_count) return;
+    for (int i = index + 1; i < m_count; ++i) m_data[i - 1] = m_data[i];
+    --m_count;
+  }
+  // Index of the entry of key's load case, or -1.
+  int IndexOf(const LoadCaseEntry& key) const {
+    int pos = 0;
+    return m_count > 0 && Search(key, 1, pos) ? pos : -1;
+  }
+  void Assign(const LoadCaseList& o) {
+    if (&o == this) return;
+    ReleaseHeap();
+    m_count = 0;
+    if (o.m_capacity > kInline) {
+      try {
+        m_data = new LoadCaseEntry[static_cast<size_t>(o.m_capacity)];
+      } catch (const std::bad_alloc&) {
+        return;  // left empty
+      }
+      m_capacity = o.m_capacity;
+    }
+    std::copy(o.m_data, o.m_data + o.m_count, m_data);
+    m_count = o.m_count;
+  }
+  void RemoveAll() { m_count = 0; }
+
+  int GetCount() const { return m_count; }
+  int GetSize() const { return m_count; }
+  int GetCapacity() const { return m_capacity; }
+  int GetGrowBy() const { return kGrowBy; }
+  LoadCaseEntry* GetData() { return m_data; }
+  const LoadCaseEntry* GetData() const { return m_data; }
+
+  // Entries are equal, and ordered, by their load case alone.
+  int IsEqual(const LoadCaseEntry* a, const LoadCaseEntry* b) const { return a->loadCase == b->loadCase; }
+  int IsLess(const LoadCaseEntry* a, const LoadCaseEntry* b) const { return a->loadCase < b->loadCase; }
+  // Mode 2: test position pos alone. Other modes: binary search; when found, mode 3 gives the
+  // index after the entry and other modes the entry's index; when not found, mode 3 gives the
+  // insertion point.
+  int Search(const LoadCaseEntry& key, int mode, int& pos) const;
+  int Add(const LoadCaseEntry& e) { return SetCaseValue(e); }
   // A non-zero entry (load case given and some value bit set) replaces the value of its case
   // or is inserted in order; a zero entry removes its case. Returns 1 when the list changed
   // (or the value was replaced), 0 when a zero entry found nothing to remove.
@@ -322,8 +442,8 @@ public:
   // the general path. Same result as SetCaseValue.
   int AppendCaseValue(const LoadCaseEntry& e) {
     if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity &&
-        (m_count == 0 || m_data[static_cast<size_t>(m_count - 1)].loadCase < e.loadCase)) {
-      m_data[static_cast<size_t>(m_count++)] = e;
+        (m_count == 0 || m_data[m_count - 1].loadCase < e.loadCase)) {
+      m_data[m_count++] = e;
       return 1;
     }
     return SetCaseValue(e);
@@ -334,9 +454,8 @@ public:
   // the store buffer and stalls).
   int AppendCaseValue(int loadCase, uint32_t bits) {
     const uint16_t lc = static_cast<uint16_t>(loadCase);
-    if (lc != 0 && bits != 0 && m_count < m_capacity &&
-        (m_count == 0 || m_data[static_cast<size_t>(m_count - 1)].loadCase < lc)) {
-      LoadCaseEntry& d = m_data[static_cast<size_t>(m_count++)];
+    if (lc != 0 && bits != 0 && m_count < m_capacity && (m_count == 0 || m_data[m_count - 1].loadCase < lc)) {
+      LoadCaseEntry& d = m_data[m_count++];
       d.loadCase = lc;
       d.bits = bits;
       return 1;
@@ -348,7 +467,41 @@ public:
   }
   // Value of a load case, or null.
   const LoadCaseEntry* FindCase(int loadCase) const;
+
+private:
+  int InsertPlaced(int index, const LoadCaseEntry& item) {
+    for (int i = m_count; i > index; --i) m_data[i] = m_data[i - 1];
+    m_data[index] = item;
+    ++m_count;
+    return 1;
+  }
+  bool OnHeap() const { return m_data != m_inline; }
+  // Back to the inline slots, the heap buffer freed; count is not touched.
+  void ReleaseHeap() {
+    if (OnHeap()) delete[] m_data;
+    m_data = m_inline;
+    m_capacity = kInline;
+  }
+  // Takes o's entries into this empty list on its inline slots and leaves o empty.
+  void TakeFrom(LoadCaseList& o) noexcept {
+    if (o.OnHeap()) {
+      m_data = o.m_data;
+      m_capacity = o.m_capacity;
+      o.m_data = o.m_inline;
+      o.m_capacity = kInline;
+    } else {
+      std::copy(o.m_inline, o.m_inline + o.m_count, m_inline);
+    }
+    m_count = o.m_count;
+    o.m_count = 0;
+  }
+
+  LoadCaseEntry m_inline[kInline];
+  LoadCaseEntry* m_data = m_inline;  // the inline slots, or a heap buffer of m_capacity > 2
+  int m_capacity = kInline;
+  int m_count = 0;
 };
+static_assert(sizeof(LoadCaseList) <= 32);
 
 // Construction-stage settings and the storey-to-stage table of the export.
 struct ConstructionStages {

@@ -118,6 +118,21 @@ TEST(LoadCaseList, InlineEntriesAndHeapBuffer) {
   }
 }
 
+// An emptied list indexed for writing grows to one zero entry, never to the entry it held
+// before it was emptied; the list stays a small plain record.
+TEST(LoadCaseList, EmptiedListIndexedGivesAZeroEntry) {
+  static_assert(sizeof(LoadCaseList) <= 32);
+  for (int n : {1, 3}) {
+    LoadCaseList L;
+    for (int k = 1; k <= n; ++k) L.SetCaseValue(LoadCaseEntry::WithNumber(k, 7));
+    L.RemoveAll();
+    LoadCaseEntry& e = L[5];
+    EXPECT_EQ(L.GetCount(), 1);
+    EXPECT_EQ(e.loadCase, 0);
+    EXPECT_EQ(e.bits, 0u);
+  }
+}
+
 TEST(LoadCaseList, IsSet) {
   EXPECT_FALSE(LoadCaseEntry(1, 0.0001).IsSet());
   EXPECT_TRUE(LoadCaseEntry(1, 0.00011).IsSet());

@@ -40,7 +40,7 @@ struct ModelNode {
   int16_t layer = 0;
   uint8_t tower = 1;
   double temperature = 0;
-  LoadCaseList loads{0, 128};  // per load case: 1-based index into NodeLoadVectors
+  LoadCaseList loads;  // per load case: 1-based index into NodeLoadVectors
 
   ModelNode() = default;
   // A node at a point on the current layer, its storey assigned.

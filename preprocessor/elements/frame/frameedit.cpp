@@ -286,7 +286,7 @@ void MergeFrames(int a, int b) {
     out.Join(Lr, Ls, *A, *B, kind);
     joined.emplace_back(lc, out);
   }
-  LoadCaseList merged(0, 128);
+  LoadCaseList merged;
   for (auto& [lc, ld] : joined) {
     int n = FindOrAddFrameLoad(ld);
     if (n > 0) merged.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));

@@ -104,7 +104,7 @@ struct FrameElement {
   int16_t stage = 1;
   uint8_t outputSections = 1;
   FrameCableList cables;
-  LoadCaseList loads{0, 128};  // per load case: 1-based number in FrameLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in FrameLoadArray
 
   FrameElement() = default;
   FrameElement(int nodeI, int nodeJ);

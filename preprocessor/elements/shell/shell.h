@@ -109,7 +109,7 @@ struct ShellElement {
   int16_t material = 0;
   float thickness[4] = {};
   int16_t stage = 1;
-  LoadCaseList loads{0, 128};  // per load case: 1-based number in ShellLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in ShellLoadArray
   ShellCaseArray shapeCoefs;
 
   ShellElement() = default;

@@ -32,7 +32,7 @@ struct SolidElement {
   int16_t material = 0;
   std::vector<int32_t> nodes;  // at most 21
   int16_t stage = 1;
-  LoadCaseList loads{0, 128};  // per load case: 1-based number in SolidLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in SolidLoadArray
 
   int NodeCount() const { return static_cast<int>(nodes.size()); }
   // Corners of the kind (8, 6, 4; 0 for an invalid kind) and its number of faces (6, 5, 4).

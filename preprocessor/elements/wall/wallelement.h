@@ -46,7 +46,7 @@ struct WallElement {
   int16_t windward1 = 0, windward2 = 0;
   float eccentricity = 0;   // offset of the plane along the normal
   int16_t stage = 1;
-  LoadCaseList loads{0, 128};  // per load case: 1-based index into WallLoadArray
+  LoadCaseList loads;  // per load case: 1-based index into WallLoadArray
 
   WallElement() = default;
   // The four corners in order, the storey of N3, the current layer.
