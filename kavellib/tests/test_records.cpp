@@ -209,6 +209,31 @@ TEST(RecordLayout, FrameLoadListsAndWidths) {
   EXPECT_EQ(kavel::PayloadSize(DNodeBase()), 4 + 2 + 2 + 24 + 1 + 1 + 4 + 1 + 4 + 4 + 1 + 4);
 }
 
+// Load and cable lists are held by a pointer: a copy has lists of its own, an emptied list reads
+// back as empty, and the bytes written are those of a list held inline.
+TEST(RecordOps, CopiedRecordsOwnTheirLists) {
+  FrameLibRecord a;
+  a.number = 7;
+  a.loads.Insert(1, 3);
+  a.loads.Insert(2, 5);
+  a.cables.Add(4, 0.5, 1.5);
+  FrameLibRecord b = a;
+  b.loads[0].number = 9;
+  b.cables.Clear();
+  EXPECT_EQ(a.loads[0].number, 3);
+  EXPECT_EQ(a.cables.Entries(), 1);
+  EXPECT_NE(a, b);
+  b = a;
+  EXPECT_EQ(a, b);
+  FrameLibRecord moved = std::move(b);
+  EXPECT_EQ(moved, a);
+  // 2 entries of (int16, int32) and one cable of (int32, float, float) after the empty record.
+  EXPECT_EQ(kavel::PayloadSize(a), kavel::PayloadSize(FrameLibRecord()) + 2 * 6 + 12);
+  a.loads.Clear();
+  EXPECT_EQ(a.loads.Entries(), 0);
+  EXPECT_EQ(a.loads, DElementLoad());
+}
+
 TEST(RecordOps, ShellCornersAndThickness) {
   DShellBase s;
   s.nodes = {1, 2, 3, 4};

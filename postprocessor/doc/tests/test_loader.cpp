@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "PostaStartup.h"
+#include "ReportModel.h"
 #include "fixtures.h"
 
 using fx::PostaTest;
@@ -213,6 +214,33 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(ThePostaUi().status, "由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
   EXPECT_EQ(PostaSettings().options.unit, 0);  // no data file
   EXPECT_EQ(PostaSettings().options.planeKind, 2);
+
+  // The report's storeys, sorted at loading from the tables' numbers alone, are those a pass over
+  // every record gives: one storey holding every node and element in number order, no node on a
+  // floor, every node's first step the job's.
+  auto storeys = [] {
+    std::vector<std::vector<int>> lists;
+    for (const auto& [tn, t] : TheReportModel().towers)
+      for (const auto& [sn, s] : t.storeys) {
+        lists.push_back({tn, sn});
+        for (const auto& l : s.lists) lists.push_back(l);
+      }
+    return lists;
+  };
+  auto nodeFacts = [&m] {
+    std::vector<int> v;
+    m.nodes.ForEachInOrder([&v](const ViewNode& n) { v.insert(v.end(), {n.number, n.firstStep, n.onFloor}); });
+    return v;
+  };
+  const auto atLoad = storeys();
+  const auto nodesAtLoad = nodeFacts();
+  ASSERT_EQ(atLoad.size(), 1u + kReportListCount);
+  EXPECT_EQ(atLoad[1 + kReportNodes].size(), 27u);
+  EXPECT_EQ(atLoad[1 + kReportSol21s], (std::vector<int>{12, 13, 14, 20}));
+  m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99, n.onFloor = 1; });
+  TheReportModel().BuildStoreys();  // a second build walks the records
+  EXPECT_EQ(storeys(), atLoad);
+  EXPECT_EQ(nodeFacts(), nodesAtLoad);
 }
 
 // A job larger than the reader's windows on its files (node columns are taken 8,192 rows at a
