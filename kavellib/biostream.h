@@ -435,25 +435,36 @@ long long MinPayloadSize() {
 // On input the count is checked against the bytes left (minBytesPerIndex for one index over
 // all lists) before anything is allocated; a bad count fails the stream and empties the lists.
 // Other archives (test fillers) receive the lists through their ListFields member.
+namespace detail {
+// The items of lists whose count n has been read (and the lists emptied): the count checked
+// against the bytes left, then every item read.
 template <class CountT, class A, class... L>
-void SerializeLists(A& a, long long minBytesPerIndex, L&... lists) {
+void ReadListItems(A& a, long long minBytesPerIndex, CountT n, L&... lists) {
+  if (minBytesPerIndex < 1) minBytesPerIndex = 1;
+  bool negative = false;
+  if constexpr (std::is_signed_v<CountT>) negative = n < 0;
+  if (a.Fail() || negative || static_cast<long long>(n) * minBytesPerIndex > a.Remaining()) {
+    a.SetFail();
+    return;
+  }
+  (lists.resize(static_cast<size_t>(n)), ...);
+  auto readAll = [&a](auto& v) {
+    for (auto& e : v) a & e;
+  };
+  (readAll(lists), ...);
+  if (a.Fail()) (lists.clear(), ...);
+}
+}  // namespace detail
+
+// (Inlined into the record decoders: most records' lists are empty, and an empty list costs its
+// count and nothing more.)
+template <class CountT, class A, class... L>
+__attribute__((always_inline)) inline void SerializeLists(A& a, long long minBytesPerIndex, L&... lists) {
   if constexpr (std::is_same_v<A, bifstream> || std::is_same_v<A, bspanstream>) {
     CountT n = 0;
     a & n;
     (lists.clear(), ...);
-    if (minBytesPerIndex < 1) minBytesPerIndex = 1;
-    bool negative = false;
-    if constexpr (std::is_signed_v<CountT>) negative = n < 0;
-    if (a.Fail() || negative || static_cast<long long>(n) * minBytesPerIndex > a.Remaining()) {
-      a.SetFail();
-      return;
-    }
-    (lists.resize(static_cast<size_t>(n)), ...);
-    auto readAll = [&a](auto& v) {
-      for (auto& e : v) a & e;
-    };
-    (readAll(lists), ...);
-    if (a.Fail()) (lists.clear(), ...);
+    if (n != 0 || a.Fail()) detail::ReadListItems<CountT>(a, minBytesPerIndex, n, lists...);
   } else if constexpr (std::is_same_v<A, bofstream> || std::is_same_v<A, bcountstream>) {
     const auto& first = std::get<0>(std::forward_as_tuple(lists...));
     a & static_cast<CountT>(first.size());
@@ -467,12 +478,12 @@ void SerializeLists(A& a, long long minBytesPerIndex, L&... lists) {
 }
 
 template <class A, class List>
-void SerializeList(A& a, List& items, long long minItemBytes) {
+__attribute__((always_inline)) inline void SerializeList(A& a, List& items, long long minItemBytes) {
   SerializeLists<int32_t>(a, minItemBytes, items);
 }
 
 template <class A, class List>
-void SerializeList16(A& a, List& items, long long minItemBytes) {
+__attribute__((always_inline)) inline void SerializeList16(A& a, List& items, long long minItemBytes) {
   SerializeLists<int16_t>(a, minItemBytes, items);
 }
 

@@ -468,9 +468,11 @@ public:
   KAVEL_RECORD(DSframeBase)
   // Sum of the four bending releases (planes 1-2 and 1-3 at both ends), in percent.
   int BendingReleaseSum() const { return releases[0] + releases[1] + releases[3] + releases[4]; }
+  // (Number, storey and stage first, where a pass over the table finds them in one cache line.)
   int32_t number = 0;
   int16_t storey = 0;
   int16_t layer = 0;
+  int16_t stage = 1;
   int32_t nodeI = 0;
   int32_t nodeJ = 0;
   std::array<float, 3> axis{};         // reference vector of local axis 2
@@ -482,7 +484,6 @@ public:
   uint8_t orientation = 0;             // 1 horizontal, 2 vertical, 3 inclined
   uint8_t outputSections = 1;          // sections between the ends
   DElementLoad loads;
-  int16_t stage = 1;
   template <class A>
   void Fields(A& a) {
     a & number & storey & layer & nodeI & nodeJ & axis & section & material & stiffness & offsets & releases &
@@ -662,11 +663,11 @@ public:
   int32_t number = 0;
   int16_t storey = 0;
   int16_t layer = 0;
+  int16_t stage = 1;
+  int16_t material = 0;
   std::array<int32_t, 4> nodes{};
   std::array<float, 8> thick{};  // per corner: first, second
   float surfaceThick = 0;         // thickness for surface stresses; 0: from the corners
-  int16_t material = 0;
-  int16_t stage = 1;
   uint8_t type = 0;   // 0: means of the pairs, 1: first values, else second values
   uint8_t spare = 0;
   uint8_t mark = 'd';
