@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kavellib/biostream.h"
+#include "kavellib/compactlist.h"
 
 // Boilerplate of every record class: value semantics, serialisation through the field list, and
 // field-by-field equality. The records carry no virtual table: tables hold them by their own type
@@ -39,72 +40,6 @@
   void Serialize(bifstream& s) { s.ReadFields(*this); }                  \
   bool operator==(const C&) const = default;
 
-namespace kavel {
-
-// A list held by a pointer: an empty list (the usual case for a node's or an element's loads and
-// cables) costs its record 8 bytes and no allocation. The interface is the part of std::vector the
-// records and their readers use; clear() gives the storage back.
-template <class T>
-class CompactList {
-public:
-  using value_type = T;
-  CompactList() = default;
-  CompactList(const CompactList& o) : m_v(o.empty() ? nullptr : new std::vector<T>(*o.m_v)) {}
-  CompactList(CompactList&& o) noexcept = default;
-  CompactList& operator=(const CompactList& o) {
-    if (this != &o) m_v.reset(o.empty() ? nullptr : new std::vector<T>(*o.m_v));
-    return *this;
-  }
-  CompactList& operator=(CompactList&& o) noexcept = default;
-  size_t size() const { return m_v ? m_v->size() : 0; }
-  bool empty() const { return !m_v || m_v->empty(); }
-  void clear() { m_v.reset(); }
-  void resize(size_t n) {
-    if (n == 0) m_v.reset();
-    else Vec().resize(n);
-  }
-  void reserve(size_t n) {
-    if (n) Vec().reserve(n);
-  }
-  void push_back(const T& e) { Vec().push_back(e); }
-  template <class... A>
-  T& emplace_back(A&&... a) { return Vec().emplace_back(std::forward<A>(a)...); }
-  T& operator[](size_t i) { return (*m_v)[i]; }
-  const T& operator[](size_t i) const { return (*m_v)[i]; }
-  T* data() { return m_v ? m_v->data() : nullptr; }
-  const T* data() const { return m_v ? m_v->data() : nullptr; }
-  T* begin() { return data(); }
-  T* end() { return data() + size(); }
-  const T* begin() const { return data(); }
-  const T* end() const { return data() + size(); }
-  T& front() { return (*m_v).front(); }
-  T& back() { return (*m_v).back(); }
-  const T& front() const { return (*m_v).front(); }
-  const T& back() const { return (*m_v).back(); }
-  T* erase(const T* first, const T* last) {
-    if (first == last) return const_cast<T*>(first);
-    auto& v = *m_v;
-    auto it = v.erase(v.begin() + (first - v.data()), v.begin() + (last - v.data()));
-    return v.data() + (it - v.begin());
-  }
-  T* erase(const T* at) { return erase(at, at + 1); }
-  bool operator==(const CompactList& o) const {
-    const size_t n = size();
-    if (n != o.size()) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (!((*this)[i] == o[i])) return false;
-    return true;
-  }
-
-private:
-  std::vector<T>& Vec() {
-    if (!m_v) m_v.reset(new std::vector<T>);
-    return *m_v;
-  }
-  std::unique_ptr<std::vector<T>> m_v;
-};
-
-}  // namespace kavel
 
 // ---------------------------------------------------------------------------------------------
 // Companion lists

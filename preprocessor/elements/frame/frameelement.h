@@ -19,6 +19,7 @@
 #include "base/CString.h"
 #include "elements/frame/frameload.h"
 #include "kavellib/blockvector.h"
+#include "kavellib/compactlist.h"
 #include "kavellib/valuearray.h"
 
 struct FrameCable {
@@ -30,55 +31,7 @@ struct FrameCable {
 
 // The cables through a beam-column: few members of a model have any, so the list is one
 // pointer in the record (null while it is empty) and its items live in a vector of their own.
-// A list once given a vector keeps it when cleared, so a record read over again reuses it.
-// The vector's interface where the members use it.
-class FrameCableList {
-public:
-  using value_type = FrameCable;
-  using iterator = FrameCable*;
-  using const_iterator = const FrameCable*;
-
-  FrameCableList() = default;
-  FrameCableList(const FrameCableList& o) : m_items(o.empty() ? nullptr : std::make_unique<Items>(*o.m_items)) {}
-  FrameCableList(FrameCableList&&) noexcept = default;
-  FrameCableList& operator=(const FrameCableList& o) {
-    if (&o == this) return *this;
-    if (o.empty())
-      clear();
-    else if (m_items)
-      *m_items = *o.m_items;
-    else
-      m_items = std::make_unique<Items>(*o.m_items);
-    return *this;
-  }
-  FrameCableList& operator=(FrameCableList&&) noexcept = default;
-  friend void swap(FrameCableList& a, FrameCableList& b) noexcept { a.m_items.swap(b.m_items); }
-
-  bool empty() const { return !m_items || m_items->empty(); }
-  size_t size() const { return m_items ? m_items->size() : 0; }
-  void clear() {
-    if (m_items) m_items->clear();
-  }
-  void reserve(size_t n) { Own().reserve(n); }
-  void push_back(const FrameCable& c) { Own().push_back(c); }
-  FrameCable& operator[](size_t i) { return (*m_items)[i]; }
-  const FrameCable& operator[](size_t i) const { return (*m_items)[i]; }
-  FrameCable* begin() { return m_items ? m_items->data() : nullptr; }
-  FrameCable* end() { return m_items ? m_items->data() + m_items->size() : nullptr; }
-  const FrameCable* begin() const { return m_items ? m_items->data() : nullptr; }
-  const FrameCable* end() const { return m_items ? m_items->data() + m_items->size() : nullptr; }
-  bool operator==(const FrameCableList& o) const {
-    return size() == o.size() && std::equal(begin(), end(), o.begin());
-  }
-
-private:
-  using Items = std::vector<FrameCable>;
-  Items& Own() {
-    if (!m_items) m_items = std::make_unique<Items>();
-    return *m_items;
-  }
-  std::unique_ptr<Items> m_items;
-};
+using FrameCableList = kavel::CompactList<FrameCable>;
 static_assert(sizeof(FrameCableList) == sizeof(void*));
 
 struct FrameElement {
