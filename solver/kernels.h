@@ -328,6 +328,48 @@ inline void scale_rows(double* const (&C)[W], const double (&DL)[W][W], const do
   }
 }
 
+// The 4-row block of scale_rows at x for its rows a <= y < b only (x <= a < b <= x + 4), computed on
+// a copy of the block: each row gets the operations the block gives it, and no other row is read
+// or written. Out of line, like rank_block_part.
+template <int W>
+[[gnu::noinline]] void scale_block_part(double* const (&C)[W], const double (&DL)[W][W], const double (&r)[W], int x,
+                                        int a, int b) {
+  double buf[W][4] = {};
+  double* B[W];
+  for (int j = 0; j < W; ++j) {
+    B[j] = buf[j];
+    for (int y = a; y < b; ++y) buf[j][y - x] = C[j][y];
+  }
+  scale_rows<W>(B, DL, r, 0, 4);
+  for (int j = 0; j < W; ++j)
+    for (int y = a; y < b; ++y) C[j][y] = buf[j][y - x];
+}
+
+// scale_rows(C, DL, r, W, m) for the rows lo <= x < hi only: the same 4-row blocks from row W and
+// the same single rows after the last of them, a block cut by the window edge through
+// scale_block_part. Every row gets exactly what the whole call gives it, so windows that share no
+// row may run on different threads at once.
+template <int W>
+inline void scale_rows_window(double* const (&C)[W], const double (&DL)[W][W], const double (&r)[W], int m, int lo,
+                              int hi) {
+  lo = lo > W ? lo : W;
+  hi = hi < m ? hi : m;
+  if (lo >= hi) return;
+  const int h4 = W + ((m - W) & ~3);  // end of the 4-row blocks
+  if (lo < h4) {
+    const int end = hi < h4 ? hi : h4;
+    int x = lo - ((lo - W) & 3);
+    if (x < lo) {
+      scale_block_part<W>(C, DL, r, x, lo, end < x + 4 ? end : x + 4);
+      x += 4;
+    }
+    const int full = x + ((end > x ? end - x : 0) & ~3);
+    if (full > x) scale_rows<W>(C, DL, r, x, full);
+    if (full < end && full >= x) scale_block_part<W>(C, DL, r, full, full, end);
+  }
+  if (hi > h4) scale_rows<W>(C, DL, r, lo > h4 ? lo : h4, hi);
+}
+
 // Forward kernel (W diagonal-block width, NC right-hand sides): x = L11⁻¹ b1, then
 // b2 −= L21·x, one product at a time in ascending column order.
 template <int W, int NC>

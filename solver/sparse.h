@@ -109,11 +109,21 @@ struct SparseState {
   // each, and a three-hundredth of that more for each source it visits.
   int32_t share_rows = 512;
   int32_t share_work = 100000;
+  // Chains of targets (each the next one's only child, its rows those of the next one and its own
+  // diagonal block: the top separators) are factored up to chain_targets at a time: first their own
+  // rows, target after target, then their rows below in windows of chain_rows rows, each window
+  // taking every target of the chain in order with all its sources. A source's rows of a window are
+  // then read from memory once for the chain, not once for each target; every entry still receives
+  // its updates in the same order. Chains end where fewer than two windows of rows lie below them;
+  // chain_targets 0 factors no chains.
+  int32_t chain_targets = 16;
+  int32_t chain_rows = 256;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
+  int32_t chained_targets = 0;  // targets of the last factorization factored in chains
   // Wall seconds of the last factorization by phase: reading row lists and stiffness and adding it
   // into the trapezoids; updates from factored blocks of earlier reduction blocks (with their
   // reads); the in-core factorization of each reduction block; writing the factored blocks.

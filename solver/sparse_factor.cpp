@@ -215,6 +215,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.zero_count = 0;
   st.parallel_blocks = 0;
   st.shared_targets = 0;
+  st.chained_targets = 0;
   st.phase_seconds = {};
   double clock = monotonic_seconds();
   int32_t* in_ints = ints + 2 * C * W45;

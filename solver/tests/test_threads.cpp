@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "support.h"
 
@@ -32,18 +33,28 @@ struct Outcome {
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
-  int parallel_blocks = 0, shared_targets = 0;
+  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0;
+};
+
+// Settings of a factorization beside its thread count and pivot mode.
+struct Knobs {
+  int share_rows = 512;
+  int chain_targets = 16, chain_rows = 256;
+  double zero_threshold = 8.0;
 };
 
 Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode,
-                 int share_rows) {
+                 const Knobs& knobs) {
   Loaded run(d, K, C, C);
   Lines lines;
   run.st.reports = &lines;
   run.st.threads = threads;
   run.st.pivot_mode = mode;
-  run.st.share_rows = share_rows;
-  if (share_rows < 8) run.st.share_work = 0;  // small windows: share every target that has rows for them
+  run.st.share_rows = knobs.share_rows;
+  if (knobs.share_rows < 8) run.st.share_work = 0;  // small windows: share every target that has rows for them
+  run.st.chain_targets = knobs.chain_targets;
+  run.st.chain_rows = knobs.chain_rows;
+  run.st.zero_threshold = knobs.zero_threshold;
   run.factor();
   Outcome o;
   const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
@@ -56,10 +67,28 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.lines = lines.text;
   o.parallel_blocks = run.st.parallel_blocks;
   o.shared_targets = run.st.shared_targets;
+  o.chained_targets = run.st.chained_targets;
   std::vector<double> b(size_t(d.neq) * 3);
   for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k) + 1.0);
   o.x = run.solve(b, 3);
   return o;
+}
+
+Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode,
+                 int share_rows) {
+  Knobs knobs;
+  knobs.share_rows = share_rows;
+  return run_with(d, K, C, threads, mode, knobs);
+}
+
+// Everything the factorization leaves behind is the same in `many` as in `one`.
+void expect_same(const Outcome& many, const Outcome& one, const std::string& what) {
+  EXPECT_TRUE(many.blocks == one.blocks) << what;
+  EXPECT_EQ(std::memcmp(many.dia.data(), one.dia.data(), 8 * one.dia.size()), 0) << what;
+  EXPECT_EQ(std::memcmp(many.x.data(), one.x.data(), 8 * one.x.size()), 0) << what;
+  EXPECT_EQ(many.zero_count, one.zero_count) << what;
+  EXPECT_EQ(many.zero_list, one.zero_list) << what;
+  EXPECT_EQ(many.lines, one.lines) << what;
 }
 
 // Adds `isolated` nodes of one equation that nothing couples: each gives an exact zero pivot.
@@ -117,15 +146,71 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
                                std::to_string(share_rows) + " rows";
       if (share_rows < 8 && c.parallel) shared += many.shared_targets;
       EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
-      EXPECT_TRUE(many.blocks == one.blocks) << what;
-      EXPECT_EQ(std::memcmp(many.dia.data(), one.dia.data(), 8 * one.dia.size()), 0) << what;
-      EXPECT_EQ(std::memcmp(many.x.data(), one.x.data(), 8 * one.x.size()), 0) << what;
-      EXPECT_EQ(many.zero_count, one.zero_count) << what;
-      EXPECT_EQ(many.zero_list, one.zero_list) << what;
-      EXPECT_EQ(many.lines, one.lines) << what;
+      expect_same(many, one, what);
     }
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
+}
+
+// Chains of targets (the separators of a brick) factored with their rows below in windows: few
+// targets and rows per window, so that windows cut stretches and 4-row blocks of every kind, chains
+// of one target, chains that end where a reduction block ends and zero pivots inside chains all
+// occur. The serial pass is the reference, byte for byte, in and out of core and in every pivot
+// mode; a pivot that stops the pass (mode 1, or a seventh zero pivot in mode 0) stops it inside a
+// chain and the factorization is repeated serially.
+TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
+  alib::RunScope scope;
+  struct Case {
+    const char* what;
+    Model model;
+    int64_t block_reals;
+    int C;
+  };
+  const Case cases[] = {
+      {"brick of 3 equations per node, in core", grid(7, 6, 6, 3, 2), 0, 30},
+      {"brick of 3 equations per node, out of core", grid(7, 6, 6, 3, 2), 2500, 2},
+      {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
+  };
+  int chained = 0;
+  for (const auto& c : cases) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = c.block_reals;
+    const auto d = sym::prepare(c.model.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(c.model, d, K, 0.5);
+    // Pivots: none lost; the few that lose the most figures zeroed (mode 0) or reported (mode 2);
+    // the first of them stops the pass (mode 1). The threshold is found on the serial pass.
+    double lossy = 8.0;
+    for (double lo = 0.0, hi = 8.0, k = 0; k < 40; ++k) {
+      Knobs one;
+      one.zero_threshold = 0.5 * (lo + hi);
+      const int zeros = run_with(d, K, c.C, 1, 0, one).zero_count;
+      if (zeros >= 2 && zeros <= 5) {
+        lossy = one.zero_threshold;
+        break;
+      }
+      (zeros > 5 ? lo : hi) = one.zero_threshold;
+    }
+    ASSERT_LT(lossy, 8.0) << c.what;
+    for (const auto& [mode, threshold] : {std::pair{0, 8.0}, {0, lossy}, {1, lossy}, {2, lossy}, {0, lossy * 0.7}}) {
+      Knobs serial;
+      serial.zero_threshold = threshold;
+      const Outcome one = run_with(d, K, c.C, 1, mode, serial);
+      for (const auto& [threads, targets, rows] :
+           {std::tuple{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2}}) {
+        Knobs k = serial;
+        k.chain_targets = targets;
+        k.chain_rows = rows;
+        const Outcome many = run_with(d, K, c.C, threads, mode, k);
+        const std::string what = std::string(c.what) + ", mode " + std::to_string(mode) + ", threshold " +
+                                 std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
+                                 std::to_string(targets) + ", windows of " + std::to_string(rows) + " rows";
+        expect_same(many, one, what);
+        chained += many.chained_targets;
+      }
+    }
+  }
+  EXPECT_GT(chained, 0);
 }
 
 // The AVX-512 set (masked 8-row blocks, no 4-row blocks or single rows) gives the AVX2 set's bytes:
