@@ -198,6 +198,45 @@ void ours_kernels(benchmark::State& state, int kind) {
   kavel::solver::use_kernels(nullptr);
 }
 
+// Warm factorizations of one state on every core without chains (each target's rows shared out
+// on their own: chains_off_ms) and with chains of G targets in windows of R rows (G<G>_R<R>_ms),
+// after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R,..." names the settings (default
+// 16:256). All give the same factor; chained_targets counts the targets of the last setting's chains.
+void ours_chains(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  Loaded run(p.d, *p.K, 30, 30);
+  run.st.reports = &quiet;
+  run.st.threads = kCores;
+  std::vector<std::pair<int, int>> settings = {{0, 256}};
+  const char* named = std::getenv("KAVEL_BENCH_CHAINS");
+  for (const char* c = named && *named ? named : "16:256"; *c;) {
+    int g = 0, r = 0, used = 0;
+    if (std::sscanf(c, "%d:%d%n", &g, &r, &used) != 2) break;
+    settings.emplace_back(g, r);
+    c += used;
+    if (*c == ',') ++c;
+  }
+  for (const auto& [g, r] : settings) {
+    run.st.chain_targets = g;
+    run.st.chain_rows = r;
+    run.factor();
+  }
+  for (auto _ : state) {
+    for (const auto& [g, r] : settings) {
+      run.st.chain_targets = g;
+      run.st.chain_rows = r;
+      const double t0 = now(), c0 = process_cpu();
+      run.factor();
+      const std::string name = g > 0 ? "G" + std::to_string(g) + "_R" + std::to_string(r) : std::string("chains_off");
+      state.counters[name + "_ms"] = 1e3 * (now() - t0);
+      state.counters[name + "_cpu_s"] = process_cpu() - c0;
+    }
+  }
+  state.counters["chained_targets"] = run.st.chained_targets;
+  state.counters["neq"] = p.d.neq;
+}
+
 // The modules' own path: the job's solver files on disk (NAME.IAX, NAME.NZP, NAME.KX in a temporary
 // folder) and one StaticSolver that factors twice: cold_ms is its first factorization (factored
 // blocks written into a file that ends with the stiffness), warm_ms the second (overwriting them).
@@ -453,6 +492,8 @@ BENCHMARK_CAPTURE(ours_files, brick, 0)->ArgNames({"n", "threads"})->Args({24, 1
 BENCHMARK_CAPTURE(ours_files, shell, 1)->ArgNames({"n", "threads"})->Args({300, 1})->Args({300, kCores})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_chains, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_chains, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
@@ -490,6 +531,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("ours_factor/brick_warm_extra", [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
         ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, 2})->Args({n, kCores})->Unit(benchmark::kMillisecond)
         ->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("ours_chains/brick_extra", [](benchmark::State& s) { ours_chains(s, 0); })
+        ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("ours_scaling/brick_extra", [](benchmark::State& s) { ours_scaling(s, 0); })
         ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
