@@ -524,8 +524,8 @@ int main(int argc, char** argv) {
     execv("/proc/self/exe", argv);  // on failure the run goes on with libgomp's defaults
   }
 #endif
-  // KAVEL_BENCH_BRICK=N adds the N³ brick (warm, on 1, 2 and every thread, and its scaling): a
-  // size between 24 and 40 shows the large brick's shape in a fraction of its time.
+  // KAVEL_BENCH_BRICK=N adds the N³ brick (warm on 1, 2 and every thread, cold on 1 and every thread, and
+  // its scaling): a size between 24 and 40 shows the large brick's shape in a fraction of its time.
   if (const char* extra = std::getenv("KAVEL_BENCH_BRICK"); extra && std::atoi(extra) > 1) {
     const int n = std::atoi(extra);
     benchmark::RegisterBenchmark("ours_factor/brick_warm_extra", [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
@@ -533,6 +533,9 @@ int main(int argc, char** argv) {
         ->Iterations(1)->UseRealTime();
     benchmark::RegisterBenchmark("ours_chains/brick_extra", [](benchmark::State& s) { ours_chains(s, 0); })
         ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("ours_factor/brick_cold_extra", [](benchmark::State& s) { ours_factor(s, 0, false, 1.0); })
+        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("ours_scaling/brick_extra", [](benchmark::State& s) { ours_scaling(s, 0); })
         ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
