@@ -44,16 +44,19 @@ struct BigAllocator {
 };
 
 // Makes the pages of [p, p+n) resident and writable now (their first-use faults taken here, on the
-// caller's thread): one call to the kernel where it can populate a range, else a write per page.
-// The bytes' values are left to the caller (zero for pages new to the process).
-inline void touch_pages(void* p, size_t n) {
+// caller's thread): with `populate`, one call to the kernel where it can populate a range, else a
+// write per page. The call holds the process's address-space lock for the whole range, so a thread
+// that may be kept off the processor meanwhile (an idle-priority helper) writes page by page: each
+// fault then locks only its own area, briefly. The bytes' values are left to the caller (zero for
+// pages new to the process).
+inline void touch_pages(void* p, size_t n, bool populate = true) {
   if (n == 0) return;
   constexpr size_t kPage = 4096;
   auto* b = static_cast<unsigned char*>(p);
 #ifdef MADV_POPULATE_WRITE
   const uintptr_t lo = (reinterpret_cast<uintptr_t>(b) + kPage - 1) & ~uintptr_t(kPage - 1);
   const uintptr_t hi = (reinterpret_cast<uintptr_t>(b) + n) & ~uintptr_t(kPage - 1);
-  if (hi > lo && madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE) == 0) {
+  if (populate && hi > lo && madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_POPULATE_WRITE) == 0) {
     // The partial pages at either end are shared with other data: a volatile read-and-write of the same
     // value faults them in without changing them.
     volatile unsigned char* v = b;

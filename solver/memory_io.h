@@ -40,9 +40,14 @@ class MemoryIO : public SolverIO {
   bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
                    int64_t tail_bytes, int64_t bytes) override {
     if (record < 1 || head_bytes < 0 || tail_bytes < 0 || head_bytes + tail_bytes > bytes) return false;
-    auto& u = units_[unit];
-    if (int64_t(u.size()) < record) u.resize(record);
-    auto& r = u[record - 1];
+    // Writes of records the table already holds change only their own record (and the readied
+    // storage under its lock): concurrent_writes sizes the table first.
+    auto u = units_.find(unit);
+    if (u == units_.end() || int64_t(u->second.size()) < record) {
+      u = units_.try_emplace(unit).first;
+      u->second.resize(record);
+    }
+    auto& r = u->second[record - 1];
     if (int64_t(r.capacity()) < bytes) {
       // Storage readied for this record (already faulted in) replaces a fresh allocation.
       std::lock_guard<std::mutex> lock(ready_mutex_);
@@ -63,8 +68,14 @@ class MemoryIO : public SolverIO {
     std::memset(d + head_bytes + tail_bytes, 0, size_t(bytes - head_bytes - tail_bytes));
     return true;
   }
-  // Records without storage of `bytes` get it on the helper thread, touched page by page there,
-  // and kept aside until their write takes it: the table itself is not changed meanwhile.
+  bool concurrent_writes(int unit, int64_t last) override {
+    auto& u = units_[unit];
+    if (int64_t(u.size()) < last) u.resize(last);
+    return true;
+  }
+  // Records without storage of `bytes` get it on the helper thread, touched page by page there
+  // (a write per page: the helper may run at idle priority), and kept aside until their write takes
+  // it: the table itself is not changed meanwhile.
   std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
     if (first < 1 || count < 1 || bytes < 1) return {};
     std::vector<int64_t> want;
@@ -77,7 +88,7 @@ class MemoryIO : public SolverIO {
       for (int64_t k : want) {
         Record r;
         r.resize(static_cast<size_t>(bytes));  // not cleared: its write fills every byte
-        touch_pages(r.data(), r.size());
+        touch_pages(r.data(), r.size(), false);
         std::lock_guard<std::mutex> lock(ready_mutex_);
         ready_[{unit, k}] = std::move(r);
       }

@@ -50,6 +50,12 @@ class SolverIO {
   virtual bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes);
   virtual bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
                            int64_t tail_bytes, int64_t bytes);
+  // Whether records 1..last of `unit` may now be written through write_parts from several threads at
+  // once, each record by one thread (the call, made from one thread, readies the store for that).
+  // The factorization then writes a reduction block's records on all its threads, so that the
+  // copy and the first use of their fresh storage are shared out. A store that takes its writes
+  // from one thread at a time says no.
+  virtual bool concurrent_writes(int unit, int64_t last);
 
  private:
   std::vector<unsigned char, BigAllocator<unsigned char>> staging_;  // one record, for the parts
@@ -174,6 +180,10 @@ void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record
 // file, so a record depends on its block alone).
 void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
                           int64_t count);
+// The same write with the row list staged in `staging` (one per writing thread); false when the
+// store refuses it (the caller reports SOLVE-24X).
+bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging, int64_t record, const int32_t* ints,
+                           const double* reals, int64_t entries, int64_t count);
 void read_row_lists(SparseState& st, int32_t* area, int a, int b);
 
 // Threads a factorization of `st` runs with: st.threads when positive, else KAVEL_THREADS when

@@ -1,5 +1,9 @@
 // sparse_factor: out-of-core factorization of K + shift·M by reduction blocks.
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +11,7 @@
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <analysislib/run_context.h>
 
@@ -168,37 +173,130 @@ double lap(double& t) {
 }
 
 // Storage of the factored records of one reduction block, readied on a helper thread while the
-// block is assembled and factored (SolverIO::reserver). wait() before the records are written;
-// the destructor waits too, so a pass left through a stop never leaves the helper running.
+// block is assembled and factored (SolverIO::reserver). finish() before the records are written.
+//
+// A store that takes concurrent writes readies each record on its own, so the work can be shared:
+// the helper then runs at idle priority, on whatever core the factorization leaves free (the waits
+// of its threads, the serial assembly), instead of taking a core from a thread that all the others
+// wait for; what it has not begun when the block is factored is done by all of the block's threads.
+// Fresh memory costs 0.5 to 2.5 s per GB on virtual machines, so this is seconds on large models.
+// The destructor abandons what is not begun and waits for the rest, so a pass left through a stop
+// never leaves the helper running.
 class Reservation {
  public:
-  Reservation(SparseState& st, int64_t first, int64_t count) {
+  Reservation(SparseState& st, int64_t first, int64_t count, bool split) {
     const int64_t bytes = 4 * int64_t(st.w45) + 8 * int64_t(st.w46);
     if (!st.io || count < 1 || count * bytes < st.reserve_bytes) return;
-    std::function<void()> work = st.io->reserver(st.block_unit, first, count, bytes);
-    if (!work) return;
+    for (int64_t k = split ? first : 0; k < (split ? first + count : 1); ++k) {
+      std::function<void()> work = st.io->reserver(st.block_unit, split ? k : first, split ? 1 : count, bytes);
+      if (work) work_.push_back(std::move(work));
+    }
+    if (work_.empty()) return;
     try {
-      helper_ = std::thread([work = std::move(work)] {
-        try {
-          work();
-        } catch (...) {
-          // Left for the writes: they allocate or extend themselves and report their own failure.
+      helper_ = std::thread([this, idle = split] {
+#ifdef SCHED_IDLE
+        if (idle) {
+          sched_param p{};
+          pthread_setschedparam(pthread_self(), SCHED_IDLE, &p);  // advice: without it the helper just competes
         }
+#endif
+        drain();
       });
     } catch (const std::system_error&) {
-      // No thread to spare: the writes find fresh storage as before.
+      // No thread to spare: finish() does the work.
     }
   }
-  ~Reservation() { wait(); }
+  ~Reservation() {
+    next_.store(work_.size());
+    if (helper_.joinable()) helper_.join();
+  }
   Reservation(const Reservation&) = delete;
   Reservation& operator=(const Reservation&) = delete;
-  void wait() {
+  // Does what the helper has not begun, on the calling thread and threads-1 more, and waits for the
+  // helper: afterwards every record's storage is readied.
+  void finish(int threads) {
+    if (next_.load() < work_.size()) {
+      std::vector<std::thread> pool;
+      for (int t = 1; t < threads && size_t(t) < work_.size() - std::min(next_.load(), work_.size()); ++t) {
+        try {
+          pool.emplace_back([this] { drain(); });
+        } catch (const std::system_error&) {
+          break;
+        }
+      }
+      drain();
+      for (auto& t : pool) t.join();
+    }
     if (helper_.joinable()) helper_.join();
   }
 
  private:
+  void drain() {
+    for (size_t k; (k = next_.fetch_add(1)) < work_.size();) {
+      try {
+        work_[k]();
+      } catch (...) {
+        // Left for the writes: they allocate or extend themselves and report their own failure.
+      }
+    }
+  }
+  std::vector<std::function<void()>> work_;
+  std::atomic<size_t> next_{0};
   std::thread helper_;
 };
+
+// Writes factored blocks f..l of the reduction block that starts after supernode a (from the work
+// area) as their records, on `threads` threads when the store takes concurrent writes: each record
+// is one thread's, and each holds the same bytes whoever writes it.
+void write_blocks(SparseState& st, const int32_t* ints, const double* reals, int a, int f, int l, int threads,
+                  bool concurrent) {
+  const int base = st.w47 + st.w49 + st.w50, ns = st.ns;
+  const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1;
+  auto bounds = [&](int i, long& e, long& q, long& e1, long& q1) {
+    const int s0 = blk_before(st, base + i), s = blk(st, base + i);
+    e = IU1[std::max(s0, a)] - IU1[a];
+    q = IU2[std::max(s0, a)] - IU2[a];
+    e1 = IU1[s] - IU1[a];
+    q1 = IU2[s] - IU2[a];
+  };
+  if (threads < 2 || l <= f || !concurrent) {
+    for (int i = f; i <= l; ++i) {
+      long e, q, e1, q1;
+      bounds(i, e, q, e1, q1);
+      factored_block_write(st, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q);
+    }
+    return;
+  }
+  std::atomic<int> next{f}, failed{l + 1};
+  auto write = [&] {
+    std::vector<unsigned char> staging;
+    for (int i; (i = next.fetch_add(1)) <= l;) {
+      long e, q, e1, q1;
+      bounds(i, e, q, e1, q1);
+      if (!write_factored_record(st, staging, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q)) {
+        for (int k = failed.load(); i < k && !failed.compare_exchange_weak(k, i);) {
+        }
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < std::min(threads, l - f + 1); ++t) {
+    try {
+      pool.emplace_back(write);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  write();
+  for (auto& t : pool) t.join();
+  // A failed record is written once more on this thread, which reports the failure (a coded message
+  // may stop the run, so it is never raised on a helper thread).
+  if (const int i = failed.load(); i <= l) {
+    long e, q, e1, q1;
+    bounds(i, e, q, e1, q1);
+    factored_block_write(st, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q);
+  }
+}
 
 // One pass over the reduction blocks. Returns false when a pivot stopped a parallel block: the
 // caller then repeats the whole pass on one thread. `reported` counts the progress lines already
@@ -229,7 +327,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     l = ((st.w48 - 1) % C) + C * r + 1;
     const int a = b;
     b = blk(st, base + l);
-    Reservation reservation(st, st.block_offset + f, l - f + 1);
+    const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
+    Reservation reservation(st, st.block_offset + f, l - f + 1, concurrent);
     read_row_lists(st, ints, a, b);
     std::fill(reals, reals + C * W46, 0.0);
     mark_contiguous_rows(ints, st.IU, a, b, ns);
@@ -259,16 +358,9 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     if (outcome == kSerialBlock) wk.factor_in_core(st, ints, reals, a, b);
     if (l < st.w48) link_blocks(st, ints, f, l, l);
     st.phase_seconds.factor += lap(clock);
-    reservation.wait();
-    long e = 0, q = 0;
-    for (int i = f; i <= l; ++i) {
-      const int s = blk(st, base + i);
-      const long e1 = IU1[s] - IU1[a], q1 = IU2[s] - IU2[a];
-      factored_block_write(st, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q);
-      st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
-      e = e1;
-      q = q1;
-    }
+    reservation.finish(concurrent ? threads : 1);
+    write_blocks(st, ints, reals, a, f, l, threads, concurrent);
+    for (int i = f; i <= l; ++i) st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
     st.phase_seconds.write += lap(clock);
   }
   // Spread the last reduction block into one buffer slot per block, last block first.

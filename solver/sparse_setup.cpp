@@ -81,6 +81,8 @@ bool SolverIO::write_parts(int unit, int64_t record, const void* head, int64_t h
   return write(unit, record, buf, bytes);
 }
 
+bool SolverIO::concurrent_writes(int, int64_t) { return false; }
+
 std::function<void()> UnitIO::reserver(int unit, int64_t first, int64_t count, int64_t) {
   return alib::direct_extender(unit, first, count);
 }
@@ -331,16 +333,21 @@ void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record
   if (!ok) st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
 }
 
-void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
-                          int64_t count) {
+bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging, int64_t record, const int32_t* ints,
+                           const double* reals, int64_t entries, int64_t count) {
   const size_t ib = 4 * size_t(st.w45), rb = 8 * size_t(st.w46);
   entries = std::clamp<int64_t>(entries, 0, st.w45);
   count = std::clamp<int64_t>(count, 0, st.w46);
-  st.staging.resize(ib);
-  unsigned char* buf = st.staging.data();
+  staging.resize(ib);
+  unsigned char* buf = staging.data();
   for (int64_t k = 0; k < entries; ++k) std::memcpy(buf + 4 * size_t(k), ints + 2 * size_t(k), 4);
   std::memset(buf + 4 * size_t(entries), 0, ib - 4 * size_t(entries));
-  if (!st.io || !st.io->write_parts(st.block_unit, record, buf, int64_t(ib), reals, 8 * count, int64_t(ib + rb)))
+  return st.io && st.io->write_parts(st.block_unit, record, buf, int64_t(ib), reals, 8 * count, int64_t(ib + rb));
+}
+
+void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
+                          int64_t count) {
+  if (!write_factored_record(st, st.staging, record, ints, reals, entries, count))
     st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
 }
 

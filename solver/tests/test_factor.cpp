@@ -2,7 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
 
 #include <analysislib/run_context.h>
 
@@ -279,6 +286,118 @@ TEST(SparseSolve, ForwardAndBackModesComposeToTheFullSolve) {
     for (int e = 0; e < n; ++e) split[size_t(c) * n + e] *= run.st.DIA[e];
   kavel::solver::sparse_solve(run.st, 1, split.data(), run.ints.data(), run.reals.data(), nrhs, 3);
   EXPECT_EQ(split, full);
+}
+
+}  // namespace
+
+namespace {
+
+// The loaded in-memory store behind a store that writes from one thread at a time, or behind one
+// that counts the threads its writes come from (its first write waits a while for a second writer,
+// so that writes made on several threads are seen to be) and can refuse one record.
+struct Forward : kavel::solver::SolverIO {
+  MemoryIO* to = nullptr;
+  bool concurrent = true;
+  std::mutex m;
+  std::condition_variable cv;
+  std::set<std::thread::id> writers;
+  int64_t refused = 0;  // record whose write fails (0: none)
+  bool read(int unit, int64_t record, void* data, int64_t bytes) override { return to->read(unit, record, data, bytes); }
+  bool write(int unit, int64_t record, const void* data, int64_t bytes) override {
+    return to->write(unit, record, data, bytes);
+  }
+  bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) override {
+    return to->read_parts(unit, record, head, head_bytes, tail, tail_bytes);
+  }
+  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
+                   int64_t tail_bytes, int64_t bytes) override {
+    if (concurrent) {
+      std::unique_lock<std::mutex> lock(m);
+      writers.insert(std::this_thread::get_id());
+      cv.notify_all();
+      cv.wait_for(lock, std::chrono::seconds(5), [&] { return writers.size() > 1; });
+    }
+    if (record == refused) return false;
+    return to->write_parts(unit, record, head, head_bytes, tail, tail_bytes, bytes);
+  }
+  std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
+    return to->reserver(unit, first, count, bytes);
+  }
+  bool concurrent_writes(int unit, int64_t last) override { return concurrent && to->concurrent_writes(unit, last); }
+};
+// Reports that stop the factorization at a coded message, as a run's do.
+struct Stopped {};
+struct Errors : kavel::solver::SolverReports {
+  std::vector<std::pair<std::string, std::thread::id>> raised;
+  void screen(const std::string&) override {}
+  void error(const char* code, int, const char*, const char*) override {
+    raised.emplace_back(code, std::this_thread::get_id());
+    throw Stopped();
+  }
+};
+
+// A reduction block's records written on all of its threads hold the bytes one writer gives, and
+// the solutions are the same, in core and out of core, with their storage readied or not; a record
+// the store refuses is reported once, on the factorization's own thread.
+TEST(SparseFactor, RecordsWrittenOnSeveralThreadsEqualOneWriter) {
+  alib::RunScope scope;
+  const Model m = grid(7, 6, 5, 0, 4);
+  for (const int64_t block_reals : {int64_t(0), int64_t(900)}) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = block_reals;
+    const auto d = sym::prepare(m.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(m, d, K, 0.5);
+    // Every reduction block holds two records or more (the first takes the remainder), so that each
+    // one's writes can be shared.
+    ASSERT_GE(d.w48, 2);
+    int C = block_reals > 0 ? 2 : std::min(30, d.w48);
+    while ((d.w48 - 1) % C == 0) C += block_reals > 0 ? 1 : -1;
+    const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
+    std::vector<double> b(size_t(d.neq) * 2);
+    for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k));
+    auto outcome = [&](Loaded& run, Forward& io) {
+      io.to = &run.io;
+      run.st.io = &io;
+      run.st.threads = 4;
+      run.factor();
+      std::vector<unsigned char> all(bytes * d.w48);
+      for (int i = 1; i <= d.w48; ++i)
+        EXPECT_TRUE(run.io.read(2, d.w47 + i, all.data() + bytes * (i - 1), int64_t(bytes)));
+      const std::vector<double> x = run.solve(b, 2);
+      all.insert(all.end(), reinterpret_cast<const unsigned char*>(x.data()),
+                 reinterpret_cast<const unsigned char*>(x.data() + x.size()));
+      return all;
+    };
+    Loaded one_run(d, K, C, C);
+    Forward one;
+    one.concurrent = false;
+    const auto want = outcome(one_run, one);
+    for (const int64_t reserve : {int64_t(0), INT64_MAX}) {
+      const std::string what = std::string(block_reals > 0 ? "out of core" : "in core") +
+                               (reserve == 0 ? ", readied" : ", not readied");
+      Loaded run(d, K, C, C);
+      run.st.reserve_bytes = reserve;
+      Forward counted;
+      EXPECT_TRUE(outcome(run, counted) == want) << what;
+      EXPECT_GT(counted.writers.size(), 1u) << what;
+      if (reserve == 0) {
+        EXPECT_EQ(run.io.readied, d.w48) << what;
+      }
+    }
+    Loaded run(d, K, C, C);
+    Forward refusing;
+    refusing.refused = d.w47 + 2;
+    Errors errors;
+    refusing.to = &run.io;
+    run.st.io = &refusing;
+    run.st.reports = &errors;
+    run.st.threads = 4;
+    EXPECT_THROW(run.factor(), Stopped);
+    ASSERT_EQ(errors.raised.size(), 1u);
+    EXPECT_EQ(errors.raised[0].first, "SOLVE-24X");
+    EXPECT_EQ(errors.raised[0].second, std::this_thread::get_id());
+  }
 }
 
 }  // namespace
