@@ -297,6 +297,23 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   }
 }
 
+// The same for rows below the target's diagonal block only, with the stretches' rows counted from
+// `tgt` (a target pointer moved down by some rows: rows lo..hi-1 of that count are updated, the
+// diagonal block never).
+template <int WS, int WT>
+void update_kernel_below(const double* src, double* tgt, int ms, int mt, const double* tc, const Stretch* runs,
+                         int nruns, int lo, int hi) {
+  if (nruns == 0 || runs[0].row >= hi) return;
+  UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
+  for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
+    double* Tr[WT];
+    const double* Sr[WS];
+    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
+    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
+    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
+  }
+}
+
 // Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching
 // forward from `from`.
 inline int stretches_from_row(const Stretch* runs, int nruns, int from, int lo) {
@@ -503,6 +520,8 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
 }
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
 template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
+using UpdateBelowFn = void (*)(const double*, double*, int, int, const double*, const Stretch*, int, int, int);
+template <int A, int B> struct UpdateBelowOf { static constexpr UpdateBelowFn fn = &update_kernel_below<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
@@ -510,6 +529,7 @@ template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &mu
 // Member (a, b) of a table, a and b from 1 to 6.
 inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kUpdateWindow = make_table<UpdateWindowOf, UpdateWindowFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kUpdateBelow = make_table<UpdateBelowOf, UpdateBelowFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});

@@ -172,6 +172,8 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
   };
   int chained = 0;
+  for (const char* isa : {"", "avx2"}) {
+  if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& c : cases) {
     sym::SymbolicOptions opt;
     opt.block_reals = c.block_reals;
@@ -202,7 +204,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
         k.chain_targets = targets;
         k.chain_rows = rows;
         const Outcome many = run_with(d, K, c.C, threads, mode, k);
-        const std::string what = std::string(c.what) + ", mode " + std::to_string(mode) + ", threshold " +
+        const std::string what = std::string(c.what) + ", " + kavel::solver::kernel_isa() + ", mode " + std::to_string(mode) + ", threshold " +
                                  std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
                                  std::to_string(targets) + ", windows of " + std::to_string(rows) + " rows";
         expect_same(many, one, what);
@@ -210,6 +212,8 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       }
     }
   }
+  }
+  kavel::solver::use_kernels(nullptr);
   EXPECT_GT(chained, 0);
 }
 
@@ -259,7 +263,9 @@ TEST(SparseThreads, AvxFiveTwelveSetGivesTheAvxTwoBytes) {
       EXPECT_EQ(std::memcmp(five.x.data(), two.x.data(), 8 * two.x.size()), 0) << what;
       EXPECT_EQ(std::memcmp(y5.data(), y2.data(), 8 * y2.size()), 0) << what;
       EXPECT_EQ(five.zero_count, two.zero_count) << what;
-      if (threads > 1) EXPECT_GT(five.shared_targets, 0) << what;
+      if (threads > 1) {
+        EXPECT_GT(five.shared_targets, 0) << what;
+      }
     }
   }
   kavel::solver::use_kernels(nullptr);
