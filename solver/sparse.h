@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,11 @@ struct SparseState {
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();
   std::vector<unsigned char> staging;  // the row list of a record on its way to or from a buffer slot
+  // Work areas of the factorization's threads (row maps, source lists, stretches, coefficients),
+  // kept from one reduction block and factorization to the next; made by the kernel set that uses
+  // them (parallel_areas_kind names it).
+  std::shared_ptr<void> parallel_areas;
+  const void* parallel_areas_kind = nullptr;
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
   int32_t super1(int s) const { return SUPER[s]; }
