@@ -465,6 +465,18 @@ public:
     e.bits = bits;
     return SetCaseValue(e);
   }
+  // The fast path of AppendCaseValue alone: true when the entry was put at the end, false (and
+  // nothing changed) where AppendCaseValue would take the general path. A reader's loop over
+  // thousands of lists then makes no call, and keeps its pointers in registers.
+  bool TryAppendCaseValue(int loadCase, uint32_t bits) {
+    const uint16_t lc = static_cast<uint16_t>(loadCase);
+    if (lc == 0 || bits == 0 || m_count >= m_capacity || (m_count > 0 && m_data[m_count - 1].loadCase >= lc))
+      return false;
+    LoadCaseEntry& d = m_data[m_count++];
+    d.loadCase = lc;
+    d.bits = bits;
+    return true;
+  }
   // Value of a load case, or null.
   const LoadCaseEntry* FindCase(int loadCase) const;
 

@@ -2,6 +2,9 @@
 #include "app/nodes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <cmath>
 
 #include "app/interaction.h"
@@ -183,6 +186,10 @@ void ModelNode::Save(PrjWriter& w) const {
   WriteLoadCaseList(w, loads);
 }
 
+void AppendLoadEntriesInOrder(LoadCaseList& L, const uint8_t* p, const uint8_t* end) {
+  for (; p != end; p += 6) L.AppendCaseValue(PrjLoadI16(p), static_cast<uint32_t>(PrjLoadI32(p + 2)));
+}
+
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
   w.I32(L.GetCount());
   for (int i = 0; i < L.GetCount(); ++i) {
@@ -200,8 +207,30 @@ void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
   const uint32_t k = static_cast<uint32_t>(PrjLoadI32(r.Here() + 53));
   const size_t size = 57 + 6 * static_cast<size_t>(k);
   if (!r.Ahead(size)) return r.SetFail();
-  PrjCursor in(r.Here(), size);
-  node.LoadFields(in, V);
+  const uint8_t* const p = r.Here();
+  if (std::endian::native == std::endian::little) {
+    // Bytes 0-36 (number .. onStoreyFloor) in two moves of 32 and 8 bytes, overlapping; the
+    // rest field by field. Every field is set, as by LoadFields.
+    static_assert(offsetof(ModelNode, number) == 0 && offsetof(ModelNode, onStoreyFloor) == 36);
+    uint8_t* const d = reinterpret_cast<uint8_t*>(&node);
+    uint8_t a[32], b[8];
+    std::memcpy(a, p, 32);
+    std::memcpy(b, p + 29, 8);
+    std::memcpy(d, a, 32);
+    std::memcpy(d + 29, b, 8);
+    PrjCursor in(p + 37, size - 37);
+    node.layer = in.I16();
+    node.massIndex = in.I32();
+    node.tower = in.U8();
+    node.restraint = in.U8();
+    node.temperature = in.F64();
+    node.shown = 1;
+    node.selected = 0;
+    ReadLoadEntries(node.loads, p + 57, static_cast<int32_t>(k));
+  } else {
+    PrjCursor in(p, size);
+    node.LoadFields(in, V);
+  }
   r.Advance(size);
 }
 

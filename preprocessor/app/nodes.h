@@ -7,6 +7,7 @@
 // an existing node at a point walks only that list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
@@ -24,21 +25,23 @@ struct NodePoint {
   double x = 0, y = 0, z = 0;
 };
 
-// The fields are ordered by size so that the record has no holes: a model has tens of
-// thousands of nodes, and a load writes every byte of every one.
+// The record has no holes, and its first 37 bytes (number .. tower less the layer's place)
+// mirror the project-file record: number, master, coordinates, element count, storey and the
+// floor flag are copied from a loaded record in one run (see LoadNodeSection). A model has tens
+// of thousands of nodes, and a load writes every byte of every one.
 struct ModelNode {
-  uint8_t shown = 1;     // 0: marked for deletion (drawn in the background colour)
-  uint8_t selected = 0;  // transient, not saved
-  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
-  uint8_t onStoreyFloor = 0;   // 1 at the floor level of its storey
   int32_t number = 0;    // >= 1, the key of NodeTable
   int32_t master = 0;    // rigid-floor master: 0 none
-  int32_t massIndex = 0;  // 1-based into NodeMassVectors, 0 none
   double x = 0, y = 0, z = 0;  // z is vertical
   int16_t elementCount = 0;    // element ends and corners attached to the node
   int16_t storey = -1;         // -1 none
-  int16_t layer = 0;
+  uint8_t onStoreyFloor = 0;   // 1 at the floor level of its storey
   uint8_t tower = 1;
+  int16_t layer = 0;
+  int32_t massIndex = 0;  // 1-based into NodeMassVectors, 0 none
+  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
+  uint8_t shown = 1;     // 0: marked for deletion (drawn in the background colour)
+  uint8_t selected = 0;  // transient, not saved
   double temperature = 0;
   LoadCaseList loads;  // per load case: 1-based index into NodeLoadVectors
 
@@ -83,20 +86,33 @@ extern CSortedIDVector<ModelNode> NodeTable;
 // entries; a count that cannot fit in the bytes left fails the reader.
 // The reader takes a PrjReader or a PrjCursor.
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L);
+// The entries of a measured list: k (>= 0) entries of 6 bytes at p, in their file form. Entries
+// in case order go straight to the end of the list; from the first that does not (a repeated or
+// out-of-order case, a zero value) the rest take SetCaseValue's path, out of line.
+void AppendLoadEntriesInOrder(LoadCaseList& L, const uint8_t* p, const uint8_t* end);
+[[gnu::always_inline]] inline void ReadLoadEntries(LoadCaseList& L, const uint8_t* p, int32_t k) {
+  L.RemoveAll();
+  if (k <= 0) return;
+  // A list read from a file is sized to its entries (a command adding a case grows it).
+  if (L.GetCapacity() < k) L.SetCapacity(k);
+  const uint8_t* const end = p + 6 * static_cast<size_t>(k);
+  for (; p != end; p += 6)
+    if (!L.TryAppendCaseValue(PrjLoadI16(p), static_cast<uint32_t>(PrjLoadI32(p + 2)))) break;
+  if (p != end) [[unlikely]]
+    AppendLoadEntriesInOrder(L, p, end);
+}
 template <class In>
 [[gnu::always_inline]] inline void ReadLoadCaseList(In& r, LoadCaseList& L) {
   L.RemoveAll();
   const int32_t k = r.Count(6);
-  // A list read from a file is sized to its entries (a command adding a case grows it).
-  if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
   if constexpr (std::is_same_v<In, PrjCursor>) {
     // Over a measured record the entries are walked by their own pointer and the cursor moved
     // past them once, so the cursor's registers need not be kept aside during the walk.
     const uint8_t* p = r.Here();
-    r.Skip(6 * static_cast<size_t>(k));
-    for (const uint8_t* end = p + 6 * static_cast<size_t>(k); p != end; p += 6)
-      L.AppendCaseValue(PrjLoadI16(p), static_cast<uint32_t>(PrjLoadI32(p + 2)));
+    r.Skip(6 * static_cast<size_t>(std::max(k, 0)));
+    ReadLoadEntries(L, p, k);
   } else {
+    if (k > 0 && L.GetCapacity() < k) L.SetCapacity(k);
     for (int32_t i = 0; i < k && !r.Fail(); ++i) {
       const int16_t lc = r.I16();
       const int32_t value = r.I32();

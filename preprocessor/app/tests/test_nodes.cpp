@@ -276,10 +276,21 @@ TEST_F(Nodes, RecordReadWholeOrRefused) {
     ASSERT_EQ(bytes.size(), 57u + 6u * k);
     ModelNode back;
     back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));  // overwritten, not kept
+    back.shown = 0, back.selected = 1;  // the transient flags start anew
     PrjReader r(bytes.data(), bytes.size());
     back.Load(r, 685);
     ASSERT_FALSE(r.Fail());
     EXPECT_EQ(r.Remaining(), 0u);
+    EXPECT_EQ(back.shown, 1);
+    EXPECT_EQ(back.selected, 0);
+    EXPECT_EQ(back.number, 17);
+    EXPECT_EQ(back.z, 9.25);
+    EXPECT_EQ(back.onStoreyFloor, 1);
+    EXPECT_EQ(back.tower, 3);
+    EXPECT_EQ(back.layer, 5);
+    EXPECT_EQ(back.restraint, 0x2b);
+    EXPECT_EQ(back.temperature, -12.5);
+    EXPECT_EQ(back.loads.GetCount(), k);
     PrjWriter again;
     back.Save(again);
     EXPECT_EQ(again.Data(), bytes);

@@ -2,6 +2,8 @@
 #include "elements/frame/frameelement.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -491,6 +493,54 @@ void FrameElement::Write(PrjWriter& w) const {
   }
 }
 
+// The runs of the record that the beam-column's fields mirror (file offset, field, length).
+static_assert(offsetof(FrameElement, storey) == 0 && offsetof(FrameElement, axisKind) == 22);
+static_assert(offsetof(FrameElement, rigidZoneI) == 24 && offsetof(FrameElement, rotation) == 32);
+static_assert(offsetof(FrameElement, axisVector) == 40 && offsetof(FrameElement, releases) == 64);
+static_assert(offsetof(FrameElement, eccentricity) == 72 && offsetof(FrameElement, windward1) == 88 &&
+              offsetof(FrameElement, stage) == 92 && offsetof(FrameElement, outputSections) == 94);
+
+// N bytes (9 to 32) copied with two moves of 8 or 16 bytes, overlapping in the middle.
+template <size_t N>
+[[gnu::always_inline]] static inline void CopyRun(uint8_t* to, const uint8_t* from) {
+  static_assert(N > 8 && N <= 32);
+  constexpr size_t W = N > 16 ? 16 : 8;
+  uint8_t a[W], b[W];
+  std::memcpy(a, from, W);
+  std::memcpy(b, from + N - W, W);
+  std::memcpy(to, a, W);
+  std::memcpy(to + N - W, b, W);
+}
+
+// A measured record of version 661 on (k load entries, c cables) decoded into e, each run of
+// fields the record shares with the file in one or two moves: bytes 0-22 (storey .. axisKind),
+// 23-34 (rigid zones, rotation), 35-64 (axis vector, releases), and after the load list the 23
+// bytes from eccentricity to outputSections. Every field is set, as by ReadFields.
+[[gnu::always_inline]] static inline void DecodeCurrentRecord(FrameElement& e, const uint8_t* p, uint32_t k, int c) {
+  uint8_t* const d = reinterpret_cast<uint8_t*>(&e);
+  CopyRun<23>(d + offsetof(FrameElement, storey), p);
+  e.live = 1;
+  CopyRun<12>(d + offsetof(FrameElement, rigidZoneI), p + 23);
+  e.selected = 0;
+  e.switchedOff = 0;
+  CopyRun<30>(d + offsetof(FrameElement, axisVector), p + 35);
+  ReadLoadEntries(e.loads, p + 69, static_cast<int32_t>(k));
+  const uint8_t* const t = p + 69 + 6 * static_cast<size_t>(k);
+  CopyRun<23>(d + offsetof(FrameElement, eccentricity), t);
+  e.cables.clear();
+  if (c >= 1) [[unlikely]] {
+    e.cables.reserve(static_cast<size_t>(c));
+    for (const uint8_t* q = t + 25; q != t + 25 + 12 * static_cast<size_t>(c); q += 12) {
+      PrjCursor in(q, 12);
+      FrameCable cable;
+      cable.cable = in.I32();
+      cable.Pii = in.F32();
+      cable.Pij = in.F32();
+      e.cables.push_back(cable);
+    }
+  }
+}
+
 // A record of the current layouts (version 611 on), measured first and then decoded without a
 // test per field: 69 bytes up to and with the load count (at byte 65), 6 bytes per load entry,
 // 24 bytes (25 from version 661) up to and with the cable count, 12 bytes per cable. A record
@@ -507,8 +557,12 @@ void FrameElement::Write(PrjWriter& w) const {
     size += 12 * static_cast<size_t>(c);
     if (!r.Ahead(size)) return r.SetFail();
   }
-  PrjCursor in(r.Here(), size);
-  e.ReadFields(in, V);
+  if (std::endian::native == std::endian::little && V >= 661) {
+    DecodeCurrentRecord(e, r.Here(), k, c);
+  } else {
+    PrjCursor in(r.Here(), size);
+    e.ReadFields(in, V);
+  }
   r.Advance(size);
 }
 

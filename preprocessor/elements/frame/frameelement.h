@@ -34,22 +34,27 @@ struct FrameCable {
 using FrameCableList = kavel::CompactList<FrameCable>;
 static_assert(sizeof(FrameCableList) == sizeof(void*));
 
+// The fields are laid out in runs that mirror the project-file record (see ReadCurrentRecord):
+// storey .. axisKind are the record's first 23 bytes in order, the rigid zones and rotation its
+// next 12, axisVector and releases the 30 after them, and eccentricity .. outputSections the 23
+// bytes after the load list, so a load copies each run whole instead of field by field. The
+// transient flags fill the holes between the runs.
 struct FrameElement {
-  uint8_t live = 1;
-  uint8_t selected = 0;
-  uint8_t axialOnly = 0;  // 1 tension-only, 2 compression-only
-  uint8_t switchedOff = 0;
   int16_t storey = -1;
   int16_t layer = 0;
   int32_t number = 0;
   int32_t nodeI = 0;
   int32_t nodeJ = 0;
+  uint8_t axialOnly = 0;  // 1 tension-only, 2 compression-only
   uint8_t sectionKind = 0;  // 0 concrete, 1 steel, 2 variable
   int16_t section = 0;
   int16_t material = 0;
   uint8_t axisKind = 0;
+  uint8_t live = 1;
   float rigidZoneI = 0, rigidZoneJ = 0;
   float rotation = 0;  // radians
+  uint8_t selected = 0;
+  uint8_t switchedOff = 0;
   double axisVector[3] = {};
   uint8_t releases[6] = {};
   float eccentricity[4] = {};  // I along 2, I along 3, J along 2, J along 3

@@ -363,22 +363,36 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         e.axisVector[0] = 0.6, e.axisVector[2] = -0.8;
         e.releases[1] = 100, e.releases[5] = 50;
         for (int i = 0; i < 4; ++i) e.eccentricity[i] = 0.1f * (i + 1);
-        e.windward1 = 5, e.windward2 = -6, e.stage = 7;
+        e.windward1 = 5, e.windward2 = -6, e.stage = 7, e.outputSections = 3;
         for (int i = 1; i <= k; ++i) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(2 * i, 20 + i));
         for (int i = 1; i <= c; ++i) e.cables.push_back({i, 0.5f * i, 1.5f * i});
         PrjWriter w;
         e.Write(w);
         std::vector<uint8_t> bytes = w.Data();
-        const std::vector<uint8_t> newest = bytes;
-        if (V < 661) bytes.erase(bytes.end() - 12 * c - 3);  // the output-section byte
+        std::vector<uint8_t> newest = bytes;
+        if (V < 661) {
+          bytes.erase(bytes.end() - 12 * c - 3);  // the output-section byte: 1 when absent
+          newest[newest.size() - 12 * c - 3] = 1;
+        }
         ASSERT_EQ(bytes.size(), (V < 661 ? 93u : 94u) + 6u * k + 12u * c);
         FrameElement back;
         back.cables.push_back({9, 9, 9});  // a record read over keeps nothing of the one before
         back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));
+        back.live = 0, back.selected = 1, back.switchedOff = 1;  // transient: start anew
         PrjReader r(bytes.data(), bytes.size());
         back.Read(r, V);
         ASSERT_FALSE(r.Fail());
         EXPECT_EQ(r.Remaining(), 0u);
+        EXPECT_EQ(back.live, 1);
+        EXPECT_EQ(back.selected, 0);
+        EXPECT_EQ(back.switchedOff, 0);
+        EXPECT_EQ(back.axisKind, 3);
+        EXPECT_EQ(back.rotation, 0.75f);
+        EXPECT_EQ(back.releases[5], 50);
+        EXPECT_EQ(back.eccentricity[3], 0.4f);
+        EXPECT_EQ(back.stage, 7);
+        EXPECT_EQ(back.outputSections, V < 661 ? 1 : 3);
+        EXPECT_EQ(back.cables.size(), static_cast<size_t>(c));
         PrjWriter again;
         back.Write(again);
         EXPECT_EQ(again.Data(), newest);
