@@ -123,8 +123,8 @@ struct SparseState {
   // then read from memory once for the chain, not once for each target; every entry still receives
   // its updates in the same order. Chains end where fewer than two windows of rows lie below them;
   // chain_targets 0 factors no chains.
-  int32_t chain_targets = 16;
-  int32_t chain_rows = 256;
+  int32_t chain_targets = 32;
+  int32_t chain_rows = 512;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;
