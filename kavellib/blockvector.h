@@ -347,6 +347,37 @@ protected:
     return &Slot(slot);
   }
 
+  // PlaceDefault's common case in one step, for a table filled in order: the first block with
+  // room has its next slot (its free hint) free. Null, with nothing changed, otherwise (the block
+  // list is full, the hint's slot is taken, or the record's constructor may throw); the caller
+  // then takes PlaceDefault, which finds the same slot when there is one.
+  T* PlaceDefaultAtHint(int& slot) {
+    if constexpr (!std::is_nothrow_default_constructible_v<T>) {
+      return nullptr;
+    } else {
+      const int target = firstFreeBlock;
+      if (target > lastBlock) return nullptr;
+      RecordBlock<T>& b = *blocks[static_cast<size_t>(target)];
+      const int s = b.freeHint;
+      if (s > b.freeLimit) return nullptr;
+      const size_t byte = static_cast<size_t>(s >> 3);
+      const uint8_t bit = static_cast<uint8_t>(1u << (s & 7));
+      if (b.usedBits[byte] & bit) return nullptr;
+      T* rec = b.records + s;
+      if (b.builtBits[byte] & bit)
+        rec->T::~T();  // the slot's earlier record (kept blocks, or one removed)
+      else
+        b.builtBits[byte] |= bit;
+      ::new (static_cast<void*>(rec)) T();
+      b.usedBits[byte] |= bit;
+      ++b.used;
+      b.freeHint = s + 1;
+      if (b.used >= b.size) firstFreeBlock = target + 1;
+      slot = (target << shift) + s;
+      return rec;
+    }
+  }
+
   // PlaceRecord with the record put by put(block, offset), which may throw bad_alloc.
   template <class Put>
   bool PlaceWith(Put&& put, int& slot) {
@@ -621,7 +652,8 @@ public:
       }
     } else {
       int slot;
-      if (!CoverIndex(index) || !(rec = this->PlaceDefault(slot))) return nullptr;
+      if (!CoverIndex(index)) return nullptr;
+      if (!(rec = this->PlaceDefaultAtHint(slot)) && !(rec = this->PlaceDefault(slot))) return nullptr;
       Register(index, slot);
     }
     kavel::SetRecordID(*rec, number);
@@ -657,8 +689,8 @@ private:
   // a number already stored is replaced (the record moves to the stored one's slot).
   bool ReadInPlace(bifstream& s, int32_t n) {
     int slot;
-    T* rec = this->PlaceDefault(slot);
-    if (!rec) return false;
+    T* rec = this->PlaceDefaultAtHint(slot);
+    if (!rec && !(rec = this->PlaceDefault(slot))) return false;
     rec->Serialize(s);
     bool ok = !s.Fail() && this->AcceptRead(*rec, n);
     int id = ok ? kavel::RecordID(*rec) : 0;

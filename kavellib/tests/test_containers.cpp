@@ -546,6 +546,64 @@ TEST(BlockVectorInPlace, EmplaceGivesFreshRecords) {
   EXPECT_EQ(s.IsValidID(40000), 0);
 }
 
+// A record whose constructor cannot throw is placed by the in-order quick path: it must take the
+// slot the general search takes (the lowest free one, holes left by removals first), start from
+// its constructor values over a kept slot and destroy that slot's earlier record exactly once.
+namespace {
+struct QuickRec {
+  static inline int live = 0;
+  int32_t number = 0;
+  std::vector<int> data;
+  QuickRec() noexcept { ++live; }
+  QuickRec(const QuickRec& o) : number(o.number), data(o.data) { ++live; }
+  QuickRec& operator=(const QuickRec&) = default;
+  ~QuickRec() { --live; }
+  template <class A>
+  void Fields(A& a) { a & number; }
+  void Serialize(bofstream& s) const { s & number; }
+  void Serialize(bifstream& s) { s & number; }
+  bool operator==(const QuickRec& o) const { return number == o.number && data == o.data; }
+};
+}  // namespace
+
+TEST(BlockVectorInPlace, EmplaceInOrderTakesTheSlotsTheSearchTakes) {
+  static_assert(std::is_nothrow_default_constructible_v<QuickRec>);
+  QuickRec::live = 0;
+  {
+    CSortedIDVector<QuickRec> v(0, 16);
+    v.SetKeepBlocks(true);
+    for (int round = 0; round < 2; ++round) {  // fresh blocks, then kept ones holding old records
+      v.RemoveAll();
+      std::vector<QuickRec*> at;
+      for (int n = 1; n <= 40; ++n) {
+        QuickRec* r = v.Emplace(n);
+        ASSERT_NE(r, nullptr);
+        EXPECT_TRUE(r->data.empty()) << n;
+        r->data.assign(3, n);
+        at.push_back(r);
+      }
+      // Slots follow one another within a block.
+      for (int n = 2; n <= 16; ++n) EXPECT_EQ(at[static_cast<size_t>(n - 1)], at[static_cast<size_t>(n - 2)] + 1);
+      ASSERT_EQ(v.RemoveID(5), 1);
+      ASSERT_EQ(v.RemoveID(20), 1);
+      ASSERT_EQ(v.RemoveID(21), 1);
+      QuickRec* a = v.Emplace(50);
+      QuickRec* b = v.Emplace(51);
+      QuickRec* c = v.Emplace(52);
+      QuickRec* d = v.Emplace(53);
+      EXPECT_EQ(a, at[4]);   // the holes, lowest first
+      EXPECT_EQ(b, at[19]);
+      EXPECT_EQ(c, at[20]);
+      EXPECT_EQ(d, at[39] + 1);  // then the next free slot after the last record
+      for (QuickRec* r : {a, b, c, d}) EXPECT_TRUE(r->data.empty());
+      EXPECT_EQ(v.GetCount(), 41);
+      EXPECT_EQ(v.GetByID(40)->data, std::vector<int>(3, 40));
+      EXPECT_EQ(v.GetByID(50), a);
+    }
+  }
+  EXPECT_EQ(QuickRec::live, 0);
+}
+
 // The table reader builds each record in its slot; what it stores must be what adding the
 // records one by one stores (numbers <= 0 take the next free number, a repeated number
 // replaces), over fresh and over kept blocks, and a damaged stream leaves the table empty.
