@@ -16,6 +16,14 @@ long long PostaModelStore::ElementCount() const {
          sol8rs.GetCount() + s16s.GetCount() + shells.GetCount() + walls.GetCount();
 }
 
+bool PostaModelStore::ReadPlacementsPlain() const {
+  return nodes.Placement().Plain() && sframes.Placement().Plain() && frames.Placement().Plain() &&
+         trusses.Placement().Plain() && cframes.Placement().Plain() && vframes.Placement().Plain() &&
+         pipes.Placement().Plain() && planes.Placement().Plain() && threeds.Placement().Plain() &&
+         sol21s.Placement().Plain() && sol8rs.Placement().Plain() && s16s.Placement().Plain() &&
+         shells.Placement().Plain() && walls.Placement().Plain();
+}
+
 bool PostaModelStore::IsLayerShown(int layer) const {
   const DLayerBase* r = layers.Lookup(layer);
   return !r || r->shown;

@@ -7,9 +7,28 @@
 // empties everything, so every test and every job starts from an empty store.
 #pragma once
 
+#include <algorithm>
+
 #include "IntegralItem.h"
 #include "ViewRecords.h"
 #include "kavellib/blockvector.h"
+
+// The storeys, towers and construction stages a table's reader met, noted as each record arrives:
+// the highest storey and tower and the earliest stage. A record without such a field leaves its
+// part as it is. Plain: every record kept the values of a model without storeys, towers or earlier
+// stages (storey 0 or 1, tower 0 or 1, stage 1 or later), as the job files give every record.
+struct ReadPlacement {
+  int maxStorey = 0;
+  int maxTower = 0;
+  int minStage = 1;
+  template <class R>
+  void Note(const R& r) {
+    if constexpr (requires { r.storey; }) maxStorey = std::max<int>(maxStorey, r.storey);
+    if constexpr (requires { r.tower; }) maxTower = std::max<int>(maxTower, r.tower);
+    if constexpr (requires { r.stage; }) minStage = std::min<int>(minStage, r.stage);
+  }
+  bool Plain() const { return maxStorey <= 1 && maxTower <= 1 && minStage >= 1; }
+};
 
 // A table of the store: lookups that never crash on a missing number. The store is emptied and
 // refilled with every job, so a table keeps its emptied blocks for the next job's records.
@@ -20,6 +39,22 @@ public:
   // The record with that number, or null when none is stored.
   T* Lookup(int number) { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
   const T* Lookup(int number) const { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
+  void RemoveAll() override {
+    CSortedIDVector<T>::RemoveAll();
+    placement = ReadPlacement();
+  }
+  // What the table's reader met since the table was last emptied (records added otherwise are not
+  // noted: the loader asks right after reading).
+  const ReadPlacement& Placement() const { return placement; }
+
+protected:
+  bool AcceptRead(const T& rec, int32_t n) const override {
+    placement.Note(rec);
+    return CSortedIDVector<T>::AcceptRead(rec, n);
+  }
+
+private:
+  mutable ReadPlacement placement;
 };
 
 struct PostaModelStore {
@@ -64,14 +99,17 @@ struct PostaModelStore {
   StoreTable<DSpectrumCurve> specCurves{128};  // 38 SPECCURV
   COrderedVector<DSpectrumDir> specDirs{0, 128};  // 39 SPECTDIR, in reading order
   DSpectrum spectrum;                          // SPECDATA; valid once read
-  // Set by the job-file loader: every node and element record keeps its constructor's storey,
-  // tower, master and construction stage (the job files carry none), so the report's storeys can be
-  // sorted by the tables' numbers without a pass over the records. The storey builder uses it once;
-  // clearing the store drops it.
+  // Set by the loaders when every node and element record has storey 0 or 1, tower 0 or 1 and
+  // construction stage 1 or later (the job files carry none of them, so every record keeps its
+  // constructor's; a library file of a model without storeys says so in its records): the report's
+  // storeys can then be sorted by the tables' numbers without a pass over the records. The storey
+  // builder uses it once; clearing the store drops it.
   bool plainRecords = false;
 
   // Number of records over the member and element tables (every kind that has nodes).
   long long ElementCount() const;
+  // Whether the node and element tables' readers met only plain placements (see ReadPlacement).
+  bool ReadPlacementsPlain() const;
   // Layer and storey display: a number without a record counts as shown.
   bool IsLayerShown(int layer) const;
   bool IsLevelShown(int level) const;

@@ -267,6 +267,8 @@ bool CPostaDoc::ReadLibraryFile(const CString& base) {
     ThePostaUi().MessageBox("相应的扩展名为DKV的文件不是KAVEL库文件！");
     return false;
   }
+  // A model without storeys, towers or earlier stages: its report storeys follow the tables' numbers.
+  m.plainRecords = m.ReadPlacementsPlain();
   if (commonSeen) {
     PostaSettings().options.unit = common.unit;
     PostaSettings().options.planeKind = common.planeKind;

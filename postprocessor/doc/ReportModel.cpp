@@ -221,10 +221,11 @@ void ReportModel::BuildStoreys(int steps) {
     ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
   }
   const int16_t initial = static_cast<int16_t>(steps);
-  // A model from the job files alone: no levels, every record in storey 0 of tower 0 at stage 1.
-  // Every record then joins storey 1 of tower 1 in number order, no node lies on a floor (storey
-  // 0), and, unless the job has more than one construction step (an element's stage 1 would then
-  // bring its nodes forward), every node exists from the job's step count on.
+  // A model with no levels and every record in storey 0 or 1 of tower 0 or 1 at stage 1 or later
+  // (the job files alone give such a model; so does a library file of a model without storeys).
+  // Every record then joins storey 1 of tower 1 in number order, no node lies on a floor, and,
+  // unless the job has more than one construction step (an element's stage 1 would then bring its
+  // nodes forward), every node exists from the job's step count on.
   const bool plain = m.plainRecords && single && initial <= 1;
   m.plainRecords = false;
   if (plain) {

@@ -243,6 +243,83 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   EXPECT_EQ(nodeFacts(), nodesAtLoad);
 }
 
+// A library file's report storeys sorted at loading from the tables' numbers (when its readers met
+// no storey, tower or earlier stage) are those a pass over every record gives; a model with any of
+// them takes the pass. Each case is checked for job step counts 0, 1 and 3.
+TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
+  std::vector<fx::Node> nodes = {{0, 0, 0, 0x3F}, {6, 0, 0, 0x3F}, {0, 0, 3, 0}, {6, 0, 3, 0}, {0, 5, 3, 0}};
+  fx::WriteJobFiles(Path("JOB"), nodes, {{30, 1, {1, 3}}, {30, 2, {2, 4}}, {3, 3, {3, 4}}, {3, 4, {3, 5}}});
+  struct Case {
+    const char* what;
+    bool plain;
+    int nodeStorey, nodeTower, elementStorey, elementStage;  // given to node 3 / element 4
+  } cases[] = {
+      {"no storeys", true, 0, 0, 0, 1},          {"storey 1 is no storey", true, 1, 1, 1, 2},
+      {"a node on a storey floor", false, 2, 0, 0, 1}, {"a node in tower 2", false, 0, 2, 0, 1},
+      {"an element in storey 3", false, 0, 0, 3, 1},   {"an element of stage 0", false, 0, 0, 0, 0},
+  };
+  auto storeys = [] {
+    std::vector<std::vector<int>> lists;
+    for (const auto& [tn, t] : TheReportModel().towers)
+      for (const auto& [sn, s] : t.storeys) {
+        lists.push_back({tn, sn});
+        for (const auto& l : s.lists) lists.push_back(l);
+      }
+    return lists;
+  };
+  PostaModelStore& m = ModelStore();
+  auto nodeFacts = [&m] {
+    std::vector<int> v;
+    m.nodes.ForEachInOrder([&v](const ViewNode& n) { v.insert(v.end(), {n.number, n.firstStep, n.onFloor}); });
+    return v;
+  };
+  for (const Case& c : cases) {
+    CSortedIDVector<DNodeBase> nodeTable;
+    for (int k = 0; k < 5; ++k) {
+      DNodeBase r;
+      r.number = k + 1;
+      r.xyz = {nodes[size_t(k)].x, nodes[size_t(k)].y, nodes[size_t(k)].z};
+      if (k == 2) r.storey = int16_t(c.nodeStorey), r.tower = uint8_t(c.nodeTower);
+      nodeTable.Add(r);
+    }
+    CSortedIDVector<DSframeBase> columns;
+    CSortedIDVector<FrameLibRecord> beams;
+    for (int e = 1; e <= 4; ++e) {
+      FrameLibRecord r;
+      r.number = e, r.nodeI = e <= 2 ? e : 3, r.nodeJ = e <= 2 ? e + 2 : e + 1;
+      if (e == 4) r.storey = int16_t(c.elementStorey), r.stage = int16_t(c.elementStage);
+      if (e <= 2)
+        columns.Add(static_cast<DSframeBase&>(r));
+      else
+        beams.Add(r);
+    }
+    {
+      bofstream out(Path("JOB.DKV").c_str());
+      out.WriteHeader();
+      WriteTableSection(out, "NODEELEM", nodeTable);
+      WriteTableSection(out, "SFRAMELE", columns);
+      WriteTableSection(out, "FRAMEELE", beams);
+      ASSERT_TRUE(out.Close());
+    }
+    for (int steps : {0, 1, 3}) {
+      ASSERT_TRUE(Load()) << c.what;
+      ASSERT_EQ(m.frames.GetCount(), 2) << c.what;
+      EXPECT_EQ(m.ReadPlacementsPlain(), c.plain) << c.what;
+      // The records as read (the load's own build ran for the job's step count), the flag as the
+      // loader sets it, then the build at loading for this step count.
+      m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = ViewNode().firstStep, n.onFloor = 0; });
+      m.plainRecords = m.ReadPlacementsPlain();
+      TheReportModel().BuildStoreys(steps);
+      const auto atLoad = storeys();
+      const auto nodesAtLoad = nodeFacts();
+      m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99, n.onFloor = 7; });
+      TheReportModel().BuildStoreys(steps);  // a pass over every record
+      EXPECT_EQ(storeys(), atLoad) << c.what << ", steps " << steps;
+      EXPECT_EQ(nodeFacts(), nodesAtLoad) << c.what << ", steps " << steps;
+    }
+  }
+}
+
 // A job larger than the reader's windows on its files (node columns are taken 8,192 rows at a
 // time, the element file 256 KiB at a time), its element file cut inside the last record: every
 // node and member read back as written. A smaller job loaded next into the same store shows
