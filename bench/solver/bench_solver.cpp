@@ -19,7 +19,10 @@
 // (solver files on disk, cold and warm in one solver object). ours_kernels times each kernel set the
 // processor has (avx2, avx512) on one thread and every core; memory_bandwidth measures the machine's
 // memory bandwidth with one thread and every core, the ceiling of the update kernels, which read
-// about 1.3 bytes of source per multiply or add on the bricks (3-wide targets, 6-wide sources).
+// about 1.3 bytes of source per multiply or add on the bricks (3-wide targets, 6-wide sources) when
+// each target reads its sources alone; ours_chains times every core without and with chains of
+// targets (the top separators' targets factored together, window by window of their rows below, so
+// that a source's rows come from memory once for the chain).
 // KAVEL_BENCH_BRICK=N adds an N³ brick (e.g. 32: the 40³ brick's shape in a third of its time).
 #include <benchmark/benchmark.h>
 
