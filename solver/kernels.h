@@ -279,6 +279,18 @@ inline void update_coefficients(const double* src, int ws, int wt, int q, int ms
     }
 }
 
+// Rows lo..hi-1 of the stretches `runs` (those below the diagonal block) updated by one source.
+template <int WS, int WT>
+inline void stretches_in_window(const UpdateSetup<WS, WT>& u, const Stretch* runs, int nruns, int lo, int hi) {
+  for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
+    double* Tr[WT];
+    const double* Sr[WS];
+    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
+    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
+    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
+  }
+}
+
 // `runs` starts at the first stretch that reaches the window (row + h > lo); stretches_from_row
 // finds it.
 template <int WS, int WT>
@@ -288,13 +300,7 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   if (lo >= WT && (nruns == 0 || runs[0].row >= hi)) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
   for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
-  for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
-    double* Tr[WT];
-    const double* Sr[WS];
-    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
-    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
-    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
-  }
+  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
 }
 
 // The same for rows below the target's diagonal block only, with the stretches' rows counted from
@@ -305,13 +311,7 @@ void update_kernel_below(const double* src, double* tgt, int ms, int mt, const d
                          int nruns, int lo, int hi) {
   if (nruns == 0 || runs[0].row >= hi) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
-  for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
-    double* Tr[WT];
-    const double* Sr[WS];
-    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
-    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
-    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
-  }
+  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
 }
 
 // Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching

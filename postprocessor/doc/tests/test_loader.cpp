@@ -86,6 +86,17 @@ void WriteLibrary(const std::string& path, const DataModel& d) {
 
 std::string BinDir() { return std::string(KAVEL_TEST_BINARY_DIR) + "/bin"; }
 
+// The report's towers and storeys flattened: each storey's (tower, storey) pair, then its lists.
+std::vector<std::vector<int>> ReportStoreyLists() {
+  std::vector<std::vector<int>> lists;
+  for (const auto& [tn, t] : TheReportModel().towers)
+    for (const auto& [sn, s] : t.storeys) {
+      lists.push_back({tn, sn});
+      for (const auto& l : s.lists) lists.push_back(l);
+    }
+  return lists;
+}
+
 }  // namespace
 
 TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
@@ -218,28 +229,19 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   // The report's storeys, sorted at loading from the tables' numbers alone, are those a pass over
   // every record gives: one storey holding every node and element in number order, no node on a
   // floor, every node's first step the job's.
-  auto storeys = [] {
-    std::vector<std::vector<int>> lists;
-    for (const auto& [tn, t] : TheReportModel().towers)
-      for (const auto& [sn, s] : t.storeys) {
-        lists.push_back({tn, sn});
-        for (const auto& l : s.lists) lists.push_back(l);
-      }
-    return lists;
-  };
   auto nodeFacts = [&m] {
     std::vector<int> v;
     m.nodes.ForEachInOrder([&v](const ViewNode& n) { v.insert(v.end(), {n.number, n.firstStep, n.onFloor}); });
     return v;
   };
-  const auto atLoad = storeys();
+  const auto atLoad = ReportStoreyLists();
   const auto nodesAtLoad = nodeFacts();
   ASSERT_EQ(atLoad.size(), 1u + kReportListCount);
   EXPECT_EQ(atLoad[1 + kReportNodes].size(), 27u);
   EXPECT_EQ(atLoad[1 + kReportSol21s], (std::vector<int>{12, 13, 14, 20}));
   m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99, n.onFloor = 1; });
   TheReportModel().BuildStoreys();  // a second build walks the records
-  EXPECT_EQ(storeys(), atLoad);
+  EXPECT_EQ(ReportStoreyLists(), atLoad);
   EXPECT_EQ(nodeFacts(), nodesAtLoad);
 }
 
@@ -257,15 +259,6 @@ TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
       {"no storeys", true, 0, 0, 0, 1},          {"storey 1 is no storey", true, 1, 1, 1, 2},
       {"a node on a storey floor", false, 2, 0, 0, 1}, {"a node in tower 2", false, 0, 2, 0, 1},
       {"an element in storey 3", false, 0, 0, 3, 1},   {"an element of stage 0", false, 0, 0, 0, 0},
-  };
-  auto storeys = [] {
-    std::vector<std::vector<int>> lists;
-    for (const auto& [tn, t] : TheReportModel().towers)
-      for (const auto& [sn, s] : t.storeys) {
-        lists.push_back({tn, sn});
-        for (const auto& l : s.lists) lists.push_back(l);
-      }
-    return lists;
   };
   PostaModelStore& m = ModelStore();
   auto nodeFacts = [&m] {
@@ -310,11 +303,11 @@ TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
       m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = ViewNode().firstStep, n.onFloor = 0; });
       m.plainRecords = m.ReadPlacementsPlain();
       TheReportModel().BuildStoreys(steps);
-      const auto atLoad = storeys();
+      const auto atLoad = ReportStoreyLists();
       const auto nodesAtLoad = nodeFacts();
       m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99, n.onFloor = 7; });
       TheReportModel().BuildStoreys(steps);  // a pass over every record
-      EXPECT_EQ(storeys(), atLoad) << c.what << ", steps " << steps;
+      EXPECT_EQ(ReportStoreyLists(), atLoad) << c.what << ", steps " << steps;
       EXPECT_EQ(nodeFacts(), nodesAtLoad) << c.what << ", steps " << steps;
     }
   }
