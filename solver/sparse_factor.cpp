@@ -215,18 +215,8 @@ class Reservation {
   // Does what the helper has not begun, on the calling thread and threads-1 more, and waits for the
   // helper: afterwards every record's storage is readied.
   void finish(int threads) {
-    if (next_.load() < work_.size()) {
-      std::vector<std::thread> pool;
-      for (int t = 1; t < threads && size_t(t) < work_.size() - std::min(next_.load(), work_.size()); ++t) {
-        try {
-          pool.emplace_back([this] { drain(); });
-        } catch (const std::system_error&) {
-          break;
-        }
-      }
-      drain();
-      for (auto& t : pool) t.join();
-    }
+    if (const size_t begun = next_.load(); begun < work_.size())
+      alib::on_threads(int(std::min<size_t>(size_t(std::max(threads, 1)), work_.size() - begun)), [this] { drain(); });
     if (helper_.joinable()) helper_.join();
   }
 
@@ -279,16 +269,7 @@ void write_blocks(SparseState& st, const int32_t* ints, const double* reals, int
       }
     }
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < std::min(threads, l - f + 1); ++t) {
-    try {
-      pool.emplace_back(write);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  write();
-  for (auto& t : pool) t.join();
+  alib::on_threads(std::min(threads, l - f + 1), write);
   // A failed record is written once more on this thread, which reports the failure (a coded message
   // may stop the run, so it is never raised on a helper thread).
   if (const int i = failed.load(); i <= l) {

@@ -62,16 +62,7 @@ void form_elements(size_t n, int threads, Form&& form) {
         }
     }
   };
-  {
-    std::vector<std::thread> pool;
-    try {
-      for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Fewer threads than asked: the ones started and this one share the elements.
-    }
-    work();
-    for (auto& th : pool) th.join();
-  }
+  alib::on_threads(threads, work);  // fewer threads than asked share the elements alike
   if (failure) std::rethrow_exception(failure);
 }
 

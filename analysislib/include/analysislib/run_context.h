@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace alib {
 
@@ -57,5 +60,21 @@ void set_language(int flag);
 // Threads the run's parallel work (element forming, factorization) uses: the environment variable
 // KAVEL_THREADS when it holds a positive count (at most 1024), else the processor's cores.
 int run_threads();
+
+// Runs work() on the calling thread and on up to threads-1 more, and returns when every one has
+// returned. Threads the system refuses to start are done without: the ones running share the work.
+template <typename F>
+void on_threads(int threads, F&& work) {
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (auto& th : pool) th.join();
+}
 
 }  // namespace alib
