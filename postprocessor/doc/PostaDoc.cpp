@@ -412,8 +412,7 @@ constexpr bool IsPlMember(int type) {
 }
 
 // One element record of NAME.PL into its table; `list` holds 21 slots (unused ones 0).
-void AddPlElement(int type, int id, int* list, const PlNodes& nodes) {
-  PostaModelStore& m = ModelStore();
+void AddPlElement(PostaModelStore& m, int type, int id, int* list, const PlNodes& nodes) {
   switch (type) {
     case 3: AddMember(m.frames, id, list, nodes); break;
     case 7: AddMember(m.vframes, id, list, nodes); break;
@@ -570,28 +569,37 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
       list[i] = LE<int32_t>(b + 4 * i);
       plNodes.Attach(list[i]);
     }
-    AddPlElement(type, num, list, plNodes);
+    AddPlElement(m, type, num, list, plNodes);
     dirty = IsPlMember(type) ? count : kMaxPlNodes;  // other elements may move nodes about the slots
   }
 
   // The node records, up to the highest node an element names: the nodes after it are not part
-  // of the model (rigid-floor masters, spares).
+  // of the model (rigid-floor masters, spares). Each is one copy of a fresh record, then its
+  // number, coordinates, supports and element count; the supports are gathered first, column by
+  // column of NAME.ID.
   const int last = plNodes.last;
-  if (!idFile.ReadRows(made, ids)) return false;
-  if (!m.nodes.SetSize(last)) return false;
-  const size_t rows = static_cast<size_t>(made);
-  for (int k = 1; k <= last; ++k) {
-    ViewNode* v = m.nodes.Emplace(k);
-    if (!v) return false;
-    const size_t i = static_cast<size_t>(k - 1);
-    const double* p = plNodes.Coordinates(k);
-    v->xyz = {p[0], p[1], p[2]};
-    uint8_t restraint = 0;
-    for (size_t d = 0; d < 6; ++d)
-      if (LE<int32_t>(&ids[(d * rows + i) * 4]) <= 0) restraint |= static_cast<uint8_t>(1u << d);
-    v->restraint = restraint;
-    v->elementCount = plNodes.attached[static_cast<size_t>(k)];
+  if (!idFile.ReadRows(last, ids)) return false;
+  const size_t rows = static_cast<size_t>(last);
+  std::vector<uint8_t> restraint(rows, 0);
+  for (size_t d = 0; d < 6; ++d) {
+    const unsigned char* column = ids.get() + d * rows * 4;
+    const uint8_t bit = static_cast<uint8_t>(1u << d);
+    for (size_t i = 0; i < rows; ++i)
+      restraint[i] |= LE<int32_t>(column + 4 * i) <= 0 ? bit : uint8_t{0};
   }
+  ids.reset();
+  if (!m.nodes.SetSize(last)) return false;
+  static const ViewNode fresh{};
+  const int stored = m.nodes.AddFilledRun(last, [&](ViewNode& v, int i) {
+    v = fresh;
+    v.number = i + 1;
+    const double* c = plNodes.Coordinates(i + 1);
+    v.xyz = {c[0], c[1], c[2]};
+    v.restraint = restraint[static_cast<size_t>(i)];
+    v.elementCount = plNodes.attached[static_cast<size_t>(i) + 1];
+    return true;
+  });
+  if (stored != last) return false;
 
   DLayerBase layer;
   layer.number = 1;

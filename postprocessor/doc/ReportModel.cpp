@@ -2,6 +2,7 @@
 #include "ReportModel.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "MemberLoads.h"
 // Plane, shell, wall and solid weights and load sums, once that file is part of the library.
@@ -230,12 +231,20 @@ void ReportModel::BuildStoreys(int steps) {
   m.plainRecords = false;
   if (plain) {
     StoreyWeight* s = GetStorey(1, 1, true);
-    std::vector<int>& nodeList = s->lists[kReportNodes];
-    m.nodes.ForEachIDInOrder([&nodeList](int n) { nodeList.push_back(n); });
-    ForEachElementTable([s](auto& table, int list) {
-      std::vector<int>& l = s->lists[list];
-      table.ForEachIDInOrder([&l](int n) { l.push_back(n); });
-    });
+    // A table holding every number from 1 to its highest (as the job files' tables do) lists them
+    // straight off; a table with gaps is walked through its number map.
+    auto listNumbers = [](const auto& table, std::vector<int>& l) {
+      const int n = table.GetCount();
+      if (n == table.LastID()) {
+        const size_t from = l.size();
+        l.resize(from + static_cast<size_t>(n));
+        std::iota(l.begin() + static_cast<std::ptrdiff_t>(from), l.end(), 1);
+      } else {
+        table.ForEachIDInOrder([&l](int k) { l.push_back(k); });
+      }
+    };
+    listNumbers(m.nodes, s->lists[kReportNodes]);
+    ForEachElementTable([&](auto& table, int list) { listNumbers(table, s->lists[list]); });
     if (initial != 1) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
     return;
   }
