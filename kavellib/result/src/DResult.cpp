@@ -43,14 +43,23 @@ int DResult::SetFileName(const char* path, int nodeCount) {
 
   std::vector<int32_t> ID;
   if (!read_array_file(find_job_file(base, "ID"), jobNodes, 7, ID)) return 0;
-  bool masters = false;
-  for (int32_t k = 0; k < jobNodes; ++k) {
-    for (int d = 0; d < 6; ++d)
-      if (ID[size_t(d) * jobNodes + k] > neq) return 0;
-    const int32_t m = ID[size_t(6) * jobNodes + k];
-    if (m > jobNodes || m < -jobNodes) return 0;  // (no negation: the column may hold INT32_MIN)
-    masters = masters || m != 0;
+  // Column by column (passes the compiler vectorises): no freedom number above the equations, no
+  // master outside the nodes.
+  const size_t N = static_cast<size_t>(jobNodes);
+  for (int d = 0; d < 6; ++d) {
+    const int32_t* column = &ID[size_t(d) * N];
+    int32_t highest = 0;
+    for (size_t k = 0; k < N; ++k) highest = std::max(highest, column[k]);
+    if (highest > neq) return 0;
   }
+  bool masters = false, strayMaster = false;
+  const int32_t* masterColumn = &ID[size_t(6) * N];
+  for (size_t k = 0; k < N; ++k) {
+    const int32_t m = masterColumn[k];
+    strayMaster |= m > jobNodes || m < -jobNodes;  // (no negation: the column may hold INT32_MIN)
+    masters |= m != 0;
+  }
+  if (strayMaster) return 0;
   // Coordinates serve only the kinematics of nodes carried by a master.
   std::vector<double> XYZ;
   if (masters && !read_array_file(find_job_file(base, "XYZ"), jobNodes, 3, XYZ)) return 0;

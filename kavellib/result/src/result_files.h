@@ -23,6 +23,9 @@ std::string find_job_file(const std::string& base, std::string_view ext);
 template <class S>
 bool read_framed(S& in, std::vector<unsigned char>& data, uint64_t limit);
 
+// n bytes from a caller's stream into p; defined below.
+inline bool stream_read(std::ifstream& in, void* p, size_t n);
+
 // Bytes of a file, or -1 when it cannot be opened.
 int64_t file_bytes(const std::string& path);
 
@@ -51,7 +54,8 @@ inline double get_r8(const unsigned char* p) {
 }
 
 // A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
-// expected one and every byte is there; nothing larger than the file is allocated.
+// expected one and every byte is there; nothing larger than the file is allocated. (On false, out
+// may hold part of the values.)
 template <class T>
 bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
   std::ifstream in(path, std::ios::binary);
@@ -63,13 +67,21 @@ bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std
     return false;
   const uint64_t bytes = uint64_t(rows) * uint64_t(columns) * sizeof(T);
   if (file_bytes(path) < int64_t(bytes) + 28) return false;
-  if (!read_framed(in, rec, bytes) || rec.size() != bytes) return false;
+  // The values' record goes straight into out; a big-endian host then turns each value around in
+  // place (each is read whole before its own bytes are written).
+  unsigned char len[4];
+  if (!stream_read(in, len, 4) || get_i4(len) < 0 || uint64_t(get_i4(len)) != bytes) return false;
   out.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
-  for (size_t k = 0; k < out.size(); ++k) {
-    if constexpr (sizeof(T) == 4)
-      out[k] = get_i4(&rec[4 * k]);
-    else
-      out[k] = get_r8(&rec[8 * k]);
+  unsigned char* values = reinterpret_cast<unsigned char*>(out.data());
+  if (bytes > 0 && !stream_read(in, values, static_cast<size_t>(bytes))) return false;
+  if (!stream_read(in, len, 4) || uint64_t(get_i4(len)) != bytes) return false;
+  if constexpr (std::endian::native != std::endian::little) {
+    for (size_t k = 0; k < out.size(); ++k) {
+      if constexpr (sizeof(T) == 4)
+        out[k] = get_i4(values + 4 * k);
+      else
+        out[k] = get_r8(values + 8 * k);
+    }
   }
   return true;
 }
