@@ -231,14 +231,16 @@ void ReportModel::BuildStoreys(int steps) {
   m.plainRecords = false;
   if (plain) {
     StoreyWeight* s = GetStorey(1, 1, true);
-    // A table holding every number from 1 to its highest (as the job files' tables do) lists them
-    // straight off; a table with gaps is walked through its number map.
+    // A table holding one unbroken run of numbers (as the job files' tables do: the element numbers
+    // run on from one kind to the next) lists them straight off; a table with gaps is walked
+    // through its number map.
     auto listNumbers = [](const auto& table, std::vector<int>& l) {
       const int n = table.GetCount();
-      if (n == table.LastID()) {
+      const int first = n > 0 ? table.GetIDAt(0) : 1;
+      if (table.LastID() - first + 1 == n) {
         const size_t from = l.size();
         l.resize(from + static_cast<size_t>(n));
-        std::iota(l.begin() + static_cast<std::ptrdiff_t>(from), l.end(), 1);
+        std::iota(l.begin() + static_cast<std::ptrdiff_t>(from), l.end(), first);
       } else {
         table.ForEachIDInOrder([&l](int k) { l.push_back(k); });
       }

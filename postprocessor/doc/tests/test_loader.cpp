@@ -255,10 +255,12 @@ TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
     const char* what;
     bool plain;
     int nodeStorey, nodeTower, elementStorey, elementStage;  // given to node 3 / element 4
+    int lastNumber;                                          // element 4's number
   } cases[] = {
-      {"no storeys", true, 0, 0, 0, 1},          {"storey 1 is no storey", true, 1, 1, 1, 2},
-      {"a node on a storey floor", false, 2, 0, 0, 1}, {"a node in tower 2", false, 0, 2, 0, 1},
-      {"an element in storey 3", false, 0, 0, 3, 1},   {"an element of stage 0", false, 0, 0, 0, 0},
+      {"no storeys", true, 0, 0, 0, 1, 4},          {"storey 1 is no storey", true, 1, 1, 1, 2, 4},
+      {"a node on a storey floor", false, 2, 0, 0, 1, 4}, {"a node in tower 2", false, 0, 2, 0, 1, 4},
+      {"an element in storey 3", false, 0, 0, 3, 1, 4},   {"an element of stage 0", false, 0, 0, 0, 0, 4},
+      {"beam numbers with a gap", true, 0, 0, 0, 1, 7},
   };
   PostaModelStore& m = ModelStore();
   auto nodeFacts = [&m] {
@@ -279,7 +281,7 @@ TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
     CSortedIDVector<FrameLibRecord> beams;
     for (int e = 1; e <= 4; ++e) {
       FrameLibRecord r;
-      r.number = e, r.nodeI = e <= 2 ? e : 3, r.nodeJ = e <= 2 ? e + 2 : e + 1;
+      r.number = e == 4 ? c.lastNumber : e, r.nodeI = e <= 2 ? e : 3, r.nodeJ = e <= 2 ? e + 2 : e + 1;
       if (e == 4) r.storey = int16_t(c.elementStorey), r.stage = int16_t(c.elementStage);
       if (e <= 2)
         columns.Add(static_cast<DSframeBase&>(r));
