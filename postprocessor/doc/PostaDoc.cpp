@@ -375,12 +375,12 @@ struct PlNodes {
     attached.assign(rows + 1, 0);
     return true;
   }
-  bool Has(int node) const { return node >= 1 && node <= made; }
+  bool Has(int node) const { return static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made); }
   const double* Coordinates(int node) const { return &points[3 * static_cast<size_t>(node - 1)]; }
   void Attach(int node) {
     if (!Has(node)) return;
     uint8_t& k = attached[static_cast<size_t>(node)];
-    if (k != 255) ++k;
+    k = static_cast<uint8_t>(k + (k != 255));
     last = std::max(last, node);
   }
 };
@@ -581,11 +581,10 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   if (!idFile.ReadRows(last, ids)) return false;
   const size_t rows = static_cast<size_t>(last);
   std::vector<uint8_t> restraint(rows, 0);
+  uint8_t* const r = restraint.data();  // (held apart: a byte store could otherwise be the vector's own pointer)
   for (size_t d = 0; d < 6; ++d) {
     const unsigned char* column = ids.get() + d * rows * 4;
-    const uint8_t bit = static_cast<uint8_t>(1u << d);
-    for (size_t i = 0; i < rows; ++i)
-      restraint[i] |= LE<int32_t>(column + 4 * i) <= 0 ? bit : uint8_t{0};
+    for (size_t i = 0; i < rows; ++i) r[i] = static_cast<uint8_t>(r[i] | (LE<int32_t>(column + 4 * i) <= 0) << d);
   }
   ids.reset();
   if (!m.nodes.SetSize(last)) return false;
