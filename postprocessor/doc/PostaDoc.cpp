@@ -363,7 +363,7 @@ struct PlNodes {
   std::unique_ptr<double[]> points;  // [3 (node - 1) + c]
   int made = 0;
   std::vector<uint8_t> attached;  // [node]: elements naming it, up to 255
-  int last = 0;                   // highest node named
+  int last = 0;                   // highest node named (set once NAME.PL is read)
 
   bool SetCoordinates(const unsigned char* columns, int n) {
     made = n;
@@ -377,12 +377,6 @@ struct PlNodes {
   }
   bool Has(int node) const { return static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made); }
   const double* Coordinates(int node) const { return &points[3 * static_cast<size_t>(node - 1)]; }
-  void Attach(int node) {
-    if (!Has(node)) return;
-    uint8_t& k = attached[static_cast<size_t>(node)];
-    k = static_cast<uint8_t>(k + (k != 255));
-    last = std::max(last, node);
-  }
 };
 
 // A fresh record of the table under number id (the next free number when id <= 0), filled where
@@ -526,6 +520,10 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   size_t at = 0;        // first unread byte
   bool fileEnd = false;
   int type = 0;
+  // (The counts are held by a plain pointer and the highest node in a local: a byte store could
+  // otherwise be any of the loader's fields.)
+  uint8_t* const attached = plNodes.attached.data();
+  int lastNamed = 0;
   int list[kMaxPlNodes] = {};  // the record's nodes; unused slots 0
   int dirty = 0;               // slots 0..dirty-1 may be set
   for (;;) {
@@ -563,15 +561,22 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
       type = num;
       continue;
     }
-    // Slots count.. that the last record left set are cleared; the rest are written now.
+    // Slots count.. that the last record left set are cleared; the rest are written now, and the
+    // nodes of the job counted (up to 255 a node).
     for (int i = count; i < dirty; ++i) list[i] = 0;
     for (int i = 0; i < count; ++i) {
-      list[i] = LE<int32_t>(b + 4 * i);
-      plNodes.Attach(list[i]);
+      const int node = LE<int32_t>(b + 4 * i);
+      list[i] = node;
+      if (plNodes.Has(node)) {
+        attached[node] = static_cast<uint8_t>(attached[node] + (attached[node] != 255));
+        lastNamed = std::max(lastNamed, node);
+      }
     }
     AddPlElement(m, type, num, list, plNodes);
     dirty = IsPlMember(type) ? count : kMaxPlNodes;  // other elements may move nodes about the slots
   }
+
+  plNodes.last = lastNamed;
 
   // The node records, up to the highest node an element names: the nodes after it are not part
   // of the model (rigid-floor masters, spares). Each is one copy of a fresh record, then its
