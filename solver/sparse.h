@@ -138,6 +138,15 @@ struct SparseState {
   struct PhaseSeconds {
     double assemble = 0, earlier = 0, factor = 0, write = 0;
   } phase_seconds;
+  // Thread seconds of the last factorization's in-core passes on several threads, summed over the
+  // threads, by what they were doing: targets taken one at a time (their updates, diagonal blocks
+  // and hand-over to the next target, rows not shared out); the own rows of chains; windows of the
+  // chains' rows below; the preparation parts and windows of targets shared out; waiting (for the
+  // items of a target in other threads' hands, for a target to be offered, for the pass to end).
+  // Their sum over the passes' wall time is the threads the passes kept busy.
+  struct ThreadSeconds {
+    double targets = 0, chain_own = 0, chain_windows = 0, shared = 0, waiting = 0;
+  } thread_seconds;
 
   SolverIO* io = &unit_io();
   SolverReports* reports = &run_reports();

@@ -157,13 +157,13 @@ void report_lost_figures(SparseState& st, int e0, int j, int s, double figures) 
 
 int factor_threads(const SparseState& st) { return st.threads > 0 ? st.threads : alib::run_threads(); }
 
-namespace {
-
 double monotonic_seconds() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
+
+namespace {
 
 // Seconds since `t`, and `t` moved to now.
 double lap(double& t) {
@@ -296,6 +296,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.shared_targets = 0;
   st.chained_targets = 0;
   st.phase_seconds = {};
+  st.thread_seconds = {};
   double clock = monotonic_seconds();
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;

@@ -38,4 +38,7 @@ void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts
 void report_unstable_pivot(SparseState& st, int e0, int j, int s, double assembled, double pivot);
 void report_lost_figures(SparseState& st, int e0, int j, int s, double figures);
 
+// Seconds of the monotonic clock (the factorization's phase and thread times).
+double monotonic_seconds();
+
 }  // namespace kavel::solver

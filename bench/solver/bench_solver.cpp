@@ -99,6 +99,21 @@ void factor_counters(benchmark::State& state, const Problem& p, const Loaded& ru
   state.SetLabel(kavel::solver::kernel_isa());
 }
 
+// Thread seconds of the last factorization's passes on several threads by what the threads did
+// (th_targets_s: targets one at a time; th_chain_own_s, th_chain_windows_s: chains' own rows and
+// their windows below; th_shared_s: shared targets' parts and windows; th_wait_s: waiting), and
+// th_busy: the threads kept busy on average over the in-core factorization's wall time.
+void thread_counters(benchmark::State& state, const kavel::solver::SparseState& st) {
+  const auto& t = st.thread_seconds;
+  state.counters["th_targets_s"] = t.targets;
+  state.counters["th_chain_own_s"] = t.chain_own;
+  state.counters["th_chain_windows_s"] = t.chain_windows;
+  state.counters["th_shared_s"] = t.shared;
+  state.counters["th_wait_s"] = t.waiting;
+  const double busy = t.targets + t.chain_own + t.chain_windows + t.shared;
+  if (st.phase_seconds.factor > 0) state.counters["th_busy"] = busy / st.phase_seconds.factor;
+}
+
 // Processor seconds of every thread of the process (a loaded machine stretches the wall clock, much
 // less this).
 double process_cpu() {
@@ -145,6 +160,7 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   state.counters["earlier_s"] = ph.earlier;
   state.counters["factor_s"] = ph.factor;
   state.counters["write_s"] = ph.write;
+  thread_counters(state, run.st);
   factor_counters(state, p, run);
 }
 
