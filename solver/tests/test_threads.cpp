@@ -34,6 +34,8 @@ struct Outcome {
   std::vector<int32_t> zero_list;
   std::string lines;
   int parallel_blocks = 0, shared_targets = 0, chained_targets = 0;
+  kavel::solver::SparseState::ThreadSeconds thread_seconds;
+  double factor_seconds = 0;
 };
 
 // Settings of a factorization beside its thread count and pivot mode.
@@ -68,6 +70,8 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.parallel_blocks = run.st.parallel_blocks;
   o.shared_targets = run.st.shared_targets;
   o.chained_targets = run.st.chained_targets;
+  o.thread_seconds = run.st.thread_seconds;
+  o.factor_seconds = run.st.phase_seconds.factor;
   std::vector<double> b(size_t(d.neq) * 3);
   for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k) + 1.0);
   o.x = run.solve(b, 3);
@@ -209,6 +213,14 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
                                  std::to_string(targets) + ", windows of " + std::to_string(rows) + " rows";
         expect_same(many, one, what);
         chained += many.chained_targets;
+        // The threads' seconds by what they did: chains' windows among them when chains were
+        // taken, and no more than the threads had in the passes.
+        const auto& ts = many.thread_seconds;
+        const double sum = ts.targets + ts.chain_own + ts.chain_windows + ts.shared + ts.waiting;
+        if (many.chained_targets > 0) {
+          EXPECT_GT(ts.chain_windows, 0.0) << what;
+        }
+        EXPECT_LE(sum, threads * many.factor_seconds) << what;
       }
     }
   }
