@@ -171,7 +171,23 @@ void ModelNode::ShowInfo() const { UI().ShowInfoText("节点信息", InfoText())
 //   int32 number, int32 master, 3 x float64 x y z, int16 elementCount, int16 storey,
 //   uint8 onStoreyFloor, int16 layer, int32 massIndex, uint8 tower, uint8 restraint,
 //   float64 temperature, int32 k, k x (int16 load case, int32 vector index)
+static_assert(offsetof(ModelNode, number) == 0 && offsetof(ModelNode, onStoreyFloor) == 36);
+
 void ModelNode::Save(PrjWriter& w) const {
+  if constexpr (std::endian::native == std::endian::little) {
+    // The record's room taken at once; bytes 0-36 (number .. onStoreyFloor) are the record's
+    // own first 37 bytes, moved in two overlapping moves as the load does.
+    uint8_t* const p = w.Extend(57 + 6 * static_cast<size_t>(loads.GetCount()));
+    const uint8_t* const s = reinterpret_cast<const uint8_t*>(this);
+    PrjCopyRun<37>(p, s);
+    PrjStoreI16(p + 37, layer);
+    PrjStoreI32(p + 39, massIndex);
+    p[43] = tower;
+    p[44] = restraint;
+    PrjStoreLE(p + 45, std::bit_cast<uint64_t>(temperature));
+    StoreLoadCaseList(p + 53, loads);
+    return;
+  }
   w.I32(number);
   w.I32(master);
   w.F64(x), w.F64(y), w.F64(z);
@@ -191,11 +207,7 @@ void AppendLoadEntriesInOrder(LoadCaseList& L, const uint8_t* p, const uint8_t* 
 }
 
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
-  w.I32(L.GetCount());
-  for (int i = 0; i < L.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(L.GetAt(i).loadCase));
-    w.I32(L.GetAt(i).GetInt());
-  }
+  StoreLoadCaseList(w.Extend(4 + 6 * static_cast<size_t>(L.GetCount())), L);
 }
 
 // A record of the current layout (version 611 on), measured first and then decoded without a
@@ -209,15 +221,9 @@ void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
   if (!r.Ahead(size)) return r.SetFail();
   const uint8_t* const p = r.Here();
   if (std::endian::native == std::endian::little) {
-    // Bytes 0-36 (number .. onStoreyFloor) in two moves of 32 and 8 bytes, overlapping; the
-    // rest field by field. Every field is set, as by LoadFields.
-    static_assert(offsetof(ModelNode, number) == 0 && offsetof(ModelNode, onStoreyFloor) == 36);
-    uint8_t* const d = reinterpret_cast<uint8_t*>(&node);
-    uint8_t a[32], b[8];
-    std::memcpy(a, p, 32);
-    std::memcpy(b, p + 29, 8);
-    std::memcpy(d, a, 32);
-    std::memcpy(d + 29, b, 8);
+    // Bytes 0-36 (number .. onStoreyFloor) in two overlapping moves; the rest field by field.
+    // Every field is set, as by LoadFields.
+    PrjCopyRun<37>(reinterpret_cast<uint8_t*>(&node), p);
     PrjCursor in(p + 37, size - 37);
     node.layer = in.I16();
     node.massIndex = in.I32();

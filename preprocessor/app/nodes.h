@@ -86,6 +86,17 @@ extern CSortedIDVector<ModelNode> NodeTable;
 // entries; a count that cannot fit in the bytes left fails the reader.
 // The reader takes a PrjReader or a PrjCursor.
 void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L);
+// The count and entries of a list stored at p (4 + 6 x count bytes), for a record writer that
+// took its record's room at once.
+[[gnu::always_inline]] inline void StoreLoadCaseList(uint8_t* p, const LoadCaseList& L) {
+  const int k = L.GetCount();
+  PrjStoreI32(p, k);
+  p += 4;
+  for (const LoadCaseEntry *e = L.GetData(), *end = e + k; e != end; ++e, p += 6) {
+    PrjStoreI16(p, static_cast<int16_t>(e->loadCase));
+    PrjStoreI32(p + 2, e->GetInt());
+  }
+}
 // The entries of a measured list: k (>= 0) entries of 6 bytes at p, in their file form. Entries
 // in case order go straight to the end of the list; from the first that does not (a repeated or
 // out-of-order case, a zero value) the rest take SetCaseValue's path, out of line.

@@ -31,6 +31,33 @@
 #include <string>
 #include <vector>
 
+// A little-endian value stored at a byte address (the writer's fields, and a record writer
+// storing into the room PrjWriter::Extend gave it).
+template <class U>
+[[gnu::always_inline]] inline void PrjStoreLE(uint8_t* p, U u) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &u, sizeof(U));
+  } else {
+    for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+  }
+}
+[[gnu::always_inline]] inline void PrjStoreI16(uint8_t* p, int16_t v) { PrjStoreLE(p, static_cast<uint16_t>(v)); }
+[[gnu::always_inline]] inline void PrjStoreI32(uint8_t* p, int32_t v) { PrjStoreLE(p, static_cast<uint32_t>(v)); }
+
+// N bytes (9 to 64) copied in two moves of the widest of 8, 16 or 32 bytes that fits, overlapping
+// in the middle: a run of record fields that mirrors a run of its file record, moved whole by the
+// record's reader and writer.
+template <size_t N>
+[[gnu::always_inline]] inline void PrjCopyRun(uint8_t* to, const uint8_t* from) {
+  static_assert(N > 8 && N <= 64);
+  constexpr size_t W = N >= 32 ? 32 : N >= 16 ? 16 : 8;
+  uint8_t a[W], b[W];
+  std::memcpy(a, from, W);
+  std::memcpy(b, from + N - W, W);
+  std::memcpy(to, a, W);
+  std::memcpy(to + N - W, b, W);
+}
+
 class PrjWriter {
 public:
   void Bytes(const void* p, size_t n) {
@@ -67,6 +94,10 @@ public:
     I32(static_cast<int32_t>(s.size() + 1));
     Bytes(s.c_str(), s.size() + 1);
   }
+  // n bytes at the end, for a record writer that knows its record's length: it takes the room
+  // once and stores its fields by pointer (PrjStoreI16, PrjStoreI32, runs copied whole) instead
+  // of a bound test per field. Every one of the n bytes must be stored before the next write.
+  [[gnu::always_inline]] uint8_t* Extend(size_t n) { return Grow(n); }
   // Runs a writer that wants a FILE* (open_memstream) and appends what it wrote. 0 when the
   // writer reported failure or the memory stream could not be had.
   int WithFile(int (*fn)(FILE*, void*), void* ctx);
@@ -100,12 +131,7 @@ private:
   [[gnu::noinline]] void Enlarge(size_t n) { m_buf.resize(std::max<size_t>({2 * m_buf.size(), m_size + n, 4096})); }
   template <class U>
   [[gnu::always_inline]] void PutLE(U u) {
-    uint8_t* p = Grow(sizeof(U));
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(p, &u, sizeof(U));
-    } else {
-      for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
-    }
+    PrjStoreLE(Grow(sizeof(U)), u);
   }
   mutable std::vector<uint8_t> m_buf;  // m_size bytes written; beyond them spare room
   size_t m_size = 0;

@@ -463,7 +463,42 @@ CString FrameElement::InfoText(CString* right) const {
 // ---------------------------------------------------------------------------------------------
 // Project-file record: 94 + 6n + 12c bytes.
 
+// The runs of the record that the beam-column's fields mirror (file offset, field, length).
+static_assert(offsetof(FrameElement, storey) == 0 && offsetof(FrameElement, axisKind) == 22);
+static_assert(offsetof(FrameElement, rigidZoneI) == 24 && offsetof(FrameElement, rotation) == 32);
+static_assert(offsetof(FrameElement, axisVector) == 40 && offsetof(FrameElement, releases) == 64);
+static_assert(offsetof(FrameElement, eccentricity) == 72 && offsetof(FrameElement, windward1) == 88 &&
+              offsetof(FrameElement, stage) == 92 && offsetof(FrameElement, outputSections) == 94);
+
+// The record of e in its newest form at p (94 + 6n + 12c bytes), the runs of fields the record
+// shares with the file moved whole: the mirror of DecodeCurrentRecord.
+[[gnu::always_inline]] static inline void EncodeCurrentRecord(const FrameElement& e, uint8_t* p) {
+  const uint8_t* const s = reinterpret_cast<const uint8_t*>(&e);
+  PrjCopyRun<23>(p, s + offsetof(FrameElement, storey));
+  PrjCopyRun<12>(p + 23, s + offsetof(FrameElement, rigidZoneI));
+  PrjCopyRun<30>(p + 35, s + offsetof(FrameElement, axisVector));
+  StoreLoadCaseList(p + 65, e.loads);
+  uint8_t* const t = p + 69 + 6 * static_cast<size_t>(e.loads.GetCount());
+  PrjCopyRun<23>(t, s + offsetof(FrameElement, eccentricity));
+  PrjStoreI16(t + 23, static_cast<int16_t>(e.cables.size()));
+  uint8_t* q = t + 25;
+  for (const FrameCable& c : e.cables) {
+    PrjStoreI32(q, c.cable);
+    PrjStoreLE(q + 4, std::bit_cast<uint32_t>(c.Pii));
+    PrjStoreLE(q + 8, std::bit_cast<uint32_t>(c.Pij));
+    q += 12;
+  }
+}
+
+[[gnu::always_inline]] static inline size_t CurrentRecordSize(const FrameElement& e) {
+  return 94 + 6 * static_cast<size_t>(e.loads.GetCount()) + 12 * e.cables.size();
+}
+
 void FrameElement::Write(PrjWriter& w) const {
+  if constexpr (std::endian::native == std::endian::little) {
+    EncodeCurrentRecord(*this, w.Extend(CurrentRecordSize(*this)));
+    return;
+  }
   w.I16(storey);
   w.I16(layer);
   w.I32(number);
@@ -493,23 +528,17 @@ void FrameElement::Write(PrjWriter& w) const {
   }
 }
 
-// The runs of the record that the beam-column's fields mirror (file offset, field, length).
-static_assert(offsetof(FrameElement, storey) == 0 && offsetof(FrameElement, axisKind) == 22);
-static_assert(offsetof(FrameElement, rigidZoneI) == 24 && offsetof(FrameElement, rotation) == 32);
-static_assert(offsetof(FrameElement, axisVector) == 40 && offsetof(FrameElement, releases) == 64);
-static_assert(offsetof(FrameElement, eccentricity) == 72 && offsetof(FrameElement, windward1) == 88 &&
-              offsetof(FrameElement, stage) == 92 && offsetof(FrameElement, outputSections) == 94);
-
-// N bytes (9 to 32) copied with two moves of 8 or 16 bytes, overlapping in the middle.
-template <size_t N>
-[[gnu::always_inline]] static inline void CopyRun(uint8_t* to, const uint8_t* from) {
-  static_assert(N > 8 && N <= 32);
-  constexpr size_t W = N > 16 ? 16 : 8;
-  uint8_t a[W], b[W];
-  std::memcpy(a, from, W);
-  std::memcpy(b, from + N - W, W);
-  std::memcpy(to, a, W);
-  std::memcpy(to + N - W, b, W);
+void WriteFrameRecords(PrjWriter& w) {
+  const int n = FrameTable.GetCount();
+  w.I32(n);
+  for (int p = 0; p < n; ++p) {
+    const FrameElement& e = *FrameTable.GetAt(p);
+    if constexpr (std::endian::native == std::endian::little)
+      EncodeCurrentRecord(e, w.Extend(CurrentRecordSize(e)));
+    else
+      e.Write(w);
+    if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
+  }
 }
 
 // A measured record of version 661 on (k load entries, c cables) decoded into e, each run of
@@ -518,15 +547,15 @@ template <size_t N>
 // bytes from eccentricity to outputSections. Every field is set, as by ReadFields.
 [[gnu::always_inline]] static inline void DecodeCurrentRecord(FrameElement& e, const uint8_t* p, uint32_t k, int c) {
   uint8_t* const d = reinterpret_cast<uint8_t*>(&e);
-  CopyRun<23>(d + offsetof(FrameElement, storey), p);
+  PrjCopyRun<23>(d + offsetof(FrameElement, storey), p);
   e.live = 1;
-  CopyRun<12>(d + offsetof(FrameElement, rigidZoneI), p + 23);
+  PrjCopyRun<12>(d + offsetof(FrameElement, rigidZoneI), p + 23);
   e.selected = 0;
   e.switchedOff = 0;
-  CopyRun<30>(d + offsetof(FrameElement, axisVector), p + 35);
+  PrjCopyRun<30>(d + offsetof(FrameElement, axisVector), p + 35);
   ReadLoadEntries(e.loads, p + 69, static_cast<int32_t>(k));
   const uint8_t* const t = p + 69 + 6 * static_cast<size_t>(k);
-  CopyRun<23>(d + offsetof(FrameElement, eccentricity), t);
+  PrjCopyRun<23>(d + offsetof(FrameElement, eccentricity), t);
   e.cables.clear();
   if (c >= 1) [[unlikely]] {
     e.cables.reserve(static_cast<size_t>(c));

@@ -119,6 +119,8 @@ extern CSortedIDVector<FrameElement> FrameTable;
 // of records stored: fewer than n when a record is cut or damaged (the reader has failed) or
 // its number repeats or lies out of the table's range.
 int ReadFrameRecords(PrjReader& r, int version, int32_t n);
+// The count and the records of FrameTable in number order, in the newest form.
+void WriteFrameRecords(PrjWriter& w);
 
 // The load list of an element line ("L=" and the positions of load cases 1 .. last, continued
 // with " &" past 120 characters; "L=0 " for last = 0), shared by the element kinds.

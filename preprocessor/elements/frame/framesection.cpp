@@ -19,12 +19,7 @@
 void SaveFrames(PrjWriter& w) {
   UI().ShowStatusText("正存入梁柱单元信息...");
   g_FrameLoadInput.Write(w);
-  const int n = FrameTable.GetCount();
-  w.I32(n);
-  for (int p = 0; p < n; ++p) {
-    FrameTable.GetAt(p)->Write(w);
-    if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
-  }
+  WriteFrameRecords(w);
   w.I32(g_SectionArray.GetCount());
   for (int i = 0; i < g_SectionArray.GetCount(); ++i) g_SectionArray.GetAt(i).Write(w);
   w.I32(g_VarSectionArray.GetCount());

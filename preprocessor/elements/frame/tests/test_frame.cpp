@@ -370,6 +370,17 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         e.Write(w);
         std::vector<uint8_t> bytes = w.Data();
         std::vector<uint8_t> newest = bytes;
+        // The newest form written here field by field.
+        PrjWriter f;
+        f.I16(3), f.I16(2), f.I32(41), f.I32(7), f.I32(9), f.U8(1), f.U8(1), f.I16(4), f.I16(2), f.U8(3);
+        f.F32(0.25f), f.F32(0.5f), f.F32(0.75f), f.F64(0.6), f.F64(0), f.F64(-0.8);
+        for (uint8_t r : {0, 100, 0, 0, 0, 50}) f.U8(r);
+        f.I32(k);
+        for (int i = 1; i <= k; ++i) f.I16(static_cast<int16_t>(2 * i)), f.I32(20 + i);
+        for (int i = 0; i < 4; ++i) f.F32(0.1f * (i + 1));
+        f.I16(5), f.I16(-6), f.I16(7), f.U8(3), f.I16(static_cast<int16_t>(c));
+        for (int i = 1; i <= c; ++i) f.I32(i), f.F32(0.5f * i), f.F32(1.5f * i);
+        EXPECT_EQ(newest, f.Data());
         if (V < 661) {
           bytes.erase(bytes.end() - 12 * c - 3);  // the output-section byte: 1 when absent
           newest[newest.size() - 12 * c - 3] = 1;
