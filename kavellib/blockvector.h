@@ -605,6 +605,10 @@ public:
         const uint8_t bit = static_cast<uint8_t>(1u << (s & 7));
         if (usedBits[byte] & bit) continue;
         T* rec = records + s;
+        // The record some 2.5 KiB further on is asked for now, for writing: a loader's records
+        // are new to the cache (a table of tens of thousands is far larger than it), and a
+        // record read over (its lists' buffers kept) is read before it is written.
+        if (s + kPrefetchAhead <= limit) PrefetchForWrite(rec + kPrefetchAhead);
         if (!(builtBits[byte] & bit)) [[unlikely]] {
           try {
             rec = &b.Built(s);
@@ -633,6 +637,13 @@ public:
       }
     }
     return i;
+  }
+
+  static constexpr int kPrefetchAhead = std::max<int>(1, 2560 / sizeof(T));
+  static void PrefetchForWrite(const T* rec) {
+    const char* const p = reinterpret_cast<const char*>(rec);
+    for (size_t o = 0; o < sizeof(T); o += 64) __builtin_prefetch(p + o, 1);
+    if (sizeof(T) % 64 != 0) __builtin_prefetch(p + sizeof(T) - 1, 1);
   }
 
   // A default record stored under `number`, replacing a stored record of that number, for the
