@@ -115,6 +115,7 @@ void ClearModelStore() {
   s.specCurves.RemoveAll();
   s.spectrum = DSpectrum();  // invalid
   s.plainRecords = false;
+  s.nodesFirstStep = -1;
 }
 
 void ScreenBoundsOfNodes(const int* list, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x,

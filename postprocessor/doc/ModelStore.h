@@ -105,6 +105,11 @@ struct PostaModelStore {
   // storeys can then be sorted by the tables' numbers without a pass over the records. The storey
   // builder uses it once; clearing the store drops it.
   bool plainRecords = false;
+  // Set by a loader that gave every node record the first construction step the storey builder
+  // would give it (the job files of a job without a construction-stage file: step 0); -1 when it did
+  // not. A plain build for that step count then leaves the nodes as they are. Used once, like
+  // plainRecords; clearing the store drops it.
+  int nodesFirstStep = -1;
 
   // Number of records over the member and element tables (every kind that has nodes).
   long long ElementCount() const;

@@ -592,6 +592,10 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     for (size_t i = 0; i < rows; ++i) r[i] = static_cast<uint8_t>(r[i] | (LE<int32_t>(column + 4 * i) <= 0) << d);
   }
   ids.reset();
+  // A job without a construction-stage file has no construction steps: the report's storey builder
+  // would give every node step 0, so the records are given it here, where they are written anyway.
+  const bool noStages = FindJobFile(base, ".CST").empty();
+  const int16_t firstStep = noStages ? 0 : ViewNode().firstStep;
   if (!m.nodes.SetSize(last)) return false;
   static const ViewNode fresh{};
   const int stored = m.nodes.AddFilledRun(last, [&](ViewNode& v, int i) {
@@ -601,9 +605,11 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
     v.xyz = {c[0], c[1], c[2]};
     v.restraint = restraint[static_cast<size_t>(i)];
     v.elementCount = plNodes.attached[static_cast<size_t>(i) + 1];
+    v.firstStep = firstStep;
     return true;
   });
   if (stored != last) return false;
+  m.nodesFirstStep = noStages ? 0 : -1;
 
   DLayerBase layer;
   layer.number = 1;

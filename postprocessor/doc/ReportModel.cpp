@@ -228,7 +228,9 @@ void ReportModel::BuildStoreys(int steps) {
   // unless the job has more than one construction step (an element's stage 1 would then bring its
   // nodes forward), every node exists from the job's step count on.
   const bool plain = m.plainRecords && single && initial <= 1;
+  const bool stepsGiven = m.nodesFirstStep == initial;  // the loader gave every node this step
   m.plainRecords = false;
+  m.nodesFirstStep = -1;
   if (plain) {
     StoreyWeight* s = GetStorey(1, 1, true);
     // A table holding one unbroken run of numbers (as the job files' tables do: the element numbers
@@ -247,7 +249,7 @@ void ReportModel::BuildStoreys(int steps) {
     };
     listNumbers(m.nodes, s->lists[kReportNodes]);
     ForEachElementTable([&](auto& table, int list) { listNumbers(table, s->lists[list]); });
-    if (initial != 1) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
+    if (initial != 1 && !stepsGiven) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
     return;
   }
   NodeFactTable facts(m.nodes);

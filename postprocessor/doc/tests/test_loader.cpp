@@ -367,6 +367,30 @@ TEST_F(LoaderTest, AJobLargerThanTheReadWindowsAndASmallerOneAfterIt) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(PostaSettings().view.box[k], box[k]) << k;
 }
 
+// The nodes of a job-file model start at the construction step a build over the records gives
+// them (step 0, the job having no construction steps), with and without an unusable stage file
+// beside the job.
+TEST_F(LoaderTest, JobFileNodesStartAtTheStepABuildOverTheRecordsGives) {
+  fx::WriteJobFiles(Path("JOB"), {{0, 0, 0, 0x3F}, {0, 0, 3, 0}, {4, 0, 3, 0}}, {{3, 1, {1, 2}}, {3, 2, {2, 3}}});
+  PostaModelStore& m = ModelStore();
+  auto steps = [&m] {
+    std::vector<int> v;
+    m.nodes.ForEachInOrder([&v](const ViewNode& n) { v.push_back(n.firstStep); });
+    return v;
+  };
+  for (bool stageFile : {false, true}) {
+    if (stageFile) std::ofstream(Path("JOB.CST"), std::ios::binary) << "no stages";
+    ASSERT_TRUE(Load()) << stageFile;
+    ASSERT_EQ(TheResult().GetConstrStepNum(), 0);
+    const std::vector<int> atLoad = steps();
+    m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99; });
+    m.plainRecords = true;
+    TheReportModel().BuildStoreys();
+    EXPECT_EQ(atLoad, steps()) << stageFile;
+    EXPECT_EQ(atLoad, std::vector<int>(3, 0)) << stageFile;
+  }
+}
+
 TEST_F(LoaderTest, DamagedElementFilesAreRefusedWithAMessage) {
   std::vector<fx::Node> nodes(3, fx::Node{0, 0, 0, 0});
   nodes[1].x = 1, nodes[2].y = 1;
