@@ -198,6 +198,18 @@ int bifstream::Read(void* buffer, size_t n) {
   return 1;
 }
 
+size_t bifstream::RefilledWindow(const unsigned char*& p) {
+  if (m_fail || !m_fp) return 0;
+  long long end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
+  if ((m_pos < m_bufOff || end - m_pos < kWindowBytes) && end < m_limit) {
+    FillBuffer();
+    end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
+  }
+  if (m_pos < m_bufOff || end <= m_pos) return 0;
+  p = reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_pos - m_bufOff);
+  return static_cast<size_t>(end - m_pos);
+}
+
 void bifstream::FillBuffer() {
   if (m_buf.empty()) m_buf.resize(kBufferBytes);
   const long long bufEnd = m_bufOff + static_cast<long long>(m_bufLen);

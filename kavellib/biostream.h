@@ -155,8 +155,9 @@ public:
   template <class T>
   bifstream& operator&(T& v);
 
-  // Reads a record's field list, rec.Fields(ar): decoded straight from the buffer when the whole
-  // record lies there inside the limit, else field by field through the stream. Same fields,
+  // Reads a record's field list, rec.Fields(ar): decoded straight from the buffer (by its runs,
+  // where the record has DecodeRuns) when the whole record lies there inside the limit, else
+  // field by field through the stream. Same fields,
   // position and failures either way.
   template <class R>
   void ReadFields(R& rec);
@@ -188,17 +189,16 @@ private:
   // The bytes from the position on that lie in the buffer and inside the limit, the buffer
   // first moved up to the position and refilled when fewer than kWindowBytes are left there and
   // the limit lies further on. 0 when the stream has failed or nothing is left.
-  size_t BufferedWindow(const unsigned char*& p) {
-    if (m_fail || !m_fp) return 0;
-    long long end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
-    if ((m_pos < m_bufOff || end - m_pos < kWindowBytes) && end < m_limit) {
-      FillBuffer();
-      end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
-    }
-    if (m_pos < m_bufOff || end <= m_pos) return 0;
+  // (Inlined into every record's read: the usual case, a full window or the limit ahead in the
+  // buffer, costs a few compares; the rest is RefilledWindow's.)
+  __attribute__((always_inline)) size_t BufferedWindow(const unsigned char*& p) {
+    const long long end = std::min(m_bufOff + static_cast<long long>(m_bufLen), m_limit);
+    if (m_fail || !m_fp || m_pos < m_bufOff || end <= m_pos || (end - m_pos < kWindowBytes && end < m_limit))
+      return RefilledWindow(p);
     p = reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_pos - m_bufOff);
     return static_cast<size_t>(end - m_pos);
   }
+  size_t RefilledWindow(const unsigned char*& p);
   // Makes the buffer start at the position, keeping what it holds from there, and fills the rest
   // from the file. A read error only leaves the buffer shorter.
   void FillBuffer();
@@ -399,6 +399,12 @@ template <class R>
 inline void bifstream::ReadFields(R& rec) {
   const unsigned char* p = nullptr;
   if (const size_t n = BufferedWindow(p)) {
+    if constexpr (std::endian::native == std::endian::little && requires { rec.DecodeRuns(p, n); }) {
+      if (const size_t used = rec.DecodeRuns(p, n)) {
+        m_pos += static_cast<long long>(used);
+        return;
+      }
+    }
     bspanstream a(p, n);
     rec.Fields(a);
     if (!a.Fail()) {
@@ -410,6 +416,29 @@ inline void bifstream::ReadFields(R& rec) {
 }
 
 namespace kavel {
+
+// Run decoding of the records that are read by the hundred thousand (nodes, members, shells): a
+// record class may add DecodeRuns(p, n), which takes the record from n bytes already in memory
+// with the fixed-width runs of its field list moved in one go where the record's members lie in
+// the payload's order and widths (little-endian hosts: the payload's scalars are then the
+// members' bytes), and the rest of the list through a bspanstream. It returns the bytes taken, or
+// 0, having written any of the fields, when the bytes do not hold the record or a count is bad;
+// ReadFields then reads the record through the field list, which decides. The field list stays
+// the definition of the layout: static_asserts bind each run to the members' offsets, and the
+// tests compare both decodings on every record class that has one.
+template <size_t N>
+__attribute__((always_inline)) inline void CopyRun(void* record, size_t offset, const unsigned char* p) {
+  __builtin_memcpy(static_cast<unsigned char*>(record) + offset, p, N);
+}
+
+// The usual list of a run-decoded record, an empty one: true, with the list emptied, when the
+// CountT count at p is 0; else false, and the caller reads the list through its field list.
+template <class CountT, class List>
+__attribute__((always_inline)) inline bool EmptyListAt(const unsigned char* p, List& items) {
+  if (detail::DecodeScalar<CountT>(p) != 0) return false;
+  items.clear();
+  return true;
+}
 
 // Payload bytes of a record: the default-constructed record is the smallest payload of its
 // class (empty lists, empty strings), which bounds how many records a byte count can hold.

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,21 @@ public:
   bool operator==(const DElementLoad&) const = default;
   kavel::CompactList<Entry> items;
 };
+
+namespace kavel {
+// The end of a run-decoded member or element record, from byte `head` of the n bytes at p: the
+// load list, then the int16 construction stage. The record's bytes, or 0 as DecodeRuns gives.
+__attribute__((always_inline)) inline size_t DecodeLoadsAndStage(const unsigned char* p, size_t n, size_t head,
+                                                                 DElementLoad& loads, int16_t& stage) {
+  if (n >= head + 6 && EmptyListAt<int32_t>(p + head, loads.items)) {
+    stage = detail::DecodeScalar<int16_t>(p + head + 4);
+    return head + 6;
+  }
+  bspanstream a(p + head, n - head);
+  a & loads & stage;
+  return a.Fail() ? 0 : head + a.Consumed();
+}
+}  // namespace kavel
 
 // Numbered factor list: entries (int16 index, float value, uint8 flag): load-case factors of a
 // combination, (mode, damping ratio) pairs, (load case, value) of a prescribed displacement.
@@ -263,6 +279,27 @@ public:
     a & number & storey & layer & xyz & elementCount & restraint & master & hasMaster & mass & temperature & tower &
         loads;
   }
+  // The field list in runs (see kavel::CopyRun): bytes 0-31 (number .. xyz) as the record holds
+  // them, the 16 bytes elementCount .. tower one by one, then the load list.
+  size_t DecodeRuns(const unsigned char* p, size_t n) {
+    static_assert(offsetof(DNodeBase, storey) == 4 && offsetof(DNodeBase, layer) == 6 && offsetof(DNodeBase, xyz) == 8 &&
+                  sizeof xyz == 24);
+    constexpr size_t kHead = 48;
+    if (n < kHead) return 0;
+    using kavel::detail::DecodeScalar;
+    kavel::CopyRun<32>(this, 0, p);
+    elementCount = p[32];
+    restraint = p[33];
+    master = DecodeScalar<int32_t>(p + 34);
+    hasMaster = p[38];
+    mass = DecodeScalar<int32_t>(p + 39);
+    temperature = DecodeScalar<float>(p + 43);
+    tower = p[47];
+    if (n >= kHead + 4 && kavel::EmptyListAt<int32_t>(p + kHead, loads.items)) return kHead + 4;
+    bspanstream a(p + kHead, n - kHead);
+    a & loads;
+    return a.Fail() ? 0 : kHead + a.Consumed();
+  }
 };
 
 // NODELOAD: six load components Fx, Fy, Fz, Mx, My, Mz.
@@ -424,6 +461,21 @@ public:
     a & number & storey & layer & nodeI & nodeJ & axis & section & material & stiffness & offsets & releases &
         orientation & outputSections & loads & stage;
   }
+  // The field list in runs (see kavel::CopyRun): bytes 0-7 (number .. layer) and 8-63 (nodeI ..
+  // outputSections) as the record holds them, then the load list and the stage.
+  size_t DecodeRuns(const unsigned char* p, size_t n) {
+    static_assert(offsetof(DSframeBase, storey) == 4 && offsetof(DSframeBase, layer) == 6);
+    static_assert(offsetof(DSframeBase, nodeI) == 12 && offsetof(DSframeBase, nodeJ) == 16 &&
+                  offsetof(DSframeBase, axis) == 20 && offsetof(DSframeBase, section) == 32 &&
+                  offsetof(DSframeBase, material) == 34 && offsetof(DSframeBase, stiffness) == 36 &&
+                  offsetof(DSframeBase, offsets) == 44 && offsetof(DSframeBase, releases) == 60 &&
+                  offsetof(DSframeBase, orientation) == 66 && offsetof(DSframeBase, outputSections) == 67);
+    constexpr size_t kHead = 8 + 56;
+    if (n < kHead) return 0;
+    kavel::CopyRun<8>(this, 0, p);
+    kavel::CopyRun<56>(this, offsetof(DSframeBase, nodeI), p + 8);
+    return kavel::DecodeLoadsAndStage(p, n, kHead, loads, stage);
+  }
 };
 
 // FRAMEELE / VFRAMELE: the steel member record followed by the cables the member carries.
@@ -442,6 +494,14 @@ public:
   void Fields(A& a) {
     DSframeBase::Fields(a);
     a & cables;
+  }
+  size_t DecodeRuns(const unsigned char* p, size_t n) {
+    const size_t head = DSframeBase::DecodeRuns(p, n);
+    if (head == 0) return 0;
+    if (n >= head + 2 && kavel::EmptyListAt<int16_t>(p + head, cables.items)) return head + 2;
+    bspanstream a(p + head, n - head);
+    a & cables;
+    return a.Fail() ? 0 : head + a.Consumed();
   }
 };
 
@@ -610,6 +670,25 @@ public:
   template <class A>
   void Fields(A& a) {
     a & number & storey & layer & type & spare & nodes & material & thick & mark & surfaceThick & loads & stage;
+  }
+  // The field list in runs (see kavel::CopyRun): bytes 0-7 (number .. layer), the corner nodes
+  // and the thicknesses as the record holds them, the single fields between, then the load list
+  // and the stage.
+  size_t DecodeRuns(const unsigned char* p, size_t n) {
+    static_assert(offsetof(DShellBase, storey) == 4 && offsetof(DShellBase, layer) == 6);
+    static_assert(sizeof nodes == 16 && sizeof thick == 32);
+    constexpr size_t kHead = 65;
+    if (n < kHead) return 0;
+    using kavel::detail::DecodeScalar;
+    kavel::CopyRun<8>(this, 0, p);
+    type = p[8];
+    spare = p[9];
+    kavel::CopyRun<16>(this, offsetof(DShellBase, nodes), p + 10);
+    material = DecodeScalar<int16_t>(p + 26);
+    kavel::CopyRun<32>(this, offsetof(DShellBase, thick), p + 28);
+    mark = p[60];
+    surfaceThick = DecodeScalar<float>(p + 61);
+    return kavel::DecodeLoadsAndStage(p, n, kHead, loads, stage);
   }
 };
 

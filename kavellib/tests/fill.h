@@ -14,11 +14,13 @@
 
 #include "kavellib/records.h"
 
-// Archive that assigns a fresh value to every scalar, a text to every string and two items to
-// every list, so that a field missing from a payload or read in the wrong order shows.
+// Archive that assigns a fresh value to every scalar, a text to every string and one to three
+// items to every list (none with emptyLists, the usual node and member), so that a field missing
+// from a payload or read in the wrong order shows.
 class FillArchive {
 public:
-  explicit FillArchive(unsigned seed) : m_state(seed * 2654435761u + 12345u) {}
+  explicit FillArchive(unsigned seed, bool emptyLists = false)
+      : m_state(seed * 2654435761u + 12345u), m_emptyLists(emptyLists) {}
   template <class T>
   FillArchive& operator&(T& v) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -36,7 +38,7 @@ public:
   }
   template <class... L>
   void ListFields(L&... lists) {
-    size_t n = 1 + Next() % 3;
+    size_t n = m_emptyLists ? 0 : 1 + Next() % 3;
     (lists.resize(n), ...);
     auto fill = [this](auto& v) {
       for (auto& e : v) *this & e;
@@ -50,12 +52,13 @@ private:
     return m_state >> 8;
   }
   unsigned m_state;
+  bool m_emptyLists;
 };
 
 template <class R>
-R Filled(unsigned seed) {
+R Filled(unsigned seed, bool emptyLists = false) {
   R r;
-  FillArchive f(seed);
+  FillArchive f(seed, emptyLists);
   f & r;
   return r;
 }

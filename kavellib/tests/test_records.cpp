@@ -120,17 +120,19 @@ std::vector<unsigned char> BytesOf(R& r) {
   return b.bytes;
 }
 
-// Records are read through the stream's buffer in one go where they lie whole in it, else field by
-// field. The two must agree on everything: the fields, the position, the failure and end states,
-// whether the bytes run out (a truncated file at every length, a section limit at every length),
-// a count or length is damaged, or a run of records crosses the buffer's refills.
+// Records are read through the stream's buffer in one go where they lie whole in it (by their runs
+// where the class has them), else field by field. The two must agree on everything: the fields,
+// the position, the failure and end states, whether the bytes run out (a truncated file at every
+// length, a section limit at every length), a count or length is damaged, or a run of records
+// crosses the buffer's refills; with lists filled, and with every other record's lists empty (the
+// run decoders' short way).
 TYPED_TEST(RecordRoundTrip, BufferedReadMatchesFieldByField) {
   using R = TypeParam;
-  auto payload = [](int n, unsigned seed) {
+  auto payload = [](int n, unsigned seed, bool someEmpty) {
     TempFile f("payload.bin");
     {
       bofstream out(f.c_str());
-      for (int i = 0; i < n; ++i) Filled<R>(seed + static_cast<unsigned>(i)).Serialize(out);
+      for (int i = 0; i < n; ++i) Filled<R>(seed + static_cast<unsigned>(i), someEmpty && i % 2 == 0).Serialize(out);
       EXPECT_TRUE(out.Close());
     }
     return FileBytes(f.str());
@@ -155,19 +157,21 @@ TYPED_TEST(RecordRoundTrip, BufferedReadMatchesFieldByField) {
       ASSERT_EQ(a.Eof(), b.Eof()) << what << " record " << i;
     }
   };
-  const std::vector<unsigned char> three = payload(3, 11);
-  for (size_t len = 0; len <= three.size(); ++len) {
-    compare(std::vector<unsigned char>(three.begin(), three.begin() + static_cast<long>(len)), 3, -1, "truncated");
-    compare(three, 3, static_cast<long long>(len), "section limit");
+  for (bool someEmpty : {false, true}) {
+    const std::vector<unsigned char> three = payload(3, 11, someEmpty);
+    for (size_t len = 0; len <= three.size(); ++len) {
+      compare(std::vector<unsigned char>(three.begin(), three.begin() + static_cast<long>(len)), 3, -1, "truncated");
+      compare(three, 3, static_cast<long long>(len), "section limit");
+    }
+    // Damaged bytes: each position in turn set to 0xFF (negative or huge counts and lengths).
+    for (size_t at = 0; at < three.size(); ++at) {
+      std::vector<unsigned char> bad = three;
+      bad[at] = 0xFF;
+      compare(bad, 3, -1, "damaged");
+    }
+    // A long run: the buffer is refilled many times, with records across its refills.
+    compare(payload(3000, 5, someEmpty), 3000, -1, "long run");
   }
-  // Damaged bytes: each position in turn set to 0xFF (negative or huge counts and lengths).
-  for (size_t at = 0; at < three.size(); ++at) {
-    std::vector<unsigned char> bad = three;
-    bad[at] = 0xFF;
-    compare(bad, 3, -1, "damaged");
-  }
-  // A long run: the buffer is refilled many times, with records across its refills.
-  compare(payload(3000, 5), 3000, -1, "long run");
 }
 
 // Golden bytes of one small file: the layout is fixed here, not only self-consistent.
