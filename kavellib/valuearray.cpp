@@ -4,7 +4,7 @@
 #include "kavellib/biostream.h"
 
 int LoadCaseList::Search(const LoadCaseEntry& key, int mode, int& pos) const {
-  const LoadCaseEntry* D = m_data;
+  const LoadCaseEntry* D = Entries();
   const int n = m_count;
   if (mode == 2) return pos >= 0 && pos < n && D[pos].loadCase == key.loadCase;
   if (n == 0) {
@@ -38,7 +38,7 @@ int LoadCaseList::SetCaseValue(const LoadCaseEntry& e) {
   int pos = 0;
   if (m_count > 0 && Search(e, 3, pos)) {
     if (nonZero)
-      m_data[pos - 1] = e;
+      Entries()[pos - 1] = e;
     else
       RemoveAt(ClampIndex(pos - 1));
     return 1;
@@ -52,7 +52,7 @@ const LoadCaseEntry* LoadCaseList::FindCase(int loadCase) const {
   LoadCaseEntry key;
   key.loadCase = static_cast<uint16_t>(loadCase);
   int pos = 0;
-  return Search(key, 1, pos) ? &m_data[pos] : nullptr;
+  return Search(key, 1, pos) ? &Entries()[pos] : nullptr;
 }
 
 std::vector<int16_t> ConstructionStages::StageTable(int S) {

@@ -306,10 +306,10 @@ struct LoadCaseEntry {
 
 // Sorted list of LoadCaseEntry by load case, at most one entry per case. The first two entries
 // are kept in the list itself: most nodes and members carry loads in one or two cases, and a
-// model has tens of thousands of them. For the same reason the list is a plain class of 32
+// model has tens of thousands of them. For the same reason the list is a plain class of 24
 // bytes (the value arrays' interface without their table of virtual functions, and always
-// growing by 128 entries): every node and member record holds one, and a project load writes
-// them all.
+// growing by 128 entries; a heap buffer's address is kept in the place of the inline entries):
+// every node and member record holds one, and a project load writes them all.
 // An index is never out of range: as in the value arrays, it is pulled to the first or last
 // entry, and an empty list grows to one (zero) entry when it is indexed for writing.
 class LoadCaseList {
@@ -320,10 +320,9 @@ public:
   explicit LoadCaseList(int capacity = 0) {
     if (capacity > kInline) {
       try {
-        m_data = new LoadCaseEntry[static_cast<size_t>(capacity)];
+        m_heap = new LoadCaseEntry[static_cast<size_t>(capacity)];
         m_capacity = capacity;
       } catch (const std::bad_alloc&) {
-        m_data = m_inline;
       }
     }
   }
@@ -343,7 +342,7 @@ public:
     return *this;
   }
   ~LoadCaseList() {
-    if (OnHeap()) delete[] m_data;
+    if (OnHeap()) delete[] m_heap;
   }
 
   // New buffer of n entries holding the first min(old capacity, n) old slots; count is not
@@ -351,8 +350,11 @@ public:
   int SetCapacity(int n) {
     if (n <= kInline) {
       if (OnHeap()) {
-        for (int i = 0; i < std::max(n, 0); ++i) m_inline[i] = m_data[i];
+        // The entries go where the buffer's address is kept: taken out before it is freed.
+        LoadCaseEntry keep[kInline];
+        for (int i = 0; i < std::max(n, 0); ++i) keep[i] = m_heap[i];
         ReleaseHeap();
+        for (int i = 0; i < std::max(n, 0); ++i) m_inline[i] = keep[i];
       }
       return 1;
     }
@@ -362,9 +364,10 @@ public:
     } catch (const std::bad_alloc&) {
       return 0;
     }
-    for (int i = 0; i < std::min(m_capacity, n); ++i) fresh[i] = m_data[i];
+    const LoadCaseEntry* const old = Entries();
+    for (int i = 0; i < std::min(m_capacity, n); ++i) fresh[i] = old[i];
     ReleaseHeap();
-    m_data = fresh;
+    m_heap = fresh;
     m_capacity = n;
     return 1;
   }
@@ -375,13 +378,13 @@ public:
   }
   int ClampIndex(int i) {
     if (m_count > 0) return std::clamp(i, 0, m_count - 1);
-    m_data[0] = LoadCaseEntry();
+    Entries()[0] = LoadCaseEntry();
     m_count = 1;
     return 0;
   }
-  LoadCaseEntry* ElementAt(int i) { return &m_data[ClampIndex(i)]; }
+  LoadCaseEntry* ElementAt(int i) { return &Entries()[ClampIndex(i)]; }
   LoadCaseEntry& operator[](int i) { return *ElementAt(i); }
-  const LoadCaseEntry& GetAt(int i) const { return m_data[std::clamp(i, 0, std::max(m_count - 1, 0))]; }
+  const LoadCaseEntry& GetAt(int i) const { return Entries()[std::clamp(i, 0, std::max(m_count - 1, 0))]; }
   int InsertAt(int index, const LoadCaseEntry& item) {
     index = std::clamp(index, 0, m_count);
     if (m_count == m_capacity) {
@@ -393,7 +396,8 @@ public:
   }
   void RemoveAt(int index) {
     if (index < 0 || index >= m_count) return;
-    for (int i = index + 1; i < m_count; ++i) m_data[i - 1] = m_data[i];
+    LoadCaseEntry* const D = Entries();
+    for (int i = index + 1; i < m_count; ++i) D[i - 1] = D[i];
     --m_count;
   }
   // Index of the entry of key's load case, or -1.
@@ -407,13 +411,13 @@ public:
     m_count = 0;
     if (o.m_capacity > kInline) {
       try {
-        m_data = new LoadCaseEntry[static_cast<size_t>(o.m_capacity)];
+        m_heap = new LoadCaseEntry[static_cast<size_t>(o.m_capacity)];
       } catch (const std::bad_alloc&) {
         return;  // left empty
       }
       m_capacity = o.m_capacity;
     }
-    std::copy(o.m_data, o.m_data + o.m_count, m_data);
+    std::copy(o.Entries(), o.Entries() + o.m_count, Entries());
     m_count = o.m_count;
   }
   void RemoveAll() { m_count = 0; }
@@ -422,8 +426,8 @@ public:
   int GetSize() const { return m_count; }
   int GetCapacity() const { return m_capacity; }
   int GetGrowBy() const { return kGrowBy; }
-  LoadCaseEntry* GetData() { return m_data; }
-  const LoadCaseEntry* GetData() const { return m_data; }
+  LoadCaseEntry* GetData() { return Entries(); }
+  const LoadCaseEntry* GetData() const { return Entries(); }
 
   // Entries are equal, and ordered, by their load case alone.
   int IsEqual(const LoadCaseEntry* a, const LoadCaseEntry* b) const { return a->loadCase == b->loadCase; }
@@ -441,9 +445,9 @@ public:
   // put at the end when there is room (reserve the list's length first); any other entry takes
   // the general path. Same result as SetCaseValue.
   int AppendCaseValue(const LoadCaseEntry& e) {
-    if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity &&
-        (m_count == 0 || m_data[m_count - 1].loadCase < e.loadCase)) {
-      m_data[m_count++] = e;
+    LoadCaseEntry* const D = Entries();
+    if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity && (m_count == 0 || D[m_count - 1].loadCase < e.loadCase)) {
+      D[m_count++] = e;
       return 1;
     }
     return SetCaseValue(e);
@@ -454,8 +458,9 @@ public:
   // the store buffer and stalls).
   int AppendCaseValue(int loadCase, uint32_t bits) {
     const uint16_t lc = static_cast<uint16_t>(loadCase);
-    if (lc != 0 && bits != 0 && m_count < m_capacity && (m_count == 0 || m_data[m_count - 1].loadCase < lc)) {
-      LoadCaseEntry& d = m_data[m_count++];
+    LoadCaseEntry* const D = Entries();
+    if (lc != 0 && bits != 0 && m_count < m_capacity && (m_count == 0 || D[m_count - 1].loadCase < lc)) {
+      LoadCaseEntry& d = D[m_count++];
       d.loadCase = lc;
       d.bits = bits;
       return 1;
@@ -470,9 +475,10 @@ public:
   // thousands of lists then makes no call, and keeps its pointers in registers.
   bool TryAppendCaseValue(int loadCase, uint32_t bits) {
     const uint16_t lc = static_cast<uint16_t>(loadCase);
-    if (lc == 0 || bits == 0 || m_count >= m_capacity || (m_count > 0 && m_data[m_count - 1].loadCase >= lc))
+    LoadCaseEntry* const D = Entries();
+    if (lc == 0 || bits == 0 || m_count >= m_capacity || (m_count > 0 && D[m_count - 1].loadCase >= lc))
       return false;
-    LoadCaseEntry& d = m_data[m_count++];
+    LoadCaseEntry& d = D[m_count++];
     d.loadCase = lc;
     d.bits = bits;
     return true;
@@ -482,24 +488,26 @@ public:
 
 private:
   int InsertPlaced(int index, const LoadCaseEntry& item) {
-    for (int i = m_count; i > index; --i) m_data[i] = m_data[i - 1];
-    m_data[index] = item;
+    LoadCaseEntry* const D = Entries();
+    for (int i = m_count; i > index; --i) D[i] = D[i - 1];
+    D[index] = item;
     ++m_count;
     return 1;
   }
-  bool OnHeap() const { return m_data != m_inline; }
+  // A list holds more than the inline entries only in a heap buffer.
+  bool OnHeap() const { return m_capacity > kInline; }
+  LoadCaseEntry* Entries() { return OnHeap() ? m_heap : m_inline; }
+  const LoadCaseEntry* Entries() const { return OnHeap() ? m_heap : m_inline; }
   // Back to the inline slots, the heap buffer freed; count is not touched.
   void ReleaseHeap() {
-    if (OnHeap()) delete[] m_data;
-    m_data = m_inline;
+    if (OnHeap()) delete[] m_heap;
     m_capacity = kInline;
   }
   // Takes o's entries into this empty list on its inline slots and leaves o empty.
   void TakeFrom(LoadCaseList& o) noexcept {
     if (o.OnHeap()) {
-      m_data = o.m_data;
+      m_heap = o.m_heap;
       m_capacity = o.m_capacity;
-      o.m_data = o.m_inline;
       o.m_capacity = kInline;
     } else {
       std::copy(o.m_inline, o.m_inline + o.m_count, m_inline);
@@ -508,12 +516,14 @@ private:
     o.m_count = 0;
   }
 
-  LoadCaseEntry m_inline[kInline];
-  LoadCaseEntry* m_data = m_inline;  // the inline slots, or a heap buffer of m_capacity > 2
+  union {
+    LoadCaseEntry m_inline[kInline] = {};  // while m_capacity is kInline
+    LoadCaseEntry* m_heap;                 // a buffer of m_capacity > kInline entries
+  };
   int m_capacity = kInline;
   int m_count = 0;
 };
-static_assert(sizeof(LoadCaseList) <= 32);
+static_assert(sizeof(LoadCaseList) <= 24);
 
 // Construction-stage settings and the storey-to-stage table of the export.
 struct ConstructionStages {

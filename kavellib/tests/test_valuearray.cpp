@@ -121,7 +121,7 @@ TEST(LoadCaseList, InlineEntriesAndHeapBuffer) {
 // An emptied list indexed for writing grows to one zero entry, never to the entry it held
 // before it was emptied; the list stays a small plain record.
 TEST(LoadCaseList, EmptiedListIndexedGivesAZeroEntry) {
-  static_assert(sizeof(LoadCaseList) <= 32);
+  static_assert(sizeof(LoadCaseList) <= 24);
   for (int n : {1, 3}) {
     LoadCaseList L;
     for (int k = 1; k <= n; ++k) L.SetCaseValue(LoadCaseEntry::WithNumber(k, 7));
