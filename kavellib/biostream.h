@@ -426,9 +426,12 @@ namespace kavel {
 // ReadFields then reads the record through the field list, which decides. The field list stays
 // the definition of the layout: static_asserts bind each run to the members' offsets, and the
 // tests compare both decodings on every record class that has one.
-template <size_t N>
-__attribute__((always_inline)) inline void CopyRun(void* record, size_t offset, const unsigned char* p) {
-  __builtin_memcpy(static_cast<unsigned char*>(record) + offset, p, N);
+// (The run's place is given by its first member, so that no offsetof is needed outside the
+// static_asserts; the record's own address keeps the bytes written inside the record.)
+template <size_t N, class R, class M>
+__attribute__((always_inline)) inline void CopyRun(R* record, M* first, const unsigned char* p) {
+  unsigned char* const base = reinterpret_cast<unsigned char*>(record);
+  __builtin_memcpy(base + (reinterpret_cast<unsigned char*>(first) - base), p, N);
 }
 
 // The usual list of a run-decoded record, an empty one: true, with the list emptied, when the

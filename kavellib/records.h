@@ -287,7 +287,7 @@ public:
     constexpr size_t kHead = 48;
     if (n < kHead) return 0;
     using kavel::detail::DecodeScalar;
-    kavel::CopyRun<32>(this, 0, p);
+    kavel::CopyRun<32>(this, &number, p);
     elementCount = p[32];
     restraint = p[33];
     master = DecodeScalar<int32_t>(p + 34);
@@ -472,8 +472,8 @@ public:
                   offsetof(DSframeBase, orientation) == 66 && offsetof(DSframeBase, outputSections) == 67);
     constexpr size_t kHead = 8 + 56;
     if (n < kHead) return 0;
-    kavel::CopyRun<8>(this, 0, p);
-    kavel::CopyRun<56>(this, offsetof(DSframeBase, nodeI), p + 8);
+    kavel::CopyRun<8>(this, &number, p);
+    kavel::CopyRun<56>(this, &nodeI, p + 8);
     return kavel::DecodeLoadsAndStage(p, n, kHead, loads, stage);
   }
 };
@@ -680,12 +680,12 @@ public:
     constexpr size_t kHead = 65;
     if (n < kHead) return 0;
     using kavel::detail::DecodeScalar;
-    kavel::CopyRun<8>(this, 0, p);
+    kavel::CopyRun<8>(this, &number, p);
     type = p[8];
     spare = p[9];
-    kavel::CopyRun<16>(this, offsetof(DShellBase, nodes), p + 10);
+    kavel::CopyRun<16>(this, nodes.data(), p + 10);
     material = DecodeScalar<int16_t>(p + 26);
-    kavel::CopyRun<32>(this, offsetof(DShellBase, thick), p + 28);
+    kavel::CopyRun<32>(this, thick.data(), p + 28);
     mark = p[60];
     surfaceThick = DecodeScalar<float>(p + 61);
     return kavel::DecodeLoadsAndStage(p, n, kHead, loads, stage);
