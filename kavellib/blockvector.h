@@ -56,6 +56,14 @@ void SetRecordID(T& r, int n) {
     r.number = static_cast<std::remove_reference_t<decltype(r.number)>>(n);
 }
 
+// A record class that a table's stream reader may decode straight over the record its slot held
+// before (a reloaded table's kept blocks), without destroying and rebuilding it first: its
+// default constructor cannot throw, its decoder (Serialize from a bifstream) writes every field of
+// the payload (lists and strings emptied before they are read; a failed read may leave any of
+// them written), and ResetUnread() gives every field outside the payload its constructor value.
+template <class T>
+concept DecodesOver = std::is_nothrow_default_constructible_v<T> && requires(T& r) { r.ResetUnread(); };
+
 }  // namespace kavel
 
 // One block of 2^shift record slots. The slots are raw storage: a record is constructed in its
@@ -678,6 +686,18 @@ public:
   // Same result as the general reader (count, records, the same refusals), but each record is
   // read straight into a free slot and only then entered under its number.
   int Read(bifstream& s) override {
+    return ReadRecords(s, [](const T&) {});
+  }
+
+  // Read, with note(record) called for each record as it is decoded, before it is stored: a
+  // table that gathers what its reader meets does so there, in one inlined call a record. The
+  // records are decoded by AddFilledRun straight into the free slots; a record of a class that
+  // decodes over (kavel::DecodesOver) is decoded over the slot's earlier record, which is neither
+  // destroyed nor rebuilt first (the decoder writes every payload field, ResetUnread the rest). A
+  // record the run does not take whole (number <= 0, or one already stored) is set aside and
+  // added as Add would.
+  template <class Note>
+  int ReadRecords(bifstream& s, Note&& note) {
     RemoveAll();
     int32_t n = 0;
     if (!s.ReadCount(n, kavel::MinPayloadSize<T>())) return 0;
@@ -685,48 +705,53 @@ public:
       s.SetFail();
       return 0;
     }
-    for (int32_t i = 0; i < n; ++i) {
-      if (!ReadInPlace(s, n)) {
-        s.SetFail();
-        RemoveAll();
-        return 0;
+    const long long limit = ReadNumberLimit(n);
+    T* aside = nullptr;  // a record decoded whole that the run gave back for its number
+    auto decode = [&](T& rec, int) {
+      if constexpr (kavel::DecodesOver<T>) {
+        rec.Serialize(s);
+        rec.ResetUnread();
+      } else {
+        rec = T();
+        rec.Serialize(s);
       }
+      if (s.Fail()) [[unlikely]]
+        return false;
+      note(static_cast<const T&>(rec));
+      const int id = kavel::RecordID(rec);
+      if (id > limit) [[unlikely]]
+        return false;
+      if (id <= 0 || IsValidID(id)) [[unlikely]] {
+        aside = &rec;
+        return false;
+      }
+      return true;
+    };
+    try {
+      for (int32_t i = 0; i < n;) {
+        aside = nullptr;
+        i += AddFilledRun(n - i, decode);
+        if (i == n) break;
+        if (!aside) return FailRead(s);  // short or malformed, or its number refused
+        T rec = std::move(*aside);
+        if (!AddMoved(rec)) return FailRead(s);
+        ++i;
+      }
+    } catch (const std::bad_alloc&) {
+      return FailRead(s);
     }
     return 1;
   }
 
+  // Numbers a record read from a stream of n records may carry: a stray number may not make the
+  // number map absurdly large, so up to 2^20, or up to 64 per record of the table, are taken.
+  static long long ReadNumberLimit(int32_t n) { return std::max<long long>(1 << 20, 64LL * n); }
+
 private:
-  // One record of a stream of n into a fresh slot. A record numbered <= 0 takes NextFreeNumber;
-  // a number already stored is replaced (the record moves to the stored one's slot).
-  bool ReadInPlace(bifstream& s, int32_t n) {
-    int slot;
-    T* rec = this->PlaceDefaultAtHint(slot);
-    if (!rec && !(rec = this->PlaceDefault(slot))) return false;
-    rec->Serialize(s);
-    bool ok = !s.Fail() && this->AcceptRead(*rec, n);
-    int id = ok ? kavel::RecordID(*rec) : 0;
-    if (ok && id <= 0) {
-      id = NextFreeNumber();
-      kavel::SetRecordID(*rec, id);
-      ok = kavel::RecordID(*rec) == id;
-    }
-    const int index = id - 1;
-    ok = ok && index < kavel::kMaxRecordNumber;
-    if (const int stored = ok ? StoredSlot(index) : -1; stored >= 0) {
-      try {
-        this->Slot(stored) = std::move(*rec);
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
-      this->FreeRecordSlot(slot);
-      return ok;
-    }
-    if (!ok || !CoverIndex(index)) {
-      this->FreeRecordSlot(slot);
-      return false;
-    }
-    Register(index, slot);
-    return true;
+  int FailRead(bifstream& s) {
+    s.SetFail();
+    RemoveAll();
+    return 0;
   }
 
   template <class R>
@@ -950,12 +975,9 @@ public:
   int GetCursorPos() const { return cursorPos; }
 
 protected:
-  // A record read from a file may not make the number map absurdly large: numbers up to
-  // 2^20, or up to 64 per record of the table, are taken.
-  bool AcceptRead(const T& rec, int32_t n) const override {
-    long long id = kavel::RecordID(rec);
-    return id <= std::max<long long>(1 << 20, 64LL * n);
-  }
+  // The reader's number check (ReadNumberLimit). Final: the sorted table's reader takes its
+  // records through ReadRecords, whose note is where a derived table sees them.
+  bool AcceptRead(const T& rec, int32_t n) const final { return kavel::RecordID(rec) <= ReadNumberLimit(n); }
 
   // The id map follows the numbers, not the blocks.
   bool GrowMapForBlocks(int) override { return true; }

@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "kavellib/blockvector.h"
@@ -33,7 +34,8 @@ struct Rec16 {
 
 Rec R(int n, int v = 0) { return Rec{n, v}; }
 
-std::vector<int> Ids(const CSortedIDVector<Rec>& v) {
+template <class T>
+std::vector<int> Ids(const CSortedIDVector<T>& v) {
   std::vector<int> ids;
   for (int p = 0; p < v.GetCount(); ++p) ids.push_back(v.GetIDAt(p));
   return ids;
@@ -604,23 +606,32 @@ TEST(BlockVectorInPlace, EmplaceInOrderTakesTheSlotsTheSearchTakes) {
   EXPECT_EQ(QuickRec::live, 0);
 }
 
+// A record the reader decodes over its slot's earlier record: `view` lies outside the payload.
+struct OverRec : Rec {
+  int view = 7;
+  void ResetUnread() { view = 7; }
+};
+static_assert(kavel::DecodesOver<OverRec> && !kavel::DecodesOver<Rec>);
+
 // The table reader builds each record in its slot; what it stores must be what adding the
 // records one by one stores (numbers <= 0 take the next free number, a repeated number
-// replaces), over fresh and over kept blocks, and a damaged stream leaves the table empty.
-TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
+// replaces), over fresh and over kept blocks, and a damaged stream leaves the table empty. A
+// record decoded over an earlier one (OverRec) keeps nothing of it.
+template <class T>
+void CheckReadMatchesAddingRecordByRecord() {
   std::mt19937 rng(17);
-  CSortedIDVector<Rec> table(0, 8), reference(0, 8);
+  CSortedIDVector<T> table(0, 8), reference(0, 8);
   table.SetKeepBlocks(true);
   for (int round = 0; round < 30; ++round) {
-    std::vector<Rec> recs(static_cast<size_t>(rng() % 60));
-    for (Rec& r : recs) r = R(static_cast<int>(rng() % 50) - 5, static_cast<int>(rng() % 1000));
+    std::vector<T> recs(static_cast<size_t>(rng() % 60));
+    for (T& r : recs) static_cast<Rec&>(r) = R(static_cast<int>(rng() % 50) - 5, static_cast<int>(rng() % 1000));
     // int32 count, then each record's number and value, little-endian.
     std::vector<unsigned char> bytes;
     auto put = [&bytes](int32_t x) {
       for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(x) >> (8 * i)));
     };
     put(static_cast<int32_t>(recs.size()));
-    for (const Rec& r : recs) put(r.number), put(r.value);
+    for (const T& r : recs) put(r.number), put(r.value);
     const size_t whole = bytes.size();
     const bool cut = round % 5 == 4 && !recs.empty();
 
@@ -628,7 +639,7 @@ TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
     ASSERT_TRUE(s.Attach(fmemopen(bytes.data(), cut ? whole - 3 : whole, "rb")));
     int ok = table.Read(s);
     reference.RemoveAll();
-    for (Rec r : recs) reference.Add(r);
+    for (T r : recs) reference.Add(r);
     if (cut) {
       EXPECT_EQ(ok, 0);
       EXPECT_TRUE(s.Fail());
@@ -639,5 +650,16 @@ TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
     ASSERT_EQ(Ids(table), Ids(reference));
     for (int p = 0; p < reference.GetCount(); ++p) ASSERT_EQ(*table.GetAt(p), *reference.GetAt(p));
     EXPECT_EQ(table.NextFreeNumber(), reference.NextFreeNumber());
+    if constexpr (std::is_same_v<T, OverRec>) {
+      for (int p = 0; p < table.GetCount(); ++p) {
+        ASSERT_EQ(table.GetAt(p)->view, 7) << round;
+        table.GetAt(p)->view = -round;  // what the next round's records must not keep
+      }
+    }
   }
+}
+
+TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
+  CheckReadMatchesAddingRecordByRecord<Rec>();
+  CheckReadMatchesAddingRecordByRecord<OverRec>();
 }

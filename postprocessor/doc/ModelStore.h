@@ -46,15 +46,17 @@ public:
   // What the table's reader met since the table was last emptied (records added otherwise are not
   // noted: the loader asks right after reading).
   const ReadPlacement& Placement() const { return placement; }
-
-protected:
-  bool AcceptRead(const T& rec, int32_t n) const override {
-    placement.Note(rec);
-    return CSortedIDVector<T>::AcceptRead(rec, n);
+  // The records' placements are gathered in a local over the read and kept once it succeeds (a
+  // failed read leaves the table empty, its placement plain).
+  int Read(bifstream& s) override {
+    ReadPlacement met;
+    const int ok = this->ReadRecords(s, [&met](const T& rec) { met.Note(rec); });
+    if (ok) placement = met;
+    return ok;
   }
 
 private:
-  mutable ReadPlacement placement;
+  ReadPlacement placement;
 };
 
 struct PostaModelStore {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "kavellib/records.h"
 
@@ -20,6 +21,10 @@ struct ElementViewFields {
   float depth = 0;
 };
 
+// Every library decoder of these records writes each field of its payload, so a reloaded table
+// decodes a record straight over the one its slot held: ResetUnread then gives the view fields,
+// which the payload does not carry, their constructor values.
+
 // NODEELEM
 class ViewNode : public DNodeBase {
 public:
@@ -32,10 +37,19 @@ public:
   uint8_t used = 0;      // used by a shown member in the last drawing pass
   int16_t firstStep = 1; // first construction step in which the node exists
   double disp[3] = {0, 0, 0};  // displacement of the shown deformed shape
+  // The view fields (winX to the end of the record, all plain values) copied from a fresh record.
+  void ResetUnread() {
+    static const ViewNode fresh{};
+    const size_t at = static_cast<size_t>(reinterpret_cast<const char*>(&winX) - reinterpret_cast<const char*>(this));
+    std::memcpy(static_cast<void*>(&winX), &fresh.winX, sizeof(ViewNode) - at);
+  }
 };
 
-#define POSTA_ELEMENT_RECORD(C, Base) \
-  class C : public Base, public ElementViewFields {};
+#define POSTA_ELEMENT_RECORD(C, Base)                                                   \
+  class C : public Base, public ElementViewFields {                                     \
+  public:                                                                               \
+    void ResetUnread() { static_cast<ElementViewFields&>(*this) = ElementViewFields{}; } \
+  };
 
 POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase)  // SFRAMELE
 POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase)    // TRUSSELE

@@ -1,5 +1,9 @@
 // The model store: numbering, replacement, clearing, lookups that do not crash, screen bounds.
+#include <tuple>
+#include <type_traits>
+
 #include "fixtures.h"
+#include "kavellib/tests/fill.h"
 
 using fx::PostaTest;
 
@@ -131,4 +135,78 @@ TEST_F(StoreTest, ScreenBoundsAverageAndClipping) {
   ScreenBoundsOfNodes(none, 2, 640, 480, false, visible, x, y, z);  // no node: no division by zero
   EXPECT_FALSE(visible);
   EXPECT_EQ(x, 0);
+}
+
+// A table read again over its kept blocks (a job loaded after another) decodes each record over
+// the one its slot held: every record must come back as a new table reads it, with nothing of the
+// earlier record (payload, lists, view fields) left in it.
+template <class T>
+class ReloadTest : public PostaTest {};
+using ViewRecordKinds = ::testing::Types<ViewNode, ViewSframe, ViewFrame, ViewVframe, ViewTruss, ViewCframe, ViewPipe,
+                                         ViewPlane, ViewThreed, ViewSol21, ViewSol8r, ViewS16, ViewShell, ViewWall>;
+TYPED_TEST_SUITE(ReloadTest, ViewRecordKinds);
+
+namespace {
+
+template <class T>
+auto ViewFieldsOf(const T& r) {
+  if constexpr (std::is_same_v<ViewNode, T>)
+    return std::tuple(r.winX, r.winY, r.depth, r.visible, r.picked, r.onFloor, r.used, r.firstStep, r.disp[0],
+                      r.disp[1], r.disp[2]);
+  else
+    return std::tuple(r.mode, r.picked, r.winX, r.winY, r.depth);
+}
+
+template <class T>
+void MarkViewFields(T& r, int k) {
+  if constexpr (std::is_same_v<ViewNode, T>) {
+    r.winX = k, r.winY = -k, r.depth = 0.5f, r.visible = r.picked = r.onFloor = r.used = 1, r.firstStep = 9;
+    r.disp[0] = r.disp[1] = r.disp[2] = 2.5;
+  } else {
+    r.mode = 2, r.picked = 1, r.winX = k, r.winY = -k, r.depth = 0.5f;
+  }
+}
+
+// A table of n records numbered 1..n, every payload field filled from the record's seed (the
+// lists too, unless emptyLists), written as the library file holds it.
+template <class T>
+void WriteFilledTable(const std::string& path, int n, unsigned seed, bool emptyLists) {
+  CSortedIDVector<T> t;
+  for (int k = 1; k <= n; ++k) {
+    T r = Filled<T>(seed + static_cast<unsigned>(k), emptyLists);
+    kavel::SetRecordID(r, k);
+    t.Add(r);
+  }
+  bofstream s(path.c_str());
+  t.Write(s);
+}
+
+}  // namespace
+
+TYPED_TEST(ReloadTest, ARecordReadOverAnEarlierOneKeepsNothingOfIt) {
+  using T = TypeParam;
+  const std::string first = this->Path("first.bin"), second = this->Path("second.bin");
+  WriteFilledTable<T>(first, 300, 1, false);
+  WriteFilledTable<T>(second, 200, 1000, true);
+  StoreTable<T> table(128), fresh(128);
+  {
+    bifstream in(first.c_str());
+    ASSERT_TRUE(table.Read(in));
+  }
+  int k = 0;
+  table.ForEachInOrder([&k](T& r) { MarkViewFields(r, ++k); });
+  {
+    bifstream in(second.c_str());
+    ASSERT_TRUE(table.Read(in));
+  }
+  bifstream in(second.c_str());
+  ASSERT_TRUE(fresh.Read(in));
+  ASSERT_EQ(table.GetCount(), 200);
+  ASSERT_EQ(fresh.GetCount(), 200);
+  const T blank{};
+  for (int n = 1; n <= 200; ++n) {
+    const T& r = *table.Lookup(n);
+    ASSERT_TRUE(r == *fresh.Lookup(n)) << n;  // the library record, every field
+    ASSERT_TRUE(ViewFieldsOf(r) == ViewFieldsOf(blank)) << n;
+  }
 }
