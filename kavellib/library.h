@@ -41,8 +41,14 @@ public:
     m_entries.push_back({tag, std::move(read), std::move(clear), seen});
   }
 
-  int ReadFile(const char* path);
-  // Reads the header and all sections from an opened stream.
+  // Reads the file at path. With threads > 1 the sections are read on up to that many threads,
+  // each on its own stream of the file: one pass over the section heads finds every section's
+  // bytes, then each registered entry's sections (in file order) are read by one thread, the
+  // largest tables first. Every entry must then touch only its own table or record. The outcome
+  // is the serial read's: the same tables, the same `seen` flags, and on a damaged file the
+  // same result and FailedTag (the first failure in file order), every entry emptied.
+  int ReadFile(const char* path, int threads = 1);
+  // Reads the header and all sections from an opened stream, section after section.
   int Read(bifstream& s);
   // Tag of the section that failed (empty when the failure was not in a section).
   const std::string& FailedTag() const { return m_failedTag; }
@@ -55,6 +61,8 @@ private:
     std::function<void()> clear;
     bool* seen;
   };
+  Entry* Find(const char* tag);
+  int ReadThreaded(bifstream& s, const char* path, int threads);
   std::vector<Entry> m_entries;
   std::string m_failedTag;
 };

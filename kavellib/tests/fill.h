@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "kavellib/blockvector.h"
+#include "kavellib/library.h"
 #include "kavellib/records.h"
 
 // Archive that assigns a fresh value to every scalar, a text to every string and one to three
@@ -61,6 +63,19 @@ R Filled(unsigned seed, bool emptyLists = false) {
   FillArchive f(seed, emptyLists);
   f & r;
   return r;
+}
+
+// A table section of n records numbered 1..n, every payload field filled from the record's seed
+// (the lists too, except in every third record).
+template <class T>
+void WriteNumberedTable(bofstream& s, const char* tag, int n, unsigned seed) {
+  CSortedIDVector<T> t;
+  for (int k = 1; k <= n; ++k) {
+    T r = Filled<T>(seed + static_cast<unsigned>(k), k % 3 != 0);
+    kavel::SetRecordID(r, k);
+    t.Add(r);
+  }
+  WriteTableSection(s, tag, t);
 }
 
 // A file name in the test's temporary folder, removed at the end of the test.

@@ -175,6 +175,79 @@ TYPED_TEST(RecordRoundTrip, BufferedReadMatchesFieldByField) {
 }
 
 // Golden bytes of one small file: the layout is fixed here, not only self-consistent.
+// A library file read on threads, a thread a table: the tables, the seen flags and, for a damaged
+// file, the result and the failed tag (the first failure in file order) are the section-after-
+// section read's, also for a tag met twice (its later section is the one kept).
+TEST(LibraryReader, ThreadedReadIsTheSerialRead) {
+  TempFile f("threaded.dkv"), back("threaded_back.dkv");
+  {
+    bofstream s(f.c_str());
+    s.WriteHeader();
+    WriteNumberedTable<DNodeBase>(s, "NODEELEM", 300, 1);
+    WriteNumberedTable<DSframeBase>(s, "SFRAMELE", 2500, 1000);
+    WriteNumberedTable<DLayerBase>(s, "LAYERINF", 4, 5000);
+    s.WriteTag("OTHERTAG");
+    s.BeginSection();
+    s << int32_t(7);
+    s.EndSection();
+    WriteNumberedTable<DNodeBase>(s, "NODEELEM", 2000, 2000);
+    WriteNumberedTable<DShellBase>(s, "SHELLELE", 1500, 3000);
+    ASSERT_TRUE(s.Close());
+  }
+  const std::vector<unsigned char> good = FileBytes(f.str());
+  // The count word of the n-th section with this tag, raised by one: that table runs short.
+  auto refused = [&good](std::vector<unsigned char> b, const char* tag, int nth) {
+    for (size_t i = 0; i + 9 <= good.size(); ++i)
+      if (std::memcmp(&good[i], tag, 9) == 0 && nth-- == 0) ++b[i + 13];
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    int result;
+    const char* failedTag;
+  } cases[] = {
+      {"sound", good, DLibraryReader::kOk, ""},
+      {"the last table refused", refused(good, "SHELLELE", 0), DLibraryReader::kBadSection, "SHELLELE"},
+      {"two tables refused", refused(refused(good, "SHELLELE", 0), "NODEELEM", 1), DLibraryReader::kBadSection,
+       "NODEELEM"},
+      {"a torn head at the end", [&] { auto b = good; b.insert(b.end(), 5, 'X'); return b; }(),
+       DLibraryReader::kBadSection, ""},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(f.str(), c.bytes);
+    std::vector<unsigned char> serial;
+    for (int threads : {1, 2, 4}) {
+      CSortedIDVector<DNodeBase> nodes(0, 128);
+      CSortedIDVector<DSframeBase> members(0, 128);
+      CSortedIDVector<DLayerBase> layers(0, 128);
+      CSortedIDVector<DShellBase> shells(0, 128);
+      bool seen[4] = {};
+      DLibraryReader reader;
+      reader.AddTable("NODEELEM", nodes, &seen[0]);
+      reader.AddTable("SFRAMELE", members, &seen[1]);
+      reader.AddTable("LAYERINF", layers, &seen[2]);
+      reader.AddTable("SHELLELE", shells, &seen[3]);
+      EXPECT_EQ(reader.ReadFile(f.c_str(), threads), c.result) << c.what << ", threads " << threads;
+      EXPECT_EQ(reader.FailedTag(), c.failedTag) << c.what << ", threads " << threads;
+      EXPECT_EQ(nodes.GetCount(), c.result == DLibraryReader::kOk ? 2000 : 0) << c.what;
+      {
+        bofstream s(back.c_str());
+        WriteTableSection(s, "NODEELEM", nodes);
+        WriteTableSection(s, "SFRAMELE", members);
+        WriteTableSection(s, "LAYERINF", layers);
+        WriteTableSection(s, "SHELLELE", shells);
+        s << int32_t(seen[0] | seen[1] << 1 | seen[2] << 2 | seen[3] << 3);
+        ASSERT_TRUE(s.Close());
+      }
+      if (threads == 1)
+        serial = FileBytes(back.str());
+      else
+        EXPECT_TRUE(FileBytes(back.str()) == serial) << c.what << ", threads " << threads;
+    }
+  }
+}
+
 TEST(RecordLayout, GoldenLayerSection) {
   TempFile f("golden.dkv");
   DLayerBase L;

@@ -2,6 +2,7 @@
 #include "PostaDoc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "ProcessManager.h"
 #include "ReportModel.h"
 #include "Settings.h"
+#include "analysislib/run_context.h"
 #include "base/paths.h"
 #include "kavellib/datafile.h"
 #include "kavellib/library.h"
@@ -139,8 +141,9 @@ bool CPostaDoc::LoadJob(const CString& path) {
   ThePostaUi().SetStatusText("正在读取几何信息和分析结果......");
   ClearModelStore();
 
-  bool ok = !FindJobFile(base, ".DKV").empty() && ReadLibraryFile(base);
-  if (!ok) {
+  DResult bound;
+  const bool library = !FindJobFile(base, ".DKV").empty() && ReadLibraryFile(base, &bound);
+  if (!library) {
     if (FindJobFile(base, ".PL").empty()) {
       ThePostaUi().MessageBox("无法找到分析结果产生的单元信息文件(扩展名为PL)！");
       return false;
@@ -164,7 +167,12 @@ bool CPostaDoc::LoadJob(const CString& path) {
 
   DResult& r = TheResult();
   r = DResult();
-  r.SetFileName(NativePath(base).c_str(), m.nodes.GetCount());
+  if (library) {
+    r = std::move(bound);
+    r.SetModelNodes(m.nodes.GetCount());
+  } else {
+    r.SetFileName(NativePath(base).c_str(), m.nodes.GetCount());
+  }
 
   if (r.GetSpecDirNum() > 0 && r.GetSpecDirNum() != m.specDirs.GetCount()) {
     m.specDirs.RemoveAll();
@@ -202,10 +210,9 @@ void AddRecord(DLibraryReader& r, const char* tag, R& rec, bool* seen) {
 
 }  // namespace
 
-bool CPostaDoc::ReadLibraryFile(const CString& base) {
+bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   std::string path = FindJobFile(base, ".DKV");
-  bifstream s;
-  if (path.empty() || !s.Open(path)) {
+  if (path.empty()) {
     ThePostaUi().MessageBox("无法打开相应的KAVEL库文件！");
     return false;
   }
@@ -255,8 +262,26 @@ bool CPostaDoc::ReadLibraryFile(const CString& base) {
   AddTable(reader, "SPECTDIR", m.specDirs);
   AddTable(reader, "SPECCURV", m.specCurves);
 
-  int r = reader.Read(s);
-  s.Close();
+  // The tables on the run's threads (KAVEL_THREADS, else the cores; one thread reads section after
+  // section), the result binding on one of them beside the tables. Tables and binding share
+  // nothing: the binding reads only the job files.
+  const int threads = alib::run_threads();
+  const std::string job = bound ? NativePath(base) : std::string();
+  int r = DLibraryReader::kNotOpen;
+  std::atomic<int> next{0};
+  const int tasks = bound ? 2 : 1;
+  alib::on_threads(std::min(threads, tasks), [&] {
+    for (int t; (t = next.fetch_add(1)) < tasks;) {
+      if (t == 0)
+        r = reader.ReadFile(path.c_str(), std::max(threads - (tasks - 1), 1));
+      else
+        bound->BindJob(job.c_str());
+    }
+  });
+  if (r == DLibraryReader::kNotOpen) {
+    ThePostaUi().MessageBox("无法打开相应的KAVEL库文件！");
+    return false;
+  }
   if (r == DLibraryReader::kBadHeader) {
     ThePostaUi().MessageBox("相应的扩展名为DKV的文件不是KAVEL库文件！");
     return false;

@@ -58,7 +58,9 @@ public:
 
   // The steps of opening, each usable alone.
   static bool LoadJob(const CString& path);
-  static bool ReadLibraryFile(const CString& base);
+  // With `bound`, the result reader is bound to the job (DResult::BindJob) into it beside the
+  // library file's tables; the loader then takes it over with the model's node count.
+  static bool ReadLibraryFile(const CString& base, DResult* bound = nullptr);
   static bool ReadJobFiles(const CString& base);
   static void ReadSpectrumSegment(const CString& base);
   static void ReadAnalysisDataFile(const CString& base, bool unitOnly);

@@ -30,8 +30,23 @@ int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 
 }  // namespace
 
-int DResult::SetFileName(const char* path, int nodeCount) {
-  if (!path || !*path || nodeCount < 0) return 0;
+int DResult::SetFileName(const char* path, int nodeCount) { return nodeCount < 0 ? 0 : Bind(path, nodeCount); }
+
+int DResult::BindJob(const char* path) { return Bind(path, -1); }
+
+int DResult::SetModelNodes(int nodeCount) {
+  if (!m_bound || nodeCount < 0) return 0;
+  if (nodeCount > m_jobNodes) {
+    *this = DResult();
+    return 0;
+  }
+  m_nodes = nodeCount > 0 ? nodeCount : m_jobNodes;
+  return 1;
+}
+
+// nodeCount -1: not known yet (the job's nodes stand in until SetModelNodes).
+int DResult::Bind(const char* path, int nodeCount) {
+  if (!path || !*path) return 0;
   std::string base = path;
   if (ends_with_nocase(base, ".SYS")) base.resize(base.size() - 4);
 

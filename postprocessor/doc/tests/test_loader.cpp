@@ -7,6 +7,7 @@
 #include "PostaStartup.h"
 #include "ReportModel.h"
 #include "fixtures.h"
+#include "kavellib/tests/fill.h"
 
 using fx::PostaTest;
 namespace fs = std::filesystem;
@@ -497,6 +498,104 @@ TEST_F(LoaderTest, DamagedLibraryFilesFallBackAndAFailedOpenLeavesNothingBound) 
   fx::WriteBytes(Path("LONE.DKV"), good);
   EXPECT_FALSE(doc.OnOpenDocument(Path("LONE.DKV").c_str()));
   EXPECT_EQ(ThePostaUi().messages.at(0), "分析结果系统文件不存在！");
+}
+
+namespace {
+
+// The model as loaded: every table the library file fills written back in number order, each
+// node's storey-builder fields, the unit, the placements and the result binding.
+std::string ModelSnapshot(const std::string& path) {
+  PostaModelStore& m = ModelStore();
+  {
+    bofstream s(path.c_str());
+    WriteTableSection(s, "LAYERINF", m.layers);
+    WriteTableSection(s, "MATERIAL", m.materials);
+    WriteTableSection(s, "NODEELEM", m.nodes);
+    WriteTableSection(s, "SFRAMELE", m.sframes);
+    WriteTableSection(s, "SFRAMSEC", m.sframeSects);
+    WriteTableSection(s, "FRAMEELE", m.frames);
+    WriteTableSection(s, "SHELLELE", m.shells);
+    WriteTableSection(s, "PLANEELE", m.planes);
+    EXPECT_TRUE(s.Close());
+  }
+  std::ostringstream o;
+  o << fx::ReadAll(path) << '|' << int(PostaSettings().options.unit) << ' ' << m.plainRecords << ' '
+    << m.ReadPlacementsPlain() << ' ' << TheResult().IsBound() << ' ' << TheResult().GetNodeNum();
+  m.nodes.ForEachInOrder([&o](const ViewNode& n) { o << ' ' << n.firstStep << ' ' << int(n.onFloor); });
+  return o.str();
+}
+
+// KAVEL_THREADS for the scope.
+struct ThreadsScope {
+  explicit ThreadsScope(int n) { setenv("KAVEL_THREADS", std::to_string(n).c_str(), 1); }
+  ~ThreadsScope() { unsetenv("KAVEL_THREADS"); }
+};
+
+}  // namespace
+
+// A library file whose large tables are each read on a thread of their own: the model, record by
+// record, is the one-thread model for any thread count. A table refusing its section late in the
+// file, or a torn head after the last section, gives the one-thread message and job-file model.
+TEST_F(LoaderTest, LibraryFileTablesOnThreadsGiveTheSerialModel) {
+  const int n = 3000;
+  std::vector<fx::Node> nodes;
+  for (int k = 0; k < n; ++k) nodes.push_back({double(k % 50), double(k / 50 % 10), double(k / 500), k < 50 ? 0x3F : 0});
+  std::vector<fx::PlRecord> pl;
+  for (int e = 1; e < n; ++e) pl.push_back({e % 2 ? 3 : 30, e, {e, e + 1}});
+  fx::WriteJobFiles(Path("JOB"), nodes, pl);
+  std::vector<unsigned char> good;
+  {
+    bofstream s(Path("JOB.DKV").c_str());
+    s.WriteHeader();
+    DCommonData common = Filled<DCommonData>(7);
+    common.unit = 1;
+    WriteRecordSection(s, "COMMDATA", common);
+    WriteNumberedTable<ViewNode>(s, "NODEELEM", n, 100000);
+    WriteNumberedTable<DLayerBase>(s, "LAYERINF", 12, 1);
+    WriteNumberedTable<ViewSframe>(s, "SFRAMELE", 2500, 200000);
+    WriteNumberedTable<DMaterial>(s, "MATERIAL", 5, 2);
+    WriteNumberedTable<ViewFrame>(s, "FRAMEELE", 2500, 300000);
+    WriteNumberedTable<ViewSframeSect>(s, "SFRAMSEC", 40, 3);
+    WriteNumberedTable<ViewPlane>(s, "PLANEELE", 900, 400000);
+    WriteNumberedTable<ViewShell>(s, "SHELLELE", 1500, 500000);
+    ASSERT_TRUE(s.Close());
+    std::ifstream in(Path("JOB.DKV"), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The shell table's count, the last section's first payload word, one more than it holds.
+  std::vector<unsigned char> refused = good;
+  size_t count = 0;
+  for (size_t i = 0; i + 9 <= good.size(); ++i)
+    if (std::memcmp(&good[i], "SHELLELE", 9) == 0) count = i + 13;
+  ASSERT_GT(count, 0u);
+  refused[count] = static_cast<unsigned char>(refused[count] + 1);
+  std::vector<unsigned char> torn = good;
+  torn.insert(torn.end(), {'N', 'O', 'D', 'E'});
+  struct Case {
+    const char* what;
+    const std::vector<unsigned char>& bytes;
+    bool library;  // the model comes from the library file
+  } cases[] = {{"sound", good, true}, {"a late table refused", refused, false}, {"a torn last head", torn, false}};
+  for (const Case& c : cases) {
+    fx::WriteBytes(Path("JOB.DKV"), c.bytes);
+    std::string serial;
+    std::vector<CString> said;
+    for (int threads : {1, 2, 3, 8}) {
+      ThreadsScope scope(threads);
+      ThePostaUi().messages.clear();
+      ASSERT_TRUE(Load()) << c.what << ", threads " << threads;
+      EXPECT_EQ(ModelStore().shells.GetCount(), c.library ? 1500 : 0) << c.what;
+      const std::string model = ModelSnapshot(Path("model.bin"));
+      if (threads == 1) {
+        serial = model, said = ThePostaUi().messages;
+        EXPECT_TRUE(TheResult().IsBound()) << c.what;
+        EXPECT_EQ(said.size(), c.library ? 0u : 1u) << c.what;
+      } else {
+        EXPECT_TRUE(model == serial) << c.what << ", threads " << threads;
+        EXPECT_EQ(ThePostaUi().messages, said) << c.what << ", threads " << threads;
+      }
+    }
+  }
 }
 
 TEST_F(LoaderTest, PlanarModelsOpenOnTheirPlane) {

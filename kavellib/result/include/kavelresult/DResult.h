@@ -94,6 +94,11 @@ class DResult {
   // its NAME.SYS; nodeCount is the caller's node count, or 0 to take the job's. A caller's count larger
   // than the job's, or an unreadable NAME.SYS / NAME.ID, gives 0 and leaves the reader unbound.
   int SetFileName(const char* path, int nodeCount);
+  // The same binding made before the caller's node count is known (while the model is still being
+  // read); SetModelNodes then gives the count, with SetFileName's check: a count larger than the
+  // job's unbinds the reader and gives 0.
+  int BindJob(const char* path);
+  int SetModelNodes(int nodeCount);
   // The job file with this extension ("" or nullptr: the base path without extension), into a buffer of
   // 260 characters; an unbound reader gives an empty string.
   void GetFileName(char* buffer, const char* ext) const;
@@ -198,6 +203,7 @@ class DResult {
 
  private:
   int SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values);
+  int Bind(const char* path, int nodeCount);
   void BindSeries();
   int SeriesVector(std::string_view ext, int k, double* disp);
   int ReadCqc(std::vector<int32_t>& vecRecords, std::vector<double>& Q, std::vector<double>& rho) const;
