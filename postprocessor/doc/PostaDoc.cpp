@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -270,14 +271,21 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   int r = DLibraryReader::kNotOpen;
   std::atomic<int> next{0};
   const int tasks = bound ? 2 : 1;
+  std::exception_ptr thrown[2];  // (an allocation failure goes on from the calling thread)
   alib::on_threads(std::min(threads, tasks), [&] {
     for (int t; (t = next.fetch_add(1)) < tasks;) {
-      if (t == 0)
-        r = reader.ReadFile(path.c_str(), std::max(threads - (tasks - 1), 1));
-      else
-        bound->BindJob(job.c_str());
+      try {
+        if (t == 0)
+          r = reader.ReadFile(path.c_str(), std::max(threads - (tasks - 1), 1));
+        else
+          bound->BindJob(job.c_str());
+      } catch (...) {
+        thrown[t] = std::current_exception();
+      }
     }
   });
+  for (const std::exception_ptr& e : thrown)
+    if (e) std::rethrow_exception(e);
   if (r == DLibraryReader::kNotOpen) {
     ThePostaUi().MessageBox("无法打开相应的KAVEL库文件！");
     return false;
