@@ -683,6 +683,61 @@ public:
     return rec;
   }
 
+  // n records of rising numbers (1 .. kMaxRecordNumber, each above the one before) put into an
+  // emptied table by several threads at once, as n Emplace calls in a row would put them: the
+  // i-th in slot i. BeginFreshRun reserves the slots and the number map up to the highest number
+  // (false when the table is not empty or memory runs out); FreshRecord(i, number) then gives
+  // slot i's record default-constructed (the slot's earlier record destroyed) under its number,
+  // for any thread, each slot once, while nothing else touches the table; EndFreshRun counts them
+  // stored, its number(i) giving the i-th record's number again, so that the map keeps the size
+  // the calls of Emplace would have left it.
+  bool BeginFreshRun(int n, int highest) {
+    static_assert(std::is_nothrow_default_constructible_v<T>);
+    if (this->count != 0 || n < 0 || highest > kavel::kMaxRecordNumber || !this->SetSize(n)) return false;
+    return n == 0 || CoverIndex(highest - 1);
+  }
+  T& FreshRecord(int i, int number) {
+    RecordBlock<T>& b = *this->blocks[static_cast<size_t>(i >> this->shift)];
+    const int s = i & ((1 << this->shift) - 1);
+    T* rec = b.records + s;
+    // (A run is filled in slot order: the record some 2.5 KiB on is asked for now, as AddFilledRun does.)
+    if (s + kPrefetchAhead < b.size) PrefetchForWrite(rec + kPrefetchAhead);
+    if (b.IsBuilt(s)) rec->T::~T();
+    ::new (static_cast<void*>(rec)) T();
+    kavel::SetRecordID(*rec, number);
+    this->slotMap[static_cast<size_t>(number - 1)] = i;
+    return *rec;
+  }
+  template <class Number>
+  void EndFreshRun(int n, Number&& number) {
+    const int per = 1 << this->shift;
+    for (int first = 0; first < n; first += per) {
+      RecordBlock<T>& b = *this->blocks[static_cast<size_t>(first >> this->shift)];
+      const int k = std::min(per, n - first);
+      std::fill_n(b.usedBits.begin(), k / 8, uint8_t{0xFF});
+      std::fill_n(b.builtBits.begin(), k / 8, uint8_t{0xFF});
+      for (int s = k & ~7; s < k; ++s) {
+        b.usedBits[static_cast<size_t>(s >> 3)] |= static_cast<uint8_t>(1u << (s & 7));
+        b.builtBits[static_cast<size_t>(s >> 3)] |= static_cast<uint8_t>(1u << (s & 7));
+      }
+      b.used = k;
+      b.freeHint = k;
+      this->firstFreeBlock = k == per ? (first >> this->shift) + 1 : first >> this->shift;
+    }
+    // Emplace grows the map to one block's worth past a number it does not reach.
+    int size = 0, last = 0;
+    for (int i = 0; i < n; ++i) {
+      const int id = number(i);
+      assert(id > last);
+      if (id > size) size = per + id;
+      last = id;
+    }
+    this->count = n;
+    lastIndex = last - 1;
+    this->slotMap.resize(static_cast<size_t>(size));
+    mapSize = size;
+  }
+
   // Same result as the general reader (count, records, the same refusals), but each record is
   // read straight into a free slot and only then entered under its number.
   int Read(bifstream& s) override {

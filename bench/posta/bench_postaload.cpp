@@ -1,12 +1,15 @@
 // bench_postaload: loading a generated building of 50,000 nodes and 100,000 elements into Posta's
 // model store, by the library file NAME.DKV and by the job files NAME.SYS/ID/XYZ/PL, each beside a
-// plain read of the bytes of the files that path reads (the floor any loader stands on).
+// plain read of the bytes of the files that path reads (the floor any loader stands on). The job
+// files are loaded on 1 thread and on the run's thread count (KAVEL_THREADS, else the cores): the
+// benchmark's argument, 0 standing for the run's count.
 //   50 x 50 nodes a floor, 20 floors: 47,500 columns (steel members), 49,000 beams (frame members),
 //   3,500 floor shells.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -47,7 +50,16 @@ void Load(benchmark::State& state, const char* sub, bool library) {
 }
 
 void BM_LoadLibraryFile(benchmark::State& s) { Load(s, "/lib/JOB.SYS", true); }
-void BM_LoadJobFiles(benchmark::State& s) { Load(s, "/job/JOB.SYS", false); }
+void BM_LoadJobFiles(benchmark::State& s) {
+  static const std::string runThreads = std::getenv("KAVEL_THREADS") ? std::getenv("KAVEL_THREADS") : "";
+  if (s.range(0) > 0)
+    setenv("KAVEL_THREADS", std::to_string(s.range(0)).c_str(), 1);
+  else if (runThreads.empty())
+    unsetenv("KAVEL_THREADS");
+  else
+    setenv("KAVEL_THREADS", runThreads.c_str(), 1);
+  Load(s, "/job/JOB.SYS", false);
+}
 void BM_ReadBytesLibraryFile(benchmark::State& s) {
   long long n = 0;
   for (auto _ : s) benchmark::DoNotOptimize(n = ReadAll(Building().libraryFiles));
@@ -64,7 +76,7 @@ void BM_ReadBytesJobFiles(benchmark::State& s) {
 BENCHMARK(BM_ReadBytesLibraryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesJobFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJobFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJobFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

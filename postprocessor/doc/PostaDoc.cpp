@@ -1,13 +1,25 @@
 // postprocessor/doc/PostaDoc: opening a job: the library file, the job-file fallback, the data file.
 #include "PostaDoc.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "ModelStore.h"
@@ -31,6 +43,9 @@ struct StatusKeeper {
   CString saved = ThePostaUi().GetStatusText();
   ~StatusKeeper() { ThePostaUi().SetStatusText(saved); }
 };
+// ReadJobFiles, with `bound` given the result reader bound to the job (DResult::BindJob) into it
+// beside the tables.
+bool LoadJobFiles(const CString& base, DResult* bound);
 }  // namespace
 
 PostaUi& ThePostaUi() { return g_ui ? *g_ui : g_defaultUi; }
@@ -153,7 +168,7 @@ bool CPostaDoc::LoadJob(const CString& path) {
       ThePostaUi().MessageBox("无法找到分析结果产生的节点信息文件(扩展名为XYZ)！");
       return false;
     }
-    if (!ReadJobFiles(base)) return false;
+    if (!LoadJobFiles(base, &bound)) return false;
     keep.saved = ThePostaUi().GetStatusText();  // the note on the missing library file stays
   }
 
@@ -166,14 +181,10 @@ bool CPostaDoc::LoadJob(const CString& path) {
   for (int i = 0; i < m.vframeSects.GetCount(); ++i) m.vframeSects.GetAt(i)->area = m.vframeSects.GetAt(i)->GetSectArea();
   for (int i = 0; i < m.pipeSects.GetCount(); ++i) m.pipeSects.GetAt(i)->area = m.pipeSects.GetAt(i)->GetSectArea();
 
+  // The result reader was bound to the job beside the tables by either path.
   DResult& r = TheResult();
-  r = DResult();
-  if (library) {
-    r = std::move(bound);
-    r.SetModelNodes(m.nodes.GetCount());
-  } else {
-    r.SetFileName(NativePath(base).c_str(), m.nodes.GetCount());
-  }
+  r = std::move(bound);
+  r.SetModelNodes(m.nodes.GetCount());
 
   if (r.GetSpecDirNum() > 0 && r.GetSpecDirNum() != m.specDirs.GetCount()) {
     m.specDirs.RemoveAll();
@@ -316,49 +327,66 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
 
 namespace {
 
-// NAME.ID and NAME.XYZ: a 24-byte head, then the columns one after the other, n values each
-// (ID: int32 freedom numbers, XYZ: double coordinates). The loader takes the first rows of every
-// column in one read a column.
-class ColumnFile {
-public:
-  ~ColumnFile() {
-    if (m_fp) std::fclose(m_fp);
-  }
-  // The file must hold the head and `columns` columns of n values of `width` bytes.
-  bool Open(const std::string& path, long long n, int columns, int width) {
-    if (path.empty() || !(m_fp = std::fopen(path.c_str(), "rb"))) return false;
-    std::setvbuf(m_fp, nullptr, _IONBF, 0);  // every read is a long one: no copy through a stdio buffer
-    if (fseeko(m_fp, 0, SEEK_END) != 0 || ftello(m_fp) < 24 + static_cast<long long>(columns) * width * n) return false;
-    m_n = n, m_columns = columns, m_width = width;
-    return true;
-  }
-  // Rows 0 .. rows-1 of every column into out, column after column (columns x rows x width bytes,
-  // little-endian as in the file). The buffer is not cleared first: every byte is read into it.
-  bool ReadRows(long long rows, std::unique_ptr<unsigned char[]>& out) {
-    size_t bytes = static_cast<size_t>(rows) * static_cast<size_t>(m_width);
-    out.reset(new (std::nothrow) unsigned char[bytes * static_cast<size_t>(m_columns) + 1]);
-    if (!out) return false;
-    for (int c = 0; c < m_columns; ++c)
-      if (fseeko(m_fp, static_cast<off_t>(24 + c * m_n * m_width), SEEK_SET) != 0 ||
-          std::fread(out.get() + c * bytes, 1, bytes, m_fp) != bytes)
-        return false;
-    return true;
-  }
-
-private:
-  FILE* m_fp = nullptr;
-  long long m_n = 0;
-  int m_columns = 0, m_width = 0;
-};
-
 template <class T>
 T LE(const unsigned char* p) {
   return kavel::detail::DecodeScalar<T>(p);
 }
 
+// `bytes` bytes of the file at offset `at` into `to`; false on a read error or a short file.
+bool ReadAt(int fd, unsigned char* to, size_t bytes, long long at) {
+  while (bytes > 0) {
+    const ssize_t got = ::pread(fd, to, bytes, static_cast<off_t>(at));
+    if (got <= 0) {
+      if (got < 0 && errno == EINTR) continue;
+      return false;
+    }
+    to += got, bytes -= static_cast<size_t>(got), at += got;
+  }
+  return true;
+}
+
+// An open file descriptor, closed with its holder.
+struct FileHandle {
+  int fd = -1;
+  ~FileHandle() {
+    if (fd >= 0) ::close(fd);
+  }
+  bool Open(const std::string& path) { return !path.empty() && (fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) >= 0; }
+  long long Size() const {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  }
+};
+
+// NAME.ID and NAME.XYZ: a 24-byte head, then the columns one after the other, n values each
+// (ID: int32 freedom numbers, XYZ: double coordinates). Rows are read a block at a time, a piece
+// of every column (positioned reads: several threads may read blocks of one file at once).
+class ColumnFile {
+public:
+  // The file must hold the head and `columns` columns of n values of `width` bytes.
+  bool Open(const std::string& path, long long n, int columns, int width) {
+    if (!m_file.Open(path) || m_file.Size() < 24 + static_cast<long long>(columns) * width * n) return false;
+    m_n = n, m_columns = columns, m_width = width;
+    return true;
+  }
+  // Rows first .. first+rows-1 of every column into out, column after column (columns x rows x
+  // width bytes, little-endian as in the file).
+  bool ReadRows(long long first, long long rows, unsigned char* out) const {
+    const size_t bytes = static_cast<size_t>(rows * m_width);
+    for (int c = 0; c < m_columns; ++c)
+      if (!ReadAt(m_file.fd, out + c * bytes, bytes, 24 + (c * m_n + first) * m_width)) return false;
+    return true;
+  }
+
+private:
+  FileHandle m_file;
+  long long m_n = 0;
+  int m_columns = 0, m_width = 0;
+};
+
 // Reference vector of local axis 2 of a member from a to b: global Z for a horizontal member,
 // global X for a vertical one, else Z made square to the member, (d x Z) x d normalised. (Inlined
-// into the loader's member loop, where most members take one of the first two answers.)
+// into the loader's member fill, where most members take one of the first two answers.)
 __attribute__((always_inline)) inline void ReferenceVector(const double a[3], const double b[3], float v[3]) {
   v[0] = 0, v[1] = 0, v[2] = 1;
   double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -387,121 +415,323 @@ void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
 
 namespace {
 
-// The nodes 1..made of the job files while NAME.PL is read: their coordinates and how many
-// elements name each. NAME.XYZ holds the coordinates as three columns of made little-endian
-// doubles; they are turned into rows of (x, y, z) once, so that a member end costs one cache line,
-// not three, and the node records are filled from the same rows. (Every row is written before it
-// is read: the array is not zero-filled first.)
-struct PlNodes {
-  std::unique_ptr<double[]> points;  // [3 (node - 1) + c]
-  int made = 0;
-  std::vector<uint8_t> attached;  // [node]: elements naming it, up to 255
-  int last = 0;                   // highest node named (set once NAME.PL is read)
+// ---- The element file NAME.PL
+//
+// Framed records: int32 length, int32 count, int32 id, count int32 node numbers, int32 length
+// again (the length is 8 + 4 count). A record of count 0 is a type record: its id is the element
+// type of the records after it (0 before the first). Every record is a multiple of 4 bytes long.
 
-  bool SetCoordinates(const unsigned char* columns, int n) {
-    made = n;
-    points.reset(new (std::nothrow) double[3 * static_cast<size_t>(n) + 1]);
-    if (!points) return false;
-    const size_t rows = static_cast<size_t>(n);
-    for (size_t c = 0; c < 3; ++c)
-      for (size_t i = 0; i < rows; ++i) points[3 * i + c] = LE<double>(columns + (c * rows + i) * 8);
-    attached.assign(rows + 1, 0);
-    return true;
+// What lies at a place of the element file.
+enum class PlFrame { kRecord, kEnd, kTooManyNodes, kBad };
+
+// The record at p, `left` bytes before the file's end: kRecord with its length in bytes; kEnd at
+// the end (fewer than 12 bytes, or a torn last record); else the damage found.
+inline PlFrame CheckPlFrame(const unsigned char* p, size_t left, size_t& bytes) {
+  if (left < 12) return PlFrame::kEnd;
+  const int32_t len = LE<int32_t>(p), count = LE<int32_t>(p + 4);
+  if (count > kMaxPlNodes) return PlFrame::kTooManyNodes;
+  if (count < 0 || len != 8 + 4 * count) return PlFrame::kBad;
+  bytes = static_cast<size_t>(len) + 8;
+  if (left < bytes) return PlFrame::kEnd;
+  if (LE<int32_t>(p + 4 + len) != len) return PlFrame::kBad;
+  return PlFrame::kRecord;
+}
+
+// The type of the records a slice reads before its first type record: the type in force where
+// the slice starts, known once the slices before it are joined.
+constexpr int kTypeBefore = INT_MIN;
+
+// Element records of one type that follow one another (type records between them of the same
+// type do not break a run).
+struct PlRun {
+  int type;
+  size_t first;       // its first record, in the slice's list
+  size_t end;         // one past its last
+  int lastId;
+  bool rising;        // every number above 0 and above the one before
+};
+
+// A slice of the element file's bytes [from, to) and what was read of it: the records that start
+// in it, from the first record `start` to `end` (a record that runs on past `to` is the slice's).
+struct PlSlice {
+  size_t from = 0, to = 0;
+  size_t start = 0, end = 0;
+  PlFrame stop = PlFrame::kRecord;  // kRecord: the slice read to its end
+  std::vector<const unsigned char*> records;  // the element records (not the type records)
+  std::vector<int32_t> ids;                   // their numbers
+  std::vector<PlRun> runs;
+  int endType = kTypeBefore;  // the type in force after the slice
+  std::vector<uint8_t> attached;  // [node]: the slice's elements naming it, up to 255
+  int lastNamed = 0;              // highest node of the job an element names
+
+  // Reads the slice's records from `at` on (the records of a file of `size` bytes); nodes 1..made
+  // are the job's.
+  void Read(const unsigned char* file, size_t size, size_t at, int made) {
+    start = at;
+    records.clear(), ids.clear(), runs.clear();
+    records.reserve((to > at ? to - at : 0) / 24 + 1);  // a two-node record is 24 bytes long
+    ids.reserve(records.capacity());
+    attached.assign(static_cast<size_t>(made) + 1, 0);
+    uint8_t* const count = attached.data();  // (a plain pointer: a byte store could otherwise be any field)
+    int type = kTypeBefore, highest = 0;
+    stop = PlFrame::kRecord;
+    while (at < to) {
+      size_t bytes = 0;
+      const unsigned char* p = file + at;
+      if ((stop = CheckPlFrame(p, size - at, bytes)) != PlFrame::kRecord) break;
+      at += bytes;
+      const int n = LE<int32_t>(p + 4), id = LE<int32_t>(p + 8);
+      if (n == 0) {
+        type = id;
+        continue;
+      }
+      if (runs.empty() || runs.back().type != type) {
+        runs.push_back({type, records.size(), records.size(), id, id > 0});
+      } else {
+        PlRun& r = runs.back();
+        r.rising = r.rising && id > r.lastId;
+        r.lastId = id;
+      }
+      records.push_back(p);
+      ids.push_back(id);
+      ++runs.back().end;
+      for (int i = 0; i < n; ++i) {
+        const int node = LE<int32_t>(p + 12 + 4 * i);
+        if (static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made)) {
+          count[node] = static_cast<uint8_t>(count[node] + (count[node] != 255));
+          highest = std::max(highest, node);
+        }
+      }
+    }
+    end = at;
+    endType = type;
+    lastNamed = highest;
   }
+};
+
+// Where the records of a slice starting at `from` (a multiple of 4) begin, found without the
+// slices before it: the first place from which a few whole records follow one another (or whole
+// records up to the file's end). A wrong guess is caught when the slices are joined, and the
+// slice is then read again from where the one before it ended.
+size_t GuessPlRecordStart(const unsigned char* file, size_t size, size_t from, size_t to) {
+  for (size_t p = from; p < to; p += 4) {
+    size_t q = p, bytes = 0;
+    int whole = 0;
+    while (whole < 4 && CheckPlFrame(file + q, size - q, bytes) == PlFrame::kRecord) q += bytes, ++whole;
+    if (whole == 4 || (whole > 0 && q == size)) return p;
+  }
+  return to;
+}
+
+// ---- The tables the element types go to
+//
+// Each shown type has a table of its own (the others are passed over): the kinds 0..kPlKinds-1.
+constexpr int kPlKinds = 13;
+constexpr int kPlKindType[kPlKinds] = {3, 7, 30, 6, 10, 8, 2, 5, 14, 11, 12, 17, 18};
+int PlKind(int type) {
+  const int* k = std::find(kPlKindType, kPlKindType + kPlKinds, type);
+  return k == kPlKindType + kPlKinds ? -1 : static_cast<int>(k - kPlKindType);
+}
+
+// f(table) with the table of a kind (the types in kPlKindType's order).
+template <class F>
+void WithPlTable(PostaModelStore& m, int kind, F&& f) {
+  switch (kind) {
+    case 0: f(m.frames); break;
+    case 1: f(m.vframes); break;
+    case 2: f(m.sframes); break;
+    case 3: f(m.cframes); break;
+    case 4: f(m.pipes); break;
+    case 5: f(m.trusses); break;
+    case 6: f(m.planes); break;
+    case 7: f(m.walls); break;
+    case 8: f(m.shells); break;
+    case 9: f(m.sol21s); break;
+    case 10: f(m.threeds); break;
+    case 11: f(m.sol8rs); break;
+    case 12: f(m.s16s); break;
+    default: break;
+  }
+}
+
+// The nodes 1..made of the job: coordinates as rows of (x, y, z) (NAME.XYZ holds three columns:
+// a member end then costs one cache line, not three, and the node records are filled from the same
+// rows), and the restrained directions (bit d: NAME.ID's column d holds 0 or less).
+struct JobNodes {
+  std::vector<double> points;  // [3 (node - 1) + c]
+  std::vector<uint8_t> restraint;  // [node - 1]
+  int made = 0;
   bool Has(int node) const { return static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made); }
   const double* Coordinates(int node) const { return &points[3 * static_cast<size_t>(node - 1)]; }
 };
 
-// A fresh record of the table under number id (the next free number when id <= 0), filled where
-// it lies; null when the table cannot take the number.
-template <class V>
-auto* NewRecord(V& table, int id) {
-  return table.Emplace(id > 0 ? id : table.NextFreeNumber());
-}
+template <class R>
+void FillPlNodeList(R& rec, const unsigned char* p, int count);
 
-template <class V>
-void AddMember(V& table, int id, const int* list, const PlNodes& nodes) {
-  auto* rec = NewRecord(table, id);
-  if (!rec) return;
-  rec->nodeI = list[0];
-  rec->nodeJ = list[1];
-  if constexpr (requires { rec->axis; }) {
-    // A member with an end outside the job's nodes keeps global Z.
-    float v[3] = {0, 0, 1};
-    if (nodes.Has(list[0]) && nodes.Has(list[1])) ReferenceVector(nodes.Coordinates(list[0]), nodes.Coordinates(list[1]), v);
-    rec->axis = {v[0], v[1], v[2]};
+// The fields of an element record the element file gives, from its record p.
+template <class R>
+__attribute__((always_inline)) inline void FillPlRecord(R& rec, const unsigned char* p, const JobNodes& nodes) {
+  const int count = LE<int32_t>(p + 4);  // 1 .. 21
+  if constexpr (requires { rec.nodeI; }) {
+    // A member takes its first two nodes (the second 0 when the record lists one).
+    const int a = LE<int32_t>(p + 12), b = count > 1 ? LE<int32_t>(p + 16) : 0;
+    rec.nodeI = a;
+    rec.nodeJ = b;
+    if constexpr (requires { rec.axis; }) {
+      // A member with an end outside the job's nodes keeps global Z.
+      float v[3] = {0, 0, 1};
+      if (nodes.Has(a) && nodes.Has(b)) ReferenceVector(nodes.Coordinates(a), nodes.Coordinates(b), v);
+      rec.axis = {v[0], v[1], v[2]};
+    }
+  } else {
+    FillPlNodeList(rec, p, count);
   }
 }
 
-// The NAME.PL element types read as two-node members (AddPlElement leaves their node list as it is).
-constexpr bool IsPlMember(int type) {
-  return type == 3 || type == 7 || type == 30 || type == 6 || type == 10 || type == 8;
-}
-
-// One element record of NAME.PL into its table; `list` holds 21 slots (unused ones 0).
-void AddPlElement(PostaModelStore& m, int type, int id, int* list, const PlNodes& nodes) {
-  switch (type) {
-    case 3: AddMember(m.frames, id, list, nodes); break;
-    case 7: AddMember(m.vframes, id, list, nodes); break;
-    case 30: AddMember(m.sframes, id, list, nodes); break;
-    case 6: AddMember(m.cframes, id, list, nodes); break;
-    case 10: AddMember(m.pipes, id, list, nodes); break;
-    case 8: AddMember(m.trusses, id, list, nodes); break;
-    case 2: {
-      if (list[8] <= 0) {
-        int o[9];
-        std::copy(list, list + 9, o);
-        list[1] = o[2], list[2] = o[6], list[3] = o[1], list[5] = o[3], list[6] = 0;
-      }
-      if (ViewPlane* p = NewRecord(m.planes, id)) p->SetQuadNodes(list);
-      break;
+// The other element records: the node list holds the record's nodes and then zeros up to 21 slots,
+// arranged as each kind keeps its nodes.
+template <class R>
+void FillPlNodeList(R& rec, const unsigned char* p, int count) {
+  int list[kMaxPlNodes] = {};
+  for (int i = 0; i < count; ++i) list[i] = LE<int32_t>(p + 12 + 4 * i);
+  if constexpr (std::is_same_v<R, ViewPlane>) {
+    if (list[8] <= 0) {
+      int o[9];
+      std::copy(list, list + 9, o);
+      list[1] = o[2], list[2] = o[6], list[3] = o[1], list[5] = o[3], list[6] = 0;
     }
-    case 5: {
-      std::swap(list[2], list[3]);
-      if (ViewWall* w = NewRecord(m.walls, id)) std::copy(list, list + 4, w->nodes.begin());
-      break;
+    rec.SetQuadNodes(list);
+  } else if constexpr (std::is_same_v<R, ViewWall>) {
+    std::swap(list[2], list[3]);
+    std::copy(list, list + 4, rec.nodes.begin());
+  } else if constexpr (std::is_same_v<R, ViewShell>) {
+    if (list[3] > 0) std::swap(list[2], list[3]);
+    if (list[3] == list[2]) list[3] = 0;
+    std::copy(list, list + 4, rec.nodes.begin());
+  } else if constexpr (std::is_same_v<R, ViewSol21>) {
+    int kind = 1, n = 21;
+    if (list[4] == 0) {
+      kind = 2, n = 10;
+      std::copy(list + 8, list + 14, list + 4);
+    } else if (list[6] == 0) {
+      kind = 3, n = 15;
+      std::copy(list + 8, list + 17, list + 6);
     }
-    case 14: {
-      if (list[3] > 0) std::swap(list[2], list[3]);
-      if (list[3] == list[2]) list[3] = 0;
-      if (ViewShell* sh = NewRecord(m.shells, id)) std::copy(list, list + 4, sh->nodes.begin());
-      break;
-    }
-    case 11: {
-      int kind = 1, count = 21;
-      if (list[4] == 0) {
-        kind = 2, count = 10;
-        std::copy(list + 8, list + 14, list + 4);
-      } else if (list[6] == 0) {
-        kind = 3, count = 15;
-        std::copy(list + 8, list + 17, list + 6);
-      }
-      while (count > 0 && list[count - 1] == 0) --count;
-      if (ViewSol21* e = NewRecord(m.sol21s, id)) e->SetNodes(list, count, kind);
-      break;
-    }
-    case 12: {
-      if (ViewThreed* e = NewRecord(m.threeds, id)) std::copy(list, list + 8, e->nodes.begin());
-      break;
-    }
-    case 17: {
-      if (ViewSol8r* e = NewRecord(m.sol8rs, id)) {
-        e->kind = 1;
-        std::copy(list, list + 8, e->nodes.begin());
-      }
-      break;
-    }
-    case 18: {
-      if (ViewS16* e = NewRecord(m.s16s, id)) std::copy(list, list + 16, e->nodes.begin());
-      break;
-    }
-    default: break;  // other element types are not shown
+    while (n > 0 && list[n - 1] == 0) --n;
+    rec.SetNodes(list, n, kind);
+  } else if constexpr (std::is_same_v<R, ViewThreed>) {
+    std::copy(list, list + 8, rec.nodes.begin());
+  } else if constexpr (std::is_same_v<R, ViewSol8r>) {
+    rec.kind = 1;
+    std::copy(list, list + 8, rec.nodes.begin());
+  } else {
+    static_assert(std::is_same_v<R, ViewS16>);
+    std::copy(list, list + 16, rec.nodes.begin());
   }
 }
 
-}  // namespace
+// ---- The work of a load
+//
+// The items of a load in the order they are taken: each is taken once, by whichever thread comes
+// for work next, and first waits for the items it needs. Those all come before it in the list and
+// so have been taken already: no thread ever waits for an item nobody runs, whatever number of
+// threads the system grants, and a load on one thread does them in order. An item that runs out of
+// memory fails the load; once the load has failed the items after do nothing.
+class LoadWork {
+public:
+  // Returns the item's index.
+  int Add(std::vector<int> needs, std::function<void()> run) {
+    m_items.push_back({std::move(needs), std::move(run)});
+    return static_cast<int>(m_items.size()) - 1;
+  }
+  // `parts` items running body(piece) over pieces 0 .. pieces()-1, each piece once; pieces() is
+  // asked once the items needed are done. Returns the indices of the items.
+  std::vector<int> AddPieces(int parts, const std::vector<int>& needs, std::function<int()> pieces,
+                             std::function<void(int)> body) {
+    auto next = std::make_shared<std::atomic<int>>(0);
+    auto total = std::make_shared<std::atomic<int>>(-1);
+    std::vector<int> added;
+    for (int k = 0; k < parts; ++k)
+      added.push_back(Add(needs, [this, next, total, pieces, body] {
+        int n = total->load(std::memory_order_acquire);
+        if (n < 0) {
+          n = pieces();
+          total->store(n, std::memory_order_release);
+        }
+        for (int i; (i = next->fetch_add(1)) < n && !Failed();) body(i);
+      }));
+    return added;
+  }
+  void Fail() { m_failed.store(true, std::memory_order_relaxed); }
+  bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
 
-bool CPostaDoc::ReadJobFiles(const CString& base) {
+  void Run(int threads) {
+    const int n = static_cast<int>(m_items.size());
+    m_done = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) m_done[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
+    std::atomic<int> next{0};
+    alib::on_threads(std::min(threads, n), [&] {
+      for (int i; (i = next.fetch_add(1)) < n;) {
+        Item& item = m_items[static_cast<size_t>(i)];
+        // (A short spin first: most waits are short, and a thread that yields at once may lose its
+        // core for a whole time slice on a busy machine.)
+        for (int j : item.needs)
+          for (int spin = 0; !m_done[static_cast<size_t>(j)].load(std::memory_order_acquire); ++spin)
+            if (spin < 20000)
+              __builtin_ia32_pause();
+            else
+              std::this_thread::yield();
+        if (!Failed()) {
+          try {
+            item.run();
+          } catch (const std::bad_alloc&) {
+            Fail();
+          } catch (...) {
+            // Any other exception goes on from the calling thread once the threads are done.
+            std::lock_guard<std::mutex> lock(m_thrownLock);
+            if (!m_thrown) m_thrown = std::current_exception();
+            Fail();
+          }
+        }
+        m_done[static_cast<size_t>(i)].store(true, std::memory_order_release);
+      }
+    });
+    if (m_thrown) std::rethrow_exception(m_thrown);
+  }
+
+private:
+  struct Item {
+    std::vector<int> needs;
+    std::function<void()> run;
+  };
+  std::vector<Item> m_items;
+  std::unique_ptr<std::atomic<bool>[]> m_done;
+  std::atomic<bool> m_failed{false};
+  std::mutex m_thrownLock;
+  std::exception_ptr m_thrown;
+};
+
+// Rows a block of NAME.XYZ or NAME.ID is read by (a block of either is 96 KiB), and nodes a
+// piece of the node fill takes.
+constexpr int kRowBlock = 4096;
+
+// What a load of the job files keeps for the next one: the element file's bytes, the slices, the
+// node rows (kept like the tables' blocks, so that a reload takes no fresh pages).
+struct JobScratch {
+  std::vector<unsigned char> pl;
+  std::vector<PlSlice> slices;
+  JobNodes nodes;
+};
+
+// The element records of one table, in file order, given out in pieces.
+struct PlPiece {
+  int kind;
+  const PlSlice* slice;
+  size_t first, end;  // records of the slice
+  int slot;           // the table slot of `first`
+};
+
+bool LoadJobFiles(const CString& base, DResult* bound) {
   PostaModelStore& m = ModelStore();
   int32_t n = 0, made = 0;
   {
@@ -525,123 +755,227 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   }
 
   // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
-  // Both files are checked to hold n nodes before anything is read; the coordinates are read
-  // first, for the members' reference vectors, and the node records made once NAME.PL has told
-  // which nodes the elements use. (Sizes are bounded by the files' sizes.)
+  // Both files are checked to hold n nodes before anything is read. The node records are made up
+  // to the highest node an element names, once NAME.PL is read. (Sizes are bounded by the files'.)
   ColumnFile idFile, xyzFile;
   if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
   if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
-  std::unique_ptr<unsigned char[]> xyz, ids;
-  if (!xyzFile.ReadRows(made, xyz)) return false;
-  PlNodes plNodes;
-  if (!plNodes.SetCoordinates(xyz.get(), made)) return false;
-  xyz.reset();
-
-  // NAME.PL: framed records (length, int32 count, int32 id, count node numbers, length), taken
-  // record by record through a window on the file that is refilled as it is used up; a record is
-  // at most 8 + 4 * (2 + kMaxPlNodes) bytes, so it always fits the window whole.
-  FILE* plFile = nullptr;
-  {
-    std::string plPath = FindJobFile(base, ".PL");
-    if (plPath.empty() || !(plFile = std::fopen(plPath.c_str(), "rb"))) return false;
-    std::setvbuf(plFile, nullptr, _IONBF, 0);
-  }
-  std::unique_ptr<FILE, int (*)(FILE*)> closePl(plFile, std::fclose);
-  constexpr size_t kWindow = 1 << 17;
-  std::vector<unsigned char> window(kWindow);
-  size_t have = 0;      // bytes in the window
-  size_t at = 0;        // first unread byte
-  bool fileEnd = false;
-  int type = 0;
-  // (The counts are held by a plain pointer and the highest node in a local: a byte store could
-  // otherwise be any of the loader's fields.)
-  uint8_t* const attached = plNodes.attached.data();
-  int lastNamed = 0;
-  int list[kMaxPlNodes] = {};  // the record's nodes; unused slots 0
-  int dirty = 0;               // slots 0..dirty-1 may be set
-  for (;;) {
-    if (have - at < 8 + 4 * (2 + kMaxPlNodes) && !fileEnd) {
-      std::memmove(window.data(), window.data() + at, have - at);
-      have -= at, at = 0;
-      size_t got = std::fread(window.data() + have, 1, kWindow - have, plFile);
-      if (got < kWindow - have) {
-        if (std::ferror(plFile)) return false;
-        fileEnd = true;
-      }
-      have += got;
-    }
-    const unsigned char* p = window.data() + at;
-    size_t left = have - at;
-    if (left < 12) break;  // fewer bytes: the end, or a torn last record
-    int32_t len = LE<int32_t>(p), count = LE<int32_t>(p + 4), num = LE<int32_t>(p + 8);
-    if (count > kMaxPlNodes) {
-      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)中有节点数超过21个的单元！");
-      return false;
-    }
-    if (count < 0 || len != 8 + 4 * count) {
-      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
-      return false;
-    }
-    size_t recordBytes = static_cast<size_t>(len) + 8;
-    if (left < recordBytes) break;
-    if (LE<int32_t>(p + 4 + len) != len) {
-      ThePostaUi().MessageBox("单元信息文件(扩展名为PL)的格式不对！");
-      return false;
-    }
-    const unsigned char* b = p + 12;
-    at += recordBytes;
-    if (count == 0) {
-      type = num;
-      continue;
-    }
-    // Slots count.. that the last record left set are cleared; the rest are written now, and the
-    // nodes of the job counted (up to 255 a node).
-    for (int i = count; i < dirty; ++i) list[i] = 0;
-    for (int i = 0; i < count; ++i) {
-      const int node = LE<int32_t>(b + 4 * i);
-      list[i] = node;
-      if (plNodes.Has(node)) {
-        attached[node] = static_cast<uint8_t>(attached[node] + (attached[node] != 255));
-        lastNamed = std::max(lastNamed, node);
-      }
-    }
-    AddPlElement(m, type, num, list, plNodes);
-    dirty = IsPlMember(type) ? count : kMaxPlNodes;  // other elements may move nodes about the slots
-  }
-
-  plNodes.last = lastNamed;
-
-  // The node records, up to the highest node an element names: the nodes after it are not part
-  // of the model (rigid-floor masters, spares). Each is one copy of a fresh record, then its
-  // number, coordinates, supports and element count; the supports are gathered first, column by
-  // column of NAME.ID.
-  const int last = plNodes.last;
-  if (!idFile.ReadRows(last, ids)) return false;
-  const size_t rows = static_cast<size_t>(last);
-  std::vector<uint8_t> restraint(rows, 0);
-  uint8_t* const r = restraint.data();  // (held apart: a byte store could otherwise be the vector's own pointer)
-  for (size_t d = 0; d < 6; ++d) {
-    const unsigned char* column = ids.get() + d * rows * 4;
-    for (size_t i = 0; i < rows; ++i) r[i] = static_cast<uint8_t>(r[i] | (LE<int32_t>(column + 4 * i) <= 0) << d);
-  }
-  ids.reset();
+  FileHandle plFile;
+  if (!plFile.Open(FindJobFile(base, ".PL"))) return false;
+  const long long plSize = plFile.Size();
+  if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
   // A job without a construction-stage file has no construction steps: the report's storey builder
   // would give every node step 0, so the records are given it here, where they are written anyway.
   const bool noStages = FindJobFile(base, ".CST").empty();
   const int16_t firstStep = noStages ? 0 : ViewNode().firstStep;
-  if (!m.nodes.SetSize(last)) return false;
-  static const ViewNode fresh{};
-  const int stored = m.nodes.AddFilledRun(last, [&](ViewNode& v, int i) {
-    v = fresh;
-    v.number = i + 1;
-    const double* c = plNodes.Coordinates(i + 1);
-    v.xyz = {c[0], c[1], c[2]};
-    v.restraint = restraint[static_cast<size_t>(i)];
-    v.elementCount = plNodes.attached[static_cast<size_t>(i) + 1];
-    v.firstStep = firstStep;
-    return true;
+  const std::string resultBase = bound ? NativePath(base) : std::string();
+
+  static JobScratch scratch;
+  const size_t size = static_cast<size_t>(plSize);
+  const int threads = std::max(1, alib::run_threads());
+  // The element file in slices of at least 64 KiB, one a thread; each slice's first record is
+  // guessed, so that the slices are read at once.
+  const int S = static_cast<int>(std::clamp<long long>(plSize >> 16, 1, threads));
+  try {
+    scratch.pl.resize(size + 1);
+    scratch.slices.resize(static_cast<size_t>(S));
+    scratch.nodes.points.resize(3 * static_cast<size_t>(made) + 1);
+    scratch.nodes.restraint.resize(static_cast<size_t>(made) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  JobNodes& nodes = scratch.nodes;
+  nodes.made = made;
+  const unsigned char* const file = scratch.pl.data();
+  std::vector<PlSlice>& slices = scratch.slices;
+  for (int k = 0; k < S; ++k) {
+    slices[static_cast<size_t>(k)].from = (size * static_cast<size_t>(k) / static_cast<size_t>(S)) & ~size_t{3};
+    slices[static_cast<size_t>(k)].to = k + 1 < S ? (size * static_cast<size_t>(k + 1) / static_cast<size_t>(S)) & ~size_t{3} : size;
+  }
+
+  // What the joined slices give: the slices up to the file's end (or its damage), the tables'
+  // pieces, the highest node named.
+  const char* message = nullptr;
+  int joined = 0, last = 0;
+  std::array<std::vector<PlPiece>, kPlKinds> tablePieces;
+  std::array<int, kPlKinds> tableCount{};
+  std::array<bool, kPlKinds> freshRun{};
+  std::vector<PlPiece> fillPieces;
+
+  LoadWork work;
+  // The result reader, bound beside everything else.
+  if (bound) work.Add({}, [&] { bound->BindJob(resultBase.c_str()); });
+  // 1. The element file's bytes, a slice each; the slices read (each needs its bytes and the next
+  //    slice's, where its last record may end); the node rows.
+  std::vector<int> readItems, sliceItems;
+  for (int k = 0; k < S; ++k)
+    readItems.push_back(work.Add({}, [&, k] {
+      const PlSlice& s = slices[static_cast<size_t>(k)];
+      if (!ReadAt(plFile.fd, scratch.pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from))) work.Fail();
+    }));
+  for (int k = 0; k < S; ++k) {
+    std::vector<int> needs = {readItems[static_cast<size_t>(k)]};
+    if (k + 1 < S) needs.push_back(readItems[static_cast<size_t>(k + 1)]);
+    sliceItems.push_back(work.Add(needs, [&, k] {
+      PlSlice& s = slices[static_cast<size_t>(k)];
+      s.Read(file, size, k == 0 ? 0 : GuessPlRecordStart(file, size, s.from, s.to), made);
+    }));
+  }
+  const int rowBlocks = static_cast<int>((static_cast<long long>(made) + kRowBlock - 1) / kRowBlock);
+  const std::vector<int> xyzItems = work.AddPieces(threads, {}, [=] { return rowBlocks; }, [&](int b) {
+    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(made) - r0);
+    std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
+    if (!xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get())) return work.Fail();
+    double* const to = nodes.points.data() + 3 * r0;
+    for (size_t c = 0; c < 3; ++c)
+      for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
   });
-  if (stored != last) return false;
+  const std::vector<int> idItems = work.AddPieces(threads, {}, [=] { return rowBlocks; }, [&](int b) {
+    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(made) - r0);
+    std::unique_ptr<unsigned char[]> columns(new unsigned char[6 * 4 * rows]);
+    if (!idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get())) return work.Fail();
+    uint8_t* const r = nodes.restraint.data() + r0;
+    std::fill_n(r, rows, uint8_t{0});
+    for (size_t d = 0; d < 6; ++d) {
+      const unsigned char* column = columns.get() + d * rows * 4;
+      for (size_t i = 0; i < rows; ++i) r[i] = static_cast<uint8_t>(r[i] | (LE<int32_t>(column + 4 * i) <= 0) << d);
+    }
+  });
+
+  // 2. The slices joined in file order. A slice whose guessed start is not where the one before it
+  //    ended is read again from there; the first damage in file order is the load's message. Each
+  //    table whose records carry rising numbers (above 0, each unused) takes them in slots 0, 1, ...
+  //    in file order, as record by record placing would: they are then filled in pieces by all the
+  //    threads. Any other table is filled record by record in file order, as its numbers need.
+  const int joinItem = work.Add(sliceItems, [&] {
+    size_t at = 0;
+    int type = 0;
+    for (int k = 0; k < S; ++k) {
+      PlSlice& s = slices[static_cast<size_t>(k)];
+      if (s.start != at) s.Read(file, size, at, made);
+      for (PlRun& r : s.runs)
+        if (r.type == kTypeBefore) r.type = type;
+      if (s.endType != kTypeBefore) type = s.endType;
+      at = s.end;
+      joined = k + 1;
+      last = std::max(last, s.lastNamed);
+      if (s.stop == PlFrame::kTooManyNodes) message = "单元信息文件(扩展名为PL)中有节点数超过21个的单元！";
+      if (s.stop == PlFrame::kBad) message = "单元信息文件(扩展名为PL)的格式不对！";
+      if (message) return work.Fail();
+      if (s.stop == PlFrame::kEnd) break;
+    }
+    std::array<int, kPlKinds> lastId{};
+    freshRun.fill(true);
+    for (int k = 0; k < joined; ++k) {
+      const PlSlice& s = slices[static_cast<size_t>(k)];
+      for (const PlRun& r : s.runs) {
+        const int kind = PlKind(r.type);
+        if (kind < 0) continue;
+        const int first = s.ids[r.first];
+        freshRun[static_cast<size_t>(kind)] = freshRun[static_cast<size_t>(kind)] && r.rising && first > lastId[static_cast<size_t>(kind)];
+        lastId[static_cast<size_t>(kind)] = r.lastId;
+        tablePieces[static_cast<size_t>(kind)].push_back({kind, &s, r.first, r.end, tableCount[static_cast<size_t>(kind)]});
+        tableCount[static_cast<size_t>(kind)] += static_cast<int>(r.end - r.first);
+      }
+    }
+    long long total = 0;
+    for (int kind = 0; kind < kPlKinds; ++kind) {
+      if (tableCount[static_cast<size_t>(kind)] == 0) continue;
+      WithPlTable(m, kind, [&](auto& table) {
+        using R = std::remove_reference_t<decltype(*table.GetAt(0))>;
+        // (The record's number field must hold the highest number, as placing one by one checks.)
+        R probe;
+        kavel::SetRecordID(probe, lastId[static_cast<size_t>(kind)]);
+        bool& fresh = freshRun[static_cast<size_t>(kind)];
+        fresh = fresh && lastId[static_cast<size_t>(kind)] <= kavel::kMaxRecordNumber &&
+                kavel::RecordID(probe) == lastId[static_cast<size_t>(kind)];
+        if (fresh && !table.BeginFreshRun(tableCount[static_cast<size_t>(kind)], lastId[static_cast<size_t>(kind)])) work.Fail();
+      });
+      if (freshRun[static_cast<size_t>(kind)]) total += tableCount[static_cast<size_t>(kind)];
+    }
+    // Pieces of about a quarter of a thread's share.
+    const size_t piece = static_cast<size_t>(std::max<long long>(1024, total / (4LL * threads) + 1));
+    for (int kind = 0; kind < kPlKinds; ++kind) {
+      if (!freshRun[static_cast<size_t>(kind)]) continue;
+      for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
+        for (size_t a = p.first; a < p.end; a += piece)
+          fillPieces.push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first)});
+    }
+    if (!m.nodes.BeginFreshRun(last, last)) work.Fail();
+  });
+  std::vector<int> afterJoin = {joinItem};
+  afterJoin.insert(afterJoin.end(), xyzItems.begin(), xyzItems.end());
+
+
+  // 3. The element records: the rising tables in pieces, the others a table at a time.
+  std::vector<int> fillItems = work.AddPieces(threads, afterJoin, [&] { return static_cast<int>(fillPieces.size()); }, [&](int i) {
+    const PlPiece& p = fillPieces[static_cast<size_t>(i)];
+    WithPlTable(m, p.kind, [&](auto& table) {
+      for (size_t e = p.first; e < p.end; ++e) {
+        const unsigned char* rec = p.slice->records[e];
+        FillPlRecord(table.FreshRecord(p.slot + static_cast<int>(e - p.first), p.slice->ids[e]), rec, nodes);
+      }
+    });
+  });
+  for (int kind = 0; kind < kPlKinds; ++kind)
+    fillItems.push_back(work.Add(afterJoin, [&, kind] {
+      if (freshRun[static_cast<size_t>(kind)]) return;
+      WithPlTable(m, kind, [&](auto& table) {
+        for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
+          for (size_t e = p.first; e < p.end; ++e) {
+            const int id = p.slice->ids[e];
+            if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], nodes);
+          }
+      });
+    }));
+
+  // 4. The node records 1..last: number, coordinates, supports, and the elements naming each
+  //    (the slices' counts summed, up to 255).
+  std::vector<int> nodeNeeds = afterJoin;
+  nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
+  const std::vector<int> nodeItems = work.AddPieces(threads, nodeNeeds, [&] { return (last + kRowBlock - 1) / kRowBlock; }, [&](int b) {
+    const int i0 = b * kRowBlock, i1 = std::min(last, i0 + kRowBlock);
+    for (int i = i0; i < i1; ++i) {
+      ViewNode& v = m.nodes.FreshRecord(i, i + 1);
+      const double* c = nodes.Coordinates(i + 1);
+      v.xyz = {c[0], c[1], c[2]};
+      v.restraint = nodes.restraint[static_cast<size_t>(i)];
+      unsigned count = 0;
+      for (int k = 0; k < joined; ++k) count += slices[static_cast<size_t>(k)].attached[static_cast<size_t>(i) + 1];
+      v.elementCount = static_cast<uint8_t>(std::min(count, 255u));
+      v.firstStep = firstStep;
+    }
+  });
+
+  // 5. The tables' records entered under their numbers, a table at a time.
+  std::vector<int> entered;
+  for (int kind = 0; kind < kPlKinds; ++kind)
+    entered.push_back(work.Add(fillItems, [&, kind] {
+      if (!freshRun[static_cast<size_t>(kind)] || tableCount[static_cast<size_t>(kind)] == 0) return;
+      const std::vector<PlPiece>& pieces = tablePieces[static_cast<size_t>(kind)];
+      size_t piece = 0, e = pieces.empty() ? 0 : pieces[0].first;
+      WithPlTable(m, kind, [&](auto& table) {
+        table.EndFreshRun(tableCount[static_cast<size_t>(kind)], [&](int) {
+          while (e >= pieces[piece].end) e = pieces[++piece].first;
+          return pieces[piece].slice->ids[e++];
+        });
+      });
+    }));
+  entered.push_back(work.Add(nodeItems, [&] {
+    m.nodes.EndFreshRun(last, [](int i) { return i + 1; });
+  }));
+
+  // 6. The data file's plane and shell thicknesses, once those tables are entered.
+  work.Add(entered, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
+
+  work.Run(threads);
+  if (work.Failed()) {
+    // Nothing of a half-read job stays.
+    ClearModelStore();
+    if (bound) *bound = DResult();
+    if (message) ThePostaUi().MessageBox(message);
+    return false;
+  }
   m.nodesFirstStep = noStages ? 0 : -1;
 
   DLayerBase layer;
@@ -655,10 +989,13 @@ bool CPostaDoc::ReadJobFiles(const CString& base) {
   m.levels.Add(level);
 
   m.plainRecords = true;
-  ReadAnalysisDataFile(base, false);
   ThePostaUi().SetStatusText("由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
   return true;
 }
+
+}  // namespace
+
+bool CPostaDoc::ReadJobFiles(const CString& base) { return LoadJobFiles(base, nullptr); }
 
 // ---------------------------------------------------------------------------------------------
 // The analysis data file

@@ -709,3 +709,142 @@ TEST_F(LoaderTest, CommandLineAndHelpFile) {
   EXPECT_TRUE(OpenFromCommandLine(doc, 2, good));
   EXPECT_EQ(doc.GetTitle(), "JOB.SYS");
 }
+
+namespace {
+
+// The run's thread count for the scope (KAVEL_THREADS), put back at its end.
+struct ThreadCount {
+  explicit ThreadCount(int n) {
+    if (const char* v = std::getenv("KAVEL_THREADS")) saved = v, had = true;
+    setenv("KAVEL_THREADS", std::to_string(n).c_str(), 1);
+  }
+  ~ThreadCount() {
+    if (had)
+      setenv("KAVEL_THREADS", saved.c_str(), 1);
+    else
+      unsetenv("KAVEL_THREADS");
+  }
+  std::string saved;
+  bool had = false;
+};
+
+// A table's records in number order.
+template <class R>
+std::vector<R> Records(const StoreTable<R>& t) {
+  std::vector<R> v;
+  t.ForEachInOrder([&v](const R& r) { v.push_back(r); });
+  return v;
+}
+
+// Two tables' records alike: the library fields (the records' own comparison) and the view fields.
+template <class R>
+bool SameRecords(const std::vector<R>& x, const std::vector<R>& y) {
+  auto view = [](const R& a, const R& b) {
+    if constexpr (std::is_same_v<R, ViewNode>)
+      return a.winX == b.winX && a.winY == b.winY && a.depth == b.depth && a.visible == b.visible &&
+             a.picked == b.picked && a.onFloor == b.onFloor && a.used == b.used && a.firstStep == b.firstStep &&
+             std::equal(a.disp, a.disp + 3, b.disp);
+    else
+      return a.mode == b.mode && a.picked == b.picked && a.winX == b.winX && a.winY == b.winY && a.depth == b.depth;
+  };
+  if (x.size() != y.size()) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (!(x[i] == y[i]) || !view(x[i], y[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+// The job files loaded on one thread and on several give the same model record by record, the
+// same result binding and the same outcome for a damaged or cut element file. The job's element
+// file spans several slices; its records come in runs of every kind (the members rising through
+// their numbers, the walls not: a number 0 and a number given twice), and a run of solids whose
+// node lists read as framed records themselves (each 16 bytes of a node list is a whole record of
+// count 0), where a slice's first record can only be found by reading the slice before it.
+TEST_F(LoaderTest, ElementFileReadOnSeveralThreadsGivesTheSameModel) {
+  const int n = 6000;
+  std::vector<fx::Node> nodes;
+  for (int k = 0; k < n; ++k) nodes.push_back({1.5 * (k % 30), 2.0 * (k / 30 % 20), 3.0 * (k / 600), k < 600 ? 0x3F : 0});
+  std::vector<fx::PlRecord> pl;
+  int id = 0;
+  const std::vector<int32_t> frames = {8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 9};
+  for (int round = 0; round < 12; ++round) {
+    for (int e = 0; e < 300; ++e) pl.push_back({round % 2 ? 3 : 30, ++id, {e + 1 + 30 * round, e + 31 + 30 * round}});
+    for (int e = 0; e < 40; ++e) pl.push_back({14, ++id, {e + 1, e + 2, e + 32, e + 31}});
+    for (int e = 0; e < 20; ++e) pl.push_back({5, e == 3 ? 0 : e == 7 ? id - 1 : ++id, {e + 1, e + 2, e + 32, e + 31}});
+    for (int e = 0; e < 400; ++e) pl.push_back({11, ++id, frames});
+    pl.push_back({2, ++id, {1, 2, 3, 4, 5, 6, 7, 8, 0}});
+    pl.push_back({99, ++id, {1, 2}});  // not shown
+  }
+  fx::WriteJobFiles(Path("JOB"), nodes, pl);
+  const auto plBytes = fs::file_size(dir / "JOB.PL");
+  ASSERT_GT(plBytes, 8u << 16);  // eight slices of 64 KiB at least
+
+  auto load = [&](int threads) {
+    ThreadCount t(threads);
+    return Load();
+  };
+  ASSERT_TRUE(load(1));
+  PostaModelStore& m = ModelStore();
+  ASSERT_EQ(m.walls.GetCount(), 12 * 19);  // a number given twice replaces, a 0 takes the next free
+  ASSERT_GT(m.sol21s.GetCount(), 0);
+  const auto serialNodes = Records(m.nodes);
+  const auto serialFrames = Records(m.frames);
+  const auto serialSframes = Records(m.sframes);
+  const auto serialShells = Records(m.shells);
+  const auto serialWalls = Records(m.walls);
+  const auto serialSol21s = Records(m.sol21s);
+  const auto serialPlanes = Records(m.planes);
+  auto shape = [&m] {
+    return std::vector<int>{m.nodes.GetMapSize(), m.frames.GetMapSize(), m.sframes.GetMapSize(), m.shells.GetMapSize(),
+                            m.walls.GetMapSize(), m.sol21s.GetMapSize(), m.frames.LastID(), TheResult().GetNodeNum()};
+  };
+  const std::vector<int> serialShape = shape();
+  for (int threads = 2; threads <= 9; ++threads) {
+    ASSERT_TRUE(load(threads)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.nodes), serialNodes)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.frames), serialFrames)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.sframes), serialSframes)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.shells), serialShells)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.walls), serialWalls)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.sol21s), serialSol21s)) << threads;
+    EXPECT_TRUE(SameRecords(Records(m.planes), serialPlanes)) << threads;
+    EXPECT_EQ(shape(), serialShape) << threads;
+  }
+
+  // Damage late in the file (the last record's count above 21), early and late together (a
+  // length word in the first slice that disagrees with its count: the first in file order is the
+  // one reported), a cut inside a record (the torn record is dropped): the same outcome on one
+  // thread and on several, and nothing stays of a failed load.
+  const std::string good = fx::ReadAll(dir / "JOB.PL");
+  const size_t lastCount = plBytes - 20, tenthLength = 16 + 24 * 10;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, int32_t>> words;  // written over the file's
+    size_t cut;                                     // the file's length (0: whole)
+    const char* message;
+  } cases[] = {
+      {"late damage", {{lastCount, 22}}, 0, "单元信息文件(扩展名为PL)中有节点数超过21个的单元！"},
+      {"early and late damage", {{lastCount, 22}, {tenthLength, 12}}, 0, "单元信息文件(扩展名为PL)的格式不对！"},
+      {"cut inside a record", {}, plBytes * 5 / 8 + 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    for (const auto& [at, word] : c.words) std::memcpy(&bytes[at], &word, 4);
+    if (c.cut) bytes.resize(c.cut);
+    fx::WriteBytes(Path("JOB.PL"), std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    std::vector<std::vector<int>> outcomes;
+    for (int threads : {1, 8}) {
+      ThePostaUi().messages.clear();
+      const bool ok = load(threads);
+      ASSERT_EQ(ok, c.message == nullptr) << c.what << ", threads " << threads;
+      if (!ok) EXPECT_EQ(m.nodes.GetCount() + m.ElementCount(), 0) << c.what;
+      ASSERT_EQ(ThePostaUi().messages.size(), c.message ? 1u : 0u) << c.what;
+      if (c.message) EXPECT_EQ(ThePostaUi().messages[0], c.message) << c.what;
+      std::vector<int> o = shape();
+      o.insert(o.end(), {m.nodes.GetCount(), m.frames.GetCount(), m.sframes.GetCount(), m.walls.GetCount(), m.sol21s.GetCount()});
+      outcomes.push_back(o);
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]) << c.what;
+  }
+}
