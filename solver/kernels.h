@@ -26,6 +26,8 @@
 // the same fused multiply-adds in the same order, so this set gives the AVX2 set's bytes; its 32
 // registers also hold a 6×6 update's coefficients.
 #define KAVEL_MASKED_ROWS 1
+#elif defined(__AVX2__)
+#include <immintrin.h>
 #endif
 
 namespace kavel::solver::KAVEL_ISA {
@@ -303,15 +305,87 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
 }
 
-// The same for rows below the target's diagonal block only, with the stretches' rows counted from
-// `tgt` (a target pointer moved down by some rows: rows lo..hi-1 of that count are updated, the
-// diagonal block never).
+#if defined(__AVX2__) && !defined(KAVEL_MASKED_ROWS)
+// The rows y < 4 of the block at x whose lane is set in `lanes` (all bits of a lane set) receive
+// rank_block4's operations; the source's other rows are not read, and the target's other rows are
+// stored back as they were read. So every target row of the block must be one only this thread
+// writes while the call runs.
 template <int WS, int WT>
-void update_kernel_below(const double* src, double* tgt, int ms, int mt, const double* tc, const Stretch* runs,
-                         int nruns, int lo, int hi) {
-  if (nruns == 0 || runs[0].row >= hi) return;
-  UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
-  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
+inline void rank_block4_lanes(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
+                              __m256i lanes) {
+  __m256d a[WS];
+  for (int k = 0; k < WS; ++k) a[k] = _mm256_maskload_pd(S[k] + x, lanes);
+  const __m256d keep = _mm256_castsi256_pd(lanes);
+  for (int j = 0; j < WT; ++j) {
+    const __m256d old = _mm256_loadu_pd(T[j] + x);
+    v4d u = v4d(old);
+    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), v4d(a[k]), u);
+    _mm256_storeu_pd(T[j] + x, _mm256_blendv_pd(old, __m256d(u), keep));
+  }
+}
+#endif
+
+// rank_rows over h rows whose target has `before` rows above them and `after` rows below them that
+// only this thread writes (the rest of a window of rows): the same 8- and 4-row blocks, then the last
+// 1 to 3 rows as one 4-row block reaching into rows already done or into those free rows, its other
+// lanes left as they were. Every row receives exactly what rank_rows gives it.
+template <int WS, int WT>
+inline void rank_rows_room(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
+                           int before, int after) {
+#ifdef KAVEL_MASKED_ROWS
+  (void)before;
+  (void)after;
+  rank_rows_masked<WS, WT>(T, S, t, 0, h);
+#else
+  int x = 0;
+  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
+  if (x + 4 <= h) {
+    rank_block4<WS, WT>(T, S, t, x);
+    x += 4;
+  }
+  if (x == h) return;
+#if defined(__AVX2__)
+  const int r = h - x;  // 1 to 3 rows
+  if (h - 4 >= -before) {
+    // The block ends with the last row: its first 4 − r lanes are rows done or free rows above.
+    const __m256i last = _mm256_cmpgt_epi64(_mm256_setr_epi64x(0, 1, 2, 3), _mm256_set1_epi64x(3 - r));
+    rank_block4_lanes<WS, WT>(T, S, t, h - 4, last);
+    return;
+  }
+  if (x + 4 <= h + after) {
+    // The block starts with the first row left: its last 4 − r lanes are free rows below.
+    const __m256i first = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r), _mm256_setr_epi64x(0, 1, 2, 3));
+    rank_block4_lanes<WS, WT>(T, S, t, x, first);
+    return;
+  }
+#else
+  (void)before;
+  (void)after;
+#endif
+  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+#endif
+}
+
+// The updates of one source on the rows lo..hi-1 of a window: `runs` up to `end` are its stretches
+// inside the window (rows counted from T, source rows from S), and every row of the window is this
+// thread's to write. Column k of the source starts at src + k·stride − tri·k(k+1)/2 (tri 1: the
+// trapezoid itself; 0: a copy of the window's rows, column after column). tc: the coefficients
+// (tc[j·WS + k]).
+template <int WS, int WT>
+inline void update_pieces(const double* src, int stride, int tri, double* const (&T)[WT], const double* tc,
+                          const Stretch* runs, const Stretch* end, int lo, int hi) {
+  const double* S[WS];
+  double t[WT][WS];
+  for (int k = 0; k < WS; ++k) S[k] = src + (long(k) * stride - long(tri) * k * (k + 1) / 2);
+  for (int j = 0; j < WT; ++j)
+    for (int k = 0; k < WS; ++k) t[j][k] = tc[j * WS + k];
+  for (; runs < end; ++runs) {
+    double* Tr[WT];
+    const double* Sr[WS];
+    for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
+    for (int k = 0; k < WS; ++k) Sr[k] = S[k] + runs->s;
+    rank_rows_room<WS, WT>(Tr, Sr, t, runs->h, runs->row - lo, hi - runs->row - runs->h);
+  }
 }
 
 // Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching
@@ -520,8 +594,6 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
 }
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
 template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
-using UpdateBelowFn = void (*)(const double*, double*, int, int, const double*, const Stretch*, int, int, int);
-template <int A, int B> struct UpdateBelowOf { static constexpr UpdateBelowFn fn = &update_kernel_below<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
@@ -529,7 +601,6 @@ template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &mu
 // Member (a, b) of a table, a and b from 1 to 6.
 inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kUpdateWindow = make_table<UpdateWindowOf, UpdateWindowFn>(std::make_integer_sequence<int, 36>{});
-inline constexpr auto kUpdateBelow = make_table<UpdateBelowOf, UpdateBelowFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});

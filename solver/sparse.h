@@ -119,13 +119,20 @@ struct SparseState {
   int32_t share_work = 100000;
   // Chains of targets (each the next one's only child, its rows those of the next one and its own
   // diagonal block: the top separators) are factored up to chain_targets at a time: first their own
-  // rows, target after target, then their rows below in windows of chain_rows rows, each window
+  // rows, target after target, then their rows below in windows of up to chain_rows rows, each window
   // taking every target of the chain in order with all its sources. A source's rows of a window are
   // then read from memory once for the chain, not once for each target; every entry still receives
   // its updates in the same order. Chains end where fewer than two windows of rows lie below them;
   // chain_targets 0 factors no chains.
   int32_t chain_targets = 32;
   int32_t chain_rows = 512;
+  // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the source
+  // rows one target reads in it (about the same for the next target) within chain_cache_bytes; 0:
+  // half the second-level cache of the processor it runs on. The top separators' largest chains
+  // read more per row than that allows for any useful window: they take chain_rows_min rows,
+  // enough for long runs of each source's rows. Every window size gives the same factor.
+  int32_t chain_rows_min = 64;
+  int64_t chain_cache_bytes = 0;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;

@@ -218,7 +218,7 @@ void ours_kernels(benchmark::State& state, int kind) {
 }
 
 // Warm factorizations of one state on every core without chains (each target's rows shared out
-// on their own: chains_off_ms) and with chains of G targets in windows of R rows (G<G>_R<R>_ms),
+// on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
 // after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R,..." names the settings (default
 // 32:512). All give the same factor; chained_targets counts the targets of the last setting's chains.
 void ours_chains(benchmark::State& state, int kind) {

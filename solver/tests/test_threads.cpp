@@ -42,6 +42,8 @@ struct Outcome {
 struct Knobs {
   int share_rows = 512;
   int chain_targets = 16, chain_rows = 256;
+  int chain_rows_min = 64;
+  int64_t chain_cache_bytes = 0;
   double zero_threshold = 8.0;
 };
 
@@ -56,6 +58,8 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   if (knobs.share_rows < 8) run.st.share_work = 0;  // small windows: share every target that has rows for them
   run.st.chain_targets = knobs.chain_targets;
   run.st.chain_rows = knobs.chain_rows;
+  run.st.chain_rows_min = knobs.chain_rows_min;
+  run.st.chain_cache_bytes = knobs.chain_cache_bytes;
   run.st.zero_threshold = knobs.zero_threshold;
   run.factor();
   Outcome o;
@@ -176,7 +180,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
   };
   int chained = 0;
-  for (const char* isa : {"", "avx2"}) {
+  for (const char* isa : {"", "base", "avx2"}) {
   if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& c : cases) {
     sym::SymbolicOptions opt;
@@ -202,15 +206,27 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       Knobs serial;
       serial.zero_threshold = threshold;
       const Outcome one = run_with(d, K, c.C, 1, mode, serial);
-      for (const auto& [threads, targets, rows] :
-           {std::tuple{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2}}) {
+      // Windows of `rows` rows, or (cache > 0) of as many from rows_min to `rows` as keep each
+      // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
+      // size, and a stretch's last rows meet free rows of the window on either side.
+      struct Chains {
+        int threads, targets, rows, rows_min = 64;
+        int64_t cache = 0;
+      };
+      for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
+                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}}) {
+        const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
         Knobs k = serial;
         k.chain_targets = targets;
         k.chain_rows = rows;
+        k.chain_rows_min = ch.rows_min;
+        k.chain_cache_bytes = ch.cache;
         const Outcome many = run_with(d, K, c.C, threads, mode, k);
         const std::string what = std::string(c.what) + ", " + kavel::solver::kernel_isa() + ", mode " + std::to_string(mode) + ", threshold " +
                                  std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
-                                 std::to_string(targets) + ", windows of " + std::to_string(rows) + " rows";
+                                 std::to_string(targets) + ", windows of " +
+                                 (ch.cache > 0 ? std::to_string(ch.rows_min) + " to " : std::string()) +
+                                 std::to_string(rows) + " rows";
         expect_same(many, one, what);
         chained += many.chained_targets;
         // The threads' seconds by what they did: chains' windows among them when chains were
