@@ -126,17 +126,72 @@ inline void rank_rows_masked(double* const (&T)[WT], const double* const (&S)[WS
 }
 #endif
 
+#if defined(__AVX2__) && !defined(KAVEL_MASKED_ROWS)
+// The rows y < 4 of the block at x whose lane is set in `lanes` (all bits of a lane set) receive
+// rank_block4's operations; the source's other rows are not read, and the target's other rows are
+// stored back as they were read. So every target row of the block must be one only this thread
+// writes while the call runs.
+template <int WS, int WT>
+inline void rank_block4_lanes(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
+                              __m256i lanes) {
+  __m256d a[WS];
+  for (int k = 0; k < WS; ++k) a[k] = _mm256_maskload_pd(S[k] + x, lanes);
+  const __m256d keep = _mm256_castsi256_pd(lanes);
+  for (int j = 0; j < WT; ++j) {
+    const __m256d old = _mm256_loadu_pd(T[j] + x);
+    v4d u = v4d(old);
+    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), v4d(a[k]), u);
+    _mm256_storeu_pd(T[j] + x, _mm256_blendv_pd(old, __m256d(u), keep));
+  }
+}
+#endif
+
+// rank_rows over h rows whose target has `before` rows above them and `after` rows below them that
+// only this thread writes (the rest of a window of rows): the same 8- and 4-row blocks, then the last
+// 1 to 3 rows as one 4-row block reaching into rows already done or into those free rows, its other
+// lanes left as they were. Every row receives exactly what rank_rows gives it.
+template <int WS, int WT>
+inline void rank_rows_room(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
+                           int before, int after) {
+#ifdef KAVEL_MASKED_ROWS
+  (void)before;
+  (void)after;
+  rank_rows_masked<WS, WT>(T, S, t, 0, h);
+#else
+  // The blocks of 8 rows, then at most one of 4 (the same rows as a loop of 4-row blocks).
+  int x = 0;
+  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
+  if (x + 4 <= h) {
+    rank_block4<WS, WT>(T, S, t, x);
+    x += 4;
+  }
+  if (x == h) return;
+#if defined(__AVX2__)
+  const int r = h - x;  // 1 to 3 rows
+  if (h - 4 >= -before) {
+    // The block ends with the last row: its first 4 − r lanes are rows done or free rows above.
+    const __m256i last = _mm256_cmpgt_epi64(_mm256_setr_epi64x(0, 1, 2, 3), _mm256_set1_epi64x(3 - r));
+    rank_block4_lanes<WS, WT>(T, S, t, h - 4, last);
+    return;
+  }
+  if (x + 4 <= h + after) {
+    // The block starts with the first row left: its last 4 − r lanes are free rows below.
+    const __m256i first = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r), _mm256_setr_epi64x(0, 1, 2, 3));
+    rank_block4_lanes<WS, WT>(T, S, t, x, first);
+    return;
+  }
+#else
+  (void)before;
+  (void)after;
+#endif
+  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+#endif
+}
+
 // T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then single rows.
 template <int WS, int WT>
 inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
-#ifdef KAVEL_MASKED_ROWS
-  rank_rows_masked<WS, WT>(T, S, t, 0, h);
-#else
-  int x = 0;
-  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
-  for (; x + 4 <= h; x += 4) rank_block4<WS, WT>(T, S, t, x);
-  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
-#endif
+  rank_rows_room<WS, WT>(T, S, t, h, 0, 0);
 }
 
 // Rows a <= y < b of the block of LEN rows at x (x <= a < b <= x + LEN), computed on a copy of the
@@ -243,7 +298,8 @@ void update_kernel(const int32_t* list, const double* src, double* tgt, const in
     const double* Sr[WS];
     for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
     for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
-    rank_rows<WS, WT>(Tr, Sr, u.t, h);
+    // The target's rows below its diagonal block are this thread's alone while it takes the update.
+    rank_rows_room<WS, WT>(Tr, Sr, u.t, h, row - WT, mt - row - h);
     e += c + 1;
     s += h;
   }
@@ -303,67 +359,6 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
   for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
   stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
-}
-
-#if defined(__AVX2__) && !defined(KAVEL_MASKED_ROWS)
-// The rows y < 4 of the block at x whose lane is set in `lanes` (all bits of a lane set) receive
-// rank_block4's operations; the source's other rows are not read, and the target's other rows are
-// stored back as they were read. So every target row of the block must be one only this thread
-// writes while the call runs.
-template <int WS, int WT>
-inline void rank_block4_lanes(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
-                              __m256i lanes) {
-  __m256d a[WS];
-  for (int k = 0; k < WS; ++k) a[k] = _mm256_maskload_pd(S[k] + x, lanes);
-  const __m256d keep = _mm256_castsi256_pd(lanes);
-  for (int j = 0; j < WT; ++j) {
-    const __m256d old = _mm256_loadu_pd(T[j] + x);
-    v4d u = v4d(old);
-    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), v4d(a[k]), u);
-    _mm256_storeu_pd(T[j] + x, _mm256_blendv_pd(old, __m256d(u), keep));
-  }
-}
-#endif
-
-// rank_rows over h rows whose target has `before` rows above them and `after` rows below them that
-// only this thread writes (the rest of a window of rows): the same 8- and 4-row blocks, then the last
-// 1 to 3 rows as one 4-row block reaching into rows already done or into those free rows, its other
-// lanes left as they were. Every row receives exactly what rank_rows gives it.
-template <int WS, int WT>
-inline void rank_rows_room(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
-                           int before, int after) {
-#ifdef KAVEL_MASKED_ROWS
-  (void)before;
-  (void)after;
-  rank_rows_masked<WS, WT>(T, S, t, 0, h);
-#else
-  int x = 0;
-  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
-  if (x + 4 <= h) {
-    rank_block4<WS, WT>(T, S, t, x);
-    x += 4;
-  }
-  if (x == h) return;
-#if defined(__AVX2__)
-  const int r = h - x;  // 1 to 3 rows
-  if (h - 4 >= -before) {
-    // The block ends with the last row: its first 4 − r lanes are rows done or free rows above.
-    const __m256i last = _mm256_cmpgt_epi64(_mm256_setr_epi64x(0, 1, 2, 3), _mm256_set1_epi64x(3 - r));
-    rank_block4_lanes<WS, WT>(T, S, t, h - 4, last);
-    return;
-  }
-  if (x + 4 <= h + after) {
-    // The block starts with the first row left: its last 4 − r lanes are free rows below.
-    const __m256i first = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r), _mm256_setr_epi64x(0, 1, 2, 3));
-    rank_block4_lanes<WS, WT>(T, S, t, x, first);
-    return;
-  }
-#else
-  (void)before;
-  (void)after;
-#endif
-  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
-#endif
 }
 
 // The updates of one source on the rows lo..hi-1 of a window: `runs` up to `end` are its stretches
