@@ -843,8 +843,8 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   });
 
   // 2. The slices joined in file order. A slice whose guessed start is not where the one before it
-  //    ended is read again from there; the first damage in file order is the load's message. Each
-  //    table whose records carry rising numbers (above 0, each unused) takes them in slots 0, 1, ...
+  //    ended is read again from there; the first damage in file order is the load's message. An
+  //    empty table whose records carry rising numbers (above 0) takes them in slots 0, 1, ...
   //    in file order, as record by record placing would: they are then filled in pieces by all the
   //    threads. Any other table is filled record by record in file order, as its numbers need.
   const int joinItem = work.Add(sliceItems, [&] {
@@ -887,7 +887,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
         R probe;
         kavel::SetRecordID(probe, lastId[static_cast<size_t>(kind)]);
         bool& fresh = freshRun[static_cast<size_t>(kind)];
-        fresh = fresh && lastId[static_cast<size_t>(kind)] <= kavel::kMaxRecordNumber &&
+        fresh = fresh && table.GetCount() == 0 && lastId[static_cast<size_t>(kind)] <= kavel::kMaxRecordNumber &&
                 kavel::RecordID(probe) == lastId[static_cast<size_t>(kind)];
         if (fresh && !table.BeginFreshRun(tableCount[static_cast<size_t>(kind)], lastId[static_cast<size_t>(kind)])) work.Fail();
       });
