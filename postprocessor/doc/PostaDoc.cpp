@@ -673,14 +673,13 @@ public:
     alib::on_threads(std::min(threads, n), [&] {
       for (int i; (i = next.fetch_add(1)) < n;) {
         Item& item = m_items[static_cast<size_t>(i)];
-        // (A short spin first: most waits are short, and a thread that yields at once may lose its
-        // core for a whole time slice on a busy machine.)
-        for (int j : item.needs)
-          for (int spin = 0; !m_done[static_cast<size_t>(j)].load(std::memory_order_acquire); ++spin)
-            if (spin < 20000)
-              __builtin_ia32_pause();
-            else
-              std::this_thread::yield();
+        // (A short spin first, most waits being short; then the thread sleeps until it is woken,
+        // rather than hold a core another thread of the load or another program could use.)
+        for (int j : item.needs) {
+          std::atomic<bool>& done = m_done[static_cast<size_t>(j)];
+          for (int spin = 0; spin < 2000 && !done.load(std::memory_order_acquire); ++spin) __builtin_ia32_pause();
+          done.wait(false, std::memory_order_acquire);
+        }
         if (!Failed()) {
           try {
             item.run();
@@ -694,6 +693,7 @@ public:
           }
         }
         m_done[static_cast<size_t>(i)].store(true, std::memory_order_release);
+        m_done[static_cast<size_t>(i)].notify_all();
       }
     });
     if (m_thrown) std::rethrow_exception(m_thrown);
