@@ -772,7 +772,10 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
 
   static JobScratch scratch;
   const size_t size = static_cast<size_t>(plSize);
-  const int threads = std::max(1, alib::run_threads());
+  // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
+  // the calling thread alone: starting threads would cost more than they save).
+  const long long work64k = (plSize + 36LL * made) >> 16;
+  const int threads = static_cast<int>(std::clamp<long long>(work64k, 1, std::max(1, alib::run_threads())));
   // The element file in slices of at least 64 KiB, one a thread; each slice's first record is
   // guessed, so that the slices are read at once.
   const int S = static_cast<int>(std::clamp<long long>(plSize >> 16, 1, threads));
