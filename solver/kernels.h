@@ -194,61 +194,6 @@ inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], cons
   rank_rows_room<WS, WT>(T, S, t, h, 0, 0);
 }
 
-// Rows a <= y < b of the block of LEN rows at x (x <= a < b <= x + LEN), computed on a copy of the
-// whole block and stored back for those rows only: each row gets the operations the block kernel
-// gives it, and no row outside a..b-1 is written. Kept out of line, so that the window loop keeps
-// its pointers in registers.
-template <int WS, int WT, int LEN>
-[[gnu::noinline]] void rank_block_part(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS],
-                                       int x, int a, int b) {
-  double buf[WT][LEN] = {};
-  double* B[WT];
-  const double* Sx[WS];
-  for (int j = 0; j < WT; ++j) {
-    B[j] = buf[j];
-    for (int y = a; y < b; ++y) buf[j][y - x] = T[j][y];
-  }
-  for (int k = 0; k < WS; ++k) Sx[k] = S[k] + x;
-  if constexpr (LEN == 8) rank_block8<WS, WT>(B, Sx, t, 0);
-  else rank_block4<WS, WT>(B, Sx, t, 0);
-  for (int j = 0; j < WT; ++j)
-    for (int y = a; y < b; ++y) T[j][y] = buf[j][y - x];
-}
-
-// rank_rows for the rows lo <= x < hi only (lo, hi may lie outside 0..h). The blocks are those of
-// rank_rows (8-row blocks from row 0, then at most one 4-row block, then single rows), each
-// computed by the same code; a block cut by the window edge goes through rank_block_part. So every
-// row receives exactly the operations rank_rows gives it, whatever the window, and windows that
-// share no row may run on different threads at once (no row outside the window is written).
-template <int WS, int WT>
-inline void rank_rows_window(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
-                             int lo, int hi) {
-  hi = hi < h ? hi : h;
-  lo = lo > 0 ? lo : 0;
-  if (lo >= hi) return;
-#ifdef KAVEL_MASKED_ROWS
-  rank_rows_masked<WS, WT>(T, S, t, lo, hi);
-#else
-  const int h8 = h & ~7, h4 = h8 + ((h - h8) & 4);
-  if (lo < h8) {
-    const int end = hi < h8 ? hi : h8;
-    int x = lo & ~7;
-    if (x < lo) {
-      rank_block_part<WS, WT, 8>(T, S, t, x, lo, end < x + 8 ? end : x + 8);
-      x += 8;
-    }
-    for (; x + 8 <= end; x += 8) rank_block8<WS, WT>(T, S, t, x);
-    if (x < end) rank_block_part<WS, WT, 8>(T, S, t, x, x, end);
-  }
-  if (h4 > h8 && lo < h4 && hi > h8) {
-    const int a = lo > h8 ? lo : h8, b = hi < h4 ? hi : h4;
-    if (a == h8 && b == h4) rank_block4<WS, WT>(T, S, t, h8);
-    else rank_block_part<WS, WT, 4>(T, S, t, h8, a, b);
-  }
-  for (int x = lo > h4 ? lo : h4; x < hi; ++x) rank_block1<WS, WT>(T, S, t, x);
-#endif
-}
-
 // Update of target J by the source group led by i (source width WS, target width WT):
 // subtracts L_i·D_i·L_iᵀ restricted to J's columns. p is the cursor (entry of J in i's row
 // list, from 1), q the row offset of J's rows in i's numbering, n the length of i's row list.
@@ -337,15 +282,22 @@ inline void update_coefficients(const double* src, int ws, int wt, int q, int ms
     }
 }
 
-// Rows lo..hi-1 of the stretches `runs` (those below the diagonal block) updated by one source.
+// Rows lo..hi-1 of the stretches `runs` (those below the diagonal block) updated by one source. The
+// rows of the window below the diagonal block (hi at most the target's row count) are the caller's
+// alone, and every row receives exactly what update_kernel gives it: a row's sum does not depend on
+// the block that computes it.
 template <int WS, int WT>
 inline void stretches_in_window(const UpdateSetup<WS, WT>& u, const Stretch* runs, int nruns, int lo, int hi) {
+  const int free = lo > WT ? lo : WT;  // first row of the window below the diagonal block
   for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
+    const int a = runs[k].row > lo ? runs[k].row : lo;
+    const int b = runs[k].row + runs[k].h < hi ? runs[k].row + runs[k].h : hi;
+    if (a >= b) continue;
     double* Tr[WT];
     const double* Sr[WS];
-    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + runs[k].row;
-    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s;
-    rank_rows_window<WS, WT>(Tr, Sr, u.t, runs[k].h, lo - runs[k].row, hi - runs[k].row);
+    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + a;
+    for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s + (a - runs[k].row);
+    rank_rows_room<WS, WT>(Tr, Sr, u.t, b - a, a - free, hi - b);
   }
 }
 
@@ -358,7 +310,7 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   if (lo >= WT && (nruns == 0 || runs[0].row >= hi)) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
   for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
-  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
+  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi < mt ? hi : mt);
 }
 
 // The updates of one source on the rows lo..hi-1 of a window: `runs` up to `end` are its stretches
@@ -416,7 +368,7 @@ inline void scale_rows(double* const (&C)[W], const double (&DL)[W][W], const do
 
 // The 4-row block of scale_rows at x for its rows a <= y < b only (x <= a < b <= x + 4), computed on
 // a copy of the block: each row gets the operations the block gives it, and no other row is read
-// or written. Out of line, like rank_block_part.
+// or written. Out of line, so that the scaling loop keeps its pointers in registers.
 template <int W>
 [[gnu::noinline]] void scale_block_part(double* const (&C)[W], const double (&DL)[W][W], const double (&r)[W], int x,
                                         int a, int b) {
