@@ -745,7 +745,8 @@ public:
   }
 
   // Read, with note(record) called for each record as it is decoded, before it is stored: a
-  // table that gathers what its reader meets does so there, in one inlined call a record. The
+  // table that gathers what its reader meets does so there, in one inlined call a record, and a
+  // note may set fields the payload does not carry while the record is in the cache. The
   // records are decoded by AddFilledRun straight into the free slots; a record of a class that
   // decodes over (kavel::DecodesOver) is decoded over the slot's earlier record, which is neither
   // destroyed nor rebuilt first (the decoder writes every payload field, ResetUnread the rest). A
@@ -772,7 +773,7 @@ public:
       }
       if (s.Fail()) [[unlikely]]
         return false;
-      note(static_cast<const T&>(rec));
+      note(rec);
       const int id = kavel::RecordID(rec);
       if (id > limit) [[unlikely]]
         return false;

@@ -49,8 +49,17 @@ public:
   // The records' placements are gathered in a local over the read and kept once it succeeds (a
   // failed read leaves the table empty, its placement plain).
   int Read(bifstream& s) override {
+    return ReadSetting(s, [](T&) {});
+  }
+  // Read, with set(record) applied to each record as it is decoded: fields a loader gives every
+  // record (not carried by the payload) written while the record is in the cache.
+  template <class F>
+  int ReadSetting(bifstream& s, F&& set) {
     ReadPlacement met;
-    const int ok = this->ReadRecords(s, [&met](const T& rec) { met.Note(rec); });
+    const int ok = this->ReadRecords(s, [&](T& rec) {
+      met.Note(rec);
+      set(rec);
+    });
     if (ok) placement = met;
     return ok;
   }

@@ -201,12 +201,17 @@ bool CPostaDoc::LoadJob(const CString& path) {
 
 namespace {
 
-// A section is taken only when its reader consumed exactly the section's bytes.
+// A section is taken only when its reader, read(table, stream), consumed exactly its bytes.
+template <class V, class ReadTable>
+void AddTableWith(DLibraryReader& r, const char* tag, V& table, ReadTable read) {
+  r.AddSection(
+      tag, [&table, read](bifstream& s) { return read(table, s) != 0 && !s.Fail() && s.Remaining() == 0; },
+      [&table] { table.RemoveAll(); });
+}
+
 template <class V>
 void AddTable(DLibraryReader& r, const char* tag, V& table) {
-  r.AddSection(
-      tag, [&table](bifstream& s) { return table.Read(s) != 0 && !s.Fail() && s.Remaining() == 0; },
-      [&table] { table.RemoveAll(); });
+  AddTableWith(r, tag, table, [](V& t, bifstream& s) { return t.Read(s); });
 }
 
 template <class R>
@@ -236,7 +241,12 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   AddTable(reader, "LAYERINF", m.layers);
   AddTable(reader, "MATERIAL", m.materials);
   AddTable(reader, "NODESPRI", m.springs);
-  AddTable(reader, "NODEELEM", m.nodes);
+  // A job without a construction-stage file has no construction steps: the storey builder would
+  // give every node step 0, so the records are given it as they are decoded.
+  const bool noStages = FindJobFile(base, ".CST").empty();
+  AddTableWith(reader, "NODEELEM", m.nodes, [noStages](StoreTable<ViewNode>& t, bifstream& s) {
+    return noStages ? t.ReadSetting(s, [](ViewNode& v) { v.firstStep = 0; }) : t.Read(s);
+  });
   AddTable(reader, "NODEMASS", m.nodeMasses);
   AddTable(reader, "NODELOAD", m.nodeLoads);
   AddTable(reader, "SFRAMELE", m.sframes);
@@ -313,6 +323,7 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   }
   // A model without storeys, towers or earlier stages: its report storeys follow the tables' numbers.
   m.plainRecords = m.ReadPlacementsPlain();
+  m.nodesFirstStep = noStages ? 0 : -1;
   if (commonSeen) {
     PostaSettings().options.unit = common.unit;
     PostaSettings().options.planeKind = common.planeKind;

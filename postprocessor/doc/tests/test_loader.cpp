@@ -371,24 +371,38 @@ TEST_F(LoaderTest, AJobLargerThanTheReadWindowsAndASmallerOneAfterIt) {
 // The nodes of a job-file model start at the construction step a build over the records gives
 // them (step 0, the job having no construction steps), with and without an unusable stage file
 // beside the job.
-TEST_F(LoaderTest, JobFileNodesStartAtTheStepABuildOverTheRecordsGives) {
-  fx::WriteJobFiles(Path("JOB"), {{0, 0, 0, 0x3F}, {0, 0, 3, 0}, {4, 0, 3, 0}}, {{3, 1, {1, 2}}, {3, 2, {2, 3}}});
+// Both paths give the node records the first construction step as they are written when the job
+// has no construction-stage file, so the storey build at loading makes no pass over them.
+TEST_F(LoaderTest, NodesOfEitherPathStartAtTheStepABuildOverTheRecordsGives) {
+  const std::vector<fx::Node> nodes = {{0, 0, 0, 0x3F}, {0, 0, 3, 0}, {4, 0, 3, 0}};
+  fx::WriteJobFiles(Path("JOB"), nodes, {{3, 1, {1, 2}}, {3, 2, {2, 3}}});
   PostaModelStore& m = ModelStore();
   auto steps = [&m] {
     std::vector<int> v;
     m.nodes.ForEachInOrder([&v](const ViewNode& n) { v.push_back(n.firstStep); });
     return v;
   };
-  for (bool stageFile : {false, true}) {
-    if (stageFile) std::ofstream(Path("JOB.CST"), std::ios::binary) << "no stages";
-    ASSERT_TRUE(Load()) << stageFile;
-    ASSERT_EQ(TheResult().GetConstrStepNum(), 0);
-    const std::vector<int> atLoad = steps();
-    m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99; });
-    m.plainRecords = true;
-    TheReportModel().BuildStoreys();
-    EXPECT_EQ(atLoad, steps()) << stageFile;
-    EXPECT_EQ(atLoad, std::vector<int>(3, 0)) << stageFile;
+  for (bool library : {false, true}) {
+    fs::remove(dir / "JOB.CST");
+    if (library) {
+      DataModel d;
+      d.unit = 1;
+      for (int k = 0; k < 3; ++k) d.joints[k + 1] = {nodes[size_t(k)].x, nodes[size_t(k)].y, nodes[size_t(k)].z};
+      d.members = {{1, {1, 2}}, {2, {2, 3}}};
+      WriteLibrary(Path("JOB.DKV"), d);
+    }
+    for (bool stageFile : {false, true}) {
+      if (stageFile) std::ofstream(Path("JOB.CST"), std::ios::binary) << "no stages";
+      ASSERT_TRUE(Load()) << library << stageFile;
+      ASSERT_EQ(m.sframes.GetCount(), library ? 2 : 0);
+      ASSERT_EQ(TheResult().GetConstrStepNum(), 0);
+      const std::vector<int> atLoad = steps();
+      m.nodes.ForEachInOrder([](ViewNode& n) { n.firstStep = 99; });
+      m.plainRecords = true;
+      TheReportModel().BuildStoreys();
+      EXPECT_EQ(atLoad, steps()) << library << stageFile;
+      EXPECT_EQ(atLoad, std::vector<int>(3, 0)) << library << stageFile;
+    }
   }
 }
 
