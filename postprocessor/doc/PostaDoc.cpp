@@ -642,6 +642,13 @@ void FillPlNodeList(R& rec, const unsigned char* p, int count) {
 }
 
 // ---- The work of a load
+
+// A pause in a spin loop (it tells the core that the loop waits for another core's store).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 //
 // The items of a load in the order they are taken: each is taken once, by whichever thread comes
 // for work next, and first waits for the items it needs. Those all come before it in the list and
@@ -688,7 +695,7 @@ public:
         // rather than hold a core another thread of the load or another program could use.)
         for (int j : item.needs) {
           std::atomic<bool>& done = m_done[static_cast<size_t>(j)];
-          for (int spin = 0; spin < 2000 && !done.load(std::memory_order_acquire); ++spin) __builtin_ia32_pause();
+          for (int spin = 0; spin < 2000 && !done.load(std::memory_order_acquire); ++spin) SpinPause();
           done.wait(false, std::memory_order_acquire);
         }
         if (!Failed()) {
