@@ -11,6 +11,10 @@
 #include <new>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace alib {
 
 namespace {
@@ -114,6 +118,17 @@ int run_threads() {
     const long n = std::strtol(env, &end, 10);
     if (end != env && *end == '\0' && n > 0) return static_cast<int>(n < 1024 ? n : 1024);
   }
+  // The cores this process may run on: a run confined to some of the machine's cores (a batch
+  // queue's slot, a container) gains nothing from more threads than those and loses to their
+  // contention.
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return n;
+  }
+#endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
 }

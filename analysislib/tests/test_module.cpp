@@ -159,3 +159,40 @@ TEST_F(Module, ExitStatusesAndRefusedCommandLines) {
 }
 
 }  // namespace
+
+#if defined(__linux__)
+#include <sched.h>
+
+// The run's threads: KAVEL_THREADS when it holds a positive count, else the cores the process may
+// run on, not every core of the machine (a run confined to one core starts no helpers).
+TEST(RunThreads, CountFromTheSettingElseTheCoresAllowed) {
+  std::string saved;
+  const bool had = std::getenv("KAVEL_THREADS") != nullptr;
+  if (had) saved = std::getenv("KAVEL_THREADS");
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  unsetenv("KAVEL_THREADS");
+  const int confined = alib::run_threads();
+  for (const char* bad : {"0", "-3", "4x", ""}) {
+    setenv("KAVEL_THREADS", bad, 1);
+    EXPECT_EQ(alib::run_threads(), 1) << '"' << bad << '"';
+  }
+  setenv("KAVEL_THREADS", "6", 1);
+  const int set = alib::run_threads();
+  setenv("KAVEL_THREADS", "5000", 1);
+  const int capped = alib::run_threads();
+  ::sched_setaffinity(0, sizeof all, &all);
+  unsetenv("KAVEL_THREADS");
+  EXPECT_EQ(alib::run_threads(), CPU_COUNT(&all));
+  if (had) setenv("KAVEL_THREADS", saved.c_str(), 1);
+  EXPECT_EQ(confined, 1);
+  EXPECT_EQ(set, 6);
+  EXPECT_EQ(capped, 1024);
+}
+#endif

@@ -58,7 +58,7 @@ int language();
 void set_language(int flag);
 
 // Threads the run's parallel work (element forming, factorization) uses: the environment variable
-// KAVEL_THREADS when it holds a positive count (at most 1024), else the processor's cores.
+// KAVEL_THREADS when it holds a positive count (at most 1024), else the cores the process may run on.
 int run_threads();
 
 // Runs work() on the calling thread and on up to threads-1 more, and returns when every one has
