@@ -26,8 +26,6 @@
 // the same fused multiply-adds in the same order, so this set gives the AVX2 set's bytes; its 32
 // registers also hold a 6×6 update's coefficients.
 #define KAVEL_MASKED_ROWS 1
-#elif defined(__AVX2__)
-#include <immintrin.h>
 #endif
 
 namespace kavel::solver::KAVEL_ISA {
@@ -126,72 +124,17 @@ inline void rank_rows_masked(double* const (&T)[WT], const double* const (&S)[WS
 }
 #endif
 
-#if defined(__AVX2__) && !defined(KAVEL_MASKED_ROWS)
-// The rows y < 4 of the block at x whose lane is set in `lanes` (all bits of a lane set) receive
-// rank_block4's operations; the source's other rows are not read, and the target's other rows are
-// stored back as they were read. So every target row of the block must be one only this thread
-// writes while the call runs.
-template <int WS, int WT>
-inline void rank_block4_lanes(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x,
-                              __m256i lanes) {
-  __m256d a[WS];
-  for (int k = 0; k < WS; ++k) a[k] = _mm256_maskload_pd(S[k] + x, lanes);
-  const __m256d keep = _mm256_castsi256_pd(lanes);
-  for (int j = 0; j < WT; ++j) {
-    const __m256d old = _mm256_loadu_pd(T[j] + x);
-    v4d u = v4d(old);
-    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), v4d(a[k]), u);
-    _mm256_storeu_pd(T[j] + x, _mm256_blendv_pd(old, __m256d(u), keep));
-  }
-}
-#endif
-
-// rank_rows over h rows whose target has `before` rows above them and `after` rows below them that
-// only this thread writes (the rest of a window of rows): the same 8- and 4-row blocks, then the last
-// 1 to 3 rows as one 4-row block reaching into rows already done or into those free rows, its other
-// lanes left as they were. Every row receives exactly what rank_rows gives it.
-template <int WS, int WT>
-inline void rank_rows_room(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h,
-                           int before, int after) {
-#ifdef KAVEL_MASKED_ROWS
-  (void)before;
-  (void)after;
-  rank_rows_masked<WS, WT>(T, S, t, 0, h);
-#else
-  // The blocks of 8 rows, then at most one of 4 (the same rows as a loop of 4-row blocks).
-  int x = 0;
-  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
-  if (x + 4 <= h) {
-    rank_block4<WS, WT>(T, S, t, x);
-    x += 4;
-  }
-  if (x == h) return;
-#if defined(__AVX2__)
-  const int r = h - x;  // 1 to 3 rows
-  if (h - 4 >= -before) {
-    // The block ends with the last row: its first 4 − r lanes are rows done or free rows above.
-    const __m256i last = _mm256_cmpgt_epi64(_mm256_setr_epi64x(0, 1, 2, 3), _mm256_set1_epi64x(3 - r));
-    rank_block4_lanes<WS, WT>(T, S, t, h - 4, last);
-    return;
-  }
-  if (x + 4 <= h + after) {
-    // The block starts with the first row left: its last 4 − r lanes are free rows below.
-    const __m256i first = _mm256_cmpgt_epi64(_mm256_set1_epi64x(r), _mm256_setr_epi64x(0, 1, 2, 3));
-    rank_block4_lanes<WS, WT>(T, S, t, x, first);
-    return;
-  }
-#else
-  (void)before;
-  (void)after;
-#endif
-  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
-#endif
-}
-
 // T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then single rows.
 template <int WS, int WT>
 inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
-  rank_rows_room<WS, WT>(T, S, t, h, 0, 0);
+#ifdef KAVEL_MASKED_ROWS
+  rank_rows_masked<WS, WT>(T, S, t, 0, h);
+#else
+  int x = 0;
+  for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
+  for (; x + 4 <= h; x += 4) rank_block4<WS, WT>(T, S, t, x);
+  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+#endif
 }
 
 // Update of target J by the source group led by i (source width WS, target width WT):
@@ -243,8 +186,7 @@ void update_kernel(const int32_t* list, const double* src, double* tgt, const in
     const double* Sr[WS];
     for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
     for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
-    // The target's rows below its diagonal block are this thread's alone while it takes the update.
-    rank_rows_room<WS, WT>(Tr, Sr, u.t, h, row - WT, mt - row - h);
+    rank_rows<WS, WT>(Tr, Sr, u.t, h);
     e += c + 1;
     s += h;
   }
@@ -282,13 +224,12 @@ inline void update_coefficients(const double* src, int ws, int wt, int q, int ms
     }
 }
 
-// Rows lo..hi-1 of the stretches `runs` (those below the diagonal block) updated by one source. The
-// rows of the window below the diagonal block (hi at most the target's row count) are the caller's
-// alone, and every row receives exactly what update_kernel gives it: a row's sum does not depend on
-// the block that computes it.
+// Rows lo..hi-1 of the stretches `runs` (those below the diagonal block) updated by one source: each
+// stretch cut to the window and updated as update_kernel updates a stretch. Every row receives
+// exactly what update_kernel gives it (a row's sum does not depend on the block that computes it),
+// and no row outside the window is written.
 template <int WS, int WT>
 inline void stretches_in_window(const UpdateSetup<WS, WT>& u, const Stretch* runs, int nruns, int lo, int hi) {
-  const int free = lo > WT ? lo : WT;  // first row of the window below the diagonal block
   for (int k = 0; k < nruns && runs[k].row < hi; ++k) {
     const int a = runs[k].row > lo ? runs[k].row : lo;
     const int b = runs[k].row + runs[k].h < hi ? runs[k].row + runs[k].h : hi;
@@ -297,7 +238,7 @@ inline void stretches_in_window(const UpdateSetup<WS, WT>& u, const Stretch* run
     const double* Sr[WS];
     for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + a;
     for (int c = 0; c < WS; ++c) Sr[c] = u.S[c] + runs[k].s + (a - runs[k].row);
-    rank_rows_room<WS, WT>(Tr, Sr, u.t, b - a, a - free, hi - b);
+    rank_rows<WS, WT>(Tr, Sr, u.t, b - a);
   }
 }
 
@@ -310,17 +251,16 @@ void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt,
   if (lo >= WT && (nruns == 0 || runs[0].row >= hi)) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
   for (int a = lo; a < WT && a < hi; ++a) u.diagonal_row(q, a);
-  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi < mt ? hi : mt);
+  stretches_in_window<WS, WT>(u, runs, nruns, lo, hi);
 }
 
-// The updates of one source on the rows lo..hi-1 of a window: `runs` up to `end` are its stretches
-// inside the window (rows counted from T, source rows from S), and every row of the window is this
-// thread's to write. Column k of the source starts at src + k·stride − tri·k(k+1)/2 (tri 1: the
-// trapezoid itself; 0: a copy of the window's rows, column after column). tc: the coefficients
-// (tc[j·WS + k]).
+// The updates of one source on a window of rows: `runs` up to `end` are its stretches inside the
+// window (rows counted from T, source rows from the source's columns). Column k of the source starts
+// at src + k·stride − tri·k(k+1)/2 (tri 1: the trapezoid itself; 0: a copy of the window's rows,
+// column after column). tc: the coefficients (tc[j·WS + k]).
 template <int WS, int WT>
 inline void update_pieces(const double* src, int stride, int tri, double* const (&T)[WT], const double* tc,
-                          const Stretch* runs, const Stretch* end, int lo, int hi) {
+                          const Stretch* runs, const Stretch* end) {
   const double* S[WS];
   double t[WT][WS];
   for (int k = 0; k < WS; ++k) S[k] = src + (long(k) * stride - long(tri) * k * (k + 1) / 2);
@@ -331,7 +271,7 @@ inline void update_pieces(const double* src, int stride, int tri, double* const 
     const double* Sr[WS];
     for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
     for (int k = 0; k < WS; ++k) Sr[k] = S[k] + runs->s;
-    rank_rows_room<WS, WT>(Tr, Sr, t, runs->h, runs->row - lo, hi - runs->row - runs->h);
+    rank_rows<WS, WT>(Tr, Sr, t, runs->h);
   }
 }
 

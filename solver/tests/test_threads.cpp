@@ -208,7 +208,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       const Outcome one = run_with(d, K, c.C, 1, mode, serial);
       // Windows of `rows` rows, or (cache > 0) of as many from rows_min to `rows` as keep each
       // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
-      // size, and a stretch's last rows meet free rows of the window on either side.
+      // size from chain to chain.
       struct Chains {
         int threads, targets, rows, rows_min = 64;
         int64_t cache = 0;
