@@ -539,10 +539,20 @@ std::string ModelSnapshot(const std::string& path) {
   return o.str();
 }
 
-// KAVEL_THREADS for the scope.
-struct ThreadsScope {
-  explicit ThreadsScope(int n) { setenv("KAVEL_THREADS", std::to_string(n).c_str(), 1); }
-  ~ThreadsScope() { unsetenv("KAVEL_THREADS"); }
+// The run's thread count for the scope (KAVEL_THREADS), put back at its end.
+struct ThreadCount {
+  explicit ThreadCount(int n) {
+    if (const char* v = std::getenv("KAVEL_THREADS")) saved = v, had = true;
+    setenv("KAVEL_THREADS", std::to_string(n).c_str(), 1);
+  }
+  ~ThreadCount() {
+    if (had)
+      setenv("KAVEL_THREADS", saved.c_str(), 1);
+    else
+      unsetenv("KAVEL_THREADS");
+  }
+  std::string saved;
+  bool had = false;
 };
 
 }  // namespace
@@ -595,7 +605,7 @@ TEST_F(LoaderTest, LibraryFileTablesOnThreadsGiveTheSerialModel) {
     std::string serial;
     std::vector<CString> said;
     for (int threads : {1, 2, 3, 8}) {
-      ThreadsScope scope(threads);
+      ThreadCount scope(threads);
       ThePostaUi().messages.clear();
       ASSERT_TRUE(Load()) << c.what << ", threads " << threads;
       EXPECT_EQ(ModelStore().shells.GetCount(), c.library ? 1500 : 0) << c.what;
@@ -725,22 +735,6 @@ TEST_F(LoaderTest, CommandLineAndHelpFile) {
 }
 
 namespace {
-
-// The run's thread count for the scope (KAVEL_THREADS), put back at its end.
-struct ThreadCount {
-  explicit ThreadCount(int n) {
-    if (const char* v = std::getenv("KAVEL_THREADS")) saved = v, had = true;
-    setenv("KAVEL_THREADS", std::to_string(n).c_str(), 1);
-  }
-  ~ThreadCount() {
-    if (had)
-      setenv("KAVEL_THREADS", saved.c_str(), 1);
-    else
-      unsetenv("KAVEL_THREADS");
-  }
-  std::string saved;
-  bool had = false;
-};
 
 // A table's records in number order.
 template <class R>
