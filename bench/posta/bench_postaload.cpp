@@ -49,15 +49,32 @@ void Load(benchmark::State& state, const char* sub, bool library) {
   ClearModelStore();
 }
 
-void BM_LoadLibraryFile(benchmark::State& s) { Load(s, "/lib/JOB.SYS", true); }
+// The load's threads for one benchmark: argument 1 one thread, 0 the run's count (KAVEL_THREADS as
+// the benchmark was started with, else the cores it may run on); the setting is put back after.
+class RunThreads {
+ public:
+  explicit RunThreads(int64_t threads) {
+    if (const char* v = std::getenv("KAVEL_THREADS")) saved_ = v, had_ = true;
+    if (threads > 0) setenv("KAVEL_THREADS", std::to_string(threads).c_str(), 1);
+  }
+  ~RunThreads() {
+    if (had_)
+      setenv("KAVEL_THREADS", saved_.c_str(), 1);
+    else
+      unsetenv("KAVEL_THREADS");
+  }
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+void BM_LoadLibraryFile(benchmark::State& s) {
+  RunThreads threads(s.range(0));
+  Load(s, "/lib/JOB.SYS", true);
+}
 void BM_LoadJobFiles(benchmark::State& s) {
-  static const std::string runThreads = std::getenv("KAVEL_THREADS") ? std::getenv("KAVEL_THREADS") : "";
-  if (s.range(0) > 0)
-    setenv("KAVEL_THREADS", std::to_string(s.range(0)).c_str(), 1);
-  else if (runThreads.empty())
-    unsetenv("KAVEL_THREADS");
-  else
-    setenv("KAVEL_THREADS", runThreads.c_str(), 1);
+  RunThreads threads(s.range(0));
   Load(s, "/job/JOB.SYS", false);
 }
 void BM_ReadBytesLibraryFile(benchmark::State& s) {
@@ -74,7 +91,7 @@ void BM_ReadBytesJobFiles(benchmark::State& s) {
 }  // namespace
 
 BENCHMARK(BM_ReadBytesLibraryFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLibraryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLibraryFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesJobFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJobFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
