@@ -32,6 +32,7 @@
 #include <static_solve.h>
 
 #include <dlfcn.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -80,7 +81,13 @@ Problem& problem(int kind, int n) {
   return *p;
 }
 
-const int kCores = int(std::max(1u, std::thread::hardware_concurrency()));
+// The cores the process may run on (a run confined to some cores, e.g. by taskset, names and runs
+// its cases with that many threads rather than crowding them with one for each core of the machine).
+const int kCores = [] {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}();
 
 // Blocks in core for a share of the factor (1: all of it, the usual in-core run).
 int blocks_in_core(const Problem& p, double memory_share) {
@@ -491,7 +498,11 @@ void cholmod_solve_bench(benchmark::State& state, int kind) {
 #ifdef KAVEL_HAVE_REFERENCES
 #define CHOLMOD_SUPER(name, kind, n)                                                                           \
   BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                                                    \
-      ->ArgNames({"n", "blas_threads"})->Args({n, 1})->Args({n, 2})->Args({n, 4})->Args({n, kCores})              \
+      ->ArgNames({"n", "blas_threads"})->Apply([](benchmark::internal::Benchmark* b) {                        \
+        for (int t : {1, 2, 4})                                                                                \
+          if (t < kCores) b->Args({n, t});                                                                     \
+        b->Args({n, kCores});                                                                                  \
+      })                                                                                                       \
       ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 #else
 #define CHOLMOD_SUPER(name, kind, n) static_assert(true)
