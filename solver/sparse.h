@@ -122,8 +122,9 @@ struct SparseState {
   // rows, target after target, then their rows below in windows of up to chain_rows rows, each window
   // taking every target of the chain in order with all its sources. A source's rows of a window are
   // then read from memory once for the chain, not once for each target; every entry still receives
-  // its updates in the same order. Chains end where fewer than two windows of rows lie below them;
-  // chain_targets 0 factors no chains.
+  // its updates in the same order. Chains end where fewer than two of the smallest windows
+  // (chain_rows_min rows) lie below them, so near the root they grow shorter rather than leave the
+  // root's last targets to one thread; chain_targets 0 factors no chains.
   int32_t chain_targets = 32;
   int32_t chain_rows = 512;
   // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the source

@@ -213,8 +213,10 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
         int threads, targets, rows, rows_min = 64;
         int64_t cache = 0;
       };
+      // The last: long chains that must shorten near the root to keep two of the smallest windows
+      // below them.
       for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
-                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}}) {
+                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}, {4, 32, 64, 3}}) {
         const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
         Knobs k = serial;
         k.chain_targets = targets;
