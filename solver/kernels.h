@@ -59,12 +59,18 @@ inline double* column(double* base, int m, int c) {
 }
 
 // T_j[x] += Σ_k t[j][k]·S_k[x], k ascending, for the rows x..x+7, x..x+3 and x of one block.
+// The loops over the widths are unrolled whole: left to the compiler, the larger members kept
+// some of them as loops, with the rows and coefficients of a block reloaded on each pass. The
+// order of each row's multiply-adds is the same either way.
 template <int WS, int WT>
 inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
   v4d a[WS], b[WS];
+#pragma GCC unroll 6
   for (int k = 0; k < WS; ++k) { a[k] = load4(S[k] + x); b[k] = load4(S[k] + x + 4); }
+#pragma GCC unroll 6
   for (int j = 0; j < WT; ++j) {
     v4d u = load4(T[j] + x), v = load4(T[j] + x + 4);
+#pragma GCC unroll 6
     for (int k = 0; k < WS; ++k) {
       v4d tk = splat(t[j][k]);
       u = madd(tk, a[k], u);
@@ -77,9 +83,12 @@ inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], co
 template <int WS, int WT>
 inline void rank_block4(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
   v4d a[WS];
+#pragma GCC unroll 6
   for (int k = 0; k < WS; ++k) a[k] = load4(S[k] + x);
+#pragma GCC unroll 6
   for (int j = 0; j < WT; ++j) {
     v4d u = load4(T[j] + x);
+#pragma GCC unroll 6
     for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), a[k], u);
     store4(T[j] + x, u);
   }
@@ -87,9 +96,12 @@ inline void rank_block4(double* const (&T)[WT], const double* const (&S)[WS], co
 template <int WS, int WT>
 inline void rank_block1(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
   double s[WS];
+#pragma GCC unroll 6
   for (int k = 0; k < WS; ++k) s[k] = S[k][x];
+#pragma GCC unroll 6
   for (int j = 0; j < WT; ++j) {
     double u = T[j][x];
+#pragma GCC unroll 6
     for (int k = 0; k < WS; ++k) u = madd(t[j][k], s[k], u);
     T[j][x] = u;
   }
@@ -263,13 +275,18 @@ inline void update_pieces(const double* src, int stride, int tri, double* const 
                           const Stretch* runs, const Stretch* end) {
   const double* S[WS];
   double t[WT][WS];
+#pragma GCC unroll 6
   for (int k = 0; k < WS; ++k) S[k] = src + (long(k) * stride - long(tri) * k * (k + 1) / 2);
+#pragma GCC unroll 6
   for (int j = 0; j < WT; ++j)
+#pragma GCC unroll 6
     for (int k = 0; k < WS; ++k) t[j][k] = tc[j * WS + k];
   for (; runs < end; ++runs) {
     double* Tr[WT];
     const double* Sr[WS];
+#pragma GCC unroll 6
     for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
+#pragma GCC unroll 6
     for (int k = 0; k < WS; ++k) Sr[k] = S[k] + runs->s;
     rank_rows<WS, WT>(Tr, Sr, t, runs->h);
   }
