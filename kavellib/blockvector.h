@@ -33,6 +33,8 @@
 #include <vector>
 
 #include "kavellib/biostream.h"
+#include "kavellib/compactlist.h"
+#include "kavellib/linestream.h"
 
 namespace kavel {
 
@@ -63,6 +65,16 @@ void SetRecordID(T& r, int n) {
 // them written), and ResetUnread() gives every field outside the payload its constructor value.
 template <class T>
 concept DecodesOver = std::is_nothrow_default_constructible_v<T> && requires(T& r) { r.ResetUnread(); };
+
+// A record class made of plain values and kavel::CompactList members alone (no string, no other
+// owner, nothing pointing into the record), which says so by a member type `PlainRecord`: a
+// record may be moved to other storage by copying its bytes (the original then forgotten, not
+// destroyed), and destroying one frees nothing while no list holds storage (AnyListHoldsStorage).
+// Trivially copyable classes are plain records as they are. (A class deriving from a plain
+// record declares the type again once its own members are checked: it is not inherited as a
+// promise.)
+template <class T>
+concept PlainRecord = std::is_trivially_copyable_v<T> || std::is_same_v<typename T::PlainRecord, T>;
 
 }  // namespace kavel
 
@@ -686,27 +698,56 @@ public:
   // n records of rising numbers (1 .. kMaxRecordNumber, each above the one before) put into an
   // emptied table by several threads at once, as n Emplace calls in a row would put them: the
   // i-th in slot i. BeginFreshRun reserves the slots and the number map up to the highest number
-  // (false when the table is not empty or memory runs out); FreshRecord(i, number) then gives
-  // slot i's record default-constructed (the slot's earlier record destroyed) under its number,
-  // for any thread, each slot once, while nothing else touches the table; EndFreshRun counts them
-  // stored, its number(i) giving the i-th record's number again, so that the map keeps the size
-  // the calls of Emplace would have left it.
+  // (false when the table is not empty or memory runs out); FillFreshRecords then fills runs of
+  // slots, for any thread, each slot once, while nothing else touches the table; EndFreshRun
+  // counts them stored, its number(i) giving the i-th record's number again, so that the map
+  // keeps the size the calls of Emplace would have left it.
   bool BeginFreshRun(int n, int highest) {
     static_assert(std::is_nothrow_default_constructible_v<T>);
     if (this->count != 0 || n < 0 || highest > kavel::kMaxRecordNumber || !this->SetSize(n)) return false;
     return n == 0 || CoverIndex(highest - 1);
   }
-  T& FreshRecord(int i, int number) {
-    RecordBlock<T>& b = *this->blocks[static_cast<size_t>(i >> this->shift)];
-    const int s = i & ((1 << this->shift) - 1);
-    T* rec = b.records + s;
-    // (A run is filled in slot order: the record some 2.5 KiB on is asked for now, as AddFilledRun does.)
-    if (s + kPrefetchAhead < b.size) PrefetchForWrite(rec + kPrefetchAhead);
-    if (b.IsBuilt(s)) rec->T::~T();
-    ::new (static_cast<void*>(rec)) T();
-    kavel::SetRecordID(*rec, number);
-    this->slotMap[static_cast<size_t>(number - 1)] = i;
-    return *rec;
+  // Slots first .. first+n-1 of the run, in slot order: slot first+k gets a default-constructed
+  // record under number(k), and fill(record, k) sets the rest of its fields (fill must not read
+  // the slots). The slots' earlier records (kept blocks) are destroyed first.
+  //   A plain record (kavel::PlainRecord) is built in a buffer that stays in the cache and then
+  // moved to its slot by its bytes, whole cache lines by non-temporal stores (kavel::LineStream),
+  // the run's bytes being in memory when the call returns. A slot's earlier record is then not
+  // read at all while no list in the process holds storage: its destructor would free nothing,
+  // and its storage is simply reused. Any other record is built where it lies.
+  template <class Number, class Fill>
+  void FillFreshRecords(int first, int n, Number&& number, Fill&& fill) {
+    const bool destroy = !kavel::PlainRecord<T> || kavel::AnyListHoldsStorage();
+    for (int done = 0; done < n;) {
+      RecordBlock<T>& b = *this->blocks[static_cast<size_t>((first + done) >> this->shift)];
+      const int s0 = (first + done) & ((1 << this->shift) - 1), k = std::min(n - done, b.size - s0);
+      if (!std::is_trivially_destructible_v<T> && destroy)
+        for (int s = s0; s < s0 + k; ++s)
+          if (b.IsBuilt(s)) b.records[s].T::~T();
+      int32_t* const map = this->slotMap.data();
+      if constexpr (kavel::PlainRecord<T>) {
+        static_assert(alignof(T) <= kavel::LineStream::kLine && sizeof(T) <= kavel::LineStream::kBytes / 2);
+        kavel::LineStream out(reinterpret_cast<unsigned char*>(b.records + s0));
+        for (int j = 0; j < k; ++j) {
+          T* rec = ::new (static_cast<void*>(out.Reserve(sizeof(T)))) T();
+          const int id = number(done + j);
+          kavel::SetRecordID(*rec, id);
+          fill(*rec, done + j);
+          map[static_cast<size_t>(id - 1)] = first + done + j;
+          out.Commit(sizeof(T));
+        }
+        out.Finish();
+      } else {
+        for (int j = 0; j < k; ++j) {
+          T* rec = ::new (static_cast<void*>(b.records + s0 + j)) T();
+          const int id = number(done + j);
+          kavel::SetRecordID(*rec, id);
+          fill(*rec, done + j);
+          map[static_cast<size_t>(id - 1)] = first + done + j;
+        }
+      }
+      done += k;
+    }
   }
   template <class Number>
   void EndFreshRun(int n, Number&& number) {

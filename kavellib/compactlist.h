@@ -1,12 +1,20 @@
 // compactlist.h: a list held by one pointer, for record members that are nearly always empty.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace kavel {
+
+// Lists (of any element type) that hold storage in the process, counted as their storage is taken
+// and given back. While it is 0 no record anywhere owns a list's storage, so that destroying a
+// record made of plain values and lists (kavel::PlainRecord) frees nothing: a table overwriting
+// such records may leave their destructors out.
+inline std::atomic<long> g_listsHoldingStorage{0};
+inline bool AnyListHoldsStorage() { return g_listsHoldingStorage.load(std::memory_order_relaxed) != 0; }
 
 // A list held by a pointer: an empty list (the usual case for a node's or an element's loads and
 // cables, in the pre-processor's and the post-processor's records alike) costs its record 8 bytes
@@ -17,10 +25,10 @@ class CompactList {
 public:
   using value_type = T;
   CompactList() = default;
-  CompactList(const CompactList& o) : m_v(o.empty() ? nullptr : new std::vector<T>(*o.m_v)) {}
+  CompactList(const CompactList& o) : m_v(o.empty() ? nullptr : NewStorage(*o.m_v)) {}
   CompactList(CompactList&& o) noexcept = default;
   CompactList& operator=(const CompactList& o) {
-    if (this != &o) m_v.reset(o.empty() ? nullptr : new std::vector<T>(*o.m_v));
+    if (this != &o) m_v.reset(o.empty() ? nullptr : NewStorage(*o.m_v));
     return *this;
   }
   CompactList& operator=(CompactList&& o) noexcept = default;
@@ -66,10 +74,23 @@ public:
 
 private:
   std::vector<T>& Vec() {
-    if (!m_v) m_v.reset(new std::vector<T>);
+    if (!m_v) m_v.reset(NewStorage());
     return *m_v;
   }
-  std::unique_ptr<std::vector<T>> m_v;
+  // The storage, counted in g_listsHoldingStorage from its making to its deletion.
+  template <class... A>
+  static std::vector<T>* NewStorage(A&&... a) {
+    std::vector<T>* v = new std::vector<T>(std::forward<A>(a)...);
+    g_listsHoldingStorage.fetch_add(1, std::memory_order_relaxed);
+    return v;
+  }
+  struct CountedDelete {
+    void operator()(std::vector<T>* v) const {
+      delete v;
+      g_listsHoldingStorage.fetch_sub(1, std::memory_order_relaxed);
+    }
+  };
+  std::unique_ptr<std::vector<T>, CountedDelete> m_v;
 };
 
 }  // namespace kavel

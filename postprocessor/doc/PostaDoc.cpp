@@ -931,11 +931,11 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   // 3. The element records: the rising tables in pieces, the others a table at a time.
   std::vector<int> fillItems = work.AddPieces(threads, afterJoin, [&] { return static_cast<int>(fillPieces.size()); }, [&](int i) {
     const PlPiece& p = fillPieces[static_cast<size_t>(i)];
+    const unsigned char* const* records = p.slice->records.data() + p.first;
+    const int32_t* ids = p.slice->ids.data() + p.first;
     WithPlTable(m, p.kind, [&](auto& table) {
-      for (size_t e = p.first; e < p.end; ++e) {
-        const unsigned char* rec = p.slice->records[e];
-        FillPlRecord(table.FreshRecord(p.slot + static_cast<int>(e - p.first), p.slice->ids[e]), rec, nodes);
-      }
+      table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), [ids](int k) { return ids[k]; },
+                             [&](auto& rec, int k) { FillPlRecord(rec, records[k], nodes); });
     });
   });
   for (int kind = 0; kind < kPlKinds; ++kind)
@@ -956,16 +956,16 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
   const std::vector<int> nodeItems = work.AddPieces(threads, nodeNeeds, [&] { return (last + kRowBlock - 1) / kRowBlock; }, [&](int b) {
     const int i0 = b * kRowBlock, i1 = std::min(last, i0 + kRowBlock);
-    for (int i = i0; i < i1; ++i) {
-      ViewNode& v = m.nodes.FreshRecord(i, i + 1);
+    m.nodes.FillFreshRecords(i0, i1 - i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
+      const int i = i0 + k;
       const double* c = nodes.Coordinates(i + 1);
       v.xyz = {c[0], c[1], c[2]};
       v.restraint = nodes.restraint[static_cast<size_t>(i)];
       unsigned count = 0;
-      for (int k = 0; k < joined; ++k) count += slices[static_cast<size_t>(k)].attached[static_cast<size_t>(i) + 1];
+      for (int s = 0; s < joined; ++s) count += slices[static_cast<size_t>(s)].attached[static_cast<size_t>(i) + 1];
       v.elementCount = static_cast<uint8_t>(std::min(count, 255u));
       v.firstStep = firstStep;
-    }
+    });
   });
 
   // 5. The tables' records entered under their numbers, a table at a time.

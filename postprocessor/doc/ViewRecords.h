@@ -25,9 +25,13 @@ struct ElementViewFields {
 // decodes a record straight over the one its slot held: ResetUnread then gives the view fields,
 // which the payload does not carry, their constructor values.
 
+// Node, member and element records hold plain values and lists alone (kavel::PlainRecord): a
+// loader may build them in a buffer and move them to their slots by their bytes.
+
 // NODEELEM
 class ViewNode : public DNodeBase {
 public:
+  using PlainRecord = ViewNode;
   int32_t winX = 0;
   int32_t winY = 0;
   float depth = 0;
@@ -48,6 +52,7 @@ public:
 #define POSTA_ELEMENT_RECORD(C, Base)                                                   \
   class C : public Base, public ElementViewFields {                                     \
   public:                                                                               \
+    using PlainRecord = C;                                                              \
     void ResetUnread() { static_cast<ElementViewFields&>(*this) = ElementViewFields{}; } \
   };
 
