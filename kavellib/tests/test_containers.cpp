@@ -663,3 +663,111 @@ TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
   CheckReadMatchesAddingRecordByRecord<Rec>();
   CheckReadMatchesAddingRecordByRecord<OverRec>();
 }
+
+// A run of bytes written through a LineStream lands exactly where it goes, from any place in a
+// line and at any length (inside one line, across two, over many buffer flushes), staged in
+// pieces of sizes that are not multiples of 16; the bytes on either side are left as they were.
+TEST(LineStream, WritesTheRunExactlyAndNothingBeside) {
+  struct Case {
+    size_t offset, bytes, piece;
+  } cases[] = {{0, 0, 20}, {13, 40, 20}, {0, 64, 64}, {40, 50, 20}, {24, 64, 8},
+               {0, 10000, 104}, {8, 10000, 20}, {40, 9999, 104}, {63, 4097, 1}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> memory(c.bytes + 3 * 64, 0xAB);
+    unsigned char* line = memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64) % 64;
+    unsigned char* to = line + c.offset;
+    kavel::LineStream out(to);
+    for (size_t at = 0; at < c.bytes; at += c.piece) {
+      const size_t n = std::min(c.piece, c.bytes - at);
+      unsigned char* p = out.Reserve(n);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64, reinterpret_cast<uintptr_t>(to + at) % 64);  // the slot's alignment
+      for (size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>((at + i) * 7 + 1);
+      out.Commit(n);
+    }
+    out.Finish();
+    for (size_t i = 0; i < memory.size(); ++i) {
+      const size_t k = static_cast<size_t>(&memory[i] - to);
+      const bool inside = &memory[i] >= to && k < c.bytes;
+      ASSERT_EQ(memory[i], inside ? static_cast<unsigned char>(k * 7 + 1) : 0xAB) << c.offset << "+" << c.bytes << " at " << i;
+    }
+  }
+}
+
+namespace {
+// Plain records of a fresh run: 20 bytes of values, and values with a list (the list's storage
+// counted by kavel::g_listsHoldingStorage).
+struct Plain20 {
+  using PlainRecord = Plain20;
+  int32_t number = 0;
+  float a = 1, b = 2, c = 3;
+  uint8_t d = 4, e = 5, f = 6, g = 7;
+  template <class A>
+  void Fields(A& ar) { ar & number & a & b & c & d & e & f & g; }
+  void Serialize(bofstream& s) const { const_cast<Plain20*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+  bool operator==(const Plain20&) const = default;
+};
+struct PlainListed {
+  using PlainRecord = PlainListed;
+  int32_t number = 0;
+  int16_t kind = 9;
+  kavel::CompactList<int32_t> list;
+  double x = 0;
+  template <class A>
+  void Fields(A& ar) { ar & number & kind & x; }
+  void Serialize(bofstream& s) const { const_cast<PlainListed*>(this)->Fields(s); }
+  void Serialize(bifstream& s) { Fields(s); }
+  bool operator==(const PlainListed&) const = default;
+};
+static_assert(sizeof(Plain20) == 20 && kavel::PlainRecord<Plain20> && kavel::PlainRecord<PlainListed>);
+
+// A fresh run of n records numbered 3k + 1, filled in pieces whose edges fall inside blocks and
+// cache lines, taken last piece first (as threads may take them), into a kept table whose blocks
+// held records with lists: the same table as Emplace in number order gives.
+template <class T>
+void CheckFreshRunMatchesEmplace(int n, int blockSize) {
+  auto set = [](T& r, int k) {
+    if constexpr (std::is_same_v<T, Plain20>)
+      r.a = static_cast<float>(k), r.g = static_cast<uint8_t>(k);
+    else
+      r.x = 0.5 * k;
+  };
+  CSortedIDVector<T> reference(0, blockSize), run(0, blockSize);
+  for (int k = 0; k < n; ++k) set(*reference.Emplace(3 * k + 1), k);
+  const long listsBefore = kavel::g_listsHoldingStorage.load();
+  run.SetKeepBlocks(true);
+  for (int k = 1; k <= n + 5; ++k) {
+    T r;
+    r.number = k;
+    if constexpr (std::is_same_v<T, PlainListed>)
+      if (k <= n) r.list.push_back(k);  // (the records past the run keep their slots' objects)
+    run.Add(r);
+  }
+  run.RemoveAll();
+  for (int round = 0; round < 2; ++round) {  // over kept records with lists (destroyed), then without (left)
+    ASSERT_TRUE(run.BeginFreshRun(n, 3 * n - 2));
+    const int cuts[] = {0, 1, 7, blockSize - 1, blockSize + 2, 3 * blockSize + 5, n};
+    for (int c = 6; c > 0; --c) {
+      const int first = std::min(cuts[c - 1], n), end = std::min(cuts[c], n);
+      if (first < end)
+        run.FillFreshRecords(first, end - first, [first](int k) { return 3 * (first + k) + 1; },
+                             [&](T& r, int k) { set(r, first + k); });
+    }
+    run.EndFreshRun(n, [](int k) { return 3 * k + 1; });
+    EXPECT_EQ(kavel::g_listsHoldingStorage.load(), listsBefore);  // the earlier lists were freed
+    ASSERT_EQ(run.GetCount(), n);
+    EXPECT_EQ(run.GetMapSize(), reference.GetMapSize());
+    EXPECT_EQ(run.LastID(), reference.LastID());
+    EXPECT_EQ(run.NextFreeNumber(), reference.NextFreeNumber());
+    for (int k = 0; k < n; ++k) ASSERT_EQ(*run.GetByID(3 * k + 1), *reference.GetByID(3 * k + 1)) << k;
+    run.RemoveAll();
+  }
+}
+}  // namespace
+
+TEST(BlockVectorInPlace, FreshRunsStreamedAcrossBlockEndsMatchEmplace) {
+  CheckFreshRunMatchesEmplace<Plain20>(200, 16);
+  CheckFreshRunMatchesEmplace<Plain20>(1000, 256);  // runs longer than the stream's buffer
+  CheckFreshRunMatchesEmplace<PlainListed>(200, 16);
+  CheckFreshRunMatchesEmplace<PlainListed>(1000, 256);
+}
