@@ -34,6 +34,8 @@ int DResult::SetFileName(const char* path, int nodeCount) { return nodeCount < 0
 
 int DResult::BindJob(const char* path) { return Bind(path, -1); }
 
+int DResult::BindJob(const char* path, std::vector<int32_t>&& ID, int64_t at) { return Bind(path, -1, &ID, at); }
+
 int DResult::SetModelNodes(int nodeCount) {
   if (!m_bound || nodeCount < 0) return 0;
   if (nodeCount > m_jobNodes) {
@@ -44,8 +46,10 @@ int DResult::SetModelNodes(int nodeCount) {
   return 1;
 }
 
-// nodeCount -1: not known yet (the job's nodes stand in until SetModelNodes).
-int DResult::Bind(const char* path, int nodeCount) {
+// nodeCount -1: not known yet (the job's nodes stand in until SetModelNodes). given: NAME.ID's values
+// as the caller read them from byte `at`, taken when the file passes the reader's checks with its
+// values there (else the file is read here).
+int DResult::Bind(const char* path, int nodeCount, std::vector<int32_t>* given, int64_t at) {
   if (!path || !*path) return 0;
   std::string base = path;
   if (ends_with_nocase(base, ".SYS")) base.resize(base.size() - 4);
@@ -57,21 +61,23 @@ int DResult::Bind(const char* path, int nodeCount) {
   if (jobNodes <= 0 || neq < 0 || nodeCount > jobNodes) return 0;
 
   std::vector<int32_t> ID;
-  if (!read_array_file(find_job_file(base, "ID"), jobNodes, 7, ID)) return 0;
-  // Column by column (passes the compiler vectorises): no freedom number above the equations, no
-  // master outside the nodes.
+  const std::string idPath = find_job_file(base, "ID");
+  if (given && given->size() == size_t(jobNodes) * 7 && check_array_file(idPath, jobNodes, 7, 4, at))
+    ID = std::move(*given);
+  else if (!read_array_file(idPath, jobNodes, 7, ID))
+    return 0;
+  // No freedom number above the equations, no master outside the nodes: passes of comparisons
+  // folded by OR, which the compiler vectorises with the base instruction set (a running maximum
+  // would need a later one).
   const size_t N = static_cast<size_t>(jobNodes);
-  for (int d = 0; d < 6; ++d) {
-    const int32_t* column = &ID[size_t(d) * N];
-    int32_t highest = 0;
-    for (size_t k = 0; k < N; ++k) highest = std::max(highest, column[k]);
-    if (highest > neq) return 0;
-  }
-  bool masters = false, strayMaster = false;
+  int32_t above = 0;
+  for (size_t k = 0; k < 6 * N; ++k) above |= ID[k] > neq;
+  if (above) return 0;
+  int32_t masters = 0, strayMaster = 0;
   const int32_t* masterColumn = &ID[size_t(6) * N];
   for (size_t k = 0; k < N; ++k) {
     const int32_t m = masterColumn[k];
-    strayMaster |= m > jobNodes || m < -jobNodes;  // (no negation: the column may hold INT32_MIN)
+    strayMaster |= (m > jobNodes) | (m < -jobNodes);  // (no negation: the column may hold INT32_MIN)
     masters |= m != 0;
   }
   if (strayMaster) return 0;

@@ -53,27 +53,37 @@ inline double get_r8(const unsigned char* p) {
   return v;
 }
 
-// A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
-// expected one and every byte is there; nothing larger than the file is allocated. (On false, out
-// may hold part of the values.)
-template <class T>
-bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
-  std::ifstream in(path, std::ios::binary);
+// The head of a framed array file, (rows, columns, rows x columns), and its values' leading length:
+// true when the shape is the expected one and the file holds every value and the trailing length;
+// `in` is then at the values and `bytes` is their length. Nothing is allocated.
+inline bool open_array_values(std::ifstream& in, const std::string& path, int32_t rows, int32_t columns, size_t width,
+                              uint64_t& bytes) {
   if (!in || rows < 0 || columns < 0) return false;
   std::vector<unsigned char> rec;
   if (!read_framed(in, rec, 64) || rec.size() < 12) return false;
   if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns ||
       int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
     return false;
-  const uint64_t bytes = uint64_t(rows) * uint64_t(columns) * sizeof(T);
+  bytes = uint64_t(rows) * uint64_t(columns) * width;
   if (file_bytes(path) < int64_t(bytes) + 28) return false;
+  unsigned char len[4];
+  return stream_read(in, len, 4) && get_i4(len) >= 0 && uint64_t(get_i4(len)) == bytes;
+}
+
+// A framed array file: (rows, columns, rows x columns), then the values. False unless the shape is the
+// expected one and every byte is there; nothing larger than the file is allocated. (On false, out
+// may hold part of the values.)
+template <class T>
+bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std::vector<T>& out) {
+  std::ifstream in(path, std::ios::binary);
+  uint64_t bytes = 0;
+  if (!open_array_values(in, path, rows, columns, sizeof(T), bytes)) return false;
   // The values' record goes straight into out; a big-endian host then turns each value around in
   // place (each is read whole before its own bytes are written).
-  unsigned char len[4];
-  if (!stream_read(in, len, 4) || get_i4(len) < 0 || uint64_t(get_i4(len)) != bytes) return false;
   out.resize(static_cast<size_t>(rows) * static_cast<size_t>(columns));
   unsigned char* values = reinterpret_cast<unsigned char*>(out.data());
   if (bytes > 0 && !stream_read(in, values, static_cast<size_t>(bytes))) return false;
+  unsigned char len[4];
   if (!stream_read(in, len, 4) || uint64_t(get_i4(len)) != bytes) return false;
   if constexpr (std::endian::native != std::endian::little) {
     for (size_t k = 0; k < out.size(); ++k) {
@@ -84,6 +94,17 @@ bool read_array_file(const std::string& path, int32_t rows, int32_t columns, std
     }
   }
   return true;
+}
+
+// read_array_file's checks for values a caller has read itself: true when the file passes them with
+// its values starting at byte `at` (where the caller read them).
+inline bool check_array_file(const std::string& path, int32_t rows, int32_t columns, size_t width, int64_t at) {
+  std::ifstream in(path, std::ios::binary);
+  uint64_t bytes = 0;
+  if (!open_array_values(in, path, rows, columns, width, bytes) || in.tellg() != std::streampos(at)) return false;
+  unsigned char len[4];
+  return in.seekg(static_cast<std::streamoff>(bytes), std::ios::cur) && stream_read(in, len, 4) &&
+         uint64_t(get_i4(len)) == bytes;
 }
 
 // One member's record of a force file, found by streaming the file member by member: next(in, rec)

@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,5 +158,59 @@ TEST(DamagedFiles, SpectrumModeRecordsOutsideTheJob) {
     dirs.InsertAt(0, x);
     EXPECT_EQ(r.GetSpecMassPartRatio(dirs, nullptr, ratio.data()), 0) << c.what;
     EXPECT_EQ(ratio[0], 0.0) << c.what;
+  }
+}
+
+// A loader that has read NAME.ID's values itself (seven columns from byte 24, as a file with the
+// usual 12-byte head holds them) hands them to the binding: the result is the binding that reads
+// the file, for a sound file and for every damage. Values read at the wrong place (a longer head)
+// are not taken; the checks apply to the values handed over as to those read.
+TEST(DamagedFiles, NodeTableValuesHandedOverBindAsTheFileDoes) {
+  auto bytesAt = [](const std::string& s, size_t at) {
+    std::vector<int32_t> v(7 * kNodes, -99);
+    if (s.size() >= at) std::memcpy(v.data(), s.data() + at, std::min(v.size() * 4, s.size() - at));
+    return v;
+  };
+  auto idFile = [](std::vector<int32_t> ID, std::vector<int32_t> head, int32_t trailing) {
+    Bytes h, v;
+    for (int32_t x : head) h.i(x);
+    for (int32_t x : ID) v.i(x);
+    std::string s = framed(h) + framed(v);
+    if (trailing >= 0) std::memcpy(&s[s.size() - 4], &trailing, 4);
+    return s;
+  };
+  const std::vector<int32_t> sound = default_id(), six(sound.begin(), sound.begin() + 6 * kNodes);
+  auto stray = sound;
+  stray[6 * kNodes + 1] = kNodes + 1;
+  const std::vector<int32_t> head = {kNodes, 7, 7 * kNodes};
+  const struct Case {
+    const char* what;
+    std::string file;
+    bool binds;
+  } cases[] = {
+      {"sound", idFile(sound, head, -1), true},
+      {"head of 16 bytes: the values start at 28", idFile(sound, {kNodes, 7, 7 * kNodes, 0}, -1), true},
+      {"trailing length wrong", idFile(sound, head, 4), false},
+      {"six columns", idFile(six, {kNodes, 6, 6 * kNodes}, -1), false},
+      {"cut before the trailing length", idFile(sound, head, -1).substr(0, 24 + 28 * kNodes), false},
+      {"master outside the nodes", idFile(stray, head, -1), false},
+  };
+  for (const Case& c : cases) {
+    Job job;
+    job.sys({{680, 1}});
+    job.write("ID", c.file);
+    job.xyz();
+    Bytes dis;
+    for (int k = 0; k <= kNeq; ++k) dis.d(1.5 + k);
+    job.write("DIS", dis.b);
+    DResult read, handed;
+    EXPECT_EQ(read.BindJob(job.base().c_str()), c.binds) << c.what;
+    EXPECT_EQ(handed.BindJob(job.base().c_str(), bytesAt(c.file, 24), 24), c.binds) << c.what;
+    if (!c.binds) continue;
+    std::vector<double> a(kNodes * 6, 7.0), b(kNodes * 6, 8.0);
+    ASSERT_EQ(read.GetOneCondDisp(1, a.data()), 1) << c.what;
+    ASSERT_EQ(handed.GetOneCondDisp(1, b.data()), 1) << c.what;
+    EXPECT_EQ(a, b) << c.what;
+    EXPECT_EQ(a[0], 1.5) << c.what;  // node 1 X: equation 1
   }
 }

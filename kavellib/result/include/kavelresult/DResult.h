@@ -98,6 +98,11 @@ class DResult {
   // read); SetModelNodes then gives the count, with SetFileName's check: a count larger than the
   // job's unbinds the reader and gives 0.
   int BindJob(const char* path);
+  // BindJob for a loader that has read NAME.ID's values itself (jobNodes x 7 int32 in host order,
+  // column after column as the file holds them from byte `at`): the same checks and the same
+  // binding without reading the values again. The values are taken over when the file passes the
+  // checks with its values at `at`; otherwise the file is read as BindJob reads it.
+  int BindJob(const char* path, std::vector<int32_t>&& ID, int64_t at);
   int SetModelNodes(int nodeCount);
   // The job file with this extension ("" or nullptr: the base path without extension), into a buffer of
   // 260 characters; an unbound reader gives an empty string.
@@ -203,7 +208,7 @@ class DResult {
 
  private:
   int SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values);
-  int Bind(const char* path, int nodeCount);
+  int Bind(const char* path, int nodeCount, std::vector<int32_t>* given = nullptr, int64_t at = 0);
   void BindSeries();
   int SeriesVector(std::string_view ext, int k, double* disp);
   int ReadCqc(std::vector<int32_t>& vecRecords, std::vector<double>& Q, std::vector<double>& rho) const;
