@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -374,18 +375,22 @@ struct FileHandle {
 // of every column (positioned reads: several threads may read blocks of one file at once).
 class ColumnFile {
 public:
-  // The file must hold the head and `columns` columns of n values of `width` bytes.
-  bool Open(const std::string& path, long long n, int columns, int width) {
-    if (!m_file.Open(path) || m_file.Size() < 24 + static_cast<long long>(columns) * width * n) return false;
+  // The file must hold the head and `columns` columns of n values of `width` bytes; up to `more`
+  // columns after them are read too when the file holds them whole.
+  bool Open(const std::string& path, long long n, int columns, int width, int more = 0) {
+    const long long size = m_file.Open(path) ? m_file.Size() : -1;
+    if (size < 24 + static_cast<long long>(columns) * width * n) return false;
+    while (more-- > 0 && size >= 24 + (columns + 1LL) * width * n) ++columns;
     m_n = n, m_columns = columns, m_width = width;
     return true;
   }
-  // Rows first .. first+rows-1 of every column into out, column after column (columns x rows x
-  // width bytes, little-endian as in the file).
-  bool ReadRows(long long first, long long rows, unsigned char* out) const {
+  int Columns() const { return m_columns; }
+  // Rows first .. first+rows-1 of every column into out, column after column, `stride` values
+  // apart (little-endian as in the file).
+  bool ReadRows(long long first, long long rows, unsigned char* out, long long stride) const {
     const size_t bytes = static_cast<size_t>(rows * m_width);
     for (int c = 0; c < m_columns; ++c)
-      if (!ReadAt(m_file.fd, out + c * bytes, bytes, 24 + (c * m_n + first) * m_width)) return false;
+      if (!ReadAt(m_file.fd, out + c * stride * m_width, bytes, 24 + (c * m_n + first) * m_width)) return false;
     return true;
   }
 
@@ -775,8 +780,9 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
   // Both files are checked to hold n nodes before anything is read. The node records are made up
   // to the highest node an element names, once NAME.PL is read. (Sizes are bounded by the files'.)
+  // NAME.ID's masters column is read too when the result reader is bound, which takes the values over.
   ColumnFile idFile, xyzFile;
-  if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4)) return false;
+  if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4, bound ? 1 : 0)) return false;
   if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
   FileHandle plFile;
   if (!plFile.Open(FindJobFile(base, ".PL"))) return false;
@@ -824,8 +830,6 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   std::vector<PlPiece> fillPieces;
 
   LoadWork work;
-  // The result reader, bound beside everything else.
-  if (bound) work.Add({}, [&] { bound->BindJob(resultBase.c_str()); });
   // 1. The element file's bytes, a slice each; the slices read (each needs its bytes and the next
   //    slice's, where its last record may end); the node rows.
   std::vector<int> readItems, sliceItems;
@@ -846,22 +850,49 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   const std::vector<int> xyzItems = work.AddPieces(threads, {}, [=] { return rowBlocks; }, [&](int b) {
     const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(made) - r0);
     std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
-    if (!xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get())) return work.Fail();
+    if (!xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get(), static_cast<long long>(rows)))
+      return work.Fail();
     double* const to = nodes.points.data() + 3 * r0;
     for (size_t c = 0; c < 3; ++c)
       for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
   });
-  const std::vector<int> idItems = work.AddPieces(threads, {}, [=] { return rowBlocks; }, [&](int b) {
-    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(made) - r0);
-    std::unique_ptr<unsigned char[]> columns(new unsigned char[6 * 4 * rows]);
-    if (!idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get())) return work.Fail();
+  // NAME.ID's values, column after column as the file holds them: the rows of the nodes made, or,
+  // when the file holds the masters column for the result reader, every row of the seven columns,
+  // which the reader then takes over (it checks them and the file's framing as when it reads them).
+  const int idColumns = idFile.Columns();
+  const size_t idRows = static_cast<size_t>(idColumns == 7 ? n : made);
+  std::vector<int32_t> idValues;
+  const int idAlloc = work.Add({}, [&] { idValues.resize(idRows * static_cast<size_t>(idColumns)); });
+  const int idBlocks = static_cast<int>((idRows + kRowBlock - 1) / kRowBlock);
+  const std::vector<int> idItems = work.AddPieces(threads, {idAlloc}, [=] { return idBlocks; }, [&](int b) {
+    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, idRows - r0);
+    int32_t* const values = idValues.data() + r0;
+    if (!idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), reinterpret_cast<unsigned char*>(values),
+                         static_cast<long long>(idRows)))
+      return work.Fail();
+    if constexpr (std::endian::native != std::endian::little)
+      for (int c = 0; c < idColumns; ++c)
+        for (size_t i = 0; i < rows; ++i) {
+          int32_t& v = values[static_cast<size_t>(c) * idRows + i];
+          v = LE<int32_t>(reinterpret_cast<const unsigned char*>(&v));
+        }
+    if (r0 >= static_cast<size_t>(made)) return;  // rows of nodes not made: for the result reader alone
+    const size_t madeRows = std::min(rows, static_cast<size_t>(made) - r0);
     uint8_t* const r = nodes.restraint.data() + r0;
-    std::fill_n(r, rows, uint8_t{0});
+    std::fill_n(r, madeRows, uint8_t{0});
     for (size_t d = 0; d < 6; ++d) {
-      const unsigned char* column = columns.get() + d * rows * 4;
-      for (size_t i = 0; i < rows; ++i) r[i] = static_cast<uint8_t>(r[i] | (LE<int32_t>(column + 4 * i) <= 0) << d);
+      const int32_t* column = values + d * idRows;
+      for (size_t i = 0; i < madeRows; ++i) r[i] = static_cast<uint8_t>(r[i] | (column[i] <= 0) << d);
     }
   });
+  // The result reader, bound once NAME.ID is read.
+  if (bound)
+    work.Add(idItems, [&] {
+      if (idColumns == 7)
+        bound->BindJob(resultBase.c_str(), std::move(idValues), 24);
+      else
+        bound->BindJob(resultBase.c_str());
+    });
 
   // 2. The slices joined in file order. A slice whose guessed start is not where the one before it
   //    ended is read again from there; the first damage in file order is the load's message. An

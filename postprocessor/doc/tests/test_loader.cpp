@@ -138,6 +138,15 @@ TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
   EXPECT_EQ(o.curMode, 1);
   EXPECT_EQ(o.curHistStep, 0);
   EXPECT_EQ(o.curConstrStep, 10000);
+  // The result reader took over the node table the loader read (every node's row, the masters'
+  // too): it answers as a reader that reads NAME.ID itself, the floors' slaves carried by their masters.
+  DResult own;
+  ASSERT_EQ(own.SetFileName(Path("BUILD3").c_str(), TheResult().GetNodeNum()), 1);
+  std::vector<double> taken(6 * static_cast<size_t>(TheResult().GetNodeNum()), 1.0), read(taken.size(), 2.0);
+  ASSERT_EQ(TheResult().GetOneCondDisp(1, taken.data()), 1);
+  ASSERT_EQ(own.GetOneCondDisp(1, read.data()), 1);
+  EXPECT_EQ(taken, read);
+  EXPECT_NE(taken[6 * 9], 0.0);  // node 10 moves in X
   std::map<int, std::pair<int, int>> viaJobFiles;
   for (int p = 0; p < m.sframes.GetCount(); ++p)
     viaJobFiles[m.sframes.GetAt(p)->number] = {m.sframes.GetAt(p)->nodeI, m.sframes.GetAt(p)->nodeJ};
