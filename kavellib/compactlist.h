@@ -77,15 +77,16 @@ private:
     if (!m_v) m_v.reset(NewStorage());
     return *m_v;
   }
-  // The storage, counted in g_listsHoldingStorage from its making to its deletion.
+  // The storage, counted in g_listsHoldingStorage from its making to its deletion. (Both out of
+  // line: nearly every list is empty, and the record decoders that clear lists stay small.)
   template <class... A>
-  static std::vector<T>* NewStorage(A&&... a) {
+  __attribute__((noinline)) static std::vector<T>* NewStorage(A&&... a) {
     std::vector<T>* v = new std::vector<T>(std::forward<A>(a)...);
     g_listsHoldingStorage.fetch_add(1, std::memory_order_relaxed);
     return v;
   }
   struct CountedDelete {
-    void operator()(std::vector<T>* v) const {
+    __attribute__((noinline)) void operator()(std::vector<T>* v) const {
       delete v;
       g_listsHoldingStorage.fetch_sub(1, std::memory_order_relaxed);
     }

@@ -462,8 +462,10 @@ public:
         orientation & outputSections & loads & stage;
   }
   // The field list in runs (see kavel::CopyRun): bytes 0-7 (number .. layer) and 8-63 (nodeI ..
-  // outputSections) as the record holds them, then the load list and the stage.
-  size_t DecodeRuns(const unsigned char* p, size_t n) {
+  // outputSections) as the record holds them, then the load list and the stage. (Always inlined:
+  // the member tables' readers decode a record of tens of thousands with it, and a call costs them
+  // a tenth of a millisecond a load.)
+  __attribute__((always_inline)) size_t DecodeRuns(const unsigned char* p, size_t n) {
     static_assert(offsetof(DSframeBase, storey) == 4 && offsetof(DSframeBase, layer) == 6);
     static_assert(offsetof(DSframeBase, nodeI) == 12 && offsetof(DSframeBase, nodeJ) == 16 &&
                   offsetof(DSframeBase, axis) == 20 && offsetof(DSframeBase, section) == 32 &&
