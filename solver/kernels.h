@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__AVX512F__) && defined(__AVX512VL__) && defined(__FMA__)
+#ifdef KAVEL_ISA_AVX512
 #include <immintrin.h>
 // Masked ends: a stretch's last 1 to 3 rows, and the rows of a block cut by a window edge, run as
 // one masked 4-row block instead of single rows or a copy of the block. Every row still receives
@@ -40,7 +40,7 @@ inline v4d splat(double x) { return v4d{x, x, x, x}; }
 // fuses (one rounding), any other never does, in every code path alike: the compiler's own choice
 // differs from one inlined copy to the next, and a row must get the same result whichever path or
 // window of rows computes it.
-#ifdef __FMA__
+#ifdef KAVEL_ISA_FMA
 inline double madd(double a, double b, double c) { return __builtin_fma(a, b, c); }
 inline v4d madd(v4d a, v4d b, v4d c) {
   typedef double m256d __attribute__((vector_size(32)));
