@@ -188,6 +188,29 @@ public:
   int freeHint = 0;
 };
 
+namespace kavel::detail {
+// An allocator whose containers leave the elements a resize without a value adds unwritten, for
+// a map whose entries are all written later by the caller (resizing with a value writes them).
+template <class T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <class U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+}  // namespace kavel::detail
+
 // Abstract base: storage, placing, removing and the stream forms. Find and Add are left to
 // the two kinds of table.
 template <class T>
@@ -465,7 +488,8 @@ protected:
   int firstFreeBlock = 0;
   int lastBlock = -1;
   std::vector<std::unique_ptr<RecordBlock<T>>> blocks;
-  std::vector<int32_t> slotMap;
+  // (Entries a resize without a value adds are left unwritten: see BeginFreshRun.)
+  std::vector<int32_t, kavel::detail::UnwrittenAllocator<int32_t>> slotMap;
   bool keepBlocks = false;
   std::vector<std::unique_ptr<RecordBlock<T>>> spareBlocks;  // emptied blocks kept by RemoveAll
 };
@@ -700,12 +724,23 @@ public:
   // i-th in slot i. BeginFreshRun reserves the slots and the number map up to the highest number
   // (false when the table is not empty or memory runs out); FillFreshRecords then fills runs of
   // slots, for any thread, each slot once, while nothing else touches the table; EndFreshRun
-  // counts them stored, its number(i) giving the i-th record's number again, so that the map
-  // keeps the size the calls of Emplace would have left it.
+  // counts them stored, its number(i) giving the i-th record's number again (called once for each
+  // i, in order), so that the map keeps the size the calls of Emplace would have left it.
+  //   The map is grown up to the highest number without writing its entries (with tens of
+  // thousands of records, writing them costs the serial part of a load a tenth of a millisecond):
+  // FillFreshRecords writes the run's entries, EndFreshRun the others. A run that is begun and
+  // not ended must be followed by RemoveAll.
   bool BeginFreshRun(int n, int highest) {
     static_assert(std::is_nothrow_default_constructible_v<T>);
     if (this->count != 0 || n < 0 || highest > kavel::kMaxRecordNumber || !this->SetSize(n)) return false;
-    return n == 0 || CoverIndex(highest - 1);
+    if (n == 0 || highest - 1 < mapSize) return true;
+    try {
+      this->slotMap.resize((static_cast<size_t>(1) << this->shift) + static_cast<size_t>(highest));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    mapSize = static_cast<int>(this->slotMap.size());
+    return true;
   }
   // Slots first .. first+n-1 of the run, in slot order: slot first+k gets a default-constructed
   // record under number(k), and fill(record, k) sets the rest of its fields (fill must not read
@@ -765,18 +800,27 @@ public:
       b.freeHint = k;
       this->firstFreeBlock = k == per ? (first >> this->shift) + 1 : first >> this->shift;
     }
-    // Emplace grows the map to one block's worth past a number it does not reach.
-    int size = 0, last = 0;
+    // Emplace grows the map to one block's worth past a number it does not reach. Every entry
+    // that is not one of the run's numbers is written -1 here (BeginFreshRun left them unwritten).
+    int32_t* const map = this->slotMap.data();
+    int size = 0, last = 0, firstId = 0;
     for (int i = 0; i < n; ++i) {
       const int id = number(i);
+      if (i == 0) firstId = id;
       assert(id > last);
       if (id > size) size = per + id;
+      std::fill(map + last, map + id - 1, -1);
       last = id;
     }
     this->count = n;
     lastIndex = last - 1;
-    this->slotMap.resize(static_cast<size_t>(size));
+    this->slotMap.resize(static_cast<size_t>(size), -1);
+    std::fill(this->slotMap.begin() + last, this->slotMap.begin() + size, -1);
     mapSize = size;
+    // The cursor on the first record: a table whose numbers start high (the element numbers of a
+    // job run on from one kind to the next) is not walked from number 1 to find its first record.
+    cursorPos = n > 0 ? 0 : -1;
+    cursorIndex = firstId - 1;
   }
 
   // Same result as the general reader (count, records, the same refusals), but each record is

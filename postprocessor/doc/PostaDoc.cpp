@@ -47,6 +47,12 @@ struct StatusKeeper {
 // ReadJobFiles, with `bound` given the result reader bound to the job (DResult::BindJob) into it
 // beside the tables.
 bool LoadJobFiles(const CString& base, DResult* bound);
+// The storage of the last NAME.ID values read, kept for the next load of the job files: a fresh
+// array of a large job costs as much as reading the file (every page is first zeroed).
+std::vector<int32_t>& SpareJobValues() {
+  static std::vector<int32_t> values;
+  return values;
+}
 }  // namespace
 
 PostaUi& ThePostaUi() { return g_ui ? *g_ui : g_defaultUi; }
@@ -184,6 +190,7 @@ bool CPostaDoc::LoadJob(const CString& path) {
 
   // The result reader was bound to the job beside the tables by either path.
   DResult& r = TheResult();
+  SpareJobValues() = r.Unbind();
   r = std::move(bound);
   r.SetModelNodes(m.nodes.GetCount());
 
@@ -861,7 +868,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   // which the reader then takes over (it checks them and the file's framing as when it reads them).
   const int idColumns = idFile.Columns();
   const size_t idRows = static_cast<size_t>(idColumns == 7 ? n : made);
-  std::vector<int32_t> idValues;
+  std::vector<int32_t> idValues = std::move(SpareJobValues());
   const int idAlloc = work.Add({}, [&] { idValues.resize(idRows * static_cast<size_t>(idColumns)); });
   const int idBlocks = static_cast<int>((idRows + kRowBlock - 1) / kRowBlock);
   const std::vector<int> idItems = work.AddPieces(threads, {idAlloc}, [=] { return idBlocks; }, [&](int b) {
@@ -1021,6 +1028,8 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   work.Add(entered, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
 
   work.Run(threads);
+  // Values the result reader did not take over (not bound, or the reader read the file itself).
+  if (idValues.capacity() > SpareJobValues().capacity()) SpareJobValues() = std::move(idValues);
   if (work.Failed()) {
     // Nothing of a half-read job stays.
     ClearModelStore();

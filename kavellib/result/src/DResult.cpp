@@ -36,6 +36,12 @@ int DResult::BindJob(const char* path) { return Bind(path, -1); }
 
 int DResult::BindJob(const char* path, std::vector<int32_t>&& ID, int64_t at) { return Bind(path, -1, &ID, at); }
 
+std::vector<int32_t> DResult::Unbind() {
+  std::vector<int32_t> ID = std::move(m_ID);
+  *this = DResult();
+  return ID;
+}
+
 int DResult::SetModelNodes(int nodeCount) {
   if (!m_bound || nodeCount < 0) return 0;
   if (nodeCount > m_jobNodes) {

@@ -104,6 +104,9 @@ class DResult {
   // checks with its values at `at`; otherwise the file is read as BindJob reads it.
   int BindJob(const char* path, std::vector<int32_t>&& ID, int64_t at);
   int SetModelNodes(int nodeCount);
+  // Unbinds the reader and gives up its NAME.ID values (empty when it was not bound), so that a
+  // loader may read the next job's values into the same storage.
+  std::vector<int32_t> Unbind();
   // The job file with this extension ("" or nullptr: the base path without extension), into a buffer of
   // 260 characters; an unbound reader gives an empty string.
   void GetFileName(char* buffer, const char* ext) const;
