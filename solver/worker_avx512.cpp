@@ -5,26 +5,7 @@
 // As in worker_avx2, the file is compiled for the baseline processor and only worker.inc's routines
 // take the wider set: every header they read is included first, outside the target pragma, so that
 // the weak copies of library code this file instantiates run on any processor.
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <cmath>
-#include <condition_variable>
-#include <cstdint>
-#include <cstdio>
-#include <functional>
-#include <iterator>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
-
-#include <immintrin.h>
-#include <unistd.h>
-
-#include "worker.h"
+#include "worker_headers.h"
 
 #define KAVEL_ISA avx512
 #define KAVEL_ISA_NAME "avx512"

@@ -46,7 +46,7 @@ if ((checked == 0)); then
   exit 2
 fi
 if ((failed)); then
-  echo "Include the header that defines them in worker_<set>.cpp before the target pragma." >&2
+  echo "Include the header that defines them in solver/worker_headers.h." >&2
   exit 1
 fi
 echo "$checked kernel-set objects: weak library functions are baseline code"
