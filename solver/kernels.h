@@ -35,6 +35,9 @@ typedef double v4d __attribute__((vector_size(32), aligned(8), may_alias));
 inline v4d load4(const double* p) { return *reinterpret_cast<const v4d*>(p); }
 inline void store4(double* p, v4d v) { *reinterpret_cast<v4d*>(p) = v; }
 inline v4d splat(double x) { return v4d{x, x, x, x}; }
+typedef double v2d __attribute__((vector_size(16), aligned(8), may_alias));
+inline v2d load2(const double* p) { return *reinterpret_cast<const v2d*>(p); }
+inline void store2(double* p, v2d v) { *reinterpret_cast<v2d*>(p) = v; }
 
 // a·b + c for the update kernels. A set built for a processor with fused multiply-add always
 // fuses (one rounding), any other never does, in every code path alike: the compiler's own choice
@@ -46,9 +49,14 @@ inline v4d madd(v4d a, v4d b, v4d c) {
   typedef double m256d __attribute__((vector_size(32)));
   return __builtin_ia32_vfmaddpd256(m256d(a), m256d(b), m256d(c));
 }
+inline v2d madd(v2d a, v2d b, v2d c) {
+  typedef double m128d __attribute__((vector_size(16)));
+  return __builtin_ia32_vfmaddpd(m128d(a), m128d(b), m128d(c));
+}
 #else
 inline double madd(double a, double b, double c) { return a * b + c; }
 inline v4d madd(v4d a, v4d b, v4d c) { return a * b + c; }
+inline v2d madd(v2d a, v2d b, v2d c) { return a * b + c; }
 #endif
 
 inline const double* column(const double* base, int m, int c) {
@@ -80,18 +88,47 @@ inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], co
     store4(T[j] + x + 4, v);
   }
 }
-template <int WS, int WT>
-inline void rank_block4(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
-  v4d a[WS];
+// The rows x.. of one vector V (4 rows, or 2: a stretch's tail of 2 or 3 rows, a node of a brick
+// being 3 rows, takes half the instructions of single rows, at the same rate per multiply-add on
+// processors whose wider vectors run as two halves).
+// (The vector type is named through Rows: as a template argument it would lose its 8-byte alignment.)
+template <int N>
+struct Rows;
+template <>
+struct Rows<4> {
+  typedef v4d V;
+  static V load(const double* p) { return load4(p); }
+  static void store(double* p, V v) { store4(p, v); }
+  static V splat(double x) { return v4d{x, x, x, x}; }
+};
+template <>
+struct Rows<2> {
+  typedef v2d V;
+  static V load(const double* p) { return load2(p); }
+  static void store(double* p, V v) { store2(p, v); }
+  static V splat(double x) { return v2d{x, x}; }
+};
+template <int N, int WS, int WT>
+inline void rank_block_of(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  typedef Rows<N> R;
+  typename R::V a[WS];
 #pragma GCC unroll 6
-  for (int k = 0; k < WS; ++k) a[k] = load4(S[k] + x);
+  for (int k = 0; k < WS; ++k) a[k] = R::load(S[k] + x);
 #pragma GCC unroll 6
   for (int j = 0; j < WT; ++j) {
-    v4d u = load4(T[j] + x);
+    typename R::V u = R::load(T[j] + x);
 #pragma GCC unroll 6
-    for (int k = 0; k < WS; ++k) u = madd(splat(t[j][k]), a[k], u);
-    store4(T[j] + x, u);
+    for (int k = 0; k < WS; ++k) u = madd(R::splat(t[j][k]), a[k], u);
+    R::store(T[j] + x, u);
   }
+}
+template <int WS, int WT>
+inline void rank_block4(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  rank_block_of<4, WS, WT>(T, S, t, x);
+}
+template <int WS, int WT>
+inline void rank_block2(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
+  rank_block_of<2, WS, WT>(T, S, t, x);
 }
 template <int WS, int WT>
 inline void rank_block1(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
@@ -136,7 +173,8 @@ inline void rank_rows_masked(double* const (&T)[WT], const double* const (&S)[WS
 }
 #endif
 
-// T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then single rows.
+// T_j[x] += Σ_k t[j][k]·S_k[x] for x < h, k ascending: blocks of 8 rows, then of 4, then of 2, then a
+// single row.
 template <int WS, int WT>
 inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int h) {
 #ifdef KAVEL_MASKED_ROWS
@@ -145,7 +183,11 @@ inline void rank_rows(double* const (&T)[WT], const double* const (&S)[WS], cons
   int x = 0;
   for (; x + 8 <= h; x += 8) rank_block8<WS, WT>(T, S, t, x);
   for (; x + 4 <= h; x += 4) rank_block4<WS, WT>(T, S, t, x);
-  for (; x < h; ++x) rank_block1<WS, WT>(T, S, t, x);
+  if (x + 2 <= h) {
+    rank_block2<WS, WT>(T, S, t, x);
+    x += 2;
+  }
+  if (x < h) rank_block1<WS, WT>(T, S, t, x);
 #endif
 }
 
