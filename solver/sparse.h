@@ -125,7 +125,7 @@ struct SparseState {
   // its updates in the same order. Chains end where fewer than two of the smallest windows
   // (chain_rows_min rows) lie below them, so near the root they grow shorter rather than leave the
   // root's last targets to one thread; chain_targets 0 factors no chains.
-  int32_t chain_targets = 32;
+  int32_t chain_targets = 64;
   int32_t chain_rows = 512;
   // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the source
   // rows one target reads in it (about the same for the next target) within chain_cache_bytes; 0:

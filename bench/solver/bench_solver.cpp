@@ -227,7 +227,8 @@ void ours_kernels(benchmark::State& state, int kind) {
 // Warm factorizations of one state on every core without chains (each target's rows shared out
 // on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
 // after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R,..." names the settings (default
-// 32:512). All give the same factor; chained_targets counts the targets of the last setting's chains.
+// 32:512,64:512, the second the solver's own). All give the same factor; chained_targets counts the
+// targets of the last setting's chains.
 void ours_chains(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
@@ -236,7 +237,7 @@ void ours_chains(benchmark::State& state, int kind) {
   run.st.threads = kCores;
   std::vector<std::pair<int, int>> settings = {{0, 256}};
   const char* named = std::getenv("KAVEL_BENCH_CHAINS");
-  for (const char* c = named && *named ? named : "32:512"; *c;) {
+  for (const char* c = named && *named ? named : "32:512,64:512"; *c;) {
     int g = 0, r = 0, used = 0;
     if (std::sscanf(c, "%d:%d%n", &g, &r, &used) != 2) break;
     settings.emplace_back(g, r);
