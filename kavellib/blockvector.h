@@ -809,7 +809,7 @@ public:
       if (i == 0) firstId = id;
       assert(id > last);
       if (id > size) size = per + id;
-      std::fill(map + last, map + id - 1, -1);
+      if (id - 1 > last) std::fill(map + last, map + id - 1, -1);
       last = id;
     }
     this->count = n;

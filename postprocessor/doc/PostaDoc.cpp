@@ -480,22 +480,32 @@ struct PlSlice {
   size_t from = 0, to = 0;
   size_t start = 0, end = 0;
   PlFrame stop = PlFrame::kRecord;  // kRecord: the slice read to its end
-  std::vector<const unsigned char*> records;  // the element records (not the type records)
-  std::vector<int32_t> ids;                   // their numbers
+  // The element records (not the type records) and their numbers: the first `count` entries. (The
+  // arrays keep the length of the most records the slice's bytes could hold, so that the slice is
+  // read by plain stores and a reload takes no fresh pages.)
+  std::vector<const unsigned char*> records;
+  std::vector<int32_t> ids;
+  size_t count = 0;
   std::vector<PlRun> runs;
   int endType = kTypeBefore;  // the type in force after the slice
-  std::vector<uint8_t> attached;  // [node]: the slice's elements naming it, up to 255
-  int lastNamed = 0;              // highest node of the job an element names
+  // [node]: the slice's elements naming it, up to 65535 (16 bits, not 8: a byte store could be any
+  // field, and the loop would then reload every pointer it keeps after each count).
+  std::vector<uint16_t> attached;
+  int lastNamed = 0;  // highest node of the job an element names
 
   // Reads the slice's records from `at` on (the records of a file of `size` bytes); nodes 1..made
   // are the job's.
   void Read(const unsigned char* file, size_t size, size_t at, int made) {
     start = at;
-    records.clear(), ids.clear(), runs.clear();
-    records.reserve((to > at ? to - at : 0) / 24 + 1);  // a two-node record is 24 bytes long
-    ids.reserve(records.capacity());
+    runs.clear();
+    const size_t most = (to > at ? to - at : 0) / 20 + 1;  // an element record is 20 bytes long or more
+    if (records.size() < most) records.resize(most), ids.resize(most);
     attached.assign(static_cast<size_t>(made) + 1, 0);
-    uint8_t* const count = attached.data();  // (a plain pointer: a byte store could otherwise be any field)
+    const unsigned char** const record = records.data();
+    int32_t* const id = ids.data();
+    uint16_t* const named = attached.data();
+    size_t k = 0;
+    PlRun run{};  // the run being read (k > 0), added to `runs` once it ends
     int type = kTypeBefore, highest = 0;
     stop = PlFrame::kRecord;
     while (at < to) {
@@ -503,29 +513,31 @@ struct PlSlice {
       const unsigned char* p = file + at;
       if ((stop = CheckPlFrame(p, size - at, bytes)) != PlFrame::kRecord) break;
       at += bytes;
-      const int n = LE<int32_t>(p + 4), id = LE<int32_t>(p + 8);
+      const int n = LE<int32_t>(p + 4), number = LE<int32_t>(p + 8);
       if (n == 0) {
-        type = id;
+        type = number;
         continue;
       }
-      if (runs.empty() || runs.back().type != type) {
-        runs.push_back({type, records.size(), records.size(), id, id > 0});
+      if (k == 0 || run.type != type) {
+        if (k > 0) runs.push_back(run);
+        run = {type, k, k, number, number > 0};
       } else {
-        PlRun& r = runs.back();
-        r.rising = r.rising && id > r.lastId;
-        r.lastId = id;
+        run.rising = run.rising && number > run.lastId;
+        run.lastId = number;
       }
-      records.push_back(p);
-      ids.push_back(id);
-      ++runs.back().end;
+      record[k] = p;
+      id[k] = number;
+      run.end = ++k;
       for (int i = 0; i < n; ++i) {
         const int node = LE<int32_t>(p + 12 + 4 * i);
         if (static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made)) {
-          count[node] = static_cast<uint8_t>(count[node] + (count[node] != 255));
+          named[node] = static_cast<uint16_t>(named[node] + (named[node] != 0xFFFF));
           highest = std::max(highest, node);
         }
       }
     }
+    if (k > 0) runs.push_back(run);
+    count = k;
     end = at;
     endType = type;
     lastNamed = highest;
@@ -994,14 +1006,18 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
   const std::vector<int> nodeItems = work.AddPieces(threads, nodeNeeds, [&] { return (last + kRowBlock - 1) / kRowBlock; }, [&](int b) {
     const int i0 = b * kRowBlock, i1 = std::min(last, i0 + kRowBlock);
+    uint32_t named[kRowBlock] = {};  // (summed slice by slice: each sum is a pass over two arrays)
+    for (int s = 0; s < joined; ++s) {
+      const uint16_t* const a = slices[static_cast<size_t>(s)].attached.data() + i0 + 1;
+      for (int k = 0; k < i1 - i0; ++k) named[k] += a[k];
+    }
+    const double* const xyz = nodes.Coordinates(i0 + 1);
+    const uint8_t* const restraint = nodes.restraint.data() + i0;
     m.nodes.FillFreshRecords(i0, i1 - i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
-      const int i = i0 + k;
-      const double* c = nodes.Coordinates(i + 1);
+      const double* c = xyz + 3 * k;
       v.xyz = {c[0], c[1], c[2]};
-      v.restraint = nodes.restraint[static_cast<size_t>(i)];
-      unsigned count = 0;
-      for (int s = 0; s < joined; ++s) count += slices[static_cast<size_t>(s)].attached[static_cast<size_t>(i) + 1];
-      v.elementCount = static_cast<uint8_t>(std::min(count, 255u));
+      v.restraint = restraint[k];
+      v.elementCount = static_cast<uint8_t>(std::min(named[k], 255u));
       v.firstStep = firstStep;
     });
   });
