@@ -373,7 +373,7 @@ protected:
     if (slotMap.size() < want) slotMap.resize(want, -1);
     return true;
   }
-  virtual void ShrinkMapToBlocks(int newBlockCount) { slotMap.resize(static_cast<size_t>(newBlockCount) << shift); }
+  virtual void ShrinkMapToBlocks(int newBlockCount) { slotMap.resize(static_cast<size_t>(newBlockCount) << shift, 0); }
 
   // Takes a free slot (adding one block when every slot is taken) and assigns the record to
   // it. Returns false, with nothing changed, when memory runs out.
