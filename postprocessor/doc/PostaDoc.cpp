@@ -1040,8 +1040,9 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     m.nodes.EndFreshRun(last, [](int i) { return i + 1; });
   }));
 
-  // 6. The data file's plane and shell thicknesses, once those tables are entered.
-  work.Add(entered, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
+  // 6. The data file's plane and shell thicknesses, once those two tables are entered (beside the
+  //    other tables' entering).
+  work.Add({entered[6], entered[8]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });  // (planes, shells)
 
   work.Run(threads);
   // Values the result reader did not take over (not bound, or the reader read the file itself).
