@@ -563,6 +563,9 @@ size_t GuessPlRecordStart(const unsigned char* file, size_t size, size_t from, s
 // Each shown type has a table of its own (the others are passed over): the kinds 0..kPlKinds-1.
 constexpr int kPlKinds = 13;
 constexpr int kPlKindType[kPlKinds] = {3, 7, 30, 6, 10, 8, 2, 5, 14, 11, 12, 17, 18};
+// The kinds whose thicknesses come from the data file: plane elements (type 2) and shells (type 14).
+constexpr int kPlPlanes = 6, kPlShells = 8;
+static_assert(kPlKindType[kPlPlanes] == 2 && kPlKindType[kPlShells] == 14);
 int PlKind(int type) {
   const int* k = std::find(kPlKindType, kPlKindType + kPlKinds, type);
   return k == kPlKindType + kPlKinds ? -1 : static_cast<int>(k - kPlKindType);
@@ -578,9 +581,9 @@ void WithPlTable(PostaModelStore& m, int kind, F&& f) {
     case 3: f(m.cframes); break;
     case 4: f(m.pipes); break;
     case 5: f(m.trusses); break;
-    case 6: f(m.planes); break;
+    case kPlPlanes: f(m.planes); break;
     case 7: f(m.walls); break;
-    case 8: f(m.shells); break;
+    case kPlShells: f(m.shells); break;
     case 9: f(m.sol21s); break;
     case 10: f(m.threeds); break;
     case 11: f(m.sol8rs); break;
@@ -1042,7 +1045,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
 
   // 6. The data file's plane and shell thicknesses, once those two tables are entered (beside the
   //    other tables' entering).
-  work.Add({entered[6], entered[8]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });  // (planes, shells)
+  work.Add({entered[kPlPlanes], entered[kPlShells]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
 
   work.Run(threads);
   // Values the result reader did not take over (not bound, or the reader read the file itself).
