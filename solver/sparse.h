@@ -134,12 +134,20 @@ struct SparseState {
   // enough for long runs of each source's rows. Every window size gives the same factor.
   int32_t chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
+  // A chain's own rows, target after target, are the path every thread near the root waits on: a
+  // target's own rows are cut into row ranges of chain_split_rows rows or more and chain_split_work
+  // multiply-adds or more each, which idle threads update beside the chain's thread (each range
+  // with every source in the target's order, so every entry still receives its updates in that
+  // order). chain_split_rows 0 keeps them on the chain's thread.
+  int32_t chain_split_rows = 32;
+  int32_t chain_split_work = 200000;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
   int32_t chained_targets = 0;  // targets of the last factorization factored in chains
+  int32_t split_ranges = 0;     // row ranges of chains' own rows the last factorization's helpers took
   // Wall seconds of the last factorization by phase: reading row lists and stiffness and adding it
   // into the trapezoids; updates from factored blocks of earlier reduction blocks (with their
   // reads); the in-core factorization of each reduction block; writing the factored blocks.

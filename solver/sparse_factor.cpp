@@ -295,6 +295,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.parallel_blocks = 0;
   st.shared_targets = 0;
   st.chained_targets = 0;
+  st.split_ranges = 0;
   st.phase_seconds = {};
   st.thread_seconds = {};
   double clock = monotonic_seconds();

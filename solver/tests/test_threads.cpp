@@ -33,7 +33,7 @@ struct Outcome {
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
-  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0;
+  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0;
   kavel::solver::SparseState::ThreadSeconds thread_seconds;
   double factor_seconds = 0;
 };
@@ -44,6 +44,7 @@ struct Knobs {
   int chain_targets = 16, chain_rows = 256;
   int chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
+  int chain_split_rows = 32, chain_split_work = 200000;
   double zero_threshold = 8.0;
 };
 
@@ -60,6 +61,8 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.chain_rows = knobs.chain_rows;
   run.st.chain_rows_min = knobs.chain_rows_min;
   run.st.chain_cache_bytes = knobs.chain_cache_bytes;
+  run.st.chain_split_rows = knobs.chain_split_rows;
+  run.st.chain_split_work = knobs.chain_split_work;
   run.st.zero_threshold = knobs.zero_threshold;
   run.factor();
   Outcome o;
@@ -74,6 +77,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.parallel_blocks = run.st.parallel_blocks;
   o.shared_targets = run.st.shared_targets;
   o.chained_targets = run.st.chained_targets;
+  o.split_ranges = run.st.split_ranges;
   o.thread_seconds = run.st.thread_seconds;
   o.factor_seconds = run.st.phase_seconds.factor;
   std::vector<double> b(size_t(d.neq) * 3);
@@ -165,7 +169,9 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
 // of one target, chains that end where a reduction block ends and zero pivots inside chains all
 // occur. The serial pass is the reference, byte for byte, in and out of core and in every pivot
 // mode; a pivot that stops the pass (mode 1, or a seventh zero pivot in mode 0) stops it inside a
-// chain and the factorization is repeated serially.
+// chain and the factorization is repeated serially. Some settings cut every chain target's own rows
+// into ranges of a few rows for the idle threads (ranges through 4-row blocks and stretches, a
+// diagonal block alone in the chain thread's range, stops with ranges in other threads' hands).
 TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   alib::RunScope scope;
   struct Case {
@@ -179,7 +185,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       {"brick of 3 equations per node, out of core", grid(7, 6, 6, 3, 2), 2500, 2},
       {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
   };
-  int chained = 0;
+  int chained = 0, split = 0;
   for (const char* isa : {"", "base", "avx2"}) {
   if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& c : cases) {
@@ -209,28 +215,37 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       // Windows of `rows` rows, or (cache > 0) of as many from rows_min to `rows` as keep each
       // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
       // size from chain to chain.
+      // split_rows > 0: own rows in ranges of that many rows or more, whatever their work.
       struct Chains {
         int threads, targets, rows, rows_min = 64;
         int64_t cache = 0;
+        int split_rows = 0;
       };
-      // The last: long chains that must shorten near the root to keep two of the smallest windows
+      // The tenth: long chains that must shorten near the root to keep two of the smallest windows
       // below them.
       for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
-                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}, {4, 32, 64, 3}}) {
+                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}, {4, 32, 64, 3}, {2, 16, 4, 64, 0, 6},
+                               {8, 32, 13, 2, 3000, 6}, {4, 8, 11, 5, 20000, 9}, {8, 64, 64, 3, 0, 1}}) {
         const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
         Knobs k = serial;
         k.chain_targets = targets;
         k.chain_rows = rows;
         k.chain_rows_min = ch.rows_min;
         k.chain_cache_bytes = ch.cache;
+        if (ch.split_rows > 0) {
+          k.chain_split_rows = ch.split_rows;
+          k.chain_split_work = 0;
+        }
         const Outcome many = run_with(d, K, c.C, threads, mode, k);
         const std::string what = std::string(c.what) + ", " + kavel::solver::kernel_isa() + ", mode " + std::to_string(mode) + ", threshold " +
                                  std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
                                  std::to_string(targets) + ", windows of " +
                                  (ch.cache > 0 ? std::to_string(ch.rows_min) + " to " : std::string()) +
-                                 std::to_string(rows) + " rows";
+                                 std::to_string(rows) + " rows" +
+                                 (ch.split_rows > 0 ? ", own ranges of " + std::to_string(ch.split_rows) : "");
         expect_same(many, one, what);
         chained += many.chained_targets;
+        split += many.split_ranges;
         // The threads' seconds by what they did: chains' windows among them when chains were
         // taken, and no more than the threads had in the passes.
         const auto& ts = many.thread_seconds;
@@ -245,6 +260,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   }
   kavel::solver::use_kernels(nullptr);
   EXPECT_GT(chained, 0);
+  EXPECT_GT(split, 0);  // other threads took ranges of chains' own rows
 }
 
 // The AVX-512 set (masked 8-row blocks, no 4-row blocks or single rows) gives the AVX2 set's bytes:
