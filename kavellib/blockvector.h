@@ -724,12 +724,13 @@ public:
   // i-th in slot i. BeginFreshRun reserves the slots and the number map up to the highest number
   // (false when the table is not empty or memory runs out); FillFreshRecords then fills runs of
   // slots, for any thread, each slot once, while nothing else touches the table; EndFreshRun
-  // counts them stored, its number(i) giving the i-th record's number again (called once for each
-  // i, in order), so that the map keeps the size the calls of Emplace would have left it.
+  // counts them stored, given the run's first and last numbers, so that the map keeps the size
+  // the calls of Emplace would have left it.
   //   The map is grown up to the highest number without writing its entries (with tens of
   // thousands of records, writing them costs the serial part of a load a tenth of a millisecond):
-  // FillFreshRecords writes the run's entries, EndFreshRun the others. A run that is begun and
-  // not ended must be followed by RemoveAll.
+  // FillFreshRecords writes the entries up to its last record's number, -1 for the numbers not in
+  // the run, so that the whole map is written on the fill's threads; EndFreshRun writes the entries
+  // past the last number. A run that is begun and not ended must be followed by RemoveAll.
   bool BeginFreshRun(int n, int highest) {
     static_assert(std::is_nothrow_default_constructible_v<T>);
     if (this->count != 0 || n < 0 || highest > kavel::kMaxRecordNumber || !this->SetSize(n)) return false;
@@ -744,14 +745,16 @@ public:
   }
   // Slots first .. first+n-1 of the run, in slot order: slot first+k gets a default-constructed
   // record under number(k), and fill(record, k) sets the rest of its fields (fill must not read
-  // the slots). The slots' earlier records (kept blocks) are destroyed first.
+  // the slots). `before` is the number of the run's record in slot first-1 (0 for slot 0): the
+  // map entries of the numbers between it and number(n-1) that are not the run's are written -1.
+  // The slots' earlier records (kept blocks) are destroyed first.
   //   A plain record (kavel::PlainRecord) is built in a buffer that stays in the cache and then
   // moved to its slot by its bytes, whole cache lines by non-temporal stores (kavel::LineStream),
   // the run's bytes being in memory when the call returns. A slot's earlier record is then not
   // read at all while no list in the process holds storage: its destructor would free nothing,
   // and its storage is simply reused. Any other record is built where it lies.
   template <class Number, class Fill>
-  void FillFreshRecords(int first, int n, Number&& number, Fill&& fill) {
+  void FillFreshRecords(int first, int n, int before, Number&& number, Fill&& fill) {
     const bool destroy = !kavel::PlainRecord<T> || kavel::AnyListHoldsStorage();
     for (int done = 0; done < n;) {
       RecordBlock<T>& b = *this->blocks[static_cast<size_t>((first + done) >> this->shift)];
@@ -768,7 +771,9 @@ public:
           const int id = number(done + j);
           kavel::SetRecordID(*rec, id);
           fill(*rec, done + j);
+          for (int gap = before; gap < id - 1; ++gap) map[gap] = -1;
           map[static_cast<size_t>(id - 1)] = first + done + j;
+          before = id;
           out.Commit(sizeof(T));
         }
         out.Finish();
@@ -778,14 +783,15 @@ public:
           const int id = number(done + j);
           kavel::SetRecordID(*rec, id);
           fill(*rec, done + j);
+          for (int gap = before; gap < id - 1; ++gap) map[gap] = -1;
           map[static_cast<size_t>(id - 1)] = first + done + j;
+          before = id;
         }
       }
       done += k;
     }
   }
-  template <class Number>
-  void EndFreshRun(int n, Number&& number) {
+  void EndFreshRun(int n, int firstNumber, int lastNumber) {
     const int per = 1 << this->shift;
     for (int first = 0; first < n; first += per) {
       RecordBlock<T>& b = *this->blocks[static_cast<size_t>(first >> this->shift)];
@@ -800,27 +806,26 @@ public:
       b.freeHint = k;
       this->firstFreeBlock = k == per ? (first >> this->shift) + 1 : first >> this->shift;
     }
-    // Emplace grows the map to one block's worth past a number it does not reach. Every entry
-    // that is not one of the run's numbers is written -1 here (BeginFreshRun left them unwritten).
-    int32_t* const map = this->slotMap.data();
-    int size = 0, last = 0, firstId = 0;
-    for (int i = 0; i < n; ++i) {
-      const int id = number(i);
-      if (i == 0) firstId = id;
-      assert(id > last);
-      if (id > size) size = per + id;
-      if (id - 1 > last) std::fill(map + last, map + id - 1, -1);
-      last = id;
-    }
+    // Emplace grows the map to one block's worth past a number it does not reach: from the first
+    // number on, the next number past the map's end is found in the map the fill wrote (one probe
+    // a grow where the numbers follow one another), and the entries past the last number are -1.
+    const int32_t* const map = this->slotMap.data();
+    int size = 0;
+    if (n > 0)
+      for (int index = firstNumber - 1; index < lastNumber;) {
+        size = per + index + 1;
+        for (index = size; index < lastNumber && map[index] < 0;) ++index;
+      }
     this->count = n;
-    lastIndex = last - 1;
+    lastIndex = n > 0 ? lastNumber - 1 : -1;
+    const size_t written = static_cast<size_t>(n > 0 ? lastNumber : 0);
     this->slotMap.resize(static_cast<size_t>(size), -1);
-    std::fill(this->slotMap.begin() + last, this->slotMap.begin() + size, -1);
+    if (written < this->slotMap.size()) std::fill(this->slotMap.begin() + static_cast<std::ptrdiff_t>(written), this->slotMap.end(), -1);
     mapSize = size;
     // The cursor on the first record: a table whose numbers start high (the element numbers of a
     // job run on from one kind to the next) is not walked from number 1 to find its first record.
     cursorPos = n > 0 ? 0 : -1;
-    cursorIndex = firstId - 1;
+    cursorIndex = n > 0 ? firstNumber - 1 : -1;
   }
 
   // Same result as the general reader (count, records, the same refusals), but each record is

@@ -721,11 +721,12 @@ struct PlainListed {
 };
 static_assert(sizeof(Plain20) == 20 && kavel::PlainRecord<Plain20> && kavel::PlainRecord<PlainListed>);
 
-// A fresh run of n records numbered 3k + 1, filled in pieces whose edges fall inside blocks and
-// cache lines, taken last piece first (as threads may take them), into a kept table whose blocks
-// held records with lists: the same table as Emplace in number order gives.
+// A fresh run of n records numbered from + 3k + 1, filled in pieces whose edges fall inside blocks
+// and cache lines, taken last piece first (as threads may take them), into a kept table whose
+// blocks held records with lists: the same table as Emplace in number order gives.
 template <class T>
-void CheckFreshRunMatchesEmplace(int n, int blockSize) {
+void CheckFreshRunMatchesEmplace(int n, int blockSize, int from = 0) {
+  auto number = [from](int k) { return from + 3 * k + 1; };
   auto set = [](T& r, int k) {
     if constexpr (std::is_same_v<T, Plain20>)
       r.a = static_cast<float>(k), r.g = static_cast<uint8_t>(k);
@@ -733,7 +734,7 @@ void CheckFreshRunMatchesEmplace(int n, int blockSize) {
       r.x = 0.5 * k;
   };
   CSortedIDVector<T> reference(0, blockSize), run(0, blockSize);
-  for (int k = 0; k < n; ++k) set(*reference.Emplace(3 * k + 1), k);
+  for (int k = 0; k < n; ++k) set(*reference.Emplace(number(k)), k);
   const long listsBefore = kavel::g_listsHoldingStorage.load();
   run.SetKeepBlocks(true);
   for (int k = 1; k <= n + 5; ++k) {
@@ -745,21 +746,23 @@ void CheckFreshRunMatchesEmplace(int n, int blockSize) {
   }
   run.RemoveAll();
   for (int round = 0; round < 2; ++round) {  // over kept records with lists (destroyed), then without (left)
-    ASSERT_TRUE(run.BeginFreshRun(n, 3 * n - 2));
+    ASSERT_TRUE(run.BeginFreshRun(n, number(n - 1)));
     const int cuts[] = {0, 1, 7, blockSize - 1, blockSize + 2, 3 * blockSize + 5, n};
     for (int c = 6; c > 0; --c) {
       const int first = std::min(cuts[c - 1], n), end = std::min(cuts[c], n);
       if (first < end)
-        run.FillFreshRecords(first, end - first, [first](int k) { return 3 * (first + k) + 1; },
+        run.FillFreshRecords(first, end - first, first > 0 ? number(first - 1) : 0, [&](int k) { return number(first + k); },
                              [&](T& r, int k) { set(r, first + k); });
     }
-    run.EndFreshRun(n, [](int k) { return 3 * k + 1; });
+    run.EndFreshRun(n, number(0), number(n - 1));
     EXPECT_EQ(kavel::g_listsHoldingStorage.load(), listsBefore);  // the earlier lists were freed
     ASSERT_EQ(run.GetCount(), n);
     EXPECT_EQ(run.GetMapSize(), reference.GetMapSize());
     EXPECT_EQ(run.LastID(), reference.LastID());
     EXPECT_EQ(run.NextFreeNumber(), reference.NextFreeNumber());
-    for (int k = 0; k < n; ++k) ASSERT_EQ(*run.GetByID(3 * k + 1), *reference.GetByID(3 * k + 1)) << k;
+    for (int k = 0; k < n; ++k) ASSERT_EQ(*run.GetByID(number(k)), *reference.GetByID(number(k))) << k;
+    for (int id = 1; id <= number(n - 1) + 2 * blockSize; ++id)  // every number of the map, stored or not
+      ASSERT_EQ(run.IsValidID(id), reference.IsValidID(id)) << id;
     run.RemoveAll();
   }
 }
@@ -770,4 +773,5 @@ TEST(BlockVectorInPlace, FreshRunsStreamedAcrossBlockEndsMatchEmplace) {
   CheckFreshRunMatchesEmplace<Plain20>(1000, 256);  // runs longer than the stream's buffer
   CheckFreshRunMatchesEmplace<PlainListed>(200, 16);
   CheckFreshRunMatchesEmplace<PlainListed>(1000, 256);
+  CheckFreshRunMatchesEmplace<Plain20>(1000, 256, 5000);  // numbers starting many blocks up
 }

@@ -774,6 +774,7 @@ struct PlPiece {
   const PlSlice* slice;
   size_t first, end;  // records of the slice
   int slot;           // the table slot of `first`
+  int before;         // the number of the table's record before `first` (0: none)
 };
 
 bool LoadJobFiles(const CString& base, DResult* bound) {
@@ -947,8 +948,8 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
         if (kind < 0) continue;
         const int first = s.ids[r.first];
         freshRun[static_cast<size_t>(kind)] = freshRun[static_cast<size_t>(kind)] && r.rising && first > lastId[static_cast<size_t>(kind)];
+        tablePieces[static_cast<size_t>(kind)].push_back({kind, &s, r.first, r.end, tableCount[static_cast<size_t>(kind)], lastId[static_cast<size_t>(kind)]});
         lastId[static_cast<size_t>(kind)] = r.lastId;
-        tablePieces[static_cast<size_t>(kind)].push_back({kind, &s, r.first, r.end, tableCount[static_cast<size_t>(kind)]});
         tableCount[static_cast<size_t>(kind)] += static_cast<int>(r.end - r.first);
       }
     }
@@ -973,7 +974,8 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
       if (!freshRun[static_cast<size_t>(kind)]) continue;
       for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
         for (size_t a = p.first; a < p.end; a += piece)
-          fillPieces.push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first)});
+          fillPieces.push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first),
+                                a == p.first ? p.before : p.slice->ids[a - 1]});
     }
     if (!m.nodes.BeginFreshRun(last, last)) work.Fail();
   });
@@ -987,7 +989,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     const unsigned char* const* records = p.slice->records.data() + p.first;
     const int32_t* ids = p.slice->ids.data() + p.first;
     WithPlTable(m, p.kind, [&](auto& table) {
-      table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), [ids](int k) { return ids[k]; },
+      table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
                              [&](auto& rec, int k) { FillPlRecord(rec, records[k], nodes); });
     });
   });
@@ -1016,7 +1018,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     }
     const double* const xyz = nodes.Coordinates(i0 + 1);
     const uint8_t* const restraint = nodes.restraint.data() + i0;
-    m.nodes.FillFreshRecords(i0, i1 - i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
+    m.nodes.FillFreshRecords(i0, i1 - i0, i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
       const double* c = xyz + 3 * k;
       v.xyz = {c[0], c[1], c[2]};
       v.restraint = restraint[k];
@@ -1031,16 +1033,11 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     entered.push_back(work.Add(fillItems, [&, kind] {
       if (!freshRun[static_cast<size_t>(kind)] || tableCount[static_cast<size_t>(kind)] == 0) return;
       const std::vector<PlPiece>& pieces = tablePieces[static_cast<size_t>(kind)];
-      size_t piece = 0, e = pieces.empty() ? 0 : pieces[0].first;
-      WithPlTable(m, kind, [&](auto& table) {
-        table.EndFreshRun(tableCount[static_cast<size_t>(kind)], [&](int) {
-          while (e >= pieces[piece].end) e = pieces[++piece].first;
-          return pieces[piece].slice->ids[e++];
-        });
-      });
+      const int firstId = pieces.front().slice->ids[pieces.front().first], lastId = pieces.back().slice->ids[pieces.back().end - 1];
+      WithPlTable(m, kind, [&](auto& table) { table.EndFreshRun(tableCount[static_cast<size_t>(kind)], firstId, lastId); });
     }));
   entered.push_back(work.Add(nodeItems, [&] {
-    m.nodes.EndFreshRun(last, [](int i) { return i + 1; });
+    m.nodes.EndFreshRun(last, 1, last);
   }));
 
   // 6. The data file's plane and shell thicknesses, once those two tables are entered (beside the
