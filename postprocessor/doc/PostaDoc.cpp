@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,87 @@ std::vector<int32_t>& SpareJobValues() {
   static std::vector<int32_t> values;
   return values;
 }
+
+// A pause in a spin loop (it tells the core that the loop waits for another core's store).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// The threads a load runs on besides the calling one, kept asleep between loads: starting a
+// thread and ending it cost the calling thread tens of microseconds each, before the work and
+// after it, a tenth of a load of tens of thousands of elements on two threads.
+class LoadThreads {
+public:
+  static LoadThreads& Get() {
+    static LoadThreads threads;
+    return threads;
+  }
+  ~LoadThreads() {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& t : m_threads) t.join();
+  }
+  // Runs work() on the calling thread and on up to threads-1 kept threads (started the first time
+  // they are wanted; threads the system refuses to start are done without), and returns when every
+  // one has returned. work must not throw. One load at a time uses the threads.
+  void Run(int threads, const std::function<void()>& work) {
+    std::lock_guard<std::mutex> one(m_run);
+    while (static_cast<int>(m_threads.size()) < threads - 1) {
+      try {
+        m_threads.emplace_back(&LoadThreads::Serve, this, m_threads.size(), m_generation);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    const int helpers = std::min(threads - 1, static_cast<int>(m_threads.size()));
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_work = &work;
+      m_helpers = helpers;
+      m_pending.store(helpers, std::memory_order_relaxed);
+      ++m_generation;
+    }
+    if (helpers > 0) m_wake.notify_all();
+    work();
+    // (The helpers end their share about when the calling thread does: a short spin first, as a
+    // sleeping thread is woken only tens of microseconds after the last helper is done.)
+    for (int spin = 0; spin < 2000 && m_pending.load(std::memory_order_acquire) != 0; ++spin) SpinPause();
+    for (int p; (p = m_pending.load(std::memory_order_acquire)) != 0;) m_pending.wait(p, std::memory_order_acquire);
+  }
+
+private:
+  LoadThreads() = default;
+  // Thread k: runs the work of each generation after `seen` that wants more than k helpers.
+  void Serve(size_t k, uint64_t seen) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+      if (m_stop) return;
+      seen = m_generation;
+      if (static_cast<int>(k) >= m_helpers) continue;
+      const std::function<void()>& work = *m_work;
+      lock.unlock();
+      work();
+      lock.lock();
+      if (m_pending.fetch_sub(1, std::memory_order_release) == 1) m_pending.notify_one();
+    }
+  }
+
+  std::mutex m_run;   // held by the load using the threads
+  std::mutex m_lock;  // guards the fields below
+  std::condition_variable m_wake;
+  std::vector<std::thread> m_threads;
+  const std::function<void()>* m_work = nullptr;
+  int m_helpers = 0;
+  std::atomic<int> m_pending{0};  // helpers of the generation not yet done
+  uint64_t m_generation = 0;
+  bool m_stop = false;
+};
 }  // namespace
 
 PostaUi& ThePostaUi() { return g_ui ? *g_ui : g_defaultUi; }
@@ -301,7 +383,7 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   std::atomic<int> next{0};
   const int tasks = bound ? 2 : 1;
   std::exception_ptr thrown[2];  // (an allocation failure goes on from the calling thread)
-  alib::on_threads(std::min(threads, tasks), [&] {
+  LoadThreads::Get().Run(std::min(threads, tasks), [&] {
     for (int t; (t = next.fetch_add(1)) < tasks;) {
       try {
         if (t == 0)
@@ -566,6 +648,8 @@ constexpr int kPlKindType[kPlKinds] = {3, 7, 30, 6, 10, 8, 2, 5, 14, 11, 12, 17,
 // The kinds whose thicknesses come from the data file: plane elements (type 2) and shells (type 14).
 constexpr int kPlPlanes = 6, kPlShells = 8;
 static_assert(kPlKindType[kPlPlanes] == 2 && kPlKindType[kPlShells] == 14);
+// The group a kind's records are filled in: 0 the plane and shell tables, 1 the others.
+size_t ThicknessGroup(int kind) { return kind == kPlPlanes || kind == kPlShells ? 0 : 1; }
 int PlKind(int type) {
   const int* k = std::find(kPlKindType, kPlKindType + kPlKinds, type);
   return k == kPlKindType + kPlKinds ? -1 : static_cast<int>(k - kPlKindType);
@@ -670,12 +754,6 @@ void FillPlNodeList(R& rec, const unsigned char* p, int count) {
 
 // ---- The work of a load
 
-// A pause in a spin loop (it tells the core that the loop waits for another core's store).
-inline void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
 //
 // The items of a load in the order they are taken: each is taken once, by whichever thread comes
 // for work next, and first waits for the items it needs. Those all come before it in the list and
@@ -715,7 +793,7 @@ public:
     m_done = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) m_done[static_cast<size_t>(i)].store(false, std::memory_order_relaxed);
     std::atomic<int> next{0};
-    alib::on_threads(std::min(threads, n), [&] {
+    LoadThreads::Get().Run(std::min(threads, n), [&] {
       for (int i; (i = next.fetch_add(1)) < n;) {
         Item& item = m_items[static_cast<size_t>(i)];
         // (A short spin first, most waits being short; then the thread sleeps until it is woken,
@@ -850,7 +928,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   std::array<std::vector<PlPiece>, kPlKinds> tablePieces;
   std::array<int, kPlKinds> tableCount{};
   std::array<bool, kPlKinds> freshRun{};
-  std::vector<PlPiece> fillPieces;
+  std::array<std::vector<PlPiece>, 2> fillPieces;  // [0] the plane and shell tables', [1] the others'
 
   LoadWork work;
   // 1. The element file's bytes, a slice each; the slices read (each needs its bytes and the next
@@ -974,8 +1052,8 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
       if (!freshRun[static_cast<size_t>(kind)]) continue;
       for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
         for (size_t a = p.first; a < p.end; a += piece)
-          fillPieces.push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first),
-                                a == p.first ? p.before : p.slice->ids[a - 1]});
+          fillPieces[ThicknessGroup(kind)].push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first),
+                                                      a == p.first ? p.before : p.slice->ids[a - 1]});
     }
     if (!m.nodes.BeginFreshRun(last, last)) work.Fail();
   });
@@ -983,29 +1061,52 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   afterJoin.insert(afterJoin.end(), xyzItems.begin(), xyzItems.end());
 
 
-  // 3. The element records: the rising tables in pieces, the others a table at a time.
-  std::vector<int> fillItems = work.AddPieces(threads, afterJoin, [&] { return static_cast<int>(fillPieces.size()); }, [&](int i) {
-    const PlPiece& p = fillPieces[static_cast<size_t>(i)];
-    const unsigned char* const* records = p.slice->records.data() + p.first;
-    const int32_t* ids = p.slice->ids.data() + p.first;
-    WithPlTable(m, p.kind, [&](auto& table) {
-      table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
-                             [&](auto& rec, int k) { FillPlRecord(rec, records[k], nodes); });
-    });
-  });
-  for (int kind = 0; kind < kPlKinds; ++kind)
-    fillItems.push_back(work.Add(afterJoin, [&, kind] {
-      if (freshRun[static_cast<size_t>(kind)]) return;
-      WithPlTable(m, kind, [&](auto& table) {
-        for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
-          for (size_t e = p.first; e < p.end; ++e) {
-            const int id = p.slice->ids[e];
-            if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], nodes);
-          }
+  // 3. The element records: the rising tables in pieces, the others a table at a time; the plane
+  //    and shell tables first, so that the data file's thicknesses are read (4.) beside the other
+  //    tables' fill rather than after it.
+  auto fillGroup = [&](size_t group) {
+    std::vector<int> items = work.AddPieces(threads, afterJoin, [&, group] { return static_cast<int>(fillPieces[group].size()); }, [&, group](int i) {
+      const PlPiece& p = fillPieces[group][static_cast<size_t>(i)];
+      const unsigned char* const* records = p.slice->records.data() + p.first;
+      const int32_t* ids = p.slice->ids.data() + p.first;
+      WithPlTable(m, p.kind, [&](auto& table) {
+        table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
+                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], nodes); });
       });
-    }));
+    });
+    for (int kind = 0; kind < kPlKinds; ++kind)
+      if (ThicknessGroup(kind) == group)
+        items.push_back(work.Add(afterJoin, [&, kind] {
+          if (freshRun[static_cast<size_t>(kind)]) return;
+          WithPlTable(m, kind, [&](auto& table) {
+            for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
+              for (size_t e = p.first; e < p.end; ++e) {
+                const int id = p.slice->ids[e];
+                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], nodes);
+              }
+          });
+        }));
+    return items;
+  };
+  const std::vector<int> thicknessFill = fillGroup(0), otherFill = fillGroup(1);
 
-  // 4. The node records 1..last: number, coordinates, supports, and the elements naming each
+  // 4. The tables' records entered under their numbers, a table at a time: the plane and shell
+  //    tables, and the data file's plane and shell thicknesses read, as soon as their records are
+  //    filled; the other tables after the node records (5.), which are not kept waiting for them.
+  std::array<int, kPlKinds> entered{};
+  auto enter = [&](int kind) {
+    entered[static_cast<size_t>(kind)] = work.Add(ThicknessGroup(kind) == 0 ? thicknessFill : otherFill, [&, kind] {
+      if (!freshRun[static_cast<size_t>(kind)] || tableCount[static_cast<size_t>(kind)] == 0) return;
+      const std::vector<PlPiece>& pieces = tablePieces[static_cast<size_t>(kind)];
+      const int firstId = pieces.front().slice->ids[pieces.front().first], lastId = pieces.back().slice->ids[pieces.back().end - 1];
+      WithPlTable(m, kind, [&](auto& table) { table.EndFreshRun(tableCount[static_cast<size_t>(kind)], firstId, lastId); });
+    });
+  };
+  enter(kPlPlanes);
+  enter(kPlShells);
+  work.Add({entered[kPlPlanes], entered[kPlShells]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
+
+  // 5. The node records 1..last: number, coordinates, supports, and the elements naming each
   //    (the slices' counts summed, up to 255).
   std::vector<int> nodeNeeds = afterJoin;
   nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
@@ -1027,22 +1128,9 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     });
   });
 
-  // 5. The tables' records entered under their numbers, a table at a time.
-  std::vector<int> entered;
   for (int kind = 0; kind < kPlKinds; ++kind)
-    entered.push_back(work.Add(fillItems, [&, kind] {
-      if (!freshRun[static_cast<size_t>(kind)] || tableCount[static_cast<size_t>(kind)] == 0) return;
-      const std::vector<PlPiece>& pieces = tablePieces[static_cast<size_t>(kind)];
-      const int firstId = pieces.front().slice->ids[pieces.front().first], lastId = pieces.back().slice->ids[pieces.back().end - 1];
-      WithPlTable(m, kind, [&](auto& table) { table.EndFreshRun(tableCount[static_cast<size_t>(kind)], firstId, lastId); });
-    }));
-  entered.push_back(work.Add(nodeItems, [&] {
-    m.nodes.EndFreshRun(last, 1, last);
-  }));
-
-  // 6. The data file's plane and shell thicknesses, once those two tables are entered (beside the
-  //    other tables' entering).
-  work.Add({entered[kPlPlanes], entered[kPlShells]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
+    if (ThicknessGroup(kind) != 0) enter(kind);
+  work.Add(nodeItems, [&] { m.nodes.EndFreshRun(last, 1, last); });
 
   work.Run(threads);
   // Values the result reader did not take over (not bound, or the reader read the file itself).
