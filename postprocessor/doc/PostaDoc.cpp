@@ -64,7 +64,9 @@ inline void SpinPause() {
 
 // The threads a load runs on besides the calling one, kept asleep between loads: starting a
 // thread and ending it cost the calling thread tens of microseconds each, before the work and
-// after it, a tenth of a load of tens of thousands of elements on two threads.
+// after it, a tenth of a load of tens of thousands of elements on two threads. Waking a sleeping
+// thread takes tens of microseconds too: a load that knows its thread count early wakes them
+// (Warm) while it opens its files, and they spin until the work is listed.
 class LoadThreads {
 public:
   static LoadThreads& Get() {
@@ -79,27 +81,31 @@ public:
     m_wake.notify_all();
     for (std::thread& t : m_threads) t.join();
   }
+  // Wakes threads-1 kept threads (started when missing) ahead of a Run: they spin for a while
+  // (some hundreds of microseconds) for its work before they sleep again.
+  void Warm(int threads) {
+    std::lock_guard<std::mutex> one(m_run);
+    Start(threads - 1);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_warm = threads - 1;
+    ++m_warmings;
+    if (m_sleeping > 0) m_wake.notify_all();
+  }
   // Runs work() on the calling thread and on up to threads-1 kept threads (started the first time
   // they are wanted; threads the system refuses to start are done without), and returns when every
   // one has returned. work must not throw. One load at a time uses the threads.
   void Run(int threads, const std::function<void()>& work) {
     std::lock_guard<std::mutex> one(m_run);
-    while (static_cast<int>(m_threads.size()) < threads - 1) {
-      try {
-        m_threads.emplace_back(&LoadThreads::Serve, this, m_threads.size(), m_generation);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+    Start(threads - 1);
     const int helpers = std::min(threads - 1, static_cast<int>(m_threads.size()));
     {
       std::lock_guard<std::mutex> lock(m_lock);
       m_work = &work;
       m_helpers = helpers;
       m_pending.store(helpers, std::memory_order_relaxed);
-      ++m_generation;
+      m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+      if (helpers > 0 && m_sleeping > 0) m_wake.notify_all();
     }
-    if (helpers > 0) m_wake.notify_all();
     work();
     // (The helpers end their share about when the calling thread does: a short spin first, as a
     // sleeping thread is woken only tens of microseconds after the last helper is done.)
@@ -109,13 +115,35 @@ public:
 
 private:
   LoadThreads() = default;
-  // Thread k: runs the work of each generation after `seen` that wants more than k helpers.
-  void Serve(size_t k, uint64_t seen) {
+  // Up to `helpers` threads (m_run held).
+  void Start(int helpers) {
+    while (static_cast<int>(m_threads.size()) < helpers) {
+      try {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_threads.emplace_back(&LoadThreads::Serve, this, m_threads.size(), m_generation.load(std::memory_order_relaxed), m_warmings);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  // Thread k: runs the work of each generation after `seen` that wants more than k helpers;
+  // after a warming that wants it, spins for the next generation before it sleeps again.
+  void Serve(size_t k, uint64_t seen, uint64_t warmingsSeen) {
     std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
-      m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
+      ++m_sleeping;
+      m_wake.wait(lock, [&] { return m_stop || m_generation.load(std::memory_order_relaxed) != seen || m_warmings != warmingsSeen; });
+      --m_sleeping;
       if (m_stop) return;
-      seen = m_generation;
+      warmingsSeen = m_warmings;
+      if (m_generation.load(std::memory_order_relaxed) == seen) {  // warmed
+        if (static_cast<int>(k) >= m_warm) continue;
+        lock.unlock();
+        for (int spin = 0; spin < 10000 && m_generation.load(std::memory_order_acquire) == seen; ++spin) SpinPause();
+        lock.lock();
+        if (m_generation.load(std::memory_order_relaxed) == seen) continue;
+      }
+      seen = m_generation.load(std::memory_order_relaxed);
       if (static_cast<int>(k) >= m_helpers) continue;
       const std::function<void()>& work = *m_work;
       lock.unlock();
@@ -126,13 +154,16 @@ private:
   }
 
   std::mutex m_run;   // held by the load using the threads
-  std::mutex m_lock;  // guards the fields below
+  std::mutex m_lock;  // guards the fields below (the generation is changed under it)
   std::condition_variable m_wake;
   std::vector<std::thread> m_threads;
   const std::function<void()>* m_work = nullptr;
   int m_helpers = 0;
   std::atomic<int> m_pending{0};  // helpers of the generation not yet done
-  uint64_t m_generation = 0;
+  std::atomic<uint64_t> m_generation{0};
+  uint64_t m_warmings = 0;
+  int m_warm = 0;      // threads the last warming wants
+  int m_sleeping = 0;  // threads waiting on m_wake
   bool m_stop = false;
 };
 }  // namespace
@@ -878,6 +909,16 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
     return false;
   }
 
+  FileHandle plFile;
+  if (!plFile.Open(FindJobFile(base, ".PL"))) return false;
+  const long long plSize = plFile.Size();
+  if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
+  // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
+  // the calling thread alone: starting threads would cost more than they save), woken while the
+  // other files are opened.
+  const long long work64k = (plSize + 36LL * made) >> 16;
+  const int threads = static_cast<int>(std::clamp<long long>(work64k, 1, std::max(1, alib::run_threads())));
+  if (threads > 1) LoadThreads::Get().Warm(threads);
   // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
   // Both files are checked to hold n nodes before anything is read. The node records are made up
   // to the highest node an element names, once NAME.PL is read. (Sizes are bounded by the files'.)
@@ -885,10 +926,6 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   ColumnFile idFile, xyzFile;
   if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4, bound ? 1 : 0)) return false;
   if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
-  FileHandle plFile;
-  if (!plFile.Open(FindJobFile(base, ".PL"))) return false;
-  const long long plSize = plFile.Size();
-  if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
   // A job without a construction-stage file has no construction steps: the report's storey builder
   // would give every node step 0, so the records are given it here, where they are written anyway.
   const bool noStages = FindJobFile(base, ".CST").empty();
@@ -897,10 +934,6 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
 
   static JobScratch scratch;
   const size_t size = static_cast<size_t>(plSize);
-  // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
-  // the calling thread alone: starting threads would cost more than they save).
-  const long long work64k = (plSize + 36LL * made) >> 16;
-  const int threads = static_cast<int>(std::clamp<long long>(work64k, 1, std::max(1, alib::run_threads())));
   // The element file in slices of at least 64 KiB, one a thread; each slice's first record is
   // guessed, so that the slices are read at once.
   const int S = static_cast<int>(std::clamp<long long>(plSize >> 16, 1, threads));
