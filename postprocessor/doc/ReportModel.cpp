@@ -2,6 +2,10 @@
 #include "ReportModel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <numeric>
 
 #include "MemberLoads.h"
@@ -9,9 +13,11 @@
 #if __has_include("ElementWeights.h")
 #include "ElementWeights.h"
 #endif
+#include "LoadThreads.h"
 #include "ModelGeometry.h"
 #include "PostaDoc.h"
 #include "ReportTowers.h"
+#include "analysislib/run_context.h"
 
 namespace {
 
@@ -247,9 +253,37 @@ void ReportModel::BuildStoreys(int steps) {
         table.ForEachIDInOrder([&l](int k) { l.push_back(k); });
       }
     };
-    listNumbers(m.nodes, s->lists[kReportNodes]);
-    ForEachElementTable([&](auto& table, int list) { listNumbers(table, s->lists[list]); });
-    if (initial != 1 && !stepsGiven) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
+    // The lists, a table each, on the load's threads (one for each 32768 numbers listed at most).
+    std::vector<std::function<void()>> lists;
+    long long numbers = m.nodes.GetCount();
+    lists.push_back([&] {
+      listNumbers(m.nodes, s->lists[kReportNodes]);
+      if (initial != 1 && !stepsGiven) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
+    });
+    ForEachElementTable([&](auto& table, int list) {
+      if (table.GetCount() == 0) return;
+      numbers += table.GetCount();
+      lists.push_back([&table, &listNumbers, s, list] { listNumbers(table, s->lists[list]); });
+    });
+    const int threads = static_cast<int>(std::clamp<long long>(numbers >> 15, 1, std::min<long long>(alib::run_threads(), static_cast<long long>(lists.size()))));
+    std::atomic<size_t> next{0};
+    std::mutex thrownLock;
+    std::exception_ptr thrown;  // (an allocation failure goes on from the calling thread)
+    auto work = [&] {
+      for (size_t k; (k = next.fetch_add(1)) < lists.size();) {
+        try {
+          lists[k]();
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(thrownLock);
+          if (!thrown) thrown = std::current_exception();
+        }
+      }
+    };
+    if (threads > 1)
+      LoadThreads::Get().Run(threads, work);
+    else
+      work();
+    if (thrown) std::rethrow_exception(thrown);
     return;
   }
   NodeFactTable facts(m.nodes);
