@@ -45,9 +45,13 @@ struct StatusKeeper {
   CString saved = ThePostaUi().GetStatusText();
   ~StatusKeeper() { ThePostaUi().SetStatusText(saved); }
 };
+// The job files a caller has looked up already ("": not looked up).
+struct FoundJobFiles {
+  std::string sys, pl, xyz;
+};
 // ReadJobFiles, with `bound` given the result reader bound to the job (DResult::BindJob) into it
 // beside the tables.
-bool LoadJobFiles(const CString& base, DResult* bound);
+bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found = {});
 // The storage of the last NAME.ID values read, kept for the next load of the job files: a fresh
 // array of a large job costs as much as reading the file (every page is first zeroed).
 std::vector<int32_t>& SpareJobValues() {
@@ -158,7 +162,8 @@ int CPostaDoc::OnOpenDocument(const char* path) {
 
 bool CPostaDoc::LoadJob(const CString& path) {
   CString base = JobBasePath(path);
-  if (FindJobFile(base, ".SYS").empty()) {
+  FoundJobFiles found;
+  if ((found.sys = FindJobFile(base, ".SYS")).empty()) {
     ThePostaUi().MessageBox("分析结果系统文件不存在！");
     return false;
   }
@@ -169,15 +174,15 @@ bool CPostaDoc::LoadJob(const CString& path) {
   DResult bound;
   const bool library = !FindJobFile(base, ".DKV").empty() && ReadLibraryFile(base, &bound);
   if (!library) {
-    if (FindJobFile(base, ".PL").empty()) {
+    if ((found.pl = FindJobFile(base, ".PL")).empty()) {
       ThePostaUi().MessageBox("无法找到分析结果产生的单元信息文件(扩展名为PL)！");
       return false;
     }
-    if (FindJobFile(base, ".XYZ").empty()) {
+    if ((found.xyz = FindJobFile(base, ".XYZ")).empty()) {
       ThePostaUi().MessageBox("无法找到分析结果产生的节点信息文件(扩展名为XYZ)！");
       return false;
     }
-    if (!LoadJobFiles(base, &bound)) return false;
+    if (!LoadJobFiles(base, &bound, found)) return false;
     keep.saved = ThePostaUi().GetStatusText();  // the note on the missing library file stays
   }
 
@@ -775,12 +780,13 @@ struct PlPiece {
   int before;         // the number of the table's record before `first` (0: none)
 };
 
-bool LoadJobFiles(const CString& base, DResult* bound) {
+bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found) {
+  auto path = [&](const std::string& given, const char* ext) { return given.empty() ? FindJobFile(base, ext) : given; };
   PostaModelStore& m = ModelStore();
   int32_t n = 0, made = 0;
   {
     bifstream s;
-    std::string sys = FindJobFile(base, ".SYS");
+    std::string sys = path(found.sys, ".SYS");
     if (sys.empty() || !s.Open(sys)) {
       ThePostaUi().MessageBox("无法打开KAVEL分析结果系统文件!");
       return false;
@@ -799,7 +805,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   }
 
   FileHandle plFile;
-  if (!plFile.Open(FindJobFile(base, ".PL"))) return false;
+  if (!plFile.Open(path(found.pl, ".PL"))) return false;
   const long long plSize = plFile.Size();
   if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
   // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
@@ -814,11 +820,12 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   // NAME.ID's masters column is read too when the result reader is bound, which takes the values over.
   ColumnFile idFile, xyzFile;
   if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4, bound ? 1 : 0)) return false;
-  if (!xyzFile.Open(FindJobFile(base, ".XYZ"), n, 3, 8)) return false;
+  if (!xyzFile.Open(path(found.xyz, ".XYZ"), n, 3, 8)) return false;
   // A job without a construction-stage file has no construction steps: the report's storey builder
-  // would give every node step 0, so the records are given it here, where they are written anyway.
-  const bool noStages = FindJobFile(base, ".CST").empty();
-  const int16_t firstStep = noStages ? 0 : ViewNode().firstStep;
+  // would give every node step 0, so the records are given it here, where they are written anyway
+  // (the file is looked for on a load thread, beside the element file's read).
+  bool noStages = false;
+  int16_t firstStep = ViewNode().firstStep;
   const std::string resultBase = bound ? NativePath(base) : std::string();
 
   static JobScratch scratch;
@@ -861,6 +868,10 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
       const PlSlice& s = slices[static_cast<size_t>(k)];
       if (!ReadAt(plFile.fd, scratch.pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from))) work.Fail();
     }));
+  const int stagesItem = work.Add({}, [&] {
+    noStages = FindJobFile(base, ".CST").empty();
+    if (noStages) firstStep = 0;
+  });
   for (int k = 0; k < S; ++k) {
     std::vector<int> needs = {readItems[static_cast<size_t>(k)]};
     if (k + 1 < S) needs.push_back(readItems[static_cast<size_t>(k + 1)]);
@@ -1032,6 +1043,7 @@ bool LoadJobFiles(const CString& base, DResult* bound) {
   //    (the slices' counts summed, up to 255).
   std::vector<int> nodeNeeds = afterJoin;
   nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
+  nodeNeeds.push_back(stagesItem);
   const std::vector<int> nodeItems = work.AddPieces(threads, nodeNeeds, [&] { return (last + kRowBlock - 1) / kRowBlock; }, [&](int b) {
     const int i0 = b * kRowBlock, i1 = std::min(last, i0 + kRowBlock);
     uint32_t named[kRowBlock] = {};  // (summed slice by slice: each sum is a pass over two arrays)
