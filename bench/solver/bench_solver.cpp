@@ -226,8 +226,9 @@ void ours_kernels(benchmark::State& state, int kind) {
 
 // Warm factorizations of one state on every core without chains (each target's rows shared out
 // on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
-// after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R,..." names the settings (default
-// 32:512,64:512, the second the solver's own). All give the same factor; chained_targets counts the
+// after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R:KB,..." names the settings (default
+// 32:512,64:512, the second the solver's own; KB: the source kilobytes a window may read for one
+// target, in place of half the second-level cache, _KB<KB> in the name). All give the same factor; chained_targets counts the
 // targets of the last setting's chains.
 void ours_chains(benchmark::State& state, int kind) {
   alib::RunScope scope;
@@ -235,27 +236,36 @@ void ours_chains(benchmark::State& state, int kind) {
   Loaded run(p.d, *p.K, 30, 30);
   run.st.reports = &quiet;
   run.st.threads = kCores;
-  std::vector<std::pair<int, int>> settings = {{0, 256}};
+  struct Setting {
+    int g, r, kb;
+  };
+  std::vector<Setting> settings = {{0, 256, 0}};
   const char* named = std::getenv("KAVEL_BENCH_CHAINS");
   for (const char* c = named && *named ? named : "32:512,64:512"; *c;) {
-    int g = 0, r = 0, used = 0;
+    int g = 0, r = 0, kb = 0, used = 0;
     if (std::sscanf(c, "%d:%d%n", &g, &r, &used) != 2) break;
-    settings.emplace_back(g, r);
     c += used;
+    if (std::sscanf(c, ":%d%n", &kb, &used) == 1) c += used;
+    settings.push_back({g, r, kb});
     if (*c == ',') ++c;
   }
-  for (const auto& [g, r] : settings) {
-    run.st.chain_targets = g;
-    run.st.chain_rows = r;
+  auto set = [&](const Setting& x) {
+    run.st.chain_targets = x.g;
+    run.st.chain_rows = x.r;
+    run.st.chain_cache_bytes = int64_t(x.kb) * 1024;
+  };
+  for (const Setting& x : settings) {
+    set(x);
     run.factor();
   }
   for (auto _ : state) {
-    for (const auto& [g, r] : settings) {
-      run.st.chain_targets = g;
-      run.st.chain_rows = r;
+    for (const Setting& x : settings) {
+      set(x);
       const double t0 = now(), c0 = process_cpu();
       run.factor();
-      const std::string name = g > 0 ? "G" + std::to_string(g) + "_R" + std::to_string(r) : std::string("chains_off");
+      const std::string name = x.g > 0 ? "G" + std::to_string(x.g) + "_R" + std::to_string(x.r) +
+                                             (x.kb > 0 ? "_KB" + std::to_string(x.kb) : std::string())
+                                       : std::string("chains_off");
       state.counters[name + "_ms"] = 1e3 * (now() - t0);
       state.counters[name + "_cpu_s"] = process_cpu() - c0;
     }
