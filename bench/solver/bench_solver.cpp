@@ -17,7 +17,10 @@
 // trapezoids; earlier_s: updates from blocks of earlier reduction blocks; factor_s; write_s: the
 // factored records), its page faults and its system seconds; ours_files runs the modules' own path
 // (solver files on disk, cold and warm in one solver object). ours_kernels times each kernel set the
-// processor has (avx2, avx512) on one thread and every core; memory_bandwidth measures the machine's
+// processor has (avx2, avx512) on one thread and every core; multiply_add_peak measures the
+// machine's multiply-add ceiling (independent 4-wide fused multiply-adds) with one thread and every
+// core, and each factorization, ours and CHOLMOD's, reports its flop rate as a share of the ceiling
+// on its threads (peak_share); memory_bandwidth measures the machine's
 // memory bandwidth with one thread and every core, the ceiling of the update kernels, which read
 // about 1.3 bytes of source per multiply or add on the bricks (3-wide targets, 6-wide sources) when
 // each target reads its sources alone; ours_chains times every core without and with chains of
@@ -145,6 +148,45 @@ double now() {
   return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
+// The machine's multiply-add ceiling in GFLOP/s on `threads` threads at once: independent 4-wide
+// fused multiply-adds (two flops each, ten chains per thread so that no result waits on the one
+// before), where the processor has AVX2 with FMA; otherwise 0. Measured once per thread count.
+[[gnu::target("avx2,fma")]] double madd_chains(long n) {
+  typedef double v4 __attribute__((vector_size(32)));
+  v4 a[10];
+  for (int j = 0; j < 10; ++j) a[j] = v4{1.0 + j * 1e-9, 1.0, 1.0, 1.0};
+  const v4 b = {0.9999999, 0.9999999, 0.9999999, 0.9999999}, c = {1e-9, 1e-9, 1e-9, 1e-9};
+  for (long i = 0; i < n; ++i)
+#pragma GCC unroll 10
+    for (int j = 0; j < 10; ++j) a[j] = __builtin_ia32_vfmaddpd256(a[j], b, c);
+  double sum = 0;
+  for (int j = 0; j < 10; ++j) sum += a[j][0];
+  return sum;
+}
+double madd_peak_gflops(int threads) {
+  static std::map<int, double> measured;
+  if (auto it = measured.find(threads); it != measured.end()) return it->second;
+  double g = 0;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    const long n = 100000000;
+    std::vector<double> sums(static_cast<size_t>(threads));
+    for (int rep = 0; rep < 3; ++rep) {
+      const double t0 = now();
+      std::vector<std::thread> pool;
+      for (int t = 0; t < threads; ++t) pool.emplace_back([&, t] { sums[size_t(t)] = madd_chains(n); });
+      for (auto& t : pool) t.join();
+      g = std::max(g, 80e-9 * double(n) * threads / (now() - t0));
+    }
+    benchmark::DoNotOptimize(sums.data());
+  }
+  return measured[threads] = g;
+}
+// peak_share: the run's flops per second over the machine's multiply-add ceiling on its threads.
+void peak_share(benchmark::State& state, const Problem& p, double seconds, int threads) {
+  if (const double peak = madd_peak_gflops(threads); peak > 0 && seconds > 0)
+    state.counters["peak_share"] = 1e-9 * p.d.factor_flops() / seconds / peak;
+}
+
 // Our factorization with range(1) threads. Cold: the first factorization of a fresh state (its
 // record store and buffers never used); warm: the second of the same state. memory_share < 1 runs
 // out of core with that share of the factor in memory.
@@ -159,9 +201,12 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   const double cpu0 = process_cpu();
   double f0, s0, f1, s1;
   fault_count(f0, s0);
+  const double t0 = now();
   for (auto _ : state) run.factor();
+  const double seconds = (now() - t0) / double(state.iterations());
   fault_count(f1, s1);
   state.counters["cpu_s"] = process_cpu() - cpu0;
+  peak_share(state, p, seconds, std::max(1, int(state.range(1))));
   state.counters["sys_s"] = s1 - s0;
   state.counters["faults"] = f1 - f0;
   const auto& ph = run.st.phase_seconds;
@@ -354,6 +399,11 @@ void ours_multiply(benchmark::State& state, int kind) {
 // each). "read" sums one array (the sources), "update" is y += a·x (a target row read and written
 // beside a source row: the update kernel's pattern), "triad" z = x + a·y. Bytes per second count
 // every byte read or written once (write-allocate reads not counted).
+// The multiply-add ceiling above on one thread and on every core.
+void multiply_add_peak(benchmark::State& state) {
+  for (auto _ : state) state.counters["GFLOP/s"] = madd_peak_gflops(int(state.range(0)));
+}
+
 void memory_bandwidth(benchmark::State& state) {
   const int threads = int(state.range(0));
   const size_t n = size_t(32) << 20;  // doubles per array
@@ -482,8 +532,11 @@ void cholmod_factor_bench(benchmark::State& state, int kind, bool supernodal) {
   if (!blas_threads(int(state.range(1)))) state.SetLabel("BLAS thread count not settable");
   else state.SetLabel(std::string("OMP_THREAD_LIMIT=") + (std::getenv("OMP_THREAD_LIMIT") ?: "-") +
                       " OMP_WAIT_POLICY=" + (std::getenv("OMP_WAIT_POLICY") ?: "-"));
+  const double t0 = now();
   for (auto _ : state) cholmod_factorize(ch.A, ch.L, &ch.c);
+  const double seconds = (now() - t0) / double(state.iterations());
   blas_threads(1);
+  peak_share(state, p, seconds, int(state.range(1)));
   state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
                                                  benchmark::Counter::kIsRate);
 }
@@ -540,6 +593,7 @@ BENCHMARK_CAPTURE(ours_chains, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(multiply_add_peak)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
