@@ -134,6 +134,11 @@ struct SparseState {
   // enough for long runs of each source's rows. Every window size gives the same factor.
   int32_t chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
+  // Windows of the largest chains take fewer rows than chain_rows_min, down to a quarter of them,
+  // where a target's source rows of a window would exceed chain_share_bytes (0: twice the
+  // second-level cache, about one core's share of the third level), so that each thread's window
+  // is read again from that cache rather than from memory for every target of the chain.
+  int64_t chain_share_bytes = 0;
   // A chain's own rows, target after target, are the path every thread near the root waits on: a
   // target's own rows are cut into row ranges of chain_split_rows rows or more and chain_split_work
   // multiply-adds or more each, which idle threads update beside the chain's thread (each range

@@ -45,6 +45,7 @@ struct Knobs {
   int chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
   int chain_split_rows = 32, chain_split_work = 200000;
+  int64_t chain_share_bytes = 0;
   double zero_threshold = 8.0;
 };
 
@@ -63,6 +64,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.chain_cache_bytes = knobs.chain_cache_bytes;
   run.st.chain_split_rows = knobs.chain_split_rows;
   run.st.chain_split_work = knobs.chain_split_work;
+  run.st.chain_share_bytes = knobs.chain_share_bytes;
   run.st.zero_threshold = knobs.zero_threshold;
   run.factor();
   Outcome o;
@@ -216,22 +218,27 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
       // size from chain to chain.
       // split_rows > 0: own rows in ranges of that many rows or more, whatever their work.
+      // share > 0: chains whose windows' source rows exceed it per target take fewer rows than
+      // rows_min (down to a quarter), so the windows differ in size again.
       struct Chains {
         int threads, targets, rows, rows_min = 64;
         int64_t cache = 0;
         int split_rows = 0;
+        int64_t share = 0;
       };
       // The tenth: long chains that must shorten near the root to keep two of the smallest windows
       // below them.
       for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
                                {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}, {4, 32, 64, 3}, {2, 16, 4, 64, 0, 6},
-                               {8, 32, 13, 2, 3000, 6}, {4, 8, 11, 5, 20000, 9}, {8, 64, 64, 3, 0, 1}}) {
+                               {8, 32, 13, 2, 3000, 6}, {4, 8, 11, 5, 20000, 9}, {8, 64, 64, 3, 0, 1},
+                               {8, 32, 64, 12, 500, 0, 2000}, {3, 16, 64, 9, 500, 6, 5000}}) {
         const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
         Knobs k = serial;
         k.chain_targets = targets;
         k.chain_rows = rows;
         k.chain_rows_min = ch.rows_min;
         k.chain_cache_bytes = ch.cache;
+        k.chain_share_bytes = ch.share;
         if (ch.split_rows > 0) {
           k.chain_split_rows = ch.split_rows;
           k.chain_split_work = 0;
@@ -242,7 +249,8 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
                                  std::to_string(targets) + ", windows of " +
                                  (ch.cache > 0 ? std::to_string(ch.rows_min) + " to " : std::string()) +
                                  std::to_string(rows) + " rows" +
-                                 (ch.split_rows > 0 ? ", own ranges of " + std::to_string(ch.split_rows) : "");
+                                 (ch.split_rows > 0 ? ", own ranges of " + std::to_string(ch.split_rows) : "") +
+                                 (ch.share > 0 ? ", windows' share " + std::to_string(ch.share) + " bytes" : "");
         expect_same(many, one, what);
         chained += many.chained_targets;
         split += many.split_ranges;
