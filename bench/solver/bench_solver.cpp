@@ -394,16 +394,16 @@ void ours_multiply(benchmark::State& state, int kind) {
   }
 }
 
-// The memory bandwidth the update kernels can reach on this machine, to set their figures
-// against: `threads` threads, each on its own slice of arrays far larger than the caches (256 MB
-// each). "read" sums one array (the sources), "update" is y += a·x (a target row read and written
-// beside a source row: the update kernel's pattern), "triad" z = x + a·y. Bytes per second count
-// every byte read or written once (write-allocate reads not counted).
 // The multiply-add ceiling above on one thread and on every core.
 void multiply_add_peak(benchmark::State& state) {
   for (auto _ : state) state.counters["GFLOP/s"] = madd_peak_gflops(int(state.range(0)));
 }
 
+// The memory bandwidth the update kernels can reach on this machine, to set their figures
+// against: `threads` threads, each on its own slice of arrays far larger than the caches (256 MB
+// each). "read" sums one array (the sources), "update" is y += a·x (a target row read and written
+// beside a source row: the update kernel's pattern), "triad" z = x + a·y. Bytes per second count
+// every byte read or written once (write-allocate reads not counted).
 void memory_bandwidth(benchmark::State& state) {
   const int threads = int(state.range(0));
   const size_t n = size_t(32) << 20;  // doubles per array
