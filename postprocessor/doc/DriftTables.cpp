@@ -16,7 +16,7 @@
 #include <set>
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "ReportModel.h"
 #include "Settings.h"
 

@@ -7,7 +7,7 @@
 
 #include "ModelStore.h"
 #include "PlaneGeometry.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "Settings.h"
 #include "StressContour.h"
 #include "base/CString.h"

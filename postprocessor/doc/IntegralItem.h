@@ -6,6 +6,9 @@
 //     line:      P1 (3 doubles), P2 (3 doubles)                      -> 53 bytes
 //     rectangle: corners C1..C4 (12 doubles), transverse direction (3) -> 125 bytes
 // Only the geometry is stored; the resultants are recomputed from the job's results after reading.
+//
+// The item is a record of the model store. What reads the model or the results (GetLocalAxes,
+// Recompute, making new items) is in IntegralSection.cpp; the rest is in IntegralItem.cpp.
 #pragma once
 
 #include <cstdint>
@@ -86,12 +89,5 @@ int ReadIntegralSet(const std::string& path, CSortedIDVector<IntegralItem>& tabl
 // The number of an item of the table equal to `item` (0 none) and, in newId, the number a new item
 // gets: the lowest free number from 1, or one more than the highest in use.
 int FindEqualItem(CSortedIDVector<IntegralItem>& table, const IntegralItem& item, int* newId);
-// Adds the item under a new number (visible, resultants computed) unless an equal item exists.
-// Returns the new number, or 0 when an equal item was there (nothing changes).
-int CreateIntegralItem(CSortedIDVector<IntegralItem>& table, IntegralItem item);
 // Removes item `id` (its number becomes free for the next new item); 0 when there is none.
 int DeleteIntegralItem(CSortedIDVector<IntegralItem>& table, int id);
-// A vertical rectangle from a picked line P1 P2 through the solids: the region of the solids' section
-// boxes (in the vertical plane through the line) that joins the solid the line touches. 1 with the
-// rectangle in `item`; 0 with the message shown (a vertical line, or no solid at the line).
-int MakeVerticalRectangle(const double* p1, const double* p2, IntegralItem& item);

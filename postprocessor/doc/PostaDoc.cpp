@@ -33,12 +33,7 @@
 #include "kavellib/datafile.h"
 #include "kavellib/library.h"
 
-// ---------------------------------------------------------------------------------------------
-// Process-wide objects
-
 namespace {
-PostaUi g_defaultUi;
-PostaUi* g_ui = nullptr;
 
 // Keeps the status text of the status line and puts it back when it goes out of scope.
 struct StatusKeeper {
@@ -60,19 +55,6 @@ std::vector<int32_t>& SpareJobValues() {
 }
 
 }  // namespace
-
-PostaUi& ThePostaUi() { return g_ui ? *g_ui : g_defaultUi; }
-void SetPostaUi(PostaUi* ui) { g_ui = ui; }
-
-DResult& TheResult() {
-  static DResult r;
-  return r;
-}
-
-CProcessManager& TheProcessManager() {
-  static CProcessManager pm;
-  return pm;
-}
 
 CString JobBasePath(const CString& path) {
   const std::string& s = path.str();

@@ -5,38 +5,11 @@
 // The model comes from the library file NAME.DKV, or, when that is missing or unusable, from the job
 // files the analysis left (NAME.SYS, NAME.ID, NAME.XYZ, NAME.PL) and the data file. The result reader
 // is then bound to the job.
-//
-// Everything the document tells the user goes through PostaUi (message boxes, the status text), so
-// that tests run it headless and read what was shown.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "base/CString.h"
-#include "kavelresult/DResult.h"
-
-class CProcessManager;
-
-// The user-interface side of the document: message boxes and the status-line text.
-class PostaUi {
-public:
-  virtual ~PostaUi() = default;
-  virtual void MessageBox(const CString& text) { messages.push_back(text); }
-  virtual void SetStatusText(const CString& text) { status = text; }
-  virtual CString GetStatusText() const { return status; }
-  // An information text (CR LF lines) in a new information window, in place of an open one.
-  virtual void ShowInfo(const CString& text) { infoTexts.push_back(text); }
-  std::vector<CString> messages;
-  std::vector<CString> infoTexts;
-  CString status;
-};
-
-// The process-wide objects of the document side.
-PostaUi& ThePostaUi();
-void SetPostaUi(PostaUi* ui);  // null: the built-in recorder
-DResult& TheResult();
-CProcessManager& TheProcessManager();
+#include "PostaObjects.h"
 
 // The base path of a job file: the path without its extension (the text after the last point,
 // when that point follows the last folder separator).

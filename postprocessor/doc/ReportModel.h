@@ -9,8 +9,10 @@
 // model store removes them (Clear). The options and gravity factors outlive a report; the per-case
 // blocks live only while a report is written (PrepareLoads .. FreeLoads).
 //
-// Members are split over ReportModel.cpp (storeys, weights, the weights and load sections) and
-// DriftTables.cpp (displacement and storey drift tables); ReportText writes the report itself.
+// Members are split over ReportModel.cpp (the object itself: finding towers and storeys, clearing,
+// freeing the per-case blocks and work arrays; it reads neither the store nor the results),
+// ReportStoreys.cpp (sorting the store into towers and storeys, weights and load sums, the weights
+// and load sections) and DriftTables.cpp (displacement and storey drift tables); ReportText writes the report itself.
 #pragma once
 
 #include <array>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "ProcessManager.h"
 #include "ReportModel.h"
 #include "Settings.h"

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "Settings.h"
 #include "base/CString.h"
 #include "kavellib/kavelfunc.h"

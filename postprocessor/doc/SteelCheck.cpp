@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "ResultDisplay.h"
 #include "base/CString.h"
 

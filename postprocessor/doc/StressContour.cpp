@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
 #include "base/CString.h"

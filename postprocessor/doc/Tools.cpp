@@ -2,7 +2,7 @@
 #include "Tools.h"
 
 #include "ModelStore.h"
-#include "PostaDoc.h"
+#include "PostaObjects.h"
 #include "ProcessManager.h"
 #include "base/paths.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IntegralItem.h"
+#include "IntegralSection.h"
 #include "ModelStore.h"
 #include "PostaDoc.h"
 #include "SectionForce.h"
