@@ -1,5 +1,5 @@
 // postprocessor/doc/ResultDisplay: deformed shapes, node contours, principal stresses, member force
-// diagrams, force texts and the caption.
+// diagrams, force texts, showing the stress contour and steel-check values, and the caption.
 #include "ResultDisplay.h"
 
 #include <algorithm>
@@ -738,6 +738,51 @@ int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
       put(FormatC("   %10.4f %10.4f %10.4f %10.4f %10.4f %10.4f\n", s[1], s[2], s[3], s[4], s[5], s[6]));
   }
   return std::fclose(fp) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stress contour and steel-check values (their data and texts are in StressContour.cpp and
+// SteelCheck.cpp): showing one switches the other result pictures off
+
+int StressContour::Show() {
+  ResultDisplay& rd = TheResultDisplay();
+  rd.forceText.Clear();
+  rd.diagram.Clear();
+  rd.nodeContour.Clear();
+  rd.steel.Clear();
+  const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
+  if (!ok || kind == 0) {
+    kind = 0;
+    ReadFailed();
+    return 0;
+  }
+  ComputeRange();
+  return 1;
+}
+
+void SteelCheckDisplay::Read() {
+  ResultDisplay& rd = TheResultDisplay();
+  rd.stress.Clear();
+  rd.diagram.Clear();
+  rd.forceText.Clear();
+  values.clear();
+  if (kind == 0 || quantity > 6) return;
+  largest = 0;
+  PostaUi& ui = ThePostaUi();
+  const CString saved = ui.GetStatusText();
+  ui.SetStatusText("正在读取校核结果文件……");
+  bifstream in;
+  int member = 0;
+  CSortedIDVector<DSframeCheck> records;
+  double ratios[7], maxima[7];
+  while (TheResult().RecycleGetOneSframeCheck(in, member, records)) {
+    SummarizeSteelCheck(records, ratios, maxima);
+    const double v = kind == 1 ? maxima[quantity] : ratios[quantity];
+    largest = std::max(largest, v);
+    values[member] = v;
+  }
+  ui.SetStatusText(saved);
+  if (values.empty()) kind = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

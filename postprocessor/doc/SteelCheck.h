@@ -28,6 +28,8 @@ struct SteelCheckDisplay {
   double largest = 0;
   std::map<int, double> values;  // member number -> number shown
   void Clear() { kind = 0, values.clear(); }
+  // Reads every member's check records for the chosen value; the stress contour, diagram and force
+  // texts are switched off first (defined in ResultDisplay.cpp, beside the other pictures' Show).
   void Read();
   std::string Describe() const;
 };

@@ -7,7 +7,6 @@
 
 #include "ModelStore.h"
 #include "PostaObjects.h"
-#include "ResultDisplay.h"
 #include "Settings.h"
 #include "base/CString.h"
 #include "kavellib/kavelfunc.h"
@@ -62,22 +61,6 @@ inline double ContourValue(const double* v, int kind, int c, int planeKind) {
 
 double StressContour::NodeValue(const double* v) const {
   return ContourValue(v, kind, LimitedComponent(), Opt().planeKind);
-}
-
-int StressContour::Show() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.forceText.Clear();
-  rd.diagram.Clear();
-  rd.nodeContour.Clear();
-  rd.steel.Clear();
-  const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
-  if (!ok || kind == 0) {
-    kind = 0;
-    ThePostaUi().MessageBox(kResultReadFailed);
-    return 0;
-  }
-  ComputeRange();
-  return 1;
 }
 
 namespace {

@@ -29,6 +29,8 @@ struct StressContour {
 
   void Clear() { kind = 0, nodeValues.clear(), elementValues.clear(); }
   // Builds the data (current combination or envelope) and its range; 0 with message 143 on failure.
+  // The force texts, diagram, node contour and steel-check values are switched off first (defined
+  // in ResultDisplay.cpp, beside the other pictures' Show).
   int Show();
   int BuildCurrent();
   int BuildEnvelope();
