@@ -247,7 +247,9 @@ class CView : public CWnd {
 public:
   ~CView() override;
   CDocument* GetDocument() const { return m_pDocument; }
-  virtual void OnDraw(CDC* pDC) = 0;
+  // The view's picture on pDC (screen backing, printed page or metafile). A view that draws
+  // nothing shows the erased background.
+  virtual void OnDraw(CDC* pDC) {}
   virtual void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) { Invalidate(); }
   virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
