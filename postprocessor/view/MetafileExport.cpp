@@ -1,4 +1,4 @@
-// postprocessor/view/MetafileExport: the EMF commands of Posta's view and the frame they record.
+// postprocessor/view/MetafileExport: the EMF commands of Posta's view.
 #include "MetafileExport.h"
 
 #include "ModelStore.h"
@@ -15,12 +15,6 @@ const char* const kEmfDefaultName = "图片1.emf";
 const char* const kEmfDialogFilter = "Window 增强型图元文件(*.emf)|*.emf||";
 const char* const kEmfClipboardDescription = "EMF";
 const char* const kEmfFileDescription = "EMFfile";
-
-bool PostaScene::RenderToMetafile(CDC* dc) {
-  if (!dc || m_width <= 0 || m_height <= 0) return false;
-  DrawGdiFrame(dc, m_width, m_height);
-  return true;
-}
 
 bool BeginViewMetafile(CMetaFileDC& dc, const PostaScene& scene, const CString& path) {
   // The view's bitmap stands for the window as the attribute context: its size is the device's.
