@@ -10,7 +10,7 @@
 #include "PictureExport.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
-#include "dibimage.h"
+#include "gifcoder.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
 
@@ -110,7 +110,7 @@ void CPostaView::OnTimer(UINT_PTR id) {
   // A frame file that cannot be read shows nothing new: the window keeps its picture and the
   // next tick tries the next frame.
   auto picture = std::make_unique<DibImage>();
-  if (picture->Load(DeformedShape::FramePath(k).c_str(), 2)) {
+  if (ReadPictureFile(*picture, DeformedShape::FramePath(k).c_str(), 2)) {
     m_framePicture = std::move(picture);
     m_shownFrame = k;
   } else {

@@ -7,7 +7,7 @@
 #include "PostaDoc.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
-#include "dibimage.h"
+#include "gifcoder.h"
 #include "gdi/CDib.h"
 #include "gdi/imagefile.h"
 #include "ui/clipboard.h"
@@ -80,7 +80,7 @@ bool WritePicture(const CDib& bitmap, const std::string& path, int format, std::
     if (error) *error = "empty picture";
     return false;
   }
-  if (!pic.Save(path.c_str(), format == kPictureBmp ? 1 : 2)) {
+  if (!WritePictureFile(pic, path.c_str(), format == kPictureBmp ? 1 : 2)) {
     if (error) *error = pic.lastError.empty() ? "cannot write " + path : pic.lastError;
     std::remove(path.c_str());
     return false;

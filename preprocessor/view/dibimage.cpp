@@ -15,15 +15,6 @@ void Wr32(std::vector<unsigned char>& v, uint32_t x) { for (int i = 0; i < 4; ++
 void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x >> (8 * i)) & 0xFF; }
 int PelsPerMeter(int dpi) { return (int)std::floor(dpi * 39.37007874015748 + 0.5); }
 int CountBits(uint32_t m) { int n = 0; while (m) { n += m & 1; m >>= 1; } return n; }
-bool ReadFile(const char* path, std::vector<unsigned char>& out) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return true;
-}
 }  // namespace
 
 DibImage::DibImage(int type) : m_type(type) {
@@ -436,47 +427,4 @@ std::vector<unsigned char> DibImage::BmpBytes() const {
   Wr32(v, off);
   v.insert(v.end(), m_block.begin(), m_block.end());
   return v;
-}
-
-bool DibImage::LoadFromMemory(const unsigned char* data, size_t n, int hint) {
-  if (hint == 1 && ReadBmp(data, n)) return true;
-  if (hint == 2) {
-    GifLzwCoder g;
-    g.frame = frame; g.cancel = cancel;
-    bool ok = g.ReadGif(data, n);
-    frameCount = g.frameCount;
-    if (ok) { TakeOver(g); frameCount = g.frameCount; m_type = 2; return true; }
-  }
-  if (ReadBmp(data, n)) return true;
-  GifLzwCoder g;
-  g.frame = frame; g.cancel = cancel;
-  bool ok = g.ReadGif(data, n);
-  frameCount = g.frameCount;
-  if (!ok) { lastError = g.lastError; return false; }
-  int fc = g.frameCount;
-  TakeOver(g);
-  frameCount = fc;
-  m_type = 2;
-  return true;
-}
-
-bool DibImage::Load(const char* path, int hint) {
-  std::vector<unsigned char> data;
-  if (!ReadFile(path, data)) return false;
-  return LoadFromMemory(data.data(), data.size(), hint);
-}
-
-bool DibImage::Save(const char* path, int type) {
-  if (type != 1 && type != 2) return false;
-  std::vector<unsigned char> bytes;
-  if (type == 1) bytes = BmpBytes();
-  else {
-    GifLzwCoder g;
-    g.codingMode = 2;
-    g.WriteGif(bytes, *this);
-  }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }

@@ -1,5 +1,6 @@
 // dibimage: the in-memory picture of the pre- and post-processor, a device-independent bitmap
-// of 1, 4, 8 or 24 bits per pixel, read from and written to BMP and GIF files.
+// of 1, 4, 8 or 24 bits per pixel, and its BMP form. The GIF coder and the picture files of
+// either format are in gifcoder.h.
 //
 // Block layout (one allocation, as a packed DIB): the 40-byte information header (size 40,
 // width, height, planes 1, bits, compression 0, image size, pixels per metre x and y, colours
@@ -58,11 +59,6 @@ public:
     Draw(dc, dest.left, dest.top, dest.Width(), dest.Height(), source, clip);
   }
 
-  // type hint 1 BMP, 2 GIF, other: try BMP then GIF.
-  bool Load(const char* path, int typeHint);
-  bool LoadFromMemory(const unsigned char* data, size_t n, int typeHint);
-  // type 1 BMP, 2 GIF.
-  bool Save(const char* path, int type);
   // BMP file bytes: file header, information header, palette, rows.
   std::vector<unsigned char> BmpBytes() const;
   // Puts the picture on the clipboard as CF_DIB (information header, palette and rows in one
@@ -126,39 +122,3 @@ protected:
   int m_lastIndex = 0;
   bool m_cacheValid = false;
 };
-
-// GIF reading (GIF87a, GIF89a: one frame, interlace, transparency, frame composition) and
-// GIF89a writing with LZW-coded data; pictures of more than 8 bits are written as true-colour
-// tiles of 17 x 15 pixels, each with its own local colour table.
-class GifLzwCoder : public DibImage {
-public:
-  GifLzwCoder() : DibImage(2) {}
-  std::string comment;
-  int loopCount = 0;
-  int disposal = 0;
-
-  // Reads frame `frame` of a GIF file held in memory into this picture.
-  bool ReadGif(const unsigned char* data, size_t n);
-  // Writes `pic` as a GIF file.
-  bool WriteGif(std::vector<unsigned char>& out, const DibImage& pic);
-  void SetLoopCount(int n) { loopCount = n; }
-  void WriteLoopBlock(std::vector<unsigned char>& out) const;
-  // LZW codes of the palette indexes of pic (top row first) in sub-blocks, preceded by the
-  // minimum code size byte and followed by the block terminator.
-  void Encode(int initBits, std::vector<unsigned char>& out, const DibImage& pic, int x0 = 0, int y0 = 0, int w = -1,
-              int h = -1, const std::vector<unsigned char>* indexes = nullptr);
-  void PutCode(int code);
-
-private:
-  std::vector<unsigned char>* m_out = nullptr;
-  unsigned char m_sub[256];
-  int m_subLen = 0;
-  uint32_t m_accum = 0;
-  int m_bits = 0, m_width = 0;
-  void FlushSub();
-};
-
-// Animated GIF of the frame files named (BMP or GIF each): the first frame's palette is the
-// global table; every frame is written with the delay of `delayCs` hundredths of a second and
-// loops forever. False (the file left empty) without names.
-bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, int delayCs);

@@ -1,13 +1,13 @@
-// gifcoder: GIF reading and GIF89a writing with LZW coding.
+// gifcoder: GIF reading and GIF89a writing with LZW coding; picture files of either format.
 //
 // LZW as GIF uses it: codes of 3 to 12 bits packed least significant bit first; clear code
 // 2^min, end code clear + 1; the coder's dictionary is an open-addressed hash table of 5003
 // slots (key (pixel << 12) + prefix, primary slot (pixel << 4) ^ prefix, secondary step
 // 5003 - slot); the code width grows once the next free code exceeds 2^width - 1 (4096 at 12
 // bits), and a full table (next free code 4096) is emptied with a clear code.
+#include "gifcoder.h"
 #include <algorithm>
 #include <cstring>
-#include "dibimage.h"
 
 namespace {
 const int kHashSize = 5003;
@@ -114,6 +114,16 @@ struct FrameInfo {
 };
 
 void Put16(std::vector<unsigned char>& v, int x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); }
+
+bool ReadFile(const char* path, std::vector<unsigned char>& out) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return true;
+}
 }  // namespace
 
 bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
@@ -450,6 +460,50 @@ bool GifLzwCoder::WriteGif(std::vector<unsigned char>& out, const DibImage& pic)
   return true;
 }
 
+// A GIF read through the coder is handed over whole: the picture takes the coder's block, header
+// and type (2, GIF).
+bool ReadPictureBytes(DibImage& pic, const unsigned char* data, size_t n, int hint) {
+  if (hint == 1 && pic.ReadBmp(data, n)) return true;
+  if (hint == 2) {
+    GifLzwCoder g;
+    g.frame = pic.frame; g.cancel = pic.cancel;
+    bool ok = g.ReadGif(data, n);
+    pic.frameCount = g.frameCount;
+    if (ok) { pic.TakeOver(g); pic.frameCount = g.frameCount; return true; }
+  }
+  if (pic.ReadBmp(data, n)) return true;
+  GifLzwCoder g;
+  g.frame = pic.frame; g.cancel = pic.cancel;
+  bool ok = g.ReadGif(data, n);
+  pic.frameCount = g.frameCount;
+  if (!ok) { pic.lastError = g.lastError; return false; }
+  int fc = g.frameCount;
+  pic.TakeOver(g);
+  pic.frameCount = fc;
+  return true;
+}
+
+bool ReadPictureFile(DibImage& pic, const char* path, int hint) {
+  std::vector<unsigned char> data;
+  if (!ReadFile(path, data)) return false;
+  return ReadPictureBytes(pic, data.data(), data.size(), hint);
+}
+
+bool WritePictureFile(const DibImage& pic, const char* path, int type) {
+  if (type != 1 && type != 2) return false;
+  std::vector<unsigned char> bytes;
+  if (type == 1) bytes = pic.BmpBytes();
+  else {
+    GifLzwCoder g;
+    g.codingMode = 2;
+    g.WriteGif(bytes, pic);
+  }
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, int delayCs) {
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
@@ -459,7 +513,7 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
   bool ok = false;
   if (!names.empty() && !names[0].empty()) {
     DibImage cur;
-    cur.Load(names[0].c_str(), 0);
+    ReadPictureFile(cur, names[0].c_str(), 0);
     if (cur.IsValid()) {
       if (cur.Bits() > 8) cur.ConvertDepth(8);
       cur.transparentIndex = -1;
@@ -476,7 +530,7 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
       for (size_t k = 0; k < names.size(); ++k) {
         if (k > 0) {
           DibImage next;
-          if (next.Load(names[k].c_str(), 0) && next.Width() == cur.Width() && next.Height() == cur.Height()) {
+          if (ReadPictureFile(next, names[k].c_str(), 0) && next.Width() == cur.Width() && next.Height() == cur.Height()) {
             cur.TakeOver(next);
             cur.transparentIndex = -1;
           }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "dibimage.h"
+#include "gifcoder.h"
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
 
@@ -59,9 +59,9 @@ TEST(DibImage, BmpOfEveryDepthRoundTrips) {
     DibImage p;
     Fill(p, 37, 23, bits);
     std::string path = Tmp("depth" + std::to_string(bits) + ".bmp");
-    ASSERT_TRUE(p.Save(path.c_str(), 1));
+    ASSERT_TRUE(WritePictureFile(p, path.c_str(), 1));
     DibImage q;
-    ASSERT_TRUE(q.Load(path.c_str(), 1));
+    ASSERT_TRUE(ReadPictureFile(q, path.c_str(), 1));
     EXPECT_EQ(q.Bits(), bits);
     EXPECT_EQ(q.Type(), 1);
     ExpectSamePixels(p, q);
@@ -84,7 +84,7 @@ TEST(DibImage, BmpFormsWrittenByImageMagick) {
   DibImage src;
   Fill(src, 40, 30, 8);
   std::string base = Tmp("src8.bmp");
-  ASSERT_TRUE(src.Save(base.c_str(), 1));
+  ASSERT_TRUE(WritePictureFile(src, base.c_str(), 1));
   struct Form { const char* name; const char* args; } forms[] = {
       {"core", "-type Palette BMP2:"}, {"rle8", "-type Palette -compress RLE BMP3:"},
       {"argb32", "-type TrueColorAlpha -alpha on BMP3:"},
@@ -94,10 +94,10 @@ TEST(DibImage, BmpFormsWrittenByImageMagick) {
     std::string cmd = "convert " + base + " " + f.args + theirs;
     ASSERT_EQ(std::system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
     DibImage q;
-    ASSERT_TRUE(q.Load(theirs.c_str(), 1)) << f.name << " " << q.lastError;
+    ASSERT_TRUE(ReadPictureFile(q, theirs.c_str(), 1)) << f.name << " " << q.lastError;
     q.ConvertDepth(24);
     std::string ours = Tmp(std::string("ours_") + f.name + ".bmp");
-    ASSERT_TRUE(q.Save(ours.c_str(), 1));
+    ASSERT_TRUE(WritePictureFile(q, ours.c_str(), 1));
     std::string ae = Shell("compare -metric AE " + theirs + " " + ours + " null:");
     EXPECT_EQ(std::atoi(ae.c_str()), 0) << f.name << ": " << ae;
   }
@@ -111,7 +111,7 @@ TEST(DibImage, BmpEdgeCases) {
   int32_t h = -4;
   std::memcpy(&b[22], &h, 4);
   DibImage q;
-  ASSERT_TRUE(q.LoadFromMemory(b.data(), b.size(), 1));
+  ASSERT_TRUE(ReadPictureBytes(q, b.data(), b.size(), 1));
   EXPECT_EQ(q.Height(), 4);
   EXPECT_EQ(q.GetPixelColor(0, 0), p.GetPixelColor(0, 0));
   // RLE8 literal run of 3 bytes and its pad byte, then a run; RLE4 literal of 3 pixels without pad.
@@ -126,7 +126,7 @@ TEST(DibImage, BmpEdgeCases) {
   uint32_t off = (uint32_t)rle.size();
   std::memcpy(&rle[10], &off, 4);
   for (unsigned char c : {0, 3, 5, 6, 7, 0, 2, 4, 0, 1}) rle.push_back(c);
-  ASSERT_TRUE(q.LoadFromMemory(rle.data(), rle.size(), 1)) << q.lastError;
+  ASSERT_TRUE(ReadPictureBytes(q, rle.data(), rle.size(), 1)) << q.lastError;
   int want8[6] = {5, 6, 7, 4, 4, 0};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(q.GetPixelIndex(x, 0), want8[x]) << x;
   std::vector<unsigned char> r4 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -134,7 +134,7 @@ TEST(DibImage, BmpEdgeCases) {
   off = (uint32_t)r4.size();
   std::memcpy(&r4[10], &off, 4);
   for (unsigned char c : {0, 3, 0x12, 0x30, 3, 0x9A, 0, 1}) r4.push_back(c);
-  ASSERT_TRUE(q.LoadFromMemory(r4.data(), r4.size(), 1)) << q.lastError;
+  ASSERT_TRUE(ReadPictureBytes(q, r4.data(), r4.size(), 1)) << q.lastError;
   int want4[6] = {1, 2, 3, 9, 10, 9};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(q.GetPixelIndex(x, 0), want4[x]) << x;
   // 16 bits with 5-6-5 bit fields: each channel scaled by its mask width to 8 bits.
@@ -144,7 +144,7 @@ TEST(DibImage, BmpEdgeCases) {
   off = (uint32_t)b16.size();
   std::memcpy(&b16[10], &off, 4);
   for (unsigned char c : {0xFF, 0xFF, 0x1F, 0x08}) b16.push_back(c);  // white; r=1 g=0 b=31
-  ASSERT_TRUE(q.LoadFromMemory(b16.data(), b16.size(), 1)) << q.lastError;
+  ASSERT_TRUE(ReadPictureBytes(q, b16.data(), b16.size(), 1)) << q.lastError;
   EXPECT_EQ(q.Bits(), 24);
   EXPECT_EQ(q.GetPixelColor(0, 0), RGB(0xF8, 0xFC, 0xF8));
   EXPECT_EQ(q.GetPixelColor(1, 0), RGB(0x08, 0x00, 0xF8));
@@ -171,12 +171,12 @@ TEST(GifCoder, WrittenGifReadsBackIdenticalAndByGiflib) {
     DibImage p;
     Fill(p, 50 + bits, 33, bits);
     std::string path = Tmp("g" + std::to_string(bits) + ".gif");
-    ASSERT_TRUE(p.Save(path.c_str(), 2));
+    ASSERT_TRUE(WritePictureFile(p, path.c_str(), 2));
     std::vector<unsigned char> bytes = FileBytes(path);
     ASSERT_GT(bytes.size(), 13u);
     EXPECT_EQ(bytes[10], bits == 1 ? 0x80 : bits == 4 ? 0xE3 : 0xE7);
     DibImage q;
-    ASSERT_TRUE(q.Load(path.c_str(), 2)) << q.lastError;
+    ASSERT_TRUE(ReadPictureFile(q, path.c_str(), 2)) << q.lastError;
     EXPECT_EQ(q.Bits(), bits);
     EXPECT_EQ(q.frameCount, 1);
     for (int y = 0; y < p.Height(); ++y)
@@ -212,13 +212,13 @@ TEST(GifCoder, LongDataCrossesTableResets) {
   std::vector<unsigned char> out;
   ASSERT_TRUE(w.WriteGif(out, p));
   DibImage q;
-  ASSERT_TRUE(q.LoadFromMemory(out.data(), out.size(), 2));
+  ASSERT_TRUE(ReadPictureBytes(q, out.data(), out.size(), 2));
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 300; ++x) ASSERT_EQ(q.GetPixelIndex(x, y), p.GetPixelIndex(x, y));
   if (HaveTool("compare")) {
     std::string a = Tmp("noise.gif"), b = Tmp("noise.bmp");
     WriteBytes(a, out);
-    ASSERT_TRUE(p.Save(b.c_str(), 1));
+    ASSERT_TRUE(WritePictureFile(p, b.c_str(), 1));
     EXPECT_EQ(std::atoi(Shell("compare -metric AE " + a + " " + b + " null:").c_str()), 0);
   }
 }
@@ -231,7 +231,7 @@ TEST(GifCoder, TrueColourTilesAndTransparency) {
   ASSERT_TRUE(w.WriteGif(out, p));
   EXPECT_EQ(out[10], 0x11);
   DibImage q;
-  ASSERT_TRUE(q.LoadFromMemory(out.data(), out.size(), 2)) << q.lastError;
+  ASSERT_TRUE(ReadPictureBytes(q, out.data(), out.size(), 2)) << q.lastError;
   EXPECT_EQ(q.frameCount, 18 * 14);
   EXPECT_EQ(q.Bits(), 24);
   ExpectSamePixels(p, q);
@@ -258,18 +258,18 @@ TEST(GifCoder, FramesInterlaceAndCorruptData) {
   DibImage p;
   Fill(p, 20, 17, 8);
   std::string bmp = Tmp("f.bmp"), gif2 = Tmp("two.gif"), inter = Tmp("inter.gif");
-  ASSERT_TRUE(p.Save(bmp.c_str(), 1));
+  ASSERT_TRUE(WritePictureFile(p, bmp.c_str(), 1));
   ASSERT_EQ(std::system(("convert " + bmp + " " + bmp + " -flip " + gif2 + " >/dev/null 2>&1").c_str()), 0);
   DibImage q;
   q.frame = 2;
-  EXPECT_FALSE(q.Load(gif2.c_str(), 2));
+  EXPECT_FALSE(ReadPictureFile(q, gif2.c_str(), 2));
   EXPECT_EQ(q.frameCount, 2);
   q.frame = 1;
-  ASSERT_TRUE(q.Load(gif2.c_str(), 2));
+  ASSERT_TRUE(ReadPictureFile(q, gif2.c_str(), 2));
   EXPECT_EQ(q.GetPixelColor(0, 0), p.GetPixelColor(0, 16));
   ASSERT_EQ(std::system(("convert " + bmp + " -interlace GIF " + inter + " >/dev/null 2>&1").c_str()), 0);
   DibImage r;
-  ASSERT_TRUE(r.Load(inter.c_str(), 2));
+  ASSERT_TRUE(ReadPictureFile(r, inter.c_str(), 2));
   ExpectSamePixels(p, r);
   // Damaged LZW data: codes beyond the table, chains, truncation. None may crash; none may pass
   // as a picture with made-up pixels beyond what was decoded.
@@ -281,14 +281,14 @@ TEST(GifCoder, FramesInterlaceAndCorruptData) {
     std::vector<unsigned char> bad = good;
     bad[i] ^= 0xA5;
     DibImage b;
-    b.LoadFromMemory(bad.data(), bad.size(), 2);
+    ReadPictureBytes(b, bad.data(), bad.size(), 2);
   }
   std::vector<unsigned char> cut(good.begin(), good.begin() + data + 5);
   DibImage c;
-  c.LoadFromMemory(cut.data(), cut.size(), 2);
+  ReadPictureBytes(c, cut.data(), cut.size(), 2);
   std::vector<unsigned char> badMin = good;
   badMin[data - 1] = 12;  // minimum code size out of range
-  EXPECT_FALSE(c.LoadFromMemory(badMin.data(), badMin.size(), 2));
+  EXPECT_FALSE(ReadPictureBytes(c, badMin.data(), badMin.size(), 2));
 }
 
 TEST(GifCoder, AnimatedFileLoopsAndKeepsFrameOrder) {
@@ -298,7 +298,7 @@ TEST(GifCoder, AnimatedFileLoopsAndKeepsFrameOrder) {
     Fill(p, 10, 10, 8);
     for (int x = 0; x < 10; ++x) p.SetPixelIndex(x, 0, i);
     std::string n = Tmp("ani" + std::to_string(i) + ".bmp");
-    ASSERT_TRUE(p.Save(n.c_str(), 1));
+    ASSERT_TRUE(WritePictureFile(p, n.c_str(), 1));
     names.push_back(n);
   }
   std::vector<std::string> order = {names[0], names[1], names[2], names[1]};
@@ -313,7 +313,7 @@ TEST(GifCoder, AnimatedFileLoopsAndKeepsFrameOrder) {
   for (int f = 0; f < 4; ++f) {
     DibImage q;
     q.frame = f;
-    ASSERT_TRUE(q.Load(path.c_str(), 2));
+    ASSERT_TRUE(ReadPictureFile(q, path.c_str(), 2));
     EXPECT_EQ(q.frameCount, 4);
     EXPECT_EQ(q.GetPixelIndex(0, 0), f == 3 ? 2 : f + 1) << f;
     EXPECT_EQ(q.delay, 10);
