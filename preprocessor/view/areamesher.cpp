@@ -1,5 +1,6 @@
 // areamesher: boundary subdivision, Bowyer-Watson triangulation, boundary recovery, refinement
-// and clean-up of the area mesher. Pairing and smoothing are in meshpairing.cpp.
+// and clean-up of the area mesher, and Laplacian smoothing of the inserted points. Pairing is in
+// meshpairing.cpp.
 #include "areamesher.h"
 #include <algorithm>
 #include <cmath>
@@ -871,6 +872,62 @@ void AreaMesher::RemoveValenceFour() {
   for (MeshPoint* p : points) if (!p->dead) keep.push_back(p);
   points.swap(keep);
   CompactTriangles();
+}
+
+// ---------------------------------------------------------------- smoothing
+
+void AreaMesher::SmoothTriangles(int passes) {
+  Smooth(passes, false);
+  for (MeshTriangle* t : triangles) {
+    // Centroid and circumcircle follow the moved points; the refine needs are not recomputed.
+    MeshPoint *a = t->v[0], *b = t->v[1], *c = t->v[2];
+    double bx = b->x - a->x, by = b->y - a->y, cx = c->x - a->x, cy = c->y - a->y;
+    double d = 2 * (bx * cy - by * cx);
+    if (std::fabs(d) > 1e-300) {
+      double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+      double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+      t->cx = a->x + ux; t->cy = a->y + uy; t->radius = std::sqrt(ux * ux + uy * uy);
+    }
+    t->gx = (a->x + b->x + c->x) * 0.3333333333333333;
+    t->gy = (a->y + b->y + c->y) * 0.3333333333333333;
+  }
+}
+
+void AreaMesher::SmoothQuads(int passes) { Smooth(passes, true); }
+
+void AreaMesher::Smooth(int passes, bool quads) {
+  if (statusText) statusText("网格光滑中...");
+  for (size_t i = 0; i < points.size(); ++i) points[i]->index = (int)i;
+  // Neighbour lists in element-list order; a point shared by two elements counts twice.
+  std::vector<std::vector<MeshPoint*>> nbr(points.size());
+  auto note = [&](MeshPoint* p, MeshPoint* a, MeshPoint* b) {
+    if (!p->movable) return;
+    nbr[p->index].push_back(a);
+    nbr[p->index].push_back(b);
+  };
+  if (quads) {
+    for (MeshQuad* q : quadrilaterals)
+      for (int k = 0; k < 4; ++k) note(q->v[k], q->v[(k + 3) % 4], q->v[(k + 1) % 4]);
+  } else {
+    for (MeshTriangle* t : triangles)
+      for (int k = 0; k < 3; ++k) note(t->v[k], t->v[(k + 1) % 3], t->v[(k + 2) % 3]);
+  }
+  size_t moves = 0, total = (size_t)std::max(passes, 0) * points.size();
+  for (int pass = 0; pass < passes; ++pass) {
+    for (MeshPoint* p : points) {
+      ++moves;
+      const auto& list = nbr[p->index];
+      if (!p->movable || list.empty()) continue;
+      double sx = 0, sy = 0;
+      for (MeshPoint* q : list) { sx += q->x; sy += q->y; }
+      p->x = sx / list.size();
+      p->y = sy / list.size();
+    }
+    if (progress && total) progress((double)moves / total);
+  }
+  // Moved points are found by their new positions.
+  m_pointIndex.clear();
+  for (MeshPoint* p : points) IndexPoint(p);
 }
 
 // ---------------------------------------------------------------- driver
