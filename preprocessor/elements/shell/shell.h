@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -262,14 +263,23 @@ public:
 };
 class ShellThicknessUndo : public ShellValueUndo {
 public:
-  explicit ShellThicknessUndo(const ShellElement& e);
-  void Exchange(ShellElement& e) override;
+  explicit ShellThicknessUndo(const ShellElement& e) : ShellValueUndo(e.number) {
+    std::memcpy(t, e.thickness, sizeof t);
+  }
+  void Exchange(ShellElement& e) override {
+    for (int k = 0; k < 4; ++k) std::swap(e.thickness[k], t[k]);
+  }
   float t[4];
 };
 class ShellNodesUndo : public ShellValueUndo {
 public:
-  explicit ShellNodesUndo(const ShellElement& e);
-  void Exchange(ShellElement& e) override;
+  explicit ShellNodesUndo(const ShellElement& e) : ShellValueUndo(e.number) {
+    std::memcpy(nodes, e.nodes, sizeof nodes);
+    std::memcpy(t, e.thickness, sizeof t);
+  }
+  void Exchange(ShellElement& e) override {
+    for (int k = 0; k < 4; ++k) std::swap(e.nodes[k], nodes[k]), std::swap(e.thickness[k], t[k]);
+  }
   int32_t nodes[4];
   float t[4];
 };

@@ -13,10 +13,6 @@
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
 
-CSortedIDVector<ShellElement> ShellTable;
-CValueArray<ShellLoad> ShellLoadArray(0, 128);
-ShellSettings g_ShellSettings;
-
 static constexpr int kShellRange = 3;  // the shells' entry of the element filter
 
 // ---------------------------------------------------------------------------------------------
@@ -477,21 +473,6 @@ int ShellAddDeleteUndo::Remove() {
 int ShellValueUndo::Undo() {
   if (ShellTable.IsValidID(number)) Exchange(*ShellTable.GetByID(number));
   return 0;
-}
-
-ShellThicknessUndo::ShellThicknessUndo(const ShellElement& e) : ShellValueUndo(e.number) {
-  std::memcpy(t, e.thickness, sizeof t);
-}
-void ShellThicknessUndo::Exchange(ShellElement& e) {
-  for (int k = 0; k < 4; ++k) std::swap(e.thickness[k], t[k]);
-}
-
-ShellNodesUndo::ShellNodesUndo(const ShellElement& e) : ShellValueUndo(e.number) {
-  std::memcpy(nodes, e.nodes, sizeof nodes);
-  std::memcpy(t, e.thickness, sizeof t);
-}
-void ShellNodesUndo::Exchange(ShellElement& e) {
-  for (int k = 0; k < 4; ++k) std::swap(e.nodes[k], nodes[k]), std::swap(e.thickness[k], t[k]);
 }
 
 void ShellLoadTableMark::TakeBack() {

@@ -62,7 +62,7 @@ void TakeLoads(const DElementLoad& from, const std::vector<int>& loadMap, LoadCa
 void AddStoreyEntry(int kind, int storey, int number) {
   if (StoreyRecords()) AddToStorey(kind, storey, number);
 }
-int16_t Short(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+int16_t ClampShort(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
 
@@ -133,7 +133,7 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
   for (int p = 0; p < nodes.GetCount(); ++p) {
     const DNodeBase& d = *nodes.GetAt(p);
     node = ModelNode();
-    node.layer = Short(Lookup(layerMap, d.layer));
+    node.layer = ClampShort(Lookup(layerMap, d.layer));
     node.x = d.xyz[0], node.y = d.xyz[1], node.z = d.xyz[2];
     node.elementCount = d.elementCount;
     // A slave of a rigid floor arrives free: its master is not imported.
@@ -280,15 +280,15 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
     FrameElement e;
     e.axisKind = 2;
     e.rotation = 0;
-    e.storey = Short(StoreyOf(m.storey, d.storey));
-    e.layer = Short(Lookup(m.layer, d.layer));
+    e.storey = ClampShort(StoreyOf(m.storey, d.storey));
+    e.layer = ClampShort(Lookup(m.layer, d.layer));
     e.nodeI = I, e.nodeJ = J;
     for (int i = 0; i < 3; ++i) e.axisVector[i] = d.axis[static_cast<size_t>(i)];
     e.sectionKind = static_cast<uint8_t>(family);
-    e.section = Short(Lookup(sectMap, d.section));
+    e.section = ClampShort(Lookup(sectMap, d.section));
     // Every family's material is a library number: a steel member's too goes through the map
     // (kept as it was it would name whatever model material has that number).
-    e.material = Short(Lookup(m.material, d.material));
+    e.material = ClampShort(Lookup(m.material, d.material));
     e.rigidZoneI = d.stiffness[0], e.rigidZoneJ = d.stiffness[1];
     for (int i = 0; i < 4; ++i) e.eccentricity[i] = d.offsets[static_cast<size_t>(i)];
     for (int i = 0; i < 6; ++i) e.releases[i] = d.releases[static_cast<size_t>(i)];
@@ -334,8 +334,8 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     for (int i = 0; i < 4; ++i) ok = (n[i] = NodeOf(m.node, d.nodes[static_cast<size_t>(i)])) != 0 && ok;
     if (!ok) continue;
     WallElement w;
-    w.storey = Short(StoreyOf(m.storey, d.storey));
-    w.layer = Short(Lookup(m.layer, d.layer));
+    w.storey = ClampShort(StoreyOf(m.storey, d.storey));
+    w.layer = ClampShort(Lookup(m.layer, d.layer));
     w.openingKind = d.openingKind;
     w.eCode = d.thickKind;
     w.pFlag = d.pFlag;
@@ -343,7 +343,7 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     // Library corners run 1, 2 along the bottom and 3 above node 2; the model's third corner
     // is the one above node 1.
     w.nodes[0] = n[0], w.nodes[1] = n[1], w.nodes[2] = n[3], w.nodes[3] = n[2];
-    w.material = Short(Lookup(m.material, d.material));
+    w.material = ClampShort(Lookup(m.material, d.material));
     w.thickness = d.thickKind == 0 ? 0.5 * (static_cast<double>(d.thick[0]) + d.thick[1])
                   : d.thickKind == 1 ? d.thick[0]
                                      : d.thick[1];
@@ -388,9 +388,9 @@ void LibraryModel::ConvertShells(const Maps& m) {
     if (c[3] == c[2]) c[3] = 0;
     ShellElement e;
     for (int i = 0; i < 4; ++i) e.nodes[i] = c[i];
-    e.storey = Short(StoreyOf(m.storey, d.storey));
-    e.layer = Short(Lookup(m.layer, d.layer));
-    e.material = Short(Lookup(m.material, d.material));
+    e.storey = ClampShort(StoreyOf(m.storey, d.storey));
+    e.layer = ClampShort(Lookup(m.layer, d.layer));
+    e.material = ClampShort(Lookup(m.material, d.material));
     e.type = d.type;
     for (int i = 0; i < 4; ++i) {
       const float a = d.thick[static_cast<size_t>(2 * i)], b = d.thick[static_cast<size_t>(2 * i + 1)];
@@ -459,9 +459,9 @@ void ConvertSolidTable(const Table& table, const std::vector<int>& loadMap, cons
     SolidElement e;
     e.kind = static_cast<uint8_t>(kind);
     e.SetNodes(n, list.data());
-    e.storey = Short(StoreyOf(m.storey, d.storey));
-    e.layer = Short(Lookup(m.layer, d.layer));
-    e.material = Short(Lookup(m.material, d.material));
+    e.storey = ClampShort(StoreyOf(m.storey, d.storey));
+    e.layer = ClampShort(Lookup(m.layer, d.layer));
+    e.material = ClampShort(Lookup(m.material, d.material));
     e.stage = d.stage;
     TakeLoads(d.loads, loadMap, e.loads);
     e.number = SolidTable.NextFreeNumber();

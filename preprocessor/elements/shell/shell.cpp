@@ -1,0 +1,7 @@
+// shell: the kind's process-wide state: the shell table, the shell-load table the shells refer
+// to by number, and the input settings of the shell commands.
+#include "elements/shell/shell.h"
+
+CSortedIDVector<ShellElement> ShellTable;
+CValueArray<ShellLoad> ShellLoadArray(0, 128);
+ShellSettings g_ShellSettings;
