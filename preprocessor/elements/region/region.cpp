@@ -7,13 +7,10 @@
 #include <map>
 
 #include "app/interaction.h"
-#include "app/modelstore.h"
 #include "app/nodes.h"
 #include "app/prjio.h"
 #include "app/settings.h"
 #include "elements/frame/frameelement.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
 #include "elements/wall/wallelement.h"
 
 std::vector<FloorRegion> RegionTable;
@@ -762,29 +759,6 @@ int ReadRegionSection(PrjReader& r, int V) {
     RegionTable.insert(it, std::move(reg));
   }
   return r.Fail() ? 0 : 1;
-}
-
-static void ClearRegions() {
-  RegionTable.clear();
-}
-
-static void ScaleRegions(double F, double M, double L) {
-  for (FloorRegion& r : RegionTable) r.ScaleUnits(F, M, L);
-}
-
-static void RegionDefaults() { ResetRegionLoadList(); }
-
-void InstallRegionKind() {
-  static bool done = false;
-  ProjectSectionSlot(6) = {"regions", WriteRegionSection, ReadRegionSection};
-  ResetRegionLoadList();
-  SetRegionExportHooks();
-  if (done) return;
-  done = true;
-  RegisterClearHook(kClearRegionsSolids, ClearRegions);
-  RegisterUnitScaler(ScaleRegions);
-  RegisterDefaultSettingsHook(RegionDefaults);
-  InstallRegionReferenceHooks();
 }
 
 bool FloorRegion::AddNodeIfInside(int node) {

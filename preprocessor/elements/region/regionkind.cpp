@@ -1,0 +1,29 @@
+// regionkind: installs the region kind in the model store (project section 6, clearing, unit
+// change, default settings), its export hooks and the upkeep of its node and member numbers.
+#include "app/modelstore.h"
+#include "elements/region/region.h"
+#include "elements/region/regionedit.h"
+#include "elements/region/regionexport.h"
+
+static void ClearRegions() {
+  RegionTable.clear();
+}
+
+static void ScaleRegions(double F, double M, double L) {
+  for (FloorRegion& r : RegionTable) r.ScaleUnits(F, M, L);
+}
+
+static void RegionDefaults() { ResetRegionLoadList(); }
+
+void InstallRegionKind() {
+  static bool done = false;
+  ProjectSectionSlot(6) = {"regions", WriteRegionSection, ReadRegionSection};
+  ResetRegionLoadList();
+  SetRegionExportHooks();
+  if (done) return;
+  done = true;
+  RegisterClearHook(kClearRegionsSolids, ClearRegions);
+  RegisterUnitScaler(ScaleRegions);
+  RegisterDefaultSettingsHook(RegionDefaults);
+  InstallRegionReferenceHooks();
+}
