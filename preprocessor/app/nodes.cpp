@@ -511,17 +511,17 @@ void Vector6::ScaleUnits(double a, double b, double c, int kind) {
   for (int i = 3; i < 6; ++i) v[i] *= f2;
 }
 
-static int FindOrAdd(NodeLoadArray& a, const Vector6& v) {
+static int FindOrAddVector(NodeLoadArray& a, const Vector6& v) {
   if (v.IsZero()) return 0;
   for (int i = 0; i < a.GetCount(); ++i)
     if (a.GetAt(i).IsEqual(v)) return i + 1;
   if (!a.Add(v)) return 0;
   return a.GetCount();
 }
-int FindOrAddNodeLoadVector(const Vector6& v) { return FindOrAdd(NodeLoadVectors, v); }
+int FindOrAddNodeLoadVector(const Vector6& v) { return FindOrAddVector(NodeLoadVectors, v); }
 int FindOrAddNodeMassVector(Vector6& v) {
   v.Abs();
-  return FindOrAdd(NodeMassVectors, v);
+  return FindOrAddVector(NodeMassVectors, v);
 }
 
 int PurgeNodeLoadVectors() {
