@@ -103,11 +103,6 @@ void NotifyElementsJoined(int kind, int kept, int dropped, int result) {
     if (h.joined) h.joined(kind, kept, dropped, result);
 }
 
-void NotifyNodeAdded(int node) {
-  for (const ElementReferenceHooks& h : ElementRefHooks())
-    if (h.nodeAdded) h.nodeAdded(node);
-}
-
 void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
 
 void RegisterSelectionDeleteHook(void (*fn)()) { SelectionDeleteHooks().push_back(fn); }

@@ -162,9 +162,6 @@ struct ElementReferenceHooks {
   void (*removing)(int kind, int number) = nullptr;
   void (*split)(int kind, int old, int new1, int new2, int node) = nullptr;
   void (*joined)(int kind, int kept, int dropped, int result) = nullptr;
-  // After AddNode put a new node into the table (its undo record already pushed): the regions
-  // take a node that lies inside them.
-  void (*nodeAdded)(int node) = nullptr;
 };
 void RegisterElementReferenceHooks(const ElementReferenceHooks& h);
 void NotifyElementsRenumbered(int kind, const std::vector<int>& map);
@@ -173,7 +170,6 @@ void NotifyElementAdded(int kind, int number);
 void NotifyElementRemoving(int kind, int number);
 void NotifyElementSplit(int kind, int old, int new1, int new2, int node);
 void NotifyElementsJoined(int kind, int kept, int dropped, int result);
-void NotifyNodeAdded(int node);
 // While one lives, the member events are not sent: the pieces an edit makes on its way (the second
 // half of a split, the dropped half of a join) are reported by the edit as a whole.
 class MemberEventPause {

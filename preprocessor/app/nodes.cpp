@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "app/interaction.h"
-#include "app/modelkinds.h"
 #include "app/modelstore.h"
 #include "app/settings.h"
 #include "app/storeys.h"
@@ -363,6 +362,18 @@ int AddNode(const NodePoint& p) {
   g_UndoBuffer.Add(new NodeUndo(node, 0));
   NotifyNodeAdded(number);
   return number;
+}
+
+static std::vector<NodeReferenceHooks>& Hooks() {
+  static std::vector<NodeReferenceHooks> h;
+  return h;
+}
+void RegisterNodeReferenceHooks(const NodeReferenceHooks& h) { Hooks().push_back(h); }
+const std::vector<NodeReferenceHooks>& NodeRefHooks() { return Hooks(); }
+
+void NotifyNodeAdded(int node) {
+  for (const NodeReferenceHooks& h : NodeRefHooks())
+    if (h.added) h.added(node);
 }
 
 void RemoveNodeReferences(const std::vector<char>& deleted) {

@@ -340,9 +340,13 @@ struct NodeReferenceHooks {
   void (*remove)(const std::vector<char>& deleted) = nullptr;
   // The text of an element that holds both nodes ("%d号梁柱" ...), or false when none does.
   bool (*elementWithBoth)(int a, int b, CString& text) = nullptr;
+  // After AddNode put a new node into the table (its undo record already pushed): the regions
+  // take a node that lies inside them.
+  void (*added)(int node) = nullptr;
 };
 void RegisterNodeReferenceHooks(const NodeReferenceHooks& h);
 const std::vector<NodeReferenceHooks>& NodeRefHooks();
+void NotifyNodeAdded(int node);
 // Whether nodes a and b may be merged (asks when an element holds both).
 bool AskMergeNodes(int a, int b);
 

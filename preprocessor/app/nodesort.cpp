@@ -26,13 +26,6 @@
 
 int g_NodeSortMode = 1;
 
-static std::vector<NodeReferenceHooks>& Hooks() {
-  static std::vector<NodeReferenceHooks> h;
-  return h;
-}
-void RegisterNodeReferenceHooks(const NodeReferenceHooks& h) { Hooks().push_back(h); }
-const std::vector<NodeReferenceHooks>& NodeRefHooks() { return Hooks(); }
-
 namespace {
 
 struct SortItem {
@@ -100,7 +93,7 @@ int64_t Cell(double v, double size) {
 bool AskMergeNodes(int a, int b) {
   CString text;
   bool held = false;
-  for (const NodeReferenceHooks& h : Hooks())
+  for (const NodeReferenceHooks& h : NodeRefHooks())
     if (h.elementWithBoth && h.elementWithBoth(a, b, text)) {
       held = true;
       break;
@@ -128,7 +121,7 @@ void RewriteNodeReferences(const int* map, int H) {
         if (k >= 1 && k <= H) *L.ElementAt(i) = map[k - 1];
       }
     }
-  for (const NodeReferenceHooks& h : Hooks())
+  for (const NodeReferenceHooks& h : NodeRefHooks())
     if (h.rewrite) h.rewrite(map, H);
   for (int i = NodeDispArray.GetCount() - 1; i >= 0; --i) {
     int n = fresh(NodeDispArray.GetAt(i).node);

@@ -377,6 +377,7 @@ void InstallRegionReferenceHooks() {
   NodeReferenceHooks h;
   h.rewrite = RewriteRegionNodes;
   h.remove = RemoveRegionNodes;
+  h.added = NodeAdded;
   RegisterNodeReferenceHooks(h);
   ElementReferenceHooks e;
   e.renumbered = RenumberedElements;
@@ -385,7 +386,6 @@ void InstallRegionReferenceHooks() {
   e.removing = MemberRemoving;
   e.split = MemberSplit;
   e.joined = MembersJoined;
-  e.nodeAdded = NodeAdded;
   RegisterElementReferenceHooks(e);
   RegisterDataCheckHook(CheckRegions);
   RegisterSelectionDeleteHook([] {
