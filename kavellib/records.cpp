@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kavellib/steelstr.h"
+#include "kavellib/units.h"
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -33,29 +34,8 @@ void DLoadPoints::SetPoints(int n, const double* positions, const double* values
 // ---------------------------------------------------------------------------------------------
 // Unit factors: job units in one kN and in one metre.
 
-double DCommonData::ForceFactor(int unit) {
-  switch (unit) {
-    case 2:
-    case 4:
-      return 1000.0;
-    case 3:
-      return 1000000.0;
-    default:
-      return 1.0;
-  }
-}
-
-double DCommonData::DimensionFactor(int unit) {
-  switch (unit) {
-    case 1:
-      return 100.0;
-    case 3:
-    case 4:
-      return 1000.0;
-    default:
-      return 1.0;
-  }
-}
+double DCommonData::ForceFactor(int unit) { return kavel::UnitForceFactor(unit); }
+double DCommonData::DimensionFactor(int unit) { return kavel::UnitLengthFactor(unit); }
 
 // ---------------------------------------------------------------------------------------------
 // Materials

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kavellib/records.h"
+#include "kavellib/units.h"
 
 namespace {
 
@@ -317,7 +317,7 @@ int DSteelStrManager::GetSteelProperties(const char* designation, int unit, Stee
   SteelSectionProps mm;
   if (!PropsMM(pattern, v, t, mm)) return 0;
   // millimetres to the job's length unit
-  double s = DCommonData::DimensionFactor(unit) / 1000.0;
+  double s = kavel::UnitLengthFactor(unit) / 1000.0;
   double s2 = s * s, s4 = s2 * s2;
   props.A = mm.A * s2;
   props.I33 = mm.I33 * s4;
