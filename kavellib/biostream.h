@@ -155,11 +155,12 @@ public:
   template <class T>
   bifstream& operator&(T& v);
 
-  // Reads a record's field list, rec.Fields(ar): decoded straight from the buffer (by its runs,
-  // where the record has DecodeRuns) when the whole record lies there inside the limit, else
-  // field by field through the stream. Same fields,
-  // position and failures either way.
-  template <class R>
+  // Reads a record's field list, rec.Fields(ar): decoded straight from the buffer when the whole
+  // record lies there inside the limit, else field by field through the stream. Same fields,
+  // position and failures either way. A record class that decodes its runs (kavel::CopyRun)
+  // names that member as Runs, (rec.*Runs)(p, n): it is offered the buffered bytes first, and
+  // returns the bytes it took or 0.
+  template <auto Runs = nullptr, class R>
   void ReadFields(R& rec);
 
   // Reads a count and checks it: 0 <= n and n * minItemBytes <= Remaining(). On a bad
@@ -395,12 +396,12 @@ __attribute__((always_inline)) inline bspanstream& bspanstream::operator&(T& v) 
   return *this;
 }
 
-template <class R>
+template <auto Runs, class R>
 inline void bifstream::ReadFields(R& rec) {
   const unsigned char* p = nullptr;
   if (const size_t n = BufferedWindow(p)) {
-    if constexpr (std::endian::native == std::endian::little && requires { rec.DecodeRuns(p, n); }) {
-      if (const size_t used = rec.DecodeRuns(p, n)) {
+    if constexpr (std::endian::native == std::endian::little && Runs != nullptr) {
+      if (const size_t used = (rec.*Runs)(p, n)) {
         m_pos += static_cast<long long>(used);
         return;
       }
@@ -418,14 +419,15 @@ inline void bifstream::ReadFields(R& rec) {
 namespace kavel {
 
 // Run decoding of the records that are read by the hundred thousand (nodes, members, shells): a
-// record class may add DecodeRuns(p, n), which takes the record from n bytes already in memory
-// with the fixed-width runs of its field list moved in one go where the record's members lie in
-// the payload's order and widths (little-endian hosts: the payload's scalars are then the
-// members' bytes), and the rest of the list through a bspanstream. It returns the bytes taken, or
-// 0, having written any of the fields, when the bytes do not hold the record or a count is bad;
-// ReadFields then reads the record through the field list, which decides. The field list stays
-// the definition of the layout: static_asserts bind each run to the members' offsets, and the
-// tests compare both decodings on every record class that has one.
+// record class may add DecodeRuns(p, n), handed to bifstream::ReadFields as its runs, which takes
+// the record from n bytes already in memory with the fixed-width runs of its field list moved in
+// one go where the record's members lie in the payload's order and widths (little-endian hosts:
+// the payload's scalars are then the members' bytes), and the rest of the list through a
+// bspanstream. It returns the bytes taken, or 0, having written any of the fields, when the bytes
+// do not hold the record or a count is bad; ReadFields then reads the record through the field
+// list, which decides. The field list stays the definition of the layout: static_asserts bind
+// each run to the members' offsets, and the tests compare both decodings on every record class
+// that has one.
 // (The run's place is given by its first member, so that no offsetof is needed outside the
 // static_asserts; the record's own address keeps the bytes written inside the record.)
 template <size_t N, class R, class M>

@@ -26,6 +26,18 @@
 #include "kavellib/biostream.h"
 #include "kavellib/compactlist.h"
 
+namespace kavel {
+// Reads a record through its field list (bifstream::ReadFields), its decoder by runs offered the
+// buffered bytes first where the class has one (DecodeRuns, see kavel::CopyRun).
+template <class R>
+__attribute__((always_inline)) inline void ReadRecord(bifstream& s, R& rec) {
+  if constexpr (requires { &R::DecodeRuns; })
+    s.ReadFields<&R::DecodeRuns>(rec);
+  else
+    s.ReadFields(rec);
+}
+}  // namespace kavel
+
 // Boilerplate of every record class: value semantics, serialisation through the field list, and
 // field-by-field equality. The records carry no virtual table: tables hold them by their own type
 // (a job's node and member tables hold a hundred thousand of them, and every byte of a record is
@@ -38,7 +50,7 @@
   C& operator=(C&&) noexcept = default;                                  \
   ~C() = default;                                                        \
   void Serialize(bofstream& s) const { const_cast<C*>(this)->Fields(s); } \
-  void Serialize(bifstream& s) { s.ReadFields(*this); }                  \
+  void Serialize(bifstream& s) { kavel::ReadRecord(s, *this); }          \
   bool operator==(const C&) const = default;
 
 
@@ -198,9 +210,8 @@ public:
   void Fields(A& a) { a & number & name & shown & colour; }
 };
 
-// Unit factors of the unit system codes: the number of the job's units in one kN, one metre
-// and one tonne. Codes: 0 kN-m-t, 1 kN-cm-100t, 2 N-m-kg, 3 mN-mm-kg, 4 N-mm-t; -1 (user-defined)
-// and unknown codes give 1 here, since the user's sizes are not part of the code.
+// COMMDATA. Its unit factors are those of the unit system codes (kavellib/units.h): the number of
+// the job's units in one kN, one metre and one tonne.
 class DCommonData {
 public:
   KAVEL_RECORD(DCommonData)
@@ -489,7 +500,7 @@ public:
   FrameLibRecord& operator=(const FrameLibRecord&) = default;
   FrameLibRecord& operator=(FrameLibRecord&&) noexcept = default;
   void Serialize(bofstream& s) const { const_cast<FrameLibRecord*>(this)->Fields(s); }
-  void Serialize(bifstream& s) { s.ReadFields(*this); }
+  void Serialize(bifstream& s) { kavel::ReadRecord(s, *this); }
   bool operator==(const FrameLibRecord&) const = default;
   DTightWireIndex cables;
   template <class A>
