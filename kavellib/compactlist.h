@@ -43,8 +43,6 @@ public:
     if (n) Vec().reserve(n);
   }
   void push_back(const T& e) { Vec().push_back(e); }
-  template <class... A>
-  T& emplace_back(A&&... a) { return Vec().emplace_back(std::forward<A>(a)...); }
   T& operator[](size_t i) { return (*m_v)[i]; }
   const T& operator[](size_t i) const { return (*m_v)[i]; }
   T* data() { return m_v ? m_v->data() : nullptr; }
