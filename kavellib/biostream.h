@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -400,7 +401,8 @@ template <auto Runs, class R>
 inline void bifstream::ReadFields(R& rec) {
   const unsigned char* p = nullptr;
   if (const size_t n = BufferedWindow(p)) {
-    if constexpr (std::endian::native == std::endian::little && Runs != nullptr) {
+    if constexpr (std::endian::native == std::endian::little &&
+                  !std::is_same_v<decltype(Runs), std::nullptr_t>) {
       if (const size_t used = (rec.*Runs)(p, n)) {
         m_pos += static_cast<long long>(used);
         return;
