@@ -1,10 +1,10 @@
 // analysis/ProcessManager: the analysis chain and the starting of programs.
 #include "ProcessManager.h"
 
+#include <analysislib/element_kinds.h>
 #include <analysislib/file_names.h>
 #include <analysislib/system_record.h>
 #include "kavellib/datafile.h"
-#include "element_kinds.h"
 
 #include <dirent.h>
 #include <sys/wait.h>
@@ -123,7 +123,7 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
   alib::JobRecord r;
   if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty() && alib::read_job_record_file(sys, r)) {
     const int ngroups = std::clamp<int32_t>(r.int4, 0, alib::kGroups);
-    for (const kcore::ElementKind& k : kcore::element_kinds())
+    for (const alib::ElementKind& k : alib::element_kinds())
       for (int g = 0; g < ngroups; ++g) {
         if (r.group_counts[g] >= 1 && r.group_types[g] == k.type) {
           if (k.program) plan.push_back(k.program);  // walls: the core writes their forces itself
@@ -158,9 +158,21 @@ void CProcessManager::SetFullPathName(const std::string& path) {
   std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
   const size_t dot = file.rfind('.');
   if (dot != std::string::npos && dot > 0) file.resize(dot);
-  file = upper(file).substr(0, 10);
   std::memset(m_JobName, 0, sizeof m_JobName);
+  m_JobNameFault = alib::check_job_name(file);
+  m_JobNameRefused = file;
+  if (m_JobNameFault != alib::JobNameFault::none) {  // refused whole, never cut to fit: no job set
+    m_JobFolder.clear();
+    return;
+  }
+  m_JobNameRefused.clear();
+  file = upper(file);
   std::memcpy(m_JobName, file.data(), file.size());
+}
+
+std::string CProcessManager::JobNameRefusal() const {
+  return m_JobNameFault == alib::JobNameFault::none ? std::string()
+                                                     : alib::job_name_message(m_JobNameFault, m_JobNameRefused).en;
 }
 
 void CProcessManager::SetMemoryAccordNodes(int nodes) {
@@ -178,6 +190,7 @@ bool CProcessManager::RunChain(std::vector<ChainStep>& steps, const std::functio
   const std::string job = m_JobName;
   const std::vector<std::string> args{job, "/M:" + std::to_string(m_nMemory)};
   steps.clear();
+  if (job.empty()) return false;  // no job, or a name the job-name rule refused: nothing is started
   bool ok = true;
   auto run = [&](const std::string& name) {
     ChainStep s;
@@ -217,12 +230,7 @@ bool CProcessManager::ComputeKavelData(int /*flag*/) {
   return true;
 }
 
-bool CProcessManager::AddOneProcess(const std::string& program, const std::string& argument, const std::string& folder,
-                                    int /*flag1*/, int /*flag2*/) {
-  const std::string path = FindProgram(program);
-  if (path.empty()) return false;
-  std::vector<std::string> args;
-  if (!argument.empty()) args.push_back(argument);
+bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
   ExecArgs exec(path, args);
   const std::string dir = folder.empty() ? "." : folder;
   // Double fork: the started program is not our child, so nothing waits for it.
@@ -240,6 +248,15 @@ bool CProcessManager::AddOneProcess(const std::string& program, const std::strin
   while (::waitpid(pid, &st, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+bool CProcessManager::AddOneProcess(const std::string& program, const std::string& argument, const std::string& folder,
+                                    int /*flag1*/, int /*flag2*/) {
+  const std::string path = FindProgram(program);
+  if (path.empty()) return false;
+  std::vector<std::string> args;
+  if (!argument.empty()) args.push_back(argument);
+  return StartDetachedProgram(path, args, folder);
 }
 
 void CProcessManager::Wait() {

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <analysislib/job_name.h>
+
 // The install folder of the system's programs.
 extern std::string kavelPath;
 
@@ -42,6 +44,11 @@ struct ChainStep {
   int status = -1;      // exit status; -1 not run, -2 missing, -3 could not be started
 };
 
+// Starts the program at `path` with the arguments in `folder` (empty: the current one) without
+// waiting: a double fork, so the program is not the caller's child and outlives it. False when it
+// cannot be started.
+bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder);
+
 class CProcessManager {
  public:
   CProcessManager();
@@ -49,9 +56,13 @@ class CProcessManager {
   CProcessManager(const CProcessManager&) = delete;
   CProcessManager& operator=(const CProcessManager&) = delete;
 
-  // Job name (the file name without folder and extension, upper-cased, at most 10 characters) and
-  // job folder from the path of the project file or of the job's system file.
+  // Job name (the file name without folder and extension, upper-cased) and job folder from the path
+  // of the project file or of the job's system file. A file name that breaks the job-name rule
+  // (analysislib/job_name.h) leaves the job name and folder empty, so that no chain or program runs for it;
+  // JobNameRefusal then states the rule it breaks.
   void SetFullPathName(const std::string& path);
+  // The message of the refused name of the last SetFullPathName ("" when the name was accepted).
+  std::string JobNameRefusal() const;
   // Memory size in megabytes from the node count.
   void SetMemoryAccordNodes(int nodes);
   void SetProcessManagerWnd(CProcessManagerReceiver* receiver);
@@ -68,7 +79,7 @@ class CProcessManager {
   // Waits for a running chain (tests and orderly exit).
   void Wait();
 
-  char m_JobName[11] = {};   // job name with its terminating NUL
+  char m_JobName[alib::kJobNameBytes + 1] = {};  // job name with its terminating NUL
   std::string m_JobFolder;   // job folder, empty while no job is set
   int m_nMemory = 64;        // megabytes handed to each module as /M:n
 
@@ -77,6 +88,8 @@ class CProcessManager {
   CProcessManagerReceiver* m_pReceiver = nullptr;
   std::thread m_worker;
   std::atomic<bool> m_running{false};
+  alib::JobNameFault m_JobNameFault = alib::JobNameFault::empty;
+  std::string m_JobNameRefused;
 };
 
 // Programs of the chain that follow kavelcore for the data file and the job record of a job folder.

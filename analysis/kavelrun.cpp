@@ -10,18 +10,24 @@
 
 int main(int argc, char** argv) {
   std::string job;
+  bool named = false;  // an empty argument names a job too, and is refused by the job-name rule
   int memory = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if ((a.rfind("/M:", 0) == 0 || a.rfind("/m:", 0) == 0) && a.size() > 3) memory = std::atoi(a.c_str() + 3);
-    else if (job.empty()) job = a;
+    else if (!named) job = a, named = true;
   }
-  if (job.empty()) {
+  if (!named) {
     std::fprintf(stderr, "usage: kavelrun JOB [/M:megabytes]\n");
     return 2;
   }
   CProcessManager pm;
   pm.SetFullPathName(job);
+  // A name that breaks the job-name rule is refused here, before any program of the chain starts.
+  if (!pm.m_JobName[0]) {
+    std::fprintf(stderr, "kavelrun: %s\n", pm.JobNameRefusal().c_str());
+    return 2;
+  }
   // Memory from the node count of the SYSTEM segment when not given.
   if (memory > 0) pm.m_nMemory = memory;
   else

@@ -38,3 +38,16 @@ function(kavel_add_test name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKDIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# kavel_fuzz_target(<target>): a libFuzzer target (or an object library compiled into some) under
+# the address and undefined-behaviour sanitizers. Every sanitizer report aborts the run, as a crash
+# does, so that a fuzz run meeting undefined behaviour fails by its exit status and its input is
+# kept; a report that only printed and ran on could pass unseen.
+function(kavel_fuzz_target tgt)
+  set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_compile_options(${tgt} PRIVATE ${flags})
+  get_target_property(type ${tgt} TYPE)
+  if(NOT type STREQUAL "OBJECT_LIBRARY")
+    target_link_options(${tgt} PRIVATE ${flags})
+  endif()
+endfunction()

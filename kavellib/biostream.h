@@ -459,7 +459,7 @@ long long PayloadSize(const T& rec) {
 template <class T>
 long long MinPayloadSize() {
   static const long long n = [] {
-    T rec{};
+    T rec = T();  // value-initialized; braces would aggregate-initialize members with explicit constructors
     long long b = PayloadSize(rec);
     return b > 0 ? b : 1;
   }();

@@ -307,7 +307,7 @@ public:
       s.SetFail();
       return 0;
     }
-    T rec{};
+    T rec = T();
     for (int32_t i = 0; i < n; ++i) {
       rec.Serialize(s);
       if (s.Fail() || !AcceptRead(rec, n) || !Add(rec)) {

@@ -4,10 +4,11 @@ set -euo pipefail
 PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev
-      fonts-wqy-microhei xvfb x11-apps imagemagick
+      fonts-wqy-microhei xvfb x11-apps x11-utils imagemagick
       libgif-dev giflib-tools python3-ezdxf libcgal-dev
       libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
-      calculix-ccx)         # independent finite-element program of the shell and solid validation scripts
+      calculix-ccx          # independent finite-element program of the shell and solid validation scripts
+      clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

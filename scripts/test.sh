@@ -8,6 +8,9 @@ bash scripts/build.sh
 bash scripts/smoke-tracel.sh build
 # The post-processor under a virtual X server: the sample building's view is not blank.
 bash scripts/smoke-posta.sh build
+# The pre-processor under a virtual X server: the main frame on the sample project, members where the
+# view transform puts them.
+bash scripts/smoke-vek.sh build
 # The shared window parts: a dialog with a grid, an owner-drawn menu pop-up and a balloon hint.
 bash scripts/smoke-vekui.sh build
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -20,3 +23,6 @@ cmake --build build-san -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 900 \
   -E '^Module\.WorkArraySizeFromSwitchesOrControlWordSix$'
+# Every fuzz target built with clang and run a few thousand times over its corpus: a target that no
+# longer builds or a crash on the corpus fails the run.
+bash scripts/fuzz.sh build-fuzz

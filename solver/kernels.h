@@ -206,6 +206,13 @@ struct UpdateSetup {
     for (int j = 0; j < WT; ++j)
       for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
   }
+  // With the target's columns given (T[j] row x: the target's row x, any numbering).
+  UpdateSetup(const double* src, double* const (&tgt)[WT], int q, int ms) {
+    for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
+    for (int j = 0; j < WT; ++j) T[j] = tgt[j];
+    for (int j = 0; j < WT; ++j)
+      for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
+  }
   // With the coefficients given (tc[j·WS + k], as computed above): the source's diagonal rows
   // are not read.
   UpdateSetup(const double* src, double* tgt, int ms, int mt, const double* tc) {
@@ -224,26 +231,55 @@ struct UpdateSetup {
   }
 };
 
+// The stretches below the diagonal block: list entries e0..n of the source from source row s, each
+// block row r onto row U1[r] − shift of the columns T.
 template <int WS, int WT>
-void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
-                   const int32_t* U1, int p, int q, int n, int ms, int mt) {
-  UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
-  // Diagonal block of the target, row by row.
-  for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
-  // Rows below, one dense stretch per run of consecutive block rows.
-  int s = q + WT;
-  for (int e = p + 1; e <= n;) {
+inline void update_stretches(const UpdateSetup<WS, WT>& u, double* const (&T)[WT], const int32_t* list,
+                             const int32_t* SUPER1, const int32_t* U1, int e0, int s, int n, int shift) {
+  for (int e = e0; e <= n;) {
     const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
     const int h = SUPER1[r + c] - SUPER1[r - 1];
-    const int row = U1[r];
+    const int row = U1[r] - shift;
     double* Tr[WT];
     const double* Sr[WS];
-    for (int j = 0; j < WT; ++j) Tr[j] = u.T[j] + row;
+    for (int j = 0; j < WT; ++j) Tr[j] = T[j] + row;
     for (int k = 0; k < WS; ++k) Sr[k] = u.S[k] + s;
     rank_rows<WS, WT>(Tr, Sr, u.t, h);
     e += c + 1;
     s += h;
   }
+}
+
+// shift: U1 numbers the rows of a target whose first `shift` rows lie above this one's (the
+// second of a pair, see update_pair_kernel); 0 for the target itself.
+template <int WS, int WT>
+void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
+                   const int32_t* U1, int p, int q, int n, int ms, int mt, int shift) {
+  UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
+  // Diagonal block of the target, row by row.
+  for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
+  // Rows below, one dense stretch per run of consecutive block rows.
+  update_stretches<WS, WT>(u, u.T, list, SUPER1, U1, p + 1, q + WT, n, shift);
+}
+
+// Update of a pair of targets J and J+1 (widths W1 and WT − W1) by one source whose list holds
+// both, J+1 the parent of J with J's rows below its diagonal block (J+1's rows: J's row list is J
+// and then J+1's). The two take the source's rows as one target of WT columns: each source row read
+// serves WT columns rather than W1 (a brick's 3-column targets from 6-column sources: 6 multiply-
+// adds per value instead of 3). Column j of J+1 is addressed in J's row numbering (its row x is J's
+// row W1 + x), so J's row map U1 serves both, and the rows of J+1's diagonal block are J's rows W1..
+// Every entry receives the multiply-adds update_kernel gives it, in the same order: the pair gives
+// the bytes of the two updates made one after the other. p is J's entry in the source's list
+// (J+1's is p + 1), q the row offset of J's rows in the source.
+template <int WS, int WT>
+void update_pair_kernel(const int32_t* list, const double* src, double* t1, int m1, int w1, double* t2, int m2,
+                        const int32_t* SUPER1, const int32_t* U1, int p, int q, int n, int ms) {
+  double* T[WT];
+  for (int j = 0; j < w1; ++j) T[j] = column(t1, m1, j);
+  for (int j = w1; j < WT; ++j) T[j] = column(t2, m2, j - w1) - w1;
+  UpdateSetup<WS, WT> u(src, T, q, ms);
+  for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
+  update_stretches<WS, WT>(u, u.T, list, SUPER1, U1, p + 2, q + WT, n, 0);
 }
 
 // A dense stretch of an update: `h` rows from row `s` of the source onto row `row` of the target.
@@ -529,7 +565,10 @@ void multiply_kernel(const int32_t* list, const double* trap, int n, int m, cons
 }
 
 // Compile-time 6×6 tables of family members.
-using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int);
+using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int,
+                          int);
+using UpdatePairFn = void (*)(const int32_t*, const double*, double*, int, int, double*, int, const int32_t*,
+                              const int32_t*, int, int, int, int);
 using UpdateWindowFn = void (*)(const double*, double*, int, int, int, const double*, const Stretch*, int, int, int);
 using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
 using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
@@ -540,6 +579,7 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
 }
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
 template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
+template <int A, int B> struct UpdatePairOf { static constexpr UpdatePairFn fn = &update_pair_kernel<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
@@ -551,5 +591,12 @@ inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_intege
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr int pick(int a, int b) { return (a - 1) * 6 + (b - 1); }
+// Pair updates: source width 1 to 6, the pair's columns 2 to 12; member (a, b) at pick_pair(a, b).
+template <int... I>
+constexpr std::array<UpdatePairFn, 72> make_pair_table(std::integer_sequence<int, I...>) {
+  return {UpdatePairOf<I / 12 + 1, I % 12 + 1>::fn...};
+}
+inline constexpr auto kUpdatePair = make_pair_table(std::make_integer_sequence<int, 72>{});
+inline constexpr int pick_pair(int a, int b) { return (a - 1) * 12 + (b - 1); }
 
 }  // namespace kavel::solver::KAVEL_ISA

@@ -32,8 +32,9 @@ struct Outcome {
   std::string out;  // screen output (standard output and error)
 };
 
-// Runs bin/program JOB in dir; kills it after limit_s seconds.
-Outcome run_program(const std::string& program, const std::string& job, const fs::path& dir, int limit_s = 60) {
+// Runs bin/program JOB in dir under the locale given; kills it after limit_s seconds.
+Outcome run_program(const std::string& program, const std::string& job, const fs::path& dir, int limit_s = 60,
+                    const char* locale = "C") {
   Outcome o;
   const fs::path log = dir / "screen.log";
   const pid_t pid = ::fork();
@@ -43,7 +44,7 @@ Outcome run_program(const std::string& program, const std::string& job, const fs
     if (!f) ::_exit(127);
     ::dup2(::fileno(f), 1);
     ::dup2(::fileno(f), 2);
-    ::setenv("LC_ALL", "C", 1);
+    ::setenv("LC_ALL", locale, 1);
     const std::string path = kBin + "/" + program;
     ::execl(path.c_str(), program.c_str(), job.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -141,6 +142,94 @@ TEST(DamagedInput, DataFileCountsAndValuesAtTheirLimits) {
   }
 }
 
+std::string sample(const char* path) { return slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / path); }
+
+// One solid on eight nodes, its lower face held, a load on an upper corner; output set 1 names all
+// eight corners.
+std::string solid_block(const char* kind) {
+  const bool rotations = std::string(kind) == "SOL8R";
+  const std::string rest = rotations ? " 0 0 0" : " 1 1 1";
+  return std::string("SYSTEM\r\nN=8 L=1\r\n\r\nJOINT\r\n1 C=0 0 1\r\n2 C=1 0 1\r\n3 C=1 1 1\r\n4 C=0 1 1\r\n"
+                     "5 C=0 0 0\r\n6 C=1 0 0\r\n7 C=1 1 0\r\n8 C=0 1 0\r\n\r\nRESTRAINT\r\n1 4 R=0 0 0") +
+         rest + "\r\n5 8 R=1 1 1" + rest + "\r\n\r\nLOADS\r\n1 L=1 F=0 0 -10 0 0 0\r\n\r\n" + kind +
+         "\r\nC   control\r\n1 1 0 1 E=21 3 I=3 3 O=2 P=1 T=0\r\nC     materials\r\n1 1  W=78 M=7.8\r\n"
+         " U=0.3 E=2.1e8 A=1.2e-5\r\nC      loads\r\n1 P5=0 0 0 0\r\nC      points\r\n1 L=1 2 3 4 5 6 7 8\r\n"
+         "C       elements\r\n1 S=1 O=1 J=8 M=1 0 L=1 ACT=1\r\nN=1 2 3 4 5 6 7 8\r\n\r\n";
+}
+
+// The sample building with a time history of a ground acceleration record under its last segment.
+std::string building_with_step() {
+  return sample("building/BUILD3") +
+         "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
+         "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+}
+
+// Faults once found by mutating data files: each case runs the whole chain (or the one program that
+// reads the damaged part) and must end in its coded message and status, or, where the input is still
+// valid, in status 0, with the data file as it was.
+TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
+  const std::string build3 = sample("building/BUILD3"), walls2 = sample("walls/WALLS2"), step = building_with_step();
+  // The wall building with one more node, held in all six freedoms, that the cases move far off.
+  const std::string walls_far =
+      replaced(replaced(replaced(walls2, "N=50 L=2", "N=51 L=2"), "RESTRAINT\r\n", "RESTRAINT\r\n51 R=1 1 1 1 1 1\r\n"),
+               "JOINT\r\n", "JOINT\r\n51 C=9 9 9\r\n");
+  const std::string sol8r = solid_block("SOL8R"), sol21 = solid_block("SOL21"), cantilever = kCantilever;
+  const std::string bad_bytes = "1 C=1.2x" + std::string(9, '\x80') + "\x84";
+  struct Case {
+    const std::string& base;
+    const char* job;
+    std::string from, to;
+    const char* program;
+    int status;
+    const char* code;
+    const char* locale = "C";
+  } cases[] = {
+      // Masses whose mass norms overflow: the orthonormalization of the Ritz vectors has a bound.
+      {build3, "BUILD3", "37 M=72 72 0 0 0 1464", "37 M=1E308 72 0 0 0 1464", "kavelrun", 2, "EIGEN-26"},
+      {build3, "BUILD3", "37 M=72 72 0 0 0 1464", "37 M=72 72 0 0 0 -1E308", "kavelrun", 2, "CORE-18"},  // < 0
+      // Step counts and time-function sizes above their limits.
+      {step, "BUILD3", "15 1500 0 T=8 1", "15 1500 0 T=2147483647 1", "kavelrun", 2, "STEP-08"},
+      {step, "BUILD3", "15 1500 0 T=8 1", "15 2147483647 0 T=8 1", "kavelrun", 2, "STEP-08"},
+      {step, "BUILD3", "15 1500 0 T=8 1", "2147483647 1500 0 T=8 1", "kavelrun", 2, "STEP-08"},
+      // Bytes that are not GBK echoed to a UTF-8 terminal.
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", bad_bytes, "kavelrun", 2, "LIB-45", "C.UTF-8"},
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", bad_bytes, "kavelrun", 2, "LIB-45"},
+      // Output sets of solids with no valid point: empty sets are valid, positions off the element not.
+      {sol8r, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=0", "kavelrun", 0, ""},
+      {sol21, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=0", "kavelrun", 0, ""},
+      {sol8r, "JOB", "1 L=1 2 3 4 5 6 7 8", "1", "kavelrun", 0, ""},
+      {sol21, "JOB", "1 L=1 2 3 4 5 6 7 8", "1", "kavelrun", 0, ""},
+      {sol8r, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=inf", "kavelrun", 2, "LIB-45"},
+      {sol21, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=inf", "kavelrun", 2, "LIB-45"},
+      {sol8r, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=99 -5 2147483647", "kavelrun", 2, "CORE-21"},
+      {sol21, "JOB", "1 L=1 2 3 4 5 6 7 8", "1 L=99 -5 2147483647", "kavelrun", 2, "CORE-21"},
+      // A wall model with a node far off.
+      {walls_far, "WALLS2", "51 C=9 9 9", "51 C=1E12 1E12 1E12", "kavelcore", 0, ""},
+      {walls_far, "WALLS2", "51 C=9 9 9", "51 C=-1E12 0 0", "kavelcore", 0, ""},
+      {walls_far, "WALLS2", "51 C=9 9 9", "51 C=1E300 -1E300 1E300", "kavelcore", 0, ""},
+      {walls2, "WALLS2", "1 C=0.000000 0.000000 0.000000", "1 C=1E12 0 0", "kavelcore", 2, "CORE-12"},
+      // Construction stages beyond their limit.
+      {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=2147483647", "kavelcore", 2, "CORE-07"},
+      {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=10000000", "kavelcore", 2, "CORE-07"},
+      // A word where a value of a list belongs, in a job with and without walls.
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=xyz 1.4", "kavelcore", 2, "LIB-45"},
+      {walls2, "WALLS2", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.job) + ": " + c.to + " -> " + c.program + " (" + c.locale + ")";
+    Folder f("chain");
+    const std::string text = replaced(c.base, c.from, c.to);
+    std::ofstream(f.dir / c.job, std::ios::binary) << text;
+    const Outcome o = run_program(c.program, c.job, f.dir, 60, c.locale);
+    expect_coded_end(o, c.status, c.code, what);
+    if (c.status != 0) {
+      EXPECT_EQ(o.out.find("chain finished"), std::string::npos) << what;
+    }
+    EXPECT_EQ(slurp(f.dir / c.job), text) << what;
+  }
+}
+
 // One chain of the sample building, run once; each case damages one job file of a copy and runs the
 // program that reads it.
 class DamagedJobFiles : public ::testing::Test {
@@ -181,6 +270,7 @@ TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
       {"BUILD3.ID", 24, false, int_max, 0, "vecmodes", 2, "LIB-24"},    // equation number far above neq
       {"BUILD3.MAS", 40, true, 0, nan, "vecmodes", 2, "LIB-26"},        // a NaN mass never converges
       {"BUILD3.MAS", 24, true, 0, inf, "vecmodes", 2, "LIB-26"},
+      {"BUILD3.MAS", 24, true, 0, 1e308, "vecmodes", 2, "EIGEN-26"},  // finite, but its norm overflows
       {"BUILD3.XYZ", 24, true, 0, nan, "vecmodes", 2, "LIB-23"},
       {"BUILD3.MAS", 8, false, int_min, 0, "vecmodes", 2, "LIB-23"},    // row count
       // The solver's index file: a row count of -2^31.
@@ -189,6 +279,7 @@ TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
       {"BUILD3.T30", 12, false, int_max, 0, "girderforce", 2, "FORCE-10"},
       {"BUILD3.T30", 12, false, 1 << 30, 0, "girderforce", 2, "FORCE-10"},
       {"BUILD3.T30", 4, false, int_max, 0, "girderforce", 3, "LIB-00"},
+      {"BUILD3.T30", 20, false, int_max, 0, "girderforce", 2, "FORCE-10"},  // stress tables
       // The member forces: combination count of the head record.
       {"BUILD3.U30", 8, false, 1000000, 0, "garv", 2, "GARV-05"},
       {"BUILD3.U30", 8, false, int_max, 0, "garv", 2, "GARV-05"},

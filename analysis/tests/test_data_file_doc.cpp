@@ -1,15 +1,20 @@
-// The example building of docs/data-file.md runs through kavelrun: every program of the chain ends with
-// status 0 or 1, and the support reactions of the analysis core balance the loads worked out by hand
-// from the example's text (case 1: 10 kN/m on four 6 m beams = 240 kN down; case 2: 30 + 15 kN in X).
+// The jobs of docs/data-file.md (its fenced blocks marked "kavel-job") run through kavelrun. The example
+// building: every program of the chain ends with status 0, and the support reactions of the analysis core
+// balance the loads worked out by hand from the example's text (case 1: 10 kN/m on four 6 m beams = 240 kN
+// down; case 2: 30 + 15 kN in X). Every other job: status 0, the programs its segments call for, reactions
+// that balance the loads, and the results its text promises.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,29 +27,70 @@ std::string slurp(const fs::path& f) {
   return ss.str();
 }
 
-// The first fenced block after the heading of the example.
+// The jobs of the document: the text of each block fenced as "```kavel-job", in order.
+std::vector<std::string> jobs_from_doc() {
+  const std::string doc = slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "docs/data-file.md");
+  std::vector<std::string> jobs;
+  const std::string open = "```kavel-job\n";
+  for (size_t a = doc.find(open); a != std::string::npos; a = doc.find(open, a + 1)) {
+    const size_t b = doc.find("\n```", a + open.size() - 1);
+    if (b == std::string::npos) break;
+    jobs.push_back(doc.substr(a + open.size(), b + 1 - a - open.size()));
+  }
+  return jobs;
+}
+
+// The first job after the heading of the complete example.
 std::string example_from_doc() {
   const std::string doc = slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "docs/data-file.md");
   const size_t h = doc.find("## A complete example");
   if (h == std::string::npos) return "";
-  const size_t a = doc.find("```\n", h);
-  const size_t b = doc.find("```", a + 4);
-  if (a == std::string::npos || b == std::string::npos) return "";
-  return doc.substr(a + 4, b - a - 4);
+  const size_t a = doc.find("```kavel-job\n", h);
+  if (a == std::string::npos) return "";
+  const size_t b = doc.find("\n```", a + 12);
+  if (b == std::string::npos) return "";
+  return doc.substr(a + 13, b + 1 - a - 13);
 }
 
-// Sums of loads and of reactions of one load case from the core's equilibrium table.
+struct JobRun {
+  int status = -1;
+  std::string out;
+};
+
+// kavelrun JOB in a fresh folder holding the text as the data file.
+JobRun run_job(const fs::path& dir, const std::string& text) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "EXAMPLE", std::ios::binary) << text;
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) +
+                          "/bin/kavelrun' EXAMPLE 2>&1";
+  JobRun r;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  return r;
+}
+
+// Sums of loads and of reactions of one load case from the core's equilibrium table (its rows follow the
+// heading line up to the first line that is no row).
 bool balance_row(const std::string& cor, int load_case, double load[3], double reaction[3]) {
-  std::istringstream in(cor);
+  const size_t h = cor.find("SUM OF LOADS");
+  if (h == std::string::npos) return false;
+  std::istringstream in(cor.substr(h));
   std::string line;
-  bool table = false;
+  std::getline(in, line);
   while (std::getline(in, line)) {
-    if (line.find("SUM OF LOADS") != std::string::npos) table = true;
-    if (!table) continue;
     std::istringstream row(line);
     int c = 0;
-    if (!(row >> c) || c != load_case) continue;
-    return static_cast<bool>(row >> load[0] >> load[1] >> load[2] >> reaction[0] >> reaction[1] >> reaction[2]);
+    double v[6];
+    if (!(row >> c >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5])) return false;
+    if (c != load_case) continue;
+    for (int k = 0; k < 3; ++k) load[k] = v[k], reaction[k] = v[3 + k];
+    return true;
   }
   return false;
 }
@@ -53,21 +99,9 @@ TEST(DataFileReference, ExampleRunsThroughTheChain) {
   const std::string text = example_from_doc();
   ASSERT_NE(text.find("SYSTEM:"), std::string::npos);
   const fs::path dir = fs::temp_directory_path() / ("kavel_docexample_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "EXAMPLE", std::ios::binary) << text;
-
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) +
-                          "/bin/kavelrun' EXAMPLE 2>&1";
-  std::string out;
-  int status = -1;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = ::pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
+  const JobRun run = run_job(dir, text);
+  const int status = run.status;
+  const std::string& out = run.out;
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("kavelrun: chain finished\n"), std::string::npos) << out;  // nothing missing
   for (const char* program : {"kavelcore", "vecmodes", "girderforce", "garv"})
@@ -86,6 +120,72 @@ TEST(DataFileReference, ExampleRunsThroughTheChain) {
     }
   }
   fs::remove_all(dir);
+}
+
+// A segment of a job's text, from its header line: it is there when a line starts with the name.
+bool has_segment(const std::string& text, const char* name) {
+  const std::string n(name);
+  return text.compare(0, n.size(), n) == 0 || text.find("\n" + n) != std::string::npos;
+}
+
+TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
+  const std::vector<std::string> jobs = jobs_from_doc();
+  // The complete example, a shell slab, Lanczos modes with buckling, subspace iteration, a time history.
+  ASSERT_EQ(jobs.size(), 5u);
+  struct Need {
+    const char* segment;
+    const char* program;
+  } needs[] = {{"RITZ", "vecmodes"},   {"LANCZOS", "krylmodes"}, {"EIGEN", "subspmodes"}, {"STEP", "timemarch"},
+               {"SHELL", "plateforce"}, {"FRAME", "beamforce"}, {"SFRAME", "girderforce"}, {"SFRAME", "garv"}};
+  std::set<std::string> covered;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    const std::string& text = jobs[k];
+    SCOPED_TRACE("job " + std::to_string(k + 1) + " of the document:\n" + text.substr(0, text.find('\n')));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kavel_docjob_" + std::to_string(::getpid()) + "_" + std::to_string(k));
+    const JobRun run = run_job(dir, text);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("kavelrun: chain finished\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("## ERROR"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("## WARNING"), std::string::npos) << run.out;
+    for (const Need& n : needs)
+      if (has_segment(text, n.segment)) {
+        EXPECT_NE(run.out.find(std::string("kavelrun: ") + n.program), std::string::npos) << n.program;
+        covered.insert(n.segment);
+      }
+    // Every load case: the reactions balance the loads.
+    const std::string cor = slurp(dir / "EXAMPLE.COR");
+    for (int c = 1;; ++c) {
+      double load[3] = {}, reaction[3] = {};
+      if (!balance_row(cor, c, load, reaction)) {
+        EXPECT_GT(c, 1) << cor;
+        break;
+      }
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(load[d] + reaction[d], 0.0, 1e-6 * (1 + std::fabs(load[d])));
+    }
+    if (has_segment(text, "SHELL")) {  // 80 kN of weight and 80 kN of pressure
+      double load[3] = {}, reaction[3] = {};
+      ASSERT_TRUE(balance_row(cor, 1, load, reaction));
+      EXPECT_NEAR(load[2], -160.0, 1e-6);
+    }
+    if (has_segment(text, "STABILITY")) {
+      EXPECT_NE(cor.find("O V E R A L L   B U C K L I N G   F A C T O R S"), std::string::npos) << cor;
+      EXPECT_TRUE(fs::exists(dir / "EXAMPLE.BUC"));
+    }
+    if (has_segment(text, "STEP")) {
+      EXPECT_TRUE(fs::exists(dir / "EXAMPLE.RES"));
+    }
+    if (has_segment(text, "DPRI")) {  // the top node alone in the displacement table
+      const size_t t = cor.find("N O D E   D I S P L A C E M E N T S");
+      ASSERT_NE(t, std::string::npos);
+      const std::string table = cor.substr(t, cor.find("S U P P O R T", t) - t);
+      EXPECT_NE(table.find("\n      5 "), std::string::npos) << table;
+      EXPECT_EQ(table.find("\n      4 "), std::string::npos) << table;
+    }
+    fs::remove_all(dir);
+  }
+  for (const char* s : {"RITZ", "LANCZOS", "EIGEN", "STEP", "SHELL", "FRAME", "SFRAME"})
+    EXPECT_TRUE(covered.count(s)) << "no job of the document uses " << s;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ProcessManager.h"
 
@@ -50,6 +51,18 @@ TEST(ProcessManager, JobNameAndFolderFromPath) {
   pm.SetFullPathName("C:\\jobs\\B3.SYS");
   EXPECT_STREQ(pm.m_JobName, "B3");
   EXPECT_EQ(pm.m_JobFolder, "C:/jobs");
+  // A name that breaks the job-name rule is refused whole, never cut to fit: no job is set, nothing
+  // runs, and the refusal states the rule.
+  pm.SetFullPathName("/tmp/Building1.prj");
+  EXPECT_STREQ(pm.m_JobName, "");
+  EXPECT_EQ(pm.JobNameRefusal(), "Job Name Longer Than 8 Characters: Building1");
+  std::vector<ChainStep> steps;
+  EXPECT_FALSE(pm.RunChain(steps, nullptr));
+  EXPECT_TRUE(steps.empty());
+  EXPECT_FALSE(pm.ComputeKavelData(0));
+  pm.SetFullPathName("/tmp/Building.prj");
+  EXPECT_STREQ(pm.m_JobName, "BUILDING");
+  EXPECT_EQ(pm.JobNameRefusal(), "");
   pm.SetMemoryAccordNodes(0);
   EXPECT_EQ(pm.m_nMemory, 64);
   pm.SetMemoryAccordNodes(100000000);
@@ -144,24 +157,50 @@ TEST(ProcessManager, SampleBuildingRunsThroughTheChain) {
 }
 
 // A full disk: each print file, listing or result file in turn is the full device, so every write to it
-// fails. The program that writes it stops with LIB-07 (status 2) and no program after it runs.
+// fails. The program that writes it stops with LIB-07, status 2 in every program, and no program after
+// it runs. The jobs: the sample building with each eigen module and with a time history, and the wall
+// building (beams, walls and shells).
 TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
+  auto read = [](const fs::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const fs::path samples = fs::path(KAVEL_TEST_SOURCE_DIR) / "samples";
+  const std::string build3 = read(samples / "building/BUILD3"), walls2 = read(samples / "walls/WALLS2");
+  auto with_eigen = [&](const char* segment) {
+    std::string t = build3;
+    t.replace(t.find("RITZ\r\n"), 4, segment);
+    return t;
+  };
+  const std::string lanczos = with_eigen("LANCZOS"), subspace = with_eigen("EIGEN"),
+                    step = build3 + "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
+                                    "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
   struct Case {
+    const std::string& text;
+    const char* job;
     const char* file;      // the file that cannot be written
     const char* program;   // the program that writes it
     const char* after;     // a file that only a later program writes, or nullptr
-  } cases[] = {{"BUILD3.COR", "kavelcore", "BUILD3.VEC"},
-               {"BUILD3.RIZ", "vecmodes", "BUILD3.U30"},
-               {"BUILD3.SPR", "kavelspec", "BUILD3.U30"},
-               {"BUILD3.U30", "girderforce", "BUILD3.SA2"},
-               {"BUILD3.SGV", "garv", nullptr},
-               {"BUILD3.FGV", "garv", nullptr}};
+  } cases[] = {{build3, "BUILD3", "BUILD3.COR", "kavelcore", "BUILD3.VEC"},
+               {build3, "BUILD3", "BUILD3.RIZ", "vecmodes", "BUILD3.U30"},
+               {build3, "BUILD3", "BUILD3.SPR", "kavelspec", "BUILD3.U30"},
+               {build3, "BUILD3", "BUILD3.U30", "girderforce", "BUILD3.SA2"},
+               {build3, "BUILD3", "BUILD3.SGV", "garv", nullptr},
+               {build3, "BUILD3", "BUILD3.FGV", "garv", nullptr},
+               {lanczos, "BUILD3", "BUILD3.LAN", "krylmodes", "BUILD3.U30"},
+               {subspace, "BUILD3", "BUILD3.EIG", "subspmodes", "BUILD3.U30"},
+               {step, "BUILD3", "BUILD3.STP", "timemarch", "BUILD3.U30"},
+               {walls2, "WALLS2", "WALLS2.U3", "beamforce", "WALLS2.F14"},
+               {walls2, "WALLS2", "WALLS2.F14", "plateforce", nullptr},
+               {walls2, "WALLS2", "WALLS2.A41", "plateforce", nullptr}};
   const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
   for (const Case& c : cases) {
     Folder job("full");
-    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", job.dir / "BUILD3");
+    std::ofstream(job.dir / c.job, std::ios::binary) << c.text;
     fs::create_symlink("/dev/full", job.dir / c.file);
-    const std::string cmd = "cd '" + job.dir.string() + "' && '" + bin + "/kavelrun' BUILD3 2>&1";
+    const std::string cmd = "cd '" + job.dir.string() + "' && '" + bin + "/kavelrun' " + c.job + " 2>&1";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -173,6 +212,10 @@ TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
     EXPECT_EQ(WEXITSTATUS(rc), 2) << c.file << "\n" << out;
     EXPECT_NE(out.find("## ERROR:LIB-07"), std::string::npos) << c.file << "\n" << out;
     EXPECT_NE(out.find(std::string("kavelrun: ") + c.program), std::string::npos) << c.file;
+    EXPECT_NE(out.find(std::string("kavelrun: ") + c.program + std::string(13 - std::strlen(c.program), ' ') +
+                       " exit status 2"),
+              std::string::npos)
+        << c.file << "\n" << out;
     EXPECT_EQ(out.find("chain finished"), std::string::npos) << c.file << "\n" << out;
     if (c.after) {
       EXPECT_FALSE(fs::exists(job.dir / c.after)) << c.file;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct Pool {
 struct Reader {
   DataFileReader file;
   DataLine line;
+  // Line numbers of the comment lines shown on the screen: a program that reads a segment twice (the
+  // steel check reads SFRAME in several passes) shows each comment once.
+  std::set<int32_t> comments_shown;
 };
 
 struct RunContext {

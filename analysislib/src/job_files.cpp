@@ -543,7 +543,12 @@ void rewind_unit(int unit) {
   u->pos = 0;
   u->last_start = -1;
   u->io_dir = 0;
-  std::fflush(u->fp);
+  // A file rewound to be read back must hold what was written: one that lost data stops the run
+  // here, before anything is read from it.
+  if (std::fflush(u->fp) != 0 || std::ferror(u->fp)) {
+    note_write_failure(*u);
+    report_write_failure();
+  }
   if (u->kind == Unit::Kind::Sequential) u->size = file_size(u->fp);
   std::rewind(u->fp);
 }

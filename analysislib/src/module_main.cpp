@@ -3,6 +3,7 @@
 
 #include <analysislib/format.h>
 #include <analysislib/job_files.h>
+#include <analysislib/job_name.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
 #include <analysislib/system_record.h>
@@ -24,7 +25,6 @@ namespace alib {
 namespace {
 
 constexpr size_t kArgumentChars = 20;  // an argument is examined in its first 20 characters
-constexpr size_t kJobNameChars = 8;    // "D:" + name + ".EXT" fills the 14-character name field
 
 // Process CPU time, user plus system, in seconds.
 double cpu_seconds() {
@@ -38,24 +38,27 @@ void refuse(std::string_view code, const std::string& en, const std::string& zh)
   lib_error_screen(2, code, en, zh);
 }
 
-// Step 3 of the main program: the job name is the first argument starting with a letter or digit.
-// Over-long arguments and names are refused before anything is opened.
+// Step 3 of the main program: the job name is the first argument starting with a letter or digit,
+// upper-cased, and must keep the job-name rule (job_name.h). Over-long arguments and names that break
+// the rule are refused before anything is opened. When no argument starts with a letter or digit, an
+// argument that is not a switch (every switch begins with "/") was meant as a job name: it is refused
+// rather than the job of the SYSTEM file being run in its place.
 bool take_job_name() {
   for (const std::string& a : ctx().args) {
     if (a.size() > kArgumentChars)
       refuse("LIB-01", "Command Line Argument Longer Than 20 Characters: " + a, "命令行参数超过20个字符: " + a);
   }
+  const std::string* stray = nullptr;
   for (const std::string& a : ctx().args) {
+    if (!stray && (a.empty() || a[0] != '/')) stray = &a;
     if (a.empty()) continue;
     std::string u = upper_case(a);
     unsigned char c = static_cast<unsigned char>(u[0]);
     if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) continue;
-    if (u.size() > kJobNameChars)
-      refuse("LIB-02", "Job Name Longer Than 8 Characters: " + u, "工程名超过8个字符: " + u);
-    // A job's data file is named after the job without an extension, so a job named SYSTEM would
-    // have its data file overwritten by the binary job system record.
-    if (u == "SYSTEM")
-      refuse("LIB-06", "Job Name Is The Name Of A System File: " + u, "工程名与系统文件重名: " + u);
+    if (const JobNameFault f = check_job_name(u); f != JobNameFault::none) {
+      const JobNameMessage m = job_name_message(f, u);
+      refuse(m.code, m.en, m.zh);
+    }
     // The record keeps a drive letter for its layout; paths here have none, so C stands in unless the
     // current directory starts with a letter.
     char drive = 'C';
@@ -64,6 +67,10 @@ bool take_job_name() {
       drive = static_cast<char>(std::toupper(static_cast<unsigned char>(cwd[0])));
     set_job_name(u, drive);
     return true;
+  }
+  if (stray) {
+    const JobNameMessage m = job_name_message(check_job_name(*stray), *stray);
+    refuse(m.code, m.en, m.zh);
   }
   return false;
 }

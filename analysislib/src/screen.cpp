@@ -39,15 +39,19 @@ std::string screen_text(std::string_view gbk) {
   size_t inleft = gbk.size();
   char* o = out.data();
   size_t oleft = out.size();
+  // Doubles the output room, keeping what is converted so far.
+  auto grow = [&] {
+    const size_t used = static_cast<size_t>(o - out.data());
+    out.resize(out.size() * 2);
+    o = out.data() + used;
+    oleft = out.size() - used;
+  };
   while (inleft > 0) {
     if (iconv(cd, &in, &inleft, &o, &oleft) == static_cast<size_t>(-1)) {
       if (errno == E2BIG) {
-        size_t used = static_cast<size_t>(o - out.data());
-        out.resize(out.size() * 2);
-        o = out.data() + used;
-        oleft = out.size() - used;
-      } else {  // a byte that is not GBK: pass it through as '?'
-        if (oleft == 0) continue;
+        grow();
+      } else {  // a byte that is not GBK (or a cut pair at the end): pass it through as '?'
+        if (oleft == 0) grow();
         *o++ = '?';
         --oleft;
         ++in;

@@ -26,7 +26,10 @@ bool is_alnum(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
 
-DataFaultText data_fault_text(DataFault fault) {
+DataFaultText data_fault_text(DataFault fault, bool whole_number) {
+  if (fault == DataFault::BadNumber && whole_number)
+    return {"LIB-45", "Invalid Character After A Number In Data Line: A Whole Number Is Expected",
+            "数据行中数字后有不正确的字符: 此处应为整数"};
   switch (fault) {
     case DataFault::TooLong: return {"LIB-41", "Too Many Continuous Line", "数据继续行太多"};
     case DataFault::ZeroDivisor: return {"LIB-42", "Division By Zero In Data Line", "数据行中除数为零"};
@@ -155,9 +158,11 @@ void DataLine::read_real_token(int32_t& col, double& value, int32_t& found) cons
 // The value-list scan shared by integer and real lists (T int32_t or double). Every number must end
 // where the grammar can go on: a blank, a comma, an operator, a parenthesis or the end of the line. A
 // number run into other text ("7.0X", "12P=3", "1E3" in an integer list) is a fault, never a value read
-// in part; an integer written with a point and zeros only ("2.0") is that integer.
+// in part; an integer written with a point and zeros only ("2.0") is that integer. The list of a key
+// ends at the end of the line, a colon or the next key ("T=" and the like): a word where a value
+// belongs ("C=INF 1.4", "C=XYZ") is a fault too, never an empty or cut list.
 template <class T>
-int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) const {
+int32_t DataLine::scan(int32_t col, T* values, int32_t n, bool keyed, DataFault& fault) const {
   constexpr bool real = std::is_same_v<T, double>;
   for (int32_t i = 0; i < n; ++i) values[i] = T(0);
   int32_t status = 0;
@@ -243,10 +248,17 @@ int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) cons
         fault = DataFault::NestedGroup;
         return status;
       }
-      if constexpr (real)
-        factor = static_cast<int32_t>(std::floor(v + 0.5));
-      else
+      if constexpr (real) {
+        // A repeat factor beyond the integers is a value out of range, never a factor taken in part.
+        const double f = std::floor(v + 0.5);
+        if (!(f >= double(INT32_MIN) && f <= double(INT32_MAX))) {
+          fault = DataFault::OutOfRange;
+          return status;
+        }
+        factor = static_cast<int32_t>(f);
+      } else {
         factor = v;
+      }
       v = T(0);
       --count;
       gstart = count;
@@ -273,29 +285,41 @@ int32_t DataLine::scan(int32_t col, T* values, int32_t n, DataFault& fault) cons
       }
       c = at(col);
     }
-    if (!(c == ',' || c == ' ' || is_digit(c))) break;
+    if (!(c == ',' || c == ' ' || is_digit(c))) {
+      if (keyed && c != ':' && !key_starts_at(col)) fault = DataFault::BadNumber;
+      break;
+    }
   }
   return status;
 }
 
+// Whether the text at col is a key: letters and digits followed by "=".
+bool DataLine::key_starts_at(int32_t col) const {
+  int32_t c = col;
+  while (is_alnum(at(c)) && c <= length_) ++c;
+  return c > col && at(c) == '=';
+}
+
 int32_t DataLine::get_ints(std::string_view key, int32_t* values, int32_t n, DataFault& fault) const {
   int32_t col = 1;
-  if (key.empty() || key[0] != ' ') {
+  const bool keyed = key.empty() || key[0] != ' ';  // " ": the values at the start of the line
+  if (keyed) {
     const int32_t j = find_key(key);
     if (j == 0) return -1;
     col = j + 1;
   }
-  return scan(col, values, n, fault);
+  return scan(col, values, n, keyed, fault);
 }
 
 int32_t DataLine::get_reals(std::string_view key, double* values, int32_t n, DataFault& fault) const {
   int32_t col = 1;
-  if (key.empty() || key[0] != ' ') {
+  const bool keyed = key.empty() || key[0] != ' ';  // " ": the values at the start of the line
+  if (keyed) {
     const int32_t j = find_key(key);
     if (j == 0) return -1;
     col = j + 1;
   }
-  return scan(col, values, n, fault);
+  return scan(col, values, n, keyed, fault);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -405,10 +429,15 @@ void write_pieces(const DataLine& line, std::initializer_list<int> units, std::s
   for (size_t s = 0; s < l.size(); s += 80) put_line(units, std::string(lead) + std::string(l.substr(s, 80)));
 }
 
-void stop_on(DataFault fault) {
+void show_comment(Reader& r, const DataLine& c) {
+  if (!r.comments_shown.insert(c.number()).second) return;
+  write_pieces(c, {kScreen}, " ");
+}
+
+void stop_on(DataFault fault, bool whole_number = false) {
   if (fault == DataFault::None) return;
   report_line_error();
-  const DataFaultText t = data_fault_text(fault);
+  const DataFaultText t = data_fault_text(fault, whole_number);
   lib_error(2, t.code, t.english, t.chinese);
 }
 
@@ -428,7 +457,7 @@ void find_data_segment(std::string_view name, int32_t& status) {
 void read_data_line() {
   Reader& r = rd();
   DataFault fault = DataFault::None;
-  r.file.read_line(r.line, fault, [](const DataLine& c) { write_pieces(c, {kScreen}, " "); });
+  r.file.read_line(r.line, fault, [&r](const DataLine& c) { show_comment(r, c); });
   stop_on(fault);
 }
 
@@ -436,7 +465,7 @@ bool skip_data_lines(int64_t count) {
   Reader& r = rd();
   for (int64_t k = 0; k < count; ++k) {
     DataFault fault = DataFault::None;
-    if (!r.file.read_line(r.line, fault, [](const DataLine& c) { write_pieces(c, {kScreen}, " "); })) return false;
+    if (!r.file.read_line(r.line, fault, [&r](const DataLine& c) { show_comment(r, c); })) return false;
     stop_on(fault);
   }
   return true;
@@ -447,7 +476,7 @@ void echo_data_line() { write_pieces(rd().line, {kPrintUnit, kEchoUnit}, " "); }
 void get_int_values(std::string_view key, int32_t* values, int32_t n, int32_t& status) {
   DataFault fault = DataFault::None;
   status = rd().line.get_ints(key, values, n, fault);
-  stop_on(fault);
+  stop_on(fault, true);
 }
 
 void get_real_values(std::string_view key, double* values, int32_t n, int32_t& status) {

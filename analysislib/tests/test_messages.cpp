@@ -72,6 +72,27 @@ TEST_F(Messages, ScreenConvertsGbkToUtf8UnderAUtf8Locale) {
   EXPECT_EQ(alib::screen_text("plain"), "plain");
 }
 
+// Bytes that are not GBK pass as '?', also when they come just as the output room runs out (a
+// damaged data line echoed to the screen once looped there for ever).
+TEST_F(Messages, ScreenPassesBytesThatAreNotGbkAsQuestionMarks) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  const std::string line = "1 C=1.2x" + std::string(9, '\x80') + "\x84";
+  const std::string s = alib::screen_text(line);
+  std::string many;
+  for (int k = 0; k < 200; ++k) many += "\xC4\xDA" + std::string(k % 7, '\xFF');  // 内 and stray bytes
+  const std::string m = alib::screen_text(many);
+  ::unsetenv("LC_ALL");
+  EXPECT_EQ(s.substr(0, 8), "1 C=1.2x");
+  EXPECT_EQ(s.back(), '?');  // the cut lead byte at the end
+  size_t marks = 0, chars = 0;
+  for (size_t k = 0; k < m.size(); ++k) {
+    if (m[k] == '?') ++marks;
+    if (m.compare(k, 3, "\xE5\x86\x85") == 0) ++chars;
+  }
+  EXPECT_EQ(chars, 200u);
+  EXPECT_EQ(marks, 594u);  // the sum of k % 7 over k < 200
+}
+
 TEST_F(Messages, ProgramNameIsCutToEightInMessagesButWholeInTheRunLine) {
   std::string out = expect_stop(2, [] {
     alib::start_run("QUADHEXFORCE", 1);

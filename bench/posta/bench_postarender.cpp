@@ -12,31 +12,14 @@
 #include "PostaDoc.h"
 #include "PostaScene.h"
 #include "Settings.h"
-#include "building_job.h"
+#include "building_scene.h"
 
 namespace {
 
 constexpr int W = 1280, H = 1024;
 
-PostaScene& Scene() {
-  static PostaScene* scene = [] {
-    auto* s = new PostaScene;
-    s->Create();
-    SetResultView(s);
-    return s;
-  }();
-  return *scene;
-}
-
-bool Loaded() {
-  // Opened as the program opens a job: the shown number ranges cover the model.
-  static bool ok = [] {
-    CPostaDoc doc;
-    return doc.OnOpenDocument((postabench::Building().dir + "/lib/JOB.SYS").c_str()) &&
-           ModelStore().ElementCount() == 100000;
-  }();
-  return ok;
-}
+using postabench::Loaded;
+using postabench::Scene;
 
 void Frame(benchmark::State& state, int hide) {
   if (!Loaded() || !Scene().IsCreated()) {

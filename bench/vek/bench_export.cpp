@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/document.h"
-#include "app/exportcontext.h"
-#include "app/interaction.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/document.h"
+#include "model/exportcontext.h"
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "datafile.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
@@ -37,8 +38,8 @@ int CreateMasters(ExportContext& ctx) {
   return kStoreys;
 }
 void TieSlaves(ExportContext& ctx) {
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    ModelNode& n = *NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode& n = *Model().nodes.GetAt(p);
     if (n.storey >= 1) n.master = ctx.nodes + n.storey, n.restraint |= 1 | 2 | 32;
   }
 }
@@ -47,27 +48,11 @@ std::string g_dir;
 VekDocument g_doc;
 
 void Build() {
-  TowerStoreys();
-  SectRecord s;
-  s.dims[0] = 0.6, s.dims[1] = 0.6;
-  g_SectionArray.Add(s);
-  MaterialRecord m;
-  m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
-  g_MaterialArray.Add(m);
-  g_CurrentProperty.material = 1, g_CurrentProperty.section = 1, g_CurrentProperty.sectionKind = 0;
-  TowerGenerate();
-  FrameLoad dead;
-  double p[2] = {0, -1}, q[2] = {-20, -20};
-  dead.distributed[2].AddPolyline(2, p, q, 0);
-  const int d = FindOrAddFrameLoad(dead);
-  for (int i = 0; i < FrameTable.GetCount(); ++i) {
-    FrameElement& e = *FrameTable.GetAt(i);
-    if (!e.IsColumn()) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, d));
-  }
-  for (int i = 0; i < NodeTable.GetCount(); ++i)
-    if (NodeTable.GetAt(i)->z < 1e-9) NodeTable.GetAt(i)->restraint = 63;
-  g_EigenOptions.computeModes = 1;
-  g_EigenOptions.modeCount = 12;
+  TowerWithBeamLoads();
+  for (int i = 0; i < Model().nodes.GetCount(); ++i)
+    if (Model().nodes.GetAt(i)->z < 1e-9) Model().nodes.GetAt(i)->restraint = 63;
+  Model().eigen.computeModes = 1;
+  Model().eigen.modeCount = 12;
   FloorHooks().createMasters = CreateMasters;
   FloorHooks().tieSlaves = TieSlaves;
   char tmpl[] = "/tmp/bench_export_XXXXXX";
@@ -81,8 +66,8 @@ void BM_Export(benchmark::State& state) {
   if (g_dir.empty()) Build();
   for (auto _ : state)
     if (!GenerateAnalysisFiles(1, 0, 1)) state.SkipWithError("export failed");
-  state.counters["nodes"] = NodeTable.GetCount();
-  state.counters["members"] = FrameTable.GetCount();
+  state.counters["nodes"] = Model().nodes.GetCount();
+  state.counters["members"] = FrameData().table.GetCount();
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
 

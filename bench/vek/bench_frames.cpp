@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
@@ -29,7 +30,7 @@ namespace {
 size_t WriteLines(std::string& out) {
   out.clear();
   int none = 0;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) out += FrameTable.GetAt(p)->DataLineText(1, 1, &none);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) out += FrameData().table.GetAt(p)->DataLineText(1, 1, &none);
   return out.size();
 }
 
@@ -43,8 +44,8 @@ void BM_GenerateSplitWrite(benchmark::State& state) {
     TowerGenerate();
     benchmark::DoNotOptimize(WriteLines(text));
   }
-  state.counters["elements"] = FrameTable.GetCount();
-  state.counters["nodes"] = NodeTable.GetCount();
+  state.counters["elements"] = FrameData().table.GetCount();
+  state.counters["nodes"] = Model().nodes.GetCount();
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_GenerateSplitWrite)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -8,11 +8,12 @@
 #include <array>
 #include <vector>
 
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kStoreys = 40, kLine = 21;
 void Storeys() {
   ClearModel();
   SetDefaultSettings();
-  StoreyConfig& sc = g_StoreyConfig;
+  StoreyConfig& sc = Model().storeyConfig;
   sc.storeyCount = kStoreys;
   for (int i = 0; i < kStoreys; ++i) sc.storeyHeight[i] = 3.0, sc.storeyElevation[i] = 3.0 * (i + 1);
   AllocateStoreyRecords(kStoreys + 1);
@@ -39,15 +40,15 @@ void BM_AddMergeRenumber(benchmark::State& state) {
     state.PauseTiming();
     Storeys();
     state.ResumeTiming();
-    g_ProjectData.BulkNodeMode = bulk ? 1 : 0;
+    Model().project.BulkNodeMode = bulk ? 1 : 0;
     AddAll();
-    g_ProjectData.BulkNodeMode = 0;
+    Model().project.BulkNodeMode = 0;
     SortNodes(false, true, nullptr, 0);
-    g_NodeSortMode = 1;
+    Model().nodeSortMode = 1;
     SortNodes(true, false, nullptr, 0);
-    benchmark::DoNotOptimize(NodeTable.GetCount());
+    benchmark::DoNotOptimize(Model().nodes.GetCount());
   }
-  state.counters["nodes"] = NodeTable.GetCount();
+  state.counters["nodes"] = Model().nodes.GetCount();
 }
 BENCHMARK(BM_AddMergeRenumber)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -14,14 +14,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameload.h"
 #include "elements/frame/framesection.h"
@@ -34,9 +35,9 @@ void BuildModel(bool bigTables) {
   InstallFrameKind();
   ClearModel();
   SetDefaultSettings();
-  std::strcpy(g_ProjectData.jobName, "BENCH");
+  std::strcpy(Model().project.jobName, "BENCH");
   const int storeys = 40, perFloorNodes = 21 * 21;
-  StoreyConfig& sc = g_StoreyConfig;
+  StoreyConfig& sc = Model().storeyConfig;
   sc.storeyCount = storeys;
   for (int i = 0; i < storeys; ++i) sc.storeyHeight[i] = 3.3, sc.storeyElevation[i] = 3.3 * (i + 1);
   AllocateStoreyRecords(storeys + 1);
@@ -50,7 +51,7 @@ void BuildModel(bool bigTables) {
     for (int i = 0; i < 21; ++i)
       for (int j = 0; j < 21; ++j) {
         int n = AddNode({6.0 * j, 6.0 * i, 3.3 * s});
-        ModelNode* node = NodeTable.GetByID(n);
+        ModelNode* node = Model().nodes.GetByID(n);
         if (s == 0) {
           node->restraint = 0x3f;
           continue;
@@ -72,7 +73,7 @@ void BuildModel(bool bigTables) {
         AddFrameElement(node(s, i, j), node(s - 1, i, j), false);
         for (int b : {j < 20 ? AddFrameElement(node(s, i, j), node(s, i, j + 1), false) : 0,
                       i < 20 ? AddFrameElement(node(s, i, j), node(s, i + 1, j), false) : 0})
-          if (b > 0) FrameTable.GetByID(b)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, deadIndex));
+          if (b > 0) FrameData().table.GetByID(b)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, deadIndex));
       }
   const int nSect = bigTables ? 2000 : 120, nMat = bigTables ? 500 : 30, nSteel = bigTables ? 300 : 40;
   for (int i = 0; i < nSect; ++i) {
@@ -86,7 +87,7 @@ void BuildModel(bool bigTables) {
     AddMaterial(m, 0, 0, 0);
   }
   for (int i = 0; i < nSteel; ++i) AddSfrSect(SfrSect(), 0, 0, 0);
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
 }
 
 struct Scratch {
@@ -163,12 +164,12 @@ void BM_LoadProject(benchmark::State& st) {
   S();
   std::vector<uint8_t> bytes = Prepare(st);
   for (auto _ : st) {
-    std::strcpy(g_ProjectData.jobName, "BENCH");
+    std::strcpy(Model().project.jobName, "BENCH");
     if (!LoadProject()) st.SkipWithError("load failed");
     ScriptedUI().Clear();
   }
-  st.counters["nodes"] = NodeTable.GetCount();
-  st.counters["elements"] = FrameTable.GetCount();
+  st.counters["nodes"] = Model().nodes.GetCount();
+  st.counters["elements"] = FrameData().table.GetCount();
   st.counters["bytes"] = static_cast<double>(bytes.size());
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
 }
@@ -178,7 +179,7 @@ void BM_DecodeProjectImage(benchmark::State& st) {
   S();
   std::vector<uint8_t> bytes = Prepare(st);
   for (auto _ : st) {
-    std::strcpy(g_ProjectData.jobName, "BENCH");
+    std::strcpy(Model().project.jobName, "BENCH");
     if (ReadProjectImage(bytes.data(), bytes.size()) != LoadOutcome::Loaded) st.SkipWithError("decode failed");
     ScriptedUI().Clear();
   }

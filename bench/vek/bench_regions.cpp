@@ -12,9 +12,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/exportcontext.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
+#include "model/exportcontext.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameexport.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
@@ -36,9 +37,9 @@ void Build() {
   TowerGenerate();
   g_candidates.assign(static_cast<size_t>(kStoreys * kBays), {});
   g_planeZ.assign(g_candidates.size(), 0);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
-    const ModelNode *a = NodeTable.GetByID(e.nodeI), *b = NodeTable.GetByID(e.nodeJ);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    const ModelNode *a = Model().nodes.GetByID(e.nodeI), *b = Model().nodes.GetByID(e.nodeJ);
     if (std::fabs(a->z - b->z) > 1e-6) continue;  // a column
     const int s = static_cast<int>(std::lround(a->z / kHeight));
     const double ylo = std::min(a->y, b->y), yhi = std::max(a->y, b->y);
@@ -55,7 +56,7 @@ void Build() {
 }
 
 void FormRegions() {
-  RegionTable.clear();
+  RegionData().regions.clear();
   for (size_t k = 0; k < g_candidates.size(); ++k) {
     FloorRegion r;
     r.kind = 1;
@@ -63,16 +64,16 @@ void FormRegions() {
     if (!r.BuildFromMembers(plane, g_candidates[k], {}) || !r.FindSmallRegions()) continue;
     for (SmallRegion& sr : r.smallRegions) sr.loads.Set(1, 5.0f), sr.loads.Set(2, 2.0f);
     r.number = static_cast<int16_t>(k + 1);
-    RegionTable.push_back(std::move(r));
+    RegionData().regions.push_back(std::move(r));
   }
 }
 
 void PrepareTables(ExportContext& ctx) {
-  ctx.nodes = NodeTable.GetCount();
+  ctx.nodes = Model().nodes.GetCount();
   ctx.loadCases = 2;
   BuildFrameLoadTables(ctx);
   WallExportCaseLoads().assign(2, {});
-  ExportWallLoads.clear();
+  WallData().exportLoads.clear();
 }
 
 void BM_FormRegionsAndTransfer(benchmark::State& state) {
@@ -85,10 +86,10 @@ void BM_FormRegionsAndTransfer(benchmark::State& state) {
     FloorHooks().createMasters(ctx);
     FloorHooks().transferLoads(ctx);
     panels = 0;
-    for (const FloorRegion& r : RegionTable) panels += r.smallRegions.size();
-    benchmark::DoNotOptimize(g_FrameExport.caseLoads.data());
+    for (const FloorRegion& r : RegionData().regions) panels += r.smallRegions.size();
+    benchmark::DoNotOptimize(FrameExportData().caseLoads.data());
   }
-  state.counters["regions"] = static_cast<double>(RegionTable.size());
+  state.counters["regions"] = static_cast<double>(RegionData().regions.size());
   state.counters["panels"] = static_cast<double>(panels);
 }
 BENCHMARK(BM_FormRegionsAndTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -102,7 +103,7 @@ void BM_TransferOnly(benchmark::State& state) {
     PrepareTables(ctx);
     FloorHooks().createMasters(ctx);
     FloorHooks().transferLoads(ctx);
-    benchmark::DoNotOptimize(g_FrameExport.caseLoads.data());
+    benchmark::DoNotOptimize(FrameExportData().caseLoads.data());
   }
 }
 BENCHMARK(BM_TransferOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,9 +116,9 @@ void BM_ReferenceDirectTransfer(benchmark::State& state) {
   const int G = kBays + 1;
   beamX.assign(static_cast<size_t>(kStoreys * G * kBays), 0);
   beamY.assign(static_cast<size_t>(kStoreys * kBays * G), 0);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
-    const ModelNode *a = NodeTable.GetByID(e.nodeI), *b = NodeTable.GetByID(e.nodeJ);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    const ModelNode *a = Model().nodes.GetByID(e.nodeI), *b = Model().nodes.GetByID(e.nodeJ);
     if (std::fabs(a->z - b->z) > 1e-6) continue;
     const int s = static_cast<int>(std::lround(a->z / kHeight)) - 1;
     const int ix = static_cast<int>(std::lround(std::min(a->x, b->x) / kBay)), iy = static_cast<int>(std::lround(std::min(a->y, b->y) / kBay));
@@ -140,8 +141,8 @@ void BM_ReferenceDirectTransfer(benchmark::State& state) {
             for (int f : sides) AddTransferredFrameLoad(f, -q * A / P, c, false, 0);
           }
         }
-    g_FrameExport.Compact();
-    benchmark::DoNotOptimize(g_FrameExport.caseLoads.data());
+    FrameExportData().Compact();
+    benchmark::DoNotOptimize(FrameExportData().caseLoads.data());
   }
 }
 BENCHMARK(BM_ReferenceDirectTransfer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -254,6 +254,9 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.node[n].xyz[k]), hi[k] = std::max(hi[k], m.node[n].xyz[k]);
   const double size = std::max(1e-9, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                                 (hi[2] - lo[2]) * (hi[2] - lo[2])));
+  std::vector<char> is_master(static_cast<size_t>(m.nodes) + 1, 0);
+  for (int n = 1; n <= m.nodes; ++n)
+    if (m.node[n].master > 0 && m.node[n].master <= m.nodes) is_master[static_cast<size_t>(m.node[n].master)] = 1;
   for (int c = 0; c < nc; ++c) {
     Balance& b = out[c];
     // Forces of the elements on the nodes, at the support freedoms only.
@@ -266,19 +269,30 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
     for (int n = 1; n <= m.nodes; ++n) {
       for (int k = 0; k < 3; ++k) b.load[k] += P[n][k];
       const Node& nd = m.node[n];
-      for (int k = 0; k < 3; ++k) {
-        const bool carried = nd.master > 0 && (k == 0 || k == 1);
+      Balance::Support sup{n, {0, 0, 0, 0, 0, 0}};
+      bool supported = false;
+      for (int k = 0; k < 6; ++k) {
+        const bool carried = nd.master > 0 && (k == 0 || k == 1 || k == 5);
         if (carried || !((nd.restraint >> k) & 1)) continue;
-        b.reaction[k] += F[n][k] - P[n][k];
+        supported = true;
+        sup.f[k] = F[n][k] - P[n][k];
+        if (k >= 3) continue;
+        b.reaction[k] += sup.f[k];
         b.magnitude[k] += std::fabs(F[n][k]) + std::fabs(P[n][k]);
       }
+      // A rigid-floor master is written restrained out of its floor's plane; with nothing else at it
+      // that carries no force and is no support worth a line.
+      const bool idle = is_master[static_cast<size_t>(n)] &&
+                        std::all_of(sup.f.begin(), sup.f.end(), [](double v) { return v == 0.0; });
+      if (supported && !idle) b.supports.push_back(sup);
       // support moments over the model's size: a moment-carrying support whose forces are nearly
       // zero (a plate bent by end moments) still sets the round-off scale
       if (nd.restraint & 56)
         for (int k = 0; k < 3; ++k)
           b.magnitude[k] += (std::fabs(F[n][3]) + std::fabs(F[n][4]) + std::fabs(F[n][5])) / size;
     }
-    for (const auto& g : a.groups) g->ground_reactions(x[c], b.reaction);
+    for (const auto& g : a.groups) g->ground_reactions(x[c], b.grounded);
+    for (int k = 0; k < 3; ++k) b.reaction[k] += b.grounded[k];
   }
   return out;
 }

@@ -86,6 +86,15 @@ struct Balance {
   // Sum of the magnitudes of the single support forces and node loads: the scale of the round-off in
   // the two sums (a model loaded only by prescribed displacements has a zero load sum).
   std::array<double, 3> magnitude{0, 0, 0};
+  // Forces and moments of the supports on the structure, per supported node in node order (global X, Y,
+  // Z, RX, RY, RZ; 0 in the free and the master-carried directions), and the part of the reaction sums
+  // that grounded springs carry.
+  struct Support {
+    int node = 0;
+    std::array<double, 6> f{0, 0, 0, 0, 0, 0};
+  };
+  std::vector<Support> supports;
+  std::array<double, 3> grounded{0, 0, 0};
 };
 std::vector<Balance> static_balance(const Model& m, const Assembly& a,
                                     const std::vector<std::vector<double>>& x);

@@ -15,6 +15,7 @@
 #include "stiffness_fill.h"
 #include "jobwrite.h"
 #include "readmodel.h"
+#include "result_tables.h"
 #include "spectrum_input.h"
 #include "stability.h"
 
@@ -73,6 +74,7 @@ void run_core() {
       spectrum = SpectrumInput{};
     }
     extra = read_stability_input(df, m);
+    df.stop_on_bad_lines();  // the segments read after the model: spectrum and combinations
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
   } catch (const CoreError& e) {
@@ -84,6 +86,7 @@ void run_core() {
   if (neq < 1) {
     alib::lib_error(2, "CORE-05", "The model has no free equation", "模型没有自由度");
   }
+  const PrintSelection printed = read_print_selection(m, a);
 
   // Job record: counts, element groups, control words.
   alib::JobRecord& r = alib::job_record();
@@ -213,6 +216,7 @@ void run_core() {
   if (!balanced)
     alib::lib_error(1, "CORE-52", "Reactions do not balance the loads: the solution lost accuracy",
                     "支座反力与荷载不平衡: 求解精度不足");
+  print_result_tables(m, a, printed, x, bal);
 
   // The job files of the modules, now that the solution stands.
   alib::set_cw01(5);

@@ -59,11 +59,11 @@ DataLine::DataLine(std::string_view t, int number, const DataFile* f) : line_no(
   text = std::string(line.text());
 }
 
-void DataLine::note(alib::DataFault f) const {
+void DataLine::note(alib::DataFault f, bool whole_number) const {
   if (f == alib::DataFault::None) return;
   if (fault == alib::DataFault::None) fault = f;
   if (file) {
-    const alib::DataFaultText t = alib::data_fault_text(f);
+    const alib::DataFaultText t = alib::data_fault_text(f, whole_number);
     file->bad_line(line, t.code, t.english, t.chinese);
   }
 }
@@ -73,7 +73,7 @@ int DataLine::ints(const char* key, int* v, int n) const {
   for (int i = 0; i < n; ++i) w[static_cast<size_t>(i)] = v[i];
   alib::DataFault f = alib::DataFault::None;
   const int st = line.get_ints(key, w.data(), n, f);
-  note(f);
+  note(f, true);
   if (st >= 0)
     for (int i = 0; i < n; ++i) v[i] = w[static_cast<size_t>(i)];
   return st;
@@ -156,6 +156,44 @@ void DataFile::unknown_key(const DataLine& l, const char* segment, const std::st
   alib::lib_error(1, "CORE-53",
                   "Keyword \"" + key + "\" Is Not Known In Segment " + segment + ", Line " + n + ": " + l.text,
                   "数据段 " + std::string(segment) + " 中的关键字 \"" + key + "\" 无法识别, 第 " + n + " 行: " + l.text);
+}
+
+void DataFile::line_message(int level, const DataLine& l, const std::string& code, const std::string& english,
+                            const std::string& chinese) const {
+  const std::string n = std::to_string(l.line_no);
+  if (level >= 2) bad_.insert(l.line_no);
+  alib::lib_error_held(level, code, english + ", Line " + n + ": " + l.text, chinese + ", 第 " + n + " 行: " + l.text);
+}
+
+bool DataLine::in_range(const char* key, int n, bool zero_allowed, const char* what, const char* what_zh) const {
+  std::vector<double> v(static_cast<size_t>(n), 0.0);
+  const int given = reals(key, v.data(), n);
+  for (int k = 0; k < given; ++k) {
+    const double x = v[static_cast<size_t>(k)];
+    if (x > 0.0 || (zero_allowed && x == 0.0)) continue;
+    if (file) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.6g", x);
+      const std::string kw = std::string(key) + "=";
+      file->line_message(2, *this, "CORE-18",
+                         std::string(what) + " " + kw + b + (zero_allowed ? " Is Below Zero" : " Is Not Above Zero"),
+                         std::string(what_zh) + " " + kw + b + (zero_allowed ? " 小于零" : " 不大于零"));
+    }
+    return false;
+  }
+  return true;
+}
+
+void core_stop_at(const DataLine& l, const char* code, const std::string& english, const std::string& chinese) {
+  const std::string n = std::to_string(l.line_no);
+  core_stop(code, english + ", Line " + n + ": " + l.text, chinese + ", 第 " + n + " 行: " + l.text);
+}
+
+void check_material_values(const DataLine& l) {
+  l.in_range("E", 1, false, "Elastic Modulus", "弹性模量");
+  l.in_range("G", 1, true, "Shear Modulus", "剪切模量");
+  l.in_range("W", 1, true, "Weight Per Volume", "容重");
+  l.in_range("M", 1, true, "Density", "质量密度");
 }
 
 void DataFile::stop_on_bad_lines() const {

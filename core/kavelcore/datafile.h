@@ -54,9 +54,13 @@ struct DataLine {
   // Warns once per segment about every keyword of the line that is not among the known ones.
   void known_keys(const char* segment, std::initializer_list<const char*> known) const;
   void known_keys(const char* segment, const std::set<std::string>& known) const;
+  // The values of KEY (up to n) held against their range: above zero (a modulus), or not below zero
+  // when zero_allowed (a density, a weight, a mass). A value out of range is an error of the line
+  // (CORE-18), named by what the value is (English and Chinese). Returns false when one was out.
+  bool in_range(const char* key, int n, bool zero_allowed, const char* what, const char* what_zh) const;
 
  private:
-  void note(alib::DataFault f) const;
+  void note(alib::DataFault f, bool whole_number = false) const;
 };
 
 struct Segment {
@@ -84,12 +88,25 @@ class DataFile {
   void bad_line(const alib::DataLine& line, const std::string& code, const std::string& english,
                 const std::string& chinese) const;
   void unknown_key(const DataLine& line, const char* segment, const std::string& key) const;
+  // A coded message about an item of a data line, ", Line n: text" appended to both texts. Level 2
+  // counts the line as bad (the run stops once the file is read); level 1 warns.
+  void line_message(int level, const DataLine& line, const std::string& code, const std::string& english,
+                    const std::string& chinese) const;
 
  private:
   bool load(std::FILE* fp);
   mutable std::set<int> bad_;
   mutable std::set<std::string> warned_;  // "SEGMENT KEY"
 };
+
+// core_stop for an item of a data line: ", Line n: text" appended to both texts.
+[[noreturn]] void core_stop_at(const DataLine& l, const char* code, const std::string& english,
+                               const std::string& chinese);
+
+// The material values of a material or property line held against their range (CORE-18): the
+// elastic modulus E= above zero, the shear modulus G=, the weight W= and the density M= not below
+// zero (0 or absent: the default or none). Every element group's material reader calls it.
+void check_material_values(const DataLine& l);
 
 // The segment names the system's programs read; a header word starting with "C" must be one of them.
 bool known_segment(std::string_view word);

@@ -1,5 +1,8 @@
-// kavelcore/element_kinds: the kind table and the reading of the data file through it.
+// kavelcore/element_kinds: the segment readers of the kinds and the reading of the data file through the
+// kind table.
 #include "element_kinds.h"
+
+#include <analysislib/element_kinds.h>
 
 #include "readmodel.h"
 #include "shell_group.h"
@@ -9,35 +12,26 @@
 
 namespace kcore {
 
-const std::vector<ElementKind>& element_kinds() {
-  static const std::vector<ElementKind> kinds = {
-      {"FRAME", 3, "beamforce", read_frame_segment},
-      {"SFRAME", 30, "girderforce", read_frame_segment},
-      {"VFRAME", 7, "taperforce", read_frame_segment},
-      {"CFRAME", 6, "warpforce", nullptr},
-      {nullptr, 31, "linkforce", nullptr},  // springs: the LSPRING node segment
-      {"WALL", 5, nullptr, read_wall_group},  // walls: the core writes their forces (NAME.U5) itself
-      {"TRUSS", 8, "barforce", nullptr},
-      {"PIPE", 10, "tubeforce", nullptr},
-      {"SHELL", 14, "plateforce", read_shell_segment},
-      {"PLANE", 2, "flatstress", nullptr},
-      {"SOL8R", 17, "hexaforce", ksolid::read_sol8r_segment},
-      {"SOL21", 11, "quadhexforce", ksolid::read_sol21_segment},
-      {"S16E", 18, "incompforce", nullptr},
-      {"THREED", 12, "blockforce", nullptr},
-      {"PENALTY", 0, nullptr, kpenalty::read_penalty_segment},  // couplings: no element file
-  };
-  return kinds;
+SegmentReader segment_reader(int type) {
+  switch (type) {
+    case 3: case 30: case 7: return read_frame_segment;
+    case 5: return read_wall_group;
+    case 14: return read_shell_segment;
+    case 17: return ksolid::read_sol8r_segment;
+    case 11: return ksolid::read_sol21_segment;
+    case 0: return kpenalty::read_penalty_segment;
+    default: return nullptr;
+  }
 }
 
 void read_model(const DataFile& df, Model& m) {
   read_nodes_and_controls(df, m);
   for (const Segment& s : df.segments) {
-    const ElementKind* kind = nullptr;
-    for (const ElementKind& k : element_kinds())
+    const alib::ElementKind* kind = nullptr;
+    for (const alib::ElementKind& k : alib::element_kinds())
       if (k.segment && s.name == k.segment) kind = &k;
-    if (kind && kind->read)
-      kind->read(s, m);
+    if (kind && segment_reader(kind->type))
+      segment_reader(kind->type)(s, m);
     else if (kind)
       m.warnings.push_back("Element group \"" + s.name + "\" is not formed by the analysis core and is skipped");
     else if (!known_segment(s.name))

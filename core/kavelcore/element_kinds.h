@@ -1,30 +1,23 @@
-// kavelcore/element_kinds: the table of element kinds, the one place a kind is registered.
+// kavelcore/element_kinds: the core's reader of each element kind's data-file segment.
 //
-// Each kind names the data-file segment its groups are read from, its group code (job record and
-// element file NAME.T<type>), the recovery program that reads that element file, and the core's reader
-// of the segment. The reader builds the kind's input and appends its ElementGroup to Model::elements.
-// The process manager plans the recovery programs of a job from this table as well.
+// The kinds themselves (group code, keyword, segment, recovery program) are named once in the kind
+// table of the service library (analysislib/element_kinds.h), which the process manager and the
+// post-processor read without linking the core. Here the core registers, by group code, the reader
+// that builds a kind's input and appends its ElementGroup to Model::elements.
 //
-// Adding a kind: a folder core/elements/<kind> with a library holding the ElementGroup subclass and a
-// reader "void read_<kind>_segment(const Segment&, Model&)", linked into kavelcorelib, and its reader
-// entered in the kind's line of the table in element_kinds.cpp.
+// Adding a kind: a line in the kind table, a folder core/elements/<kind> with a library holding the
+// ElementGroup subclass and a reader "void read_<kind>_segment(const Segment&, Model&)", linked into
+// kavelcorelib, and its reader entered under the kind's group code in element_kinds.cpp.
 #pragma once
-
-#include <vector>
 
 #include "datafile.h"
 #include "model.h"
 
 namespace kcore {
 
-struct ElementKind {
-  const char* segment;  // data-file segment of the groups (nullptr: read with another segment)
-  int type;             // group code
-  const char* program;  // recovery program
-  void (*read)(const Segment&, Model&);  // nullptr: the core does not form this kind
-};
+using SegmentReader = void (*)(const Segment&, Model&);
 
-// In the order the recovery programs run.
-const std::vector<ElementKind>& element_kinds();
+// The reader of the groups of group code `type`; nullptr: the core does not form this kind.
+SegmentReader segment_reader(int type);
 
 }  // namespace kcore

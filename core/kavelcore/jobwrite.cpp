@@ -5,21 +5,32 @@
 
 #include <algorithm>
 #include <analysislib/analysislib.h>
+#include <analysislib/element_files.h>
 #include <cmath>
 #include <string>
 
 namespace kcore {
 namespace {
 
-constexpr int kUnit = 3;  // our own unit for the element and displacement files
-
-void put(const alib::RecordOut& r) {
-  if (!alib::write_record(kUnit, r))
-    alib::lib_error(2, "CORE-08", "Disk write error on " + alib::current_file_name(),
-                    "写文件出错 " + alib::current_file_name());
-}
+constexpr int kUnit = kElementUnit;  // also the displacement file's
 
 }  // namespace
+
+void write_error() {
+  alib::lib_error(2, "CORE-08", "Disk write error on " + alib::current_file_name(),
+                  "写文件出错 " + alib::current_file_name());
+}
+
+void write_read_ahead_file(const std::string& ext, const std::vector<std::vector<int>>& eqs) {
+  alib::open_job_file(kUnit, ext, 1);
+  alib::ReadAheadRecord r;
+  for (const auto& e : eqs) {
+    r.count = static_cast<int32_t>(e.size());
+    r.eq.assign(e.begin(), e.end());
+    put_fields(r);
+  }
+  alib::close_unit(kUnit);
+}
 
 void write_array_files(const Model& m, const Assembly& a) {
   const int n = m.nodes;
@@ -144,20 +155,21 @@ void write_frame_element_file(const Model& m, const Assembly& a, const FrameElem
     }
     grp_end.push_back(static_cast<int32_t>(item_pairs.size() / 2));
   }
-  const int32_t nlitem = static_cast<int32_t>(item_pairs.size() / 2);
+  alib::FrameHeader h;
+  h.tapered = taper;
+  h.nsect = g.nprop;
+  h.nlgrp = g.nload;
+  h.nskip = g.ncable;
+  h.nlval = static_cast<int32_t>(values.size());
+  h.nlitem = static_cast<int32_t>(item_pairs.size() / 2);
   alib::open_job_file(kUnit, tn, 1);
-  alib::RecordOut h;
-  h.i4(g.nprop).i4(g.nload).i4(g.ncable);
-  if (!taper) h.i4(0).i4(0);
-  else h.i4(0);
-  h.i4(static_cast<int32_t>(values.size())).i4(nlitem);
-  put(h);
+  put_fields(h);
   // Section record: the area of each property line, then its six (tapered: thirteen) values.
-  alib::RecordOut sr;
-  for (const Property& p : g.props) sr.r8(p.at_i.A);
+  alib::FrameSections sr;
+  for (const Property& p : g.props) sr.area.push_back(p.at_i.A);
   for (const Property& p : g.props) {
     if (!taper) {
-      for (int k = 0; k < 6; ++k) sr.r8(p.dims_i[k]);
+      sr.values.insert(sr.values.end(), p.dims_i.begin(), p.dims_i.end());
       continue;
     }
     // Dimensions as the tapered recovery forms areas: code 1 ring (D1 outer, D2 inner radius),
@@ -176,76 +188,116 @@ void write_frame_element_file(const Model& m, const Assembly& a, const FrameElem
     bands(p.dims_i, di);
     bands(p.dims_j, dj);
     if (p.shape == 7) code = 1;
-    for (double v : di) sr.r8(v);
-    for (double v : dj) sr.r8(v);
-    sr.r8(code);
+    sr.values.insert(sr.values.end(), di.begin(), di.end());
+    sr.values.insert(sr.values.end(), dj.begin(), dj.end());
+    sr.values.push_back(code);
   }
-  put(sr);
+  put_fields(sr, h);
   if (g.nload > 0) {
-    alib::RecordOut lr;
-    for (int32_t v : grp_end) lr.i4(v);
-    for (int32_t v : item_pairs) lr.i4(v);
-    for (double v : values) lr.r8(v);
-    put(lr);
+    alib::FrameLoadTable lt{std::move(grp_end), std::move(item_pairs), std::move(values)};
+    put_fields(lt, h);
   }
   std::vector<int> eq;
   std::vector<double> S;
   std::vector<std::vector<int>> eqs;
+  alib::FrameMemberHead mh;
+  alib::FrameMemberValues mv;
   for (const MemberCalc& mc : fg.members) {
     member_stress_rows(mc, eq, S);
     eqs.push_back(eq);
-    alib::RecordOut fr;
-    fr.i4(static_cast<int32_t>(eq.size())).i4(1).i4(mc.member->number);
-    for (int e : eq) fr.i4(e);
-    put(fr);
-    alib::RecordOut mr;
-    mr.i4(mc.member->prop).i4(mc.member->prop).r8(mc.fm.length());
-    for (double v : S) mr.r8(v);
+    mh.count = static_cast<int32_t>(eq.size());
+    mh.kind = 1;
+    mh.number = mc.member->number;
+    mh.eq.assign(eq.begin(), eq.end());
+    put_fields(mh);
+    mv.code = mv.sectype = mc.member->prop;
+    mv.length = mc.fm.length();
+    mv.S = S;
+    mv.P.clear();
+    mv.LG.clear();
     for (int c = 0; c < nc; ++c)
-      for (double v : member_span_values(m, a, mc, c)) mr.r8(v);
-    for (int c = 0; c < nc; ++c) mr.i4(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
-    mr.r8(mc.fm.rigid_i()).r8(mc.fm.rigid_j());
+      for (double v : member_span_values(m, a, mc, c)) mv.P.push_back(v);
+    for (int c = 0; c < nc; ++c) mv.LG.push_back(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
+    mv.rigid_i = mc.fm.rigid_i();
+    mv.rigid_j = mc.fm.rigid_j();
     const auto& R = mc.fm.axes();
     for (int gx = 0; gx < 3; ++gx)
-      for (int l = 0; l < 3; ++l) mr.r8(R[l][gx]);
-    put(mr);
+      for (int l = 0; l < 3; ++l) mv.axes[3 * gx + l] = R[l][gx];
+    put_fields(mv, h, mh, nc);
   }
   alib::close_unit(kUnit);
-  // Read-ahead file of the out-of-core recovery: m, 0, 3 (no further records), the equations.
-  alib::open_job_file(kUnit, kn, 1);
-  for (const auto& e : eqs) {
-    alib::RecordOut r;
-    r.i4(static_cast<int32_t>(e.size())).i4(0).i4(3);
-    for (int q : e) r.i4(q);
-    put(r);
+  write_read_ahead_file(kn, eqs);
+}
+
+int steel_shape_code(const Property& p) {
+  if (p.steel_shape > 0) return p.steel_shape;
+  // A section given by its values without K=: a rolled I, its class by the ratio of flange width to
+  // depth (b/h <= 0.8: code 1, wider: code 4).
+  const double b = std::max(p.T[1], p.T[3]), h = p.T[4];
+  return h > 0 && b / h > 0.8 ? 4 : 1;
+}
+
+std::array<double, 44> steel_check_values(const Property& p, int unit) {
+  std::array<double, 44> v{};
+  const double fl = 1000.0 / length_per_m(unit);  // model length -> mm
+  const double f2 = fl * fl, f3 = f2 * fl, f4 = f2 * f2;
+  std::array<double, 7> T;  // t1 b1 t b h tw hw, mm
+  for (int k = 0; k < 7; ++k) T[k] = p.T[k] * fl;
+  const double t1 = T[0], b1 = T[1], h = T[4], tw = T[5], hw = T[6];
+  const int code = steel_shape_code(p);
+  // First moments of area: S3 goes with the shear V2 along axis 2 (neutral axis 3), S2 with V3. The
+  // check forms tau = V*S/(I*tw) with one web thickness, so a section whose shear runs through two
+  // plates (the box's two webs, the tube's two walls) gets the first moment per plate.
+  double S2 = t1 * b1 * b1 / 4.0;
+  double S3 = b1 * t1 * (0.5 * h - 0.5 * t1) + tw * 0.125 * hw * hw;
+  double b0 = 0;
+  switch (code) {
+    case 14: {  // box: two webs tw, two flanges t1; V3 runs through both flanges
+      b0 = b1 - 2 * tw;
+      S3 = (b1 * t1 * (h - t1) / 2 + 2 * tw * hw * hw / 8) / 2;
+      const double s2 = t1 * b1 * b1 / 4 + tw * hw * (b1 - tw);
+      S2 = t1 > 0 ? s2 / 2 * tw / t1 : 0;
+      break;
+    }
+    case 15: {  // tube of outer diameter b1, wall t1: half of the half ring's first moment per wall
+      const double ro = b1 / 2, ri = ro - t1;
+      S2 = S3 = (ro * ro * ro - ri * ri * ri) / 3;
+      break;
+    }
+    case 17: {  // tee, flange b1 x t1 on the +2 face, stem (h - t1) x tw
+      const double af = b1 * t1, hs = h - t1, aw = hs * tw;
+      const double c = af + aw > 0 ? (af * t1 / 2 + aw * (t1 + hs / 2)) / (af + aw) : 0;  // from the +2 face
+      S3 = c >= t1 ? af * (c - t1 / 2) + tw * (c - t1) * (c - t1) / 2 : b1 * c * c / 2;
+      S2 = t1 > 0 ? (t1 * b1 * b1 / 8 + hs * tw * tw / 8) * tw / t1 : 0;
+      break;
+    }
+    default:
+      break;
   }
-  alib::close_unit(kUnit);
+  v[0] = p.Aa[0] * f2;
+  v[1] = S2;
+  v[2] = S3;
+  for (int k = 0; k < 4; ++k) v[3 + k] = p.V[k] * f3;
+  v[7] = p.Ii[0] * f4;
+  v[8] = p.Ii[1] * f4;
+  v[9] = std::max({T[0], T[2], T[5]});
+  v[10] = (p.Aa[1] > 0 ? p.Aa[1] : p.Aa[0]) * f2;
+  for (int k = 0; k < 4; ++k) v[11 + k] = (p.V[4 + k] > 0 ? p.V[4 + k] : p.V[k]) * f3;
+  for (int k = 0; k < 7; ++k) v[15 + k] = T[k];
+  v[22] = hw;
+  v[23] = b0;
+  return v;
 }
 
 void write_steel_sections(const Model& m) {
   for (const FrameGroup& g : m.groups) {
     if (g.type != 30) continue;
-    const double fl = 1000.0 / length_per_m(m.unit);  // model length -> mm
-    const double f2 = fl * fl, f3 = f2 * fl, f4 = f2 * f2;
     alib::open_job_file(kUnit, "AA2", 1);
+    alib::SteelSectionRecord r;
     for (const Property& p : g.props) {
-      double v[44] = {};
-      const auto& T = p.T;  // t1 b1 t b h tw hw
-      v[0] = p.Aa[0] * f2;
-      v[1] = T[0] * T[1] * T[1] / 4.0 * f3;                                               // S2
-      v[2] = (T[1] * T[0] * (0.5 * T[4] - 0.5 * T[0]) + T[5] * 0.125 * T[6] * T[6]) * f3;  // S3
-      for (int k = 0; k < 4; ++k) v[3 + k] = p.V[k] * f3;
-      v[7] = p.Ii[0] * f4;
-      v[8] = p.Ii[1] * f4;
-      v[9] = std::max({T[0], T[2], T[5]}) * fl;
-      v[10] = (p.Aa[1] > 0 ? p.Aa[1] : p.Aa[0]) * f2;
-      for (int k = 0; k < 4; ++k) v[11 + k] = (p.V[4 + k] > 0 ? p.V[4 + k] : p.V[k]) * f3;
-      for (int k = 0; k < 7; ++k) v[15 + k] = T[k] * fl;
-      v[22] = T[6] * fl;
-      alib::RecordOut r;
-      for (double x : v) r.r8(x);
-      r.i4(p.grade_code).i4(0).i4(p.steel_shape > 0 ? p.steel_shape : 1).i4(1).i4(0).i4(0);
-      put(r);
+      r.values = steel_check_values(p, m.unit);
+      r.codes = {p.grade_code, 0, steel_shape_code(p), 1, 0, 0};
+      put_fields(r);
     }
     alib::close_unit(kUnit);
   }

@@ -41,6 +41,7 @@ struct Spring {
   double k = 0.0;
   Vec3 dir{1, 0, 0};  // grounded springs only
   double factor = 1.0;  // KRF: stiffness factor of a switched-off one-way spring
+  int line_no = 0;      // its line in the data file
 };
 
 struct PrescribedDisp {
@@ -71,7 +72,7 @@ struct Property {
   bool has_material = false;
   // Steel user values (for the steel check table), in the order of the data-file groups.
   bool steel = false;
-  int steel_shape = 0;  // K=
+  int steel_shape = 0;  // K=, or the steel check class of a designation (0: by b/h)
   std::array<double, 7> T{};
   std::array<double, 8> V{};
   std::array<double, 2> Aa{};

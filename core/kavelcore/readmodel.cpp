@@ -33,10 +33,12 @@ std::string fmt2(const char* f, int a, int b2) {
   return b;
 }
 
-void check_node(const Model& m, int n, const std::string& who) {
+void check_node(const Model& m, int n, const std::string& who, const DataLine& l) {
   if (n < 1 || n > m.nodes || !m.node[n].defined)
-    core_stop("CORE-02", "Node " + std::to_string(n) + " of " + who + " does not exist",
-              who + " 的节点 " + std::to_string(n) + " 不存在");
+    core_stop_at(l, "CORE-02",
+                 "Node " + std::to_string(n) + " of " + who + " does not exist (SYSTEM gives nodes 1 to " +
+                     std::to_string(m.nodes) + ")",
+                 who + " 的节点 " + std::to_string(n) + " 不存在 (SYSTEM 给出节点 1 至 " + std::to_string(m.nodes) + ")");
 }
 
 // first [last [step]]: a missing last is first, a missing step is 1.
@@ -50,8 +52,8 @@ std::vector<int> node_run(const DataLine& l, const Model& m, const char* seg) {
   // top of the integer range must end the run, not wrap to a negative node number.
   for (int k : {first, last})
     if (k > m.nodes)
-      core_stop("CORE-02", std::string("Node ") + std::to_string(k) + " in segment " + seg + " does not exist",
-                std::string("数据段 ") + seg + " 中的节点 " + std::to_string(k) + " 不存在");
+      core_stop_at(l, "CORE-02", std::string("Node ") + std::to_string(k) + " in segment " + seg + " does not exist",
+                   std::string("数据段 ") + seg + " 中的节点 " + std::to_string(k) + " 不存在");
   for (int64_t k = first; k <= last; k += step) out.push_back(static_cast<int>(k));
   return out;
 }
@@ -66,7 +68,13 @@ void read_system(const DataFile& df, Model& m) {
   l.ints("N", &n, 1);
   l.ints("L", &c, 1);
   l.ints("UNIT", &u, 1);
-  if (n < 1) core_stop("CORE-07", "SYSTEM gives no nodes (N=)", "SYSTEM 数据段没有给出节点数 (N=)");
+  if (n < 1) core_stop_at(l, "CORE-07", "SYSTEM gives no nodes (N=)", "SYSTEM 数据段没有给出节点数 (N=)");
+  // The unit system codes are -1 (the user's own units) to 4; the modules would take any other code
+  // as 0 (kN, m, t) and run the job in units it was not written in.
+  if (u < -1 || u > 4)
+    df.line_message(2, l, "CORE-19",
+                    "Unit System UNIT=" + std::to_string(u) + " Is Not Known: A Code From -1 To 4 Is Expected",
+                    "单位制 UNIT=" + std::to_string(u) + " 无法识别: 应为 -1 至 4 的代码");
   if (c < 1) c = 1;
   // The counts size every node and load-case table, so they are held against the file and the work
   // array before anything is allocated. Each node has its line in JOINT, so N cannot exceed the lines
@@ -93,13 +101,23 @@ void read_system(const DataFile& df, Model& m) {
 void read_joints(const DataFile& df, Model& m) {
   const Segment* s = df.find("JOINT");
   if (!s) core_stop("CORE-01", "Data Segment \"JOINT\" Missing", "缺少数据段 \"JOINT\"");
+  std::vector<int> first_line(static_cast<size_t>(m.nodes) + 1, 0);
   for (const DataLine& l : s->lines) {
     int n = 0;
     l.known_keys("JOINT", {"C"});
     if (l.leading(&n, 1) < 1 || n < 1) continue;
     if (n > m.nodes)
-      core_stop("CORE-02", "Node " + std::to_string(n) + " in JOINT exceeds N of SYSTEM",
-                "JOINT 中的节点 " + std::to_string(n) + " 超过 SYSTEM 的节点数");
+      core_stop_at(l, "CORE-02", "Node " + std::to_string(n) + " in JOINT exceeds N of SYSTEM",
+                   "JOINT 中的节点 " + std::to_string(n) + " 超过 SYSTEM 的节点数");
+    // A second line for a node would move it: which of the two places is meant cannot be told.
+    int& first = first_line[static_cast<size_t>(n)];
+    if (first != 0) {
+      df.line_message(2, l, "CORE-11",
+                      "Node " + std::to_string(n) + " Is Given Twice In JOINT (First On Line " + std::to_string(first) + ")",
+                      "JOINT 中节点 " + std::to_string(n) + " 重复 (首次在第 " + std::to_string(first) + " 行)");
+      continue;
+    }
+    first = l.line_no;
     double c[3] = {0, 0, 0};
     l.reals("C", c, 3);
     m.node[n].xyz = {c[0], c[1], c[2]};
@@ -128,7 +146,7 @@ void read_node_segments(const DataFile& df, Model& m) {
       int mn = 0;
       l.known_keys("MASTER", {"M"});
       if (l.ints("M", &mn, 1) < 1) continue;
-      check_node(m, mn, "MASTER");
+      check_node(m, mn, "MASTER", l);
       for (int n : node_run(l, m, "MASTER"))
         if (n != mn) m.node[n].master = mn;
     }
@@ -155,32 +173,41 @@ void read_node_segments(const DataFile& df, Model& m) {
     }
   if (const Segment* ms = df.find("MASS"))
     for (const DataLine& l : ms->lines) {
-      int n = 0;
       l.known_keys("MASS", {"M"});
-      if (l.leading(&n, 1) < 1 || n < 1) continue;
-      check_node(m, n, "MASS");
+      const std::vector<int> run = node_run(l, m, "MASS");
+      if (run.empty()) continue;
       double v[6] = {0, 0, 0, 0, 0, 0};
+      if (!l.in_range("M", 6, true, "Mass", "质量")) continue;
       l.reals("M", v, 6);
-      for (int k = 0; k < 6; ++k) m.node[n].mass[k] += std::fabs(v[k]);
+      for (int n : run)
+        for (int k = 0; k < 6; ++k) m.node[n].mass[k] += v[k];
     }
   if (const Segment* ls = df.find("LOADS"))
     for (const DataLine& l : ls->lines) {
       NodeLoad nl;
       l.known_keys("LOADS", {"L", "F"});
-      if (l.leading(&nl.node, 1) < 1 || nl.node < 1) continue;
-      check_node(m, nl.node, "LOADS");
+      const std::vector<int> run = node_run(l, m, "LOADS");
+      if (run.empty()) continue;
+      nl.node = run.front();
       l.ints("L", &nl.load_case, 1);
       if (nl.load_case < 1 || nl.load_case > m.cases)
-        core_stop("CORE-09", fmt2("Load case %d of node %d is outside the load cases of SYSTEM", nl.load_case, nl.node),
-                  fmt2("节点荷载的工况号 %d (节点 %d) 超出 SYSTEM 的工况数", nl.load_case, nl.node));
+        core_stop_at(l, "CORE-09",
+                     fmt2("Load case %d of node %d is outside the load cases of SYSTEM", nl.load_case, nl.node) +
+                         " (1 to " + std::to_string(m.cases) + ")",
+                     fmt2("节点荷载的工况号 %d (节点 %d) 超出 SYSTEM 的工况数", nl.load_case, nl.node) + " (1 至 " +
+                         std::to_string(m.cases) + ")");
       l.reals("F", nl.f.data(), 6);
-      m.node_loads.push_back(nl);
+      for (int n : run) {
+        nl.node = n;
+        m.node_loads.push_back(nl);
+      }
     }
   if (const Segment* ss = df.find("LSPRING"))
     for (const DataLine& l : ss->lines) {
       Spring sp;
       l.known_keys("LSPRING", {"N", "T", "K", "DIR1", "KRF", "ACT"});
       if (l.leading(&sp.number, 1) < 1 || sp.number < 1) continue;
+      sp.line_no = l.line_no;
       int nn[2] = {0, 0};
       l.ints("N", nn, 2);
       sp.node1 = nn[0];
@@ -191,8 +218,8 @@ void read_node_segments(const DataFile& df, Model& m) {
       if (l.reals("DIR1", d, 3) >= 0) sp.dir = {d[0], d[1], d[2]};
       l.reals("KRF", &sp.factor, 1);
       const std::string who = "spring " + std::to_string(sp.number);
-      check_node(m, sp.node1, who);
-      if (sp.node2 > 0) check_node(m, sp.node2, who);
+      check_node(m, sp.node1, who, l);
+      if (sp.node2 > 0) check_node(m, sp.node2, who, l);
       m.springs.push_back(sp);
     }
   if (const Segment* ds = df.find("DISPLACEMENT"))
@@ -200,7 +227,7 @@ void read_node_segments(const DataFile& df, Model& m) {
       PrescribedDisp p;
       l.known_keys("DISPLACEMENT", {"DIR1", "T", "U", "R", "ACT"});
       if (l.leading(&p.node, 1) < 1 || p.node < 1) continue;
-      check_node(m, p.node, "DISPLACEMENT");
+      check_node(m, p.node, "DISPLACEMENT", l);
       double d[3] = {0, 0, 0};
       l.reals("DIR1", d, 3);
       p.dir = {d[0], d[1], d[2]};
@@ -213,7 +240,35 @@ void read_node_segments(const DataFile& df, Model& m) {
     }
 }
 
+// The keys the eigen and step modules read from their segments (the modules look up only the keys they
+// know and pass over the rest): the core, which reads the whole file first, names any other key with
+// its line, so that a misspelt key ("PP=6") does not run silently with its default.
+const std::set<std::string> kBlockKeys = {"V", "P", "C", "ERROR", "B", "M", "STURM", "ITE", "IMAX", "STEP"};
+const std::set<std::string> kSubspaceKeys = {"V", "E", "C", "SHT", "STURM", "IMAX"};
+const std::set<std::string> kStepHeadKeys = {"T", "D", "P", "U", "O", "S"};
+// Damping line, time-function headers and tables, node lines.
+const std::set<std::string> kStepLineKeys = {"E", "N", "C", "S", "D", "I", "J", "T", "F", "L", "U", "V", "A"};
+// The recovery programs' segments: DELE blocks (M= element type, I= element numbers), the first line
+// of REIN (the reinforcement parameters beamforce reads), and DPRI, numbering strings without keys.
+const std::set<std::string> kDeleKeys = {"M", "I"};
+const std::set<std::string> kReinKeys = {"I", "F", "K", "Z", "P", "H", "V", "T"};
+
+void check_module_keys(const DataFile& df) {
+  for (const char* name : {"RITZ", "LANCZOS", "EIGEN"})
+    if (const Segment* s = df.find(name); s && !s->lines.empty())
+      s->lines[0].known_keys(name, std::string(name) == "EIGEN" ? kSubspaceKeys : kBlockKeys);
+  if (const Segment* s = df.find("STEP"))
+    for (size_t i = 0; i < s->lines.size(); ++i)
+      s->lines[i].known_keys("STEP", i == 0 ? kStepHeadKeys : kStepLineKeys);
+  if (const Segment* s = df.find("DELE"))
+    for (const DataLine& l : s->lines) l.known_keys("DELE", kDeleKeys);
+  if (const Segment* s = df.find("REIN"); s && !s->lines.empty()) s->lines[0].known_keys("REIN", kReinKeys);
+  if (const Segment* s = df.find("DPRI"))
+    for (const DataLine& l : s->lines) l.known_keys("DPRI", {});
+}
+
 void read_eigen(const DataFile& df, Model& m) {
+  check_module_keys(df);
   for (const char* name : {"RITZ", "LANCZOS", "EIGEN"}) {
     const Segment* s = df.find(name);
     if (!s || s->name.compare(0, 4, std::string(name).substr(0, 4)) != 0) continue;
@@ -349,17 +404,24 @@ bool designated_steel(const std::string& z, int unit, Property& p) {
   // Height along axis 2 and width along axis 3, and the centroid from the +2 and +3 faces.
   double h = 0, b = 0, c2 = 0, c3 = 0;
   std::array<double, 7> T{};
+  // The steel check's shape code of the designation's class: tube 15, welded I 5 (equal flanges, cut
+  // edges), box 14, tee 17 (flange on the +2 face); angle, bar and plate keep code 1, whose rules
+  // check no plate slenderness.
+  int code = 1;
   switch (pattern) {
     case 0:  // tube D*t
+      code = 15;
       h = b = at(0);
       T = {at(1), h, at(1), h, h, at(1), h - 2 * at(1)};
       break;
     case 1:  // welded I h*b*tw*tf
     case 2:  // welded box h*b*tw*tf
+      code = pattern == 1 ? 5 : 14;
       h = at(0), b = at(1);
       T = {at(3), b, at(3), b, h, at(2), h - 2 * at(3)};
       break;
     case 6: {  // welded tee h*b*tw*tf, flange on the +2 face
+      code = 17;
       h = at(0), b = at(1);
       const double tw = at(2), tf = at(3), af = b * tf, aw = (h - tf) * tw;
       c2 = (af * tf / 2 + aw * (tf + (h - tf) / 2)) / (af + aw);
@@ -389,6 +451,7 @@ bool designated_steel(const std::string& z, int unit, Property& p) {
   if (c3 == 0) c3 = b / 2;
   if (!(h > 0 && b > 0 && c2 > 0 && c2 < h && c3 > 0 && c3 < b)) return false;
   p.T = T;
+  p.steel_shape = code;
   const double V[4] = {sp.I33 / c2, sp.I33 / (h - c2), sp.I22 / c3, sp.I22 / (b - c3)};
   for (int k = 0; k < 4; ++k) p.V[static_cast<size_t>(k)] = p.V[static_cast<size_t>(k + 4)] = V[k];
   p.Aa = {sp.A, sp.A};
@@ -401,6 +464,7 @@ bool designated_steel(const std::string& z, int unit, Property& p) {
 void read_material(const DataLine& l, int unit, Material& mat, bool& has, double& grade) {
   double v = 0;
   grade = 0;
+  check_material_values(l);
   if (l.reals("U", &v, 1) > 0) grade = v;
   if (l.reals("E", &v, 1) > 0) mat.E = v;
   if (l.reals("G", &v, 1) > 0) mat.G = v;
@@ -412,10 +476,11 @@ void read_material(const DataLine& l, int unit, Material& mat, bool& has, double
 }
 
 // Keywords of the property lines: the material text, and per group kind the section text (the steel
-// check reads the steel keys of SFRAME lines as well).
-const std::set<std::string> kFrameProps = {"N", "B", "A", "J", "I", "S", "U", "E", "G", "W", "M", "C"};
+// check reads the steel keys of SFRAME lines as well; the member force programs read the section
+// moduli Q= and the stress points X= Y= of FRAME and SFRAME lines).
+const std::set<std::string> kFrameProps = {"N", "B", "A", "J", "I", "S", "U", "E", "G", "W", "M", "C", "Q", "X", "Y"};
 const std::set<std::string> kSteelProps = {"J", "H", "K", "V", "A", "I", "F", "S", "T", "C", "L", "Z",
-                                           "U", "E", "G", "W", "M"};
+                                           "U", "E", "G", "W", "M", "Q", "X", "Y"};
 const std::set<std::string> kTaperProps = {"BI", "DI", "BJ", "DJ", "U", "E", "G", "W", "M", "C"};
 
 void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
@@ -428,14 +493,29 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
     size_t cut = l.end_of_values("L", 4);
     DataLine steel = cut == std::string::npos ? l : l.slice(0, cut);
     DataLine matl = cut == std::string::npos ? DataLine{} : l.slice(cut, l.text.size());
+    // Each part's keys are read from that part alone: a material key before the values of L= (or on a
+    // line without L=) and a section key after them would be passed over, and the member would run
+    // with a modulus or a section it was not given.
+    for (const std::string& k : steel.line.keys())
+      if (k == "U" || k == "E" || k == "G" || k == "W" || k == "M")
+        core_stop_at(l, "CORE-24",
+                     where + ": " + k + "= Stands Before The Four Values Of L=; The Material Keys (U= E= G= W= M= C=) "
+                                         "Are Expected After Them",
+                     where_zh + ": " + k + "= 位于 L= 的四个值之前; 材料关键字 (U= E= G= W= M= C=) 应在其后");
+    for (const std::string& k : matl.line.keys())
+      if (k == "J" || k == "H" || k == "K" || k == "V" || k == "A" || k == "I" || k == "F" || k == "S" ||
+          k == "T" || k == "Z")
+        core_stop_at(l, "CORE-24",
+                     where + ": " + k + "= Stands After The Four Values Of L=; The Section Keys Are Expected Before L=",
+                     where_zh + ": " + k + "= 位于 L= 的四个值之后; 截面关键字应在 L= 之前");
     p.steel = true;
     if (steel.has("Z")) {
       const std::string z = steel.word("Z");
       if (!designated_steel(z, unit, p))
-        core_stop("CORE-06",
-                  "Steel designation \"" + z + "\" of " + where +
+        core_stop_at(l, "CORE-06",
+                     "Steel designation \"" + z + "\" of " + where +
                       " does not give area, inertias and torsion constant; give the section values",
-                  where_zh + " 的钢截面型号 \"" + z + "\" 无法给出面积、惯性矩和扭转常数, 请给出截面参数");
+                     where_zh + " 的钢截面型号 \"" + z + "\" 无法给出面积、惯性矩和扭转常数, 请给出截面参数");
     } else {
       int iv[3] = {0, 0, 0};
       steel.ints("K", iv, 3);
@@ -484,7 +564,7 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
       p.dims_j = {bj[1], bj[0], 0, 0, 0, 0};
     }
     if (!shape_properties(p.shape, p.dims_i, p.at_i) || !shape_properties(p.shape, p.dims_j, p.at_j))
-      core_stop("CORE-06", "Section of " + where + " cannot be used", where_zh + " 的截面数据无法使用");
+      core_stop_at(l, "CORE-06", "Section of " + where + " cannot be used", where_zh + " 的截面数据无法使用");
     read_material(l, unit, p.mat, p.has_material, grade);
   } else {
     if (l.has("N")) {
@@ -493,8 +573,8 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
       l.reals("B", B.data(), 6);
       p.dims_i = p.dims_j = B;
       if (!shape_properties(p.shape, B, p.at_i))
-        core_stop("CORE-06", "Section shape " + std::to_string(p.shape) + " of " + where + " cannot be used",
-                  where_zh + " 的截面形状 " + std::to_string(p.shape) + " 无法使用");
+        core_stop_at(l, "CORE-06", "Section shape " + std::to_string(p.shape) + " of " + where + " cannot be used",
+                     where_zh + " 的截面形状 " + std::to_string(p.shape) + " 无法使用");
     } else {
       double i2[2] = {0, 0}, s2[2] = {0, 0};
       l.reals("A", &p.at_i.A, 1);
@@ -512,9 +592,9 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
   if (!p.tapered) p.at_j = p.at_i;
   if (p.mat.G <= 0) p.mat.G = p.mat.E / 2.0;
   if (p.mat.E <= 0)
-    core_stop("CORE-07", where + " has no elastic modulus", where_zh + " 没有弹性模量");
+    core_stop_at(l, "CORE-07", where + " has no elastic modulus", where_zh + " 没有弹性模量");
   if (p.at_i.A <= 0 || p.at_j.A <= 0)
-    core_stop("CORE-07", where + " has no section area", where_zh + " 没有截面面积");
+    core_stop_at(l, "CORE-07", where + " has no section area", where_zh + " 没有截面面积");
 }
 
 // Keys of the load line in data-file order and the element-file type code of each.
@@ -551,9 +631,10 @@ void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
 }
 
 void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
-  // The core's keys, the pre-processor's (ECC, MPL, ACT) and, on steel members, the steel check's.
+  // The core's keys, the pre-processor's (ECC, MPL, ACT), the member force programs' (G shared lines, J
+  // stress sections, the reinforcement data I V X Y THKT THKC) and, on steel members, the steel check's.
   static const std::set<std::string> frame = {"M", "DIR0", "DIR1", "DIR2", "DIR3", "T", "E", "R", "EGRF", "L",
-                                              "ACT", "ECC", "MPL"};
+                                              "ACT", "ECC", "MPL", "G", "J", "I", "V", "X", "Y", "THKT", "THKC"};
   static const std::set<std::string> steel = [] {
     std::set<std::string> k = frame;
     for (const char* x : {"O", "G", "Q", "Z", "U", "Y", "W", "B", "F", "D", "K", "C"}) k.insert(x);
@@ -568,12 +649,14 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   e.line_no = l.line_no;
   const std::string who = g.name + " member " + std::to_string(e.number);
   const std::string who_zh = g.name + " 单元 " + std::to_string(e.number);
-  check_node(m, e.node_i, who);
-  check_node(m, e.node_j, who);
+  check_node(m, e.node_i, who, l);
+  check_node(m, e.node_j, who, l);
   l.ints("M", &e.prop, 1);
   if (e.prop < 1 || e.prop > g.nprop)
-    core_stop("CORE-03", "Property line " + std::to_string(e.prop) + " of " + who + " does not exist",
-              who_zh + " 的特性行 " + std::to_string(e.prop) + " 不存在");
+    core_stop_at(l, "CORE-03",
+                 "Property line " + std::to_string(e.prop) + " of " + who + " does not exist (the group gives lines 1 to " +
+                     std::to_string(g.nprop) + ")",
+                 who_zh + " 的特性行 " + std::to_string(e.prop) + " 不存在 (本组特性行为 1 至 " + std::to_string(g.nprop) + ")");
   double d[3] = {0, 0, 0};
   for (int k : {2, 3, 0, 1}) {
     const std::string key = "DIR" + std::to_string(k);
@@ -596,15 +679,17 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   else e.loads.assign(m.cases, 0);
   for (int c = 0; c < m.cases; ++c)
     if (e.loads[c] < 0 || e.loads[c] > g.nload)
-      core_stop("CORE-09", "Load record " + std::to_string(e.loads[c]) + " of " + who + " does not exist",
-                who_zh + " 的荷载 " + std::to_string(e.loads[c]) + " 不存在");
+      core_stop_at(l, "CORE-09",
+                   "Load record " + std::to_string(e.loads[c]) + " of " + who + " does not exist (the group gives 0 to " +
+                       std::to_string(g.nload) + ")",
+                   who_zh + " 的荷载 " + std::to_string(e.loads[c]) + " 不存在 (本组荷载为 0 至 " + std::to_string(g.nload) + ")");
   const Vec3& a = m.node[e.node_i].xyz;
   const Vec3& b = m.node[e.node_j].xyz;
   const double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
   if (L < 1e-9)
-    core_stop("CORE-04", who + " has zero length", who_zh + " 的长度为零");
+    core_stop_at(l, "CORE-04", who + " has zero length", who_zh + " 的长度为零");
   if (e.rigid_i < 0 || e.rigid_j < 0 || e.rigid_i + e.rigid_j >= L * (1.0 - 1e-9))
-    core_stop("CORE-10", who + " has rigid zones as long as the member", who_zh + " 的刚域长度不小于单元长度");
+    core_stop_at(l, "CORE-10", who + " has rigid zones as long as the member", who_zh + " 的刚域长度不小于单元长度");
 }
 
 void read_group(const Segment& s, int type, Model& m) {
@@ -613,7 +698,12 @@ void read_group(const Segment& s, int type, Model& m) {
   g.type = type;
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
-  h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L"});
+  // The core's keys and those the member force programs (RMAX, N) and, on SFRAME, the steel check (U
+  // output level, W combinations checked) read on the header.
+  if (type == 30)
+    h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L", "RMAX", "N", "U", "W"});
+  else
+    h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L", "RMAX", "N"});
   int lead[3] = {0, 0, 0};
   h.leading(lead, 3);
   g.nprop = lead[0];
@@ -654,8 +744,8 @@ void read_group(const Segment& s, int type, Model& m) {
     if (s.lines[i].leading(&lead1, 1) < 1 || lead1 < 1) continue;
     read_member(s.lines[i], g, m, e);
     if (!seen.insert(e.number).second)
-      core_stop("CORE-11", g.name + " member " + std::to_string(e.number) + " is given twice",
-                g.name + " 单元 " + std::to_string(e.number) + " 重复");
+      core_stop_at(s.lines[i], "CORE-11", g.name + " member " + std::to_string(e.number) + " is given twice",
+                   g.name + " 单元 " + std::to_string(e.number) + " 重复");
     g.members.push_back(e);
   }
   if (!g.members.empty()) m.groups.push_back(std::move(g));

@@ -25,6 +25,9 @@ std::vector<std::vector<double>> construction_stages(const Model& m, const Assem
   const int neq = a.dofs.neq;
   if (n < 2 || neq < 1) return out;
   auto clamp_stage = [&](int s) { return std::clamp(s, 1, n); };
+  // The stage loads and the staged displacements: two tables of stages x equations (two words a value),
+  // held against the work array before either is sized.
+  alib::check_storage(4 * int64_t(n) * neq, alib::get_cw06() > 0 ? alib::get_cw06() : alib::kMaxWorkWords);
 
   // Stage of every element matrix and the first stage that reaches each equation.
   struct Item {

@@ -49,12 +49,16 @@ struct CombinationLine {
   bool seismic = false;
 };
 
+// Upper limit of SYSTEM ACT=: every stage factors the stiffness of the structure built so far and
+// keeps a displacement vector of every equation.
+constexpr int kMaxStages = 1000;
+
 struct StabilityInput {
   std::vector<CombinationLine> displacement;  // COMBINATION
   std::vector<CombinationLine> load;          // FORCE, or one per load case when absent
   bool buckling = false;                      // STABILITY present
   double tolerance = 1e-6;                    // STABILITY E=
-  int stages = 0;                             // SYSTEM ACT= (0 or 1: no construction stages)
+  int stages = 0;                             // SYSTEM ACT= (0 or 1: no construction stages; at most kMaxStages)
 };
 
 StabilityInput read_stability_input(const DataFile& df, const Model& m);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "coreerror.h"
 #include "stability.h"
 
 namespace kcore {
@@ -18,8 +19,16 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m)
     l.known_keys(s.name.c_str(), {"C", "E", "A", "Q", "T", "CACT", "EDI", "ADI", "ED", "AD", "ETI", "ATI",
                                   "ET", "AT"});
     CombinationLine c;
-    c.C.assign(static_cast<size_t>(m.cases), 0.0);
-    l.reals("C", c.C.data(), m.cases);
+    // One factor a load case: a factor beyond them belongs to no load case, so the line cannot mean
+    // what it says.
+    c.C.assign(static_cast<size_t>(m.cases) + 1, 0.0);
+    const int given = l.reals("C", c.C.data(), m.cases + 1);
+    if (given > m.cases && l.file)
+      l.file->line_message(2, l, "CORE-20",
+                           s.name + " Line Gives More Factors C= Than The " + std::to_string(m.cases) +
+                               " Load Case(s) Of SYSTEM (L=)",
+                           s.name + " 行给出的组合系数 C= 多于 SYSTEM 的 " + std::to_string(m.cases) + " 个工况 (L=)");
+    c.C.resize(static_cast<size_t>(m.cases));
     l.reals("CACT", &c.cact, 1);
     for (const char* key : {"E", "A", "Q"}) {
       double e[3] = {0, 0, 0};
@@ -35,7 +44,16 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m)
 
 StabilityInput read_stability_input(const DataFile& df, const Model& m) {
   StabilityInput in;
-  if (const Segment* s = df.find("SYSTEM"); s && !s->lines.empty()) s->lines[0].ints("ACT", &in.stages, 1);
+  if (const Segment* s = df.find("SYSTEM"); s && !s->lines.empty()) {
+    s->lines[0].ints("ACT", &in.stages, 1);
+    if (in.stages > kMaxStages) {
+      const std::string n = std::to_string(in.stages), line = std::to_string(s->lines[0].line_no);
+      core_stop("CORE-07",
+                "SYSTEM, line " + line + ": " + n + " construction stages (ACT=), at most " +
+                    std::to_string(kMaxStages),
+                "SYSTEM, 第 " + line + " 行: 施工阶段数 " + n + " (ACT=) 超过 " + std::to_string(kMaxStages));
+    }
+  }
   if (in.stages < 0) in.stages = 0;
   // find() matches the first four letters: "COMB" and "FORC" as the modules look them up.
   if (const Segment* s = df.find("COMBINATION")) in.displacement = read_combinations(*s, m);

@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 const DlgTemplate& DialogBarTemplate()
 {
-  static const DlgTemplate t = {"", 620, 20,
+  static const DlgTemplate t = {"", 630, 20,
                                 {{WndKind::Button, 57601, "选择结果文件", 2, 3, 60, 14, true, {}},
                                  {WndKind::Button, 1001, "增加显示的节点", 66, 3, 66, 14, true, {}},
                                  {WndKind::Button, 1002, "删除显示的节点", 136, 3, 66, 14, true, {}},
@@ -28,7 +28,7 @@ const DlgTemplate& DialogBarTemplate()
                                  {WndKind::Button, 1013, "时间区间", 396, 3, 42, 14, true, {}},
                                  {WndKind::CheckBox, 1012, "显示刻度线", 444, 5, 54, 10, true, {}},
                                  {WndKind::CheckBox, 1022, "使曲线光滑", 500, 5, 54, 10, true, {}},
-                                 {WndKind::CheckBox, 1023, "标识响应输出点", 556, 5, 66, 10, true, {}}}};
+                                 {WndKind::CheckBox, 1023, "标识响应输出点", 556, 5, 70, 10, true, {}}}};
   return t;
 }
 

@@ -90,7 +90,7 @@ bool CReadDoc::AddCurve(int node, int direction, int kind)
     c.m_color = color;
     c.m_lineStyle = style;
   } else {
-    c.m_color = ResponseCurve::RandomColor();
+    c.m_color = ResponseCurve::RandomColorAgainst(m_bkColor);
     c.m_lineStyle = 0;
   }
   m_curves.Add(c);

@@ -1,5 +1,7 @@
 // ResponseCurve: captions, points and the curve record lines.
 #include "doc/ResponseCurve.h"
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +28,25 @@ bool ReadLine(FILE* f, char* buf, int n)
 ResponseCurve::ResponseCurve() : m_color(RandomColor()) {}
 
 int ResponseCurve::RandomColor() { return (int)((rand() % 100) * 167772.15); }
+
+int ResponseCurve::ChannelDifference(int a, int b)
+{
+  int d = 0;
+  for (int shift : {0, 8, 16}) d = std::max(d, std::abs(((a >> shift) & 0xFF) - ((b >> shift) & 0xFF)));
+  return d;
+}
+
+int ResponseCurve::RandomColorAgainst(int background)
+{
+  for (int i = 0; i < 64; ++i) {
+    const int c = RandomColor();
+    if (ChannelDifference(c, background) >= kColorContrast) return c;
+  }
+  int far = 0;
+  for (int shift : {0, 8, 16})
+    if (((background >> shift) & 0xFF) < 128) far |= 0xFF << shift;
+  return far;
+}
 
 void ResponseCurve::SetPoints(int n, const double* times, const double* values)
 {

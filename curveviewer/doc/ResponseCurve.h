@@ -36,6 +36,14 @@ public:
   bool Read(FILE* f);
 
   static int RandomColor();
+  // A random colour (as RandomColor draws them) that stands out against the background: one of
+  // its red, green and blue differs from the background's by at least kColorContrast. Draws too
+  // close to it (the dark greys and black on the default black) are drawn again; after 64 such
+  // draws every channel is taken at the far end from the background's (0 or 255).
+  static int RandomColorAgainst(int background);
+  static constexpr int kColorContrast = 128;
+  // The largest difference of the red, green and blue of two COLORREF values.
+  static int ChannelDifference(int a, int b);
 
   // Record-stream form, as the record tables hold their records: node (int32), kind, direction
   // (one byte each), pen style, colour, shown flag (int32 each), then the int32 point count,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cmath>
@@ -141,8 +142,12 @@ TEST_F(TracelTest, ResultReaderAgreesWithTheHandReaderAndTheClosedForm)
 
 TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
 {
-  SampleJobSpec s;  // RES of this run, VEL and ACC left over from older runs
+  SampleJobSpec s;  // RES of this run, VEL and ACC left over from an earlier analysis
   std::string sys = Job(s);
+  struct stat numbered;
+  ASSERT_EQ(stat((m_dir + "/FRAME.ID").c_str(), &numbered), 0);
+  const timeval earlier[2] = {{numbered.st_mtime - 10, 0}, {numbered.st_mtime - 10, 0}};
+  for (const char* ext : {"VEL", "ACC"}) ASSERT_EQ(utimes((m_dir + "/FRAME." + ext).c_str(), earlier), 0);
   CResultHistory r;
   ASSERT_TRUE(r.SetFileName(sys.c_str()));
   EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP);
@@ -167,6 +172,11 @@ TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
   double t;
   std::vector<double> W(5 * 6);
   EXPECT_FALSE(r.GetOneHist(1, 40, W.data(), &t));
+  // Written by this analysis but of another run length: a leftover too.
+  Job(s);
+  truncate((m_dir + "/FRAME.VEL").c_str(), 8 * 25 * 39);
+  ASSERT_TRUE(r.SetFileName(sys.c_str()));
+  EXPECT_EQ(r.GetHistoryKinds(), HIST_DISP | HIST_ACC);
 }
 
 // ---------------------------------------------------------------- curves and ranges
@@ -292,6 +302,74 @@ TEST(Spline, ExactForLinearDataAndInterpolating)
   for (int j = 0; j < 4; ++j) {
     EXPECT_NEAR(HermiteValue(t[j], t[j], t[j + 1], w[j], w[j + 1], m[j], m[j + 1]), w[j], 1e-12);
     EXPECT_NEAR(HermiteValue(t[j + 1], t[j], t[j + 1], w[j], w[j + 1], m[j], m[j + 1]), w[j + 1], 1e-12);
+  }
+}
+
+// Scale values: multiples of 1, 2 or 5 × 10^n, the smallest such step giving at most `most`
+// intervals, printed without rounding residues.
+TEST(Plot, ScaleValuesAreRoundSteps)
+{
+  struct Case {
+    double low, high;
+    int most;
+    std::vector<const char*> labels;
+  } cases[] = {
+      {0, 2.35, 5, {"0", "0.5", "1", "1.5", "2"}},
+      {0.05, 2.0, 8, {"0.5", "1", "1.5", "2"}},  // 1.95 / 8 = 0.244: the next round step is 0.5
+      {-0.2938, 0.5375, 5, {"-0.2", "0", "0.2", "0.4"}},
+      {-0.00734, 0.00734, 5, {"-0.005", "0", "0.005"}},
+      {0.1, 0.7, 6, {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+      {1200, 98000, 5, {"2e+04", "4e+04", "6e+04", "8e+04"}},
+      {-1, 1, 2, {"-1", "0", "1"}},
+      {-1, 1, 1, {"0"}},  // one interval: the step 2, whose only multiple in the range is 0
+      {3, 3, 5, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (double v : RoundScaleValues(c.low, c.high, c.most)) got.push_back(FormatC("%.4g", v));
+    std::vector<std::string> want(c.labels.begin(), c.labels.end());
+    EXPECT_EQ(got, want) << c.low << " .. " << c.high << " in at most " << c.most;
+  }
+  // Every step of a table of ranges is 1, 2 or 5 × 10^n and gives at most the intervals asked.
+  for (double span : {1e-7, 3.3e-3, 0.2938, 1.0, 7.77, 55.0, 1.23e6})
+    for (int most : {5, 8}) {  // a round step is at most 2.5 times span/most: two values at least
+      const std::vector<double> v = RoundScaleValues(-0.37 * span, 0.63 * span, most);
+      ASSERT_GE(v.size(), 2u) << span << " " << most;
+      const double step = v[1] - v[0];
+      const double m = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+      EXPECT_TRUE(std::fabs(m - 1) < 1e-6 || std::fabs(m - 2) < 1e-6 || std::fabs(m - 5) < 1e-6) << span << " " << m;
+      EXPECT_LE(span / step, most * (1 + 1e-9)) << span << " " << most;
+      EXPECT_LE(v.size(), size_t(most) + 1);
+    }
+}
+
+// A random curve colour stands out against the plot's background: on black no dark grey such as
+// 0x266666 (the second curve's draw at the library's first seed), on white no near-white.
+TEST(ResponseCurveColor, RandomColoursStandOutAgainstTheBackground)
+{
+  srand(1);
+  for (int background : {0x000000, 0xFFFFFF, 0x808080, 0x202080})
+    for (int i = 0; i < 300; ++i) {
+      const int c = ResponseCurve::RandomColorAgainst(background);
+      ASSERT_GE(ResponseCurve::ChannelDifference(c, background), ResponseCurve::kColorContrast)
+          << std::hex << background << " " << c;
+    }
+  EXPECT_LT(ResponseCurve::ChannelDifference(0x266666, 0), ResponseCurve::kColorContrast) << "the dark grey";
+}
+
+// The dialog bar's controls lie inside the bar, side by side, and each check box is wide enough
+// for its box and its label (4 dialog units per GBK byte: one CJK glyph is two bytes, 8 units).
+TEST(TracelBars, DialogBarControlsFitTheirLabels)
+{
+  const DlgTemplate& t = DialogBarTemplate();
+  int right = 0;
+  for (const DlgItemTemplate& c : t.items) {
+    EXPECT_GE(c.x, right) << c.text << " overlaps the control before it";
+    right = c.x + c.cx;
+    EXPECT_LE(right, t.cx) << c.text << " runs past the bar";
+    if (c.kind == WndKind::CheckBox) {
+      EXPECT_GE(c.cx, 14 + 4 * (int)std::strlen(c.text)) << c.text;
+    }
   }
 }
 
@@ -474,6 +552,29 @@ TEST_F(TracelTest, NodeDialogOffersOnlyTheKindsPresentAndRemembersTheNode)
   ASSERT_EQ(b.DoModal(), IDOK);
   EXPECT_EQ(b.m_node, 0) << "all nodes: the node number becomes 0";
   EXPECT_EQ(g_curveNodeNumber, 0);
+}
+
+// A job whose analysis left a run of every kind (the sample job writes RES, VEL and ACC after
+// NAME.ID): the node dialog offers all three kinds, and a velocity and an acceleration curve
+// read the closed form.
+TEST_F(TracelTest, NodeDialogOffersEveryKindTheAnalysisWrote)
+{
+  SampleJobSpec s;  // kinds 7
+  CReadDoc& doc = OpenDoc(Job(s));
+  EXPECT_EQ(TracelResult().GetHistoryKinds(), HIST_DISP | HIST_VEL | HIST_ACC);
+  m_hooks.m_dialogScripts.push_back([](CDialog* d) {
+    for (UINT id : {1023u, 1024u, 1025u}) EXPECT_TRUE(d->GetDlgItem(id)->IsWindowEnabled()) << id;
+    return IDCANCEL;
+  });
+  CCurveNodeDlg a;
+  a.DoModal();
+  for (int kind : {2, 3}) {
+    ASSERT_TRUE(doc.AddCurve(3, 1, kind)) << kind;
+    const ResponseCurve& c = doc.m_curves[doc.m_curves.GetCount() - 1];
+    for (int i : {0, 21, 39}) EXPECT_NEAR(c.Values()[i], SampleResponse(kind, 3, 1, (i + 1) * s.dt), 1e-12) << kind;
+    // Without a "curve%d" entry the random colour stands out against the plot's background.
+    EXPECT_GE(ResponseCurve::ChannelDifference(c.m_color, doc.m_bkColor), ResponseCurve::kColorContrast) << std::hex << c.m_color;
+  }
 }
 
 TEST_F(TracelTest, DisplayDialogPreviewAndSizeList)

@@ -4,7 +4,9 @@
 //     u = A·sin(ω t + φ),  A = 0.001·n·(d + 1),  ω = 2π·f,  f = 0.5 + 0.1·d,  φ = 0.3·n,
 //   velocity u' and acceleration u'' its derivatives. Node 1 is a fixed support (no equations).
 // Output point i (1..S) lies at t = i·dt. The system record names the first kind written as the
-// run's kind; files of further kinds stand for leftovers of older runs, which readers must ignore.
+// run's kind; the files of further kinds stand for runs of those kinds on the same analysis
+// (written after NAME.ID), which readers offer too. A file older than NAME.ID is a leftover of an
+// earlier analysis, which readers must ignore.
 #pragma once
 #include <string>
 

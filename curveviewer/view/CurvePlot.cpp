@@ -1,9 +1,36 @@
 // CurvePlot: drawing of the curve plot. Integer arithmetic truncates toward zero, as the
 // layout of the plot is defined in whole pixels.
 #include "view/CurvePlot.h"
+#include <algorithm>
+#include <cmath>
 #include <vector>
 #include "doc/ReadDoc.h"
 #include "view/CurveSpline.h"
+
+std::vector<double> RoundScaleValues(double low, double high, int most)
+{
+  std::vector<double> values;
+  const double span = high - low;
+  if (!(span > 0) || !std::isfinite(span)) return values;
+  const double raw = span / std::max(most, 1);
+  // step = m × 10^e with m in {1, 2, 5}: the smallest such step not below raw.
+  int e = (int)std::floor(std::log10(raw));
+  int m = 10;
+  for (int c : {1, 2, 5, 10})
+    if (c * std::pow(10.0, e) >= raw * (1 - 1e-12)) {
+      m = c;
+      break;
+    }
+  if (m == 10) m = 1, ++e;
+  // A value is k·m·10^e, formed by one multiplication or division by an exact power of ten so
+  // that 0.1 steps print as 0.3, not 0.30000000000000004.
+  const double scale = std::pow(10.0, std::abs(e));
+  auto value = [&](double k) { return k == 0 ? 0.0 : e >= 0 ? k * m * scale : k * m / scale; };
+  const double step = e >= 0 ? m * scale : m / scale;
+  const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
+  for (double k = first; k <= last && values.size() < 1000; ++k) values.push_back(value(k));
+  return values;
+}
 
 CRect PlotRect(const CRect& d, int h)
 {
@@ -37,31 +64,45 @@ void DrawCurvePlot(CDC* pDC, const CReadDoc& doc, const CRect& d)
   CPen* oldPen = pDC->SelectObject(&frame);
   pDC->SetTextColor((COLORREF)doc.m_textColor);
   pDC->SetBkMode(TRANSPARENT);
-
-  int nh = doc.m_scaleLines ? 5 : 1;
-  pDC->SetTextAlign(TA_RIGHT | TA_BOTTOM);
-  for (int i = 0; i <= nh; ++i) {
-    int y = p.top + i * (p.bottom - p.top) / nh;
+  auto px = [&](double t) { return p.left + (int)((t - tLow) * xs); };
+  auto py = [&](double v) { return p.bottom - (int)((v - vLow) * ys); };
+  auto hLine = [&](int y, double value) {
     pDC->MoveTo(p.left, y);
     pDC->LineTo(p.right, y);
     CString lab;
-    lab.Format("%.4g", vHigh + i * (vLow - vHigh) / nh);
+    lab.Format("%.4g", value);
+    pDC->SetTextAlign(TA_RIGHT | TA_BOTTOM);
     pDC->TextOut(p.left, y + h / 2, lab);
-  }
-  int nv = doc.m_scaleLines ? 8 : 1;
-  pDC->SetTextAlign(TA_CENTER | TA_TOP);
-  for (int i = 0; i <= nv; ++i) {
-    int x = p.left + i * (p.right - p.left) / nv;
+  };
+  auto vLine = [&](int x, double time, bool last) {
     pDC->MoveTo(x, p.bottom);
     pDC->LineTo(x, p.top);
     CString lab;
-    lab.Format("%.4g", tLow + i * (tHigh - tLow) / nv);
-    if (i == nv) lab += "(秒)";
+    lab.Format("%.4g", time);
+    if (last) lab += "(秒)";
+    pDC->SetTextAlign(TA_CENTER | TA_TOP);
     pDC->TextOut(x, p.bottom, lab);
+  };
+  if (!doc.m_scaleLines) {
+    // The bare frame, labelled with the ends of both ranges at its corners.
+    hLine(p.top, vHigh);
+    hLine(p.bottom, vLow);
+    vLine(p.left, tLow, false);
+    vLine(p.right, tHigh, true);
+  } else {
+    // The frame, then scale lines at round values (at most 5 intervals up, 8 across), each
+    // labelled; the frame's edges carry no label of their own, so no odd range end is printed.
+    pDC->MoveTo(p.left, p.top);
+    pDC->LineTo(p.right, p.top);
+    pDC->LineTo(p.right, p.bottom);
+    pDC->LineTo(p.left, p.bottom);
+    pDC->LineTo(p.left, p.top);
+    for (double v : RoundScaleValues(vLow, vHigh, 5)) hLine(std::clamp(py(v), (int)p.top, (int)p.bottom), v);
+    const std::vector<double> times = RoundScaleValues(tLow, tHigh, 8);
+    for (size_t i = 0; i < times.size(); ++i)
+      vLine(std::clamp(px(times[i]), (int)p.left, (int)p.right), times[i], i + 1 == times.size());
   }
 
-  auto px = [&](double t) { return p.left + (int)((t - tLow) * xs); };
-  auto py = [&](double v) { return p.bottom - (int)((v - vLow) * ys); };
   pDC->SetTextAlign(TA_LEFT | TA_TOP);
   int row = 0;
   for (int c = 0; c < curves.GetCount(); ++c) {

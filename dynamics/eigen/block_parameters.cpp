@@ -3,6 +3,7 @@
 #include <analysislib/analysislib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "eigen_services.h"
@@ -31,6 +32,13 @@ void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines
 }
 
 // The first logical line of the segment; keys absent from it keep their defaults.
+int default_block_iterations(int V, int64_t n, int64_t D)
+{
+  const double v = V, nn = static_cast<double>(n), dd = static_cast<double>(D);
+  const double ratio = 0.5 * nn * dd * dd / (3.0 * nn * v * v + 2.0 * nn * v + 10.0 * v * v * v);
+  return static_cast<int>(std::max(4.0, std::min(std::floor(ratio), 1.0e9)));
+}
+
 void read_block_parameters(const char* segment, BlockParameters& bp)
 {
   int32_t st = 0;
@@ -84,7 +92,7 @@ void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool 
   alib::put_lines({kScreen, kPrintUnit}, f.str());
 }
 
-void write_block_modes(EigenRun& er, int P)
+void write_block_modes(EigenRun& er, int P, const BlockParameters& bp)
 {
   const int32_t n = er.n, nodes = er.nnodes;
   const int R = er.rigid_count;
@@ -92,20 +100,40 @@ void write_block_modes(EigenRun& er, int P)
   alib::mp_delete("*", "MS");
   alib::mp_delete("*", "XX");
   alib::mp_delete("*", "XL");
-  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
-    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
-  };
-  int32_t* ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
-  double* XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
-  int32_t* LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
-  double* DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
-  double* MAS = alib::mp_reals(pr("MAS", n, 0, alib::kReal));
-  double* DIR = alib::mp_reals(pr("DIR", 6, P, alib::kReal));
+  const ModeOutputArrays out = define_mode_output_arrays(nodes, n, P, true);
   alib::job_record().int7 = P;
   double* EIG = alib::mp_reals(std::max(alib::mp_locate("EIG", "LN"), 1));
   double* ERR = alib::mp_reals(std::max(alib::mp_locate("ERROR", "LN"), 1));
   print_eigenvalues(EIG, ERR, P, R);
-  mode_direction_output(er, kVecUnit, EIG, DISP, ID, XYZ, LPRTC, MAS, DIR, n, nodes, P, R);
+  // A single run reports its modes untested: each is held against ERROR. An iterated run has accepted
+  // each mode on its error norm or on an eigenvalue that no longer moves (by 0.1·ERROR² relative),
+  // whose error norm may lie a little above ERROR: there a mode is named only beyond ten times ERROR.
+  // Nor below the rounding level of the residual itself: with a factor of K − σ·M in double precision
+  // the error norm of a converged mode of a slender member settles between 1e-7 and 1e-6 and moves
+  // with the order of the factor's sums, so an ERROR far below that names modes that are as good as
+  // the arithmetic allows.
+  constexpr double kResidualFloor = 1.0e-6;
+  if (bp.ITE == 0)
+    warn_unconverged_modes(ERR, P, R, bp.ERROR, "; ITE=1 iterates until the modes converge",
+                           "; 用 ITE=1 迭代直至振型收敛");
+  else
+    warn_unconverged_modes(ERR, P, R, std::max(10.0 * bp.ERROR, kResidualFloor), "", "");
+  mode_direction_output(er, kVecUnit, EIG, out.DISP, out.ID, out.XYZ, out.LPRTC, out.MAS, out.DIR, n, nodes, P, R);
+}
+
+ModeOutputArrays define_mode_output_arrays(int32_t nodes, int32_t n, int P, bool with_mass)
+{
+  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
+    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
+  };
+  ModeOutputArrays a{};
+  a.ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
+  a.XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
+  a.LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
+  a.DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
+  a.MAS = with_mass ? alib::mp_reals(pr("MAS", n, 0, alib::kReal)) : nullptr;
+  a.DIR = alib::mp_reals(pr("DIR", 6, P, alib::kReal));
+  return a;
 }
 
 }  // namespace kavel::eigen

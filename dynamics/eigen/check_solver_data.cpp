@@ -5,6 +5,16 @@
 
 namespace kavel::eigen {
 
+void begin_eigen_run(EigenRun& run, std::string_view program, std::string_view print_ext)
+{
+  alib::start_run(program, 1);
+  run.pdelta = alib::has_switch("/R") != 0;
+  if (run.pdelta)
+    alib::open_print_file_append(print_ext);
+  else
+    alib::open_print_file(print_ext);
+}
+
 void check_solver_data(EigenRun& run)
 {
   const alib::JobRecord& rec = alib::job_record();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "eigen_services.h"
 
@@ -54,6 +55,30 @@ void print_eigenvalues(const double* eig, const double* err, int count, int rigi
     eigen_row(f, i, eig[i - 1], err[i - 1]);
     alib::put_line({kScreen, kPrintUnit}, f.str());
   }
+}
+
+int warn_unconverged_modes(const double* err, int count, int rigid, double tolerance, std::string_view hint,
+                           std::string_view hint_zh)
+{
+  // A mode is named when its error norm ||K x - lambda M x|| / (lambda ||M x||) is above the tolerance
+  // or not a number; the list stops after 20 numbers so that the message keeps to a few lines.
+  constexpr int kListed = 20;
+  std::string list;
+  int named = 0;
+  for (int i = rigid + 1; i <= count; ++i) {
+    if (err[i - 1] <= tolerance) continue;
+    if (++named <= kListed) list += " " + std::to_string(i);
+  }
+  if (named == 0) return 0;
+  if (named > kListed) list += " ... (" + std::to_string(named) + ")";
+  Fmt t;
+  t.E(9, 1, tolerance);
+  std::string tol = t.str();
+  tol.erase(0, tol.find_first_not_of(' '));
+  alib::lib_error(1, "EIGEN-16",
+                  "Mode(s)" + list + " Not Converged: Error Norm Above The Tolerance " + tol + std::string(hint),
+                  "振型" + list + " 未收敛: 误差范数超过容许值 " + tol + std::string(hint_zh));
+  return named;
 }
 
 void print_iteration(const EigenRun& run, const double* ev, const double* err)

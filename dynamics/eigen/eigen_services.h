@@ -73,6 +73,10 @@ struct EigenRun {
 };
 
 // ---- common services ------------------------------------------------------------------------------
+// The opening every eigen module shares: the run under the module's name, the P-Delta switch /R
+// (run.pdelta), and the print file NAME.<print_ext>, appended to in a P-Delta run (the print file of the
+// run before is kept) and replaced otherwise.
+void begin_eigen_run(EigenRun& run, std::string_view program, std::string_view print_ext);
 void check_solver_data(EigenRun& run);
 void read_fluid_interface(EigenRun& run, const int32_t* INVPN, int32_t* ITFS);
 
@@ -89,6 +93,11 @@ double mass_inner_product(EigenRun& run, const double* x, const double* m, const
 void sawtooth_vectors(double* X, const double* m, int k0, int count, int32_t g, int32_t n);
 
 void print_eigenvalues(const double* eig, const double* err, int count, int rigid);
+// The modes of the final table (numbered as there, rigid-body modes first and not tested) whose error
+// norm exceeds the tolerance, named in one warning EIGEN-16; hint (may be empty) is appended to the
+// English text, hint_zh to the Chinese. Returns how many modes were named.
+int warn_unconverged_modes(const double* err, int count, int rigid, double tolerance, std::string_view hint,
+                           std::string_view hint_zh);
 void mode_direction_output(EigenRun& run, int vec_unit, double* eig, double* shape, int32_t* ID, double* XYZ,
                            int32_t* LPRTC, double* mass, double* DIR, int32_t n, int32_t nnodes, int32_t nmodes,
                            int rigid);
@@ -124,13 +133,46 @@ struct BlockParameters {
   int IMAX = 0;          // runs per factorization before a shift
   double STEP = 0.98;    // shift factor
 };
+// The scratch slices and named arrays of a block method's iteration (the Lanczos and the Ritz run).
+struct BlockArrays {
+  // ---- scratch layout of the iteration ----
+  double* w3 = nullptr;
+  double* X = nullptr;
+  double* store = nullptr;
+  int32_t* IDs = nullptr;
+  double* XYZs = nullptr;
+
+  // ---- named arrays ----
+  double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
+  double *XM = nullptr, *AMTAM = nullptr;
+  int32_t* ITFS = nullptr;
+};
 void read_block_parameters(const char* segment, BlockParameters& bp);
+// The arrays of the mode listing in group PR, defined in this order: the node table ID (nodes x 7), the
+// coordinates XYZ (nodes x 3), the print flags LPRTC, one mode's displacements DISP (n), the masses MAS
+// (n, only with_mass: a module that keeps its masses elsewhere lists from those) and the direction
+// factors DIR (6 x P).
+struct ModeOutputArrays {
+  int32_t* ID;
+  double* XYZ;
+  int32_t* LPRTC;
+  double* DISP;
+  double* MAS;  // nullptr without with_mass
+  double* DIR;
+};
+ModeOutputArrays define_mode_output_arrays(int32_t nodes, int32_t n, int P, bool with_mass);
+// The runs per factorization of a block method whose data line gives no IMAX: for V vectors of n
+// equations and a mean column height D, 0.5 n D^2 / (3 n V^2 + 2 n V + 10 V^3), at least 4 (in doubles:
+// the products leave the 32-bit range on large models).
+int default_block_iterations(int V, int64_t n, int64_t D);
 // The listing of the parameters and the solver's sizes; closing_line adds the blank line of the Ritz form.
 void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line);
 // The end of a block method's run: the iteration's arrays (groups MS, XX, XL) released, the eigenvalue
 // table (EIG and ERROR of group LN) printed, and the P modes of NAME.VEC listed by node with their
-// direction factors written to NAME.DIR.
-void write_block_modes(EigenRun& er, int P);
+// direction factors written to NAME.DIR. A mode whose error norm exceeds bp.ERROR (ten times bp.ERROR
+// after an iteration, ITE 1) is named in the warning EIGEN-16, with the advice to iterate when the run
+// did not.
+void write_block_modes(EigenRun& er, int P, const BlockParameters& bp);
 
 // ---- block-method routines -------------------------------------------------------------------------
 // Orthonormalization of the q columns of X in the rigid-body phase (the core's block routine).

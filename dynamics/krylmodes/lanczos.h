@@ -26,7 +26,7 @@ namespace kavel::lanczos {
 // The run parameters of the LANCZOS segment (V Lanczos vectors of one run, the order of the projected
 // matrix; P eigenpairs; B the block size ...) are the block methods' shared set; lanczos_sizes derives
 // the working sizes from them.
-struct LanczosRun : eigen::BlockParameters {
+struct LanczosRun : eigen::BlockParameters, eigen::BlockArrays {
   eigen::EigenRun er;  // conv = er.NC, w = er.F, k = er.NK, a = er.NA, Nc = er.J, counter = er.phase
   solver::SparseState sp;
   eigen::FactorWork fw;
@@ -36,17 +36,6 @@ struct LanczosRun : eigen::BlockParameters {
 
   int32_t S41 = 0;       // stiffness state bits, stored with set_cw41 on return
 
-  // ---- scratch layout of the iteration ----
-  double* w3 = nullptr;
-  double* X = nullptr;
-  double* store = nullptr;
-  int32_t* IDs = nullptr;
-  double* XYZs = nullptr;
-
-  // ---- named arrays ----
-  double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
-  double *XM = nullptr, *AMTAM = nullptr;
-  int32_t* ITFS = nullptr;
 };
 
 void lanczos_driver();

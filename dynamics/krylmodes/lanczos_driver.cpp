@@ -38,12 +38,7 @@ void lanczos_sizes(LanczosRun& lr, int64_t D)
   if (lr.ITE == 0 && lr.V < lr.P) lr.V = (lr.P + lr.B - 1) / lr.B * lr.B;
   while (lr.V % lr.B != 0) --lr.B;
   if (lr.B == L) lr.B = 1;
-  if (lr.IMAX == 0) {
-    // In doubles: the products leave the 32-bit range on large models.
-    const double V = lr.V, nn = static_cast<double>(n), dd = static_cast<double>(D);
-    const double ratio = 0.5 * nn * dd * dd / (3.0 * nn * V * V + 2.0 * nn * V + 10.0 * V * V * V);
-    lr.IMAX = static_cast<int>(std::max(4.0, std::min(std::floor(ratio), 1.0e9)));
-  }
+  if (lr.IMAX == 0) lr.IMAX = eigen::default_block_iterations(lr.V, n, D);
   lr.Vtot = lr.V;
 }
 
@@ -53,12 +48,7 @@ void lanczos_driver()
   eigen::EigenRun& er = lr.er;
   // "/LOAD:" is read for its range only; this module makes no use of it.
   [[maybe_unused]] const int load = std::clamp(alib::switch_value("/LOAD:") == 0 ? 6 : alib::switch_value("/LOAD:"), 1, 6);
-  alib::start_run("KRYLMODES", 1);
-  er.pdelta = alib::has_switch("/R") != 0;
-  if (er.pdelta)
-    alib::open_print_file_append("LAN");
-  else
-    alib::open_print_file("LAN");
+  eigen::begin_eigen_run(er, "KRYLMODES", "LAN");
   eigen::print_eigen_banner("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"", true, 2);
   eigen::check_solver_data(er);
   eigen::read_block_parameters("LANCZOS", lr);
@@ -110,7 +100,7 @@ void lanczos_driver()
   g_statistics.modes = lr.P;
   const int P = lr.P;
   const int R = er.rigid_count;
-  eigen::write_block_modes(er, P);
+  eigen::write_block_modes(er, P, lr);
 
   alib::put_lines({kScreen, kPrintUnit}, "\n E N D  O F  \" K R Y L M O D E S \"\n\n");
   alib::close_unit(eigen::kNzpUnit);

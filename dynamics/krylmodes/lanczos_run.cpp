@@ -28,7 +28,7 @@ void lanczos_run(LanczosRun& lr)
   const int groups = (er.V + 2 * Bw - 1) / Bw;
   for (int g = 1; g <= groups; ++g) {
     alib::Fmt f;
-    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (Bw + er.phase) / Bw).A(" OF ").I(3, er.V / Bw);
+    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (Bw + er.phase) / Bw).A(" OF ").I(3, groups);
     alib::put_line(alib::kScreen, f.str());
     // X holds M times the previous block: (K - sigma M) Y = M X.
     solver::sparse_solve(lr.sp, 1, lr.X, lr.fw.ints, lr.fw.reals, Bw, 1);

@@ -86,12 +86,7 @@ void subspace_driver()
 {
   SubspaceRun sr;
   eigen::EigenRun& er = sr.er;
-  alib::start_run("SUBSPMODES", 1);
-  er.pdelta = alib::has_switch("/R") != 0;
-  if (er.pdelta)
-    alib::open_print_file_append("EIG");
-  else
-    alib::open_print_file("EIG");
+  eigen::begin_eigen_run(er, "SUBSPMODES", "EIG");
   eigen::check_solver_data(er);
   eigen::print_eigen_banner("     Blocked Subspace Iteration Method -- \"SUBSPMODES\"", false, 2);
   read_parameters(sr);
@@ -217,20 +212,19 @@ void subspace_driver()
   eigen::clear_resident(sr.sp, eigen::kResidentSlots);
   mode_error_norms(sr, area, static_cast<int>(nv2), ERRN);
   eigen::print_eigenvalues(sr.EIG, ERRN, p, Rg);
+  // The iteration stops on the change of the eigenvalues (relative C); an eigenvalue is accurate to
+  // about the square of its mode's error norm, so a mode whose norm exceeds sqrt(C) has not reached the
+  // accuracy the run was asked for.
+  eigen::warn_unconverged_modes(ERRN, p, Rg, std::sqrt(sr.C), "; a smaller C= iterates further",
+                                "; 减小 C= 可继续迭代");
 
   alib::mp_delete("*", "XX");
   alib::mp_delete("*", "XL");
-  auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
-    return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
-  };
-  int32_t* ID = alib::mp_ints(pr("ID", nodes, 7, alib::kInt));
-  double* XYZ = alib::mp_reals(pr("XYZ", nodes, 3, alib::kReal));
-  int32_t* LPRTC = alib::mp_ints(pr("LPRTC", nodes, 0, alib::kInt));
-  double* DISP = alib::mp_reals(pr("DISP", n, 0, alib::kReal));
-  double* DIR = alib::mp_reals(pr("DIR", 6, p, alib::kReal));
+  const eigen::ModeOutputArrays out = eigen::define_mode_output_arrays(nodes, n, p, false);
   sr.EIG = alib::mp_reals(alib::mp_locate("EIG", "RR"));
   sr.XM = alib::mp_reals(alib::mp_locate("XM", "MS"));
-  eigen::mode_direction_output(er, eigen::kVecUnit, sr.EIG, DISP, ID, XYZ, LPRTC, sr.XM, DIR, n, nodes, p, Rg);
+  eigen::mode_direction_output(er, eigen::kVecUnit, sr.EIG, out.DISP, out.ID, out.XYZ, out.LPRTC, sr.XM, out.DIR, n, nodes,
+                               p, Rg);
 
   alib::close_unit(eigen::kStiffUnit);
   alib::close_unit(eigen::kVecUnit);

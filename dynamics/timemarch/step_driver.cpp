@@ -109,6 +109,11 @@ int32_t read_step_head(StepParams& p)
   // Counts and constants the scheme cannot work with are refused before any array is sized by them.
   if (p.nout < 1) bad_step_data("NUMBER OF OUTPUT RESPONSES BELOW 1");
   if (p.nsteps < 0) bad_step_data("NUMBER OF INTEGRATION STEPS BELOW 0");
+  if (p.nout > kMaxSteps) bad_step_data("NUMBER OF OUTPUT RESPONSES ABOVE " + std::to_string(kMaxSteps));
+  if (p.nsteps > kMaxSteps) bad_step_data("NUMBER OF INTEGRATION STEPS ABOVE " + std::to_string(kMaxSteps));
+  if (p.maxpts < 0 || p.maxpts > kMaxTablePoints)
+    bad_step_data("TIME POINTS OF A FUNCTION (T=) BELOW 0 OR ABOVE " + std::to_string(kMaxTablePoints));
+  if (p.nfunc < 0) bad_step_data("NUMBER OF TIME FUNCTIONS (T=) BELOW 0");
   if (!(p.dt > 0.0)) bad_step_data("TIME STEP NOT ABOVE 0 (D=)");
   if (!(p.alfa > 0.0) || !(p.theta > 0.0) || !std::isfinite(p.delta))
     bad_step_data("INTEGRATION PARAMETERS alfa AND theta MUST BE ABOVE 0 (P=)");
@@ -116,6 +121,8 @@ int32_t read_step_head(StepParams& p)
   int32_t* OUT = alib::mp_ints(pout);
   alib::get_int_values("O", OUT, p.nout, st);
   read_output_points(OUT, p.nout, p.nsteps);
+  // The output list's last step is the step count.
+  if (p.nsteps > kMaxSteps) bad_step_data("LAST OUTPUT STEP (O=) ABOVE " + std::to_string(kMaxSteps));
   p.maxpts = std::max(p.maxpts, 1);
   p.nfunc = std::max(p.nfunc, 1);
   p.S = 1;

@@ -6,9 +6,11 @@
 // beyond the points read stay 0. CIR(1..2): period P (≤ 0 not periodic) and start of periodicity Tp.
 // SIN(1..6): A, B, Ts, T0, t1, t2 of A·exp(B·t)·sin(2π·(t − T0)/Ts), acting for t1 ≤ t ≤ t2.
 #include <analysislib/analysislib.h>
+#include <analysislib/periodic_table.h>
 
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "timemarch.h"
 
@@ -144,6 +146,16 @@ void read_time_functions(const StepParams& p, TimeFunctions& tf)
       if (m < 2) bad_periodic(k, "ONE POINT IN THE PERIOD");
       for (int32_t j = 1; j < m; ++j)
         if (!(T[j] > T[j - 1])) bad_periodic(k, "TIMES DO NOT ASCEND");
+      // The evaluation maps every time into (Tp - P, Tp + P), so the repeated table must reach Tp + P:
+      // points 2..m shifted by whole periods until one lies at or beyond it. A table of maxpts points
+      // that ends short of it would give the load 0 for the rest of each period.
+      const int64_t needed = alib::periodic_table_points(T, m, P, Tp);
+      if (needed > maxpts) {
+        const std::string what = "PERIODIC TABLE OF " + std::to_string(m) + " POINTS NEEDS " +
+                                 std::to_string(needed) + " TABLE POINTS TO REACH T =" + Fmt().E(11, 4, Tp + P).str() +
+                                 ", THE STEP LINE'S T= GIVES " + std::to_string(maxpts);
+        bad_periodic(k, what.c_str());
+      }
       int32_t pos = m;  // 0-based next position
       for (int64_t r = 1; pos < maxpts; ++r)
         for (int32_t j = 1; j < m && pos < maxpts; ++j, ++pos) {

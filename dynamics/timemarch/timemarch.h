@@ -17,6 +17,12 @@
 
 namespace kavel::step {
 
+// Upper limits of the STEP counts: integration steps, output steps and the points of a time-function
+// table. A million steps of an earthquake record's 0.005 s is over an hour and a half of motion; a
+// count above a limit is refused before any array is sized by it.
+constexpr int32_t kMaxSteps = 1000000;
+constexpr int32_t kMaxTablePoints = 1000000;
+
 // Scalars of the STEP data.
 struct StepParams {
   int32_t nout = 0;      // output points

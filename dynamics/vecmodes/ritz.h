@@ -21,7 +21,7 @@ namespace kavel::ritz {
 
 // The run parameters of the RITZ segment (V Ritz vectors per iteration, P modes, B vectors per group,
 // ...) are the block methods' shared set; ritz_counts derives the working counts from them.
-struct RitzRun : eigen::BlockParameters {
+struct RitzRun : eigen::BlockParameters, eigen::BlockArrays {
   eigen::EigenRun er;
   solver::SparseState sp;
 
@@ -34,17 +34,6 @@ struct RitzRun : eigen::BlockParameters {
   int32_t D = 1;                       // product slots
   int extra_start = 0;                 // sawtooth numbers taken for dependent columns
 
-  // ---- scratch layout of the iteration ----
-  double* w3 = nullptr;
-  double* X = nullptr;
-  double* store = nullptr;
-  int32_t* IDs = nullptr;
-  double* XYZs = nullptr;
-
-  // ---- named arrays ----
-  double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
-  double *XM = nullptr, *AMTAM = nullptr;
-  int32_t* ITFS = nullptr;
 };
 
 void ritz_driver();

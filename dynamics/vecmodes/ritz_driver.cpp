@@ -36,24 +36,14 @@ void ritz_counts(RitzRun& rr, int64_t q)
   const int u = rr.ITE != 0 ? t : std::max(rr.P, t);
   rr.V = std::min(L, (u + rr.B - 1) / rr.B * rr.B);
   while (rr.V % rr.B != 0) --rr.B;
-  if (rr.IMAX == 0) {
-    // Sizes in doubles: the products leave the 32-bit range on large models.
-    const double V = rr.V, nn = static_cast<double>(n), qq = static_cast<double>(q);
-    const double ratio = 0.5 * nn * qq * qq / (3.0 * nn * V * V + 2.0 * nn * V + 10.0 * V * V * V);
-    rr.IMAX = static_cast<int>(std::max(4.0, std::min(std::floor(ratio), 1.0e9)));
-  }
+  if (rr.IMAX == 0) rr.IMAX = eigen::default_block_iterations(rr.V, n, q);
 }
 
 void ritz_driver()
 {
   RitzRun rr;
   eigen::EigenRun& er = rr.er;
-  alib::start_run("VECMODES", 1);
-  er.pdelta = alib::has_switch("/R") != 0;
-  if (er.pdelta)
-    alib::open_print_file_append("RIZ");
-  else
-    alib::open_print_file("RIZ");
+  eigen::begin_eigen_run(er, "VECMODES", "RIZ");
   eigen::print_eigen_banner("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"", true, 2);
   eigen::check_solver_data(er);
   eigen::read_block_parameters("RITZ", rr);
@@ -107,7 +97,7 @@ void ritz_driver()
   g_statistics.modes = rr.P;
   const int P = rr.P;
   const int R = er.rigid_count;
-  eigen::write_block_modes(er, P);
+  eigen::write_block_modes(er, P, rr);
 
   alib::put_lines({kScreen, kPrintUnit}, "\n E N D  O F  \" V E C M O D E S \"\n\n");
   alib::close_unit(1);

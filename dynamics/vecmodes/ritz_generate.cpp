@@ -21,7 +21,7 @@ void ritz_generate(RitzRun& rr)
   const int groups = (er.V + Bw - 1) / Bw;
   for (int q = 1; q <= groups; ++q) {
     alib::Fmt f;
-    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (er.phase + Bw) / Bw).A(" OF ").I(3, er.V / Bw);
+    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (er.phase + Bw) / Bw).A(" OF ").I(3, groups);
     alib::put_line(alib::kScreen, f.str());
     solver::sparse_solve(rr.sp, 1, rr.X, rr.fw.ints, rr.fw.reals, Bw, 1);
     rr.fw.solves += Bw;
@@ -32,7 +32,7 @@ void ritz_generate(RitzRun& rr)
 
 // Makes the Bw columns of X mass-orthonormal to this iteration's basis, the accepted modes and each
 // other (modified Gram-Schmidt, repeated while a column loses more than a factor 1000 of its mass
-// norm), then stores them according to the phase code and leaves M times them in X.
+// norm, at most 50 passes), then stores them according to the phase code and leaves M times them in X.
 void ritz_orthonormalize(RitzRun& rr, double* X)
 {
   eigen::EigenRun& er = rr.er;
@@ -110,6 +110,10 @@ void ritz_orthonormalize(RitzRun& rr, double* X)
       }
     }
     if (!again) break;
+    // Masses at the end of the range (a mass norm that overflows) leave no column that keeps its
+    // norm: the passes stop here, as the Lanczos and subspace runs do.
+    if (pass >= 50)
+      alib::lib_error(2, "EIGEN-26", "Ritz vectors cannot be made independent", "Ritz 向量无法正交化");
   }
 
   if (g + Bw > er.V || g == -3) return;

@@ -39,6 +39,10 @@ std::string Utf8ToGbk(const std::string& utf8) { return Convert("GBK", "UTF-8", 
 
 std::u32string GbkToUtf32(const std::string& gbk)
 {
+  // Single bytes below 0x80 are ASCII in GBK: most labels (numbers, load values) need no iconv.
+  bool ascii = true;
+  for (char c : gbk) ascii = ascii && (unsigned char)c < 0x80;
+  if (ascii) return std::u32string(gbk.begin(), gbk.end());
   std::string raw = Convert("UTF-32LE", "GBK", gbk, std::string("\xFD\xFF\0\0", 4));
   std::u32string out;
   out.reserve(raw.size() / 4);

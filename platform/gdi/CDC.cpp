@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 #include "base/gbk.h"
 #include "gdi/fontengine.h"
 
@@ -47,8 +48,21 @@ bool PatternOn(int style, int phase)
 // Products of two line lengths (each below 2^32) need more than 64 bits.
 using wide = __int128;
 // floor(n / d) and ceil(n / d) for d > 0.
-wide FloorDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n < 0) ? q - 1 : q; }
-wide CeilDiv(wide n, wide d) { wide q = n / d; return (n % d != 0 && n > 0) ? q + 1 : q; }
+// Operands that fit 64 bits (every line on a picture) divide in 64 bits, far cheaper.
+template <class T>
+T FloorDivT(T n, T d) { T q = n / d; return (n % d != 0 && n < 0) ? q - 1 : q; }
+template <class T>
+T CeilDivT(T n, T d) { T q = n / d; return (n % d != 0 && n > 0) ? q + 1 : q; }
+bool Fits64(wide n, wide d) { return n == (wide)(int64_t)n && d == (wide)(int64_t)d; }
+wide FloorDiv(wide n, wide d) { return Fits64(n, d) ? FloorDivT<int64_t>((int64_t)n, (int64_t)d) : FloorDivT(n, d); }
+wide CeilDiv(wide n, wide d) { return Fits64(n, d) ? CeilDivT<int64_t>((int64_t)n, (int64_t)d) : CeilDivT(n, d); }
+
+// std::ceil for |v| < 2^62 (crossings lie between int corners), without a library call.
+int64_t CeilToInt64(double v)
+{
+  const int64_t t = (int64_t)v;
+  return (double)t < v ? t + 1 : t;
+}
 
 int ClampToInt(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
 // A box of 64-bit edges as a rectangle: edges beyond the int range lie beyond any bitmap, and
@@ -65,13 +79,11 @@ CPen* CDC::SelectObject(CPen* p) { CPen* o = m_pen; m_pen = p ? p : &m_stockPen;
 CBrush* CDC::SelectObject(CBrush* b) { CBrush* o = m_brush; m_brush = b ? b : &m_stockBrush; return o; }
 CFont* CDC::SelectObject(CFont* f) { CFont* o = m_font; m_font = f ? f : &m_stockFont; return o; }
 
-void CDC::Plot(int x, int y, COLORREF c)
+namespace {
+// One pixel under the raster operation.
+inline void ApplyRop(uint32_t& px, uint32_t pen, int rop)
 {
-  if (!m_dib || x < 0 || y < 0 || x >= m_dib->Width() || y >= m_dib->Height()) return;
-  if (m_hasClip && !m_clip.PtInRect(CPoint(x, y))) return;
-  uint32_t& px = m_dib->Bits()[(size_t)y * m_dib->Width() + x];
-  uint32_t pen = CDib::ToPixel(c);
-  switch (m_rop) {
+  switch (rop) {
     case R2_XORPEN: px ^= pen; break;
     case R2_NOTXORPEN: px = ~(px ^ pen) & 0xFFFFFF; break;
     case R2_NOT: px = ~px & 0xFFFFFF; break;
@@ -79,6 +91,14 @@ void CDC::Plot(int x, int y, COLORREF c)
     case R2_WHITE: px = 0xFFFFFF; break;
     default: px = pen; break;
   }
+}
+}  // namespace
+
+void CDC::Plot(int x, int y, COLORREF c)
+{
+  if (!m_dib || x < 0 || y < 0 || x >= m_dib->Width() || y >= m_dib->Height()) return;
+  if (m_hasClip && !m_clip.PtInRect(CPoint(x, y))) return;
+  ApplyRop(m_dib->Bits()[(size_t)y * m_dib->Width() + x], CDib::ToPixel(c), m_rop);
 }
 
 bool CDC::DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const
@@ -97,8 +117,16 @@ void CDC::FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
   int64_t bl, bt, br, bb;
   if (!DrawBox(bl, bt, br, bb)) return;
   l = std::max(l, bl), t = std::max(t, bt), r = std::min(r, br), b = std::min(b, bb);
-  for (int64_t y = t; y < b; ++y)
-    for (int64_t x = l; x < r; ++x) Plot((int)x, (int)y, c);
+  // The box now lies within the bitmap and the clip box: every pixel is written directly.
+  const uint32_t pen = CDib::ToPixel(c);
+  const int64_t W = m_dib->Width();
+  for (int64_t y = t; y < b; ++y) {
+    uint32_t* row = m_dib->Bits() + y * W;
+    if (m_rop == R2_COPYPEN)
+      std::fill(row + l, row + std::max(l, r), pen);
+    else
+      for (int64_t x = l; x < r; ++x) ApplyRop(row[x], pen, m_rop);
+  }
 }
 
 void CDC::PenDot(int64_t x, int64_t y)
@@ -167,12 +195,30 @@ BOOL CDC::LineTo(int xEnd, int yEnd)
       // The error term starts at dx - dy and gains -dy per x step and dx per y step.
       int64_t err = (int64_t)((wide)dx * (ys + 1) - (wide)dy * (xs + 1));
       int phase = (int)((m_dashPhase + kFirst) % kPatternPeriod);
-      for (int64_t k = kFirst; k <= kLast; ++k) {
-        if (PatternOn(style, phase)) PenDot(x, y);
-        if (++phase == kPatternPeriod) phase = 0;
+      // A 1-pixel pen's dots are single pixels, each inside the drawable box by the cut above
+      // (checked again, cheaply, so that no write can leave the bitmap).
+      const bool thin = w == 1;
+      const uint32_t pen = CDib::ToPixel(m_pen->m_color);
+      uint32_t* bits = m_dib->Bits();
+      const int64_t W = m_dib->Width();
+      auto step = [&] {
         const int64_t e2 = 2 * err;
         if (e2 >= -dy) { err -= dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
+      };
+      auto inside = [&] { return (uint64_t)(x - bl) < (uint64_t)(br - bl) && (uint64_t)(y - bt) < (uint64_t)(bb - bt); };
+      if (thin && style == PS_SOLID && m_rop == R2_COPYPEN) {
+        // The common stroke (solid, 1 pixel, copied): the same walk without pattern or ROP.
+        for (int64_t k = kFirst; k <= kLast; ++k, step())
+          if (inside()) bits[y * W + x] = pen;
+      } else {
+        for (int64_t k = kFirst; k <= kLast; ++k, step()) {
+          if (PatternOn(style, phase)) {
+            if (!thin) PenDot(x, y);
+            else if (inside()) ApplyRop(bits[y * W + x], pen, m_rop);
+          }
+          if (++phase == kPatternPeriod) phase = 0;
+        }
       }
     }
   }
@@ -209,6 +255,47 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
   return TRUE;
 }
 
+BOOL CDC::Polygon(const CPoint* pts, int n)
+{
+  if (!pts || n < 2) return FALSE;
+  int64_t bl, bt, br, bb;
+  if (!m_brush->m_null && n >= 3 && DrawBox(bl, bt, br, bb)) {
+    int64_t ylo = pts[0].y, yhi = pts[0].y;
+    for (int i = 1; i < n; ++i) ylo = std::min<int64_t>(ylo, pts[i].y), yhi = std::max<int64_t>(yhi, pts[i].y);
+    ylo = std::max(ylo, bt), yhi = std::min(yhi, bb);
+    // A row crosses at most n edges; small polygons (arrow heads, faces) keep them on the stack.
+    double small[16];
+    std::vector<double> large(n > 16 ? n : 0);
+    double* xs = n > 16 ? large.data() : small;
+    for (int64_t y = ylo; y < yhi; ++y) {
+      // Crossings of the row through the pixel centres with the edges spanning it (half-open).
+      const double yc = (double)y + 0.5;
+      int m = 0;
+      for (int i = 0; i < n; ++i) {
+        const CPoint& a = pts[i];
+        const CPoint& b = pts[(i + 1) % n];
+        if (a.y == b.y) continue;
+        const double y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        if (yc < y0 || yc >= y1) continue;
+        xs[m++] = a.x + (yc - a.y) * ((double)b.x - a.x) / ((double)b.y - a.y);
+      }
+      std::sort(xs, xs + m);
+      for (int k = 0; k + 1 < m; k += 2) {
+        // Pixels whose centre lies in [xl, xr).
+        const int64_t x0 = CeilToInt64(xs[k] - 0.5), x1 = CeilToInt64(xs[k + 1] - 0.5);
+        if (x1 > x0) FillBox(x0, y, x1, y + 1, m_brush->m_color);
+      }
+    }
+  }
+  if (m_pen->m_style != PS_NULL) {
+    CPoint save = m_pos;
+    MoveTo(pts[n - 1].x, pts[n - 1].y);
+    for (int i = 0; i < n; ++i) LineTo(pts[i].x, pts[i].y);
+    m_pos = save;
+  }
+  return TRUE;
+}
+
 void CDC::FillSolidRect(const CRect& r, COLORREF c)
 {
   int rop = m_rop;
@@ -234,11 +321,7 @@ CSize CDC::GetTextExtent(const CString& s)
   int face = FaceIndex(), h = m_font->m_height;
   FontMetrics fm = fe.Metrics(face, h);
   int w = 0;
-  GlyphBitmap g;
-  for (char32_t c : GbkToUtf32(s.str())) {
-    fe.Glyph(face, h, c, g);
-    w += g.advance;
-  }
+  for (char32_t c : GbkToUtf32(s.str())) w += fe.Glyph(face, h, c).advance;
   return CSize(w, fm.ascent + fm.descent);
 }
 
@@ -265,14 +348,13 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   if (m_bkMode == OPAQUE) FillSolidRect(CRect(left, baseline - fm.ascent, left + ext.cx, baseline + fm.descent), m_bkColor);
   uint32_t tc = CDib::ToPixel(m_textColor);
   int pen = left;
-  GlyphBitmap g;
   if (m_font->m_escapement % 3600 != 0) {
     // A turned font: the text is laid out unturned about the reference point (x, y), and each
     // covered pixel is turned counter-clockwise by the escapement about it (screen y down).
     // Coverage at or above one half is plotted in the text colour (no blending).
     const double a = m_font->m_escapement * 3.14159265358979323846 / 1800, c = std::cos(a), sn = std::sin(a);
     for (char32_t ch : GbkToUtf32(s.str())) {
-      fe.Glyph(face, h, ch, g);
+      const GlyphBitmap& g = fe.Glyph(face, h, ch);
       for (int gy = 0; gy < g.rows; ++gy)
         for (int gx = 0; gx < g.width; ++gx) {
           if (g.alpha[(size_t)gy * g.width + gx] < 128) continue;
@@ -284,7 +366,7 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
     return TRUE;
   }
   for (char32_t c : GbkToUtf32(s.str())) {
-    fe.Glyph(face, h, c, g);
+    const GlyphBitmap& g = fe.Glyph(face, h, c);
     for (int gy = 0; gy < g.rows; ++gy) {
       int py = baseline - g.top + gy;
       for (int gx = 0; gx < g.width; ++gx) {

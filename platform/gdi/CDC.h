@@ -110,6 +110,10 @@ public:
   CPoint GetCurrentPosition() const { return m_pos; }
   virtual BOOL Polyline(const CPoint* pts, int n);
   virtual BOOL Rectangle(int l, int t, int r, int b);
+  // A closed polygon: the inside (even-odd rule, pixel centres; rows and columns half-open, so
+  // that neighbouring polygons share no pixel) in the brush colour, then the outline with the
+  // pen, each with the current raster operation. Fewer than two corners draw nothing.
+  virtual BOOL Polygon(const CPoint* pts, int n);
   virtual void FillSolidRect(const CRect& r, COLORREF c);
   void FillRect(const CRect& r, CBrush* b);
   BOOL PatBlt(int x, int y, int w, int h, DWORD rop);

@@ -92,7 +92,20 @@ FontMetrics CFontEngine::Metrics(int face, int height)
   return m;
 }
 
-bool CFontEngine::Glyph(int face, int height, char32_t c, GlyphBitmap& out)
+const GlyphBitmap& CFontEngine::Glyph(int face, int height, char32_t c)
+{
+  // Labels repeat a handful of characters thousands of times per picture: rendering each glyph
+  // once per (face, height) instead of once per use keeps text off the redraw's critical path.
+  const uint64_t key = ((uint64_t)(face ? 1 : 0) << 63) | ((uint64_t)(uint32_t)height << 31) | (uint64_t)(c & 0x7FFFFFFF);
+  auto it = m_glyphs.find(key);
+  if (it != m_glyphs.end()) return it->second;
+  if (m_glyphs.size() >= 16384) m_glyphs.clear();
+  GlyphBitmap& g = m_glyphs[key];
+  Render(face, height, c, g);
+  return g;
+}
+
+bool CFontEngine::Render(int face, int height, char32_t c, GlyphBitmap& out)
 {
   out = GlyphBitmap();
   if (!Select(face, height)) {

@@ -77,7 +77,7 @@ public:
   CPoint MoveTo(int x, int y) override;
   BOOL LineTo(int x, int y) override;
   BOOL Polyline(const CPoint* pts, int n) override;
-  BOOL Polygon(const CPoint* pts, int n);
+  BOOL Polygon(const CPoint* pts, int n) override;
   BOOL Rectangle(int l, int t, int r, int b) override;
   void FillSolidRect(const CRect& r, COLORREF c) override;
   BOOL TextOut(int x, int y, const CString& s) override;

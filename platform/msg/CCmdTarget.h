@@ -1,6 +1,7 @@
 // CCmdTarget: an object with a message map; commands are routed to it by id.
 #pragma once
 #include "base/CObject.h"
+#include "base/CString.h"
 #include "msg/afxmsg.h"
 
 class CCmdTarget : public CObject {
@@ -30,6 +31,10 @@ public:
   virtual ~CCmdUI() = default;
   virtual void Enable(BOOL on = TRUE) { m_bEnabled = on != 0; m_bEnableChanged = true; }
   virtual void SetCheck(int check = 1) { m_nCheck = check; }
+  // A new text for a menu item (bar buttons keep theirs).
+  virtual void SetText(const char* text) { m_text = text; m_bTextChanged = true; }
+  CString m_text;
+  bool m_bTextChanged = false;
   // Asks the target chain; without any handler for the id the element is disabled.
   void DoUpdate(CCmdTarget* target);
 };

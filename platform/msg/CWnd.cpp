@@ -81,7 +81,12 @@ CWnd* CWnd::SetFocus()
   CWnd* old = g_focus;
   if (old == this || !m_hWnd) return old;
   g_focus = this;
-  if (old && old->m_hWnd) old->SendMessage(WM_KILLFOCUS, (WPARAM)m_hWnd);
+  if (old && old->m_hWnd) {
+    old->SendMessage(WM_KILLFOCUS, (WPARAM)m_hWnd);
+    // An edit also tells its parent, as the system's edit control does.
+    if (old->m_hWnd && old->Kind() == WndKind::Edit && old->GetParent())
+      old->GetParent()->SendMessage(WM_COMMAND, MAKEWPARAM(old->GetDlgCtrlID(), EN_KILLFOCUS), (LPARAM)old->m_hWnd);
+  }
   // The old window's handler may have moved the focus on; tell this one only if it still has it.
   if (g_focus == this && m_hWnd) SendMessage(WM_SETFOCUS, old ? (WPARAM)old->m_hWnd : 0);
   return old;

@@ -44,11 +44,15 @@
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_MOUSEWHEEL 0x020A
+#define WM_DROPFILES 0x0233
 
 // Virtual keys.
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
 #define VK_ESCAPE 0x1B
 #define VK_PRIOR 0x21
 #define VK_NEXT 0x22
@@ -60,7 +64,14 @@
 #define VK_DOWN 0x28
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_F1 0x70
 #define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F7 0x76
+#define VK_F9 0x78
+#define VK_F10 0x79
 
 // Mouse-key state in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
@@ -138,6 +149,8 @@ struct NMHDR {
 #define BN_CLICKED 0
 #define CBN_SELCHANGE 1
 #define EN_CHANGE 0x0300
+// An edit lost the keyboard focus (sent to its parent by CWnd::SetFocus).
+#define EN_KILLFOCUS 0x0200
 // Command routing codes.
 #define CN_COMMAND 0
 #define CN_UPDATE_COMMAND_UI ((UINT)-1)
@@ -214,6 +227,13 @@ protected:                                           \
 #define ON_BN_CLICKED(id, fn)                                                         \
   {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr,                           \
    [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
+#define ON_EN_KILLFOCUS(id, fn)                                                       \
+  {WM_COMMAND, EN_KILLFOCUS, (UINT)(id), (UINT)(id), nullptr,                         \
+   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
+// A notification code from any control of an id range; fn gets the control's id.
+#define ON_CONTROL_RANGE(code, id1, id2, fn)                                          \
+  {WM_COMMAND, (UINT)(code), (UINT)(id1), (UINT)(id2), nullptr,                       \
+   [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { AFX_T(t)->fn((UINT)w); return 1; }},
 #define ON_CBN_SELCHANGE(id, fn)                                                      \
   {WM_COMMAND, CBN_SELCHANGE, (UINT)(id), (UINT)(id), nullptr,                        \
    [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},

@@ -390,6 +390,108 @@ TEST(Dialogs, DataExchangeRadioGroupsAndValidation)
   AfxSetBackend(nullptr);
 }
 
+namespace {
+const DlgTemplate kRangeTpl = {"Range", 100, 60,
+                               {{WndKind::Edit, 10, "", 0, 0, 40, 12, true, {}},
+                                {WndKind::Edit, 11, "", 0, 14, 40, 12, true, {}},
+                                {WndKind::Edit, 12, "", 0, 28, 40, 12, true, {}}}};
+class CRangeDlg : public CDialog {
+public:
+  CRangeDlg() : CDialog(&kRangeTpl) {}
+  float m_f = 0.5f;
+  BYTE m_b = 8;
+  int m_i = 1;
+  void DoDataExchange(CDataExchange* pDX) override
+  {
+    DDX_Text(pDX, 10, m_f);
+    DDV_MinMaxFloat(pDX, m_f, 0.6f, 1.4f);
+    DDX_Text(pDX, 11, m_b);
+    DDV_MinMaxByte(pDX, m_b, 4, 30);
+    DDX_Text(pDX, 12, m_i);
+    DDV_MinMaxInt(pDX, m_i, 1, 100);
+  }
+};
+}  // namespace
+
+// Float and byte exchange with their range checks: the edge values pass, one step outside is
+// refused with the range message and the dialog stays open.
+TEST(Dialogs, RangeChecksOfFloatByteAndInteger)
+{
+  CScriptedBackend hooks;
+  hooks.m_quiet = true;
+  AfxSetBackend(&hooks);
+  const struct {
+    const char *f, *b, *i;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"1.4", "4", "1", true, nullptr},
+      {"0.6", "30", "100", true, nullptr},
+      {"1.5", "8", "1", false, "请输入一个介于0.6和1.4之间的数。"},
+      {"1", "3", "1", false, "请输入一个介于4和30之间的整数。"},
+      {"1", "31", "1", false, "请输入一个介于4和30之间的整数。"},
+      {"1", "256", "1", false, "请输入一个介于0和255之间的整数。"},
+      {"1", "8", "0", false, "请输入一个介于1和100之间的整数。"},
+      {"x", "8", "1", false, "请输入一个数字。"},
+  };
+  for (const auto& c : cases) {
+    CRangeDlg d;
+    hooks.m_messages.clear();
+    bool ended = false;
+    hooks.m_dialogScripts.push_back([&](CDialog* dlg) {
+      EXPECT_EQ(dlg->GetDlgItem(10)->GetWindowText(), CString("0.5"));
+      EXPECT_EQ(dlg->GetDlgItem(11)->GetWindowText(), CString("8"));
+      SetItemText(dlg, 10, c.f);
+      SetItemText(dlg, 11, c.b);
+      SetItemText(dlg, 12, c.i);
+      dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      ended = dlg->IsEnded();
+      return ended ? IDOK : IDCANCEL;
+    });
+    d.DoModal();
+    EXPECT_EQ(ended, c.ok) << c.f << " " << c.b << " " << c.i;
+    if (c.message) {
+      ASSERT_EQ(hooks.m_messages.size(), 1u) << c.f << " " << c.b << " " << c.i;
+      EXPECT_EQ(hooks.m_messages[0], CString(c.message));
+    } else {
+      EXPECT_TRUE(hooks.m_messages.empty());
+      EXPECT_FLOAT_EQ(d.m_f, (float)atof(c.f));
+    }
+  }
+  AfxSetBackend(nullptr);
+}
+
+namespace {
+class CFocusDlg : public CRangeDlg {
+public:
+  std::vector<UINT> left;
+  void OnLeave(UINT id) { left.push_back(id); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFocusDlg, CRangeDlg)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, 10, 12, OnLeave)
+END_MESSAGE_MAP()
+}  // namespace
+
+// An edit that loses the focus tells its dialog once, with its id.
+TEST(Dialogs, EditFocusLossReachesTheParent)
+{
+  CScriptedBackend hooks;
+  hooks.m_quiet = true;
+  AfxSetBackend(&hooks);
+  CFocusDlg d;
+  hooks.m_dialogScripts.push_back([](CDialog* dlg) {
+    dlg->GetDlgItem(10)->SetFocus();
+    dlg->GetDlgItem(11)->SetFocus();
+    dlg->GetDlgItem(11)->SetFocus();
+    dlg->SetFocus();
+    return IDCANCEL;
+  });
+  d.DoModal();
+  EXPECT_EQ(d.left, (std::vector<UINT>{10, 11}));
+  AfxSetBackend(nullptr);
+}
+
 // ---------------------------------------------------------------- ipc
 
 TEST(Ipc, SocketFolderIsPrivate)

@@ -83,9 +83,18 @@ public:
 void DDX_Text(CDataExchange* pDX, UINT id, int& value);
 void DDX_Text(CDataExchange* pDX, UINT id, double& value);
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value);
+// A float travels as a double ("%.7g" shown); a byte as an integer refused outside 0..255.
+void DDX_Text(CDataExchange* pDX, UINT id, float& value);
+void DDX_Text(CDataExchange* pDX, UINT id, BYTE& value);
 void DDX_Radio(CDataExchange* pDX, UINT firstId, int& index);
 void DDX_Check(CDataExchange* pDX, UINT id, int& value);
 void DDX_CBIndex(CDataExchange* pDX, UINT id, int& index);
+// Range checks after the exchange of one value (saving only): outside [min, max] the range
+// message is shown and the exchange fails, the value already stored stays as read.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max);
+void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE min, BYTE max);
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max);
+void DDV_MinMaxFloat(CDataExchange* pDX, float value, float min, float max);
 
 // ---- dialogs ----
 class CDialog : public CWnd {
@@ -188,6 +197,24 @@ public:
   DWORD m_flags;
 };
 
+// The font picker: a LOGFONT (height in pixels, face in GBK) and, with CF_EFFECTS, a text colour.
+#define CF_SCREENFONTS 0x00000001
+#define CF_EFFECTS 0x00000100
+class CFontDialog {
+public:
+  explicit CFontDialog(const LOGFONT* init = nullptr, DWORD flags = CF_SCREENFONTS, CWnd* parent = nullptr)
+      : m_flags(flags)
+  {
+    if (init) m_lf = *init;
+  }
+  int DoModal();
+  void GetCurrentFont(LOGFONT* lf) const { *lf = m_lf; }
+  COLORREF GetColor() const { return m_color; }
+  LOGFONT m_lf;
+  COLORREF m_color = 0;
+  DWORD m_flags;
+};
+
 int AfxMessageBox(const char* text, UINT type = MB_OK);
 // Opens a file with the user's program for its type (the shell's "open" verb).
 void AfxShellOpen(const CString& path);
@@ -213,11 +240,39 @@ public:
   std::vector<std::unique_ptr<CWnd>> m_controls;
 };
 
+// A docking bar of command buttons made from a toolbar resource (ui/menu.h): one button per
+// command id, 0 a separator. Its buttons' commands go to the owner frame; the frame's command
+// update sets their enabled and pressed state.
+class CToolBar {
+public:
+  // Takes the buttons of the resource; false when there is none.
+  BOOL LoadToolBar(UINT resId);
+  void SetWindowText(const char* title) { m_title = title; }
+  UINT m_resId = 0;
+  CString m_title;
+  std::vector<UINT> m_buttons;
+  bool m_visible = true;
+};
+
+// WM_DROPFILES: wParam points to the dropped files' paths (GBK), valid while the message runs.
+struct DropFiles {
+  std::vector<CString> paths;
+};
+
+// A key of an accelerator table: Ctrl (or none) with an upper-case letter or digit, or, when vk is
+// set, the virtual key vk (function and arrow keys) with Ctrl and Shift as given.
 struct Accelerator {
   bool ctrl;
-  char key;  // upper-case letter
+  char key;  // upper-case letter or digit; 0 when vk is set
   UINT id;
+  UINT vk = 0;
+  bool shift = false;
 };
+// The command of a key in an accelerator table (vk: the virtual key, or the upper-case letter or
+// digit), 0 when the table has none.
+UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift);
+void AfxRegisterAccelerators(UINT id, const std::vector<Accelerator>& table);
+const std::vector<Accelerator>* AfxFindAccelerators(UINT id);
 
 // ---- document / view / frame ----
 class CDocument : public CCmdTarget {
@@ -292,6 +347,12 @@ public:
 
   CStatusBar m_wndStatusBar;
   CDialogBar m_wndDlgBar;
+  // The frame's docking toolbars, in docking order (owned by the frame's class).
+  std::vector<CToolBar*> m_toolBars;
+  bool m_acceptFiles = false;  // files dropped on the frame arrive as WM_DROPFILES
+  // The backend's layout of the docking bars (opaque bytes): restored when the frame is shown,
+  // stored back when it closes, so the program can keep it in its profile.
+  std::vector<unsigned char> m_barLayout;
   std::vector<MenuItem> m_menu;
   std::vector<Accelerator> m_accel;
   std::map<UINT, CString> m_tips;  // tool tip and status text of command ids

@@ -3,10 +3,13 @@
 #pragma once
 #include "base/CString.h"
 #include "base/afxtypes.h"
+#include <vector>
 
 class CDialog;
 class CFileDialog;
 class CColorDialog;
+class CFontDialog;
+struct MenuItem;
 class CFrameWnd;
 class CWnd;
 class CView;
@@ -32,6 +35,11 @@ public:
   virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
   virtual bool FileDialog(CFileDialog* dlg) = 0;   // true with dlg->m_path set
   virtual bool ColorDialog(CColorDialog* dlg) = 0; // true with dlg->m_color set
+  // True with dlg->m_lf (and with CF_EFFECTS dlg->m_color) set. A backend without one: Cancel.
+  virtual bool FontDialog(CFontDialog* dlg) { return false; }
+  // A pop-up menu of the items tracked at a screen point (negative: at the cursor) until the
+  // user chooses; the command id chosen, 0 when none.
+  virtual UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) { return 0; }
   virtual void ShowFrame(CFrameWnd* frame, int nCmdShow) = 0;
   virtual void ShellOpen(const CString& path) = 0; // the user's program for the file type
   virtual int Run() = 0;                           // the message loop, until the main window closes

@@ -280,6 +280,66 @@ void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
   else w->SetWindowText(value);
 }
 
+void DDX_Text(CDataExchange* pDX, UINT id, float& value)
+{
+  CWnd* w = Item(pDX, id);
+  if (!w || pDX->m_bFailed) return;
+  if (!pDX->m_bSaveAndValidate) {
+    w->SetWindowText(FormatC("%.7g", (double)value).c_str());
+    return;
+  }
+  double v;
+  if (!ParseDouble(w->GetWindowText(), v) || std::fabs(v) > 3.4028234663852886e38) {
+    AfxMessageBox("请输入一个数字。", MB_ICONWARNING);
+    pDX->Fail(w);
+    return;
+  }
+  value = (float)v;
+}
+
+void DDX_Text(CDataExchange* pDX, UINT id, BYTE& value)
+{
+  CWnd* w = Item(pDX, id);
+  if (!w || pDX->m_bFailed) return;
+  if (!pDX->m_bSaveAndValidate) {
+    w->SetWindowText(FormatC("%d", (int)value).c_str());
+    return;
+  }
+  int v;
+  if (!ParseInt(w->GetWindowText(), v)) {
+    AfxMessageBox("请输入一个整数。", MB_ICONWARNING);
+    pDX->Fail(w);
+    return;
+  }
+  if (v < 0 || v > 255) {
+    AfxMessageBox("请输入一个介于0和255之间的整数。", MB_ICONWARNING);
+    pDX->Fail(w);
+    return;
+  }
+  value = (BYTE)v;
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max)
+{
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= min && value <= max)) return;
+  AfxMessageBox(FormatC("请输入一个介于%d和%d之间的整数。", min, max).c_str(), MB_ICONWARNING);
+  pDX->Fail(nullptr);
+}
+
+void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE min, BYTE max) { DDV_MinMaxInt(pDX, value, min, max); }
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max)
+{
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= min && value <= max)) return;
+  AfxMessageBox(FormatC("请输入一个介于%g和%g之间的数。", min, max).c_str(), MB_ICONWARNING);
+  pDX->Fail(nullptr);
+}
+
+void DDV_MinMaxFloat(CDataExchange* pDX, float value, float min, float max)
+{
+  DDV_MinMaxDouble(pDX, value, min, max);
+}
+
 void DDX_Radio(CDataExchange* pDX, UINT firstId, int& index)
 {
   CWnd* w = Item(pDX, firstId);
@@ -317,6 +377,7 @@ void DDX_CBIndex(CDataExchange* pDX, UINT id, int& index)
 // ---- common dialogs and message boxes ----
 
 int CFileDialog::DoModal() { return AfxGetBackend().FileDialog(this) ? IDOK : IDCANCEL; }
+int CFontDialog::DoModal() { return AfxGetBackend().FontDialog(this) ? IDOK : IDCANCEL; }
 
 int AfxMessageBox(const char* text, UINT type)
 {

@@ -1,5 +1,6 @@
 // docview: documents, views, frames, bars and the single-document template.
 #include "ui/afxwin.h"
+#include "ui/cmdui.h"
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -110,26 +111,20 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::ShowWindow(int nCmdShow) { AfxGetBackend().ShowFrame(this, nCmdShow); }
 
-namespace {
-// Applies a CCmdUI result to a bar control.
-class CControlCmdUI : public CCmdUI {
-public:
-  CWnd* m_ctrl = nullptr;
-  void Enable(BOOL on) override
-  {
-    CCmdUI::Enable(on);
-    if (m_ctrl->IsWindowEnabled() != (on != 0)) m_ctrl->EnableWindow(on);
+void CControlCmdUI::Enable(BOOL on)
+{
+  CCmdUI::Enable(on);
+  if (m_ctrl->IsWindowEnabled() != (on != 0)) m_ctrl->EnableWindow(on);
+}
+
+void CControlCmdUI::SetCheck(int c)
+{
+  CCmdUI::SetCheck(c);
+  if (m_ctrl->m_check != c) {
+    m_ctrl->m_check = c;
+    m_ctrl->NotifyState();
   }
-  void SetCheck(int c) override
-  {
-    CCmdUI::SetCheck(c);
-    if (m_ctrl->m_check != c) {
-      m_ctrl->m_check = c;
-      m_ctrl->NotifyState();
-    }
-  }
-};
-}  // namespace
+}
 
 void CFrameWnd::UpdateCmdUI()
 {
@@ -169,6 +164,15 @@ BOOL CStatusBar::SetPaneText(int i, const char* text)
   if (i < 0 || i >= (int)m_texts.size()) return FALSE;
   m_texts[(size_t)i] = text;
   if (m_owner) m_owner->NotifyState();
+  return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT resId)
+{
+  const ToolbarResource* tb = AfxFindToolbar(resId);
+  if (!tb) return FALSE;
+  m_resId = resId;
+  m_buttons = tb->buttons;
   return TRUE;
 }
 

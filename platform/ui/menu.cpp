@@ -1,5 +1,6 @@
 // menu: the process's menus by handle, menu and toolbar resources, image lists.
 #include "ui/menu.h"
+#include "ui/afxwin.h"
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CMenu, CObject)
@@ -295,4 +296,29 @@ BOOL CImageList::Draw(CDC* dc, int i, CPoint at, UINT style) const
       dc->SetPixel(at.x + x, at.y + y, c);
     }
   return TRUE;
+}
+
+namespace {
+std::map<UINT, std::vector<Accelerator>>& AcceleratorResources()
+{
+  static std::map<UINT, std::vector<Accelerator>> tables;
+  return tables;
+}
+}  // namespace
+
+void AfxRegisterAccelerators(UINT id, const std::vector<Accelerator>& table) { AcceleratorResources()[id] = table; }
+
+const std::vector<Accelerator>* AfxFindAccelerators(UINT id)
+{
+  auto it = AcceleratorResources().find(id);
+  return it == AcceleratorResources().end() ? nullptr : &it->second;
+}
+
+UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift)
+{
+  for (const Accelerator& a : table) {
+    const UINT key = a.vk ? a.vk : (UINT)(unsigned char)a.key;
+    if (key == vk && a.ctrl == ctrl && a.shift == shift) return a.id;
+  }
+  return 0;
 }

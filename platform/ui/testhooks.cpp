@@ -53,6 +53,26 @@ bool CScriptedBackend::ColorDialog(CColorDialog* dlg)
   return true;
 }
 
+bool CScriptedBackend::FontDialog(CFontDialog* dlg)
+{
+  if (m_fontAnswers.empty()) return false;
+  const FontAnswer a = m_fontAnswers.front();
+  m_fontAnswers.pop_front();
+  if (!a.ok) return false;
+  dlg->m_lf = a.lf;
+  if (dlg->m_flags & CF_EFFECTS) dlg->m_color = a.color;
+  return true;
+}
+
+UINT CScriptedBackend::TrackPopup(const std::vector<MenuItem>& items, int, int)
+{
+  m_popupsShown.push_back(items);
+  if (m_popupAnswers.empty()) return 0;
+  const UINT id = m_popupAnswers.front();
+  m_popupAnswers.pop_front();
+  return id;
+}
+
 int CScriptedBackend::Run()
 {
   CMsgQueue& q = AfxGetQueue();

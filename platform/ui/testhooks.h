@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 #include "ui/afxwin.h"
+#include "ui/menu.h"
 
 class CScriptedBackend : public CUiBackend {
 public:
@@ -16,6 +17,14 @@ public:
   std::deque<int> m_messageBoxAnswers;
   std::deque<CString> m_fileAnswers;   // empty string: Cancel
   std::deque<long> m_colorAnswers;     // -1: Cancel
+  struct FontAnswer {
+    bool ok;
+    LOGFONT lf;
+    COLORREF color;
+  };
+  std::deque<FontAnswer> m_fontAnswers;  // ok false: Cancel
+  std::deque<UINT> m_popupAnswers;       // the command chosen from a pop-up menu (0: none)
+  std::vector<std::vector<MenuItem>> m_popupsShown;
   std::vector<CString> m_messages;     // texts of the message boxes shown
   std::vector<CString> m_shellOpened;  // files handed to the shell
   std::vector<const DlgTemplate*> m_dialogsShown;
@@ -27,6 +36,8 @@ public:
   int MessageBox(const CString& text, const CString& caption, UINT type) override;
   bool FileDialog(CFileDialog* dlg) override;
   bool ColorDialog(CColorDialog* dlg) override;
+  bool FontDialog(CFontDialog* dlg) override;
+  UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) override;
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override { m_shownCmd = nCmdShow; }
   void ShellOpen(const CString& path) override { m_shellOpened.push_back(path); }
   int Run() override;

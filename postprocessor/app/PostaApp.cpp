@@ -1,9 +1,14 @@
 // PostaApp: the application object, document and main window of the post-processor.
 #include "PostaApp.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "DxfExport.h"
+#include "MainFrame.h"
+#include "ParamPanel.h"
+#include "TracelHandOver.h"
 #include "MetafileExport.h"
 #include "PictureExport.h"
 #include "PostaDoc.h"
@@ -19,7 +24,19 @@ CPostaDoc& TheDocument() {
   return doc;
 }
 
-// What the document says goes to message boxes and the status line of the main window.
+std::unique_ptr<ParamPanel>& PanelSlot() {
+  static std::unique_ptr<ParamPanel> panel;
+  return panel;
+}
+
+std::vector<CInfoDispDlg*>& InfoList() {
+  static std::vector<CInfoDispDlg*> list;
+  return list;
+}
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr); }
+
+// What the document says goes to message boxes, the status line and information windows.
 class WindowUi : public PostaUi {
 public:
   void MessageBox(const CString& text) override {
@@ -28,10 +45,22 @@ public:
   }
   void SetStatusText(const CString& text) override {
     PostaUi::SetStatusText(text);
-    if (auto* f = dynamic_cast<CFrameWnd*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr))
-      f->m_wndStatusBar.SetPaneText(0, text);
+    if (CMainFrame* f = MainFrame()) f->SetStatusText(text);
   }
+  void ShowInfo(const CString& text) override {
+    PostaUi::ShowInfo(text);
+    auto* w = new CInfoDispDlg(text);
+    if (!w->Create(&kInfoTemplate, nullptr)) {
+      delete w;
+      return;
+    }
+    InfoList().push_back(w);
+  }
+  static const DlgTemplate kInfoTemplate;
 };
+
+const DlgTemplate WindowUi::kInfoTemplate = {
+    "信息显示(窗口可调)", 220, 160, {{WndKind::Static, 1176, "", 2, 2, 216, 156, true, {}}}};
 
 }  // namespace
 
@@ -40,6 +69,11 @@ IMPLEMENT_DYNCREATE(CPostaDocument, CDocument)
 BOOL CPostaDocument::OnOpenDocument(const char* path) {
   if (!TheDocument().OnOpenDocument(path)) return FALSE;
   SetPathName(path);
+  // The panel lists the new job's counts and storeys.
+  if (ParamPanel* p = TheParamPanel()) {
+    p->FillElevationCombo(true);
+    p->FillSelectors();
+  }
   return TRUE;
 }
 
@@ -47,31 +81,36 @@ BOOL CPostaDocument::OnNewDocument() { return TheDocument().OnNewDocument(); }
 
 void CPostaDocument::OnCloseDocument() { TheDocument().DeleteContents(); }
 
-IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+ParamPanel* TheParamPanel() { return PanelSlot().get(); }
 
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  ON_WM_CREATE()
-END_MESSAGE_MAP()
+CInfoDispDlg::CInfoDispDlg(const CString& text) : m_text(text) {}
 
-CMainFrame::CMainFrame() {
-  m_title = "Posta";
-  m_menu = {{0,
-              "文件(&F)",
-              {{kCmdExportDxf, "输出DXF文件(AutoCAD格式)", {}},
-               {kCmdCopyBitmap, "复制到剪贴板(位图格式)", {}},
-               {kCmdCopyMetafile, "复制到剪贴板(增强图元格式)", {}},
-               {kCmdExportMetafile, "输出增强型图元文件(EMF)", {}},
-               {0, "", {}},
-               {ID_APP_EXIT, "退出(&X)", {}}}}};
-  m_tips[kCmdExportDxf] = "把当前图形输出成二维Dxf格式的文件，您可以在AutoCAD中读取此文件";
-  m_tips[kCmdCopyBitmap] = "把当前窗口的内容以位图格式复制到剪贴板内";
+BOOL CInfoDispDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetText(m_text);
+  return TRUE;
 }
 
-int CMainFrame::OnCreate(CREATESTRUCT*) {
-  static const UINT indicators[] = {0};
-  m_wndStatusBar.m_owner = this;
-  if (!m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
-  return 0;
+void CInfoDispDlg::SetText(const CString& text) {
+  m_text = text;
+  if (CWnd* edit = GetDlgItem(1176)) edit->SetWindowText(text);
+}
+
+void CInfoDispDlg::OnCancel() {
+  // The close box ends the running information command (which closes every window).
+  if (CMainFrame* f = MainFrame())
+    if (auto* v = dynamic_cast<CPostaView*>(f->GetActiveView())) return v->Picks().Pop();
+  auto& list = InfoList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  DestroyWindow();
+}
+
+const std::vector<CInfoDispDlg*>& InfoWindows() { return InfoList(); }
+
+void CloseInfoWindows() {
+  std::vector<CInfoDispDlg*> list;
+  list.swap(InfoList());
+  for (CInfoDispDlg* w : list) w->DestroyWindow();
 }
 
 CPostaApp::CPostaApp() {
@@ -79,13 +118,22 @@ CPostaApp::CPostaApp() {
   m_openFilter = "KAVEL分析结果系统文件 (*.SYS)|*.SYS||";
 }
 
+int CPostaApp::ExitInstance() {
+  CloseInfoWindows();
+  if (PanelSlot() && PanelSlot()->m_hWnd) PanelSlot()->DestroyWindow();
+  PanelSlot().reset();
+  return CWinApp::ExitInstance();
+}
+
 BOOL CPostaApp::InitInstance() {
+  TracelMessages();  // registered before any window exists
   static WindowUi ui;
   SetPostaUi(&ui);
   // Settings: $XDG_CONFIG_HOME/KAVEL/POSTA.INI, read when a job is opened.
   CString dir = KavelConfigDir();
   MakeDirs(dir, 0700);
   m_pszProfileName = dir + "/POSTA.INI";
+  LoadStdProfileSettings(8);
   AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CPostaDocument), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CPostaView)));
   CCommandLineInfo cmd;
@@ -94,9 +142,21 @@ BOOL CPostaApp::InitInstance() {
     std::fprintf(stderr, "posta: cannot open %s\n", GbkToUtf8(cmd.m_strFileName.str()).c_str());
     return FALSE;
   }
-  CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return FALSE;
-  if (auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView())) view->InvalidateScene();
+  frame->BuildOwnerDrawMenu();
   frame->ShowWindow(SW_SHOWMAXIMIZED);
+  if (auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView())) {
+    view->InvalidateScene();
+    // The panel follows the platform commands; information windows close when picking ends.
+    PanelSlot() = std::make_unique<ParamPanel>(view);
+    PanelSlot()->Create(&kParamPanelTemplate, nullptr);
+    view->onPlatformChanged = [] {
+      if (ParamPanel* p = TheParamPanel()) p->ShowPlatform();
+    };
+    view->Picks().onEmpty = [] { CloseInfoWindows(); };
+    view->onTracelNode = [](int node) { HandOverNodeToTracel(node, OpenSystemFile()); };
+    view->SetFocus();
+  }
   return TRUE;
 }

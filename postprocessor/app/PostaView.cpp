@@ -1,12 +1,19 @@
 // PostaView: the scene bitmap of the open job on the screen.
 #include "PostaView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Animation.h"
+#include "InfoText.h"
+#include "PostaCommands.h"
+#include "SteelCheck.h"
+#include "PostaObjects.h"
 #include "DxfExport.h"
 #include "MetafileExport.h"
 #include "ModelStore.h"
+#include "ScenePainter.h"
 #include "PictureExport.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
@@ -28,6 +35,12 @@ BEGIN_MESSAGE_MAP(CPostaView, CView)
   ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
   ON_COMMAND(kCmdExportMetafile, OnExportMetafile)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_WM_KEYDOWN()
+  ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
 END_MESSAGE_MAP()
 
 namespace {
@@ -45,6 +58,7 @@ CPostaView::CPostaView() {
     if (m_hWnd) PostMessage(WM_COMMAND, ID_PLAY_ANIMATION);
   };
   SetResultView(&m_scene);
+  m_picks.onPrompt = [](const CString& text) { ThePostaUi().SetStatusText(text); };
 }
 
 CPostaView::~CPostaView() {
@@ -165,6 +179,11 @@ void CPostaView::OnDraw(CDC* pDC) {
   const CDib& b = m_scene.Bitmap();
   if (b.Width() == w && b.Height() == h)
     std::memcpy(target->Bits(), b.Bits(), sizeof(uint32_t) * size_t(w) * size_t(h));
+  // The rubber band over the copy of the frame: every paint starts from the clean frame, so the
+  // band moves with the cursor without the scene being drawn again.
+  m_picks.DrawTopBand(pDC, PostaSettings().view.viewport, [](const double* p, int& x, int& y) {
+    TheScenePainter().ProjectToWindow(p, x, y);
+  });
 }
 
 void CPostaView::OnExportDxf() {
@@ -195,4 +214,251 @@ void CPostaView::OnExportMetafile() {
                  kEmfDialogFilter, this);
   if (fd.DoModal() != IDOK) return;
   OutputMetafile(fd.GetPathName());
+}
+
+bool CPostaView::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
+  if (const ViewCommandRow* row = FindViewCommand(nID)) {
+    if (nCode == CN_COMMAND) {
+      if (!probe) row->run(*this, nID);
+      return true;
+    }
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+      if (probe) return true;
+      auto* ui = static_cast<CCmdUI*>(pExtra);
+      ui->Enable(!row->enabled || row->enabled(*this, nID));
+      if (row->checked) ui->SetCheck(row->checked(*this, nID));
+      return true;
+    }
+  }
+  return CView::OnCmdMsg(nID, nCode, pExtra, probe);
+}
+
+void CPostaView::BeginPick(int code, int mask) {
+  PickOperation op;
+  op.code = code;
+  op.kind = 2;
+  op.mask = mask;
+  op.done = [this, code](const std::vector<int>& numbers, const std::vector<int>& kinds) {
+    CompletePick(code, numbers, kinds);
+  };
+  m_picks.Push(std::move(op), false, true);
+}
+
+void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const std::vector<int>& kinds) {
+  if (numbers.empty()) return;
+  const int n = static_cast<int>(numbers.size());
+  if (code == kPickSteelCheck) return ShowSteelCheckText(n, numbers.data());
+  if (code == kPickIntegralDelete) return OnIntegralItemDeletePicked(*this, numbers[0]);
+  if (code == kPickTracel) {
+    if (onTracelNode) onTracelNode(numbers[0]);
+    return;
+  }
+  if (kinds[0] == kPickNode) ShowNodeInfo(n, numbers.data());
+  else ShowElementInfo(n, numbers.data(), kinds.data());
+}
+
+void CPostaView::BeginViewTool(int code) {
+  PickOperation op;
+  op.code = code;
+  op.kind = code == kPickRotate ? 14 : 13;
+  op.needed = 2;
+  op.repeat = true;
+  op.drag = [this, code](int x1, int y1, int x2, int y2) {
+    ViewState& vs = PostaSettings().view;
+    ViewPlatform& p = vs.Current();
+    const double s = vs.GetPixelScale();
+    if (code == kPickPan && s > 0) {
+      p.panX += (x2 - x1) / s;
+      p.panY += (y1 - y2) / s;
+    } else if (code == kPickZoomDrag) {
+      double c = 0.005 * (std::abs(x2 - x1) + std::abs(y2 - y1)) + 0.05;
+      if (c > 0.9) c = 0.9;
+      p.zoom *= y1 < y2 ? 1 - c : 1 + c;
+      if (p.zoom < 0.05) p.zoom = 0.05;
+    } else if (code == kPickRotate) {
+      const int* v = vs.viewport;
+      const double w = v[2] - v[0], h = v[3] - v[1], cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
+      if (std::abs(x1 - cx) < w / 3 && std::abs(y1 - cy) < h / 3) {
+        const double m = std::min(w, h);
+        const double angle = 540.0 * std::hypot(double(x2 - x1), double(y2 - y1)) / (m > 0 ? m : 1);
+        vs.RotateByDrag(angle, y2 - y1, x2 - x1, 0);
+      } else {
+        // About the screen normal by the change of direction seen from the centre (y up).
+        const double a1 = std::atan2(cy - y1, x1 - cx), a2 = std::atan2(cy - y2, x2 - cx);
+        double d = (a2 - a1) * 180.0 / M_PI;
+        if (d < 0) d += 360;
+        vs.RotateByDrag(d, 0, 0, 1);
+      }
+    }
+    InvalidateScene();
+  };
+  const int running = m_picks.GetCurrentCode();
+  const bool replace = running == kPickRotate || running == kPickPan || running == kPickZoomDrag || running == kPickZoomWindow;
+  m_picks.Push(std::move(op), replace && running != code, false);
+}
+
+void CPostaView::BeginPointPick(int code, int needed, const char* prompt,
+                                std::function<void(const std::vector<double>&)> done) {
+  PickOperation op;
+  op.code = code;
+  op.kind = 1;
+  op.needed = needed;
+  op.mask = kPickNode;
+  op.prompt = prompt ? prompt : "";
+  op.pointsDone = std::move(done);
+  m_picks.Push(std::move(op), false, true);
+}
+
+void CPostaView::BeginElevationPick(int code, int needed, const char* prompt, int replaces) {
+  PickOperation op;
+  op.code = code;
+  op.kind = 1;
+  op.needed = needed;
+  op.repeat = false;
+  op.mask = kPickNode;
+  op.prompt = prompt;
+  op.pointsDone = [this](const std::vector<double>& pts) {
+    double p[3][3];
+    const int n = static_cast<int>(pts.size() / 3);
+    for (int i = 0; i < n && i < 3; ++i)
+      for (int k = 0; k < 3; ++k) p[i][k] = pts[size_t(3 * i + k)];
+    std::string message;
+    if (!PostaSettings().elevation.DefineFromPoints(p, n, &message)) {
+      if (!message.empty()) AfxMessageBox(message.c_str(), MB_ICONWARNING);
+      return;
+    }
+    if (PostaSettings().options.perpElev) PostaSettings().view.SetStandardView(32881);
+    PlatformChanged();
+    InvalidateScene();
+  };
+  const int running = m_picks.GetCurrentCode();
+  m_picks.Push(std::move(op), running == replaces, false);
+}
+
+void CPostaView::BeginScreenTool(int code) {
+  PickOperation op;
+  op.code = code;
+  op.kind = code == kPickZoomWindow ? 12 : 11;
+  op.needed = 2;
+  op.repeat = false;
+  op.drag = [this, code](int x1, int y1, int x2, int y2) {
+    ViewState& vs = PostaSettings().view;
+    ViewPlatform& p = vs.Current();
+    const double s = vs.GetPixelScale();
+    if (s <= 0) return;
+    if (code == kPickDirectedMove) {
+      p.panX += (x2 - x1) / s;
+      p.panY += (y1 - y2) / s;
+    } else {
+      // A window of no size is ignored; a window of no width or no height zooms by the other
+      // side alone.
+      const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+      if (w == 0 && h == 0) return;
+      const int* v = vs.viewport;
+      const double cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
+      p.panX -= ((x1 + x2) / 2.0 - cx) / s;
+      p.panY += ((y1 + y2) / 2.0 - cy) / s;
+      const double fx = w ? double(v[2] - v[0]) / w : 0, fy = h ? double(v[3] - v[1]) / h : 0;
+      p.zoom *= !w ? fy : !h ? fx : std::min(fx, fy);
+    }
+    InvalidateScene();
+  };
+  const int running = m_picks.GetCurrentCode();
+  const bool replace =
+      code == kPickZoomWindow && (running == kPickRotate || running == kPickPan || running == kPickZoomDrag);
+  m_picks.Push(std::move(op), replace, false);
+}
+
+void CPostaView::BeginWindowPick(int code, const char* prompt, std::function<void(int, int, int, int)> done) {
+  PickOperation op;
+  op.code = code;
+  op.kind = 12;
+  op.needed = 2;
+  op.prompt = prompt ? prompt : "";
+  op.drag = std::move(done);
+  m_picks.Push(std::move(op), false, true);
+}
+
+void CPostaView::PlatformChanged() {
+  if (onPlatformChanged) onPlatformChanged();
+}
+
+void CPostaView::OnLButtonDown(UINT, CPoint p) {
+  const PickOperation* op = m_picks.Top();
+  if (!op) return;
+  if (op->kind == 2) {
+    int number = 0, kind = 0;
+    if (!FindPickTarget(op->mask, p.x, p.y, 60, number, kind)) {
+      ThePostaUi().SetStatusText(kNothingPicked);
+      return;
+    }
+    m_picks.AddObject(number, kind);
+    return;
+  }
+  if (op->kind == 1) {
+    // A node under the cursor gives its coordinates; on the elevation platform, else, the point
+    // of the elevation plane under the cursor.
+    const bool elevation = PostaSettings().elevation.active != 0;
+    int number = 0, kind = 0;
+    if (FindPickTarget(kPickNode, p.x, p.y, elevation ? 10 : 60, number, kind)) {
+      const ViewNode* n = ModelStore().nodes.Lookup(number);
+      const double at[3] = {n->xyz[0], n->xyz[1], n->xyz[2]};
+      m_picks.AddPoint(at);
+      return;
+    }
+    double at[3];
+    if (elevation && PointOnElevation(p.x, p.y, at)) {
+      m_picks.AddPoint(at);
+      return;
+    }
+    ThePostaUi().SetStatusText(kNothingPicked);
+    return;
+  }
+  if (op->kind >= 11) {
+    if (op->kind >= 13) SetCapture();
+    m_picks.AddWindowPoint(p.x, p.y);
+  }
+}
+
+void CPostaView::OnMouseMove(UINT flags, CPoint p) {
+  const PickOperation* op = m_picks.Top();
+  if (!op) return;
+  if (m_picks.MoveMouse(p.x, p.y)) Invalidate();
+  if (!(flags & MK_LBUTTON)) return;
+  if ((op->kind == 13 || op->kind == 14) && op->count == 1) m_picks.AddWindowPoint(p.x, p.y);
+}
+
+void CPostaView::OnLButtonUp(UINT, CPoint) {
+  const PickOperation* op = m_picks.Top();
+  if (!op || (op->kind != 13 && op->kind != 14)) return;
+  m_picks.EndDrag();
+  ReleaseCapture();
+  InvalidateScene();
+}
+
+void CPostaView::OnKeyDown(UINT key, UINT, UINT) {
+  if (key != VK_ESCAPE) return;
+  // Esc stops a playing animation first, then ends the top pick operation.
+  if (TheResultDisplay().deformed.playing) {
+    OnStopAnimation();
+    KillTimer(kAnimationTimer);
+    InvalidateScene();
+    return;
+  }
+  m_picks.Pop();
+}
+
+LRESULT CPostaView::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
+  const int delta = (short)HIWORD(wParam);
+  PostaSettings().view.ZoomByWheel(delta, (short)LOWORD(lParam), (short)HIWORD(lParam));
+  InvalidateScene();
+  return 0;
+}
+
+bool PointOnElevation(int x, int y, double* at) {
+  // The ray through the pixel (window depths 0 and 0.5) meets the elevation plane.
+  const ScenePainter& sp = TheScenePainter();
+  double a[3], b[3];
+  if (!sp.UnProject(x, y, 0.0, a) || !sp.UnProject(x, y, 0.5, b)) return false;
+  return PostaSettings().elevation.IntersectLine(a, b, at) != 0;
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "PickStack.h"
 #include "PostaScene.h"
 #include "ui/afxwin.h"
 
@@ -35,6 +36,33 @@ public:
   void OnUpdateStopAnimation(CCmdUI* pCmdUI);
   void OnTimer(UINT_PTR id);
 
+  // The commands of the view's table (PostaCommands.h) before the message map.
+  bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
+  // An object pick of one object, repeating, ending every running operation; `mask` the kinds
+  // it picks. The completion of the code runs on every pick.
+  void BeginPick(int code, int mask);
+  // Drag tools: pan (3), zoom (5), rotation (1); each replaces a running one of the others.
+  void BeginViewTool(int code);
+  bool PickRunning(int code) const { return m_picks.Running(code); }
+  // A point pick of `needed` model points (nodes under the cursor, or on the elevation platform
+  // the elevation plane under it), repeating, ending every running operation.
+  void BeginPointPick(int code, int needed, const char* prompt, std::function<void(const std::vector<double>&)> done);
+  // The same, not repeating and stacked on what runs, replacing a running `replaces`: the
+  // elevation through two (code 6) or three (7) points.
+  void BeginElevationPick(int code, int needed, const char* prompt, int replaces);
+  // The screen-point tools: zoom to a window (code 4; replaces a running drag tool) and the
+  // directed move between two points (code 2; stacks). Neither repeats.
+  void BeginScreenTool(int code);
+  // A screen window (two corners), repeating.
+  void BeginWindowPick(int code, const char* prompt, std::function<void(int, int, int, int)> done);
+  PickStack& Picks() { return m_picks; }
+  // The working platform changed (the panel's platform list follows it).
+  void PlatformChanged();
+  std::function<void()> onPlatformChanged;
+  // The object picks' completions; a test may replace the hand-over to the curve viewer.
+  void CompletePick(int code, const std::vector<int>& numbers, const std::vector<int>& kinds);
+  std::function<void(int node)> onTracelNode;
+
   // The print job renders through the bitmap (hidden-line drawing or a contour at its start).
   bool PrintViaBitmap() const { return m_printViaBitmap != 0; }
   // A print preview is running (57609 until the preview ends).
@@ -56,6 +84,11 @@ protected:
   void OnExportDxf();
   void OnCopyBitmap();
   void OnDestroy();
+  void OnLButtonDown(UINT flags, CPoint p);
+  void OnLButtonUp(UINT flags, CPoint p);
+  void OnMouseMove(UINT flags, CPoint p);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
   // 32884 and 32885: the frame as an enhanced metafile on the clipboard or in a file.
   void OnCopyMetafile();
   void OnExportMetafile();
@@ -70,6 +103,11 @@ private:
   uint8_t m_metafileOutput = 0;  // the next OnDraw records the frame onto its metafile DC
   uint8_t m_printViaBitmap = 0;  // the page being printed renders into the bitmap
   uint8_t m_printPreview = 0;    // a print preview is running
+  PickStack m_picks;
 };
+
+// The point of the elevation plane under a window pixel of the last frame; false when the ray
+// runs parallel to the plane.
+bool PointOnElevation(int x, int y, double* at);
 
 enum { ID_PLAY_ANIMATION = 32797, ID_STOP_ANIMATION = 32799 };

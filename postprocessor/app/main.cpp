@@ -2,7 +2,16 @@
 #include "PostaApp.h"
 #include "backend/qt/qtbackend.h"
 
+namespace {
+const char kUsage[] =
+    "usage: posta [NAME.SYS]\n"
+    "  Shows the results of an analysis: NAME.SYS is the system file the analysis chain (kavelrun NAME)\n"
+    "  left beside the data file NAME. Without it Posta starts with an empty window.\n"
+    "  --help    this text\n";
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const int status = AnswerProgramOptions(argc, argv, "posta", kUsage); status >= 0) return status;
   CPostaApp app;
   return RunQtApplication(argc, argv, &app);
 }

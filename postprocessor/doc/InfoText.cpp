@@ -444,6 +444,22 @@ std::string ElementInfoText(int kind, int number) {
     case kPickS16: if (const auto* e = m.s16s.Lookup(number)) return head + NodeList(e->nodes.data(), 16); break;
     case kPickShell: if (const auto* e = m.shells.Lookup(number)) return head + (R.IsBound() ? ShellText(*e) : NodeList(e->nodes.data(), 4)); break;
     case kPickWall: if (const auto* e = m.walls.Lookup(number)) return head + (R.IsBound() ? WallText(*e) : NodeList(e->nodes.data(), 4)); break;
+    case kPickIntegral:
+      if (const IntegralItem* e = m.integrals.Lookup(number)) {
+        // Resultants per combination: in-plane (axial, shear 1-2, moment 1-2), then out of the
+        // plane (shear 1-3, moment 1-3, torsion) when the item has them.
+        std::string s = head + "的内力积分结果:\r\n" +
+                        (e->IsLine() ? "沿着积分线为2轴，面内另一方向为1轴，垂直平面的方向为3轴"
+                                     : "矩形横向(捕捉时的水平向)为2轴，纵向为3轴，面外为1轴");
+        for (int i = 0; i < e->count; ++i) {
+          const double* f = e->Forces(i);
+          const double* t = e->Moments(i);
+          s += FormatC("\r\n组合%d的内力:", i + 1) + FormatC("\r\n  轴力=%.4f 12平面内的剪力=%.4f 弯矩=%.4f", f[0], f[1], f[2]);
+          if (e->hasSecond) s += FormatC("\r\n  13平面内的剪力=%.4f 弯矩=%.4f 扭矩=%.4f", t[1], t[2], t[0]);
+        }
+        return s;
+      }
+      break;
   }
   return "";
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +29,10 @@
 #include "ProcessManager.h"
 #include "ReportModel.h"
 #include "Settings.h"
+#include "analysislib/job_name.h"
+#include "analysislib/result_files.h"
 #include "analysislib/run_context.h"
+#include "analysislib/system_record.h"
 #include "base/paths.h"
 #include "kavellib/datafile.h"
 #include "kavellib/library.h"
@@ -89,6 +93,18 @@ void CPostaDoc::DeleteContents() {
 
 int CPostaDoc::OnOpenDocument(const char* path) {
   if (!path || ResolvePathNoCase(path).IsEmpty()) return 0;
+  // The job is named after the file: a name the modules could not have run is refused before the
+  // model in the store is let go, with the rule it breaks.
+  {
+    const CString basePath = JobBasePath(path);
+    const std::string& base = basePath.str();
+    const size_t sep = base.find_last_of("/\\");
+    const std::string job = sep == std::string::npos ? base : base.substr(sep + 1);
+    if (const alib::JobNameFault f = alib::check_job_name(job); f != alib::JobNameFault::none) {
+      ThePostaUi().MessageBox(CString(alib::job_name_message(f, job).zh));
+      return 0;
+    }
+  }
   DeleteContents();
   if (!LoadJob(path)) {
     // Nothing of a half-read job stays, and results are not read for a model that is not there.
@@ -166,6 +182,7 @@ bool CPostaDoc::LoadJob(const CString& path) {
     }
     if (!LoadJobFiles(base, &bound, found)) return false;
     keep.saved = ThePostaUi().GetStatusText();  // the note on the missing library file stays
+    ReadWallSegment(base);
   }
 
   PostaModelStore& m = ModelStore();
@@ -432,6 +449,11 @@ namespace {
 // Framed records: int32 length, int32 count, int32 id, count int32 node numbers, int32 length
 // again (the length is 8 + 4 count). A record of count 0 is a type record: its id is the element
 // type of the records after it (0 before the first). Every record is a multiple of 4 bytes long.
+// The core writes them through alib::ElementListRecord (analysislib/result_files.h); the loader
+// reads the mapped file in place at these offsets, which the element-list tests hold to that field
+// list (a decode through the archive per record made the load of a large building three times
+// slower).
+static_assert(kMaxPlNodes == alib::kMaxListNodes);
 
 // What lies at a place of the element file.
 enum class PlFrame { kRecord, kEnd, kTooManyNodes, kBad };
@@ -762,317 +784,405 @@ struct PlPiece {
   int before;         // the number of the table's record before `first` (0: none)
 };
 
-bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found) {
-  auto path = [&](const std::string& given, const char* ext) { return given.empty() ? FindJobFile(base, ext) : given; };
-  PostaModelStore& m = ModelStore();
-  int32_t n = 0, made = 0;
-  {
-    bifstream s;
-    std::string sys = path(found.sys, ".SYS");
-    if (sys.empty() || !s.Open(sys)) {
+// A load of the job files NAME.SYS, ID, XYZ and PL into the model store, as a plain object: each step
+// below adds its work items to one LoadWork (a list whose items wait only for items before them), and
+// Run takes them on the load's threads. The steps in order:
+//   ReadJobRecord   the nodes of the job and the nodes to create (NAME.SYS)
+//   OpenFiles       the element file's size, the thread count, NAME.ID and NAME.XYZ checked to hold
+//                   the nodes, the scratch sized, the element file cut into slices
+//   AddFileReads    1. the slices' bytes read and parsed (a slice's first record is guessed and
+//                   checked when the slices are joined), the construction-stage file looked for
+//   AddNodeRows     1. the node rows of NAME.XYZ and NAME.ID; the result reader bound to NAME.ID
+//   AddJoin         2. the slices joined in file order and the tables' fill planned
+//   AddTableFill    3. the element records filled, in pieces where a table takes a fresh run
+//   AddEntries      4. the tables' records entered under their numbers, the data file's thicknesses
+//   AddNodeRecords  5. the node records with their coordinates, supports and element counts
+//   Finish          the work run; a failed load leaves nothing; the fixed layer and level
+class JobFileLoad {
+ public:
+  JobFileLoad(const CString& base, DResult* bound, const FoundJobFiles& found)
+      : m_base(base), m_bound(bound), m_found(found), m_m(ModelStore()) {}
+
+  bool Load() {
+    if (!ReadJobRecord() || !OpenFiles()) return false;
+    AddFileReads();
+    AddNodeRows();
+    AddJoin();
+    AddTableFill();
+    AddEntries();
+    AddNodeRecords();
+    return Finish();
+  }
+
+ private:
+  std::string Path(const std::string& given, const char* ext) const {
+    return given.empty() ? FindJobFile(m_base, ext) : given;
+  }
+
+  bool ReadJobRecord() {
+    // The job record: its nodes, and in its first trailer word the nodes to create.
+    const std::string sys = Path(m_found.sys, ".SYS");
+    if (sys.empty() || !std::ifstream(sys, std::ios::binary)) {
       ThePostaUi().MessageBox("无法打开KAVEL分析结果系统文件!");
       return false;
     }
-    unsigned char b[4];
-    if (!s.Seek(684, 0) || !s.Read(b, 4)) return false;
-    n = LE<int32_t>(b);
-    if (!s.Seek(924, 0) || !s.Read(b, 4)) return false;
-    made = LE<int32_t>(b);
-  }
-  // A job record that does not give the number of nodes to create (0) creates them all.
-  if (made == 0) made = n;
-  if (n < 0 || made < 0 || made > n) {
-    ThePostaUi().MessageBox("分析结果系统文件中的节点数不对！");
-    return false;
-  }
-
-  FileHandle plFile;
-  if (!plFile.Open(path(found.pl, ".PL"))) return false;
-  const long long plSize = plFile.Size();
-  if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
-  // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
-  // the calling thread alone: starting threads would cost more than they save), woken while the
-  // other files are opened.
-  const long long work64k = (plSize + 36LL * made) >> 16;
-  const int threads = static_cast<int>(std::clamp<long long>(work64k, 1, std::max(1, alib::run_threads())));
-  if (threads > 1) LoadThreads::Get().Warm(threads);
-  // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
-  // Both files are checked to hold n nodes before anything is read. The node records are made up
-  // to the highest node an element names, once NAME.PL is read. (Sizes are bounded by the files'.)
-  // NAME.ID's masters column is read too when the result reader is bound, which takes the values over.
-  ColumnFile idFile, xyzFile;
-  if (!idFile.Open(FindJobFile(base, ".ID"), n, 6, 4, bound ? 1 : 0)) return false;
-  if (!xyzFile.Open(path(found.xyz, ".XYZ"), n, 3, 8)) return false;
-  // A job without a construction-stage file has no construction steps: the report's storey builder
-  // would give every node step 0, so the records are given it here, where they are written anyway
-  // (the file is looked for on a load thread, beside the element file's read).
-  bool noStages = false;
-  int16_t firstStep = ViewNode().firstStep;
-  const std::string resultBase = bound ? NativePath(base) : std::string();
-
-  static JobScratch scratch;
-  const size_t size = static_cast<size_t>(plSize);
-  // The element file in slices of at least 64 KiB, one a thread; each slice's first record is
-  // guessed, so that the slices are read at once.
-  const int S = static_cast<int>(std::clamp<long long>(plSize >> 16, 1, threads));
-  try {
-    scratch.pl.resize(size + 1);
-    scratch.slices.resize(static_cast<size_t>(S));
-    scratch.nodes.points.resize(3 * static_cast<size_t>(made) + 1);
-    scratch.nodes.restraint.resize(static_cast<size_t>(made) + 1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  JobNodes& nodes = scratch.nodes;
-  nodes.made = made;
-  const unsigned char* const file = scratch.pl.data();
-  std::vector<PlSlice>& slices = scratch.slices;
-  for (int k = 0; k < S; ++k) {
-    slices[static_cast<size_t>(k)].from = (size * static_cast<size_t>(k) / static_cast<size_t>(S)) & ~size_t{3};
-    slices[static_cast<size_t>(k)].to = k + 1 < S ? (size * static_cast<size_t>(k + 1) / static_cast<size_t>(S)) & ~size_t{3} : size;
+    alib::JobRecord r;
+    if (!alib::read_job_record_file(sys, r)) return false;
+    m_n = r.int3;
+    // A job record that does not give the number of nodes to create (0) creates them all.
+    m_made = r.trailer1 == 0 ? m_n : r.trailer1;
+    if (m_n < 0 || m_made < 0 || m_made > m_n) {
+      ThePostaUi().MessageBox("分析结果系统文件中的节点数不对！");
+      return false;
+    }
+    return true;
   }
 
-  // What the joined slices give: the slices up to the file's end (or its damage), the tables'
-  // pieces, the highest node named.
-  const char* message = nullptr;
-  int joined = 0, last = 0;
-  std::array<std::vector<PlPiece>, kPlKinds> tablePieces;
-  std::array<int, kPlKinds> tableCount{};
-  std::array<bool, kPlKinds> freshRun{};
-  std::array<std::vector<PlPiece>, 2> fillPieces;  // [0] the plane and shell tables', [1] the others'
-
-  LoadWork work;
-  // 1. The element file's bytes, a slice each; the slices read (each needs its bytes and the next
-  //    slice's, where its last record may end); the node rows.
-  std::vector<int> readItems, sliceItems;
-  for (int k = 0; k < S; ++k)
-    readItems.push_back(work.Add({}, [&, k] {
-      const PlSlice& s = slices[static_cast<size_t>(k)];
-      if (!ReadAt(plFile.fd, scratch.pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from))) work.Fail();
-    }));
-  const int stagesItem = work.Add({}, [&] {
-    noStages = FindJobFile(base, ".CST").empty();
-    if (noStages) firstStep = 0;
-  });
-  for (int k = 0; k < S; ++k) {
-    std::vector<int> needs = {readItems[static_cast<size_t>(k)]};
-    if (k + 1 < S) needs.push_back(readItems[static_cast<size_t>(k + 1)]);
-    sliceItems.push_back(work.Add(needs, [&, k] {
-      PlSlice& s = slices[static_cast<size_t>(k)];
-      s.Read(file, size, k == 0 ? 0 : GuessPlRecordStart(file, size, s.from, s.to), made);
-    }));
+  bool OpenFiles() {
+    if (!m_plFile.Open(Path(m_found.pl, ".PL"))) return false;
+    const long long plSize = m_plFile.Size();
+    if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
+    // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
+    // the calling thread alone: starting threads would cost more than they save), woken while the
+    // other files are opened.
+    const long long work64k = (plSize + 36LL * m_made) >> 16;
+    m_threads = static_cast<int>(std::clamp<long long>(work64k, 1, std::max(1, alib::run_threads())));
+    if (m_threads > 1) LoadThreads::Get().Warm(m_threads);
+    // Nodes 1..made: coordinates from NAME.XYZ, freedom numbers from NAME.ID (<= 0 is a support).
+    // Both files are checked to hold n nodes before anything is read. The node records are made up
+    // to the highest node an element names, once NAME.PL is read. NAME.ID's masters column is read
+    // too when the result reader is bound, which takes the values over.
+    if (!m_idFile.Open(FindJobFile(m_base, ".ID"), m_n, 6, 4, m_bound ? 1 : 0)) return false;
+    if (!m_xyzFile.Open(Path(m_found.xyz, ".XYZ"), m_n, 3, 8)) return false;
+    // A job without a construction-stage file has no construction steps: the report's storey builder
+    // would give every node step 0, so the records are given it here, where they are written anyway.
+    m_firstStep = ViewNode().firstStep;
+    m_resultBase = m_bound ? NativePath(m_base) : std::string();
+    m_size = static_cast<size_t>(plSize);
+    // The element file in slices of at least 64 KiB, one a thread.
+    const int S = static_cast<int>(std::clamp<long long>(plSize >> 16, 1, m_threads));
+    try {
+      Scratch().pl.resize(m_size + 1);
+      Scratch().slices.resize(static_cast<size_t>(S));
+      Scratch().nodes.points.resize(3 * static_cast<size_t>(m_made) + 1);
+      Scratch().nodes.restraint.resize(static_cast<size_t>(m_made) + 1);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    Nodes().made = m_made;
+    for (int k = 0; k < S; ++k) {
+      Slice(k).from = (m_size * static_cast<size_t>(k) / static_cast<size_t>(S)) & ~size_t{3};
+      Slice(k).to = k + 1 < S ? (m_size * static_cast<size_t>(k + 1) / static_cast<size_t>(S)) & ~size_t{3} : m_size;
+    }
+    return true;
   }
-  const int rowBlocks = static_cast<int>((static_cast<long long>(made) + kRowBlock - 1) / kRowBlock);
-  const std::vector<int> xyzItems = work.AddPieces(threads, {}, [=] { return rowBlocks; }, [&](int b) {
-    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(made) - r0);
-    std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
-    if (!xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get(), static_cast<long long>(rows)))
-      return work.Fail();
-    double* const to = nodes.points.data() + 3 * r0;
-    for (size_t c = 0; c < 3; ++c)
-      for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
-  });
-  // NAME.ID's values, column after column as the file holds them: the rows of the nodes made, or,
-  // when the file holds the masters column for the result reader, every row of the seven columns,
-  // which the reader then takes over (it checks them and the file's framing as when it reads them).
-  const int idColumns = idFile.Columns();
-  const size_t idRows = static_cast<size_t>(idColumns == 7 ? n : made);
-  std::vector<int32_t> idValues = std::move(SpareJobValues());
-  const int idAlloc = work.Add({}, [&] { idValues.resize(idRows * static_cast<size_t>(idColumns)); });
-  const int idBlocks = static_cast<int>((idRows + kRowBlock - 1) / kRowBlock);
-  const std::vector<int> idItems = work.AddPieces(threads, {idAlloc}, [=] { return idBlocks; }, [&](int b) {
-    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, idRows - r0);
-    int32_t* const values = idValues.data() + r0;
-    if (!idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), reinterpret_cast<unsigned char*>(values),
-                         static_cast<long long>(idRows)))
-      return work.Fail();
+
+  // 1. Each slice's bytes, and the slice read once its bytes and the next slice's (where its last
+  //    record may end) are in; the construction-stage file looked for beside them.
+  void AddFileReads() {
+    const int S = Slices();
+    std::vector<int> reads;
+    for (int k = 0; k < S; ++k)
+      reads.push_back(m_work.Add({}, [this, k] {
+        const PlSlice& s = Slice(k);
+        if (!ReadAt(m_plFile.fd, Scratch().pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from))) m_work.Fail();
+      }));
+    m_stagesItem = m_work.Add({}, [this] {
+      m_noStages = FindJobFile(m_base, ".CST").empty();
+      if (m_noStages) m_firstStep = 0;
+    });
+    for (int k = 0; k < S; ++k) {
+      std::vector<int> needs = {reads[static_cast<size_t>(k)]};
+      if (k + 1 < S) needs.push_back(reads[static_cast<size_t>(k + 1)]);
+      m_sliceItems.push_back(m_work.Add(needs, [this, k] {
+        const unsigned char* file = Scratch().pl.data();
+        Slice(k).Read(file, m_size, k == 0 ? 0 : GuessPlRecordStart(file, m_size, Slice(k).from, Slice(k).to), m_made);
+      }));
+    }
+  }
+
+  // 1. The node rows: coordinates from NAME.XYZ; NAME.ID's values, column after column as the file
+  //    holds them: the rows of the nodes made, or, when the file holds the masters column for the
+  //    result reader, every row of the seven columns, which the reader then takes over (it checks
+  //    them and the file's framing as when it reads them).
+  void AddNodeRows() {
+    const int rowBlocks = static_cast<int>((static_cast<long long>(m_made) + kRowBlock - 1) / kRowBlock);
+    m_xyzItems = m_work.AddPieces(m_threads, {}, [=] { return rowBlocks; }, [this](int b) {
+      const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(m_made) - r0);
+      std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
+      if (!m_xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get(), static_cast<long long>(rows)))
+        return m_work.Fail();
+      double* const to = Nodes().points.data() + 3 * r0;
+      for (size_t c = 0; c < 3; ++c)
+        for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
+    });
+    m_idColumns = m_idFile.Columns();
+    m_idRows = static_cast<size_t>(m_idColumns == 7 ? m_n : m_made);
+    m_idValues = std::move(SpareJobValues());
+    const int idAlloc = m_work.Add({}, [this] { m_idValues.resize(m_idRows * static_cast<size_t>(m_idColumns)); });
+    const int idBlocks = static_cast<int>((m_idRows + kRowBlock - 1) / kRowBlock);
+    m_idItems = m_work.AddPieces(m_threads, {idAlloc}, [=] { return idBlocks; }, [this](int b) { ReadIdRows(b); });
+    // The result reader, bound once NAME.ID is read.
+    if (m_bound)
+      m_work.Add(m_idItems, [this] {
+        if (m_idColumns == 7)
+          m_bound->BindJob(m_resultBase.c_str(), std::move(m_idValues), 24);
+        else
+          m_bound->BindJob(m_resultBase.c_str());
+      });
+  }
+
+  // Block b of NAME.ID's rows, and the supports of the nodes made among them.
+  void ReadIdRows(int b) {
+    const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, m_idRows - r0);
+    int32_t* const values = m_idValues.data() + r0;
+    if (!m_idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), reinterpret_cast<unsigned char*>(values),
+                           static_cast<long long>(m_idRows)))
+      return m_work.Fail();
     if constexpr (std::endian::native != std::endian::little)
-      for (int c = 0; c < idColumns; ++c)
+      for (int c = 0; c < m_idColumns; ++c)
         for (size_t i = 0; i < rows; ++i) {
-          int32_t& v = values[static_cast<size_t>(c) * idRows + i];
+          int32_t& v = values[static_cast<size_t>(c) * m_idRows + i];
           v = LE<int32_t>(reinterpret_cast<const unsigned char*>(&v));
         }
-    if (r0 >= static_cast<size_t>(made)) return;  // rows of nodes not made: for the result reader alone
-    const size_t madeRows = std::min(rows, static_cast<size_t>(made) - r0);
-    uint8_t* const r = nodes.restraint.data() + r0;
+    if (r0 >= static_cast<size_t>(m_made)) return;  // rows of nodes not made: for the result reader alone
+    const size_t madeRows = std::min(rows, static_cast<size_t>(m_made) - r0);
+    uint8_t* const r = Nodes().restraint.data() + r0;
     std::fill_n(r, madeRows, uint8_t{0});
     for (size_t d = 0; d < 6; ++d) {
-      const int32_t* column = values + d * idRows;
+      const int32_t* column = values + d * m_idRows;
       for (size_t i = 0; i < madeRows; ++i) r[i] = static_cast<uint8_t>(r[i] | (column[i] <= 0) << d);
     }
-  });
-  // The result reader, bound once NAME.ID is read.
-  if (bound)
-    work.Add(idItems, [&] {
-      if (idColumns == 7)
-        bound->BindJob(resultBase.c_str(), std::move(idValues), 24);
-      else
-        bound->BindJob(resultBase.c_str());
-    });
+  }
 
-  // 2. The slices joined in file order. A slice whose guessed start is not where the one before it
-  //    ended is read again from there; the first damage in file order is the load's message. An
-  //    empty table whose records carry rising numbers (above 0) takes them in slots 0, 1, ...
-  //    in file order, as record by record placing would: they are then filled in pieces by all the
-  //    threads. Any other table is filled record by record in file order, as its numbers need.
-  const int joinItem = work.Add(sliceItems, [&] {
+  // 2. The slices joined, then the fill planned; the node and coordinate rows wait for the join.
+  void AddJoin() {
+    m_afterJoin = {m_work.Add(m_sliceItems, [this] {
+      if (JoinSlices()) PlanFill();
+    })};
+    m_afterJoin.insert(m_afterJoin.end(), m_xyzItems.begin(), m_xyzItems.end());
+  }
+
+  // The slices in file order. A slice whose guessed start is not where the one before it ended is
+  // read again from there; the first damage in file order is the load's message. False: failed.
+  bool JoinSlices() {
     size_t at = 0;
     int type = 0;
-    for (int k = 0; k < S; ++k) {
-      PlSlice& s = slices[static_cast<size_t>(k)];
-      if (s.start != at) s.Read(file, size, at, made);
+    for (int k = 0; k < Slices(); ++k) {
+      PlSlice& s = Slice(k);
+      if (s.start != at) s.Read(Scratch().pl.data(), m_size, at, m_made);
       for (PlRun& r : s.runs)
         if (r.type == kTypeBefore) r.type = type;
       if (s.endType != kTypeBefore) type = s.endType;
       at = s.end;
-      joined = k + 1;
-      last = std::max(last, s.lastNamed);
-      if (s.stop == PlFrame::kTooManyNodes) message = "单元信息文件(扩展名为PL)中有节点数超过21个的单元！";
-      if (s.stop == PlFrame::kBad) message = "单元信息文件(扩展名为PL)的格式不对！";
-      if (message) return work.Fail();
+      m_joined = k + 1;
+      m_last = std::max(m_last, s.lastNamed);
+      if (s.stop == PlFrame::kTooManyNodes) m_message = "单元信息文件(扩展名为PL)中有节点数超过21个的单元！";
+      if (s.stop == PlFrame::kBad) m_message = "单元信息文件(扩展名为PL)的格式不对！";
+      if (m_message) {
+        m_work.Fail();
+        return false;
+      }
       if (s.stop == PlFrame::kEnd) break;
     }
+    return true;
+  }
+
+  // An empty table whose records carry rising numbers (above 0) takes them in slots 0, 1, ... in file
+  // order, as record by record placing would: such a fresh run is filled in pieces by all the threads.
+  // Any other table is filled record by record in file order, as its numbers need.
+  void PlanFill() {
     std::array<int, kPlKinds> lastId{};
-    freshRun.fill(true);
-    for (int k = 0; k < joined; ++k) {
-      const PlSlice& s = slices[static_cast<size_t>(k)];
-      for (const PlRun& r : s.runs) {
+    m_freshRun.fill(true);
+    for (int k = 0; k < m_joined; ++k)
+      for (const PlRun& r : Slice(k).runs) {
         const int kind = PlKind(r.type);
         if (kind < 0) continue;
-        const int first = s.ids[r.first];
-        freshRun[static_cast<size_t>(kind)] = freshRun[static_cast<size_t>(kind)] && r.rising && first > lastId[static_cast<size_t>(kind)];
-        tablePieces[static_cast<size_t>(kind)].push_back({kind, &s, r.first, r.end, tableCount[static_cast<size_t>(kind)], lastId[static_cast<size_t>(kind)]});
-        lastId[static_cast<size_t>(kind)] = r.lastId;
-        tableCount[static_cast<size_t>(kind)] += static_cast<int>(r.end - r.first);
+        const size_t t = static_cast<size_t>(kind);
+        m_freshRun[t] = m_freshRun[t] && r.rising && Slice(k).ids[r.first] > lastId[t];
+        m_tablePieces[t].push_back({kind, &Slice(k), r.first, r.end, m_tableCount[t], lastId[t]});
+        lastId[t] = r.lastId;
+        m_tableCount[t] += static_cast<int>(r.end - r.first);
       }
-    }
     long long total = 0;
     for (int kind = 0; kind < kPlKinds; ++kind) {
-      if (tableCount[static_cast<size_t>(kind)] == 0) continue;
-      WithPlTable(m, kind, [&](auto& table) {
+      const size_t t = static_cast<size_t>(kind);
+      if (m_tableCount[t] == 0) continue;
+      WithPlTable(m_m, kind, [&](auto& table) {
         using R = std::remove_reference_t<decltype(*table.GetAt(0))>;
         // (The record's number field must hold the highest number, as placing one by one checks.)
         R probe;
-        kavel::SetRecordID(probe, lastId[static_cast<size_t>(kind)]);
-        bool& fresh = freshRun[static_cast<size_t>(kind)];
-        fresh = fresh && table.GetCount() == 0 && lastId[static_cast<size_t>(kind)] <= kavel::kMaxRecordNumber &&
-                kavel::RecordID(probe) == lastId[static_cast<size_t>(kind)];
-        if (fresh && !table.BeginFreshRun(tableCount[static_cast<size_t>(kind)], lastId[static_cast<size_t>(kind)])) work.Fail();
+        kavel::SetRecordID(probe, lastId[t]);
+        bool& fresh = m_freshRun[t];
+        fresh = fresh && table.GetCount() == 0 && lastId[t] <= kavel::kMaxRecordNumber && kavel::RecordID(probe) == lastId[t];
+        if (fresh && !table.BeginFreshRun(m_tableCount[t], lastId[t])) m_work.Fail();
       });
-      if (freshRun[static_cast<size_t>(kind)]) total += tableCount[static_cast<size_t>(kind)];
+      if (m_freshRun[t]) total += m_tableCount[t];
     }
     // Pieces of about a quarter of a thread's share.
-    const size_t piece = static_cast<size_t>(std::max<long long>(1024, total / (4LL * threads) + 1));
+    const size_t piece = static_cast<size_t>(std::max<long long>(1024, total / (4LL * m_threads) + 1));
     for (int kind = 0; kind < kPlKinds; ++kind) {
-      if (!freshRun[static_cast<size_t>(kind)]) continue;
-      for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
+      if (!m_freshRun[static_cast<size_t>(kind)]) continue;
+      for (const PlPiece& p : m_tablePieces[static_cast<size_t>(kind)])
         for (size_t a = p.first; a < p.end; a += piece)
-          fillPieces[ThicknessGroup(kind)].push_back({kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first),
-                                                      a == p.first ? p.before : p.slice->ids[a - 1]});
+          m_fillPieces[ThicknessGroup(kind)].push_back(
+              {kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first), a == p.first ? p.before : p.slice->ids[a - 1]});
     }
-    if (!m.nodes.BeginFreshRun(last, last)) work.Fail();
-  });
-  std::vector<int> afterJoin = {joinItem};
-  afterJoin.insert(afterJoin.end(), xyzItems.begin(), xyzItems.end());
+    if (!m_m.nodes.BeginFreshRun(m_last, m_last)) m_work.Fail();
+  }
 
+  // 3. The element records: the fresh runs in pieces, the other tables a table at a time; the plane
+  //    and shell tables (group 0) first, so that the data file's thicknesses are read (4.) beside the
+  //    other tables' fill rather than after it.
+  void AddTableFill() {
+    m_fill[0] = AddFillGroup(0);
+    m_fill[1] = AddFillGroup(1);
+  }
 
-  // 3. The element records: the rising tables in pieces, the others a table at a time; the plane
-  //    and shell tables first, so that the data file's thicknesses are read (4.) beside the other
-  //    tables' fill rather than after it.
-  auto fillGroup = [&](size_t group) {
-    std::vector<int> items = work.AddPieces(threads, afterJoin, [&, group] { return static_cast<int>(fillPieces[group].size()); }, [&, group](int i) {
-      const PlPiece& p = fillPieces[group][static_cast<size_t>(i)];
+  std::vector<int> AddFillGroup(size_t group) {
+    std::vector<int> items = m_work.AddPieces(m_threads, m_afterJoin, [this, group] { return static_cast<int>(m_fillPieces[group].size()); },
+                                              [this, group](int i) {
+      const PlPiece& p = m_fillPieces[group][static_cast<size_t>(i)];
       const unsigned char* const* records = p.slice->records.data() + p.first;
       const int32_t* ids = p.slice->ids.data() + p.first;
-      WithPlTable(m, p.kind, [&](auto& table) {
+      WithPlTable(m_m, p.kind, [&](auto& table) {
         table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
-                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], nodes); });
+                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], Nodes()); });
       });
     });
     for (int kind = 0; kind < kPlKinds; ++kind)
       if (ThicknessGroup(kind) == group)
-        items.push_back(work.Add(afterJoin, [&, kind] {
-          if (freshRun[static_cast<size_t>(kind)]) return;
-          WithPlTable(m, kind, [&](auto& table) {
-            for (const PlPiece& p : tablePieces[static_cast<size_t>(kind)])
+        items.push_back(m_work.Add(m_afterJoin, [this, kind] {
+          if (m_freshRun[static_cast<size_t>(kind)]) return;
+          WithPlTable(m_m, kind, [&](auto& table) {
+            for (const PlPiece& p : m_tablePieces[static_cast<size_t>(kind)])
               for (size_t e = p.first; e < p.end; ++e) {
                 const int id = p.slice->ids[e];
-                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], nodes);
+                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], Nodes());
               }
           });
         }));
     return items;
-  };
-  const std::vector<int> thicknessFill = fillGroup(0), otherFill = fillGroup(1);
+  }
 
-  // 4. The tables' records entered under their numbers, a table at a time: the plane and shell
-  //    tables, and the data file's plane and shell thicknesses read, as soon as their records are
-  //    filled; the other tables after the node records (5.), which are not kept waiting for them.
-  std::array<int, kPlKinds> entered{};
-  auto enter = [&](int kind) {
-    entered[static_cast<size_t>(kind)] = work.Add(ThicknessGroup(kind) == 0 ? thicknessFill : otherFill, [&, kind] {
-      if (!freshRun[static_cast<size_t>(kind)] || tableCount[static_cast<size_t>(kind)] == 0) return;
-      const std::vector<PlPiece>& pieces = tablePieces[static_cast<size_t>(kind)];
+  // 4. The plane and shell tables' records entered under their numbers as soon as they are filled,
+  //    and the data file's plane and shell thicknesses read then; the other tables' after the node
+  //    records (5.), which are not kept waiting for them.
+  void AddEntries() {
+    AddEntry(kPlPlanes);
+    AddEntry(kPlShells);
+    m_work.Add({m_entered[kPlPlanes], m_entered[kPlShells]}, [this] { CPostaDoc::ReadAnalysisDataFile(m_base, false); });
+  }
+
+  void AddEntry(int kind) {
+    m_entered[static_cast<size_t>(kind)] = m_work.Add(m_fill[ThicknessGroup(kind)], [this, kind] {
+      const size_t t = static_cast<size_t>(kind);
+      if (!m_freshRun[t] || m_tableCount[t] == 0) return;
+      const std::vector<PlPiece>& pieces = m_tablePieces[t];
       const int firstId = pieces.front().slice->ids[pieces.front().first], lastId = pieces.back().slice->ids[pieces.back().end - 1];
-      WithPlTable(m, kind, [&](auto& table) { table.EndFreshRun(tableCount[static_cast<size_t>(kind)], firstId, lastId); });
+      WithPlTable(m_m, kind, [&](auto& table) { table.EndFreshRun(m_tableCount[t], firstId, lastId); });
     });
-  };
-  enter(kPlPlanes);
-  enter(kPlShells);
-  work.Add({entered[kPlPlanes], entered[kPlShells]}, [&] { CPostaDoc::ReadAnalysisDataFile(base, false); });
+  }
 
-  // 5. The node records 1..last: number, coordinates, supports, and the elements naming each
-  //    (the slices' counts summed, up to 255).
-  std::vector<int> nodeNeeds = afterJoin;
-  nodeNeeds.insert(nodeNeeds.end(), idItems.begin(), idItems.end());
-  nodeNeeds.push_back(stagesItem);
-  const std::vector<int> nodeItems = work.AddPieces(threads, nodeNeeds, [&] { return (last + kRowBlock - 1) / kRowBlock; }, [&](int b) {
-    const int i0 = b * kRowBlock, i1 = std::min(last, i0 + kRowBlock);
+  // 5. The node records 1..last: number, coordinates, supports, and the elements naming each (the
+  //    slices' counts summed, up to 255); then the other tables entered.
+  void AddNodeRecords() {
+    std::vector<int> needs = m_afterJoin;
+    needs.insert(needs.end(), m_idItems.begin(), m_idItems.end());
+    needs.push_back(m_stagesItem);
+    const std::vector<int> nodeItems =
+        m_work.AddPieces(m_threads, needs, [this] { return (m_last + kRowBlock - 1) / kRowBlock; }, [this](int b) { FillNodeRows(b); });
+    for (int kind = 0; kind < kPlKinds; ++kind)
+      if (ThicknessGroup(kind) != 0) AddEntry(kind);
+    m_work.Add(nodeItems, [this] { m_m.nodes.EndFreshRun(m_last, 1, m_last); });
+  }
+
+  void FillNodeRows(int b) {
+    const int i0 = b * kRowBlock, i1 = std::min(m_last, i0 + kRowBlock);
     uint32_t named[kRowBlock] = {};  // (summed slice by slice: each sum is a pass over two arrays)
-    for (int s = 0; s < joined; ++s) {
-      const uint16_t* const a = slices[static_cast<size_t>(s)].attached.data() + i0 + 1;
+    for (int s = 0; s < m_joined; ++s) {
+      const uint16_t* const a = Slice(s).attached.data() + i0 + 1;
       for (int k = 0; k < i1 - i0; ++k) named[k] += a[k];
     }
-    const double* const xyz = nodes.Coordinates(i0 + 1);
-    const uint8_t* const restraint = nodes.restraint.data() + i0;
-    m.nodes.FillFreshRecords(i0, i1 - i0, i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
+    const double* const xyz = Nodes().Coordinates(i0 + 1);
+    const uint8_t* const restraint = Nodes().restraint.data() + i0;
+    m_m.nodes.FillFreshRecords(i0, i1 - i0, i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
       const double* c = xyz + 3 * k;
       v.xyz = {c[0], c[1], c[2]};
       v.restraint = restraint[k];
       v.elementCount = static_cast<uint8_t>(std::min(named[k], 255u));
-      v.firstStep = firstStep;
+      v.firstStep = m_firstStep;
     });
-  });
-
-  for (int kind = 0; kind < kPlKinds; ++kind)
-    if (ThicknessGroup(kind) != 0) enter(kind);
-  work.Add(nodeItems, [&] { m.nodes.EndFreshRun(last, 1, last); });
-
-  work.Run(threads);
-  // Values the result reader did not take over (not bound, or the reader read the file itself).
-  if (idValues.capacity() > SpareJobValues().capacity()) SpareJobValues() = std::move(idValues);
-  if (work.Failed()) {
-    // Nothing of a half-read job stays.
-    ClearModelStore();
-    if (bound) *bound = DResult();
-    if (message) ThePostaUi().MessageBox(message);
-    return false;
   }
-  m.nodesFirstStep = noStages ? 0 : -1;
 
-  DLayerBase layer;
-  layer.number = 1;
-  layer.SetName("固定图层");
-  m.layers.Add(layer);
-  DLevelBase level;
-  level.number = 1;
-  level.elevation = 0;
-  level.height = 0;
-  m.levels.Add(level);
+  bool Finish() {
+    m_work.Run(m_threads);
+    // Values the result reader did not take over (not bound, or the reader read the file itself).
+    if (m_idValues.capacity() > SpareJobValues().capacity()) SpareJobValues() = std::move(m_idValues);
+    if (m_work.Failed()) {
+      // Nothing of a half-read job stays.
+      ClearModelStore();
+      if (m_bound) *m_bound = DResult();
+      if (m_message) ThePostaUi().MessageBox(m_message);
+      return false;
+    }
+    m_m.nodesFirstStep = m_noStages ? 0 : -1;
+    DLayerBase layer;
+    layer.number = 1;
+    layer.SetName("固定图层");
+    m_m.layers.Add(layer);
+    DLevelBase level;
+    level.number = 1;
+    level.elevation = 0;
+    level.height = 0;
+    m_m.levels.Add(level);
+    m_m.plainRecords = true;
+    ThePostaUi().SetStatusText("由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
+    return true;
+  }
 
-  m.plainRecords = true;
-  ThePostaUi().SetStatusText("由于不存在DKV文件,杆件局部坐标系、内力方向可能不对，部分统计结果也无法输出.");
-  return true;
+  // What a load keeps for the next one: the element file's bytes, the slices, the node rows (kept
+  // like the tables' blocks, so that a reload takes no fresh pages).
+  static JobScratch& Scratch() {
+    static JobScratch scratch;
+    return scratch;
+  }
+  static JobNodes& Nodes() { return Scratch().nodes; }
+  static PlSlice& Slice(int k) { return Scratch().slices[static_cast<size_t>(k)]; }
+  static int Slices() { return static_cast<int>(Scratch().slices.size()); }
+
+  const CString& m_base;
+  DResult* m_bound;
+  const FoundJobFiles& m_found;
+  PostaModelStore& m_m;
+  int32_t m_n = 0, m_made = 0;  // nodes of the job, nodes created
+  int m_threads = 1;
+  size_t m_size = 0;            // bytes of the element file
+  FileHandle m_plFile;
+  ColumnFile m_idFile, m_xyzFile;
+  bool m_noStages = false;
+  int16_t m_firstStep = 0;
+  std::string m_resultBase;
+  LoadWork m_work;
+  int m_stagesItem = 0;
+  std::vector<int> m_sliceItems, m_xyzItems, m_idItems, m_afterJoin;
+  std::array<std::vector<int>, 2> m_fill;
+  std::array<int, kPlKinds> m_entered{};
+  int m_idColumns = 0;
+  size_t m_idRows = 0;
+  std::vector<int32_t> m_idValues;
+  // What the joined slices give: the slices up to the file's end (or its damage), the tables' pieces,
+  // the highest node named.
+  const char* m_message = nullptr;
+  int m_joined = 0, m_last = 0;
+  std::array<std::vector<PlPiece>, kPlKinds> m_tablePieces;
+  std::array<int, kPlKinds> m_tableCount{};
+  std::array<bool, kPlKinds> m_freshRun{};
+  std::array<std::vector<PlPiece>, 2> m_fillPieces;  // [0] the plane and shell tables', [1] the others'
+};
+
+bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found) {
+  return JobFileLoad(base, bound, found).Load();
 }
 
 }  // namespace
@@ -1103,6 +1213,7 @@ void SkipLines(DKavelDataFile& f, long long n) {
   for (long long i = 0; i < n; ++i)
     if (!f.ReadOneLine()) return;
 }
+
 
 }  // namespace
 
@@ -1166,6 +1277,37 @@ void CPostaDoc::ReadAnalysisDataFile(const CString& base, bool unitOnly) {
         s.type = static_cast<uint8_t>(kind);
         s.SetThick(t1, t2);
       });
+    }
+  }
+}
+
+// WALL: the job files give a wall its four nodes only; its thickness and its opening come from
+// its line of the data file. The header's "M=" material and "L=" load lines are skipped; then
+// each wall line "k ... N=kind H=t [B=width height sill distance]" until a blank line. A wall line
+// whose wall the job lacks, or whose opening is not four numbers, changes nothing.
+void CPostaDoc::ReadWallSegment(const CString& base) {
+  PostaModelStore& m = ModelStore();
+  DKavelDataFile f;
+  const CString path = ResolvePathNoCase(base);
+  if (m.walls.GetCount() == 0 || path.IsEmpty() || !f.Open(NativePath(path).c_str(), 1) || !f.GotoSection("WALL") ||
+      !f.ReadOneLine())
+    return;
+  int lines[2] = {0, 0};
+  f.ExtractInts("M=", 1, &lines[0]);
+  f.ExtractInts("L=", 1, &lines[1]);
+  SkipLines(f, std::max(lines[0], 0) + static_cast<long long>(std::max(lines[1], 0)));
+  while (f.ReadOneLine() && !f.IsBlankLine()) {
+    int e = 0;
+    if (!f.ExtractInts(nullptr, 1, &e) || f.GetLastCount() < 1) break;
+    ViewWall* w = m.walls.Lookup(e);
+    if (!w) continue;
+    double t = 0;
+    if (f.ExtractDoubles("H=", 1, &t) && t > 0) w->thick = {static_cast<float>(t), static_cast<float>(t)};
+    int kind = 1;
+    double b[4];
+    if (f.ExtractInts("N=", 1, &kind) && kind == 2 && f.ExtractDoubles("B=", 4, b) && f.GetLastCount() >= 4) {
+      w->openingKind = 2;
+      for (int k = 0; k < 4; ++k) w->opening[size_t(k)] = static_cast<float>(b[k]);
     }
   }
 }

@@ -36,6 +36,8 @@ public:
   static bool ReadLibraryFile(const CString& base, DResult* bound = nullptr);
   static bool ReadJobFiles(const CString& base);
   static void ReadSpectrumSegment(const CString& base);
+  // Without the library file: the walls' thicknesses and openings from the data file's WALL lines.
+  static void ReadWallSegment(const CString& base);
   static void ReadAnalysisDataFile(const CString& base, bool unitOnly);
   // Reference vector of local axis 2 of a member from node I to node J.
   static void MemberReferenceVector(int nodeI, int nodeJ, float v[3]);

@@ -54,8 +54,8 @@ int ToolProgramName(int id, std::string& path, bool withFolder) {
 
 int OpenJobFile(int id) {
   std::string name;
-  if (!JobFileName(id, name, false)) return 0;
   const CProcessManager& pm = TheProcessManager();
+  if (!pm.m_JobName[0] || !JobFileName(id, name, false)) return 0;  // no job, or a refused name
   return TheProcessManager().AddOneProcess(kEditorProgram, name, pm.m_JobFolder, 0, 0) ? 1 : 0;
 }
 
@@ -67,8 +67,8 @@ bool IsJobFileCommandEnabled(int id) {
 
 int StartTool(int id) {
   std::string program;
-  if (!ToolProgramName(id, program, false)) return 0;
   const CProcessManager& pm = TheProcessManager();
+  if (!pm.m_JobName[0] || !ToolProgramName(id, program, false)) return 0;
   return TheProcessManager().AddOneProcess(program, pm.m_JobName, pm.m_JobFolder, 1, 0) ? 1 : 0;
 }
 

@@ -33,6 +33,16 @@ DisplayOptions& Opt() { return PostaSettings().options; }
 bool ContourShown() { return TheResultDisplay().stress.kind != 0; }
 bool DiagramShown() { return TheResultDisplay().diagram.kind != 0; }
 bool DeformedShown() { return TheResultDisplay().deformed.mode != 0; }
+// How far the force diagram shown stands out of the model (model length; 0 without one): its
+// longest ordinate and, with its values written, a value's text beyond the tip (texts are
+// charSize high, in model units, and up to about eight characters of 0.6 charSize).
+double DiagramReach() {
+  const MemberForceDiagram& d = TheResultDisplay().diagram;
+  if (!d.kind || !(d.maximum >= d.minimum)) return 0.0;  // (no station: the range is still inverted)
+  double reach = d.scale * std::max(std::fabs(d.maximum), std::fabs(d.minimum));
+  if (Opt().forceText) reach += 5 * std::max(Opt().charSize, 0.0f);
+  return std::isfinite(reach) ? reach : 0.0;
+}
 
 // Every k-th record of a table while dragging (k = count / divisor when above 1), else all.
 int ThinningStep(int count, int divisor, bool fast) {
@@ -203,7 +213,7 @@ bool PostaScene::Render(int width, int height) {
   m_bitmap.Create(width, height);
   m_dc.Attach(&m_bitmap);
   ViewState& vs = PostaSettings().view;
-  ComputeSceneMatrices(vs, width, height, DeformedShown(), o.maxD, m_matrices);
+  ComputeSceneMatrices(vs, width, height, DeformedShown(), o.maxD, m_matrices, DiagramReach());
   if (!wglMakeCurrent(&m_dc, m_context)) {
     o.hide = savedHide;
     return false;
@@ -298,6 +308,7 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   DrawMembers(m.cframes, 1);
   DrawMembers(m.vframes, 1);
   DrawMembers(m.pipes, 1);
+  DrawIntegralItems();
 
   if (PostaSettings().show.showNode) {
     const int count = m.nodes.GetCount();
@@ -312,6 +323,17 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   ui.SetStatusText(savedStatus);
 }
 
+std::string LegendTitle(int kind, int component) {
+  // The short name; the stress measures (Tresca, von Mises) have a long name only.
+  const char* brief[14] = {};
+  const char* full[14] = {};
+  const int nameKind = kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 4 : 2;
+  if (component < 0 || component > 13 || !GetComponentNames(nameKind, brief, false)) return "";
+  GetComponentNames(nameKind, full, true);
+  const char* name = brief[component] ? brief[component] : full[component];
+  return name ? name : "";
+}
+
 void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
   const StressContour& sc = TheResultDisplay().stress;
   if (!Opt().legend || sc.kind < 1) return;
@@ -320,10 +342,7 @@ void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
   std::vector<StressContour::LegendLabel> labels;
   int ticks = 0;
   sc.Legend(palette, m_width, m_height, h, slices, labels, ticks);
-  const char* names[14] = {};
-  const int nameKind = sc.kind == 1 ? 1 : sc.kind == 2 ? 3 : sc.kind == 3 ? 4 : 2;
-  const int count = GetComponentNames(nameKind, names, false);
-  const std::string title = sc.component < count && names[sc.component] ? names[sc.component] : "";
+  const std::string title = LegendTitle(sc.kind, sc.component);
   ScenePainter& sp = TheScenePainter();
   const COLORREF text = PostaSettings().colors.colorText;
   const COLORREF tick = PostaSettings().colors.colorBack | 0x555555;
@@ -387,7 +406,7 @@ void PostaScene::DrawGdiFrame(CDC* dc, int width, int height) {
   m_width = width, m_height = height;
   ResultDisplay& rd = TheResultDisplay();
   const bool deformed = rd.deformed.mode != 0;
-  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices);
+  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices, DiagramReach());
   ScenePainter& sp = TheScenePainter();
   CDC* const savedDc = sp.dc;
   const bool savedGl = sp.gl;
@@ -479,4 +498,46 @@ bool PostaScene::PrintPage(CDC* dc, const PagePrint& page) {
 bool SavePicture(const CDib& dib, const std::string& path) {
   const int format = PictureFormatOfPath(path);
   return WritePicture(dib, path, format ? format : kPictureGif);
+}
+
+bool IsIntegralItemShown(const IntegralItem& item) {
+  if (!PostaSettings().show.showInte) return false;
+  const ElevationFilter& e = PostaSettings().elevation;
+  if (!e.active) return ModelStore().IsLevelShown(item.level);
+  // On an elevation: a line with both ends on the plane, a rectangle with two corners or more.
+  int on = 0;
+  for (int k = 0; k < item.PointCount(); ++k) on += e.IsPointOnPlane(item.Point(k)) ? 1 : 0;
+  return item.IsLine() ? on == 2 : on >= 2;
+}
+
+void PostaScene::DrawIntegralItems() {
+  PostaModelStore& m = ModelStore();
+  ScenePainter& sp = TheScenePainter();
+  const ColorSettings& c = PostaSettings().colors;
+  for (int p = 0; p < m.integrals.GetCount(); ++p) {
+    IntegralItem& item = *m.integrals.GetAt(p);
+    item.visible = IsIntegralItemShown(item) ? 1 : 0;
+    // The handle: the mean of the projected points (and of their depths).
+    int sx = 0, sy = 0;
+    float sd = 0;
+    const int n = item.PointCount();
+    for (int k = 0; k < n; ++k) {
+      int x = 0, y = 0;
+      float d = 0;
+      sp.ProjectToWindow(item.Point(k), x, y, &d);
+      sx += x, sy += y, sd += d;
+    }
+    item.screenX = sx / n, item.screenY = sy / n, item.screenDepth = sd / float(n);
+    if (!item.visible) continue;
+    const COLORREF colour = item.picked ? c.colorPicked : c.colorInte;
+    if (item.IsLine()) {
+      sp.DrawLine(item.Point(0), item.Point(1), colour, "INTEGRAL");
+    } else {
+      const double corners[4][3] = {{item.corner[0][0], item.corner[0][1], item.corner[0][2]},
+                                    {item.corner[1][0], item.corner[1][1], item.corner[1][2]},
+                                    {item.corner[2][0], item.corner[2][1], item.corner[2][2]},
+                                    {item.corner[3][0], item.corner[3][1], item.corner[3][2]}};
+      sp.FillPolygon(corners, true, colour, false, colour, "INTEGRAL");
+    }
+  }
 }

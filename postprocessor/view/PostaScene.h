@@ -89,6 +89,8 @@ private:
   // The frame as GDI strokes onto `dc` with a width x height viewport (metafile, wire-frame print).
   void DrawGdiFrame(CDC* dc, int width, int height);
   void DrawAxisGlyph();
+  // Integration lines and rectangles: shown flag, screen handle, outline.
+  void DrawIntegralItems();
   void DrawCaption();
   void DrawLegend(const std::vector<uint32_t>& palette);
 
@@ -101,6 +103,14 @@ private:
   int m_width = 640, m_height = 480;
 };
 
+class IntegralItem;
+// An integration item is drawn when integration items are shown and, without an elevation, its
+// storey is shown; on an elevation a line needs both ends on the plane, a rectangle two corners.
+bool IsIntegralItemShown(const IntegralItem& item);
+
 // Saves a 32-bit picture as a BMP, GIF, PNG or JPG file by the path's extension (GIF when none
 // fits); false when the coder or the file refuses.
 bool SavePicture(const CDib& dib, const std::string& path);
+// The title of a stress contour's legend: the component's name in the name set of the contour
+// kind (empty for a component the kind does not have).
+std::string LegendTitle(int kind, int component);

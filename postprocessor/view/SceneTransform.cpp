@@ -29,7 +29,8 @@ void Translation(double x, double y, double z, double* m) {
 
 }  // namespace
 
-void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedShown, int maxD, SceneMatrices& out) {
+void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedShown, int maxD, SceneMatrices& out,
+                          double reach) {
   ViewPlatform& plat = vs.Current();
   const double* b = vs.box;
   const double c[3] = {(b[0] + b[1]) / 2, (b[2] + b[3]) / 2, (b[4] + b[5]) / 2};
@@ -50,7 +51,7 @@ void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedSho
     }
   }
   for (int r = 0; r < 2; ++r) {
-    const double w = std::max(0.05 * (hi[r] - lo[r]), 1e-6);
+    const double w = std::max(0.05 * (hi[r] - lo[r]), 1e-6) + std::max(reach, 0.0);
     lo[r] -= w, hi[r] += w;
   }
   const double W = std::max(width, 1), H = std::max(height, 1);

@@ -18,7 +18,9 @@ struct SceneMatrices {
 
 // Computes the extents of the view state for a viewport of width x height pixels (stored in the
 // view state: viewport, volume, near and far depths; the recentre flag is consumed) and the two
-// matrices.
-void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedShown, int maxD, SceneMatrices& out);
+// matrices. `reach` (model length) is how far drawings may stand out of the model box in any
+// direction, as a force diagram's ordinates do: the view volume holds the box grown by it.
+void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedShown, int maxD, SceneMatrices& out,
+                          double reach = 0);
 // Loads the matrices into the current OpenGL context with the viewport.
 void ApplySceneMatrices(const SceneMatrices& m, int width, int height);

@@ -7,10 +7,16 @@
 #include <functional>
 
 #include "gdi/dxfwriter.h"
+#include "model/vekstore.h"
 
-// The scene's drawing pass while the writer holds the file (the view's redraw installs its own;
-// unset: EmitModelEntities).
-extern std::function<void()> g_DxfScenePass;
+// What the window shell installs for the export, a session part of the model store.
+struct DxfExportShellHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
+  // The scene's drawing pass while the writer holds the file (the view's redraw installs its
+  // own; unset: EmitModelEntities).
+  std::function<void()> scenePass;
+};
+inline DxfExportShellHooks& DxfExportHooks() { return Model().part<DxfExportShellHooks>(); }
 
 // The command: layer mode 0 by element type, 1 by the program's drawing layers. 1 when the file
 // was written; 0 when it could not be opened ("无法打开文件：%s", nothing written) or a write

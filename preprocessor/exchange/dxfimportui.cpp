@@ -1,5 +1,5 @@
 // dxfimportui: the DXF import's questions and notices through the interaction interface.
-#include "app/interaction.h"
+#include "model/interaction.h"
 #include "dxfimport.h"
 
 DxfImportOptions InteractiveDxfImportOptions() {

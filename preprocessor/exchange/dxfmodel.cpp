@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "dxfimport.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
@@ -82,7 +83,7 @@ int SectionOf(const DxfProperties& p) {
 void AssignProperties(const std::vector<int>& made, int material, int section) {
   if (!material && !section) return;
   for (int n : made) {
-    FrameElement* e = FrameTable.GetByID(n);
+    FrameElement* e = FrameData().table.GetByID(n);
     if (e->material != 0 || e->section != 0) continue;
     e->material = static_cast<int16_t>(material);
     if (section) e->SetSection(section, 0);
@@ -98,16 +99,16 @@ bool ImportDxfStoreys(const std::vector<double>& E, bool clear) {
   std::vector<StoreyRecord> kept;
   if (clear) {
     // The drawing's layers are found by name in the layer table: it survives the clearing.
-    LayerTable layers = g_LayerTable;
+    LayerTable layers = Model().layers;
     ClearModel();
     SetDefaultSettings();
-    g_LayerTable = layers;
+    Model().layers = layers;
   } else if (StoreyRecords()) {
-    for (int i = 0; i <= g_StoreyConfig.storeyCount; ++i) kept.push_back(StoreyRecords()[i]);
+    for (int i = 0; i <= Model().storeyConfig.storeyCount; ++i) kept.push_back(StoreyRecords()[i]);
   }
-  StoreyConfig& sc = g_StoreyConfig;
+  StoreyConfig& sc = Model().storeyConfig;
   sc.currentStorey = 1;
-  g_ViewSettings.viewMode = 3;
+  Model().viewSettings.viewMode = 3;
   if (count <= 0) return true;
   sc.storeyCount = count;
   sc.baseElevation = 0;
@@ -116,8 +117,8 @@ bool ImportDxfStoreys(const std::vector<double>& E, bool clear) {
     sc.storeyHeight[i] = i == 0 ? E[0] : E[i] - E[i - 1];
   }
   std::fill(std::begin(sc.storeyShown), std::end(sc.storeyShown), uint8_t(1));
-  g_ViewSettings.workPlaneZ = E[0];
-  g_StoreyRange.from = g_StoreyRange.to = g_StoreyRange.step = 1;
+  Model().viewSettings.workPlaneZ = E[0];
+  Model().storeyRange.from = Model().storeyRange.to = Model().storeyRange.step = 1;
   if (!AllocateStoreyRecords(count + 1)) {
     UI().ShowMessageBox("内存不够, 无法继续!");
     return false;
@@ -129,23 +130,23 @@ bool ImportDxfStoreys(const std::vector<double>& E, bool clear) {
 void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
   s.storeyModel = r.storeyModel;
   s.cleared = r.storeyModel && r.clearModel;
-  if (r.storeyModel && (r.clearModel || r.rebuildStoreys || g_StoreyConfig.storeyCount == 0)) {
+  if (r.storeyModel && (r.clearModel || r.rebuildStoreys || Model().storeyConfig.storeyCount == 0)) {
     if (!ImportDxfStoreys(r.storeys, r.clearModel)) s.storeyModel = false;
   }
-  s.storeyCount = g_StoreyConfig.storeyCount;
+  s.storeyCount = Model().storeyConfig.storeyCount;
 
   // Without splitting, nodes are numbered on without a coincidence search and beam-columns
   // are added as drawn; coincident nodes are merged once at the end.
-  const int16_t oldBulk = g_ProjectData.BulkNodeMode, oldNoSplit = g_ProjectData.NoSplitAtNodes;
-  if (!r.splitCrossings) g_ProjectData.BulkNodeMode = 1, g_ProjectData.NoSplitAtNodes = 1;
-  const int oldLayer = g_LayerTable.currentLayer;
+  const int16_t oldBulk = Model().project.BulkNodeMode, oldNoSplit = Model().project.NoSplitAtNodes;
+  if (!r.splitCrossings) Model().project.BulkNodeMode = 1, Model().project.NoSplitAtNodes = 1;
+  const int oldLayer = Model().layers.currentLayer;
   auto useLayer = [](const std::string& name) {
     int k = FindOrAddLayer(name.c_str());
-    if (k >= 0) g_LayerTable.currentLayer = k;
+    if (k >= 0) Model().layers.currentLayer = k;
   };
   {
     FrameSearchScope scope;
-    NewElements fresh(FrameTable);
+    NewElements fresh(FrameData().table);
     UI().ShowStatusText("正在形成梁柱单元...");
     const double total = static_cast<double>(r.beams.size() + (s.storeyModel ? r.columns.size() : 0)) + 1e-300;
     int done = 0;
@@ -161,8 +162,8 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
       UI().ShowProgress(++done / total);
     }
     if (s.storeyModel) {
-      const int16_t oldSpan = g_ColumnGenParams.storeysSpanned;
-      g_ColumnGenParams.storeysSpanned = 1;
+      const int16_t oldSpan = FrameData().columnGen.storeysSpanned;
+      FrameData().columnGen.storeysSpanned = 1;
       for (const DxfColumnRecord& c : r.columns) {
         int n = AddNode(P(c.p));
         if (!n) break;
@@ -173,31 +174,31 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
         ++s.columnRecords;
         UI().ShowProgress(++done / total);
       }
-      g_ColumnGenParams.storeysSpanned = oldSpan;
+      FrameData().columnGen.storeysSpanned = oldSpan;
     }
-    s.framesCreated = static_cast<int>(FrameTable.GetCount());
+    s.framesCreated = static_cast<int>(FrameData().table.GetCount());
   }
   // Walls below their top edges, one storey high, with the drawing's thickness.
   if (s.storeyModel) {
     UI().ShowStatusText("正在形成墙单元...");
-    NewElements fresh(WallTable);
-    const int32_t oldDown = g_WallParams.storeysDown;
-    g_WallParams.storeysDown = 1;
+    NewElements fresh(WallData().table);
+    const int32_t oldDown = WallData().params.storeysDown;
+    WallData().params.storeysDown = 1;
     for (const DxfWallRecord& w : r.walls) {
       int a = AddNode(P(w.p1));
       int b = a ? AddNode(P(w.p2)) : 0;
       if (!a || !b) break;
       int material = MaterialOf(w.props);
       useLayer(w.layer);
-      if (w.props.T > 0) g_WallParams.thickness = w.props.T;
+      if (w.props.T > 0) WallData().params.thickness = w.props.T;
       AddWallsAlongSegments(a, b);
       for (int n : fresh.Take()) {
-        WallElement* e = WallTable.GetByID(n);
+        WallElement* e = WallData().table.GetByID(n);
         if (!e->material && material) e->material = static_cast<int16_t>(material);
         ++s.wallsCreated;
       }
     }
-    g_WallParams.storeysDown = oldDown;
+    WallData().params.storeysDown = oldDown;
   }
 
   // Plates and shells: corners 1-2-3-4 (a triangle when two corners coincide), the drawing's
@@ -212,20 +213,20 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
     int material = MaterialOf(f.props);
     useLayer(f.layer);
     if (f.props.T > 0)
-      for (float& t : g_ShellSettings.thickness) t = static_cast<float>(f.props.T);
-    g_ShellSettings.interpolate = 0;
-    g_ShellSettings.type = 0;
+      for (float& t : ShellData().settings.thickness) t = static_cast<float>(f.props.T);
+    ShellData().settings.interpolate = 0;
+    ShellData().settings.type = 0;
     int made = AddShell(n[0], n[1], n[2], f.corners == 4 ? n[3] : 0);
     if (made) {
       ++s.shellsCreated;
-      ShellElement* e = ShellTable.GetByID(made);
+      ShellElement* e = ShellData().table.GetByID(made);
       if (!e->material && material) e->material = static_cast<int16_t>(material);
     }
   }
-  g_LayerTable.currentLayer = oldLayer;
+  Model().layers.currentLayer = oldLayer;
   if (!r.splitCrossings) {
-    g_ProjectData.BulkNodeMode = oldBulk;
-    g_ProjectData.NoSplitAtNodes = oldNoSplit;
+    Model().project.BulkNodeMode = oldBulk;
+    Model().project.NoSplitAtNodes = oldNoSplit;
     SortNodes(false, false, nullptr, 0);
   }
   UI().SetModelModified(true);
@@ -236,9 +237,9 @@ int ImportDxfIntoModel(const char* path, DxfModelSummary* summary) {
   DxfModelSummary& s = summary ? *summary : local;
   s = DxfModelSummary();
   DxfImportOptions opt = InteractiveDxfImportOptions();
-  opt.verticalSpacing = g_DrawOptions.VerticalNodeSpacing;
-  opt.horizontalSpacing = g_DrawOptions.NodeSpacing;
-  for (int i = 1; i <= g_StoreyConfig.storeyCount; ++i) opt.existingStoreys.push_back(g_StoreyConfig.GetElevation(i));
+  opt.verticalSpacing = Model().drawOptions.VerticalNodeSpacing;
+  opt.horizontalSpacing = Model().drawOptions.NodeSpacing;
+  for (int i = 1; i <= Model().storeyConfig.storeyCount; ++i) opt.existingStoreys.push_back(Model().storeyConfig.GetElevation(i));
   // The file is read before anything changes: a file that cannot be opened leaves the model
   // and its undo history as they were.
   std::FILE* f = std::fopen(path, "rb");
@@ -249,8 +250,8 @@ int ImportDxfIntoModel(const char* path, DxfModelSummary* summary) {
     return 0;
   }
   std::fclose(f);
-  g_UndoBuffer.Clear();
-  const int framesBefore = FrameTable.GetCount();
+  Model().undo.Clear();
+  const int framesBefore = FrameData().table.GetCount();
   DxfImportResult r = ImportDxf(path, opt);
   if (!r.opened) return 0;
   s.opened = true;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-AxisGridState g_axisGrids;
 
 namespace {
 const double kDeg = 0.017453292519943295;
@@ -99,7 +98,7 @@ void AxisGrid::IntersectionPoints(std::vector<std::pair<double, double>>& out) c
 }
 
 void RebuildAxisGridPoints() {
-  AxisGridState& s = g_axisGrids;
+  AxisGridState& s = AxisGrids();
   s.points.clear();
   if (s.countChanged) s.countChanged((int)s.grids.size());
   if (!s.shown) return;
@@ -117,7 +116,7 @@ void RebuildAxisGridPoints() {
 bool SnapToGridPoint(double a, double b, double tol, double& sa, double& sb) {
   double best = tol;
   bool found = false;
-  for (const auto& p : g_axisGrids.points) {
+  for (const auto& p : AxisGrids().points) {
     double d = std::hypot(p.first - a, p.second - b);
     if (d < best) { best = d; sa = p.first; sb = p.second; found = true; }
   }
@@ -125,19 +124,19 @@ bool SnapToGridPoint(double a, double b, double tol, double& sa, double& sb) {
 }
 
 bool DeleteSelectedAxisGrids() {
-  auto& v = g_axisGrids.grids;
+  auto& v = AxisGrids().grids;
   size_t before = v.size();
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::unique_ptr<AxisGrid>& g) { return g->selectState == 'A'; }),
           v.end());
   if (v.size() == before) return false;
   RebuildAxisGridPoints();
-  if (g_axisGrids.modified) g_axisGrids.modified();
+  if (AxisGrids().modified) AxisGrids().modified();
   return true;
 }
 
 bool DeleteSelectedGridLines() {
   bool any = false;
-  for (auto& g : g_axisGrids.grids) {
+  for (auto& g : AxisGrids().grids) {
     g->selectState = 'B';
     for (auto* fam : {&g->lines1, &g->lines2})
       for (int i = (int)fam->size() - 1; i >= 0; --i) {
@@ -150,13 +149,13 @@ bool DeleteSelectedGridLines() {
   }
   if (any) {
     RebuildAxisGridPoints();
-    if (g_axisGrids.modified) g_axisGrids.modified();
+    if (AxisGrids().modified) AxisGrids().modified();
   }
   return any;
 }
 
 bool AddOrMoveGridLine(bool add, double dx, double dy) {
-  AxisGridState& s = g_axisGrids;
+  AxisGridState& s = AxisGrids();
   if (std::fabs(dx) < s.minNodeSpacing && std::fabs(dy) < s.minNodeSpacing) {
     if (s.message)
       s.message(add ? "距离值小于节点最小间距，没有增加新的轴线!" : "距离值小于节点最小间距，不能移动轴线!");
@@ -207,7 +206,7 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
 }
 
 void SaveAxisGrids(ByteWriter& w) {
-  for (const auto& g : g_axisGrids.grids) {
+  for (const auto& g : AxisGrids().grids) {
     w.I32((int32_t)g->name.size());
     w.Raw(g->name.data(), g->name.size());
     w.I32(g->kind);
@@ -225,7 +224,7 @@ void SaveAxisGrids(ByteWriter& w) {
 }
 
 bool LoadAxisGrids(ByteReader& r, int version, int count) {
-  g_axisGrids.grids.clear();
+  AxisGrids().grids.clear();
   if (count < 0 || count > kMaxGrids) return false;
   std::vector<std::unique_ptr<AxisGrid>> read;
   for (int i = 0; i < count; ++i) {
@@ -259,7 +258,7 @@ bool LoadAxisGrids(ByteReader& r, int version, int count) {
     if (r.Fail() || n < 0 || (uint64_t)n * 16 > r.Left()) return false;
     r.Skip((size_t)n * 16);
   }
-  g_axisGrids.grids = std::move(read);
+  AxisGrids().grids = std::move(read);
   RebuildAxisGridPoints();
   return true;
 }

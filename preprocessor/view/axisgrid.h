@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 #include "bytestream.h"
+#include "model/vekstore.h"
 
 struct GridLine {
   int32_t number = 0;
@@ -51,6 +52,7 @@ public:
 };
 
 struct AxisGridState {
+  static constexpr PartLife kLife = PartLife::kSession;  // emptied by its clear hook
   std::vector<std::unique_ptr<AxisGrid>> grids;  // the grid table, at most 20
   std::vector<std::pair<double, double>> points;  // intersection points of the visible grids
   bool shown = true;                 // axis grids shown
@@ -62,7 +64,8 @@ struct AxisGridState {
   std::function<void()> modified;                      // model marked modified
   std::function<void(int)> countChanged;               // the project's grid count follows the table
 };
-extern AxisGridState g_axisGrids;
+// The axis grids of the model store.
+inline AxisGridState& AxisGrids() { return Model().part<AxisGridState>(); }
 
 void RebuildAxisGridPoints();
 // Snap in work-plane coordinates: the nearest grid point within tol (the first on ties).

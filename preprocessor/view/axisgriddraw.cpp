@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/settings.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "coloroptions.h"
 #include "kavellib/kavelfunc.h"
 #include "viewtransform.h"
 
-int g_PickTolerance = 4;
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -20,15 +20,15 @@ const double kDeg = kPi / 180;
 void LocalToScreen(const AxisGrid& g, double u, double v, double& X, double& Y) {
   double x, y;
   g.ToPlane(u, v, x, y);
-  g_viewTransform.PlaneToView(x, y, X, Y, nullptr);
+  VekView().transform.PlaneToView(x, y, X, Y, nullptr);
 }
-void PlaneToScreen(double x, double y, double& X, double& Y) { g_viewTransform.PlaneToView(x, y, X, Y, nullptr); }
+void PlaneToScreen(double x, double y, double& X, double& Y) { VekView().transform.PlaneToView(x, y, X, Y, nullptr); }
 
 // Range of a family's positions (smaller, larger); an empty family stands for 0.1 .. 0.9 of the
 // model extent's largest value along `axis`.
 void Range(const std::vector<GridLine>& f, int axis, double& lo, double& hi) {
   if (f.empty()) {
-    lo = 0.1 * ModelBoxMax[axis], hi = 0.9 * ModelBoxMax[axis];
+    lo = 0.1 * VekView().modelBoxMax[axis], hi = 0.9 * VekView().modelBoxMax[axis];
     return;
   }
   lo = std::min(f.front().position, f.back().position);
@@ -41,10 +41,10 @@ void Range(const std::vector<GridLine>& f, int axis, double& lo, double& hi) {
 void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLORREF textColour, double lo1,
                           double lo2, double hi2) {
   // The project's label font, no taller than 1/30 of the viewport; circle radius 3/5 of it.
-  const LogFontSpec& lf = g_ProjectData.labelFont;
+  const LogFontSpec& lf = Model().project.labelFont;
   int h = lf.height < 0 ? -lf.height : lf.height;
   if (h == 0) h = 16;
-  const int viewport = std::min(ViewportRect.right - ViewportRect.left, ViewportRect.bottom - ViewportRect.top);
+  const int viewport = std::min(VekView().viewport.right - VekView().viewport.left, VekView().viewport.bottom - VekView().viewport.top);
   if (viewport / 30 < h) h = viewport / 30;
   if (h < 1) return;
   const int s = h * 3 / 5;
@@ -140,7 +140,7 @@ double ApproxHypot(double a, double b) {
 }
 
 int HitTestSegment(int px, int py, int x1, int y1, int x2, int y2) {
-  const int g = (int)std::lround(2.5 * g_PickTolerance);
+  const int g = (int)std::lround(2.5 * VekView().pickTolerance);
   if ((x1 > px + g && x2 > px + g) || (x1 < px - g && x2 < px - g) || (y1 > py + g && y2 > py + g) ||
       (y1 < py - g && y2 < py - g))
     return 0;
@@ -204,7 +204,7 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
       double r = g.lines1[i].position, X, Y;
       LocalToScreen(g, r * std::cos(ang * kDeg), r * std::sin(ang * kDeg), X, Y);
       double d = std::hypot(X - px, Y - py);
-      if (d < g_PickTolerance) take((int)d + 1, 0, (int)i);
+      if (d < VekView().pickTolerance) take((int)d + 1, 0, (int)i);
     }
     return family >= 0;
   }
@@ -221,10 +221,10 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
   if (family >= 0) return true;
   double BX, BY;
   PlaneToScreen(B[0], B[1], BX, BY);
-  const double s = g_viewTransform.PixelsPerUnit(), dp = std::hypot(px - BX, py - BY);
+  const double s = VekView().transform.PixelsPerUnit(), dp = std::hypot(px - BX, py - BY);
   for (size_t i = 0; i < g.lines1.size(); ++i) {
     double d = std::fabs(g.lines1[i].position * s - dp);
-    if (d < g_PickTolerance) take((int)d + 1, 0, (int)i);
+    if (d < VekView().pickTolerance) take((int)d + 1, 0, (int)i);
   }
   return family >= 0;
 }
@@ -233,7 +233,7 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
   static const COLORREF kFixed[9] = {RGB(217, 206, 166), RGB(175, 221, 162), RGB(224, 158, 224),
                                      RGB(255, 128, 0),   RGB(128, 64, 0),    RGB(255, 255, 255),
                                      RGB(192, 192, 192), RGB(0, 128, 192),   RGB(187, 0, 94)};
-  const ColorOptions& c = g_colorOptions;
+  const ColorOptions& c = ViewColors();
   COLORREF line = tableIndex >= 2 && tableIndex <= 10 ? kFixed[tableIndex - 2] : (COLORREF)c.items[27];
   const COLORREF selection = (COLORREF)c.items[0];
   if (g.drawState == 'A' && g.selectState == 'A') line = selection;
@@ -273,7 +273,7 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
       LocalToScreen(g, hi1, l.position, X2, Y2);
       seg(X1, Y1, X2, Y2);
     }
-    if (g_DrawOptions.showAxisLabels) {
+    if (Model().drawOptions.showAxisLabels) {
       COLORREF text = (COLORREF)c.items[28];
       if (g.drawState != 'A') text = (COLORREF)c.back;
       else if (g.selectState == 'A') text = selection;

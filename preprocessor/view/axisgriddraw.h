@@ -2,10 +2,8 @@
 // segment that the picking of lines shares.
 #pragma once
 #include "axisgrid.h"
+#include "viewtransform.h"
 #include "gdi/CDC.h"
-
-// Pick tolerance of the view in pixels (a drawing option).
-extern int g_PickTolerance;
 
 // Fast approximation of the length of (a, b) (within about 1 %).
 double ApproxHypot(double a, double b);

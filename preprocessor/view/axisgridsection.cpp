@@ -1,8 +1,9 @@
 // axisgridsection: the axis grids as section 12 of the project file and as a table that
 // ClearModel empties.
-#include "app/modelstore.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
+#include "model/modelstore.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "axisgrid.h"
 
 namespace {
@@ -16,19 +17,19 @@ int ReadGrids(PrjReader& r, int version) {
   std::vector<unsigned char> rest(left);
   if (left && !r.Bytes(rest.data(), left)) return 0;
   ByteReader b(rest);
-  bool ok = LoadAxisGrids(b, version, g_ProjectData.axisGridCount);
+  bool ok = LoadAxisGrids(b, version, Model().project.axisGridCount);
   r.Seek(start + (ok ? b.Pos() : 0));
   if (!ok) r.SetFail();
   return ok ? 1 : 0;
 }
 void ClearGrids() {
-  g_axisGrids.grids.clear();
-  g_axisGrids.points.clear();
+  AxisGrids().grids.clear();
+  AxisGrids().points.clear();
 }
 }  // namespace
 
 void InstallAxisGridSection() {
   ProjectSectionSlot(12) = {"axis grids", WriteGrids, ReadGrids};
   RegisterClearHook(kClearAxisGrids, ClearGrids);
-  g_axisGrids.countChanged = [](int n) { g_ProjectData.axisGridCount = n; };
+  AxisGrids().countChanged = [](int n) { Model().project.axisGridCount = n; };
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include "base/profile.h"
 
-ColorOptions g_colorOptions;
 
 namespace {
 const char* kSection = "COLOR";

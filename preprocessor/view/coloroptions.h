@@ -3,9 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "model/vekstore.h"
+
 class CProfile;
 
 struct ColorOptions {
+  static constexpr PartLife kLife = PartLife::kSession;  // the user's colours, kept in the profile
   int32_t toLayer = 0;      // draw nodes and element lines in their layer colours
   int32_t printBlack = 1;   // print lines and texts in black
   int32_t back = 0;         // background
@@ -25,4 +28,5 @@ private:
   int32_t m_saved[29] = {};
 };
 
-extern ColorOptions g_colorOptions;
+// The view's colours, kept in the model store.
+inline ColorOptions& ViewColors() { return Model().part<ColorOptions>(); }

@@ -7,12 +7,10 @@
 
 #include "viewtransform.h"
 
-DepthBuffer g_DepthBuffer;
-COLORREF g_DepthBackground = RGB(0, 0, 0);
 
 bool DepthBuffer::Allocate() {
   Free();
-  const ViewRect& r = ViewportRect;
+  const ViewRect& r = VekView().viewport;
   long long w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
   try {
@@ -43,17 +41,17 @@ namespace {
 // stored depth becomes the pixel's, or empty when the colour erases.
 inline void DepthPixel(CDC& dc, int x, int y, double depth, COLORREF colour) {
   if (IsOutsideView(x, y)) return;
-  long long i = g_DepthBuffer.Index(x, y);
+  long long i = Depth().buffer.Index(x, y);
   if (i < 0) return;
-  double& stored = g_DepthBuffer.At(i);
+  double& stored = Depth().buffer.At(i);
   if (depth + 0.001 < stored) return;
   dc.SetPixel(x, y, colour);
-  stored = colour == g_DepthBackground ? DepthBuffer::kEmpty : depth;
+  stored = colour == Depth().background ? DepthBuffer::kEmpty : depth;
 }
 
 // Pixels and depths of model points under the current view transform.
 void Project(const double (*P)[3], int n, PixelPt* px, double* depth) {
-  for (int k = 0; k < n; ++k) g_viewTransform.WorldToScreen(P[k], px[k].x, px[k].y, &depth[k]);
+  for (int k = 0; k < n; ++k) VekView().transform.WorldToScreen(P[k], px[k].x, px[k].y, &depth[k]);
 }
 
 // Depth-tested fill of a screen polygon with the depth plane: every pixel whose centre row
@@ -61,7 +59,7 @@ void Project(const double (*P)[3], int n, PixelPt* px, double* depth) {
 void FillDepthTestedPolygon(CDC& dc, const PixelPt* p, int n, const double plane[3], COLORREF colour) {
   int ymin = p[0].y, ymax = p[0].y;
   for (int k = 1; k < n; ++k) ymin = std::min(ymin, p[k].y), ymax = std::max(ymax, p[k].y);
-  const ViewRect& r = ViewportRect;
+  const ViewRect& r = VekView().viewport;
   ymin = std::max(ymin, r.top);
   ymax = std::min(ymax, r.bottom - 1);
   std::vector<double> xs;

@@ -3,7 +3,7 @@
 // faces, drawn on the platform's raster device.
 //
 // Depth is the view transform's depth of a model point: larger is nearer to the viewer. The
-// raster covers the view rectangle (ViewportRect) row by row; the empty value is -1e11. A pixel
+// raster covers the view rectangle (VekView().viewport) row by row; the empty value is -1e11. A pixel
 // is drawn when its depth + 0.001 is at least the stored depth, so that an edge drawn after the
 // face it bounds stays visible; drawing in the background colour erases the stored depth.
 #pragma once
@@ -12,6 +12,7 @@
 
 #include "geometry.h"
 #include "gdi/CDC.h"
+#include "model/vekstore.h"
 
 class DepthBuffer {
 public:
@@ -33,9 +34,14 @@ private:
   std::vector<double> m_depth;
 };
 
-extern DepthBuffer g_DepthBuffer;
-// The background colour of the view: drawing in it erases depth.
-extern COLORREF g_DepthBackground;
+// The depth raster of the view and the background colour (drawing in it erases depth), a
+// session part of the model store.
+struct DepthState {
+  static constexpr PartLife kLife = PartLife::kSession;
+  DepthBuffer buffer;
+  COLORREF background = RGB(0, 0, 0);
+};
+inline DepthState& Depth() { return Model().part<DepthState>(); }
 
 // The pixels from A to B (the first and last pixel only with includeEnds), each at depth
 // plane[0] x + plane[1] y + plane[2], drawn where the depth test passes.

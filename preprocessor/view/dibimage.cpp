@@ -13,7 +13,10 @@ uint32_t Rd32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] <
 void Wr16(std::vector<unsigned char>& v, uint32_t x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); }
 void Wr32(std::vector<unsigned char>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
 void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x >> (8 * i)) & 0xFF; }
-int PelsPerMeter(int dpi) { return (int)std::floor(dpi * 39.37007874015748 + 0.5); }
+// A resolution read from a file may be any 32-bit value: the result is held within the field's range.
+int PelsPerMeter(int dpi) {
+  return (int)std::clamp(std::floor(dpi * 39.37007874015748 + 0.5), (double)INT32_MIN, (double)INT32_MAX);
+}
 int CountBits(uint32_t m) { int n = 0; while (m) { n += m & 1; m >>= 1; } return n; }
 }  // namespace
 

@@ -7,16 +7,28 @@
 #include <utility>
 
 #include "coloroptions.h"
+#include "scene.h"
 #include "viewtransform.h"
 
-ViewPictureHooks g_viewPicture;
 
 ViewDCLock::ViewDCLock() {
-  if (g_viewPicture.acquire) m_dc = g_viewPicture.acquire();
+  // While a pass runs (a redraw, a printed page, a metafile) the pass's context is the one to
+  // draw on; it is not the lock's to hand back.
+  if (Scene().dc) {
+    m_dc = Scene().dc;
+    m_lent = false;
+  } else if (ViewPicture().acquire) {
+    m_dc = ViewPicture().acquire();
+    m_lent = m_dc != nullptr;
+  }
 }
 
 ViewDCLock::~ViewDCLock() {
-  if (m_dc && g_viewPicture.release) g_viewPicture.release(m_dc);
+  if (m_lent && ViewPicture().release) ViewPicture().release(m_dc);
+}
+
+void ViewDCLock::Flush() {
+  if (m_lent && ViewPicture().flush) ViewPicture().flush(m_dc);
 }
 
 namespace {
@@ -57,7 +69,7 @@ inline void PenPixel(CDC& dc, int x, int y) {
 // Work-plane point to view pixel (rounded).
 PixelPt PlanePixel(double a, double b) {
   PixelPt p;
-  g_viewTransform.PlaneToScreen(a, b, p.x, p.y, nullptr);
+  VekView().transform.PlaneToScreen(a, b, p.x, p.y, nullptr);
   return p;
 }
 }  // namespace
@@ -126,11 +138,11 @@ void DrawArrowBetween(CDC& dc, PixelPt A, PixelPt B) {
 
 void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius,
                 COLORREF colour, bool dotted, bool xorMode) {
-  const double rPixels = std::fabs(radius) * g_viewTransform.PixelsPerUnit();
+  const double rPixels = std::fabs(radius) * VekView().transform.PixelsPerUnit();
   const double span = endAngle - startAngle;
   if (!(rPixels >= 0.5) || !(span > 0)) return;
   double a, b;
-  g_viewTransform.ToPlaneCoords(centre, a, b);
+  VekView().transform.ToPlaneCoords(centre, a, b);
   // Chords of about two pixels, at most a full turn.
   const int steps = std::clamp((int)std::ceil(std::min(span, 2 * kPi) * rPixels / 2), 4, 4096);
   CPen pen(dotted ? PS_DOT : PS_SOLID, 0, colour);
@@ -163,8 +175,8 @@ void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAn
 
 void DrawRotationRubberBand(const double A[3], const double B[3]) {
   PixelPt a, b;
-  g_viewTransform.WorldToScreen(A, a.x, a.y, nullptr);
-  g_viewTransform.WorldToScreen(B, b.x, b.y, nullptr);
+  VekView().transform.WorldToScreen(A, a.x, a.y, nullptr);
+  VekView().transform.WorldToScreen(B, b.x, b.y, nullptr);
   if (a.x == b.x && a.y == b.y) return;
   ViewDCLock lock;
   CDC* dc = lock.Get();
@@ -202,7 +214,7 @@ bool DrawMeshPreview(std::vector<MeshQuad*>& quadrilaterals, const std::vector<M
   ViewDCLock lock;
   CDC* dc = lock.Get();
   if (!dc) return allKept;
-  CPen pen(PS_SOLID, 0, (COLORREF)g_colorOptions.items[33]);
+  CPen pen(PS_SOLID, 0, (COLORREF)ViewColors().items[33]);
   CPen* oldPen = dc->SelectObject(&pen);
   auto outline = [&](MeshPoint* const* v, int n) {
     const PixelPt first = PlanePixel(v[0]->x, v[0]->y);

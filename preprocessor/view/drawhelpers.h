@@ -10,18 +10,23 @@
 #include "areamesher.h"
 #include "gdi/CDC.h"
 #include "geometry.h"
+#include "model/vekstore.h"
 
 // The view's picture, lent to drawing that takes its own device context (rubber bands, the mesh
 // preview) between two full redraws. The window shell sets the hooks: acquire returns the
 // device context of the off-screen picture (null when there is none), release hands it back and
 // lets the window show the change.
 struct ViewPictureHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
   std::function<CDC*()> acquire;
   std::function<void(CDC*)> release;
+  std::function<void(CDC*)> flush;
 };
-extern ViewPictureHooks g_viewPicture;
+inline ViewPictureHooks& ViewPicture() { return Model().part<ViewPictureHooks>(); }
 
 // Holds the view's picture for the lifetime of the lock; Get() is null when no picture is lent.
+// While a drawing pass runs, the lock gives the pass's context instead (printer page, metafile)
+// and hands nothing back. Flush shows what has been drawn so far and keeps the picture.
 class ViewDCLock {
 public:
   ViewDCLock();
@@ -29,9 +34,11 @@ public:
   ViewDCLock(const ViewDCLock&) = delete;
   ViewDCLock& operator=(const ViewDCLock&) = delete;
   CDC* Get() const { return m_dc; }
+  void Flush();
 
 private:
   CDC* m_dc = nullptr;
+  bool m_lent = false;
 };
 
 // A member between pixels A and B: a line when both widths are at most one pixel; else the

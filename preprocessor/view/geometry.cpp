@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "model/interaction.h"
+#include "model/vekstore.h"
 #include "viewtransform.h"
 
-double GeomTol = 0.01;
-double GeomZTol = 0.002;
-std::function<void(const char*)> g_geometryMessage;
+double GeomTol() { return Model().drawOptions.NodeSpacing; }
 
 namespace {
 const double kPi = 3.14159265358979323846;
-void Report(const char* text) { if (g_geometryMessage) g_geometryMessage(text); }
+void Report(const char* text) { UI().ShowMessageBox(text); }
 double Len(const double v[3]) { return VectorLength(v); }
 }  // namespace
 
 bool IsSegmentOffView(int x1, int y1, int x2, int y2) {
-  const ViewRect& r = ViewportRect;
+  const ViewRect& r = VekView().viewport;
   return (x1 < r.left && x2 < r.left) || (x1 > r.right && x2 > r.right) || (y1 < r.top && y2 < r.top) ||
          (y1 > r.bottom && y2 > r.bottom);
 }
 bool IsQuadOffView(const PixelPt p[4]) {
-  const ViewRect& r = ViewportRect;
+  const ViewRect& r = VekView().viewport;
   bool l = true, rt = true, t = true, b = true;
   for (int i = 0; i < 4; ++i) {
     l = l && p[i].x < r.left; rt = rt && p[i].x > r.right;
@@ -30,7 +30,7 @@ bool IsQuadOffView(const PixelPt p[4]) {
   return l || rt || t || b;
 }
 bool IsOutsideView(int x, int y) {
-  const ViewRect& r = ViewportRect;
+  const ViewRect& r = VekView().viewport;
   return !(x >= r.left && x < r.right && y >= r.top && y < r.bottom);
 }
 bool IsStrictlyInsideBox(double x, double y, double x1, double y1, double x2, double y2) {
@@ -42,13 +42,13 @@ bool IsPointOnSegment(const double P[3], const double A[3], const double B[3], b
   SubVector(B, A, ab); SubVector(P, A, ap);
   double L = Len(ab);
   if (distance) *distance = 0;
-  if (L <= GeomTol) return false;
-  double h = DotProduct(ap, ab) / (L * L), l = GeomTol / L;
+  if (L <= GeomTol()) return false;
+  double h = DotProduct(ap, ab) / (L * L), l = GeomTol() / L;
   if (includeEnds ? (h < -l || h > 1 + l) : (h < l || h > 1 - l)) return false;
   double c[3];
   CrossProduct(ap, ab, c);
   double d = Len(c) / L;
-  if (d < GeomTol) return true;
+  if (d < GeomTol()) return true;
   if (distance) *distance = d;
   return false;
 }
@@ -82,7 +82,7 @@ bool IsConvexQuad(const double a[3], const double b[3], const double c[3], const
 bool IsRightAngle(const double A[3], const double B[3], const double C[3]) {
   double u[3], v[3];
   SubVector(B, A, u); SubVector(C, B, v);
-  return std::fabs(DotProduct(u, v)) < 0.1 * GeomTol;
+  return std::fabs(DotProduct(u, v)) < 0.1 * GeomTol();
 }
 bool IsAllNearZero(int n, const float* v, float limit) {
   for (int i = 0; i < n; ++i) if (v[i] < -limit || v[i] > limit) return false;
@@ -400,14 +400,14 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
 bool ConstructArc(const double pts[3][3], int kind, bool quiet, double centre[3], double& start, double& end,
                   double& radius) {
   bool ok = false;
-  if (WorkPlaneKind == 1 || WorkPlaneKind == 2) {
+  if (VekView().workPlaneKind == 1 || VekView().workPlaneKind == 2) {
     double p[3][2], c[2];
-    for (int i = 0; i < 2; ++i) g_viewTransform.ToPlaneCoords(pts[i], p[i][0], p[i][1]);
+    for (int i = 0; i < 2; ++i) VekView().transform.ToPlaneCoords(pts[i], p[i][0], p[i][1]);
     // A typed number in the third point's x (angle, chord or radius) is passed through.
-    if (kind == 1 || kind == 4) g_viewTransform.ToPlaneCoords(pts[2], p[2][0], p[2][1]);
+    if (kind == 1 || kind == 4) VekView().transform.ToPlaneCoords(pts[2], p[2][0], p[2][1]);
     else { p[2][0] = pts[2][0]; p[2][1] = 0; }
     ok = ConstructArc2D(p[0], p[1], p[2], kind, c, start, end, radius);
-    if (ok) g_viewTransform.FromPlaneCoords(c[0], c[1], centre);
+    if (ok) VekView().transform.FromPlaneCoords(c[0], c[1], centre);
   }
   if (!ok && !quiet) Report("圆弧阐述输入不合理，无法生成圆弧！");
   return ok;
@@ -416,7 +416,7 @@ bool ConstructArc(const double pts[3][3], int kind, bool quiet, double centre[3]
 // ---------------------------------------------------------------- point in polygon
 
 int IsPointInPolygon(int n, const double* xs, const double* ys, double px, double py, int boundary) {
-  const double tol = GeomTol;
+  const double tol = GeomTol();
   if (n <= 0) return 0;
   std::vector<double> wx, wy;
   wx.reserve(n + 1); wy.reserve(n + 1);
@@ -460,6 +460,6 @@ int IsPointInPolygon(int n, const double* xs, const double* ys, double px, doubl
 }
 
 int CompareByDistance(const DistanceRecord& a, const DistanceRecord& b) {
-  if (std::fabs(a.distance - b.distance) < GeomTol) return 0;
+  if (std::fabs(a.distance - b.distance) < GeomTol()) return 0;
   return a.distance < b.distance ? -1 : 1;
 }

@@ -1,18 +1,14 @@
 // geometry: tolerance-aware predicates, intersections, planes, small solvers, arcs and the
 // point-in-polygon test shared by the pre-processor's commands and element kinds.
 //
-// Two tolerances of the drawing options recur: GeomTol, the node spacing (default 0.01 length
-// units) and GeomZTol, the coordinate tolerance (default 0.002). Points are three float64.
+// The distance tolerance is GeomTol(), the plan node spacing of the drawing options (0.01 length
+// units by default). Points are three float64. The three functions that report (plane, four-point
+// interpolation, arc) show their message boxes through the model's interaction.
 #pragma once
-#include <functional>
 #include <vector>
 
-extern double GeomTol;
-extern double GeomZTol;
-
-// Message boxes of the three functions that report (plane, four-point interpolation, arc).
-// Unset: silent. The window shell routes it to its message box.
-extern std::function<void(const char* text)> g_geometryMessage;
+// The plan node spacing of the drawing options (Model().drawOptions.NodeSpacing).
+double GeomTol();
 
 struct PixelPt { int x, y; };
 
@@ -36,7 +32,7 @@ bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[
 // allowEnds), solved in the plane that drops the largest component of the directions' cross
 // product and checked in the dropped one; X is the point on B. tol is the distance tolerance.
 bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double X[3],
-                    bool infinite, bool allowEnds, double tol = GeomTol);
+                    bool infinite, bool allowEnds, double tol = GeomTol());
 bool PlaneFromThreePoints(const double A[3], const double B[3], const double C[3], double plane[4], bool report);
 // Gaussian elimination with row exchange for n <= 3 unknowns (matrix rows of three). Returns
 // false, leaving x untouched, when a pivot vanishes (the points or rows given are degenerate).
@@ -61,7 +57,7 @@ bool ConstructArc(const double pts[3][3], int kind, bool quiet, double centre[3]
 bool ConstructArc2D(const double p1[2], const double p2[2], const double p3[2], int kind, double centre[2],
                     double& start, double& end, double& radius);
 
-// 1 inside, 0 outside, boundary on the outline (within GeomTol).
+// 1 inside, 0 outside, boundary on the outline (within GeomTol()).
 int IsPointInPolygon(int n, const double* xs, const double* ys, double px, double py, int boundary);
 
 struct DistanceRecord { int number; double distance; };

@@ -8,6 +8,7 @@
 #include "gifcoder.h"
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 const int kHashSize = 5003;
@@ -504,6 +505,39 @@ bool WritePictureFile(const DibImage& pic, const char* path, int type) {
   return std::fclose(f) == 0 && ok;
 }
 
+namespace {
+// The palette of a picture as BMP quads (blue, green, red, 0).
+std::vector<unsigned char> PaletteQuads(const DibImage& pic, int count) {
+  std::vector<unsigned char> q(size_t(count) * 4, 0);
+  for (int i = 0; i < count; ++i) {
+    const COLORREF c = pic.GetPaletteColor(i);
+    q[size_t(i) * 4] = GetBValue(c), q[size_t(i) * 4 + 1] = GetGValue(c), q[size_t(i) * 4 + 2] = GetRValue(c);
+  }
+  return q;
+}
+
+// The frame as palette indexes into the table `quads` of `count` entries (the file's global
+// colour table, as the frames carry no table of their own): each pixel takes the first entry of
+// its colour, or the nearest entry when the table lacks it.
+void ToPalette(DibImage& frame, const std::vector<unsigned char>& quads, int count, int bits) {
+  DibImage out(frame.Type());
+  out.xDpi = frame.xDpi; out.yDpi = frame.yDpi;
+  if (!out.Create(frame.Width(), frame.Height(), bits, frame.Type())) return;
+  out.SetPaletteEntries(count, quads.data());
+  std::map<COLORREF, int> index;
+  for (int i = count - 1; i >= 0; --i)
+    index[RGB(quads[size_t(i) * 4 + 2], quads[size_t(i) * 4 + 1], quads[size_t(i) * 4])] = i;
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x) {
+      const COLORREF c = frame.GetPixelColor(x, y);
+      auto it = index.find(c);
+      out.SetPixelIndex(x, y, it != index.end() ? it->second : (index[c] = out.NearestIndex(c)));
+    }
+  out.transparentIndex = -1;
+  frame.TakeOver(out);
+}
+}  // namespace
+
 bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, int delayCs) {
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
@@ -527,6 +561,8 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
         out.push_back(GetRValue(c)); out.push_back(GetGValue(c)); out.push_back(GetBValue(c));
       }
       if (w.loopCount != 1) w.WriteLoopBlock(out);
+      const int colours = 1 << bits;
+      const std::vector<unsigned char> global = PaletteQuads(cur, colours);
       for (size_t k = 0; k < names.size(); ++k) {
         if (k > 0) {
           DibImage next;
@@ -535,11 +571,13 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
             cur.transparentIndex = -1;
           }
         }
+        // Every frame is coded against the global table of the first: a further frame (of any
+        // depth, with a palette of its own) is first turned into indexes of that table.
+        if (k > 0) ToPalette(cur, global, colours, bits);
         WriteGce(out, w.disposal, delayCs, -1);
         out.push_back(',');
         Put16(out, cur.frameLeft); Put16(out, cur.frameTop); Put16(out, cur.Width()); Put16(out, cur.Height());
         out.push_back(0);
-        if (cur.Bits() > 8) cur.ConvertDepth(8);
         w.Encode(std::max(cur.Bits(), 2) + 1, out, cur);
       }
       out.push_back(';');

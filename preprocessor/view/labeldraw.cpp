@@ -3,12 +3,10 @@
 
 #include <cmath>
 
-#include "app/settings.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "viewtransform.h"
 
-std::function<void(const double*, const double*, double, double, const char*, const char*)> g_LabelToDxf;
-std::function<void(const double*, const double*, const double*, double, const char*, const char*)>
-    g_SegmentLabelToDxf;
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -20,7 +18,7 @@ const char* LayerOf(const std::vector<const char*>& layers, size_t i) {
 }  // namespace
 
 int LabelPixelHeight() {
-  int h = (int)std::lround(g_ProjectData.textSize * g_viewTransform.PixelsPerUnit());
+  int h = (int)std::lround(Model().project.textSize * VekView().transform.PixelsPerUnit());
   return h < 1 ? 1 : h;
 }
 
@@ -30,13 +28,13 @@ void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& li
   const int h = LabelPixelHeight();
   CFont font;
   font.CreateFont(h, 0, (int)std::lround(angle * 1800 / kPi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
-                  g_ProjectData.labelFont.faceName);
+                  Model().project.labelFont.faceName);
   CFont* oldFont = dc.SelectObject(&font);
   COLORREF oldColour = dc.SetTextColor(colour);
   int oldMode = dc.SetBkMode(TRANSPARENT);
   UINT oldAlign = dc.SetTextAlign(align);
   double X, Y;
-  g_viewTransform.WorldToViewXY(P, X, Y, nullptr);
+  VekView().transform.WorldToViewXY(P, X, Y, nullptr);
   // One font height down the text's normal (screen y down) per line.
   const double nx = std::sin(angle), ny = std::cos(angle);
   for (size_t i = 0; i < lines.size(); ++i)
@@ -45,9 +43,9 @@ void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& li
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
   dc.SelectObject(oldFont);
-  if (toDxf && g_LabelToDxf) {
-    const double* n = normal ? normal : g_viewTransform.viewDir;
-    for (size_t i = 0; i < lines.size(); ++i) g_LabelToDxf(P, n, -double(i), angle, lines[i].GetString(), LayerOf(layers, i));
+  if (toDxf && LabelDxf().label) {
+    const double* n = normal ? normal : VekView().transform.viewDir;
+    for (size_t i = 0; i < lines.size(); ++i) LabelDxf().label(P, n, -double(i), angle, lines[i].GetString(), LayerOf(layers, i));
   }
 }
 
@@ -55,16 +53,16 @@ void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::
                       COLORREF colour, const double* normal, const std::vector<const char*>& layers, bool readable,
                       bool toDxf) {
   double XA, YA, XB, YB;
-  g_viewTransform.WorldToViewXY(A, XA, YA, nullptr);
-  g_viewTransform.WorldToViewXY(B, XB, YB, nullptr);
+  VekView().transform.WorldToViewXY(A, XA, YA, nullptr);
+  VekView().transform.WorldToViewXY(B, XB, YB, nullptr);
   if (readable && XB < XA) std::swap(XA, XB), std::swap(YA, YB);
   const double angle = std::atan2(YA - YB, XB - XA);  // screen y grows downwards
   const double M[3] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
   DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * kPi : angle, TA_CENTER | TA_BOTTOM, normal, layers,
                    false);
-  if (toDxf && g_SegmentLabelToDxf) {
-    const double* n = normal ? normal : g_viewTransform.viewDir;
+  if (toDxf && LabelDxf().segment) {
+    const double* n = normal ? normal : VekView().transform.viewDir;
     for (size_t i = 0; i < lines.size(); ++i)
-      g_SegmentLabelToDxf(A, B, n, -double(i), lines[i].GetString(), LayerOf(layers, i));
+      LabelDxf().segment(A, B, n, -double(i), lines[i].GetString(), LayerOf(layers, i));
   }
 }

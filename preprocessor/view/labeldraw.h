@@ -6,16 +6,22 @@
 
 #include "base/CString.h"
 #include "gdi/CDC.h"
+#include "model/vekstore.h"
 
-// DXF output of a label line (set by the DXF export while it holds a file; unset otherwise):
-// point, plane normal, offset in text heights, angle in radians, text, layer.
-extern std::function<void(const double p[3], const double normal[3], double offset, double angle, const char* text,
-                          const char* layer)>
-    g_LabelToDxf;
-// DXF output of a segment label: a text between A and B (offset in text heights).
-extern std::function<void(const double A[3], const double B[3], const double normal[3], double offset,
-                          const char* text, const char* layer)>
-    g_SegmentLabelToDxf;
+// DXF output of labels, set by the DXF export while it holds a file (unset otherwise); a
+// session part of the model store.
+struct LabelDxfHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
+  // A label line: point, plane normal, offset in text heights, angle in radians, text, layer.
+  std::function<void(const double p[3], const double normal[3], double offset, double angle, const char* text,
+                     const char* layer)>
+      label;
+  // A segment label: a text between A and B (offset in text heights).
+  std::function<void(const double A[3], const double B[3], const double normal[3], double offset,
+                     const char* text, const char* layer)>
+      segment;
+};
+inline LabelDxfHooks& LabelDxf() { return Model().part<LabelDxfHooks>(); }
 
 // Label height in pixels: the label size option times the view's pixels per length unit.
 int LabelPixelHeight();

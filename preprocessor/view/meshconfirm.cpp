@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/interaction.h"
+#include "model/interaction.h"
 #include "areamesher.h"
 #include "base/CString.h"
 

@@ -10,22 +10,13 @@ const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
 const double kObliqueC = 0.26534633, kObliqueE = 0.926921;
 
-void Invalidate() { if (g_viewHooks.invalidateScene) g_viewHooks.invalidateScene(); }
-int ViewW() { return ViewportRect.right - ViewportRect.left; }
-int ViewH() { return ViewportRect.bottom - ViewportRect.top; }
-double MidX() { return (ViewportRect.left + ViewportRect.right) / 2.0; }
-double MidY() { return (ViewportRect.top + ViewportRect.bottom) / 2.0; }
+void Invalidate() { if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene(); }
+int ViewW() { return VekView().viewport.right - VekView().viewport.left; }
+int ViewH() { return VekView().viewport.bottom - VekView().viewport.top; }
+double MidX() { return (VekView().viewport.left + VekView().viewport.right) / 2.0; }
+double MidY() { return (VekView().viewport.top + VekView().viewport.bottom) / 2.0; }
 }  // namespace
 
-ViewRect ViewportRect, ClipRect;
-int WorkPlaneKind = 1;
-double PlanPlatformHeight = 0;
-double ModelBoxMax[3] = {50, 50, 50}, ModelBoxMin[3] = {0, 0, 0};
-double ZoomStepRatio = 0.8;
-double PointOnPlaneTolerance = 0.001;
-ViewHooks g_viewHooks;
-ElevationPlane CurrentElevation;
-ViewTransform g_viewTransform;
 
 // ---------------------------------------------------------------- vectors
 
@@ -101,15 +92,15 @@ double LineAngleDeg(double x1, double y1, double x2, double y2) { return VectorA
 double ScreenLineAngleDeg(double x1, double y1, double x2, double y2) { return LineAngleDeg(x1, -y1, x2, -y2); }
 double PlaneLineAngleDeg(const double p1[3], const double p2[3]) {
   double a1, b1, a2, b2;
-  g_viewTransform.ToPlaneCoords(p1, a1, b1);
-  g_viewTransform.ToPlaneCoords(p2, a2, b2);
+  VekView().transform.ToPlaneCoords(p1, a1, b1);
+  VekView().transform.ToPlaneCoords(p2, a2, b2);
   return LineAngleDeg(a1, b1, a2, b2);
 }
 void BuildLocalAxes(const double d[3], double X[3], double Y[3], double Z[3], bool faceViewer) {
   double z[3] = {d[0], d[1], d[2]};
   if (faceViewer) {
     double n[3];
-    g_viewTransform.GetPlaneNormal(n);
+    VekView().transform.GetPlaneNormal(n);
     if (DotProduct(n, d) < 0) ScaleVector(z, -1);
   }
   NormalizeVector(z);
@@ -123,48 +114,13 @@ void BuildLocalAxes(const double d[3], double X[3], double Y[3], double Z[3], bo
 }
 bool ScreenDirection(double v[3]) {
   double o[3] = {0, 0, 0}, a[2], b[2];
-  g_viewTransform.WorldToView(v, a, nullptr);
-  g_viewTransform.WorldToView(o, b, nullptr);
+  VekView().transform.WorldToView(v, a, nullptr);
+  VekView().transform.WorldToView(o, b, nullptr);
   v[0] = a[0] - b[0]; v[1] = a[1] - b[1]; v[2] = 0;
   return NormalizeVector(v);
 }
 
 // ---------------------------------------------------------------- planes
-
-double ElevationPlane::Coef(int i) const {
-  switch (i) { case 1: return b; case 2: return c; case 3: return d; default: return a; }
-}
-void ElevationPlane::Normalize() {
-  double n[3] = {a, b, c}, L = VectorLength(n);
-  if (L > 1e-10) { a /= L; b /= L; c /= L; d /= L; }
-  origin[0] = -d * a; origin[1] = -d * b; origin[2] = -d * c;
-}
-bool ElevationPlane::Contains(const double p[3]) const {
-  return std::fabs(a * p[0] + b * p[1] + c * p[2] + d) < PointOnPlaneTolerance;
-}
-void ElevationPlane::Scale(double f) {
-  ScaleVector(origin, f);
-  d *= f;
-  // The point-on-plane tolerance scales with the model.
-  PointOnPlaneTolerance *= f;
-}
-bool ElevationPlane::IsSame(const ElevationPlane& o) const {
-  double t = 0.1 * PointOnPlaneTolerance;
-  bool haveRatio = false;
-  double ratio = 0;
-  for (int i = 0; i < 4; ++i) {
-    double p = Coef(i), q = o.Coef(i);
-    if (std::fabs(p) < t) {
-      if (std::fabs(q) >= t) return false;
-      continue;
-    }
-    if (std::fabs(q) < t) return false;
-    double r = p / q;
-    if (!haveRatio) { ratio = r; haveRatio = true; }
-    else if (std::fabs(r - ratio) >= t) return false;
-  }
-  return true;
-}
 
 NamedElevation::NamedElevation() { Clear(); SetName("立面名称"); }
 void NamedElevation::Assign(const NamedElevation& o) {
@@ -196,6 +152,10 @@ bool NamedElevation::Load(ByteReader& r) {
 
 // ---------------------------------------------------------------- transform
 
+int ViewTransform::Kind() const {
+  const int k = VekView().workPlaneKind - 1;
+  return k < 0 || k > 2 ? 0 : k;
+}
 ViewTransform::ViewTransform() {
   for (auto& c : centre) c[0] = c[1] = 1e20;
   zoom = 1;
@@ -214,13 +174,18 @@ void ViewTransform::WorldToView(const double p[3], double out[2], double* depth)
   WorldToViewXY(p, out[0], out[1], depth);
 }
 void ViewTransform::WorldToViewXY(const double p[3], double& X, double& Y, double* depth) const {
-  double s = PixelsPerUnit(), q[3] = {p[0], p[1], p[2]}, r[3];
-  int k = Kind();
-  if (WorkPlaneKind == 3)
-    for (int i = 0; i < 3; ++i) q[i] -= (ModelBoxMax[i] + ModelBoxMin[i]) / 2;
+  // Every point of a redraw passes here: the view state is looked up once, and the arithmetic
+  // is that of PixelsPerUnit, Kind, MidX and MidY term for term (the same bits).
+  const VekViewState& v = VekView();
+  const ViewRect& vp = v.viewport;
+  const double s = zoom * std::min(vp.right - vp.left, vp.bottom - vp.top) / (window[0] - window[1]);
+  double q[3] = {p[0], p[1], p[2]}, r[3];
+  const int k = v.workPlaneKind < 1 || v.workPlaneKind > 3 ? 0 : v.workPlaneKind - 1;
+  if (v.workPlaneKind == 3)
+    for (int i = 0; i < 3; ++i) q[i] -= (v.modelBoxMax[i] + v.modelBoxMin[i]) / 2;
   TransformVector(rows, q, r, false);
-  X = s * (r[0] - centre[k][0]) + MidX();
-  Y = MidY() - s * (r[1] - centre[k][1]);
+  X = s * (r[0] - centre[k][0]) + (vp.left + vp.right) / 2.0;
+  Y = (vp.top + vp.bottom) / 2.0 - s * (r[1] - centre[k][1]);
   if (depth) *depth = s * r[2];
 }
 void ViewTransform::WorldToScreen(const double p[3], int& X, int& Y, double* depth) const {
@@ -232,8 +197,8 @@ void ViewTransform::PixelToWorld(double px, double py, double out[3]) const {
   double s = PixelsPerUnit();
   int k = Kind();
   double a = (px - MidX()) / s + centre[k][0], b = (MidY() - py) / s + centre[k][1];
-  if (WorkPlaneKind == 1) { out[0] = a; out[1] = b; out[2] = PlanPlatformHeight; return; }
-  for (int i = 0; i < 3; ++i) out[i] = CurrentElevation.origin[i] + a * rows[0][i] + b * rows[1][i];
+  if (VekView().workPlaneKind == 1) { out[0] = a; out[1] = b; out[2] = VekView().planPlatformHeight; return; }
+  for (int i = 0; i < 3; ++i) out[i] = Model().elevations.current.origin[i] + a * rows[0][i] + b * rows[1][i];
 }
 void ViewTransform::PixelToPlane(double px, double py, double& a, double& b) const {
   double p[3];
@@ -241,14 +206,14 @@ void ViewTransform::PixelToPlane(double px, double py, double& a, double& b) con
   ToPlaneCoords(p, a, b);
 }
 void ViewTransform::ToPlaneCoords(const double p[3], double& a, double& b) const {
-  if (WorkPlaneKind == 2) { a = DotProduct(rows[0], p); b = DotProduct(rows[1], p); }
+  if (VekView().workPlaneKind == 2) { a = DotProduct(rows[0], p); b = DotProduct(rows[1], p); }
   else { a = p[0]; b = p[1]; }
 }
 void ViewTransform::FromPlaneCoords(double a, double b, double out[3]) const {
-  if (WorkPlaneKind == 2) {
-    for (int i = 0; i < 3; ++i) out[i] = CurrentElevation.origin[i] + a * rows[0][i] + b * rows[1][i];
+  if (VekView().workPlaneKind == 2) {
+    for (int i = 0; i < 3; ++i) out[i] = Model().elevations.current.origin[i] + a * rows[0][i] + b * rows[1][i];
   } else {
-    out[0] = a; out[1] = b; out[2] = PlanPlatformHeight;
+    out[0] = a; out[1] = b; out[2] = VekView().planPlatformHeight;
   }
 }
 void ViewTransform::PlaneToView(double a, double b, double& X, double& Y, double* depth) const {
@@ -262,8 +227,8 @@ void ViewTransform::PlaneToScreen(double a, double b, int& X, int& Y, double* de
   WorldToScreen(p, X, Y, depth);
 }
 void ViewTransform::GetPlaneNormal(double n[3]) const {
-  if (WorkPlaneKind == 1) { n[0] = 0; n[1] = 0; n[2] = 1; }
-  else if (WorkPlaneKind == 2) CurrentElevation.GetNormal(n);
+  if (VekView().workPlaneKind == 1) { n[0] = 0; n[1] = 0; n[2] = 1; }
+  else if (VekView().workPlaneKind == 2) Model().elevations.current.GetNormal(n);
   else CopyVector(n, viewDir);
 }
 void ViewTransform::SetViewDirection(double x, double y, double z) {
@@ -282,16 +247,16 @@ void ViewTransform::SetAxesFromDirection() {
 
 void ViewTransform::ComputeViewExtents() {
   double& xMax = window[0]; double& xMin = window[1]; double& yMax = window[2]; double& yMin = window[3];
-  if (WorkPlaneKind == 1) {
-    xMax = ModelBoxMax[0]; xMin = ModelBoxMin[0]; yMax = ModelBoxMax[1]; yMin = ModelBoxMin[1];
+  if (VekView().workPlaneKind == 1) {
+    xMax = VekView().modelBoxMax[0]; xMin = VekView().modelBoxMin[0]; yMax = VekView().modelBoxMax[1]; yMin = VekView().modelBoxMin[1];
   } else {
     xMax = yMax = -1e10; xMin = yMin = 1e10;
     double o[3] = {0, 0, 0};
-    if (WorkPlaneKind == 3)
-      for (int i = 0; i < 3; ++i) o[i] = (ModelBoxMax[i] + ModelBoxMin[i]) / 2;
+    if (VekView().workPlaneKind == 3)
+      for (int i = 0; i < 3; ++i) o[i] = (VekView().modelBoxMax[i] + VekView().modelBoxMin[i]) / 2;
     for (int c = 0; c < 8; ++c) {
-      double p[3] = {(c & 1) ? ModelBoxMax[0] : ModelBoxMin[0], (c & 2) ? ModelBoxMax[1] : ModelBoxMin[1],
-                     (c & 4) ? ModelBoxMax[2] : ModelBoxMin[2]}, q[3], r[3];
+      double p[3] = {(c & 1) ? VekView().modelBoxMax[0] : VekView().modelBoxMin[0], (c & 2) ? VekView().modelBoxMax[1] : VekView().modelBoxMin[1],
+                     (c & 4) ? VekView().modelBoxMax[2] : VekView().modelBoxMin[2]}, q[3], r[3];
       SubVector(p, o, q);
       TransformVector(rows, q, r, false);
       xMax = std::max(xMax, r[0]); xMin = std::min(xMin, r[0]);
@@ -311,26 +276,26 @@ void ViewTransform::ComputeViewExtents() {
 
 void ViewTransform::Refresh(bool recomputeBox, bool resetDirection, bool resetCentre) {
   if (recomputeBox) {
-    for (int i = 0; i < 3; ++i) { ModelBoxMin[i] = 1e30; ModelBoxMax[i] = -1e30; }
-    if (g_viewHooks.forEachShownNode)
-      g_viewHooks.forEachShownNode([](const double p[3]) {
+    for (int i = 0; i < 3; ++i) { VekView().modelBoxMin[i] = 1e30; VekView().modelBoxMax[i] = -1e30; }
+    if (VekView().hooks.forEachShownNode)
+      VekView().hooks.forEachShownNode([](const double p[3]) {
         for (int i = 0; i < 3; ++i) {
-          ModelBoxMin[i] = std::min(ModelBoxMin[i], p[i]);
-          ModelBoxMax[i] = std::max(ModelBoxMax[i], p[i]);
+          VekView().modelBoxMin[i] = std::min(VekView().modelBoxMin[i], p[i]);
+          VekView().modelBoxMax[i] = std::max(VekView().modelBoxMax[i], p[i]);
         }
       });
-    if (ModelBoxMin[0] > 1e29)
-      for (int i = 0; i < 3; ++i) { ModelBoxMin[i] = 0; ModelBoxMax[i] = 50; }
+    if (VekView().modelBoxMin[0] > 1e29)
+      for (int i = 0; i < 3; ++i) { VekView().modelBoxMin[i] = 0; VekView().modelBoxMax[i] = 50; }
   }
-  if (WorkPlaneKind == 3) {
+  if (VekView().workPlaneKind == 3) {
     if (resetDirection) SetViewDirection(kObliqueC, -kObliqueE, kObliqueC);
     SetAxesFromDirection();
-  } else if (WorkPlaneKind == 1) {
+  } else if (VekView().workPlaneKind == 1) {
     double up[3] = {0, 0, 1};
     BuildLocalAxes(up, rows[0], rows[1], rows[2], false);
   } else {
     double n[3];
-    CurrentElevation.GetNormal(n);
+    Model().elevations.current.GetNormal(n);
     BuildLocalAxes(n, rows[0], rows[1], rows[2], false);
   }
   ComputeViewExtents();
@@ -340,7 +305,7 @@ void ViewTransform::Refresh(bool recomputeBox, bool resetDirection, bool resetCe
     centre[k][1] = (window[2] + window[3]) / 2;
     if (resetCentre) zoom = 1;
   }
-  if (g_viewHooks.workPlaneChanged) g_viewHooks.workPlaneChanged(WorkPlaneKind);
+  if (VekView().hooks.workPlaneChanged) VekView().hooks.workPlaneChanged(VekView().workPlaneKind);
 }
 
 void ViewTransform::Scale(double f) {
@@ -381,15 +346,15 @@ bool ViewTransform::Load(ByteReader& r, int version) {
   return true;
 }
 
-void ViewTransform::ZoomIn() { zoom /= ZoomStepRatio; Invalidate(); }
-void ViewTransform::ZoomOut() { zoom = std::max(0.05, zoom * ZoomStepRatio); Invalidate(); }
+void ViewTransform::ZoomIn() { zoom /= VekView().zoomStepRatio; Invalidate(); }
+void ViewTransform::ZoomOut() { zoom = std::max(0.05, zoom * VekView().zoomStepRatio); Invalidate(); }
 void ViewTransform::ZoomByWheel(int delta, double cx, double cy) {
   double b;
   if (delta < 0) {
     if (zoom < 0.06) return;
-    b = ZoomStepRatio;
+    b = VekView().zoomStepRatio;
   } else {
-    b = 1 / ZoomStepRatio;
+    b = 1 / VekView().zoomStepRatio;
   }
   double s = PixelsPerUnit();
   int k = Kind();
@@ -410,7 +375,7 @@ bool ViewTransform::SetStandardView(int index, bool oblique) {
                                         {-kObliqueE, -kObliqueC, kObliqueC}, {kObliqueE, kObliqueC, kObliqueC},
                                         {kObliqueC, -kObliqueC, kObliqueE}, {-kObliqueC, kObliqueC, -kObliqueE}};
   static const double kPlain[6][3] = {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-  if (WorkPlaneKind != 3 || index < 0 || index > 5) return false;
+  if (VekView().workPlaneKind != 3 || index < 0 || index > 5) return false;
   const double* d = oblique ? kOblique[index] : kPlain[index];
   SetViewDirection(d[0], d[1], d[2]);
   Refresh(false, false, true);
@@ -421,9 +386,9 @@ bool ViewTransform::SetStandardView(int index, bool oblique) {
 // ---------------------------------------------------------------- callbacks
 
 void PanCallback(double x1, double y1, double x2, double y2) {
-  ViewTransform& t = g_viewTransform;
+  ViewTransform& t = VekView().transform;
   double s = t.PixelsPerUnit();
-  int k = std::clamp(WorkPlaneKind - 1, 0, 2);
+  int k = std::clamp(VekView().workPlaneKind - 1, 0, 2);
   t.centre[k][0] -= (x2 - x1) / s;
   t.centre[k][1] -= (y1 - y2) / s;
   Invalidate();
@@ -432,9 +397,9 @@ void PanCallback(double x1, double y1, double x2, double y2) {
 bool ZoomWindowCallback(double x1, double y1, double x2, double y2) {
   // A window without width or height has no zoom factor: ignore it.
   if (x1 == x2 || y1 == y2) return false;
-  ViewTransform& t = g_viewTransform;
+  ViewTransform& t = VekView().transform;
   double s = t.PixelsPerUnit();
-  int k = std::clamp(WorkPlaneKind - 1, 0, 2);
+  int k = std::clamp(VekView().workPlaneKind - 1, 0, 2);
   t.centre[k][0] += ((x1 + x2) / 2 - MidX()) / s;
   t.centre[k][1] += (MidY() - (y1 + y2) / 2) / s;
   double fx = std::fabs(ViewW() / (x1 - x2)), fy = std::fabs(ViewH() / (y1 - y2));
@@ -444,7 +409,7 @@ bool ZoomWindowCallback(double x1, double y1, double x2, double y2) {
 }
 
 void ZoomDragCallback(double x1, double y1, double x2, double y2) {
-  ViewTransform& t = g_viewTransform;
+  ViewTransform& t = VekView().transform;
   double d = std::fabs(x2 - x1) + std::fabs(y2 - y1);
   double c = std::min(0.005 * d + 0.05, 0.9);
   t.zoom *= (y1 < y2) ? (1 - c) : (1 + c);
@@ -453,7 +418,7 @@ void ZoomDragCallback(double x1, double y1, double x2, double y2) {
 }
 
 void RotateDragCallback(double x1, double y1, double x2, double y2) {
-  ViewTransform& t = g_viewTransform;
+  ViewTransform& t = VekView().transform;
   double mx = MidX(), my = MidY();
   double W = ViewW(), H = ViewH();
   double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -476,9 +441,9 @@ void RotateDragCallback(double x1, double y1, double x2, double y2) {
 }
 
 bool SetWorkPlaneKind(int kind) {
-  if (kind < 1 || kind > 3 || WorkPlaneKind == kind) return false;
-  WorkPlaneKind = kind;
-  g_viewTransform.Refresh(false, false, false);
+  if (kind < 1 || kind > 3 || VekView().workPlaneKind == kind) return false;
+  VekView().workPlaneKind = kind;
+  VekView().transform.Refresh(false, false, false);
   Invalidate();
   return true;
 }
@@ -493,11 +458,11 @@ int DefineElevation(const double* pts, int count) {
   double u[3], v[3], n[3];
   SubVector(p[1], p[0], u); SubVector(p[2], p[0], v); CrossProduct(u, v, n);
   if (!NormalizeVector(n)) return 2;
-  CurrentElevation.Set(n[0], n[1], n[2], -DotProduct(n, p[0]));
-  CurrentElevation.Normalize();
-  g_viewTransform.centre[1][0] = g_viewTransform.centre[1][1] = 1e20;
-  WorkPlaneKind = 2;
-  g_viewTransform.Refresh(false, false, false);
+  Model().elevations.current.Set(n[0], n[1], n[2], -DotProduct(n, p[0]));
+  Model().elevations.current.Normalize();
+  VekView().transform.centre[1][0] = VekView().transform.centre[1][1] = 1e20;
+  VekView().workPlaneKind = 2;
+  VekView().transform.Refresh(false, false, false);
   Invalidate();
   return 0;
 }

@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 #include "bytestream.h"
+#include "model/vekstore.h"
 
 // ---- vector functions on three float64 (outputs may alias inputs) ----
 void TransformVector(const double rows[3][3], const double v[3], double out[3], bool transposed);
@@ -37,14 +38,7 @@ struct IntPair {
   IntPair() : a(0), b(0) {}
 };
 
-// ---- view state that the settings record of the model store will own ----
 struct ViewRect { int left = 0, top = 0, right = 0, bottom = 0; };
-extern ViewRect ViewportRect, ClipRect;
-extern int WorkPlaneKind;          // 1 plan platform, 2 elevation, 3 3-D platform
-extern double PlanPlatformHeight;  // z of the plan platform
-extern double ModelBoxMax[3], ModelBoxMin[3];  // box of the shown nodes
-extern double ZoomStepRatio;       // zoom step f, kept in [0.1, 0.9]
-extern double PointOnPlaneTolerance;  // default 0.001
 
 // Hooks to the rest of the program. Unset hooks do nothing (headless use).
 struct ViewHooks {
@@ -54,32 +48,9 @@ struct ViewHooks {
   std::function<void()> invalidateScene;
   std::function<void(int kind)> workPlaneChanged;  // prompt bar and tool box
 };
-extern ViewHooks g_viewHooks;
 
 // ---- planes ----
-class ElevationPlane {
-public:
-  double a = 0, b = 0, c = 0, d = 0;
-  double origin[3] = {0, 0, 0};  // point of the plane nearest to the model origin
-
-  void Clear() { a = b = c = d = 0; }
-  void Set(double A, double B, double C, double D) { a = A; b = B; c = C; d = D; }
-  void Assign(const ElevationPlane& o) { a = o.a; b = o.b; c = o.c; d = o.d; }
-  ElevationPlane& operator=(const ElevationPlane& o) { Assign(o); return *this; }
-  ElevationPlane() = default;
-  ElevationPlane(const ElevationPlane& o) { Assign(o); }
-  double Coef(int i) const;
-  void GetNormal(double n[3]) const { n[0] = a; n[1] = b; n[2] = c; }
-  void GetOrigin(double o[3]) const { o[0] = origin[0]; o[1] = origin[1]; o[2] = origin[2]; }
-  void Normalize();
-  bool IsSame(const ElevationPlane& o) const;
-  bool Contains(const double p[3]) const;
-  bool ContainsBoth(const double p1[3], const double p2[3]) const { return Contains(p1) && Contains(p2); }
-  void Scale(double f);
-  void Flip() { a = -a; b = -b; c = -c; d = -d; }
-};
-extern ElevationPlane CurrentElevation;
-
+// ElevationPlane, the current elevation, lives in the model store (model/othersections.h).
 class NamedElevation : public ElevationPlane {
 public:
   char name[29];
@@ -136,9 +107,26 @@ public:
   bool SetStandardView(int index, bool oblique);
 
 private:
-  int Kind() const { int k = WorkPlaneKind - 1; return k < 0 || k > 2 ? 0 : k; }
+  int Kind() const;
 };
-extern ViewTransform g_viewTransform;
+
+// The view's state, a session part of the model store: the viewport, the work plane, the box
+// of the shown nodes, the current elevation plane and the transform.
+struct VekViewState {
+  static constexpr PartLife kLife = PartLife::kSession;
+  ViewRect viewport, clip;
+  // 1 plan platform, 2 elevation, 3 3-D platform: the view settings' viewMode itself (one
+  // value, saved with the project, read by the element kinds and reset with the settings), so
+  // the view and the model can never disagree on the platform.
+  int32_t& workPlaneKind = Model().viewSettings.viewMode;
+  double planPlatformHeight = 0;  // z of the plan platform
+  double modelBoxMax[3] = {50, 50, 50}, modelBoxMin[3] = {0, 0, 0};  // box of the shown nodes
+  double zoomStepRatio = 0.8;     // zoom step f, kept in [0.1, 0.9]
+  int pickTolerance = 4;          // pick tolerance in pixels (a drawing option)
+  ViewHooks hooks;                // to the rest of the program; unset hooks do nothing
+  ViewTransform transform;
+};
+inline VekViewState& VekView() { return Model().part<VekViewState>(); }
 
 // Callbacks of the view input operations on two pixel points (x1, y1), (x2, y2).
 void PanCallback(double x1, double y1, double x2, double y2);
@@ -151,7 +139,7 @@ void RotateDragCallback(double x1, double y1, double x2, double y2);
 // Work-plane switch (commands 32827-32829): returns whether the kind changed.
 bool SetWorkPlaneKind(int kind);
 // Elevation by two or three points. Returns 0 on success, 1 when two points lie on a vertical line,
-// 2 when three points are collinear. On success CurrentElevation is set and normalised and the
+// 2 when three points are collinear. On success Model().elevations.current is set and normalised and the
 // elevation platform is made current.
 int DefineElevation(const double* pts, int count);
 

@@ -20,6 +20,14 @@ void coded_stop(int level, const char* code, const std::string& english, const s
   throw alib::RunStop{level < 2 ? 2 : level};  // not reached: lib_error stops levels 2 and 3
 }
 
+void force_write_stop(const std::string& ext) {
+  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
+}
+
+void force_read_stop(const std::string& ext) {
+  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
+}
+
 void check_storage(long long required, long long available) { alib::check_storage(required, available); }
 
 bool DataLines::find_header(const char* word) {

@@ -18,6 +18,10 @@ inline void put_line2(int a, int b, const std::string& text) {
 // Coded message; level 1 returns, levels 2 and 3 end the run.
 void coded_message(int level, const char* code, const std::string& english, const std::string& chinese);
 [[noreturn]] void coded_stop(int level, const char* code, const std::string& english, const std::string& chinese);
+// The stops of a program's own result file NAME.<ext> ("U6", "A41"): FORCE-11 when a record could not be
+// written, FORCE-12 when one could not be read back.
+[[noreturn]] void force_write_stop(const std::string& ext);
+[[noreturn]] void force_read_stop(const std::string& ext);
 // LIB-00 when more words are required than available.
 void check_storage(long long required, long long available);
 

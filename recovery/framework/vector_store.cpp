@@ -1,9 +1,12 @@
 // recovery/framework/vector_store: displacement vectors of a recovery run, in core or by element blocks
 #include "vector_store.h"
 
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/system_record.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,15 +93,12 @@ void read_displacement_vectors(VectorStore& vs, const CombinationState& cs) {
   int marked = 0;
   int inBlock = 0;
   alib::RecordIn rec;
+  alib::ReadAheadRecord ra;
   std::vector<int32_t> fresh;
   while (vs.taken < vs.elements && marked < vs.rows) {
-    if (!alib::read_record(vs.kunit, rec)) vector_read_error();
-    int32_t m = 0, unused = 0, c = 0;
-    if (!rec.i4(m) || !rec.i4(unused) || !rec.i4(c) || m < 0) vector_read_error();
+    if (!alib::read_fields(vs.kunit, rec, ra)) vector_read_error();
     fresh.clear();
-    for (int j = 0; j < m; ++j) {
-      int32_t q = 0;
-      if (!rec.i4(q)) vector_read_error();
+    for (int32_t q : ra.eq) {
       if (q > vs.neq) vector_read_error();
       if (q > 0 && vs.MAP[q - 1] == 0) {
         vs.MAP[q - 1] = -1;  // provisional mark of this element
@@ -119,7 +119,7 @@ void read_displacement_vectors(VectorStore& vs, const CombinationState& cs) {
     marked += static_cast<int>(fresh.size());
     ++inBlock;
     ++vs.taken;
-    int further = c <= 1 ? 2 : (c == 2 ? 1 : 0);
+    int further = ra.code <= 1 ? 2 : (ra.code == 2 ? 1 : 0);
     for (int k = 0; k < further; ++k)
       if (!alib::skip_record(vs.kunit)) vector_read_error();
   }
@@ -159,6 +159,17 @@ void plan_vector_store(VectorStore& vs, int32_t* work, int64_t F, int64_t size, 
     vs.kunit = kunit;
     alib::open_job_file(kunit, kfile, 2);
   }
+}
+
+void element_vector_results(const VectorStore& vs, const CombinationState& cs, int rows, int nstat, int m,
+                            const int32_t* eqs, const double* S, const double* SL, double* results) {
+  std::fill(results, results + static_cast<std::ptrdiff_t>(rows) * (cs.nv + cs.nseis), 0.0);
+  for (int c = 0; c < cs.nvs; ++c) {
+    const int L = cs.VLIST[c];
+    if (L >= 1 && L <= nstat)
+      std::memcpy(&results[static_cast<std::size_t>(c) * rows], &SL[static_cast<std::size_t>(L - 1) * rows], 8u * rows);
+  }
+  apply_stress_matrix(vs, rows, rows, m, eqs, S, results);
 }
 
 }  // namespace kavel::recovery

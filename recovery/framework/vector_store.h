@@ -55,4 +55,10 @@ void read_displacement_vectors(VectorStore& vs, const CombinationState& cs);
 void apply_stress_matrix(const VectorStore& vs, int ld, int ncomp, int m, const int32_t* eqs, const double* S,
                          double* results);
 
+// The rows x (nv + nseis) results of an element for every vector column, column by column: the held
+// values SL (rows x nstat) of the static load case a static vector stands for (none for the others),
+// then S (rows x m) times the vectors' displacements at the element's equations.
+void element_vector_results(const VectorStore& vs, const CombinationState& cs, int rows, int nstat, int m,
+                            const int32_t* eqs, const double* S, const double* SL, double* results);
+
 }  // namespace kavel::recovery

@@ -1,8 +1,10 @@
 // recovery/member/frame_forces: member forces of frame, steel-frame and tapered-frame groups
 #include "frame_forces.h"
 
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/result_check.h>
 #include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>
@@ -16,6 +18,7 @@
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -30,21 +33,20 @@ namespace {
 constexpr int U_UNIT = 7;
 constexpr int T_UNIT = 8;
 constexpr int K_UNIT = 2;
-constexpr int MAX_MEMBER_EQS = 12;  // two ends of six freedoms
 
+// The program's own: its group code (name, keyword and print file in the kind table), whether its
+// members taper and whether it looks up the REIN segment.
 struct Program {
-  const char* name;
-  const char* group;
   int type;
   bool tapered;
-  bool rein;  // looks up the REIN segment
+  bool rein;
 };
 
 Program program_of(FrameKind k) {
   switch (k) {
-    case FrameKind::Frame: return {"BEAMFORCE", "FRAME", 3, false, true};
-    case FrameKind::SteelFrame: return {"GIRDERFORCE", "SFRAME", 30, false, false};
-    default: return {"TAPERFORCE", "VFRAME", 7, true, false};
+    case FrameKind::Frame: return {3, false, true};
+    case FrameKind::SteelFrame: return {30, false, false};
+    default: return {7, true, false};
   }
 }
 
@@ -54,8 +56,6 @@ struct Extremum {
 };
 
 const char* const COMPONENT_LABEL[6] = {"轴   力", "1-2剪力", "1-2弯矩", "1-3剪力", "1-3弯矩", "扭   矩"};
-
-std::string stars() { return "  " + repeat("* ", 32); }
 
 class FrameRun {
  public:
@@ -68,10 +68,7 @@ class FrameRun {
     coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T" + n,
                "应力(内力)-位移文件 T" + n + " 错误");
   }
-  [[noreturn]] void u_write_error() const {
-    std::string n = std::to_string(p_.type);
-    coded_stop(2, "FORCE-11", "Error in writing internal-force file U" + n, "写内力文件 U" + n + " 时发生错误");
-  }
+  [[noreturn]] void u_write_error() const { force_write_stop("U" + std::to_string(p_.type)); }
   void read_headers();
   void read_tables();
   void banner();
@@ -83,6 +80,7 @@ class FrameRun {
   void print_members_within();
 
   Program p_;
+  const alib::ElementKind* kind_ = nullptr;
   int32_t* work_;
   int64_t words_;
   CombinationState cs_;
@@ -94,7 +92,10 @@ class FrameRun {
   double rmax_ = 0.95;
   bool rein_ = false;
   int unit_code_ = 0;
-  // element-file header
+  // element-file header and the current member's records (layouts: analysislib/element_files.h)
+  alib::FrameHeader layout_;
+  alib::FrameMemberHead head_;
+  alib::FrameMemberValues values_;
   int nsect_ = 0, nlgrp_ = 0, nskip_ = 0, ntpts_ = 0, ntab_ = 0, nlval_ = 0, nlitem_ = 0;
   int nsv_ = 6, npr_ = 9;  // section values per section type, span-load values per load case
   std::vector<double> SINGLE, SECV;
@@ -152,43 +153,36 @@ void FrameRun::add_candidate(int section, int comb, const double* F) {
 
 void FrameRun::read_headers() {
   alib::RecordIn rec;
-  int32_t h[7] = {};
-  const int nh = p_.tapered ? 6 : 7;
-  if (!alib::read_record(T_UNIT, rec) || !rec.ints(h, nh)) bad_t_file();
-  nsect_ = h[0];
-  nlgrp_ = h[1];
-  nskip_ = h[2];
-  if (p_.tapered) {
-    nlval_ = h[4];
-    nlitem_ = h[5];
-  } else {
-    ntpts_ = h[3];
-    ntab_ = h[4];
-    nlval_ = h[5];
-    nlitem_ = h[6];
+  layout_.tapered = p_.tapered;
+  if (!alib::read_fields(T_UNIT, rec, layout_) || !alib::check(layout_)) bad_t_file();
+  nsect_ = layout_.nsect;
+  nlgrp_ = layout_.nlgrp;
+  nskip_ = layout_.nskip;
+  nlval_ = layout_.nlval;
+  nlitem_ = layout_.nlitem;
+  if (!p_.tapered) {
+    ntpts_ = layout_.ntpts;
+    ntab_ = layout_.ntab;
   }
-  if (nsect_ < 0 || nlgrp_ < 0 || nskip_ < 0 || nlval_ < 0 || nlitem_ < 0 || ntab_ < 0 || ntpts_ < 0) bad_t_file();
 }
 
 void FrameRun::read_tables() {
   alib::RecordIn rec;
-  SINGLE.assign(nsect_, 0.0);
-  SECV.assign(static_cast<std::size_t>(nsv_) * nsect_, 0.0);
-  if (!alib::read_record(T_UNIT, rec) || !rec.reals(SINGLE.data(), nsect_) || !rec.reals(SECV.data(), SECV.size()))
-    bad_t_file();
+  alib::FrameSections sections;
+  if (!alib::read_fields(T_UNIT, rec, sections, layout_)) bad_t_file();
+  SINGLE = std::move(sections.area);
+  SECV = std::move(sections.values);
   loads_ = SpanLoadTable{};
   if (nlgrp_ > 0) {
-    loads_.GLAST.resize(nlgrp_);
-    std::vector<int32_t> pairs(2 * static_cast<std::size_t>(nlitem_));
-    loads_.D.resize(nlval_);
-    if (!alib::read_record(T_UNIT, rec) || !rec.ints(loads_.GLAST.data(), nlgrp_) ||
-        !rec.ints(pairs.data(), pairs.size()) || !rec.reals(loads_.D.data(), nlval_))
-      bad_t_file();
+    alib::FrameLoadTable t;
+    if (!alib::read_fields(T_UNIT, rec, t, layout_) || !alib::check(t, layout_)) bad_t_file();
+    loads_.GLAST.assign(t.group_end.begin(), t.group_end.end());
+    loads_.D = std::move(t.values);
     loads_.ILAST.resize(nlitem_);
     loads_.ITYPE.resize(nlitem_);
     for (int i = 0; i < nlitem_; ++i) {
-      loads_.ILAST[i] = pairs[2 * i];
-      loads_.ITYPE[i] = pairs[2 * i + 1];
+      loads_.ILAST[i] = t.item_pairs[2 * i];
+      loads_.ITYPE[i] = t.item_pairs[2 * i + 1];
     }
   }
 }
@@ -196,20 +190,15 @@ void FrameRun::read_tables() {
 void FrameRun::banner() {
   alib::print_unit_system();
   for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, "");
-    put_line(u, stars());
     if (p_.tapered)
-      put_line(u, "  * * * *    V F R A M E    M E M B E R   F O R C E S     * * * *");
+      put_banner(u, {2, 2, {"* * * *    V F R A M E    M E M B E R   F O R C E S     * * * *"}, 4, false});
     else if (N_ == 0)
-      put_line(u, "  * * * *     F R A M E    M E M B E R   F O R C E S      * * * *");
-    else {
-      put_line(u, "  * *      F R A M E   M E M B E R   F O R C E S   A N D      * *");
-      put_line(u, "  * *  S T R E S S E S  A T  S P E C I F I E D  S E C T I O N * *");
-    }
-    put_line(u, stars());
-    put_line(u, "    " + std::string(alib::version_text()));
-    put_line(u, "");
+      put_banner(u, {2, 2, {"* * * *     F R A M E    M E M B E R   F O R C E S      * * * *"}, 4, false});
+    else
+      put_banner(u, {2, 2,
+                     {"* *      F R A M E   M E M B E R   F O R C E S   A N D      * *",
+                      "* *  S T R E S S E S  A T  S P E C I F I E D  S E C T I O N * *"},
+                     4, false});
     put_line(u, "");
     if (p_.tapered || N_ == 0) {
       put_line(u, " 内 力:");
@@ -242,26 +231,22 @@ void FrameRun::banner() {
 
 void FrameRun::read_member() {
   alib::RecordIn rec;
-  int32_t head[3];
-  if (!alib::read_record(T_UNIT, rec) || !rec.ints(head, 3)) bad_t_file();
-  m_ = head[0];
-  kindrec_ = head[1];
-  number_ = head[2];
-  // A member joins two nodes of six freedoms; a larger count is a damaged file.
-  if (m_ < 0 || m_ > MAX_MEMBER_EQS) bad_t_file();
-  EQ.resize(m_);
-  if (!rec.ints(EQ.data(), m_)) bad_t_file();
-  for (int32_t q : EQ)
-    if (q > vs_.neq) bad_t_file();
-  const std::size_t np = static_cast<std::size_t>(npr_) * nlc_;
+  if (!alib::read_fields(T_UNIT, rec, head_) || !alib::check(head_, vs_.neq)) bad_t_file();
+  m_ = head_.count;
+  kindrec_ = head_.kind;
+  number_ = head_.number;
+  EQ.assign(head_.eq.begin(), head_.eq.end());
   if (kindrec_ == 1) {
-    int32_t cs2[2];
-    S.resize(6 * static_cast<std::size_t>(m_));
-    if (!alib::read_record(T_UNIT, rec) || !rec.ints(cs2, 2) || !rec.r8(L_) || !rec.reals(S.data(), S.size()) ||
-        !rec.reals(P.data(), np) || !rec.ints(LG.data(), nlc_) || !rec.r8(a_) || !rec.r8(b_) || !rec.reals(r_, 9))
-      bad_t_file();
-    code_ = cs2[0];
-    sectype_ = cs2[1];
+    if (!alib::read_fields(T_UNIT, rec, values_, layout_, head_, nlc_)) bad_t_file();
+    code_ = values_.code;
+    sectype_ = values_.sectype;
+    L_ = values_.length;
+    a_ = values_.rigid_i;
+    b_ = values_.rigid_j;
+    std::copy(values_.axes.begin(), values_.axes.end(), r_);
+    S.swap(values_.S);
+    P.swap(values_.P);
+    LG.swap(values_.LG);
     // the section type indexes the section values (tapered members and the reinforcement file use them)
     const bool uses_section = p_.tapered || rein_;
     if (!(L_ > 0.0) || (uses_section && (sectype_ < 1 || sectype_ > nsect_)) ||
@@ -273,7 +258,10 @@ void FrameRun::read_member() {
   } else if (kindrec_ == 2) {
     // span loads only; the rest is the member's before, which must exist and have as many equations
     if (!have_matrix_ || smcols_ != m_) bad_t_file();
-    if (!alib::read_record(T_UNIT, rec) || !rec.reals(P.data(), np) || !rec.ints(LG.data(), nlc_)) bad_t_file();
+    alib::FrameSpanLoads loads;
+    if (!alib::read_fields(T_UNIT, rec, loads, layout_, nlc_)) bad_t_file();
+    P.swap(loads.P);
+    LG.swap(loads.LG);
   } else {
     if (!have_matrix_ || smcols_ != m_) bad_t_file();
   }
@@ -317,7 +305,8 @@ void FrameRun::member_loop() {
   read_tables();
   if (rein_) reinm_.defaults(lf_);
   for (auto& m : max_) m = Extremum{};
-  std::vector<double> ubuf;  // a member's section records of every combination, written in one call
+  std::vector<alib::SectionForces> ubuf;  // a member's section records of every combination, written in one call
+  alib::FrameForceHead head;
 
   for (int i = 0; i < count_; ++i) {
     if (vs_.block_starts(i)) read_displacement_vectors(vs_, cs_);
@@ -339,8 +328,9 @@ void FrameRun::member_loop() {
     const int ns = ns_;
     for (int s = 0; s < ns; ++s) X[s] = a_ + s * (L_ - a_ - b_) / (ns - 1);
     if (O_ > 0) {
-      int32_t head[3] = {number_, code_, ns};
-      if (!alib::write_record_pieces(U_UNIT, {{head, 12}, {X.data(), 8 * static_cast<std::size_t>(ns)}})) u_write_error();
+      head.number = number_, head.code = code_, head.sections = ns;
+      head.position.assign(X.begin(), X.begin() + ns);
+      if (!alib::write_fields(U_UNIT, head)) u_write_error();
     }
     if (rein_)
       write_rein_member(reinm_, a_, b_, SINGLE[sectype_ - 1], &SECV[static_cast<std::size_t>(sectype_ - 1) * 6],
@@ -385,7 +375,7 @@ void FrameRun::member_loop() {
       if (cs_.nseis > 0) combine_modal_cqc(cs_, Fs, 6, 6);
     }
     // combinations
-    ubuf.resize(static_cast<std::size_t>(ns) * 6 * cs_.ncomb);
+    ubuf.resize(static_cast<std::size_t>(ns) * cs_.ncomb);
     for (int n = 1; n <= cs_.ncomb; ++n) {
       const double* M = cs_.multipliers(n);
       for (int s = 0; s < ns; ++s) {
@@ -422,9 +412,10 @@ void FrameRun::member_loop() {
         }
       }
       if (O_ > 0)
-        std::copy(R.begin(), R.begin() + 6 * ns, ubuf.begin() + static_cast<std::ptrdiff_t>(n - 1) * 6 * ns);
+        for (int s = 0; s < ns; ++s)
+          std::copy_n(&R[6 * static_cast<std::size_t>(s)], 6, ubuf[static_cast<std::size_t>(n - 1) * ns + s].f.begin());
     }
-    if (O_ > 0 && !alib::write_records(U_UNIT, ubuf.data(), 48, static_cast<std::size_t>(ns) * cs_.ncomb))
+    if (O_ > 0 && !alib::write_field_records(U_UNIT, ubuf.data(), static_cast<std::size_t>(ns) * cs_.ncomb))
       u_write_error();
   }
 }
@@ -483,10 +474,7 @@ void FrameRun::print_members_within() {
   // read the force file back
   alib::rewind_unit(U_UNIT);
   alib::RecordIn rec;
-  auto bad = [&]() {
-    std::string n = std::to_string(p_.type);
-    coded_stop(2, "FORCE-12", "Error in reading back internal-force file U" + n, "读内力文件 U" + n + " 时发生错误");
-  };
+  auto bad = [&]() { force_read_stop("U" + std::to_string(p_.type)); };
   if (!alib::read_record(U_UNIT, rec)) bad();
   for (int i = 0; i < count_; ++i) {
     int32_t head[3];
@@ -502,28 +490,26 @@ void FrameRun::print_members_within() {
 }
 
 void FrameRun::run() {
-  alib::start_run(p_.name, 1);
   const std::string ext = std::to_string(p_.type);
-  alib::open_print_file("F" + ext);
-  int32_t count = 0;
-  alib::check_element_attached(p_.type, p_.group, count);
-  count_ = count;
-  read_load_cases(cs_, 0);
-  unit_code_ = alib::get_cw33();
-  lf_ = alib::length_factor(unit_code_);
-  if (p_.rein && DataLines::find_header("REIN")) {
-    alib::open_job_file(RN_UNIT, "RN", 1);
-    read_rein_options(unit_code_);
-    rein_ = true;
-  }
-  dele_ = read_output_elements(count_, p_.type);
-  DataLines::find_segment(p_.group);
+  RecoveryRun opened = begin_recovery(p_.type, alib::element_kind(p_.type)->keyword, [&](RecoveryRun&) {
+    unit_code_ = alib::get_cw33();
+    lf_ = alib::length_factor(unit_code_);
+    if (p_.rein && DataLines::find_header("REIN")) {
+      alib::open_job_file(RN_UNIT, "RN", 1);
+      read_rein_options(unit_code_);
+      rein_ = true;
+    }
+  });
+  kind_ = opened.kind;
+  count_ = opened.count;
+  cs_ = std::move(opened.cs);
+  dele_ = std::move(opened.dele);
   DataLines::read_line();
   DataLines::ints("O", &O_, 1);
   if (O_ > 0) {
     alib::open_job_file(U_UNIT, "U" + ext, 1);
-    int32_t head[2] = {count_, cs_.ncomb};
-    if (!alib::write_record_pieces(U_UNIT, {{head, 8}})) u_write_error();
+    alib::ResultCounts head{count_, cs_.ncomb};
+    if (!alib::write_fields(U_UNIT, head)) u_write_error();
   }
   alib::open_job_file(T_UNIT, "T" + ext, 2);
   DataLines::reals("RMAX", &rmax_, 1);
@@ -532,12 +518,12 @@ void FrameRun::run() {
   if (!p_.tapered) DataLines::ints("N", &N_, 1);
   nsv_ = p_.tapered ? 13 : 6;
   npr_ = p_.tapered ? 12 : 9;
-  nlc_ = std::max(0, alib::job_record().int2);
-  vs_.neq = alib::job_record().int5;
+  nlc_ = opened.nstat;
+  vs_.neq = opened.neq;
 
   // words taken below the vectors: combination state, output list, load table, section values,
   // the member's span loads and the per-vector and per-section arrays
-  const int ncol = cs_.nv + cs_.nseis;
+  const int ncol = opened.ncol;
   long long F = cs_.words() + dele_.words();
   F += (nlgrp_ + 2LL * nlitem_ + 1) / 2 * 2 + 2LL * nlval_;
   F += 2LL * nsect_ * (1 + nsv_);
@@ -565,13 +551,8 @@ void FrameRun::run() {
   alib::close_unit(T_UNIT);
   if (vs_.out_of_core) alib::close_unit(K_UNIT);
   if (O_ > 0) alib::close_unit(U_UNIT);
-  alib::write_system_files();
   if (rein_) alib::close_unit(RN_UNIT);
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D  O F  \" " + spaced(p_.name) + " \"");
-    put_line(u, "");
-  }
+  end_recovery(*kind_, EndLine::Short);
 }
 
 }  // namespace

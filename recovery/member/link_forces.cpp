@@ -1,17 +1,21 @@
 // recovery/member/link_forces: spring, truss and pipe member forces
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/result_check.h>
 #include <analysislib/run_context.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -21,21 +25,21 @@ namespace kavel::recovery {
 
 namespace {
 constexpr int U_UNIT = 7, T_UNIT = 8, K_UNIT = 1;
-constexpr int PIPE_LD = 18;  // values of a bend: six at I, at the middle and at J
+constexpr int PIPE_LD = alib::kPipeRows;  // values of a bend: six at I, at the middle and at J
 
+// The program's own: its group code (name, keyword and print file in the kind table), the data segment
+// of its options and the most equations of one member.
 struct LinkProgram {
-  const char* name;
-  const char* group;
   int type;
   const char* segment;  // nullptr: none, the force file is always written
-  int maxeq;            // most equations of one member
+  int maxeq;
 };
 
 LinkProgram program_of(LinkKind k) {
   switch (k) {
-    case LinkKind::Spring: return {"LINKFORCE", "SPRING", 31, nullptr, 6};
-    case LinkKind::Truss: return {"BARFORCE", "TRUSS", 8, "TRUS", 6};
-    default: return {"TUBEFORCE", "PIPE", 10, "PIPE", 12};
+    case LinkKind::Spring: return {31, nullptr, 6};
+    case LinkKind::Truss: return {8, "TRUS", 6};
+    default: return {10, "PIPE", 12};
   }
 }
 }  // namespace
@@ -47,55 +51,32 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
     coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T" + ext,
                "应力(内力)-位移文件 T" + ext + " 错误");
   };
-  auto bad_u = [&]() {
-    coded_stop(2, "FORCE-11", "Error in writing internal-force file U" + ext, "写内力文件 U" + ext + " 时发生错误");
-  };
-  alib::start_run(p.name, 1);
-  alib::open_print_file("F" + ext);
-  int32_t count = 0;
-  alib::check_element_attached(p.type, p.group, count);
-  CombinationState cs;
-  read_load_cases(cs, 0);
-  OutputElements dele = read_output_elements(count, p.type);
+  RecoveryRun run = begin_recovery(p.type, p.segment);
+  auto& [group, count, cs, dele, nlc, nnode, neq, ncol] = run;
   int O = 2;
   if (p.segment) {
-    DataLines::find_segment(p.segment);
     DataLines::read_line();
     DataLines::ints("O", &O, 1);
   } else {
     O = 1;
   }
   if (O > 0) {
-    alib::open_job_file(U_UNIT, "U" + ext, 1);
-    int32_t head[2] = {count, cs.ncomb};
-    if (!alib::write_record_pieces(U_UNIT, {{head, 8}})) bad_u();
+    if (!open_force_file(run, U_UNIT)) force_write_stop("U" + ext);
   }
   alib::open_job_file(T_UNIT, "T" + ext, 2);
 
-  const int nlc = std::max(0, alib::job_record().int2);
-  const int neq = alib::job_record().int5;
-  const int ncol = cs.nv + cs.nseis;
   const int ld = kind == LinkKind::Pipe ? PIPE_LD : 1;
   const int tper = kind == LinkKind::Pipe ? PIPE_LD : (kind == LinkKind::Truss ? 4 : 0);
-  long long F = cs.words() + dele.words() + 2LL * tper * nlc + 2LL * ld * ncol;
-  check_storage(F, words);
   VectorStore vs;
-  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K" + ext);
+  plan_vectors(vs, run, work, words, 2LL * tper * nlc + 2LL * ld * ncol, K_UNIT);
 
+  const std::string title = kind == LinkKind::Spring ? "* * * *     S P R I N G   M E M B E R   F O R C E S     * * * *"
+                            : kind == LinkKind::Truss
+                                ? "* * * *      T R U S S   M E M B E R   F O R C E S      * * * *"
+                                : "* * * *" + blanks(6) + spaced("TUBEFORCE") + blanks(4) + "M E M B E R    F O R C E S" +
+                                      blanks(6) + "* * * *";
   for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, "");
-    put_line(u, "  " + repeat("* ", 32));
-    if (kind == LinkKind::Spring)
-      put_line(u, "  * * * *     S P R I N G   M E M B E R   F O R C E S     * * * *");
-    else if (kind == LinkKind::Truss)
-      put_line(u, "  * * * *      T R U S S   M E M B E R   F O R C E S      * * * *");
-    else
-      put_line(u, "  * * * *" + blanks(6) + spaced("TUBEFORCE") + blanks(4) + "M E M B E R    F O R C E S" + blanks(6) +
-                      "* * * *");
-    put_line(u, "  " + repeat("* ", 32));
-    put_line(u, "   " + std::string(alib::version_text()));
-    put_line(u, "");
+    put_banner(u, {2, 2, {title}, 3, false});
     put_line(u, "");
   }
   alib::print_unit_system();
@@ -116,54 +97,54 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
   std::vector<double> S(static_cast<std::size_t>(ld) * p.maxeq), T(static_cast<std::size_t>(std::max(tper, 1)) * nlc);
   std::vector<double> RES(static_cast<std::size_t>(ld) * ncol);
   alib::RecordIn rec;
+  alib::SpringHead spring;
+  alib::SpringCoefficients spring_values;
+  alib::TrussHead truss;
+  alib::TrussValues truss_values;
+  alib::PipeHead pipe;
+  alib::PipeValues pipe_values;
+  const alib::LinkForceFile ufile = kind == LinkKind::Spring  ? alib::LinkForceFile::kSpring
+                                    : kind == LinkKind::Truss ? alib::LinkForceFile::kTruss
+                                                              : alib::LinkForceFile::kPipe;
+  alib::LinkForces uforces;
   for (int i = 0; i < count; ++i) {
     if (vs.block_starts(i)) read_displacement_vectors(vs, cs);
     int32_t eqs[12] = {};
     int n = 0, k = 1, number = 0;
     int32_t i12[2] = {0, 0};
-    // record A
-    if (!alib::read_record(T_UNIT, rec)) bad_t();
-    int32_t a[5];
+    // records A and B (layouts: analysislib/element_files.h)
     if (kind == LinkKind::Spring) {
-      if (!rec.ints(a, 5)) bad_t();
-      n = a[0];
-      i12[0] = a[1];
-      i12[1] = a[2];
-      number = a[4];
-      if (n < 0 || n > p.maxeq || !rec.ints(eqs, n)) bad_t();
-    } else if (kind == LinkKind::Truss) {
-      if (!rec.ints(a, 3)) bad_t();
-      n = a[0];
-      number = a[2];
-      if (n < 0 || n > p.maxeq || !rec.ints(eqs, n)) bad_t();
-    } else {
-      if (!rec.ints(a, 4) || !rec.ints(eqs, 12)) bad_t();
-      n = a[0];
-      k = a[1];
-      number = a[2];
-      if (n < 0 || n > p.maxeq || k < 1 || k > PIPE_LD) bad_t();
-    }
-    for (int j = 0; j < n; ++j)
-      if (eqs[j] > neq) bad_t();
-    // record B
-    if (!alib::read_record(T_UNIT, rec)) bad_t();
-    if (kind == LinkKind::Spring) {
-      if (!rec.reals(S.data(), n)) bad_t();
-    } else if (kind == LinkKind::Truss) {
-      int32_t iu;
-      double ru;
-      if (!rec.i4(iu) || !rec.r8(ru) || !rec.reals(T.data(), 4 * static_cast<std::size_t>(nlc)) || !rec.reals(S.data(), n))
+      if (!alib::read_fields(T_UNIT, rec, spring) || !alib::check(spring, neq, p.maxeq) ||
+          !alib::read_fields(T_UNIT, rec, spring_values, spring))
         bad_t();
+      n = spring.count;
+      i12[0] = spring.node1;
+      i12[1] = spring.node2;
+      number = spring.number;
+      std::copy(spring.eq.begin(), spring.eq.end(), eqs);
+      std::copy(spring_values.S.begin(), spring_values.S.end(), S.begin());
+    } else if (kind == LinkKind::Truss) {
+      if (!alib::read_fields(T_UNIT, rec, truss) || !alib::check(truss, neq, p.maxeq) ||
+          !alib::read_fields(T_UNIT, rec, truss_values, truss, nlc))
+        bad_t();
+      n = truss.count;
+      number = truss.number;
+      std::copy(truss.eq.begin(), truss.eq.end(), eqs);
+      std::copy(truss_values.T.begin(), truss_values.T.end(), T.begin());
+      std::copy(truss_values.S.begin(), truss_values.S.end(), S.begin());
     } else {
+      if (!alib::read_fields(T_UNIT, rec, pipe) || !alib::check(pipe, neq, p.maxeq) ||
+          !alib::read_fields(T_UNIT, rec, pipe_values, pipe, nlc))
+        bad_t();
+      n = pipe.count;
+      k = pipe.rows;
+      number = pipe.number;
+      std::copy(pipe.eq.begin(), pipe.eq.end(), eqs);
       // S is k x n column by column; spread to the leading dimension of 18
-      std::vector<double> tmp(static_cast<std::size_t>(k) * n);
-      if (!rec.reals(tmp.data(), tmp.size())) bad_t();
       for (int j = 0; j < n; ++j)
-        for (int c = 0; c < k; ++c) S[static_cast<std::size_t>(j) * ld + c] = tmp[static_cast<std::size_t>(j) * k + c];
-      tmp.resize(static_cast<std::size_t>(k) * nlc);
-      if (!rec.reals(tmp.data(), tmp.size())) bad_t();
+        for (int c = 0; c < k; ++c) S[static_cast<std::size_t>(j) * ld + c] = pipe_values.S[static_cast<std::size_t>(j) * k + c];
       for (int c = 0; c < nlc; ++c)
-        for (int r = 0; r < k; ++r) T[static_cast<std::size_t>(c) * ld + r] = tmp[static_cast<std::size_t>(c) * k + r];
+        for (int r = 0; r < k; ++r) T[static_cast<std::size_t>(c) * ld + r] = pipe_values.T[static_cast<std::size_t>(c) * k + r];
     }
     const int ncomp = kind == LinkKind::Pipe ? k : 1;
     const bool printed = dele.printed(number);
@@ -177,20 +158,12 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
       else
         put_line2(ECHO, PRINT, blanks(13) + "MEM.#" + fmt_i(number, 8) + blanks(2) + std::string(40, '-'));
     }
-    if (O > 0) {
-      bool ok;
-      int32_t nb = number;
-      if (kind == LinkKind::Spring) {
-        int32_t r3[3] = {number, i12[0], i12[1]};
-        ok = alib::write_record_pieces(U_UNIT, {{r3, 12}});
-      } else if (kind == LinkKind::Truss) {
-        ok = alib::write_record_pieces(U_UNIT, {{&nb, 4}});
-      } else {
-        int32_t r2[2] = {number, k};
-        ok = alib::write_record_pieces(U_UNIT, {{r2, 8}});
-      }
-      if (!ok) bad_u();
-    }
+    // NAME.U<n> (layout: alib::LinkForceHead, alib::LinkForces)
+    alib::LinkForceHead uhead;
+    uhead.number = number;
+    if (kind == LinkKind::Spring) uhead.nodes = {i12[0], i12[1]};
+    uhead.values = ncomp;
+    if (O > 0 && !alib::write_fields(U_UNIT, uhead, ufile)) force_write_stop("U" + ext);
     // per-vector results: initial values of the static vectors, then S times the displacements
     std::fill(RES.begin(), RES.end(), 0.0);
     for (int v = 0; v < cs.nvs; ++v) {
@@ -221,7 +194,10 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
           put_line2(PRINT, ECHO, blanks(9) + "J " + vals(k - 6, false));
         }
       }
-      if (O > 0 && !alib::write_record_pieces(U_UNIT, {{Rc, 8 * static_cast<std::size_t>(ncomp)}})) bad_u();
+      if (O > 0) {
+        uforces.f.assign(Rc, Rc + ncomp);
+        if (!alib::write_fields(U_UNIT, uforces, uhead)) force_write_stop("U" + ext);
+      }
     }
   }
   alib::close_unit(T_UNIT);
@@ -235,12 +211,7 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
     put_line(SCREEN, "");
   }
   if (vs.out_of_core) alib::close_unit(K_UNIT);
-  alib::write_system_files();
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D   O F  \" " + spaced(p.name) + " \"  ");
-    put_line(u, "");
-  }
+  end_recovery(*run.kind, EndLine::Long);
 }
 
 }  // namespace kavel::recovery

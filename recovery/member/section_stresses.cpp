@@ -2,6 +2,7 @@
 #include "section_stresses.h"
 
 #include <analysislib/job_files.h>
+#include <analysislib/segment_reader.h>
 
 #include <algorithm>
 #include <cmath>
@@ -159,14 +160,19 @@ void section_static_moments(int kind, const double B[12], double row[8]) {
 bool SectionStresses::read_tables(int unit, int nsect, int ntab, int ntpts, int N) {
   N_ = N;
   alib::RecordIn rec;
+  // The record holds 3 integers and 14 reals a table, and a table's points are the X= and Y= values of
+  // one data line: counts beyond that come from a damaged header and size nothing.
+  constexpr long long kTableBytes = 3 * 4 + 14 * 8;
+  constexpr int kMaxLinePoints = alib::kLogicalLine / 2;
+  if (ntab < 0 || !alib::read_record(unit, rec) || static_cast<long long>(rec.remaining()) < kTableBytes * ntab)
+    return false;
   T_.assign(ntab, StressTable{});
-  if (!alib::read_record(unit, rec)) return false;
   for (auto& t : T_) {
     int32_t v[3];
     if (!rec.ints(v, 3)) return false;
     t.sectype = v[0], t.kind = v[1], t.np = v[2];
-    if (t.np < 0 || t.np > ntpts) return false;
-    t.PT.assign(static_cast<std::size_t>(std::max(ntpts, 0)) * 8, 0.0);
+    if (t.np < 0 || t.np > ntpts || t.np > kMaxLinePoints) return false;
+    t.PT.assign(static_cast<std::size_t>(t.np) * 8, 0.0);
   }
   for (auto& t : T_)
     if (!rec.reals(t.B, 12)) return false;

@@ -1,11 +1,14 @@
 // recovery/member/warp_forces: end forces of thin-walled members
 #include <analysislib/array_files.h>
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/result_check.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -40,43 +44,21 @@ void resolve_warp_end_forces(const double C[12], double ta, double tb, double ou
 namespace {
 constexpr int U_UNIT = 7, T_UNIT = 8, K_UNIT = 1;
 // The first record lists the member's freedoms: two ends of six, and a warping freedom each.
-constexpr int MAX_WARP_EQS = 14;
 
 [[noreturn]] void bad_t6() {
   coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T6", "应力(内力)-位移文件 T6 错误");
 }
-[[noreturn]] void bad_u6() {
-  coded_stop(2, "FORCE-11", "Error in writing internal-force file U6", "写内力文件 U6 时发生错误");
-}
 }  // namespace
 
 void run_warp_member_forces(int32_t* work, int64_t words) {
-  alib::start_run("WARPFORCE", 1);
-  alib::open_print_file("F6");
-  int32_t count = 0;
-  alib::check_element_attached(6, "CFRAME", count);
-  CombinationState cs;
-  read_load_cases(cs, 0);
-  OutputElements dele = read_output_elements(count, 6);
-  DataLines::find_segment("CFRAME");
-  const int nlc = std::max(0, alib::job_record().int2);
-  const int nnode = std::max(0, alib::job_record().int3);
-  const int neq = alib::job_record().int5;
-  const int ncol = cs.nv + cs.nseis;
-  long long F = cs.words() + dele.words() + 2LL * 12 * nlc + 2LL * 12 * ncol + (7LL * nnode + 1) / 2 * 2 +
-                2LL * 3 * nnode;
-  check_storage(F, words);
+  RecoveryRun run = begin_recovery(6, "CFRAME");
+  auto& [group, count, cs, dele, nlc, nnode, neq, ncol] = run;
   VectorStore vs;
-  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K6");
+  plan_vectors(vs, run, work, words, 2LL * 12 * nlc + 2LL * 12 * ncol + (7LL * nnode + 1) / 2 * 2 + 2LL * 3 * nnode,
+               K_UNIT);
   alib::print_unit_system();
   for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, "");
-    put_line(u, blanks(8) + repeat("* ", 32));
-    put_line(u, blanks(8) + "* * * *    C F R A M E   M E M B E R   F O R C E S      * * * *");
-    put_line(u, blanks(8) + repeat("* ", 32));
-    put_line(u, blanks(8) + std::string(alib::version_text()));
-    put_line(u, "");
+    put_banner(u, {2, 8, {"* * * *    C F R A M E   M E M B E R   F O R C E S      * * * *"}, 8, false});
     put_line(u, " LOAD AXIAL          2 DIRECTION                3 DIRECTION           AXIAL");
     put_line(u, " COMB FORCE      SHEAR         MOMENT       SHEAR         MOMENT      TORQUE");
     put_line(u, "                   Q2            M2           Q3            M3          T");
@@ -94,52 +76,53 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
   int O = 2;
   DataLines::ints("O", &O, 1);
   if (O > 0) {
-    alib::open_job_file(U_UNIT, "U6", 1);
-    int32_t head[2] = {count, cs.ncomb};
-    if (!alib::write_record_pieces(U_UNIT, {{head, 8}})) bad_u6();
+    if (!open_force_file(run, U_UNIT)) force_write_stop("U6");
   }
 
-  std::vector<double> Xm(72), Ym(72), P(12 * static_cast<std::size_t>(nlc)), RES(12 * static_cast<std::size_t>(ncol));
-  double R[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, ta = 0, tb = 0;
-  int32_t e[12] = {};
-  bool have = false;
+  std::vector<double> RES(12 * static_cast<std::size_t>(ncol));
+  // The member's record pair stands for the records after it until the next pair: a span-load record
+  // (kind 2) replaces its loads, a freedom record (kind 3) its equations.
   alib::RecordIn rec;
+  alib::WarpHead head;
+  alib::WarpValues member;
+  alib::WarpSpanLoads loads;
+  bool have = false;
+  // NAME.U6 (layout: alib::LinkForceHead, alib::LinkForces)
+  constexpr auto kU6 = alib::LinkForceFile::kThinWalled;
+  alib::LinkForceHead uhead;
+  uhead.values = alib::link_force_values(kU6);
+  alib::LinkForces uforces;
   for (int i = 0; i < count; ++i) {
     if (vs.block_starts(i)) read_displacement_vectors(vs, cs);
-    int32_t head[3];
-    if (!alib::read_record(T_UNIT, rec) || !rec.ints(head, 3)) bad_t6();
-    const int m = head[0], k = head[1], number = head[2];
-    if (m < 0 || m > MAX_WARP_EQS) bad_t6();
-    int32_t first[MAX_WARP_EQS] = {};
-    if (!rec.ints(first, m)) bad_t6();
-    if (k == 1) {
-      int32_t nn[2];
-      if (!alib::read_record(T_UNIT, rec) || !rec.ints(nn, 2) || !rec.r8(ta) || !rec.r8(tb) || !rec.ints(e, 12) ||
-          !rec.reals(Ym.data(), 72) || !rec.reals(Xm.data(), 72) || !rec.reals(P.data(), P.size()) || !rec.reals(R, 9))
-        bad_t6();
+    // records of NAME.T6 (layouts: analysislib/element_files.h)
+    if (!alib::read_fields(T_UNIT, rec, head)) bad_t6();
+    const int number = head.number;
+    if (head.kind == 1) {
+      if (!alib::read_fields(T_UNIT, rec, member, nlc)) bad_t6();
       have = true;
-    } else if (k == 2) {
-      if (!have) bad_t6();
-      if (!alib::read_record(T_UNIT, rec) || !rec.ints(e, 12) || !rec.reals(P.data(), P.size())) bad_t6();
+    } else if (head.kind == 2) {
+      if (!have || !alib::read_fields(T_UNIT, rec, loads, nlc)) bad_t6();
+      member.eq = loads.eq;
+      member.P.swap(loads.P);
     } else {
-      if (!have || m < 12) bad_t6();
-      for (int j = 0; j < 12; ++j) e[j] = first[j];
+      if (!have || head.count < 12) bad_t6();
+      std::copy_n(head.eq.begin(), 12, member.eq.begin());
     }
     for (int j = 0; j < 12; ++j)
-      if (e[j] > neq) bad_t6();
+      if (member.eq[j] > neq) bad_t6();
     const bool printed = dele.printed(number);
     if (printed) {
       put_line2(ECHO, PRINT, "");
       put_line2(ECHO, PRINT, blanks(8) + "NUMBER OF MEMBER :" + fmt_i(number, 12));
     }
     if (O > 0) {
-      int32_t nb = number;
-      if (!alib::write_record_pieces(U_UNIT, {{&nb, 4}})) bad_u6();
+      uhead.number = number;
+      if (!alib::write_fields(U_UNIT, uhead, kU6)) force_write_stop("U6");
     }
     for (int v = 0; v < ncol; ++v) {
       double* res = &RES[12 * static_cast<std::size_t>(v)];
       if (v < cs.nvs) {
-        const double* Pc = &P[12 * static_cast<std::size_t>(cs.VLIST[v] - 1)];
+        const double* Pc = &member.P[12 * static_cast<std::size_t>(cs.VLIST[v] - 1)];
         for (int j = 0; j < 12; ++j) res[j] = Pc[j];
       } else {
         for (int j = 0; j < 12; ++j) res[j] = 0.0;
@@ -147,19 +130,19 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
       if (v >= cs.nv) continue;
       double d[12], u[12];
       for (int j = 0; j < 12; ++j) {
-        int q = vs.row(e[j]);
+        int q = vs.row(member.eq[j]);
         d[j] = q > 0 ? vs.column(v)[q - 1] : 0.0;
       }
       // u = T d with T = diag(R, R, R, R), R(i, j) = r[i + 3 j]
       for (int blk = 0; blk < 4; ++blk)
         for (int a = 0; a < 3; ++a) {
           double s = 0.0;
-          for (int b = 0; b < 3; ++b) s += R[a + 3 * b] * d[3 * blk + b];
+          for (int b = 0; b < 3; ++b) s += member.R[a + 3 * b] * d[3 * blk + b];
           u[3 * blk + a] = s;
         }
       // rows 1-6 of K are X (end I), rows 7-12 are Y (end J); both stored row by row
       for (int row = 0; row < 12; ++row) {
-        const double* Krow = row < 6 ? &Xm[12 * static_cast<std::size_t>(row)] : &Ym[12 * static_cast<std::size_t>(row - 6)];
+        const double* Krow = &(row < 6 ? member.X : member.Y)[12 * static_cast<std::size_t>(row % 6)];
         double s = 0.0;
         for (int j = 0; j < 12; ++j) s += Krow[j] * u[j];
         res[row] -= s;
@@ -168,7 +151,7 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
     for (int n = 1; n <= cs.ncomb; ++n) {
       double C[12], out[12];
       combine_element_results(cs, cs.multipliers(n), RES.data(), C, 12, 12);
-      resolve_warp_end_forces(C, ta, tb, out);
+      resolve_warp_end_forces(C, member.ta, member.tb, out);
       alib::check_finite(out, "End Forces Of Member", number);
       if (printed) {
         put_line2(ECHO, PRINT, blanks(2) + fmt_i(n, 2) + blanks(2) + std::string(73, '-'));
@@ -178,18 +161,16 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
           put_line2(ECHO, PRINT, line);
         }
       }
-      if (O > 0 && !alib::write_record_pieces(U_UNIT, {{out, 96}})) bad_u6();
+      if (O > 0) {
+        uforces.f.assign(out, out + 12);
+        if (!alib::write_fields(U_UNIT, uforces, uhead)) force_write_stop("U6");
+      }
     }
   }
   alib::close_unit(T_UNIT);
   if (O > 0) alib::close_unit(U_UNIT);
   if (vs.out_of_core) alib::close_unit(K_UNIT);
-  alib::write_system_files();
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D   O F  \" " + spaced("WARPFORCE") + " \"  ");
-    put_line(u, "");
-  }
+  end_recovery(*run.kind, EndLine::Long);
 }
 
 }  // namespace kavel::recovery

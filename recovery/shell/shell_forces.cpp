@@ -9,8 +9,10 @@
 #include "shell_forces.h"
 
 #include <analysislib/array_files.h>
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/result_check.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
@@ -24,6 +26,7 @@
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -42,14 +45,8 @@ constexpr int MAX_EQS = 4096;
 [[noreturn]] void bad_t14() {
   coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file \"T14\"", "应力(内力)-位移文件 T14 错误");
 }
-[[noreturn]] void bad_write(const std::string& ext) {
-  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
-}
-[[noreturn]] void bad_read(const std::string& ext) {
-  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
-}
 void write(int unit, const char* ext, std::initializer_list<alib::Piece> pieces) {
-  if (!alib::write_record_pieces(unit, pieces)) bad_write(ext);
+  if (!alib::write_record_pieces(unit, pieces)) force_write_stop(ext);
 }
 void write_int(int unit, const char* ext, int32_t v) { write(unit, ext, {{&v, 4}}); }
 void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
@@ -78,6 +75,37 @@ void legend(const Options& op) {
     echo(blanks(26) + "Q31" + blanks(17) + "Q32");
     echo(blanks(7) + "  SIDE#" + blanks(12) + "Mb " + blanks(17) + "Mt " + blanks(17) + "Qs");
   }
+}
+
+// The membrane (12 rows) and the plate (20 rows) part of an element: what a combination's results are
+// called in the finite-value check and in their heading line.
+struct PartOfElement {
+  int rows;
+  const char* what;
+  const char* heading;
+};
+
+// A combination's opening for one part: its results combined from the part's vector columns and held
+// finite, the heading printed for a printed element, the combination's number written to NAME.I14.
+void open_combination(const PartOfElement& part, const CombinationState& cs, int c, double* columns,
+                      double* out, int number, bool printed, const Options& op) {
+  combine_element_results(cs, cs.multipliers(c), columns, out, part.rows, part.rows);
+  alib::check_finite(std::span<const double>(out, part.rows), part.what, number);
+  if (printed) {
+    echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  " + part.heading + "   " + std::string(32, '-'));
+    echo("");
+  }
+  if (op.I >= 1) write_int(I_UNIT, "I14", c);
+}
+
+// The heading of a nodal-average table after blank_lines empty lines: its title, the combination, the
+// stress and the moment column lines.
+void average_heading(int blank_lines, const char* title, int c, const std::string& stresses,
+                     const std::string& moments) {
+  for (int k = 0; k < blank_lines; ++k) echo("");
+  for (const std::string& line : {std::string(title), std::string(), "   LOAD COMBINATION NUMBER = " + fmt_i(c, 4),
+                                  std::string(), stresses, moments, std::string(), std::string()})
+    echo(line);
 }
 
 std::string node_line(int node, const double* v, int n) {
@@ -119,7 +147,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
   const double* X = XYZ.data();
   const double* Y = XYZ.data() + nnode;
   const int ncol = cs.nv + cs.nseis;
-  std::vector<double> factors(std::max(nstat, 1)), RM(12 * static_cast<std::size_t>(ncol)),
+  std::vector<double> RM(12 * static_cast<std::size_t>(ncol)),
       RP(20 * static_cast<std::size_t>(ncol)), PB(12 * static_cast<std::size_t>(std::max(cs.ncomb, 1)));
   ShellData d;
   // matrices as built for the element that read them; every element corrects its own copy
@@ -127,25 +155,17 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
   bool have_data = false, have_m = false, have_p = false;
   alib::RecordIn rec;
   alib::RecordBatch u42;  // one element's plate records for NAME.U42
-  std::vector<int32_t> eqs(MAX_EQS);
+  alib::ShellHead head;
+  const std::vector<int32_t>& eqs = head.eq;
   for (int k = 0; k < count; ++k) {
     if (vs.block_starts(k)) read_displacement_vectors(vs, cs);
-    int32_t head[10];
-    if (!alib::read_record(T_UNIT, rec) || !rec.ints(head, 10)) bad_t14();
-    const int kind = head[0], flag = head[1], n = head[2], mflag = head[8], number = head[9];
-    int32_t nodes[4] = {head[3], head[4], head[5], head[6]};
-    if (n < 24 || n > MAX_EQS || !rec.ints(eqs.data(), n)) bad_t14();
-    for (int j = 0; j < 24; ++j)
-      if (eqs[j] > neq) bad_t14();
-    for (int32_t nd : nodes)
-      if (nd < 1 || nd > nnode) bad_t14();
+    if (!alib::read_fields(T_UNIT, rec, head) || !alib::check(head, neq, nnode, MAX_EQS)) bad_t14();
+    const int kind = head.kind, flag = head.flag, mflag = head.mflag, number = head.number;
+    const std::array<int32_t, 4>& nodes = head.nodes;
     const bool tri = nodes[2] == nodes[3];
     const int nc = tri ? 3 : 4;
     if (mflag != 3) {
-      if (!alib::read_record(T_UNIT, rec) || !rec.reals(d.geo, 15) || !rec.r8(d.tm) || !rec.r8(d.t) ||
-          !rec.reals(d.Dm, 9) || !rec.reals(d.Db, 9) || !rec.reals(d.s0, 12) || !rec.reals(d.Ds, 4) ||
-          !rec.reals(d.R, 12) || !rec.reals(d.Tm, 48) || !rec.reals(d.Tp, 36) || !rec.reals(factors.data(), nstat))
-        bad_t14();
+      if (!alib::read_fields(T_UNIT, rec, d, nstat)) bad_t14();
       have_data = true;
       have_m = have_p = false;
     } else if (!have_data) {
@@ -179,11 +199,11 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       std::fill(RM.begin(), RM.end(), 0.0);
       for (int i = 0; i < cs.nvs; ++i) {
         const int L = cs.VLIST[i];
-        const double f = (L >= 1 && L <= nstat) ? factors[L - 1] : 0.0;
+        const double f = (L >= 1 && L <= nstat) ? d.factors[L - 1] : 0.0;
         for (int r = 0; r < 12; ++r) RM[12 * static_cast<std::size_t>(i) + r] = -q0[r] * f;
       }
       std::memcpy(Cm, Cm0, sizeof Cm);
-      rigid_floor_correction(Cm, 12, ID.data(), nnode, X, Y, nodes);
+      rigid_floor_correction(Cm, 12, ID.data(), nnode, X, Y, nodes.data());
       apply_stress_matrix(vs, 12, 12, 24, eqs.data(), Cm, RM.data());
       {
         int32_t nn[4] = {nodes[0], nodes[1], nodes[2], nodes[3]};
@@ -191,13 +211,8 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       }
       for (int c = 1; c <= cs.ncomb; ++c) {
         double r[12];
-        combine_element_results(cs, cs.multipliers(c), RM.data(), r, 12, 12);
-        alib::check_finite(r, "Membrane Stresses Of Element", number);
-        if (printed) {
-          echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  MEMBRANE STRESS   " + std::string(32, '-'));
-          echo("");
-        }
-        if (op.I >= 1) write_int(I_UNIT, "I14", c);
+        const PartOfElement membrane{12, "Membrane Stresses Of Element", "MEMBRANE STRESS"};
+        open_combination(membrane, cs, c, RM.data(), r, number, printed, op);
         if (op.O > 0) write_int(U41_UNIT, "U41", c);
         unsigned char node_recs[4][28];  // four node records of NAME.U41, written in one call
         for (int j = 0; j < 4; ++j) {
@@ -205,7 +220,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           std::memcpy(node_recs[j], &nodes[j], 4);
           std::memcpy(node_recs[j] + 4, r + 3 * j, 24);
         }
-        if (op.O > 0 && !alib::write_records(U41_UNIT, node_recs, 28, 4)) bad_write("U41");
+        if (op.O > 0 && !alib::write_records(U41_UNIT, node_recs, 28, 4)) force_write_stop("U41");
         std::memcpy(&PB[12 * static_cast<std::size_t>(c - 1)], r, sizeof r);
         if (op.I >= 1) {
           if (printed) echo("");
@@ -223,23 +238,18 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           if (printed) echo("");
         }
       }
-      if (!alib::write_records(P_UNIT, PB.data(), 96, static_cast<std::size_t>(cs.ncomb))) bad_write("P14");
+      if (!alib::write_records(P_UNIT, PB.data(), 96, static_cast<std::size_t>(cs.ncomb))) force_write_stop("P14");
     }
     // plate part
     if (kind != 1) {
       std::fill(RP.begin(), RP.end(), 0.0);
       std::memcpy(Cp, Cp0, sizeof Cp);
-      rigid_floor_correction(Cp, 20, ID.data(), nnode, X, Y, nodes);
+      rigid_floor_correction(Cp, 20, ID.data(), nnode, X, Y, nodes.data());
       apply_stress_matrix(vs, 20, 20, 24, eqs.data(), Cp, RP.data());
       for (int c = 1; c <= cs.ncomb; ++c) {
         double p[20];
-        combine_element_results(cs, cs.multipliers(c), RP.data(), p, 20, 20);
-        alib::check_finite(p, "Plate Moments Of Element", number);
-        if (printed) {
-          echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  PLATE    MOMENT   " + std::string(32, '-'));
-          echo("");
-        }
-        if (op.I >= 1) write_int(I_UNIT, "I14", c);
+        const PartOfElement plate{20, "Plate Moments Of Element", "PLATE    MOMENT"};
+        open_combination(plate, cs, c, RP.data(), p, number, printed, op);
         if (op.O > 0) u42.add({{&c, 4}});
         for (int j = 0; j < 4; ++j) {
           double* v = p + 5 * j;
@@ -277,7 +287,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
         }
       }
       // the element's U42 records, every combination, in one write
-      if (op.O > 0 && !u42.write(U42_UNIT)) bad_write("U42");
+      if (op.O > 0 && !u42.write(U42_UNIT)) force_write_stop("U42");
     }
   }
   alib::close_unit(P_UNIT);
@@ -289,7 +299,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
 
 // ---- merge of NAME.U41 and NAME.U42 into NAME.U43 ----------------------------------------------------
 void copy_record(int from, const char* ext, alib::RecordIn& rec) {
-  if (!alib::read_record(from, rec)) bad_read(ext);
+  if (!alib::read_record(from, rec)) force_read_stop(ext);
   write(U43_UNIT, "U43", {{rec.buffer().data(), rec.size()}});
 }
 
@@ -302,7 +312,7 @@ void merge_shell_results() {
     int32_t h[3];
     double tR[13];
     if (!alib::read_record(U41_UNIT, rec)) break;
-    if (!rec.ints(h, 3) || !rec.reals(tR, 13)) bad_read("U41");
+    if (!rec.ints(h, 3) || !rec.reals(tR, 13)) force_read_stop("U41");
     const int kind = h[0];
     for (int c = 1; c <= h[2]; ++c) {
       int32_t kh[2] = {h[0], h[1]};
@@ -377,7 +387,7 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
   std::vector<double> acc(12 * static_cast<std::size_t>(nnode) * B);
   alib::RecordIn rec;
   auto need = [&](bool ok) {
-    if (!ok) bad_read("U43");
+    if (!ok) force_read_stop("U43");
   };
   const int passes = (ncomb + B - 1) / B;
   for (int pass = 0; pass < passes; ++pass) {
@@ -412,7 +422,7 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
         if (cn != c) coded_stop(2, "PLATEFORCE-??", "Mismatching of load combination #", "载荷组合号不正确");
         const int nn = nodes[2] == nodes[3] ? 3 : 4;
         for (int j = 0; j < nn; ++j)
-          if (nodes[j] < 1 || nodes[j] > nnode) bad_read("U43");
+          if (nodes[j] < 1 || nodes[j] > nnode) force_read_stop("U43");
         const double t = tR[0];
         if (!(t > 0)) bad_t14();
         if (c == 1) {
@@ -439,15 +449,9 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
       std::vector<double> comp(nnode);
       for (int c = c0; c <= c1; ++c) {
         const double* base = &acc[12 * static_cast<std::size_t>(c - c0) * nnode];
-        echo("");
-        echo("  --- NODAL AVERAGE STRESSES IN GLOBAL COORDINATE -------");
-        echo("");
-        echo("   LOAD COMBINATION NUMBER = " + fmt_i(c, 4));
-        echo("");
-        echo("  NODE      σxx        σyy       σzz       σxy      σzx      σzy");
-        echo(blanks(47) + "Mxx       Myy       Mxy");
-        echo("");
-        echo("");
+        average_heading(1, "  --- NODAL AVERAGE STRESSES IN GLOBAL COORDINATE -------", c,
+                        "  NODE      σxx        σyy       σzz       σxy      σzx      σzy",
+                        blanks(47) + "Mxx       Myy       Mxy");
         for (int nd = 0; nd < nnode; ++nd) {
           const double* a = base + 12 * static_cast<std::size_t>(nd);
           std::string l1 = " " + fmt_i(nd + 1, 5) + blanks(3), l2 = blanks(42);
@@ -458,46 +462,40 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
         }
         for (int j = 0; j < 9; ++j) {
           for (int nd = 0; nd < nnode; ++nd) comp[nd] = base[12 * static_cast<std::size_t>(nd) + j];
-          if (!alib::write_direct_raw(A14_UNIT, static_cast<int64_t>(c - 1) * 9 + j + 1, comp.data(), 8 * comp.size()))
-            bad_write("A14");
+          if (!alib::write_direct_raw(A14_UNIT, alib::stress_record(c, j + 1), comp.data(), 8 * comp.size()))
+            force_write_stop("A14");
         }
       }
     }
     if (S >= 1) {
       for (int c = c0; c <= c1; ++c) {
         const double* base = &acc[12 * static_cast<std::size_t>(c - c0) * nnode];
-        echo("");
-        echo("");
-        echo("  --- NODAL AVERAGE STRESSES IN LOCAL COORDINATE -------");
-        echo("");
-        echo("   LOAD COMBINATION NUMBER = " + fmt_i(c, 4));
-        echo("");
-        echo("  NODE        σ1          σ2         σ12      Q31      Q32");
-        echo(blanks(40) + "M11      M22      M12");
-        echo("");
-        echo("");
+        average_heading(2, "  --- NODAL AVERAGE STRESSES IN LOCAL COORDINATE -------", c,
+                        "  NODE        σ1          σ2         σ12      Q31      Q32", blanks(40) + "M11      M22      M12");
         alib::rewind_unit(TPF_UNIT);
         while (alib::read_record(TPF_UNIT, rec)) {
           double R[12], t;
           int32_t nodes[4], number;
-          if (!rec.reals(R, 12) || !rec.ints(nodes, 4) || !rec.i4(number) || !rec.r8(t)) bad_read("TPF");
+          if (!rec.reals(R, 12) || !rec.ints(nodes, 4) || !rec.i4(number) || !rec.r8(t)) force_read_stop("TPF");
           const int nn = nodes[2] == nodes[3] ? 3 : 4;
           echo("");
           echo(blanks(51) + " ELEMENT ID =" + fmt_i(number, 4));
           echo("  " + std::string(67, '-'));
           echo("");
-          int32_t er[2] = {number, nn};
-          write(A41_UNIT, "A41", {{er, 8}});
+          // NAME.A41 (layout: alib::ShellCornerHead, alib::ShellCornerValues)
+          alib::ShellCornerHead eh{number, nn};
+          if (!alib::write_fields(A41_UNIT, eh)) force_write_stop("A41");
           const Axes ax(R);
           for (int j = 0; j < nn; ++j) {
-            double v[8];
+            alib::ShellCornerValues corner;
+            double* v = corner.v.data();
             global_to_node(ax, t, base + 12 * static_cast<std::size_t>(nodes[j] - 1), v);
             std::string l1 = " " + fmt_i(nodes[j], 5) + blanks(3), l2 = blanks(31);
             for (int q = 0; q < 5; ++q) l1 += fmt_e(v[q], 11, 4);
             for (int q = 5; q < 8; ++q) l2 += fmt_e(v[q], 11, 4);
             echo(l1);
             echo(l2);
-            write(A41_UNIT, "A41", {{v, 64}});
+            if (!alib::write_fields(A41_UNIT, corner)) force_write_stop("A41");
           }
         }
       }
@@ -507,32 +505,13 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
 }  // namespace
 
 void run_shell_forces(int32_t* work, int64_t words) {
-  alib::start_run("PLATEFORCE", 1);
-  alib::open_print_file("F14");
-  int32_t count = 0;
-  alib::check_element_attached(14, "SHELL", count);
-  CombinationState cs;
-  read_load_cases(cs, 0);
-  OutputElements dele = read_output_elements(count, 14);
-  DataLines::find_segment("SHELL");
-  const int nstat = std::max(0, alib::job_record().int2);
-  const int nnode = std::max(0, alib::job_record().int3);
-  const int neq = alib::job_record().int5;
-  const int ncol = cs.nv + cs.nseis;
+  RecoveryRun run = begin_recovery(14, "SHELL");
+  auto& [group, count, cs, dele, nstat, nnode, neq, ncol] = run;
   auto even = [](long long n) { return (n + 1) / 2 * 2; };
-  const long long F = cs.words() + dele.words() + 2LL * nstat + 24LL * ncol + 40LL * ncol + even(7LL * nnode) +
-                      6LL * nnode;
-  check_storage(F, words);
   VectorStore vs;
-  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K14");
+  plan_vectors(vs, run, work, words, 2LL * nstat + 24LL * ncol + 40LL * ncol + even(7LL * nnode) + 6LL * nnode, K_UNIT);
   for (int u : {SCREEN, PRINT}) {
-    put_line(u, "  " + repeat("* ", 32));
-    put_line(u, "  * * * * *   S H E L L   M E M B E R   F O R C E S   * * * * * *");
-    put_line(u, "  " + repeat("* ", 32));
-    std::string ver(alib::version_text());
-    ver.resize(40, ' ');
-    put_line(u, "  " + ver);
-    put_line(u, "");
+    put_banner(u, {0, 2, {"* * * * *   S H E L L   M E M B E R   F O R C E S   * * * * * *"}, 2, true});
     std::string n1 = "  NOTES :", n2 = "   1. MEMBRANE STRESSES ARE IN FORCE PER UNIT AREA",
                 n3 = "   2. BENDING MOMENTS ARE IN MOMEMTS PER UNIT LENGTH";
     n1.resize(57, ' ');
@@ -557,15 +536,7 @@ void run_shell_forces(int32_t* work, int64_t words) {
   const Options op = shell_element_loop(cs, dele, vs, count, nstat, nnode, neq, ID, XYZ);
   alib::close_unit(T_UNIT);
   if (op.O == 2) {
-    for (int u : {ECHO, PRINT}) {
-      put_line(u, "");
-      put_line(u, "");
-      put_line(u, blanks(5) + repeat("* ", 32));
-      put_line(u, blanks(5) + "* * * * *  S H E L L  A V E R A G E   S T R E S S E S * * * * *");
-      put_line(u, blanks(5) + repeat("* ", 32));
-      put_line(u, "");
-      put_line(u, "");
-    }
+    put_section_title("* * * * *  S H E L L  A V E R A G E   S T R E S S E S * * * * *");
     merge_shell_results();
     alib::close_unit(-U42_UNIT);
     if (vs.out_of_core) alib::close_unit(K_UNIT);
@@ -576,8 +547,8 @@ void run_shell_forces(int32_t* work, int64_t words) {
     check_storage(per * std::max<long long>(B, 1) + b + 1, words);
     if (op.S != 0) {
       alib::open_job_file(A41_UNIT, "A41", 1);
-      int32_t h[2] = {count, cs.ncomb};
-      write(A41_UNIT, "A41", {{h, 8}});
+      alib::ResultCounts h{count, cs.ncomb};
+      if (!alib::write_fields(A41_UNIT, h)) force_write_stop("A41");
     }
     if (op.S != 1) alib::open_direct_file(A14_UNIT, "A14", 1, 0, 0, 0, nnode, 0);
     if (cs.ncomb > 0 && nnode > 0) shell_nodal_average(nnode, cs.ncomb, static_cast<int>(std::max<long long>(B, 1)), op.S, count);
@@ -586,12 +557,7 @@ void run_shell_forces(int32_t* work, int64_t words) {
     if (op.S != 1) alib::close_unit(A14_UNIT);
     if (op.S != 0) alib::close_unit(A41_UNIT);
   }
-  alib::write_system_files();
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D   O F  \" " + spaced("PLATEFORCE") + " \"  ");
-    put_line(u, "");
-  }
+  end_recovery(*run.kind, EndLine::Long);
 }
 
 }  // namespace kavel::recovery

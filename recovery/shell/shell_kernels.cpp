@@ -63,6 +63,19 @@ void plate_to_global(const double* P, const double* R, double* G) {
 }
 
 // First formulation, quadrilateral: 5 x 12 rows at the four 2 x 2 points.
+// Column j of a 5-row point matrix from the plate's strain rows: the moments M11, M22, M12 from the
+// curvature rows K (Db isotropic in the plane: Db11, Db12 and Db33) and the shears Q31, Q32 from the
+// shear-strain rows G (Ds, 2 x 2 column by column).
+template <int m>
+void moment_shear_column(const ShellData& d, const double (&K)[3][m], const double (&G)[2][m], int j, double* col) {
+  const double Db11 = d.Db[0], Db12 = d.Db[3], Db33 = d.Db[8];
+  col[0] = Db11 * K[0][j] + Db12 * K[1][j];
+  col[1] = Db12 * K[0][j] + Db11 * K[1][j];
+  col[2] = Db33 * K[2][j];
+  col[3] = d.Ds[0] * G[0][j] + d.Ds[2] * G[1][j];
+  col[4] = d.Ds[1] * G[0][j] + d.Ds[3] * G[1][j];
+}
+
 void quad_plate_points(ShellData& d, double P[4][60]) {
   double x[4], y[4];
   for (int i = 0; i < 4; ++i) x[i] = d.x(i), y[i] = d.y(i);
@@ -70,20 +83,12 @@ void quad_plate_points(ShellData& d, double P[4][60]) {
   double Ds[4];
   if (sk::quad_shear_matrix(x, y, d.Ds[0], d.Ds[3], Ds) != sk::Fault::None) bad_data();
   std::memcpy(d.Ds, Ds, sizeof Ds);
-  const double Db11 = d.Db[0], Db12 = d.Db[3], Db33 = d.Db[8];
   for (int g = 0; g < 4; ++g) {
     double Kb[3][12], Gm[2][12], det;
     if (sk::quad_plate_strain(x, y, GXI[g], GETA[g], Kb, Gm, det) != sk::Fault::None) bad_jacobian();
     double* Pg = P[g];
     std::fill(Pg, Pg + 60, 0.0);
-    for (int j = 0; j < 12; ++j) {
-      double* col = Pg + 5 * j;
-      col[0] = Db11 * Kb[0][j] + Db12 * Kb[1][j];
-      col[1] = Db12 * Kb[0][j] + Db11 * Kb[1][j];
-      col[2] = Db33 * Kb[2][j];
-      col[3] = d.Ds[0] * Gm[0][j] + d.Ds[2] * Gm[1][j];
-      col[4] = d.Ds[1] * Gm[0][j] + d.Ds[3] * Gm[1][j];
-    }
+    for (int j = 0; j < 12; ++j) moment_shear_column(d, Kb, Gm, j, Pg + 5 * j);
   }
 }
 
@@ -91,7 +96,7 @@ void quad_plate_points(ShellData& d, double P[4][60]) {
 void triangle_plate_points(const ShellData& d, double P[4][60]) {
   double x[4], y[4];
   for (int i = 0; i < 4; ++i) x[i] = d.x(i), y[i] = d.y(i);
-  const double Db11 = d.Db[0], Db12 = d.Db[3], Db33 = d.Db[8];
+  const double Db11 = d.Db[0], Db12 = d.Db[3];
   sk::TrianglePlate tp;
   if (sk::triangle_plate_setup(x, y, d.t, Db11 > 0 ? Db12 / Db11 : 0.0, tp) != sk::Fault::None) bad_area();
   if (!(Db11 > 0)) bad_data();
@@ -99,14 +104,7 @@ void triangle_plate_points(const ShellData& d, double P[4][60]) {
   for (int g = 0; g < 3; ++g) {
     double Bb[3][9], Bs[2][9];
     sk::triangle_plate_point(tp, g, Bb, Bs);
-    for (int j = 0; j < 9; ++j) {
-      double* col = P[g] + 5 * j;
-      col[0] = Db11 * Bb[0][j] + Db12 * Bb[1][j];
-      col[1] = Db12 * Bb[0][j] + Db11 * Bb[1][j];
-      col[2] = Db33 * Bb[2][j];
-      col[3] = d.Ds[0] * Bs[0][j] + d.Ds[2] * Bs[1][j];
-      col[4] = d.Ds[1] * Bs[0][j] + d.Ds[3] * Bs[1][j];
-    }
+    for (int j = 0; j < 9; ++j) moment_shear_column(d, Bb, Bs, j, P[g] + 5 * j);
   }
 }
 

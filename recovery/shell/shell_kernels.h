@@ -1,15 +1,15 @@
 // recovery/shell/shell_kernels: stress matrices of the four-node shell element (membrane and plate)
 #pragma once
+#include <analysislib/element_files.h>
 #include <cstdint>
 
 namespace kavel::recovery {
 
-// Element data of one shell element as the analysis core stores it (second element record of NAME.T14).
-// Matrices are 3 x 3 or 2 x 2 column by column; Tm (12 x 4) and Tp (12 x 3) row by row.
-struct ShellData {
-  double geo[15] = {};  // corners 1..4 and a fifth point, (x, y, z) each, local axes
-  double tm = 0, t = 0; // membrane thickness for side forces, plate thickness
-  double Dm[9] = {}, Db[9] = {}, s0[12] = {}, Ds[4] = {}, R[12] = {}, Tm[48] = {}, Tp[36] = {};
+// Element data of one shell element as the analysis core stores it (second element record of NAME.T14,
+// alib::ShellValues). Matrices are 3 x 3 or 2 x 2 column by column; Tm (12 x 4) and Tp (12 x 3) row by
+// row; geo: corners 1..4 and a fifth point, (x, y, z) each, local axes; tm the membrane thickness for
+// side forces, t the plate thickness.
+struct ShellData : alib::ShellValues {
   double x(int i) const { return geo[3 * i]; }
   double y(int i) const { return geo[3 * i + 1]; }
 };

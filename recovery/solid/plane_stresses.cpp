@@ -11,9 +11,12 @@
 // the direct file NAME.A2: record 9(c-1)+k, k = 1..6 the components (beyond their count 0), 7..9 σmax,
 // σmin, angle (σ1, σ2, σ3 in kind 4), 8 bytes a node.
 #include "plane_stresses.h"
+#include "principal_stress.h"
 
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
@@ -25,6 +28,7 @@
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -39,80 +43,12 @@ Principal2d plane_principal_2d(const double* s) {
   return p;
 }
 
-void jacobi_principal_3d(double* a, double* v, double* sigma) {
-  auto A = [a](int i, int j) -> double& { return a[3 * i + j]; };
-  for (int i = 0; i < 9; ++i) v[i] = (i % 4 == 0) ? 1.0 : 0.0;
-  double t = 0.1;
-  int rotations = 0;
-  bool stop = false;
-  // The rotation budget (45) ends every call; the pass cap only guards against values that compare
-  // false both ways.
-  for (int pass = 0; pass < 100 && !stop; ++pass) {
-    double largest;
-    do {
-      largest = 0.0;
-      for (int p = 0; p < 2; ++p)
-        for (int q = p + 1; q < 3; ++q) {
-          const double w = A(p, q) * A(p, q), u = std::abs(A(p, p) * A(q, q));
-          if (w == 0.0) continue;
-          if (u != 0.0) largest = std::max(largest, w / u);
-          if (!(w >= t * u)) continue;
-          ++rotations;
-          const double d = (A(p, p) - A(q, q)) / 2 / A(p, q);
-          double r = std::sqrt(d * d + 1);
-          if (d < 0) r = -r;
-          const double k = r - d, c = 1 / std::sqrt(k * k + 1), s = k * c;
-          const double app = A(p, p), aqq = A(q, q), apq = A(p, q);
-          A(p, p) = app * c * c + 2 * apq * c * s + aqq * s * s;
-          A(q, q) = app * s * s - 2 * apq * c * s + aqq * c * c;
-          A(p, q) = A(q, p) = 0.0;
-          for (int j = 0; j < 3; ++j) {
-            if (j == p || j == q) continue;
-            const double x = A(j, p), y = A(j, q);
-            A(j, p) = A(p, j) = c * x + s * y;
-            A(j, q) = A(q, j) = c * y - s * x;
-          }
-          for (int j = 0; j < 3; ++j) {
-            const double x = v[3 * j + p], y = v[3 * j + q];
-            v[3 * j + p] = c * x + s * y;
-            v[3 * j + q] = c * y - s * x;
-          }
-        }
-      t = 0.1 * largest;
-      if (rotations > 45) {
-        stop = true;
-        break;
-      }
-    } while (largest >= 1e-6);
-    if (stop) break;
-    const double off = A(0, 1) * A(0, 1) + A(0, 2) * A(0, 2) + A(1, 2) * A(1, 2);
-    const double dia = A(0, 0) * A(0, 0) + A(1, 1) * A(1, 1) + A(2, 2) * A(2, 2);
-    if (!(off > 1e-12 * dia && off != 0.0 && dia != 0.0)) break;
-  }
-  for (int i = 0; i < 3; ++i) sigma[i] = A(i, i);
-  for (int i = 0; i < 2; ++i) {
-    int best = i;
-    for (int j = i + 1; j < 3; ++j)
-      if (sigma[j] > sigma[best]) best = j;
-    if (best != i) {
-      std::swap(sigma[i], sigma[best]);
-      for (int k = 0; k < 3; ++k) std::swap(v[3 * k + i], v[3 * k + best]);
-    }
-  }
-}
-
 namespace {
 constexpr int K_UNIT = 1, A_UNIT = 1, A21_UNIT = 2, U_UNIT = 7, T_UNIT = 8;
 constexpr int MAX_DOF = 27;
 
 [[noreturn]] void bad_t2() {
   coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file T2", "应力(内力)-位移文件 T2 错误");
-}
-[[noreturn]] void bad_write(const std::string& ext) {
-  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
-}
-[[noreturn]] void bad_read(const std::string& ext) {
-  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
 }
 void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
 
@@ -129,49 +65,28 @@ constexpr double TRI_ROW[6][3] = {{-1.29099444848, 1.14549722412, 1.14549722412}
                                   {1.14549722412, -0.07274861218, -0.07274861218},
                                   {-0.07274861218, 1.14549722412, -0.07274861218}};
 
+// Record A and the record B its kind announces (layouts: analysislib/element_files.h), with the node
+// coordinates by slot and the stress points taken from B's geometry.
 struct PlaneRecord {
-  int number = 0, shape = 0, n = 0, kind = 0;
-  int32_t SLOT[9] = {}, EQ[MAX_DOF] = {};
-  std::vector<double> S;  // rows x n
-  double U[16] = {};      // unit load stresses, four per stress point
-  std::vector<double> LOAD;
+  alib::PlaneHead a;
+  alib::PlaneValues b;
   double NY[9] = {}, NZ[9] = {};  // node coordinates by slot
   double PY[5] = {}, PZ[5] = {};  // stress points
-  bool stresses = false;
+  bool stresses() const { return a.kind == 1; }
 };
 
-// Record A and the record B its kind announces, each count checked against the record's true size, the
-// equations against the job's equations and the slots against its nodes.
+// Each record filled exactly by its fields, the equations within the job's equations and the slots
+// within its nodes.
 void read_plane_record(alib::RecordIn& rec, PlaneRecord& e, int rows, int nstat, int neq, int nnode) {
-  int32_t h[11];
-  if (!alib::read_record(T_UNIT, rec) || !rec.ints(h, 2) || !rec.ints(e.SLOT, 9) || !rec.ints(h + 2, 2)) bad_t2();
-  e.number = h[0], e.shape = h[1], e.n = h[2], e.kind = h[3];
-  if (e.n < 1 || e.n > MAX_DOF || rec.remaining() != 4u * e.n) bad_t2();
-  rec.ints(e.EQ, e.n);
-  for (int j = 0; j < e.n; ++j)
-    if (e.EQ[j] > neq) bad_t2();
-  for (int32_t s : e.SLOT)
-    if (s < 0 || s > nnode) bad_t2();
-  e.stresses = e.kind == 1;
-  if (e.kind != 1 && e.kind != 3) return;
-  if (!alib::read_record(T_UNIT, rec)) bad_t2();
-  const std::size_t ns = static_cast<std::size_t>(rows) * e.n;
-  const std::size_t want = (e.kind == 1 ? ns + 16 + nstat : 0) + 30;
-  if (rec.remaining() != 8 * want) bad_t2();
-  if (e.kind == 1) {
-    e.S.resize(ns);
-    e.LOAD.resize(nstat);
-    rec.reals(e.S.data(), ns);
-    rec.reals(e.U, 16);
-    rec.reals(e.LOAD.data(), nstat);
-  }
-  double geo[30];
-  rec.reals(geo, 30);
+  if (!alib::read_fields(T_UNIT, rec, e.a) || rec.remaining() != 0 || !alib::check(e.a, neq, MAX_DOF, nnode)) bad_t2();
+  if (!e.a.has_values()) return;
+  if (!alib::read_fields(T_UNIT, rec, e.b, e.a, rows, nstat) || rec.remaining() != 0) bad_t2();
+  const double* geo = e.b.geometry.data();
   // the pairs come packed in slot order; slot i takes the i-th pair of the existing slots
   int k = 0;
   for (int s = 0; s < 9; ++s) {
     e.NY[s] = e.NZ[s] = 0.0;
-    if (e.SLOT[s] != 0 && k < 9) e.NY[s] = geo[2 * k], e.NZ[s] = geo[2 * k + 1], ++k;
+    if (e.a.slots[s] != 0 && k < 9) e.NY[s] = geo[2 * k], e.NZ[s] = geo[2 * k + 1], ++k;
   }
   std::memcpy(e.PY, geo + 18, sizeof e.PY);
   std::memcpy(e.PZ, geo + 23, sizeof e.PZ);
@@ -239,8 +154,9 @@ struct Options {
   int S = 1, O = 2;
 };
 
-void plane_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs, const Options& op,
-                        int pk, double g, int count, int nstat, int neq, int nnode) {
+// Returns the number of U2 records written.
+long long plane_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs,
+                             const Options& op, int pk, double g, int count, int nstat, int neq, int nnode) {
   const int NC = pk == 4 ? 6 : 4, rows = 4 * NC;
   const int ncol = cs.nv + cs.nseis;
   const double rg = 1.0 / g;
@@ -255,6 +171,7 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
   };
   PlaneRecord e;
   alib::RecordIn rec;
+  long long written = 0;
   // radius weighting of the axisymmetric kinds: components 1..4 (kind 4's hoop shears 5 and 6 are not)
   const bool weighted = pk == 0 || pk == 4;
   constexpr int nweighted = 4;
@@ -262,25 +179,25 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
     if (vs.block_starts(i)) read_displacement_vectors(vs, cs);
     read_plane_record(rec, e, rows, nstat, neq, nnode);
     // an element record without its stress-displacement matrix has no stresses to give
-    if (!e.stresses) continue;
-    const bool printed = dele.printed(e.number);
+    if (!e.stresses()) continue;
+    const bool printed = dele.printed(e.a.number);
     std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(rows) * ncol, 0.0);
     for (int c = 0; c < cs.nvs; ++c) {
       const int L = cs.VLIST[c];
-      const double f = (L >= 1 && L <= nstat) ? e.LOAD[L - 1] : 0.0;
+      const double f = (L >= 1 && L <= nstat) ? e.b.load[L - 1] : 0.0;
       double* col = &V[static_cast<std::size_t>(c) * rows];
       for (int p = 0; p < 4; ++p)
-        for (int k = 0; k < 4; ++k) col[NC * p + k] = e.U[4 * p + k] * f;
+        for (int k = 0; k < 4; ++k) col[NC * p + k] = e.b.U[4 * p + k] * f;
     }
-    apply_stress_matrix(vs, rows, rows, e.n, e.EQ, e.S.data(), V.data());
-    const bool tri = e.shape == 1;
+    apply_stress_matrix(vs, rows, rows, e.a.count, e.a.eq.data(), e.b.S.data(), V.data());
+    const bool tri = e.a.shape == 1;
     OUT.clear();
     int records = 0;
     for (int c = 1; c <= cs.ncomb; ++c) {
       double G[24];
       combine_element_results(cs, cs.multipliers(c), V.data(), G, rows, rows);
-      if (printed) echo(fmt_i(e.number, pk == 4 ? 5 : 4) + fmt_i(c, 3) + " " + std::string(70, '-'));
-      int32_t head[3] = {e.number, c, 0};
+      if (printed) echo(fmt_i(e.a.number, pk == 4 ? 5 : 4) + fmt_i(c, 3) + " " + std::string(70, '-'));
+      int32_t head[3] = {e.a.number, c, 0};
       if (op.S == 2 || op.S == 4) {
         for (int p = 0; p < 4; ++p) {
           const double* s = G + NC * p;
@@ -313,7 +230,7 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
         const int nslots = tri ? 6 : 9;
         for (int j = 0; j < nslots; ++j) {
           const int slot = tri ? TRI_ORDER[j] : QUAD_ORDER[j];
-          if (e.SLOT[slot] == 0) continue;
+          if (e.a.slots[slot] == 0) continue;
           const double ry = e.NY[slot];
           if (weighted && ry == 0.0) continue;  // a node on the axis: r·σ / r has no value there
           double s[6];
@@ -336,7 +253,7 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
           if (printed) {
             std::string l;
             if (pk != 4) {
-              l = blanks(7) + fmt_i(e.SLOT[slot], 5);
+              l = blanks(7) + fmt_i(e.a.slots[slot], 5);
               if (op.S == 1) {
                 for (int k = 0; k < 4; ++k) l += fmt_f(s[k], 15, 3);
               } else {
@@ -346,14 +263,14 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
               }
               echo(l);
             } else {
-              l = blanks(6) + fmt_i(e.SLOT[slot], 5);
+              l = blanks(6) + fmt_i(e.a.slots[slot], 5);
               for (int k = 0; k < 6; ++k) l += fmt_f(s[k], 10, 3);
               echo(l);
               if (op.S == 3) principal_3d_lines(s);
             }
           }
           if (op.O != 0) {
-            head[2] = e.SLOT[slot];
+            head[2] = e.a.slots[slot];
             put(head, 12), put(s, 8u * NC);
             ++records;
           }
@@ -362,23 +279,19 @@ void plane_element_loop(const CombinationState& cs, const OutputElements& dele, 
     }
     if (op.O != 0 && records > 0 &&
         !alib::write_records(U_UNIT, OUT.data(), OUT.size() / records, static_cast<std::size_t>(records)))
-      bad_write("U2");
+      force_write_stop("U2");
+    if (op.O != 0) written += records;
   }
+  return written;
 }
 
 // ---- nodal averages -------------------------------------------------------------------------------------
-void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, int ncomb, int B, int pk) {
+// records: the U2 records the element loop wrote; every pass must read them all back.
+void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, int ncomb, int B, int pk,
+                         long long records) {
   const int NC = pk == 4 ? 6 : 4;
   const std::size_t N = static_cast<std::size_t>(nnode);
-  for (int u : {ECHO, PRINT}) {
-    put_line(u, "");
-    put_line(u, "");
-    put_line(u, blanks(5) + repeat("* ", 32));
-    put_line(u, blanks(5) + "* * * * *   P L A N E    A V E R A G E   S T R E S S  * * * * *");
-    put_line(u, blanks(5) + repeat("* ", 32));
-    put_line(u, "");
-    put_line(u, "");
-  }
+  put_section_title("* * * * *   P L A N E    A V E R A G E   S T R E S S  * * * * *");
   alib::open_direct_file(A21_UNIT, "A21", 1, 0, 0, 0, nnode, 0);
   alib::RecordIn rec;
   for (int c0 = 1; c0 <= ncomb; c0 += B) {
@@ -387,18 +300,21 @@ void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, 
     // counts are taken afresh in every pass, so that every pass divides by the same numbers
     std::fill(counts, counts + nnode, 0);
     alib::rewind_unit(U_UNIT);
+    long long read = 0;
     while (alib::read_record(U_UNIT, rec)) {
+      ++read;
       int32_t h[3];
       double s[6];
       if (rec.remaining() != 12u + 8 * NC || !rec.ints(h, 3) || !rec.reals(s, NC) || h[1] < 1 || h[1] > ncomb ||
           h[2] < 1 || h[2] > nnode)
-        bad_read("U2");
+        force_read_stop("U2");
       const int c = h[1], nd = h[2] - 1;
       if (c == 1) ++counts[nd];
       if (c < c0 || c > c1) continue;
       double* a = acc + 6 * (N * (c - c0) + nd);
       for (int k = 0; k < NC; ++k) a[k] += s[k];
     }
+    if (read != records) force_read_stop("U2");
     for (int c = c0; c <= c1; ++c)
       for (std::size_t nd = 0; nd < N; ++nd)
         if (counts[nd] != 0) {
@@ -445,17 +361,17 @@ void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, 
         }
       }
       for (int k = 0; k < 3; ++k)
-        if (!alib::write_direct_raw(A21_UNIT, 3LL * (c - 1) + k + 1, cols + k * N, 8 * N)) bad_write("A21");
+        if (!alib::write_direct_raw(A21_UNIT, 3LL * (c - 1) + k + 1, cols + k * N, 8 * N)) force_write_stop("A21");
     }
     std::vector<double> comp(N);
     for (int c = c0; c <= c1; ++c) {
       for (int k = 0; k < 6; ++k) {
         for (std::size_t nd = 0; nd < N; ++nd) comp[nd] = acc[6 * (N * (c - c0) + nd) + k];
-        if (!alib::write_direct_raw(A_UNIT, 9LL * (c - 1) + k + 1, comp.data(), 8 * N)) bad_write("A2");
+        if (!alib::write_direct_raw(A_UNIT, alib::stress_record(c, k + 1), comp.data(), 8 * N)) force_write_stop("A2");
       }
       for (int k = 0; k < 3; ++k) {
-        if (!alib::read_direct_raw(A21_UNIT, 3LL * (c - 1) + k + 1, cols + k * N, 8 * N)) bad_read("A21");
-        if (!alib::write_direct_raw(A_UNIT, 9LL * (c - 1) + 7 + k, cols + k * N, 8 * N)) bad_write("A2");
+        if (!alib::read_direct_raw(A21_UNIT, 3LL * (c - 1) + k + 1, cols + k * N, 8 * N)) force_read_stop("A21");
+        if (!alib::write_direct_raw(A_UNIT, alib::stress_record(c, 7 + k), cols + k * N, 8 * N)) force_write_stop("A2");
       }
     }
   }
@@ -464,22 +380,15 @@ void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, 
 }  // namespace
 
 void run_plane_stresses(int32_t* work, int64_t words) {
-  alib::start_run("FLATSTRESS", 1);
-  alib::open_print_file("F2");
-  int32_t count = 0;
-  alib::check_element_attached(2, "PLANE", count);
-  CombinationState cs;
-  read_load_cases(cs, 0);
-  OutputElements dele = read_output_elements(count, 2);
+  RecoveryRun run = begin_recovery(2, nullptr);  // the segment after NAME.T2's head, whose stress points set S
+  auto& [group, count, cs, dele, nstat, nnode, neq, ncol] = run;
   alib::open_job_file(T_UNIT, "T2", 2);
-  int32_t pk = 0;
-  double g = 0.0;
+  alib::PlaneFileHeader header;
   {
     alib::RecordIn rec;
-    if (!alib::read_record(T_UNIT, rec) || !rec.i4(pk) || !rec.r8(g)) bad_t2();
-    // the stress points lie inside the element at (±g, ±g)
-    if (pk < 0 || pk > 4 || !(g > 0.0 && g <= 1.0)) bad_t2();
+    if (!alib::read_fields(T_UNIT, rec, header) || !alib::check(header)) bad_t2();
   }
+  const int32_t pk = header.state;
   DataLines::find_segment("PLAN");
   DataLines::read_line();
   Options op;
@@ -492,32 +401,19 @@ void run_plane_stresses(int32_t* work, int64_t words) {
     op.O = 1;
     coded_message(1, "PLANE-04", "Output options conflict", "应力选择输出参数与求节点平均应力指标矛盾");
   }
-  const int nstat = std::max(0, alib::job_record().int2);
-  const int nnode = std::max(0, alib::job_record().int3);
-  const int neq = alib::job_record().int5;
   if (op.O != 0) alib::open_job_file(U_UNIT, "U2", 1);
   // the element's load values (one real a static case) and the per-vector stresses (24 rows)
-  const long long ncol = cs.nv + cs.nseis;
-  const long long F = cs.words() + dele.words() + 2LL * nstat + 48LL * ncol;
-  check_storage(F, words);
   VectorStore vs;
-  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, "K2");
-  std::string ver(alib::version_text());
-  ver.resize(40, ' ');
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, "");
-    put_line(u, blanks(5) + repeat("* ", 32));
-    put_line(u, blanks(5) + "* * * * *   P L A N E    M E M B E R   F O R C E S  * * * * * *");
-    put_line(u, blanks(5) + repeat("* ", 32));
-    put_line(u, blanks(4) + ver);
-    put_line(u, "");
-  }
+  plan_vectors(vs, run, work, words, 2LL * nstat + 48LL * ncol, K_UNIT);
+  for (int u : {SCREEN, PRINT})
+    put_banner(u, {2, 5, {"* * * * *   P L A N E    M E M B E R   F O R C E S  * * * * * *"}, 4, true});
   alib::print_unit_system();
-  plane_element_loop(cs, dele, vs, op, pk, g, count, nstat, neq, nnode);
+  const long long records = plane_element_loop(cs, dele, vs, op, pk, header.g, count, nstat, neq, nnode);
   alib::close_unit(T_UNIT);
   if (vs.out_of_core) alib::close_unit(K_UNIT);
   if (op.O == 2) {
+    // The averages are formed from U2 read back: a U2 that lost data stops the run before A2 is made.
+    alib::rewind_unit(U_UNIT);
     alib::open_direct_file(A_UNIT, "A2", 1, 0, 0, 0, nnode, 0);
     // three node columns (reals), the counts (one word a node), then 6 reals a node per combination
     auto even = [](long long n) { return (n + 1) / 2 * 2; };
@@ -530,16 +426,11 @@ void run_plane_stresses(int32_t* work, int64_t words) {
     int32_t* counts = work + 6LL * nnode;
     double* acc = reinterpret_cast<double*>(work + used);
     std::fill(work, work + used + per * B, 0);
-    if (cs.ncomb > 0 && nnode > 0) plane_nodal_average(cols, counts, acc, nnode, cs.ncomb, static_cast<int>(B), pk);
+    if (cs.ncomb > 0 && nnode > 0) plane_nodal_average(cols, counts, acc, nnode, cs.ncomb, static_cast<int>(B), pk, records);
     alib::close_unit(A_UNIT);
   }
   if (op.O != 0) alib::close_unit(U_UNIT);
-  alib::write_system_files();
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D  O F  \" " + spaced("FLATSTRESS") + " \"");
-    put_line(u, "");
-  }
+  end_recovery(*run.kind, EndLine::Short);
 }
 
 }  // namespace kavel::recovery

@@ -14,8 +14,4 @@ struct Principal2d {
 };
 Principal2d plane_principal_2d(const double* s);
 
-// Principal stresses of a symmetric 3 x 3 tensor a (row-major, destroyed) by threshold Jacobi rotations:
-// sigma descending, v row-major with column i the direction of sigma[i]. Stops after 45 rotations.
-void jacobi_principal_3d(double* a, double* v, double* sigma);
-
 }  // namespace kavel::recovery

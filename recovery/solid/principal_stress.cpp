@@ -129,4 +129,79 @@ void print_principal(const Principal& p) {
   for (const std::string* l : {&l1, &l2, &l3}) put_line2(ECHO, PRINT, *l);
 }
 
+void jacobi_principal_3d(double* a, double* v, double* sigma) {
+  auto A = [a](int i, int j) -> double& { return a[3 * i + j]; };
+  for (int i = 0; i < 9; ++i) v[i] = (i % 4 == 0) ? 1.0 : 0.0;
+  double t = 0.1;
+  int rotations = 0;
+  bool stop = false;
+  // The rotation budget (45) ends every call; the pass cap only guards against values that compare
+  // false both ways.
+  for (int pass = 0; pass < 100 && !stop; ++pass) {
+    double largest;
+    do {
+      largest = 0.0;
+      for (int p = 0; p < 2; ++p)
+        for (int q = p + 1; q < 3; ++q) {
+          const double w = A(p, q) * A(p, q), u = std::abs(A(p, p) * A(q, q));
+          if (w == 0.0) continue;
+          if (u != 0.0) largest = std::max(largest, w / u);
+          if (!(w >= t * u)) continue;
+          ++rotations;
+          const double d = (A(p, p) - A(q, q)) / 2 / A(p, q);
+          double r = std::sqrt(d * d + 1);
+          if (d < 0) r = -r;
+          const double k = r - d, c = 1 / std::sqrt(k * k + 1), s = k * c;
+          const double app = A(p, p), aqq = A(q, q), apq = A(p, q);
+          A(p, p) = app * c * c + 2 * apq * c * s + aqq * s * s;
+          A(q, q) = app * s * s - 2 * apq * c * s + aqq * c * c;
+          A(p, q) = A(q, p) = 0.0;
+          for (int j = 0; j < 3; ++j) {
+            if (j == p || j == q) continue;
+            const double x = A(j, p), y = A(j, q);
+            A(j, p) = A(p, j) = c * x + s * y;
+            A(j, q) = A(q, j) = c * y - s * x;
+          }
+          for (int j = 0; j < 3; ++j) {
+            const double x = v[3 * j + p], y = v[3 * j + q];
+            v[3 * j + p] = c * x + s * y;
+            v[3 * j + q] = c * y - s * x;
+          }
+        }
+      t = 0.1 * largest;
+      if (rotations > 45) {
+        stop = true;
+        break;
+      }
+    } while (largest >= 1e-6);
+    if (stop) break;
+    const double off = A(0, 1) * A(0, 1) + A(0, 2) * A(0, 2) + A(1, 2) * A(1, 2);
+    const double dia = A(0, 0) * A(0, 0) + A(1, 1) * A(1, 1) + A(2, 2) * A(2, 2);
+    if (!(off > 1e-12 * dia && off != 0.0 && dia != 0.0)) break;
+  }
+  for (int i = 0; i < 3; ++i) sigma[i] = A(i, i);
+  for (int i = 0; i < 2; ++i) {
+    int best = i;
+    for (int j = i + 1; j < 3; ++j)
+      if (sigma[j] > sigma[best]) best = j;
+    if (best != i) {
+      std::swap(sigma[i], sigma[best]);
+      for (int k = 0; k < 3; ++k) std::swap(v[3 * k + i], v[3 * k + best]);
+    }
+  }
+}
+
+std::vector<std::string> principal_heading(int gap) {
+  return {blanks(48) + "SIGMA-1" + blanks(gap) + "SIGMA-2" + blanks(gap) + "SIGMA-3",
+          blanks(48) + "ALPHA-1" + blanks(gap) + "ALPHA-2" + blanks(gap) + "ALPHA-3",
+          blanks(48) + "BETA-1 " + blanks(gap) + "BETA-2 " + blanks(gap) + "BETA-3 ",
+          " " + std::string(79, '-'),
+          " SIGMA-1, ALPHA-1 & BETA-1 are MAXIMUM principle stress and angles",
+          " between the principle stress & Z and X, respectively",
+          " SIGMA-2, ALPHA-2 & BETA-2 are MEDIUM  principle stress and angles",
+          " between the principle stress & Z and X, respectively",
+          " SIGMA-3, ALPHA-3 & BETA-3 are MINIMUM principle stress and angles",
+          " between the principle stress & Z and X, respectively"};
+}
+
 }  // namespace kavel::recovery

@@ -11,8 +11,10 @@
 #include "solid_forces.h"
 
 #include <analysislib/array_files.h>
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/numbering.h>
 #include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>
@@ -28,6 +30,7 @@
 
 #include "../framework/load_cases.h"
 #include "../framework/output_elements.h"
+#include "../framework/recovery_run.h"
 #include "../framework/services.h"
 #include "../framework/text_format.h"
 #include "../framework/vector_store.h"
@@ -41,9 +44,8 @@ constexpr int K_UNIT = 1, A_UNIT = 1, U_UNIT = 7, T_UNIT = 8;
 // Fixed limits of one element: freedoms, output points, stress rows.
 constexpr int MAX_DOF = 63, MAX_POINTS = 27, MAX_ROWS = 162;
 
+// The program's own (its name, group keyword and print file are the kind table's).
 struct Variant {
-  const char* program;   // as given to start_run and spelt in the closing line
-  const char* keyword;   // group keyword of the job record
   int type;              // element type number
   const char* segment;   // data segment of the options
   const char* code;      // prefix of the group's own messages
@@ -52,9 +54,7 @@ struct Variant {
 };
 
 const Variant& variant(SolidKind k) {
-  static const Variant v[3] = {{"HEXAFORCE", "SOL8R", 17, "SOL8RE", "SOL8R", 21},
-                               {"QUADHEXFORCE", "SOL21", 11, "SOL21", "SOL21", 21},
-                               {"INCOMPFORCE", "S16E", 18, "S16E", "S16E", 16}};
+  static const Variant v[3] = {{17, "SOL8RE", "SOL8R", 21}, {11, "SOL21", "SOL21", 21}, {18, "S16E", "S16E", 16}};
   return v[static_cast<int>(k)];
 }
 
@@ -64,60 +64,44 @@ void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
   const std::string t = v.ext("T");
   coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file " + t, "应力(内力)-位移文件 " + t + " 错误");
 }
-[[noreturn]] void bad_write(const std::string& ext) {
-  coded_stop(2, "FORCE-11", "Error in writing internal-force file " + ext, "写内力文件 " + ext + " 时发生错误");
-}
-[[noreturn]] void bad_read(const std::string& ext) {
-  coded_stop(2, "FORCE-12", "Error in reading back internal-force file " + ext, "读内力文件 " + ext + " 时发生错误");
-}
 
 struct Options {
   int O = 2, R = 0;
 };
 
-// One element of NAME.T<n>. Record A: n, element number, kind, n equation numbers, the node list.
-// Record B (kind != 3): NP, NPRT, NC, NR, NP point codes, S (NR x n), SL (NR x nstat), column by column.
+// One element of NAME.T<n> (records A and B: alib::SolidHead, alib::SolidValues), in the arrays the
+// loop uses; record B is absent for kind 3.
 struct SolidRecord {
   int n = 0, number = 0, kind = 0;
   int NP = 0, NPRT = 0, NC = 0, NR = 0;
   int32_t EQ[MAX_DOF] = {}, NODES[21] = {}, CODE[MAX_POINTS] = {};
   std::vector<double> S, SL;
   bool has_b = false;
+  alib::SolidHead head;
+  alib::SolidValues values;
 };
 
 // Reads one element; every count is checked against its array and the record's true size, every
 // equation against the job's equations and every node of a nodal output point against its nodes.
 void read_solid_record(const Variant& v, alib::RecordIn& rec, SolidRecord& e, int nstat, int neq, int nnode) {
-  int32_t h[3];
-  if (!alib::read_record(T_UNIT, rec) || !rec.ints(h, 3)) bad_t(v);
-  e.n = h[0], e.number = h[1], e.kind = h[2];
-  if (e.n < 1 || e.n > MAX_DOF || rec.remaining() != 4u * (e.n + v.nlist)) bad_t(v);
-  rec.ints(e.EQ, e.n);
-  rec.ints(e.NODES, v.nlist);
-  for (int j = 0; j < e.n; ++j)
-    if (e.EQ[j] > neq) bad_t(v);
+  alib::SolidHead& h = e.head;
+  if (!alib::read_fields(T_UNIT, rec, h, v.nlist) || rec.remaining() != 0 || !alib::check(h, neq, MAX_DOF)) bad_t(v);
+  e.n = h.count, e.number = h.number, e.kind = h.kind;
+  std::copy(h.eq.begin(), h.eq.end(), e.EQ);
+  std::copy(h.nodes.begin(), h.nodes.end(), e.NODES);
   e.has_b = e.kind != 3;
   if (!e.has_b) {
     // no stresses of its own: nothing of the element before may stand for it
     e.NP = e.NPRT = e.NC = e.NR = 0;
     return;
   }
-  int32_t b[4];
-  if (!alib::read_record(T_UNIT, rec) || !rec.ints(b, 4)) bad_t(v);
-  e.NP = b[0], e.NPRT = b[1], e.NC = b[2], e.NR = b[3];
-  if (e.NP < 0 || e.NP > MAX_POINTS || e.NPRT < 0 || e.NPRT > e.NP || e.NC < 0 || e.NC > e.NP || e.NR != 6 * e.NP)
+  alib::SolidValues& b = e.values;
+  if (!alib::read_fields(T_UNIT, rec, b, h, nstat) || rec.remaining() != 0 || !alib::check(b, h, nnode, MAX_POINTS))
     bad_t(v);
-  const std::size_t ns = static_cast<std::size_t>(e.NR) * e.n, nl = static_cast<std::size_t>(e.NR) * nstat;
-  if (rec.remaining() != 4u * e.NP + 8 * (ns + nl)) bad_t(v);
-  rec.ints(e.CODE, e.NP);
-  e.S.resize(ns);
-  e.SL.resize(nl);
-  rec.reals(e.S.data(), ns);
-  rec.reals(e.SL.data(), nl);
-  for (int p = e.NC; p < e.NP; ++p) {
-    const int c = e.CODE[p];
-    if (c < 1 || c > v.nlist || e.NODES[c - 1] < 1 || e.NODES[c - 1] > nnode) bad_t(v);
-  }
+  e.NP = b.np, e.NPRT = b.nprt, e.NC = b.nc, e.NR = b.nr;
+  std::copy(b.code.begin(), b.code.end(), e.CODE);
+  e.S.swap(b.S);
+  e.SL.swap(b.SL);
 }
 
 std::string point_line(int code, const char* mark, const double* r) {
@@ -152,22 +136,18 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
     if (op.O > 0) {
       int32_t head[2 + MAX_POINTS] = {e.number, m};
       for (int p = 0; p < m; ++p) head[2 + p] = e.NODES[e.CODE[e.NC + p] - 1];
-      if (!alib::write_record_pieces(U_UNIT, {{head, 4u * (2 + m)}})) bad_write(uext);
+      if (!alib::write_record_pieces(U_UNIT, {{head, 4u * (2 + m)}})) force_write_stop(uext);
     }
-    if (!e.has_b) {
-      // an element without stresses still gives its NCOMB (empty) combination records
-      if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, R.data(), 0, cs.ncomb)) bad_write(uext);
+    if (!e.has_b || e.NR == 0) {
+      // an element without stresses (or whose output set names none of its points) still gives its
+      // NCOMB (empty) combination records
+      if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, R.data(), 0, cs.ncomb)) force_write_stop(uext);
       continue;
     }
     const int NR = e.NR;
-    std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(NR) * ncol, 0.0);
-    for (int c = 0; c < cs.nvs; ++c) {
-      const int L = cs.VLIST[c];
-      if (L >= 1 && L <= nstat)
-        std::memcpy(&V[static_cast<std::size_t>(c) * NR], &e.SL[static_cast<std::size_t>(L - 1) * NR], 8u * NR);
-    }
-    apply_stress_matrix(vs, NR, NR, e.n, e.EQ, e.S.data(), V.data());
-    OUT.resize(static_cast<std::size_t>(6) * m * std::max(cs.ncomb, 1));
+    element_vector_results(vs, cs, NR, nstat, e.n, e.EQ, e.S.data(), e.SL.data(), V.data());
+    // (never empty: its data pointer goes to the copies and the writer also when m is 0)
+    OUT.resize(std::max<std::size_t>(1, static_cast<std::size_t>(6) * m * std::max(cs.ncomb, 1)));
     for (int c = 1; c <= cs.ncomb; ++c) {
       combine_element_results(cs, cs.multipliers(c), V.data(), R.data(), NR, NR);
       std::memcpy(&OUT[static_cast<std::size_t>(6) * m * (c - 1)], &R[6 * e.NC], 48u * m);
@@ -181,7 +161,7 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
         }
       }
     }
-    if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, OUT.data(), 48u * m, cs.ncomb)) bad_write(uext);
+    if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, OUT.data(), 48u * m, cs.ncomb)) force_write_stop(uext);
   }
 }
 
@@ -214,16 +194,7 @@ void average_heading(int R) {
   else
     echo("  LOAD #" + blanks(4) + "SIG-RR" + blanks(6) + "SIG-θθ" + blanks(5) + "SIG-ZZ" + blanks(6) + "SIG-Rθ" +
          blanks(5) + "SIG-θZ" + blanks(5) + "SIG-RZ");
-  echo(blanks(48) + "SIGMA-1" + blanks(5) + "SIGMA-2" + blanks(5) + "SIGMA-3");
-  echo(blanks(48) + "ALPHA-1" + blanks(5) + "ALPHA-2" + blanks(5) + "ALPHA-3");
-  echo(blanks(48) + "BETA-1 " + blanks(5) + "BETA-2 " + blanks(5) + "BETA-3 ");
-  echo(" " + std::string(79, '-'));
-  echo(" SIGMA-1, ALPHA-1 & BETA-1 are MAXIMUM principle stress and angles");
-  echo(" between the principle stress & Z and X, respectively");
-  echo(" SIGMA-2, ALPHA-2 & BETA-2 are MEDIUM  principle stress and angles");
-  echo(" between the principle stress & Z and X, respectively");
-  echo(" SIGMA-3, ALPHA-3 & BETA-3 are MINIMUM principle stress and angles");
-  echo(" between the principle stress & Z and X, respectively");
+  for (const std::string& line : principal_heading(5)) echo(line);
   echo("");
   echo("");
 }
@@ -258,20 +229,20 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
       int32_t h[2];
       if (!alib::read_record(U_UNIT, rec) || !rec.ints(h, 2) || h[1] < 0 || h[1] > MAX_POINTS ||
           rec.remaining() != 4u * h[1])
-        bad_read(uext);
+        force_read_stop(uext);
       const int m = h[1];
       nodes.resize(m);
       rec.ints(nodes.data(), m);
       for (int32_t nd : nodes) {
-        if (nd < 1 || nd > nnode) bad_read(uext);
+        if (nd < 1 || nd > nnode) force_read_stop(uext);
         ++counts[nd - 1];
       }
       // records outside the pass are read through, not sought past: a seek per record costs a
       // buffer refill each, reading on costs a copy
       for (int c = 1; c < c0; ++c)
-        if (!alib::read_record(U_UNIT, rec)) bad_read(uext);
+        if (!alib::read_record(U_UNIT, rec)) force_read_stop(uext);
       for (int c = 0; c < b; ++c) {
-        if (!alib::read_record(U_UNIT, rec) || rec.remaining() != 48u * m) bad_read(uext);
+        if (!alib::read_record(U_UNIT, rec) || rec.remaining() != 48u * m) force_read_stop(uext);
         const double* s = reinterpret_cast<const double*>(rec.buffer().data());
         double* a = acc + 9 * stride * c;
         for (int j = 0; j < m; ++j) {
@@ -282,7 +253,7 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
         }
       }
       for (int c = c0 + b; c <= ncomb; ++c)
-        if (!alib::read_record(U_UNIT, rec)) bad_read(uext);
+        if (!alib::read_record(U_UNIT, rec)) force_read_stop(uext);
     }
     // Plain averages and the principal stresses of the Cartesian averages, node by node: independent
     // of each other, so they are shared among threads; the listing and the messages follow in node order.
@@ -370,8 +341,8 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
       for (int k = 0; k < 9; ++k) {
         const double* a = acc + 9 * stride * c + k;
         for (std::size_t nd = 0; nd < stride; ++nd) column[nd] = a[9 * nd];
-        if (!alib::write_direct_raw(A_UNIT, static_cast<int64_t>(c0 + c - 1) * 9 + k + 1, column.data(), 8 * stride))
-          bad_write(aext);
+        if (!alib::write_direct_raw(A_UNIT, alib::stress_record(c0 + c, k + 1), column.data(), 8 * stride))
+          force_write_stop(aext);
       }
   }
 }
@@ -405,27 +376,20 @@ void banner(SolidKind kind) {
 
 void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
   const Variant& v = variant(kind);
-  alib::start_run(v.program, 1);
-  alib::open_print_file(v.ext("F"));
-  int32_t count = 0;
-  alib::check_element_attached(v.type, v.keyword, count);
-  CombinationState cs;
-  read_load_cases(cs, 0);
-  OutputElements dele = read_output_elements(count, v.type);
-  DataLines::find_segment(v.segment);
+  RecoveryRun run = begin_recovery(v.type, v.segment);
+  auto& [group, count, cs, dele, nstat, nnode, neq, ncol] = run;
   DataLines::read_line();
   Options op;
   DataLines::ints("O", &op.O, 1);
   DataLines::ints("R", &op.R, 1);
-  const int nstat = std::max(0, alib::job_record().int2);
-  const int nnode = std::max(0, alib::job_record().int3);
-  const int neq = alib::job_record().int5;
   if (op.O > 0) alib::open_job_file(U_UNIT, v.ext("U"), 1);
   alib::open_job_file(T_UNIT, v.ext("T"), 2);
   int32_t flag = 0;
   {
     alib::RecordIn rec;
-    if (!alib::read_record(T_UNIT, rec) || !rec.i4(flag)) bad_t(v);
+    alib::SolidFileHeader header;
+    if (!alib::read_fields(T_UNIT, rec, header)) bad_t(v);
+    flag = header.flag;
   }
   if (kind == SolidKind::Solid21 && flag == 0) {
     for (int u : {int(SCREEN), int(PRINT), 11}) {
@@ -438,11 +402,8 @@ void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
                "在分隔符下第一行数据中加上\"A=1\"");
   }
   // S (162 x 63), SL (162 x nstat), V (162 x (nv + nseis)) and R (162) in 8-byte words
-  const long long ncol = cs.nv + cs.nseis;
-  const long long F = cs.words() + dele.words() + 2LL * MAX_ROWS * (MAX_DOF + nstat + ncol + 1);
-  check_storage(F, words);
   VectorStore vs;
-  plan_vector_store(vs, work, F, words, cs.nv, neq, count, K_UNIT, v.ext("K"));
+  plan_vectors(vs, run, work, words, 2LL * MAX_ROWS * (MAX_DOF + nstat + ncol + 1), K_UNIT);
   banner(kind);
   if (kind == SolidKind::Incompatible16 && flag == 0)
     for (int u : {SCREEN, PRINT}) {
@@ -495,13 +456,7 @@ void run_solid_forces(SolidKind kind, int32_t* work, int64_t words) {
     alib::close_unit(A_UNIT);
   }
   if (op.O > 0) alib::close_unit(U_UNIT);
-  alib::write_system_files();
-  std::string name = v.program;
-  for (int u : {SCREEN, PRINT}) {
-    put_line(u, "");
-    put_line(u, " E N D  O F  \" " + spaced(name) + " \"");
-    put_line(u, "");
-  }
+  end_recovery(*run.kind, EndLine::Short);
 }
 
 }  // namespace kavel::recovery

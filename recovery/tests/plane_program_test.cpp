@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../solid/plane_stresses.h"
+#include "../solid/principal_stress.h"
 #include "solid_fixture.h"
 
 using namespace rtest;
@@ -104,7 +105,7 @@ void write_plane_job(JobDir& job, const PlaneJob& pj, const std::string& options
   if (pj.work_words) s.cw[6] = pj.work_words;
   job.sys(s);
   job.data("SYSTEM\nUNIT=0 U=1\nPLANE\n" + options + "\n" + tail);
-  std::vector<Rec> t = {Rec().i(pj.pk).d(GP)}, k;
+  std::vector<Rec> t = {field_record(alib::PlaneFileHeader{pj.pk, GP})}, k;
   int number = 0;
   for (const PElem& el : pj.elems) {
     ++number;
@@ -117,15 +118,26 @@ void write_plane_job(JobDir& job, const PlaneJob& pj, const std::string& options
       }
     geo.resize(18, 0.0);
     const int n = static_cast<int>(eqs.size());
-    t.push_back(Rec().i(number).i(el.shape).is(el.slot).i(n).i(el.kind).is(eqs));
+    alib::PlaneHead head;
+    head.number = number, head.shape = el.shape, head.count = n, head.kind = el.kind, head.eq.assign(eqs.begin(), eqs.end());
+    std::copy(el.slot.begin(), el.slot.end(), head.slots.begin());
+    t.push_back(field_record(head));
     k.push_back(Rec().i(n).i(0).i(3).is(eqs));
     std::vector<double> S;
     double PY[5], PZ[5];
     element_rows(pj, el, S, PY, PZ);
     if (pj.pk == 4) S.assign(24 * S.size() / 16, 0.0);  // six rows a point; the load stresses carry the state
-    Rec b;
-    if (el.kind == 1) b.ds(S).ds(el.U).ds(std::vector<double>(pj.nstat, 1.0));
-    if (el.kind == 1 || el.kind == 3) t.push_back(b.ds(geo).ds(std::vector<double>(PY, PY + 5)).ds(std::vector<double>(PZ, PZ + 5)).d(0).d(0));
+    if (!head.has_values()) continue;
+    alib::PlaneValues values;
+    if (el.kind == 1) {
+      values.S = S, values.load.assign(pj.nstat, 1.0);
+      std::copy(el.U.begin(), el.U.end(), values.U.begin());
+    }
+    // the occupied slots' pairs, the stress points' y and z, two zeros
+    std::copy(geo.begin(), geo.end(), values.geometry.begin());
+    std::copy(PY, PY + 5, values.geometry.begin() + 18);
+    std::copy(PZ, PZ + 5, values.geometry.begin() + 23);
+    t.push_back(field_record(values, head, static_cast<int32_t>(S.size() / std::max(n, 1)), pj.nstat));
   }
   job.seq("T2", t);
   job.seq("K2", k);
@@ -372,6 +384,20 @@ TEST(Flatstress, DamagedFilesAndOptionConflict) {
   EXPECT_NE(job.text("flatstress.out").find("PLANE-04"), std::string::npos);
   EXPECT_FALSE(job.exists("A2"));
   EXPECT_EQ(job.records("U2").size(), 4u * 4);
+}
+
+// NAME.U2 on a full disk: its records never reach the file, so the node averages read back from it
+// cannot be formed. The run stops with LIB-07 (status 2) and writes no averages, never zeros.
+TEST(Flatstress, FullDiskForTheStressRecordsStopsTheRun) {
+  PlaneJob pj = tension_patch();
+  JobDir job;
+  write_plane_job(job, pj, "S=3 O=2", {uniform_field(pj, 1e-3, 0, 0)});
+  std::filesystem::create_symlink("/dev/full", job.path("U2"));
+  EXPECT_EQ(job.run("flatstress"), 2) << job.text("flatstress.out");
+  const std::string out = job.text("flatstress.out");
+  EXPECT_NE(out.find("## ERROR:LIB-07"), std::string::npos) << out;
+  EXPECT_EQ(out.find("P L A N E    A V E R A G E"), std::string::npos) << out;
+  EXPECT_FALSE(job.exists("A2"));
 }
 
 TEST(Flatstress, PrincipalKernels) {

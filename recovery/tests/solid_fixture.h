@@ -14,9 +14,26 @@
 #include <string>
 #include <vector>
 
+#include <analysislib/element_files.h>
+#include <gtest/gtest.h>
+
 #include "job_fixture.h"
 
 namespace rtest {
+
+// One record of an element file made through its field list (analysislib/element_files.h), the layout the
+// programs read: a fixture's records cannot drift from the reader's.
+template <class R, class... Ctx>
+Rec field_record(const R& r, const Ctx&... ctx) {
+  alib::RecordOut out;
+  alib::RecordArchive a(out);
+  R copy = r;
+  copy.fields(a, ctx...);
+  EXPECT_TRUE(a.ok()) << "a run's length differs from its count";
+  Rec x;
+  x.b = out.data();
+  return x;
+}
 
 using Vec3 = std::array<double, 3>;
 using Stress = std::array<double, 6>;  // XX YY ZZ XY YZ XZ

@@ -473,7 +473,9 @@ void write_brick_job(JobDir& job, const HexMesh& m, const std::vector<int>& one_
       X.push_back(m.at(n));
     }
     const bool k3 = std::find(kind3.begin(), kind3.end(), e + 1) != kind3.end();
-    t.push_back(Rec().i(e + 1).i(24).i(k3 ? 3 : 1).is(eqs));
+    alib::BrickHead head;
+    head.number = e + 1, head.count = 24, head.kind = k3 ? 3 : 1, head.eq.assign(eqs.begin(), eqs.end());
+    t.push_back(field_record(head));
     k.push_back(Rec().i(24).i(0).i(3).is(eqs));
     if (k3) continue;
     const bool one = std::find(one_face.begin(), one_face.end(), e + 1) != one_face.end();
@@ -484,7 +486,9 @@ void write_brick_job(JobDir& job, const HexMesh& m, const std::vector<int>& one_
       for (int c = 0; c < 24; ++c)
         for (int r = 0; r < 6; ++r) S[c * NR + 6 * p + r] = Sp[6 * c + r];
     }
-    t.push_back(Rec().i(5).i(6).i(NR).ds(S).ds(std::vector<double>(NR * nstat, 0.0)));
+    alib::BrickValues values;
+    values.faces = {5, 6}, values.rows = NR, values.S = S, values.SL.assign(NR * nstat, 0.0);
+    t.push_back(field_record(values, head, nstat));
   }
   job.seq("T12", t);
   job.seq("K12", k);

@@ -60,7 +60,7 @@ TEST(Kernels, UpdateMembersFollowTheReference) {
       const auto S = random(size_t(ws) * ms, 1);
       auto T = random(size_t(wt) * mt, 2), R = T;
       const int p = 2, q = ws;  // J is entry 2 of the source list, its rows follow the source's own
-      kUpdate[pick(ws, wt)](src.list.data(), S.data(), T.data(), src.SUPER1.data(), U1.data(), p, q, src.n, ms, mt);
+      kUpdate[pick(ws, wt)](src.list.data(), S.data(), T.data(), src.SUPER1.data(), U1.data(), p, q, src.n, ms, mt, 0);
       // Reference with runtime widths.
       std::vector<double> t(size_t(wt) * ws);
       for (int j = 0; j < wt; ++j)
@@ -88,6 +88,35 @@ TEST(Kernels, UpdateMembersFollowTheReference) {
     }
 }
 
+// A target J and its parent P updated as a pair give the bytes of the two updates one after the
+// other (P's through J's row map), for every source width and pair of target widths: J's rows are
+// its diagonal block, P's and its rows below, so the source's stretches run across the pair.
+TEST(Kernels, PairUpdateGivesTheTwoUpdatesBitForBit) {
+  for (int ws = 1; ws <= 6; ++ws)
+    for (int w1 = 1; w1 <= 6; ++w1)
+      for (int w2 = 1; w2 <= 6; ++w2) {
+        // Supernodes: 1 the source, 3 = J, 4 = P, then widths 1, 2, 5, 3. The source's rows are 1, the
+        // run 3-5, and the run 7-8; J has every row from 3 to 8.
+        const int widths[9] = {0, ws, 2, w1, w2, 1, 2, 5, 3};
+        std::vector<int32_t> SUPER1(9, 0);
+        for (int s = 1; s <= 8; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
+        const std::vector<int32_t> list = {1, 0, 3, 2, 4, 1, 5, 0, 7, 1, 8, 0};
+        const int n = 6, p = 2, q = ws, ms = ws + w1 + w2 + 1 + 5 + 3;
+        const int m1 = w1 + w2 + 1 + 2 + 5 + 3, m2 = m1 - w1;
+        std::vector<int32_t> U1(9, 0);
+        U1[4] = w1; U1[5] = w1 + w2; U1[6] = U1[5] + 1; U1[7] = U1[6] + 2; U1[8] = U1[7] + 5;
+        const auto S = random(size_t(ws) * ms, 5);
+        auto J = random(size_t(w1) * m1, 6), P = random(size_t(w2) * m2, 7);
+        auto J2 = J, P2 = P;
+        kUpdatePair[pick_pair(ws, w1 + w2)](list.data(), S.data(), J.data(), m1, w1, P.data(), m2, SUPER1.data(),
+                                            U1.data(), p, q, n, ms);
+        kUpdate[pick(ws, w1)](list.data(), S.data(), J2.data(), SUPER1.data(), U1.data(), p, q, n, ms, m1, 0);
+        kUpdate[pick(ws, w2)](list.data(), S.data(), P2.data(), SUPER1.data(), U1.data(), p + 1, q + w1, n, ms, m2, w1);
+        EXPECT_EQ(J, J2) << "ws " << ws << " w1 " << w1 << " w2 " << w2;
+        EXPECT_EQ(P, P2) << "ws " << ws << " w1 " << w1 << " w2 " << w2;
+      }
+}
+
 // A target's rows cut into windows of any size, each window updated on its own (in any order),
 // must come out bit for bit as one call of the update kernel: the windows of a shared target run
 // on different threads. Stretches of 28, 13 and 9 rows cross 8-row blocks, a 4-row block and
@@ -107,7 +136,7 @@ TEST(Kernels, UpdateWindowsTogetherGiveTheWholeUpdate) {
       const auto S = random(size_t(ws) * ms, 3);
       const auto T0 = random(size_t(wt) * mt, 4);
       auto whole = T0;
-      kUpdate[pick(ws, wt)](list.data(), S.data(), whole.data(), SUPER1.data(), U1.data(), p, q, n, ms, mt);
+      kUpdate[pick(ws, wt)](list.data(), S.data(), whole.data(), SUPER1.data(), U1.data(), p, q, n, ms, mt, 0);
       std::vector<Stretch> runs(n);
       const int count = stretches(list.data(), SUPER1.data(), U1.data(), p, q, n, wt, runs.data());
       ASSERT_EQ(count, 3);

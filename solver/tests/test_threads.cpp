@@ -166,6 +166,51 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
 }
 
+// Every target takes its sources in ascending order, those of earlier reduction blocks first, so
+// the factor does not depend on how the supernodes are cut into blocks or how many blocks are held
+// in core: the pivots and solutions of every layout are those of one block in core, byte for byte,
+// on one thread and on several, and with one layout every count of blocks in core writes the same
+// records.
+TEST(SparseThreads, InCoreAndOutOfCoreGiveTheSameBits) {
+  alib::RunScope scope;
+  struct Case {
+    const char* what;
+    Model model;
+  };
+  const Case cases[] = {
+      {"random widths", grid(7, 6, 5, 0, 4)},
+      {"brick of 3 equations per node", grid(6, 6, 6, 3, 2)},
+      {"shell of 6 equations per node", grid(9, 8, 1, 6, 5)},
+  };
+  for (const auto& c : cases) {
+    auto data = [&](int64_t block_reals) {
+      sym::SymbolicOptions opt;
+      opt.block_reals = block_reals;
+      return sym::prepare(c.model.graph, opt);
+    };
+    const auto whole = data(0);
+    sym::StiffnessValues K0(whole);
+    fill(c.model, whole, K0, 0.5);
+    const Outcome want = run_with(whole, K0, 30, 1, 0, 512);
+    for (const int64_t block_reals : {int64_t(700), int64_t(2500)}) {
+      const auto d = data(block_reals);
+      ASSERT_GT(d.w48, 3) << c.what;
+      sym::StiffnessValues K(d);
+      fill(c.model, d, K, 0.5);
+      const Outcome first = run_with(d, K, 1, 1, 0, 512);
+      for (const auto& [C, threads] : {std::pair{1, 1}, {2, 1}, {3, 3}, {30, 1}, {30, 8}, {2, 8}}) {
+        const std::string what = std::string(c.what) + ", records of " + std::to_string(block_reals) + " reals, " +
+                                 std::to_string(C) + " in core, " + std::to_string(threads) + " threads";
+        const Outcome o = run_with(d, K, C, threads, 0, 512);
+        EXPECT_EQ(std::memcmp(o.dia.data(), want.dia.data(), 8 * want.dia.size()), 0) << what;
+        EXPECT_EQ(std::memcmp(o.x.data(), want.x.data(), 8 * want.x.size()), 0) << what;
+        EXPECT_EQ(o.zero_count, want.zero_count) << what;
+        EXPECT_TRUE(o.blocks == first.blocks) << what;
+      }
+    }
+  }
+}
+
 // Chains of targets (the separators of a brick) factored with their rows below in windows: few
 // targets and rows per window, so that windows cut stretches and 4-row blocks of every kind, chains
 // of one target, chains that end where a reduction block ends and zero pivots inside chains all

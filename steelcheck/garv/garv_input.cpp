@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <analysislib/analysislib.h>
+#include <analysislib/element_files.h>
+#include <analysislib/result_files.h>
 
 #include "garv.h"
 
@@ -35,10 +37,17 @@ void force_file_error(int member) {
              "Internal Force File Ends Early Or Is Damaged", "内力文件不完整或已损坏");
 }
 
+// The member's head record of NAME.U30 (layout: alib::FrameForceHead). A record too short for its
+// counts is damage; the number and the section count are checked before the positions are missed.
 int read_member_header(const MemberRecord& m, double* x) {
   alib::RecordIn h;
-  int32_t number, code, T;
-  if (!alib::read_record(kU30Unit, h) || !h.i4(number) || !h.i4(code) || !h.i4(T)) force_file_error(m.number);
+  alib::FrameForceHead head;
+  head.sections = INT32_MIN;  // left so when the record ends before the count
+  if (!alib::read_record(kU30Unit, h)) force_file_error(m.number);
+  alib::RecordArchive a(h);
+  head.fields(a);
+  if (head.sections == INT32_MIN) force_file_error(m.number);
+  const int32_t number = head.number, T = head.sections;
   if (number != m.number)
     garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND",
                "GARV-01", "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
@@ -46,7 +55,8 @@ int read_member_header(const MemberRecord& m, double* x) {
     garv_error(" *** MEMBER " + std::to_string(number) + ", SECTIONS " + std::to_string(T), "GARV-04",
                "More Than 11 Output Sections In A Member", "构件的输出截面数多于11");
   const int ns = T > 0 ? T : 0;
-  if (ns > 0 && !h.reals(x, ns)) force_file_error(number);
+  if (ns > 0 && !a.ok()) force_file_error(number);
+  std::copy_n(head.position.begin(), ns, x);
   return ns;
 }
 
@@ -139,13 +149,14 @@ void read_dynamic_flags(Run& run) {
 void read_section_table(Run& run) {
   alib::open_job_file(kAa2Unit, "AA2", 2);
   run.sections.assign(run.M, Section{});
+  alib::RecordIn rec;
+  alib::SteelSectionRecord r;
   for (int s = 0; s < run.M; ++s) {
-    double v[44];
-    int32_t iv[6];
-    if (!alib::read_record_pieces(kAa2Unit, {alib::MutPiece{v, sizeof v}, alib::MutPiece{iv, sizeof iv}}))
+    // records of NAME.AA2 (layout: analysislib/element_files.h)
+    if (!alib::read_fields(kAa2Unit, rec, r))
       garv_error(" *** SECTION " + std::to_string(s + 1) + " OF " + alib::current_file_name(), "GARV-08",
                  "Section Table Ends Early Or Is Damaged", "截面表文件不完整或已损坏");
-    run.sections[s] = Section::from_values(v, iv);
+    run.sections[s] = Section::from_values(r.values.data(), r.codes.data());
   }
   alib::close_unit(kAa2Unit);
 }

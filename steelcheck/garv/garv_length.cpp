@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 
 #include "garv.h"
 
@@ -42,13 +43,14 @@ void build_axial_force_file(Run& run) {
     double x[kMaxSections];
     const int T = read_member_header(m, x);
     const int number = m.number;
+    alib::RecordIn rec;
+    alib::SectionForces f;
     for (int c = 0; c < run.NC; ++c) {
       double first = 0, last = 0;
       for (int j = 0; j < T; ++j) {
-        double f[6];
-        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{f, sizeof f}})) force_file_error(number);
-        if (j == 0) first = f[0];
-        if (j == T - 1) last = f[0];
+        if (!alib::read_fields(kU30Unit, rec, f)) force_file_error(number);
+        if (j == 0) first = f.f[0];
+        if (j == T - 1) last = f.f[0];
       }
       avg[c] = -(first + last) / 2.0;
     }

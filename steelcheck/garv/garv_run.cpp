@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 #include <analysislib/drivers.h>
 
 #include "garv.h"
@@ -60,9 +61,13 @@ void check_section(const Section& s, int number, int member, const CheckContext&
              "GARV-06", "Zero Area Or Inertia In Section Table", "截面表中面积或惯性矩为零");
 }
 
+// NAME.FGV (layout: alib::ResultCounts, alib::CheckMemberHead, alib::CheckSectionRecord).
 void write_fgv(const std::vector<double>& v, int code) {
   alib::check_finite(std::span<const double>(v.data(), 18), "Steel Check Results Of A Member");
-  if (!alib::write_record_pieces(kFgvUnit, {alib::Piece{v.data(), 18 * sizeof(double)}, alib::Piece{&code, 4}}))
+  alib::CheckSectionRecord r;
+  std::copy_n(v.begin(), r.v.size(), r.v.begin());
+  r.code = code;
+  if (!alib::write_fields(kFgvUnit, r))
     garv_error(" *** " + alib::job_file_path("FGV"), "GARV-09", "Job File Write Error", "作业文件写入错误");
 }
 
@@ -83,9 +88,8 @@ void steel_check_members(Run& run) {
   read_dynamic_flags(run);
   read_check_options(run);
   {
-    alib::RecordOut r;
-    r.i4(run.NE).i4(run.NC);
-    alib::write_record(kFgvUnit, r);
+    alib::ResultCounts counts{run.NE, run.NC};
+    alib::write_fields(kFgvUnit, counts);
   }
   read_section_table(run);
   read_section_names(run);
@@ -121,9 +125,8 @@ void steel_check_members(Run& run) {
     const int ns = read_member_header(m, x);
     const int number = m.number;
     {
-      alib::RecordOut r;
-      r.i4(number).i4(ns).reals(x, ns);
-      alib::write_record(kFgvUnit, r);
+      alib::CheckMemberHead head{number, ns, std::vector<double>(x, x + ns)};
+      alib::write_fields(kFgvUnit, head);
     }
 
     // Section of the member.
@@ -150,9 +153,13 @@ void steel_check_members(Run& run) {
     c.L = ns > 0 ? (x[ns - 1] - x[0]) * run.fl : 0.0;
 
     double F[kMaxSections][6];
+    alib::RecordIn rec;
+    alib::SectionForces f;
     for (int comb = 1; comb <= run.NC; ++comb) {
-      for (int j = 0; j < ns; ++j)
-        if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{F[j], sizeof F[j]}})) force_file_error(number);
+      for (int j = 0; j < ns; ++j) {
+        if (!alib::read_fields(kU30Unit, rec, f)) force_file_error(number);
+        std::copy_n(f.f.begin(), 6, F[j]);
+      }
       if (run.selected[comb - 1] == 0 || m.Q < 0) continue;
       c.comb = comb;
       c.dynamic = run.dynamic[comb - 1];
@@ -341,18 +348,21 @@ void run_steel_check(int32_t* /*work*/, int32_t words) {
 
   alib::open_job_file(kU30Unit, "U30", 2);
   {
-    int32_t first = 0, nc = 0;
-    if (!alib::read_record_pieces(kU30Unit, {alib::MutPiece{&first, 4}, alib::MutPiece{&nc, 4}}) || nc < 0)
+    alib::RecordIn rec;
+    alib::ResultCounts counts;
+    if (!alib::read_fields(kU30Unit, rec, counts))
       garv_error(" *** " + alib::job_file_path("U30"), "GARV-05", "Internal Force File Ends Early Or Is Damaged",
                  "内力文件不完整或已损坏");
     // Each member holds at least one section record of 48 bytes (and its framing) per combination:
     // a count the file cannot hold is damage, not a size to allocate and walk.
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(alib::job_file_path("U30"), ec);
-    if (!ec && int64_t(nc) * std::max<int64_t>(run.NE, 1) * 56 > static_cast<int64_t>(bytes))
+    const int64_t nc = counts.combinations;
+    if (!ec &&
+        nc * std::max<int64_t>(run.NE, 1) * alib::framed_bytes(alib::SectionForces{}) > static_cast<int64_t>(bytes))
       garv_error(" *** " + alib::job_file_path("U30"), "GARV-05", "Internal Force File Ends Early Or Is Damaged",
                  "内力文件不完整或已损坏");
-    run.NC = nc;
+    run.NC = static_cast<int>(nc);
   }
 
   // Storage of the arrays of the run, in 4-byte words.

@@ -10,9 +10,12 @@
 #include <set>
 #include <sstream>
 
+#include "garv_results.h"
 #include "job_fixture.h"
 
 using namespace rtest;
+using garvtest::rd;
+using garvtest::tokens;
 namespace fs = std::filesystem;
 
 namespace {
@@ -30,19 +33,6 @@ struct Gov {
 struct MemberResult {
   Gov strength, stability, shear;
 };
-
-double rd(const RecIn& r, size_t k) {
-  double v;
-  std::memcpy(&v, &r.b[8 * k], 8);
-  return v;
-}
-
-std::vector<std::string> tokens(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> t;
-  for (std::string w; in >> w;) t.push_back(w);
-  return t;
-}
 
 bool is_int(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 

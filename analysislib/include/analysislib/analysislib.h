@@ -5,6 +5,7 @@
 #include <analysislib/file_names.h>
 #include <analysislib/format.h>
 #include <analysislib/job_files.h>
+#include <analysislib/job_name.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
 #include <analysislib/module_main.h>

@@ -55,7 +55,9 @@ struct DataFaultText {
   std::string english;
   std::string chinese;
 };
-DataFaultText data_fault_text(DataFault fault);
+// whole_number: the fault was met in an integer list, and the text says that a whole number is expected
+// there ("T=2.5" where T= takes a count).
+DataFaultText data_fault_text(DataFault fault, bool whole_number = false);
 
 // One logical data line: upper case, cut after its first colon, trailing blanks removed, tabs as blanks.
 // Value extraction only reads the line; a fault is reported through the fault argument (left as it is
@@ -85,7 +87,8 @@ class DataLine {
   char at(int32_t col) const;
   void finish(int32_t len);
   template <class T>
-  int32_t scan(int32_t col, T* values, int32_t n, DataFault& fault) const;
+  int32_t scan(int32_t col, T* values, int32_t n, bool keyed, DataFault& fault) const;
+  bool key_starts_at(int32_t col) const;
   std::string line_;  // kLogicalLine columns; past the length all blank
   int32_t length_ = 0;
   int32_t number_ = 0;

@@ -41,7 +41,7 @@ struct JobRecord {
   int32_t int6 = 0;  // solve length (equations covered by the diagonal scaling)
   int32_t int7 = 0;  // modes of the last eigen run
   std::array<int32_t, kControlWords> cw{};  // use the accessors; cw[k-1] is word k
-  int32_t trailer1 = 0;
+  int32_t trailer1 = 0;  // nodes the post-processor creates (0: all)
   int32_t trailer2 = 0;
 
   // Control word k (1..55) of a record read outside the run; a run uses the accessors below.

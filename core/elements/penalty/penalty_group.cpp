@@ -13,6 +13,7 @@
 namespace kpenalty {
 
 using kcore::core_stop;
+using kcore::core_stop_at;
 
 namespace {
 std::string num(int v) { return std::to_string(v); }
@@ -39,24 +40,24 @@ PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) 
       e.line_no = l.line_no;
       const std::string who = "PENALTY element " + num(e.number), who_zh = "PENALTY 单元 " + num(e.number);
       if (nv < 1 || e.number < 1 || !seen.insert(e.number).second)
-        core_stop("CORE-23", who + ": missing or repeated element number", who_zh + ": 单元号缺少或重复");
+        core_stop_at(l, "CORE-23", who + ": missing or repeated element number", who_zh + ": 单元号缺少或重复");
       l.ints("M", &e.group, 1);
       int nd[8] = {0, 0, 0, 0, 0, 0, 0, 0};
       const int nn = l.ints("N", nd, 8);
       for (int k = 0; k < nn; ++k) {
         if (nd[k] < 1 || nd[k] > m.nodes || !m.node[nd[k]].defined)
-          core_stop("CORE-02", "Node " + num(nd[k]) + " of " + who + " does not exist",
-                    who_zh + " 的节点 " + num(nd[k]) + " 不存在");
+          core_stop_at(l, "CORE-02", "Node " + num(nd[k]) + " of " + who + " does not exist",
+                       who_zh + " 的节点 " + num(nd[k]) + " 不存在");
         e.nodes.push_back(nd[k]);
       }
       l.reals("U", &e.U, 1);
       const auto g = in.groups.find(e.group);
       if (g == in.groups.end())
-        core_stop("CORE-03", who + ": coefficient group " + num(e.group) + " does not exist",
-                  who_zh + " 的系数组 " + num(e.group) + " 不存在");
+        core_stop_at(l, "CORE-03", who + ": coefficient group " + num(e.group) + " does not exist",
+                     who_zh + " 的系数组 " + num(e.group) + " 不存在");
       if (e.nodes.empty() || g->second.size() > e.nodes.size())
-        core_stop("CORE-23", who + ": the nodes do not match coefficient group " + num(e.group),
-                  who_zh + " 的节点与系数组 " + num(e.group) + " 不符");
+        core_stop_at(l, "CORE-23", who + ": the nodes do not match coefficient group " + num(e.group),
+                     who_zh + " 的节点与系数组 " + num(e.group) + " 不符");
       in.elems.push_back(e);
     } else if (l.has("G")) {
       l.known_keys("PENALTY", {"G"});

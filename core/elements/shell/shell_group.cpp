@@ -3,6 +3,7 @@
 #include "shell_group.h"
 
 #include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 
 #include <algorithm>
 #include <array>
@@ -14,18 +15,13 @@
 
 #include "coreerror.h"
 #include "element_threads.h"
+#include "jobwrite.h"
 #include "kavellib/records.h"
 
 namespace kcore {
 namespace {
 
-constexpr int kUnit = 3;
-
-void put(const alib::RecordOut& r) {
-  if (!alib::write_record(kUnit, r))
-    alib::lib_error(2, "CORE-08", "Disk write error on " + alib::current_file_name(),
-                    "写文件出错 " + alib::current_file_name());
-}
+constexpr int kUnit = kElementUnit;
 
 std::string num(int n) { return std::to_string(n); }
 
@@ -53,8 +49,9 @@ void ShellElements::form(const Model& m, const Assembly& a) {
       P[i] = m.node[in.nodes[i]].xyz;
       temps_[k][i] = m.node[in.nodes[i]].temperature;
     }
-    auto who = [&] { return "SHELL element " + num(in.number); };
-    auto who_zh = [&] { return "SHELL 单元 " + num(in.number); };
+    // The element named with its line in the data file.
+    auto who = [&] { return "SHELL element " + num(in.number) + " (Line " + num(in.line_no) + ")"; };
+    auto who_zh = [&] { return "SHELL 单元 " + num(in.number) + " (第 " + num(in.line_no) + " 行)"; };
     if (!shell_local_geometry(P, tri, e))
       core_stop("CORE-16", who() + " has coincident or collinear corners", who_zh() + " 的角点重合或共线");
     const ShellMaterial& mt = mats[in.mat - 1];
@@ -220,28 +217,27 @@ void ShellElements::node_forces(const Model& m, const Assembly& a, const std::ve
 }
 
 bool ShellElements::write_element_list(int unit) const {
-  bool ok = alib::write_record(unit, alib::RecordOut().i4(0).i4(14));
+  alib::ElementListRecord r{0, 14, {}};
+  bool ok = alib::write_fields(unit, r);
   // nodes in the data file's order: corners 1, 2, 4, 3 (a triangle: 1, 2, 3)
   for (const ShellInput& e : elems) {
     const auto& n = e.nodes;
     if (n[2] == n[3])
-      ok = ok && alib::write_record(unit, alib::RecordOut().i4(3).i4(e.number).i4(n[0]).i4(n[1]).i4(n[2]));
+      r = {3, e.number, {n[0], n[1], n[2]}};
     else
-      ok = ok && alib::write_record(unit, alib::RecordOut().i4(4).i4(e.number).i4(n[0]).i4(n[1]).i4(n[3]).i4(n[2]));
+      r = {4, e.number, {n[0], n[1], n[3], n[2]}};
+    ok = ok && alib::write_fields(unit, r);
   }
   return ok;
 }
 
-// NAME.T14, per element:
-//   record 1 (int32): kind, plate formulation, 24, corner nodes 1..4, 0, matrices flag 0, element number,
-//     the 24 equations in the order above (0 restrained; a rigid-floor slave corner's X, Y and RZ give
-//     its master's equations, as the stress program corrects the columns of such corners);
-//   record 2 (float64): local corner coordinates (x, y, z) x 4 and (0, 0, 0), tm, t, Dm, Db, s0, Ds,
-//     R (e1, e2, e3 with a 0 after each), Tm (12 x 4), Tp (12 x 3), the factor of s0 per load case.
-// NAME.K14: per element 24, 0, 3 and the equations (read-ahead of the out-of-core stress program).
+// NAME.T14 (layout: alib::ShellHead, alib::ShellValues), per element the 24 equations in the order above
+// (0 restrained; a rigid-floor slave corner's X, Y and RZ give its master's equations, as the stress
+// program corrects the columns of such corners), matrices flag 0. NAME.K14: the read-ahead file.
 void ShellElements::write_element_file(const Model& m, const Assembly& a) const {
   const int nc = m.cases;
-  std::vector<std::array<int32_t, 24>> eqs(elems.size());
+  std::vector<std::vector<int>> eqs(elems.size(), std::vector<int>(24));
+  alib::ShellValues values;
   alib::open_job_file(kUnit, "T14", 1);
   for (size_t k = 0; k < elems.size(); ++k) {
     const ShellInput& in = elems[k];
@@ -252,41 +248,39 @@ void ShellElements::write_element_file(const Model& m, const Assembly& a) const 
       const int mn = m.node[n].master;
       eq[p] = mn > 0 && (d == 0 || d == 1 || d == 5) ? a.dofs.id[mn][d] : a.dofs.id[n][d];
     }
-    alib::RecordOut r1;
-    r1.i4(e.kind).i4(e.flag).i4(24);
-    for (int n : in.nodes) r1.i4(n);
-    r1.i4(0).i4(0).i4(in.number);
-    for (int q : eq) r1.i4(q);
-    put(r1);
-    double Dm[9], Db[9], Ds[4], Tm[48], Tp[36], s0[12] = {};
-    shell_material_blocks(e, Dm, Db, Ds);
-    shell_stiffness(e, nullptr, Tm, Tp);
+    alib::ShellHead h;
+    h.kind = e.kind;
+    h.flag = e.flag;
+    h.count = 24;
+    std::copy(in.nodes.begin(), in.nodes.end(), h.nodes.begin());
+    h.number = in.number;
+    h.eq.assign(eq.begin(), eq.end());
+    put_fields(h);
+    alib::ShellValues& v = values;
+    shell_material_blocks(e, v.Dm, v.Db, v.Ds);
+    shell_stiffness(e, nullptr, v.Tm, v.Tp);
     const ShellMaterial& mt = mats[in.mat - 1];
     const bool thermal = e.kind != 2 && mt.alpha != 0;
-    if (thermal) initial_stresses(k, s0);
-    alib::RecordOut r2;
-    for (int i = 0; i < 4; ++i) r2.r8(e.x[i]).r8(e.y[i]).r8(e.z[i]);
-    r2.r8(0).r8(0).r8(0).r8(e.tm).r8(e.t);
-    for (double v : Dm) r2.r8(v);
-    for (double v : Db) r2.r8(v);
-    for (double v : s0) r2.r8(v);
-    for (double v : Ds) r2.r8(v);
-    for (int l = 0; l < 3; ++l) r2.r8(e.R[l][0]).r8(e.R[l][1]).r8(e.R[l][2]).r8(0);
-    for (double v : Tm) r2.r8(v);
-    for (double v : Tp) r2.r8(v);
+    std::fill(std::begin(v.s0), std::end(v.s0), 0.0);
+    if (thermal) initial_stresses(k, v.s0);
+    for (int i = 0; i < 4; ++i) {
+      v.geo[3 * i] = e.x[i];
+      v.geo[3 * i + 1] = e.y[i];
+      v.geo[3 * i + 2] = e.z[i];
+    }
+    v.tm = e.tm;
+    v.t = e.t;
+    for (int l = 0; l < 3; ++l) {
+      for (int c = 0; c < 3; ++c) v.R[4 * l + c] = e.R[l][c];
+      v.R[4 * l + 3] = 0;
+    }
+    v.factors.assign(nc, 0.0);
     for (int c = 0; c < nc; ++c)
-      r2.r8(thermal && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 ? 1.0 : 0.0);
-    put(r2);
+      v.factors[c] = thermal && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 ? 1.0 : 0.0;
+    put_fields(v, nc);
   }
   alib::close_unit(kUnit);
-  alib::open_job_file(kUnit, "K14", 1);
-  for (const auto& eq : eqs) {
-    alib::RecordOut r;
-    r.i4(24).i4(0).i4(3);
-    for (int q : eq) r.i4(q);
-    put(r);
-  }
-  alib::close_unit(kUnit);
+  write_read_ahead_file("K14", eqs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,6 +314,7 @@ void read_shell_segment(const Segment& s, Model& m) {
   for (int k = 0; k < nmat; ++k, ++i) {
     const DataLine& l = s.lines[i];
     l.known_keys("SHELL", {"U", "I", "E", "A", "W", "M", "G", "C"});
+    check_material_values(l);
     ShellMaterial mt;
     double grade = 0;
     l.reals("U", &mt.nu, 1);
@@ -330,8 +325,8 @@ void read_shell_segment(const Segment& s, Model& m) {
     l.reals("M", &mt.density, 1);
     if (mt.E <= 0 && grade > 1) mt.E = DMaterial::GetElasticModuleFromConcret(grade, m.unit);
     if (!(mt.E > 0) || !(mt.nu > -1 && mt.nu < 0.5))
-      core_stop("CORE-06", "SHELL material line " + num(k + 1) + " gives no modulus E or a Poisson's ratio outside (-1, 0.5)",
-                "SHELL 第 " + num(k + 1) + " 号材料没有弹性模量或泊松比不在 (-1, 0.5) 内");
+      core_stop_at(l, "CORE-06", "SHELL material line " + num(k + 1) + " gives no modulus E or a Poisson's ratio outside (-1, 0.5)",
+                   "SHELL 第 " + num(k + 1) + " 号材料没有弹性模量或泊松比不在 (-1, 0.5) 内");
     g->mats.push_back(mt);
   }
   need(nload, "load", "荷载");
@@ -366,7 +361,7 @@ void read_shell_segment(const Segment& s, Model& m) {
     e.number = number;
     e.line_no = l.line_no;
     const std::string who = "SHELL element " + num(number), who_zh = "SHELL 单元 " + num(number);
-    if (!seen.insert(number).second) core_stop("CORE-11", who + " is given twice", who_zh + " 重复");
+    if (!seen.insert(number).second) core_stop_at(l, "CORE-11", who + " is given twice", who_zh + " 重复");
     l.ints("M", &e.mat, 1);
     int q[4] = {0, 0, 0, 0};
     const int nq = l.ints("Q", q, 4);
@@ -379,23 +374,23 @@ void read_shell_segment(const Segment& s, Model& m) {
     else e.nodes = {q[0], q[1], q[3], q[2]};  // file order 1, 2, 4, 3
     for (int n : e.nodes)
       if (n < 1 || n > m.nodes || !m.node[n].defined)
-        core_stop("CORE-02", "Node " + num(n) + " of " + who + " does not exist",
-                  who_zh + " 的节点 " + num(n) + " 不存在");
+        core_stop_at(l, "CORE-02", "Node " + num(n) + " of " + who + " does not exist",
+                     who_zh + " 的节点 " + num(n) + " 不存在");
     if (e.nodes[0] == e.nodes[1] || e.nodes[1] == e.nodes[2] || e.nodes[0] == e.nodes[2] ||
         e.nodes[3] == e.nodes[0] || e.nodes[3] == e.nodes[1])
-      core_stop("CORE-16", who + " repeats a corner node", who_zh + " 的角点重复");
+      core_stop_at(l, "CORE-16", who + " repeats a corner node", who_zh + " 的角点重复");
     if (e.mat < 1 || e.mat > nmat)
-      core_stop("CORE-06", who + " refers to material " + num(e.mat) + ", which SHELL does not give",
-                who_zh + " 的材料号 " + num(e.mat) + " 不存在");
+      core_stop_at(l, "CORE-06", who + " refers to material " + num(e.mat) + ", which SHELL does not give",
+                   who_zh + " 的材料号 " + num(e.mat) + " 不存在");
     if (!(e.h1 > 0) && !(e.h2 > 0))
-      core_stop("CORE-06", who + " has no thickness (H=)", who_zh + " 没有厚度 (H=)");
+      core_stop_at(l, "CORE-06", who + " has no thickness (H=)", who_zh + " 没有厚度 (H=)");
     if (!(e.factor > 0)) e.factor = 1.0;
     std::vector<int> lv(m.cases, 0);
     if (l.ints("L", lv.data(), m.cases) > 0)
       for (int c = 0; c < m.cases; ++c)
         if (lv[c] < 0 || lv[c] > nload)
-          core_stop("CORE-09", who + " refers to load line " + num(lv[c]) + ", which SHELL does not give",
-                    who_zh + " 的荷载号 " + num(lv[c]) + " 不存在");
+          core_stop_at(l, "CORE-09", who + " refers to load line " + num(lv[c]) + ", which SHELL does not give",
+                       who_zh + " 的荷载号 " + num(lv[c]) + " 不存在");
     e.loads = lv;
     g->elems.push_back(std::move(e));
   }

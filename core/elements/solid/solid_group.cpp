@@ -2,12 +2,14 @@
 #include "solid_group.h"
 
 #include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "coreerror.h"
 #include "element_threads.h"
+#include "jobwrite.h"
 
 namespace ksolid {
 
@@ -30,6 +32,7 @@ void read_material(const DataLine& head, const std::vector<const DataLine*>& mor
   lines.insert(lines.end(), more.begin(), more.end());
   for (const DataLine* l : lines) {
     l->known_keys(grp.c_str(), kMaterialKeys);
+    check_material_values(*l);
     double v = 0;
     if (l->reals("E", &v, 1) > 0) mat.el.E = v;
     if (l->reals("U", &v, 1) > 0) mat.el.nu = v;
@@ -123,6 +126,13 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
       std::vector<int> pos(kMaxNodes, 0);
       const int np = l.ints("L", pos.data(), kMaxNodes);
       pos.resize(np > 0 ? np : 0);
+      // Positions are 1..21 (0 fills a list); a position an element of the set lacks is passed over.
+      for (int p : pos)
+        if (p < 0 || p > kMaxNodes)
+          core_stop("CORE-21", grp + " output set " + num(no) + ", line " + num(l.line_no) + ": node position " +
+                                   num(p) + " is not 1 to " + num(kMaxNodes),
+                    grp + " 输出集 " + num(no) + ", 第 " + num(l.line_no) + " 行: 节点位置 " + num(p) + " 不在 1 到 " +
+                        num(kMaxNodes) + " 之间");
       in.sets[no] = pos;
       continue;
     }
@@ -131,8 +141,8 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
     e.number = no;
     e.line_no = l.line_no;
     const std::string who = grp + " element " + num(no), who_zh = grp + " 单元 " + num(no);
-    if (no < 1) core_stop("CORE-21", who + ": element numbers start at 1", who_zh + ": 单元号必须从 1 开始");
-    if (!seen.insert(no).second) core_stop("CORE-11", who + " is given twice", who_zh + " 重复");
+    if (no < 1) core_stop_at(l, "CORE-21", who + ": element numbers start at 1", who_zh + ": 单元号必须从 1 开始");
+    if (!seen.insert(no).second) core_stop_at(l, "CORE-11", who + " is given twice", who_zh + " 重复");
     l.ints("S", &e.kind, 1);
     e.set = e.kind;
     l.ints("O", &e.set, 1);
@@ -144,23 +154,23 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
     e.loads.assign(m.cases, 0);
     l.ints("L", e.loads.data(), m.cases);
     if (e.kind != kHexahedron && e.kind != kWedge && e.kind != kTetrahedron)
-      core_stop("CORE-21", who + ": unknown solid kind S=" + num(e.kind), who_zh + ": 实体单元类型 S=" + num(e.kind) + " 无法识别");
+      core_stop_at(l, "CORE-21", who + ": unknown solid kind S=" + num(e.kind), who_zh + ": 实体单元类型 S=" + num(e.kind) + " 无法识别");
     if (rotations && e.kind != kHexahedron)
-      core_stop("CORE-21", who + ": solids with rotations must be hexahedra", who_zh + ": 带转角的三维实体元只能是六面体");
+      core_stop_at(l, "CORE-21", who + ": solids with rotations must be hexahedra", who_zh + ": 带转角的三维实体元只能是六面体");
     const int nc = corner_count(e.kind), np = rotations ? 8 : position_count(e.kind);
     if (e.nnode < nc || e.nnode > position_count(e.kind))
-      core_stop("CORE-21", who + ": J=" + num(e.nnode) + " nodes do not fit the element's kind",
-                who_zh + ": 节点数 J=" + num(e.nnode) + " 与单元类型不符");
+      core_stop_at(l, "CORE-21", who + ": J=" + num(e.nnode) + " nodes do not fit the element's kind",
+                   who_zh + ": 节点数 J=" + num(e.nnode) + " 与单元类型不符");
     if (e.material < 1 || e.material > in.nmat)
-      core_stop("CORE-03", who + ": material " + num(e.material) + " does not exist",
-                who_zh + " 的材料 " + num(e.material) + " 不存在");
+      core_stop_at(l, "CORE-03", who + ": material " + num(e.material) + " does not exist",
+                   who_zh + " 的材料 " + num(e.material) + " 不存在");
     for (int c = 0; c < m.cases; ++c)
       if (e.loads[c] < 0 || e.loads[c] > in.nload)
-        core_stop("CORE-09", "Load record " + num(e.loads[c]) + " of " + who + " does not exist",
-                  who_zh + " 的荷载 " + num(e.loads[c]) + " 不存在");
+        core_stop_at(l, "CORE-09", "Load record " + num(e.loads[c]) + " of " + who + " does not exist",
+                     who_zh + " 的荷载 " + num(e.loads[c]) + " 不存在");
     // The node line: corners after N=, the further positions after P=.
     if (i + 1 >= n || s.lines[i + 1].leading(&no, 1) >= 1 || !s.lines[i + 1].has("N"))
-      core_stop("CORE-01", who + " has no node line (N=)", who_zh + " 没有节点行 (N=)");
+      core_stop_at(l, "CORE-01", who + " has no node line (N=)", who_zh + " 没有节点行 (N=)");
     const DataLine& nl = s.lines[++i];
     nl.known_keys(grp.c_str(), kElementKeys);
     std::array<int, kMaxNodes> v{};
@@ -178,15 +188,15 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
       const int nd = e.node[p];
       if (p < nc || nd != 0) {
         if (nd < 1 || nd > m.nodes || !m.node[nd].defined)
-          core_stop("CORE-02", "Node " + num(nd) + " of " + who + " does not exist",
-                    who_zh + " 的节点 " + num(nd) + " 不存在");
+          core_stop_at(nl, "CORE-02", "Node " + num(nd) + " of " + who + " does not exist",
+                       who_zh + " 的节点 " + num(nd) + " 不存在");
       }
     }
     for (int p = 0; p < e.nnode; ++p)
       for (int q = p + 1; q < e.nnode; ++q)
         if (e.node[p] > 0 && e.node[p] == e.node[q])
-          core_stop("CORE-21", who + ": node " + num(e.node[p]) + " appears twice",
-                    who_zh + ": 节点 " + num(e.node[p]) + " 出现两次");
+          core_stop_at(nl, "CORE-21", who + ": node " + num(e.node[p]) + " appears twice",
+                       who_zh + ": 节点 " + num(e.node[p]) + " 出现两次");
     in.elems.push_back(e);
   }
   return in;
@@ -246,12 +256,13 @@ void SolidElements::form(const kcore::Model& m, const kcore::Assembly& a) {
         // resultants of the element loads serve the equilibrium check.
         const SolidElement el = element(k, false);
         if (el.geometry() == Geometry::Degenerate)
-          core_stop("CORE-04", grp + " element " + num(e.number) + " has no volume",
-                    grp + " 单元 " + num(e.number) + " 的体积为零");
+          core_stop("CORE-04", grp + " element " + num(e.number) + " (Line " + num(e.line_no) + ") has no volume",
+                    grp + " 单元 " + num(e.number) + " (第 " + num(e.line_no) + " 行) 的体积为零");
         if (el.geometry() == Geometry::Inverted)
           core_stop("CORE-21",
-                    grp + " element " + num(e.number) + " is tangled: its volume changes sign inside it (check the node order)",
-                    grp + " 单元 " + num(e.number) + " 形状畸变: 单元内体积符号改变 (检查节点顺序)");
+                    grp + " element " + num(e.number) + " (Line " + num(e.line_no) +
+                        ") is tangled: its volume changes sign inside it (check the node order)",
+                    grp + " 单元 " + num(e.number) + " (第 " + num(e.line_no) + " 行) 形状畸变: 单元内体积符号改变 (检查节点顺序)");
         loads.resize(nc);
         std::vector<double> s0;
         for (int c = 0; c < nc; ++c) element_load(el, k, c, loads[c], s0);
@@ -430,43 +441,39 @@ void SolidElements::node_forces(const kcore::Model&, const kcore::Assembly& a, c
 // slot 9, slots 7 and 8 empty; a tetrahedron's from slot 9, slots 5 to 8 empty), the solids with
 // rotations as their eight corners.
 bool SolidElements::write_element_list(int unit) const {
-  bool ok = alib::write_record(unit, alib::RecordOut().i4(0).i4(type()));
+  static_assert(kMaxNodes <= alib::kMaxListNodes);
+  alib::ElementListRecord r{0, type(), {}};
+  bool ok = alib::write_fields(unit, r);
   for (const SolidElementLine& e : in_.elems) {
-    std::array<int, kMaxNodes> slot{};
+    r.nodes = {};
     const int nc = corner_count(e.kind);
-    for (int p = 0; p < e.nnode; ++p) slot[p < nc || e.kind == kHexahedron ? p : p - nc + 8] = e.node[p];
+    for (int p = 0; p < e.nnode; ++p) r.nodes[size_t(p < nc || e.kind == kHexahedron ? p : p - nc + 8)] = e.node[p];
     int count = in_.rotations ? 8 : kMaxNodes;
-    while (count > nc && slot[count - 1] == 0) --count;
-    alib::RecordOut r;
-    r.i4(count).i4(e.number);
-    for (int q = 0; q < count; ++q) r.i4(slot[q]);
-    ok = ok && alib::write_record(unit, r);
+    while (count > nc && r.nodes[size_t(count - 1)] == 0) --count;
+    r.count = count, r.number = e.number;
+    ok = ok && alib::write_fields(unit, r);
   }
   return ok;
 }
 
 namespace {
-constexpr int kUnit = 3;
-void put(const alib::RecordOut& r) {
-  if (!alib::write_record(kUnit, r))
-    alib::lib_error(2, "CORE-08", "Disk write error on " + alib::current_file_name(),
-                    "写文件出错 " + alib::current_file_name());
-}
+constexpr int kUnit = kcore::kElementUnit;
 }  // namespace
 
-// NAME.T17 / NAME.T11: a header record (the stress flag), then per element record A (columns, number,
-// kind 1, the columns' equations, 21 node numbers by position) and record B (output points, rows, point
-// codes, the stress matrix and the held stresses of every static load case, column by column). The
+// NAME.T17 / NAME.T11 (layout: alib::SolidFileHeader, SolidHead, SolidValues): record A of kind 1 with
+// 21 node numbers by position, record B with every output point printed and none a corner point. The
 // columns are the element freedoms (3 or 6 per node, 0 where restrained) or, for an element on a rigid
-// floor's slave nodes, the element's equations. NAME.K17 / NAME.K11: per element (columns, 0, 3, the
-// equations).
+// floor's slave nodes, the element's equations. NAME.K17 / NAME.K11: the read-ahead file.
 void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assembly& a) const {
   const std::string tn = "T" + num(type()), kn = "K" + num(type());
   const std::string grp = in_.rotations ? "SOL8R" : "SOL21";
   const int st = stride(), nc = m.cases;
   std::vector<std::vector<int>> cols(formed_.size());
   alib::open_job_file(kUnit, tn, 1);
-  put(alib::RecordOut().i4(in_.flag));
+  alib::SolidFileHeader header{in_.flag};
+  kcore::put_fields(header);
+  alib::SolidHead ha;
+  alib::SolidValues vb;
   std::vector<double> f, s0, u;
   for (size_t k = 0; k < formed_.size(); ++k) {
     const Formed& fm = formed_[k];
@@ -518,15 +525,20 @@ void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assem
     if (eqs.size() > 63)
       core_stop("CORE-21", grp + " element " + num(e.number) + " has more than 63 freedoms through rigid-floor masters",
                 grp + " 单元 " + num(e.number) + " 经刚性楼板主节点后自由度多于 63 个");
-    alib::RecordOut ra;
-    ra.i4(static_cast<int32_t>(eqs.size())).i4(e.number).i4(1);
-    for (int q : eqs) ra.i4(q);
-    for (int p = 0; p < kMaxNodes; ++p) ra.i4(p < e.nnode ? e.node[p] : 0);
-    put(ra);
-    alib::RecordOut rb;
-    rb.i4(np).i4(np).i4(0).i4(nr);
-    for (int p : pts) rb.i4(p + 1);
-    for (double v : S) rb.r8(v);
+    ha.count = static_cast<int32_t>(eqs.size());
+    ha.number = e.number;
+    ha.kind = 1;
+    ha.eq.assign(eqs.begin(), eqs.end());
+    ha.nodes.assign(kMaxNodes, 0);
+    for (int p = 0; p < e.nnode; ++p) ha.nodes[p] = e.node[p];
+    kcore::put_fields(ha, kMaxNodes);
+    vb.np = vb.nprt = np;
+    vb.nc = 0;
+    vb.nr = nr;
+    vb.code.clear();
+    for (int p : pts) vb.code.push_back(p + 1);
+    vb.S = S;
+    vb.SL.clear();
     for (int c = 0; c < nc; ++c) {
       element_load(el, k, c, f, s0);
       std::vector<double> held(M.nrows, 0.0);
@@ -536,19 +548,12 @@ void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assem
           if (u[j] != 0)
             for (int r = 0; r < M.nrows; ++r) held[r] += M.S[static_cast<size_t>(j) * M.nrows + r] * u[j];
       for (int q = 0; q < np; ++q)
-        for (int r = 0; r < 6; ++r) rb.r8(held[6 * local[pts[q]] + r]);
+        for (int r = 0; r < 6; ++r) vb.SL.push_back(held[6 * local[pts[q]] + r]);
     }
-    put(rb);
+    kcore::put_fields(vb, ha, nc);
   }
   alib::close_unit(kUnit);
-  alib::open_job_file(kUnit, kn, 1);
-  for (const std::vector<int>& eqs : cols) {
-    alib::RecordOut r;
-    r.i4(static_cast<int32_t>(eqs.size())).i4(0).i4(3);
-    for (int q : eqs) r.i4(q);
-    put(r);
-  }
-  alib::close_unit(kUnit);
+  kcore::write_read_ahead_file(kn, cols);
 }
 
 }  // namespace ksolid

@@ -2,33 +2,45 @@
 #include "wall_files.h"
 
 #include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 
 #include <cmath>
 
 namespace kcore {
 
 bool write_wall_list(int unit, const WallGroup& g) {
-  bool ok = alib::write_record(unit, alib::RecordOut().i4(0).i4(5));
-  for (const Wall& w : g.walls)
-    ok = ok && alib::write_record(unit, alib::RecordOut().i4(4).i4(w.number).i4(w.node[0]).i4(w.node[1])
-                                             .i4(w.node[2]).i4(w.node[3]));
+  alib::ElementListRecord r{0, 5, {}};
+  bool ok = alib::write_fields(unit, r);
+  for (const Wall& w : g.walls) {
+    r = {4, w.number, {w.node[0], w.node[1], w.node[2], w.node[3]}};
+    ok = ok && alib::write_fields(unit, r);
+  }
   return ok;
 }
 
+static_assert(int(kWallWhole) == int(alib::kWallWhole) && int(kWallLeft) == int(alib::kWallLeft) &&
+              int(kWallRight) == int(alib::kWallRight) && int(kWallAbove) == int(alib::kWallAbove) &&
+              int(kWallBelow) == int(alib::kWallBelow));
+
+// NAME.U5 (layout: alib::WallForceHead, alib::SectionForces): the regions follow from the head.
 bool write_wall_forces(int unit, const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces) {
   const int nw = static_cast<int>(g.walls.size()), nc = static_cast<int>(forces.size());
-  bool ok = alib::write_record(unit, alib::RecordOut().i4(nw).i4(nc));
+  alib::ResultCounts counts{nw, nc};
+  bool ok = alib::write_fields(unit, counts);
+  alib::SectionForces rec;
   for (int w = 0; w < nw && ok; ++w) {
     const Wall& wall = g.walls[size_t(w)];
     const bool door = wall.is_door(), window = wall.has_opening() && !door;
-    ok = alib::write_record(unit, alib::RecordOut().i4(wall.number).i4(wall.opening_kind).i4(0).i4(door ? 1 : 0)
-                                      .i4(window ? 1 : 0));
-    const std::vector<int> regions = wall_regions(wall);
-    for (int group = 0; group < 2; ++group)
-      for (int r : regions)
+    alib::WallForceHead head{wall.number, wall.opening_kind, 0, door ? 1 : 0, window ? 1 : 0};
+    ok = alib::write_fields(unit, head);
+    std::array<int, 5> region{};
+    const int regions = alib::wall_regions(head, region);
+    for (int group = 0; group < head.groups(); ++group)
+      for (int p = 0; p < regions; ++p)
         for (int c = 0; c < nc && ok; ++c) {
-          const double* b = forces[size_t(c)][size_t(w)].block[size_t(r)].data() + 6 * group;
-          ok = alib::write_record_pieces(unit, {{b, 6 * sizeof(double)}});
+          const double* b = forces[size_t(c)][size_t(w)].block[size_t(region[size_t(p)])].data() + 6 * group;
+          std::copy_n(b, 6, rec.f.begin());
+          ok = alib::write_fields(unit, rec);
         }
   }
   return ok;

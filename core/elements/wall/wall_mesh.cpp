@@ -82,10 +82,21 @@ struct NodeGrid {
   double h = 1;
   P3 lo{0, 0, 0};
   std::unordered_map<long long, std::vector<int>> cell;
-  long long key(long long i, long long j, long long k) const { return (i * 73856093LL) ^ (j * 19349663LL) ^ (k * 83492791LL); }
+  // The hash wraps (unsigned arithmetic): cells of far-off nodes have indices of any size.
+  long long key(long long i, long long j, long long k) const {
+    const auto u = [](long long x) { return static_cast<unsigned long long>(x); };
+    return static_cast<long long>((u(i) * 73856093ULL) ^ (u(j) * 19349663ULL) ^ (u(k) * 83492791ULL));
+  }
+  // Cell indices are held within ±2^52, where doubles are still whole numbers: nodes beyond it share
+  // the outermost cells, which only makes the search look at more nodes, as it checks every distance.
   std::array<long long, 3> idx(const P3& p) const {
-    return {static_cast<long long>(std::floor((p[0] - lo[0]) / h)), static_cast<long long>(std::floor((p[1] - lo[1]) / h)),
-            static_cast<long long>(std::floor((p[2] - lo[2]) / h))};
+    constexpr double cap = 4503599627370496.0;  // 2^52
+    std::array<long long, 3> out{};
+    for (size_t c = 0; c < 3; ++c) {
+      const double x = std::floor((p[c] - lo[c]) / h);
+      out[c] = static_cast<long long>(x != x ? 0.0 : std::clamp(x, -cap, cap));
+    }
+    return out;
   }
 };
 
@@ -168,23 +179,33 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
           hi[size_t(c)] = std::max(A[size_t(c)], B[size_t(c)]) + tol;
         }
         const auto i0 = grid.idx(lo), i1 = grid.idx(hi);
-        for (long long a = i0[0]; a <= i1[0]; ++a)
-          for (long long b = i0[1]; b <= i1[1]; ++b)
-            for (long long c = i0[2]; c <= i1[2]; ++c) {
-              auto it = grid.cell.find(grid.key(a, b, c));
-              if (it == grid.cell.end()) continue;
-              for (int n : it->second) {
-                if (n == sd.key.first || n == sd.key.second) continue;
-                const P3 p = nodes.xyz(n);
-                double t = 0;
-                for (int q = 0; q < 3; ++q) t += (p[size_t(q)] - A[size_t(q)]) * (B[size_t(q)] - A[size_t(q)]);
-                t /= len * len;
-                if (t * len <= tol || (1 - t) * len <= tol) continue;
-                if (dist(p, lerp(A, B, t)) > tol) continue;
-                if (std::none_of(e.hit.begin(), e.hit.end(), [&](const auto& h) { return h.second == n; }))
-                  e.hit.push_back({t, n});
+        auto visit = [&](int n) {
+          if (n == sd.key.first || n == sd.key.second) return;
+          const P3 p = nodes.xyz(n);
+          double t = 0;
+          for (int q = 0; q < 3; ++q) t += (p[size_t(q)] - A[size_t(q)]) * (B[size_t(q)] - A[size_t(q)]);
+          t /= len * len;
+          if (t * len <= tol || (1 - t) * len <= tol) return;
+          if (dist(p, lerp(A, B, t)) > tol) return;
+          if (std::none_of(e.hit.begin(), e.hit.end(), [&](const auto& h) { return h.second == n; }))
+            e.hit.push_back({t, n});
+        };
+        // A side that crosses more cells than there are nodes (far-off nodes make cells large and
+        // sides long) looks at every node instead.
+        double cells = 1;
+        for (size_t c = 0; c < 3; ++c) cells *= double(i1[c]) - double(i0[c]) + 1;
+        if (cells > nodes.count()) {
+          for (int n = 1; n <= nodes.count(); ++n)
+            if (nodes.defined(n)) visit(n);
+        } else {
+          for (long long a = i0[0]; a <= i1[0]; ++a)
+            for (long long b = i0[1]; b <= i1[1]; ++b)
+              for (long long c = i0[2]; c <= i1[2]; ++c) {
+                auto it = grid.cell.find(grid.key(a, b, c));
+                if (it == grid.cell.end()) continue;
+                for (int n : it->second) visit(n);
               }
-            }
+        }
         if (e.hit.empty()) e.hit.push_back({-1.0, 0});  // searched, nothing found
       }
     }

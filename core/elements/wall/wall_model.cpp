@@ -31,6 +31,7 @@ double dist(const std::array<double, 3>& a, const std::array<double, 3>& b) {
 // given by its grade alone takes the grade's modulus and Poisson's ratio 0.2.
 WallMaterial read_material(const DataLine& l, int unit) {
   l.known_keys("WALL", {"M", "W", "U", "I", "E", "A"});
+  check_material_values(l);
   WallMaterial mat;
   double v = 0, grade = 0;
   if (l.reals("M", &v, 1) > 0) mat.density = v;
@@ -91,7 +92,7 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     w.number = lead;
     w.line_no = l.line_no;
     const std::string who = wall_text("Wall %d", w.number), zh = wall_text("墙 %d", w.number);
-    if (!seen.insert(w.number).second) core_stop("CORE-11", who + " is given twice", zh + " 重复");
+    if (!seen.insert(w.number).second) core_stop_at(l, "CORE-11", who + " is given twice", zh + " 重复");
     l.ints("M", &w.material, 1);
     int q[4] = {0, 0, 0, 0};
     l.ints("Q", q, 4);
@@ -103,9 +104,9 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     if (l.ints("R", r, 2) > 0 && w.opening_kind != 2) {
       // The pre-processor keeps each count in a byte; more would only exhaust the memory.
       if (r[0] > 255 || r[1] > 255)
-        core_stop("CORE-12", wall_text2("Wall %d asks for %d subdivisions (at most 255 along a side)", w.number,
+        core_stop_at(l, "CORE-12", wall_text2("Wall %d asks for %d subdivisions (at most 255 along a side)", w.number,
                                         std::max(r[0], r[1])),
-                  wall_text2("墙 %d 的细分数 %d 过大(每边至多 255)", w.number, std::max(r[0], r[1])));
+                     wall_text2("墙 %d 的细分数 %d 过大(每边至多 255)", w.number, std::max(r[0], r[1])));
       w.sub_h = std::max(1, r[0]);
       w.sub_v = std::max(1, r[1]);
     }
@@ -123,21 +124,21 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
 
     // Checks: the group's own references, then the outline and the opening.
     if (w.material < 1 || w.material > nmat)
-      core_stop("CORE-03", wall_text2("Wall %d refers to material line %d, which does not exist", w.number, w.material),
-                wall_text2("墙 %d 的材料 %d 不存在", w.number, w.material));
+      core_stop_at(l, "CORE-03", wall_text2("Wall %d refers to material line %d, which does not exist", w.number, w.material),
+                   wall_text2("墙 %d 的材料 %d 不存在", w.number, w.material));
     for (int n : w.node)
       if (n < 1 || n > nodes.count() || !nodes.defined(n))
-        core_stop("CORE-02", wall_text2("Node %d of wall %d does not exist", n, w.number),
-                  wall_text2("墙 %d 的节点 %d 不存在", w.number, n));
+        core_stop_at(l, "CORE-02", wall_text2("Node %d of wall %d does not exist", n, w.number),
+                     wall_text2("墙 %d 的节点 %d 不存在", w.number, n));
     for (int ld : w.loads)
       if (ld < 0 || ld > nload)
-        core_stop("CORE-03", wall_text2("Wall %d refers to load record %d, which does not exist", w.number, ld),
-                  wall_text2("墙 %d 的荷载 %d 不存在", w.number, ld));
+        core_stop_at(l, "CORE-03", wall_text2("Wall %d refers to load record %d, which does not exist", w.number, ld),
+                     wall_text2("墙 %d 的荷载 %d 不存在", w.number, ld));
     if (!(w.thickness > 0))
-      core_stop("CORE-12", who + " has no thickness", zh + " 厚度为零");
+      core_stop_at(l, "CORE-12", who + " has no thickness", zh + " 厚度为零");
     if (w.opening_kind != 1 && w.opening_kind != 2)
-      core_stop("CORE-12", wall_text2("Wall %d has the opening kind %d (1 none, 2 one opening)", w.number, w.opening_kind),
-                wall_text2("墙 %d 的洞口类型 %d 无效(1 无洞, 2 一个洞)", w.number, w.opening_kind));
+      core_stop_at(l, "CORE-12", wall_text2("Wall %d has the opening kind %d (1 none, 2 one opening)", w.number, w.opening_kind),
+                   wall_text2("墙 %d 的洞口类型 %d 无效(1 无洞, 2 一个洞)", w.number, w.opening_kind));
     const auto P1 = nodes.xyz(w.node[0]), P2 = nodes.xyz(w.node[1]), P3 = nodes.xyz(w.node[2]),
                P4 = nodes.xyz(w.node[3]);
     const double L = dist(P1, P2), H = dist(P1, P3), top = dist(P3, P4), right = dist(P2, P4);
@@ -148,14 +149,14 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2], nz = e1[0] * e2[1] - e1[1] * e2[0];
     const double area = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (!(size > 0) || std::min({L, H, top, right}) < 1e-6 * size || area < 1e-6 * size * size)
-      core_stop("CORE-12", who + " has a degenerate outline (coincident or collinear corners)",
-                zh + " 的角点重合或共线");
+      core_stop_at(l, "CORE-12", who + " has a degenerate outline (coincident or collinear corners)",
+                   zh + " 的角点重合或共线");
     if (w.has_opening()) {
       const double b1 = w.B[0], b2 = w.B[1], b3 = w.B[2], b4 = w.B[3], tol = 1e-5;
       if (!(b1 > tol) || !(b2 > tol) || b4 < tol || b4 + b1 > L - tol || b3 < -tol || b3 + b2 > H - tol)
-        core_stop("CORE-12",
-                  who + ": the opening does not lie inside the wall (it must keep a margin at the sides and the top)",
-                  zh + ": 洞口不在墙内(两侧和上方须留有墙体)");
+        core_stop_at(l, "CORE-12",
+                     who + ": the opening does not lie inside the wall (it must keep a margin at the sides and the top)",
+                     zh + ": 洞口不在墙内(两侧和上方须留有墙体)");
       if (b3 < 0) w.B[2] = 0;
     }
     g.walls.push_back(std::move(w));

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <analysislib/analysislib.h>
+#include <analysislib/element_files.h>
 #include <symbolic.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -97,9 +99,9 @@ TEST(JobFiles, SampleBuildingFilesAreConsistent) {
   EXPECT_EQ(bytes("BUILD3.AA2").size(), 2u * (8u + 44u * 8u + 6u * 4u));
 }
 
-TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
-  // Portal with a rigid floor, member loads, rigid zones and a release.
-  const std::string text =
+// Portal with a rigid floor, member loads, rigid zones and a release.
+std::string portal_text() {
+  return
       "SYSTEM:\nN=5 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n4 R=1 1 1 1 1 1\n5 R=0 0 1 1 1 0\n2 3 R=1 1 0 0 0 1\n\n"
       "LOADS\n5 L=1 F=10 3 0 0 0 2\n\nJOINT\n1 C=0 0 0\n2 C=0 0 3\n3 C=5 0 3\n4 C=5 0 0\n5 C=2.5 0 3\n\n"
       "FRAME\n2 1 3 Z=-1 O=2\n1 N=1 B=0.5 0.4 U=30 W=25 C=1E-5\n2 N=2 B=0.3 0.012 0.3 0.02 0.46 0.02 E=2E8 W=78 C=1E-5\n"
@@ -107,6 +109,10 @@ TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
       "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0.3 R=0 0 0 0 0 0 L=0 ACT=1\n"
       "2 2 3 M=2 DIR2=0 0 1 T=2 E=0.2 0.2 R=0 1 0 0 0 0 L=1 ACT=1\n"
       "3 3 4 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0 ACT=1\n\nMASTER\n2 3 M=5\n\n";
+}
+
+TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
+  const std::string text = portal_text();
   kcore::Model m;
   kcore::Assembly a;
   kt::load(text, m, a);
@@ -145,6 +151,64 @@ TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
     EXPECT_NEAR(E2, F[1], tol);
     EXPECT_NEAR(E4, F[2], tol);
   }
+}
+
+// NAME.T3 and NAME.K3 as the core wrote them, read back through the element file's field lists on a
+// job unit: every record filled exactly and passing its checker, the stress rows, span values and
+// equations those the core formed for each member.
+TEST(JobFiles, FrameElementFileReadsBackThroughItsLayout) {
+  const std::string text = portal_text();
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(text, m, a);
+  TempJob job("PORTAL", text);
+  ASSERT_EQ(run_job("PORTAL"), 0);
+  alib::RunScope run;
+  alib::set_job_name("PORTAL");
+  const int nlc = m.cases;
+  alib::open_job_file(3, "T3", 2);
+  alib::RecordIn rec;
+  alib::FrameHeader h;
+  ASSERT_TRUE(alib::read_fields(3, rec, h));
+  EXPECT_EQ(rec.remaining(), 0u);
+  EXPECT_TRUE(alib::check(h));
+  EXPECT_EQ(h.nsect, 2);
+  EXPECT_EQ(h.nlgrp, 1);
+  alib::FrameSections sec;
+  ASSERT_TRUE(alib::read_fields(3, rec, sec, h));
+  EXPECT_EQ(rec.remaining(), 0u);
+  alib::FrameLoadTable loads;
+  ASSERT_TRUE(alib::read_fields(3, rec, loads, h));
+  EXPECT_EQ(rec.remaining(), 0u);
+  EXPECT_TRUE(alib::check(loads, h));
+  const int32_t neq = a.dofs.neq;
+  for (const kcore::MemberCalc* mc : kcore::frame_members(a)) {
+    alib::FrameMemberHead mh;
+    alib::FrameMemberValues mv;
+    ASSERT_TRUE(alib::read_fields(3, rec, mh));
+    EXPECT_EQ(rec.remaining(), 0u);
+    ASSERT_TRUE(alib::check(mh, neq));
+    ASSERT_TRUE(alib::read_fields(3, rec, mv, h, mh, nlc));
+    EXPECT_EQ(rec.remaining(), 0u);
+    std::vector<int> eq;
+    std::vector<double> S;
+    kcore::member_stress_rows(*mc, eq, S);
+    EXPECT_EQ(mh.number, mc->member->number);
+    EXPECT_EQ(std::vector<int>(mh.eq.begin(), mh.eq.end()), eq);
+    EXPECT_EQ(mv.S, S);
+    EXPECT_EQ(mv.length, mc->fm.length());
+    for (int c = 0; c < nlc; ++c) {
+      const std::vector<double> P = kcore::member_span_values(m, a, *mc, c);
+      EXPECT_TRUE(std::equal(P.begin(), P.end(), mv.P.begin() + c * h.span_values())) << "member " << mh.number;
+    }
+  }
+  EXPECT_FALSE(alib::read_record(3, rec));
+  alib::close_unit(3);
+  alib::open_job_file(3, "K3", 2);
+  size_t members = 0;
+  for (alib::ReadAheadRecord k; alib::read_fields(3, rec, k); ++members) EXPECT_EQ(k.code, 3);
+  EXPECT_EQ(members, kcore::frame_members(a).size());
+  alib::close_all_units();
 }
 
 TEST(JobFiles, MechanismStopsAndLeavesNoSolverFiles) {

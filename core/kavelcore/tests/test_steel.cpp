@@ -2,9 +2,12 @@
 // closed-form cantilever deflections; designations that cannot be fully sized stop the run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "helpers.h"
+#include "jobwrite.h"
 
 namespace {
 
@@ -71,6 +74,60 @@ TEST(SteelDesignation, SectionsNotFullySizedStop) {
       EXPECT_NE(e.english.find(z), std::string::npos) << e.english;
       EXPECT_NE(e.english.find("SFRAME property line 1"), std::string::npos) << e.english;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The section table the steel check reads: each designation's class and the first moments of area that
+// its shear stress V*S/(I*tw) takes, in mm. A box's and a tube's shear runs through two plates, so the
+// table holds the first moment of the half section per plate; a tee's is taken about its own centroid,
+// where the parts above and below the neutral axis have equal first moments.
+TEST(SteelSectionTable, DesignationsCarryTheirClassAndTheirFirstMoments) {
+  struct Case {
+    const char* z;
+    int code;
+    double S3, b0;
+  } cases[] = {
+      // Welded I: flange 400 x 21 at 189.5 from the axis, half web 13 x 179 at 89.5.
+      {"H400*400*13*21", 5, 400 * 21 * 189.5 + 13 * 179.0 * 179.0 / 2, 0},
+      // Box: flange 300 x 10 at 145, two half webs 10 x 140 at 70; over two webs.
+      {"B300*300*10*10", 14, (300 * 10 * 145.0 + 2 * 10 * 140 * 70.0) / 2, 280},
+      // Tube: half ring (2/3)(ro³ - ri³), over two walls.
+      {"D219*8", 15, (109.5 * 109.5 * 109.5 - 101.5 * 101.5 * 101.5) / 3, 0},
+      {"T300*200*10*15", 17, 0, 0},  // worked below
+      {"L100*80*8", 1, -1, 0},       // angles keep the rolled rules
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.z);
+    kcore::Model m;
+    kcore::Assembly a;
+    kt::load(steel_cantilever(c.z), m, a);
+    const kcore::Property& p = m.groups[0].props[0];
+    EXPECT_EQ(kcore::steel_shape_code(p), c.code);
+    const std::array<double, 44> v = kcore::steel_check_values(p, m.unit);
+    if (c.code == 17) {
+      // Tee 300 high, flange 200 x 15, stem 285 x 10: centroid c from the flange face; the first moment of
+      // the stem below the neutral axis, 10 (300 - c)²/2, equals that of the part above it.
+      const double af = 200 * 15, aw = 285 * 10, cc = (af * 7.5 + aw * (15 + 142.5)) / (af + aw);
+      EXPECT_NEAR(v[2], 10 * (300 - cc) * (300 - cc) / 2, 1e-6 * v[2]);
+    } else if (c.S3 > 0) {
+      EXPECT_NEAR(v[2], c.S3, 1e-9 * c.S3);
+    }
+    EXPECT_NEAR(v[23], c.b0, 1e-9);
+  }
+}
+
+TEST(SteelSectionTable, ValuesWithoutShapeCodeAreRolledIByTheirWidthToDepth) {
+  // T= t1 b1 t b h tw hw (m): b/h = 0.5 and 1.0.
+  for (const auto& [b, code] : {std::pair<double, int>{0.15, 1}, std::pair<double, int>{0.3, 4}}) {
+    kcore::Property p;
+    p.T = {0.01, b, 0.01, b, 0.3, 0.008, 0.28};
+    EXPECT_EQ(kcore::steel_shape_code(p), code) << b;
+    p.steel_shape = 16;  // K= wins
+    EXPECT_EQ(kcore::steel_shape_code(p), 16);
   }
 }
 

@@ -190,3 +190,47 @@ TEST(EigenServices, EigenvalueTableHasNoNaN)
   EXPECT_NE(text.find("   3   0.394784E+02      1.000000      1.000000   0.2500E-04"), std::string::npos) << text;
   EXPECT_NE(text.find("   2  -0.250000E-02      0.000000      0.000000"), std::string::npos) << text;
 }
+
+// The modes named by the convergence warning: those of the table above the tolerance or not a number,
+// the rigid-body modes never; a long list stops after 20 numbers with the count. No mode above the
+// tolerance: no message and the run's level unchanged.
+TEST(EigenServices, UnconvergedModesAreNamed)
+{
+  struct Case {
+    std::vector<double> err;
+    int rigid;
+    int named;
+    const char* list;
+  };
+  const double nan = std::nan("");
+  std::vector<double> many(30, 0.5);
+  const Case cases[] = {
+      {{1e-9, 1e-4, 2e-3, 1e-3, 0.6}, 0, 2, "Mode(s) 3 5 Not Converged"},
+      {{5.0, 2e-3, 1e-5}, 1, 1, "Mode(s) 2 Not Converged"},  // rigid-body mode 1 is not tested
+      {{1e-5, nan}, 0, 1, "Mode(s) 2 Not Converged"},
+      {many, 0, 30, "Mode(s) 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ... (30) Not Converged"},
+      {{1e-5, 1e-3}, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    JobDir dir("unconverged");
+    alib::RunScope run;
+    alib::set_job_name("JOB");
+    ASSERT_TRUE(alib::open_text_unit(alib::kPrintUnit, "JOB.LAN", 'w'));
+    const int named = warn_unconverged_modes(c.err.data(), static_cast<int>(c.err.size()), c.rigid, 1e-3,
+                                             "; ITE=1 iterates until the modes converge", "");
+    alib::close_unit(alib::kPrintUnit);
+    const std::string text = slurp("JOB.LAN");
+    EXPECT_EQ(named, c.named) << c.list;
+    if (c.named == 0) {
+      EXPECT_EQ(text.find("EIGEN-16"), std::string::npos) << text;
+      EXPECT_EQ(alib::last_message_level(), 0);
+    } else {
+      EXPECT_NE(text.find("## WARNING:EIGEN-16"), std::string::npos) << text;
+      EXPECT_NE(text.find(c.list), std::string::npos) << text;
+      EXPECT_NE(text.find("Error Norm Above The Tolerance 0.1E-02; ITE=1 iterates until the modes converge"),
+                std::string::npos)
+          << text;
+      EXPECT_EQ(alib::last_message_level(), 1);
+    }
+  }
+}

@@ -8,12 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <sstream>
+#include <cstdio>
 
 #include <analysislib/analysislib.h>
 
 #include "eigen_factor.h"
 #include "job_fixture.h"
 #include "lanczos.h"
+#include "eigen_module_checks.h"
 #include "mode_checks.h"
 
 using namespace vectest;
@@ -22,139 +25,87 @@ namespace {
 
 Module krylmodes() { return {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}; }
 
-kavel::symbolic::SymbolicOptions small_blocks()
-{
-  kavel::symbolic::SymbolicOptions opt;
-  opt.block_entries = 12;
-  opt.block_reals = 150;
-  return opt;
-}
-
-double chain_lambda(int j, int n, double ks, double ms)
-{
-  const double s = std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-  return 4 * ks / ms * s * s;
-}
-
-std::string file_text(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 // Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))), iterated and in a single run; the
 // simply supported beam: lambda_j -> (j pi / l)^4 EI / mbar (rotations massless).
 TEST(Krylmodes, ChainAndBeamMatchClosedForms)
 {
-  const int n = 40;
-  const double ks = 2500.0, ms = 1.5;
-  const Model chain = spring_chain(n, ks, ms);
   struct Case { const char* line; double tol, residual; };
   for (const Case& c : {Case{"P=6 V=18 B=3 ITE=1 ERROR=1.0E-8", 1e-10, 1e-8}, Case{"P=4 V=24 B=4", 1e-9, 1e-4}}) {
-    Job job("kchain", krylmodes());
-    job.write(chain, c.line, small_blocks());
-    ASSERT_EQ(job.run(), 0) << c.line;
-    const int p = job.modes_on_record();
-    ASSERT_GE(p, 4);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", n, p);
-    ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
-    for (int j = 1; j <= p; ++j)
-      EXPECT_NEAR(modes.lambda[j - 1], chain_lambda(j, n, ks, ms), c.tol * chain_lambda(j, n, ks, ms))
-          << c.line << " mode " << j;
-    check_modes(chain, modes, c.residual);
-    const std::string text = job.print_file();
-    EXPECT_NE(text.find(" E N D  O F  \" K R Y L M O D E S \""), std::string::npos);
-    EXPECT_NE(text.find("Sparse Blocked Band Lanczos Method --- \" KRYLMODES \""), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(job.dir / "JOB.TEM"));
-    EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.DIR"));
+    check_chain(krylmodes(), c.line, {c.tol, c.residual}, [](const Job& job) {
+      const std::string text = job.print_file();
+      EXPECT_NE(text.find(" E N D  O F  \" K R Y L M O D E S \""), std::string::npos);
+      EXPECT_NE(text.find("Sparse Blocked Band Lanczos Method --- \" KRYLMODES \""), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(job.dir / "JOB.TEM"));
+      EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.DIR"));
+    });
   }
+  check_beam(krylmodes(), "P=4 V=12 B=2 ITE=1 ERROR=1.0E-9");
+}
 
-  const double lb = 8.0, EI = 2.0e4, mbar = 3.0;
-  const Model bm = beam(60, lb, EI, mbar);
-  Job job("kbeam", krylmodes());
-  job.write(bm, "P=4 V=12 B=2 ITE=1 ERROR=1.0E-9", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", bm.n, 4);
-  for (int j = 1; j <= 4; ++j) {
-    const double exact = std::pow(j * M_PI / lb, 4) * EI / mbar;
-    EXPECT_NEAR(modes.lambda[j - 1], exact, 2e-4 * exact) << "beam mode " << j;
+// One Lanczos run without iteration (ITE 0, the default) on a basis no larger than the modes asked
+// for: the higher modes keep error norms far above ERROR. The run ends with status 1 and EIGEN-16,
+// which names exactly the modes whose printed error norm exceeds the tolerance; iterating (ITE=1)
+// brings every norm under it and the run ends clean.
+TEST(Krylmodes, UnconvergedModesAreNamedInAWarning)
+{
+  const Model md = bar_lattice(3, 3, 4, false);
+  Job job("kunconv", krylmodes());
+  job.write(md, "P=8 V=8 B=2", small_blocks());
+  ASSERT_EQ(job.run(), 1);
+  const std::string text = job.print_file();
+  // The final table: "EIGEN#  EIGENVALUE ..." then one row a mode, the error norm last.
+  const size_t head = text.find(" EIGEN#  EIGENVALUE  FREQUENCY<HZ>  PERIOD <SEC>  ERROR NORM");
+  ASSERT_NE(head, std::string::npos);
+  std::istringstream rows(text.substr(text.find('\n', head) + 1));
+  std::string listed, row;
+  int seen = 0;
+  while (seen < 8 && std::getline(rows, row)) {
+    int mode = 0;
+    double lambda = 0, f = 0, T = 0, err = 0;
+    if (std::sscanf(row.c_str(), "%d %lf %lf %lf %lf", &mode, &lambda, &f, &T, &err) != 5) continue;
+    ++seen;
+    if (err > 1.0e-3) listed += " " + std::to_string(mode);
   }
+  ASSERT_EQ(seen, 8);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_NE(text.find("## WARNING:EIGEN-16 (KRYLMODE)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Mode(s)" + listed + " Not Converged: Error Norm Above The Tolerance 0.1E-02"),
+            std::string::npos)
+      << listed;
+
+  Job iterated("kconv", krylmodes());
+  iterated.write(md, "P=8 V=8 B=2 ITE=1", small_blocks());
+  ASSERT_EQ(iterated.run(), 0);
+  EXPECT_EQ(iterated.print_file().find("EIGEN-16"), std::string::npos);
 }
 
 // A restrained 3-D bar lattice in many small blocks: LAPACK dsygv and vecmodes on the same job, with
 // sawtooth and earthquake start blocks.
 TEST(Krylmodes, LatticeMatchesLapackAndVecmodes)
 {
-  const Model md = bar_lattice(3, 3, 4, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job rz("krz");
-  rz.write(md, "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", small_blocks());
-  ASSERT_EQ(rz.run(), 0);
-  const Modes ritz = read_vec(rz.dir / "JOB.VEC", md.n, 10);
-  for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8 M=2"}) {
-    Job job("klattice", krylmodes());
-    job.write(md, line, small_blocks());
-    ASSERT_EQ(job.run(), 0) << line;
-    ASSERT_EQ(job.modes_on_record(), 10);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-    for (int j = 0; j < 10; ++j) {
-      EXPECT_NEAR(modes.lambda[j], ref[j], 1e-10 * ref[j]) << line << " mode " << j + 1;
-      EXPECT_NEAR(modes.lambda[j], ritz.lambda[j], 1e-8 * ref[j]) << line << " mode " << j + 1;
-    }
-    // A mode is accepted on a residual of ERROR or on an eigenvalue that no longer moves (by 0.1*ERROR^2
-    // relative), so its residual may exceed ERROR slightly: the bound is a small multiple of it.
-    check_modes(md, modes, 1e-7);
-    EXPECT_EQ(job.control_word(41) & 3, 3);
-  }
+  // A mode is accepted on a residual of ERROR or on an eigenvalue that no longer moves (by 0.1*ERROR^2
+  // relative), so its residual may exceed ERROR slightly: the bound is a small multiple of it.
+  for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8 M=2"})
+    check_lattice(krylmodes(), line, {1e-10, 1e-7}, 1e-8);
 }
 
 // Two identical chains in X and Y: every eigenvalue twice, and each pair found in full.
-TEST(Krylmodes, RepeatedEigenvaluesAllFound)
-{
-  const int n = 15;
-  const double ks = 900.0, ms = 2.0;
-  const Model md = twin_chain(n, ks, ms);
-  Job job("kpairs", krylmodes());
-  job.write(md, "P=8 V=16 B=4 ITE=1 ERROR=1.0E-9");
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 8);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 8);
-  for (int j = 0; j < 8; ++j) {
-    const double exact = chain_lambda(j / 2 + 1, n, ks, ms);
-    EXPECT_NEAR(modes.lambda[j], exact, 1e-9 * exact) << "mode " << j + 1;
-  }
-  check_modes(md, modes, 1e-8);
-}
+TEST(Krylmodes, RepeatedEigenvaluesAllFound) { check_twin_chains(krylmodes(), "P=8 V=16 B=4 ITE=1 ERROR=1.0E-9", {1e-9, 1e-8}); }
 
 // A free lattice: six rigid-body modes with eigenvalue 0 first, the Sturm check forced on, the elastic
 // modes equal to LAPACK's.
 TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
 {
-  const Model md = bar_lattice(2, 2, 3, true);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("kfree", krylmodes());
-  job.write(md, "P=10 V=12 B=4 ITE=1 ERROR=1.0E-8");
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 10);
-  EXPECT_EQ(job.control_word(54), 6);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
-  for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-8 * ref[j]) << "mode " << j + 1;
-  check_modes(md, modes, 1e-7);
-  const std::string text = job.print_file();
-  EXPECT_NE(text.find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
-  EXPECT_NE(text.find(" STURM CHECK FLAG (0 - NO,  1 - YES)   =        0"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.MX"));
-
   // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
   // arrays sized by it.
-  Job few("kfew", krylmodes());
-  few.write(md, "P=3 V=12 B=4");
-  ASSERT_EQ(few.run(), 0);
-  ASSERT_EQ(few.modes_on_record(), 3);
-  for (double lambda : read_vec(few.dir / "JOB.VEC", md.n, 3).lambda) EXPECT_EQ(lambda, 0.0);
+  check_free_lattice(krylmodes(), "P=10 V=12 B=4 ITE=1 ERROR=1.0E-8", {1e-8, 1e-7}, "P=3 V=12 B=4", [](const Job& job) {
+    const std::string text = job.print_file();
+    EXPECT_NE(text.find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
+    EXPECT_NE(text.find(" STURM CHECK FLAG (0 - NO,  1 - YES)   =        0"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.MX"));
+  });
 }
 
 // The factor stored by vecmodes serves krylmodes, whose second run reuses it again: no factorization,
@@ -184,22 +135,7 @@ TEST(Krylmodes, StoredFactorIsReused)
 // below the printed shift, and the modes found after the shifts are LAPACK's.
 TEST(Krylmodes, SturmCountMatchesDenseCount)
 {
-  const Model md = bar_lattice(3, 3, 3, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("ksturm", krylmodes());
-  job.write(md, "P=14 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-8", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  int shifts = 0;
-  for (const auto& [count, sigma] : sturm_rows(job.print_file())) {
-    if (sigma == 0.0) continue;
-    ++shifts;
-    EXPECT_EQ(count, dense_count_below(ref, sigma)) << "shift " << sigma;
-  }
-  EXPECT_GE(shifts, 1);
-  ASSERT_EQ(job.modes_on_record(), 14);
-  std::vector<double> got = read_vec(job.dir / "JOB.VEC", md.n, 14).lambda;
-  std::sort(got.begin(), got.end());
-  for (int j = 0; j < 14; ++j) EXPECT_NEAR(got[j], ref[j], 1e-8 * ref[j]) << "mode " << j + 1;
+  check_sturm_counts(krylmodes(), "P=14 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-8", 14, 1e-8, sturm_rows, true);
 }
 
 // The shifted factorization opens the pattern file and NAME.MX itself (a run without Sturm checks has

@@ -35,18 +35,8 @@ void replace_segment(const fs::path& file, const std::string& segment, const std
 std::vector<double> run_on_record(const char* program, const std::function<void()>& driver, const fs::path& dir, int n,
                                   int& p)
 {
-  std::vector<std::string> args = {program, "BUILD3"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  {
-    alib::RunScope run;
-    EXPECT_LE(alib::module_main(2, argv.data(), driver), 1) << program;
-  }
-  std::ifstream sys(dir / "BUILD3.SYS", std::ios::binary);
-  sys.seekg(700);
-  int32_t count = 0;
-  sys.read(reinterpret_cast<char*>(&count), 4);
-  p = count;
+  EXPECT_LE(vectest::run_module_on_building(program, driver), 1) << program;
+  p = vectest::building_modes_on_record(dir);
   return vectest::read_vec(dir / "BUILD3.VEC", n, p).lambda;
 }
 
@@ -54,22 +44,14 @@ std::vector<double> run_on_record(const char* program, const std::function<void(
 
 TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes)
 {
-  const char* src = std::getenv("KAVEL_SOURCE_DIR");
-  const fs::path sample = fs::path(src ? src : ".") / "samples" / "building" / "BUILD3";
-  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building in this tree";
   vectest::Job job("eigenchain");
-  fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
+  if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
 
-  int n = 0, nodes = 0;
-  Eigen::MatrixXd K;
-  ASSERT_NO_FATAL_FAILURE(vectest::run_core_dense("BUILD3", n, nodes, K));
-  std::ifstream mas(job.dir / "BUILD3.MAS", std::ios::binary);
-  mas.seekg(24);
-  Eigen::VectorXd m(n);
-  mas.read(reinterpret_cast<char*>(m.data()), 8L * n);
-  const vectest::Condensed c = vectest::condense_massless(K, m);
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(c.K, c.m.asDiagonal().toDenseMatrix());
-  const Eigen::VectorXd ref = ges.eigenvalues();
+  vectest::BuildingReference reference;
+  ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));
+  const int n = reference.n;
+  const Eigen::VectorXd& m = reference.m;
+  const Eigen::VectorXd& ref = reference.lambda;
 
   // Each module's modes are mass-orthonormal in the full mass.
   auto check_norms = [&](const char* program, int p) {

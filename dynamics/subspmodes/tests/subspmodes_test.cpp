@@ -12,6 +12,7 @@
 #include <analysislib/analysislib.h>
 
 #include "job_fixture.h"
+#include "eigen_module_checks.h"
 #include "mode_checks.h"
 #include "subspace.h"
 
@@ -20,26 +21,6 @@ using namespace vectest;
 namespace {
 
 Module subspmodes() { return {"subspmodes", "EIGEN", "EIG", kavel::subspace::subspace_driver}; }
-
-kavel::symbolic::SymbolicOptions small_blocks()
-{
-  kavel::symbolic::SymbolicOptions opt;
-  opt.block_entries = 12;
-  opt.block_reals = 150;
-  return opt;
-}
-
-double chain_lambda(int j, int n, double ks, double ms)
-{
-  const double s = std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-  return 4 * ks / ms * s * s;
-}
-
-std::string file_text(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The (shift, Sturm count) rows of the shift table, format (E12.5, I4).
 std::vector<std::pair<double, int>> shift_rows(const std::string& text)
@@ -57,110 +38,42 @@ std::vector<std::pair<double, int>> shift_rows(const std::string& text)
 // lambda_j -> (j pi / l)^4 EI / mbar (rotations massless).
 TEST(Subspmodes, ChainAndBeamMatchClosedForms)
 {
-  const int n = 40;
-  const double ks = 2500.0, ms = 1.5;
-  const Model chain = spring_chain(n, ks, ms);
-  Job job("schain", subspmodes());
-  job.write(chain, "V=6 C=1.0E-12", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 6);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", n, 6);
-  for (int j = 1; j <= 6; ++j)
-    EXPECT_NEAR(modes.lambda[j - 1], chain_lambda(j, n, ks, ms), 1e-10 * chain_lambda(j, n, ks, ms)) << "mode " << j;
-  check_modes(chain, modes, 1e-6, 1e-6);
-  const std::string text = job.print_file();
-  EXPECT_NE(text.find("       E N D  O F  \" S U B S P M O D E S \""), std::string::npos);
-  EXPECT_NE(text.find("Blocked Subspace Iteration Method -- \"SUBSPMODES\""), std::string::npos);
-  EXPECT_NE(text.find(" F I N A L   R E S U L T   O F   E I G E N V A L U E S"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.DIR"));
-
-  const double lb = 8.0, EI = 2.0e4, mbar = 3.0;
-  const Model bm = beam(60, lb, EI, mbar);
-  Job jb("sbeam", subspmodes());
-  jb.write(bm, "V=4 C=1.0E-12 STURM=1", small_blocks());
-  ASSERT_EQ(jb.run(), 0);
-  const Modes bmodes = read_vec(jb.dir / "JOB.VEC", bm.n, 4);
-  for (int j = 1; j <= 4; ++j) {
-    const double exact = std::pow(j * M_PI / lb, 4) * EI / mbar;
-    EXPECT_NEAR(bmodes.lambda[j - 1], exact, 2e-4 * exact) << "beam mode " << j;
-  }
+  check_chain(subspmodes(), "V=6 C=1.0E-12", {1e-10, 1e-6, 1e-6}, [](const Job& job) {
+    EXPECT_EQ(job.modes_on_record(), 6);
+    const std::string text = job.print_file();
+    EXPECT_NE(text.find("       E N D  O F  \" S U B S P M O D E S \""), std::string::npos);
+    EXPECT_NE(text.find("Blocked Subspace Iteration Method -- \"SUBSPMODES\""), std::string::npos);
+    EXPECT_NE(text.find(" F I N A L   R E S U L T   O F   E I G E N V A L U E S"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(job.dir / "JOB.DIR"));
+  });
+  check_beam(subspmodes(), "V=4 C=1.0E-12 STURM=1");
 }
 
 // A restrained 3-D bar lattice: LAPACK dsygv and vecmodes on the same job, with and without shifts.
 TEST(Subspmodes, LatticeMatchesLapackAndVecmodes)
 {
-  const Model md = bar_lattice(3, 3, 4, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job rz("srz");
-  rz.write(md, "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", small_blocks());
-  ASSERT_EQ(rz.run(), 0);
-  const Modes ritz = read_vec(rz.dir / "JOB.VEC", md.n, 10);
-  for (const char* line : {"V=10 C=1.0E-12", "V=10 C=1.0E-12 STURM=1 IMAX=4"}) {
-    Job job("slattice", subspmodes());
-    job.write(md, line, small_blocks());
-    ASSERT_EQ(job.run(), 0) << line;
-    ASSERT_EQ(job.modes_on_record(), 10);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-    for (int j = 0; j < 10; ++j) {
-      EXPECT_NEAR(modes.lambda[j], ref[j], 1e-10 * ref[j]) << line << " mode " << j + 1;
-      EXPECT_NEAR(modes.lambda[j], ritz.lambda[j], 1e-8 * ref[j]) << line << " mode " << j + 1;
-    }
-    check_modes(md, modes, 1e-5, 1e-6);
-    EXPECT_EQ(job.control_word(41) & 3, 3);
-  }
+  for (const char* line : {"V=10 C=1.0E-12", "V=10 C=1.0E-12 STURM=1 IMAX=4"})
+    check_lattice(subspmodes(), line, {1e-10, 1e-5, 1e-6}, 1e-8);
 }
 
 // Two identical chains in X and Y: every eigenvalue twice, each pair found in full.
-TEST(Subspmodes, RepeatedEigenvaluesAllFound)
-{
-  const int n = 15;
-  const double ks = 900.0, ms = 2.0;
-  const Model md = twin_chain(n, ks, ms);
-  Job job("spairs", subspmodes());
-  job.write(md, "V=8 C=1.0E-12");
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 8);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 8);
-  for (int j = 0; j < 8; ++j) {
-    const double exact = chain_lambda(j / 2 + 1, n, ks, ms);
-    EXPECT_NEAR(modes.lambda[j], exact, 1e-10 * exact) << "mode " << j + 1;
-  }
-  check_modes(md, modes, 1e-5, 1e-6);
-}
+TEST(Subspmodes, RepeatedEigenvaluesAllFound) { check_twin_chains(subspmodes(), "V=8 C=1.0E-12", {1e-10, 1e-5, 1e-6}); }
 
 // A free lattice: six rigid-body modes with eigenvalue 0 first, then LAPACK's elastic modes; a cut-off
 // E below the first elastic eigenvalue leaves the rigid-body modes alone.
 TEST(Subspmodes, FreeStructureRigidBodyModesAndCutOff)
 {
+  // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
+  // arrays sized by it.
+  check_free_lattice(subspmodes(), "V=10 C=1.0E-12", {1e-9, 1e-5, 1e-6}, "V=3", [](const Job& job) {
+    EXPECT_NE(job.print_file().find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
+  });
   const Model md = bar_lattice(2, 2, 3, true);
   const std::vector<double> ref = reference_eigenvalues(md);
-  {
-    Job job("sfree", subspmodes());
-    job.write(md, "V=10 C=1.0E-12");
-    ASSERT_EQ(job.run(), 0);
-    ASSERT_EQ(job.modes_on_record(), 10);
-    EXPECT_EQ(job.control_word(54), 6);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-    for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
-    for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-9 * ref[j]) << "mode " << j + 1;
-    check_modes(md, modes, 1e-5, 1e-6);
-    EXPECT_NE(job.print_file().find(" DEGREE OF FREEDOM OF RIGID BODY    =    6"), std::string::npos);
-  }
-  {
-    // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
-    // arrays sized by it.
-    Job job("sfew", subspmodes());
-    job.write(md, "V=3");
-    ASSERT_EQ(job.run(), 0);
-    ASSERT_EQ(job.modes_on_record(), 3);
-    for (double lambda : read_vec(job.dir / "JOB.VEC", md.n, 3).lambda) EXPECT_EQ(lambda, 0.0);
-  }
-  {
-    Job job("scut", subspmodes());
-    job.write(md, "V=10 E=" + std::to_string(0.5 * ref[6]));
-    ASSERT_EQ(job.run(), 0);
-    EXPECT_EQ(job.modes_on_record(), 6);
-  }
+  Job job("scut", subspmodes());
+  job.write(md, "V=10 E=" + std::to_string(0.5 * ref[6]));
+  ASSERT_EQ(job.run(), 0);
+  EXPECT_EQ(job.modes_on_record(), 6);
 }
 
 // The factor stored by the first run serves the second: no factorization, the same modes.
@@ -199,21 +112,13 @@ TEST(Subspmodes, ShiftWithoutSturmOpensItsFactorFile)
 // below the printed shift, and the modes are LAPACK's.
 TEST(Subspmodes, SturmCountMatchesDenseCount)
 {
-  const Model md = bar_lattice(3, 3, 3, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("ssturm", subspmodes());
-  job.write(md, "V=14 C=1.0E-12 STURM=1 IMAX=3", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  int shifts = 0;
-  for (const auto& [sigma, count] : shift_rows(job.print_file())) {
-    if (sigma == 0.0) continue;
-    ++shifts;
-    EXPECT_EQ(count, dense_count_below(ref, sigma)) << "shift " << sigma;
-  }
-  EXPECT_GE(shifts, 1);
-  ASSERT_EQ(job.modes_on_record(), 14);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 14);
-  for (int j = 0; j < 14; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-10 * ref[j]) << "mode " << j + 1;
+  // The shift table prints (shift, count): turned into (count, shift) rows.
+  auto rows = [](const std::string& text) {
+    std::vector<std::pair<int, double>> r;
+    for (const auto& [sigma, count] : shift_rows(text)) r.emplace_back(count, sigma);
+    return r;
+  };
+  check_sturm_counts(subspmodes(), "V=14 C=1.0E-12 STURM=1 IMAX=3", 14, 1e-10, rows, false);
 }
 
 // The sizes from the EIGEN line: t from the column height, q = min(2p, t), IMAX within 4..20.

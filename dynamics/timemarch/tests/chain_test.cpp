@@ -23,11 +23,8 @@ namespace fs = std::filesystem;
 
 TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
 {
-  const char* src = std::getenv("KAVEL_SOURCE_DIR") ? std::getenv("KAVEL_SOURCE_DIR") : KAVEL_TEST_SOURCE_DIR;
-  const fs::path sample = fs::path(src ? src : ".") / "samples" / "building" / "BUILD3";
-  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building in this tree";
   vectest::Job job("tm_chain");
-  fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
+  if (!vectest::copy_sample_building(job.dir, KAVEL_TEST_SOURCE_DIR)) GTEST_SKIP() << "no sample building in this tree";
   // Record (s, m/s²), linear between points; the whole building shaken along X.
   const std::vector<double> T = {0, 0.1, 0.2, 0.35, 0.5, 0.6, 0.8, 1.0};
   const std::vector<double> A = {0, 1.5, -2.0, 2.5, -1.0, 0.5, -0.3, 0};
@@ -42,13 +39,7 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
   int n = 0, nodes = 0;
   Eigen::MatrixXd K;
   ASSERT_NO_FATAL_FAILURE(vectest::run_core_dense("BUILD3", n, nodes, K));
-  {
-    std::vector<std::string> args = {"timemarch", "BUILD3"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    alib::RunScope run;
-    ASSERT_EQ(alib::module_main(2, argv.data(), step_driver), 0);
-  }
+  ASSERT_EQ(vectest::run_module_on_building("timemarch", step_driver), 0);
 
   auto read_file = [&](const char* name) {
     std::ifstream in(job.dir / name, std::ios::binary);
@@ -113,12 +104,9 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
 
   // Every step table shows the free joints (the first nine nodes are fixed supports).
   const std::string xyzs = read_file("BUILD3.XYZ");
-  ASSERT_GE(ids.size(), 24u + 28u * nodes);
-  ASSERT_GE(xyzs.size(), 24u + 24u * nodes);
-  std::vector<int32_t> ID(7 * nodes);
-  std::vector<double> XYZ(3 * nodes);
-  std::memcpy(ID.data(), ids.data() + 24, 28L * nodes);
-  std::memcpy(XYZ.data(), xyzs.data() + 24, 24L * nodes);
+  std::vector<int32_t> ID;
+  std::vector<double> XYZ;
+  ASSERT_NO_FATAL_FAILURE(vectest::node_arrays(ids, xyzs, nodes, ID, XYZ));
   std::vector<std::vector<double>> steps(15);
   for (int i = 0; i < 15; ++i) {
     steps[i].resize(n);

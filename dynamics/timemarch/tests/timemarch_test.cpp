@@ -109,6 +109,51 @@ TEST(TimemarchSdof, StepLoadGivesOneMinusCosine)
   for (const auto& r : rec) EXPECT_NEAR(r[0], P / k * (1 - std::cos(w * r[1])), 2e-3 * P / k) << r[1];
 }
 
+// A periodic triangle pulse (5 points, period 0.4 s) acts in every period: the response equals that
+// of the same pulses written out as one long table. A table too short for the repetition (the step
+// line's T= equal to the curve's point count) is refused with the count it needs, never run with
+// the load gone after the first period.
+TEST(TimemarchSdof, PeriodicLoadActsInEveryPeriod)
+{
+  const double m = 2.0, k = 300.0;
+  Model md = vectest::spring_chain(1, k, m);
+  const std::string curve = "N=5 C=0.4 0 T=0 0.1 0.2 0.3 0.4 F=0 1 0 0 0\r\n1 L=1 F=10\r\n0\r\n";
+  std::string times = "T=", values = "F=";
+  for (int i = 0; i <= 16; ++i) {
+    char t[16];
+    std::snprintf(t, sizeof t, " %.1f", 0.1 * i);  // a physical line holds 160 columns
+    times += t;
+    values += i % 4 == 1 ? " 1" : " 0";
+  }
+  struct Run { std::string functions; int status; };
+  const Run runs[] = {
+      {"12 120 0 T=9 1 D=0.01\r\n" + curve, 0},
+      {"12 120 0 T=17 1 D=0.01\r\nN=17 I=17 " + times + " " + values + "\r\n1 L=1 F=10\r\n0\r\n", 0},
+  };
+  std::vector<std::vector<double>> rec[2];
+  for (int r = 0; r < 2; ++r) {
+    Job job("tm_periodic");
+    ASSERT_EQ(run_job(job, md, runs[r].functions), 0) << slurp("JOB.STP");
+    rec[r] = read_records("JOB.RES", 1);
+  }
+  ASSERT_EQ(rec[0].size(), 12u);
+  ASSERT_EQ(rec[1].size(), 12u);
+  double largest_late = 0.0;
+  for (size_t i = 0; i < rec[0].size(); ++i) {
+    EXPECT_NEAR(rec[0][i][0], rec[1][i][0], 1e-9 + 1e-9 * std::fabs(rec[1][i][0])) << rec[0][i][1];
+    if (rec[0][i][1] > 0.45) largest_late = std::max(largest_late, std::fabs(rec[0][i][0]));
+  }
+  EXPECT_GT(largest_late, 0.01 * 10 / k);  // the later periods load the spring
+
+  for (const char* t : {"T=5 1", "T=8 1"}) {
+    Job job("tm_periodic_short");
+    EXPECT_EQ(run_job(job, md, std::string("12 120 0 ") + t + " D=0.01\r\n" + curve), 2) << t;
+    const std::string stp = slurp("JOB.STP");
+    EXPECT_NE(stp.find("STEP-06"), std::string::npos) << t;
+    EXPECT_NE(stp.find("PERIODIC TABLE OF 5 POINTS NEEDS 9 TABLE POINTS"), std::string::npos) << stp;
+  }
+}
+
 TEST(TimemarchSdof, RayleighDampedDecayFollowsItsDampingRatio)
 {
   const double w = 2 * kPi, E1 = 0.004, E2 = 0.25;

@@ -21,35 +21,18 @@ namespace fs = std::filesystem;
 
 TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
 {
-  const char* src = std::getenv("KAVEL_SOURCE_DIR");
-  const fs::path sample = fs::path(src ? src : ".") / "samples" / "building" / "BUILD3";
-  if (!fs::exists(sample)) GTEST_SKIP() << "no sample building in this tree";
   vectest::Job job("chain");
-  fs::copy_file(sample, job.dir / "BUILD3", fs::copy_options::overwrite_existing);
+  if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
 
-  int n = 0, nodes = 0;
-  Eigen::MatrixXd K;
-  ASSERT_NO_FATAL_FAILURE(vectest::run_core_dense("BUILD3", n, nodes, K));
-  std::vector<std::string> args = {"vecmodes", "BUILD3"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  {
-    alib::RunScope run;
-    ASSERT_LE(alib::module_main(2, argv.data(), kavel::ritz::ritz_driver), 1);
-  }
+  vectest::BuildingReference reference;
+  ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));
+  ASSERT_LE(vectest::run_module_on_building("vecmodes", kavel::ritz::ritz_driver), 1);
+  const int n = reference.n, nodes = reference.nodes;
+  const Eigen::MatrixXd& K = reference.K;
+  const Eigen::VectorXd& m = reference.m;
+  const Eigen::VectorXd& ref = reference.lambda;
 
-  std::ifstream mas(job.dir / "BUILD3.MAS", std::ios::binary);
-  mas.seekg(24);
-  Eigen::VectorXd m(n);
-  mas.read(reinterpret_cast<char*>(m.data()), 8L * n);
-  const vectest::Condensed c = vectest::condense_massless(K, m);
-  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(c.K, c.m.asDiagonal().toDenseMatrix());
-  const Eigen::VectorXd ref = ges.eigenvalues();
-
-  std::ifstream sys(job.dir / "BUILD3.SYS", std::ios::binary);
-  sys.seekg(700);
-  int32_t p = 0;
-  sys.read(reinterpret_cast<char*>(&p), 4);
+  const int32_t p = vectest::building_modes_on_record(job.dir);
   ASSERT_GT(p, 0);
   const vectest::Modes modes = vectest::read_vec(job.dir / "BUILD3.VEC", n, p);
   ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
@@ -71,12 +54,9 @@ TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
     return s.str();
   };
   const std::string ids = read_file("BUILD3.ID"), xyzs = read_file("BUILD3.XYZ");
-  ASSERT_GE(ids.size(), 24u + 28u * nodes);
-  ASSERT_GE(xyzs.size(), 24u + 24u * nodes);
-  std::vector<int32_t> ID(7 * nodes);
-  std::vector<double> XYZ(3 * nodes);
-  std::memcpy(ID.data(), ids.data() + 24, 28L * nodes);
-  std::memcpy(XYZ.data(), xyzs.data() + 24, 24L * nodes);
+  std::vector<int32_t> ID;
+  std::vector<double> XYZ;
+  ASSERT_NO_FATAL_FAILURE(vectest::node_arrays(ids, xyzs, nodes, ID, XYZ));
   vectest::check_joint_tables(read_file("BUILD3.RIZ"),
                               "  JOINT        U(X)        U(Y)        U(Z)        R(X)        R(Y)        R(Z)",
                               modes.shape, ID, XYZ, nodes);

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +22,25 @@
 #include "symbolic.h"
 
 namespace vectest {
+
+// The sample building BUILD3 copied into dir; false when this tree has none (the source tree is
+// KAVEL_SOURCE_DIR, else fallback).
+inline bool copy_sample_building(const std::filesystem::path& dir, const char* fallback = ".") {
+  const char* src = std::getenv("KAVEL_SOURCE_DIR");
+  const std::filesystem::path sample = std::filesystem::path(src ? src : fallback) / "samples" / "building" / "BUILD3";
+  if (!std::filesystem::exists(sample)) return false;
+  std::filesystem::copy_file(sample, dir / "BUILD3", std::filesystem::copy_options::overwrite_existing);
+  return true;
+}
+
+// Runs a module's driver on BUILD3 in the current folder as its program would: its exit status.
+inline int run_module_on_building(const std::string& program, const std::function<void()>& driver) {
+  std::vector<std::string> args = {program, "BUILD3"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  alib::RunScope run;
+  return alib::module_main(2, argv.data(), driver);
+}
 
 // Runs the analysis core on job (in the current folder) and reads its stiffness NAME.KX back as a
 // dense matrix; n the equation count, nodes the node count of the job record.
@@ -58,6 +81,45 @@ inline Condensed condense_massless(const Eigen::MatrixXd& K, const Eigen::Vector
   c.m.resize(nm);
   for (int a = 0; a < nm; ++a) c.m[a] = m[c.dofs[a]];
   return c;
+}
+
+// The dense reference of BUILD3 in dir: the masses of NAME.MAS (after the array file's 24-byte header),
+// the stiffness K condensed to the freedoms with mass, and the generalized eigenvalues, ascending.
+// BUILD3 (in dir, the current folder) is run through the analysis core first.
+struct BuildingReference {
+  int n = 0, nodes = 0;
+  Eigen::MatrixXd K;
+  Eigen::VectorXd m;
+  Condensed c;
+  Eigen::VectorXd lambda;
+};
+inline void building_through_core(const std::filesystem::path& dir, BuildingReference& r) {
+  ASSERT_NO_FATAL_FAILURE(run_core_dense("BUILD3", r.n, r.nodes, r.K));
+  std::ifstream mas(dir / "BUILD3.MAS", std::ios::binary);
+  mas.seekg(24);
+  r.m.resize(r.n);
+  mas.read(reinterpret_cast<char*>(r.m.data()), 8L * r.n);
+  r.c = condense_massless(r.K, r.m);
+  Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(r.c.K, r.c.m.asDiagonal().toDenseMatrix());
+  r.lambda = ges.eigenvalues();
+}
+
+// The modes on BUILD3's job record in dir (its integer 7), -1 when the record cannot be read.
+inline int building_modes_on_record(const std::filesystem::path& dir) {
+  alib::JobRecord r;
+  return alib::read_job_record_file((dir / "BUILD3.SYS").string(), r) ? r.int7 : -1;
+}
+
+// NAME.ID (7 columns) and NAME.XYZ (3 columns) of nodes nodes, from the files' bytes (a 24-byte array
+// header, then the columns).
+inline void node_arrays(const std::string& ids, const std::string& xyzs, int nodes, std::vector<int32_t>& ID,
+                        std::vector<double>& XYZ) {
+  ASSERT_GE(ids.size(), 24u + 28u * nodes);
+  ASSERT_GE(xyzs.size(), 24u + 24u * nodes);
+  ID.resize(7 * static_cast<size_t>(nodes));
+  XYZ.resize(3 * static_cast<size_t>(nodes));
+  std::memcpy(ID.data(), ids.data() + 24, 28L * nodes);
+  std::memcpy(XYZ.data(), xyzs.data() + 24, 24L * nodes);
 }
 
 // Checks the joint tables of a print file: table t must show vector t (values by job equation) at

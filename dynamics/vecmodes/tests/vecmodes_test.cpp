@@ -12,85 +12,41 @@
 #include <analysislib/analysislib.h>
 
 #include "job_fixture.h"
+#include "eigen_module_checks.h"
 #include "mode_checks.h"
 #include "ritz.h"
 
 using namespace vectest;
 
-namespace {
+Module vecmodes() { return vecmodes_module(); }
 
-kavel::symbolic::SymbolicOptions small_blocks()
-{
-  kavel::symbolic::SymbolicOptions opt;
-  opt.block_entries = 12;
-  opt.block_reals = 150;
-  return opt;
-}
-
-}  // namespace
-
-// Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))), with and without iteration.
+// Fixed-free chain against its closed form, with and without iteration. A single pass (no iteration)
+// reports its error norms but does not enforce them.
 TEST(Vecmodes, SpringChainMatchesClosedForm)
 {
-  const int n = 40;
-  const double ks = 2500.0, ms = 1.5;
-  const Model md = spring_chain(n, ks, ms);
-  struct Case { const char* ritz; double residual; };
-  // A single pass (no iteration) reports its error norms but does not enforce them.
-  for (const Case& c : {Case{"P=6 V=18 ITE=1 ERROR=1.0E-8", 1e-7}, Case{"P=4 V=24 B=4", 1e-4}}) {
-    const char* ritz = c.ritz;
-    Job job("chain");
-    job.write(md, ritz, small_blocks());
-    ASSERT_EQ(job.run(), 0) << ritz;
-    const int p = job.modes_on_record();
-    ASSERT_GE(p, 4);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", n, p);
-    ASSERT_EQ(static_cast<int>(modes.lambda.size()), p);
-    for (int j = 1; j <= p; ++j) {
-      const double s = std::sin((2 * j - 1) * M_PI / (2.0 * (2 * n + 1)));
-      EXPECT_NEAR(modes.lambda[j - 1], 4 * ks / ms * s * s, 1e-8 * 4 * ks / ms * s * s) << ritz << " mode " << j;
-    }
-    check_modes(md, modes, c.residual);
-    EXPECT_NE(job.print_file().find(" E N D  O F  \" V E C M O D E S \""), std::string::npos);
-  }
+  for (const auto& [line, residual] : {std::pair{"P=6 V=18 ITE=1 ERROR=1.0E-8", 1e-7}, std::pair{"P=4 V=24 B=4", 1e-4}})
+    check_chain(vecmodes(), line, {1e-8, residual}, [](const Job& job) {
+      EXPECT_NE(job.print_file().find(" E N D  O F  \" V E C M O D E S \""), std::string::npos);
+    });
 }
 
-// A restrained 3-D bar lattice stored in many small blocks against LAPACK dsygv.
+// A restrained 3-D bar lattice stored in many small blocks against LAPACK dsygv, with sawtooth start
+// vectors and with the unit ground motions of the earthquake start block.
 TEST(Vecmodes, BarLatticeMatchesLapack)
 {
-  const Model md = bar_lattice(3, 3, 4, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  // Sawtooth start vectors, and the unit ground motions of the earthquake start block.
-  for (const char* ritz : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6 M=2"}) {
-    Job job("lattice");
-    job.write(md, ritz, small_blocks());
-    ASSERT_EQ(job.run(), 0) << ritz;
-    ASSERT_EQ(job.modes_on_record(), 10);
-    const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-    for (int j = 0; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << ritz << " mode " << j + 1;
-    check_modes(md, modes, 1e-6);
-    EXPECT_EQ(job.control_word(41) & 3, 3);
-  }
+  for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6 M=2"})
+    check_lattice(vecmodes(), line, {1e-6, 1e-6});
 }
 
 // A free lattice: exactly six rigid-body modes with eigenvalue 0 come first, listed under the shift
 // heading, and the elastic modes after them match LAPACK.
 TEST(Vecmodes, FreeStructureGivesSixRigidBodyModes)
 {
-  const Model md = bar_lattice(2, 2, 3, true);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("free");
-  job.write(md, "P=10 V=12 B=4 ITE=1 ERROR=1.0E-6");
-  ASSERT_EQ(job.run(), 0);
-  ASSERT_EQ(job.modes_on_record(), 10);
-  EXPECT_EQ(job.control_word(54), 6);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
-  for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
-  for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
-  check_modes(md, modes, 1e-6);
-  const std::string text = job.print_file();
-  EXPECT_NE(text.find("\r\n  6  0.0000E+00\r\n"), std::string::npos);
-  EXPECT_NE(text.find(" RIGID BODY MODE NUMBER    6"), std::string::npos);
+  check_free_lattice(vecmodes(), "P=10 V=12 B=4 ITE=1 ERROR=1.0E-6", {1e-6, 1e-6}, "", [](const Job& job) {
+    const std::string text = job.print_file();
+    EXPECT_NE(text.find("\r\n  6  0.0000E+00\r\n"), std::string::npos);
+    EXPECT_NE(text.find(" RIGID BODY MODE NUMBER    6"), std::string::npos);
+  });
 }
 
 // The second run of a job takes the stored factor: no factorization, the same NAME.VEC.
@@ -99,13 +55,14 @@ TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization)
   const Model md = bar_lattice(2, 3, 3, false);
   Job job("reuse");
   job.write(md, "P=5 V=12 B=3", small_blocks());
-  ASSERT_EQ(job.run(), 0);
+  // One pass without iteration leaves the higher modes above the error-norm tolerance: a warning.
+  ASSERT_EQ(job.run(), 1);
   EXPECT_NE(job.print_file().find(" F A C T O R I N G"), std::string::npos);
   EXPECT_EQ(job.control_word(41) & 3, 3);
   std::ifstream a(job.dir / "JOB.VEC", std::ios::binary);
   const std::string first((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
   a.close();
-  ASSERT_EQ(job.run(), 0);
+  ASSERT_EQ(job.run(), 1);
   EXPECT_EQ(job.print_file().find(" F A C T O R I N G"), std::string::npos);
   std::ifstream b(job.dir / "JOB.VEC", std::ios::binary);
   const std::string second((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
@@ -116,28 +73,7 @@ TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization)
 // eigenvalues below the printed shift, and the modes still converge to LAPACK's.
 TEST(Vecmodes, SturmCountMatchesDenseCount)
 {
-  const Model md = bar_lattice(3, 3, 3, false);
-  const std::vector<double> ref = reference_eigenvalues(md);
-  Job job("sturm");
-  job.write(md, "P=12 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-7", small_blocks());
-  ASSERT_EQ(job.run(), 0);
-  const std::string text = job.print_file();
-  const std::regex line("STURM CK\\.[^\\n]*\\n([ 0-9]{3})( *-?[0-9.]+E[-+][0-9]+)\\r?\\n");
-  int shifts = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
-    const int count = std::stoi((*it)[1].str());
-    const double sigma = std::stod((*it)[2].str());
-    if (sigma == 0.0) continue;
-    ++shifts;
-    const int dense = static_cast<int>(std::lower_bound(ref.begin(), ref.end(), sigma) - ref.begin());
-    EXPECT_EQ(count, dense) << "shift " << sigma;
-  }
-  EXPECT_GE(shifts, 1);
-  ASSERT_EQ(job.modes_on_record(), 12);
-  const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 12);
-  std::vector<double> got = modes.lambda;
-  std::sort(got.begin(), got.end());
-  for (int j = 0; j < 12; ++j) EXPECT_NEAR(got[j], ref[j], 1e-6 * ref[j]) << "mode " << j + 1;
+  check_sturm_counts(vecmodes(), "P=12 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-7", 12, 1e-6, sturm_rows, true);
 }
 
 // With every mode of the chain, the squared participation factors add up to the total mass.

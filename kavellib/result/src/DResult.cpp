@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "kavellib/jobseries.h"
 #include "result_files.h"
@@ -27,6 +28,19 @@ bool ends_with_nocase(const std::string& s, std::string_view tail) {
 }
 
 int16_t clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 0, INT16_MAX)); }
+
+// Whether a history file written by this analysis: exactly `steps` records of the job's
+// equations and the time, written no earlier than the equation numbers NAME.ID, which the
+// analysis core writes afresh at every analysis. A file of an earlier analysis, or of a run of
+// another length, is a leftover.
+bool history_of_this_analysis(const std::string& base, std::string_view ext, int32_t steps, int32_t neq) {
+  const std::string path = find_job_file(base, ext);
+  if (file_bytes(path) != int64_t(steps) * (int64_t(neq) + 1) * 8) return false;
+  std::error_code e1, e2;
+  const auto written = std::filesystem::last_write_time(path, e1);
+  const auto numbered = std::filesystem::last_write_time(find_job_file(base, "ID"), e2);
+  return !e1 && !e2 && written >= numbered;
+}
 
 }  // namespace
 
@@ -107,7 +121,16 @@ int DResult::Bind(const char* path, int nodeCount, std::vector<int32_t>* given, 
   m_specModes = clamp16(cw(8));
   const int32_t kind = cw(13);
   m_steps = kind >= 1 && kind <= 3 ? std::max(cw(12), 0) : 0;
-  m_histKind = m_steps > 0 ? static_cast<uint8_t>(1u << (kind - 1)) : 0;
+  // The run's own kind (control word 13), and the other kinds whose files this analysis wrote
+  // (a run of each kind in turn on the same equations).
+  m_histKind = 0;
+  if (m_steps > 0) {
+    static const char* const kHistoryFile[3] = {"RES", "VEL", "ACC"};
+    m_histKind = static_cast<uint8_t>(1u << (kind - 1));
+    for (int k = 1; k <= 3; ++k)
+      if (k != kind && history_of_this_analysis(base, kHistoryFile[k - 1], m_steps, m_neq))
+        m_histKind |= static_cast<uint8_t>(1u << (k - 1));
+  }
   BindSeries();
   return 1;
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <analysislib/result_files.h>
+
 #include "kavellib/biostream.h"
 
 namespace kresult {
@@ -159,14 +161,27 @@ bool read_framed(S& in, std::vector<unsigned char>& data, uint64_t limit) {
   return get_i4(len) == n;
 }
 
+// One framed record of a caller's stream through its field list (analysislib/result_files.h): false
+// unless the record is at most limit bytes long (refused before anything is allocated) and its fields
+// fill it exactly. rec is the caller's buffer, kept between records.
+template <class S, class R, class... Ctx>
+bool read_record_fields(S& in, alib::RecordIn& rec, uint64_t limit, R& r, const Ctx&... ctx) {
+  if (!read_framed(in, rec.buffer(), limit)) return false;
+  rec.reset();
+  alib::RecordArchive a(rec);
+  r.fields(a, ctx...);
+  return a.exhausted();
+}
+
 // The two counts of a file's first record (members or elements, then combinations), both >= 0.
 template <class S>
 bool read_counts(S& in, int32_t& first, int32_t& second) {
-  std::vector<unsigned char> rec;
-  if (!read_framed(in, rec, 8) || rec.size() != 8) return false;
-  first = get_i4(&rec[0]);
-  second = get_i4(&rec[4]);
-  return first >= 0 && second >= 0;
+  alib::RecordIn rec;
+  alib::ResultCounts c;
+  if (!read_record_fields(in, rec, 8, c)) return false;
+  first = c.members;
+  second = c.combinations;
+  return true;
 }
 
 // A force file opened on a caller's stream: its size and the counts of its first record (members or
@@ -176,7 +191,7 @@ struct CountedFile {
   S& in;
   int64_t bytes = 0;
   int32_t members = 0, combinations = 0;
-  std::vector<unsigned char> rec;
+  alib::RecordIn rec;
 
   explicit CountedFile(S& s) : in(s) {}
 

@@ -1,8 +1,8 @@
 // kavelresult/result_forces: frame member forces of the force programs' files (U3, U30, U7).
 //
-// Layout (framed records): (members, combinations); then per member (number, code, sections n,
-// n positions) followed by combinations x n records of six doubles, combination-major. Members are
-// read one at a time: a combination's block is read, the others are skipped by seeking.
+// Layout: alib::ResultCounts, then per member alib::FrameForceHead followed by combinations x n
+// records of alib::SectionForces, combination-major (analysislib/result_files.h). Members are read one
+// at a time: a combination's block is read, the others are skipped by seeking.
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
@@ -13,7 +13,8 @@ using namespace kresult;
 
 namespace {
 
-constexpr int64_t kForceRecord = 4 + 48 + 4;  // one framed section record
+// One framed section record.
+const int64_t kForceRecord = alib::framed_bytes(alib::SectionForces{});
 
 template <class S>
 struct ForceFile : CountedFile<S> {
@@ -26,13 +27,12 @@ struct ForceFile : CountedFile<S> {
   // The member record; the section count is bounded by what the file can still hold.
   bool member(DFrameMemberForces& m) {
     const int64_t left = bytes - stream_tell(in);
-    if (left < 0 || !read_framed(in, rec, static_cast<uint64_t>(left)) || rec.size() < 12) return false;
-    m.number = get_i4(&rec[0]);
-    m.code = get_i4(&rec[4]);
-    const int32_t n = get_i4(&rec[8]);
-    if (n < 0 || rec.size() != 12 + 8 * size_t(n)) return false;
-    m.position.resize(size_t(n));
-    for (int32_t s = 0; s < n; ++s) m.position[s] = get_r8(&rec[12 + 8 * size_t(s)]);
+    alib::FrameForceHead h;
+    if (left < 0 || !read_record_fields(in, rec, static_cast<uint64_t>(left), h)) return false;
+    m.number = h.number;
+    m.code = h.code;
+    m.position = std::move(h.position);
+    const int32_t n = h.sections;
     // The whole force block must be there before any of it is used (by division: a damaged count
     // must not overflow the product). A member without sections has an empty block per combination;
     // it takes no bytes, so its combination count is held to the file's size.
@@ -42,9 +42,10 @@ struct ForceFile : CountedFile<S> {
   }
   bool block(size_t n, std::vector<double>& f) {
     f.resize(n * 6);
+    alib::SectionForces r;
     for (size_t s = 0; s < n; ++s) {
-      if (!read_framed(in, rec, 48) || rec.size() != 48) return false;
-      for (int c = 0; c < 6; ++c) f[s * 6 + c] = get_r8(&rec[8 * size_t(c)]);
+      if (!read_record_fields(in, rec, kForceRecord - 8, r)) return false;
+      std::copy(r.f.begin(), r.f.end(), f.begin() + 6 * std::ptrdiff_t(s));
     }
     return true;
   }
@@ -117,19 +118,25 @@ int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& ou
   std::ifstream in;
   ForceFile<std::ifstream> f(in);
   if (!f.header(path) || k > f.combinations) return 0;
-  // Each spring takes 20 bytes and 16 per combination: the whole table must be there.
-  if (int64_t(f.combinations) > f.bytes / 16 || int64_t(f.members) > (f.bytes - 16) / (20 + 16 * int64_t(f.combinations)))
+  // Layout: alib::LinkForceHead and alib::LinkForces of a spring file. Each spring takes its head and
+  // a record per combination: the whole table must be there.
+  constexpr auto kSpring = alib::LinkForceFile::kSpring;
+  alib::LinkForceHead h;
+  h.values = alib::link_force_values(kSpring);
+  alib::LinkForces value;
+  const int64_t head = alib::framed_bytes(h, kSpring), one = alib::framed_bytes(value, h);
+  if (int64_t(f.combinations) > f.bytes / one ||
+      int64_t(f.members) > (f.bytes - one) / (head + one * int64_t(f.combinations)))
     return 0;
-  std::vector<unsigned char> rec;
   for (int32_t i = 0; i < f.members; ++i) {
     DSpringForceResult s;
-    if (!read_framed(in, rec, 12) || rec.size() != 12) break;
-    s.number = get_i4(&rec[0]);
-    s.nodeI = get_i4(&rec[4]);
-    s.nodeJ = get_i4(&rec[8]);
-    if (!in.seekg(int64_t(k - 1) * 16, std::ios::cur) || !read_framed(in, rec, 8) || rec.size() != 8) break;
-    s.force = get_r8(&rec[0]);
-    if (!in.seekg(int64_t(f.combinations - k) * 16, std::ios::cur)) break;
+    if (!read_record_fields(in, f.rec, head - 8, h, kSpring)) break;
+    s.number = h.number;
+    s.nodeI = h.nodes[0];
+    s.nodeJ = h.nodes[1];
+    if (!in.seekg(int64_t(k - 1) * one, std::ios::cur) || !read_record_fields(in, f.rec, one - 8, value, h)) break;
+    s.force = value.f[0];
+    if (!in.seekg(int64_t(f.combinations - k) * one, std::ios::cur)) break;
     out.push_back(s);
   }
   if (static_cast<int32_t>(out.size()) != f.members) {
@@ -139,31 +146,32 @@ int DResult::GetOneCombAllSpringForce(int k, std::vector<DSpringForceResult>& ou
   return 1;
 }
 
-// The checker writes a member's header (8 + 8 n bytes, never 148) and then its section records (18
-// doubles and a code: 148 bytes), as many as it checked combinations; the next header ends the run.
+// The checker writes a member's head (alib::CheckMemberHead: 8 + 8 n bytes, never 148) and then its
+// section records (alib::CheckSectionRecord: 148 bytes), as many as it checked combinations; the next
+// head ends the run.
 template <class S>
 int kresult::recycle_check(const DResult& r, S& in, int& member, std::vector<DSframeCheckResult>& out) {
-  constexpr uint64_t kCheckBytes = 18 * 8 + 4;
+  static const uint64_t kCheckBytes = alib::framed_bytes(alib::CheckSectionRecord{}) - 8;
   member = 0;
   out.clear();
   if (!r.IsBound()) return 0;
   const std::string path = r.FileName("FGV");
   const int64_t bytes = file_bytes(path);
-  std::vector<unsigned char> rec;
+  alib::RecordIn rec;
   auto fail = [&] {
     stream_close(in);
     member = 0;
     out.clear();
     return 0;
   };
-  if (!stream_is_open(in) && (!stream_open(in, path) || !read_framed(in, rec, 8) || rec.size() != 8)) return fail();
+  int32_t members = 0, combinations = 0;
+  if (!stream_is_open(in) && (!stream_open(in, path) || !read_counts(in, members, combinations))) return fail();
   const int64_t left = bytes - stream_tell(in);
-  if (left <= 0 || !read_framed(in, rec, static_cast<uint64_t>(left)) || rec.size() < 8) return fail();
-  const int32_t n = get_i4(&rec[4]);
-  if (n <= 0 || rec.size() != 8 + 8 * size_t(n)) return fail();
-  member = get_i4(&rec[0]);
-  std::vector<double> x(static_cast<size_t>(n));
-  for (int32_t s = 0; s < n; ++s) x[s] = get_r8(&rec[8 + 8 * size_t(s)]);
+  alib::CheckMemberHead head;
+  if (left <= 0 || !read_record_fields(in, rec, static_cast<uint64_t>(left), head)) return fail();
+  const int32_t n = head.sections;
+  member = head.number;
+  const std::vector<double>& x = head.position;
   // Section records follow while the next length word is that of a section record.
   for (;;) {
     const int64_t at = stream_tell(in);
@@ -173,12 +181,13 @@ int kresult::recycle_check(const DResult& r, S& in, int& member, std::vector<DSf
     if (!more || static_cast<uint64_t>(get_i4(len)) != kCheckBytes) break;
     DSframeCheckResult c;
     c.station.assign(size_t(n) * 20, 0.0);
+    alib::CheckSectionRecord v;
     for (int32_t s = 0; s < n; ++s) {
-      if (!read_framed(in, rec, kCheckBytes) || rec.size() != kCheckBytes) return fail();
+      if (!read_record_fields(in, rec, kCheckBytes, v)) return fail();
       double* st = &c.station[size_t(s) * 20];
-      st[0] = x[s];
-      for (int k = 0; k < 18; ++k) st[1 + k] = get_r8(&rec[8 * size_t(k)]);
-      st[19] = get_i4(&rec[144]);
+      st[0] = x[size_t(s)];
+      std::copy(v.v.begin(), v.v.end(), st + 1);
+      st[19] = v.code;
     }
     out.push_back(std::move(c));
   }

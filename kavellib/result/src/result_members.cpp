@@ -1,9 +1,7 @@
 // kavelresult/result_members: end forces of thin-walled (U6), truss (U8) and pipe (U10) members.
 //
-// Layout (framed records): (members, combinations); per member a header, then one record per
-// combination. The header holds the member number, and for pipes also the number of values per
-// combination record (six per point: 12 for a straight pipe, 18 for a bend). Thin-walled records hold
-// 12 values (six at I, six at J), truss records the axial force alone.
+// Layout: alib::ResultCounts; per member alib::LinkForceHead, then one alib::LinkForces record per
+// combination (analysislib/result_files.h).
 #include "kavelresult/DResult.h"
 #include "result_files.h"
 #include "result_recycle.h"
@@ -12,13 +10,10 @@ using namespace kresult;
 
 namespace {
 
-constexpr int32_t kMaxValues = 18;
-
-// Values per combination record fixed by the file kind; 0: the member header says (pipes).
-int32_t fixed_values(std::string_view ext) {
-  if (ext == "U6") return 12;
-  if (ext == "U8") return 1;
-  return 0;
+alib::LinkForceFile file_kind(std::string_view ext) {
+  if (ext == "U6") return alib::LinkForceFile::kThinWalled;
+  if (ext == "U8") return alib::LinkForceFile::kTruss;
+  return alib::LinkForceFile::kPipe;
 }
 
 template <class S>
@@ -27,25 +22,30 @@ struct EndForceFile : CountedFile<S> {
   using CountedFile<S>::bytes;
   using CountedFile<S>::combinations;
   using CountedFile<S>::rec;
-  std::string_view ext;
-  EndForceFile(S& s, std::string_view e) : CountedFile<S>(s), ext(e) {}
+  alib::LinkForceFile kind;
+  alib::LinkForceHead head;
+  alib::LinkForces values;
+  EndForceFile(S& s, std::string_view e) : CountedFile<S>(s), kind(file_kind(e)) {}
 
   // The member header; the whole combination table of the member must still be in the file.
   bool member(DMemberEndForces& m) {
-    const int32_t fixed = fixed_values(ext);
-    const uint64_t size = fixed ? 4 : 8;
-    if (!read_framed(in, rec, size) || rec.size() != size) return false;
-    m.number = get_i4(&rec[0]);
-    m.values = fixed ? fixed : get_i4(&rec[4]);
-    if (m.values < 1 || m.values > kMaxValues) return false;
+    if (!read_record_fields(in, rec, uint64_t(alib::framed_bytes(head, kind) - 8), head, kind)) return false;
+    m.number = head.number;
+    m.values = head.values;
     const int64_t room = bytes - stream_tell(in);
     return int64_t(combinations) <= room / record_bytes(m.values);
   }
-  static int64_t record_bytes(int32_t values) { return 8 + 8 * int64_t(values); }
-  bool block(int32_t values, double* f) {
-    const uint64_t size = 8 * uint64_t(values);
-    if (!read_framed(in, rec, size) || rec.size() != size) return false;
-    for (int32_t c = 0; c < values; ++c) f[c] = get_r8(&rec[8 * size_t(c)]);
+  // A combination's record of n values, framed.
+  static int64_t record_bytes(int32_t n) {
+    alib::LinkForceHead h;
+    h.values = n;
+    return alib::framed_bytes(alib::LinkForces{}, h);
+  }
+  bool block(int32_t n, double* f) {
+    alib::LinkForceHead h;
+    h.values = n;
+    if (!read_record_fields(in, rec, uint64_t(record_bytes(n) - 8), values, h)) return false;
+    std::copy(values.f.begin(), values.f.end(), f);
     return true;
   }
   bool skip(int64_t blocks, int32_t values) {

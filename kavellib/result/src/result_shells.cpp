@@ -1,5 +1,6 @@
 // kavelresult/result_shells: plate and shell values at element corners in element axes (NAME.A41,
-// layout in DResult.h), the averaged nodal values rotated back into each element's own axes.
+// layout: alib::ResultCounts, alib::ShellCornerHead and alib::ShellCornerValues in
+// analysislib/result_files.h), the averaged nodal values rotated back into each element's own axes.
 //
 // The file is combination-major and its element records carry no combination number: combination c
 // is the c-th run of `elements` element records. Every combination lists the same elements in the
@@ -12,17 +13,17 @@ using namespace kresult;
 
 namespace {
 
-constexpr int64_t kCornerRecord = 4 + 64 + 4;
-constexpr int64_t kHeadRecord = 4 + 8 + 4;
+const int64_t kCornerRecord = alib::framed_bytes(alib::ShellCornerValues{});
+const int64_t kHeadRecord = alib::framed_bytes(alib::ShellCornerHead{});
 
-constexpr int64_t kData = 4 + 8 + 4;  // the header record
+const int64_t kData = alib::framed_bytes(alib::ResultCounts{});  // the header record
 
 struct ShellFile {
   bifstream& in;
   int64_t bytes = 0;
   int32_t elements = 0, combinations = 0;
   int64_t run = 0;  // bytes of one combination's element records
-  std::vector<unsigned char> rec;
+  alib::RecordIn rec;
 
   explicit ShellFile(bifstream& s) : in(s) {}
 
@@ -54,16 +55,18 @@ struct ShellFile {
   }
   // An element head: number and corner count (3 or 4).
   bool head(int32_t& number, int& corners) {
-    if (!read_framed(in, rec, 8) || rec.size() != 8) return false;
-    number = get_i4(&rec[0]);
-    corners = get_i4(&rec[4]);
-    return corners == 3 || corners == 4;
+    alib::ShellCornerHead h;
+    if (!read_record_fields(in, rec, uint64_t(kHeadRecord - 8), h)) return false;
+    number = h.number;
+    corners = h.corners;
+    return true;
   }
   bool corners(int n, DShellForce& s) {
     s.corners.resize(size_t(n));
+    alib::ShellCornerValues v;
     for (auto& c : s.corners) {
-      if (!read_framed(in, rec, 64) || rec.size() != 64) return false;
-      for (size_t j = 0; j < 8; ++j) c[j] = get_r8(&rec[8 * j]);
+      if (!read_record_fields(in, rec, uint64_t(kCornerRecord - 8), v)) return false;
+      std::copy(v.v.begin(), v.v.end(), c.begin());
     }
     return true;
   }

@@ -1,8 +1,9 @@
 // kavelresult/result_stress: node-averaged stresses of plane, shell and solid elements.
 //
 // Each averaging file is direct access with records of one double per node (job node order): record
-// 9 (c - 1) + j holds component j of load combination c. A combination is nine records; one node's
-// values are gathered by reading one double from each record.
+// alib::stress_record(c, j) holds component j of load combination c (analysislib/result_files.h). A
+// combination's nine records lie together; one node's values are gathered by reading one double from
+// each record.
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
@@ -19,14 +20,16 @@ int DResult::CombStress(std::string_view ext, int k, double* values) {
   if (k < 1 || k > m_loadComb) return fail();
   const std::string path = find_job_file(m_base, ext);
   const int64_t rec = int64_t(m_jobNodes) * 8;
-  if (file_bytes(path) < int64_t(k) * 9 * rec) return fail();
+  constexpr int n = alib::kStressComponents;
+  const int64_t first = alib::stress_record(k, 1) - 1;  // records before the combination's
+  if (file_bytes(path) < (first + n) * rec) return fail();
   std::ifstream in(path, std::ios::binary);
   // The combination's nine records lie together: one read, then node by node across the nine.
   std::vector<unsigned char>& buf = m_combScratch;
-  buf.resize(static_cast<size_t>(9 * rec));
-  if (!in.seekg(int64_t(k - 1) * 9 * rec) || !in.read(reinterpret_cast<char*>(buf.data()), 9 * rec)) return fail();
+  buf.resize(static_cast<size_t>(n * rec));
+  if (!in.seekg(first * rec) || !in.read(reinterpret_cast<char*>(buf.data()), n * rec)) return fail();
   for (int32_t i = 0; i < m_nodes; ++i)
-    for (int j = 0; j < 9; ++j) values[size_t(i) * 9 + j] = get_r8(&buf[size_t(j) * size_t(rec) + 8 * size_t(i)]);
+    for (int j = 0; j < n; ++j) values[size_t(i) * n + j] = get_r8(&buf[size_t(j) * size_t(rec) + 8 * size_t(i)]);
   return 1;
 }
 
@@ -38,23 +41,27 @@ int DResult::NodeStress(std::string_view ext, int node, double* values) {
 // goes to values[(i LC + c - 1) 9 + j - 1]. One pass over the file's records, a seek per node.
 int DResult::SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values) {
   if (!values || !m_bound || n < 0) return 0;
-  const size_t per = size_t(m_loadComb) * 9;
+  constexpr int nc = alib::kStressComponents;
+  const size_t per = size_t(m_loadComb) * nc;
   std::fill_n(values, size_t(n) * per, 0.0);
   if (n < 1 || !nodes || m_loadComb < 1) return 0;
   for (int i = 0; i < n; ++i)
     if (nodes[i] < 1 || nodes[i] > m_nodes) return 0;
   const std::string path = find_job_file(m_base, ext);
   const int64_t rec = int64_t(m_jobNodes) * 8;
-  if (file_bytes(path) < int64_t(m_loadComb) * 9 * rec) return 0;
+  if (file_bytes(path) < alib::stress_record(m_loadComb, nc) * rec) return 0;
   std::ifstream in(path, std::ios::binary);
   unsigned char b[8];
-  for (int64_t r = 0; r < int64_t(m_loadComb) * 9; ++r)
-    for (int i = 0; i < n; ++i) {
-      if (!in.seekg(r * rec + int64_t(nodes[i] - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
-        std::fill_n(values, size_t(n) * per, 0.0);
-        return 0;
+  for (int32_t c = 1; c <= m_loadComb; ++c)
+    for (int j = 1; j <= nc; ++j) {
+      const int64_t r = alib::stress_record(c, j) - 1;
+      for (int i = 0; i < n; ++i) {
+        if (!in.seekg(r * rec + int64_t(nodes[i] - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
+          std::fill_n(values, size_t(n) * per, 0.0);
+          return 0;
+        }
+        values[size_t(i) * per + size_t(c - 1) * nc + size_t(j - 1)] = get_r8(b);
       }
-      values[size_t(i) * per + size_t(r)] = get_r8(b);
     }
   return 1;
 }

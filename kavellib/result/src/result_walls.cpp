@@ -1,11 +1,10 @@
-// kavelresult/result_walls: wall forces of NAME.U5 (layout in DResult.h).
+// kavelresult/result_walls: wall forces of NAME.U5 (layout: alib::WallForceHead and alib::SectionForces
+// in analysislib/result_files.h).
 //
 // A wall's regions are the whole wall and the sub-regions left of, right of, above and below its
-// opening. The file lists them per group as
-//   P = 1: the whole wall;  P = 3 (door): left, right, above;  P = 5 (window): whole, left, right,
-//   above, below.
-// Each region of a group holds one framed record of six doubles per combination; the in-plane group
-// gives values 0-5 of the region's block, the out-of-plane group values 6-11 (zero without it).
+// opening; alib::wall_regions gives those of a wall in file order. Each region of a group holds one
+// record per combination; the in-plane group gives values 0-5 of the region's block, the out-of-plane
+// group values 6-11 (zero without it). The file's region numbers are the blocks of DWallForce.
 #include <array>
 
 #include "kavelresult/DResult.h"
@@ -15,7 +14,12 @@ using namespace kresult;
 
 namespace {
 
-constexpr int64_t kPointRecord = 4 + 48 + 4;
+static_assert(int(DWallForce::kWhole) == int(alib::kWallWhole) && int(DWallForce::kLeft) == int(alib::kWallLeft) &&
+              int(DWallForce::kRight) == int(alib::kWallRight) && int(DWallForce::kAbove) == int(alib::kWallAbove) &&
+              int(DWallForce::kBelow) == int(alib::kWallBelow));
+
+const int64_t kPointRecord = alib::framed_bytes(alib::SectionForces{});
+const int64_t kHeadRecord = alib::framed_bytes(alib::WallForceHead{});
 
 struct WallHead {
   int32_t number = 0;
@@ -24,21 +28,11 @@ struct WallHead {
   int regions = 0;
 };
 
-WallHead wall_head(const unsigned char* I) {
+WallHead wall_head(const alib::WallForceHead& w) {
   WallHead h;
-  h.number = get_i4(I);
-  const int32_t I2 = get_i4(I + 4), I3 = get_i4(I + 8), I4 = get_i4(I + 12), I5 = get_i4(I + 16);
-  h.groups = I3 == 0 ? 2 : 1;
-  if (I2 != 1 && I4 > 0) {
-    h.region = {DWallForce::kLeft, DWallForce::kRight, DWallForce::kAbove};
-    h.regions = 3;
-  } else if (I2 != 1 && I5 > 0) {
-    h.region = {DWallForce::kWhole, DWallForce::kLeft, DWallForce::kRight, DWallForce::kAbove, DWallForce::kBelow};
-    h.regions = 5;
-  } else {
-    h.region = {DWallForce::kWhole};
-    h.regions = 1;
-  }
+  h.number = w.number;
+  h.groups = w.groups();
+  h.regions = alib::wall_regions(w, h.region);
   return h;
 }
 
@@ -55,15 +49,17 @@ struct WallFile : CountedFile<bifstream> {
   bool all_blocks(WallMember& m) { return all(m.h, m.recs); }
   // The wall's head; every record of the wall must still be in the file.
   bool head(WallHead& h) {
-    if (!read_framed(in, rec, 20) || rec.size() != 20) return false;
-    h = wall_head(rec.data());
+    alib::WallForceHead w;
+    if (!read_record_fields(in, rec, uint64_t(kHeadRecord - 8), w)) return false;
+    h = wall_head(w);
     const int64_t room = bytes - stream_tell(in);
     return int64_t(combinations) <= room / (int64_t(h.groups) * h.regions * kPointRecord);
   }
   // The record of one region of one group for one combination, into the region's block.
   bool point(int group, double* block) {
-    if (!read_framed(in, rec, 48) || rec.size() != 48) return false;
-    for (int c = 0; c < 6; ++c) block[6 * group + c] = get_r8(&rec[8 * size_t(c)]);
+    alib::SectionForces r;
+    if (!read_record_fields(in, rec, uint64_t(kPointRecord - 8), r)) return false;
+    std::copy(r.f.begin(), r.f.end(), block + 6 * group);
     return true;
   }
   bool skip(int64_t records) { return stream_seek(in, records * kPointRecord, 1); }

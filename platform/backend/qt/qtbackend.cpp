@@ -3,16 +3,24 @@
 // through Utf8ToGbk. Custom-drawn windows (views, dialog previews) paint into their DIB,
 // which is copied to the screen.
 #include "backend/qt/qtbackend.h"
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -24,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -43,6 +52,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <clocale>
 #include <map>
 #include <memory>
@@ -103,7 +114,11 @@ void AutoCancelLater(QWidget* w)
 // The view: its DIB, repainted by the core at every paint event.
 class ViewWidget : public QWidget {
 public:
-  explicit ViewWidget(CView* v) : m_view(v) { setAttribute(Qt::WA_OpaquePaintEvent); }
+  explicit ViewWidget(CView* v) : m_view(v)
+  {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
   void paintEvent(QPaintEvent*) override
   {
     if (!m_view || !m_view->m_hWnd) return;
@@ -111,6 +126,47 @@ public:
     QPainter p(this);
     p.drawImage(0, 0, DibImage(m_view->m_backing));
   }
+  // Mouse, wheel and keys go to the view as messages (the view's pick operations and view tools).
+  void Mouse(UINT msg, QMouseEvent* e)
+  {
+    if (!m_view || !m_view->m_hWnd) return;
+    QPointF p = e->position();
+    AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
+    AfxDeliverInput(m_view, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0, MAKELPARAM((int)p.x(), (int)p.y()));
+    AfxSetKeyState(VK_SHIFT, false);
+    PumpBackend();
+  }
+  void mousePressEvent(QMouseEvent* e) override
+  {
+    // A click brings the frame to the front and the keys to the view, as the window system does.
+    window()->activateWindow();
+    setFocus(Qt::MouseFocusReason);
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
+    else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONDOWN, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override
+  {
+    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
+  void wheelEvent(QWheelEvent* e) override
+  {
+    if (!m_view || !m_view->m_hWnd) return;
+    QPointF p = e->position();
+    AfxDeliverInput(m_view, WM_MOUSEWHEEL, MAKEWPARAM(0, (short)e->angleDelta().y()), MAKELPARAM((int)p.x(), (int)p.y()));
+    PumpBackend();
+  }
+  void keyPressEvent(QKeyEvent* e) override
+  {
+    if (!m_view || !m_view->m_hWnd) return;
+    if (e->key() == Qt::Key_Escape) {
+      AfxDeliverInput(m_view, WM_KEYDOWN, VK_ESCAPE, 0);
+      PumpBackend();
+      return;
+    }
+    QWidget::keyPressEvent(e);
+  }
+  void PumpBackend();
   CView* m_view;
 };
 
@@ -211,6 +267,8 @@ public:
   int MessageBox(const CString& text, const CString& caption, UINT type) override;
   bool FileDialog(CFileDialog* dlg) override;
   bool ColorDialog(CColorDialog* dlg) override;
+  bool FontDialog(CFontDialog* dlg) override;
+  UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) override;
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override;
   void ShellOpen(const CString& path) override
   {
@@ -294,7 +352,14 @@ public:
   FrameWidget(CFrameWnd* f, QtBackend* b);
   void closeEvent(QCloseEvent* e) override
   {
-    if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_CLOSE);
+    if (m_frame && m_frame->m_hWnd) {
+      // Placement and bar layout go back to the frame, which may keep them.
+      const QByteArray st = saveState();
+      m_frame->m_barLayout.assign(st.begin(), st.end());
+      const QRect g = isMaximized() ? normalGeometry() : geometry();
+      m_frame->MoveWindow(CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1), FALSE);
+      m_frame->SendMessage(WM_CLOSE);
+    }
     m_frame = nullptr;
     e->accept();
     QApplication::quit();
@@ -311,7 +376,23 @@ public:
   QtBackend* m_b;
   ViewWidget* m_view = nullptr;
   QLabel* m_pane1 = nullptr;
+  CString m_pane0;  // the message pane's text as last shown
   std::vector<std::pair<UINT, QAction*>> m_actions;
+  void dragEnterEvent(QDragEnterEvent* e) override
+  {
+    if (m_frame && m_frame->m_acceptFiles && e->mimeData()->hasUrls()) e->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* e) override
+  {
+    if (!m_frame || !m_frame->m_hWnd || !m_frame->m_acceptFiles) return;
+    DropFiles files;
+    for (const QUrl& u : e->mimeData()->urls())
+      if (u.isLocalFile()) files.paths.emplace_back(Utf8ToGbk(u.toLocalFile().toUtf8().toStdString()));
+    if (files.paths.empty()) return;
+    e->acceptProposedAction();
+    m_frame->SendMessage(WM_DROPFILES, (WPARAM)&files, 0);
+    g_backend->Pump();
+  }
 };
 
 FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
@@ -334,10 +415,45 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
     FillMenu(m, items);
   }
   for (const Accelerator& acc : f->m_accel) {
-    auto* sc = new QShortcut(QKeySequence(acc.ctrl ? (Qt::CTRL | Qt::Key(acc.key)) : Qt::Key(acc.key)), this);
+    static const std::pair<UINT, int> vkeys[] = {
+        {VK_F1, Qt::Key_F1},     {VK_F2, Qt::Key_F2},     {VK_F3, Qt::Key_F3},       {VK_F4, Qt::Key_F4},
+        {VK_F5, Qt::Key_F5},     {VK_F7, Qt::Key_F7},     {VK_F9, Qt::Key_F9},       {VK_F10, Qt::Key_F10},
+        {VK_UP, Qt::Key_Up},     {VK_DOWN, Qt::Key_Down}, {VK_LEFT, Qt::Key_Left},   {VK_RIGHT, Qt::Key_Right}};
+    int key = acc.key;
+    if (acc.vk) {
+      key = Qt::Key_unknown;
+      for (auto& k : vkeys)
+        if (k.first == acc.vk) key = k.second;
+      if (key == Qt::Key_unknown) continue;
+    }
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    if (acc.ctrl) mods |= Qt::ControlModifier;
+    if (acc.shift) mods |= Qt::ShiftModifier;
+    auto* sc = new QShortcut(QKeySequence(QKeyCombination(mods, Qt::Key(key))), this);
     UINT id = acc.id;
     connect(sc, &QShortcut::activated, this, [this, id]() { Command(id); });
   }
+  // Docking toolbars: one button per command, its text the command's tool tip.
+  for (CToolBar* bar : f->m_toolBars) {
+    if (!bar) continue;
+    QToolBar* tb = addToolBar(Q(bar->m_title));
+    tb->setObjectName(QString("toolbar%1").arg(bar->m_resId));
+    tb->setVisible(bar->m_visible);
+    for (UINT id : bar->m_buttons) {
+      if (id == 0) {
+        tb->addSeparator();
+        continue;
+      }
+      auto tip = f->m_tips.find(id);
+      QString t = tip != f->m_tips.end() ? Q(tip->second) : QString::number(id);
+      int nl = t.indexOf('\n');
+      QAction* a = tb->addAction(nl >= 0 ? t.mid(nl + 1) : t);
+      a->setStatusTip(nl >= 0 ? t.left(nl) : t);
+      connect(a, &QAction::triggered, this, [this, id]() { Command(id); });
+      m_actions.push_back({id, a});
+    }
+  }
+  setAcceptDrops(f->m_acceptFiles);
   // The dialog bar: controls placed as in their template, in one fixed tool bar.
   if (f->m_wndDlgBar.m_pTemplate) {
     QToolBar* tb = addToolBar(QString());
@@ -371,6 +487,10 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
   RefreshStatus();
   int barWidth = f->m_wndDlgBar.m_pTemplate ? DluToPixels(CRect(0, 0, f->m_wndDlgBar.m_pTemplate->cx, 0)).Width() : 0;
   resize(std::max(900, barWidth + 40), 650);
+  const CRect placed = f->GetWindowRect();
+  if (placed.Width() > 100 && placed.Height() > 100) setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
+  if (!f->m_barLayout.empty())
+    restoreState(QByteArray(reinterpret_cast<const char*>(f->m_barLayout.data()), (int)f->m_barLayout.size()));
 }
 
 void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
@@ -405,6 +525,11 @@ void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
     ui.m_nID = id;
     ui.DoUpdate(m_frame);
     a->setEnabled(ui.m_bEnabled);
+    if (ui.m_bTextChanged) a->setText(Q(ui.m_text));
+    if (ui.m_nCheck >= 0) {
+      a->setCheckable(true);
+      a->setChecked(ui.m_nCheck > 0);
+    }
   }
 }
 
@@ -416,8 +541,14 @@ void FrameWidget::UpdateCommands()
     ui.m_nID = id;
     ui.DoUpdate(m_frame);
     a->setEnabled(ui.m_bEnabled);
+    if (ui.m_nCheck >= 0) {
+      a->setCheckable(true);
+      a->setChecked(ui.m_nCheck > 0);
+    }
   }
 }
+
+void ViewWidget::PumpBackend() { g_backend->Pump(); }
 
 void FrameWidget::RefreshStatus()
 {
@@ -425,7 +556,13 @@ void FrameWidget::RefreshStatus()
   setWindowTitle(Q(m_frame->m_title));
   const CStatusBar& sb = m_frame->m_wndStatusBar;
   if (sb.m_texts.size() > 1) m_pane1->setText(Q(sb.m_texts[1]));
-  if (!sb.m_texts.empty() && !sb.m_texts[0].IsEmpty()) statusBar()->showMessage(Q(sb.m_texts[0]));
+  // The message pane shows the program's text; when the program empties it (a long operation
+  // restoring the idle state), the message goes too. An unchanged text leaves the pane alone, so
+  // a menu or tool tip shown there meanwhile stays until the program says something new.
+  if (sb.m_texts.empty() || sb.m_texts[0] == m_pane0) return;
+  m_pane0 = sb.m_texts[0];
+  if (m_pane0.IsEmpty()) statusBar()->clearMessage();
+  else statusBar()->showMessage(Q(m_pane0));
 }
 
 QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog)
@@ -821,6 +958,50 @@ bool QtBackend::ColorDialog(CColorDialog* dlg)
 }
 
 namespace {
+void FillPopup(QMenu* menu, const std::vector<MenuItem>& items)
+{
+  for (const MenuItem& it : items) {
+    if (!it.sub.empty()) FillPopup(menu->addMenu(Q(it.text)), it.sub);
+    else if (it.id == 0) menu->addSeparator();
+    else menu->addAction(Q(it.text))->setData(QVariant((uint)it.id));
+  }
+}
+}  // namespace
+
+UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y)
+{
+  QMenu menu;
+  FillPopup(&menu, items);
+  AutoCancelLater(&menu);
+  QAction* a = menu.exec(x < 0 || y < 0 ? QCursor::pos() : QPoint(x, y));
+  return a ? a->data().toUInt() : 0;
+}
+
+// The font picker on the LOGFONT: face, pixel height (the sign of lfHeight is kept), weight and
+// italic; the text colour of CF_EFFECTS is left as it was (the toolkit's picker has none).
+bool QtBackend::FontDialog(CFontDialog* dlg)
+{
+  const LOGFONT& lf = dlg->m_lf;
+  QFont f(Q(CString(lf.lfFaceName)));
+  f.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
+  f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
+  f.setItalic(lf.lfItalic != 0);
+  QFontDialog fd(f);
+  AutoCancelLater(&fd);
+  if (fd.exec() != QDialog::Accepted) return false;
+  const QFont q = fd.selectedFont();
+  LOGFONT out = lf;
+  const int px = q.pixelSize() > 0 ? q.pixelSize() : int(q.pointSizeF() * 96 / 72 + 0.5);
+  out.lfHeight = lf.lfHeight < 0 ? -px : px;
+  out.lfWeight = q.bold() ? 700 : 400;
+  out.lfItalic = q.italic() ? 1 : 0;
+  const CString face = G(q.family());
+  std::snprintf(out.lfFaceName, sizeof out.lfFaceName, "%s", face.GetString());
+  dlg->m_lf = out;
+  return true;
+}
+
+namespace {
 // One page: the view draws into a DIB of the printable area, at the printer's resolution but at most
 // 300 dpi (a high-resolution A4 page would take half a gigabyte), scaled onto the page. The painter
 // gets its own copy of the picture: a print preview records the image and draws it again whenever
@@ -1000,6 +1181,21 @@ void QtProcessEvents(int ms)
 
 bool QtMainWindowVisible() { return g_backend && g_backend->m_frame && g_backend->m_frame->isVisible(); }
 
+std::string QtStatusMessage()
+{
+  if (!g_backend || !g_backend->m_frame) return {};
+  return g_backend->m_frame->statusBar()->currentMessage().toStdString();
+}
+
+std::vector<std::string> QtToolBarTitles()
+{
+  std::vector<std::string> titles;
+  if (!g_backend || !g_backend->m_frame) return titles;
+  for (QToolBar* tb : g_backend->m_frame->findChildren<QToolBar*>())
+    if (tb->isVisible() && !tb->windowTitle().isEmpty()) titles.push_back(tb->windowTitle().toStdString());
+  return titles;
+}
+
 bool QtGrabMainWindow(const std::string& pngPath)
 {
   if (!g_backend || !g_backend->m_frame) return false;
@@ -1047,6 +1243,19 @@ void QtClick(CWnd* c, int x, int y, bool doubleClick)
   QtProcessEvents(5);
 }
 
+bool QtScreenRect(CWnd* c, int& x, int& y, int& cx, int& cy)
+{
+  if (!g_backend) return false;
+  auto it = g_backend->m_widgets.find(c);
+  if (it == g_backend->m_widgets.end() || !it->second) return false;
+  const QPoint o = it->second->mapToGlobal(QPoint(0, 0));
+  x = o.x();
+  y = o.y();
+  cx = it->second->width();
+  cy = it->second->height();
+  return true;
+}
+
 CWnd* QtFocusWindow()
 {
   QWidget* f = QApplication::focusWidget();
@@ -1054,4 +1263,18 @@ CWnd* QtFocusWindow()
   for (auto& [wnd, widget] : g_backend->m_widgets)
     if (widget == f) return wnd;
   return nullptr;
+}
+
+int AnswerProgramOptions(int argc, char** argv, const char* program, const char* usage) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (!std::strncmp(argv[i], "--", 2)) {
+      std::fprintf(stderr, "%s: unknown option %s\n%s", program, argv[i], usage);
+      return 2;
+    }
+  }
+  return -1;
 }

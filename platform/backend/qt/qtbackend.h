@@ -11,6 +11,11 @@ class CWnd;
 // loop; returns the exit status (1 when InitInstance fails).
 int RunQtApplication(int argc, char** argv, CWinApp* app);
 
+// A windowed program's options, answered before any window opens: "--help" (or "-h") prints the
+// usage and gives 0, any other "--" option prints it to the error stream and gives 2 (a file path
+// never starts with "--"); -1 when the program goes on.
+int AnswerProgramOptions(int argc, char** argv, const char* program, const char* usage);
+
 // For window tests: make the Qt application and install the backend without running a loop.
 void QtInitForTests(int argc, char** argv);
 void QtShutdownForTests();
@@ -23,6 +28,10 @@ int QtPreviewPagesShown();
 void QtProcessEvents(int ms);
 // The main window is shown and not minimised.
 bool QtMainWindowVisible();
+// The text the main window's status bar shows in its message pane (UTF-8; empty when none).
+std::string QtStatusMessage();
+// Titles (UTF-8) of the main window's visible toolbars, in creation order.
+std::vector<std::string> QtToolBarTitles();
 // Saves the main window's picture (PNG); false when there is none.
 bool QtGrabMainWindow(const std::string& pngPath);
 // Input as the toolkit delivers it, for window tests: a key press (a virtual key of the layer,
@@ -30,5 +39,8 @@ bool QtGrabMainWindow(const std::string& pngPath);
 // client point of a window of the layer. Both process the events before returning.
 void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift);
 void QtClick(CWnd* w, int x, int y, bool doubleClick);
+// The screen rectangle of a window of the layer (its client area for a view); false when it has
+// no widget.
+bool QtScreenRect(CWnd* w, int& x, int& y, int& cx, int& cy);
 // The window of the layer whose widget has the toolkit's focus, or null.
 CWnd* QtFocusWindow();

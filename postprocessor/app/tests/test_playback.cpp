@@ -34,6 +34,7 @@ protected:
     ClearModelStore();
     ResetPostaSettings();
     TheResultDisplay().ClearAll();
+    TheResultDisplay().deformed = DeformedShape();  // no frames of an earlier animation
     TheResultDisplay().tempFolder = (dir / "").string();
     PostaSettings().options.timeG = 50;
     PostaSettings().view.viewport[0] = 0, PostaSettings().view.viewport[1] = 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <analysislib/system_record.h>
+
 #include "ModelStore.h"
 #include "PostaDoc.h"
 #include "Settings.h"
@@ -52,11 +54,12 @@ void Framed(std::vector<unsigned char>& out, const std::vector<int32_t>& w) {
 std::vector<std::vector<unsigned char>> SeedFiles() {
   const int n = 4;
   std::vector<std::vector<unsigned char>> f(6);
-  f[0].assign(936, 0);
-  auto at = [&](size_t off, int32_t v) {
-    for (int i = 0; i < 4; ++i) f[0][off + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
-  };
-  at(0, 928), at(932, 928), at(684, n), at(692, 6 * n), at(696, 6 * n), at(924, n);
+  alib::JobRecord job;
+  job.int3 = n, job.int5 = job.int6 = 6 * n, job.trailer1 = n;
+  const auto record = alib::encode_job_record(job);
+  Put32(f[0], alib::kJobRecordBytes);
+  f[0].insert(f[0].end(), record.begin(), record.end());
+  Put32(f[0], alib::kJobRecordBytes);
   Framed(f[1], {n, 7, 7 * n});
   Put32(f[1], 28 * n);
   for (int d = 0; d < 7; ++d)

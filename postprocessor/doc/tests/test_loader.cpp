@@ -4,6 +4,8 @@
 #include <regex>
 #include <sstream>
 
+#include <analysislib/result_files.h>
+
 #include "PostaStartup.h"
 #include "ReportModel.h"
 #include "fixtures.h"
@@ -413,6 +415,33 @@ TEST_F(LoaderTest, NodesOfEitherPathStartAtTheStepABuildOverTheRecordsGives) {
       EXPECT_EQ(atLoad, std::vector<int>(3, 0)) << library << stageFile;
     }
   }
+}
+
+// The loader reads NAME.PL in place; the element records of these tests are the bytes the core writes
+// through its field list (alib::ElementListRecord), type records included.
+TEST_F(LoaderTest, ElementListBytesAreTheCoresFieldList) {
+  std::vector<fx::Node> nodes(4, fx::Node{0, 0, 0, 0});
+  nodes[1].x = 1, nodes[2].y = 1, nodes[3].z = 1;
+  const std::vector<fx::PlRecord> pl = {{3, 1, {1, 2}}, {3, 2, {2, 3}}, {14, 5, {1, 2, 4, 3}}};
+  fx::WriteJobFiles(Path("JOB"), nodes, pl);
+  std::string written;
+  auto put = [&](alib::ElementListRecord r) {
+    alib::RecordOut out;
+    alib::RecordArchive a(out);
+    r.fields(a);
+    const int32_t n = static_cast<int32_t>(out.size());
+    written.append(reinterpret_cast<const char*>(&n), 4);
+    written.append(reinterpret_cast<const char*>(out.data().data()), out.size());
+    written.append(reinterpret_cast<const char*>(&n), 4);
+  };
+  put({0, 3, {}});
+  put({2, 1, {1, 2}});
+  put({2, 2, {2, 3}});
+  put({0, 14, {}});
+  put({4, 5, {1, 2, 4, 3}});
+  EXPECT_EQ(fx::ReadAll(dir / "JOB.PL"), written);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(ModelStore().frames.GetCount() + ModelStore().sframes.GetCount(), 2);
 }
 
 TEST_F(LoaderTest, DamagedElementFilesAreRefusedWithAMessage) {

@@ -75,10 +75,19 @@ TEST_F(ToolsTest, CommandsFollowTheJobFilesAndTheModel) {
 }
 
 TEST_F(ToolsTest, StartsPassNamesAsArgumentsNeverThroughAShell) {
-  // A job name a shell would run as two commands.
+  // A job name a shell would run as two commands breaks the job-name rule: no job is set, and
+  // neither the editor nor a tool is started for it.
   fs::path job = dir / "w;touch x";
   fs::create_directories(job);
   TheProcessManager().SetFullPathName((job / "a;touch b.SYS").string());
+  EXPECT_STREQ(TheProcessManager().m_JobName, "");
+  MakeRecorder(kEditorProgram);
+  EXPECT_EQ(OpenJobFile(31001), 0);
+  MakeRecorder("GARV.EXE");
+  EXPECT_EQ(StartTool(31101), 0);
+  EXPECT_FALSE(fs::exists(job / "out.txt"));
+  // A folder a shell would run as two commands.
+  TheProcessManager().SetFullPathName((job / "AB.SYS").string());
   MakeRecorder(kEditorProgram);
   ASSERT_EQ(OpenJobFile(31001), 1);
   std::vector<std::string> out = WaitForOutput(job);

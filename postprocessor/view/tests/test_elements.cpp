@@ -118,6 +118,72 @@ TEST_F(SceneTest, ContourFillsHoldOnlyPaletteColours) {
   EXPECT_EQ(scene.Bitmap().GetPixel(x0 + 1, y0 + 1), palette.back());
 }
 
+// The walls' openings come from the data file (the job files give only their nodes): the front
+// wall of the ground storey has a door 1 wide and 2.1 high, 2.5 from its first node; the one
+// above it a window 1.2 × 1.5 on a sill of 0.9, 0.9 from its first node. Seen from the front with
+// only those walls shown and hidden-line drawing on, the openings show the background and the
+// wall beside them its colour; a wall without its opening would cover both probes.
+TEST_F(SceneTest, WallOpeningsFromTheDataFileAreLeftOpen) {
+  if (!OpenSample("walls", "WALLS2")) GTEST_SKIP() << "analysis chain not built";
+  PostaModelStore& m = ModelStore();
+  const ViewWall* door = m.walls.Lookup(1);
+  const ViewWall* window = m.walls.Lookup(5);
+  ASSERT_TRUE(door && window);
+  EXPECT_EQ(door->openingKind, 2);
+  EXPECT_EQ(door->opening, (std::array<float, 4>{1.0f, 2.1f, 0.0f, 2.5f}));
+  EXPECT_EQ(window->openingKind, 2);
+  EXPECT_EQ(window->opening, (std::array<float, 4>{1.2f, 1.5f, 0.9f, 0.9f}));
+  EXPECT_FLOAT_EQ(door->thick[0], 0.2f);
+  EXPECT_EQ(m.walls.Lookup(3)->openingKind, 0) << "a wall of N=1 keeps no opening";
+
+  PostaSettings().colors.colorBack = kBack;
+  ObjectShowSettings& show = PostaSettings().show;
+  show.showShell = 0, show.showFramec = show.showFrameb = 0;
+  IdRangeSettings& r = PostaSettings().ranges;
+  r.start[IdRangeSettings::kWall] = 1, r.end[IdRangeSettings::kWall] = 5;
+  for (int p = 0; p < m.walls.GetCount(); ++p) {
+    ViewWall* w = m.walls.GetAt(p);
+    if (w->number != 1 && w->number != 5) w->stage = 30000;  // built after the step shown: hidden
+  }
+  const double front[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // x to the right, z up, looking along +y
+  PostaSettings().view.SetStandardView(front);
+  PostaSettings().options.hide = 1;
+  const COLORREF wall = PostaSettings().colors.colorWall;
+  // (x, z) on the plane y = 0 and whether the wall covers it.
+  const struct {
+    double x, z;
+    bool covered;
+  } probes[] = {{3.0, 1.0, false}, {2.7, 2.0, false}, {1.2, 1.0, true}, {4.5, 1.5, true},  // door, ground storey
+                {1.5, 3.3 + 1.6, false}, {1.0, 3.3 + 2.3, false}, {3.5, 3.3 + 1.6, true},   // window above
+                {1.5, 3.3 + 0.4, true}, {1.5, 3.3 + 2.9, true}};
+  for (int open = 1; open >= 0; --open) {
+    SCOPED_TRACE(open ? "with the openings" : "openings removed");
+    if (!open)
+      for (int p = 0; p < m.walls.GetCount(); ++p) m.walls.GetAt(p)->openingKind = 0;
+    ASSERT_TRUE(scene.Render(400, 400));
+    ASSERT_EQ(door->mode, 1);
+    for (const auto& q : probes) {
+      const double at[3] = {q.x, 0, q.z};
+      int x, y;
+      Project(at, x, y);
+      EXPECT_EQ(scene.Bitmap().GetPixel(x, y), q.covered || !open ? wall : kBack) << q.x << " " << q.z;
+    }
+  }
+}
+
+// Every component of a contour kind titles its legend: the short name, or the long one for the
+// stress measures that have no short name; a component the kind lacks has no title.
+TEST(ContourLegend, EveryComponentHasItsTitle) {
+  ResetPostaSettings();
+  const struct {
+    int kind, component;
+    const char* title;
+  } cases[] = {{1, 0, "σyy"}, {1, 7, "σ2"}, {1, 9, "Tresca应力"}, {1, 10, "Von Misses应力"}, {1, 4, ""},
+               {2, 5, "τzy"}, {2, 8, "Mxy"}, {2, 9, ""},  {3, 7, "M12"}, {3, 13, "τ12d"},
+               {4, 8, "σ3"},  {5, 10, "Von Misses应力"}, {6, 3, "τxy"}, {3, 14, ""}};
+  for (const auto& c : cases) EXPECT_EQ(LegendTitle(c.kind, c.component), c.title) << c.kind << " " << c.component;
+}
+
 // Walls in a horizontal elevation through their tops are drawn edge-on as strips at the height of
 // their upper nodes: the strip's middle shows the wall colour lightened (OR 0xAAAAAA).
 TEST_F(SceneTest, WallsOfAPlanElevationAreStrips) {

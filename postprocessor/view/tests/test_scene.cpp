@@ -201,6 +201,34 @@ TEST_F(SceneTest, MomentDiagramOrdinatesAreDrawnAtTheirStations) {
   EXPECT_EQ(scene.Bitmap().GetPixel(2, 2), kBack);
 }
 
+// Each component's diagram of the sample building, with its values written, stays inside the
+// picture: no stroke or text touches the picture's border, in the default view and in plan.
+TEST_F(SceneTest, ForceDiagramsAndTheirValuesFitThePicture) {
+  if (!OpenSample("building", "BUILD3")) GTEST_SKIP() << "analysis chain not built";
+  PostaSettings().colors.colorBack = kBack;
+  PostaSettings().options.curLoadComb = 1;
+  PostaSettings().options.forceText = 1;
+  MemberForceDiagram& md = TheResultDisplay().diagram;
+  const int W = 480, H = 360;
+  for (int plan = 0; plan < 2; ++plan) {
+    if (plan) {
+      const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+      PostaSettings().view.SetStandardView(I);
+    }
+    for (int component = 0; component <= 5; ++component) {
+      SCOPED_TRACE(::testing::Message() << "component " << component << " plan " << plan);
+      md.kind = ModelStore().frames.GetCount() ? 1 : 2;
+      md.component = static_cast<uint8_t>(component);
+      ASSERT_TRUE(md.Show());
+      ASSERT_TRUE(scene.Render(W, H));
+      int touching = 0;
+      for (int x = 0; x < W; ++x) touching += (scene.Bitmap().GetPixel(x, 0) != kBack) + (scene.Bitmap().GetPixel(x, H - 1) != kBack);
+      for (int y = 0; y < H; ++y) touching += (scene.Bitmap().GetPixel(0, y) != kBack) + (scene.Bitmap().GetPixel(W - 1, y) != kBack);
+      EXPECT_EQ(touching, 0);
+    }
+  }
+}
+
 // Playback order: a swing shows the last frame twice at the turn and the first once; mode 15
 // loops; a one-frame swing stays on its one picture instead of asking for a frame 2 that does
 // not exist.

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 
@@ -19,15 +20,15 @@ static CString Text(const char* fmt, int a) {
 }
 
 void CheckWindwardElements() {
-  const int n = static_cast<int>(g_WindwardList.size());
+  const int n = static_cast<int>(Model().windwardList.size());
   if (n == 0) return;
   std::vector<char> used(static_cast<size_t>(n) + 1, 0);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (e->windward1 < 0 || e->windward1 > n) e->windward1 = 0;
     if (e->windward2 < 0 || e->windward2 > n) e->windward2 = 0;
     if (!e->windward1 && !e->windward2) continue;
-    const ModelNode* I = NodeTable.IsValidID(e->nodeI) ? NodeTable.GetByID(e->nodeI) : nullptr;
+    const ModelNode* I = Model().nodes.IsValidID(e->nodeI) ? Model().nodes.GetByID(e->nodeI) : nullptr;
     if (e->IsHorizontal() && I && I->storey > 0 && I->onStoreyFloor) {
       used[static_cast<size_t>(e->windward1)] = used[static_cast<size_t>(e->windward2)] = 1;
     } else {
@@ -43,9 +44,9 @@ void CheckWindwardElements() {
     newNumber[static_cast<size_t>(k)] = used[static_cast<size_t>(k)] ? k - removed : 0;
   }
   for (int k = n; k >= 1; --k)
-    if (!used[static_cast<size_t>(k)]) g_WindwardList.erase(g_WindwardList.begin() + (k - 1));
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+    if (!used[static_cast<size_t>(k)]) Model().windwardList.erase(Model().windwardList.begin() + (k - 1));
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     e->windward1 = static_cast<int16_t>(newNumber[static_cast<size_t>(e->windward1)]);
     e->windward2 = static_cast<int16_t>(newNumber[static_cast<size_t>(e->windward2)]);
   }
@@ -53,8 +54,8 @@ void CheckWindwardElements() {
 
 bool CheckFrameSectionData() {
   int first = 0;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if ((e->sectionKind != 1 && e->material <= 0) || e->section <= 0) {
       e->selected = 1;
       if (!first) first = e->number;
@@ -62,8 +63,8 @@ bool CheckFrameSectionData() {
   }
   if (first) UI().ShowMessageBox(Text("%1d号梁柱单元材料或截面数据不全，它被设置成选中状态！", first), kMbIconStop);
   bool axial = false;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (e->sectionKind == 2 && e->axialOnly) {
       UI().ShowMessageBox(
           Text("%1d号梁柱单元为变截面单元，不能把它指定为拉压杆，程序将自动取消其拉压杆特性。", e->number));
@@ -71,8 +72,8 @@ bool CheckFrameSectionData() {
     }
     axial = axial || e->axialOnly;
   }
-  if (axial && (g_SpectrumData.direction1 || g_SpectrumData.direction2 || g_SpectrumData.vertical ||
-                g_EigenOptions.computeModes || g_HistoryData.analysisOn))
+  if (axial && (Model().spectrum.direction1 || Model().spectrum.direction2 || Model().spectrum.vertical ||
+                Model().eigen.computeModes || Model().history.analysisOn))
     UI().ShowMessageBox(
         "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想！");
   return first == 0;
@@ -80,11 +81,11 @@ bool CheckFrameSectionData() {
 
 bool CheckFrameLocalAxes() {
   int count = 0;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     NodePoint I, J;
     if (!e->GetEnds(I, J)) continue;
-    if (J.z - I.z > g_DrawOptions.VerticalNodeSpacing) std::swap(e->nodeI, e->nodeJ);
+    if (J.z - I.z > Model().drawOptions.VerticalNodeSpacing) std::swap(e->nodeI, e->nodeJ);
     if (e->axisKind == 0) {
       if (count < 5) UI().ShowMessageBox(Text("第%1d号梁柱单元缺局部坐标系，系统将自动定义!", e->number));
       e->SetDefaultLocalAxes();
@@ -107,8 +108,8 @@ bool CheckFrameLocalAxes() {
 bool CheckFrameLoadsAndCables() {
   bool ok = true;
   int first = 0;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (!e->LoadPositionsValid()) {
       e->selected = 1;
       if (!first) first = e->number;
@@ -119,8 +120,8 @@ bool CheckFrameLoadsAndCables() {
     ok = false;
   }
   bool steelCables = false;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     const double L = e->Length();
     for (const FrameCable& c : e->cables)
       if (std::fabs(std::fabs(c.Pij - c.Pii) - L) > 0.001) {
@@ -132,21 +133,21 @@ bool CheckFrameLoadsAndCables() {
     steelCables = steelCables || (e->sectionKind == 1 && !e->cables.empty());
   }
   if (steelCables) UI().ShowMessageBox("钢梁柱上作用的预应力拉索无效！");
-  for (int i = 0; i < FrameLoadArray.GetCount(); ++i)
-    for (auto& d : FrameLoadArray[i].distributed) d.Simplify();
+  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i)
+    for (auto& d : FrameLoadData().loads[i].distributed) d.Simplify();
   return ok;
 }
 
 bool CheckIsolatedShortFrames() {
-  const int n = FrameTable.GetCount();
+  const int n = FrameData().table.GetCount();
   if (n == 0) return true;
   bool ok = true;
   int first = 0;
   for (int p = 0; p < n; ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    const ModelNode* I = NodeTable.IsValidID(e->nodeI) ? NodeTable.GetByID(e->nodeI) : nullptr;
-    const ModelNode* J = NodeTable.IsValidID(e->nodeJ) ? NodeTable.GetByID(e->nodeJ) : nullptr;
-    if (I && J && I->elementCount == 1 && J->elementCount == 1 && NodeTable.GetCount() > 2) {
+    FrameElement* e = FrameData().table.GetAt(p);
+    const ModelNode* I = Model().nodes.IsValidID(e->nodeI) ? Model().nodes.GetByID(e->nodeI) : nullptr;
+    const ModelNode* J = Model().nodes.IsValidID(e->nodeJ) ? Model().nodes.GetByID(e->nodeJ) : nullptr;
+    if (I && J && I->elementCount == 1 && J->elementCount == 1 && Model().nodes.GetCount() > 2) {
       e->selected = 1;
       if (!first) first = e->number;
     }
@@ -156,10 +157,10 @@ bool CheckIsolatedShortFrames() {
     ok = false;
   }
   double sum = 0;
-  for (int p = 0; p < n; ++p) sum += FrameTable.GetAt(p)->Length();
-  const double limit = std::max(0.05 * sum / n, g_DrawOptions.NodeSpacing);
+  for (int p = 0; p < n; ++p) sum += FrameData().table.GetAt(p)->Length();
+  const double limit = std::max(0.05 * sum / n, Model().drawOptions.NodeSpacing);
   for (int p = 0; p < n; ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+    FrameElement* e = FrameData().table.GetAt(p);
     double L = e->Length();
     if (L < limit) {
       e->selected = 1;
@@ -195,27 +196,7 @@ static std::vector<int> Renumbering(const std::vector<char>& used) {
 }
 
 void PurgeFrameLoads() {
-  const int n = FrameLoadArray.GetCount();
-  if (n == 0) return;
-  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    for (int i = e->loads.GetCount() - 1; i >= 0; --i) {
-      const LoadCaseEntry& ent = e->loads.GetAt(i);
-      int num = ent.GetInt();
-      if (ent.loadCase == 0 || num < 1 || num > n || FrameLoadArray.GetAt(num - 1).IsZero())
-        e->loads.RemoveAt(i);
-      else
-        used[static_cast<size_t>(num)] = 1;
-    }
-  }
-  std::vector<int> map = Renumbering(used);
-  for (int k = n; k >= 1; --k)
-    if (!used[static_cast<size_t>(k)]) FrameLoadArray.RemoveAt(k - 1);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    for (int i = 0; i < e->loads.GetCount(); ++i) e->loads[i].SetInt(map[static_cast<size_t>(e->loads.GetAt(i).GetInt())]);
-  }
+  Frames::PurgeLoads(FrameLoadData().loads, [](const FrameLoad& l) { return l.IsZero(); });
 }
 
 template <class Table>
@@ -223,8 +204,8 @@ static void PurgeSectionKind(Table& table, int kind) {
   const int n = table.GetCount();
   if (n == 0) return;
   std::vector<char> used(static_cast<size_t>(n) + 1, 0);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (e->sectionKind != kind || e->section <= 0) continue;
     if (e->section > n)
       e->SetSection(0, 0);
@@ -234,25 +215,25 @@ static void PurgeSectionKind(Table& table, int kind) {
   std::vector<int> map = Renumbering(used);
   for (int k = n; k >= 1; --k)
     if (!used[static_cast<size_t>(k)]) table.RemoveAt(k - 1);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (e->sectionKind == kind && e->section > 0) e->section = static_cast<int16_t>(map[static_cast<size_t>(e->section)]);
   }
 }
 
 void PurgeFrameSections() {
-  PurgeSectionKind(g_SectionArray, 0);
-  PurgeSectionKind(g_VarSectionArray, 2);
-  g_CurrentProperty.Clamp();
+  PurgeSectionKind(Model().sections, 0);
+  PurgeSectionKind(Model().varSections, 2);
+  Model().currentProperty.Clamp();
 }
 
 void PurgeSteelSections() {
-  PurgeSectionKind(g_SteelSectionArray, 1);
-  const int n = g_CableArray.GetCount();
+  PurgeSectionKind(Model().steelSections, 1);
+  const int n = Model().cables.GetCount();
   if (n > 0) {
     std::vector<char> used(static_cast<size_t>(n) + 1, 0);
-    for (int p = 0; p < FrameTable.GetCount(); ++p)
-      for (FrameCable& c : FrameTable.GetAt(p)->cables) {
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      for (FrameCable& c : FrameData().table.GetAt(p)->cables) {
         if (c.cable < 1 || c.cable > n)
           c.cable = 0;
         else
@@ -260,12 +241,12 @@ void PurgeSteelSections() {
       }
     std::vector<int> map = Renumbering(used);
     for (int k = n; k >= 1; --k)
-      if (!used[static_cast<size_t>(k)]) g_CableArray.RemoveAt(k - 1);
-    for (int p = 0; p < FrameTable.GetCount(); ++p)
-      for (FrameCable& c : FrameTable.GetAt(p)->cables)
+      if (!used[static_cast<size_t>(k)]) Model().cables.RemoveAt(k - 1);
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      for (FrameCable& c : FrameData().table.GetAt(p)->cables)
         if (c.cable > 0) c.cable = map[static_cast<size_t>(c.cable)];
   }
-  g_CurrentProperty.Clamp();
+  Model().currentProperty.Clamp();
 }
 
 // Two plan segments share a length on one line.
@@ -283,7 +264,7 @@ static bool Overlap(const NodePoint& A1, const NodePoint& A2, const NodePoint& B
 
 bool CheckOverlappingBeamsWalls() {
   UI().ShowStatusText("正在检查重叠的墙梁单元...");
-  const int S = g_StoreyConfig.storeyCount;
+  const int S = Model().storeyConfig.storeyCount;
   bool found = false;
   int messages = 0;
   for (int s = 1; s <= S && StoreyRecords() && messages <= 5; ++s) {
@@ -291,8 +272,8 @@ bool CheckOverlappingBeamsWalls() {
     const NumberList& L = StoreyRecords()[s].frames;
     std::vector<FrameElement*> beams;
     for (int i = 0; i < L.GetCount(); ++i)
-      if (FrameTable.IsValidID(L.GetAt(i)) && FrameTable.GetByID(L.GetAt(i))->IsHorizontal())
-        beams.push_back(FrameTable.GetByID(L.GetAt(i)));
+      if (FrameData().table.IsValidID(L.GetAt(i)) && FrameData().table.GetByID(L.GetAt(i))->IsHorizontal())
+        beams.push_back(FrameData().table.GetByID(L.GetAt(i)));
     bool stop = false;
     for (size_t i = 0; i < beams.size() && !stop; ++i)
       for (size_t j = i + 1; j < beams.size() && !stop; ++j) {

@@ -1,7 +1,7 @@
 // frameedit: beam-column editing commands, merging, sorting; checks and clean-up.
 #pragma once
 
-#include "app/nodes.h"
+#include "model/nodes.h"
 
 // Property commands on the selected elements (one undo group each).
 void AssignAxialOnly();
@@ -25,7 +25,6 @@ void ShowLocalAxes();
 
 void MergeFrames(int a, int b);
 void MergeSelectedFrames();
-void SortFrames();
 
 // Checks (each leaves the offending elements selected) and clean-up.
 void CheckWindwardElements();

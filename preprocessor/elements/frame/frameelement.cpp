@@ -8,38 +8,26 @@
 #include <cstring>
 #include <type_traits>
 
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/modelstore.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/modelstore.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
-// Blocks of 512 records.
-CSortedIDVector<FrameElement> FrameTable(10, 1000);
-ColumnGenParams g_ColumnGenParams;
-void (*g_FrameAddedHook)(int number) = nullptr;
 
-static const ModelNode* Node(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 
-void RaiseNodeCount(int n) {
-  if (NodeTable.IsValidID(n)) ++NodeTable.GetByID(n)->elementCount;
-}
-void LowerNodeCount(int n) {
-  if (NodeTable.IsValidID(n)) {
-    ModelNode* p = NodeTable.GetByID(n);
-    if (p->elementCount > 0) --p->elementCount;
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Record
 
 FrameElement::FrameElement(int a, int b) : nodeI(a), nodeJ(b) {
-  layer = static_cast<int16_t>(g_LayerTable.currentLayer);
-  rotation = g_ViewSettings.currentOperation == 81 ? static_cast<float>(g_ColumnGenParams.angle * M_PI / 180) : 0.0f;
+  layer = static_cast<int16_t>(Model().layers.currentLayer);
+  rotation = Model().viewSettings.currentOperation == 81 ? static_cast<float>(FrameData().columnGen.angle * M_PI / 180) : 0.0f;
   const ModelNode* A = Node(a);
   const ModelNode* B = Node(b);
   storey = static_cast<int16_t>(std::max(A ? A->storey : -1, B ? B->storey : -1));
@@ -87,7 +75,7 @@ double FrameElement::Length() const {
   return std::sqrt((J.x - I.x) * (J.x - I.x) + (J.y - I.y) * (J.y - I.y) + (J.z - I.z) * (J.z - I.z));
 }
 
-bool FrameElement::IsLongEnough() const { return Length() >= g_DrawOptions.NodeSpacing; }
+bool FrameElement::IsLongEnough() const { return Length() >= Model().drawOptions.NodeSpacing; }
 
 bool FrameElement::HasSameNodes(const FrameElement& o) const {
   return (nodeI == o.nodeI && nodeJ == o.nodeJ) || (nodeI == o.nodeJ && nodeJ == o.nodeI);
@@ -99,7 +87,7 @@ void FrameElement::SetSection(int n, int kind) {
 }
 
 void FrameElement::TakeCurrentSection() {
-  const CurrentProperty& c = g_CurrentProperty;
+  const CurrentProperty& c = Model().currentProperty;
   int k = c.sectionKind;
   int n = k == 1 ? c.steelSection : k == 2 ? c.varSection : c.section;
   SetSection(n, k);
@@ -111,14 +99,14 @@ void FrameElement::TakeCurrentSection() {
 bool FrameElement::IsHorizontal() const {
   NodePoint I, J;
   if (!GetEnds(I, J)) return false;
-  return std::fabs(I.z - J.z) < g_DrawOptions.VerticalNodeSpacing;
+  return std::fabs(I.z - J.z) < Model().drawOptions.VerticalNodeSpacing;
 }
 
 bool FrameElement::IsColumn() const {
   NodePoint I, J;
   if (!GetEnds(I, J)) return false;
-  const double t = g_DrawOptions.NodeSpacing;
-  return std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t && std::fabs(I.z - J.z) > g_DrawOptions.VerticalNodeSpacing;
+  const double t = Model().drawOptions.NodeSpacing;
+  return std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t && std::fabs(I.z - J.z) > Model().drawOptions.VerticalNodeSpacing;
 }
 
 bool FrameElement::HasPinnedEnds(bool allFour) const {
@@ -192,7 +180,7 @@ bool FrameElement::GetAxisVector(int axis, double out[3]) const {
 void FrameElement::GetEccentricEnds(const NodePoint& I, const NodePoint& J, NodePoint& oI, NodePoint& oJ) const {
   oI = I;
   oJ = J;
-  if (!g_DrawOptions.ShowEccentricity) return;
+  if (!Model().drawOptions.ShowEccentricity) return;
   for (int ax = 2; ax <= 3; ++ax) {
     float ei = eccentricity[ax - 2], ej = eccentricity[ax];
     if (std::fabs(ei) <= 0.0001 && std::fabs(ej) <= 0.0001) continue;
@@ -217,8 +205,8 @@ bool FrameElement::LoadPositionsValid() const {
   const double L = Length();
   for (int i = 0; i < loads.GetCount(); ++i) {
     int n = loads.GetAt(i).GetInt();
-    if (n < 1 || n > FrameLoadArray.GetCount()) continue;
-    const FrameLoad& ld = FrameLoadArray.GetAt(n - 1);
+    if (n < 1 || n > FrameLoadData().loads.GetCount()) continue;
+    const FrameLoad& ld = FrameLoadData().loads.GetAt(n - 1);
     for (int d = 0; d < 6; ++d)
       for (float p : ld.distributed[d].positions)
         if (p < -1.00001 || p > L + 0.00001) return false;
@@ -230,31 +218,31 @@ bool FrameElement::GetAxialProperties(double& area, double& modulus, double& exp
   area = modulus = expansion = 0;
   char buf[128];
   bool usable = false;
-  if (material > 0 && material <= g_MaterialArray.GetCount()) {
-    const MaterialRecord& m = g_MaterialArray.GetAt(material - 1);
+  if (material > 0 && material <= Model().materials.GetCount()) {
+    const MaterialRecord& m = Model().materials.GetAt(material - 1);
     modulus = m.E;
     expansion = m.alpha;
     if (m.grade > 6) {
       if (expansion < 1e-15) expansion = 0.000012;
-      if (modulus < 1e-10) modulus = DMaterial::GetElasticModuleFromConcret(m.grade, g_ProjectData.unitSystem);
+      if (modulus < 1e-10) modulus = DMaterial::GetElasticModuleFromConcret(m.grade, Model().project.unitSystem);
     }
   }
   if ((sectionKind == 1 || material > 0) && section > 0) {
     usable = true;
-    if (sectionKind == 1 && section <= g_SteelSectionArray.GetCount()) {
-      const SfrSect& s = g_SteelSectionArray.GetAt(section - 1);
+    if (sectionKind == 1 && section <= Model().steelSections.GetCount()) {
+      const SfrSect& s = Model().steelSections.GetAt(section - 1);
       if (modulus < 1e-5) modulus = 2.06e8;
       if (expansion < 1e-15) expansion = 0.000012;
       if (s.kind == 1)
-        area = DSteelStrManager::GetSteelArea(s.designation, g_ProjectData.unitSystem);
+        area = DSteelStrManager::GetSteelArea(s.designation, Model().project.unitSystem);
       else
         area = s.P[15] >= 1e-10 ? s.P[15] : s.A3 + s.A2;  // the gross area, else the two parts
     } else if (sectionKind == 2) {
       std::snprintf(buf, sizeof buf, "%d号梁柱单元的截面为变截面，", number);
       message = CString(buf) + "无法把指定的预拉压力转换成轴向升降温";
       return false;
-    } else if (sectionKind == 0 && section <= g_SectionArray.GetCount()) {
-      area = g_SectionArray.GetAt(section - 1).GetArea();
+    } else if (sectionKind == 0 && section <= Model().sections.GetCount()) {
+      area = Model().sections.GetAt(section - 1).GetArea();
     }
     if (area >= 1e-15 && expansion >= 1e-15 && modulus >= 1e-10) return true;
   }
@@ -357,23 +345,23 @@ extern bool (*g_FrameInElevationPlane)(const FrameElement& e);
 bool (*g_FrameInElevationPlane)(const FrameElement& e) = nullptr;
 
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
-  if (IsHorizontal() ? !g_DrawOptions.showBeams : !g_DrawOptions.showColumns) return false;
-  if (layer >= 0 && layer < g_LayerTable.layers.GetCount() && g_LayerTable.layers.GetAt(layer).shown != 'Y') return false;
+  if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
   int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !g_StoreyConfig.storeyShown[flag]) return false;
-  if (!g_ElementFilter.ranges[1].Contains(number)) return false;
+  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
+  if (!Model().elementFilter.ranges[1].Contains(number)) return false;
   if (!onWorkPlane) return true;
   const ModelNode* A = Node(nodeI);
   const ModelNode* B = Node(nodeJ);
   if (!A || !B) return false;
-  switch (g_ViewSettings.viewMode) {
+  switch (Model().viewSettings.viewMode) {
     case 1:
-      if (g_StoreyConfig.storeyCount > 0) {
-        bool inStorey = storeyRange ? (storey >= 0 && g_StoreyRange.Contains(storey)) : storey == g_StoreyConfig.currentStorey;
+      if (Model().storeyConfig.storeyCount > 0) {
+        bool inStorey = storeyRange ? (storey >= 0 && Model().storeyRange.Contains(storey)) : storey == Model().storeyConfig.currentStorey;
         return inStorey && A->onStoreyFloor == 1;
       }
       return A->IsOnWorkPlane() && B->IsOnWorkPlane();
-    case 2: return g_NodeInElevationPlane(*A) && g_NodeInElevationPlane(*B);
+    case 2: return NodeInElevationPlane(*A) && NodeInElevationPlane(*B);
     default: return true;
   }
 }
@@ -381,24 +369,24 @@ bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
 CString FrameElement::InfoText(CString* right) const {
   std::string s;
   char buf[256];
-  const char* layerName = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  const char* layerName = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::snprintf(buf, sizeof buf, "楼层号:%d 图层:%s", storey, layerName);
   s += buf;
   if (axialOnly == 1) s += "   拉杆";
   if (axialOnly == 2) s += "   压杆";
   std::snprintf(buf, sizeof buf, "\r\n内力计算截面数:%d", outputSections + 2);
   s += buf;
-  if (section > 0 && sectionKind == 1 && section <= g_SteelSectionArray.GetCount())
-    std::snprintf(buf, sizeof buf, "\r\n钢截面:%s", g_SteelSectionArray.GetAt(section - 1).name.c_str());
-  else if (section > 0 && sectionKind == 2 && section <= g_VarSectionArray.GetCount())
-    std::snprintf(buf, sizeof buf, "\r\n变截面:%s", g_VarSectionArray.GetAt(section - 1).name.c_str());
-  else if (section > 0 && sectionKind == 0 && section <= g_SectionArray.GetCount())
-    std::snprintf(buf, sizeof buf, "\r\n截面:%s", g_SectionArray.GetAt(section - 1).name.c_str());
+  if (section > 0 && sectionKind == 1 && section <= Model().steelSections.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n钢截面:%s", Model().steelSections.GetAt(section - 1).name.c_str());
+  else if (section > 0 && sectionKind == 2 && section <= Model().varSections.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n变截面:%s", Model().varSections.GetAt(section - 1).name.c_str());
+  else if (section > 0 && sectionKind == 0 && section <= Model().sections.GetCount())
+    std::snprintf(buf, sizeof buf, "\r\n截面:%s", Model().sections.GetAt(section - 1).name.c_str());
   else
     std::snprintf(buf, sizeof buf, "\r\n没给截面!");
   s += buf;
-  if (material > 0 && material <= g_MaterialArray.GetCount()) {
-    std::snprintf(buf, sizeof buf, "\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+  if (material > 0 && material <= Model().materials.GetCount()) {
+    std::snprintf(buf, sizeof buf, "\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
     s += buf;
   } else if (sectionKind != 1) {
     s += "\r\n没给材料!";
@@ -433,17 +421,17 @@ CString FrameElement::InfoText(CString* right) const {
     std::string r;
     for (int i = 0; i < loads.GetCount(); ++i) {
       int n = loads.GetAt(i).GetInt();
-      if (n < 1 || n > FrameLoadArray.GetCount()) continue;
+      if (n < 1 || n > FrameLoadData().loads.GetCount()) continue;
       if (!r.empty()) r += "\r\n";
       std::snprintf(buf, sizeof buf, "工况%d下的荷载:", loads.GetAt(i).loadCase);
       r += buf;
-      r += FrameLoadArray.GetAt(n - 1).Describe().GetString();
+      r += FrameLoadData().loads.GetAt(n - 1).Describe().GetString();
     }
     if (!cables.empty()) {
       r += "\r\n--预应力钢索信息--";
       for (const FrameCable& c : cables) {
-        if (c.cable < 1 || c.cable > g_CableArray.GetCount()) continue;
-        const CableRecord& k = g_CableArray.GetAt(c.cable - 1);
+        if (c.cable < 1 || c.cable > Model().cables.GetCount()) continue;
+        const CableRecord& k = Model().cables.GetAt(c.cable - 1);
         if (std::fabs(k.T) <= 1e-10 || std::fabs(k.L) <= 1e-10) continue;
         std::snprintf(buf, sizeof buf, "\r\n  钢索号No=%1d", c.cable);
         r += buf;
@@ -528,19 +516,6 @@ void FrameElement::Write(PrjWriter& w) const {
   }
 }
 
-void WriteFrameRecords(PrjWriter& w) {
-  const int n = FrameTable.GetCount();
-  w.I32(n);
-  for (int p = 0; p < n; ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
-    if constexpr (std::endian::native == std::endian::little)
-      EncodeCurrentRecord(e, w.Extend(CurrentRecordSize(e)));
-    else
-      e.Write(w);
-    if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
-  }
-}
-
 // A measured record of version 661 on (k load entries, c cables) decoded into e, each run of
 // fields the record shares with the file in one or two moves: bytes 0-22 (storey .. axisKind),
 // 23-34 (rigid zones, rotation), 35-64 (axis vector, releases), and after the load list the 23
@@ -611,9 +586,10 @@ static int FillFrameRecords(PrjReader& r, const Version V, int32_t n) {
   // in registers across a record and no call is made per record. The records go in runs of
   // 1024, the progress shown after each run rather than tested for per record.
   int32_t done = 0;
+  const long long highest = CSortedIDVector<FrameElement>::ReadNumberLimit(n);
   while (done < n) {
     const int32_t run = std::min<int32_t>(n - done, 1024);
-    const int32_t stored = FrameTable.AddFilledRun(run, [&](FrameElement& e, int32_t i) __attribute__((always_inline)) {
+    const int32_t stored = FrameData().table.AddFilledRun(run, [&](FrameElement& e, int32_t i) __attribute__((always_inline)) {
       if (V >= 611)
         ReadCurrentRecord(e, r, V);
       else
@@ -624,10 +600,11 @@ static int FillFrameRecords(PrjReader& r, const Version V, int32_t n) {
         if (e.layer < 0) e.layer = 0;
         if (e.storey < -1) e.storey = -1;
       }
-      // A record without a number takes the next free one.
+      // A record without a number takes the next free one. The number map is as long as the
+      // highest number: numbers are held to the record library's read limit.
       if (e.number <= 0) [[unlikely]]
-        e.number = FrameTable.NextFreeNumber();
-      return true;
+        e.number = FrameData().table.NextFreeNumber();
+      return e.number <= highest;
     });
     done += stored;
     if (stored != run) break;
@@ -701,12 +678,7 @@ void FrameElement::ReadFields(In& r, int V) {
   if (V >= 520) {
     ReadLoadCaseList(r, loads);
   } else {
-    loads.SetSize(0);
-    int k = (V > 360 && V <= 400) ? 5 : 10;
-    for (int i = 0; i < k; ++i) {
-      int32_t v = r.I32();
-      if (v > 0) loads.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
-    }
+    ReadLoadCaseSlots(r, V, loads);
     std::memset(eccentricity, 0, sizeof eccentricity);
     windward1 = windward2 = 0;
     stage = 1;
@@ -748,17 +720,6 @@ void FrameElement::ReadFields(In& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Table operations
 
-static void RaiseFrameRange(int n) {
-  NumberRange& r = g_ElementFilter.ranges[1];
-  if (r.to < n) r.to = n;
-}
-
-static void LowerFrameRange() {
-  NumberRange& r = g_ElementFilter.ranges[1];
-  int last = FrameTable.LastID();
-  if (r.to > last) r.to = last;
-}
-
 int AddFrameElement(int a, int b, bool inCompound) {
   if (a == b) return 0;
   const ModelNode* A = Node(a);
@@ -779,96 +740,35 @@ int AddFrameElement(int a, int b, bool inCompound) {
     UI().ShowMessageBox("单元长度为0,不能生成单元!");
     return 0;
   }
-  int number = 0;
-  if (g_StoreyConfig.storeyCount > 0 && e.storey >= 0 && StoreyRecords() && e.storey <= g_StoreyConfig.storeyCount) {
-    const NumberList& L = StoreyRecords()[e.storey].frames;
-    for (int i = 0; i < L.GetCount(); ++i) {
-      int n = L.GetAt(i);
-      if (FrameTable.IsValidID(n) && FrameTable.GetByID(n)->HasSameNodes(e)) return 0;
-    }
-    number = FrameTable.NextFreeNumber();
-  } else {
-    int free = 0;
-    if (FindFrameByNodes(e, free)) return 0;
-    number = free;
-  }
+  const int number = Frames::NumberForNew(e, [&](const FrameElement& o) { return o.HasSameNodes(e); });
+  if (number == 0) return 0;
   e.number = number;
-  e.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
-  e.material = g_CurrentProperty.material;
+  e.layer = static_cast<int16_t>(Model().layers.currentLayer);
+  e.material = Model().currentProperty.material;
   e.TakeCurrentSection();
-  if (!FrameTable.Add(e)) {
+  if (!FrameData().table.Add(e)) {
     UI().ShowMessageBox("梁柱单元太多!");
     return 0;
   }
-  RaiseNodeCount(I);
-  RaiseNodeCount(J);
-  if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, number);
-  RaiseFrameRange(number);
-  if (g_FrameAddedHook) g_FrameAddedHook(number);
-  g_UndoBuffer.Add(new FrameAddDeleteUndo(e, 0, inCompound ? 0 : 1));
+  Frames::Entered(e);
+  Model().undo.Add(new FrameAddDeleteUndo(e, 0, inCompound ? 0 : 1));
   NotifyElementAdded(kKindFrames, number);
   return number;
 }
 
-int FindFrameByNodes(const FrameElement& e, int& firstFree) {
-  firstFree = 0;
-  int found = 0;
-  const int last = FrameTable.LastID();
-  for (int n = 1; n <= last; ++n) {
-    if (!FrameTable.IsValidID(n)) {
-      if (!firstFree) firstFree = n;
-    } else if (!found && FrameTable.GetByID(n)->HasSameNodes(e)) {
-      found = n;
-    }
-    if (found && firstFree) break;
-  }
-  if (!firstFree) firstFree = last + 1;
-  return found;
+void FrameTraits::SortPoint(const FrameElement& e, double point[3]) {
+  NodePoint I{}, J{};
+  e.GetEnds(I, J);
+  point[0] = (I.x + J.x) / 2, point[1] = (I.y + J.y) / 2, point[2] = (I.z + J.z) / 2;
 }
 
-static void TakeOut(FrameElement& e) {
-  LowerNodeCount(e.nodeI);
-  LowerNodeCount(e.nodeJ);
+int FrameTraits::SortGroup(const FrameElement& e, int mode) {
+  if (mode == 20) return e.sectionKind == 2 ? 2 : e.sectionKind == 1 ? 1 : 0;
+  return Model().storeyConfig.storeyCount <= 0 ? e.layer : e.storey;
 }
 
-void DeleteMarkedFrames(bool inCompound) {
-  const int last = FrameTable.LastID();
-  std::vector<char> flags(static_cast<size_t>(last) + 1, 0);
-  bool any = false;
-  for (int p = FrameTable.GetCount() - 1; p >= 0; --p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    if (e->live) continue;
-    e->live = 1;
-    e->selected = 0;
-    NotifyElementRemoving(kKindFrames, e->number);
-    auto* u = new FrameAddDeleteUndo(*e, 1, inCompound ? 0 : 1);
-    flags[static_cast<size_t>(e->number)] = 1;
-    TakeOut(*e);
-    FrameTable.RemoveAt(p);
-    g_UndoBuffer.Add(u);
-    any = true;
-  }
-  if (!any) return;
-  RemoveFramesFromStoreyLists(flags);
-  LowerFrameRange();
-}
-
-void DeleteSelectedFrames() {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    if (e->selected) e->live = 0, e->selected = 0;
-  }
-  DeleteMarkedFrames(false);
-}
-
-void RenumberFramesInStoreyLists(const std::vector<int>& table) {
-  RenumberStoreyLists(kStoreyFrames, table);
-  NotifyElementsRenumbered(kKindFrames, table);
-}
-
-void RemoveFramesFromStoreyLists(const std::vector<char>& deleted) {
-  RemoveFromStoreyLists(kStoreyFrames, deleted);
-  NotifyElementsRemoved(kKindFrames, deleted);
+UndoRecord* FrameTraits::DeleteUndo(const FrameElement& e, bool inCompound) {
+  return new FrameAddDeleteUndo(e, 1, inCompound ? 0 : 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -911,8 +811,8 @@ std::string FramePropertyLineText(const PackedItem5& set) {
     std::snprintf(buf, sizeof buf, "%.6g ", v);
     s += buf;
   };
-  if (set.kind == 0 && set.section > 0 && set.section <= g_SectionArray.GetCount()) {
-    const SectRecord& r = g_SectionArray.GetAt(set.section - 1);
+  if (set.kind == 0 && set.section > 0 && set.section <= Model().sections.GetCount()) {
+    const SectRecord& r = Model().sections.GetAt(set.section - 1);
     const double* B = r.dims;
     if (r.kind == 11) {
       if (B[0] > 1e-14) s += "A=", num(B[0]);
@@ -933,10 +833,10 @@ std::string FramePropertyLineText(const PackedItem5& set) {
       for (int i = 0; i < r.DimensionCount(); ++i) num(B[i]);
       if (r.kind == 7) num(B[1] - B[0]);
     }
-  } else if (set.kind == 1 && set.section > 0 && set.section <= g_SteelSectionArray.GetCount()) {
-    s += g_SteelSectionArray.GetAt(set.section - 1).DataFileText().GetString();
-  } else if (set.kind == 2 && set.section > 0 && set.section <= g_VarSectionArray.GetCount()) {
-    const VSect& v = g_VarSectionArray.GetAt(set.section - 1);
+  } else if (set.kind == 1 && set.section > 0 && set.section <= Model().steelSections.GetCount()) {
+    s += Model().steelSections.GetAt(set.section - 1).DataFileText().GetString();
+  } else if (set.kind == 2 && set.section > 0 && set.section <= Model().varSections.GetCount()) {
+    const VSect& v = Model().varSections.GetAt(set.section - 1);
     const double *I = v.dimsI, *J = v.dimsJ;
     switch (v.kind) {
       case 1:
@@ -961,8 +861,8 @@ std::string FramePropertyLineText(const PackedItem5& set) {
       default: break;
     }
   }
-  if (set.material > 0 && set.material <= g_MaterialArray.GetCount())
-    s += MaterialDataText(g_MaterialArray.GetAt(set.material - 1), 1);
+  if (set.material > 0 && set.material <= Model().materials.GetCount())
+    s += MaterialDataText(Model().materials.GetAt(set.material - 1), 1);
   else
     s += "\n";
   return s;
@@ -977,30 +877,12 @@ void WriteFramePropertyLine(const PackedItem5& set, FILE* f) {
 // Undo records
 
 int FrameAddDeleteUndo::AddBack() {
-  FrameElement& e = element;
-  if (!NodeTable.IsValidID(e.nodeI) || !NodeTable.IsValidID(e.nodeJ)) return 0;
-  if (!FrameTable.Add(e)) return 0;
-  RaiseNodeCount(e.nodeI);
-  RaiseNodeCount(e.nodeJ);
-  if (g_StoreyConfig.storeyCount > 0 && StoreyRecords()) AddToStorey(kStoreyFrames, e.storey, e.number);
-  RaiseFrameRange(e.number);
-  if (g_FrameAddedHook) g_FrameAddedHook(e.number);
+  Frames::PutBack(element);
   return 0;
 }
 
 int FrameAddDeleteUndo::Remove() {
-  if (!FrameTable.IsValidID(element.number)) return 0;
-  FrameElement* e = FrameTable.GetByID(element.number);
-  element = *e;
-  element.live = 1;
-  element.selected = 0;
-  TakeOut(*e);
-  int n = element.number;
-  FrameTable.Remove(element);
-  std::vector<char> flags(static_cast<size_t>(n) + 1, 0);
-  flags[static_cast<size_t>(n)] = 1;
-  RemoveFramesFromStoreyLists(flags);
-  LowerFrameRange();
+  Frames::Withdraw(element.number, element);
   return 0;
 }
 
@@ -1017,9 +899,9 @@ void FrameSplitUndo::Exchange(FrameElement& el) {
 
 // Re-join: f's far end goes back to e.
 int FrameSplitUndo::Join() {
-  if (!FrameTable.IsValidID(e) || !FrameTable.IsValidID(f) || !NodeTable.IsValidID(n)) return 0;
-  FrameElement* E = FrameTable.GetByID(e);
-  const FrameElement* F = FrameTable.GetByID(f);
+  if (!FrameData().table.IsValidID(e) || !FrameData().table.IsValidID(f) || !Model().nodes.IsValidID(n)) return 0;
+  FrameElement* E = FrameData().table.GetByID(e);
+  const FrameElement* F = FrameData().table.GetByID(f);
   Exchange(*E);
   LowerNodeCount(n);
   int c = F->nodeI == n ? F->nodeJ : F->nodeI;
@@ -1030,9 +912,9 @@ int FrameSplitUndo::Join() {
 }
 
 int FrameSplitUndo::Split() {
-  if (!FrameTable.IsValidID(e) || !FrameTable.IsValidID(f) || !NodeTable.IsValidID(n)) return 0;
+  if (!FrameData().table.IsValidID(e) || !FrameData().table.IsValidID(f) || !Model().nodes.IsValidID(n)) return 0;
   mark.PutBack();
-  FrameElement* E = FrameTable.GetByID(e);
+  FrameElement* E = FrameData().table.GetByID(e);
   int32_t& end = (kind == 1 || kind == 3) ? E->nodeI : E->nodeJ;
   LowerNodeCount(end);
   end = n;
@@ -1042,8 +924,8 @@ int FrameSplitUndo::Split() {
 }
 
 int FrameValueUndo::Undo() {
-  if (!FrameTable.IsValidID(number)) return 0;
-  Exchange(*FrameTable.GetByID(number));
+  if (!FrameData().table.IsValidID(number)) return 0;
+  Exchange(*FrameData().table.GetByID(number));
   return 0;
 }
 

@@ -13,17 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "app/nodes.h"
-#include "app/prjio.h"
-#include "app/undo.h"
+#include "model/nodes.h"
+#include "model/prjio.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
+#include "elements/common/elementtable.h"
 #include "elements/frame/frameload.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/compactlist.h"
 #include "kavellib/valuearray.h"
 
 struct FrameCable {
-  int32_t cable = 0;  // 1-based in g_CableArray
+  int32_t cable = 0;  // 1-based in Model().cables
   float Pii = 0;      // distance of end I from the cable's start point
   float Pij = 0;      // distance of end J from the cable's start point
   bool operator==(const FrameCable&) const = default;
@@ -62,7 +64,7 @@ struct FrameElement {
   int16_t stage = 1;
   uint8_t outputSections = 1;
   FrameCableList cables;
-  LoadCaseList loads;  // per load case: 1-based number in FrameLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in FrameLoadData().loads
 
   FrameElement() = default;
   FrameElement(int nodeI, int nodeJ);
@@ -111,16 +113,13 @@ struct FrameElement {
   void Serialize(bifstream& s) { Fields(s); }
 };
 
-extern CSortedIDVector<FrameElement> FrameTable;
 
-// Reads n records of a project file of the given version into FrameTable (sized for them by
+// Reads n records of a project file of the given version into FrameData().table (sized for them by
 // the caller), each straight into a free slot. A record without a number takes the next free
 // one; files older than version 600 number their records by position. The result is the number
 // of records stored: fewer than n when a record is cut or damaged (the reader has failed) or
 // its number repeats or lies out of the table's range.
 int ReadFrameRecords(PrjReader& r, int version, int32_t n);
-// The count and the records of FrameTable in number order, in the newest form.
-void WriteFrameRecords(PrjWriter& w);
 
 // The load list of an element line ("L=" and the positions of load cases 1 .. last, continued
 // with " &" past 120 characters; "L=0 " for last = 0), shared by the element kinds.
@@ -135,26 +134,65 @@ struct ColumnGenParams {
   int segmentFrames = 2, gridFrames1 = 1, gridFrames2 = 1;
   void ScaleUnits(double L) { columnLength = static_cast<float>(columnLength * L); }
 };
-extern ColumnGenParams g_ColumnGenParams;
-
-// Called with the number of every element that comes into the table (added or put back by undo);
-// the generation commands set it while their search grid is open, so that the grid keeps up.
-extern void (*g_FrameAddedHook)(int number);
+// The model store's part of the beam-columns: the table (blocks of 1000 records, kept over a
+// reload) and the generation parameters.
+struct FrameState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel, as a project is read
+  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
+  // run by SetDefaultSettings).
+  static constexpr PartLife kLife = PartLife::kSession;
+  FrameState() : table(10, 1000) { table.SetKeepBlocks(true); }
+  CSortedIDVector<FrameElement> table;
+  ColumnGenParams columnGen;
+  int divideCount = 2;    // parts of the divide command
+  // Input shape of the current generation: 1 point(s), 2 two points, 3 rectangle, 4 segment
+  // with a count, 5 four points, 6 arc.
+  int genInputShape = 1;
+  // Rigid zones at I and J, eccentricities I along 2, I along 3, J along 2, J along 3.
+  float rigidZoneParams[6] = {};
+  // Called with the number of every element that comes into the table (added or put back by
+  // undo); the generation commands set it while their search grid is open, so that the grid
+  // keeps up. Null otherwise.
+  void (*addedHook)(int number) = nullptr;
+};
+inline FrameState& FrameData() { return Model().part<FrameState>(); }
 
 // Adds an element between two nodes with the current properties (end I the higher node);
 // its number, or 0 when nothing was added.
 int AddFrameElement(int a, int b, bool inCompound);
-int FindFrameByNodes(const FrameElement& e, int& firstFree);
-void DeleteMarkedFrames(bool inCompound);
-void DeleteSelectedFrames();
 
-// Storey and region lists of beam-column numbers.
-void RenumberFramesInStoreyLists(const std::vector<int>& table);
-void RemoveFramesFromStoreyLists(const std::vector<char>& deleted);
-
-// Node counts of element ends: +1 / -1 (not below 0).
-void RaiseNodeCount(int node);
-void LowerNodeCount(int node);
+// The beam-column kind of the element table verbs (elementtable.h): deletion, sorting (mode 20
+// groups by section kind: concrete, steel, variable), renumbering, storey and region lists.
+struct FrameTraits {
+  using Element = FrameElement;
+  static CSortedIDVector<FrameElement>& Table() { return FrameData().table; }
+  static constexpr int kKind = kKindFrames, kStoreyList = kStoreyFrames, kRange = 1;
+  static constexpr int kClearStage = kClearFrames, kStoreySlot = kStoreyFrames;
+  static constexpr bool kMemberEvents = true, kFreeNodes = false;
+  static constexpr const char *kSortStatus = "正在排序梁柱单元...", *kNumberText = "%d号梁柱";
+  template <class F>
+  static void ForEachNodeRef(FrameElement& e, F fn) {
+    fn(e.nodeI), fn(e.nodeJ);
+  }
+  static void SortPoint(const FrameElement& e, double point[3]);
+  // An element belongs to the higher storey of its two nodes.
+  static void UpdateStorey(FrameElement& e);
+  static void ScaleUnits(double F, double M, double L);
+  static int SortGroup(const FrameElement& e, int mode);
+  static UndoRecord* DeleteUndo(const FrameElement& e, bool inCompound);
+  static int32_t FillRecords(PrjReader& r, int V, int32_t n) { return ReadFrameRecords(r, V, n); }
+  using MaterialUndo = class FrameMaterialUndo;
+  static CValueArray<FrameLoad>& Loads() { return FrameLoadData().loads; }
+  // The column generation, divide, rigid-zone and load panels' inputs back to their defaults.
+  static void DefaultInputs();
+  static void Entered(const FrameElement& e) {
+    if (auto* hook = FrameData().addedHook) hook(e.number);
+  }
+};
+using Frames = ElementTable<FrameTraits>;
+using FrameLoadTableMark = LoadTableMark<FrameTraits>;
+using FrameLoadListUndo = LoadListUndo<FrameTraits>;
 
 // The property set of a beam-column group of the data file.
 struct PackedItem5 {

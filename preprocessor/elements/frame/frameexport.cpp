@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
@@ -18,7 +19,6 @@
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
-FrameExportTables g_FrameExport;
 
 namespace {
 
@@ -40,7 +40,7 @@ bool IsEmptyLoad(const FrameLoad& l) {
 int GroupOf(const FrameElement& e) { return FrameExportGroupOf(e); }
 
 int CaseNumber(int c, int element) {
-  auto& t = g_FrameExport.caseLoads;
+  auto& t = FrameExportData().caseLoads;
   if (c < 1 || static_cast<size_t>(c) > t.size()) return 0;
   auto& row = t[static_cast<size_t>(c - 1)];
   return element >= 1 && static_cast<size_t>(element) <= row.size() ? row[static_cast<size_t>(element - 1)] : 0;
@@ -61,8 +61,8 @@ int FrameExportTables::FindOrAdd(int kind, const FrameLoad& load) {
 void FrameExportTables::Compact() {
   for (int k = 0; k < 3; ++k) {
     std::vector<int> map(loads[k].size(), 0);
-    for (int p = 0; p < FrameTable.GetCount(); ++p) {
-      const FrameElement* e = FrameTable.GetAt(p);
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement* e = FrameData().table.GetAt(p);
       if (GroupOf(*e) != k) continue;
       for (auto& row : caseLoads) {
         int n = e->number >= 1 && static_cast<size_t>(e->number) <= row.size() ? row[static_cast<size_t>(e->number - 1)] : 0;
@@ -74,8 +74,8 @@ void FrameExportTables::Compact() {
       if (map[i]) kept.push_back(loads[k][i]), map[i] = static_cast<int>(kept.size());
     if (kept.size() == loads[k].size()) continue;
     loads[k] = std::move(kept);
-    for (int p = 0; p < FrameTable.GetCount(); ++p) {
-      const FrameElement* e = FrameTable.GetAt(p);
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement* e = FrameData().table.GetAt(p);
       if (GroupOf(*e) != k) continue;
       for (auto& row : caseLoads) {
         if (e->number < 1 || static_cast<size_t>(e->number) > row.size()) continue;
@@ -95,36 +95,36 @@ void FrameExportTables::Clear() {
 int FrameMaxLoadCase() {
   int L = 0;
   bool wind1 = false, wind2 = false;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement* e = FrameData().table.GetAt(p);
     int n = e->loads.GetCount();
     if (n > 0) L = std::max(L, static_cast<int>(e->loads.GetAt(n - 1).loadCase));
     wind1 = wind1 || e->windward1 != 0;
     wind2 = wind2 || e->windward2 != 0;
   }
-  if (wind1 && g_ProjectData.windConvertDir1) L = std::max(L, 3);
-  if (wind2 && g_ProjectData.windConvertDir2) L = std::max(L, 4);
+  if (wind1 && Model().project.windConvertDir1) L = std::max(L, 3);
+  if (wind2 && Model().project.windConvertDir2) L = std::max(L, 4);
   return L;
 }
 
 int BuildFrameLoadTables(ExportContext& ctx) {
-  g_FrameExport.Clear();
+  FrameExportData().Clear();
   const int L = std::max(ctx.loadCases, 1);
-  const int H = FrameTable.GetCount() ? FrameTable.LastID() : 0;
+  const int H = FrameData().table.GetCount() ? FrameData().table.LastID() : 0;
   try {
-    g_FrameExport.caseLoads.assign(static_cast<size_t>(L), std::vector<int32_t>(static_cast<size_t>(H), 0));
+    FrameExportData().caseLoads.assign(static_cast<size_t>(L), std::vector<int32_t>(static_cast<size_t>(H), 0));
   } catch (const std::bad_alloc&) {
-    g_FrameExport.Clear();
+    FrameExportData().Clear();
     ctx.Fail("内存不够, 无法继续!");
     return 0;
   }
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
     for (int i = 0; i < e.loads.GetCount(); ++i) {
       const LoadCaseEntry& ent = e.loads.GetAt(i);
       int c = ent.loadCase, num = ent.GetInt();
-      if (c < 1 || c > L || num < 1 || num > FrameLoadArray.GetCount()) continue;
-      FrameLoad load = FrameLoadArray.GetAt(num - 1);
+      if (c < 1 || c > L || num < 1 || num > FrameLoadData().loads.GetCount()) continue;
+      FrameLoad load = FrameLoadData().loads.GetAt(num - 1);
       if (std::fabs(load.prestress) > 0.00001) {
         double A, E, alpha;
         CString message;
@@ -135,8 +135,8 @@ int BuildFrameLoadTables(ExportContext& ctx) {
         load.prestress = 0;
       }
       if (IsEmptyLoad(load)) continue;
-      g_FrameExport.caseLoads[static_cast<size_t>(c - 1)][static_cast<size_t>(e.number - 1)] =
-          g_FrameExport.FindOrAdd(GroupOf(e), load);
+      FrameExportData().caseLoads[static_cast<size_t>(c - 1)][static_cast<size_t>(e.number - 1)] =
+          FrameExportData().FindOrAdd(GroupOf(e), load);
     }
   }
   return 1;
@@ -189,19 +189,17 @@ void FrameLoadResultant(const FrameElement& e, const FrameLoad& load, double R[3
   }
 }
 
-namespace {
-
-void FrameLoadMasses(ExportContext& ctx) {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+void FrameExportHooks::ExportLoadMasses(ExportContext& ctx) {
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
     for (int i = 0; i < e.loads.GetCount(); ++i) {
       const LoadCaseEntry& ent = e.loads.GetAt(i);
       int num = ent.GetInt();
-      if (num < 1 || num > FrameLoadArray.GetCount()) continue;
+      if (num < 1 || num > FrameLoadData().loads.GetCount()) continue;
       double f = ctx.MassFactor(ent.loadCase);
       if (f < 0.00001) continue;
       double R[3];
-      FrameLoadResultant(e, FrameLoadArray.GetAt(num - 1), R);
+      FrameLoadResultant(e, FrameLoadData().loads.GetAt(num - 1), R);
       const int ends[2] = {e.nodeI, e.nodeJ};
       const double share[2] = {0.5, 0.5};
       ctx.AddResultantMass(R, f, ends, share, 2, -0.00001);
@@ -209,27 +207,31 @@ void FrameLoadMasses(ExportContext& ctx) {
   }
 }
 
-void FrameRotationCounts(std::vector<int>& count) {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+void FrameExportHooks::ExportRotationCounts(std::vector<int>& count) {
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
     if (!e.axialOnly && !e.HasPinnedEnds(true)) continue;
     for (int n : {e.nodeI, e.nodeJ})
       if (n >= 1 && static_cast<size_t>(n) < count.size()) --count[static_cast<size_t>(n)];
   }
 }
 
-bool FrameHasOneWay() {
-  for (int p = 0; p < FrameTable.GetCount(); ++p)
-    if (FrameTable.GetAt(p)->axialOnly) return true;
+bool FrameExportHooks::ExportHasOneWay() {
+  for (int p = 0; p < FrameData().table.GetCount(); ++p)
+    if (FrameData().table.GetAt(p)->axialOnly) return true;
   return false;
 }
+
+void FrameExportHooks::ExportSort() { Frames::Sort(); }
+
+namespace {
 
 // Orientation of a member in its library record: 1 horizontal, 2 vertical, 3 inclined.
 uint8_t Orientation(const FrameElement& e) {
   NodePoint I, J;
   if (!e.GetEnds(I, J)) return 3;
-  if (std::fabs(I.z - J.z) < g_DrawOptions.VerticalNodeSpacing) return 1;
-  double h = g_DrawOptions.NodeSpacing;
+  if (std::fabs(I.z - J.z) < Model().drawOptions.VerticalNodeSpacing) return 1;
+  double h = Model().drawOptions.NodeSpacing;
   if (std::fabs(I.x - J.x) < h && std::fabs(I.y - J.y) < h) return 2;
   return 3;
 }
@@ -264,7 +266,7 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
   FILE* f = ctx.data;
   const int L = ctx.loadCases;
   bool any = false;
-  for (int p = 0; p < FrameTable.GetCount() && !any; ++p) any = GroupOf(*FrameTable.GetAt(p)) == kind;
+  for (int p = 0; p < FrameData().table.GetCount() && !any; ++p) any = GroupOf(*FrameData().table.GetAt(p)) == kind;
   if (!any) return 1;
   std::fputs(kGroupKeyword[kind], f);
   UI().ShowStatusText(kGroupStatus[kind]);
@@ -272,13 +274,13 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
   // Property types in order of first use. An element without material (concrete, tapered) or
   // without section fails the export: a group cut short would analyse another structure.
   std::vector<PackedItem5> types;
-  std::vector<int> typeOf(static_cast<size_t>(FrameTable.GetCount()), 0);
+  std::vector<int> typeOf(static_cast<size_t>(FrameData().table.GetCount()), 0);
   char msg[128];
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
     if (GroupOf(e) != kind) continue;
-    int sections = kind == 0 ? g_SectionArray.GetCount() : kind == 1 ? g_SteelSectionArray.GetCount() : g_VarSectionArray.GetCount();
-    if (kind != 1 && (e.material < 1 || e.material > g_MaterialArray.GetCount())) {
+    int sections = kind == 0 ? Model().sections.GetCount() : kind == 1 ? Model().steelSections.GetCount() : Model().varSections.GetCount();
+    if (kind != 1 && (e.material < 1 || e.material > Model().materials.GetCount())) {
       std::snprintf(msg, sizeof msg, "第%1d号梁柱单元的材料数据不全!", e.number);
       ctx.Fail(msg);
       return 0;
@@ -294,16 +296,16 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
     typeOf[static_cast<size_t>(p)] = static_cast<int>(it - types.begin()) + 1;
   }
 
-  const auto& loads = g_FrameExport.loads[kind];
+  const auto& loads = FrameExportData().loads[kind];
   int maxPoints = 0;
   for (const FrameLoad& l : loads)
     for (int g = 0; g < 3; ++g)
       for (int d = 0; d < 6; ++d) maxPoints = std::max(maxPoints, l.List(g, d).Count());
   std::fprintf(f, "%d %d %d ", static_cast<int>(types.size()), static_cast<int>(loads.size()), maxPoints);
-  if (g_ProjectData.SelfWeightFromMaterials) std::fputs("Z=-1 ", f);
-  if (g_ProjectData.OutputElementForces) std::fputs("O=2 ", f);
-  if (kind != 1 && g_CableArray.GetCount() > 0) {
-    std::fprintf(f, "PRE=%d ", g_CableArray.GetCount());
+  if (Model().project.SelfWeightFromMaterials) std::fputs("Z=-1 ", f);
+  if (Model().project.OutputElementForces) std::fputs("O=2 ", f);
+  if (kind != 1 && Model().cables.GetCount() > 0) {
+    std::fprintf(f, "PRE=%d ", Model().cables.GetCount());
     WritePVector(f, 30);
   }
   std::fputs("\n", f);
@@ -333,42 +335,42 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
   // Element lines, storey by storey, then the rest in table order.
   std::vector<int32_t> cases(static_cast<size_t>(L), 0);
   auto writeLine = [&](int p) {
-    FrameElement& e = *FrameTable.GetAt(p);
+    FrameElement& e = *FrameData().table.GetAt(p);
     for (int c = 1; c <= L; ++c) cases[static_cast<size_t>(c - 1)] = CaseNumber(c, e.number);
     e.WriteDataLine(f, typeOf[static_cast<size_t>(p)], L, cases.data());
   };
-  std::vector<char> written(static_cast<size_t>(FrameTable.GetCount()), 0);
-  std::vector<int> position(static_cast<size_t>(FrameTable.GetCount() ? FrameTable.LastID() + 1 : 1), -1);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) position[static_cast<size_t>(FrameTable.GetIDAt(p))] = p;
+  std::vector<char> written(static_cast<size_t>(FrameData().table.GetCount()), 0);
+  std::vector<int> position(static_cast<size_t>(FrameData().table.GetCount() ? FrameData().table.LastID() + 1 : 1), -1);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) position[static_cast<size_t>(FrameData().table.GetIDAt(p))] = p;
   StoreyRecord* storeys = StoreyRecords();
-  if (g_ProjectData.SortMode != 8 && storeys) {
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+  if (Model().project.SortMode != 8 && storeys) {
+    for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) {
       NumberList& list = storeys[s].frames;
       if (list.GetCount() == 0) continue;
       std::fprintf(f, "C %1d --------------- Level %1d ---------------\n", s, s);
       for (int i = 0; i < list.GetCount(); ++i) {
         int num = list.GetAt(i);
-        if (!FrameTable.IsValidID(num)) continue;
+        if (!FrameData().table.IsValidID(num)) continue;
         int p = position[static_cast<size_t>(num)];
-        if (p < 0 || written[static_cast<size_t>(p)] || GroupOf(*FrameTable.GetAt(p)) != kind) continue;
+        if (p < 0 || written[static_cast<size_t>(p)] || GroupOf(*FrameData().table.GetAt(p)) != kind) continue;
         written[static_cast<size_t>(p)] = 1;
         writeLine(p);
       }
     }
   }
   std::fputs("C ----- Frame elements with no level or List by layer -------\n", f);
-  for (int p = 0; p < FrameTable.GetCount(); ++p)
-    if (!written[static_cast<size_t>(p)] && GroupOf(*FrameTable.GetAt(p)) == kind) writeLine(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p)
+    if (!written[static_cast<size_t>(p)] && GroupOf(*FrameData().table.GetAt(p)) == kind) writeLine(p);
   std::fputs("\n", f);
 
   // Library element records in table order.
   ctx.lib->WriteTag(kElementTag[kind]);
   ctx.lib->BeginSection();
   int count = 0;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) count += GroupOf(*FrameTable.GetAt(p)) == kind;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) count += GroupOf(*FrameData().table.GetAt(p)) == kind;
   *ctx.lib << static_cast<int32_t>(count);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
     if (GroupOf(e) != kind) continue;
     if (kind == 1) {
       DSframeBase r;
@@ -386,10 +388,10 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
 }
 
 void WriteCableTable(ExportContext& ctx) {
-  if (g_CableArray.GetCount() == 0) return;
+  if (Model().cables.GetCount() == 0) return;
   COrderedVector<DTightWire> recs;
-  for (int i = 0; i < g_CableArray.GetCount(); ++i) {
-    const CableRecord& c = g_CableArray.GetAt(i);
+  for (int i = 0; i < Model().cables.GetCount(); ++i) {
+    const CableRecord& c = Model().cables.GetAt(i);
     std::fprintf(ctx.data, "%1d D=%.5g %.5g %.5g T=%.5g L=%.5g\n", i + 1, c.Di, c.Dc, c.Dj, c.T, c.L);
     DTightWire w;
     w.number = i + 1, w.Ti = c.Di, w.Tc = c.Dc, w.Tj = c.Dj, w.tension = c.T, w.length = c.L;
@@ -401,84 +403,55 @@ void WriteCableTable(ExportContext& ctx) {
   ctx.lib->EndSection();
 }
 
-void WriteSectionTables(ExportContext& ctx) {
-  bofstream& s = *ctx.lib;
-  if (int n = g_SteelSectionArray.GetCount()) {
-    s.WriteTag("SFRAMSEC");
-    s.BeginSection();
-    s << static_cast<int32_t>(n);
-    for (int i = 0; i < n; ++i) {
-      const SfrSect& x = g_SteelSectionArray.GetAt(i);
-      DSframeSect r;
-      r.number = static_cast<int16_t>(i + 1);
-      r.kind = x.kind;
-      r.SetName(x.name);
-      if (x.kind == 1) {
-        r.SetDesignation(x.designation);
-      } else {
-        for (int k = 0; k < 44; ++k) r.SetUserValue(k, x.P[k]);
-        std::memcpy(r.data.data() + 176, x.s, sizeof x.s);
-      }
-      r.grade = x.H;
-      r.connection = x.connection;
-      r.spacing = x.spacing, r.A3 = x.A3, r.A2 = x.A2;
-      r.Serialize(s);
-    }
-    s.EndSection();
+// One section table of the library file: its tag, the count, then record i + 1 made by fill from
+// entry i; nothing where the table is empty.
+template <class Record, class Table, class Fill>
+static void WriteLibrarySectionTable(bofstream& s, const char* tag, const Table& table, Fill fill) {
+  const int n = table.GetCount();
+  if (n == 0) return;
+  s.WriteTag(tag);
+  s.BeginSection();
+  s << static_cast<int32_t>(n);
+  for (int i = 0; i < n; ++i) {
+    Record r;
+    r.number = static_cast<int16_t>(i + 1);
+    fill(table.GetAt(i), r);
+    r.Serialize(s);
   }
-  if (int n = g_SectionArray.GetCount()) {
-    s.WriteTag("FRAMESEC");
-    s.BeginSection();
-    s << static_cast<int32_t>(n);
-    for (int i = 0; i < n; ++i) {
-      const SectRecord& x = g_SectionArray.GetAt(i);
-      DFrameSect r;
-      r.number = static_cast<int16_t>(i + 1);
-      r.kind = static_cast<uint8_t>(x.kind < 1 || x.kind > 10 ? (x.kind == 11 ? 11 : 40) : x.kind);
-      for (int k = 0; k < 6; ++k) r.dims[static_cast<size_t>(k)] = static_cast<float>(x.dims[k]);
-      r.SetName(x.name);
-      r.Serialize(s);
-    }
-    s.EndSection();
-  }
-  if (int n = g_VarSectionArray.GetCount()) {
-    s.WriteTag("VFRAMSEC");
-    s.BeginSection();
-    s << static_cast<int32_t>(n);
-    for (int i = 0; i < n; ++i) {
-      const VSect& x = g_VarSectionArray.GetAt(i);
-      DVframeSect r;
-      r.number = static_cast<int16_t>(i + 1);
-      r.kind = x.kind;
-      for (int k = 0; k < 6; ++k)
-        r.dimsI[static_cast<size_t>(k)] = static_cast<float>(x.dimsI[k]), r.dimsJ[static_cast<size_t>(k)] = static_cast<float>(x.dimsJ[k]);
-      r.SetName(x.name);
-      r.Serialize(s);
-    }
-    s.EndSection();
-  }
+  s.EndSection();
 }
 
-namespace {
-int ExportPrepare(ExportContext& ctx) { return BuildFrameLoadTables(ctx); }
-void ExportSections(ExportContext& ctx) { WriteSectionTables(ctx); }
-int ExportGroups(ExportContext& ctx) {
-  if (FrameTable.GetCount() == 0) return 1;
+void WriteSectionTables(ExportContext& ctx) {
+  bofstream& s = *ctx.lib;
+  WriteLibrarySectionTable<DSframeSect>(s, "SFRAMSEC", Model().steelSections, [](const SfrSect& x, DSframeSect& r) {
+    r.kind = x.kind;
+    r.SetName(x.name);
+    if (x.kind == 1) {
+      r.SetDesignation(x.designation);
+    } else {
+      for (int k = 0; k < 44; ++k) r.SetUserValue(k, x.P[k]);
+      std::memcpy(r.data.data() + 176, x.s, sizeof x.s);
+    }
+    r.grade = x.H;
+    r.connection = x.connection;
+    r.spacing = x.spacing, r.A3 = x.A3, r.A2 = x.A2;
+  });
+  WriteLibrarySectionTable<DFrameSect>(s, "FRAMESEC", Model().sections, [](const SectRecord& x, DFrameSect& r) {
+    r.kind = static_cast<uint8_t>(x.kind < 1 || x.kind > 10 ? (x.kind == 11 ? 11 : 40) : x.kind);
+    for (int k = 0; k < 6; ++k) r.dims[static_cast<size_t>(k)] = static_cast<float>(x.dims[k]);
+    r.SetName(x.name);
+  });
+  WriteLibrarySectionTable<DVframeSect>(s, "VFRAMSEC", Model().varSections, [](const VSect& x, DVframeSect& r) {
+    r.kind = x.kind;
+    for (int k = 0; k < 6; ++k)
+      r.dimsI[static_cast<size_t>(k)] = static_cast<float>(x.dimsI[k]), r.dimsJ[static_cast<size_t>(k)] = static_cast<float>(x.dimsJ[k]);
+    r.SetName(x.name);
+  });
+}
+
+int FrameExportHooks::ExportGroups(ExportContext& ctx) {
+  if (FrameData().table.GetCount() == 0) return 1;
   for (int k = 0; k < 3; ++k)
     if (!WriteFrameGroup(ctx, k)) return 0;
   return 1;
-}
-void ExportFinish() { g_FrameExport.Clear(); }
-}  // namespace
-
-void SetFrameExportHooks(ElementKindHooks& h) {
-  h.exportHasOneWay = FrameHasOneWay;
-  h.exportSort = SortFrames;
-  h.exportRotationCounts = FrameRotationCounts;
-  h.exportMaxLoadCase = FrameMaxLoadCase;
-  h.exportPrepare = ExportPrepare;
-  h.exportLoadMasses = FrameLoadMasses;
-  h.exportSectionTables = ExportSections;
-  h.exportGroups = ExportGroups;
-  h.exportFinish = ExportFinish;
 }

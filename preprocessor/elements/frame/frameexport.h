@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/exportcontext.h"
-#include "app/modelkinds.h"
+#include "model/exportcontext.h"
+#include "model/modelkinds.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameload.h"
 
 // Element load tables of one pass: per group kind (0 concrete, 1 steel, 2 tapered) the
@@ -26,7 +27,12 @@ struct FrameExportTables {
   void Compact();
   void Clear();
 };
-extern FrameExportTables g_FrameExport;
+// The model store's part of the export: the beam-column load tables of one export pass.
+struct FrameExportState {
+  static constexpr PartLife kLife = PartLife::kSession;  // built and freed by each export pass
+  FrameExportTables tables;
+};
+inline FrameExportTables& FrameExportData() { return Model().part<FrameExportState>().tables; }
 
 // The group of an element's load records (0 concrete, 1 steel, 2 tapered).
 int FrameExportGroupOf(const struct FrameElement& e);
@@ -44,4 +50,15 @@ void WriteCableTable(ExportContext& ctx);
 void WriteSectionTables(ExportContext& ctx);
 
 // Puts the export fields into the kind's hooks.
-void SetFrameExportHooks(ElementKindHooks& h);
+// The beam-column kind's export hooks, taken by name into its ElementKindHooks.
+struct FrameExportHooks {
+  static bool ExportHasOneWay();
+  static void ExportSort();
+  static void ExportRotationCounts(std::vector<int>& count);
+  static int ExportMaxLoadCase() { return FrameMaxLoadCase(); }
+  static int ExportPrepare(ExportContext& ctx) { return BuildFrameLoadTables(ctx); }
+  static void ExportLoadMasses(ExportContext& ctx);
+  static void ExportSectionTables(ExportContext& ctx) { WriteSectionTables(ctx); }
+  static int ExportGroups(ExportContext& ctx);
+  static void ExportFinish() { FrameExportData().Clear(); }
+};

@@ -5,39 +5,37 @@
 #include <cmath>
 #include <memory>
 
-#include "app/modelkinds.h"
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/modelkinds.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "geometry.h"
 
-int g_DivideCount = 2;
-int g_GenInputShape = 1;
 
 namespace {
 
 using P3 = NodePoint;
 P3 Pt(const ModelNode& n) { return {n.x, n.y, n.z}; }
-P3 Pt(const NodePoint& n) { return {n.x, n.y, n.z}; }
 double Dist(const P3& a, const P3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
 }  // namespace
 
-// p lies strictly inside the segment a-b: within the node spacing of its line and more than the
-// spacing away from either end along it.
-bool StrictlyInside(const P3& p, const P3& a, const P3& b) {
-  const double tol = g_DrawOptions.NodeSpacing;
+bool NearSegment(const P3& p, const P3& a, const P3& b, bool strict) {
+  const double tol = Model().drawOptions.NodeSpacing;
   double ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, ap[3] = {p.x - a.x, p.y - a.y, p.z - a.z};
   double L = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
   if (L <= tol) return false;
   double h = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / (L * L), l = tol / L;
-  if (h < l || h > 1 - l) return false;
+  if (strict ? (h < l || h > 1 - l) : (h < -l || h > 1 + l)) return false;
   double c[3] = {ap[1] * ab[2] - ap[2] * ab[1], ap[2] * ab[0] - ap[0] * ab[2], ap[0] * ab[1] - ap[1] * ab[0]};
   return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / L < tol;
 }
+
+bool StrictlyInside(const P3& p, const P3& a, const P3& b) { return NearSegment(p, a, b, true); }
 
 // Crossing of the segments a1-a2 and b1-b2 (ends included, within the node spacing), solved in
 // the plane that drops the largest component of the directions' cross product; the point on b.
@@ -45,7 +43,7 @@ bool Crossing(const P3& A1, const P3& A2, const P3& B1, const P3& B2, P3& X) {
   const double a1[3] = {A1.x, A1.y, A1.z}, a2[3] = {A2.x, A2.y, A2.z}, b1[3] = {B1.x, B1.y, B1.z},
                b2[3] = {B2.x, B2.y, B2.z};
   double x[3];
-  if (!IntersectLines(a1, a2, b1, b2, x, false, true, g_DrawOptions.NodeSpacing)) return false;
+  if (!IntersectLines(a1, a2, b1, b2, x, false, true, Model().drawOptions.NodeSpacing)) return false;
   X = {x[0], x[1], x[2]};
   return true;
 }
@@ -101,13 +99,13 @@ struct SearchGrid {
         for (int k = c0[2]; k <= c1[2]; ++k) f(static_cast<size_t>((k * n[1] + j) * n[0] + i));
   }
   void AddNode(int number) {
-    const ModelNode* p = NodeTable.GetByID(number);
+    const ModelNode* p = Model().nodes.GetByID(number);
     ForCells(Pt(*p), Pt(*p), 0, [&](size_t c) { nodeCells.Add(c, number); });
   }
   void AddFrame(int number) {
-    const FrameElement* e = FrameTable.GetByID(number);
-    if (!NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) return;
-    ForCells(Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ)), 0,
+    const FrameElement* e = FrameData().table.GetByID(number);
+    if (!Model().nodes.IsValidID(e->nodeI) || !Model().nodes.IsValidID(e->nodeJ)) return;
+    ForCells(Pt(*Model().nodes.GetByID(e->nodeI)), Pt(*Model().nodes.GetByID(e->nodeJ)), 0,
              [&](size_t c) { frameCells.Add(c, number); });
   }
   // Numbers of the box's cells, each once, ascending.
@@ -132,7 +130,7 @@ SearchGrid* g_grid = nullptr;
 std::vector<NodePoint> g_scopeHint;  // picked points of the command that opens the scope
 
 void SearchIndexAddFrame(int number) {
-  if (g_grid && FrameTable.IsValidID(number)) g_grid->AddFrame(number);
+  if (g_grid && FrameData().table.IsValidID(number)) g_grid->AddFrame(number);
 }
 
 }  // namespace
@@ -145,48 +143,48 @@ FrameSearchScope::FrameSearchScope() : owner(g_grid == nullptr) {
     const double v[3] = {x, y, z};
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
   };
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* n = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* n = Model().nodes.GetAt(p);
     take(n->x, n->y, n->z);
   }
   for (const NodePoint& q : g_scopeHint) take(q.x, q.y, q.z);
-  if (g_StoreyConfig.storeyCount > 0) {
-    take(lo[0] > hi[0] ? 0 : lo[0], lo[1] > hi[1] ? 0 : lo[1], g_StoreyConfig.GetElevation(0));
-    take(lo[0], lo[1], g_StoreyConfig.GetElevation(g_StoreyConfig.storeyCount));
+  if (Model().storeyConfig.storeyCount > 0) {
+    take(lo[0] > hi[0] ? 0 : lo[0], lo[1] > hi[1] ? 0 : lo[1], Model().storeyConfig.GetElevation(0));
+    take(lo[0], lo[1], Model().storeyConfig.GetElevation(Model().storeyConfig.storeyCount));
   }
   if (lo[0] > hi[0]) lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0;
   double ext = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-  G->h = std::max(ext / 48, 10 * g_DrawOptions.NodeSpacing);
+  G->h = std::max(ext / 48, 10 * Model().drawOptions.NodeSpacing);
   if (G->h <= 0) G->h = 1;
   for (int k = 0; k < 3; ++k) {
     G->lo[k] = lo[k];
     G->n[k] = std::clamp(static_cast<int>((hi[k] - lo[k]) / G->h) + 1, 1, 64);
   }
   size_t cells = static_cast<size_t>(G->n[0]) * G->n[1] * G->n[2];
-  G->nodeCells.Reset(cells, static_cast<size_t>(NodeTable.GetCount()) + 1024);
-  G->frameCells.Reset(cells, 3 * static_cast<size_t>(FrameTable.GetCount()) + 1024);
+  G->nodeCells.Reset(cells, static_cast<size_t>(Model().nodes.GetCount()) + 1024);
+  G->frameCells.Reset(cells, 3 * static_cast<size_t>(FrameData().table.GetCount()) + 1024);
   g_grid = G;
-  g_FrameAddedHook = SearchIndexAddFrame;
-  for (int p = 0; p < NodeTable.GetCount(); ++p) G->AddNode(NodeTable.GetAt(p)->number);
-  for (int p = 0; p < FrameTable.GetCount(); ++p) G->AddFrame(FrameTable.GetAt(p)->number);
+  FrameData().addedHook = SearchIndexAddFrame;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) G->AddNode(Model().nodes.GetAt(p)->number);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) G->AddFrame(FrameData().table.GetAt(p)->number);
 }
 
 FrameSearchScope::~FrameSearchScope() {
   if (!owner) return;
-  g_FrameAddedHook = nullptr;
+  FrameData().addedHook = nullptr;
   delete g_grid;
   g_grid = nullptr;
 }
 
 void SearchIndexAddNode(int number) {
-  if (g_grid && NodeTable.IsValidID(number)) g_grid->AddNode(number);
+  if (g_grid && Model().nodes.IsValidID(number)) g_grid->AddNode(number);
 }
 
 // A node at the point (kept in the search grid while one is open).
 static int MakeNode(const NodePoint& p) {
-  int before = NodeTable.GetCount();
+  int before = Model().nodes.GetCount();
   int n = AddNode(p);
-  if (n > 0 && NodeTable.GetCount() != before) SearchIndexAddNode(n);
+  if (n > 0 && Model().nodes.GetCount() != before) SearchIndexAddNode(n);
   return n;
 }
 
@@ -194,23 +192,23 @@ static int MakeNode(const NodePoint& p) {
 // Splitting
 
 void SplitFrameAtNode(int number, int n) {
-  if (!FrameTable.IsValidID(number) || !NodeTable.IsValidID(n)) return;
+  if (!FrameData().table.IsValidID(number) || !Model().nodes.IsValidID(n)) return;
   {
-    const FrameElement* e = FrameTable.GetByID(number);
-    if (n == e->nodeI || n == e->nodeJ || !NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) return;
-    if (!StrictlyInside(Pt(*NodeTable.GetByID(n)), Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ))))
+    const FrameElement* e = FrameData().table.GetByID(number);
+    if (n == e->nodeI || n == e->nodeJ || !Model().nodes.IsValidID(e->nodeI) || !Model().nodes.IsValidID(e->nodeJ)) return;
+    if (!StrictlyInside(Pt(*Model().nodes.GetByID(n)), Pt(*Model().nodes.GetByID(e->nodeI)), Pt(*Model().nodes.GetByID(e->nodeJ))))
       return;
   }
-  const int oldJ = FrameTable.GetByID(number)->nodeJ;
+  const int oldJ = FrameData().table.GetByID(number)->nodeJ;
   int f = 0;
   {
     MemberEventPause pause;  // the second half is reported with the split
     f = AddFrameElement(n, oldJ, true);
   }
   if (f == 0) return;
-  FrameElement* E = FrameTable.GetByID(number);
-  FrameElement* F = FrameTable.GetByID(f);
-  const int loadCount = FrameLoadArray.GetCount();
+  FrameElement* E = FrameData().table.GetByID(number);
+  FrameElement* F = FrameData().table.GetByID(f);
+  const int loadCount = FrameLoadData().loads.GetCount();
   auto* undo = new FrameSplitUndo(0, *E, f, n, loadCount);
   const double L0 = E->Length();
   LowerNodeCount(E->nodeJ);
@@ -229,17 +227,17 @@ void SplitFrameAtNode(int number, int n) {
       F->cables[k].Pij = oldPij;
     }
   }
-  g_UndoBuffer.Add(undo);
+  Model().undo.Add(undo);
   for (int i = 0; i < E->loads.GetCount(); ++i) {
     LoadCaseEntry ent = E->loads.GetAt(i);
     int num = ent.GetInt();
-    if (ent.loadCase < 1 || num < 1 || num > FrameLoadArray.GetCount()) continue;
+    if (ent.loadCase < 1 || num < 1 || num > FrameLoadData().loads.GetCount()) continue;
     FrameLoad first, second;
-    FrameLoadArray.GetAt(num - 1).Split(L0, L1, first, second);
+    FrameLoadData().loads.GetAt(num - 1).Split(L0, L1, first, second);
     int a = FindOrAddFrameLoad(first);
     int b = FindOrAddFrameLoad(second);
-    E = FrameTable.GetByID(number);
-    F = FrameTable.GetByID(f);
+    E = FrameData().table.GetByID(number);
+    F = FrameData().table.GetByID(f);
     E->loads[i].SetInt(a);
     for (int j = 0; j < F->loads.GetCount(); ++j)
       if (F->loads.GetAt(j).loadCase == ent.loadCase) F->loads[j].SetInt(b);
@@ -248,85 +246,85 @@ void SplitFrameAtNode(int number, int n) {
 }
 
 void SplitFramesAtNode(int n) {
-  if (!NodeTable.IsValidID(n)) return;
+  if (!Model().nodes.IsValidID(n)) return;
   if (g_grid) {
-    P3 p = Pt(*NodeTable.GetByID(n));
-    for (int num : g_grid->Query(g_grid->frameCells, g_grid->frameStamp, p, p, g_DrawOptions.NodeSpacing))
+    P3 p = Pt(*Model().nodes.GetByID(n));
+    for (int num : g_grid->Query(g_grid->frameCells, g_grid->frameStamp, p, p, Model().drawOptions.NodeSpacing))
       SplitFrameAtNode(num, n);
     return;
   }
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) SplitFrameAtNode(FrameTable.GetAt(pos)->number, n);
+  for (int pos = 0; pos < FrameData().table.GetCount(); ++pos) SplitFrameAtNode(FrameData().table.GetAt(pos)->number, n);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Adding with splits
 
 void AddFrameSplitAtNodes(int a, int b) {
-  if (g_ProjectData.NoSplitAtNodes) {
+  if (Model().project.NoSplitAtNodes) {
     AddFrameElement(a, b, false);
     return;
   }
-  if (!NodeTable.IsValidID(a) || !NodeTable.IsValidID(b) || a == b) return;
-  const ModelNode& A = *NodeTable.GetByID(a);
-  const ModelNode& B = *NodeTable.GetByID(b);
+  if (!Model().nodes.IsValidID(a) || !Model().nodes.IsValidID(b) || a == b) return;
+  const ModelNode& A = *Model().nodes.GetByID(a);
+  const ModelNode& B = *Model().nodes.GetByID(b);
   const P3 pa = Pt(A), pb = Pt(B);
   int mode = 3;
   if ((A.storey == B.storey && A.storey >= 0) || (A.IsOnWorkPlane() && B.IsOnWorkPlane()))
     mode = 1;
-  else if (g_ViewSettings.viewMode == 2 && g_NodeInElevationPlane(A) && g_NodeInElevationPlane(B))
+  else if (Model().viewSettings.viewMode == 2 && NodeInElevationPlane(A) && NodeInElevationPlane(B))
     mode = 2;
-  const bool storeys = g_StoreyConfig.storeyCount > 0;
-  const int autoLayer = g_ProjectData.SplitAtAutoMeshNodes ? -2 : GetAutoMeshLayer(true);
+  const bool storeys = Model().storeyConfig.storeyCount > 0;
+  const int autoLayer = Model().project.SplitAtAutoMeshNodes ? -2 : GetAutoMeshLayer(true);
   const int storeyA = A.storey;
   // The split list: node and distance from a (grows as needed).
   std::vector<std::pair<int, double>> list{{a, 0.0}};
   auto consider = [&](const ModelNode& q) {
     if (q.number == a || q.number == b) return;
     if (mode == 1 && (storeys ? q.storey != storeyA : !q.IsOnWorkPlane())) return;
-    if (mode == 2 && !g_NodeInElevationPlane(q)) return;
+    if (mode == 2 && !NodeInElevationPlane(q)) return;
     if (autoLayer >= 0 && q.layer == autoLayer) return;
     P3 p = Pt(q);
     if (!StrictlyInside(p, pa, pb)) return;
     list.emplace_back(q.number, Dist(p, pa));
   };
   if (g_grid) {
-    for (int num : g_grid->Query(g_grid->nodeCells, g_grid->nodeStamp, pa, pb, g_DrawOptions.NodeSpacing))
-      if (NodeTable.IsValidID(num)) consider(*NodeTable.GetByID(num));
-  } else if (mode == 1 && storeys && storeyA >= 0 && StoreyRecords() && storeyA <= g_StoreyConfig.storeyCount) {
+    for (int num : g_grid->Query(g_grid->nodeCells, g_grid->nodeStamp, pa, pb, Model().drawOptions.NodeSpacing))
+      if (Model().nodes.IsValidID(num)) consider(*Model().nodes.GetByID(num));
+  } else if (mode == 1 && storeys && storeyA >= 0 && StoreyRecords() && storeyA <= Model().storeyConfig.storeyCount) {
     const NumberList& L = StoreyRecords()[storeyA].nodes;
     std::vector<int> nums(L.GetCount());
     for (int i = 0; i < L.GetCount(); ++i) nums[i] = L.GetAt(i);
     std::sort(nums.begin(), nums.end());
     for (int num : nums)
-      if (NodeTable.IsValidID(num)) consider(*NodeTable.GetByID(num));
+      if (Model().nodes.IsValidID(num)) consider(*Model().nodes.GetByID(num));
   } else {
-    for (int p = 0; p < NodeTable.GetCount(); ++p) consider(*NodeTable.GetAt(p));
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) consider(*Model().nodes.GetAt(p));
   }
   list.emplace_back(b, Dist(pb, pa));
   // Elements present now that cross a-b.
   std::vector<int> present;
   if (g_grid) {
-    present = g_grid->Query(g_grid->frameCells, g_grid->frameStamp, pa, pb, g_DrawOptions.NodeSpacing);
+    present = g_grid->Query(g_grid->frameCells, g_grid->frameStamp, pa, pb, Model().drawOptions.NodeSpacing);
   } else {
-    present.reserve(static_cast<size_t>(FrameTable.GetCount()));
-    for (int p = 0; p < FrameTable.GetCount(); ++p) present.push_back(FrameTable.GetAt(p)->number);
+    present.reserve(static_cast<size_t>(FrameData().table.GetCount()));
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) present.push_back(FrameData().table.GetAt(p)->number);
   }
   for (int num : present) {
-    if (!FrameTable.IsValidID(num)) continue;
-    const FrameElement* e = FrameTable.GetByID(num);
-    if (!NodeTable.IsValidID(e->nodeI) || !NodeTable.IsValidID(e->nodeJ)) continue;
+    if (!FrameData().table.IsValidID(num)) continue;
+    const FrameElement* e = FrameData().table.GetByID(num);
+    if (!Model().nodes.IsValidID(e->nodeI) || !Model().nodes.IsValidID(e->nodeJ)) continue;
     if (e->nodeI == a || e->nodeI == b || e->nodeJ == a || e->nodeJ == b) {
       // Sharing an end: a crossing can only be that end, which the node scan has seen.
       continue;
     }
     P3 X;
-    if (!Crossing(pa, pb, Pt(*NodeTable.GetByID(e->nodeI)), Pt(*NodeTable.GetByID(e->nodeJ)), X)) continue;
+    if (!Crossing(pa, pb, Pt(*Model().nodes.GetByID(e->nodeI)), Pt(*Model().nodes.GetByID(e->nodeJ)), X)) continue;
     int c = MakeNode({X.x, X.y, X.z});
     if (c <= 0) continue;
-    e = FrameTable.GetByID(num);
+    e = FrameData().table.GetByID(num);
     if (c != e->nodeI && c != e->nodeJ) SplitFrameAtNode(num, c);
     if (c != a && c != b && std::none_of(list.begin(), list.end(), [&](const auto& q) { return q.first == c; }))
-      list.emplace_back(c, Dist(Pt(*NodeTable.GetByID(c)), pa));
+      list.emplace_back(c, Dist(Pt(*Model().nodes.GetByID(c)), pa));
   }
   std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
   for (size_t i = 0; i + 1 < list.size(); ++i)
@@ -337,21 +335,21 @@ void AddFrameSplitAtNodes(int a, int b) {
 // Columns
 
 int CreateNodeBelow(int n) {
-  if (!NodeTable.IsValidID(n)) return 0;
-  const ModelNode& N = *NodeTable.GetByID(n);
+  if (!Model().nodes.IsValidID(n)) return 0;
+  const ModelNode& N = *Model().nodes.GetByID(n);
   double h = 0;
-  if (g_StoreyConfig.storeyCount <= 0) {
-    h = g_ColumnGenParams.columnLength;
+  if (Model().storeyConfig.storeyCount <= 0) {
+    h = FrameData().columnGen.columnLength;
   } else if (N.storey > 0) {
     int s = N.storey;
-    int t = std::clamp(s - g_ColumnGenParams.storeysSpanned, 0, g_StoreyConfig.storeyCount);
-    h = g_StoreyConfig.GetElevation(s) - g_StoreyConfig.GetElevation(t);
+    int t = std::clamp(s - FrameData().columnGen.storeysSpanned, 0, Model().storeyConfig.storeyCount);
+    h = Model().storeyConfig.GetElevation(s) - Model().storeyConfig.GetElevation(t);
   }
-  if (std::fabs(h) < g_DrawOptions.VerticalNodeSpacing) return 0;
+  if (std::fabs(h) < Model().drawOptions.VerticalNodeSpacing) return 0;
   NodePoint p{N.x, N.y, N.z - h};
   int lower = MakeNode(p);
   if (lower <= 0) return 0;
-  if (!g_ProjectData.NoSplitAtNodes) {
+  if (!Model().project.NoSplitAtNodes) {
     SplitFramesAtNode(n);
     SplitFramesAtNode(lower);
   }
@@ -374,66 +372,59 @@ static bool ConvexQuad(const std::vector<NodePoint>& p) {
   return true;
 }
 
-// Asks for a pair of counts; false on cancel.
-static bool AskPair(const char* prompt, int& c1, int& c2) {
-  std::vector<double> v{static_cast<double>(c1), static_cast<double>(c2)};
-  if (!UI().InputValues(prompt, {"1-2", "2-3"}, v) || v.size() < 2) return false;
-  c1 = static_cast<int>(std::lround(v[0]));
-  c2 = static_cast<int>(std::lround(v[1]));
-  return true;
+// Asks for a pair of counts, again after the refusal while either is below least; false on cancel.
+static bool AskPair(const char* prompt, int least, const char* refusal, int& c1, int& c2) {
+  for (;;) {
+    std::vector<double> v{static_cast<double>(c1), static_cast<double>(c2)};
+    if (!UI().InputValues(prompt, {"1-2", "2-3"}, v) || v.size() < 2) return false;
+    c1 = static_cast<int>(std::lround(v[0]));
+    c2 = static_cast<int>(std::lround(v[1]));
+    if (c1 >= least && c2 >= least) return true;
+    UI().ShowMessageBox(refusal);
+  }
 }
-static bool AskCount(const char* prompt, int& c) {
-  std::vector<double> v{static_cast<double>(c)};
-  if (!UI().InputValues(prompt, {""}, v) || v.empty()) return false;
-  c = static_cast<int>(std::lround(v[0]));
-  return true;
-}
-
-static NodePoint Lerp(const NodePoint& a, const NodePoint& b, double t) {
-  return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+static bool AskCount(const char* prompt, int least, const char* refusal, int& c) {
+  for (;;) {
+    std::vector<double> v{static_cast<double>(c)};
+    if (!UI().InputValues(prompt, {""}, v) || v.empty()) return false;
+    c = static_cast<int>(std::lround(v[0]));
+    if (c >= least) return true;
+    UI().ShowMessageBox(refusal);
+  }
 }
 
 void GenerateColumns(const std::vector<NodePoint>& pts) {
-  if (g_StoreyConfig.storeyCount > 0 && g_StoreyConfig.currentStorey == 0) {
+  if (Model().storeyConfig.storeyCount > 0 && Model().storeyConfig.currentStorey == 0) {
     UI().ShowMessageBox("0层已下不能有柱！");
     return;
   }
-  if (g_ViewSettings.viewMode != 1) {
+  if (Model().viewSettings.viewMode != 1) {
     UI().ShowMessageBox("只能在平面工作平台下生成柱单元！");
     return;
   }
   g_scopeHint = pts;
-  const int saved = g_ViewSettings.currentOperation;
-  g_ViewSettings.currentOperation = 81;
-  g_UndoBuffer.BeginGroup();
+  const int saved = Model().viewSettings.currentOperation;
+  Model().viewSettings.currentOperation = 81;
+  Model().undo.BeginGroup();
   {
     FrameSearchScope scope;
-    if (g_GenInputShape == 1 && !pts.empty()) {
+    if (FrameData().genInputShape == 1 && !pts.empty()) {
       if (int n = MakeNode(pts[0])) AddColumnBelowNode(n);
-    } else if (g_GenInputShape == 4 && pts.size() >= 2) {
-      int c = g_ColumnGenParams.segmentColumns;
-      while (AskCount("请输入沿着捕捉的线段生成柱单元数目（含两端）：", c)) {
-        if (c < 2) {
-          UI().ShowMessageBox("生成的柱单元数目必须大于等于2！");
-          continue;
-        }
-        g_ColumnGenParams.segmentColumns = c;
+    } else if (FrameData().genInputShape == 4 && pts.size() >= 2) {
+      int c = FrameData().columnGen.segmentColumns;
+      if (AskCount("请输入沿着捕捉的线段生成柱单元数目（含两端）：", 2, "生成的柱单元数目必须大于等于2！", c)) {
+        FrameData().columnGen.segmentColumns = c;
         for (int k = 0; k < c; ++k)
           if (int n = MakeNode(Lerp(pts[0], pts.back(), static_cast<double>(k) / (c - 1)))) AddColumnBelowNode(n);
-        break;
       }
-    } else if (g_GenInputShape == 5 && pts.size() >= 4) {
+    } else if (FrameData().genInputShape == 5 && pts.size() >= 4) {
       if (!ConvexQuad(pts)) {
         UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
       } else {
-        int c1 = g_ColumnGenParams.gridColumns1, c2 = g_ColumnGenParams.gridColumns2;
-        while (AskPair("输入沿边1-2和2-3生成的柱单元数（含端点，数字表示捕捉时第几个点）:", c1, c2)) {
-          if (c1 < 2 || c2 < 2) {
-            UI().ShowMessageBox("生成的柱单元数目必须都大于等于2！");
-            continue;
-          }
-          g_ColumnGenParams.gridColumns1 = c1;
-          g_ColumnGenParams.gridColumns2 = c2;
+        int c1 = FrameData().columnGen.gridColumns1, c2 = FrameData().columnGen.gridColumns2;
+        if (AskPair("输入沿边1-2和2-3生成的柱单元数（含端点，数字表示捕捉时第几个点）:", 2, "生成的柱单元数目必须都大于等于2！", c1, c2)) {
+          FrameData().columnGen.gridColumns1 = c1;
+          FrameData().columnGen.gridColumns2 = c2;
           for (int i = 0; i < c2; ++i) {
             NodePoint Ai = Lerp(pts[0], pts[3], static_cast<double>(i) / (c2 - 1));
             NodePoint Bi = Lerp(pts[1], pts[2], static_cast<double>(i) / (c2 - 1));
@@ -445,54 +436,44 @@ void GenerateColumns(const std::vector<NodePoint>& pts) {
                 AddColumnBelowNode(n);
             }
           }
-          break;
         }
       }
     }
   }
-  g_UndoBuffer.EndGroup();
-  g_ViewSettings.currentOperation = saved;
+  Model().undo.EndGroup();
+  Model().viewSettings.currentOperation = saved;
   g_scopeHint.clear();
   UI().SetModelModified(true);
 }
 
 void GenerateFrames(const std::vector<NodePoint>& pts) {
   g_scopeHint = pts;
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   {
     FrameSearchScope scope;
-    if ((g_GenInputShape == 1 || g_GenInputShape == 2) && pts.size() >= 2) {
+    if ((FrameData().genInputShape == 1 || FrameData().genInputShape == 2) && pts.size() >= 2) {
       int a = MakeNode(pts[0]), b = MakeNode(pts[1]);
       if (a > 0 && b > 0) AddFrameSplitAtNodes(a, b);
-    } else if (g_GenInputShape == 4 && pts.size() >= 2) {
+    } else if (FrameData().genInputShape == 4 && pts.size() >= 2) {
       int a = MakeNode(pts[0]), b = MakeNode(pts.back());
-      int c = g_ColumnGenParams.segmentFrames;
-      while (a > 0 && b > 0 && AskCount("请输入沿着捕捉的线段生成梁柱单元数目:", c)) {
-        if (c < 1) {
-          UI().ShowMessageBox("单元生成数必须大于0！");
-          continue;
-        }
-        g_ColumnGenParams.segmentFrames = c;
+      int c = FrameData().columnGen.segmentFrames;
+      if (a > 0 && b > 0 && AskCount("请输入沿着捕捉的线段生成梁柱单元数目:", 1, "单元生成数必须大于0！", c)) {
+        FrameData().columnGen.segmentFrames = c;
         int prev = a;
         for (int k = 1; k <= c; ++k) {
           int n = MakeNode(Lerp(pts[0], pts.back(), static_cast<double>(k) / c));
           if (n > 0) AddFrameSplitAtNodes(prev, n);
           prev = n;
         }
-        break;
       }
-    } else if (g_GenInputShape == 5 && pts.size() >= 4) {
+    } else if (FrameData().genInputShape == 5 && pts.size() >= 4) {
       if (!ConvexQuad(pts)) {
         UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
       } else {
-        int m1 = g_ColumnGenParams.gridFrames1, m2 = g_ColumnGenParams.gridFrames2;
-        while (AskPair("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", m1, m2)) {
-          if (m1 < 1 || m2 < 1) {
-            UI().ShowMessageBox("单元生成数必须大于0！");
-            continue;
-          }
-          g_ColumnGenParams.gridFrames1 = m1;
-          g_ColumnGenParams.gridFrames2 = m2;
+        int m1 = FrameData().columnGen.gridFrames1, m2 = FrameData().columnGen.gridFrames2;
+        if (AskPair("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", 1, "单元生成数必须大于0！", m1, m2)) {
+          FrameData().columnGen.gridFrames1 = m1;
+          FrameData().columnGen.gridFrames2 = m2;
           std::vector<int> nodes(static_cast<size_t>(m1 + 1) * (m2 + 1));
           bool ok = true;
           for (int i = 0; i <= m2 && ok; ++i) {
@@ -513,37 +494,36 @@ void GenerateFrames(const std::vector<NodePoint>& pts) {
               if (j < m1) AddFrameSplitAtNodes(n, nodes[static_cast<size_t>(i) * (m1 + 1) + j + 1]);
               if (i < m2) AddFrameSplitAtNodes(n, nodes[static_cast<size_t>(i + 1) * (m1 + 1) + j]);
             }
-          break;
         }
       }
     }
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   g_scopeHint.clear();
   UI().SetModelModified(true);
 }
 
 void DivideSelectedFrames() {
-  if (g_DivideCount < 2) return;
+  if (FrameData().divideCount < 2) return;
   std::vector<int> chosen;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (e->selected) {
       e->selected = 0;
       chosen.push_back(e->number);
     }
   }
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   for (int num : chosen) {
-    if (!FrameTable.IsValidID(num)) continue;
+    if (!FrameData().table.IsValidID(num)) continue;
     NodePoint I, J;
-    if (!FrameTable.GetByID(num)->GetEnds(I, J)) continue;
-    for (int k = 1; k <= g_DivideCount; ++k) {
-      int n = MakeNode(Lerp(J, I, static_cast<double>(k) / g_DivideCount));
+    if (!FrameData().table.GetByID(num)->GetEnds(I, J)) continue;
+    for (int k = 1; k <= FrameData().divideCount; ++k) {
+      int n = MakeNode(Lerp(J, I, static_cast<double>(k) / FrameData().divideCount));
       if (n <= 0) break;
       SplitFrameAtNode(num, n);
     }
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   UI().SetModelModified(true);
 }

@@ -5,17 +5,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/nodes.h"
+#include "model/nodes.h"
 #include "elements/frame/frameelement.h"
 
-extern int g_DivideCount;
-// Input shape of the current generation: 1 point(s), 2 two points, 3 rectangle, 4 segment with
-// a count, 5 four points, 6 arc.
-extern int g_GenInputShape;
 
 // p lies strictly inside the segment a-b: within the node spacing of its line and more than the
 // spacing away from either end along it.
 bool StrictlyInside(const NodePoint& p, const NodePoint& a, const NodePoint& b);
+// p within the node spacing of the line a-b and, along it, between the ends: strict, more than
+// the spacing inside either end; else no more than the spacing beyond them.
+bool NearSegment(const NodePoint& p, const NodePoint& a, const NodePoint& b, bool strict);
 // Crossing of the segments a1-a2 and b1-b2 (ends included, within the node spacing); the point
 // on b in X.
 bool Crossing(const NodePoint& A1, const NodePoint& A2, const NodePoint& B1, const NodePoint& B2, NodePoint& X);
@@ -44,5 +43,5 @@ private:
   bool owner;
 };
 // A node that comes in during a scope (no-op outside one). Elements reach the grid through
-// g_FrameAddedHook, which the scope sets while it is open.
+// FrameData().addedHook, which the scope sets while it is open.
 void SearchIndexAddNode(int number);

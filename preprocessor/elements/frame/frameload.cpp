@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/elementtable.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 
@@ -17,8 +19,6 @@ constexpr double kEps = 1e-5;
 bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
 }  // namespace
 
-CValueArray<FrameLoad> FrameLoadArray(0, 128);
-FrameLoadInput g_FrameLoadInput;
 
 const char* const kFrameLoadKeys[18] = {"PX",  "PY",  "PZ",  "P1",  "P2",  "P3",  "MXX", "MYY", "MZZ",
                                         "M11", "M22", "M33", "FX",  "FY",  "FZ",  "F1",  "F2",  "F3"};
@@ -73,15 +73,8 @@ bool FrameLoadPoints::IsRelative() const {
 }
 
 // Classification of a position list: bit 1 relative positions present, bit 2 absolute.
-static int Forms(const float* p, int n) {
-  int f = 0;
-  for (int i = 0; i < n; ++i) {
-    if (p[i] < -kEps) f |= 1;
-    if (p[i] > kEps) f |= 2;
-  }
-  return f;
-}
-static int Forms(const double* p, int n) {
+template <class T>
+static int Forms(const T* p, int n) {
   int f = 0;
   for (int i = 0; i < n; ++i) {
     if (p[i] < -kEps) f |= 1;
@@ -285,18 +278,23 @@ void FrameLoadPoints::Simplify() {
   if (Count() == 1) Clear();
 }
 
-void FrameLoadPoints::SplitPolyline(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const {
+bool FrameLoadPoints::SplitAtEnd(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const {
   first.Clear();
   second.Clear();
-  if (IsZero() || std::fabs(L) < kEps) return;
+  if (IsZero() || std::fabs(L) < kEps) return true;
   if (std::fabs(b) < kEps) {
     second = *this;
-    return;
+    return true;
   }
   if (std::fabs(L - b) < kEps) {
     first = *this;
-    return;
+    return true;
   }
+  return false;
+}
+
+void FrameLoadPoints::SplitPolyline(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const {
+  if (SplitAtEnd(L, b, first, second)) return;
   const bool rel = IsRelative();
   const double cut = rel ? b / L : b;
   const int n = Count();
@@ -329,17 +327,7 @@ void FrameLoadPoints::SplitPolyline(double L, double b, FrameLoadPoints& first, 
 }
 
 void FrameLoadPoints::SplitConcentrated(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const {
-  first.Clear();
-  second.Clear();
-  if (IsZero() || std::fabs(L) < kEps) return;
-  if (std::fabs(b) < kEps) {
-    second = *this;
-    return;
-  }
-  if (std::fabs(L - b) < kEps) {
-    first = *this;
-    return;
-  }
+  if (SplitAtEnd(L, b, first, second)) return;
   const bool rel = IsRelative();
   for (int k = 0; k < Count(); ++k) {
     double e = rel ? -positions[k] * L : positions[k];
@@ -603,14 +591,7 @@ void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out) {
 }
 
 int FindOrAddFrameLoad(const FrameLoad& load) {
-  if (load.IsZero()) return 0;
-  for (int i = 0; i < FrameLoadArray.GetCount(); ++i)
-    if (FrameLoadArray.GetAt(i) == load) return i + 1;
-  if (!FrameLoadArray.Add(load)) {
-    UI().ShowMessageBox("梁柱单元荷载太多!");
-    return 0;
-  }
-  return FrameLoadArray.GetCount();
+  return FindOrAddLoad(FrameLoadData().loads, load, [](const FrameLoad& l) { return l.IsZero(); }, "梁柱单元荷载太多!");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,7 +648,7 @@ void FrameLoadShape::ApplyInterpolation(int nodeI, int nodeJ) {
   int ends[2] = {nodeI, nodeJ};
   for (int k = 0; k < 2; ++k) {
     NodePoint P{};
-    if (NodeTable.IsValidID(ends[k])) NodeTable.GetByID(ends[k])->GetPoint(P);
+    if (Model().nodes.IsValidID(ends[k])) Model().nodes.GetByID(ends[k])->GetPoint(P);
     t[k] = ((P.x - point1[0]) * d[0] + (P.y - point1[1]) * d[1] + (P.z - point1[2]) * d[2]) / dd;
   }
   double p[2] = {0, -1}, v[2] = {value1 + (value2 - value1) * t[0], value1 + (value2 - value1) * t[1]};
@@ -730,14 +711,4 @@ void FrameLoadInput::Read(PrjReader& r, int version) {
 // ---------------------------------------------------------------------------------------------
 // Undo of load changes
 
-void FrameLoadTableMark::TakeBack() {
-  stash.clear();
-  for (int i = countBefore; i < FrameLoadArray.GetCount(); ++i) stash.push_back(FrameLoadArray.GetAt(i));
-  if (FrameLoadArray.GetCount() > countBefore) FrameLoadArray.SetSize(countBefore);
-}
 
-void FrameLoadTableMark::PutBack() {
-  if (FrameLoadArray.GetCount() != countBefore) return;  // the table moved on: keep it as it is
-  for (const FrameLoad& l : stash) FrameLoadArray.Add(l);
-  stash.clear();
-}

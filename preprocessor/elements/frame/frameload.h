@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/prjio.h"
-#include "app/undo.h"
+#include "model/prjio.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "kavellib/valuearray.h"
 
@@ -48,6 +49,9 @@ struct FrameLoadPoints {
   // Cut at distance b of an element of length L into the part I..b and b..J.
   void SplitPolyline(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const;
   void SplitConcentrated(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const;
+  // The cuts that need no interpolation: an empty list or element (both parts empty), a cut at
+  // I (all to the second part) or at J (all to the first). True when it has split the list.
+  bool SplitAtEnd(double L, double b, FrameLoadPoints& first, FrameLoadPoints& second) const;
   // The list of the element that joins elements of lengths a and b (orientation 1: first's I
   // meets second's J, 2: first's J meets second's I, 3: both I, 4: both J).
   void Join(double a, double b, const FrameLoadPoints& first, const FrameLoadPoints& second, int orientation);
@@ -98,7 +102,6 @@ void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out);
 extern const char* const kFrameLoadKeys[18];
 
 // The global load table; elements refer to records by 1-based number.
-extern CValueArray<FrameLoad> FrameLoadArray;
 // 0 for a zero record; else the number of an equal record, appending one when none is equal.
 int FindOrAddFrameLoad(const FrameLoad& load);
 
@@ -131,14 +134,17 @@ struct FrameLoadInput {
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
 };
-extern FrameLoadInput g_FrameLoadInput;
-
-// Marks the length of the load table at a change, so that undoing the change can take back the
-// records the change appended (nothing else refers to them then) and redoing can put them back.
-struct FrameLoadTableMark {
-  int countBefore = 0;
-  std::vector<FrameLoad> stash;
-  void Mark() { countBefore = FrameLoadArray.GetCount(); }
-  void TakeBack();
-  void PutBack();
+// The model store's part of the beam-column loads: the load table, whose records elements refer
+// to by 1-based number, and the load panel's input.
+struct FrameLoadState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel, as a project is read
+  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
+  // run by SetDefaultSettings).
+  static constexpr PartLife kLife = PartLife::kSession;
+  FrameLoadState() : loads(0, 128) {}
+  CValueArray<FrameLoad> loads;
+  FrameLoadInput input;
 };
+inline FrameLoadState& FrameLoadData() { return Model().part<FrameLoadState>(); }
+

@@ -5,25 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 
-FrameLoadListUndo::FrameLoadListUndo(int n, const LoadCaseList& l, int loadCountBefore) : number(n), loads(l) {
-  mark.countBefore = loadCountBefore;
-}
 
-int FrameLoadListUndo::Undo() {
-  if (FrameTable.IsValidID(number)) std::swap(FrameTable.GetByID(number)->loads, loads);
-  mark.TakeBack();
-  return 0;
-}
 
-int FrameLoadListUndo::Redo() {
-  mark.PutBack();
-  if (FrameTable.IsValidID(number)) std::swap(FrameTable.GetByID(number)->loads, loads);
-  return 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Commands
@@ -33,27 +21,17 @@ int FrameLoadListUndo::Redo() {
 // shared load table and replaces the element's entry, with one undo group for the command.
 template <class Edit>
 static void EditSelectedFrameLoads(Edit edit) {
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
-    FrameElement* e = FrameTable.GetAt(pos);
-    if (!e->selected) continue;
-    e->selected = 0;
-    FrameLoad W;
-    const LoadCaseEntry* ent = e->loads.FindCase(lc);
-    if (ent && ent->GetInt() >= 1 && ent->GetInt() <= FrameLoadArray.GetCount()) W = FrameLoadArray.GetAt(ent->GetInt() - 1);
-    edit(*e, W);
-    int before = FrameLoadArray.GetCount();
-    int n = FindOrAddFrameLoad(W);
-    g_UndoBuffer.Add(new FrameLoadListUndo(e->number, e->loads, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
-  g_UndoBuffer.EndGroup();
+  Frames::EditSelectedLoads(
+      [&](FrameElement& e, FrameLoad& W) {
+        edit(e, W);
+        return true;
+      },
+      FindOrAddFrameLoad);
   UI().SetModelModified(true);
 }
 
 void ApplyFrameLoads() {
-  FrameLoadShape& shape = g_FrameLoadInput.shape;
+  FrameLoadShape& shape = FrameLoadData().input.shape;
   const FrameLoadPoints saved = shape.points;
   EditSelectedFrameLoads([&](FrameElement& elem, FrameLoad& W) {
     FrameElement* e = &elem;
@@ -98,9 +76,9 @@ void ApplyFrameLoads() {
 
 void ApplyFrameTemperature() {
   EditSelectedFrameLoads([](FrameElement&, FrameLoad& W) {
-    W.prestress = g_FrameLoadInput.prestress;
-    W.t1 = g_FrameLoadInput.t1;
-    W.t2 = g_FrameLoadInput.t2;
-    W.t3 = g_FrameLoadInput.t3;
+    W.prestress = FrameLoadData().input.prestress;
+    W.t1 = FrameLoadData().input.t1;
+    W.t2 = FrameLoadData().input.t2;
+    W.t3 = FrameLoadData().input.t3;
   });
 }

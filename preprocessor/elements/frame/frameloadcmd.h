@@ -9,13 +9,3 @@
 void ApplyFrameLoads();
 void ApplyFrameTemperature();
 
-// Undo record of the load and temperature commands: the element's load list before the change.
-class FrameLoadListUndo : public UndoRecord {
-public:
-  FrameLoadListUndo(int number, const LoadCaseList& loads, int loadCountBefore);
-  int Undo() override;
-  int Redo() override;
-  int number;
-  LoadCaseList loads;
-  FrameLoadTableMark mark;
-};

@@ -2,20 +2,7 @@
 // positions of their end nodes.
 #pragma once
 
-// A picked element becomes selected; a selected one is unselected only with toggle. True when
-// its selection changed.
-template <class Element>
-bool PickToggle(Element& e, bool toggle) {
-  if (!e.selected) {
-    e.selected = 1;
-    return true;
-  }
-  if (toggle) {
-    e.selected = 0;
-    return true;
-  }
-  return false;
-}
+#include "elements/common/elementpick.h"
 
 // Kinds: 'F' every beam-column, 'B' beams only, 'C' elements that are not beams. 'B' and 'C' do
 // nothing in a model without storeys. Each returns true when it changed some element.
@@ -23,6 +10,3 @@ bool SelectFramesInRect(int left, int top, int right, int bottom, bool toggle, b
 bool SelectFramesOnLine(int x1, int y1, int x2, int y2, bool toggle, bool storeyRange, char kind);
 bool SelectFramesInPolygon(int n, const int* xs, const int* ys, bool toggle, bool storeyRange, char kind);
 bool PickFrameAtPoint(int x, int y, bool toggle, bool storeyRange, char kind);
-
-// The projection of a model point to a view pixel (the view's transform; tests set their own).
-extern void (*g_FrameToScreen)(const double p[3], int& x, int& y);

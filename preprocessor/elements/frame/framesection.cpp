@@ -3,29 +3,32 @@
 // plug the beam-column kind into the model store.
 #include "elements/frame/framesection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
-#include "app/interaction.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/frame/elevationset.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 
 void SaveFrames(PrjWriter& w) {
   UI().ShowStatusText("正存入梁柱单元信息...");
-  g_FrameLoadInput.Write(w);
-  WriteFrameRecords(w);
-  w.I32(g_SectionArray.GetCount());
-  for (int i = 0; i < g_SectionArray.GetCount(); ++i) g_SectionArray.GetAt(i).Write(w);
-  w.I32(g_VarSectionArray.GetCount());
-  for (int i = 0; i < g_VarSectionArray.GetCount(); ++i) g_VarSectionArray.GetAt(i).Write(w);
-  w.I32(FrameLoadArray.GetCount());
-  for (int i = 0; i < FrameLoadArray.GetCount(); ++i) FrameLoadArray.GetAt(i).Write(w);
+  FrameLoadData().input.Write(w);
+  Frames::WriteRecords(w);
+  w.I32(Model().sections.GetCount());
+  for (int i = 0; i < Model().sections.GetCount(); ++i) Model().sections.GetAt(i).Write(w);
+  w.I32(Model().varSections.GetCount());
+  for (int i = 0; i < Model().varSections.GetCount(); ++i) Model().varSections.GetAt(i).Write(w);
+  w.I32(FrameLoadData().loads.GetCount());
+  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i) FrameLoadData().loads.GetAt(i).Write(w);
 }
 
 static bool Fail(PrjReader& r, const char* message) {
@@ -109,8 +112,8 @@ bool ConvertOldFrameLoads(PrjReader& r, int V) {
   if (r.Fail()) return false;
   if (p == 0 || q == 0) return true;
   static const int order[13] = {0, 1, 5, 6, 7, 2, 3, 4, 8, 9, 10, 11, 12};
-  for (int pos = 0; pos < FrameTable.GetCount(); ++pos) {
-    FrameElement* e = FrameTable.GetAt(pos);
+  for (int pos = 0; pos < FrameData().table.GetCount(); ++pos) {
+    FrameElement* e = FrameData().table.GetAt(pos);
     const double L = e->Length();
     for (int i = e->loads.GetCount() - 1; i >= 0; --i) {
       LoadCaseEntry ent = e->loads.GetAt(i);
@@ -135,58 +138,49 @@ bool ConvertOldFrameLoads(PrjReader& r, int V) {
 
 int LoadFrames(PrjReader& r, int V) {
   UI().ShowStatusText("正装入梁柱单元信息...");
-  g_FrameLoadInput.Read(r, V);
+  FrameLoadData().input.Read(r, V);
   if (V >= 460 && V < 600) {
     FrameLoadInput scratch;
     scratch.Read(r, V);
   }
-  int32_t n = r.I32();
-  if (r.Fail()) return 0;
-  // A record has at least 55 bytes (the smallest old form).
-  if (n < 0 || static_cast<uint64_t>(n) * 55 > r.Remaining()) return Fail(r, "梁柱单元太多!");
-  // The table's blocks for all n records at once; each record is decoded straight into its
-  // slot (a table reloaded keeps its blocks, so the records of the model before are read over,
-  // their load and cable lists' buffers reused).
-  if (!FrameTable.SetSize(static_cast<int>(FrameTable.GetCount() + n))) return Fail(r, "梁柱单元太多!");
-  if (ReadFrameRecords(r, V, n) != n) return r.Fail() ? 0 : Fail(r, "梁柱单元太多!");
-  if (r.Fail()) return 0;
+  // A record has at least 55 bytes (the smallest old form). The table's blocks are taken for
+  // all records at once, each record decoded straight into its slot (a table reloaded keeps its
+  // blocks, so the records of the model before are read over, their load and cable lists'
+  // buffers reused).
+  if (!Frames::ReadRecords(r, V, 55, "梁柱单元太多!")) return 0;
   if (V < 600) {
     int32_t m = r.I32();
     int old = 0;
     if (r.Fail() || m < 0) return Fail(r, "梁柱单元材料数太多!");
     if (!AppendOldMaterials(r, m, "梁柱单元材料数太多!", old)) return 0;
-    if (m > 0)
-      for (int p = 0; p < FrameTable.GetCount(); ++p) {
-        FrameElement* e = FrameTable.GetAt(p);
-        if (e->material > 0) e->material = static_cast<int16_t>(e->material + old);
-      }
+    Frames::OffsetMaterials(m, old);
   }
   int32_t s = r.I32();
   if (r.Fail()) return 0;
-  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Reserve(g_SectionArray, s))
+  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Reserve(Model().sections, s))
     return Fail(r, "梁柱单元截面数太多!");
   for (int32_t i = 0; i < s && !r.Fail(); ++i) {
-    SectRecord* sr = g_SectionArray.AppendNew();
+    SectRecord* sr = Model().sections.AppendNew();
     sr->Read(r, V);
     if (V < 600) sr->name = FormatC("截面%d", i + 1);
   }
   if (V >= 611) {
     int32_t v = r.I32();
     if (r.Fail()) return 0;
-    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Reserve(g_VarSectionArray, v))
+    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Reserve(Model().varSections, v))
       return Fail(r, "梁柱单元变截面数太多!");
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) g_VarSectionArray.AppendNew()->Read(r, V);
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) Model().varSections.AppendNew()->Read(r, V);
   }
   if (V >= 520) {
     int32_t c = r.I32();
     if (r.Fail()) return 0;
     // 12 bytes of numbers and 18 list counts at least.
-    if (c < 0 || static_cast<uint64_t>(c) * 36 > r.Remaining() || !Reserve(FrameLoadArray, c))
+    if (c < 0 || static_cast<uint64_t>(c) * 36 > r.Remaining() || !Reserve(FrameLoadData().loads, c))
       return Fail(r, "梁柱单元荷载太多!");
     for (int32_t i = 0; i < c && !r.Fail(); ++i) {
       FrameLoad ld;
       ld.Read(r, V);
-      FrameLoadArray.Add(ld);
+      FrameLoadData().loads.Add(ld);
     }
     return r.Fail() ? 0 : 1;
   }
@@ -196,57 +190,31 @@ int LoadFrames(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Hooks into the model store
 
-static void ClearFrames() {
-  FrameTable.Clear();
-  FrameLoadArray.SetSize(0);
-}
-
-static void ScaleFrameUnits(double F, double, double L) {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) FrameTable.GetAt(p)->ScaleUnits(L);
-  for (int i = 0; i < FrameLoadArray.GetCount(); ++i) FrameLoadArray[i].ScaleUnits(F, L);
-  g_FrameLoadInput.ScaleUnits(F, L);
-  g_ColumnGenParams.ScaleUnits(L);
-  for (float& v : g_RigidZoneParams) v = static_cast<float>(v * L);
+void FrameTraits::ScaleUnits(double F, double, double L) {
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) FrameData().table.GetAt(p)->ScaleUnits(L);
+  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i) FrameLoadData().loads[i].ScaleUnits(F, L);
+  FrameLoadData().input.ScaleUnits(F, L);
+  FrameData().columnGen.ScaleUnits(L);
+  for (float& v : FrameData().rigidZoneParams) v = static_cast<float>(v * L);
   ScaleElevations(L);
 }
 
-static void RewriteFrameNodes(const int* map, int H) {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    if (e->nodeI >= 1 && e->nodeI <= H) e->nodeI = map[e->nodeI - 1];
-    if (e->nodeJ >= 1 && e->nodeJ <= H) e->nodeJ = map[e->nodeJ - 1];
-  }
+void FrameTraits::DefaultInputs() {
+  FrameState& s = FrameData();
+  s.columnGen = ColumnGenParams();
+  s.divideCount = 2;
+  s.genInputShape = 1;
+  std::fill(std::begin(s.rigidZoneParams), std::end(s.rigidZoneParams), 0.0f);
+  FrameLoadData().input = FrameLoadInput();
 }
 
-static bool FrameWithBoth(int a, int b, CString& text) {
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement* e = FrameTable.GetAt(p);
-    if ((e->nodeI == a && e->nodeJ == b) || (e->nodeI == b && e->nodeJ == a)) {
-      text = FormatC("%d号梁柱", e->number);
-      return true;
-    }
-  }
-  return false;
+void FrameTraits::UpdateStorey(FrameElement& e) {
+  int s = -1;
+  for (int n : {e.nodeI, e.nodeJ})
+    if (Model().nodes.IsValidID(n)) s = std::max<int>(s, Model().nodes.GetByID(n)->storey);
+  e.storey = static_cast<int16_t>(s);
 }
 
-static int FrameExists(int n) { return FrameTable.IsValidID(n) ? 1 : 0; }
-
-// An element belongs to the higher storey of its two nodes (the nodes are recomputed first).
-static void RecomputeFrameStoreys() {
-  StoreyRecord* recs = StoreyRecords();
-  if (recs)
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) recs[s].frames.RemoveAll();
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
-    int s = -1;
-    for (int n : {e->nodeI, e->nodeJ})
-      if (NodeTable.IsValidID(n)) s = std::max<int>(s, NodeTable.GetByID(n)->storey);
-    e->storey = static_cast<int16_t>(s);
-    if (recs && s >= 0) AddToStorey(kStoreyFrames, s, e->number);
-  }
-}
-
-float g_RigidZoneParams[6] = {};
 
 void InstallFrameKind() {
   static bool done = false;
@@ -256,14 +224,7 @@ void InstallFrameKind() {
   if (done) return;
   done = true;
   // Kept blocks: a reload reads over the records of the model before (see InstallNodeSection).
-  FrameTable.SetKeepBlocks(true);
-  RegisterClearHook(kClearFrames, ClearFrames);
-  RegisterUnitScaler(ScaleFrameUnits);
-  NodeReferenceHooks h;
-  h.rewrite = RewriteFrameNodes;
-  h.elementWithBoth = FrameWithBoth;
-  RegisterNodeReferenceHooks(h);
+  FrameData().table.SetKeepBlocks(true);
+  Frames::InstallStoreHooks();
   InstallFrameModelHooks();
-  StoreyHooks(kStoreyFrames).exists = FrameExists;
-  StoreyHooks(kStoreyFrames).recompute = RecomputeFrameStoreys;
 }

@@ -5,18 +5,19 @@
 #include <cmath>
 #include <string>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/nodes.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/nodes.h"
 #include "elements/frame/frameelement.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 #include "view/geometry.h"
+#include "model/vekstore.h"
 
 static constexpr uint8_t kTranslations = 1 | 2 | 4;
 static const uint8_t kRotationBit[3] = {8, 16, 32};
 
-static ModelNode* Node(int n) { return n > 0 && NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+static ModelNode* Node(int n) { return n > 0 && Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 static bool HeldInTranslation(int n) {
   const ModelNode* m = Node(n);
   return m && (m->restraint & kTranslations);
@@ -30,41 +31,42 @@ static bool Point(int n, double p[3]) {
 
 // Neighbour positions (0-based) A, B, C of position i; -1 where the table has none. For the
 // "P(x) or P(y)" entries the first is taken when its node number is above 0.
-static void Neighbours(const SolidElement& e, int i, int out[3]) {
+//
+// Hexahedra and wedges are prisms over a base of m corners (4 and 3): the m lower corners, the m
+// upper corners, then for the quadratic forms (5m nodes) the m lower edge middles, the m upper
+// edge middles and the m vertical edge middles. Their tables are one table over m.
+static void PrismNeighbours(const SolidElement& e, int m, int i, int out[3]) {
   const int n = e.NodeCount();
   auto at = [&](int p) { return p >= 0 && p < n ? e.nodes[static_cast<size_t>(p)] : 0; };
-  out[0] = out[1] = out[2] = -1;
   auto set = [&](int a, int b, int c) { out[0] = a, out[1] = b, out[2] = c; };
+  if (n >= 5 * m) {
+    if (i < m) set(i + 4 * m, i + 2 * m, i == 0 ? 3 * m - 1 : i + 2 * m - 1);
+    else if (i < 2 * m) set(i + 3 * m, i + 2 * m, i == m ? 4 * m - 1 : i + 2 * m - 1);
+    else if (i < 4 * m)
+      set(i - 2 * m, (i == 3 * m - 1 || i == 4 * m - 1) ? i - (3 * m - 1) : i - (2 * m - 1), i < 3 * m ? i - m : i - 3 * m);
+    else set(i - 4 * m, i - 3 * m, at(i - 2 * m) > 0 ? i - 2 * m : i - (4 * m - 1));
+  } else if (i < m) {
+    set(i + m, i == 0 ? m - 1 : i - 1, i == m - 1 ? 0 : i + 1);
+  } else if (i < 2 * m) {
+    set(i - m, i == m ? 2 * m - 1 : i - 1, i == 2 * m - 1 ? m : i + 1);
+  }
+}
+
+static void Neighbours(const SolidElement& e, int i, int out[3]) {
+  out[0] = out[1] = out[2] = -1;
   if (e.kind == kSolidHexahedron) {
-    if (n >= 20) {
-      if (i <= 3) set(i + 16, i + 8, i == 0 ? 11 : i + 7);
-      else if (i <= 7) set(i + 12, i + 8, i == 4 ? 15 : i + 7);
-      else if (i <= 15) set(i - 8, (i == 11 || i == 15) ? i - 11 : i - 7, i < 12 ? i - 4 : i - 12);
-      else set(i - 16, i - 12, at(i - 8) > 0 ? i - 8 : i - 15);
-    } else if (i <= 3) {
-      set(i + 4, i == 0 ? 3 : i - 1, i == 3 ? 0 : i + 1);
-    } else if (i <= 7) {
-      set(i - 4, i == 4 ? 7 : i - 1, i == 7 ? 4 : i + 1);
-    }
+    PrismNeighbours(e, 4, i, out);
+  } else if (e.kind == kSolidWedge) {
+    PrismNeighbours(e, 3, i, out);
   } else if (e.kind == kSolidTetrahedron) {
-    if (n >= 10) {
+    auto set = [&](int a, int b, int c) { out[0] = a, out[1] = b, out[2] = c; };
+    if (e.NodeCount() >= 10) {
       if (i <= 2) set(i + 7, i + 4, i == 0 ? 6 : i + 3);
       else if (i == 3) set(7, 8, 9);
       else if (i <= 6) set(i - 4, i == 6 ? 0 : i - 3, 3);
       else set(i - 7, i == 7 ? 2 : i - 8, 3);
     } else if (i <= 3) {
       set((i + 1) % 4, (i + 2) % 4, (i + 3) % 4);
-    }
-  } else if (e.kind == kSolidWedge) {
-    if (n >= 15) {
-      if (i <= 2) set(i + 12, i + 6, i == 0 ? 8 : i + 5);
-      else if (i <= 5) set(i + 9, i + 6, i == 3 ? 11 : i + 5);
-      else if (i <= 11) set(i - 6, (i == 8 || i == 11) ? i - 8 : i - 5, i < 9 ? i - 3 : i - 9);
-      else set(i - 12, i - 9, at(i - 6) > 0 ? i - 6 : i - 11);
-    } else if (i <= 2) {
-      set(i + 3, i == 0 ? 2 : i - 1, i == 2 ? 0 : i + 1);
-    } else if (i <= 5) {
-      set(i - 3, i == 3 ? 5 : i - 1, i == 5 ? 3 : i + 1);
     }
   }
 }
@@ -92,16 +94,16 @@ static void CollectPenaltyCandidates(PenaltyBuilder& b) {
   auto raise = [&](int n, int s) {
     if (n >= 1 && static_cast<size_t>(n) < H) storeyOf[static_cast<size_t>(n)] = std::max<int16_t>(storeyOf[static_cast<size_t>(n)], static_cast<int16_t>(s));
   };
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement* f = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement* f = FrameData().table.GetAt(p);
     raise(f->nodeI, f->storey), raise(f->nodeJ, f->storey);
   }
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* s = ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement* s = ShellData().table.GetAt(p);
     for (int k = 0; k < 4; ++k) raise(s->nodes[k], s->storey);
   }
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    const SolidElement& e = *SolidTable.GetAt(p);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+    const SolidElement& e = *SolidData().table.GetAt(p);
     for (int i = 0; i < e.NodeCount(); ++i) {
       const int n = e.nodes[static_cast<size_t>(i)];
       if (n <= 0 || static_cast<size_t>(n) >= H || b.nonSolidCount[static_cast<size_t>(n)] < 1) continue;
@@ -144,7 +146,7 @@ static bool ChoosePenaltyTriangle(PenaltyCoupling& c) {
   if (!Point(c.node, X)) return false;
   double best = -10;
   int bi = -1, bj = -1, bl = -1;
-  const double tol = g_DrawOptions.NodeSpacing;
+  const double tol = Model().drawOptions.NodeSpacing;
   for (int i = 0; i < k; ++i)
     for (int j = i + 1; j < k; ++j)
       for (int l = j + 1; l < k; ++l) {
@@ -179,12 +181,12 @@ done:
 }
 
 void BuildPenaltyCouplings(PenaltyBuilder& b) {
-  if (SolidTable.GetCount() == 0 || g_ProjectData.solidsWithRotations) return;
+  if (SolidData().table.GetCount() == 0 || Model().project.solidsWithRotations) return;
   UI().ShowStatusText("正在形成保证协调连接的罚关系");
-  const int H = NodeTable.GetCount() ? NodeTable.LastID() : 0;
+  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
   b.nonSolidCount.assign(static_cast<size_t>(H) + 1, -1);
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    for (int32_t n : SolidTable.GetAt(p)->nodes) {
+  for (int p = 0; p < SolidData().table.GetCount(); ++p)
+    for (int32_t n : SolidData().table.GetAt(p)->nodes) {
       ModelNode* m = Node(n);
       if (!m || n > H) continue;
       int16_t& c = b.nonSolidCount[static_cast<size_t>(n)];
@@ -192,8 +194,8 @@ void BuildPenaltyCouplings(PenaltyBuilder& b) {
       --c;
     }
   // Membranes attached to solids leave the node no bending (Rx, Ry), plates no drilling (Rz).
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* s = ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement* s = ShellData().table.GetAt(p);
     if (s->type == 0) continue;
     for (int k = 0; k < s->CornerCount(); ++k) {
       const int n = s->nodes[k];
@@ -223,7 +225,7 @@ void BuildPenaltyCouplings(PenaltyBuilder& b) {
 static int WritePenaltyGroups(PenaltyCoupling& c, int s, std::string& out) {
   double Q[3][3];
   for (int i = 0; i < 3; ++i) Point(c.candidates[static_cast<size_t>(i)], Q[i]);
-  const double tol = g_DrawOptions.VerticalNodeSpacing + 1e-8;
+  const double tol = Model().drawOptions.VerticalNodeSpacing + 1e-8;
   int pair[3][2];
   for (int d = 0; d < 3; ++d) {
     int first = d, second = (d + 1) % 3;
@@ -275,7 +277,7 @@ static int WritePenaltyGroups(PenaltyCoupling& c, int s, std::string& out) {
 }
 
 void WritePenaltySegment(PenaltyBuilder& b, FILE* f) {
-  if (b.couplings.empty() || g_ProjectData.solidsWithRotations) return;
+  if (b.couplings.empty() || Model().project.solidsWithRotations) return;
   int count = 0;
   for (const PenaltyCoupling& c : b.couplings) {
     const ModelNode* m = Node(c.node);
@@ -299,8 +301,8 @@ void WritePenaltySegment(PenaltyBuilder& b, FILE* f) {
 // ---------------------------------------------------------------------------------------------
 // Export
 
-#include "app/exportcontext.h"
-#include "app/modelkinds.h"
+#include "model/exportcontext.h"
+#include "model/modelkinds.h"
 
 namespace {
 
@@ -319,6 +321,10 @@ int PenaltyGroups(ExportContext& ctx) {
   return 1;
 }
 
+void PenaltyStages(const std::function<void(int, int16_t&)>& fn) {
+  for (PenaltyCoupling& c : g_ExportPenalty.couplings) fn(c.storey, c.stage);
+}
+
 void PenaltyFinish() {
   if (g_SolidHooks.exportFinish) g_SolidHooks.exportFinish();
   g_ExportPenalty.Clear();
@@ -334,5 +340,6 @@ void InstallPenaltyExport() {
   h.exportRestraintMasks = PenaltyRestraintMasks;
   h.exportGroups = PenaltyGroups;
   h.exportFinish = PenaltyFinish;
+  h.visitExportStages = PenaltyStages;
   RegisterElementKind(h);
 }

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/modelstore.h"
+#include "model/modelstore.h"
+#include "model/vekstore.h"
 #include "elements/polygon/screenpolygon.h"
 
 void PointList::Set(int n, const Point* points) {
@@ -64,10 +65,10 @@ namespace {
 
 int WriteBoundaries(FILE* f, void*) {
   uint8_t b[4];
-  const int32_t n = static_cast<int32_t>(g_MeshBoundaryArray.size());
+  const int32_t n = static_cast<int32_t>(Model().meshBoundaries.size());
   for (int k = 0; k < 4; ++k) b[k] = static_cast<uint8_t>(static_cast<uint32_t>(n) >> (8 * k));
   if (std::fwrite(b, 1, 4, f) != 4) return 0;
-  for (const auto& boundary : g_MeshBoundaryArray) {
+  for (const auto& boundary : Model().meshBoundaries) {
     PointList L;
     L.Set(static_cast<int>(boundary.size()), boundary.data());
     if (!L.Write(f)) return 0;
@@ -76,7 +77,7 @@ int WriteBoundaries(FILE* f, void*) {
 }
 
 int ReadBoundaries(FILE* f, void*) {
-  g_MeshBoundaryArray.clear();
+  Model().meshBoundaries.clear();
   uint8_t b[4];
   if (std::fread(b, 1, 4, f) != 4) return 0;
   const int32_t n = static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
@@ -84,12 +85,12 @@ int ReadBoundaries(FILE* f, void*) {
   for (int32_t i = 0; i < n; ++i) {
     PointList L;
     if (!L.Read(f)) {
-      g_MeshBoundaryArray.clear();
+      Model().meshBoundaries.clear();
       return 0;
     }
     std::vector<std::array<double, 3>> boundary(static_cast<size_t>(L.Count()));
     for (int k = 0; k < L.Count(); ++k) boundary[static_cast<size_t>(k)] = L[k];
-    g_MeshBoundaryArray.push_back(std::move(boundary));
+    Model().meshBoundaries.push_back(std::move(boundary));
   }
   return 1;
 }

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/modelstore.h"
-#include "app/nodes.h"
-#include "app/settings.h"
+#include "model/modelstore.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "coloroptions.h"
 #include "depthdraw.h"
 #include "geometry.h"
@@ -98,12 +99,12 @@ bool ScreenPolygon::ContainsXY(double x, double y) const {
 
 bool ScreenPolygon::ContainsWorldPoint(const double p[3]) const {
   double X, Y;
-  g_viewTransform.WorldToViewXY(p, X, Y, nullptr);
+  VekView().transform.WorldToViewXY(p, X, Y, nullptr);
   return ContainsXY(X, Y);
 }
 
 bool ScreenPolygon::ContainsNode(int node) const {
-  const ModelNode* N = NodeTable.IsValidID(node) ? NodeTable.GetByID(node) : nullptr;
+  const ModelNode* N = Model().nodes.IsValidID(node) ? Model().nodes.GetByID(node) : nullptr;
   if (!N) return false;
   const double p[3] = {N->x, N->y, N->z};
   return ContainsWorldPoint(p);
@@ -177,14 +178,14 @@ void ScreenPolygon::Fill(CDC& dc, IntPoint seed, const double plane[3], COLORREF
     for (int x = 0; x < width; ++x) {
       if (M[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 2) continue;
       const int px = left + x, py = top + y;
-      if (px < ViewportRect.left || px >= ViewportRect.right || py < ViewportRect.top || py >= ViewportRect.bottom)
+      if (px < VekView().viewport.left || px >= VekView().viewport.right || py < VekView().viewport.top || py >= VekView().viewport.bottom)
         continue;
-      const long long k = g_DepthBuffer.Index(px, py);
+      const long long k = Depth().buffer.Index(px, py);
       if (k < 0) continue;
       const double depth = plane[0] * px + plane[1] * py + plane[2];
-      if (depth + 0.001 < g_DepthBuffer.At(k)) continue;
+      if (depth + 0.001 < Depth().buffer.At(k)) continue;
       // A pixel painted black hides nothing afterwards.
-      g_DepthBuffer.At(k) = colour == 0 ? DepthBuffer::kEmpty : depth;
+      Depth().buffer.At(k) = colour == 0 ? DepthBuffer::kEmpty : depth;
       dc.SetPixel(px, py, colour);
     }
 }
@@ -201,14 +202,14 @@ bool PointList::operator==(const PointList& o) const {
 }
 
 bool PointList::IsOnWorkPlane() const {
-  switch (WorkPlaneKind) {
+  switch (VekView().workPlaneKind) {
     case 2:
       for (const Point& p : m_points)
-        if (!CurrentElevation.Contains(p.data())) return false;
+        if (!Model().elevations.current.Contains(p.data())) return false;
       return true;
     case 1:
       for (const Point& p : m_points)
-        if (std::fabs(p[2] - PlanPlatformHeight) > PointOnPlaneTolerance) return false;
+        if (std::fabs(p[2] - VekView().planPlatformHeight) > Model().elevations.tolerance) return false;
       return true;
     default:
       return true;
@@ -218,12 +219,12 @@ bool PointList::IsOnWorkPlane() const {
 bool PointList::HitTest(int px, int py) const {
   const int n = Count();
   if (n == 0 || !IsOnWorkPlane()) return false;
-  const double tol = std::max(1, g_ProjectData.snapTargetSize);
+  const double tol = std::max(1, Model().project.snapTargetSize);
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     double A[3] = {0, 0, 0}, B[3] = {0, 0, 0};
-    g_viewTransform.WorldToViewXY(m_points[static_cast<size_t>(i)].data(), A[0], A[1], nullptr);
-    g_viewTransform.WorldToViewXY(m_points[static_cast<size_t>(j)].data(), B[0], B[1], nullptr);
+    VekView().transform.WorldToViewXY(m_points[static_cast<size_t>(i)].data(), A[0], A[1], nullptr);
+    VekView().transform.WorldToViewXY(m_points[static_cast<size_t>(j)].data(), B[0], B[1], nullptr);
     const double P[3] = {double(px), double(py), 0};
     double Q[3], t;
     ProjectPointOnSegment(A, B, P, Q, true, &t);
@@ -236,19 +237,19 @@ bool PointList::ContainsPlanePoint(double a, double b) const {
   const int n = Count();
   if (n < 3) return false;
   std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) g_viewTransform.ToPlaneCoords(m_points[static_cast<size_t>(i)].data(), xs[i], ys[i]);
+  for (int i = 0; i < n; ++i) VekView().transform.ToPlaneCoords(m_points[static_cast<size_t>(i)].data(), xs[i], ys[i]);
   return IsPointInPolygon(n, xs.data(), ys.data(), a, b, 0) == 1;
 }
 
 void PointList::Draw(CDC& dc) const {
   const int n = Count();
   if (n == 0) return;
-  CPen pen(PS_SOLID, 1, static_cast<COLORREF>(g_colorOptions.items[33]));
+  CPen pen(PS_SOLID, 1, static_cast<COLORREF>(ViewColors().items[33]));
   CPen* old = dc.SelectObject(&pen);
   std::vector<CPoint> pts;
   for (int i = 0; i <= n; ++i) {
     int X, Y;
-    g_viewTransform.WorldToScreen(m_points[static_cast<size_t>(i % n)].data(), X, Y, nullptr);
+    VekView().transform.WorldToScreen(m_points[static_cast<size_t>(i % n)].data(), X, Y, nullptr);
     pts.emplace_back(X, Y);
   }
   dc.Polyline(pts.data(), static_cast<int>(pts.size()));

@@ -93,8 +93,5 @@ private:
   std::vector<Point> m_points;
 };
 
-// The model's meshing boundaries (kept with the store's lists, emptied by ClearModel).
-extern std::vector<std::vector<std::array<double, 3>>> g_MeshBoundaryArray;
-
 // Project section 24, the meshing boundaries: int32 count, then each in the PointList form.
 void InstallScreenPolygons();

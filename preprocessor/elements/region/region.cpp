@@ -6,21 +6,20 @@
 #include <cmath>
 #include <map>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/prjio.h"
-#include "app/settings.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/prjio.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/wall/wallelement.h"
 
-std::vector<FloorRegion> RegionTable;
-RegionLoadSetting g_RegionLoadList;
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const ModelNode* Node(int n) { return n > 0 ? NodeTable.GetByID(n) : nullptr; }
+const ModelNode* Node(int n) { return n > 0 ? Model().nodes.GetByID(n) : nullptr; }
 
 // Direction of (du, dv) in degrees in [0, 360), counter-clockwise from e1.
 double Direction(double du, double dv) {
@@ -62,12 +61,12 @@ bool OnSegment(PlanePoint a, PlanePoint b, PlanePoint p, double tol, bool withEn
 }
 
 void FrameEnds(int f, int& a, int& b) {
-  const FrameElement* e = FrameTable.GetByID(f);
+  const FrameElement* e = FrameData().table.GetByID(f);
   a = e ? e->nodeI : 0;
   b = e ? e->nodeJ : 0;
 }
 void WallEnds(int w, int& a, int& b) {
-  const WallElement* e = WallTable.GetByID(w);
+  const WallElement* e = WallData().table.GetByID(w);
   a = e ? e->nodes[2] : 0;
   b = e ? e->nodes[3] : 0;
 }
@@ -104,9 +103,9 @@ void RegionLoads::Set(uint16_t loadCase, float value) {
 }
 
 void ResetRegionLoadList() {
-  g_RegionLoadList = RegionLoadSetting();
-  g_RegionLoadList.loads.Set(1, 4.0f);
-  g_RegionLoadList.loads.Set(2, 2.0f);
+  RegionData().loadList = RegionLoadSetting();
+  RegionData().loadList.loads.Set(1, 4.0f);
+  RegionData().loadList.loads.Set(2, 2.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +169,7 @@ bool RegionOutline::operator==(const RegionOutline& o) const {
 bool RegionOutline::HasNode(int node) const { return std::find(nodes.begin(), nodes.end(), node) != nodes.end(); }
 
 bool RegionOutline::IsOnPlane(double x, double y, double z) const {
-  return std::fabs(plane[0] * x + plane[1] * y + plane[2] * z + plane[3]) < g_PlaneTolerance;
+  return std::fabs(plane[0] * x + plane[1] * y + plane[2] * z + plane[3]) < Model().planeTolerance;
 }
 
 PlanePoint RegionOutline::ToPlane(double x, double y, double z) const {
@@ -189,7 +188,7 @@ bool RegionOutline::IsNodeInside(int node) const {
     if (!q) return false;
     poly.push_back(ToPlane(q->x, q->y, q->z));
   }
-  return InsidePolygon(poly, ToPlane(p->x, p->y, p->z), g_PlaneTolerance);
+  return InsidePolygon(poly, ToPlane(p->x, p->y, p->z), Model().planeTolerance);
 }
 
 int RegionOutline::FindEdgeOf(int node, bool withEnds) const {
@@ -200,7 +199,7 @@ int RegionOutline::FindEdgeOf(int node, bool withEnds) const {
   for (size_t k = 1; k <= n; ++k) {
     const ModelNode *a = Node(nodes[k - 1]), *b = Node(nodes[k % n]);
     if (!a || !b) continue;
-    if (OnSegment(ToPlane(a->x, a->y, a->z), ToPlane(b->x, b->y, b->z), pp, g_DrawOptions.NodeSpacing, withEnds))
+    if (OnSegment(ToPlane(a->x, a->y, a->z), ToPlane(b->x, b->y, b->z), pp, Model().drawOptions.NodeSpacing, withEnds))
       return static_cast<int>(k);
   }
   return 0;
@@ -527,8 +526,8 @@ bool FloorRegion::Build(const double pl[4], const std::vector<PlanePoint>& polyg
   // Nodes of the plane strictly inside the polygon (a node on its boundary is outside).
   std::vector<int32_t> taken;
   std::map<int, PlanePoint> at;
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode& m = *NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& m = *Model().nodes.GetAt(p);
     if (!outline.IsOnPlane(m.x, m.y, m.z)) continue;
     const PlanePoint q = outline.ToPlane(m.x, m.y, m.z);
     if (!InsidePolygon(polygon, q, 0)) continue;
@@ -542,13 +541,13 @@ bool FloorRegion::Build(const double pl[4], const std::vector<PlanePoint>& polyg
   };
   auto enclosed = [&](int a, int b) { return a && b && a != b && at.count(a) && at.count(b) && !crossesPolygon(a, b); };
   std::vector<int> frameList, wallList;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
-    if (!g_ProjectData.hingedBeamsBoundRegions && e.HasPinnedEnds(false)) continue;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    if (!Model().project.hingedBeamsBoundRegions && e.HasPinnedEnds(false)) continue;
     if (enclosed(e.nodeI, e.nodeJ)) frameList.push_back(e.number);
   }
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement& w = *WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement& w = *WallData().table.GetAt(p);
     if (enclosed(w.nodes[2], w.nodes[3])) wallList.push_back(w.number);
   }
   if (!BuildFromMembers(outline.plane, frameList, wallList)) return false;
@@ -566,7 +565,7 @@ bool FloorRegion::Build(const double pl[4], const std::vector<PlanePoint>& polyg
 // Panel search: the faces of the planar graph of the region's members
 
 bool FloorRegion::FindSmallRegions() {
-  if (outline.nodes.size() <= 2 || NodeTable.GetSize() == 0) return false;
+  if (outline.nodes.size() <= 2 || Model().nodes.GetSize() == 0) return false;
   smallRegions.clear();
   struct Vertex {
     PlanePoint p;
@@ -697,7 +696,7 @@ bool FloorRegion::FindSmallRegions() {
 // Table and project section
 
 FloorRegion* FindRegion(int number) {
-  for (FloorRegion& r : RegionTable)
+  for (FloorRegion& r : RegionData().regions)
     if (r.number == number) return &r;
   return nullptr;
 }
@@ -705,7 +704,7 @@ FloorRegion* FindRegion(int number) {
 int FindEqualRegion(const FloorRegion& r, int& freeNumber) {
   freeNumber = 1;
   int found = 0;
-  for (const FloorRegion& s : RegionTable) {  // number order
+  for (const FloorRegion& s : RegionData().regions) {  // number order
     if (s.number == freeNumber) ++freeNumber;
     if (!found && s == r) found = s.number;
   }
@@ -713,30 +712,30 @@ int FindEqualRegion(const FloorRegion& r, int& freeNumber) {
 }
 
 void WriteRegionSection(PrjWriter& w) {
-  w.I32(g_RegionLoadList.mode);
-  w.I16(static_cast<int16_t>(g_RegionLoadList.loads.items.size()));
-  for (auto& e : g_RegionLoadList.loads.items) {
+  w.I32(RegionData().loadList.mode);
+  w.I16(static_cast<int16_t>(RegionData().loadList.loads.items.size()));
+  for (auto& e : RegionData().loadList.loads.items) {
     w.U16(e.first);
     w.F32(e.second);
   }
-  w.I32(static_cast<int32_t>(RegionTable.size()));
-  for (const FloorRegion& r : RegionTable) r.Write(w);
+  w.I32(static_cast<int32_t>(RegionData().regions.size()));
+  for (const FloorRegion& r : RegionData().regions) r.Write(w);
 }
 
 int ReadRegionSection(PrjReader& r, int V) {
-  RegionTable.clear();
-  g_RegionLoadList.loads.items.clear();
-  g_RegionLoadList.mode = r.I32();
+  RegionData().regions.clear();
+  RegionData().loadList.loads.items.clear();
+  RegionData().loadList.mode = r.I32();
   if (V <= 610) {
     const double a = r.F64(), b = r.F64();
-    g_RegionLoadList.loads.Set(1, static_cast<float>(a));
-    g_RegionLoadList.loads.Set(2, static_cast<float>(b));
+    RegionData().loadList.loads.Set(1, static_cast<float>(a));
+    RegionData().loadList.loads.Set(2, static_cast<float>(b));
   } else {
     const int n = r.CheckCount(r.I16(), 6);
     if (n < 0) return 0;
     for (int i = 0; i < n && !r.Fail(); ++i) {
       const uint16_t c = r.U16();
-      g_RegionLoadList.loads.Set(c, r.F32());
+      RegionData().loadList.loads.Set(c, r.F32());
     }
   }
   UI().ShowStatusText("正读入刚性区域和导载区域...");
@@ -745,18 +744,18 @@ int ReadRegionSection(PrjReader& r, int V) {
   for (int32_t i = 0; i < count; ++i) {
     FloorRegion reg;
     if (!reg.Read(r, V)) {
-      RegionTable.clear();
+      RegionData().regions.clear();
       return 0;
     }
     if (V < 610) reg.number = static_cast<int16_t>(i + 1);
     if (reg.smallRegions.empty() || reg.nodes.empty()) continue;
     if (reg.number < 1 || FindRegion(reg.number)) {  // a repeated key: a damaged file
-      RegionTable.clear();
+      RegionData().regions.clear();
       return 0;
     }
-    auto it = std::lower_bound(RegionTable.begin(), RegionTable.end(), reg.number,
+    auto it = std::lower_bound(RegionData().regions.begin(), RegionData().regions.end(), reg.number,
                                [](const FloorRegion& a, int n) { return a.number < n; });
-    RegionTable.insert(it, std::move(reg));
+    RegionData().regions.insert(it, std::move(reg));
   }
   return r.Fail() ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+#include "model/vekstore.h"
 
 class PrjWriter;
 class PrjReader;
@@ -84,6 +85,12 @@ struct FloorRegion {
   bool HasNode(int node) const;
   bool ContainsNode(int node) const;
   bool FindElementByNodes(int a, int b, int& number, int& type) const;
+  // The view filter: regions shown and the storey shown; with onWorkPlane the work plane decides
+  // too (plan of a storey model: the current storey, or the storey range with useStoreyRange;
+  // plan without storeys: the plane z = working height; elevation: the current elevation plane).
+  bool IsInView(bool onWorkPlane, bool useStoreyRange) const;
+  // The view point lies strictly inside the outline on the screen (3 nodes or more).
+  bool ContainsViewPoint(int x, int y) const;
 
   // Forms the region on a plane from candidate members (beam-columns, walls by their upper
   // edge) whose ends lie on the plane: drops dangling members, walks the outline and keeps the
@@ -145,8 +152,17 @@ void RegionMemberEnds(bool wall, int number, int& a, int& b);
 // The message when panels had to go with a member edit.
 void ShowPanelsDeletedMessage();
 
+// Selection on the screen; each toggles what it hits (a selected one is unselected only with
+// toggle) and is true when anything was hit. Regions in view containing the point; small regions
+// of the regions in view (nothing while small regions are not shown): containing the point,
+// their centroid strictly inside the rectangle or inside the polygon, a side crossed by the line.
+bool SelectRegionsAt(int x, int y, bool toggle, bool useStoreyRange);
+bool SelectSmallRegionsAt(int x, int y, bool toggle, bool useStoreyRange);
+bool SelectSmallRegionsInRect(int left, int top, int right, int bottom, bool toggle, bool useStoreyRange);
+bool SelectSmallRegionsOnLine(int x1, int y1, int x2, int y2, bool toggle, bool useStoreyRange);
+bool SelectSmallRegionsInPolygon(int n, const int* xs, const int* ys, bool toggle, bool useStoreyRange);
+
 // The region table, in number order.
-extern std::vector<FloorRegion> RegionTable;
 FloorRegion* FindRegion(int number);
 // Number of a stored equal region (0 none); freeNumber the lowest unused number.
 int FindEqualRegion(const FloorRegion& r, int& freeNumber);
@@ -156,7 +172,16 @@ struct RegionLoadSetting {
   int32_t mode = 5;
   RegionLoads loads;
 };
-extern RegionLoadSetting g_RegionLoadList;
+// The model store's part of the floor regions: the region table in number order and the load
+// panel's small-region load setting.
+struct RegionState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel as they always did.
+  static constexpr PartLife kLife = PartLife::kSession;
+  std::vector<FloorRegion> regions;
+  RegionLoadSetting loadList;
+};
+inline RegionState& RegionData() { return Model().part<RegionState>(); }
 void ResetRegionLoadList();
 
 void WriteRegionSection(PrjWriter& w);

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "elements/frame/frameelement.h"
 #include "elements/region/regionedit.h"
@@ -59,7 +60,7 @@ private:
   SmallRegion panel;
 };
 
-const ModelNode* NodeOf(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+const ModelNode* NodeOf(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 
 bool IsHorizontal(const std::array<double, 4>& p) {
   return std::fabs(p[0]) < 1e-7 && std::fabs(p[1]) < 1e-7 && std::fabs(std::fabs(p[2]) - 1) < 1e-7;
@@ -68,10 +69,10 @@ bool IsHorizontal(const std::array<double, 4>& p) {
 // A member end of the region: a beam-column's end or any corner of a wall.
 bool IsMemberEnd(const FloorRegion& r, int node) {
   for (int f : r.frames)
-    if (const FrameElement* e = FrameTable.IsValidID(f) ? FrameTable.GetByID(f) : nullptr)
+    if (const FrameElement* e = FrameData().table.IsValidID(f) ? FrameData().table.GetByID(f) : nullptr)
       if (e->nodeI == node || e->nodeJ == node) return true;
   for (int w : r.walls)
-    if (const WallElement* e = WallTable.IsValidID(w) ? WallTable.GetByID(w) : nullptr)
+    if (const WallElement* e = WallData().table.IsValidID(w) ? WallData().table.GetByID(w) : nullptr)
       for (int32_t c : e->nodes)
         if (c == node) return true;
   return false;
@@ -92,21 +93,21 @@ int DefineRegions(int kind, const std::vector<std::array<double, 4>>& planes, co
     return 0;
   UI().ShowStatusText("正在形成刚性或导载区域...");
   int formed = 0;
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   for (size_t i = 0; i < planes.size(); ++i) {
     FloorRegion r;
     r.kind = static_cast<int16_t>(kind == 1 ? 1 : 0);
     if (r.Build(planes[i].data(), polygon) && r.FindSmallRegions() && AddRegion(r)) ++formed;
     if (planes.size() > 1) UI().ShowProgress(static_cast<double>(i + 1) / static_cast<double>(planes.size()));
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   UI().ShowStatusText("");
   UI().SetModelModified(true);
   return formed;
 }
 
 bool FindSmallRegionAt(const double p[3], int& region, int& position) {
-  for (const FloorRegion& r : RegionTable) {
+  for (const FloorRegion& r : RegionData().regions) {
     if (!r.outline.IsOnPlane(p[0], p[1], p[2])) continue;
     for (size_t k = 0; k < r.smallRegions.size(); ++k)
       if (SmallRegionContainsPoint(r.smallRegions[k], r, p[0], p[1], p[2], false)) {
@@ -119,7 +120,7 @@ bool FindSmallRegionAt(const double p[3], int& region, int& position) {
 }
 
 bool SelectSmallRegionAt(const double p[3], bool toggle) {
-  if (!g_DrawOptions.showSmallRegions) return false;
+  if (!Model().drawOptions.showSmallRegions) return false;
   int region = 0, position = 0;
   if (!FindSmallRegionAt(p, region, position)) return false;
   SmallRegion& sr = FindRegion(region)->smallRegions[static_cast<size_t>(position)];
@@ -138,7 +139,7 @@ int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks) {
     picked.push_back(n);
   }
   FloorRegion* region = nullptr;
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     bool all = !picked.empty();
     for (int n : picked) all = all && r.ContainsNode(n);
     if (all) {
@@ -151,7 +152,7 @@ int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks) {
     return 0;
   }
   // Each side from one pick to the next passes through the member ends lying on it, in order.
-  const double tol = g_DrawOptions.NodeSpacing;
+  const double tol = Model().drawOptions.NodeSpacing;
   SmallRegion sr;
   sr.storey = region->storey;
   for (size_t i = 0; i < picked.size(); ++i) {
@@ -175,38 +176,46 @@ int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks) {
     std::stable_sort(on.begin(), on.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& e : on) sr.nodes.push_back(e.second);
   }
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   const int number = region->AddSmallRegion(sr);
   if (number == 0) {
     UI().ShowMessageBox("小区域已存在!");
   } else {
-    g_UndoBuffer.Add(new SmallRegionUndoRecord(0, region->number, sr));
-    // Sides without a beam-column or wall have nothing to carry their share of the load.
-    for (size_t i = 0; i < sr.nodes.size(); ++i) {
-      int member = 0, type = 0;
-      if (!region->FindElementByNodes(sr.nodes[i], sr.nodes[(i + 1) % sr.nodes.size()], member, type)) {
-        UI().ShowMessageBox(
-            "部分节点之间无法找到相连的单元，如果采用的导载形式使荷载分配到这两点之间的线上，并且两点之间确实存在梁柱或墙，则需要先删除此小区域, 然后在手工添加此小区域，或者重构此刚性/导载区域（原有小区域的荷载在重构时不会丢失）。");
-        break;
-      }
-    }
+    Model().undo.Add(new SmallRegionUndoRecord(0, region->number, sr));
+    CheckConnectivity(*region, sr);
     UI().SetModelModified(true);
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   return number;
+}
+
+bool CheckConnectivity(const FloorRegion& region, const SmallRegion& sr, std::vector<std::pair<int, int>>* members) {
+  // Sides without a beam-column or wall have nothing to carry their share of the load.
+  bool whole = true;
+  for (size_t i = 0; i < sr.nodes.size(); ++i) {
+    int member = 0, type = 0;
+    if (region.FindElementByNodes(sr.nodes[i], sr.nodes[(i + 1) % sr.nodes.size()], member, type)) {
+      if (members) members->push_back({type, member});
+    } else if (whole) {
+      UI().ShowMessageBox(
+          "部分节点之间无法找到相连的单元，如果采用的导载形式使荷载分配到这两点之间的线上，并且两点之间确实存在梁柱或墙，则需要先删除此小区域, 然后在手工添加此小区域，或者重构此刚性/导载区域（原有小区域的荷载在重构时不会丢失）。");
+      whole = false;
+    }
+  }
+  return whole;
 }
 
 bool DeleteSmallRegion(FloorRegion& region, int position) {
   if (position < 0 || static_cast<size_t>(position) >= region.smallRegions.size()) return false;
   const SmallRegion sr = region.smallRegions[static_cast<size_t>(position)];
-  g_UndoBuffer.Add(new SmallRegionUndoRecord(1, region.number, sr));
+  Model().undo.Add(new SmallRegionUndoRecord(1, region.number, sr));
   region.smallRegions.erase(region.smallRegions.begin() + position);
   return true;
 }
 
 bool DeleteSelectedSmallRegions() {
   bool any = false;
-  for (FloorRegion& r : RegionTable)
+  for (FloorRegion& r : RegionData().regions)
     for (int k = static_cast<int>(r.smallRegions.size()) - 1; k >= 0; --k)
       if (r.smallRegions[static_cast<size_t>(k)].selected) any = DeleteSmallRegion(r, k) || any;
   return any;

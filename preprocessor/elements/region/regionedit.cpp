@@ -7,28 +7,29 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/nodes.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/nodes.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "elements/region/regionexport.h"
 
 namespace {
 
 void InsertRegion(const FloorRegion& r) {
-  auto it = std::lower_bound(RegionTable.begin(), RegionTable.end(), r.number,
+  auto it = std::lower_bound(RegionData().regions.begin(), RegionData().regions.end(), r.number,
                              [](const FloorRegion& a, int n) { return a.number < n; });
-  if (it != RegionTable.end() && it->number == r.number)
+  if (it != RegionData().regions.end() && it->number == r.number)
     *it = r;
   else
-    RegionTable.insert(it, r);
+    RegionData().regions.insert(it, r);
 }
 
 bool RemoveRegion(int number) {
-  for (auto it = RegionTable.begin(); it != RegionTable.end(); ++it)
+  for (auto it = RegionData().regions.begin(); it != RegionData().regions.end(); ++it)
     if (it->number == number) {
-      RegionTable.erase(it);
+      RegionData().regions.erase(it);
       return true;
     }
   return false;
@@ -82,7 +83,7 @@ void CompactList(std::vector<int32_t>& list, bool (*keep)(int)) {
   list.erase(std::remove_if(list.begin(), list.end(), [&](int n) { return !keep(n); }), list.end());
 }
 
-bool NodeExists(int n) { return NodeTable.IsValidID(n); }
+bool NodeExists(int n) { return Model().nodes.IsValidID(n); }
 
 // A merge maps two numbers to one: a member list keeps the first entry of each node, and a
 // boundary (outline or panel, closed) drops a node that repeats its predecessor.
@@ -103,7 +104,7 @@ void DropCyclicRepeats(std::vector<int32_t>& loop) {
 
 // Node numbers follow a renumbering or a merge of nodes.
 void RewriteRegionNodes(const int* map, int H) {
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     std::vector<int32_t> out = r.outline.nodes;
     MapList(out, map, H);
     DropCyclicRepeats(out);
@@ -154,7 +155,7 @@ private:
 
 // Every region takes a new node that lies inside it or on its outline.
 void NodeAdded(int node) {
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     const size_t before = r.outline.nodes.size();
     if (!r.AddNodeIfInside(node)) continue;
     int pos = -1;
@@ -162,14 +163,14 @@ void NodeAdded(int node) {
       const auto it = std::find(r.outline.nodes.begin(), r.outline.nodes.end(), node);
       pos = static_cast<int>(it - r.outline.nodes.begin());
     }
-    g_UndoBuffer.Add(new RegionNodeUndoRecord(r.number, node, pos));
+    Model().undo.Add(new RegionNodeUndoRecord(r.number, node, pos));
   }
 }
 
 // Deleted nodes leave the lists.
 void RemoveRegionNodes(const std::vector<char>& deleted) {
   auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     auto drop = [&](std::vector<int32_t>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
     drop(r.outline.nodes);
     drop(r.nodes);
@@ -179,13 +180,13 @@ void RemoveRegionNodes(const std::vector<char>& deleted) {
 
 void RenumberedElements(int kind, const std::vector<int>& map) {
   if (kind != kKindFrames && kind != kKindWalls) return;
-  for (FloorRegion& r : RegionTable) MapList(kind == kKindFrames ? r.frames : r.walls, map.data(), static_cast<int>(map.size()));
+  for (FloorRegion& r : RegionData().regions) MapList(kind == kKindFrames ? r.frames : r.walls, map.data(), static_cast<int>(map.size()));
 }
 
 void RemovedElements(int kind, const std::vector<char>& deleted) {
   if (kind != kKindFrames && kind != kKindWalls) return;
   auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     auto& v = kind == kKindFrames ? r.frames : r.walls;
     v.erase(std::remove_if(v.begin(), v.end(), gone), v.end());
   }
@@ -215,9 +216,9 @@ private:
 template <class Edit>
 void EditRegions(Edit edit) {
   bool panelsDeleted = false;
-  for (FloorRegion& r : RegionTable) {
+  for (FloorRegion& r : RegionData().regions) {
     FloorRegion before = r;
-    if (edit(r, &panelsDeleted)) g_UndoBuffer.Add(new RegionStateUndoRecord(before, r));
+    if (edit(r, &panelsDeleted)) Model().undo.Add(new RegionStateUndoRecord(before, r));
   }
   if (panelsDeleted) ShowPanelsDeletedMessage();
 }
@@ -225,7 +226,7 @@ void EditRegions(Edit edit) {
 bool IsMemberKind(int kind) { return kind == kKindFrames || kind == kKindWalls; }
 
 void MemberAdded(int kind, int number) {
-  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  if (!IsMemberKind(kind) || RegionData().regions.empty()) return;
   const bool wall = kind == kKindWalls;
   int a = 0, b = 0;
   RegionMemberEnds(wall, number, a, b);
@@ -237,7 +238,7 @@ void MemberAdded(int kind, int number) {
 }
 
 void MemberRemoving(int kind, int number) {
-  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  if (!IsMemberKind(kind) || RegionData().regions.empty()) return;
   const bool wall = kind == kKindWalls;
   EditRegions([&](FloorRegion& r, bool* dropped) {
     return wall ? r.RemoveWall(number, dropped) : r.RemoveFrame(number, dropped);
@@ -245,7 +246,7 @@ void MemberRemoving(int kind, int number) {
 }
 
 void MemberSplit(int kind, int old, int new1, int new2, int node) {
-  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  if (!IsMemberKind(kind) || RegionData().regions.empty()) return;
   const bool wall = kind == kKindWalls;
   int a = 0, m1 = 0, m2 = 0, c = 0;
   RegionMemberEnds(wall, new1, a, m1);
@@ -261,7 +262,7 @@ void MemberSplit(int kind, int old, int new1, int new2, int node) {
 }
 
 void MembersJoined(int kind, int kept, int dropped, int result) {
-  if (!IsMemberKind(kind) || RegionTable.empty()) return;
+  if (!IsMemberKind(kind) || RegionData().regions.empty()) return;
   const bool wall = kind == kKindWalls;
   EditRegions([&](FloorRegion& r, bool*) {
     return wall ? r.MergeWall(kept, dropped, result) : r.MergeFrame(kept, dropped, result);
@@ -290,12 +291,12 @@ bool AddRegion(FloorRegion& region) {
   }
   region.number = static_cast<int16_t>(freeNumber);
   if (region.kind == 0)
-    for (const FloorRegion& o : RegionTable)
+    for (const FloorRegion& o : RegionData().regions)
       if (o.kind == 0 && o.storey == region.storey && RegionsIntersect(region, o)) {
         UI().ShowMessageBox("外围区域与原有的刚性区域交叉，不能形成刚性区域！");
         return false;
       }
-  g_UndoBuffer.Add(new RegionUndoRecord(0, region));
+  Model().undo.Add(new RegionUndoRecord(0, region));
   InsertRegion(region);
   return true;
 }
@@ -311,8 +312,8 @@ bool RegionsIntersect(const FloorRegion& a, const FloorRegion& b) {
 }
 
 void ConvertSelectedRegions() {
-  g_UndoBuffer.BeginGroup();
-  for (FloorRegion& r : RegionTable) {
+  Model().undo.BeginGroup();
+  for (FloorRegion& r : RegionData().regions) {
     if (!r.selected) continue;
     r.selected = 0;
     if (r.kind == 1) {
@@ -326,20 +327,20 @@ void ConvertSelectedRegions() {
     } else {
       r.kind = 1;
     }
-    g_UndoBuffer.Add(new RegionKindUndoRecord(r.number));
+    Model().undo.Add(new RegionKindUndoRecord(r.number));
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   UI().SetModelModified(true);
 }
 
 bool DeleteSelectedRegions() {
   bool any = false;
-  for (int p = static_cast<int>(RegionTable.size()) - 1; p >= 0; --p) {
-    FloorRegion& r = RegionTable[static_cast<size_t>(p)];
+  for (int p = static_cast<int>(RegionData().regions.size()) - 1; p >= 0; --p) {
+    FloorRegion& r = RegionData().regions[static_cast<size_t>(p)];
     if (!r.selected) continue;
     r.selected = 0;
-    g_UndoBuffer.Add(new RegionUndoRecord(1, r));
-    RegionTable.erase(RegionTable.begin() + p);
+    Model().undo.Add(new RegionUndoRecord(1, r));
+    RegionData().regions.erase(RegionData().regions.begin() + p);
     any = true;
   }
   return any;
@@ -347,10 +348,10 @@ bool DeleteSelectedRegions() {
 
 int CheckRegions() {
   bool unsuitable = false;
-  for (int p = static_cast<int>(RegionTable.size()) - 1; p >= 0; --p) {
-    FloorRegion& r = RegionTable[static_cast<size_t>(p)];
+  for (int p = static_cast<int>(RegionData().regions.size()) - 1; p >= 0; --p) {
+    FloorRegion& r = RegionData().regions[static_cast<size_t>(p)];
     if (r.outline.nodes.empty() || r.nodes.empty() || r.smallRegions.empty()) {
-      RegionTable.erase(RegionTable.begin() + p);
+      RegionData().regions.erase(RegionData().regions.begin() + p);
       continue;
     }
     std::vector<int32_t> out = r.outline.nodes;

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
-#include "app/nodes.h"
+#include "model/nodes.h"
 #include "elements/region/region.h"
 
 // Adds a formed region: an equal region (same storey and outline) is rebuilt after the question,
@@ -46,6 +47,20 @@ bool SelectSmallRegionAt(const double p[3], bool toggle);
 // between them pass through the region's member ends lying on them. Adds the panel with its undo
 // record ("小区域已存在!" when it exists) and reports sides without a member. Its number, or 0.
 int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks);
+// Looks up the member on every side of the small region (the connectivity highlight of the
+// view): members receives (type, number) of each found member, type as FindElementByNodes gives
+// it. When a side has none, the message is shown once and the result is false.
+bool CheckConnectivity(const FloorRegion& region, const SmallRegion& sr,
+                       std::vector<std::pair<int, int>>* members = nullptr);
+// The command "小区域荷载": every selected small region takes the load setting's mode (mode 5,
+// with the message, where its shape does not suit modes 1 to 3) and loads, each with its undo
+// record, in one undo group. Nothing (with the message) without a load-guide mode 1 .. 5. The
+// small regions changed.
+int ApplyRegionLoads();
+// The command "查看小区域信息": for each region its first selected small region is unselected,
+// its mode and loads become the load setting (the panel shows them) and its members are looked
+// up (CheckConnectivity; members receives them). The small regions shown.
+int ShowSmallRegionInfo(std::vector<std::pair<int, int>>* members = nullptr);
 // Deletes the panel at a position with its undo record; false when there is none.
 bool DeleteSmallRegion(FloorRegion& region, int position);
 // Deletes the selected panels of every region (last first), each with its undo record.

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/settings.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameexport.h"
 #include "elements/wall/walldata.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const ModelNode* Node(int n) { return n > 0 && NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+const ModelNode* Node(int n) { return n > 0 && Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 
 double Dist(int a, int b) {
   const ModelNode *p = Node(a), *q = Node(b);
@@ -46,15 +47,15 @@ void ForSides(const SmallRegion& sr, int from, int to, F f) {
 // Rows no wall refers to any more are dropped, the rest renumbered in order.
 void CompactWallRows() {
   auto& table = WallExportCaseLoads();
-  std::vector<int> map(ExportWallLoads.size(), 0);
+  std::vector<int> map(WallData().exportLoads.size(), 0);
   for (auto& row : table)
     for (int k : row)
       if (k >= 1 && static_cast<size_t>(k) <= map.size()) map[static_cast<size_t>(k - 1)] = 1;
   std::vector<WallLoad> kept;
   for (size_t i = 0; i < map.size(); ++i)
-    if (map[i]) kept.push_back(ExportWallLoads[i]), map[i] = static_cast<int>(kept.size());
-  if (kept.size() == ExportWallLoads.size()) return;
-  ExportWallLoads.swap(kept);
+    if (map[i]) kept.push_back(WallData().exportLoads[i]), map[i] = static_cast<int>(kept.size());
+  if (kept.size() == WallData().exportLoads.size()) return;
+  WallData().exportLoads.swap(kept);
   for (auto& row : table)
     for (int& k : row)
       if (k >= 1) k = map[static_cast<size_t>(k - 1)];
@@ -117,7 +118,7 @@ bool SmallRegionContainsPoint(const SmallRegion& sr, const FloorRegion& region, 
     poly.push_back(region.outline.ToPlane(q->x, q->y, q->z));
   }
   const PlanePoint p = region.outline.ToPlane(x, y, z);
-  const double tol = g_PlaneTolerance;
+  const double tol = Model().planeTolerance;
   bool in = false;
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
     const PlanePoint a = poly[j], b = poly[i];
@@ -140,7 +141,7 @@ bool SmallRegionContainsPoint(const SmallRegion& sr, const FloorRegion& region, 
 bool FindRightAngleCorners(const SmallRegion& sr, int* nodes4, int* positions4) {
   const int n = static_cast<int>(sr.nodes.size());
   if (n < 4) return false;
-  const double tol = 0.1 * g_DrawOptions.NodeSpacing;
+  const double tol = 0.1 * Model().drawOptions.NodeSpacing;
   int found = 0, pos[4] = {}, nod[4] = {};
   for (int j = 0; j < n; ++j) {
     const ModelNode *a = Node(sr.nodes[static_cast<size_t>((j + n - 1) % n)]), *b = Node(sr.nodes[static_cast<size_t>(j)]),
@@ -171,15 +172,15 @@ bool IsModeSuitable(const SmallRegion& sr, int mode) {
 
 void AddTransferredFrameLoad(int frame, double value, int loadCase, bool shaped, double ratio) {
   if (std::fabs(value) < 1e-5) return;
-  const FrameElement* e = FrameTable.IsValidID(frame) ? FrameTable.GetByID(frame) : nullptr;
-  auto& table = g_FrameExport.caseLoads;
+  const FrameElement* e = FrameData().table.IsValidID(frame) ? FrameData().table.GetByID(frame) : nullptr;
+  auto& table = FrameExportData().caseLoads;
   if (!e || loadCase < 1 || static_cast<size_t>(loadCase) > table.size()) return;
   auto& row = table[static_cast<size_t>(loadCase - 1)];
   if (static_cast<size_t>(frame) > row.size()) return;
   const int kind = FrameExportGroupOf(*e);
   int32_t& ref = row[static_cast<size_t>(frame - 1)];
   FrameLoad load;
-  if (ref >= 1 && static_cast<size_t>(ref) <= g_FrameExport.loads[kind].size()) load = g_FrameExport.loads[kind][static_cast<size_t>(ref - 1)];
+  if (ref >= 1 && static_cast<size_t>(ref) <= FrameExportData().loads[kind].size()) load = FrameExportData().loads[kind][static_cast<size_t>(ref - 1)];
   double p[4], v[4];
   int n;
   if (!shaped) {
@@ -194,31 +195,31 @@ void AddTransferredFrameLoad(int frame, double value, int loadCase, bool shaped,
   }
   const double L = e->Length();
   load.distributed[2].AddPolyline(n, p, v, &L);
-  ref = load.IsZero() ? 0 : g_FrameExport.FindOrAdd(kind, load);
+  ref = load.IsZero() ? 0 : FrameExportData().FindOrAdd(kind, load);
 }
 
 void AddTransferredWallLoad(int wall, double value, int loadCase) {
   if (std::fabs(value) < 1e-5) return;
   auto& table = WallExportCaseLoads();
-  if (!WallTable.IsValidID(wall) || loadCase < 1 || static_cast<size_t>(loadCase) > table.size()) return;
+  if (!WallData().table.IsValidID(wall) || loadCase < 1 || static_cast<size_t>(loadCase) > table.size()) return;
   auto& row = table[static_cast<size_t>(loadCase - 1)];
   if (static_cast<size_t>(wall) > row.size()) return;
   int& ref = row[static_cast<size_t>(wall - 1)];
   WallLoad ld;
-  if (ref >= 1 && static_cast<size_t>(ref) <= ExportWallLoads.size()) ld = ExportWallLoads[static_cast<size_t>(ref - 1)];
+  if (ref >= 1 && static_cast<size_t>(ref) <= WallData().exportLoads.size()) ld = WallData().exportLoads[static_cast<size_t>(ref - 1)];
   ld.S[2] += value;
   ld.S[3] += value;
   if (ld.IsZero()) {
     ref = 0;
     return;
   }
-  for (size_t j = 0; j < ExportWallLoads.size(); ++j)
-    if (ExportWallLoads[j] == ld) {
+  for (size_t j = 0; j < WallData().exportLoads.size(); ++j)
+    if (WallData().exportLoads[j] == ld) {
       ref = static_cast<int>(j) + 1;
       return;
     }
-  ExportWallLoads.push_back(ld);
-  ref = static_cast<int>(ExportWallLoads.size());
+  WallData().exportLoads.push_back(ld);
+  ref = static_cast<int>(WallData().exportLoads.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,12 +302,12 @@ void ComputeMassCentre(FloorRegion& region) {
 }
 
 int ComputeMassCentres(int nodeCount) {
-  if (RegionTable.empty()) return 0;
+  if (RegionData().regions.empty()) return 0;
   int created = 0;
-  const size_t R = RegionTable.size();
+  const size_t R = RegionData().regions.size();
   for (size_t i = 0; i < R; ++i) {
     UI().ShowProgress(static_cast<double>(i + 1) / static_cast<double>(R));
-    FloorRegion& r = RegionTable[i];
+    FloorRegion& r = RegionData().regions[i];
     ComputeMassCentre(r);
     r.masterNode = 0;
     if (r.kind != 0) continue;
@@ -317,15 +318,15 @@ int ComputeMassCentres(int nodeCount) {
 }
 
 void AssignRigidFloorMasters() {
-  for (int p = 0; p < NodeTable.GetCount(); ++p) NodeTable.GetAt(p)->master = 0;
-  for (FloorRegion& r : RegionTable) {
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->master = 0;
+  for (FloorRegion& r : RegionData().regions) {
     if (r.kind != 0 || r.masterNode <= 0) continue;
     for (const SmallRegion& sr : r.smallRegions)
       for (int n : sr.nodes)
-        if (ModelNode* m = NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr) m->master = r.masterNode;
+        if (ModelNode* m = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr) m->master = r.masterNode;
     // Region nodes inside a panel (boundary counts), judged in the region's plane.
     for (int n : r.nodes) {
-      ModelNode* m = NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr;
+      ModelNode* m = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr;
       if (!m || m->master != 0) continue;
       for (const SmallRegion& sr : r.smallRegions)
         if (SmallRegionContainsPoint(sr, r, m->x, m->y, m->z, true)) {
@@ -334,8 +335,8 @@ void AssignRigidFloorMasters() {
         }
     }
   }
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    ModelNode& m = *NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode& m = *Model().nodes.GetAt(p);
     if (m.master > 0 && m.master != m.number) m.restraint |= 1 | 2 | 32;
     if (m.master == m.number) m.master = 0;  // a master is not its own slave
   }
@@ -381,7 +382,7 @@ void AddRegionMasses(FloorRegion& region, ExportContext& ctx) {
 
 int RegionMaxLoadCase() {
   int L = 0;
-  for (const FloorRegion& r : RegionTable)
+  for (const FloorRegion& r : RegionData().regions)
     for (const SmallRegion& sr : r.smallRegions)
       if (!sr.loads.items.empty()) L = std::max<int>(L, sr.loads.items.back().first);
   return L;
@@ -396,7 +397,7 @@ int CreateMasters(ExportContext& ctx) {
   ctx.masterPoints.clear();
   ctx.masterLevels.clear();
   const int E = ComputeMassCentres(ctx.nodes);
-  for (const FloorRegion& r : RegionTable)
+  for (const FloorRegion& r : RegionData().regions)
     if (r.kind == 0 && r.masterNode > ctx.nodes) {
       ctx.masterPoints.push_back({r.massCentre[0], r.massCentre[1], r.massCentre[2]});
       ctx.masterLevels.push_back(r.storey);
@@ -407,23 +408,23 @@ int CreateMasters(ExportContext& ctx) {
 void TieSlaves(ExportContext&) { AssignRigidFloorMasters(); }
 
 void AddMasses(ExportContext& ctx) {
-  for (FloorRegion& r : RegionTable) AddRegionMasses(r, ctx);
+  for (FloorRegion& r : RegionData().regions) AddRegionMasses(r, ctx);
 }
 
 void Transfer(ExportContext&) {
-  if (RegionTable.empty()) return;
+  if (RegionData().regions.empty()) return;
   UI().ShowStatusText("正在导刚性(或导载)区域内的荷载...");
-  const size_t R = RegionTable.size();
+  const size_t R = RegionData().regions.size();
   for (size_t i = 0; i < R; ++i) {
     UI().ShowProgress(static_cast<double>(i + 1) / static_cast<double>(R));
-    FloorRegion& r = RegionTable[i];
+    FloorRegion& r = RegionData().regions[i];
     for (SmallRegion& sr : r.smallRegions) {
       double A, C[3];
       AreaAndCentroid(sr, r, A, C);
       TransferLoads(sr, r);
     }
   }
-  g_FrameExport.Compact();
+  FrameExportData().Compact();
   CompactWallRows();
 }
 

@@ -18,7 +18,7 @@
 // All geometry is done in the region's own plane coordinates, so nothing depends on the view.
 #pragma once
 
-#include "app/exportcontext.h"
+#include "model/exportcontext.h"
 #include "elements/region/region.h"
 
 struct ModelNode;

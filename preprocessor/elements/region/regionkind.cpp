@@ -1,16 +1,16 @@
 // regionkind: installs the region kind in the model store (project section 6, clearing, unit
 // change, default settings), its export hooks and the upkeep of its node and member numbers.
-#include "app/modelstore.h"
+#include "model/modelstore.h"
 #include "elements/region/region.h"
 #include "elements/region/regionedit.h"
 #include "elements/region/regionexport.h"
 
 static void ClearRegions() {
-  RegionTable.clear();
+  RegionData().regions.clear();
 }
 
 static void ScaleRegions(double F, double M, double L) {
-  for (FloorRegion& r : RegionTable) r.ScaleUnits(F, M, L);
+  for (FloorRegion& r : RegionData().regions) r.ScaleUnits(F, M, L);
 }
 
 static void RegionDefaults() { ResetRegionLoadList(); }

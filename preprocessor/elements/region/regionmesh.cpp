@@ -22,12 +22,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/region/region.h"
 #include "elements/shell/shell.h"
 #include "view/areamesher.h"
@@ -110,7 +111,7 @@ void AddNodesOnSide(std::vector<PlaneNode>& boundary, const PlaneNode& a, const 
 int FloorRegion::MeshSmallRegions(bool* stopped) {
   if (stopped) *stopped = false;
   if (smallRegions.empty() || outline.nodes.size() < 3) return 0;
-  const double tol = g_DrawOptions.NodeSpacing;
+  const double tol = Model().drawOptions.NodeSpacing;
   double e1[3], e2[3];
   PlaneBasis(outline.plane, e1, e2);
   const double* nrm = outline.plane;
@@ -120,15 +121,15 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
   };
 
   // Element size: the shell settings' mesh size, else the mean side length of the panels.
-  double size = g_ShellSettings.meshSize;
+  double size = ShellData().settings.meshSize;
   if (size < 1e-10) {
     double sides = 0;
     size_t count = 0;
     for (const SmallRegion& sr : smallRegions) {
       const size_t n = sr.nodes.size();
       for (size_t i = 0; i < n; ++i) {
-        const ModelNode* a = NodeTable.IsValidID(sr.nodes[i]) ? NodeTable.GetByID(sr.nodes[i]) : nullptr;
-        const ModelNode* b = NodeTable.IsValidID(sr.nodes[(i + 1) % n]) ? NodeTable.GetByID(sr.nodes[(i + 1) % n]) : nullptr;
+        const ModelNode* a = Model().nodes.IsValidID(sr.nodes[i]) ? Model().nodes.GetByID(sr.nodes[i]) : nullptr;
+        const ModelNode* b = Model().nodes.IsValidID(sr.nodes[(i + 1) % n]) ? Model().nodes.GetByID(sr.nodes[(i + 1) % n]) : nullptr;
         if (a && b) sides += std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z));
       }
       count += n;
@@ -141,13 +142,13 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
   // fall on.
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (int n : outline.nodes)
-    if (const ModelNode* p = NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr) {
+    if (const ModelNode* p = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr) {
       const PlanePoint q = outline.ToPlane(p->x, p->y, p->z);
       lo[0] = std::min(lo[0], q.u), lo[1] = std::min(lo[1], q.v), hi[0] = std::max(hi[0], q.u), hi[1] = std::max(hi[1], q.v);
     }
   PlaneNodeIndex index(tol);
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode& m = *NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& m = *Model().nodes.GetAt(p);
     if (!outline.IsOnPlane(m.x, m.y, m.z)) continue;
     const PlanePoint q = outline.ToPlane(m.x, m.y, m.z);
     if (q.u < lo[0] - tol || q.u > hi[0] + tol || q.v < lo[1] - tol || q.v > hi[1] + tol) continue;
@@ -156,12 +157,12 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
 
   // The command's state while it runs: the meshing boundaries, the current layer, the bulk mode.
   std::vector<std::vector<std::array<double, 3>>> savedBoundaries;
-  savedBoundaries.swap(g_MeshBoundaryArray);
-  const int32_t savedLayer = g_LayerTable.currentLayer;
+  savedBoundaries.swap(Model().meshBoundaries);
+  const int32_t savedLayer = Model().layers.currentLayer;
   const int layer = GetAutoMeshLayer(false);
-  if (layer >= 0) g_LayerTable.currentLayer = layer;
-  const auto savedBulk = g_ProjectData.BulkNodeMode;
-  g_ProjectData.BulkNodeMode = 1;
+  if (layer >= 0) Model().layers.currentLayer = layer;
+  const auto savedBulk = Model().project.BulkNodeMode;
+  Model().project.BulkNodeMode = 1;
 
   AreaMesher mesher;
   int made = 0;
@@ -171,7 +172,7 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
     const SmallRegion& sr = panels[k];
     std::vector<PlaneNode> corners;
     for (int n : sr.nodes)
-      if (const ModelNode* p = NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr) {
+      if (const ModelNode* p = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr) {
         const PlanePoint q = outline.ToPlane(p->x, p->y, p->z);
         corners.push_back({n, q.u, q.v});
       }
@@ -187,7 +188,7 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
       const NodePoint p = modelPoint(b.u, b.v);
       list.push_back({p.x, p.y, p.z});
     }
-    g_MeshBoundaryArray.push_back(list);
+    Model().meshBoundaries.push_back(list);
     mesher.Clear();
     mesher.targetSize = size;
     for (size_t i = 0; i < boundary.size(); ++i) {
@@ -199,7 +200,7 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
     if (!RunAutoMesh(mesher, false, false)) {
       if (stopped) *stopped = true;
       mesher.Clear();
-      g_MeshBoundaryArray.clear();
+      Model().meshBoundaries.clear();
       break;
     }
     UI().ShowProgress(static_cast<double>(k + 1) / static_cast<double>(panels.size()));
@@ -229,26 +230,26 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
     for (MeshQuad* q : mesher.quadrilaterals) addShell(4, q->v);
     for (MeshTriangle* t : mesher.triangles) addShell(3, t->v);
     mesher.Clear();
-    g_MeshBoundaryArray.clear();
+    Model().meshBoundaries.clear();
   }
 
-  g_ProjectData.BulkNodeMode = savedBulk;
-  g_LayerTable.currentLayer = savedLayer;
-  g_MeshBoundaryArray.swap(savedBoundaries);
+  Model().project.BulkNodeMode = savedBulk;
+  Model().layers.currentLayer = savedLayer;
+  Model().meshBoundaries.swap(savedBoundaries);
   return made;
 }
 
 int GenerateShellsInSmallRegions() {
   int processed = 0, made = 0;
-  g_UndoBuffer.BeginGroup();
-  for (size_t i = 0; i < RegionTable.size(); ++i) {
-    FloorRegion& r = RegionTable[i];
+  Model().undo.BeginGroup();
+  for (size_t i = 0; i < RegionData().regions.size(); ++i) {
+    FloorRegion& r = RegionData().regions[i];
     if (!r.selected) continue;
     r.selected = 0;
     ++processed;
     made += r.MeshSmallRegions();
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   if (processed) {
     // Only coincident nodes made elsewhere are left to merge; a merge renumbers the nodes and
     // so ends the undo history.

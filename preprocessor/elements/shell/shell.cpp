@@ -2,6 +2,3 @@
 // to by number, and the input settings of the shell commands.
 #include "elements/shell/shell.h"
 
-CSortedIDVector<ShellElement> ShellTable;
-CValueArray<ShellLoad> ShellLoadArray(0, 128);
-ShellSettings g_ShellSettings;

@@ -4,7 +4,7 @@
 // A shell is a flat triangle or quadrilateral between three or four model nodes. Corner k runs
 // to corner k + 1, the last back to corner 1; a fourth corner number of 0 or less makes a
 // triangle. Thicknesses are given per corner (length units). A shell does not own its load
-// values: `loads` maps a load case to the 1-based number of a ShellLoad in ShellLoadArray, so
+// values: `loads` maps a load case to the 1-based number of a ShellLoad in ShellData().loads, so
 // equal loads are stored once.
 #pragma once
 
@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "app/nodes.h"
-#include "app/prjio.h"
-#include "app/undo.h"
+#include "model/nodes.h"
+#include "model/prjio.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
+#include "elements/common/elementtable.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -78,7 +80,6 @@ struct ShellLoad {
 };
 static_assert(sizeof(ShellLoad) == 50 * sizeof(float));
 
-extern CValueArray<ShellLoad> ShellLoadArray;
 
 // 0 for an empty load; else the 1-based position of an equal stored load, appending it when
 // none is equal; 0 when the append fails.
@@ -110,7 +111,7 @@ struct ShellElement {
   int16_t material = 0;
   float thickness[4] = {};
   int16_t stage = 1;
-  LoadCaseList loads;  // per load case: 1-based number in ShellLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in ShellData().loads
   ShellCaseArray shapeCoefs;
 
   ShellElement() = default;
@@ -152,7 +153,6 @@ struct ShellElement {
   void Serialize(bifstream& s) { Fields(s); }
 };
 
-extern CSortedIDVector<ShellElement> ShellTable;
 
 struct ShellSettings {
   double meshSize = 0;
@@ -166,17 +166,46 @@ struct ShellSettings {
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
 };
-extern ShellSettings g_ShellSettings;
+// The model store's part of the shells: the table, the shell loads and the input settings.
+struct ShellState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel, as a project is read
+  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
+  // run by SetDefaultSettings).
+  static constexpr PartLife kLife = PartLife::kSession;
+  ShellState() : loads(0, 128) {}
+  CSortedIDVector<ShellElement> table;
+  CValueArray<ShellLoad> loads;
+  ShellSettings settings;
+};
+inline ShellState& ShellData() { return Model().part<ShellState>(); }
 
 // Adds a shell on the corners (n4 <= 0: a triangle) with the current settings; its number, or
 // 0 when nothing was added.
 int AddShell(int n1, int n2, int n3, int n4);
-// Removes every shell whose `live` is 0 (with undo records).
-void DeleteMarkedShells();
-void DeleteSelectedShells();
-void SortShells();
-void RenumberShellStoreyLists(const std::vector<int>& map);
-void RemoveShellsFromStoreyLists(const std::vector<char>& flags);
+
+// The shell kind of the element table verbs (elementtable.h). A deletion selects the corner
+// nodes it leaves without elements and deletes them; shells sort by their centroid.
+struct ShellTraits {
+  using Element = ShellElement;
+  static CSortedIDVector<ShellElement>& Table() { return ShellData().table; }
+  static constexpr int kKind = kKindShells, kStoreyList = kStoreyShells, kRange = 3;
+  static constexpr int kClearStage = kClearShells, kStoreySlot = kStoreyShells;
+  static constexpr bool kMemberEvents = false, kFreeNodes = true;
+  static constexpr const char *kSortStatus = "正在排序板壳单元...", *kNumberText = "%d号板壳";
+  template <class F>
+  static void ForEachNodeRef(ShellElement& e, F fn) {
+    for (int32_t& n : e.nodes) fn(n);
+  }
+  static CValueArray<ShellLoad>& Loads() { return ShellData().loads; }
+  static void DefaultInputs() { ShellData().settings = ShellSettings(); }
+  static void ScaleUnits(double F, double M, double L);
+  static void SortPoint(const ShellElement& e, double point[3]);
+};
+using Shells = ElementTable<ShellTraits>;
+using ShellAddDeleteUndo = ElementAddDeleteUndo<ShellTraits>;
+using ShellLoadListUndo = LoadListUndo<ShellTraits>;
+using ShellMaterialUndo = ElementMemberUndo<ShellTraits, &ShellElement::material>;
 
 // Corner thicknesses from the settings (interpolated when asked) at the shell's corners.
 void TakeSettingsThickness(ShellElement& e);
@@ -191,15 +220,44 @@ void ChangeShellNodeOrder();
 void AddShellSprings();
 CString ShowSelectedShellInfo();
 void SetShellShapeCoef(float coef);
-// ask: the command form (asks for the load cases, marks items converted, clears the undo
-// history); without it the export form (every item not yet converted, nothing marked).
+// Turns shape coefficients into face loads: at each corner the wind pressure of direction 1 there,
+// coefficient times the characteristic pressure of the wind parameters (w0, μz, β at the
+// corner's height). Nothing is converted while the model has no wind (the wind loads not
+// installed). ask: the command form (asks for the load cases, marks items converted, clears the
+// undo history); without it the export form (every item not yet converted, nothing marked).
 void ConvertShapeCoefs(bool ask, bool mark);
 void CancelShapeCoefConversion();
-// The wind pressure of direction dir at a point for a shape coefficient; the wind loads set it.
-extern double (*g_WindPressure)(int dir, const double p[3], double coef);
 
 // Generation: an nx by ny grid of quadrilaterals between four points (counts asked).
 bool GenerateShellGrid(const double P[4][3]);
+// The manual generation (command "板壳手工生成") on the picked points, by the input's generation
+// mode: 1 one shell on the 3 or 4 points the settings' corner count asks for, 5 a grid over four
+// points (GenerateShellGrid); the points must form a convex polygon. One undo group. The shells
+// made.
+int GenerateShellsByPoints(int mode, const double P[][3], int count);
+// Mode 8 of the manual generation: a shell on the corner nodes of the beams and walls found
+// around the click (fourth 0 for a triangle; null or no corners: none found). Four corners off
+// one plane count as none found, with the hint. The shell's number, or 0.
+int GenerateShellOnMembers(const int corners[4]);
+// The automatic generation (command "板壳自动生成"): the work plane's meshing boundaries meshed
+// and, when the user accepts the mesh, covered with shells on the automatic-mesh layer;
+// coincident nodes are merged afterwards. The shells made.
+int GenerateShellsFromMesh();
+
+// ---------------------------------------------------------------------------------------------
+// Selection on the screen (shown shells only, plane check applied; a selected shell is unselected
+// only with toggle; each true when a selection changed)
+
+// Corners strictly inside the rectangle; the line crossing an edge; corners inside the polygon.
+bool SelectShellsInRect(int left, int top, int right, int bottom, bool toggle, bool storeyRange);
+bool SelectShellsOnLine(int x1, int y1, int x2, int y2, bool toggle, bool storeyRange);
+bool SelectShellsInPolygon(int n, const int* xs, const int* ys, bool toggle, bool storeyRange);
+// 0 when the pixel lies outside the shell's screen polygon, else 1 + the whole pixels from the
+// mean of its corner pixels.
+int ShellPickDistance(const ShellElement& e, int x, int y);
+// The click: in the plan of a storey model every shell under it, elsewhere the one whose centre
+// is nearest (below 100 pixels).
+bool PickShell(int x, int y, bool toggle, bool storeyRange);
 
 // ---------------------------------------------------------------------------------------------
 // Checks, data file and library
@@ -223,27 +281,6 @@ void InstallShellKind();
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-class ShellAddDeleteUndo : public UndoRecord {
-public:
-  ShellAddDeleteUndo(const ShellElement& e, int deleted) : element(e), deleted(deleted) {}
-  int Undo() override { return deleted ? AddBack() : Remove(); }
-  int Redo() override { return deleted ? Remove() : AddBack(); }
-  ShellElement element;
-  int deleted;
-
-private:
-  int AddBack();
-  int Remove();
-};
-
-// The load table's length before a command: undo drops what the command appended (keeping it
-// for the redo), so that undo gives back the model as it was.
-struct ShellLoadTableMark {
-  int countBefore = 0;
-  std::vector<ShellLoad> stash;
-  void TakeBack();
-  void PutBack();
-};
 
 class ShellValueUndo : public UndoRecord {
 public:
@@ -289,12 +326,4 @@ public:
   void Exchange(ShellElement& e) override { std::swap(e.shapeCoefs, items); }
   ShellCaseArray items;
 };
-class ShellLoadListUndo : public UndoRecord {
-public:
-  ShellLoadListUndo(const ShellElement& e, int loadCountBefore);
-  int Undo() override;
-  int Redo() override;
-  int number;
-  LoadCaseList loads;
-  ShellLoadTableMark mark;
-};
+

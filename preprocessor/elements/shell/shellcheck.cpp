@@ -3,15 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 
 int CheckShellMaterials() {
   bool found = false;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement* e = ShellData().table.GetAt(p);
     if (e->material != 0) continue;
     e->selected = 1;
     if (!found)
@@ -23,8 +24,8 @@ int CheckShellMaterials() {
 
 int CheckShellThickness() {
   bool shown = false, found = false;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement* e = ShellData().table.GetAt(p);
     if (e->thickness[0] + e->thickness[1] + e->thickness[2] + e->thickness[3] < 1e-6f) {
       e->selected = 1, found = true;
       if (!shown) UI().ShowMessageBox(FormatC("第%1d号板壳单元厚度数据不全，它被设置成选中状态!", e->number), kMbIconStop);
@@ -32,8 +33,8 @@ int CheckShellThickness() {
     }
     bool alone = true;
     for (int k = 0; k < e->CornerCount(); ++k)
-      if (!NodeTable.IsValidID(e->nodes[k]) || NodeTable.GetByID(e->nodes[k])->elementCount != 1) alone = false;
-    if (alone && NodeTable.GetCount() > 4) {
+      if (!Model().nodes.IsValidID(e->nodes[k]) || Model().nodes.GetByID(e->nodes[k])->elementCount != 1) alone = false;
+    if (alone && Model().nodes.GetCount() > 4) {
       e->selected = 1, found = true;
       if (!shown) UI().ShowMessageBox(FormatC("第%1d号板壳单元是孤立单元，它被设置成选中状态!", e->number), kMbIconStop);
       shown = true;
@@ -48,8 +49,8 @@ int CheckShellThickness() {
       dropped = c[2], c[2] = c[3], c[3] = 0;
     else if (c[2] == c[3] && c[3] > 0)
       dropped = c[3], c[3] = 0;
-    if (dropped > 0 && NodeTable.IsValidID(dropped)) {
-      ModelNode* m = NodeTable.GetByID(dropped);
+    if (dropped > 0 && Model().nodes.IsValidID(dropped)) {
+      ModelNode* m = Model().nodes.GetByID(dropped);
       if (m->elementCount > 0) --m->elementCount;
     }
   }
@@ -57,14 +58,14 @@ int CheckShellThickness() {
 }
 
 int CheckShellTypes() {
-  const int H = NodeTable.GetCount() ? NodeTable.LastID() : 0;
+  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
   std::vector<int> onlyMembrane(static_cast<size_t>(H) + 1, 0), onlyPlate(static_cast<size_t>(H) + 1, 0);
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* n = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* n = Model().nodes.GetAt(p);
     onlyMembrane[static_cast<size_t>(n->number)] = onlyPlate[static_cast<size_t>(n->number)] = n->elementCount;
   }
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement* e = ShellData().table.GetAt(p);
     if (e->type != 1 && e->type != 2) continue;
     std::vector<int>& cnt = e->type == 1 ? onlyMembrane : onlyPlate;
     for (int k = 0; k < e->CornerCount(); ++k)
@@ -72,9 +73,9 @@ int CheckShellTypes() {
   }
   int answer = 0;  // 0 not asked, kIdYes or another answer
   int messages = 0;
-  const double vtol = g_DrawOptions.VerticalNodeSpacing;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
+  const double vtol = Model().drawOptions.VerticalNodeSpacing;
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement* e = ShellData().table.GetAt(p);
     if (e->type == 0) continue;
     const int n = e->CornerCount();
     double c[4][3];
@@ -97,8 +98,8 @@ int CheckShellTypes() {
     bool outOfPlane = false, inPlane = false;
     for (int i = 0; i < e->loads.GetCount(); ++i) {
       int m = e->loads.GetAt(i).GetInt();
-      if (m < 1 || m > ShellLoadArray.GetCount()) continue;
-      const ShellLoad& L = ShellLoadArray.GetAt(m - 1);
+      if (m < 1 || m > ShellData().loads.GetCount()) continue;
+      const ShellLoad& L = ShellData().loads.GetAt(m - 1);
       auto any = [](const float* v, int k) {
         for (int j = 0; j < k; ++j)
           if (std::fabs(v[j]) > 1e-5f) return true;
@@ -110,8 +111,8 @@ int CheckShellTypes() {
     (void)inPlane;
     if (e->type == 1 && !outOfPlane) {
       bool weight = false;
-      if (e->material >= 1 && e->material <= g_MaterialArray.GetCount()) {
-        const MaterialRecord& m = g_MaterialArray.GetAt(e->material - 1);
+      if (e->material >= 1 && e->material <= Model().materials.GetCount()) {
+        const MaterialRecord& m = Model().materials.GetAt(e->material - 1);
         weight = m.grade >= 0.1 || m.weight >= 1e-10;
       }
       if (!weight) continue;

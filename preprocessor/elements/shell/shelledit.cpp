@@ -5,54 +5,39 @@
 #include <cstring>
 #include <set>
 
-#include "app/interaction.h"
-#include "app/nodecommands.h"
-#include "app/settings.h"
+#include "model/interaction.h"
+#include "model/nodeloads.h"
+#include "model/nodecommands.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
+#include "elements/common/quadgrid.h"
 #include "elements/shell/shell.h"
 #include "kavellib/kavelfunc.h"
 
-// Without wind loads in the model the pressure is the coefficient alone.
-static double DefaultWindPressure(int, const double*, double coef) { return coef; }
-double (*g_WindPressure)(int dir, const double p[3], double coef) = DefaultWindPressure;
-
-// The common frame of the commands: every selected shell, unselected, one undo group.
-template <class Fn>
-static void ForSelected(Fn fn) {
-  g_UndoBuffer.BeginGroup();
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    fn(*e);
-  }
-  g_UndoBuffer.EndGroup();
-  UI().SetModelModified(true);
-}
-
 void ChangeShellType() {
-  ForSelected([](ShellElement& e) {
-    g_UndoBuffer.Add(new ShellTypeUndo(e));
-    e.type = g_ShellSettings.type;
+  Shells::EditSelected([](ShellElement& e) {
+    Model().undo.Add(new ShellTypeUndo(e));
+    e.type = ShellData().settings.type;
   });
 }
 
 void ChangeShellThickness() {
-  const int32_t shown = g_DrawOptions.showThickness;
-  g_DrawOptions.showThickness = 1;
-  ForSelected([](ShellElement& e) {
-    g_UndoBuffer.Add(new ShellThicknessUndo(e));
+  const int32_t shown = Model().drawOptions.showThickness;
+  Model().drawOptions.showThickness = 1;
+  Shells::EditSelected([](ShellElement& e) {
+    Model().undo.Add(new ShellThicknessUndo(e));
     TakeSettingsThickness(e);
   });
-  g_DrawOptions.showThickness = shown;
+  Model().drawOptions.showThickness = shown;
 }
 
 void ChangeShellNodeOrder() {
-  const uint8_t shown = g_DrawOptions.showOrientation;
-  g_DrawOptions.showOrientation = 1;
-  ForSelected([](ShellElement& e) {
-    g_UndoBuffer.Add(new ShellNodesUndo(e));
+  const uint8_t shown = Model().drawOptions.showOrientation;
+  Model().drawOptions.showOrientation = 1;
+  Shells::EditSelected([](ShellElement& e) {
+    Model().undo.Add(new ShellNodesUndo(e));
     const int n = e.CornerCount();
-    if (g_ShellSettings.nodeOrderMode) {
+    if (ShellData().settings.nodeOrderMode) {
       // Cycle one place: (1, 2, 3, 4) -> (2, 3, 4, 1); the thicknesses move with their corners.
       int32_t c0 = e.nodes[0];
       float t0 = e.thickness[0];
@@ -64,27 +49,27 @@ void ChangeShellNodeOrder() {
       std::swap(e.thickness[1], e.thickness[n - 1]);
     }
   });
-  g_DrawOptions.showOrientation = shown;
+  Model().drawOptions.showOrientation = shown;
 }
 
-// The distributed spring of SpringInput (shellValue: stiffness per unit area; shellA non-zero:
+// The distributed spring of Model().springInput (shellValue: stiffness per unit area; shellA non-zero:
 // along the shell's reversed normal, else along the input vector) lumped into grounded node
 // springs: each edge gives half the area of the triangle (edge, centroid) to each of its two
 // corners.
 void AddShellSprings() {
-  const uint8_t sup = g_DrawOptions.showSupports;
-  const int16_t rel = g_DrawOptions.showReleases;
-  g_DrawOptions.showSupports = 1, g_DrawOptions.showReleases = 1;
+  const uint8_t sup = Model().drawOptions.showSupports;
+  const int16_t rel = Model().drawOptions.showReleases;
+  Model().drawOptions.showSupports = 1, Model().drawOptions.showReleases = 1;
   bool warned = false;
   std::set<int> touched;
-  ForSelected([&](ShellElement& e) {
+  Shells::EditSelected([&](ShellElement& e) {
     if (e.type == 1) {
       if (!warned) UI().ShowMessageBox("被选的板壳单元存在膜类型的单元, 无法对膜单元加弹簧。");
       warned = true;
       return;
     }
-    double dir[3] = {SpringInput.vector[0], SpringInput.vector[1], SpringInput.vector[2]};
-    if (SpringInput.shellA) {
+    double dir[3] = {Model().springInput.vector[0], Model().springInput.vector[1], Model().springInput.vector[2]};
+    if (Model().springInput.shellA) {
       e.GetNormal(dir);
       double L = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
       if (L < 1e-12) return;
@@ -102,37 +87,26 @@ void AddShellSprings() {
       for (int a = 0; a < 3; ++a) u[a] = c[k1][a] - c[k][a], v[a] = m[a] - c[k][a];
       w[0] = u[1] * v[2] - u[2] * v[1], w[1] = u[2] * v[0] - u[0] * v[2], w[2] = u[0] * v[1] - u[1] * v[0];
       const double half = 0.25 * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-      const double k_ = half * SpringInput.shellValue;
+      const double k_ = half * Model().springInput.shellValue;
       for (int node : {e.nodes[k], e.nodes[k1]}) {
         NodeSpring s;
         s.node1 = node;
-        s.oneWay = SpringInput.oneWay;
+        s.oneWay = Model().springInput.oneWay;
         s.kind = 0;
         s.stiffness = k_;
         for (int a = 0; a < 3; ++a) s.direction[a] = dir[a];
         const bool first = touched.insert(node).second;
-        if (first && SpringInput.mode == 1)
+        if (first && Model().springInput.mode == 1)
           AddOrMergeSpring(s, true);
         else if (std::fabs(k_) > 1e-6)
           AddOrMergeSpring(s, false);
       }
     }
   });
-  g_DrawOptions.showSupports = sup, g_DrawOptions.showReleases = rel;
+  Model().drawOptions.showSupports = sup, Model().drawOptions.showReleases = rel;
 }
 
-CString ShowSelectedShellInfo() {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    CString text = e->InfoText();
-    UI().ShowInfoText("板壳单元信息", text);
-    UI().PumpMessages(500);
-    return text;
-  }
-  return CString();
-}
+CString ShowSelectedShellInfo() { return Shells::ShowSelectedInfo("板壳单元信息"); }
 
 // ---------------------------------------------------------------------------------------------
 // Wind shape coefficients
@@ -142,36 +116,36 @@ static float AbsP(const ShellLoad& L) { return std::fabs(L.P[0]) + std::fabs(L.P
 // Sets the shell's entry of a load case to a stored copy of its load with P1..P4 = 0.
 static void ClearPerpendicular(ShellElement& e, int lc) {
   const LoadCaseEntry* cur = e.loads.FindCase(lc);
-  if (!cur || cur->GetInt() < 1 || cur->GetInt() > ShellLoadArray.GetCount()) return;
-  ShellLoad W = ShellLoadArray.GetAt(cur->GetInt() - 1);
+  if (!cur || cur->GetInt() < 1 || cur->GetInt() > ShellData().loads.GetCount()) return;
+  ShellLoad W = ShellData().loads.GetAt(cur->GetInt() - 1);
   if (AbsP(W) <= 0.00001f) return;
   for (float& x : W.P) x = 0;
   e.loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, FindOrAddShellLoad(W)));
 }
 
 void SetShellShapeCoef(float coef) {
-  const uint8_t shownLoads = g_DrawOptions.showLoads, shownCoefs = g_DrawOptions.showShellWindCoefficients;
-  g_DrawOptions.showLoads = 1, g_DrawOptions.showShellWindCoefficients = 1;
-  const int lc = g_ProjectData.currentLoadCase;
-  ForSelected([&](ShellElement& e) {
+  const uint8_t shownLoads = Model().drawOptions.showLoads, shownCoefs = Model().drawOptions.showShellWindCoefficients;
+  Model().drawOptions.showLoads = 1, Model().drawOptions.showShellWindCoefficients = 1;
+  const int lc = Model().project.currentLoadCase;
+  Shells::EditSelected([&](ShellElement& e) {
     // The perpendicular load of the case goes: the coefficient gives it from now on. The load
     // list changes with an undo record of its own, so that undo gives back the model as it was.
-    const int before = ShellLoadArray.GetCount();
+    const int before = ShellData().loads.GetCount();
     ShellLoadListUndo* lu = new ShellLoadListUndo(e, before);
     ClearPerpendicular(e, lc);
-    bool same = lu->loads.GetCount() == e.loads.GetCount() && ShellLoadArray.GetCount() == before;
+    bool same = lu->loads.GetCount() == e.loads.GetCount() && ShellData().loads.GetCount() == before;
     for (int i = 0; same && i < e.loads.GetCount(); ++i) same = lu->loads.GetAt(i) == e.loads.GetAt(i);
     if (same)
       delete lu;
     else
-      g_UndoBuffer.Add(lu);
-    g_UndoBuffer.Add(new ShellCaseItemsUndo(e));
+      Model().undo.Add(lu);
+    Model().undo.Add(new ShellCaseItemsUndo(e));
     ShellCaseItem it;
     it.loadCase = static_cast<int16_t>(lc);
     it.coef = coef;
     e.shapeCoefs.SetItem(it);
   });
-  g_DrawOptions.showLoads = shownLoads, g_DrawOptions.showShellWindCoefficients = shownCoefs;
+  Model().drawOptions.showLoads = shownLoads, Model().drawOptions.showShellWindCoefficients = shownCoefs;
 }
 
 // Load cases typed into the load-case dialog (at most 20); false on cancel.
@@ -189,14 +163,19 @@ static bool AskLoadCases(const char* prompt, std::vector<int>& cases) {
 }
 
 void ConvertShapeCoefs(bool ask, bool mark) {
+  // The characteristic wind pressure comes from the wind parameters, through the function the wind
+  // loads install for the node-load export too (WindHooks). Without it the model has no wind, and
+  // no coefficient is turned into a load.
+  double (*const pressure)(int d, const double p[3], double mus) = WindHooks().pressure;
+  if (!pressure) return;
   std::vector<int> cases;
   if (ask &&
       !AskLoadCases("输入需要转换成面荷载的板壳风载体型系数所在的工况号，可同时输入多个工况（各工况之间用空格格开）。例如：3  "
                     "10，表示为板壳单元工况3和工况10的风载体型系数将转换成板壳单元的面外垂直分布荷载。",
                     cases))
     return;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement& e = *ShellData().table.GetAt(p);
     for (int i = 0; i < e.shapeCoefs.GetCount(); ++i) {
       ShellCaseItem& it = *e.shapeCoefs.ElementAt(i);
       if (!it.IsSet()) continue;
@@ -204,17 +183,17 @@ void ConvertShapeCoefs(bool ask, bool mark) {
       if (mark) it.converted = 1;
       ShellLoad W;
       const LoadCaseEntry* cur = e.loads.FindCase(it.loadCase);
-      if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellLoadArray.GetCount()) W = ShellLoadArray.GetAt(cur->GetInt() - 1);
+      if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellData().loads.GetCount()) W = ShellData().loads.GetAt(cur->GetInt() - 1);
       W.P[3] = 0;
       double c[4][3];
       if (e.GetCorners(c))
-        for (int k = 0; k < e.CornerCount(); ++k) W.P[k] = static_cast<float>(g_WindPressure(1, c[k], it.coef));
+        for (int k = 0; k < e.CornerCount(); ++k) W.P[k] = static_cast<float>(pressure(1, c[k], it.coef));
       e.loads.SetCaseValue(LoadCaseEntry::WithNumber(it.loadCase, FindOrAddShellLoad(W)));
     }
   }
   PurgeUnusedShellLoads();
   if (ask) {
-    g_UndoBuffer.Clear();
+    Model().undo.Clear();
     UI().SetModelModified(true);
   }
 }
@@ -227,8 +206,8 @@ void CancelShapeCoefConversion() {
       cases.empty())
     return;
   const bool all = cases[0] == -1;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement& e = *ShellData().table.GetAt(p);
     for (int i = 0; i < e.shapeCoefs.GetCount(); ++i) {
       ShellCaseItem& it = *e.shapeCoefs.ElementAt(i);
       if (!it.converted) continue;
@@ -238,7 +217,7 @@ void CancelShapeCoefConversion() {
     }
   }
   PurgeUnusedShellLoads();
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
   UI().SetModelModified(true);
 }
 
@@ -248,50 +227,13 @@ void CancelShapeCoefConversion() {
 static int g_GridCounts[2] = {1, 1};
 
 bool GenerateShellGrid(const double P[4][3]) {
-  int nx = 0, ny = 0;
-  for (;;) {
-    CString text = FormatC("%d %d", g_GridCounts[0], g_GridCounts[1]);
-    if (!UI().InputText("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", text)) return false;
-    int v[2] = {0, 0};
-    ExtractInts(text, 2, nullptr, v);
-    nx = v[0], ny = v[1];
-    if (nx >= 1 && ny >= 1) break;
-    UI().ShowMessageBox("单元生成数必须大于0！");
-  }
-  g_GridCounts[0] = nx, g_GridCounts[1] = ny;
-  std::vector<int> id;
-  try {
-    id.assign(static_cast<size_t>((nx + 1) * (ny + 1)), 0);
-  } catch (const std::bad_alloc&) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    return false;
-  }
-  g_UndoBuffer.BeginGroup();
-  bool ok = true;
-  for (int i = 0; i <= ny && ok; ++i) {
-    double A[3], B[3];
-    for (int a = 0; a < 3; ++a) {
-      A[a] = P[0][a] + i * (P[3][a] - P[0][a]) / ny;
-      B[a] = P[1][a] + i * (P[2][a] - P[1][a]) / ny;
-    }
-    for (int j = 0; j <= nx; ++j) {
-      NodePoint q{A[0] + j * (B[0] - A[0]) / nx, A[1] + j * (B[1] - A[1]) / nx, A[2] + j * (B[2] - A[2]) / nx};
-      int n = AddNode(q);
-      if (n <= 0) {
-        UI().ShowMessageBox("单元生成过程中节点生成失败！");
-        ok = false;
-        break;
-      }
-      id[static_cast<size_t>(i * (nx + 1) + j)] = n;
-    }
-  }
-  if (ok)
-    for (int i = 0; i < ny; ++i)
-      for (int j = 0; j < nx; ++j) {
-        auto at = [&](int r, int c) { return id[static_cast<size_t>(r * (nx + 1) + c)]; };
-        AddShell(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
-      }
-  g_UndoBuffer.EndGroup();
+  if (!AskQuadCounts(g_GridCounts)) return false;
+  Model().undo.BeginGroup();
+  const bool ok = MeshQuadrilateral(P, g_GridCounts[0], g_GridCounts[1], [](const int f[4]) {
+    AddShell(f[0], f[1], f[2], f[3]);
+    return true;
+  });
+  Model().undo.EndGroup();
   UI().SetModelModified(true);
   return ok;
 }

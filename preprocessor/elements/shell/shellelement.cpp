@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
-#include "elements/shell/elementsort.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/elementsort.h"
 #include "elements/shell/shell.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
 
-static constexpr int kShellRange = 3;  // the shells' entry of the element filter
 
 // ---------------------------------------------------------------------------------------------
 // Shape-coefficient list
@@ -52,12 +52,12 @@ bool ShellCaseArray::operator==(const ShellCaseArray& o) const {
 // Record
 
 static void NodeXYZ(int n, double p[3]) {
-  const ModelNode* m = NodeTable.GetByID(n);
+  const ModelNode* m = Model().nodes.GetByID(n);
   p[0] = m->x, p[1] = m->y, p[2] = m->z;
 }
 
 ShellElement::ShellElement(int n1, int n2, int n3, int n4) {
-  if (g_ProjectData.ShellOrientCCW && NodeTable.IsValidID(n1) && NodeTable.IsValidID(n2) && NodeTable.IsValidID(n3)) {
+  if (Model().project.ShellOrientCCW && Model().nodes.IsValidID(n1) && Model().nodes.IsValidID(n2) && Model().nodes.IsValidID(n3)) {
     double a[3], b[3], c[3];
     NodeXYZ(n1, a), NodeXYZ(n2, b), NodeXYZ(n3, c);
     if (TurnsClockwise(a, b, c)) std::swap(n1, n3);
@@ -65,14 +65,14 @@ ShellElement::ShellElement(int n1, int n2, int n3, int n4) {
   nodes[0] = n1, nodes[1] = n2, nodes[2] = n3, nodes[3] = n4;
   if (nodes[2] == nodes[3]) nodes[3] = 0;
   type = 1;
-  layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  layer = static_cast<int16_t>(Model().layers.currentLayer);
   UpdateStorey();
 }
 
 void ShellElement::UpdateStorey() {
   storey = -1;
   for (int k = 0; k < CornerCount(); ++k)
-    if (NodeTable.IsValidID(nodes[k])) storey = std::max<int16_t>(storey, NodeTable.GetByID(nodes[k])->storey);
+    if (Model().nodes.IsValidID(nodes[k])) storey = std::max<int16_t>(storey, Model().nodes.GetByID(nodes[k])->storey);
 }
 
 void ShellElement::CopyProperties(const ShellElement& o) {
@@ -91,7 +91,7 @@ bool ShellElement::IsEqual(const ShellElement& o) const {
 bool ShellElement::GetCorners(double c[4][3]) const {
   const int n = CornerCount();
   for (int k = 0; k < n; ++k) {
-    if (!NodeTable.IsValidID(nodes[k])) return false;
+    if (!Model().nodes.IsValidID(nodes[k])) return false;
     NodeXYZ(nodes[k], c[k]);
   }
   if (n == 3) std::memcpy(c[3], c[2], sizeof c[3]);
@@ -132,23 +132,23 @@ void ShellElement::GetNormal(double v[3]) const {
 }
 
 bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
-  if (!g_DrawOptions.showShells) return false;
-  if (layer >= 0 && layer < g_LayerTable.layers.GetCount() && g_LayerTable.layers.GetAt(layer).shown != 'Y') return false;
+  if (!Model().drawOptions.showShells) return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
   const int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !g_StoreyConfig.storeyShown[flag]) return false;
-  if (!g_ElementFilter.ranges[kShellRange].Contains(number)) return false;
+  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
+  if (!Model().elementFilter.ranges[ShellTraits::kRange].Contains(number)) return false;
   if (!checkPlane) return true;
   const int n = CornerCount();
   const ModelNode* N[4] = {};
   for (int k = 0; k < n; ++k) {
-    if (!NodeTable.IsValidID(nodes[k])) return false;
-    N[k] = NodeTable.GetByID(nodes[k]);
+    if (!Model().nodes.IsValidID(nodes[k])) return false;
+    N[k] = Model().nodes.GetByID(nodes[k]);
   }
-  switch (g_ViewSettings.viewMode) {
+  switch (Model().viewSettings.viewMode) {
     case 1:
-      if (g_StoreyConfig.storeyCount > 0) {
-        const bool inStorey = useStoreyRange ? (storey >= 0 && g_StoreyRange.Contains(storey))
-                                             : storey == g_StoreyConfig.currentStorey;
+      if (Model().storeyConfig.storeyCount > 0) {
+        const bool inStorey = useStoreyRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
+                                             : storey == Model().storeyConfig.currentStorey;
         if (!inStorey) return false;
         for (int k = 0; k < n; ++k)
           if (N[k]->storey != storey || N[k]->onStoreyFloor != 1) return false;
@@ -159,7 +159,7 @@ bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
       return true;
     case 2:
       for (int k = 0; k < n; ++k)
-        if (!g_NodeInElevationPlane(*N[k])) return false;
+        if (!NodeInElevationPlane(*N[k])) return false;
       return true;
     default: return true;
   }
@@ -171,11 +171,11 @@ void ShellElement::ScaleThickness(double f) {
 
 CString ShellElement::InfoText() const {
   static const char* const types[3] = {"壳类型", "膜类型", "板类型"};
-  const char* lname = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  const char* lname = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = FormatC("楼层号:%d 图层:%s\r\n厚度=%.3f %.3f %.3f %.3f", storey, lname, thickness[0], thickness[1],
                           thickness[2], thickness[3]);
-  if (material >= 1 && material <= g_MaterialArray.GetCount())
-    s += FormatC("\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+  if (material >= 1 && material <= Model().materials.GetCount())
+    s += FormatC("\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
   else
     s += "\r\n没给材料!";
   if (type >= 0 && type <= 2) s += FormatC("\r\n板壳类型:%s", types[type]);
@@ -187,8 +187,8 @@ CString ShellElement::InfoText() const {
       int n = e.GetInt();
       if (e.loadCase == 0 || n == 0) continue;
       s += FormatC("\r\n工况%d下的荷载:", e.loadCase);
-      if (n >= 1 && n <= ShellLoadArray.GetCount())
-        s += std::string(DescribeShellLoad(ShellLoadArray.GetAt(n - 1), IsTriangle()));
+      if (n >= 1 && n <= ShellData().loads.GetCount())
+        s += std::string(DescribeShellLoad(ShellData().loads.GetAt(n - 1), IsTriangle()));
     }
   }
   for (int i = 0; i < shapeCoefs.GetCount(); ++i) {
@@ -243,20 +243,7 @@ void ShellElement::Read(PrjReader& r, int V) {
     float t = static_cast<float>(r.F64());
     for (float& x : thickness) x = t;
   }
-  if (V >= 520) {
-    int32_t n = r.Count(6);
-    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-      int lc = static_cast<uint16_t>(r.I16());
-      int v = r.I32();
-      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, v));
-    }
-  } else {
-    const int slots = (V >= 361 && V <= 400) ? 5 : 10;
-    for (int i = 0; i < slots; ++i) {
-      int v = r.I32();
-      if (v > 0) loads.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
-    }
-  }
+  ReadElementLoadList(r, V, loads);
   if (V <= 600) r.Skip(2);
   for (int32_t& n : nodes) n = r.I32();
   type = V > 330 ? r.I16() : 0;
@@ -275,30 +262,8 @@ void ShellElement::Read(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Adding and deleting
 
-static void RaiseCount(int n) {
-  if (NodeTable.IsValidID(n)) ++NodeTable.GetByID(n)->elementCount;
-}
-// Lowers a node's count (not below 0); a node left without elements is selected, so that the
-// node clean-up after a deletion treats it.
-static void LowerCount(int n) {
-  if (!NodeTable.IsValidID(n)) return;
-  ModelNode* m = NodeTable.GetByID(n);
-  if (m->elementCount > 0) --m->elementCount;
-  if (m->elementCount == 0) m->selected = 1;
-}
-
-static void RaiseShellRange(int n) {
-  NumberRange& R = g_ElementFilter.ranges[kShellRange];
-  if (n > R.to) R.to = n;
-}
-static void LowerShellRange() {
-  NumberRange& R = g_ElementFilter.ranges[kShellRange];
-  int last = ShellTable.GetCount() ? ShellTable.LastID() : 0;
-  if (R.to > last) R.to = last;
-}
-
 void TakeSettingsThickness(ShellElement& e) {
-  const ShellSettings& S = g_ShellSettings;
+  const ShellSettings& S = ShellData().settings;
   std::memcpy(e.thickness, S.thickness, sizeof e.thickness);
   if (!S.interpolate) return;
   const double values[4] = {S.thickness[0], S.thickness[1], S.thickness[2], S.thickness[3]};
@@ -306,7 +271,7 @@ void TakeSettingsThickness(ShellElement& e) {
   const int n = e.CornerCount();
   for (int k = 0; k < n; ++k) {
     double p[3], v = 0;
-    if (!NodeTable.IsValidID(e.nodes[k])) return;
+    if (!Model().nodes.IsValidID(e.nodes[k])) return;
     NodeXYZ(e.nodes[k], p);
     if (!InterpolateFourPoints(S.points[0], S.points[1], S.points[2], S.points[3], values, p, v)) return;
     t[k] = static_cast<float>(v);
@@ -315,190 +280,47 @@ void TakeSettingsThickness(ShellElement& e) {
   std::memcpy(e.thickness, t, sizeof t);
 }
 
-static bool HasStoreys() { return g_StoreyConfig.storeyCount > 0 && StoreyRecords(); }
-
 int AddShell(int n1, int n2, int n3, int n4) {
   ShellElement e(n1, n2, n3, n4);
-  int number = 0;
-  if (g_ProjectData.BulkElementMode) {
-    number = ShellTable.NextFreeNumber();
-  } else if (HasStoreys() && e.storey >= 0 && e.storey <= g_StoreyConfig.storeyCount) {
-    const NumberList& L = StoreyRecords()[e.storey].shells;
-    for (int i = 0; i < L.GetCount(); ++i) {
-      int s = L.GetAt(i);
-      if (ShellTable.IsValidID(s) && ShellTable.GetByID(s)->IsEqual(e)) return 0;
-    }
-    number = ShellTable.NextFreeNumber();
-  } else {
-    for (int p = 0; p < ShellTable.GetCount(); ++p)
-      if (ShellTable.GetAt(p)->IsEqual(e)) return 0;
-    number = ShellTable.NextFreeNumber();
-  }
+  // Bulk generation does not look for an equal shell.
+  const int number = Model().project.BulkElementMode
+                         ? ShellData().table.NextFreeNumber()
+                         : Shells::NumberForNew(e, [&](const ShellElement& o) { return o.IsEqual(e); });
+  if (number == 0) return 0;
   e.number = number;
   TakeSettingsThickness(e);
-  e.type = g_ShellSettings.type;
-  e.material = g_CurrentProperty.material;
-  e.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
-  if (number > kavel::kMaxRecordNumber || !ShellTable.Add(e)) {
+  e.type = ShellData().settings.type;
+  e.material = Model().currentProperty.material;
+  e.layer = static_cast<int16_t>(Model().layers.currentLayer);
+  if (number > kavel::kMaxRecordNumber || !ShellData().table.Add(e)) {
     UI().ShowMessageBox("板壳单元太多，无法为其分配必需的内存！");
     return 0;
   }
   // The corner counts are raised only once the shell is in the table.
-  for (int k = 0; k < e.CornerCount(); ++k) RaiseCount(e.nodes[k]);
-  if (HasStoreys() && e.storey >= 0) AddToStorey(kStoreyShells, e.storey, number);
-  RaiseShellRange(number);
-  g_UndoBuffer.Add(new ShellAddDeleteUndo(*ShellTable.GetByID(number), 0));
+  Shells::Entered(e);
+  Model().undo.Add(new ShellAddDeleteUndo(*ShellData().table.GetByID(number), 0));
   return number;
 }
 
-void RenumberShellStoreyLists(const std::vector<int>& map) {
-  RenumberStoreyLists(kStoreyShells, map);
-}
-
-void RemoveShellsFromStoreyLists(const std::vector<char>& flags) {
-  RemoveFromStoreyLists(kStoreyShells, flags);
-}
-
-void DeleteMarkedShells() {
-  const int H = ShellTable.GetCount() ? ShellTable.LastID() : 0;
-  std::vector<char> flags(static_cast<size_t>(H) + 1, 0);
-  bool any = false;
-  for (int p = ShellTable.GetCount() - 1; p >= 0; --p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    if (e->live) continue;
-    e->live = 1;
-    g_UndoBuffer.Add(new ShellAddDeleteUndo(*e, 1));
-    for (int k = 0; k < e->CornerCount(); ++k) LowerCount(e->nodes[k]);
-    flags[static_cast<size_t>(e->number)] = 1;
-    ShellTable.RemoveAt(p);
-    any = true;
+void ShellTraits::SortPoint(const ShellElement& e, double point[3]) {
+  double c[4][3];
+  if (!e.GetCorners(c)) return;
+  const int m = e.CornerCount();
+  for (int a = 0; a < 3; ++a) {
+    for (int q = 0; q < m; ++q) point[a] += c[q][a];
+    point[a] /= m;
   }
-  if (!any) return;
-  RemoveShellsFromStoreyLists(flags);
-  LowerShellRange();
-  RefreshNodesAfterDelete();
-}
-
-void DeleteSelectedShells() {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    if (e->selected) e->selected = 0, e->live = 0;
-  }
-  DeleteMarkedShells();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sorting
-
-void SortShells() {
-  const int n = ShellTable.GetCount();
-  if (n == 0) return;
-  std::vector<ElementSortKey> keys(static_cast<size_t>(n));
-  const int mode = g_ProjectData.SortMode;
-  for (int p = 0; p < n; ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    ElementSortKey& k = keys[static_cast<size_t>(p)];
-    k.number = e->number;
-    k.group = (mode == 8 || g_StoreyConfig.storeyCount <= 0) ? e->layer : e->storey;
-    double c[4][3];
-    if (e->GetCorners(c)) {
-      const int m = e->CornerCount();
-      for (int a = 0; a < 3; ++a) {
-        for (int q = 0; q < m; ++q) k.point[a] += c[q][a];
-        k.point[a] /= m;
-      }
-    }
-  }
-  UI().ShowStatusText("正在排序板壳单元...");
-  SortElementKeys(keys, mode, g_DrawOptions.NodeSpacing);
-  bool ordered = true;
-  for (int p = 0; p < n && ordered; ++p) ordered = keys[static_cast<size_t>(p)].number == p + 1;
-  if (ordered) return;
-  std::vector<ShellElement> records;
-  std::vector<int> map;
-  try {
-    records.reserve(static_cast<size_t>(n));
-    map.assign(static_cast<size_t>(ShellTable.LastID()), 0);
-  } catch (const std::bad_alloc&) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    return;
-  }
-  for (int p = 0; p < n; ++p) {
-    const ElementSortKey& k = keys[static_cast<size_t>(p)];
-    records.push_back(*ShellTable.GetByID(k.number));
-    records.back().number = p + 1;
-    map[static_cast<size_t>(k.number - 1)] = p + 1;
-  }
-  RenumberShellStoreyLists(map);
-  ShellTable.Clear();
-  for (ShellElement& e : records) ShellTable.Add(e);
-  g_UndoBuffer.Clear();
-  UI().SetModelModified(true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-int ShellAddDeleteUndo::AddBack() {
-  ShellElement e = element;
-  for (int k = 0; k < e.CornerCount(); ++k)
-    if (!NodeTable.IsValidID(e.nodes[k])) return 0;
-  if (ShellTable.IsValidID(e.number) || !ShellTable.Add(e)) return 0;
-  for (int k = 0; k < e.CornerCount(); ++k) RaiseCount(e.nodes[k]);
-  if (HasStoreys() && e.storey >= 0) AddToStorey(kStoreyShells, e.storey, e.number);
-  RaiseShellRange(e.number);
-  return 1;
-}
-
-int ShellAddDeleteUndo::Remove() {
-  if (!ShellTable.IsValidID(element.number)) return 0;
-  ShellElement* e = ShellTable.GetByID(element.number);
-  element = *e;
-  element.live = 1;
-  element.selected = 0;
-  for (int k = 0; k < e->CornerCount(); ++k) {
-    if (!NodeTable.IsValidID(e->nodes[k])) continue;
-    ModelNode* m = NodeTable.GetByID(e->nodes[k]);
-    if (m->elementCount > 0) --m->elementCount;
-  }
-  const int n = element.number;
-  ShellTable.RemoveID(n);
-  std::vector<char> flags(static_cast<size_t>(n) + 1, 0);
-  flags[static_cast<size_t>(n)] = 1;
-  RemoveShellsFromStoreyLists(flags);
-  LowerShellRange();
-  return 1;
-}
-
 int ShellValueUndo::Undo() {
-  if (ShellTable.IsValidID(number)) Exchange(*ShellTable.GetByID(number));
+  if (ShellData().table.IsValidID(number)) Exchange(*ShellData().table.GetByID(number));
   return 0;
 }
 
-void ShellLoadTableMark::TakeBack() {
-  stash.clear();
-  for (int i = countBefore; i < ShellLoadArray.GetCount(); ++i) stash.push_back(ShellLoadArray.GetAt(i));
-  if (ShellLoadArray.GetCount() > countBefore) ShellLoadArray.SetSize(countBefore);
-}
 
-void ShellLoadTableMark::PutBack() {
-  if (ShellLoadArray.GetCount() != countBefore) return;  // the table moved on: keep it as it is
-  for (const ShellLoad& l : stash) ShellLoadArray.Add(l);
-  stash.clear();
-}
 
-ShellLoadListUndo::ShellLoadListUndo(const ShellElement& e, int loadCountBefore) : number(e.number), loads(e.loads) {
-  mark.countBefore = loadCountBefore;
-}
 
-int ShellLoadListUndo::Undo() {
-  if (ShellTable.IsValidID(number)) std::swap(ShellTable.GetByID(number)->loads, loads);
-  mark.TakeBack();
-  return 0;
-}
 
-int ShellLoadListUndo::Redo() {
-  mark.PutBack();
-  if (ShellTable.IsValidID(number)) std::swap(ShellTable.GetByID(number)->loads, loads);
-  return 0;
-}

@@ -93,39 +93,11 @@ void ShellLoad::WriteShellLoadLine(FILE* f) const {
 // Table
 
 int FindOrAddShellLoad(const ShellLoad& load) {
-  if (load.IsEmpty()) return 0;
-  for (int i = 0; i < ShellLoadArray.GetCount(); ++i)
-    if (ShellLoadArray.GetAt(i) == load) return i + 1;
-  if (!ShellLoadArray.Add(load)) return 0;
-  return ShellLoadArray.GetCount();
+  return FindOrAddLoad(ShellData().loads, load, [](const ShellLoad& l) { return l.IsEmpty(); });
 }
 
 void PurgeUnusedShellLoads() {
-  const int m = ShellLoadArray.GetCount();
-  if (m == 0) return;
-  std::vector<int> renum(static_cast<size_t>(m) + 1, 0);
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    LoadCaseList& L = ShellTable.GetAt(p)->loads;
-    for (int i = L.GetCount() - 1; i >= 0; --i) {
-      const LoadCaseEntry& e = L.GetAt(i);
-      int n = e.GetInt();
-      if (e.loadCase == 0 || n < 1 || n > m || ShellLoadArray.GetAt(n - 1).IsEmpty())
-        L.RemoveAt(i);
-      else
-        renum[static_cast<size_t>(n)] = 1;
-    }
-  }
-  CValueArray<ShellLoad> kept(0, 128);
-  for (int i = 1; i <= m; ++i)
-    if (renum[static_cast<size_t>(i)]) {
-      kept.Add(ShellLoadArray.GetAt(i - 1));
-      renum[static_cast<size_t>(i)] = kept.GetCount();
-    }
-  ShellLoadArray = kept;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    LoadCaseList& L = ShellTable.GetAt(p)->loads;
-    for (int i = 0; i < L.GetCount(); ++i) L.ElementAt(i)->SetInt(renum[static_cast<size_t>(L.GetAt(i).GetInt())]);
-  }
+  Shells::PurgeLoads(ShellData().loads, [](const ShellLoad& l) { return l.IsEmpty(); });
 }
 
 void ScaleShellLoad(ShellLoad& d, double f, double l) {

@@ -2,8 +2,9 @@
 // shell's load list changed through one undo group.
 #include <cmath>
 
-#include "app/interaction.h"
-#include "app/settings.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "view/geometry.h"
 
@@ -92,25 +93,15 @@ static void ApplyDefinition(const ShellElement& e, const ShellLoadDef& d, ShellL
 }
 
 void ApplyShellLoad() {
-  const int32_t showLoads = g_DrawOptions.showLoads;
-  g_DrawOptions.showLoads = 1;
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  const ShellLoadDef& d = g_ShellSettings.loadDef;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    ShellLoad W;
-    const LoadCaseEntry* cur = e->loads.FindCase(lc);
-    if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellLoadArray.GetCount()) W = ShellLoadArray.GetAt(cur->GetInt() - 1);
-    ApplyDefinition(*e, d, W);
-    const int before = ShellLoadArray.GetCount();
-    const int n = FindOrAddShellLoad(W);
-    g_UndoBuffer.Add(new ShellLoadListUndo(*e, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
-  }
-  g_UndoBuffer.EndGroup();
-  g_DrawOptions.showLoads = showLoads;
+  const int32_t showLoads = Model().drawOptions.showLoads;
+  Model().drawOptions.showLoads = 1;
+  const ShellLoadDef& d = ShellData().settings.loadDef;
+  Shells::EditSelectedLoads(
+      [&](ShellElement& e, ShellLoad& W) {
+        ApplyDefinition(e, d, W);
+        return true;
+      },
+      FindOrAddShellLoad);
+  Model().drawOptions.showLoads = showLoads;
   UI().SetModelModified(true);
 }

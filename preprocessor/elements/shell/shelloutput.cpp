@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/elementrecords.h"
 #include "elements/shell/loadlist.h"
 #include "elements/shell/shell.h"
 #include "kavellib/library.h"
@@ -25,7 +27,7 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
     if (g > 1) s += FormatC(" I=%.5g", g);
   } else if (mode == 7 || mode == 8) {
     if (g > 1) {
-      const int unit = g_ProjectData.unitSystem;
+      const int unit = Model().project.unitSystem;
       if (E < 0.0001) E = DMaterial::GetElasticModuleFromConcret(g, unit);
       if (d < 0.0001) d = 2.5 * DCommonData::MassFactor(unit);
       if (w < 0.0001) w = 24.5 * DCommonData::ForceFactor(unit);
@@ -113,24 +115,24 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   // The export converts the shape coefficients not yet converted for itself only: the loads
   // and the load table are kept and put back at the end.
   std::vector<LoadCaseList> keptLoads;
-  keptLoads.reserve(static_cast<size_t>(ShellTable.GetCount()));
-  for (int p = 0; p < ShellTable.GetCount(); ++p) keptLoads.push_back(ShellTable.GetAt(p)->loads);
-  const CValueArray<ShellLoad> keptTable = ShellLoadArray;
+  keptLoads.reserve(static_cast<size_t>(ShellData().table.GetCount()));
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) keptLoads.push_back(ShellData().table.GetAt(p)->loads);
+  const CValueArray<ShellLoad> keptTable = ShellData().loads;
   ConvertShapeCoefs(false, false);
   UI().ShowStatusText("正在生成板壳信息...");
 
-  std::string h = FormatC("\nSHELL\nM=%1d L=%1d ", g_MaterialArray.GetCount(), ShellLoadArray.GetCount());
-  if (g_ProjectData.SelfWeightFromMaterials) h += "Z=-1 ";
-  if (g_ProjectData.OutputElementForces) h += "S=2 O=2 I=1 ";
+  std::string h = FormatC("\nSHELL\nM=%1d L=%1d ", Model().materials.GetCount(), ShellData().loads.GetCount());
+  if (Model().project.SelfWeightFromMaterials) h += "Z=-1 ";
+  if (Model().project.OutputElementForces) h += "S=2 O=2 I=1 ";
   Put(f, h);
   WriteActivationVector(f, 30);
   Put(f, "\n");
-  for (int i = 0; i < g_MaterialArray.GetCount(); ++i)
-    Put(f, FormatC("%d ", i + 1) + MaterialGroupText(g_MaterialArray.GetAt(i), 5));
+  for (int i = 0; i < Model().materials.GetCount(); ++i)
+    Put(f, FormatC("%d ", i + 1) + MaterialGroupText(Model().materials.GetAt(i), 5));
 
-  COrderedVector<DShellLoad> loadTable(ShellLoadArray.GetCount(), 128);
-  for (int i = 0; i < ShellLoadArray.GetCount(); ++i) {
-    const ShellLoad& L = ShellLoadArray.GetAt(i);
+  COrderedVector<DShellLoad> loadTable(ShellData().loads.GetCount(), 128);
+  for (int i = 0; i < ShellData().loads.GetCount(); ++i) {
+    const ShellLoad& L = ShellData().loads.GetAt(i);
     Put(f, FormatC("%d ", i + 1) + L.LineText());
     DShellLoad d;
     d.number = i + 1;
@@ -149,17 +151,11 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   if (lib && loadTable.GetCount() > 0) WriteTableSection(*lib, "SHELLLOA", loadTable);
 
   // Element lines: storey by storey (each storey's list order), then every shell not written.
-  ForEachInExportOrder(f, kStoreyShells, ShellTable, [&](const ShellElement& e) { e.WriteShellElementLine(f); });
+  ForEachInExportOrder(f, kStoreyShells, ShellData().table, [&](const ShellElement& e) { e.WriteShellElementLine(f); });
   Put(f, "\n");
 
-  if (lib && ShellTable.GetCount() > 0) {
-    COrderedVector<DShellBase> elements(ShellTable.GetCount(), 128);
-    for (int p = 0; p < ShellTable.GetCount(); ++p) {
-      const ShellElement& e = *ShellTable.GetAt(p);
-      DShellBase d;
-      d.number = e.number;
-      d.storey = static_cast<int16_t>(e.storey + 2);
-      d.layer = static_cast<int16_t>(e.layer + 1);
+  if (lib && ShellData().table.GetCount() > 0) {
+    WriteLibraryElements<DShellBase>(*lib, "SHELLELE", ShellData().table, [](const ShellElement& e, DShellBase& d) {
       d.type = static_cast<uint8_t>(e.type);
       d.spare = 0;
       for (int k = 0; k < 4; ++k) d.nodes[static_cast<size_t>(k)] = e.nodes[k];
@@ -168,15 +164,12 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
         d.thick[static_cast<size_t>(2 * k)] = d.thick[static_cast<size_t>(2 * k + 1)] = e.thickness[k];
       d.mark = 'd';
       d.surfaceThick = 0;
-      for (int i = 0; i < e.loads.GetCount(); ++i)
-        if (e.loads.GetAt(i).GetInt() > 0) d.loads.Insert(e.loads.GetAt(i).loadCase, e.loads.GetAt(i).GetInt());
+      CopyLoadRecordNumbers(e.loads, d.loads);
       d.stage = e.stage;
-      elements.Add(d);
-    }
-    WriteTableSection(*lib, "SHELLELE", elements);
+    });
   }
 
-  ShellLoadArray = keptTable;
-  for (int p = 0; p < ShellTable.GetCount() && static_cast<size_t>(p) < keptLoads.size(); ++p)
-    ShellTable.GetAt(p)->loads = keptLoads[static_cast<size_t>(p)];
+  ShellData().loads = keptTable;
+  for (int p = 0; p < ShellData().table.GetCount() && static_cast<size_t>(p) < keptLoads.size(); ++p)
+    ShellData().table.GetAt(p)->loads = keptLoads[static_cast<size_t>(p)];
 }

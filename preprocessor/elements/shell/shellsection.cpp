@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/exportcontext.h"
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/exportcontext.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -75,79 +76,49 @@ void ShellSettings::Read(PrjReader& r, int V) {
 
 void SaveShells(PrjWriter& w) {
   UI().ShowStatusText("正存入板壳单元信息...");
-  g_ShellSettings.Write(w);
-  const int n = ShellTable.GetCount();
-  w.I32(n);
-  for (int p = 0; p < n; ++p) {
-    ShellTable.GetAt(p)->Write(w);
-    if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
-  }
-  w.I32(ShellLoadArray.GetCount());
-  for (int i = 0; i < ShellLoadArray.GetCount(); ++i) ShellLoadArray.GetAt(i).Write(w);
-}
-
-static int Fail(PrjReader& r, const char* message) {
-  UI().ShowMessageBox(message);
-  r.SetFail();
-  return 0;
+  ShellData().settings.Write(w);
+  Shells::WriteRecords(w);
+  w.I32(ShellData().loads.GetCount());
+  for (int i = 0; i < ShellData().loads.GetCount(); ++i) ShellData().loads.GetAt(i).Write(w);
 }
 
 int LoadShells(PrjReader& r, int V) {
   UI().ShowStatusText("正读入板壳单元信息...");
-  g_ShellSettings.Read(r, V);
+  ShellData().settings.Read(r, V);
   int oldMaterials = 0, added = 0;
   if (V < 600) {
     int32_t k = r.I32();
     if (r.Fail()) return 0;
-    if (k < 0) return Fail(r, "板壳单元材料数太多!");
+    if (k < 0) return FailSection(r, "板壳单元材料数太多!");
     if (!AppendOldMaterials(r, k, "板壳单元材料数太多!", oldMaterials)) return 0;
     added = k;
   }
-  int32_t n = r.I32();
-  if (r.Fail()) return 0;
   // A record has at least 38 bytes (the smallest old form).
-  if (n < 0 || static_cast<uint64_t>(n) * 38 > r.Remaining()) return Fail(r, "板壳单元太多!");
-  for (int32_t i = 0; i < n; ++i) {
-    ShellElement e;
-    e.Read(r, V);
-    if (r.Fail()) return 0;
-    if (V < 600) {
-      e.number = i + 1;
-      if (e.layer < 0) e.layer = 0;
-      if (e.storey < -1) e.storey = -1;
-    }
-    if (e.number < 1 || e.number > kavel::kMaxRecordNumber || ShellTable.IsValidID(e.number) || !ShellTable.Add(e))
-      return Fail(r, "板壳单元太多!");
-    if ((i & 1023) == 1023 || i == n - 1) UI().ShowProgress(static_cast<double>(i + 1) / n);
-  }
-  if (V < 600 && added > 0)
-    for (int p = 0; p < ShellTable.GetCount(); ++p) {
-      ShellElement* e = ShellTable.GetAt(p);
-      if (e->material > 0) e->material = static_cast<int16_t>(e->material + oldMaterials);
-    }
+  if (!Shells::ReadRecords(r, V, 38, "板壳单元太多!")) return 0;
+  if (V < 600) Shells::OffsetMaterials(added, oldMaterials);
   int32_t m = r.I32();
   if (r.Fail()) return 0;
   if (V >= 520) {
-    if (m < 0 || static_cast<uint64_t>(m) * 200 > r.Remaining() || !ShellLoadArray.SetCapacity(m + ShellLoadArray.GetCount()))
-      return Fail(r, "板壳单元荷载太多!");
+    if (m < 0 || static_cast<uint64_t>(m) * 200 > r.Remaining() || !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
+      return FailSection(r, "板壳单元荷载太多!");
     for (int32_t i = 0; i < m; ++i) {
       ShellLoad L;
       L.Read(r);
-      ShellLoadArray.Add(L);
+      ShellData().loads.Add(L);
     }
     return r.Fail() ? 0 : 1;
   }
   // Older files: each load is 4 skipped bytes and 8 float64 (P1..P4 and four unused), then a
   // table of old references through which the shells' slots point at the loads.
-  if (m < 0 || static_cast<uint64_t>(m) * 68 > r.Remaining() || !ShellLoadArray.SetCapacity(m + ShellLoadArray.GetCount()))
-    return Fail(r, "板壳单元荷载太多!");
+  if (m < 0 || static_cast<uint64_t>(m) * 68 > r.Remaining() || !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
+    return FailSection(r, "板壳单元荷载太多!");
   for (int32_t i = 0; i < m; ++i) {
     r.Skip(4);
     ShellLoad L;
     double d[8];
     for (double& x : d) x = r.F64();
     for (int k = 0; k < 4; ++k) L.P[k] = static_cast<float>(d[k]);
-    ShellLoadArray.Add(L);
+    ShellData().loads.Add(L);
   }
   const size_t refBytes = V >= 490 ? 20 : 10;
   int32_t q = r.Count(refBytes);
@@ -158,14 +129,14 @@ int LoadShells(PrjReader& r, int V) {
     r.Skip(V >= 490 ? 16 : 8);
   }
   if (r.Fail()) return 0;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    LoadCaseList& L = ShellTable.GetAt(p)->loads;
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    LoadCaseList& L = ShellData().table.GetAt(p)->loads;
     for (int i = L.GetCount() - 1; i >= 0; --i) {
       int v = L.GetAt(i).GetInt();
       // A slot that names no reference or no stored load is dropped rather than left
       // pointing at another load.
       int ref = v >= 1 && v <= q ? refs[static_cast<size_t>(v - 1)] : 0;
-      if (ref >= 1 && ref <= ShellLoadArray.GetCount())
+      if (ref >= 1 && ref <= ShellData().loads.GetCount())
         L.ElementAt(i)->SetInt(ref);
       else
         L.RemoveAt(i);
@@ -177,213 +148,128 @@ int LoadShells(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Hooks into the model store
 
-static void ClearShells() {
-  ShellTable.Clear();
-  ShellLoadArray.SetSize(0);
+void ShellTraits::ScaleUnits(double F, double, double L) {
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) ShellData().table.GetAt(p)->ScaleThickness(L);
+  for (int i = 0; i < ShellData().loads.GetCount(); ++i) ScaleShellLoad(*ShellData().loads.ElementAt(i), F, L);
+  for (float& t : ShellData().settings.thickness) t = static_cast<float>(t * L);
 }
 
-static void ScaleShellUnits(double F, double, double L) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->ScaleThickness(L);
-  for (int i = 0; i < ShellLoadArray.GetCount(); ++i) ScaleShellLoad(*ShellLoadArray.ElementAt(i), F, L);
-  for (float& t : g_ShellSettings.thickness) t = static_cast<float>(t * L);
-}
-
-// A corner that names a node the map does not cover (no such node was in the table) becomes 0
-// rather than keep a number that now belongs to another node.
-static void RewriteShellNodes(const int* map, int H) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    for (int32_t& n : e->nodes)
-      if (n >= 1) n = n <= H ? map[n - 1] : 0;
+// The hooks the shell kind states itself (the table verbs give the rest).
+struct ShellHooks {
+  static int Check() {
+    if (ShellData().table.GetCount() == 0) return 1;
+    UI().ShowStatusText("正在检查板壳单元数据...");
+    int ok = CheckShellMaterials();
+    ok = CheckShellThickness() && ok;
+    CheckShellTypes();
+    return ok;
   }
-}
 
-static bool ShellWithBoth(int a, int b, CString& text) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    bool ha = false, hb = false;
-    for (int k = 0; k < e->CornerCount(); ++k) ha = ha || e->nodes[k] == a, hb = hb || e->nodes[k] == b;
-    if (ha && hb) {
-      text = FormatC("%d号板壳", e->number);
-      return true;
-    }
-  }
-  return false;
-}
-
-static int ShellExists(int n) { return ShellTable.IsValidID(n) ? 1 : 0; }
-
-static void RecomputeShellStoreys() {
-  StoreyRecord* recs = StoreyRecords();
-  if (recs)
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) recs[s].shells.RemoveAll();
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    e->UpdateStorey();
-    if (recs && e->storey >= 0) AddToStorey(kStoreyShells, e->storey, e->number);
-  }
-}
-
-namespace {
-
-int Renumber() {
-  std::vector<int> map;
-  if (!RenumberIDs(ShellTable, map)) return 0;
-  RenumberShellStoreyLists(map);
-  return 1;
-}
-
-void CountNodeUses(std::vector<int16_t>& uses) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    for (int k = 0; k < e->CornerCount(); ++k)
-      if (e->nodes[k] >= 1 && static_cast<size_t>(e->nodes[k]) < uses.size()) ++uses[static_cast<size_t>(e->nodes[k])];
-  }
-}
-
-void VisitMaterials(const std::function<void(int16_t&)>& fn) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) fn(ShellTable.GetAt(p)->material);
-}
-
-int RepairNumbers() {
-  int repaired = 0;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
-    int id = ShellTable.GetIDAt(p);
-    if (e->number != id) e->number = id, ++repaired;
-  }
-  return repaired;
-}
-
-int Check() {
-  if (ShellTable.GetCount() == 0) return 1;
-  UI().ShowStatusText("正在检查板壳单元数据...");
-  int ok = CheckShellMaterials();
-  ok = CheckShellThickness() && ok;
-  CheckShellTypes();
-  return ok;
-}
-
-bool AnySelected() { return AnySelectedIn(ShellTable); }
-
-void ClearSelection() { ClearSelectionIn(ShellTable); }
-
-std::vector<int> SelectedNumbers() { return SelectedNumbersIn(ShellTable); }
-
-// Adds a shell on mapped corners with the source's properties; 0 when nothing was added.
-int AddMapped(const ShellElement& src, const std::function<bool(NodePoint&)>& map) {
-  int id[4] = {0, 0, 0, 0};
-  for (int k = 0; k < src.CornerCount(); ++k) {
-    if (!NodeTable.IsValidID(src.nodes[k])) return 0;
-    NodePoint p;
-    NodeTable.GetByID(src.nodes[k])->GetPoint(p);
-    if (!map(p)) return 0;
-    if ((id[k] = AddNode(p)) <= 0) return 0;
-  }
-  int s = AddShell(id[0], id[1], id[2], id[3]);
-  if (s > 0) ShellTable.GetByID(s)->CopyProperties(src);
-  return s;
-}
-
-void CopySelected(const CopyRun& run) {
-  for (int num : SelectedNumbers())
-    for (int j = 1; j <= run.count; ++j) {
-      if (!ShellTable.IsValidID(num)) break;
-      const ShellElement src = *ShellTable.GetByID(num);
-      AddMapped(src, [&](NodePoint& p) { return run.map(j, p); });
-    }
-  ClearSelection();
-}
-
-void MoveSelected(const PointMap& map) {
-  for (int num : SelectedNumbers()) {
-    ShellElement& e = *ShellTable.GetByID(num);
-    e.selected = 0;
-    bool all = true;
-    for (int k = 0; k < e.CornerCount(); ++k)
-      all = all && NodeTable.IsValidID(e.nodes[k]) && NodeTable.GetByID(e.nodes[k])->selected;
-    if (all) continue;
+  // Adds a shell on mapped corners with the source's properties; 0 when nothing was added. A
+  // mirrored shell takes its first and third corners exchanged, so that it keeps its side.
+  static int AddMapped(const ShellElement& src, const std::function<bool(NodePoint&)>& map, bool mirrored = false) {
     int id[4] = {0, 0, 0, 0};
-    bool ok = true;
-    for (int k = 0; k < e.CornerCount() && ok; ++k) {
-      if (!NodeTable.IsValidID(e.nodes[k])) {
-        ok = false;
-        break;
-      }
+    for (int k = 0; k < src.CornerCount(); ++k) {
+      if (!Model().nodes.IsValidID(src.nodes[k])) return 0;
       NodePoint p;
-      NodeTable.GetByID(e.nodes[k])->GetPoint(p);
-      ok = map(1, p) && (id[k] = AddNode(p)) > 0;
+      Model().nodes.GetByID(src.nodes[k])->GetPoint(p);
+      if (!map(p)) return 0;
+      if ((id[k] = AddNode(p)) <= 0) return 0;
     }
-    if (!ok) continue;
-    ShellElement& el = *ShellTable.GetByID(num);
-    g_UndoBuffer.Add(new ShellNodesUndo(el));
-    for (int k = 0; k < el.CornerCount(); ++k) {
-      if (NodeTable.IsValidID(el.nodes[k])) {
-        ModelNode* m = NodeTable.GetByID(el.nodes[k]);
-        if (m->elementCount > 0) --m->elementCount;
-      }
-      el.nodes[k] = id[k];
-      ++NodeTable.GetByID(id[k])->elementCount;
-    }
+    if (mirrored) std::swap(id[0], id[2]);
+    int s = AddShell(id[0], id[1], id[2], id[3]);
+    if (s > 0) ShellData().table.GetByID(s)->CopyProperties(src);
+    return s;
   }
-}
 
-void CopyStorey(const StoreyCopyRun& run) {
-  if (!StoreyRecords()) return;
-  const NumberList& L = StoreyRecords()[run.source].shells;
-  std::vector<int> list;
-  for (int i = 0; i < L.GetCount(); ++i) list.push_back(L.GetAt(i));
-  for (int num : list) {
-    if (!ShellTable.IsValidID(num)) continue;
-    const ShellElement src = *ShellTable.GetByID(num);
-    if (!src.selected) continue;
-    AddMapped(src, [&](NodePoint& p) {
-      p.z = run.MapHeight(p.z);
-      return true;
+  static void CopySelected(const CopyRun& run) {
+    Shells::CopySelectedWith(run, [&](const ShellElement& src, const std::function<bool(NodePoint&)>& map) {
+      return AddMapped(src, map, run.mode == CopyRun::kMirror);
     });
   }
-}
 
-// --- Analysis export
-
-int ExportMaxLoadCase() {
-  int last = 0;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    for (int i = 0; i < e->loads.GetCount(); ++i) last = std::max<int>(last, e->loads.GetAt(i).loadCase);
-    for (int i = 0; i < e->shapeCoefs.GetCount(); ++i)
-      if (e->shapeCoefs.GetAt(i).IsSet()) last = std::max<int>(last, static_cast<uint16_t>(e->shapeCoefs.GetAt(i).loadCase));
-  }
-  return last;
-}
-
-// A node carried only by membranes has no out-of-plane stiffness (Uz, Rx, Ry held), one carried
-// only by plates none in plane (Ux, Uy, Rz held); a shell leaves every freedom free.
-void ExportRestraintMasks(std::vector<int>& count, std::vector<uint8_t>& mask) {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement* e = ShellTable.GetAt(p);
-    const uint8_t keep = e->type == 1 ? 220 : e->type == 2 ? 227 : 192;
-    for (int k = 0; k < e->CornerCount(); ++k) {
-      const int n = e->nodes[k];
-      if (n < 1 || static_cast<size_t>(n) >= count.size() || static_cast<size_t>(n) >= mask.size()) continue;
-      --count[static_cast<size_t>(n)];
-      mask[static_cast<size_t>(n)] &= keep;
+  static void MoveSelected(const PointMap& map) {
+    for (int num : Shells::SelectedNumbers()) {
+      ShellElement& e = *ShellData().table.GetByID(num);
+      e.selected = 0;
+      bool all = true;
+      for (int k = 0; k < e.CornerCount(); ++k)
+        all = all && Model().nodes.IsValidID(e.nodes[k]) && Model().nodes.GetByID(e.nodes[k])->selected;
+      if (all) continue;
+      int id[4] = {0, 0, 0, 0};
+      bool ok = true;
+      for (int k = 0; k < e.CornerCount() && ok; ++k) {
+        if (!Model().nodes.IsValidID(e.nodes[k])) {
+          ok = false;
+          break;
+        }
+        NodePoint p;
+        Model().nodes.GetByID(e.nodes[k])->GetPoint(p);
+        ok = map(1, p) && (id[k] = AddNode(p)) > 0;
+      }
+      if (!ok) continue;
+      ShellElement& el = *ShellData().table.GetByID(num);
+      Model().undo.Add(new ShellNodesUndo(el));
+      for (int k = 0; k < el.CornerCount(); ++k) {
+        if (Model().nodes.IsValidID(el.nodes[k])) {
+          ModelNode* m = Model().nodes.GetByID(el.nodes[k]);
+          if (m->elementCount > 0) --m->elementCount;
+        }
+        el.nodes[k] = id[k];
+        ++Model().nodes.GetByID(id[k])->elementCount;
+      }
     }
   }
-}
 
-int ExportGroups(ExportContext& ctx) {
-  if (ShellTable.GetCount() == 0) return 1;
-  for (int p = 0; p < ShellTable.GetCount(); ++p)
-    if (ShellTable.GetAt(p)->material == 0) {
-      ctx.Fail(FormatC("第%1d号板壳单元材料数据不全，它被设置成选中状态!", ShellTable.GetAt(p)->number).c_str());
-      return 0;
+  static void CopyStorey(const StoreyCopyRun& run) {
+    Shells::ForSelectedOfStorey(run.source, [&](const ShellElement& src) {
+      AddMapped(src, [&](NodePoint& p) {
+        p.z = run.MapHeight(p.z);
+        return true;
+      });
+    });
+  }
+
+  // --- Analysis export
+
+  // The load lists' cases and the set shape coefficients' cases.
+  static int ExportMaxLoadCase() {
+    int last = Shells::MaxLoadCase();
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+      const ShellElement* e = ShellData().table.GetAt(p);
+      for (int i = 0; i < e->shapeCoefs.GetCount(); ++i)
+        if (e->shapeCoefs.GetAt(i).IsSet()) last = std::max<int>(last, static_cast<uint16_t>(e->shapeCoefs.GetAt(i).loadCase));
     }
-  WriteShellSegment(ctx.data, ctx.lib);
-  return 1;
-}
+    return last;
+  }
 
-}  // namespace
+  // A node carried only by membranes has no out-of-plane stiffness (Uz, Rx, Ry held), one carried
+  // only by plates none in plane (Ux, Uy, Rz held); a shell leaves every freedom free.
+  static void ExportRestraintMasks(std::vector<int>& count, std::vector<uint8_t>& mask) {
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+      const ShellElement* e = ShellData().table.GetAt(p);
+      const uint8_t keep = e->type == 1 ? 220 : e->type == 2 ? 227 : 192;
+      for (int k = 0; k < e->CornerCount(); ++k) {
+        const int n = e->nodes[k];
+        if (n < 1 || static_cast<size_t>(n) >= count.size() || static_cast<size_t>(n) >= mask.size()) continue;
+        --count[static_cast<size_t>(n)];
+        mask[static_cast<size_t>(n)] &= keep;
+      }
+    }
+  }
+
+  static int ExportGroups(ExportContext& ctx) {
+    if (ShellData().table.GetCount() == 0) return 1;
+    for (int p = 0; p < ShellData().table.GetCount(); ++p)
+      if (ShellData().table.GetAt(p)->material == 0) {
+        ctx.Fail(FormatC("第%1d号板壳单元材料数据不全，它被设置成选中状态!", ShellData().table.GetAt(p)->number).c_str());
+        return 0;
+      }
+    WriteShellSegment(ctx.data, ctx.lib);
+    return 1;
+  }
+  static void Purge() { PurgeUnusedShellLoads(); }
+};
 
 void InstallShellKind() {
   static bool done = false;
@@ -391,30 +277,6 @@ void InstallShellKind() {
   ProjectSectionSlot(7) = {"plates and shells", SaveShells, LoadShells};
   if (done) return;
   done = true;
-  RegisterClearHook(kClearShells, ClearShells);
-  RegisterUnitScaler(ScaleShellUnits);
-  NodeReferenceHooks nh;
-  nh.rewrite = RewriteShellNodes;
-  nh.elementWithBoth = ShellWithBoth;
-  RegisterNodeReferenceHooks(nh);
-  StoreyHooks(kStoreyShells).exists = ShellExists;
-  StoreyHooks(kStoreyShells).recompute = RecomputeShellStoreys;
-  ElementKindHooks h;
-  h.kind = kKindShells;
-  h.renumber = Renumber;
-  h.countNodeUses = CountNodeUses;
-  h.visitMaterials = VisitMaterials;
-  h.repairNumbers = RepairNumbers;
-  h.check = Check;
-  h.purge = PurgeUnusedShellLoads;
-  h.anySelected = AnySelected;
-  h.clearSelection = ClearSelection;
-  h.copySelected = CopySelected;
-  h.moveSelected = MoveSelected;
-  h.deleteSelected = DeleteSelectedShells;
-  h.copyStorey = CopyStorey;
-  h.exportMaxLoadCase = ExportMaxLoadCase;
-  h.exportRestraintMasks = ExportRestraintMasks;
-  h.exportGroups = ExportGroups;
-  RegisterElementKind(h);
+  Shells::InstallStoreHooks();
+  RegisterElementKind(Shells::Hooks<ShellHooks>());
 }

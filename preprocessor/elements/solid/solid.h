@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/nodes.h"
-#include "app/prjio.h"
-#include "app/undo.h"
+#include "model/nodes.h"
+#include "model/prjio.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
+#include "elements/common/elementtable.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
@@ -32,7 +34,7 @@ struct SolidElement {
   int16_t material = 0;
   std::vector<int32_t> nodes;  // at most 21
   int16_t stage = 1;
-  LoadCaseList loads;  // per load case: 1-based number in SolidLoadArray
+  LoadCaseList loads;  // per load case: 1-based number in SolidData().loads
 
   int NodeCount() const { return static_cast<int>(nodes.size()); }
   // Corners of the kind (8, 6, 4; 0 for an invalid kind) and its number of faces (6, 5, 4).
@@ -49,6 +51,10 @@ struct SolidElement {
   // The face lying in the work plane (plan at the level, or the current elevation plane) with
   // the body below or on the negative side; 0 when none.
   int FaceInPlane(bool plan, double level) const;
+  // The display filter: solids shown, layer visible, storey shown, number in the range; with
+  // applyView the work plane decides too (plan of a storey model: the current storey, or any of
+  // the storey range with allStoreys; plan without storeys and elevation: a face in the plane).
+  bool IsShown(bool applyView, bool allStoreys) const;
   CString InfoText() const;
   std::string DataLineText() const;
   void WriteDataLine(FILE* f) const;
@@ -63,7 +69,6 @@ struct SolidElement {
   void Serialize(bifstream& s) { Fields(s); }
 };
 
-extern CSortedIDVector<SolidElement> SolidTable;
 
 // The corner positions (1-based) of each edge node position of a kind: edge node p (1-based,
 // beyond the corners) lies between corners SolidEdge(kind, p)[0] and [1]; null for a position
@@ -90,7 +95,6 @@ struct SolidLoad {
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
 };
-extern CValueArray<SolidLoad> SolidLoadArray;
 int FindOrAddSolidLoad(const SolidLoad& l);
 void PurgeUnusedSolidLoads();
 
@@ -111,16 +115,52 @@ struct SolidInput {
   void Write(PrjWriter& w) const;
   void Read(PrjReader& r, int version);
 };
-extern SolidInput g_SolidInput;
+// The model store's part of the solids: the table (blocks of 100 records), the solid loads and
+// the solid input.
+struct SolidState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel, as a project is read
+  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
+  // run by SetDefaultSettings).
+  static constexpr PartLife kLife = PartLife::kSession;
+  SolidState() : table(10, 100), loads(0, 128) {}
+  CSortedIDVector<SolidElement> table;
+  CValueArray<SolidLoad> loads;
+  SolidInput input;
+};
+inline SolidState& SolidData() { return Model().part<SolidState>(); }
+
+// The solid kind of the element table verbs (elementtable.h). Solids have no storey lists; a
+// deletion selects the nodes it leaves without elements and deletes them, and takes back the
+// rotational restraints the solids gave their nodes (Releasing). Solids sort by the centroid of
+// their corners.
+struct SolidTraits {
+  using Element = SolidElement;
+  static CSortedIDVector<SolidElement>& Table() { return SolidData().table; }
+  static constexpr int kKind = kKindSolids, kStoreyList = -1, kRange = 4;
+  static constexpr int kClearStage = kClearRegionsSolids, kStoreySlot = 4;
+  static constexpr bool kMemberEvents = false, kFreeNodes = true;
+  static constexpr const char *kSortStatus = nullptr, *kNumberText = nullptr;
+  template <class F>
+  static void ForEachNodeRef(SolidElement& e, F fn) {
+    for (int32_t& n : e.nodes) fn(n);
+  }
+  static CValueArray<SolidLoad>& Loads() { return SolidData().loads; }
+  static void DefaultInputs() { SolidData().input = SolidInput(); }
+  static void ScaleUnits(double F, double M, double L);
+  static void SortPoint(const SolidElement& e, double point[3]);
+  static void Releasing(SolidElement& e, ModelNode& m);
+};
+using Solids = ElementTable<SolidTraits>;
+using SolidAddDeleteUndo = ElementAddDeleteUndo<SolidTraits>;
+using SolidLoadListUndo = LoadListUndo<SolidTraits>;
+using SolidMaterialUndo = ElementMemberUndo<SolidTraits, &SolidElement::material>;
 
 // ---------------------------------------------------------------------------------------------
 // Operations
 
 // Adds a solid; its number, or 0 (too few nodes, or an equal solid exists: "单元已存在!").
 int AddSolid(int kind, const int* nodes, int n);
-void DeleteSelectedSolids();
-void RemoveMarkedSolids();
-void SortSolids();
 int CheckSolidMaterials();
 int CheckSolids();
 bool CheckSolidShape(SolidElement& e);
@@ -132,8 +172,32 @@ void ApplySolidLoads();
 // negative work-plane normal; false when a node could not be made.
 bool ExtrudeFace(const int* face);
 bool MeshQuadAndExtrude(const double P[4][3]);
+// The manual generation (command "三维元手工生成") on the snapped points: hexahedra (genMode 1, 3)
+// take four points, which must form a convex quadrilateral, and mesh it when quadMesh (the
+// tool box's "四边形生成") or extrude it as one face; wedges take three points. Refused on the
+// 3-D platform and in the plan of storey 0. One undo group; the solids made.
+int GenerateSolidsByPoints(const double P[][3], int count, bool quadMesh);
+// The automatic generation (command "三维元自动生成"): the work plane's meshing boundaries meshed
+// into quadrilaterals and, when the user accepts the mesh, extruded on the automatic-mesh layer
+// (wedge modes turn into the hexahedra of their order); coincident nodes are merged afterwards.
+// The solids made.
+int GenerateSolidsInBoundaries();
+// In the plan of a storey above 0: every node of the storey below copied up by the difference
+// of the two elevations (found or made; a new node takes the attributes of the one below),
+// stopping at the first that cannot be made. The nodes made.
+int CopyLowerStoreyNodes();
 // The normal of the work plane: (0, 0, 1) in plan, the elevation plane's normal otherwise.
 void WorkPlaneNormal(double n[3]);
+
+// Selection on the screen (shown solids only, the view applied; a selected solid is unselected
+// only with toggle; each true when a selection changed): every corner strictly inside the
+// rectangle or inside the polygon; the line crossing an edge of the wire frame; the click inside
+// the convex hull of the corners (every such solid in plan and elevation, the one with the
+// nearest centre in the 3-D view).
+bool SelectSolidsInRect(int left, int top, int right, int bottom, bool toggle, bool storeyRange);
+bool SelectSolidsOnLine(int x1, int y1, int x2, int y2, bool toggle, bool storeyRange);
+bool SelectSolidsInPolygon(int n, const int* xs, const int* ys, bool toggle, bool storeyRange);
+bool PickSolid(int x, int y, bool toggle, bool storeyRange);
 
 // The SOL8R or SOL21 segment and its library sections; loadCases the export's count.
 void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib);
@@ -145,26 +209,14 @@ void InstallSolidKind();
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-class SolidAddDeleteUndo : public UndoRecord {
+// The node list of a solid before a move detached it: undo and redo exchange it with the solid's
+// list, the connection counts following (entries of 0 or below are empty and skipped).
+class SolidNodesUndo : public UndoRecord {
 public:
-  SolidAddDeleteUndo(const SolidElement& e, int deleted) : element(e), deleted(deleted) {}
-  int Undo() override { return deleted ? AddBack() : Remove(); }
-  int Redo() override { return deleted ? Remove() : AddBack(); }
-  SolidElement element;
-  int deleted;
-
-private:
-  int AddBack();
-  int Remove();
-};
-
-class SolidLoadListUndo : public UndoRecord {
-public:
-  SolidLoadListUndo(const SolidElement& e, int countBefore) : number(e.number), loads(e.loads), countBefore(countBefore) {}
+  explicit SolidNodesUndo(const SolidElement& e) : number(e.number), nodes(e.nodes) {}
   int Undo() override;
-  int Redo() override;
+  int Redo() override { return Undo(); }
   int number;
-  LoadCaseList loads;
-  int countBefore;
-  std::vector<SolidLoad> stash;
+  std::vector<int32_t> nodes;
 };
+

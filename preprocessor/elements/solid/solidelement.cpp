@@ -4,21 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
-#include "elements/shell/elementsort.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/elementsort.h"
 #include "elements/solid/solid.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
 
-CSortedIDVector<SolidElement> SolidTable(10, 100);
-CValueArray<SolidLoad> SolidLoadArray(0, 128);
-SolidInput g_SolidInput;
-
-static constexpr int kSolidRange = 4;  // the solids' entry of the element filter
 
 // ---------------------------------------------------------------------------------------------
 // Faces and edges
@@ -81,14 +77,14 @@ void SolidElement::CopyProperties(const SolidElement& o) {
 
 void SolidElement::UpdateStorey() {
   storey = -1;
-  if (g_StoreyConfig.storeyCount <= 0) return;
+  if (Model().storeyConfig.storeyCount <= 0) return;
   for (int32_t n : nodes)
-    if (n > 0 && NodeTable.IsValidID(n)) storey = std::max<int16_t>(storey, NodeTable.GetByID(n)->storey);
+    if (n > 0 && Model().nodes.IsValidID(n)) storey = std::max<int16_t>(storey, Model().nodes.GetByID(n)->storey);
 }
 
 static bool NodePoint3(int n, double p[3]) {
-  if (!NodeTable.IsValidID(n)) return false;
-  const ModelNode* m = NodeTable.GetByID(n);
+  if (!Model().nodes.IsValidID(n)) return false;
+  const ModelNode* m = Model().nodes.GetByID(n);
   p[0] = m->x, p[1] = m->y, p[2] = m->z;
   return true;
 }
@@ -99,15 +95,16 @@ int SolidElement::FaceInPlane(bool plan, double level) const {
   bool any = false, firstOut = true;
   for (int i = 0; i < c; ++i) {
     const int n = nodes[static_cast<size_t>(i)];
-    if (!NodeTable.IsValidID(n)) return 0;
-    const ModelNode& m = *NodeTable.GetByID(n);
-    bool on = plan ? std::fabs(m.z - level) <= g_DrawOptions.VerticalNodeSpacing : g_NodeInElevationPlane(m);
+    if (!Model().nodes.IsValidID(n)) return 0;
+    const ModelNode& m = *Model().nodes.GetByID(n);
+    bool on = plan ? std::fabs(m.z - level) <= Model().drawOptions.VerticalNodeSpacing : NodeInElevationPlane(m);
     in[static_cast<size_t>(i)] = on;
     any = any || on;
     if (!on && firstOut) {
       firstOut = false;
       if (plan && m.z > level) return 0;
-      const double* E = g_Elevations.plane;
+      double E[4];
+      Model().elevations.current.GetCoefs(E);
       if (!plan && E[0] * m.x + E[1] * m.y + E[2] * m.z + E[3] > 0) return 0;
     }
   }
@@ -126,12 +123,12 @@ int SolidElement::FaceInPlane(bool plan, double level) const {
 // Information text and project record
 
 CString SolidElement::InfoText() const {
-  const char* lname = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  const char* lname = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = FormatC("楼层号:%d 图层:%s", storey, lname);
   const char* kname = kind == kSolidHexahedron ? "六面体" : kind == kSolidWedge ? "三棱柱" : kind == kSolidTetrahedron ? "四面体" : "无法识别类型的";
   s += FormatC("\r\n%d节点的%s单元", NodeCount(), kname);
-  if (material >= 1 && material <= g_MaterialArray.GetCount())
-    s += FormatC("\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+  if (material >= 1 && material <= Model().materials.GetCount())
+    s += FormatC("\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
   else
     s += "\r\n没给材料!";
   if (loads.GetCount() == 0) {
@@ -142,7 +139,7 @@ CString SolidElement::InfoText() const {
       const int n = e.GetInt();
       if (n <= 0) continue;
       s += FormatC("\r\n工况%d下的荷载:", e.loadCase);
-      if (n <= SolidLoadArray.GetCount()) s += std::string(SolidLoadArray.GetAt(n - 1).Describe(*this));
+      if (n <= SolidData().loads.GetCount()) s += std::string(SolidData().loads.GetAt(n - 1).Describe(*this));
     }
   }
   return s;
@@ -198,34 +195,11 @@ void SolidElement::Read(PrjReader& r, int V) {
   nodes.resize(static_cast<size_t>(count));
   for (int32_t& n : nodes) n = r.I32();
   if (V <= 600) r.Skip(2);
-  if (V >= 520) {
-    int32_t k = r.Count(6);
-    for (int32_t i = 0; i < k && !r.Fail(); ++i) {
-      int lc = static_cast<uint16_t>(r.I16());
-      int v = r.I32();
-      loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, v));
-    }
-  } else {
-    const int slots = (V >= 361 && V <= 400) ? 5 : 10;
-    for (int i = 0; i < slots; ++i) {
-      int v = r.I32();
-      if (v > 0) loads.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
-    }
-  }
+  ReadElementLoadList(r, V, loads);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Adding and deleting
-
-static void RaiseSolidRange(int n) {
-  NumberRange& R = g_ElementFilter.ranges[kSolidRange];
-  if (n > R.to) R.to = n;
-}
-static void LowerSolidRange() {
-  NumberRange& R = g_ElementFilter.ranges[kSolidRange];
-  const int last = SolidTable.GetCount() ? SolidTable.LastID() : 0;
-  if (R.to > last) R.to = last;
-}
 
 int AddSolid(int kind, const int* list, int n) {
   const int need = kind == kSolidHexahedron ? 8 : kind == kSolidWedge ? 6 : kind == kSolidTetrahedron ? 4 : 1000;
@@ -234,31 +208,29 @@ int AddSolid(int kind, const int* list, int n) {
   e.kind = static_cast<uint8_t>(kind);
   e.SetNodes(n, list);
   e.UpdateStorey();
-  e.layer = static_cast<int16_t>(g_LayerTable.currentLayer);
+  e.layer = static_cast<int16_t>(Model().layers.currentLayer);
   e.stage = 1;
-  if (!g_ProjectData.BulkElementMode) {
-    for (int p = 0; p < SolidTable.GetCount(); ++p) {
-      const SolidElement* o = SolidTable.GetAt(p);
+  if (!Model().project.BulkElementMode) {
+    for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+      const SolidElement* o = SolidData().table.GetAt(p);
       if (o->kind == e.kind && o->NodeCount() == n && IsEqual(o->nodes.data(), e.nodes.data(), n)) {
         UI().ShowMessageBox("单元已存在!");
         return 0;
       }
     }
   }
-  e.number = SolidTable.NextFreeNumber();
-  e.material = g_CurrentProperty.material;
-  if (e.number > kavel::kMaxRecordNumber || !SolidTable.Add(e)) return 0;
-  for (int32_t v : e.nodes)
-    if (v > 0 && NodeTable.IsValidID(v)) ++NodeTable.GetByID(v)->elementCount;
-  RaiseSolidRange(e.number);
-  g_UndoBuffer.Add(new SolidAddDeleteUndo(e, 0));
+  e.number = SolidData().table.NextFreeNumber();
+  e.material = Model().currentProperty.material;
+  if (e.number > kavel::kMaxRecordNumber || !SolidData().table.Add(e)) return 0;
+  Solids::Entered(e);
+  Model().undo.Add(new SolidAddDeleteUndo(e, 0));
   return e.number;
 }
 
 // Whether any solid other than `except` uses the node.
 static bool NodeInOtherSolid(int node, int except) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    const SolidElement* o = SolidTable.GetAt(p);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+    const SolidElement* o = SolidData().table.GetAt(p);
     if (o->number == except) continue;
     for (int32_t v : o->nodes)
       if (v == node) return true;
@@ -269,78 +241,23 @@ static bool NodeInOtherSolid(int node, int except) {
 // A deleted solid takes back from its nodes only the rotational restraints that the solids
 // give their nodes (solids carry no rotations, so the export holds them at nodes used by solids
 // alone), and only at nodes no other solid uses; supports the user set (translations) stay.
-void RemoveMarkedSolids() {
-  bool any = false;
-  for (int p = SolidTable.GetCount() - 1; p >= 0; --p) {
-    SolidElement* e = SolidTable.GetAt(p);
-    if (e->live) continue;
-    e->live = 1;
-    for (int32_t v : e->nodes) {
-      if (v <= 0 || !NodeTable.IsValidID(v)) continue;
-      ModelNode* m = NodeTable.GetByID(v);
-      if (m->elementCount > 0) --m->elementCount;
-      if ((m->restraint & 56) && !NodeInOtherSolid(v, e->number)) {
-        g_UndoBuffer.Add(new NodeRestraintUndo(*m));
-        m->restraint = static_cast<uint8_t>(m->restraint & ~56);
-      }
-      if (m->elementCount == 0) m->selected = 1;
-    }
-    g_UndoBuffer.Add(new SolidAddDeleteUndo(*e, 1));
-    SolidTable.RemoveAt(p);
-    any = true;
+void SolidTraits::Releasing(SolidElement& e, ModelNode& m) {
+  if ((m.restraint & 56) && !NodeInOtherSolid(m.number, e.number)) {
+    Model().undo.Add(new NodeRestraintUndo(m));
+    m.restraint = static_cast<uint8_t>(m.restraint & ~56);
   }
-  if (!any) return;
-  LowerSolidRange();
-  RefreshNodesAfterDelete();
 }
 
-void DeleteSelectedSolids() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
-    if (e->selected) e->selected = 0, e->live = 0;
+void SolidTraits::SortPoint(const SolidElement& e, double point[3]) {
+  int c = 0;
+  for (int i = 0; i < std::min(e.CornerCount(), e.NodeCount()); ++i) {
+    double q[3];
+    if (!NodePoint3(e.nodes[static_cast<size_t>(i)], q)) continue;
+    for (int a = 0; a < 3; ++a) point[a] += q[a];
+    ++c;
   }
-  RemoveMarkedSolids();
-}
-
-void SortSolids() {
-  const int n = SolidTable.GetCount();
-  if (n == 0) return;
-  std::vector<ElementSortKey> keys(static_cast<size_t>(n));
-  const int mode = g_ProjectData.SortMode;
-  for (int p = 0; p < n; ++p) {
-    const SolidElement* e = SolidTable.GetAt(p);
-    ElementSortKey& k = keys[static_cast<size_t>(p)];
-    k.number = e->number;
-    k.group = (mode == 8 || g_StoreyConfig.storeyCount <= 0) ? e->layer : e->storey;
-    int c = 0;
-    for (int i = 0; i < std::min(e->CornerCount(), e->NodeCount()); ++i) {
-      double q[3];
-      if (!NodePoint3(e->nodes[static_cast<size_t>(i)], q)) continue;
-      for (int a = 0; a < 3; ++a) k.point[a] += q[a];
-      ++c;
-    }
-    if (c)
-      for (double& x : k.point) x /= c;
-  }
-  SortElementKeys(keys, mode, g_DrawOptions.NodeSpacing);
-  bool ordered = true;
-  for (int p = 0; p < n && ordered; ++p) ordered = keys[static_cast<size_t>(p)].number == p + 1;
-  if (ordered) return;
-  std::vector<SolidElement> records;
-  try {
-    records.reserve(static_cast<size_t>(n));
-  } catch (const std::bad_alloc&) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    return;
-  }
-  for (int p = 0; p < n; ++p) {
-    records.push_back(*SolidTable.GetByID(keys[static_cast<size_t>(p)].number));
-    records.back().number = p + 1;
-  }
-  SolidTable.Clear();
-  for (SolidElement& e : records) SolidTable.Add(e);
-  g_UndoBuffer.Clear();
-  UI().SetModelModified(true);
+  if (c)
+    for (int a = 0; a < 3; ++a) point[a] /= c;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -348,8 +265,8 @@ void SortSolids() {
 
 int CheckSolidMaterials() {
   int missing = 0;
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+    SolidElement* e = SolidData().table.GetAt(p);
     if (e->material >= 1) continue;
     e->selected = 1;
     if (++missing <= 3) UI().ShowMessageBox(FormatC("第%1d号三维实体元没有材料, 它被设置成选中状态!", e->number));
@@ -394,8 +311,8 @@ bool CheckSolidShape(SolidElement& e) {
   for (int p = e.CornerCount() + 1; p <= e.NodeCount(); ++p) {
     const int* ed = SolidEdge(e.kind, p);
     const int n = e.nodes[static_cast<size_t>(p - 1)];
-    if (!ed || n <= 0 || !NodeTable.IsValidID(n)) continue;
-    ModelNode* m = NodeTable.GetByID(n);
+    if (!ed || n <= 0 || !Model().nodes.IsValidID(n)) continue;
+    ModelNode* m = Model().nodes.GetByID(n);
     m->x = (X[ed[0] - 1][0] + X[ed[1] - 1][0]) / 2;
     m->y = (X[ed[0] - 1][1] + X[ed[1] - 1][1]) / 2;
     m->z = (X[ed[0] - 1][2] + X[ed[1] - 1][2]) / 2;
@@ -406,12 +323,12 @@ bool CheckSolidShape(SolidElement& e) {
 int CheckSolids() {
   int failed = 0;
   bool notHex = false;
-  for (int p = 0; p < SolidTable.GetCount() && failed <= 5; ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
+  for (int p = 0; p < SolidData().table.GetCount() && failed <= 5; ++p) {
+    SolidElement* e = SolidData().table.GetAt(p);
     if (!CheckSolidShape(*e)) ++failed;
   }
-  for (int p = 0; p < SolidTable.GetCount(); ++p) notHex = notHex || SolidTable.GetAt(p)->kind != kSolidHexahedron;
-  if (notHex && g_ProjectData.solidsWithRotations) {
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) notHex = notHex || SolidData().table.GetAt(p)->kind != kSolidHexahedron;
+  if (notHex && Model().project.solidsWithRotations) {
     UI().ShowMessageBox("有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
     return 0;
   }
@@ -419,17 +336,17 @@ int CheckSolids() {
 }
 
 bool ConvertSolidsToSol8r() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    if (SolidTable.GetAt(p)->kind != kSolidHexahedron) {
+  for (int p = 0; p < SolidData().table.GetCount(); ++p)
+    if (SolidData().table.GetAt(p)->kind != kSolidHexahedron) {
       UI().ShowMessageBox("有些三维实体单元并非六面体形状，不能采用带旋转自由度的SOL8R类型的三维元。");
       return false;
     }
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+    SolidElement* e = SolidData().table.GetAt(p);
     for (int i = 0; i < e->NodeCount(); ++i) {
       const int v = e->nodes[static_cast<size_t>(i)];
-      if (v <= 0 || !NodeTable.IsValidID(v)) continue;
-      ModelNode* m = NodeTable.GetByID(v);
+      if (v <= 0 || !Model().nodes.IsValidID(v)) continue;
+      ModelNode* m = Model().nodes.GetByID(v);
       if (i < 8)
         m->restraint = static_cast<uint8_t>(m->restraint & ~56);
       else if (m->elementCount > 0)
@@ -440,58 +357,9 @@ bool ConvertSolidsToSol8r() {
   return true;
 }
 
-CString ShowSolidInfo() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    CString text = e->InfoText();
-    UI().ShowInfoText("三维元信息", text);
-    UI().PumpMessages(500);
-    return text;
-  }
-  return CString();
-}
+CString ShowSolidInfo() { return Solids::ShowSelectedInfo("三维元信息"); }
 
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-int SolidAddDeleteUndo::AddBack() {
-  SolidElement e = element;
-  if (SolidTable.IsValidID(e.number) || !SolidTable.Add(e)) return 0;
-  for (int32_t v : e.nodes)
-    if (v > 0 && NodeTable.IsValidID(v)) ++NodeTable.GetByID(v)->elementCount;
-  RaiseSolidRange(e.number);
-  return 1;
-}
 
-int SolidAddDeleteUndo::Remove() {
-  if (!SolidTable.IsValidID(element.number)) return 0;
-  SolidElement* e = SolidTable.GetByID(element.number);
-  element = *e;
-  element.live = 1, element.selected = 0;
-  for (int32_t v : e->nodes)
-    if (v > 0 && NodeTable.IsValidID(v)) {
-      ModelNode* m = NodeTable.GetByID(v);
-      if (m->elementCount > 0) --m->elementCount;
-    }
-  SolidTable.RemoveID(element.number);
-  LowerSolidRange();
-  return 1;
-}
-
-int SolidLoadListUndo::Undo() {
-  if (SolidTable.IsValidID(number)) std::swap(SolidTable.GetByID(number)->loads, loads);
-  stash.clear();
-  for (int i = countBefore; i < SolidLoadArray.GetCount(); ++i) stash.push_back(SolidLoadArray.GetAt(i));
-  if (SolidLoadArray.GetCount() > countBefore) SolidLoadArray.SetSize(countBefore);
-  return 0;
-}
-
-int SolidLoadListUndo::Redo() {
-  if (SolidLoadArray.GetCount() == countBefore)
-    for (const SolidLoad& l : stash) SolidLoadArray.Add(l);
-  stash.clear();
-  if (SolidTable.IsValidID(number)) std::swap(SolidTable.GetByID(number)->loads, loads);
-  return 0;
-}

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/quadgrid.h"
 #include "elements/solid/solid.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
@@ -110,40 +112,11 @@ void SolidLoad::Read(PrjReader& r, int V) {
 }
 
 int FindOrAddSolidLoad(const SolidLoad& l) {
-  if (l.IsZero()) return 0;
-  for (int i = 0; i < SolidLoadArray.GetCount(); ++i)
-    if (SolidLoadArray.GetAt(i) == l) return i + 1;
-  if (!SolidLoadArray.Add(l)) {
-    UI().ShowMessageBox("单元荷载工况太多");
-    return 0;
-  }
-  return SolidLoadArray.GetCount();
+  return FindOrAddLoad(SolidData().loads, l, [](const SolidLoad& x) { return x.IsZero(); }, "单元荷载工况太多");
 }
 
 void PurgeUnusedSolidLoads() {
-  const int m = SolidLoadArray.GetCount();
-  std::vector<int> renum(static_cast<size_t>(m) + 1, 0);
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    LoadCaseList& L = SolidTable.GetAt(p)->loads;
-    for (int i = L.GetCount() - 1; i >= 0; --i) {
-      const int n = L.GetAt(i).GetInt();
-      if (L.GetAt(i).loadCase == 0 || n < 1 || n > m || SolidLoadArray.GetAt(n - 1).IsZero())
-        L.RemoveAt(i);
-      else
-        renum[static_cast<size_t>(n)] = 1;
-    }
-  }
-  CValueArray<SolidLoad> kept(0, 128);
-  for (int i = 1; i <= m; ++i)
-    if (renum[static_cast<size_t>(i)]) {
-      kept.Add(SolidLoadArray.GetAt(i - 1));
-      renum[static_cast<size_t>(i)] = kept.GetCount();
-    }
-  SolidLoadArray = kept;
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    LoadCaseList& L = SolidTable.GetAt(p)->loads;
-    for (int i = 0; i < L.GetCount(); ++i) L.ElementAt(i)->SetInt(renum[static_cast<size_t>(L.GetAt(i).GetInt())]);
-  }
+  Solids::PurgeLoads(SolidData().loads, [](const SolidLoad& l) { return l.IsZero(); });
 }
 
 bool SolidLoadDef::Interpolate(const double p[3], double& v) const {
@@ -215,29 +188,22 @@ void SolidInput::Read(PrjReader& r, int V) {
 // The load command
 
 void ApplySolidLoads() {
-  if (g_ViewSettings.viewMode == 3) {
+  if (Model().viewSettings.viewMode == 3) {
     UI().ShowMessageBox("只能在平面和立面工作平台下施加三维实体单元荷载.");
     return;
   }
-  const int32_t shown = g_DrawOptions.showLoads;
-  g_DrawOptions.showLoads = 1;
-  g_UndoBuffer.BeginGroup();
-  const int lc = g_ProjectData.currentLoadCase;
-  const SolidLoadDef& d = g_SolidInput.definition;
-  const bool plan = g_ViewSettings.viewMode == 1;
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    const double level = e->storey >= 0 && g_StoreyConfig.storeyCount > 0 ? g_StoreyConfig.GetElevation(e->storey)
-                                                                          : g_ViewSettings.workPlaneZ;
-    const int face = e->FaceInPlane(plan, level);
-    if (face == 0) continue;
+  const int32_t shown = Model().drawOptions.showLoads;
+  Model().drawOptions.showLoads = 1;
+  const SolidLoadDef& d = SolidData().input.definition;
+  const bool plan = Model().viewSettings.viewMode == 1;
+  // The load goes on the element's face in the work plane; an element without one is left alone.
+  auto edit = [&](SolidElement& e, SolidLoad& W) {
+    const double level = e.storey >= 0 && Model().storeyConfig.storeyCount > 0 ? Model().storeyConfig.GetElevation(e.storey)
+                                                                                : Model().viewSettings.workPlaneZ;
+    const int face = e.FaceInPlane(plan, level);
+    if (face == 0) return false;
     int nodes[4], flag = 0;
-    const int n = e->GetFace(face, nodes, flag);
-    SolidLoad W;
-    const LoadCaseEntry* cur = e->loads.FindCase(lc);
-    if (cur && cur->GetInt() >= 1 && cur->GetInt() <= SolidLoadArray.GetCount()) W = SolidLoadArray.GetAt(cur->GetInt() - 1);
+    const int n = e.GetFace(face, nodes, flag);
     float* item = W.P + 4 * (face - 1);
     if (d.kind == 1) {
       for (int i = 0; i < n; ++i) item[i] = static_cast<float>(d.mode == 1 ? item[i] + d.values[i] : d.values[i]);
@@ -249,7 +215,7 @@ void ApplySolidLoads() {
       double v[4];
       bool ok = true;
       for (int i = 0; i < n && ok; ++i) {
-        const ModelNode* m = NodeTable.IsValidID(nodes[i]) ? NodeTable.GetByID(nodes[i]) : nullptr;
+        const ModelNode* m = Model().nodes.IsValidID(nodes[i]) ? Model().nodes.GetByID(nodes[i]) : nullptr;
         const double q[3] = {m ? m->x : 0, m ? m->y : 0, m ? m->z : 0};
         ok = m && d.Interpolate(q, v[i]);
       }
@@ -257,13 +223,10 @@ void ApplySolidLoads() {
         for (int i = 0; i < n; ++i) item[i] = static_cast<float>(d.mode == 1 ? item[i] + v[i] : v[i]);
     }
     if (n == 3 && d.kind != 2) item[3] = item[2];
-    const int before = SolidLoadArray.GetCount();
-    const int num = FindOrAddSolidLoad(W);
-    g_UndoBuffer.Add(new SolidLoadListUndo(*e, before));
-    e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, num));
-  }
-  g_UndoBuffer.EndGroup();
-  g_DrawOptions.showLoads = shown;
+    return true;
+  };
+  Solids::EditSelectedLoads(edit, FindOrAddSolidLoad);
+  Model().drawOptions.showLoads = shown;
   UI().SetModelModified(true);
 }
 
@@ -272,16 +235,17 @@ void ApplySolidLoads() {
 
 void WorkPlaneNormal(double n[3]) {
   n[0] = 0, n[1] = 0, n[2] = 1;
-  if (g_ViewSettings.viewMode != 2) return;
-  const double* E = g_Elevations.plane;
+  if (Model().viewSettings.viewMode != 2) return;
+  double E[4];
+  Model().elevations.current.GetCoefs(E);
   const double L = std::sqrt(E[0] * E[0] + E[1] * E[1] + E[2] * E[2]);
   if (L < 1e-12) return;
   for (int i = 0; i < 3; ++i) n[i] = E[i] / L;
 }
 
 static bool Point(int n, double p[3]) {
-  if (!NodeTable.IsValidID(n)) return false;
-  const ModelNode* m = NodeTable.GetByID(n);
+  if (!Model().nodes.IsValidID(n)) return false;
+  const ModelNode* m = Model().nodes.GetByID(n);
   p[0] = m->x, p[1] = m->y, p[2] = m->z;
   return true;
 }
@@ -299,7 +263,7 @@ static int NodeBetween(int a, int b) {
 // to the viewer), the solids grow away from the viewer: the far face lies on the near face's
 // negative side, as the shape check of solids requires.
 bool ExtrudeFace(const int* face) {
-  const int mode = g_SolidInput.genMode;
+  const int mode = SolidData().input.genMode;
   const int c = (mode == 2 || mode == 4) ? 3 : 4;
   const int kind = c == 3 ? kSolidWedge : kSolidHexahedron;
   const bool quadratic = mode == 3 || mode == 4;
@@ -312,11 +276,11 @@ bool ExtrudeFace(const int* face) {
   for (int a = 0; a < 3; ++a) u[a] = X[1][a] - X[0][a], v[a] = X[2][a] - X[0][a];
   const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
   if (w[0] * nrm[0] + w[1] * nrm[1] + w[2] * nrm[2] < 0) std::swap(nearF[1], nearF[static_cast<size_t>(c - 1)]);
-  const int layers = std::max<int>(1, g_SolidInput.layers);
-  double depth = g_SolidInput.height;
-  if (g_ViewSettings.viewMode == 1 && g_StoreyConfig.storeyCount > 0 && g_StoreyConfig.currentStorey >= 1 &&
-      g_StoreyConfig.currentStorey <= kMaxStoreys)
-    depth = g_StoreyConfig.storeyHeight[g_StoreyConfig.currentStorey - 1];
+  const int layers = std::max<int>(1, SolidData().input.layers);
+  double depth = SolidData().input.height;
+  if (Model().viewSettings.viewMode == 1 && Model().storeyConfig.storeyCount > 0 && Model().storeyConfig.currentStorey >= 1 &&
+      Model().storeyConfig.currentStorey <= kMaxStoreys)
+    depth = Model().storeyConfig.storeyHeight[Model().storeyConfig.currentStorey - 1];
   const double t = depth / layers;
   for (int L = 0; L < layers; ++L) {
     std::vector<int> farF(static_cast<size_t>(c));
@@ -344,42 +308,6 @@ bool ExtrudeFace(const int* face) {
 static int g_SolidGridCounts[2] = {1, 1};
 
 bool MeshQuadAndExtrude(const double P[4][3]) {
-  int m = 0, n = 0;
-  for (;;) {
-    CString text = FormatC("%d %d", g_SolidGridCounts[0], g_SolidGridCounts[1]);
-    if (!UI().InputText("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", text)) return false;
-    int v[2] = {0, 0};
-    ExtractInts(text, 2, nullptr, v);
-    m = v[0], n = v[1];
-    if (m >= 1 && n >= 1) break;
-    UI().ShowMessageBox("单元生成数必须大于0！");
-  }
-  g_SolidGridCounts[0] = m, g_SolidGridCounts[1] = n;
-  std::vector<int> id;
-  try {
-    id.assign(static_cast<size_t>((m + 1) * (n + 1)), 0);
-  } catch (const std::bad_alloc&) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    return false;
-  }
-  for (int r = 0; r <= n; ++r) {
-    double A[3], B[3];
-    for (int a = 0; a < 3; ++a) A[a] = P[0][a] + r * (P[3][a] - P[0][a]) / n, B[a] = P[1][a] + r * (P[2][a] - P[1][a]) / n;
-    for (int c = 0; c <= m; ++c) {
-      const double q[3] = {A[0] + c * (B[0] - A[0]) / m, A[1] + c * (B[1] - A[1]) / m, A[2] + c * (B[2] - A[2]) / m};
-      const int k = NodeAt(q);
-      if (k <= 0) {
-        UI().ShowMessageBox("单元生成过程中节点生成失败！");
-        return false;
-      }
-      id[static_cast<size_t>(r * (m + 1) + c)] = k;
-    }
-  }
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < m; ++c) {
-      auto at = [&](int rr, int cc) { return id[static_cast<size_t>(rr * (m + 1) + cc)]; };
-      const int face[4] = {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r + 1, c)};
-      if (!ExtrudeFace(face)) return false;
-    }
-  return true;
+  return AskQuadCounts(g_SolidGridCounts) &&
+         MeshQuadrilateral(P, g_SolidGridCounts[0], g_SolidGridCounts[1], [](const int f[4]) { return ExtrudeFace(f); });
 }

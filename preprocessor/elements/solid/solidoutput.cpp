@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/loadlist.h"
 #include "elements/shell/shell.h"
+#include "elements/common/elementrecords.h"
 #include "elements/solid/solid.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -35,15 +37,15 @@ std::string SolidElement::DataLineText() const {
 void SolidElement::WriteDataLine(FILE* f) const { Put(f, DataLineText()); }
 
 void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
-  if (SolidTable.GetCount() == 0) return;
+  if (SolidData().table.GetCount() == 0) return;
   UI().ShowStatusText("正在生成三维元信息...");
-  const bool rot = g_ProjectData.solidsWithRotations != 0;
+  const bool rot = Model().project.solidsWithRotations != 0;
   Put(f, rot ? "\nSOL8R\n" : "\nSOL21\n");
   Put(f, "C   第一部分控制数据         \n");
-  std::string c = FormatC("%d", g_MaterialArray.GetCount()) + " 1 0" + FormatC(" %d", SolidLoadArray.GetCount()) + " E=21 3" +
+  std::string c = FormatC("%d", Model().materials.GetCount()) + " 1 0" + FormatC(" %d", SolidData().loads.GetCount()) + " E=21 3" +
                   FormatC(" I=%d %d", 3, 3);
-  if (g_ProjectData.SelfWeightFromMaterials) c += " Z=-1";
-  if (g_ProjectData.OutputElementForces) c += " O=2";
+  if (Model().project.SelfWeightFromMaterials) c += " Z=-1";
+  if (Model().project.OutputElementForces) c += " O=2";
   int column = 40;
   if (loadCases >= 1) {
     c += " P=";
@@ -56,18 +58,18 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
   c += " ";
   Put(f, c);
   WriteActivationVector(f, column);
-  if (g_MaterialArray.GetCount() > 0) {
+  if (Model().materials.GetCount() > 0) {
     Put(f, "\nC     材料数据\n");
-    for (int i = 0; i < g_MaterialArray.GetCount(); ++i)
-      Put(f, FormatC("%d 1 ", i + 1) + MaterialGroupText(g_MaterialArray.GetAt(i), 7));
+    for (int i = 0; i < Model().materials.GetCount(); ++i)
+      Put(f, FormatC("%d 1 ", i + 1) + MaterialGroupText(Model().materials.GetAt(i), 7));
   } else {
     Put(f, "\n");
   }
-  if (SolidLoadArray.GetCount() > 0) {
+  if (SolidData().loads.GetCount() > 0) {
     Put(f, "C      荷载数据\n");
-    COrderedVector<DSol21Load> table(SolidLoadArray.GetCount(), 128);
-    for (int i = 0; i < SolidLoadArray.GetCount(); ++i) {
-      const SolidLoad& L = SolidLoadArray.GetAt(i);
+    COrderedVector<DSol21Load> table(SolidData().loads.GetCount(), 128);
+    for (int i = 0; i < SolidData().loads.GetCount(); ++i) {
+      const SolidLoad& L = SolidData().loads.GetAt(i);
       Put(f, FormatC("%d ", i + 1) + L.LineText());
       DSol21Load d;
       d.number = i + 1;
@@ -88,40 +90,22 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
     Put(f, s + "\n");
   }
   Put(f, "C       单元数据\n");
-  for (int p = 0; p < SolidTable.GetCount(); ++p) SolidTable.GetAt(p)->WriteDataLine(f);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) SolidData().table.GetAt(p)->WriteDataLine(f);
   if (!lib) return;
   if (rot) {
-    COrderedVector<DSol8rBase> els(SolidTable.GetCount(), 128);
-    for (int p = 0; p < SolidTable.GetCount(); ++p) {
-      const SolidElement& e = *SolidTable.GetAt(p);
-      DSol8rBase d;
-      d.number = e.number;
-      d.storey = static_cast<int16_t>(e.storey + 2);
-      d.layer = static_cast<int16_t>(e.layer + 1);
+    WriteLibraryElements<DSol8rBase>(*lib, "SOL8RELE", SolidData().table, [](const SolidElement& e, DSol8rBase& d) {
       d.kind = e.kind == kSolidWedge ? 3 : 1;
       for (int i = 0; i < std::min(8, e.NodeCount()); ++i) d.nodes[static_cast<size_t>(i)] = e.nodes[static_cast<size_t>(i)];
       d.material = e.material;
       d.stage = e.stage;
-      for (int i = 0; i < e.loads.GetCount(); ++i)
-        if (e.loads.GetAt(i).GetInt() > 0) d.loads.Insert(e.loads.GetAt(i).loadCase, e.loads.GetAt(i).GetInt());
-      els.Add(d);
-    }
-    WriteTableSection(*lib, "SOL8RELE", els);
+      CopyLoadRecordNumbers(e.loads, d.loads);
+    });
   } else {
-    COrderedVector<DSol21Base> els(SolidTable.GetCount(), 128);
-    for (int p = 0; p < SolidTable.GetCount(); ++p) {
-      const SolidElement& e = *SolidTable.GetAt(p);
-      DSol21Base d;
-      d.number = e.number;
-      d.storey = static_cast<int16_t>(e.storey + 2);
-      d.layer = static_cast<int16_t>(e.layer + 1);
+    WriteLibraryElements<DSol21Base>(*lib, "SOL21ELE", SolidData().table, [](const SolidElement& e, DSol21Base& d) {
       d.SetNodes(e.nodes.data(), e.NodeCount(), e.kind == kSolidHexahedron ? 1 : e.kind == kSolidTetrahedron ? 2 : 3);
       d.material = e.material;
       d.stage = e.stage;
-      for (int i = 0; i < e.loads.GetCount(); ++i)
-        if (e.loads.GetAt(i).GetInt() > 0) d.loads.Insert(e.loads.GetAt(i).loadCase, e.loads.GetAt(i).GetInt());
-      els.Add(d);
-    }
-    WriteTableSection(*lib, "SOL21ELE", els);
+      CopyLoadRecordNumbers(e.loads, d.loads);
+    });
   }
 }

@@ -2,85 +2,54 @@
 // forms of older files) and the hooks that plug the solid kind into the model store.
 #include <algorithm>
 
-#include "app/exportcontext.h"
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/exportcontext.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/solid/solid.h"
 
 void SaveSolids(PrjWriter& w) {
   UI().ShowStatusText("正在保存三维单元信息...");
-  g_SolidInput.Write(w);
-  w.I32(SolidTable.GetCount());
-  for (int p = 0; p < SolidTable.GetCount(); ++p) SolidTable.GetAt(p)->Write(w);
-  w.I32(SolidLoadArray.GetCount());
-  for (int i = 0; i < SolidLoadArray.GetCount(); ++i) SolidLoadArray.GetAt(i).Write(w);
-}
-
-static int Fail(PrjReader& r, const char* message) {
-  UI().ShowMessageBox(message);
-  r.SetFail();
-  return 0;
+  SolidData().input.Write(w);
+  Solids::WriteRecords(w);
+  w.I32(SolidData().loads.GetCount());
+  for (int i = 0; i < SolidData().loads.GetCount(); ++i) SolidData().loads.GetAt(i).Write(w);
 }
 
 int LoadSolids(PrjReader& r, int V) {
   UI().ShowStatusText("正在读取三维单元信息...");
   if (V <= 340) r.Skip(4);
-  g_SolidInput.Read(r, V);
-  int32_t n = r.I32();
-  if (r.Fail()) return 0;
+  SolidData().input.Read(r, V);
   // A record has at least 17 bytes (the smallest form).
-  if (n < 0 || static_cast<uint64_t>(n) * 17 > r.Remaining()) return Fail(r, "三维实体单元数太多!");
-  for (int32_t i = 0; i < n; ++i) {
-    SolidElement e;
-    e.Read(r, V);
-    if (r.Fail()) return 0;
-    if (V < 600) {
-      e.number = i + 1;
-      if (e.layer < 0) e.layer = 0;
-      if (e.storey < -1) e.storey = -1;
-    }
-    if (e.number < 1 || e.number > kavel::kMaxRecordNumber || SolidTable.IsValidID(e.number) || !SolidTable.Add(e))
-      return Fail(r, "三维实体单元数太多!");
-  }
-  if (V < 600) {
-    int32_t m = r.I32();
-    int old = 0;
-    if (r.Fail()) return 0;
-    if (m < 0) return Fail(r, "三维实体单元材料数太多!");
-    if (!AppendOldMaterials(r, m, "三维实体单元材料数太多!", old)) return 0;
-    if (m > 0)
-      for (int p = 0; p < SolidTable.GetCount(); ++p) {
-        SolidElement* e = SolidTable.GetAt(p);
-        if (e->material > 0) e->material = static_cast<int16_t>(e->material + old);
-      }
-  }
+  if (!Solids::ReadRecords(r, V, 17, "三维实体单元数太多!")) return 0;
+  if (V < 600 && !Solids::ReadOldMaterials(r, "三维实体单元材料数太多!")) return 0;
   int32_t m = r.I32();
   if (r.Fail()) return 0;
   const size_t bytes = V < 520 ? 32 : 127;
-  if (m < 0 || static_cast<uint64_t>(m) * bytes > r.Remaining() || !SolidLoadArray.SetCapacity(SolidLoadArray.GetCount() + m))
-    return Fail(r, "三维实体单元荷载数太多!");
+  if (m < 0 || static_cast<uint64_t>(m) * bytes > r.Remaining() || !SolidData().loads.SetCapacity(SolidData().loads.GetCount() + m))
+    return FailSection(r, "三维实体单元荷载数太多!");
   for (int32_t i = 0; i < m; ++i) {
     SolidLoad L;
     L.Read(r, V);
-    SolidLoadArray.Add(L);
+    SolidData().loads.Add(L);
   }
   if (r.Fail()) return 0;
   // Old files kept a wedge's single pressure on face 5, which is the wedge's second triangle
   // (face 4 is its first): it moves to face 4.
   if (V < 520)
-    for (int p = 0; p < SolidTable.GetCount(); ++p) {
-      SolidElement* e = SolidTable.GetAt(p);
+    for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+      SolidElement* e = SolidData().table.GetAt(p);
       if (e->kind != kSolidWedge) continue;
       for (int i = e->loads.GetCount() - 1; i >= 0; --i) {
         const int v = e->loads.GetAt(i).GetInt();
         SolidLoad L;
-        if (v >= 1 && v <= SolidLoadArray.GetCount()) {
-          const SolidLoad& o = SolidLoadArray.GetAt(v - 1);
+        if (v >= 1 && v <= SolidData().loads.GetCount()) {
+          const SolidLoad& o = SolidData().loads.GetAt(v - 1);
           for (int j = 0; j < 4; ++j) L.P[12 + j] = o.P[16 + j];
         }
         const int k = FindOrAddSolidLoad(L);
@@ -96,124 +65,130 @@ int LoadSolids(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Hooks into the model store
 
-static void ClearSolids() {
-  SolidTable.Clear();
-  SolidLoadArray.SetSize(0);
+void SolidTraits::ScaleUnits(double F, double, double L) {
+  for (int i = 0; i < SolidData().loads.GetCount(); ++i) SolidData().loads.ElementAt(i)->ScaleUnits(F, L);
 }
 
-static void ScaleSolidUnits(double F, double, double L) {
-  for (int i = 0; i < SolidLoadArray.GetCount(); ++i) SolidLoadArray.ElementAt(i)->ScaleUnits(F, L);
-}
-
-// A node number the map does not cover (no such node was in the table) becomes 0 (an empty
-// position) rather than keep a number that now belongs to another node.
-static void RewriteSolidNodes(const int* map, int H) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    for (int32_t& n : SolidTable.GetAt(p)->nodes)
-      if (n >= 1) n = n <= H ? map[n - 1] : 0;
-}
-
-static void RecomputeSolidStoreys() {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) SolidTable.GetAt(p)->UpdateStorey();
-}
-
-namespace {
-
-int Renumber() {
-  std::vector<int> map;
-  return RenumberIDs(SolidTable, map);
-}
-
-void CountNodeUses(std::vector<int16_t>& uses) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    for (int32_t n : SolidTable.GetAt(p)->nodes)
-      if (n >= 1 && static_cast<size_t>(n) < uses.size()) ++uses[static_cast<size_t>(n)];
-}
-
-void VisitMaterials(const std::function<void(int16_t&)>& fn) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p) fn(SolidTable.GetAt(p)->material);
-}
-
-int RepairNumbers() {
-  int repaired = 0;
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    SolidElement* e = SolidTable.GetAt(p);
-    const int id = SolidTable.GetIDAt(p);
-    if (e->number != id) e->number = id, ++repaired;
+// The hooks the solid kind states itself (the table verbs give the rest).
+struct SolidHooks {
+  static bool BlocksStability() { return SolidData().table.GetCount() > 0; }
+  static int Check() {
+    if (SolidData().table.GetCount() == 0) return 1;
+    int ok = CheckSolidMaterials();
+    return CheckSolids() && ok;
   }
-  return repaired;
-}
 
-int Check() {
-  if (SolidTable.GetCount() == 0) return 1;
-  int ok = CheckSolidMaterials();
-  return CheckSolids() && ok;
-}
-
-bool AnySelected() { return AnySelectedIn(SolidTable); }
-
-void ClearSelection() { ClearSelectionIn(SolidTable); }
-
-std::vector<int> SelectedNumbers() { return SelectedNumbersIn(SolidTable); }
-
-int AddMapped(const SolidElement& src, const std::function<bool(NodePoint&)>& map) {
-  std::vector<int> list;
-  for (int32_t n : src.nodes) {
-    if (n <= 0) {
-      list.push_back(0);
-      continue;
+  // A mirrored solid turns inside out: node positions (from 1) are exchanged to give it back its
+  // orientation: wedges 2-3, 5-6 (and 7-9, 10-12, 14-15 beyond 6 nodes), hexahedra 2-4, 6-8
+  // (and 9-12, 10-11, 13-16, 14-15, 18-20 beyond 8 nodes); tetrahedra keep their order.
+  static void Unmirror(int kind, std::vector<int>& list) {
+    auto swap = [&](size_t a, size_t b) {
+      if (a <= list.size() && b <= list.size()) std::swap(list[a - 1], list[b - 1]);
+    };
+    const size_t n = list.size();
+    if (kind == kSolidWedge) {
+      swap(2, 3), swap(5, 6);
+      if (n > 6) swap(7, 9), swap(10, 12), swap(14, 15);
+    } else if (kind == kSolidHexahedron) {
+      swap(2, 4), swap(6, 8);
+      if (n > 8) swap(9, 12), swap(10, 11), swap(13, 16), swap(14, 15), swap(18, 20);
     }
-    if (!NodeTable.IsValidID(n)) return 0;
-    NodePoint p;
-    NodeTable.GetByID(n)->GetPoint(p);
-    if (!map(p)) return 0;
-    const int k = AddNode(p);
-    if (k <= 0) return 0;
-    list.push_back(k);
   }
-  const int s = AddSolid(src.kind, list.data(), static_cast<int>(list.size()));
-  if (s > 0) SolidTable.GetByID(s)->CopyProperties(src);
-  return s;
-}
 
-void CopySelected(const CopyRun& run) {
-  for (int num : SelectedNumbers())
-    for (int j = 1; j <= run.count; ++j) {
-      if (!SolidTable.IsValidID(num)) break;
-      const SolidElement src = *SolidTable.GetByID(num);
-      AddMapped(src, [&](NodePoint& p) { return run.map(j, p); });
+  static int AddMapped(const SolidElement& src, const std::function<bool(NodePoint&)>& map, bool mirrored = false) {
+    std::vector<int> list;
+    for (int32_t n : src.nodes) {
+      if (n <= 0) {
+        list.push_back(0);
+        continue;
+      }
+      if (!Model().nodes.IsValidID(n)) return 0;
+      NodePoint p;
+      Model().nodes.GetByID(n)->GetPoint(p);
+      if (!map(p)) return 0;
+      const int k = AddNode(p);
+      if (k <= 0) return 0;
+      list.push_back(k);
     }
-  ClearSelection();
-}
-
-// --- Analysis export
-
-int ExportMaxLoadCase() {
-  int last = 0;
-  for (int p = 0; p < SolidTable.GetCount(); ++p) {
-    const SolidElement* e = SolidTable.GetAt(p);
-    for (int i = 0; i < e->loads.GetCount(); ++i) last = std::max<int>(last, e->loads.GetAt(i).loadCase);
+    if (mirrored) Unmirror(src.kind, list);
+    const int s = AddSolid(src.kind, list.data(), static_cast<int>(list.size()));
+    if (s > 0) SolidData().table.GetByID(s)->CopyProperties(src);
+    return s;
   }
-  return last;
-}
 
-int ExportGroups(ExportContext& ctx) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    if (SolidTable.GetAt(p)->material < 1) {
-      ctx.Fail(FormatC("第%1d号三维实体元没有材料, 它被设置成选中状态!", SolidTable.GetAt(p)->number).c_str());
-      return 0;
+  static void CopySelected(const CopyRun& run) {
+    Solids::CopySelectedWith(run, [&](const SolidElement& src, const std::function<bool(NodePoint&)>& map) {
+      return AddMapped(src, map, run.mode == CopyRun::kMirror);
+    });
+  }
+
+  // A solid whose nodes are all selected moves with them; another is detached onto the nodes at
+  // the mapped points of its own (one undo record of its old node list).
+  static void MoveSelected(const PointMap& map) {
+    for (int num : Solids::SelectedNumbers()) {
+      SolidElement& e = *SolidData().table.GetByID(num);
+      e.selected = 0;
+      bool all = true;
+      for (int32_t n : e.nodes)
+        if (n > 0) all = all && Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->selected;
+      if (all) continue;
+      std::vector<int32_t> moved(e.nodes.size(), 0);
+      bool ok = true;
+      for (size_t k = 0; k < e.nodes.size() && ok; ++k) {
+        const int32_t n = e.nodes[k];
+        if (n <= 0) {
+          moved[k] = n;
+          continue;
+        }
+        NodePoint p;
+        ok = Model().nodes.IsValidID(n);
+        if (ok) Model().nodes.GetByID(n)->GetPoint(p);
+        ok = ok && map(1, p) && (moved[k] = AddNode(p)) > 0;
+      }
+      if (!ok) continue;
+      SolidElement& el = *SolidData().table.GetByID(num);
+      Model().undo.Add(new SolidNodesUndo(el));
+      for (size_t k = 0; k < el.nodes.size(); ++k) {
+        if (el.nodes[k] <= 0) continue;
+        LowerNodeCount(el.nodes[k]);
+        el.nodes[k] = moved[k];
+        RaiseNodeCount(moved[k]);
+      }
     }
-  WriteSolidGroup(ctx.data, ctx.loadCases, ctx.lib);
-  return 1;
-}
+  }
 
-void ExportJointNodes(const std::function<void(int)>& fn) {
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    for (int32_t n : SolidTable.GetAt(p)->nodes)
-      if (n > 0 && NodeTable.IsValidID(n) && NodeTable.GetByID(n)->storey < 0) fn(n);
-}
+  // --- Analysis export
 
-}  // namespace
+  static int ExportMaxLoadCase() { return Solids::MaxLoadCase(); }
+
+  static int ExportGroups(ExportContext& ctx) {
+    for (int p = 0; p < SolidData().table.GetCount(); ++p)
+      if (SolidData().table.GetAt(p)->material < 1) {
+        ctx.Fail(FormatC("第%1d号三维实体元没有材料, 它被设置成选中状态!", SolidData().table.GetAt(p)->number).c_str());
+        return 0;
+      }
+    WriteSolidGroup(ctx.data, ctx.loadCases, ctx.lib);
+    return 1;
+  }
+
+  static void ExportJointNodes(const std::function<void(int)>& fn) {
+    for (int p = 0; p < SolidData().table.GetCount(); ++p)
+      for (int32_t n : SolidData().table.GetAt(p)->nodes)
+        if (n > 0 && Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->storey < 0) fn(n);
+  }
+  static void Purge() { PurgeUnusedSolidLoads(); }
+};
+
+int SolidNodesUndo::Undo() {
+  if (!SolidData().table.IsValidID(number)) return 0;
+  SolidElement& e = *SolidData().table.GetByID(number);
+  for (int32_t n : e.nodes)
+    if (n > 0) LowerNodeCount(n);
+  std::swap(e.nodes, nodes);
+  for (int32_t n : e.nodes)
+    if (n > 0) RaiseNodeCount(n);
+  return 0;
+}
 
 void InstallSolidKind() {
   static bool done = false;
@@ -221,26 +196,6 @@ void InstallSolidKind() {
   ProjectSectionSlot(8) = {"solids", SaveSolids, LoadSolids};
   if (done) return;
   done = true;
-  RegisterClearHook(kClearRegionsSolids, ClearSolids);
-  RegisterUnitScaler(ScaleSolidUnits);
-  NodeReferenceHooks nh;
-  nh.rewrite = RewriteSolidNodes;
-  RegisterNodeReferenceHooks(nh);
-  StoreyHooks(4).recompute = RecomputeSolidStoreys;
-  ElementKindHooks h;
-  h.kind = kKindSolids;
-  h.renumber = Renumber;
-  h.countNodeUses = CountNodeUses;
-  h.visitMaterials = VisitMaterials;
-  h.repairNumbers = RepairNumbers;
-  h.check = Check;
-  h.purge = PurgeUnusedSolidLoads;
-  h.anySelected = AnySelected;
-  h.clearSelection = ClearSelection;
-  h.copySelected = CopySelected;
-  h.deleteSelected = DeleteSelectedSolids;
-  h.exportMaxLoadCase = ExportMaxLoadCase;
-  h.exportJointNodes = ExportJointNodes;
-  h.exportGroups = ExportGroups;
-  RegisterElementKind(h);
+  Solids::InstallStoreHooks();
+  RegisterElementKind(Solids::Hooks<SolidHooks>());
 }

@@ -5,22 +5,21 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/wall/walldata.h"
 #include "elements/wall/wallelement.h"
 #include "geometry.h"
 
-int g_WallLineCount = 0;
-int g_WallGridCounts[2] = {0, 0};
 
 namespace {
 
-const ModelNode* Node(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 
 NodePoint Point(int n) {
   NodePoint p{};
@@ -36,18 +35,13 @@ NodePoint Lowered(const NodePoint& p, double h) { return {p.x, p.y, p.z - h}; }
 
 // The node at a point, found or created, and whether it is new.
 int NodeAt(const NodePoint& p, bool& isNew) {
-  int before = NodeTable.GetCount();
+  int before = Model().nodes.GetCount();
   int n = AddNode(p);
-  isNew = n > 0 && NodeTable.GetCount() != before;
+  isNew = n > 0 && Model().nodes.GetCount() != before;
   return n;
 }
 
-std::vector<int> SelectedWalls() { return SelectedNumbersIn(WallTable); }
-
-void Done() {
-  UI().SetModelModified(true);
-  UI().ShowStatusText("当前操作完成");
-}
+std::vector<int> SelectedWalls() { return SelectedNumbersIn(WallData().table); }
 
 }  // namespace
 
@@ -55,13 +49,13 @@ void Done() {
 // Property commands
 
 void ApplyWallOpening() {
-  const WallParams& P = g_WallParams;
+  const WallParams& P = WallData().params;
   const int kind = (std::fabs(P.openingWidth) < 1e-7 || std::fabs(P.openingHeight) < 1e-7) ? 1 : 2;
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   for (int num : SelectedWalls()) {
-    WallElement& w = *WallTable.GetByID(num);
+    WallElement& w = *WallData().table.GetByID(num);
     w.selected = 0;
-    g_UndoBuffer.Add(new WallOpeningUndo(w));
+    Model().undo.Add(new WallOpeningUndo(w));
     w.openingKind = static_cast<uint8_t>(kind);
     w.opening[0] = P.openingWidth, w.opening[1] = P.openingHeight, w.opening[2] = P.sillHeight;
     const double L = w.Length();
@@ -73,69 +67,71 @@ void ApplyWallOpening() {
       w.opening[3] = P.leftDistance;
     w.CheckOpening();
   }
-  g_UndoBuffer.EndGroup();
-  Done();
+  Model().undo.EndGroup();
+  CommandDone();
 }
 
-void ApplyWallThickness() {
-  const int32_t saved = g_DrawOptions.showThickness;
-  g_DrawOptions.showThickness = 1;
-  g_UndoBuffer.BeginGroup();
+namespace {
+
+// A value command over the selected walls: each is deselected, its old value kept for undo and
+// the new one set, with the value's display switched on while the command runs.
+template <class ValueUndo, class Flag, class Set>
+void ApplyToSelectedWalls(Flag& shown, Set set) {
+  const Flag saved = shown;
+  shown = 1;
+  Model().undo.BeginGroup();
   for (int num : SelectedWalls()) {
-    WallElement& w = *WallTable.GetByID(num);
+    WallElement& w = *WallData().table.GetByID(num);
     w.selected = 0;
-    g_UndoBuffer.Add(new WallThicknessUndo(w));
-    w.thickness = g_WallParams.thickness;
+    Model().undo.Add(new ValueUndo(w));
+    set(w);
   }
-  g_UndoBuffer.EndGroup();
-  g_DrawOptions.showThickness = saved;
-  Done();
+  Model().undo.EndGroup();
+  shown = saved;
+  CommandDone();
+}
+
+}  // namespace
+
+void ApplyWallThickness() {
+  ApplyToSelectedWalls<WallThicknessUndo>(Model().drawOptions.showThickness,
+                                          [](WallElement& w) { w.thickness = WallData().params.thickness; });
 }
 
 void ApplyWallEccentricity() {
-  const uint8_t saved = g_DrawOptions.ShowEccentricity;
-  g_DrawOptions.ShowEccentricity = 1;
-  g_UndoBuffer.BeginGroup();
-  for (int num : SelectedWalls()) {
-    WallElement& w = *WallTable.GetByID(num);
-    w.selected = 0;
-    g_UndoBuffer.Add(new WallEccentricityUndo(w));
-    w.eccentricity = g_WallParams.eccentricityValue;
-  }
-  g_UndoBuffer.EndGroup();
-  g_DrawOptions.ShowEccentricity = saved;
-  Done();
+  ApplyToSelectedWalls<WallEccentricityUndo>(Model().drawOptions.ShowEccentricity,
+                                             [](WallElement& w) { w.eccentricity = WallData().params.eccentricityValue; });
 }
 
 void ApplyWallLoad() {
-  const int32_t saved = g_DrawOptions.showLoads;
-  g_DrawOptions.showLoads = 1;
-  g_UndoBuffer.BeginGroup();
-  const int before = WallLoadArray.GetCount();
-  const int index = FindOrAddWallLoad(g_WallParams.load);
-  const int lc = g_ProjectData.currentLoadCase;
+  const int32_t saved = Model().drawOptions.showLoads;
+  Model().drawOptions.showLoads = 1;
+  Model().undo.BeginGroup();
+  const int before = WallData().loads.GetCount();
+  const int index = FindOrAddWallLoad(WallData().params.load);
+  const int lc = Model().project.currentLoadCase;
   bool first = true;
   for (int num : SelectedWalls()) {
-    WallElement& w = *WallTable.GetByID(num);
+    WallElement& w = *WallData().table.GetByID(num);
     w.selected = 0;
     // The first record takes back the load record the command appended.
-    g_UndoBuffer.Add(new WallLoadsUndo(w, first ? before : WallLoadArray.GetCount()));
+    Model().undo.Add(new WallLoadsUndo(w, first ? before : WallData().loads.GetCount()));
     first = false;
     w.loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, index));
   }
-  g_UndoBuffer.EndGroup();
-  g_DrawOptions.showLoads = saved;
-  Done();
+  Model().undo.EndGroup();
+  Model().drawOptions.showLoads = saved;
+  CommandDone();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Generation
 
 int AddWallDownFromEdge(int a, int b, double h, bool partOfLarger) {
-  const double vt = g_DrawOptions.VerticalNodeSpacing;
+  const double vt = Model().drawOptions.VerticalNodeSpacing;
   if (std::fabs(h) <= vt) {
     const ModelNode* A = Node(a);
-    h = g_WallParams.GetWallHeight(A ? A->storey : -1);
+    h = WallData().params.GetWallHeight(A ? A->storey : -1);
     if (std::fabs(h) <= vt) return 0;
   }
   int A = AddNode(Lowered(Point(a), h));
@@ -149,17 +145,17 @@ void AddWallsAlongSegments(int a, int b) {
   const ModelNode* NA = Node(a);
   const ModelNode* NB = Node(b);
   if (!NA || !NB || a == b) return;
-  const double vt = g_DrawOptions.VerticalNodeSpacing, pt = g_DrawOptions.NodeSpacing;
+  const double vt = Model().drawOptions.VerticalNodeSpacing, pt = Model().drawOptions.NodeSpacing;
   if (std::fabs(NA->z - NB->z) > vt) return;
-  if (g_StoreyConfig.storeyCount > 0 && NA->storey <= 0) return;
-  const double h = g_WallParams.GetWallHeight(NA->storey);
+  if (Model().storeyConfig.storeyCount > 0 && NA->storey <= 0) return;
+  const double h = WallData().params.GetWallHeight(NA->storey);
   if (std::fabs(h) <= vt) return;
   const NodePoint Pa = Point(a), Pb = Point(b);
   const int a2 = AddNode(Lowered(Pa, h));
   const int b2 = AddNode(Lowered(Pb, h));
   if (a2 <= 0 || b2 <= 0) return;
   const NodePoint Pa2 = Point(a2), Pb2 = Point(b2);
-  if (g_ProjectData.NoSplitAtNodes) {
+  if (Model().project.NoSplitAtNodes) {
     AddWallDownFromEdge(a, b, h, false);
     return;
   }
@@ -169,12 +165,12 @@ void AddWallsAlongSegments(int a, int b) {
   };
   std::vector<Cut> cuts{{a, 0.0}};
   constexpr size_t kMaxCuts = 100;
-  const int autoLayer = g_ProjectData.SplitAtAutoMeshNodes ? -1 : GetAutoMeshLayer(true);
+  const int autoLayer = Model().project.SplitAtAutoMeshNodes ? -1 : GetAutoMeshLayer(true);
   const double zUp = Pa.z, zLow = Pa2.z;
   // Nodes on the upper segment, and above nodes on the lower one.
-  const int nodeCount = NodeTable.GetCount();
+  const int nodeCount = Model().nodes.GetCount();
   for (int p = 0; p < nodeCount && cuts.size() < kMaxCuts; ++p) {
-    const ModelNode* N = NodeTable.GetAt(p);
+    const ModelNode* N = Model().nodes.GetAt(p);
     if (autoLayer >= 0 && N->layer == autoLayer) continue;
     NodePoint P;
     N->GetPoint(P);
@@ -187,60 +183,43 @@ void AddWallsAlongSegments(int a, int b) {
       if (m > 0 && isNew) cuts.push_back({m, Dist(Point(m), Pa)});
     }
   }
+  // An edge A-B on the upper level crossing the upper segment, or on the lower level crossing the
+  // lower segment, is split at a node made at the crossing: a new upper node is a cut, and a new
+  // lower node gives the node h above it as one.
+  auto splitAtCrossing = [&](const NodePoint& A, const NodePoint& B, auto split) {
+    NodePoint X;
+    const bool upper = std::fabs(A.z - zUp) <= vt && std::fabs(B.z - zUp) <= vt && Crossing(Pa, Pb, A, B, X);
+    if (!upper && !(std::fabs(A.z - zLow) <= vt && std::fabs(B.z - zLow) <= vt && Crossing(Pa2, Pb2, A, B, X))) return;
+    bool isNew = false;
+    const int m = NodeAt(X, isNew);
+    if (m <= 0) return;
+    if (isNew && upper) {
+      cuts.push_back({m, Dist(Point(m), Pa)});
+    } else if (isNew) {
+      bool upNew = false;
+      NodePoint Q = Point(m);
+      Q.z += h;
+      const int u = NodeAt(Q, upNew);
+      if (u > 0 && upNew) cuts.push_back({u, Dist(Point(u), Pa)});
+    }
+    split(m);
+  };
   // Beam-columns crossing either segment at its own level.
-  for (int p = 0; p < FrameTable.GetCount() && cuts.size() < kMaxCuts; ++p) {
-    const FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount() && cuts.size() < kMaxCuts; ++p) {
+    const FrameElement* e = FrameData().table.GetAt(p);
     const ModelNode* I = Node(e->nodeI);
     const ModelNode* J = Node(e->nodeJ);
     if (!I || !J) continue;
-    NodePoint PI, PJ, X;
+    NodePoint PI, PJ;
     I->GetPoint(PI);
     J->GetPoint(PJ);
     const int number = e->number;
-    if (std::fabs(PI.z - zUp) <= vt && std::fabs(PJ.z - zUp) <= vt && Crossing(Pa, Pb, PI, PJ, X)) {
-      bool isNew = false;
-      int m = NodeAt(X, isNew);
-      if (m <= 0) continue;
-      if (isNew) cuts.push_back({m, Dist(Point(m), Pa)});
-      SplitFrameAtNode(number, m);
-    } else if (std::fabs(PI.z - zLow) <= vt && std::fabs(PJ.z - zLow) <= vt && Crossing(Pa2, Pb2, PI, PJ, X)) {
-      bool isNew = false;
-      int m = NodeAt(X, isNew);
-      if (m <= 0) continue;
-      if (isNew) {
-        bool upNew = false;
-        NodePoint Q = Point(m);
-        Q.z += h;
-        int u = NodeAt(Q, upNew);
-        if (u > 0 && upNew) cuts.push_back({u, Dist(Point(u), Pa)});
-      }
-      SplitFrameAtNode(number, m);
-    }
+    splitAtCrossing(PI, PJ, [number](int m) { SplitFrameAtNode(number, m); });
   }
   // Walls whose upper edge crosses either segment.
-  for (int p = 0; p < WallTable.GetCount() && cuts.size() < kMaxCuts; ++p) {
-    const WallElement* w = WallTable.GetAt(p);
-    const NodePoint P3 = Point(w->nodes[2]), P4 = Point(w->nodes[3]);
-    NodePoint X;
-    if (std::fabs(P3.z - zUp) <= vt && std::fabs(P4.z - zUp) <= vt && Crossing(Pa, Pb, P3, P4, X)) {
-      bool isNew = false;
-      int m = NodeAt(X, isNew);
-      if (m <= 0) continue;
-      if (isNew) cuts.push_back({m, Dist(Point(m), Pa)});
-      SplitWallsAtNode(m);
-    } else if (std::fabs(P3.z - zLow) <= vt && std::fabs(P4.z - zLow) <= vt && Crossing(Pa2, Pb2, P3, P4, X)) {
-      bool isNew = false;
-      int m = NodeAt(X, isNew);
-      if (m <= 0) continue;
-      if (isNew) {
-        bool upNew = false;
-        NodePoint Q = Point(m);
-        Q.z += h;
-        int u = NodeAt(Q, upNew);
-        if (u > 0 && upNew) cuts.push_back({u, Dist(Point(u), Pa)});
-      }
-      SplitWallsAtNode(m);
-    }
+  for (int p = 0; p < WallData().table.GetCount() && cuts.size() < kMaxCuts; ++p) {
+    const WallElement* w = WallData().table.GetAt(p);
+    splitAtCrossing(Point(w->nodes[2]), Point(w->nodes[3]), [](int m) { SplitWallsAtNode(m); });
   }
   if (cuts.size() > kMaxCuts) cuts.resize(kMaxCuts);
   cuts.push_back({b, Dist(Pa, Pb)});
@@ -250,19 +229,19 @@ void AddWallsAlongSegments(int a, int b) {
 }
 
 void AddWallsAlongLineDivided(const NodePoint& P1, const NodePoint& P2) {
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   int first = AddNode(P1), last = AddNode(P2);
   if (first > 0 && last > 0) {
     for (;;) {
       CString text;
-      text.Format("%d", g_WallLineCount);
+      text.Format("%d", WallData().lineCount);
       if (!UI().InputText("请输入沿着捕捉的线段生成墙单元数目:", text)) break;
       int n = 0;
       if (std::sscanf(text.GetString(), "%d", &n) != 1 || n <= 0) {
         UI().ShowMessageBox("单元生成数必须大于0！");
         continue;
       }
-      g_WallLineCount = n;
+      WallData().lineCount = n;
       int prev = first;
       for (int i = 1; i <= n; ++i) {
         NodePoint Q{P1.x + i * (P2.x - P1.x) / n, P1.y + i * (P2.y - P1.y) / n, P1.z + i * (P2.z - P1.z) / n};
@@ -274,15 +253,15 @@ void AddWallsAlongLineDivided(const NodePoint& P1, const NodePoint& P2) {
       break;
     }
   }
-  g_UndoBuffer.EndGroup();
-  Done();
+  Model().undo.EndGroup();
+  CommandDone();
 }
 
 void AddWallsOnGrid(const NodePoint& P1, const NodePoint& P2, const NodePoint& P3, const NodePoint& P4) {
   int c12 = 0, c23 = 0;
   for (;;) {
     CString text;
-    text.Format("%d %d", g_WallGridCounts[0], g_WallGridCounts[1]);
+    text.Format("%d %d", WallData().gridCounts[0], WallData().gridCounts[1]);
     if (!UI().InputText("输入沿边1-2和2-3生成的单元数（数字表示捕捉时第几个点）:", text)) return;
     c12 = c23 = 0;
     std::sscanf(text.GetString(), "%d %d", &c12, &c23);
@@ -293,7 +272,7 @@ void AddWallsOnGrid(const NodePoint& P1, const NodePoint& P2, const NodePoint& P
     }
     break;
   }
-  g_WallGridCounts[0] = c12, g_WallGridCounts[1] = c23;
+  WallData().gridCounts[0] = c12, WallData().gridCounts[1] = c23;
   std::vector<int> grid;
   try {
     grid.assign(static_cast<size_t>(c23 + 1) * static_cast<size_t>(c12 + 1), 0);
@@ -302,7 +281,7 @@ void AddWallsOnGrid(const NodePoint& P1, const NodePoint& P2, const NodePoint& P
     return;
   }
   auto at = [&](int i, int j) -> int& { return grid[static_cast<size_t>(i) * static_cast<size_t>(c12 + 1) + static_cast<size_t>(j)]; };
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   bool ok = true;
   for (int i = 0; i <= c23 && ok; ++i) {
     const double t = static_cast<double>(i) / c23;
@@ -324,17 +303,17 @@ void AddWallsOnGrid(const NodePoint& P1, const NodePoint& P2, const NodePoint& P
         if (j < c12) AddWallsAlongSegments(at(i, j), at(i, j + 1));
         if (i < c23) AddWallsAlongSegments(at(i, j), at(i + 1, j));
       }
-  g_UndoBuffer.EndGroup();
-  Done();
+  Model().undo.EndGroup();
+  CommandDone();
 }
 
 void OnGenerateWalls(int curveKind, const std::vector<NodePoint>& pts) {
   if ((curveKind == 1 || curveKind == 2) && pts.size() >= 2) {
-    g_UndoBuffer.BeginGroup();
+    Model().undo.BeginGroup();
     int a = AddNode(pts[0]), b = AddNode(pts[1]);
     if (a > 0 && b > 0) AddWallsAlongSegments(a, b);
-    g_UndoBuffer.EndGroup();
-    Done();
+    Model().undo.EndGroup();
+    CommandDone();
   } else if (curveKind == 4 && pts.size() >= 2) {
     AddWallsAlongLineDivided(pts[0], pts[1]);
   } else if (curveKind == 5 && pts.size() >= 4) {
@@ -353,18 +332,18 @@ void OnGenerateWalls(int curveKind, const std::vector<NodePoint>& pts) {
 // Cutting and division
 
 int SplitWallAtNode(int wn, int m, bool onUpperEdge) {
-  if (!WallTable.IsValidID(wn) || !NodeTable.IsValidID(m)) return 0;
-  WallElement& w0 = *WallTable.GetByID(wn);
+  if (!WallData().table.IsValidID(wn) || !Model().nodes.IsValidID(m)) return 0;
+  WallElement& w0 = *WallData().table.GetByID(wn);
   w0.selected = 0;
   const int e1 = onUpperEdge ? w0.nodes[2] : w0.nodes[0], e2 = onUpperEdge ? w0.nodes[3] : w0.nodes[1];
   const NodePoint Pm = Point(m);
   if (m == e1 || m == e2 || !Node(e1) || !Node(e2)) return 0;
-  if (std::fabs(Pm.z - Point(e1).z) > g_DrawOptions.VerticalNodeSpacing) return 0;
+  if (std::fabs(Pm.z - Point(e1).z) > Model().drawOptions.VerticalNodeSpacing) return 0;
   if (!StrictlyInside(Pm, Point(e1), Point(e2))) return 0;
   const double H = Point(w0.nodes[2]).z - Point(w0.nodes[0]).z;
   const int k = AddNode(Lowered(Pm, onUpperEdge ? H : -H));
   if (k <= 0) return 0;
-  const WallElement before = *WallTable.GetByID(wn);
+  const WallElement before = *WallData().table.GetByID(wn);
   const int N2 = before.nodes[1], N4 = before.nodes[3];
   int f = 0;
   {
@@ -372,14 +351,14 @@ int SplitWallAtNode(int wn, int m, bool onUpperEdge) {
     f = onUpperEdge ? AddWall(k, N2, m, N4, true) : AddWall(m, N2, k, N4, true);
   }
   if (f <= 0) return k;
-  WallElement& w = *WallTable.GetByID(wn);
-  WallElement& nw = *WallTable.GetByID(f);
+  WallElement& w = *WallData().table.GetByID(wn);
+  WallElement& nw = *WallData().table.GetByID(f);
   const WallElement added = nw;
   const int cutLow = onUpperEdge ? k : m, cutUp = onUpperEdge ? m : k;
-  LowerWallNodeCount(N2);
-  LowerWallNodeCount(N4);
-  RaiseWallNodeCount(cutLow);
-  RaiseWallNodeCount(cutUp);
+  LowerNodeCount(N2);
+  LowerNodeCount(N4);
+  RaiseNodeCount(cutLow);
+  RaiseNodeCount(cutUp);
   w.nodes[1] = cutLow;
   w.nodes[3] = cutUp;
   nw.CopyProperties(w, false);
@@ -399,7 +378,7 @@ int SplitWallAtNode(int wn, int m, bool onUpperEdge) {
       nw.CheckOpening();
     }
   }
-  g_UndoBuffer.Add(new WallJoinUndo(0, before, added, N4, N2));
+  Model().undo.Add(new WallJoinUndo(0, before, added, N4, N2));
   NotifyElementSplit(kKindWalls, wn, wn, f, cutUp);
   return k;
 }
@@ -411,10 +390,10 @@ static int CutStack(int m, bool upperEdge, bool stopAfterFirst) {
   bool again = true;
   while (again) {
     again = false;
-    for (int p = 0; p < WallTable.GetCount(); ++p) {
-      const int count = WallTable.GetCount();
-      int k = SplitWallAtNode(WallTable.GetAt(p)->number, m, upperEdge);
-      if (k <= 0 || WallTable.GetCount() == count) continue;
+    for (int p = 0; p < WallData().table.GetCount(); ++p) {
+      const int count = WallData().table.GetCount();
+      int k = SplitWallAtNode(WallData().table.GetAt(p)->number, m, upperEdge);
+      if (k <= 0 || WallData().table.GetCount() == count) continue;
       last = k;
       if (stopAfterFirst) return last;
       m = k;
@@ -426,25 +405,25 @@ static int CutStack(int m, bool upperEdge, bool stopAfterFirst) {
 }
 
 int SplitWallsAtNode(int m) {
-  const int before = WallTable.GetCount();
-  const bool storeyOnly = g_ProjectData.splitStoreyWallsOnly != 0;
+  const int before = WallData().table.GetCount();
+  const bool storeyOnly = Model().project.splitStoreyWallsOnly != 0;
   int last = CutStack(m, true, storeyOnly);
-  if (storeyOnly && WallTable.GetCount() != before) return last;
+  if (storeyOnly && WallData().table.GetCount() != before) return last;
   int up = CutStack(m, false, false);
   return up ? up : last;
 }
 
 void DivideSelectedWalls() {
-  const int n = g_DivideCount;
+  const int n = FrameData().divideCount;
   if (n <= 1) return;
-  g_UndoBuffer.BeginGroup();
-  const int count = WallTable.GetCount();
+  Model().undo.BeginGroup();
+  const int count = WallData().table.GetCount();
   std::vector<int> chosen;
   for (int p = 0; p < count; ++p)
-    if (WallTable.GetAt(p)->selected) chosen.push_back(WallTable.GetAt(p)->number);
+    if (WallData().table.GetAt(p)->selected) chosen.push_back(WallData().table.GetAt(p)->number);
   for (int num : chosen) {
-    if (!WallTable.IsValidID(num)) continue;
-    WallElement& w = *WallTable.GetByID(num);
+    if (!WallData().table.IsValidID(num)) continue;
+    WallElement& w = *WallData().table.GetByID(num);
     w.selected = 0;
     const NodePoint P3 = Point(w.nodes[2]), P4 = Point(w.nodes[3]);
     for (int i = 1; i <= n; ++i) {
@@ -453,32 +432,32 @@ void DivideSelectedWalls() {
       SplitWallsAtNode(m);
     }
   }
-  g_UndoBuffer.EndGroup();
-  Done();
+  Model().undo.EndGroup();
+  CommandDone();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Joining
 
 void MergeWalls(int an, int bn) {
-  if (!WallTable.IsValidID(an) || !WallTable.IsValidID(bn) || an == bn) return;
-  if (Point(WallTable.GetByID(an)->nodes[0]).z + g_DrawOptions.VerticalNodeSpacing < Point(WallTable.GetByID(bn)->nodes[0]).z)
+  if (!WallData().table.IsValidID(an) || !WallData().table.IsValidID(bn) || an == bn) return;
+  if (Point(WallData().table.GetByID(an)->nodes[0]).z + Model().drawOptions.VerticalNodeSpacing < Point(WallData().table.GetByID(bn)->nodes[0]).z)
     std::swap(an, bn);
-  WallElement& a = *WallTable.GetByID(an);
-  WallElement& b = *WallTable.GetByID(bn);
+  WallElement& a = *WallData().table.GetByID(an);
+  WallElement& b = *WallData().table.GetByID(bn);
   const WallElement before = a;
-  if (g_ProjectData.allowWallVerticalMerge && a.nodes[0] == b.nodes[2] && a.nodes[1] == b.nodes[3]) {
-    LowerWallNodeCount(a.nodes[0]);
-    LowerWallNodeCount(a.nodes[1]);
-    RaiseWallNodeCount(b.nodes[0]);
-    RaiseWallNodeCount(b.nodes[1]);
+  if (Model().project.allowWallVerticalMerge && a.nodes[0] == b.nodes[2] && a.nodes[1] == b.nodes[3]) {
+    LowerNodeCount(a.nodes[0]);
+    LowerNodeCount(a.nodes[1]);
+    RaiseNodeCount(b.nodes[0]);
+    RaiseNodeCount(b.nodes[1]);
     if (a.openingKind == 2) {
       a.opening[2] += b.Height();
     } else if (b.openingKind == 2) {
       for (int k = 0; k < 4; ++k) a.opening[k] = b.opening[k];
       a.openingKind = 2;
     }
-    g_UndoBuffer.Add(new WallJoinUndo(5, before, b, before.nodes[0], before.nodes[1]));
+    Model().undo.Add(new WallJoinUndo(5, before, b, before.nodes[0], before.nodes[1]));
     a.nodes[0] = b.nodes[0];
     a.nodes[1] = b.nodes[1];
     b.live = 0;
@@ -544,34 +523,34 @@ void MergeWalls(int an, int bn) {
     default: break;
   }
   if (hasA || hasB) a.openingKind = 2;
-  LowerWallNodeCount(sharedUp);
-  LowerWallNodeCount(sharedLow);
-  RaiseWallNodeCount(farUp);
-  RaiseWallNodeCount(farLow);
+  LowerNodeCount(sharedUp);
+  LowerNodeCount(sharedLow);
+  RaiseNodeCount(farUp);
+  RaiseNodeCount(farLow);
   if (kind == 1 || kind == 3)
     a.nodes[2] = farUp, a.nodes[0] = farLow;
   else
     a.nodes[3] = farUp, a.nodes[1] = farLow;
   b.live = 0;
-  g_UndoBuffer.Add(new WallJoinUndo(kind, before, b, sharedUp, sharedLow));
+  Model().undo.Add(new WallJoinUndo(kind, before, b, sharedUp, sharedLow));
   NotifyElementsJoined(kKindWalls, an, bn, an);
 }
 
 void MergeSelectedWalls() {
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   std::vector<int> sel = SelectedWalls();
   for (size_t i = 0; i < sel.size(); ++i) {
-    if (!WallTable.IsValidID(sel[i])) continue;
-    WallElement* p = WallTable.GetByID(sel[i]);
+    if (!WallData().table.IsValidID(sel[i])) continue;
+    WallElement* p = WallData().table.GetByID(sel[i]);
     if (!p->live || !p->selected) continue;
     p->selected = 0;
     for (size_t j = i + 1; j < sel.size(); ++j) {
-      if (!WallTable.IsValidID(sel[j]) || !WallTable.IsValidID(sel[i])) continue;
-      const WallElement* q = WallTable.GetByID(sel[j]);
-      if (q->selected && q->live && WallTable.GetByID(sel[i])->live) MergeWalls(sel[i], sel[j]);
+      if (!WallData().table.IsValidID(sel[j]) || !WallData().table.IsValidID(sel[i])) continue;
+      const WallElement* q = WallData().table.GetByID(sel[j]);
+      if (q->selected && q->live && WallData().table.GetByID(sel[i])->live) MergeWalls(sel[i], sel[j]);
     }
   }
-  DeleteSelectedWalls(true);
-  g_UndoBuffer.EndGroup();
-  Done();
+  Walls::DeleteMarked(true);
+  Model().undo.EndGroup();
+  CommandDone();
 }

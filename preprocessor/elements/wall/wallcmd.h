@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/nodes.h"
+#include "model/nodes.h"
 
 // Apply WallParams to every selected wall (one undo group each).
 void ApplyWallOpening();
@@ -35,6 +35,3 @@ void DivideSelectedWalls();
 void MergeWalls(int a, int b);
 void MergeSelectedWalls();
 
-// The remembered counts of the divided-line and the grid generation.
-extern int g_WallLineCount;
-extern int g_WallGridCounts[2];

@@ -6,16 +6,16 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
 
-std::vector<WallLoad> ExportWallLoads;
 
 static std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 static std::string Format(const char* fmt, ...) {
@@ -39,8 +39,8 @@ std::string WallElement::DataLineText(int n, const int* caseLoads) const {
   s += Format("H=%.6g ", thickness);
   if (openingKind == 2)
     s += Format("B=%.6g %.6g %.6g %.6g ", opening[0], opening[1], opening[2], opening[3]);
-  else if (g_ProjectData.WallSubdivH > 1 || g_ProjectData.WallSubdivV > 1)
-    s += Format("R=%d %d ", g_ProjectData.WallSubdivH, g_ProjectData.WallSubdivV);
+  else if (Model().project.WallSubdivH > 1 || Model().project.WallSubdivV > 1)
+    s += Format("R=%d %d ", Model().project.WallSubdivH, Model().project.WallSubdivV);
   if (std::fabs(eccentricity) > 0.0001) s += Format("ECC=%.4g ", eccentricity);
   int last = 0;
   for (int k = 0; k < n; ++k)
@@ -56,23 +56,23 @@ void WallElement::WriteDataLine(FILE* f, int n, const int* caseLoads) const {
 }
 
 std::vector<std::vector<int>> BuildExportWallLoads(int loadCases) {
-  ExportWallLoads.clear();
-  const int W = WallTable.GetCount() ? WallTable.LastID() : 0;
+  WallData().exportLoads.clear();
+  const int W = WallData().table.GetCount() ? WallData().table.LastID() : 0;
   std::vector<std::vector<int>> table(static_cast<size_t>(std::max(loadCases, 0)), std::vector<int>(static_cast<size_t>(W), 0));
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement* w = WallData().table.GetAt(p);
     for (int i = 0; i < w->loads.GetCount(); ++i) {
       const LoadCaseEntry& e = w->loads.GetAt(i);
       const int k = e.GetInt();
-      if (e.loadCase < 1 || e.loadCase > loadCases || k < 1 || k > WallLoadArray.GetCount()) continue;
-      const WallLoad& ld = WallLoadArray.GetAt(k - 1);
+      if (e.loadCase < 1 || e.loadCase > loadCases || k < 1 || k > WallData().loads.GetCount()) continue;
+      const WallLoad& ld = WallData().loads.GetAt(k - 1);
       if (ld.IsZero()) continue;
       int pos = 0;
-      for (size_t j = 0; j < ExportWallLoads.size() && !pos; ++j)
-        if (ExportWallLoads[j] == ld) pos = static_cast<int>(j) + 1;
+      for (size_t j = 0; j < WallData().exportLoads.size() && !pos; ++j)
+        if (WallData().exportLoads[j] == ld) pos = static_cast<int>(j) + 1;
       if (!pos) {
-        ExportWallLoads.push_back(ld);
-        pos = static_cast<int>(ExportWallLoads.size());
+        WallData().exportLoads.push_back(ld);
+        pos = static_cast<int>(WallData().exportLoads.size());
       }
       table[static_cast<size_t>(e.loadCase - 1)][static_cast<size_t>(w->number - 1)] = pos;
     }
@@ -82,8 +82,8 @@ std::vector<std::vector<int>> BuildExportWallLoads(int loadCases) {
 
 std::string WallLoadLinesText() {
   std::string s;
-  for (int k = 1; k <= static_cast<int>(ExportWallLoads.size()); ++k) {
-    const WallLoad& ld = ExportWallLoads[static_cast<size_t>(k - 1)];
+  for (int k = 1; k <= static_cast<int>(WallData().exportLoads.size()); ++k) {
+    const WallLoad& ld = WallData().exportLoads[static_cast<size_t>(k - 1)];
     s += Format("%d ", k);
     s += "2 3 4 ";
     s += Format("P=%.2f", ld.S[6]);
@@ -98,8 +98,8 @@ void WriteWallLoads(FILE* f, bofstream& lib) {
   std::string s = WallLoadLinesText();
   std::fwrite(s.data(), 1, s.size(), f);
   CSortedIDVector<DWallLoad> records(0, 128);
-  for (int k = 1; k <= static_cast<int>(ExportWallLoads.size()); ++k) {
-    const WallLoad& ld = ExportWallLoads[static_cast<size_t>(k - 1)];
+  for (int k = 1; k <= static_cast<int>(WallData().exportLoads.size()); ++k) {
+    const WallLoad& ld = WallData().exportLoads[static_cast<size_t>(k - 1)];
     DWallLoad d;
     d.number = k;
     d.pressure = static_cast<float>(ld.S[6]);
@@ -115,7 +115,7 @@ void WriteWallLoads(FILE* f, bofstream& lib) {
 // ---------------------------------------------------------------------------------------------
 // Checks
 
-static const ModelNode* Node(int n) { return NodeTable.IsValidID(n) ? NodeTable.GetByID(n) : nullptr; }
+static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
 
 static double NodeDistance(int a, int b) {
   const ModelNode* A = Node(a);
@@ -126,8 +126,8 @@ static double NodeDistance(int a, int b) {
 
 int CheckWallMaterials() {
   int first = 0;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    WallElement* w = WallData().table.GetAt(p);
     if (w->material != 0) continue;
     w->selected = 1;
     if (!first) first = w->number;
@@ -138,21 +138,21 @@ int CheckWallMaterials() {
 }
 
 int CheckWallOpenings() {
-  for (int p = 0; p < WallTable.GetCount(); ++p) WallTable.GetAt(p)->CheckOpening();
+  for (int p = 0; p < WallData().table.GetCount(); ++p) WallData().table.GetAt(p)->CheckOpening();
   return 1;
 }
 
 int CheckWallStoreys() {
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    WallElement* w = WallData().table.GetAt(p);
     const ModelNode* N1 = Node(w->nodes[0]);
     const ModelNode* N3 = Node(w->nodes[2]);
-    if (N1 && N3 && N3->z + g_DrawOptions.VerticalNodeSpacing < N1->z) {
+    if (N1 && N3 && N3->z + Model().drawOptions.VerticalNodeSpacing < N1->z) {
       w->selected = 1;
       std::swap(w->nodes[0], w->nodes[2]);
       std::swap(w->nodes[1], w->nodes[3]);
     }
-    if (g_StoreyConfig.storeyCount > 0) {
+    if (Model().storeyConfig.storeyCount > 0) {
       bool off = false;
       for (int n : w->nodes) {
         const ModelNode* N = Node(n);
@@ -169,7 +169,7 @@ int CheckWallStoreys() {
 
 static bool RightAngle(const NodePoint& A, const NodePoint& B, const NodePoint& C) {
   double d = (B.x - A.x) * (C.x - B.x) + (B.y - A.y) * (C.y - B.y) + (B.z - A.z) * (C.z - B.z);
-  return std::fabs(d) < 0.1 * g_DrawOptions.NodeSpacing;
+  return std::fabs(d) < 0.1 * Model().drawOptions.NodeSpacing;
 }
 
 static bool IsRectangle(const WallElement& w) {
@@ -181,20 +181,20 @@ static bool IsRectangle(const WallElement& w) {
 
 int CheckWallRectangles() {
   int result = 1;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    WallElement* w = WallData().table.GetAt(p);
     if (IsRectangle(*w)) continue;
     std::string q = Format("第%1d号墙单元并非矩形，可能是由于节点移动所致! 是否让VEK尝试修正此错误？", w->number);
     q += "\n如果选择是VEK将依据上面两个节点的XY坐标修改下面两个节点的XY坐标。\n如果选择否此单元将被设置成选中状态。";
     if (UI().ShowMessageBox(q.c_str(), kMbYesNo) == kIdYes) {
-      ModelNode* N1 = NodeTable.IsValidID(w->nodes[0]) ? NodeTable.GetByID(w->nodes[0]) : nullptr;
-      ModelNode* N2 = NodeTable.IsValidID(w->nodes[1]) ? NodeTable.GetByID(w->nodes[1]) : nullptr;
+      ModelNode* N1 = Model().nodes.IsValidID(w->nodes[0]) ? Model().nodes.GetByID(w->nodes[0]) : nullptr;
+      ModelNode* N2 = Model().nodes.IsValidID(w->nodes[1]) ? Model().nodes.GetByID(w->nodes[1]) : nullptr;
       const ModelNode* N3 = Node(w->nodes[2]);
       const ModelNode* N4 = Node(w->nodes[3]);
       if (N1 && N2 && N3 && N4) {
-        g_UndoBuffer.Add(new NodeMoveUndo(*N1));
+        Model().undo.Add(new NodeMoveUndo(*N1));
         N1->x = N3->x, N1->y = N3->y;
-        g_UndoBuffer.Add(new NodeMoveUndo(*N2));
+        Model().undo.Add(new NodeMoveUndo(*N2));
         N2->x = N4->x, N2->y = N4->y;
       }
       if (!IsRectangle(*w)) {
@@ -211,14 +211,14 @@ int CheckWallRectangles() {
 }
 
 int CheckWallSizes() {
-  const int n = WallTable.GetCount();
+  const int n = WallData().table.GetCount();
   if (n == 0) return 1;
   int flag = 1;
   double sum = 0;
   for (int p = 0; p < n; ++p) {
-    WallElement* w = WallTable.GetAt(p);
+    WallElement* w = WallData().table.GetAt(p);
     sum += NodeDistance(w->nodes[0], w->nodes[1]);
-    bool isolated = NodeTable.GetCount() > 4;
+    bool isolated = Model().nodes.GetCount() > 4;
     for (int k : w->nodes) {
       const ModelNode* N = Node(k);
       isolated = isolated && N && N->elementCount == 1;
@@ -240,7 +240,7 @@ int CheckWallSizes() {
   }
   const double threshold = 0.05 * sum / n;
   for (int p = 0; p < n; ++p) {
-    WallElement* w = WallTable.GetAt(p);
+    WallElement* w = WallData().table.GetAt(p);
     const double L = NodeDistance(w->nodes[0], w->nodes[1]);
     if (L >= threshold) continue;
     w->selected = 1;
@@ -266,10 +266,10 @@ int CheckWalls() {
 // Information
 
 CString WallElement::InfoText(CString* right) const {
-  const char* layerName = layer >= 0 && layer < g_LayerTable.layers.GetCount() ? g_LayerTable.layers.GetAt(layer).name : "";
+  const char* layerName = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = Format("楼层号:%d 图层:%s\r\n厚度=%.3f", storey, layerName, thickness);
-  if (material > 0 && material <= g_MaterialArray.GetCount())
-    s += Format("\r\n材料:%s", g_MaterialArray.GetAt(material - 1).name.c_str());
+  if (material > 0 && material <= Model().materials.GetCount())
+    s += Format("\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
   else
     s += "\r\n没给材料!";
   if (openingKind == 2)
@@ -280,8 +280,8 @@ CString WallElement::InfoText(CString* right) const {
   s += Format("\r\n偏心距离=%.3f", eccentricity);
   const int16_t ww[2] = {windward1, windward2};
   for (int d = 0; d < 2; ++d) {
-    if (ww[d] <= 0 || static_cast<size_t>(ww[d]) > g_WindwardList.size()) continue;
-    const auto& rec = g_WindwardList[static_cast<size_t>(ww[d] - 1)];
+    if (ww[d] <= 0 || static_cast<size_t>(ww[d]) > Model().windwardList.size()) continue;
+    const auto& rec = Model().windwardList[static_cast<size_t>(ww[d] - 1)];
     float coefficient;
     std::memcpy(&coefficient, rec.data() + 1, 4);
     s += Format("\r\n此单元为%d风向作用面单元:\r\n  迎风面向下延伸%d层\r\n  体型系数:%.2f", d + 1, rec[0], coefficient);
@@ -293,7 +293,7 @@ CString WallElement::InfoText(CString* right) const {
     if (!r.empty()) r += "\r\n";
     r += Format("工况%d下的荷载:", loads.GetAt(i).loadCase);
     WallLoad ld;
-    if (k <= WallLoadArray.GetCount()) ld = WallLoadArray.GetAt(k - 1);
+    if (k <= WallData().loads.GetCount()) ld = WallData().loads.GetAt(k - 1);
     r += Format("\r\nS1=%.3f S2=%.3f\r\nS3=%.3f S4=%.3f\r\nS5=%.3f S6=%.3f\r\nS7=%.3f", ld.S[0], ld.S[1], ld.S[2], ld.S[3],
                 ld.S[4], ld.S[5], ld.S[6]);
   }
@@ -309,8 +309,8 @@ void WallElement::ShowInfo() const {
 }
 
 void ShowWallInfo() {
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    WallElement* w = WallData().table.GetAt(p);
     if (!w->selected) continue;
     w->selected = 0;
     w->ShowInfo();

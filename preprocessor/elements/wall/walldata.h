@@ -10,13 +10,10 @@
 
 class bofstream;
 
-// The export-time table of distinct wall load records (equal within 1e-6), filled by
-// BuildExportWallLoads from the walls' entries whose record is not zero.
-extern std::vector<WallLoad> ExportWallLoads;
-// Fills ExportWallLoads and returns the element load table: [load case - 1][wall number - 1]
-// holds the 1-based position in ExportWallLoads, or 0.
+// Fills WallData().exportLoads and returns the element load table: [load case - 1][wall number - 1]
+// holds the 1-based position in WallData().exportLoads, or 0.
 std::vector<std::vector<int>> BuildExportWallLoads(int loadCases);
-// One line per record of ExportWallLoads: "k 2 3 4 P=S7 S=S1 .. S6 ".
+// One line per record of WallData().exportLoads: "k 2 3 4 P=S7 S=S1 .. S6 ".
 std::string WallLoadLinesText();
 // The load lines, then the WALLLOAD library section (written even when empty).
 void WriteWallLoads(FILE* f, bofstream& lib);

@@ -11,12 +11,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "app/nodes.h"
-#include "app/prjio.h"
-#include "app/undo.h"
+#include "model/nodes.h"
+#include "model/prjio.h"
+#include "model/modelstore.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
+#include "elements/common/elementtable.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -46,7 +51,7 @@ struct WallElement {
   int16_t windward1 = 0, windward2 = 0;
   float eccentricity = 0;   // offset of the plane along the normal
   int16_t stage = 1;
-  LoadCaseList loads;  // per load case: 1-based index into WallLoadArray
+  LoadCaseList loads;  // per load case: 1-based index into WallData().loads
 
   WallElement() = default;
   // The four corners in order, the storey of N3, the current layer.
@@ -101,8 +106,6 @@ struct WallElement {
   void Serialize(bifstream& s) { Fields(s); }
 };
 
-extern CSortedIDVector<WallElement> WallTable;
-extern CValueArray<WallLoad> WallLoadArray;
 
 struct WallParams {
   double openingWidth = 0, openingHeight = 0, sillHeight = 0, leftDistance = 0;
@@ -119,30 +122,64 @@ struct WallParams {
   void Write(PrjWriter& w) const;  // 108 bytes
   void Read(PrjReader& r, int version);
 };
-extern WallParams g_WallParams;
+// The model store's part of the walls: the table (blocks of 1000 records), the wall loads and
+// the wall commands' parameters.
+struct WallState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel, as a project is read
+  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
+  // run by SetDefaultSettings).
+  static constexpr PartLife kLife = PartLife::kSession;
+  WallState() : table(10, 1000), loads(0, 128) {}
+  CSortedIDVector<WallElement> table;
+  CValueArray<WallLoad> loads;
+  WallParams params;
+  // The remembered counts of the divided-line and the grid generation.
+  int lineCount = 0;
+  int gridCounts[2] = {0, 0};
+  // The export-time table of distinct wall load records (equal within 1e-6), filled by
+  // BuildExportWallLoads from the walls' entries whose record is not zero.
+  std::vector<WallLoad> exportLoads;
+};
+inline WallState& WallData() { return Model().part<WallState>(); }
 
 // Adds a wall (oriented, numbered, counted, listed); its number, or 0 when nothing was added.
 int AddWall(int n1, int n2, int n3, int n4, bool partOfLarger);
-// Deletes every wall whose live flag is 0.
-void DeleteSelectedWalls(bool partOfLarger);
-// Marks the selected walls and deletes them.
-void MarkAndDeleteSelectedWalls();
 int FindOrAddWallLoad(const WallLoad& load);
-int FindWallByUpperEdge(const WallElement& w, int& freeNumber);
-// Storey (and region) lists of wall numbers: newNumber[old - 1] is the new number; deleted[w]
-// non-zero for a deleted wall w.
-void RenumberWallRefs(const std::vector<int>& newNumber);
-void RemoveWallRefs(const std::vector<char>& deleted);
 void PurgeWallLoads();
-void SortWalls();
 
 // Project-file section.
 void SaveWalls(PrjWriter& w);
 int LoadWalls(PrjReader& r, int version);
 
-// Connection counts of the corner nodes: +1 / -1 (not below 0).
-void RaiseWallNodeCount(int node);
-void LowerWallNodeCount(int node);
+// The wall kind of the element table verbs (elementtable.h). A deletion selects the corner
+// nodes it leaves without elements and deletes them; walls sort by the middle of the upper edge.
+struct WallTraits {
+  using Element = WallElement;
+  static CSortedIDVector<WallElement>& Table() { return WallData().table; }
+  static constexpr int kKind = kKindWalls, kStoreyList = kStoreyWalls, kRange = 2;
+  static constexpr int kClearStage = kClearWalls, kStoreySlot = kStoreyWalls;
+  static constexpr bool kMemberEvents = true, kFreeNodes = true;
+  static constexpr const char *kSortStatus = "正在排序墙单元...", *kNumberText = "%d号墙";
+  template <class F>
+  static void ForEachNodeRef(WallElement& w, F fn) {
+    for (int32_t& n : w.nodes) fn(n);
+  }
+  static void SortPoint(const WallElement& w, double point[3]);
+  // A wall belongs to the storey of N3.
+  static void UpdateStorey(WallElement& w);
+  static CValueArray<WallLoad>& Loads() { return WallData().loads; }
+  static void ScaleUnits(double F, double M, double L);
+  static UndoRecord* DeleteUndo(const WallElement& w, bool inCompound);
+  static void DefaultInputs() {
+    WallData().params = WallParams();
+    WallData().lineCount = 0;
+    WallData().gridCounts[0] = WallData().gridCounts[1] = 0;
+  }
+};
+using Walls = ElementTable<WallTraits>;
+using WallLoadsUndo = LoadListUndo<WallTraits>;
+using WallMaterialUndo = ElementMemberUndo<WallTraits, &WallElement::material>;
 
 // ---------------------------------------------------------------------------------------------
 // Undo records
@@ -183,28 +220,17 @@ public:
   double opening[4];
   uint8_t kind;
 };
-class WallThicknessUndo : public WallValueUndo {
+// The record of one member of the wall.
+template <auto Member>
+class WallMemberUndo : public WallValueUndo {
 public:
-  explicit WallThicknessUndo(const WallElement& w) : WallValueUndo(w.number), thickness(w.thickness) {}
-  void Exchange(WallElement& w) override { std::swap(w.thickness, thickness); }
-  double thickness;
+  explicit WallMemberUndo(const WallElement& w) : WallValueUndo(w.number), value(w.*Member) {}
+  void Exchange(WallElement& w) override { std::swap(w.*Member, value); }
+  std::remove_cvref_t<decltype(std::declval<WallElement&>().*Member)> value;
 };
-class WallEccentricityUndo : public WallValueUndo {
-public:
-  explicit WallEccentricityUndo(const WallElement& w) : WallValueUndo(w.number), eccentricity(w.eccentricity) {}
-  void Exchange(WallElement& w) override { std::swap(w.eccentricity, eccentricity); }
-  float eccentricity;
-};
-class WallLoadsUndo : public WallValueUndo {
-public:
-  WallLoadsUndo(const WallElement& w, int loadCountBefore);
-  int Undo() override;
-  int Redo() override;
-  void Exchange(WallElement& w) override { std::swap(w.loads, loads); }
-  LoadCaseList loads;
-  int countBefore;
-  std::vector<WallLoad> stash;  // records the change appended to WallLoadArray
-};
+using WallThicknessUndo = WallMemberUndo<&WallElement::thickness>;
+using WallEccentricityUndo = WallMemberUndo<&WallElement::eccentricity>;
+
 class WallNodesUndo : public WallValueUndo {
 public:
   explicit WallNodesUndo(const WallElement& w);

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "elements/common/elementrecords.h"
 #include "elements/shell/shell.h"
 #include "elements/wall/walldata.h"
 #include "elements/wall/wallelement.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-// [load case - 1][wall number - 1]: the wall's position in ExportWallLoads, built by the
+// [load case - 1][wall number - 1]: the wall's position in WallData().exportLoads, built by the
 // preparation of the pass.
 std::vector<std::vector<int>> g_caseLoads;
 
@@ -35,15 +37,6 @@ std::vector<int> CaseLoads(const WallElement& w, int L) {
     if (w.number >= 1 && static_cast<size_t>(w.number) <= row.size()) c[static_cast<size_t>(k)] = row[static_cast<size_t>(w.number - 1)];
   }
   return c;
-}
-
-int MaxLoadCase() {
-  int last = 0;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement* w = WallTable.GetAt(p);
-    for (int i = 0; i < w->loads.GetCount(); ++i) last = std::max<int>(last, w->loads.GetAt(i).loadCase);
-  }
-  return last;
 }
 
 }  // namespace
@@ -62,8 +55,8 @@ int Prepare(ExportContext& ctx) {
 // b = unit(W2 - W4), n = a x b, w = |W1 W3|, h = |W3 W4|; a quarter to each corner, or with
 // "negative Z only" a half to each upper corner.
 void LoadMasses(ExportContext& ctx) {
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement& w = *WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement& w = *WallData().table.GetAt(p);
     NodePoint W[4];
     if (!w.GetCorners(W)) continue;
     auto sub = [](const NodePoint& u, const NodePoint& v) { return std::array<double, 3>{u.x - v.x, u.y - v.y, u.z - v.z}; };
@@ -80,10 +73,10 @@ void LoadMasses(ExportContext& ctx) {
     for (int i = 0; i < w.loads.GetCount(); ++i) {
       const LoadCaseEntry& e = w.loads.GetAt(i);
       const int k = e.GetInt();
-      if (k < 1 || k > WallLoadArray.GetCount()) continue;
+      if (k < 1 || k > WallData().loads.GetCount()) continue;
       const double f = ctx.MassFactor(e.loadCase);
       if (f < 0.00001) continue;
-      const double* d = WallLoadArray.GetAt(k - 1).S;
+      const double* d = WallData().loads.GetAt(k - 1).S;
       double R[3];
       for (int c = 0; c < 3; ++c)
         R[c] = d[6] * wd * ht * n[static_cast<size_t>(c)] + 0.5 * (d[4] + d[5] - d[0] - d[1]) * wd * a[static_cast<size_t>(c)] +
@@ -102,14 +95,14 @@ void LoadMasses(ExportContext& ctx) {
 
 void Finish() {
   g_caseLoads.clear();
-  ExportWallLoads.clear();
+  WallData().exportLoads.clear();
 }
 
 int Groups(ExportContext& ctx) {
-  if (WallTable.GetCount() == 0) return 1;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement* w = WallTable.GetAt(p);
-    if (w->material <= 0 || w->material > g_MaterialArray.GetCount()) {
+  if (WallData().table.GetCount() == 0) return 1;
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement* w = WallData().table.GetAt(p);
+    if (w->material <= 0 || w->material > Model().materials.GetCount()) {
       ctx.Fail(FormatC("第%1d号墙单元材料数据不全，它被设置成选中状态!", w->number).c_str());
       return 0;
     }
@@ -121,15 +114,15 @@ int Groups(ExportContext& ctx) {
 }  // namespace
 
 std::string WallGroupHeaderText() {
-  std::string h = FormatC("\nWALL\nM=%d ", g_MaterialArray.GetCount());
-  if (!ExportWallLoads.empty()) h += FormatC("L=%d ", static_cast<int>(ExportWallLoads.size()));
-  if (g_ProjectData.SelfWeightFromMaterials) h += "Z=-1 ";
-  h += g_ReinforceOptions.formData ? "I=1 " : "I=0 ";
-  h += g_SpectrumData.HasDirection() ? FormatC("%1d ", g_SpectrumData.seismicGrade) : std::string("0 ");
+  std::string h = FormatC("\nWALL\nM=%d ", Model().materials.GetCount());
+  if (!WallData().exportLoads.empty()) h += FormatC("L=%d ", static_cast<int>(WallData().exportLoads.size()));
+  if (Model().project.SelfWeightFromMaterials) h += "Z=-1 ";
+  h += Model().reinforce.formData ? "I=1 " : "I=0 ";
+  h += Model().spectrum.HasDirection() ? FormatC("%1d ", Model().spectrum.seismicGrade) : std::string("0 ");
   double top = -1e300;
-  for (int p = 0; p < NodeTable.GetCount(); ++p) top = std::max(top, NodeTable.GetAt(p)->z);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) top = std::max(top, Model().nodes.GetAt(p)->z);
   h += top > 30.0 ? "1 " : "0 ";
-  if (g_ProjectData.OutputElementForces) h += "O=2 ";
+  if (Model().project.OutputElementForces) h += "O=2 ";
   return h;
 }
 
@@ -138,26 +131,20 @@ void WriteWallGroup(FILE* f, int L, bofstream* lib) {
   Put(f, WallGroupHeaderText());
   WriteActivationVector(f, 43);
   Put(f, "\n");
-  for (int i = 0; i < g_MaterialArray.GetCount(); ++i)
-    Put(f, FormatC("%d ", i + 1) + MaterialGroupText(g_MaterialArray.GetAt(i), 6));
-  if (!ExportWallLoads.empty()) {
+  for (int i = 0; i < Model().materials.GetCount(); ++i)
+    Put(f, FormatC("%d ", i + 1) + MaterialGroupText(Model().materials.GetAt(i), 6));
+  if (!WallData().exportLoads.empty()) {
     bofstream closed;
     WriteWallLoads(f, lib ? *lib : closed);
   }
   // Element lines: storey by storey in each storey's list order, then every wall not written.
-  ForEachInExportOrder(f, kStoreyWalls, WallTable, [&](const WallElement& w) {
+  ForEachInExportOrder(f, kStoreyWalls, WallData().table, [&](const WallElement& w) {
     const std::vector<int> c = CaseLoads(w, L);
     w.WriteDataLine(f, L, c.data());
   });
   Put(f, "\n");
   if (!lib) return;
-  COrderedVector<DWallBase> elements(WallTable.GetCount(), 128);
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement& w = *WallTable.GetAt(p);
-    DWallBase d;
-    d.number = w.number;
-    d.storey = static_cast<int16_t>(w.storey + 2);
-    d.layer = static_cast<int16_t>(w.layer + 1);
+  WriteLibraryElements<DWallBase>(*lib, "WALLELEM", WallData().table, [L](const WallElement& w, DWallBase& d) {
     d.thickKind = w.eCode;
     d.pFlag = w.pFlag;
     d.openingKind = w.openingKind;
@@ -172,13 +159,11 @@ void WriteWallGroup(FILE* f, int L, bofstream* lib) {
     for (int k = 0; k < L; ++k)
       if (c[static_cast<size_t>(k)] > 0) d.loads.Insert(k + 1, c[static_cast<size_t>(k)]);
     d.stage = w.stage;
-    elements.Add(d);
-  }
-  WriteTableSection(*lib, "WALLELEM", elements);
+  });
 }
 
 void SetWallExportHooks(ElementKindHooks& h) {
-  h.exportMaxLoadCase = MaxLoadCase;
+  h.exportMaxLoadCase = Walls::MaxLoadCase;
   h.exportPrepare = Prepare;
   h.exportLoadMasses = LoadMasses;
   h.exportGroups = Groups;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/modelkinds.h"
+#include "model/modelkinds.h"
 
 class bofstream;
 
@@ -17,7 +17,7 @@ std::string WallGroupHeaderText();
 // built. lib null: no library sections.
 void WriteWallGroup(FILE* f, int L, bofstream* lib);
 // The element load table of the pass: [load case - 1][wall number - 1] holds the 1-based row
-// of ExportWallLoads (0 none); the floor-load transfer adds rows and changes entries.
+// of WallData().exportLoads (0 none); the floor-load transfer adds rows and changes entries.
 std::vector<std::vector<int>>& WallExportCaseLoads();
 // Plugs the writers into the kind's hooks.
 void SetWallExportHooks(ElementKindHooks& h);

@@ -4,105 +4,65 @@
 
 #include <cmath>
 
-#include "app/settings.h"
-#include "elements/frame/framepick.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
+#include "elements/common/elementpick.h"
 #include "elements/wall/wallelement.h"
 
 namespace {
 
-constexpr double kHitDistance = 200;  // pixels
-
-struct Px {
-  double x, y;
-};
+using Px = ScreenPoint;
 
 // Screen points of N1..N4 (at the eccentric position when that display is on).
 bool Screen(const WallElement& w, Px s[4]) {
   NodePoint P[4];
   if (!w.GetDrawCorners(P)) return false;
-  for (int k = 0; k < 4; ++k) {
-    const double p[3] = {P[k].x, P[k].y, P[k].z};
-    int x, y;
-    g_FrameToScreen(p, x, y);
-    s[k] = {double(x), double(y)};
-  }
+  for (int k = 0; k < 4; ++k) s[k] = ToScreen(P[k]);
   return true;
 }
 
-bool Plan() { return g_ViewSettings.viewMode == 1; }
-
-double Cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
-
-bool SegmentsCross(Px p1, Px p2, Px q1, Px q2) {
-  double d1 = Cross(p2.x - p1.x, p2.y - p1.y, q1.x - p1.x, q1.y - p1.y);
-  double d2 = Cross(p2.x - p1.x, p2.y - p1.y, q2.x - p1.x, q2.y - p1.y);
-  double d3 = Cross(q2.x - q1.x, q2.y - q1.y, p1.x - q1.x, p1.y - q1.y);
-  double d4 = Cross(q2.x - q1.x, q2.y - q1.y, p2.x - q1.x, p2.y - q1.y);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
-}
-
-bool InPolygon(int n, const int* xs, const int* ys, double x, double y) {
-  bool in = false;
-  for (int i = 0, j = n - 1; i < n; j = i++)
-    if ((ys[i] > y) != (ys[j] > y) && x < (xs[j] - xs[i]) * (y - ys[i]) / double(ys[j] - ys[i]) + xs[i]) in = !in;
-  return in;
-}
-
-double DistanceToSegment(Px a, Px b, double x, double y) {
-  double dx = b.x - a.x, dy = b.y - a.y, L2 = dx * dx + dy * dy;
-  double t = L2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / L2 : 0;
-  t = t < 0 ? 0 : t > 1 ? 1 : t;
-  return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
-}
+bool Plan() { return Model().viewSettings.viewMode == 1; }
 
 // The click inside the quadrilateral N1 -> N2 -> N4 -> N3.
 bool InQuad(const Px s[4], double x, double y) {
   const int xs[4] = {int(s[0].x), int(s[1].x), int(s[3].x), int(s[2].x)};
   const int ys[4] = {int(s[0].y), int(s[1].y), int(s[3].y), int(s[2].y)};
-  return InPolygon(4, xs, ys, x, y);
+  return InScreenPolygon(4, xs, ys, x, y);
 }
 
 template <class Match>
 bool SelectWhere(bool toggle, bool anyStoreyInRange, Match match) {
-  bool changed = false;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement& w = *WallTable.GetAt(p);
+  return SelectMatching(WallData().table, toggle, [&](const WallElement& w) {
     Px s[4];
-    if (!w.IsShown(true, anyStoreyInRange) || !Screen(w, s) || !match(s)) continue;
-    changed = PickToggle(w, toggle) || changed;
-  }
-  return changed;
+    return w.IsShown(true, anyStoreyInRange) && Screen(w, s) && match(s);
+  });
 }
 
 }  // namespace
 
 bool PickWall(int x, int y, bool toggle, bool otherStoreys) {
-  WallElement* best = nullptr;
-  double bestD = kHitDistance;
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement& w = *WallTable.GetAt(p);
+  WallElement* best = NearestOnScreen(WallData().table, false, [&](const WallElement& w, double& d) {
     Px s[4];
-    if (!w.IsShown(true, otherStoreys) || !Screen(w, s)) continue;
-    double d;
+    if (!w.IsShown(true, otherStoreys) || !Screen(w, s)) return false;
     if (Plan()) {
       d = DistanceToSegment(s[2], s[3], x, y);
     } else {
-      if (!InQuad(s, x, y)) continue;
+      if (!InQuad(s, x, y)) return false;
       d = std::hypot(x - (s[0].x + s[1].x + s[2].x + s[3].x) / 4, y - (s[0].y + s[1].y + s[2].y + s[3].y) / 4);
     }
-    if (d < bestD) best = &w, bestD = d;
-  }
+    return true;
+  });
   if (!best) return false;
   const bool was = best->selected;
   PickToggle(*best, toggle);
-  if (Plan() && g_StoreyConfig.storeyCount > 0 && otherStoreys) {
+  if (Plan() && Model().storeyConfig.storeyCount > 0 && otherStoreys) {
     NodePoint B[4];
     best->GetCorners(B);
     auto over = [](const NodePoint& u, const NodePoint& v) {
-      return std::fabs(u.x - v.x) <= g_DrawOptions.NodeSpacing && std::fabs(u.y - v.y) <= g_DrawOptions.NodeSpacing;
+      return std::fabs(u.x - v.x) <= Model().drawOptions.NodeSpacing && std::fabs(u.y - v.y) <= Model().drawOptions.NodeSpacing;
     };
-    for (int p = 0; p < WallTable.GetCount(); ++p) {
-      WallElement& w = *WallTable.GetAt(p);
+    for (int p = 0; p < WallData().table.GetCount(); ++p) {
+      WallElement& w = *WallData().table.GetAt(p);
       NodePoint P[4];
       if (&w == best || w.storey == best->storey || !w.IsShown(true, true) || !w.GetCorners(P)) continue;
       if ((over(P[2], B[2]) && over(P[3], B[3])) || (over(P[2], B[3]) && over(P[3], B[2]))) {
@@ -128,7 +88,7 @@ bool SelectWallsInPolygon(int n, const int* xs, const int* ys, bool toggle, bool
   if (n < 3) return false;
   return SelectWhere(toggle, anyStoreyInRange, [&](const Px s[4]) {
     for (int k = Plan() ? 2 : 0; k < 4; ++k)
-      if (!InPolygon(n, xs, ys, s[k].x, s[k].y)) return false;
+      if (!InScreenPolygon(n, xs, ys, s[k].x, s[k].y)) return false;
     return true;
   });
 }

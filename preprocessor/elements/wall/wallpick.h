@@ -1,6 +1,6 @@
 // wallpick: selection of walls on the screen. A shown wall (WallElement::IsShown with the view
 // tests) is taken by its corners' pixels: in the plan view by its upper edge N3-N4, in the other
-// views by the quadrilateral N1 -> N2 -> N4 -> N3. Points are projected by g_FrameToScreen.
+// views by the quadrilateral N1 -> N2 -> N4 -> N3. Points are projected as ToScreen does (elementpick.h).
 #pragma once
 
 // The nearest shown wall within 200 pixels of the click (plan: distance to the upper edge;

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/interaction.h"
+#include "model/interaction.h"
 #include "elements/wind/wind.h"
 #include "kavellib/kavelfunc.h"
 

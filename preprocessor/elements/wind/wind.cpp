@@ -7,19 +7,19 @@
 #include <functional>
 #include <numbers>
 
-#include "app/interaction.h"
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/nodeloads.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/nodeloads.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 #include "elements/wall/wallelement.h"
 
-WindParams g_WindParams;
 
 namespace {
 
@@ -110,8 +110,8 @@ double Lookup(double x, const double (&xs)[N], const double (&ys)[N], int left, 
   return GetYToXOnSomeData(x, xs, ys, static_cast<int>(N), left, right);
 }
 
-double LengthFactor() { return DCommonData::DimensionFactor(g_ProjectData.unitSystem); }
-double ForceFactor() { return DCommonData::ForceFactor(g_ProjectData.unitSystem); }
+double LengthFactor() { return DCommonData::DimensionFactor(Model().project.unitSystem); }
+double ForceFactor() { return DCommonData::ForceFactor(Model().project.unitSystem); }
 int Dir(int d) { return d == 2 ? 1 : 0; }
 
 }  // namespace
@@ -268,7 +268,7 @@ int WindParams::Load(PrjReader& r, int V) {
 }
 
 void CheckWindParams() {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   w.terrain = std::min<uint8_t>(w.terrain, 3);
   w.vibration = std::min<uint8_t>(w.vibration, 1);
   w.cladding = std::min<uint8_t>(w.cladding, 1);
@@ -295,9 +295,9 @@ bool WindFace::operator==(const WindFace& o) const {
 
 int WindFace::GetSpan(int s, double& h, double& coefficient) const {
   if (s < 0 || IsEmpty()) return 0;
-  const int count = g_StoreyConfig.storeyCount;
+  const int count = Model().storeyConfig.storeyCount;
   const int lower = std::clamp(s - static_cast<int>(storeys), 0, count);
-  h = g_StoreyConfig.GetElevation(s) - g_StoreyConfig.GetElevation(lower);
+  h = Model().storeyConfig.GetElevation(s) - Model().storeyConfig.GetElevation(lower);
   coefficient = shapeCoef;
   return lower != s ? 1 : 0;
 }
@@ -320,21 +320,21 @@ WindFace WindFace::Unpack(const std::array<uint8_t, 5>& b) {
 }
 
 WindFace WindFaceAt(int k) {
-  if (k < 1 || static_cast<size_t>(k) > g_WindwardList.size()) return WindFace{0, 0};
-  return WindFace::Unpack(g_WindwardList[static_cast<size_t>(k - 1)]);
+  if (k < 1 || static_cast<size_t>(k) > Model().windwardList.size()) return WindFace{0, 0};
+  return WindFace::Unpack(Model().windwardList[static_cast<size_t>(k - 1)]);
 }
 
 int FindOrAddWindFace(const WindFace& f) {
   if (f.IsEmpty()) return 0;
-  for (size_t i = 0; i < g_WindwardList.size(); ++i)
-    if (WindFace::Unpack(g_WindwardList[i]) == f) return static_cast<int>(i + 1);
-  if (g_WindwardList.size() >= 32767) return 0;  // face numbers are int16 in the members
-  g_WindwardList.push_back(f.Pack());
-  return static_cast<int>(g_WindwardList.size());
+  for (size_t i = 0; i < Model().windwardList.size(); ++i)
+    if (WindFace::Unpack(Model().windwardList[i]) == f) return static_cast<int>(i + 1);
+  if (Model().windwardList.size() >= 32767) return 0;  // face numbers are int16 in the members
+  Model().windwardList.push_back(f.Pack());
+  return static_cast<int>(Model().windwardList.size());
 }
 
-WindFace CurrentWindFace() { return WindFace::Unpack(g_CurrentWindFace); }
-void SetCurrentWindFace(const WindFace& f) { g_CurrentWindFace = f.Pack(); }
+WindFace CurrentWindFace() { return WindFace::Unpack(Model().currentWindFace); }
+void SetCurrentWindFace(const WindFace& f) { Model().currentWindFace = f.Pack(); }
 
 namespace {
 
@@ -349,8 +349,8 @@ private:
   int Swap() {
     int16_t* slot = nullptr;
     if (m_wall) {
-      if (WallElement* w = WallTable.GetByID(m_number)) slot = m_dir == 1 ? &w->windward1 : &w->windward2;
-    } else if (FrameElement* e = FrameTable.GetByID(m_number)) {
+      if (WallElement* w = WallData().table.GetByID(m_number)) slot = m_dir == 1 ? &w->windward1 : &w->windward2;
+    } else if (FrameElement* e = FrameData().table.GetByID(m_number)) {
       slot = m_dir == 1 ? &e->windward1 : &e->windward2;
     }
     if (slot) std::swap(*slot, m_value);
@@ -366,42 +366,42 @@ private:
 
 void AssignWindFaces(int d) {
   if (d != 1 && d != 2) return;
-  uint8_t& show = d == 1 ? g_DrawOptions.showWindDir1 : g_DrawOptions.showWindDir2;
+  uint8_t& show = d == 1 ? Model().drawOptions.showWindDir1 : Model().drawOptions.showWindDir2;
   const uint8_t wasShown = show;
   show = 1;
   const int16_t face = static_cast<int16_t>(FindOrAddWindFace(CurrentWindFace()));
-  g_UndoBuffer.BeginGroup();
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement* e = FrameTable.GetAt(p);
+  Model().undo.BeginGroup();
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
     if (!e->selected || e->storey < 0 || !e->IsHorizontal()) continue;
     e->selected = 0;
     int16_t& slot = d == 1 ? e->windward1 : e->windward2;
-    g_UndoBuffer.Add(new WindFaceUndo(false, e->number, slot, d));
+    Model().undo.Add(new WindFaceUndo(false, e->number, slot, d));
     slot = face;
   }
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    WallElement* w = WallData().table.GetAt(p);
     if (!w->selected || w->storey < 0) continue;
     w->selected = 0;
     int16_t& slot = d == 1 ? w->windward1 : w->windward2;
-    g_UndoBuffer.Add(new WindFaceUndo(true, w->number, slot, d));
+    Model().undo.Add(new WindFaceUndo(true, w->number, slot, d));
     slot = face;
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   show = wasShown;
   UI().SetModelModified(true);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-static void WriteWindSection(PrjWriter& w) { g_WindParams.Save(w); }
-static int ReadWindSection(PrjReader& r, int V) { return g_WindParams.Load(r, V); }
-static void ScaleWind(double F, double, double L) { g_WindParams.Scale(F, L); }
+static void WriteWindSection(PrjWriter& w) { WindData().params.Save(w); }
+static int ReadWindSection(PrjReader& r, int V) { return WindData().params.Load(r, V); }
+static void ScaleWind(double F, double, double L) { WindData().params.Scale(F, L); }
 
 // The windward edges of the export: beam-columns (ends I, J), then walls (upper corners N3, N4),
 // for the directions whose conversion switch is on.
 static void VisitWindEdges(const std::function<void(int, int, int, double, double)>& fn) {
-  const bool on[2] = {g_ProjectData.windConvertDir1 != 0, g_ProjectData.windConvertDir2 != 0};
+  const bool on[2] = {Model().project.windConvertDir1 != 0, Model().project.windConvertDir2 != 0};
   auto edge = [&](int storey, const int16_t faces[2], int a, int b) {
     for (int d = 1; d <= 2; ++d) {
       if (!on[d - 1] || faces[d - 1] <= 0) continue;
@@ -409,21 +409,21 @@ static void VisitWindEdges(const std::function<void(int, int, int, double, doubl
       if (WindFaceAt(faces[d - 1]).GetSpan(storey, h, c)) fn(d, a, b, h, c);
     }
   };
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    const FrameElement* e = FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement* e = FrameData().table.GetAt(p);
     const int16_t faces[2] = {e->windward1, e->windward2};
     edge(e->storey, faces, e->nodeI, e->nodeJ);
   }
-  for (int p = 0; p < WallTable.GetCount(); ++p) {
-    const WallElement* w = WallTable.GetAt(p);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement* w = WallData().table.GetAt(p);
     const int16_t faces[2] = {w->windward1, w->windward2};
     edge(w->storey, faces, w->nodes[2], w->nodes[3]);
   }
 }
 // A new model, and a project whose reading failed, start from the default wind parameters.
-static void DefaultWindParams() { g_WindParams = WindParams(); }
-static double ExportPressure(int d, const double p[3], double mus) { return g_WindParams.WindPressure(d, p, mus); }
-static double ExportAngle(int d) { return g_WindParams.angle[d == 2 ? 1 : 0]; }
+static void DefaultWindParams() { WindData().params = WindParams(); }
+static double ExportPressure(int d, const double p[3], double mus) { return WindData().params.WindPressure(d, p, mus); }
+static double ExportAngle(int d) { return WindData().params.angle[d == 2 ? 1 : 0]; }
 
 void InstallWind() {
   ProjectSectionSlot(11) = {"wind", WriteWindSection, ReadWindSection};
@@ -432,6 +432,6 @@ void InstallWind() {
   h.visitWindEdges = VisitWindEdges;
   h.pressure = ExportPressure;
   h.angle = ExportAngle;
-  g_CheckWindParamsHook = CheckWindParams;
+  Model().hooks.checkWindParams = CheckWindParams;
   RegisterDefaultSettingsHook(DefaultWindParams);
 }

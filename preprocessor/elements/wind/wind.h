@@ -11,7 +11,7 @@
 //
 // Two wind directions, each with its angle, basic pressure and windward widths. Beam-columns and
 // walls carry a face number per direction (windward1, windward2: 1-based positions in
-// g_WindwardList, 0 none); the node-load export turns those faces into loads of load cases 3
+// Model().windwardList, 0 none); the node-load export turns those faces into loads of load cases 3
 // (direction 1) and 4 (direction 2).
 //
 // Project section 11, little-endian, packed:
@@ -27,7 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "app/prjio.h"
+#include "model/prjio.h"
+#include "model/vekstore.h"
 
 struct ModeShapePoint {
   float x = 0, y = 0, z = 0;  // model coordinates (z above the ground)
@@ -73,13 +74,20 @@ struct WindParams {
   void Save(PrjWriter& w) const;
   int Load(PrjReader& r, int version);
 };
-extern WindParams g_WindParams;
+// The model store's part of the wind loads: the wind parameters.
+struct WindState {
+  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
+  // blocks), and the input records keep their values across ClearModel as they always did.
+  static constexpr PartLife kLife = PartLife::kSession;
+  WindParams params;
+};
+inline WindState& WindData() { return Model().part<WindState>(); }
 
 // The wind data check: clamps the option bytes, repairs negative sizes and η (with messages).
 void CheckWindParams();
 
 // A windward face: how many storeys it reaches down from the member's storey, and its shape
-// coefficient. Stored in g_WindwardList as 5 packed bytes (uint8, float32).
+// coefficient. Stored in Model().windwardList as 5 packed bytes (uint8, float32).
 struct WindFace {
   uint8_t storeys = 1;
   float shapeCoef = 0.6f;
@@ -91,12 +99,12 @@ struct WindFace {
   std::array<uint8_t, 5> Pack() const;
   static WindFace Unpack(const std::array<uint8_t, 5>& b);
 };
-// Face k (1-based) of g_WindwardList; an empty face when k is out of range.
+// Face k (1-based) of Model().windwardList; an empty face when k is out of range.
 WindFace WindFaceAt(int k);
-// The 1-based position of an equal face in g_WindwardList, appended when missing; 0 for an
+// The 1-based position of an equal face in Model().windwardList, appended when missing; 0 for an
 // empty face.
 int FindOrAddWindFace(const WindFace& f);
-// The face the wind face dialog edits (g_CurrentWindFace).
+// The face the wind face dialog edits (Model().currentWindFace).
 WindFace CurrentWindFace();
 void SetCurrentWindFace(const WindFace& f);
 

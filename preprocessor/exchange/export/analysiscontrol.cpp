@@ -9,9 +9,10 @@
 #include <fstream>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/settings.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "export/analysisexport.h"
 #include "kavellib/blockvector.h"
@@ -151,7 +152,6 @@ AnalysisRunner& TheAnalysisRunner() {
 }
 void SetAnalysisRunner(AnalysisRunner* runner) { g_runner = runner; }
 
-int (*g_RunAnalysisOptionDialog)(CAnalysisOptionDlg& dlg) = DefaultOptionDialog;
 
 // ---------------------------------------------------------------------------------------------
 // Options dialog model
@@ -161,7 +161,7 @@ CAnalysisOptionDlg::CAnalysisOptionDlg(AnalysisRunner* pm, CAnalysisControl* con
 }
 
 void CAnalysisOptionDlg::OnInitDialog() {
-  const bool modesOrHistory = g_EigenOptions.computeModes || g_HistoryData.analysisOn;
+  const bool modesOrHistory = Model().eigen.computeModes || Model().history.analysisOn;
   iterateCases = iterateDispComb = forceComb = modesOrHistory ? 0 : 1;
   noIteration = modesOrHistory ? 1 : 0;
   iterationShown = !(control->m_frames.empty() && control->m_springs.empty());
@@ -188,7 +188,7 @@ std::string CAnalysisControl::JobBase() const {
   std::string p = m_path.GetString();
   size_t slash = p.find_last_of("/\\");
   std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-  return dir + g_ProjectData.jobName;
+  return dir + Model().project.jobName;
 }
 
 std::string CAnalysisControl::JobFile(const char* ext) const { return JobBase() + "." + ext; }
@@ -196,10 +196,10 @@ std::string CAnalysisControl::JobFile(const char* ext) const { return JobBase() 
 bool CAnalysisControl::CollectSwitchMembers() {
   m_frames.clear();
   m_springs.clear();
-  for (int p = 0; p < FrameTable.GetCount(); ++p)
-    if (FrameTable.GetAt(p)->axialOnly) m_frames.push_back(FrameTable.GetAt(p)->number);
-  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
-    const NodeSpring& s = *NodeSpringTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p)
+    if (FrameData().table.GetAt(p)->axialOnly) m_frames.push_back(FrameData().table.GetAt(p)->number);
+  for (int p = 0; p < Model().springs.GetCount(); ++p) {
+    const NodeSpring& s = *Model().springs.GetAt(p);
     if (s.oneWay && s.kind == 0) m_springs.push_back(s.number);
   }
   return !m_frames.empty() || !m_springs.empty();
@@ -207,9 +207,9 @@ bool CAnalysisControl::CollectSwitchMembers() {
 
 void CAnalysisControl::ResetSwitchStates() {
   for (int n : m_frames)
-    if (FrameTable.IsValidID(n)) FrameTable.GetByID(n)->switchedOff = 0;
+    if (FrameData().table.IsValidID(n)) FrameData().table.GetByID(n)->switchedOff = 0;
   for (int n : m_springs)
-    if (NodeSpringTable.IsValidID(n)) NodeSpringTable.GetByID(n)->switchedOff = 0;
+    if (Model().springs.IsValidID(n)) Model().springs.GetByID(n)->switchedOff = 0;
 }
 
 static bool SameCombinations(const std::vector<Combination>& a, const std::vector<Combination>& b) {
@@ -230,12 +230,12 @@ static bool SameCombinations(const std::vector<Combination>& a, const std::vecto
 }
 
 bool CAnalysisControl::ExportForKind(int fromAnalysis, int renumber, int library) {
-  std::vector<Combination> loads = g_LoadCombinations, disps = g_DispCombinations;
-  if (m_kind == 3) g_LoadCombinations.clear(), g_DispCombinations.clear();
-  if (m_kind == 2) g_LoadCombinations.clear();
+  std::vector<Combination> loads = Model().loadCombinations, disps = Model().dispCombinations;
+  if (m_kind == 3) Model().loadCombinations.clear(), Model().dispCombinations.clear();
+  if (m_kind == 2) Model().loadCombinations.clear();
   bool ok = GenerateAnalysisFiles(fromAnalysis, renumber, library);
-  g_LoadCombinations = std::move(loads);
-  g_DispCombinations = std::move(disps);
+  Model().loadCombinations = std::move(loads);
+  Model().dispCombinations = std::move(disps);
   return ok;
 }
 
@@ -246,16 +246,17 @@ bool CAnalysisControl::RunAnalysis(const CString& path) {
   m_limitReached = 0;
   m_path = path;
   if (lists) {
-    m_noCombinations = g_LoadCombinations.empty() && g_DispCombinations.empty();
-    m_combinationsAlike = g_DispCombinations.empty() || g_LoadCombinations.empty() ||
-                          SameCombinations(g_LoadCombinations, g_DispCombinations);
+    m_noCombinations = Model().loadCombinations.empty() && Model().dispCombinations.empty();
+    m_combinationsAlike = Model().dispCombinations.empty() || Model().loadCombinations.empty() ||
+                          SameCombinations(Model().loadCombinations, Model().dispCombinations);
   }
   m_item = 1, m_step = 1, m_stepLimit = 15;
-  pm.SetMemoryAccordNodes(NodeTable.GetCount());
+  pm.SetMemoryAccordNodes(Model().nodes.GetCount());
   pm.SetFullPathName(path.GetString());
   CAnalysisOptionDlg dlg(&pm, this);
   dlg.OnInitDialog();
-  if (g_RunAnalysisOptionDialog(dlg) != kIdOk) {
+  auto* run = AnalysisControlHooks().runOptionDialog;
+  if ((run ? run : DefaultOptionDialog)(dlg) != kIdOk) {
     m_active = false;
     return false;
   }
@@ -345,12 +346,12 @@ int CAnalysisControl::ReadMemberForces() {
       return -1;
     }
     for (int n : m_frames) {
-      if (!FrameTable.IsValidID(n) || !steel.IsValidID(n)) continue;
+      if (!FrameData().table.IsValidID(n) || !steel.IsValidID(n)) continue;
       const DFrameForce& f = *steel.GetByID(n);
       if (f.sections.empty()) continue;
       double sum = 0;
       for (const auto& s : f.sections) sum += s[1];
-      FrameElement& e = *FrameTable.GetByID(n);
+      FrameElement& e = *FrameData().table.GetByID(n);
       rule(e.axialOnly, e.switchedOff, sum / static_cast<double>(f.sections.size()));
     }
   }
@@ -361,8 +362,8 @@ int CAnalysisControl::ReadMemberForces() {
       return -1;
     }
     for (int n : m_springs) {
-      if (!NodeSpringTable.IsValidID(n) || !springs.IsValidID(n)) continue;
-      NodeSpring& s = *NodeSpringTable.GetByID(n);
+      if (!Model().springs.IsValidID(n) || !springs.IsValidID(n)) continue;
+      NodeSpring& s = *Model().springs.GetByID(n);
       rule(s.oneWay, s.switchedOff, springs.GetByID(n)->force[0]);
     }
   }

@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "ProcessManager.h"
-#include "app/othersections.h"
+#include "model/othersections.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 
 // The calls the control makes of the process manager (an interface, so that tests can watch
@@ -68,8 +69,13 @@ public:
   bool enabledCases = true, enabledDispComb = true, enabledForceComb = false, enabledNoIteration = true;
 };
 
-// How the window layer runs the options dialog: kIdOk or kIdCancel. Headless default: Cancel.
-extern int (*g_RunAnalysisOptionDialog)(CAnalysisOptionDlg& dlg);
+// What the window shell installs for the analysis options, a session part of the model store.
+struct AnalysisControlShellHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
+  // How the window layer runs the options dialog: kIdOk or kIdCancel. Null (headless): Cancel.
+  int (*runOptionDialog)(CAnalysisOptionDlg& dlg) = nullptr;
+};
+inline AnalysisControlShellHooks& AnalysisControlHooks() { return Model().part<AnalysisControlShellHooks>(); }
 
 class CAnalysisControl : public CProcessManagerReceiver {
 public:

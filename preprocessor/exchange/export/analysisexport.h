@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exportcontext.h"
+#include "model/exportcontext.h"
 
 class bofstream;
 struct Combination;

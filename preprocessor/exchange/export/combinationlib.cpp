@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
 #include "export/analysisexport.h"
 
 extern char** environ;
@@ -26,7 +26,6 @@ int SpawnDetached(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-int (*g_StartDetachedProgram)(const std::vector<std::string>& argv) = SpawnDetached;
 
 LibFile::LibFile(const char* path) {
   m_fp = std::fopen(path, "rb");
@@ -115,7 +114,8 @@ bool EditCombinationLibrary(const std::string& dataFolder) {
     UI().ShowMessageBox(msg);
     return false;
   }
-  if (g_StartDetachedProgram({"notepad.exe", path}) != 0) {
+  auto* start = CombinationLibHooks().startDetached;
+  if ((start ? start : SpawnDetached)({"notepad.exe", path}) != 0) {
     UI().ShowMessageBox("程序启动失败，可能是找不到记事本程序NOTEPAD.EXE!");
     return false;
   }

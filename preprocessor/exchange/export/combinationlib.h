@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/vekstore.h"
+
 struct Combination;
 
 class LibFile {
@@ -48,5 +50,10 @@ std::vector<std::string> CombinationGroupTitles(LibFile& lib);
 // an argument vector (program, path) and not waited for: the path never passes through a shell.
 // Messages for a missing file and a failed start; true when the editor was started.
 bool EditCombinationLibrary(const std::string& dataFolder);
-// How the editor is started (tests replace it): 0 on success.
-extern int (*g_StartDetachedProgram)(const std::vector<std::string>& argv);
+// How the editor is started, a session part of the model store (tests replace it).
+struct CombinationLibShellHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
+  // Starts the program of argv[0] without waiting: 0 on success. Null: a detached child process.
+  int (*startDetached)(const std::vector<std::string>& argv) = nullptr;
+};
+inline CombinationLibShellHooks& CombinationLibHooks() { return Model().part<CombinationLibShellHooks>(); }

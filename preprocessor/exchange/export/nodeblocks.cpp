@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/nodeloads.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/nodeloads.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 #include "export/analysisexport.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-ModelNode& NodeAt(int p) { return *NodeTable.GetAt(p); }
-int NodeCount() { return NodeTable.GetCount(); }
+ModelNode& NodeAt(int p) { return *Model().nodes.GetAt(p); }
+int NodeCount() { return Model().nodes.GetCount(); }
 
 // Writes runs of consecutive nodes with equal key (skip(p) ends a run and writes nothing) as
 // "first last KEY=value".
@@ -46,7 +47,7 @@ void WriteRuns(FILE* f, const char* fmt, Key key, Skip skip) {
 void PrepareExportRestraints() {
   const int n = NodeCount();
   if (n == 0) return;
-  const int H = NodeTable.LastID();
+  const int H = Model().nodes.LastID();
   std::vector<int> count(static_cast<size_t>(H) + 1, 0);
   for (int p = 0; p < n; ++p) {
     ModelNode& node = NodeAt(p);
@@ -55,9 +56,9 @@ void PrepareExportRestraints() {
   }
   for (const ElementKindHooks* h : ExportKindsInOrder())
     if (h->exportRotationCounts) h->exportRotationCounts(count);
-  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
-    const NodeSpring& s = *NodeSpringTable.GetAt(p);
-    if (s.kind == 1 && NodeTable.IsValidID(s.node1)) ++count[static_cast<size_t>(s.node1)];
+  for (int p = 0; p < Model().springs.GetCount(); ++p) {
+    const NodeSpring& s = *Model().springs.GetAt(p);
+    if (s.kind == 1 && Model().nodes.IsValidID(s.node1)) ++count[static_cast<size_t>(s.node1)];
   }
   for (int p = 0; p < n; ++p) {
     ModelNode& node = NodeAt(p);
@@ -70,7 +71,7 @@ void RestrainShellOnlyNodes() {
   bool any = false;
   for (const ElementKindHooks* h : ExportKindsInOrder()) any = any || h->exportRestraintMasks;
   if (n == 0 || !any) return;
-  const int H = NodeTable.LastID();
+  const int H = Model().nodes.LastID();
   std::vector<int> count(static_cast<size_t>(H) + 1, 0);
   std::vector<uint8_t> mask(static_cast<size_t>(H) + 1, 255);
   for (int p = 0; p < n; ++p) count[static_cast<size_t>(NodeAt(p).number)] = NodeAt(p).elementCount;
@@ -90,11 +91,11 @@ int WriteRestraintBlock(FILE* f, int E) {
   if (n == 0) return 0;
   if (E > 0) std::fprintf(f, "C 刚性楼板假定形成的主节点\n%d %d R=0  0  1  1  1  0\n", n + 1, n + E);
   StoreyRecord* storeys = StoreyRecords();
-  if (storeys && g_ProjectData.fixLevelZeroNodes) {
+  if (storeys && Model().project.fixLevelZeroNodes) {
     NumberList& list = storeys[0].nodes;
     for (int i = 0; i < list.GetCount(); ++i) {
       int num = list.GetAt(i);
-      if (NodeTable.IsValidID(num) && NodeTable.GetByID(num)->onStoreyFloor) NodeTable.GetByID(num)->restraint = 63;
+      if (Model().nodes.IsValidID(num) && Model().nodes.GetByID(num)->onStoreyFloor) Model().nodes.GetByID(num)->restraint = 63;
     }
   }
   RestrainShellOnlyNodes();
@@ -122,28 +123,28 @@ void WriteJointBlock(FILE* f, const ExportContext* ctx) {
   const int n = NodeCount();
   auto line = [&](const ModelNode& node) { std::fprintf(f, "%d C=%.6f %.6f %.6f\n", node.number, node.x, node.y, node.z); };
   StoreyRecord* storeys = StoreyRecords();
-  if (g_ProjectData.SortMode != 8 && storeys) {
-    const int H = n ? NodeTable.LastID() : 0;
+  if (Model().project.SortMode != 8 && storeys) {
+    const int H = n ? Model().nodes.LastID() : 0;
     std::vector<char> written(static_cast<size_t>(H) + 1, 0);
-    for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) {
+    for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) {
       NumberList& list = storeys[s].nodes;
       if (list.GetCount() == 0) continue;
       std::fprintf(f, "C 第%d层上的所有节点\n", s);
       for (int i = 0; i < list.GetCount(); ++i) {
         int num = list.GetAt(i);
-        if (!NodeTable.IsValidID(num) || written[static_cast<size_t>(num)]) continue;
+        if (!Model().nodes.IsValidID(num) || written[static_cast<size_t>(num)]) continue;
         written[static_cast<size_t>(num)] = 1;
-        line(*NodeTable.GetByID(num));
+        line(*Model().nodes.GetByID(num));
       }
     }
     bool first = true;
     for (const ElementKindHooks* h : ExportKindsInOrder())
       if (h->exportJointNodes)
         h->exportJointNodes([&](int num) {
-          if (num < 1 || !NodeTable.IsValidID(num) || written[static_cast<size_t>(num)]) return;
+          if (num < 1 || !Model().nodes.IsValidID(num) || written[static_cast<size_t>(num)]) return;
           if (first) std::fputs("C 不在任何层面上的三维元节点 \n", f), first = false;
           written[static_cast<size_t>(num)] = 1;
-          line(*NodeTable.GetByID(num));
+          line(*Model().nodes.GetByID(num));
         });
     bool header = false;
     for (int p = 0; p < n; ++p)
@@ -212,7 +213,7 @@ void WriteNodeLevelBlock(FILE* f, const ExportContext* ctx) {
 void WriteNodeMasses(ExportContext& ctx) {
   const int N = ctx.N();
   ctx.massMap.assign(static_cast<size_t>(N), 0);
-  if (!g_EigenOptions.computeModes) return;
+  if (!Model().eigen.computeModes) return;
   FILE* f = ctx.data;
   std::fputs("\nMASS\n", f);
   ctx.massAcc.assign(static_cast<size_t>(N), {0, 0, 0, 0});
@@ -226,8 +227,8 @@ void WriteNodeMasses(ExportContext& ctx) {
       const LoadCaseEntry& e = node.loads.GetAt(i);
       int v = e.GetInt();
       double fac = ctx.MassFactor(e.loadCase);
-      if (v < 1 || v > NodeLoadVectors.GetCount() || fac < 0.00001) continue;
-      const Vector6& F = NodeLoadVectors.GetAt(v - 1);
+      if (v < 1 || v > Model().nodeLoadVectors.GetCount() || fac < 0.00001) continue;
+      const Vector6& F = Model().nodeLoadVectors.GetAt(v - 1);
       const double R[3] = {F.v[0], F.v[1], F.v[2]};
       const double share = 1;
       ctx.AddResultantMass(R, fac, &node.number, &share, 1);
@@ -243,14 +244,14 @@ void WriteNodeMasses(ExportContext& ctx) {
       y = ctx.masterPoints[static_cast<size_t>(m - ctx.nodes - 1)][1];
       return true;
     }
-    if (!NodeTable.IsValidID(m)) return false;
-    x = NodeTable.GetByID(m)->x, y = NodeTable.GetByID(m)->y;
+    if (!Model().nodes.IsValidID(m)) return false;
+    x = Model().nodes.GetByID(m)->x, y = Model().nodes.GetByID(m)->y;
     return true;
   };
   for (int p = 0; p < NodeCount(); ++p) {
     const ModelNode& node = NodeAt(p);
-    if (node.master < 1 || node.master > N || node.massIndex < 1 || node.massIndex > NodeMassVectors.GetCount()) continue;
-    const Vector6& m = NodeMassVectors.GetAt(node.massIndex - 1);
+    if (node.master < 1 || node.master > N || node.massIndex < 1 || node.massIndex > Model().nodeMassVectors.GetCount()) continue;
+    const Vector6& m = Model().nodeMassVectors.GetAt(node.massIndex - 1);
     double x, y;
     if (!masterXY(node.master, x, y)) continue;
     double dx = x - node.x, dy = y - node.y;
@@ -278,11 +279,11 @@ void WriteNodeMasses(ExportContext& ctx) {
   for (int p = 0; p < NodeCount(); ++p) {
     const ModelNode& node = NodeAt(p);
     const auto& a = ctx.massAcc[static_cast<size_t>(node.number - 1)];
-    bool entry = node.massIndex >= 1 && node.massIndex <= NodeMassVectors.GetCount();
+    bool entry = node.massIndex >= 1 && node.massIndex <= Model().nodeMassVectors.GetCount();
     if (!entry && a[0] + a[1] + a[2] + a[3] < 0.00001) continue;
     double v[6] = {};
     if (entry)
-      for (int k = 0; k < 6; ++k) v[k] = NodeMassVectors.GetAt(node.massIndex - 1).v[k];
+      for (int k = 0; k < 6; ++k) v[k] = Model().nodeMassVectors.GetAt(node.massIndex - 1).v[k];
     if (node.master > 0) v[0] = v[1] = v[5] = 0;
     v[0] += a[0], v[1] += a[1], v[2] += a[2], v[5] += a[3];
     emit(node.number, v, node.restraint);

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "export/analysisexport.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
@@ -41,7 +42,7 @@ std::string Factor(double v) {
 // Eigen options
 
 void WriteEigenBlock(FILE* f, bofstream& lib) {
-  const EigenOptions& o = g_EigenOptions;
+  const EigenOptions& o = Model().eigen;
   if (o.computeModes == 1) {
     if (o.method == 1)
       std::fprintf(f, "\nRITZ\nV=24 P=%d ERROR=0.00001", o.modeCount);
@@ -67,7 +68,7 @@ void WriteEigenBlock(FILE* f, bofstream& lib) {
 // Response spectrum
 
 void WriteSpectrumBlock(FILE* f, bofstream& lib) {
-  SpectrumData& s = g_SpectrumData;
+  SpectrumData& s = Model().spectrum;
   if (s.modeNumbers.size() != s.damping.size()) return;
   const int n = (s.direction1 ? 1 : 0) + (s.direction2 ? 1 : 0) + (s.vertical ? 1 : 0);
   const int modes = static_cast<int>(s.modeNumbers.size());
@@ -174,7 +175,7 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
 // Reinforcement
 
 void WriteReinforceBlock(FILE* f, bofstream& lib) {
-  const ReinforceOptions& r = g_ReinforceOptions;
+  const ReinforceOptions& r = Model().reinforce;
   DReinforce d;
   d.form = r.formData;
   d.value = {r.tensile, r.compressive, r.beamZone, r.columnZone, r.seismicBeamZone,
@@ -184,7 +185,7 @@ void WriteReinforceBlock(FILE* f, bofstream& lib) {
   WriteRecordSection(lib, "REINCOMM", d);
   if (r.formData != 1) return;
   std::fprintf(f, "\nREIN\nI=%d F=%g %g K=%.5g %.5g %.5g Z=%.3g P=%.3g H=%.3g %d %.3g %d V=%.3g %g T=%g\n",
-               g_SpectrumData.seismicGrade, static_cast<double>(r.tensile), static_cast<double>(r.compressive),
+               Model().spectrum.seismicGrade, static_cast<double>(r.tensile), static_cast<double>(r.compressive),
                static_cast<double>(r.beamZone), static_cast<double>(r.columnZone),
                static_cast<double>(r.seismicBeamZone), static_cast<double>(r.minColumnRatio),
                static_cast<double>(r.axialRatio), static_cast<double>(r.beamStirrupDia), r.beamLegs,
@@ -196,11 +197,11 @@ void WriteReinforceBlock(FILE* f, bofstream& lib) {
 // Materials
 
 void WriteMaterialTable(bofstream& lib) {
-  const int n = g_MaterialArray.GetCount();
+  const int n = Model().materials.GetCount();
   if (n == 0) return;
   COrderedVector<DMaterial> recs;
   for (int i = 0; i < n; ++i) {
-    const MaterialRecord& m = g_MaterialArray.GetAt(i);
+    const MaterialRecord& m = Model().materials.GetAt(i);
     DMaterial d;
     d.number = static_cast<int16_t>(i + 1);
     d.SetName(m.name);
@@ -229,7 +230,7 @@ bool ExportMaterialText(const char* path) {
   FILE* f = OpenDataTextFile(path);
   if (!f) return false;
   std::fputs("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n", f);
-  for (int i = 0; i < g_MaterialArray.GetCount(); ++i) std::fputs(FormatMaterialCsvLine(g_MaterialArray.GetAt(i)).c_str(), f);
+  for (int i = 0; i < Model().materials.GetCount(); ++i) std::fputs(FormatMaterialCsvLine(Model().materials.GetAt(i)).c_str(), f);
   bool ok = !std::ferror(f);
   return std::fclose(f) == 0 && ok;
 }
@@ -253,7 +254,7 @@ std::string FormatCombination(const Combination& c, bool dataFile) {
     if (std::fabs(c.E[k]) > CombinationError) last = k;
   if (last >= 0) {
     s += "E=";
-    const uint8_t on[3] = {g_SpectrumData.direction1, g_SpectrumData.direction2, g_SpectrumData.vertical};
+    const uint8_t on[3] = {Model().spectrum.direction1, Model().spectrum.direction2, Model().spectrum.vertical};
     for (int k = 0; k <= last; ++k) {
       if (dataFile && !on[k]) continue;
       s += Factor(c.E[k]) + " ";
@@ -292,7 +293,7 @@ void WriteCombinationLine(const Combination& c, FILE* f) {
 }
 
 void WriteCombinations(FILE* f, bofstream& lib) {
-  if (!g_ProjectData.formCombinations || (g_LoadCombinations.empty() && g_DispCombinations.empty())) return;
+  if (!Model().project.formCombinations || (Model().loadCombinations.empty() && Model().dispCombinations.empty())) return;
   auto group = [&](const std::vector<Combination>& list, const char* keyword, const char* tag) {
     if (list.empty()) return;
     std::fputs(keyword, f);
@@ -313,15 +314,15 @@ void WriteCombinations(FILE* f, bofstream& lib) {
     recs.Write(lib);
     lib.EndSection();
   };
-  group(g_LoadCombinations, "\nFORCE\n", "FORCECOM");
-  group(g_DispCombinations, "\nCOMBINATION\n", "DISPCOMB");
+  group(Model().loadCombinations, "\nFORCE\n", "FORCECOM");
+  group(Model().dispCombinations, "\nCOMBINATION\n", "DISPCOMB");
 }
 
 // ---------------------------------------------------------------------------------------------
 // Common data
 
 void WriteCommonData(bofstream& lib) {
-  const ProjectData& p = g_ProjectData;
+  const ProjectData& p = Model().project;
   DCommonData d;
   d.unit = p.unitSystem;
   d.stability = p.bucklingAnalysis;
@@ -331,7 +332,7 @@ void WriteCommonData(bofstream& lib) {
   if (p.SelfWeightFromMaterials) d.weight.Insert(1, 0, 0, -1);
   d.temperature.Insert(p.temperatureLoadCase, 1.0, 0);
   d.prestress.Insert(p.prestressLoadCase, 1.0, 0);
-  d.stagesOn = g_ConstructionStages.enabled;
-  d.stageCount = g_ConstructionStages.stageCount;
+  d.stagesOn = Model().constructionStages.enabled;
+  d.stageCount = Model().constructionStages.stageCount;
   WriteRecordSection(lib, "COMMDATA", d);
 }

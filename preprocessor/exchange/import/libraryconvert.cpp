@@ -11,12 +11,13 @@
 #include <cstring>
 #include <utility>
 
-#include "app/interaction.h"
-#include "app/modelkinds.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/interaction.h"
+#include "model/modelkinds.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameload.h"
@@ -39,7 +40,7 @@ int StoreyOf(const std::vector<int>& storeyMap, int n) {
 // A node reference that must map: the model node, or 0.
 int NodeOf(const std::vector<int>& nodeMap, long long n) {
   const int v = Lookup(nodeMap, n);
-  return v > 0 && NodeTable.IsValidID(v) ? v : 0;
+  return v > 0 && Model().nodes.IsValidID(v) ? v : 0;
 }
 template <class T>
 int Highest(const CSortedIDVector<T>& t) {
@@ -48,7 +49,7 @@ int Highest(const CSortedIDVector<T>& t) {
 // Raises the upper bound of a display number range (0 nodes, 1 beam-columns, 2 walls, 3
 // shells, 4 solids) to the highest number of its table.
 void RaiseRange(int which, int highest) {
-  NumberRange& r = g_ElementFilter.ranges[which];
+  NumberRange& r = Model().elementFilter.ranges[which];
   if (highest > r.to) r.to = highest;
 }
 // The element's load list from the library list through a load map.
@@ -81,11 +82,11 @@ void LibraryModel::ConvertCables(std::vector<int>& cableMap) {
     CableRecord c;
     c.Di = w.Ti, c.Dc = w.Tc, c.Dj = w.Tj, c.T = w.tension, c.L = w.length;
     int index = 0;
-    for (int i = 0; i < g_CableArray.GetCount() && !index; ++i) {
-      const CableRecord& o = g_CableArray.GetAt(i);
+    for (int i = 0; i < Model().cables.GetCount() && !index; ++i) {
+      const CableRecord& o = Model().cables.GetAt(i);
       if (o.Di == c.Di && o.Dc == c.Dc && o.Dj == c.Dj && o.T == c.T && o.L == c.L) index = i + 1;
     }
-    if (!index && g_CableArray.Add(c)) index = g_CableArray.GetCount();
+    if (!index && Model().cables.Add(c)) index = Model().cables.GetCount();
     if (k < cableMap.size()) cableMap[k] = index;
   }
 }
@@ -145,8 +146,8 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
     node.tower = d.tower;
     TakeLoads(d.loads, loadMap, node.loads);
     node.AssignStorey();
-    node.number = NodeTable.NextFreeNumber();
-    if (!NodeTable.AddByID(node)) {
+    node.number = Model().nodes.NextFreeNumber();
+    if (!Model().nodes.AddByID(node)) {
       nodeMap[static_cast<size_t>(d.number - 1)] = 0;
       continue;
     }
@@ -155,14 +156,14 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
     NotifyNodeAdded(node.number);  // every floor region records it when it lies inside
   }
   (void)storeyMap;
-  if (withMass > NodeTable.GetCount() / 3)
+  if (withMass > Model().nodes.GetCount() / 3)
     UI().ShowMessageBox(
         "提示：此库文件可能是Vek或Lumo导出的，并且在导出过程中把部分荷载转换成了质量。如果采用Vek生成KAVEL数据，缺省情况下"
         "Vek将再次把荷载转换成质量，结果造成质量的重复计算。解决办法：在导出库文件时不进行质量转换。");
   nodeMasses.RemoveAll();
   nodeLoads.RemoveAll();
   nodes.RemoveAll();
-  RaiseRange(0, Highest(NodeTable));
+  RaiseRange(0, Highest(Model().nodes));
 
   // Springs get new numbers: the model's own springs stay as they are.
   for (int p = 0; p < nodeSprings.GetCount(); ++p) {
@@ -175,8 +176,8 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
     s.kind = d.kind;
     s.stiffness = d.stiffness;
     for (int i = 0; i < 3; ++i) s.direction[i] = d.dir[static_cast<size_t>(i)];
-    s.number = NodeSpringTable.NextFreeNumber();
-    NodeSpringTable.AddByID(s);
+    s.number = Model().springs.NextFreeNumber();
+    Model().springs.AddByID(s);
   }
   nodeSprings.RemoveAll();
 
@@ -198,7 +199,7 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
       next = e.index + 1;
     }
     if (r.values.GetCount() == 0) r.values.Add(0.0);
-    NodeDispArray.Add(r);
+    Model().nodeDisps.Add(r);
   }
   nodeDisps.RemoveAll();
 }
@@ -298,10 +299,10 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
     if (cablesOf)
       for (const DTightWireIndex::Entry& c : cablesOf->items) {
         const int k = Lookup(m.cable, c.cable);
-        if (k > 0 && k <= g_CableArray.GetCount()) e.cables.push_back({k, c.posI, c.posJ});
+        if (k > 0 && k <= Model().cables.GetCount()) e.cables.push_back({k, c.posI, c.posJ});
       }
-    e.number = FrameTable.NextFreeNumber();
-    if (!FrameTable.Add(e)) return;
+    e.number = FrameData().table.NextFreeNumber();
+    if (!FrameData().table.Add(e)) return;
     AddStoreyEntry(kStoreyFrames, e.storey, e.number);
     // Every floor region that holds both ends lists the member (and its ends).
     NotifyElementAdded(kKindFrames, e.number);
@@ -312,7 +313,7 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
     CSortedIDVector<FrameLibRecord>& t = family == 0 ? frames : taperedFrames;
     for (int p = 0; p < t.GetCount(); ++p) convert(*t.GetAt(p), &t.GetAt(p)->cables);
   }
-  RaiseRange(1, Highest(FrameTable));
+  RaiseRange(1, Highest(FrameData().table));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,12 +351,12 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     std::memcpy(&w.eccentricity, &d.extra, 4);
     TakeLoads(d.loads, loadMap, w.loads);
     w.stage = d.stage;
-    w.number = WallTable.NextFreeNumber();
-    if (!WallTable.AddByID6(w)) continue;
+    w.number = WallData().table.NextFreeNumber();
+    if (!WallData().table.AddByID6(w)) continue;
     AddStoreyEntry(kStoreyWalls, w.storey, w.number);
     NotifyElementAdded(kKindWalls, w.number);
   }
-  RaiseRange(2, Highest(WallTable));
+  RaiseRange(2, Highest(WallData().table));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,11 +399,11 @@ void LibraryModel::ConvertShells(const Maps& m) {
     }
     TakeLoads(d.loads, loadMap, e.loads);
     e.stage = d.stage;
-    e.number = ShellTable.NextFreeNumber();
-    if (!ShellTable.AddByID6(e)) continue;
+    e.number = ShellData().table.NextFreeNumber();
+    if (!ShellData().table.AddByID6(e)) continue;
     AddStoreyEntry(kStoreyShells, e.storey, e.number);
   }
-  RaiseRange(3, Highest(ShellTable));
+  RaiseRange(3, Highest(ShellData().table));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -464,8 +465,8 @@ void ConvertSolidTable(const Table& table, const std::vector<int>& loadMap, cons
     e.material = ClampShort(Lookup(m.material, d.material));
     e.stage = d.stage;
     TakeLoads(d.loads, loadMap, e.loads);
-    e.number = SolidTable.NextFreeNumber();
-    SolidTable.AddByID(e);
+    e.number = SolidData().table.NextFreeNumber();
+    SolidData().table.AddByID(e);
   }
   if (skipped > 0)
     UI().ShowMessageBox(FormatC("有%d个三维元的节点不在库文件的节点数据中，这些三维元没有导入！", skipped));
@@ -479,12 +480,12 @@ void LibraryModel::ConvertSolids21(const Maps& m) {
     const bool known = d.kind >= 1 && d.kind <= 3;
     return std::pair<int, int>(d.kind, known ? std::min<int>(d.nodeCount, 21) : 0);
   });
-  g_ProjectData.solidsWithRotations = 0;
-  RaiseRange(4, Highest(SolidTable));
+  Model().project.solidsWithRotations = 0;
+  RaiseRange(4, Highest(SolidData().table));
 }
 
 void LibraryModel::ConvertSolids8R(const Maps& m) {
-  if (!g_ProjectData.solidsWithRotations) {
+  if (!Model().project.solidsWithRotations) {
     if (!ConvertSolidsToSol8r()) {
       UI().ShowMessageBox(
           "需导入的数据包括带旋转自由度的三维元，而原有模型中存在的4-21节点三维元无法完全转换成带旋转自由度的三维元，"
@@ -497,6 +498,6 @@ void LibraryModel::ConvertSolids8R(const Maps& m) {
     const int n = d.kind == 1 ? 8 : d.kind == 3 ? 6 : 0;
     return std::pair<int, int>(d.kind == 1 ? kSolidHexahedron : kSolidWedge, n);
   });
-  g_ProjectData.solidsWithRotations = 1;
-  RaiseRange(4, Highest(SolidTable));
+  Model().project.solidsWithRotations = 1;
+  RaiseRange(4, Highest(SolidData().table));
 }

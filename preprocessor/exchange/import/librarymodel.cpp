@@ -6,11 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "kavellib/library.h"
 
 namespace {
@@ -197,7 +198,7 @@ void LibraryModel::BuildMaps(Maps& m) const {
 // Storeys and layers
 
 int LibraryModel::ConvertStoreysAndLayers(std::vector<int>& storeyMap, std::vector<int>& layerMap) {
-  StoreyConfig& sc = g_StoreyConfig;
+  StoreyConfig& sc = Model().storeyConfig;
   const int n = levels.GetCount();
   const int m = sc.storeyCount;
   storeyMap.assign(static_cast<size_t>(n), -1);
@@ -221,7 +222,7 @@ int LibraryModel::ConvertStoreysAndLayers(std::vector<int>& storeyMap, std::vect
       UI().ShowMessageBox("库文件中的楼层数大于现有模型中的楼层数，无法进行导入！");
       return 0;
     }
-    const double tol = g_DrawOptions.VerticalNodeSpacing;
+    const double tol = Model().drawOptions.VerticalNodeSpacing;
     for (int j = 0; j <= n - 3; ++j) {
       const float e = levels.GetAt(j + 2)->elevation;
       if (!(std::fabs(static_cast<double>(e) - sc.GetElevation(j + 1)) <= tol)) {
@@ -249,20 +250,20 @@ int LibraryModel::ConvertStoreysAndLayers(std::vector<int>& storeyMap, std::vect
     }
     sc.baseElevation = 0.0;
     sc.currentStorey = 1;
-    g_StoreyRange.from = g_StoreyRange.to = g_StoreyRange.step = 1;
-    g_ViewSettings.viewMode = 3;
+    Model().storeyRange.from = Model().storeyRange.to = Model().storeyRange.step = 1;
+    Model().viewSettings.viewMode = 3;
   }
 
   // Layers merge by name (ignoring case); "0" is the fixed layer.
   layerMap.assign(static_cast<size_t>(Highest(layers)), 0);
   for (int p = 0; p < layers.GetCount(); ++p) {
     const DLayerBase& d = *layers.GetAt(p);
-    const int before = g_LayerTable.layers.GetCount();
+    const int before = Model().layers.layers.GetCount();
     int index = FindOrAddLayer(d.name.c_str());
     if (index < 0) index = 0;
     // A layer the import appended takes the file's shown flag and colour.
-    if (g_LayerTable.layers.GetCount() > before && index == before) {
-      DrawingLayer& added = g_LayerTable.layers[index];
+    if (Model().layers.layers.GetCount() > before && index == before) {
+      DrawingLayer& added = Model().layers.layers[index];
       added.shown = d.shown ? 'Y' : 'N';
       added.colour = static_cast<int32_t>(d.colour);
     }
@@ -315,7 +316,7 @@ int ImportLibraryCommand(const char* path) {
   const int r = store.ImportLibraryFile(path);
   if (r == 1) {
     UI().SetModelModified(true);
-    g_UndoBuffer.Clear();
+    Model().undo.Clear();
   }
   return r;
 }

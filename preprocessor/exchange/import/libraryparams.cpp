@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/interaction.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/timehistory.h"
+#include "model/interaction.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/timehistory.h"
+#include "model/vekstore.h"
 #include "base/CString.h"
 #include "import/librarymodel.h"
 
@@ -29,7 +30,7 @@ void LibraryModel::ConvertSpectrum() {
   if (spectrumDirs.GetCount() > 3 || spectrumCurves.GetCount() > 1)
     UI().ShowMessageBox(FormatC("由于%s最多只能支持3个方向的地震和一条自定义反应谱曲线，而需导入的库文件超过此限制，%s将作一定的截取！",
                                 "Vek", "Vek"));
-  SpectrumData& s = g_SpectrumData;
+  SpectrumData& s = Model().spectrum;
   const DSpectrum& d = spectrum;
   s.seismicGrade = d.grade;
   s.intensity = d.intensity;
@@ -77,7 +78,7 @@ void LibraryModel::ConvertSpectrum() {
 }
 
 void LibraryModel::ConvertEigen() {
-  EigenOptions& o = g_EigenOptions;
+  EigenOptions& o = Model().eigen;
   o.computeModes = eigen.compute;
   o.modeCount = eigen.modes;
   o.vectorCount = 2 * eigen.modes;
@@ -86,7 +87,7 @@ void LibraryModel::ConvertEigen() {
 }
 
 void LibraryModel::ConvertReinforcement() {
-  ReinforceOptions& r = g_ReinforceOptions;
+  ReinforceOptions& r = Model().reinforce;
   const DReinforce& d = reinforce;
   r.formData = d.form;
   float* v[9] = {&r.tensile,      &r.compressive,    &r.beamZone,       &r.columnZone,      &r.seismicBeamZone,
@@ -113,15 +114,15 @@ void ConvertCombinationList(COrderedVector<DCombFactor>& from, std::vector<Combi
 
 }  // namespace
 
-void LibraryModel::ConvertLoadCombinations() { ConvertCombinationList(loadCombinations, g_LoadCombinations); }
-void LibraryModel::ConvertDisplacementCombinations() { ConvertCombinationList(dispCombinations, g_DispCombinations); }
+void LibraryModel::ConvertLoadCombinations() { ConvertCombinationList(loadCombinations, Model().loadCombinations); }
+void LibraryModel::ConvertDisplacementCombinations() { ConvertCombinationList(dispCombinations, Model().dispCombinations); }
 
 void LibraryModel::ConvertTimeHistory(const std::vector<int>& nodeMap) {
   // Curves are appended under new numbers, after the model's highest.
   const int H = historyCurves.GetCount() ? historyCurves.LastID() : 0;
   std::vector<int> curveMap(static_cast<size_t>(H), 0);
   int next = 0;
-  for (const TimeCurve& t : g_TimeCurveTable) next = std::max(next, static_cast<int>(t.number));
+  for (const TimeCurve& t : Model().timeCurves) next = std::max(next, static_cast<int>(t.number));
   for (int p = 0; p < historyCurves.GetCount(); ++p) {
     const DHistoryCurve& d = *historyCurves.GetAt(p);
     TimeCurve t;
@@ -149,12 +150,12 @@ void LibraryModel::ConvertTimeHistory(const std::vector<int>& nodeMap) {
       h.curve = curveMap[static_cast<size_t>(h.curve - 1)];
       if (h.curve == 0) continue;  // no curve of that number in the file
     }
-    g_HistoryLoadArray.push_back(h);
+    Model().historyLoads.push_back(h);
   }
 
   // Settings.
   const DHistory& d = history;
-  HistoryData& c = g_HistoryData;
+  HistoryData& c = Model().history;
   c.outputPoints = d.outputPoints;
   c.outputStartStep = d.outputStart;
   c.stepCount = d.stepCount;

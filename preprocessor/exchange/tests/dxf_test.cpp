@@ -293,7 +293,7 @@ TEST(DxfImport, OverflowLongLinesAndBadInput) {
 }
 }  // namespace
 
-#include "app/interaction.h"
+#include "model/interaction.h"
 namespace {
 // Through the program's interaction interface: a No to the clearing question keeps the model.
 TEST(DxfImport, QuestionsThroughTheInteractionInterface) {

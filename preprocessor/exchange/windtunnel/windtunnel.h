@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/CString.h"
+#include "model/vekstore.h"
 
 struct WindTunnelPoint {
   double x = 0, y = 0, z = 0;
@@ -99,11 +100,16 @@ public:
   double planeTolerance = 1.0;
   CString path;     // the data file
   int dynamic = 0;  // 1: the pressure-history file
-  int replace = 0;  // static pressures replace the shells' out-of-plane loads of the current case
+  int replace = 1;  // static pressures replace the shells' out-of-plane loads of the current case
 };
 
-// How the window layer runs the dialog: kIdOk or kIdCancel. Headless default: Cancel.
-extern int (*g_RunWindTunnelDataDialog)(CWindTunnelDataDlg& dlg);
+// What the window shell installs for the import, a session part of the model store.
+struct WindTunnelShellHooks {
+  static constexpr PartLife kLife = PartLife::kSession;
+  // How the window layer runs the dialog: kIdOk or kIdCancel. Null (headless): Cancel.
+  int (*runDataDialog)(CWindTunnelDataDlg& dlg) = nullptr;
+};
+inline WindTunnelShellHooks& WindTunnelHooks() { return Model().part<WindTunnelShellHooks>(); }
 
 // The view command "导入风洞实验结果".
 void ImportWindTunnelPressures(WindTunnelData& d);

@@ -10,11 +10,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "app/interaction.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/timehistory.h"
-#include "app/undo.h"
+#include "model/interaction.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/timehistory.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "kavellib/kavelfunc.h"
 #include "view/viewtransform.h"
@@ -103,10 +104,10 @@ bool WindTunnelData::ReadStaticPressures(const char* path) {
 }
 
 void WindTunnelData::ConvertPressuresToShellLoads(bool replace) {
-  const int lc = g_ProjectData.currentLoadCase;
-  g_UndoBuffer.BeginGroup();
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    ShellElement* e = ShellTable.GetAt(p);
+  const int lc = Model().project.currentLoadCase;
+  Model().undo.BeginGroup();
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    ShellElement* e = ShellData().table.GetAt(p);
     if (!TakesShell(*e, shownOnly)) continue;
     double c[4][3], nrm[3];
     if (!e->GetCorners(c)) continue;
@@ -114,17 +115,17 @@ void WindTunnelData::ConvertPressuresToShellLoads(bool replace) {
     if (!NormalizeVector(nrm)) continue;  // a degenerate shell has no face to load
     ShellLoad W;
     const LoadCaseEntry* cur = e->loads.FindCase(lc);
-    if (!replace && cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellLoadArray.GetCount())
-      W = ShellLoadArray.GetAt(cur->GetInt() - 1);
+    if (!replace && cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellData().loads.GetCount())
+      W = ShellData().loads.GetAt(cur->GetInt() - 1);
     const int corners = e->CornerCount();
     for (int k = 0; k < corners; ++k) W.P[k] = static_cast<float>(W.P[k] + Evaluate(c[k], nrm));
     if (corners == 3) W.P[3] = 0;
-    const int before = ShellLoadArray.GetCount();
+    const int before = ShellData().loads.GetCount();
     const int n = FindOrAddShellLoad(W);
-    g_UndoBuffer.Add(new ShellLoadListUndo(*e, before));
+    Model().undo.Add(new ShellLoadListUndo(*e, before));
     e->loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, n));
   }
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   UI().SetModelModified(true);
 }
 
@@ -210,7 +211,7 @@ bool ReadPressureSeries(FILE* fp, PressureSeries& S) {
 }  // namespace
 
 bool WindTunnelData::ImportPressureHistories(const char* path) {
-  const bool hadHistory = !g_TimeCurveTable.empty() || !g_HistoryLoadArray.empty();
+  const bool hadHistory = !Model().timeCurves.empty() || !Model().historyLoads.empty();
   if (hadHistory &&
       UI().ShowMessageBox("当前的模型中已包含时程分析数据，如果导入实验数据，先前的时程分析数据将丢失，是否继续？",
                           kMbYesNo | kMbIconQuestion) != kIdYes)
@@ -226,15 +227,15 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
     if (!ReadPressureSeries(fp, S)) return false;
   }
   // The file is whole: only now is the earlier time-history input given up.
-  g_TimeCurveTable.clear();
-  g_HistoryLoadArray.clear();
+  Model().timeCurves.clear();
+  Model().historyLoads.clear();
   points = S.points;
 
   // Step 4: every loaded shell adds its normal (twice its area along it) to its corner nodes.
   std::vector<NodeAccumulator> acc;
   std::unordered_map<int, size_t> at;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
     if (!TakesShell(e, shownOnly)) continue;
     double c[4][3], nrm[3];
     if (!e.GetCorners(c)) continue;
@@ -257,7 +258,7 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
   for (NodeAccumulator& a : acc) {
     if (NormalizeVector(a.normal)) ScaleVector(a.normal, -1);
     else a.normal[0] = a.normal[1] = a.normal[2] = 0;
-    const ModelNode* N = NodeTable.GetByID(a.node);
+    const ModelNode* N = Model().nodes.GetByID(a.node);
     const double xyz[3] = {N->x, N->y, N->z};
     Evaluate(xyz, a.normal);
     if (candidates.size() == 4) {
@@ -279,8 +280,8 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
     UI().ShowProgress(static_cast<double>(k) / S.m);
     for (int i = 0; i < S.n; ++i)
       points[static_cast<size_t>(i)].p = S.pressure[static_cast<size_t>(i) * static_cast<size_t>(S.m) + static_cast<size_t>(k)];
-    for (int p = 0; p < ShellTable.GetCount(); ++p) {
-      const ShellElement& e = *ShellTable.GetAt(p);
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+      const ShellElement& e = *ShellData().table.GetAt(p);
       if (!TakesShell(e, shownOnly)) continue;
       double c[4][3], s[3];
       if (!e.GetCorners(c)) continue;
@@ -306,16 +307,16 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
     h.node = acc[i].node;
     h.curve = acc[i].node;
     for (int d = 0; d < 3; ++d) h.forceDir[static_cast<size_t>(d)] = static_cast<float>(acc[i].normal[d]);
-    g_HistoryLoadArray.push_back(h);
+    Model().historyLoads.push_back(h);
   }
-  g_TimeCurveTable = std::move(curves);  // ascending node numbers: the table's order
+  Model().timeCurves = std::move(curves);  // ascending node numbers: the table's order
 
   // Step 7: a step-by-step run over four steps per sampling interval.
-  g_HistoryData.outputPoints = 40;
-  g_HistoryData.outputStartStep = 1;
-  g_HistoryData.stepCount = 4 * S.m;
-  g_HistoryData.timeStep = static_cast<float>((S.times[1] - S.times[0]) / 4);
-  g_HistoryData.analysisOn = 1;
+  Model().history.outputPoints = 40;
+  Model().history.outputStartStep = 1;
+  Model().history.stepCount = 4 * S.m;
+  Model().history.timeStep = static_cast<float>((S.times[1] - S.times[0]) / 4);
+  Model().history.analysisOn = 1;
   UI().SetModelModified(true);
   UI().ShowStatusText("数据处理完毕,请使用时程分析参数对话框!");
   return true;
@@ -325,7 +326,6 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
 // The command
 
 static int CancelDialog(CWindTunnelDataDlg&) { return kIdCancel; }
-int (*g_RunWindTunnelDataDialog)(CWindTunnelDataDlg& dlg) = CancelDialog;
 
 CWindTunnelDataDlg::CWindTunnelDataDlg(const WindTunnelData& d)
     : shownOnly(d.shownOnly), candidateCount(d.candidateCount), planeFilter(d.planeFilter),
@@ -340,7 +340,8 @@ void CWindTunnelDataDlg::StoreSettings(WindTunnelData& d) const {
 
 void ImportWindTunnelPressures(WindTunnelData& d) {
   CWindTunnelDataDlg dlg(d);
-  if (g_RunWindTunnelDataDialog(dlg) != kIdOk) return;
+  auto* run = WindTunnelHooks().runDataDialog;
+  if ((run ? run : CancelDialog)(dlg) != kIdOk) return;
   dlg.StoreSettings(d);
   if (dlg.path.IsEmpty()) {
     UI().ShowMessageBox("没有输入数据文件名！");

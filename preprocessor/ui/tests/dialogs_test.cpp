@@ -2,8 +2,8 @@
 // fake clock.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "Balloon.h"
-#include "ValueEditDlg.h"
+#include "balloon.h"
+#include "valueeditdlg.h"
 #include "base/clock.h"
 #include "ui/testhooks.h"
 

@@ -3,10 +3,10 @@
 // can be looked at on a real screen (and photographed under Xvfb).
 // Usage: vekui-showcase [SECONDS] (the dialog closes by itself after SECONDS when given).
 #include <cstdlib>
-#include "Balloon.h"
-#include "DialogBases.h"
-#include "ODMenu.h"
-#include "TableWnd.h"
+#include "balloon.h"
+#include "dialogbases.h"
+#include "odmenu.h"
+#include "tablewnd.h"
 #include "backend/qt/qtbackend.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Grid window and dialog bases driven by scripted key and mouse sequences, headless.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "AutoHeightEdit.h"
-#include "DialogBases.h"
-#include "TableWnd.h"
+#include "autoheightedit.h"
+#include "dialogbases.h"
+#include "tablewnd.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -558,6 +558,7 @@ TEST(DialogBases, ParameterDisplayKeepsTextAndButtonUntilItsWindowExists)
 {
   CScriptedBackend hooks;
   AfxSetBackend(&hooks);
+  g_buttonCalls = 0;  // the count outlives the test; a repeated run starts it again
   auto* d = new CParaDispDlg(nullptr);
   EXPECT_EQ(d->SetButton(nullptr, "应用", 3), 0);
   d->SetText("第一行\r\n第二行");

@@ -2,8 +2,8 @@
 // reach the grid, its cell editor and the hosting dialog.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "DialogBases.h"
-#include "TableWnd.h"
+#include "dialogbases.h"
+#include "tablewnd.h"
 #include "backend/qt/qtbackend.h"
 
 namespace {

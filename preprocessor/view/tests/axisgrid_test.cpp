@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "app/modelstore.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
+#include "model/modelstore.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "axisgrid.h"
 
 namespace {
@@ -24,14 +25,14 @@ std::vector<double> Positions(const std::vector<GridLine>& f) {
 struct GridFixture : ::testing::Test {
   std::vector<std::string> said;
   void SetUp() override {
-    g_axisGrids = AxisGridState();
-    g_axisGrids.message = [this](const char* t) { said.push_back(t); };
-    g_axisGrids.balloon = [this](const char* t) { said.push_back(t); };
+    AxisGrids() = AxisGridState();
+    AxisGrids().message = [this](const char* t) { said.push_back(t); };
+    AxisGrids().balloon = [this](const char* t) { said.push_back(t); };
   }
   AxisGrid& Add(int kind) {
-    g_axisGrids.grids.push_back(std::make_unique<AxisGrid>());
-    g_axisGrids.grids.back()->kind = kind;
-    return *g_axisGrids.grids.back();
+    AxisGrids().grids.push_back(std::make_unique<AxisGrid>());
+    AxisGrids().grids.back()->kind = kind;
+    return *AxisGrids().grids.back();
   }
 };
 
@@ -55,10 +56,10 @@ TEST_F(GridFixture, IntersectionPointsOfTheThreeKinds) {
   g.SetOrigin(100, 200, 90);
   g.SetLineLists(Spacing({{1, 0}, {2, 6000}, {3, 6000}}), Spacing({{1, 0}, {2, 5000}}));
   RebuildAxisGridPoints();
-  ASSERT_EQ(g_axisGrids.points.size(), 6u);
+  ASSERT_EQ(AxisGrids().points.size(), 6u);
   // Local (6000, 0) turned by 90 degrees: (0, 6000) plus the origin.
-  EXPECT_NEAR(g_axisGrids.points[2].first, 100, 1e-9);
-  EXPECT_NEAR(g_axisGrids.points[2].second, 6200, 1e-9);
+  EXPECT_NEAR(AxisGrids().points[2].first, 100, 1e-9);
+  EXPECT_NEAR(AxisGrids().points[2].second, 6200, 1e-9);
   double sa, sb;
   EXPECT_TRUE(SnapToGridPoint(105, 6195, 10, sa, sb));
   EXPECT_NEAR(sb, 6200, 1e-9);
@@ -125,7 +126,7 @@ TEST_F(GridFixture, AddMoveAndDeleteLines) {
   for (size_t i = 0; i < g.lines1.size(); ++i) EXPECT_EQ(g.lines1[i].number, (int)i + 1);
   g.selectState = 'A';
   ASSERT_TRUE(DeleteSelectedAxisGrids());
-  EXPECT_TRUE(g_axisGrids.grids.empty());
+  EXPECT_TRUE(AxisGrids().grids.empty());
 }
 
 TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
@@ -143,12 +144,12 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   ByteReader r(w.Bytes());
   ASSERT_TRUE(LoadAxisGrids(r, 685, 2));
   EXPECT_EQ(r.Left(), 0u);
-  ASSERT_EQ(g_axisGrids.grids.size(), 2u);
-  EXPECT_EQ(g_axisGrids.grids[0]->name, "A");
-  EXPECT_EQ(g_axisGrids.grids[0]->visible, 0);
-  EXPECT_DOUBLE_EQ(g_axisGrids.grids[0]->rotation, 30 * 0.017453292519943295);
-  EXPECT_EQ(Positions(g_axisGrids.grids[1]->lines2), (std::vector<double>{0, 45}));
-  EXPECT_FLOAT_EQ(g_axisGrids.grids[1]->rect[1], 3);
+  ASSERT_EQ(AxisGrids().grids.size(), 2u);
+  EXPECT_EQ(AxisGrids().grids[0]->name, "A");
+  EXPECT_EQ(AxisGrids().grids[0]->visible, 0);
+  EXPECT_DOUBLE_EQ(AxisGrids().grids[0]->rotation, 30 * 0.017453292519943295);
+  EXPECT_EQ(Positions(AxisGrids().grids[1]->lines2), (std::vector<double>{0, 45}));
+  EXPECT_FLOAT_EQ(AxisGrids().grids[1]->rect[1], 3);
   // Version 500: one extra byte after the states, no visible byte, a trailing skipped list.
   ByteWriter old;
   old.I32(1); old.Raw("G", 1); old.I32(0); old.F64(0); old.F64(0); old.F64(0); old.U8('A'); old.U8('B'); old.U8(9);
@@ -160,14 +161,14 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   ByteReader ro(old.Bytes());
   ASSERT_TRUE(LoadAxisGrids(ro, 500, 1));
   EXPECT_EQ(ro.I32(), 77);
-  EXPECT_EQ(g_axisGrids.grids[0]->visible, 1);
-  ASSERT_EQ(g_axisGrids.points.size(), 1u);
+  EXPECT_EQ(AxisGrids().grids[0]->visible, 1);
+  ASSERT_EQ(AxisGrids().points.size(), 1u);
   // A line count beyond the bytes that are there, or a grid count above 20, is refused.
   ByteWriter bad;
   bad.I32(0); bad.I32(0); bad.F64(0); bad.F64(0); bad.F64(0); bad.U8('A'); bad.U8('B'); bad.I32(100000000); bad.I32(0);
   ByteReader rb(bad.Bytes());
   EXPECT_FALSE(LoadAxisGrids(rb, 685, 1));
-  EXPECT_TRUE(g_axisGrids.grids.empty());
+  EXPECT_TRUE(AxisGrids().grids.empty());
   ByteReader rc(bad.Bytes());
   EXPECT_FALSE(LoadAxisGrids(rc, 685, 21));
 }
@@ -180,10 +181,10 @@ TEST_F(GridFixture, ProjectFileCarriesTheGrids) {
   a.SetName("Ring");
   a.SetLineLists(Spacing({{1, 8}}), Spacing({{1, 0}, {2, 120}}));
   RebuildAxisGridPoints();
-  EXPECT_EQ(g_ProjectData.axisGridCount, 1);
+  EXPECT_EQ(Model().project.axisGridCount, 1);
   std::vector<uint8_t> image = BuildProjectImage();
   ClearModel();
-  EXPECT_TRUE(g_axisGrids.grids.empty());
+  EXPECT_TRUE(AxisGrids().grids.empty());
   ASSERT_FALSE(image.empty());
   std::string bytes(image.begin(), image.end());
   EXPECT_NE(bytes.find(std::string("\x04\0\0\0Ring\x01\0\0\0", 12)), std::string::npos);

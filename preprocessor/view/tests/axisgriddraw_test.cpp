@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "axisgriddraw.h"
 #include "coloroptions.h"
 #include "gdi/CDib.h"
@@ -19,13 +20,13 @@ struct GridScreenFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {100, 60, 0}};
   void SetUp() override {
     SetUpPlanView(400, nodes);
-    g_colorOptions.SetDefaults();
-    g_PickTolerance = 4;
-    g_DrawOptions.showAxisLabels = 1;
+    ViewColors().SetDefaults();
+    VekView().pickTolerance = 4;
+    Model().drawOptions.showAxisLabels = 1;
   }
   static void Px(double x, double y, int& X, int& Y) {
     double p[3] = {x, y, 0};
-    g_viewTransform.WorldToScreen(p, X, Y, nullptr);
+    VekView().transform.WorldToScreen(p, X, Y, nullptr);
   }
   static std::vector<GridLine> Lines(std::initializer_list<double> pos) {
     std::vector<GridLine> v;
@@ -42,7 +43,7 @@ struct GridScreenFixture : ::testing::Test {
 };
 
 TEST_F(GridScreenFixture, HitTestOfTheThreeKinds) {
-  ASSERT_GT(g_viewTransform.PixelsPerUnit(), 2.5);  // 5 units between lines are > 10 pixels
+  ASSERT_GT(VekView().transform.PixelsPerUnit(), 2.5);  // 5 units between lines are > 10 pixels
   AxisGrid o;
   o.SetOrigin(10, 10, 0);
   o.lines1 = Lines({0, 20, 40});
@@ -90,7 +91,7 @@ TEST_F(GridScreenFixture, DrawingPutsTheGridColourOnItsLines) {
       if (dib.GetPixel(vertical ? X : X + k, vertical ? Y + k : Y) == c) return true;
     return false;
   };
-  const COLORREF grid3 = RGB(175, 221, 162), sel = (COLORREF)g_colorOptions.items[0];
+  const COLORREF grid3 = RGB(175, 221, 162), sel = (COLORREF)ViewColors().items[0];
   EXPECT_TRUE(along(30, 25, true, grid3));
   EXPECT_TRUE(along(45, 40, false, grid3));
   EXPECT_TRUE(along(35, 25, false, sel));   // the selected line y = 10 + 15
@@ -104,12 +105,12 @@ TEST_F(GridScreenFixture, DrawingPutsTheGridColourOnItsLines) {
 // the spacing between consecutive stub ends, numbered circles; texts in the text colour, none
 // when axis numbers are hidden or the grid is being erased.
 TEST_F(GridScreenFixture, OrthogonalGridLabels) {
-  g_ProjectData.labelFont.height = 40;  // reduced to 400 / 30 = 13 pixels: circle radius 7
+  Model().project.labelFont.height = 40;  // reduced to 400 / 30 = 13 pixels: circle radius 7
   AxisGrid o;
   o.SetOrigin(10, 10, 0);
   o.lines1 = Lines({0, 20, 40});
   o.lines2 = Lines({0, 15, 30});
-  const COLORREF grid3 = RGB(175, 221, 162), text = (COLORREF)g_colorOptions.items[28];
+  const COLORREF grid3 = RGB(175, 221, 162), text = (COLORREF)ViewColors().items[28];
   ASSERT_NE(text, grid3);
   auto draw = [&](CDib& dib) {
     CDC dc(&dib);
@@ -153,14 +154,14 @@ TEST_F(GridScreenFixture, OrthogonalGridLabels) {
   EXPECT_GT(count(dib, X2 - 14, Y2 - 12, X2 - 1, Y2 + 12, text), 10);
   EXPECT_EQ(count(dib, X2 + 1, Y2 - 12, X2 + 4, Y2 + 12, text), 0);
   // No labels: no text and no stub.
-  g_DrawOptions.showAxisLabels = 0;
+  Model().drawOptions.showAxisLabels = 0;
   CDib bare(400, 400, RGB(0, 0, 0));
   draw(bare);
   EXPECT_EQ(count(bare, 0, 0, 399, 399, text), 0);
   Px(30, 10 - stub / 2, X, Y);
   EXPECT_NE(bare.GetPixel(X, Y), grid3);
   // Erasing (draw state 'B'): texts in the background colour.
-  g_DrawOptions.showAxisLabels = 1;
+  Model().drawOptions.showAxisLabels = 1;
   o.drawState = 'B';
   CDib erased(400, 400, RGB(0, 0, 0));
   draw(erased);
@@ -178,9 +179,9 @@ TEST_F(GridScreenFixture, OrthogonalGridLabels) {
       if (p == RGB(0, 0, 0)) continue;
       (GetRValue(p) > 0 && GetGValue(p) == 0 && GetBValue(p) == 0 ? reddish : other)++;
     }
-  ASSERT_EQ((COLORREF)g_colorOptions.items[0], RGB(255, 0, 0));
+  ASSERT_EQ((COLORREF)ViewColors().items[0], RGB(255, 0, 0));
   EXPECT_GT(reddish, 10);
   EXPECT_EQ(other, 0);
-  g_ProjectData.labelFont.height = 0;
+  Model().project.labelFont.height = 0;
 }
 }  // namespace

@@ -22,14 +22,14 @@ struct DepthFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {10, 10, 0}};
   void SetUp() override {
     SetUpPlanView(200, nodes);
-    g_DepthBackground = kBack;
-    ASSERT_TRUE(g_DepthBuffer.Allocate());
+    Depth().background = kBack;
+    ASSERT_TRUE(Depth().buffer.Allocate());
   }
-  void TearDown() override { g_DepthBuffer.Free(); }
+  void TearDown() override { Depth().buffer.Free(); }
   COLORREF At(double x, double y, double z = 0) const {
     double p[3] = {x, y, z};
     int X, Y;
-    g_viewTransform.WorldToScreen(p, X, Y, nullptr);
+    VekView().transform.WorldToScreen(p, X, Y, nullptr);
     return dib.GetPixel(X, Y);
   }
   static void Square(double z0, double z1, double (&P)[4][3]) {
@@ -43,14 +43,14 @@ struct DepthFixture : ::testing::Test {
 };
 
 TEST_F(DepthFixture, RasterIndexAndAllocation) {
-  EXPECT_EQ(g_DepthBuffer.Index(0, 0), 0);
-  EXPECT_EQ(g_DepthBuffer.Index(5, 2), 405);
-  EXPECT_EQ(g_DepthBuffer.Index(200, 0), -1);
-  EXPECT_EQ(g_DepthBuffer.Index(0, -1), -1);
-  EXPECT_DOUBLE_EQ(g_DepthBuffer.At(405), DepthBuffer::kEmpty);
-  ViewportRect = {10, 10, 10, 50};
-  EXPECT_FALSE(g_DepthBuffer.Allocate());
-  EXPECT_EQ(g_DepthBuffer.Index(10, 10), -1);
+  EXPECT_EQ(Depth().buffer.Index(0, 0), 0);
+  EXPECT_EQ(Depth().buffer.Index(5, 2), 405);
+  EXPECT_EQ(Depth().buffer.Index(200, 0), -1);
+  EXPECT_EQ(Depth().buffer.Index(0, -1), -1);
+  EXPECT_DOUBLE_EQ(Depth().buffer.At(405), DepthBuffer::kEmpty);
+  VekView().viewport = {10, 10, 10, 50};
+  EXPECT_FALSE(Depth().buffer.Allocate());
+  EXPECT_EQ(Depth().buffer.Index(10, 10), -1);
 }
 
 TEST_F(DepthFixture, CrossingFacesShowTheNearerOneAndHiddenLinesStayHidden) {
@@ -68,8 +68,8 @@ TEST_F(DepthFixture, CrossingFacesShowTheNearerOneAndHiddenLinesStayHidden) {
   // A line at z = 1 across the square: hidden where the tilted face lies above it (x > 6).
   double a[3] = {1.5, 3, 1}, b[3] = {8.5, 3, 1}, da, db;
   PixelPt A, B;
-  g_viewTransform.WorldToScreen(a, A.x, A.y, &da);
-  g_viewTransform.WorldToScreen(b, B.x, B.y, &db);
+  VekView().transform.WorldToScreen(a, A.x, A.y, &da);
+  VekView().transform.WorldToScreen(b, B.x, B.y, &db);
   DrawDepthTestedLine(dc, A, B, da, db, kWhite, true);
   EXPECT_EQ(At(3, 3, 1), kWhite);
   EXPECT_EQ(At(5.5, 3, 1), kWhite);
@@ -90,7 +90,7 @@ TEST_F(DepthFixture, TrianglesErasingAndThinFaces) {
   ASSERT_TRUE(DrawQuadFace(dc, flat, kWhite, kGreen));
   EXPECT_EQ(At(5, 3), kGreen);
   // A face two pixels wide: nothing drawn.
-  double s = 1 / g_viewTransform.PixelsPerUnit();
+  double s = 1 / VekView().transform.PixelsPerUnit();
   double thin[4][3] = {{2, 2, 5}, {2 + 2 * s, 2, 5}, {2 + 2 * s, 8, 5}, {2, 8, 5}};
   EXPECT_FALSE(DrawQuadFace(dc, thin, kWhite, kBlue));
   EXPECT_EQ(At(2 + s, 5, 5), kGreen);

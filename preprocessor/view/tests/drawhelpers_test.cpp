@@ -24,13 +24,13 @@ struct DrawFixture : ::testing::Test {
   CDC dc{&dib};
   void SetUp() override {
     SetUpPlanView(400, nodes);
-    g_colorOptions.SetDefaults();
+    ViewColors().SetDefaults();
   }
-  void TearDown() override { g_viewPicture = ViewPictureHooks(); }
+  void TearDown() override { ViewPicture() = ViewPictureHooks(); }
   static PixelPt Px(double x, double y) {
     PixelPt p;
     double q[3] = {x, y, 0};
-    g_viewTransform.WorldToScreen(q, p.x, p.y, nullptr);
+    VekView().transform.WorldToScreen(q, p.x, p.y, nullptr);
     return p;
   }
   bool Lit(int x, int y) const { return dib.GetPixel(x, y) != kBack; }
@@ -139,7 +139,7 @@ TEST_F(DrawFixture, XorArrowHasNoHolesAndTwiceRestores) {
 
 TEST_F(DrawFixture, ArcsOfTheWorkPlane) {
   const double c[3] = {50, 50, 0};
-  const double s = g_viewTransform.PixelsPerUnit();
+  const double s = VekView().transform.PixelsPerUnit();
   ASSERT_GT(s * 20, 30);
   DrawArcXor(dc, c, 0, M_PI / 2, 20, kInk, false, false);
   const PixelPt o = Px(50, 50);
@@ -181,7 +181,7 @@ TEST_F(DrawFixture, XorArcTwiceRestoresAndLeavesTheDeviceAsItWas) {
   // Once: the full circle is drawn (XOR of white inverts).
   DrawArcXor(dc, c, 0, 2 * M_PI, 30, RGB(255, 255, 255), false, true);
   const PixelPt o = Px(50, 50);
-  const double r = 30 * g_viewTransform.PixelsPerUnit();
+  const double r = 30 * VekView().transform.PixelsPerUnit();
   int changed = 0;
   for (int k = 0; k < 8; ++k) {
     const double a = k * M_PI / 4;
@@ -198,8 +198,8 @@ TEST_F(DrawFixture, XorArcTwiceRestoresAndLeavesTheDeviceAsItWas) {
 
 TEST_F(DrawFixture, RotationRubberBandOnTheLentPicture) {
   int acquired = 0, released = 0;
-  g_viewPicture.acquire = [&]() -> CDC* { ++acquired; return &dc; };
-  g_viewPicture.release = [&](CDC* d) { ++released; EXPECT_EQ(d, &dc); };
+  ViewPicture().acquire = [&]() -> CDC* { ++acquired; return &dc; };
+  ViewPicture().release = [&](CDC* d) { ++released; EXPECT_EQ(d, &dc); };
   const double A[3] = {20, 20, 0}, B[3] = {60, 20, 0};
   const PixelPt a = Px(20, 20), b = Px(60, 20);
   DrawRotationRubberBand(A, B);
@@ -217,13 +217,13 @@ TEST_F(DrawFixture, RotationRubberBandOnTheLentPicture) {
   DrawRotationRubberBand(A, A);
   EXPECT_EQ(acquired, 2);
   // No picture lent: nothing happens.
-  g_viewPicture = ViewPictureHooks();
+  ViewPicture() = ViewPictureHooks();
   DrawRotationRubberBand(A, B);
   EXPECT_EQ(LitCount(), 0);
 }
 
 TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
-  g_viewPicture.acquire = [&]() -> CDC* { return &dc; };
+  ViewPicture().acquire = [&]() -> CDC* { return &dc; };
   MeshPoint p[10];
   const double xy[10][2] = {{10, 10}, {30, 10}, {30, 30}, {10, 30},  // convex, counter-clockwise
                             {50, 10}, {70, 10}, {70, 30}, {50, 30},  // convex, given clockwise
@@ -239,7 +239,7 @@ TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
   ASSERT_EQ(quads.size(), 2u);
   EXPECT_EQ(quads[1]->v[1], &p[5]);  // turned counter-clockwise
   EXPECT_EQ(quads[1]->v[3], &p[7]);
-  const COLORREF mesh = (COLORREF)g_colorOptions.items[33];
+  const COLORREF mesh = (COLORREF)ViewColors().items[33];
   auto at = [&](double x, double y) { PixelPt q = Px(x, y); return dib.GetPixel(q.x, q.y); };
   EXPECT_EQ(at(20, 10), mesh);
   EXPECT_EQ(at(10, 20), mesh);
@@ -249,7 +249,7 @@ TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
   EXPECT_NE(at(20, 20), mesh);   // outlines only
   EXPECT_NE(at(74, 50), mesh);   // the dropped dart is not drawn
   // Convex quadrilaterals only: true; without a picture nothing is drawn.
-  g_viewPicture = ViewPictureHooks();
+  ViewPicture() = ViewPictureHooks();
   EXPECT_TRUE(DrawMeshPreview(quads, {}));
   for (MeshQuad* q : quads) delete q;
 }

@@ -4,13 +4,15 @@
 #include <random>
 #include <string>
 #include "geometry.h"
+#include "model/interaction.h"
+#include "model/vekstore.h"
 #include "viewtransform.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
 
 TEST(Geometry, PointOnSegmentAndIntersections) {
-  GeomTol = 0.01;
+  Model().drawOptions.NodeSpacing = 0.01;
   double A[3] = {0, 0, 0}, B[3] = {10, 0, 0}, P[3] = {5, 0.005, 0}, E[3] = {0.005, 0, 0}, d;
   EXPECT_TRUE(IsPointOnSegment(P, A, B, false, &d));
   EXPECT_FALSE(IsPointOnSegment(E, A, B, false, &d));
@@ -107,19 +109,19 @@ TEST(Geometry, ArcsFromPickedData) {
   EXPECT_TRUE(ConstructArc2D(S, Far, rOk, 6, c, s, e, r));
   EXPECT_FALSE(ConstructArc2D(S, Far, rBad, 6, c, s, e, r));
   // Through the model-point wrapper: refused on the 3-D platform with the message.
-  std::string said;
-  g_geometryMessage = [&](const char* t) { said = t; };
-  WorkPlaneKind = 3;
+  ScriptedUI().Clear();
+  VekView().workPlaneKind = 3;
   double pts[3][3] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}, cc[3];
   EXPECT_FALSE(ConstructArc(pts, 1, false, cc, s, e, r));
-  EXPECT_EQ(said, "圆弧阐述输入不合理，无法生成圆弧！");
-  WorkPlaneKind = 1;
+  EXPECT_EQ(ScriptedUI().LastMessage(), "圆弧阐述输入不合理，无法生成圆弧！");
+  VekView().workPlaneKind = 1;
+  ScriptedUI().Clear();
   EXPECT_TRUE(ConstructArc(pts, 1, false, cc, s, e, r));
-  g_geometryMessage = nullptr;
+  EXPECT_TRUE(ScriptedUI().messages.empty());
 }
 
 TEST(Geometry, PointInPolygon) {
-  GeomTol = 0.01;
+  Model().drawOptions.NodeSpacing = 0.01;
   double xs[6] = {0, 2, 2, 1, 1, 0}, ys[6] = {0, 0, 1, 1, 2, 2};
   struct Case { double x, y; int want; } cases[] = {
       {0.5, 0.5, 1}, {1.5, 0.5, 1}, {1.5, 1.5, 0}, {0.5, 1.5, 1}, {1, 1.5, -1}, {2, 0.5, -1},

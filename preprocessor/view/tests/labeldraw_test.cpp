@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "gdi/CDib.h"
 #include "labeldraw.h"
 #include "planview.h"
@@ -22,9 +23,9 @@ struct LabelFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {100, 100, 0}};
   void SetUp() override {
     SetUpPlanView(400, nodes);
-    g_ProjectData.textSize = 16 / g_viewTransform.PixelsPerUnit();  // 16-pixel labels
+    Model().project.textSize = 16 / VekView().transform.PixelsPerUnit();  // 16-pixel labels
   }
-  void TearDown() override { g_LabelToDxf = nullptr; }
+  void TearDown() override { LabelDxf().label = nullptr; }
   // Box of the ink pixels: left, top, right, bottom (right < left when none).
   static std::array<int, 4> Ink(const CDib& d) {
     std::array<int, 4> b{100000, 100000, -1, -1};
@@ -39,7 +40,7 @@ TEST_F(LabelFixture, TurnedLabelsAndTheirDxfTexts) {
   EXPECT_EQ(LabelPixelHeight(), 16);
   const double P[3] = {50, 50, 0};
   int X, Y;
-  g_viewTransform.WorldToScreen(P, X, Y, nullptr);
+  VekView().transform.WorldToScreen(P, X, Y, nullptr);
   std::vector<CString> text{"B123"};
   {
     CDib d(400, 400, kBack);
@@ -71,7 +72,7 @@ TEST_F(LabelFixture, TurnedLabelsAndTheirDxfTexts) {
     EXPECT_GE(b2[3] - b[3], 12);
   }
   std::vector<std::string> got;
-  g_LabelToDxf = [&](const double*, const double*, double offset, double, const char* t, const char* layer) {
+  LabelDxf().label = [&](const double*, const double*, double offset, double, const char* t, const char* layer) {
     got.push_back(std::string(t) + "@" + layer + "@" + std::to_string((int)offset));
   };
   CDib d(400, 400, kBack);
@@ -86,10 +87,10 @@ TEST_F(LabelFixture, TurnedLabelsAndTheirDxfTexts) {
 TEST_F(LabelFixture, SegmentLabelReadsAlongTheSegment) {
   const double A[3] = {60, 20, 0}, B[3] = {60, 80, 0};  // a vertical segment on the screen
   double XA, YA, XB, YB, M[3] = {60, 50, 0};
-  g_viewTransform.WorldToViewXY(A, XA, YA, nullptr);
-  g_viewTransform.WorldToViewXY(B, XB, YB, nullptr);
+  VekView().transform.WorldToViewXY(A, XA, YA, nullptr);
+  VekView().transform.WorldToViewXY(B, XB, YB, nullptr);
   int X, Y;
-  g_viewTransform.WorldToScreen(M, X, Y, nullptr);
+  VekView().transform.WorldToScreen(M, X, Y, nullptr);
   CDib d(400, 400, kBack);
   CDC dc(&d);
   DrawSegmentLabel(dc, A, B, {"S100"}, kInk, nullptr, {}, true, false);

@@ -9,14 +9,14 @@
 #include "viewtransform.h"
 
 inline void SetUpPlanView(int size, const std::vector<std::array<double, 3>>& nodes) {
-  g_viewTransform = ViewTransform();
-  ViewportRect = {0, 0, size, size};
-  WorkPlaneKind = 1;
-  PlanPlatformHeight = 0;
-  CurrentElevation.Clear();
-  g_viewHooks = ViewHooks();
-  g_viewHooks.forEachShownNode = [&nodes](const std::function<void(const double*)>& f) {
+  VekView().transform = ViewTransform();
+  VekView().viewport = {0, 0, size, size};
+  VekView().workPlaneKind = 1;
+  VekView().planPlatformHeight = 0;
+  Model().elevations.current.Clear();
+  VekView().hooks = ViewHooks();
+  VekView().hooks.forEachShownNode = [&nodes](const std::function<void(const double*)>& f) {
     for (auto& n : nodes) f(n.data());
   };
-  g_viewTransform.Refresh(true, true, true);
+  VekView().transform.Refresh(true, true, true);
 }

@@ -11,41 +11,41 @@ const double kPi = 3.14159265358979323846;
 struct ViewFixture : ::testing::Test {
   std::vector<std::array<double, 3>> nodes;
   void SetUp() override {
-    g_viewTransform = ViewTransform();
-    ViewportRect = {0, 0, 800, 600};
-    WorkPlaneKind = 1;
-    PlanPlatformHeight = 0;
-    PointOnPlaneTolerance = 0.001;
-    ZoomStepRatio = 0.8;
-    CurrentElevation.Clear();
+    VekView().transform = ViewTransform();
+    VekView().viewport = {0, 0, 800, 600};
+    VekView().workPlaneKind = 1;
+    VekView().planPlatformHeight = 0;
+    Model().elevations.tolerance = 0.001;
+    VekView().zoomStepRatio = 0.8;
+    Model().elevations.current.Clear();
     nodes.clear();
-    g_viewHooks = ViewHooks();
-    g_viewHooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
+    VekView().hooks = ViewHooks();
+    VekView().hooks.forEachShownNode = [this](const std::function<void(const double*)>& f) {
       for (auto& n : nodes) f(n.data());
     };
   }
 };
 
 TEST_F(ViewFixture, WindowOfEmptyAndOneNodeModels) {
-  g_viewTransform.Refresh(true, true, true);
-  EXPECT_DOUBLE_EQ(ModelBoxMax[2], 50);
-  EXPECT_DOUBLE_EQ(g_viewTransform.window[0], 51.25);
-  EXPECT_DOUBLE_EQ(g_viewTransform.window[1], -1.25);
-  EXPECT_DOUBLE_EQ(g_viewTransform.window[2], 51.25);
-  EXPECT_DOUBLE_EQ(g_viewTransform.window[3], -1.25);
+  VekView().transform.Refresh(true, true, true);
+  EXPECT_DOUBLE_EQ(VekView().modelBoxMax[2], 50);
+  EXPECT_DOUBLE_EQ(VekView().transform.window[0], 51.25);
+  EXPECT_DOUBLE_EQ(VekView().transform.window[1], -1.25);
+  EXPECT_DOUBLE_EQ(VekView().transform.window[2], 51.25);
+  EXPECT_DOUBLE_EQ(VekView().transform.window[3], -1.25);
   nodes = {{3, 4, 5}};
-  g_viewTransform.Refresh(true, false, true);
-  EXPECT_NEAR(g_viewTransform.window[0] - g_viewTransform.window[1], 0.2, 1e-12);
-  EXPECT_NEAR(g_viewTransform.window[2] - g_viewTransform.window[3], 0.2, 1e-12);
-  EXPECT_NEAR(g_viewTransform.window[0], 3.1, 1e-12);
+  VekView().transform.Refresh(true, false, true);
+  EXPECT_NEAR(VekView().transform.window[0] - VekView().transform.window[1], 0.2, 1e-12);
+  EXPECT_NEAR(VekView().transform.window[2] - VekView().transform.window[3], 0.2, 1e-12);
+  EXPECT_NEAR(VekView().transform.window[0], 3.1, 1e-12);
 }
 
 TEST_F(ViewFixture, WindowIsSquare) {
   nodes = {{0, 0, 0}, {40, 10, 3}};
   for (int kind : {1, 3}) {
-    WorkPlaneKind = kind;
-    g_viewTransform.Refresh(true, true, true);
-    const double* w = g_viewTransform.window;
+    VekView().workPlaneKind = kind;
+    VekView().transform.Refresh(true, true, true);
+    const double* w = VekView().transform.window;
     EXPECT_NEAR(w[0] - w[1], w[2] - w[3], 1e-9) << kind;
   }
 }
@@ -59,81 +59,81 @@ TEST_F(ViewFixture, ProjectionThenInverseIsIdentity) {
   double elev[2][3] = {{1, 2, 0}, {7, -3, 5}};
   ASSERT_EQ(DefineElevation(&elev[0][0], 2), 0);
   for (int kind = 1; kind <= 3; ++kind) {
-    WorkPlaneKind = kind;
-    g_viewTransform.Refresh(true, false, true);
-    g_viewTransform.zoom = 1.7;
+    VekView().workPlaneKind = kind;
+    VekView().transform.Refresh(true, false, true);
+    VekView().transform.zoom = 1.7;
     // The 3-D platform takes picked points back through the elevation's reference point; with
     // that point at the model-box centre the inverse is exact.
     double keep[3];
-    CurrentElevation.GetOrigin(keep);
+    Model().elevations.current.GetOrigin(keep);
     if (kind == 3)
-      for (int k = 0; k < 3; ++k) CurrentElevation.origin[k] = (ModelBoxMax[k] + ModelBoxMin[k]) / 2;
+      for (int k = 0; k < 3; ++k) Model().elevations.current.origin[k] = (VekView().modelBoxMax[k] + VekView().modelBoxMin[k]) / 2;
     for (int i = 0; i < 50; ++i) {
       double px = U(rng), py = U(rng), p[3], X, Y;
-      g_viewTransform.PixelToWorld(px, py, p);
-      g_viewTransform.WorldToViewXY(p, X, Y, nullptr);
+      VekView().transform.PixelToWorld(px, py, p);
+      VekView().transform.WorldToViewXY(p, X, Y, nullptr);
       ASSERT_NEAR(X, px, 1e-8) << kind;
       ASSERT_NEAR(Y, py, 1e-8) << kind;
       if (kind == 2) {
-        EXPECT_TRUE(CurrentElevation.Contains(p));
+        EXPECT_TRUE(Model().elevations.current.Contains(p));
       }
       double a, b, q[3];
-      g_viewTransform.ToPlaneCoords(p, a, b);
-      g_viewTransform.FromPlaneCoords(a, b, q);
+      VekView().transform.ToPlaneCoords(p, a, b);
+      VekView().transform.FromPlaneCoords(a, b, q);
       if (kind != 3) {
         for (int k = 0; k < 3; ++k) ASSERT_NEAR(q[k], p[k], 1e-8);
       }
     }
-    for (int k = 0; k < 3; ++k) CurrentElevation.origin[k] = keep[k];
+    for (int k = 0; k < 3; ++k) Model().elevations.current.origin[k] = keep[k];
   }
   // A model point on the plan platform comes back from its pixel.
-  WorkPlaneKind = 1;
-  PlanPlatformHeight = 2.5;
-  g_viewTransform.Refresh(true, false, true);
+  VekView().workPlaneKind = 1;
+  VekView().planPlatformHeight = 2.5;
+  VekView().transform.Refresh(true, false, true);
   double p[3] = {12.25, 7.5, 2.5}, v[2], q[3];
-  g_viewTransform.WorldToView(p, v, nullptr);
-  g_viewTransform.PixelToWorld(v[0], v[1], q);
+  VekView().transform.WorldToView(p, v, nullptr);
+  VekView().transform.PixelToWorld(v[0], v[1], q);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], p[k], 1e-9);
 }
 
 TEST_F(ViewFixture, ZoomLimitsAndZeroSizeWindow) {
-  g_viewTransform.Refresh(true, true, true);
-  for (int i = 0; i < 100; ++i) g_viewTransform.ZoomOut();
-  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 0.05);
-  g_viewTransform.zoom = 0.059;
-  g_viewTransform.ZoomByWheel(-120, 100, 100);
-  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 0.059);
-  for (int i = 0; i < 200; ++i) g_viewTransform.ZoomIn();
-  EXPECT_GT(g_viewTransform.zoom, 1e15);
+  VekView().transform.Refresh(true, true, true);
+  for (int i = 0; i < 100; ++i) VekView().transform.ZoomOut();
+  EXPECT_DOUBLE_EQ(VekView().transform.zoom, 0.05);
+  VekView().transform.zoom = 0.059;
+  VekView().transform.ZoomByWheel(-120, 100, 100);
+  EXPECT_DOUBLE_EQ(VekView().transform.zoom, 0.059);
+  for (int i = 0; i < 200; ++i) VekView().transform.ZoomIn();
+  EXPECT_GT(VekView().transform.zoom, 1e15);
   // Corners sharing a row or a column are ignored, leaving the view as it was.
-  g_viewTransform.zoom = 1;
-  double c0 = g_viewTransform.centre[0][0];
+  VekView().transform.zoom = 1;
+  double c0 = VekView().transform.centre[0][0];
   EXPECT_FALSE(ZoomWindowCallback(100, 50, 100, 300));
   EXPECT_FALSE(ZoomWindowCallback(10, 50, 300, 50));
-  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 1);
-  EXPECT_DOUBLE_EQ(g_viewTransform.centre[0][0], c0);
+  EXPECT_DOUBLE_EQ(VekView().transform.zoom, 1);
+  EXPECT_DOUBLE_EQ(VekView().transform.centre[0][0], c0);
   EXPECT_TRUE(ZoomWindowCallback(300, 200, 500, 400));
-  EXPECT_DOUBLE_EQ(g_viewTransform.zoom, 3);
+  EXPECT_DOUBLE_EQ(VekView().transform.zoom, 3);
 }
 
 TEST_F(ViewFixture, WheelKeepsPointUnderCursor) {
   nodes = {{0, 0, 0}, {20, 20, 0}};
-  g_viewTransform.Refresh(true, true, true);
+  VekView().transform.Refresh(true, true, true);
   double before[3], after[3];
-  g_viewTransform.PixelToWorld(123, 456, before);
-  g_viewTransform.ZoomByWheel(120, 123, 456);
-  g_viewTransform.PixelToWorld(123, 456, after);
+  VekView().transform.PixelToWorld(123, 456, before);
+  VekView().transform.ZoomByWheel(120, 123, 456);
+  VekView().transform.PixelToWorld(123, 456, after);
   for (int k = 0; k < 2; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
 }
 
 TEST_F(ViewFixture, StandardViewsOnlyIn3DAndTopAxes) {
-  g_viewTransform.Refresh(true, true, true);
-  EXPECT_FALSE(g_viewTransform.SetStandardView(4, false));
-  WorkPlaneKind = 3;
-  ASSERT_TRUE(g_viewTransform.SetStandardView(4, false));  // top: x right, y up
-  EXPECT_NEAR(g_viewTransform.rows[0][0], 1, 1e-12);
-  EXPECT_NEAR(g_viewTransform.rows[1][1], 1, 1e-12);
-  EXPECT_NEAR(g_viewTransform.rows[2][2], 1, 1e-12);
+  VekView().transform.Refresh(true, true, true);
+  EXPECT_FALSE(VekView().transform.SetStandardView(4, false));
+  VekView().workPlaneKind = 3;
+  ASSERT_TRUE(VekView().transform.SetStandardView(4, false));  // top: x right, y up
+  EXPECT_NEAR(VekView().transform.rows[0][0], 1, 1e-12);
+  EXPECT_NEAR(VekView().transform.rows[1][1], 1, 1e-12);
+  EXPECT_NEAR(VekView().transform.rows[2][2], 1, 1e-12);
   // An elevation with a horizontal normal n gets X = (-ny, nx, 0), Y = (0, 0, 1).
   double n[3] = {0.6, 0.8, 0}, X[3], Y[3], Z[3];
   BuildLocalAxes(n, X, Y, Z, false);
@@ -141,11 +141,11 @@ TEST_F(ViewFixture, StandardViewsOnlyIn3DAndTopAxes) {
 }
 
 TEST_F(ViewFixture, RotationKeepsAxesOrthonormal) {
-  WorkPlaneKind = 3;
-  g_viewTransform.Refresh(true, true, true);
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
   RotateDragCallback(400, 300, 430, 280);   // trackball
   RotateDragCallback(790, 10, 700, 20);     // about the viewing axis
-  const auto& R = g_viewTransform.rows;
+  const auto& R = VekView().transform.rows;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(DotProduct(R[i], R[j]), i == j ? 1 : 0, 1e-9);
 }
@@ -163,27 +163,30 @@ TEST_F(ViewFixture, PlanesAndElevationDefinition) {
   EXPECT_EQ(DefineElevation(&line[0][0], 3), 2);
   double two[2][3] = {{0, 5, 0}, {10, 5, 0}};
   ASSERT_EQ(DefineElevation(&two[0][0], 2), 0);
-  EXPECT_EQ(WorkPlaneKind, 2);
-  EXPECT_NEAR(std::fabs(CurrentElevation.b), 1, 1e-12);
-  EXPECT_NEAR(CurrentElevation.origin[1], 5, 1e-12);
+  EXPECT_EQ(VekView().workPlaneKind, 2);
+  EXPECT_NEAR(std::fabs(Model().elevations.current.b), 1, 1e-12);
+  EXPECT_NEAR(Model().elevations.current.origin[1], 5, 1e-12);
+  // The defined elevation is the model's: the display filters and the project see the plane y = 5.
+  EXPECT_TRUE(Model().elevations.Contains(3, 5, 7));
+  EXPECT_FALSE(Model().elevations.Contains(3, 5.01, 7));
   double r[3] = {0, 0, 0}, mirror[3], pl[4] = {0, 0, 2, -4};
   MirrorPointAcrossPlane(r, mirror, pl);
   EXPECT_NEAR(mirror[2], 4, 1e-12);
 }
 
 TEST_F(ViewFixture, BlocksRoundTripAndOldVersions) {
-  WorkPlaneKind = 3;
-  g_viewTransform.Refresh(true, true, true);
-  g_viewTransform.zoom = 2.5;
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
+  VekView().transform.zoom = 2.5;
   ByteWriter w;
-  g_viewTransform.Save(w);
+  VekView().transform.Save(w);
   ASSERT_EQ(w.Bytes().size(), 208u);
   ViewTransform saved;
-  saved.CopyFrom(g_viewTransform);
-  g_viewTransform = ViewTransform();
+  saved.CopyFrom(VekView().transform);
+  VekView().transform = ViewTransform();
   ByteReader r(w.Bytes());
-  ASSERT_TRUE(g_viewTransform.Load(r, 685));
-  EXPECT_EQ(std::memcmp(&saved, &g_viewTransform, sizeof saved), 0);
+  ASSERT_TRUE(VekView().transform.Load(r, 685));
+  EXPECT_EQ(std::memcmp(&saved, &VekView().transform, sizeof saved), 0);
   // Version 670: one byte after the rows and no viewRight, which is derived.
   ByteWriter old;
   for (int i = 0; i < 7; ++i) old.F64(i == 6 ? 1.5 : 3.0);
@@ -262,3 +265,16 @@ TEST(DirectionPicker, DiscMapsToDirections) {
   EXPECT_NEAR(mx, -30, 1); EXPECT_NEAR(my, 20, 1);
 }
 }  // namespace
+
+// The work platform is the view settings' view mode: a switch shows in the settings that the
+// project file saves, a mode read from a file or reset with the settings is the view's platform.
+TEST_F(ViewFixture, WorkPlatformIsTheViewSettingsMode) {
+  EXPECT_TRUE(SetWorkPlaneKind(3));
+  EXPECT_EQ(Model().viewSettings.viewMode, 3);
+  EXPECT_FALSE(SetWorkPlaneKind(4));
+  EXPECT_EQ(Model().viewSettings.viewMode, 3);
+  Model().viewSettings.viewMode = 2;
+  EXPECT_EQ(VekView().workPlaneKind, 2);
+  Model().viewSettings = ViewSettings();
+  EXPECT_EQ(VekView().workPlaneKind, 1);
+}

@@ -4,6 +4,8 @@
 // square plate of the thin-plate series solution) and the published value of the elliptic membrane
 // benchmark.
 #include <gtest/gtest.h>
+
+#include <analysislib/element_files.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -536,6 +538,23 @@ TEST(ShellChain, TemperatureOfFreeAndHeldSlab) {
       EXPECT_NEAR(job.average(16, n, 3), 0.0, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
     }
     if (!held) EXPECT_NEAR(job.disp(16, 0), alpha * dT * 3.0, 1e-12) << "free expansion of the far corner";
+    // The element file read through its own field lists: every record filled exactly, the read-ahead
+    // file naming the same equations, the temperature case carrying the initial stresses.
+    const auto t14 = job.records("T14"), k14 = job.records("K14");
+    ASSERT_EQ(t14.size(), 2 * k14.size());
+    ASSERT_EQ(k14.size(), 9u);
+    for (size_t e = 0; e < k14.size(); ++e) {
+      alib::ShellHead h;
+      alib::ShellValues v;
+      alib::ReadAheadRecord k;
+      ASSERT_TRUE(alib::decode_fields(t14[2 * e], h));
+      ASSERT_TRUE(alib::decode_fields(t14[2 * e + 1], v, 1));
+      ASSERT_TRUE(alib::decode_fields(k14[e], k));
+      EXPECT_TRUE(alib::check(h, 16 * 6, 16, 4096));
+      EXPECT_EQ(k.eq, h.eq);
+      EXPECT_EQ(h.mflag, 0);
+      EXPECT_EQ(v.factors, std::vector<double>{1.0});
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include <analysislib/element_files.h>
+
 #include "job_folder.h"
 #include "assemble.h"
 #include "coreerror.h"
@@ -58,23 +60,6 @@ std::vector<std::string> records(const std::string& path) {
   }
   return out;
 }
-struct Cursor {
-  const std::string& r;
-  size_t p = 0;
-  int32_t i4() {
-    int32_t v;
-    std::memcpy(&v, r.data() + p, 4);
-    p += 4;
-    return v;
-  }
-  double r8() {
-    double v;
-    std::memcpy(&v, r.data() + p, 8);
-    p += 8;
-    return v;
-  }
-  bool done() const { return p == r.size(); }
-};
 
 // A block of nx x ny x nz hexahedra (20 nodes with quadratic), corners of the unit cells moved inside
 // the block; the pre-processor's node order (nodes 1-4 on the upper face). Pressures p[0..2] on the
@@ -168,37 +153,35 @@ double block_stress_error(const std::string& tfile, int neq, const double sigma0
   std::vector<double> x(neq + 1);
   dis.read(reinterpret_cast<char*>(x.data()), 8 * (neq + 1));
   EXPECT_TRUE(dis.good());
+  // Read through the element file's own field lists: each record filled exactly.
   const auto rec = records(tfile);
   EXPECT_GE(rec.size(), 1u);
-  Cursor h{rec[0]};
-  EXPECT_EQ(h.i4(), 1);
+  auto read = [&](size_t k, auto& r, const auto&... ctx) {
+    EXPECT_TRUE(alib::decode_fields(rec[k], r, ctx...)) << tfile << " record " << k + 1;
+  };
+  alib::SolidFileHeader h;
+  read(0, h);
+  EXPECT_EQ(h.flag, 1);
   double smax = 0, err = 0;
   for (int r = 0; r < 6; ++r) smax = std::max(smax, std::fabs(sigma0[r]));
   points = 0;
   for (size_t k = 1; k + 1 < rec.size(); k += 2) {
-    Cursor a{rec[k]}, b{rec[k + 1]};
-    const int n = a.i4();
-    a.i4();
-    EXPECT_EQ(a.i4(), 1);
-    std::vector<int> eq(n);
-    for (int& e : eq) e = a.i4();
-    for (int q = 0; q < 21; ++q) a.i4();
-    EXPECT_TRUE(a.done());
-    const int np = b.i4(), nprt = b.i4(), nc = b.i4(), nr = b.i4();
-    EXPECT_EQ(nprt, np);
-    EXPECT_EQ(nc, 0);
-    EXPECT_EQ(nr, 6 * np);
-    for (int q = 0; q < np; ++q) b.i4();
-    std::vector<double> s(nr, 0.0);
-    for (int j = 0; j < n; ++j)
-      for (int r = 0; r < nr; ++r) {
-        const double v = b.r8();
-        if (eq[j] > 0) s[r] += v * x[eq[j] - 1];
-      }
-    for (int r = 0; r < nr; ++r) s[r] += b.r8();  // one static load case
-    EXPECT_TRUE(b.done());
+    alib::SolidHead a;
+    alib::SolidValues b;
+    read(k, a, 21);
+    read(k + 1, b, a, 1);  // one static load case
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_EQ(b.nprt, b.np);
+    EXPECT_EQ(b.nc, 0);
+    EXPECT_TRUE(alib::check(a, neq, 63));
+    EXPECT_TRUE(alib::check(b, a, 1 << 20, 27));
+    const int nr = b.nr;
+    std::vector<double> s(b.SL.begin(), b.SL.end());
+    for (int j = 0; j < a.count; ++j)
+      for (int r = 0; r < nr; ++r)
+        if (a.eq[j] > 0) s[r] += b.S[static_cast<size_t>(j) * nr + r] * x[a.eq[j] - 1];
     for (int r = 0; r < nr; ++r) err = std::max(err, std::fabs(s[r] - sigma0[r % 6]) / smax);
-    points += np;
+    points += b.np;
   }
   return err;
 }

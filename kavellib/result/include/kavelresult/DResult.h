@@ -19,20 +19,18 @@
 //             combinations LC + 1 ..; the last real is filler.
 //   NAME.VEC  direct records of 8 (equations + 1) bytes: mode k, its eigenvalue (rad/s)^2 last.
 //   NAME.RES/VEL/ACC  direct records of 8 (equations + 1) bytes: output step k, its time last.
-//   NAME.A2/A14/A11/A17/A18  direct records of 8 x nodes bytes: record 9 (c - 1) + j holds component j
-//             of every node for load combination c.
-//   NAME.U31  framed (springs, combinations); per spring framed (number, node I, node J), then one
-//             framed double per combination.
-//   NAME.FGV  framed (members, combinations); per member framed (number, sections n, n positions),
-//             then per checked combination and section a framed record of 18 doubles and an int32 code.
-//   NAME.U3/U30/U7   framed (members, combinations); per member framed (number, code, sections n,
-//             n positions); then per combination and section a framed record of six doubles
-//             (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3 plane, torque).
-//   NAME.U6/U8/U10  framed (members, combinations); per member framed (number) for thin-walled members
-//             (U6) and trusses (U8), framed (number, values) for pipes (U10); then one framed record per
-//             combination: 12 doubles (U6: axial, Q2, M2, Q3, M3, torque at I, then at J), one double
-//             (U8: axial force) or `values` doubles (U10: six per point, I then, for a bend, the middle,
-//             then J).
+//   The result files of the recovery programs, the core and the steel check: each record's layout is
+//   a field list in analysislib/result_files.h, which their writers use too.
+//   NAME.A2/A14/A11/A17/A18  node stresses (alib::stress_record): component j of every node for load
+//             combination c.
+//   NAME.U31  springs (alib::LinkForceHead, alib::LinkForces): the axial force per combination.
+//   NAME.FGV  steel-check results (alib::CheckMemberHead, alib::CheckSectionRecord).
+//   NAME.U3/U30/U7   frame forces (alib::FrameForceHead, alib::SectionForces): per combination and
+//             section (axial force, shear and moment in the 1-2 plane, shear and moment in the 1-3
+//             plane, torque).
+//   NAME.U6/U8/U10  member end forces (alib::LinkForceHead, alib::LinkForces): per combination 12
+//             values (U6: axial, Q2, M2, Q3, M3, torque at I, then at J), one (U8: axial force) or the
+//             head's `values` (U10: six per point, I then, for a bend, the middle, then J).
 // Files are read record by record, never loaded whole.
 #pragma once
 
@@ -270,19 +268,13 @@ class DResult {
   // combination, or, for shells, the next combination (its number through the second argument) with
   // one record per element; 0 when nothing is left or the file is damaged (the stream is closed).
   //
-  //   NAME.U5   wall forces, framed: (walls, combinations); per wall (I1 wall number, I2 opening kind
-  //             (1 none), I3 (0: in-plane and out-of-plane groups, else in-plane only), I4 (> 0: a
-  //             door: left, right and above-opening regions), I5 (> 0: a window: the whole wall and
-  //             the left, right, above- and below-opening regions)); then per group (in-plane, then
-  //             out-of-plane) its P regions (P = 1 when I2 is 1, else 3 when I4 > 0, else 5 when I5 > 0,
-  //             else 1; P = 1 is the whole wall, 3 left, right, above, 5 whole, left, right, above,
-  //             below), and per region one record of six doubles per combination, combination after
-  //             combination. In-plane: N22, Q11, M33 at the first end,
-  //             then at the second; out-of-plane: M11, M12, Q33 at the first end, then at the second.
-  //             A wall's record holds, per region present, the in-plane six then the out-of-plane six.
-  //   NAME.A41  shell forces in element axes, framed: (elements, combinations); then per combination and
-  //             element (element number, corners n = 3 or 4) and n records of eight doubles (s11, s22,
-  //             s12, Q31, Q32, M11, M22, M12). Every combination lists the same elements alike.
+  //   NAME.U5   wall forces (layout: alib::WallForceHead, alib::SectionForces in
+  //             analysislib/result_files.h). In-plane: N22, Q11, M33 at the first end, then at the
+  //             second; out-of-plane: M11, M12, Q33 at the first end, then at the second. A wall's record
+  //             holds, per region present, the in-plane six then the out-of-plane six.
+  //   NAME.A41  shell forces in element axes (layout: alib::ShellCornerHead, alib::ShellCornerValues):
+  //             per corner s11, s22, s12, Q31, Q32, M11, M22, M12. Every combination lists the same
+  //             elements alike.
   int GetOneCombAllVframeForce(int k, std::vector<DFrameForceResult>& out);
   int GetOneCombAllVframeForce(int k, CSortedIDVector<DFrameForce>& table);
   int GetOneVframeAllCombForce(int member, DFrameMemberForces& out);

@@ -9,30 +9,26 @@
 #include <cstring>
 #include <string>
 
-#include "app/fuzz/projectfuzz.h"
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/fuzz/projectfuzz.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/framesection.h"
 
 static std::vector<uint8_t> SeedModel() {
-  ClearModel();
-  SetDefaultSettings();
-  std::strcpy(g_ProjectData.jobName, "SEED");
+  StartSeedModel();
   SectRecord s;
-  g_SectionArray.Add(s);
-  MaterialRecord m;
-  g_MaterialArray.Add(m);
-  g_CurrentProperty.material = 1;
-  g_CurrentProperty.section = 1;
+  Model().sections.Add(s);
+  Model().currentProperty.section = 1;
   int a = AddNode({0, 0, 0}), b = AddNode({0, 0, 3}), c = AddNode({6, 0, 3});
   AddFrameSplitAtNodes(a, b);
   int e = AddFrameElement(b, c, false);
-  FrameElement& f = *FrameTable.GetByID(e);
+  FrameElement& f = *FrameData().table.GetByID(e);
   f.cables.push_back({1, 0, 6});
   f.releases[1] = 100;
   FrameLoad L;
@@ -43,17 +39,5 @@ static std::vector<uint8_t> SeedModel() {
   return BuildProjectImage();
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InstallFrameKind();
-  const std::string seeds = FuzzSeedDir();
-  EnterFuzzScratchDir("fuzzfrm");
-  if (!seeds.empty()) {
-    WriteFuzzSeed(seeds, "frames685.prj", SeedModel());
-    std::exit(0);
-  }
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProjectImage(data, size, [] { return g_ProjectData.jobName[0] || FrameTable.GetCount() != 0; });
-}
+KAVEL_PROJECT_FUZZ_TARGET(InstallFrameKind, "fuzzfrm", "frames685.prj", SeedModel,
+                          [] { return Model().project.jobName[0] || FrameData().table.GetCount() != 0; })

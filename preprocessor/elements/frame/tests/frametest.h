@@ -1,14 +1,16 @@
 // Fixture of the beam-column tests: an empty model store with the beam-column kind installed.
 #pragma once
 
+#include "elements/common/elementpick.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
 #include "elements/frame/framesection.h"
-#include "app/projectfile.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/projectfile.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "vektest.h"
 
 class FrameTest : public VekStoreTest {
@@ -16,22 +18,23 @@ protected:
   void SetUp() override {
     InstallFrameKind();
     VekStoreTest::SetUp();
-    g_GenInputShape = 1;
-    g_DivideCount = 2;
-    g_ColumnGenParams = ColumnGenParams();
-    g_FrameLoadInput = FrameLoadInput();
+    FrameData().genInputShape = 1;
+    FrameData().divideCount = 2;
+    FrameData().columnGen = ColumnGenParams();
+    FrameLoadData().input = FrameLoadInput();
+    PickHooks() = ElementPickHooks();  // the view's projection unless a test puts its own
   }
-  static FrameElement& F(int n) { return *FrameTable.GetByID(n); }
+  static FrameElement& F(int n) { return *FrameData().table.GetByID(n); }
   // Sections and a material so that elements are complete.
   static void MakeProperties() {
     SectRecord s;
     s.name = "B300x600";
     s.kind = 1;
     s.dims[0] = 0.3, s.dims[1] = 0.6;
-    g_SectionArray.Add(s);
+    Model().sections.Add(s);
     AddC30Material();
-    g_CurrentProperty.section = 1;
-    g_CurrentProperty.sectionKind = 0;
+    Model().currentProperty.section = 1;
+    Model().currentProperty.sectionKind = 0;
   }
   static std::vector<uint8_t> Image() { return BuildProjectImage(); }
 };

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/modeledit.h"
-#include "app/modeltables.h"
-#include "app/othersections.h"
+#include "model/modeledit.h"
+#include "model/modeltables.h"
+#include "model/othersections.h"
+#include "model/vekstore.h"
 #include "elements/frame/elevationset.h"
 #include "elements/frame/framepick.h"
 #include "frametest.h"
@@ -14,7 +15,7 @@
 #include "kavellib/records.h"
 
 namespace {
-double Len(int n) { return FrameTable.GetByID(n)->Length(); }
+double Len(int n) { return FrameData().table.GetByID(n)->Length(); }
 // Sampled load of a polyline list at x (right value at a jump), absolute positions.
 double ValueAt(const FrameLoadPoints& P, double x, double L) {
   double v = 0;
@@ -27,8 +28,8 @@ double ValueAt(const FrameLoadPoints& P, double x, double L) {
 }
 const FrameLoad& LoadOf(int element, int lc) {
   static const FrameLoad none;
-  const LoadCaseEntry* e = FrameTable.GetByID(element)->loads.FindCase(lc);
-  return e && e->GetInt() > 0 ? FrameLoadArray.GetAt(e->GetInt() - 1) : none;
+  const LoadCaseEntry* e = FrameData().table.GetByID(element)->loads.FindCase(lc);
+  return e && e->GetInt() > 0 ? FrameLoadData().loads.GetAt(e->GetInt() - 1) : none;
 }
 }  // namespace
 
@@ -57,7 +58,7 @@ TEST_F(FrameStore, EndOrderAndAdding) {
     EXPECT_EQ(AddFrameElement(b, a, false), 0);
     EXPECT_EQ(AddFrameElement(a, b, false), 0);
     EXPECT_TRUE(ui().messages.empty());
-    EXPECT_EQ(NodeTable.GetByID(a)->elementCount, 1);
+    EXPECT_EQ(Model().nodes.GetByID(a)->elementCount, 1);
   }
   int a = N(10, 0, 0), b = N(10, 0, 0.005);
   EXPECT_EQ(AddFrameElement(a, b, false), 0);
@@ -135,21 +136,21 @@ TEST_F(FrameStore, PropertyLines) {
   given.kind = 11;
   std::memset(given.dims, 0, sizeof given.dims);
   given.dims[0] = 0.02, given.dims[4] = 0.01;
-  g_SectionArray.Add(given);
+  Model().sections.Add(given);
   SectRecord rect;
   rect.kind = 1;
   rect.dims[0] = 0.3, rect.dims[1] = 0.6;
-  g_SectionArray.Add(rect);
+  Model().sections.Add(rect);
   SectRecord ring;
   ring.kind = 7;
   ring.dims[0] = 0.2, ring.dims[1] = 0.25;
-  g_SectionArray.Add(ring);
+  Model().sections.Add(ring);
   VSect taper;
   taper.kind = 1;
-  g_VarSectionArray.Add(taper);
+  Model().varSections.Add(taper);
   MaterialRecord m;
   m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
-  g_MaterialArray.Add(m);
+  Model().materials.Add(m);
   struct Case {
     PackedItem5 set;
     const char* text;
@@ -224,14 +225,14 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
     PrjReader r(w.Data().data(), w.Size());
     ASSERT_EQ(LoadFrames(r, 479), 1);
     EXPECT_EQ(r.Remaining(), 0u);
-    ASSERT_EQ(FrameTable.GetCount(), 1);
-    const FrameElement& e = *FrameTable.GetAt(0);
+    ASSERT_EQ(FrameData().table.GetCount(), 1);
+    const FrameElement& e = *FrameData().table.GetAt(0);
     EXPECT_EQ(e.number, 1);  // renumbered by position
     const uint8_t want[6] = {100, 0, 100, 0, 0, 0};
     EXPECT_EQ(std::memcmp(e.releases, want, 6), 0);
   }
   // Version 500: two elements with equal old sets share one load; a concentrated force set.
-  FrameTable.Clear();
+  FrameData().table.Clear();
   {
     PrjWriter w;
     OldHead(w, 500);
@@ -250,7 +251,7 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
     PrjReader r(w.Data().data(), w.Size());
     ASSERT_EQ(LoadFrames(r, 500), 1);
     EXPECT_EQ(r.Remaining(), 0u);
-    ASSERT_EQ(FrameLoadArray.GetCount(), 3);  // element 2 (length 3) has a load of its own length
+    ASSERT_EQ(FrameLoadData().loads.GetCount(), 3);  // element 2 (length 3) has a load of its own length
     const FrameLoad& u = LoadOf(1, 1);
     EXPECT_EQ(u.distributed[2].Count(), 2);
     EXPECT_NEAR(u.distributed[2].positions[1], 6, 1e-6);
@@ -262,8 +263,8 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
     EXPECT_NEAR(LoadOf(2, 1).distributed[2].positions[1], 3, 1e-6);
   }
   // Equal lengths share: a second model with two 6 m beams.
-  FrameTable.Clear();
-  FrameLoadArray.SetSize(0);
+  FrameData().table.Clear();
+  FrameLoadData().loads.SetSize(0);
   int n4 = N(12, 0, 3);
   {
     PrjWriter w;
@@ -280,12 +281,12 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
       for (int code = 0; code < 13; ++code) w.I32(code == 0 ? 1 : 0);
     PrjReader r(w.Data().data(), w.Size());
     ASSERT_EQ(LoadFrames(r, 500), 1);
-    EXPECT_EQ(FrameLoadArray.GetCount(), 1);
+    EXPECT_EQ(FrameLoadData().loads.GetCount(), 1);
     EXPECT_EQ(F(2).loads.FindCase(1)->GetInt(), 1);
   }
   // Version 610: a negative section is a steel section without material; loads lack prestress.
-  FrameTable.Clear();
-  FrameLoadArray.SetSize(0);
+  FrameData().table.Clear();
+  FrameLoadData().loads.SetSize(0);
   {
     PrjWriter w;
     OldHead(w, 610);
@@ -301,8 +302,8 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
     EXPECT_EQ(F(5).sectionKind, 1);
     EXPECT_EQ(F(5).section, 3);
     EXPECT_EQ(F(5).material, 0);
-    EXPECT_EQ(FrameLoadArray.GetAt(0).prestress, 0);
-    EXPECT_EQ(FrameLoadArray.GetAt(0).t1, 4);
+    EXPECT_EQ(FrameLoadData().loads.GetAt(0).prestress, 0);
+    EXPECT_EQ(FrameLoadData().loads.GetAt(0).t1, 4);
   }
 }
 
@@ -317,10 +318,10 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
   double p[2] = {0, -1}, v[2] = {-2, -2};
   L.distributed[2].AddPolyline(2, p, v, 0);
   F(e2).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddFrameLoad(L)));
-  g_ViewSettings.projectNamed = 1;  // as after a read
+  Model().viewSettings.projectNamed = 1;  // as after a read
   std::vector<uint8_t> before = Image();
   ASSERT_EQ(ReadProjectImage(before.data(), before.size()), LoadOutcome::Loaded);
-  EXPECT_EQ(FrameTable.GetCount(), 2);
+  EXPECT_EQ(FrameData().table.GetCount(), 2);
   std::vector<uint8_t> after = Image();
   ASSERT_EQ(after.size(), before.size());
   size_t at = 0;
@@ -330,7 +331,7 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
   for (size_t cut = before.size() - 1; cut > before.size() - 400; cut -= 7) {
     ui().Clear();
     EXPECT_NE(ReadProjectImage(before.data(), cut), LoadOutcome::Loaded);
-    EXPECT_EQ(FrameTable.GetCount(), 0);
+    EXPECT_EQ(FrameData().table.GetCount(), 0);
   }
   // The second element's record carrying the first one's number: refused, not merged into one.
   ASSERT_EQ(ReadProjectImage(before.data(), before.size()), LoadOutcome::Loaded);
@@ -346,7 +347,20 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
   std::copy(rec1.begin(), rec1.end(), damaged.begin() + (where - before.begin()));
   ui().Clear();
   EXPECT_NE(ReadProjectImage(damaged.data(), damaged.size()), LoadOutcome::Loaded);
-  EXPECT_EQ(FrameTable.GetCount(), 0);
+  EXPECT_EQ(FrameData().table.GetCount(), 0);
+  // A number far beyond the table's records, whose number map would take 200 MB, is refused the same
+  // way; one within the read limit (2^20) loads.
+  for (int32_t number : {50000000, 1 << 20}) {
+    FrameElement stray = twin;  // the second element's record, as saved
+    stray.number = number;
+    PrjWriter w;
+    stray.Write(w);
+    std::vector<uint8_t> bytes = before;
+    std::copy(w.Data().begin(), w.Data().end(), bytes.begin() + (where - before.begin()));
+    ui().Clear();
+    EXPECT_EQ(ReadProjectImage(bytes.data(), bytes.size()) == LoadOutcome::Loaded, number == 1 << 20) << number;
+    EXPECT_EQ(FrameData().table.IsValidID(number) != 0, number == 1 << 20) << number;
+  }
 }
 
 // Element records of the current layouts (version 685, and 650 without the output-section
@@ -464,7 +478,7 @@ TEST_F(FrameStore, NewBeamSplitsAtNodesAndCrossings) {
   int a = N(0, 0, 0), m1 = N(2, 0, 0), m2 = N(5, 0, 0), b = N(8, 0, 0);
   (void)m1, (void)m2;
   AddFrameSplitAtNodes(a, b);
-  ASSERT_EQ(FrameTable.GetCount(), 3);
+  ASSERT_EQ(FrameData().table.GetCount(), 3);
   EXPECT_NEAR(Len(1), 2, 1e-12);
   EXPECT_NEAR(Len(2), 3, 1e-12);
   EXPECT_NEAR(Len(3), 3, 1e-12);
@@ -472,47 +486,47 @@ TEST_F(FrameStore, NewBeamSplitsAtNodesAndCrossings) {
   ClearModel();
   AddFrameSplitAtNodes(N(0, 0, 0), N(4, 0, 0));
   AddFrameSplitAtNodes(N(2, -2, 0), N(2, 2, 0));
-  EXPECT_EQ(FrameTable.GetCount(), 4);
-  for (int p = 0; p < 4; ++p) EXPECT_NEAR(FrameTable.GetAt(p)->Length(), 2, 1e-12);
+  EXPECT_EQ(FrameData().table.GetCount(), 4);
+  for (int p = 0; p < 4; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 2, 1e-12);
   int centre = FindNodeAt({2, 0, 0});
   ASSERT_GT(centre, 0);
-  EXPECT_EQ(NodeTable.GetByID(centre)->elementCount, 4);
+  EXPECT_EQ(Model().nodes.GetByID(centre)->elementCount, 4);
   // Without splitting: one element.
   ClearModel();
-  g_ProjectData.NoSplitAtNodes = 1;
+  Model().project.NoSplitAtNodes = 1;
   int x = N(0, 0, 0), y = N(8, 0, 0);
   N(4, 0, 0);
   AddFrameSplitAtNodes(x, y);
-  EXPECT_EQ(FrameTable.GetCount(), 1);
+  EXPECT_EQ(FrameData().table.GetCount(), 1);
 }
 
 TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   MakeStoreys(2, 3);
-  g_StoreyConfig.currentStorey = 2;
+  Model().storeyConfig.currentStorey = 2;
   GenerateColumns({{0, 0, 6}});
-  ASSERT_EQ(FrameTable.GetCount(), 1);
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
   NodePoint I, J;
   F(1).GetEnds(I, J);
   EXPECT_NEAR(J.z, 3, 1e-12);
   ClearModel();
   MakeStoreys(2, 3);
-  g_StoreyConfig.currentStorey = 2;
-  g_ColumnGenParams.storeysSpanned = 5;
+  Model().storeyConfig.currentStorey = 2;
+  FrameData().columnGen.storeysSpanned = 5;
   GenerateColumns({{0, 0, 6}});
   F(1).GetEnds(I, J);
   EXPECT_NEAR(J.z, 0, 1e-12);
   // A grid of columns: 3 x 2 points.
   ClearModel();
   MakeStoreys(2, 3);
-  g_StoreyConfig.currentStorey = 1;
-  g_GenInputShape = 5;
+  Model().storeyConfig.currentStorey = 1;
+  FrameData().genInputShape = 5;
   ui().valueAnswers.push_back({1, 1});  // refused: asked again
   ui().valueAnswers.push_back({3, 2});
   GenerateColumns({{0, 0, 3}, {6, 0, 3}, {6, 4, 3}, {0, 4, 3}});
-  EXPECT_EQ(FrameTable.GetCount(), 6);
+  EXPECT_EQ(FrameData().table.GetCount(), 6);
   EXPECT_NE(std::find(ui().messages.begin(), ui().messages.end(), CString("生成的柱单元数目必须都大于等于2！")),
             ui().messages.end());
-  for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameTable.GetAt(p)->IsColumn());
+  for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->IsColumn());
 }
 
 TEST_F(FrameStore, DivideByThreeKeepsZonesCablesAndLoads) {
@@ -528,13 +542,13 @@ TEST_F(FrameStore, DivideByThreeKeepsZonesCablesAndLoads) {
   L.forces[5].AddConcentrated(1, &fp, &fv);
   F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
   F(e).selected = 1;
-  g_DivideCount = 3;
+  FrameData().divideCount = 3;
   DivideSelectedFrames();
-  ASSERT_EQ(FrameTable.GetCount(), 3);
+  ASSERT_EQ(FrameData().table.GetCount(), 3);
   double total = 0, force = 0;
   float zoneI = 0, zoneJ = 0;
   for (int q = 0; q < 3; ++q) {
-    const FrameElement& x = *FrameTable.GetAt(q);
+    const FrameElement& x = *FrameData().table.GetAt(q);
     EXPECT_NEAR(x.Length(), 3, 1e-9);
     NodePoint I, J;
     x.GetEnds(I, J);
@@ -580,12 +594,12 @@ TEST_F(FrameStore, MergeWithCablesAndLoads) {
   F(e2).cables.push_back({1, 4, 10});
   F(e1).selected = F(e2).selected = 1;
   MergeSelectedFrames();
-  ASSERT_EQ(FrameTable.GetCount(), 1);
-  const FrameElement& m = *FrameTable.GetAt(0);
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
+  const FrameElement& m = *FrameData().table.GetAt(0);
   EXPECT_EQ(m.nodeI, a);
   EXPECT_EQ(m.nodeJ, c);
-  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 0);
-  EXPECT_EQ(NodeTable.GetByID(c)->elementCount, 1);
+  EXPECT_EQ(Model().nodes.GetByID(b)->elementCount, 0);
+  EXPECT_EQ(Model().nodes.GetByID(c)->elementCount, 1);
   const FrameLoad& j = LoadOf(m.number, 1);
   for (double x = 0.1; x < 10; x += 0.7) EXPECT_NEAR(ValueAt(j.distributed[2], x, 10), x < 4 ? 3 : 5, 1e-5);
   EXPECT_FLOAT_EQ(j.t1, 5);  // the temperatures are averaged
@@ -593,10 +607,10 @@ TEST_F(FrameStore, MergeWithCablesAndLoads) {
   for (double x = 0.1; x < 10; x += 0.7) EXPECT_NEAR(ValueAt(k.distributed[2], x, 10), x < 4 ? 0 : 3, 1e-5);
   EXPECT_TRUE(m.cables.empty());  // the kept element's cables; the other's are dropped
   // Undo gives back both elements with their loads.
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  EXPECT_EQ(FrameTable.GetCount(), 2);
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_EQ(FrameData().table.GetCount(), 2);
   EXPECT_EQ(F(e1).nodeJ, b);
-  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 2);
+  EXPECT_EQ(Model().nodes.GetByID(b)->elementCount, 2);
   EXPECT_FLOAT_EQ(LoadOf(e1, 1).distributed[2].values[0], 3);
   EXPECT_EQ(F(e2).cables.size(), 1u);
 }
@@ -611,33 +625,33 @@ TEST_F(FrameStore, UndoOfSplitsRestoresTheProjectBytes) {
   double p[2] = {1, 8}, v[2] = {2, 4};
   L.distributed[2].AddPolyline(2, p, v, 0);
   F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
   const std::vector<uint8_t> before = Image();
   // Divide into three, then a crossing beam splits the middle piece once more.
   F(e).selected = 1;
-  g_DivideCount = 3;
+  FrameData().divideCount = 3;
   DivideSelectedFrames();
   const std::vector<uint8_t> divided = Image();
-  g_GenInputShape = 2;
+  FrameData().genInputShape = 2;
   GenerateFrames({{4, -2, 3}, {4, 2, 3}});
-  EXPECT_EQ(FrameTable.GetCount(), 6);
+  EXPECT_EQ(FrameData().table.GetCount(), 6);
   const std::vector<uint8_t> crossed = Image();
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), divided);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), divided);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), crossed);
 }
 
 TEST_F(FrameStore, SortModes) {
   MakeStoreys(2, 3);
   SectRecord s;
-  g_SectionArray.Add(s);
+  Model().sections.Add(s);
   VSect t;
-  g_VarSectionArray.Add(t);
+  Model().varSections.Add(t);
   int n1 = N(0, 0, 3), n2 = N(6, 0, 3), n3 = N(6, 0, 6), n4 = N(0, 0, 6);
   int a = AddFrameElement(n3, n4, false);  // storey 2
   int b = AddFrameElement(n1, n2, false);  // storey 1
@@ -645,8 +659,8 @@ TEST_F(FrameStore, SortModes) {
   F(a).SetSection(1, 2);
   F(c).SetSection(1, 0);
   F(b).SetSection(1, 0);
-  g_ProjectData.SortMode = 20;  // by section kind, then number
-  SortFrames();
+  Model().project.SortMode = 20;  // by section kind, then number
+  Frames::Sort();
   EXPECT_EQ(F(1).nodeI, b == 2 ? n1 : F(1).nodeI);
   EXPECT_EQ(F(3).sectionKind, 2);
   EXPECT_EQ(F(1).sectionKind, 0);
@@ -655,14 +669,14 @@ TEST_F(FrameStore, SortModes) {
   const NumberList& L2 = StoreyRecords()[2].frames;
   for (int i = 0; i < L2.GetCount(); ++i) EXPECT_EQ(F(L2.GetAt(i)).storey, 2);
   // Sorted already: the undo history stays.
-  g_UndoBuffer.BeginGroup();
-  g_UndoBuffer.Add(new FrameAxialOnlyUndo(F(1)));
-  g_UndoBuffer.EndGroup();
-  SortFrames();
-  EXPECT_TRUE(g_UndoBuffer.CanUndo());
+  Model().undo.BeginGroup();
+  Model().undo.Add(new FrameAxialOnlyUndo(F(1)));
+  Model().undo.EndGroup();
+  Frames::Sort();
+  EXPECT_TRUE(Model().undo.CanUndo());
   // Mode 1 (Z, X, Y of the midpoints): the lower beam first.
-  g_ProjectData.SortMode = 1;
-  SortFrames();
+  Model().project.SortMode = 1;
+  Frames::Sort();
   EXPECT_NEAR(F(1).Length(), 6, 1e-12);
   NodePoint I, J;
   F(1).GetEnds(I, J);
@@ -677,7 +691,7 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   int a = N(0, 0, 0), b = N(6, 0, 0), c = N(6, 0, 3), d = N(20, 0, 0), e = N(30, 0, 0);
   int beam = AddFrameElement(a, b, false);
   int col = AddFrameElement(b, c, false);
-  g_CurrentProperty.material = 0;
+  Model().currentProperty.material = 0;
   int loose = AddFrameElement(d, e, false);  // isolated, no material
   // Sections and materials: the element without material is selected and reported.
   EXPECT_FALSE(CheckFrameSectionData());
@@ -685,14 +699,14 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   EXPECT_TRUE(F(loose).selected && !F(beam).selected);
   // A steel element needs no material.
   F(loose).SetSection(1, 1);
-  g_SteelSectionArray.Add(SfrSect());
+  Model().steelSections.Add(SfrSect());
   F(loose).selected = 0;
   EXPECT_TRUE(CheckFrameSectionData());
   // Variable section and tension-only: the mark goes, with its message only.
-  g_VarSectionArray.Add(VSect());
+  Model().varSections.Add(VSect());
   F(col).SetSection(1, 2);
   F(col).axialOnly = 1;
-  g_EigenOptions.computeModes = 1;
+  Model().eigen.computeModes = 1;
   ui().Clear();
   CheckFrameSectionData();
   EXPECT_EQ(F(col).axialOnly, 0);
@@ -706,16 +720,16 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   EXPECT_EQ(F(col).axisKind, 3);
   ClearModel();
   for (int k = 0; k < 7; ++k) AddFrameElement(N(0, 10.0 * k, 0), N(5, 10.0 * k, 0), false);
-  for (int p = 0; p < 7; ++p) FrameTable.GetAt(p)->axisKind = 0;
+  for (int p = 0; p < 7; ++p) FrameData().table.GetAt(p)->axisKind = 0;
   ui().Clear();
   CheckFrameLocalAxes();
   EXPECT_EQ(ui().messages.size(), 5u);
-  for (int p = 0; p < 7; ++p) EXPECT_EQ(FrameTable.GetAt(p)->axisKind, 2);
+  for (int p = 0; p < 7; ++p) EXPECT_EQ(FrameData().table.GetAt(p)->axisKind, 2);
   // Isolated elements: one message, all selected; short elements: the first only.
   ui().Clear();
   EXPECT_FALSE(CheckIsolatedShortFrames());
   EXPECT_EQ(ui().messages.size(), 1u);
-  for (int p = 0; p < 7; ++p) EXPECT_TRUE(FrameTable.GetAt(p)->selected);
+  for (int p = 0; p < 7; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->selected);
   ClearModel();
   int p0 = N(0, 0, 0), p1 = N(10, 0, 0), p2 = N(10.1, 0, 0), p3 = N(10.2, 0, 0), p4 = N(20, 0, 0);
   AddFrameElement(p0, p1, false);
@@ -740,36 +754,36 @@ TEST_F(FrameStore, WindwardMarksAndPurges) {
   MakeStoreys(1, 3);
   int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 0);
   int beam = AddFrameElement(a, b, false), col = AddFrameElement(b, c, false);
-  g_WindwardList.push_back({1, 0, 0, 0, 0});
-  g_WindwardList.push_back({2, 0, 0, 0, 0});
+  Model().windwardList.push_back({1, 0, 0, 0, 0});
+  Model().windwardList.push_back({2, 0, 0, 0, 0});
   F(beam).windward1 = 2;
   F(col).windward2 = 1;
   CheckWindwardElements();
   EXPECT_EQ(F(col).windward2, 0);
   EXPECT_EQ(F(beam).windward1, 1);
-  ASSERT_EQ(g_WindwardList.size(), 1u);
-  EXPECT_EQ(g_WindwardList[0][0], 2);
+  ASSERT_EQ(Model().windwardList.size(), 1u);
+  EXPECT_EQ(Model().windwardList[0][0], 2);
   // Unused loads and sections go; references follow.
   FrameLoad x, y;
   x.t1 = 1, y.t1 = 2;
   FindOrAddFrameLoad(x);
   F(beam).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(y)));
   PurgeFrameLoads();
-  EXPECT_EQ(FrameLoadArray.GetCount(), 1);
+  EXPECT_EQ(FrameLoadData().loads.GetCount(), 1);
   EXPECT_EQ(F(beam).loads.FindCase(1)->GetInt(), 1);
   SectRecord s1, s2;
   s2.dims[0] = 0.5;
-  g_SectionArray.Add(s1);
-  g_SectionArray.Add(s2);
+  Model().sections.Add(s1);
+  Model().sections.Add(s2);
   F(beam).SetSection(2, 0);
   F(col).SetSection(7, 0);  // beyond the table: becomes none
   PurgeFrameSections();
-  EXPECT_EQ(g_SectionArray.GetCount(), 1);
+  EXPECT_EQ(Model().sections.GetCount(), 1);
   EXPECT_EQ(F(beam).section, 1);
   EXPECT_EQ(F(col).section, 0);
   // Overlapping collinear beams: sharing 1 m overlaps, sharing a point does not.
   int d = N(5, 0, 3), e = N(9, 0, 3);
-  g_ProjectData.NoSplitAtNodes = 1;
+  Model().project.NoSplitAtNodes = 1;
   AddFrameElement(d, e, false);
   EXPECT_FALSE(CheckOverlappingBeamsWalls());
   ClearModel();
@@ -782,7 +796,7 @@ TEST_F(FrameStore, WindwardMarksAndPurges) {
 TEST_F(FrameStore, LoadCommandAndInfoText) {
   MakeProperties();
   int e = AddFrameElement(N(0, 0, 0), N(3, 0, 3), false);  // inclined at 45 degrees
-  FrameLoadShape& s = g_FrameLoadInput.shape;
+  FrameLoadShape& s = FrameLoadData().input.shape;
   s.type = 1, s.direction = 3, s.basis = 1, s.operation = 1;
   double p[2] = {0, -1}, v[2] = {10, 10};
   s.points.SetFromDoubles(2, p, v);
@@ -799,7 +813,7 @@ TEST_F(FrameStore, LoadCommandAndInfoText) {
   ApplyFrameLoads();
   EXPECT_EQ(F(e).loads.GetCount(), 0);
   // Undo gives the load back.
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(F(e).loads.GetCount(), 1);
   CString right;
   CString left = F(e).InfoText(&right);
@@ -818,23 +832,23 @@ void PlanProjection(const double p[3], int& x, int& y) {
 }  // namespace
 
 TEST_F(FrameStore, DisplayFilterAndPicking) {
-  g_FrameToScreen = PlanProjection;
-  g_ViewSettings.viewMode = 1;
-  g_ViewSettings.workPlaneZ = 0;
+  PickHooks().modelToScreen = PlanProjection;
+  Model().viewSettings.viewMode = 1;
+  Model().viewSettings.workPlaneZ = 0;
   int a = N(0, 0, 0), b = N(5, 0, 0), c = N(0, 5, 0), d = N(5, 5, 0), e = N(20, 0, 0), f = N(25, 0, 0);
   int A = AddFrameElement(a, b, false), B = AddFrameElement(c, d, false);
-  g_LayerTable.layers.Add(DrawingLayer("hidden", 'N'));
-  g_LayerTable.currentLayer = 1;
+  Model().layers.layers.Add(DrawingLayer("hidden", 'N'));
+  Model().layers.currentLayer = 1;
   int C = AddFrameElement(e, f, false);
-  g_LayerTable.currentLayer = 0;
+  Model().layers.currentLayer = 0;
   EXPECT_TRUE(F(A).IsShown(true, false));
   EXPECT_FALSE(F(C).IsShown(false, false));  // hidden layer
-  g_ElementFilter.ranges[1].from = 2;
+  Model().elementFilter.ranges[1].from = 2;
   EXPECT_FALSE(F(A).IsShown(false, false));  // outside the number range
-  g_ElementFilter.ranges[1].from = 1;
-  g_DrawOptions.showBeams = 0;
+  Model().elementFilter.ranges[1].from = 1;
+  Model().drawOptions.showBeams = 0;
   EXPECT_FALSE(F(B).IsShown(false, false));
-  g_DrawOptions.showBeams = 1;
+  Model().drawOptions.showBeams = 1;
   // Rectangle: both ends strictly inside.
   EXPECT_TRUE(SelectFramesInRect(-1, -10, 51, 10, false, false, 'F'));
   EXPECT_TRUE(F(A).selected && !F(B).selected);
@@ -883,13 +897,13 @@ TEST_F(FrameStore, ElevationSetSection) {
   const double p1[4] = {0, 2, 0, -4};
   read(685, p1, true, 0.002, "A");
   double o[3];
-  ElevationOrigin(o);
-  EXPECT_DOUBLE_EQ(g_Elevations.plane[1], 1);
-  EXPECT_DOUBLE_EQ(g_Elevations.plane[3], -2);
+  Model().elevations.current.GetOrigin(o);
+  EXPECT_DOUBLE_EQ(Model().elevations.current.b, 1);
+  EXPECT_DOUBLE_EQ(Model().elevations.current.d, -2);
   EXPECT_DOUBLE_EQ(o[1], 2);
-  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.002);
-  ASSERT_EQ(g_Elevations.named.size(), 1u);
-  EXPECT_STREQ(g_Elevations.named[0].name, "A");
+  EXPECT_DOUBLE_EQ(Model().elevations.tolerance, 0.002);
+  ASSERT_EQ(Model().elevations.named.size(), 1u);
+  EXPECT_STREQ(Model().elevations.named[0].name, "A");
   // Written back: the name "A" is stored with length 2.
   PrjWriter w;
   ProjectSectionSlot(13).write(w);
@@ -900,14 +914,14 @@ TEST_F(FrameStore, ElevationSetSection) {
   // A zero plane stays zero, its origin at the model origin.
   const double zero[4] = {0, 0, 0, 0};
   read(685, zero, true, 0.001, nullptr);
-  ElevationOrigin(o);
-  EXPECT_EQ(g_Elevations.plane[1], 0);
+  Model().elevations.current.GetOrigin(o);
+  EXPECT_EQ(Model().elevations.current.b, 0);
   EXPECT_EQ(o[0] + o[1] + o[2], 0);
   // Version 500 skips 24 bytes before its tolerance; version 350 keeps the tolerance it had.
   read(500, p1, true, 0.004, nullptr);
-  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.004);
+  EXPECT_DOUBLE_EQ(Model().elevations.tolerance, 0.004);
   read(350, p1, false, 0, nullptr);
-  EXPECT_DOUBLE_EQ(g_Elevations.tolerance, 0.004);
+  EXPECT_DOUBLE_EQ(Model().elevations.tolerance, 0.004);
   // Membership of a beam in the plane y = 2.
   int a = N(0, 2, 0), b = N(5, 2, 0);
   int e = AddFrameElement(a, b, false);
@@ -931,13 +945,13 @@ TEST_F(FrameStore, ElevationSetSection) {
 // Property commands
 
 TEST_F(FrameStore, PropertyCommands) {
-  g_FrameToScreen = PlanProjection;
+  PickHooks().modelToScreen = PlanProjection;
   MakeProperties();
   int a = N(0, 0, 0), b = N(4, 0, 0), c = N(10, 0, 0);
   int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
   // A cable along both collinear beams: one entry each, measured from the line's start.
-  g_CableInput.cable.T = 500;
-  g_CableInput.mode = 1;
+  Model().cableInput.cable.T = 500;
+  Model().cableInput.mode = 1;
   AssignCables({-1, 0, 0}, {10, 0, 0});
   ASSERT_EQ(F(e1).cables.size(), 1u);
   ASSERT_EQ(F(e2).cables.size(), 1u);
@@ -945,12 +959,12 @@ TEST_F(FrameStore, PropertyCommands) {
   EXPECT_FLOAT_EQ(F(e1).cables[0].Pij, 5);
   EXPECT_FLOAT_EQ(F(e2).cables[0].Pii, 5);
   EXPECT_FLOAT_EQ(F(e2).cables[0].Pij, 11);
-  EXPECT_EQ(g_CableArray.GetCount(), 1);
-  EXPECT_FLOAT_EQ(g_CableArray.GetAt(0).L, 11);
+  EXPECT_EQ(Model().cables.GetCount(), 1);
+  EXPECT_FLOAT_EQ(Model().cables.GetAt(0).L, 11);
   AssignCables({-1, 0, 0}, {10, 0, 0});  // the same cable again: a second entry, same record
   EXPECT_EQ(F(e1).cables.size(), 2u);
-  EXPECT_EQ(g_CableArray.GetCount(), 1);
-  g_CableInput.mode = 2;
+  EXPECT_EQ(Model().cables.GetCount(), 1);
+  Model().cableInput.mode = 2;
   AssignCables({0, 0, 0}, {4, 0, 0});  // delete along the first beam: all of its entries go
   EXPECT_TRUE(F(e1).cables.empty());
   EXPECT_EQ(F(e2).cables.size(), 2u);
@@ -961,14 +975,14 @@ TEST_F(FrameStore, PropertyCommands) {
     int inner;
   } oc[] = {{15, 11, 9}, {1, 2, 0}, {5, 5, 3}};
   for (auto& k : oc) {
-    g_ProjectData.outputSectionCount = k.count;
+    Model().project.outputSectionCount = k.count;
     F(e1).selected = 1;
     AssignOutputSections();
-    EXPECT_EQ(g_ProjectData.outputSectionCount, k.stored);
+    EXPECT_EQ(Model().project.outputSectionCount, k.stored);
     EXPECT_EQ(F(e1).outputSections, k.inner);
   }
   // Rigid zones longer together than the element are refused for that element only.
-  g_RigidZoneParams[0] = 2.5f, g_RigidZoneParams[1] = 2;
+  FrameData().rigidZoneParams[0] = 2.5f, FrameData().rigidZoneParams[1] = 2;
   F(e1).selected = F(e2).selected = 1;
   ui().Clear();
   AssignRigidZones();
@@ -985,7 +999,7 @@ TEST_F(FrameStore, PropertyCommands) {
   ToggleEndRelease(20, 0);
   EXPECT_EQ(F(e1).releases[1], 100);
   EXPECT_EQ(F(e1).releases[4], 100);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(F(e1).releases[1], 0);
   // Local axes: a vertical column cannot take axis 2 along Z; along X it can; a point on the
   // member's line is refused.
@@ -1038,19 +1052,19 @@ TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
   L.distributed[2].AddPolyline(2, p, v, 0);
   L.prestress = 3;
   F(e).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(L)));
-  g_ProjectData.SetUnitSystem(1, true);  // kN-m to kN-cm
+  Model().project.SetUnitSystem(1, true);  // kN-m to kN-cm
   EXPECT_FLOAT_EQ(F(e).rigidZoneI, 50);
   EXPECT_FLOAT_EQ(F(e).cables[0].Pij, 500);
-  const FrameLoad& s = FrameLoadArray.GetAt(0);
+  const FrameLoad& s = FrameLoadData().loads.GetAt(0);
   EXPECT_FLOAT_EQ(s.distributed[2].positions[1], 500);
   EXPECT_FLOAT_EQ(s.distributed[2].values[0], 0.1f);
   EXPECT_FLOAT_EQ(s.prestress, 3);
   EXPECT_NEAR(F(e).Length(), 500, 1e-9);
-  EXPECT_FLOAT_EQ(g_ColumnGenParams.columnLength, 300);
+  EXPECT_FLOAT_EQ(FrameData().columnGen.columnLength, 300);
   // Renumbered nodes: the element keeps its ends in space.
   NodePoint I0, J0, I1, J1;
   F(e).GetEnds(I0, J0);
-  g_NodeSortMode = 3;
+  Model().nodeSortMode = 3;
   SortNodes(true, false, nullptr, 0);
   F(e).GetEnds(I1, J1);
   EXPECT_EQ(I0.x, I1.x);
@@ -1058,11 +1072,11 @@ TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
   EXPECT_EQ(F(e).nodeI, 1);
   // A column generated with a rotation of 90 degrees has local axis 3 along Y.
   ClearModel();
-  g_ProjectData.SetUnitSystem(0, false);
-  g_ColumnGenParams.columnLength = 3;
-  g_ColumnGenParams.angle = 90;
+  Model().project.SetUnitSystem(0, false);
+  FrameData().columnGen.columnLength = 3;
+  FrameData().columnGen.angle = 90;
   GenerateColumns({{0, 0, 0}});
-  ASSERT_EQ(FrameTable.GetCount(), 1);
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
   EXPECT_EQ(F(1).axisKind, 3);
   EXPECT_DOUBLE_EQ(F(1).axisVector[1], 1);
   EXPECT_NEAR(F(1).Length(), 3.0, 1e-6);  // the column length of a model without storeys
@@ -1075,9 +1089,9 @@ TEST_F(FrameStore, StoreyListsRebuilt) {
   EXPECT_EQ(F(beam).storey, 1);
   EXPECT_EQ(F(col).storey, 2);
   // The first floor comes down to 2: the beam's nodes now lie in storey 2 with the column.
-  g_StoreyConfig.storeyElevation[0] = 2;
-  g_StoreyConfig.storeyHeight[0] = 2;
-  g_StoreyConfig.storeyHeight[1] = 4;
+  Model().storeyConfig.storeyElevation[0] = 2;
+  Model().storeyConfig.storeyHeight[0] = 2;
+  Model().storeyConfig.storeyHeight[1] = 4;
   RebuildStoreyLists();
   EXPECT_EQ(F(beam).storey, 2);
   EXPECT_EQ(F(col).storey, 2);
@@ -1095,24 +1109,24 @@ TEST_F(FrameStore, WholeModelOperations) {
   int e1 = AddFrameElement(a, b, false), e2 = AddFrameElement(b, c, false);
   // Renumbering after a deletion closes the gap.
   F(e1).selected = 1;
-  DeleteSelectedFrames();
-  ASSERT_EQ(FrameTable.GetCount(), 1);
-  EXPECT_EQ(FrameTable.GetAt(0)->number, e2);
+  Frames::DeleteSelected();
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
+  EXPECT_EQ(FrameData().table.GetAt(0)->number, e2);
   EXPECT_EQ(RenumberModel(), 1);
-  EXPECT_EQ(FrameTable.GetAt(0)->number, 1);
+  EXPECT_EQ(FrameData().table.GetAt(0)->number, 1);
   // Unused loads go with the unused data.
   FrameLoad unused;
   unused.t1 = 9;
   FindOrAddFrameLoad(unused);
   DeleteUnusedData();
-  EXPECT_EQ(FrameLoadArray.GetCount(), 0);
+  EXPECT_EQ(FrameLoadData().loads.GetCount(), 0);
   // A translated copy (two copies) and its undo.
-  g_ViewSettings.projectNamed = 1;
-  g_UndoBuffer.Clear();
+  Model().viewSettings.projectNamed = 1;
+  Model().undo.Clear();
   // Undoing an addition cuts the display range back to the highest number left: start there.
-  g_ElementFilter.ranges[1].to = FrameTable.LastID();
+  Model().elementFilter.ranges[1].to = FrameData().table.LastID();
   const std::vector<uint8_t> before = Image();
-  FrameTable.GetAt(0)->selected = 1;
+  FrameData().table.GetAt(0)->selected = 1;
   CopyRun run;
   run.count = 2;
   run.map = [](int j, NodePoint& p) {
@@ -1120,25 +1134,25 @@ TEST_F(FrameStore, WholeModelOperations) {
     return true;
   };
   CopySelection(run);
-  EXPECT_EQ(FrameTable.GetCount(), 3);
-  for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameTable.GetAt(p)->Length(), 5, 1e-12);
-  EXPECT_EQ(FrameTable.GetAt(2)->section, 1);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(FrameData().table.GetCount(), 3);
+  for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 5, 1e-12);
+  EXPECT_EQ(FrameData().table.GetAt(2)->section, 1);
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
   // A move of the element without its nodes detaches it onto new nodes; undo puts it back.
-  FrameTable.GetAt(0)->selected = 1;
+  FrameData().table.GetAt(0)->selected = 1;
   MoveSelection([](int, NodePoint& p) {
     p.z += 3;
     return true;
   });
   NodePoint I, J;
-  FrameTable.GetAt(0)->GetEnds(I, J);
+  FrameData().table.GetAt(0)->GetEnds(I, J);
   EXPECT_DOUBLE_EQ(I.z, 3);
-  EXPECT_EQ(NodeTable.GetByID(b)->elementCount, 0);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  EXPECT_EQ(Model().nodes.GetByID(b)->elementCount, 0);
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
   // The data check runs the beam-column checks: an element without material is reported.
-  g_CurrentProperty.material = 0;
+  Model().currentProperty.material = 0;
   AddFrameElement(N(0, 5, 0), N(5, 5, 0), false);
   ui().Clear();
   EXPECT_EQ(CheckData(), 0);
@@ -1153,18 +1167,18 @@ TEST_F(FrameStore, StoreyCopyOfBeamsAndColumns) {
   int a = N(0, 0, 3), b = N(6, 0, 3), c = N(6, 0, 0);
   int beam = AddFrameElement(a, b, false), col = AddFrameElement(b, c, false);
   F(col).rotation = 0.5f;
-  g_StoreyConfig.currentStorey = 1;
+  Model().storeyConfig.currentStorey = 1;
   F(beam).selected = F(col).selected = 1;
-  for (int n : {a, b}) NodeTable.GetByID(n)->selected = 1;
-  g_UndoBuffer.BeginGroup();
+  for (int n : {a, b}) Model().nodes.GetByID(n)->selected = 1;
+  Model().undo.BeginGroup();
   CopyStorey(3, true);
   CopyStorey(0, true);
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   // Storey 3: the beam at 9 and the column from 9 down to 6; storey 0: the beam only.
-  ASSERT_EQ(FrameTable.GetCount(), 5);
+  ASSERT_EQ(FrameData().table.GetCount(), 5);
   int beams = 0, columns = 0;
   for (int p = 2; p < 5; ++p) {
-    const FrameElement& e = *FrameTable.GetAt(p);
+    const FrameElement& e = *FrameData().table.GetAt(p);
     NodePoint I, J;
     e.GetEnds(I, J);
     if (e.IsHorizontal()) {

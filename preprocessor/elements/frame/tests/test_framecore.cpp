@@ -8,6 +8,7 @@
 #include "datafile.h"
 #include "frametest.h"
 #include "readmodel.h"
+#include "model/vekstore.h"
 
 namespace {
 // The FRAME group of the frame elements, framed as the export frames it: header, property
@@ -16,8 +17,8 @@ std::string FrameGroup(int cases, int kind, const char* name) {
   std::vector<PackedItem5> sets;
   std::vector<int> loadNumbers;  // table numbers of the distinct loads, in first use
   std::string elements;
-  for (int p = 0; p < FrameTable.GetCount(); ++p) {
-    FrameElement& e = *FrameTable.GetAt(p);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement& e = *FrameData().table.GetAt(p);
     if (e.sectionKind != kind) continue;
     PackedItem5 s{e.sectionKind, e.material, e.section};
     auto it = std::find(sets.begin(), sets.end(), s);
@@ -38,19 +39,19 @@ std::string FrameGroup(int cases, int kind, const char* name) {
   std::string s = buf;
   for (size_t i = 0; i < sets.size(); ++i) s += std::to_string(i + 1) + " " + FramePropertyLineText(sets[i]);
   for (size_t i = 0; i < loadNumbers.size(); ++i)
-    s += std::to_string(i + 1) + " " + FrameLoadArray.GetAt(loadNumbers[i] - 1).DataLineText();
+    s += std::to_string(i + 1) + " " + FrameLoadData().loads.GetAt(loadNumbers[i] - 1).DataLineText();
   return s + elements + "\n";
 }
 
 std::string DataFile(int cases) {
-  std::string s = "SYSTEM\nN=" + std::to_string(NodeTable.GetCount()) + " L=" + std::to_string(cases) + " UNIT=0\n\n";
+  std::string s = "SYSTEM\nN=" + std::to_string(Model().nodes.GetCount()) + " L=" + std::to_string(cases) + " UNIT=0\n\n";
   s += "RESTRAINT\n";
-  for (int p = 0; p < NodeTable.GetCount(); ++p)
-    if (NodeTable.GetAt(p)->z < 1e-9) s += std::to_string(NodeTable.GetAt(p)->number) + " R=1 1 1 1 1 1\n";
+  for (int p = 0; p < Model().nodes.GetCount(); ++p)
+    if (Model().nodes.GetAt(p)->z < 1e-9) s += std::to_string(Model().nodes.GetAt(p)->number) + " R=1 1 1 1 1 1\n";
   s += "\nJOINT\n";
   char buf[128];
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* n = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* n = Model().nodes.GetAt(p);
     std::snprintf(buf, sizeof buf, "%d C=%.10g %.10g %.10g\n", n->number, n->x, n->y, n->z);
     s += buf;
   }
@@ -68,16 +69,16 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
   AddFrameSplitAtNodes(b, a);
   AddFrameSplitAtNodes(c, d);
   AddFrameSplitAtNodes(b, c);
-  g_CurrentProperty.material = 0;
-  g_CurrentProperty.sectionKind = 1;
+  Model().currentProperty.material = 0;
+  Model().currentProperty.sectionKind = 1;
   SfrSect steel;
   std::strcpy(steel.designation, "H400*200*8*13");
-  g_SteelSectionArray.Add(steel);
-  g_CurrentProperty.steelSection = 1;
+  Model().steelSections.Add(steel);
+  Model().currentProperty.steelSection = 1;
   int brace = AddFrameElement(a, c, false);
-  ASSERT_EQ(FrameTable.GetCount(), 5);
+  ASSERT_EQ(FrameData().table.GetCount(), 5);
   // End conditions and loads.
-  FrameElement& beam = *FrameTable.GetByID(3);
+  FrameElement& beam = *FrameData().table.GetByID(3);
   beam.releases[0] = 100;
   beam.releases[3] = 100;
   beam.rigidZoneJ = 0.25f;
@@ -91,14 +92,14 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
   std::vector<double> lp, lv;  // a long polyline: its line continues
   for (int i = 0; i <= 30; ++i) lp.push_back(-i / 30.0), lv.push_back(std::sin(i * 0.2));
   w.distributed[4].AddPolyline(static_cast<int>(lp.size()), lp.data(), lv.data(), 0);
-  for (int p2 = 0; p2 < FrameTable.GetCount(); ++p2) {
-    FrameElement& e = *FrameTable.GetAt(p2);
+  for (int p2 = 0; p2 < FrameData().table.GetCount(); ++p2) {
+    FrameElement& e = *FrameData().table.GetAt(p2);
     if (e.IsHorizontal()) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(u)));
   }
-  FrameTable.GetByID(brace)->axialOnly = 1;
+  FrameData().table.GetByID(brace)->axialOnly = 1;
   // A load in case 70 only: the load list of the element line runs over continuation lines.
   const int cases = 70;
-  FrameTable.GetByID(brace)->loads.SetCaseValue(LoadCaseEntry::WithNumber(cases, FindOrAddFrameLoad(w)));
+  FrameData().table.GetByID(brace)->loads.SetCaseValue(LoadCaseEntry::WithNumber(cases, FindOrAddFrameLoad(w)));
 
   const std::string text = DataFile(cases);
   ASSERT_NE(text.find(" &\n"), std::string::npos);
@@ -127,7 +128,7 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
   for (size_t k = 0; k < gp->members.size(); ++k) {
     const kcore::FrameGroup& g = *gp;
     const kcore::Member& mm = g.members[k];
-    const FrameElement& e = *FrameTable.GetByID(mm.number);
+    const FrameElement& e = *FrameData().table.GetByID(mm.number);
     EXPECT_EQ(mm.node_i, e.nodeI);
     EXPECT_EQ(mm.node_j, e.nodeJ);
     EXPECT_EQ(mm.axis_kind, e.axisKind);
@@ -142,7 +143,7 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
       ASSERT_EQ(got > 0, ent != nullptr);
       if (!ent) continue;
       // The record the core reads is the one the element refers to, point by point.
-      const FrameLoad& want = FrameLoadArray.GetAt(ent->GetInt() - 1);
+      const FrameLoad& want = FrameLoadData().loads.GetAt(ent->GetInt() - 1);
       const kcore::MemberLoad& ld = g.loads[static_cast<size_t>(got - 1)];
       EXPECT_NEAR(ld.t1, want.t1, 1e-9);
       EXPECT_NEAR(ld.t2, want.t2, 1e-9);

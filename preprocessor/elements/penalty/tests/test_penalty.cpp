@@ -12,9 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/document.h"
-#include "app/projectfile.h"
-#include "app/tables.h"
+#include "model/document.h"
+#include "model/projectfile.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "export/analysisexport.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
@@ -42,7 +43,7 @@ protected:
     InstallShellKind();
     InstallSolidKind();
     VekStoreTest::SetUp();
-    g_ProjectData.solidsWithRotations = 0;
+    Model().project.solidsWithRotations = 0;
   }
   // The 2 x 2 x 2 block of unit cubes (nodes 1..27, base held), the column from the top centre
   // (node 23) up to node 28.
@@ -51,8 +52,8 @@ protected:
     m.name = "stiff";
     m.E = 2e14;
     m.nu = 0.2;
-    g_MaterialArray.Add(m);
-    g_CurrentProperty.material = 1;
+    Model().materials.Add(m);
+    Model().currentProperty.material = 1;
     for (int k = 0; k < 3; ++k)
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) ASSERT_EQ(AddNode({double(i), double(j), double(k)}), Id(i, j, k));
@@ -64,7 +65,7 @@ protected:
                             Id(i, j, k),     Id(i + 1, j, k),     Id(i + 1, j + 1, k),     Id(i, j + 1, k)};
           ASSERT_GT(AddSolid(kSolidHexahedron, n, 8), 0);
         }
-    for (int n = 1; n <= 9; ++n) NodeTable.GetByID(n)->restraint = 7;
+    for (int n = 1; n <= 9; ++n) Model().nodes.GetByID(n)->restraint = 7;
     ASSERT_GT(AddFrameElement(28, 23, false), 0);
   }
 };
@@ -74,9 +75,9 @@ TEST_F(Penalty, ColumnOnSolidBlockActsAsCantilever) {
   PenaltyBuilder b;
   BuildPenaltyCouplings(b);
   // Nodes of solids alone have their rotations held; the shared node keeps them.
-  EXPECT_EQ(NodeTable.GetByID(14)->restraint, 56);
-  EXPECT_EQ(NodeTable.GetByID(1)->restraint, 7 | 56);
-  EXPECT_EQ(NodeTable.GetByID(23)->restraint, 0);
+  EXPECT_EQ(Model().nodes.GetByID(14)->restraint, 56);
+  EXPECT_EQ(Model().nodes.GetByID(1)->restraint, 7 | 56);
+  EXPECT_EQ(Model().nodes.GetByID(23)->restraint, 0);
   ASSERT_EQ(b.couplings.size(), 1u);
   EXPECT_EQ(b.couplings[0].node, 23);
   const std::string pen = PenaltyText(b);
@@ -92,13 +93,13 @@ TEST_F(Penalty, ColumnOnSolidBlockActsAsCantilever) {
 
   // Through the core: a tip force in X and one in Y, a torque about Z.
   std::string t = "SYSTEM\nN=28 L=1\n\nJOINT\n";
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* v = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* v = Model().nodes.GetAt(p);
     t += FormatC("%d C=%.10g %.10g %.10g\n", v->number, v->x, v->y, v->z);
   }
   t += "\nRESTRAINT\n";
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const uint8_t r = NodeTable.GetAt(p)->restraint;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const uint8_t r = Model().nodes.GetAt(p)->restraint;
     t += FormatC("%d R=%d %d %d %d %d %d\n", p + 1, r & 1, (r >> 1) & 1, (r >> 2) & 1, (r >> 3) & 1, (r >> 4) & 1, (r >> 5) & 1);
   }
   t += "\nLOADS\n28 L=1 F=1 2 0 0 0 3\n\n";
@@ -126,7 +127,7 @@ TEST_F(Penalty, ColumnOnSolidBlockActsAsCantilever) {
 
 TEST_F(Penalty, HeldRotationWritesNoElementAndSolidsAloneNeedNone) {
   Block();
-  NodeTable.GetByID(23)->restraint = 32;  // Rz held at the column's foot
+  Model().nodes.GetByID(23)->restraint = 32;  // Rz held at the column's foot
   PenaltyBuilder b;
   BuildPenaltyCouplings(b);
   const std::string pen = PenaltyText(b);
@@ -135,9 +136,9 @@ TEST_F(Penalty, HeldRotationWritesNoElementAndSolidsAloneNeedNone) {
   // Without the column every solid node is held in rotation and no group is written.
   ClearModel();
   SetDefaultSettings();
-  g_ProjectData.solidsWithRotations = 0;
+  Model().project.solidsWithRotations = 0;
   MaterialRecord m;
-  g_MaterialArray.Add(m);
+  Model().materials.Add(m);
   int n[8];
   for (int i = 0; i < 8; ++i) n[i] = AddNode({double(i & 1), double((i >> 1) & 1), double(i >> 2)});
   const int order[8] = {n[4], n[5], n[7], n[6], n[0], n[1], n[3], n[2]};
@@ -146,23 +147,23 @@ TEST_F(Penalty, HeldRotationWritesNoElementAndSolidsAloneNeedNone) {
   BuildPenaltyCouplings(c);
   EXPECT_TRUE(c.couplings.empty());
   EXPECT_EQ(PenaltyText(c), "");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(NodeTable.GetByID(n[i])->restraint, 56);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Model().nodes.GetByID(n[i])->restraint, 56);
 }
 
 // A plate on a solid holds the drilling rotation (Rz) of the shared nodes, a membrane the two
 // bending rotations.
 TEST_F(Penalty, ShellTypesOnSolidsHoldTheirMissingRotations) {
   Block();
-  g_ShellSettings = ShellSettings();
-  g_ShellSettings.type = 2;
+  ShellData().settings = ShellSettings();
+  ShellData().settings.type = 2;
   ASSERT_GT(AddShell(Id(0, 0, 2), Id(1, 0, 2), Id(1, 1, 2), Id(0, 1, 2)), 0);
-  g_ShellSettings.type = 1;
+  ShellData().settings.type = 1;
   ASSERT_GT(AddShell(Id(1, 1, 2), Id(2, 1, 2), Id(2, 2, 2), Id(1, 2, 2)), 0);
   PenaltyBuilder b;
   BuildPenaltyCouplings(b);
-  EXPECT_EQ(NodeTable.GetByID(Id(1, 0, 2))->restraint & 56, 32);
-  EXPECT_EQ(NodeTable.GetByID(Id(2, 2, 2))->restraint & 56, 8 | 16);
-  EXPECT_EQ(NodeTable.GetByID(Id(1, 1, 2))->restraint & 56, 8 | 16 | 32);
+  EXPECT_EQ(Model().nodes.GetByID(Id(1, 0, 2))->restraint & 56, 32);
+  EXPECT_EQ(Model().nodes.GetByID(Id(2, 2, 2))->restraint & 56, 8 | 16);
+  EXPECT_EQ(Model().nodes.GetByID(Id(1, 1, 2))->restraint & 56, 8 | 16 | 32);
 }
 
 // The whole export: a column and a slab on the solid block written by GenerateAnalysisFiles
@@ -174,15 +175,15 @@ TEST_F(Penalty, ExportOfSlabColumnAndBlockRunsThroughTheCore) {
   sec.name = "C400";
   sec.kind = 1;
   sec.dims[0] = 0.4, sec.dims[1] = 0.4;
-  g_SectionArray.Add(sec);
-  FrameElement& col = *FrameTable.GetByID(1);
+  Model().sections.Add(sec);
+  FrameElement& col = *FrameData().table.GetByID(1);
   col.section = 1, col.sectionKind = 0, col.material = 1;
-  g_ShellSettings = ShellSettings();
-  g_ShellSettings.type = 0;
+  ShellData().settings = ShellSettings();
+  ShellData().settings.type = 0;
   ASSERT_GT(AddShell(Id(0, 0, 2), Id(1, 0, 2), Id(1, 1, 2), Id(0, 1, 2)), 0);
-  g_ShellSettings.loadDef.kind = 1;
-  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = -5;
-  ShellTable.GetByID(1)->selected = 1;
+  ShellData().settings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) ShellData().settings.loadDef.values[k] = -5;
+  ShellData().table.GetByID(1)->selected = 1;
   ApplyShellLoad();
   VekDocument doc;
   doc.SetProjectPath((dir + "/BLK.PRJ").c_str(), false);

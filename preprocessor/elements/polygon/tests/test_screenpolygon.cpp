@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/modelstore.h"
+#include "model/modelstore.h"
+#include "model/vekstore.h"
 #include "depthdraw.h"
 #include "elements/polygon/screenpolygon.h"
 #include "gdi/CDib.h"
@@ -105,7 +106,7 @@ TEST(ScreenPolygon, FillPaintsWithTheDepthTest) {
   CDC dc(&dib);
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {10, 10, 0}};
   SetUpPlanView(60, nodes);
-  ASSERT_TRUE(g_DepthBuffer.Allocate());
+  ASSERT_TRUE(Depth().buffer.Allocate());
   const IntPoint sq[4] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
   ScreenPolygon p(4, sq);
   const double near[3] = {0, 0, 5}, far[3] = {0, 0, 1};
@@ -118,7 +119,7 @@ TEST(ScreenPolygon, FillPaintsWithTheDepthTest) {
   p.Fill(dc, {20, 20}, near, RGB(0, 0, 0));  // black frees the depth
   p.Fill(dc, {20, 20}, far, RGB(0, 0, 255));
   EXPECT_EQ(dib.GetPixel(20, 20), RGB(0, 0, 255));
-  g_DepthBuffer.Free();
+  Depth().buffer.Free();
 }
 
 TEST(PointList, EqualityPlaneTestAndFileForm) {
@@ -142,7 +143,7 @@ TEST(PointList, EqualityPlaneTestAndFileForm) {
   EXPECT_FALSE(b.IsOnWorkPlane());
   int X, Y;
   const double mid[3] = {2, 0, 0};
-  g_viewTransform.WorldToScreen(mid, X, Y, nullptr);
+  VekView().transform.WorldToScreen(mid, X, Y, nullptr);
   EXPECT_TRUE(a.HitTest(X, Y + 1));
   EXPECT_FALSE(a.HitTest(X, Y - 30));
 
@@ -165,20 +166,20 @@ TEST(PointList, EqualityPlaneTestAndFileForm) {
 
 TEST(PointList, MeshingBoundarySectionRoundTrip) {
   InstallScreenPolygons();
-  g_MeshBoundaryArray = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}};
+  Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}};
   PrjWriter w;
   ProjectSectionSlot(24).write(w);
   ASSERT_EQ(w.Size(), 4u + 4 + 72 + 4);
   std::vector<uint8_t> bytes = w.Data();
-  g_MeshBoundaryArray.clear();
+  Model().meshBoundaries.clear();
   PrjReader r(bytes.data(), bytes.size());
   ASSERT_EQ(ProjectSectionSlot(24).read(r, 685), 1);
   EXPECT_EQ(r.Remaining(), 0u);
-  ASSERT_EQ(g_MeshBoundaryArray.size(), 2u);
-  EXPECT_EQ(g_MeshBoundaryArray[0][2][1], 1.0);
+  ASSERT_EQ(Model().meshBoundaries.size(), 2u);
+  EXPECT_EQ(Model().meshBoundaries[0][2][1], 1.0);
   PrjReader cut(bytes.data(), bytes.size() - 8);
   EXPECT_EQ(ProjectSectionSlot(24).read(cut, 685), 0);
-  g_MeshBoundaryArray.clear();
+  Model().meshBoundaries.clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "elements/frame/frameelement.h"
+#include "elements/region/region.h"
 #include "vektest.h"
 
 class RegionTestBase : public VekStoreTest {
@@ -14,7 +15,27 @@ protected:
   // The numbers of all beam-columns in table order.
   static std::vector<int> AllFrames() {
     std::vector<int> v;
-    for (int i = 0; i < FrameTable.GetSize(); ++i) v.push_back(FrameTable.GetAt(i)->number);
+    for (int i = 0; i < FrameData().table.GetSize(); ++i) v.push_back(FrameData().table.GetAt(i)->number);
     return v;
+  }
+  // The 4 x 3 panel at z = 3 between four beams, its corners a, b, c, d counter-clockwise from
+  // the origin, built from the beams into r.
+  static bool BoxPanel(FloorRegion& r, int corner[4]) {
+    const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 3, 3), d = N(0, 3, 3);
+    Beam(a, b), Beam(b, c), Beam(c, d), Beam(d, a);
+    corner[0] = a, corner[1] = b, corner[2] = c, corner[3] = d;
+    const double pl[4] = {0, 0, 1, -3};
+    return r.BuildFromMembers(pl, AllFrames(), {});
+  }
+};
+
+// Region commands: the beam-column and region kinds installed, undo kept.
+class RegionCommandTest : public RegionTestBase {
+protected:
+  void SetUp() override {
+    InstallFrameKind();
+    InstallRegionKind();
+    VekStoreTest::SetUp();
+    Model().project.undoLimit = 1000;
   }
 };

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/prjio.h"
-#include "app/projectfile.h"
+#include "model/prjio.h"
+#include "model/projectfile.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
@@ -26,7 +27,7 @@ protected:
   static double SignedArea(const RegionOutline& o, const std::vector<int32_t>& cycle) {
     double s = 0;
     for (size_t i = 0; i < cycle.size(); ++i) {
-      const ModelNode *a = NodeTable.GetByID(cycle[i]), *b = NodeTable.GetByID(cycle[(i + 1) % cycle.size()]);
+      const ModelNode *a = Model().nodes.GetByID(cycle[i]), *b = Model().nodes.GetByID(cycle[(i + 1) % cycle.size()]);
       const PlanePoint p = o.ToPlane(a->x, a->y, a->z), q = o.ToPlane(b->x, b->y, b->z);
       s += p.u * q.v - q.u * p.v;
     }
@@ -116,11 +117,9 @@ TEST_F(RegionTest, RectangleSplitByOneBeamGivesTwoClockwisePanels) {
 TEST_F(RegionTest, PanelSearchCornerCases) {
   // No inner member: the outline is the one panel.
   {
-    const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 3, 3), d = N(0, 3, 3);
-    Beam(a, b), Beam(b, c), Beam(c, d), Beam(d, a);
     FloorRegion r;
-    const double pl[4] = {0, 0, 1, -3};
-    ASSERT_TRUE(r.BuildFromMembers(pl, AllFrames(), {}));
+    int corner[4];
+    ASSERT_TRUE(BoxPanel(r, corner));
     ASSERT_TRUE(r.FindSmallRegions());
     ASSERT_EQ(r.smallRegions.size(), 1u);
     EXPECT_EQ(r.smallRegions[0].nodes, r.outline.nodes);
@@ -176,18 +175,18 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
   r.massCentre[0] = 2, r.massCentre[1] = 1.5, r.massCentre[2] = 3;
   r.smallRegions[1].mode = 2;
   r.smallRegions[1].loads.Set(3, 5.5f);
-  RegionTable.push_back(r);
-  g_RegionLoadList.mode = 3;
-  g_RegionLoadList.loads.Set(2, 0);  // removes case 2
-  g_RegionLoadList.loads.Set(4, 1.25f);
+  RegionData().regions.push_back(r);
+  RegionData().loadList.mode = 3;
+  RegionData().loadList.loads.Set(2, 0);  // removes case 2
+  RegionData().loadList.loads.Set(4, 1.25f);
 
   const std::vector<uint8_t> image = BuildProjectImage();
   ClearModel();
   SetDefaultSettings();
-  ASSERT_TRUE(RegionTable.empty());
+  ASSERT_TRUE(RegionData().regions.empty());
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
-  ASSERT_EQ(RegionTable.size(), 1u);
-  const FloorRegion& g = RegionTable[0];
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  const FloorRegion& g = RegionData().regions[0];
   EXPECT_TRUE(g == r);
   EXPECT_EQ(g.kind, 1);
   EXPECT_EQ(g.masterNode, 7);
@@ -200,8 +199,8 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
   EXPECT_EQ(g.smallRegions[1].nodes, r.smallRegions[1].nodes);
   EXPECT_EQ(g.smallRegions[1].mode, 2);
   EXPECT_TRUE(g.smallRegions[1].loads == r.smallRegions[1].loads);
-  EXPECT_EQ(g_RegionLoadList.mode, 3);
-  EXPECT_EQ(g_RegionLoadList.loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 4.0f}, {4, 1.25f}}));
+  EXPECT_EQ(RegionData().loadList.mode, 3);
+  EXPECT_EQ(RegionData().loadList.loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 4.0f}, {4, 1.25f}}));
   EXPECT_EQ(BuildProjectImage(), image);
 
   // The version 600 form: two float64 loads in place of the list, no region number, an
@@ -230,13 +229,13 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
   PrjReader rd(old.data(), old.size());
   ASSERT_EQ(ReadRegionSection(rd, 600), 1);
   EXPECT_EQ(rd.Remaining(), 0u);
-  EXPECT_EQ(g_RegionLoadList.loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 3.0f}}));
-  ASSERT_EQ(RegionTable.size(), 1u);
-  EXPECT_EQ(RegionTable[0].number, 1);
-  EXPECT_EQ(RegionTable[0].storey, 2);
-  ASSERT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  EXPECT_EQ(RegionTable[0].smallRegions[0].number, 1);
-  EXPECT_EQ(RegionTable[0].smallRegions[0].loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 2.5f}}));
+  EXPECT_EQ(RegionData().loadList.loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 3.0f}}));
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].number, 1);
+  EXPECT_EQ(RegionData().regions[0].storey, 2);
+  ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].smallRegions[0].number, 1);
+  EXPECT_EQ(RegionData().regions[0].smallRegions[0].loads.items, (std::vector<std::pair<uint16_t, float>>{{1, 2.5f}}));
 
   // Truncated anywhere: refused, never a crash.
   for (size_t cut = 0; cut < old.size(); cut += 7) {
@@ -249,11 +248,10 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
 
 namespace {
 TEST_F(RegionTest, AddNodeIfInsideKeepsTheOutlineClosed) {
-  const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 3, 3), d = N(0, 3, 3);
-  Beam(a, b), Beam(b, c), Beam(c, d), Beam(d, a);
   FloorRegion r;
-  const double pl[4] = {0, 0, 1, -3};
-  ASSERT_TRUE(r.BuildFromMembers(pl, AllFrames(), {}));
+  int corner[4];
+  ASSERT_TRUE(BoxPanel(r, corner));
+  const int a = corner[0], b = corner[1];
   const std::vector<int32_t> before = r.outline.nodes;
   const int mid = N(2, 0, 3), inner = N(1, 1, 3), above = N(1, 1, 4);
   EXPECT_TRUE(r.AddNodeIfInside(inner));

@@ -3,7 +3,9 @@
 // written; the floor loads on the beams; the same files whatever the view.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <sstream>
 
@@ -13,6 +15,7 @@
 #include "elements/shell/shell.h"
 #include "exporttest.h"
 #include "jobresults.h"
+#include "model/vekstore.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ protected:
   }
   void TearDown() override {
     FloorHooks() = FloorExportHooks();
-    g_NodeInElevationPlane = [](const ModelNode&) { return true; };
+    Model().elevations.current.Clear();
     ExportTest::TearDown();
   }
   // Two storeys of 3 m over a 12 x 3 plan split at x = 6: columns fixed at the base, beams at
@@ -37,7 +40,7 @@ protected:
     for (int s = 0; s <= 2; ++s)
       for (double y : ys)
         for (double x : xs) N(x, y, 3.0 * s);
-    for (int n = 1; n <= 6; ++n) NodeTable.GetByID(n)->restraint = 63;
+    for (int n = 1; n <= 6; ++n) Model().nodes.GetByID(n)->restraint = 63;
     auto node = [](int s, int iy, int ix) { return s * 6 + iy * 3 + ix + 1; };
     for (int s = 1; s <= 2; ++s) {
       for (int n = 1; n <= 6; ++n) AddFrameElement(node(s - 1, 0, 0) + n - 1, node(s, 0, 0) + n - 1, false);
@@ -55,16 +58,16 @@ protected:
         if (sr.HasNode(node(s, 0, 0))) sr.loads.Set(2, 2);
       }
       r.number = static_cast<int16_t>(s);
-      RegionTable.push_back(r);
+      RegionData().regions.push_back(r);
     }
-    g_EigenOptions.computeModes = 1;
-    g_EigenOptions.method = 1;
-    g_EigenOptions.modeCount = 3;
-    g_EigenOptions.vectorCount = 6;
-    g_EigenOptions.massFactors.items.clear();
-    g_EigenOptions.massFactors.AddItem(1, 1.0f);
-    g_EigenOptions.massFactors.AddItem(2, 0.5f);
-    g_ProjectData.gravity = 10.0f;
+    Model().eigen.computeModes = 1;
+    Model().eigen.method = 1;
+    Model().eigen.modeCount = 3;
+    Model().eigen.vectorCount = 6;
+    Model().eigen.massFactors.items.clear();
+    Model().eigen.massFactors.AddItem(1, 1.0f);
+    Model().eigen.massFactors.AddItem(2, 0.5f);
+    Model().project.gravity = 10.0f;
   }
 };
 
@@ -83,16 +86,16 @@ TEST_F(RegionChain, RigidFloorsExportedAndRunByTheCore) {
   EXPECT_NE(mass.find("\n20 M=19.8 19.8 0 0 0 "), std::string::npos) << mass;
   // The mass centre: x = (6 x 90 + 3 x 36 ... ) / W: panels of 18 with w = 7 and 5 at x = 3, 9.
   const double xc = (7 * 18 * 3.0 + 5 * 18 * 9.0) / (12 * 18.0);
-  EXPECT_NEAR(RegionTable[0].massCentre[0], xc, 1e-12);
-  EXPECT_NEAR(RegionTable[0].massCentre[1], 1.5, 1e-12);
-  EXPECT_EQ(RegionTable[0].masterNode, 19);
+  EXPECT_NEAR(RegionData().regions[0].massCentre[0], xc, 1e-12);
+  EXPECT_NEAR(RegionData().regions[0].massCentre[1], 1.5, 1e-12);
+  EXPECT_EQ(RegionData().regions[0].masterNode, 19);
   // The beams carry the floor loads (mode 5: q A / P = 5 x 18 / 18 = 5 on every side), the
   // shared middle beam twice.
   const std::string frame = Segment(text, "FRAME");
   EXPECT_NE(frame.find("PZ=0 -5 -1 -5"), std::string::npos) << frame;
   EXPECT_NE(frame.find("PZ=0 -10 -1 -10"), std::string::npos) << frame;
   // The model keeps its restraints; the slaves keep their master link.
-  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_EQ(NodeTable.GetAt(p)->restraint, p < 6 ? 63 : 0);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->restraint, p < 6 ? 63 : 0);
 
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
@@ -103,7 +106,7 @@ TEST_F(RegionChain, MeshedRigidFloorExportedAndRunByTheCore) {
   // One storey: four columns, the 6 x 4 floor split by a beam, covered with shells; the floor
   // stays a rigid region, so the shell nodes inside are slaved to its master.
   InstallShellKind();
-  g_ShellSettings = ShellSettings();
+  ShellData().settings = ShellSettings();
   MakeStoreys(1, 3.0);
   MakeProperties();
   const double xs[3] = {0, 3, 6}, ys[2] = {0, 4};
@@ -111,7 +114,7 @@ TEST_F(RegionChain, MeshedRigidFloorExportedAndRunByTheCore) {
   for (int ix = 0; ix < 3; ++ix)
     for (int iy = 0; iy < 2; ++iy) {
       base[ix][iy] = N(xs[ix], ys[iy], 0);
-      NodeTable.GetByID(base[ix][iy])->restraint = 63;
+      Model().nodes.GetByID(base[ix][iy])->restraint = 63;
       top[ix][iy] = N(xs[ix], ys[iy], 3);
       AddFrameElement(base[ix][iy], top[ix][iy], false);
     }
@@ -126,13 +129,13 @@ TEST_F(RegionChain, MeshedRigidFloorExportedAndRunByTheCore) {
   for (SmallRegion& sr : r.smallRegions) sr.loads.Set(1, 5);
   r.number = 1;
   r.selected = 1;
-  RegionTable.push_back(r);
-  g_ShellSettings.meshSize = 1.0;
+  RegionData().regions.push_back(r);
+  ShellData().settings.meshSize = 1.0;
   ui().answers = {kIdYes, kIdYes};
   const int shells = GenerateShellsInSmallRegions();
   ASSERT_GT(shells, 0);
   double area = 0;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) area += ShellTable.GetAt(p)->GetArea();
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) area += ShellData().table.GetAt(p)->GetArea();
   EXPECT_NEAR(area, 24.0, 1e-9);
 
   ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
@@ -145,10 +148,10 @@ TEST_F(RegionChain, MeshedRigidFloorExportedAndRunByTheCore) {
   int a = 0, b = 0, slaves = 0, floorNodes = 0;
   std::string m;
   while (lines >> a >> b >> m) {
-    EXPECT_EQ(m, "M=" + std::to_string(RegionTable[0].masterNode)) << master;
+    EXPECT_EQ(m, "M=" + std::to_string(RegionData().regions[0].masterNode)) << master;
     slaves += b - a + 1;
   }
-  for (int p = 0; p < NodeTable.GetCount(); ++p) floorNodes += std::fabs(NodeTable.GetAt(p)->z - 3) < 1e-9;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) floorNodes += std::fabs(Model().nodes.GetAt(p)->z - 3) < 1e-9;
   EXPECT_EQ(slaves, floorNodes - 1) << master;
   const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
   ASSERT_TRUE(WIFEXITED(st));
@@ -159,10 +162,11 @@ TEST_F(RegionChain, SameFilesInPlanElevationAndThreeDViews) {
   Build();
   std::string first;
   for (int view : {1, 2, 3}) {
-    g_ViewSettings.viewMode = view;
-    g_ViewSettings.workPlaneZ = view == 1 ? 3.0 : 0.0;
+    Model().viewSettings.viewMode = view;
+    Model().viewSettings.workPlaneZ = view == 1 ? 3.0 : 0.0;
     // The elevation plane y = 0 holds only some nodes.
-    g_NodeInElevationPlane = [](const ModelNode& n) { return std::fabs(n.y) < 1e-9; };
+    const double y0[4] = {0, 1, 0, 0};
+    Model().elevations.current.Set(y0[0], y0[1], y0[2], y0[3]);
     ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
     const std::string text = ReadText(dir + "/FIXT");
     if (first.empty())

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "app/modeledit.h"
-#include "app/undo.h"
+#include "model/modeledit.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
 #include "elements/region/regionedit.h"
@@ -15,14 +16,8 @@
 
 namespace {
 
-class RegionDefine : public RegionTestBase {
+class RegionDefine : public RegionCommandTest {
 protected:
-  void SetUp() override {
-    InstallFrameKind();
-    InstallRegionKind();
-    VekStoreTest::SetUp();
-    g_ProjectData.undoLimit = 1000;
-  }
   // The floor 12 x 3 at z = 3 split by the beam B-E at x = 6; the bottom beam of the left panel
   // is split in two at M = (3, 0); a column top G = (3, 1.5) stands free in the left panel.
   void Floor() {
@@ -41,44 +36,44 @@ protected:
 
 TEST_F(RegionDefine, WindowAndPolygonFormRegionsOfWhatTheyEnclose) {
   Floor();
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
   // A window around everything: one region, two panels, the free column top among its nodes.
   ASSERT_EQ(DefineRegions(1, floor3, Box(-1, -1, 13, 4)), 1);
-  ASSERT_EQ(RegionTable.size(), 1u);
-  const FloorRegion& r = RegionTable[0];
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  const FloorRegion& r = RegionData().regions[0];
   EXPECT_EQ(r.kind, 1);
   EXPECT_EQ(r.smallRegions.size(), 2u);
   EXPECT_EQ(r.frames.size(), 8u);
   EXPECT_TRUE(r.HasNode(G));
   EXPECT_EQ(r.outline.nodes.size(), 7u);  // A M B C D E F
   EXPECT_TRUE(ui().modified);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  EXPECT_TRUE(RegionTable.empty());
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_TRUE(RegionData().regions.empty());
 
   // A polygon around the left half only: the right panel's nodes are not enclosed.
   const std::vector<PlanePoint> left = {{-1, -1}, {7, -1}, {7, 4}, {-1, 4}, {-2, 1.5}};
   ASSERT_EQ(DefineRegions(0, floor3, left), 1);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  EXPECT_EQ(RegionTable[0].outline.nodes.size(), 5u);  // A M B E F
-  RegionTable.clear();
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].outline.nodes.size(), 5u);  // A M B E F
+  RegionData().regions.clear();
 
   // A slot from the top cuts the top beam of the right panel between its enclosed ends: that
   // beam is not taken, the right panel falls apart, and the region is the left panel.
   const std::vector<PlanePoint> slot = {{-1, -1}, {13, -1}, {13, 4}, {9.5, 4}, {9.5, 2}, {8.5, 2}, {8.5, 4}, {-1, 4}};
   ASSERT_EQ(DefineRegions(1, floor3, slot), 1);
-  EXPECT_EQ(RegionTable[0].outline.nodes.size(), 5u);  // A M B E F
-  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), middle), 1);
-  EXPECT_FALSE(RegionTable[0].HasNode(D));
-  RegionTable.clear();
+  EXPECT_EQ(RegionData().regions[0].outline.nodes.size(), 5u);  // A M B E F
+  EXPECT_EQ(std::count(RegionData().regions[0].frames.begin(), RegionData().regions[0].frames.end(), middle), 1);
+  EXPECT_FALSE(RegionData().regions[0].HasNode(D));
+  RegionData().regions.clear();
 
   // A beam pinned at one end bounds no region unless the option allows it.
-  FrameTable.GetByID(middle)->releases[0] = FrameTable.GetByID(middle)->releases[3] = 100;
+  FrameData().table.GetByID(middle)->releases[0] = FrameData().table.GetByID(middle)->releases[3] = 100;
   ASSERT_EQ(DefineRegions(1, floor3, Box(-1, -1, 13, 4)), 1);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  RegionTable.clear();
-  g_ProjectData.hingedBeamsBoundRegions = 1;
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  RegionData().regions.clear();
+  Model().project.hingedBeamsBoundRegions = 1;
   ASSERT_EQ(DefineRegions(1, floor3, Box(-1, -1, 13, 4)), 1);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
 }
 
 TEST_F(RegionDefine, RefusalsOnPlanesAndTooFewPoints) {
@@ -90,7 +85,7 @@ TEST_F(RegionDefine, RefusalsOnPlanesAndTooFewPoints) {
   EXPECT_EQ(DefineRegions(1, wall, Box(-1, -1, 13, 4)), 0);
   EXPECT_EQ(ui().LastMessage(), CString("最好不要在垂直于水平面的立面下定义导载区域, 是否继续!"));
   EXPECT_EQ(DefineRegions(1, floor3, {{0, 0}, {1, 1}}), 0);
-  EXPECT_TRUE(RegionTable.empty());
+  EXPECT_TRUE(RegionData().regions.empty());
 }
 
 TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
@@ -99,25 +94,25 @@ TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
   const double inLeft[3] = {2, 1, 3}, onBeam[3] = {6, 1, 3}, above[3] = {2, 1, 6};
   int region = 0, position = -1;
   ASSERT_TRUE(FindSmallRegionAt(inLeft, region, position));
-  EXPECT_EQ(region, RegionTable[0].number);
-  EXPECT_TRUE(RegionTable[0].smallRegions[static_cast<size_t>(position)].HasNode(A));
+  EXPECT_EQ(region, RegionData().regions[0].number);
+  EXPECT_TRUE(RegionData().regions[0].smallRegions[static_cast<size_t>(position)].HasNode(A));
   EXPECT_FALSE(FindSmallRegionAt(onBeam, region, position));
   EXPECT_FALSE(FindSmallRegionAt(above, region, position));
 
   // Select, toggle off, select again, delete; undo brings the panel back.
   EXPECT_TRUE(SelectSmallRegionAt(inLeft, false));
   EXPECT_TRUE(SelectSmallRegionAt(inLeft, true));
-  EXPECT_EQ(RegionTable[0].smallRegions[static_cast<size_t>(position)].selected, 0);
+  EXPECT_EQ(RegionData().regions[0].smallRegions[static_cast<size_t>(position)].selected, 0);
   EXPECT_TRUE(SelectSmallRegionAt(inLeft, false));
-  const SmallRegion left = RegionTable[0].smallRegions[static_cast<size_t>(position)];
-  g_UndoBuffer.Clear();
-  g_UndoBuffer.BeginGroup();
+  const SmallRegion left = RegionData().regions[0].smallRegions[static_cast<size_t>(position)];
+  Model().undo.Clear();
+  Model().undo.BeginGroup();
   ASSERT_TRUE(DeleteSelectedSmallRegions());
-  g_UndoBuffer.EndGroup();
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  ASSERT_EQ(RegionTable[0].smallRegions.size(), 2u);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  Model().undo.EndGroup();
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
+  ASSERT_TRUE(Model().undo.RedoGroup());
 
   // Picking the four corners adds the panel back with M, the member end on its bottom side, in
   // place; picking them again finds it there.
@@ -125,15 +120,15 @@ TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
   const int number = AddSmallRegionFromPicks(corners);
   ASSERT_GT(number, 0);
   const SmallRegion* added = nullptr;
-  for (const SmallRegion& s : RegionTable[0].smallRegions)
+  for (const SmallRegion& s : RegionData().regions[0].smallRegions)
     if (s.number == number) added = &s;
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->nodes, (std::vector<int32_t>{A, M, B, E, F}));
   EXPECT_TRUE(added->SameNodes(left));
   EXPECT_EQ(AddSmallRegionFromPicks(corners), 0);
   EXPECT_EQ(ui().LastMessage(), CString("小区域已存在!"));
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the second add made nothing: this undoes the first
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
+  ASSERT_TRUE(Model().undo.UndoGroup());  // the second add made nothing: this undoes the first
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
 
   // A pick off the nodes, picks outside every region, a side without a member.
   EXPECT_EQ(AddSmallRegionFromPicks({{0, 0, 3}, {5, 0.5, 3}, {0, 3, 3}}), 0);
@@ -153,19 +148,19 @@ TEST_F(RegionDefine, DeleteSelectionTakesSelectedRegionsAndSmallRegions) {
   ASSERT_EQ(DefineRegions(0, floor3, Box(-1, -1, 13, 4)), 1);
   const double inLeft[3] = {2, 1, 3};
   ASSERT_TRUE(SelectSmallRegionAt(inLeft, false));
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
   DeleteSelection();
-  ASSERT_EQ(RegionTable.size(), 1u);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  EXPECT_EQ(FrameTable.GetCount(), 8);  // the members stay
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
-  RegionTable[0].selected = 1;
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  EXPECT_EQ(FrameData().table.GetCount(), 8);  // the members stay
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
+  RegionData().regions[0].selected = 1;
   DeleteSelection();
-  EXPECT_TRUE(RegionTable.empty());
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  ASSERT_EQ(RegionTable.size(), 1u);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  EXPECT_TRUE(RegionData().regions.empty());
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // and the data check.
 #include <gtest/gtest.h>
 
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/undo.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
@@ -13,18 +14,13 @@
 #include "elements/region/region.h"
 #include "elements/region/regionedit.h"
 #include "elements/region/regionexport.h"
+#include "regiontest.h"
 #include "vektest.h"
 
 namespace {
 
-class RegionEdit : public VekStoreTest {
+class RegionEdit : public RegionCommandTest {
 protected:
-  void SetUp() override {
-    InstallFrameKind();
-    InstallRegionKind();
-    VekStoreTest::SetUp();
-    g_ProjectData.undoLimit = 1000;
-  }
   static std::vector<int> Beams(const std::vector<std::pair<int, int>>& ends) {
     std::vector<int> v;
     for (auto [a, b] : ends) v.push_back(AddFrameElement(a, b, false));
@@ -47,9 +43,9 @@ protected:
     return static_cast<size_t>(std::count(ui().messages.begin(), ui().messages.end(), CString(text)));
   }
   static void Group(void (*fn)()) {
-    g_UndoBuffer.BeginGroup();
+    Model().undo.BeginGroup();
     fn();
-    g_UndoBuffer.EndGroup();
+    Model().undo.EndGroup();
   }
 };
 
@@ -57,41 +53,41 @@ TEST_F(RegionEdit, AddConvertDeleteUndoRedoGiveBackTheProjectBytes) {
   FloorRegion r = TwoPanels(3);
   for (SmallRegion& s : r.smallRegions) s.loads.Set(1, 5);
   const std::vector<uint8_t> empty = Image();
-  g_UndoBuffer.Clear();
-  g_UndoBuffer.BeginGroup();
+  Model().undo.Clear();
+  Model().undo.BeginGroup();
   ASSERT_TRUE(AddRegion(r));
-  g_UndoBuffer.EndGroup();
-  EXPECT_EQ(RegionTable.size(), 1u);
-  EXPECT_EQ(RegionTable[0].number, 1);
+  Model().undo.EndGroup();
+  EXPECT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].number, 1);
   const std::vector<uint8_t> added = Image();
   EXPECT_NE(added, empty);
 
-  RegionTable[0].selected = 1;
+  RegionData().regions[0].selected = 1;
   ConvertSelectedRegions();
-  EXPECT_EQ(RegionTable[0].kind, 1);
+  EXPECT_EQ(RegionData().regions[0].kind, 1);
   const std::vector<uint8_t> converted = Image();
-  RegionTable[0].selected = 1;
+  RegionData().regions[0].selected = 1;
   ConvertSelectedRegions();  // twice gives back the rigid region; each is one step
   EXPECT_EQ(Image(), added);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), converted);
 
-  RegionTable[0].selected = 1;
+  RegionData().regions[0].selected = 1;
   Group([] { EXPECT_TRUE(DeleteSelectedRegions()); });
-  EXPECT_TRUE(RegionTable.empty());
+  EXPECT_TRUE(RegionData().regions.empty());
   const std::vector<uint8_t> deleted = Image();
 
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // delete
+  ASSERT_TRUE(Model().undo.UndoGroup());  // delete
   EXPECT_EQ(Image(), converted);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // first conversion
+  ASSERT_TRUE(Model().undo.UndoGroup());  // first conversion
   EXPECT_EQ(Image(), added);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // add
+  ASSERT_TRUE(Model().undo.UndoGroup());  // add
   EXPECT_EQ(Image(), empty);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), added);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), converted);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), deleted);
 }
 
@@ -109,12 +105,12 @@ TEST_F(RegionEdit, RebuildQuestionOverlapAndVerticalConversion) {
   EXPECT_EQ(ui().LastMessage(), CString("外围区域已存在，是否要重建此区域？重建过程中会自动保留原有小区域荷载。"));
   ui().answers.push_back(kIdYes);
   EXPECT_TRUE(AddRegion(again));
-  ASSERT_EQ(RegionTable.size(), 1u);
-  EXPECT_EQ(RegionTable[0].smallRegions[0].mode, 4);
-  EXPECT_EQ(RegionTable[0].smallRegions[0].loads, r.smallRegions[0].loads);
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].smallRegions[0].mode, 4);
+  EXPECT_EQ(RegionData().regions[0].smallRegions[0].loads, r.smallRegions[0].loads);
 
   // A rigid region over part of it is refused; a load-guide one is taken.
-  const int a = RegionTable[0].nodes[0];
+  const int a = RegionData().regions[0].nodes[0];
   (void)a;
   const int P = N(3, -2, 3), Q = N(9, -2, 3), S = N(9, 1.5, 3), T = N(3, 1.5, 3);
   std::vector<int> b = Beams({{P, Q}, {Q, S}, {S, T}, {T, P}});
@@ -126,7 +122,7 @@ TEST_F(RegionEdit, RebuildQuestionOverlapAndVerticalConversion) {
   EXPECT_EQ(ui().LastMessage(), CString("外围区域与原有的刚性区域交叉，不能形成刚性区域！"));
   over.kind = 1;
   EXPECT_TRUE(AddRegion(over));
-  EXPECT_EQ(RegionTable.back().number, 2);
+  EXPECT_EQ(RegionData().regions.back().number, 2);
 
   // A vertical load-guide region stays load-guide.
   ClearModel();
@@ -138,9 +134,9 @@ TEST_F(RegionEdit, RebuildQuestionOverlapAndVerticalConversion) {
   ASSERT_TRUE(wallFace.BuildFromMembers(vplane, vb, {}));
   ASSERT_TRUE(wallFace.FindSmallRegions());
   ASSERT_TRUE(AddRegion(wallFace));
-  RegionTable[0].selected = 1;
+  RegionData().regions[0].selected = 1;
   ConvertSelectedRegions();
-  EXPECT_EQ(RegionTable[0].kind, 1);
+  EXPECT_EQ(RegionData().regions[0].kind, 1);
   EXPECT_EQ(ui().LastMessage(), CString("不能把非水平的导载区域转换成刚性区域!"));
 }
 
@@ -151,17 +147,17 @@ TEST_F(RegionEdit, RenumberingAndDeletionReachTheRegionLists) {
   std::vector<int> beams;
   FloorRegion r = TwoPanels(3, &beams);
   r.number = 1;
-  RegionTable = {r};
-  FrameTable.GetByID(gone)->selected = 1;
-  DeleteSelectedFrames();
-  NodeTable.GetByID(spare)->shown = 0;
-  NodeTable.GetByID(spare2)->shown = 0;
+  RegionData().regions = {r};
+  FrameData().table.GetByID(gone)->selected = 1;
+  Frames::DeleteSelected();
+  Model().nodes.GetByID(spare)->shown = 0;
+  Model().nodes.GetByID(spare2)->shown = 0;
   DeleteMarkedNodes();
   ASSERT_EQ(RenumberModel(), 1);
-  const FloorRegion& k = RegionTable[0];
+  const FloorRegion& k = RegionData().regions[0];
   // Every listed member and node exists and panels still find their members.
-  for (int f : k.frames) EXPECT_TRUE(FrameTable.IsValidID(f)) << f;
-  for (int n : k.nodes) EXPECT_TRUE(NodeTable.IsValidID(n)) << n;
+  for (int f : k.frames) EXPECT_TRUE(FrameData().table.IsValidID(f)) << f;
+  for (int n : k.nodes) EXPECT_TRUE(Model().nodes.IsValidID(n)) << n;
   for (const SmallRegion& s : k.smallRegions)
     for (size_t i = 0; i < s.nodes.size(); ++i) {
       int number, type;
@@ -170,9 +166,9 @@ TEST_F(RegionEdit, RenumberingAndDeletionReachTheRegionLists) {
   EXPECT_EQ(*std::max_element(k.frames.begin(), k.frames.end()), 7);
   // A deleted beam leaves the list.
   const int middle = k.frames.back();
-  FrameTable.GetByID(middle)->selected = 1;
-  DeleteSelectedFrames();
-  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), middle), 0);
+  FrameData().table.GetByID(middle)->selected = 1;
+  Frames::DeleteSelected();
+  EXPECT_EQ(std::count(RegionData().regions[0].frames.begin(), RegionData().regions[0].frames.end(), middle), 0);
 }
 
 TEST_F(RegionEdit, DataCheck) {
@@ -187,18 +183,18 @@ TEST_F(RegionEdit, DataCheck) {
   r.AddSmallRegion(L);
   FloorRegion empty;
   empty.number = 2;
-  RegionTable = {r, empty};
+  RegionData().regions = {r, empty};
   EXPECT_EQ(CheckRegions(), 1);
-  ASSERT_EQ(RegionTable.size(), 1u) << "the empty region is removed";
-  EXPECT_EQ(RegionTable[0].smallRegions[0].mode, 1) << "a rectangle keeps mode 1";
-  EXPECT_EQ(RegionTable[0].smallRegions.back().mode, 5);
+  ASSERT_EQ(RegionData().regions.size(), 1u) << "the empty region is removed";
+  EXPECT_EQ(RegionData().regions[0].smallRegions[0].mode, 1) << "a rectangle keeps mode 1";
+  EXPECT_EQ(RegionData().regions[0].smallRegions.back().mode, 5);
   EXPECT_EQ(ui().LastMessage(), CString("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！"));
   // No loads at all: the storey is reported.
-  for (SmallRegion& s : RegionTable[0].smallRegions) s.loads.items.clear();
+  for (SmallRegion& s : RegionData().regions[0].smallRegions) s.loads.items.clear();
   ui().Clear();
   CheckRegions();
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0], CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(RegionTable[0].storey)).c_str()));
+  EXPECT_EQ(ui().messages[0], CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(RegionData().regions[0].storey)).c_str()));
 }
 
 }  // namespace
@@ -227,15 +223,15 @@ TEST_F(RegionEdit, SplitAndJoinOfABoundaryBeamKeepOutlineAndPanels) {
   FloorRegion r = TwoPanels(3, &b);
   for (SmallRegion& s : r.smallRegions) s.loads.Set(1, 5);
   ASSERT_TRUE(AddRegion(r));
-  const int A = FrameTable.GetByID(b[0])->nodeI, B = FrameTable.GetByID(b[0])->nodeJ;
+  const int A = FrameData().table.GetByID(b[0])->nodeI, B = FrameData().table.GetByID(b[0])->nodeJ;
   const int M = N(3, 0, 3);
   const std::vector<uint8_t> before = Image();
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
 
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   SplitFrameAtNode(b[0], M);
-  g_UndoBuffer.EndGroup();
-  const FloorRegion& k = RegionTable[0];
+  Model().undo.EndGroup();
+  const FloorRegion& k = RegionData().regions[0];
   ASSERT_EQ(k.outline.nodes.size(), 7u);
   EXPECT_EQ(k.outline.FindEdgeOf(M, false), 0) << "M is an outline corner now, not inside an edge";
   EXPECT_TRUE(k.outline.HasNode(M));
@@ -252,22 +248,22 @@ TEST_F(RegionEdit, SplitAndJoinOfABoundaryBeamKeepOutlineAndPanels) {
   EXPECT_EQ(CountMessage(kPanelsDeleted), 0u);
   const std::vector<uint8_t> split = Image();
 
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), split);
 
   // Joining the halves back lists one beam again; panels keep M as a corner on a straight side.
-  const int second = FrameTable.LastID();
-  FrameTable.GetByID(b[0])->selected = 1;
-  FrameTable.GetByID(second)->selected = 1;
+  const int second = FrameData().table.LastID();
+  FrameData().table.GetByID(b[0])->selected = 1;
+  FrameData().table.GetByID(second)->selected = 1;
   MergeSelectedFrames();
-  EXPECT_EQ(RegionTable[0].frames.size(), 7u);
-  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), second), 0);
-  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), b[0]), 1);
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
+  EXPECT_EQ(RegionData().regions[0].frames.size(), 7u);
+  EXPECT_EQ(std::count(RegionData().regions[0].frames.begin(), RegionData().regions[0].frames.end(), second), 0);
+  EXPECT_EQ(std::count(RegionData().regions[0].frames.begin(), RegionData().regions[0].frames.end(), b[0]), 1);
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
   EXPECT_EQ(CountMessage(kPanelsDeleted), 0u);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), split);
 }
 
@@ -276,29 +272,29 @@ TEST_F(RegionEdit, DeletedBeamsTakeTheirPanelsWithOneMessage) {
   FloorRegion r = TwoPanels(3, &b);
   ASSERT_TRUE(AddRegion(r));
   const std::vector<uint8_t> before = Image();
-  g_UndoBuffer.Clear();
+  Model().undo.Clear();
 
   // The bottom-left boundary beam bounds the left panel only.
-  FrameTable.GetByID(b[0])->selected = 1;
-  Group([] { DeleteSelectedFrames(); });
-  ASSERT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  EXPECT_FALSE(RegionTable[0].smallRegions[0].HasNode(FrameTable.GetByID(b[5])->nodeI) &&
-               RegionTable[0].smallRegions[0].HasNode(FrameTable.GetByID(b[5])->nodeJ));
-  EXPECT_EQ(std::count(RegionTable[0].frames.begin(), RegionTable[0].frames.end(), b[0]), 0);
+  FrameData().table.GetByID(b[0])->selected = 1;
+  Group([] { Frames::DeleteSelected(); });
+  ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  EXPECT_FALSE(RegionData().regions[0].smallRegions[0].HasNode(FrameData().table.GetByID(b[5])->nodeI) &&
+               RegionData().regions[0].smallRegions[0].HasNode(FrameData().table.GetByID(b[5])->nodeJ));
+  EXPECT_EQ(std::count(RegionData().regions[0].frames.begin(), RegionData().regions[0].frames.end(), b[0]), 0);
   EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
 
   // The middle beam bounds both panels: both go, the message once.
   ui().Clear();
-  FrameTable.GetByID(b[6])->selected = 1;
-  Group([] { DeleteSelectedFrames(); });
-  EXPECT_TRUE(RegionTable[0].smallRegions.empty());
+  FrameData().table.GetByID(b[6])->selected = 1;
+  Group([] { Frames::DeleteSelected(); });
+  EXPECT_TRUE(RegionData().regions[0].smallRegions.empty());
   EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
   const std::vector<uint8_t> deleted = Image();
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(Image(), before);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), deleted);
 }
 
@@ -306,21 +302,21 @@ TEST_F(RegionEdit, NewBeamsInsideJoinTheRegion) {
   std::vector<int> b;
   FloorRegion r = TwoPanels(3, &b);
   ASSERT_TRUE(AddRegion(r));
-  const FloorRegion before = RegionTable[0];
-  g_UndoBuffer.Clear();
+  const FloorRegion before = RegionData().regions[0];
+  Model().undo.Clear();
 
   // A beam between two new nodes inside the right panel: listed, nodes listed, panels kept.
   const int G = N(8, 1, 3), H = N(10, 2, 3);
   // New nodes inside the floor are listed as they are made.
-  EXPECT_TRUE(RegionTable[0].HasNode(G) && RegionTable[0].HasNode(H));
+  EXPECT_TRUE(RegionData().regions[0].HasNode(G) && RegionData().regions[0].HasNode(H));
   std::vector<int32_t> withNodes = before.nodes;
   withNodes.push_back(G);
   withNodes.push_back(H);
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   const int inner = AddFrameElement(G, H, false);
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   ASSERT_GT(inner, 0);
-  const FloorRegion& k = RegionTable[0];
+  const FloorRegion& k = RegionData().regions[0];
   EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), inner), 1);
   EXPECT_TRUE(k.HasNode(G) && k.HasNode(H));
   EXPECT_EQ(k.smallRegions.size(), 2u);
@@ -333,22 +329,22 @@ TEST_F(RegionEdit, NewBeamsInsideJoinTheRegion) {
   EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), out2), 0);
 
   // A diagonal across the right panel (corners B and D) cuts it: the panel goes, message once.
-  const int Bn = FrameTable.GetByID(b[1])->nodeI, Dn = FrameTable.GetByID(b[2])->nodeJ;
-  g_UndoBuffer.BeginGroup();
+  const int Bn = FrameData().table.GetByID(b[1])->nodeI, Dn = FrameData().table.GetByID(b[2])->nodeJ;
+  Model().undo.BeginGroup();
   const int diagonal = AddFrameElement(Bn, Dn, false);
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   ASSERT_GT(diagonal, 0);
   EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), diagonal), 1);
   ASSERT_EQ(k.smallRegions.size(), 1u);
   EXPECT_EQ(CountMessage(kPanelsDeleted), 1u);
 
   const std::vector<uint8_t> cut = Image();
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the diagonal
-  EXPECT_EQ(RegionTable[0].smallRegions.size(), 2u);
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());  // the inner beam
-  EXPECT_EQ(RegionTable[0].frames, before.frames);
-  EXPECT_EQ(RegionTable[0].nodes, withNodes);  // the nodes were made outside the undone group
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());  // the diagonal
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
+  ASSERT_TRUE(Model().undo.UndoGroup());  // the inner beam
+  EXPECT_EQ(RegionData().regions[0].frames, before.frames);
+  EXPECT_EQ(RegionData().regions[0].nodes, withNodes);  // the nodes were made outside the undone group
+  ASSERT_TRUE(Model().undo.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(Image(), cut);
 }

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameexport.h"
 #include "elements/frame/framegen.h"
@@ -30,24 +31,24 @@ protected:
     VekStoreTest::SetUp();
   }
   void TearDown() override {
-    g_FrameExport.Clear();
+    FrameExportData().Clear();
     WallExportCaseLoads().clear();
-    ExportWallLoads.clear();
+    WallData().exportLoads.clear();
     VekStoreTest::TearDown();
   }
   static std::vector<int> AllWalls() {
     std::vector<int> v;
-    for (int i = 0; i < WallTable.GetSize(); ++i) v.push_back(WallTable.GetAt(i)->number);
+    for (int i = 0; i < WallData().table.GetSize(); ++i) v.push_back(WallData().table.GetAt(i)->number);
     return v;
   }
   // Empty export tables for L load cases, as the kinds' preparation leaves them.
   static void PrepareTables(int L) {
-    g_FrameExport.Clear();
-    g_FrameExport.caseLoads.assign(static_cast<size_t>(L),
-                                   std::vector<int32_t>(static_cast<size_t>(FrameTable.GetCount() ? FrameTable.LastID() : 0), 0));
+    FrameExportData().Clear();
+    FrameExportData().caseLoads.assign(static_cast<size_t>(L),
+                                   std::vector<int32_t>(static_cast<size_t>(FrameData().table.GetCount() ? FrameData().table.LastID() : 0), 0));
     WallExportCaseLoads().assign(static_cast<size_t>(L),
-                                 std::vector<int>(static_cast<size_t>(WallTable.GetCount() ? WallTable.LastID() : 0), 0));
-    ExportWallLoads.clear();
+                                 std::vector<int>(static_cast<size_t>(WallData().table.GetCount() ? WallData().table.LastID() : 0), 0));
+    WallData().exportLoads.clear();
   }
   static FloorRegion Floor(double z, const std::vector<int>& frames, const std::vector<int>& walls = {}) {
     FloorRegion r;
@@ -71,17 +72,17 @@ protected:
   // (fraction of the length, value) pairs.
   static std::vector<std::pair<double, double>> Received(int frame, int loadCase = 1) {
     std::vector<std::pair<double, double>> out;
-    const int ref = g_FrameExport.caseLoads[static_cast<size_t>(loadCase - 1)][static_cast<size_t>(frame - 1)];
+    const int ref = FrameExportData().caseLoads[static_cast<size_t>(loadCase - 1)][static_cast<size_t>(frame - 1)];
     if (ref == 0) return out;
-    const FrameElement& e = *FrameTable.GetByID(frame);
-    const FrameLoadPoints& p = g_FrameExport.loads[FrameExportGroupOf(e)][static_cast<size_t>(ref - 1)].distributed[2];
+    const FrameElement& e = *FrameData().table.GetByID(frame);
+    const FrameLoadPoints& p = FrameExportData().loads[FrameExportGroupOf(e)][static_cast<size_t>(ref - 1)].distributed[2];
     for (int i = 0; i < p.Count(); ++i) out.push_back({std::fabs(p.positions[static_cast<size_t>(i)]), p.values[static_cast<size_t>(i)]});
     return out;
   }
   // Resultant of a received polyline (trapezoid rule over the element length).
   static double Total(int frame, int loadCase = 1) {
     const auto pts = Received(frame, loadCase);
-    const double L = FrameTable.GetByID(frame)->Length();
+    const double L = FrameData().table.GetByID(frame)->Length();
     double s = 0;
     for (size_t i = 0; i + 1 < pts.size(); ++i) s += (pts[i + 1].first - pts[i].first) * L * (pts[i].second + pts[i + 1].second) / 2;
     return s;
@@ -147,7 +148,7 @@ TEST_F(RegionExport, WallsInModeThreeGetTheMeanOnS3AndS4) {
   auto s3 = [&](int w) {
     const int ref = WallExportCaseLoads()[0][static_cast<size_t>(w - 1)];
     EXPECT_GT(ref, 0);
-    const WallLoad& l = ExportWallLoads.at(static_cast<size_t>(ref - 1));
+    const WallLoad& l = WallData().exportLoads.at(static_cast<size_t>(ref - 1));
     EXPECT_DOUBLE_EQ(l.S[2], l.S[3]);
     return l.S[2];
   };
@@ -155,7 +156,7 @@ TEST_F(RegionExport, WallsInModeThreeGetTheMeanOnS3AndS4) {
   EXPECT_NEAR(s3(w3), 5.625, 1e-9);
   EXPECT_NEAR(s3(w2), 3.75, 1e-9);
   EXPECT_NEAR(s3(w4), 3.75, 1e-9);
-  EXPECT_EQ(ExportWallLoads.size(), 2u) << "equal rows are shared";
+  EXPECT_EQ(WallData().exportLoads.size(), 2u) << "equal rows are shared";
   // Modes 1, 2, 4, 5 on walls: uniform on S3/S4, totals equal load x area.
   for (int mode : {1, 2, 4, 5}) {
     PrepareTables(1);
@@ -163,7 +164,7 @@ TEST_F(RegionExport, WallsInModeThreeGetTheMeanOnS3AndS4) {
     double total = 0;
     for (int w : {w1, w2, w3, w4}) {
       const int ref = WallExportCaseLoads()[0][static_cast<size_t>(w - 1)];
-      if (ref) total += ExportWallLoads[static_cast<size_t>(ref - 1)].S[2] * (w == w1 || w == w3 ? 6 : 3);
+      if (ref) total += WallData().exportLoads[static_cast<size_t>(ref - 1)].S[2] * (w == w1 || w == w3 ? 6 : 3);
     }
     EXPECT_NEAR(total, 90, 1e-9) << "mode " << mode;
   }
@@ -280,25 +281,25 @@ TEST_F(RegionMasses, MassCentreAndMasters) {
 
   // Without a node at the centre: new masters after the last node, in region order. With a
   // node at (4, 2, 3) that node is the master.
-  RegionTable.clear();
-  RegionTable.push_back(r);
-  RegionTable.back().number = 1;
+  RegionData().regions.clear();
+  RegionData().regions.push_back(r);
+  RegionData().regions.back().number = 1;
   FloorRegion up = r;
   up.number = 2;
   up.storey = 1;
-  RegionTable.push_back(up);
-  const int n0 = NodeTable.GetCount();
+  RegionData().regions.push_back(up);
+  const int n0 = Model().nodes.GetCount();
   EXPECT_EQ(ComputeMassCentres(n0), 2);
-  EXPECT_EQ(RegionTable[0].masterNode, n0 + 1);
-  EXPECT_EQ(RegionTable[1].masterNode, n0 + 2);
+  EXPECT_EQ(RegionData().regions[0].masterNode, n0 + 1);
+  EXPECT_EQ(RegionData().regions[1].masterNode, n0 + 2);
   const int centre = N(4, 2, 3);  // both copies share it
-  EXPECT_EQ(ComputeMassCentres(NodeTable.GetCount()), 0);
-  EXPECT_EQ(RegionTable[0].masterNode, centre);
-  EXPECT_EQ(RegionTable[1].masterNode, centre);
+  EXPECT_EQ(ComputeMassCentres(Model().nodes.GetCount()), 0);
+  EXPECT_EQ(RegionData().regions[0].masterNode, centre);
+  EXPECT_EQ(RegionData().regions[1].masterNode, centre);
   // A load-guide region gets no master.
-  RegionTable[0].kind = RegionTable[1].kind = 1;
-  EXPECT_EQ(ComputeMassCentres(NodeTable.GetCount()), 0);
-  EXPECT_EQ(RegionTable[0].masterNode, 0);
+  RegionData().regions[0].kind = RegionData().regions[1].kind = 1;
+  EXPECT_EQ(ComputeMassCentres(Model().nodes.GetCount()), 0);
+  EXPECT_EQ(RegionData().regions[0].masterNode, 0);
 }
 
 TEST_F(RegionMasses, SlavingAndMasses) {
@@ -309,40 +310,40 @@ TEST_F(RegionMasses, SlavingAndMasses) {
   Panel(r, A).loads.Set(1, 4.9f);
   Panel(r, A).loads.Set(2, 9.8f);
   Panel(r, C).loads.Set(1, 9.8f);
-  g_EigenOptions.massFactors.items.clear();
-  g_EigenOptions.massFactors.AddItem(1, 1.0f);
-  g_EigenOptions.massFactors.AddItem(2, 0.5f);
-  g_ProjectData.gravity = 9.8f;
+  Model().eigen.massFactors.items.clear();
+  Model().eigen.massFactors.AddItem(1, 1.0f);
+  Model().eigen.massFactors.AddItem(2, 0.5f);
+  Model().project.gravity = 9.8f;
   r.number = 1;
-  RegionTable = {r};
+  RegionData().regions = {r};
   // The second panel is gone: its own nodes and the node inside it stay free.
-  RegionTable[0].smallRegions.erase(RegionTable[0].smallRegions.begin() + (&Panel(RegionTable[0], C) - RegionTable[0].smallRegions.data()));
+  RegionData().regions[0].smallRegions.erase(RegionData().regions[0].smallRegions.begin() + (&Panel(RegionData().regions[0], C) - RegionData().regions[0].smallRegions.data()));
 
   ExportContext ctx;
-  ctx.nodes = NodeTable.GetCount();
+  ctx.nodes = Model().nodes.GetCount();
   SetRegionExportHooks();
   ctx.masters = FloorHooks().createMasters(ctx);
   ASSERT_EQ(ctx.masters, 1);
   const int master = ctx.nodes + 1;
-  EXPECT_EQ(RegionTable[0].masterNode, master);
+  EXPECT_EQ(RegionData().regions[0].masterNode, master);
   ASSERT_EQ(ctx.masterPoints.size(), 1u);
   EXPECT_NEAR(ctx.masterPoints[0][0], 2, 1e-12);
   EXPECT_NEAR(ctx.masterPoints[0][2], 3, 1e-12);
-  EXPECT_EQ(ctx.masterLevels[0], RegionTable[0].storey);
+  EXPECT_EQ(ctx.masterLevels[0], RegionData().regions[0].storey);
   FloorHooks().tieSlaves(ctx);
   for (int n : {A, B, E, F, inner}) {
-    EXPECT_EQ(NodeTable.GetByID(n)->master, master) << n;
-    EXPECT_EQ(NodeTable.GetByID(n)->restraint, 1 | 2 | 32) << n;
+    EXPECT_EQ(Model().nodes.GetByID(n)->master, master) << n;
+    EXPECT_EQ(Model().nodes.GetByID(n)->restraint, 1 | 2 | 32) << n;
   }
   for (int n : {C, D, other, outside}) {
-    EXPECT_EQ(NodeTable.GetByID(n)->master, 0) << n;
-    EXPECT_EQ(NodeTable.GetByID(n)->restraint, 0) << n;
+    EXPECT_EQ(Model().nodes.GetByID(n)->master, 0) << n;
+    EXPECT_EQ(Model().nodes.GetByID(n)->restraint, 0) << n;
   }
 
   ctx.massAcc.assign(static_cast<size_t>(ctx.N()), {0, 0, 0, 0});
   FloorHooks().addMasses(ctx);
   // Panel A..: area 16, w = 4.9 + 0.5 x 9.8 = 9.8 per area, mass 16; a quarter to each corner.
-  EXPECT_NEAR(RegionTable[0].totalMass, 16, 1e-5);
+  EXPECT_NEAR(RegionData().regions[0].totalMass, 16, 1e-5);
   for (int n : {A, B, E, F}) {
     const auto& a = ctx.massAcc[static_cast<size_t>(n - 1)];
     EXPECT_NEAR(a[2], 4, 1e-5);
@@ -355,11 +356,11 @@ TEST_F(RegionMasses, SlavingAndMasses) {
   EXPECT_NEAR(m[3], 4 * 4 * 8, 1e-4) << "share x r^2, r^2 = 8 at each corner";
 
   // A load-guide region: its panels' masses go to X, Y and Z of their nodes, no master.
-  RegionTable[0].kind = 1;
+  RegionData().regions[0].kind = 1;
   ctx.masters = FloorHooks().createMasters(ctx);
   EXPECT_EQ(ctx.masters, 0);
   FloorHooks().tieSlaves(ctx);
-  EXPECT_EQ(NodeTable.GetByID(inner)->master, 0);
+  EXPECT_EQ(Model().nodes.GetByID(inner)->master, 0);
   ctx.massAcc.assign(static_cast<size_t>(ctx.nodes), {0, 0, 0, 0});
   FloorHooks().addMasses(ctx);
   for (int n : {A, B, E, F})
@@ -376,11 +377,11 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
   const int A = N(0, 0, 3), B = N(6, 0, 3), C = N(6, 3, 3), D = N(0, 3, 3);
   const int ab = Beam(A, B), bc = Beam(B, C), cd = Beam(C, D), da = Beam(D, A);
   ASSERT_TRUE(ab > 0 && bc > 0 && cd > 0 && da > 0);
-  RegionTable = {Floor(3, AllFrames())};
-  RegionTable[0].number = 1;
+  RegionData().regions = {Floor(3, AllFrames())};
+  RegionData().regions[0].number = 1;
   const int M = N(2, 0, 3);
   SplitFrameAtNode(ab, M);
-  const FloorRegion& r = RegionTable[0];
+  const FloorRegion& r = RegionData().regions[0];
   ASSERT_EQ(r.frames.size(), 5u);
   ASSERT_EQ(r.smallRegions.size(), 1u);
   EXPECT_EQ(r.smallRegions[0].nodes.size(), 5u);
@@ -392,11 +393,11 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
     if (!IsModeSuitable(r.smallRegions[0], mode)) continue;
     SCOPED_TRACE(mode);
     PrepareTables(1);
-    Transfer(RegionTable[0], mode, 5);
-    EXPECT_FLOAT_EQ(RegionTable[0].smallRegions[0].area, 18);
+    Transfer(RegionData().regions[0], mode, 5);
+    EXPECT_FLOAT_EQ(RegionData().regions[0].smallRegions[0].area, 18);
     EXPECT_NEAR(TotalAll(), -5 * 18, 1e-9) << "equilibrium";
     if (mode >= 4) {  // the two-way modes load every side (mode 2 spans the short way)
-      const int second = FrameTable.LastID();
+      const int second = FrameData().table.LastID();
       EXPECT_NE(Total(ab), 0) << "both halves carry floor load";
       EXPECT_NE(Total(second), 0);
     }
@@ -413,18 +414,18 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
   ASSERT_GT(AddWall(B0, C0, B1, C1, false), 0);
   ASSERT_GT(AddWall(D0, C0, D1, C1, false), 0);
   ASSERT_GT(AddWall(A0, D0, A1, D1, false), 0);
-  RegionTable = {Floor(3, {}, AllWalls())};
-  RegionTable[0].number = 1;
+  RegionData().regions = {Floor(3, {}, AllWalls())};
+  RegionData().regions[0].number = 1;
   const int W = N(4, 0, 3);
   SplitWallAtNode(w1, W, true);
-  ASSERT_EQ(RegionTable[0].walls.size(), 5u);
-  ASSERT_EQ(RegionTable[0].smallRegions.size(), 1u);
-  EXPECT_NE(RegionTable[0].smallRegions[0].FindEdge(A1, W), 0);
-  EXPECT_NE(RegionTable[0].smallRegions[0].FindEdge(W, B1), 0);
-  for (const SmallRegion& s : RegionTable[0].smallRegions)
+  ASSERT_EQ(RegionData().regions[0].walls.size(), 5u);
+  ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
+  EXPECT_NE(RegionData().regions[0].smallRegions[0].FindEdge(A1, W), 0);
+  EXPECT_NE(RegionData().regions[0].smallRegions[0].FindEdge(W, B1), 0);
+  for (const SmallRegion& s : RegionData().regions[0].smallRegions)
     for (size_t i = 0; i < s.nodes.size(); ++i) {
       int number = 0, type = 0;
-      EXPECT_TRUE(RegionTable[0].FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
+      EXPECT_TRUE(RegionData().regions[0].FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
       EXPECT_EQ(type, 6);
     }
 }

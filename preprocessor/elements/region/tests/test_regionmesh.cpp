@@ -6,9 +6,10 @@
 #include <map>
 #include <set>
 
-#include "app/othersections.h"
-#include "app/projectfile.h"
-#include "app/undo.h"
+#include "model/othersections.h"
+#include "model/projectfile.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/framesection.h"
 #include "elements/region/region.h"
 #include "elements/region/regionmesh.h"
@@ -24,8 +25,8 @@ protected:
     InstallShellKind();
     InstallRegionKind();
     VekStoreTest::SetUp();
-    g_ProjectData.undoLimit = 1000;
-    g_ShellSettings = ShellSettings();
+    Model().project.undoLimit = 1000;
+    ShellData().settings = ShellSettings();
   }
   // The floor 12 x 3 at height z split by a beam at x = 6, stored as region 1 and selected.
   static FloorRegion& StoreTwoPanels(double z) {
@@ -40,12 +41,12 @@ protected:
     EXPECT_EQ(r.smallRegions.size(), 2u);
     r.number = 1;
     r.selected = 1;
-    RegionTable.push_back(r);
-    return RegionTable.back();
+    RegionData().regions.push_back(r);
+    return RegionData().regions.back();
   }
   static double ShellArea() {
     double a = 0;
-    for (int p = 0; p < ShellTable.GetCount(); ++p) a += ShellTable.GetAt(p)->GetArea();
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) a += ShellData().table.GetAt(p)->GetArea();
     return a;
   }
   static std::vector<uint8_t> Image() { return BuildProjectImage(); }
@@ -54,22 +55,22 @@ protected:
 TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   MakeStoreys(1, 3.0);
   AddC30Material();
-  for (float& t : g_ShellSettings.thickness) t = 0.12f;
-  g_ShellSettings.meshSize = 1.0;
+  for (float& t : ShellData().settings.thickness) t = 0.12f;
+  ShellData().settings.meshSize = 1.0;
   StoreTwoPanels(3.0);
-  const int beamNodes = NodeTable.GetCount();
-  g_MeshBoundaryArray = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
-  const int32_t layerBefore = g_LayerTable.currentLayer;
+  const int beamNodes = Model().nodes.GetCount();
+  Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+  const int32_t layerBefore = Model().layers.currentLayer;
   // The meshing layer, once made, stays (as any layer the user adds).
   GetAutoMeshLayer(false);
-  g_LayerTable.currentLayer = layerBefore;
-  g_UndoBuffer.Clear();
+  Model().layers.currentLayer = layerBefore;
+  Model().undo.Clear();
   const std::vector<uint8_t> before = Image();
   ui().answers = {kIdYes, kIdYes};
 
   const int made = GenerateShellsInSmallRegions();
   ASSERT_GT(made, 8);
-  EXPECT_EQ(ShellTable.GetCount(), made);
+  EXPECT_EQ(ShellData().table.GetCount(), made);
   // One question per panel, with the counts.
   size_t questions = 0;
   for (const CString& m : ui().messages) questions += std::string(m.GetString()).find("是否接受该次自动剖分?") != std::string::npos;
@@ -81,11 +82,11 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   const int layer = GetAutoMeshLayer(true);
   ASSERT_GE(layer, 0);
   std::set<int> leftNodes, rightNodes;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
     double lo = 1e9, hi = -1e9;
     for (int k = 0; k < e.CornerCount(); ++k) {
-      const ModelNode* n = NodeTable.GetByID(e.nodes[k]);
+      const ModelNode* n = Model().nodes.GetByID(e.nodes[k]);
       ASSERT_NE(n, nullptr);
       EXPECT_NEAR(n->z, 3.0, 1e-12);
       lo = std::min(lo, n->x), hi = std::max(hi, n->x);
@@ -96,7 +97,7 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
     EXPECT_EQ(e.layer, layer);
     EXPECT_EQ(e.material, 1);
     EXPECT_EQ(e.storey, 1);
-    EXPECT_EQ(e.type, g_ShellSettings.type);
+    EXPECT_EQ(e.type, ShellData().settings.type);
     for (float t : e.thickness) EXPECT_FLOAT_EQ(t, 0.12f);
   }
   // The panels share their nodes along the beam: at least the two beam ends and the mesh points
@@ -104,37 +105,37 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   std::vector<int> shared;
   std::set_intersection(leftNodes.begin(), leftNodes.end(), rightNodes.begin(), rightNodes.end(), std::back_inserter(shared));
   EXPECT_GE(shared.size(), 4u);
-  for (int n : shared) EXPECT_NEAR(NodeTable.GetByID(n)->x, 6.0, 1e-9);
+  for (int n : shared) EXPECT_NEAR(Model().nodes.GetByID(n)->x, 6.0, 1e-9);
   std::map<std::pair<long, long>, int> at;
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* n = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* n = Model().nodes.GetAt(p);
     const std::pair<long, long> key(std::lround(n->x * 1e6), std::lround(n->y * 1e6));
     EXPECT_EQ(at[key]++, 0) << "node " << n->number;
   }
   // The beam nodes serve as corners: none of them was repeated.
   for (int n = 1; n <= beamNodes; ++n) EXPECT_TRUE(leftNodes.count(n) || rightNodes.count(n)) << n;
   // The floor took the mesh nodes: those on the beam inside, those on the outline into the outline.
-  const FloorRegion& r = RegionTable[0];
-  EXPECT_EQ(r.nodes.size(), static_cast<size_t>(NodeTable.GetCount()));
+  const FloorRegion& r = RegionData().regions[0];
+  EXPECT_EQ(r.nodes.size(), static_cast<size_t>(Model().nodes.GetCount()));
   EXPECT_GT(r.outline.nodes.size(), 6u);
   // The command's state is back; nothing was merged, so the meshing is one undo step.
-  EXPECT_EQ(g_LayerTable.currentLayer, layerBefore);
-  EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
-  ASSERT_EQ(g_MeshBoundaryArray.size(), 1u);
-  EXPECT_EQ(g_MeshBoundaryArray[0].size(), 3u);
+  EXPECT_EQ(Model().layers.currentLayer, layerBefore);
+  EXPECT_EQ(Model().project.BulkNodeMode, 0);
+  ASSERT_EQ(Model().meshBoundaries.size(), 1u);
+  EXPECT_EQ(Model().meshBoundaries[0].size(), 3u);
   EXPECT_EQ(r.selected, 0);
   EXPECT_TRUE(ui().modified);
   const std::vector<uint8_t> after = Image();
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  EXPECT_EQ(ShellTable.GetCount(), 0);
-  EXPECT_EQ(NodeTable.GetCount(), beamNodes);
-  RegionTable[0].selected = 1;  // the selection is not saved in the project image
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_EQ(ShellData().table.GetCount(), 0);
+  EXPECT_EQ(Model().nodes.GetCount(), beamNodes);
+  RegionData().regions[0].selected = 1;  // the selection is not saved in the project image
   const std::vector<uint8_t> undone = Image();
   EXPECT_TRUE(undone == before) << "first difference at byte "
                                 << std::mismatch(undone.begin(), undone.end(), before.begin(), before.end()).first - undone.begin()
                                 << " of " << undone.size() << " / " << before.size();
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
-  RegionTable[0].selected = 0;
+  ASSERT_TRUE(Model().undo.RedoGroup());
+  RegionData().regions[0].selected = 0;
   EXPECT_TRUE(Image() == after);
 }
 
@@ -150,31 +151,31 @@ TEST_F(RegionMesh, MeanSideLengthAndInnerNodesAndDeclinedRun) {
   ASSERT_TRUE(r.FindSmallRegions());
   ASSERT_EQ(r.smallRegions.size(), 1u);
   r.number = 1;
-  RegionTable.push_back(r);
+  RegionData().regions.push_back(r);
 
   ui().answers = {kIdNo};
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   bool stopped = false;
-  EXPECT_EQ(RegionTable[0].MeshSmallRegions(&stopped), 0);
-  g_UndoBuffer.EndGroup();
+  EXPECT_EQ(RegionData().regions[0].MeshSmallRegions(&stopped), 0);
+  Model().undo.EndGroup();
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(ShellTable.GetCount(), 0);
-  EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
+  EXPECT_EQ(ShellData().table.GetCount(), 0);
+  EXPECT_EQ(Model().project.BulkNodeMode, 0);
 
   ui().answers = {kIdYes};
-  g_UndoBuffer.BeginGroup();
-  const int made = RegionTable[0].MeshSmallRegions(&stopped);
-  g_UndoBuffer.EndGroup();
+  Model().undo.BeginGroup();
+  const int made = RegionData().regions[0].MeshSmallRegions(&stopped);
+  Model().undo.EndGroup();
   EXPECT_FALSE(stopped);
   ASSERT_GT(made, 0);
   EXPECT_NEAR(ShellArea(), 8.0, 1e-9);
   bool innerUsed = false;
   double longest = 0;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
     for (int k = 0; k < e.CornerCount(); ++k) {
       innerUsed = innerUsed || e.nodes[k] == inner;
-      const ModelNode *a = NodeTable.GetByID(e.nodes[k]), *c = NodeTable.GetByID(e.nodes[(k + 1) % e.CornerCount()]);
+      const ModelNode *a = Model().nodes.GetByID(e.nodes[k]), *c = Model().nodes.GetByID(e.nodes[(k + 1) % e.CornerCount()]);
       longest = std::max(longest, std::hypot(a->x - c->x, a->y - c->y));
     }
   }
@@ -190,18 +191,18 @@ TEST_F(RegionMesh, FailedRunStopsTheRegionAndRestoresTheState) {
   SmallRegion flat;
   flat.nodes = {1, 2, 3};  // (0, 0), (6, 0), (12, 0)
   r.smallRegions.insert(r.smallRegions.begin(), flat);
-  g_MeshBoundaryArray = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
+  Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}};
   ui().answers = {kIdYes, kIdYes, kIdYes};
   bool stopped = false;
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   EXPECT_EQ(r.MeshSmallRegions(&stopped), 0);
-  g_UndoBuffer.EndGroup();
+  Model().undo.EndGroup();
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(ShellTable.GetCount(), 0);
-  EXPECT_EQ(g_ProjectData.BulkNodeMode, 0);
-  EXPECT_EQ(g_LayerTable.currentLayer, 0);
-  ASSERT_EQ(g_MeshBoundaryArray.size(), 1u);
-  EXPECT_EQ(g_MeshBoundaryArray[0].size(), 3u);
+  EXPECT_EQ(ShellData().table.GetCount(), 0);
+  EXPECT_EQ(Model().project.BulkNodeMode, 0);
+  EXPECT_EQ(Model().layers.currentLayer, 0);
+  ASSERT_EQ(Model().meshBoundaries.size(), 1u);
+  EXPECT_EQ(Model().meshBoundaries[0].size(), 3u);
 }
 
 TEST_F(RegionMesh, VerticalRegionMeshedInItsOwnPlane) {
@@ -217,23 +218,23 @@ TEST_F(RegionMesh, VerticalRegionMeshedInItsOwnPlane) {
   EXPECT_DOUBLE_EQ(r.outline.plane[1], -1.0);
   r.number = 1;
   r.selected = 1;
-  RegionTable.push_back(r);
-  g_ShellSettings.meshSize = 0.75;
+  RegionData().regions.push_back(r);
+  ShellData().settings.meshSize = 0.75;
   ui().answers = {kIdYes};
   ASSERT_GT(GenerateShellsInSmallRegions(), 4);
   EXPECT_NEAR(ShellArea(), 12.0, 1e-9);
-  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_NEAR(NodeTable.GetAt(p)->y, 5.0, 1e-12);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_NEAR(Model().nodes.GetAt(p)->y, 5.0, 1e-12);
 }
 
 TEST_F(RegionMesh, NewNodesAreTakenByTheRegionsWithUndo) {
   FloorRegion& r = StoreTwoPanels(3.0);
   const std::vector<int32_t> outline = r.outline.nodes;
   const size_t listed = r.nodes.size();
-  g_UndoBuffer.Clear();
-  g_UndoBuffer.BeginGroup();
+  Model().undo.Clear();
+  Model().undo.BeginGroup();
   const int inside = N(3, 1, 3), onEdge = N(9, 0, 3), corner = N(12, 3.0 + 1e-4, 3), above = N(3, 1, 6);
-  g_UndoBuffer.EndGroup();
-  const FloorRegion& s = RegionTable[0];
+  Model().undo.EndGroup();
+  const FloorRegion& s = RegionData().regions[0];
   EXPECT_TRUE(s.HasNode(inside));
   EXPECT_TRUE(s.HasNode(onEdge));
   EXPECT_FALSE(s.HasNode(above));
@@ -245,12 +246,12 @@ TEST_F(RegionMesh, NewNodesAreTakenByTheRegionsWithUndo) {
   const size_t i = static_cast<size_t>(at - s.outline.nodes.begin()), n = s.outline.nodes.size();
   std::set<int> ends = {s.outline.nodes[(i + n - 1) % n], s.outline.nodes[(i + 1) % n]};
   EXPECT_EQ(ends, (std::set<int>{2, 3}));
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
-  EXPECT_EQ(RegionTable[0].outline.nodes, outline);
-  EXPECT_EQ(RegionTable[0].nodes.size(), listed);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
-  EXPECT_TRUE(RegionTable[0].HasNode(inside));
-  EXPECT_TRUE(RegionTable[0].outline.HasNode(onEdge));
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_EQ(RegionData().regions[0].outline.nodes, outline);
+  EXPECT_EQ(RegionData().regions[0].nodes.size(), listed);
+  ASSERT_TRUE(Model().undo.RedoGroup());
+  EXPECT_TRUE(RegionData().regions[0].HasNode(inside));
+  EXPECT_TRUE(RegionData().regions[0].outline.HasNode(onEdge));
 }
 
 }  // namespace

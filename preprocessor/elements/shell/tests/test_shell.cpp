@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/modelkinds.h"
-#include "app/nodecommands.h"
-#include "app/projectfile.h"
-#include "app/storeys.h"
-#include "app/tables.h"
+#include "model/modelkinds.h"
+#include "model/nodeloads.h"
+#include "model/nodecommands.h"
+#include "model/projectfile.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
+#include "elements/wind/wind.h"
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
 #include "vektest.h"
@@ -20,11 +23,12 @@ class ShellTest : public VekStoreTest {
 protected:
   void SetUp() override {
     InstallShellKind();
+    InstallWind();
     VekStoreTest::SetUp();
-    g_ShellSettings = ShellSettings();
-    g_ProjectData.ShellOrientCCW = 0;
+    ShellData().settings = ShellSettings();
+    Model().project.ShellOrientCCW = 0;
   }
-  static ShellElement& S(int n) { return *ShellTable.GetByID(n); }
+  static ShellElement& S(int n) { return *ShellData().table.GetByID(n); }
   // A 2 x 1 grid of unit quadrilaterals: nodes 1..6, shells 1 and 2.
   static void TwoQuads() {
     int a = N(0, 0, 0), b = N(1, 0, 0), c = N(2, 0, 0), d = N(0, 1, 0), e = N(1, 1, 0), f = N(2, 1, 0);
@@ -35,7 +39,7 @@ protected:
     return CaptureFile([](std::FILE* f) { WriteShellSegment(f, nullptr); });
   }
   static void SelectAll() {
-    for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->selected = 1;
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) ShellData().table.GetAt(p)->selected = 1;
   }
 };
 
@@ -49,16 +53,16 @@ TEST_F(ShellTest, AddShellNumbersCountsAndDuplicates) {
   EXPECT_EQ(AddShell(a, b, c, d), 2);
   // The same corners again add nothing and leave the node counts alone.
   EXPECT_EQ(AddShell(a, b, c, d), 0);
-  EXPECT_EQ(NodeTable.GetByID(a)->elementCount, 2);
-  EXPECT_EQ(NodeTable.GetByID(d)->elementCount, 1);
+  EXPECT_EQ(Model().nodes.GetByID(a)->elementCount, 2);
+  EXPECT_EQ(Model().nodes.GetByID(d)->elementCount, 1);
   // In bulk mode the same call adds a second shell.
-  g_ProjectData.BulkElementMode = 1;
+  Model().project.BulkElementMode = 1;
   EXPECT_EQ(AddShell(a, b, c, d), 3);
-  g_ProjectData.BulkElementMode = 0;
+  Model().project.BulkElementMode = 0;
   // The lowest free number is taken.
   S(2).selected = 1;
-  DeleteSelectedShells();
-  EXPECT_EQ(NodeTable.GetByID(a)->elementCount, 2);
+  Shells::DeleteSelected();
+  EXPECT_EQ(Model().nodes.GetByID(a)->elementCount, 2);
   EXPECT_EQ(AddShell(d, c, b, a), 0);  // same corners as shell 3, another order
   int e = N(2, 0, 0);
   EXPECT_EQ(AddShell(b, e, c, 0), 2);
@@ -68,7 +72,7 @@ TEST_F(ShellTest, AddShellNumbersCountsAndDuplicates) {
 }
 
 TEST_F(ShellTest, CounterClockwiseOptionSwapsCornersOneAndThree) {
-  g_ProjectData.ShellOrientCCW = 1;
+  Model().project.ShellOrientCCW = 1;
   int a = N(0, 0, 0), b = N(0, 1, 0), c = N(1, 1, 0), d = N(1, 0, 0);  // clockwise in plan
   int s = AddShell(a, b, c, d);
   ASSERT_GT(s, 0);
@@ -79,19 +83,19 @@ TEST_F(ShellTest, CounterClockwiseOptionSwapsCornersOneAndThree) {
 }
 
 TEST_F(ShellTest, InterpolatedThicknessFallsBackToThePlainValues) {
-  g_ShellSettings.interpolate = 1;
+  ShellData().settings.interpolate = 1;
   const double P[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
-  std::memcpy(g_ShellSettings.points, P, sizeof P);
+  std::memcpy(ShellData().settings.points, P, sizeof P);
   const float h[4] = {0.1f, 0.2f, 0.3f, 0.4f};
-  std::memcpy(g_ShellSettings.thickness, h, sizeof h);
+  std::memcpy(ShellData().settings.thickness, h, sizeof h);
   int s = AddShell(N(0, 0, 0), N(10, 0, 0), N(10, 10, 0), N(0, 10, 0));
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(S(s).thickness[k], h[k], 1e-6);
   // Points that span no plane: the interpolation fails and all four take h1..h4.
   const double Q[4][3] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {0, 10, 0}};
-  std::memcpy(g_ShellSettings.points, Q, sizeof Q);
+  std::memcpy(ShellData().settings.points, Q, sizeof Q);
   int t = AddShell(N(0, 0, 0), N(10, 0, 0), N(30, 40, 0), 0);
   for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(S(t).thickness[k], h[k]);
-  std::memcpy(g_ShellSettings.points, P, sizeof P);
+  std::memcpy(ShellData().settings.points, P, sizeof P);
   int u = AddShell(N(0, 0, 0), N(10, 0, 0), N(5, 5, 0), 0);
   EXPECT_FLOAT_EQ(S(u).thickness[3], S(u).thickness[2]);
 }
@@ -119,16 +123,16 @@ TEST_F(ShellTest, ThicknessCheckIsolationAndRepeatedCorners) {
   EXPECT_TRUE(S(s).selected && t.selected);
   // (5, 5, 6, 7) becomes the triangle (5, 6, 7), and node 5 loses the use of the dropped corner.
   int n5 = N(10, 0, 0), n6 = N(11, 0, 0), n7 = N(11, 1, 0);
-  g_ProjectData.BulkElementMode = 1;
+  Model().project.BulkElementMode = 1;
   int q = AddShell(n5, n5, n6, n7);
-  g_ProjectData.BulkElementMode = 0;
-  EXPECT_EQ(NodeTable.GetByID(n5)->elementCount, 2);
+  Model().project.BulkElementMode = 0;
+  EXPECT_EQ(Model().nodes.GetByID(n5)->elementCount, 2);
   CheckShellThickness();
   EXPECT_EQ(S(q).nodes[0], n5);
   EXPECT_EQ(S(q).nodes[1], n6);
   EXPECT_EQ(S(q).nodes[2], n7);
   EXPECT_EQ(S(q).nodes[3], 0);
-  EXPECT_EQ(NodeTable.GetByID(n5)->elementCount, 1);
+  EXPECT_EQ(Model().nodes.GetByID(n5)->elementCount, 1);
 }
 
 TEST_F(ShellTest, MaterialAndTypeChecks) {
@@ -155,27 +159,27 @@ TEST_F(ShellTest, MaterialAndTypeChecks) {
 
 TEST_F(ShellTest, LoadKindsModesSharingAndPurge) {
   TwoQuads();
-  g_ProjectData.currentLoadCase = 1;
-  ShellLoadDef& d = g_ShellSettings.loadDef;
+  Model().project.currentLoadCase = 1;
+  ShellLoadDef& d = ShellData().settings.loadDef;
   d.kind = 1, d.mode = 1;
   d.values[0] = d.values[1] = d.values[2] = d.values[3] = 1;
   SelectAll();
   ApplyShellLoad();
   SelectAll();
   ApplyShellLoad();
-  ASSERT_EQ(ShellLoadArray.GetCount(), 2);  // P = 1, then P = 2 (shared by both shells)
+  ASSERT_EQ(ShellData().loads.GetCount(), 2);  // P = 1, then P = 2 (shared by both shells)
   EXPECT_EQ(S(1).loads.FindCase(1)->GetInt(), 2);
   EXPECT_EQ(S(2).loads.FindCase(1)->GetInt(), 2);
-  EXPECT_FLOAT_EQ(ShellLoadArray.GetAt(1).P[3], 2);
+  EXPECT_FLOAT_EQ(ShellData().loads.GetAt(1).P[3], 2);
   // The same load in another case shares the record.
-  g_ProjectData.currentLoadCase = 3;
+  Model().project.currentLoadCase = 3;
   d.mode = 2, d.values[0] = d.values[1] = d.values[2] = d.values[3] = 2;
   S(1).selected = 1;
   ApplyShellLoad();
   EXPECT_EQ(S(1).loads.FindCase(3)->GetInt(), 2);
   // Purge keeps the order of the loads still used.
   PurgeUnusedShellLoads();
-  ASSERT_EQ(ShellLoadArray.GetCount(), 1);
+  ASSERT_EQ(ShellData().loads.GetCount(), 1);
   EXPECT_EQ(S(1).loads.FindCase(1)->GetInt(), 1);
   // Deleting the only values leaves an empty load: the entry goes.
   d.mode = 3;
@@ -188,7 +192,7 @@ TEST_F(ShellTest, LoadKindsModesSharingAndPurge) {
   for (int i = 0; i < 8; ++i) d.values[i] = i + 1;
   S(t).selected = 1;
   ApplyShellLoad();
-  const ShellLoad& L = ShellLoadArray.GetAt(S(t).loads.FindCase(3)->GetInt() - 1);
+  const ShellLoad& L = ShellData().loads.GetAt(S(t).loads.FindCase(3)->GetInt() - 1);
   EXPECT_FLOAT_EQ(L.S[5], 6);
   EXPECT_FLOAT_EQ(L.S[6], 0);
   EXPECT_FLOAT_EQ(L.S[7], 0);
@@ -198,7 +202,7 @@ TEST_F(ShellTest, LoadKindsModesSharingAndPurge) {
   ApplyShellLoad();
   S(t).selected = 1;
   ApplyShellLoad();
-  EXPECT_FLOAT_EQ(ShellLoadArray.GetAt(S(t).loads.FindCase(3)->GetInt() - 1).G, 10);
+  EXPECT_FLOAT_EQ(ShellData().loads.GetAt(S(t).loads.FindCase(3)->GetInt() - 1).G, 10);
   // Kind 2 on the projected area of a vertical shell with a vertical direction: factor 0.
   int v = AddShell(N(0, 5, 0), N(1, 5, 0), N(1, 5, 1), N(0, 5, 1));
   d.kind = 2, d.mode = 2, d.projected = 1;
@@ -228,7 +232,7 @@ TEST_F(ShellTest, DescriptionTexts) {
 TEST_F(ShellTest, CornerOrderTypeAndSprings) {
   TwoQuads();
   const ShellElement before = S(1);
-  g_ShellSettings.nodeOrderMode = 1;
+  ShellData().settings.nodeOrderMode = 1;
   for (int i = 0; i < 4; ++i) {
     S(1).selected = 1;
     ChangeShellNodeOrder();
@@ -237,26 +241,26 @@ TEST_F(ShellTest, CornerOrderTypeAndSprings) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(S(1).nodes[k], before.nodes[k]);
   int t = AddShell(N(5, 0, 0), N(6, 0, 0), N(5, 1, 0), 0);
   const int c1 = S(t).nodes[0], c2 = S(t).nodes[1], c3 = S(t).nodes[2];
-  g_ShellSettings.nodeOrderMode = 0;
+  ShellData().settings.nodeOrderMode = 0;
   S(t).selected = 1;
   ChangeShellNodeOrder();
   EXPECT_EQ(S(t).nodes[0], c1);
   EXPECT_EQ(S(t).nodes[1], c3);
   EXPECT_EQ(S(t).nodes[2], c2);
   // Undo of the group gives the order back.
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(S(t).nodes[1], c2);
   // Springs on two unit squares sharing an edge: each corner takes a quarter of the area of
   // each square it belongs to (times the stiffness per area); the shared nodes twice.
   S(1).type = S(2).type = 0;
-  SpringInput.shellValue = 100;
-  SpringInput.shellA = 1;
-  SpringInput.mode = 1;
+  Model().springInput.shellValue = 100;
+  Model().springInput.shellA = 1;
+  Model().springInput.mode = 1;
   S(1).selected = S(2).selected = 1;
   AddShellSprings();
   double total = 0, shared = 0;
-  for (int p = 0; p < NodeSpringTable.GetCount(); ++p) {
-    const NodeSpring& s = *NodeSpringTable.GetAt(p);
+  for (int p = 0; p < Model().springs.GetCount(); ++p) {
+    const NodeSpring& s = *Model().springs.GetAt(p);
     total += s.stiffness;
     if (s.node1 == 2) shared = s.stiffness;
     EXPECT_NEAR(std::fabs(s.direction[2]), 1, 1e-12);
@@ -271,10 +275,49 @@ TEST_F(ShellTest, CornerOrderTypeAndSprings) {
   EXPECT_EQ(ui().messages.size(), 1u);
 }
 
+// Converted shape coefficients are coefficient x wind pressure at each corner, against values
+// read from the code's tables by hand: a vertical shell from 10 m to 20 m above the ground, terrain
+// B (μz 1.00 at 10 m, 1.25 at 20 m), w0 = 0.5, μs = 0.8; β = 1 without vibration, the gust factor
+// βgz (1.78 at 10 m, 1.69 at 20 m) for cladding. Without the wind loads nothing is converted.
+TEST_F(ShellTest, ShapeCoefficientConversionIsCoefficientTimesWindPressure) {
+  ASSERT_EQ(AddShell(N(0, 0, 10), N(4, 0, 10), N(4, 0, 20), N(0, 0, 20)), 1);
+  Model().project.currentLoadCase = 3;
+  S(1).selected = 1;
+  SetShellShapeCoef(0.8f);
+  WindData().params.basicPressure[0] = 0.5f;
+  WindData().params.terrain = 1;
+  WindData().params.vibration = 0;
+  struct Case {
+    uint8_t cladding;
+    double low, high;  // pressures at the lower and upper corners
+  } cases[] = {{0, 0.8 * 1.00 * 0.5, 0.8 * 1.25 * 0.5}, {1, 1.78 * 0.8 * 1.00 * 0.5, 1.69 * 0.8 * 1.25 * 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.cladding));
+    WindData().params.cladding = c.cladding;
+    ui().textAnswers.push_back("3");
+    ConvertShapeCoefs(true, true);
+    const LoadCaseEntry* e = S(1).loads.FindCase(3);
+    ASSERT_NE(e, nullptr);
+    const ShellLoad& W = ShellData().loads.GetAt(e->GetInt() - 1);
+    EXPECT_NEAR(W.P[0], c.low, 1e-6);
+    EXPECT_NEAR(W.P[1], c.low, 1e-6);
+    EXPECT_NEAR(W.P[2], c.high, 1e-6);
+    EXPECT_NEAR(W.P[3], c.high, 1e-6);
+  }
+  // A model without wind turns no coefficient into a load.
+  const auto saved = WindHooks().pressure;
+  WindHooks().pressure = nullptr;
+  ui().textAnswers.push_back("-1");
+  CancelShapeCoefConversion();
+  ConvertShapeCoefs(false, false);
+  EXPECT_EQ(S(1).loads.FindCase(3), nullptr);
+  WindHooks().pressure = saved;
+}
+
 TEST_F(ShellTest, ShapeCoefficientsRemovePerpendicularLoadAndConvert) {
   TwoQuads();
-  g_ProjectData.currentLoadCase = 2;
-  ShellLoadDef& d = g_ShellSettings.loadDef;
+  Model().project.currentLoadCase = 2;
+  ShellLoadDef& d = ShellData().settings.loadDef;
   d.kind = 1, d.mode = 2;
   d.values[0] = d.values[1] = d.values[2] = d.values[3] = 4;
   S(1).selected = 1;
@@ -288,41 +331,44 @@ TEST_F(ShellTest, ShapeCoefficientsRemovePerpendicularLoadAndConvert) {
   S(1).selected = S(2).selected = 1;
   SetShellShapeCoef(0.8f);
   ASSERT_NE(S(2).shapeCoefs.FindCase(2), nullptr);
-  // The export converts for itself and leaves the model as it was.
+  // The export converts for itself and leaves the model as it was. On the ground of terrain B
+  // (μz = 1.00), without wind vibration (β = 1), with w0 = 0.5: 0.8 x 1.00 x 0.5 = 0.4.
+  WindData().params.basicPressure[0] = 0.5f;
+  WindData().params.vibration = 0;
   const std::vector<uint8_t> image = BuildProjectImage();
   std::string seg = Segment();
-  EXPECT_NE(seg.find("1 1 2 3 4 P=0.8 0.8 0.8 0.8 \n"), std::string::npos) << seg;
+  EXPECT_NE(seg.find("1 1 2 3 4 P=0.4 0.4 0.4 0.4 \n"), std::string::npos) << seg;
   EXPECT_EQ(BuildProjectImage(), image);
   // Converting twice gives the same pressures; cancelling with -1 clears them again.
   ui().textAnswers.push_back("2");
   ConvertShapeCoefs(true, true);
   ui().textAnswers.push_back("2");
   ConvertShapeCoefs(true, true);
-  ASSERT_EQ(ShellLoadArray.GetCount(), 1);
-  EXPECT_FLOAT_EQ(ShellLoadArray.GetAt(0).P[0], 0.8f);
+  ASSERT_EQ(ShellData().loads.GetCount(), 1);
+  EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).P[0], 0.4f);
   EXPECT_TRUE(S(1).shapeCoefs.FindCase(2)->converted);
   ui().textAnswers.push_back("-1");
   CancelShapeCoefConversion();
   EXPECT_FALSE(S(1).shapeCoefs.FindCase(2)->converted);
   EXPECT_EQ(S(1).loads.FindCase(2), nullptr);
-  EXPECT_EQ(ShellLoadArray.GetCount(), 0);
+  EXPECT_EQ(ShellData().loads.GetCount(), 0);
 }
 
 // The element, load and header lines of the SHELL segment.
 TEST_F(ShellTest, SegmentLines) {
   AddC30Material();
-  g_ProjectData.SelfWeightFromMaterials = 0;
-  g_ProjectData.OutputElementForces = 0;
+  Model().project.SelfWeightFromMaterials = 0;
+  Model().project.OutputElementForces = 0;
   for (int i = 0; i < 14; ++i) N(i % 7, i / 7, 0);
-  g_ShellSettings.type = 0;
+  ShellData().settings.type = 0;
   ASSERT_EQ(AddShell(11, 12, 13, 14), 1);
-  g_ShellSettings.type = 2;
+  ShellData().settings.type = 2;
   ASSERT_EQ(AddShell(1, 2, 9, 8), 2);
-  g_ShellSettings.type = 1;
+  ShellData().settings.type = 1;
   ASSERT_EQ(AddShell(2, 3, 10, 9), 3);
-  g_ShellSettings.type = 0;
+  ShellData().settings.type = 0;
   const float tt[4] = {0.1f, 0.2f, 0.3f, 0.f};
-  std::memcpy(g_ShellSettings.thickness, tt, sizeof tt);
+  std::memcpy(ShellData().settings.thickness, tt, sizeof tt);
   ASSERT_EQ(AddShell(4, 5, 11, 0), 4);
   EXPECT_EQ(S(1).DataLineText(), "1 M=1 Q=11 12 14 13 E=0 H=0.2 0.2 O=1 L=0 ACT=1\n");
   EXPECT_EQ(S(2).DataLineText(), "2 M=1 Q=1 2 8 9 E=2 H=0 0.2 O=1 L=0 ACT=1\n");
@@ -336,7 +382,7 @@ TEST_F(ShellTest, SegmentLines) {
   for (int i = 0; i < 5; ++i) {
     ShellLoad x;
     x.B[0] = static_cast<float>(i + 1);
-    ShellLoadArray.Add(i == 4 ? only : x);
+    ShellData().loads.Add(i == 4 ? only : x);
   }
   S(1).loads.SetCaseValue(LoadCaseEntry::WithNumber(3, 5));
   EXPECT_EQ(S(1).DataLineText(), "1 M=1 Q=11 12 14 13 E=0 H=0.2 0.2 O=1 L=0 0 5  ACT=1\n");
@@ -360,21 +406,21 @@ TEST_F(ShellTest, SegmentLines) {
 
 TEST_F(ShellTest, StoreyCommentsAndLibrarySections) {
   AddC30Material();
-  g_StoreyConfig.storeyCount = 1;
-  g_StoreyConfig.storeyHeight[0] = 3;
-  g_StoreyConfig.storeyElevation[0] = 3;
+  Model().storeyConfig.storeyCount = 1;
+  Model().storeyConfig.storeyHeight[0] = 3;
+  Model().storeyConfig.storeyElevation[0] = 3;
   AllocateStoreyRecords(2);
   int a = N(0, 0, 3), b = N(1, 0, 3), c = N(1, 1, 3), d = N(0, 1, 3);
   ASSERT_GT(AddShell(a, b, c, d), 0);
   ASSERT_EQ(S(1).storey, 1);
   std::string seg = Segment();
   EXPECT_NE(seg.find("C    1 --------------- Level    1 ---------------\n1 M=1"), std::string::npos) << seg;
-  g_ProjectData.SortMode = 8;
+  Model().project.SortMode = 8;
   EXPECT_EQ(Segment().find("Level"), std::string::npos);
   // The library records: storey + 2, layer + 1, the corner thicknesses twice.
-  g_ProjectData.currentLoadCase = 2;
-  g_ShellSettings.loadDef.kind = 1;
-  g_ShellSettings.loadDef.values[0] = 1;
+  Model().project.currentLoadCase = 2;
+  ShellData().settings.loadDef.kind = 1;
+  ShellData().settings.loadDef.values[0] = 1;
   S(1).selected = 1;
   ApplyShellLoad();
   {
@@ -441,36 +487,36 @@ TEST_F(ShellTest, UndoRedoRestoreProjectBytes) {
        }},
       {"delete", [&] {
          S(1).selected = S(6).selected = 1;
-         g_UndoBuffer.BeginGroup();
-         DeleteSelectedShells();
-         g_UndoBuffer.EndGroup();
+         Model().undo.BeginGroup();
+         Shells::DeleteSelected();
+         Model().undo.EndGroup();
        }},
   };
-  g_ShellSettings.loadDef.kind = 1;
-  g_ShellSettings.loadDef.values[0] = 5;
+  ShellData().settings.loadDef.kind = 1;
+  ShellData().settings.loadDef.values[0] = 5;
   for (const Step& s : steps) {
-    if (std::string(s.name) == "type") g_ShellSettings.type = 2;
-    if (std::string(s.name) == "thickness") g_ShellSettings.thickness[2] = 0.35f;
+    if (std::string(s.name) == "type") ShellData().settings.type = 2;
+    if (std::string(s.name) == "thickness") ShellData().settings.thickness[2] = 0.35f;
     const std::vector<uint8_t> before = BuildProjectImage();
     s.run();
     const std::vector<uint8_t> after = BuildProjectImage();
     EXPECT_NE(before, after) << s.name;
-    ASSERT_TRUE(g_UndoBuffer.UndoGroup()) << s.name;
+    ASSERT_TRUE(Model().undo.UndoGroup()) << s.name;
     EXPECT_EQ(BuildProjectImage(), before) << s.name;
-    ASSERT_TRUE(g_UndoBuffer.RedoGroup()) << s.name;
+    ASSERT_TRUE(Model().undo.RedoGroup()) << s.name;
     EXPECT_EQ(BuildProjectImage(), after) << s.name;
   }
   // The grid: 12 nodes, 6 quadrilaterals row by row from edge 1-2; one deleted pair later.
-  EXPECT_EQ(ShellTable.GetCount(), 4);
+  EXPECT_EQ(ShellData().table.GetCount(), 4);
 }
 
 TEST_F(ShellTest, ProjectSectionRoundTrip) {
   AddC30Material();
   TwoQuads();
-  g_ShellSettings.loadDef.kind = 2;
-  g_ShellSettings.loadDef.values[0] = 1.5;
-  g_ShellSettings.interpolate = 1;
-  g_ShellSettings.points[2][1] = 7;
+  ShellData().settings.loadDef.kind = 2;
+  ShellData().settings.loadDef.values[0] = 1.5;
+  ShellData().settings.interpolate = 1;
+  ShellData().settings.points[2][1] = 7;
   S(1).selected = 1;
   ApplyShellLoad();
   S(2).selected = 1;
@@ -478,9 +524,9 @@ TEST_F(ShellTest, ProjectSectionRoundTrip) {
   S(2).stage = 3;
   const std::vector<uint8_t> image = BuildProjectImage();
   ClearModel();
-  g_ShellSettings = ShellSettings();
+  ShellData().settings = ShellSettings();
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
-  EXPECT_EQ(ShellTable.GetCount(), 2);
+  EXPECT_EQ(ShellData().table.GetCount(), 2);
   EXPECT_EQ(S(2).stage, 3);
   EXPECT_EQ(BuildProjectImage(), image);
 }
@@ -520,22 +566,22 @@ TEST_F(ShellTest, OldSectionForms) {
     ASSERT_EQ(LoadShells(r, 400), 1);
     EXPECT_EQ(r.Remaining(), 0u);
   }
-  ASSERT_EQ(ShellTable.GetCount(), 1);
+  ASSERT_EQ(ShellData().table.GetCount(), 1);
   ShellElement& e = S(1);
-  EXPECT_FLOAT_EQ(g_ShellSettings.thickness[3], 0.25f);
-  EXPECT_EQ(g_ShellSettings.cornerCount, 4);
+  EXPECT_FLOAT_EQ(ShellData().settings.thickness[3], 0.25f);
+  EXPECT_EQ(ShellData().settings.cornerCount, 4);
   EXPECT_EQ(e.material, 1);  // raised by the old material count (0)
   EXPECT_FLOAT_EQ(e.thickness[2], 0.3f);
   EXPECT_EQ(e.type, 2);
   ASSERT_NE(e.loads.FindCase(3), nullptr);
   EXPECT_EQ(e.loads.FindCase(3)->GetInt(), 1);
   EXPECT_EQ(e.loads.FindCase(5), nullptr);  // slot 7 names no reference: dropped
-  EXPECT_FLOAT_EQ(ShellLoadArray.GetAt(0).P[3], 4);
-  EXPECT_FLOAT_EQ(ShellLoadArray.GetAt(0).dir[2], -1);
+  EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).P[3], 4);
+  EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).dir[2], -1);
   ClearModel();
   {
     PrjWriter w;
-    g_ShellSettings.Write(w);  // 660 and later keep the newest settings form
+    ShellData().settings.Write(w);  // 660 and later keep the newest settings form
     w.I32(1);
     w.I16(-1), w.I16(0), w.I32(4);
     w.I32(0x10002);  // material 2 in the low 16 bits
@@ -558,7 +604,7 @@ TEST_F(ShellTest, OldSectionForms) {
     const size_t settings = PrjWriter().Size();
     (void)settings;
     PrjWriter probe;
-    g_ShellSettings.Write(probe);
+    ShellData().settings.Write(probe);
     all.insert(all.end(), d.begin() + static_cast<long>(probe.Size()), d.end());
     PrjReader r2(all.data(), all.size());
     ASSERT_EQ(LoadShells(r2, 610), 1);

@@ -11,7 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/tables.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "jobresults.h"
 #include "vektest.h"
@@ -29,7 +30,7 @@ protected:
   void SetUp() override {
     InstallShellKind();
     VekStoreTest::SetUp();
-    g_ShellSettings = ShellSettings();
+    ShellData().settings = ShellSettings();
   }
 };
 
@@ -39,33 +40,33 @@ TEST_F(ShellCore, SimplySupportedSlabDeflection) {
   m.grade = 30;
   m.E = 3e7;
   m.nu = 0.2;
-  g_MaterialArray.Add(m);
-  g_CurrentProperty.material = 1;
-  g_ProjectData.SelfWeightFromMaterials = 0;
-  g_ShellSettings.type = 0;
+  Model().materials.Add(m);
+  Model().currentProperty.material = 1;
+  Model().project.SelfWeightFromMaterials = 0;
+  ShellData().settings.type = 0;
   const double a = 4, q = 10, h = 0.2;
-  for (float& t : g_ShellSettings.thickness) t = static_cast<float>(h);
+  for (float& t : ShellData().settings.thickness) t = static_cast<float>(h);
   const int n = 8;
   const double P[4][3] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
   ui().textAnswers.push_back(FormatC("%d %d", n, n));
   ASSERT_TRUE(GenerateShellGrid(P));
-  ASSERT_EQ(ShellTable.GetCount(), n * n);
-  g_ShellSettings.loadDef.kind = 1;
-  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = q;
-  for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->selected = 1;
+  ASSERT_EQ(ShellData().table.GetCount(), n * n);
+  ShellData().settings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) ShellData().settings.loadDef.values[k] = q;
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) ShellData().table.GetAt(p)->selected = 1;
   ApplyShellLoad();
 
-  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", NodeTable.GetCount());
+  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", Model().nodes.GetCount());
   int centre = 0;
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* v = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* v = Model().nodes.GetAt(p);
     t += FormatC("%d C=%.10g %.10g %.10g\n", v->number, v->x, v->y, v->z);
     if (std::fabs(v->x - a / 2) < 1e-9 && std::fabs(v->y - a / 2) < 1e-9) centre = v->number;
   }
   // Simple supports on the edges; in-plane freedoms held everywhere (pure bending).
   t += "\nRESTRAINT\n";
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* v = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* v = Model().nodes.GetAt(p);
     const bool edge = v->x < 1e-9 || v->y < 1e-9 || v->x > a - 1e-9 || v->y > a - 1e-9;
     t += FormatC("%d R=1 1 %d 0 0 1\n", v->number, edge ? 1 : 0);
   }

@@ -9,53 +9,41 @@
 #include <cstring>
 #include <string>
 
-#include "app/fuzz/projectfuzz.h"
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/fuzz/projectfuzz.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 
 static std::vector<uint8_t> SeedModel() {
-  ClearModel();
-  SetDefaultSettings();
-  std::strcpy(g_ProjectData.jobName, "SEED");
-  MaterialRecord m;
-  g_MaterialArray.Add(m);
-  g_CurrentProperty.material = 1;
+  StartSeedModel();
   int a = AddNode({0, 0, 0}), b = AddNode({1, 0, 0}), c = AddNode({1, 1, 0}), d = AddNode({0, 1, 0});
   int s = AddShell(a, b, c, d);
   ShellLoad L;
   L.P[0] = 2;
   L.S[3] = 1;
-  ShellTable.GetByID(s)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddShellLoad(L)));
+  ShellData().table.GetByID(s)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddShellLoad(L)));
   ShellCaseItem it;
   it.loadCase = 3, it.coef = 0.8f;
-  ShellTable.GetByID(s)->shapeCoefs.SetItem(it);
-  g_SolidInput.genMode = 3;
-  g_SolidInput.layers = 1;
+  ShellData().table.GetByID(s)->shapeCoefs.SetItem(it);
+  SolidData().input.genMode = 3;
+  SolidData().input.layers = 1;
   const int face[4] = {a, b, c, d};
   ExtrudeFace(face);
   SolidLoad P;
   P.P[16] = 5;
-  SolidTable.GetAt(0)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddSolidLoad(P)));
+  SolidData().table.GetAt(0)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddSolidLoad(P)));
   return BuildProjectImage();
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+static void InstallKinds() {
   InstallShellKind();
   InstallSolidKind();
-  const std::string seeds = FuzzSeedDir();
-  EnterFuzzScratchDir("fuzzshs");
-  if (!seeds.empty()) {
-    WriteFuzzSeed(seeds, "shellsolid685.prj", SeedModel());
-    std::exit(0);
-  }
-  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProjectImage(data, size, [] { return g_ProjectData.jobName[0] || ShellTable.GetCount() || SolidTable.GetCount(); });
-}
+KAVEL_PROJECT_FUZZ_TARGET(InstallKinds, "fuzzshs", "shellsolid685.prj", SeedModel,
+                          [] { return Model().project.jobName[0] || ShellData().table.GetCount() || SolidData().table.GetCount(); })

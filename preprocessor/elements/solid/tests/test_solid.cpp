@@ -11,8 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/projectfile.h"
-#include "app/tables.h"
+#include "model/projectfile.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 #include "kavellib/records.h"
@@ -24,11 +25,11 @@ protected:
     InstallShellKind();
     InstallSolidKind();
     VekStoreTest::SetUp();
-    g_SolidInput = SolidInput();
-    g_ProjectData.solidsWithRotations = 0;
-    g_ViewSettings.viewMode = 1;
+    SolidData().input = SolidInput();
+    Model().project.solidsWithRotations = 0;
+    Model().viewSettings.viewMode = 1;
   }
-  static SolidElement& E(int n) { return *SolidTable.GetByID(n); }
+  static SolidElement& E(int n) { return *SolidData().table.GetByID(n); }
   // A unit cube: face 1-2-3-4 at z = top turning as `ccw` says seen from above, 5-8 below.
   static int Cube(double x0, bool ccw, bool topFirst = true) {
     const double zt = topFirst ? 1 : 0, zb = topFirst ? 0 : 1;
@@ -73,8 +74,8 @@ TEST_F(SolidTest, AddingRefusesShortListsAndDuplicates) {
   const int r[4] = {n[3], n[2], n[1], n[0]};
   EXPECT_EQ(AddSolid(kSolidTetrahedron, r, 4), 0);
   EXPECT_EQ(std::string(ui().LastMessage()), "单元已存在!");
-  EXPECT_EQ(NodeTable.GetByID(n[0])->elementCount, 1);
-  EXPECT_EQ(g_ElementFilter.ranges[4].to, 1);
+  EXPECT_EQ(Model().nodes.GetByID(n[0])->elementCount, 1);
+  EXPECT_EQ(Model().elementFilter.ranges[4].to, 1);
 }
 
 TEST_F(SolidTest, ShapeChecks) {
@@ -91,24 +92,24 @@ TEST_F(SolidTest, ShapeChecks) {
   std::vector<int> nodes(E(good).nodes.begin(), E(good).nodes.end());
   for (int p = 9; p <= 20; ++p) {
     const int* ed = SolidEdge(kSolidHexahedron, p);
-    const ModelNode* a = NodeTable.GetByID(nodes[static_cast<size_t>(ed[0] - 1)]);
-    const ModelNode* b = NodeTable.GetByID(nodes[static_cast<size_t>(ed[1] - 1)]);
+    const ModelNode* a = Model().nodes.GetByID(nodes[static_cast<size_t>(ed[0] - 1)]);
+    const ModelNode* b = Model().nodes.GetByID(nodes[static_cast<size_t>(ed[1] - 1)]);
     nodes.push_back(N((a->x + b->x) / 2 + (p == 9 ? 0.1 : 0), (a->y + b->y) / 2, (a->z + b->z) / 2 + 10));
   }
   ui().Clear();
   int q = AddSolid(kSolidHexahedron, nodes.data(), 20);
   ASSERT_GT(q, 0);
   EXPECT_TRUE(CheckSolidShape(E(q)));
-  const ModelNode* m9 = NodeTable.GetByID(E(q).nodes[8]);
+  const ModelNode* m9 = Model().nodes.GetByID(E(q).nodes[8]);
   EXPECT_NEAR(m9->x, 0.5, 1e-12);
   EXPECT_NEAR(m9->z, 1, 1e-12);
   // With rotations at the solids, a wedge fails the data check.
   const int w[6] = {N(5, 0, 1), N(6, 0, 1), N(5, 1, 1), N(5, 0, 0), N(6, 0, 0), N(5, 1, 0)};
   ASSERT_GT(AddSolid(kSolidWedge, w, 6), 0);
-  g_ProjectData.solidsWithRotations = 1;
+  Model().project.solidsWithRotations = 1;
   ui().Clear();
-  SolidTable.GetByID(bad)->live = 0;
-  RemoveMarkedSolids();
+  SolidData().table.GetByID(bad)->live = 0;
+  Solids::DeleteMarked();
   EXPECT_EQ(CheckSolids(), 0);
   EXPECT_EQ(std::string(ui().LastMessage()), "有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
   EXPECT_FALSE(ConvertSolidsToSol8r());
@@ -121,44 +122,44 @@ TEST_F(SolidTest, DeleteKeepsUserSupportsAndUndoRestoresBytes) {
   int a = Cube(0, true), b = Cube(1, true);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
-  ModelNode& base = *NodeTable.GetByID(E(a).nodes[4]);
+  ModelNode& base = *Model().nodes.GetByID(E(a).nodes[4]);
   base.restraint = 7 | 56;  // support by the user, rotations held as a solid-only node
-  ModelNode& shared = *NodeTable.GetByID(E(a).nodes[1]);
+  ModelNode& shared = *Model().nodes.GetByID(E(a).nodes[1]);
   shared.restraint = 56;
   // Keep the nodes: another element uses them all (a shell on the base, a shell at the top).
   const std::vector<uint8_t> before = BuildProjectImage();
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   E(a).selected = 1;
-  DeleteSelectedSolids();
-  g_UndoBuffer.EndGroup();
-  EXPECT_EQ(SolidTable.GetCount(), 1);
+  Solids::DeleteSelected();
+  Model().undo.EndGroup();
+  EXPECT_EQ(SolidData().table.GetCount(), 1);
   // Node 5 of the deleted cube was freed and removed with it; the shared node keeps its
   // rotations while the other cube still holds it.
-  EXPECT_FALSE(NodeTable.IsValidID(base.number));
-  EXPECT_EQ(NodeTable.GetByID(E(b).nodes[0])->restraint, 56);
+  EXPECT_FALSE(Model().nodes.IsValidID(base.number));
+  EXPECT_EQ(Model().nodes.GetByID(E(b).nodes[0])->restraint, 56);
   const std::vector<uint8_t> after = BuildProjectImage();
-  ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+  ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(BuildProjectImage(), before);
-  ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+  ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_EQ(BuildProjectImage(), after);
   // A node that stays (used by a shell) after its last solid goes keeps its support.
-  g_ShellSettings = ShellSettings();
+  ShellData().settings = ShellSettings();
   const SolidElement& s = E(b);
   const int sh = AddShell(s.nodes[4], s.nodes[5], s.nodes[6], s.nodes[7]);
   ASSERT_GT(sh, 0);
-  ModelNode& kept = *NodeTable.GetByID(s.nodes[5]);
+  ModelNode& kept = *Model().nodes.GetByID(s.nodes[5]);
   kept.restraint = 7 | 56;
   E(b).selected = 1;
-  DeleteSelectedSolids();
-  EXPECT_EQ(NodeTable.GetByID(kept.number)->restraint, 7);
+  Solids::DeleteSelected();
+  EXPECT_EQ(Model().nodes.GetByID(kept.number)->restraint, 7);
 }
 
 TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
   AddC30Material();
   int s = Cube(0, true);  // top face at z = 1
-  g_ViewSettings.workPlaneZ = 1;
-  g_ProjectData.currentLoadCase = 1;
-  SolidLoadDef& d = g_SolidInput.definition;
+  Model().viewSettings.workPlaneZ = 1;
+  Model().project.currentLoadCase = 1;
+  SolidLoadDef& d = SolidData().input.definition;
   d.kind = 1, d.mode = 2;
   d.values[0] = d.values[1] = d.values[2] = d.values[3] = 2;
   E(s).selected = 1;
@@ -168,11 +169,11 @@ TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
   E(s).selected = 1;
   ApplySolidLoads();
   ASSERT_NE(E(s).loads.FindCase(1), nullptr);
-  const SolidLoad& L = SolidLoadArray.GetAt(E(s).loads.FindCase(1)->GetInt() - 1);
+  const SolidLoad& L = SolidData().loads.GetAt(E(s).loads.FindCase(1)->GetInt() - 1);
   for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(L.P[16 + j], 7);  // face 5: 1-2-3-4
   EXPECT_EQ(L.LineText(), "P5=7.000 7.000 7.000 7.000 \n");
   // Hydrostatic with G = 0 clears the flag; the record left zero goes from the solid.
-  g_ProjectData.currentLoadCase = 2;
+  Model().project.currentLoadCase = 2;
   d.kind = 2;
   for (double& v : d.values) v = 0;
   E(s).selected = 1;
@@ -181,20 +182,20 @@ TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
   d.values[6] = 10, d.values[2] = 1;
   E(s).selected = 1;
   ApplySolidLoads();
-  const SolidLoad& H = SolidLoadArray.GetAt(E(s).loads.FindCase(2)->GetInt() - 1);
+  const SolidLoad& H = SolidData().loads.GetAt(E(s).loads.FindCase(2)->GetInt() - 1);
   EXPECT_EQ(H.LineText(), "WATER=5 G=10.000 C=0.000 0.000 1.000 N=0.000 0.000 0.000 \n");
   // A wedge's triangular face repeats its third value in the fourth item.
   const int w[6] = {N(5, 0, 1), N(6, 0, 1), N(5, 1, 1), N(5, 0, 0), N(6, 0, 0), N(5, 1, 0)};
   int ws = AddSolid(kSolidWedge, w, 6);
   d.kind = 1, d.mode = 2;
   d.values[0] = 1, d.values[1] = 2, d.values[2] = 3;
-  g_ProjectData.currentLoadCase = 1;
+  Model().project.currentLoadCase = 1;
   E(ws).selected = 1;
   ApplySolidLoads();
-  const SolidLoad& T = SolidLoadArray.GetAt(E(ws).loads.FindCase(1)->GetInt() - 1);
+  const SolidLoad& T = SolidData().loads.GetAt(E(ws).loads.FindCase(1)->GetInt() - 1);
   EXPECT_FLOAT_EQ(T.P[12 + 3], 3);
   // A solid above the working level has no face in the plane: its loads stay.
-  g_ViewSettings.workPlaneZ = 0;
+  Model().viewSettings.workPlaneZ = 0;
   E(s).selected = 1;
   ApplySolidLoads();
   EXPECT_NE(E(s).loads.FindCase(1), nullptr);
@@ -206,17 +207,17 @@ TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
 // made once; the element lines and the SOL21 control block as written.
 TEST_F(SolidTest, ExtrusionAndSegmentLines) {
   AddC30Material();
-  g_ProjectData.SelfWeightFromMaterials = 0;
-  g_ProjectData.OutputElementForces = 1;
-  g_SolidInput.genMode = 3;
-  g_SolidInput.layers = 2;
-  g_SolidInput.height = 2;
+  Model().project.SelfWeightFromMaterials = 0;
+  Model().project.OutputElementForces = 1;
+  SolidData().input.genMode = 3;
+  SolidData().input.layers = 2;
+  SolidData().input.height = 2;
   const int face[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
   ASSERT_TRUE(ExtrudeFace(face));
-  ASSERT_EQ(SolidTable.GetCount(), 2);
+  ASSERT_EQ(SolidData().table.GetCount(), 2);
   EXPECT_EQ(E(1).NodeCount(), 20);
   EXPECT_EQ(E(2).NodeCount(), 20);
-  EXPECT_EQ(NodeTable.GetCount(), 12 + 20);  // 3 x 4 corners, 3 x 4 face edges, 2 x 4 joining
+  EXPECT_EQ(Model().nodes.GetCount(), 12 + 20);  // 3 x 4 corners, 3 x 4 face edges, 2 x 4 joining
   for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(i)], E(1).nodes[static_cast<size_t>(4 + i)]);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(8 + i)], E(1).nodes[static_cast<size_t>(12 + i)]);
   EXPECT_TRUE(CheckSolids());
@@ -237,20 +238,20 @@ TEST_F(SolidTest, ExtrusionAndSegmentLines) {
 
 TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
   AddC30Material();
-  g_SolidInput.genMode = 1;
-  g_SolidInput.definition.values[2] = 4.5;
+  SolidData().input.genMode = 1;
+  SolidData().input.definition.values[2] = 4.5;
   int s = Cube(0, true);
-  g_ViewSettings.workPlaneZ = 1;
-  g_SolidInput.definition.kind = 1;
-  g_SolidInput.definition.values[0] = 3;
+  Model().viewSettings.workPlaneZ = 1;
+  SolidData().input.definition.kind = 1;
+  SolidData().input.definition.values[0] = 3;
   E(s).selected = 1;
   ApplySolidLoads();
   E(s).stage = 2;
   const std::vector<uint8_t> image = BuildProjectImage();
   ClearModel();
-  g_SolidInput = SolidInput();
+  SolidData().input = SolidInput();
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
-  EXPECT_EQ(SolidTable.GetCount(), 1);
+  EXPECT_EQ(SolidData().table.GetCount(), 1);
   EXPECT_EQ(BuildProjectImage(), image);
   // A version 500 section: the solid takes the number of its place, ten load slots, an int32
   // type code, the wedge's old face-5 pressure moved to face 4.
@@ -275,11 +276,11 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
   PrjReader r(w.Data().data(), w.Data().size());
   ASSERT_EQ(LoadSolids(r, 500), 1);
   EXPECT_EQ(r.Remaining(), 0u);
-  EXPECT_EQ(g_SolidInput.layers, 3);
-  ASSERT_TRUE(SolidTable.IsValidID(1));
+  EXPECT_EQ(SolidData().input.layers, 3);
+  ASSERT_TRUE(SolidData().table.IsValidID(1));
   EXPECT_EQ(E(1).kind, kSolidWedge);
   ASSERT_NE(E(1).loads.FindCase(3), nullptr);
-  const SolidLoad& L = SolidLoadArray.GetAt(E(1).loads.FindCase(3)->GetInt() - 1);
+  const SolidLoad& L = SolidData().loads.GetAt(E(1).loads.FindCase(3)->GetInt() - 1);
   EXPECT_FLOAT_EQ(L.P[12], 1);
   EXPECT_FLOAT_EQ(L.P[16], 0);
 }
@@ -287,33 +288,33 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
 // A slab on a solid block, both written by Vek, through the analysis core.
 TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
   AddC30Material();
-  g_ProjectData.SelfWeightFromMaterials = 0;
-  g_SolidInput.genMode = 3;
-  g_SolidInput.layers = 1;
-  g_SolidInput.height = 1;
+  Model().project.SelfWeightFromMaterials = 0;
+  SolidData().input.genMode = 3;
+  SolidData().input.layers = 1;
+  SolidData().input.height = 1;
   const int top[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
   ASSERT_TRUE(ExtrudeFace(top));
-  g_ShellSettings = ShellSettings();
-  g_ShellSettings.type = 0;
+  ShellData().settings = ShellSettings();
+  ShellData().settings.type = 0;
   ASSERT_GT(AddShell(top[0], top[1], top[2], top[3]), 0);
   ASSERT_GT(AddShell(top[1], N(4, 0, 0), N(4, 2, 0), top[2]), 0);
-  g_ShellSettings.loadDef.kind = 1;
-  for (int k = 0; k < 4; ++k) g_ShellSettings.loadDef.values[k] = -10;
-  ShellTable.GetByID(2)->selected = 1;
+  ShellData().settings.loadDef.kind = 1;
+  for (int k = 0; k < 4; ++k) ShellData().settings.loadDef.values[k] = -10;
+  ShellData().table.GetByID(2)->selected = 1;
   ApplyShellLoad();
   ASSERT_TRUE(CheckSolids());
-  std::vector<int> shellUse(static_cast<size_t>(NodeTable.LastID()) + 1, 0);
-  for (int p = 0; p < ShellTable.GetCount(); ++p)
-    for (int k = 0; k < 4; ++k) shellUse[static_cast<size_t>(ShellTable.GetAt(p)->nodes[k])] = 1;
-  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", NodeTable.GetCount());
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* v = NodeTable.GetAt(p);
+  std::vector<int> shellUse(static_cast<size_t>(Model().nodes.LastID()) + 1, 0);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p)
+    for (int k = 0; k < 4; ++k) shellUse[static_cast<size_t>(ShellData().table.GetAt(p)->nodes[k])] = 1;
+  std::string t = FormatC("SYSTEM\nN=%d L=1\n\nJOINT\n", Model().nodes.GetCount());
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* v = Model().nodes.GetAt(p);
     t += FormatC("%d C=%.10g %.10g %.10g\n", v->number, v->x, v->y, v->z);
   }
   // The base held; the nodes of solids alone without rotations; the slab's drilling held.
   t += "\nRESTRAINT\n";
-  for (int p = 0; p < NodeTable.GetCount(); ++p) {
-    const ModelNode* v = NodeTable.GetAt(p);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode* v = Model().nodes.GetAt(p);
     const int u = v->z < -1 + 1e-9 ? 1 : 0, r = shellUse[static_cast<size_t>(v->number)] ? 0 : 1;
     t += FormatC("%d R=%d %d %d %d %d 1\n", v->number, u, u, u, r, r);
   }
@@ -333,21 +334,21 @@ TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
 // restraints go, the group is SOL8R with its library records; information text of a solid.
 TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
   AddC30Material();
-  g_SolidInput.genMode = 3;
-  g_SolidInput.layers = 1;
+  SolidData().input.genMode = 3;
+  SolidData().input.layers = 1;
   const int face[4] = {N(0, 0, 0), N(1, 0, 0), N(1, 1, 0), N(0, 1, 0)};
   ASSERT_TRUE(ExtrudeFace(face));
-  NodeTable.GetByID(E(1).nodes[0])->restraint = 7 | 56;
+  Model().nodes.GetByID(E(1).nodes[0])->restraint = 7 | 56;
   const int edge = E(1).nodes[8];
   ASSERT_TRUE(ConvertSolidsToSol8r());
   EXPECT_EQ(E(1).NodeCount(), 8);
-  EXPECT_EQ(NodeTable.GetByID(E(1).nodes[0])->restraint, 7);
-  EXPECT_EQ(NodeTable.GetByID(edge)->elementCount, 0);
-  g_ProjectData.solidsWithRotations = 1;
+  EXPECT_EQ(Model().nodes.GetByID(E(1).nodes[0])->restraint, 7);
+  EXPECT_EQ(Model().nodes.GetByID(edge)->elementCount, 0);
+  Model().project.solidsWithRotations = 1;
   E(1).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, 1));
   SolidLoad L;
   L.P[20] = 1.5f;
-  SolidLoadArray.Add(L);
+  SolidData().loads.Add(L);
   {
     bofstream out("S.DKV");
     const std::string seg = CaptureFile([&](FILE* f) { WriteSolidGroup(f, 2, &out); });
@@ -381,27 +382,27 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
 // Undo of the extrusion and of the load command gives back the project bytes; redo the ones after.
 TEST_F(SolidTest, UndoRedoOfExtrusionAndLoadsRestoreProjectBytes) {
   AddC30Material();
-  g_SolidInput.genMode = 3;
-  g_SolidInput.layers = 2;
-  g_SolidInput.definition.kind = 1;
-  g_SolidInput.definition.values[0] = 4;
-  g_ViewSettings.workPlaneZ = 0;
+  SolidData().input.genMode = 3;
+  SolidData().input.layers = 2;
+  SolidData().input.definition.kind = 1;
+  SolidData().input.definition.values[0] = 4;
+  Model().viewSettings.workPlaneZ = 0;
   const int face[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
   const std::vector<std::function<void()>> steps = {
       [&] {
-        g_UndoBuffer.BeginGroup();
+        Model().undo.BeginGroup();
         ASSERT_TRUE(ExtrudeFace(face));
-        g_UndoBuffer.EndGroup();
+        Model().undo.EndGroup();
       },
       [&] {
         E(1).selected = 1;
         ApplySolidLoads();
       },
       [&] {
-        g_UndoBuffer.BeginGroup();
+        Model().undo.BeginGroup();
         E(2).selected = 1;
-        DeleteSelectedSolids();
-        g_UndoBuffer.EndGroup();
+        Solids::DeleteSelected();
+        Model().undo.EndGroup();
       },
   };
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -409,10 +410,10 @@ TEST_F(SolidTest, UndoRedoOfExtrusionAndLoadsRestoreProjectBytes) {
     steps[i]();
     const std::vector<uint8_t> after = BuildProjectImage();
     EXPECT_NE(before, after) << i;
-    ASSERT_TRUE(g_UndoBuffer.UndoGroup()) << i;
+    ASSERT_TRUE(Model().undo.UndoGroup()) << i;
     EXPECT_EQ(BuildProjectImage(), before) << i;
-    ASSERT_TRUE(g_UndoBuffer.RedoGroup()) << i;
+    ASSERT_TRUE(Model().undo.RedoGroup()) << i;
     EXPECT_EQ(BuildProjectImage(), after) << i;
   }
-  EXPECT_EQ(SolidTable.GetCount(), 1);
+  EXPECT_EQ(SolidData().table.GetCount(), 1);
 }

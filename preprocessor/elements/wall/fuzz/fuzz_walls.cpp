@@ -8,28 +8,24 @@
 #include <cstring>
 #include <string>
 
-#include "app/fuzz/projectfuzz.h"
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/tables.h"
+#include "model/fuzz/projectfuzz.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/wallelement.h"
 #include "elements/wall/wallkind.h"
 
 static std::vector<uint8_t> SeedModel() {
-  ClearModel();
-  SetDefaultSettings();
-  std::strcpy(g_ProjectData.jobName, "SEED");
-  MaterialRecord m;
-  g_MaterialArray.Add(m);
-  g_CurrentProperty.material = 1;
+  StartSeedModel();
   for (double z : {3.0, 6.0}) {
     OnGenerateWalls(1, {{0, 0, z}, {6, 0, z}});
     OnGenerateWalls(1, {{6, 0, z}, {6, 4, z}});
   }
-  WallElement& w = *WallTable.GetAt(0);
+  WallElement& w = *WallData().table.GetAt(0);
   w.openingKind = 2;
   w.opening[0] = 1.2, w.opening[1] = 1.5, w.opening[2] = 0.9, w.opening[3] = 2;
   WallLoad L;
@@ -39,17 +35,5 @@ static std::vector<uint8_t> SeedModel() {
   return BuildProjectImage();
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InstallWallKind();
-  const std::string seeds = FuzzSeedDir();
-  EnterFuzzScratchDir("fuzzwall");
-  if (!seeds.empty()) {
-    WriteFuzzSeed(seeds, "walls685.prj", SeedModel());
-    std::exit(0);
-  }
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProjectImage(data, size, [] { return g_ProjectData.jobName[0] || WallTable.GetCount() || WallLoadArray.GetCount(); });
-}
+KAVEL_PROJECT_FUZZ_TARGET(InstallWallKind, "fuzzwall", "walls685.prj", SeedModel,
+                          [] { return Model().project.jobName[0] || WallData().table.GetCount() || WallData().loads.GetCount(); })

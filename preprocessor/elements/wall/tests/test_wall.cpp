@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/modeltables.h"
+#include "model/modeltables.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framepick.h"
 #include "kavellib/biostream.h"
@@ -40,7 +41,7 @@ TEST_F(WallTest, AddOrientsNumbersCountsAndRefusesTheSameUpperEdge) {
   ASSERT_EQ(w, 1);
   EXPECT_EQ(std::vector<int>(W(w).nodes, W(w).nodes + 4), (std::vector<int>{b, a, d, c}));
   EXPECT_DOUBLE_EQ(W(w).thickness, 0.2);
-  for (int n : {a, b, c, d}) EXPECT_EQ(NodeTable.GetByID(n)->elementCount, 1);
+  for (int n : {a, b, c, d}) EXPECT_EQ(Model().nodes.GetByID(n)->elementCount, 1);
   // The same wall again, and with its upper edge reversed: nothing, no message.
   EXPECT_EQ(AddWall(a, b, c, d, false), 0);
   EXPECT_EQ(AddWall(b, a, d, c, false), 0);
@@ -52,12 +53,12 @@ TEST_F(WallTest, AddOrientsNumbersCountsAndRefusesTheSameUpperEdge) {
   // Zero length: the message, nothing added.
   EXPECT_EQ(AddWall(a, a, c, d, false), 0);
   EXPECT_EQ(ui().LastMessage(), "单元长度为0,不能生成单元!");
-  EXPECT_EQ(g_ElementFilter.ranges[2].to, 2);
+  EXPECT_EQ(Model().elementFilter.ranges[2].to, 2);
   // Deleting every wall lowers the display range's last number to 0 and frees the corners.
   SelectOnly({1, 2});
-  MarkAndDeleteSelectedWalls();
-  EXPECT_EQ(WallTable.GetCount(), 0);
-  EXPECT_EQ(g_ElementFilter.ranges[2].to, 0);
+  Walls::DeleteSelected();
+  EXPECT_EQ(WallData().table.GetCount(), 0);
+  EXPECT_EQ(Model().elementFilter.ranges[2].to, 0);
 }
 
 TEST_F(WallTest, StoreyModelListsWallsAndGetsHeightsFromStoreys) {
@@ -65,13 +66,13 @@ TEST_F(WallTest, StoreyModelListsWallsAndGetsHeightsFromStoreys) {
   const int w = Wall(0, 0, 4, 0, 3, 6);
   EXPECT_EQ(W(w).storey, 2);
   EXPECT_EQ(StoreyRecords()[2].walls.GetCount(), 1);
-  g_WallParams.storeysDown = 2;
-  EXPECT_DOUBLE_EQ(g_WallParams.GetWallHeight(3), 6.0);
-  g_WallParams.storeysDown = 5;
-  EXPECT_DOUBLE_EQ(g_WallParams.GetWallHeight(2), 6.0);
-  EXPECT_DOUBLE_EQ(g_WallParams.GetWallHeight(0), 0.0);
-  g_WallParams.storeysDown = -1;
-  EXPECT_DOUBLE_EQ(g_WallParams.GetWallHeight(1), -3.0);
+  WallData().params.storeysDown = 2;
+  EXPECT_DOUBLE_EQ(WallData().params.GetWallHeight(3), 6.0);
+  WallData().params.storeysDown = 5;
+  EXPECT_DOUBLE_EQ(WallData().params.GetWallHeight(2), 6.0);
+  EXPECT_DOUBLE_EQ(WallData().params.GetWallHeight(0), 0.0);
+  WallData().params.storeysDown = -1;
+  EXPECT_DOUBLE_EQ(WallData().params.GetWallHeight(1), -3.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -89,8 +90,8 @@ TEST_F(WallTest, SectionRoundTripsAndHasTheFieldOrderOfItsLayout) {
   WallLoad ld;
   ld.S[6] = 4.5;
   e.loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddWallLoad(ld)));
-  g_WallParams.thickness = 0.25;
-  g_WallParams.eccentricityValue = 0.1f;
+  WallData().params.thickness = 0.25;
+  WallData().params.eccentricityValue = 0.1f;
 
   PrjWriter pw;
   SaveWalls(pw);
@@ -132,7 +133,7 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
   for (Case c : {Case{330, 10}, Case{380, 5}, Case{500, 10}, Case{510, 10}}) {
     SCOPED_TRACE(c.version);
     ClearModel();
-    g_MaterialArray.Add(MaterialRecord());  // one material before: the wall materials follow it
+    Model().materials.Add(MaterialRecord());  // one material before: the wall materials follow it
     Bytes f;
     for (double v : {1.0, 2.0, 0.5, 0.3, 0.24}) f.f64(v);  // opening values, thickness
     f.f64(0);                                               // 8 bytes of old files
@@ -162,19 +163,19 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
     PrjReader r(f.b.data(), f.b.size());
     ASSERT_EQ(LoadWalls(r, c.version), 1);
     EXPECT_EQ(r.Remaining(), 0u);
-    ASSERT_EQ(WallTable.GetCount(), 2);
+    ASSERT_EQ(WallData().table.GetCount(), 2);
     EXPECT_EQ(W(1).storey, -1);
     EXPECT_EQ(W(1).layer, 0);
-    EXPECT_TRUE(WallTable.IsValidID(2));
+    EXPECT_TRUE(WallData().table.IsValidID(2));
     EXPECT_EQ(W(1).material, 2);  // raised by the one material before
     EXPECT_EQ(W(2).material, 0);
-    ASSERT_EQ(g_MaterialArray.GetCount(), 2);
-    EXPECT_EQ(g_MaterialArray.GetAt(1).name, "材料2");
+    ASSERT_EQ(Model().materials.GetCount(), 2);
+    EXPECT_EQ(Model().materials.GetAt(1).name, "材料2");
     ASSERT_EQ(W(1).loads.GetCount(), 1);
     EXPECT_EQ(W(1).loads.GetAt(0).loadCase, c.loadSlots);
     EXPECT_EQ(W(1).stage, 1);
-    EXPECT_DOUBLE_EQ(g_WallParams.thickness, 0.24);
-    EXPECT_DOUBLE_EQ(WallLoadArray.GetAt(0).S[6], 7.0);
+    EXPECT_DOUBLE_EQ(WallData().params.thickness, 0.24);
+    EXPECT_DOUBLE_EQ(WallData().loads.GetAt(0).S[6], 7.0);
   }
 }
 
@@ -219,7 +220,7 @@ TEST_F(WallTest, ElementAndLoadLinesAsWritten) {
       {2, 2, 0, true, "1 M=1 Q=1 2 3 4 N=2 E=0 P=1 H=0.2 B=1.2 2.1 0 1.5 L=0 2 ACT=1 \n"},
   };
   for (const Case& c : cases) {
-    g_ProjectData.WallSubdivH = c.subH, g_ProjectData.WallSubdivV = c.subV;
+    Model().project.WallSubdivH = c.subH, Model().project.WallSubdivV = c.subV;
     e.eccentricity = c.ecc;
     e.openingKind = c.opening ? 2 : 1;
     e.opening[0] = 1.2, e.opening[1] = 2.1, e.opening[2] = 0, e.opening[3] = 1.5;
@@ -235,16 +236,16 @@ TEST_F(WallTest, ExportLoadTableKeepsDistinctRecordsAndTheLibrarySection) {
   WallLoad p, q, zero;
   p.S[6] = 0.6;
   q.S[0] = 1.25, q.S[5] = -2;
-  WallLoadArray.Add(p);
-  WallLoadArray.Add(q);
-  WallLoadArray.Add(zero);
-  WallLoadArray.Add(p);  // an equal record again
+  WallData().loads.Add(p);
+  WallData().loads.Add(q);
+  WallData().loads.Add(zero);
+  WallData().loads.Add(p);  // an equal record again
   W(a).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 2));
   W(a).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, 3));  // zero record: no load
   W(b).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 4));
   W(b).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, 1));
   auto table = BuildExportWallLoads(2);
-  ASSERT_EQ(ExportWallLoads.size(), 2u);
+  ASSERT_EQ(WallData().exportLoads.size(), 2u);
   EXPECT_EQ(table[0][0], 1);
   EXPECT_EQ(table[1][0], 0);
   EXPECT_EQ(table[0][1], 2);
@@ -337,11 +338,11 @@ TEST_F(WallTest, StoreySizeAndMaterialChecks) {
 
 TEST_F(WallTest, RectangleCheckRepairsOnYes) {
   const int w = Wall(0, 0, 4, 0, 0, 3);
-  NodeTable.GetByID(W(w).nodes[0])->x = 0.5;  // a lower corner moved
+  Model().nodes.GetByID(W(w).nodes[0])->x = 0.5;  // a lower corner moved
   ui().answers = {kIdYes};
   EXPECT_EQ(CheckWallRectangles(), 1);
-  EXPECT_DOUBLE_EQ(NodeTable.GetByID(W(w).nodes[0])->x, 0.0);
-  NodeTable.GetByID(W(w).nodes[0])->x = 0.5;
+  EXPECT_DOUBLE_EQ(Model().nodes.GetByID(W(w).nodes[0])->x, 0.0);
+  Model().nodes.GetByID(W(w).nodes[0])->x = 0.5;
   ui().answers = {kIdNo};
   EXPECT_EQ(CheckWallRectangles(), 0);
   EXPECT_TRUE(W(w).selected);
@@ -365,30 +366,30 @@ TEST_F(WallTest, InformationTexts) {
 
 TEST_F(WallTest, PropertyCommandsAndTheirUndo) {
   const int w = Wall(0, 0, 4, 0, 0, 3);
-  g_WallParams.openingWidth = 1.2, g_WallParams.openingHeight = 1.5, g_WallParams.sillHeight = 0.9;
-  g_WallParams.openingPlacement = 1;
+  WallData().params.openingWidth = 1.2, WallData().params.openingHeight = 1.5, WallData().params.sillHeight = 0.9;
+  WallData().params.openingPlacement = 1;
   ExpectUndoRedoExact([&] {
     SelectOnly({w});
     ApplyWallOpening();
   });
   EXPECT_DOUBLE_EQ(W(w).opening[3], 1.4);  // centred
-  g_WallParams.thickness = 0.3;
+  WallData().params.thickness = 0.3;
   ExpectUndoRedoExact([&] {
     SelectOnly({w});
     ApplyWallThickness();
   });
-  g_WallParams.eccentricityValue = 0.1f;
+  WallData().params.eccentricityValue = 0.1f;
   ExpectUndoRedoExact([&] {
     SelectOnly({w});
     ApplyWallEccentricity();
   });
-  g_WallParams.load.S[6] = 3;
+  WallData().params.load.S[6] = 3;
   ExpectUndoRedoExact([&] {
     SelectOnly({w});
     ApplyWallLoad();
   });
-  EXPECT_EQ(WallLoadArray.GetCount(), 1);
-  EXPECT_EQ(W(w).loads.FindCase(g_ProjectData.currentLoadCase)->GetInt(), 1);
+  EXPECT_EQ(WallData().loads.GetCount(), 1);
+  EXPECT_EQ(W(w).loads.FindCase(Model().project.currentLoadCase)->GetInt(), 1);
 }
 
 TEST_F(WallTest, GenerationSplitsAtNodesBeamsAndWalls) {
@@ -399,20 +400,20 @@ TEST_F(WallTest, GenerationSplitsAtNodesBeamsAndWalls) {
   N(3, 0, 6);
   ExpectUndoRedoExact([&] { OnGenerateWalls(1, {{0, 0, 6}, {4, 0, 6}}); });
   // Walls 0-2, 2-3, 3-4, each one storey high; the beam split at the crossing.
-  ASSERT_EQ(WallTable.GetCount(), 3);
-  EXPECT_EQ(FrameTable.GetCount(), 2);
+  ASSERT_EQ(WallData().table.GetCount(), 3);
+  EXPECT_EQ(FrameData().table.GetCount(), 2);
   double sum = 0;
   for (int p = 0; p < 3; ++p) {
-    sum += WallTable.GetAt(p)->Length();
-    EXPECT_NEAR(WallTable.GetAt(p)->Height(), 3.0, 1e-12);
+    sum += WallData().table.GetAt(p)->Length();
+    EXPECT_NEAR(WallData().table.GetAt(p)->Height(), 3.0, 1e-12);
   }
   EXPECT_NEAR(sum, 4.0, 1e-12);
   // A negative storey count makes the walls reach upward from the picked segment.
-  g_WallParams.storeysDown = -1;
+  WallData().params.storeysDown = -1;
   OnGenerateWalls(1, {{0, 5, 3}, {4, 5, 3}});
-  const WallElement& up = *WallTable.GetAt(WallTable.GetCount() - 1);
-  EXPECT_NEAR(NodeTable.GetByID(up.nodes[2])->z, 6.0, 1e-12);
-  EXPECT_NEAR(NodeTable.GetByID(up.nodes[0])->z, 3.0, 1e-12);
+  const WallElement& up = *WallData().table.GetAt(WallData().table.GetCount() - 1);
+  EXPECT_NEAR(Model().nodes.GetByID(up.nodes[2])->z, 6.0, 1e-12);
+  EXPECT_NEAR(Model().nodes.GetByID(up.nodes[0])->z, 3.0, 1e-12);
 }
 
 TEST_F(WallTest, DivideIntoThreeSplitsTheStackUnlessStoreyOnly) {
@@ -420,18 +421,18 @@ TEST_F(WallTest, DivideIntoThreeSplitsTheStackUnlessStoreyOnly) {
     SCOPED_TRACE(storeyOnly);
     ClearModel();
     SetDefaultSettings();
-    g_ProjectData.splitStoreyWallsOnly = static_cast<uint8_t>(storeyOnly);
+    Model().project.splitStoreyWallsOnly = static_cast<uint8_t>(storeyOnly);
     const int lower = Wall(0, 0, 6, 0, 0, 3), middle = Wall(0, 0, 6, 0, 3, 6);
     Wall(0, 0, 6, 0, 6, 9);
-    g_DivideCount = 3;
+    FrameData().divideCount = 3;
     ExpectUndoRedoExact([&] {
       SelectOnly({middle});
       DivideSelectedWalls();
     });
     int inMiddle = 0, others = 0;
-    for (int p = 0; p < WallTable.GetCount(); ++p) {
-      const WallElement& w = *WallTable.GetAt(p);
-      if (NodeTable.GetByID(w.nodes[2])->z == 6) {
+    for (int p = 0; p < WallData().table.GetCount(); ++p) {
+      const WallElement& w = *WallData().table.GetAt(p);
+      if (Model().nodes.GetByID(w.nodes[2])->z == 6) {
         ++inMiddle;
         EXPECT_NEAR(w.Length(), 2.0, 1e-9);
       } else {
@@ -454,13 +455,13 @@ TEST_F(WallTest, CutThroughAnOpeningLeavesTenthMargins) {
   ExpectUndoRedoExact([&] { k = SplitWallAtNode(w, m, true); });
   ASSERT_GT(k, 0);
   const WallElement& left = W(w);
-  const WallElement& right = *WallTable.GetAt(1);
+  const WallElement& right = *WallData().table.GetAt(1);
   EXPECT_NEAR(left.opening[3] + left.opening[0], 3.0 - 0.1, 1e-9);
   EXPECT_NEAR(right.opening[3], 0.1, 1e-9);
   EXPECT_NEAR(right.opening[0], 0.9 - 0.1, 1e-9);
-  for (int n : left.nodes) EXPECT_GE(NodeTable.GetByID(n)->elementCount, 1);
-  EXPECT_EQ(NodeTable.GetByID(m)->elementCount, 2);
-  EXPECT_EQ(NodeTable.GetByID(k)->elementCount, 2);
+  for (int n : left.nodes) EXPECT_GE(Model().nodes.GetByID(n)->elementCount, 1);
+  EXPECT_EQ(Model().nodes.GetByID(m)->elementCount, 2);
+  EXPECT_EQ(Model().nodes.GetByID(k)->elementCount, 2);
 }
 
 TEST_F(WallTest, JoinSideBySideAndStacked) {
@@ -472,7 +473,7 @@ TEST_F(WallTest, JoinSideBySideAndStacked) {
     SelectOnly({a, b});
     MergeSelectedWalls();
   });
-  ASSERT_EQ(WallTable.GetCount(), 1);
+  ASSERT_EQ(WallData().table.GetCount(), 1);
   EXPECT_NEAR(W(a).Length(), 8.0, 1e-12);
   EXPECT_NEAR(W(a).opening[3], 1.0, 1e-12);
   EXPECT_NEAR(W(a).opening[0], 6.0, 1e-12);  // from x = 1 (left of a's) to x = 7 (right of b's)
@@ -480,17 +481,17 @@ TEST_F(WallTest, JoinSideBySideAndStacked) {
   const int c = Wall(20, 0, 24, 0, 0, 3), d = Wall(30, 0, 34, 0, 0, 3);
   SelectOnly({c, d});
   MergeSelectedWalls();
-  EXPECT_TRUE(WallTable.IsValidID(c) && WallTable.IsValidID(d));
+  EXPECT_TRUE(WallData().table.IsValidID(c) && WallData().table.IsValidID(d));
   // Stacked, only the upper one with a window: its sill rises by the lower wall's height.
-  g_ProjectData.allowWallVerticalMerge = 1;
+  Model().project.allowWallVerticalMerge = 1;
   const int lo = Wall(40, 0, 44, 0, 0, 3), hi = Wall(40, 0, 44, 0, 3, 6);
   W(hi).openingKind = 2, W(hi).opening[0] = 1, W(hi).opening[1] = 1, W(hi).opening[2] = 1, W(hi).opening[3] = 1;
   ExpectUndoRedoExact([&] {
     SelectOnly({lo, hi});
     MergeSelectedWalls();
   });
-  ASSERT_TRUE(WallTable.IsValidID(hi));
-  EXPECT_FALSE(WallTable.IsValidID(lo));
+  ASSERT_TRUE(WallData().table.IsValidID(hi));
+  EXPECT_FALSE(WallData().table.IsValidID(lo));
   EXPECT_NEAR(W(hi).Height(), 6.0, 1e-12);
   EXPECT_NEAR(W(hi).opening[2], 4.0, 1e-12);
 }
@@ -499,28 +500,28 @@ TEST_F(WallTest, SortPurgeAndRenumber) {
   const int far = Wall(10, 0, 14, 0, 0, 3), near = Wall(0, 0, 4, 0, 0, 3);
   WallLoad p, q;
   p.S[0] = 1, q.S[1] = 2;
-  WallLoadArray.Add(p);
-  WallLoadArray.Add(q);
+  WallData().loads.Add(p);
+  WallData().loads.Add(q);
   W(far).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 2));
   W(near).loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 7));  // out of range: purged
   PurgeWallLoads();
-  ASSERT_EQ(WallLoadArray.GetCount(), 1);
-  EXPECT_DOUBLE_EQ(WallLoadArray.GetAt(0).S[1], 2);
+  ASSERT_EQ(WallData().loads.GetCount(), 1);
+  EXPECT_DOUBLE_EQ(WallData().loads.GetAt(0).S[1], 2);
   EXPECT_EQ(W(far).loads.FindCase(1)->GetInt(), 1);
   EXPECT_EQ(W(near).loads.GetCount(), 0);
-  g_ProjectData.SortMode = 3;  // x, y, z
-  g_UndoBuffer.BeginGroup();
+  Model().project.SortMode = 3;  // x, y, z
+  Model().undo.BeginGroup();
   N(99, 99, 99);
-  g_UndoBuffer.EndGroup();
-  SortWalls();
-  EXPECT_EQ(NodeTable.GetByID(W(1).nodes[2])->x, 0);
-  EXPECT_FALSE(g_UndoBuffer.CanUndo());  // sorting clears the history
+  Model().undo.EndGroup();
+  Walls::Sort();
+  EXPECT_EQ(Model().nodes.GetByID(W(1).nodes[2])->x, 0);
+  EXPECT_FALSE(Model().undo.CanUndo());  // sorting clears the history
   // Already in order: nothing changes and the history stays.
-  g_UndoBuffer.BeginGroup();
+  Model().undo.BeginGroup();
   N(98, 98, 98);
-  g_UndoBuffer.EndGroup();
-  SortWalls();
-  EXPECT_TRUE(g_UndoBuffer.CanUndo());
+  Model().undo.EndGroup();
+  Walls::Sort();
+  EXPECT_TRUE(Model().undo.CanUndo());
 }
 
 // Node renumbering: a corner whose number the map does not cover points at no node afterwards,
@@ -538,14 +539,14 @@ TEST_F(WallTest, UnmappedCornerNumbersPointAtNoNode) {
 
 TEST_F(WallTest, PickingInPlanAndElevation) {
   static int scale = 100;
-  auto* const saved = g_FrameToScreen;
-  g_FrameToScreen = [](const double p[3], int& x, int& y) {
+  auto* const saved = PickHooks().modelToScreen;
+  PickHooks().modelToScreen = [](const double p[3], int& x, int& y) {
     x = static_cast<int>(std::lround(p[0] * scale));
-    y = static_cast<int>(std::lround((g_ViewSettings.viewMode == 1 ? p[1] : p[2]) * scale));
+    y = static_cast<int>(std::lround((Model().viewSettings.viewMode == 1 ? p[1] : p[2]) * scale));
   };
   const int w = Wall(0, 0, 4, 0, 0, 3);
-  g_ViewSettings.viewMode = 3;  // 3-D: every wall shown, picked inside its quadrilateral
-  g_ElementFilter.ranges[2] = {1, 10, 1};
+  Model().viewSettings.viewMode = 3;  // 3-D: every wall shown, picked inside its quadrilateral
+  Model().elementFilter.ranges[2] = {1, 10, 1};
   EXPECT_FALSE(PickWall(200, 400, false, false));  // outside
   EXPECT_TRUE(PickWall(200, 150, false, false));
   EXPECT_TRUE(W(w).selected);
@@ -553,8 +554,8 @@ TEST_F(WallTest, PickingInPlanAndElevation) {
   EXPECT_FALSE(W(w).selected);
   // Plan without storeys: the upper edge must lie at the working height; 250 pixels away picks
   // nothing.
-  g_ViewSettings.viewMode = 1;
-  g_ViewSettings.workPlaneZ = 3;
+  Model().viewSettings.viewMode = 1;
+  Model().viewSettings.workPlaneZ = 3;
   EXPECT_FALSE(PickWall(200, 250, false, false));
   EXPECT_TRUE(PickWall(200, 10, false, false));
   EXPECT_TRUE(SelectWallsOnLine(100, -50, 100, 50, true, false));
@@ -562,7 +563,7 @@ TEST_F(WallTest, PickingInPlanAndElevation) {
   EXPECT_TRUE(SelectWallsInRect(-10, -10, 410, 10, false, false));
   EXPECT_TRUE(W(w).selected);
   // Display filter: outside the number range, the wall is hidden.
-  g_ElementFilter.ranges[2] = {2, 10, 1};
+  Model().elementFilter.ranges[2] = {2, 10, 1};
   EXPECT_FALSE(W(w).IsShown(false, false));
   // Eccentric display below 0.0001 keeps the node positions.
   W(w).eccentricity = 0.00005f;
@@ -570,5 +571,5 @@ TEST_F(WallTest, PickingInPlanAndElevation) {
   W(w).GetCorners(P);
   W(w).GetDrawCorners(Q);
   EXPECT_EQ(std::memcmp(P, Q, sizeof P), 0);
-  g_FrameToScreen = saved;
+  PickHooks().modelToScreen = saved;
 }

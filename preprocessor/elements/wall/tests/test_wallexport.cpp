@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/document.h"
-#include "app/nodes.h"
+#include "model/document.h"
+#include "model/nodes.h"
+#include "model/vekstore.h"
 #include "elements/wall/wallexport.h"
 #include "export/analysisexport.h"
 #include "walltest.h"
@@ -47,9 +48,9 @@ protected:
         a.z = b.z = 3.0 * s;
         OnGenerateWalls(1, {a, b});
       }
-    ASSERT_EQ(WallTable.GetCount(), 8);
-    for (int p = 0; p < NodeTable.GetCount(); ++p)
-      if (NodeTable.GetAt(p)->z == 0) NodeTable.GetAt(p)->restraint = 63;
+    ASSERT_EQ(WallData().table.GetCount(), 8);
+    for (int p = 0; p < Model().nodes.GetCount(); ++p)
+      if (Model().nodes.GetAt(p)->z == 0) Model().nodes.GetAt(p)->restraint = 63;
     W(1).openingKind = 2;
     W(1).opening[0] = 1.2, W(1).opening[1] = 1.5, W(1).opening[2] = 0.9, W(1).opening[3] = 2.4;
     WallLoad p;
@@ -60,8 +61,8 @@ protected:
     Vector6 f;
     f.v[0] = 50;
     const int v = FindOrAddNodeLoadVector(f);
-    for (int p2 = 0; p2 < NodeTable.GetCount(); ++p2)
-      if (NodeTable.GetAt(p2)->z == 6) NodeTable.GetAt(p2)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, v));
+    for (int p2 = 0; p2 < Model().nodes.GetCount(); ++p2)
+      if (Model().nodes.GetAt(p2)->z == 6) Model().nodes.GetAt(p2)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, v));
   }
   VekDocument doc;
 };
@@ -117,17 +118,17 @@ TEST_F(WallExport, LoadMassesOfTheResultant) {
   WallLoad down;
   down.S[2] = down.S[3] = 1.5;  // edge loads along b = unit(W2 - W4) = -Z over h = 4: R = (0, 0, -6)
   W(w).loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddWallLoad(down)));
-  g_EigenOptions.massFactors.items.clear();
-  g_EigenOptions.massFactors.AddItem(1, 1.0f);
-  g_EigenOptions.massFactors.AddItem(2, 0.5f);
-  g_ProjectData.gravity = 10.0f;
+  Model().eigen.massFactors.items.clear();
+  Model().eigen.massFactors.AddItem(1, 1.0f);
+  Model().eigen.massFactors.AddItem(2, 0.5f);
+  Model().project.gravity = 10.0f;
   const ElementKindHooks* h = FindElementKind(kKindWalls);
   ASSERT_TRUE(h && h->exportLoadMasses);
   for (int negZ : {0, 1}) {
     SCOPED_TRACE(negZ);
-    g_EigenOptions.negativeZOnly = static_cast<uint8_t>(negZ);
+    Model().eigen.negativeZOnly = static_cast<uint8_t>(negZ);
     ExportContext ctx;
-    ctx.nodes = NodeTable.GetCount();
+    ctx.nodes = Model().nodes.GetCount();
     ctx.massAcc.assign(static_cast<size_t>(ctx.N()), {0, 0, 0, 0});
     h->exportLoadMasses(ctx);
     for (int k = 0; k < 4; ++k) {

@@ -1,10 +1,11 @@
 // Fixture of the wall tests: an empty model store with the wall kind installed.
 #pragma once
 
-#include "app/projectfile.h"
-#include "app/storeys.h"
-#include "app/tables.h"
-#include "app/undo.h"
+#include "model/projectfile.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/framegen.h"
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/walldata.h"
@@ -18,12 +19,12 @@ protected:
   void SetUp() override {
     InstallWallKind();
     VekStoreTest::SetUp();
-    g_WallParams = WallParams();
-    g_WallLineCount = 0;
-    g_WallGridCounts[0] = g_WallGridCounts[1] = 0;
-    g_DivideCount = 2;
+    WallData().params = WallParams();
+    WallData().lineCount = 0;
+    WallData().gridCounts[0] = WallData().gridCounts[1] = 0;
+    FrameData().divideCount = 2;
   }
-  static WallElement& W(int n) { return *WallTable.GetByID(n); }
+  static WallElement& W(int n) { return *WallData().table.GetByID(n); }
   // A wall from (x1, y1) to (x2, y2) between heights z0 and z1; its number.
   static int Wall(double x1, double y1, double x2, double y2, double z0, double z1) {
     const int a = N(x1, y1, z0), b = N(x2, y2, z0), c = N(x1, y1, z1), d = N(x2, y2, z1);
@@ -39,24 +40,24 @@ protected:
     return a.size() == b.size() ? -1 : static_cast<long>(n);
   }
   static void SelectOnly(std::initializer_list<int> walls) {
-    for (int p = 0; p < WallTable.GetCount(); ++p) WallTable.GetAt(p)->selected = 0;
+    for (int p = 0; p < WallData().table.GetCount(); ++p) WallData().table.GetAt(p)->selected = 0;
     for (int w : walls) W(w).selected = 1;
   }
   // Runs a command in its own undo group; undo must give back the image before, and redo the
   // image after.
   template <class Command>
   void ExpectUndoRedoExact(Command command) {
-    g_UndoBuffer.BeginGroup();
-    g_UndoBuffer.EndGroup();
+    Model().undo.BeginGroup();
+    Model().undo.EndGroup();
     const std::vector<uint8_t> before = Image();
-    g_UndoBuffer.BeginGroup();
+    Model().undo.BeginGroup();
     command();
-    g_UndoBuffer.EndGroup();
+    Model().undo.EndGroup();
     const std::vector<uint8_t> after = Image();
     ASSERT_NE(before, after) << "the command changed nothing";
-    ASSERT_TRUE(g_UndoBuffer.UndoGroup());
+    ASSERT_TRUE(Model().undo.UndoGroup());
     EXPECT_EQ(FirstDifference(Image(), before), -1) << "undo";
-    ASSERT_TRUE(g_UndoBuffer.RedoGroup());
+    ASSERT_TRUE(Model().undo.RedoGroup());
     EXPECT_EQ(FirstDifference(Image(), after), -1) << "redo";
   }
 };

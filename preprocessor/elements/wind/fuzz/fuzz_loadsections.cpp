@@ -9,28 +9,27 @@
 #include <cstring>
 #include <string>
 
-#include "app/fuzz/projectfuzz.h"
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/projectfile.h"
-#include "app/settings.h"
-#include "app/timehistory.h"
+#include "model/fuzz/projectfuzz.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/timehistory.h"
+#include "model/vekstore.h"
 #include "elements/polygon/screenpolygon.h"
 #include "elements/wall/wallkind.h"
 #include "elements/wind/wind.h"
 
 static std::vector<uint8_t> SeedModel() {
-  ClearModel();
-  SetDefaultSettings();
-  std::strcpy(g_ProjectData.jobName, "SEED");
-  g_WindParams = WindParams();
-  g_WindParams.codeModeShape = 0;
-  g_WindParams.modePoints = {{0, 0, 10, 0.2f, 0.1f}, {0, 0, 40, 1, 0.5f}};
-  g_WindParams.NormalizeModeShapes();
+  StartSeedModel();
+  WindData().params = WindParams();
+  WindData().params.codeModeShape = 0;
+  WindData().params.modePoints = {{0, 0, 10, 0.2f, 0.1f}, {0, 0, 40, 1, 0.5f}};
+  WindData().params.NormalizeModeShapes();
   FindOrAddWindFace(WindFace{1, 0.8f});
   FindOrAddWindFace(WindFace{2, -0.5f});
-  g_HistoryData = HistoryData();
-  g_HistoryData.analysisOn = 1;
+  Model().history = HistoryData();
+  Model().history.analysisOn = 1;
   for (int c : {4, 9}) {
     TimeCurve t;
     t.number = c;
@@ -41,28 +40,19 @@ static std::vector<uint8_t> SeedModel() {
   HistoryLoad a = InitHistoryLoad();
   a.curve = 9;
   a.forceDir[0] = 1;
-  g_HistoryLoadArray.push_back(a);
-  g_MeshBoundaryArray = {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}};
+  Model().historyLoads.push_back(a);
+  Model().meshBoundaries = {{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}};
   return BuildProjectImage();
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+static void InstallKinds() {
   InstallWallKind();
   InstallWind();
   InstallTimeHistory();
   InstallScreenPolygons();
-  const std::string seeds = FuzzSeedDir();
-  EnterFuzzScratchDir("fuzzloads");
-  if (!seeds.empty()) {
-    WriteFuzzSeed(seeds, "loads685.prj", SeedModel());
-    std::exit(0);
-  }
-  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProjectImage(data, size, [] {
-    return g_ProjectData.jobName[0] || !g_TimeCurveTable.empty() || !g_WindParams.modePoints.empty() ||
-           !g_MeshBoundaryArray.empty();
-  });
-}
+KAVEL_PROJECT_FUZZ_TARGET(InstallKinds, "fuzzloads", "loads685.prj", SeedModel, [] {
+  return Model().project.jobName[0] || !Model().timeCurves.empty() || !WindData().params.modePoints.empty() ||
+         !Model().meshBoundaries.empty();
+})

@@ -2,8 +2,9 @@
 // unit-system invariance of the pressure, windward faces and the wind project section.
 #include <cmath>
 
-#include "app/othersections.h"
-#include "app/undo.h"
+#include "model/othersections.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
 #include "elements/wind/wind.h"
@@ -16,17 +17,17 @@ protected:
   void SetUp() override {
     VekStoreTest::SetUp();
     InstallWind();
-    g_WindParams = WindParams();
-    g_ProjectData.unitSystem = 0;
+    WindData().params = WindParams();
+    Model().project.unitSystem = 0;
   }
   static double Pressure(int d, double z, double mus) {
     const double p[3] = {0, 0, z};
-    return g_WindParams.WindPressure(d, p, mus);
+    return WindData().params.WindPressure(d, p, mus);
   }
 };
 
 TEST_F(Wind, SpotValuesOfTheCodeTables) {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   struct Case {
     const char* what;
     int terrain;
@@ -76,7 +77,7 @@ TEST_F(Wind, SpotValuesOfTheCodeTables) {
 }
 
 TEST_F(Wind, PressureOfTheMainStructureAndOfCladding) {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   // Defaults: class B, 70 m x 30 m, concrete, w0 = 0.4, T1 = 1.5; at 35 m: μz = 1.49, ξ at
   // x = 0.9 is 1.43, φ = 0.38, ν as above.
   const double nu2 = (0.50 + 0.47) / 2, nu3 = (0.50 + 0.49) / 2;
@@ -99,17 +100,17 @@ TEST_F(Wind, PressureOfTheMainStructureAndOfCladding) {
 TEST_F(Wind, PressureDoesNotDependOnTheUnitSystem) {
   const double p0 = Pressure(1, 42, -0.5);
   for (int unit : {1, 2, 3, 4}) {
-    g_WindParams = WindParams();
+    WindData().params = WindParams();
     const double F = DCommonData::ForceFactor(unit), L = DCommonData::DimensionFactor(unit);
-    g_ProjectData.unitSystem = 0;
+    Model().project.unitSystem = 0;
     RunUnitScalers(F, 1, L);
-    g_ProjectData.unitSystem = static_cast<uint8_t>(unit);
+    Model().project.unitSystem = static_cast<uint8_t>(unit);
     EXPECT_NEAR(Pressure(1, 42 * L, -0.5) / (F / (L * L)), p0, 1e-6 * std::fabs(p0)) << unit;
   }
 }
 
 TEST_F(Wind, UserModeShapeFromTheTwoNearestPoints) {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   w.codeModeShape = 0;
   const double p[3] = {0, 0, 30};
   EXPECT_EQ(w.ModeShape(1, p), 1.0);  // fewer than two points
@@ -123,7 +124,7 @@ TEST_F(Wind, UserModeShapeFromTheTwoNearestPoints) {
 }
 
 TEST_F(Wind, CheckRepairsOptionsAndSizes) {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   w.terrain = 7;
   w.vibration = 4;
   w.structureKind = 9;
@@ -143,11 +144,11 @@ TEST_F(Wind, CheckRepairsOptionsAndSizes) {
 }
 
 TEST_F(Wind, FacesSpansAndList) {
-  g_StoreyConfig.storeyCount = 3;
-  g_StoreyConfig.baseElevation = -1;
-  g_StoreyConfig.storeyElevation[0] = 3;
-  g_StoreyConfig.storeyElevation[1] = 6.5;
-  g_StoreyConfig.storeyElevation[2] = 10;
+  Model().storeyConfig.storeyCount = 3;
+  Model().storeyConfig.baseElevation = -1;
+  Model().storeyConfig.storeyElevation[0] = 3;
+  Model().storeyConfig.storeyElevation[1] = 6.5;
+  Model().storeyConfig.storeyElevation[2] = 10;
   double h = 0, c = 0;
   WindFace f{1, 0.8f};
   EXPECT_EQ(f.GetSpan(2, h, c), 1);
@@ -171,34 +172,34 @@ TEST_F(Wind, FacesSpansAndList) {
 
 TEST_F(Wind, AssigningFacesToSelectedBeamsAndUndo) {
   InstallFrameKind();
-  g_StoreyConfig.storeyCount = 1;
-  g_StoreyConfig.storeyElevation[0] = 3;
+  Model().storeyConfig.storeyCount = 1;
+  Model().storeyConfig.storeyElevation[0] = 3;
   int a = AddNode(NodePoint{0, 0, 3}), b = AddNode(NodePoint{6, 0, 3}), c = AddNode(NodePoint{0, 0, 0});
   int beam = AddFrameElement(a, b, false), column = AddFrameElement(a, c, false);
   ASSERT_GT(beam, 0);
   ASSERT_GT(column, 0);
-  FrameTable.GetByID(beam)->storey = 1;
-  FrameTable.GetByID(column)->storey = 1;
-  FrameTable.GetByID(beam)->selected = FrameTable.GetByID(column)->selected = 1;
+  FrameData().table.GetByID(beam)->storey = 1;
+  FrameData().table.GetByID(column)->storey = 1;
+  FrameData().table.GetByID(beam)->selected = FrameData().table.GetByID(column)->selected = 1;
   SetCurrentWindFace(WindFace{1, 0.8f});
   AssignWindFaces(2);
-  EXPECT_EQ(FrameTable.GetByID(beam)->windward2, 1);
-  EXPECT_EQ(FrameTable.GetByID(beam)->windward1, 0);
-  EXPECT_EQ(FrameTable.GetByID(column)->windward2, 0);  // columns take no face
-  EXPECT_EQ(FrameTable.GetByID(beam)->selected, 0);
-  g_UndoBuffer.UndoGroup();
-  EXPECT_EQ(FrameTable.GetByID(beam)->windward2, 0);
-  g_UndoBuffer.RedoGroup();
-  EXPECT_EQ(FrameTable.GetByID(beam)->windward2, 1);
+  EXPECT_EQ(FrameData().table.GetByID(beam)->windward2, 1);
+  EXPECT_EQ(FrameData().table.GetByID(beam)->windward1, 0);
+  EXPECT_EQ(FrameData().table.GetByID(column)->windward2, 0);  // columns take no face
+  EXPECT_EQ(FrameData().table.GetByID(beam)->selected, 0);
+  Model().undo.UndoGroup();
+  EXPECT_EQ(FrameData().table.GetByID(beam)->windward2, 0);
+  Model().undo.RedoGroup();
+  EXPECT_EQ(FrameData().table.GetByID(beam)->windward2, 1);
   // An empty face removes the faces of the selection.
-  FrameTable.GetByID(beam)->selected = 1;
+  FrameData().table.GetByID(beam)->selected = 1;
   SetCurrentWindFace(WindFace{0, 0.8f});
   AssignWindFaces(2);
-  EXPECT_EQ(FrameTable.GetByID(beam)->windward2, 0);
+  EXPECT_EQ(FrameData().table.GetByID(beam)->windward2, 0);
 }
 
 TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
-  WindParams& w = g_WindParams;
+  WindParams& w = WindData().params;
   w.angle[1] = 45;
   w.terrain = 2;
   w.pointChain = 0;
@@ -208,7 +209,7 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
   ProjectSectionSlot(11).write(out);
   ASSERT_EQ(out.Size(), 55u + 4 + 20 + 8);
   std::vector<uint8_t> bytes = out.Data();
-  g_WindParams = WindParams();
+  WindData().params = WindParams();
   PrjReader r(bytes.data(), bytes.size());
   ASSERT_EQ(ProjectSectionSlot(11).read(r, 685), 1);
   EXPECT_EQ(r.Remaining(), 0u);

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/exportcontext.h"
+#include "model/exportcontext.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/wind/wind.h"
 #include "exporttest.h"
@@ -19,9 +20,9 @@ protected:
   void SetUp() override {
     ExportTest::SetUp();
     InstallWind();
-    g_WindParams = WindParams();
-    g_ProjectData.windConvertDir1 = 1;
-    g_ProjectData.windConvertDir2 = 1;
+    WindData().params = WindParams();
+    Model().project.windConvertDir1 = 1;
+    Model().project.windConvertDir2 = 1;
   }
   // One storey 3.6 high on a 6 x 5 plan: four columns, four beams; the front beam (y = 0)
   // faces wind direction 1 (90°, coefficient 0.8), the side beam (x = 6) direction 2 (0°, 1.3).
@@ -34,7 +35,7 @@ protected:
       for (int j = 0; j < 2; ++j) {
         base[i][j] = N(xs[i], ys[j], 0);
         top[i][j] = N(xs[i], ys[j], 3.6);
-        NodeTable.GetByID(base[i][j])->restraint = 63;
+        Model().nodes.GetByID(base[i][j])->restraint = 63;
       }
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j) ASSERT_GT(AddFrameElement(top[i][j], base[i][j], false), 0);
@@ -43,28 +44,11 @@ protected:
     AddFrameElement(top[1][1], top[0][1], false);
     AddFrameElement(top[0][1], top[0][0], false);
     // Direction 1 blows along +y onto the front beam's face, direction 2 along +x onto the side.
-    g_WindParams.angle[0] = 90;
-    g_WindParams.angle[1] = 0;
+    WindData().params.angle[0] = 90;
+    WindData().params.angle[1] = 0;
     F(front).windward1 = static_cast<int16_t>(FindOrAddWindFace(WindFace{1, 0.8f}));
     F(side).windward2 = static_cast<int16_t>(FindOrAddWindFace(WindFace{1, 1.3f}));
     for (int n : {front, side}) ASSERT_GE(F(n).storey, 1);
-  }
-  // The core's equilibrium table: per load case the load sums and the reaction sums (X, Y, Z).
-  static std::vector<std::array<double, 6>> Balance(const std::string& print) {
-    std::vector<std::array<double, 6>> rows;
-    size_t k = print.find("S T A T I C   E Q U I L I B R I U M");
-    if (k == std::string::npos) return rows;
-    k = print.find("LOAD CASE", k);
-    std::istringstream in(print.substr(print.find('\n', k) + 1));
-    std::string line;
-    while (std::getline(in, line)) {
-      int c;
-      std::array<double, 6> r;
-      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &c, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 7)
-        break;
-      rows.push_back(r);
-    }
-    return rows;
   }
 };
 
@@ -77,8 +61,8 @@ TEST_F(WindExport, PortalLoadsMatchThePressureAndTheReactionsBalanceThem) {
 
   // The band of the face: 3.6 high, pressure at its mid-height 1.8 m.
   const double mid1[3] = {3, 0, 1.8}, mid2[3] = {6, 2.5, 1.8};
-  const double F1 = g_WindParams.WindPressure(1, mid1, 0.8) * 6 * 3.6;
-  const double F2 = g_WindParams.WindPressure(2, mid2, 1.3) * 5 * 3.6;
+  const double F1 = WindData().params.WindPressure(1, mid1, 0.8) * 6 * 3.6;
+  const double F2 = WindData().params.WindPressure(2, mid2, 1.3) * 5 * 3.6;
   ASSERT_GT(F1, 0.5);
   double sum[5][6] = {};
   std::istringstream in(Segment(text, "LOADS"));
@@ -119,8 +103,8 @@ TEST_F(WindExport, RigidFloorTakesTheWindAtItsMasterPoint) {
     return 1;
   };
   FloorHooks().tieSlaves = [](ExportContext& ctx) {
-    for (int p = 0; p < NodeTable.GetCount(); ++p) {
-      ModelNode& n = *NodeTable.GetAt(p);
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+      ModelNode& n = *Model().nodes.GetAt(p);
       if (n.storey >= 1) n.master = ctx.nodes + 1, n.restraint |= 1 | 2 | 32;
     }
   };
@@ -129,8 +113,8 @@ TEST_F(WindExport, RigidFloorTakesTheWindAtItsMasterPoint) {
   ASSERT_TRUE(ok) << ui().LastMessage().GetString();
   const std::string text = Data();
   const double mid1[3] = {3, 0, 1.8}, mid2[3] = {6, 2.5, 1.8};
-  const double F1 = g_WindParams.WindPressure(1, mid1, 0.8) * 6 * 3.6;
-  const double F2 = g_WindParams.WindPressure(2, mid2, 1.3) * 5 * 3.6;
+  const double F1 = WindData().params.WindPressure(1, mid1, 0.8) * 6 * 3.6;
+  const double F2 = WindData().params.WindPressure(2, mid2, 1.3) * 5 * 3.6;
   // Only the master point (node 9) carries load: F1 at x = 0 and 6 about x = 2 gives Mz = F1;
   // F2 at y = 0 and 5 about y = 2.5 gives none.
   const std::string loads = Segment(text, "LOADS");

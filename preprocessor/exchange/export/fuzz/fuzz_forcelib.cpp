@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/othersections.h"
+#include "model/othersections.h"
 #include "export/combinationlib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

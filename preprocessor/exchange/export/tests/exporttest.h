@@ -2,13 +2,16 @@
 // the project's folder and job name) and helpers to read the files back.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/document.h"
+#include "model/document.h"
+#include "model/vekstore.h"
 #include "export/analysisexport.h"
 #include "frametest.h"
 
@@ -40,7 +43,7 @@ protected:
     FrameTest::SetUp();
     doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
     SetActiveDocument(&doc);
-    g_EigenOptions = EigenOptions();
+    Model().eigen = EigenOptions();
   }
   void TearDown() override {
     SetActiveDocument(nullptr);
@@ -53,6 +56,24 @@ protected:
     return out;
   }
   std::string Data() { return Plain(ReadText(dir + "/FIXT")); }
+  // The analysis core's equilibrium table of a print file: per load case the load sums and the
+  // reaction sums (X, Y, Z).
+  static std::vector<std::array<double, 6>> Balance(const std::string& print) {
+    std::vector<std::array<double, 6>> rows;
+    size_t k = print.find("S T A T I C   E Q U I L I B R I U M");
+    if (k == std::string::npos) return rows;
+    k = print.find("LOAD CASE", k);
+    std::istringstream in(print.substr(print.find('\n', k) + 1));
+    std::string line;
+    while (std::getline(in, line)) {
+      int c;
+      std::array<double, 6> r;
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &c, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]) != 7)
+        break;
+      rows.push_back(r);
+    }
+    return rows;
+  }
   // The text of one segment (the lines after its keyword line up to the next empty line).
   static std::string Segment(const std::string& text, const std::string& key) {
     size_t k = text.find("\n" + key + "\n");

@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <map>
 
-#include "app/othersections.h"
+#include "model/othersections.h"
+#include "model/vekstore.h"
 #include "coreerror.h"
 #include "datafile.h"
 #include "elements/frame/frameexport.h"
@@ -41,7 +42,7 @@ protected:
         for (double x : xs) N(x, y, 3.6 * s);
     auto node = [](int s, int iy, int ix) { return s * 6 + iy * 3 + ix + 1; };
     for (int iy = 0; iy < 2; ++iy)
-      for (int ix = 0; ix < 3; ++ix) NodeTable.GetByID(node(0, iy, ix))->restraint = 63;
+      for (int ix = 0; ix < 3; ++ix) Model().nodes.GetByID(node(0, iy, ix))->restraint = 63;
     for (int s = 1; s <= 2; ++s)
       for (int iy = 0; iy < 2; ++iy)
         for (int ix = 0; ix < 3; ++ix) AddFrameElement(node(s, iy, ix), node(s - 1, iy, ix), false);
@@ -65,30 +66,30 @@ protected:
         fx.massZ += (12.5 * f1 + 5 * f2) * L / g;
       }
     }
-    FrameElement& pinned = F(FrameTable.LastID());
+    FrameElement& pinned = F(FrameData().table.LastID());
     pinned.releases[0] = pinned.releases[3] = 100;
     Vector6 wind;
     wind.v[0] = 20;
     const int w = FindOrAddNodeLoadVector(wind);
-    for (int s = 1; s <= 2; ++s) NodeTable.GetByID(node(s, 0, 0))->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, w));
+    for (int s = 1; s <= 2; ++s) Model().nodes.GetByID(node(s, 0, 0))->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, w));
     Vector6 m;
     m.v[0] = m.v[1] = m.v[2] = 2.5;
-    NodeTable.GetByID(14)->massIndex = FindOrAddNodeMassVector(m);
+    Model().nodes.GetByID(14)->massIndex = FindOrAddNodeMassVector(m);
     fx.massZ += 2.5;
     fx.massX = fx.massZ;  // no rigid floor: every load mass acts in X, Y and Z
-    g_EigenOptions.computeModes = 1;
-    g_EigenOptions.method = 1;
-    g_EigenOptions.modeCount = 4;
-    g_EigenOptions.vectorCount = 8;
-    g_EigenOptions.massFactors.items.clear();
-    g_EigenOptions.massFactors.AddItem(1, 1.0f);
-    g_EigenOptions.massFactors.AddItem(2, 0.5f);
-    g_LoadCombinations.clear();
+    Model().eigen.computeModes = 1;
+    Model().eigen.method = 1;
+    Model().eigen.modeCount = 4;
+    Model().eigen.vectorCount = 8;
+    Model().eigen.massFactors.items.clear();
+    Model().eigen.massFactors.AddItem(1, 1.0f);
+    Model().eigen.massFactors.AddItem(2, 0.5f);
+    Model().loadCombinations.clear();
     Combination c1, c2;
     c1.items.AddItem(1, 1.2f), c1.items.AddItem(2, 1.4f);
     c2.items.AddItem(1, 1.0f), c2.items.AddItem(3, 1.4f);
-    g_LoadCombinations = {c1, c2};
-    for (int p2 = 0; p2 < NodeTable.GetCount(); ++p2) fx.restraints.push_back(NodeTable.GetAt(p2)->restraint);
+    Model().loadCombinations = {c1, c2};
+    for (int p2 = 0; p2 < Model().nodes.GetCount(); ++p2) fx.restraints.push_back(Model().nodes.GetAt(p2)->restraint);
     return fx;
   }
 };
@@ -98,7 +99,7 @@ TEST_F(ExportModel, FixtureReadByTheCoreWithRestraintsKeptAndMassesOfTheLoads) {
   ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
   const std::string text = Data();
   // The model keeps the restraints the user entered.
-  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_EQ(NodeTable.GetAt(p)->restraint, fx.restraints[p]) << p;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->restraint, fx.restraints[p]) << p;
 
   // The golden data file (regenerate with KAVEL_UPDATE_GOLDEN=1 after a deliberate change).
   const std::string golden = std::string(EXPORT_GOLDEN_DIR) + "/FIXT";
@@ -186,7 +187,7 @@ TEST_F(ExportModel, IncompleteElementFailsTheExportAndKeepsTheOldFiles) {
   F(8).section = 9;
   EXPECT_FALSE(GenerateAnalysisFiles(1, 0, 1));
   EXPECT_EQ(ui().LastMessage(), CString("第8号梁柱单元的截面数据不全!"));
-  for (int p = 0; p < NodeTable.GetCount(); ++p) EXPECT_EQ(NodeTable.GetAt(p)->restraint, p < 6 ? 63 : 0);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->restraint, p < 6 ? 63 : 0);
 }
 
 TEST_F(ExportModel, PreconditionsUnsavedProjectAndTheOneWayQuestion) {

@@ -8,7 +8,8 @@
 #include <map>
 
 #include "ProcessManager.h"
-#include "app/othersections.h"
+#include "model/othersections.h"
+#include "model/vekstore.h"
 #include "export/analysiscontrol.h"
 #include "exporttest.h"
 #include "kavelresult/DResult.h"
@@ -51,11 +52,11 @@ protected:
     doc.SetProjectPath((dir + "/FRAME.PRJ").c_str(), false);
     kavelPath = std::filesystem::path(KAVELRUN).parent_path().string();
     SetAnalysisRunner(&runner);
-    g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdOk); };
+    AnalysisControlHooks().runOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdOk); };
   }
   void TearDown() override {
     SetAnalysisRunner(nullptr);
-    g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
+    AnalysisControlHooks().runOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
     ExportTest::TearDown();
   }
   // A portal 6 m wide and 4 m high with two crossing braces; 100 kN at the top left along +X
@@ -63,7 +64,7 @@ protected:
   std::pair<int, int> Build(bool braces) {
     MakeProperties();
     int a = N(0, 0, 0), b = N(6, 0, 0), c = N(0, 0, 4), d = N(6, 0, 4);
-    NodeTable.GetByID(a)->restraint = NodeTable.GetByID(b)->restraint = 63;
+    Model().nodes.GetByID(a)->restraint = Model().nodes.GetByID(b)->restraint = 63;
     AddFrameElement(c, a, false);
     AddFrameElement(d, b, false);
     AddFrameElement(c, d, false);
@@ -75,14 +76,14 @@ protected:
     }
     Vector6 push, pull;
     push.v[0] = 100, pull.v[0] = -100;
-    NodeTable.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(push)));
-    NodeTable.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddNodeLoadVector(pull)));
+    Model().nodes.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(push)));
+    Model().nodes.GetByID(c)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddNodeLoadVector(pull)));
     Combination c1, c2;
     c1.items.AddItem(1, 1.0f);
     c2.items.AddItem(2, 1.0f);
-    g_LoadCombinations = {c1, c2};
-    g_DispCombinations.clear();
-    g_ProjectData.SelfWeightFromMaterials = 0;
+    Model().loadCombinations = {c1, c2};
+    Model().dispCombinations.clear();
+    Model().project.SelfWeightFromMaterials = 0;
     return br;
   }
   static std::vector<double> CaseDisp(const std::string& base, int k) {
@@ -134,13 +135,13 @@ TEST_F(Iteration, TensionOnlyBracesConvergeToTheFrameWithoutTheCompressedBrace) 
   // The frames without the compressed brace, analysed directly.
   for (int k = 1; k <= 2; ++k) {
     ClearModel();
-    g_LoadCombinations.clear();
+    Model().loadCombinations.clear();
     Build(true);
-    FrameTable.RemoveID(k == 1 ? b2 : b1);  // +X pushes: brace 2-3 is compressed in case 1
+    FrameData().table.RemoveID(k == 1 ? b2 : b1);  // +X pushes: brace 2-3 is compressed in case 1
     F(k == 1 ? b1 : b2).axialOnly = 0;
     F(k == 1 ? b1 : b2).releases[0] = F(k == 1 ? b1 : b2).releases[1] = 100;
     F(k == 1 ? b1 : b2).releases[3] = F(k == 1 ? b1 : b2).releases[4] = F(k == 1 ? b1 : b2).releases[5] = 100;
-    NodeTable.GetByID(3)->elementCount = NodeTable.GetByID(3)->elementCount;  // counts unchanged: no free node
+    Model().nodes.GetByID(3)->elementCount = Model().nodes.GetByID(3)->elementCount;  // counts unchanged: no free node
     ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1));
     std::string cmd = std::string(KAVELRUN) + " FRAME > run.txt 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir + "/run.txt");
@@ -157,12 +158,12 @@ TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
   Build(true);
   std::filesystem::path old = dir + "/FRAME.DIS";
   { std::ofstream(old) << "old"; }
-  g_RunAnalysisOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
+  AnalysisControlHooks().runOptionDialog = [](CAnalysisOptionDlg&) { return static_cast<int>(kIdCancel); };
   CAnalysisControl ctl;
   EXPECT_FALSE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
   EXPECT_TRUE(std::filesystem::exists(old));
   // Modes requested: no iteration offered, one run.
-  g_EigenOptions.computeModes = 1;
+  Model().eigen.computeModes = 1;
   CAnalysisOptionDlg dlg(&runner, &ctl);
   ctl.CollectSwitchMembers();
   dlg.OnInitDialog();
@@ -189,17 +190,17 @@ TEST_F(Iteration, OnlyOneWayMembersAndStraightSpringsAreSwitched) {
   straight.number = 1, straight.node1 = 3, straight.kind = 0, straight.oneWay = 2, straight.stiffness = 100;
   straight.direction[0] = 1;
   torsion.number = 2, torsion.node1 = 4, torsion.kind = 1, torsion.oneWay = 1, torsion.stiffness = 100;
-  NodeSpringTable.Add(straight);
-  NodeSpringTable.Add(torsion);
+  Model().springs.Add(straight);
+  Model().springs.Add(torsion);
   CAnalysisControl ctl;
   EXPECT_TRUE(ctl.CollectSwitchMembers());
   EXPECT_EQ(ctl.m_frames, (std::vector<int32_t>{b1}));
   EXPECT_EQ(ctl.m_springs, (std::vector<int32_t>{1}));
   F(b1).switchedOff = 1;
-  NodeSpringTable.GetByID(1)->switchedOff = 1;
+  Model().springs.GetByID(1)->switchedOff = 1;
   ctl.ResetSwitchStates();
   EXPECT_EQ(F(b1).switchedOff, 0);
-  EXPECT_EQ(NodeSpringTable.GetByID(1)->switchedOff, 0);
+  EXPECT_EQ(Model().springs.GetByID(1)->switchedOff, 0);
   // A member switched off is written with its stiffness scaled down.
   F(b1).switchedOff = 1;
   ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 0));

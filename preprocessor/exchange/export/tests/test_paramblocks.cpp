@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/othersections.h"
+#include "model/othersections.h"
+#include "model/vekstore.h"
 #include "exporttest.h"
 #include "kavellib/biostream.h"
 #include "kavellib/library.h"
@@ -25,10 +26,10 @@ TEST_F(ParamBlocks, EigenBlockByMethodAndTheRecordAlways) {
       {0, 1, 1, ""},
   };
   for (const Case& c : cases) {
-    g_EigenOptions.computeModes = static_cast<uint8_t>(c.compute);
-    g_EigenOptions.method = static_cast<uint8_t>(c.method);
-    g_EigenOptions.sturmCheck = static_cast<uint8_t>(c.sturm);
-    g_EigenOptions.modeCount = 12;
+    Model().eigen.computeModes = static_cast<uint8_t>(c.compute);
+    Model().eigen.method = static_cast<uint8_t>(c.method);
+    Model().eigen.sturmCheck = static_cast<uint8_t>(c.sturm);
+    Model().eigen.modeCount = 12;
     MemFile m;
     const std::string lib = dir + "/e.dkv";
     bofstream s(lib.c_str());
@@ -50,7 +51,7 @@ TEST_F(ParamBlocks, EigenBlockByMethodAndTheRecordAlways) {
 
 TEST_F(ParamBlocks, SpectrumModeListWrapsAfterTwentyAndKindFixUp) {
   bofstream closed;
-  SpectrumData& s = g_SpectrumData;
+  SpectrumData& s = Model().spectrum;
   s = SpectrumData();
   s.direction1 = 1;
   s.vertical = 1;
@@ -89,8 +90,8 @@ TEST_F(ParamBlocks, CombinationTextFormParseAndDataLine) {
   EXPECT_EQ(back.items.items, c.items.items);
   EXPECT_EQ(ParseCombination(back, "NO KEYS HERE"), 0);
   // Earthquake factors: the data-file line lists only the directions switched on.
-  g_SpectrumData = SpectrumData();
-  g_SpectrumData.direction2 = 1;
+  Model().spectrum = SpectrumData();
+  Model().spectrum.direction2 = 1;
   Combination e;
   e.items.AddItem(1, 1.2f);
   e.E[0] = 0.5f, e.E[1] = 0.3f;
@@ -110,23 +111,23 @@ TEST_F(ParamBlocks, CombinationTextFormParseAndDataLine) {
 TEST_F(ParamBlocks, CombinationsOnlyWhenFormedAndMaterialText) {
   Combination c;
   c.items.AddItem(1, 1.35f);
-  g_LoadCombinations = {c};
-  g_DispCombinations = {c, c};
+  Model().loadCombinations = {c};
+  Model().dispCombinations = {c, c};
   bofstream closed;
   MemFile on;
   WriteCombinations(on.f, closed);
   EXPECT_EQ(on.Text(), "\nFORCE\n 1 C=1.35  T=0 \n\nCOMBINATION\n 1 C=1.35  T=0 \n 2 C=1.35  T=0 \n");
-  g_ProjectData.formCombinations = 0;
+  Model().project.formCombinations = 0;
   MemFile off;
   WriteCombinations(off.f, closed);
   EXPECT_EQ(off.Text(), "");
-  g_LoadCombinations.clear(), g_DispCombinations.clear();
+  Model().loadCombinations.clear(), Model().dispCombinations.clear();
 
   MaterialRecord m;
   m.name = "C30";
   m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
   EXPECT_EQ(FormatMaterialCsvLine(m), "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\n");
-  g_MaterialArray.Add(m);
+  Model().materials.Add(m);
   ASSERT_TRUE(ExportMaterialText((dir + "/material.txt").c_str()));
   EXPECT_EQ(ReadText(dir + "/material.txt"),
             "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n"
@@ -135,17 +136,17 @@ TEST_F(ParamBlocks, CombinationsOnlyWhenFormedAndMaterialText) {
 
 TEST_F(ParamBlocks, ReinforcementLineOnlyWhenFormed) {
   bofstream closed;
-  g_ReinforceOptions = ReinforceOptions();
+  Model().reinforce = ReinforceOptions();
   MemFile off;
   WriteReinforceBlock(off.f, closed);
   EXPECT_EQ(off.Text(), "");
-  g_ReinforceOptions.formData = 1;
-  g_SpectrumData.seismicGrade = 2;
+  Model().reinforce.formData = 1;
+  Model().spectrum.seismicGrade = 2;
   MemFile on;
   WriteReinforceBlock(on.f, closed);
   EXPECT_EQ(on.Text(), "\nREIN\nI=2 F=300000 300000 K=0.544 0.544 0.35 Z=0.004 P=0.8 H=0.008 2 0.008 2 V=2.1e+05 1.2 "
                        "T=0.7\n");
-  g_ReinforceOptions = ReinforceOptions();
+  Model().reinforce = ReinforceOptions();
 }
 
 }  // namespace
@@ -178,8 +179,8 @@ TEST_F(ParamBlocks, ForceLibGroupsOverlongLinesAndTheEditorArgumentVector) {
 
   // The editor gets the path as one argument, whatever characters it holds.
   static std::vector<std::string> started;
-  auto* old = g_StartDetachedProgram;
-  g_StartDetachedProgram = [](const std::vector<std::string>& argv) {
+  auto* old = CombinationLibHooks().startDetached;
+  CombinationLibHooks().startDetached = [](const std::vector<std::string>& argv) {
     started = argv;
     return 0;
   };
@@ -190,10 +191,10 @@ TEST_F(ParamBlocks, ForceLibGroupsOverlongLinesAndTheEditorArgumentVector) {
   EXPECT_EQ(started, (std::vector<std::string>{"notepad.exe", odd + "/Force.lib"}));
   EXPECT_FALSE(EditCombinationLibrary(dir + "/nowhere"));
   EXPECT_EQ(ui().LastMessage(), CString(("无法找到文件：" + dir + "/nowhere/Force.lib").c_str()));
-  g_StartDetachedProgram = [](const std::vector<std::string>&) { return 2; };
+  CombinationLibHooks().startDetached = [](const std::vector<std::string>&) { return 2; };
   EXPECT_FALSE(EditCombinationLibrary(odd));
   EXPECT_EQ(ui().LastMessage(), CString("程序启动失败，可能是找不到记事本程序NOTEPAD.EXE!"));
-  g_StartDetachedProgram = old;
+  CombinationLibHooks().startDetached = old;
 }
 
 }  // namespace

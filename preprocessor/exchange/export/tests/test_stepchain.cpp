@@ -11,8 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/nodeloads.h"
-#include "app/timehistory.h"
+#include "model/nodeloads.h"
+#include "model/timehistory.h"
+#include "model/vekstore.h"
 #include "exporttest.h"
 #include "kavelresult/DResult.h"
 
@@ -22,44 +23,54 @@ class StepChain : public ExportTest {
 protected:
   void SetUp() override {
     ExportTest::SetUp();
-    g_HistoryData = HistoryData();
+    Model().history = HistoryData();
+  }
+
+  // A 3 m cantilever column, fixed at its base, with mass m at its top; returns the top node.
+  int ColumnWithTopMass(double m) {
+    MakeProperties();
+    const int base = N(0, 0, 0), top = N(0, 0, 3);
+    Model().nodes.GetByID(base)->restraint = 63;
+    EXPECT_GT(AddFrameElement(base, top, false), 0);
+    Vector6 mass;
+    mass.v[0] = mass.v[1] = mass.v[2] = m;
+    Model().nodes.GetByID(top)->massIndex = FindOrAddNodeMassVector(mass);
+    return top;
+  }
+
+  // Newmark (average acceleration) over the given steps of 2 ms, every step written; masses written
+  // with two modes asked for, no load case turned into mass.
+  void NewmarkRun(int steps) {
+    Model().history.analysisOn = 1;
+    Model().history.method = 4;
+    Model().history.outputKind = 1;
+    Model().history.stepCount = steps;
+    Model().history.outputPoints = steps;
+    Model().history.outputStartStep = 1;
+    Model().history.timeStep = 0.002f;
+    Model().eigen.computeModes = 1;
+    Model().eigen.method = 1;
+    Model().eigen.modeCount = 2;
+    Model().eigen.vectorCount = 3;
+    Model().eigen.massFactors.items.clear();
   }
 };
 
 TEST_F(StepChain, ColumnUnderAGroundAccelerationStepSwingsAsTheSingleDegreeSystem) {
-  MakeProperties();
-  const int base = N(0, 0, 0), top = N(0, 0, 3);
-  NodeTable.GetByID(base)->restraint = 63;
-  ASSERT_GT(AddFrameElement(base, top, false), 0);
   const double m = 10, a0 = 2;  // t, m/s2
-  Vector6 mass;
-  mass.v[0] = mass.v[1] = mass.v[2] = m;
-  NodeTable.GetByID(top)->massIndex = FindOrAddNodeMassVector(mass);
+  const int top = ColumnWithTopMass(m);
   Vector6 force;
   force.v[0] = m * a0;
-  NodeTable.GetByID(top)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(force)));
+  Model().nodes.GetByID(top)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(force)));
 
-  // Newmark (average acceleration), 500 steps of 2 ms, every step written; the acceleration
-  // curve acts on all nodes along X.
-  g_HistoryData.analysisOn = 1;
-  g_HistoryData.method = 4;
-  g_HistoryData.outputKind = 1;
-  g_HistoryData.stepCount = 500;
-  g_HistoryData.outputPoints = 500;
-  g_HistoryData.outputStartStep = 1;
-  g_HistoryData.timeStep = 0.002f;
+  // 500 steps; the acceleration curve acts on all nodes along X.
+  NewmarkRun(500);
   TimeCurve c;
   c.number = 1;
   const double tau = 0.002;
   c.points = {{0.0f, 0.0f}, {static_cast<float>(tau), static_cast<float>(a0)}, {5.0f, static_cast<float>(a0)}};
   AddTimeCurve(c);
-  g_HistoryLoadArray = {InitHistoryLoad()};
-  // Masses are written with the modes asked for; no load case turns into mass.
-  g_EigenOptions.computeModes = 1;
-  g_EigenOptions.method = 1;
-  g_EigenOptions.modeCount = 2;
-  g_EigenOptions.vectorCount = 3;
-  g_EigenOptions.massFactors.items.clear();
+  Model().historyLoads = {InitHistoryLoad()};
 
   ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
   const std::string text = Data();
@@ -99,7 +110,66 @@ TEST_F(StepChain, ColumnUnderAGroundAccelerationStepSwingsAsTheSingleDegreeSyste
   // The history follows the closed form; what is left is Newmark's period elongation,
   // (w dt)^2 / 12 ~ 6e-4, a phase drift of about 0.03 rad over the run.
   EXPECT_LT(worst, 0.05 * ust);
+}
 
+// A periodic curve runs as the same curve written out point by point over the whole run. The STEP
+// line's T= must leave the step module room to continue the periodic table through its period: a
+// table only as long as the curve's own points would stop the module (or, read as the bare points,
+// load the structure for the first period only).
+TEST_F(StepChain, PeriodicCurveLoadsAsItsUnrolledTable) {
+  ColumnWithTopMass(10);
+  NewmarkRun(200);
+  const int node = FindNodeAt({0, 0, 3});
+  ASSERT_GT(node, 0);
+
+  // One period of a triangle wave, 0.1 s long, 2 m/s2 high.
+  const float P = 0.1f;
+  const float shape[5] = {0, 2, 0, -2, 0};
+  auto run = [&](const TimeCurve& c, std::string& data) {
+    Model().timeCurves.clear();
+    AddTimeCurve(c);
+    Model().historyLoads = {InitHistoryLoad()};
+    EXPECT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
+    data = Data();
+    const std::string cmd = std::string("LC_ALL=C ") + KAVELRUN + " FIXT > run.txt 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir + "/run.txt") << data;
+    DResult r;
+    EXPECT_TRUE(r.SetFileName((dir + "/FIXT").c_str(), 0));
+    const int steps = r.GetHistStepNum();
+    std::vector<double> u(static_cast<size_t>(std::max(steps, 0)) * 6), t(static_cast<size_t>(std::max(steps, 0)));
+    if (steps > 0) {
+      EXPECT_TRUE(r.GetOneNodeAllHistResDisp(node, u.data(), t.data()));
+    }
+    std::vector<double> ux;
+    for (int i = 0; i < steps; ++i) ux.push_back(u[static_cast<size_t>(i) * 6]);
+    return ux;
+  };
+
+  TimeCurve periodic;
+  periodic.number = 1;
+  periodic.period = P;
+  for (int i = 0; i < 5; ++i) periodic.points.push_back({P * static_cast<float>(i) / 4, shape[i]});
+  std::string periodicData;
+  const std::vector<double> a = run(periodic, periodicData);
+  // The period's 5 points continued by 4 more reach Tp + P = 0.2 s.
+  EXPECT_NE(periodicData.find("T=9 1 "), std::string::npos) << periodicData;
+
+  TimeCurve unrolled;
+  unrolled.number = 1;
+  for (int i = 0; i <= 20; ++i) unrolled.points.push_back({P * static_cast<float>(i) / 4, shape[i % 4]});
+  std::string unrolledData;
+  const std::vector<double> b = run(unrolled, unrolledData);
+
+  ASSERT_EQ(a.size(), 200u);
+  ASSERT_EQ(b.size(), 200u);
+  double peak = 0, worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    peak = std::max(peak, std::fabs(b[i]));
+    worst = std::max(worst, std::fabs(a[i] - b[i]));
+  }
+  ASSERT_GT(peak, 0);
+  // The unrolled table's times are rounded to five figures as written; the periodic ones are exact.
+  EXPECT_LT(worst, 1e-4 * peak);
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/storeys.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
 #include "elements/frame/framesection.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
@@ -28,9 +29,9 @@ namespace {
 void SmallModel() {
   ClearModel();
   SetDefaultSettings();
-  g_StoreyConfig.storeyCount = 2;
-  g_StoreyConfig.storeyHeight[0] = g_StoreyConfig.storeyHeight[1] = 3;
-  g_StoreyConfig.storeyElevation[0] = 3, g_StoreyConfig.storeyElevation[1] = 6;
+  Model().storeyConfig.storeyCount = 2;
+  Model().storeyConfig.storeyHeight[0] = Model().storeyConfig.storeyHeight[1] = 3;
+  Model().storeyConfig.storeyElevation[0] = 3, Model().storeyConfig.storeyElevation[1] = 6;
   AllocateStoreyRecords(3);
   AddNode({0, 0, 0});
   AddNode({0, 0, 3});
@@ -137,17 +138,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SmallModel();
   ScriptedUI().Clear();
   ScriptedUI().choiceAnswers.push_back({});
-  const int storeys = g_StoreyConfig.storeyCount, nodes = NodeTable.GetCount();
+  const int storeys = Model().storeyConfig.storeyCount, nodes = Model().nodes.GetCount();
   LibraryModel store;
-  if (!store.ImportLibraryFile(path.c_str()) && (NodeTable.GetCount() != nodes || g_StoreyConfig.storeyCount != storeys))
+  if (!store.ImportLibraryFile(path.c_str()) && (Model().nodes.GetCount() != nodes || Model().storeyConfig.storeyCount != storeys))
     __builtin_trap();
   // Every element names existing nodes.
-  for (int p = 0; p < ShellTable.GetCount(); ++p)
-    for (int i = 0; i < ShellTable.GetAt(p)->CornerCount(); ++i)
-      if (!NodeTable.IsValidID(ShellTable.GetAt(p)->nodes[i])) __builtin_trap();
-  for (int p = 0; p < SolidTable.GetCount(); ++p)
-    for (int32_t n : SolidTable.GetAt(p)->nodes)
-      if (n != 0 && !NodeTable.IsValidID(n)) __builtin_trap();
+  for (int p = 0; p < ShellData().table.GetCount(); ++p)
+    for (int i = 0; i < ShellData().table.GetAt(p)->CornerCount(); ++i)
+      if (!Model().nodes.IsValidID(ShellData().table.GetAt(p)->nodes[i])) __builtin_trap();
+  for (int p = 0; p < SolidData().table.GetCount(); ++p)
+    for (int32_t n : SolidData().table.GetAt(p)->nodes)
+      if (n != 0 && !Model().nodes.IsValidID(n)) __builtin_trap();
   ScriptedUI().Clear();
   ClearModel();
   return 0;

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/document.h"
-#include "app/nodes.h"
-#include "app/othersections.h"
-#include "app/settings.h"
-#include "app/storeys.h"
-#include "app/timehistory.h"
-#include "app/tables.h"
-#include "app/undo.h"
+#include "model/document.h"
+#include "model/nodes.h"
+#include "model/othersections.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/timehistory.h"
+#include "model/tables.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameload.h"
 #include "elements/frame/framesection.h"
@@ -77,7 +78,7 @@ protected:
   }
   // Settings the library file does not carry, the same for every export of a test: no loads
   // turned into masses (the file's masses would otherwise count them twice).
-  static void ExportSettings() { g_EigenOptions.massFactors.items.clear(); }
+  static void ExportSettings() { Model().eigen.massFactors.items.clear(); }
   // An empty model with default settings (the project path stays).
   static void EmptyModel() {
     ClearModel();
@@ -102,55 +103,55 @@ protected:
     MakeStoreys(2, 3.0);
     DrawingLayer master("主节点图层", 'Y');
     master.colour = 0x00FF00;
-    g_LayerTable.layers.Add(master);
+    Model().layers.layers.Add(master);
     DrawingLayer beams("梁", 'N');
     beams.colour = 0x0000FF;
-    g_LayerTable.layers.Add(beams);
+    Model().layers.layers.Add(beams);
 
     AddC30Material();
     MaterialRecord steel;
     steel.name = "Q235";
     steel.grade = 0, steel.E = 2.06e8, steel.nu = 0.3, steel.weight = 78.5, steel.density = 7.85, steel.alpha = 1.2e-5;
-    g_MaterialArray.Add(steel);
+    Model().materials.Add(steel);
     SectRecord rect;
     rect.name = "B300x600";
     rect.kind = 1;
     rect.dims[0] = 0.3, rect.dims[1] = 0.6;
-    g_SectionArray.Add(rect);
+    Model().sections.Add(rect);
     SfrSect pipe;
     pipe.name = "钢管";
-    g_SteelSectionArray.Add(pipe);
+    Model().steelSections.Add(pipe);
     SfrSect user;
     user.name = "user";
     user.kind = 2;
     for (int i = 0; i < 44; ++i) user.P[i] = 0.001f * static_cast<float>(i + 1);
     user.s[0] = 1, user.s[3] = 7;
-    g_SteelSectionArray.Add(user);
+    Model().steelSections.Add(user);
     VSect taper;
     taper.name = "taper";
-    g_VarSectionArray.Add(taper);
+    Model().varSections.Add(taper);
 
     // Nodes of three levels on a 4 x 4 square.
     int n[3][4];
     for (int k = 0; k < 3; ++k) {
       n[k][0] = N(0, 0, 3.0 * k), n[k][1] = N(4, 0, 3.0 * k), n[k][2] = N(4, 4, 3.0 * k), n[k][3] = N(0, 4, 3.0 * k);
     }
-    for (int i = 0; i < 4; ++i) NodeTable.GetByID(n[0][i])->restraint = 63;
+    for (int i = 0; i < 4; ++i) Model().nodes.GetByID(n[0][i])->restraint = 63;
 
     // Concrete columns of storey 1 and beams, steel columns of storey 2, a tapered beam (the
     // import numbers the families one after the other, so the model does too).
-    g_CurrentProperty.material = 1, g_CurrentProperty.sectionKind = 0, g_CurrentProperty.section = 1;
+    Model().currentProperty.material = 1, Model().currentProperty.sectionKind = 0, Model().currentProperty.section = 1;
     for (int i = 0; i < 4; ++i) AddFrameElement(n[0][i], n[1][i], false);
     const int beam = AddFrameElement(n[1][1], n[1][2], false);
     AddFrameElement(n[1][2], n[1][3], false);
-    g_CurrentProperty.material = 2, g_CurrentProperty.sectionKind = 1, g_CurrentProperty.steelSection = 1;
+    Model().currentProperty.material = 2, Model().currentProperty.sectionKind = 1, Model().currentProperty.steelSection = 1;
     for (int i = 0; i < 3; ++i) AddFrameElement(n[1][i], n[2][i], false);
-    g_CurrentProperty.steelSection = 2;
+    Model().currentProperty.steelSection = 2;
     AddFrameElement(n[1][3], n[2][3], false);
-    g_CurrentProperty.material = 1, g_CurrentProperty.sectionKind = 2, g_CurrentProperty.varSection = 1;
+    Model().currentProperty.material = 1, Model().currentProperty.sectionKind = 2, Model().currentProperty.varSection = 1;
     const int tapered = AddFrameElement(n[1][0], n[1][1], false);
-    for (int p = 0; p < FrameTable.GetCount(); ++p) FixAxes(*FrameTable.GetAt(p));
-    FrameElement& b = *FrameTable.GetByID(beam);
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) FixAxes(*FrameData().table.GetAt(p));
+    FrameElement& b = *FrameData().table.GetByID(beam);
     b.layer = 2;
     b.releases[0] = 100;
     b.eccentricity[1] = 0.1f;
@@ -163,13 +164,13 @@ protected:
     const float at[1] = {-0.5f}, force[1] = {-20};
     t.forces[2].Set(1, at, force);
     t.t1 = 15;
-    FrameTable.GetByID(tapered)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddFrameLoad(t)));
-    FrameTable.GetByID(FrameTable.GetIDAt(5))->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(q)));
+    FrameData().table.GetByID(tapered)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddFrameLoad(t)));
+    FrameData().table.GetByID(FrameData().table.GetIDAt(5))->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(q)));
 
     // A wall under the beam line y = 0 of storey 2 and a slab over storey 2.
-    g_CurrentProperty.material = 1;
+    Model().currentProperty.material = 1;
     const int w = AddWall(n[1][0], n[1][1], n[2][1], n[2][0], false);
-    WallElement& wall = *WallTable.GetByID(w);
+    WallElement& wall = *WallData().table.GetByID(w);
     wall.material = 1;
     wall.thickness = 0.2;
     WallLoad wl;
@@ -177,15 +178,15 @@ protected:
     wl.S[0] = wl.S[1] = 1;
     wall.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddWallLoad(wl)));
     const int s = AddShell(n[2][0], n[2][1], n[2][2], n[2][3]);
-    ShellElement& slab = *ShellTable.GetByID(s);
+    ShellElement& slab = *ShellData().table.GetByID(s);
     slab.material = 1;
     for (float& th : slab.thickness) th = 0.12f;
     ShellLoad sl;
     for (float& p : sl.P) p = -3;
     slab.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddShellLoad(sl)));
     const int tri = AddShell(n[1][0], n[1][2], n[1][3], n[1][3]);
-    ShellTable.GetByID(tri)->material = 1;
-    for (int i = 0; i < 4; ++i) ShellTable.GetByID(tri)->thickness[i] = i < 3 ? 0.1f : 0.0f;  // no fourth corner
+    ShellData().table.GetByID(tri)->material = 1;
+    for (int i = 0; i < 4; ++i) ShellData().table.GetByID(tri)->thickness[i] = i < 3 ? 0.1f : 0.0f;  // no fourth corner
 
     // A solid block beside the frame.
     int c[8];
@@ -194,35 +195,35 @@ protected:
       c[4 * (1 - k) + 2] = N(11, 1, k), c[4 * (1 - k) + 3] = N(10, 1, k);
     }
     const int sol = AddSolid(kSolidHexahedron, c, 8);
-    SolidElement& block = *SolidTable.GetByID(sol);
+    SolidElement& block = *SolidData().table.GetByID(sol);
     block.material = 1;
     SolidLoad pl;
     for (int i = 0; i < 4; ++i) pl.P[i] = -5;
     block.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddSolidLoad(pl)));
-    for (int i = 4; i < 8; ++i) NodeTable.GetByID(c[i])->restraint = 7;
+    for (int i = 4; i < 8; ++i) Model().nodes.GetByID(c[i])->restraint = 7;
 
     // Node loads and masses, a grounded spring, a prescribed displacement.
     Vector6 F;
     F.v[0] = 5, F.v[1] = -2;
-    NodeTable.GetByID(n[2][2])->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(F)));
+    Model().nodes.GetByID(n[2][2])->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(F)));
     for (int i = 0; i < 4; ++i) {
       Vector6 M;
       M.v[0] = M.v[1] = M.v[2] = 1.5;
-      NodeTable.GetByID(n[2][i])->massIndex = FindOrAddNodeMassVector(M);
+      Model().nodes.GetByID(n[2][i])->massIndex = FindOrAddNodeMassVector(M);
     }
     NodeSpring spring;
     spring.number = 1;
     spring.node1 = n[2][3];
     spring.stiffness = 1000;
     spring.direction[1] = 1;
-    NodeSpringTable.AddByID(spring);
+    Model().springs.AddByID(spring);
     NodeDisplacement d;
     d.node = n[0][1];
     d.kind = 1;
     d.values.RemoveAll();
     d.values.Add(0.01), d.values.Add(0.0), d.values.Add(0.02);
     d.direction[2] = 1;
-    NodeDispArray.Add(d);
+    Model().nodeDisps.Add(d);
 
     // A time curve applied to one node (the analysis itself off).
     TimeCurve curve;
@@ -233,22 +234,22 @@ protected:
     HistoryLoad h = InitHistoryLoad();
     h.node = n[2][1];
     h.curve = 1;
-    g_HistoryLoadArray.push_back(h);
+    Model().historyLoads.push_back(h);
 
     // Parameters.
-    g_EigenOptions.computeModes = 1;
-    g_EigenOptions.modeCount = 6;
-    g_EigenOptions.method = 1;
-    g_SpectrumData.direction1 = g_SpectrumData.direction2 = 1;
-    g_SpectrumData.angle1 = 0, g_SpectrumData.angle2 = 90;
-    g_SpectrumData.intensity = 8;
+    Model().eigen.computeModes = 1;
+    Model().eigen.modeCount = 6;
+    Model().eigen.method = 1;
+    Model().spectrum.direction1 = Model().spectrum.direction2 = 1;
+    Model().spectrum.angle1 = 0, Model().spectrum.angle2 = 90;
+    Model().spectrum.intensity = 8;
     Combination a;
     a.items.AddItem(1, 1.2f), a.items.AddItem(2, 1.4f);
     a.E[0] = 1.3f;
-    g_LoadCombinations.push_back(a);
+    Model().loadCombinations.push_back(a);
     Combination e;
     e.items.AddItem(1, 1.0f), e.items.AddItem(3, 1.0f);
-    g_DispCombinations.push_back(e);
+    Model().dispCombinations.push_back(e);
   }
   // Exports the model: the data file and the library file as bytes.
   std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Export() {

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/timehistory.h"
+#include "model/timehistory.h"
+#include "model/vekstore.h"
 #include "elements/region/region.h"
 #include "elements/region/regionedit.h"
 #include "importtest.h"
@@ -62,25 +63,25 @@ TEST_F(ImportConvert, NodesWallsShellsSolids) {
         .Table("SOL8RELE", std::vector<DSol8rBase>{good, bad, foreign});
   }
   ASSERT_EQ(Import(Path("N.DKV")), 1);
-  ASSERT_EQ(NodeTable.GetCount(), 9);
-  const ModelNode& first = *NodeTable.GetByID(2);  // library node 10
+  ASSERT_EQ(Model().nodes.GetCount(), 9);
+  const ModelNode& first = *Model().nodes.GetByID(2);  // library node 10
   EXPECT_EQ(first.restraint, 0);
   EXPECT_EQ(first.master, 0);
-  EXPECT_EQ(NodeTable.GetByID(3)->restraint, 7);
-  ASSERT_EQ(WallTable.GetCount(), 1);
-  const WallElement& wall = *WallTable.GetAt(0);
+  EXPECT_EQ(Model().nodes.GetByID(3)->restraint, 7);
+  ASSERT_EQ(WallData().table.GetCount(), 1);
+  const WallElement& wall = *WallData().table.GetAt(0);
   EXPECT_EQ(wall.nodes[0], 2);
   EXPECT_EQ(wall.nodes[1], 3);
   EXPECT_EQ(wall.nodes[2], 5);
   EXPECT_EQ(wall.nodes[3], 4);
   EXPECT_NEAR(wall.thickness, 0.3, 1e-6);  // kind 0: the mean
-  ASSERT_EQ(ShellTable.GetCount(), 1);
-  const ShellElement& s = *ShellTable.GetAt(0);
+  ASSERT_EQ(ShellData().table.GetCount(), 1);
+  const ShellElement& s = *ShellData().table.GetAt(0);
   EXPECT_EQ(s.nodes[3], 0);
   EXPECT_FLOAT_EQ(s.thickness[0], 0.1f);  // type 1: the first values
   EXPECT_FLOAT_EQ(s.thickness[3], 0.0f);
-  ASSERT_EQ(SolidTable.GetCount(), 1);
-  EXPECT_EQ(SolidTable.GetAt(0)->nodes[0], 2);
+  ASSERT_EQ(SolidData().table.GetCount(), 1);
+  EXPECT_EQ(SolidData().table.GetAt(0)->nodes[0], 2);
   bool told = false;
   for (const CString& m : ui().messages) told = told || std::string(m.GetString()).find("三维元") != std::string::npos;
   EXPECT_TRUE(told);
@@ -92,7 +93,7 @@ TEST_F(ImportConvert, SpringsAndDisplacements) {
   const int a = N(0, 0, 0);
   NodeSpring own;
   own.number = 3, own.node1 = a, own.stiffness = 7;
-  NodeSpringTable.AddByID(own);
+  Model().springs.AddByID(own);
   DNodeSpring s;
   s.number = 3, s.nodeI = 10, s.nodeJ = 0, s.stiffness = 99, s.dir = {0, 0, 1};
   DNodeSpring orphan = s;
@@ -108,15 +109,15 @@ TEST_F(ImportConvert, SpringsAndDisplacements) {
         .Table("NODEDISP", std::vector<DNodeDisplacement>{d});
   }
   ASSERT_EQ(Import(Path("S.DKV")), 1);
-  ASSERT_EQ(NodeSpringTable.GetCount(), 2);
-  EXPECT_DOUBLE_EQ(NodeSpringTable.GetByID(3)->stiffness, 7);
-  EXPECT_EQ(NodeSpringTable.GetByID(3)->node1, a);
-  const NodeSpring& added = *NodeSpringTable.GetByID(1);
+  ASSERT_EQ(Model().springs.GetCount(), 2);
+  EXPECT_DOUBLE_EQ(Model().springs.GetByID(3)->stiffness, 7);
+  EXPECT_EQ(Model().springs.GetByID(3)->node1, a);
+  const NodeSpring& added = *Model().springs.GetByID(1);
   EXPECT_DOUBLE_EQ(added.stiffness, 99);
   EXPECT_EQ(added.node1, 2);
   EXPECT_EQ(added.node2, 0);
-  ASSERT_EQ(NodeDispArray.GetCount(), 1);
-  const NodeDisplacement& r = NodeDispArray.GetAt(0);
+  ASSERT_EQ(Model().nodeDisps.GetCount(), 1);
+  const NodeDisplacement& r = Model().nodeDisps.GetAt(0);
   EXPECT_EQ(r.node, 3);
   ASSERT_EQ(r.values.GetCount(), 3);
   EXPECT_DOUBLE_EQ(r.values.GetAt(0), 0.5);
@@ -151,11 +152,11 @@ TEST_F(ImportConvert, MaterialsMergeByName) {
         .Table("FRAMEELE", members);
   }
   ASSERT_EQ(Import(Path("M.DKV")), 1);
-  ASSERT_EQ(g_MaterialArray.GetCount(), 2);
-  EXPECT_DOUBLE_EQ(g_MaterialArray.GetAt(0).E, 3e7);
-  EXPECT_EQ(g_MaterialArray.GetAt(1).name, "C40");
+  ASSERT_EQ(Model().materials.GetCount(), 2);
+  EXPECT_DOUBLE_EQ(Model().materials.GetAt(0).E, 3e7);
+  EXPECT_EQ(Model().materials.GetAt(1).name, "C40");
   const int16_t want[4] = {1, 1, 0, 2};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(FrameTable.GetByID(i + 1)->material, want[i]) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(FrameData().table.GetByID(i + 1)->material, want[i]) << i;
 }
 
 // Choosing only the beam-columns brings nodes, storeys and layers and materials; both solid
@@ -214,7 +215,7 @@ TEST_F(ImportConvert, FilesRefusedOrReadPast) {
     ui().Clear();
     EXPECT_EQ(Import(Path(name)), 0);
     EXPECT_STREQ(ui().LastMessage().GetString(), "选择的文件并不是KAVEL库文件！");
-    EXPECT_EQ(NodeTable.GetCount(), 1);
+    EXPECT_EQ(Model().nodes.GetCount(), 1);
   }
   {
     LibFile f(Path("HEAD.DKV"));
@@ -222,10 +223,10 @@ TEST_F(ImportConvert, FilesRefusedOrReadPast) {
   ui().Clear();
   EXPECT_EQ(Import(Path("HEAD.DKV")), 1);
   EXPECT_EQ(ui().choiceLabels.size(), 1u);
-  EXPECT_EQ(NodeTable.GetCount(), 1);
+  EXPECT_EQ(Model().nodes.GetCount(), 1);
   ui().Clear();
   EXPECT_EQ(Import(Path("GOOD.DKV")), 1);
-  EXPECT_EQ(NodeTable.GetCount(), 4);
+  EXPECT_EQ(Model().nodes.GetCount(), 4);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -248,7 +249,7 @@ TEST_F(ImportConvert, SpectrumDirectionsAndCurve) {
     f.Record("SPECDATA", sp).Table("SPECTDIR", dirs).Table("SPECCURV", std::vector<DSpectrumCurve>{c});
   }
   ASSERT_EQ(Import(Path("SP.DKV")), 1);
-  const SpectrumData& s = g_SpectrumData;
+  const SpectrumData& s = Model().spectrum;
   EXPECT_TRUE(s.direction1 && s.direction2 && s.vertical);
   EXPECT_NEAR(s.angle1, 0, 1e-4);
   EXPECT_NEAR(s.angle2, 90, 1e-4);
@@ -263,8 +264,8 @@ TEST_F(ImportConvert, SpectrumDirectionsAndCurve) {
 }
 
 TEST_F(ImportConvert, CombinationsEigenAndHistory) {
-  g_LoadCombinations.push_back(Combination());
-  g_LoadCombinations.push_back(Combination());
+  Model().loadCombinations.push_back(Combination());
+  Model().loadCombinations.push_back(Combination());
   DCombFactor k;
   k.factors.Insert(1, 1.2, 0), k.factors.Insert(1, 0.2, 0), k.factors.Insert(2, 1.4, 0);
   k.quake.Insert(2, 1.3, 0), k.quake.Insert(7, 9, 0);
@@ -293,29 +294,29 @@ TEST_F(ImportConvert, CombinationsEigenAndHistory) {
   }
   ASSERT_EQ(Import(Path("P.DKV")), 1);
   // Only the displacement combinations were in the file: the load combinations stay.
-  EXPECT_EQ(g_LoadCombinations.size(), 2u);
-  ASSERT_EQ(g_DispCombinations.size(), 1u);
-  const Combination& c = g_DispCombinations[0];
+  EXPECT_EQ(Model().loadCombinations.size(), 2u);
+  ASSERT_EQ(Model().dispCombinations.size(), 1u);
+  const Combination& c = Model().dispCombinations[0];
   ASSERT_EQ(c.items.items.size(), 2u);
   EXPECT_FLOAT_EQ(c.items.FactorOf(1), 0.2f);  // a repeated case replaces
   EXPECT_FLOAT_EQ(c.E[1], 1.3f);
   EXPECT_FLOAT_EQ(c.E[0], 0);
   EXPECT_FLOAT_EQ(c.cact, 0.5f);
-  EXPECT_EQ(g_EigenOptions.modeCount, 9);
-  EXPECT_EQ(g_EigenOptions.vectorCount, 18);
-  EXPECT_EQ(g_EigenOptions.method, 3);
-  ASSERT_EQ(g_TimeCurveTable.size(), 1u);
-  EXPECT_EQ(g_TimeCurveTable[0].points.size(), 2u);
-  ASSERT_EQ(g_HistoryLoadArray.size(), 2u);
-  EXPECT_EQ(g_HistoryLoadArray[0].node, -1);
-  EXPECT_EQ(g_HistoryLoadArray[0].curve, g_TimeCurveTable[0].number);
-  EXPECT_EQ(g_HistoryLoadArray[1].node, 2);
-  EXPECT_FLOAT_EQ(g_HistoryLoadArray[1].initialDisp[0], 0.5f);
-  EXPECT_FLOAT_EQ(g_HistoryLoadArray[1].rotationCentre[2], 3.0f);
-  EXPECT_EQ(g_HistoryData.analysisOn, 1);
-  EXPECT_EQ(g_HistoryData.method, 2);  // theta 1.4
-  EXPECT_EQ(g_HistoryData.outputKind, 2);
-  ASSERT_EQ(g_HistoryData.modeNumbers.size(), 1u);
+  EXPECT_EQ(Model().eigen.modeCount, 9);
+  EXPECT_EQ(Model().eigen.vectorCount, 18);
+  EXPECT_EQ(Model().eigen.method, 3);
+  ASSERT_EQ(Model().timeCurves.size(), 1u);
+  EXPECT_EQ(Model().timeCurves[0].points.size(), 2u);
+  ASSERT_EQ(Model().historyLoads.size(), 2u);
+  EXPECT_EQ(Model().historyLoads[0].node, -1);
+  EXPECT_EQ(Model().historyLoads[0].curve, Model().timeCurves[0].number);
+  EXPECT_EQ(Model().historyLoads[1].node, 2);
+  EXPECT_FLOAT_EQ(Model().historyLoads[1].initialDisp[0], 0.5f);
+  EXPECT_FLOAT_EQ(Model().historyLoads[1].rotationCentre[2], 3.0f);
+  EXPECT_EQ(Model().history.analysisOn, 1);
+  EXPECT_EQ(Model().history.method, 2);  // theta 1.4
+  EXPECT_EQ(Model().history.outputKind, 2);
+  ASSERT_EQ(Model().history.modeNumbers.size(), 1u);
 }
 
 // Imported nodes, beam-columns and walls join the floor regions that hold them (members with
@@ -343,16 +344,16 @@ TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
     f.Table("NODEELEM", nodes).Table("FRAMEELE", members).Table("WALLELEM", std::vector<DWallBase>{w});
   }
   ASSERT_EQ(Import(Path("R.DKV")), 1);
-  ASSERT_EQ(FrameTable.GetCount(), 6);
-  ASSERT_EQ(WallTable.GetCount(), 1);
-  const FloorRegion& k = RegionTable[0];
-  const int inner = FrameTable.GetAt(4)->number, outer = FrameTable.GetAt(5)->number;
+  ASSERT_EQ(FrameData().table.GetCount(), 6);
+  ASSERT_EQ(WallData().table.GetCount(), 1);
+  const FloorRegion& k = RegionData().regions[0];
+  const int inner = FrameData().table.GetAt(4)->number, outer = FrameData().table.GetAt(5)->number;
   EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), inner), 1);
   EXPECT_EQ(std::count(k.frames.begin(), k.frames.end(), outer), 0);
-  EXPECT_TRUE(k.HasNode(FrameTable.GetAt(4)->nodeI) && k.HasNode(FrameTable.GetAt(4)->nodeJ));
-  EXPECT_FALSE(k.HasNode(FrameTable.GetAt(5)->nodeI));
-  EXPECT_EQ(std::count(k.walls.begin(), k.walls.end(), WallTable.GetAt(0)->number), 1);
+  EXPECT_TRUE(k.HasNode(FrameData().table.GetAt(4)->nodeI) && k.HasNode(FrameData().table.GetAt(4)->nodeJ));
+  EXPECT_FALSE(k.HasNode(FrameData().table.GetAt(5)->nodeI));
+  EXPECT_EQ(std::count(k.walls.begin(), k.walls.end(), WallData().table.GetAt(0)->number), 1);
   EXPECT_EQ(k.smallRegions.size(), 1u);
   // A node of the file on no member, inside the floor.
-  EXPECT_TRUE(k.HasNode(NodeTable.GetAt(NodeTable.GetCount() - 1)->number));
+  EXPECT_TRUE(k.HasNode(Model().nodes.GetAt(Model().nodes.GetCount() - 1)->number));
 }

@@ -4,6 +4,7 @@
 
 #include "importtest.h"
 #include "kavellib/library.h"
+#include "model/vekstore.h"
 
 TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
   BuildModel();
@@ -49,10 +50,10 @@ protected:
   // A model of `storeys` storeys of height 3 with one node and an undo group on record.
   void SmallModel(int storeys) {
     if (storeys > 0) MakeStoreys(storeys, 3.0);
-    g_UndoBuffer.Clear();
-    g_UndoBuffer.BeginGroup();
+    Model().undo.Clear();
+    Model().undo.BeginGroup();
     N(0, 0, 0);
-    g_UndoBuffer.EndGroup();
+    Model().undo.EndGroup();
     ui().modified = false;
   }
 };
@@ -89,25 +90,25 @@ TEST_F(ImportMerge, StoreyRules) {
       LibFile f(path);
       f.Table("LEVELINF", c.levels).Table("NODEELEM", std::vector<DNodeBase>{LibNode(1, 1, 1, 3.0)});
     }
-    const int undo = g_UndoBuffer.Count();
+    const int undo = Model().undo.Count();
     const int r = ImportAll(path);
     if (c.message) {
       EXPECT_EQ(r, 0);
       EXPECT_STREQ(ui().LastMessage().GetString(), c.message);
-      EXPECT_EQ(NodeTable.GetCount(), 1);
-      EXPECT_EQ(g_StoreyConfig.storeyCount, c.modelStoreys);
-      EXPECT_EQ(g_UndoBuffer.Count(), undo);
-      EXPECT_TRUE(g_UndoBuffer.CanUndo());
+      EXPECT_EQ(Model().nodes.GetCount(), 1);
+      EXPECT_EQ(Model().storeyConfig.storeyCount, c.modelStoreys);
+      EXPECT_EQ(Model().undo.Count(), undo);
+      EXPECT_TRUE(Model().undo.CanUndo());
       EXPECT_FALSE(ui().modified);
     } else {
       EXPECT_EQ(r, 1) << ui().LastMessage().GetString();
-      EXPECT_EQ(NodeTable.GetCount(), 2);
-      EXPECT_FALSE(g_UndoBuffer.CanUndo());
+      EXPECT_EQ(Model().nodes.GetCount(), 2);
+      EXPECT_FALSE(Model().undo.CanUndo());
       EXPECT_TRUE(ui().modified);
       const int n = static_cast<int>(c.levels.size());
-      EXPECT_EQ(g_StoreyConfig.storeyCount, c.modelStoreys > 0 ? c.modelStoreys : (n > 2 ? n - 2 : 0));
+      EXPECT_EQ(Model().storeyConfig.storeyCount, c.modelStoreys > 0 ? c.modelStoreys : (n > 2 ? n - 2 : 0));
       // The node at z = 3 lies on the floor of storey 1 when there are storeys.
-      EXPECT_EQ(NodeTable.GetByID(2)->storey, g_StoreyConfig.storeyCount > 0 ? 1 : -1);
+      EXPECT_EQ(Model().nodes.GetByID(2)->storey, Model().storeyConfig.storeyCount > 0 ? 1 : -1);
     }
     EXPECT_EQ(ui().statusTexts.back(), CString("KAVEL库文件导入完毕！"));
   }
@@ -119,32 +120,32 @@ TEST_F(ImportMerge, SecondImportDoublesElementsAndSharesProperties) {
   BuildModel();
   Export();
   std::filesystem::copy_file(dir + "/FIXT.DKV", Path("A.DKV"));
-  const int nodes = NodeTable.GetCount(), frames = FrameTable.GetCount(), walls = WallTable.GetCount();
-  const int shells = ShellTable.GetCount(), solids = SolidTable.GetCount(), layers = g_LayerTable.layers.GetCount();
-  const int materials = g_MaterialArray.GetCount(), sections = g_SectionArray.GetCount();
-  const int frameLoads = FrameLoadArray.GetCount(), nodeLoads = NodeLoadVectors.GetCount();
-  const NodeSpring own = *NodeSpringTable.GetByID(1);
+  const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount(), walls = WallData().table.GetCount();
+  const int shells = ShellData().table.GetCount(), solids = SolidData().table.GetCount(), layers = Model().layers.layers.GetCount();
+  const int materials = Model().materials.GetCount(), sections = Model().sections.GetCount();
+  const int frameLoads = FrameLoadData().loads.GetCount(), nodeLoads = Model().nodeLoadVectors.GetCount();
+  const NodeSpring own = *Model().springs.GetByID(1);
   ASSERT_EQ(ImportAll(Path("A.DKV")), 1) << ui().LastMessage().GetString();
-  EXPECT_EQ(NodeTable.GetCount(), 2 * nodes);
-  EXPECT_EQ(FrameTable.GetCount(), 2 * frames);
-  EXPECT_EQ(WallTable.GetCount(), 2 * walls);
-  EXPECT_EQ(ShellTable.GetCount(), 2 * shells);
-  EXPECT_EQ(SolidTable.GetCount(), 2 * solids);
-  EXPECT_EQ(g_MaterialArray.GetCount(), materials);
-  EXPECT_EQ(g_SectionArray.GetCount(), sections);
-  EXPECT_EQ(FrameLoadArray.GetCount(), frameLoads);
-  EXPECT_EQ(NodeLoadVectors.GetCount(), nodeLoads);
-  EXPECT_EQ(g_LayerTable.layers.GetCount(), layers);
-  ASSERT_EQ(NodeSpringTable.GetCount(), 2);
-  EXPECT_EQ(NodeSpringTable.GetByID(1)->node1, own.node1);
-  EXPECT_EQ(NodeSpringTable.GetByID(2)->node1, own.node1 + nodes);
+  EXPECT_EQ(Model().nodes.GetCount(), 2 * nodes);
+  EXPECT_EQ(FrameData().table.GetCount(), 2 * frames);
+  EXPECT_EQ(WallData().table.GetCount(), 2 * walls);
+  EXPECT_EQ(ShellData().table.GetCount(), 2 * shells);
+  EXPECT_EQ(SolidData().table.GetCount(), 2 * solids);
+  EXPECT_EQ(Model().materials.GetCount(), materials);
+  EXPECT_EQ(Model().sections.GetCount(), sections);
+  EXPECT_EQ(FrameLoadData().loads.GetCount(), frameLoads);
+  EXPECT_EQ(Model().nodeLoadVectors.GetCount(), nodeLoads);
+  EXPECT_EQ(Model().layers.layers.GetCount(), layers);
+  ASSERT_EQ(Model().springs.GetCount(), 2);
+  EXPECT_EQ(Model().springs.GetByID(1)->node1, own.node1);
+  EXPECT_EQ(Model().springs.GetByID(2)->node1, own.node1 + nodes);
   // Copies hang on the new nodes: element k + frames joins the nodes of element k + nodes.
   for (int e = 1; e <= frames; ++e) {
-    EXPECT_EQ(FrameTable.GetByID(e + frames)->nodeI, FrameTable.GetByID(e)->nodeI + nodes);
-    EXPECT_EQ(FrameTable.GetByID(e + frames)->section, FrameTable.GetByID(e)->section);
+    EXPECT_EQ(FrameData().table.GetByID(e + frames)->nodeI, FrameData().table.GetByID(e)->nodeI + nodes);
+    EXPECT_EQ(FrameData().table.GetByID(e + frames)->section, FrameData().table.GetByID(e)->section);
   }
   // Storey lists hold the new members too.
   int listed = 0;
-  for (int s = 0; s <= g_StoreyConfig.storeyCount; ++s) listed += StoreyRecords()[s].frames.GetCount();
+  for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) listed += StoreyRecords()[s].frames.GetCount();
   EXPECT_EQ(listed, 2 * frames);
 }

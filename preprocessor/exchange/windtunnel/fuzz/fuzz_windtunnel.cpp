@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/fuzz/projectfuzz.h"
-#include "app/interaction.h"
-#include "app/modeltables.h"
-#include "app/nodes.h"
-#include "app/settings.h"
-#include "app/timehistory.h"
-#include "app/undo.h"
+#include "model/fuzz/projectfuzz.h"
+#include "model/interaction.h"
+#include "model/modeltables.h"
+#include "model/nodes.h"
+#include "model/settings.h"
+#include "model/timehistory.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "elements/wind/wind.h"
 #include "windtunnel/windtunnel.h"
@@ -37,24 +38,24 @@ void BuildFace() {
 
 // The time-history input a refused file must leave alone.
 void PutSentinelHistory() {
-  g_TimeCurveTable.clear();
-  g_HistoryLoadArray.clear();
+  Model().timeCurves.clear();
+  Model().historyLoads.clear();
   TimeCurve c;
   c.number = 77;
   c.points = {{0, 1}};
   AddTimeCurve(c);
-  g_HistoryData = HistoryData();
+  Model().history = HistoryData();
 }
 
 bool SentinelIntact() {
-  return g_TimeCurveTable.size() == 1 && g_TimeCurveTable[0].number == 77 && g_HistoryLoadArray.empty() &&
-         g_HistoryData.analysisOn == 0;
+  return Model().timeCurves.size() == 1 && Model().timeCurves[0].number == 77 && Model().historyLoads.empty() &&
+         Model().history.analysisOn == 0;
 }
 
 void ResetShellLoads() {
-  for (int p = 0; p < ShellTable.GetCount(); ++p) ShellTable.GetAt(p)->loads.RemoveAll();
-  ShellLoadArray.RemoveAll();
-  g_UndoBuffer.Clear();
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) ShellData().table.GetAt(p)->loads.RemoveAll();
+  ShellData().loads.RemoveAll();
+  Model().undo.Clear();
 }
 
 void WriteFile(const char* path, const uint8_t* data, size_t size) {
@@ -99,19 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (kind == 0) {
     if (d.ReadStaticPressures("input.txt")) {
       d.ConvertPressuresToShellLoads(false);
-      for (int i = 0; i < ShellLoadArray.GetCount(); ++i)
-        for (float p : ShellLoadArray.GetAt(i).P)
+      for (int i = 0; i < ShellData().loads.GetCount(); ++i)
+        for (float p : ShellData().loads.GetAt(i).P)
           if (std::isnan(p)) __builtin_trap();
-    } else if (ShellLoadArray.GetCount() != 0) {
+    } else if (ShellData().loads.GetCount() != 0) {
       __builtin_trap();
     }
   } else if (kind == 1) {
     ScriptedUI().answers = {kIdYes};
     if (d.ImportPressureHistories("input.txt")) {
-      if (g_TimeCurveTable.size() != 9 || g_HistoryLoadArray.size() != 9) __builtin_trap();
-      const size_t m = g_TimeCurveTable[0].points.size();
-      if (m < 2 || g_HistoryData.stepCount != static_cast<int>(4 * m) || !(g_HistoryData.timeStep > 0)) __builtin_trap();
-      for (const TimeCurve& c : g_TimeCurveTable)
+      if (Model().timeCurves.size() != 9 || Model().historyLoads.size() != 9) __builtin_trap();
+      const size_t m = Model().timeCurves[0].points.size();
+      if (m < 2 || Model().history.stepCount != static_cast<int>(4 * m) || !(Model().history.timeStep > 0)) __builtin_trap();
+      for (const TimeCurve& c : Model().timeCurves)
         if (c.points.size() != m) __builtin_trap();
     } else if (!SentinelIntact()) {
       __builtin_trap();

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/settings.h"
-#include "app/timehistory.h"
-#include "app/undo.h"
+#include "model/settings.h"
+#include "model/timehistory.h"
+#include "model/undo.h"
+#include "model/vekstore.h"
 #include "elements/shell/shell.h"
 #include "vektest.h"
 #include "windtunnel/windtunnel.h"
@@ -28,9 +29,15 @@ protected:
     InstallShellKind();
     InstallTimeHistory();
     VekStoreTest::SetUp();
-    g_ShellSettings = ShellSettings();
-    g_ProjectData.ShellOrientCCW = 0;
-    g_HistoryData = HistoryData();
+    ShellData().settings = ShellSettings();
+    Model().project.ShellOrientCCW = 0;
+    Model().history = HistoryData();
+  }
+  // The dialog hook lives with the window shell, not the model: ClearModel keeps it, so a test
+  // that sets it hands the shell back headless.
+  void TearDown() override {
+    WindTunnelHooks() = WindTunnelShellHooks();
+    VekStoreTest::TearDown();
   }
   // An nx by ny mesh of quadrilaterals over [0, L] x [0, L] at z = 0, corners counter-clockwise
   // in plan (normal +z).
@@ -40,19 +47,19 @@ protected:
       for (int i = 0; i <= nx; ++i) id[i][j] = N(L * i / nx, L * j / nx, 0);
     for (int j = 0; j < nx; ++j)
       for (int i = 0; i < nx; ++i) ASSERT_GT(AddShell(id[i][j], id[i + 1][j], id[i + 1][j + 1], id[i][j + 1]), 0);
-    g_ElementFilter.ranges[3].to = ShellTable.LastID();
+    Model().elementFilter.ranges[3].to = ShellData().table.LastID();
   }
   static const ShellLoad* LoadOf(const ShellElement& e, int lc = 1) {
     const LoadCaseEntry* c = e.loads.FindCase(lc);
-    if (!c || c->GetInt() < 1 || c->GetInt() > ShellLoadArray.GetCount()) return nullptr;
-    return &ShellLoadArray.GetAt(c->GetInt() - 1);
+    if (!c || c->GetInt() < 1 || c->GetInt() > ShellData().loads.GetCount()) return nullptr;
+    return &ShellData().loads.GetAt(c->GetInt() - 1);
   }
   // Σ area × mean corner pressure: the resultant of the corner pressures, exact for a field
   // linear over each shell.
   static double TotalForce(int lc = 1) {
     double F = 0;
-    for (int p = 0; p < ShellTable.GetCount(); ++p) {
-      const ShellElement& e = *ShellTable.GetAt(p);
+    for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+      const ShellElement& e = *ShellData().table.GetAt(p);
       const ShellLoad* L = LoadOf(e, lc);
       if (!L) continue;
       F += e.GetArea() * (L->P[0] + L->P[1] + L->P[2] + L->P[3]) / 4;
@@ -95,8 +102,8 @@ TEST_F(WindTunnelTest, LinearFieldOnEveryCornerAndItsResultant) {
   EXPECT_TRUE(ui().messages.empty());
   EXPECT_TRUE(ui().modified);
   // Bilinear interpolation over any quadrilateral reproduces a linear field.
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
-    const ShellElement& e = *ShellTable.GetAt(p);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
     const ShellLoad* L = LoadOf(e);
     ASSERT_NE(L, nullptr);
     double c[4][3];
@@ -106,28 +113,28 @@ TEST_F(WindTunnelTest, LinearFieldOnEveryCornerAndItsResultant) {
   // ∫ (1 + 0.1 x + 0.2 y) over the 10 x 10 face.
   EXPECT_NEAR(TotalForce(), 250.0, 1e-3);
   // One undo group takes every shell's load back.
-  ASSERT_EQ(g_UndoBuffer.UndoGroup(), 1);
-  for (int p = 0; p < ShellTable.GetCount(); ++p) EXPECT_EQ(LoadOf(*ShellTable.GetAt(p)), nullptr);
+  ASSERT_EQ(Model().undo.UndoGroup(), 1);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) EXPECT_EQ(LoadOf(*ShellData().table.GetAt(p)), nullptr);
 }
 
 TEST_F(WindTunnelTest, AddingKeepsTheCaseLoadReplacingDropsIt) {
   Mesh(2, 10);
-  for (int p = 0; p < ShellTable.GetCount(); ++p) {
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
     ShellLoad W;
     for (float& x : W.P) x = 2;
     W.Q[0] = 5;  // an edge load the wind leaves alone when adding
-    ShellTable.GetAt(p)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddShellLoad(W)));
+    ShellData().table.GetAt(p)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddShellLoad(W)));
   }
   WindTunnelData d;
   ASSERT_TRUE(d.ReadStaticPressures((kData + "/static_grid.txt").c_str()));
   d.ConvertPressuresToShellLoads(false);
   EXPECT_NEAR(TotalForce(), 250.0 + 2 * 100, 1e-3);
-  EXPECT_FLOAT_EQ(LoadOf(*ShellTable.GetAt(0))->Q[0], 5);
+  EXPECT_FLOAT_EQ(LoadOf(*ShellData().table.GetAt(0))->Q[0], 5);
   d.ConvertPressuresToShellLoads(true);
   EXPECT_NEAR(TotalForce(), 250.0, 1e-3);
-  EXPECT_FLOAT_EQ(LoadOf(*ShellTable.GetAt(0))->Q[0], 0);
+  EXPECT_FLOAT_EQ(LoadOf(*ShellData().table.GetAt(0))->Q[0], 0);
   // Another load case is not touched.
-  g_ProjectData.currentLoadCase = 2;
+  Model().project.currentLoadCase = 2;
   d.ConvertPressuresToShellLoads(true);
   EXPECT_NEAR(TotalForce(1), 250.0, 1e-3);
   EXPECT_NEAR(TotalForce(2), 250.0, 1e-3);
@@ -206,15 +213,15 @@ TEST_F(WindTunnelTest, PressureHistoriesBecomeNodeCurves) {
   ASSERT_TRUE(d.ImportPressureHistories((kData + "/dynamic_face.txt").c_str()));
   EXPECT_TRUE(ui().messages.empty());
   // Every node of the face gets a curve numbered like it and applied along the inward normal.
-  ASSERT_EQ(g_TimeCurveTable.size(), 9u);
-  ASSERT_EQ(g_HistoryLoadArray.size(), 9u);
+  ASSERT_EQ(Model().timeCurves.size(), 9u);
+  ASSERT_EQ(Model().historyLoads.size(), 9u);
   for (size_t i = 0; i < 9; ++i) {
-    EXPECT_EQ(g_TimeCurveTable[i].number, static_cast<int>(i + 1));
-    EXPECT_EQ(g_HistoryLoadArray[i].node, static_cast<int>(i + 1));
-    EXPECT_EQ(g_HistoryLoadArray[i].curve, static_cast<int>(i + 1));
-    EXPECT_FLOAT_EQ(g_HistoryLoadArray[i].forceDir[2], -1.0f);
-    EXPECT_EQ(g_HistoryLoadArray[i].accelDir[0], 0.0f);
-    ASSERT_EQ(g_TimeCurveTable[i].points.size(), 3u);
+    EXPECT_EQ(Model().timeCurves[i].number, static_cast<int>(i + 1));
+    EXPECT_EQ(Model().historyLoads[i].node, static_cast<int>(i + 1));
+    EXPECT_EQ(Model().historyLoads[i].curve, static_cast<int>(i + 1));
+    EXPECT_FLOAT_EQ(Model().historyLoads[i].forceDir[2], -1.0f);
+    EXPECT_EQ(Model().historyLoads[i].accelDir[0], 0.0f);
+    ASSERT_EQ(Model().timeCurves[i].points.size(), 3u);
   }
   // The taps carry 1, 2, 3, 4 times the sample factor at the face's corners: the node forces
   // add up to the face's area times their mean, and the corner node (0, 0) takes a quarter of
@@ -222,28 +229,28 @@ TEST_F(WindTunnelTest, PressureHistoriesBecomeNodeCurves) {
   const double factors[3] = {1.0, 2.0, -0.5}, times[3] = {0.1, 0.3, 0.5};
   for (int k = 0; k < 3; ++k) {
     double sum = 0;
-    for (const TimeCurve& c : g_TimeCurveTable) {
+    for (const TimeCurve& c : Model().timeCurves) {
       EXPECT_FLOAT_EQ(c.points[static_cast<size_t>(k)].first, static_cast<float>(times[k]));
       sum += c.points[static_cast<size_t>(k)].second;
     }
     EXPECT_NEAR(sum, 100 * 2.5 * factors[k], 1e-3);
-    EXPECT_NEAR(g_TimeCurveTable[0].points[static_cast<size_t>(k)].second, 25.0 / 4 * 1.0 * factors[k], 1e-4);
+    EXPECT_NEAR(Model().timeCurves[0].points[static_cast<size_t>(k)].second, 25.0 / 4 * 1.0 * factors[k], 1e-4);
   }
   // Samples 0.2 s apart: a step of 0.05 s, four steps per sample.
-  EXPECT_FLOAT_EQ(g_HistoryData.timeStep, 0.05f);
-  EXPECT_EQ(g_HistoryData.stepCount, 12);
-  EXPECT_EQ(g_HistoryData.outputPoints, 40);
-  EXPECT_EQ(g_HistoryData.outputStartStep, 1);
-  EXPECT_EQ(g_HistoryData.analysisOn, 1);
+  EXPECT_FLOAT_EQ(Model().history.timeStep, 0.05f);
+  EXPECT_EQ(Model().history.stepCount, 12);
+  EXPECT_EQ(Model().history.outputPoints, 40);
+  EXPECT_EQ(Model().history.outputStartStep, 1);
+  EXPECT_EQ(Model().history.analysisOn, 1);
   EXPECT_EQ(ui().statusTexts.back(), CString("数据处理完毕,请使用时程分析参数对话框!"));
   // A second import asks first; No keeps everything.
-  g_TimeCurveTable[0].points[0].second = 123;
+  Model().timeCurves[0].points[0].second = 123;
   ui().Clear();
   ui().answers = {kIdNo};
   EXPECT_FALSE(d.ImportPressureHistories((kData + "/dynamic_face.txt").c_str()));
   EXPECT_EQ(ui().messages[0],
             CString("当前的模型中已包含时程分析数据，如果导入实验数据，先前的时程分析数据将丢失，是否继续？"));
-  EXPECT_EQ(g_TimeCurveTable[0].points[0].second, 123.0f);
+  EXPECT_EQ(Model().timeCurves[0].points[0].second, 123.0f);
 }
 
 TEST_F(WindTunnelTest, DamagedPressureHistoriesLeaveTheModelAlone) {
@@ -276,9 +283,9 @@ TEST_F(WindTunnelTest, DamagedPressureHistoriesLeaveTheModelAlone) {
     EXPECT_FALSE(d.ImportPressureHistories("dynamic.txt")) << c.what;
     EXPECT_EQ(ui().LastMessage(), c.message) << c.what;
     // Yes was answered, but a file that cannot be used gives nothing up.
-    ASSERT_EQ(g_TimeCurveTable.size(), 1u) << c.what;
-    EXPECT_EQ(g_TimeCurveTable[0].number, 7) << c.what;
-    EXPECT_EQ(g_HistoryData.analysisOn, 0) << c.what;
+    ASSERT_EQ(Model().timeCurves.size(), 1u) << c.what;
+    EXPECT_EQ(Model().timeCurves[0].number, 7) << c.what;
+    EXPECT_EQ(Model().history.analysisOn, 0) << c.what;
   }
   ui().Clear();
   ui().answers = {kIdYes};
@@ -290,9 +297,10 @@ TEST_F(WindTunnelTest, DamagedPressureHistoriesLeaveTheModelAlone) {
 TEST_F(WindTunnelTest, CommandRunsTheDialogsChoice) {
   Mesh(2, 10);
   // A shell outside the shown range is left alone with "shown only".
-  g_ElementFilter.ranges[3].to = 3;
+  Model().elementFilter.ranges[3].to = 3;
   static CWindTunnelDataDlg answer(WindTunnelData{});
-  g_RunWindTunnelDataDialog = [](CWindTunnelDataDlg& dlg) {
+  answer = CWindTunnelDataDlg(WindTunnelData{});  // a repeated run starts from the empty dialog
+  WindTunnelHooks().runDataDialog = [](CWindTunnelDataDlg& dlg) {
     EXPECT_EQ(dlg.candidateCount, 8);
     dlg = answer;
     return static_cast<int>(kIdOk);
@@ -309,14 +317,13 @@ TEST_F(WindTunnelTest, CommandRunsTheDialogsChoice) {
   ASSERT_EQ(ui().statusTexts.size(), 2u);
   EXPECT_EQ(ui().statusTexts[0], CString("正在转换风压结果..."));
   EXPECT_EQ(ui().statusTexts[1], CString("转换完毕!"));
-  EXPECT_NE(LoadOf(*ShellTable.GetAt(2)), nullptr);
-  EXPECT_EQ(LoadOf(*ShellTable.GetAt(3)), nullptr);
+  EXPECT_NE(LoadOf(*ShellData().table.GetAt(2)), nullptr);
+  EXPECT_EQ(LoadOf(*ShellData().table.GetAt(3)), nullptr);
   answer.path = (kData + "/dynamic_face.txt").c_str();
   answer.dynamic = 1;
   answer.shownOnly = 0;
   ImportWindTunnelPressures(d);
-  EXPECT_EQ(g_TimeCurveTable.size(), 9u);
-  g_RunWindTunnelDataDialog = [](CWindTunnelDataDlg&) { return static_cast<int>(kIdCancel); };
+  EXPECT_EQ(Model().timeCurves.size(), 9u);
 }
 
 // ---------------------------------------------------------------------------------------------

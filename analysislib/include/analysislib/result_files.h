@@ -1,0 +1,199 @@
+// analysislib/result_files: the result files the analysis leaves for the post-processor, each record's
+// layout stated once as a field list over the record archive of element_files.h.
+//
+// Written by the recovery programs (the force files NAME.U<n>, the shell corner file NAME.A41, the
+// node-stress files NAME.A<n>), by the core (the wall forces NAME.U5, the element list NAME.PL) and by
+// the steel check (NAME.FGV); read back by the result reader and the post-processor's job loading.
+// Writer and reader go through the same field list, so a layout cannot drift between them. Reading
+// refuses a count out of its bounds before it sizes a run, as element_files.h does.
+//
+// Sequential files are framed as job_files.h says (int32 LE byte count, data, the same count); values
+// little-endian int32 and float64, no padding.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include <analysislib/element_files.h>
+
+namespace alib {
+
+// ---- fixed records written many at a time -------------------------------------------------------------
+// A record of fixed length whose field list walks its members in declaration order, without padding,
+// is its own memory image: write_field_records then hands an array of them to the unit in one call.
+// field_image<R>() tests the claim once per type by encoding a patterned record through the list; a
+// record that is not its image is written one record at a time through its list.
+template <class R>
+bool field_image() {
+  static const bool image = [] {
+    static_assert(std::is_trivially_copyable_v<R>);
+    R r;
+    unsigned char pattern[sizeof(R)];
+    for (size_t k = 0; k < sizeof(R); ++k) pattern[k] = static_cast<unsigned char>(k * 7 + 1);
+    std::memcpy(&r, pattern, sizeof(R));
+    RecordOut out;
+    RecordArchive a(out);
+    r.fields(a);
+    return a.ok() && out.size() == sizeof(R) && std::memcmp(out.data().data(), pattern, sizeof(R)) == 0;
+  }();
+  return image;
+}
+
+// count records of R, one framed record each, as count calls of write_fields.
+template <class R>
+bool write_field_records(int unit, const R* recs, size_t count) {
+  if (field_image<R>()) return count == 0 || write_records(unit, recs, sizeof(R), count);
+  for (size_t k = 0; k < count; ++k) {
+    R r = recs[k];
+    if (!write_fields(unit, r)) return false;
+  }
+  return true;
+}
+
+// The bytes a record takes in its file with the framing (for readers that step over records).
+template <class R, class... Ctx>
+int64_t framed_bytes(R r, const Ctx&... ctx) {
+  RecordArchive a = RecordArchive::sizer();
+  r.fields(a, ctx...);
+  return static_cast<int64_t>(a.counted()) + 8;
+}
+
+// ---- the counts that open a force file ----------------------------------------------------------------
+// Members (elements, walls) of the file, then load combinations; the members follow one after the other.
+// Opens NAME.U3, U30, U7, U6, U8, U10, U31, U12, U11, U17, U18, U5 and NAME.A41.
+struct ResultCounts {
+  int32_t members = 0;
+  int32_t combinations = 0;
+  void fields(RecordArchive& a) { a.i4(members).i4(combinations).require(members >= 0 && combinations >= 0); }
+};
+
+// ---- NAME.U3, U30, U7: frame member forces ------------------------------------------------------------
+// Per member a head (number, code, sections n, the n section positions along the member), then for each
+// combination n records of the six section forces, combination after combination.
+struct FrameForceHead {
+  int32_t number = 0;
+  int32_t code = 0;
+  int32_t sections = 0;
+  std::vector<double> position;  // sections
+  void fields(RecordArchive& a) { a.i4(number).i4(code).i4(sections).reals(position, sections); }
+};
+
+// Six values of one section or wall region: axial and shear forces, torsion and bending moments in
+// the writer's order. Its own memory image.
+struct SectionForces {
+  std::array<double, 6> f{};
+  void fields(RecordArchive& a) { a.reals(f.data(), f.size()); }
+};
+
+// ---- NAME.U6, U8, U10, U31: end forces of thin-walled, truss, pipe and spring members -----------------
+// Per member a head, then one record a combination of the head's values. The head holds the member's
+// number; a spring's also its two nodes (0: to the ground); a pipe's also the values a record holds (six
+// per point: 12 for a straight pipe, 18 for a bend). Thin-walled members give 12 values (six at I, six
+// at J), trusses and springs the axial force alone.
+enum class LinkForceFile { kThinWalled, kTruss, kPipe, kSpring };
+inline constexpr int32_t kMaxLinkForceValues = 18;
+// The values a record of the file holds, 0 where the member head says (pipes).
+constexpr int32_t link_force_values(LinkForceFile f) {
+  return f == LinkForceFile::kThinWalled ? 12 : f == LinkForceFile::kPipe ? 0 : 1;
+}
+struct LinkForceHead {
+  int32_t number = 0;
+  std::array<int32_t, 2> nodes{};  // springs
+  int32_t values = 0;              // set from the file kind where the head does not hold it
+  void fields(RecordArchive& a, LinkForceFile f) {
+    a.i4(number);
+    if (f == LinkForceFile::kSpring) a.ints(nodes.data(), nodes.size());
+    if (f == LinkForceFile::kPipe)
+      a.i4(values);
+    else if (a.reading())
+      values = link_force_values(f);
+    a.require(values >= 1 && values <= kMaxLinkForceValues);
+  }
+};
+struct LinkForces {
+  std::vector<double> f;  // head.values
+  void fields(RecordArchive& a, const LinkForceHead& h) { a.reals(f, h.values); }
+};
+
+// ---- NAME.U5: wall forces -----------------------------------------------------------------------------
+// Per wall a head (number, opening kind (1: none), 1 when the wall has no out-of-plane group, door flag,
+// window flag), then its records of six values: for each group (in-plane values 0-5 of a region's block,
+// out-of-plane 6-11) and each region of the wall (wall_regions), one record a combination.
+enum WallRegion { kWallWhole = 0, kWallLeft, kWallRight, kWallAbove, kWallBelow };
+struct WallForceHead {
+  int32_t number = 0;
+  int32_t opening = 1;
+  int32_t in_plane_only = 0;
+  int32_t door = 0;
+  int32_t window = 0;
+  void fields(RecordArchive& a) { a.i4(number).i4(opening).i4(in_plane_only).i4(door).i4(window); }
+  int groups() const { return in_plane_only == 0 ? 2 : 1; }
+};
+// The regions whose records a wall holds, in file order; returns their count. A door: left, right and
+// above; a window: the whole wall and the four sides; a plain wall: the whole wall.
+inline int wall_regions(const WallForceHead& h, std::array<int, 5>& region) {
+  if (h.opening != 1 && h.door > 0) {
+    region = {kWallLeft, kWallRight, kWallAbove};
+    return 3;
+  }
+  if (h.opening != 1 && h.window > 0) {
+    region = {kWallWhole, kWallLeft, kWallRight, kWallAbove, kWallBelow};
+    return 5;
+  }
+  region = {kWallWhole};
+  return 1;
+}
+
+// ---- NAME.A41: shell values at element corners --------------------------------------------------------
+// Combination after combination, the same elements in the same order: a head (element number, corners
+// 3 or 4), then one record a corner of its eight values in element axes.
+struct ShellCornerHead {
+  int32_t number = 0;
+  int32_t corners = 4;
+  void fields(RecordArchive& a) { a.i4(number).i4(corners).require(corners == 3 || corners == 4); }
+};
+struct ShellCornerValues {
+  std::array<double, 8> v{};
+  void fields(RecordArchive& a) { a.reals(v.data(), v.size()); }
+};
+
+// ---- NAME.A2, A14, A11, A17, A18: node-averaged stresses ------------------------------------------------
+// Direct access, records of one double per job node: record stress_record(c, j) holds component j (1..9)
+// of load combination c, so a combination's nine records lie together.
+inline constexpr int kStressComponents = 9;
+constexpr int64_t stress_record(int64_t c, int j) { return kStressComponents * (c - 1) + j; }
+
+// ---- NAME.FGV: steel-member check results --------------------------------------------------------------
+// Opens with (members, combinations checked). Per member a head (number, sections n, the n section
+// positions), then for each checked combination n records of 18 check values and the governing code.
+struct CheckMemberHead {
+  int32_t number = 0;
+  int32_t sections = 0;
+  std::vector<double> position;
+  void fields(RecordArchive& a) { a.i4(number).i4(sections).require(sections > 0).reals(position, sections); }
+};
+struct CheckSectionRecord {
+  std::array<double, 18> v{};
+  int32_t code = 0;
+  void fields(RecordArchive& a) { a.reals(v.data(), v.size()).i4(code); }
+};
+
+// ---- NAME.PL: the element list ---------------------------------------------------------------------------
+// One record an element: node count, element number, the nodes. A record of count 0 is a type record:
+// its number is the element type of the records after it.
+inline constexpr int kMaxListNodes = 21;
+struct ElementListRecord {
+  int32_t count = 0;
+  int32_t number = 0;
+  std::array<int32_t, kMaxListNodes> nodes{};
+  void fields(RecordArchive& a) {
+    a.i4(count).i4(number).require(count >= 0 && count <= kMaxListNodes);
+    if (count >= 0 && count <= kMaxListNodes) a.ints(nodes.data(), static_cast<size_t>(count));
+  }
+};
+
+}  // namespace alib

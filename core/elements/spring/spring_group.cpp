@@ -1,0 +1,113 @@
+// core/elements/spring/spring_group: forming and writing the springs (NAME.T31 and its read-ahead file NAME.K31).
+#include "spring_group.h"
+
+#include <analysislib/analysislib.h>
+
+#include <cmath>
+
+#include "coreerror.h"
+#include "jobwrite.h"
+
+namespace kcore {
+namespace {
+
+// Unit direction of a spring over its node freedoms: along the two nodes, or DIR1 for a grounded one;
+// a torsional spring acts on the rotations.
+std::vector<double> spring_dir(const Model& m, const Spring& s) {
+  Vec3 e = s.dir;
+  if (s.node2 > 0) {
+    const Vec3& a = m.node[s.node1].xyz;
+    const Vec3& b = m.node[s.node2].xyz;
+    Vec3 d{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) > 1e-9) e = d;
+  }
+  const double n = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+  if (n < 1e-12)
+    core_stop("CORE-12", "Spring " + std::to_string(s.number) + " has no direction, Line " + std::to_string(s.line_no),
+              "弹簧 " + std::to_string(s.number) + " 没有方向, 第 " + std::to_string(s.line_no) + " 行");
+  const int off = s.kind == 1 ? 3 : 0;
+  std::vector<double> dir(s.node2 > 0 ? 12 : 6, 0.0);
+  for (int c = 0; c < 3; ++c) {
+    if (s.node2 > 0) {
+      dir[off + c] = -e[c] / n;
+      dir[6 + off + c] = e[c] / n;
+    } else {
+      dir[off + c] = e[c] / n;
+    }
+  }
+  return dir;
+}
+
+constexpr int kUnit = kElementUnit;
+
+}  // namespace
+
+std::string SpringElements::summary() const {
+  return alib::Fmt().A(" SPRING GROUP: SPRINGS =").I(8, static_cast<int64_t>(count_)).str();
+}
+
+void SpringElements::form(const Model& m, const Assembly& a) {
+  springs.clear();
+  for (const Spring& s : m.springs) {
+    std::vector<int> nodes{s.node1};
+    if (s.node2 > 0) nodes.push_back(s.node2);
+    SpringCalc sc{&s, element_map(m, a.dofs, nodes), {}, spring_dir(m, s)};
+    sc.S.assign(sc.map.eq.size(), 0.0);
+    for (size_t i = 0; i < sc.dof_dir.size(); ++i)
+      for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.c(i, k);
+    springs.push_back(std::move(sc));
+  }
+}
+
+void SpringElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {
+  const SpringCalc& sc = springs[k];
+  const size_t n = sc.map.eq.size();
+  const double kk = sc.spring->k * sc.spring->factor;
+  std::vector<double> v(n, 0.0);
+  for (size_t i = 0; i < sc.dof_dir.size(); ++i)
+    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.c(i, r);
+  eq = sc.map.eq;
+  Ke.assign(n * n, 0.0);
+  for (size_t p = 0; p < n; ++p)
+    for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
+}
+
+void SpringElements::ground_reactions(const std::vector<double>& x, std::array<double, 3>& reaction) const {
+  for (const SpringCalc& sc : springs) {
+    if (sc.spring->node2 > 0) continue;
+    double f = 0;
+    for (size_t k = 0; k < sc.map.eq.size(); ++k) f += sc.S[k] * x[sc.map.eq[k] - 1];
+    if (sc.spring->kind == 0)
+      for (int k = 0; k < 3; ++k) reaction[k] -= f * sc.dof_dir[k];
+  }
+}
+
+// NAME.T31 (layout: alib::SpringHead, alib::SpringCoefficients): the spring's force coefficients over
+// its equations; zero coefficients and their equations are left out.
+void SpringElements::write_element_file(const Model&, const Assembly&) const {
+  alib::open_job_file(kUnit, "T31", 1);
+  alib::SpringHead h;
+  alib::SpringCoefficients v;
+  std::vector<std::vector<int>> eqs;
+  for (const SpringCalc& sc : springs) {
+    h.eq.clear();
+    v.S.clear();
+    for (size_t k = 0; k < sc.map.eq.size(); ++k)
+      if (sc.S[k] != 0.0) {
+        h.eq.push_back(sc.map.eq[k]);
+        v.S.push_back(sc.S[k]);
+      }
+    h.count = static_cast<int32_t>(h.eq.size());
+    h.node1 = sc.spring->node1;
+    h.node2 = sc.spring->node2;
+    h.kind = sc.spring->kind;
+    h.number = sc.spring->number;
+    put_fields(h);
+    put_fields(v, h);
+    eqs.emplace_back(h.eq.begin(), h.eq.end());
+  }
+  alib::close_unit(kUnit);
+  write_read_ahead_file("K31", eqs);
+}
+
+}  // namespace kcore

@@ -1,0 +1,39 @@
+// core/elements/spring/spring_group: the springs of LSPRING as one element group (code 31).
+#pragma once
+
+#include <vector>
+
+#include "assemble.h"
+#include "element_group.h"
+
+namespace kcore {
+
+// One spring: its single row of force coefficients over its equations.
+struct SpringCalc {
+  const Spring* spring;
+  EqMap map;
+  std::vector<double> S;        // force = S . x(eq)
+  std::vector<double> dof_dir;  // coefficients over the 6 * nodes freedoms
+};
+
+class SpringElements : public ElementGroup {
+ public:
+  explicit SpringElements(const Model& m) : count_(static_cast<int>(m.springs.size())) {}
+
+  int type() const override { return 31; }
+  std::string word() const override { return "SPRI"; }
+  int count() const override { return count_; }
+  std::string summary() const override;
+  void form(const Model& m, const Assembly& a) override;
+  const std::vector<int>& equations(size_t k) const override { return springs[k].map.eq; }
+  void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
+  void ground_reactions(const std::vector<double>& x, std::array<double, 3>& reaction) const override;
+  void write_element_file(const Model& m, const Assembly& a) const override;
+
+  std::vector<SpringCalc> springs;
+
+ private:
+  int count_;
+};
+
+}  // namespace kcore

@@ -1,0 +1,404 @@
+// DisplayDialogs: the colour and font dialog and the object display sheet.
+#include "DisplayDialogs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "LayerDialogs.h"
+#include "ModelStore.h"
+#include "OptionDlg.h"
+
+namespace {
+
+using W = WndKind;
+DlgItemTemplate Label(const char* text, int x, int y, int cx, int cy = 10) { return {W::Static, 0xFFFF, text, x, y, cx, cy, false, {}}; }
+DlgItemTemplate Button(UINT id, const char* text, int x, int y, int cx = 50, int cy = 14) {
+  return {W::Button, id, text, x, y, cx, cy, true, {}};
+}
+DlgItemTemplate Check(UINT id, const char* text, int x, int y, int cx = 130) { return {W::CheckBox, id, text, x, y, cx, 10, true, {}}; }
+DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) { return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}}; }
+
+const char* const kColorTexts[kColorCount] = {
+    "框架单元", "钢框架单元", "桁架单元", "曲梁单元", "变截面梁单元", "管道单元", "平面单元",
+    "八节点三维非协调元", "4-21节点三维等参元", "带旋角的8节点三维元", "16节点三维非协调元", "板壳", "墙", "节点",
+    "位移图", "选中状态", "背景", "杆件内力图", "平面单元第一主应力向量", "平面单元第二主应力向量", "积分线和矩形"};
+
+// Buttons 1080..1093 and 1097..1100 in the object group (two columns), 1094..1096 with the font
+// button and the sample in the other group.
+DlgTemplate MakeColor() {
+  DlgTemplate t{"结构显示颜色", 380, 300, {}};
+  t.items.push_back(Group("显示颜色决定于", 4, 4, 372, 26));
+  t.items.push_back({W::Radio, kColorSourceFirst, "单元类型（含节点）", 12, 15, 120, 10, true, {}});
+  t.items.push_back({W::Radio, kColorSourceFirst + 1, "单元节点所在图层", 140, 15, 120, 10, false, {}});
+  t.items.push_back(Button(kLayerColorButton, "图层颜色", 300, 12, 60, 14));
+  t.items.push_back(Group("各种对象类型的显示颜色", 4, 34, 372, 170));
+  int row = 0;
+  for (int i = 0; i < kColorCount; ++i) {
+    if (i >= 14 && i <= 16) continue;
+    const int col = row % 2, r = row / 2;
+    const int x = 12 + 182 * col, y = 46 + 17 * r;
+    t.items.push_back(Button(UINT(kColorButtonFirst + i), kColorTexts[i], x, y, 110));
+    t.items.push_back({W::Static, UINT(kSwatchFirst + i), "", x + 116, y + 2, 40, 10, false, {}});
+    ++row;
+  }
+  t.items.push_back(Group("其它显示颜色", 4, 208, 372, 66));
+  for (int i = 14; i <= 16; ++i) {
+    const int y = 220 + 17 * (i - 14);
+    t.items.push_back(Button(UINT(kColorButtonFirst + i), kColorTexts[i], 12, y, 110));
+    t.items.push_back({W::Static, UINT(kSwatchFirst + i), "", 128, y + 2, 40, 10, false, {}});
+  }
+  t.items.push_back(Button(kFontButton, "文字", 194, 220, 50));
+  t.items.push_back({W::Static, kFontSample, "文本样式", 250, 220, 118, 48, false, {}});
+  t.items.push_back(Check(kPrintBlack, "非消隐状态下线条和文字总以黑色打印", 8, 280, 200));
+  t.items.push_back(Button(IDOK, "确定", 258, 280));
+  t.items.push_back(Button(IDCANCEL, "取消", 318, 280));
+  return t;
+}
+
+void SheetButtons(DlgTemplate& t, int width, int height) {
+  t.items.insert(t.items.begin(), {Button(kSheetTabFirst, "对象是否显示", 4, 2, 70, 12),
+                                   Button(kSheetTabFirst + 1, "号码显示范围", 76, 2, 70, 12)});
+  t.items.push_back(Button(IDOK, "确定", width - 116, height - 18));
+  t.items.push_back(Button(IDCANCEL, "取消", width - 58, height - 18));
+}
+
+const char* const kShowTexts[20] = {
+    "框架梁单元", "框架柱/斜柱单元", "钢框架梁单元", "钢框架柱/斜柱单元", "桁架单元", "平面曲梁单元", "变截面梁单元",
+    "管道单元", "平面单元", "八节点三维非协调元", "4-21节点三维等参元", "带旋角的8节点三维元", "16节点三维非协调元",
+    "板壳单元", "墙单元", "内力积分线和矩形", "显示节点", "显示节点号", "显示单元号", "显示一维单元、墙、板壳的局部坐标"};
+
+DlgTemplate MakeObjectShow() {
+  DlgTemplate t{"单元和节点的显示控制", 330, 250, {}};
+  t.items.push_back(Group("单元类型", 4, 18, 322, 124));
+  for (int i = 0; i < 17; ++i) t.items.push_back(Check(kObjectShowIds[i], kShowTexts[i], 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
+  t.items.push_back(Group("文字显示", 4, 146, 322, 26));
+  t.items.push_back(Check(kObjectShowIds[17], kShowTexts[17], 10, 158));
+  t.items.push_back(Check(kObjectShowIds[18], kShowTexts[18], 170, 158));
+  t.items.push_back(Group("其它", 4, 176, 322, 52));
+  t.items.push_back(Check(kObjectShowIds[19], kShowTexts[19], 10, 188, 300));
+  t.items.push_back(Label("单元的内力方向与局部坐标有着密切的关系，但是如果您采用手工填写数据，一维单元显示的2、3局部坐标并不一定能"
+                          "反映您在数据文件中定义的局部坐标！",
+                          10, 200, 310, 26));
+  SheetButtons(t, 330, 250);
+  return t;
+}
+
+const char* const kRangeRows[IdRangeSettings::kKinds] = {
+    "节点", "框架单元", "钢框架单元", "桁架单元", "平面曲梁单元", "变截面梁单元", "管道单元", "平面单元",
+    "8节点三维非协调元", "4-21节点三维等参元", "带旋转自由度的8节点三维元", "16节点三维非协调元", "板壳单元", "墙单元"};
+
+DlgTemplate MakeIdRange() {
+  DlgTemplate t{"单元和节点的显示控制", 300, 300, {}};
+  t.items.push_back(Check(kShowResetIDRange, "打开KAVEL库文件时重置编号显示范围", 8, 18, 200));
+  t.items.push_back(Button(kShowResetButton, "重置数据", 220, 16, 60));
+  t.items.push_back(Label("显示起始号", 130, 32, 60));
+  t.items.push_back(Label("显示终止号", 200, 32, 60));
+  for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
+    const int y = 44 + 16 * k;
+    t.items.push_back(Label(kRangeRows[k], 8, y + 2, 120));
+    t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k), "", 130, y, 60, 12, true, {}});
+    t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k + 1), "", 200, y, 60, 12, true, {}});
+  }
+  SheetButtons(t, 300, 300);
+  return t;
+}
+
+// Table counts by id range kind.
+int TableCount(int kind) {
+  const PostaModelStore& m = ModelStore();
+  switch (kind) {
+    case IdRangeSettings::kNode: return m.nodes.GetCount();
+    case IdRangeSettings::kFrame: return m.frames.GetCount();
+    case IdRangeSettings::kSframe: return m.sframes.GetCount();
+    case IdRangeSettings::kTruss: return m.trusses.GetCount();
+    case IdRangeSettings::kCframe: return m.cframes.GetCount();
+    case IdRangeSettings::kVframe: return m.vframes.GetCount();
+    case IdRangeSettings::kPipe: return m.pipes.GetCount();
+    case IdRangeSettings::kPlane: return m.planes.GetCount();
+    case IdRangeSettings::kThreed: return m.threeds.GetCount();
+    case IdRangeSettings::kSol21: return m.sol21s.GetCount();
+    case IdRangeSettings::kSol8r: return m.sol8rs.GetCount();
+    case IdRangeSettings::kS16: return m.s16s.GetCount();
+    case IdRangeSettings::kShell: return m.shells.GetCount();
+    case IdRangeSettings::kWall: return m.walls.GetCount();
+  }
+  return 0;
+}
+
+// Which table enables each object check box (-1: always; the integration items by their table).
+constexpr int kShowTable[20] = {IdRangeSettings::kFrame,  IdRangeSettings::kFrame,  IdRangeSettings::kSframe,
+                                IdRangeSettings::kSframe, IdRangeSettings::kTruss,  IdRangeSettings::kCframe,
+                                IdRangeSettings::kVframe, IdRangeSettings::kPipe,   IdRangeSettings::kPlane,
+                                IdRangeSettings::kThreed, IdRangeSettings::kSol21,  IdRangeSettings::kSol8r,
+                                IdRangeSettings::kS16,    IdRangeSettings::kShell,  IdRangeSettings::kWall,
+                                100,                      IdRangeSettings::kNode,   IdRangeSettings::kNode,
+                                -1,                       -1};
+
+// A page's tab, OK and Cancel: leaving for the other page saves this page first.
+bool SheetCommand(CDialog* page, int self, WPARAM wParam) {
+  const UINT id = LOWORD(wParam);
+  if (HIWORD(wParam) != BN_CLICKED || (id != kSheetTabFirst && id != kSheetTabFirst + 1)) return false;
+  if (int(id - kSheetTabFirst) != self && page->UpdateData(TRUE)) page->EndDialog(int(id));
+  return true;
+}
+
+}  // namespace
+
+const UINT kObjectShowIds[20] = {1108, 1109, 1110, 1111, 1112, 1113, 1114, 1115, 1116, 1117,
+                                 1118, 1119, 1120, 1121, 1122, 1126, 1123, 1124, 1125, 1197};
+
+uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) {
+  uint8_t* flags[20] = {&s.showFrameb, &s.showFramec, &s.showSframeb, &s.showSframec, &s.showTruss,
+                        &s.showCframe, &s.showVframe, &s.showPipe,    &s.showPlane,   &s.showThreed,
+                        &s.showSol21,  &s.showSol8r,  &s.showS16,     &s.showShell,   &s.showWall,
+                        &s.showInte,   &s.showNode,   &s.showNodeID,  &s.showElementID, &s.showLDir};
+  return flags[i];
+}
+
+uint32_t* ColorOfButton(ColorSettings& c, int i) {
+  uint32_t* colors[kColorCount] = {&c.colorFrame,  &c.colorSframe, &c.colorTruss,  &c.colorCframe,  &c.colorVframe,
+                                   &c.colorPipe,   &c.colorPlane,  &c.colorThreed, &c.colorSol21,   &c.colorSol8r,
+                                   &c.colorS16,    &c.colorShell,  &c.colorWall,   &c.colorNode,    &c.colorDeform,
+                                   &c.colorPicked, &c.colorBack,   &c.colorForce,  &c.colorPriStr1, &c.colorPriStr2,
+                                   &c.colorInte};
+  return colors[i];
+}
+
+int LastRecordNumber(int kind) {
+  const PostaModelStore& m = ModelStore();
+  auto last = [](const auto& table) { return table.GetCount() ? int(table.GetAt(table.GetCount() - 1)->number) : 0; };
+  switch (kind) {
+    case IdRangeSettings::kNode: return last(m.nodes);
+    case IdRangeSettings::kFrame: return last(m.frames);
+    case IdRangeSettings::kSframe: return last(m.sframes);
+    case IdRangeSettings::kTruss: return last(m.trusses);
+    case IdRangeSettings::kCframe: return last(m.cframes);
+    case IdRangeSettings::kVframe: return last(m.vframes);
+    case IdRangeSettings::kPipe: return last(m.pipes);
+    case IdRangeSettings::kPlane: return last(m.planes);
+    case IdRangeSettings::kThreed: return last(m.threeds);
+    case IdRangeSettings::kSol21: return last(m.sol21s);
+    case IdRangeSettings::kSol8r: return last(m.sol8rs);
+    case IdRangeSettings::kS16: return last(m.s16s);
+    case IdRangeSettings::kShell: return last(m.shells);
+    case IdRangeSettings::kWall: return last(m.walls);
+  }
+  return 0;
+}
+
+const DlgTemplate kDisplayColorTpl = MakeColor();
+const DlgTemplate kObjectShowTpl = MakeObjectShow();
+const DlgTemplate kIdRangeTpl = MakeIdRange();
+
+// ---------------------------------------------------------------------------------------------
+// Colours and font
+
+BEGIN_MESSAGE_MAP(CDisplayColorDlg, CMyDialog)
+  ON_WM_PAINT()
+  ON_BN_CLICKED(kFontButton, OnFont)
+  ON_BN_CLICKED(kLayerColorButton, OnLayerColors)
+END_MESSAGE_MAP()
+
+CDisplayColorDlg::CDisplayColorDlg(CWnd* parent) : CMyDialog(&kDisplayColorTpl, parent) {}
+
+BOOL CDisplayColorDlg::OnInitDialog() {
+  CMyDialog::OnInitDialog();
+  Paint();
+  return TRUE;
+}
+
+void CDisplayColorDlg::DoDataExchange(CDataExchange* pDX) {
+  if (!pDX->m_bSaveAndValidate) {
+    // The working copies are taken when the dialog loads its data; the font's angle goes to 0 on
+    // the setting itself.
+    ColorSettings& c = PostaSettings().colors;
+    TextFont& f = PostaSettings().options.fontText;
+    m_colorToLayer = c.colorToLayer;
+    m_printBlack = c.printBlack;
+    for (int i = 0; i < kColorCount; ++i) m_colors[i] = *ColorOfButton(c, i);
+    m_textColor = c.colorText;
+    f.SetAngleDegrees(0);
+    m_font.lfHeight = f.height, m_font.lfWidth = f.width, m_font.lfEscapement = f.escapement;
+    m_font.lfOrientation = f.orientation, m_font.lfWeight = f.weight, m_font.lfItalic = f.italic;
+    m_font.lfUnderline = f.underline, m_font.lfStrikeOut = f.strikeOut, m_font.lfCharSet = f.charSet;
+    m_font.lfOutPrecision = f.outPrecision, m_font.lfClipPrecision = f.clipPrecision, m_font.lfQuality = f.quality;
+    m_font.lfPitchAndFamily = f.pitchAndFamily;
+    std::memcpy(m_font.lfFaceName, f.faceName, sizeof m_font.lfFaceName);
+  }
+  DDX_Radio(pDX, kColorSourceFirst, m_colorToLayer);
+  DDX_Check(pDX, kPrintBlack, m_printBlack);
+}
+
+void CDisplayColorDlg::OnPaint() {
+  CPaintDC dc(this);
+  for (int i = 0; i < kColorCount; ++i) dc.FillSolidRect(GetItemRect(UINT(kSwatchFirst + i)), m_colors[i]);
+  const CRect r = GetItemRect(kFontSample);
+  dc.FillSolidRect(r, m_colors[16]);
+  CFont font;
+  font.CreateFontIndirect(&m_font);
+  CFont* old = dc.SelectObject(&font);
+  dc.SetTextColor(m_textColor);
+  dc.SetBkMode(TRANSPARENT);
+  dc.TextOut(r.left, r.top, "文本样式");
+  dc.SelectObject(old);
+}
+
+bool CDisplayColorDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED && id >= kColorButtonFirst && id < UINT(kColorButtonFirst + kColorCount)) {
+    OnColorButton(id);
+    return true;
+  }
+  return CMyDialog::OnCommand(wParam, lParam);
+}
+
+void CDisplayColorDlg::OnColorButton(UINT id) {
+  uint32_t& c = m_colors[id - kColorButtonFirst];
+  CColorDialog dlg(c, CC_FULLOPEN, this);
+  if (dlg.DoModal() != IDOK) return;
+  c = dlg.GetColor();
+  Paint();
+  Invalidate();
+}
+
+void CDisplayColorDlg::OnFont() {
+  CFontDialog dlg(&m_font, CF_SCREENFONTS | CF_EFFECTS, this);
+  dlg.m_color = m_textColor;
+  if (dlg.DoModal() != IDOK) return;
+  dlg.GetCurrentFont(&m_font);
+  m_textColor = dlg.GetColor();
+  Paint();
+  Invalidate();
+}
+
+void CDisplayColorDlg::OnLayerColors() {
+  CLayerDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CDisplayColorDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  PostaSettingsSet& s = PostaSettings();
+  ColorSettings& c = s.colors;
+  c.colorToLayer = static_cast<uint8_t>(m_colorToLayer > 0 ? 1 : 0);
+  for (int i = 0; i < kColorCount; ++i) *ColorOfButton(c, i) = m_colors[i];
+  c.colorText = m_textColor;
+  TextFont& f = s.options.fontText;
+  f.height = m_font.lfHeight, f.width = m_font.lfWidth, f.escapement = m_font.lfEscapement;
+  f.orientation = m_font.lfOrientation, f.weight = m_font.lfWeight, f.italic = m_font.lfItalic;
+  f.underline = m_font.lfUnderline, f.strikeOut = m_font.lfStrikeOut, f.charSet = m_font.lfCharSet;
+  f.outPrecision = m_font.lfOutPrecision, f.clipPrecision = m_font.lfClipPrecision, f.quality = m_font.lfQuality;
+  f.pitchAndFamily = m_font.lfPitchAndFamily;
+  std::memcpy(f.faceName, m_font.lfFaceName, sizeof f.faceName);
+  f.faceName[sizeof f.faceName - 1] = 0;
+  // The font's pixel height in model units at the current zoom. Without a drawn view (no pixel
+  // scale) the text height stays as it was rather than becoming infinite.
+  const double scale = s.view.GetPixelScale();
+  if (scale > 0) s.options.charSize = static_cast<float>(std::abs(m_font.lfHeight) / scale);
+  c.printBlack = static_cast<uint8_t>(m_printBlack != 0);
+  EndDialog(IDOK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object display page
+
+BEGIN_MESSAGE_MAP(CDlgObjectShow, CMyDialog)
+END_MESSAGE_MAP()
+
+CDlgObjectShow::CDlgObjectShow(CWnd* parent) : CMyDialog(&kObjectShowTpl, parent) {
+  ObjectShowSettings& s = PostaSettings().show;
+  for (int i = 0; i < 20; ++i) m_flags[i] = *ObjectShowFlag(s, i);
+}
+
+BOOL CDlgObjectShow::OnInitDialog() {
+  CMyDialog::OnInitDialog();
+  for (int i = 0; i < 20; ++i) {
+    const int t = kShowTable[i];
+    const bool on = t < 0 || (t == 100 ? ModelStore().integrals.GetCount() > 0 : TableCount(t) > 0);
+    GetDlgItem(kObjectShowIds[i])->EnableWindow(on);
+  }
+  return TRUE;
+}
+
+void CDlgObjectShow::DoDataExchange(CDataExchange* pDX) {
+  for (int i = 0; i < 20; ++i) DDX_Check(pDX, kObjectShowIds[i], m_flags[i]);
+  if (!pDX->m_bSaveAndValidate) return;
+  // Node numbers are drawn at nodes: asking for them shows the nodes too.
+  if (m_flags[17]) m_flags[16] = 1;
+  ObjectShowSettings& s = PostaSettings().show;
+  for (int i = 0; i < 20; ++i) *ObjectShowFlag(s, i) = static_cast<uint8_t>(m_flags[i] != 0);
+}
+
+bool CDlgObjectShow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  return SheetCommand(this, 0, wParam) || CMyDialog::OnCommand(wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number range page
+
+BEGIN_MESSAGE_MAP(CDlgIDRange, CMyDialog)
+  ON_BN_CLICKED(kShowResetButton, OnReset)
+END_MESSAGE_MAP()
+
+CDlgIDRange::CDlgIDRange(CWnd* parent) : CMyDialog(&kIdRangeTpl, parent) {
+  m_resetIDRange = PostaSettings().ranges.resetIDRange;
+}
+
+BOOL CDlgIDRange::OnInitDialog() {
+  CMyDialog::OnInitDialog();
+  for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
+    const bool on = TableCount(k) > 0;
+    GetDlgItem(UINT(kRangeEditFirst + 2 * k))->EnableWindow(on);
+    GetDlgItem(UINT(kRangeEditFirst + 2 * k + 1))->EnableWindow(on);
+  }
+  return TRUE;
+}
+
+void CDlgIDRange::DoDataExchange(CDataExchange* pDX) {
+  IdRangeSettings& r = PostaSettings().ranges;
+  DDX_Check(pDX, kShowResetIDRange, m_resetIDRange);
+  // Straight into the settings, each number as it is validated.
+  for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
+    const int last = LastRecordNumber(k);
+    int start = r.start[k], end = r.end[k];
+    TextInRange(pDX, UINT(kRangeEditFirst + 2 * k), start, 0, last);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) r.start[k] = start;
+    TextInRange(pDX, UINT(kRangeEditFirst + 2 * k + 1), end, 0, last);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) r.end[k] = end;
+  }
+  if (pDX->m_bSaveAndValidate) r.resetIDRange = static_cast<uint8_t>(m_resetIDRange != 0);
+}
+
+void CDlgIDRange::OnReset() {
+  // What was typed is saved first (a refused number shows its message); the reset then replaces
+  // every range all the same.
+  UpdateData(TRUE);
+  PostaSettings().ranges.ResetToModel();
+  UpdateData(FALSE);
+}
+
+bool CDlgIDRange::OnCommand(WPARAM wParam, LPARAM lParam) {
+  return SheetCommand(this, 1, wParam) || CMyDialog::OnCommand(wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int RunObjectShowSheet(CWnd* parent) {
+  int page = 0;
+  for (;;) {
+    int result;
+    if (page == 0) {
+      CDlgObjectShow p(parent);
+      result = p.DoModal();
+    } else {
+      CDlgIDRange p(parent);
+      result = p.DoModal();
+    }
+    if (result == kSheetTabFirst || result == kSheetTabFirst + 1) {
+      page = result - kSheetTabFirst;
+      continue;
+    }
+    return result;
+  }
+}

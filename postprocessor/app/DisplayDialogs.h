@@ -1,0 +1,87 @@
+// DisplayDialogs: how the model is drawn: the colour and font dialog (a colour per object kind,
+// the text font and colour, colours by kind or by layer, black printing) and the two pages
+// "对象是否显示" (which kinds are drawn, numbers, local axes) and "号码显示范围" (the number range
+// shown of each kind) of the sheet "单元和节点的显示控制".
+//
+// The sheet shows one page at a time with a tab button for each page. Leaving a page saves its
+// data into the settings (a page that refuses its data stays shown); OK saves the shown page;
+// Cancel keeps what leaving a page saved, as a property sheet does.
+#pragma once
+
+#include <cstdint>
+
+#include "Settings.h"
+#include "dialogbases.h"
+
+enum : UINT { kCmdColorDialog = 32848, kCmdObjectShow = 32851, kCmdStandardViewButton = 32868 };
+
+enum {
+  kColorSourceFirst = 1119, kPrintBlack = 1197, kColorButtonFirst = 1080, kSwatchFirst = 1052, kFontButton = 1104,
+  kFontSample = 1079, kLayerColorButton = 1121,
+  kShowResetIDRange = 1154, kShowResetButton = 1155, kRangeEditFirst = 1126,
+  // The sheet's tab buttons.
+  kSheetTabFirst = 1001,
+};
+constexpr int kColorCount = 21;
+
+class CDisplayColorDlg : public CMyDialog {
+public:
+  explicit CDisplayColorDlg(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnPaint();
+  void OnColorButton(UINT id);
+  void OnFont();
+  void OnLayerColors();
+
+  int m_colorToLayer = 0, m_printBlack = 0;
+  uint32_t m_colors[kColorCount] = {};
+  uint32_t m_textColor = 0;
+  LOGFONT m_font;
+
+protected:
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The colour settings in button order (1080 ... 1100).
+uint32_t* ColorOfButton(ColorSettings& c, int i);
+
+// The two pages; each is a dialog of its own with the sheet's tab buttons, OK and Cancel.
+class CDlgObjectShow : public CMyDialog {
+public:
+  explicit CDlgObjectShow(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  int m_flags[20] = {};
+
+protected:
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CDlgIDRange : public CMyDialog {
+public:
+  explicit CDlgIDRange(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnReset();
+  int m_resetIDRange = 1;
+
+protected:
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+};
+
+// The check box ids of the object page, in flag order, and the flags they set.
+extern const UINT kObjectShowIds[20];
+uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i);
+// The largest number an id range edit of kind k accepts: the number of the table's last record
+// (0 for an empty table).
+int LastRecordNumber(int kind);
+
+// Runs the sheet "单元和节点的显示控制" from its first page; IDOK or IDCANCEL.
+int RunObjectShowSheet(CWnd* parent);
+
+extern const DlgTemplate kDisplayColorTpl, kObjectShowTpl, kIdRangeTpl;

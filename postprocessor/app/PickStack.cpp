@@ -1,0 +1,267 @@
+// PickStack: the view's pick operations and the search of the object under the cursor.
+#include "PickStack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "InfoText.h"
+#include "ModelStore.h"
+
+const char* const kIdlePrompt = "可采用各种方式进行各种操作，操作过程中按ESC可以退出。如需帮助，请按F1键";
+const char* const kNothingPicked = "没有捕捉到任何对象";
+
+int PickStack::Push(PickOperation op, bool replace, bool endAll) {
+  if (!m_ops.empty() && m_ops.back().code == op.code && !replace) {
+    if (m_ops.back().repeat) Pop();
+    return 0;
+  }
+  if (endAll && !m_ops.empty()) EndAll();
+  op.count = 0;
+  if (replace && !m_ops.empty()) m_ops.back() = std::move(op);
+  else m_ops.push_back(std::move(op));
+  UpdatePrompt();
+  return 1;
+}
+
+void PickStack::Pop() {
+  if (m_ops.empty()) return;
+  m_ops.pop_back();
+  if (m_ops.empty() && onEmpty) onEmpty();
+  UpdatePrompt();
+}
+
+void PickStack::EndAll() {
+  const bool had = !m_ops.empty();
+  m_ops.clear();
+  if (had && onEmpty) onEmpty();
+  UpdatePrompt();
+}
+
+bool PickStack::Running(int code) const {
+  for (const PickOperation& op : m_ops)
+    if (op.code == code) return true;
+  return false;
+}
+
+void PickStack::AddObject(int number, int kind) {
+  if (m_ops.empty()) return;
+  PickOperation& op = m_ops.back();
+  op.numbers.push_back(number);
+  op.kinds.push_back(kind);
+  if (++op.count < op.needed) return UpdatePrompt();
+  Complete();
+}
+
+void PickStack::AddWindowPoint(int x, int y) {
+  if (m_ops.empty()) return;
+  PickOperation& op = m_ops.back();
+  if (op.kind == 13 || op.kind == 14) {
+    // A drag reports every step of more than 2 pixels from the previous point.
+    if (op.count == 0 || std::abs(x - op.x[0]) > 2 || std::abs(y - op.y[0]) > 2) {
+      op.x[op.count] = x, op.y[op.count] = y;
+      ++op.count;
+    }
+    if (op.count > 1) {
+      if (op.drag) op.drag(op.x[0], op.y[0], op.x[1], op.y[1]);
+      op.x[0] = op.x[1], op.y[0] = op.y[1];
+      op.count = 1;
+    }
+    return;
+  }
+  if (op.count < 2) op.x[op.count] = x, op.y[op.count] = y;
+  if (++op.count < op.needed) return UpdatePrompt();
+  if (op.drag) op.drag(op.x[0], op.y[0], op.x[1], op.y[1]);
+  if (op.repeat) op.count = 0, UpdatePrompt();
+  else Pop();
+}
+
+void PickStack::AddPoint(const double* p) {
+  if (m_ops.empty()) return;
+  PickOperation& op = m_ops.back();
+  op.points.insert(op.points.end(), p, p + 3);
+  if (++op.count < op.needed) return UpdatePrompt();
+  const std::vector<double> points = op.points;
+  const auto done = op.pointsDone;
+  op.points.clear(), op.count = 0;
+  if (op.repeat) UpdatePrompt();
+  else Pop();
+  if (done) done(points);
+}
+
+void PickStack::EndDrag() {
+  if (m_ops.empty()) return;
+  PickOperation& op = m_ops.back();
+  if (op.kind != 13 && op.kind != 14) return;
+  if (op.repeat) op.count = 0;
+  else Pop();
+}
+
+bool PickStack::MoveMouse(int x, int y) {
+  if (m_ops.empty()) return false;
+  PickOperation& op = m_ops.back();
+  if (op.mouseX == x && op.mouseY == y) return false;
+  op.mouseX = x, op.mouseY = y;
+  return op.kind == 14 || ((op.kind == 1 || op.kind == 11 || op.kind == 12) && op.count > 0);
+}
+
+void PickStack::DrawTopBand(CDC* dc, const int viewport[4],
+                            const std::function<void(const double*, int&, int&)>& project) const {
+  if (m_ops.empty()) return;
+  const PickOperation& op = m_ops.back();
+  if (op.kind == 2 || op.kind == 13 || (op.kind != 14 && op.count == 0)) return;
+  CPen pen(op.kind == 14 ? PS_SOLID : PS_DOT, 1, RGB(255, 255, 255));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush none;
+  none.m_null = true;
+  CBrush* oldBrush = dc->SelectObject(&none);
+  const int oldRop = dc->SetROP2(R2_XORPEN);
+  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  switch (op.kind) {
+    case 1:
+      for (int i = 0; i < op.count; ++i) {
+        int x = 0, y = 0;
+        project(&op.points[size_t(3 * i)], x, y);
+        if (i == 0) dc->MoveTo(x, y);
+        else dc->LineTo(x, y);
+      }
+      dc->LineTo(op.mouseX, op.mouseY);
+      break;
+    case 11:
+      dc->MoveTo(op.x[0], op.y[0]);
+      dc->LineTo(op.mouseX, op.mouseY);
+      break;
+    case 12:
+      dc->Rectangle(std::min(op.x[0], op.mouseX), std::min(op.y[0], op.mouseY), std::max(op.x[0], op.mouseX) + 1,
+                    std::max(op.y[0], op.mouseY) + 1);
+      break;
+    case 14: {
+      const int cx = (viewport[0] + viewport[2]) / 2, cy = (viewport[1] + viewport[3]) / 2;
+      const int m = std::min(viewport[2] - viewport[0], viewport[3] - viewport[1]);
+      const int r = m / 3, q = m / 45;
+      dc->Ellipse(cx - r, cy - r, cx + r, cy + r);
+      const int at[4][2] = {{cx + r, cy}, {cx - r, cy}, {cx, cy + r}, {cx, cy - r}};
+      for (const auto& c : at) dc->Ellipse(c[0] - q, c[1] - q, c[0] + q, c[1] + q);
+      break;
+    }
+  }
+  dc->SetBkMode(oldBk);
+  dc->SetROP2(oldRop);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
+void PickStack::Complete() {
+  PickOperation& op = m_ops.back();
+  // The completion may push or pop; it works on copies of the input.
+  const std::vector<int> numbers = op.numbers, kinds = op.kinds;
+  const bool repeat = op.repeat;
+  op.numbers.clear(), op.kinds.clear(), op.count = 0;
+  const auto done = op.done;
+  if (!repeat) Pop();
+  else UpdatePrompt();
+  if (done) done(numbers, kinds);
+}
+
+CString PickStack::Prompt() const {
+  if (m_ops.empty()) return kIdlePrompt;
+  const PickOperation& op = m_ops.back();
+  char text[160];
+  std::string p = op.prompt;
+  if (p.empty()) {
+    switch (op.kind) {
+      case 1: std::snprintf(text, sizeof text, "共需要捕捉%d个点，请捕捉第%d个点。", op.needed, op.count + 1), p = text; break;
+      case 2:
+        std::snprintf(text, sizeof text, (op.mask & 1) ? "请捕捉%d个节点。" : "请捕捉%d个单元。", op.needed);
+        p = text;
+        break;
+      case 11: p = "需要捕捉两个屏幕点。"; break;
+      case 12: p = "请捕捉一个窗口。"; break;
+      case 13: p = "请按住鼠标左键拖动。"; break;
+      case 14: p = "请按住鼠标左键拖动，圆圈外表示旋转轴垂直屏幕。"; break;
+    }
+  }
+  return CString((p + "----按ESC键退出----").c_str());
+}
+
+void PickStack::UpdatePrompt() {
+  if (onPrompt) onPrompt(Prompt());
+}
+
+namespace {
+
+// The candidate search: every closer candidate becomes the target and its distance the radius.
+struct Nearest {
+  int x, y;
+  double radius;
+  int number = 0, kind = 0;
+  void Offer(double d, int n, int k) {
+    if (d < radius) radius = d, number = n, kind = k;
+  }
+};
+
+template <class Table>
+void OfferAnchors(const Table& t, int bit, Nearest& best) {
+  for (int p = 0; p < t.GetCount(); ++p) {
+    const auto* e = t.GetAt(p);
+    if (!e->mode) continue;
+    best.Offer(std::hypot(double(e->winX - best.x), double(e->winY - best.y)), e->number, bit);
+  }
+}
+
+// Members: the foot of the perpendicular on the screen segment between their two nodes.
+template <class Table>
+void OfferMembers(const Table& t, int bit, Nearest& best) {
+  const auto& nodes = ModelStore().nodes;
+  for (int p = 0; p < t.GetCount(); ++p) {
+    const auto* e = t.GetAt(p);
+    if (!e->mode) continue;
+    const ViewNode* I = nodes.Lookup(e->nodeI);
+    const ViewNode* J = nodes.Lookup(e->nodeJ);
+    if (!I || !J) continue;
+    const double ax = I->winX, ay = I->winY, dx = J->winX - ax, dy = J->winY - ay;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 < 2) {
+      best.Offer(std::hypot(ax - best.x, ay - best.y), e->number, bit);
+      continue;
+    }
+    const double t01 = ((best.x - ax) * dx + (best.y - ay) * dy) / len2;
+    if (t01 < 0.1 || t01 > 0.9) continue;
+    best.Offer(std::hypot(ax + t01 * dx - best.x, ay + t01 * dy - best.y), e->number, bit);
+  }
+}
+
+}  // namespace
+
+int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind) {
+  const PostaModelStore& m = ModelStore();
+  Nearest best{x, y, double(radius)};
+  if (mask & kPickNode)
+    for (int p = 0; p < m.nodes.GetCount(); ++p) {
+      const ViewNode* n = m.nodes.GetAt(p);
+      if (!n->visible && !n->used) continue;
+      best.Offer(std::hypot(double(n->winX - x), double(n->winY - y)), n->number, kPickNode);
+    }
+  if (mask & kPickFrame) OfferMembers(m.frames, kPickFrame, best);
+  if (mask & kPickSframe) OfferMembers(m.sframes, kPickSframe, best);
+  if (mask & kPickTruss) OfferMembers(m.trusses, kPickTruss, best);
+  if (mask & kPickCframe) OfferMembers(m.cframes, kPickCframe, best);
+  if (mask & kPickVframe) OfferMembers(m.vframes, kPickVframe, best);
+  if (mask & kPickPipe) OfferMembers(m.pipes, kPickPipe, best);
+  if (mask & kPickPlane) OfferAnchors(m.planes, kPickPlane, best);
+  if (mask & kPickThreed) OfferAnchors(m.threeds, kPickThreed, best);
+  if (mask & kPickSol21) OfferAnchors(m.sol21s, kPickSol21, best);
+  if (mask & kPickSol8r) OfferAnchors(m.sol8rs, kPickSol8r, best);
+  if (mask & kPickS16) OfferAnchors(m.s16s, kPickS16, best);
+  if (mask & kPickShell) OfferAnchors(m.shells, kPickShell, best);
+  if (mask & kPickWall) OfferAnchors(m.walls, kPickWall, best);
+  if (mask & kPickIntegral)
+    for (int p = 0; p < m.integrals.GetCount(); ++p) {
+      const IntegralItem* it = m.integrals.GetAt(p);
+      if (it->visible)
+        best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral);
+    }
+  if (!best.kind) return 0;
+  number = best.number, kind = best.kind;
+  return 1;
+}

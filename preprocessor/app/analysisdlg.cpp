@@ -1,0 +1,80 @@
+// analysisdlg: the analysis options window and the analysis run.
+#include "analysisdlg.h"
+
+#include "model/interaction.h"
+
+const DlgTemplate kAnalysisOptionTemplate = {
+    "KAVEL分析选项对话框",
+    220,
+    120,
+    {{WndKind::Static, 0xFFFF, "内存(MB)", 8, 10, 60, 10, false, {}},
+     {WndKind::Edit, 1422, "", 70, 8, 60, 12, true, {}},
+     {WndKind::Static, 1022, "拉压杆迭代分析", 8, 30, 120, 10, false, {}},
+     {WndKind::CheckBox, 1414, "工况位移", 8, 44, 90, 10, true, {}},
+     {WndKind::CheckBox, 1415, "组合位移", 100, 44, 90, 10, true, {}},
+     {WndKind::CheckBox, 1122, "组合内(应)力", 8, 58, 90, 10, true, {}},
+     {WndKind::CheckBox, 1466, "不需要迭代分析", 100, 58, 90, 10, true, {}},
+     {WndKind::Button, IDOK, "确定", 60, 96, 48, 14, true, {}},
+     {WndKind::Button, IDCANCEL, "取消", 114, 96, 48, 14, true, {}}}};
+
+namespace {
+std::unique_ptr<CAnalysisControl>& Control() {
+  static std::unique_ptr<CAnalysisControl> c;
+  return c;
+}
+
+int RunOptionWindow(CAnalysisOptionDlg& model) {
+  CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  CAnalysisOptionWnd dlg(model, main);
+  return dlg.DoModal() == IDOK ? kIdOk : kIdCancel;
+}
+}  // namespace
+
+CAnalysisOptionWnd::CAnalysisOptionWnd(CAnalysisOptionDlg& model, CWnd* parent)
+    : CDialog(&kAnalysisOptionTemplate, parent), m_model(model) {}
+
+BOOL CAnalysisOptionWnd::OnInitDialog() {
+  m_model.OnInitDialog();
+  CDialog::OnInitDialog();
+  const struct {
+    UINT id;
+    bool enabled;
+  } states[] = {{1414, m_model.enabledCases},
+                {1415, m_model.enabledDispComb},
+                {1122, m_model.enabledForceComb},
+                {1466, m_model.enabledNoIteration}};
+  for (auto& s : states)
+    if (CWnd* w = GetDlgItem(s.id)) {
+      w->EnableWindow(s.enabled);
+      w->ShowWindow(m_model.iterationShown ? SW_SHOW : SW_HIDE);
+    }
+  if (CWnd* w = GetDlgItem(1022)) w->ShowWindow(m_model.iterationShown ? SW_SHOW : SW_HIDE);
+  return TRUE;
+}
+
+void CAnalysisOptionWnd::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, 1422, m_model.memory);
+  DDX_Check(pDX, 1414, m_model.iterateCases);
+  DDX_Check(pDX, 1415, m_model.iterateDispComb);
+  DDX_Check(pDX, 1122, m_model.forceComb);
+  DDX_Check(pDX, 1466, m_model.noIteration);
+  if (pDX->m_bSaveAndValidate) m_model.OnOK();
+}
+
+void InstallAnalysisWindow() { AnalysisControlHooks().runOptionDialog = RunOptionWindow; }
+
+bool StartAnalysis(const CString& path) {
+  if (AnalysisRunning()) return false;
+  Control() = std::make_unique<CAnalysisControl>();
+  if (Control()->RunAnalysis(path)) return true;
+  Control().reset();
+  return false;
+}
+
+void PollAnalysis() {
+  if (!Control()) return;
+  Control()->DispatchPending();
+  if (!Control()->IsActive()) Control().reset();
+}
+
+bool AnalysisRunning() { return Control() && Control()->IsActive(); }

@@ -1,0 +1,388 @@
+// application: CVekApp, CVekDocument, the about box and the window interaction.
+#include "application.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "analysisdlg.h"
+#include "appview.h"
+#include "base/gbk.h"
+#include "elements/frame/frameelement.h"
+#include "elements/frame/framesection.h"
+#include "elements/wall/wallelement.h"
+#include "model/modeledit.h"
+#include "model/nodecommands.h"
+#include "model/storeys.h"
+#include "elements/region/region.h"
+#include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
+#include "elements/wall/wallkind.h"
+#include "base/paths.h"
+#include "mainfrm.h"
+#include "modelcmds.h"
+#include "promptbar.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
+#include "standin.h"
+#include "valueeditdlg.h"
+#include "vekresources.h"
+#include "viewtransform.h"
+
+namespace {
+
+CVekDocument* g_vekDoc = nullptr;
+
+CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr); }
+
+// The folder of the running program.
+CString ProgramDir() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return CString(".");
+  std::string p(buf, static_cast<size_t>(n));
+  const size_t slash = p.rfind('/');
+  return CString(Utf8ToGbk(slash == std::string::npos ? "." : p.substr(0, slash)).c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The layer dialog's deletion: elements on a deleted layer are selected (and then deleted), the
+// others take their layer's new index; then the nodes likewise, a node that still carries elements
+// going to the nearest surviving layer before its own.
+template <class Kind>
+void RelayerKind(const LayerRemap& m) {
+  auto& T = Kind::Records();
+  for (int p = 0; p < T.GetCount(); ++p) {
+    auto& e = *T.GetAt(p);
+    const int layer = m.ElementLayer(e.layer);
+    e.selected = layer < 0;
+    if (layer >= 0) e.layer = static_cast<int16_t>(layer);
+  }
+}
+
+void RelayerElements(const LayerRemap& m) {
+  RelayerKind<Frames>(m);
+  RelayerKind<Shells>(m);
+  RelayerKind<Walls>(m);
+  RelayerKind<Solids>(m);
+}
+
+void RelayerNodes(const LayerRemap& m) {
+  auto& T = Model().nodes;
+  for (int p = 0; p < T.GetCount(); ++p) {
+    ModelNode& n = *T.GetAt(p);
+    const int layer = m.NodeLayer(n.layer, n.elementCount > 0);
+    n.selected = layer < 0;
+    if (layer >= 0) n.layer = static_cast<int16_t>(layer);
+  }
+}
+
+}  // namespace
+
+void InstallVekKinds() {
+  InstallFrameKind();
+  InstallShellKind();
+  InstallWallKind();
+  InstallSolidKind();
+  InstallRegionKind();
+  InstallNodeCommands();
+  LayerHooks().relayerElements = RelayerElements;
+  LayerHooks().relayerNodes = RelayerNodes;
+  LayerHooks().deleteSelection = DeleteSelection;
+  InstallAnalysisWindow();
+  InstallModelCommands();
+}
+
+namespace {
+
+// The prompt bar, until the docking parameter bar holds it: a window of its own just below the
+// frame, made once the frame is shown.
+void MakePromptBar(CMainFrame* frame) {
+  if (ThePromptBar()) return;
+  auto* bar = new PromptBar(frame);
+  if (!bar->Create(nullptr)) {
+    delete bar;
+    return;
+  }
+  SetPromptBar(bar);
+  const CRect f = frame->GetWindowRect();
+  const CRect b = bar->GetWindowRect();
+  bar->MoveWindow(CRect(f.left, f.bottom, f.left + b.Width(), f.bottom + b.Height()), FALSE);
+  bar->SetPromptString(kIdleStringId);
+  FrameBars().showMenuPrompt = [](const char* text) {
+    if (PromptBar* p = ThePromptBar()) {
+      if (!text) p->UpdatePrompt();
+      else p->ShowTemporaryPrompt(text);
+    }
+  };
+  FrameBars().closeBars = [] {
+    PromptBar* p = ThePromptBar();
+    if (!p) return;
+    p->CancelAllOperations();
+    SetPromptBar(nullptr);
+    if (p->m_hWnd) p->DestroyWindow();
+    delete p;
+    FrameBars().showMenuPrompt = nullptr;
+  };
+}
+
+}  // namespace
+
+CString ProjectArgument(const CString& arg) {
+  CString lower = arg;
+  lower.MakeLower();
+  return lower.Find(".prj") < 0 ? arg + ".prj" : arg;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+IMPLEMENT_DYNCREATE(CVekDocument, CDocument)
+
+BEGIN_MESSAGE_MAP(CVekDocument, CDocument)
+  ON_COMMAND(57603, OnFileSave)
+  ON_COMMAND(57604, OnFileSaveAs)
+  ON_COMMAND(274, OnAnalysis)
+  ON_COMMAND(275, OnStartPosta)
+  ON_COMMAND(276, OnStartTarpo)
+  ON_UPDATE_COMMAND_UI(275, OnUpdateStartPosta)
+  ON_UPDATE_COMMAND_UI(276, OnUpdateStartTarpo)
+END_MESSAGE_MAP()
+
+CVekDocument::CVekDocument() {
+  g_vekDoc = this;
+  SetActiveDocument(&m_doc);
+}
+
+CVekDocument::~CVekDocument() {
+  if (g_vekDoc == this) g_vekDoc = nullptr;
+  if (ActiveDocument() == &m_doc) SetActiveDocument(nullptr);
+}
+
+CVekDocument* TheVekDocument() { return g_vekDoc; }
+
+void CVekDocument::UpdateTitle() {
+  m_strPathName = m_doc.GetPathName();
+  m_bModified = m_doc.IsModified();
+  if (CMainFrame* f = MainFrame()) f->SetTitle(m_doc.GetTitle() + " - Vek");
+}
+
+BOOL CVekDocument::OnNewDocument() {
+  m_doc.OnNewDocument();
+  UpdateTitle();
+  if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel();
+  return TRUE;
+}
+
+BOOL CVekDocument::OnOpenDocument(const char* path) {
+  m_doc.OnOpenDocument(path);
+  if (!m_doc.GetPathName().IsEmpty() && AfxGetApp()) AfxGetApp()->AddToRecentFileList(m_doc.GetPathName());
+  UpdateTitle();
+  if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel();
+  return TRUE;
+}
+
+BOOL CVekDocument::OnSaveDocument(const char* path) {
+  const bool ok = m_doc.OnSaveDocument(path);
+  if (ok && AfxGetApp()) AfxGetApp()->AddToRecentFileList(m_doc.GetPathName());
+  UpdateTitle();
+  return ok ? TRUE : FALSE;
+}
+
+void CVekDocument::OnFileSave() {
+  if (m_doc.GetPathName().IsEmpty()) return OnFileSaveAs();
+  OnSaveDocument(m_doc.GetPathName());
+}
+
+void CVekDocument::OnFileSaveAs() {
+  CFileDialog dlg(FALSE, "prj", m_doc.GetPathName().IsEmpty() ? nullptr : m_doc.GetPathName().GetString(),
+                  OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Vek 文件 (*.prj)|*.prj||");
+  if (dlg.DoModal() != IDOK) return;
+  OnSaveDocument(dlg.GetPathName());
+}
+
+void CVekDocument::OnAnalysis() {
+  // The chain runs beside the window; the frame's timer hands its end message to the control.
+  if (StartAnalysis(m_doc.GetPathName()))
+    if (CMainFrame* f = MainFrame()) f->SetTimer(kAnalysisTimer, 200);
+}
+
+void CVekDocument::OnStartPosta() { m_doc.StartPosta(); }
+void CVekDocument::OnStartTarpo() { m_doc.StartTarpo(); }
+void CVekDocument::OnUpdateStartPosta(CCmdUI* pCmdUI) { pCmdUI->Enable(m_doc.CanStartPosta()); }
+void CVekDocument::OnUpdateStartTarpo(CCmdUI* pCmdUI) { pCmdUI->Enable(m_doc.CanStartTarpo()); }
+
+// ---------------------------------------------------------------------------------------------
+// About box
+
+const DlgTemplate kAboutTemplate = {"关于本程序",
+                                    200,
+                                    70,
+                                    {{WndKind::Static, 1437, "", 10, 10, 20, 20, false, {}},
+                                     {WndKind::Static, 1423, "", 40, 12, 150, 10, false, {}},
+                                     {WndKind::Static, 0xFFFF, "结构有限元分析前处理程序", 40, 26, 150, 10, false, {}},
+                                     {WndKind::Button, IDOK, "确定", 75, 48, 50, 14, true, {}}}};
+
+CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(&kAboutTemplate, parent) {}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (CWnd* text = GetDlgItem(1423)) text->SetWindowText(AboutVersionText(685));
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interaction on the window layer
+
+int WindowInteraction::ShowMessageBox(const CString& text, int style) { return AfxMessageBox(text, (UINT)style); }
+
+void WindowInteraction::ShowStatusText(const CString& text) {
+  if (CMainFrame* f = MainFrame()) f->SetStatusText(text);
+}
+
+void WindowInteraction::ShowProgress(double fraction) {
+  CString t;
+  t.Format("%d%%", static_cast<int>(fraction * 100 + 0.5));
+  if (CMainFrame* f = MainFrame()) f->SetProgressText(t);
+}
+
+void WindowInteraction::SetModelModified(bool modified) {
+  if (CVekDocument* d = TheVekDocument()) {
+    d->Model().SetModifiedFlag(modified);
+    d->UpdateTitle();
+  }
+}
+
+void WindowInteraction::PumpMessages(int) {}
+
+bool WindowInteraction::InputValues(const CString& title, const std::vector<CString>& labels,
+                                    std::vector<double>& values) {
+  const int n = static_cast<int>(std::min(labels.size(), values.size()));
+  if (n == 0) return false;
+  std::vector<double> v(values.begin(), values.begin() + n);
+  std::vector<const char*> prompts;
+  for (int i = 0; i < n; ++i) prompts.push_back(labels[static_cast<size_t>(i)].GetString());
+  CValueEditDlg dlg(MainFrame());
+  dlg.SetFields(v.data(), nullptr, n, title, prompts.data());
+  if (dlg.DoModal() != IDOK) return false;
+  std::copy(v.begin(), v.end(), values.begin());
+  return true;
+}
+
+bool WindowInteraction::InputTable(const CString& title, std::vector<std::vector<double>>& rows) {
+  std::vector<CString> labels;
+  std::vector<double> values;
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      CString l;
+      l.Format("%d-%d", static_cast<int>(r + 1), static_cast<int>(c + 1));
+      labels.push_back(l);
+      values.push_back(rows[r][c]);
+    }
+  if (!InputValues(title, labels, values)) return false;
+  size_t k = 0;
+  for (auto& row : rows)
+    for (double& x : row) x = values[k++];
+  return true;
+}
+
+bool WindowInteraction::InputText(const CString& prompt, CString& text) {
+  CString value = text;
+  CString* slot[1] = {&value};
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {prompt.GetString()};
+  unsigned char values[8];
+  std::memcpy(values, slot, sizeof(CString*));
+  CValueEditDlg dlg(MainFrame());
+  dlg.SetFields(values, kinds, 1, prompt, prompts);
+  if (dlg.DoModal() != IDOK) return false;
+  text = value;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+BEGIN_MESSAGE_MAP(CVekApp, CWinApp)
+  ON_COMMAND(57600, OnFileNew)
+  ON_COMMAND(57606, OnFilePrintSetup)
+  ON_COMMAND(57664, OnAppAbout)
+END_MESSAGE_MAP()
+
+CVekApp::CVekApp() {
+  m_appName = "Vek";
+  m_openFilter = "Vek 文件 (*.prj)|*.prj||";
+}
+
+BOOL CVekApp::InitInstance() {
+  static WindowInteraction ui;
+  InstallVekKinds();
+  SetInteraction(&ui);
+  RegisterVekResources();
+  // Settings: $XDG_CONFIG_HOME/KAVEL/Vek.INI, written by the first profile write.
+  const CString dir = KavelConfigDir();
+  MakeDirs(dir, 0700);
+  m_pszProfileName = dir + "/Vek.INI";
+  m_pszHelpFilePath = ProgramDir() + "/HELP/VEK.CHM";
+  LoadStdProfileSettings(4);
+  AddDocTemplate(new CSingleDocTemplate(kVekResource, RUNTIME_CLASS(CVekDocument), RUNTIME_CLASS(CMainFrame),
+                                        RUNTIME_CLASS(CVekAppView)));
+  CCommandLineInfo cmd;
+  ParseCommandLine(cmd);
+  if (cmd.m_nShellCommand == CCommandLineInfo::FileOpen) cmd.m_strFileName = ProjectArgument(cmd.m_strFileName);
+  // The frame, the view and an empty document first; then the project of the command line.
+  if (!OnCmdMsg(57600, CN_COMMAND, nullptr)) OnFileNew();
+  if (cmd.m_nShellCommand == CCommandLineInfo::FileOpen && !ProcessShellCommand(cmd)) return FALSE;
+  CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+  if (!frame) return FALSE;
+  frame->ShowWindow(frame->m_placement.showCmd == 3 ? SW_SHOWMAXIMIZED : SW_SHOW);
+  frame->BuildOwnerDrawMenu();
+  MakePromptBar(frame);
+  if (auto* view = dynamic_cast<CVekView*>(frame->GetActiveView())) {
+    view->InvalidateScene();
+    view->SetFocus();
+  }
+  frame->OnSetMessageString(kStringIdlePrompt);
+  return TRUE;
+}
+
+int CVekApp::ExitInstance() {
+  if (CMainFrame* f = dynamic_cast<CMainFrame*>(m_pMainWnd)) f->CloseFrame();
+  SetInteraction(nullptr);
+  return CWinApp::ExitInstance();
+}
+
+BOOL CVekApp::OnIdle(long lCount) {
+  const bool more = CWinApp::OnIdle(lCount) != 0;
+  return m_autoSave.OnIdle(lCount, more, false) ? TRUE : FALSE;
+}
+
+BOOL CVekApp::TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift) {
+  CFrameWnd* f = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (!f) return FALSE;
+  const UINT id = AfxFindAccelerator(f->m_accel, vk, ctrl, shift);
+  if (!id) return FALSE;
+  CCmdUI ui;
+  ui.m_nID = id;
+  ui.DoUpdate(f);
+  if (ui.m_bEnabled) f->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+  return TRUE;
+}
+
+void CVekApp::OnFileNew() { OpenDocumentFile(nullptr); }
+
+void CVekApp::OnFilePrintSetup() {
+  CFrameWnd* f = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (f && f->GetActiveView()) AfxGetBackend().PrintView(f->GetActiveView(), 2);
+}
+
+void CVekApp::OnAppAbout() {
+  CAboutDlg dlg(m_pMainWnd);
+  dlg.DoModal();
+}

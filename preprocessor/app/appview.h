@@ -1,0 +1,55 @@
+// appview: the view of Vek's window program. CVekAppView adds to CVekView (drawing, printing,
+// picture export) the command handlers of the menus, toolbars and accelerators: viewing, display,
+// parameters, files, undo and redo, and the model commands; and the one update handler that
+// enables, checks and renames their items by the state rules (cmdstate.h).
+//
+// The model commands are started as input operations by the interaction part of the program,
+// which plugs itself in through ModelCommandHooks; commands whose dialog stands alone run it here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "vekview.h"
+
+// What the interaction part of the program (prompt bar, input operations, tool box) gives the view.
+// Unset: no operation runs, and interactive commands start nothing.
+struct ModelCommandHooks {
+  std::function<int()> currentOperationCode;     // code of the top operation, 0 for none
+  std::function<bool(UINT id)> startCommand;      // starts the command's input operation; false when refused
+  std::function<void()> cancelAllOperations;
+};
+ModelCommandHooks& ModelCommands();
+
+class CVekAppView : public CVekView {
+  DECLARE_DYNCREATE(CVekAppView)
+public:
+  CVekAppView();
+  bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
+  // Every command id the view handles.
+  static std::vector<UINT> HandledCommands();
+  // The commands that open a stand-in in place of a dialog not yet built, with the dialog's title.
+  static const std::map<UINT, const char*>& StandInCommands();
+
+  // The whole model in the view on the current work plane (now, or at the first size when the
+  // window has none yet).
+  void FitToModel();
+  void OnSize(UINT type, int cx, int cy);
+  // The window's size reaches the view transform before each screen picture (the window layer
+  // paints at the current size without a separate size message).
+  void OnDraw(CDC* pDC) override;
+
+  // Undo and redo of one command's group; the document is marked modified and the scene redrawn.
+  void OnEditUndo();
+  void OnEditRedo();
+
+private:
+  void Run(UINT id);
+  bool Update(UINT id, CCmdUI* ui);
+  // Marks the document modified and, when asked, redraws the scene.
+  void Changed(bool redraw = true);
+  void RunModelCommand(UINT id);
+  bool m_fitPending = true;
+  DECLARE_MESSAGE_MAP()
+};

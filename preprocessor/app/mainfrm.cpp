@@ -1,0 +1,301 @@
+// mainfrm: Vek's main window.
+#include "mainfrm.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "analysisdlg.h"
+#include "application.h"
+#include "axisgrid.h"
+#include "base/profile.h"
+#include "coloroptions.h"
+#include "libdlgs.h"
+#include "model/modeltables.h"
+#include "springdlgs.h"
+#include "standin.h"
+#include "vekresources.h"
+#include "viewtransform.h"
+
+FrameBarHooks& FrameBars() {
+  static FrameBarHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+void CollectTips(const std::vector<MenuItem>& items, std::map<UINT, CString>& tips) {
+  for (const MenuItem& it : items) {
+    if (!it.sub.empty()) CollectTips(it.sub, tips);
+    else if (it.id) tips[it.id] = VekCommandTip(it.id);
+  }
+}
+
+CString ToHex(const std::vector<unsigned char>& b) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s;
+  for (unsigned char c : b) s += digits[c >> 4], s += digits[c & 15];
+  return CString(s.c_str());
+}
+
+std::vector<unsigned char> FromHex(const CString& h) {
+  std::vector<unsigned char> out;
+  const std::string s = h.GetString();
+  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (size_t i = 0; i + 1 < s.size(); i += 2) {
+    const int a = val(s[i]), b = val(s[i + 1]);
+    if (a < 0 || b < 0) return {};
+    out.push_back(static_cast<unsigned char>(a * 16 + b));
+  }
+  return out;
+}
+
+CProfile AppProfile() {
+  CWinApp* app = AfxGetApp();
+  return CProfile(app ? app->m_pszProfileName : CString());
+}
+
+void InvalidateActiveScene() {
+  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+}
+
+}  // namespace
+
+const MenuItem* FindSubMenuByText(const std::vector<MenuItem>& menu, const char* text) {
+  for (const MenuItem& it : menu) {
+    if (it.sub.empty()) continue;
+    if (std::strstr(it.text, text)) return &it;
+    if (const MenuItem* f = FindSubMenuByText(it.sub, text)) return f;
+  }
+  return nullptr;
+}
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+  ON_WM_TIMER()
+  ON_COMMAND(32786, OnSpecialViews)
+  ON_UPDATE_COMMAND_UI(32786, OnUpdateSpecialViews)
+  ON_COMMAND(32841, OnExitOperation)
+  ON_COMMAND(33039, OnMaterialLib)
+  ON_COMMAND(33041, OnSectionLib)
+  ON_COMMAND(33043, OnSteelSectionLib)
+  ON_COMMAND(33045, OnVarSectionLib)
+  ON_COMMAND(33047, OnSpringLib)
+  ON_COMMAND(57670, OnHelp)
+  ON_COMMAND(57669, OnHelp)
+  ON_COMMAND(57667, OnHelp)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() {
+  RegisterVekResources();
+  m_title = "-----项目还未保存----- - Vek";
+  m_menu = VekMainMenu();
+  CollectTips(m_menu, m_tips);
+  for (const VekToolbar& b : kVekToolbars)
+    for (UINT id : AfxFindToolbar(b.id)->buttons)
+      if (id && !m_tips.count(id)) m_tips[id] = VekCommandTip(id);
+  m_accel = VekAccelerators();
+  m_acceptFiles = true;
+}
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::LoadWindowPlacement(WindowPlacement& wp) {
+  const CString s = AppProfile().GetString("Settings", "WindowPos", "");
+  WindowPlacement p;
+  if (!s.IsEmpty() &&
+      std::sscanf(s.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd, &p.minPosition.x,
+                  &p.minPosition.y, &p.maxPosition.x, &p.maxPosition.y, &p.normal.left, &p.normal.top,
+                  &p.normal.right, &p.normal.bottom) == 10) {
+    wp = p;
+    return 1;
+  }
+  // First start: maximised over the whole work area.
+  wp.flags = 2;
+  wp.showCmd = 3;
+  wp.minPosition = CPoint(-1, -1);
+  wp.maxPosition = CPoint(-1, -1);
+  wp.normal = CRect(-4, -4, 1280 + 4, 800 + 4);
+  return 1;
+}
+
+void CMainFrame::SaveWindowPlacement(const WindowPlacement& wp) {
+  char s[160];
+  std::snprintf(s, sizeof s, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.minPosition.x,
+                wp.minPosition.y, wp.maxPosition.x, wp.maxPosition.y, wp.normal.left, wp.normal.top, wp.normal.right,
+                wp.normal.bottom);
+  CProfile p = AppProfile();
+  p.WriteString("Settings", "WindowPos", s);
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT*) {
+  LoadWindowPlacement(m_placement);
+  // A restored (not maximised) placement gives the window its saved rectangle.
+  if (m_placement.showCmd != 3 && m_placement.normal.Width() > 100 && m_placement.normal.Height() > 100)
+    MoveWindow(m_placement.normal, FALSE);
+  m_toolBars.clear();
+  for (int i = 0; i < 8; ++i) {
+    if (!m_bars[i].LoadToolBar(kVekToolbars[i].id)) return -1;
+    m_bars[i].SetWindowText(kVekToolbars[i].title);
+    m_bars[i].m_buttons = CleanToolbarButtons(m_bars[i].m_buttons);
+    m_toolBars.push_back(&m_bars[i]);
+  }
+  static const UINT indicators[] = {kPaneCoordinates, kPaneStatus, kPaneProgress};
+  m_wndStatusBar.m_owner = this;
+  if (!m_wndStatusBar.SetIndicators(indicators, 3)) return -1;
+  // Widths in average character widths of the frame's font (7 pixels); the middle pane stretches.
+  m_wndStatusBar.SetPaneInfo(0, kPaneCoordinates, 0, 25 * 7);
+  m_wndStatusBar.SetPaneInfo(1, kPaneStatus, 0, 0);
+  m_wndStatusBar.SetPaneInfo(2, kPaneProgress, 0, 6 * 7);
+  for (int i = 0; i < 3; ++i) m_wndStatusBar.SetPaneText(i, VekString(indicators[i]));
+  // The docking parameter bar with the prompt bar when it is plugged in; else the prompt bar
+  // stands below the frame (the application makes it once the frame is shown).
+  if (FrameBars().createParamBar && !FrameBars().createParamBar(this)) return -1;
+  if (FrameBars().createToolBox) FrameBars().createToolBox();
+  m_barLayout = FromHex(AppProfile().GetString("Settings", "TBstate", ""));
+  ViewColors().Load(AppProfile());
+  return 0;
+}
+
+bool CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
+  if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, probe)) return true;
+  // The toolbars' and the status bar's show and hide, checked while shown.
+  int bar = -1;
+  for (int i = 0; i < 8; ++i)
+    if (kVekToolbars[i].id == nID) bar = i;
+  if (bar < 0 && nID != kStatusBarCommand) return false;
+  if (probe) return true;
+  if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    ui->Enable(TRUE);
+    ui->SetCheck(bar >= 0 ? m_bars[bar].m_visible : m_statusBarVisible);
+  } else if (nCode == CN_COMMAND) {
+    if (bar >= 0) m_bars[bar].m_visible = !m_bars[bar].m_visible;
+    else m_statusBarVisible = !m_statusBarVisible;
+    NotifyState();
+  }
+  return true;
+}
+
+HMENU CMainFrame::BuildOwnerDrawMenu() {
+  RegisterVekResources();
+  m_odMenu.Clear();
+  m_odMenu.SetBitmapBackground(RGB(192, 192, 192));
+  if (!m_odMenu.LoadMenu(kVekResource)) return 0;
+  for (const VekToolbar& b : kVekToolbars) m_odMenu.AddToolBarImages(b.id);
+  return m_odMenu.GetSafeHmenu();
+}
+
+void CMainFrame::ShowCursorCoordinates(const double p[3], bool snapped) {
+  char text[128];
+  const int kind = VekView().workPlaneKind;
+  if (kind == 3 && !snapped) {
+    std::snprintf(text, sizeof text, "立体工作平台");
+  } else if (kind == 2) {
+    double a = 0, b = 0;
+    VekView().transform.ToPlaneCoords(p, a, b);
+    std::snprintf(text, sizeof text, "局部坐标:%5.4f, %5.4f", a, b);
+  } else {
+    std::snprintf(text, sizeof text, "%5.4f, %5.4f, %5.4f", p[0], p[1], p[2]);
+  }
+  m_wndStatusBar.SetPaneText(0, text);
+  NotifyState();
+}
+
+int CMainFrame::SetStatusText(const char* text) {
+  if (!m_hWnd) return 0;
+  m_wndStatusBar.SetPaneText(1, text);
+  m_wndStatusBar.SetPaneText(2, "");
+  NotifyState();
+  return 1;
+}
+
+int CMainFrame::SetProgressText(const char* text) {
+  if (!m_hWnd) return 0;
+  m_wndStatusBar.SetPaneText(2, text);
+  NotifyState();
+  return 1;
+}
+
+void CMainFrame::OnSetMessageString(UINT id) {
+  CString text = id == kStringIdlePrompt ? VekString(id) : VekCommandTip(id);
+  const int nl = text.Find('\n');
+  if (nl >= 0) text = text.Left(nl);
+  if (FrameBars().showMenuPrompt) {
+    FrameBars().showMenuPrompt(id == kStringIdlePrompt ? nullptr : text.GetString());
+    return;
+  }
+}
+
+void CMainFrame::CloseFrame() {
+  if (m_closed) return;
+  m_closed = true;
+  CProfile p = AppProfile();
+  if (!m_barLayout.empty()) p.WriteString("Settings", "TBstate", ToHex(m_barLayout));
+  ViewColors().Save(p);
+  const CRect r = GetWindowRect();
+  if (r.Width() > 100 && r.Height() > 100) m_placement.normal = r;
+  SaveWindowPlacement(m_placement);
+  // The model goes with the window (the autosave copy with it); then the grids and the panels.
+  ClearModel();
+  AxisGrids().grids.clear();
+  AxisGrids().points.clear();
+  if (FrameBars().closeBars) FrameBars().closeBars();
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE && m_hWnd) CloseFrame();
+  return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM) {
+  const auto* files = reinterpret_cast<const DropFiles*>(wParam);
+  if (files && !files->paths.empty() && AfxGetApp()) AfxGetApp()->OpenDocumentFile(files->paths.front());
+  return 0;
+}
+
+void CMainFrame::OnTimer(UINT_PTR id) {
+  if (id != kAnalysisTimer) return;
+  PollAnalysis();
+  if (!AnalysisRunning()) KillTimer(kAnalysisTimer);
+}
+
+void CMainFrame::OnSpecialViews() {
+  const MenuItem* popup = FindSubMenuByText(m_menu, "特殊视角");
+  if (!popup) return;
+  const UINT id = AfxGetBackend().TrackPopup(popup->sub, -1, -1);
+  if (id) SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+}
+
+void CMainFrame::OnUpdateSpecialViews(CCmdUI* pCmdUI) { pCmdUI->Enable(VekView().workPlaneKind == 3); }
+
+void CMainFrame::OnExitOperation() {
+  // The running input operation ends (the prompt bar pops it when it is plugged in).
+  if (GetActiveView()) GetActiveView()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+void CMainFrame::OnMaterialLib() {
+  CMaterialLibDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnSectionLib() {
+  CSectionLibDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnSteelSectionLib() { RunStandInDialog("管理钢截面库", this); }
+void CMainFrame::OnVarSectionLib() { RunStandInDialog("管理变截面库", this); }
+
+void CMainFrame::OnSpringLib() {
+  CSpringManageDlg dlg(this);
+  dlg.DoModal();
+}
+
+void CMainFrame::OnHelp() {
+  // The help file beside the program, handed to the desktop's viewer.
+  auto* app = dynamic_cast<CVekApp*>(AfxGetApp());
+  if (app && !app->m_pszHelpFilePath.IsEmpty()) AfxShellOpen(app->m_pszHelpFilePath);
+}

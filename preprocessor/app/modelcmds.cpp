@@ -1,0 +1,171 @@
+// modelcmds: the table of interactive commands and their callbacks.
+#include "modelcmds.h"
+
+#include <map>
+#include <vector>
+
+#include "appview.h"
+#include "elements/frame/frameedit.h"
+#include "elements/frame/framegen.h"
+#include "elements/frame/frameloadcmd.h"
+#include "elements/wall/wallcmd.h"
+#include "model/modeledit.h"
+#include "model/modeltables.h"
+#include "model/nodecommands.h"
+#include "model/selectfilter.h"
+#include "promptbar.h"
+#include "toolboxsettings.h"
+#include "viewtransform.h"
+
+namespace {
+
+enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids };
+
+struct Command {
+  uint8_t kind;  // input kind
+  int code;
+  int wanted;  // points (kind 1)
+  InputCallback callback;
+  Filter filter = Filter::kNone;
+  bool repeat = true;
+};
+
+NodePoint Pt(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
+
+void Redraw() {
+  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+}
+
+// Selection commands: the operation's work on the selected objects, then the scene redrawn.
+template <void (*Work)()>
+void OnSelection(InputOperation*) {
+  Work();
+  Redraw();
+}
+
+void Nodes(InputOperation* op) { GenerateNodes({Pt(op, 0)}), Redraw(); }
+void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(Pt(op, 0)), Redraw(); }
+void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(Pt(op, 1)), Redraw(); }
+void Beams(InputOperation* op) { GenerateFrames({Pt(op, 0), Pt(op, 1)}), Redraw(); }
+void Columns(InputOperation* op) { GenerateColumns({Pt(op, 0)}), Redraw(); }
+void Walls(InputOperation* op) { AddWallsAlongLineDivided(Pt(op, 0), Pt(op, 1)), Redraw(); }
+void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
+// View operations on the two pixels of the operation.
+template <auto Callback>
+void OnScreenPoints(InputOperation* op) {
+  Callback(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0], op->screenPoints[1][1]);
+  Redraw();
+}
+
+const std::map<UINT, Command>& Commands() {
+  static const std::map<UINT, Command> t = {
+      // generation
+      {32852, {kPickPoints, 40, 1, Nodes}},
+      {32855, {kPickPoints, 41, 1, TypedNode}},
+      {32856, {kPickPoints, 42, 2, RelativeNode}},
+      {32858, {kPickPoints, 80, 2, Beams}},
+      {32859, {kPickPoints, 81, 1, Columns}},
+      {32867, {kPickPoints, 120, 2, Walls}},
+      // properties
+      {32878, {kSelectObjects, 83, 0, OnSelection<AssignFrameSection>, Filter::kBeams}},
+      {32880, {kSelectObjects, 84, 0, OnSelection<AssignCurrentMaterial>, Filter::kBeams}},
+      {32883, {kSelectObjects, 86, 0, OnSelection<AssignFrameSection>, Filter::kColumns}},
+      {32884, {kSelectObjects, 87, 0, OnSelection<AssignCurrentMaterial>, Filter::kColumns}},
+      {32887, {kSelectObjects, 89, 0, OnSelection<AssignColumnRotation>, Filter::kColumns}},
+      {32908, {kSelectObjects, 92, 0, OnSelection<AssignRigidZones>, Filter::kBeams}},
+      {32909, {kSelectObjects, 94, 0, OnSelection<AssignRigidZones>, Filter::kColumns}},
+      {333, {kSelectObjects, 109, 0, OnSelection<AssignOutputSections>, Filter::kBeams}},
+      {334, {kSelectObjects, 110, 0, OnSelection<AssignOutputSections>, Filter::kColumns}},
+      {273, {kSelectObjects, 107, 0, OnSelection<AssignAxialOnly>, Filter::kBeamColumns}},
+      {33050, {kSelectObjects, 91, 0, OnSelection<ReverseLocalAxes>, Filter::kBeamColumns}},
+      {32896, {kSelectObjects, 123, 0, OnSelection<AssignCurrentMaterial>, Filter::kWalls}},
+      {32900, {kSelectObjects, 164, 0, OnSelection<AssignCurrentMaterial>, Filter::kShells}},
+      {32902, {kSelectObjects, 202, 0, OnSelection<AssignCurrentMaterial>, Filter::kSolids}},
+      // loads
+      {32904, {kSelectObjects, 45, 0, OnSelection<ApplyNodeLoad>, Filter::kNodes}},
+      {32905, {kSelectObjects, 46, 0, OnSelection<ApplyNodeTemperature>, Filter::kNodes}},
+      {32910, {kSelectObjects, 95, 0, OnSelection<ApplyFrameLoads>, Filter::kBeams}},
+      {32913, {kSelectObjects, 98, 0, OnSelection<ApplyFrameLoads>, Filter::kColumns}},
+      {32911, {kSelectObjects, 96, 0, OnSelection<ApplyEndReleases>, Filter::kBeams}},
+      {32914, {kSelectObjects, 99, 0, OnSelection<ApplyEndReleases>, Filter::kColumns}},
+      {32912, {kSelectObjects, 97, 0, OnSelection<ApplyFrameTemperature>, Filter::kBeams}},
+      {32915, {kSelectObjects, 100, 0, OnSelection<ApplyFrameTemperature>, Filter::kColumns}},
+      // nodes
+      {32933, {kSelectObjects, 47, 0, OnSelection<ApplyNodeRestraint>, Filter::kNodes}},
+      {32934, {kSelectObjects, 48, 0, OnSelection<ApplyNodeMass>, Filter::kNodes}},
+      {32935, {kSelectObjects, 49, 0, OnSelection<ApplyGroundSpring>, Filter::kNodes}},
+      {329, {kSelectObjects, 60, 0, OnSelection<ReverseGroundSprings>, Filter::kNodes}},
+      {32993, {kSelectObjects, 54, 0, OnSelection<ApplyPrescribedDisplacement>, Filter::kNodes}},
+      {33010, {kSelectObjects, 57, 0, OnSelection<ApplyNodeTower>, Filter::kNodes}},
+      {32937, {kSelectObjects, 50, 0, OnSelection<SplitElementsAtNodes>, Filter::kNodes}},
+      // editing
+      {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},
+      {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
+      {32953, {kSelectObjects, 603, 0, OnSelection<MergeSelectedFrames>, Filter::kBeamColumns}},
+      // information
+      {32974, {kPickOne, 52, 0, OnSelection<ShowNodeInfo>, Filter::kNodes}},
+      {32977, {kPickOne, 101, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kBeams}},
+      {32978, {kPickOne, 102, 0, OnSelection<ShowLocalAxes>, Filter::kBeams}},
+      {32981, {kPickOne, 103, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kColumns}},
+      {32982, {kPickOne, 104, 0, OnSelection<ShowLocalAxes>, Filter::kColumns}},
+      {32988, {kPickPoints, 53, 2, Distance}},
+      // view operations
+      {32782, {kScreenTwoPoints, 10, 2, OnScreenPoints<PanCallback>, Filter::kNone, false}},
+      {32785, {kScreenWindow, 11, 2, OnScreenPoints<ZoomWindowCallback>, Filter::kNone, false}},
+      {352, {kScreenDrag, 15, 0, OnScreenPoints<ZoomDragCallback>}},
+      {353, {kScreenDrag, 14, 0, OnScreenPoints<RotateDragCallback>}},
+      {32840, {kScreenDrag, 12, 0, OnScreenPoints<PanCallback>}},
+  };
+  return t;
+}
+
+bool IsViewCode(int code) { return code == 10 || code == 11 || code == 12 || code == 14 || code == 15; }
+
+void EnableFilter(Filter f) {
+  SelectFilter& s = SelectionFilter();
+  const bool beamsOnly = Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1;
+  switch (f) {
+    case Filter::kNone: break;
+    case Filter::kNodes: s.EnableNodes(true); break;
+    case Filter::kBeams: beamsOnly ? s.EnableBeams(true) : s.EnableBeamColumns(true); break;
+    case Filter::kColumns: s.EnableColumns(true); break;
+    case Filter::kBeamColumns: s.EnableBeamColumns(true); break;
+    case Filter::kWalls: s.EnableWalls(true); break;
+    case Filter::kShells: s.EnableShells(true); break;
+    case Filter::kSolids: s.EnableSolids(true); break;
+  }
+}
+
+}  // namespace
+
+bool HasInputOperation(UINT id) { return Commands().count(id) != 0; }
+
+bool StartModelCommand(UINT id) {
+  PromptBar* bar = ThePromptBar();
+  auto it = Commands().find(id);
+  if (!bar || it == Commands().end()) return false;
+  const Command& c = it->second;
+  auto* op = new InputOperation;
+  switch (c.kind) {
+    case kPickPoints: op->SetPickPoints(c.code, c.callback, c.wanted, c.repeat); break;
+    case kPickOne: op->SetPickOne(c.code, c.callback, c.repeat); break;
+    case kSelectObjects: op->SetPickElements(c.code, c.callback, c.repeat, false); break;
+    case kScreenTwoPoints: op->SetScreenTwoPoints(c.code, c.callback, c.repeat); break;
+    case kScreenWindow: op->SetScreenWindow(c.code, c.callback, c.repeat); break;
+    case kScreenDrag: op->SetScreenDrag(c.code, c.callback, c.repeat); break;
+  }
+  EnableFilter(c.filter);
+  // View operations replace a running view operation and otherwise go over the running command;
+  // every other command ends the running ones.
+  if (IsViewCode(c.code)) return bar->StartOperation(op, IsViewCode(CurrentOperationCode()), false) != 0;
+  return bar->StartOperation(op, false, true) != 0;
+}
+
+void InstallModelCommands() {
+  ModelCommandHooks& h = ModelCommands();
+  h.currentOperationCode = [] { return static_cast<int>(CurrentOperationCode()); };
+  h.startCommand = StartModelCommand;
+  h.cancelAllOperations = [] {
+    if (PromptBar* bar = ThePromptBar()) bar->CancelAllOperations();
+  };
+}

@@ -1,0 +1,17 @@
+// modelcmds: the view's interactive commands as input operations on the prompt bar. Each command
+// makes its InputOperation (kind, operation code, wanted points, repeat), enables the selection
+// filter's kinds for selections, and starts it; the completion callback does the work with the
+// model's operations (generation, properties, loads, node conditions, editing, information) and
+// redraws the scene. View operations (pan, zoom, rotate) replace a running view operation and are
+// otherwise pushed over the running command.
+#pragma once
+
+#include "ui/afxwin.h"
+
+// Plugs the prompt bar into the view's command hooks (ModelCommands()).
+void InstallModelCommands();
+// Starts the command's operation: false when it is not an interactive command here or the toggle
+// rule refused it.
+bool StartModelCommand(UINT id);
+// Whether the command has an input operation here.
+bool HasInputOperation(UINT id);

@@ -1,0 +1,539 @@
+// Vek's window program headless: the application's start-up, the main frame's bars, menu 280 and
+// its state rules, accelerators 280, undo and redo against the saved project bytes, the autosave
+// on the fake clock, the placement in the profile, the layer, storey and direction dialogs, and
+// the shipped sample project, and the interactive commands through the prompt bar.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "application.h"
+#include "appview.h"
+#include "base/clock.h"
+#include "cmdstate.h"
+#include "layerdlgs.h"
+#include "mainfrm.h"
+#include "model/modeltables.h"
+#include "model/nodecommands.h"
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "promptbar.h"
+#include "toolboxsettings.h"
+#include "elements/frame/frameelement.h"
+#include "base/profile.h"
+#include "ui/testhooks.h"
+#include "vekresources.h"
+#include "viewdirdlg.h"
+#include "viewtransform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+CCmdUI State(CFrameWnd* f, UINT id) {
+  CCmdUI ui;
+  ui.m_nID = id;
+  ui.DoUpdate(f);
+  return ui;
+}
+
+// Runs a command as the menu does; false when it is disabled.
+bool Command(CFrameWnd* f, UINT id) {
+  if (!State(f, id).m_bEnabled) return false;
+  f->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+  return true;
+}
+
+// A point typed on the command line for the running operation.
+void TypePoint(double x, double y, double z) {
+  const double p[3] = {x, y, z};
+  ThePromptBar()->InputPoint(p, nullptr);
+}
+
+const fs::path kSample = fs::path(KAVEL_SOURCE_DIR) / "samples/building/BUILD3.PRJ";
+
+}  // namespace
+
+// Vek started through the scripted backend in a scratch folder with a settings folder of its own.
+class VekWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vekwin_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cfg");
+    oldDir = fs::current_path();
+    fs::current_path(dir);
+    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").string().c_str(), 1);
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    ModelCommands() = ModelCommandHooks();
+    FrameBars() = FrameBarHooks();
+    InstallVekKinds();
+    ClearModel();
+    SetDefaultSettings();
+    VekView().workPlaneKind = 1;
+    CurrentOperationCode() = 0;
+  }
+  void TearDown() override {
+    Stop();
+    SetClock(nullptr);
+    ModelCommands() = ModelCommandHooks();
+    AfxSetBackend(nullptr);
+    fs::current_path(oldDir);
+    fs::remove_all(dir);
+  }
+  void Start(const std::string& arg = std::string()) {
+    app = std::make_unique<CVekApp>();
+    char* argv[] = {(char*)"vek", (char*)arg.c_str()};
+    app->SetArgs(arg.empty() ? 1 : 2, argv);
+    ASSERT_TRUE(app->InitInstance());
+    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_TRUE(frame);
+    view = dynamic_cast<CVekAppView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    view->Paint(640, 480);
+  }
+  void Stop() {
+    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
+    if (app) app->ExitInstance();
+    app.reset();
+    frame = nullptr;
+    view = nullptr;
+  }
+  // The sample project copied into the scratch folder.
+  std::string Sample() {
+    fs::copy_file(kSample, dir / "BUILD3.PRJ", fs::copy_options::overwrite_existing);
+    return (dir / "BUILD3.PRJ").string();
+  }
+  fs::path dir, oldDir;
+  CScriptedBackend hooks;
+  std::unique_ptr<CVekApp> app;
+  CMainFrame* frame = nullptr;
+  CVekAppView* view = nullptr;
+};
+
+TEST_F(VekWindow, StartsWithoutAProjectOnAnEmptyUnnamedModel) {
+  Start();
+  EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "-----项目还未保存-----");
+  EXPECT_EQ(Model().nodes.GetCount(), 0);
+  EXPECT_EQ(frame->m_title, "-----项目还未保存----- - Vek");
+  EXPECT_EQ(hooks.m_shownCmd, SW_SHOWMAXIMIZED);  // first start: maximised
+  // Three panes with their first texts; eight toolbars with their titles.
+  ASSERT_EQ(frame->m_wndStatusBar.m_ids, (std::vector<UINT>{149, 140, 150}));
+  EXPECT_EQ(frame->GetPaneText(0), "坐标显示，立面下为局部坐标");
+  ASSERT_EQ(frame->m_toolBars.size(), 8u);
+  EXPECT_EQ(frame->m_toolBars[0]->m_title, "常用工具栏");
+  EXPECT_EQ(frame->m_toolBars[7]->m_title, "编辑工具栏");
+  EXPECT_TRUE(fs::exists(dir / "cfg/KAVEL")) << "the settings folder is made at start";
+}
+
+TEST_F(VekWindow, StartsOnTheProjectNamedOnTheCommandLine) {
+  // Without ".prj" in the name it is appended; the case of the name stays.
+  Sample();
+  Start((dir / "BUILD3").string());
+  EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "BUILD3.PRJ");
+  EXPECT_EQ(Model().nodes.GetCount(), 36);
+  EXPECT_EQ(VekView().workPlaneKind, 3);  // the plane the project was saved on
+  EXPECT_FALSE(TheVekDocument()->Model().IsModified());
+}
+
+TEST(VekCommandLine, ProjectArgumentAppendsPrjUnlessTheNameHoldsIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Jobs\\Tower", "C:\\Jobs\\Tower.prj"}, {"/home/a/Tower.PRJ", "/home/a/Tower.PRJ"},
+      {"tower.prj.bak", "tower.prj.bak"},         {"Jobs/T1", "Jobs/T1.prj"}};
+  for (auto& [arg, name] : cases) EXPECT_EQ(ProjectArgument(arg), name) << arg;
+}
+
+TEST_F(VekWindow, EveryItemOfMenu280ReachesAHandlerAndRunsHeadless) {
+  Sample();
+  Start(Sample());
+  std::vector<UINT> ids;
+  CollectVekMenuIds(VekMainMenu(), ids);
+  EXPECT_GT(ids.size(), 180u);
+  for (UINT id : ids) EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, true)) << id;
+  // Toolbar buttons and accelerators too (the commands the view handles without a menu item).
+  for (const VekToolbar& b : kVekToolbars)
+    for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
+      if (id) EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, true)) << id;
+  for (const Accelerator& a : VekAccelerators()) EXPECT_TRUE(frame->OnCmdMsg(a.id, CN_COMMAND, nullptr, true)) << a.id;
+  // Each one runs (dialogs cancelled, questions answered No) on each work plane, leaving a sound frame.
+  for (int plane : {1, 2, 3}) {
+    VekView().workPlaneKind = plane;
+    for (UINT id : ids) {
+      // Exit, new, open, recent files, and the starts of the post-processors.
+      if (id == 57665 || id == 57600 || id == 57601 || id == 57616 || id == 275 || id == 276) continue;
+      Command(frame, id);
+      ASSERT_TRUE(frame->m_hWnd) << id;
+    }
+  }
+  EXPECT_EQ(Model().nodes.GetCount(), 36);
+}
+
+TEST_F(VekWindow, MenuItemsFollowTheStateRules) {
+  Start();
+  int runningCode = 0;
+  ModelCommands().currentOperationCode = [&] { return runningCode; };
+  struct Case {
+    int storeys, plane, code;
+    UINT id;
+    bool enabled;
+    int check;
+    const char* text;  // null: the item keeps its text
+  };
+  const Case cases[] = {
+      {3, 1, 0, 32858, true, 0, "@梁生成"},      {3, 2, 0, 32858, true, 0, "@梁柱生成"},
+      {0, 1, 0, 32858, true, 0, "@梁柱生成"},    {3, 1, 80, 32858, true, 1, "@梁生成"},
+      {3, 1, 0, 32977, true, 0, "梁信息"},       {3, 3, 0, 32978, true, 0, "梁柱局部坐标"},
+      {3, 1, 0, 32859, true, 0, nullptr},        {3, 2, 0, 32859, false, 0, nullptr},
+      {0, 1, 0, 32883, false, 0, nullptr},       {3, 1, 81, 32859, true, 1, nullptr},
+      {3, 3, 0, 32815, false, 0, nullptr},       {3, 2, 0, 32815, true, 0, nullptr},
+      {3, 1, 0, 32771, true, -1, nullptr},       {3, 2, 0, 32903, false, 0, nullptr},
+      {3, 3, 0, 32787, true, -1, nullptr},       {3, 1, 0, 32798, false, -1, nullptr},
+      {3, 1, 0, 353, false, 0, nullptr},         {3, 3, 14, 353, true, 1, nullptr},
+      {3, 2, 0, 32832, true, -1, nullptr},       {3, 3, 0, 32832, false, -1, nullptr},
+      {0, 1, 0, 32849, false, -1, nullptr},      {2, 3, 0, 32849, true, -1, nullptr},
+      {3, 3, 0, 32956, false, -1, nullptr},      {3, 1, 0, 32956, true, -1, nullptr},
+      {3, 1, 0, 32804, true, -1, "改变工作层\tF5"}, {0, 1, 0, 32804, true, -1, "改变平面工作平台高度\tF5"},
+      {0, 2, 0, 32804, false, -1, "改变平面工作平台高度\tF5"},
+      {0, 1, 0, 325, false, 0, nullptr},         {3, 1, 0, 32917, false, 0, nullptr},
+      {3, 1, 125, 32917, false, 1, nullptr},     {0, 1, 0, 33011, false, 0, nullptr},
+      {2, 1, 58, 33011, true, 1, nullptr},       {0, 1, 12, 32840, true, 1, nullptr},
+      {0, 1, 91, 33050, true, 1, nullptr},       {0, 1, 0, 32802, true, -1, nullptr},
+      {0, 1, 0, 32786, false, -1, nullptr},      {0, 3, 0, 32786, true, -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    Model().storeyConfig.storeyCount = c.storeys;
+    VekView().workPlaneKind = c.plane;
+    runningCode = c.code;
+    const CCmdUI ui = State(frame, c.id);
+    SCOPED_TRACE(::testing::Message() << "command " << c.id << " storeys " << c.storeys << " plane " << c.plane);
+    EXPECT_EQ(ui.m_bEnabled, c.enabled);
+    EXPECT_EQ(ui.m_nCheck, c.check);
+    EXPECT_EQ(ui.m_bTextChanged, c.text != nullptr);
+    if (c.text) EXPECT_EQ(ui.m_text, c.text);
+  }
+  Model().storeyConfig.storeyCount = 0;
+}
+
+TEST_F(VekWindow, ToolbarsLoseThePlaneElementButtonsAndLooseSeparators) {
+  Start();
+  for (CToolBar* bar : frame->m_toolBars) {
+    const std::vector<UINT>& b = bar->m_buttons;
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(b.back(), 0u) << bar->m_resId;
+    for (size_t i = 0; i < b.size(); ++i) {
+      for (UINT plane : kPlaneElementButtons) EXPECT_NE(b[i], plane) << bar->m_resId;
+      if (i) EXPECT_FALSE(b[i] == 0 && b[i - 1] == 0) << bar->m_resId;
+    }
+  }
+  EXPECT_EQ(frame->m_bars[1].m_buttons, (std::vector<UINT>{32816, 32815, 0, 32858, 32859, 32867, 0, 32868, 32869, 32875,
+                                                           32876, 0, 32771, 32772, 32774}));
+  EXPECT_EQ(frame->m_bars[6].m_buttons.back(), 32988u);
+  // Hiding a toolbar from the menu unchecks its item.
+  EXPECT_EQ(State(frame, 227).m_nCheck, 1);
+  Command(frame, 227);
+  EXPECT_FALSE(frame->m_bars[3].m_visible);
+  EXPECT_EQ(State(frame, 227).m_nCheck, 0);
+}
+
+TEST_F(VekWindow, AcceleratorsReachTheirCommands) {
+  Start();
+  const struct {
+    UINT vk;
+    bool ctrl, shift;
+    UINT id;
+  } keys[] = {{'Z', true, false, 57643}, {'Y', true, false, 57644}, {'S', true, false, 57603}, {VK_F5, false, false, 32804},
+              {VK_F1, false, false, 57670}, {VK_F1, false, true, 57669}, {VK_UP, true, false, 32778},
+              {'1', true, false, 32827},  {VK_F2, true, false, 32830}, {'L', true, false, 32988}, {VK_F7, false, false, 32777}};
+  for (auto& k : keys) EXPECT_EQ(AfxFindAccelerator(frame->m_accel, k.vk, k.ctrl, k.shift), k.id) << k.id;
+  EXPECT_EQ(AfxFindAccelerator(frame->m_accel, 'Z', false, false), 0u);
+  EXPECT_EQ(frame->m_accel.size(), 30u);
+  // Ctrl+3 switches to the 3-D platform, Ctrl+1 back to the plan.
+  EXPECT_TRUE(app->TranslateAcceleratorKey('3', true, false));
+  EXPECT_EQ(VekView().workPlaneKind, 3);
+  EXPECT_TRUE(app->TranslateAcceleratorKey('1', true, false));
+  EXPECT_EQ(VekView().workPlaneKind, 1);
+}
+
+TEST_F(VekWindow, UndoAndRedoFromMenuAndKeysRestoreTheSavedProjectBytes) {
+  Start(Sample());
+  ASSERT_EQ(Model().nodes.GetCount(), 36);
+  EXPECT_FALSE(State(frame, 57643).m_bEnabled);
+  // Two commands, one undo group each: a node, then a node load on it.
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  };
+  const std::vector<uint8_t> before = save();
+  GenerateNodes({{20, 20, 0}});
+  ASSERT_EQ(Model().nodes.GetCount(), 37);
+  const std::vector<uint8_t> afterNode = save();
+  Model().nodes.GetAt(Model().nodes.GetCount() - 1)->selected = 1;
+  Model().nodeLoadInput.value = 15;
+  ApplyNodeLoad();
+  const std::vector<uint8_t> afterLoad = save();
+  ASSERT_NE(afterNode, afterLoad);
+  ASSERT_TRUE(State(frame, 57643).m_bEnabled);
+  EXPECT_TRUE(Command(frame, 57643));  // menu: back to the node alone
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  EXPECT_EQ(save(), afterNode);
+  EXPECT_TRUE(app->TranslateAcceleratorKey('Z', true, false));  // Ctrl+Z: back to the sample
+  EXPECT_EQ(save(), before);
+  EXPECT_FALSE(State(frame, 57643).m_bEnabled);
+  EXPECT_TRUE(app->TranslateAcceleratorKey('Y', true, false));  // Ctrl+Y
+  EXPECT_EQ(save(), afterNode);
+  EXPECT_TRUE(Command(frame, 57644));
+  EXPECT_EQ(save(), afterLoad);
+  EXPECT_FALSE(State(frame, 57644).m_bEnabled);
+}
+
+TEST_F(VekWindow, AutosaveRunsOnTheFakeClockOnceTheProjectHasAName) {
+  CFakeClock clock;
+  SetClock(&clock);
+  Start();
+  Model().project.autoSaveInterval = 120000;
+  app->OnIdle(0);
+  clock.Advance(130000);
+  app->OnIdle(1);
+  app->OnIdle(3);
+  EXPECT_EQ(app->m_autoSave.attempts, 1);
+  EXPECT_TRUE(fs::is_empty(dir / "cfg") || !fs::exists(dir / "~.PRJ"));  // unnamed: nothing written
+  // Named by Save As, the next interval writes ~BUILD3.PRJ with the model's bytes.
+  hooks.m_fileAnswers.push_back((dir / "BUILD3.PRJ").string().c_str());
+  ASSERT_TRUE(Command(frame, 57604));
+  ASSERT_TRUE(fs::exists(dir / "BUILD3.PRJ"));
+  Model().project.autoSaveInterval = 120000;
+  GenerateNodes({{1, 2, 0}});
+  clock.Advance(60000);
+  app->OnIdle(3);
+  EXPECT_FALSE(fs::exists(dir / "~BUILD3.PRJ")) << "the interval has not passed";
+  clock.Advance(70000);
+  app->OnIdle(4);
+  EXPECT_FALSE(fs::exists(dir / "~BUILD3.PRJ")) << "only at idle count 3";
+  app->OnIdle(3);
+  ASSERT_TRUE(fs::exists(dir / "~BUILD3.PRJ"));
+  EXPECT_EQ(ReadBytes(dir / "~BUILD3.PRJ"), BuildProjectImage());
+  // Closing clears the model and with it the autosave copy.
+  Stop();
+  EXPECT_FALSE(fs::exists(dir / "~BUILD3.PRJ"));
+}
+
+TEST_F(VekWindow, PlacementAndToolbarsAreKeptInTheProfile) {
+  Start();
+  frame->m_barLayout = {1, 2, 0xAB};
+  frame->MoveWindow(CRect(10, 20, 810, 620), FALSE);
+  frame->m_placement.showCmd = 1;
+  Stop();
+  const CProfile p((dir / "cfg/KAVEL/Vek.INI").string().c_str());
+  EXPECT_EQ(p.GetString("Settings", "WindowPos", ""), "2,1,-1,-1,-1,-1,10,20,810,620");
+  EXPECT_EQ(p.GetString("Settings", "TBstate", ""), "0102AB");
+  Start();
+  EXPECT_EQ(frame->m_barLayout, (std::vector<unsigned char>{1, 2, 0xAB}));
+  EXPECT_EQ(frame->GetWindowRect(), CRect(10, 20, 810, 620));
+  EXPECT_EQ(hooks.m_shownCmd, SW_SHOW);
+  // A malformed entry gives the maximised default.
+  WindowPlacement wp;
+  CProfile((dir / "cfg/KAVEL/Vek.INI").string().c_str()).WriteString("Settings", "WindowPos", "1,2,3");
+  EXPECT_EQ(CMainFrame::LoadWindowPlacement(wp), 1);
+  EXPECT_EQ(wp.showCmd, 3u);
+  EXPECT_EQ(wp.flags, 2u);
+}
+
+TEST_F(VekWindow, StatusPanesShowCoordinatesTextsAndProgress) {
+  Start();
+  const double p[3] = {1.5, 2.25, 3};
+  VekView().workPlaneKind = 1;
+  frame->ShowCursorCoordinates(p, false);
+  EXPECT_EQ(frame->GetPaneText(0), "1.5000, 2.2500, 3.0000");
+  VekView().workPlaneKind = 3;
+  frame->ShowCursorCoordinates(p, false);
+  EXPECT_EQ(frame->GetPaneText(0), "立体工作平台");
+  frame->ShowCursorCoordinates(p, true);
+  EXPECT_EQ(frame->GetPaneText(0), "1.5000, 2.2500, 3.0000");
+  UI().ShowProgress(0.42);
+  EXPECT_EQ(frame->GetPaneText(2), "42%");
+  UI().ShowStatusText("当前操作完成");
+  EXPECT_EQ(frame->GetPaneText(1), "当前操作完成");
+  EXPECT_EQ(frame->GetPaneText(2), "");
+}
+
+TEST_F(VekWindow, AboutBoxShowsTheVersion) {
+  Start();
+  CString text;
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    text = d->GetDlgItem(1423)->GetWindowText();
+    return IDOK;
+  });
+  EXPECT_TRUE(Command(frame, 57664));
+  EXPECT_EQ(text, "Vek 6.8.5 版");
+}
+
+TEST_F(VekWindow, LayerDialogDeletesALayerWithItsElements) {
+  Start(Sample());
+  // Layers 0..2; the beams of storey 3 on layer 2.
+  LayerTable& t = Model().layers;
+  DrawingLayer a, b;
+  std::snprintf(a.name, sizeof a.name, "A");
+  std::snprintf(b.name, sizeof b.name, "B");
+  t.layers.Add(a);
+  t.layers.Add(b);
+  int onB = 0;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement& e = *FrameData().table.GetAt(p);
+    if (Model().nodes.GetByID(e.nodeI)->z > 10 && Model().nodes.GetByID(e.nodeJ)->z > 10) e.layer = 2, ++onB;
+  }
+  ASSERT_EQ(onB, 12);
+  const int frames = FrameData().table.GetCount();
+  // A rename to another layer's name in another case is refused; deleting B asks first.
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    auto* dlg = static_cast<CLayerDlg*>(d);
+    EXPECT_FALSE(dlg->RenameLayer(2, "a"));
+    EXPECT_EQ(hooks.m_messages.back(), "图层名已经存在，请重新输入图层名！");
+    dlg->m_list.Click(2, 0);
+    hooks.m_messageBoxAnswers.push_back(IDYES);
+    ClickItem(d, kDeleteLayer);
+    EXPECT_EQ(dlg->m_workLayers.size(), 2u);
+    return IDOK;
+  });
+  EXPECT_TRUE(Command(frame, 32808));
+  EXPECT_EQ(Model().layers.layers.GetCount(), 2);
+  EXPECT_EQ(FrameData().table.GetCount(), frames - onB);
+  EXPECT_FALSE(Model().undo.CanUndo());
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+}
+
+TEST_F(VekWindow, StoreyDisplayHidesStoreysOnOk) {
+  Start(Sample());
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    auto* dlg = static_cast<CStoreyDisplayDlg*>(d);
+    EXPECT_EQ(dlg->m_list.m_rows.size(), 5u);  // storeys -1 .. 3
+    EXPECT_EQ(dlg->m_list.m_rows[4].texts[3], "10.8000");
+    EXPECT_EQ(dlg->m_list.m_rows[0].texts[0], "第-1层[不属于任何层]");
+    dlg->m_list.Click(3, 1);
+    return IDOK;
+  });
+  EXPECT_TRUE(Command(frame, 32809));
+  EXPECT_EQ(Model().storeyConfig.storeyShown[3], 0);
+  EXPECT_EQ(Model().storeyConfig.storeyShown[4], 1);
+  // Cancel changes nothing.
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    ClickItem(d, kShowAllRows);
+    return IDCANCEL;
+  });
+  Command(frame, 32809);
+  EXPECT_EQ(Model().storeyConfig.storeyShown[3], 0);
+}
+
+TEST_F(VekWindow, DirectionPickerTurnsTheViewAndEscRestoresIt) {
+  Start(Sample());
+  VekView().workPlaneKind = 3;
+  double before[3];
+  for (int i = 0; i < 3; ++i) before[i] = VekView().transform.viewDir[i];
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    auto* dlg = static_cast<CViewDirectionDlg*>(d);
+    const int cx = dlg->m_centreX, cy = dlg->m_centreY, r = dlg->m_radius;
+    dlg->MoveTo(CPoint(cx, cy));  // the centre looks straight down
+    EXPECT_NEAR(VekView().transform.viewDir[2], 1, 1e-9);
+    dlg->MoveTo(CPoint(cx + r / 2, cy));  // half the radius, right: horizontal from +x
+    EXPECT_NEAR(VekView().transform.viewDir[0], 1, 1e-9);
+    EXPECT_NEAR(VekView().transform.viewDir[2], 0, 1e-9);
+    dlg->MoveTo(CPoint(cx + 3 * r, cy));  // outside the disc: nothing
+    EXPECT_NEAR(VekView().transform.viewDir[0], 1, 1e-9);
+    return IDCANCEL;  // Esc: the direction the view had
+  });
+  EXPECT_TRUE(Command(frame, 32775));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(VekView().transform.viewDir[i], before[i], 1e-12);
+  // A click keeps the direction.
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    auto* dlg = static_cast<CViewDirectionDlg*>(d);
+    dlg->MoveTo(CPoint(dlg->m_centreX, dlg->m_centreY - dlg->m_radius / 2));  // up: from +y
+    dlg->Keep(CPoint(dlg->m_centreX, dlg->m_centreY - dlg->m_radius / 2));
+    return IDCANCEL;
+  });
+  Command(frame, 32775);
+  EXPECT_NEAR(VekView().transform.viewDir[1], 1, 1e-9);
+}
+
+TEST_F(VekWindow, ModelCommandsGoToTheInteractionPart) {
+  Start();
+  std::vector<UINT> started;
+  ModelCommands().startCommand = [&](UINT id) {
+    started.push_back(id);
+    return true;
+  };
+  for (UINT id : {32858u, 32904u, 32933u, 32785u}) Command(frame, id);
+  EXPECT_EQ(started, (std::vector<UINT>{32858, 32904, 32933, 32785}));
+}
+
+// The interactive commands through the prompt bar: typed points for the generation, Enter for
+// the selection commands, the running operation checked in the menu, Esc and undo.
+TEST_F(VekWindow, BeamsFromTypedPointsRestraintsOnEnterAndUndo) {
+  Start();
+  ASSERT_TRUE(Command(frame, 32858));
+  EXPECT_EQ(CurrentOperationCode(), 80);
+  EXPECT_EQ(State(frame, 32858).m_nCheck, 1);
+  TypePoint(0, 0, 0), TypePoint(6, 0, 0);
+  TypePoint(6, 0, 0), TypePoint(6, 5, 0);  // the operation repeats
+  EXPECT_EQ(FrameData().table.GetCount(), 2);
+  EXPECT_EQ(Model().nodes.GetCount(), 3);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  // Giving the command again ends it (the toggle rule).
+  Command(frame, 32858);
+  EXPECT_EQ(CurrentOperationCode(), 0);
+  EXPECT_EQ(State(frame, 32858).m_nCheck, 0);
+  // Restraints on the selected node when Enter is pressed.
+  Model().nodeRestraintChoice[0] = Model().nodeRestraintChoice[1] = Model().nodeRestraintChoice[2] = 1;
+  ASSERT_TRUE(Command(frame, 32933));
+  EXPECT_EQ(CurrentOperationCode(), 47);
+  Model().nodes.GetAt(0)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(Model().nodes.GetAt(0)->restraint & 7, 7);
+  // Esc ends the command.
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  EXPECT_EQ(CurrentOperationCode(), 0);
+  // Undo: the restraint, then the second beam.
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(Model().nodes.GetAt(0)->restraint & 7, 0);
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(FrameData().table.GetCount(), 1);
+}
+
+TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {
+  Start();
+  ASSERT_TRUE(Command(frame, 32858));
+  ASSERT_TRUE(Command(frame, 352));  // real-time zoom over the beam generation
+  EXPECT_EQ(CurrentOperationCode(), 15);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  ASSERT_TRUE(Command(frame, 32840));  // dragging replaces the zoom
+  EXPECT_EQ(CurrentOperationCode(), 12);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  EXPECT_EQ(CurrentOperationCode(), 80);
+}
+
+TEST(VekSample, ShippedProjectIsWhatVeksStoreWrites) {
+  const fs::path tmp = fs::temp_directory_path() / ("veksample_" + std::to_string(::getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  const std::string cmd = std::string(VEK_MAKE_SAMPLE) + " " + tmp.string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(ReadBytes(tmp / "BUILD3.PRJ"), ReadBytes(kSample));
+  fs::remove_all(tmp);
+}

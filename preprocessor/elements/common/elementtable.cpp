@@ -1,0 +1,8 @@
+// elementtable: what the element tables' template needs out of line.
+#include "elements/common/elementtable.h"
+
+int FailSection(PrjReader& r, const char* message) {
+  UI().ShowMessageBox(message);
+  r.SetFail();
+  return 0;
+}

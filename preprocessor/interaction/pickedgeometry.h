@@ -1,0 +1,26 @@
+// pickedgeometry: generation procedures that run as callbacks of input operations: nodes and
+// members along a picked arc, and the definition and deletion of meshing boundaries.
+#pragma once
+
+class InputOperation;
+
+// Nodes, columns, beam-columns or walls along the arc about centre (a model point; angles in
+// radians counter-clockwise in the work plane) by the current operation code (40 nodes, 81
+// columns, 80 beam-columns, 120 walls): asks for the count (the last one as default), then
+// places the points at equal angles, reusing nodes within the tolerance. A count that leaves no
+// segment is refused with "输入的数字太小！".
+void GenerateAlongArc(const double centre[3], double startAngle, double endAngle, double radius);
+
+// The closed bay of beams and walls around a click (plan and elevation platforms): the members
+// seen from the click's work-plane point (the line to a member's midpoint crosses no other
+// member) must chain into a loop of 3 or 4 nodes. The loop turns counter-clockwise and starts at
+// the node lowest on the screen (or at its predecessor when that one lies further to the left
+// than the successor lies to the right). out gets the nodes, a 0 fourth for three; true on
+// success.
+bool FindBeamWallQuad(int x, int y, int out[4]);
+
+// Operation 500 (polyline): the boundary through the picked vertices, with the existing nodes
+// lying strictly inside each side taken in order along it (at most 500 points).
+void MeshBoundaryFromPolyline(InputOperation* op);
+// Operation 502 (one pick): removes the first boundary whose outline passes the cursor pixel.
+void DeleteMeshBoundaryAtPoint(InputOperation* op);

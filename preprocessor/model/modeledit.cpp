@@ -1,0 +1,272 @@
+// modeledit: model-wide editing of the selection and the support check.
+#include "model/modeledit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "model/interaction.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "model/vekstore.h"
+#include "kavellib/kavelfunc.h"
+
+
+static const int kKindOrder[] = {kKindFrames, kKindShells, kKindWalls, kKindSolids};
+
+// ---------------------------------------------------------------------------------------------
+// Scaling
+
+bool ScaleParamsRecord::Validate() {
+  factor = std::fabs(factor);
+  if (factor < 1e-7) return false;
+  if (centerKind == 1) {
+    double d = 0;
+    for (int i = 0; i < 3; ++i) d += (axisP2[i] - axisP1[i]) * (axisP2[i] - axisP1[i]);
+    return std::sqrt(d) > 1e-6;
+  }
+  if (centerKind == 2) return std::fabs(plane[0]) + std::fabs(plane[1]) + std::fabs(plane[2]) > 1e-6;
+  return true;
+}
+
+bool ScaleParamsRecord::Apply(NodePoint& p) const {
+  const double P[3] = {p.x, p.y, p.z};
+  double c[3];
+  if (centerKind == 0) {
+    std::copy(center, center + 3, c);
+  } else if (centerKind == 1) {
+    double u[3], uu = 0, up = 0;
+    for (int i = 0; i < 3; ++i) u[i] = axisP2[i] - axisP1[i], uu += u[i] * u[i];
+    if (uu < 1e-8) return false;
+    for (int i = 0; i < 3; ++i) up += u[i] * (P[i] - axisP1[i]);
+    for (int i = 0; i < 3; ++i) c[i] = axisP1[i] + up / uu * u[i];
+  } else {
+    const double nn = plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2];
+    if (nn < 1e-6) return false;
+    const double t = (plane[0] * P[0] + plane[1] * P[1] + plane[2] * P[2] + plane[3]) / nn;
+    for (int i = 0; i < 3; ++i) c[i] = P[i] - t * plane[i];
+  }
+  p = {c[0] + factor * (P[0] - c[0]), c[1] + factor * (P[1] - c[1]), c[2] + factor * (P[2] - c[2])};
+  return true;
+}
+
+// A node takes a new point: it leaves the node list of its old storey and is appended to that
+// of its new one (NodeMoveUndo puts it back in its old place).
+static void MoveNodeTo(ModelNode& n, const NodePoint& p) {
+  const int old = n.storey;
+  n.SetPoint(p);
+  n.AssignStorey();
+  if (!StoreyRecords() || old == n.storey) return;
+  if (old >= 0) RemoveFromStorey(kStoreyNodes, old, n.number);
+  if (n.storey >= 0) AddToStorey(kStoreyNodes, n.storey, n.number);
+}
+
+void ScaleSelectedNodes() {
+  if (!Model().scaleParams.Validate()) {
+    UI().ShowMessageBox("输入的缩放参数不合理！");
+    return;
+  }
+  Model().undo.BeginGroup();
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode* n = Model().nodes.GetAt(p);
+    if (!n->selected) continue;
+    n->selected = 0;
+    NodePoint q;
+    n->GetPoint(q);
+    if (!Model().scaleParams.Apply(q)) continue;
+    Model().undo.Add(new NodeMoveUndo(*n));
+    MoveNodeTo(*n, q);
+  }
+  Model().undo.EndGroup();
+  UI().SetModelModified(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies
+
+int AskCopyCount() {
+  CString text = FormatC("%d", Model().copyCount);
+  if (!UI().InputText("请输入拷贝的份数:", text)) return 0;
+  int n = 0;
+  if (ExtractInts(text, 1, nullptr, &n) < 1) return 0;
+  Model().copyCount = n;
+  return n;
+}
+
+// The node pass: each selected node (of those present at the start) is copied count times;
+// a node made by the copy takes the source's attributes.
+static void CopyNodes(const CopyRun& run) {
+  if (run.mode != CopyRun::kMirror) UI().ShowStatusText("正在拷贝节点...");
+  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode* n = Model().nodes.GetAt(p);
+    if (n->number > H) break;
+    if (!n->selected) continue;
+    n->selected = 0;
+    if (run.mode != CopyRun::kMirror && H > 0) UI().ShowProgress(double(n->number) / H);
+    const ModelNode source = *n;
+    for (int j = 1; j <= run.count; ++j) {
+      NodePoint q;
+      source.GetPoint(q);
+      if (!run.map(j, q)) continue;
+      const int before = Model().nodes.GetCount();
+      const int k = AddNode(q);
+      if (!k) {
+        if (run.mode == CopyRun::kMirror) return;
+        break;
+      }
+      if (Model().nodes.GetCount() > before) Model().nodes.GetByID(k)->CopyAttributes(source);
+    }
+  }
+}
+
+void CopySelection(const CopyRun& run) {
+  if (run.count < 1) return;
+  Model().undo.BeginGroup();
+  CopyNodes(run);
+  // The translation copy makes walls before shells; the helical and mirror copies shells first.
+  std::vector<int> order = {kKindFrames, kKindShells, kKindWalls, kKindSolids};
+  if (run.mode == CopyRun::kTranslation) order = {kKindFrames, kKindWalls, kKindShells, kKindSolids};
+  for (int kind : order)
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->copySelected) h->copySelected(run);
+  Model().undo.EndGroup();
+  CommandDone();
+}
+
+void OnTranslationCopy(const NodePoint& v) {
+  int count = AskCopyCount();
+  if (count <= 0) return;
+  CopyRun run;
+  run.mode = CopyRun::kTranslation;
+  run.count = count;
+  run.map = [v](int j, NodePoint& p) {
+    p.x += j * v.x, p.y += j * v.y, p.z += j * v.z;
+    return true;
+  };
+  CopySelection(run);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+void MoveSelection(const PointMap& map) {
+  Model().undo.BeginGroup();
+  for (int kind : kKindOrder)
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->moveSelected) h->moveSelected(map);
+  bool hinted = false;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode* n = Model().nodes.GetAt(p);
+    if (!n->selected) continue;
+    n->selected = 0;
+    NodePoint q;
+    n->GetPoint(q);
+    if (!map(1, q)) continue;
+    Model().undo.Add(new NodeMoveUndo(*n));
+    MoveNodeTo(*n, q);
+    if (n->elementCount > 0 && !hinted) {
+      UI().ShowBalloonHint("节点的移动将引起相关单元的移动！", 1500);
+      hinted = true;
+    }
+  }
+  Model().undo.EndGroup();
+  CommandDone();
+}
+
+void OnTranslationMove(const NodePoint& v) {
+  MoveSelection([v](int, NodePoint& p) {
+    p.x += v.x, p.y += v.y, p.z += v.z;
+    return true;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Deletion
+
+void DeleteSelection() {
+  Model().undo.BeginGroup();
+  for (int kind : kKindOrder)
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->deleteSelected) h->deleteSelected();
+  RefreshNodesAfterDelete();
+  RunSelectionDeleteHooks();
+  Model().undo.EndGroup();
+  UI().SetModelModified(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storey copy
+
+void CopyStorey(int T, bool keepSpan) {
+  const StoreyConfig& sc = Model().storeyConfig;
+  const int S = sc.currentStorey;
+  if (T == S || !StoreyRecords() || T < 0 || T > sc.storeyCount) return;
+  StoreyCopyRun run;
+  run.source = S, run.target = T, run.keepSpan = keepSpan;
+  run.zS = sc.GetElevation(S), run.zT = sc.GetElevation(T);
+  run.scale = T >= 1 && S >= 1 && sc.storeyHeight[S - 1] > 0 ? sc.storeyHeight[T - 1] / sc.storeyHeight[S - 1] : 1.0;
+  // Nodes: the selected nodes of S's list, in list order (a copy of the list: AddNode appends
+  // to the lists).
+  const int countAtStart = Model().nodes.GetCount();
+  const int highestAtStart = countAtStart ? Model().nodes.LastID() : 0;
+  NumberList& L = StoreyRecords()[S].nodes;
+  std::vector<int> list(L.GetData(), L.GetData() + L.GetCount());
+  for (int number : list) {
+    if (!Model().nodes.IsValidID(number)) continue;
+    const ModelNode source = *Model().nodes.GetByID(number);
+    if (!source.selected) continue;
+    NodePoint q;
+    source.GetPoint(q);
+    q.z = run.MapHeight(q.z);
+    const int k = AddNode(q);
+    if (!k) break;
+    if (k > highestAtStart) Model().nodes.GetByID(k)->CopyAttributes(source);
+  }
+  for (int kind : {kKindFrames, kKindWalls, kKindShells, kKindSolids})
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->copyStorey) h->copyStorey(run);
+}
+
+void OnStoreyCopy(const std::vector<int>& targets, bool keepSpan) {
+  Model().undo.BeginGroup();
+  for (int t = 0; t <= Model().storeyConfig.storeyCount; ++t) {
+    if (std::find(targets.begin(), targets.end(), t) == targets.end()) continue;
+    UI().ShowStatusText(CString(FormatC("正拷贝到%d层...", t)));
+    CopyStorey(t, keepSpan);
+  }
+  Model().undo.EndGroup();
+  CommandDone();
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->selected = 0;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.clearSelection) h.clearSelection();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Support check
+
+bool CheckSupports() {
+  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
+  std::vector<int16_t> uses(static_cast<size_t>(H) + 1, 0);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.countNodeUses) h.countNodeUses(uses);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode* n = Model().nodes.GetAt(p);
+    n->elementCount = uses[static_cast<size_t>(n->number)];
+  }
+  if (Model().storeyConfig.storeyCount > 0 && Model().project.fixLevelZeroNodes) return true;
+  if (Model().nodes.GetCount() == 0) return true;
+  unsigned bits = 0;
+  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) {
+    const NodeDisplacement& d = Model().nodeDisps.GetAt(i);
+    if (d.kind == 0) continue;
+    for (int a = 0; a < 3; ++a)
+      if (std::fabs(d.direction[a]) > 0.001) bits |= 1u << a;
+  }
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) bits |= Model().nodes.GetAt(p)->restraint;
+  std::string text = "结构在";
+  bool any = false;
+  static const char* const kAxis[] = {" UX", " UY", " UZ"};
+  for (int a = 0; a < 3; ++a)
+    if (!(bits & (1u << a))) text += kAxis[a], any = true;
+  if (!any) return true;
+  text += "方向的自由度没有任何约束!";
+  UI().ShowMessageBox(CString(text), kMbOk | kMbIconQuestion);
+  return false;
+}

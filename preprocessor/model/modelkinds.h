@@ -1,0 +1,230 @@
+// modelkinds: what an element kind plugs into the whole-model operations.
+//
+// The renumbering before an export, the deletion of unused data, the data check, the support
+// check and the model-wide editing commands walk every element kind. A kind (beam-columns,
+// shells, walls, solids) registers one ElementKindHooks record; each command calls the hooks
+// it needs in its own order of kinds and skips those a kind left empty. The node table is not
+// a kind: the commands treat it themselves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "model/exportcontext.h"
+#include "model/nodes.h"
+#include "kavellib/blockvector.h"
+
+enum ElementKind : int {
+  kKindFrames = 1,
+  kKindShells = 2,
+  kKindWalls = 3,
+  kKindSolids = 4,
+};
+
+// Selection over an element table (any table of records with number and selected).
+template <class Table>
+bool AnySelectedIn(Table& t) {
+  for (int p = 0; p < t.GetCount(); ++p)
+    if (t.GetAt(p)->selected) return true;
+  return false;
+}
+template <class Table>
+void ClearSelectionIn(Table& t) {
+  for (int p = 0; p < t.GetCount(); ++p) t.GetAt(p)->selected = 0;
+}
+// The numbers of the selected elements in table order.
+template <class Table>
+std::vector<int> SelectedNumbersIn(Table& t) {
+  std::vector<int> out;
+  for (int p = 0; p < t.GetCount(); ++p)
+    if (t.GetAt(p)->selected) out.push_back(t.GetAt(p)->number);
+  return out;
+}
+
+// A map of points for copy j (1 .. count) of a command; false leaves the point out.
+using PointMap = std::function<bool(int copy, NodePoint& p)>;
+
+// How a copy is made, for what a kind changes beyond its node points.
+struct CopyRun {
+  enum Mode { kTranslation, kHelical, kMirror } mode = kTranslation;
+  int count = 1;
+  PointMap map;
+  double helicalAngle = 0;  // degrees per copy (a copied column turns with it)
+};
+
+// The storey copy: source storey S, target T and the heights of the map.
+struct StoreyCopyRun {
+  int source = 0, target = 0;
+  bool keepSpan = true;
+  // The height z of a point of the source storey at the target ((z - zS) * s + zT).
+  double MapHeight(double z) const { return (z - zS) * scale + zT; }
+  double zS = 0, zT = 0, scale = 1;
+  // The elevation of the storey that keeps a spanning element's far end (see the wall and
+  // column rules): the target plus the offset of the other storey u, clamped.
+  double FarLevel(int u) const;
+};
+
+struct ElementKindHooks {
+  int kind = 0;
+  // Numbers the kind's table 1 .. n in its order and rewrites what refers to its numbers;
+  // 1 when any number changed.
+  int (*renumber)() = nullptr;
+  // Adds 1 to uses[n] for each node n (1 .. uses.size() - 1) an element of the kind holds.
+  void (*countNodeUses)(std::vector<int16_t>& uses) = nullptr;
+  // Calls fn with every element's material number, in table order.
+  void (*visitMaterials)(const std::function<void(int16_t&)>& fn) = nullptr;
+  // Calls fn with every element's storey (-1 none) and its construction stage, in table order.
+  void (*visitStages)(const std::function<void(int storey, int16_t& stage)>& fn) = nullptr;
+  // The same for what the export builds beside the elements and writes with a stage of its own
+  // (the penalty couplings of the solids): set between the restraints and the element groups.
+  void (*visitExportStages)(const std::function<void(int storey, int16_t& stage)>& fn) = nullptr;
+  // An element the overall stability analysis cannot take (any solid; a wall with openings).
+  bool (*blocksStability)() = nullptr;
+  // The material command on the kind's selected elements (each unselected, with its undo
+  // record, inside the caller's undo group).
+  void (*assignMaterial)(int16_t material) = nullptr;
+  // Writes the table's key into each record whose own number differs; the count repaired.
+  int (*repairNumbers)() = nullptr;
+  // The kind's checks of the data check, in their order: 1 when nothing was found (faulty
+  // elements are left selected).
+  int (*check)() = nullptr;
+  // Deletes the kind's load records nothing refers to and renumbers the references.
+  void (*purge)() = nullptr;
+  // The selection: any selected element; clear the selection.
+  bool (*anySelected)() = nullptr;
+  void (*clearSelection)() = nullptr;
+  // Copies of the selected elements (their nodes through AddNode, the new elements through
+  // the kind's add operation, which pushes their undo records).
+  void (*copySelected)(const CopyRun& run) = nullptr;
+  // Moves the selected elements: an element whose nodes are all selected moves with them;
+  // another is detached onto nodes at the mapped points (one undo record of its old nodes).
+  void (*moveSelected)(const PointMap& map) = nullptr;
+  // Deletes the selected elements (with their undo records).
+  void (*deleteSelected)() = nullptr;
+  // Copies the selected elements of the source storey to the target storey.
+  void (*copyStorey)(const StoreyCopyRun& run) = nullptr;
+  // Storey commands. After storey k + 1 (height h) was inserted: raise the storey numbers of
+  // the elements above k and re-hang on nodes h higher the elements above the new storey that
+  // still hang from nodes of storey k.
+  void (*storeyInserted)(int k, double h) = nullptr;
+  // Before storey s (between elevations B and T) is removed: delete the elements of storey s
+  // and those with a node strictly between B and T.
+  void (*deleteStoreyContent)(int s, double B, double T) = nullptr;
+  // After storey s was removed: lower the storey numbers above s.
+  void (*storeyDeleted)(int s) = nullptr;
+  // Splits the kind's elements at a node lying on them (walls are cut, beam-columns split).
+  void (*splitAtNode)(int node) = nullptr;
+
+  // --- Analysis export (exportcontext.h). The driver calls these in this order; see
+  // EXPORT-HOOKS in the export library for the order of the blocks in both files.
+  // Any element of the kind acting in tension only or compression only (the export asks before
+  // writing such a model for the plain analysis).
+  bool (*exportHasOneWay)() = nullptr;
+  // Sorts and renumbers the kind's table for the export (the numbering order is set to 20,
+  // the beam-column kind first, while it runs).
+  void (*exportSort)() = nullptr;
+  // Automatic restraints: adjust the working count of every node (index number, initially its
+  // connection count): subtract the element ends that carry no moment into the node.
+  void (*exportRotationCounts)(std::vector<int>& count) = nullptr;
+  // Restraint of nodes carried only by elements without some freedoms: subtract 1 from count[n]
+  // per element corner at n and AND mask[n] with the freedom bits the element leaves free
+  // complemented (the driver restrains nodes whose count ends at 0 with mask's low six bits).
+  void (*exportRestraintMasks)(std::vector<int>& count, std::vector<uint8_t>& mask) = nullptr;
+  // The highest load case the kind's loads use (0 none).
+  int (*exportMaxLoadCase)() = nullptr;
+  // Builds the kind's element load tables for ctx.loadCases cases; 0 fails the export.
+  int (*exportPrepare)(ExportContext& ctx) = nullptr;
+  // Nodes of the kind that lie on no storey and must be listed in JOINT after the storeys
+  // (solid nodes): calls fn with each node number, in the kind's order.
+  void (*exportJointNodes)(const std::function<void(int)>& fn) = nullptr;
+  // Loads turned into node masses (ctx.AddResultantMass with the load case's factor).
+  void (*exportLoadMasses)(ExportContext& ctx) = nullptr;
+  // Library sections of the kind's property tables, written before every element group.
+  void (*exportSectionTables)(ExportContext& ctx) = nullptr;
+  // The kind's element groups in the data file with their library sections; 0 (after
+  // ctx.Fail) when a record is incomplete: the export then fails.
+  int (*exportGroups)(ExportContext& ctx) = nullptr;
+  // Frees what exportPrepare built (also after a failed pass).
+  void (*exportFinish)() = nullptr;
+};
+
+// The kinds in the order of their element groups in the analysis data file: beam-columns,
+// walls, shells, solids.
+std::vector<const ElementKindHooks*> ExportKindsInOrder();
+
+void RegisterElementKind(const ElementKindHooks& h);
+// The registered kinds (one record per kind; registering a kind again replaces its record).
+const std::vector<ElementKindHooks>& ElementKinds();
+// Holders of element numbers outside the element's own kind (the floor regions' member lists)
+// follow renumbering and deletion: map[old - 1] = new number (0 none); deleted[n] != 0 for a
+// removed number n.
+//
+// The member events keep such lists whole while the model is edited (beam-columns and walls):
+// `added` after a new element went in; `removing` while a deleted element is still in its table;
+// `split` after `old` was cut at `node` into new1 (which may keep the old number) and new2;
+// `joined` after `dropped` was joined into `kept`, giving `result` (still in its table, marked).
+struct ElementReferenceHooks {
+  void (*renumbered)(int kind, const std::vector<int>& map) = nullptr;
+  void (*removed)(int kind, const std::vector<char>& deleted) = nullptr;
+  void (*added)(int kind, int number) = nullptr;
+  void (*removing)(int kind, int number) = nullptr;
+  void (*split)(int kind, int old, int new1, int new2, int node) = nullptr;
+  void (*joined)(int kind, int kept, int dropped, int result) = nullptr;
+};
+void RegisterElementReferenceHooks(const ElementReferenceHooks& h);
+void NotifyElementsRenumbered(int kind, const std::vector<int>& map);
+void NotifyElementsRemoved(int kind, const std::vector<char>& deleted);
+void NotifyElementAdded(int kind, int number);
+void NotifyElementRemoving(int kind, int number);
+void NotifyElementSplit(int kind, int old, int new1, int new2, int node);
+void NotifyElementsJoined(int kind, int kept, int dropped, int result);
+// While one lives, the member events are not sent: the pieces an edit makes on its way (the second
+// half of a split, the dropped half of a join) are reported by the edit as a whole.
+class MemberEventPause {
+public:
+  MemberEventPause();
+  ~MemberEventPause();
+  MemberEventPause(const MemberEventPause&) = delete;
+  MemberEventPause& operator=(const MemberEventPause&) = delete;
+};
+
+// Data-check steps of holders that are not element kinds (the floor regions), run by CheckData
+// after the kinds; 0 when something was reported.
+void RegisterDataCheckHook(int (*fn)());
+int RunDataCheckHooks();
+// Deletion of the selected objects that are not elements (the regions and their small regions),
+// run by DeleteSelection after the elements and the nodes, inside its undo group.
+void RegisterSelectionDeleteHook(void (*fn)());
+void RunSelectionDeleteHooks();
+
+// The hooks of one kind, or null.
+const ElementKindHooks* FindElementKind(int kind);
+
+// Numbers a sorted table 1 .. n in its order (ascending old numbers). map[old - 1] becomes the
+// new number (0 for numbers without a record, map sized to the highest old number). Returns 0
+// and leaves the table alone when it is numbered 1 .. n already.
+template <class T>
+int RenumberIDs(CSortedIDVector<T>& t, std::vector<int>& map) {
+  const int n = t.GetCount();
+  const int H = n ? t.LastID() : 0;
+  map.assign(static_cast<size_t>(H), 0);
+  bool changed = false;
+  for (int p = 0; p < n; ++p) {
+    int id = kavel::RecordID(*t.GetAt(p));
+    map[static_cast<size_t>(id - 1)] = p + 1;
+    changed = changed || id != p + 1;
+  }
+  if (!changed) return 0;
+  std::vector<T> records;
+  records.reserve(static_cast<size_t>(n));
+  for (int p = 0; p < n; ++p) records.push_back(std::move(*t.GetAt(p)));
+  t.RemoveAll();
+  t.SetSize(n);
+  for (int p = 0; p < n; ++p) {
+    kavel::SetRecordID(records[static_cast<size_t>(p)], p + 1);
+    t.AddMoved(records[static_cast<size_t>(p)]);
+  }
+  return 1;
+}

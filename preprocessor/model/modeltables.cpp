@@ -1,0 +1,345 @@
+// modeltables: installation of the store's owners, ClearModel and the default settings.
+#include "model/modeltables.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/interaction.h"
+#include "model/modeledit.h"
+#include "model/modelkinds.h"
+#include "model/modelstore.h"
+#include "model/nodecommands.h"
+#include "model/nodes.h"
+#include "model/othersections.h"
+#include "model/selectfilter.h"
+#include "model/settings.h"
+#include "model/storeymodel.h"
+#include "model/storeys.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "base/paths.h"
+
+static void WriteProjectData(PrjWriter& w) { Model().project.Write(w); }
+static int ReadProjectData(PrjReader& r, int V) {
+  Model().project.Read(r, V);
+  return r.Fail() ? 0 : 1;
+}
+static void WriteCurrentProperty(PrjWriter& w) { Model().currentProperty.Save(w); }
+static int ReadCurrentProperty(PrjReader& r, int) {
+  Model().currentProperty.Load(r);
+  return r.Fail() ? 0 : 1;
+}
+static void ClearUndoBuffer() { Model().undo.Clear(); }
+
+// Time curves applied to nodes follow a renumbering or merge of the nodes (-1, "no node",
+// stays).
+static void RewriteHistoryNodes(const int* map, int H) {
+  for (HistoryLoad& h : Model().historyLoads)
+    if (h.node >= 1 && h.node <= H) h.node = map[h.node - 1];
+}
+
+void InstallModelStore() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  ProjectSectionSlot(1) = {"project options", WriteProjectData, ReadProjectData};
+  ProjectSectionSlot(2) = {"system configuration", WriteSystemConfiguration, ReadSystemConfiguration};
+  ProjectSectionSlot(9) = {"storeys", WriteStoreySection, ReadStoreySection};
+  ProjectSectionSlot(10) = {"eigen and spectrum", WriteEigenSpectrumSection, ReadEigenSpectrumSection};
+  ProjectSectionSlot(15) = {"steel sections and cables", WriteSteelSection, ReadSteelSection};
+  ProjectSectionSlot(18) = {"drawing layers", WriteLayerSection, ReadLayerSection};
+  ProjectSectionSlot(22) = {"materials", WriteMaterialSection, ReadMaterialSection};
+  ProjectSectionSlot(26) = {"current property", WriteCurrentProperty, ReadCurrentProperty};
+  // The section tables scale before the kinds, which may read them.
+  RegisterUnitScaler(ScaleSectionTables);
+  RegisterUndoClear(ClearUndoBuffer);
+  InstallNodeSection();
+  InstallNodeCommands();
+  InstallStoreyModel();
+  NodeReferenceHooks history;
+  history.rewrite = RewriteHistoryNodes;
+  RegisterNodeReferenceHooks(history);
+  InstallOtherSections();
+}
+
+// A stage of ClearModel: the clear hooks registered for it, then the store's model parts that
+// name it.
+static void ClearStage(int stage) {
+  RunClearStage(stage);
+  Model().RebuildModelParts(stage);
+}
+
+void ClearModel() {
+  InstallModelStore();
+  VekStore& m = Model();
+  // The autosave copy of the job that is current now (a tilde alone when the job is unnamed).
+  std::string autosave = std::string("~") + m.project.jobName + ".PRJ";
+  ClearStage(kClearWalls);
+  ClearStage(kClearRegionsSolids);
+  ClearStage(kClearWindward);
+  if (m.project.jobName[0]) {
+    CString found = ResolvePathNoCase(CString(autosave));
+    std::remove(NativePath(found.IsEmpty() ? CString(autosave) : found).c_str());
+  }
+  m.materials.SetSize(0);
+  ClearStage(kClearMaterials);
+  ClearStage(kClearNodes);
+  m.sections.SetSize(0);
+  m.varSections.SetSize(0);
+  m.steelSections.SetSize(0);
+  ClearStage(kClearFrames);
+  ClearStage(kClearShells);
+  ClearStage(kClearTimeHistory);
+  if (m.storeyConfig.storeyCount > 0 || StoreyRecords()) FreeStoreyRecords();
+  ClearStage(kClearAxisGrids);
+  ClearStage(kClearGridPoints);
+  m.cables.SetSize(0);
+  ClearStage(kClearLists);
+  ClearUndoHistory();
+  ClearStage(kClearUndo);
+  ClearStage(kClearOperations);
+  m.RebuildModelParts(kClearParts);
+}
+
+void SetDefaultSettings() {
+  InstallModelStore();
+  VekStore& m = Model();
+  // A new project keeps nothing of the one before: the analysis options and the panels' inputs
+  // start again from their values at program start, then the options below from their defaults.
+  m.ResetStartupRecords();
+  m.project.SetDefaults();
+  m.viewSettings.SetDefaults();
+  m.storeyConfig.Reset();
+  m.drawOptions.SetDefaults();
+  m.storeyRange.Reset();
+  m.elementFilter.Reset();
+  m.currentProperty = CurrentProperty();
+  m.viewTransform = ViewTransformData();
+  m.layers.Reset();
+  m.RebuildSettingsParts();
+  RunDefaultSettingsHooks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renumbering
+
+int RenumberModel() {
+  bool changed = false;
+  std::vector<int> map;
+  if (Model().nodes.GetCount() > 0 && RenumberIDs(Model().nodes, map)) {
+    changed = true;
+    RewriteNodeReferences(map.data(), static_cast<int>(map.size()));
+  }
+  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->renumber && h->renumber()) changed = true;
+  // Springs: nothing refers to them.
+  if (Model().springs.GetCount() > 0 && RenumberIDs(Model().springs, map)) changed = true;
+  if (changed) {
+    ClearUndoHistory();
+    UI().SetModelModified(true);
+  }
+  return changed ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Unused data
+
+void DeleteUnusedMaterials() {
+  const int n = Model().materials.GetCount();
+  if (n < 1) return;
+  std::vector<char> used(static_cast<size_t>(n) + 1, 0);
+  auto visitAll = [](const std::function<void(int16_t&)>& fn) {
+    for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
+      if (const ElementKindHooks* h = FindElementKind(kind); h && h->visitMaterials) h->visitMaterials(fn);
+  };
+  visitAll([&](int16_t& k) {
+    if (k > n)
+      k = 0;
+    else if (k >= 1)
+      used[static_cast<size_t>(k)] = 1;
+  });
+  std::vector<int16_t> fresh(static_cast<size_t>(n) + 1, 0);
+  int unused = 0;
+  for (int k = 1; k <= n; ++k) {
+    if (!used[static_cast<size_t>(k)])
+      ++unused;
+    else
+      fresh[static_cast<size_t>(k)] = static_cast<int16_t>(k - unused);
+  }
+  for (int k = n; k >= 1; --k)
+    if (!used[static_cast<size_t>(k)]) Model().materials.RemoveAt(k - 1);
+  visitAll([&](int16_t& k) {
+    if (k > 0 && k <= n) k = fresh[static_cast<size_t>(k)];
+  });
+  Model().currentProperty.Clamp();
+}
+
+void DeleteUnusedData() {
+  UI().ShowStatusText("正在删除无用信息...");
+  ClearUndoHistory();
+  DeleteUnusedMaterials();
+  PurgeNodeLoadVectors();
+  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->purge) h->purge();
+  UI().ShowStatusText("完成无用信息的删除");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data check
+
+// Spectrum or time-history mode lists: numbers above the mode count go, each with the entry of
+// the same index of its companion list. True when any went.
+template <class C>
+static bool DropModesAbove(std::vector<int16_t>& modes, std::vector<C>& companion, int count) {
+  bool removed = false;
+  for (size_t i = modes.size(); i-- > 0;)
+    if (modes[i] > count) {
+      modes.erase(modes.begin() + static_cast<long>(i));
+      if (companion.size() > i) companion.erase(companion.begin() + static_cast<long>(i));
+      removed = true;
+    }
+  return removed;
+}
+
+void CheckModelConsistency() {
+  // 1. Record numbers against the table keys.
+  int repaired = 0;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode* n = Model().nodes.GetAt(p);
+    int key = Model().nodes.GetIDAt(p);
+    if (n->number != key) n->number = key, ++repaired;
+  }
+  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
+    if (const ElementKindHooks* h = FindElementKind(kind); h && h->repairNumbers) repaired += h->repairNumbers();
+  if (repaired) UI().ShowMessageBox("某些单元的ID号与存储位置不一致，程序已经自动作了修复。");
+
+  // 2-3. Modes for the response spectrum and a time history by modal superposition.
+  SpectrumData& sp = Model().spectrum;
+  HistoryData& th = Model().history;
+  const bool historyOn = th.analysisOn != 0;
+  const bool modalHistory = historyOn && th.method == 1;
+  if ((sp.HasDirection() || modalHistory) && !Model().eigen.computeModes) {
+    Model().eigen.computeModes = 1;
+    UI().ShowMessageBox("如果要进行地震反应谱计算或时程分析，必须进行振型计算，系统将自动设置振型计算参数！");
+  }
+  if (sp.HasDirection()) {
+    if (sp.modeNumbers.empty())
+      UI().ShowMessageBox("地震反应谱计算中需要用到振型数据，但是没有输入参与计算的振型编号，请输入相关数据！");
+    if (DropModesAbove(sp.modeNumbers, sp.damping, Model().eigen.modeCount))
+      UI().ShowMessageBox("地震反应谱中参与计算的振型编号大于振型计算个数，系统将作自动删除这些振型编号！");
+  }
+
+  // 4. Time history: the superposed modes, the curves and their applications.
+  if (historyOn) {
+    if (modalHistory) {
+      if (th.modeNumbers.empty())
+        UI().ShowMessageBox("采用了振型迭加法作时程分析，但是没有输入需要迭加的振型编号，请输入相关参数！");
+      if (DropModesAbove(th.modeNumbers, th.modeDamping, Model().eigen.modeCount))
+        UI().ShowMessageBox("时程分析参数中的振型迭加法所用的某些振型号大于振型计算个数，系统将删除这些振型号和对应的阻尼项！");
+    }
+    const bool noCurve = Model().timeCurves.empty(), noUse = Model().historyLoads.empty();
+    if (noCurve || noUse) {
+      std::string text;
+      if (noCurve) text += "没有输入时程分析的荷载曲线或加速度曲线，";
+      if (noUse) text += "没有为任何节点指定荷载曲线或加速度曲线，";
+      text += "系统将作自动取消时程分析功能！";
+      UI().ShowMessageBox(CString(text));
+      th.analysisOn = 0;
+    }
+    auto curveExists = [](int c) {
+      for (const TimeCurve& t : Model().timeCurves)
+        if (t.number == c) return true;
+      return false;
+    };
+    for (size_t i = Model().historyLoads.size(); i-- > 0;) {
+      const HistoryLoad& h = Model().historyLoads[i];
+      if (h.curve >= 1 && !curveExists(h.curve)) {
+        UI().ShowMessageBox(CString(FormatC("时程分析参数中作用在%d号节点上的%d号时间曲线并不存在，系统将删除相关内容！", h.node, h.curve)));
+        Model().historyLoads.erase(Model().historyLoads.begin() + static_cast<long>(i));
+      } else if (h.node != -1 && !Model().nodes.IsValidID(h.node)) {
+        UI().ShowMessageBox(CString(FormatC("时程分析参数中%d号时间曲线作用的%d号节点上并不存在，系统将删除相关内容！", h.curve, h.node)));
+        Model().historyLoads.erase(Model().historyLoads.begin() + static_cast<long>(i));
+      }
+    }
+  }
+
+  // 5. The overall stability analysis takes neither solids nor walls with openings.
+  if (Model().project.bucklingAnalysis) {
+    static const struct {
+      int kind;
+      const char* text;
+    } kRefusals[] = {{kKindSolids, "KAVEL的整体稳定性计算目前不能支持三维实体元，系统将取消此选项！"},
+                     {kKindWalls, "KAVEL的整体稳定性计算目前不支持开洞的墙单元，系统将取消此选项！"}};
+    for (const auto& r : kRefusals) {
+      const ElementKindHooks* h = FindElementKind(r.kind);
+      if (!h || !h->blocksStability || !h->blocksStability()) continue;
+      UI().ShowMessageBox(r.text);
+      Model().project.bucklingAnalysis = 0;
+      break;
+    }
+  }
+
+  // 6. Prescribed displacements of missing nodes.
+  for (int i = Model().nodeDisps.GetCount() - 1; i >= 0; --i) {
+    int node = Model().nodeDisps.GetAt(i).node;
+    if (Model().nodes.IsValidID(node)) continue;
+    UI().ShowMessageBox(CString(FormatC("给某个不存在的节点(节点号为%d)指定了任意方向的位移或转角，系统将删除相应项！", node)));
+    Model().nodeDisps.RemoveAt(i);
+  }
+}
+
+
+int CheckData() {
+  ClearUndoHistory();
+  RebuildStoreyLists();
+  SortNodes(false, true, nullptr, 0);
+  CheckSupports();
+  OfferDeleteFreeNodes();
+  CheckModelConsistency();
+  if (Model().hooks.checkWindParams) Model().hooks.checkWindParams();
+  bool clean = true;
+  static const char* const kStatus[] = {"正在检查梁柱单元数据...", "正在检查板壳单元数据...", "正在检查墙单元数据...",
+                                        "正在检查小封闭区域数据..."};
+  int step = 0;
+  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids}) {
+    const ElementKindHooks* h = FindElementKind(kind);
+    ++step;
+    if (!h || !h->check) continue;
+    UI().ShowStatusText(kStatus[step - 1]);
+    if (!h->check()) clean = false;
+  }
+  if (!RunDataCheckHooks()) clean = false;
+  CheckNodeSprings();
+  if (clean) {
+    UI().ShowStatusText("数据检查完成,没有明显错误");
+    return 1;
+  }
+  UI().ShowStatusText("数据检查完成!");
+  UI().ShowMessageBox("某些单元和节点处于被选择状态, 按ESC可以取消选中状态。");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Material commands
+
+void AssignCurrentMaterial() {
+  VekStore& m = Model();
+  const int32_t shown = m.drawOptions.showMaterials;
+  m.drawOptions.showMaterials = 1;
+  const int count = m.materials.GetCount();
+  int16_t& current = m.currentProperty.material;
+  if (current < 0 || current > count) current = static_cast<int16_t>(count);
+  const SelectFilter& f = SelectionFilter();
+  m.undo.BeginGroup();
+  const struct {
+    int kind;
+    bool on;
+  } order[] = {{kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}};
+  for (const auto& k : order)
+    if (const ElementKindHooks* h = FindElementKind(k.kind); k.on && h && h->assignMaterial) h->assignMaterial(current);
+  m.undo.EndGroup();
+  m.drawOptions.showMaterials = shown;
+  UI().SetModelModified(true);
+}

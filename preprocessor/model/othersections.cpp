@@ -1,0 +1,605 @@
+// othersections: the project sections of the element kinds and analysis settings (see header).
+#include "model/othersections.h"
+
+#include <cstring>
+
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+
+const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
+
+
+void RunViewRefresh() {
+  if (Model().hooks.viewRefresh) Model().hooks.viewRefresh();
+}
+
+// Raw images of input records that the kinds own, kept as last read (newest form only).
+static std::vector<uint8_t> g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput,
+    g_windParams;
+// The loads of the region section as read, while no region kind holds the section: a model part,
+// emptied with the regions.
+namespace {
+struct PlaceholderRegionLoads {
+  static constexpr int kClearStage = kClearRegionsSolids;
+  int32_t mode = 0;
+  std::vector<std::pair<uint16_t, float>> loads;
+};
+}  // namespace
+static PlaceholderRegionLoads& RegionLoads() { return Model().part<PlaceholderRegionLoads>(); }
+
+// A table of a kind this build cannot keep yet must be empty.
+static bool RequireEmpty(PrjReader& r, int64_t count) {
+  if (r.Fail()) return false;
+  if (count != 0) {
+    UI().ShowMessageBox(kUnsupportedContentMessage);
+    r.SetFail();
+    return false;
+  }
+  return true;
+}
+
+// Keeps the bytes from `from` to the current position.
+static void CaptureSpan(PrjReader& r, size_t from, std::vector<uint8_t>& out) {
+  if (r.Fail()) return;
+  size_t to = r.Pos();
+  r.Seek(from);
+  out.resize(to - from);
+  r.Bytes(out.data(), out.size());
+}
+
+static void PutRawOr(PrjWriter& w, const std::vector<uint8_t>& raw, size_t zeros) {
+  if (raw.empty())
+    w.Zeros(zeros);
+  else
+    w.Bytes(raw.data(), raw.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4: beam-columns (load input, elements, concrete and tapered sections, loads)
+
+static void ReadFrameLoadInput(PrjReader& r, int V) {
+  if (V < 600)
+    r.Skip(48);
+  else
+    r.Skip(12);
+  if (V <= 680) {
+    SectRecord drop;
+    drop.Read(r, V);
+  }
+  if (V < 520) {
+    r.Skip(52);
+    return;
+  }
+  r.Skip(4);  // type, direction, basis, operation
+  int c = r.I16();
+  if (c < 0) r.SetFail();
+  r.Skip(8 * static_cast<size_t>(c > 0 ? c : 0));
+  if (V > 610) r.Skip(1 + 48 + 8);
+}
+
+static void WriteFrames(PrjWriter& w) {
+  UI().ShowStatusText("正存入梁柱单元信息...");
+  if (g_frameLoadInput.empty()) {
+    w.Zeros(12 + 4);  // t1..t3, type, direction, basis, operation
+    w.I16(0);         // no load points
+    w.Zeros(1 + 48 + 8);
+  } else {
+    w.Bytes(g_frameLoadInput.data(), g_frameLoadInput.size());
+  }
+  w.I32(0);  // elements
+  w.I32(Model().sections.GetCount());
+  for (int i = 0; i < Model().sections.GetCount(); ++i) Model().sections.GetAt(i).Write(w);
+  w.I32(Model().varSections.GetCount());
+  for (int i = 0; i < Model().varSections.GetCount(); ++i) Model().varSections.GetAt(i).Write(w);
+  w.I32(0);  // loads
+}
+
+template <class T>
+static bool Grow(CValueArray<T>& t, int n) {
+  long long want = static_cast<long long>(t.GetCount()) + n;
+  return want <= 32767 && (want <= t.GetCapacity() || t.SetCapacity(static_cast<int>(want)));
+}
+
+static int ReadFrames(PrjReader& r, int V) {
+  UI().ShowStatusText("正装入梁柱单元信息...");
+  size_t at = r.Pos();
+  ReadFrameLoadInput(r, V);
+  if (V >= 681) CaptureSpan(r, at, g_frameLoadInput);
+  if (V >= 460 && V < 600) ReadFrameLoadInput(r, V);
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0 || !AppendOldMaterials(r, m, "梁柱单元材料数太多!", old)) {
+      if (!r.Fail()) UI().ShowMessageBox("梁柱单元材料数太多!");
+      r.SetFail();
+      return 0;
+    }
+  }
+  int32_t s = r.I32();
+  if (r.Fail()) return 0;
+  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Grow(Model().sections, s)) {
+    UI().ShowMessageBox("梁柱单元截面数太多!");
+    r.SetFail();
+    return 0;
+  }
+  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
+    SectRecord* rec = Model().sections.AppendNew();
+    rec->Read(r, V);
+    if (V < 600) rec->name = FormatC("截面%d", i + 1);
+  }
+  if (V >= 611) {
+    int32_t v = r.I32();
+    if (r.Fail()) return 0;
+    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Grow(Model().varSections, v)) {
+      UI().ShowMessageBox("梁柱单元变截面数太多!");
+      r.SetFail();
+      return 0;
+    }
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) Model().varSections.AppendNew()->Read(r, V);
+  }
+  if (V >= 520) return RequireEmpty(r, r.I32()) ? 1 : 0;
+  // Old load tables: with no elements nothing refers to them.
+  int32_t p = r.Count(52);
+  r.Skip(52 * static_cast<size_t>(p));
+  int32_t q = r.Count(13 * (V >= 490 ? 4 : 2));
+  r.Skip(13 * static_cast<size_t>(q) * (V >= 490 ? 4 : 2));
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5: walls
+
+static void WriteWalls(PrjWriter& w) {
+  UI().ShowStatusText("正存入墙单元信息...");
+  PutRawOr(w, g_wallParams, 108);
+  w.I32(0);  // walls
+  w.I32(0);  // wall loads
+}
+
+static int ReadWalls(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入墙单元信息...");
+  size_t at = r.Pos();
+  r.Skip(40);
+  if (V < 520) {
+    r.Skip(8);
+  } else {
+    r.Skip(64);
+    if (V < 600) {
+      MaterialRecord drop;
+      drop.Read(r);
+    }
+    r.Skip(4);
+    if (V >= 600) CaptureSpan(r, at, g_wallParams);
+  }
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0) return 0;
+    if (!AppendOldMaterials(r, m, "墙单元材料数太多!", old)) return 0;
+  }
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6: rigid-floor and load-guide regions
+
+static void WriteRegions(PrjWriter& w) {
+  w.I32(RegionLoads().mode);
+  w.I16(static_cast<int16_t>(RegionLoads().loads.size()));
+  for (auto& e : RegionLoads().loads) {
+    w.U16(e.first);
+    w.F32(e.second);
+  }
+  w.I32(0);  // regions
+}
+
+static int ReadRegions(PrjReader& r, int V) {
+  RegionLoads().loads.clear();
+  RegionLoads().mode = r.I32();
+  if (V <= 610) {
+    double a = r.F64(), b = r.F64();
+    if (a != 0) RegionLoads().loads.push_back({1, static_cast<float>(a)});
+    if (b != 0) RegionLoads().loads.push_back({2, static_cast<float>(b)});
+  } else {
+    int n = r.CheckCount(r.I16(), 6);
+    for (int i = 0; i < n; ++i) {
+      uint16_t c = r.U16();
+      RegionLoads().loads.push_back({c, r.F32()});
+    }
+  }
+  UI().ShowStatusText("正读入刚性区域和导载区域...");
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 7: plates and shells
+
+static void WriteShells(PrjWriter& w) {
+  UI().ShowStatusText("正存入板壳单元信息...");
+  if (g_shellSettings.empty()) {
+    w.Zeros(16 + 1 + 96 + 4);
+    w.U8(0);  // type
+    w.U8(4);  // corner count
+    w.Zeros(163);
+  } else {
+    w.Bytes(g_shellSettings.data(), g_shellSettings.size());
+  }
+  w.I32(0);  // shells
+  w.I32(0);  // shell loads
+}
+
+static int ReadShells(PrjReader& r, int V) {
+  UI().ShowStatusText("正读入板壳单元信息...");
+  size_t at = r.Pos();
+  r.Skip(V >= 660 ? 113 : 8);
+  r.Skip(4);
+  if (V > 370) r.Skip(2);
+  if (V >= 460 && V <= 599) {
+    MaterialRecord drop;
+    drop.Read(r);
+  }
+  if (V >= 520)
+    r.Skip(163);
+  else if (V >= 460)
+    r.Skip(68);
+  if (V >= 660) {
+    CaptureSpan(r, at, g_shellSettings);
+    if (g_shellSettings.size() > 118) g_shellSettings[118] = 4;  // corner count is always 4
+  }
+  if (V < 600) {
+    int32_t k = r.I32();
+    int old = 0;
+    if (r.Fail() || k < 0) return 0;
+    if (!AppendOldMaterials(r, k, "板壳单元材料数太多!", old)) return 0;
+  }
+  if (!RequireEmpty(r, r.I32())) return 0;
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 8: solids
+
+static void WriteSolids(PrjWriter& w) {
+  UI().ShowStatusText("正在保存三维单元信息...");
+  PutRawOr(w, g_solidInput, 160);
+  w.I32(0);  // solids
+  w.I32(0);  // solid loads
+}
+
+static int ReadSolids(PrjReader& r, int V) {
+  UI().ShowStatusText("正在读取三维单元信息...");
+  if (V <= 340) r.Skip(4);
+  size_t at = r.Pos();
+  if (V < 520) {
+    r.Skip(4);
+    if (V > 340) r.Skip(4);
+  } else {
+    r.Skip(6);
+  }
+  if (V < 600) {
+    MaterialRecord drop;
+    drop.Read(r);
+  }
+  r.Skip(V < 520 ? 32 : 154);
+  if (V >= 600) CaptureSpan(r, at, g_solidInput);
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0) return 0;
+    if (!AppendOldMaterials(r, m, "三维实体单元材料数太多!", old)) return 0;
+  }
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 11: wind parameters
+
+static void WriteWind(PrjWriter& w) {
+  if (g_windParams.empty()) {
+    w.Zeros(55);
+    w.I32(0);
+    w.Zeros(8);
+  } else {
+    w.Bytes(g_windParams.data(), g_windParams.size());
+  }
+}
+
+static int ReadWind(PrjReader& r, int V) {
+  if (V < 600) {
+    r.Skip(V < 470 ? 36 : V < 520 ? 37 : 46);
+    return r.Fail() ? 0 : 1;
+  }
+  size_t at = r.Pos();
+  r.Skip(55);
+  int32_t n = r.Count(20);
+  r.Skip(20 * static_cast<size_t>(n) + 8);
+  CaptureSpan(r, at, g_windParams);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 12: axis grids (their count travels in the project options)
+
+static void WriteAxisGrids(PrjWriter&) {}
+static int ReadAxisGrids(PrjReader& r, int) {
+  if (Model().project.axisGridCount < 0 || Model().project.axisGridCount > 20) {
+    r.SetFail();
+    return 0;
+  }
+  return RequireEmpty(r, Model().project.axisGridCount) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 13: the current and the named elevations
+
+double ElevationPlane::Coef(int i) const {
+  switch (i) { case 1: return b; case 2: return c; case 3: return d; default: return a; }
+}
+// A plane whose normal is a unit vector already is kept bit for bit: dividing by a norm that
+// differs from 1 in the last place would change the coefficients at every save and read, so a
+// project would not read back to the bytes it was written from.
+void ElevationPlane::Normalize() {
+  const double L = std::sqrt(a * a + b * b + c * c);
+  if (L > 1e-10 && std::fabs(L - 1) > 1e-12) { a /= L; b /= L; c /= L; d /= L; }
+  origin[0] = -d * a; origin[1] = -d * b; origin[2] = -d * c;
+}
+bool ElevationPlane::Contains(const double p[3]) const {
+  return std::fabs(a * p[0] + b * p[1] + c * p[2] + d) < Model().elevations.tolerance;
+}
+void ElevationPlane::Scale(double f) {
+  for (double& o : origin) o *= f;
+  d *= f;
+  // The point-on-plane tolerance scales with the model.
+  Model().elevations.tolerance *= f;
+}
+bool ElevationPlane::IsSame(const ElevationPlane& o) const {
+  double t = 0.1 * Model().elevations.tolerance;
+  bool haveRatio = false;
+  double ratio = 0;
+  for (int i = 0; i < 4; ++i) {
+    double p = Coef(i), q = o.Coef(i);
+    if (std::fabs(p) < t) {
+      if (std::fabs(q) >= t) return false;
+      continue;
+    }
+    if (std::fabs(q) < t) return false;
+    double r = p / q;
+    if (!haveRatio) { ratio = r; haveRatio = true; }
+    else if (std::fabs(r - ratio) >= t) return false;
+  }
+  return true;
+}
+
+static void WriteElevations(PrjWriter& w) {
+  double P[4];
+  Model().elevations.current.GetCoefs(P);
+  for (double v : P) w.F64(v);
+  w.F64(Model().elevations.tolerance);
+  w.I32(static_cast<int32_t>(Model().elevations.named.size()));
+  for (auto& e : Model().elevations.named) {
+    for (double v : e.plane) w.F64(v);
+    w.Str(std::string(e.name, strnlen(e.name, sizeof e.name - 1)));
+  }
+}
+
+static int ReadElevations(PrjReader& r, int V) {
+  ElevationPlane& P = Model().elevations.current;
+  P.a = r.F64(), P.b = r.F64(), P.c = r.F64(), P.d = r.F64();
+  if (V >= 400) {
+    if (V < 520) r.Skip(24);
+    Model().elevations.tolerance = r.F64();
+  }
+  if (V >= 600) {
+    int32_t n = r.Count(37);
+    Model().elevations.named.clear();
+    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+      ElevationRecord e;
+      for (double& v : e.plane) v = r.F64();
+      std::string name = r.Str(sizeof e.name);
+      std::memset(e.name, 0, sizeof e.name);
+      std::memcpy(e.name, name.c_str(), std::min(name.size(), sizeof e.name - 1));
+      Model().elevations.named.push_back(e);
+    }
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 16 snap options, 17 combinations, 19 end releases, 20 eigen options
+
+// The store keeps the switches as the snap search takes them (enabled, end points, grid points,
+// midpoints, perpendicular feet, on line, intersections, tracking perpendiculars); the file
+// holds the grid-point switch after the perpendicular one. kSnapFileOrder[i] is the store's
+// byte of file byte i.
+static constexpr int kSnapFileOrder[8] = {0, 1, 3, 4, 2, 5, 6, 7};
+static void WriteSnap(PrjWriter& w) {
+  char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = Model().snapOptions[kSnapFileOrder[i]];
+  w.Bytes(bytes, 8);
+}
+static int ReadSnap(PrjReader& r, int V) {
+  if (V < 400) return 1;
+  char bytes[8] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
+  r.Bytes(bytes, V >= 520 ? 8 : 6);
+  if (r.Fail()) return 0;
+  for (int i = 0; i < 8; ++i) Model().snapOptions[kSnapFileOrder[i]] = bytes[i];
+  return 1;
+}
+
+static void WriteCombination(PrjWriter& w, const Combination& c) {
+  w.I32(static_cast<int32_t>(c.items.items.size()));
+  for (auto& i : c.items.items) {
+    w.I16(i.first);
+    w.F32(i.second);
+  }
+  for (float e : c.E) w.F32(e);
+  w.F32(c.cact);
+}
+
+static void ReadCombination(PrjReader& r, int V, Combination& c) {
+  c.items.items.clear();
+  if (V < 520) {
+    for (int16_t k = 1; k <= 10; ++k) c.items.AddItem(k, r.F32());
+  } else {
+    int32_t n = r.Count(6);
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t k = r.I16();
+      c.items.AddItem(k, r.F32());
+    }
+  }
+  for (float& e : c.E) e = r.F32();
+  c.cact = V > 610 ? r.F32() : 0;
+}
+
+static void WriteCombinations(PrjWriter& w) {
+  for (auto* list : {&Model().loadCombinations, &Model().dispCombinations}) {
+    w.I32(static_cast<int32_t>(list->size()));
+    for (const Combination& c : *list) WriteCombination(w, c);
+  }
+}
+
+static int ReadCombinations(PrjReader& r, int V) {
+  auto readList = [&](std::vector<Combination>& list) {
+    list.clear();
+    int32_t n = r.Count(V < 520 ? 52 : 16);
+    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+      Combination c;
+      ReadCombination(r, V, c);
+      list.push_back(std::move(c));
+    }
+  };
+  if (V >= 460) readList(Model().loadCombinations);
+  if (V >= 600) readList(Model().dispCombinations);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteEndRelease(PrjWriter& w) { w.Bytes(Model().endReleaseInput, 6); }
+static int ReadEndRelease(PrjReader& r, int V) {
+  if (V < 480)
+    std::memset(Model().endReleaseInput, 0, 6);
+  else
+    r.Bytes(Model().endReleaseInput, 6);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteEigen(PrjWriter& w) { Model().eigen.Save(w); }
+static int ReadEigen(PrjReader& r, int V) {
+  Model().eigen.Load(r, V);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 21 windward list, 23 reinforcement options, 24 meshing boundaries, 25 construction stages
+
+static void WriteWindward(PrjWriter& w) {
+  w.I32(static_cast<int32_t>(Model().windwardList.size()));
+  for (auto& f : Model().windwardList) w.Bytes(f.data(), 5);
+  w.Bytes(Model().currentWindFace.data(), 5);
+}
+
+static int ReadWindward(PrjReader& r, int V) {
+  if (V < 520) return 1;
+  int32_t n = r.Count(5);
+  Model().windwardList.clear();
+  for (int32_t i = 0; i < n; ++i) {
+    std::array<uint8_t, 5> f{};
+    r.Bytes(f.data(), 5);
+    Model().windwardList.push_back(f);
+  }
+  r.Bytes(Model().currentWindFace.data(), 5);
+  return r.Fail() ? 0 : 1;
+}
+
+void ReinforceOptions::Save(PrjWriter& w) const {
+  w.U8(formData);
+  for (float v : {tensile, compressive, beamZone, columnZone, seismicBeamZone, minColumnRatio, axialRatio,
+                  beamStirrupDia, columnStirrupDia})
+    w.F32(v);
+  w.U8(beamLegs);
+  w.U8(columnLegs);
+  for (float v : {stirrupStrength, torsionRatio, torqueReduction}) w.F32(v);
+}
+
+void ReinforceOptions::Load(PrjReader& r) {
+  formData = r.U8();
+  for (float* v : {&tensile, &compressive, &beamZone, &columnZone, &seismicBeamZone, &minColumnRatio, &axialRatio,
+                   &beamStirrupDia, &columnStirrupDia})
+    *v = r.F32();
+  beamLegs = r.U8();
+  columnLegs = r.U8();
+  for (float* v : {&stirrupStrength, &torsionRatio, &torqueReduction}) *v = r.F32();
+}
+
+static void WriteWallOptions(PrjWriter& w) { Model().reinforce.Save(w); }
+static int ReadWallOptions(PrjReader& r, int) {
+  Model().reinforce.Load(r);
+  return r.Fail() ? 0 : 1;
+}
+
+static void WriteMeshBoundaries(PrjWriter& w) {
+  w.I32(static_cast<int32_t>(Model().meshBoundaries.size()));
+  for (auto& b : Model().meshBoundaries) {
+    w.I32(static_cast<int32_t>(b.size()));
+    for (auto& p : b)
+      for (double v : p) w.F64(v);
+  }
+}
+
+static int ReadMeshBoundaries(PrjReader& r, int) {
+  Model().meshBoundaries.clear();
+  int32_t n = r.Count(4);
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
+    int32_t k = r.Count(24);
+    std::vector<std::array<double, 3>> b(static_cast<size_t>(k));
+    for (auto& p : b)
+      for (double& v : p) v = r.F64();
+    Model().meshBoundaries.push_back(std::move(b));
+  }
+  return r.Fail() ? 0 : 1;
+}
+
+static int SaveStagesFile(FILE* fp, void*) { return Model().constructionStages.Save(fp); }
+static int LoadStagesFile(FILE* fp, void* v) { return Model().constructionStages.Load(fp, *static_cast<int*>(v)); }
+static void WriteStages(PrjWriter& w) { w.WithFile(SaveStagesFile, nullptr); }
+static int ReadStages(PrjReader& r, int V) { return r.WithFile(LoadStagesFile, &V); }
+
+// ---------------------------------------------------------------------------------------------
+
+static void ClearLists() {
+  Model().loadCombinations.clear();
+  Model().dispCombinations.clear();
+  Model().meshBoundaries.clear();
+}
+static void ClearWindward() { Model().windwardList.clear(); }
+static void DefaultElevationTolerance() { Model().elevations.tolerance = 0.001; }
+
+void InstallOtherSections() {
+  auto place = [](int n, ProjectSection sec) {
+    if (!ProjectSectionSlot(n).write) ProjectSectionSlot(n) = sec;
+  };
+  place(4, {"beam-columns", WriteFrames, ReadFrames});
+  place(5, {"walls", WriteWalls, ReadWalls});
+  place(6, {"regions", WriteRegions, ReadRegions});
+  place(7, {"plates and shells", WriteShells, ReadShells});
+  place(8, {"solids", WriteSolids, ReadSolids});
+  place(11, {"wind", WriteWind, ReadWind});
+  place(12, {"axis grids", WriteAxisGrids, ReadAxisGrids});
+  place(13, {"named elevations", WriteElevations, ReadElevations});
+  place(16, {"snap options", WriteSnap, ReadSnap});
+  place(17, {"combinations", WriteCombinations, ReadCombinations});
+  place(19, {"end-release input", WriteEndRelease, ReadEndRelease});
+  place(20, {"eigen options", WriteEigen, ReadEigen});
+  place(21, {"windward elements", WriteWindward, ReadWindward});
+  place(23, {"wall options", WriteWallOptions, ReadWallOptions});
+  place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
+  place(25, {"construction stages", WriteStages, ReadStages});
+  RegisterClearHook(kClearWindward, ClearWindward);
+  if (!ProjectSectionSlot(14).write) InstallTimeHistory();
+  RegisterClearHook(kClearLists, ClearLists);
+  RegisterDefaultSettingsHook(DefaultElevationTolerance);
+}

@@ -1,0 +1,643 @@
+// settings: option records, their project-file forms and the unit system.
+#include "model/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/interaction.h"
+#include "model/modelstore.h"
+#include "model/tables.h"
+#include "model/vekstore.h"
+#include "kavellib/records.h"
+
+
+// ---------------------------------------------------------------------------------------------
+// Unit systems
+
+UnitNames UnitSystemNames(int code) {
+  switch (code) {
+    case 0: return {"千牛", "米", "吨"};
+    case 1: return {"千牛", "厘米", "百吨"};
+    case 2: return {"牛", "米", "千克"};
+    case 3: return {"毫牛", "毫米", "千克"};
+    default: return {"牛", "毫米", "吨"};
+  }
+}
+
+double UnitSystemGravity(int code) {
+  if (code == 1) return 980.0;
+  if (code >= 3) return 9800.0;
+  return 9.8;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ProjectData
+
+ProjectData::ProjectData() { std::strcpy(labelFont.faceName, "宋体"); }
+
+void ProjectData::SetDefaults() {
+  *this = ProjectData();
+  SetUnitSystem(0, false);
+}
+
+void ProjectData::SetLabelAngle(double radians) {
+  labelFont.escapement = labelFont.orientation = static_cast<int32_t>(radians * 572.9577951308232);
+}
+
+void ProjectData::SetUnitSystem(int code, bool convert) {
+  ClearUndoHistory();
+  if (convert && code != unitSystem) ConvertUnits(unitSystem, code);
+  unitSystem = static_cast<uint8_t>(code);
+  gravity = static_cast<float>(UnitSystemGravity(code));
+  units = UnitSystemNames(code);
+}
+
+void ProjectData::ConvertUnits(int oldCode, int newCode) {
+  const double L = DCommonData::DimensionFactor(newCode) / DCommonData::DimensionFactor(oldCode);
+  const double M = DCommonData::MassFactor(newCode) / DCommonData::MassFactor(oldCode);
+  const double F = DCommonData::ForceFactor(newCode) / DCommonData::ForceFactor(oldCode);
+  Model().project.textSize *= L;
+  Model().viewSettings.ScaleUnits(L);
+  if (ViewTransformHooks().scale)
+    ViewTransformHooks().scale(L);
+  else
+    Model().viewTransform.Scale(L);
+  Model().storeyConfig.ScaleUnits(L);
+  RunUnitScalers(F, M, L);
+}
+
+void ProjectData::Write(PrjWriter& w) const {
+  w.Bytes(jobName, 12);
+  w.I32(undoLimit);
+  w.I32(autoSaveInterval);
+  w.I16(prestressLoadCase);
+  w.I16(reserved0);
+  w.F32(gravity);
+  // the 76-byte block
+  w.I16(BulkNodeMode);
+  w.I16(BulkElementMode);
+  w.I16(NoSplitAtNodes);
+  w.I16(ShellOrientCCW);
+  w.U8(unitSystem);
+  w.U8(allowWallVerticalMerge);
+  w.U8(splitStoreyWallsOnly);
+  w.U8(autoPan);
+  w.I16(temperatureLoadCase);
+  w.I16(outputSectionCount);
+  w.U8(solidsWithRotations);
+  w.F32(loadDisplayScale);
+  w.U8(bucklingAnalysis);
+  w.U8(SplitAtAutoMeshNodes);
+  w.U8(WallSubdivH);
+  w.U8(WallSubdivV);
+  w.Bytes(reserved51, 51);
+  // the rest in the file's order
+  w.F32(reservedFactor);
+  w.I16(commonCase1);
+  w.I16(commonCase2);
+  w.I32(OutputElementForces);
+  w.I32(SortMode);
+  w.F64(zoomRatio);
+  w.I32(formCombinations);
+  w.I32(fixLevelZeroNodes);
+  w.F32(commonFactor1);
+  w.F32(commonFactor2);
+  w.I32(axisGridCount);
+  w.U8(axisGridsOn);
+  w.U8(commonByte);
+  w.U8(reservedByte);
+  w.I8(hingedBeamsBoundRegions);
+  w.I32(SelfWeightFromMaterials);
+  w.I32(windConvertDir1);
+  w.I32(reservedSwitch);
+  w.I32(windConvertDir2);
+  for (int32_t v : reserved4) w.I32(v);
+  w.I32(currentLoadCase);
+  w.F64(textSize);
+}
+
+void ProjectData::Read(PrjReader& r, int V) {
+  r.Skip(12);  // the job name stays the one taken from the file name
+  undoLimit = r.I32();
+  if (V < 610) undoLimit = 1000;
+  autoSaveInterval = r.I32();
+  if (V < 520 || autoSaveInterval < 120000) autoSaveInterval = 1800000;
+  prestressLoadCase = r.I16();
+  if (V <= 610) prestressLoadCase = 1;
+  reserved0 = r.I16();
+  gravity = r.F32();
+  BulkNodeMode = r.I16();
+  BulkElementMode = r.I16();
+  NoSplitAtNodes = r.I16();
+  ShellOrientCCW = r.I16();
+  uint8_t unit = r.U8();
+  allowWallVerticalMerge = r.U8();
+  splitStoreyWallsOnly = r.U8();
+  autoPan = r.U8();
+  temperatureLoadCase = r.I16();
+  outputSectionCount = r.I16();
+  solidsWithRotations = r.U8();
+  loadDisplayScale = r.F32();
+  bucklingAnalysis = r.U8();
+  SplitAtAutoMeshNodes = r.U8();
+  WallSubdivH = r.U8();
+  WallSubdivV = r.U8();
+  r.Bytes(reserved51, 51);
+  if (WallSubdivH < 1 || WallSubdivH > 4) WallSubdivH = 1;
+  if (WallSubdivV < 1 || WallSubdivV > 4) WallSubdivV = 1;
+  if (V < 480) loadDisplayScale = 1.0f;
+  if (V <= 400) temperatureLoadCase = 1, outputSectionCount = 1;
+  // The unit system is applied without scaling: the file's values are already in its units.
+  // An unknown code from a damaged file is taken as the last system rather than left to index
+  // the name tables.
+  if (V < 520) {
+    unitSystem = 0;
+    ShellOrientCCW = 1;
+  } else {
+    unitSystem = std::min<uint8_t>(unit, 4);
+  }
+  gravity = static_cast<float>(UnitSystemGravity(unitSystem));
+  units = UnitSystemNames(unitSystem);
+  if (V < 600) autoPan = 0, splitStoreyWallsOnly = 0;
+  reservedFactor = r.F32();
+  commonCase1 = r.I16();
+  commonCase2 = r.I16();
+  OutputElementForces = r.I32();
+  SortMode = r.I32();
+  zoomRatio = r.F64();
+  formCombinations = r.I32();
+  fixLevelZeroNodes = r.I32();
+  commonFactor1 = r.F32();
+  commonFactor2 = r.F32();
+  axisGridCount = r.I32();
+  axisGridsOn = r.U8();
+  commonByte = r.U8();
+  reservedByte = r.U8();
+  hingedBeamsBoundRegions = r.I8();
+  SelfWeightFromMaterials = r.I32();
+  windConvertDir1 = r.I32();
+  reservedSwitch = r.I32();
+  windConvertDir2 = r.I32();
+  for (int32_t& v : reserved4) v = r.I32();
+  currentLoadCase = r.I32();
+  textSize = V >= 600 ? r.F64() : 0.5;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ViewSettings, view transform, StoreyConfig, StoreyRange
+
+void ViewSettings::SetDefaults(double clientAspect) {
+  *this = ViewSettings();
+  maxY = 100 * clientAspect;
+}
+
+void ViewSettings::IncludePoint(const double p[3]) {
+  maxX = std::max(maxX, p[0]), maxY = std::max(maxY, p[1]), maxZ = std::max(maxZ, p[2]);
+  minX = std::min(minX, p[0]), minY = std::min(minY, p[1]), minZ = std::min(minZ, p[2]);
+}
+
+void ViewSettings::ScaleUnits(double f) {
+  maxX *= f, maxY *= f, maxZ *= f;
+  minX *= f, minY *= f, minZ *= f;
+}
+
+void ViewTransformData::Scale(double f) {
+  for (double& c : centre) c *= f;
+  for (double& c : window) c *= f;
+}
+
+ViewTransformIO& ViewTransformHooks() {
+  static ViewTransformIO io;
+  return io;
+}
+
+static void SaveViewTransformBlock(PrjWriter& w) {
+  const ViewTransformData& t = Model().viewTransform;
+  for (double v : t.centre) w.F64(v);
+  w.F64(t.zoom);
+  for (double v : t.rows) w.F64(v);
+  for (double v : t.viewDir) w.F64(v);
+  for (double v : t.viewRight) w.F64(v);
+  for (double v : t.window) w.F64(v);
+}
+
+static void LoadViewTransformBlock(PrjReader& r, int V) {
+  ViewTransformData& t = Model().viewTransform;
+  if (V < 400) {
+    r.Skip(272);
+    return;
+  }
+  if (V < 480) {
+    r.Skip(256);
+    return;
+  }
+  for (double& v : t.centre) v = r.F64();
+  t.zoom = r.F64();
+  for (double& v : t.rows) v = r.F64();
+  if (V <= 670) r.Skip(1);
+  for (double& v : t.viewDir) v = r.F64();
+  if (V > 670)
+    for (double& v : t.viewRight) v = r.F64();
+  for (double& v : t.window) v = r.F64();
+}
+
+void StoreyConfig::Reset() {
+  storeyCount = currentStorey = 0;
+  std::fill(std::begin(storeyHeight), std::end(storeyHeight), 0.0);
+  std::fill(std::begin(storeyElevation), std::end(storeyElevation), 0.0);
+  baseElevation = 0;
+  std::fill(std::begin(storeyShown), std::end(storeyShown), uint8_t(1));
+}
+
+double StoreyConfig::GetElevation(int i) const {
+  if (i < 0 || i > storeyCount) return 0;
+  if (i == 0) return baseElevation;
+  // The 200th storey's top has no slot of its own: it lies one height above the 199th.
+  if (i >= kMaxStoreys) return storeyElevation[kMaxStoreys - 2] + storeyHeight[kMaxStoreys - 1];
+  return storeyElevation[i - 1];
+}
+
+void StoreyConfig::ScaleUnits(double f) {
+  for (int i = 0; i < storeyCount && i < kMaxStoreys; ++i) storeyHeight[i] *= f;
+  for (int i = 0; i < storeyCount && i < kMaxStoreys - 1; ++i) storeyElevation[i] *= f;
+  baseElevation *= f;
+}
+
+void StoreyConfig::Save(PrjWriter& w) const {
+  w.I32(storeyCount);
+  w.I32(currentStorey);
+  for (double v : storeyHeight) w.F64(v);
+  for (double v : storeyElevation) w.F64(v);
+  w.F64(baseElevation);
+  w.Bytes(storeyShown, sizeof storeyShown);
+}
+
+void StoreyConfig::Load(PrjReader& r, int V) {
+  storeyCount = r.I32();
+  currentStorey = r.I32();
+  for (double& v : storeyHeight) v = r.F64();
+  for (double& v : storeyElevation) v = r.F64();
+  baseElevation = r.F64();
+  if (V < 600) r.Skip(24);
+  if (V < 480)
+    std::fill(std::begin(storeyShown), std::end(storeyShown), uint8_t(1));
+  else
+    r.Bytes(storeyShown, sizeof storeyShown);
+}
+
+int StoreyRange::SelectLevels() {
+  StoreyConfig& sc = Model().storeyConfig;
+  int cur = sc.currentStorey;
+  if (cur < from || cur > to)
+    from = to = cur, step = 1;
+  else if (step == 0 || (cur - from) % step != 0)
+    step = 1;
+  if (step < 1) step = 1;
+  int changed = 0;
+  for (int s = std::max(from, -1); s <= to && s <= kMaxStoreys; s += step) {
+    uint8_t& f = sc.storeyShown[s + 1];
+    if (!f) f = 1, changed = 1;
+  }
+  return changed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Second section
+
+void WriteSystemConfiguration(PrjWriter& w) {
+  UI().ShowStatusText("正存入系统配置信息...");
+  const ViewSettings& v = Model().viewSettings;
+  for (int32_t x : {v.viewState0, v.viewState1, v.projectNamed, v.viewState2, v.selectMode, v.viewState3,
+                    v.viewState4, v.pickMode, v.viewState5, v.viewMode})
+    w.I32(x);
+  w.I32(v.inputState0);
+  w.I32(v.inputState1);
+  for (double x : {v.maxX, v.maxY, v.maxZ, v.minX, v.minY, v.minZ, v.viewStateD0, v.viewStateD1, v.workPlaneZ,
+                   v.viewStateD2})
+    w.F64(x);
+  for (int32_t x : v.restraintInput) w.I32(x);
+
+  if (ViewTransformHooks().save)
+    ViewTransformHooks().save(w);
+  else
+    SaveViewTransformBlock(w);
+
+  Model().storeyConfig.Save(w);
+
+  const DrawOptions& d = Model().drawOptions;
+  w.I32(d.showNodeNumbers);
+  w.I32(d.showElementNumbers);
+  w.I32(d.showAxisLabels);
+  for (uint8_t x : {d.reserved0, d.sectionLabelMode, d.showTowerNumbers, d.showSupports, d.showOrientation,
+                    d.showShellWindCoefficients, d.showDoubleLines, d.ShowEccentricity})
+    w.U8(x);
+  w.I32(d.showWalls);
+  w.I16(d.showBeams);
+  w.I16(d.showColumns);
+  for (int32_t x : {d.showShells, d.showSmallRegions, d.showAxisGrids, d.showLoads, d.showRegions}) w.I32(x);
+  w.I16(d.showNodes);
+  w.I16(d.showReleases);
+  for (int32_t x : {d.showSolids, d.showThickness, d.showSections, d.showMaterials}) w.I32(x);
+  w.U8(d.reserved4[0]);
+  w.Bytes(d.reserved4 + 1, 3);
+  w.F64(d.NodeSpacing);
+  w.F32(d.VerticalNodeSpacing);
+  w.U8(d.showWindDir1);
+  w.U8(d.showWindDir2);
+
+  w.I32(Model().storeyRange.from);
+  w.I32(Model().storeyRange.to);
+  w.I32(Model().storeyRange.step);
+  for (const NumberRange& n : Model().elementFilter.ranges) {
+    w.I32(n.from);
+    w.I32(n.to);
+    w.I32(n.step);
+  }
+}
+
+int ReadSystemConfiguration(PrjReader& r, int V) {
+  UI().ShowStatusText("正装入系统配置信息...");
+  ViewSettings& v = Model().viewSettings;
+  for (int32_t* x : {&v.viewState0, &v.viewState1, &v.projectNamed, &v.viewState2, &v.selectMode, &v.viewState3,
+                     &v.viewState4, &v.pickMode, &v.viewState5, &v.viewMode})
+    *x = r.I32();
+  if (V < 600) r.Skip(4);
+  v.currentOperation = 0;
+  v.inputState0 = r.I32();
+  v.inputState1 = r.I32();
+  for (double* x : {&v.maxX, &v.maxY, &v.maxZ, &v.minX, &v.minY, &v.minZ, &v.viewStateD0, &v.viewStateD1,
+                    &v.workPlaneZ, &v.viewStateD2})
+    *x = r.F64();
+  for (int32_t& x : v.restraintInput) x = r.I32();
+  if (V < 600) r.Skip(20);
+  if (V < 400) r.Skip(24);
+
+  if (ViewTransformHooks().load)
+    ViewTransformHooks().load(r, V);
+  else
+    LoadViewTransformBlock(r, V);
+
+  StoreyConfig& sc = Model().storeyConfig;
+  sc.Load(r, V);
+  // The storey tables hold 200 storeys: a count beyond them (or a negative one, other than
+  // "no storeys") would make every storey loop run past its arrays.
+  if (sc.storeyCount < 0) sc.storeyCount = 0;
+  if (sc.storeyCount > kMaxStoreys) {
+    r.SetFail();
+    return 0;
+  }
+  sc.currentStorey = std::clamp(sc.currentStorey, 0, sc.storeyCount);
+
+  DrawOptions& d = Model().drawOptions;
+  d.showNodeNumbers = r.I32();
+  d.showElementNumbers = r.I32();
+  d.showAxisLabels = r.I32();
+  if (V < 480) r.Skip(12);
+  for (uint8_t* x : {&d.reserved0, &d.sectionLabelMode, &d.showTowerNumbers, &d.showSupports, &d.showOrientation,
+                     &d.showShellWindCoefficients, &d.showDoubleLines, &d.ShowEccentricity})
+    *x = r.U8();
+  d.showWalls = r.I32();
+  d.showBeams = r.I16();
+  d.showColumns = r.I16();
+  for (int32_t* x : {&d.showShells, &d.showSmallRegions, &d.showAxisGrids, &d.showLoads, &d.showRegions}) *x = r.I32();
+  d.showNodes = r.I16();
+  d.showReleases = r.I16();
+  for (int32_t* x : {&d.showSolids, &d.showThickness, &d.showSections, &d.showMaterials}) *x = r.I32();
+  r.Bytes(d.reserved4, 4);
+  d.NodeSpacing = r.F64();
+  d.VerticalNodeSpacing = r.F32();
+  if (V <= 600) d.sectionLabelMode = 0;
+  if (V < 520) d.showColumns = d.showBeams;
+  if (V < 500 || (V == 500 && d.VerticalNodeSpacing < 0.00001f)) d.VerticalNodeSpacing = 0.002f;
+  if (V >= 520) {
+    d.showWindDir1 = r.U8();
+    d.showWindDir2 = r.U8();
+  }
+
+  if (V < 600) r.Skip(4);
+  Model().storeyRange.from = r.I32();
+  Model().storeyRange.to = r.I32();
+  Model().storeyRange.step = r.I32();
+  for (NumberRange& n : Model().elementFilter.ranges) {
+    n.from = r.I32();
+    n.to = r.I32();
+    n.step = r.I32();
+  }
+  if (V >= 400 && V < 600) r.Skip(12);
+  return r.Fail() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Spectrum, eigen options, tenth section
+
+void SpectrumData::Save(PrjWriter& w) const {
+  w.F32(angle1);
+  w.F32(angle2);
+  w.U8(direction1);
+  w.U8(direction2);
+  w.U8(vertical);
+  w.U8(seismicGrade);
+  w.F32(intensity);
+  w.U8(frequency);
+  w.F32(alphaMax);
+  w.F32(siteCategory);
+  w.U8(designGroup);
+  w.F32(Tg);
+  w.F32(periodReduction);
+  w.U8(curveKind);
+  w.U8(combination);
+  w.F32(Ck);
+  w.F32(Cm);
+  w.F32(beta);
+  size_t m = std::min(modeNumbers.size(), damping.size());
+  w.I32(static_cast<int32_t>(m));
+  for (size_t i = 0; i < m; ++i) {
+    w.I16(modeNumbers[i]);
+    w.F32(damping[i]);
+  }
+  w.I32(static_cast<int32_t>(curve.size()));
+  for (auto& p : curve) {
+    w.F32(p.first);
+    w.F32(p.second);
+  }
+}
+
+void SpectrumData::Load(PrjReader& r, int V) {
+  if (V < 520) {
+    r.Skip(V < 460 ? 16 : 18);
+    return;
+  }
+  if (V < 600) {
+    r.Skip(40);
+    int k = r.I16();
+    if (k < 0 || !r.Skip(4 * static_cast<size_t>(k) + 1)) r.SetFail();
+    return;
+  }
+  angle1 = r.F32();
+  angle2 = r.F32();
+  direction1 = r.U8();
+  direction2 = r.U8();
+  vertical = r.U8();
+  seismicGrade = r.U8();
+  intensity = r.F32();
+  frequency = r.U8();
+  alphaMax = r.F32();
+  siteCategory = r.F32();
+  designGroup = r.U8();
+  Tg = r.F32();
+  periodReduction = r.F32();
+  curveKind = r.U8();
+  combination = r.U8();
+  Ck = r.F32();
+  Cm = r.F32();
+  if (V >= 681) beta = r.F32();
+  int32_t m = r.Count(6);
+  modeNumbers.clear();
+  damping.clear();
+  for (int32_t i = 0; i < m; ++i) {
+    modeNumbers.push_back(r.I16());
+    damping.push_back(r.F32());
+  }
+  int32_t p = r.Count(8);
+  curve.clear();
+  for (int32_t i = 0; i < p; ++i) {
+    float t = r.F32();
+    curve.emplace_back(t, r.F32());
+  }
+}
+
+int CombItemArray::AddItem(int16_t loadCase, float factor) {
+  bool set = loadCase != 0 && std::fabs(factor) > 0.0001f;
+  auto it = std::lower_bound(items.begin(), items.end(), loadCase,
+                             [](const std::pair<int16_t, float>& a, int16_t c) { return a.first < c; });
+  if (it == items.end() || it->first != loadCase) {
+    if (!set) return 0;
+    items.insert(it, {loadCase, factor});
+    return 1;
+  }
+  if (set)
+    it->second = factor;
+  else
+    items.erase(it);
+  return 1;
+}
+
+double CombItemArray::FactorOf(int loadCase) const {
+  for (auto& i : items)
+    if (i.first == loadCase) return i.second;
+  return 0;
+}
+
+void EigenOptions::Save(PrjWriter& w) const {
+  w.Bytes("EIGEN", 6);
+  w.U8(computeModes);
+  w.U8(method);
+  w.I32(static_cast<int32_t>(massFactors.items.size()));
+  for (auto& i : massFactors.items) {
+    w.I16(i.first);
+    w.F32(i.second);
+  }
+  w.U8(negativeZOnly);
+  w.U8(sturmCheck);
+}
+
+void EigenOptions::Load(PrjReader& r, int V) {
+  size_t at = r.Pos();
+  char tag[6];
+  if (r.Remaining() < 6) return;  // no block; a cut file is caught by the sections after
+  r.Bytes(tag, 6);
+  if (std::memcmp(tag, "EIGEN", 6) != 0) {
+    r.Seek(at);
+    return;
+  }
+  computeModes = r.U8();
+  method = r.U8();
+  massFactors.items.clear();
+  if (V >= 520) {
+    int32_t n = r.Count(6);
+    for (int32_t i = 0; i < n; ++i) {
+      int16_t c = r.I16();
+      massFactors.AddItem(c, r.F32());
+    }
+  } else {
+    for (int16_t c = 1; c <= 10; ++c) massFactors.AddItem(c, r.F32());
+  }
+  negativeZOnly = r.U8();
+  sturmCheck = r.U8();
+}
+
+void WriteEigenSpectrumSection(PrjWriter& w) {
+  w.I32(Model().eigen.vectorCount);
+  w.I32(Model().eigen.modeCount);
+  Model().spectrum.Save(w);
+  w.I32(Model().hiddenLine);
+}
+
+int ReadEigenSpectrumSection(PrjReader& r, int V) {
+  Model().eigen.vectorCount = r.I32();
+  Model().eigen.modeCount = r.I32();
+  Model().spectrum.Load(r, V);
+  Model().hiddenLine = r.I32();
+  if (r.Fail()) return 0;
+  if (Model().hiddenLine != 0) {
+    auto alloc = ViewTransformHooks().allocateDepthBuffer;
+    if (alloc && !alloc()) {
+      UI().ShowMessageBox("内存不够, 无法继续!");
+      return 0;
+    }
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Current property
+
+void CurrentProperty::Save(PrjWriter& w) const {
+  w.I16(material);
+  w.U8(sectionKind);
+  w.I16(section);
+  w.I16(steelSection);
+  w.I16(varSection);
+}
+
+void CurrentProperty::Load(PrjReader& r) {
+  material = r.I16();
+  sectionKind = r.U8();
+  section = r.I16();
+  steelSection = r.I16();
+  varSection = r.I16();
+}
+
+void CurrentProperty::Clamp() {
+  auto clampTo = [](int16_t& v, int size) {
+    if (v <= 0 || v > size) v = static_cast<int16_t>(size);
+  };
+  clampTo(material, Model().materials.GetCount());
+  clampTo(section, Model().sections.GetCount());
+  clampTo(steelSection, Model().steelSections.GetCount());
+  clampTo(varSection, Model().varSections.GetCount());
+  if (sectionKind > 2) sectionKind = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+static void WriteCaseVector(FILE* fp, int column, const char* key, int t) {
+  std::fputs(key, fp);
+  int col = column + 3;
+  for (int i = 1; i < t; ++i) {
+    std::fputs("0 ", fp);
+    col += 2;
+    if (col > 140) {
+      std::fputs("&\n", fp);
+      col = 0;
+    }
+  }
+  std::fputs("1 ", fp);
+}
+
+void WriteActivationVector(FILE* fp, int column) {
+  WriteCaseVector(fp, column, "T=", Model().project.temperatureLoadCase);
+}
+void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, "P=", Model().project.prestressLoadCase); }

@@ -1,0 +1,48 @@
+// undo: the undo history of the model commands.
+//
+// A command records one group: one record per changed object, closed by a null entry. Undo
+// takes back the newest done group (its records newest first); Redo repeats the oldest undone
+// group (oldest first). Entries 0 .. position - 1 are done, position .. count - 1 undone.
+// The limit counts entries (records and group ends alike) and always drops whole groups,
+// oldest first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class UndoRecord {
+public:
+  virtual ~UndoRecord() = default;
+  // Non-zero when the whole view must be redrawn.
+  virtual int Redo() { return 0; }
+  virtual int Undo() { return 0; }
+};
+
+class UndoBuffer {
+public:
+  void BeginGroup();
+  // Takes the record; outside a group it is deleted at once and the result is 0.
+  int Add(UndoRecord* record);
+  void EndGroup();
+  void Clear();
+  bool CanUndo() const { return position > 0; }
+  bool CanRedo() const { return position < Count(); }
+  // The undo and redo commands: 1 when a group was taken back or repeated.
+  int UndoGroup();
+  int RedoGroup();
+
+  int Count() const { return static_cast<int>(entries.size()); }
+  int Position() const { return position; }
+  bool Recording() const { return recording; }
+
+private:
+  void DropIncomplete();
+  void TrimOldestGroup();
+  int Limit() const;
+
+  int32_t position = 0;
+  bool recording = false;
+  std::vector<std::unique_ptr<UndoRecord>> entries;  // null closes a group
+};
+

@@ -1,0 +1,36 @@
+// vekapp: command-line rule, autosave decision, about text.
+#include "model/vekapp.h"
+
+#include "model/projectfile.h"
+#include "model/settings.h"
+#include "model/vekstore.h"
+#include "base/clock.h"
+
+CString CommandLineProjectName(const CString& arg) {
+  CString name = arg;
+  name.MakeLower();
+  if (name.Find(".prj") < 0) name += ".prj";
+  return name;
+}
+
+bool AutoSaveTimer::OnIdle(long lCount, bool more, bool panning) {
+  uint64_t now = GetClock().NowMs();
+  if (!m_started) {
+    m_started = true;
+    m_lastAutoSave = now;
+  }
+  if (panning) more = true;
+  if (lCount >= 0 && lCount <= 2) return true;
+  if (lCount == 3) {
+    int64_t interval = Model().project.autoSaveInterval;
+    if (static_cast<int64_t>(now - m_lastAutoSave) > interval) {
+      ++attempts;
+      SaveProject(true);  // writes nothing while the job has no name
+      m_lastAutoSave = now;
+    }
+    return true;
+  }
+  return more;
+}
+
+CString AboutVersionText(int v) { return CString(FormatC("Vek %d.%d.%d 版", v / 100, (v % 100) / 10, v % 10)); }

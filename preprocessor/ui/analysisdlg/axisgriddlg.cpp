@@ -1,0 +1,186 @@
+// axisgriddlg: the axis grid dialog.
+#include "axisgriddlg.h"
+
+#include "valueeditdlg.h"
+
+using namespace dlgitems;
+
+namespace {
+std::vector<std::pair<std::string, std::string>> RowsOf(const std::vector<std::pair<int, double>>& lines) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& [n, s] : lines) rows.push_back({FormatC("%d", n), FormatG(s)});
+  return rows;
+}
+std::vector<std::pair<int, double>> LinesOf(CTableWnd& t) {
+  std::vector<std::pair<int, double>> lines;
+  for (const auto& [n, s] : ReadTableRows(t)) lines.push_back({(int)n, s});
+  return lines;
+}
+}  // namespace
+
+const DlgTemplate kAxisGridTpl = [] {
+  DlgTemplate t{"轴网编辑对话框", 330, 250, {}};
+  auto& it = t.items;
+  it.push_back({WndKind::GroupBox, kStatic, "轴网名", 4, 2, 160, 40, false, {}});
+  it.push_back({WndKind::ComboList, kAgCombo, "", 10, 12, 148, 80, true, {}});
+  it.push_back({WndKind::Button, kAgAdd, "增加轴网", 10, 26, 60, 12, false, {}});
+  it.push_back({WndKind::Button, kAgDelete, "删除轴网", 80, 26, 60, 12, false, {}});
+  it.push_back({WndKind::GroupBox, kStatic, "轴网类型", 170, 2, 156, 40, false, {}});
+  it.push_back({WndKind::Radio, kAgOrtho, "正交轴网", 176, 12, 60, 10, true, {}});
+  it.push_back({WndKind::Radio, kAgPolar, "圆极轴网", 240, 12, 60, 10, false, {}});
+  it.push_back({WndKind::Radio, kAgEccentric, "偏心圆极轴网", 176, 26, 80, 10, false, {}});
+  it.push_back(Lbl("原点X坐标", 6, 46, 50));
+  it.push_back(Edt(kAgX, 58, 46));
+  it.push_back(Lbl("原点Y坐标", 114, 46, 50));
+  it.push_back(Edt(kAgY, 166, 46));
+  it.push_back(Lbl("轴网旋转角度", 222, 46, 50));
+  it.push_back(Edt(kAgRotation, 274, 46));
+  it.push_back(Lbl("圆弧原心的偏心dx", 6, 60, 70));
+  it.push_back(Edt(kAgDx, 78, 60));
+  it.push_back(Lbl("圆弧原心的偏心dy", 134, 60, 70));
+  it.push_back(Edt(kAgDy, 206, 60));
+  it.push_back({WndKind::CheckBox, kAgShow, "显示此轴网", 262, 60, 60, 10, true, {}});
+  it.push_back({WndKind::Static, kAgCaption1, "纵线", 6, 76, 150, 10, false, {}});
+  it.push_back({WndKind::Static, kAgCaption2, "横线", 168, 76, 150, 10, false, {}});
+  it.push_back({WndKind::Frame3D, kAgFrame1, "", 6, 88, 154, 130, false, {}});
+  it.push_back({WndKind::Frame3D, kAgFrame2, "", 168, 88, 154, 130, false, {}});
+  it.push_back({WndKind::CheckBox, kAgElevations, "所有轴网在立面下也都有效", 6, 228, 140, 10, true, {}});
+  it.push_back({WndKind::Button, IDOK, "确定", 206, 226, 56, 14, true, {}});
+  it.push_back({WndKind::Button, IDCANCEL, "取消", 268, 226, 56, 14, false, {}});
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CAxisGridDlg, CMyDialog)
+  ON_BN_CLICKED(kAgOrtho, OnType)
+  ON_BN_CLICKED(kAgPolar, OnType)
+  ON_BN_CLICKED(kAgEccentric, OnType)
+  ON_CBN_SELCHANGE(kAgCombo, OnSelect)
+  ON_BN_CLICKED(kAgAdd, OnAdd)
+  ON_BN_CLICKED(kAgDelete, OnDelete)
+END_MESSAGE_MAP()
+
+CAxisGridDlg::CAxisGridDlg(CWnd* parent) : CMyDialog(&kAxisGridTpl, parent), m_lines1(2, 1), m_lines2(2, 1) {}
+
+BOOL CAxisGridDlg::OnInitDialog() {
+  bool elevations = false;
+  m_grids = ReadAxisGridFields(elevations);
+  m_elevations = elevations;
+  m_selected = m_grids.empty() ? -1 : 0;
+  if (!PlaceNumberTable(this, m_lines1, kAgFrame1, 502, "轴线号", "与前一轴线间距", 0.5) ||
+      !PlaceNumberTable(this, m_lines2, kAgFrame2, 503, "轴线号", "与前一轴线间距", 0.5)) {
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  CMyDialog::OnInitDialog();
+  FillCombo();
+  return TRUE;
+}
+
+void CAxisGridDlg::FillCombo() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(kAgCombo));
+  combo->ResetContent();
+  for (const AxisGridFields& g : m_grids) combo->AddString(g.name.c_str());
+  combo->SetCurSel(m_selected);
+}
+
+void CAxisGridDlg::ShowType(int type) {
+  const bool ortho = type == 0;
+  GetDlgItem(kAgCaption1)->SetWindowText(ortho ? "X向布置（纵线）" : "径向布置（弧线）");
+  GetDlgItem(kAgCaption2)->SetWindowText(ortho ? "Y向布置（横线）" : "弧向布置（放射线）");
+  for (UINT id : {kAgDx, kAgDy}) {
+    if (type == 2) GetDlgItem(id)->ModifyStyle(ES_READONLY, 0);
+    else GetDlgItem(id)->ModifyStyle(0, ES_READONLY);
+  }
+}
+
+void CAxisGridDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Check(pDX, kAgElevations, m_elevations);
+  if (m_selected < 0 || m_selected >= (int)m_grids.size()) {
+    if (!pDX->m_bSaveAndValidate) FillTableRows(m_lines1, {}), FillTableRows(m_lines2, {});
+    return;
+  }
+  AxisGridFields& g = m_grids[(size_t)m_selected];
+  int type = g.kind;
+  if (!pDX->m_bSaveAndValidate) {
+    FillTableRows(m_lines1, RowsOf(g.lines1));
+    FillTableRows(m_lines2, RowsOf(g.lines2));
+    ShowType(type);
+  }
+  double x = g.x, y = g.y, rotation = g.rotation, dx = g.dx, dy = g.dy;
+  int visible = g.visible;
+  DDX_Radio(pDX, kAgOrtho, type);
+  DDX_Text(pDX, kAgX, x);
+  DDX_Text(pDX, kAgY, y);
+  DDX_Text(pDX, kAgRotation, rotation);
+  DDX_Text(pDX, kAgDx, dx);
+  DDX_Text(pDX, kAgDy, dy);
+  DDX_Check(pDX, kAgShow, visible);
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  // Another type than the eccentric polar grid keeps the origin and drops the eccentricity.
+  g.kind = type < 0 ? 0 : type;
+  g.x = x, g.y = y, g.rotation = rotation;
+  g.dx = g.kind == 2 ? dx : 0, g.dy = g.kind == 2 ? dy : 0;
+  g.visible = visible;
+  g.lines1 = LinesOf(m_lines1);
+  g.lines2 = LinesOf(m_lines2);
+}
+
+void CAxisGridDlg::OnType() {
+  int type = 0;
+  for (auto [id, t] : {std::pair{kAgOrtho, 0}, std::pair{kAgPolar, 1}, std::pair{kAgEccentric, 2}})
+    if (GetDlgItem(id)->m_check) type = t;
+  ShowType(type);
+}
+
+void CAxisGridDlg::OnSelect() {
+  const int sel = static_cast<CComboBox*>(GetDlgItem(kAgCombo))->GetCurSel();
+  if (!UpdateData(TRUE)) {
+    static_cast<CComboBox*>(GetDlgItem(kAgCombo))->SetCurSel(m_selected);
+    return;
+  }
+  m_selected = sel;
+  UpdateData(FALSE);
+}
+
+void CAxisGridDlg::OnAdd() {
+  if ((int)m_grids.size() >= kMaxAxisGrids) {
+    AfxMessageBox("轴网总数不能超过20，无法建立新的轴网。");
+    return;
+  }
+  CString name;
+  CString* pname = &name;
+  unsigned char slot[8] = {};
+  std::memcpy(slot, &pname, sizeof pname);
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {"新建轴网的轴网名："};
+  CValueEditDlg dlg(this);
+  dlg.SetFields(slot, kinds, 1, "输入轴网名对话框", prompts);
+  if (dlg.DoModal() != IDOK || name.IsEmpty() || !UpdateData(TRUE)) return;
+  m_grids.push_back(NewAxisGridFields(name.GetString()));
+  m_selected = (int)m_grids.size() - 1;
+  FillCombo();
+  UpdateData(FALSE);
+}
+
+void CAxisGridDlg::OnDelete() {
+  if (m_selected < 0 || m_selected >= (int)m_grids.size()) return;
+  const std::string q = FormatC("是否要删除第%d号轴网：%s？", m_selected + 1, m_grids[(size_t)m_selected].name.c_str());
+  if (AfxMessageBox(q.c_str(), MB_YESNO) != IDYES || !UpdateData(TRUE)) return;
+  m_grids.erase(m_grids.begin() + m_selected);
+  if (m_selected >= (int)m_grids.size()) m_selected = (int)m_grids.size() - 1;
+  FillCombo();
+  UpdateData(FALSE);
+}
+
+void CAxisGridDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  StoreAxisGridFields(m_grids, m_elevations != 0);
+  EndDialog(IDOK);
+}
+
+bool EditAxisGrids(CWnd* parent) {
+  CAxisGridDlg dlg(parent);
+  if (dlg.DoModal() != IDOK) return false;
+  UI().SetModelModified(true);
+  return true;
+}

@@ -1,0 +1,59 @@
+// axisgridfields: between the model's axis grid table and the dialog's copies.
+#include "axisgridfields.h"
+
+#include "view/axisgrid.h"
+
+namespace {
+AxisGridFields FieldsOf(const AxisGrid& g) {
+  AxisGridFields f;
+  f.name = g.name;
+  f.kind = g.kind == 0 || g.kind == 1 ? g.kind : 2;
+  if (f.kind == 2) {
+    double x1, y1;
+    g.GetRect(f.x, f.y, x1, y1, f.rotation);
+    f.dx = x1 - f.x, f.dy = y1 - f.y;
+  } else {
+    g.GetOrigin(f.x, f.y, f.rotation);
+  }
+  f.visible = g.visible;
+  std::vector<GridLine> a, b;
+  g.GetLineLists(a, b);
+  for (const GridLine& l : a) f.lines1.push_back({l.number, l.position});
+  for (const GridLine& l : b) f.lines2.push_back({l.number, l.position});
+  return f;
+}
+}  // namespace
+
+std::vector<AxisGridFields> ReadAxisGridFields(bool& validInElevations) {
+  std::vector<AxisGridFields> out;
+  for (const auto& g : AxisGrids().grids) out.push_back(FieldsOf(*g));
+  validInElevations = AxisGrids().validInElevations;
+  return out;
+}
+
+AxisGridFields NewAxisGridFields(const std::string& name) {
+  AxisGrid g;
+  g.SetName(name);
+  return FieldsOf(g);
+}
+
+void StoreAxisGridFields(const std::vector<AxisGridFields>& grids, bool validInElevations) {
+  std::vector<std::unique_ptr<AxisGrid>> table;
+  for (const AxisGridFields& f : grids) {
+    auto g = std::make_unique<AxisGrid>();
+    g->SetName(f.name);
+    g->kind = f.kind;
+    if (f.kind == 2) g->SetRect(f.x, f.y, f.x + f.dx, f.y + f.dy, f.rotation);
+    else g->SetOrigin(f.x, f.y, f.rotation);
+    std::vector<GridLine> a, b;
+    for (const auto& [n, s] : f.lines1) a.push_back(GridLine{n, s});
+    for (const auto& [n, s] : f.lines2) b.push_back(GridLine{n, s});
+    g->SetLineLists(a, b);
+    g->visible = (unsigned char)(f.visible != 0);
+    table.push_back(std::move(g));
+  }
+  AxisGrids().grids = std::move(table);
+  AxisGrids().validInElevations = validInElevations;
+  if (AxisGrids().countChanged) AxisGrids().countChanged((int)grids.size());
+  RebuildAxisGridPoints();
+}

@@ -1,0 +1,424 @@
+// historysheet: time curve page, node group loading page, wave picker, the sheet command.
+#include "historysheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/paths.h"
+#include "valueeditdlg.h"
+
+using namespace dlgitems;
+
+// ---- wave picker ----
+
+const DlgTemplate kWaveSelectTpl = {
+    "地震加速度波曲线信息浏览和选择对话框",
+    300,
+    200,
+    {Lbl("以下为DYNAMIC.LIB文件中保存的地震加速度波，请选择其中一条用于时程分析的加速度波", 8, 4, 284),
+     {WndKind::Button, IDOK, "读入选中的地震加速度波（可用双击代替）", 8, 180, 160, 14, true, {}},
+     {WndKind::Button, IDCANCEL, "不读入任何地震加速度波", 176, 180, 116, 14, false, {}}}};
+
+BEGIN_MESSAGE_MAP(CWaveSelectDlg, CDialog)
+  ON_CONTROL_CODE(kListDblClk, kWaveList, OnOK)
+END_MESSAGE_MAP()
+
+CWaveSelectDlg::CWaveSelectDlg(CWnd* parent) : CDialog(&kWaveSelectTpl, parent) {}
+
+BOOL CWaveSelectDlg::OnInitDialog() {
+  m_list.Create(DluToPixels(CRect(8, 18, 292, 174)), this, kWaveList);
+  CDialog::OnInitDialog();
+  m_list.ResetContent();
+  std::vector<std::string> titles;
+  // The reader shows its own messages when the library cannot be opened; the list stays empty.
+  DynamicLibWaveTitles(ProgramFilePath("dynamic.lib").c_str(), titles);
+  for (const std::string& t : titles) m_list.AddString(t.c_str());
+  return TRUE;
+}
+
+void CWaveSelectDlg::OnOK() {
+  m_index = m_list.GetCurSel();
+  EndDialog(IDOK);
+}
+
+bool PickDynamicLibCurve(TimeCurve& curve, CWnd* parent) {
+  CWaveSelectDlg dlg(parent);
+  if (dlg.DoModal() != IDOK || dlg.m_index < 0) return false;
+  return curve.ReadDynamicLibCurve(ProgramFilePath("dynamic.lib").c_str(), dlg.m_index) != 0;
+}
+
+// ---- time curve page ----
+
+const DlgTemplate kTimeCurveTpl = {
+    "时间曲线",
+    330,
+    236,
+    {Lbl("请选择需要编辑或查看的时间曲线，该曲线可能是时间-荷载曲线，也可能是时间-加速度曲线，具体是哪种类型的曲线，"
+         "依赖于施加到节点时的参数，此参数在另一对话框中输入。",
+         8, 2, 314),
+     Cmb(kTcCombo, 8, 24, 80),
+     Btn(kTcAdd, "增加", 94, 24, 40),
+     Btn(kTcDelete, "删除", 138, 24, 40),
+     Lbl("曲线编号，生成KAVEL数据后编号会改成连续分布", 8, 42, 190),
+     {WndKind::Edit, kTcNumber, "", 200, 42, 40, 12, true, {}},
+     {WndKind::GroupBox, kStatic, "曲线的周期性", 8, 58, 314, 24, false, {}},
+     Lbl("曲线在", 12, 66, 26),
+     Edt(kTcPeriodStart, 40, 66, 44),
+     Lbl("秒之后有周期性，周", 88, 66, 74),
+     Edt(kTcPeriod, 164, 66, 44),
+     Lbl("期为，无周期性则填0", 212, 66, 90),
+     {WndKind::GroupBox, kStatic, "叠加谐波（不叠加则填0）", 8, 84, 314, 40, false, {}},
+     Lbl("在时间区段Tf≤t≤Tt内叠加谐波：", 12, 92, 124),
+     Edt(kTcTf, 138, 92, 44),
+     Edt(kTcTt, 186, 92, 44),
+     Edt(kTcA, 12, 106, 44),
+     Lbl("A*e", 58, 106, 14),
+     Edt(kTcB, 74, 106, 44),
+     Lbl("B*t", 120, 106, 14),
+     Lbl("*sin{2π(t-To)/Ts}", 136, 106, 70),
+     Edt(kTcTo, 208, 106, 44),
+     Edt(kTcTs, 256, 106, 44),
+     {WndKind::Frame3D, kTcTable, "", 8, 128, 180, 104, false, {}},
+     Btn(kTcImport, "从文本文件中读取曲线数据", 194, 128, 128),
+     Lbl("文本文件中的数据必须为一列(等时间间隔)或两列(第一列为时间,第二列为曲线幅值)", 194, 144, 128),
+     Btn(kTcLibrary, "从Dynamic.lib文件内读取地震加速度波", 194, 178, 128),
+     Btn(kTcRefresh, "刷新曲线图", 194, 196, 128)}};
+
+BEGIN_MESSAGE_MAP(CTimeCurvePage, CMyPropertyPage)
+  ON_BN_CLICKED(kTcAdd, OnAdd)
+  ON_BN_CLICKED(kTcDelete, OnDelete)
+  ON_CBN_SELCHANGE(kTcCombo, OnSelect)
+  ON_BN_CLICKED(kTcRefresh, OnRefresh)
+  ON_BN_CLICKED(kTcImport, OnImport)
+  ON_BN_CLICKED(kTcLibrary, OnLibrary)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CTimeCurvePage::CTimeCurvePage()
+    : CMyPropertyPage(&kTimeCurveTpl, "时间曲线"), m_curves(Model().timeCurves),
+      m_current(m_curves.empty() ? 0 : m_curves.front().number), m_table(0, 0) {}
+
+TimeCurve* CTimeCurvePage::Current() {
+  for (TimeCurve& c : m_curves)
+    if (c.number == m_current) return &c;
+  return nullptr;
+}
+
+int CTimeCurvePage::NextFreeNumber() const {
+  int n = 1;
+  for (const TimeCurve& c : m_curves) {
+    if (c.number > n) break;
+    if (c.number == n) ++n;
+  }
+  return n;
+}
+
+BOOL CTimeCurvePage::OnInitDialog() {
+  const TimeCurve* c = Current();
+  m_table.SetRowCount(c ? (int)c->points.size() + 1 : 1);
+  if (!PlaceNumberTable(this, m_table, kTcTable, 502, "时间(秒)", "幅值(y坐标)", 0.9)) {
+    EndDialog(2);
+    return TRUE;
+  }
+  GetDlgItem(kTcNumber)->ModifyStyle(0, ES_READONLY);
+  m_preview = new CCurvePreviewDlg(this);
+  if (!m_preview->Create(&kCurvePreviewTpl, this)) {
+    delete m_preview;
+    m_preview = nullptr;
+  }
+  CMyPropertyPage::OnInitDialog();
+  FillCombo();
+  return TRUE;
+}
+
+void CTimeCurvePage::FillCombo() {
+  auto* combo = static_cast<CComboBox*>(GetDlgItem(kTcCombo));
+  combo->ResetContent();
+  int sel = -1;
+  for (size_t i = 0; i < m_curves.size(); ++i) {
+    combo->AddString(FormatC("%d号曲线", m_curves[i].number).c_str());
+    if (m_curves[i].number == m_current) sel = (int)i;
+  }
+  combo->SetCurSel(sel);
+}
+
+void CTimeCurvePage::UpdateControls() {
+  const BOOL any = !m_curves.empty();
+  for (UINT id : {kTcDelete, kTcLibrary, kTcImport, kTcRefresh, kTcPeriodStart, kTcPeriod, kTcA, kTcB, kTcTs, kTcTo,
+                  kTcTf, kTcTt})
+    GetDlgItem(id)->EnableWindow(any);
+  m_table.EnableWindow(any);
+}
+
+void CTimeCurvePage::DoDataExchange(CDataExchange* pDX) {
+  TimeCurve* c = Current();
+  if (!c) {
+    if (!pDX->m_bSaveAndValidate) {
+      Preview(nullptr);
+      FillTableRows(m_table, {});
+      UpdateControls();
+    }
+    return;
+  }
+  if (!pDX->m_bSaveAndValidate) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [t, v] : c->points) rows.push_back({FormatG(t), FormatG(v)});
+    FillTableRows(m_table, rows);
+    Preview(&c->points);
+    UpdateControls();
+  }
+  int number = c->number;
+  DDX_Text(pDX, kTcNumber, number);
+  DDX_Text(pDX, kTcPeriod, c->period);
+  DDX_Text(pDX, kTcPeriodStart, c->periodStart);
+  DDX_Text(pDX, kTcA, c->harmonicA);
+  DDX_Text(pDX, kTcB, c->harmonicB);
+  DDX_Text(pDX, kTcTs, c->harmonicTs);
+  DDX_Text(pDX, kTcTo, c->harmonicTo);
+  DDX_Text(pDX, kTcTf, c->harmonicTf);
+  DDX_Text(pDX, kTcTt, c->harmonicTt);
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) {
+    c->points.clear();
+    for (const auto& [t, v] : ReadTableRows(m_table)) c->points.push_back({(float)t, (float)v});
+  }
+}
+
+void CTimeCurvePage::OnAdd() {
+  if (!UpdateData(TRUE)) return;
+  TimeCurve c;
+  c.number = NextFreeNumber();
+  m_current = c.number;
+  m_curves.insert(std::lower_bound(m_curves.begin(), m_curves.end(), c.number,
+                                   [](const TimeCurve& a, int n) { return a.number < n; }),
+                  std::move(c));
+  FillCombo();
+  UpdateData(FALSE);
+}
+
+void CTimeCurvePage::OnDelete() {
+  // The curve goes without a question, and without storing its edits.
+  const int pos = static_cast<CComboBox*>(GetDlgItem(kTcCombo))->GetCurSel();
+  if (pos < 0 || pos >= (int)m_curves.size()) return;
+  m_curves.erase(m_curves.begin() + pos);
+  m_current = m_curves.empty() ? 0 : m_curves[(size_t)std::min(pos, (int)m_curves.size() - 1)].number;
+  FillCombo();
+  UpdateData(FALSE);
+}
+
+void CTimeCurvePage::OnSelect() {
+  const int pos = static_cast<CComboBox*>(GetDlgItem(kTcCombo))->GetCurSel();
+  if (!UpdateData(TRUE)) return;
+  if (pos >= 0 && pos < (int)m_curves.size()) m_current = m_curves[(size_t)pos].number;
+  UpdateData(FALSE);
+}
+
+void CTimeCurvePage::OnRefresh() {
+  if (!UpdateData(TRUE)) return;
+  TimeCurve* c = Current();
+  Preview(c ? &c->points : nullptr);
+  SetFocus();
+}
+
+void CTimeCurvePage::OnImport() {
+  if (!UpdateData(TRUE)) return;
+  TimeCurve* c = Current();
+  if (!c) return;
+  CFileDialog fd(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_ENABLESIZING, "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*||", this);
+  if (fd.DoModal() != IDOK) return;
+  if (c->ImportHistoryCurveFile(NativePath(fd.GetPathName()).c_str())) UpdateData(FALSE);
+}
+
+void CTimeCurvePage::OnLibrary() {
+  if (!UpdateData(TRUE)) return;
+  TimeCurve* c = Current();
+  if (c && PickDynamicLibCurve(*c, this)) UpdateData(FALSE);
+}
+
+void CTimeCurvePage::OnDestroy() {
+  DestroyIfWindow(m_preview);
+  m_preview = nullptr;
+}
+
+void CTimeCurvePage::OnSheetOK() { Model().timeCurves = m_curves; }
+
+// ---- node group loading page ----
+
+const DlgTemplate kNodeGroupTpl = [] {
+  DlgTemplate t{"加载节点组", 330, 236, {}};
+  auto& it = t.items;
+  it.push_back(Cmb(kNgCombo, 8, 2, 150));
+  it.push_back(Btn(kNgAdd, "增加", 164, 2, 40));
+  it.push_back(Btn(kNgDelete, "删除", 208, 2, 40));
+  it.push_back(Lbl("节点号(-1表示所有节点)", 8, 20, 90));
+  it.push_back(Edt(kNgNode, 100, 20, 44));
+  it.push_back(Btn(kNgCopy, "拷贝到其它一些节点上", 150, 20, 100));
+  it.push_back(Lbl("加载曲线", 8, 36, 40));
+  it.push_back(Cmb(kNgCurve, 50, 36, 150));
+  it.push_back(Lbl("把曲线看成时间-力的曲线", 8, 54, 100));
+  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgForce + (UINT)i, 110 + 46 * i, 54, 44));
+  it.push_back(Lbl("把曲线看成时间-弯矩的曲线", 8, 68, 100));
+  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgMoment + (UINT)i, 110 + 46 * i, 68, 44));
+  it.push_back(Lbl("把曲线看成时间-加速度曲线", 8, 82, 100));
+  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgAccDir + (UINT)i, 110 + 46 * i, 82, 44));
+  const char* rows[4] = {"初位移", "初速度", "加速度（对振型迭加法无效）", "非比例阻尼（对振型迭加法无效）"};
+  const UINT first[4] = {kNgDisp, kNgVel, kNgAcc, kNgDamp};
+  for (int r = 0; r < 4; ++r) {
+    it.push_back(Lbl(rows[r], 8, 100 + 14 * r, 60));
+    for (int i = 0; i < 6; ++i) it.push_back(Edt(first[r] + (UINT)i, 70 + 42 * i, 100 + 14 * r, 40));
+  }
+  const char* axes[3] = {"绕X轴角加速度", "绕Y轴角加速度", "绕Z轴角加速度"};
+  for (int i = 0; i < 3; ++i)
+    it.push_back({WndKind::CheckBox, kNgAngular + (UINT)i, axes[i], 8 + 80 * i, 160, 76, 10, true, {}});
+  it.push_back(Lbl("转动中心", 8, 176, 40));
+  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgCentre + (UINT)i, 50 + 46 * i, 176, 44));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CNodeGroupPage, CMyPropertyPage)
+  ON_BN_CLICKED(kNgAdd, OnAdd)
+  ON_BN_CLICKED(kNgDelete, OnDelete)
+  ON_CBN_SELCHANGE(kNgCombo, OnSelect)
+  ON_BN_CLICKED(kNgCopy, OnCopy)
+END_MESSAGE_MAP()
+
+CNodeGroupPage::CNodeGroupPage()
+    : CMyPropertyPage(&kNodeGroupTpl, "加载节点组"), m_loads(Model().historyLoads), m_current(m_loads.empty() ? -1 : 0) {}
+
+const std::vector<TimeCurve>& CNodeGroupPage::Curves() const {
+  return m_curvePage ? m_curvePage->m_curves : Model().timeCurves;
+}
+
+BOOL CNodeGroupPage::OnInitDialog() { return CMyPropertyPage::OnInitDialog(); }
+
+void CNodeGroupPage::UpdateControls() {
+  const BOOL any = !m_loads.empty();
+  std::vector<UINT> ids = {kNgDelete, kNgCopy, kNgNode, kNgCurve};
+  for (UINT first : {kNgDisp, kNgVel, kNgAcc, kNgDamp})
+    for (UINT i = 0; i < 6; ++i) ids.push_back(first + i);
+  for (UINT first : {kNgForce, kNgMoment, kNgAccDir, kNgCentre, kNgAngular})
+    for (UINT i = 0; i < 3; ++i) ids.push_back(first + i);
+  for (UINT id : ids) GetDlgItem(id)->EnableWindow(any);
+  auto* list = static_cast<CComboBox*>(GetDlgItem(kNgCombo));
+  list->ResetContent();
+  for (const HistoryLoad& h : m_loads)
+    list->AddString(h.curve < 1 ? FormatC("%d号节点的初始位移、速度和加速度", h.node).c_str()
+                                : FormatC("作用在%d号节点的%d号加载曲线", h.node, h.curve).c_str());
+  list->SetCurSel(m_current);
+  auto* curves = static_cast<CComboBox*>(GetDlgItem(kNgCurve));
+  curves->ResetContent();
+  curves->AddString("不作用荷载曲线(仅指定初始状态)");
+  for (const TimeCurve& c : Curves()) curves->AddString(FormatC("%d号荷载曲线", c.number).c_str());
+}
+
+namespace {
+template <size_t N>
+void FloatRun(CDataExchange* pDX, UINT first, float* v) {
+  for (size_t i = 0; i < N; ++i) DDX_Text(pDX, first + (UINT)i, v[i]);
+}
+// Scales a direction to length 1; one shorter than 1e-10 stays as it is.
+void Normalize(float* v) {
+  const double l = std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
+  if (l < 1e-10) return;
+  for (int i = 0; i < 3; ++i) v[i] = (float)(v[i] / l);
+}
+}  // namespace
+
+void CNodeGroupPage::DoDataExchange(CDataExchange* pDX) {
+  if (m_current < 0 || m_current >= (int)m_loads.size()) {
+    if (!pDX->m_bSaveAndValidate) UpdateControls();
+    return;
+  }
+  HistoryLoad& h = m_loads[(size_t)m_current];
+  const std::vector<TimeCurve>& curves = Curves();
+  int angular[3] = {h.angularAccel[0], h.angularAccel[1], h.angularAccel[2]};
+  int curveIndex = 0;
+  if (!pDX->m_bSaveAndValidate) {
+    for (size_t i = 0; i < curves.size(); ++i)
+      if (curves[i].number == h.curve) curveIndex = (int)i + 1;
+    UpdateControls();
+  }
+  int node = h.node;
+  DDX_Text(pDX, kNgNode, node);
+  FloatRun<6>(pDX, kNgForce, h.forceDir.data());
+  FloatRun<6>(pDX, kNgDisp, h.initialDisp.data());
+  FloatRun<6>(pDX, kNgVel, h.initialVel.data());
+  FloatRun<6>(pDX, kNgAcc, h.initialAcc.data());
+  FloatRun<6>(pDX, kNgDamp, h.nonPropDamping.data());
+  FloatRun<3>(pDX, kNgAccDir, h.accelDir.data());
+  FloatRun<3>(pDX, kNgCentre, h.rotationCentre.data());
+  for (int i = 0; i < 3; ++i) DDX_Check(pDX, kNgAngular + (UINT)i, angular[i]);
+  DDX_CBIndex(pDX, kNgCurve, curveIndex);
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  // The force and the moment give directions only; the acceleration direction also scales.
+  Normalize(h.forceDir.data());
+  Normalize(h.forceDir.data() + 3);
+  if (node < -1 || node == 0 || (node > 0 && !Model().nodes.IsValidID(node)))
+    AfxMessageBox("输入的节点号不存在，必须对它进行修改！");
+  h.node = node;
+  for (int i = 0; i < 3; ++i) h.angularAccel[(size_t)i] = (uint8_t)(angular[i] != 0);
+  h.curve = curveIndex >= 1 && curveIndex <= (int)curves.size() ? curves[(size_t)curveIndex - 1].number : 0;
+}
+
+void CNodeGroupPage::OnAdd() {
+  if (!UpdateData(TRUE)) return;
+  m_loads.push_back(InitHistoryLoad());
+  m_current = (int)m_loads.size() - 1;
+  UpdateData(FALSE);
+}
+
+void CNodeGroupPage::OnDelete() {
+  if (m_current < 0 || m_current >= (int)m_loads.size()) return;
+  m_loads.erase(m_loads.begin() + m_current);
+  if (m_current >= (int)m_loads.size()) --m_current;
+  UpdateData(FALSE);
+}
+
+void CNodeGroupPage::OnSelect() {
+  const int sel = static_cast<CComboBox*>(GetDlgItem(kNgCombo))->GetCurSel();
+  if (!UpdateData(TRUE)) return;
+  if (sel >= 0 && sel < (int)m_loads.size()) m_current = sel;
+  UpdateData(FALSE);
+}
+
+void CNodeGroupPage::OnCopy() {
+  if (m_current < 0 || m_current >= (int)m_loads.size()) return;
+  int32_t v[3][2] = {{1, 0}, {1, 0}, {1, 0}};
+  const BYTE kinds[3] = {kValueInt, kValueInt, kValueInt};
+  const char* prompts[3] = {"起始节点号：", "终止节点号：", "节点号增量："};
+  CValueEditDlg dlg(this);
+  dlg.SetFields(v, kinds, 3, "需要把当前加载组参数拷贝到哪些节点上？", prompts);
+  if (dlg.DoModal() != IDOK) return;
+  const int first = v[0][0], last = v[1][0], step = v[2][0];
+  // An increment below 1 would never reach the last node: refused like a bad node number.
+  if (first < 1 || last < 1 || step < 1) {
+    AfxMessageBox("节点号输入错误，不能输入小于1的数字");
+    return;
+  }
+  if (!UpdateData(TRUE)) return;
+  const HistoryLoad entry = m_loads[(size_t)m_current];
+  for (long long n = first; n <= last; n += step) {
+    HistoryLoad copy = entry;
+    copy.node = (int32_t)n;
+    m_loads.push_back(copy);
+    m_current = (int)m_loads.size() - 1;
+  }
+  UpdateData(FALSE);
+}
+
+void CNodeGroupPage::OnSheetOK() { Model().historyLoads = m_loads; }
+
+// ---- the sheet ----
+
+bool EditTimeHistory(CWnd*) {
+  CHistoryParaPage params;
+  CTimeCurvePage curves;
+  CNodeGroupPage groups;
+  groups.m_curvePage = &curves;
+  CMyPropertySheet sheet("时程分析参数输入、时间曲线定义以及把时间荷载施加到节点上的对话框");
+  sheet.AddPage(&params);
+  sheet.AddPage(&curves);
+  sheet.AddPage(&groups);
+  if (sheet.DoModal() != IDOK) return false;
+  UI().SetModelModified(true);
+  return true;
+}

@@ -1,0 +1,42 @@
+// scaledlg: the panel of the scale command (CScaleDlg): the factor and the centre of the
+// scaling, a point, a line through two points or a plane A x + B y + C z + D = 0, each
+// typed or picked. It edits the model's scale parameters in place: every edit's focus loss and
+// every radio click stores and shows them again, so the running command reads what is typed.
+#pragma once
+
+#include "dlgcommon.h"
+
+enum : UINT {
+  kScFactor = 1384, kScPoint = 1371, kScLine = 1372, kScPlane = 1373, kScCentre = 1374, kScP1 = 1236,
+  kScPickPoint = 1377, kScPickLine = 1378, kScPlaneA = 1379, kScPickPlane = 1383,
+};
+
+class CScaleDlg : public CModelessDialog {
+public:
+  explicit CScaleDlg(CWnd* parent = nullptr);
+  ~CScaleDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void UpdateEnabling();
+  void OnKind();
+  void OnStore() { StoreAndRedisplay(this); }
+  void OnPickPoint();
+  void OnPickLine();
+  void OnPickPlane();
+  // What a finished pick delivers: the centre point, the line's two points, or the plane
+  // through three points (collinear points are reported and leave the plane as it was).
+  static void PickedPoint(const double (*p)[3], int n);
+  static void PickedLine(const double (*p)[3], int n);
+  static void PickedPlane(const double (*p)[3], int n);
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The panel a pick reports to (the one open).
+struct ScalePanelPart {
+  static constexpr PartLife kLife = PartLife::kSession;
+  CScaleDlg* panel = nullptr;
+};
+
+extern const DlgTemplate kScaleTpl;

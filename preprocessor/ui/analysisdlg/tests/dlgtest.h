@@ -1,0 +1,66 @@
+// Fixture of the analysis dialog tests: the export fixture (an empty store with the beam-column
+// kind, a saved project path, scripted answers) plus the headless window backend, and the
+// project image that tells whether Cancel left the model as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dlgcommon.h"
+#include "model/projectfile.h"
+#include "exporttest.h"
+#include "samplebuilding.h"
+#include "ui/testhooks.h"
+
+class DialogTest : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    ProgramFolder() = dir;
+    // The analysis records the dialogs edit, as a new model has them.
+    Model().spectrum = SpectrumData();
+    Model().history = HistoryData();
+    Model().reinforce = ReinforceOptions();
+    Model().hiddenLine = 0;
+    Model().drawOptions.SetDefaults();
+  }
+  void TearDown() override {
+    AfxSetBackend(nullptr);
+    ProgramFolder().clear();
+    FloorHooks() = FloorExportHooks();
+    ExportTest::TearDown();
+  }
+  // The sample building with its floors.
+  static void Build() {
+    BuildSampleBuilding();
+    InstallSampleFloors();
+  }
+  void Script(std::function<int(CDialog*)> s) { hooks.m_dialogScripts.push_back(std::move(s)); }
+  static CString Text(CDialog* d, UINT id) { return d->GetDlgItem(id)->GetWindowText(); }
+  static bool Enabled(CDialog* d, UINT id) { return d->GetDlgItem(id)->IsWindowEnabled(); }
+  static int Check(CDialog* d, UINT id) { return d->GetDlgItem(id)->m_check; }
+  static void Press(CDialog* d, UINT id) { d->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, BN_CLICKED), 0); }
+  // Replaces a table's rows by the given cells.
+  static void SetRows(CTableWnd& t, const std::vector<std::pair<const char*, const char*>>& rows) {
+    t.SetRowCount((int)rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      t.SetCellText((int)i + 1, 1, rows[i].first);
+      t.SetCellText((int)i + 1, 2, rows[i].second);
+    }
+  }
+  static std::vector<std::pair<std::string, std::string>> Rows(CTableWnd& t) {
+    std::vector<std::pair<std::string, std::string>> r;
+    for (int i = 1; i < t.GetRowCount(); ++i) r.push_back({t.GetCellTextPtr(i, 1) ? t.GetCellTextPtr(i, 1) : "",
+                                                           t.GetCellTextPtr(i, 2) ? t.GetCellTextPtr(i, 2) : ""});
+    return r;
+  }
+  std::vector<CString> Messages() {
+    std::vector<CString> m = hooks.m_messages;
+    hooks.m_messages.clear();
+    return m;
+  }
+  CScriptedBackend hooks;
+};

@@ -1,0 +1,156 @@
+// arealoaddlg: the load dialogs of plates and shells and of solids. Each family has a panel in
+// the dock bar that shows the current definition as text with the picture of its load type
+// (CShellLoadDisp, template 203; CTslabLoadDisp, template 207) and a modal input dialog in which
+// the type is chosen by clicking its picture and the values are typed (CShellLoadInputDlg,
+// template 204; CSolidLoadInputDlg, template 208). The two families differ only in the facts of
+// AreaLoadFamily.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dialogbases.h"
+#include "dibimage.h"
+#include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
+
+enum {
+  kAreaLoadChange = 1149, kAreaLoadText = 1012, kAreaLoadPicture = 1219,
+  kAreaPerElement = 1143, kAreaPerProjection = 1148,
+  kAreaAdd = 1145, kAreaReplace = 1146, kAreaDelete = 1147,
+  kAreaLabel0 = 1220, kAreaValue0 = 1228, kAreaPoint0 = 1236, kAreaPickPoints = 1251,
+  kPictureCellMessage = 0x400 + 10,  // WM_USER + 10: a picture cell was clicked (wParam: index)
+};
+
+// The values an input dialog works on: a copy of either family's definition.
+struct AreaLoadValues {
+  int type = 0;    // 1 .. type count; 0 none chosen
+  int area = 0;    // shells: 1 per projected area
+  int action = 1;  // 1 add, 2 replace, 3 delete (shells)
+  double values[8] = {};
+  double points[4][3] = {};
+};
+
+struct AreaLoadFamily {
+  const DlgTemplate* inputTpl;
+  const DlgTemplate* panelTpl;
+  const char* picture;          // picture file of the type cells
+  const char* missingPicture;   // message when it cannot be read
+  int typeCount, valueCount, cellsPerRow;
+  int replaceOnlyType;          // the type that cannot be added, only replace its kind
+  int pointTypes[2];            // types whose values sit at four interpolation points
+  bool hasArea;                 // area mode radios and a delete action (shells)
+  // The window title and the value labels of a type, with the current unit names.
+  CString (*title)(int type);
+  std::vector<CString> (*labels)(int type);
+};
+extern const AreaLoadFamily kShellLoadFamily, kSolidLoadFamily;
+
+AreaLoadValues ToAreaValues(const ShellLoadDef& d);
+void FromAreaValues(const AreaLoadValues& v, ShellLoadDef& d);
+AreaLoadValues ToAreaValues(const SolidLoadDef& d);
+void FromAreaValues(const AreaLoadValues& v, SolidLoadDef& d);
+
+class PictureCellWnd;
+
+class CAreaLoadInputDlg : public CDialog {
+  DECLARE_DYNAMIC(CAreaLoadInputDlg)
+public:
+  CAreaLoadInputDlg(const AreaLoadFamily& family, const AreaLoadValues& values, CWnd* parent);
+  ~CAreaLoadInputDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  LRESULT OnCellClicked(WPARAM index, LPARAM);
+  void OnPickPoints();
+  // Enabling, labels and title for the current type.
+  void UpdateControls();
+
+  const AreaLoadFamily& m_family;
+  AreaLoadValues m_values;
+  // The picture cells of the load types over static 1219 (child 502).
+  std::unique_ptr<PictureCellWnd> m_cells;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CShellLoadInputDlg : public CAreaLoadInputDlg {
+public:
+  CShellLoadInputDlg(const ShellLoadDef& d, CWnd* parent = nullptr)
+      : CAreaLoadInputDlg(kShellLoadFamily, ToAreaValues(d), parent) {}
+  ShellLoadDef Result(const ShellLoadDef& base) const {
+    ShellLoadDef d = base;
+    FromAreaValues(m_values, d);
+    return d;
+  }
+};
+
+class CSolidLoadInputDlg : public CAreaLoadInputDlg {
+public:
+  CSolidLoadInputDlg(const SolidLoadDef& d, CWnd* parent = nullptr)
+      : CAreaLoadInputDlg(kSolidLoadFamily, ToAreaValues(d), parent) {}
+  SolidLoadDef Result(const SolidLoadDef& base) const {
+    SolidLoadDef d = base;
+    FromAreaValues(m_values, d);
+    return d;
+  }
+};
+
+// The panel: the definition as text and the picture of its type; button 1149 changes it.
+class CAreaLoadDisp : public CModelessDialog {
+  DECLARE_DYNAMIC(CAreaLoadDisp)
+public:
+  CAreaLoadDisp(const AreaLoadFamily& family, int mayChange, CWnd* parent);
+  ~CAreaLoadDisp() override;
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_family.panelTpl, parent); }
+  BOOL OnInitDialog() override;
+  void OnPaint();
+  void OnChange();
+  // The definition's text into the text pane.
+  void ShowDefinition();
+  virtual CString Describe() const = 0;
+  virtual int Type() const = 0;
+  virtual AreaLoadValues Values() const = 0;
+  virtual void Store(const AreaLoadValues& v) = 0;
+  // The square the picture cell is drawn into (empty without a picture).
+  CRect CellRect() const;
+
+  const AreaLoadFamily& m_family;
+  int m_mayChange;
+  DibImage m_picture;
+  bool m_pictureLoaded = false;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CShellLoadDisp : public CAreaLoadDisp {
+public:
+  CShellLoadDisp(ShellLoadDef& d, int mayChange, CWnd* parent = nullptr)
+      : CAreaLoadDisp(kShellLoadFamily, mayChange, parent), m_def(d) {}
+  CString Describe() const override { return DescribeShellLoadDef(m_def); }
+  int Type() const override { return m_def.kind; }
+  AreaLoadValues Values() const override { return ToAreaValues(m_def); }
+  void Store(const AreaLoadValues& v) override { FromAreaValues(v, m_def); }
+  ShellLoadDef& m_def;
+};
+
+class CTslabLoadDisp : public CAreaLoadDisp {
+public:
+  CTslabLoadDisp(SolidLoadDef& d, int mayChange, CWnd* parent = nullptr)
+      : CAreaLoadDisp(kSolidLoadFamily, mayChange, parent), m_def(d) {}
+  CString Describe() const override { return DescribeSolidLoad(m_def); }
+  int Type() const override { return m_def.kind; }
+  AreaLoadValues Values() const override { return ToAreaValues(m_def); }
+  void Store(const AreaLoadValues& v) override { FromAreaValues(v, m_def); }
+  SolidLoadDef& m_def;
+};
+
+// The first open panel of a family, or null.
+CAreaLoadDisp* FindAreaLoadPanel(const AreaLoadFamily& family);
+// The callback of the four-point pick: the points go into the definition of the family's first
+// open panel, whose text is rebuilt.
+void ShellLoadPointsPicked(const double (*points)[3], int count);
+void SolidLoadPointsPicked(const double (*points)[3], int count);
+
+extern const DlgTemplate kShellLoadInputTpl, kSolidLoadInputTpl, kShellLoadDispTpl, kTslabLoadDispTpl;

@@ -1,0 +1,23 @@
+// cabledlg: the panel of the prestress-cable command (template 134 "钢索的施加与删除"). It edits
+// the command's current cable input in place, so every change holds for the next pick: the sags
+// at the two picked points and at the middle, the tension, and whether the pick adds the cable or
+// removes every cable of the picked beam-columns.
+#pragma once
+
+#include "dialogbases.h"
+
+enum { kCableTi = 1013, kCableTc = 1014, kCableTj = 1015, kCableT1 = 1016, kCableAdd = 1017, kCableDelete = 1018 };
+
+class CCableDlg : public CModelessDialog {
+public:
+  explicit CCableDlg(CWnd* parent = nullptr);
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnStore(UINT id) { StoreAndRedisplay(this); }
+  int m_action;  // 0 add, 1 delete
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+extern const DlgTemplate kCableTpl;

@@ -1,0 +1,53 @@
+// frameloaddlg: the beam-column load dialog (template 176 "荷载加载参数输入对话框"). It edits the
+// global beam-column load definition: kind, direction, distribution, how it combines with the
+// loads already on the elements, the position/value table and the two interpolation points.
+// The element module applies the definition to the picked beam-columns afterwards.
+#pragma once
+
+#include <memory>
+
+#include "dialogbases.h"
+#include "elements/frame/frameload.h"
+
+class CNumberTableWnd;
+
+enum {
+  kLoadInputTemplate = 176,
+  kLoadKindP = 1067, kLoadKindM = 1068, kLoadKindF = 1069,
+  kLoadDirX = 1137, kLoadDirLocal3 = 1142,
+  kLoadPerLength = 1143, kLoadPerProjection = 1144,
+  kLoadReplace = 1145, kLoadAdd = 1146, kLoadSubtract = 1147, kLoadDeleteKind = 1148, kLoadDeleteAll = 1149,
+  kLoadTableFrame = 1084, kLoadNote = 1461, kLoadInterpolate = 1414,
+  kLoadPoint1X = 1236, kLoadPoint2Z = 1241, kLoadValue1 = 1200, kLoadValue2 = 1201, kLoadPickPoints = 1251,
+  kGridId = 502,
+};
+
+class CLoadInputDlg : public CMyDialog {
+  DECLARE_DYNAMIC(CLoadInputDlg)
+public:
+  explicit CLoadInputDlg(CWnd* parent = nullptr);
+  ~CLoadInputDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnShowWindow(BOOL show, UINT status);
+  void OnChoice(UINT id);
+  void OnPickPoints();
+  // Enables the controls for the current action, kind and interpolation choice.
+  void ApplyEnabling();
+
+  int m_action = 0, m_direction = 0, m_distribution = 0, m_kind = 0, m_interpolate = 0;
+  double m_points[6] = {};
+  float m_value1 = 0, m_value2 = 0;
+  std::unique_ptr<CNumberTableWnd> m_table;
+  FrameLoadShape* m_shape;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+extern const DlgTemplate kLoadInputTpl;
+
+// The callback of the two-point pick: the points become the definition's interpolation points
+// and the open parameter display panel shows the definition again.
+void FrameLoadPointsPicked(const double (*points)[3], int count);

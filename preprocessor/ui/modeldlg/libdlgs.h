@@ -1,0 +1,67 @@
+// libdlgs: the library dialogs of the materials (template 173 "材料数据维护对话框") and of the
+// concrete beam-column sections (template 175 "截面库维护对话框"). Each edits a working copy of
+// its global table: pick an entry by name, change its values, add and rename entries, export
+// the table as text. OK replaces the global table by the copy and makes the picked entry the
+// current one; Cancel discards everything.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "model/tables.h"
+#include "ui/afxwin.h"
+
+enum {
+  kMatCombo = 1064, kMatGrade = 1124, kMatE = 1126, kMatNu = 1128, kMatWeight = 1130, kMatMass = 1132, kMatAlpha = 1134,
+  kMatELabel = 1125, kMatWeightLabel = 1129, kMatMassLabel = 1131,
+  kSectCombo = 1129, kSectLabel0 = 1134, kSectValue0 = 1140, kSectPicture = 1132, kSectBigPicture = 1133,
+  kSectPlacement = 1427,
+  kLibAdd = 1087, kMatRename = 1122, kSectRename = 1091, kLibExport = 1368,
+};
+
+class CMaterialLibDlg : public CDialog {
+public:
+  explicit CMaterialLibDlg(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnSelect();
+  void OnAdd();
+  void OnRename();
+  void OnExport();
+  RecordArray<MaterialRecord> m_table{0, 128};
+  int m_selected;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class PictureCellWnd;
+
+class CSectionLibDlg : public CDialog {
+public:
+  explicit CSectionLibDlg(CWnd* parent = nullptr);
+  ~CSectionLibDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnSelect();
+  void OnAdd();
+  void OnRename();
+  void OnExport();
+  LRESULT OnCellClicked(WPARAM index, LPARAM);
+  // Labels and enabling of the six dimensions for the selected kind.
+  void ShowKind();
+  RecordArray<SectRecord> m_table{0, 128};
+  int m_selected;
+  // The small shape pictures over static 1132 (child 502, three per row).
+  std::unique_ptr<PictureCellWnd> m_cells;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The dimension labels of a concrete section kind (1 .. 11); empty beyond its count.
+std::vector<const char*> SectionKindLabels(int kind);
+
+extern const DlgTemplate kMaterialLibTpl, kSectionLibTpl;

@@ -1,0 +1,187 @@
+// meshdlgs: the mesh boundary panel, the mesh size dialog and the mesh confirmation.
+#include "meshdlgs.h"
+
+#include <cmath>
+#include <vector>
+
+#include "areamesher.h"
+#include "meshconfirm.h"
+#include "model/interaction.h"
+#include "model/vekstore.h"
+#include "modeldlghooks.h"
+#include "smalldlgs.h"
+#include "viewtransform.h"
+
+namespace {
+constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
+                  L = WndKind::ComboList;
+}  // namespace
+
+// ==== boundary panel ====
+
+const DlgTemplate kMeshBoundaryTpl = {"边界维护按钮",
+                                      110,
+                                      78,
+                                      {{B, kMeshAddBoundary, "增加边界(捕捉顶点)", 4, 4, 102, 14, true, {}},
+                                       {B, kMeshBoundaryFromMembers, "梁柱墙围成的区域", 4, 22, 102, 14, true, {}},
+                                       {B, kMeshDeleteBoundary, "删除边界", 4, 40, 102, 14, true, {}},
+                                       {B, kMeshGenerate, "生成单元", 4, 58, 102, 14, true, {}}}};
+
+BEGIN_MESSAGE_MAP(CMeshBoundaryDlg, CModelessDialog)
+  ON_BN_CLICKED(kMeshAddBoundary, OnAdd)
+  ON_BN_CLICKED(kMeshBoundaryFromMembers, OnFromMembers)
+  ON_BN_CLICKED(kMeshDeleteBoundary, OnDelete)
+  ON_BN_CLICKED(kMeshGenerate, OnGenerate)
+END_MESSAGE_MAP()
+
+CMeshBoundaryDlg::CMeshBoundaryDlg(const char* addText, const char* deleteText, const char* generateText,
+                                   int (*generate)(), CWnd* parent)
+    : CModelessDialog(&kMeshBoundaryTpl, parent), m_generate(generate) {
+  m_texts[0] = addText, m_texts[1] = deleteText, m_texts[2] = generateText;
+}
+
+BOOL CMeshBoundaryDlg::OnInitDialog() {
+  CModelessDialog::OnInitDialog();
+  UpdateButtons();
+  return TRUE;
+}
+
+void CMeshBoundaryDlg::UpdateButtons() {
+  const bool any = !Model().meshBoundaries.empty();
+  GetDlgItem(kMeshDeleteBoundary)->EnableWindow(any);
+  GetDlgItem(kMeshGenerate)->EnableWindow(any);
+}
+
+namespace {
+void Start(int code, unsigned id, const char* prompt) {
+  if (ModelDialogHooks().startOperation) ModelDialogHooks().startOperation(code, id, prompt);
+}
+}  // namespace
+
+void CMeshBoundaryDlg::OnAdd() { Start(500, 158, "请捕捉剖分边界(含内部边界)的各顶点，直到捕捉点与第一点重合为止。"); }
+void CMeshBoundaryDlg::OnFromMembers() { Start(501, 159, "用窗口或区域选择剖分边界所包括的所有梁和墙, Esc退出!"); }
+void CMeshBoundaryDlg::OnDelete() { Start(502, 160, "用鼠标在需要删除的边界附近按一下鼠标左键。"); }
+
+void CMeshBoundaryDlg::OnGenerate() {
+  if (ModelDialogHooks().endOperation) ModelDialogHooks().endOperation(500, 502);
+  if (m_generate) m_generate();
+  UpdateButtons();
+}
+
+// ==== mesh size ====
+
+const DlgTemplate kMeshParamTpl = {"自动剖分的参数设置",
+                                   220,
+                                   96,
+                                   {{S, 0xFFFF, "网格剖分时的全局尺寸(0表示由程序自动选取):", 6, 8, 150, 18, false, {}},
+                                    {E, kMeshSize, "", 160, 8, 54, 12, true, {}},
+                                    {C, kMeshTransition, "是否让程序自动进行尺寸过渡", 6, 30, 200, 10, true, {}},
+                                    {S, kMeshMaterialLabel, "缺省材料：", 6, 46, 50, 8, false, {}},
+                                    {L, kMeshMaterial, "", 60, 44, 100, 60, true, {}},
+                                    {B, kMeshPlaneOptions, "平面单元生成选项", 6, 74, 80, 14, true, {}},
+                                    {B, IDOK, "确定", 104, 74, 50, 14, true, {}},
+                                    {B, IDCANCEL, "取消", 162, 74, 50, 14, true, {}}}};
+
+CMeshParamDlg::CMeshParamDlg(CWnd* parent) : CDialog(&kMeshParamTpl, parent) {}
+
+BOOL CMeshParamDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  for (UINT id : {UINT(kMeshPlaneOptions), UINT(kMeshMaterial), UINT(kMeshMaterialLabel)}) GetDlgItem(id)->ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
+void CMeshParamDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, kMeshSize, m_size);
+  DDX_Check(pDX, kMeshTransition, m_transition);
+}
+
+// ==== mesh confirmation ====
+
+namespace {
+bool OnWorkPlane(const double p[3]) {
+  if (Model().viewSettings.viewMode == 2) return Model().elevations.current.Contains(p);
+  return std::fabs(p[2] - Model().viewSettings.workPlaneZ) < Model().planeTolerance;
+}
+
+// Even-odd rule in the work plane.
+bool InsidePolygon(const std::vector<std::pair<double, double>>& poly, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto& a = poly[i];
+    const auto& b = poly[j];
+    if ((a.second > y) != (b.second > y) && x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
+      in = !in;
+  }
+  return in;
+}
+
+// The interaction during the mesher's run: its acceptance question becomes the two-button
+// question dialog; everything else goes where it always goes.
+class MeshQuestionUI : public Interaction {
+public:
+  explicit MeshQuestionUI(Interaction& base) : m_base(base) {}
+  int ShowMessageBox(const CString& text, int style) override {
+    if (style != (kMbYesNo | kMbIconQuestion)) return m_base.ShowMessageBox(text, style);
+    CQuestionDlg dlg("请选择", text, "接受", "不接受");
+    return dlg.DoModal() == IDOK ? kIdYes : kIdNo;
+  }
+  void ShowStatusText(const CString& text) override { m_base.ShowStatusText(text); }
+  void ShowProgress(double f) override { m_base.ShowProgress(f); }
+  void SetModelModified(bool m) override { m_base.SetModelModified(m); }
+  bool InputValues(const CString& t, const std::vector<CString>& l, std::vector<double>& v) override {
+    return m_base.InputValues(t, l, v);
+  }
+  bool InputTable(const CString& t, std::vector<std::vector<double>>& r) override { return m_base.InputTable(t, r); }
+
+private:
+  Interaction& m_base;
+};
+}  // namespace
+
+bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool noInnerNodes) {
+  if (Model().viewSettings.viewMode == 3) return false;
+  const ViewTransform& T = VekView().transform;
+  std::vector<std::vector<std::pair<double, double>>> polygons;
+  for (const auto& b : Model().meshBoundaries) {
+    bool on = b.size() >= 3;
+    for (const auto& p : b) on = on && OnWorkPlane(p.data());
+    if (!on) continue;
+    std::vector<std::pair<double, double>> poly;
+    for (const auto& p : b) {
+      double u, v;
+      T.ToPlaneCoords(p.data(), u, v);
+      poly.emplace_back(u, v);
+    }
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& c = poly[(i + 1) % poly.size()];
+      mesher.AddBoundarySegment(a.first, a.second, c.first, c.second);
+    }
+    polygons.push_back(std::move(poly));
+  }
+  if (!noInnerNodes)
+    for (int k = 0; k < Model().nodes.GetCount(); ++k) {
+      const ModelNode& n = *Model().nodes.GetAt(k);
+      const double p[3] = {n.x, n.y, n.z};
+      if (!OnWorkPlane(p)) continue;
+      double u, v;
+      T.ToPlaneCoords(p, u, v);
+      int inside = 0;
+      for (const auto& poly : polygons) inside += InsidePolygon(poly, u, v) ? 1 : 0;
+      if (inside % 2 == 1) mesher.AddPoint(u, v);
+    }
+  if (!noDialogs) {
+    CMeshParamDlg dlg;
+    dlg.m_size = mesher.targetSize;
+    dlg.m_transition = mesher.sizeTransition;
+    if (dlg.DoModal() != IDOK) return false;
+    mesher.targetSize = std::fabs(dlg.m_size);
+    mesher.sizeTransition = static_cast<unsigned char>(dlg.m_transition ? 1 : 0);
+  }
+  Interaction& base = UI();
+  MeshQuestionUI asking(base);
+  SetInteraction(&asking);
+  const bool accepted = RunAutoMesh(mesher, quadsOnly, noDialogs);
+  SetInteraction(&base == &ScriptedUI() ? nullptr : &base);
+  return accepted;
+}

@@ -1,0 +1,52 @@
+// meshdlgs: automatic meshing inside the drawn boundaries. The boundary panel (template 220
+// "边界维护按钮") adds and deletes boundaries and starts the generation; ConfirmAutoMesh feeds the
+// boundaries of the work plane and the nodes inside them to the area mesher, asks for the mesh
+// size (template 221 "自动剖分的参数设置"), meshes, and asks whether to accept the mesh.
+#pragma once
+
+#include "dialogbases.h"
+
+class AreaMesher;
+
+enum {
+  kMeshAddBoundary = 1087, kMeshBoundaryFromMembers = 1088, kMeshDeleteBoundary = 1048, kMeshGenerate = 1089,
+  kMeshSize = 1258, kMeshTransition = 1259, kMeshPlaneOptions = 1436, kMeshMaterial = 1453, kMeshMaterialLabel = 1454,
+};
+
+class CMeshBoundaryDlg : public CModelessDialog {
+public:
+  // The three texts of the opener (kept with the panel) and its generation function.
+  CMeshBoundaryDlg(const char* addText, const char* deleteText, const char* generateText, int (*generate)(),
+                   CWnd* parent = nullptr);
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
+  BOOL OnInitDialog() override;
+  void OnAdd();
+  void OnFromMembers();
+  void OnDelete();
+  void OnGenerate();
+  // The idle update: deleting and generating need a boundary.
+  void UpdateButtons();
+  CString m_texts[3];
+  int (*m_generate)();
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CMeshParamDlg : public CDialog {
+public:
+  explicit CMeshParamDlg(CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  double m_size = 0;
+  int m_transition = 1;
+  int m_material = 0;
+};
+
+// Meshes the boundaries of the current work plane (none on the 3-D platform); with inner nodes
+// unless noInnerNodes: a node on the work plane inside an odd number of boundaries is a fixed
+// point of the mesh. Unless noDialogs the mesh size is asked first and the mesh put to the user.
+// True when the mesh was made and accepted.
+bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool noInnerNodes);
+
+extern const DlgTemplate kMeshBoundaryTpl, kMeshParamTpl;

@@ -1,0 +1,33 @@
+// modeldlghooks: the pick hook's null check.
+#include "modeldlghooks.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+bool StartPointPick(int code, int count, unsigned promptId, const char* prompt, PickedPointsProc done) {
+  if (!ModelDialogHooks().startPointPick) return false;
+  ModelDialogHooks().startPointPick(code, count, promptId, prompt, done);
+  return true;
+}
+
+CString ProgramPicturePath(const char* name) {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(".");
+  const size_t slash = dir.rfind('/');
+  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+  return CString((dir + "/Vek/").c_str()) + name;
+}
+
+bool PickedDirection(const double (*points)[3], int count, double d[3]) {
+  if (count < 1) return false;
+  for (int k = 0; k < 3; ++k) d[k] = points[0][k];
+  if (count < 2) return true;
+  for (int k = 0; k < 3; ++k) d[k] = points[1][k] - points[0][k];
+  const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (len > 1e-10)
+    for (int k = 0; k < 3; ++k) d[k] /= len;
+  return true;
+}

@@ -1,0 +1,251 @@
+// springdlgs: the ground and link spring panels and the spring manager.
+#include "springdlgs.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/interaction.h"
+#include "model/vekstore.h"
+#include "modeldlghooks.h"
+#include "tablewnd.h"
+
+namespace {
+constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
+                  B = WndKind::Button, C = WndKind::CheckBox;
+
+std::vector<DlgItemTemplate> PanelItems(bool ground) {
+  std::vector<DlgItemTemplate> it = {{S, kSpringUnits, "", 2, 2, 120, 18, false, {}},
+                                     {G, 0xFFFF, "弹簧类型", 2, 22, 120, 24, false, {}},
+                                     {R, kSpringStraight, "直弹簧", 8, 32, 50, 10, true, {}},
+                                     {R, kSpringTorsion, "扭转弹簧", 62, 32, 50, 10, false, {}},
+                                     {S, 0xFFFF, "弹簧刚度:", 4, 52, 50, 8, false, {}},
+                                     {E, kSpringStiffness, "", 58, 50, 62, 12, true, {}},
+                                     {G, 0xFFFF, "拉压特性", 2, 66, 120, 44, false, {}},
+                                     {R, kSpringBoth, "可受拉压", 8, 76, 100, 10, true, {}},
+                                     {R, kSpringTension, "只能受拉", 8, 86, 100, 10, false, {}},
+                                     {R, kSpringCompression, "只能受压", 8, 96, 100, 10, false, {}}};
+  if (ground) {
+    const std::vector<DlgItemTemplate> more = {
+        {C, kSpringToPoint, "弹簧的方向将由所在的节点指向某个点", 2, 114, 120, 18, true, {}},
+        {S, kSpringDirText, "", 2, 134, 120, 18, false, {}},
+        {S, 0xFFFF, "Dx", 4, 156, 14, 8, false, {}},
+        {E, kSpringDx, "", 20, 154, 100, 12, true, {}},
+        {S, 0xFFFF, "Dy", 4, 170, 14, 8, false, {}},
+        {E, 1074, "", 20, 168, 100, 12, true, {}},
+        {S, 0xFFFF, "Dz", 4, 184, 14, 8, false, {}},
+        {E, kSpringDz, "", 20, 182, 100, 12, true, {}},
+        {B, kSpringPick, "", 2, 198, 120, 14, true, {}},
+        {G, 0xFFFF, "作用方式", 2, 214, 120, 34, false, {}},
+        {R, kSpringAddTo, "叠加原有的接地弹簧", 8, 224, 110, 10, true, {}},
+        {R, kSpringReplace, "替换所有的接地弹簧", 8, 236, 110, 10, false, {}},
+        {B, kSpringDelete, "删除当前已处于选中状态的节点的接地弹簧", 2, 252, 120, 22, true, {}}};
+    it.insert(it.end(), more.begin(), more.end());
+  } else {
+    it.push_back({B, kSpringDelete, "删除连接弹簧(需要选择节点，操作只能进行一次)", 2, 114, 120, 22, true, {}});
+  }
+  return it;
+}
+
+// The panel that started the direction pick (cleared when it goes).
+CSpringPanel* g_pickPanel = nullptr;
+
+// Spring input: the one record both panels and both spring commands share.
+SpringInputRecord& Input() { return Model().springInput; }
+}  // namespace
+
+const DlgTemplate kGroundSpringTpl = {"接地弹簧", 124, 276, PanelItems(true)};
+const DlgTemplate kLinkSpringTpl = {"节点连接弹簧", 124, 138, PanelItems(false)};
+
+BEGIN_MESSAGE_MAP(CSpringPanel, CModelessDialog)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringStiffness, kSpringStiffness, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringDx, kSpringDz, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSpringStraight, kSpringStraight, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSpringTorsion, kSpringTorsion, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSpringBoth, kSpringCompression, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSpringToPoint, kSpringToPoint, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSpringAddTo, kSpringReplace, OnStore)
+  ON_MESSAGE(kPickedDirectionMessage, OnPickedDirection)
+  ON_BN_CLICKED(kSpringPick, OnPick)
+  ON_BN_CLICKED(kSpringDelete, OnDelete)
+END_MESSAGE_MAP()
+
+CSpringPanel::CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent)
+    : CModelessDialog(tpl, parent), m_ground(ground) {}
+
+CSpringPanel::~CSpringPanel() {
+  if (g_pickPanel == this) g_pickPanel = nullptr;
+}
+
+CGroundSpringDlg::CGroundSpringDlg(CWnd* parent) : CSpringPanel(&kGroundSpringTpl, true, parent) {}
+CLinkSpringDlg::CLinkSpringDlg(CWnd* parent) : CSpringPanel(&kLinkSpringTpl, false, parent) {}
+
+BOOL CSpringPanel::OnInitDialog() {
+  const UnitNames& u = Model().project.units;
+  GetDlgItem(kSpringUnits)
+      ->SetWindowText(FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str());
+  return CModelessDialog::OnInitDialog();
+}
+
+void CSpringPanel::DoDataExchange(CDataExchange* pDX) {
+  SpringInputRecord& in = Input();
+  int kind = in.kind, oneWay = in.oneWay;
+  DDX_Radio(pDX, kSpringStraight, kind);
+  DDX_Text(pDX, kSpringStiffness, in.stiffness);
+  DDX_Radio(pDX, kSpringBoth, oneWay);
+  if (m_ground) {
+    for (int k = 0; k < 3; ++k) DDX_Text(pDX, static_cast<UINT>(kSpringDx + k), in.vector[k]);
+    int toPoint = in.toPoint;
+    DDX_Check(pDX, kSpringToPoint, toPoint);
+    int mode = in.mode;
+    DDX_Radio(pDX, kSpringAddTo, mode);
+    if (pDX->m_bSaveAndValidate) in.toPoint = toPoint, in.mode = mode >= 0 ? mode : in.mode;
+  }
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) {
+    if (kind >= 0) in.kind = static_cast<uint8_t>(kind);
+    in.stiffness = std::fabs(in.stiffness);
+    // A ground torsion spring has no one-way kind; a link torsion spring keeps the stored one.
+    if (in.kind == 1) {
+      if (m_ground) in.oneWay = 0;
+    } else if (oneWay >= 0) {
+      in.oneWay = static_cast<uint8_t>(oneWay);
+    }
+  }
+  ApplyState();
+}
+
+void CSpringPanel::ApplyState() {
+  const SpringInputRecord& in = Input();
+  if (m_ground) {
+    GetDlgItem(kSpringDirText)
+        ->SetWindowText(in.toPoint ? "Dx Dy Dz表示弹簧方向所指向的点的坐标:" : "Dx Dy Dz表示弹簧所在方向的三个坐标投影:");
+    GetDlgItem(kSpringPick)->SetWindowText(in.toPoint ? "捕捉该点" : "捕捉方向");
+  }
+  const bool oneWay = in.kind == 0 && ModelDialogHooks().oneWayIteration;
+  for (UINT id = kSpringBoth; id <= kSpringCompression; ++id) GetDlgItem(id)->EnableWindow(oneWay);
+}
+
+void CSpringPanel::OnPick() {
+  const bool toPoint = Input().toPoint != 0;
+  g_pickPanel = this;
+  if (toPoint)
+    StartPointPick(407, 1, 167, "请捕捉弹簧方向所指向的那个点(起始点为弹簧所在的节点)，Esc退出!", SpringDirectionPicked);
+  else
+    StartPointPick(407, 2, 168, "请捕捉两个点确定接地弹簧的方向，Esc退出!", SpringDirectionPicked);
+}
+
+LRESULT CSpringPanel::OnPickedDirection(WPARAM wParam, LPARAM) {
+  const double* d = reinterpret_cast<const double*>(wParam);
+  for (int k = 0; k < 3; ++k) Input().vector[k] = d[k];
+  UpdateData(FALSE);
+  return 0;
+}
+
+void SpringDirectionPicked(const double (*points)[3], int count) {
+  double d[3];
+  if (!g_pickPanel || !g_pickPanel->GetSafeHwnd() || !PickedDirection(points, count, d)) return;
+  g_pickPanel->SendMessage(kPickedDirectionMessage, reinterpret_cast<WPARAM>(d), 0);
+}
+
+namespace {
+void DeleteSpringsOfSelectedNodes(bool link) {
+  auto& springs = Model().springs;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode& n = *Model().nodes.GetAt(p);
+    if (!n.selected) continue;
+    n.selected = 0;
+    for (int q = springs.GetCount() - 1; q >= 0; --q) {
+      const NodeSpring& s = *springs.GetAt(q);
+      const bool hit = link ? s.node2 > 0 && (s.node1 == n.number || s.node2 == n.number)
+                            : s.node2 <= 0 && s.node1 == n.number;
+      if (hit) springs.RemoveID(s.number);
+    }
+  }
+  UI().SetModelModified(true);
+}
+}  // namespace
+
+void DeleteGroundSpringsOfSelectedNodes() { DeleteSpringsOfSelectedNodes(false); }
+void DeleteLinkSpringsOfSelectedNodes() { DeleteSpringsOfSelectedNodes(true); }
+
+void CSpringPanel::OnDelete() {
+  if (m_ground) {
+    DeleteGroundSpringsOfSelectedNodes();
+  } else if (ModelDialogHooks().startSelection) {
+    ModelDialogHooks().startSelection(59, 169, "请选择需要被删除的连接弹簧的一端的节点，然后按Enter键",
+                                      DeleteLinkSpringsOfSelectedNodes);
+  }
+}
+
+// ==== spring manager ====
+
+const DlgTemplate kSpringManageTpl = {
+    "管理接地弹簧和节点连接弹簧",
+    420,
+    250,
+    {{S, kSpringGridFrame, "", 6, 6, 408, 150, false, {}},
+     {S, 0xFFFF, "起始节点号必须输入大于0的数，如果终端节点号输入0，表示该弹簧为接地弹簧，否则该弹簧为连接两节点的弹簧", 6,
+      160, 408, 16, false, {}},
+     {S, 0xFFFF, "拉压特性只能输入0、1、2，0表示可受拉压，1表示只能受拉，2表示只能受压", 6, 178, 408, 10, false, {}},
+     {S, 0xFFFF, "弹簧类型只能输入0、1，0表示直弹簧，1表示扭转弹簧", 6, 190, 408, 10, false, {}},
+     {S, 0xFFFF, "弹簧方向dx、dy、dz表示相应方向在坐标轴xyz上的投影值，其平方和并不要求一定等于1。此方向只对接地弹簧有效", 6,
+      202, 408, 16, false, {}},
+     {B, IDOK, "确定", 300, 228, 54, 14, true, {}},
+     {B, IDCANCEL, "取消", 360, 228, 54, 14, true, {}}}};
+
+CSpringManageDlg::CSpringManageDlg(CWnd* parent)
+    : CMyDialog(&kSpringManageTpl, parent), m_grid(std::make_unique<CTableWnd>(Model().springs.GetCount() + 1, 9)) {}
+
+CSpringManageDlg::~CSpringManageDlg() = default;
+
+BOOL CSpringManageDlg::OnInitDialog() {
+  CRect r = GetItemRect(kSpringGridFrame);
+  r.DeflateRect(1, 1);
+  if (!m_grid || !m_grid->CreateGrid(r, this, 502)) {
+    UI().ShowMessageBox("内存不够, 无法继续!");
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  const char* heads[8] = {"起始节点", "终端节点", "拉压特性", "弹簧类型", "弹簧刚度", "弹簧方向dx", "弹簧方向dy", "弹簧方向dz"};
+  for (int c = 0; c < 8; ++c) m_grid->SetCellText(0, c + 1, heads[c]);
+  for (int p = 0; p < Model().springs.GetCount(); ++p) {
+    const NodeSpring& s = *Model().springs.GetAt(p);
+    const int row = p + 1;
+    m_grid->SetCellText(row, 1, FormatC("%d", s.node1).c_str());
+    m_grid->SetCellText(row, 2, FormatC("%d", s.node2).c_str());
+    m_grid->SetCellText(row, 3, FormatC("%d", s.oneWay).c_str());
+    m_grid->SetCellText(row, 4, FormatC("%d", s.kind).c_str());
+    m_grid->SetCellText(row, 5, FormatC("%g", s.stiffness).c_str());
+    for (int k = 0; k < 3; ++k) m_grid->SetCellText(row, 6 + k, FormatC("%g", s.direction[k]).c_str());
+  }
+  return CMyDialog::OnInitDialog();
+}
+
+void CSpringManageDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  auto cell = [&](int row, int col, bool& present) {
+    const char* t = m_grid->GetCellTextPtr(row, col);
+    present = t && *t;
+    return present ? std::string(t) : std::string("0");
+  };
+  Model().springs.RemoveAll();
+  for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+    bool has = false;
+    const std::string first = cell(row, 1, has);
+    if (!has) continue;
+    NodeSpring s;
+    s.node1 = std::atoi(first.c_str());
+    s.node2 = std::atoi(cell(row, 2, has).c_str());
+    const int oneWay = std::atoi(cell(row, 3, has).c_str());
+    s.oneWay = static_cast<uint8_t>(has && oneWay >= 0 && oneWay <= 2 ? oneWay : 0);
+    const int kind = std::atoi(cell(row, 4, has).c_str());
+    s.kind = static_cast<uint8_t>(has && kind >= 0 && kind <= 1 ? kind : 0);
+    s.stiffness = StrToDoubleC(cell(row, 5, has).c_str(), nullptr);
+    for (int k = 0; k < 3; ++k) s.direction[k] = StrToDoubleC(cell(row, 6 + k, has).c_str(), nullptr);
+    if (s.IsNull()) continue;
+    if (s.kind == 1) s.oneWay = 0;
+    s.number = Model().springs.GetCount() + 1;
+    Model().springs.Add(s);
+  }
+  UI().SetModelModified(true);
+  EndDialog(IDOK);
+}

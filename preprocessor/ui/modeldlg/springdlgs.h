@@ -1,0 +1,66 @@
+// springdlgs: the node spring dialogs. The ground-spring panel (template 260 "接地弹簧") and the
+// link-spring panel (template 261 "节点连接弹簧") edit the spring input that their commands apply
+// to the picked nodes; the spring manager (template 359 "管理接地弹簧和节点连接弹簧") edits every
+// spring in a grid and replaces the spring table on OK.
+#pragma once
+
+#include <memory>
+
+#include "dialogbases.h"
+
+class CTableWnd;
+
+enum {
+  kSpringUnits = 1333, kSpringStraight = 1387, kSpringTorsion = 1068, kSpringStiffness = 1386,
+  kSpringBoth = 1460, kSpringTension = 1461, kSpringCompression = 1462, kSpringDx = 1073, kSpringDz = 1075,
+  kSpringToPoint = 1410, kSpringDirText = 1022, kSpringPick = 1326, kSpringAddTo = 1340, kSpringReplace = 1341,
+  kSpringDelete = 1048, kSpringGridFrame = 1084, kPickedDirectionMessage = 0x400 + 3,
+};
+
+// The common part of the two panels: kind, stiffness and one-way choice.
+class CSpringPanel : public CModelessDialog {
+public:
+  CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent);
+  ~CSpringPanel() override;
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnStore(UINT id) { StoreAndRedisplay(this); }
+  LRESULT OnPickedDirection(WPARAM wParam, LPARAM);
+  void OnPick();
+  void OnDelete();
+  // Labels of the direction by the point mode; the one-way radios by kind and iteration.
+  void ApplyState();
+  bool m_ground;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CGroundSpringDlg : public CSpringPanel {
+public:
+  explicit CGroundSpringDlg(CWnd* parent = nullptr);
+};
+
+class CLinkSpringDlg : public CSpringPanel {
+public:
+  explicit CLinkSpringDlg(CWnd* parent = nullptr);
+};
+
+class CSpringManageDlg : public CMyDialog {
+public:
+  explicit CSpringManageDlg(CWnd* parent = nullptr);
+  ~CSpringManageDlg() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  std::unique_ptr<CTableWnd> m_grid;
+};
+
+// The direction pick's callback: the point (point mode) or the unit vector from the first to the
+// second point goes to the panel that started the pick (message kPickedDirectionMessage).
+void SpringDirectionPicked(const double (*points)[3], int count);
+// Removes the ground springs (link springs) of every selected node and deselects the nodes.
+void DeleteGroundSpringsOfSelectedNodes();
+void DeleteLinkSpringsOfSelectedNodes();
+
+extern const DlgTemplate kGroundSpringTpl, kLinkSpringTpl, kSpringManageTpl;

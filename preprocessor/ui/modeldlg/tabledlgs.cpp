@@ -1,0 +1,423 @@
+// tabledlgs: storey heights, prescribed displacements, construction stages, named elevations.
+#include "tabledlgs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "autoheightedit.h"
+#include "model/interaction.h"
+#include "modeldlghooks.h"
+#include "tablewnd.h"
+
+namespace {
+constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
+                  B = WndKind::Button, C = WndKind::CheckBox;
+
+// Creates a grid over the frame control less a pixel; false (with the message, the dialog
+// cancelled) when it cannot be made.
+template <class T>
+bool PlaceGrid(CDialog* dlg, std::unique_ptr<T>& grid) {
+  CRect r = dlg->GetItemRect(kGridFrame);
+  r.DeflateRect(1, 1);
+  if (grid && grid->CreateGrid(r, dlg, 502)) return true;
+  UI().ShowMessageBox("内存不够, 无法继续!");
+  dlg->EndDialog(IDCANCEL);
+  return false;
+}
+}  // namespace
+
+// ==== storey heights ====
+
+const DlgTemplate kStoreyHeightTpl = {
+    "各层层高输入对话框",
+    240,
+    220,
+    {{S, kGridFrame, "", 6, 6, 120, 180, false, {}},
+     {S, kStoreyRangeText, "", 132, 6, 102, 10, false, {}},
+     {S, 0xFFFF,
+      "层高相同的各层只需输入最低一层的层高。如：1-5层层高3.5，6层以上层高2.9，则只需输入1层层高3.5，6层层高2.9即可。"
+      "如果所有层的层高为3，总层数20层，则只需输入20层层高3。",
+      132, 20, 102, 110, false, {}},
+     {C, kFixLevelZero, "固定零层(底部)节点", 132, 140, 102, 10, true, {}},
+     {B, IDOK, "确定", 132, 196, 48, 14, true, {}},
+     {B, IDCANCEL, "取消", 186, 196, 48, 14, true, {}}}};
+
+BEGIN_MESSAGE_MAP(CStoreyHeightDlg, CMyDialog)
+  ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CStoreyHeightDlg::CStoreyHeightDlg(CWnd* parent)
+    : CMyDialog(&kStoreyHeightTpl, parent), m_table(std::make_unique<CNumberTableWnd>(2, 1)) {}
+CStoreyHeightDlg::~CStoreyHeightDlg() = default;
+
+BOOL CStoreyHeightDlg::OnInitDialog() {
+  if (!PlaceGrid(this, m_table)) return TRUE;
+  m_table->SetCellText(0, 1, "层号");
+  m_table->SetCellText(0, 2, "本层层高");
+  m_table->SetColumnRatio(0.5);
+  return CMyDialog::OnInitDialog();
+}
+
+void CStoreyHeightDlg::OnShowWindow(BOOL, UINT) {
+  if (m_table && m_table->m_hWnd) m_table->SetFocus();
+}
+
+void CStoreyHeightDlg::DoDataExchange(CDataExchange* pDX) {
+  const bool save = pDX->m_bSaveAndValidate;
+  if (!save) {
+    m_table->m_values.clear();
+    for (const auto& r : m_rows) {
+      GridLine g;
+      g.number = static_cast<int32_t>(r.size() > 0 ? r[0] : 0);
+      g.value = r.size() > 1 ? r[1] : 0;
+      m_table->m_values.push_back(g);
+    }
+    GetDlgItem(kStoreyRangeText)->SetWindowText(FormatC("层号必须在1和%d之间", Model().storeyConfig.storeyCount).c_str());
+  }
+  m_table->ExchangeValues(save);
+  int fix = Model().project.fixLevelZeroNodes;
+  DDX_Check(pDX, kFixLevelZero, fix);
+  if (save) {
+    Model().project.fixLevelZeroNodes = fix;
+    m_rows.clear();
+    for (const GridLine& g : m_table->m_values) m_rows.push_back({static_cast<double>(g.number), g.value});
+  }
+}
+
+bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows) {
+  CStoreyHeightDlg dlg;
+  dlg.m_rows = rows;
+  if (dlg.DoModal() != IDOK) return false;
+  rows = dlg.m_rows;
+  return true;
+}
+
+// ==== prescribed displacements ====
+
+namespace {
+CNodeDispDlg* g_dispPickPanel = nullptr;
+NodeDisplacement& Current() { return Model().nodeDispTemplate; }
+}  // namespace
+
+const DlgTemplate kNodeDispTpl = {
+    "指定任意向的位移或转角",
+    124,
+    250,
+    {{R, kDispRotation, "指定节点转角", 4, 4, 110, 10, true, {}},
+     {R, kDispTranslation, "指定节点平动位移", 4, 16, 110, 10, false, {}},
+     {C, kDispToPoint, "指定位移或转角的方向将由所在的节点指向某个点", 4, 30, 116, 18, true, {}},
+     {S, kDispDirLabel, "", 4, 50, 116, 10, false, {}},
+     {S, 0xFFFF, "X", 4, 64, 10, 8, false, {}},
+     {E, kDispX, "", 16, 62, 104, 12, true, {}},
+     {S, 0xFFFF, "Y", 4, 78, 10, 8, false, {}},
+     {E, 1071, "", 16, 76, 104, 12, true, {}},
+     {S, 0xFFFF, "Z", 4, 92, 10, 8, false, {}},
+     {E, kDispZ, "", 16, 90, 104, 12, true, {}},
+     {B, kDispPick, "", 4, 106, 116, 14, true, {}},
+     {B, kDispValues, "改变指定值", 4, 124, 116, 14, true, {}},
+     {E, kDispText, "", 4, 142, 116, 76, false, {}},
+     {B, kDispDelete, "删除正处于选中状态节点的指定位移或转角", 4, 222, 116, 24, true, {}}}};
+
+BEGIN_MESSAGE_MAP(CNodeDispDlg, CModelessDialog)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kDispX, kDispZ, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kDispRotation, kDispTranslation, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kDispToPoint, kDispToPoint, OnStore)
+  ON_BN_CLICKED(kDispValues, OnValues)
+  ON_BN_CLICKED(kDispPick, OnPick)
+  ON_BN_CLICKED(kDispDelete, OnDelete)
+  ON_MESSAGE(0x400 + 3, OnPickedDirection)
+END_MESSAGE_MAP()
+
+CNodeDispDlg::CNodeDispDlg(int editable, CWnd* parent) : CModelessDialog(&kNodeDispTpl, parent), m_editable(editable) {}
+
+CNodeDispDlg::~CNodeDispDlg() {
+  if (g_dispPickPanel == this) g_dispPickPanel = nullptr;
+}
+
+BOOL CNodeDispDlg::OnInitDialog() {
+  CModelessDialog::OnInitDialog();
+  if (!m_editable) {
+    for (UINT id : {UINT(kDispRotation), UINT(kDispTranslation), UINT(kDispX), 1071u, UINT(kDispZ)})
+      GetDlgItem(id)->EnableWindow(FALSE);
+    for (UINT id : {kDispValues, kDispPick, kDispToPoint, kDispDelete}) GetDlgItem(id)->ShowWindow(SW_HIDE);
+  }
+  return TRUE;
+}
+
+void CNodeDispDlg::DoDataExchange(CDataExchange* pDX) {
+  NodeDisplacement& d = Current();
+  for (int k = 0; k < 3; ++k) DDX_Text(pDX, static_cast<UINT>(kDispX + k), d.direction[k]);
+  int kind = d.kind;
+  DDX_Radio(pDX, kDispRotation, kind);
+  int toPoint = Model().dispDirectionToPoint;
+  DDX_Check(pDX, kDispToPoint, toPoint);
+  if (pDX->m_bSaveAndValidate) {
+    if (kind >= 0) d.kind = kind;
+    Model().dispDirectionToPoint = toPoint;
+  } else {
+    Refresh();
+  }
+}
+
+void CNodeDispDlg::Refresh() {
+  const NodeDisplacement& d = Current();
+  std::string text = "工况  指定位移或转角";
+  for (int i = 0; i < d.values.GetCount(); ++i) text += FormatC("\r\n%d  %.5f", i + 1, d.values.GetAt(i));
+  AutoHeightEdit pane;
+  if (pane.SubclassDlgItem(kDispText, this)) pane.SetText(text.c_str());
+  const bool toPoint = Model().dispDirectionToPoint != 0;
+  GetDlgItem(kDispDirLabel)
+      ->SetWindowText(toPoint ? "请输入该点的坐标:" : (d.kind == 1 ? "平动位移的方向坐标:" : "转角的方向坐标:"));
+  GetDlgItem(kDispPick)->SetWindowText(toPoint ? "捕捉该点" : "捕捉方向");
+}
+
+void CNodeDispDlg::OnValues() {
+  if (!UpdateData(TRUE)) return;
+  CNodeDispValuesDlg dlg(this);
+  if (dlg.DoModal() == IDOK) UpdateData(FALSE);
+}
+
+void CNodeDispDlg::OnPick() {
+  g_dispPickPanel = this;
+  if (Model().dispDirectionToPoint)
+    StartPointPick(407, 1, 165, "请捕捉一个点，指定位移或转角所在的方向就是所处的节点指向该捕捉点，Esc退出!",
+                   NodeDispDirectionPicked);
+  else
+    StartPointPick(407, 2, 166, "请捕捉两个点确定一个方向，此方向就是指定位移或转角的方向，Esc退出!",
+                   NodeDispDirectionPicked);
+}
+
+LRESULT CNodeDispDlg::OnPickedDirection(WPARAM wParam, LPARAM) {
+  const double* v = reinterpret_cast<const double*>(wParam);
+  for (int k = 0; k < 3; ++k) Current().direction[k] = static_cast<float>(v[k]);
+  UpdateData(FALSE);
+  return 0;
+}
+
+void NodeDispDirectionPicked(const double (*points)[3], int count) {
+  double d[3];
+  if (!g_dispPickPanel || !g_dispPickPanel->GetSafeHwnd() || !PickedDirection(points, count, d)) return;
+  g_dispPickPanel->SendMessage(0x400 + 3, reinterpret_cast<WPARAM>(d), 0);
+}
+
+void DeleteNodeDispsOfSelectedNodes() {
+  auto& table = Model().nodeDisps;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode& n = *Model().nodes.GetAt(p);
+    if (!n.selected) continue;
+    n.selected = 0;
+    for (int i = table.GetCount() - 1; i >= 0; --i)
+      if (table.ElementAt(i)->node == n.number) table.RemoveAt(i);
+  }
+  UI().SetModelModified(true);
+}
+
+void CNodeDispDlg::OnDelete() { DeleteNodeDispsOfSelectedNodes(); }
+
+const DlgTemplate kNodeDispValuesTpl = {
+    "输入节点在各工况下给定方向的位移或 转角",
+    260,
+    200,
+    {{S, kGridFrame, "", 6, 6, 130, 186, false, {}},
+     {S, 0xFFFF,
+      "没有输入的工况，表示在这些工况下指定位移或转角等于0。\n如果需要指定的位移或转角等于0，并且方向是沿着X、Y、Z轴，"
+      "则请使用节点自由度约束的方式，而不要采用指定位移的方式。",
+      142, 6, 112, 120, false, {}},
+     {B, IDOK, "确定", 142, 178, 52, 14, true, {}},
+     {B, IDCANCEL, "取消", 202, 178, 52, 14, true, {}}}};
+
+CNodeDispValuesDlg::CNodeDispValuesDlg(CWnd* parent)
+    : CMyDialog(&kNodeDispValuesTpl, parent), m_table(std::make_unique<CNumberTableWnd>(2, 1)) {}
+CNodeDispValuesDlg::~CNodeDispValuesDlg() = default;
+
+BOOL CNodeDispValuesDlg::OnInitDialog() {
+  if (!PlaceGrid(this, m_table)) return TRUE;
+  m_table->SetCellText(0, 1, "工况号");
+  m_table->SetCellText(0, 2, Current().kind == 1 ? "指定位移" : "指定转角");
+  m_table->SetColumnRatio(0.6);
+  return CMyDialog::OnInitDialog();
+}
+
+void CNodeDispValuesDlg::DoDataExchange(CDataExchange* pDX) {
+  CValueArray<double>& list = Current().values;
+  if (!pDX->m_bSaveAndValidate) {
+    m_table->m_values.clear();
+    for (int i = 0; i < list.GetCount(); ++i) {
+      GridLine g;
+      g.number = i + 1;
+      g.value = list.GetAt(i);
+      m_table->m_values.push_back(g);
+    }
+    m_table->ExchangeValues(false);
+    return;
+  }
+  m_table->ExchangeValues(true);
+  list.SetSize(0);
+  bool bad = false;
+  int last = 0;
+  for (size_t k = 0; k < m_table->m_values.size(); ++k) {
+    const GridLine& g = m_table->m_values[k];
+    if (g.number < 1) bad = true;
+    // The zeros of the cases between this row and the one before.
+    for (int c = (k == 0 ? 1 : last + 1); c < g.number; ++c) list.Add(0.0);
+    list.Add(g.value);
+    last = g.number;
+  }
+  if (bad) UI().ShowMessageBox("输入的有些工况号小于等于0，工况号必须大于0！");
+}
+
+// ==== construction stages ====
+
+const DlgTemplate kConstructActTpl = {
+    "施工模拟计算参数输入对话框",
+    300,
+    250,
+    {{C, kStageOn, "进行施工模拟计算", 6, 6, 140, 10, true, {}},
+     {G, 0xFFFF, "施工方式", 6, 20, 140, 54, false, {}},
+     {R, kStageEqual, "每步施工相同层数", 12, 32, 120, 10, true, {}},
+     {R, kStageUnequal, "每步施工层数不等", 12, 44, 120, 10, false, {}},
+     {S, 0xFFFF, "每次施工", 12, 58, 36, 8, false, {}},
+     {E, kStagePerStep, "", 50, 56, 30, 12, true, {}},
+     {S, 0xFFFF, "层", 84, 58, 12, 8, false, {}},
+     {S, 0xFFFF, "不等层数施工时,输入各步施工的层数,各行之和应等于总层数：", 6, 80, 140, 20, false, {}},
+     {S, kGridFrame, "", 6, 102, 140, 120, false, {}},
+     {S, 0xFFFF,
+      "提示:工况1的所有荷载都作为施工模拟荷载,对应于工况1将有两种结果,即整体计算的结果和施工模拟的最终结果。请您把施工过程中的恒载"
+      "放入工况1(单元材料引起的自重自动放入工况1),其它恒载则归入到其它工况。例如,把自重、砖墙重量等荷载放在工况1下，而把使用过程中"
+      "的其它恒载放入工况5,在进行组合时可以包括工况1和工况5(不考虑施工模拟,它们的系数一般相同)，或者包含工况5和施工模拟的结果"
+      "(这时不应再组合工况1,否则荷载将重复计算)。",
+      152, 6, 142, 210, false, {}},
+     {B, IDOK, "确定", 180, 228, 52, 14, true, {}},
+     {B, IDCANCEL, "取消", 240, 228, 52, 14, true, {}}}};
+
+BEGIN_MESSAGE_MAP(CConstructActDlg, CMyDialog)
+  ON_CONTROL_RANGE(BN_CLICKED, kStageEqual, kStageUnequal, OnMode)
+END_MESSAGE_MAP()
+
+CConstructActDlg::CConstructActDlg(CWnd* parent) : CMyDialog(&kConstructActTpl, parent) {
+  const ConstructionStages& c = Model().constructionStages;
+  m_on = c.enabled;
+  m_mode = c.storeysPerStage == 0 ? 1 : 0;
+  m_perStep = c.storeysPerStage;
+  for (int i = 0; i < c.stageStoreys.GetCount(); ++i) m_steps.push_back(c.stageStoreys.GetAt(i));
+  m_grid = std::make_unique<CTableWnd>(static_cast<int>(m_steps.size()) + 1, 2);
+}
+CConstructActDlg::~CConstructActDlg() = default;
+
+BOOL CConstructActDlg::OnInitDialog() {
+  if (!PlaceGrid(this, m_grid)) return TRUE;
+  m_grid->SetCellText(0, 1, "各步施工层数(由下至上)");
+  CMyDialog::OnInitDialog();
+  ApplyEnabling();
+  return TRUE;
+}
+
+void CConstructActDlg::ApplyEnabling() {
+  m_grid->EnableWindow(m_mode == 1);
+  GetDlgItem(kStagePerStep)->EnableWindow(m_mode == 0);
+}
+
+void CConstructActDlg::DoDataExchange(CDataExchange* pDX) {
+  if (!pDX->m_bSaveAndValidate) {
+    m_grid->SetRowCount(static_cast<int>(m_steps.size()) + 1);
+    for (size_t i = 0; i < m_steps.size(); ++i) m_grid->SetCellText(static_cast<int>(i) + 1, 1, FormatC("%d", m_steps[i]).c_str());
+  } else {
+    m_steps.clear();
+    for (int r = 1; r < m_grid->GetRowCount(); ++r) {
+      const char* t = m_grid->GetCellTextPtr(r, 1);
+      if (!t || !*t) continue;
+      const int16_t v = static_cast<int16_t>(std::atoi(t));
+      if (v >= 1) m_steps.push_back(v);
+    }
+  }
+  DDX_Check(pDX, kStageOn, m_on);
+  DDX_Radio(pDX, kStageEqual, m_mode);
+  DDX_Text(pDX, kStagePerStep, m_perStep);
+}
+
+void CConstructActDlg::OnMode(UINT) {
+  UpdateData(TRUE);
+  ApplyEnabling();
+}
+
+void CConstructActDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  ConstructionStages& c = Model().constructionStages;
+  c.enabled = static_cast<uint8_t>(m_on ? 1 : 0);
+  if (m_mode == 1) {
+    c.storeysPerStage = 0;
+    int sum = 0;
+    for (int16_t s : m_steps) sum += s;
+    const int total = Model().storeyConfig.storeyCount;
+    const int a = m_steps.empty() || m_steps.back() < 1 ? 1 : m_steps.back();
+    if (sum < total) {
+      UI().ShowMessageBox(CString(FormatC("各步施工的层数总和不等于总层数%d，程序将自动把余下的层以每步%d层进行施工", total, a).c_str()));
+      while (sum < total) m_steps.push_back(static_cast<int16_t>(a)), sum += a;
+    }
+  } else {
+    c.storeysPerStage = m_perStep ? m_perStep : 1;
+  }
+  c.stageStoreys.SetSize(0);
+  for (int16_t s : m_steps) c.stageStoreys.Add(s);
+  EndDialog(IDOK);
+}
+
+// ==== named elevations ====
+
+const DlgTemplate kNamedElevationTpl = {
+    "有名称立面的编辑对话框",
+    340,
+    220,
+    {{S, kGridFrame, "", 6, 6, 328, 150, false, {}},
+     {S, 0xFFFF,
+      "    您可以编辑所有有名立面的名称和立面所在平面的参数A、B、C和D，平面上的点（坐标为x、y、z）满足方程Ax+By+Cz+D=0，"
+      "您也可以通过按钮“+”增加新立面，也可以通过按钮“-”删除现有立面。注意立面的名称不能相同。\n（A，B，C）代表的方向指向"
+      "观察点（眼睛）。",
+      6, 160, 328, 36, false, {}},
+     {B, IDOK, "确定", 222, 200, 52, 14, true, {}},
+     {B, IDCANCEL, "取消", 282, 200, 52, 14, true, {}}}};
+
+CNamedElevationDlg::CNamedElevationDlg(CWnd* parent)
+    : CMyDialog(&kNamedElevationTpl, parent),
+      m_grid(std::make_unique<CTableWnd>(static_cast<int>(Model().elevations.named.size()) + 1, 6)) {}
+CNamedElevationDlg::~CNamedElevationDlg() = default;
+
+BOOL CNamedElevationDlg::OnInitDialog() {
+  if (!PlaceGrid(this, m_grid)) return TRUE;
+  const char* heads[5] = {"立面名称", "A", "B", "C", "D"};
+  for (int c = 0; c < 5; ++c) m_grid->SetCellText(0, c + 1, heads[c]);
+  const auto& named = Model().elevations.named;
+  for (size_t i = 0; i < named.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    m_grid->SetCellText(row, 1, named[i].name);
+    for (int k = 0; k < 4; ++k) m_grid->SetCellText(row, 2 + k, FormatC("%g", named[i].plane[k]).c_str());
+  }
+  return CMyDialog::OnInitDialog();
+}
+
+void CNamedElevationDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  std::vector<ElevationRecord> list;
+  for (int row = 1; row < m_grid->GetRowCount(); ++row) {
+    const char* name = m_grid->GetCellTextPtr(row, 1);
+    if (!name || !*name) {
+      UI().ShowMessageBox(CString(FormatC("第%d行1列的立面名称输入错误，该行对应的立面无效。", row).c_str()));
+      continue;
+    }
+    ElevationRecord e;
+    std::memset(e.name, 0, sizeof e.name);
+    std::strncpy(e.name, name, sizeof e.name - 1);
+    for (int k = 0; k < 4; ++k) {
+      const char* t = m_grid->GetCellTextPtr(row, 2 + k);
+      e.plane[k] = t ? StrToDoubleC(t, nullptr) : 0;
+    }
+    if (std::fabs(e.plane[0]) + std::fabs(e.plane[1]) + std::fabs(e.plane[2]) < 1e-6) {
+      UI().ShowMessageBox(CString(FormatC("第%d行的ABC三个数全为0，该行对应的立面无效。", row).c_str()));
+      continue;
+    }
+    list.push_back(e);
+  }
+  Model().elevations.named = list;
+  EndDialog(IDOK);
+}

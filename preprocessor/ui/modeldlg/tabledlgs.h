@@ -1,0 +1,101 @@
+// tabledlgs: the dialogs that edit a list in a grid: the storey heights (template 212), the
+// prescribed displacement panel with its values per load case (templates 258 and 259), the
+// construction stages (template 328) and the named elevations (template 252).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dialogbases.h"
+#include "model/vekstore.h"
+
+class CNumberTableWnd;
+class CTableWnd;
+
+enum {
+  kGridFrame = 1084, kStoreyRangeText = 1212, kFixLevelZero = 1120,
+  kDispRotation = 1324, kDispTranslation = 1325, kDispX = 1070, kDispZ = 1072, kDispToPoint = 1410,
+  kDispText = 1323, kDispDirLabel = 1327, kDispPick = 1326, kDispValues = 1149, kDispDelete = 1048,
+  kStageOn = 1414, kStageEqual = 1457, kStageUnequal = 1458, kStagePerStep = 1459,
+};
+
+class CStoreyHeightDlg : public CMyDialog {
+public:
+  explicit CStoreyHeightDlg(CWnd* parent = nullptr);
+  ~CStoreyHeightDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnShowWindow(BOOL show, UINT status);
+  // (storey, height) rows: filled by the caller before DoModal, read after OK.
+  std::vector<std::vector<double>> m_rows;
+  std::unique_ptr<CNumberTableWnd> m_table;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The storey height question of the storey command answered by the dialog.
+bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows);
+
+class CNodeDispDlg : public CModelessDialog {
+public:
+  CNodeDispDlg(int editable, CWnd* parent = nullptr);
+  ~CNodeDispDlg() override;
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnStore(UINT id) { StoreAndRedisplay(this); }
+  void OnValues();
+  void OnPick();
+  void OnDelete();
+  LRESULT OnPickedDirection(WPARAM wParam, LPARAM);
+  // The description pane and the labels after a transfer out.
+  void Refresh();
+  int m_editable;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CNodeDispValuesDlg : public CMyDialog {
+public:
+  explicit CNodeDispValuesDlg(CWnd* parent = nullptr);
+  ~CNodeDispValuesDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  std::unique_ptr<CNumberTableWnd> m_table;
+};
+
+class CConstructActDlg : public CMyDialog {
+public:
+  explicit CConstructActDlg(CWnd* parent = nullptr);
+  ~CConstructActDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnMode(UINT id);
+  void ApplyEnabling();
+  int m_on, m_mode;
+  BYTE m_perStep;
+  std::vector<int16_t> m_steps;
+  std::unique_ptr<CTableWnd> m_grid;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CNamedElevationDlg : public CMyDialog {
+public:
+  explicit CNamedElevationDlg(CWnd* parent = nullptr);
+  ~CNamedElevationDlg() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  std::unique_ptr<CTableWnd> m_grid;
+};
+
+// The prescribed displacement direction pick's callback (the point, or the unit vector of two).
+void NodeDispDirectionPicked(const double (*points)[3], int count);
+// Removes every prescribed displacement of the selected nodes and deselects them.
+void DeleteNodeDispsOfSelectedNodes();
+
+extern const DlgTemplate kStoreyHeightTpl, kNodeDispTpl, kNodeDispValuesTpl, kConstructActTpl, kNamedElevationTpl;

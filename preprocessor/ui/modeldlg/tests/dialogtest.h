@@ -1,0 +1,48 @@
+// Fixture of the model dialog tests: the export fixture (an empty store, a saved project in a
+// scratch folder, the beam-column kind) with the scripted window backend, and helpers to read
+// the analysis core's equilibrium table.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exporttest.h"
+#include "modeldlghooks.h"
+#include "ui/testhooks.h"
+
+class DialogTest : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    ModelDialogHooks() = ModelDialogShellHooks();
+  }
+  void TearDown() override {
+    ModelDialogHooks() = ModelDialogShellHooks();
+    AfxSetBackend(nullptr);
+    ExportTest::TearDown();
+  }
+  // Runs the dialog with one script; returns DoModal's result.
+  template <class D, class F>
+  int Run(D& dlg, F script) {
+    hooks.m_dialogScripts.push_back(script);
+    return dlg.DoModal();
+  }
+  static void Press(CDialog* w, UINT id) { w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  static CString Text(CDialog* w, UINT id) { return w->GetDlgItem(id)->GetWindowText(); }
+  static bool Enabled(CDialog* w, UINT id) { return w->GetDlgItem(id)->IsWindowEnabled(); }
+
+  // Runs kavelcore on the job FIXT in the scratch folder; the print file's text.
+  std::string RunCore() {
+    const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > core.txt 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << ReadText(dir + "/core.txt");
+    return ReadText(dir + "/FIXT.COR");
+  }
+  CScriptedBackend hooks;
+};

@@ -1,0 +1,132 @@
+// The material and section library dialogs driven by scripts: start values and labels, adding,
+// renaming with the duplicate rule, editing, the export file, OK and Cancel.
+#include <fstream>
+
+#include "dialogtest.h"
+#include "libdlgs.h"
+
+namespace {
+
+using LibraryDialogs = DialogTest;
+
+// The name dialog's answer (the value dialog's first edit is 103).
+void Name(CScriptedBackend& h, const char* name, int button = IDOK) {
+  h.m_dialogScripts.push_front([name, button](CDialog* w) {
+    SetItemText(w, 103, name);
+    return button;
+  });
+}
+
+TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
+  AddC30Material();
+  const RecordArray<MaterialRecord> before = Model().materials;
+  // Cancel after adding, renaming and editing: nothing changes.
+  {
+    CMaterialLibDlg dlg;
+    Run(dlg, [this](CDialog* w) {
+      EXPECT_EQ(w->GetWindowText(), CString("材料数据维护对话框"));
+      const UnitNames& u = Model().project.units;
+      EXPECT_EQ(Text(w, kMatELabel), CString(FormatC("弹性模量(%s/平%s)E:", u.force, u.length).c_str()));
+      EXPECT_EQ(Text(w, kMatMassLabel), CString(FormatC("单位体积质量(%s/立方%s):", u.mass, u.length).c_str()));
+      EXPECT_EQ(w->GetDlgItem(kMatCombo)->m_curSel, 0);
+      EXPECT_EQ(Text(w, kMatGrade), CString("30"));
+      SetItemText(w, kMatNu, "0.3");
+      Name(hooks, "C40");
+      Press(w, kLibAdd);
+      Name(hooks, "C45");
+      Press(w, kMatRename);
+      return IDCANCEL;
+    });
+    EXPECT_EQ(Model().materials.GetCount(), before.GetCount());
+    EXPECT_EQ(Model().materials.ElementAt(0)->nu, before.GetAt(0).nu);
+  }
+  CMaterialLibDlg dlg;
+  ASSERT_EQ(Run(dlg,
+                [this](CDialog* w) {
+                  SetItemText(w, kMatNu, "1.2");
+                  Name(hooks, "C40");
+                  Press(w, kLibAdd);  // the shown values go back first: the ratio warning
+                  EXPECT_EQ(ui().LastMessage(), CString("泊松比大于1.0!"));
+                  EXPECT_EQ(w->GetDlgItem(kMatCombo)->m_curSel, 1);
+                  EXPECT_EQ(Text(w, kMatGrade), CString("30")) << "a new material has grade 30";
+                  SetItemText(w, kMatE, "3.25e7");
+                  // A duplicate name is refused; the entry's own name is accepted.
+                  ui().Clear();
+                  Name(hooks, "C40");
+                  Press(w, kLibAdd);
+                  EXPECT_EQ(ui().LastMessage(), CString("输入的材料标识名称已经存在!"));
+                  Name(hooks, Model().materials.ElementAt(0)->name.c_str());
+                  Press(w, kMatRename);
+                  EXPECT_EQ(ui().messages.size(), 2u);
+                  Name(hooks, "C40");
+                  Press(w, kMatRename);
+                  EXPECT_EQ(ui().messages.size(), 2u) << "its own name";
+                  Name(hooks, "C35");
+                  Press(w, kMatRename);
+                  EXPECT_EQ(w->GetDlgItem(kMatCombo)->m_items[1], CString("C35"));
+                  // Back to the first entry: the second keeps its modulus.
+                  SelectItem(w, kMatCombo, 0);
+                  EXPECT_EQ(Text(w, kMatNu), CString("1.2"));
+                  hooks.m_fileAnswers.push_back((dir + "/mat.txt").c_str());
+                  Press(w, kLibExport);
+                  return IDOK;
+                }),
+            IDOK);
+  ASSERT_EQ(Model().materials.GetCount(), 2);
+  EXPECT_EQ(Model().materials.ElementAt(1)->name, "C35");
+  EXPECT_DOUBLE_EQ(Model().materials.ElementAt(1)->E, 3.25e7);
+  EXPECT_DOUBLE_EQ(Model().materials.ElementAt(0)->nu, 1.2);
+  EXPECT_EQ(Model().currentProperty.material, 1);
+  ASSERT_EQ(hooks.m_fileDialogsShown.size(), 1u);
+  EXPECT_EQ(hooks.m_fileDialogsShown[0].m_fileName, CString("material.txt"));
+  const std::string file = ReadText(dir + "/mat.txt");
+  const std::string want = std::string("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n") +
+                           Model().materials.ElementAt(0)->name + FormatC(",30.0,%.3e,1.20,", Model().materials.ElementAt(0)->E);
+  EXPECT_EQ(file.substr(0, want.size()), want);
+  EXPECT_NE(file.find("C35,30.0,3.250e+07,0.00,0.000e+00,0.000e+00,0.000e+00\r\n"), std::string::npos) << file;
+}
+
+TEST_F(LibraryDialogs, SectionsKindsLabelsAndDerivedValues) {
+  // An empty table opens with no selection; adding the first entry selects it.
+  CSectionLibDlg dlg;
+  ASSERT_EQ(Run(dlg,
+                [this](CDialog* w) {
+                  EXPECT_EQ(w->GetWindowText(), CString("截面库维护对话框"));
+                  EXPECT_EQ(w->GetDlgItem(kSectCombo)->m_curSel, -1);
+                  EXPECT_FALSE(w->GetDlgItem(kSectPlacement)->IsWindowVisible());
+                  Name(hooks, "B300");
+                  Press(w, kLibAdd);
+                  EXPECT_EQ(w->GetDlgItem(kSectCombo)->m_curSel, 0);
+                  EXPECT_EQ(Text(w, kSectLabel0), CString("截面高h"));
+                  EXPECT_EQ(Text(w, kSectValue0 + 1), CString("0.4"));
+                  EXPECT_FALSE(Enabled(w, kSectValue0 + 2));
+                  // Kind 11 by its picture cell: six values, J from I33 + I22 when zero.
+                  w->SendMessage(0x400 + 10, 10, 0);
+                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("抗扭刚度因子J[I33+I22]"));
+                  EXPECT_TRUE(Enabled(w, kSectValue0 + 5));
+                  SetItemText(w, kSectValue0 + 1, "0");
+                  SetItemText(w, kSectValue0 + 2, "0.002");
+                  SetItemText(w, kSectValue0 + 3, "0.001");
+                  Name(hooks, "Ring");
+                  Press(w, kLibAdd);
+                  w->SendMessage(0x400 + 10, 6, 0);
+                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
+                  SetItemText(w, kSectValue0, "0.3");
+                  SetItemText(w, kSectValue0 + 1, "0.5");
+                  return IDOK;
+                }),
+            IDOK);
+  ASSERT_EQ(Model().sections.GetCount(), 2);
+  const SectRecord& a = *Model().sections.ElementAt(0);
+  EXPECT_EQ(a.kind, 11);
+  EXPECT_NEAR(a.dims[1], 0.003, 1e-15);
+  const SectRecord& r = *Model().sections.ElementAt(1);
+  EXPECT_EQ(r.kind, 7);
+  EXPECT_NEAR(r.dims[2], 0.2, 1e-15);
+  EXPECT_EQ(Model().currentProperty.section, 2);
+  // Every kind's label count.
+  const int counts[12] = {0, 2, 6, 4, 4, 3, 4, 2, 3, 4, 4, 6};
+  for (int k = 0; k <= 11; ++k) EXPECT_EQ(SectionKindLabels(k).size(), static_cast<size_t>(counts[k])) << k;
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target (the fuzz_*.cpp files under the fuzz/ folders) with clang and runs each
+# a fixed number of times over its corpus, the fuzz/corpus folder beside its source. A target that does
+# not build, or a run that finds a crash, a leak, undefined behaviour, a hang or a memory blow-up, fails:
+# every sanitizer report aborts its target (kavel_fuzz_target), so the run's exit status tells.
+#   scripts/fuzz.sh [build-dir]        KAVEL_FUZZ_RUNS=n executions a target (default 2000)
+#   KAVEL_FUZZ_SECONDS=s runs each target for s seconds instead; KAVEL_FUZZ_PARALLEL=p runs p at once.
+# New inputs found during a run go to a scratch folder, never into the corpora in the repository.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${1:-build-fuzz}
+runs=${KAVEL_FUZZ_RUNS:-2000}
+seconds=${KAVEL_FUZZ_SECONDS:-}
+parallel=${KAVEL_FUZZ_PARALLEL:-1}
+jobs=$(nproc 2>/dev/null || echo 2)
+cc=$(command -v clang || command -v clang-14)
+cxx=$(command -v clang++ || command -v clang++-14)
+
+mapfile -t sources < <(find . -path ./build\* -prune -o -path '*/fuzz/fuzz_*.cpp' -print | sort)
+targets=()
+for s in "${sources[@]}"; do targets+=("$(basename "$s" .cpp)"); done
+
+mkdir -p "$build"
+CC=$cc CXX=$cxx cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_FUZZ=ON -DKAVEL_WITH_QT=OFF \
+  -DKAVEL_BUILD_TESTS=OFF > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+run_one() {
+  local src=$1 t
+  t=$(basename "$src" .cpp)
+  local corpus
+  corpus=$(dirname "$src")/corpus
+  mkdir -p "$scratch/$t"
+  local limit=(-runs="$runs")
+  [ -n "$seconds" ] && limit=(-max_total_time="$seconds")
+  # One process per target, from its own folder, so that files a reader writes stay apart.
+  if (cd "$scratch/$t" && "$root/$build/bin/$t" "${limit[@]}" -seed=1 -timeout=25 \
+        -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 "$scratch/$t" "$root/$corpus" \
+        > "$scratch/$t.log" 2>&1); then
+    echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs"
+  else
+    echo "$t: FAILED"
+    tail -60 "$scratch/$t.log"
+    return 1
+  fi
+}
+failed=0
+pids=()
+for s in "${sources[@]}"; do
+  run_one "$s" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "$parallel" ]; then
+    wait "${pids[0]}" || failed=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+exit $failed
