@@ -1,0 +1,71 @@
+// commandpanels: which panel each command shows.
+#include "commandpanels.h"
+
+#include <map>
+
+#include "dialogstack.h"
+#include "elementpanels.h"
+#include "elements/frame/frameelement.h"
+#include "parampanels.h"
+
+namespace {
+
+// Closes the panels shown, makes the new one and stacks it below the others.
+bool Stack(CParamPanel* panel, CWnd* owner) {
+  Dialogs().CloseAll();
+  if (!panel->Create(owner)) {
+    delete panel;
+    return false;
+  }
+  Dialogs().Show(panel);
+  return true;
+}
+
+bool RigidZones(CWnd* owner) {
+  // Displayed as I, J, then the eccentricities I2, J2, I3, J3 (the record keeps I2, I3, J2, J3).
+  float* z = FrameData().rigidZoneParams;
+  const char* const labels[6] = {"I端刚域长度:", "J端刚域长度:", "I端2方向偏心:", "J端2方向偏心:", "I端3方向偏心:", "J端3方向偏心:"};
+  void* const values[6] = {&z[0], &z[1], &z[2], &z[4], &z[3], &z[5]};
+  const int kinds[6] = {2, 2, 2, 2, 2, 2};
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields("梁柱端部刚域和偏心的参数(偏心暂时不起作用)", 6, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+bool OutputSections(CWnd* owner) {
+  const char* const labels[1] = {"内力输出截面数:"};
+  void* const values[1] = {&Model().project.outputSectionCount};
+  const int kinds[1] = {CMultiEditDlg::kShort};
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields("截面数必须大于等于2，即包含两段的截面", 1, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+using Opener = bool (*)(CWnd*);
+
+const std::map<UINT, Opener>& Openers() {
+  static const std::map<UINT, Opener> t = {
+      {32933, [](CWnd* o) { return Stack(new CRestraintDlg(o), o); }},
+      {32904, [](CWnd* o) { return Stack(new CNodeLoadDlg(o), o); }},
+      {32911, [](CWnd* o) { return Stack(new CEndReleaseDlg(o), o); }},
+      {32914, [](CWnd* o) { return Stack(new CEndReleaseDlg(o), o); }},
+      {32912, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
+      {32915, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
+      {32859, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
+      {32887, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
+      {32908, RigidZones},
+      {32909, RigidZones},
+      {333, OutputSections},
+      {334, OutputSections},
+  };
+  return t;
+}
+
+}  // namespace
+
+bool HasCommandPanel(UINT commandId) { return Openers().count(commandId) != 0; }
+
+bool ShowCommandPanel(UINT commandId, CWnd* owner) {
+  auto it = Openers().find(commandId);
+  return it != Openers().end() && it->second(owner);
+}

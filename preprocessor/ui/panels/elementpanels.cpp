@@ -1,0 +1,402 @@
+// elementpanels: the element commands' parameter panels.
+#include "elementpanels.h"
+
+#include <cmath>
+
+#include "autoheightedit.h"
+#include "dlgcommon.h"
+#include "elements/frame/frameload.h"
+#include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
+#include "elements/wall/wallelement.h"
+#include "model/nodecommands.h"
+#include "modeldlghooks.h"
+#include "viewtransform.h"
+
+using namespace dlgitems;
+
+const char* const kShellKindRefusedText = "立面或立体工作平台下只能采用壳类型，因为膜和板类型必须处在水平面内。";
+const char* const kMembraneNoteText =
+    "如果膜[板]类型的板壳单元的相关节点没有与其它类型的单元(梁柱、壳和墙等)相连，在这些点上计算出来的位移表面看来会有点异常，这是一种正常的现象！";
+
+IMPLEMENT_DYNAMIC(CFrameTempDlg, CParamPanel)
+
+namespace {
+bool PlanWorkState() { return VekView().workPlaneKind == 1; }
+}  // namespace
+
+// ==== wall opening ====
+
+const DlgTemplate kWallHoleTpl = [] {
+  DlgTemplate t{"墙洞参数", 150, 112, {}};
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[4] = {{kWhWidth, "洞宽B1:"}, {kWhHeight, "洞高B2:"}, {kWhSill, "台高B3:"}, {kWhDistance, "B4:"}};
+  for (int i = 0; i < 4; ++i) {
+    t.items.push_back(Lbl(rows[i].text, 4, 4 + 14 * i, 40));
+    t.items.push_back(Edt(rows[i].id, 46, 4 + 14 * i, 50));
+  }
+  t.items.push_back(Rad(kWhLeft, "B4为左边距(图示)", 4, 64, 140, true));
+  t.items.push_back(Rad(kWhCentred, "洞口居中(B4无用)", 4, 76, 140, false));
+  t.items.push_back(Rad(kWhRight, "B4为右边距", 4, 88, 140, false));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
+END_MESSAGE_MAP()
+
+CWallHoleDlg::CWallHoleDlg(CWnd* parent)
+    : CParamPanel(&kWallHoleTpl, parent), m_mode(WallData().params.openingPlacement) {}
+
+void CWallHoleDlg::DoDataExchange(CDataExchange* pDX) {
+  WallParams& p = WallData().params;
+  double* v[4] = {&p.openingWidth, &p.openingHeight, &p.sillHeight, &p.leftDistance};
+  const UINT ids[4] = {kWhWidth, kWhHeight, kWhSill, kWhDistance};
+  for (int i = 0; i < 4 && !pDX->m_bFailed; ++i) {
+    DDX_Text(pDX, ids[i], *v[i]);
+    if (pDX->m_bSaveAndValidate) *v[i] = std::fabs(*v[i]);
+  }
+  DDX_Radio(pDX, kWhLeft, m_mode);
+  if (pDX->m_bSaveAndValidate && m_mode >= 0 && m_mode <= 2) p.openingPlacement = static_cast<uint8_t>(m_mode);
+}
+
+// ==== wall load ====
+
+namespace {
+const UINT kWallLoadIds[7] = {kWlS1, kWlS2, kWlS3, kWlS4, kWlS5, kWlS6, kWlS7};
+}
+
+const DlgTemplate kWallLoadTpl = [] {
+  DlgTemplate t{"墙荷载(压为正)", 150, 132, {}};
+  const char* const labels[7] = {"S1", "S2", "S3", "S4", "S5", "S6", "面力(压为正)S7"};
+  for (int i = 0; i < 7; ++i) {
+    t.items.push_back(Lbl(labels[i], 4, 4 + 14 * i, 60));
+    t.items.push_back(Edt(kWallLoadIds[i], 66, 4 + 14 * i, 60));
+  }
+  t.items.push_back({WndKind::Static, kWlUnits, "", 4, 104, 142, 20, false, {}});
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CWallLoadDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS2, kWlS6, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS1, kWlS7, OnStore)
+END_MESSAGE_MAP()
+
+CWallLoadDlg::CWallLoadDlg(CWnd* parent) : CParamPanel(&kWallLoadTpl, parent) {}
+
+BOOL CWallLoadDlg::OnInitDialog() {
+  const UnitNames& u = Model().project.units;
+  GetDlgItem(kWlUnits)
+      ->SetWindowText(FormatC("S1-S6的单位为%s/%s,S7的单位为%s/平方%s", u.force, u.length, u.force, u.length).c_str());
+  return CParamPanel::OnInitDialog();
+}
+
+void CWallLoadDlg::DoDataExchange(CDataExchange* pDX) {
+  double* s = WallData().params.load.S;
+  for (int i = 0; i < 7 && !pDX->m_bFailed; ++i) DDX_Text(pDX, kWallLoadIds[i], s[i]);
+}
+
+// ==== beam-column temperature and prestress ====
+
+const DlgTemplate kFrameTempTpl = [] {
+  DlgTemplate t{"梁柱单元温度和预应力", 200, 124, {}};
+  const struct {
+    UINT id;
+    const char* text;
+  } rows[4] = {{kFtPrestress, "预拉力或预压力F(负数表示压力)"},
+               {kFtT1, "轴向升降温T1(负数表示降温)"},
+               {kFtT2, "沿截面2方向的温度梯度T2"},
+               {kFtT3, "沿截面3方向的温度梯度T3"}};
+  for (int i = 0; i < 4; ++i) {
+    t.items.push_back(Lbl(rows[i].text, 4, 4 + 14 * i, 130));
+    t.items.push_back(Edt(rows[i].id, 136, 4 + 14 * i, 60));
+  }
+  t.items.push_back({WndKind::Static, kStatic,
+                     "指定当前工况下的温度和轴向预应力。预拉压力的单位是力的单位，T1的单位=度，T2、T3的单位=度/长度。"
+                     "施加轴向预应力的梁柱不能是变截面，轴向预拉压力在生成数据文件时会自动转换成轴向的升降温。",
+                     4, 62, 192, 58, false, {}});
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CFrameTempDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kFtT1, kFtPrestress, OnStore)
+END_MESSAGE_MAP()
+
+CFrameTempDlg::CFrameTempDlg(CWnd* parent) : CParamPanel(&kFrameTempTpl, parent) {}
+
+void CFrameTempDlg::DoDataExchange(CDataExchange* pDX) {
+  FrameLoadInput& in = FrameLoadData().input;
+  DDX_Text(pDX, kFtPrestress, in.prestress);
+  DDX_Text(pDX, kFtT1, in.t1);
+  DDX_Text(pDX, kFtT2, in.t2);
+  DDX_Text(pDX, kFtT3, in.t3);
+}
+
+// ==== shell kind ====
+
+const DlgTemplate kShellTypeTpl = [] {
+  DlgTemplate t{"请选择板壳单元类型", 130, 40, {}};
+  t.items.push_back({WndKind::ComboList, kStKind, "", 4, 4, 122, 60, true,
+                     {"壳(空间变形)", "膜(面内变形)", "板(弯曲变形,几乎不用)"}});
+  t.items.push_back(Rad(kStTriangle, "三角形", 4, 22, 56, true));
+  t.items.push_back(Rad(kStQuad, "四边形", 64, 22, 56, false));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CShellTypeDlg, CParamPanel)
+  ON_CBN_SELCHANGE(kStKind, OnKindChange)
+  ON_CONTROL_RANGE(BN_CLICKED, kStTriangle, kStQuad, OnStore)
+END_MESSAGE_MAP()
+
+CShellTypeDlg::CShellTypeDlg(CWnd* parent)
+    : CParamPanel(&kShellTypeTpl, parent), m_quad(ShellData().settings.cornerCount == 4 ? 1 : 0) {}
+
+BOOL CShellTypeDlg::OnInitDialog() {
+  ShellSettings& s = ShellData().settings;
+  // Membranes and plates lie in a horizontal plane: outside the plan the kind starts as shell.
+  if (!PlanWorkState() || s.type > 2) s.type = 0;
+  if (!m_showNodeCount) {
+    GetDlgItem(kStTriangle)->ShowWindow(SW_HIDE);
+    GetDlgItem(kStQuad)->ShowWindow(SW_HIDE);
+  }
+  GetDlgItem(kStTriangle)->EnableWindow(FALSE);
+  return CParamPanel::OnInitDialog();
+}
+
+void CShellTypeDlg::DoDataExchange(CDataExchange* pDX) {
+  int kind = ShellData().settings.type;
+  DDX_CBIndex(pDX, kStKind, kind);
+  DDX_Radio(pDX, kStTriangle, m_quad);
+  if (pDX->m_bSaveAndValidate) ShellData().settings.cornerCount = m_quad == 1 ? 4 : 3;
+}
+
+void CShellTypeDlg::OnKindChange() {
+  ShellSettings& s = ShellData().settings;
+  const int sel = static_cast<CComboBox*>(GetDlgItem(kStKind))->GetCurSel();
+  s.type = static_cast<uint8_t>(sel >= 0 && sel <= 2 ? sel : 0);
+  if (!PlanWorkState() && s.type != 0) {
+    AfxMessageBox(kShellKindRefusedText);
+    s.type = 0;
+    static_cast<CComboBox*>(GetDlgItem(kStKind))->SetCurSel(0);
+    return;
+  }
+  if (s.type == 2) {
+    AfxMessageBox((std::string("您选中了“板”类型。这种类型是一种理想化的类型，它与通常意义上的板不是一个概念，在实际情况中绝少出现。") +
+                   "这里的板类型只有弯曲刚度，而平面内刚度（轴向刚度）为0，有点像只能承受弯矩不能承受轴力的梁。" +
+                   "您最好选用其它两种类型：只有平面内刚度的膜和两种刚度都有的壳。\n" + kMembraneNoteText)
+                      .c_str());
+  } else if (s.type == 1) {
+    AfxMessageBox(kMembraneNoteText);
+  }
+}
+
+// ==== shell node order ====
+
+const DlgTemplate kShellNodeOrderTpl = [] {
+  DlgTemplate t{"改变板壳节点编号", 200, 34, {}};
+  t.items.push_back(Rad(kSoReverse, "反转节点编号顺序,板壳单元的方向被反转", 4, 4, 192, true));
+  t.items.push_back(Rad(kSoRotate, "循环节点编号顺序,板壳单元方向不变, 但起始点变了", 4, 18, 192, false));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CShellNodeOrderDlg, CParamPanel)
+  ON_CONTROL_RANGE(BN_CLICKED, kSoReverse, kSoReverse, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSoRotate, kSoRotate, OnStore)
+END_MESSAGE_MAP()
+
+CShellNodeOrderDlg::CShellNodeOrderDlg(int32_t* orderMode, CWnd* parent)
+    : CParamPanel(&kShellNodeOrderTpl, parent), m_mode(orderMode) {}
+
+void CShellNodeOrderDlg::DoDataExchange(CDataExchange* pDX) {
+  int mode = *m_mode ? 1 : 0;
+  DDX_Radio(pDX, kSoReverse, mode);
+  if (pDX->m_bSaveAndValidate && mode >= 0) *m_mode = mode;
+}
+
+// ==== shell distributed spring ====
+
+const DlgTemplate kShellSpringTpl = [] {
+  DlgTemplate t{"板壳分布弹簧", 150, 236, {}};
+  auto& it = t.items;
+  it.push_back(Lbl("弹簧刚度(单位为:力/长度/面积):", 4, 2, 142));
+  it.push_back(Edt(kSsStiffness, 4, 14, 142));
+  it.push_back(Lbl("弹簧方向的坐标投影:", 4, 30, 142));
+  const char* const axes[3] = {"Dx", "Dy", "Dz"};
+  for (int i = 0; i < 3; ++i) {
+    it.push_back(Lbl(axes[i], 4, 42 + 14 * i, 14));
+    it.push_back(Edt(kSsDx + i, 20, 42 + 14 * i, 126));
+  }
+  it.push_back(Btn(kSsPick, "捕捉方向", 4, 86, 142));
+  it.push_back(Rad(kSsBoth, "能受拉压", 4, 104, 46, true));
+  it.push_back(Rad(kSsTension, "只能受拉", 52, 104, 46, false));
+  it.push_back(Rad(kSsCompression, "只能受压", 100, 104, 46, false));
+  it.push_back(Chk(kSsNormal, "弹簧方向垂直于板壳", 4, 118, 142));
+  it.push_back({WndKind::Static, kStatic,
+                "分布弹簧转换成接地弹簧刚度(按Enter后马上转换选中的板壳单元)之后，与原有的接地弹簧的组合方式：", 4, 132,
+                142, 36, false, {}});
+  it.push_back(Rad(kSsAdd, "叠加节点原有的接地弹簧", 4, 170, 142, true));
+  it.push_back(Rad(kSsReplace, "替换节点原有的接地弹簧", 4, 182, 142, false));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CShellSpringDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSsStiffness, kSsStiffness, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSsDx, kSsDz, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSsBoth, kSsCompression, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSsNormal, kSsNormal, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSsAdd, kSsAdd, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kSsReplace, kSsReplace, OnStore)
+  ON_BN_CLICKED(kSsPick, OnPick)
+  ON_MESSAGE(kPickedVectorMessage, OnPicked)
+END_MESSAGE_MAP()
+
+CShellSpringDlg::CShellSpringDlg(CWnd* parent) : CParamPanel(&kShellSpringTpl, parent) {}
+
+void CShellSpringDlg::DoDataExchange(CDataExchange* pDX) {
+  SpringInputRecord& in = Model().springInput;
+  int oneWay = in.oneWay, normal = in.shellA ? 1 : 0, mode = in.mode == 1 ? 1 : 0;
+  DDX_Text(pDX, kSsStiffness, in.shellValue);
+  for (int k = 0; k < 3 && !pDX->m_bFailed; ++k) DDX_Text(pDX, kSsDx + k, in.vector[k]);
+  DDX_Radio(pDX, kSsBoth, oneWay);
+  DDX_Check(pDX, kSsNormal, normal);
+  DDX_Radio(pDX, kSsAdd, mode);
+  if (pDX->m_bSaveAndValidate) {
+    in.shellValue = std::fabs(in.shellValue);
+    if (oneWay >= 0 && oneWay <= 2) in.oneWay = static_cast<uint8_t>(oneWay);
+    in.shellA = normal;
+    if (mode >= 0) in.mode = mode;
+  }
+  const bool free = !in.shellA;
+  for (int k = 0; k < 3; ++k) GetDlgItem(kSsDx + k)->EnableWindow(free);
+  GetDlgItem(kSsPick)->ShowWindow(free ? SW_SHOW : SW_HIDE);
+  const bool oneWayOk = in.kind == 0 && ModelDialogHooks().oneWayIteration;
+  for (UINT id = kSsBoth; id <= kSsCompression; ++id) GetDlgItem(id)->EnableWindow(oneWayOk);
+}
+
+void CShellSpringDlg::OnPick() {
+  StartDirectionPick(403, 2, 161, "请捕捉两个点确定板壳弹簧(最终会转换成接地弹簧)的作用方向，Esc退出!");
+}
+
+LRESULT CShellSpringDlg::OnPicked(WPARAM wParam, LPARAM) {
+  const double* d = reinterpret_cast<const double*>(wParam);
+  for (int k = 0; k < 3; ++k) Model().springInput.vector[k] = d[k];
+  UpdateData(FALSE);
+  return 0;
+}
+
+// ==== solid generation ====
+
+void (*CSolidGenDlg::s_restartOperation)() = nullptr;
+
+const DlgTemplate kSolidGenTpl = [] {
+  DlgTemplate t{"三维元生成选项", 160, 130, {}};
+  auto& it = t.items;
+  it.push_back({WndKind::Static, kStatic, "单元类型及是否带旋转自由度在\"选项\"对话框中选择", 4, 2, 152, 18, false, {}});
+  it.push_back({WndKind::ComboList, kSgKind, "", 4, 22, 152, 60, true,
+                {"线性六面体(8节点四棱柱]", "线性三棱柱[6节点]", "二次六面体[20节点四棱柱]", "二次三棱柱[15节点]"}});
+  it.push_back({WndKind::Static, kStatic, "细分后形成的新节点需与已有节点相重合,即细分层数应跟周围已有的细分层数一致.", 4,
+                38, 152, 18, false, {}});
+  it.push_back({WndKind::Static, kSgLayersLabel, "", 4, 60, 100, 10, false, {}});
+  it.push_back(Edt(kSgLayers, 106, 58, 50));
+  it.push_back({WndKind::Static, kSgHeightLabel, "向下延伸的高度,即细分各层单元厚度之和:", 4, 74, 100, 18, false, {}});
+  it.push_back(Edt(kSgHeight, 106, 76, 50));
+  it.push_back(Btn(kSgCopy, "拷贝下一层的节点到本层", 4, 96, 152));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CSolidGenDlg, CParamPanel)
+  ON_CBN_SELCHANGE(kSgKind, OnKindChange)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSgLayers, kSgLayers, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kSgHeight, kSgHeight, OnStore)
+  ON_BN_CLICKED(kSgCopy, OnCopyNodes)
+  ON_UPDATE_COMMAND_UI(kSgLayers, OnUpdateLayers)
+END_MESSAGE_MAP()
+
+CSolidGenDlg::CSolidGenDlg(SolidInput* options, CWnd* parent) : CParamPanel(&kSolidGenTpl, parent), m_options(options) {}
+
+BOOL CSolidGenDlg::OnInitDialog() {
+  GetDlgItem(kSgCopy)->ShowWindow(SW_HIDE);
+  ApplyLayout();
+  return CParamPanel::OnInitDialog();
+}
+
+void CSolidGenDlg::ApplyLayout() {
+  const int storeyLayout = PlanWorkState() && Model().storeyConfig.storeyCount > 0 ? 1 : 0;
+  if (storeyLayout == m_layout) return;
+  m_layout = storeyLayout;
+  GetDlgItem(kSgLayersLabel)->SetWindowText(storeyLayout ? "当前层三维元细分的层数:" : "垂直当前平面向下细分层数:");
+  GetDlgItem(kSgHeightLabel)->ShowWindow(storeyLayout ? SW_HIDE : SW_SHOW);
+  GetDlgItem(kSgHeight)->ShowWindow(storeyLayout ? SW_HIDE : SW_SHOW);
+  GetDlgItem(kSgCopy)->ShowWindow(storeyLayout ? SW_SHOW : SW_HIDE);
+}
+
+void CSolidGenDlg::OnUpdateLayers(CCmdUI*) { ApplyLayout(); }
+
+void CSolidGenDlg::DoDataExchange(CDataExchange* pDX) {
+  SolidInput& o = *m_options;
+  const bool rotations = Model().project.solidsWithRotations != 0;
+  if (!pDX->m_bSaveAndValidate) {
+    if (rotations) o.genMode = 1;
+    if (o.genMode < 1 || o.genMode > 4) o.genMode = 3;
+  }
+  int entry = o.genMode - 1;
+  DDX_CBIndex(pDX, kSgKind, entry);
+  int16_t layers = o.layers;
+  DDX_Short(pDX, kSgLayers, layers);
+  DDX_Text(pDX, kSgHeight, o.height);
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  // The layers live in a byte: a count it cannot hold keeps the stored one.
+  if (layers >= 0 && layers <= 255) o.layers = static_cast<uint8_t>(layers);
+  o.height = std::fabs(o.height);
+  if (o.height < Model().drawOptions.VerticalNodeSpacing) o.height = 2.0f;
+  if (entry >= 0 && entry <= 3) o.genMode = static_cast<uint8_t>(entry + 1);
+  if (rotations) o.genMode = 1;
+}
+
+void CSolidGenDlg::OnKindChange() {
+  StoreAndRedisplay(this);
+  if (s_restartOperation) s_restartOperation();
+}
+
+void CSolidGenDlg::OnCopyNodes() { CopyLowerStoreyNodes(); }
+
+// ==== element information ====
+
+namespace {
+DlgTemplate InfoTemplate(const char* title) {
+  DlgTemplate t{title, 240, 120, {}};
+  t.items.push_back({WndKind::Edit, kEiLeft, "", 2, 2, 116, 116, false, {}});
+  t.items.push_back({WndKind::Edit, kEiRight, "", 122, 2, 116, 116, false, {}});
+  return t;
+}
+}  // namespace
+
+const DlgTemplate kWallInfoTpl = InfoTemplate("墙单元信息");
+const DlgTemplate kFrameInfoTpl = InfoTemplate("梁柱信息显示");
+
+CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
+    : CParamPanel(tpl, parent), m_left(new AutoHeightEdit), m_right(new AutoHeightEdit) {}
+
+CElementInfoDlg::~CElementInfoDlg() = default;
+
+CWallInfoDlg::CWallInfoDlg(CWnd* parent) : CElementInfoDlg(&kWallInfoTpl, parent) {}
+CFrameInfoDlg::CFrameInfoDlg(CWnd* parent) : CElementInfoDlg(&kFrameInfoTpl, parent) {}
+
+void CElementInfoDlg::DoDataExchange(CDataExchange* pDX) {
+  if (!m_right->GetSafeHwnd()) m_right->SubclassDlgItem(kEiRight, this);
+  if (!m_left->GetSafeHwnd()) m_left->SubclassDlgItem(kEiLeft, this);
+  for (UINT id : {kEiLeft, kEiRight}) GetDlgItem(id)->ModifyStyle(0, ES_READONLY);
+}
+
+void CElementInfoDlg::SetTexts(const char* left, const char* right) {
+  m_left->SetText(left);
+  m_right->SetText(right);
+  if (!right || !*right) {
+    CRect w = GetWindowRect();
+    w.right = w.left + GetItemRect(kEiLeft).right + 3;
+    MoveWindow(w, TRUE);
+  }
+}

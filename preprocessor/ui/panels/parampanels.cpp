@@ -1,0 +1,513 @@
+// parampanels: the modeless parameter panels of the running commands.
+#include "parampanels.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dialogstack.h"
+#include "dlgcommon.h"
+#include "elements/frame/frameelement.h"
+#include "elements/region/region.h"
+#include "elements/wind/wind.h"
+#include "model/nodecommands.h"
+#include "modeldlghooks.h"
+#include "toolboxsettings.h"
+#include "viewtransform.h"
+
+using namespace dlgitems;
+
+const char* const kUpwardLoadText = "荷载作用方向向上，请确认是否正确！";
+const char* const kNegativeColumnText = "输入了负数, 生成的柱子将向上延伸!";
+
+IMPLEMENT_DYNAMIC(CParamPanel, CModelessDialog)
+IMPLEMENT_DYNAMIC(CRestraintDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CLocalAxisDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CEndReleaseDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CNodeLoadDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CColumnParaDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CWindLoadDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CMultiEditDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CRegionLoadDlg, CParamPanel)
+
+namespace {
+CParamPanel* g_pickPanel = nullptr;  // the panel whose direction pick runs
+
+void DirectionPicked(const double (*points)[3], int count) {
+  double d[3];
+  if (!g_pickPanel || !PickedDirection(points, count, d)) return;
+  g_pickPanel->SendMessage(kPickedVectorMessage, reinterpret_cast<WPARAM>(d), 0);
+}
+}  // namespace
+
+CParamPanel::~CParamPanel() {
+  if (g_pickPanel == this) g_pickPanel = nullptr;
+}
+
+void CParamPanel::StartDirectionPick(int code, int count, unsigned promptId, const char* prompt) {
+  g_pickPanel = this;
+  StartPointPick(code, count, promptId, prompt, DirectionPicked);
+}
+
+void CParamPanel::EndBelow(UINT id, int margin) {
+  const CRect item = GetItemRect(id);
+  CRect w = GetWindowRect();
+  w.bottom = w.top + item.bottom + margin;
+  MoveWindow(w, TRUE);
+}
+
+// ==== restraints ====
+
+const DlgTemplate kRestraintTpl = [] {
+  DlgTemplate t{"节点自由度控制", 110, 96, {}};
+  const char* const labels[6] = {"约束x向平动自由度", "约束y向平动自由度", "约束z向平动自由度",
+                                 "约束x向转动自由度", "约束y向转动自由度", "约束z向转动自由度"};
+  for (int i = 0; i < 6; ++i) t.items.push_back(Chk(kRsFirst + i, labels[i], 6, 4 + 12 * i, 100));
+  t.items.push_back(Btn(kRsAll, "全选", 4, 78, 32));
+  t.items.push_back(Btn(kRsNone, "全否", 39, 78, 32));
+  t.items.push_back(Btn(kRsInvert, "反选", 74, 78, 32));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CRestraintDlg, CParamPanel)
+  ON_CONTROL_RANGE(BN_CLICKED, kRsFirst, kRsLast, OnStore)
+  ON_BN_CLICKED(kRsAll, OnAll)
+  ON_BN_CLICKED(kRsNone, OnNone)
+  ON_BN_CLICKED(kRsInvert, OnInvert)
+END_MESSAGE_MAP()
+
+CRestraintDlg::CRestraintDlg(CWnd* parent) : CParamPanel(&kRestraintTpl, parent) {}
+
+void CRestraintDlg::DoDataExchange(CDataExchange* pDX) {
+  for (int i = 0; i < 6; ++i) {
+    int v = Model().nodeRestraintChoice[i];
+    DDX_Check(pDX, kRsFirst + i, v);
+    Model().nodeRestraintChoice[i] = v;
+  }
+}
+
+void CRestraintDlg::OnAll() {
+  for (int32_t& v : Model().nodeRestraintChoice) v = 1;
+  UpdateData(FALSE);
+}
+
+void CRestraintDlg::OnNone() {
+  for (int32_t& v : Model().nodeRestraintChoice) v = 0;
+  UpdateData(FALSE);
+}
+
+// A fixed freedom becomes free and a free one fixed; one left to each node stays so.
+void CRestraintDlg::OnInvert() {
+  for (int32_t& v : Model().nodeRestraintChoice)
+    if (v == 0 || v == 1) v = 1 - v;
+  UpdateData(FALSE);
+}
+
+// ==== local axes ====
+
+const DlgTemplate kLocalAxisTpl = [] {
+  DlgTemplate t{"局部坐标轴的方向", 150, 150, {}};
+  auto& it = t.items;
+  it.push_back({WndKind::ComboList, kLaAxis, "", 4, 4, 70, 60, true, {"定义2轴", "定义3轴"}});
+  it.push_back(Chk(kLaPointFlag, "输入此轴与梁柱形成的平面上的一点", 4, 20, 142));
+  const UINT labels[3] = {kLaLabelX, kLaLabelY, kLaLabelZ}, edits[3] = {kLaX, kLaY, kLaZ};
+  for (int i = 0; i < 3; ++i) {
+    it.push_back({WndKind::Static, labels[i], "", 4, 36 + 14 * i, 60, 10, false, {}});
+    it.push_back(Edt(edits[i], 66, 34 + 14 * i, 80));
+  }
+  it.push_back(Btn(kLaAlongX, "局部坐标轴与X轴一致", 4, 78, 142));
+  it.push_back(Btn(kLaAlongY, "局部坐标轴与Y轴一致", 4, 94, 142));
+  it.push_back(Btn(kLaAlongZ, "局部坐标轴与Z轴一致", 4, 110, 142));
+  it.push_back(Btn(kLaPick, "", 4, 128, 142));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CLocalAxisDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kLaX, kLaZ, OnStore)
+  ON_CONTROL_RANGE(CBN_SELCHANGE, kLaAxis, kLaAxis, OnStore)
+  ON_BN_CLICKED(kLaPointFlag, OnPointFlag)
+  ON_CONTROL_RANGE(BN_CLICKED, kLaAlongX, kLaAlongZ, OnAlong)
+  ON_BN_CLICKED(kLaPick, OnPick)
+  ON_MESSAGE(kPickedVectorMessage, OnPicked)
+END_MESSAGE_MAP()
+
+CLocalAxisDlg::CLocalAxisDlg(CWnd* parent) : CParamPanel(&kLocalAxisTpl, parent) {}
+
+void CLocalAxisDlg::DoDataExchange(CDataExchange* pDX) {
+  LocalAxisSpec& s = CurrentLocalAxis();
+  int entry = s.kind == 3 ? 1 : 0, flag = s.flag;
+  DDX_CBIndex(pDX, kLaAxis, entry);
+  DDX_Check(pDX, kLaPointFlag, flag);
+  DDX_Text(pDX, kLaX, s.x);
+  DDX_Text(pDX, kLaY, s.y);
+  DDX_Text(pDX, kLaZ, s.z);
+  if (pDX->m_bSaveAndValidate) {
+    if (entry == 0 || entry == 1) s.kind = static_cast<uint8_t>(entry + 2);
+    s.flag = static_cast<uint8_t>(flag ? 1 : 0);
+  }
+  ApplyPointFlag();
+}
+
+void CLocalAxisDlg::ApplyPointFlag() {
+  const bool point = CurrentLocalAxis().flag != 0;
+  const char* const pt[3] = {"该点的X坐标", "该点的Y坐标", "该点的Z坐标"};
+  const char* const dir[3] = {"方向的X坐标", "方向的Y坐标", "方向的Z坐标"};
+  const UINT labels[3] = {kLaLabelX, kLaLabelY, kLaLabelZ};
+  for (int i = 0; i < 3; ++i) GetDlgItem(labels[i])->SetWindowText(point ? pt[i] : dir[i]);
+  GetDlgItem(kLaPick)->SetWindowText(point ? "捕捉一个点以确定该点的坐标" : "捕捉两个点以确定选定轴的方向");
+  for (UINT id = kLaAlongX; id <= kLaAlongZ; ++id) GetDlgItem(id)->EnableWindow(!point);
+}
+
+void CLocalAxisDlg::OnPointFlag() { StoreAndRedisplay(this); }
+
+void CLocalAxisDlg::OnAlong(UINT id) {
+  LocalAxisSpec& s = CurrentLocalAxis();
+  s.x = id == kLaAlongX, s.y = id == kLaAlongY, s.z = id == kLaAlongZ;
+  UpdateData(FALSE);
+}
+
+void CLocalAxisDlg::OnPick() {
+  if (CurrentLocalAxis().flag)
+    StartDirectionPick(401, 1, 153, "请捕捉梁柱局部坐标轴与梁柱形成的平面上的某个点, Esc退出!");
+  else
+    StartDirectionPick(401, 2, 154, "请捕捉两个点定义选定坐标轴的方向, Esc退出!");
+}
+
+LRESULT CLocalAxisDlg::OnPicked(WPARAM wParam, LPARAM) {
+  const double* d = reinterpret_cast<const double*>(wParam);
+  LocalAxisSpec& s = CurrentLocalAxis();
+  s.x = d[0], s.y = d[1], s.z = d[2];
+  UpdateData(FALSE);
+  return 0;
+}
+
+// ==== end releases ====
+
+namespace {
+const char* const kReleaseLabels[6] = {
+    "I端1-2面内(即3方向)的弯矩放松:", "J端1-2面内(即3方向)的弯矩放松:",
+    "轴力的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):", "I端1-3面内(即2方向)的弯矩放松:",
+    "J端1-3面内(即2方向)的弯矩放松:", "扭矩的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):"};
+}  // namespace
+
+const DlgTemplate kEndReleaseTpl = [] {
+  DlgTemplate t{"梁柱单元刚端放松信息", 200, 150, {}};
+  t.items.push_back(Lbl("0表示不放松(刚接),100表示完全放松(铰接)", 4, 2, 190));
+  for (int i = 0; i < 6; ++i) {
+    t.items.push_back({WndKind::Static, kStatic, kReleaseLabels[i], 4, 16 + 18 * i, 150, 16, false, {}});
+    t.items.push_back(Edt(kErFirst + i, 158, 16 + 18 * i, 36));
+  }
+  t.items.push_back(Btn(kErHinged, "置完全铰接", 4, 130, 90));
+  t.items.push_back(Btn(kErRigid, "置完全刚接", 104, 130, 90));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CEndReleaseDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
+  ON_BN_CLICKED(kErHinged, OnHinged)
+  ON_BN_CLICKED(kErRigid, OnRigid)
+END_MESSAGE_MAP()
+
+CEndReleaseDlg::CEndReleaseDlg(CWnd* parent) : CParamPanel(&kEndReleaseTpl, parent) {}
+
+void CEndReleaseDlg::DoDataExchange(CDataExchange* pDX) {
+  uint8_t* r = Model().endReleaseInput;
+  // Read into a copy: a value out of 0 .. 100 shows the range message and changes nothing.
+  int v[6];
+  for (int i = 0; i < 6; ++i) {
+    v[i] = r[i];
+    DDX_Text(pDX, kErFirst + i, v[i]);
+    DDV_MinMaxInt(pDX, v[i], 0, 100);
+    if (pDX->m_bFailed) return;
+  }
+  if (!pDX->m_bSaveAndValidate) return;
+  // Axial force and torsion are released fully or not at all.
+  v[2] = v[2] < 50 ? 0 : 100;
+  v[5] = v[5] < 50 ? 0 : 100;
+  for (int i = 0; i < 6; ++i) r[i] = static_cast<uint8_t>(v[i]);
+}
+
+void CEndReleaseDlg::OnHinged() {
+  const uint8_t hinged[6] = {100, 100, 0, 100, 100, 100};
+  std::copy(hinged, hinged + 6, Model().endReleaseInput);
+  UpdateData(FALSE);
+}
+
+void CEndReleaseDlg::OnRigid() {
+  std::fill(Model().endReleaseInput, Model().endReleaseInput + 6, 0);
+  UpdateData(FALSE);
+}
+
+// ==== node load ====
+
+const DlgTemplate kNodeLoadTpl = [] {
+  DlgTemplate t{"节点集中荷载参数", 150, 170, {}};
+  auto& it = t.items;
+  it.push_back(Grp("荷载类型", 2, 2, 146, 50));
+  const UINT types[6] = {kNlFx, kNlFy, kNlFz, kNlMx, kNlMy, kNlMz};
+  const char* const typeText[6] = {"X向力", "Y向力", "Z向力", "X向弯矩", "Y向弯矩", "Z向弯矩"};
+  for (int i = 0; i < 6; ++i) it.push_back(Rad(types[i], typeText[i], 8 + 70 * (i / 3), 12 + 12 * (i % 3), 64, i == 0));
+  it.push_back(Grp("作用方式[只对当前工况]", 2, 54, 146, 72));
+  const char* const modes[5] = {"替换原有同类型的荷载", "叠加当前输入的荷载", "减去当前输入的荷载", "删除选中类型的荷载",
+                                "删除节点所有集中荷载"};
+  for (int i = 0; i < 5; ++i) it.push_back(Rad(kNlReplace + i, modes[i], 8, 64 + 12 * i, 136, i == 0));
+  it.push_back(Lbl("相应类型的荷载值:", 4, 132, 80));
+  it.push_back(Edt(kNlValue, 86, 132, 60));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CNodeLoadDlg, CParamPanel)
+  ON_CONTROL_RANGE(BN_CLICKED, kNlFx, kNlFz, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kNlMx, kNlMz, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kNlReplace, kNlDeleteAll, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kNlValue, kNlValue, OnStore)
+END_MESSAGE_MAP()
+
+CNodeLoadDlg::CNodeLoadDlg(CWnd* parent) : CParamPanel(&kNodeLoadTpl, parent) {}
+
+void CNodeLoadDlg::DoDataExchange(CDataExchange* pDX) {
+  NodeLoadInputRecord& in = Model().nodeLoadInput;
+  int type = in.component - 1, mode = in.operation - 1;
+  double value = in.value;
+  DDX_Radio(pDX, kNlFx, type);
+  DDX_Radio(pDX, kNlReplace, mode);
+  DDX_Text(pDX, kNlValue, value);
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  const bool sameChoice = type + 1 == in.component && mode + 1 == in.operation;
+  const bool valueEdited = value != in.value;
+  if (type >= 0 && type < 6) in.component = static_cast<uint8_t>(type + 1);
+  if (mode >= 0 && mode < 5) in.operation = static_cast<uint8_t>(mode + 1);
+  in.value = value;
+  // An upward Z force typed for a replacing or adding command is more often a slip of the sign.
+  if (sameChoice && valueEdited && (in.operation == 1 || in.operation == 2) && in.component == 3 && in.value > 0.00001)
+    AfxMessageBox(kUpwardLoadText, MB_ICONQUESTION);
+}
+
+// ==== column parameters ====
+
+namespace {
+void ColumnAnglePicked(const double (*points)[3], int count) {
+  if (count < 2) return;
+  for (const DialogStack::Entry& e : Dialogs().below) {
+    if (!e.Alive() || !e.wnd->IsKindOf(RUNTIME_CLASS(CColumnParaDlg))) continue;
+    auto* panel = static_cast<CColumnParaDlg*>(e.wnd);
+    panel->m_data->angle = PlaneLineAngleDeg(points[0], points[1]);
+    panel->UpdateData(FALSE);
+    return;
+  }
+}
+}  // namespace
+
+const DlgTemplate kColumnParaTpl = [] {
+  DlgTemplate t{"柱单元参数", 130, 66, {}};
+  t.items.push_back(Lbl("转角(逆时针为正)：", 4, 4, 70));
+  t.items.push_back(Edt(kCpAngle, 76, 4, 50));
+  t.items.push_back({WndKind::Static, kCpSecondLabel, "", 4, 20, 70, 10, false, {}});
+  t.items.push_back(Edt(kCpSecond, 76, 20, 50));
+  t.items.push_back(Btn(kCpPick, "捕捉两点确定角度", 4, 40, 122));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CColumnParaDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kCpAngle, kCpSecond, OnStore)
+  ON_BN_CLICKED(kCpPick, OnPick)
+END_MESSAGE_MAP()
+
+CColumnParaDlg::CColumnParaDlg(ColumnGenParams* data, bool editable, CWnd* parent)
+    : CParamPanel(&kColumnParaTpl, parent), m_data(data), m_editable(editable) {}
+
+BOOL CColumnParaDlg::OnInitDialog() {
+  m_generation = CurrentOperationCode() == 81;
+  if (m_generation) {
+    GetDlgItem(kCpSecondLabel)->SetWindowText(Model().storeyConfig.storeyCount > 0 ? "向下的层数：" : "向下的高度：");
+  } else {
+    GetDlgItem(kCpSecondLabel)->ShowWindow(SW_HIDE);
+    GetDlgItem(kCpSecond)->ShowWindow(SW_HIDE);
+  }
+  if (!m_editable) {
+    GetDlgItem(kCpAngle)->ModifyStyle(0, ES_READONLY);
+    GetDlgItem(kCpSecond)->ModifyStyle(0, ES_READONLY);
+  }
+  CParamPanel::OnInitDialog();
+  if (!m_generation) EndBelow(kCpAngle, 10);
+  return TRUE;
+}
+
+void CColumnParaDlg::DoDataExchange(CDataExchange* pDX) {
+  if (pDX->m_bSaveAndValidate && !m_editable) return;
+  ColumnGenParams& d = *m_data;
+  DDX_Text(pDX, kCpAngle, d.angle);
+  if (!m_generation || pDX->m_bFailed) return;
+  if (Model().storeyConfig.storeyCount > 0) {
+    DDX_Short(pDX, kCpSecond, d.storeysSpanned);
+    if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+    if (d.storeysSpanned == 0) d.storeysSpanned = 1;
+    if (d.storeysSpanned < 0) AfxMessageBox(kNegativeColumnText);
+  } else {
+    DDX_Text(pDX, kCpSecond, d.columnLength);
+    if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+    if (std::fabs(d.columnLength) < Model().drawOptions.VerticalNodeSpacing) d.columnLength = 3.0f;
+    if (d.columnLength < 0) AfxMessageBox(kNegativeColumnText);
+  }
+}
+
+void CColumnParaDlg::OnPick() { StartPointPick(90, 2, 156, "请捕捉两个点用以确定一个角度值", ColumnAnglePicked); }
+
+// ==== wind data ====
+
+const DlgTemplate kWindLoadTpl = [] {
+  DlgTemplate t{"风荷载参数", 140, 36, {}};
+  t.items.push_back(Lbl("作用面向下延伸的层数：", 4, 4, 84));
+  t.items.push_back(Edt(kWlStoreys, 90, 4, 46));
+  t.items.push_back(Lbl("此处的体型系数：", 4, 20, 84));
+  t.items.push_back(Edt(kWlShape, 90, 20, 46));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CWindLoadDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlStoreys, kWlShape, OnStore)
+END_MESSAGE_MAP()
+
+CWindLoadDlg::CWindLoadDlg(WindFace* face, CWnd* parent) : CParamPanel(&kWindLoadTpl, parent), m_face(face) {}
+
+void CWindLoadDlg::DoDataExchange(CDataExchange* pDX) {
+  int storeys = m_face->storeys;
+  DDX_Text(pDX, kWlStoreys, storeys);
+  // The face keeps its storeys in a byte: a count it cannot hold is refused, not wrapped.
+  DDV_MinMaxInt(pDX, storeys, 0, 255);
+  if (pDX->m_bFailed) return;
+  float shape = m_face->shapeCoef;
+  DDX_Text(pDX, kWlShape, shape);
+  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  m_face->storeys = static_cast<uint8_t>(storeys);
+  m_face->shapeCoef = shape;
+}
+
+// ==== generic values ====
+
+const DlgTemplate kMultiEditTpl = [] {
+  DlgTemplate t{"编辑对话框", 140, 112, {}};
+  t.items.push_back({WndKind::Static, kMeTitle, "", 4, 2, 132, 18, false, {}});
+  for (int i = 0; i < CMultiEditDlg::kMaxFields; ++i) {
+    t.items.push_back({WndKind::Static, kMeFirstLabel + i, "", 4, 24 + 14 * i, 72, 10, false, {}});
+    t.items.push_back(Edt(kMeFirstEdit + i, 78, 22 + 14 * i, 58));
+  }
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CMultiEditDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1, OnStore)
+END_MESSAGE_MAP()
+
+CMultiEditDlg::CMultiEditDlg(CWnd* parent) : CParamPanel(&kMultiEditTpl, parent) {}
+
+void CMultiEditDlg::SetFields(const char* title, int count, const char* const* labels, void* const* values,
+                              const int* kinds, int editable) {
+  m_title = title ? title : "";
+  m_count = count < 0 ? 0 : count > kMaxFields ? kMaxFields : count;
+  for (int i = 0; i < m_count; ++i) {
+    m_labels[i] = labels && labels[i] ? labels[i] : "";
+    m_values[i] = values ? values[i] : nullptr;
+    m_kinds[i] = kinds ? kinds[i] : kDouble;
+  }
+  m_editable = editable;
+}
+
+BOOL CMultiEditDlg::OnInitDialog() {
+  GetDlgItem(kMeTitle)->SetWindowText(m_title);
+  for (int i = 0; i < kMaxFields; ++i) {
+    CWnd* label = GetDlgItem(kMeFirstLabel + i);
+    CWnd* edit = GetDlgItem(kMeFirstEdit + i);
+    if (i < m_count) {
+      label->SetWindowText(m_labels[i]);
+      if (!m_editable) edit->ModifyStyle(0, ES_READONLY);
+    } else {
+      label->ShowWindow(SW_HIDE);
+      edit->ShowWindow(SW_HIDE);
+    }
+  }
+  CParamPanel::OnInitDialog();
+  EndBelow(m_count > 0 ? kMeFirstEdit + m_count - 1 : kMeTitle, 5);
+  return TRUE;
+}
+
+void CMultiEditDlg::DoDataExchange(CDataExchange* pDX) {
+  if (m_count == 0 || (pDX->m_bSaveAndValidate && !m_editable)) return;
+  for (int i = 0; i < m_count && !pDX->m_bFailed; ++i) {
+    void* v = m_values[i];
+    if (!v) continue;
+    const UINT id = kMeFirstEdit + i;
+    switch (m_kinds[i]) {
+      case kFloat: DDX_Text(pDX, id, *static_cast<float*>(v)); break;
+      case kInt: DDX_Text(pDX, id, *static_cast<int*>(v)); break;
+      case kShort: DDX_Short(pDX, id, *static_cast<int16_t*>(v)); break;
+      case kString: DDX_Text(pDX, id, *static_cast<CString*>(v)); break;
+      default: DDX_Text(pDX, id, *static_cast<double*>(v)); break;
+    }
+  }
+}
+
+// ==== small-region load ====
+
+const DlgTemplate kRegionLoadTpl = [] {
+  DlgTemplate t{"小区域荷载", 140, 150, {}};
+  t.items.push_back({WndKind::Static, kRlTitle, "", 4, 2, 132, 26, false, {}});
+  t.items.push_back(Frm(kRlFrame, 4, 60, 132, 86));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CRegionLoadDlg, CParamPanel)
+  ON_NOTIFY(NM_KILLFOCUS, kRlTable, OnTableKillFocus)
+  ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CRegionLoadDlg::CRegionLoadDlg(bool editable, CWnd* parent)
+    : CParamPanel(&kRegionLoadTpl, parent), m_editable(editable), m_table(2, 3) {}
+
+BOOL CRegionLoadDlg::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  BOOL r = FALSE;
+  if (GridKeyRule(message, wParam, lParam, r)) return r;
+  return CParamPanel::PreTranslateMessage(message, wParam, lParam);
+}
+
+BOOL CRegionLoadDlg::OnInitDialog() {
+  if (!PlaceNumberTable(this, m_table, kRlFrame, kRlTable, "工况", "面荷载", 0.5)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  const UnitNames& u = Model().project.units;
+  GetDlgItem(kRlTitle)->SetWindowText(FormatC("小区域荷载(与当前工况无关,-Z向为正,单位:%s/平方%s)", u.force, u.length).c_str());
+  m_table.EnableWindow(m_editable);
+  return CParamPanel::OnInitDialog();
+}
+
+void CRegionLoadDlg::OnShowWindow(BOOL show, UINT status) {
+  CModelessDialog::OnShowWindow(show, status);
+  if (show && m_table.m_hWnd) m_table.SetFocus();
+}
+
+void CRegionLoadDlg::OnTableKillFocus(NMHDR*, LRESULT*) { StoreAndRedisplay(this); }
+
+void CRegionLoadDlg::SetChoice(int choice) {
+  if (!m_editable || choice < 1 || choice > 5) return;
+  RegionData().loadList.mode = choice;
+  Invalidate(TRUE);
+}
+
+void CRegionLoadDlg::DoDataExchange(CDataExchange* pDX) {
+  RegionLoadSetting& s = RegionData().loadList;
+  if (!pDX->m_bSaveAndValidate) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [loadCase, value] : s.loads.items) rows.push_back({FormatC("%d", loadCase), FormatG(value)});
+    FillTableRows(m_table, rows);
+    return;
+  }
+  if (!m_editable) return;
+  m_table.EndEdit(true);
+  s.loads.items.clear();
+  for (const auto& [loadCase, value] : ReadTableRows(m_table)) {
+    // Load cases are small positive numbers; a row naming none is dropped with the empty ones.
+    if (loadCase < 1 || loadCase > 32767) continue;
+    s.loads.Set(static_cast<uint16_t>(loadCase), static_cast<float>(value));
+  }
+}

@@ -1,0 +1,76 @@
+// Fixture of the panel tests: the beam-column fixture (an empty store) with the headless window
+// backend, the inputs the panels edit at their start-up values, and helpers that type into an
+// edit and leave it, as the user does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogstack.h"
+#include "frametest.h"
+#include "model/nodecommands.h"
+#include "modeldlghooks.h"
+#include "parampanels.h"
+#include "toolboxsettings.h"
+#include "ui/testhooks.h"
+
+class PanelTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    ModelDialogHooks() = ModelDialogShellHooks();
+    Model().nodeLoadInput = NodeLoadInputRecord();
+    std::fill(std::begin(Model().endReleaseInput), std::end(Model().endReleaseInput), 0);
+    std::fill(std::begin(Model().nodeRestraintChoice), std::end(Model().nodeRestraintChoice), 2);
+    CurrentLocalAxis() = LocalAxisSpec();
+    CurrentOperationCode() = 0;
+  }
+  void TearDown() override {
+    Dialogs().CloseAll();
+    Dialogs().below.clear();
+    ModelDialogHooks() = ModelDialogShellHooks();
+    AfxSetBackend(nullptr);
+    FrameTest::TearDown();
+  }
+  // Creates the panel's window (the panel deletes itself when the window goes).
+  template <class P>
+  static P* Open(P* p) {
+    EXPECT_TRUE(p->Create(nullptr));
+    return p;
+  }
+  // Types text into the edit and moves the focus to `next` (the edit loses the focus).
+  static void Type(CDialog* p, UINT id, const char* text, UINT next) {
+    p->GetDlgItem(id)->SetFocus();
+    SetItemText(p, id, text);
+    p->GetDlgItem(next)->SetFocus();
+  }
+  static CString Text(CDialog* p, UINT id) { return p->GetDlgItem(id)->GetWindowText(); }
+  static bool Enabled(CDialog* p, UINT id) { return p->GetDlgItem(id)->IsWindowEnabled(); }
+  static bool Visible(CDialog* p, UINT id) { return p->GetDlgItem(id)->IsWindowVisible(); }
+  static void Press(CDialog* p, UINT id) { p->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, BN_CLICKED), 0); }
+  // The texts of the message boxes shown since the last call.
+  std::vector<CString> Messages() {
+    std::vector<CString> m = hooks.m_messages;
+    hooks.m_messages.clear();
+    return m;
+  }
+  // A pick started through the shell hook: its code, count, prompt and callback.
+  struct Pick {
+    int code = 0, count = 0;
+    unsigned prompt = 0;
+    PickedPointsProc done = nullptr;
+  };
+  static Pick& LastPick() {
+    static Pick p;
+    return p;
+  }
+  static void InstallPickHook() {
+    LastPick() = Pick();
+    ModelDialogHooks().startPointPick = [](int code, int count, unsigned id, const char*, PickedPointsProc cb) {
+      LastPick() = Pick{code, count, id, cb};
+    };
+  }
+  CScriptedBackend hooks;
+};
