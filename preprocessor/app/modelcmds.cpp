@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appview.h"
+#include "commandpanels.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
@@ -158,7 +159,10 @@ bool StartModelCommand(UINT id) {
   // View operations replace a running view operation and otherwise go over the running command;
   // every other command ends the running ones.
   if (IsViewCode(c.code)) return bar->StartOperation(op, IsViewCode(CurrentOperationCode()), false) != 0;
-  return bar->StartOperation(op, false, true) != 0;
+  if (!bar->StartOperation(op, false, true)) return false;
+  // The command's values are typed into its panel beside the view while it runs.
+  ShowCommandPanel(id, AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+  return true;
 }
 
 void InstallModelCommands() {

@@ -20,6 +20,7 @@
 #include "appview.h"
 #include "base/clock.h"
 #include "cmdstate.h"
+#include "dialogstack.h"
 #include "layerdlgs.h"
 #include "mainfrm.h"
 #include "model/modeltables.h"
@@ -27,6 +28,7 @@
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/storeys.h"
+#include "parampanels.h"
 #include "promptbar.h"
 #include "toolboxsettings.h"
 #include "elements/frame/frameelement.h"
@@ -513,6 +515,66 @@ TEST_F(VekWindow, BeamsFromTypedPointsRestraintsOnEnterAndUndo) {
   EXPECT_EQ(Model().nodes.GetAt(0)->restraint & 7, 0);
   ASSERT_TRUE(Command(frame, 57643));
   EXPECT_EQ(FrameData().table.GetCount(), 1);
+}
+
+// Commands with a panel, from the menu: the panel stacks beside the view, what is clicked and
+// typed into it is what the command applies on Enter, Esc closes it with the command, and undo
+// brings back the saved project bytes.
+TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresTheBytes) {
+  Start(Sample());
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  };
+  auto panel = [] {
+    const std::vector<DialogStack::Entry>& b = Dialogs().below;
+    return b.size() == 1 && b[0].Alive() ? static_cast<CDialog*>(b[0].wnd) : nullptr;
+  };
+  auto esc = [] {
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  };
+  const std::vector<uint8_t> before = save();
+  ModelNode& node = *Model().nodes.GetAt(Model().nodes.GetCount() - 1);
+  const uint8_t oldRestraint = node.restraint;
+  ASSERT_TRUE(Command(frame, 32933));
+  CDialog* p = panel();
+  ASSERT_TRUE(p && p->IsKindOf(RUNTIME_CLASS(CRestraintDlg)));
+  EXPECT_TRUE(p->IsWindowVisible());
+  ClickItem(p, kRsNone);  // all six free, then Ux and Rz fixed
+  ClickItem(p, kRsFirst), ClickItem(p, kRsLast);
+  node.selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(node.restraint, 1 | 32);
+  esc();
+  EXPECT_EQ(panel(), nullptr);  // closed with the command
+  // End releases typed into the panel of the beam command reach the picked beam.
+  FrameElement& beam = *FrameData().table.GetAt(0);
+  ASSERT_TRUE(Command(frame, 32911));
+  p = panel();
+  ASSERT_TRUE(p && p->IsKindOf(RUNTIME_CLASS(CEndReleaseDlg)));
+  p->GetDlgItem(kErFirst + 1)->SetFocus();
+  SetItemText(p, kErFirst + 1, "100");
+  p->GetDlgItem(kErFirst + 2)->SetFocus();
+  SetItemText(p, kErFirst + 2, "70");  // axial: snaps to 100
+  p->GetDlgItem(kErFirst)->SetFocus();
+  // The end-release input is saved with the project: these bytes hold it, not yet the beam's.
+  const std::vector<uint8_t> typed = save();
+  beam.selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(beam.releases[1], 100);
+  EXPECT_EQ(beam.releases[2], 100);
+  EXPECT_EQ(beam.releases[0], 0);
+  esc();
+  ASSERT_NE(save(), typed);
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(save(), typed);
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(node.restraint, oldRestraint);
+  // The input back to rigid through the panel: the bytes the project started with.
+  ASSERT_TRUE(Command(frame, 32911));
+  ClickItem(panel(), kErRigid);
+  esc();
+  EXPECT_EQ(save(), before);
 }
 
 TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {
