@@ -8,6 +8,7 @@
 #include "application.h"
 #include "axisgriddlg.h"
 #include "cmdstate.h"
+#include "colorfontdlg.h"
 #include "combinationdlg.h"
 #include "drawmodel.h"
 #include "dxfexport.h"
@@ -26,6 +27,7 @@
 #include "model/modeltables.h"
 #include "model/nodes.h"
 #include "model/storeys.h"
+#include "selectdlgs.h"
 #include "settingsdlgs.h"
 #include "smalldlgs.h"
 #include "standin.h"
@@ -126,7 +128,6 @@ std::vector<UINT> CVekAppView::HandledCommands() {
 
 const std::map<UINT, const char*>& CVekAppView::StandInCommands() {
   static const std::map<UINT, const char*> m = {
-      {33009, "显示颜色和字体"}, {33011, "显示塔组成"}, {32971, "按属性选择单元和节点"},
       {33001, "剪贴板(增强图元)"}, {33002, "剪贴板(图元文件格式)"}, {33003, "Window 图元文件(WMF)"}};
   return m;
 }
@@ -243,6 +244,25 @@ void CVekAppView::Run(UINT id) {
       if (id == 32873) size = std::min(size * 1.2, ppu > 0 ? 1000.0 / ppu : size * 1.2);
       else size = std::max(size * 0.8, ppu > 0 ? 1.0 / ppu : size * 0.8);
       InvalidateScene();
+      return;
+    }
+    case 33009: {
+      CColorFontDlg dlg(this);
+      dlg.m_openLayers = [&dlg, this] {
+        CLayerDlg layers(&dlg);
+        if (layers.DoModal() == IDOK) Changed();
+      };
+      if (ok(dlg.DoModal())) InvalidateScene();
+      return;
+    }
+    case 33011: {
+      CTowerDisplayDlg dlg(this);
+      dlg.DoModal();
+      return;
+    }
+    case 32971: {
+      CSelectByPropertyDlg dlg(this);
+      dlg.DoModal();
       return;
     }
     case 32812: {

@@ -12,7 +12,7 @@
 #include "libdlgs.h"
 #include "model/modeltables.h"
 #include "springdlgs.h"
-#include "standin.h"
+#include "steellibdlg.h"
 #include "vekresources.h"
 #include "viewtransform.h"
 
@@ -286,8 +286,15 @@ void CMainFrame::OnSectionLib() {
   dlg.DoModal();
 }
 
-void CMainFrame::OnSteelSectionLib() { RunStandInDialog("管理钢截面库", this); }
-void CMainFrame::OnVarSectionLib() { RunStandInDialog("管理变截面库", this); }
+void CMainFrame::OnSteelSectionLib() {
+  CSteelSectionLibDlg dlg(this);
+  if (dlg.DoModal() == IDOK) UI().SetModelModified(true);
+}
+
+void CMainFrame::OnVarSectionLib() {
+  CVarSectionLibDlg dlg(this);
+  if (dlg.DoModal() == IDOK) UI().SetModelModified(true);
+}
 
 void CMainFrame::OnSpringLib() {
   CSpringManageDlg dlg(this);

@@ -95,6 +95,10 @@ void ScrollingWnd::Scroll(int bar, UINT code, int pos) {
 }
 
 IMPLEMENT_DYNAMIC(PictureCellWnd, ScrollingWnd)
+BEGIN_MESSAGE_MAP(PictureCellWnd, ScrollingWnd)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
 
 bool PictureCellWnd::LoadPicture(const char* path) {
   DibImage pic;
@@ -130,4 +134,28 @@ void PictureCellWnd::Draw(CDC& dc) {
     const CRect src = GetSourceRect(i), dst = GetCellRect(i);
     m_picture.Draw(&dc, dst.left, dst.top, dst.Width(), dst.Height(), &src, nullptr);
   }
+  if (highlighted >= 0 && highlighted < m_cells) dc.DrawEdge(GetCellRect(highlighted), EDGE_RAISED, BF_RECT);
+  else if (selected >= 0 && selected < m_cells) dc.DrawEdge(GetCellRect(selected), EDGE_ETCHED, BF_RECT);
+}
+
+int PictureCellWnd::CellAt(CPoint p) const {
+  const CPoint q(p.x + scrollX, p.y + scrollY);
+  for (int i = 0; i < m_cells; ++i)
+    if (GetCellRect(i).PtInRect(q)) return i;
+  return -1;
+}
+
+void PictureCellWnd::OnMouseMove(UINT, CPoint p) {
+  const int cell = CellAt(p);
+  if (cell == highlighted) return;
+  highlighted = cell;
+  Invalidate();
+}
+
+void PictureCellWnd::OnLButtonDown(UINT, CPoint p) {
+  highlighted = CellAt(p);
+  if (highlighted < 0 || highlighted == selected) return;
+  selected = highlighted;
+  Invalidate();
+  if (CWnd* parent = GetParent()) parent->PostMessage(0x400 + 10, static_cast<WPARAM>(selected), 0);
 }

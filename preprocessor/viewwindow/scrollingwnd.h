@@ -53,9 +53,17 @@ public:
   int CellCount() const { return m_cells; }
   int highlighted = -1, selected = -1;
   const DibImage& Picture() const { return m_picture; }
+  // The cell under the cursor is highlighted (a raised edge); a click on a highlighted cell
+  // other than the selected one selects it (an etched edge) and posts WM_USER + 10 with its
+  // index to the parent.
+  void OnMouseMove(UINT flags, CPoint p);
+  void OnLButtonDown(UINT flags, CPoint p);
+  // The cell at a window point, or -1.
+  int CellAt(CPoint p) const;
 
 protected:
   void Draw(CDC& dc) override;
+  DECLARE_MESSAGE_MAP()
   DibImage m_picture;
   int m_columns = 1, m_cells = 0, m_rows = 0;
 };

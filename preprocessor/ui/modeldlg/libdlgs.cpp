@@ -1,58 +1,17 @@
-// libdlgs: the material and concrete section library dialogs.
+// libdlgs: the material, concrete section and variable section library dialogs.
 #include "libdlgs.h"
 
-#include <cstdio>
-
-#include "base/paths.h"
-#include "model/interaction.h"
-#include "model/vekstore.h"
-#include "modeldlghooks.h"
-#include "scrollingwnd.h"
-#include "valueeditdlg.h"
+#include "libentries.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L = WndKind::ComboList;
 
-// Asks for a name through the value dialog; false on Cancel or an empty answer.
-bool AskName(CWnd* parent, const char* caption, const char* prompt, CString& name) {
-  CString text = name;
-  CString* slot[1] = {&text};
-  const BYTE kinds[1] = {kValueText};
-  const char* prompts[1] = {prompt};
-  CValueEditDlg dlg(parent);
-  dlg.SetFields(slot, kinds, 1, caption, prompts);
-  if (dlg.DoModal() != IDOK || text.IsEmpty()) return false;
-  name = text;
-  return true;
-}
-
-// The index of another entry named `name` (exact), or -1.
-template <class T>
-int SameName(RecordArray<T>& table, const CString& name, int except) {
-  for (int i = 0; i < table.GetCount(); ++i)
-    if (i != except && table.ElementAt(i)->name == name.GetString()) return i;
-  return -1;
-}
-
-// The table's text file: the header, then one line per record (CR LF line ends).
-void ExportText(CWnd* parent, const char* defName, const char* filter, const std::string& text) {
-  CFileDialog fd(FALSE, "txt", defName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter, parent);
-  if (fd.DoModal() != IDOK) return;
-  FILE* f = OpenFileGbk(fd.GetPathName(), "wb");
-  if (!f) return;  // a file that cannot be opened is skipped silently
-  for (char c : text) {
-    if (c == '\n') std::fputc('\r', f);
-    std::fputc(c, f);
-  }
-  std::fclose(f);
-}
-
-void FillCombo(CWnd* combo, const std::vector<std::string>& names, int selected) {
-  auto* c = static_cast<CComboBox*>(combo);
-  c->ResetContent();
-  for (const std::string& n : names) c->AddString(n.c_str());
-  c->SetCurSel(selected);
-}
+const LibraryTexts kMaterialTexts = {kMatCombo, "材料名", "材料标识名称输入对话框", "新材料的标识名称：",
+                                     "材料标识名称输入对话框", "改变材料标识名称：", "输入的材料标识名称已经存在!"};
+const LibraryTexts kSectionTexts = {kSectCombo, "截面名", "截面标识名称输入对话框", "新截面的标识名称：",
+                                    "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
+const LibraryTexts kVarSectionTexts = {kSectCombo, "变截面名", "变截面标识名称输入对话框", "新变截面的标识名称：",
+                                       "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
 }  // namespace
 
 // ==== materials ====
@@ -96,9 +55,7 @@ CMaterialLibDlg::CMaterialLibDlg(CWnd* parent) : CDialog(&kMaterialLibTpl, paren
 }
 
 BOOL CMaterialLibDlg::OnInitDialog() {
-  std::vector<std::string> names;
-  for (int i = 0; i < m_table.GetCount(); ++i) names.push_back(m_table.ElementAt(i)->name);
-  FillCombo(GetDlgItem(kMatCombo), names, m_selected);
+  FillNames(GetDlgItem(kMatCombo), m_table, m_selected);
   for (UINT id : {kMatGrade, kMatE, kMatNu, kMatWeight, kMatMass, kMatAlpha}) GetDlgItem(id)->SetWindowText("0");
   const UnitNames& u = Model().project.units;
   GetDlgItem(kMatELabel)->SetWindowText(FormatC("弹性模量(%s/平%s)E:", u.force, u.length).c_str());
@@ -119,42 +76,11 @@ void CMaterialLibDlg::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_bFailed && m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
 }
 
-void CMaterialLibDlg::OnSelect() {
-  if (!UpdateData(TRUE)) return;
-  m_selected = static_cast<CComboBox*>(GetDlgItem(kMatCombo))->GetCurSel();
-  UpdateData(FALSE);
-}
+void CMaterialLibDlg::OnSelect() { ChangeLibrarySelection(this, kMatCombo, m_selected); }
 
-void CMaterialLibDlg::OnAdd() {
-  CString name = "材料名";
-  if (!AskName(this, "材料标识名称输入对话框", "新材料的标识名称：", name) || !UpdateData(TRUE)) return;
-  if (SameName(m_table, name, -1) >= 0) {
-    UI().ShowMessageBox("输入的材料标识名称已经存在!");
-    return;
-  }
-  MaterialRecord m;
-  m.name = name.GetString();
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kMatCombo));
-  combo->AddString(name);
-  m_table.Add(m);
-  m_selected = m_table.GetCount() - 1;
-  combo->SetCurSel(m_selected);
-  UpdateData(FALSE);
-}
+void CMaterialLibDlg::OnAdd() { AddLibraryEntry(this, m_table, m_selected, kMaterialTexts, MaterialRecord()); }
 
-void CMaterialLibDlg::OnRename() {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
-  CString name = m_table.ElementAt(m_selected)->name.c_str();
-  if (!AskName(this, "材料标识名称输入对话框", "改变材料标识名称：", name)) return;
-  if (SameName(m_table, name, m_selected) >= 0) {
-    UI().ShowMessageBox("输入的材料标识名称已经存在!");
-    return;
-  }
-  m_table.ElementAt(m_selected)->name = name.GetString();
-  CWnd* combo = GetDlgItem(kMatCombo);
-  combo->m_items[static_cast<size_t>(m_selected)] = name;
-  static_cast<CComboBox*>(combo)->SetCurSel(m_selected);
-}
+void CMaterialLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kMaterialTexts); }
 
 void CMaterialLibDlg::OnExport() {
   std::string text = "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n";
@@ -166,10 +92,7 @@ void CMaterialLibDlg::OnExport() {
 }
 
 void CMaterialLibDlg::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  Model().materials = m_table;
-  Model().currentProperty.material = static_cast<int16_t>(m_selected + 1);
-  EndDialog(IDOK);
+  CommitLibrary(this, m_table, Model().materials, Model().currentProperty.material, m_selected);
 }
 
 // ==== concrete sections ====
@@ -232,18 +155,8 @@ CSectionLibDlg::CSectionLibDlg(CWnd* parent)
 }
 
 BOOL CSectionLibDlg::OnInitDialog() {
-  CRect r = GetItemRect(kSectPicture);
-  r.DeflateRect(1, 1);
-  if (!m_cells || !m_cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 502)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
-  m_cells->SetColumns(3);
-  m_cells->LoadPicture(ProgramPicturePath("smallsect.gif").GetString());
-  std::vector<std::string> names;
-  for (int i = 0; i < m_table.GetCount(); ++i) names.push_back(m_table.ElementAt(i)->name);
-  FillCombo(GetDlgItem(kSectCombo), names, m_selected);
+  if (!PlaceSectionCells(this, m_cells.get(), kSectPicture, "smallsect.gif")) return TRUE;
+  FillNames(GetDlgItem(kSectCombo), m_table, m_selected);
   GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
   CDialog::OnInitDialog();
   ShowKind();
@@ -272,9 +185,7 @@ void CSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CSectionLibDlg::OnSelect() {
-  if (!UpdateData(TRUE)) return;
-  m_selected = static_cast<CComboBox*>(GetDlgItem(kSectCombo))->GetCurSel();
-  UpdateData(FALSE);
+  ChangeLibrarySelection(this, kSectCombo, m_selected);
   ShowKind();
 }
 
@@ -288,36 +199,10 @@ LRESULT CSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
 }
 
 void CSectionLibDlg::OnAdd() {
-  CString name = "截面名";
-  if (!AskName(this, "截面标识名称输入对话框", "新截面的标识名称：", name) || !UpdateData(TRUE)) return;
-  if (SameName(m_table, name, -1) >= 0) {
-    UI().ShowMessageBox("输入的截面标识名称已经存在!");
-    return;
-  }
-  SectRecord s;
-  s.name = name.GetString();
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(kSectCombo));
-  combo->AddString(name);
-  m_table.Add(s);
-  m_selected = m_table.GetCount() - 1;
-  combo->SetCurSel(m_selected);
-  UpdateData(FALSE);
-  ShowKind();
+  if (AddLibraryEntry(this, m_table, m_selected, kSectionTexts, SectRecord())) ShowKind();
 }
 
-void CSectionLibDlg::OnRename() {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
-  CString name = m_table.ElementAt(m_selected)->name.c_str();
-  if (!AskName(this, "截面标识名称输入对话框", "改变截面标识名称：", name)) return;
-  if (SameName(m_table, name, m_selected) >= 0) {
-    UI().ShowMessageBox("输入的截面标识名称已经存在!");
-    return;
-  }
-  m_table.ElementAt(m_selected)->name = name.GetString();
-  CWnd* combo = GetDlgItem(kSectCombo);
-  combo->m_items[static_cast<size_t>(m_selected)] = name;
-  static_cast<CComboBox*>(combo)->SetCurSel(m_selected);
-}
+void CSectionLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kSectionTexts); }
 
 void CSectionLibDlg::OnExport() {
   std::string text = "截面名称，截面种类，截面参数B1  B2  B3  B4  B5  B6\n";
@@ -326,8 +211,120 @@ void CSectionLibDlg::OnExport() {
 }
 
 void CSectionLibDlg::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  Model().sections = m_table;
-  Model().currentProperty.section = static_cast<int16_t>(m_selected + 1);
-  EndDialog(IDOK);
+  CommitLibrary(this, m_table, Model().sections, Model().currentProperty.section, m_selected);
+}
+
+// ==== variable sections ====
+
+namespace {
+std::vector<DlgItemTemplate> VarSectionItems() {
+  std::vector<DlgItemTemplate> it = {{L, kSectCombo, "", 8, 8, 120, 100, true, {}},
+                                     {B, kLibAdd, "添加截面", 136, 7, 56, 14, true, {}},
+                                     {B, kSectRename, "修改截面名", 198, 7, 56, 14, true, {}},
+                                     {S, kSectPicture, "", 8, 26, 120, 110, false, {}},
+                                     {S, kSectBigPicture, "", 136, 26, 150, 60, false, {}},
+                                     {S, kSectPlacement, "", 8, 140, 120, 8, false, {}},
+                                     {S, 0xFFFF, "I端截面", 210, 90, 40, 8, false, {}},
+                                     {S, 0xFFFF, "J端截面", 254, 90, 40, 8, false, {}},
+                                     {S, 0xFFFF, "目前只支持矩形、工字形、梯形、倒梯形和圆形截面", 8, 152, 120, 24, false, {}}};
+  for (int i = 0; i < 6; ++i) {
+    it.push_back({S, static_cast<UINT>(kSectLabel0 + i), "", 136, 104 + 14 * i, 70, 8, false, {}});
+    it.push_back({E, static_cast<UINT>(kVarValueI0 + i), "", 210, 102 + 14 * i, 40, 12, true, {}});
+    it.push_back({E, static_cast<UINT>(kVarValueJ0 + i), "", 254, 102 + 14 * i, 40, 12, true, {}});
+  }
+  it.push_back({B, kLibExport, "输出到文件", 8, 196, 60, 14, true, {}});
+  it.push_back({B, IDOK, "确定", 176, 196, 56, 14, true, {}});
+  it.push_back({B, IDCANCEL, "取消", 238, 196, 56, 14, true, {}});
+  return it;
+}
+
+// Tapered sections come as rectangles, I shapes, trapezoids (both ways up) and rings.
+bool VarKindSupported(int kind) { return (kind >= 1 && kind <= 4) || kind == 7; }
+}  // namespace
+
+const DlgTemplate kVarSectionLibTpl = {"变截面库维护对话框", 300, 216, VarSectionItems()};
+
+BEGIN_MESSAGE_MAP(CVarSectionLibDlg, CDialog)
+  ON_CBN_SELCHANGE(kSectCombo, OnSelect)
+  ON_BN_CLICKED(kLibAdd, OnAdd)
+  ON_BN_CLICKED(kSectRename, OnRename)
+  ON_BN_CLICKED(kLibExport, OnExport)
+  ON_MESSAGE(0x400 + 10, OnCellClicked)
+END_MESSAGE_MAP()
+
+CVarSectionLibDlg::~CVarSectionLibDlg() = default;
+
+CVarSectionLibDlg::CVarSectionLibDlg(CWnd* parent)
+    : CDialog(&kVarSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
+  m_table = Model().varSections;
+  m_selected = Model().currentProperty.varSection - 1;
+}
+
+BOOL CVarSectionLibDlg::OnInitDialog() {
+  if (!PlaceSectionCells(this, m_cells.get(), kSectPicture, "smallsect.gif")) return TRUE;
+  FillNames(GetDlgItem(kSectCombo), m_table, m_selected);
+  GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
+  CDialog::OnInitDialog();
+  ShowKind();
+  return TRUE;
+}
+
+void CVarSectionLibDlg::ShowKind() {
+  const bool valid = m_selected >= 0 && m_selected < m_table.GetCount();
+  const int kind = valid ? m_table.ElementAt(m_selected)->kind : 0;
+  const std::vector<const char*> labels = VarKindSupported(kind) ? SectionKindLabels(kind) : std::vector<const char*>();
+  for (int i = 0; i < 6; ++i) {
+    const bool on = i < static_cast<int>(labels.size());
+    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
+    for (UINT id : {kSectLabel0 + i, kVarValueI0 + i, kVarValueJ0 + i}) GetDlgItem(id)->EnableWindow(on);
+  }
+}
+
+void CVarSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
+  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  VSect& s = *m_table.ElementAt(m_selected);
+  for (int i = 0; i < 6; ++i) {
+    DDX_Text(pDX, static_cast<UINT>(kVarValueI0 + i), s.dimsI[i]);
+    DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), s.dimsJ[i]);
+  }
+  if (pDX->m_bFailed || s.kind != 7) return;
+  // A ring's wall thickness at either end is R - r.
+  s.dimsI[2] = s.dimsI[1] - s.dimsI[0];
+  s.dimsJ[2] = s.dimsJ[1] - s.dimsJ[0];
+}
+
+void CVarSectionLibDlg::OnSelect() {
+  ChangeLibrarySelection(this, kSectCombo, m_selected);
+  ShowKind();
+}
+
+LRESULT CVarSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
+  const int c = static_cast<int>(index);
+  if (c < 0 || m_selected < 0 || m_selected >= m_table.GetCount()) return 0;
+  uint8_t& kind = m_table.ElementAt(m_selected)->kind;
+  if (VarKindSupported(c + 1)) {
+    kind = static_cast<uint8_t>(c + 1);
+  } else {
+    UI().ShowMessageBox("目前不支持这种类型的变截面！");
+    kind = 1;
+  }
+  ShowKind();
+  Invalidate();
+  return 0;
+}
+
+void CVarSectionLibDlg::OnAdd() {
+  if (AddLibraryEntry(this, m_table, m_selected, kVarSectionTexts, VSect())) ShowKind();
+}
+
+void CVarSectionLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kVarSectionTexts); }
+
+void CVarSectionLibDlg::OnExport() {
+  std::string text = "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\n";
+  for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
+  ExportText(this, "vsection.txt", "所有变截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
+}
+
+void CVarSectionLibDlg::OnOK() {
+  CommitLibrary(this, m_table, Model().varSections, Model().currentProperty.varSection, m_selected);
 }

@@ -1,5 +1,5 @@
-// libdlgs: the library dialogs of the materials (template 173 "材料数据维护对话框") and of the
-// concrete beam-column sections (template 175 "截面库维护对话框"). Each edits a working copy of
+// libdlgs: the library dialogs of the materials (template 173 "材料数据维护对话框"), of the
+// concrete beam-column sections (template 175 "截面库维护对话框") and of the variable sections. Each edits a working copy of
 // its global table: pick an entry by name, change its values, add and rename entries, export
 // the table as text. OK replaces the global table by the copy and makes the picked entry the
 // current one; Cancel discards everything.
@@ -17,6 +17,7 @@ enum {
   kSectCombo = 1129, kSectLabel0 = 1134, kSectValue0 = 1140, kSectPicture = 1132, kSectBigPicture = 1133,
   kSectPlacement = 1427,
   kLibAdd = 1087, kMatRename = 1122, kSectRename = 1091, kLibExport = 1368,
+  kVarValueI0 = 1415, kVarValueJ0 = 1421,
 };
 
 class CMaterialLibDlg : public CDialog {
@@ -61,7 +62,30 @@ protected:
   DECLARE_MESSAGE_MAP()
 };
 
+// The variable section library (template 270 "变截面库维护对话框"): I-end and J-end dimensions
+// of the shapes that taper (rectangle, I shape, the trapezoids and the ring).
+class CVarSectionLibDlg : public CDialog {
+public:
+  explicit CVarSectionLibDlg(CWnd* parent = nullptr);
+  ~CVarSectionLibDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnSelect();
+  void OnAdd();
+  void OnRename();
+  void OnExport();
+  LRESULT OnCellClicked(WPARAM index, LPARAM);
+  void ShowKind();
+  RecordArray<VSect> m_table{0, 128};
+  int m_selected;
+  std::unique_ptr<PictureCellWnd> m_cells;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
 // The dimension labels of a concrete section kind (1 .. 11); empty beyond its count.
 std::vector<const char*> SectionKindLabels(int kind);
 
-extern const DlgTemplate kMaterialLibTpl, kSectionLibTpl;
+extern const DlgTemplate kMaterialLibTpl, kSectionLibTpl, kVarSectionLibTpl;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gifcoder.h"
 #include "scrollingwnd.h"
@@ -70,6 +71,52 @@ TEST(PictureCellWnd, CellsOfAStripInRowsAndColumns) {
   EXPECT_TRUE(w.GetSourceRect(-1).IsRectEmpty());
   EXPECT_TRUE(w.IsScrollBarShown(SB_VERT));
   EXPECT_FALSE(w.LoadPicture((dir + "/missing.gif").c_str()));
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+}
+
+// A parent that records the cells its picture window reports.
+class CellParent : public CWnd {
+public:
+  LRESULT OnCell(WPARAM cell, LPARAM) {
+    cells.push_back(static_cast<int>(cell));
+    return 0;
+  }
+  std::vector<int> cells;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CellParent, CWnd)
+  ON_MESSAGE(0x400 + 10, OnCell)
+END_MESSAGE_MAP()
+
+TEST(PictureCellWnd, HighlightAndClickReportTheCell) {
+  DibImage strip(95, 32, 8, 2);
+  char tmpl[] = "/tmp/cells_XXXXXX";
+  const std::string dir = mkdtemp(tmpl), path = dir + "/strip.gif";
+  ASSERT_TRUE(WritePictureFile(strip, path.c_str(), 2));
+  CellParent parent;
+  parent.CreateHandle(nullptr, 0, WndKind::Generic);
+  PictureCellWnd w;
+  ASSERT_TRUE(w.CreateDrawn(WS_CHILD | WS_VISIBLE, CRect(0, 0, 64, 64), &parent, 502));
+  ASSERT_TRUE(w.LoadPicture(path.c_str()));
+  w.SetColumns(2);
+  auto at = [](int x, int y) { return MAKELPARAM(x, y); };
+  w.SendMessage(WM_MOUSEMOVE, 0, at(40, 10));
+  EXPECT_EQ(w.highlighted, 1);
+  w.SendMessage(WM_MOUSEMOVE, 0, at(40, 40));  // below cell 1: no cell (three cells in two rows)
+  EXPECT_EQ(w.highlighted, -1);
+  w.SendMessage(WM_LBUTTONDOWN, 0, at(40, 40));
+  w.SendMessage(WM_LBUTTONDOWN, 0, at(10, 40));
+  w.SendMessage(WM_LBUTTONDOWN, 0, at(12, 42));  // the selected cell again: nothing posted
+  AfxGetQueue().PumpUntilIdle();
+  EXPECT_EQ(parent.cells, std::vector<int>{2});
+  EXPECT_EQ(w.selected, 2);
+  // The highlighted cell is drawn with a raised edge, the selected one etched.
+  w.SendMessage(WM_MOUSEMOVE, 0, at(5, 5));
+  w.Paint();
+  EXPECT_NE(w.m_paintDib.GetPixel(0, 0), w.m_paintDib.GetPixel(16, 16));
+  w.DestroyWindow();
+  parent.DestroyWindow();
   std::remove(path.c_str());
   std::remove(dir.c_str());
 }

@@ -129,4 +129,70 @@ TEST_F(LibraryDialogs, SectionsKindsLabelsAndDerivedValues) {
   for (int k = 0; k <= 11; ++k) EXPECT_EQ(SectionKindLabels(k).size(), static_cast<size_t>(counts[k])) << k;
 }
 
+TEST_F(LibraryDialogs, VariableSectionsKindsEndsExportAndCancel) {
+  const std::vector<uint8_t> before = BuildProjectImage();
+  {
+    CVarSectionLibDlg dlg;
+    Run(dlg, [this](CDialog* w) {
+      EXPECT_EQ(w->GetWindowText(), CString("变截面库维护对话框"));
+      EXPECT_EQ(w->GetDlgItem(kSectCombo)->m_curSel, -1);
+      Name(hooks, "T1");
+      Press(w, kLibAdd);
+      EXPECT_EQ(Text(w, kVarValueJ0), CString("0.5"));
+      return IDCANCEL;
+    });
+    EXPECT_EQ(BuildProjectImage(), before);
+  }
+  CVarSectionLibDlg dlg;
+  ASSERT_EQ(Run(dlg,
+                [this](CDialog* w) {
+                  // The name dialog of a new variable section, and its default ends.
+                  Name(hooks, "T1");
+                  Press(w, kLibAdd);
+                  EXPECT_EQ(Text(w, kSectLabel0), CString("截面高h"));
+                  EXPECT_EQ(Text(w, kVarValueI0), CString("0.4"));
+                  EXPECT_EQ(Text(w, kVarValueJ0 + 1), CString("0.5"));
+                  EXPECT_FALSE(Enabled(w, kVarValueJ0 + 2));
+                  // Cells of unsupported shapes fall back to kind 1 with a message.
+                  w->SendMessage(0x400 + 10, 4, 0);
+                  EXPECT_EQ(ui().LastMessage(), CString("目前不支持这种类型的变截面！"));
+                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("截面宽b"));
+                  w->SendMessage(0x400 + 10, 1, 0);
+                  EXPECT_TRUE(Enabled(w, kVarValueI0 + 5));
+                  EXPECT_TRUE(Enabled(w, kVarValueJ0 + 5));
+                  // A ring: the wall thickness at both ends is R - r.
+                  Name(hooks, "Ring");
+                  Press(w, kLibAdd);
+                  w->SendMessage(0x400 + 10, 6, 0);
+                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
+                  SetItemText(w, kVarValueI0, "0.2");
+                  SetItemText(w, kVarValueI0 + 1, "0.5");
+                  SetItemText(w, kVarValueJ0, "0.1");
+                  SetItemText(w, kVarValueJ0 + 1, "0.4");
+                  ui().Clear();
+                  Name(hooks, "T1");
+                  Press(w, kSectRename);
+                  EXPECT_EQ(ui().LastMessage(), CString("输入的截面标识名称已经存在!"));
+                  hooks.m_fileAnswers.push_back((dir + "/v.txt").c_str());
+                  Press(w, kLibExport);
+                  return IDOK;
+                }),
+            IDOK);
+  ASSERT_EQ(Model().varSections.GetCount(), 2);
+  EXPECT_EQ(Model().varSections.ElementAt(0)->kind, 2);
+  const VSect& r = *Model().varSections.ElementAt(1);
+  EXPECT_EQ(r.name, "Ring");
+  EXPECT_EQ(r.kind, 7);
+  EXPECT_NEAR(r.dimsI[2], 0.3, 1e-15);
+  EXPECT_NEAR(r.dimsJ[2], 0.3, 1e-15);
+  EXPECT_EQ(Model().currentProperty.varSection, 2);
+  ASSERT_EQ(hooks.m_fileDialogsShown.size(), 1u);
+  EXPECT_EQ(hooks.m_fileDialogsShown[0].m_fileName, CString("vsection.txt"));
+  // Written as the working copy stood: the ring's shown values were not yet transferred.
+  EXPECT_EQ(ReadText(dir + "/v.txt"),
+            "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\r\n"
+            "T1,2,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n"
+            "Ring,7,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n");
+}
+
 }  // namespace

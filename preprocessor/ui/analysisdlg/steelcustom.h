@@ -1,0 +1,75 @@
+// steelcustom: the pages that define a user-defined steel section by its properties: the common
+// page (template 182 "截面公共参数": shape picked from a picture, thickness, torsion constant,
+// steel number), the lattice page (184 "格构式截面参数": two limbs of a laced column) and the
+// solid-web page (183 "实腹式截面参数"). They edit a working copy of the section's value block;
+// a value left 0 takes the default its label names in brackets when the sheet is confirmed.
+#pragma once
+
+#include <memory>
+
+#include "dibimage.h"
+#include "dlgcommon.h"
+#include "model/tables.h"
+
+class PictureCellWnd;
+
+enum {
+  kCustomJ = 1167, kCustomTD = 1168, kCustomSteel0 = 1164, kCustomPicture = 1132, kCustomHint = 1169,
+  kCustomPreview = 1170, kLimb1First = 1172, kLimb2First = 1178,
+};
+
+// The section types of the block: shapes 1 .. n - 1 are solid-web, 81 a lattice column, 82 a
+// lattice column of two like I-section limbs.
+enum { kLatticeType = 81, kLatticeLikeIType = 82 };
+
+class CSteelCommonPage : public CMyPropertyPage {
+public:
+  explicit CSteelCommonPage(SfrSect& work);
+  ~CSteelCommonPage() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSheetOK() override;
+  void OnPaint();
+  LRESULT OnCellClicked(WPARAM index, LPARAM);
+  // The chosen type and its hint.
+  void ChooseType(int type);
+  bool IsLattice(int type) const;
+  SfrSect& m_work;
+  int m_type;
+  int m_steel;
+  // Shapes in the picture (its cells); a type at or beyond it is a lattice column.
+  int m_cellCount;
+  DibImage m_picture;
+  std::unique_ptr<PictureCellWnd> m_cells;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+class CSteelLatticePage : public CMyPropertyPage {
+public:
+  explicit CSteelLatticePage(SfrSect& work);
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSheetOK() override;
+  SfrSect& m_work;
+  int m_limb1, m_limb2;
+};
+
+class CSteelSolidWebPage : public CMyPropertyPage {
+public:
+  explicit CSteelSolidWebPage(SfrSect& work);
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSheetOK() override;
+  SfrSect& m_work;
+};
+
+// The limb type codes of the lattice page's radio buttons (limb 1, limb 2), and back: the
+// radio of a code (the last one for an unknown code).
+int LimbCode(int limb, int radio);
+int LimbRadio(int limb, int code);
+
+// Runs the sheet on the section's block; on OK the block is stored (a web thickness left 0
+// takes the thickness TD). cellCount < 0: from the picture.
+bool EditCustomSteelSection(SfrSect& s, CWnd* parent, int cellCount = -1);
+
+extern const DlgTemplate kSteelCommonTpl, kSteelSolidWebTpl, kSteelLatticeTpl;

@@ -1,0 +1,55 @@
+// steellibdlg: the steel section library dialog (template 180 "钢截面库维护对话框"). It keeps the
+// library rules of the other section dialogs (working copy, add, rename, export, OK and Cancel);
+// a standard section's designation is edited through a row of controls built for its pattern
+// (fixed texts, catalogue lists and number boxes) and composed again from them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dibimage.h"
+#include "model/tables.h"
+#include "ui/afxwin.h"
+
+enum {
+  kSteelCombo = 1151, kSteelPicture = 1152, kSteelPattern = 1153, kSteelTypeText = 1154, kSteelCustom = 1163,
+  kSteelGrade0 = 1155, kSteelLacing0 = 1158, kSteelSpacing = 1160, kSteelA3 = 1161, kSteelA2 = 1162,
+  kSteelField0 = 700,
+};
+
+class PictureCellWnd;
+
+class CSteelSectionLibDlg : public CDialog {
+public:
+  explicit CSteelSectionLibDlg(CWnd* parent = nullptr);
+  ~CSteelSectionLibDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+  void OnSelect();
+  void OnAdd();
+  void OnRename();
+  void OnExport();
+  void OnCustom();
+  void OnPaint();
+  LRESULT OnCellClicked(WPARAM index, LPARAM);
+  // Builds the designation editor of the selected pattern again.
+  void RebuildEditor();
+  // The designation the editor's controls compose.
+  CString ComposeDesignation() const;
+
+  RecordArray<SfrSect> m_table{0, 128};
+  int m_selected;
+  int m_pattern = -1;
+  int m_grade = 2, m_lacing = 0;
+  std::vector<int> m_fieldTypes;
+  std::vector<std::unique_ptr<CWnd>> m_fields;
+  std::unique_ptr<PictureCellWnd> m_cells;
+  DibImage m_picture;
+  bool m_pictureLoaded = false;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+extern const DlgTemplate kSteelSectionLibTpl;

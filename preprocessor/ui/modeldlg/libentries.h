@@ -1,0 +1,139 @@
+// libentries: what the library dialogs share: the name of a new or renamed entry asked through
+// the value dialog with the duplicate-name rule, the names' combo box and the table's text file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "base/paths.h"
+#include "model/interaction.h"
+#include "model/vekstore.h"
+#include "modeldlghooks.h"
+#include "scrollingwnd.h"
+#include "ui/afxwin.h"
+#include "valueeditdlg.h"
+
+// The texts of one library: the names' combo, the initial name, the captions and prompts of
+// adding and renaming, and the duplicate-name message.
+struct LibraryTexts {
+  UINT combo;
+  const char* initialName;
+  const char* addCaption;
+  const char* addPrompt;
+  const char* renameCaption;
+  const char* renamePrompt;
+  const char* duplicate;
+};
+
+
+// Asks for a name through the value dialog; false on Cancel or an empty answer.
+inline bool AskName(CWnd* parent, const char* caption, const char* prompt, CString& name) {
+  CString text = name;
+  CString* slot[1] = {&text};
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {prompt};
+  CValueEditDlg dlg(parent);
+  dlg.SetFields(slot, kinds, 1, caption, prompts);
+  if (dlg.DoModal() != IDOK || text.IsEmpty()) return false;
+  name = text;
+  return true;
+}
+
+// The index of another entry named `name` (exact), or -1.
+template <class T>
+int SameName(RecordArray<T>& table, const CString& name, int except) {
+  for (int i = 0; i < table.GetCount(); ++i)
+    if (i != except && table.ElementAt(i)->name == name.GetString()) return i;
+  return -1;
+}
+
+// The table's text file: the header, then one line per record (CR LF line ends).
+inline void ExportText(CWnd* parent, const char* defName, const char* filter, const std::string& text) {
+  CFileDialog fd(FALSE, "txt", defName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter, parent);
+  if (fd.DoModal() != IDOK) return;
+  FILE* f = OpenFileGbk(fd.GetPathName(), "wb");
+  if (!f) return;  // a file that cannot be opened is skipped silently
+  for (char c : text) {
+    if (c == '\n') std::fputc('\r', f);
+    std::fputc(c, f);
+  }
+  std::fclose(f);
+}
+
+// The combo box of the entry names, in table order, with the selected one.
+template <class T>
+void FillNames(CWnd* combo, RecordArray<T>& table, int selected) {
+  auto* c = static_cast<CComboBox*>(combo);
+  c->ResetContent();
+  for (int i = 0; i < table.GetCount(); ++i) c->AddString(table.ElementAt(i)->name.c_str());
+  c->SetCurSel(selected);
+}
+
+// Adds an entry named by the user: the shown values of the selected entry go back first, a
+// name already in the table is refused; the new entry (record fresh) becomes the selected one.
+template <class T>
+bool AddLibraryEntry(CDialog* dlg, RecordArray<T>& table, int& selected, const LibraryTexts& t, T fresh) {
+  CString name = t.initialName;
+  if (!AskName(dlg, t.addCaption, t.addPrompt, name) || !dlg->UpdateData(TRUE)) return false;
+  if (SameName(table, name, -1) >= 0) {
+    UI().ShowMessageBox(t.duplicate);
+    return false;
+  }
+  fresh.name = name.GetString();
+  auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(t.combo));
+  combo->AddString(name);
+  table.Add(fresh);
+  selected = table.GetCount() - 1;
+  combo->SetCurSel(selected);
+  dlg->UpdateData(FALSE);
+  return true;
+}
+
+// Renames the selected entry; its own name is accepted, another entry's name is refused.
+template <class T>
+void RenameLibraryEntry(CDialog* dlg, RecordArray<T>& table, int selected, const LibraryTexts& t) {
+  if (selected < 0 || selected >= table.GetCount()) return;
+  CString name = table.ElementAt(selected)->name.c_str();
+  if (!AskName(dlg, t.renameCaption, t.renamePrompt, name)) return;
+  if (SameName(table, name, selected) >= 0) {
+    UI().ShowMessageBox(t.duplicate);
+    return;
+  }
+  table.ElementAt(selected)->name = name.GetString();
+  CWnd* combo = dlg->GetDlgItem(t.combo);
+  combo->m_items[static_cast<size_t>(selected)] = name;
+  static_cast<CComboBox*>(combo)->SetCurSel(selected);
+}
+
+
+// The shape picture's cells over a frame static (a pixel inside it, child 502, three columns);
+// without the window the dialog says so and ends with Cancel.
+inline bool PlaceSectionCells(CDialog* dlg, PictureCellWnd* cells, UINT frame, const char* picture) {
+  CRect r = dlg->GetItemRect(frame);
+  r.DeflateRect(1, 1);
+  if (!cells || !cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, dlg, 502)) {
+    UI().ShowMessageBox("内存不够, 无法继续!");
+    dlg->EndDialog(IDCANCEL);
+    return false;
+  }
+  cells->SetColumns(3);
+  cells->LoadPicture(ProgramPicturePath(picture).GetString());
+  return true;
+}
+
+// A new entry picked in the names' combo: the shown values go back into the entry left, the
+// picked one is shown.
+inline void ChangeLibrarySelection(CDialog* dlg, UINT combo, int& selected) {
+  if (!dlg->UpdateData(TRUE)) return;
+  selected = static_cast<CComboBox*>(dlg->GetDlgItem(combo))->GetCurSel();
+  dlg->UpdateData(FALSE);
+}
+
+// OK: the global table becomes the working copy and the picked entry the current one.
+template <class T>
+void CommitLibrary(CDialog* dlg, const RecordArray<T>& work, RecordArray<T>& global, int16_t& current, int selected) {
+  if (!dlg->UpdateData(TRUE)) return;
+  global = work;
+  current = static_cast<int16_t>(selected + 1);
+  dlg->EndDialog(IDOK);
+}

@@ -1,0 +1,47 @@
+// picturepick: the load pattern picker.
+#include "picturepick.h"
+
+#include "model/interaction.h"
+#include "modeldlghooks.h"
+#include "scrollingwnd.h"
+
+const DlgTemplate kPicturePickTpl = {"",
+                                     105,
+                                     148,
+                                     {{WndKind::Static, kPickFrame, "", 4, 4, 97, 118, false, {}},
+                                      {WndKind::Button, IDCANCEL, "不做任何选择而退出", 4, 128, 97, 14, true, {}}}};
+
+BEGIN_MESSAGE_MAP(CPicturePickDlg, CDialog)
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(0x400 + 10, OnCellClicked)
+END_MESSAGE_MAP()
+
+CPicturePickDlg::CPicturePickDlg(int x, int y, CWnd* parent)
+    : CDialog(&kPicturePickTpl, parent), m_x(x), m_y(y), m_cells(std::make_unique<PictureCellWnd>()) {}
+
+CPicturePickDlg::~CPicturePickDlg() = default;
+
+BOOL CPicturePickDlg::OnInitDialog() {
+  CRect r = GetItemRect(kPickFrame);
+  r.DeflateRect(1, 1);
+  if (!m_cells || !m_cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 502)) {
+    UI().ShowMessageBox("内存不够, 无法继续!");
+    EndDialog(IDCANCEL);
+    return TRUE;
+  }
+  m_cells->SetColumns(2);
+  m_cells->LoadPicture(ProgramPicturePath("lbload.gif").GetString());
+  return CDialog::OnInitDialog();
+}
+
+void CPicturePickDlg::OnShowWindow(BOOL show, UINT) {
+  if (!show) return;
+  const CRect w = GetWindowRect();
+  MoveWindow(CRect(m_x, m_y, m_x + w.Width(), m_y + w.Height()), FALSE);
+}
+
+LRESULT CPicturePickDlg::OnCellClicked(WPARAM index, LPARAM) {
+  m_result = static_cast<int32_t>(index) + 1;
+  EndDialog(IDOK);
+  return 0;
+}

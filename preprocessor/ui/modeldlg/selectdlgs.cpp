@@ -1,0 +1,420 @@
+// selectdlgs: selection by property and the tower display.
+#include "selectdlgs.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "coloroptions.h"
+#include "drawhelpers.h"
+#include "elements/frame/framedraw.h"
+#include "elements/frame/frameelement.h"
+#include "elements/shell/shell.h"
+#include "elements/shell/shelldraw.h"
+#include "elements/solid/solid.h"
+#include "elements/solid/soliddraw.h"
+#include "elements/wall/walldraw.h"
+#include "elements/wall/wallelement.h"
+#include "model/selectfilter.h"
+#include "model/vekstore.h"
+#include "nodedraw.h"
+#include "viewtransform.h"
+
+namespace {
+constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
+                  L = WndKind::ComboList;
+constexpr const char* kNoCondition = "不需要此条件";
+
+std::vector<DlgItemTemplate> SelectByPropertyItems() {
+  std::vector<DlgItemTemplate> it;
+  const struct {
+    UINT id;
+    const char* label;
+  } combos[7] = {{kSelSection, "梁柱截面为"},      {kSelSteel, "梁柱钢截面号为"},
+                 {kSelVarSection, "梁柱变截面号为"}, {kSelMaterial, "材料（对节点无效）为"},
+                 {kSelStorey, "单元和节点的楼层为"}, {kSelLayer, "单元和节点的图层为"},
+                 {kSelNumber, "单元或节点的编号为"}};
+  for (int i = 0; i < 7; ++i) {
+    it.push_back({S, 0xFFFF, combos[i].label, 8, 10 + 16 * i, 90, 8, false, {}});
+    it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
+  }
+  it.push_back({C, kSelDisplayedOnly,
+                "只选择被显示（包括在屏幕显示区域外）的对象。如果结构为分层结构，并且当前工作平台为平面工作平台，被选择的"
+                "对象还必须处在选择层范围内，即使您输入了楼层条件。节点单元编号条件不受此限制。",
+                8, 122, 244, 34, true, {}});
+  const struct {
+    UINT id;
+    const char* text;
+  } scopes[6] = {{kSelNodes, "节点"},   {kSelBeams, "梁（水平放置）单元"}, {kSelColumns, "柱（包括斜柱斜梁）单元"},
+                 {kSelWalls, "墙单元"}, {kSelShells, "板壳单元"},          {kSelSolids, "三维元"}};
+  for (int i = 0; i < 6; ++i)
+    it.push_back({C, scopes[i].id, scopes[i].text, 8 + 124 * (i % 2), 160 + 12 * (i / 2), 120, 10, true, {}});
+  it.push_back({B, kSelNow, "立即选择但不退出", 8, 202, 76, 14, true, {}});
+  it.push_back({B, kSelAndExit, "退出并作选择", 90, 202, 76, 14, true, {}});
+  it.push_back({B, IDCANCEL, "退出但不做选择", 172, 202, 80, 14, true, {}});
+  return it;
+}
+
+CComboBox* Combo(CWnd* dlg, UINT id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
+
+// The storey and layer conditions of an object.
+bool StoreyLayerMatch(const PropertySelection& s, int storey, int layer) {
+  return (s.storey == 0 || storey == s.storey - 2) && (s.layer == 0 || layer == s.layer - 1);
+}
+
+// The number and display test of an element of wall, shell or solid kind and the conditions
+// every kind shares.
+template <class T>
+bool ElementMatch(const PropertySelection& s, const T& e) {
+  if (s.number ? e.number != s.number : (s.displayedOnly && !e.IsShown(true, true))) return false;
+  return StoreyLayerMatch(s, e.storey, e.layer) && (s.material == 0 || e.material == s.material);
+}
+
+template <class Table>
+int SelectInTable(Table& table, const PropertySelection& s) {
+  int n = 0;
+  for (int p = 0; p < table.GetCount(); ++p) {
+    auto& e = *table.GetAt(p);
+    if (e.selected || !ElementMatch(s, e)) continue;
+    e.selected = 1;
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+int SelectByProperty(PropertySelection s) {
+  const bool sectionCondition = s.section || s.steelSection || s.varSection;
+  // A section condition concerns beam-columns: with neither of their scopes checked, both count.
+  if (sectionCondition && !s.beams && !s.columns) s.beams = s.columns = 1;
+  const bool common = s.number || s.storey || s.layer;
+  int n = 0;
+  if (s.nodes && common) {
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+      ModelNode& v = *Model().nodes.GetAt(p);
+      if (v.selected) continue;
+      if (s.number ? v.number != s.number : (s.displayedOnly && !v.IsShown(true, true))) continue;
+      if (!StoreyLayerMatch(s, v.storey, v.layer)) continue;
+      v.selected = 1;
+      ++n;
+    }
+  }
+  if ((s.beams || s.columns) && (common || sectionCondition || s.material)) {
+    auto& table = FrameData().table;
+    for (int p = 0; p < table.GetCount(); ++p) {
+      FrameElement& e = *table.GetAt(p);
+      if (e.selected) continue;
+      if (s.number) {
+        if (e.number != s.number) continue;
+      } else {
+        if (s.displayedOnly && !e.IsShown(true, true)) continue;
+        if (!(s.beams && s.columns) && (s.columns ? e.IsHorizontal() : !e.IsHorizontal())) continue;
+      }
+      if (!StoreyLayerMatch(s, e.storey, e.layer)) continue;
+      if (s.section && (e.sectionKind != 0 || e.section != s.section)) continue;
+      if (s.steelSection && (e.sectionKind != 1 || e.section != s.steelSection)) continue;
+      if (s.varSection && (e.sectionKind != 2 || e.section != s.varSection)) continue;
+      if (s.material && e.material != s.material) continue;
+      e.selected = 1;
+      ++n;
+    }
+  }
+  if (common || s.material) {
+    if (s.walls) n += SelectInTable(WallData().table, s);
+    if (s.shells) n += SelectInTable(ShellData().table, s);
+    if (s.solids) n += SelectInTable(SolidData().table, s);
+  }
+  if (n && VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+  return n;
+}
+
+const DlgTemplate kSelectByPropertyTpl = {"通过对象属性选择对象", 260, 222, SelectByPropertyItems()};
+
+BEGIN_MESSAGE_MAP(CSelectByPropertyDlg, CDialog)
+  ON_BN_CLICKED(kSelNow, OnSelectNow)
+  ON_BN_CLICKED(kSelAndExit, OnSelectAndExit)
+END_MESSAGE_MAP()
+
+CSelectByPropertyDlg::CSelectByPropertyDlg(CWnd* parent) : CDialog(&kSelectByPropertyTpl, parent) {}
+
+CSelectByPropertyDlg::~CSelectByPropertyDlg() = default;
+
+BOOL CSelectByPropertyDlg::OnInitDialog() {
+  auto fill = [this](UINT id, const std::vector<std::string>& names) {
+    CComboBox* c = Combo(this, id);
+    c->ResetContent();
+    c->AddString(kNoCondition);
+    for (const std::string& n : names) c->AddString(n.c_str());
+    c->SetCurSel(0);
+  };
+  auto names = [](auto& table) {
+    std::vector<std::string> v;
+    for (int i = 0; i < table.GetCount(); ++i) v.push_back(table.ElementAt(i)->name);
+    return v;
+  };
+  fill(kSelSection, names(Model().sections));
+  fill(kSelSteel, names(Model().steelSections));
+  fill(kSelVarSection, names(Model().varSections));
+  fill(kSelMaterial, names(Model().materials));
+  std::vector<std::string> storeys;
+  const int count = Model().storeyConfig.storeyCount;
+  if (count > 0) {
+    storeys.push_back("-1层,即不在任何层范围内");
+    for (int k = 0; k <= count; ++k) storeys.push_back(FormatC("第%2d层", k));
+  }
+  fill(kSelStorey, storeys);
+  std::vector<std::string> layers;
+  for (int i = 0; i < Model().layers.layers.GetCount(); ++i) layers.push_back(Model().layers.layers.GetAt(i).name);
+  fill(kSelLayer, layers);
+  fill(kSelNumber, {});
+  return CDialog::OnInitDialog();
+}
+
+void CSelectByPropertyDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Check(pDX, kSelDisplayedOnly, m_sel.displayedOnly);
+  DDX_Check(pDX, kSelNodes, m_sel.nodes);
+  DDX_Check(pDX, kSelBeams, m_sel.beams);
+  DDX_Check(pDX, kSelColumns, m_sel.columns);
+  DDX_Check(pDX, kSelWalls, m_sel.walls);
+  DDX_Check(pDX, kSelShells, m_sel.shells);
+  DDX_Check(pDX, kSelSolids, m_sel.solids);
+  if (!pDX->m_bSaveAndValidate) return;
+  auto index = [this](UINT id) { return std::max(0, Combo(this, id)->GetCurSel()); };
+  m_sel.storey = index(kSelStorey);
+  m_sel.layer = index(kSelLayer);
+  m_sel.material = index(kSelMaterial);
+  m_sel.steelSection = index(kSelSteel);
+  m_sel.section = index(kSelSection);
+  m_sel.varSection = index(kSelVarSection);
+  // The number box: its first entry is no condition, anything typed is the number.
+  const CString text = GetDlgItem(kSelNumber)->GetWindowText();
+  m_sel.number = text.IsEmpty() || text == kNoCondition ? 0 : std::atoi(text.GetString());
+}
+
+void CSelectByPropertyDlg::OnSelectNow() {
+  if (UpdateData(TRUE)) SelectByProperty(m_sel);
+}
+
+void CSelectByPropertyDlg::OnSelectAndExit() {
+  if (!UpdateData(TRUE)) return;
+  SelectByProperty(m_sel);
+  EndDialog(IDCANCEL);
+}
+
+// ==== selection options ====
+
+namespace {
+// The kind checks that the exclusive option clears.
+const UINT kKindChecks[] = {kOptGridLines, kOptAxisLines, kOptBeams,        kOptColumns, kOptBeamColumns, kOptNodes,
+                            kOptShells,    kOptSmallRegions, kOptRegions, kOptSolids,  kOptWalls};
+
+// Beams and columns are told apart in the plan of a storey model only.
+bool PlanOfStoreyModel() { return VekView().workPlaneKind == 1 && Model().storeyConfig.storeyCount > 0; }
+}  // namespace
+
+const DlgTemplate kSelectOptionTpl = {"对象选择选项",
+                                      150,
+                                      170,
+                                      {{C, kOptExclusive, "同时只能选择其中一种类型的对象", 8, 6, 136, 10, true, {}},
+                                       {B, kOptAll, "全置", 8, 20, 40, 12, true, {}},
+                                       {B, kOptInvert, "反置", 54, 20, 40, 12, false, {}},
+                                       {B, kOptNone, "全否", 100, 20, 40, 12, false, {}},
+                                       {C, kOptBeams, "选择梁单元", 8, 38, 136, 10, true, {}},
+                                       {C, kOptColumns, "选择(斜)柱单元", 8, 50, 136, 10, false, {}},
+                                       {C, kOptBeamColumns, "选择梁柱单元", 8, 62, 136, 10, false, {}},
+                                       {C, kOptNodes, "选择节点", 8, 74, 136, 10, false, {}},
+                                       {C, kOptWalls, "选择墙单元", 8, 86, 136, 10, false, {}},
+                                       {C, kOptShells, "选择板壳单元", 8, 98, 136, 10, false, {}},
+                                       {C, kOptSolids, "选择三维单元", 8, 110, 136, 10, false, {}},
+                                       {C, kOptGridLines, "选择轴网", 8, 122, 136, 10, false, {}},
+                                       {C, kOptAxisLines, "选择轴线", 8, 134, 136, 10, false, {}},
+                                       {C, kOptSmallRegions, "选择小封闭区域", 8, 146, 136, 10, false, {}},
+                                       {C, kOptRegions, "选择刚性区域或导载区域", 8, 158, 136, 10, false, {}}}};
+
+BEGIN_MESSAGE_MAP(CSelectOptionDlg, CModelessDialog)
+  ON_CONTROL_RANGE(BN_CLICKED, kOptBeamColumns, kOptRegions, OnKindClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, kOptBeams, kOptNodes, OnKindClicked)
+  ON_BN_CLICKED(kOptAll, OnAll)
+  ON_BN_CLICKED(kOptInvert, OnInvert)
+  ON_BN_CLICKED(kOptNone, OnNone)
+  ON_BN_CLICKED(kOptExclusive, OnExclusive)
+END_MESSAGE_MAP()
+
+CSelectOptionDlg::CSelectOptionDlg(CWnd* parent) : CModelessDialog(&kSelectOptionTpl, parent) {}
+
+BOOL CSelectOptionDlg::OnInitDialog() {
+  CModelessDialog::OnInitDialog();
+  if (m_short) {
+    for (UINT id : {kOptGridLines, kOptAxisLines, kOptSmallRegions, kOptRegions}) GetDlgItem(id)->ShowWindow(SW_HIDE);
+    CRect r = GetWindowRect();
+    r.bottom = r.top + GetItemRect(kOptSolids).bottom + 5;
+    MoveWindow(r, FALSE);
+  }
+  UpdateChecks();
+  return TRUE;
+}
+
+void CSelectOptionDlg::UpdateChecks() {
+  const bool plan = PlanOfStoreyModel();
+  GetDlgItem(kOptBeams)->EnableWindow(plan);
+  GetDlgItem(kOptColumns)->EnableWindow(plan);
+  GetDlgItem(kOptBeamColumns)->EnableWindow(!plan);
+}
+
+void CSelectOptionDlg::DoDataExchange(CDataExchange* pDX) {
+  SelectFilter& f = SelectionFilter();
+  auto check = [pDX](UINT id, bool& flag) {
+    int v = flag;
+    DDX_Check(pDX, id, v);
+    flag = v != 0;
+  };
+  DDX_Check(pDX, kOptExclusive, SelectOptions().exclusiveKind);
+  if (!pDX->m_bSaveAndValidate) {
+    bool both = f.beams && f.columns;
+    check(kOptBeamColumns, both);
+  } else if (PlanOfStoreyModel()) {
+    check(kOptBeams, f.beams);
+    check(kOptColumns, f.columns);
+  } else {
+    check(kOptBeamColumns, f.beams);
+    f.columns = f.beams;
+  }
+  if (!pDX->m_bSaveAndValidate) {
+    check(kOptBeams, f.beams);
+    check(kOptColumns, f.columns);
+  }
+  check(kOptNodes, f.nodes);
+  check(kOptShells, f.shells);
+  check(kOptSolids, f.solids);
+  check(kOptWalls, f.walls);
+  if (!m_short || !pDX->m_bSaveAndValidate) {
+    check(kOptGridLines, f.gridLines);
+    check(kOptAxisLines, f.axisLines);
+    check(kOptRegions, f.regions);
+    check(kOptSmallRegions, f.smallRegions);
+  }
+}
+
+void CSelectOptionDlg::OnKindClicked(UINT id) {
+  if (id == kOptExclusive) return;
+  if (GetDlgItem(kOptExclusive)->m_check) {
+    for (UINT other : kKindChecks)
+      if (other != id) GetDlgItem(other)->m_check = 0;
+  }
+  UpdateData(TRUE);
+}
+
+void CSelectOptionDlg::OnAll() {
+  SelectionFilter().SelectAll();
+  if (Model().viewSettings.currentOperation != 600) SelectionFilter().EnableMeshBoundaries(false);
+  UpdateData(FALSE);
+}
+
+void CSelectOptionDlg::OnNone() {
+  SelectionFilter().Clear();
+  UpdateData(FALSE);
+}
+
+void CSelectOptionDlg::OnInvert() {
+  UpdateData(TRUE);
+  SelectFilter& f = SelectionFilter();
+  for (bool* flag : {&f.beams, &f.columns, &f.nodes, &f.walls, &f.shells, &f.solids}) *flag = !*flag;
+  UpdateData(FALSE);
+}
+
+void CSelectOptionDlg::OnExclusive() { UpdateData(TRUE); }
+
+// ==== towers ====
+
+namespace {
+const ModelNode* NodeOf(int number) { return Model().nodes.IsValidID(number) ? Model().nodes.GetByID(number) : nullptr; }
+}  // namespace
+
+int FrameTower(int nodeI, int nodeJ) {
+  const ModelNode* a = NodeOf(nodeI);
+  const ModelNode* b = NodeOf(nodeJ);
+  if (!a || !b) return a ? a->tower : b ? b->tower : 0;
+  if (std::abs(a->z - b->z) <= 0.001) return std::max(a->tower, b->tower);
+  return a->z > b->z ? a->tower : b->tower;
+}
+
+int NodeListTower(const int32_t* nodes, int count) {
+  const ModelNode* first = nullptr;
+  for (int i = 0; i < count && !first; ++i) first = NodeOf(nodes[i]);
+  if (!first) return 0;
+  bool level = true;
+  int highest = first->tower;
+  const ModelNode* lastAbove = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const ModelNode* v = NodeOf(nodes[i]);
+    if (!v) continue;
+    if (std::abs(v->z - first->z) > 0.001) level = false;
+    highest = std::max<int>(highest, v->tower);
+    if (v->z > first->z + 0.001) lastAbove = v;
+  }
+  if (level) return highest;
+  return lastAbove ? lastAbove->tower : first->tower;
+}
+
+const DlgTemplate kTowerDisplayTpl = {"多塔结构各塔显示对话框",
+                                      160,
+                                      62,
+                                      {{E, kTowerNumber, "", 8, 8, 40, 12, true, {}},
+                                       {S, 0xFFFF, "号塔", 52, 10, 24, 8, false, {}},
+                                       {B, kTowerShow, "显示", 84, 7, 34, 14, true, {}},
+                                       {B, IDOK, "退出", 122, 7, 34, 14, true, {}},
+                                       {S, 0xFFFF, "显示效果与立体工作平台的当前状态有关", 8, 30, 148, 20, false, {}}}};
+
+BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
+  ON_BN_CLICKED(kTowerShow, OnShow)
+END_MESSAGE_MAP()
+
+CTowerDisplayDlg::CTowerDisplayDlg(CWnd* parent) : CDialog(&kTowerDisplayTpl, parent) {}
+
+void CTowerDisplayDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Text(pDX, kTowerNumber, m_tower);
+  DDV_MinMaxByte(pDX, m_tower, 1, 100);
+}
+
+void CTowerDisplayDlg::OnShow() {
+  if (!UpdateData(TRUE)) return;
+  // The picture lasts until the view is next repainted: it is drawn straight over the view's.
+  ViewDCLock lock;
+  CDC* dc = lock.Get();
+  if (dc) {
+    const ViewRect& v = VekView().viewport;
+    dc->FillSolidRect(CRect(v.left, v.top, v.right, v.bottom), static_cast<COLORREF>(ViewColors().back));
+  }
+  const int t = m_tower;
+  std::fill(std::begin(m_drawn), std::end(m_drawn), 0);
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
+    if (NodeListTower(e.nodes, 4) != t) continue;
+    if (dc) DrawShell(*dc, e);
+    ++m_drawn[3];
+  }
+  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
+    const SolidElement& e = *SolidData().table.GetAt(p);
+    if (NodeListTower(e.nodes.data(), e.NodeCount()) != t) continue;
+    if (dc) DrawSolid(*dc, e);
+    ++m_drawn[4];
+  }
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement& e = *WallData().table.GetAt(p);
+    if (NodeListTower(e.nodes, 4) != t) continue;
+    if (dc) DrawWall(*dc, e);
+    ++m_drawn[2];
+  }
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    if (FrameTower(e.nodeI, e.nodeJ) != t) continue;
+    if (dc) DrawFrame(*dc, e);
+    ++m_drawn[1];
+  }
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& v = *Model().nodes.GetAt(p);
+    if (v.tower != t) continue;
+    if (dc) DrawNode(*dc, v);
+    ++m_drawn[0];
+  }
+  if (dc) lock.Flush();
+}

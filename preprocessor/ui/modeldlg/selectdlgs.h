@@ -1,0 +1,100 @@
+// selectdlgs: the selection options panel (template 244 "对象选择选项"), which sets the kinds of
+// objects the interactive selection reaches; the select-by-property dialog (template 245 "通过对象属性选择对象"), which selects
+// every node and element meeting a set of property conditions, and the tower display dialog
+// (template 264 "多塔结构各塔显示对话框"), which draws the objects of one tower of a multi-tower
+// building over the view's picture.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogbases.h"
+#include "model/vekstore.h"
+#include "ui/afxwin.h"
+
+enum {
+  kSelSection = 1291, kSelSteel = 1292, kSelVarSection = 1295, kSelMaterial = 1293, kSelStorey = 1294,
+  kSelLayer = 1007, kSelNumber = 1008,
+  kSelDisplayedOnly = 1287, kSelNodes = 1029, kSelBeams = 1053, kSelColumns = 1054, kSelWalls = 1055,
+  kSelShells = 1056, kSelSolids = 1060,
+  kSelNow = 1289, kSelAndExit = 1290,
+  kTowerNumber = 1367, kTowerShow = 1366,
+};
+
+enum {
+  kOptBeams = 1282, kOptColumns = 1283, kOptBeamColumns = 1055, kOptNodes = 1284, kOptShells = 1057,
+  kOptSolids = 1058, kOptWalls = 1056, kOptExclusive = 1285, kOptGridLines = 1060, kOptAxisLines = 1059,
+  kOptSmallRegions = 1061, kOptRegions = 1062, kOptAll = 1270, kOptInvert = 1277, kOptNone = 1279,
+};
+
+// Whether a selection may take only one kind of object at a time (the panel's option).
+struct SelectOptionState {
+  static constexpr PartLife kLife = PartLife::kSession;
+  int exclusiveKind = 0;
+};
+inline SelectOptionState& SelectOptions() { return Model().part<SelectOptionState>(); }
+
+class CSelectOptionDlg : public CModelessDialog {
+public:
+  explicit CSelectOptionDlg(CWnd* parent = nullptr);
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  // The enabling of the beam and column checks by the working state.
+  void UpdateChecks();
+  void OnKindClicked(UINT id);
+  void OnAll();
+  void OnInvert();
+  void OnNone();
+  void OnExclusive();
+  // The short layout (copy and move commands): the panel ends below the solids check and the
+  // axis, grid and region checks are hidden.
+  int m_short = 1;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The conditions and scopes of a selection by property. A condition of 0 is no condition; the
+// storey condition k stands for storey k - 2 (1: in no storey), the layer condition k for layer
+// k - 1, the section, steel, variable section and material conditions for their 1-based numbers.
+struct PropertySelection {
+  int section = 0, steelSection = 0, varSection = 0, material = 0, storey = 0, layer = 0, number = 0;
+  int displayedOnly = 1, nodes = 1, beams = 1, columns = 1, walls = 1, shells = 1, solids = 1;
+};
+
+// Sets the selected flag of every node and element that meets the conditions (none is cleared);
+// the count of objects newly selected.
+int SelectByProperty(PropertySelection s);
+
+class CSelectByPropertyDlg : public CDialog {
+public:
+  explicit CSelectByPropertyDlg(CWnd* parent = nullptr);
+  ~CSelectByPropertyDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSelectNow();
+  void OnSelectAndExit();
+  PropertySelection m_sel;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The tower of an element by its nodes (0 when none of them exists).
+int FrameTower(int nodeI, int nodeJ);
+int NodeListTower(const int32_t* nodes, int count);
+
+class CTowerDisplayDlg : public CDialog {
+public:
+  explicit CTowerDisplayDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnShow();
+  BYTE m_tower = 1;
+  // The objects drawn by the last "显示" (nodes, beam-columns, walls, shells, solids).
+  int m_drawn[5] = {};
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+extern const DlgTemplate kSelectOptionTpl, kSelectByPropertyTpl, kTowerDisplayTpl;
