@@ -3,7 +3,8 @@
 # (samples/building/BUILD3.PRJ) and shows its main frame; a screenshot (BUILD_DIR/smoke-vek.png)
 # must not be blank, the band above the view must hold the menu bar and the toolbars, and the
 # middle of every beam-column the view transform puts inside the view must be drawn in a colour
-# other than the view's background. Then Vek without a project must come up and stay, and --help
+# other than the view's background. Then the restraint command is started from the menu and its
+# parameter panel must stack beside the view, drawn (BUILD_DIR/smoke-vek-panel.png). Then Vek without a project must come up and stay, and --help
 # print its usage.
 # Usage: bash scripts/smoke-vek.sh [BUILD_DIR] (default build). Needs xvfb and imagemagick.
 set -euo pipefail
@@ -52,6 +53,28 @@ while read -r _ n x y; do
 done < <(grep '^member ' "$work/driver.log")
 echo "smoke-vek: $drawn of $total member middles drawn over the background $back"
 [ "$total" -gt 10 ] && [ "$drawn" -eq "$total" ] || smoke_fail "$work/driver.log" "members are not where the view transform puts them"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+
+# A command with its parameter panel: the panel stacks at the view's left edge and is drawn.
+"$bin/vek-smoke-driver" "$work/BUILD3.PRJ" 30 panel >"$work/panel.log" 2>&1 &
+app_pid=$!
+up=""
+for _ in $(seq 80); do
+  sleep 0.5
+  kill -0 "$app_pid" 2>/dev/null || smoke_fail "$work/panel.log" "Vek ended early with the panel"
+  if grep -q '^panel ' "$work/panel.log"; then up=1; break; fi
+done
+[ -n "$up" ] || smoke_fail "$work/panel.log" "no parameter panel"
+sleep 1
+shot="$build/smoke-vek-panel.png"
+read -r _ vx vy vw vh < <(grep '^view ' "$work/panel.log")
+read -r _ px py pw ph < <(grep '^panel ' "$work/panel.log")
+[ "$px" -ge $((vx - 30)) ] && [ "$px" -le $((vx + 30)) ] && [ "$py" -ge $((vy - 30)) ] ||
+  smoke_fail "$work/panel.log" "the panel is not beside the view (panel $px,$py, view $vx,$vy)"
+colors=$(smoke_colors "$shot" "${pw}x${ph}+${px}+${py}") || smoke_fail "$work/panel.log" "no screenshot"
+echo "smoke-vek: $colors colours in the restraint panel ($shot)"
+[ "$colors" -gt 2 ] || smoke_fail "$work/panel.log" "the panel is blank"
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 

@@ -1,6 +1,7 @@
 // main: Vek, the pre-processor, on the Qt backend.
 #include "application.h"
 #include "backend/qt/qtbackend.h"
+#include "dialogstack.h"
 
 namespace {
 const char kUsage[] =
@@ -12,6 +13,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   if (const int status = AnswerProgramOptions(argc, argv, "vek", kUsage); status >= 0) return status;
+  SetScreenRectProvider(QtScreenRect);
   CVekApp app;
   return RunQtApplication(argc, argv, &app);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appview.h"
+#include "balloon.h"
 #include "commandpanels.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/framegen.h"
@@ -166,6 +167,12 @@ bool StartModelCommand(UINT id) {
 }
 
 void InstallModelCommands() {
+  // The panels and the tool box are placed against the frame's active view.
+  SetBalloonViewProvider([]() -> CWnd* {
+    CWinApp* app = AfxGetApp();
+    auto* frame = app ? dynamic_cast<CFrameWnd*>(app->m_pMainWnd) : nullptr;
+    return frame ? frame->GetActiveView() : nullptr;
+  });
   ModelCommandHooks& h = ModelCommands();
   h.currentOperationCode = [] { return static_cast<int>(CurrentOperationCode()); };
   h.startCommand = StartModelCommand;

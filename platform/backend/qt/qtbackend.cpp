@@ -664,6 +664,12 @@ void QtBackend::StateChanged(CWnd* c)
   }
   if (c->Kind() == WndKind::Dialog || c->Kind() == WndKind::View) {
     if (c->Kind() == WndKind::Dialog) w->setWindowTitle(Q(c->GetWindowText()));
+    // A modeless window of its own goes where the program places it (screen pixels): the
+    // parameter panels stacked beside the view, the tool box at its remembered corner.
+    const CRect r = c->GetWindowRect();
+    if (c->Kind() == WndKind::Dialog && m_modeless.count(static_cast<CDialog*>(c)) && !(c->GetStyle() & WS_CHILD) &&
+        !r.IsRectEmpty() && (w->x() != r.left || w->y() != r.top || w->width() != r.Width() || w->height() != r.Height()))
+      w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->update();
     return;
   }
@@ -684,7 +690,16 @@ void QtBackend::StateChanged(CWnd* c)
   QString text = Q(c->GetWindowText());
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(text);
-    if (b->isCheckable()) b->setChecked(c->m_check != 0);
+    auto* box = qobject_cast<QCheckBox*>(w);
+    if (box && c->m_check == 2) {
+      // The grey third state (a value left as it is); a click takes it to a plain one.
+      box->setTristate(true);
+      box->setCheckState(Qt::PartiallyChecked);
+    } else if (box) {
+      box->setCheckState(c->m_check ? Qt::Checked : Qt::Unchecked);
+    } else if (b->isCheckable()) {
+      b->setChecked(c->m_check != 0);
+    }
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     l->setText(text);
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {

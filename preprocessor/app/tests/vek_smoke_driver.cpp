@@ -6,23 +6,29 @@
 //   member N X Y          the middle of beam-column N, projected by the view transform (members
 //                         under the prompt bar's window, which floats over the frame until the
 //                         docking bar holds it, are left out)
-// Usage: vek-smoke-driver NAME.PRJ SECONDS
+//   panel X Y W H         with the word panel: the restraint command is started from the menu
+//                         and its parameter panel stacks beside the view; its screen rectangle
+// Usage: vek-smoke-driver NAME.PRJ SECONDS [panel]
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "application.h"
 #include "appview.h"
 #include "backend/qt/qtbackend.h"
+#include "dialogstack.h"
 #include "elements/frame/frameelement.h"
 #include "promptbar.h"
 #include "viewtransform.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vek-smoke-driver NAME.PRJ SECONDS\n");
+  const bool panel = argc == 4 && std::string(argv[3]) == "panel";
+  if (argc != 3 && !panel) {
+    std::fprintf(stderr, "usage: vek-smoke-driver NAME.PRJ SECONDS [panel]\n");
     return 2;
   }
   QtInitForTests(argc, argv);
+  SetScreenRectProvider(QtScreenRect);
   int status = 0;
   {
     CVekApp app;
@@ -53,6 +59,17 @@ int main(int argc, char** argv) {
       t.WorldToScreen(mid, x, y, nullptr);
       const bool underBar = vx + x >= px - 2 && vx + x < px + pw + 2 && vy + y >= py - 2 && vy + y < py + ph + 2;
       if (x > 2 && y > 2 && x < vw - 2 && y < vh - 2 && !underBar) std::printf("member %d %d %d\n", e.number, vx + x, vy + y);
+    }
+    if (panel) {
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM(32933, 0), 0);  // node restraints
+      QtProcessEvents(300);
+      int x, y, w, h;
+      const std::vector<DialogStack::Entry>& b = Dialogs().below;
+      if (b.empty() || !b[0].Alive() || !QtScreenRect(b[0].wnd, x, y, w, h)) {
+        std::fprintf(stderr, "vek-smoke-driver: no panel\n");
+        return 1;
+      }
+      std::printf("panel %d %d %d %d\n", x, y, w, h);
     }
     std::fflush(stdout);
     for (int i = 0, n = std::atoi(argv[2]) * 10; i < n; ++i) QtProcessEvents(100);

@@ -31,8 +31,16 @@ int WidthOf(const CWnd* w) { return w->GetWindowRect().Width(); }
 int HeightOf(const CWnd* w) { return w->GetWindowRect().Height(); }
 }  // namespace
 
+namespace {
+bool (*g_screenRect)(CWnd*, int&, int&, int&, int&) = nullptr;
+}  // namespace
+
+void SetScreenRectProvider(bool (*provider)(CWnd*, int&, int&, int&, int&)) { g_screenRect = provider; }
+
 CRect ScreenClientRect(const CWnd* w)
 {
+  int x, y, cx, cy;
+  if (g_screenRect && g_screenRect(const_cast<CWnd*>(w), x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
   CRect r;
   w->GetClientRect(&r);
   for (const CWnd* p = w; p; p = p->GetParent()) {

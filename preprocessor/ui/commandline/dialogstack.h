@@ -44,5 +44,8 @@ public:
 };
 inline DialogStack& Dialogs() { return Model().part<DialogStack>(); }
 
-// The client rectangle of a window in screen pixels (its placement added up its parents).
+// The client rectangle of a window in screen pixels: the toolkit's answer when a provider is set
+// (the window program's menu and bars are laid out by the toolkit, so only it knows where the
+// view really is), else the window's placement added up its parents.
 CRect ScreenClientRect(const CWnd* w);
+void SetScreenRectProvider(bool (*provider)(CWnd* w, int& x, int& y, int& cx, int& cy));
