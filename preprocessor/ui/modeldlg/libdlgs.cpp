@@ -1,6 +1,7 @@
 // libdlgs: the material, concrete section and variable section library dialogs.
 #include "libdlgs.h"
 
+#include "gifcoder.h"
 #include "libentries.h"
 
 namespace {
@@ -138,6 +139,7 @@ std::vector<DlgItemTemplate> SectionItems() {
 const DlgTemplate kSectionLibTpl = {"截面库维护对话框", 260, 206, SectionItems()};
 
 BEGIN_MESSAGE_MAP(CSectionLibDlg, CDialog)
+  ON_WM_PAINT()
   ON_CBN_SELCHANGE(kSectCombo, OnSelect)
   ON_BN_CLICKED(kLibAdd, OnAdd)
   ON_BN_CLICKED(kSectRename, OnRename)
@@ -150,6 +152,7 @@ CSectionLibDlg::~CSectionLibDlg() = default;
 CSectionLibDlg::CSectionLibDlg(CWnd* parent)
     : CDialog(&kSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
   m_table = Model().sections;
+  ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
   // Without a current section nothing is selected.
   m_selected = Model().currentProperty.section - 1;
 }
@@ -172,6 +175,13 @@ void CSectionLibDlg::ShowKind() {
     GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->EnableWindow(on);
     GetDlgItem(static_cast<UINT>(kSectValue0 + i))->EnableWindow(on);
   }
+  Invalidate();
+}
+
+void CSectionLibDlg::OnPaint() {
+  CPaintDC dc(this);
+  if (m_selected >= 0 && m_selected < m_table.GetCount())
+    DrawCellAtTop(dc, m_bigPicture, m_table.ElementAt(m_selected)->kind - 1, GetItemRect(kSectBigPicture));
 }
 
 void CSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
@@ -194,7 +204,6 @@ LRESULT CSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
   if (c < 0 || c > 10 || m_selected < 0 || m_selected >= m_table.GetCount()) return 0;
   m_table.ElementAt(m_selected)->kind = c + 1;  // the values stay
   ShowKind();
-  Invalidate();
   return 0;
 }
 
@@ -245,6 +254,7 @@ bool VarKindSupported(int kind) { return (kind >= 1 && kind <= 4) || kind == 7; 
 const DlgTemplate kVarSectionLibTpl = {"变截面库维护对话框", 300, 216, VarSectionItems()};
 
 BEGIN_MESSAGE_MAP(CVarSectionLibDlg, CDialog)
+  ON_WM_PAINT()
   ON_CBN_SELCHANGE(kSectCombo, OnSelect)
   ON_BN_CLICKED(kLibAdd, OnAdd)
   ON_BN_CLICKED(kSectRename, OnRename)
@@ -257,6 +267,7 @@ CVarSectionLibDlg::~CVarSectionLibDlg() = default;
 CVarSectionLibDlg::CVarSectionLibDlg(CWnd* parent)
     : CDialog(&kVarSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
   m_table = Model().varSections;
+  ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
   m_selected = Model().currentProperty.varSection - 1;
 }
 
@@ -278,6 +289,16 @@ void CVarSectionLibDlg::ShowKind() {
     GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
     for (UINT id : {kSectLabel0 + i, kVarValueI0 + i, kVarValueJ0 + i}) GetDlgItem(id)->EnableWindow(on);
   }
+  Invalidate();
+}
+
+void CVarSectionLibDlg::OnPaint() {
+  CPaintDC dc(this);
+  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  // Kinds 1 to 7 have a large picture, save the two that taper nowhere (5 and 6).
+  const int kind = m_table.ElementAt(m_selected)->kind;
+  if (kind >= 1 && kind <= 7 && kind != 5 && kind != 6)
+    DrawCellAtTop(dc, m_bigPicture, kind - 1, GetItemRect(kSectBigPicture));
 }
 
 void CVarSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
@@ -309,7 +330,6 @@ LRESULT CVarSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
     kind = 1;
   }
   ShowKind();
-  Invalidate();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "dibimage.h"
 #include "model/tables.h"
 #include "ui/afxwin.h"
 
@@ -53,10 +54,13 @@ public:
   LRESULT OnCellClicked(WPARAM index, LPARAM);
   // Labels and enabling of the six dimensions for the selected kind.
   void ShowKind();
+  // The large picture of the selected kind over static 1133.
+  void OnPaint();
   RecordArray<SectRecord> m_table{0, 128};
   int m_selected;
   // The small shape pictures over static 1132 (child 502, three per row).
   std::unique_ptr<PictureCellWnd> m_cells;
+  DibImage m_bigPicture;
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -77,9 +81,11 @@ public:
   void OnExport();
   LRESULT OnCellClicked(WPARAM index, LPARAM);
   void ShowKind();
+  void OnPaint();
   RecordArray<VSect> m_table{0, 128};
   int m_selected;
   std::unique_ptr<PictureCellWnd> m_cells;
+  DibImage m_bigPicture;
 
 protected:
   DECLARE_MESSAGE_MAP()

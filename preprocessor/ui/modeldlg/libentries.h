@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/paths.h"
+#include "dibimage.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "modeldlghooks.h"
@@ -136,4 +137,13 @@ void CommitLibrary(CDialog* dlg, const RecordArray<T>& work, RecordArray<T>& glo
   global = work;
   current = static_cast<int16_t>(selected + 1);
   dlg->EndDialog(IDOK);
+}
+
+// Cell `cell` of a strip of square cells, at its own size, centred across the top of `frame`.
+inline void DrawCellAtTop(CDC& dc, const DibImage& strip, int cell, const CRect& frame) {
+  const int h = strip.Height();
+  if (h <= 0 || cell < 0 || (cell + 1) * h > strip.Width() + 1) return;
+  const CRect source(cell * h, 0, (cell + 1) * h, h);
+  const int left = frame.left + (frame.Width() - h) / 2;
+  strip.DrawInRect(&dc, CRect(left, frame.top, left + h, frame.top + h), &source, nullptr);
 }

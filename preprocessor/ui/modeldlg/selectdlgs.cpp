@@ -326,7 +326,10 @@ void CSelectOptionDlg::OnExclusive() { UpdateData(TRUE); }
 // ==== towers ====
 
 namespace {
-const ModelNode* NodeOf(int number) { return Model().nodes.IsValidID(number) ? Model().nodes.GetByID(number) : nullptr; }
+// A node that exists, or null: elements may name nodes that are gone.
+const ModelNode* NodeOf(int number) {
+  return Model().nodes.IsValidID(number) ? Model().nodes.GetByID(number) : nullptr;
+}
 }  // namespace
 
 int FrameTower(int nodeI, int nodeJ) {
@@ -365,6 +368,7 @@ const DlgTemplate kTowerDisplayTpl = {"多塔结构各塔显示对话框",
                                        {S, 0xFFFF, "显示效果与立体工作平台的当前状态有关", 8, 30, 148, 20, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
+  ON_WM_SHOWWINDOW()
   ON_BN_CLICKED(kTowerShow, OnShow)
 END_MESSAGE_MAP()
 
@@ -373,6 +377,13 @@ CTowerDisplayDlg::CTowerDisplayDlg(CWnd* parent) : CDialog(&kTowerDisplayTpl, pa
 void CTowerDisplayDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kTowerNumber, m_tower);
   DDV_MinMaxByte(pDX, m_tower, 1, 100);
+}
+
+void CTowerDisplayDlg::OnShowWindow(BOOL show, UINT) {
+  // Out of the way of the picture: the top-left corner of the screen.
+  if (!show) return;
+  const CRect w = GetWindowRect();
+  MoveWindow(CRect(0, 0, w.Width(), w.Height()), FALSE);
 }
 
 void CTowerDisplayDlg::OnShow() {

@@ -88,6 +88,7 @@ class CTowerDisplayDlg : public CDialog {
 public:
   explicit CTowerDisplayDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
+  void OnShowWindow(BOOL show, UINT status);
   void OnShow();
   BYTE m_tower = 1;
   // The objects drawn by the last "显示" (nodes, beam-columns, walls, shells, solids).
