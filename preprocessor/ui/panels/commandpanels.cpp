@@ -55,6 +55,7 @@ const std::map<UINT, Opener>& Openers() {
       {32887, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
       {32908, RigidZones},
       {32909, RigidZones},
+      {273, [](CWnd* o) { return Stack(new CAxisForceTypeDlg(o), o); }},
       {333, OutputSections},
       {334, OutputSections},
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "autoheightedit.h"
+#include "dialogstack.h"
 #include "dlgcommon.h"
 #include "elements/frame/frameload.h"
 #include "elements/shell/shell.h"
@@ -400,3 +401,158 @@ void CElementInfoDlg::SetTexts(const char* left, const char* right) {
     MoveWindow(w, TRUE);
   }
 }
+
+// ==== member behaviour ====
+
+const DlgTemplate kAxisForceTypeTpl = [] {
+  DlgTemplate t{"指定拉压杆", 200, 44, {}};
+  t.items.push_back(Rad(kAfOrdinary, "删除拉压杆属性，转为能承受拉和压的普通梁柱", 4, 4, 192, true));
+  t.items.push_back(Rad(kAfTension, "只能承受拉力且两端为铰的杆", 4, 16, 192, false));
+  t.items.push_back(Rad(kAfCompression, "只能承受压力且两端为铰的杆", 4, 28, 192, false));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CAxisForceTypeDlg, CParamPanel)
+  ON_CONTROL_RANGE(BN_CLICKED, kAfOrdinary, kAfCompression, OnStore)
+END_MESSAGE_MAP()
+
+CAxisForceTypeDlg::CAxisForceTypeDlg(CWnd* parent) : CParamPanel(&kAxisForceTypeTpl, parent) {}
+
+void CAxisForceTypeDlg::DoDataExchange(CDataExchange* pDX) {
+  int32_t& choice = FrameLoadData().input.axialOnlyChoice;
+  int v = choice >= 0 && choice <= 2 ? choice : 0;
+  DDX_Radio(pDX, kAfOrdinary, v);
+  if (pDX->m_bSaveAndValidate && v >= 0) choice = v;
+}
+
+// ==== shell thickness ====
+
+namespace {
+const char* const kThicknessToggle[2] = {"插值  >>", "插值  <<"};
+CShellThickDlg* g_thicknessPanel = nullptr;
+}  // namespace
+
+const DlgTemplate kShellThickTpl = [] {
+  DlgTemplate t{"板壳各顶点的厚度", 170, 196, {}};
+  auto& it = t.items;
+  const char* const h[4] = {"h1", "h2", "h3", "h4"};
+  for (int i = 0; i < 4; ++i) {
+    it.push_back(Lbl(h[i], 4 + 84 * (i % 2), 4 + 14 * (i / 2), 12));
+    it.push_back(Edt(kThFirst + i, 18 + 84 * (i % 2), 4 + 14 * (i / 2), 62));
+  }
+  it.push_back(Chk(kThEqual, "等厚度", 4, 34, 60));
+  it.push_back(Chk(kThInterpolate, "以插值方式施加厚度", 70, 34, 96));
+  it.push_back({WndKind::Static, kThMeshLabel, "剖分的大致尺寸", 4, 50, 70, 10, false, {}});
+  it.push_back(Edt(kThMesh, 76, 48, 50));
+  it.push_back(Btn(kThToggle, "", 4, 64, 60));
+  it.push_back(Grp("四个插值点坐标", 2, 82, 166, 70));
+  for (int p = 0; p < 4; ++p) {
+    static const char* const names[4] = {"P1", "P2", "P3", "P4"};
+    it.push_back(Lbl(names[p], 6, 94 + 14 * p, 12));
+    for (int k = 0; k < 3; ++k) it.push_back(Edt(kThPointFirst + 3 * p + k, 20 + 49 * k, 92 + 14 * p, 46));
+  }
+  it.push_back(Btn(kThPick, "捕捉四个插值点", 4, 154, 162));
+  it.push_back({WndKind::Static, kThNote, "插值方式下h1-h4为插值点的厚度,而不是板壳各顶点处的厚度", 4, 172, 162, 20, false, {}});
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CShellThickDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kThFirst, kThLast, OnThickness)
+  ON_CONTROL_RANGE(BN_CLICKED, kThEqual, kThEqual, OnStore)
+  ON_CONTROL_RANGE(BN_CLICKED, kThInterpolate, kThInterpolate, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kThMesh, kThMesh, OnStore)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kThPointFirst, kThPointLast, OnStore)
+  ON_BN_CLICKED(kThToggle, OnToggle)
+  ON_BN_CLICKED(kThPick, OnPick)
+END_MESSAGE_MAP()
+
+CShellThickDlg::CShellThickDlg(bool meshSize, CWnd* parent) : CParamPanel(&kShellThickTpl, parent), m_meshSize(meshSize) {}
+
+BOOL CShellThickDlg::OnInitDialog() {
+  if (!m_meshSize) {
+    GetDlgItem(kThMesh)->ShowWindow(SW_HIDE);
+    GetDlgItem(kThMeshLabel)->ShowWindow(SW_HIDE);
+  }
+  CParamPanel::OnInitDialog();
+  ApplyLayout();
+  return TRUE;
+}
+
+void CShellThickDlg::DoDataExchange(CDataExchange* pDX) {
+  ShellSettings& s = ShellData().settings;
+  for (int i = 0; i < 4 && !pDX->m_bFailed; ++i) DDX_Text(pDX, kThFirst + i, s.thickness[i]);
+  DDX_Check(pDX, kThEqual, ShellPanels().equalThickness);
+  int interpolate = s.interpolate;
+  DDX_Check(pDX, kThInterpolate, interpolate);
+  if (pDX->m_bSaveAndValidate) s.interpolate = static_cast<uint8_t>(interpolate ? 1 : 0);
+  if (m_meshSize && !pDX->m_bFailed) DDX_Text(pDX, kThMesh, s.meshSize);
+  for (int i = 0; i < 12 && !pDX->m_bFailed; ++i) DDX_Text(pDX, kThPointFirst + i, s.points[i / 3][i % 3]);
+  ApplyEnabling();
+}
+
+void CShellThickDlg::OnThickness(UINT id) {
+  if (!UpdateData(TRUE)) {
+    UpdateData(FALSE);
+    return;
+  }
+  // Equal thickness: the value just entered holds for all four corners.
+  ShellSettings& s = ShellData().settings;
+  if (ShellPanels().equalThickness)
+    for (float& h : s.thickness) h = s.thickness[id - kThFirst];
+  UpdateData(FALSE);
+}
+
+void CShellThickDlg::ApplyEnabling() {
+  const bool on = ShellData().settings.interpolate != 0;
+  for (UINT id = kThPointFirst; id <= kThPointLast; ++id) GetDlgItem(id)->EnableWindow(on);
+  GetDlgItem(kThPick)->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+void CShellThickDlg::ApplyLayout() {
+  const bool expanded = ShellPanels().thicknessExpanded;
+  GetDlgItem(kThToggle)->SetWindowText(kThicknessToggle[expanded ? 1 : 0]);
+  EndBelow(expanded ? kThNote : m_meshSize ? kThMesh : kThToggle, 5);
+}
+
+void CShellThickDlg::OnToggle() {
+  ShellPanels().thicknessExpanded = !ShellPanels().thicknessExpanded;
+  ApplyLayout();
+}
+
+void CShellThickDlg::OnPick() {
+  g_thicknessPanel = this;
+  StartPointPick(402, 4, 0, "", ShellThicknessPointsPicked);
+}
+
+void ShellThicknessPointsPicked(const double (*points)[3], int count) {
+  if (count < 4) return;
+  ShellSettings& s = ShellData().settings;
+  for (int p = 0; p < 4; ++p)
+    for (int k = 0; k < 3; ++k) s.points[p][k] = points[p][k];
+  // Shown when the panel that asked is still the one in the stack.
+  for (const DialogStack::Entry& e : Dialogs().below)
+    if (e.Alive() && e.wnd == g_thicknessPanel) g_thicknessPanel->UpdateData(FALSE);
+}
+
+// ==== shape factor ====
+
+const DlgTemplate kShapeCoefTpl = [] {
+  DlgTemplate t{"板壳上的体型系数", 170, 110, {}};
+  t.items.push_back(Lbl("板壳单元所处位置的风载体型系数:", 4, 4, 120));
+  t.items.push_back(Edt(kScValue, 126, 4, 40));
+  t.items.push_back({WndKind::Static, kStatic,
+                     "输入当前工况下的体型系数，依此体型系数，程序可以把它转换成面外垂直分布荷载施加到板壳上。"
+                     "此转换过程可使用“板壳体型系数转换成面荷载”菜单逐步进行，也可在生成KAVEL数据文件时自动转换。"
+                     "如果某板壳在某工况下输入了体型系数（零或非零），则在该工况下此板壳原有的面外垂直分布荷载被删除，"
+                     "以后也不能再施加额外的面外垂直分布荷载。",
+                     4, 20, 162, 86, false, {}});
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CShapeCoefDlg, CParamPanel)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, kScValue, kScValue, OnStore)
+END_MESSAGE_MAP()
+
+CShapeCoefDlg::CShapeCoefDlg(CWnd* parent) : CParamPanel(&kShapeCoefTpl, parent) {}
+
+void CShapeCoefDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, kScValue, ShellPanels().shapeCoef); }

@@ -32,7 +32,25 @@ enum : UINT {
   kSgKind = 1218, kSgLayersLabel = 1253, kSgLayers = 1254, kSgHeightLabel = 1255, kSgHeight = 1256, kSgCopy = 1260,
   // element information
   kEiLeft = 1292, kEiRight = 1293,
+  // member behaviour
+  kAfOrdinary = 1421, kAfTension = 1422, kAfCompression = 1423,
+  // shell thickness
+  kThFirst = 1462, kThLast = 1465, kThEqual = 1414, kThMesh = 1466, kThMeshLabel = 1469, kThInterpolate = 1034,
+  kThPointFirst = 1236, kThPointLast = 1247, kThToggle = 1436, kThPick = 1468, kThNote = 1022,
+  // shape factor
+  kScValue = 1210,
 };
+
+// What the shell panels keep between openings while the program runs: the equal-thickness
+// switch, whether the thickness panel shows its interpolation part, and the shape factor the
+// shell command gives to the picked shells in the current load case.
+struct ShellPanelInputs {
+  static constexpr PartLife kLife = PartLife::kSession;
+  int equalThickness = 1;
+  bool thicknessExpanded = false;
+  float shapeCoef = 0.6f;
+};
+inline ShellPanelInputs& ShellPanels() { return Model().part<ShellPanelInputs>(); }
 
 // "墙洞参数": opening width B1, height B2, sill B3, edge distance B4 and how B4 is measured.
 class CWallHoleDlg : public CParamPanel {
@@ -143,6 +161,49 @@ class CFrameInfoDlg : public CElementInfoDlg {
 public:
   explicit CFrameInfoDlg(CWnd* parent = nullptr);
 };
+
+// "指定拉压杆": ordinary member, tension only or compression only (both ends pinned).
+class CAxisForceTypeDlg : public CParamPanel {
+public:
+  explicit CAxisForceTypeDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// "板壳各顶点的厚度": four corner thicknesses, or four thicknesses interpolated from four points.
+class CShellThickDlg : public CParamPanel {
+public:
+  CShellThickDlg(bool meshSize, CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnThickness(UINT id);
+  void OnToggle();
+  void OnPick();
+  // The point edits and the pick button by the interpolation mode; the panel's height by the state.
+  void ApplyEnabling();
+  void ApplyLayout();
+  bool m_meshSize;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// "板壳上的体型系数": the wind shape factor of the current load case.
+class CShapeCoefDlg : public CParamPanel {
+public:
+  explicit CShapeCoefDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The four points of an interpolation pick become the thickness panel's points (its callback).
+void ShellThicknessPointsPicked(const double (*points)[3], int count);
+
+extern const DlgTemplate kAxisForceTypeTpl, kShellThickTpl, kShapeCoefTpl;
 
 extern const DlgTemplate kWallHoleTpl, kWallLoadTpl, kFrameTempTpl, kShellTypeTpl, kShellNodeOrderTpl, kShellSpringTpl,
     kSolidGenTpl, kWallInfoTpl, kFrameInfoTpl;

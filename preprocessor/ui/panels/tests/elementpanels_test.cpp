@@ -231,4 +231,74 @@ TEST_F(ElementPanels, ElementInfoNarrowsWithoutTheRightText) {
   p->DestroyWindow();
 }
 
+TEST_F(ElementPanels, MemberBehaviour) {
+  int32_t& choice = FrameLoadData().input.axialOnlyChoice;
+  auto* p = Open(new CAxisForceTypeDlg);
+  EXPECT_EQ(p->GetDlgItem(kAfTension)->m_check, 1);  // tension only at start
+  ClickItem(p, kAfCompression);
+  EXPECT_EQ(choice, 2);
+  ClickItem(p, kAfOrdinary);
+  EXPECT_EQ(choice, 0);
+  p->DestroyWindow();
+}
+
+TEST_F(ElementPanels, ShellThicknessEqualInterpolationAndLayout) {
+  ShellPanels() = ShellPanelInputs();
+  ShellSettings& s = ShellData().settings;
+  s.points[2][1] = 7;
+  auto* p = Open(new CShellThickDlg(false));
+  // Collapsed, without the mesh size: ends 5 pixels below the toggle button.
+  EXPECT_FALSE(Visible(p, kThMesh));
+  EXPECT_EQ(Text(p, kThToggle), CString("插值  >>"));
+  EXPECT_EQ(p->GetWindowRect().Height(), p->GetItemRect(kThToggle).bottom + 5);
+  EXPECT_EQ(p->GetDlgItem(kThEqual)->m_check, 1);
+  Type(p, kThFirst + 2, "0.25", kThFirst);
+  for (float h : s.thickness) EXPECT_FLOAT_EQ(h, 0.25f);
+  ClickItem(p, kThEqual);
+  Type(p, kThFirst + 1, "0.3", kThFirst);
+  EXPECT_FLOAT_EQ(s.thickness[1], 0.3f);
+  EXPECT_FLOAT_EQ(s.thickness[0], 0.25f);
+  // Interpolation: points editable and the pick shown; off again keeps the points.
+  EXPECT_FALSE(Enabled(p, kThPointFirst));
+  ClickItem(p, kThInterpolate);
+  EXPECT_EQ(s.interpolate, 1);
+  EXPECT_TRUE(Enabled(p, kThPointLast));
+  EXPECT_TRUE(Visible(p, kThPick));
+  Type(p, kThPointFirst + 4, "3.5", kThPointFirst);
+  EXPECT_DOUBLE_EQ(s.points[1][1], 3.5);
+  ClickItem(p, kThInterpolate);
+  EXPECT_FALSE(Enabled(p, kThPointFirst));
+  EXPECT_FALSE(Visible(p, kThPick));
+  EXPECT_DOUBLE_EQ(s.points[2][1], 7);
+  // Expanded: down to the note, and so at the next opening.
+  Press(p, kThToggle);
+  EXPECT_EQ(Text(p, kThToggle), CString("插值  <<"));
+  EXPECT_EQ(p->GetWindowRect().Height(), p->GetItemRect(kThNote).bottom + 5);
+  p->DestroyWindow();
+  InstallPickHook();
+  p = Open(new CShellThickDlg(true));
+  EXPECT_TRUE(Visible(p, kThMesh));
+  EXPECT_EQ(Text(p, kThToggle), CString("插值  <<"));
+  Dialogs().below.push_back({p, p->m_hWnd});
+  ClickItem(p, kThInterpolate);
+  Press(p, kThPick);
+  EXPECT_EQ(LastPick().code, 402);
+  EXPECT_EQ(LastPick().count, 4);
+  const double pts[4][3] = {{0, 0, 0}, {6, 0, 0}, {6, 5, 0}, {0, 5, 1}};
+  LastPick().done(pts, 4);
+  EXPECT_DOUBLE_EQ(s.points[3][2], 1);
+  EXPECT_EQ(Text(p, kThPointFirst + 11), CString("1"));
+  Press(p, kThToggle);
+  EXPECT_EQ(p->GetWindowRect().Height(), p->GetItemRect(kThMesh).bottom + 5);
+}
+
+TEST_F(ElementPanels, ShapeFactor) {
+  ShellPanels() = ShellPanelInputs();
+  auto* p = Open(new CShapeCoefDlg);
+  EXPECT_EQ(Text(p, kScValue), CString("0.6"));
+  Type(p, kScValue, "-0.7", 0);
+  EXPECT_FLOAT_EQ(ShellPanels().shapeCoef, -0.7f);
+  p->DestroyWindow();
+}
+
 }  // namespace

@@ -40,11 +40,12 @@ protected:
     EXPECT_TRUE(p->Create(nullptr));
     return p;
   }
-  // Types text into the edit and moves the focus to `next` (the edit loses the focus).
+  // Types text into the edit and moves the focus to `next` (0: the panel itself), so that the
+  // edit loses the focus.
   static void Type(CDialog* p, UINT id, const char* text, UINT next) {
     p->GetDlgItem(id)->SetFocus();
     SetItemText(p, id, text);
-    p->GetDlgItem(next)->SetFocus();
+    (next ? p->GetDlgItem(next) : static_cast<CWnd*>(p))->SetFocus();
   }
   static CString Text(CDialog* p, UINT id) { return p->GetDlgItem(id)->GetWindowText(); }
   static bool Enabled(CDialog* p, UINT id) { return p->GetDlgItem(id)->IsWindowEnabled(); }
