@@ -442,6 +442,27 @@ TEST_F(VekWindow, StoreyDisplayHidesStoreysOnOk) {
   EXPECT_EQ(Model().storeyConfig.storeyShown[3], 0);
 }
 
+TEST_F(VekWindow, ColourSelectionTowerAndLibraryCommandsOpenTheirDialogs) {
+  Start(Sample());
+  const std::vector<uint8_t> before = BuildProjectImage();
+  const struct {
+    UINT id;
+    const char* title;
+  } commands[] = {{33009, "显示颜色和字体"},       {33011, "多塔结构各塔显示对话框"},
+                  {32971, "通过对象属性选择对象"}, {33043, "钢截面库维护对话框"},
+                  {33045, "变截面库维护对话框"},   {33039, "材料数据维护对话框"}};
+  for (const auto& c : commands) {
+    CString title;
+    hooks.m_dialogScripts.push_back([&](CDialog* d) {
+      title = d->GetWindowText();
+      return IDCANCEL;
+    });
+    EXPECT_TRUE(Command(frame, c.id)) << c.id;
+    EXPECT_EQ(title, CString(c.title)) << c.id;
+  }
+  EXPECT_EQ(BuildProjectImage(), before) << "Cancel leaves the project as it was";
+}
+
 TEST_F(VekWindow, DirectionPickerTurnsTheViewAndEscRestoresIt) {
   Start(Sample());
   VekView().workPlaneKind = 3;
