@@ -7,6 +7,7 @@
 #include "elementpanels.h"
 #include "elements/frame/frameelement.h"
 #include "parampanels.h"
+#include "propertypanels.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ bool OutputSections(CWnd* owner) {
   return Stack(p, owner);
 }
 
+bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
+
 using Opener = bool (*)(CWnd*);
 
 const std::map<UINT, Opener>& Openers() {
@@ -55,6 +58,11 @@ const std::map<UINT, Opener>& Openers() {
       {32887, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
       {32908, RigidZones},
       {32909, RigidZones},
+      {32880, MaterialPanel},
+      {32884, MaterialPanel},
+      {32896, MaterialPanel},
+      {32900, MaterialPanel},
+      {32902, MaterialPanel},
       {273, [](CWnd* o) { return Stack(new CAxisForceTypeDlg(o), o); }},
       {333, OutputSections},
       {334, OutputSections},
