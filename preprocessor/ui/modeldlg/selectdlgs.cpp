@@ -33,9 +33,12 @@ std::vector<DlgItemTemplate> SelectByPropertyItems() {
                  {kSelVarSection, "梁柱变截面号为"}, {kSelMaterial, "材料（对节点无效）为"},
                  {kSelStorey, "单元和节点的楼层为"}, {kSelLayer, "单元和节点的图层为"},
                  {kSelNumber, "单元或节点的编号为"}};
+  // The number is typed: the window layer has no editable drop-down, so it is an edit box whose
+  // empty text (or the no-condition text) means no condition.
   for (int i = 0; i < 7; ++i) {
     it.push_back({S, 0xFFFF, combos[i].label, 8, 10 + 16 * i, 90, 8, false, {}});
-    it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
+    if (combos[i].id == kSelNumber) it.push_back({E, kSelNumber, "", 100, 8 + 16 * i, 150, 12, true, {}});
+    else it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
   }
   it.push_back({C, kSelDisplayedOnly,
                 "只选择被显示（包括在屏幕显示区域外）的对象。如果结构为分层结构，并且当前工作平台为平面工作平台，被选择的"
@@ -165,7 +168,6 @@ BOOL CSelectByPropertyDlg::OnInitDialog() {
   std::vector<std::string> layers;
   for (int i = 0; i < Model().layers.layers.GetCount(); ++i) layers.push_back(Model().layers.layers.GetAt(i).name);
   fill(kSelLayer, layers);
-  fill(kSelNumber, {});
   return CDialog::OnInitDialog();
 }
 
@@ -185,7 +187,7 @@ void CSelectByPropertyDlg::DoDataExchange(CDataExchange* pDX) {
   m_sel.steelSection = index(kSelSteel);
   m_sel.section = index(kSelSection);
   m_sel.varSection = index(kSelVarSection);
-  // The number box: its first entry is no condition, anything typed is the number.
+  // The number box: empty or the no-condition text is no condition, anything else the number.
   const CString text = GetDlgItem(kSelNumber)->GetWindowText();
   m_sel.number = text.IsEmpty() || text == kNoCondition ? 0 : std::atoi(text.GetString());
 }
