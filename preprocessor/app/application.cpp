@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,7 +24,11 @@
 #include "base/paths.h"
 #include "mainfrm.h"
 #include "modelcmds.h"
+#include "dialogstack.h"
+#include "paramdockbar.h"
 #include "promptbar.h"
+#include "toolbox.h"
+#include "viewinput.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
@@ -83,6 +88,82 @@ void RelayerNodes(const LayerRemap& m) {
   }
 }
 
+// The frame's parameter bar along its foot, with the prompt bar as its panel; the floating tool
+// box. Both live from the frame's creation to its closing.
+ParamDockBar* g_paramBar = nullptr;
+constexpr UINT kParamBarId = 101;
+
+bool MakeParamBar(CFrameWnd* frame) {
+  auto* dock = new ParamDockBar;
+  if (!dock->Create(frame, kParamBarId)) {
+    delete dock;
+    return false;
+  }
+  auto* bar = new PromptBar(dock);
+  if (!bar->Create(dock)) {
+    delete bar;
+    delete dock;
+    return false;
+  }
+  g_paramBar = dock;
+  SetPromptBar(bar);
+  dock->SetPanel(bar);
+  // Along the frame's foot: as wide as the frame's client area (at least the prompt bar), as
+  // high as its tallest window.
+  CRect client, panel;
+  frame->GetClientRect(&client);
+  bar->GetClientRect(&panel);
+  const CSize size = dock->CalcFixedLayout(TRUE, TRUE);
+  const int top = std::max(0, client.bottom - size.cy);
+  dock->MoveWindow(CRect(0, top, std::max<int>(size.cx, panel.Width()), top + size.cy), FALSE);
+  bar->SetPromptString(kIdleStringId);
+  return true;
+}
+
+void MakeToolBox() {
+  if (TheToolBox()) return;
+  auto* box = new ToolBox(nullptr);  // deletes itself with its window
+  if (!box->Create(&kToolBoxTpl, nullptr)) {
+    delete box;
+    return;
+  }
+  Dialogs().LoadPosition();
+  Dialogs().ShowAtSavedPosition(box);
+}
+
+// Closing: the running operations end, the stacked dialogs and the tool box go (their corners
+// kept in the profile), then the parameter bar's windows and its panel, the prompt bar.
+void CloseBars() {
+  PromptBar* p = ThePromptBar();
+  if (p) p->CancelAllOperations();
+  Dialogs().SavePosition();
+  if (g_paramBar) {
+    g_paramBar->DestroyDialogList();
+    g_paramBar->DestroyWindowList();
+    g_paramBar->panel = nullptr;  // the prompt bar is destroyed and freed below
+  }
+  SetPromptBar(nullptr);
+  if (p) {
+    if (p->m_hWnd) p->DestroyWindow();
+    delete p;
+  }
+  delete g_paramBar;
+  g_paramBar = nullptr;
+}
+
+void InstallFrameBars() {
+  FrameBarHooks& h = FrameBars();
+  h.createParamBar = MakeParamBar;
+  h.createToolBox = MakeToolBox;
+  h.closeBars = CloseBars;
+  h.showMenuPrompt = [](const char* text) {
+    if (PromptBar* p = ThePromptBar()) {
+      if (!text) p->UpdatePrompt();
+      else p->ShowTemporaryPrompt(text);
+    }
+  };
+}
+
 }  // namespace
 
 void InstallVekKinds() {
@@ -97,42 +178,9 @@ void InstallVekKinds() {
   LayerHooks().deleteSelection = DeleteSelection;
   InstallAnalysisWindow();
   InstallModelCommands();
+  InstallInteraction();
+  InstallFrameBars();
 }
-
-namespace {
-
-// The prompt bar, until the docking parameter bar holds it: a window of its own just below the
-// frame, made once the frame is shown.
-void MakePromptBar(CMainFrame* frame) {
-  if (ThePromptBar()) return;
-  auto* bar = new PromptBar(frame);
-  if (!bar->Create(nullptr)) {
-    delete bar;
-    return;
-  }
-  SetPromptBar(bar);
-  const CRect f = frame->GetWindowRect();
-  const CRect b = bar->GetWindowRect();
-  bar->MoveWindow(CRect(f.left, f.bottom, f.left + b.Width(), f.bottom + b.Height()), FALSE);
-  bar->SetPromptString(kIdleStringId);
-  FrameBars().showMenuPrompt = [](const char* text) {
-    if (PromptBar* p = ThePromptBar()) {
-      if (!text) p->UpdatePrompt();
-      else p->ShowTemporaryPrompt(text);
-    }
-  };
-  FrameBars().closeBars = [] {
-    PromptBar* p = ThePromptBar();
-    if (!p) return;
-    p->CancelAllOperations();
-    SetPromptBar(nullptr);
-    if (p->m_hWnd) p->DestroyWindow();
-    delete p;
-    FrameBars().showMenuPrompt = nullptr;
-  };
-}
-
-}  // namespace
 
 CString ProjectArgument(const CString& arg) {
   CString lower = arg;
@@ -343,7 +391,6 @@ BOOL CVekApp::InitInstance() {
   if (!frame) return FALSE;
   frame->ShowWindow(frame->m_placement.showCmd == 3 ? SW_SHOWMAXIMIZED : SW_SHOW);
   frame->BuildOwnerDrawMenu();
-  MakePromptBar(frame);
   if (auto* view = dynamic_cast<CVekView*>(frame->GetActiveView())) {
     view->InvalidateScene();
     view->SetFocus();

@@ -126,11 +126,16 @@ void CVekView::OnMouseMove(UINT flags, CPoint p) {
 }
 
 void CVekView::OnLButtonDown(UINT flags, CPoint p) {
+  // A drag keeps the mouse until the button comes up, also when the cursor leaves the view.
+  const ViewOperation* op = ViewInput().current ? ViewInput().current() : nullptr;
+  if (op && op->kind == 18) SetCapture();
   if (ViewInput().leftDown) ViewInput().leftDown(flags, p);
 }
 
 void CVekView::OnLButtonUp(UINT flags, CPoint p) {
   if (ViewInput().leftUp) ViewInput().leftUp(flags, p);
+  // A drag ended under the button (Esc popped it) gives the mouse back too.
+  if (GetCapture() == this) ReleaseCapture();
 }
 
 void CVekView::OnChar(UINT ch, UINT, UINT) {

@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QDialog>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -156,15 +157,25 @@ public:
     AfxDeliverInput(m_view, WM_MOUSEWHEEL, MAKEWPARAM(0, (short)e->angleDelta().y()), MAKELPARAM((int)p.x(), (int)p.y()));
     PumpBackend();
   }
+  // Esc and Enter go to the view as key presses (their characters follow to the focus window);
+  // a typed character goes to it as a character, so that the view can hand it on (a program's
+  // command line takes the coordinates typed over its view).
   void keyPressEvent(QKeyEvent* e) override
   {
     if (!m_view || !m_view->m_hWnd) return;
-    if (e->key() == Qt::Key_Escape) {
-      AfxDeliverInput(m_view, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      AfxDeliverInput(m_view, WM_KEYDOWN, e->key() == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0);
       PumpBackend();
       return;
     }
-    QWidget::keyPressEvent(e);
+    const std::string typed = e->text().isEmpty() ? std::string() : Utf8ToGbk(e->text().toUtf8().toStdString());
+    if (typed.empty() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      QWidget::keyPressEvent(e);
+      return;
+    }
+    for (unsigned char ch : typed)
+      if (ch >= 0x20 || ch == 8) AfxDeliverInput(m_view, WM_CHAR, ch, 0);
+    PumpBackend();
   }
   void PumpBackend();
   CView* m_view;
@@ -255,6 +266,16 @@ public:
     if (e->type() == QEvent::FocusIn && CWnd::FromHandle(m_h) == m_wnd && CWnd::GetFocus() != m_wnd) m_wnd->SetFocus();
     return false;
   }
+  CWnd* m_wnd;
+  HWND m_h;
+};
+
+// Enter and Esc in an edit that filters them itself (a command line reads its text on Enter)
+// go to that filter; every other edit leaves them to its dialog as before.
+class EditKeyFilter : public QObject {
+public:
+  EditKeyFilter(CWnd* c, QObject* parent) : QObject(parent), m_wnd(c), m_h(c->m_hWnd) {}
+  bool eventFilter(QObject*, QEvent* e) override;
   CWnd* m_wnd;
   HWND m_h;
 };
@@ -473,6 +494,38 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
     }
     tb->addWidget(bar);
   }
+  // Bars the program made as plain children of the frame (a docking panel whose dialogs sit in
+  // it): each becomes a fixed dock along the bottom, and the modeless dialogs it parents, shown
+  // as windows of their own while the frame had no widget yet, move into it.
+  for (CWnd* child : f->Children()) {
+    if (child == &f->m_wndDlgBar || child->Kind() != WndKind::Generic || !(child->GetStyle() & WS_CHILD) ||
+        b->m_widgets.count(child))
+      continue;
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QString("bar%1").arg(child->GetDlgCtrlID()));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    auto* host = new QWidget(dock);
+    int height = 20;
+    for (CWnd* c : child->Children()) {
+      auto it = b->m_modeless.find(c);
+      if (it == b->m_modeless.end()) continue;
+      QWidget* w = it->second;
+      w->setParent(host);
+      w->setWindowFlags(Qt::Widget);
+      CRect r = c->GetWindowRect();
+      CRect rc;
+      c->GetClientRect(&rc);
+      w->setGeometry(r.left, r.top, rc.Width(), rc.Height());
+      w->show();
+      height = std::max(height, r.top + rc.Height());
+    }
+    host->setMinimumHeight(height);
+    dock->setWidget(host);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    child->m_peer = b;
+    b->m_widgets[child] = host;
+  }
   m_pane1 = new QLabel(this);
   m_pane1->setMinimumWidth(200);
   statusBar()->addPermanentWidget(m_pane1);
@@ -611,6 +664,7 @@ QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog*
         c->SetWindowText(G(t));
         m_updating = false;
       });
+      e->installEventFilter(new EditKeyFilter(c, e));
       w = e;
       break;
     }
@@ -785,6 +839,17 @@ void QtBackend::ShowModeless(CDialog* dlg)
   w->show();
   w->activateWindow();
   SyncFocus();
+}
+
+bool EditKeyFilter::eventFilter(QObject*, QEvent* e)
+{
+  if (e->type() != QEvent::KeyPress || CWnd::FromHandle(m_h) != m_wnd) return false;
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+  if (!m_wnd->PreTranslateMessage(WM_KEYDOWN, key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0)) return false;
+  g_backend->Pump();
+  g_backend->SyncFocus();
+  return true;
 }
 
 void QtBackend::SyncFocus()

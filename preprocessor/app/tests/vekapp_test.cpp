@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +32,16 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "parampanels.h"
+#include "axisgriddlg.h"
+#include "export/analysisexport.h"
+#include "analysisdlg.h"
+#include "elements/frame/frameload.h"
+#include "kavelresult/DResult.h"
+#include "paramdockbar.h"
+#include "samplebuilding.h"
+#include "valueeditdlg.h"
 #include "promptbar.h"
+#include "toolbox.h"
 #include "toolboxsettings.h"
 #include "elements/frame/frameelement.h"
 #include "base/profile.h"
@@ -611,6 +623,69 @@ TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {
   EXPECT_EQ(CurrentOperationCode(), 80);
 }
 
+// The frame's foot: the docking parameter bar (id 101) with the prompt bar as its panel; the
+// tool box floats. Both go when the frame closes.
+TEST_F(VekWindow, FrameHostsTheParameterBarWithThePromptBarAndTheToolBox) {
+  Start();
+  auto* dock = dynamic_cast<ParamDockBar*>(frame->GetDlgItem(101));
+  ASSERT_TRUE(dock);
+  EXPECT_EQ(dock->GetParent(), frame);
+  ASSERT_TRUE(ThePromptBar());
+  EXPECT_EQ(dock->panel, ThePromptBar());
+  EXPECT_EQ(ThePromptBar()->GetParent(), dock);
+  // The bar spans the frame's foot and its panel fills it from its start.
+  const CRect d = dock->GetWindowRect(), p = ThePromptBar()->GetWindowRect();
+  CRect client;
+  frame->GetClientRect(&client);
+  EXPECT_FALSE(d.IsRectEmpty());
+  EXPECT_EQ(d.bottom, std::max<int>(client.bottom, d.Height()));
+  EXPECT_EQ(p.left, 0);
+  EXPECT_EQ(p.Width(), d.Width());
+  ASSERT_TRUE(TheToolBox());
+  EXPECT_EQ(TheToolBox()->GetParent(), nullptr);
+  // A menu prompt shows on the bar; the idle prompt comes back after it.
+  frame->OnSetMessageString(32858);
+  CString tip = VekCommandTip(32858);
+  if (tip.Find('\n') >= 0) tip = tip.Left(tip.Find('\n'));
+  EXPECT_EQ(ThePromptBar()->PromptText(), tip);
+  frame->OnSetMessageString(kStringIdlePrompt);
+  EXPECT_EQ(ThePromptBar()->PromptText(), VekString(kStringIdlePrompt));
+  Stop();
+  EXPECT_EQ(ThePromptBar(), nullptr);
+  EXPECT_EQ(TheToolBox(), nullptr);
+}
+
+// The program's own view takes clicks for the running command: two clicks on the plan give a
+// beam whose ends sit under the clicked pixels; a drag holds the mouse until the button is up.
+TEST_F(VekWindow, ViewClicksReachTheCommandAndADragHoldsTheMouse) {
+  Start();
+  PickMode() = 2;  // the cursor's point on the work plane
+  ASSERT_TRUE(Command(frame, 32858));
+  const CPoint a(100, 300), b(400, 120);
+  for (CPoint p : {a, b}) {
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
+  const FrameElement& e = *FrameData().table.GetAt(0);
+  for (auto [node, p] : {std::pair{e.nodeI, a}, std::pair{e.nodeJ, b}}) {
+    const ModelNode& n = *Model().nodes.GetByID(node);
+    const double w[3] = {n.x, n.y, n.z};
+    int x = 0, y = 0;
+    VekView().transform.WorldToScreen(w, x, y, nullptr);
+    EXPECT_NEAR(x, p.x, 1);
+    EXPECT_NEAR(y, p.y, 1);
+  }
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  ASSERT_TRUE(Command(frame, 32840));  // pan by dragging
+  AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 200));
+  EXPECT_EQ(CWnd::GetCapture(), view);
+  AfxDeliverInput(view, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(260, 230));
+  AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(260, 230));
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
 TEST(VekSample, ShippedProjectIsWhatVeksStoreWrites) {
   const fs::path tmp = fs::temp_directory_path() / ("veksample_" + std::to_string(::getpid()));
   fs::remove_all(tmp);
@@ -619,4 +694,301 @@ TEST(VekSample, ShippedProjectIsWhatVeksStoreWrites) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(ReadBytes(tmp / "BUILD3.PRJ"), ReadBytes(kSample));
   fs::remove_all(tmp);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scripted run: a one-bay, one-storey steel frame built through the program as an engineer
+// builds it (command ids, typed coordinates, clicks in the view, the tool box), saved, written
+// as analysis files and analysed; and the same frame built directly in the store as the export
+// tests build their models. Both data files run through kavelrun and give the same results.
+
+namespace {
+
+// The loads of the run: 10 kN in X at the corner (6, 5) of the roof, 15 kN/m down on every beam.
+constexpr double kNodeLoad = 10, kBeamLoad = -15, kHeight = 3.6;
+
+void SetBeamLoadInput() {
+  FrameLoadShape& s = FrameLoadData().input.shape;
+  s.SetDefaults();
+  s.type = 1, s.direction = 3, s.operation = 1;
+  double p[2] = {0, -1}, q[2] = {kBeamLoad, kBeamLoad};
+  s.points.Clear();
+  s.points.AddPolyline(2, p, q, 0);
+}
+
+// The same frame built in the store directly.
+void BuildReferenceFrame() {
+  AddSampleSteelAndSections();
+  MakeTestStoreys(1, kHeight);
+  const double xy[4][2] = {{0, 0}, {6, 0}, {6, 5}, {0, 5}};
+  for (double z : {0.0, kHeight})
+    for (auto& p : xy) AddNode({p[0], p[1], z});
+  for (int n = 1; n <= 4; ++n) Model().nodes.GetByID(n)->restraint = 63;
+  Model().currentProperty.material = 1;
+  Model().currentProperty.sectionKind = 1;
+  Model().currentProperty.steelSection = 1;
+  for (int n = 1; n <= 4; ++n) AddFrameElement(n, n + 4, false);
+  Model().currentProperty.steelSection = 2;
+  FrameLoad w;
+  double p[2] = {0, -1}, q[2] = {kBeamLoad, kBeamLoad};
+  w.distributed[2].AddPolyline(2, p, q, 0);
+  const int wi = FindOrAddFrameLoad(w);
+  for (int k = 0; k < 4; ++k) {
+    FrameElement& e = *FrameData().table.GetByID(AddFrameElement(5 + k, 5 + (k + 1) % 4, false));
+    e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, wi));
+  }
+  Vector6 v;
+  v.v[0] = kNodeLoad;
+  Model().nodes.GetByID(7)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(v)));
+}
+
+// Displacements of load case 1 by node position, and member forces of case 1 by end positions.
+struct JobResults {
+  std::map<std::array<long, 3>, std::vector<double>> disp;
+  std::map<std::array<long, 6>, std::vector<double>> forces;
+};
+
+std::array<long, 3> Key(double x, double y, double z) {
+  return {std::lround(x * 1000), std::lround(y * 1000), std::lround(z * 1000)};
+}
+
+// Reads the job's results back through the record library; the positions come from the data
+// file's JOINT segment and its member lines.
+bool ReadJobResults(const fs::path& job, JobResults& r) {
+  std::ifstream in(job, std::ios::binary);
+  std::map<int, std::array<long, 3>> at;
+  std::map<int, std::pair<int, int>> ends;
+  std::string line, segment;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "C" || line.rfind("C ", 0) == 0) continue;  // a comment
+    if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0]))) {
+      segment = line.substr(0, line.find(' '));
+      continue;
+    }
+    int n, i, j;
+    double x, y, z;
+    if (segment == "JOINT" && std::sscanf(line.c_str(), "%d C=%lf %lf %lf", &n, &x, &y, &z) == 4) at[n] = Key(x, y, z);
+    if (segment == "SFRAME" && line.find(" M=") != std::string::npos && std::sscanf(line.c_str(), "%d %d %d", &n, &i, &j) == 3)
+      ends[n] = {i, j};
+  }
+  DResult d;
+  if (at.empty() || ends.empty() || !d.SetFileName(job.string().c_str(), 0)) return false;
+  const int nodes = d.GetNodeNum();
+  std::vector<double> all(static_cast<size_t>(nodes) * 6);
+  if (!d.GetOneCondDisp(1, all.data())) return false;
+  for (auto& [n, key] : at)
+    if (n <= nodes) r.disp[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
+  CSortedIDVector<DFrameForce> f;
+  if (!d.GetOneCombAllSframeForce(1, f)) return false;
+  for (auto& [e, ij] : ends) {
+    if (!f.IsValidID(e)) return false;
+    const auto a = at[ij.first], b = at[ij.second];
+    std::vector<double> v;
+    for (const auto& s : f.GetByID(e)->sections) v.insert(v.end(), s.begin(), s.begin() + 7);
+    r.forces[{a[0], a[1], a[2], b[0], b[1], b[2]}] = v;
+  }
+  return true;
+}
+
+int RunKavel(const fs::path& folder, const char* job) {
+  const std::string cmd = "cd '" + folder.string() + "' && '" + KAVELRUN + "' " + job + " > run.txt 2>&1";
+  return std::system(cmd.c_str());
+}
+
+}  // namespace
+
+TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
+  Start();
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  SetInteraction(&ui);
+  auto pump = [] { AfxGetQueue().PumpUntilIdle(); };
+  auto type = [&](const char* s) {
+    for (; *s; ++s) AfxDeliverInput(view, WM_CHAR, (unsigned char)*s), pump();
+  };
+  auto pixel = [](double x, double y, double z) {
+    const double w[3] = {x, y, z};
+    CPoint p;
+    VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
+    return p;
+  };
+  auto click = [&](CPoint p) {
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    pump();
+  };
+  // A window over the whole frame from the tool box's window selection, then Enter.
+  auto selectAllAndEnter = [&](double z) {
+    click(pixel(-1, -1, z));
+    click(pixel(7, 6, z));
+    type("\r");
+  };
+  ToolBox* box = TheToolBox();
+  ASSERT_TRUE(box);
+
+  // One storey of 3.6 m: the count, then the heights the command asks next.
+  ui.valueAnswers.push_back({1});
+  ui.tableAnswers.push_back({{1, kHeight}});
+  ASSERT_TRUE(Command(frame, 32848));
+  pump();
+  ASSERT_EQ(Model().storeyConfig.storeyCount, 1);
+  EXPECT_DOUBLE_EQ(Model().storeyConfig.storeyHeight[0], kHeight);
+  // An axis grid of one 6 m by 5 m bay through the grid dialog.
+  hooks.m_dialogScripts.push_back([this](CDialog* d) {
+    auto* g = static_cast<CAxisGridDlg*>(d);
+    if (static_cast<CComboBox*>(d->GetDlgItem(kAgCombo))->GetCount() == 0) {
+      hooks.m_dialogScripts.push_front([](CDialog* v) {
+        SetItemText(v, kVekValueEdit.firstEditId, "A");
+        return IDOK;
+      });
+      d->SendMessage(WM_COMMAND, MAKEWPARAM((int)kAgAdd, BN_CLICKED), 0);
+    }
+    for (CTableWnd* t : {static_cast<CTableWnd*>(&g->m_lines1), static_cast<CTableWnd*>(&g->m_lines2)}) {
+      t->SetRowCount(3);
+      t->SetCellText(1, 1, "1"), t->SetCellText(1, 2, "0");
+      t->SetCellText(2, 1, "2"), t->SetCellText(2, 2, t == &g->m_lines1 ? "6" : "5");
+    }
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32812));
+  bool inElevations = false;
+  const std::vector<AxisGridFields> grids = ReadAxisGridFields(inElevations);
+  ASSERT_EQ(grids.size(), 1u);
+  EXPECT_EQ(grids[0].lines1, (std::vector<std::pair<int, double>>{{1, 0}, {2, 6}}));
+  EXPECT_EQ(grids[0].lines2, (std::vector<std::pair<int, double>>{{1, 0}, {2, 5}}));
+  // The plan of storey 1, fitted; the tool box picks axis grid points and selects by window.
+  ASSERT_TRUE(Command(frame, 32827));
+  SelectItem(box, kTbStorey, 1);
+  ASSERT_EQ(Model().storeyConfig.currentStorey, 1);
+  SelectItem(box, kTbPickMode, 1);
+  SelectItem(box, kTbSelection, 1);
+  ASSERT_TRUE(Command(frame, 32777));
+  view->Paint(640, 480);
+
+  // Columns: a click beside each grid point.
+  ASSERT_TRUE(Command(frame, 32859));
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {6.0, 5.0}, {0.0, 5.0}}) {
+    CPoint p = pixel(x, y, kHeight);
+    click(CPoint(p.x + 2, p.y - 1));
+  }
+  type("\x1b");
+  ASSERT_EQ(FrameData().table.GetCount(), 4);
+  // Beams around the bay from typed coordinates, absolute and relative.
+  ASSERT_TRUE(Command(frame, 32858));
+  for (const char* s : {"#0,0\r", "6,0\r", "6,0\r", "@0,5\r", "6,5\r", "@-6,0\r", "0,5\r", "@0,-5\r"}) type(s);
+  type("\x1b");
+  ASSERT_EQ(FrameData().table.GetCount(), 8);
+  ASSERT_EQ(Model().nodes.GetCount(), 8);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& n = *Model().nodes.GetAt(p);
+    EXPECT_TRUE(n.z == 0 || std::fabs(n.z - kHeight) < 1e-9) << n.z;
+  }
+
+  // Material and sections: the library records and the current property are what the panels
+  // would give; the assignment runs through the commands with a window selection.
+  AddSampleSteelAndSections();
+  Model().currentProperty.material = 1;
+  Model().currentProperty.sectionKind = 1;
+  Model().currentProperty.steelSection = 1;
+  for (UINT id : {32883u, 32884u}) {  // columns: section, material
+    ASSERT_TRUE(Command(frame, id));
+    selectAllAndEnter(kHeight);
+    type("\x1b");
+  }
+  Model().currentProperty.steelSection = 2;
+  for (UINT id : {32878u, 32880u}) {  // beams
+    ASSERT_TRUE(Command(frame, id));
+    selectAllAndEnter(kHeight);
+    type("\x1b");
+  }
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    EXPECT_EQ(e.sectionKind, 1);
+    EXPECT_EQ(e.section, e.IsHorizontal() ? 2 : 1);
+    EXPECT_EQ(e.material, 1);
+  }
+  // The node load on the corner (6, 5) and the beam load on every beam, load case 1 (the tool
+  // box's current case); their values are the load panels' input records.
+  ASSERT_EQ(Model().project.currentLoadCase, 1);
+  Model().nodeLoadInput.component = 1;
+  Model().nodeLoadInput.operation = 1;
+  Model().nodeLoadInput.value = kNodeLoad;
+  ASSERT_TRUE(Command(frame, 32904));
+  click(pixel(5.5, 4.5, kHeight));
+  click(pixel(6.5, 5.5, kHeight));
+  type("\r\x1b");
+  SetBeamLoadInput();
+  ASSERT_TRUE(Command(frame, 32910));
+  selectAllAndEnter(kHeight);
+  type("\x1b");
+  // Supports: the base nodes, seen on the plan of storey 0.
+  SelectItem(box, kTbStorey, 0);
+  view->Paint(640, 480);
+  for (int j = 0; j < 6; ++j) Model().nodeRestraintChoice[j] = 1;
+  ASSERT_TRUE(Command(frame, 32933));
+  selectAllAndEnter(0);
+  type("\x1b");
+  int fixed = 0;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) fixed += Model().nodes.GetAt(p)->restraint == 63;
+  EXPECT_EQ(fixed, 4);
+
+  // Save as E2E.PRJ, then the analysis files.
+  hooks.m_fileAnswers.push_back((dir / "E2E.PRJ").string().c_str());
+  ASSERT_TRUE(Command(frame, 57604));
+  ASSERT_TRUE(fs::exists(dir / "E2E.PRJ"));
+  ASSERT_TRUE(Command(frame, 32846));
+  ASSERT_TRUE(fs::exists(dir / "E2E")) << ui.LastMessage().GetString();
+
+  // The analysis from the menu: the options window answered OK, the chain through the process
+  // manager, its end message handed over on the frame's timer.
+  hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });
+  ui.statusTexts.clear();
+  ASSERT_TRUE(Command(frame, 274));
+  for (int guard = 0; guard < 1200 && AnalysisRunning(); ++guard) {
+    ::usleep(50000);
+    frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+  }
+  frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+  EXPECT_FALSE(AnalysisRunning());
+  EXPECT_NE(std::find(ui.statusTexts.begin(), ui.statusTexts.end(), CString("计算完成！")), ui.statusTexts.end());
+  Stop();
+  SetInteraction(nullptr);
+
+  // kavelrun on the data file the program wrote, and on the reference frame's.
+  fs::create_directories(dir / "run");
+  fs::copy_file(dir / "E2E", dir / "run/E2E");
+  ASSERT_EQ(RunKavel(dir / "run", "E2E"), 0);
+  fs::create_directories(dir / "ref");
+  {
+    ClearModel();
+    SetDefaultSettings();
+    VekDocument doc;
+    doc.SetProjectPath((dir / "ref/REF.PRJ").string().c_str(), false);
+    SetActiveDocument(&doc);
+    BuildReferenceFrame();
+    ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
+    SetActiveDocument(nullptr);
+    ClearModel();
+  }
+  ASSERT_EQ(RunKavel(dir / "ref", "REF"), 0);
+  JobResults ours, ref;
+  ASSERT_TRUE(ReadJobResults(dir / "run/E2E", ours));
+  ASSERT_TRUE(ReadJobResults(dir / "ref/REF", ref));
+  ASSERT_EQ(ours.disp.size(), 8u);
+  ASSERT_EQ(ours.forces.size(), 8u);
+  ASSERT_EQ(ours.disp.size(), ref.disp.size());
+  for (auto& [key, d] : ref.disp) {
+    ASSERT_TRUE(ours.disp.count(key));
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(ours.disp[key][c], d[c], 1e-12 + 1e-9 * std::fabs(d[c]));
+  }
+  double sway = 0;
+  for (auto& [key, d] : ours.disp) sway = std::max(sway, d[0]);
+  EXPECT_GT(sway, 0) << "the node load pushes the roof along X";
+  for (auto& [key, f] : ref.forces) {
+    ASSERT_TRUE(ours.forces.count(key));
+    ASSERT_EQ(ours.forces[key].size(), f.size());
+    for (size_t c = 0; c < f.size(); ++c) EXPECT_NEAR(ours.forces[key][c], f[c], 1e-9 * (1 + std::fabs(f[c])));
+  }
 }

@@ -29,7 +29,8 @@ inline SfrSect SampleUserSection(const float T[7], const float V[8], float A, co
   s.H = 3;
   return s;
 }
-inline void BuildSampleBuilding() {
+// The building's steel (material 1) and its two user sections: 1 the columns', 2 the beams'.
+inline void AddSampleSteelAndSections() {
   MaterialRecord steel;
   steel.name = "Q235";
   steel.grade = 0, steel.E = 2.06e8, steel.nu = 0.3, steel.weight = 78.5, steel.density = 7.85, steel.alpha = 1.2e-5;
@@ -42,6 +43,10 @@ inline void BuildSampleBuilding() {
   const float I2[2] = {0.00046f, 2.14e-05f}, S2[2] = {0.00468f, 0.00533f};
   Model().steelSections.Add(SampleUserSection(T1, V1, 0.0215f, I1, S1, 2.73e-06f));
   Model().steelSections.Add(SampleUserSection(T2, V2, 0.0111f, I2, S2, 7.02e-07f));
+}
+
+inline void BuildSampleBuilding() {
+  AddSampleSteelAndSections();
   MakeTestStoreys(3, 3.6);
   for (int s = 0; s <= 3; ++s)
     for (int iy = 0; iy < 3; ++iy)

@@ -1,0 +1,7 @@
+// qtkeys: key clicks as the window system delivers them (the frame's shortcuts see them first),
+// for the window tests; kept apart from the sources that include the program's headers.
+#pragma once
+
+// One click of an ASCII key ('\r' Enter, '\x1b' Esc) to the focused widget, with Ctrl held when
+// asked; the events are processed before it returns. False when no widget has the focus.
+bool QtKeyClick(char key, bool ctrl = false);
