@@ -2,6 +2,7 @@
 #include "pickedgeometry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "elements/frame/framegen.h"
 #include "elements/wall/wallelement.h"
 #include "geometry.h"
+#include "elements/region/region.h"
 #include "elements/wall/wallcmd.h"
 #include "inputoperation.h"
 #include "model/interaction.h"
@@ -95,6 +97,47 @@ void MeshBoundaryFromPolyline(InputOperation* op) {
       ShowMessageBox("剖分边界的顶点(含处在边界上的节点)数目太多!", kMbOk, 0);
       break;
     }
+  }
+  Model().meshBoundaries.push_back(boundary);
+  SetModelModified(true);
+  Invalidate();
+}
+
+void MeshBoundaryFromSelection(InputOperation* op) {
+  const int platform = VekView().workPlaneKind;
+  if (platform != 1 && platform != 2) return;
+  std::vector<std::array<int, 2>> area;
+  if (op->kind == kSelectWindow && op->entered == 2) {
+    const int x0 = std::min(op->screenPoints[0][0], op->screenPoints[1][0]);
+    const int x1 = std::max(op->screenPoints[0][0], op->screenPoints[1][0]);
+    const int y0 = std::min(op->screenPoints[0][1], op->screenPoints[1][1]);
+    const int y1 = std::max(op->screenPoints[0][1], op->screenPoints[1][1]);
+    area = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  } else if (op->kind == kSelectPolygon && op->entered >= 3) {
+    for (int i = 0; i < op->entered; ++i) area.push_back({op->screenPoints[i][0], op->screenPoints[i][1]});
+  } else {
+    return;
+  }
+  // The work plane (a plan's normal up, as a floor's) and the area's corners in its coordinates.
+  const ViewTransform& t = VekView().transform;
+  FloorRegion region;
+  double n[3], o[3];
+  t.GetPlaneNormal(n);
+  t.FromPlaneCoords(0, 0, o);
+  double plane[4] = {n[0], n[1], n[2], -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2])};
+  std::copy(plane, plane + 4, region.outline.plane);
+  std::vector<PlanePoint> polygon;
+  for (const auto& s : area) {
+    double w[3];
+    t.PixelToWorld(s[0], s[1], w);
+    polygon.push_back(region.outline.ToPlane(w[0], w[1], w[2]));
+  }
+  if (!region.Build(plane, polygon) || region.outline.nodes.size() < 3) return;
+  std::vector<std::array<double, 3>> boundary;
+  for (int id : region.outline.nodes) {
+    const ModelNode* m = Model().nodes.GetByID(id);
+    if (!m) return;
+    boundary.push_back({m->x, m->y, m->z});
   }
   Model().meshBoundaries.push_back(boundary);
   SetModelModified(true);

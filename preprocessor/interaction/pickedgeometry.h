@@ -22,5 +22,11 @@ bool FindBeamWallQuad(int x, int y, int out[4]);
 // Operation 500 (polyline): the boundary through the picked vertices, with the existing nodes
 // lying strictly inside each side taken in order along it (at most 500 points).
 void MeshBoundaryFromPolyline(InputOperation* op);
+// Operation 501 (a window or polygon handed over by an area pick, plan and elevation platforms):
+// the beams and walls the area encloses on the work plane form a region, whose outline becomes
+// a new boundary. A window is taken as its four corners, a polygon of 3 or more vertices as it
+// is; any other area, the 3-D platform or members that close no outline leave the boundaries
+// as they are.
+void MeshBoundaryFromSelection(InputOperation* op);
 // Operation 502 (one pick): removes the first boundary whose outline passes the cursor pixel.
 void DeleteMeshBoundaryAtPoint(InputOperation* op);

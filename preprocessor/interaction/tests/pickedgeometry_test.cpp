@@ -3,6 +3,7 @@
 
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
+#include "elements/wall/wallelement.h"
 #include "interactiontest.h"
 #include "pickedgeometry.h"
 
@@ -72,6 +73,59 @@ TEST_F(PickedGeometry, BoundaryFromAPolylineTakesTheNodesOnItsSidesAndIsDeletedB
   bar->GetCurrentOperation()->cursorX = side.x + 1, bar->GetCurrentOperation()->cursorY = side.y;
   Pick(0, 0, 0);
   EXPECT_TRUE(Model().meshBoundaries.empty());
+}
+
+// Operation 501: a window around two of three bays of beams makes their common outline the
+// boundary (the inner beam between them is no part of it); a polygon around one bay gives that
+// bay; a window over nothing closed, or a two-vertex area, adds nothing.
+TEST_F(PickedGeometry, BoundaryFromTheBeamsAndWallsASelectionEncloses) {
+  // Three bays of 6 x 5 in a row: beams all round, a wall on the far right side.
+  int n[4][2];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 2; ++j) n[i][j] = N(6.0 * i, 5.0 * j, 0);
+  for (int i = 0; i < 3; ++i) {
+    AddFrameSplitAtNodes(n[i][0], n[i + 1][0]), AddFrameSplitAtNodes(n[i][1], n[i + 1][1]);
+    AddFrameSplitAtNodes(n[i][0], n[i][1]);
+  }
+  ASSERT_GT(AddWall(N(18, 0, -3), N(18, 5, -3), n[3][0], n[3][1], false), 0);
+  FitViewToModel(640, 480, 1);
+  auto op = [&](uint8_t kind, std::vector<PixelPt> pts) {
+    InputOperation o;
+    o.SetAreaPick(kOpMeshSelection, &MeshBoundaryFromSelection, true);
+    o.kind = kind;
+    o.entered = static_cast<int16_t>(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) o.screenPoints[i][0] = pts[i].x, o.screenPoints[i][1] = pts[i].y;
+    MeshBoundaryFromSelection(&o);
+  };
+  using B = std::vector<std::array<double, 3>>;
+  auto outlineIs = [](const B& got, const B& want) {
+    // The same cycle from any start, in either direction.
+    if (got.size() != want.size()) return false;
+    for (int dir : {1, -1})
+      for (size_t s = 0; s < got.size(); ++s) {
+        bool same = true;
+        for (size_t k = 0; k < got.size() && same; ++k)
+          same = got[(s + dir * (long)k + got.size() * 2) % got.size()] == want[k];
+        if (same) return true;
+      }
+    return false;
+  };
+  // A window (corners given bottom-right first) around the first two bays.
+  op(kSelectWindow, {At(12.5, -0.5, 0), At(-0.5, 5.5, 0)});
+  ASSERT_EQ(Model().meshBoundaries.size(), 1u);
+  EXPECT_TRUE(outlineIs(Model().meshBoundaries[0], B{{0, 0, 0}, {6, 0, 0}, {12, 0, 0}, {12, 5, 0}, {6, 5, 0}, {0, 5, 0}}));
+  // A polygon around the third bay only.
+  op(kSelectPolygon, {At(11.5, -0.5, 0), At(18.5, -0.5, 0), At(18.5, 5.5, 0), At(11.5, 5.5, 0)});
+  ASSERT_EQ(Model().meshBoundaries.size(), 2u);
+  EXPECT_TRUE(outlineIs(Model().meshBoundaries[1], B{{12, 0, 0}, {18, 0, 0}, {18, 5, 0}, {12, 5, 0}}));
+  // Nothing closed inside, and an area of two vertices.
+  op(kSelectWindow, {At(0.5, -0.5, 0), At(5.5, 0.5, 0)});
+  op(kSelectPolygon, {At(-1, -1, 0), At(20, 6, 0)});
+  EXPECT_EQ(Model().meshBoundaries.size(), 2u);
+  // On the 3-D platform there is no work plane to bound.
+  VekView().workPlaneKind = 3;
+  op(kSelectWindow, {At(-1, -1, 0), At(20, 6, 0)});
+  EXPECT_EQ(Model().meshBoundaries.size(), 2u);
 }
 
 }  // namespace
