@@ -10,11 +10,14 @@
 #include "elements/frame/frameedit.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
+#include "elements/shell/shell.h"
 #include "elements/wall/wallcmd.h"
+#include "elementpanels.h"
 #include "model/modeledit.h"
 #include "model/modeltables.h"
 #include "model/nodecommands.h"
 #include "model/selectfilter.h"
+#include "parampanels.h"
 #include "promptbar.h"
 #include "toolboxsettings.h"
 #include "viewtransform.h"
@@ -51,6 +54,14 @@ void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(Pt(op, 1)), Redra
 void Beams(InputOperation* op) { GenerateFrames({Pt(op, 0), Pt(op, 1)}), Redraw(); }
 void Columns(InputOperation* op) { GenerateColumns({Pt(op, 0)}), Redraw(); }
 void Walls(InputOperation* op) { AddWallsAlongLineDivided(Pt(op, 0), Pt(op, 1)), Redraw(); }
+// Local axes of the selected beam-columns from the local-axis panel's direction.
+void LocalAxes(InputOperation*) {
+  const LocalAxisSpec& s = CurrentLocalAxis();
+  const double d[3] = {s.x, s.y, s.z};
+  DefineLocalAxes(s.kind, s.flag != 0, d);
+  Redraw();
+}
+void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
 // View operations on the two pixels of the operation.
 template <auto Callback>
@@ -80,6 +91,11 @@ const std::map<UINT, Command>& Commands() {
       {334, {kSelectObjects, 110, 0, OnSelection<AssignOutputSections>, Filter::kColumns}},
       {273, {kSelectObjects, 107, 0, OnSelection<AssignAxialOnly>, Filter::kBeamColumns}},
       {33050, {kSelectObjects, 91, 0, OnSelection<ReverseLocalAxes>, Filter::kBeamColumns}},
+      {32906, {kSelectObjects, 91, 0, LocalAxes, Filter::kBeams}},
+      {32907, {kSelectObjects, 93, 0, LocalAxes, Filter::kColumns}},
+      {32889, {kSelectObjects, 121, 0, OnSelection<ApplyWallOpening>, Filter::kWalls}},
+      {32898, {kSelectObjects, 162, 0, OnSelection<ChangeShellThickness>, Filter::kShells}},
+      {32899, {kSelectObjects, 163, 0, OnSelection<ChangeShellType>, Filter::kShells}},
       {32896, {kSelectObjects, 123, 0, OnSelection<AssignCurrentMaterial>, Filter::kWalls}},
       {32900, {kSelectObjects, 164, 0, OnSelection<AssignCurrentMaterial>, Filter::kShells}},
       {32902, {kSelectObjects, 202, 0, OnSelection<AssignCurrentMaterial>, Filter::kSolids}},
@@ -90,6 +106,8 @@ const std::map<UINT, Command>& Commands() {
       {32913, {kSelectObjects, 98, 0, OnSelection<ApplyFrameLoads>, Filter::kColumns}},
       {32911, {kSelectObjects, 96, 0, OnSelection<ApplyEndReleases>, Filter::kBeams}},
       {32914, {kSelectObjects, 99, 0, OnSelection<ApplyEndReleases>, Filter::kColumns}},
+      {32916, {kSelectObjects, 124, 0, OnSelection<ApplyWallLoad>, Filter::kWalls}},
+      {33008, {kSelectObjects, 506, 0, OnSelection<ShapeCoef>, Filter::kShells}},
       {32912, {kSelectObjects, 97, 0, OnSelection<ApplyFrameTemperature>, Filter::kBeams}},
       {32915, {kSelectObjects, 100, 0, OnSelection<ApplyFrameTemperature>, Filter::kColumns}},
       // nodes
@@ -99,6 +117,8 @@ const std::map<UINT, Command>& Commands() {
       {329, {kSelectObjects, 60, 0, OnSelection<ReverseGroundSprings>, Filter::kNodes}},
       {32993, {kSelectObjects, 54, 0, OnSelection<ApplyPrescribedDisplacement>, Filter::kNodes}},
       {33010, {kSelectObjects, 57, 0, OnSelection<ApplyNodeTower>, Filter::kNodes}},
+      {32936, {kSelectObjects, 51, 0, OnSelection<AddShellSprings>, Filter::kShells}},
+      {32992, {kSelectObjects, 167, 0, OnSelection<ChangeShellNodeOrder>, Filter::kShells}},
       {32937, {kSelectObjects, 50, 0, OnSelection<SplitElementsAtNodes>, Filter::kNodes}},
       // editing
       {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},

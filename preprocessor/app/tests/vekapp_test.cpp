@@ -610,6 +610,26 @@ TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresT
   EXPECT_EQ(save(), before);
 }
 
+// Every command with a panel shows it beside the view while it runs, and only then (the
+// commands the sample's state disables are left out).
+TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
+  Start(Sample());
+  int ran = 0;
+  for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32859u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
+                  32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
+                  32992u, 33008u}) {
+    if (!Command(frame, id)) continue;
+    ++ran;
+    ASSERT_NE(CurrentOperationCode(), 0) << id;
+    const std::vector<DialogStack::Entry>& b = Dialogs().below;
+    ASSERT_EQ(b.size(), 1u) << id;
+    EXPECT_TRUE(b[0].Alive() && b[0].wnd->IsKindOf(RUNTIME_CLASS(CParamPanel)) && b[0].wnd->IsWindowVisible()) << id;
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+    EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive()) << id;
+  }
+  EXPECT_GE(ran, 15);
+}
+
 TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {
   Start();
   ASSERT_TRUE(Command(frame, 32858));

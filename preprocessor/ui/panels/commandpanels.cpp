@@ -6,6 +6,7 @@
 #include "dialogstack.h"
 #include "elementpanels.h"
 #include "elements/frame/frameelement.h"
+#include "elements/shell/shell.h"
 #include "parampanels.h"
 #include "propertypanels.h"
 
@@ -63,6 +64,15 @@ const std::map<UINT, Opener>& Openers() {
       {32896, MaterialPanel},
       {32900, MaterialPanel},
       {32902, MaterialPanel},
+      {32906, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
+      {32907, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
+      {32889, [](CWnd* o) { return Stack(new CWallHoleDlg(o), o); }},
+      {32916, [](CWnd* o) { return Stack(new CWallLoadDlg(o), o); }},
+      {32898, [](CWnd* o) { return Stack(new CShellThickDlg(false, o), o); }},
+      {32899, [](CWnd* o) { return Stack(new CShellTypeDlg(o), o); }},
+      {32936, [](CWnd* o) { return Stack(new CShellSpringDlg(o), o); }},
+      {32992, [](CWnd* o) { return Stack(new CShellNodeOrderDlg(&ShellData().settings.nodeOrderMode, o), o); }},
+      {33008, [](CWnd* o) { return Stack(new CShapeCoefDlg(o), o); }},
       {273, [](CWnd* o) { return Stack(new CAxisForceTypeDlg(o), o); }},
       {333, OutputSections},
       {334, OutputSections},
