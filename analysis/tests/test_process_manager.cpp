@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,14 @@ struct Folder {
   ~Folder() { fs::remove_all(dir); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
 };
+
+// The bytes of a file.
+std::string file_text(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // A job record with the given (count, type) groups.
 std::string sys_record(std::initializer_list<std::pair<int, int>> groups) {
@@ -156,19 +165,50 @@ TEST(ProcessManager, SampleBuildingRunsThroughTheChain) {
   EXPECT_EQ(fs::file_size(job.dir / "BUILD3.SYS"), 936u);
 }
 
+// The sample building on one thread and on four: the core's assembly and factorization, the eigen
+// module and the recovery programs give the same bytes whatever the thread count, in the job files
+// the programs hand on and in their print files (whose heading carries the clock time, left out).
+TEST(ProcessManager, SampleBuildingGivesTheSameFilesOnEveryThreadCount) {
+  auto without_clock = [](const std::string& text) {
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      if (line.find(" TIME: ") == std::string::npos) out += line + "\n";
+    return out;
+  };
+  const char* saved = std::getenv("KAVEL_THREADS");
+  const std::string had = saved ? saved : "";
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+  Folder one("threads1"), four("threads4");
+  for (auto [job, threads] : {std::pair{&one, "1"}, std::pair{&four, "4"}}) {
+    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", job->dir / "BUILD3");
+    setenv("KAVEL_THREADS", threads, 1);
+    EXPECT_EQ(RunProgram(bin + "/kavelrun", {"BUILD3"}, job->dir.string()), 0) << threads;
+  }
+  if (saved)
+    setenv("KAVEL_THREADS", had.c_str(), 1);
+  else
+    unsetenv("KAVEL_THREADS");
+  for (const char* ext : {"DIS", "VEC", "CQC", "T30", "U30", "SGV", "FGV"}) {
+    const std::string name = std::string("BUILD3.") + ext;
+    ASSERT_TRUE(fs::exists(one.dir / name)) << name;
+    EXPECT_TRUE(file_text(one.dir / name) == file_text(four.dir / name)) << name;
+  }
+  for (const char* ext : {"COR", "RIZ", "F30", "SA2"}) {
+    const std::string name = std::string("BUILD3.") + ext;
+    const std::string text = file_text(one.dir / name);
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_EQ(without_clock(text), without_clock(file_text(four.dir / name))) << name;
+  }
+}
+
 // A full disk: each print file, listing or result file in turn is the full device, so every write to it
 // fails. The program that writes it stops with LIB-07, status 2 in every program, and no program after
 // it runs. The jobs: the sample building with each eigen module and with a time history, and the wall
 // building (beams, walls and shells).
 TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
-  auto read = [](const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
   const fs::path samples = fs::path(KAVEL_TEST_SOURCE_DIR) / "samples";
-  const std::string build3 = read(samples / "building/BUILD3"), walls2 = read(samples / "walls/WALLS2");
+  const std::string build3 = file_text(samples / "building/BUILD3"), walls2 = file_text(samples / "walls/WALLS2");
   auto with_eigen = [&](const char* segment) {
     std::string t = build3;
     t.replace(t.find("RITZ\r\n"), 4, segment);

@@ -57,7 +57,10 @@ fs::path RunJob(const std::string& name, const std::string& data) {
 
 std::string Building() { return ReadAll(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3"); }
 
-// Member force print file: per member, combination and station, the position and the values printed.
+// Member force print file: per member, combination and station, the position and the six values. A
+// row ends at its last non-zero value (a row of zeros holds the position alone), so the values it
+// leaves off are zeros; the combination line holds the bare combination number, a row's position
+// always has decimals.
 using PrintedForces = std::map<int, std::map<int, std::vector<std::vector<double>>>>;
 PrintedForces ReadForcePrint(const fs::path& file) {
   PrintedForces f;
@@ -73,8 +76,12 @@ PrintedForces ReadForcePrint(const fs::path& file) {
     if (!member) continue;
     std::vector<double> v;
     if (!AllNumbers(Tokens(line), v)) continue;
-    if (v.size() == 1) comb = static_cast<int>(v[0]);
-    else if (comb) f[member][comb].push_back(v);
+    if (v.size() == 1 && line.find('.') == std::string::npos) {
+      comb = static_cast<int>(v[0]);
+    } else if (comb && v.size() <= 7) {
+      v.resize(7, 0.0);
+      f[member][comb].push_back(v);
+    }
   }
   return f;
 }
