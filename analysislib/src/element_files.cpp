@@ -6,34 +6,6 @@
 namespace alib {
 
 // ---- archive ------------------------------------------------------------------------------------------
-bool RecordArchive::room(int64_t n, size_t width) {
-  if (!ok_) return false;
-  if (n < 0 || (mode_ == kRead && static_cast<uint64_t>(n) > left() / width)) ok_ = false;
-  return ok_;
-}
-
-RecordArchive& RecordArchive::i4(int32_t& v) { return ints(&v, 1); }
-RecordArchive& RecordArchive::r8(double& v) { return reals(&v, 1); }
-
-// A run of n values of T, in memory order (the values are little-endian on every platform we build).
-template <class T>
-RecordArchive& RecordArchive::run(T* v, size_t n) {
-  if (!room(static_cast<int64_t>(n), sizeof(T))) return *this;
-  const size_t bytes = n * sizeof(T);
-  if (mode_ == kRead && in_) {
-    ok_ = in_->bytes(v, bytes);
-  } else if (mode_ == kRead) {
-    if (bytes) std::memcpy(v, p_, bytes);
-    p_ += bytes;
-    left_ -= bytes;
-  } else if (mode_ == kWrite) {
-    out_->bytes(v, bytes);
-  } else {
-    counted_ += bytes;
-  }
-  return *this;
-}
-
 template <class T>
 RecordArchive& RecordArchive::run(std::vector<T>& v, int64_t n) {
   if (!room(n, sizeof(T))) return *this;
@@ -45,15 +17,8 @@ RecordArchive& RecordArchive::run(std::vector<T>& v, int64_t n) {
   return run(v.data(), static_cast<size_t>(n));
 }
 
-RecordArchive& RecordArchive::ints(int32_t* v, size_t n) { return run(v, n); }
-RecordArchive& RecordArchive::reals(double* v, size_t n) { return run(v, n); }
 RecordArchive& RecordArchive::ints(std::vector<int32_t>& v, int64_t n) { return run(v, n); }
 RecordArchive& RecordArchive::reals(std::vector<double>& v, int64_t n) { return run(v, n); }
-
-RecordArchive& RecordArchive::require(bool cond) {
-  if (mode_ == kRead && !cond) ok_ = false;
-  return *this;
-}
 
 void load_record(RecordIn& in, std::string_view data) {
   in.buffer().assign(data.begin(), data.end());

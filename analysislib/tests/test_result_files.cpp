@@ -88,3 +88,34 @@ TEST(ResultFiles, DamagedCountsAreRefused) {
   EXPECT_TRUE(refused(encode(alib::CheckMemberHead{3, 1, {0.5}}), 4, 0, alib::CheckMemberHead{}));
   EXPECT_TRUE(refused(encode(alib::ResultCounts{3, 2}), 4, -2, alib::ResultCounts{}));
 }
+
+// Element records one after the other in memory, read through one archive: a record with the whole
+// node array's bytes still ahead takes the array in one copy, one near the end value by value; both
+// leave the archive at the next record. A writer's count beyond the array is refused, not read past.
+TEST(ResultFiles, ElementRecordsInARowReadFromMemory) {
+  std::vector<alib::ElementListRecord> recs = {{0, 14, {}}, {4, 9, {1, 2, 4, 3}}, {2, 10, {5, 6}}};
+  alib::ElementListRecord longest{alib::kMaxListNodes, 11, {}};
+  for (int k = 0; k < alib::kMaxListNodes; ++k) longest.nodes[size_t(k)] = 100 + k;
+  recs.insert(recs.begin() + 1, longest);
+  std::vector<unsigned char> bytes;
+  for (const auto& r : recs) {
+    const auto b = encode(r);
+    bytes.insert(bytes.end(), b.begin(), b.end());
+  }
+  alib::RecordArchive a{std::span<const unsigned char>(bytes)};
+  for (const auto& r : recs) {
+    alib::ElementListRecord back;
+    back.fields(a);
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(back.count, r.count);
+    EXPECT_EQ(back.number, r.number);
+    for (int i = 0; i < r.count; ++i) EXPECT_EQ(back.nodes[size_t(i)], r.nodes[size_t(i)]) << r.number;
+  }
+  EXPECT_TRUE(a.exhausted());
+
+  alib::ElementListRecord too_many{alib::kMaxListNodes + 1, 12, {}};
+  alib::RecordOut out;
+  alib::RecordArchive w(out);
+  too_many.fields(w);
+  EXPECT_FALSE(w.ok());
+}

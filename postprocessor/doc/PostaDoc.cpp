@@ -446,25 +446,37 @@ namespace {
 
 // ---- The element file NAME.PL
 //
-// Framed records: int32 length, int32 count, int32 id, count int32 node numbers, int32 length
-// again (the length is 8 + 4 count). A record of count 0 is a type record: its id is the element
-// type of the records after it (0 before the first). Every record is a multiple of 4 bytes long.
-// The core writes them through alib::ElementListRecord (analysislib/result_files.h); the loader
-// reads the mapped file in place at these offsets, which the element-list tests hold to that field
-// list (a decode through the archive per record made the load of a large building three times
-// slower).
+// Framed records (int32 length, the record, the length again) whose fields are those of
+// alib::ElementListRecord (analysislib/result_files.h): node count, element number, the nodes. A
+// record of count 0 is a type record: its number is the element type of the records after it (0
+// before the first). The core writes them through that field list and the loader decodes each record
+// of the mapped file through the same list, in place (the archive's fields are inline, so the decode
+// costs no more than loads at fixed offsets would).
 static_assert(kMaxPlNodes == alib::kMaxListNodes);
 
 // What lies at a place of the element file.
 enum class PlFrame { kRecord, kEnd, kTooManyNodes, kBad };
 
-// The record at p, `left` bytes before the file's end: kRecord with its length in bytes; kEnd at
-// the end (fewer than 12 bytes, or a torn last record); else the damage found.
-inline PlFrame CheckPlFrame(const unsigned char* p, size_t left, size_t& bytes) {
+// The fields of the record at p, `left` bytes before the file's end (at least 12: the framing's
+// length, the count and the number are there); the nodes as far as the file holds them. (Flattened:
+// the field list and the archive are compiled into this reader, for an archive over memory.)
+__attribute__((always_inline, flatten)) inline void DecodePl(const unsigned char* p, size_t left, alib::ElementListRecord& rec) {
+  alib::RecordArchive a(std::span<const unsigned char>(p + 4, left - 4));
+  rec.fields(a);
+}
+
+// The record at p, `left` bytes before the file's end: kRecord with its length in bytes (framing
+// included) and its fields in rec; kEnd at the end (fewer than 12 bytes, or a torn last record); else
+// the damage found.
+__attribute__((flatten)) inline PlFrame CheckPlFrame(const unsigned char* p, size_t left, size_t& bytes,
+                                                     alib::ElementListRecord& rec) {
   if (left < 12) return PlFrame::kEnd;
-  const int32_t len = LE<int32_t>(p), count = LE<int32_t>(p + 4);
-  if (count > kMaxPlNodes) return PlFrame::kTooManyNodes;
-  if (count < 0 || len != 8 + 4 * count) return PlFrame::kBad;
+  DecodePl(p, left, rec);
+  if (rec.count > kMaxPlNodes) return PlFrame::kTooManyNodes;
+  alib::RecordArchive size = alib::RecordArchive::sizer();
+  rec.fields(size);
+  const int32_t len = LE<int32_t>(p);
+  if (rec.count < 0 || static_cast<size_t>(len) != size.counted()) return PlFrame::kBad;
   bytes = static_cast<size_t>(len) + 8;
   if (left < bytes) return PlFrame::kEnd;
   if (LE<int32_t>(p + 4 + len) != len) return PlFrame::kBad;
@@ -519,12 +531,13 @@ struct PlSlice {
     PlRun run{};  // the run being read (k > 0), added to `runs` once it ends
     int type = kTypeBefore, highest = 0;
     stop = PlFrame::kRecord;
+    alib::ElementListRecord rec;
     while (at < to) {
       size_t bytes = 0;
       const unsigned char* p = file + at;
-      if ((stop = CheckPlFrame(p, size - at, bytes)) != PlFrame::kRecord) break;
+      if ((stop = CheckPlFrame(p, size - at, bytes, rec)) != PlFrame::kRecord) break;
       at += bytes;
-      const int n = LE<int32_t>(p + 4), number = LE<int32_t>(p + 8);
+      const int n = rec.count, number = rec.number;
       if (n == 0) {
         type = number;
         continue;
@@ -540,7 +553,7 @@ struct PlSlice {
       id[k] = number;
       run.end = ++k;
       for (int i = 0; i < n; ++i) {
-        const int node = LE<int32_t>(p + 12 + 4 * i);
+        const int node = rec.nodes[static_cast<size_t>(i)];
         if (static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made)) {
           named[node] = static_cast<uint16_t>(named[node] + (named[node] != 0xFFFF));
           highest = std::max(highest, node);
@@ -563,7 +576,8 @@ size_t GuessPlRecordStart(const unsigned char* file, size_t size, size_t from, s
   for (size_t p = from; p < to; p += 4) {
     size_t q = p, bytes = 0;
     int whole = 0;
-    while (whole < 4 && CheckPlFrame(file + q, size - q, bytes) == PlFrame::kRecord) q += bytes, ++whole;
+    alib::ElementListRecord rec;
+    while (whole < 4 && CheckPlFrame(file + q, size - q, bytes, rec) == PlFrame::kRecord) q += bytes, ++whole;
     if (whole == 4 || (whole > 0 && q == size)) return p;
   }
   return to;
@@ -617,15 +631,19 @@ struct JobNodes {
 };
 
 template <class R>
-void FillPlNodeList(R& rec, const unsigned char* p, int count);
+void FillPlNodeList(R& rec, const alib::ElementListRecord& e);
 
-// The fields of an element record the element file gives, from its record p.
+// The fields of an element record the element file gives, from its record p (a whole record, read
+// once already) of the file ending at `end`.
 template <class R>
-__attribute__((always_inline)) inline void FillPlRecord(R& rec, const unsigned char* p, const JobNodes& nodes) {
-  const int count = LE<int32_t>(p + 4);  // 1 .. 21
+__attribute__((always_inline)) inline void FillPlRecord(R& rec, const unsigned char* p, const unsigned char* end,
+                                                        const JobNodes& nodes) {
+  alib::ElementListRecord e;
+  DecodePl(p, static_cast<size_t>(end - p), e);
+  const int count = e.count;  // 1 .. 21
   if constexpr (requires { rec.nodeI; }) {
     // A member takes its first two nodes (the second 0 when the record lists one).
-    const int a = LE<int32_t>(p + 12), b = count > 1 ? LE<int32_t>(p + 16) : 0;
+    const int a = e.nodes[0], b = count > 1 ? e.nodes[1] : 0;
     rec.nodeI = a;
     rec.nodeJ = b;
     if constexpr (requires { rec.axis; }) {
@@ -635,16 +653,16 @@ __attribute__((always_inline)) inline void FillPlRecord(R& rec, const unsigned c
       rec.axis = {v[0], v[1], v[2]};
     }
   } else {
-    FillPlNodeList(rec, p, count);
+    FillPlNodeList(rec, e);
   }
 }
 
 // The other element records: the node list holds the record's nodes and then zeros up to 21 slots,
 // arranged as each kind keeps its nodes.
 template <class R>
-void FillPlNodeList(R& rec, const unsigned char* p, int count) {
+void FillPlNodeList(R& rec, const alib::ElementListRecord& e) {
   int list[kMaxPlNodes] = {};
-  for (int i = 0; i < count; ++i) list[i] = LE<int32_t>(p + 12 + 4 * i);
+  for (int i = 0; i < e.count; ++i) list[i] = e.nodes[static_cast<size_t>(i)];
   if constexpr (std::is_same_v<R, ViewPlane>) {
     if (list[8] <= 0) {
       int o[9];
@@ -1045,20 +1063,22 @@ class JobFileLoad {
       const PlPiece& p = m_fillPieces[group][static_cast<size_t>(i)];
       const unsigned char* const* records = p.slice->records.data() + p.first;
       const int32_t* ids = p.slice->ids.data() + p.first;
+      const unsigned char* const end = Scratch().pl.data() + m_size;
       WithPlTable(m_m, p.kind, [&](auto& table) {
         table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
-                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], Nodes()); });
+                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], end, Nodes()); });
       });
     });
     for (int kind = 0; kind < kPlKinds; ++kind)
       if (ThicknessGroup(kind) == group)
         items.push_back(m_work.Add(m_afterJoin, [this, kind] {
           if (m_freshRun[static_cast<size_t>(kind)]) return;
+          const unsigned char* const end = Scratch().pl.data() + m_size;
           WithPlTable(m_m, kind, [&](auto& table) {
             for (const PlPiece& p : m_tablePieces[static_cast<size_t>(kind)])
               for (size_t e = p.first; e < p.end; ++e) {
                 const int id = p.slice->ids[e];
-                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], Nodes());
+                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], end, Nodes());
               }
           });
         }));

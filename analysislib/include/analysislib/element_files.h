@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -42,24 +43,70 @@ class RecordArchive {
   bool exhausted() const { return ok_ && (mode_ != kRead || left() == 0); }
   size_t counted() const { return counted_; }
 
-  RecordArchive& i4(int32_t& v);
-  RecordArchive& r8(double& v);
-  RecordArchive& ints(int32_t* v, size_t n);
-  RecordArchive& reals(double* v, size_t n);
+  // (The fixed-size fields are defined inline below and always inlined: an archive over a record in
+  // memory is then a local object whose mode the compiler knows, and a field list compiles to plain
+  // loads, as fast as reading the bytes at their offsets. Left to itself the compiler kept the
+  // four-mode run out of line, which doubled the time of a reader of many short records.)
+  [[gnu::always_inline]] RecordArchive& i4(int32_t& v) { return run(&v, 1); }
+  [[gnu::always_inline]] RecordArchive& r8(double& v) { return run(&v, 1); }
+  [[gnu::always_inline]] RecordArchive& ints(int32_t* v, size_t n) { return run(v, n); }
+  [[gnu::always_inline]] RecordArchive& reals(double* v, size_t n) { return run(v, n); }
+  // A run of n values held in an array of N slots (a count above N is refused). Reading leaves the
+  // slots past n unspecified: from memory that holds the whole array's bytes, the array is taken in
+  // one copy of fixed length (no call for a short run).
+  template <size_t N>
+  [[gnu::always_inline]] RecordArchive& ints(std::array<int32_t, N>& v, size_t n) {
+    return run(v, n);
+  }
   // A run of n values held in a vector; reading sizes it to n after checking the count.
   RecordArchive& ints(std::vector<int32_t>& v, int64_t n);
   RecordArchive& reals(std::vector<double>& v, int64_t n);
   // Reading: refuses the record (ok() false) unless cond holds; a field list states its bounds on a count
   // before the count sizes a run. Writing and sizing: no effect.
-  RecordArchive& require(bool cond);
+  RecordArchive& require(bool cond) {
+    if (mode_ == kRead && !cond) ok_ = false;
+    return *this;
+  }
 
  private:
   enum Mode { kWrite, kRead, kSize };
   RecordArchive() : mode_(kSize) {}
-  bool room(int64_t n, size_t width);
+  bool room(int64_t n, size_t width) {
+    if (!ok_) return false;
+    if (n < 0 || (mode_ == kRead && static_cast<uint64_t>(n) > left() / width)) ok_ = false;
+    return ok_;
+  }
   size_t left() const { return in_ ? in_->remaining() : left_; }
+  // A run of n values of T, in memory order (the values are little-endian on every platform we build).
   template <class T>
-  RecordArchive& run(T* v, size_t n);
+  [[gnu::always_inline]] RecordArchive& run(T* v, size_t n) {
+    if (!room(static_cast<int64_t>(n), sizeof(T))) return *this;
+    const size_t bytes = n * sizeof(T);
+    if (mode_ == kRead && in_) {
+      ok_ = in_->bytes(v, bytes);
+    } else if (mode_ == kRead) {
+      // value by value (an array's short run has a fixed-length copy of its own, below)
+      for (size_t k = 0; k < n; ++k) std::memcpy(v + k, p_ + k * sizeof(T), sizeof(T));
+      p_ += bytes;
+      left_ -= bytes;
+    } else if (mode_ == kWrite) {
+      out_->bytes(v, bytes);
+    } else {
+      counted_ += bytes;
+    }
+    return *this;
+  }
+  template <class T, size_t N>
+  [[gnu::always_inline]] RecordArchive& run(std::array<T, N>& v, size_t n) {
+    if (n > N) return ok_ = false, *this;
+    if (mode_ == kRead && !in_ && left_ >= sizeof(v) && ok_) {
+      std::memcpy(v.data(), p_, sizeof(v));
+      p_ += n * sizeof(T);
+      left_ -= n * sizeof(T);
+      return *this;
+    }
+    return run(v.data(), n);
+  }
   template <class T>
   RecordArchive& run(std::vector<T>& v, int64_t n);
   RecordOut* out_ = nullptr;

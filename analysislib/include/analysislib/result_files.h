@@ -192,7 +192,7 @@ struct ElementListRecord {
   std::array<int32_t, kMaxListNodes> nodes{};
   void fields(RecordArchive& a) {
     a.i4(count).i4(number).require(count >= 0 && count <= kMaxListNodes);
-    if (count >= 0 && count <= kMaxListNodes) a.ints(nodes.data(), static_cast<size_t>(count));
+    if (count >= 0) a.ints(nodes, static_cast<size_t>(count));
   }
 };
 
