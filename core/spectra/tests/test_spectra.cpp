@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -234,6 +235,51 @@ TEST(SpectrumFactors, CqcWithIdentityIsSrssThroughTheRecoveryCombination) {
       EXPECT_NEAR(results[size_t((3 + e) * ld + k)], sign * std::sqrt(ss), 1e-12 * std::sqrt(ss)) << e << " " << k;
     }
   }
+}
+
+// NAME.CQC byte by byte for two modes and one direction, against the layout assembled here by hand
+// (four framed records: gravity, the modes' NAME.VEC records, Q, rho); every damaged length is refused.
+TEST(SpectrumFactors, CqcFileBytesAndDamagedFraming) {
+  TempDir tmp;
+  kresult::CqcFile f;
+  f.head = 9.8;
+  f.VecRecords = {7, 9};
+  f.Q = {0.5, -0.25};
+  f.Rho = {1.0, 0.125, 0.125, 1.0};
+  ASSERT_TRUE(kresult::write_cqc_file("J.CQC", f));
+  std::string want;
+  auto put = [&](const void* p, size_t n) { want.append(static_cast<const char*>(p), n); };
+  auto record = [&](const void* p, int32_t n) { put(&n, 4), put(p, size_t(n)), put(&n, 4); };
+  record(&f.head, 8);
+  record(f.VecRecords.data(), 8);
+  record(f.Q.data(), 16);
+  record(f.Rho.data(), 32);
+  std::ifstream in("J.CQC", std::ios::binary);
+  const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(got, want);
+  EXPECT_EQ(got.size(), kresult::cqc_file_bytes(2, 1));
+  kresult::CqcFile back;
+  ASSERT_TRUE(kresult::read_cqc_file("J.CQC", 2, 1, back));
+  EXPECT_EQ(back.head, f.head);
+  EXPECT_EQ(back.VecRecords, f.VecRecords);
+  EXPECT_EQ(back.Q, f.Q);
+  EXPECT_EQ(back.Rho, f.Rho);
+  EXPECT_FALSE(kresult::read_cqc_file("J.CQC", 1, 2, back));  // the same bytes under other counts
+  // Each length word in turn 4 short: a record is held to the size its counts give, and its two
+  // length words to each other; then a file cut short by one byte.
+  size_t at = 0;
+  for (int32_t n : {8, 8, 16, 32}) {
+    for (size_t w : {at, at + 4 + size_t(n)}) {
+      std::string bad = want;
+      const int32_t m = n - 4;
+      std::memcpy(&bad[w], &m, 4);
+      std::ofstream("J.CQC", std::ios::binary | std::ios::trunc) << bad;
+      EXPECT_FALSE(kresult::read_cqc_file("J.CQC", 2, 1, back)) << w;
+    }
+    at += 8 + size_t(n);
+  }
+  std::ofstream("J.CQC", std::ios::binary | std::ios::trunc) << want.substr(0, want.size() - 1);
+  EXPECT_FALSE(kresult::read_cqc_file("J.CQC", 2, 1, back));
 }
 
 // The response-spectrum segment as the pre-processor writes it: 25 modes over a continuation, a user curve of 12

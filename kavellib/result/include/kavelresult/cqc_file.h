@@ -11,6 +11,8 @@
 //      displacement in the direction (participation factor times spectral displacement)
 //   4  nm x nm 8-byte reals, column by column: the modal correlation coefficients rho(i, j)
 // nm is control word 8 and ne control word 7 of the job record; the readers take the counts from there.
+// Each record's layout is the field list CqcFile::fields (over the record archive of
+// analysislib/element_files.h), which drives the writer, the reader and the file's size alike.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +20,17 @@
 #include <string>
 #include <vector>
 
+#include <analysislib/element_files.h>
+
 namespace kresult {
+
+// The records of the file, in file order, and the counts that size them.
+enum class CqcRecord { kHead, kModes, kFactors, kRho };
+inline constexpr CqcRecord kCqcRecords[] = {CqcRecord::kHead, CqcRecord::kModes, CqcRecord::kFactors, CqcRecord::kRho};
+struct CqcShape {
+  int64_t nm = 0;  // modes
+  int64_t ne = 0;  // earthquake directions
+};
 
 struct CqcFile {
   double head = 0.0;
@@ -30,6 +42,16 @@ struct CqcFile {
   size_t directions() const { return VecRecords.empty() ? 0 : Q.size() / VecRecords.size(); }
   double q(size_t i, size_t e) const { return Q[e * modes() + i]; }
   double rho(size_t i, size_t j) const { return Rho[j * modes() + i]; }
+
+  // The fields of record `r` for the counts of `s`.
+  void fields(alib::RecordArchive& a, CqcRecord r, const CqcShape& s) {
+    switch (r) {
+      case CqcRecord::kHead: a.r8(head); break;
+      case CqcRecord::kModes: a.ints(VecRecords, s.nm); break;
+      case CqcRecord::kFactors: a.reals(Q, s.nm * s.ne); break;
+      case CqcRecord::kRho: a.reals(Rho, s.nm * s.nm); break;
+    }
+  }
 };
 
 // Bytes of the file for nm modes and ne directions, framing included.
