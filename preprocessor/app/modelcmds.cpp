@@ -122,6 +122,7 @@ const std::map<UINT, Command>& Commands() {
       {32937, {kSelectObjects, 50, 0, OnSelection<SplitElementsAtNodes>, Filter::kNodes}},
       // editing
       {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},
+      {32950, {kSelectObjects, 600, 0, OnSelection<ChangeSelectionLayer>}},
       {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
       {32953, {kSelectObjects, 603, 0, OnSelection<MergeSelectedFrames>, Filter::kBeamColumns}},
       // information

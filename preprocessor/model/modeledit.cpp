@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/interaction.h"
 #include "model/settings.h"
@@ -190,6 +191,55 @@ void DeleteSelection() {
   RunSelectionDeleteHooks();
   Model().undo.EndGroup();
   UI().SetModelModified(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layer change
+
+namespace {
+// The element kinds of the layer change in its order, with their codes in LayerUndo.
+const std::pair<int, uint8_t> kLayerKinds[] = {
+    {kKindFrames, LayerUndo::kFrame}, {kKindShells, LayerUndo::kShell}, {kKindWalls, LayerUndo::kWall}, {kKindSolids, LayerUndo::kSolid}};
+
+int16_t* LayerOfObject(uint8_t code, int number) {
+  if (code == LayerUndo::kNode) return Model().nodes.IsValidID(number) ? &Model().nodes.GetByID(number)->layer : nullptr;
+  for (const auto& [kind, c] : kLayerKinds)
+    if (c == code) {
+      const ElementKindHooks* h = FindElementKind(kind);
+      return h && h->layerOf ? h->layerOf(number) : nullptr;
+    }
+  return nullptr;
+}
+}  // namespace
+
+int LayerUndo::Undo() {
+  if (int16_t* l = LayerOfObject(kind, number)) std::swap(*l, layer);
+  return 0;
+}
+
+void ChangeSelectionLayer() {
+  const int16_t current = static_cast<int16_t>(Model().layers.currentLayer);
+  auto change = [&](uint8_t code, int number, int16_t& l) {
+    Model().undo.Add(new LayerUndo(code, number, l));
+    l = current;
+  };
+  Model().undo.BeginGroup();
+  for (const auto& [kind, code] : kLayerKinds) {
+    const ElementKindHooks* h = FindElementKind(kind);
+    if (!h || !h->selectedNumbers || !h->layerOf) continue;
+    for (int n : h->selectedNumbers())
+      if (int16_t* l = h->layerOf(n)) change(code, n, *l);
+    if (h->clearSelection) h->clearSelection();
+  }
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    ModelNode& m = *Model().nodes.GetAt(p);
+    if (!m.selected) continue;
+    m.selected = 0;
+    change(LayerUndo::kNode, m.number, m.layer);
+  }
+  Model().undo.EndGroup();
+  UI().SetModelModified(true);
+  UI().ShowBalloonHint("被选择单元和节点的图层属性已经改成当前图层！", 1500);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,24 @@ void ScaleSelectedNodes();
 // Deletes the selected elements of every kind, then the selected nodes left without elements.
 void DeleteSelection();
 
+// Moves the selected beam-columns, shells, walls, solids and nodes (in this order) to the
+// current drawing layer, one undo group with a LayerUndo per object; the selection is cleared.
+// An empty selection still records its (empty) group and shows the hint.
+void ChangeSelectionLayer();
+
+// The undo record of a layer change: the object's kind code, its number and the other layer.
+// Undo and redo exchange that layer with the object's; nothing when the object is gone.
+class LayerUndo : public UndoRecord {
+public:
+  enum : uint8_t { kFrame = 1, kShell = 5, kWall = 6, kSolid = 7, kNode = 9 };
+  LayerUndo(uint8_t kind, int32_t number, int16_t layer) : kind(kind), number(number), layer(layer) {}
+  int Undo() override;
+  int Redo() override { return Undo(); }
+  uint8_t kind;
+  int32_t number;
+  int16_t layer;
+};
+
 // Copies the selected objects of the current storey to storey T.
 void CopyStorey(int T, bool keepSpan);
 // The storey copy to each checked storey (0 .. storeyCount), then the selection is cleared.

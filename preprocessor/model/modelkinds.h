@@ -92,9 +92,13 @@ struct ElementKindHooks {
   int (*check)() = nullptr;
   // Deletes the kind's load records nothing refers to and renumbers the references.
   void (*purge)() = nullptr;
-  // The selection: any selected element; clear the selection.
+  // The selection: any selected element; clear the selection; the selected numbers in table
+  // order.
   bool (*anySelected)() = nullptr;
   void (*clearSelection)() = nullptr;
+  std::vector<int> (*selectedNumbers)() = nullptr;
+  // The drawing layer of element `number`, null when there is no such element.
+  int16_t* (*layerOf)(int number) = nullptr;
   // Copies of the selected elements (their nodes through AddNode, the new elements through
   // the kind's add operation, which pushes their undo records).
   void (*copySelected)(const CopyRun& run) = nullptr;

@@ -311,6 +311,7 @@ struct ElementTable {
   static bool AnySelected() { return AnySelectedIn(Records()); }
   static void ClearSelection() { ClearSelectionIn(Records()); }
   static std::vector<int> SelectedNumbers() { return SelectedNumbersIn(Records()); }
+  static int16_t* LayerOf(int n) { return Records().IsValidID(n) ? &Records().GetByID(n)->layer : nullptr; }
   // The common frame of an edit of the selection: fn(e) for every selected element, unselected
   // first, in one undo group; the model is then modified.
   template <class Fn>
@@ -420,7 +421,7 @@ struct ElementTable {
     h.renumber = Renumber, h.countNodeUses = CountNodeUses, h.visitMaterials = VisitMaterials;
     h.visitStages = VisitStages, h.assignMaterial = AssignMaterial;
     h.repairNumbers = RepairNumbers, h.anySelected = AnySelected, h.clearSelection = ClearSelection;
-    h.deleteSelected = DeleteSelected;
+    h.selectedNumbers = SelectedNumbers, h.layerOf = LayerOf, h.deleteSelected = DeleteSelected;
     // By group: data check, purge and cuts; selection edits and storey commands; export.
 #define KAVEL_HOOK(field, Name) \
   if constexpr (requires { H::Name; }) h.field = H::Name;

@@ -64,6 +64,46 @@ TEST_F(KindCommands, MaterialGoesToTheSelectedElementsOfTheFilteredKinds) {
   EXPECT_TRUE(ShellData().table.GetByID(m.shell)->selected);
 }
 
+// The layer change moves the selected objects of every kind to the current layer, one record
+// each; undo and redo give back the saved bytes; an unselected object keeps its layer.
+TEST_F(KindCommands, LayerChangeOfTheSelectionUndoesExactly) {
+  const Model4 m = Build();
+  SolidData().table.GetByID(m.solid)->selected = 0;
+  Model().nodes.GetByID(1)->selected = Model().nodes.GetByID(3)->selected = 1;
+  const int layer = FindOrAddLayer("楼板");
+  ASSERT_EQ(layer, 1);
+  Model().layers.currentLayer = layer;
+  const std::vector<uint8_t> before = BuildProjectImage();
+  ChangeSelectionLayer();
+  const std::vector<uint8_t> after = BuildProjectImage();
+  EXPECT_EQ(FrameData().table.GetByID(m.frame)->layer, layer);
+  EXPECT_EQ(ShellData().table.GetByID(m.shell)->layer, layer);
+  EXPECT_EQ(WallData().table.GetByID(m.wall)->layer, layer);
+  EXPECT_EQ(SolidData().table.GetByID(m.solid)->layer, 0);
+  EXPECT_EQ(Model().nodes.GetByID(1)->layer, layer);
+  EXPECT_EQ(Model().nodes.GetByID(2)->layer, 0);
+  EXPECT_EQ(Model().nodes.GetByID(3)->layer, layer);
+  EXPECT_FALSE(FrameData().table.GetByID(m.frame)->selected);
+  EXPECT_FALSE(Model().nodes.GetByID(1)->selected);
+  EXPECT_EQ(Model().undo.Count(), 6);  // five records and the group's end
+  ASSERT_EQ(ui().hints.size(), 1u);
+  EXPECT_EQ(ui().hints[0], "被选择单元和节点的图层属性已经改成当前图层！");
+  EXPECT_TRUE(ui().modified);
+  ASSERT_NE(before, after);
+  ASSERT_TRUE(Model().undo.UndoGroup());
+  EXPECT_TRUE(BuildProjectImage() == before) << "undo";
+  ASSERT_TRUE(Model().undo.RedoGroup());
+  EXPECT_TRUE(BuildProjectImage() == after) << "redo";
+  // Nothing selected: an empty group leaves no entry, the hint still shows.
+  ChangeSelectionLayer();
+  EXPECT_EQ(Model().undo.Count(), 6);
+  EXPECT_EQ(ui().hints.size(), 2u);
+  // A record whose object is gone changes nothing.
+  LayerUndo gone(LayerUndo::kShell, 99, 0);
+  EXPECT_EQ(gone.Undo(), 0);
+  EXPECT_TRUE(BuildProjectImage() == after);
+}
+
 // A solid moved without its nodes is detached onto nodes of its own at the moved points; its
 // old node list comes back on undo, with the connection counts.
 TEST_F(KindCommands, SolidMovedAloneTakesNewNodesAndUndoes) {
