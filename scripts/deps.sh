@@ -6,6 +6,8 @@ PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libben
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev
       fonts-wqy-microhei xvfb x11-apps x11-utils imagemagick
       libgif-dev giflib-tools python3-ezdxf libcgal-dev
+      libwmf-bin fonts-urw-base35  # wmf2svg (and the fonts it needs), the second reader of the
+                                   # Windows metafiles the views write
       libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
       calculix-ccx          # independent finite-element program of the shell and solid validation scripts
       clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes

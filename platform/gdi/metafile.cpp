@@ -63,10 +63,49 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE h) {
   return TRUE;
 }
 
-CMetaFileDC::~CMetaFileDC() {
-  // Never closed: a scratch file made for it goes, the target stays as it was.
-  if (m_open && !m_scratch.empty()) std::remove(m_scratch.c_str());
+bool MetafileTarget::Open(const char* fileName, std::string& error) {
+  Abandon();
+  m_path = NativePath(CString(fileName ? fileName : ""));
+  if (m_path.empty()) {
+    error = "empty file name";
+    return false;
+  }
+  const std::string scratch = m_path + ".~wr";
+  std::FILE* f = std::fopen(scratch.c_str(), "wb");
+  if (!f) {
+    error = scratch + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  m_scratch = scratch;
+  return true;
 }
+
+bool MetafileTarget::Commit(const std::vector<uint8_t>& bytes, std::string& error) {
+  if (m_scratch.empty()) return false;
+  std::FILE* f = std::fopen(m_scratch.c_str(), "wb");
+  bool ok = f != nullptr;
+  int err = ok ? 0 : errno;
+  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ok = false, err = errno;
+  if (ok && std::fflush(f) != 0) ok = false, err = errno;
+  if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
+  if (ok && std::rename(m_scratch.c_str(), m_path.c_str()) != 0) ok = false, err = errno;
+  if (!ok) {
+    Abandon();
+    error = m_path + ": " + std::strerror(err ? err : EIO);
+    return false;
+  }
+  m_scratch.clear();
+  return true;
+}
+
+void MetafileTarget::Abandon() {
+  if (!m_scratch.empty()) std::remove(m_scratch.c_str());
+  m_scratch.clear();
+}
+
+// Never closed: the scratch file made for it goes (with m_file), the target stays as it was.
+CMetaFileDC::~CMetaFileDC() = default;
 
 void CMetaFileDC::U32(uint32_t v) {
   for (int k = 0; k < 4; ++k) m_out.push_back(uint8_t(v >> (8 * k)));
@@ -111,22 +150,8 @@ BOOL CMetaFileDC::CreateEnhanced(CDC* ref, const char* fileName, const CRect* bo
   m_hasFrame = bounds != nullptr;
   if (bounds) m_frame = *bounds;
   m_description = description ? description : "";
-  m_path.clear(), m_scratch.clear();
-  if (fileName) {
-    m_path = NativePath(CString(fileName));
-    if (m_path.empty()) {
-      m_error = "empty file name";
-      return FALSE;
-    }
-    m_scratch = m_path + ".~wr";
-    std::FILE* f = std::fopen(m_scratch.c_str(), "wb");
-    if (!f) {
-      m_error = std::string(m_scratch) + ": " + std::strerror(errno);
-      m_scratch.clear();
-      return FALSE;
-    }
-    std::fclose(f);
-  }
+  m_file.Abandon();
+  if (fileName && !m_file.Open(fileName, m_error)) return FALSE;
   // The header with its sizes left open (Close fills them in), then the description.
   Begin(EMR_HEADER);
   for (uint32_t k = 0; k < (kHeaderFixed - 8) / 4; ++k) U32(0);
@@ -173,23 +198,12 @@ HENHMETAFILE CMetaFileDC::Close() {
   put(100, uint32_t(mmW * 1000)), put(104, uint32_t(mmH * 1000));
 
   auto h = new CEnhMetaFile;
-  if (!m_scratch.empty()) {
-    std::FILE* f = std::fopen(m_scratch.c_str(), "wb");
-    bool ok = f != nullptr;
-    int err = ok ? 0 : errno;
-    if (ok && std::fwrite(m_out.data(), 1, m_out.size(), f) != m_out.size()) ok = false, err = errno;
-    if (ok && std::fflush(f) != 0) ok = false, err = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(m_scratch.c_str(), m_path.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-      std::remove(m_scratch.c_str());
-      m_error = m_path + ": " + std::strerror(err ? err : EIO);
-      m_scratch.clear();
+  if (m_file.IsOpen()) {
+    if (!m_file.Commit(m_out, m_error)) {
       delete h;
       return nullptr;
     }
-    m_scratch.clear();
-    h->path = m_path;
+    h->path = m_file.Path();
   }
   h->bytes = std::move(m_out);
   m_out.clear();

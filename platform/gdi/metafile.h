@@ -23,8 +23,8 @@
 // filled in when the metafile is closed.
 //
 // A metafile made for a file is written on Close to a scratch file beside the target and renamed
-// over it only when every byte is written, so a failed output leaves no half file and an older
-// file of that name untouched. The context only records: it draws no pixels of its own, while
+// over it only when every byte is written (MetafileTarget), so a failed output leaves no half file
+// and an older file of that name untouched. The context only records: it draws no pixels of its own, while
 // its pen, brush, font, colours and position follow the calls as a raster context's would.
 #pragma once
 
@@ -36,6 +36,28 @@
 
 // Clipboard format of an enhanced metafile (the bytes of the metafile).
 #define CF_ENHMETAFILE 14
+
+// The file of a metafile, written whole or not at all: Open creates a scratch file beside the
+// target (the name + ".~wr"), so that a target that cannot be written is refused before anything
+// is drawn; Commit writes the bytes to it and renames it over the target. A target never
+// committed keeps its old contents, and the scratch file goes with the object.
+class MetafileTarget {
+public:
+  MetafileTarget() = default;
+  ~MetafileTarget() { Abandon(); }
+  MetafileTarget(const MetafileTarget&) = delete;
+  MetafileTarget& operator=(const MetafileTarget&) = delete;
+  // False, the reason in `error`, when the name is empty or the scratch file cannot be made.
+  bool Open(const char* fileName, std::string& error);
+  // False, the reason in `error`, when a byte could not be written; nothing is left behind then.
+  bool Commit(const std::vector<uint8_t>& bytes, std::string& error);
+  void Abandon();
+  bool IsOpen() const { return !m_scratch.empty(); }
+  const std::string& Path() const { return m_path; }
+
+private:
+  std::string m_path, m_scratch;
+};
 
 // A closed enhanced metafile: its bytes, and the file it was written to (empty: in memory).
 struct CEnhMetaFile {
@@ -102,7 +124,8 @@ private:
   size_t m_start = 0;  // where the record being written begins
   uint32_t m_records = 0;
   bool m_open = false;
-  std::string m_path, m_scratch, m_error;
+  MetafileTarget m_file;
+  std::string m_error;
   std::string m_description;
   int m_devW = 1024, m_devH = 768, m_dpi = 96;
   bool m_hasFrame = false;

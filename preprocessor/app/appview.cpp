@@ -127,8 +127,7 @@ std::vector<UINT> CVekAppView::HandledCommands() {
 }
 
 const std::map<UINT, const char*>& CVekAppView::StandInCommands() {
-  static const std::map<UINT, const char*> m = {
-      {33001, "剪贴板(增强图元)"}, {33002, "剪贴板(图元文件格式)"}, {33003, "Window 图元文件(WMF)"}};
+  static const std::map<UINT, const char*> m = {};
   return m;
 }
 

@@ -30,7 +30,9 @@ BEGIN_MESSAGE_MAP(CVekView, CView)
   ON_COMMAND(kCmdSaveGif, OnSaveGif)
   ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
   ON_COMMAND(kCmdSaveEmf, OnSaveEmf)
+  ON_COMMAND(kCmdSaveWmf, OnSaveWmf)
   ON_COMMAND(kCmdCopyEnhMetafile, OnCopyEnhMetafile)
+  ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
   ON_COMMAND(kCmdPrint, OnFilePrint)
   ON_COMMAND(kCmdPrintDirect, OnFilePrint)
   ON_COMMAND(kCmdPrintPreview, OnFilePrintPreview)
@@ -152,23 +154,54 @@ void CVekView::OnDraw(CDC* pDC) {
   if (!printing) m_sceneStale = false;
 }
 
-HENHMETAFILE CVekView::RecordMetafile(const char* path, const char* description) {
-  CMetaFileDC dc;
+namespace {
+CRect ViewportFrame() {
   const ViewRect& v = VekView().viewport;
-  const CRect bounds(0, 0, v.right - v.left, v.bottom - v.top);
-  if (!dc.CreateEnhanced(nullptr, path, &bounds, description)) {
-    CString t;
-    t.Format("无法打开文件：%s", path ? path : "");
-    UI().ShowMessageBox(t);
-    return nullptr;
-  }
+  return CRect(0, 0, v.right - v.left, v.bottom - v.top);
+}
+void ReportUnopened(const char* path) {
+  CString t;
+  t.Format("无法打开文件：%s", path ? path : "");
+  UI().ShowMessageBox(t);
+}
+}  // namespace
+
+void CVekView::RecordScene(CDC& dc) {
   m_drawDirect = true;
   const bool stale = m_sceneStale;
   OnDraw(&dc);
   m_sceneStale = stale;  // the picture on the screen is as it was
+}
+
+HENHMETAFILE CVekView::RecordMetafile(const char* path, const char* description) {
+  CMetaFileDC dc;
+  const CRect bounds = ViewportFrame();
+  if (!dc.CreateEnhanced(nullptr, path, &bounds, description)) return ReportUnopened(path), nullptr;
+  RecordScene(dc);
   HENHMETAFILE h = dc.Close();
   if (!h) UI().ShowMessageBox(CString(dc.LastError().c_str()));
   return h;
+}
+
+HMETAFILE CVekView::RecordWinMetafile(const char* path) {
+  CWinMetaFileDC dc;
+  if (!dc.Create(nullptr, path, ViewportFrame())) return ReportUnopened(path), nullptr;
+  RecordScene(dc);
+  HMETAFILE h = dc.Close();
+  if (!h) UI().ShowMessageBox(CString(dc.LastError().c_str()));
+  return h;
+}
+
+int CVekView::CopyMetafile() {
+  HMETAFILE h = RecordWinMetafile(nullptr);
+  if (!h) return 0;
+  const CRect frame = ViewportFrame();
+  int ok = OpenClipboard(m_hWnd) && EmptyClipboard() &&
+           SetClipboardData(CF_METAFILEPICT, MetafilePictureBlock(*h, frame.Width(), frame.Height()));
+  ok = CloseClipboard() && ok;
+  DeleteMetaFile(h);
+  if (ok) UI().ShowStatusText(kDone);
+  return ok;
 }
 
 int CVekView::OutputMetafile(const char* path, const char* description) {
@@ -200,6 +233,10 @@ int CVekView::ExportPicture(UINT command, const char* path) {
     if (!ok) UI().ShowMessageBox("图形文件输出失败！");
   } else if (command == kCmdSaveEmf) {
     ok = OutputMetafile(path, "EMFfile");
+  } else if (command == kCmdSaveWmf) {
+    HMETAFILE h = RecordWinMetafile(path);
+    ok = h != nullptr;
+    DeleteMetaFile(h);
   }
   if (ok) UI().ShowStatusText(kDone);
   return ok;
@@ -228,7 +265,11 @@ void CVekView::OnCopyBitmap() {
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
   if (pic.FromBitmap(m_sceneBitmap) && pic.CopyToClipboard(main ? main->m_hWnd : m_hWnd)) UI().ShowStatusText(kDone);
 }
+void CVekView::OnSaveWmf() {
+  ExportPicture(kCmdSaveWmf, AskPath("wmf", "图片1.wmf", "Window 图元文件(*.wmf)|*.wmf||", kSaveFlags | OFN_ENABLESIZING, this));
+}
 void CVekView::OnCopyEnhMetafile() { CopyEnhMetafile(); }
+void CVekView::OnCopyMetafile() { CopyMetafile(); }
 void CVekView::OnFilePrintPreview() {
   m_inPrintPreview = true;
   CView::OnFilePrintPreview();

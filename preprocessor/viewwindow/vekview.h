@@ -1,7 +1,8 @@
 // vekview: CVekView, the one view of Vek's document. It keeps the scene in an off-screen
 // picture and redraws it (the model drawing pass, drawmodel.h) only when the picture is stale:
 // after InvalidateScene, a resize or construction. It prints the scene on a page, exports the
-// last painted picture as BMP or GIF (or to the clipboard) and the scene as a metafile, chooses
+// last painted picture as BMP or GIF (or to the clipboard) and the scene as a metafile (enhanced
+// or Windows, to a file or the clipboard), chooses
 // the cursor, builds the context menu, and pans the view while the cursor rests at its edge.
 //
 // The view routes mouse input to the current input operation of the prompt bar; what that
@@ -18,6 +19,7 @@
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
 #include "gdi/metafile.h"
+#include "gdi/winmetafile.h"
 #include "model/vekstore.h"
 #include "ui/afxwin.h"
 
@@ -104,12 +106,16 @@ public:
   // Message boxes clear it while they are up, so repaints only copy the existing picture.
   void SetSceneStale(bool stale) { m_sceneStale = stale; }
 
-  // Picture export after the save dialog: 32998 BMP, 33017 GIF (8 bits per pixel), 33004 EMF.
-  // 1 when written; 0 for an empty path (the dialog was cancelled) or a failure (reported).
+  // Picture export after the save dialog: 32998 BMP, 33017 GIF (8 bits per pixel), 33004 EMF,
+  // 33003 WMF. 1 when written; 0 for an empty path (the dialog was cancelled) or a failure
+  // (reported).
   int ExportPicture(UINT command, const char* path);
   // 33001: the scene recorded as an enhanced metafile in memory (description "EMF") and put on
   // the clipboard; 1 when done.
   int CopyEnhMetafile();
+  // 33002: the scene recorded as a Windows metafile in memory and put on the clipboard as a
+  // metafile picture over the viewport (gdi/winmetafile.h); 1 when done.
+  int CopyMetafile();
   // The cursor last chosen by OnSetCursor.
   int m_cursor = kCursorCross;
   bool m_inPrintPreview = false;
@@ -127,16 +133,24 @@ public:
   void OnSaveGif();
   void OnCopyBitmap();
   void OnSaveEmf();
+  void OnSaveWmf();
   void OnCopyEnhMetafile();
+  void OnCopyMetafile();
   void OnFilePrintPreview();
   void OnFilePrint();
 
 protected:
   void OnEndPrinting(CDC* pDC) override { m_inPrintPreview = false; }
-  // The scene as drawing commands in a metafile (file or memory); null, reported, on failure.
+  // The scene as drawing commands in an enhanced metafile (file or memory); null, reported, on
+  // failure.
   HENHMETAFILE RecordMetafile(const char* path, const char* description);
   // The same for a file; 1 when written.
   int OutputMetafile(const char* path, const char* description);
+  // The scene as drawing commands in a Windows metafile (file or memory); null, reported, on
+  // failure.
+  HMETAFILE RecordWinMetafile(const char* path);
+  // The scene drawn into a recording context: drawing commands, not the picture.
+  void RecordScene(CDC& dc);
   // The export's drawing pass: the scene redrawn while the DXF writer holds the file.
   void DrawSceneForDxf();
   CDC m_memDC;

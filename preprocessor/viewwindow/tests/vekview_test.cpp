@@ -10,6 +10,7 @@
 #include "dxfexport.h"
 #include "dxftools.h"
 #include "emfread.h"
+#include "wmfread.h"
 #include "model/projectfile.h"
 #include "gifcoder.h"
 #include "loadsymbols.h"
@@ -132,6 +133,54 @@ TEST_F(VekViewTest, CopiesTheSceneAsAnEnhancedMetafile) {
   EXPECT_EQ(m.description, std::u16string(u"EMF\0\0", 5));
   EXPECT_GE(m.segments.size(), 63u);
   EXPECT_EQ(ui().statusTexts.back(), CString("图形输出完毕！"));
+}
+
+// The Windows metafile of the same drawing pass holds the same strokes as the enhanced one, on
+// a file (with the placeable header over the viewport, converted by libwmf where installed) and
+// on the clipboard (a metafile picture over the viewport).
+TEST_F(VekViewTest, WritesTheSceneAsAWindowsMetafile) {
+  Paint();
+  const std::string emf = dir + "/view.emf", wmf = dir + "/view.wmf";
+  ASSERT_EQ(view.ExportPicture(kCmdSaveEmf, emf.c_str()), 1);
+  EXPECT_EQ(view.ExportPicture(kCmdSaveWmf, ""), 0);  // cancelled
+  ASSERT_EQ(view.ExportPicture(kCmdSaveWmf, wmf.c_str()), 1);
+  EXPECT_EQ(ui().statusTexts.back(), CString("图形输出完毕！"));
+  auto slurp = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  const emfread::Metafile e = emfread::Read(slurp(emf));
+  const wmfread::Metafile w = wmfread::Read(slurp(wmf));
+  ASSERT_EQ(w.error, "");
+  EXPECT_TRUE(w.placeable);
+  EXPECT_EQ((std::vector<int>{w.bbox[0], w.bbox[1], w.bbox[2], w.bbox[3]}), (std::vector<int>{0, 0, 400, 300}));
+  ASSERT_GE(w.segments.size(), 63u);
+  ASSERT_EQ(w.segments.size(), e.segments.size());
+  for (size_t i = 0; i < w.segments.size(); ++i)
+    EXPECT_TRUE(w.segments[i].x1 == e.segments[i].x1 && w.segments[i].y1 == e.segments[i].y1 &&
+                w.segments[i].x2 == e.segments[i].x2 && w.segments[i].y2 == e.segments[i].y2)
+        << i;
+  EXPECT_EQ(w.polygons, e.polygons);
+  EXPECT_EQ(w.texts.size(), e.texts.size());
+  if (!std::system("command -v wmf2svg >/dev/null 2>&1")) {
+    const std::string svg = dir + "/view.svg";
+    ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "'").c_str()), 0) << wmf;
+    std::ifstream f(svg);
+    const std::string text{std::istreambuf_iterator<char>(f), {}};
+    EXPECT_NE(text.find("<svg width=\"400\" height=\"300\""), std::string::npos);
+    EXPECT_NE(text.find("<line "), std::string::npos);
+  }
+  ASSERT_EQ(view.CopyMetafile(), 1);
+  const std::vector<uint8_t>* pict = GetClipboardData(CF_METAFILEPICT);
+  ASSERT_NE(pict, nullptr);
+  ASSERT_GT(pict->size(), 16u);
+  EXPECT_EQ(wmfread::U32(*pict, 0), 1u);
+  EXPECT_EQ(wmfread::U32(*pict, 4), 400u);
+  EXPECT_EQ(wmfread::U32(*pict, 8), 300u);
+  const wmfread::Metafile c = wmfread::Read(std::vector<uint8_t>(pict->begin() + 16, pict->end()));
+  EXPECT_EQ(c.error, "");
+  EXPECT_FALSE(c.placeable);
+  EXPECT_EQ(c.segments.size(), w.segments.size());
 }
 
 // A DXF export is the drawing pass: read back by ezdxf, every member a LINE between its nodes on
