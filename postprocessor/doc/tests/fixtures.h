@@ -140,6 +140,7 @@ protected:
     ClearModelStore();
     ResetPostaSettings();
     ThePostaUi().messages.clear();
+    ThePostaUi().infoTexts.clear();
     ThePostaUi().status = "";
     TheResult() = DResult();
   }
