@@ -213,25 +213,6 @@ void CollectTexts(const std::vector<MenuItem>& items, std::map<UINT, CString>& t
   }
 }
 
-CString ToHex(const std::vector<unsigned char>& b) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : b) s += digits[c >> 4], s += digits[c & 15];
-  return CString(s.c_str());
-}
-
-std::vector<unsigned char> FromHex(const CString& h) {
-  std::vector<unsigned char> out;
-  const std::string s = h.GetString();
-  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
-  for (size_t i = 0; i + 1 < s.size(); i += 2) {
-    const int a = val(s[i]), b = val(s[i + 1]);
-    if (a < 0 || b < 0) return {};
-    out.push_back(static_cast<unsigned char>(a * 16 + b));
-  }
-  return out;
-}
-
 }  // namespace
 
 const DlgTemplate kAboutTemplate = {"关于 Posta",
@@ -331,7 +312,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
   m_wndStatusBar.m_owner = this;
   if (!m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
   m_wndStatusBar.SetPaneText(0, m_statusText);
-  if (app) m_barLayout = FromHex(app->GetProfileString("Settings", "TBstate", ""));
+  if (app) app->GetProfileBinary("Settings", "TBstate", m_barLayout);
   return 0;
 }
 
@@ -363,7 +344,8 @@ void CMainFrame::SaveLayout() {
     std::snprintf(pos, sizeof pos, "%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
     app->WriteProfileString("Settings", "WindowPos", pos);
   }
-  if (!m_barLayout.empty()) app->WriteProfileString("Settings", "TBstate", ToHex(m_barLayout));
+  if (!m_barLayout.empty())
+    app->WriteProfileBinary("Settings", "TBstate", m_barLayout.data(), int(m_barLayout.size()));
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

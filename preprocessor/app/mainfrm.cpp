@@ -30,25 +30,6 @@ void CollectTips(const std::vector<MenuItem>& items, std::map<UINT, CString>& ti
   }
 }
 
-CString ToHex(const std::vector<unsigned char>& b) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (unsigned char c : b) s += digits[c >> 4], s += digits[c & 15];
-  return CString(s.c_str());
-}
-
-std::vector<unsigned char> FromHex(const CString& h) {
-  std::vector<unsigned char> out;
-  const std::string s = h.GetString();
-  auto val = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
-  for (size_t i = 0; i + 1 < s.size(); i += 2) {
-    const int a = val(s[i]), b = val(s[i + 1]);
-    if (a < 0 || b < 0) return {};
-    out.push_back(static_cast<unsigned char>(a * 16 + b));
-  }
-  return out;
-}
-
 CProfile AppProfile() {
   CWinApp* app = AfxGetApp();
   return CProfile(app ? app->m_pszProfileName : CString());
@@ -154,7 +135,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
   // stands below the frame (the application makes it once the frame is shown).
   if (FrameBars().createParamBar && !FrameBars().createParamBar(this)) return -1;
   if (FrameBars().createToolBox) FrameBars().createToolBox();
-  m_barLayout = FromHex(AppProfile().GetString("Settings", "TBstate", ""));
+  AppProfile().GetBinary("Settings", "TBstate", m_barLayout);
   ViewColors().Load(AppProfile());
   return 0;
 }
@@ -233,7 +214,7 @@ void CMainFrame::CloseFrame() {
   if (m_closed) return;
   m_closed = true;
   CProfile p = AppProfile();
-  if (!m_barLayout.empty()) p.WriteString("Settings", "TBstate", ToHex(m_barLayout));
+  if (!m_barLayout.empty()) p.WriteBinary("Settings", "TBstate", m_barLayout.data(), int(m_barLayout.size()));
   ViewColors().Save(p);
   const CRect r = GetWindowRect();
   if (r.Width() > 100 && r.Height() > 100) m_placement.normal = r;

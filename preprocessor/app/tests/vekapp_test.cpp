@@ -356,7 +356,8 @@ TEST_F(VekWindow, PlacementAndToolbarsAreKeptInTheProfile) {
   Stop();
   const CProfile p((dir / "cfg/KAVEL/Vek.INI").string().c_str());
   EXPECT_EQ(p.GetString("Settings", "WindowPos", ""), "2,1,-1,-1,-1,-1,10,20,810,620");
-  EXPECT_EQ(p.GetString("Settings", "TBstate", ""), "0102AB");
+  // The framework's binary entry: two letters a byte, low nibble first.
+  EXPECT_EQ(p.GetString("Settings", "TBstate", ""), "BACALK");
   Start();
   EXPECT_EQ(frame->m_barLayout, (std::vector<unsigned char>{1, 2, 0xAB}));
   EXPECT_EQ(frame->GetWindowRect(), CRect(10, 20, 810, 620));
