@@ -25,4 +25,4 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   -E '^Module\.WorkArraySizeFromSwitchesOrControlWordSix$'
 # Every fuzz target built with clang and run a few thousand times over its corpus: a target that no
 # longer builds or a crash on the corpus fails the run.
-bash scripts/fuzz.sh build-fuzz
+KAVEL_FUZZ_PARALLEL=$jobs bash scripts/fuzz.sh build-fuzz
