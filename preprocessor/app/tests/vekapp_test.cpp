@@ -41,6 +41,7 @@
 #include "samplebuilding.h"
 #include "valueeditdlg.h"
 #include "promptbar.h"
+#include "selectdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
 #include "elements/frame/frameelement.h"
@@ -629,6 +630,21 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
     EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive()) << id;
   }
   EXPECT_GE(ran, 15);
+  // The selection commands show the selection options: the layer change its short layout, the
+  // deletion the full panel with the grid, axis and region checks.
+  for (auto [id, full] : {std::pair{32950u, false}, std::pair{32963u, true}}) {
+    ASSERT_TRUE(Command(frame, id)) << id;
+    ASSERT_NE(CurrentOperationCode(), 0) << id;
+    const std::vector<DialogStack::Entry>& b = Dialogs().below;
+    ASSERT_EQ(b.size(), 1u) << id;
+    auto* p = b[0].Alive() ? dynamic_cast<CSelectOptionDlg*>(b[0].wnd) : nullptr;
+    ASSERT_NE(p, nullptr) << id;
+    EXPECT_TRUE(p->IsWindowVisible()) << id;
+    EXPECT_EQ(p->m_short, full ? 0 : 1) << id;
+    EXPECT_EQ(p->GetDlgItem(kOptGridLines)->IsWindowVisible() != 0, full) << id;
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+    EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive()) << id;
+  }
 }
 
 TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {

@@ -9,11 +9,13 @@
 #include "elements/shell/shell.h"
 #include "parampanels.h"
 #include "propertypanels.h"
+#include "selectdlgs.h"
 
 namespace {
 
 // Closes the panels shown, makes the new one and stacks it below the others.
-bool Stack(CParamPanel* panel, CWnd* owner) {
+template <class Panel>
+bool Stack(Panel* panel, CWnd* owner) {
   Dialogs().CloseAll();
   if (!panel->Create(owner)) {
     delete panel;
@@ -45,6 +47,15 @@ bool OutputSections(CWnd* owner) {
 
 bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
 
+// The kinds a selection reaches: the copy, move and layer commands show the short panel, the
+// deletion the full one, whose grid, axis and region checks reach what only deletion can take.
+template <int kShort>
+bool SelectOptionPanel(CWnd* owner) {
+  auto* p = new CSelectOptionDlg(owner);
+  p->m_short = kShort;
+  return Stack(p, owner);
+}
+
 using Opener = bool (*)(CWnd*);
 
 const std::map<UINT, Opener>& Openers() {
@@ -74,6 +85,14 @@ const std::map<UINT, Opener>& Openers() {
       {32992, [](CWnd* o) { return Stack(new CShellNodeOrderDlg(&ShellData().settings.nodeOrderMode, o), o); }},
       {33008, [](CWnd* o) { return Stack(new CShapeCoefDlg(o), o); }},
       {273, [](CWnd* o) { return Stack(new CAxisForceTypeDlg(o), o); }},
+      {32957, SelectOptionPanel<1>},
+      {32958, SelectOptionPanel<1>},
+      {32959, SelectOptionPanel<1>},
+      {32960, SelectOptionPanel<1>},
+      {32946, SelectOptionPanel<1>},
+      {32947, SelectOptionPanel<1>},
+      {32950, SelectOptionPanel<1>},
+      {32963, SelectOptionPanel<0>},
       {333, OutputSections},
       {334, OutputSections},
   };
