@@ -13,6 +13,7 @@
 #include "kavellib/kavelfunc.h"
 #include "model/interaction.h"
 #include "model/selectfilter.h"
+#include "model/stringtable.h"
 #include "model/toolstate.h"
 #include "toolboxsettings.h"
 #include "selection.h"
@@ -46,11 +47,6 @@ END_MESSAGE_MAP()
 namespace {
 PromptBar* g_bar = nullptr;
 int16_t g_lastPercent = 0;  // never reset: the first call with 0 % shows nothing
-
-const char* StringOf(UINT id) {
-  if (id == kIdleStringId) return "通过菜单、热键和按钮等方式进行各种操作，操作过程中按ESC或右键快捷菜单可以退出";
-  return nullptr;
-}
 
 bool StoreyPlan() { return Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1; }
 

@@ -989,7 +989,9 @@ TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
   }
   frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
   EXPECT_FALSE(AnalysisRunning());
-  EXPECT_NE(std::find(ui.statusTexts.begin(), ui.statusTexts.end(), CString("计算完成！")), ui.statusTexts.end());
+  // The outcome stands on the prompt line, not in the status pane.
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("计算完成！"));
+  EXPECT_EQ(std::find(ui.statusTexts.begin(), ui.statusTexts.end(), CString("计算完成！")), ui.statusTexts.end());
   Stop();
   SetInteraction(nullptr);
 

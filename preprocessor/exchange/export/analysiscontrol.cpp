@@ -12,7 +12,9 @@
 #include "model/interaction.h"
 #include "model/nodes.h"
 #include "model/settings.h"
+#include "model/stringtable.h"
 #include "model/vekstore.h"
+#include "ui/commandline/toolboxsettings.h"
 #include "elements/frame/frameelement.h"
 #include "export/analysisexport.h"
 #include "kavellib/blockvector.h"
@@ -378,7 +380,7 @@ void CAnalysisControl::SaveConvergedResults() {
   auto dis = [&](int record) { CopyRanges(JobFile("DIS"), {{(record - 1) * rec, rec}}); };
   if (m_kind == 1) {
     if (k <= FC) {
-      UI().ShowStatusText("正在保存迭代收敛的结果文件...");
+      UI().ShowStatusText(StringOf(kStrSavingConverged));
       for (const char* ext : {"U3", "U7", "U30"}) {
         std::vector<std::pair<long long, long long>> r;
         if (FileExists(JobFile(ext)) && MemberFileRanges(JobFile(ext), k, FC, r)) CopyRanges(JobFile(ext), r);
@@ -446,7 +448,13 @@ void CAnalysisControl::EndRun(long wParam) {
     std::snprintf(buf, sizeof buf, "计算过程中迭代步数曾经达到最大的迭代步数:%d，可能并非因为收敛而结束！", m_stepLimit);
     UI().ShowMessageBox(buf);
   }
-  UI().ShowStatusText(wParam == 1 ? "计算完成！" : "计算过程非正常结束！");
+  // The end of the run is told on the prompt line, which stays until the next prompt; without a
+  // prompt bar (a headless run) the status pane takes it, so the outcome is never lost.
+  const char* outcome = StringOf(wParam == 1 ? kStrAnalysisDone : kStrAnalysisAborted);
+  if (PromptBarLink().setPrompt)
+    PromptBarLink().setPrompt(outcome, false, true);
+  else
+    UI().ShowStatusText(outcome);
   m_active = false;
 }
 

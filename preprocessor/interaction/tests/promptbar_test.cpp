@@ -265,4 +265,74 @@ TEST_F(PromptBarLayout, CommandLineFollowsThePromptWhileTypingIsAllowed) {
   EXPECT_TRUE(bar->TypingAllowed());
 }
 
+// The numbered strings reach the prompt line and the status pane text for text; a number the
+// table does not hold leaves both as they were.
+TEST_F(PromptBarStack, NumberedStringsShowTheirTextsAndUnknownNumbersNothing) {
+  struct Case {
+    UINT id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {115, "当前操作完成"},
+      {129, "输入新轴线与参考轴线间的距离，可捕捉两点(取两点之间垂直轴线的距离)代替输入:"},
+      {130, "输入轴线移动的距离，可捕捉两点(取两点之间垂直轴线的距离)代替输入:"},
+      {148, "计算过程非正常结束！"},
+      {151, "计算完成！"},
+      {152, "正在保存迭代收敛的结果文件..."},
+      {153, "请捕捉梁柱局部坐标轴与梁柱形成的平面上的某个点, Esc退出!"},
+      {154, "请捕捉两个点定义选定坐标轴的方向, Esc退出!"},
+      {155, "请捕捉形成线荷载插值场的两个插值点, Esc退出!"},
+      {156, "请捕捉两个点用以确定一个角度值"},
+      {157, "请捕捉分布荷载的四个插值点, Esc退出!"},
+      {158, "请捕捉剖分边界(含内部边界)的各顶点，直到捕捉点与第一点重合为止。"},
+      {159, "用窗口或区域选择剖分边界所包括的所有梁和墙, Esc退出!"},
+      {160, "用鼠标在需要删除的边界附近按一下鼠标左键。"},
+      {161, "请捕捉两个点确定板壳弹簧(最终会转换成接地弹簧)的作用方向，Esc退出!"},
+      {162, "请捕捉缩放中心点"},
+      {163, "请捕捉缩放中心线上的两个点"},
+      {164, "请捕捉缩放中心面上三个点，三个点不能在一条线上"},
+      {165, "请捕捉一个点，指定位移或转角所在的方向就是所处的节点指向该捕捉点，Esc退出!"},
+      {166, "请捕捉两个点确定一个方向，此方向就是指定位移或转角的方向，Esc退出!"},
+      {167, "请捕捉弹簧方向所指向的那个点(起始点为弹簧所在的节点)，Esc退出!"},
+      {168, "请捕捉两个点确定接地弹簧的方向，Esc退出!"},
+      {169, "请选择需要被删除的连接弹簧的一端的节点，然后按Enter键"},
+      {171, "请捕捉立面上的两个点，立面将垂直于XY平面，两点的连线不能平行于Z轴"},
+      {172, "请捕捉立面(空间任意一个平面)上的三个点，三个点不能在一条直线上"},
+      {173, "请在梁柱需要改变弯矩放松情况的一端按鼠标左键，使刚接变成铰接、铰接变成刚接"},
+      {174, "请捕捉钢索的起始端和终端, Esc退出!"},
+      {175, "选择%d风向迎[背]风面的梁或墙，某项参数置零表示某梁墙不是迎[背]风面的单元"},
+      {176, "请捕捉连接弹簧的起始节点和终止节点"},
+      {177, "请选择参与合并的节点，能否合并取决于节点最小间距"},
+      {178, "请选择参考轴线，新轴线将在参考轴线的基础之上做一定偏移"},
+      {179, "选择需要拷贝的单元和节点。按Enter拷贝，按Esc退出"},
+      {180, "请捕捉需测量距离的两点"},
+      {181, "请选择需反转方向的接地弹簧所连接的节点,双向受力的弹簧无需反转方向"},
+      {182, "请继续选择拆分单元的节点，按Enter确认拆分，按ESC退出"},
+      {183, "请捕捉两个点定义旋转轴"},
+      {184, "请捕捉一个点定义旋转轴"},
+      {185, "选择镜面上的三点定义镜面"},
+      {186, "选择镜面上的两点定义镜面"},
+      {187, "用窗口或区域选择刚性/导载区域包括的所有梁和墙, Esc退出!"},
+      {57345, "通过菜单、热键和按钮等方式进行各种操作，操作过程中按ESC或右键快捷菜单可以退出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    bar->SetPromptString(c.id);
+    EXPECT_EQ(bar->PromptText(), CString(c.text));
+    ShowStatusString(c.id);
+    ASSERT_FALSE(ScriptedUI().statusTexts.empty());
+    EXPECT_EQ(ScriptedUI().statusTexts.back(), CString(c.text));
+  }
+  // Numbers next to held ones, a gap inside the range, and the ends of the range.
+  bar->SetPromptString(151);
+  const size_t shown = ScriptedUI().statusTexts.size();
+  for (UINT id : {0u, 114u, 116u, 149u, 150u, 170u, 188u, 57344u, 57346u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(id);
+    bar->SetPromptString(id);
+    ShowStatusString(id);
+    EXPECT_EQ(bar->PromptText(), CString("计算完成！"));
+    EXPECT_EQ(ScriptedUI().statusTexts.size(), shown);
+  }
+}
+
 }  // namespace

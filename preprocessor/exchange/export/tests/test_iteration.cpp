@@ -10,6 +10,7 @@
 #include "ProcessManager.h"
 #include "model/othersections.h"
 #include "model/vekstore.h"
+#include "ui/commandline/toolboxsettings.h"
 #include "export/analysiscontrol.h"
 #include "exporttest.h"
 #include "kavelresult/DResult.h"
@@ -177,6 +178,19 @@ TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
   EXPECT_EQ(ui().statusTexts.back(), CString("计算过程非正常结束！"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/FRAME.DIS~"));
   EXPECT_EQ(ReadText(dir + "/FRAME.DIS"), "twin");
+  // With a prompt bar the outcome goes to its prompt line, remembered, and not to the status pane.
+  std::vector<CString> prompts;
+  PromptBarLink().setPrompt = [&](const CString& text, bool typing, bool remember) {
+    EXPECT_FALSE(typing);
+    EXPECT_TRUE(remember);
+    prompts.push_back(text);
+  };
+  const size_t statusShown = ui().statusTexts.size();
+  ctl.OnAnalysisDone(0, 0);
+  ctl.OnAnalysisDone(1, 0);
+  PromptBarLink() = PromptBarHooks();
+  EXPECT_EQ(prompts, (std::vector<CString>{"计算过程非正常结束！", "计算完成！"}));
+  EXPECT_EQ(ui().statusTexts.size(), statusShown);
 }
 
 }  // namespace
