@@ -12,6 +12,7 @@
 #include "elements/frame/frameloadcmd.h"
 #include "elements/shell/shell.h"
 #include "elements/wall/wallcmd.h"
+#include "elements/wind/wind.h"
 #include "elementpanels.h"
 #include "model/modeledit.h"
 #include "model/modeltables.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids };
+enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls };
 
 struct Command {
   uint8_t kind;  // input kind
@@ -62,6 +63,9 @@ void LocalAxes(InputOperation*) {
   Redraw();
 }
 void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
+// The wind face panel's current face to the selected beams and walls, for wind direction d.
+template <int d>
+void WindFaces() { AssignWindFaces(d); }
 void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
 // View operations on the two pixels of the operation.
 template <auto Callback>
@@ -108,6 +112,8 @@ const std::map<UINT, Command>& Commands() {
       {32914, {kSelectObjects, 99, 0, OnSelection<ApplyEndReleases>, Filter::kColumns}},
       {32916, {kSelectObjects, 124, 0, OnSelection<ApplyWallLoad>, Filter::kWalls}},
       {33008, {kSelectObjects, 506, 0, OnSelection<ShapeCoef>, Filter::kShells}},
+      {32922, {kSelectObjects, 503, 0, OnSelection<WindFaces<1>>, Filter::kBeamsAndWalls}},
+      {32923, {kSelectObjects, 504, 0, OnSelection<WindFaces<2>>, Filter::kBeamsAndWalls}},
       {32912, {kSelectObjects, 97, 0, OnSelection<ApplyFrameTemperature>, Filter::kBeams}},
       {32915, {kSelectObjects, 100, 0, OnSelection<ApplyFrameTemperature>, Filter::kColumns}},
       // nodes
@@ -156,6 +162,10 @@ void EnableFilter(Filter f) {
     case Filter::kWalls: s.EnableWalls(true); break;
     case Filter::kShells: s.EnableShells(true); break;
     case Filter::kSolids: s.EnableSolids(true); break;
+    case Filter::kBeamsAndWalls:
+      s.EnableBeams(true);
+      s.EnableWalls(false);
+      break;
   }
 }
 

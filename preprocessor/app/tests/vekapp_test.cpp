@@ -41,6 +41,7 @@
 #include "samplebuilding.h"
 #include "valueeditdlg.h"
 #include "promptbar.h"
+#include "elements/wind/wind.h"
 #include "selectdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
@@ -619,7 +620,7 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
   int ran = 0;
   for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32859u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
                   32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
-                  32992u, 33008u}) {
+                  32992u, 33008u, 32922u, 32923u}) {
     if (!Command(frame, id)) continue;
     ++ran;
     ASSERT_NE(CurrentOperationCode(), 0) << id;
@@ -630,6 +631,23 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
     EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive()) << id;
   }
   EXPECT_GE(ran, 15);
+  // The wind face panel writes through to the project's current face, which the command applies
+  // (the wind face commands need the plan of a storey model).
+  const int storeys = Model().storeyConfig.storeyCount, plane = VekView().workPlaneKind;
+  Model().storeyConfig.storeyCount = std::max(storeys, 1);
+  VekView().workPlaneKind = 1;
+  ASSERT_TRUE(Command(frame, 32922));
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  CDialog* wind = dynamic_cast<CWindLoadDlg*>(Dialogs().below[0].wnd);
+  ASSERT_NE(wind, nullptr);
+  wind->GetDlgItem(kWlShape)->SetFocus();
+  SetItemText(wind, kWlShape, "-0.5");
+  wind->GetDlgItem(kWlStoreys)->SetFocus();
+  EXPECT_FLOAT_EQ(CurrentWindFace().shapeCoef, -0.5f);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive());
+  Model().storeyConfig.storeyCount = storeys;
+  VekView().workPlaneKind = plane;
   // The selection commands show the selection options: the layer change its short layout, the
   // deletion the full panel with the grid, axis and region checks.
   for (auto [id, full] : {std::pair{32950u, false}, std::pair{32963u, true}}) {

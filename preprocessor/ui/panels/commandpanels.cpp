@@ -7,6 +7,7 @@
 #include "elementpanels.h"
 #include "elements/frame/frameelement.h"
 #include "elements/shell/shell.h"
+#include "elements/wind/wind.h"
 #include "parampanels.h"
 #include "propertypanels.h"
 #include "selectdlgs.h"
@@ -46,6 +47,20 @@ bool OutputSections(CWnd* owner) {
 }
 
 bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
+
+// The wind face panel on the model's current face: the project keeps that face packed, so the
+// panel edits a copy and writes it back at each store, where the wind face commands read it.
+class CCurrentWindFaceDlg : public CWindLoadDlg {
+public:
+  explicit CCurrentWindFaceDlg(CWnd* owner) : CWindLoadDlg(&m_current, owner), m_current(CurrentWindFace()) {}
+  void DoDataExchange(CDataExchange* pDX) override {
+    CWindLoadDlg::DoDataExchange(pDX);
+    if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) SetCurrentWindFace(m_current);
+  }
+
+private:
+  WindFace m_current;
+};
 
 // The kinds a selection reaches: the copy, move and layer commands show the short panel, the
 // deletion the full one, whose grid, axis and region checks reach what only deletion can take.
@@ -93,6 +108,8 @@ const std::map<UINT, Opener>& Openers() {
       {32947, SelectOptionPanel<1>},
       {32950, SelectOptionPanel<1>},
       {32963, SelectOptionPanel<0>},
+      {32922, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
+      {32923, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
       {333, OutputSections},
       {334, OutputSections},
   };
