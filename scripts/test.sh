@@ -13,6 +13,8 @@ bash scripts/smoke-posta.sh build
 bash scripts/smoke-vek.sh build
 # The shared window parts: a dialog with a grid, an owner-drawn menu pop-up and a balloon hint.
 bash scripts/smoke-vekui.sh build
+# Every console program and tool started once on the shipped samples.
+bash scripts/smoke-programs.sh build
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 # The console programs and their tests once more under the address and undefined-behaviour sanitizers:

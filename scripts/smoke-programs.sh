@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Every console program of the system started once on the shipped samples (seconds): the chain of
+# kavelrun on the three samples (the core, Ritz modes, the spectrum phase, the member force programs
+# of the samples' element kinds, the shell stresses, the time history and the steel check), block
+# Lanczos and subspace iteration on the sample building with its RITZ segment exchanged, and each
+# force program of an element kind the samples do not hold, which must refuse the job with its coded
+# message and status 2 rather than crash. Then the tools: the sample project written again by Vek's
+# store equals the shipped one, the project drawn to a picture, the finished job loaded and drawn as
+# Posta does. The window programs themselves are started by the other smoke scripts and scripts/road.sh.
+# Usage: bash scripts/smoke-programs.sh [BUILD_DIR] (default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+bin="$(cd "$build" && pwd)/bin"
+chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec timemarch beamforce girderforce plateforce garv)
+refused=(taperforce warpforce linkforce barforce tubeforce flatstress hexaforce quadhexforce incompforce blockforce)
+tools=(vek-make-sample vek_render posta_loadjob posta_render)
+for t in "${chain[@]}" "${refused[@]}" "${tools[@]}"; do
+  [ -x "$bin/$t" ] || { echo "smoke-programs: $bin/$t is missing (build first)"; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  [ -n "$1" ] && [ -f "$1" ] && tail -40 "$1"
+  echo "smoke-programs: $2"
+  exit 1
+}
+started=()
+
+# run FOLDER JOB: kavelrun on the data file JOB; every program it started must end with status 0.
+run() {
+  local dir=$1 job=$2
+  (cd "$dir" && KAVEL_PATH="$bin" "$bin/kavelrun" "$job" >run.log 2>&1) || fail "$dir/run.log" "kavelrun $job failed"
+  grep -q '^kavelrun: chain finished' "$dir/run.log" || fail "$dir/run.log" "kavelrun $job did not finish its chain"
+  while read -r _ prog _ _ status _; do
+    [ "$status" -eq 0 ] || fail "$dir/run.log" "$prog ended with status $status on $job"
+    started+=("$prog")
+  done < <(grep -a '^kavelrun: [a-z]* *exit status' "$dir/run.log")
+  started+=(kavelrun)
+  echo "smoke-programs: $job: $(grep -a '^kavelrun: [a-z]* *exit status' "$dir/run.log" | awk '{printf "%s %s  ", $2, $5}')"
+}
+
+for s in building/BUILD3 walls/WALLS2 history/HIST3; do
+  d="$work/$(basename "$s")"
+  mkdir -p "$d" && cp "samples/$s" "$d/"
+  run "$d" "$(basename "$s")"
+done
+# The eigen modules the samples leave out: the same building with LANCZOS, then with EIGEN.
+for seg in "LANCZOS|V=24 P=12 ERROR=0.00001 ITE=1" "EIGEN|V=12 C=1E-4"; do
+  name=${seg%%|*}
+  d="$work/$name"
+  mkdir -p "$d"
+  awk -v seg="$name" -v line="${seg#*|}" '
+    /^RITZ/ { print seg; getline; print line; next } { print }' samples/building/BUILD3 >"$d/BUILD3"
+  grep -q "^$name" "$d/BUILD3" || fail "" "no $name segment in the exchanged sample"
+  run "$d" BUILD3
+done
+
+# Force programs of element kinds the samples do not hold: the coded message, status 2.
+d="$work/BUILD3"
+for p in "${refused[@]}"; do
+  set +e
+  (cd "$d" && "$bin/$p" BUILD3 >"$p.log" 2>&1)
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] && grep -aq '## ERROR:' "$d/$p.log" || fail "$d/$p.log" "$p on BUILD3: status $status without its coded message"
+  started+=("$p")
+done
+echo "smoke-programs: ${refused[*]}: refused the sample building with their coded message"
+
+for p in "${chain[@]}" "${refused[@]}"; do
+  printf '%s\n' "${started[@]}" | grep -qx "$p" || fail "" "$p was not started"
+done
+
+# The tools on the samples.
+mkdir -p "$work/prj"
+"$bin/vek-make-sample" "$work/prj" >"$work/prj.log" 2>&1 || fail "$work/prj.log" "vek-make-sample failed"
+cmp -s "$work/prj/BUILD3.PRJ" samples/building/BUILD3.PRJ || fail "" "the shipped BUILD3.PRJ is not what Vek's store writes"
+"$bin/vek_render" samples/building/BUILD3.PRJ "$work/prj/b3.bmp" >"$work/render.log" 2>&1 || fail "$work/render.log" "vek_render failed"
+[ -s "$work/prj/b3.bmp" ] || fail "" "vek_render wrote no picture"
+"$bin/posta_loadjob" "$d/BUILD3.SYS" >"$work/load.log" 2>&1 || fail "$work/load.log" "posta_loadjob failed"
+"$bin/posta_render" "$d/BUILD3.SYS" "$work/m1.bmp" --mode 1 >"$work/prender.log" 2>&1 || fail "$work/prender.log" "posta_render failed"
+[ -s "$work/m1.bmp" ] || fail "" "posta_render wrote no picture"
+echo "smoke-programs: ${tools[*]}: ok"
+echo "smoke-programs: ok (${#chain[@]} analysis programs, ${#refused[@]} refusals, ${#tools[@]} tools)"
