@@ -286,7 +286,7 @@ CString SfrSect::Describe() const {
   if (kind == 1) {
     s += CString(FormatC("\r\nZ=%s\r\nH=%d", designation, H));
   } else if (kind == 2) {
-    s += CString(FormatC("\r\nJ=%.3g\r\nH=%d %d\r\nK=%d", P[43], H, s[3], s[0]));
+    s += CString(FormatC("\r\nJ=%.3g\r\nH=%d %d\r\nK=%d", P[43], H, this->s[3], this->s[0]));
     if (IsOListShape(*this)) {
       s += CString(FormatC(" %d %d\r\nT=%.3g\r\nO=", this->s[1], this->s[2], P[0]));
       AppendValues(s, P + 28, 15);

@@ -619,7 +619,7 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
   Start(Sample());
   int ran = 0;
   for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32859u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
-                  32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
+                  32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
                   32992u, 33008u, 32922u, 32923u}) {
     if (!Command(frame, id)) continue;
     ++ran;

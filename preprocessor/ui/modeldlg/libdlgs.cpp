@@ -117,6 +117,24 @@ std::vector<const char*> SectionKindLabels(int kind) {
   }
 }
 
+CString SectionKindText(int kind, const double* dims) {
+  static const char* const kFormats[11] = {
+      "\r\nh=%.6g\r\nb=%.6g",
+      "\r\nb1=%.6g\r\nb2=%.6g\r\nb3=%.6g\r\nd1=%.6g\r\nd2=%.6g\r\nd3=%.6g",
+      "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
+      "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
+      "\r\nb=%.6g\r\na=%.6g\r\nt=%.6g",
+      "\r\nb1=%.6g\r\nb2=%.6g\r\nh=%.6g\r\nt=%.6g",
+      "\r\nr=%.6g\r\nR=%.6g",
+      "\r\nr=%.6g\r\nt=%.6g\r\nα=%.6g",
+      "\r\nb=%.6g\r\nh=%.6g\r\nt1=%.6g\r\nt2=%.6g",
+      "\r\nb=%.6g\r\nh=%.6g\r\ntw=%.6g\r\ntf=%.6g",
+      "\r\nA=%.6g\r\nJ=%.6g\r\nI33=%.6g\r\nI22=%.6g\r\nA2=%.6g\r\nA3=%.6g"};
+  if (kind < 1 || kind > 11) return CString();
+  // Every format prints the first values in order; the unused ones are not read.
+  return FormatC(kFormats[kind - 1], dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]).c_str();
+}
+
 namespace {
 std::vector<DlgItemTemplate> SectionItems() {
   std::vector<DlgItemTemplate> it = {{L, kSectCombo, "", 8, 8, 120, 100, true, {}},

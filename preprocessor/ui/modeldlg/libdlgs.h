@@ -93,5 +93,8 @@ protected:
 
 // The dimension labels of a concrete section kind (1 .. 11); empty beyond its count.
 std::vector<const char*> SectionKindLabels(int kind);
+// The dimensions of a section of the kind as the property panels describe them (a line each,
+// every line led by CR LF); empty for an unknown kind.
+CString SectionKindText(int kind, const double* dims);
 
 extern const DlgTemplate kMaterialLibTpl, kSectionLibTpl, kVarSectionLibTpl;

@@ -46,6 +46,7 @@ bool OutputSections(CWnd* owner) {
   return Stack(p, owner);
 }
 
+bool SectionPanel(CWnd* owner) { return Stack(new CSectionParaDlg(false, owner), owner); }
 bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
 
 // The wind face panel on the model's current face: the project keeps that face packed, so the
@@ -85,6 +86,8 @@ const std::map<UINT, Opener>& Openers() {
       {32887, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
       {32908, RigidZones},
       {32909, RigidZones},
+      {32878, SectionPanel},
+      {32883, SectionPanel},
       {32880, MaterialPanel},
       {32884, MaterialPanel},
       {32896, MaterialPanel},

@@ -3,8 +3,11 @@
 
 #include "autoheightedit.h"
 #include "dlgcommon.h"
+#include "gifcoder.h"
 #include "libdlgs.h"
+#include "libentries.h"
 #include "model/tables.h"
+#include "steellibdlg.h"
 
 using namespace dlgitems;
 
@@ -22,7 +25,163 @@ void FillMaterials(CComboBox* c, const char* none) {
   for (int i = 0; i < Model().materials.GetCount(); ++i) c->AddString(Model().materials.GetAt(i).name.c_str());
   c->SetCurSel(Current().material);
 }
+
+// The current section number of the family (0 concrete, 1 steel, 2 variable).
+int16_t& FamilyCurrent(int family) {
+  CurrentProperty& p = Current();
+  return family == 1 ? p.steelSection : family == 2 ? p.varSection : p.section;
+}
+
+// The names of the family's section table, in table order, added to the combo.
+void AddSectionNames(CComboBox* c, int family) {
+  if (family == 1) {
+    for (int i = 0; i < Model().steelSections.GetCount(); ++i) c->AddString(Model().steelSections.GetAt(i).name.c_str());
+  } else if (family == 2) {
+    for (int i = 0; i < Model().varSections.GetCount(); ++i) c->AddString(Model().varSections.GetAt(i).name.c_str());
+  } else {
+    for (int i = 0; i < Model().sections.GetCount(); ++i) c->AddString(Model().sections.GetAt(i).name.c_str());
+  }
+}
+
+// The tapered shapes: rectangle, I shape, the two trapezoids and the ring.
+bool TaperedKind(int kind) { return (kind >= 1 && kind <= 4) || kind == 7; }
 }  // namespace
+
+CString SectionDescription(int family, int number) {
+  if (number < 1) return CString();
+  if (family == 1) {
+    if (number > Model().steelSections.GetCount()) return CString();
+    return Model().steelSections.GetAt(number - 1).Describe();
+  }
+  if (family == 2) {
+    if (number > Model().varSections.GetCount()) return CString();
+    const VSect& v = Model().varSections.GetAt(number - 1);
+    const bool shown = TaperedKind(v.kind);
+    CString s = v.name.c_str();
+    s += "\r\nI端截面：";
+    if (shown) s += SectionKindText(v.kind, v.dimsI);
+    s += "\r\nJ端截面：";
+    if (shown) s += SectionKindText(v.kind, v.dimsJ);
+    return s;
+  }
+  if (number > Model().sections.GetCount()) return CString();
+  const SectRecord& r = Model().sections.GetAt(number - 1);
+  return CString(r.name.c_str()) + SectionKindText(r.kind, r.dims);
+}
+
+// ==== section ====
+
+const DlgTemplate kSectionParaTpl = [] {
+  DlgTemplate t{"截面参数", 130, 204, {}};
+  t.items.push_back(Rad(kPpConcrete, "普通截面", 4, 4, 40, true));
+  t.items.push_back(Rad(kPpSteel, "钢截面", 46, 4, 36, false));
+  t.items.push_back(Rad(kPpVariable, "变截面", 86, 4, 40, false));
+  t.items.push_back({WndKind::ComboList, kMpCombo, "", 4, 18, 122, 80, true, {}});
+  t.items.push_back({WndKind::Edit, kMpText, "", 4, 34, 122, 60, false, {}});
+  t.items.push_back({WndKind::Static, kSpPicture, "", 4, 98, 122, 64, false, {}});
+  t.items.push_back(Btn(kMpLibrary, "管理所选截面类型库", 4, 166, 122));
+  t.items.push_back(Btn(kPpHint, "提示", 4, 184, 122));
+  return t;
+}();
+
+BEGIN_MESSAGE_MAP(CSectionParaDlg, CParamPanel)
+  ON_WM_PAINT()
+  ON_CBN_SELCHANGE(kMpCombo, OnSelect)
+  ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnFamily)
+  ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnFamily)
+  ON_BN_CLICKED(kMpLibrary, OnLibrary)
+  ON_BN_CLICKED(kPpHint, OnHint)
+END_MESSAGE_MAP()
+
+CSectionParaDlg::CSectionParaDlg(bool noLibrary, CWnd* parent)
+    : CParamPanel(&kSectionParaTpl, parent), m_noLibrary(noLibrary), m_text(new AutoHeightEdit) {
+  const bool big = ReadPictureFile(m_bigPicture, ProgramFilePath("bigsect.gif").c_str(), 2);
+  const bool steel = ReadPictureFile(m_steelPicture, ProgramFilePath("steelsect.gif").c_str(), 2);
+  m_picturesFound = big && steel;
+}
+
+CSectionParaDlg::~CSectionParaDlg() = default;
+
+BOOL CSectionParaDlg::OnInitDialog() {
+  m_family = Current().sectionKind;
+  CParamPanel::OnInitDialog();
+  // Without the pictures the panel still chooses sections; it only shows no shapes.
+  if (!m_picturesFound) AfxMessageBox("无法找到梁柱截面图形描述文件!");
+  m_text->SubclassDlgItem(kMpText, this);
+  GetDlgItem(kMpText)->ModifyStyle(0, ES_READONLY);
+  GetDlgItem(kMpLibrary)->EnableWindow(!m_noLibrary);
+  Fill();
+  return TRUE;
+}
+
+void CSectionParaDlg::DoDataExchange(CDataExchange* pDX) { DDX_Radio(pDX, kPpConcrete, m_family); }
+
+void CSectionParaDlg::Fill() {
+  CComboBox* c = Combo(this, kMpCombo);
+  c->ResetContent();
+  AddSectionNames(c, m_family);
+  c->SetCurSel(FamilyCurrent(m_family) - 1);
+  Refresh();
+}
+
+void CSectionParaDlg::Refresh() {
+  const int number = FamilyCurrent(m_family);
+  m_text->SetText(SectionDescription(m_family, number));
+  m_strip = nullptr;
+  m_cell = -1;
+  if (m_family == 1) {
+    // A steel section's cell is its pattern's; a designation that matches no pattern shows none
+    // (the record itself is left as it is: the panel only shows it).
+    if (number >= 1 && number <= Model().steelSections.GetCount()) {
+      const SfrSect& s = Model().steelSections.GetAt(number - 1);
+      const int pattern = s.GetPatternIndex();
+      if ((s.kind == 1 || s.kind == 2) && pattern >= 0) m_strip = &m_steelPicture, m_cell = pattern;
+    }
+  } else if (m_family == 2) {
+    if (number >= 1 && number <= Model().varSections.GetCount() && TaperedKind(Model().varSections.GetAt(number - 1).kind))
+      m_strip = &m_bigPicture, m_cell = Model().varSections.GetAt(number - 1).kind - 1;
+  } else if (number >= 1 && number <= Model().sections.GetCount()) {
+    const int kind = Model().sections.GetAt(number - 1).kind;
+    if (kind >= 1 && kind <= 11) m_strip = &m_bigPicture, m_cell = kind - 1;
+  }
+  Invalidate();
+}
+
+void CSectionParaDlg::OnPaint() {
+  CPaintDC dc(this);
+  if (m_strip) DrawCellAtTop(dc, *m_strip, m_cell, GetItemRect(kSpPicture));
+}
+
+void CSectionParaDlg::OnSelect() {
+  const int sel = Combo(this, kMpCombo)->GetCurSel();
+  if (sel < 0) return;
+  FamilyCurrent(m_family) = static_cast<int16_t>(sel + 1);
+  Refresh();
+}
+
+void CSectionParaDlg::OnFamily(UINT) {
+  UpdateData(TRUE);
+  if (m_family < 0 || m_family > 2) return;
+  Current().sectionKind = static_cast<uint8_t>(m_family);
+  Fill();
+}
+
+void CSectionParaDlg::OnLibrary() {
+  bool changed = false;
+  if (m_family == 1) {
+    CSteelSectionLibDlg dlg(this);
+    changed = dlg.DoModal() == IDOK;
+  } else if (m_family == 2) {
+    CVarSectionLibDlg dlg(this);
+    changed = dlg.DoModal() == IDOK;
+  } else {
+    CSectionLibDlg dlg(this);
+    changed = dlg.DoModal() == IDOK;
+  }
+  if (changed) Fill();
+}
+
+void CSectionParaDlg::OnHint() { AfxMessageBox(kSteelMaterialHint); }
 
 CString MaterialDescription(int number) {
   if (number < 1 || number > Model().materials.GetCount()) return CString();
@@ -112,18 +271,8 @@ void CPropertyDlg::FillSections() {
   CComboBox* c = Combo(this, kPpSection);
   c->ResetContent();
   c->AddString("暂不赋截面");
-  const CurrentProperty& p = Current();
-  int current = p.section;
-  if (p.sectionKind == 1) {
-    for (int i = 0; i < Model().steelSections.GetCount(); ++i) c->AddString(Model().steelSections.GetAt(i).name.c_str());
-    current = p.steelSection;
-  } else if (p.sectionKind == 2) {
-    for (int i = 0; i < Model().varSections.GetCount(); ++i) c->AddString(Model().varSections.GetAt(i).name.c_str());
-    current = p.varSection;
-  } else {
-    for (int i = 0; i < Model().sections.GetCount(); ++i) c->AddString(Model().sections.GetAt(i).name.c_str());
-  }
-  c->SetCurSel(current);
+  AddSectionNames(c, Current().sectionKind);
+  c->SetCurSel(FamilyCurrent(Current().sectionKind));
 }
 
 void CPropertyDlg::DoDataExchange(CDataExchange* pDX) {
@@ -150,8 +299,7 @@ void CPropertyDlg::OnMaterial() {
 void CPropertyDlg::OnSection() {
   const int sel = Combo(this, kPpSection)->GetCurSel();
   if (sel < 0) return;
-  CurrentProperty& p = Current();
-  (p.sectionKind == 1 ? p.steelSection : p.sectionKind == 2 ? p.varSection : p.section) = static_cast<int16_t>(sel);
+  FamilyCurrent(Current().sectionKind) = static_cast<int16_t>(sel);
 }
 
 void CPropertyDlg::OnHint() { AfxMessageBox(kSteelMaterialHint); }

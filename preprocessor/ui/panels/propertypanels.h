@@ -5,14 +5,49 @@
 
 #include <memory>
 
+#include "dibimage.h"
 #include "parampanels.h"
 
 class AutoHeightEdit;
 
 enum : UINT {
   kMpText = 1012, kMpCombo = 1064, kMpLibrary = 1149,
+  kSpPicture = 1126,
   kPpMaterial = 1293, kPpSection = 1291, kPpConcrete = 1387, kPpSteel = 1068, kPpVariable = 1069, kPpHint = 1436,
 };
+
+// "截面参数": the current section family and section, its description and a picture of its shape.
+class CSectionParaDlg : public CParamPanel {
+public:
+  CSectionParaDlg(bool noLibrary, CWnd* parent = nullptr);
+  ~CSectionParaDlg() override;
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnSelect();
+  void OnFamily(UINT);
+  void OnLibrary();
+  void OnHint();
+  void OnPaint();
+  // The combo from the family's table, the family's current section selected, then Refresh.
+  void Fill();
+  // The description of the current section and the choice of its picture cell.
+  void Refresh();
+  bool m_noLibrary;
+  int m_family = 0;
+  std::unique_ptr<AutoHeightEdit> m_text;
+  DibImage m_bigPicture, m_steelPicture;
+  bool m_picturesFound = false;
+  // The shape shown over static 1126: a cell of one of the two pictures, or none.
+  const DibImage* m_strip = nullptr;
+  int m_cell = -1;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+// The description of section `number` (1-based) of the family (0 concrete, 1 steel, 2 variable);
+// empty when the number is 0 or beyond the table.
+CString SectionDescription(int family, int number);
 
 // "材料参数": the current material ("删除已有材料": none) with its description.
 class CMaterialParaDlg : public CParamPanel {
@@ -51,4 +86,4 @@ protected:
 CString MaterialDescription(int number);
 
 extern const char* const kSteelMaterialHint;
-extern const DlgTemplate kMaterialParaTpl, kPropertyTpl;
+extern const DlgTemplate kSectionParaTpl, kMaterialParaTpl, kPropertyTpl;
