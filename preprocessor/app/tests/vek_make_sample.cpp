@@ -1,8 +1,10 @@
-// vek-make-sample: writes the sample building of samples/building as a Vek project, made with Vek's
-// own store (a tool of the tests and of the sample's upkeep, not part of the program): the 3-storey
-// steel frame with its sections, beam loads, node masses, modes and load combinations, shown on the
-// 3-D platform. The vekapp tests check that the shipped project still equals what this writes.
-// Usage: vek-make-sample FOLDER  (writes FOLDER/BUILD3.PRJ)
+// vek-make-sample: writes the sample projects of samples/building and samples/walls, made with
+// Vek's own store (a tool of the tests and of the samples' upkeep, not part of the program): the
+// 3-storey steel frame with its sections, beam loads, node masses, modes and load combinations,
+// and the 3-storey concrete box of walls with openings, shell slabs and a column. Both are
+// shown on the 3-D platform. The vekapp tests check that the shipped projects still equal what
+// this writes.
+// Usage: vek-make-sample FOLDER  (writes FOLDER/BUILD3.PRJ and FOLDER/WALLS2.PRJ)
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +14,23 @@
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "samplebuilding.h"
+#include "samplewalls.h"
+
+namespace {
+
+// A fresh store filled by `build`, saved as JOB.PRJ in the current folder.
+bool WriteSample(const char* job, void (*build)()) {
+  ClearModel();
+  SetDefaultSettings();
+  build();
+  Model().viewSettings.viewMode = 3;
+  std::snprintf(Model().project.jobName, sizeof Model().project.jobName, "%s", job);
+  if (SaveProject(false) == 1) return true;
+  std::fprintf(stderr, "vek-make-sample: %s.PRJ not written\n", job);
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -23,14 +42,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallVekKinds();
-  ClearModel();
-  SetDefaultSettings();
-  BuildSampleBuilding();
-  Model().viewSettings.viewMode = 3;
-  std::snprintf(Model().project.jobName, sizeof Model().project.jobName, "BUILD3");
-  if (SaveProject(false) != 1) {
-    std::fprintf(stderr, "vek-make-sample: BUILD3.PRJ not written\n");
-    return 1;
-  }
+  if (!WriteSample("BUILD3", BuildSampleBuilding) || !WriteSample("WALLS2", BuildSampleWalls)) return 1;
   return 0;
 }

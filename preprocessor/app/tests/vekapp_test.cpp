@@ -82,6 +82,7 @@ void TypePoint(double x, double y, double z) {
 }
 
 const fs::path kSample = fs::path(KAVEL_SOURCE_DIR) / "samples/building/BUILD3.PRJ";
+const fs::path kWallsSample = fs::path(KAVEL_SOURCE_DIR) / "samples/walls/WALLS2.PRJ";
 
 }  // namespace
 
@@ -741,13 +742,14 @@ TEST_F(VekWindow, ViewClicksReachTheCommandAndADragHoldsTheMouse) {
   EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-TEST(VekSample, ShippedProjectIsWhatVeksStoreWrites) {
+TEST(VekSample, ShippedProjectsAreWhatVeksStoreWrites) {
   const fs::path tmp = fs::temp_directory_path() / ("veksample_" + std::to_string(::getpid()));
   fs::remove_all(tmp);
   fs::create_directories(tmp);
   const std::string cmd = std::string(VEK_MAKE_SAMPLE) + " " + tmp.string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(ReadBytes(tmp / "BUILD3.PRJ"), ReadBytes(kSample));
+  EXPECT_EQ(ReadBytes(tmp / "WALLS2.PRJ"), ReadBytes(kWallsSample));
   fs::remove_all(tmp);
 }
 
@@ -797,7 +799,8 @@ void BuildReferenceFrame() {
   Model().nodes.GetByID(7)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(v)));
 }
 
-// Displacements of load case 1 by node position, and member forces of case 1 by end positions.
+// Displacements of one load case by node position, and the beam-column forces of that case by
+// end positions.
 struct JobResults {
   std::map<std::array<long, 3>, std::vector<double>> disp;
   std::map<std::array<long, 6>, std::vector<double>> forces;
@@ -807,13 +810,14 @@ std::array<long, 3> Key(double x, double y, double z) {
   return {std::lround(x * 1000), std::lround(y * 1000), std::lround(z * 1000)};
 }
 
-// Reads the job's results back through the record library; the positions come from the data
-// file's JOINT segment and its member lines.
-bool ReadJobResults(const fs::path& job, JobResults& r) {
+// Reads the results of load case k back through the record library; the positions come from the
+// data file's JOINT segment and its member lines (steel or concrete beam-columns).
+bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   std::ifstream in(job, std::ios::binary);
   std::map<int, std::array<long, 3>> at;
   std::map<int, std::pair<int, int>> ends;
   std::string line, segment;
+  bool steel = true;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "C" || line.rfind("C ", 0) == 0) continue;  // a comment
@@ -824,18 +828,19 @@ bool ReadJobResults(const fs::path& job, JobResults& r) {
     int n, i, j;
     double x, y, z;
     if (segment == "JOINT" && std::sscanf(line.c_str(), "%d C=%lf %lf %lf", &n, &x, &y, &z) == 4) at[n] = Key(x, y, z);
-    if (segment == "SFRAME" && line.find(" M=") != std::string::npos && std::sscanf(line.c_str(), "%d %d %d", &n, &i, &j) == 3)
-      ends[n] = {i, j};
+    if ((segment == "SFRAME" || segment == "FRAME") && line.find(" M=") != std::string::npos &&
+        std::sscanf(line.c_str(), "%d %d %d", &n, &i, &j) == 3)
+      ends[n] = {i, j}, steel = segment == "SFRAME";
   }
   DResult d;
   if (at.empty() || ends.empty() || !d.SetFileName(job.string().c_str(), 0)) return false;
   const int nodes = d.GetNodeNum();
   std::vector<double> all(static_cast<size_t>(nodes) * 6);
-  if (!d.GetOneCondDisp(1, all.data())) return false;
+  if (!d.GetOneCondDisp(k, all.data())) return false;
   for (auto& [n, key] : at)
     if (n <= nodes) r.disp[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
   CSortedIDVector<DFrameForce> f;
-  if (!d.GetOneCombAllSframeForce(1, f)) return false;
+  if (!(steel ? d.GetOneCombAllSframeForce(k, f) : d.GetOneCombAllFrameForce(k, f))) return false;
   for (auto& [e, ij] : ends) {
     if (!f.IsValidID(e)) return false;
     const auto a = at[ij.first], b = at[ij.second];
@@ -844,6 +849,21 @@ bool ReadJobResults(const fs::path& job, JobResults& r) {
     r.forces[{a[0], a[1], a[2], b[0], b[1], b[2]}] = v;
   }
   return true;
+}
+
+// Equal displacements and member forces at the same positions (1e-9).
+void ExpectSameResults(JobResults& ours, const JobResults& ref) {
+  ASSERT_EQ(ours.disp.size(), ref.disp.size());
+  for (auto& [key, d] : ref.disp) {
+    ASSERT_TRUE(ours.disp.count(key));
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(ours.disp[key][c], d[c], 1e-12 + 1e-9 * std::fabs(d[c]));
+  }
+  ASSERT_EQ(ours.forces.size(), ref.forces.size());
+  for (auto& [key, f] : ref.forces) {
+    ASSERT_TRUE(ours.forces.count(key));
+    ASSERT_EQ(ours.forces[key].size(), f.size());
+    for (size_t c = 0; c < f.size(); ++c) EXPECT_NEAR(ours.forces[key][c], f[c], 1e-9 * (1 + std::fabs(f[c])));
+  }
 }
 
 int RunKavel(const fs::path& folder, const char* job) {
@@ -1035,17 +1055,45 @@ TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
   ASSERT_TRUE(ReadJobResults(dir / "ref/REF", ref));
   ASSERT_EQ(ours.disp.size(), 8u);
   ASSERT_EQ(ours.forces.size(), 8u);
-  ASSERT_EQ(ours.disp.size(), ref.disp.size());
-  for (auto& [key, d] : ref.disp) {
-    ASSERT_TRUE(ours.disp.count(key));
-    for (int c = 0; c < 6; ++c) EXPECT_NEAR(ours.disp[key][c], d[c], 1e-12 + 1e-9 * std::fabs(d[c]));
-  }
+  ExpectSameResults(ours, ref);
   double sway = 0;
   for (auto& [key, d] : ours.disp) sway = std::max(sway, d[0]);
   EXPECT_GT(sway, 0) << "the node load pushes the roof along X";
-  for (auto& [key, f] : ref.forces) {
-    ASSERT_TRUE(ours.forces.count(key));
-    ASSERT_EQ(ours.forces[key].size(), f.size());
-    for (size_t c = 0; c < f.size(); ++c) EXPECT_NEAR(ours.forces[key][c], f[c], 1e-9 * (1 + std::fabs(f[c])));
+}
+
+// The shipped walls project, opened as Vek opens it and written as analysis files, gives the
+// results of the hand-kept walls data file: both load cases, displacements and the column's forces.
+TEST(VekSample, WallsProjectExportsTheWallsDataFile) {
+  const fs::path tmp = fs::temp_directory_path() / ("vekwalls_" + std::to_string(::getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp / "vek");
+  fs::create_directories(tmp / "ref");
+  fs::copy_file(kWallsSample, tmp / "vek/WALLS2.PRJ");
+  fs::copy_file(fs::path(KAVEL_SOURCE_DIR) / "samples/walls/WALLS2", tmp / "ref/WALLS2");
+  const fs::path cwd = fs::current_path();
+  InstallVekKinds();
+  ClearModel();
+  SetDefaultSettings();
+  {
+    VekDocument doc;
+    ASSERT_TRUE(doc.OnOpenDocument((tmp / "vek/WALLS2.PRJ").string().c_str()));
+    fs::current_path(cwd);
+    ASSERT_EQ(Model().nodes.GetCount(), 50);
+    SetActiveDocument(&doc);
+    ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
+    SetActiveDocument(nullptr);
+    ClearModel();
   }
+  ASSERT_EQ(RunKavel(tmp / "vek", "WALLS2"), 0);
+  ASSERT_EQ(RunKavel(tmp / "ref", "WALLS2"), 0);
+  for (int k = 1; k <= 2; ++k) {
+    SCOPED_TRACE(k);
+    JobResults ours, ref;
+    ASSERT_TRUE(ReadJobResults(tmp / "vek/WALLS2", ours, k));
+    ASSERT_TRUE(ReadJobResults(tmp / "ref/WALLS2", ref, k));
+    ASSERT_EQ(ref.disp.size(), 50u);
+    ASSERT_EQ(ref.forces.size(), 3u);
+    ExpectSameResults(ours, ref);
+  }
+  if (!::testing::Test::HasFailure()) fs::remove_all(tmp);  // kept to be looked at otherwise
 }
