@@ -9,10 +9,6 @@ constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L
 
 const LibraryTexts kMaterialTexts = {kMatCombo, "材料名", "材料标识名称输入对话框", "新材料的标识名称：",
                                      "材料标识名称输入对话框", "改变材料标识名称：", "输入的材料标识名称已经存在!"};
-const LibraryTexts kSectionTexts = {kSectCombo, "截面名", "截面标识名称输入对话框", "新截面的标识名称：",
-                                    "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
-const LibraryTexts kVarSectionTexts = {kSectCombo, "变截面名", "变截面标识名称输入对话框", "新变截面的标识名称：",
-                                       "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
 }  // namespace
 
 // ==== materials ====
@@ -156,91 +152,6 @@ std::vector<DlgItemTemplate> SectionItems() {
 
 const DlgTemplate kSectionLibTpl = {"截面库维护对话框", 260, 206, SectionItems()};
 
-BEGIN_MESSAGE_MAP(CSectionLibDlg, CDialog)
-  ON_WM_PAINT()
-  ON_CBN_SELCHANGE(kSectCombo, OnSelect)
-  ON_BN_CLICKED(kLibAdd, OnAdd)
-  ON_BN_CLICKED(kSectRename, OnRename)
-  ON_BN_CLICKED(kLibExport, OnExport)
-  ON_MESSAGE(0x400 + 10, OnCellClicked)
-END_MESSAGE_MAP()
-
-CSectionLibDlg::~CSectionLibDlg() = default;
-
-CSectionLibDlg::CSectionLibDlg(CWnd* parent)
-    : CDialog(&kSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
-  m_table = Model().sections;
-  ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
-  // Without a current section nothing is selected.
-  m_selected = Model().currentProperty.section - 1;
-}
-
-BOOL CSectionLibDlg::OnInitDialog() {
-  if (!PlaceSectionCells(this, m_cells.get(), kSectPicture, "smallsect.gif")) return TRUE;
-  FillNames(GetDlgItem(kSectCombo), m_table, m_selected);
-  GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
-  CDialog::OnInitDialog();
-  ShowKind();
-  return TRUE;
-}
-
-void CSectionLibDlg::ShowKind() {
-  const bool valid = m_selected >= 0 && m_selected < m_table.GetCount();
-  const std::vector<const char*> labels = SectionKindLabels(valid ? m_table.ElementAt(m_selected)->kind : 0);
-  for (int i = 0; i < 6; ++i) {
-    const bool on = i < static_cast<int>(labels.size());
-    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
-    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->EnableWindow(on);
-    GetDlgItem(static_cast<UINT>(kSectValue0 + i))->EnableWindow(on);
-  }
-  Invalidate();
-}
-
-void CSectionLibDlg::OnPaint() {
-  CPaintDC dc(this);
-  if (m_selected >= 0 && m_selected < m_table.GetCount())
-    DrawCellAtTop(dc, m_bigPicture, m_table.ElementAt(m_selected)->kind - 1, GetItemRect(kSectBigPicture));
-}
-
-void CSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
-  SectRecord& s = *m_table.ElementAt(m_selected);
-  for (int i = 0; i < 6; ++i) DDX_Text(pDX, static_cast<UINT>(kSectValue0 + i), s.dims[i]);
-  if (pDX->m_bFailed) return;
-  // A torsion factor of zero is I33 + I22; a ring's wall thickness is R - r.
-  if (s.kind == 11 && s.dims[1] < 1e-15) s.dims[1] = s.dims[2] + s.dims[3];
-  if (s.kind == 7) s.dims[2] = s.dims[1] - s.dims[0];
-}
-
-void CSectionLibDlg::OnSelect() {
-  ChangeLibrarySelection(this, kSectCombo, m_selected);
-  ShowKind();
-}
-
-LRESULT CSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
-  const int c = static_cast<int>(index);
-  if (c < 0 || c > 10 || m_selected < 0 || m_selected >= m_table.GetCount()) return 0;
-  m_table.ElementAt(m_selected)->kind = c + 1;  // the values stay
-  ShowKind();
-  return 0;
-}
-
-void CSectionLibDlg::OnAdd() {
-  if (AddLibraryEntry(this, m_table, m_selected, kSectionTexts, SectRecord())) ShowKind();
-}
-
-void CSectionLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kSectionTexts); }
-
-void CSectionLibDlg::OnExport() {
-  std::string text = "截面名称，截面种类，截面参数B1  B2  B3  B4  B5  B6\n";
-  for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
-  ExportText(this, "section.txt", "所有截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
-}
-
-void CSectionLibDlg::OnOK() {
-  CommitLibrary(this, m_table, Model().sections, Model().currentProperty.section, m_selected);
-}
-
 // ==== variable sections ====
 
 namespace {
@@ -264,14 +175,89 @@ std::vector<DlgItemTemplate> VarSectionItems() {
   it.push_back({B, IDCANCEL, "取消", 238, 196, 56, 14, true, {}});
   return it;
 }
-
-// Tapered sections come as rectangles, I shapes, trapezoids (both ways up) and rings.
-bool VarKindSupported(int kind) { return (kind >= 1 && kind <= 4) || kind == 7; }
 }  // namespace
 
 const DlgTemplate kVarSectionLibTpl = {"变截面库维护对话框", 300, 216, VarSectionItems()};
 
-BEGIN_MESSAGE_MAP(CVarSectionLibDlg, CDialog)
+// ==== the two shape libraries: what differs by table ====
+
+namespace {
+template <class Record>
+struct ShapeTable;
+
+template <>
+struct ShapeTable<SectRecord> {
+  static constexpr const DlgTemplate* kTemplate = &kSectionLibTpl;
+  static constexpr LibraryTexts kTexts = {kSectCombo, "截面名", "截面标识名称输入对话框", "新截面的标识名称：",
+                                          "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
+  static constexpr const char* kExportHeader = "截面名称，截面种类，截面参数B1  B2  B3  B4  B5  B6\n";
+  static constexpr const char* kExportName = "section.txt";
+  static constexpr const char* kExportFilter = "所有截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||";
+  static RecordArray<SectRecord>& Global() { return Model().sections; }
+  static int16_t& Current() { return Model().currentProperty.section; }
+  static bool KindShown(int kind) { return kind >= 1 && kind <= 11; }
+  // The edits of dimension i.
+  static std::vector<UINT> Edits(int i) { return {static_cast<UINT>(kSectValue0 + i)}; }
+  // Cell c picked: the kind it stands for, the values kept; cells beyond the eleven change nothing.
+  static void PickCell(int c, SectRecord& s) {
+    if (c <= 10) s.kind = c + 1;
+  }
+  static void Exchange(CDataExchange* pDX, SectRecord& s) {
+    for (int i = 0; i < 6; ++i) DDX_Text(pDX, static_cast<UINT>(kSectValue0 + i), s.dims[i]);
+    if (pDX->m_bFailed) return;
+    // A torsion factor of zero is I33 + I22; a ring's wall thickness is R - r.
+    if (s.kind == 11 && s.dims[1] < 1e-15) s.dims[1] = s.dims[2] + s.dims[3];
+    if (s.kind == 7) s.dims[2] = s.dims[1] - s.dims[0];
+  }
+};
+
+template <>
+struct ShapeTable<VSect> {
+  static constexpr const DlgTemplate* kTemplate = &kVarSectionLibTpl;
+  static constexpr LibraryTexts kTexts = {kSectCombo, "变截面名", "变截面标识名称输入对话框", "新变截面的标识名称：",
+                                          "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
+  static constexpr const char* kExportHeader =
+      "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\n";
+  static constexpr const char* kExportName = "vsection.txt";
+  static constexpr const char* kExportFilter = "所有变截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||";
+  static RecordArray<VSect>& Global() { return Model().varSections; }
+  static int16_t& Current() { return Model().currentProperty.varSection; }
+  // Tapered sections come as rectangles, I shapes, trapezoids (both ways up) and rings.
+  static bool KindShown(int kind) { return (kind >= 1 && kind <= 4) || kind == 7; }
+  static std::vector<UINT> Edits(int i) {
+    return {static_cast<UINT>(kVarValueI0 + i), static_cast<UINT>(kVarValueJ0 + i)};
+  }
+  static void PickCell(int c, VSect& s) {
+    if (KindShown(c + 1)) {
+      s.kind = static_cast<uint8_t>(c + 1);
+    } else {
+      UI().ShowMessageBox("目前不支持这种类型的变截面！");
+      s.kind = 1;
+    }
+  }
+  static void Exchange(CDataExchange* pDX, VSect& s) {
+    for (int i = 0; i < 6; ++i) {
+      DDX_Text(pDX, static_cast<UINT>(kVarValueI0 + i), s.dimsI[i]);
+      DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), s.dimsJ[i]);
+    }
+    if (pDX->m_bFailed || s.kind != 7) return;
+    // A ring's wall thickness at either end is R - r.
+    s.dimsI[2] = s.dimsI[1] - s.dimsI[0];
+    s.dimsJ[2] = s.dimsJ[1] - s.dimsJ[0];
+  }
+};
+}  // namespace
+
+// The message map of a class template: the expansion of the map macros with the template's head.
+template <class Record>
+const AFX_MSGMAP* CShapeLibDlg<Record>::GetMessageMap() const {
+  return GetThisMessageMap();
+}
+template <class Record>
+const AFX_MSGMAP* CShapeLibDlg<Record>::GetThisMessageMap() {
+  typedef CShapeLibDlg<Record> ThisClass;
+  typedef CDialog TheBaseClass;
+  static const AFX_MSGMAP_ENTRY _messageEntries[] = {
   ON_WM_PAINT()
   ON_CBN_SELCHANGE(kSectCombo, OnSelect)
   ON_BN_CLICKED(kLibAdd, OnAdd)
@@ -280,16 +266,20 @@ BEGIN_MESSAGE_MAP(CVarSectionLibDlg, CDialog)
   ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
-CVarSectionLibDlg::~CVarSectionLibDlg() = default;
+template <class Record>
+CShapeLibDlg<Record>::~CShapeLibDlg() = default;
 
-CVarSectionLibDlg::CVarSectionLibDlg(CWnd* parent)
-    : CDialog(&kVarSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
-  m_table = Model().varSections;
+template <class Record>
+CShapeLibDlg<Record>::CShapeLibDlg(CWnd* parent)
+    : CDialog(ShapeTable<Record>::kTemplate, parent), m_cells(std::make_unique<PictureCellWnd>()) {
+  m_table = ShapeTable<Record>::Global();
   ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
-  m_selected = Model().currentProperty.varSection - 1;
+  // Without a current section nothing is selected.
+  m_selected = ShapeTable<Record>::Current() - 1;
 }
 
-BOOL CVarSectionLibDlg::OnInitDialog() {
+template <class Record>
+BOOL CShapeLibDlg<Record>::OnInitDialog() {
   if (!PlaceSectionCells(this, m_cells.get(), kSectPicture, "smallsect.gif")) return TRUE;
   FillNames(GetDlgItem(kSectCombo), m_table, m_selected);
   GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
@@ -298,71 +288,71 @@ BOOL CVarSectionLibDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CVarSectionLibDlg::ShowKind() {
+template <class Record>
+void CShapeLibDlg<Record>::ShowKind() {
   const bool valid = m_selected >= 0 && m_selected < m_table.GetCount();
   const int kind = valid ? m_table.ElementAt(m_selected)->kind : 0;
-  const std::vector<const char*> labels = VarKindSupported(kind) ? SectionKindLabels(kind) : std::vector<const char*>();
+  const std::vector<const char*> labels =
+      ShapeTable<Record>::KindShown(kind) ? SectionKindLabels(kind) : std::vector<const char*>();
   for (int i = 0; i < 6; ++i) {
     const bool on = i < static_cast<int>(labels.size());
     GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
-    for (UINT id : {kSectLabel0 + i, kVarValueI0 + i, kVarValueJ0 + i}) GetDlgItem(id)->EnableWindow(on);
+    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->EnableWindow(on);
+    for (UINT id : ShapeTable<Record>::Edits(i)) GetDlgItem(id)->EnableWindow(on);
   }
   Invalidate();
 }
 
-void CVarSectionLibDlg::OnPaint() {
+template <class Record>
+void CShapeLibDlg<Record>::OnPaint() {
   CPaintDC dc(this);
   if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
-  // Kinds 1 to 7 have a large picture, save the two that taper nowhere (5 and 6).
   const int kind = m_table.ElementAt(m_selected)->kind;
-  if (kind >= 1 && kind <= 7 && kind != 5 && kind != 6)
-    DrawCellAtTop(dc, m_bigPicture, kind - 1, GetItemRect(kSectBigPicture));
+  if (ShapeTable<Record>::KindShown(kind)) DrawCellAtTop(dc, m_bigPicture, kind - 1, GetItemRect(kSectBigPicture));
 }
 
-void CVarSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
+template <class Record>
+void CShapeLibDlg<Record>::DoDataExchange(CDataExchange* pDX) {
   if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
-  VSect& s = *m_table.ElementAt(m_selected);
-  for (int i = 0; i < 6; ++i) {
-    DDX_Text(pDX, static_cast<UINT>(kVarValueI0 + i), s.dimsI[i]);
-    DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), s.dimsJ[i]);
-  }
-  if (pDX->m_bFailed || s.kind != 7) return;
-  // A ring's wall thickness at either end is R - r.
-  s.dimsI[2] = s.dimsI[1] - s.dimsI[0];
-  s.dimsJ[2] = s.dimsJ[1] - s.dimsJ[0];
+  ShapeTable<Record>::Exchange(pDX, *m_table.ElementAt(m_selected));
 }
 
-void CVarSectionLibDlg::OnSelect() {
+template <class Record>
+void CShapeLibDlg<Record>::OnSelect() {
   ChangeLibrarySelection(this, kSectCombo, m_selected);
   ShowKind();
 }
 
-LRESULT CVarSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
+template <class Record>
+LRESULT CShapeLibDlg<Record>::OnCellClicked(WPARAM index, LPARAM) {
   const int c = static_cast<int>(index);
   if (c < 0 || m_selected < 0 || m_selected >= m_table.GetCount()) return 0;
-  uint8_t& kind = m_table.ElementAt(m_selected)->kind;
-  if (VarKindSupported(c + 1)) {
-    kind = static_cast<uint8_t>(c + 1);
-  } else {
-    UI().ShowMessageBox("目前不支持这种类型的变截面！");
-    kind = 1;
-  }
+  ShapeTable<Record>::PickCell(c, *m_table.ElementAt(m_selected));
   ShowKind();
   return 0;
 }
 
-void CVarSectionLibDlg::OnAdd() {
-  if (AddLibraryEntry(this, m_table, m_selected, kVarSectionTexts, VSect())) ShowKind();
+template <class Record>
+void CShapeLibDlg<Record>::OnAdd() {
+  if (AddLibraryEntry(this, m_table, m_selected, ShapeTable<Record>::kTexts, Record())) ShowKind();
 }
 
-void CVarSectionLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kVarSectionTexts); }
+template <class Record>
+void CShapeLibDlg<Record>::OnRename() {
+  RenameLibraryEntry(this, m_table, m_selected, ShapeTable<Record>::kTexts);
+}
 
-void CVarSectionLibDlg::OnExport() {
-  std::string text = "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\n";
+template <class Record>
+void CShapeLibDlg<Record>::OnExport() {
+  std::string text = ShapeTable<Record>::kExportHeader;
   for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
-  ExportText(this, "vsection.txt", "所有变截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
+  ExportText(this, ShapeTable<Record>::kExportName, ShapeTable<Record>::kExportFilter, text);
 }
 
-void CVarSectionLibDlg::OnOK() {
-  CommitLibrary(this, m_table, Model().varSections, Model().currentProperty.varSection, m_selected);
+template <class Record>
+void CShapeLibDlg<Record>::OnOK() {
+  CommitLibrary(this, m_table, ShapeTable<Record>::Global(), ShapeTable<Record>::Current(), m_selected);
 }
+
+template class CShapeLibDlg<SectRecord>;
+template class CShapeLibDlg<VSect>;

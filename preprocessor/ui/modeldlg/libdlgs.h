@@ -40,10 +40,16 @@ protected:
 
 class PictureCellWnd;
 
-class CSectionLibDlg : public CDialog {
+// The library of section shapes over its table of records: concrete sections (template 175
+// "截面库维护对话框", `SectRecord`) or tapered sections (template 270 "变截面库维护对话框", `VSect`,
+// I-end and J-end dimensions of the shapes that taper: rectangle, I shape, the trapezoids and the
+// ring). The shape is picked in the small pictures, the dimensions are labelled by shape, and
+// the large picture shows the shape of the selected entry.
+template <class Record>
+class CShapeLibDlg : public CDialog {
 public:
-  explicit CSectionLibDlg(CWnd* parent = nullptr);
-  ~CSectionLibDlg() override;
+  explicit CShapeLibDlg(CWnd* parent = nullptr);
+  ~CShapeLibDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -56,7 +62,7 @@ public:
   void ShowKind();
   // The large picture of the selected kind over static 1133.
   void OnPaint();
-  RecordArray<SectRecord> m_table{0, 128};
+  RecordArray<Record> m_table{0, 128};
   int m_selected;
   // The small shape pictures over static 1132 (child 502, three per row).
   std::unique_ptr<PictureCellWnd> m_cells;
@@ -66,30 +72,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 };
 
-// The variable section library (template 270 "变截面库维护对话框"): I-end and J-end dimensions
-// of the shapes that taper (rectangle, I shape, the trapezoids and the ring).
-class CVarSectionLibDlg : public CDialog {
-public:
-  explicit CVarSectionLibDlg(CWnd* parent = nullptr);
-  ~CVarSectionLibDlg() override;
-  BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnSelect();
-  void OnAdd();
-  void OnRename();
-  void OnExport();
-  LRESULT OnCellClicked(WPARAM index, LPARAM);
-  void ShowKind();
-  void OnPaint();
-  RecordArray<VSect> m_table{0, 128};
-  int m_selected;
-  std::unique_ptr<PictureCellWnd> m_cells;
-  DibImage m_bigPicture;
-
-protected:
-  DECLARE_MESSAGE_MAP()
-};
+using CSectionLibDlg = CShapeLibDlg<SectRecord>;
+using CVarSectionLibDlg = CShapeLibDlg<VSect>;
 
 // The dimension labels of a concrete section kind (1 .. 11); empty beyond its count.
 std::vector<const char*> SectionKindLabels(int kind);
