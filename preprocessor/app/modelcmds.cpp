@@ -7,6 +7,7 @@
 #include "appview.h"
 #include "balloon.h"
 #include "commandpanels.h"
+#include "elements/common/copycommands.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
@@ -18,14 +19,17 @@
 #include "model/modeltables.h"
 #include "model/nodecommands.h"
 #include "model/selectfilter.h"
+#include "model/stringtable.h"
 #include "parampanels.h"
 #include "promptbar.h"
+#include "selection.h"
 #include "toolboxsettings.h"
 #include "viewtransform.h"
 
 namespace {
 
-enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls };
+// kNoRegionsOrAxes: every kind but the regions, axis lines and grids (the copies and moves).
+enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls, kNoRegionsOrAxes };
 
 struct Command {
   uint8_t kind;  // input kind
@@ -67,6 +71,54 @@ void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 template <int d>
 void WindFaces() { AssignWindFaces(d); }
 void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
+// ---- Copies and moves of the selection ---------------------------------------------------------
+// The selection is made first (or was there when the command came); Enter hands it to the
+// command's next step, the geometric input: a translation vector (typed, or two picked points),
+// the rotation axis (two points on the 3-D platform, one on a plan or elevation) or the mirror
+// plane (three points on the 3-D platform, two elsewhere).
+
+enum : int32_t { kOpTranslation = 404, kOpHelical = 405, kOpMirror = 406 };
+
+bool OnSpacePlatform() { return Model().viewSettings.viewMode == 3; }
+
+void TranslationCopy(InputOperation* op) { OnTranslationCopy(Pt(op, 0)), Redraw(); }
+void TranslationMove(InputOperation* op) { OnTranslationMove(Pt(op, 0)), Redraw(); }
+void HelicalCopy(InputOperation* op) { OnHelicalCopy(op->points, op->wanted), Redraw(); }
+void HelicalMove(InputOperation* op) { OnHelicalMove(op->points, op->wanted), Redraw(); }
+void MirrorCopy(InputOperation* op) { OnMirrorCopy(op->points, op->wanted), Redraw(); }
+
+// Starts the geometric input `code` with its callback. From the selection's own callback
+// (`selection` set) it takes that operation's place; at once on an existing selection it ends
+// the running commands. Nothing happens while nothing is selected.
+void StartGeometricInput(InputOperation* selection, int32_t code, InputCallback cb) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar || !HasSelection(true)) return;
+  auto* op = new InputOperation;
+  const bool space = OnSpacePlatform();
+  if (code == kOpTranslation) {
+    op->SetTwoPoints(code, cb);
+  } else if (code == kOpHelical) {
+    op->SetPickPoints(code, cb, space ? 2 : 1, false);
+    op->prompt = StringOf(space ? 183 : 184);
+  } else {
+    op->SetPickPoints(code, cb, space ? 3 : 2, false);
+    op->prompt = StringOf(space ? 185 : 186);
+  }
+  bar->StartOperation(op, selection != nullptr, selection == nullptr);
+}
+template <int32_t code, InputCallback cb>
+void ThenGeometry(InputOperation* selection) {
+  StartGeometricInput(selection, code, cb);
+}
+
+// The selection commands whose next step runs at once on an existing selection.
+bool ActsOnExistingSelection(UINT id) {
+  switch (id) {
+    case 32958: case 32959: case 32960: case 32946: case 32947: case 32963: case 32950: return true;
+    default: return false;
+  }
+}
+
 // View operations on the two pixels of the operation.
 template <auto Callback>
 void OnScreenPoints(InputOperation* op) {
@@ -131,6 +183,11 @@ const std::map<UINT, Command>& Commands() {
       {32950, {kSelectObjects, 600, 0, OnSelection<ChangeSelectionLayer>}},
       {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
       {32953, {kSelectObjects, 603, 0, OnSelection<MergeSelectedFrames>, Filter::kBeamColumns}},
+      {32958, {kSelectObjects, 606, 0, ThenGeometry<kOpTranslation, TranslationCopy>, Filter::kNoRegionsOrAxes}},
+      {32959, {kSelectObjects, 607, 0, ThenGeometry<kOpHelical, HelicalCopy>, Filter::kNoRegionsOrAxes}},
+      {32960, {kSelectObjects, 608, 0, ThenGeometry<kOpMirror, MirrorCopy>, Filter::kNoRegionsOrAxes}},
+      {32946, {kSelectObjects, 609, 0, ThenGeometry<kOpTranslation, TranslationMove>, Filter::kNoRegionsOrAxes}},
+      {32947, {kSelectObjects, 610, 0, ThenGeometry<kOpHelical, HelicalMove>, Filter::kNoRegionsOrAxes}},
       // information
       {32974, {kPickOne, 52, 0, OnSelection<ShowNodeInfo>, Filter::kNodes}},
       {32977, {kPickOne, 101, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kBeams}},
@@ -166,6 +223,7 @@ void EnableFilter(Filter f) {
       s.EnableBeams(true);
       s.EnableWalls(false);
       break;
+    case Filter::kNoRegionsOrAxes: s.ClearRegionAndAxisKinds(); break;
   }
 }
 
@@ -178,6 +236,11 @@ bool StartModelCommand(UINT id) {
   auto it = Commands().find(id);
   if (!bar || it == Commands().end()) return false;
   const Command& c = it->second;
+  // Chosen over an existing selection, a selection command acts on it at once.
+  if (ActsOnExistingSelection(id) && CurrentOperationCode() != c.code && HasSelection(true)) {
+    c.callback(nullptr);
+    return true;
+  }
   auto* op = new InputOperation;
   switch (c.kind) {
     case kPickPoints: op->SetPickPoints(c.code, c.callback, c.wanted, c.repeat); break;

@@ -614,6 +614,83 @@ TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresT
   EXPECT_EQ(save(), before);
 }
 
+// The copies and moves of the selection from the menu on the sample building (3-D platform): the
+// selection of the first column, Enter, then the vector typed or the axis and mirror points
+// typed as coordinates; the copy count and the helical steps answered in the input box. Each
+// changes the model as the model's own editing does, and undo brings back the saved bytes.
+TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
+  Start(Sample());
+  ASSERT_EQ(VekView().workPlaneKind, 3);
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  SetInteraction(&ui);
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  };
+  auto type = [&](const char* s) {
+    for (; *s; ++s) AfxDeliverInput(view, WM_CHAR, (unsigned char)*s), AfxGetQueue().PumpUntilIdle();
+  };
+  FrameElement& column = *FrameData().table.GetByID(1);  // (0, 0, 0) - (0, 0, 3.6)
+  ASSERT_TRUE(column.IsColumn());
+  auto at = [](double x, double y, double z) { return FindNodeAt({x, y, z}); };
+  struct Case {
+    UINT id;
+    int32_t selectionCode, inputCode;
+    std::vector<CString> answers;  // the input boxes: helical steps, copy count
+    std::vector<const char*> input;
+    int newFrames;
+    NodePoint foot;  // where the column's foot (or its copy's) ends up
+  };
+  const Case cases[] = {
+      {32958, 606, 404, {"2"}, {"0 -6 0\r"}, 2, {0, -12, 0}},
+      {32946, 609, 404, {}, {"-1 0 0\r"}, 0, {-1, 0, 0}},
+      {32959, 607, 405, {"O=0 90 0", "1"}, {"6,5,0\r", "6,5,1\r"}, 1, {11, -1, 0}},
+      {32947, 610, 405, {"O=0 -90 0"}, {"6,5,0\r", "6,5,1\r"}, 0, {1, 11, 0}},
+      {32960, 608, 406, {}, {"-1,0,0\r", "-1,1,0\r", "-1,0,1\r"}, 1, {-2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::vector<uint8_t> before = save();
+    const int frames = FrameData().table.GetCount();
+    ASSERT_EQ(at(c.foot.x, c.foot.y, c.foot.z), 0);
+    // The command first: a selection with the selection options panel.
+    ASSERT_TRUE(Command(frame, c.id));
+    ASSERT_EQ(CurrentOperationCode(), c.selectionCode);
+    ASSERT_EQ(Dialogs().below.size(), 1u);
+    EXPECT_TRUE(Dialogs().below[0].Alive() && dynamic_cast<CSelectOptionDlg*>(Dialogs().below[0].wnd));
+    ThePromptBar()->SendMessage(kMsgInputEntered);  // nothing selected yet: the selection goes on
+    ASSERT_EQ(CurrentOperationCode(), c.selectionCode);
+    column.selected = 1;
+    ThePromptBar()->SendMessage(kMsgInputEntered);
+    ASSERT_EQ(CurrentOperationCode(), c.inputCode);
+    ui.textAnswers.assign(c.answers.begin(), c.answers.end());
+    for (const char* s : c.input) type(s);
+    EXPECT_EQ(CurrentOperationCode(), 0);
+    EXPECT_TRUE(ui.textAnswers.empty());
+    EXPECT_EQ(FrameData().table.GetCount(), frames + c.newFrames);
+    const int foot = at(c.foot.x, c.foot.y, c.foot.z);
+    ASSERT_GT(foot, 0);
+    bool onFoot = false;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) onFoot |= FrameData().table.GetAt(p)->nodeJ == foot || FrameData().table.GetAt(p)->nodeI == foot;
+    EXPECT_TRUE(onFoot);
+    EXPECT_EQ(column.selected, 0);
+    ASSERT_TRUE(Command(frame, 57643));
+    EXPECT_EQ(save(), before);
+  }
+  // Chosen over an existing selection, the command goes straight to its points.
+  column.selected = 1;
+  ASSERT_TRUE(Command(frame, 32958));
+  EXPECT_EQ(CurrentOperationCode(), 404);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 1);
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  ASSERT_TRUE(Command(frame, 32960));
+  EXPECT_EQ(CurrentOperationCode(), 406);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("选择镜面上的三点定义镜面"));
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  SetInteraction(nullptr);
+}
+
 // Every command with a panel shows it beside the view while it runs, and only then (the
 // commands the sample's state disables are left out).
 TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
