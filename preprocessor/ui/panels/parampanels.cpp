@@ -195,7 +195,7 @@ const DlgTemplate kEndReleaseTpl = [] {
   t.items.push_back(Lbl("0表示不放松(刚接),100表示完全放松(铰接)", 4, 2, 190));
   for (int i = 0; i < 6; ++i) {
     t.items.push_back({WndKind::Static, kStatic, kReleaseLabels[i], 4, 16 + 18 * i, 150, 16, false, {}});
-    t.items.push_back(Edt(kErFirst + i, 158, 16 + 18 * i, 36));
+    t.items.push_back(Edt(kErFirst + i, 158, 16 + 18 * i, 28));
   }
   t.items.push_back(Btn(kErHinged, "置完全铰接", 4, 130, 90));
   t.items.push_back(Btn(kErRigid, "置完全刚接", 104, 130, 90));
@@ -206,9 +206,46 @@ BEGIN_MESSAGE_MAP(CEndReleaseDlg, CParamPanel)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
   ON_BN_CLICKED(kErHinged, OnHinged)
   ON_BN_CLICKED(kErRigid, OnRigid)
+  ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 CEndReleaseDlg::CEndReleaseDlg(CWnd* parent) : CParamPanel(&kEndReleaseTpl, parent) {}
+CEndReleaseDlg::~CEndReleaseDlg() = default;
+
+BOOL CEndReleaseDlg::OnInitDialog() {
+  // A spin button at the right of each edit, the edit its buddy: 0 .. 100, one per step, ten
+  // after a second held and twenty after two.
+  const UDACCEL accel[3] = {{0, 1}, {1, 10}, {2, 20}};
+  for (int i = 0; i < 6; ++i) {
+    const CRect edit = GetItemRect(kErFirst + i);
+    const CRect r = DluToPixels(CRect(186, 16 + 18 * i, 194, 28 + 18 * i));
+    auto& spin = m_spins[static_cast<size_t>(i)];
+    spin = std::make_unique<CSpinButtonCtrl>();
+    if (!spin->Create(WS_CHILD | WS_VISIBLE, CRect(r.left, edit.top, r.right, edit.bottom), this, kErSpinFirst + i)) {
+      spin.reset();
+      continue;
+    }
+    spin->SetRange32(0, 100);
+    spin->SetAccel(3, accel);
+  }
+  CParamPanel::OnInitDialog();
+  for (int i = 0; i < 6; ++i)
+    if (m_spins[static_cast<size_t>(i)]) m_spins[static_cast<size_t>(i)]->SetBuddy(GetDlgItem(kErFirst + i));
+  return TRUE;
+}
+
+// A spin step wrote its edit: stored at once, as a loss of focus stores it. The axial and
+// torsion releases are all or nothing, so a step of theirs goes all the way in its direction
+// (a single step would otherwise snap back to where it started).
+void CEndReleaseDlg::OnVScroll(UINT code, UINT) {
+  if (code != SB_THUMBPOSITION) return;
+  for (int i : {2, 5}) {
+    CWnd* edit = GetDlgItem(kErFirst + i);
+    const int shown = std::atoi(edit->GetWindowText().GetString()), stored = Model().endReleaseInput[i];
+    if (shown != stored) edit->SetWindowText(shown > stored ? "100" : "0");
+  }
+  StoreAndRedisplay(this);
+}
 
 void CEndReleaseDlg::DoDataExchange(CDataExchange* pDX) {
   uint8_t* r = Model().endReleaseInput;
@@ -220,11 +257,15 @@ void CEndReleaseDlg::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxInt(pDX, v[i], 0, 100);
     if (pDX->m_bFailed) return;
   }
-  if (!pDX->m_bSaveAndValidate) return;
-  // Axial force and torsion are released fully or not at all.
-  v[2] = v[2] < 50 ? 0 : 100;
-  v[5] = v[5] < 50 ? 0 : 100;
-  for (int i = 0; i < 6; ++i) r[i] = static_cast<uint8_t>(v[i]);
+  if (pDX->m_bSaveAndValidate) {
+    // Axial force and torsion are released fully or not at all.
+    v[2] = v[2] < 50 ? 0 : 100;
+    v[5] = v[5] < 50 ? 0 : 100;
+    for (int i = 0; i < 6; ++i) r[i] = static_cast<uint8_t>(v[i]);
+  }
+  // The spin positions follow the values.
+  for (int i = 0; i < 6; ++i)
+    if (m_spins[static_cast<size_t>(i)]) m_spins[static_cast<size_t>(i)]->SetPos32(r[i]);
 }
 
 void CEndReleaseDlg::OnHinged() {

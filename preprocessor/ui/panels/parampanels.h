@@ -9,7 +9,11 @@
 // the dialog stack closes them.
 #pragma once
 
+#include <array>
+#include <memory>
+
 #include "dialogbases.h"
+#include "ui/spin.h"
 #include "model/vekstore.h"
 #include "tablewnd.h"
 #include "viewhelpers.h"
@@ -24,7 +28,7 @@ enum : UINT {
   kLaAxis = 1107, kLaPointFlag = 1411, kLaX = 1070, kLaY = 1071, kLaZ = 1072, kLaAlongX = 1109, kLaAlongY = 1110,
   kLaAlongZ = 1111, kLaPick = 1112, kLaLabelX = 1076, kLaLabelY = 1077, kLaLabelZ = 1078,
   // end releases
-  kErFirst = 1356, kErLast = 1361, kErHinged = 1429, kErRigid = 1430,
+  kErFirst = 1356, kErLast = 1361, kErSpinFirst = 1362, kErHinged = 1429, kErRigid = 1430,
   // node load
   kNlFx = 1067, kNlFy = 1068, kNlFz = 1069, kNlMx = 1204, kNlMy = 1205, kNlMz = 1206, kNlReplace = 1145,
   kNlAdd = 1146, kNlSubtract = 1147, kNlDelete = 1148, kNlDeleteAll = 1149, kNlValue = 1207,
@@ -99,9 +103,14 @@ class CEndReleaseDlg : public CParamPanel {
   DECLARE_DYNAMIC(CEndReleaseDlg)
 public:
   explicit CEndReleaseDlg(CWnd* parent = nullptr);
+  ~CEndReleaseDlg() override;
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnHinged();
   void OnRigid();
+  void OnVScroll(UINT code, UINT pos);
+  // The spin buttons 1362 .. 1367 beside the six edits.
+  std::array<std::unique_ptr<CSpinButtonCtrl>, 6> m_spins;
 
 protected:
   DECLARE_MESSAGE_MAP()

@@ -39,6 +39,15 @@ TEST(PanelOnQt, TypedKeysAndTabWriteThroughTheEndReleases) {
     QtPressKey(0, "5", false);
     QtPressKey(VK_TAB, "\t", true);
     EXPECT_EQ(r[index], index == 5 ? 0 : 45);
+    // A click on the upper half of the first moment's spin button steps its edit and stores it.
+    CWnd* spin = p->GetDlgItem(kErSpinFirst + 3);
+    ASSERT_TRUE(spin != nullptr);
+    const uint8_t before = r[3];
+    const CRect s = spin->GetWindowRect();
+    QtClick(spin, s.Width() / 2, 2, false);
+    QtProcessEvents(20);
+    EXPECT_EQ(r[3], before + 1);
+    EXPECT_EQ(p->GetDlgItem(kErFirst + 3)->GetWindowText(), CString(FormatC("%d", before + 1).c_str()));
     // Enter and Esc leave the panel open.
     QtPressKey(VK_RETURN, "\r", false);
     QtPressKey(VK_ESCAPE, "\x1b", false);

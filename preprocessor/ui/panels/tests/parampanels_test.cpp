@@ -151,6 +151,54 @@ TEST_F(Panels, EndReleaseLimitsAndSnapping) {
   p->DestroyWindow();
 }
 
+// The spin buttons beside the edits: each steps its edit within 0 .. 100 and the step is stored
+// at once; the all-or-nothing releases go all the way in the step's direction.
+TEST_F(Panels, EndReleaseSpinButtonsStepAndStore) {
+  uint8_t* r = Model().endReleaseInput;
+  r[0] = 10, r[4] = 100;
+  CEndReleaseDlg* p = Open(new CEndReleaseDlg);
+  for (int i = 0; i < 6; ++i) {
+    auto* spin = dynamic_cast<CSpinButtonCtrl*>(p->GetDlgItem(kErSpinFirst + i));
+    ASSERT_NE(spin, nullptr) << i;
+    EXPECT_EQ(spin->GetBuddy(), p->GetDlgItem(kErFirst + i));
+    int lo = -1, hi = -1;
+    spin->GetRange32(lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    EXPECT_EQ(spin->GetPos32(), r[i]) << i;
+    EXPECT_EQ(spin->Increment(1000), 10);
+    EXPECT_EQ(spin->Increment(2000), 20);
+    // Beside its edit, not over it.
+    EXPECT_GE(spin->GetWindowRect().left, p->GetItemRect(kErFirst + i).right);
+  }
+  EXPECT_EQ(Text(p, kErFirst), CString("10"));
+  const struct {
+    int index;
+    bool up;
+    int stored;
+  } cases[] = {
+      {0, true, 11}, {0, false, 10}, {4, true, 100}, {4, false, 99}, {1, false, 0},
+      {2, true, 100}, {2, true, 100}, {2, false, 0}, {5, true, 100}, {5, false, 0},
+  };
+  for (const auto& c : cases) {
+    CWnd* spin = p->GetDlgItem(kErSpinFirst + c.index);
+    const CRect w = spin->GetWindowRect();
+    const int y = c.up ? 1 : w.Height() - 2;
+    spin->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w.Width() / 2, y));
+    spin->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(w.Width() / 2, y));
+    const std::string at = std::to_string(c.index) + (c.up ? " up" : " down");
+    EXPECT_EQ(r[c.index], c.stored) << at;
+    EXPECT_EQ(Text(p, kErFirst + c.index), CString(FormatC("%d", c.stored).c_str())) << at;
+    EXPECT_EQ(static_cast<CSpinButtonCtrl*>(spin)->GetPos32(), c.stored) << at;
+  }
+  EXPECT_TRUE(Messages().empty());
+  // The buttons move the spins with the values.
+  Press(p, kErHinged);
+  EXPECT_EQ(static_cast<CSpinButtonCtrl*>(p->GetDlgItem(kErSpinFirst))->GetPos32(), 100);
+  EXPECT_EQ(static_cast<CSpinButtonCtrl*>(p->GetDlgItem(kErSpinFirst + 2))->GetPos32(), 0);
+  p->DestroyWindow();
+}
+
 TEST_F(Panels, NodeLoadWarnsOfUpwardForce) {
   CNodeLoadDlg* p = Open(new CNodeLoadDlg);
   NodeLoadInputRecord& in = Model().nodeLoadInput;
