@@ -13,6 +13,7 @@
 #include "elements/frame/frameloadcmd.h"
 #include "elements/shell/shell.h"
 #include "elements/wall/wallcmd.h"
+#include "elements/wall/walldata.h"
 #include "elements/wind/wind.h"
 #include "elementpanels.h"
 #include "model/modeledit.h"
@@ -38,6 +39,7 @@ struct Command {
   InputCallback callback;
   Filter filter = Filter::kNone;
   bool repeat = true;
+  unsigned prompt = 0;  // string number of the command's own prompt, 0 for the kind's
 };
 
 NodePoint Pt(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
@@ -178,11 +180,14 @@ const std::map<UINT, Command>& Commands() {
       {32936, {kSelectObjects, 51, 0, OnSelection<AddShellSprings>, Filter::kShells}},
       {32992, {kSelectObjects, 167, 0, OnSelection<ChangeShellNodeOrder>, Filter::kShells}},
       {32937, {kSelectObjects, 50, 0, OnSelection<SplitElementsAtNodes>, Filter::kNodes}},
+      {32825, {kSelectObjects, 44, 0, OnSelection<MergeSelectedNodes>, Filter::kNodes, true, 177}},
       // editing
       {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},
       {32950, {kSelectObjects, 600, 0, OnSelection<ChangeSelectionLayer>}},
       {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
+      {32952, {kSelectObjects, 602, 0, OnSelection<DivideSelectedWalls>, Filter::kWalls}},
       {32953, {kSelectObjects, 603, 0, OnSelection<MergeSelectedFrames>, Filter::kBeamColumns}},
+      {32954, {kSelectObjects, 604, 0, OnSelection<MergeSelectedWalls>, Filter::kWalls}},
       {32958, {kSelectObjects, 606, 0, ThenGeometry<kOpTranslation, TranslationCopy>, Filter::kNoRegionsOrAxes}},
       {32959, {kSelectObjects, 607, 0, ThenGeometry<kOpHelical, HelicalCopy>, Filter::kNoRegionsOrAxes}},
       {32960, {kSelectObjects, 608, 0, ThenGeometry<kOpMirror, MirrorCopy>, Filter::kNoRegionsOrAxes}},
@@ -194,6 +199,7 @@ const std::map<UINT, Command>& Commands() {
       {32978, {kPickOne, 102, 0, OnSelection<ShowLocalAxes>, Filter::kBeams}},
       {32981, {kPickOne, 103, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kColumns}},
       {32982, {kPickOne, 104, 0, OnSelection<ShowLocalAxes>, Filter::kColumns}},
+      {32984, {kPickOne, 126, 0, OnSelection<ShowWallInfo>, Filter::kWalls}},
       {32988, {kPickPoints, 53, 2, Distance}},
       // view operations
       {32782, {kScreenTwoPoints, 10, 2, OnScreenPoints<PanCallback>, Filter::kNone, false}},
@@ -250,6 +256,7 @@ bool StartModelCommand(UINT id) {
     case kScreenWindow: op->SetScreenWindow(c.code, c.callback, c.repeat); break;
     case kScreenDrag: op->SetScreenDrag(c.code, c.callback, c.repeat); break;
   }
+  if (c.prompt) op->prompt = StringOf(c.prompt);
   EnableFilter(c.filter);
   // View operations replace a running view operation and otherwise go over the running command;
   // every other command ends the running ones.

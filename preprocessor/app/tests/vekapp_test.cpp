@@ -46,6 +46,7 @@
 #include "toolbox.h"
 #include "toolboxsettings.h"
 #include "elements/frame/frameelement.h"
+#include "elements/wall/walldata.h"
 #include "base/profile.h"
 #include "ui/testhooks.h"
 #include "vekresources.h"
@@ -689,6 +690,38 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
   EXPECT_EQ(ThePromptBar()->PromptText(), CString("选择镜面上的三点定义镜面"));
   ThePromptBar()->SendMessage(kMsgCancelInput);
   SetInteraction(nullptr);
+}
+
+// The wall division, wall merge, node merge and wall information start their selections with
+// their codes (the node merge with its own prompt); dividing a wall of the walls sample through
+// the menu makes its parts and undo brings back the saved bytes.
+TEST_F(VekWindow, WallAndNodeEditingCommandsRunAsSelections) {
+  fs::copy_file(kWallsSample, dir / "WALLS2.PRJ");
+  Start((dir / "WALLS2.PRJ").string());
+  ASSERT_EQ(WallData().table.GetCount(), 12);
+  const struct {
+    UINT id;
+    int32_t code;
+  } started[] = {{32952, 602}, {32954, 604}, {32825, 44}, {32984, 126}};
+  for (auto [id, code] : started) {
+    ASSERT_TRUE(Command(frame, id)) << id;
+    EXPECT_EQ(CurrentOperationCode(), code) << id;
+    if (id == 32825) EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择参与合并的节点，能否合并取决于节点最小间距"));
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  }
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "WALLS2.PRJ");
+  };
+  const std::vector<uint8_t> before = save();
+  FrameData().divideCount = 2;
+  ASSERT_TRUE(Command(frame, 32952));
+  WallData().table.GetByID(3)->selected = 1;  // the plain wall of x = 0, first storey
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  EXPECT_EQ(WallData().table.GetCount(), 15) << "the cut runs through the walls stacked above";
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(save(), before);
 }
 
 // Every command with a panel shows it beside the view while it runs, and only then (the
