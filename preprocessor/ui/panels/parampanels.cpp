@@ -7,11 +7,14 @@
 
 #include "dialogstack.h"
 #include "dlgcommon.h"
+#include "gifcoder.h"
+#include "libentries.h"
 #include "elements/frame/frameelement.h"
 #include "elements/region/region.h"
 #include "elements/wind/wind.h"
 #include "model/nodecommands.h"
 #include "modeldlghooks.h"
+#include "picturepick.h"
 #include "toolboxsettings.h"
 #include "viewtransform.h"
 
@@ -490,20 +493,41 @@ void CMultiEditDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ==== small-region load ====
 
+// The distribution picture takes the top of the panel; the title and the table stand below it.
 const DlgTemplate kRegionLoadTpl = [] {
-  DlgTemplate t{"小区域荷载", 140, 150, {}};
-  t.items.push_back({WndKind::Static, kRlTitle, "", 4, 2, 132, 26, false, {}});
-  t.items.push_back(Frm(kRlFrame, 4, 60, 132, 86));
+  DlgTemplate t{"小区域荷载", 140, 170, {}};
+  t.items.push_back({WndKind::Static, kRlTitle, "", 4, 48, 132, 26, false, {}});
+  t.items.push_back(Frm(kRlFrame, 4, 78, 132, 86));
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CRegionLoadDlg, CParamPanel)
   ON_NOTIFY(NM_KILLFOCUS, kRlTable, OnTableKillFocus)
   ON_WM_SHOWWINDOW()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CRegionLoadDlg::CRegionLoadDlg(bool editable, CWnd* parent)
-    : CParamPanel(&kRegionLoadTpl, parent), m_editable(editable), m_table(2, 3) {}
+    : CParamPanel(&kRegionLoadTpl, parent), m_editable(editable), m_table(2, 3) {
+  ReadPictureFile(m_picture, ProgramFilePath("lbload.gif").c_str(), 2);
+}
+
+CRegionLoadDlg::~CRegionLoadDlg() = default;
+
+void CRegionLoadDlg::OnPaint() {
+  CPaintDC dc(this);
+  const int choice = RegionData().loadList.mode;
+  if (choice >= 1 && choice <= 5 && !m_square.IsRectEmpty()) DrawCellAtTop(dc, m_picture, choice - 1, m_square);
+}
+
+// A click on the picture (editable) offers the distributions at the picture's place on screen.
+void CRegionLoadDlg::OnLButtonDown(UINT, CPoint p) {
+  if (!m_editable || !m_square.PtInRect(p)) return;
+  const CRect w = GetWindowRect();
+  CPicturePickDlg pick(w.left + m_square.left, w.top + m_square.top, this);
+  if (pick.DoModal() == IDOK) SetChoice(pick.m_result);
+}
 
 BOOL CRegionLoadDlg::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   BOOL r = FALSE;
@@ -519,6 +543,13 @@ BOOL CRegionLoadDlg::OnInitDialog() {
   const UnitNames& u = Model().project.units;
   GetDlgItem(kRlTitle)->SetWindowText(FormatC("小区域荷载(与当前工况无关,-Z向为正,单位:%s/平方%s)", u.force, u.length).c_str());
   m_table.EnableWindow(m_editable);
+  // The picture's square: a cell as wide as the strip is high, centred, 3 pixels from the top.
+  if (m_picture.IsValid()) {
+    CRect client;
+    GetClientRect(&client);
+    const int side = m_picture.Height(), width = client.Width();
+    m_square = CRect((width - side) / 2, 3, (width - side) / 2 + side, 3 + side);
+  }
   return CParamPanel::OnInitDialog();
 }
 

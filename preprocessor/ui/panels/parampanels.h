@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dialogbases.h"
+#include "dibimage.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
 #include "tablewnd.h"
@@ -185,6 +186,7 @@ class CRegionLoadDlg : public CParamPanel {
   DECLARE_DYNAMIC(CRegionLoadDlg)
 public:
   explicit CRegionLoadDlg(bool editable, CWnd* parent = nullptr);
+  ~CRegionLoadDlg() override;
   BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -192,8 +194,14 @@ public:
   void OnTableKillFocus(NMHDR*, LRESULT*);
   // A distribution choice 1 .. 5 becomes the setting's (from the picture pick); others do nothing.
   void SetChoice(int choice);
+  void OnPaint();
+  void OnLButtonDown(UINT flags, CPoint p);
   bool m_editable;
   CTableWnd m_table;
+  // The distributions' picture "lbload.gif" (a strip of square cells) and the square at the top
+  // of the panel where the chosen one is drawn (empty without the picture).
+  DibImage m_picture;
+  CRect m_square;
 
 protected:
   DECLARE_MESSAGE_MAP()

@@ -4,7 +4,10 @@
 
 #include "elements/region/region.h"
 #include "elements/wind/wind.h"
+#include "dlgcommon.h"
+#include "gifcoder.h"
 #include "paneltest.h"
+#include "picturepick.h"
 
 namespace {
 
@@ -400,6 +403,70 @@ TEST_F(Panels, RegionLoadTable) {
   p->SetChoice(1);
   EXPECT_EQ(s.mode, 3);
   p->DestroyWindow();
+}
+
+// The distribution picture at the top of the region load panel: the chosen cell drawn in its
+// square, and a click there choosing another through the picture pick dialog.
+TEST_F(Panels, RegionLoadPictureAndPicker) {
+  constexpr int kCell = 20;
+  char tmpl[] = "/tmp/lbload_XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  ProgramFolder() = dir;
+  DibImage strip(5 * kCell, kCell, 8, 2);
+  unsigned char red[5], green[5] = {}, blue[5];
+  for (int i = 0; i < 5; ++i) red[i] = static_cast<unsigned char>(40 * i + 40), blue[i] = 100;
+  strip.SetPalette(5, red, green, blue);
+  for (int x = 0; x < 5 * kCell; ++x)
+    for (int y = 0; y < kCell; ++y) strip.SetPixelIndex(x, y, x / kCell);
+  ASSERT_TRUE(WritePictureFile(strip, (dir + "/lbload.gif").c_str(), 2));
+  RegionLoadSetting& s = RegionData().loadList;
+  s = RegionLoadSetting();
+  s.mode = 2;
+  auto* p = Open(new CRegionLoadDlg(true));
+  CRect client;
+  p->GetClientRect(&client);
+  const CRect sq = p->m_square;
+  EXPECT_EQ(sq, CRect((client.Width() - kCell) / 2, 3, (client.Width() - kCell) / 2 + kCell, 3 + kCell));
+  // Below the picture: the title and the table.
+  EXPECT_GE(p->GetItemRect(kRlTitle).top, sq.bottom);
+  auto centre = [&] {
+    p->Paint();
+    return p->m_paintDib.GetPixel(sq.CenterPoint().x, sq.CenterPoint().y);
+  };
+  EXPECT_EQ(centre(), RGB(80, 0, 100));
+  const LPARAM inside = MAKELPARAM(sq.left + 2, sq.top + 2);
+  // The picker offers the cells where the picture stands; the fourth is clicked.
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    EXPECT_EQ(d->GetTemplate(), &kPicturePickTpl);
+    d->SendMessage(0x400 + 10, 3, 0);
+    return IDOK;
+  });
+  p->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  EXPECT_EQ(s.mode, 4);
+  EXPECT_EQ(centre(), RGB(160, 0, 100));
+  // Leaving the picker without a choice, and a click beside the picture, change nothing.
+  hooks.m_dialogScripts.push_back([](CDialog*) { return IDCANCEL; });
+  p->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  const size_t shown = hooks.m_dialogsShown.size();
+  p->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sq.right + 2, sq.top + 2));
+  EXPECT_EQ(hooks.m_dialogsShown.size(), shown);
+  EXPECT_EQ(s.mode, 4);
+  p->DestroyWindow();
+  // Not editable: the picture shows the choice, a click offers nothing.
+  p = Open(new CRegionLoadDlg(false));
+  EXPECT_EQ(centre(), RGB(160, 0, 100));
+  p->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  EXPECT_EQ(hooks.m_dialogsShown.size(), shown);
+  p->DestroyWindow();
+  // Without the picture: no square, nothing drawn or offered.
+  std::remove((dir + "/lbload.gif").c_str());
+  std::remove(dir.c_str());
+  p = Open(new CRegionLoadDlg(true));
+  EXPECT_TRUE(p->m_square.IsRectEmpty());
+  p->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+  EXPECT_EQ(hooks.m_dialogsShown.size(), shown);
+  p->DestroyWindow();
+  ProgramFolder().clear();
 }
 
 }  // namespace
