@@ -13,6 +13,7 @@
 #include "model/nodecommands.h"
 #include "modeldlghooks.h"
 #include "viewtransform.h"
+#include "wallpictures.h"
 
 using namespace dlgitems;
 
@@ -29,7 +30,7 @@ bool PlanWorkState() { return VekView().workPlaneKind == 1; }
 // ==== wall opening ====
 
 const DlgTemplate kWallHoleTpl = [] {
-  DlgTemplate t{"墙洞参数", 150, 112, {}};
+  DlgTemplate t{"墙洞参数", 150, 178, {}};
   const struct {
     UINT id;
     const char* text;
@@ -41,13 +42,20 @@ const DlgTemplate kWallHoleTpl = [] {
   t.items.push_back(Rad(kWhLeft, "B4为左边距(图示)", 4, 64, 140, true));
   t.items.push_back(Rad(kWhCentred, "洞口居中(B4无用)", 4, 76, 140, false));
   t.items.push_back(Rad(kWhRight, "B4为右边距", 4, 88, 140, false));
+  t.items.push_back({WndKind::Static, kWallPicture, "", 32, 102, 86, 70, false, {}});
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
   ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
+
+void CWallHoleDlg::OnPaint() {
+  CPaintDC dc(this);
+  DrawWallBitmap(dc, kWallOpeningBitmap, GetItemRect(kWallPicture));
+}
 
 CWallHoleDlg::CWallHoleDlg(CWnd* parent)
     : CParamPanel(&kWallHoleTpl, parent), m_mode(WallData().params.openingPlacement) {}
@@ -71,20 +79,27 @@ const UINT kWallLoadIds[7] = {kWlS1, kWlS2, kWlS3, kWlS4, kWlS5, kWlS6, kWlS7};
 }
 
 const DlgTemplate kWallLoadTpl = [] {
-  DlgTemplate t{"墙荷载(压为正)", 150, 132, {}};
+  DlgTemplate t{"墙荷载(压为正)", 150, 202, {}};
   const char* const labels[7] = {"S1", "S2", "S3", "S4", "S5", "S6", "面力(压为正)S7"};
   for (int i = 0; i < 7; ++i) {
     t.items.push_back(Lbl(labels[i], 4, 4 + 14 * i, 60));
     t.items.push_back(Edt(kWallLoadIds[i], 66, 4 + 14 * i, 60));
   }
   t.items.push_back({WndKind::Static, kWlUnits, "", 4, 104, 142, 20, false, {}});
+  t.items.push_back({WndKind::Static, kWallPicture, "", 32, 128, 86, 70, false, {}});
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CWallLoadDlg, CParamPanel)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS2, kWlS6, OnStore)
   ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS1, kWlS7, OnStore)
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
+
+void CWallLoadDlg::OnPaint() {
+  CPaintDC dc(this);
+  DrawWallBitmap(dc, kWallLoadBitmap, GetItemRect(kWallPicture));
+}
 
 CWallLoadDlg::CWallLoadDlg(CWnd* parent) : CParamPanel(&kWallLoadTpl, parent) {}
 

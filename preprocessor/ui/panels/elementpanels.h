@@ -18,6 +18,7 @@ enum : UINT {
   kWhWidth = 1140, kWhHeight = 1141, kWhSill = 1142, kWhDistance = 1143, kWhLeft = 1407, kWhCentred = 1408,
   kWhRight = 1409,
   // wall load
+  kWallPicture = 1005,  // the frame of the wall panels' picture
   kWlS1 = 1344, kWlS2 = 1175, kWlS3 = 1176, kWlS4 = 1345, kWlS5 = 1346, kWlS6 = 1177, kWlS7 = 1347, kWlUnits = 1333,
   // beam-column temperature and prestress
   kFtPrestress = 1065, kFtT1 = 1062, kFtT2 = 1063, kFtT3 = 1064,
@@ -57,6 +58,7 @@ class CWallHoleDlg : public CParamPanel {
 public:
   explicit CWallHoleDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
+  void OnPaint();  // the picture of the opening's sizes
   int m_mode;  // the radio choice
 
 protected:
@@ -69,6 +71,7 @@ public:
   explicit CWallLoadDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  void OnPaint();  // the picture of the loads' meaning
 
 protected:
   DECLARE_MESSAGE_MAP()

@@ -6,6 +6,7 @@
 #include "elements/solid/solid.h"
 #include "elements/wall/wallelement.h"
 #include "paneltest.h"
+#include "wallpictures.h"
 #include "viewtransform.h"
 
 namespace {
@@ -77,6 +78,46 @@ TEST_F(ElementPanels, WallLoadSevenValuesAndUnits) {
   for (int i = 0; i < 7; ++i) Type(p, ids[i], FormatC("%d.5", i + 1).c_str(), ids[(i + 1) % 7]);
   for (int i = 0; i < 7; ++i) EXPECT_DOUBLE_EQ(WallData().params.load.S[i], i + 1.5) << i;
   p->DestroyWindow();
+}
+
+// The wall panels' pictures: bitmap resources 198 and 199, drawn once and kept as resources, and
+// shown in each panel's picture frame.
+TEST_F(ElementPanels, WallPanelsShowTheirBitmaps) {
+  CDib opening, loads, again;
+  ASSERT_TRUE(LoadWallBitmap(kWallOpeningBitmap, opening));
+  ASSERT_TRUE(LoadWallBitmap(kWallLoadBitmap, loads));
+  EXPECT_FALSE(LoadWallBitmap(200, again));
+  ASSERT_TRUE(AfxLoadBitmap(kWallOpeningBitmap, again));
+  EXPECT_EQ(again.Width(), opening.Width());
+  EXPECT_EQ(again.GetPixel(40, 60), opening.GetPixel(40, 60));
+  // Count the pixels of a colour in a picture.
+  auto count = [](const CDib& d, COLORREF c) {
+    int n = 0;
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) n += d.GetPixel(x, y) == c;
+    return n;
+  };
+  // The opening picture: the wall's grey with a white opening in it; the load picture carries
+  // the red load arrows and no opening.
+  EXPECT_GT(count(opening, RGB(216, 216, 216)), 1000);
+  EXPECT_EQ(count(opening, RGB(192, 0, 0)), 0);
+  EXPECT_GT(count(loads, RGB(192, 0, 0)), 100);
+  const struct {
+    CParamPanel* panel;
+    const CDib* bitmap;
+  } panels[] = {{Open(new CWallHoleDlg), &opening}, {Open(new CWallLoadDlg), &loads}};
+  for (const auto& c : panels) {
+    c.panel->Paint();
+    const CRect f = c.panel->GetItemRect(kWallPicture);
+    ASSERT_GE(f.Width(), c.bitmap->Width());
+    ASSERT_GE(f.Height(), c.bitmap->Height());
+    int differing = 0;
+    for (int y = 0; y < c.bitmap->Height(); ++y)
+      for (int x = 0; x < c.bitmap->Width(); ++x)
+        differing += c.panel->m_paintDib.GetPixel(f.left + x, f.top + y) != c.bitmap->GetPixel(x, y);
+    EXPECT_EQ(differing, 0) << c.panel->GetWindowText().GetString();
+    c.panel->DestroyWindow();
+  }
 }
 
 TEST_F(ElementPanels, FrameTemperatureAndPrestress) {
