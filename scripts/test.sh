@@ -15,6 +15,8 @@ bash scripts/smoke-vek.sh build
 bash scripts/smoke-vekui.sh build
 # Every console program and tool started once on the shipped samples.
 bash scripts/smoke-programs.sh build
+# The whole road through the real windows, as the user guide walks it; its pictures in build/road/.
+bash scripts/road.sh build
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 # The console programs and their tests once more under the address and undefined-behaviour sanitizers:

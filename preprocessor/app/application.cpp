@@ -324,6 +324,10 @@ bool WindowInteraction::InputValues(const CString& title, const std::vector<CStr
 }
 
 bool WindowInteraction::InputTable(const CString& title, std::vector<std::vector<double>>& rows) {
+  // An empty table (the storey heights of a new project) is offered as one blank row of two
+  // cells, so that the first entry can be typed at all; a row left blank is given back as none.
+  const bool blank = rows.empty();
+  if (blank) rows.assign(1, std::vector<double>(2, 0.0));
   std::vector<CString> labels;
   std::vector<double> values;
   for (size_t r = 0; r < rows.size(); ++r)
@@ -333,10 +337,14 @@ bool WindowInteraction::InputTable(const CString& title, std::vector<std::vector
       labels.push_back(l);
       values.push_back(rows[r][c]);
     }
-  if (!InputValues(title, labels, values)) return false;
+  if (!InputValues(title, labels, values)) {
+    if (blank) rows.clear();
+    return false;
+  }
   size_t k = 0;
   for (auto& row : rows)
     for (double& x : row) x = values[k++];
+  if (blank && rows[0][0] == 0 && rows[0][1] == 0) rows.clear();
   return true;
 }
 

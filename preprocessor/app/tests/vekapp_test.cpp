@@ -171,6 +171,29 @@ TEST_F(VekWindow, StartsOnTheProjectNamedOnTheCommandLine) {
   EXPECT_FALSE(TheVekDocument()->Model().IsModified());
 }
 
+// A new project has no storey heights yet: the heights window asked after the count still offers
+// a row to type the first run into (the last storey of the run, its height).
+TEST_F(VekWindow, StoreyHeightsOfANewProjectAreTypedIntoABlankRow) {
+  Start();
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    SetItemText(d, kVekValueEdit.firstEditId, "3");
+    return IDOK;
+  });
+  int fields = 0;
+  hooks.m_dialogScripts.push_back([&fields](CDialog* d) {
+    while (d->GetDlgItem(kVekValueEdit.firstEditId + fields)) ++fields;
+    SetItemText(d, kVekValueEdit.firstEditId, "3");
+    SetItemText(d, kVekValueEdit.firstEditId + 1, "3.6");
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32848));
+  AfxGetQueue().PumpUntilIdle();
+  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the heights window was not shown";
+  EXPECT_EQ(fields, 2);
+  ASSERT_EQ(Model().storeyConfig.storeyCount, 3);
+  for (int s = 1; s <= 3; ++s) EXPECT_DOUBLE_EQ(Model().storeyConfig.GetElevation(s), 3.6 * s);
+}
+
 TEST(VekCommandLine, ProjectArgumentAppendsPrjUnlessTheNameHoldsIt) {
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\Jobs\\Tower", "C:\\Jobs\\Tower.prj"}, {"/home/a/Tower.PRJ", "/home/a/Tower.PRJ"},

@@ -1,0 +1,95 @@
+// roadqt: modal answers and typed text on the toolkit.
+#include "roadqt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <deque>
+
+namespace {
+
+std::deque<std::function<void()>>& Answers() {
+  static std::deque<std::function<void()>> q;
+  return q;
+}
+
+// Polls for a modal window. A window must stay up 400 ms (laid out and painted) before its answer
+// runs, and after an answer nothing more is answered until that window is gone (hidden or
+// destroyed), so that one window never takes two answers while it closes.
+void StartWatch() {
+  static QTimer* timer = nullptr;
+  if (timer) return;
+  timer = new QTimer();
+  static QElapsedTimer since;
+  static bool armed = true, running = false;
+  static QWidget* seen = nullptr;
+  QObject::connect(timer, &QTimer::timeout, []() {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m || !m->isVisible()) {
+      armed = true;
+      seen = nullptr;
+      return;
+    }
+    if (!armed || running || Answers().empty()) return;
+    if (m != seen) {
+      seen = m;
+      since.start();
+      return;
+    }
+    if (since.elapsed() < 400) return;
+    std::function<void()> answer = std::move(Answers().front());
+    Answers().pop_front();
+    armed = false;
+    QObject::connect(m, &QObject::destroyed, []() {
+      armed = true;
+      seen = nullptr;
+    });
+    running = true;
+    answer();
+    running = false;
+  });
+  timer->start(50);
+}
+
+}  // namespace
+
+void QtQueueModalAnswer(std::function<void()> answer) {
+  Answers().push_back(std::move(answer));
+  StartWatch();
+}
+
+int QtPendingModalAnswers() { return static_cast<int>(Answers().size()); }
+
+const void* QtActiveModal() { return QApplication::activeModalWidget(); }
+
+bool QtTypeText(const char* utf8) {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return false;
+  QTest::keyClicks(w, QString::fromUtf8(utf8));
+  QApplication::processEvents();
+  return true;
+}
+
+void QtActivateMainWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->inherits("QMainWindow")) {
+      w->raise();
+      w->activateWindow();
+      QApplication::setActiveWindow(w);
+      QApplication::processEvents();
+      return;
+    }
+}
+
+bool QtFocusWidgetAt(int x, int y) {
+  QWidget* w = QApplication::widgetAt(x, y);
+  if (!w) return false;
+  w->window()->raise();
+  w->window()->activateWindow();
+  QApplication::setActiveWindow(w->window());
+  w->setFocus(Qt::OtherFocusReason);
+  QApplication::processEvents();
+  return QApplication::focusWidget() == w;
+}
