@@ -12,6 +12,7 @@
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
 #include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/walldata.h"
 #include "elements/wind/wind.h"
@@ -61,6 +62,9 @@ void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(Pt(op, 1)), Redra
 void Beams(InputOperation* op) { GenerateFrames({Pt(op, 0), Pt(op, 1)}), Redraw(); }
 void Columns(InputOperation* op) { GenerateColumns({Pt(op, 0)}), Redraw(); }
 void Walls(InputOperation* op) { AddWallsAlongLineDivided(Pt(op, 0), Pt(op, 1)), Redraw(); }
+// Solids on the picked corners: three for the prism kinds, four for the hexahedra (the first
+// point decides how many are wanted); the quadrilateral method meshes the four first.
+void Solids(InputOperation* op) { GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), Redraw(); }
 // Local axes of the selected beam-columns from the local-axis panel's direction.
 void LocalAxes(InputOperation*) {
   const LocalAxisSpec& s = CurrentLocalAxis();
@@ -137,6 +141,7 @@ const std::map<UINT, Command>& Commands() {
       {32858, {kPickPoints, 80, 2, Beams}},
       {32859, {kPickPoints, 81, 1, Columns}},
       {32867, {kPickPoints, 120, 2, Walls}},
+      {32875, {kPickPoints, 200, 1, Solids}},
       // properties
       {32878, {kSelectObjects, 83, 0, OnSelection<AssignFrameSection>, Filter::kBeams}},
       {32880, {kSelectObjects, 84, 0, OnSelection<AssignCurrentMaterial>, Filter::kBeams}},

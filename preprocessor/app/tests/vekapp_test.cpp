@@ -42,6 +42,8 @@
 #include "valueeditdlg.h"
 #include "promptbar.h"
 #include "elements/wind/wind.h"
+#include "elements/solid/solid.h"
+#include "elementpanels.h"
 #include "selectdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
@@ -747,13 +749,50 @@ TEST_F(VekWindow, WallAndNodeEditingCommandsRunAsSelections) {
   EXPECT_EQ(save(), before);
 }
 
+// Solids picked by their corners with the generation panel beside the view: four corners make a
+// hexahedron, and after the panel's kind changes to a prism three corners make a wedge; undo takes
+// the wedge away.
+TEST_F(VekWindow, SolidsFromPickedCornersWithTheGenerationPanel) {
+  Start();
+  SolidInput& in = SolidData().input;
+  in.genMode = 1, in.layers = 1, in.height = 3;
+  GenerationMethod() = 1;
+  ASSERT_TRUE(Command(frame, 32875));
+  EXPECT_EQ(CurrentOperationCode(), 200);
+  const std::vector<DialogStack::Entry>& b = Dialogs().below;
+  ASSERT_EQ(b.size(), 1u);
+  auto* panel = dynamic_cast<CSolidGenDlg*>(b[0].wnd);
+  ASSERT_NE(panel, nullptr);
+  TypePoint(0, 0, 0), TypePoint(2, 0, 0), TypePoint(2, 2, 0);
+  EXPECT_EQ(SolidData().table.GetCount(), 0);  // a hexahedron wants a fourth corner
+  TypePoint(0, 2, 0);
+  ASSERT_EQ(SolidData().table.GetCount(), 1);
+  EXPECT_EQ(Model().nodes.GetCount(), 8);
+  // The linear prism from the panel: three corners, the far face 3 below. Solids with rotations
+  // (the project's option) are hexahedra only, so the option is switched off first.
+  SelectItem(panel, kSgKind, 1);
+  EXPECT_EQ(in.genMode, 1);
+  Model().project.solidsWithRotations = 0;
+  SelectItem(panel, kSgKind, 1);
+  EXPECT_EQ(in.genMode, 2);
+  TypePoint(4, 0, 0), TypePoint(6, 0, 0), TypePoint(4, 2, 0);
+  ASSERT_EQ(SolidData().table.GetCount(), 2);
+  EXPECT_EQ(Model().nodes.GetCount(), 14);
+  double zmin = 0;
+  for (int i = 0; i < Model().nodes.GetCount(); ++i) zmin = std::min(zmin, Model().nodes.GetAt(i)->z);
+  EXPECT_DOUBLE_EQ(zmin, -3);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(SolidData().table.GetCount(), 1);
+}
+
 // Every command with a panel shows it beside the view while it runs, and only then (the
 // commands the sample's state disables are left out).
 TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
   Start(Sample());
   int ran = 0;
   for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32859u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
-                  32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
+                  32875u, 32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
                   32992u, 33008u, 32922u, 32923u}) {
     if (!Command(frame, id)) continue;
     ++ran;

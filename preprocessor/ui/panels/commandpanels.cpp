@@ -7,6 +7,7 @@
 #include "elementpanels.h"
 #include "elements/frame/frameelement.h"
 #include "elements/shell/shell.h"
+#include "elements/solid/solid.h"
 #include "elements/wind/wind.h"
 #include "parampanels.h"
 #include "propertypanels.h"
@@ -95,6 +96,7 @@ const std::map<UINT, Opener>& Openers() {
       {32902, MaterialPanel},
       {32906, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
       {32907, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
+      {32875, [](CWnd* o) { return Stack(new CSolidGenDlg(&SolidData().input, o), o); }},
       {32889, [](CWnd* o) { return Stack(new CWallHoleDlg(o), o); }},
       {32916, [](CWnd* o) { return Stack(new CWallLoadDlg(o), o); }},
       {32898, [](CWnd* o) { return Stack(new CShellThickDlg(false, o), o); }},

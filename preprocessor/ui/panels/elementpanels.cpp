@@ -11,6 +11,7 @@
 #include "elements/solid/solid.h"
 #include "elements/wall/wallelement.h"
 #include "model/nodecommands.h"
+#include "model/toolstate.h"
 #include "modeldlghooks.h"
 #include "viewtransform.h"
 #include "wallpictures.h"
@@ -363,13 +364,17 @@ void CSolidGenDlg::DoDataExchange(CDataExchange* pDX) {
   int16_t layers = o.layers;
   DDX_Short(pDX, kSgLayers, layers);
   DDX_Text(pDX, kSgHeight, o.height);
-  if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
-  // The layers live in a byte: a count it cannot hold keeps the stored one.
-  if (layers >= 0 && layers <= 255) o.layers = static_cast<uint8_t>(layers);
-  o.height = std::fabs(o.height);
-  if (o.height < Model().drawOptions.VerticalNodeSpacing) o.height = 2.0f;
-  if (entry >= 0 && entry <= 3) o.genMode = static_cast<uint8_t>(entry + 1);
-  if (rotations) o.genMode = 1;
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) {
+    // The layers live in a byte: a count it cannot hold keeps the stored one.
+    if (layers >= 0 && layers <= 255) o.layers = static_cast<uint8_t>(layers);
+    o.height = std::fabs(o.height);
+    if (o.height < Model().drawOptions.VerticalNodeSpacing) o.height = 2.0f;
+    if (entry >= 0 && entry <= 3) o.genMode = static_cast<uint8_t>(entry + 1);
+    if (rotations) o.genMode = 1;
+  }
+  // The pick of the running generation reads the kind from the tool state: three corners for
+  // the prisms, four for the hexahedra.
+  Tools().solidKind = o.genMode;
 }
 
 void CSolidGenDlg::OnKindChange() {
