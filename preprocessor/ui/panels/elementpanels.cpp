@@ -395,7 +395,14 @@ DlgTemplate InfoTemplate(const char* title) {
 }
 }  // namespace
 
-const DlgTemplate kWallInfoTpl = InfoTemplate("墙单元信息");
+// The wall's texts over the picture of the wall loads' meaning (below the left text, so that it
+// stays in view when the panel narrows to that text).
+const DlgTemplate kWallInfoTpl = [] {
+  DlgTemplate t = InfoTemplate("墙单元信息");
+  t.cy = 196;
+  t.items.push_back({WndKind::Static, kWallPicture, "", 4, 122, 86, 70, false, {}});
+  return t;
+}();
 const DlgTemplate kFrameInfoTpl = InfoTemplate("梁柱信息显示");
 
 CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
@@ -403,7 +410,16 @@ CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
 
 CElementInfoDlg::~CElementInfoDlg() = default;
 
+BEGIN_MESSAGE_MAP(CWallInfoDlg, CElementInfoDlg)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 CWallInfoDlg::CWallInfoDlg(CWnd* parent) : CElementInfoDlg(&kWallInfoTpl, parent) {}
+
+void CWallInfoDlg::OnPaint() {
+  CPaintDC dc(this);
+  DrawWallBitmap(dc, kWallLoadBitmap, GetItemRect(kWallPicture));
+}
 CFrameInfoDlg::CFrameInfoDlg(CWnd* parent) : CElementInfoDlg(&kFrameInfoTpl, parent) {}
 
 void CElementInfoDlg::DoDataExchange(CDataExchange* pDX) {

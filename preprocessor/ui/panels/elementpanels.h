@@ -158,6 +158,10 @@ public:
 class CWallInfoDlg : public CElementInfoDlg {
 public:
   explicit CWallInfoDlg(CWnd* parent = nullptr);
+  void OnPaint();  // the picture of the wall loads' meaning
+
+protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 class CFrameInfoDlg : public CElementInfoDlg {

@@ -105,7 +105,7 @@ TEST_F(ElementPanels, WallPanelsShowTheirBitmaps) {
   const struct {
     CParamPanel* panel;
     const CDib* bitmap;
-  } panels[] = {{Open(new CWallHoleDlg), &opening}, {Open(new CWallLoadDlg), &loads}};
+  } panels[] = {{Open(new CWallHoleDlg), &opening}, {Open(new CWallLoadDlg), &loads}, {Open(new CWallInfoDlg), &loads}};
   for (const auto& c : panels) {
     c.panel->Paint();
     const CRect f = c.panel->GetItemRect(kWallPicture);
