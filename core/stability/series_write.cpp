@@ -1,8 +1,7 @@
-// stability/series_write: NAME.BUC and NAME.CST in the layout of kavellib/jobseries.h, and the
-// buckling table of the print file.
+// stability/series_write: NAME.BUC and NAME.CST through their field lists (analysislib/result_files.h),
+// and the buckling table of the print file.
 #include <analysislib/analysislib.h>
-
-#include <kavellib/jobseries.h>
+#include <analysislib/result_files.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,27 +22,37 @@ void write_error(const char* ext) {
 
 // The file written afresh: head, the factors where given, the vectors; its size checked against the
 // layout.
-void write_series(const char* ext, const std::vector<double>* factors,
+void write_series(alib::SeriesFile kind, const char* ext, const std::vector<double>* factors,
                   const std::vector<std::vector<double>>& V, int neq) {
   const std::string path = alib::job_file_path(ext);
   std::remove(path.c_str());
   if (V.empty()) return;
   alib::open_job_file(kUnit, ext, 1);
-  const int32_t count = static_cast<int32_t>(V.size());
-  bool ok = alib::write_record(kUnit, alib::RecordOut().i4(count).i4(neq));
-  if (factors) ok = ok && alib::write_record(kUnit, alib::RecordOut().reals(factors->data(), factors->size()));
-  for (const std::vector<double>& v : V) ok = ok && alib::write_record(kUnit, alib::RecordOut().reals(v.data(), v.size()));
+  alib::SeriesHead head{static_cast<int32_t>(V.size()), neq};
+  bool ok = alib::write_fields(kUnit, head);
+  if (alib::series_factors(kind)) {
+    alib::SeriesFactors f{*factors};
+    ok = ok && f.f.size() == size_t(head.count) && alib::write_fields(kUnit, f, head);
+  }
+  for (const std::vector<double>& v : V) {
+    alib::SeriesVector rec{v};
+    ok = ok && v.size() == size_t(neq) && alib::write_fields(kUnit, rec, head);
+  }
   alib::close_unit(kUnit);
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(path, ec);
-  if (!ok || ec || int64_t(bytes) != kavel::series::file_bytes(factors != nullptr, count, neq)) write_error(ext);
+  if (!ok || ec || int64_t(bytes) != alib::series_file_bytes(kind, head)) write_error(ext);
 }
 
 }  // namespace
 
-void write_buckling_file(const BucklingResult& r, int neq) { write_series("BUC", &r.factors, r.modes, neq); }
+void write_buckling_file(const BucklingResult& r, int neq) {
+  write_series(alib::SeriesFile::kBuckling, "BUC", &r.factors, r.modes, neq);
+}
 
-void write_stage_file(const std::vector<std::vector<double>>& U, int neq) { write_series("CST", nullptr, U, neq); }
+void write_stage_file(const std::vector<std::vector<double>>& U, int neq) {
+  write_series(alib::SeriesFile::kStages, "CST", nullptr, U, neq);
+}
 
 void print_buckling(const StabilityInput& in, const BucklingResult& r) {
   constexpr int P = alib::kPrintUnit;

@@ -112,7 +112,7 @@ std::vector<std::vector<double>> displacement_combinations(const StabilityInput&
                                                            const std::vector<std::vector<double>>& x,
                                                            const std::vector<double>* final_stage);
 
-// NAME.BUC and NAME.CST (layout kavellib/jobseries.h); an empty result deletes a stale file of an
+// NAME.BUC and NAME.CST (field lists in analysislib/result_files.h); an empty result deletes a stale file of an
 // earlier run so that the result reader never shows it.
 void write_buckling_file(const BucklingResult& r, int neq);
 void write_stage_file(const std::vector<std::vector<double>>& U, int neq);

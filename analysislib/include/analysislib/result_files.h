@@ -2,8 +2,9 @@
 // layout stated once as a field list over the record archive of element_files.h.
 //
 // Written by the recovery programs (the force files NAME.U<n>, the shell corner file NAME.A41, the
-// node-stress files NAME.A<n>), by the core (the wall forces NAME.U5, the element list NAME.PL) and by
-// the steel check (NAME.FGV); read back by the result reader and the post-processor's job loading.
+// node-stress files NAME.A<n>), by the core (the wall forces NAME.U5, the element list NAME.PL, the
+// buckling and construction-stage series NAME.BUC and NAME.CST) and by the steel check (NAME.FGV);
+// read back by the result reader and the post-processor's job loading.
 // Writer and reader go through the same field list, so a layout cannot drift between them. Reading
 // refuses a count out of its bounds before it sizes a run, as element_files.h does.
 //
@@ -195,5 +196,37 @@ struct ElementListRecord {
     if (count >= 0) a.ints(nodes, static_cast<size_t>(count));
   }
 };
+
+// ---- NAME.BUC, NAME.CST: buckling modes and construction-stage displacements -----------------------------
+// A head (count, equations); NAME.BUC then a record of the count load factors, two per load combination:
+// the smallest positive factor and the negative factor of smallest magnitude (the load reversed), the
+// two bounds of the combination's stable load factors, 0 where no buckling was found on that side.
+// Then count records of `equations` values: the buckling mode of each factor (largest component +1, a
+// zero vector where the factor is 0), or for NAME.CST the displacements accumulated at the end of each
+// construction step, in equation order. Every record's length follows from the head, so vector k lies
+// at a fixed offset (series_vector_offset) and a reader can seek to it.
+enum class SeriesFile { kBuckling, kStages };
+struct SeriesHead {
+  int32_t count = 0;
+  int32_t equations = 0;
+  void fields(RecordArchive& a) { a.i4(count).i4(equations).require(count >= 0 && equations >= 0); }
+};
+struct SeriesFactors {
+  std::vector<double> f;  // head.count
+  void fields(RecordArchive& a, const SeriesHead& h) { a.reals(f, h.count); }
+};
+struct SeriesVector {
+  std::vector<double> v;  // head.equations
+  void fields(RecordArchive& a, const SeriesHead& h) { a.reals(v, h.equations); }
+};
+constexpr bool series_factors(SeriesFile f) { return f == SeriesFile::kBuckling; }
+// Byte offset of vector k (from 1) in a file of head h; k = count + 1 gives the file's size.
+inline int64_t series_vector_offset(SeriesFile f, const SeriesHead& h, int64_t k) {
+  return framed_bytes(h) + (series_factors(f) ? framed_bytes(SeriesFactors{}, h) : 0) +
+         (k - 1) * framed_bytes(SeriesVector{}, h);
+}
+inline int64_t series_file_bytes(SeriesFile f, const SeriesHead& h) {
+  return series_vector_offset(f, h, int64_t(h.count) + 1);
+}
 
 }  // namespace alib

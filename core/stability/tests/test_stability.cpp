@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <Eigen/Dense>
+#include <analysislib/analysislib.h>
+#include <analysislib/result_files.h>
 
 #include "job_folder.h"
 #include "kavelresult/DResult.h"
@@ -301,6 +303,79 @@ TEST(ConstructionStages, TwoStoreyColumnBuiltInTwoStagesAndCombinations) {
   std::vector<double> all(4 * 6);
   ASSERT_EQ(r.GetOneNodeAllCondCombDisp(3, all.data()), 1);
   EXPECT_EQ(all[18 + 2], c2[12 + 2]);
+}
+
+// NAME.BUC and NAME.CST as the core writes them: byte for byte the framed records assembled here by
+// hand, of the size the layout gives, read back through the same field lists; a cut file loses its
+// last record, read record by record, and nothing beyond it is taken.
+TEST(SeriesFiles, WrittenBytesReadBackThroughTheFieldLists) {
+  kt::JobFolder folder("kavel_series");
+  alib::RunScope run;
+  alib::set_job_name("SER");
+  constexpr int32_t neq = 3;
+  kcore::BucklingResult b;
+  b.factors = {2.5, -4.0, 0.0, 1.25};
+  b.modes = {{1, 0.5, -0.25}, {-0.5, 1, 0}, {0, 0, 0}, {0.75, 1, 0.125}};
+  const std::vector<std::vector<double>> stages = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}};
+  kcore::write_buckling_file(b, neq);
+  kcore::write_stage_file(stages, neq);
+
+  struct Series {
+    const char* ext;
+    alib::SeriesFile kind;
+    const std::vector<double>* factors;
+    const std::vector<std::vector<double>>& vectors;
+  };
+  const Series series[] = {{"BUC", alib::SeriesFile::kBuckling, &b.factors, b.modes},
+                           {"CST", alib::SeriesFile::kStages, nullptr, stages}};
+  auto framed = [](std::string& out, const void* p, size_t n) {
+    const int32_t len = static_cast<int32_t>(n);
+    out.append(reinterpret_cast<const char*>(&len), 4).append(static_cast<const char*>(p), n);
+    out.append(reinterpret_cast<const char*>(&len), 4);
+  };
+  constexpr int kUnit = 3;
+  for (const Series& s : series) {
+    const std::string path = std::string("SER.") + s.ext;
+    std::string want;
+    const int32_t head[2] = {static_cast<int32_t>(s.vectors.size()), neq};
+    framed(want, head, sizeof head);
+    if (s.factors) framed(want, s.factors->data(), 8 * s.factors->size());
+    for (const auto& v : s.vectors) framed(want, v.data(), 8 * v.size());
+    ASSERT_EQ(slurp(path), want) << s.ext;
+
+    alib::SeriesHead h;
+    alib::RecordIn rec;
+    alib::open_job_file(kUnit, s.ext, 2);
+    ASSERT_TRUE(alib::read_fields(kUnit, rec, h)) << s.ext;
+    EXPECT_EQ(h.count, head[0]);
+    EXPECT_EQ(h.equations, neq);
+    EXPECT_EQ(alib::series_file_bytes(s.kind, h), int64_t(want.size())) << s.ext;
+    if (s.factors) {
+      alib::SeriesFactors f;
+      ASSERT_TRUE(alib::read_fields(kUnit, rec, f, h));
+      EXPECT_EQ(f.f, *s.factors);
+    }
+    for (size_t k = 0; k < s.vectors.size(); ++k) {
+      EXPECT_EQ(alib::series_vector_offset(s.kind, h, int64_t(k) + 1),
+                int64_t(want.size() - (s.vectors.size() - k) * (8 + 8 * neq)));
+      alib::SeriesVector v;
+      ASSERT_TRUE(alib::read_fields(kUnit, rec, v, h)) << s.ext << " " << k;
+      EXPECT_EQ(v.v, s.vectors[k]);
+    }
+    alib::SeriesVector beyond;
+    EXPECT_FALSE(alib::read_fields(kUnit, rec, beyond, h));
+    alib::close_unit(kUnit);
+
+    fs::resize_file(path, want.size() - 4);
+    alib::open_job_file(kUnit, s.ext, 2);
+    ASSERT_TRUE(alib::read_fields(kUnit, rec, h));
+    size_t whole = 0;
+    alib::SeriesFactors f;
+    if (!s.factors || alib::read_fields(kUnit, rec, f, h))
+      for (alib::SeriesVector v; alib::read_fields(kUnit, rec, v, h);) ++whole;
+    EXPECT_EQ(whole, s.vectors.size() - 1) << s.ext;
+    alib::close_unit(kUnit);
+  }
 }
 
 }  // namespace

@@ -8,13 +8,12 @@
 //
 // Buckling (NAME.BUC) and construction-stage (NAME.CST) results share one framed layout: a head
 // (count, equations), for buckling a record of the count load factors, then one record of
-// `equations` doubles per vector. Record k lies at a fixed offset (kavellib/jobseries.h, the layout the
-// analysis core writes by).
+// `equations` doubles per vector. Record k lies at a fixed offset. Each record is read through the
+// field list the analysis core writes it with (analysislib/result_files.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "kavellib/jobseries.h"
 #include "kavelresult/DResult.h"
 #include "kavelresult/cqc_file.h"
 #include "result_files.h"
@@ -26,35 +25,33 @@ namespace {
 // Doubles of mode values held at once by a spectrum combination (32 MB).
 constexpr size_t kModeBudget = size_t(1) << 22;
 
-struct SeriesHead {
-  int32_t count = 0, neq = 0;
-  int64_t bytes = -1;
-  bool factors = false;  // a record of count load factors precedes the vectors
+alib::SeriesFile series_kind(std::string_view ext) {
+  return ext == "BUC" ? alib::SeriesFile::kBuckling : alib::SeriesFile::kStages;
+}
 
-  bool read(const std::string& path, bool withFactors) {
-    factors = withFactors;
+// A series file's head and size; the head's counts are both >= 0.
+struct SeriesInfo {
+  alib::SeriesFile kind{};
+  alib::SeriesHead head;
+  int64_t bytes = -1;
+
+  bool read(const std::string& path, std::string_view ext) {
+    kind = series_kind(ext);
     bytes = file_bytes(path);
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> rec;
-    if (!in || !read_framed(in, rec, 8) || rec.size() != 8) return false;
-    count = get_i4(&rec[0]);
-    neq = get_i4(&rec[4]);
-    return count >= 0 && neq >= 0;
+    alib::RecordIn rec;
+    return in && read_record_fields(in, rec, uint64_t(alib::framed_bytes(head) - 8), head);
   }
-  int64_t first_vector() const { return kavel::series::first_vector(factors, count); }
-  int64_t vector_bytes() const { return kavel::series::vector_bytes(neq); }
-  int64_t vector_offset(int k) const { return kavel::series::vector_offset(factors, count, neq, k); }
+  int64_t first_vector() const { return vector_offset(1); }
+  int64_t vector_offset(int64_t k) const { return alib::series_vector_offset(kind, head, k); }
+  int64_t vector_end(int64_t k) const { return vector_offset(k + 1); }
 };
 
-bool is_buckling(std::string_view ext) { return ext == "BUC"; }
-
-// One framed record of exactly n doubles into out.
-bool read_reals(std::ifstream& in, size_t n, std::vector<double>& out) {
-  std::vector<unsigned char> rec;
-  if (!read_framed(in, rec, 8 * uint64_t(n)) || rec.size() != 8 * n) return false;
-  out.resize(n);
-  for (size_t k = 0; k < n; ++k) out[k] = get_r8(&rec[8 * k]);
-  return true;
+// One record of the series whose record length follows from the head, at the stream's position.
+template <class R>
+bool read_series_record(std::ifstream& in, const alib::SeriesHead& h, R& r) {
+  alib::RecordIn rec;
+  return read_record_fields(in, rec, uint64_t(alib::framed_bytes(R{}, h) - 8), r, h);
 }
 
 }  // namespace
@@ -64,25 +61,25 @@ bool read_reals(std::ifstream& in, size_t n, std::vector<double>& out) {
 void DResult::BindSeries() {
   m_buckle = m_constr = 0;
   for (std::string_view ext : {std::string_view("BUC"), std::string_view("CST")}) {
-    SeriesHead h;
-    if (!h.read(find_job_file(m_base, ext), is_buckling(ext)) || h.neq != m_neq || h.count > INT16_MAX) continue;
-    (is_buckling(ext) ? m_buckle : m_constr) = static_cast<int16_t>(h.count);
+    SeriesInfo f;
+    if (!f.read(find_job_file(m_base, ext), ext) || f.head.equations != m_neq || f.head.count > INT16_MAX) continue;
+    (f.kind == alib::SeriesFile::kBuckling ? m_buckle : m_constr) = static_cast<int16_t>(f.head.count);
   }
 }
 
 int DResult::SeriesVector(std::string_view ext, int k, double* disp) {
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
-  const int count = is_buckling(ext) ? m_buckle : m_constr;
+  const int count = series_kind(ext) == alib::SeriesFile::kBuckling ? m_buckle : m_constr;
   if (k < 1 || k > count) return 0;
   const std::string path = find_job_file(m_base, ext);
-  SeriesHead h;
-  if (!h.read(path, is_buckling(ext)) || h.neq != m_neq || h.count != count) return 0;
-  if (h.bytes < h.vector_offset(k) + h.vector_bytes()) return 0;
+  SeriesInfo f;
+  if (!f.read(path, ext) || f.head.equations != m_neq || f.head.count != count) return 0;
+  if (f.bytes < f.vector_end(k)) return 0;
   std::ifstream in(path, std::ios::binary);
-  std::vector<double> v;
-  if (!in.seekg(h.vector_offset(k)) || !read_reals(in, size_t(m_neq), v)) return 0;
-  Expand(v, disp);
+  alib::SeriesVector v;
+  if (!in.seekg(f.vector_offset(k)) || !read_series_record(in, f.head, v)) return 0;
+  Expand(v.v, disp);
   return 1;
 }
 
@@ -94,12 +91,13 @@ int DResult::GetBuckleFactor(double* factors) {
   std::fill_n(factors, size_t(m_buckle), 0.0);
   if (m_buckle < 1) return 0;
   const std::string path = find_job_file(m_base, "BUC");
-  SeriesHead h;
-  if (!h.read(path, true) || h.neq != m_neq || h.count != m_buckle || h.bytes < h.first_vector()) return 0;
+  SeriesInfo s;
+  if (!s.read(path, "BUC") || s.head.equations != m_neq || s.head.count != m_buckle || s.bytes < s.first_vector())
+    return 0;
   std::ifstream in(path, std::ios::binary);
-  std::vector<double> f;
-  if (!in.seekg(kavel::series::head_bytes()) || !read_reals(in, size_t(m_buckle), f)) return 0;
-  std::copy(f.begin(), f.end(), factors);
+  alib::SeriesFactors f;
+  if (!in.seekg(alib::framed_bytes(s.head)) || !read_series_record(in, s.head, f)) return 0;
+  std::copy(f.f.begin(), f.f.end(), factors);
   return 1;
 }
 
@@ -108,20 +106,19 @@ int DResult::GetOneNodeAllConstrDisp(int node, double* disp) {
   std::fill_n(disp, size_t(m_constr) * 6, 0.0);
   if (node < 1 || node > m_nodes || m_constr < 1) return 0;
   const std::string path = find_job_file(m_base, "CST");
-  SeriesHead h;
-  if (!h.read(path, false) || h.neq != m_neq || h.count != m_constr ||
-      h.bytes < h.vector_offset(m_constr) + h.vector_bytes())
+  SeriesInfo f;
+  if (!f.read(path, "CST") || f.head.equations != m_neq || f.head.count != m_constr || f.bytes < f.vector_end(m_constr))
     return 0;
   std::ifstream in(path, std::ios::binary);
-  std::vector<double> v;
+  alib::SeriesVector v;
   // Step after step through the file: one vector in memory at a time.
-  in.seekg(h.first_vector());
+  in.seekg(f.first_vector());
   for (int k = 0; k < m_constr; ++k) {
-    if (!read_reals(in, size_t(m_neq), v)) {
+    if (!read_series_record(in, f.head, v)) {
       std::fill_n(disp, size_t(m_constr) * 6, 0.0);
       return 0;
     }
-    ExpandNode(v, node, disp + size_t(k) * 6);
+    ExpandNode(v.v, node, disp + size_t(k) * 6);
   }
   return 1;
 }

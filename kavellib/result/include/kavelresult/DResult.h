@@ -182,9 +182,9 @@ class DResult {
   //   NAME.CST  (steps, equations); then one record of `equations` doubles per construction step s:
   //             the displacements accumulated at the end of step s, in equation order.
   // The counts come from the first record when its equation count is the job's; the vectors of
-  // record k are found by offset, so a long series is never read whole. The offsets and the NAME.DIS
-  // record of a displacement combination are those of kavellib/jobseries.h, which the analysis core
-  // writes by.
+  // record k are found by offset, so a long series is never read whole. Each record is read through
+  // the field list the analysis core writes it with (analysislib/result_files.h); the NAME.DIS record of
+  // a displacement combination is that of kavellib/jobseries.h.
   int16_t GetSpecModeNum() const { return m_specModes; }
   int16_t GetBuckleNum() const { return m_buckle; }
   int16_t GetConstrStepNum() const { return m_constr; }
