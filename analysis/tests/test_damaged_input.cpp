@@ -275,6 +275,8 @@ TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
       {"BUILD3.MAS", 8, false, int_min, 0, "vecmodes", 2, "LIB-23"},    // row count
       // The solver's index file: a row count of -2^31.
       {"BUILD3.IAX", 4, false, int_min, 0, "vecmodes", 2, ""},
+      // Its first length word far beyond the file: no record can be read.
+      {"BUILD3.IAX", 0, false, int_max, 0, "vecmodes", 2, "SOLVE-25X"},
       // The member element file: section, load-group and skip counts of the header.
       {"BUILD3.T30", 12, false, int_max, 0, "girderforce", 2, "FORCE-10"},
       {"BUILD3.T30", 12, false, 1 << 30, 0, "girderforce", 2, "FORCE-10"},

@@ -16,6 +16,8 @@ IaxRecords iax_records(const SymbolicData& d) {
   return r;
 }
 
+alib::IaxShape iax_shape(const SymbolicData& d) { return {d.ns, int64_t(d.w47) + d.w48 + d.w49 + d.w50}; }
+
 std::vector<int32_t> pattern_record(const SymbolicData& d, int r) {
   std::vector<int32_t> rec(d.w44, 0);
   const bool factor = r > d.w49;

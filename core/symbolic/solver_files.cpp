@@ -47,13 +47,11 @@ void write_blocks(const SymbolicData& d, const StiffnessValues& k, const char* e
 }  // namespace
 
 void write_solver_files(const SymbolicData& d, const StiffnessValues& kx, const StiffnessValues* kr) {
-  const IaxRecords iax = iax_records(d);
+  IaxRecords iax = iax_records(d);
   alib::open_job_file(kIaxUnit, "IAX", 1);
   alib::close_unit(-kIaxUnit);
   alib::open_job_file(kIaxUnit, "IAX", 1);
-  bool ok = true;
-  for (const auto* r : {&iax.rec1, &iax.rec2, &iax.rec3, &iax.rec4})
-    ok = ok && alib::write_record(kIaxUnit, alib::RecordOut().ints(r->data(), r->size()));
+  const bool ok = alib::write_iax_records(kIaxUnit, iax, iax_shape(d));
   alib::close_unit(kIaxUnit);
   if (!ok) io_error();
 
@@ -100,25 +98,17 @@ FileCheck check_solver_files(const char* ext) {
     return fail("control words 42 to 50 out of range");
   const int total = w47 + w48 + w49 + w50;
   // NAME.IAX: four records of exactly the lengths the control words give.
-  std::vector<int32_t> rec[4];
-  const size_t want[4] = {size_t(ns), 2 * size_t(ns + 1), 4 + size_t(total), 4 * size_t(ns + 1)};
+  IaxRecords iax;
   alib::open_job_file(kIaxUnit, "IAX", 2);
-  for (int k = 0; k < 4; ++k) {
-    alib::RecordIn r;
-    if (!alib::read_record(kIaxUnit, r) || r.size() != 4 * want[k]) {
-      alib::close_unit(kIaxUnit);
-      return fail("NAME.IAX record " + std::to_string(k + 1) + " has the wrong length");
-    }
-    rec[k].resize(want[k]);
-    r.ints(rec[k].data(), want[k]);
-  }
+  const int bad = alib::read_iax_records(kIaxUnit, iax, {ns, total});
   alib::close_unit(kIaxUnit);
-  const auto& LINK = rec[0];
-  const int32_t* S1 = rec[1].data();
+  if (bad) return fail("NAME.IAX record " + std::to_string(bad) + " has the wrong length");
+  const auto& LINK = iax.rec1;
+  const int32_t* S1 = iax.rec2.data();
   const int32_t* S2 = S1 + ns + 1;
-  const int32_t* BLK = rec[2].data() + 4;
-  const int32_t *IA1 = rec[3].data(), *IA2 = IA1 + ns + 1, *IU1 = IA2 + ns + 1, *IU2 = IU1 + ns + 1;
-  if (rec[2][0] != w49 || rec[2][1] != w50 || rec[2][2] != w47 || rec[2][3] != w48)
+  const int32_t* BLK = iax.rec3.data() + 4;
+  const int32_t *IA1 = iax.rec4.data(), *IA2 = IA1 + ns + 1, *IU1 = IA2 + ns + 1, *IU2 = IU1 + ns + 1;
+  if (iax.rec3[0] != w49 || iax.rec3[1] != w50 || iax.rec3[2] != w47 || iax.rec3[3] != w48)
     return fail("block counts of NAME.IAX differ from control words 47 to 50");
   std::vector<char> seen(ns + 1, 0);
   for (int s : LINK) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <analysislib/solver_files.h>
+
 namespace kavel::symbolic {
 
 // Symmetric pattern of coupled equation groups (a group is the equations of one node).
@@ -110,11 +112,11 @@ class StiffnessValues {
   std::vector<int32_t> row_of_;       // [k]: first trapezoid row of stiffness row-list entry k
 };
 
-// The four records of NAME.IAX: LINK; SUPER; W49, W50, W47, W48 and BLK; IA then IU.
-struct IaxRecords {
-  std::vector<int32_t> rec1, rec2, rec3, rec4;
-};
+// The four records of NAME.IAX (analysislib/solver_files.h): LINK; SUPER; W49, W50, W47, W48 and BLK;
+// IA then IU; and the counts that size them.
+using IaxRecords = alib::IaxRecords;
 IaxRecords iax_records(const SymbolicData& sym);
+alib::IaxShape iax_shape(const SymbolicData& sym);
 // Record r (1..W49+W50) of NAME.NZP: W44 integers, the row lists of its run then zero filler.
 std::vector<int32_t> pattern_record(const SymbolicData& sym, int r);
 // Record j (1..W47) of NAME.KX: W45 integers (stiffness row lists, zero filler) into ints and W46

@@ -6,6 +6,7 @@
 
 #include <analysislib/analysislib.h>
 #include <analysislib/element_files.h>
+#include <analysislib/solver_files.h>
 #include <symbolic.h>
 
 #include <algorithm>
@@ -97,6 +98,48 @@ TEST(JobFiles, SampleBuildingFilesAreConsistent) {
   EXPECT_EQ(i4(id, 24 + 4 * (6 * 39 + 9)), 37);  // node 10 is tied to master 37
   EXPECT_EQ(bytes("BUILD3.DIS").size(), 2u * 8u * 91u);
   EXPECT_EQ(bytes("BUILD3.AA2").size(), 2u * (8u + 44u * 8u + 6u * 4u));
+}
+
+// NAME.IAX as the core writes it, read through its field list with the counts of the control words:
+// each record is the file's framed record (taken apart here by its length words), and the file ends
+// after the fourth. Cut short, the checker names the record that lost its end.
+TEST(JobFiles, SolverIndexFileReadsBackThroughItsFieldList) {
+  TempJob job("BUILD3", sample_text());
+  ASSERT_EQ(run_job("BUILD3"), 0);
+  alib::RunScope run;
+  alib::set_job_name("BUILD3");
+  alib::read_name_sys();
+  const alib::IaxShape shape{alib::get_cw42(),
+                             int64_t(alib::get_cw47()) + alib::get_cw48() + alib::get_cw49() + alib::get_cw50()};
+  alib::IaxRecords iax;
+  alib::open_job_file(14, "IAX", 2);
+  ASSERT_EQ(alib::read_iax_records(14, iax, shape), 0);
+  alib::close_unit(14);
+  const auto file = bytes("BUILD3.IAX");
+  size_t at = 0;
+  for (const std::vector<int32_t>* rec : {&iax.rec1, &iax.rec2, &iax.rec3, &iax.rec4}) {
+    ASSERT_LE(at + 4, file.size());
+    const int32_t len = i4(file, at);
+    ASSERT_EQ(size_t(len), 4 * rec->size());
+    ASSERT_LE(at + 8 + size_t(len), file.size());
+    for (size_t k = 0; k < rec->size(); ++k) EXPECT_EQ(i4(file, at + 4 + 4 * k), (*rec)[k]);
+    EXPECT_EQ(i4(file, at + 4 + size_t(len)), len);
+    at += 8 + size_t(len);
+  }
+  EXPECT_EQ(at, file.size());
+  EXPECT_EQ(iax.rec1.size(), size_t(shape.ns));
+  EXPECT_EQ(iax.rec3[2], alib::get_cw47());
+
+  const size_t record4 = file.size() - 8 - 4 * iax.rec4.size();
+  for (const auto& [cut, record] : {std::pair<size_t, int>{file.size() - 4, 4}, {record4 - 1, 3}, {5, 1}}) {
+    std::ofstream("BUILD3.IAX", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(cut));
+    const kavel::symbolic::FileCheck chk = kavel::symbolic::check_solver_files("KX");
+    EXPECT_FALSE(chk.ok) << cut;
+    ASSERT_FALSE(chk.problems.empty());
+    EXPECT_EQ(chk.problems[0], "NAME.IAX record " + std::to_string(record) + " has the wrong length");
+  }
+  alib::close_all_units();
 }
 
 // Portal with a rigid floor, member loads, rigid zones and a release.
