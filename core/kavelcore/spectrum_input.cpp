@@ -1,6 +1,7 @@
 // kavelcore/spectrum_input: the response-spectrum segment and the job file NAME.SPC.
 #include "spectrum_input.h"
 
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 
 #include <algorithm>
@@ -193,100 +194,44 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// NAME.SPC: one field list for writing and reading.
+// NAME.SPC: one field list over the record archive for writing and reading.
+
+void SpectrumInput::fields(alib::RecordArchive& a) {
+  a.i4(kind).i4(rule).r8(period_factor).r8(intensity).i4(frequency).r8(site).i4(group);
+  a.r8(alpha_max).r8(Tg).r8(beta).r8(Ck).r8(Cm);
+  // Each list: its count, which must leave room for that many entries of their least size, then the
+  // entries.
+  auto count = [&a](size_t size, size_t least) {
+    int32_t n = static_cast<int32_t>(size);
+    a.i4(n).holds(n, least);
+    return a.ok() ? static_cast<size_t>(n) : size_t(0);
+  };
+  size_t n = count(modes.size(), 12);  // mode number and damping ratio
+  modes.resize(n);
+  damping.resize(n);
+  for (size_t k = 0; k < n; ++k) a.i4(modes[k]).r8(damping[k]);
+  curves.resize(count(curves.size(), 12));  // number and the two counts
+  for (SpectrumCurve& c : curves) {
+    a.i4(c.number);
+    int32_t points = static_cast<int32_t>(c.T.size());
+    a.i4(points).reals(c.T, points);
+    points = static_cast<int32_t>(c.Alpha.size());
+    a.i4(points).reals(c.Alpha, points);
+  }
+  directions.resize(count(directions.size(), 36));  // vector, factor and curve
+  for (SpectrumDirection& d : directions) a.reals(d.dir.data(), d.dir.size()).r8(d.factor).i4(d.curve);
+}
 
 namespace {
-
-struct SpcWriter {
-  alib::RecordOut rec;
-  bool ok = true;
-  void i(int& v) { rec.i4(v); }
-  void r(double& v) { rec.r8(v); }
-  bool count(size_t& n, size_t) {
-    int32_t c = static_cast<int32_t>(n);
-    rec.i4(c);
-    return true;
-  }
-};
-
-struct SpcReader {
-  alib::RecordIn rec;
-  bool ok = true;
-  void i(int& v) {
-    int32_t x = 0;
-    ok = ok && rec.i4(x);
-    v = x;
-  }
-  void r(double& v) { ok = ok && rec.r8(v); }
-  // A count must fit in what is left of the record (at least `bytes` per entry).
-  bool count(size_t& n, size_t bytes) {
-    int32_t c = 0;
-    ok = ok && rec.i4(c) && c >= 0 && static_cast<size_t>(c) * bytes <= rec.remaining();
-    n = ok ? static_cast<size_t>(c) : 0;
-    return ok;
-  }
-};
-
-template <class A>
-void reals(A& a, std::vector<double>& v) {
-  size_t n = v.size();
-  if (!a.count(n, 8)) return;
-  v.resize(n);
-  for (double& x : v) a.r(x);
-}
-
-template <class A>
-void spc_fields(A& a, SpectrumInput& s) {
-  a.i(s.kind);
-  a.i(s.rule);
-  a.r(s.period_factor);
-  a.r(s.intensity);
-  a.i(s.frequency);
-  a.r(s.site);
-  a.i(s.group);
-  a.r(s.alpha_max);
-  a.r(s.Tg);
-  a.r(s.beta);
-  a.r(s.Ck);
-  a.r(s.Cm);
-  size_t n = s.modes.size();
-  if (!a.count(n, 12)) return;  // mode number and damping ratio
-  s.modes.resize(n);
-  s.damping.resize(n);
-  for (size_t k = 0; k < n; ++k) {
-    a.i(s.modes[k]);
-    a.r(s.damping[k]);
-  }
-  n = s.curves.size();
-  if (!a.count(n, 12)) return;
-  s.curves.resize(n);
-  for (SpectrumCurve& c : s.curves) {
-    a.i(c.number);
-    reals(a, c.T);
-    reals(a, c.Alpha);
-  }
-  n = s.directions.size();
-  if (!a.count(n, 36)) return;
-  s.directions.resize(n);
-  for (SpectrumDirection& d : s.directions) {
-    for (double& x : d.dir) a.r(x);
-    a.r(d.factor);
-    a.i(d.curve);
-  }
-}
-
 constexpr int kSpcUnit = 21;
-
 }  // namespace
 
 void write_spectrum_file(const SpectrumInput& in) {
   std::remove(alib::job_file_path("SPC").c_str());
   if (in.empty()) return;
-  SpcWriter w;
-  SpectrumInput copy = in;
-  spc_fields(w, copy);
+  SpectrumInput copy = in;  // the field list takes its fields by reference
   alib::open_job_file(kSpcUnit, "SPC", 1);
-  alib::write_record(kSpcUnit, w.rec);
+  alib::write_fields(kSpcUnit, copy);
   alib::close_unit(kSpcUnit);
 }
 
@@ -295,14 +240,13 @@ bool read_spectrum_file(SpectrumInput& in) {
   std::FILE* probe = std::fopen(alib::job_file_path("SPC").c_str(), "rb");
   if (!probe) return false;
   std::fclose(probe);
-  SpcReader r;
+  alib::RecordIn rec;
   alib::open_job_file(kSpcUnit, "SPC", 2);
-  r.ok = alib::read_record(kSpcUnit, r.rec);
+  bool ok = alib::read_fields(kSpcUnit, rec, in);
   alib::close_unit(kSpcUnit);
-  if (r.ok) spc_fields(r, in);
-  for (const SpectrumCurve& c : in.curves) r.ok = r.ok && c.T.size() == c.Alpha.size() && !c.T.empty();
-  if (!r.ok) in = SpectrumInput{};
-  return r.ok;
+  for (const SpectrumCurve& c : in.curves) ok = ok && c.T.size() == c.Alpha.size() && !c.T.empty();
+  if (!ok) in = SpectrumInput{};
+  return ok;
 }
 
 }  // namespace kcore

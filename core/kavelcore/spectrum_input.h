@@ -17,6 +17,10 @@
 #include "datafile.h"
 #include "model.h"
 
+namespace alib {
+class RecordArchive;
+}
+
 namespace kcore {
 
 struct SpectrumCurve {
@@ -50,6 +54,9 @@ struct SpectrumInput {
 
   bool empty() const { return directions.empty(); }
   const SpectrumCurve* find_curve(int number) const;
+  // The record of NAME.SPC: the fields above in declaration order (int32 and 8-byte reals; each list
+  // as an int32 count and its entries), read or written by one list over the record archive.
+  void fields(alib::RecordArchive& a);
 };
 
 // Reads the response-spectrum segment (s may be null: no spectrum). Throws CoreError (CORE-40) for data the
@@ -57,9 +64,8 @@ struct SpectrumInput {
 // that is missing, empty or whose periods do not rise.
 void read_spectrum_segment(const Segment* s, SpectrumInput& in);
 
-// NAME.SPC: one unformatted sequential record holding the fields of SpectrumInput in declaration
-// order (int32 and 8-byte reals; each list as an int32 count and its entries). Written by the core
-// (removed when the job has no spectrum), read by the spectrum phase.
+// NAME.SPC: one unformatted sequential record, SpectrumInput::fields. Written by the core (removed
+// when the job has no spectrum), read by the spectrum phase.
 void write_spectrum_file(const SpectrumInput& in);
 // False when the file is missing, short or its counts are out of range.
 bool read_spectrum_file(SpectrumInput& in);

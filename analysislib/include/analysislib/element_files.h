@@ -67,6 +67,12 @@ class RecordArchive {
     if (mode_ == kRead && !cond) ok_ = false;
     return *this;
   }
+  // Reading: refuses the record unless n entries of at least `width` bytes each fit in what is left of
+  // it; a field list states this before a count sizes a list whose entries are not one run.
+  RecordArchive& holds(int64_t n, size_t width) {
+    if (mode_ == kRead) room(n, width);
+    return *this;
+  }
 
  private:
   enum Mode { kWrite, kRead, kSize };
