@@ -44,7 +44,28 @@ while read -r _ n name; do
   shot_check "$shots/$n-$name.png" 8
   echo "road: step $n $name"
 done < <(grep '^step ' "$work/vek.log")
-grep '^model \|^note ' "$work/vek.log" | sed 's/^/road: /' || true
+grep '^model \|^note \|^result ' "$work/vek.log" | sed 's/^/road: /' || true
+grep -q '^result .*largest difference' "$work/vek.log" || smoke_fail "$work/vek.log" "no comparison with kavelrun"
+
+# Posta, started from Vek's menu on the finished job: its window comes up on the screen.
+grep -q '^road posta-started' "$work/vek.log" || smoke_fail "$work/vek.log" "Posta was not started from the menu"
+up=""
+for _ in $(seq 60); do
+  sleep 0.5
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Posta'; then up=1; break; fi
+done
+# The Posta that Vek started: the program file of the build, working in the job's folder.
+for p in /proc/[0-9]*; do
+  [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/posta" ] && [ "$(readlink "$p/cwd" 2>/dev/null)" = "$job" ] && app_pid=${p#/proc/}
+done
+[ -n "$up" ] || smoke_fail "$work/vek.log" "no Posta window after the menu's start"
+sleep 2
+n=$(printf '%02d' $(( $(ls "$shots" | wc -l) + 1 )))
+import -window root "$shots/$n-posta.png"
+shot_check "$shots/$n-posta.png" 8
+echo "road: step $n posta"
+[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+app_pid=""
 
 if [ -n "$refresh" ]; then
   mkdir -p docs/images

@@ -10,6 +10,11 @@
 
 namespace {
 
+std::function<void()>& DefaultAnswer() {
+  static std::function<void()> a;
+  return a;
+}
+
 std::deque<std::function<void()>>& Answers() {
   static std::deque<std::function<void()>> q;
   return q;
@@ -32,15 +37,18 @@ void StartWatch() {
       seen = nullptr;
       return;
     }
-    if (!armed || running || Answers().empty()) return;
+    if (!armed || running) return;
     if (m != seen) {
       seen = m;
       since.start();
       return;
     }
-    if (since.elapsed() < 400) return;
-    std::function<void()> answer = std::move(Answers().front());
-    Answers().pop_front();
+    if (since.elapsed() < 400 || (Answers().empty() && (!DefaultAnswer() || since.elapsed() < 1500))) return;
+    std::function<void()> answer = DefaultAnswer();
+    if (!Answers().empty()) {
+      answer = std::move(Answers().front());
+      Answers().pop_front();
+    }
     armed = false;
     QObject::connect(m, &QObject::destroyed, []() {
       armed = true;
@@ -57,6 +65,11 @@ void StartWatch() {
 
 void QtQueueModalAnswer(std::function<void()> answer) {
   Answers().push_back(std::move(answer));
+  StartWatch();
+}
+
+void QtSetDefaultModalAnswer(std::function<void()> answer) {
+  DefaultAnswer() = std::move(answer);
   StartWatch();
 }
 

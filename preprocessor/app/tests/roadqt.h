@@ -20,3 +20,6 @@ void QtActivateMainWindow();
 // Gives the keyboard focus to the widget at a screen point (its window activated first); false
 // when there is none.
 bool QtFocusWidgetAt(int x, int y);
+// The answer to a modal window that is up for more than 1.5 s with no queued answer (a message
+// box nobody asked for); none by default.
+void QtSetDefaultModalAnswer(std::function<void()> answer);

@@ -21,6 +21,9 @@
 
 #include "analysisdlg.h"
 #include "dialogstack.h"
+#include "kavelresult/DResult.h"
+#include "dynparadlgs.h"
+#include "propertypanels.h"
 #include "application.h"
 #include "appview.h"
 #include "backend/qt/qtbackend.h"
@@ -129,11 +132,21 @@ void FocusView() {
   QtProcessEvents(20);
   Keys("\x1b");
 }
+// The prompt bar's button that applies the selection, clicked.
+void Apply() {
+  CWnd* b = ThePromptBar()->GetDlgItem(kIdApply);
+  CRect r;
+  if (!b) Fail("no apply button");
+  b->GetClientRect(&r);
+  QtClick(b, r.Width() / 2, r.Height() / 2, false);
+  QtProcessEvents(50);
+}
+
 // A window selection over the whole plan at height z, then Enter and Esc.
 void SelectAll(double z) {
   Click(Pixel(-1.5, -1.5, z));
   Click(Pixel(13.5, 7.5, z));
-  Keys("\r");
+  Apply();
   QtProcessEvents(50);
   Keys("\x1b");
 }
@@ -234,6 +247,200 @@ void BuildFrameAndCore() {
   if (walls < kStoreys * 4) Fail("walls: " + std::to_string(walls));
 }
 
+
+// The command's first parameter panel (stacked beside the view), or null.
+CDialog* Panel() {
+  const std::vector<DialogStack::Entry>& b = Dialogs().below;
+  return b.empty() || !b[0].Alive() ? nullptr : dynamic_cast<CDialog*>(b[0].wnd);
+}
+
+// Runs a selection command on the plan of each storey in turn: the storey shown, the command
+// started, its panel set (a family button, an item of its list), a window over the whole plan,
+// Enter.
+void OnEveryStorey(UINT id, UINT family = 0, int item = -1) {
+  for (int s = 1; s <= kStoreys; ++s) {
+    ShowStorey(s);
+    FocusView();
+    Must(id);
+    if (CDialog* p = Panel()) {
+      if (family) ClickItem(p, family);
+      if (item >= 0) SelectItem(p, kMpCombo, item);
+      QtProcessEvents(50);
+    }
+    SelectAll(Model().storeyConfig.GetElevation(s));
+  }
+}
+
+// Rigid floors: the region command's work on each storey's plane with the outline of the plan,
+// the polygon a window round the plan gives.
+void RigidFloors() {
+  std::vector<std::array<double, 4>> planes;
+  for (int s = 1; s <= kStoreys; ++s) planes.push_back({0, 0, 1, -Model().storeyConfig.GetElevation(s)});
+  const std::vector<PlanePoint> plan = {{-0.5, -0.5}, {12.5, -0.5}, {12.5, 6.5}, {-0.5, 6.5}};
+  const int formed = DefineRegions(0, planes, plan);
+  std::printf("model %d rigid floors\n", formed);
+  if (formed != kStoreys) Fail("rigid floors: " + std::to_string(formed));
+  g_view->InvalidateScene();
+}
+
+// Steel Q235 with the column and beam sections (the library panels' records), concrete C30 for
+// the walls; assigned through the commands with window selections.
+void SectionsAndMaterials() {
+  AddSampleSteelAndSections();
+  MaterialRecord concrete;
+  concrete.name = "C30";
+  concrete.E = 3.0e7, concrete.nu = 0.2, concrete.weight = 25, concrete.density = 2.5, concrete.alpha = 1e-5;
+  Model().materials.Add(concrete);
+  Model().currentProperty.material = 1;
+  Model().currentProperty.sectionKind = 1;
+  Model().currentProperty.steelSection = 1;
+  OnEveryStorey(32883, kPpSteel, 0);  // column sections: steel, the first
+  OnEveryStorey(32884, 0, 1);         // column material: steel (item 0 is none)
+  OnEveryStorey(32878, kPpSteel, 1);  // beam sections: steel, the second
+  OnEveryStorey(32880, 0, 1);         // beam material
+  WallData().params.thickness = 0.25;
+  OnEveryStorey(32894);               // wall thickness
+  OnEveryStorey(32896, 0, 2);         // wall material: concrete
+  // Every member steel with a section of the two; the count of each kind that has the other
+  // kind's section is reported (the window over a storey plan reaches members of that plan only).
+  int astray = 0;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    if (e.sectionKind != 1 || e.section < 1 || e.section > 2 || e.material != 1)
+      Fail("beam-column " + std::to_string(e.number) + " without its section or material (kind " + std::to_string(e.sectionKind) +
+           ", section " + std::to_string(e.section) + ", material " + std::to_string(e.material) + ")");
+    if (e.section != (e.IsHorizontal() ? 2 : 1)) {
+      ++astray;
+      std::printf("note member %d (%s) has section %d\n", e.number, e.IsHorizontal() ? "beam" : "column", e.section);
+    }
+  }
+  std::printf("model %d members with the other kind's section\n", astray);
+  for (int p = 0; p < WallData().table.GetCount(); ++p) {
+    const WallElement& w = *WallData().table.GetAt(p);
+    if (w.material != 2 || std::fabs(w.thickness - 0.25) > 1e-9)
+      std::printf("note wall %d: material %d, thickness %g\n", w.number, w.material, w.thickness);
+  }
+}
+
+// Load case 1: 15 kN/m down on every beam (the beam load panel's record), 10 kN along X at the
+// roof corner (12, 6); the base nodes fixed.
+void LoadsAndSupports() {
+  FrameLoadShape& shape = FrameLoadData().input.shape;
+  shape.SetDefaults();
+  shape.type = 1, shape.direction = 3, shape.operation = 1;
+  double at[2] = {0, -1}, q[2] = {-15, -15};
+  shape.points.Clear();
+  shape.points.AddPolyline(2, at, q, 0);
+  OnEveryStorey(32910);
+  Model().nodeLoadInput.component = 1;
+  Model().nodeLoadInput.operation = 1;
+  Model().nodeLoadInput.value = 10;
+  ShowStorey(kStoreys);
+  FocusView();
+  Must(32904);
+  const double top = Model().storeyConfig.GetElevation(kStoreys);
+  Click(Pixel(11.5, 5.5, top));
+  Click(Pixel(12.5, 6.5, top));
+  Apply();
+  Keys("\x1b");
+  ShowStorey(0);
+  for (int j = 0; j < 6; ++j) Model().nodeRestraintChoice[j] = 1;
+  FocusView();
+  Must(32933);
+  SelectAll(0);
+  int fixed = 0;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) fixed += Model().nodes.GetAt(p)->restraint == 63;
+  std::printf("model %d fixed nodes\n", fixed);
+  if (fixed != 10) Fail("fixed base nodes: " + std::to_string(fixed));
+}
+
+// Twelve modes by Ritz vectors, and the building code's spectrum along X and Y, through their
+// dialogs.
+void ModesAndSpectrum() {
+  AnswerDialog("modes", [](CDialog* d) {
+    if (!static_cast<CButton*>(d->GetDlgItem(kEigCompute))->GetCheck()) ClickItem(d, kEigCompute);
+    SetItemText(d, kEigCount, "12");
+  });
+  Must(32817);
+  WaitAnswered("the modes");
+  AnswerDialog("spectrum", [](CDialog* d) {
+    for (UINT id : {kSpDir1, kSpDir2})
+      if (!static_cast<CButton*>(d->GetDlgItem(id))->GetCheck()) ClickItem(d, id);
+  });
+  Must(32819);
+  WaitAnswered("the spectrum");
+  std::printf("model %d modes, spectrum along %d %d\n", Model().eigen.modeCount, Model().spectrum.direction1,
+              Model().spectrum.direction2);
+  if (!Model().eigen.computeModes || Model().eigen.modeCount != 12 || !Model().spectrum.HasDirection())
+    Fail("modes or spectrum not set");
+}
+
+// Save as ROAD.PRJ through the file dialog: the path typed into its name field, then Enter.
+void Save(const std::string& folder) {
+  const std::string path = folder + "/ROAD.PRJ";
+  QtQueueModalAnswer([path] {
+    Step("save-as");
+    QtTypeText(path.c_str());
+    QtKeyClick('\r');
+  });
+  Must(57604);
+  WaitAnswered("the file dialog");
+  if (::access((folder + "/ROAD.PRJ").c_str(), F_OK) != 0) Fail("ROAD.PRJ not written");
+}
+
+// The analysis from the menu: the options window answered by Enter, then the process manager's
+// chain until its end message reaches the frame's timer.
+void Analyse() {
+  AnswerDialog("analysis-options", nullptr);
+  Must(274);
+  // The frame's analysis timer ticks as the layer's timer queue gives it (sent here in its pace).
+  for (int i = 0; i < 1200 && (AnalysisRunning() || QtPendingModalAnswers() > 0); ++i) {
+    QtProcessEvents(100);
+    g_frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+  }
+  g_frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+  QtProcessEvents(500);
+  const CString prompt = ThePromptBar()->PromptText();
+  std::printf("analysis %s\n", AnalysisRunning() ? "running" : "ended");
+  if (AnalysisRunning() || prompt != CString("计算完成！")) Fail("the analysis did not end with its message");
+}
+
+// The data file Vek wrote, run again by kavelrun in a folder of its own: the displacements of
+// every load case and the shapes and periods of every mode equal the menu's run to 1e-9.
+void CompareWithKavelrun(const std::string& folder) {
+  const std::string ref = folder + "/kavelrun";
+  const std::string cmd = "mkdir -p '" + ref + "' && cp '" + folder + "/ROAD' '" + ref + "/' && cd '" + ref + "' && '" +
+                          std::string(std::getenv("KAVEL_PATH") ? std::getenv("KAVEL_PATH") : ".") + "/kavelrun' ROAD > run.log 2>&1";
+  if (std::system(cmd.c_str()) != 0) Fail("kavelrun on the data file failed");
+  DResult a, b;
+  if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0)) Fail("results not readable");
+  if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
+    Fail("the two runs differ in size");
+  const size_t n = static_cast<size_t>(a.GetNodeNum()) * 6;
+  std::vector<double> x(n), y(n);
+  double worst = 0, largest = 0;
+  auto compare = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      worst = std::max(worst, std::fabs(x[i] - y[i]) / (1 + std::fabs(y[i])));
+      largest = std::max(largest, std::fabs(y[i]));
+    }
+  };
+  for (int k = 1; k <= a.GetCondNum(); ++k) {
+    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data())) Fail("no displacements of case " + std::to_string(k));
+    compare();
+  }
+  for (int k = 1; k <= a.GetModeNum(); ++k) {
+    double pa = 0, pb = 0;
+    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) Fail("no mode " + std::to_string(k));
+    compare();
+    worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
+    if (k == 1) std::printf("result mode 1 period %.6f s\n", pa);
+  }
+  std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n", a.GetNodeNum(),
+              a.GetCondNum(), a.GetModeNum(), worst, largest);
+  if (!(worst <= 1e-9) || largest == 0) Fail("the menu's run and kavelrun's differ");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,11 +461,35 @@ int main(int argc, char** argv) {
   g_view = g_frame ? dynamic_cast<CVekAppView*>(g_frame->GetActiveView()) : nullptr;
   if (!g_view || !QtMainWindowVisible()) Fail("no main window");
   Step("vek-started");
+  // A message nobody asked for is shown, logged and taken by Enter.
+  QtSetDefaultModalAnswer([] {
+    std::printf("note a message came up and was answered by Enter\n");
+    Shot("message");
+    QtKeyClick('\r');
+  });
 
   BuildStoreys();
   Step("storeys");
   BuildFrameAndCore();
   Step("frame-and-core");
+  RigidFloors();
+  Step("rigid-floors");
+  SectionsAndMaterials();
+  Step("sections-materials");
+  LoadsAndSupports();
+  Step("loads-supports");
+  ModesAndSpectrum();
+  Save(argv[1]);
+  Step("saved");
+  Must(32846);
+  if (::access("ROAD", F_OK) != 0) Fail("no analysis data file ROAD");
+  Step("analysis-files");
+  Analyse();
+  Step("analysis-done");
+  CompareWithKavelrun(argv[1]);
+  // Posta from the menu, on the finished job (the script watches for its window).
+  Must(275);
+  std::printf("road posta-started\n");
 
   std::printf("road vek-done\n");
   std::fflush(stdout);
