@@ -70,7 +70,11 @@ app_pid=""
 if [ -n "$refresh" ]; then
   mkdir -p docs/images
   rm -f docs/images/road-*.png
-  for f in "$shots"/*.png; do cp "$f" "docs/images/road-$(basename "$f")"; done
+  # By step name, so that the guide's links hold when steps are added (the unasked messages left out).
+  for f in "$shots"/*.png; do
+    name=$(basename "$f" | cut -d- -f2-)
+    [ "$name" = message.png ] || cp "$f" "docs/images/road-$name"
+  done
   echo "road: pictures copied into docs/images/"
 fi
 echo "road: ok"
