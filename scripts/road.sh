@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The whole road once, as the user guide walks it, through the real windows under Xvfb (Qt): Vek
-# builds a three-storey frame with a wall core, saves it, writes the analysis files and runs the
-# analysis from its menu (vek-road-driver). One screenshot per step is kept in BUILD_DIR/road/
-# (the CI keeps them); a missing or blank one fails the run. With --refresh the pictures are
-# copied into docs/images/ for docs/user-guide.md.
+# builds a three-storey frame with a wall core, saves it, writes the analysis files, runs the
+# analysis from its menu and starts Posta on the job (vek-road-driver); the data file it wrote,
+# run again by kavelrun, must give the same displacements, modes and periods (1e-9), and Posta's
+# window must come up. One screenshot per step is kept in BUILD_DIR/road/ (the CI keeps them); a
+# missing or blank one fails the run. With --refresh the pictures are copied into docs/images/
+# for docs/user-guide.md.
 # Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
