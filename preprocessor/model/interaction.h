@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/CString.h"
+#include "model/stringtable.h"
 
 // Message-box styles and answers (the values of the window system).
 enum : int {
@@ -117,9 +118,9 @@ Interaction& UI();
 void SetInteraction(Interaction* ui);
 // The built-in scripted interaction (for tests).
 ScriptedInteraction& ScriptedUI();
-// The end of a command that changed the model: the model marked modified and "当前操作完成" in the
+// The end of a command that changed the model: the model marked modified and string 115 in the
 // status bar.
 inline void CommandDone() {
   UI().SetModelModified(true);
-  UI().ShowStatusText("当前操作完成");
+  UI().ShowStatusText(StringOf(kStrCommandDone));
 }

@@ -104,10 +104,10 @@ void CScaleDlg::OnKind() {
   UpdateEnabling();
 }
 
-void CScaleDlg::OnPickPoint() { StartPointPick(408, 1, 162, "请捕捉缩放中心点", PickedPoint); }
-void CScaleDlg::OnPickLine() { StartPointPick(408, 2, 163, "请捕捉缩放中心线上的两个点", PickedLine); }
+void CScaleDlg::OnPickPoint() { StartPointPick(408, 1, 162, PickedPoint); }
+void CScaleDlg::OnPickLine() { StartPointPick(408, 2, 163, PickedLine); }
 void CScaleDlg::OnPickPlane() {
-  StartPointPick(408, 3, 164, "请捕捉缩放中心面上三个点，三个点不能在一条线上", PickedPlane);
+  StartPointPick(408, 3, 164, PickedPlane);
 }
 
 void CScaleDlg::PickedPoint(const double (*p)[3], int n) {

@@ -254,7 +254,7 @@ void CAreaLoadInputDlg::UpdateControls() {
 
 void CAreaLoadInputDlg::OnPickPoints() {
   const bool shell = &m_family == &kShellLoadFamily;
-  StartPointPick(0, 4, 157, "请捕捉分布荷载的四个插值点, Esc退出!", shell ? ShellLoadPointsPicked : SolidLoadPointsPicked);
+  StartPointPick(0, 4, 157, shell ? ShellLoadPointsPicked : SolidLoadPointsPicked);
   OnOK();
 }
 

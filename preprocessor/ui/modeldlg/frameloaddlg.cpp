@@ -143,7 +143,7 @@ void CLoadInputDlg::ApplyEnabling() {
 void CLoadInputDlg::OnChoice(UINT) { UpdateData(TRUE); }
 
 void CLoadInputDlg::OnPickPoints() {
-  StartPointPick(0, 2, 155, "请捕捉形成线荷载插值场的两个插值点, Esc退出!", FrameLoadPointsPicked);
+  StartPointPick(0, 2, 155, FrameLoadPointsPicked);
   OnOK();
 }
 

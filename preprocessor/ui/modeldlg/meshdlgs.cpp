@@ -53,14 +53,14 @@ void CMeshBoundaryDlg::UpdateButtons() {
 }
 
 namespace {
-void Start(int code, unsigned id, const char* prompt) {
-  if (ModelDialogHooks().startOperation) ModelDialogHooks().startOperation(code, id, prompt);
+void Start(int code, unsigned id) {
+  if (ModelDialogHooks().startOperation) ModelDialogHooks().startOperation(code, id, StringOf(id));
 }
 }  // namespace
 
-void CMeshBoundaryDlg::OnAdd() { Start(500, 158, "请捕捉剖分边界(含内部边界)的各顶点，直到捕捉点与第一点重合为止。"); }
-void CMeshBoundaryDlg::OnFromMembers() { Start(501, 159, "用窗口或区域选择剖分边界所包括的所有梁和墙, Esc退出!"); }
-void CMeshBoundaryDlg::OnDelete() { Start(502, 160, "用鼠标在需要删除的边界附近按一下鼠标左键。"); }
+void CMeshBoundaryDlg::OnAdd() { Start(500, 158); }
+void CMeshBoundaryDlg::OnFromMembers() { Start(501, 159); }
+void CMeshBoundaryDlg::OnDelete() { Start(502, 160); }
 
 void CMeshBoundaryDlg::OnGenerate() {
   if (ModelDialogHooks().endOperation) ModelDialogHooks().endOperation(500, 502);

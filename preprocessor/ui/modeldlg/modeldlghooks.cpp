@@ -6,9 +6,12 @@
 #include <cmath>
 #include <string>
 
-bool StartPointPick(int code, int count, unsigned promptId, const char* prompt, PickedPointsProc done) {
+#include "model/stringtable.h"
+
+bool StartPointPick(int code, int count, unsigned promptId, PickedPointsProc done) {
   if (!ModelDialogHooks().startPointPick) return false;
-  ModelDialogHooks().startPointPick(code, count, promptId, prompt, done);
+  const char* prompt = StringOf(promptId);  // none for 0: the kind's own prompt
+  ModelDialogHooks().startPointPick(code, count, promptId, prompt ? prompt : "", done);
   return true;
 }
 

@@ -31,8 +31,9 @@ struct ModelDialogShellHooks {
 };
 inline ModelDialogShellHooks& ModelDialogHooks() { return Model().part<ModelDialogShellHooks>(); }
 
-// Starts a pick through the hook; false when no shell is there to run it.
-bool StartPointPick(int code, int count, unsigned promptId, const char* prompt, PickedPointsProc done);
+// Starts a pick through the hook with the prompt of string promptId; false when no shell is there
+// to run it.
+bool StartPointPick(int code, int count, unsigned promptId, PickedPointsProc done);
 
 // The full path of a picture of the program's picture folder ("Vek" beside the program).
 CString ProgramPicturePath(const char* name);

@@ -128,9 +128,9 @@ void CSpringPanel::OnPick() {
   const bool toPoint = Input().toPoint != 0;
   g_pickPanel = this;
   if (toPoint)
-    StartPointPick(407, 1, 167, "请捕捉弹簧方向所指向的那个点(起始点为弹簧所在的节点)，Esc退出!", SpringDirectionPicked);
+    StartPointPick(407, 1, 167, SpringDirectionPicked);
   else
-    StartPointPick(407, 2, 168, "请捕捉两个点确定接地弹簧的方向，Esc退出!", SpringDirectionPicked);
+    StartPointPick(407, 2, 168, SpringDirectionPicked);
 }
 
 LRESULT CSpringPanel::OnPickedDirection(WPARAM wParam, LPARAM) {
@@ -171,8 +171,7 @@ void CSpringPanel::OnDelete() {
   if (m_ground) {
     DeleteGroundSpringsOfSelectedNodes();
   } else if (ModelDialogHooks().startSelection) {
-    ModelDialogHooks().startSelection(59, 169, "请选择需要被删除的连接弹簧的一端的节点，然后按Enter键",
-                                      DeleteLinkSpringsOfSelectedNodes);
+    ModelDialogHooks().startSelection(59, 169, StringOf(169), DeleteLinkSpringsOfSelectedNodes);
   }
 }
 

@@ -181,11 +181,9 @@ void CNodeDispDlg::OnValues() {
 void CNodeDispDlg::OnPick() {
   g_dispPickPanel = this;
   if (Model().dispDirectionToPoint)
-    StartPointPick(407, 1, 165, "请捕捉一个点，指定位移或转角所在的方向就是所处的节点指向该捕捉点，Esc退出!",
-                   NodeDispDirectionPicked);
+    StartPointPick(407, 1, 165, NodeDispDirectionPicked);
   else
-    StartPointPick(407, 2, 166, "请捕捉两个点确定一个方向，此方向就是指定位移或转角的方向，Esc退出!",
-                   NodeDispDirectionPicked);
+    StartPointPick(407, 2, 166, NodeDispDirectionPicked);
 }
 
 LRESULT CNodeDispDlg::OnPickedDirection(WPARAM wParam, LPARAM) {

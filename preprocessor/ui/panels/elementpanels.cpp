@@ -294,7 +294,7 @@ void CShellSpringDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CShellSpringDlg::OnPick() {
-  StartDirectionPick(403, 2, 161, "请捕捉两个点确定板壳弹簧(最终会转换成接地弹簧)的作用方向，Esc退出!");
+  StartDirectionPick(403, 2, 161);
 }
 
 LRESULT CShellSpringDlg::OnPicked(WPARAM wParam, LPARAM) {
@@ -557,7 +557,7 @@ void CShellThickDlg::OnToggle() {
 
 void CShellThickDlg::OnPick() {
   g_thicknessPanel = this;
-  StartPointPick(402, 4, 0, "", ShellThicknessPointsPicked);
+  StartPointPick(402, 4, 0, ShellThicknessPointsPicked);
 }
 
 void ShellThicknessPointsPicked(const double (*points)[3], int count) {

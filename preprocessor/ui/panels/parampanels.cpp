@@ -47,9 +47,9 @@ CParamPanel::~CParamPanel() {
   if (g_pickPanel == this) g_pickPanel = nullptr;
 }
 
-void CParamPanel::StartDirectionPick(int code, int count, unsigned promptId, const char* prompt) {
+void CParamPanel::StartDirectionPick(int code, int count, unsigned promptId) {
   g_pickPanel = this;
-  StartPointPick(code, count, promptId, prompt, DirectionPicked);
+  StartPointPick(code, count, promptId, DirectionPicked);
 }
 
 void CParamPanel::EndBelow(UINT id, int margin) {
@@ -171,9 +171,9 @@ void CLocalAxisDlg::OnAlong(UINT id) {
 
 void CLocalAxisDlg::OnPick() {
   if (CurrentLocalAxis().flag)
-    StartDirectionPick(401, 1, 153, "请捕捉梁柱局部坐标轴与梁柱形成的平面上的某个点, Esc退出!");
+    StartDirectionPick(401, 1, 153);
   else
-    StartDirectionPick(401, 2, 154, "请捕捉两个点定义选定坐标轴的方向, Esc退出!");
+    StartDirectionPick(401, 2, 154);
 }
 
 LRESULT CLocalAxisDlg::OnPicked(WPARAM wParam, LPARAM) {
@@ -395,7 +395,7 @@ void CColumnParaDlg::DoDataExchange(CDataExchange* pDX) {
   }
 }
 
-void CColumnParaDlg::OnPick() { StartPointPick(90, 2, 156, "请捕捉两个点用以确定一个角度值", ColumnAnglePicked); }
+void CColumnParaDlg::OnPick() { StartPointPick(90, 2, 156, ColumnAnglePicked); }
 
 // ==== wind data ====
 

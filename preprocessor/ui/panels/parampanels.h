@@ -65,7 +65,7 @@ public:
   // Starts a pick of `count` points on the prompt bar; their direction (the point itself for
   // one, else the unit vector from the first to the second) comes back to this panel as
   // kPickedVectorMessage. A panel that goes before the pick ends hears nothing.
-  void StartDirectionPick(int code, int count, unsigned promptId, const char* prompt);
+  void StartDirectionPick(int code, int count, unsigned promptId);
 };
 
 // "节点自由度控制": per freedom 1 fixes it, 0 frees it, 2 (the grey check) leaves each node's own.
