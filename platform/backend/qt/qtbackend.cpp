@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QDialog>
 #include <QDockWidget>
+#include <QResizeEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -280,6 +281,26 @@ public:
   HWND m_h;
 };
 
+// The widget of a docking bar the program made as a child of the frame: the toolkit sizes the
+// dock, and the bar (its layer window) follows, so that it lays out its windows again.
+class DockHost : public QWidget {
+public:
+  DockHost(CWnd* bar, QWidget* parent) : QWidget(parent), m_bar(bar), m_h(bar->m_hWnd) {}
+
+protected:
+  void resizeEvent(QResizeEvent* e) override
+  {
+    QWidget::resizeEvent(e);
+    if (CWnd::FromHandle(m_h) != m_bar) return;
+    const CRect r = m_bar->GetWindowRect();
+    if (r.Width() != width() || r.Height() != height()) m_bar->MoveWindow(CRect(r.left, r.top, r.left + width(), r.top + height()), FALSE);
+  }
+
+private:
+  CWnd* m_bar;
+  HWND m_h;
+};
+
 class FrameWidget;
 
 class QtBackend : public CUiBackend, public CWndPeer {
@@ -505,7 +526,7 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
     dock->setObjectName(QString("bar%1").arg(child->GetDlgCtrlID()));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
-    auto* host = new QWidget(dock);
+    auto* host = new DockHost(child, dock);
     int height = 20;
     for (CWnd* c : child->Children()) {
       auto it = b->m_modeless.find(c);
@@ -721,7 +742,9 @@ void QtBackend::StateChanged(CWnd* c)
     // A modeless window of its own goes where the program places it (screen pixels): the
     // parameter panels stacked beside the view, the tool box at its remembered corner.
     const CRect r = c->GetWindowRect();
-    if (c->Kind() == WndKind::Dialog && m_modeless.count(static_cast<CDialog*>(c)) && !(c->GetStyle() & WS_CHILD) &&
+    // A modeless window inside a docking bar goes where the bar lays it out (its own pixels).
+    const bool docked = (c->GetStyle() & WS_CHILD) && dynamic_cast<DockHost*>(w->parentWidget());
+    if (c->Kind() == WndKind::Dialog && m_modeless.count(static_cast<CDialog*>(c)) && (!(c->GetStyle() & WS_CHILD) || docked) &&
         !r.IsRectEmpty() && (w->x() != r.left || w->y() != r.top || w->width() != r.Width() || w->height() != r.Height()))
       w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->update();
@@ -1321,6 +1344,13 @@ void QtClick(CWnd* c, int x, int y, bool doubleClick)
     QApplication::sendEvent(w, &up);
   }
   QtProcessEvents(5);
+}
+
+void QtResizeMainWindow(int cx, int cy)
+{
+  if (!g_backend || !g_backend->m_frame) return;
+  g_backend->m_frame->resize(cx, cy);
+  QtProcessEvents(20);
 }
 
 bool QtScreenRect(CWnd* c, int& x, int& y, int& cx, int& cy)

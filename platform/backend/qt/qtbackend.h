@@ -39,6 +39,8 @@ bool QtGrabMainWindow(const std::string& pngPath);
 // client point of a window of the layer. Both process the events before returning.
 void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift);
 void QtClick(CWnd* w, int x, int y, bool doubleClick);
+// Resizes the main window as the user would, then processes the events.
+void QtResizeMainWindow(int cx, int cy);
 // The screen rectangle of a window of the layer (its client area for a view); false when it has
 // no widget.
 bool QtScreenRect(CWnd* w, int& x, int& y, int& cx, int& cy);

@@ -81,6 +81,19 @@ TEST(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack)
     ASSERT_TRUE(QtKeyClick('z', true));
     QtProcessEvents(20);
     EXPECT_EQ(FrameData().table.GetCount(), 0);
+
+    // The prompt bar follows its dock when the window is resized, wider and narrower.
+    for (int width : {1400, 950}) {
+      SCOPED_TRACE(width);
+      QtResizeMainWindow(width, 700);
+      int fx = 0, fy = 0, fcx = 0, fcy = 0;
+      ASSERT_TRUE(QtScreenRect(frame, fx, fy, fcx, fcy));
+      ASSERT_TRUE(QtScreenRect(ThePromptBar(), px, py, pcx, pcy));
+      EXPECT_NEAR(pcx, fcx, 24) << "the dock spans the window";
+      CRect r;
+      ThePromptBar()->GetClientRect(&r);
+      EXPECT_EQ(r.Width(), pcx);
+    }
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
