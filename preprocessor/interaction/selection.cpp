@@ -50,7 +50,7 @@ bool PickAxisGrid(int x, int y, bool wholeGrid, bool toggle) {
       if (g->selectState == 'A' && !toggle) return false;
       g->selectState = g->selectState == 'A' ? 'B' : 'A';
     } else {
-      GridLine& l = (family == 0 ? g->lines1 : g->lines2)[(size_t)index];
+      AxisLine& l = (family == 0 ? g->lines1 : g->lines2)[(size_t)index];
       if (l.selected && !toggle) return false;
       l.selected = l.selected ? 0 : 1;
     }
@@ -169,7 +169,7 @@ void ClearSelection(bool onlyEnabled) {
       if (f.gridLines || !onlyEnabled) g->selectState = 'B';
       if (f.axisLines || !onlyEnabled)
         for (auto* fam : {&g->lines1, &g->lines2})
-          for (GridLine& l : *fam) l.selected = 0;
+          for (AxisLine& l : *fam) l.selected = 0;
     }
   if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
 }

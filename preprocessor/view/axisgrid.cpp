@@ -21,11 +21,11 @@ void AxisGrid::GetRect(double& x0, double& y0, double& x1, double& y1, double& r
   rotDeg = rotation * 57.29577951308232;
 }
 
-void AxisGrid::GetLineLists(std::vector<GridLine>& f1, std::vector<GridLine>& f2) const {
-  auto form = [](const std::vector<GridLine>& in, std::vector<GridLine>& out) {
+void AxisGrid::GetLineLists(std::vector<AxisLine>& f1, std::vector<AxisLine>& f2) const {
+  auto form = [](const std::vector<AxisLine>& in, std::vector<AxisLine>& out) {
     out.clear();
     for (size_t i = 0; i < in.size(); ++i) {
-      GridLine g = in[i];
+      AxisLine g = in[i];
       g.number = (int32_t)i + 1;
       g.position = in[i].position - (i ? in[i - 1].position : 0);
       out.push_back(g);
@@ -35,14 +35,14 @@ void AxisGrid::GetLineLists(std::vector<GridLine>& f1, std::vector<GridLine>& f2
   form(lines2, f2);
 }
 
-void AxisGrid::SetLineLists(const std::vector<GridLine>& f1, const std::vector<GridLine>& f2) {
-  auto build = [](const std::vector<GridLine>& in, std::vector<GridLine>& out) {
+void AxisGrid::SetLineLists(const std::vector<AxisLine>& f1, const std::vector<AxisLine>& f2) {
+  auto build = [](const std::vector<AxisLine>& in, std::vector<AxisLine>& out) {
     out.clear();
     if (in.empty()) return;
     double q = 0;
     auto add = [&](int32_t number, double spacing) {
       q += spacing;
-      GridLine g;
+      AxisLine g;
       g.number = number;
       g.position = q;
       out.push_back(g);
@@ -60,8 +60,8 @@ void AxisGrid::SetLineLists(const std::vector<GridLine>& f1, const std::vector<G
 void AxisGrid::Scale(double f) {
   if (kind == 2) for (float& v : rect) v = (float)(v * f);
   else { origin[0] *= f; origin[1] *= f; }
-  for (GridLine& g : lines1) g.position *= f;
-  if (kind == 0) for (GridLine& g : lines2) g.position *= f;
+  for (AxisLine& g : lines1) g.position *= f;
+  if (kind == 0) for (AxisLine& g : lines2) g.position *= f;
 }
 
 void AxisGrid::ToPlane(double u, double v, double& x, double& y) const {
@@ -73,8 +73,8 @@ void AxisGrid::ToPlane(double u, double v, double& x, double& y) const {
 
 void AxisGrid::IntersectionPoints(std::vector<std::pair<double, double>>& out) const {
   if (lines1.empty() || lines2.empty()) return;
-  for (const GridLine& a : lines1)
-    for (const GridLine& b : lines2) {
+  for (const AxisLine& a : lines1)
+    for (const AxisLine& b : lines2) {
       double x, y;
       if (kind == 0) {
         ToPlane(a.position, b.position, x, y);
@@ -143,7 +143,7 @@ bool DeleteSelectedGridLines() {
         if (!(*fam)[i].selected) continue;
         int32_t num = (*fam)[i].number;
         fam->erase(fam->begin() + i);
-        for (GridLine& l : *fam) if (l.number > num) { --l.number; l.key = 1; }
+        for (AxisLine& l : *fam) if (l.number > num) { --l.number; l.key = 1; }
         any = true;
       }
   }
@@ -164,15 +164,15 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
   bool any = false;
   for (auto& g : s.grids) {
     g->selectState = 'B';
-    GridLine* ref = nullptr;
-    std::vector<GridLine>* fam = nullptr;
+    AxisLine* ref = nullptr;
+    std::vector<AxisLine>* fam = nullptr;
     double d = 0;
-    for (GridLine& l : g->lines1) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines1; d = dx; break; }
-    for (GridLine& l : g->lines2) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines2; d = dy; break; }
+    for (AxisLine& l : g->lines1) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines1; d = dx; break; }
+    for (AxisLine& l : g->lines2) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines2; d = dy; break; }
     if (!ref) continue;
     if (!add) { ref->position += d; any = true; continue; }
     double pos = ref->position + d;
-    for (const GridLine& l : *fam)
+    for (const AxisLine& l : *fam)
       if (std::fabs(l.position - pos) < 0.00001) {
         if (s.balloon) s.balloon("轴线已存在!");
         if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
@@ -191,8 +191,8 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
       if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
       return any;
     }
-    for (GridLine& l : *fam) if (l.number >= number) ++l.number;
-    GridLine nl;
+    for (AxisLine& l : *fam) if (l.number >= number) ++l.number;
+    AxisLine nl;
     nl.number = number;
     nl.position = pos;
     fam->insert(fam->begin() + (number - 1), nl);
@@ -218,7 +218,7 @@ void SaveAxisGrids(ByteWriter& w) {
     w.I32((int32_t)g->lines1.size());
     w.I32((int32_t)g->lines2.size());
     for (const auto* fam : {&g->lines1, &g->lines2})
-      for (const GridLine& l : *fam) { w.I32(l.number); w.F64(l.position); w.U8(l.flag); w.U8(l.selected); }
+      for (const AxisLine& l : *fam) { w.I32(l.number); w.F64(l.position); w.U8(l.flag); w.U8(l.selected); }
     w.U8(g->visible);
   }
 }
@@ -245,7 +245,7 @@ bool LoadAxisGrids(ByteReader& r, int version, int count) {
     if (r.Fail() || n1 < 0 || n2 < 0 || (uint64_t)(n1 + (uint64_t)n2) * 14 > r.Left()) return false;
     for (auto [fam, n] : {std::pair{&g->lines1, n1}, std::pair{&g->lines2, n2}}) {
       fam->resize(n);
-      for (GridLine& l : *fam) {
+      for (AxisLine& l : *fam) {
         l.number = r.I32(); l.position = r.F64(); l.flag = r.U8(); l.selected = r.U8(); l.key = 1;
       }
     }

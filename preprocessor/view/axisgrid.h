@@ -17,7 +17,9 @@
 #include "bytestream.h"
 #include "model/vekstore.h"
 
-struct GridLine {
+// One line of an axis grid family: its number, its position along the grid's axis, and the
+// key, stored and selected bytes.
+struct AxisLine {
   int32_t number = 0;
   double position = 0;
   unsigned char key = 1;       // ordered by number
@@ -33,7 +35,7 @@ public:
   double rotation = 0;         // radians
   unsigned char drawState = 'A', selectState = 'B', visible = 1;
   std::string name;
-  std::vector<GridLine> lines1, lines2;  // in number order
+  std::vector<AxisLine> lines1, lines2;  // in number order
 
   void SetOrigin(double x, double y, double rotDeg);
   void GetOrigin(double& x, double& y, double& rotDeg) const;
@@ -42,8 +44,8 @@ public:
   void SetName(const std::string& n) { name = n; }
   void Assign(const AxisGrid& o) { *this = o; }
   // Spacing form: entry i is (number i + 1, position i - position i-1).
-  void GetLineLists(std::vector<GridLine>& f1, std::vector<GridLine>& f2) const;
-  void SetLineLists(const std::vector<GridLine>& f1, const std::vector<GridLine>& f2);
+  void GetLineLists(std::vector<AxisLine>& f1, std::vector<AxisLine>& f2) const;
+  void SetLineLists(const std::vector<AxisLine>& f1, const std::vector<AxisLine>& f2);
   void Scale(double f);
   // Intersection points in plane coordinates, in the order of family 1 then family 2.
   void IntersectionPoints(std::vector<std::pair<double, double>>& out) const;

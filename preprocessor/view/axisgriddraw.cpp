@@ -26,7 +26,7 @@ void PlaneToScreen(double x, double y, double& X, double& Y) { VekView().transfo
 
 // Range of a family's positions (smaller, larger); an empty family stands for 0.1 .. 0.9 of the
 // model extent's largest value along `axis`.
-void Range(const std::vector<GridLine>& f, int axis, double& lo, double& hi) {
+void Range(const std::vector<AxisLine>& f, int axis, double& lo, double& hi) {
   if (f.empty()) {
     lo = 0.1 * VekView().modelBoxMax[axis], hi = 0.9 * VekView().modelBoxMax[axis];
     return;
@@ -66,7 +66,7 @@ void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLOR
   font(upright, 0);
 
   for (int family = 0; family < 2; ++family) {
-    const std::vector<GridLine>& lines = family == 0 ? g.lines1 : g.lines2;
+    const std::vector<AxisLine>& lines = family == 0 ? g.lines1 : g.lines2;
     double prevX = 0, prevY = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       const double pos = lines[i].position;
@@ -115,9 +115,9 @@ void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLOR
   dc.SelectObject(oldPen);
 }
 
-void MinMax(const std::vector<GridLine>& f, double& lo, double& hi) {
+void MinMax(const std::vector<AxisLine>& f, double& lo, double& hi) {
   lo = 1e300, hi = -1e300;
-  for (const GridLine& l : f) lo = std::min(lo, l.position), hi = std::max(hi, l.position);
+  for (const AxisLine& l : f) lo = std::min(lo, l.position), hi = std::max(hi, l.position);
   if (f.empty()) lo = hi = 0;
 }
 
@@ -240,7 +240,7 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
   else if (g.drawState != 'A') line = (COLORREF)c.back;
   CPen normal(PS_DOT, 0, line), picked(PS_DOT, 0, g.drawState == 'A' ? selection : (COLORREF)c.back);
   CPen* old = dc.SelectObject(&normal);
-  auto pen = [&](const GridLine& l) { dc.SelectObject(l.selected ? &picked : &normal); };
+  auto pen = [&](const AxisLine& l) { dc.SelectObject(l.selected ? &picked : &normal); };
   auto seg = [&](double X1, double Y1, double X2, double Y2) {
     dc.MoveTo((int)X1, (int)Y1);
     dc.LineTo((int)X2, (int)Y2);
@@ -261,13 +261,13 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
     double lo2, hi2, lo1, hi1, X1, Y1, X2, Y2;
     Range(g.lines2, 1, lo2, hi2);
     Range(g.lines1, 0, lo1, hi1);
-    for (const GridLine& l : g.lines1) {
+    for (const AxisLine& l : g.lines1) {
       pen(l);
       LocalToScreen(g, l.position, lo2, X1, Y1);
       LocalToScreen(g, l.position, hi2, X2, Y2);
       seg(X1, Y1, X2, Y2);
     }
-    for (const GridLine& l : g.lines2) {
+    for (const AxisLine& l : g.lines2) {
       pen(l);
       LocalToScreen(g, lo1, l.position, X1, Y1);
       LocalToScreen(g, hi1, l.position, X2, Y2);
@@ -285,13 +285,13 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
     MinMax(g.lines1, rmin, rmax);
     MinMax(g.lines2, amin, amax);
     if (std::fabs(amax - amin - 360) < 1e-9) amax -= 1;
-    for (const GridLine& l : g.lines1) {
+    for (const AxisLine& l : g.lines1) {
       pen(l);
       double r = l.position;
       curve([&](double t, double& X, double& Y) { LocalToScreen(g, r * std::cos(t), r * std::sin(t), X, Y); },
             amin * kDeg, amax * kDeg, 0.02);
     }
-    for (const GridLine& l : g.lines2) {
+    for (const AxisLine& l : g.lines2) {
       pen(l);
       double a = l.position * kDeg, X1, Y1, X2, Y2;
       LocalToScreen(g, rmin * std::cos(a), rmin * std::sin(a), X1, Y1);
@@ -303,13 +303,13 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
     Eccentric(g, A, B);
     MinMax(g.lines1, rmin, rmax);
     const double ab = std::hypot(B[0] - A[0], B[1] - A[1]);
-    for (const GridLine& l : g.lines1) {
+    for (const AxisLine& l : g.lines1) {
       pen(l);
       double r = l.position;
       curve([&](double t, double& X, double& Y) { PlaneToScreen(B[0] + r * std::cos(t), B[1] + r * std::sin(t), X, Y); },
             0, 2 * kPi, kDeg);
     }
-    for (const GridLine& l : g.lines2) {
+    for (const AxisLine& l : g.lines2) {
       pen(l);
       double phi = l.position * kDeg + g.rotation, L = ab + rmax, X1, Y1, X2, Y2;
       PlaneToScreen(A[0], A[1], X1, Y1);

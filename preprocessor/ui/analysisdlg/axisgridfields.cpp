@@ -16,10 +16,10 @@ AxisGridFields FieldsOf(const AxisGrid& g) {
     g.GetOrigin(f.x, f.y, f.rotation);
   }
   f.visible = g.visible;
-  std::vector<GridLine> a, b;
+  std::vector<AxisLine> a, b;
   g.GetLineLists(a, b);
-  for (const GridLine& l : a) f.lines1.push_back({l.number, l.position});
-  for (const GridLine& l : b) f.lines2.push_back({l.number, l.position});
+  for (const AxisLine& l : a) f.lines1.push_back({l.number, l.position});
+  for (const AxisLine& l : b) f.lines2.push_back({l.number, l.position});
   return f;
 }
 }  // namespace
@@ -45,9 +45,9 @@ void StoreAxisGridFields(const std::vector<AxisGridFields>& grids, bool validInE
     g->kind = f.kind;
     if (f.kind == 2) g->SetRect(f.x, f.y, f.x + f.dx, f.y + f.dy, f.rotation);
     else g->SetOrigin(f.x, f.y, f.rotation);
-    std::vector<GridLine> a, b;
-    for (const auto& [n, s] : f.lines1) a.push_back(GridLine{n, s});
-    for (const auto& [n, s] : f.lines2) b.push_back(GridLine{n, s});
+    std::vector<AxisLine> a, b;
+    for (const auto& [n, s] : f.lines1) a.push_back(AxisLine{n, s});
+    for (const auto& [n, s] : f.lines2) b.push_back(AxisLine{n, s});
     g->SetLineLists(a, b);
     g->visible = (unsigned char)(f.visible != 0);
     table.push_back(std::move(g));

@@ -12,14 +12,14 @@
 #include "axisgrid.h"
 
 namespace {
-std::vector<GridLine> Spacing(std::initializer_list<std::pair<int, double>> l) {
-  std::vector<GridLine> v;
-  for (auto [n, s] : l) { GridLine g; g.number = n; g.position = s; v.push_back(g); }
+std::vector<AxisLine> Spacing(std::initializer_list<std::pair<int, double>> l) {
+  std::vector<AxisLine> v;
+  for (auto [n, s] : l) { AxisLine g; g.number = n; g.position = s; v.push_back(g); }
   return v;
 }
-std::vector<double> Positions(const std::vector<GridLine>& f) {
+std::vector<double> Positions(const std::vector<AxisLine>& f) {
   std::vector<double> v;
-  for (const GridLine& g : f) v.push_back(g.position);
+  for (const AxisLine& g : f) v.push_back(g.position);
   return v;
 }
 struct GridFixture : ::testing::Test {
@@ -44,7 +44,7 @@ TEST_F(GridFixture, SpacingFormBothWays) {
   // A first entry numbered 3 places lines 1 and 2 at its spacing too.
   g.SetLineLists(Spacing({{3, 100}}), {});
   EXPECT_EQ(Positions(g.lines1), (std::vector<double>{100, 200, 300}));
-  std::vector<GridLine> f1, f2;
+  std::vector<AxisLine> f1, f2;
   g.SetLineLists(Spacing({{1, 0}, {2, 6000}, {3, 6000}}), Spacing({{1, 0}, {2, 5000}}));
   g.GetLineLists(f1, f2);
   EXPECT_EQ(Positions(f1), (std::vector<double>{0, 6000, 6000}));

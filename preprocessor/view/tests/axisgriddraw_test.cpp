@@ -28,10 +28,10 @@ struct GridScreenFixture : ::testing::Test {
     double p[3] = {x, y, 0};
     VekView().transform.WorldToScreen(p, X, Y, nullptr);
   }
-  static std::vector<GridLine> Lines(std::initializer_list<double> pos) {
-    std::vector<GridLine> v;
+  static std::vector<AxisLine> Lines(std::initializer_list<double> pos) {
+    std::vector<AxisLine> v;
     int n = 1;
-    for (double p : pos) { GridLine l; l.number = n++; l.position = p; v.push_back(l); }
+    for (double p : pos) { AxisLine l; l.number = n++; l.position = p; v.push_back(l); }
     return v;
   }
   // The hit at a model point of the plan: family * 100 + index, or -1.
