@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <vector>
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 #ifdef KAVEL_HAVE_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>

@@ -17,7 +17,7 @@
 #include "PictureExport.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
 

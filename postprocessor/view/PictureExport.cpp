@@ -7,7 +7,7 @@
 #include "PostaDoc.h"
 #include "ResultDisplay.h"
 #include "Settings.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "gdi/CDib.h"
 #include "gdi/imagefile.h"
 #include "ui/clipboard.h"

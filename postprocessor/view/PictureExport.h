@@ -2,7 +2,7 @@
 // animation.
 //
 // Every still picture is taken from the view's off-screen bitmap, which stays as it is (the next
-// paint copies it again). BMP and GIF go through Vek's picture coders (`DibImage`, GIF with LZW),
+// paint copies it again). BMP and GIF go through the shared picture coders (`DibImage`, GIF with LZW),
 // PNG and JPG through the platform's writers. The animated GIF strings the frame files of the last
 // animation together as 1, 2, ..., N, N-1, ..., 2 (2N-2 pictures, playing forever), each shown for
 // timeG / 10 hundredths of a second.

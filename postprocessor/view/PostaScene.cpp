@@ -19,7 +19,7 @@
 #include "ScenePainter.h"
 #include "SolidDraw.h"
 #include "Settings.h"
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 
 const char* const kGLSetupFailed = "OPENGL初始化失败!";
 const char* const kGLContextFailed =

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 #include "gdi/CDC.h"
 #include "geometry.h"
 #include "model/vekstore.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 
 IMPLEMENT_DYNAMIC(ScrollingWnd, CDrawnWnd)
 BEGIN_MESSAGE_MAP(ScrollingWnd, CDrawnWnd)

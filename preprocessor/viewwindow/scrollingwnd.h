@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "ui/afxwin.h"
 
 class ScrollingWnd : public CDrawnWnd {

@@ -7,8 +7,8 @@
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "view/areamesher.h"
-#include "view/meshconfirm.h"
+#include "mesher/areamesher.h"
+#include "mesher/meshconfirm.h"
 
 void WorkPlaneFrame::ToPlane(const double p[3], double& u, double& v) const {
   const double d[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};

@@ -31,8 +31,8 @@
 #include "model/vekstore.h"
 #include "elements/region/region.h"
 #include "elements/shell/shell.h"
-#include "view/areamesher.h"
-#include "view/meshconfirm.h"
+#include "mesher/areamesher.h"
+#include "mesher/meshconfirm.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "model/interaction.h"
 #include "modeldlghooks.h"
 #include "scrollingwnd.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "dlgcommon.h"
 #include "model/tables.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "kavellib/steelstr.h"
 #include "libdlgs.h"
 #include "libentries.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "autoheightedit.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "modeldlghooks.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogbases.h"
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 

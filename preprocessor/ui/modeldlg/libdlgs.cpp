@@ -1,7 +1,7 @@
 // libdlgs: the material, concrete section and variable section library dialogs.
 #include "libdlgs.h"
 
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "libentries.h"
 
 namespace {

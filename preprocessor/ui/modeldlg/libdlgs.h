@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "model/tables.h"
 #include "ui/afxwin.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/paths.h"
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "modeldlghooks.h"

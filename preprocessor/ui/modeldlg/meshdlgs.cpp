@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "areamesher.h"
-#include "meshconfirm.h"
+#include "mesher/areamesher.h"
+#include "mesher/meshconfirm.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "modeldlghooks.h"

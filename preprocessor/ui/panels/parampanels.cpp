@@ -7,7 +7,7 @@
 
 #include "dialogstack.h"
 #include "dlgcommon.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "libentries.h"
 #include "elements/frame/frameelement.h"
 #include "elements/region/region.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "dialogbases.h"
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
 #include "tablewnd.h"

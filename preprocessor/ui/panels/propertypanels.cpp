@@ -3,7 +3,7 @@
 
 #include "autoheightedit.h"
 #include "dlgcommon.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "libdlgs.h"
 #include "libentries.h"
 #include "model/tables.h"

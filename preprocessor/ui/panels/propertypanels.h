@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "parampanels.h"
 
 class AutoHeightEdit;

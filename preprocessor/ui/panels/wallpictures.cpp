@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 
 namespace {
 constexpr int kWidth = 128, kHeight = 112;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "scrollingwnd.h"
 
 namespace {

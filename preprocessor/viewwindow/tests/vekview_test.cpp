@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "base/clock.h"
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include "dxfexport.h"
 #include "dxftools.h"
 #include "emfread.h"
 #include "wmfread.h"
 #include "model/projectfile.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "loadsymbols.h"
 #include "samplebuilding.h"
 #include "ui/clipboard.h"

@@ -3,7 +3,7 @@
 // in the dialogs, covered with shells whose export the analysis core balances.
 #include <cmath>
 
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 #include "dialogtest.h"
 #include "elements/shell/shell.h"
 #include "meshdlgs.h"

@@ -5,7 +5,7 @@
 #include "elements/region/region.h"
 #include "elements/wind/wind.h"
 #include "dlgcommon.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "paneltest.h"
 #include "picturepick.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "dlgcommon.h"
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "libdlgs.h"
 #include "model/tables.h"
 #include "paneltest.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <vector>
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 
 // GIF reading (GIF87a, GIF89a: one frame, interlace, transparency, frame composition) and
 // GIF89a writing with LZW-coded data; pictures of more than 8 bits are written as true-colour

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* kind = std::getenv("KAVEL_FUZZ_KIND");

@@ -1,7 +1,7 @@
 // areamesher: boundary subdivision, Bowyer-Watson triangulation, boundary recovery, refinement
 // and clean-up of the area mesher, and Laplacian smoothing of the inserted points. Pairing is in
 // meshpairing.cpp.
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>

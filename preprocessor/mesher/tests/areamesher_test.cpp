@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;

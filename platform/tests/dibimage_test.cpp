@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
 
 namespace {
-std::string Tmp(const std::string& name) { return std::string(::testing::TempDir()) + "vekview_" + name; }
+std::string Tmp(const std::string& name) { return std::string(::testing::TempDir()) + "picture_" + name; }
 std::string Shell(const std::string& cmd) {
   std::string out;
   FILE* p = popen((cmd + " 2>&1").c_str(), "r");

@@ -1,5 +1,5 @@
 // meshconfirm: the mesher run with its result report and question.
-#include "meshconfirm.h"
+#include "mesher/meshconfirm.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/interaction.h"
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 #include "base/CString.h"
 
 namespace {

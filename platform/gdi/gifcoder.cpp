@@ -5,7 +5,7 @@
 // slots (key (pixel << 12) + prefix, primary slot (pixel << 4) ^ prefix, secondary step
 // 5003 - slot); the code width grows once the next free code exceeds 2^width - 1 (4096 at 12
 // bits), and a full table (next free code 4096) is emptied with a clear code.
-#include "gifcoder.h"
+#include "gdi/gifcoder.h"
 #include <algorithm>
 #include <cstring>
 #include <map>

@@ -7,7 +7,7 @@
 // (r3 r4) / (r1 r2): 1 for a rectangle, falling towards 0 as the quadrilateral degenerates.
 #include <algorithm>
 #include <cmath>
-#include "areamesher.h"
+#include "mesher/areamesher.h"
 
 int CrossingClass(const MeshPoint* A, const MeshPoint* B, const MeshPoint* C, const MeshPoint* D);
 

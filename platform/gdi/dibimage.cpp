@@ -1,5 +1,5 @@
 // dibimage: picture block, pixel access, depth conversion and BMP reading and writing.
-#include "dibimage.h"
+#include "gdi/dibimage.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
