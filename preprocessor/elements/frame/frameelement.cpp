@@ -341,9 +341,6 @@ void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
 // ---------------------------------------------------------------------------------------------
 // Display filter and information
 
-extern bool (*g_FrameInElevationPlane)(const FrameElement& e);
-bool (*g_FrameInElevationPlane)(const FrameElement& e) = nullptr;
-
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
   if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;

@@ -11,10 +11,10 @@
 
 #include "model/interaction.h"
 #include "model/nodes.h"
+#include "model/promptlink.h"
 #include "model/settings.h"
 #include "model/stringtable.h"
 #include "model/vekstore.h"
-#include "ui/commandline/toolboxsettings.h"
 #include "elements/frame/frameelement.h"
 #include "export/analysisexport.h"
 #include "kavellib/blockvector.h"

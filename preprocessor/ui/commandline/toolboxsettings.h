@@ -1,6 +1,6 @@
 // toolboxsettings: the process-wide interaction values that the tool box edits and every
-// interactive command reads while it runs, and the hooks through which the command line and the
-// tool box reach the prompt bar's current operation.
+// interactive command reads while it runs; the hooks through which the command line and the tool
+// box reach the prompt bar's current operation are in model/promptlink.h.
 //
 // The values live in the model store: the selection method and the pick mode are fields of the
 // view settings (saved with the project), the generation method is the store's generation mode
@@ -9,9 +9,9 @@
 // operation stack.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 #include "base/CString.h"
+#include "model/promptlink.h"
 #include "model/vekstore.h"
 
 // How an element generation command takes its points: 1 single, 2 continuous, 3 window, 4 line,
@@ -24,27 +24,6 @@ inline int32_t& SelectionMethod() { return Model().viewSettings.selectMode; }
 inline int32_t& PickMode() { return Model().viewSettings.pickMode; }
 // The code of the prompt bar's top operation; 0 when no operation runs.
 inline int32_t& CurrentOperationCode() { return Model().viewSettings.currentOperation; }
-
-// What the command line and the tool box ask of the prompt bar and of its top operation. The
-// prompt bar sets them when it is made; while a hook is unset the command line and the tool box
-// behave as if no operation ran (a count of 0, no last point, nothing to reset or feed).
-struct PromptBarHooks {
-  static constexpr PartLife kLife = PartLife::kSession;
-  // Points entered so far into the top operation.
-  std::function<int()> enteredCount;
-  // The last entered point of the top operation; false when it has none.
-  std::function<bool(double p[3])> lastEnteredPoint;
-  // Erases the top operation's rubber band and sets its entered count to 0; a wanted count
-  // above 0 is set too (the tool box restarts the command this way when the method changes).
-  std::function<void(int wanted)> restartOperation;
-  // Shows a prompt: the text, whether the command line takes typing, whether to remember it.
-  std::function<void(const CString& text, bool allowTyping, bool remember)> setPrompt;
-  // Rebuilds the prompt line and the command line's input mode from the top operation.
-  std::function<void()> updatePrompt;
-  // Feeds one typed model point into the top operation (no screen point).
-  std::function<void(const double p[3])> inputPoint;
-};
-inline PromptBarHooks& PromptBarLink() { return Model().part<PromptBarHooks>(); }
 
 // The object-snap switches, Model().snapOptions: one byte 'Y' or 'N' each, in the order the
 // snap tracker keeps them.

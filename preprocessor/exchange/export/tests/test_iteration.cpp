@@ -9,8 +9,8 @@
 
 #include "ProcessManager.h"
 #include "model/othersections.h"
+#include "model/promptlink.h"
 #include "model/vekstore.h"
-#include "ui/commandline/toolboxsettings.h"
 #include "export/analysiscontrol.h"
 #include "exporttest.h"
 #include "kavelresult/DResult.h"
