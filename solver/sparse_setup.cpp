@@ -7,6 +7,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
+#include <analysislib/solver_files.h>
 #include <analysislib/system_record.h>
 
 #include "sparse.h"
@@ -154,19 +155,14 @@ void sparse_setup(SparseState& st) {
 }
 
 void symbolic_io(SparseState& st) {
-  std::vector<int32_t> rec[4];
-  const size_t want[4] = {size_t(std::max(st.ns, 0)), 2 * size_t(std::max(st.ns + 1, 0)),
-                          4 + size_t(std::max(st.block_total(), 0)), 4 * size_t(std::max(st.ns + 1, 0))};
+  // The records are read through the file's one field list, each of exactly the length the control
+  // words give; a missing or mis-sized record is left empty with those after it, and load_symbolic
+  // refuses the short data with the coded message.
+  alib::IaxRecords iax;
   alib::open_job_file(14, "IAX", 2);
-  for (int k = 0; k < 4; ++k) {
-    alib::RecordIn r;
-    if (!alib::read_record(14, r)) break;
-    const size_t n = std::min(want[k], r.size() / 4);
-    rec[k].resize(n);
-    r.ints(rec[k].data(), n);
-  }
+  alib::read_iax_records(14, iax, {std::max(st.ns, 0), std::max(st.block_total(), 0)});
   alib::close_unit(14);
-  load_symbolic(st, rec[0], rec[1], rec[2], rec[3]);
+  load_symbolic(st, iax.rec1, iax.rec2, iax.rec3, iax.rec4);
   // The counts of the file replace control words 47 to 50 (load_symbolic has checked they agree).
 }
 
