@@ -22,6 +22,7 @@ targets=()
 for s in "${sources[@]}"; do targets+=("$(basename "$s" .cpp)"); done
 
 mkdir -p "$build"
+build=$(cd "$build" && pwd)
 # Line tables are all a sanitizer report needs to name file and line; full debug information in every
 # target's own objects would take gigabytes. -O1 is the usual fuzzing level: it keeps the instrumented
 # build quick and the reports' stacks close to the source.
@@ -45,7 +46,7 @@ run_one() {
   local limit=(-runs="$runs")
   [ -n "$seconds" ] && limit=(-max_total_time="$seconds")
   # One process per target, from its own folder, so that files a reader writes stay apart.
-  if (cd "$scratch/$t" && "$root/$build/bin/$t" "${limit[@]}" -seed=1 -timeout=25 \
+  if (cd "$scratch/$t" && "$build/bin/$t" "${limit[@]}" -seed=1 -timeout=25 \
         -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 "$scratch/$t" "$root/$corpus" \
         > "$scratch/$t.log" 2>&1); then
     echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$t.log" | grep -o '[0-9]*$') runs"
