@@ -1,6 +1,7 @@
 // modelcmds: the table of interactive commands and their callbacks.
 #include "modelcmds.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -22,7 +23,11 @@
 #include "model/nodecommands.h"
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
+#include "dialogstack.h"
+#include "meshdlgs.h"
+#include "modeldlghooks.h"
 #include "parampanels.h"
+#include "pickedgeometry.h"
 #include "promptbar.h"
 #include "selection.h"
 #include "toolboxsettings.h"
@@ -272,6 +277,95 @@ bool StartModelCommand(UINT id) {
   return true;
 }
 
+namespace {
+
+// ---- The dialogs' own picks -------------------------------------------------------------------
+// A panel or dialog beside the view asks for points or a selection through ModelDialogHooks().
+// Its pick is pushed over the running command, so that the command (and the panel with it) goes
+// on when the pick is done or left with Esc. The operation carries the dialog's callback.
+
+struct DialogPick : InputOperation {
+  PickedPointsProc pointsDone = nullptr;
+  void (*selectionDone)() = nullptr;
+};
+
+void DialogPointsPicked(InputOperation* op) {
+  if (auto done = static_cast<DialogPick*>(op)->pointsDone) done(op->points, op->entered);
+}
+void DialogSelectionConfirmed(InputOperation* op) {
+  if (auto done = static_cast<DialogPick*>(op)->selectionDone) done();
+  Redraw();
+}
+
+void StartDialogPointPick(int code, int count, unsigned, const char* prompt, PickedPointsProc done) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar || count < 1) return;
+  auto* op = new DialogPick;
+  op->SetPickPoints(code, DialogPointsPicked, std::min(count, 4), false);
+  op->pointsDone = done;
+  if (prompt && *prompt) op->prompt = prompt;
+  bar->StartOperation(op, false, false);
+}
+
+void StartDialogSelection(int code, unsigned, const char* prompt, void (*done)()) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar) return;
+  auto* op = new DialogPick;
+  op->SetPickElements(code, DialogSelectionConfirmed, false, false);
+  op->selectionDone = done;
+  if (prompt && *prompt) op->prompt = prompt;
+  bar->StartOperation(op, false, false);
+}
+
+// The meshing boundary operations: a polyline of vertices (500), the beams and walls inside a
+// window or polygon (501), a click near the boundary to delete (502); each repeats, and one
+// replaces another.
+bool IsBoundaryCode(int code) { return code >= kOpMeshPolyline && code <= kOpMeshDelete; }
+
+// The boundary panel's delete and generate buttons follow the table, so each boundary operation
+// refreshes the open panels after its work.
+template <InputCallback Work>
+void BoundaryWork(InputOperation* op) {
+  Work(op);
+  for (const DialogStack::Entry& e : Dialogs().below)
+    if (e.Alive())
+      if (auto* panel = dynamic_cast<CMeshBoundaryDlg*>(e.wnd)) panel->UpdateButtons();
+}
+
+void StartBoundaryOperation(int code, unsigned, const char* prompt) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar || !IsBoundaryCode(code)) return;
+  auto* op = new InputOperation;
+  if (code == kOpMeshPolyline) op->SetPolyline(code, BoundaryWork<MeshBoundaryFromPolyline>, true);
+  else if (code == kOpMeshSelection) op->SetAreaPick(code, BoundaryWork<MeshBoundaryFromSelection>, true);
+  else op->SetPickPoints(code, BoundaryWork<DeleteMeshBoundaryAtPoint>, 1, true);
+  if (prompt && *prompt) op->prompt = prompt;
+  bar->StartOperation(op, IsBoundaryCode(CurrentOperationCode()), false);
+}
+
+void EndOperationIn(int first, int last) {
+  PromptBar* bar = ThePromptBar();
+  const int code = CurrentOperationCode();
+  if (bar && bar->GetCurrentOperation() && code >= first && code <= last) bar->PopOperation(true);
+}
+
+CParaDispDlg* FirstParaDispPanel() {
+  for (const DialogStack::Entry& e : Dialogs().below)
+    if (e.Alive() && e.wnd->IsKindOf(RUNTIME_CLASS(CParaDispDlg))) return static_cast<CParaDispDlg*>(e.wnd);
+  return nullptr;
+}
+
+void InstallDialogHooks() {
+  ModelDialogShellHooks& d = ModelDialogHooks();
+  d.startPointPick = StartDialogPointPick;
+  d.startSelection = StartDialogSelection;
+  d.startOperation = StartBoundaryOperation;
+  d.endOperation = EndOperationIn;
+  d.findParaDispPanel = FirstParaDispPanel;
+}
+
+}  // namespace
+
 void InstallModelCommands() {
   // The panels and the tool box are placed against the frame's active view.
   SetBalloonViewProvider([]() -> CWnd* {
@@ -285,4 +379,5 @@ void InstallModelCommands() {
   h.cancelAllOperations = [] {
     if (PromptBar* bar = ThePromptBar()) bar->CancelAllOperations();
   };
+  InstallDialogHooks();
 }

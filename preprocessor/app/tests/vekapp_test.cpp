@@ -44,7 +44,11 @@
 #include "elements/wind/wind.h"
 #include "elements/solid/solid.h"
 #include "elementpanels.h"
+#include "meshdlgs.h"
+#include "model/selectfilter.h"
+#include "model/stringtable.h"
 #include "selectdlgs.h"
+#include "springdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
 #include "elements/frame/frameelement.h"
@@ -715,6 +719,89 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
   EXPECT_EQ(ThePromptBar()->PromptText(), CString("选择镜面上的三点定义镜面"));
   ThePromptBar()->SendMessage(kMsgCancelInput);
   SetInteraction(nullptr);
+}
+
+// The pick buttons of the panels and dialogs beside the view run on the prompt bar: a point pick
+// goes over the running command and hands its points to the panel, then the command resumes; a
+// dialog's selection runs the dialog's work on the confirmed selection; the meshing boundary
+// panel's operations replace one another, and its generation ends them.
+TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
+  Start(Sample());
+  auto esc = [] {
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  };
+  // The local-axis panel of the beam command: two points give the direction.
+  CurrentLocalAxis().flag = 0;
+  ASSERT_TRUE(Command(frame, 32906));
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  auto* axes = dynamic_cast<CLocalAxisDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(axes);
+  ClickItem(axes, kLaPick);
+  EXPECT_EQ(CurrentOperationCode(), 401);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString(StringOf(154)));
+  TypePoint(1, 1, 0), TypePoint(1, 4, 4);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().x, 0);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().y, 0.6);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().z, 0.8);
+  EXPECT_EQ(CurrentOperationCode(), 91) << "the command goes on under the panel";
+  EXPECT_TRUE(Dialogs().below[0].Alive());
+  // Esc leaves a pick without touching the panel's values.
+  ClickItem(axes, kLaPick);
+  TypePoint(0, 0, 0);
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  EXPECT_EQ(CurrentOperationCode(), 91);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().z, 0.8);
+  esc();
+  // The link-spring panel's deletion: a node selection, confirmed with Enter.
+  const int a = Model().nodes.GetAt(0)->number, b = Model().nodes.GetAt(1)->number;
+  NodeSpring link;
+  link.node1 = a, link.node2 = b, link.stiffness = 10;
+  AddOrMergeSpring(link, false);
+  const int springs = Model().springs.GetCount();
+  auto* spring = new CLinkSpringDlg(frame);
+  ASSERT_TRUE(spring->Create(frame));
+  Dialogs().Show(spring);
+  ClickItem(spring, kSpringDelete);
+  EXPECT_EQ(CurrentOperationCode(), 59);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择需要被删除的连接弹簧的一端的节点，然后按Enter键"));
+  EXPECT_TRUE(SelectionFilter().OnlyNodes());
+  Model().nodes.GetByID(b)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(Model().springs.GetCount(), springs - 1);
+  EXPECT_EQ(CurrentOperationCode(), 0) << "the deletion runs once";
+  Dialogs().CloseAll();
+  // The meshing boundary panel on the plan: a polyline of typed vertices adds a boundary, the
+  // other buttons replace the running boundary operation, generation ends it.
+  ASSERT_TRUE(Command(frame, 32827));
+  auto* generation = new InputOperation;  // the automatic generation's own operation, as 32869 runs it
+  generation->SetNoInput(161);
+  ASSERT_TRUE(ThePromptBar()->StartOperation(generation, false, true));
+  static int generated = 0;
+  generated = 0;
+  auto* mesh = new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", [] { return ++generated; }, frame);
+  ASSERT_TRUE(mesh->Create(frame));
+  Dialogs().Show(mesh);
+  const size_t boundaries = Model().meshBoundaries.size();
+  ClickItem(mesh, kMeshAddBoundary);
+  EXPECT_EQ(CurrentOperationCode(), 500);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString(StringOf(158)));
+  TypePoint(0, 0, 0), TypePoint(6, 0, 0), TypePoint(6, 5, 0);
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  ASSERT_EQ(Model().meshBoundaries.size(), boundaries + 1);
+  EXPECT_EQ(Model().meshBoundaries.back().size(), 3u);
+  EXPECT_EQ(CurrentOperationCode(), 500) << "the boundary input repeats";
+  ClickItem(mesh, kMeshBoundaryFromMembers);
+  EXPECT_EQ(CurrentOperationCode(), 501);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  ClickItem(mesh, kMeshDeleteBoundary);
+  EXPECT_EQ(CurrentOperationCode(), 502);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  ClickItem(mesh, kMeshGenerate);
+  EXPECT_EQ(CurrentOperationCode(), 161);
+  EXPECT_EQ(generated, 1);
+  esc();
+  EXPECT_TRUE(Dialogs().below.empty());
 }
 
 // The wall division, wall merge, node merge and wall information start their selections with

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/interaction.h"
+#include "model/selectfilter.h"
 #include "model/vekstore.h"
 #include "modeldlghooks.h"
 #include "tablewnd.h"
@@ -171,6 +172,7 @@ void CSpringPanel::OnDelete() {
   if (m_ground) {
     DeleteGroundSpringsOfSelectedNodes();
   } else if (ModelDialogHooks().startSelection) {
+    SelectionFilter().EnableNodes(true);  // the springs are found by their nodes
     ModelDialogHooks().startSelection(59, 169, StringOf(169), DeleteLinkSpringsOfSelectedNodes);
   }
 }
