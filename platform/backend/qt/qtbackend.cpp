@@ -143,6 +143,7 @@ public:
     // A click brings the frame to the front and the keys to the view, as the window system does.
     window()->activateWindow();
     setFocus(Qt::MouseFocusReason);
+    TakeLayerFocus();
     if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
     else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONDOWN, e);
   }
@@ -176,6 +177,21 @@ public:
     }
     for (unsigned char ch : typed)
       if (ch >= 0x20 || ch == 8) AfxDeliverInput(m_view, WM_CHAR, ch, 0);
+    PumpBackend();
+  }
+  // The view that has the toolkit's focus has the layer's too, so that the characters of Enter
+  // and Esc, which follow the layer's focus, reach it and not a panel that had the keys before.
+  // A window that holds the mouse keeps the keys (a command line being typed into, whose bar
+  // has the capture until Enter or Esc).
+  void focusInEvent(QFocusEvent* e) override
+  {
+    QWidget::focusInEvent(e);
+    TakeLayerFocus();
+  }
+  void TakeLayerFocus()
+  {
+    if (!m_view || !m_view->m_hWnd || CWnd::GetFocus() == m_view || CWnd::GetCapture()) return;
+    m_view->SetFocus();
     PumpBackend();
   }
   void PumpBackend();

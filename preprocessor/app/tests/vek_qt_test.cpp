@@ -1,21 +1,28 @@
 // Vek's main window on the Qt backend (offscreen): the prompt bar sits in the frame's docking
 // bar below the view, coordinates typed over the view reach the command line and Enter takes
-// them, and an accelerator pressed as a real key runs its command.
+// them, an accelerator pressed as a real key runs its command, and Enter pressed in the view or
+// in the command line applies a window selection made by clicks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "application.h"
 #include "backend/qt/qtbackend.h"
+#include "dialogstack.h"
 #include "elements/frame/frameelement.h"
 #include "mainfrm.h"
+#include "model/interaction.h"
 #include "promptbar.h"
 #include "qtkeys.h"
+#include "toolbox.h"
 #include "toolboxsettings.h"
+#include "ui/testhooks.h"
+#include "viewtransform.h"
 
 namespace {
 
@@ -28,76 +35,169 @@ void Keys(const char* text)
   }
 }
 
-}  // namespace
-
-TEST(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack)
-{
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  char tmpl[] = "/tmp/vekqtXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
-  setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
-  const auto oldDir = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  QtInitForTests(0, nullptr);
+// Vek started on the Qt backend in a scratch folder (the settings in it too), with no project or
+// with a copy of a shipped one.
+class VekQtWindow : public ::testing::Test {
+protected:
+  void SetUp() override
   {
-    CVekApp app;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char tmpl[] = "/tmp/vekqtXXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
+    oldDir = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    QtInitForTests(0, nullptr);
+    SetScreenRectProvider(QtScreenRect);
+  }
+  void TearDown() override
+  {
+    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
+    if (app) app->ExitInstance();
+    app.reset();
+    SetScreenRectProvider(nullptr);
+    QtShutdownForTests();
+    std::filesystem::current_path(oldDir);
+    std::filesystem::remove_all(dir);
+  }
+  // Starts Vek, on a copy of the shipped project SAMPLE (a path under the source folder) when one
+  // is given.
+  void Start(const std::string& sample = std::string())
+  {
+    std::string project;
+    if (!sample.empty()) {
+      project = dir + "/" + std::filesystem::path(sample).filename().string();
+      std::filesystem::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/" + sample, project);
+    }
+    app = std::make_unique<CVekApp>();
     char arg0[] = "vek";
-    char* argv[] = {arg0};
-    app.SetArgs(1, argv);
-    ASSERT_TRUE(app.InitInstance());
+    char* argv[] = {arg0, project.data()};
+    app->SetArgs(project.empty() ? 1 : 2, argv);
+    ASSERT_TRUE(app->InitInstance());
     QtProcessEvents(200);
     ASSERT_TRUE(QtMainWindowVisible());
-    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
     ASSERT_TRUE(frame);
-    CView* view = frame->GetActiveView();
+    view = frame->GetActiveView();
     ASSERT_TRUE(view && ThePromptBar());
-    // The prompt bar is inside the frame, under the view.
-    int vx = 0, vy = 0, vcx = 0, vcy = 0, px = 0, py = 0, pcx = 0, pcy = 0;
-    ASSERT_TRUE(QtScreenRect(view, vx, vy, vcx, vcy));
-    ASSERT_TRUE(QtScreenRect(ThePromptBar(), px, py, pcx, pcy));
-    EXPECT_GE(py, vy + vcy - 1);
-    EXPECT_GE(px, vx - 8);
-    EXPECT_LE(px + pcx, vx + vcx + 8);
-
-    // The beam-column command, then two points typed over the view, each ended by Enter.
-    // A click on the empty view brings the frame forward with the keys on the view; the window
-    // selection it starts gives way to the command.
-    QtClick(view, 5, 5, false);
-    EXPECT_EQ(QtFocusWindow(), view);
-    PickMode() = 2;
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32858, 0), 0);
-    QtProcessEvents(20);
-    Keys("#0,0\r");
-    EXPECT_EQ(ThePromptBar()->GetCurrentOperation() ? ThePromptBar()->GetCurrentOperation()->entered : -1, 1);
-    Keys("7.5,2\r");
-    ASSERT_EQ(FrameData().table.GetCount(), 1);
-    const FrameElement& e = *FrameData().table.GetAt(0);
-    const ModelNode& j = *Model().nodes.GetByID(e.nodeJ);
-    EXPECT_DOUBLE_EQ(j.x, 7.5);
-    EXPECT_DOUBLE_EQ(j.y, 2);
-    // Esc ends the command; Ctrl+Z, pressed where the keys go, undoes the beam.
-    Keys("\x1b");
-    EXPECT_EQ(ThePromptBar()->GetCurrentOperation(), nullptr);
-    ASSERT_TRUE(QtKeyClick('z', true));
-    QtProcessEvents(20);
-    EXPECT_EQ(FrameData().table.GetCount(), 0);
-
-    // The prompt bar follows its dock when the window is resized, wider and narrower.
-    for (int width : {1400, 950}) {
-      SCOPED_TRACE(width);
-      QtResizeMainWindow(width, 700);
-      int fx = 0, fy = 0, fcx = 0, fcy = 0;
-      ASSERT_TRUE(QtScreenRect(frame, fx, fy, fcx, fcy));
-      ASSERT_TRUE(QtScreenRect(ThePromptBar(), px, py, pcx, pcy));
-      EXPECT_NEAR(pcx, fcx, 24) << "the dock spans the window";
-      CRect r;
-      ThePromptBar()->GetClientRect(&r);
-      EXPECT_EQ(r.Width(), pcx);
-    }
-    frame->SendMessage(WM_CLOSE);
-    app.ExitInstance();
   }
-  QtShutdownForTests();
-  std::filesystem::current_path(oldDir);
-  std::filesystem::remove_all(dir);
+  std::string dir;
+  std::filesystem::path oldDir;
+  std::unique_ptr<CVekApp> app;
+  CMainFrame* frame = nullptr;
+  CView* view = nullptr;
+};
+
+}  // namespace
+
+TEST_F(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack)
+{
+  Start();
+  // The prompt bar is inside the frame, under the view.
+  int vx = 0, vy = 0, vcx = 0, vcy = 0, px = 0, py = 0, pcx = 0, pcy = 0;
+  ASSERT_TRUE(QtScreenRect(view, vx, vy, vcx, vcy));
+  ASSERT_TRUE(QtScreenRect(ThePromptBar(), px, py, pcx, pcy));
+  EXPECT_GE(py, vy + vcy - 1);
+  EXPECT_GE(px, vx - 8);
+  EXPECT_LE(px + pcx, vx + vcx + 8);
+
+  // The beam-column command, then two points typed over the view, each ended by Enter.
+  // A click on the empty view brings the frame forward with the keys on the view; the window
+  // selection it starts gives way to the command.
+  QtClick(view, 5, 5, false);
+  EXPECT_EQ(QtFocusWindow(), view);
+  PickMode() = 2;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32858, 0), 0);
+  QtProcessEvents(20);
+  Keys("#0,0\r");
+  EXPECT_EQ(ThePromptBar()->GetCurrentOperation() ? ThePromptBar()->GetCurrentOperation()->entered : -1, 1);
+  Keys("7.5,2\r");
+  ASSERT_EQ(FrameData().table.GetCount(), 1);
+  const FrameElement& e = *FrameData().table.GetAt(0);
+  const ModelNode& j = *Model().nodes.GetByID(e.nodeJ);
+  EXPECT_DOUBLE_EQ(j.x, 7.5);
+  EXPECT_DOUBLE_EQ(j.y, 2);
+  // Esc ends the command; Ctrl+Z, pressed where the keys go, undoes the beam.
+  Keys("\x1b");
+  EXPECT_EQ(ThePromptBar()->GetCurrentOperation(), nullptr);
+  ASSERT_TRUE(QtKeyClick('z', true));
+  QtProcessEvents(20);
+  EXPECT_EQ(FrameData().table.GetCount(), 0);
+
+  // The prompt bar follows its dock when the window is resized, wider and narrower.
+  for (int width : {1400, 950}) {
+    SCOPED_TRACE(width);
+    QtResizeMainWindow(width, 700);
+    int fx = 0, fy = 0, fcx = 0, fcy = 0;
+    ASSERT_TRUE(QtScreenRect(frame, fx, fy, fcx, fcy));
+    ASSERT_TRUE(QtScreenRect(ThePromptBar(), px, py, pcx, pcy));
+    EXPECT_NEAR(pcx, fcx, 24) << "the dock spans the window";
+    CRect r;
+    ThePromptBar()->GetClientRect(&r);
+    EXPECT_EQ(r.Width(), pcx);
+  }
+}
+
+// The delete command on the plan of each storey of the sample building: its selection panel comes
+// up with the keys, a window round the plan is drawn by two clicks on the view, and Enter, pressed
+// where the keys are (in the view after the clicks, or in the command line clicked into), ends the
+// selection and deletes the storey's beams and the columns below them, as on the plain backend.
+TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
+{
+  Start("samples/building/BUILD3.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
+  ToolBox* box = TheToolBox();
+  ASSERT_TRUE(box);
+  SelectItem(box, kTbSelection, 1);  // window selection
+  // The members whose upper end is on the plan at height z: what the window over it catches.
+  auto onPlan = [](double z) {
+    int n = 0;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement& e = *FrameData().table.GetAt(p);
+      const double zi = Model().nodes.GetByID(e.nodeI)->z, zj = Model().nodes.GetByID(e.nodeJ)->z;
+      n += std::fabs(std::max(zi, zj) - z) < 1e-6;
+    }
+    return n;
+  };
+  const struct {
+    int storey;
+    bool commandLine;
+  } cases[] = {{1, false}, {2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storey);
+    SelectItem(box, kTbStorey, c.storey);
+    ASSERT_EQ(Model().storeyConfig.currentStorey, c.storey);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32777, 0), 0);  // all of the plan in the view
+    const double z = Model().storeyConfig.GetElevation(c.storey);
+    const int frames = FrameData().table.GetCount(), caught = onPlan(z);
+    ASSERT_GT(caught, 0);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(32963, 0), 0);
+    QtProcessEvents(50);
+    ASSERT_EQ(CurrentOperationCode(), 300);
+    EXPECT_NE(QtFocusWindow(), view) << "the selection panel has the keys";
+    auto pixel = [z](double x, double y) {
+      const double w[3] = {x, y, z};
+      CPoint p;
+      VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
+      return p;
+    };
+    const CPoint a = pixel(-1, -1), b = pixel(19, 19);
+    QtClick(view, a.x, a.y, false);
+    QtClick(view, b.x, b.y, false);
+    QtProcessEvents(20);
+    ASSERT_EQ(FrameData().table.GetCount(), frames) << "the window only selects";
+    if (c.commandLine) {
+      QtClick(&ThePromptBar()->CommandLine(), 3, 3, false);
+      ASSERT_EQ(QtFocusWindow(), &ThePromptBar()->CommandLine());
+    } else {
+      ASSERT_EQ(QtFocusWindow(), view);
+    }
+    Keys("\r");
+    QtProcessEvents(20);
+    EXPECT_EQ(onPlan(z), 0);
+    EXPECT_EQ(FrameData().table.GetCount(), frames - caught);
+    EXPECT_EQ(CurrentOperationCode(), 300) << "the command goes on with the next selection";
+    Keys("\x1b");
+    EXPECT_EQ(CurrentOperationCode(), 0);
+  }
 }
