@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Every console program of the system started once on the shipped samples (seconds): the chain of
-# kavelrun on the three samples (the core, Ritz modes, the spectrum phase, the member force programs
-# of the samples' element kinds, the shell stresses, the time history and the steel check), block
-# Lanczos and subspace iteration on the sample building with its RITZ segment exchanged, and each
-# force program of an element kind the samples do not hold, which must refuse the job with its coded
-# message and status 2 rather than crash. Then the tools: the sample project written again by Vek's
-# store equals the shipped one, the project drawn to a picture, the finished job loaded and drawn as
-# Posta does. The window programs themselves are started by the other smoke scripts and scripts/road.sh.
+# kavelrun on the samples (the core, Ritz modes, the spectrum phase, the member force programs of the
+# samples' element kinds with tapered members and link springs, the shell and solid stresses, the time
+# history and the steel check), block Lanczos and subspace iteration on the sample building with its
+# RITZ segment exchanged, and each force program of an element kind the samples do not hold, which must
+# refuse the job with its coded message and status 2 rather than crash. Then the tools: the sample
+# project written again by Vek's store equals the shipped one, the project drawn to a picture, the
+# finished job loaded and drawn as Posta does. The window programs themselves are started by the other
+# smoke scripts and scripts/road.sh.
 # Usage: bash scripts/smoke-programs.sh [BUILD_DIR] (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 bin="$(cd "$build" && pwd)/bin"
-chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec timemarch beamforce girderforce plateforce garv)
-refused=(taperforce warpforce linkforce barforce tubeforce flatstress hexaforce quadhexforce incompforce blockforce)
+chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec timemarch beamforce girderforce plateforce garv
+       taperforce linkforce hexaforce quadhexforce)
+refused=(warpforce barforce tubeforce flatstress incompforce blockforce)
 tools=(vek-make-sample vek_render posta_loadjob posta_render)
 for t in "${chain[@]}" "${refused[@]}" "${tools[@]}"; do
   [ -x "$bin/$t" ] || { echo "smoke-programs: $bin/$t is missing (build first)"; exit 2; }
@@ -40,7 +42,7 @@ run() {
   echo "smoke-programs: $job: $(grep -a '^kavelrun: [a-z]* *exit status' "$dir/run.log" | awk '{printf "%s %s  ", $2, $5}')"
 }
 
-for s in building/BUILD3 walls/WALLS2 history/HIST3; do
+for s in building/BUILD3 walls/WALLS2 history/HIST3 tapered/TAPER1 link/LINK1 solids/BRICK8 solids/BRICK20; do
   d="$work/$(basename "$s")"
   mkdir -p "$d" && cp "samples/$s" "$d/"
   run "$d" "$(basename "$s")"
@@ -64,12 +66,11 @@ for p in "${refused[@]}"; do
   status=$?
   set -e
   [ "$status" -eq 2 ] && grep -aq '## ERROR:' "$d/$p.log" || fail "$d/$p.log" "$p on BUILD3: status $status without its coded message"
-  started+=("$p")
 done
 echo "smoke-programs: ${refused[*]}: refused the sample building with their coded message"
 
-for p in "${chain[@]}" "${refused[@]}"; do
-  printf '%s\n' "${started[@]}" | grep -qx "$p" || fail "" "$p was not started"
+for p in "${chain[@]}"; do
+  printf '%s\n' "${started[@]}" | grep -qx "$p" || fail "" "$p was not started by kavelrun on a sample"
 done
 
 # The tools on the samples.

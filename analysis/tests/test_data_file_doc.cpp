@@ -16,16 +16,14 @@
 #include <sstream>
 #include <vector>
 
+#include "kavelrun_job.h"
+
 namespace fs = std::filesystem;
+using kjob::balance_row;
+using kjob::JobRun;
+using kjob::slurp;
 
 namespace {
-
-std::string slurp(const fs::path& f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The jobs of the document: the text of each block fenced as "```kavel-job", in order.
 std::vector<std::string> jobs_from_doc() {
@@ -52,54 +50,11 @@ std::string example_from_doc() {
   return doc.substr(a + 13, b + 1 - a - 13);
 }
 
-struct JobRun {
-  int status = -1;
-  std::string out;
-};
-
-// kavelrun JOB in a fresh folder holding the text as the data file.
-JobRun run_job(const fs::path& dir, const std::string& text) {
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "EXAMPLE", std::ios::binary) << text;
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) +
-                          "/bin/kavelrun' EXAMPLE 2>&1";
-  JobRun r;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  return r;
-}
-
-// Sums of loads and of reactions of one load case from the core's equilibrium table (its rows follow the
-// heading line up to the first line that is no row).
-bool balance_row(const std::string& cor, int load_case, double load[3], double reaction[3]) {
-  const size_t h = cor.find("SUM OF LOADS");
-  if (h == std::string::npos) return false;
-  std::istringstream in(cor.substr(h));
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream row(line);
-    int c = 0;
-    double v[6];
-    if (!(row >> c >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5])) return false;
-    if (c != load_case) continue;
-    for (int k = 0; k < 3; ++k) load[k] = v[k], reaction[k] = v[3 + k];
-    return true;
-  }
-  return false;
-}
-
 TEST(DataFileReference, ExampleRunsThroughTheChain) {
   const std::string text = example_from_doc();
   ASSERT_NE(text.find("SYSTEM:"), std::string::npos);
   const fs::path dir = fs::temp_directory_path() / ("kavel_docexample_" + std::to_string(::getpid()));
-  const JobRun run = run_job(dir, text);
+  const JobRun run = kjob::run_job(dir, "EXAMPLE", text);
   const int status = run.status;
   const std::string& out = run.out;
   EXPECT_EQ(status, 0) << out;
@@ -143,7 +98,7 @@ TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
     SCOPED_TRACE("job " + std::to_string(k + 1) + " of the document:\n" + text.substr(0, text.find('\n')));
     const fs::path dir =
         fs::temp_directory_path() / ("kavel_docjob_" + std::to_string(::getpid()) + "_" + std::to_string(k));
-    const JobRun run = run_job(dir, text);
+    const JobRun run = kjob::run_job(dir, "EXAMPLE", text);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("kavelrun: chain finished\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("## ERROR"), std::string::npos) << run.out;

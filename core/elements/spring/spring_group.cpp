@@ -72,6 +72,23 @@ void SpringElements::stiffness(size_t k, std::vector<int>& eq, std::vector<doubl
     for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
 }
 
+void SpringElements::node_forces(const Model&, const Assembly& a, const std::vector<double>& x, int c,
+                                 std::vector<std::array<double, 6>>& F, std::array<double, 3>&) const {
+  for (const SpringCalc& sc : springs) {
+    const Spring& s = *sc.spring;
+    if (s.node2 <= 0) continue;  // a grounded spring's force goes to the ground (ground_reactions)
+    // Force along the spring (tension positive) from the solved equations and the prescribed
+    // displacements of its nodes; it acts on the node freedoms with the spring's direction.
+    double f = 0;
+    for (size_t k = 0; k < sc.map.eq.size(); ++k) f += sc.S[k] * x[sc.map.eq[k] - 1];
+    const int nodes[2] = {s.node1, s.node2};
+    for (int t = 0; t < 2; ++t)
+      if (a.has_prescribed[nodes[t]])
+        for (int k = 0; k < 6; ++k) f += s.k * s.factor * sc.dof_dir[6 * t + k] * a.prescribed[c][nodes[t]][k];
+    for (size_t i = 0; i < sc.dof_dir.size(); ++i) F[nodes[i / 6]][i % 6] += f * sc.dof_dir[i];
+  }
+}
+
 void SpringElements::ground_reactions(const std::vector<double>& x, std::array<double, 3>& reaction) const {
   for (const SpringCalc& sc : springs) {
     if (sc.spring->node2 > 0) continue;

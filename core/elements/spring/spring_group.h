@@ -27,6 +27,10 @@ class SpringElements : public ElementGroup {
   void form(const Model& m, const Assembly& a) override;
   const std::vector<int>& equations(size_t k) const override { return springs[k].map.eq; }
   void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
+  // A spring between two nodes passes its force to both: at a supported node (a link anchored to a
+  // held neighbour) that force is part of the support's reaction.
+  void node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,
+                   std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
   void ground_reactions(const std::vector<double>& x, std::array<double, 3>& reaction) const override;
   void write_element_file(const Model& m, const Assembly& a) const override;
 

@@ -1,0 +1,228 @@
+// The shipped samples of the element kinds the sample building does not hold: a tapered cantilever
+// (VFRAME, taperforce), a portal frame tied to its neighbour by a link spring (LSPRING, linkforce) and a
+// cantilever built of 8-node and of 20-node solids (SOL8R with hexaforce, SOL21 with quadhexforce). Each
+// runs through kavelrun: every program of its chain ends with status 0 and no message, the support
+// reactions balance the loads, and the results, read back through the result reader, agree with the
+// closed forms of the structures' theory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <kavelresult/DResult.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kavelrun_job.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+  fs::path dir;
+  std::string job;
+  std::string text;  // the data file
+  kjob::JobRun run;
+};
+
+// The sample samples/<folder>/<job> through kavelrun in a folder of its own.
+Sample run_sample(const std::string& folder, const std::string& job) {
+  Sample s;
+  s.job = job;
+  s.text = kjob::slurp(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / folder / job);
+  s.dir = fs::temp_directory_path() / ("kavel_sample_" + job + "_" + std::to_string(::getpid()));
+  s.run = kjob::run_job(s.dir, job, s.text);
+  return s;
+}
+
+// The whole chain ran clean: status 0, every program named started, no message; and in every load case
+// the reactions balance the loads, which sum to the given totals (X, Y, Z).
+void expect_clean_chain(const Sample& s, const std::vector<std::string>& programs,
+                        const std::vector<std::array<double, 3>>& loads) {
+  const std::string& out = s.run.out;
+  EXPECT_EQ(s.run.status, 0) << out;
+  EXPECT_NE(out.find("kavelrun: chain finished\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("## ERROR"), std::string::npos) << out;
+  EXPECT_EQ(out.find("## WARNING"), std::string::npos) << out;
+  for (const std::string& p : programs) {
+    const size_t at = out.find("kavelrun: " + p);
+    ASSERT_NE(at, std::string::npos) << p << " was not started\n" << out;
+    EXPECT_EQ(out.compare(out.find("exit status", at), 13, "exit status 0"), 0) << p;
+  }
+  const std::string cor = kjob::slurp(s.dir / (s.job + ".COR"));
+  for (size_t c = 0; c < loads.size(); ++c) {
+    double load[3] = {}, reaction[3] = {};
+    ASSERT_TRUE(kjob::balance_row(cor, static_cast<int>(c) + 1, load, reaction)) << cor;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(load[k], loads[c][k], 1e-6 * (1 + std::fabs(loads[c][k]))) << "case " << c + 1 << " axis " << k;
+      EXPECT_NEAR(reaction[k], -loads[c][k], 1e-6 * (1 + std::fabs(loads[c][k]))) << "case " << c + 1 << " axis " << k;
+    }
+  }
+}
+
+// Node coordinates of the data file's JOINT lines ("n C=x y z").
+std::map<int, std::array<double, 3>> joints(const std::string& text) {
+  std::map<int, std::array<double, 3>> out;
+  std::istringstream in(text.substr(text.find("\nJOINT")));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  while (std::getline(in, line) && line.find("C=") != std::string::npos) {
+    std::istringstream row(line.substr(line.find("C=") + 2));
+    std::array<double, 3> c{};
+    row >> c[0] >> c[1] >> c[2];
+    out[std::stoi(line)] = c;
+  }
+  return out;
+}
+
+struct Bound {
+  DResult r;
+  int nodes = 0;
+};
+
+void bind(const Sample& s, Bound& b) {
+  ASSERT_NE(b.r.SetFileName((s.dir / s.job).string().c_str(), 0), 0);
+  b.nodes = b.r.GetNodeNum();
+}
+
+std::vector<double> case_displacements(Bound& b, int c) {
+  std::vector<double> u(static_cast<size_t>(b.nodes) * 6);
+  EXPECT_NE(b.r.GetOneCondDisp(c, u.data()), 0) << "load case " << c;
+  return u;
+}
+
+}  // namespace
+
+// A concrete bracket 4 m long, 0.3 m wide, 0.6 m deep at the support and 0.3 m at its end, in two
+// tapered members. With the depth d(x) = d0 + k x the end deflection is the integral of M m / EI,
+// I = b d^3 / 12, which in s = d(x) has a closed form:
+//   end load P:      12 P / (E b k^3) [ -d1^2 / (2 s^2) + 2 d1 / s + ln s ] from d0 to d1
+//   uniform load q:   6 q / (E b k^4) [ -d1^3 / (2 s^2) + 3 d1^2 / s + 3 d1 ln s - s ] from d0 to d1
+// The member forces at the support are the statics of a cantilever: shear P and qL, moment PL and qL^2/2.
+TEST(Samples, TaperedCantileverDeflectsByItsIntegratedFlexibility) {
+  const Sample s = run_sample("tapered", "TAPER1");
+  expect_clean_chain(s, {"kavelcore", "taperforce"}, {{0, 0, -20}, {0, 0, -40}});
+  const double E = 3e7, b = 0.3, d0 = 0.6, d1 = 0.3, L = 4, P = 20, q = 10;
+  const double k = (d1 - d0) / L;
+  auto tip_load = [&](double x) { return -d1 * d1 / (2 * x * x) + 2 * d1 / x + std::log(x); };
+  auto uniform = [&](double x) { return -d1 * d1 * d1 / (2 * x * x) + 3 * d1 * d1 / x + 3 * d1 * std::log(x) - x; };
+  const double want[2] = {12 * P / (E * b * k * k * k) * (tip_load(d1) - tip_load(d0)),
+                          6 * q / (E * b * k * k * k * k) * (uniform(d1) - uniform(d0))};
+  EXPECT_NEAR(want[0], 4.30757e-3, 1e-8);  // the closed forms themselves, against a midpoint sum
+  EXPECT_NEAR(want[1], 2.87974e-3, 1e-8);
+
+  Bound r;
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  const int end = 3;
+  for (int c = 1; c <= 2; ++c) {
+    const std::vector<double> u = case_displacements(r, c);
+    EXPECT_NEAR(-u[(end - 1) * 6 + 2], want[c - 1], 1e-7 * want[c - 1]) << "end deflection, case " << c;
+  }
+  // Support section of member 1 per force combination (1: end load, 2: uniform load, 3: 1.4 and 1.2).
+  const double shear[3] = {P, q * L, 1.4 * P + 1.2 * q * L};
+  const double moment[3] = {P * L, q * L * L / 2, 1.4 * P * L + 1.2 * q * L * L / 2};
+  for (int c = 1; c <= 3; ++c) {
+    std::vector<DFrameForceResult> f;
+    ASSERT_NE(r.r.GetOneCombAllTaperForce(c, f), 0) << c;
+    ASSERT_EQ(f.size(), 2u);
+    ASSERT_EQ(f[0].number, 1);
+    ASSERT_GE(f[0].force.size(), 6u);
+    // The section at end I, the support: axial force, shear and moment in the 1-2 plane (axis 2 up),
+    // shear and moment in the 1-3 plane, torque. The moment is hogging, negative.
+    const double* at = f[0].force.data();
+    const double expect[6] = {0, shear[c - 1], -moment[c - 1], 0, 0, 0};
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(at[j], expect[j], 1e-9 * moment[c - 1]) << "combination " << c << " value " << j;
+  }
+  fs::remove_all(s.dir);
+}
+
+// A portal frame (columns 0.4 x 0.4 m, 4 m; beam 0.3 x 0.6 m, 6 m; fixed bases) whose left column top is
+// tied by a spring link of k = 20000 kN/m to a held neighbour. 50 kN of wind at that node divides
+// between the link and the frame in the ratio of their stiffnesses; the frame's sway stiffness with
+// beam-to-column stiffness ratio r = (Ib / L) / (Ic / h) is 24 E Ic / h^3 (1 + 6 r) / (4 + 6 r). The link
+// force is its stiffness times the node's displacement; the link's anchor is a support, so its force is
+// part of the reactions that balance the wind.
+TEST(Samples, PortalFrameLinkTakesItsShareOfTheWind) {
+  const Sample s = run_sample("link", "LINK1");
+  expect_clean_chain(s, {"kavelcore", "beamforce", "linkforce"}, {{50, 0, 0}, {0, 0, -120}});
+  const double E = 3e7, Ic = 0.4 * 0.4 * 0.4 * 0.4 / 12, Ib = 0.3 * 0.6 * 0.6 * 0.6 / 12, h = 4, L = 6, k = 20000,
+               H = 50;
+  const double r_ = (Ib / L) / (Ic / h);
+  const double frame = 24 * E * Ic / (h * h * h) * (1 + 6 * r_) / (4 + 6 * r_);
+
+  Bound r;
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  double force[3] = {};
+  for (int c = 1; c <= 3; ++c) {
+    std::vector<DSpringForceResult> f;
+    ASSERT_NE(r.r.GetOneCombAllSpringForce(c, f), 0) << c;
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].nodeI, 3);
+    EXPECT_EQ(f[0].nodeJ, 5);
+    force[c - 1] = f[0].force;
+  }
+  // Node 3 moves away from the anchor 1 m to its left: the link is stretched (tension positive).
+  for (int c = 1; c <= 2; ++c) {
+    const std::vector<double> u = case_displacements(r, c);
+    EXPECT_NEAR(force[c - 1], k * u[(3 - 1) * 6 + 0], 1e-9 * H) << "case " << c;
+  }
+  // The closed form leaves out the members' axial strains (the beam carrying the frame's share to the
+  // far column, the columns' overturning forces), which soften this frame by under 1 %.
+  EXPECT_NEAR(force[0], H * k / (k + frame), 0.01 * H * k / (k + frame));
+  EXPECT_GT(force[0], H * k / (k + frame));
+  EXPECT_NEAR(force[2], 1.4 * force[0] + 1.2 * force[1], 1e-9 * H);
+  fs::remove_all(s.dir);
+}
+
+// A cantilever 3 m long, 0.3 m wide and 0.6 m deep (concrete, E = 3E7, nu = 0.2), clamped over its end
+// face, in 8-node solids with rotations (6 x 2 elements) and in 20-node solids (3 elements). Beam theory
+// with shear (Timoshenko, kappa = 5/6): the end deflection under the end load P is P L^3 / (3 E I) +
+// P L / (kappa G A), under the weight w L^4 / (8 E I) + w L^2 / (2 kappa G A). The clamped face holds
+// warping and lateral contraction, and the meshes are coarse, so the solids come out a few per cent
+// stiffer: within 4 %. The bending stress at mid-span, top fibre, is M c / I = P (L / 2) (h / 2) / I.
+TEST(Samples, BrickCantileversBendAsABeam) {
+  struct Case {
+    const char* job;
+    const char* program;
+    bool rotations;
+  } cases[] = {{"BRICK8", "hexaforce", true}, {"BRICK20", "quadhexforce", false}};
+  const double L = 3, b = 0.3, h = 0.6, E = 3e7, nu = 0.2, P = 100, gamma = 25;
+  const double I = b * h * h * h / 12, A = b * h, G = E / (2 * (1 + nu)), kGA = 5.0 / 6.0 * G * A, w = gamma * A;
+  const double want[2] = {w * L * L * L * L / (8 * E * I) + w * L * L / (2 * kGA), P * L * L * L / (3 * E * I) + P * L / kGA};
+  const double sigma = P * (L / 2) * (h / 2) / I;
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.job);
+    const Sample s = run_sample("solids", cs.job);
+    expect_clean_chain(s, {"kavelcore", cs.program}, {{0, 0, -gamma * L * A}, {0, 0, -P}});
+    const std::map<int, std::array<double, 3>> xyz = joints(s.text);
+    Bound r;
+    ASSERT_NO_FATAL_FAILURE(bind(s, r));
+    ASSERT_EQ(static_cast<size_t>(r.nodes), xyz.size());
+    for (int c = 1; c <= 2; ++c) {
+      const std::vector<double> u = case_displacements(r, c);
+      double sum = 0;
+      int count = 0;
+      for (const auto& [n, x] : xyz)
+        if (std::fabs(x[0] - L) < 1e-9) sum += u[(n - 1) * 6 + 2], ++count;
+      ASSERT_GT(count, 0);
+      EXPECT_NEAR(-sum / count, want[c - 1], 0.04 * want[c - 1]) << "end deflection, case " << c;
+      EXPECT_LT(-sum / count, want[c - 1]) << "end deflection, case " << c;
+    }
+    std::vector<double> st(static_cast<size_t>(r.nodes) * 9);
+    ASSERT_NE(cs.rotations ? r.r.GetOneCombSol8rStress(2, st.data()) : r.r.GetOneCombSol21Stress(2, st.data()), 0);
+    int top = 0;
+    for (const auto& [n, x] : xyz)
+      if (std::fabs(x[0] - L / 2) < 1e-9 && std::fabs(x[2] - h) < 1e-9) {
+        EXPECT_NEAR(st[(n - 1) * 9 + 0], sigma, 0.02 * sigma) << "node " << n;
+        ++top;
+      }
+    EXPECT_GT(top, 0);
+    fs::remove_all(s.dir);
+  }
+}
