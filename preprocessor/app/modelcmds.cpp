@@ -38,8 +38,11 @@ namespace {
 // kNoRegionsOrAxes: every kind but the regions, axis lines and grids (the copies and moves).
 enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls, kNoRegionsOrAxes };
 
+// An area pick: a kind-12 operation that hands the dragged window or polygon to its callback.
+constexpr uint8_t kAreaPick = 200;
+
 struct Command {
-  uint8_t kind;  // input kind
+  uint8_t kind;  // input kind, or kAreaPick
   int code;
   int wanted;  // points (kind 1)
   InputCallback callback;
@@ -147,6 +150,9 @@ const std::map<UINT, Command>& Commands() {
       {32859, {kPickPoints, 81, 1, Columns}},
       {32867, {kPickPoints, 120, 2, Walls}},
       {32875, {kPickPoints, 200, 1, Solids}},
+      {32771, {kAreaPick, kOpRigidRegion, 0, DefineRegionFromArea, Filter::kNone, true, 187}},
+      {32772, {kAreaPick, kOpLoadGuideRegion, 0, DefineRegionFromArea, Filter::kNone, true, 187}},
+      {32774, {kPolyline, 3, 0, SmallRegionFromPicks}},
       // properties
       {32878, {kSelectObjects, 83, 0, OnSelection<AssignFrameSection>, Filter::kBeams}},
       {32880, {kSelectObjects, 84, 0, OnSelection<AssignCurrentMaterial>, Filter::kBeams}},
@@ -260,6 +266,8 @@ bool StartModelCommand(UINT id) {
   auto* op = new InputOperation;
   switch (c.kind) {
     case kPickPoints: op->SetPickPoints(c.code, c.callback, c.wanted, c.repeat); break;
+    case kPolyline: op->SetPolyline(c.code, c.callback, c.repeat); break;
+    case kAreaPick: op->SetAreaPick(c.code, c.callback, c.repeat); break;
     case kPickOne: op->SetPickOne(c.code, c.callback, c.repeat); break;
     case kSelectObjects: op->SetPickElements(c.code, c.callback, c.repeat, false); break;
     case kScreenTwoPoints: op->SetScreenTwoPoints(c.code, c.callback, c.repeat); break;

@@ -14,10 +14,12 @@
 #include "elements/wall/wallelement.h"
 #include "geometry.h"
 #include "elements/region/region.h"
+#include "elements/region/regionedit.h"
 #include "elements/wall/wallcmd.h"
 #include "inputoperation.h"
 #include "model/interaction.h"
 #include "model/nodes.h"
+#include "model/settings.h"
 #include "toolboxsettings.h"
 #include "viewtransform.h"
 
@@ -103,35 +105,51 @@ void MeshBoundaryFromPolyline(InputOperation* op) {
   Invalidate();
 }
 
+bool PickedScreenArea(const InputOperation* op, std::vector<std::array<int, 2>>& area) {
+  area.clear();
+  if (op->kind == kSelectWindow && op->entered == 2) {
+    const int x1 = std::min(op->screenPoints[0][0], op->screenPoints[1][0]);
+    const int x2 = std::max(op->screenPoints[0][0], op->screenPoints[1][0]);
+    const int y1 = std::min(op->screenPoints[0][1], op->screenPoints[1][1]);
+    const int y2 = std::max(op->screenPoints[0][1], op->screenPoints[1][1]);
+    area = {{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}};
+  } else if (op->kind == kSelectPolygon && op->entered >= 3) {
+    for (int i = 0; i < op->entered; ++i) area.push_back({op->screenPoints[i][0], op->screenPoints[i][1]});
+  }
+  return !area.empty();
+}
+
+namespace {
+
+// The work plane with its normal as a region's (a plan's up, as a floor's), and the area's
+// corners in that plane's coordinates.
+void AreaOnWorkPlane(const std::vector<std::array<int, 2>>& area, double plane[4], std::vector<PlanePoint>& polygon) {
+  const ViewTransform& t = VekView().transform;
+  double n[3], o[3];
+  t.GetPlaneNormal(n);
+  t.FromPlaneCoords(0, 0, o);
+  plane[0] = n[0], plane[1] = n[1], plane[2] = n[2], plane[3] = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]);
+  RegionOutline coords;
+  std::copy(plane, plane + 4, coords.plane);
+  polygon.clear();
+  for (const auto& s : area) {
+    double w[3];
+    t.PixelToWorld(s[0], s[1], w);
+    polygon.push_back(coords.ToPlane(w[0], w[1], w[2]));
+  }
+}
+
+}  // namespace
+
 void MeshBoundaryFromSelection(InputOperation* op) {
   const int platform = VekView().workPlaneKind;
   if (platform != 1 && platform != 2) return;
   std::vector<std::array<int, 2>> area;
-  if (op->kind == kSelectWindow && op->entered == 2) {
-    const int x0 = std::min(op->screenPoints[0][0], op->screenPoints[1][0]);
-    const int x1 = std::max(op->screenPoints[0][0], op->screenPoints[1][0]);
-    const int y0 = std::min(op->screenPoints[0][1], op->screenPoints[1][1]);
-    const int y1 = std::max(op->screenPoints[0][1], op->screenPoints[1][1]);
-    area = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  } else if (op->kind == kSelectPolygon && op->entered >= 3) {
-    for (int i = 0; i < op->entered; ++i) area.push_back({op->screenPoints[i][0], op->screenPoints[i][1]});
-  } else {
-    return;
-  }
-  // The work plane (a plan's normal up, as a floor's) and the area's corners in its coordinates.
-  const ViewTransform& t = VekView().transform;
+  if (!PickedScreenArea(op, area)) return;
   FloorRegion region;
-  double n[3], o[3];
-  t.GetPlaneNormal(n);
-  t.FromPlaneCoords(0, 0, o);
-  double plane[4] = {n[0], n[1], n[2], -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2])};
-  std::copy(plane, plane + 4, region.outline.plane);
+  double plane[4];
   std::vector<PlanePoint> polygon;
-  for (const auto& s : area) {
-    double w[3];
-    t.PixelToWorld(s[0], s[1], w);
-    polygon.push_back(region.outline.ToPlane(w[0], w[1], w[2]));
-  }
+  AreaOnWorkPlane(area, plane, polygon);
   if (!region.Build(plane, polygon) || region.outline.nodes.size() < 3) return;
   std::vector<std::array<double, 3>> boundary;
   for (int id : region.outline.nodes) {
@@ -142,6 +160,41 @@ void MeshBoundaryFromSelection(InputOperation* op) {
   Model().meshBoundaries.push_back(boundary);
   SetModelModified(true);
   Invalidate();
+}
+
+void DefineRegionFromArea(InputOperation* op) {
+  const bool rigid = op->opCode == kOpRigidRegion;
+  const int platform = VekView().workPlaneKind;
+  if (platform == 3) {
+    ShowMessageBox("不能在立体工作平台下定义刚性区域或导载区域。", kMbOk, 0);
+    return;
+  }
+  if (platform == 2 && rigid) {
+    ShowMessageBox("不能在立面工作平台下定义刚性区域。", kMbOk, 0);
+    return;
+  }
+  std::vector<std::array<int, 2>> area;
+  if (!PickedScreenArea(op, area)) return;
+  double plane[4];
+  std::vector<PlanePoint> polygon;
+  AreaOnWorkPlane(area, plane, polygon);
+  // The plan of a storey model: one floor on each storey of the displayed range.
+  std::vector<std::array<double, 4>> planes;
+  const StoreyConfig& sc = Model().storeyConfig;
+  const StoreyRange& range = Model().storeyRange;
+  if (platform == 1 && sc.storeyCount > 0 && range.step > 0) {
+    for (int s = std::max(range.from, 0); s <= std::min(range.to, static_cast<int>(sc.storeyCount)); s += range.step)
+      planes.push_back({0, 0, 1, -sc.GetElevation(s)});
+  } else {
+    planes.push_back({plane[0], plane[1], plane[2], plane[3]});
+  }
+  if (DefineRegions(rigid ? 0 : 1, planes, polygon) > 0) Invalidate();
+}
+
+void SmallRegionFromPicks(InputOperation* op) {
+  std::vector<NodePoint> picks;
+  for (int i = 0; i < op->entered; ++i) picks.push_back({op->points[i][0], op->points[i][1], op->points[i][2]});
+  if (AddSmallRegionFromPicks(picks) > 0) Invalidate();
 }
 
 void DeleteMeshBoundaryAtPoint(InputOperation* op) {

@@ -2,6 +2,9 @@
 // members along a picked arc, and the definition and deletion of meshing boundaries.
 #pragma once
 
+#include <array>
+#include <vector>
+
 class InputOperation;
 
 // Nodes, columns, beam-columns or walls along the arc about centre (a model point; angles in
@@ -28,5 +31,18 @@ void MeshBoundaryFromPolyline(InputOperation* op);
 // is; any other area, the 3-D platform or members that close no outline leave the boundaries
 // as they are.
 void MeshBoundaryFromSelection(InputOperation* op);
+// The window or polygon an area pick handed to its callback, in view pixels: a window as its
+// four corners (x1, y1), (x1, y2), (x2, y2), (x2, y1) with x1 <= x2 and y1 <= y2, a polygon of
+// 3 or more vertices as it is. False for any other input.
+bool PickedScreenArea(const InputOperation* op, std::vector<std::array<int, 2>>& area);
+// The codes of the region definitions.
+enum : int { kOpRigidRegion = 1, kOpLoadGuideRegion = 2 };
+// Operations 1 (rigid floor) and 2 (load-guide region), area picks: the region the beams and
+// walls inside the window or polygon enclose, formed on the work plane, or on the plan of a
+// storey model on every storey of the displayed range, in one undo group. Refused on the 3-D
+// platform, and a rigid floor on an elevation.
+void DefineRegionFromArea(InputOperation* op);
+// Operation 3 (a polyline of node picks): the small region through the picked nodes.
+void SmallRegionFromPicks(InputOperation* op);
 // Operation 502 (one pick): removes the first boundary whose outline passes the cursor pixel.
 void DeleteMeshBoundaryAtPoint(InputOperation* op);

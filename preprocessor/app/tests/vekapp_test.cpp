@@ -36,6 +36,7 @@
 #include "export/analysisexport.h"
 #include "analysisdlg.h"
 #include "elements/frame/frameload.h"
+#include "elements/region/region.h"
 #include "kavelresult/DResult.h"
 #include "paramdockbar.h"
 #include "samplebuilding.h"
@@ -802,6 +803,82 @@ TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
   EXPECT_EQ(generated, 1);
   esc();
   EXPECT_TRUE(Dialogs().below.empty());
+}
+
+// Rigid floors from a window round the plan of the sample building go on every storey of the
+// displayed range; a load-guide region on the one storey shown; a small region by its picked
+// corner nodes. Each is one undo step, and undo gives back the saved bytes.
+TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
+  Start(Sample());
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  };
+  auto esc = [] {
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  };
+  ASSERT_TRUE(Command(frame, 32827));
+  Model().storeyConfig.currentStorey = 1;
+  Model().storeyRange.from = 1, Model().storeyRange.to = 3, Model().storeyRange.step = 1;
+  SelectionMethod() = 1;  // windows
+  double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& n = *Model().nodes.GetAt(p);
+    lo[0] = std::min(lo[0], n.x), lo[1] = std::min(lo[1], n.y);
+    hi[0] = std::max(hi[0], n.x), hi[1] = std::max(hi[1], n.y);
+  }
+  auto click = [&](double x, double y) {
+    const double w[3] = {x, y, Model().storeyConfig.GetElevation(1)};
+    int sx = 0, sy = 0;
+    VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(sx, sy));
+    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
+    AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
+  };
+  auto window = [&] { click(lo[0] - 0.5, lo[1] - 0.5), click(hi[0] + 0.5, hi[1] + 0.5); };
+  const std::vector<uint8_t> before = save();
+  ASSERT_TRUE(RegionData().regions.empty());
+  // Rigid floors: storeys 1 to 3, each with the four bays as its small regions.
+  ASSERT_TRUE(Command(frame, 32771));
+  EXPECT_EQ(CurrentOperationCode(), 1);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("用窗口或区域选择刚性/导载区域包括的所有梁和墙, Esc退出!"));
+  window();
+  ASSERT_EQ(RegionData().regions.size(), 3u);
+  for (int s = 1; s <= 3; ++s) {
+    const FloorRegion& r = RegionData().regions[(size_t)s - 1];
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.storey, s);
+    EXPECT_EQ(r.outline.nodes.size(), 8u) << "the corners and the mid-side nodes";
+    EXPECT_EQ(r.smallRegions.size(), 4u);
+  }
+  EXPECT_EQ(CurrentOperationCode(), 1) << "the command goes on";
+  esc();
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_TRUE(RegionData().regions.empty());
+  EXPECT_EQ(save(), before);
+  // A load-guide region on the first storey alone, then a small region over its whole floor.
+  Model().storeyRange.to = 1;
+  const std::vector<uint8_t> oneStorey = save();
+  ASSERT_TRUE(Command(frame, 32772));
+  EXPECT_EQ(CurrentOperationCode(), 2);
+  window();
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  EXPECT_EQ(RegionData().regions[0].kind, 1);
+  esc();
+  ASSERT_TRUE(Command(frame, 32774));
+  EXPECT_EQ(CurrentOperationCode(), 3);
+  const double z = Model().storeyConfig.GetElevation(1);
+  TypePoint(lo[0], lo[1], z), TypePoint(hi[0], lo[1], z), TypePoint(hi[0], hi[1], z), TypePoint(lo[0], hi[1], z);
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 5u);
+  esc();
+  // The rigid floor is refused off the plan.
+  ASSERT_TRUE(Command(frame, 32829));
+  EXPECT_FALSE(State(frame, 32771).m_bEnabled);
+  ASSERT_TRUE(Command(frame, 32827));
+  ASSERT_TRUE(Command(frame, 57643));
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(save(), oneStorey);
 }
 
 // The wall division, wall merge, node merge and wall information start their selections with
