@@ -24,6 +24,7 @@
 #include "layerdlgs.h"
 #include "import/librarymodel.h"
 #include "mainfrm.h"
+#include "modelcmds.h"
 #include "model/modeltables.h"
 #include "model/nodes.h"
 #include "model/storeys.h"
@@ -356,6 +357,13 @@ void CVekAppView::Run(UINT id) {
     case 57643: OnEditUndo(); return;
     case 57644: OnEditRedo(); return;
     // ---- model commands without an input operation ----
+    case 32956:
+      // The whole work storey copied to the storeys the dialog asks for.
+      if (SelectWholeStorey()) {
+        CopySelectionToStoreys();
+        InvalidateScene();
+      }
+      return;
     case 32824: {
       CString q;
       q.Format("被合并节点的XY坐标误差小于%.4f，Z坐标误差小于%.4f，这两个数可以在参数中的选项设置对话框中输入。是否以此误差进行合并？",

@@ -10,12 +10,14 @@
 #include "commandpanels.h"
 #include "elements/common/copycommands.h"
 #include "elements/frame/frameedit.h"
+#include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/walldata.h"
+#include "elements/wall/wallelement.h"
 #include "elements/wind/wind.h"
 #include "elementpanels.h"
 #include "model/modeledit.h"
@@ -23,6 +25,8 @@
 #include "model/nodecommands.h"
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
+#include "model/storeys.h"
+#include "smalldlgs.h"
 #include "dialogstack.h"
 #include "meshdlgs.h"
 #include "modeldlghooks.h"
@@ -125,6 +129,22 @@ void ThenGeometry(InputOperation* selection) {
   StartGeometricInput(selection, code, cb);
 }
 
+// ---- Storey copies ------------------------------------------------------------------------------
+
+// The listed records of one kind's storey list whose own storey is s become selected.
+template <class Table>
+void SelectListed(Table& table, const NumberList& list, int s) {
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const int n = list.GetAt(i);
+    if (table.IsValidID(n) && table.GetByID(n)->storey == s) table.GetByID(n)->selected = 1;
+  }
+}
+
+void StoreyCopyOfSelection(InputOperation*) {
+  CopySelectionToStoreys();
+  Redraw();
+}
+
 // The selection commands whose next step runs at once on an existing selection.
 bool ActsOnExistingSelection(UINT id) {
   switch (id) {
@@ -198,6 +218,7 @@ const std::map<UINT, Command>& Commands() {
       {32937, {kSelectObjects, 50, 0, OnSelection<SplitElementsAtNodes>, Filter::kNodes}},
       {32825, {kSelectObjects, 44, 0, OnSelection<MergeSelectedNodes>, Filter::kNodes, true, 177}},
       // editing
+      {32957, {kSelectObjects, 605, 0, StoreyCopyOfSelection, Filter::kNoRegionsOrAxes, true, 179}},
       {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},
       {32950, {kSelectObjects, 600, 0, OnSelection<ChangeSelectionLayer>}},
       {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
@@ -250,6 +271,33 @@ void EnableFilter(Filter f) {
 }
 
 }  // namespace
+
+void CopySelectionToStoreys() {
+  CWinApp* app = AfxGetApp();
+  CStoreyCopyDlg dlg(Model().storeyConfig.storeyCount, app ? app->m_pMainWnd : nullptr);
+  if (dlg.DoModal() == IDOK) {
+    std::vector<int> targets;
+    for (size_t t = 0; t < dlg.m_targets.size(); ++t)
+      if (dlg.m_targets[t]) targets.push_back(static_cast<int>(t));
+    OnStoreyCopy(targets, dlg.m_keepSpan != 0);  // clears the selection
+  } else {
+    ClearSelection(false);
+  }
+}
+
+bool SelectWholeStorey() {
+  const StoreyConfig& sc = Model().storeyConfig;
+  const int s = sc.currentStorey;
+  StoreyRecord* recs = StoreyRecords();
+  if (!recs || s < 0 || s > sc.storeyCount) return false;
+  SelectListed(Model().nodes, recs[s].nodes, s);
+  SelectListed(FrameData().table, recs[s].frames, s);
+  SelectListed(WallData().table, recs[s].walls, s);
+  SelectListed(ShellData().table, recs[s].shells, s);
+  for (int p = 0; p < SolidData().table.GetCount(); ++p)
+    if (SolidData().table.GetAt(p)->storey == s) SolidData().table.GetAt(p)->selected = 1;
+  return true;
+}
 
 bool HasInputOperation(UINT id) { return Commands().count(id) != 0; }
 

@@ -15,3 +15,11 @@ void InstallModelCommands();
 bool StartModelCommand(UINT id);
 // Whether the command has an input operation here.
 bool HasInputOperation(UINT id);
+
+// The storey copy of the selection: the target storeys and the span switch asked in the storey
+// copy dialog, then copied in one undo group; the selection is cleared on OK and on Cancel.
+void CopySelectionToStoreys();
+// Selects, on the current storey, the nodes, beam-columns, walls and shells of its lists whose
+// own storey it is, and every solid of that storey; what was selected stays selected. False
+// without storeys.
+bool SelectWholeStorey();

@@ -49,6 +49,7 @@
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
 #include "selectdlgs.h"
+#include "smalldlgs.h"
 #include "springdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
@@ -879,6 +880,79 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   ASSERT_TRUE(Command(frame, 57643));
   ASSERT_TRUE(Command(frame, 57643));
   EXPECT_EQ(save(), oneStorey);
+}
+
+// The storey copies on the sample building with a fourth, empty storey: the whole-storey copy
+// takes every member and node of the work storey to the storey checked in its dialog; the
+// selected-storey copy takes the selection, and Cancel copies nothing; the selection is cleared
+// either way, and undo gives back the saved bytes.
+TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStoreys) {
+  Start(Sample());
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  SetInteraction(&ui);
+  ui.answers = {kIdYes};
+  ui.valueAnswers = {{4}};
+  ASSERT_TRUE(SetStoreyCount());
+  StoreyConfig& sc = Model().storeyConfig;
+  sc.storeyHeight[3] = 3.6;
+  sc.storeyElevation[3] = sc.storeyElevation[2] + 3.6;
+  ASSERT_TRUE(Command(frame, 32827));
+  sc.currentStorey = 3;
+  auto save = [&] {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  };
+  auto anySelected = [] {
+    for (int p = 0; p < Model().nodes.GetCount(); ++p)
+      if (Model().nodes.GetAt(p)->selected) return true;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      if (FrameData().table.GetAt(p)->selected) return true;
+    return false;
+  };
+  // The dialog's answer: storey 4 checked and OK, or Cancel.
+  auto toStorey4 = [&](int button) {
+    hooks.m_dialogScripts.push_back([button](CDialog* w) {
+      EXPECT_EQ(w->GetWindowText(), CString("请选择拷贝的目标楼层和拷贝的参数"));
+      static_cast<CStoreyCopyDlg*>(w)->m_list.SetCheck(4, 1);
+      return button;
+    });
+  };
+  const std::vector<uint8_t> before = save();
+  const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount();
+  ASSERT_TRUE(State(frame, 32956).m_bEnabled);
+  toStorey4(IDOK);
+  ASSERT_TRUE(Command(frame, 32956));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(Model().nodes.GetCount(), nodes + 9) << "the nine nodes of the fourth floor";
+  EXPECT_EQ(FrameData().table.GetCount(), frames + 9 + 12) << "nine columns and twelve beams";
+  EXPECT_EQ(StoreyRecords()[4].frames.GetCount(), 21);
+  EXPECT_FALSE(anySelected());
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(save(), before);
+  // The selected-storey copy: one column of storey 3, copied on Enter.
+  FrameElement* column = nullptr;
+  for (int p = 0; p < FrameData().table.GetCount() && !column; ++p)
+    if (FrameData().table.GetAt(p)->storey == 3 && FrameData().table.GetAt(p)->IsColumn()) column = FrameData().table.GetAt(p);
+  ASSERT_TRUE(column);
+  ASSERT_TRUE(Command(frame, 32957));
+  EXPECT_EQ(CurrentOperationCode(), 605);
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("选择需要拷贝的单元和节点。按Enter拷贝，按Esc退出"));
+  column->selected = 1;
+  toStorey4(IDCANCEL);
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(FrameData().table.GetCount(), frames);
+  EXPECT_EQ(column->selected, 0);
+  column->selected = 1;
+  toStorey4(IDOK);
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(FrameData().table.GetCount(), frames + 1);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes + 1);
+  EXPECT_EQ(CurrentOperationCode(), 605) << "the command goes on";
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(save(), before);
+  SetInteraction(nullptr);
 }
 
 // The wall division, wall merge, node merge and wall information start their selections with
