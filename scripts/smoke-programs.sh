@@ -47,8 +47,10 @@ for s in building/BUILD3 walls/WALLS2 history/HIST3 tapered/TAPER1 link/LINK1 so
   mkdir -p "$d" && cp "samples/$s" "$d/"
   run "$d" "$(basename "$s")"
 done
-# The eigen modules the samples leave out: the same building with LANCZOS, then with EIGEN.
-for seg in "LANCZOS|V=24 P=12 ERROR=0.00001 ITE=1" "EIGEN|V=12 C=1E-4"; do
+# The eigen modules the samples leave out: the same building with LANCZOS, then with EIGEN at its
+# default tolerance. Subspace iteration shifts (STURM=1): without shifts the building's close modes 11
+# and 12 stop just short of the tolerance's bound on their error norms and the run ends with EIGEN-16.
+for seg in "LANCZOS|V=24 P=12 ERROR=0.00001 ITE=1" "EIGEN|V=12 C=1E-6 STURM=1"; do
   name=${seg%%|*}
   d="$work/$name"
   mkdir -p "$d"

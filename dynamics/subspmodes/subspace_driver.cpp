@@ -214,9 +214,17 @@ void subspace_driver()
   eigen::print_eigenvalues(sr.EIG, ERRN, p, Rg);
   // The iteration stops on the change of the eigenvalues (relative C); an eigenvalue is accurate to
   // about the square of its mode's error norm, so a mode whose norm exceeds sqrt(C) has not reached the
-  // accuracy the run was asked for.
-  eigen::warn_unconverged_modes(ERRN, p, Rg, std::sqrt(sr.C), "; a smaller C= iterates further",
-                                "; 减小 C= 可继续迭代");
+  // accuracy the run was asked for. That happens where the iteration converges slowly: a group of close
+  // eigenvalues at the top of a small subspace, iterated without shifts, changes by less than C per
+  // iteration while still several times C from its value. A smaller C tightens this bound with the
+  // stopping rule and so seldom clears it; shifting (STURM=1) moves the factorization up behind the
+  // accepted modes, which speeds the group's convergence, and is the advice while it is off.
+  if (sr.STURM == 0)
+    eigen::warn_unconverged_modes(ERRN, p, Rg, std::sqrt(sr.C), "; STURM=1 shifts the iteration towards them",
+                                  "; 用 STURM=1 移位可加快其收敛");
+  else
+    eigen::warn_unconverged_modes(ERRN, p, Rg, std::sqrt(sr.C), "; a smaller C= iterates further",
+                                  "; 减小 C= 可继续迭代");
 
   alib::mp_delete("*", "XX");
   alib::mp_delete("*", "XL");

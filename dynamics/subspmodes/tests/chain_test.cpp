@@ -1,11 +1,13 @@
 // The sample building through the analysis core, then krylmodes and subspmodes in turn on the same job:
 // the modes against a dense solution of the matrices the core stored (massless rotations condensed
-// out), mass-orthonormal shapes, and the same eigenvalues as vecmodes.
+// out), mass-orthonormal shapes, and the same eigenvalues as vecmodes. Then subspmodes at the default
+// tolerance, with and without shifting.
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
 #include <analysislib/analysislib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -28,7 +30,7 @@ void replace_segment(const fs::path& file, const std::string& segment, const std
   std::stringstream s;
   s << in.rdbuf();
   in.close();
-  const std::string text = std::regex_replace(s.str(), std::regex("(RITZ|LANCZOS)\\r?\\n[^\\r\\n]*"), segment + "\r\n" + line);
+  const std::string text = std::regex_replace(s.str(), std::regex("(RITZ|LANCZOS|EIGEN)\\r?\\n[^\\r\\n]*"), segment + "\r\n" + line);
   std::ofstream(file, std::ios::binary) << text;
 }
 
@@ -38,6 +40,29 @@ std::vector<double> run_on_record(const char* program, const std::function<void(
   EXPECT_LE(vectest::run_module_on_building(program, driver), 1) << program;
   p = vectest::building_modes_on_record(dir);
   return vectest::read_vec(dir / "BUILD3.VEC", n, p).lambda;
+}
+
+// The error norms of the final eigenvalue table of a print file, in mode order.
+std::vector<double> final_error_norms(const fs::path& print_file)
+{
+  std::ifstream in(print_file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  std::vector<double> err;
+  const size_t at = text.find("EIGEN#  EIGENVALUE", text.find("F I N A L   R E S U L T"));
+  if (at == std::string::npos) return err;
+  std::istringstream rows(text.substr(text.find('\n', at) + 1));
+  std::string line;
+  std::getline(rows, line);  // the blank line under the heading
+  while (std::getline(rows, line)) {
+    std::istringstream row(line);
+    int mode = 0;
+    double lambda = 0, f = 0, T = 0, e = 0;
+    if (!(row >> mode >> lambda >> f >> T >> e)) break;
+    err.push_back(e);
+  }
+  return err;
 }
 
 }  // namespace
@@ -83,4 +108,50 @@ TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes)
   }
   EXPECT_TRUE(fs::exists(job.dir / "BUILD3.LAN"));
   EXPECT_TRUE(fs::exists(job.dir / "BUILD3.EIG"));
+}
+
+// At the default tolerance C = 1E-6 the sample building's twelve modes come from a subspace of five
+// vectors (the size follows the mean column height of the factor, not the number of modes) and, without
+// shifting, from one factorization. Modes 10 to 12 are a close group (eigenvalues within 2 %) at the top
+// of that small subspace; they converge slowly, so they change by less than C per iteration while
+// still a few times C from their values, and their error norms end just above sqrt(C): the run names
+// them in EIGEN-16 (status 1, a warning), though their periods agree with krylmodes' to a few parts in
+// a million. With STURM=1 the iteration shifts up behind the accepted modes, the group converges
+// quickly, and the same C gives every mode within the bound.
+TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
+{
+  vectest::Job job("eigendefault");
+  if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
+  vectest::BuildingReference reference;
+  ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));
+  const int n = reference.n;
+  const Eigen::VectorXd& ref = reference.lambda;
+
+  replace_segment(job.dir / "BUILD3", "LANCZOS", "V=24 P=12 ERROR=0.000001 ITE=1");
+  ASSERT_EQ(vectest::run_module_on_building("krylmodes", kavel::lanczos::lanczos_driver), 0);
+  const std::vector<double> lanczos = vectest::read_vec(job.dir / "BUILD3.VEC", n, 12).lambda;
+
+  struct Case {
+    const char* line;
+    int status;
+    double accuracy;  // relative distance of the eigenvalues from the dense solution
+  } cases[] = {{"V=12 C=1.0E-6", 1, 2e-5}, {"V=12 C=1.0E-6 STURM=1", 0, 1e-6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    replace_segment(job.dir / "BUILD3", "EIGEN", c.line);
+    EXPECT_EQ(vectest::run_module_on_building("subspmodes", kavel::subspace::subspace_driver), c.status);
+    ASSERT_EQ(vectest::building_modes_on_record(job.dir), 12);
+    const std::vector<double> subspace = vectest::read_vec(job.dir / "BUILD3.VEC", n, 12).lambda;
+    const std::vector<double> err = final_error_norms(job.dir / "BUILD3.EIG");
+    ASSERT_EQ(err.size(), 12u);
+    for (int j = 0; j < 12; ++j) {
+      EXPECT_NEAR(subspace[j], ref[j], c.accuracy * ref[j]) << "mode " << j + 1;
+      // The periods against krylmodes': T = 2 pi / sqrt(lambda).
+      const double Ts = 2 * M_PI / std::sqrt(subspace[j]), Tk = 2 * M_PI / std::sqrt(lanczos[j]);
+      EXPECT_NEAR(Ts, Tk, c.accuracy * Tk) << "period of mode " << j + 1;
+      const bool named = c.status == 1 && j >= 10;  // modes 11 and 12
+      if (named) EXPECT_GT(err[j], 1e-3) << "mode " << j + 1;
+      else EXPECT_LE(err[j], 1e-3) << "mode " << j + 1;
+    }
+  }
 }
