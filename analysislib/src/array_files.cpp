@@ -120,14 +120,29 @@ void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n,
   close_unit(kJobUnit);
 }
 
-void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns) {
+namespace {
+
+// The two records of an array file: the head (rows, columns, count), then the count values.
+// False when the count does not fit the head's integer or a write fails; the unit is left open.
+bool write_array_records(std::string_view ext, int32_t rows, int32_t columns, const void* values, size_t width) {
   open_job_file(kJobUnit, ext, 1);
   const int64_t count = int64_t(rows) * columns;
   int32_t head[3] = {rows, columns, static_cast<int32_t>(count)};
   bool ok = count <= INT32_MAX && write_record_pieces(kJobUnit, {Piece{head, sizeof head}});
-  size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-  ok = ok && write_record_pieces(kJobUnit, {Piece{A, n * 8}});
-  if (!ok) {
+  const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+  return ok && write_record_pieces(kJobUnit, {Piece{values, n * width}});
+}
+
+}  // namespace
+
+bool write_int_array_file(const int32_t* A, std::string_view ext, int32_t rows, int32_t columns) {
+  const bool ok = write_array_records(ext, rows, columns, A, sizeof *A);
+  close_unit(kJobUnit);
+  return ok;
+}
+
+void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns) {
+  if (!write_array_records(ext, rows, columns, A, sizeof *A)) {
     std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
     close_unit(kJobUnit);
     put_line(to, "");

@@ -34,16 +34,12 @@ void write_read_ahead_file(const std::string& ext, const std::vector<std::vector
 
 void write_array_files(const Model& m, const Assembly& a) {
   const int n = m.nodes;
-  alib::open_job_file(alib::kJobUnit, "ID", 1);
   std::vector<int32_t> id(static_cast<size_t>(n) * 7, 0);
   for (int k = 1; k <= n; ++k) {
     for (int d = 0; d < 6; ++d) id[static_cast<size_t>(d) * n + (k - 1)] = a.dofs.id[k][d];
     id[static_cast<size_t>(6) * n + (k - 1)] = m.node[k].master;
   }
-  bool ok = alib::write_record(alib::kJobUnit, alib::RecordOut().i4(n).i4(7).i4(7 * n));
-  ok = ok && alib::write_record_pieces(alib::kJobUnit, {{id.data(), id.size() * 4}});
-  alib::close_unit(alib::kJobUnit);
-  if (!ok) alib::lib_error(2, "LIB-21", "Disk write error on NAME.ID", "写文件 NAME.ID 出错");
+  if (!alib::write_int_array_file(id.data(), "ID", n, 7)) alib::lib_error(2, "LIB-21", "Disk write error on NAME.ID", "写文件 NAME.ID 出错");
   std::vector<double> xyz(static_cast<size_t>(n) * 3);
   for (int k = 1; k <= n; ++k)
     for (int c = 0; c < 3; ++c) xyz[static_cast<size_t>(c) * n + (k - 1)] = m.node[k].xyz[c];

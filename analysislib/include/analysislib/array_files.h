@@ -23,6 +23,9 @@ void read_real_array_file(std::span<double> A, std::string_view ext, int32_t& ro
 // positions: n 1-based indices into v.
 void read_real_vector_file(std::span<double> v, std::string_view ext, int32_t n, const int32_t* positions);
 void write_real_array_file(const double* A, std::string_view ext, int32_t rows, int32_t columns);
+// The integer array in the same two records; false (nothing reported) when the file could not be
+// written, so that the caller names the file in its own message.
+bool write_int_array_file(const int32_t* A, std::string_view ext, int32_t rows, int32_t columns);
 
 // NAME.ID, the equation table: nodes rows x 7 columns. Columns 1-6 hold each freedom's equation number
 // (0 or less: no equation), column 7 the master node of a node tied to a rigid floor (> 0) or a rigid
