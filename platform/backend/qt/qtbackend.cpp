@@ -366,7 +366,7 @@ public:
   FrameWidget* m_frame = nullptr;
   bool m_updating = false;
   bool m_pumpQueued = false;
-  QTimer* m_timer = nullptr;
+  std::unique_ptr<QTimer> m_timer;
   std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
 };
 
@@ -1192,18 +1192,23 @@ void QtBackend::Pump()
   ScheduleTimer();
 }
 
+// The layer's next timer as a toolkit timer, made on first use: the layer's timers run in any
+// toolkit event loop (a window test processing events, a modal window's loop), not only in Run's.
 void QtBackend::ScheduleTimer()
 {
   long d = AfxGetQueue().NextTimerDelay();
-  if (d >= 0 && m_timer) m_timer->start((int)d);
+  if (d < 0) return;
+  if (!m_timer) {
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this]() { Pump(); });
+  }
+  m_timer->start((int)d);
 }
 
 int QtBackend::Run()
 {
   CMsgQueue& q = AfxGetQueue();
-  m_timer = new QTimer(qApp);
-  m_timer->setSingleShot(true);
-  QObject::connect(m_timer, &QTimer::timeout, [this]() { Pump(); });
   for (const CMsgQueue::Source& s : q.m_sources) {
     auto n = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Read);
     CMsgQueue::Source src = s;

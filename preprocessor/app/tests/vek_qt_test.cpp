@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "analysisdlg.h"
 #include "application.h"
 #include "backend/qt/qtbackend.h"
 #include "dialogstack.h"
@@ -19,6 +20,7 @@
 #include "model/interaction.h"
 #include "promptbar.h"
 #include "qtkeys.h"
+#include "roadqt.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
 #include "ui/testhooks.h"
@@ -200,4 +202,22 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
     Keys("\x1b");
     EXPECT_EQ(CurrentOperationCode(), 0);
   }
+}
+
+// The analysis from the menu on the walls sample: the options window answered by Enter, then the
+// chain runs beside the window and the frame's timer, delivered by the toolkit's event loop with
+// nothing sent by hand, hands its end message to the prompt line.
+TEST_F(VekQtWindow, AnalysisFromTheMenuEndsWithItsMessageOnTheFramesTimer)
+{
+  Start("samples/walls/WALLS2.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32846, 0), 0);  // the analysis files
+  ASSERT_TRUE(std::filesystem::exists(dir + "/WALLS2"));
+  QtQueueModalAnswer([] { QtKeyClick('\r'); });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(274, 0), 0);
+  ASSERT_EQ(QtPendingModalAnswers(), 0) << "no options window";
+  ASSERT_TRUE(AnalysisRunning());
+  for (int i = 0; i < 600 && AnalysisRunning(); ++i) QtProcessEvents(100);
+  EXPECT_FALSE(AnalysisRunning());
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("计算完成！"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/WALLS2.SYS")) << "the chain's results";
 }

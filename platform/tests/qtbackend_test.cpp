@@ -1,0 +1,78 @@
+// The layer's timers on the Qt backend, in the toolkit's own event loops: a window test that only
+// processes events (no Run) and a modal window's loop.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "backend/qt/qtbackend.h"
+#include "ui/afxwin.h"
+
+namespace {
+
+class CTickWnd : public CWnd {
+public:
+  void OnTimer(UINT_PTR id)
+  {
+    if (id == 7) ++ticks;
+  }
+  int ticks = 0;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+// A dialog that ends itself on its timer.
+const DlgTemplate kTimedTemplate = {"timed", 100, 40, {{WndKind::Button, IDOK, "OK", 10, 10, 40, 14, true, {}}}};
+class CTimedDlg : public CDialog {
+public:
+  CTimedDlg() : CDialog(&kTimedTemplate, nullptr) {}
+  BOOL OnInitDialog() override
+  {
+    CDialog::OnInitDialog();
+    SetTimer(3, 40);
+    return TRUE;
+  }
+  void OnTimer(UINT_PTR id)
+  {
+    if (id != 3) return;
+    KillTimer(3);
+    EndDialog(IDNO);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTimedDlg, CDialog)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+class QtTimers : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QtInitForTests(0, nullptr);
+  }
+  void TearDown() override { QtShutdownForTests(); }
+};
+
+}  // namespace
+
+TEST_F(QtTimers, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
+{
+  CTickWnd w;
+  ASSERT_TRUE(w.CreateHandle(nullptr, 1, WndKind::Generic));
+  w.SetTimer(7, 20);
+  for (int i = 0; i < 250 && w.ticks < 3; ++i) QtProcessEvents(20);
+  EXPECT_GE(w.ticks, 3) << "the toolkit's loop delivers the layer's timer";
+  w.KillTimer(7);
+  const int ticks = w.ticks;
+  QtProcessEvents(150);
+  EXPECT_EQ(w.ticks, ticks);
+  w.DestroyWindow();
+}
+
+TEST_F(QtTimers, RunInsideAModalWindow)
+{
+  CTimedDlg d;
+  EXPECT_EQ(d.DoModal(), IDNO);
+}
