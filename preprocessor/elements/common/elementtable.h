@@ -287,10 +287,19 @@ struct ElementTable {
   }
   // The material command: every selected element is unselected and takes the material, each
   // with its material undo record (the kind's MaterialUndo where it names one).
+  // Whether the running command acts on element e: it is selected, and of the part of the
+  // kind the selection filter addresses where the kind is split (beams or columns of a storey
+  // model). An element left selected outside that part keeps its values and its mark.
+  static bool Addressed(const E& e) {
+    if constexpr (requires { K::Addressed(e); })
+      return e.selected && K::Addressed(e);
+    else
+      return e.selected;
+  }
   static void AssignMaterial(int16_t material) {
     for (int p = 0; p < Records().GetCount(); ++p) {
       E& e = *Records().GetAt(p);
-      if (!e.selected) continue;
+      if (!Addressed(e)) continue;
       e.selected = 0;
       if constexpr (requires { typename K::MaterialUndo; })
         Model().undo.Add(new typename K::MaterialUndo(e));
@@ -312,14 +321,14 @@ struct ElementTable {
   static void ClearSelection() { ClearSelectionIn(Records()); }
   static std::vector<int> SelectedNumbers() { return SelectedNumbersIn(Records()); }
   static int16_t* LayerOf(int n) { return Records().IsValidID(n) ? &Records().GetByID(n)->layer : nullptr; }
-  // The common frame of an edit of the selection: fn(e) for every selected element, unselected
-  // first, in one undo group; the model is then modified.
+  // The common frame of an edit of the selection: fn(e) for every addressed element (above),
+  // unselected first, in one undo group; the model is then modified.
   template <class Fn>
   static void EditSelected(Fn fn) {
     Model().undo.BeginGroup();
     for (int p = 0; p < Records().GetCount(); ++p) {
       E* e = Records().GetAt(p);
-      if (!e->selected) continue;
+      if (!Addressed(*e)) continue;
       e->selected = 0;
       fn(*e);
     }
@@ -331,7 +340,7 @@ struct ElementTable {
   static CString ShowSelectedInfo(const char* title) {
     for (int p = 0; p < Records().GetCount(); ++p) {
       E* e = Records().GetAt(p);
-      if (!e->selected) continue;
+      if (!Addressed(*e)) continue;
       e->selected = 0;
       CString text = e->InfoText();
       UI().ShowInfoText(title, text);
@@ -353,7 +362,7 @@ struct ElementTable {
     Model().undo.BeginGroup();
     for (int p = 0; p < Records().GetCount(); ++p) {
       E* e = Records().GetAt(p);
-      if (!e->selected) continue;
+      if (!Addressed(*e)) continue;
       e->selected = 0;
       Load W;
       const LoadCaseEntry* cur = e->loads.FindCase(lc);

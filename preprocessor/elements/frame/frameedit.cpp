@@ -65,7 +65,7 @@ void AssignOutputSections() {
   Model().project.outputSectionCount = static_cast<int16_t>(std::clamp<int>(Model().project.outputSectionCount, 2, 11));
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     FrameElement* e = FrameData().table.GetAt(p);
-    if (!e->selected) continue;
+    if (!Frames::Addressed(*e)) continue;
     e->selected = 0;
     e->outputSections = static_cast<uint8_t>(Model().project.outputSectionCount - 2);
   }

@@ -186,6 +186,9 @@ struct FrameTraits {
   static CValueArray<FrameLoad>& Loads() { return FrameLoadData().loads; }
   // The column generation, divide, rigid-zone and load panels' inputs back to their defaults.
   static void DefaultInputs();
+  // On a storey model a command for beams acts on the horizontal members alone and one for
+  // columns on the others, whatever else is selected (framepick.cpp).
+  static bool Addressed(const FrameElement& e);
   static void Entered(const FrameElement& e) {
     if (auto* hook = FrameData().addedHook) hook(e.number);
   }

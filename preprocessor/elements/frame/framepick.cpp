@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "model/selectfilter.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "elements/common/elementpick.h"
@@ -35,6 +36,12 @@ bool SelectWhere(bool toggle, bool storeyRange, char kind, Match match) {
 }
 
 }  // namespace
+
+bool FrameTraits::Addressed(const FrameElement& e) {
+  const SelectFilter& f = SelectionFilter();
+  if (Model().storeyConfig.storeyCount <= 0 || f.beams == f.columns) return true;
+  return OfKind(e, f.beams ? 'B' : 'C');
+}
 
 bool SelectFramesInRect(int l, int t, int r, int b, bool toggle, bool storeyRange, char kind) {
   auto inside = [&](ScreenPoint p) { return p.x > l && p.x < r && p.y > t && p.y < b; };

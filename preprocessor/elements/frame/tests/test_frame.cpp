@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "model/modeledit.h"
 #include "model/modeltables.h"
 #include "model/othersections.h"
+#include "model/selectfilter.h"
 #include "model/vekstore.h"
 #include "elements/frame/elevationset.h"
 #include "elements/frame/framepick.h"
@@ -1021,6 +1023,59 @@ TEST_F(FrameStore, PropertyCommands) {
   EXPECT_FALSE(ui().messages.empty());
   ReverseLocalAxes();  // nothing selected: nothing changes
   EXPECT_DOUBLE_EQ(F(col).axisVector[0], 1);
+}
+
+// A beam command on a storey model acts on the selected beams alone and a column command on the
+// selected columns: a member of the other kind left selected (a default selection before the
+// command) keeps its section, material and load, and stays selected. Without storeys both are
+// beam-columns.
+TEST_F(FrameStore, CommandsActOnTheirKindOfMember) {
+  FrameLoadShape& shape = FrameLoadData().input.shape;
+  shape.SetDefaults();
+  shape.type = 1, shape.direction = 3, shape.operation = 1;
+  double at[2] = {0, -1}, q[2] = {-15, -15};
+  shape.points.AddPolyline(2, at, q, 0);
+  const struct Case {
+    const char* what;
+    void (*command)();
+    bool (*changed)(const FrameElement&);
+  } commands[] = {
+      {"section", AssignFrameSection, [](const FrameElement& e) { return e.section == 2; }},
+      {"material", AssignCurrentMaterial, [](const FrameElement& e) { return e.material == 2; }},
+      {"load", ApplyFrameLoads, [](const FrameElement& e) { return e.loads.FindCase(1) != nullptr; }},
+  };
+  const struct {
+    int storeys;
+    bool beams, columns;  // the filter
+    bool beamChanged, columnChanged;
+  } filters[] = {{1, true, false, true, false}, {1, false, true, false, true}, {0, true, true, true, true}, {0, true, false, true, true}};
+  for (const auto& f : filters)
+    for (const Case& c : commands) {
+      SCOPED_TRACE(std::string(c.what) + " storeys " + std::to_string(f.storeys) + " beams " + std::to_string(f.beams));
+      ClearModel();
+      MakeStoreys(f.storeys, 3);
+      MakeProperties();
+      SectRecord second = Model().sections.GetAt(0);
+      second.name = "B200x400";
+      Model().sections.Add(second);
+      MaterialRecord steel;
+      steel.name = "Q235";
+      Model().materials.Add(steel);
+      Model().project.currentLoadCase = 1;
+      const int a = N(0, 0, 0), b = N(0, 0, 3), c2 = N(6, 0, 3);
+      const int column = AddFrameElement(b, a, false), beam = AddFrameElement(b, c2, false);
+      ASSERT_TRUE(F(column).IsColumn());
+      ASSERT_TRUE(F(beam).IsHorizontal());
+      Model().currentProperty.section = 2, Model().currentProperty.material = 2;
+      SelectionFilter() = SelectFilter::Off();
+      SelectionFilter().beams = f.beams, SelectionFilter().columns = f.columns;
+      F(column).selected = F(beam).selected = 1;
+      c.command();
+      EXPECT_EQ(c.changed(F(beam)), f.beamChanged);
+      EXPECT_EQ(c.changed(F(column)), f.columnChanged);
+      EXPECT_EQ(F(beam).selected != 0, !f.beamChanged);
+      EXPECT_EQ(F(column).selected != 0, !f.columnChanged);
+    }
 }
 
 TEST_F(FrameStore, LibraryRecordOfALoad) {
