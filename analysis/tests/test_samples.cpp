@@ -180,6 +180,41 @@ TEST(Samples, PortalFrameLinkTakesItsShareOfTheWind) {
   fs::remove_all(s.dir);
 }
 
+// The same frame when the neighbour settles 2 mm towards it in case 2: the link pushes the frame, whose
+// top moves by k s / (k + K) with the frame's sway stiffness K = (H - f) / u taken from the wind case of
+// the same run (plus the beam load's own small sway, the sample's case 2); the reactions, the anchor's
+// included, still balance the loads. The element file gives a spring's force over its equations alone, so
+// linkforce's force leaves out the settlement's part: the core says so (CORE-54).
+TEST(Samples, SettlingLinkAnchorPushesTheFrame) {
+  const Sample plain = run_sample("link", "LINK1");
+  Bound p;
+  ASSERT_NO_FATAL_FAILURE(bind(plain, p));
+  const double beam_sway = case_displacements(p, 2)[(3 - 1) * 6 + 0];
+
+  Sample s;
+  s.job = "LINK1";
+  s.text = plain.text + "DISPLACEMENT\r\n5 DIR1=1 0 0 T=1 U=0 0.002\r\n\r\n";
+  s.dir = plain.dir.string() + "_settled";
+  s.run = kjob::run_job(s.dir, s.job, s.text);
+  EXPECT_EQ(s.run.status, 0) << s.run.out;
+  EXPECT_NE(s.run.out.find("## WARNING:CORE-54"), std::string::npos) << s.run.out;
+  EXPECT_EQ(s.run.out.find("CORE-52"), std::string::npos) << s.run.out;
+  const std::string cor = kjob::slurp(s.dir / "LINK1.COR");
+  for (int c = 1; c <= 2; ++c) {
+    double load[3] = {}, reaction[3] = {};
+    ASSERT_TRUE(kjob::balance_row(cor, c, load, reaction)) << cor;
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(load[k] + reaction[k], 0.0, 1e-6) << "case " << c << " axis " << k;
+  }
+  Bound r;
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  const double k = 20000, H = 50, settle = 0.002;
+  const double wind = case_displacements(r, 1)[(3 - 1) * 6 + 0];
+  const double frame = (H - k * wind) / wind;
+  EXPECT_NEAR(case_displacements(r, 2)[(3 - 1) * 6 + 0], k * settle / (k + frame) + beam_sway, 1e-9);
+  fs::remove_all(s.dir);
+  fs::remove_all(plain.dir);
+}
+
 // A cantilever 3 m long, 0.3 m wide and 0.6 m deep (concrete, E = 3E7, nu = 0.2), clamped over its end
 // face, in 8-node solids with rotations (6 x 2 elements) and in 20-node solids (3 elements). Beam theory
 // with shear (Timoshenko, kappa = 5/6): the end deflection under the end load P is P L^3 / (3 E I) +

@@ -55,6 +55,17 @@ void SpringElements::form(const Model& m, const Assembly& a) {
     sc.S.assign(sc.map.eq.size(), 0.0);
     for (size_t i = 0; i < sc.dof_dir.size(); ++i)
       for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.c(i, k);
+    // The element file gives a spring's force as coefficients over its equations alone, so the force
+    // linkforce recovers leaves out what a prescribed displacement of a node (a settling anchor)
+    // contributes; the core's own solution and reactions include it.
+    for (const int n : nodes)
+      if (a.has_prescribed[n])
+        alib::lib_error(1, "CORE-54",
+                        "Spring " + std::to_string(s.number) + " joins node " + std::to_string(n) +
+                            ", whose displacement is prescribed: the displacements and reactions include it, the "
+                            "spring force of linkforce leaves out its part",
+                        "弹簧 " + std::to_string(s.number) + " 连接的节点 " + std::to_string(n) +
+                            " 有指定位移: 位移和支座反力已计入, linkforce 的弹簧内力未计入该部分");
     springs.push_back(std::move(sc));
   }
 }
@@ -72,19 +83,39 @@ void SpringElements::stiffness(size_t k, std::vector<int>& eq, std::vector<doubl
     for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
 }
 
+// Force of spring sc (tension positive) from the prescribed displacements of its nodes in load case c.
+static double prescribed_force(const SpringCalc& sc, const Assembly& a, int c) {
+  const Spring& s = *sc.spring;
+  const int nodes[2] = {s.node1, s.node2};
+  double f = 0;
+  for (size_t i = 0; i < sc.dof_dir.size(); ++i) {
+    const int n = nodes[i / 6];
+    if (n > 0 && a.has_prescribed[n]) f += s.k * s.factor * sc.dof_dir[i] * a.prescribed[c][n][i % 6];
+  }
+  return f;
+}
+
+void SpringElements::add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const {
+  for (const SpringCalc& sc : springs)
+    for (int c = 0; c < m.cases; ++c) {
+      const double f = prescribed_force(sc, a, c);
+      if (f == 0.0) continue;
+      std::vector<double> v(sc.dof_dir.size());
+      for (size_t i = 0; i < v.size(); ++i) v[i] = f * sc.dof_dir[i];
+      add_to_equations(sc.map, v.data(), static_cast<int>(v.size()), -1.0, rhs[static_cast<size_t>(c)]);
+    }
+}
+
 void SpringElements::node_forces(const Model&, const Assembly& a, const std::vector<double>& x, int c,
                                  std::vector<std::array<double, 6>>& F, std::array<double, 3>&) const {
   for (const SpringCalc& sc : springs) {
     const Spring& s = *sc.spring;
     if (s.node2 <= 0) continue;  // a grounded spring's force goes to the ground (ground_reactions)
-    // Force along the spring (tension positive) from the solved equations and the prescribed
-    // displacements of its nodes; it acts on the node freedoms with the spring's direction.
-    double f = 0;
+    // Force along the spring from the solved equations and the prescribed displacements of its
+    // nodes; it acts on the node freedoms with the spring's direction.
+    double f = prescribed_force(sc, a, c);
     for (size_t k = 0; k < sc.map.eq.size(); ++k) f += sc.S[k] * x[sc.map.eq[k] - 1];
     const int nodes[2] = {s.node1, s.node2};
-    for (int t = 0; t < 2; ++t)
-      if (a.has_prescribed[nodes[t]])
-        for (int k = 0; k < 6; ++k) f += s.k * s.factor * sc.dof_dir[6 * t + k] * a.prescribed[c][nodes[t]][k];
     for (size_t i = 0; i < sc.dof_dir.size(); ++i) F[nodes[i / 6]][i % 6] += f * sc.dof_dir[i];
   }
 }

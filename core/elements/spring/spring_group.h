@@ -27,6 +27,8 @@ class SpringElements : public ElementGroup {
   void form(const Model& m, const Assembly& a) override;
   const std::vector<int>& equations(size_t k) const override { return springs[k].map.eq; }
   void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
+  // The forces of the prescribed displacements of its nodes (a link whose anchor settles) as node loads.
+  void add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const override;
   // A spring between two nodes passes its force to both: at a supported node (a link anchored to a
   // held neighbour) that force is part of the support's reaction.
   void node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,
