@@ -2,6 +2,8 @@
 // the current property, and the steel family's own material.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "dlgcommon.h"
 #include "gdi/gifcoder.h"
@@ -9,6 +11,7 @@
 #include "model/tables.h"
 #include "paneltest.h"
 #include "propertypanels.h"
+#include "sectionshapes.h"
 #include "kavellib/steelstr.h"
 
 namespace {
@@ -273,3 +276,51 @@ TEST_F(SectionPanel, LibraryOkRefreshesTheCombo) {
 }
 
 }  // namespace
+
+// The pictures the build draws into the program's picture folder beside the programs: the
+// section panel finds them without a message and draws the current section's shape; each strip
+// has its count of square cells, every one with ink and fill on paper and no two alike.
+TEST_F(PropertyPanels, ShippedSectionPictures) {
+  ProgramFolder().clear();
+  for (SectionStrip s : {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel}) {
+    SCOPED_TRACE(SectionStripFile(s));
+    DibImage strip;
+    ASSERT_TRUE(ReadPictureFile(strip, ProgramFilePath(SectionStripFile(s)).c_str(), 2)) << ProgramFilePath(SectionStripFile(s));
+    const int h = strip.Height(), cells = SectionStripCells(s);
+    EXPECT_EQ(h, SectionStripCellSide(s));
+    EXPECT_EQ(strip.Width(), cells * h);
+    EXPECT_EQ(cells, s == SectionStrip::kSteel ? DSteelStrManager::GetPatternNum() + 1 : 11);
+    std::vector<std::vector<COLORREF>> seen;
+    for (int c = 0; c < cells; ++c) {
+      std::vector<COLORREF> px;
+      std::set<COLORREF> colours;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < h; ++x) px.push_back(strip.GetPixelColor(c * h + x, y)), colours.insert(px.back());
+      EXPECT_TRUE(colours.count(RGB(255, 255, 255)) && colours.count(RGB(0, 0, 0))) << "cell " << c;
+      EXPECT_GE(colours.size(), 3u) << "cell " << c;
+      for (size_t k = 0; k < seen.size(); ++k) EXPECT_NE(seen[k], px) << "cells " << k << " and " << c;
+      seen.push_back(px);
+    }
+  }
+  // The panel over a concrete I section, then a steel tube.
+  Model().sections.ElementAt(0)->kind = 2;
+  Model().currentProperty.section = 1;
+  auto* p = Open(new CSectionParaDlg(false));
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_TRUE(p->m_picturesFound);
+  auto drawnColours = [p] {
+    p->Paint();
+    const CRect f = p->GetItemRect(kSpPicture);
+    std::set<COLORREF> colours;
+    for (int y = f.top; y < f.bottom; ++y)
+      for (int x = f.left; x < f.right; ++x) colours.insert(p->m_paintDib.GetPixel(x, y));
+    return colours;
+  };
+  EXPECT_EQ(p->m_cell, 1);
+  EXPECT_GE(drawnColours().size(), 3u);
+  ClickItem(p, kPpSteel);
+  SelectItem(p, kMpCombo, 0);
+  EXPECT_EQ(p->m_cell, Model().steelSections.GetAt(0).GetPatternIndex());
+  EXPECT_GE(drawnColours().size(), 3u);
+  p->DestroyWindow();
+}
