@@ -3,7 +3,8 @@
 // a project in FOLDER and builds a three-storey frame with a wall core: storeys from the storey
 // command, columns, beams and walls from typed coordinates (key clicks to the focused view),
 // rigid floors, sections, materials, loads and supports through their commands with window
-// selections (mouse clicks on the view), modes and a spectrum through their dialogs; then it
+// selections (mouse clicks on the view), modes and a spectrum through their dialogs, a ground
+// motion for a time history (its records set by call); then it
 // saves the project through the file dialog (the path typed), writes the analysis files, runs
 // the analysis from the menu (its options window answered by Enter) until "计算完成！" stands on
 // the prompt line, and starts Posta from the menu. The screen is photographed after each step
@@ -31,10 +32,12 @@
 #include "elements/frame/frameload.h"
 #include "elements/region/regionedit.h"
 #include "elements/wall/wallelement.h"
+#include "model/timehistory.h"
 #include "mainfrm.h"
 #include "model/modeltables.h"
 #include "promptbar.h"
 #include "qtkeys.h"
+#include "roaddriver.h"
 #include "roadqt.h"
 #include "samplebuilding.h"
 #include "toolbox.h"
@@ -52,59 +55,25 @@ const double kGridX[] = {0, 6, 12};
 const double kGridY[] = {0, 6};
 const double kCore[4][2] = {{8, 2}, {10, 2}, {10, 4}, {8, 4}};
 
-std::string g_shots;
 CMainFrame* g_frame = nullptr;
 CVekAppView* g_view = nullptr;
-int g_step = 0;
 
-[[noreturn]] void Fail(const std::string& why) {
-  std::fprintf(stderr, "vek-road-driver: %s\n", why.c_str());
-  std::fflush(stdout);
-  std::_Exit(1);
-}
-
-// The whole screen to SHOTS/NN-name.png (the dialogs and other programs' windows included).
-void Shot(const std::string& name) {
-  QtProcessEvents(300);
-  char file[64];
-  std::snprintf(file, sizeof file, "%02d-%s.png", ++g_step, name.c_str());
-  const std::string cmd = "import -window root '" + g_shots + "/" + file + "'";
-  if (std::system(cmd.c_str()) != 0) Fail("no screenshot " + std::string(file));
-}
-
-void Step(const std::string& name) {
-  Shot(name);
-  std::printf("step %02d %s\n", g_step, name.c_str());
-  std::fflush(stdout);
-}
-
-// A command as the menu sends it; false when its state rules disable it.
-bool Command(UINT id) {
-  CCmdUI ui;
-  ui.m_nID = id;
-  ui.DoUpdate(g_frame);
-  if (!ui.m_bEnabled) return false;
-  g_frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
-  // What the command posted runs now, as after a menu click.
-  AfxGetQueue().PumpUntilIdle();
-  QtProcessEvents(50);
-  return true;
-}
+bool Command(UINT id) { return RoadCommand(g_frame, id); }
 void Must(UINT id) {
-  if (!Command(id)) Fail("command " + std::to_string(id) + " is disabled");
+  if (!Command(id)) RoadFail("command " + std::to_string(id) + " is disabled");
 }
 
 // The keyboard focus back on the view (a command's panel coming up takes it).
 void KeysToView() {
   int x, y, w, h;
-  if (!QtScreenRect(g_view, x, y, w, h) || !QtFocusWidgetAt(x + w / 2, y + h / 2)) Fail("the view takes no focus");
+  if (!QtScreenRect(g_view, x, y, w, h) || !QtFocusWidgetAt(x + w / 2, y + h / 2)) RoadFail("the view takes no focus");
 }
 
 // Keys to the focused widget, as typed.
 void Keys(const char* text) {
   if (!QtFocusWindow()) KeysToView();
   for (; *text; ++text) {
-    if (!QtKeyClick(*text)) Fail(std::string("no focused widget for '") + *text + "'");
+    if (!QtKeyClick(*text)) RoadFail(std::string("no focused widget for '") + *text + "'");
     QtProcessEvents(5);
   }
 }
@@ -136,7 +105,7 @@ void FocusView() {
 void Apply() {
   CWnd* b = ThePromptBar()->GetDlgItem(kIdApply);
   CRect r;
-  if (!b) Fail("no apply button");
+  if (!b) RoadFail("no apply button");
   b->GetClientRect(&r);
   QtClick(b, r.Width() / 2, r.Height() / 2, false);
   QtProcessEvents(50);
@@ -153,59 +122,31 @@ void SelectAll(double z) {
 
 void ShowStorey(int s) {
   ToolBox* box = TheToolBox();
-  if (!box) Fail("no tool box");
+  if (!box) RoadFail("no tool box");
   SelectItem(box, kTbStorey, s);
   QtProcessEvents(100);
-  if (Model().storeyConfig.currentStorey != s) Fail("storey " + std::to_string(s) + " not shown");
+  if (Model().storeyConfig.currentStorey != s) RoadFail("storey " + std::to_string(s) + " not shown");
 }
 
-// The dialog that holds the focus (the modal window up now).
-CDialog* ActiveDialog() {
-  for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
-    if (w->Kind() == WndKind::Dialog) return static_cast<CDialog*>(w);
-  return nullptr;
-}
-// Queues the answer to the next modal dialog: fill it, photograph it, press Enter; a dialog that
-// does not end on Enter (the focus on a button other than OK) is ended by its OK command.
-void AnswerDialog(const std::string& shot, std::function<void(CDialog*)> fill) {
-  QtQueueModalAnswer([shot, fill] {
-    CDialog* d = ActiveDialog();
-    if (!d) Fail("no dialog for " + shot);
-    if (fill) fill(d);
-    QtProcessEvents(100);
-    if (!shot.empty()) Step(shot);
-    const void* modal = QtActiveModal();
-    QtKeyClick('\r');
-    QtProcessEvents(100);
-    if (QtActiveModal() == modal && !d->IsEnded()) {
-      std::printf("note %s ended by its OK command\n", shot.c_str());
-      d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-  });
-}
 void SetEdit(CDialog* d, UINT id, const char* text) {
   CWnd* w = d->GetDlgItem(id);
-  if (!w) Fail("no field " + std::to_string(id));
+  if (!w) RoadFail("no field " + std::to_string(id));
   w->SetWindowText(text);
-}
-void WaitAnswered(const char* what) {
-  for (int i = 0; i < 100 && QtPendingModalAnswers() > 0; ++i) QtProcessEvents(100);
-  if (QtPendingModalAnswers() > 0) Fail(std::string("no window came up for ") + what);
 }
 
 void BuildStoreys() {
   // The count, then the heights' table the command asks next (storeys up to 3: 3.6 m).
-  AnswerDialog("storey-count", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "3"); });
-  AnswerDialog("storey-heights", [](CDialog* d) {
+  RoadAnswerDialog("storey-count", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "3"); });
+  RoadAnswerDialog("storey-heights", [](CDialog* d) {
     SetEdit(d, kVekValueEdit.firstEditId, "3");
     SetEdit(d, kVekValueEdit.firstEditId + 1, "3.6");
   });
   Must(32848);
-  WaitAnswered("the storey heights");
+  RoadWaitAnswered("the storey heights");
   QtProcessEvents(200);
-  if (Model().storeyConfig.storeyCount != kStoreys) Fail("storeys: " + std::to_string(Model().storeyConfig.storeyCount));
+  if (Model().storeyConfig.storeyCount != kStoreys) RoadFail("storeys: " + std::to_string(Model().storeyConfig.storeyCount));
   for (int s = 0; s < kStoreys; ++s)
-    if (std::fabs(Model().storeyConfig.storeyHeight[s] - kHeight) > 1e-9) Fail("storey height");
+    if (std::fabs(Model().storeyConfig.storeyHeight[s] - kHeight) > 1e-9) RoadFail("storey height");
 }
 
 void BuildFrameAndCore() {
@@ -230,7 +171,7 @@ void BuildFrameAndCore() {
     Keys("\x1b");
     // The core's four walls below the storey's plan, each one wall element along its segment.
     for (int k = 0; k < 4; ++k)
-      AnswerDialog(s == 1 && k == 0 ? "wall-elements" : "", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "1"); });
+      RoadAnswerDialog(s == 1 && k == 0 ? "wall-elements" : "", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "1"); });
     Must(32867);
     first = true;
     for (int k = 0; k < 4; ++k)
@@ -238,13 +179,13 @@ void BuildFrameAndCore() {
     Keys("\x1b");
     std::printf("storey %d: %d nodes %d beam-columns %d walls\n", s, Model().nodes.GetCount(), FrameData().table.GetCount(),
                 WallData().table.GetCount());
-    WaitAnswered("the walls");
+    RoadWaitAnswered("the walls");
     Must(32777);
   }
   const int frames = FrameData().table.GetCount(), walls = WallData().table.GetCount();
   std::printf("model %d nodes %d beam-columns %d walls\n", Model().nodes.GetCount(), frames, walls);
-  if (frames != kStoreys * 13) Fail("beam-columns: " + std::to_string(frames));
-  if (walls < kStoreys * 4) Fail("walls: " + std::to_string(walls));
+  if (frames != kStoreys * 13) RoadFail("beam-columns: " + std::to_string(frames));
+  if (walls < kStoreys * 4) RoadFail("walls: " + std::to_string(walls));
 }
 
 
@@ -279,7 +220,7 @@ void RigidFloors() {
   const std::vector<PlanePoint> plan = {{-0.5, -0.5}, {12.5, -0.5}, {12.5, 6.5}, {-0.5, 6.5}};
   const int formed = DefineRegions(0, planes, plan);
   std::printf("model %d rigid floors\n", formed);
-  if (formed != kStoreys) Fail("rigid floors: " + std::to_string(formed));
+  if (formed != kStoreys) RoadFail("rigid floors: " + std::to_string(formed));
   g_view->InvalidateScene();
 }
 
@@ -307,7 +248,7 @@ void SectionsAndMaterials() {
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     const FrameElement& e = *FrameData().table.GetAt(p);
     if (e.sectionKind != 1 || e.section < 1 || e.section > 2 || e.material != 1)
-      Fail("beam-column " + std::to_string(e.number) + " without its section or material (kind " + std::to_string(e.sectionKind) +
+      RoadFail("beam-column " + std::to_string(e.number) + " without its section or material (kind " + std::to_string(e.sectionKind) +
            ", section " + std::to_string(e.section) + ", material " + std::to_string(e.material) + ")");
     if (e.section != (e.IsHorizontal() ? 2 : 1)) {
       ++astray;
@@ -351,47 +292,63 @@ void LoadsAndSupports() {
   int fixed = 0;
   for (int p = 0; p < Model().nodes.GetCount(); ++p) fixed += Model().nodes.GetAt(p)->restraint == 63;
   std::printf("model %d fixed nodes\n", fixed);
-  if (fixed != 10) Fail("fixed base nodes: " + std::to_string(fixed));
+  if (fixed != 10) RoadFail("fixed base nodes: " + std::to_string(fixed));
 }
 
 // Twelve modes by Ritz vectors, and the building code's spectrum along X and Y, through their
 // dialogs.
 void ModesAndSpectrum() {
-  AnswerDialog("modes", [](CDialog* d) {
+  RoadAnswerDialog("modes", [](CDialog* d) {
     if (!static_cast<CButton*>(d->GetDlgItem(kEigCompute))->GetCheck()) ClickItem(d, kEigCompute);
     SetItemText(d, kEigCount, "12");
   });
   Must(32817);
-  WaitAnswered("the modes");
-  AnswerDialog("spectrum", [](CDialog* d) {
+  RoadWaitAnswered("the modes");
+  RoadAnswerDialog("spectrum", [](CDialog* d) {
     for (UINT id : {kSpDir1, kSpDir2})
       if (!static_cast<CButton*>(d->GetDlgItem(id))->GetCheck()) ClickItem(d, id);
   });
   Must(32819);
-  WaitAnswered("the spectrum");
+  RoadWaitAnswered("the spectrum");
   std::printf("model %d modes, spectrum along %d %d\n", Model().eigen.modeCount, Model().spectrum.direction1,
               Model().spectrum.direction2);
   if (!Model().eigen.computeModes || Model().eigen.modeCount != 12 || !Model().spectrum.HasDirection())
-    Fail("modes or spectrum not set");
+    RoadFail("modes or spectrum not set");
+}
+
+// A short ground motion along X for a step-by-step time history (Wilson θ, 600 steps of 0.005 s,
+// 150 output points), so that Posta can hand a node's response over to Tracel: the common
+// parameters, one acceleration curve and its application to every node.
+void TimeHistory() {
+  HistoryData& h = Model().history;
+  h.analysisOn = 1, h.method = 2, h.outputKind = 1;
+  h.stepCount = 600, h.timeStep = 0.005f, h.outputPoints = 150, h.outputStartStep = 1;
+  TimeCurve c;
+  c.number = 1;
+  c.points = {{0, 0}, {0.1f, 1.5f}, {0.2f, -2}, {0.35f, 2.5f}, {0.5f, -1}, {0.6f, 0.5f}, {0.8f, -0.3f}, {1, 0}, {3, 0}};
+  AddTimeCurve(c);
+  Model().historyLoads.push_back(InitHistoryLoad());
+  std::printf("model time history: %d steps of %g s, %zu curve, %zu application\n", h.stepCount, h.timeStep,
+              Model().timeCurves.size(), Model().historyLoads.size());
 }
 
 // Save as ROAD.PRJ through the file dialog: the path typed into its name field, then Enter.
 void Save(const std::string& folder) {
   const std::string path = folder + "/ROAD.PRJ";
   QtQueueModalAnswer([path] {
-    Step("save-as");
+    RoadStep("save-as");
     QtTypeText(path.c_str());
     QtKeyClick('\r');
   });
   Must(57604);
-  WaitAnswered("the file dialog");
-  if (::access((folder + "/ROAD.PRJ").c_str(), F_OK) != 0) Fail("ROAD.PRJ not written");
+  RoadWaitAnswered("the file dialog");
+  if (::access((folder + "/ROAD.PRJ").c_str(), F_OK) != 0) RoadFail("ROAD.PRJ not written");
 }
 
 // The analysis from the menu: the options window answered by Enter, then the process manager's
 // chain until its end message reaches the frame's timer.
 void Analyse() {
-  AnswerDialog("analysis-options", nullptr);
+  RoadAnswerDialog("analysis-options", nullptr);
   Must(274);
   // The frame's analysis timer ticks as the layer's timer queue gives it (sent here in its pace).
   for (int i = 0; i < 1200 && (AnalysisRunning() || QtPendingModalAnswers() > 0); ++i) {
@@ -402,7 +359,7 @@ void Analyse() {
   QtProcessEvents(500);
   const CString prompt = ThePromptBar()->PromptText();
   std::printf("analysis %s\n", AnalysisRunning() ? "running" : "ended");
-  if (AnalysisRunning() || prompt != CString("计算完成！")) Fail("the analysis did not end with its message");
+  if (AnalysisRunning() || prompt != CString("计算完成！")) RoadFail("the analysis did not end with its message");
 }
 
 // The data file Vek wrote, run again by kavelrun in a folder of its own: the displacements of
@@ -411,11 +368,11 @@ void CompareWithKavelrun(const std::string& folder) {
   const std::string ref = folder + "/kavelrun";
   const std::string cmd = "mkdir -p '" + ref + "' && cp '" + folder + "/ROAD' '" + ref + "/' && cd '" + ref + "' && '" +
                           std::string(std::getenv("KAVEL_PATH") ? std::getenv("KAVEL_PATH") : ".") + "/kavelrun' ROAD > run.log 2>&1";
-  if (std::system(cmd.c_str()) != 0) Fail("kavelrun on the data file failed");
+  if (std::system(cmd.c_str()) != 0) RoadFail("kavelrun on the data file failed");
   DResult a, b;
-  if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0)) Fail("results not readable");
+  if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0)) RoadFail("results not readable");
   if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
-    Fail("the two runs differ in size");
+    RoadFail("the two runs differ in size");
   const size_t n = static_cast<size_t>(a.GetNodeNum()) * 6;
   std::vector<double> x(n), y(n);
   double worst = 0, largest = 0;
@@ -426,19 +383,19 @@ void CompareWithKavelrun(const std::string& folder) {
     }
   };
   for (int k = 1; k <= a.GetCondNum(); ++k) {
-    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data())) Fail("no displacements of case " + std::to_string(k));
+    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data())) RoadFail("no displacements of case " + std::to_string(k));
     compare();
   }
   for (int k = 1; k <= a.GetModeNum(); ++k) {
     double pa = 0, pb = 0;
-    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) Fail("no mode " + std::to_string(k));
+    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) RoadFail("no mode " + std::to_string(k));
     compare();
     worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
     if (k == 1) std::printf("result mode 1 period %.6f s\n", pa);
   }
   std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n", a.GetNodeNum(),
               a.GetCondNum(), a.GetModeNum(), worst, largest);
-  if (!(worst <= 1e-9) || largest == 0) Fail("the menu's run and kavelrun's differ");
+  if (!(worst <= 1e-9) || largest == 0) RoadFail("the menu's run and kavelrun's differ");
 }
 
 }  // namespace
@@ -448,44 +405,45 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vek-road-driver FOLDER SHOTS\n");
     return 2;
   }
-  if (::chdir(argv[1]) != 0) Fail(std::string("no folder ") + argv[1]);
-  g_shots = argv[2];
+  if (::chdir(argv[1]) != 0) RoadFail(std::string("no folder ") + argv[1]);
+  RoadSetShots(argv[2], 0);
   QtInitForTests(argc, argv);
   SetScreenRectProvider(QtScreenRect);
   CVekApp app;
   char* args[] = {argv[0]};
   app.SetArgs(1, args);
-  if (!app.InitInstance()) Fail("Vek did not start");
+  if (!app.InitInstance()) RoadFail("Vek did not start");
   QtProcessEvents(800);
   g_frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
   g_view = g_frame ? dynamic_cast<CVekAppView*>(g_frame->GetActiveView()) : nullptr;
-  if (!g_view || !QtMainWindowVisible()) Fail("no main window");
-  Step("vek-started");
+  if (!g_view || !QtMainWindowVisible()) RoadFail("no main window");
+  RoadStep("vek-started");
   // A message nobody asked for is shown, logged and taken by Enter.
   QtSetDefaultModalAnswer([] {
     std::printf("note a message came up and was answered by Enter\n");
-    Shot("message");
+    RoadShot("message");
     QtKeyClick('\r');
   });
 
   BuildStoreys();
-  Step("storeys");
+  RoadStep("storeys");
   BuildFrameAndCore();
-  Step("frame-and-core");
+  RoadStep("frame-and-core");
   RigidFloors();
-  Step("rigid-floors");
+  RoadStep("rigid-floors");
   SectionsAndMaterials();
-  Step("sections-materials");
+  RoadStep("sections-materials");
   LoadsAndSupports();
-  Step("loads-supports");
+  RoadStep("loads-supports");
   ModesAndSpectrum();
+  TimeHistory();
   Save(argv[1]);
-  Step("saved");
+  RoadStep("saved");
   Must(32846);
-  if (::access("ROAD", F_OK) != 0) Fail("no analysis data file ROAD");
-  Step("analysis-files");
+  if (::access("ROAD", F_OK) != 0) RoadFail("no analysis data file ROAD");
+  RoadStep("analysis-files");
   Analyse();
-  Step("analysis-done");
+  RoadStep("analysis-done");
   CompareWithKavelrun(argv[1]);
   // Posta from the menu, on the finished job (the script watches for its window).
   Must(275);
