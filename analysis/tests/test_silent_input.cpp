@@ -168,7 +168,7 @@ TEST(SilentInput, EachCaseGetsItsCodeAndLine) {
 // eigen module ends with status 1 and EIGEN-16 naming the modes; with ITE=1 it iterates them in.
 TEST(SilentInput, UnconvergedLanczosModesEndWithAWarning) {
   const std::string walls = read_text(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/walls/WALLS2");
-  const std::string ritz = "RITZ\r\nV=12 P=6 ERROR=0.00001 ITE=1 STURM=1";
+  const std::string ritz = "RITZ\r\nV=24 P=6 ERROR=0.00001 ITE=1 STURM=1";
   const size_t at = walls.find(ritz);
   ASSERT_NE(at, std::string::npos);
   for (const char* lanczos : {"LANCZOS\r\nP=6", "LANCZOS\r\nP=6 ITE=1"}) {

@@ -1214,6 +1214,8 @@ void BuildReferenceFrame() {
 struct JobResults {
   std::map<std::array<long, 3>, std::vector<double>> disp;
   std::map<std::array<long, 6>, std::vector<double>> forces;
+  // The natural modes: period and shape (six values at each position).
+  std::vector<std::pair<double, std::map<std::array<long, 3>, std::vector<double>>>> modes;
 };
 
 std::array<long, 3> Key(double x, double y, double z) {
@@ -1249,6 +1251,13 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   if (!d.GetOneCondDisp(k, all.data())) return false;
   for (auto& [n, key] : at)
     if (n <= nodes) r.disp[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
+  for (int m = 1; m <= d.GetModeNum(); ++m) {
+    double period = 0;
+    if (!d.GetEigenDisp(m, all.data(), period)) return false;
+    auto& mode = r.modes.emplace_back(period, std::map<std::array<long, 3>, std::vector<double>>{});
+    for (auto& [n, key] : at)
+      if (n <= nodes) mode.second[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
+  }
   CSortedIDVector<DFrameForce> f;
   if (!(steel ? d.GetOneCombAllSframeForce(k, f) : d.GetOneCombAllFrameForce(k, f))) return false;
   for (auto& [e, ij] : ends) {
@@ -1261,8 +1270,18 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   return true;
 }
 
-// Equal displacements and member forces at the same positions (1e-9).
+// Equal displacements, member forces, periods and mode shapes at the same positions (1e-9).
 void ExpectSameResults(JobResults& ours, const JobResults& ref) {
+  ASSERT_EQ(ours.modes.size(), ref.modes.size());
+  for (size_t m = 0; m < ref.modes.size(); ++m) {
+    SCOPED_TRACE("mode " + std::to_string(m + 1));
+    EXPECT_NEAR(ours.modes[m].first, ref.modes[m].first, 1e-9 * ref.modes[m].first);
+    ASSERT_EQ(ours.modes[m].second.size(), ref.modes[m].second.size());
+    for (auto& [key, d] : ref.modes[m].second) {
+      ASSERT_TRUE(ours.modes[m].second.count(key));
+      for (int c = 0; c < 6; ++c) EXPECT_NEAR(ours.modes[m].second[key][c], d[c], 1e-12 + 1e-9 * std::fabs(d[c]));
+    }
+  }
   ASSERT_EQ(ours.disp.size(), ref.disp.size());
   for (auto& [key, d] : ref.disp) {
     ASSERT_TRUE(ours.disp.count(key));
@@ -1472,7 +1491,8 @@ TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
 }
 
 // The shipped walls project, opened as Vek opens it and written as analysis files, gives the
-// results of the hand-kept walls data file: both load cases, displacements and the column's forces.
+// results of the hand-kept walls data file: both load cases, displacements and the column's
+// forces, and the six natural modes with their periods.
 TEST(VekSample, WallsProjectExportsTheWallsDataFile) {
   const fs::path tmp = fs::temp_directory_path() / ("vekwalls_" + std::to_string(::getpid()));
   fs::remove_all(tmp);
@@ -1503,6 +1523,7 @@ TEST(VekSample, WallsProjectExportsTheWallsDataFile) {
     ASSERT_TRUE(ReadJobResults(tmp / "ref/WALLS2", ref, k));
     ASSERT_EQ(ref.disp.size(), 50u);
     ASSERT_EQ(ref.forces.size(), 3u);
+    ASSERT_EQ(ref.modes.size(), 6u);
     ExpectSameResults(ours, ref);
   }
   if (!::testing::Test::HasFailure()) fs::remove_all(tmp);  // kept to be looked at otherwise
