@@ -52,7 +52,9 @@ void expect_clean_chain(const Sample& s, const std::vector<std::string>& program
   for (const std::string& p : programs) {
     const size_t at = out.find("kavelrun: " + p);
     ASSERT_NE(at, std::string::npos) << p << " was not started\n" << out;
-    EXPECT_EQ(out.compare(out.find("exit status", at), 13, "exit status 0"), 0) << p;
+    const size_t status = out.find("exit status", at);
+    ASSERT_NE(status, std::string::npos) << p << " has no exit status\n" << out;
+    EXPECT_EQ(out.substr(status, 13), "exit status 0") << p;
   }
   const std::string cor = kjob::slurp(s.dir / (s.job + ".COR"));
   for (size_t c = 0; c < loads.size(); ++c) {
