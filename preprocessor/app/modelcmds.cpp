@@ -8,7 +8,10 @@
 #include "appview.h"
 #include "balloon.h"
 #include "commandpanels.h"
+#include "axisgrid.h"
 #include "elements/common/copycommands.h"
+#include "elements/region/regionedit.h"
+#include "elements/region/regionmesh.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framegen.h"
@@ -40,7 +43,10 @@
 namespace {
 
 // kNoRegionsOrAxes: every kind but the regions, axis lines and grids (the copies and moves).
-enum class Filter { kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls, kNoRegionsOrAxes };
+enum class Filter {
+  kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls, kNoRegionsOrAxes,
+  kRegions, kSmallRegions, kAxisLines
+};
 
 // An area pick: a kind-12 operation that hands the dragged window or polygon to its callback.
 constexpr uint8_t kAreaPick = 200;
@@ -53,6 +59,8 @@ struct Command {
   Filter filter = Filter::kNone;
   bool repeat = true;
   unsigned prompt = 0;  // string number of the command's own prompt, 0 for the kind's
+  bool cancelOthers = true;  // off: pushed over the running command
+  void (*started)() = nullptr;  // what the command does once its operation and panels are up
 };
 
 NodePoint Pt(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
@@ -89,6 +97,56 @@ void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 template <int d>
 void WindFaces() { AssignWindFaces(d); }
 void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
+void Cables(InputOperation* op) { AssignCables(Pt(op, 0), Pt(op, 1)), Redraw(); }
+void LinkSpring(InputOperation* op) { ApplyLinkSpring(Pt(op, 0), Pt(op, 1)), Redraw(); }
+void ToggleRelease(InputOperation* op) { ToggleEndRelease(op->cursorX, op->cursorY), Redraw(); }
+// Shells on the picked corners (the one-shell and grid methods), or with the single-point method
+// on the corners of the beams and walls around the click.
+void ShellsByPoints(InputOperation* op) {
+  if (GenerationMethod() == 8) {
+    int corners[4] = {0, 0, 0, 0};
+    GenerateShellOnMembers(FindBeamWallQuad(op->cursorX, op->cursorY, corners) ? corners : nullptr);
+  } else {
+    GenerateShellsByPoints(GenerationMethod(), op->points, op->entered);
+  }
+  Redraw();
+}
+void ShellInfo() { ShowSelectedShellInfo(); }
+void SolidInfo() { ShowSolidInfo(); }
+void RegionInfo() { ShowSmallRegionInfo(); }
+void RegionShells() { GenerateShellsInSmallRegions(); }
+void RegionLoads() { ApplyRegionLoads(); }
+// The automatic solid generation brings the nodes of the storey below up to the work storey.
+void LowerStoreyNodes() {
+  if (CopyLowerStoreyNodes() > 0) Redraw();
+}
+
+// ---- Axis lines --------------------------------------------------------------------------------
+// A picked reference line, then the distance typed or measured by two points: the new line
+// (operation 301) or the line's move (302) at that distance.
+
+enum : int32_t { kOpAddAxisLine = 301, kOpMoveAxisLine = 302, kOpPickLineToAdd = 303, kOpPickLineToMove = 304 };
+
+void AxisLineDistance(InputOperation* op) {
+  double dx = op->points[0][0], dy = dx;
+  if (!op->valueTyped) {
+    double a[2], b[2];
+    VekView().transform.ToPlaneCoords(op->points[0], a[0], a[1]);
+    VekView().transform.ToPlaneCoords(op->points[1], b[0], b[1]);
+    dx = b[0] - a[0], dy = b[1] - a[1];
+  }
+  if (AddOrMoveGridLine(op->opCode == kOpAddAxisLine, dx, dy)) Redraw();
+}
+
+void AxisLinePicked(InputOperation* op) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar || !HasSelection(false)) return;
+  const bool add = op->opCode == kOpPickLineToAdd;
+  auto* next = new InputOperation;
+  next->SetTwoPointsOrValue(add ? kOpAddAxisLine : kOpMoveAxisLine, AxisLineDistance, false);
+  next->prompt = StringOf(add ? 129 : 130);
+  bar->StartOperation(next, false, false);
+}
 // ---- Copies and moves of the selection ---------------------------------------------------------
 // The selection is made first (or was there when the command came); Enter hands it to the
 // command's next step, the geometric input: a translation vector (typed, or two picked points),
@@ -170,6 +228,14 @@ const std::map<UINT, Command>& Commands() {
       {32859, {kPickPoints, 81, 1, Columns}},
       {32867, {kPickPoints, 120, 2, Walls}},
       {32875, {kPickPoints, 200, 1, Solids}},
+      {32868, {kPickPoints, 160, 4, ShellsByPoints}},
+      {325, {kSelectObjects, 168, 0, OnSelection<RegionShells>, Filter::kRegions}},
+      {32869, {kNoInput, 161, 0, nullptr}},
+      {32876, {kNoInput, 201, 0, nullptr, Filter::kNone, true, 0, true, LowerStoreyNodes}},
+      {32811, {kPickPoints, 82, 2, Cables, Filter::kNone, true, 174}},
+      {32997, {kPickPoints, 56, 2, LinkSpring, Filter::kNone, true, 176}},
+      {32815, {kPickOne, kOpPickLineToAdd, 0, AxisLinePicked, Filter::kAxisLines, true, 178, false}},
+      {32816, {kPickOne, kOpPickLineToMove, 0, AxisLinePicked, Filter::kAxisLines, true, 0, false}},
       {32771, {kAreaPick, kOpRigidRegion, 0, DefineRegionFromArea, Filter::kNone, true, 187}},
       {32772, {kAreaPick, kOpLoadGuideRegion, 0, DefineRegionFromArea, Filter::kNone, true, 187}},
       {32774, {kPolyline, 3, 0, SmallRegionFromPicks}},
@@ -193,6 +259,8 @@ const std::map<UINT, Command>& Commands() {
       {32896, {kSelectObjects, 123, 0, OnSelection<AssignCurrentMaterial>, Filter::kWalls}},
       {32900, {kSelectObjects, 164, 0, OnSelection<AssignCurrentMaterial>, Filter::kShells}},
       {32902, {kSelectObjects, 202, 0, OnSelection<AssignCurrentMaterial>, Filter::kSolids}},
+      {32894, {kSelectObjects, 122, 0, OnSelection<ApplyWallThickness>, Filter::kWalls}},
+      {32903, {kSelectObjects, 250, 0, OnSelection<ConvertSelectedRegions>, Filter::kRegions}},
       // loads
       {32904, {kSelectObjects, 45, 0, OnSelection<ApplyNodeLoad>, Filter::kNodes}},
       {32905, {kSelectObjects, 46, 0, OnSelection<ApplyNodeTemperature>, Filter::kNodes}},
@@ -201,6 +269,10 @@ const std::map<UINT, Command>& Commands() {
       {32911, {kSelectObjects, 96, 0, OnSelection<ApplyEndReleases>, Filter::kBeams}},
       {32914, {kSelectObjects, 99, 0, OnSelection<ApplyEndReleases>, Filter::kColumns}},
       {32916, {kSelectObjects, 124, 0, OnSelection<ApplyWallLoad>, Filter::kWalls}},
+      {331, {kPickOne, 108, 0, ToggleRelease, Filter::kBeams, true, 173}},
+      {32918, {kSelectObjects, 251, 0, OnSelection<RegionLoads>, Filter::kSmallRegions}},
+      {32919, {kSelectObjects, 165, 0, OnSelection<ApplyShellLoad>, Filter::kShells}},
+      {32920, {kSelectObjects, 203, 0, OnSelection<ApplySolidLoads>, Filter::kSolids}},
       {33008, {kSelectObjects, 506, 0, OnSelection<ShapeCoef>, Filter::kShells}},
       {32922, {kSelectObjects, 503, 0, OnSelection<WindFaces<1>>, Filter::kBeamsAndWalls}},
       {32923, {kSelectObjects, 504, 0, OnSelection<WindFaces<2>>, Filter::kBeamsAndWalls}},
@@ -220,6 +292,7 @@ const std::map<UINT, Command>& Commands() {
       // editing
       {32957, {kSelectObjects, 605, 0, StoreyCopyOfSelection, Filter::kNoRegionsOrAxes, true, 179}},
       {32963, {kSelectObjects, 300, 0, OnSelection<DeleteSelection>}},
+      {32961, {kSelectObjects, 611, 0, OnSelection<ScaleSelectedNodes>, Filter::kNodes}},
       {32950, {kSelectObjects, 600, 0, OnSelection<ChangeSelectionLayer>}},
       {32951, {kSelectObjects, 601, 0, OnSelection<DivideSelectedFrames>, Filter::kBeams}},
       {32952, {kSelectObjects, 602, 0, OnSelection<DivideSelectedWalls>, Filter::kWalls}},
@@ -237,6 +310,9 @@ const std::map<UINT, Command>& Commands() {
       {32981, {kPickOne, 103, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kColumns}},
       {32982, {kPickOne, 104, 0, OnSelection<ShowLocalAxes>, Filter::kColumns}},
       {32984, {kPickOne, 126, 0, OnSelection<ShowWallInfo>, Filter::kWalls}},
+      {32985, {kPickOne, 166, 0, OnSelection<ShellInfo>, Filter::kShells}},
+      {32986, {kPickOne, 204, 0, OnSelection<SolidInfo>, Filter::kSolids}},
+      {32987, {kPickOne, 252, 0, OnSelection<RegionInfo>, Filter::kSmallRegions}},
       {32988, {kPickPoints, 53, 2, Distance}},
       // view operations
       {32782, {kScreenTwoPoints, 10, 2, OnScreenPoints<PanCallback>, Filter::kNone, false}},
@@ -267,6 +343,9 @@ void EnableFilter(Filter f) {
       s.EnableWalls(false);
       break;
     case Filter::kNoRegionsOrAxes: s.ClearRegionAndAxisKinds(); break;
+    case Filter::kRegions: s.EnableRegions(true); break;
+    case Filter::kSmallRegions: s.EnableSmallRegions(true); break;
+    case Filter::kAxisLines: s.EnableAxisLines(true); break;
   }
 }
 
@@ -306,6 +385,11 @@ bool StartModelCommand(UINT id) {
   auto it = Commands().find(id);
   if (!bar || it == Commands().end()) return false;
   const Command& c = it->second;
+  // The axis lines are picked on a plan or an elevation only.
+  if ((c.code == kOpPickLineToAdd || c.code == kOpPickLineToMove) && VekView().workPlaneKind == 3) {
+    UI().ShowMessageBox(StringOf(117));
+    return true;
+  }
   // Chosen over an existing selection, a selection command acts on it at once.
   if (ActsOnExistingSelection(id) && CurrentOperationCode() != c.code && HasSelection(true)) {
     c.callback(nullptr);
@@ -321,15 +405,19 @@ bool StartModelCommand(UINT id) {
     case kScreenTwoPoints: op->SetScreenTwoPoints(c.code, c.callback, c.repeat); break;
     case kScreenWindow: op->SetScreenWindow(c.code, c.callback, c.repeat); break;
     case kScreenDrag: op->SetScreenDrag(c.code, c.callback, c.repeat); break;
+    case kNoInput: op->SetNoInput(c.code); break;
   }
   if (c.prompt) op->prompt = StringOf(c.prompt);
   EnableFilter(c.filter);
+  // A single pick starts from nothing selected of its kinds.
+  if (c.kind == kPickOne) ClearSelection(true);
   // View operations replace a running view operation and otherwise go over the running command;
   // every other command ends the running ones.
   if (IsViewCode(c.code)) return bar->StartOperation(op, IsViewCode(CurrentOperationCode()), false) != 0;
-  if (!bar->StartOperation(op, false, true)) return false;
+  if (!bar->StartOperation(op, false, c.cancelOthers)) return false;
   // The command's values are typed into its panel beside the view while it runs.
   ShowCommandPanel(id, AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+  if (c.started) c.started();
   return true;
 }
 
@@ -436,4 +524,8 @@ void InstallModelCommands() {
     if (PromptBar* bar = ThePromptBar()) bar->CancelAllOperations();
   };
   InstallDialogHooks();
+  AxisGridState& grids = AxisGrids();
+  grids.message = [](const char* text) { UI().ShowMessageBox(text); };
+  grids.balloon = [](const char* text) { UI().ShowBalloonHint(text, 1500); };
+  grids.modified = [] { UI().SetModelModified(true); };
 }

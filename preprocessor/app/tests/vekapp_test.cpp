@@ -17,6 +17,8 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <typeindex>
+#include <typeinfo>
 #include <string>
 
 #include "application.h"
@@ -46,10 +48,16 @@
 #include "elements/solid/solid.h"
 #include "elementpanels.h"
 #include "meshdlgs.h"
+#include "modelcmds.h"
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
 #include "selectdlgs.h"
 #include "smalldlgs.h"
+#include "arealoaddlg.h"
+#include "cabledlg.h"
+#include "elements/shell/shell.h"
+#include "propertypanels.h"
+#include "scaledlg.h"
 #include "springdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
@@ -141,6 +149,24 @@ class VekWindow : public ::testing::Test {
     app.reset();
     frame = nullptr;
     view = nullptr;
+  }
+  // Saves the project from the menu and reads back the bytes of the sample's file.
+  std::vector<uint8_t> SavedSample() {
+    EXPECT_TRUE(Command(frame, 57603));
+    return ReadBytes(dir / "BUILD3.PRJ");
+  }
+  // Esc until no command runs.
+  static void EndCommands() {
+    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  }
+  // A left click in the view where the model point (x, y, z) appears.
+  void ClickAt(double x, double y, double z) {
+    const double w[3] = {x, y, z};
+    int sx = 0, sy = 0;
+    VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(sx, sy));
+    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
+    AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
   }
   // The sample project copied into the scratch folder.
   std::string Sample() {
@@ -729,9 +755,6 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
 // panel's operations replace one another, and its generation ends them.
 TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
   Start(Sample());
-  auto esc = [] {
-    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
-  };
   // The local-axis panel of the beam command: two points give the direction.
   CurrentLocalAxis().flag = 0;
   ASSERT_TRUE(Command(frame, 32906));
@@ -754,7 +777,7 @@ TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
   ThePromptBar()->SendMessage(kMsgCancelInput);
   EXPECT_EQ(CurrentOperationCode(), 91);
   EXPECT_DOUBLE_EQ(CurrentLocalAxis().z, 0.8);
-  esc();
+  EndCommands();
   // The link-spring panel's deletion: a node selection, confirmed with Enter.
   const int a = Model().nodes.GetAt(0)->number, b = Model().nodes.GetAt(1)->number;
   NodeSpring link;
@@ -802,7 +825,7 @@ TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
   ClickItem(mesh, kMeshGenerate);
   EXPECT_EQ(CurrentOperationCode(), 161);
   EXPECT_EQ(generated, 1);
-  esc();
+  EndCommands();
   EXPECT_TRUE(Dialogs().below.empty());
 }
 
@@ -811,13 +834,6 @@ TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
 // corner nodes. Each is one undo step, and undo gives back the saved bytes.
 TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   Start(Sample());
-  auto save = [&] {
-    EXPECT_TRUE(Command(frame, 57603));
-    return ReadBytes(dir / "BUILD3.PRJ");
-  };
-  auto esc = [] {
-    while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
-  };
   ASSERT_TRUE(Command(frame, 32827));
   Model().storeyConfig.currentStorey = 1;
   Model().storeyRange.from = 1, Model().storeyRange.to = 3, Model().storeyRange.step = 1;
@@ -828,16 +844,9 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
     lo[0] = std::min(lo[0], n.x), lo[1] = std::min(lo[1], n.y);
     hi[0] = std::max(hi[0], n.x), hi[1] = std::max(hi[1], n.y);
   }
-  auto click = [&](double x, double y) {
-    const double w[3] = {x, y, Model().storeyConfig.GetElevation(1)};
-    int sx = 0, sy = 0;
-    VekView().transform.WorldToScreen(w, sx, sy, nullptr);
-    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(sx, sy));
-    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(sx, sy));
-    AfxDeliverInput(view, WM_LBUTTONUP, 0, MAKELPARAM(sx, sy));
-  };
-  auto window = [&] { click(lo[0] - 0.5, lo[1] - 0.5), click(hi[0] + 0.5, hi[1] + 0.5); };
-  const std::vector<uint8_t> before = save();
+  const double z = Model().storeyConfig.GetElevation(1);
+  auto window = [&] { ClickAt(lo[0] - 0.5, lo[1] - 0.5, z), ClickAt(hi[0] + 0.5, hi[1] + 0.5, z); };
+  const std::vector<uint8_t> before = SavedSample();
   ASSERT_TRUE(RegionData().regions.empty());
   // Rigid floors: storeys 1 to 3, each with the four bays as its small regions.
   ASSERT_TRUE(Command(frame, 32771));
@@ -853,33 +862,32 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
     EXPECT_EQ(r.smallRegions.size(), 4u);
   }
   EXPECT_EQ(CurrentOperationCode(), 1) << "the command goes on";
-  esc();
+  EndCommands();
   ASSERT_TRUE(Command(frame, 57643));
   EXPECT_TRUE(RegionData().regions.empty());
-  EXPECT_EQ(save(), before);
+  EXPECT_EQ(SavedSample(), before);
   // A load-guide region on the first storey alone, then a small region over its whole floor.
   Model().storeyRange.to = 1;
-  const std::vector<uint8_t> oneStorey = save();
+  const std::vector<uint8_t> oneStorey = SavedSample();
   ASSERT_TRUE(Command(frame, 32772));
   EXPECT_EQ(CurrentOperationCode(), 2);
   window();
   ASSERT_EQ(RegionData().regions.size(), 1u);
   EXPECT_EQ(RegionData().regions[0].kind, 1);
-  esc();
+  EndCommands();
   ASSERT_TRUE(Command(frame, 32774));
   EXPECT_EQ(CurrentOperationCode(), 3);
-  const double z = Model().storeyConfig.GetElevation(1);
   TypePoint(lo[0], lo[1], z), TypePoint(hi[0], lo[1], z), TypePoint(hi[0], hi[1], z), TypePoint(lo[0], hi[1], z);
   ThePromptBar()->SendMessage(kMsgInputEntered);
   EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 5u);
-  esc();
+  EndCommands();
   // The rigid floor is refused off the plan.
   ASSERT_TRUE(Command(frame, 32829));
   EXPECT_FALSE(State(frame, 32771).m_bEnabled);
   ASSERT_TRUE(Command(frame, 32827));
   ASSERT_TRUE(Command(frame, 57643));
   ASSERT_TRUE(Command(frame, 57643));
-  EXPECT_EQ(save(), oneStorey);
+  EXPECT_EQ(SavedSample(), oneStorey);
 }
 
 // The storey copies on the sample building with a fourth, empty storey: the whole-storey copy
@@ -899,10 +907,6 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
   sc.storeyElevation[3] = sc.storeyElevation[2] + 3.6;
   ASSERT_TRUE(Command(frame, 32827));
   sc.currentStorey = 3;
-  auto save = [&] {
-    EXPECT_TRUE(Command(frame, 57603));
-    return ReadBytes(dir / "BUILD3.PRJ");
-  };
   auto anySelected = [] {
     for (int p = 0; p < Model().nodes.GetCount(); ++p)
       if (Model().nodes.GetAt(p)->selected) return true;
@@ -918,7 +922,7 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
       return button;
     });
   };
-  const std::vector<uint8_t> before = save();
+  const std::vector<uint8_t> before = SavedSample();
   const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount();
   ASSERT_TRUE(State(frame, 32956).m_bEnabled);
   toStorey4(IDOK);
@@ -929,7 +933,7 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
   EXPECT_EQ(StoreyRecords()[4].frames.GetCount(), 21);
   EXPECT_FALSE(anySelected());
   ASSERT_TRUE(Command(frame, 57643));
-  EXPECT_EQ(save(), before);
+  EXPECT_EQ(SavedSample(), before);
   // The selected-storey copy: one column of storey 3, copied on Enter.
   FrameElement* column = nullptr;
   for (int p = 0; p < FrameData().table.GetCount() && !column; ++p)
@@ -949,9 +953,129 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
   EXPECT_EQ(FrameData().table.GetCount(), frames + 1);
   EXPECT_EQ(Model().nodes.GetCount(), nodes + 1);
   EXPECT_EQ(CurrentOperationCode(), 605) << "the command goes on";
-  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  EndCommands();
   ASSERT_TRUE(Command(frame, 57643));
-  EXPECT_EQ(save(), before);
+  EXPECT_EQ(SavedSample(), before);
+  SetInteraction(nullptr);
+}
+
+// The generation, region, load, scaling, axis-line and information commands from the menu on the
+// sample building's plan with rigid floors: each starts its operation with its code and prompt
+// and stacks its panels in order beside the view. Then a shell from four typed corners with its
+// load, a rigid floor turned into a load-guide region, undone back to the saved bytes; shells
+// meshed in the small regions of a selected floor, and a link spring between two typed nodes.
+TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
+  Start(Sample());
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  SetInteraction(&ui);
+  ASSERT_TRUE(Command(frame, 32827));
+  Model().storeyConfig.currentStorey = 1;
+  Model().storeyRange.from = Model().storeyRange.to = Model().storeyRange.step = 1;
+  const double z = Model().storeyConfig.GetElevation(1);
+  // The rigid floor of storey 1 from a window round its plan.
+  ASSERT_TRUE(Command(frame, 32771));
+  SelectionMethod() = 1;
+  ClickAt(-1, -1, z), ClickAt(40, 40, z);
+  EndCommands();
+  ASSERT_EQ(RegionData().regions.size(), 1u);
+  using T = std::type_index;
+  struct Row {
+    UINT id;
+    int32_t code;
+    const char* prompt;  // null: the kind's own
+    std::vector<T> panels;
+  };
+  const Row rows[] = {
+      {32868, 160, nullptr, {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg))}},
+      {325, 168, nullptr, {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg))}},
+      {32869, 161, nullptr,
+       {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
+      {32876, 201, nullptr, {T(typeid(CSolidGenDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
+      {32811, 82, "请捕捉钢索的起始端和终端, Esc退出!", {T(typeid(CCableDlg))}},
+      {32997, 56, "请捕捉连接弹簧的起始节点和终止节点", {T(typeid(CLinkSpringDlg))}},
+      {32815, 303, "请选择参考轴线，新轴线将在参考轴线的基础之上做一定偏移", {}},
+      {32816, 304, nullptr, {}},
+      {32894, 122, nullptr, {T(typeid(CMultiEditDlg))}},
+      {32903, 250, nullptr, {}},
+      {331, 108, "请在梁柱需要改变弯矩放松情况的一端按鼠标左键，使刚接变成铰接、铰接变成刚接", {}},
+      {32918, 251, nullptr, {T(typeid(CRegionLoadDlg))}},
+      {32919, 165, nullptr, {T(typeid(CShellLoadDisp))}},
+      {32920, 203, nullptr, {T(typeid(CTslabLoadDisp))}},
+      {32961, 611, nullptr, {T(typeid(CScaleDlg))}},
+      {32985, 166, nullptr, {}},
+      {32986, 204, nullptr, {}},
+      {32987, 252, nullptr, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    ASSERT_TRUE(Command(frame, r.id));
+    EXPECT_EQ(CurrentOperationCode(), r.code);
+    EXPECT_EQ(State(frame, r.id).m_nCheck, 1);
+    if (r.prompt) EXPECT_EQ(ThePromptBar()->PromptText(), CString(r.prompt));
+    std::vector<T> shown;
+    for (const DialogStack::Entry& e : Dialogs().below)
+      if (e.Alive()) shown.push_back(T(typeid(*e.wnd)));
+    EXPECT_EQ(shown, r.panels);
+    EndCommands();
+    EXPECT_TRUE(Dialogs().below.empty());
+  }
+  // The axis-line commands go over the running command; on the 3-D platform they only say so.
+  ASSERT_TRUE(Command(frame, 32858));
+  ASSERT_TRUE(Command(frame, 32815));
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  EndCommands();
+  ASSERT_TRUE(Command(frame, 32829));
+  EXPECT_FALSE(State(frame, 32815).m_bEnabled);
+  StartModelCommand(32815);  // as a tool bar's button would
+  EXPECT_EQ(ui.LastMessage(), CString("该功能在当前工作平台下无效！"));
+  EXPECT_EQ(CurrentOperationCode(), 0);
+  ASSERT_TRUE(Command(frame, 32827));
+  // Work that undo takes back: a shell on four typed corners of a bay, its load, the floor turned
+  // into a load-guide region.
+  GenerationMethod() = 1;
+  ShellData().settings.loadDef = ShellLoadDef();
+  ShellData().settings.loadDef.values[0] = -2.5;
+  const std::vector<uint8_t> before = SavedSample();
+  ASSERT_TRUE(Command(frame, 32868));
+  TypePoint(0, 0, z), TypePoint(1, 0, z), TypePoint(1, 1, z), TypePoint(0, 1, z);
+  ASSERT_EQ(ShellData().table.GetCount(), 1);
+  EndCommands();
+  ASSERT_TRUE(Command(frame, 32919));
+  ShellData().table.GetAt(0)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_GT(ShellData().table.GetAt(0)->loads.GetCount(), 0);
+  EndCommands();
+  ASSERT_TRUE(Command(frame, 32903));
+  RegionData().regions[0].selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(RegionData().regions[0].kind, 1);
+  EndCommands();
+  for (int step = 0; step < 3; ++step) ASSERT_TRUE(Command(frame, 57643));
+  EXPECT_EQ(RegionData().regions[0].kind, 0);
+  EXPECT_EQ(ShellData().table.GetCount(), 0);
+  EXPECT_EQ(SavedSample(), before);
+  // Shells in the small regions of the selected floor: each bay's mesh accepted, one shell each.
+  ui.answers.assign(4, kIdYes);
+  ASSERT_TRUE(Command(frame, 325));
+  RegionData().regions[0].selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EXPECT_EQ(ShellData().table.GetCount(), 4);
+  EXPECT_TRUE(ui.answers.empty());
+  EndCommands();
+  // A link spring between the two typed nodes of a beam.
+  const FrameElement* beam = nullptr;
+  for (int p = 0; p < FrameData().table.GetCount() && !beam; ++p)
+    if (!FrameData().table.GetAt(p)->IsColumn()) beam = FrameData().table.GetAt(p);
+  ASSERT_TRUE(beam);
+  const ModelNode& i = *Model().nodes.GetByID(beam->nodeI);
+  const ModelNode& j = *Model().nodes.GetByID(beam->nodeJ);
+  const int springs = Model().springs.GetCount();
+  Model().springInput.stiffness = 100;
+  ASSERT_TRUE(Command(frame, 32997));
+  TypePoint(i.x, i.y, i.z), TypePoint(j.x, j.y, j.z);
+  ASSERT_EQ(Model().springs.GetCount(), springs + 1);
+  EndCommands();
   SetInteraction(nullptr);
 }
 

@@ -15,6 +15,9 @@ class CScaleDlg : public CModelessDialog {
 public:
   explicit CScaleDlg(CWnd* parent = nullptr);
   ~CScaleDlg() override;
+  // The panel's window on its own template.
+  using CModelessDialog::Create;
+  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void UpdateEnabling();

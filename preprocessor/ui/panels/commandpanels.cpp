@@ -12,19 +12,32 @@
 #include "parampanels.h"
 #include "propertypanels.h"
 #include "selectdlgs.h"
+#include "arealoaddlg.h"
+#include "cabledlg.h"
+#include "elements/wall/wallelement.h"
+#include "meshdlgs.h"
+#include "toolboxsettings.h"
+#include "scaledlg.h"
+#include "springdlgs.h"
 
 namespace {
 
-// Closes the panels shown, makes the new one and stacks it below the others.
+// Makes the panel and stacks it below the panels shown.
 template <class Panel>
-bool Stack(Panel* panel, CWnd* owner) {
-  Dialogs().CloseAll();
+bool Below(Panel* panel, CWnd* owner) {
   if (!panel->Create(owner)) {
     delete panel;
     return false;
   }
   Dialogs().Show(panel);
   return true;
+}
+
+// Closes the panels shown, makes the new one and stacks it below the others.
+template <class Panel>
+bool Stack(Panel* panel, CWnd* owner) {
+  Dialogs().CloseAll();
+  return Below(panel, owner);
 }
 
 bool RigidZones(CWnd* owner) {
@@ -45,6 +58,38 @@ bool OutputSections(CWnd* owner) {
   auto* p = new CMultiEditDlg(owner);
   p->SetFields("截面数必须大于等于2，即包含两段的截面", 1, labels, values, kinds, 1);
   return Stack(p, owner);
+}
+
+// The wall parameters: the thickness, and while walls are generated how far each reaches down
+// (storeys in a storey model, else a height; a negative value reaches up).
+bool WallParamPanel(CWnd* owner) {
+  WallParams& w = WallData().params;
+  const bool generating = CurrentOperationCode() == 120;
+  const bool storeys = Model().storeyConfig.storeyCount > 0;
+  const char* const labels[2] = {"墙厚度", storeys ? "向下延伸的层数" : "向下延伸的高度"};
+  void* const values[2] = {&w.thickness, storeys ? static_cast<void*>(&w.storeysDown) : static_cast<void*>(&w.heightDown)};
+  const int kinds[2] = {CMultiEditDlg::kDouble, storeys ? CMultiEditDlg::kInt : CMultiEditDlg::kFloat};
+  const CString title = generating ? CString("墙单元参数。如果") + labels[1] + "为负数，生成的墙将向上延伸。切勿输入0值。" : CString("墙单元参数。");
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields(title, generating ? 2 : 1, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+// The shell panels of the shell generations: type, thickness, then section and material.
+bool ShellGeneration(CWnd* owner) {
+  return Stack(new CShellTypeDlg(owner), owner) && Below(new CShellThickDlg(false, owner), owner) &&
+         Below(new CPropertyDlg(owner), owner);
+}
+
+// The automatic generations: their element panels, then the meshing boundary panel whose last
+// button meshes the boundaries and generates.
+bool ShellMeshing(CWnd* owner) {
+  return ShellGeneration(owner) &&
+         Below(new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", GenerateShellsFromMesh, owner), owner);
+}
+bool SolidMeshing(CWnd* owner) {
+  return Stack(new CSolidGenDlg(&SolidData().input, owner), owner) && Below(new CPropertyDlg(owner), owner) &&
+         Below(new CMeshBoundaryDlg("增加实体剖分边界", "删除实体剖分边界", "剖分并生成三维元", GenerateSolidsInBoundaries, owner), owner);
 }
 
 bool SectionPanel(CWnd* owner) { return Stack(new CSectionParaDlg(false, owner), owner); }
@@ -116,6 +161,18 @@ const std::map<UINT, Opener>& Openers() {
       {32922, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
       {32923, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
       {333, OutputSections},
+      {32867, WallParamPanel},
+      {32894, WallParamPanel},
+      {32868, ShellGeneration},
+      {325, ShellGeneration},
+      {32869, ShellMeshing},
+      {32876, SolidMeshing},
+      {32811, [](CWnd* o) { return Stack(new CCableDlg(o), o); }},
+      {32997, [](CWnd* o) { return Stack(new CLinkSpringDlg(o), o); }},
+      {32918, [](CWnd* o) { return Stack(new CRegionLoadDlg(true, o), o); }},
+      {32919, [](CWnd* o) { return Stack(new CShellLoadDisp(ShellData().settings.loadDef, 1, o), o); }},
+      {32920, [](CWnd* o) { return Stack(new CTslabLoadDisp(SolidData().input.definition, 1, o), o); }},
+      {32961, [](CWnd* o) { return Stack(new CScaleDlg(o), o); }},
       {334, OutputSections},
   };
   return t;
