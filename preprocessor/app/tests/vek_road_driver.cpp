@@ -30,7 +30,7 @@
 #include "backend/qt/qtbackend.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameload.h"
-#include "elements/region/regionedit.h"
+#include "elements/region/region.h"
 #include "elements/wall/wallelement.h"
 #include "model/timehistory.h"
 #include "mainfrm.h"
@@ -212,15 +212,32 @@ void OnEveryStorey(UINT id, UINT family = 0, int item = -1) {
   }
 }
 
-// Rigid floors: the region command's work on each storey's plane with the outline of the plan,
-// the polygon a window round the plan gives.
+// Rigid floors: the region command on each storey's plan with a window round the plan (two clicks);
+// the floor goes on every storey of the displayed range, so a storey that has one already is
+// passed over.
 void RigidFloors() {
-  std::vector<std::array<double, 4>> planes;
-  for (int s = 1; s <= kStoreys; ++s) planes.push_back({0, 0, 1, -Model().storeyConfig.GetElevation(s)});
-  const std::vector<PlanePoint> plan = {{-0.5, -0.5}, {12.5, -0.5}, {12.5, 6.5}, {-0.5, 6.5}};
-  const int formed = DefineRegions(0, planes, plan);
-  std::printf("model %d rigid floors\n", formed);
-  if (formed != kStoreys) RoadFail("rigid floors: " + std::to_string(formed));
+  const std::vector<FloorRegion>& regions = RegionData().regions;
+  for (int s = 1; s <= kStoreys; ++s) {
+    bool has = false;
+    for (const FloorRegion& r : regions) has = has || r.storey == s;
+    if (has) continue;
+    ShowStorey(s);
+    FocusView();
+    Must(32771);
+    const double z = Model().storeyConfig.GetElevation(s);
+    Click(Pixel(-0.5, -0.5, z));
+    Click(Pixel(12.5, 6.5, z));
+    Keys("\x1b");
+    std::printf("model %zu rigid floors after the plan of storey %d\n", regions.size(), s);
+  }
+  int floors = 0;
+  for (int s = 1; s <= kStoreys; ++s) {
+    int n = 0;
+    for (const FloorRegion& r : regions) n += r.storey == s && r.kind == 0;
+    floors += n == 1;
+  }
+  std::printf("model %d rigid floors\n", int(regions.size()));
+  if (floors != kStoreys || regions.size() != size_t(kStoreys)) RoadFail("rigid floors: " + std::to_string(regions.size()));
   g_view->InvalidateScene();
 }
 
