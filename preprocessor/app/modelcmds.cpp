@@ -282,7 +282,7 @@ const std::map<UINT, Command>& Commands() {
       {32933, {kSelectObjects, 47, 0, OnSelection<ApplyNodeRestraint>, Filter::kNodes}},
       {32934, {kSelectObjects, 48, 0, OnSelection<ApplyNodeMass>, Filter::kNodes}},
       {32935, {kSelectObjects, 49, 0, OnSelection<ApplyGroundSpring>, Filter::kNodes}},
-      {329, {kSelectObjects, 60, 0, OnSelection<ReverseGroundSprings>, Filter::kNodes}},
+      {329, {kSelectObjects, 60, 0, OnSelection<ReverseGroundSprings>, Filter::kNodes, true, 181, false}},
       {32993, {kSelectObjects, 54, 0, OnSelection<ApplyPrescribedDisplacement>, Filter::kNodes}},
       {33010, {kSelectObjects, 57, 0, OnSelection<ApplyNodeTower>, Filter::kNodes}},
       {32936, {kSelectObjects, 51, 0, OnSelection<AddShellSprings>, Filter::kShells}},

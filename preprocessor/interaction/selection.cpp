@@ -182,5 +182,14 @@ bool HasSelection(bool allKinds) {
   if (f.nodes || allKinds)
     for (int p = 0; p < Model().nodes.GetCount(); ++p)
       if (Model().nodes.GetAt(p)->selected) return true;
+  // The axis grids: a picked line, or a whole grid picked by one of its lines.
+  if (f.axisLines || f.gridLines || allKinds)
+    for (const auto& g : AxisGrids().grids) {
+      if ((f.gridLines || allKinds) && g->selectState == 'A') return true;
+      if (f.axisLines || allKinds)
+        for (const auto* fam : {&g->lines1, &g->lines2})
+          for (const AxisLine& l : *fam)
+            if (l.selected) return true;
+    }
   return false;
 }

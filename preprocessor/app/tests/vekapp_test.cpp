@@ -35,6 +35,7 @@
 #include "model/storeys.h"
 #include "parampanels.h"
 #include "axisgriddlg.h"
+#include "axisgrid.h"
 #include "export/analysisexport.h"
 #include "analysisdlg.h"
 #include "elements/frame/frameload.h"
@@ -1020,10 +1021,16 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
     EndCommands();
     EXPECT_TRUE(Dialogs().below.empty());
   }
-  // The axis-line commands go over the running command; on the 3-D platform they only say so.
-  ASSERT_TRUE(Command(frame, 32858));
-  ASSERT_TRUE(Command(frame, 32815));
-  EXPECT_EQ(ThePromptBar()->StackDepth(), 2);
+  // The axis-line commands and the ground springs' reversal go over the running command; on the
+  // 3-D platform the axis-line commands only say they do not work there.
+  for (UINT id : {32815u, 329u}) {
+    ASSERT_TRUE(Command(frame, 32858));
+    ASSERT_TRUE(Command(frame, id));
+    EXPECT_EQ(ThePromptBar()->StackDepth(), 2) << id;
+    EndCommands();
+  }
+  ASSERT_TRUE(Command(frame, 329));
+  EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择需反转方向的接地弹簧所连接的节点,双向受力的弹簧无需反转方向"));
   EndCommands();
   ASSERT_TRUE(Command(frame, 32829));
   EXPECT_FALSE(State(frame, 32815).m_bEnabled);
@@ -1077,6 +1084,46 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   ASSERT_EQ(Model().springs.GetCount(), springs + 1);
   EndCommands();
   SetInteraction(nullptr);
+}
+
+// The axis-line commands on a grid of the plan: the reference line picked, then the distance typed
+// on the command line adds a line beyond it or moves it; the pick resumes afterwards.
+TEST_F(VekWindow, AxisLinesAreAddedAndMovedByATypedDistanceFromAPickedLine) {
+  Start();
+  ASSERT_TRUE(Command(frame, 32827));
+  AxisGrids().grids.push_back(std::make_unique<AxisGrid>());
+  AxisGrid& g = *AxisGrids().grids.back();
+  for (double x : {0.0, 6.0}) g.lines1.push_back(AxisLine{static_cast<int32_t>(g.lines1.size() + 1), x});
+  for (double y : {0.0, 5.0}) g.lines2.push_back(AxisLine{static_cast<int32_t>(g.lines2.size() + 1), y});
+  RebuildAxisGridPoints();
+  auto type = [&](const char* s) {
+    for (; *s; ++s) AfxDeliverInput(view, WM_CHAR, (unsigned char)*s), AfxGetQueue().PumpUntilIdle();
+  };
+  struct Case {
+    UINT id;
+    int32_t pickCode, distanceCode;
+    size_t line;  // the reference line of family 1
+    const char* distance;
+    std::vector<double> positions;
+  };
+  const Case cases[] = {{32815, 303, 301, 1, "2\r", {0, 6, 8}}, {32816, 304, 302, 0, "-1\r", {-1, 6, 8}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(Command(frame, c.id));
+    EXPECT_EQ(CurrentOperationCode(), c.pickCode);
+    EXPECT_TRUE(SelectionFilter().axisLines);
+    g.lines1[c.line].selected = 1;  // as a click on the line leaves it
+    ClickAt(20, 20, 0);
+    EXPECT_EQ(CurrentOperationCode(), c.distanceCode);
+    EXPECT_EQ(ThePromptBar()->PromptText(), CString(StringOf(c.pickCode == 303 ? 129 : 130)));
+    type(c.distance);
+    std::vector<double> at;
+    for (const AxisLine& l : g.lines1) at.push_back(l.position);
+    EXPECT_EQ(at, c.positions);
+    EXPECT_EQ(CurrentOperationCode(), c.pickCode) << "the next reference line is picked";
+    EndCommands();
+  }
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
 }
 
 // The wall division, wall merge, node merge and wall information start their selections with
