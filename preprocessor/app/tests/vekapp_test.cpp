@@ -1158,6 +1158,43 @@ TEST_F(VekWindow, WallAndNodeEditingCommandsRunAsSelections) {
   EXPECT_EQ(save(), before);
 }
 
+// The wall thickness command's panel starts from the thickness set before the command, not from
+// a default, and the selected walls take that thickness on Enter; the wall generation's panel
+// shows the same thickness with the storeys each wall reaches down.
+TEST_F(VekWindow, WallParameterPanelStartsFromTheCurrentThickness) {
+  fs::copy_file(kWallsSample, dir / "WALLS2.PRJ");
+  Start((dir / "WALLS2.PRJ").string());
+  ASSERT_GT(Model().storeyConfig.storeyCount, 0);
+  WallParams& params = WallData().params;
+  params.thickness = 0.35, params.storeysDown = 2;
+  auto panel = [] {
+    const std::vector<DialogStack::Entry>& b = Dialogs().below;
+    return b.empty() || !b[0].Alive() ? nullptr : dynamic_cast<CDialog*>(b[0].wnd);
+  };
+  ASSERT_TRUE(Command(frame, 32894));
+  EXPECT_EQ(CurrentOperationCode(), 122);
+  CDialog* p = panel();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetDlgItem(kMeTitle)->GetWindowText(), CString("墙单元参数。"));
+  EXPECT_EQ(p->GetDlgItem(kMeFirstLabel)->GetWindowText(), CString("墙厚度"));
+  EXPECT_EQ(p->GetDlgItem(kMeFirstEdit)->GetWindowText(), CString("0.35"));
+  EXPECT_FALSE(p->GetDlgItem(kMeFirstEdit + 1)->IsWindowVisible());
+  for (int i = 0; i < WallData().table.GetCount(); ++i) WallData().table.GetAt(i)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  for (int i = 0; i < WallData().table.GetCount(); ++i) EXPECT_DOUBLE_EQ(WallData().table.GetAt(i)->thickness, 0.35) << i;
+  EXPECT_DOUBLE_EQ(params.thickness, 0.35);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  ASSERT_TRUE(Command(frame, 32867));
+  EXPECT_EQ(CurrentOperationCode(), 120);
+  p = panel();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetDlgItem(kMeTitle)->GetWindowText(), CString("墙单元参数。如果向下延伸的层数为负数，生成的墙将向上延伸。切勿输入0值。"));
+  EXPECT_EQ(p->GetDlgItem(kMeFirstEdit)->GetWindowText(), CString("0.35"));
+  EXPECT_EQ(p->GetDlgItem(kMeFirstLabel + 1)->GetWindowText(), CString("向下延伸的层数"));
+  EXPECT_EQ(p->GetDlgItem(kMeFirstEdit + 1)->GetWindowText(), CString("2"));
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+}
+
 // Solids picked by their corners with the generation panel beside the view: four corners make a
 // hexahedron, and after the panel's kind changes to a prism three corners make a wedge; undo takes
 // the wedge away.
