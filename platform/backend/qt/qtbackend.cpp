@@ -39,6 +39,7 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -200,7 +201,7 @@ public:
 
 class DialogWidget : public QDialog {
 public:
-  explicit DialogWidget(CDialog* d) : m_dlg(d) {}
+  explicit DialogWidget(CDialog* d, QWidget* parent = nullptr) : QDialog(parent), m_dlg(d) {}
   void paintEvent(QPaintEvent*) override
   {
     m_dlg->Paint();
@@ -813,9 +814,31 @@ void QtBackend::StateChanged(CWnd* c)
   m_updating = was;
 }
 
+// The owner of a modal window: the modal window up now (one opened from a dialog), else the main
+// window. The modal window is made a window of its owner, so that it stays above it, and when it
+// has closed the owner is activated again, as the window system does for a dialog's owner
+// (without a window manager no window would be active and the keys would go nowhere).
+class ModalOwner {
+public:
+  ModalOwner()
+  {
+    if (QWidget* m = QApplication::activeModalWidget()) m_owner = m;
+    else if (g_backend) m_owner = g_backend->m_frame;
+  }
+  ~ModalOwner()
+  {
+    if (m_owner && m_owner->isVisible() && !m_owner->isMinimized()) m_owner->activateWindow();
+  }
+  QWidget* get() const { return m_owner; }
+
+private:
+  QPointer<QWidget> m_owner;
+};
+
 void QtBackend::RunModal(CDialog* dlg)
 {
-  DialogWidget w(dlg);
+  ModalOwner owner;
+  DialogWidget w(dlg, owner.get());
   w.setWindowTitle(Q(dlg->GetWindowText()));
   CRect rc;
   dlg->GetClientRect(&rc);
@@ -1021,7 +1044,8 @@ void DrawnWidget::focusInEvent(QFocusEvent*)
 
 int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type)
 {
-  QMessageBox box;
+  ModalOwner owner;
+  QMessageBox box(owner.get());
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
   switch (type & 0xF0) {
@@ -1052,7 +1076,8 @@ bool QtBackend::FileDialog(CFileDialog* dlg)
     if (parts[i].isEmpty()) break;
     filters << (parts[i].contains('(') ? parts[i] : parts[i] + " (" + parts[i + 1] + ")");
   }
-  QFileDialog fd;
+  ModalOwner owner;
+  QFileDialog fd(owner.get());
   fd.setAcceptMode(dlg->m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   fd.setFileMode(dlg->m_bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   fd.setNameFilters(filters);
@@ -1068,7 +1093,8 @@ bool QtBackend::FileDialog(CFileDialog* dlg)
 bool QtBackend::ColorDialog(CColorDialog* dlg)
 {
   COLORREF c = dlg->m_color;
-  QColorDialog cd(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  ModalOwner owner;
+  QColorDialog cd(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), owner.get());
   AutoCancelLater(&cd);
   if (cd.exec() != QDialog::Accepted) return false;
   QColor q = cd.selectedColor();
@@ -1105,7 +1131,8 @@ bool QtBackend::FontDialog(CFontDialog* dlg)
   f.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
   f.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
   f.setItalic(lf.lfItalic != 0);
-  QFontDialog fd(f);
+  ModalOwner owner;
+  QFontDialog fd(f, owner.get());
   AutoCancelLater(&fd);
   if (fd.exec() != QDialog::Accepted) return false;
   const QFont q = fd.selectedFont();
@@ -1151,21 +1178,22 @@ QPrinter& ThePrinter()
 void QtBackend::PrintView(CView* view, int mode)
 {
   QPrinter& printer = ThePrinter();
+  ModalOwner owner;
   if (mode == 2) {
-    QPageSetupDialog d(&printer);
+    QPageSetupDialog d(&printer, owner.get());
     AutoCancelLater(&d);
     d.exec();
     return;
   }
   if (mode == 1) {
-    QPrintPreviewDialog d(&printer);
+    QPrintPreviewDialog d(&printer, owner.get());
     QObject::connect(&d, &QPrintPreviewDialog::paintRequested, [view](QPrinter* p) { PrintOnePage(view, p); });
     AutoCancelLater(&d);
     d.exec();
     view->EndPrinting();
     return;
   }
-  QPrintDialog d(&printer);
+  QPrintDialog d(&printer, owner.get());
   AutoCancelLater(&d);
   if (d.exec() == QDialog::Accepted) {
     PrintOnePage(view, &printer);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -22,14 +23,16 @@ std::deque<std::function<void()>>& Answers() {
 
 // Polls for a modal window. A window must stay up 400 ms (laid out and painted) before its answer
 // runs, and after an answer nothing more is answered until that window is gone (hidden or
-// destroyed), so that one window never takes two answers while it closes.
+// destroyed), so that one window never takes two answers while it closes. The watch goes with the
+// toolkit's application (a test program may make a new one per test).
 void StartWatch() {
-  static QTimer* timer = nullptr;
+  static QPointer<QTimer> timer;
   if (timer) return;
-  timer = new QTimer();
+  timer = new QTimer(qApp);
   static QElapsedTimer since;
-  static bool armed = true, running = false;
-  static QWidget* seen = nullptr;
+  static bool armed, running;
+  static QWidget* seen;
+  armed = true, running = false, seen = nullptr;
   QObject::connect(timer, &QTimer::timeout, []() {
     QWidget* m = QApplication::activeModalWidget();
     if (!m || !m->isVisible()) {

@@ -1,7 +1,8 @@
 // Vek's main window on the Qt backend (offscreen): the prompt bar sits in the frame's docking
 // bar below the view, coordinates typed over the view reach the command line and Enter takes
-// them, an accelerator pressed as a real key runs its command, and Enter pressed in the view or
-// in the command line applies a window selection made by clicks.
+// them, an accelerator pressed as a real key runs its command, Enter pressed in the view or in
+// the command line applies a window selection made by clicks, the keys come back to the view
+// after a modal window, and the analysis run from the menu ends on the frame's timer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -202,6 +203,28 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
     Keys("\x1b");
     EXPECT_EQ(CurrentOperationCode(), 0);
   }
+}
+
+// A modal window closed by a real Enter gives the activation back to the main window, with the
+// keys on the view that had them: coordinates typed next make a beam. (Nothing else activates the
+// main window on a screen without a window manager.)
+TEST_F(VekQtWindow, KeysReachTheViewAgainAfterAModalWindowCloses)
+{
+  Start();
+  QtClick(view, 5, 5, false);
+  Keys("\x1b");
+  ASSERT_EQ(QtFocusWindow(), view);
+  QtQueueModalAnswer([] { QtKeyClick('\r'); });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(57664, 0), 0);  // the about box
+  ASSERT_EQ(QtPendingModalAnswers(), 0) << "no about box";
+  QtProcessEvents(50);
+  EXPECT_EQ(QtActiveModal(), nullptr);
+  ASSERT_EQ(QtFocusWindow(), view);
+  PickMode() = 2;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32858, 0), 0);
+  QtProcessEvents(20);
+  Keys("#0,0\r7.5,2\r\x1b");
+  EXPECT_EQ(FrameData().table.GetCount(), 1);
 }
 
 // The analysis from the menu on the walls sample: the options window answered by Enter, then the
