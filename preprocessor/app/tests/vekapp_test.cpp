@@ -1126,6 +1126,38 @@ TEST_F(VekWindow, AxisLinesAreAddedAndMovedByATypedDistanceFromAPickedLine) {
   EXPECT_TRUE(TheVekDocument()->Model().IsModified());
 }
 
+// The automatic shell generation from the menu on an empty plan: a boundary of typed vertices in
+// the meshing boundary panel, then its generate button with the mesh accepted; the shells cover
+// the boundary's 4 x 3 m exactly.
+TEST_F(VekWindow, AutomaticShellsCoverTheBoundaryTypedIntoTheirPanel) {
+  Start();
+  ScriptedInteraction& ui = ScriptedUI();
+  ui.Clear();
+  SetInteraction(&ui);
+  ShellData().settings.meshSize = 1;
+  ASSERT_TRUE(Command(frame, 32869));
+  ASSERT_EQ(Dialogs().below.size(), 4u);
+  auto* panel = dynamic_cast<CMeshBoundaryDlg*>(Dialogs().below.back().wnd);
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->GetDlgItem(kMeshGenerate)->IsWindowEnabled());
+  ClickItem(panel, kMeshAddBoundary);
+  TypePoint(0, 0, 0), TypePoint(4, 0, 0), TypePoint(4, 3, 0), TypePoint(0, 3, 0);
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  ASSERT_EQ(Model().meshBoundaries.size(), 1u);
+  EXPECT_TRUE(panel->GetDlgItem(kMeshGenerate)->IsWindowEnabled());
+  ui.answers = {kIdYes};  // the mesh accepted
+  ClickItem(panel, kMeshGenerate);
+  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(CurrentOperationCode(), 161) << "the generation goes on for further boundaries";
+  ASSERT_GE(ShellData().table.GetCount(), 12);
+  double area = 0;
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) area += ShellData().table.GetAt(p)->GetArea();
+  EXPECT_NEAR(area, 12, 1e-9);
+  EndCommands();
+  EXPECT_TRUE(Dialogs().below.empty());
+  SetInteraction(nullptr);
+}
+
 // The wall division, wall merge, node merge and wall information start their selections with
 // their codes (the node merge with its own prompt); dividing a wall of the walls sample through
 // the menu makes its parts and undo brings back the saved bytes.
