@@ -1127,16 +1127,24 @@ TEST_F(VekWindow, AxisLinesAreAddedAndMovedByATypedDistanceFromAPickedLine) {
 }
 
 // The automatic shell generation from the menu on an empty plan: a boundary of typed vertices in
-// the meshing boundary panel, then its generate button with the mesh accepted; the shells cover
-// the boundary's 4 x 3 m exactly.
+// the meshing boundary panel and the mesh size into the thickness panel, then the generate button
+// with the mesh accepted; the shells cover the boundary's 4 x 3 m exactly.
 TEST_F(VekWindow, AutomaticShellsCoverTheBoundaryTypedIntoTheirPanel) {
   Start();
   ScriptedInteraction& ui = ScriptedUI();
   ui.Clear();
   SetInteraction(&ui);
-  ShellData().settings.meshSize = 1;
+  ShellData().settings.meshSize = 0;
   ASSERT_TRUE(Command(frame, 32869));
   ASSERT_EQ(Dialogs().below.size(), 4u);
+  // The mesh size typed into the thickness panel.
+  auto* thickness = dynamic_cast<CShellThickDlg*>(Dialogs().below[1].wnd);
+  ASSERT_TRUE(thickness);
+  ASSERT_TRUE(thickness->GetDlgItem(kThMesh)->IsWindowVisible());
+  thickness->GetDlgItem(kThMesh)->SetFocus();
+  SetItemText(thickness, kThMesh, "1");
+  thickness->GetDlgItem(kThFirst)->SetFocus();
+  EXPECT_DOUBLE_EQ(ShellData().settings.meshSize, 1);
   auto* panel = dynamic_cast<CMeshBoundaryDlg*>(Dialogs().below.back().wnd);
   ASSERT_TRUE(panel);
   EXPECT_FALSE(panel->GetDlgItem(kMeshGenerate)->IsWindowEnabled());

@@ -75,16 +75,18 @@ bool WallParamPanel(CWnd* owner) {
   return Stack(p, owner);
 }
 
-// The shell panels of the shell generations: type, thickness, then section and material.
+// The shell panels of the shell generations: type, thickness (with the mesh size where the
+// generation meshes), then section and material.
+template <bool kMeshes>
 bool ShellGeneration(CWnd* owner) {
-  return Stack(new CShellTypeDlg(owner), owner) && Below(new CShellThickDlg(false, owner), owner) &&
+  return Stack(new CShellTypeDlg(owner), owner) && Below(new CShellThickDlg(kMeshes, owner), owner) &&
          Below(new CPropertyDlg(owner), owner);
 }
 
 // The automatic generations: their element panels, then the meshing boundary panel whose last
 // button meshes the boundaries and generates.
 bool ShellMeshing(CWnd* owner) {
-  return ShellGeneration(owner) &&
+  return ShellGeneration<true>(owner) &&
          Below(new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", GenerateShellsFromMesh, owner), owner);
 }
 bool SolidMeshing(CWnd* owner) {
@@ -163,8 +165,8 @@ const std::map<UINT, Opener>& Openers() {
       {333, OutputSections},
       {32867, WallParamPanel},
       {32894, WallParamPanel},
-      {32868, ShellGeneration},
-      {325, ShellGeneration},
+      {32868, ShellGeneration<false>},
+      {325, ShellGeneration<true>},
       {32869, ShellMeshing},
       {32876, SolidMeshing},
       {32811, [](CWnd* o) { return Stack(new CCableDlg(o), o); }},
