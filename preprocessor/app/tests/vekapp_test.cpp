@@ -56,6 +56,9 @@
 #include "smalldlgs.h"
 #include "arealoaddlg.h"
 #include "cabledlg.h"
+#include "frameloaddlg.h"
+#include "autoheightedit.h"
+#include "tablewnd.h"
 #include "elements/shell/shell.h"
 #include "propertypanels.h"
 #include "scaledlg.h"
@@ -1322,6 +1325,55 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
     while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
     EXPECT_TRUE(Dialogs().below.empty() || !Dialogs().below[0].Alive()) << id;
   }
+}
+
+// The beam-column load command shows the current load definition as text; the panel's button
+// opens the load input dialog, whose OK the text follows, and the picked beam takes that load
+// in the current load case.
+TEST_F(VekWindow, BeamLoadPanelShowsTheDefinitionItsDialogSets) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32910));
+  const std::vector<DialogStack::Entry>& b = Dialogs().below;
+  ASSERT_EQ(b.size(), 1u);
+  auto* panel = b[0].Alive() ? dynamic_cast<CParaDispDlg*>(b[0].wnd) : nullptr;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetDlgItem(1010)->GetWindowText(), CString("改变荷载参数"));
+  EXPECT_EQ(panel->GetDlgItem(1012)->GetWindowText(), FrameLoadData().input.shape.Describe());
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    EXPECT_NE(dynamic_cast<CLoadInputDlg*>(d), nullptr);
+    ClickItem(d, kLoadReplace), ClickItem(d, kLoadKindP), ClickItem(d, 1139), ClickItem(d, kLoadPerLength);
+    auto* g = static_cast<CNumberTableWnd*>(d->GetDlgItem(kGridId));
+    g->SetRowCount(3);
+    g->SetCellText(1, 1, "0"), g->SetCellText(1, 2, "-12.5");
+    g->SetCellText(2, 1, "-1"), g->SetCellText(2, 2, "-12.5");
+    return IDOK;
+  });
+  ClickItem(panel, 1010);
+  ASSERT_TRUE(hooks.m_dialogScripts.empty()) << "the load input dialog was not shown";
+  const FrameLoadShape& shape = FrameLoadData().input.shape;
+  EXPECT_EQ(shape.type, 1);
+  EXPECT_EQ(shape.direction, 3);
+  EXPECT_EQ(shape.operation, 1);
+  EXPECT_EQ(panel->GetDlgItem(1012)->GetWindowText(), shape.Describe());
+  // A beam of the sample picked, then Enter: its load record in the current case is the one typed.
+  FrameElement* beam = nullptr;
+  for (int i = 0; i < FrameData().table.GetCount() && !beam; ++i)
+    if (!FrameData().table.GetAt(i)->IsColumn()) beam = FrameData().table.GetAt(i);
+  ASSERT_NE(beam, nullptr);
+  beam->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  const LoadCaseEntry* e = beam->loads.FindCase(Model().project.currentLoadCase);
+  ASSERT_TRUE(e && e->GetInt() > 0);
+  const FrameLoad& load = FrameLoadData().loads.GetAt(e->GetInt() - 1);
+  EXPECT_EQ(load.distributed[2], shape.points);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
+  // The column load command (a storey plan's) shows the same panel.
+  Model().storeyConfig.storeyCount = std::max(Model().storeyConfig.storeyCount, 1);
+  VekView().workPlaneKind = 1;
+  ASSERT_TRUE(Command(frame, 32913));
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  EXPECT_NE(dynamic_cast<CParaDispDlg*>(Dialogs().below[0].wnd), nullptr);
+  while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
 }
 
 TEST_F(VekWindow, ViewOperationGoesOverTheRunningCommandAndResumesIt) {

@@ -6,6 +6,7 @@
 #include "dialogstack.h"
 #include "elementpanels.h"
 #include "elements/frame/frameelement.h"
+#include "elements/frame/frameload.h"
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 #include "elements/wind/wind.h"
@@ -14,6 +15,7 @@
 #include "selectdlgs.h"
 #include "arealoaddlg.h"
 #include "cabledlg.h"
+#include "frameloaddlg.h"
 #include "elements/wall/wallelement.h"
 #include "meshdlgs.h"
 #include "toolboxsettings.h"
@@ -94,6 +96,20 @@ bool SolidMeshing(CWnd* owner) {
          Below(new CMeshBoundaryDlg("增加实体剖分边界", "删除实体剖分边界", "剖分并生成三维元", GenerateSolidsInBoundaries, owner), owner);
 }
 
+// The beam-column load panel: the current load definition as text. Its button opens the load
+// input dialog; after OK the text shows the definition the next picked members will take.
+int ChangeFrameLoad(CParaDispDlg* panel, int) {
+  CLoadInputDlg dlg(panel);
+  if (dlg.DoModal() == IDOK) panel->SetText2(FrameLoadData().input.shape.Describe());
+  return 0;
+}
+bool FrameLoadPanel(CWnd* owner) {
+  auto* p = new CParaDispDlg(owner);
+  p->SetText2(FrameLoadData().input.shape.Describe());
+  p->SetButton(ChangeFrameLoad, "改变荷载参数", 0);
+  return Stack(p, owner);
+}
+
 bool SectionPanel(CWnd* owner) { return Stack(new CSectionParaDlg(false, owner), owner); }
 bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
 
@@ -145,6 +161,8 @@ const std::map<UINT, Opener>& Openers() {
       {32907, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
       {32875, [](CWnd* o) { return Stack(new CSolidGenDlg(&SolidData().input, o), o); }},
       {32889, [](CWnd* o) { return Stack(new CWallHoleDlg(o), o); }},
+      {32910, FrameLoadPanel},
+      {32913, FrameLoadPanel},
       {32916, [](CWnd* o) { return Stack(new CWallLoadDlg(o), o); }},
       {32898, [](CWnd* o) { return Stack(new CShellThickDlg(false, o), o); }},
       {32899, [](CWnd* o) { return Stack(new CShellTypeDlg(o), o); }},
