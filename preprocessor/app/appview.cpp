@@ -277,17 +277,9 @@ void CVekAppView::Run(UINT id) {
       if (ok(dlg.DoModal())) Changed(false);
       return;
     }
-    case 32821: {
-      CMyPropertySheet sheet("时程分析参数输入、时间曲线定义以及把时间荷载施加到节点上的对话框");
-      CHistoryParaPage history;
-      CTimeCurvePage curves;
-      CNodeGroupPage groups;
-      sheet.AddPage(&history);
-      sheet.AddPage(&curves);
-      sheet.AddPage(&groups);
-      if (ok(sheet.DoModal())) Changed(false);
-      return;
-    }
+    // The sheet whose node group page lists the curves of its curve page, those entered in the
+    // same session included.
+    case 32821: if (EditTimeHistory(this)) Changed(false); return;
     case 32819: {
       CSpectrumParaDlg dlg(this);
       if (ok(dlg.DoModal())) Changed(false);

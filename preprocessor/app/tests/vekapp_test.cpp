@@ -38,6 +38,7 @@
 #include "axisgrid.h"
 #include "export/analysisexport.h"
 #include "analysisdlg.h"
+#include "historysheet.h"
 #include "elements/frame/frameload.h"
 #include "elements/region/region.h"
 #include "kavelresult/DResult.h"
@@ -451,6 +452,34 @@ TEST_F(VekWindow, StatusPanesShowCoordinatesTextsAndProgress) {
   UI().ShowStatusText("当前操作完成");
   EXPECT_EQ(frame->GetPaneText(1), "当前操作完成");
   EXPECT_EQ(frame->GetPaneText(2), "");
+}
+
+// The time-history command's sheet: a curve entered on its curve page is offered on its node
+// group page in the same session, so that an application can take it before the sheet's OK.
+TEST_F(VekWindow, TimeHistorySheetAppliesACurveEnteredInTheSameSession) {
+  Start();
+  int listed = 0;
+  hooks.m_dialogScripts.push_back([](CDialog*) { return (int)kSheetTabFirst + 1; });
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    ClickItem(d, kTcAdd);
+    FillTableRows(static_cast<CTimeCurvePage*>(d)->m_table, {{"0", "0"}, {"0.5", "2"}, {"1", "0"}});
+    return (int)kSheetTabFirst + 2;
+  });
+  hooks.m_dialogScripts.push_back([&listed](CDialog* d) {
+    ClickItem(d, kNgAdd);
+    listed = static_cast<CComboBox*>(d->GetDlgItem(kNgCurve))->GetCount();
+    SelectItem(d, kNgCurve, 1);
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32821));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(listed, 2) << "no curve, and curve 1 of the curve page";
+  ASSERT_EQ(Model().timeCurves.size(), 1u);
+  EXPECT_EQ(Model().timeCurves[0].points.size(), 3u);
+  ASSERT_EQ(Model().historyLoads.size(), 1u);
+  EXPECT_EQ(Model().historyLoads[0].node, -1);
+  EXPECT_EQ(Model().historyLoads[0].curve, 1);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
 }
 
 TEST_F(VekWindow, AboutBoxShowsTheVersion) {
