@@ -3,8 +3,8 @@
 // a project in FOLDER and builds a three-storey frame with a wall core: storeys from the storey
 // command, columns, beams and walls from typed coordinates (key clicks to the focused view),
 // rigid floors, sections, materials, loads and supports through their commands with window
-// selections (mouse clicks on the view), modes and a spectrum through their dialogs, a ground
-// motion for a time history (its records set by call); then it
+// selections (mouse clicks on the view), modes, a spectrum and a ground motion for a time
+// history through their dialogs; then it
 // saves the project through the file dialog (the path typed), writes the analysis files, runs
 // the analysis from the menu (its options window answered by Enter) until "计算完成！" stands on
 // the prompt line, and starts Posta from the menu. The screen is photographed after each step
@@ -32,6 +32,7 @@
 #include "elements/frame/frameload.h"
 #include "elements/region/region.h"
 #include "elements/wall/wallelement.h"
+#include "historysheet.h"
 #include "model/timehistory.h"
 #include "mainfrm.h"
 #include "model/modeltables.h"
@@ -333,20 +334,53 @@ void ModesAndSpectrum() {
     RoadFail("modes or spectrum not set");
 }
 
-// A short ground motion along X for a step-by-step time history (Wilson θ, 600 steps of 0.005 s,
-// 150 output points), so that Posta can hand a node's response over to Tracel: the common
-// parameters, one acceleration curve and its application to every node.
+// A short ground motion along X for a step-by-step time history, so that Posta can hand a node's
+// response over to Tracel, through the time-history sheet (one modal window per page, a tab
+// button going to the next): the parameters (Wilson θ, 600 steps of 0.005 s, 150 output points),
+// one acceleration curve (its points set into the page's table), and the curve's application to
+// every node along X (the page's add button, then the curve chosen in its list); OK.
 void TimeHistory() {
-  HistoryData& h = Model().history;
-  h.analysisOn = 1, h.method = 2, h.outputKind = 1;
-  h.stepCount = 600, h.timeStep = 0.005f, h.outputPoints = 150, h.outputStartStep = 1;
-  TimeCurve c;
-  c.number = 1;
-  c.points = {{0, 0}, {0.1f, 1.5f}, {0.2f, -2}, {0.35f, 2.5f}, {0.5f, -1}, {0.6f, 0.5f}, {0.8f, -0.3f}, {1, 0}, {3, 0}};
-  AddTimeCurve(c);
-  Model().historyLoads.push_back(InitHistoryLoad());
-  std::printf("model time history: %d steps of %g s, %zu curve, %zu application\n", h.stepCount, h.timeStep,
-              Model().timeCurves.size(), Model().historyLoads.size());
+  auto page = [](const std::string& shot, std::function<void(CDialog*)> fill, UINT leave) {
+    QtQueueModalAnswer([shot, fill, leave] {
+      CDialog* d = RoadActiveDialog();
+      if (!d) RoadFail("no page for " + shot);
+      fill(d);
+      QtProcessEvents(100);
+      RoadStep(shot);
+      ClickItem(d, leave);
+      QtProcessEvents(100);
+    });
+  };
+  page("history-parameters", [](CDialog* d) {
+    if (!static_cast<CButton*>(d->GetDlgItem(kHiOn))->GetCheck()) ClickItem(d, kHiOn);
+    ClickItem(d, kHiWilsonLow);
+    SetEdit(d, kHiSteps, "600");
+    SetEdit(d, kHiStep, "0.005");
+    SetEdit(d, kHiOutPoints, "150");
+    SetEdit(d, kHiOutStart, "1");
+  }, kSheetTabFirst + 1);
+  page("time-curve", [](CDialog* d) {
+    auto* p = dynamic_cast<CTimeCurvePage*>(d);
+    if (!p) RoadFail("not the time curve page");
+    ClickItem(d, kTcAdd);
+    FillTableRows(p->m_table, {{"0", "0"}, {"0.1", "1.5"}, {"0.2", "-2"}, {"0.35", "2.5"}, {"0.5", "-1"},
+                               {"0.6", "0.5"}, {"0.8", "-0.3"}, {"1", "0"}, {"3", "0"}});
+  }, kSheetTabFirst + 2);
+  // A new application takes the model's curve count as its curve, and the curve entered on the
+  // other page reaches the model only with the sheet's OK: the curve is chosen in the page's list.
+  page("history-nodes", [](CDialog* d) {
+    ClickItem(d, kNgAdd);
+    SelectItem(d, kNgCurve, 1);
+  }, IDOK);
+  Must(32821);
+  RoadWaitAnswered("the time-history sheet");
+  const HistoryData& h = Model().history;
+  std::printf("model time history: %d steps of %g s, %zu curve of %zu points, %zu application (curve %d)\n", h.stepCount,
+              h.timeStep, Model().timeCurves.size(), Model().timeCurves.empty() ? size_t(0) : Model().timeCurves[0].points.size(),
+              Model().historyLoads.size(), Model().historyLoads.empty() ? 0 : Model().historyLoads[0].curve);
+  if (!h.analysisOn || h.method != 2 || h.stepCount != 600 || Model().timeCurves.size() != 1 ||
+      Model().timeCurves[0].points.size() != 9 || Model().historyLoads.size() != 1 || Model().historyLoads[0].node != -1 || Model().historyLoads[0].curve != 1)
+    RoadFail("the time history is not as entered");
 }
 
 // Save as ROAD.PRJ through the file dialog: the path typed into its name field, then Enter.
