@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
     g_frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
     if (!g_frame || !dynamic_cast<CPostaView*>(g_frame->GetActiveView()) || ModelStore().nodes.GetCount() == 0)
       RoadFail("the job did not open");
+    if (!QtMainWindowVisible()) RoadFail("no Posta window on the screen");
     auto* view = static_cast<CPostaView*>(g_frame->GetActiveView());
     if (ParamPanel* panel = TheParamPanel()) {
       const CRect r = panel->GetWindowRect();
