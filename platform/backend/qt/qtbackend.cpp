@@ -1207,6 +1207,12 @@ void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
   if (nCmdShow == SW_HIDE) m_frame->hide();
   else if (nCmdShow == SW_SHOWMAXIMIZED) m_frame->showMaximized();
   else m_frame->show();
+  // Shown, the frame is the active window (its tool windows came up before it), unless it is
+  // shown without activation, and its view has the keys, as a frame hands its focus to its view.
+  if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNA) {
+    if (m_frame->m_view) m_frame->m_view->setFocus(Qt::ActiveWindowFocusReason);
+    m_frame->activateWindow();
+  }
   m_frame->UpdateCommands();
 }
 

@@ -1,8 +1,9 @@
 // Vek's main window on the Qt backend (offscreen): the prompt bar sits in the frame's docking
 // bar below the view, coordinates typed over the view reach the command line and Enter takes
 // them, an accelerator pressed as a real key runs its command, Enter pressed in the view or in
-// the command line applies a window selection made by clicks, the keys come back to the view
-// after a modal window, and the analysis run from the menu ends on the frame's timer.
+// the command line applies a window selection made by clicks, the keys are on the view at start
+// and come back to it after a modal window, and the analysis run from the menu ends on the
+// frame's timer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -205,14 +206,13 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
   }
 }
 
-// A modal window closed by a real Enter gives the activation back to the main window, with the
-// keys on the view that had them: coordinates typed next make a beam. (Nothing else activates the
-// main window on a screen without a window manager.)
-TEST_F(VekQtWindow, KeysReachTheViewAgainAfterAModalWindowCloses)
+// Vek starts with the keys on its view (the tool box came up before the main window), and a modal
+// window closed by a real Enter gives the activation back to the main window with the keys on the
+// view: coordinates typed next make a beam. (Nothing else activates the main window on a screen
+// without a window manager.)
+TEST_F(VekQtWindow, KeysAreOnTheViewAtStartAndAgainAfterAModalWindow)
 {
   Start();
-  QtClick(view, 5, 5, false);
-  Keys("\x1b");
   ASSERT_EQ(QtFocusWindow(), view);
   QtQueueModalAnswer([] { QtKeyClick('\r'); });
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(57664, 0), 0);  // the about box
