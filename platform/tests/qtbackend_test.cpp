@@ -1,6 +1,7 @@
-// The layer's timers on the Qt backend, in the toolkit's own event loops: a window test that only
-// processes events (no Run) and a modal window's loop.
+// The layer's timers and descriptor sources on the Qt backend, in the toolkit's own event loops:
+// a window test that only processes events (no Run) and a modal window's loop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -45,7 +46,7 @@ BEGIN_MESSAGE_MAP(CTimedDlg, CDialog)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-class QtTimers : public ::testing::Test {
+class QtEventLoops : public ::testing::Test {
 protected:
   void SetUp() override
   {
@@ -57,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(QtTimers, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
+TEST_F(QtEventLoops, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
 {
   CTickWnd w;
   ASSERT_TRUE(w.CreateHandle(nullptr, 1, WndKind::Generic));
@@ -71,8 +72,37 @@ TEST_F(QtTimers, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
   w.DestroyWindow();
 }
 
-TEST_F(QtTimers, RunInsideAModalWindow)
+TEST_F(QtEventLoops, RunInsideAModalWindow)
 {
   CTimedDlg d;
   EXPECT_EQ(d.DoModal(), IDNO);
+}
+
+// A source added once the backend runs is watched; once removed from the queue's list it is called
+// no more, though its descriptor stays readable.
+TEST_F(QtEventLoops, SourcesAddedLaterAreServedAndRemovedOnesAreNot)
+{
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct Reader {
+    int fd, calls = 0;
+    static void Ready(void* ctx)
+    {
+      auto* r = static_cast<Reader*>(ctx);
+      char c;
+      if (read(r->fd, &c, 1) == 1) ++r->calls;
+    }
+  } reader{fds[0]};
+  std::vector<CMsgQueue::Source>& sources = AfxGetQueue().m_sources;
+  sources.push_back({fds[0], &Reader::Ready, &reader});
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  for (int i = 0; i < 100 && reader.calls == 0; ++i) QtProcessEvents(20);
+  EXPECT_EQ(reader.calls, 1);
+  sources.pop_back();
+  ASSERT_EQ(write(fds[1], "yz", 2), 2);
+  QtProcessEvents(150);
+  EXPECT_EQ(reader.calls, 1);
+  close(fds[0]);
+  close(fds[1]);
+  QtProcessEvents(20);
 }

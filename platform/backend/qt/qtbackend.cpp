@@ -368,7 +368,14 @@ public:
   bool m_updating = false;
   bool m_pumpQueued = false;
   std::unique_ptr<QTimer> m_timer;
-  std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
+  // The queue's sources the toolkit watches, kept to the queue's list by WatchSources.
+  void WatchSources();
+  bool Listed(const CMsgQueue::Source& s) const;
+  struct Watched {
+    CMsgQueue::Source src;
+    std::unique_ptr<QSocketNotifier> notifier;
+  };
+  std::vector<Watched> m_watched;
 };
 
 QtBackend* g_backend = nullptr;
@@ -1220,6 +1227,7 @@ void QtBackend::Pump()
 {
   m_pumpQueued = false;
   CMsgQueue& q = AfxGetQueue();
+  WatchSources();
   q.PumpUntilIdle();
   if (m_frame) m_frame->UpdateCommands();
   if (q.m_quit) QApplication::quit();
@@ -1240,25 +1248,56 @@ void QtBackend::ScheduleTimer()
   m_timer->start((int)d);
 }
 
-int QtBackend::Run()
+bool SameSource(const CMsgQueue::Source& a, const CMsgQueue::Source& b)
 {
-  CMsgQueue& q = AfxGetQueue();
-  for (const CMsgQueue::Source& s : q.m_sources) {
+  return a.fd == b.fd && a.ready == b.ready && a.ctx == b.ctx;
+}
+
+bool QtBackend::Listed(const CMsgQueue::Source& s) const
+{
+  const std::vector<CMsgQueue::Source>& l = AfxGetQueue().m_sources;
+  return std::any_of(l.begin(), l.end(), [&](const CMsgQueue::Source& t) { return SameSource(s, t); });
+}
+
+// The queue's sources watched by the toolkit, kept to its list at every pump: one added after the
+// loop started, or in a window test that runs no Run, is watched too, and one removed is dropped
+// (a notifier never calls a source that has gone; it is deleted once its signal has returned).
+void QtBackend::WatchSources()
+{
+  for (auto it = m_watched.begin(); it != m_watched.end();) {
+    if (Listed(it->src)) {
+      ++it;
+      continue;
+    }
+    it->notifier->setEnabled(false);
+    it->notifier.release()->deleteLater();
+    it = m_watched.erase(it);
+  }
+  for (const CMsgQueue::Source& s : AfxGetQueue().m_sources) {
+    if (std::any_of(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return SameSource(w.src, s); })) continue;
     auto n = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Read);
-    CMsgQueue::Source src = s;
-    QObject::connect(n.get(), &QSocketNotifier::activated, [this, src]() {
-      src.ready(src.ctx);
+    QSocketNotifier* raw = n.get();
+    QObject::connect(raw, &QSocketNotifier::activated, [this, s, raw]() {
+      if (!Listed(s)) {
+        raw->setEnabled(false);
+        return;
+      }
+      s.ready(s.ctx);
       Pump();
     });
-    m_notifiers.push_back(std::move(n));
+    m_watched.push_back({s, std::move(n)});
   }
+}
+
+int QtBackend::Run()
+{
   // Bar buttons follow their update handlers at idle time.
   QTimer idle;
   QObject::connect(&idle, &QTimer::timeout, [this]() { Pump(); });
   idle.start(250);
   Pump();
   int r = QApplication::exec();
-  m_notifiers.clear();
+  m_watched.clear();
   return r;
 }
 
@@ -1332,6 +1371,7 @@ int QtPreviewPagesShown() { return g_previewPages; }
 
 void QtProcessEvents(int ms)
 {
+  if (g_backend) g_backend->WatchSources();
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
