@@ -524,6 +524,7 @@ void InstallModelCommands() {
     if (PromptBar* bar = ThePromptBar()) bar->CancelAllOperations();
   };
   InstallDialogHooks();
+  InstallMeshDialogs();
   AxisGridState& grids = AxisGrids();
   grids.message = [](const char* text) { UI().ShowMessageBox(text); };
   grids.balloon = [](const char* text) { UI().ShowBalloonHint(text, 1500); };

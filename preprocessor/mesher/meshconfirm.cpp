@@ -56,5 +56,6 @@ bool RunAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs) {
                                          static_cast<int>(mesher.quadrilaterals.size()));
   if (!allKept) text += "有些不合理的四边形被删除了，必须采用手工生成局部修改！";
   text += "\n是否接受该次自动剖分?";
+  if (MeshDialogs().askAccept) return MeshDialogs().askAccept(CString(text.c_str()));
   return UI().ShowMessageBox(CString(text.c_str()), kMbYesNo | kMbIconQuestion) == kIdYes;
 }

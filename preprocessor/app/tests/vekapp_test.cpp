@@ -50,6 +50,7 @@
 #include "elements/solid/solid.h"
 #include "elementpanels.h"
 #include "meshdlgs.h"
+#include "mesher/meshconfirm.h"
 #include "modelcmds.h"
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
@@ -122,6 +123,7 @@ class VekWindow : public ::testing::Test {
     hooks.m_quiet = true;
     AfxSetBackend(&hooks);
     ModelCommands() = ModelCommandHooks();
+    MeshDialogs() = MeshDialogHooks();
     FrameBars() = FrameBarHooks();
     InstallVekKinds();
     ClearModel();
@@ -133,6 +135,7 @@ class VekWindow : public ::testing::Test {
     Stop();
     SetClock(nullptr);
     ModelCommands() = ModelCommandHooks();
+    MeshDialogs() = MeshDialogHooks();
     AfxSetBackend(nullptr);
     fs::current_path(oldDir);
     fs::remove_all(dir);
@@ -1095,12 +1098,16 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   EXPECT_EQ(ShellData().table.GetCount(), 0);
   EXPECT_EQ(SavedSample(), before);
   // Shells in the small regions of the selected floor: each bay's mesh accepted, one shell each.
-  ui.answers.assign(4, kIdYes);
+  for (int bay = 0; bay < 4; ++bay)
+    hooks.m_dialogScripts.push_back([](CDialog* d) {
+      EXPECT_TRUE(dynamic_cast<CQuestionDlg*>(d)) << "the mesh is put to the user in the question dialog";
+      return IDOK;
+    });
   ASSERT_TRUE(Command(frame, 325));
   RegionData().regions[0].selected = 1;
   ThePromptBar()->SendMessage(kMsgInputEntered);
   EXPECT_EQ(ShellData().table.GetCount(), 4);
-  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
   EndCommands();
   // A link spring between the two typed nodes of a beam.
   const FrameElement* beam = nullptr;
@@ -1185,9 +1192,15 @@ TEST_F(VekWindow, AutomaticShellsCoverTheBoundaryTypedIntoTheirPanel) {
   ThePromptBar()->SendMessage(kMsgInputEntered);
   ASSERT_EQ(Model().meshBoundaries.size(), 1u);
   EXPECT_TRUE(panel->GetDlgItem(kMeshGenerate)->IsWindowEnabled());
-  ui.answers = {kIdYes};  // the mesh accepted
+  // The mesh size dialog opens on the panel's size; the mesh is accepted in the question.
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    auto* size = dynamic_cast<CMeshParamDlg*>(d);
+    EXPECT_TRUE(size && size->m_size == 1);
+    return IDOK;
+  });
+  hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });
   ClickItem(panel, kMeshGenerate);
-  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
   EXPECT_EQ(CurrentOperationCode(), 161) << "the generation goes on for further boundaries";
   ASSERT_GE(ShellData().table.GetCount(), 12);
   double area = 0;
@@ -1196,6 +1209,87 @@ TEST_F(VekWindow, AutomaticShellsCoverTheBoundaryTypedIntoTheirPanel) {
   EndCommands();
   EXPECT_TRUE(Dialogs().below.empty());
   SetInteraction(nullptr);
+}
+
+// The automatic generations through their dialogs on a 4 x 3 m boundary: the size typed into the
+// mesh size dialog (taken absolute) decides the elements, and a size cancelled or a mesh declined
+// in the question leaves the project's bytes as they were. The mesh is unstructured, so the shells
+// are held against the boundary's area, their sides against the size, and halving the size gives
+// about four times the shells.
+TEST_F(VekWindow, MeshSizeDialogDecidesTheElementsAndADeclinedMeshChangesNothing) {
+  const struct {
+    UINT command;
+    const char* size;
+    int sizeButton, questionButton;  // 0: the question is not asked
+    bool made;
+  } cases[] = {
+      {32869, "1", IDOK, IDOK, true},        {32869, "0.5", IDOK, IDOK, true}, {32869, "-1", IDOK, IDOK, true},
+      {32869, "1", IDOK, IDCANCEL, false},   {32869, "1", IDCANCEL, 0, false}, {32876, "1", IDOK, IDOK, true},
+      {32876, "0.5", IDOK, IDCANCEL, false},
+  };
+  std::map<std::string, int> shellsAt;
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " size " + c.size + " answer " + std::to_string(c.questionButton));
+    ClearModel();
+    ShellData().settings.meshSize = 0;
+    ASSERT_TRUE(Command(frame, c.command));
+    auto* panel = dynamic_cast<CMeshBoundaryDlg*>(Dialogs().below.back().wnd);
+    ASSERT_TRUE(panel);
+    ClickItem(panel, kMeshAddBoundary);
+    TypePoint(0, 0, 0), TypePoint(4, 0, 0), TypePoint(4, 3, 0), TypePoint(0, 3, 0);
+    ThePromptBar()->SendMessage(kMsgInputEntered);
+    ASSERT_EQ(Model().meshBoundaries.size(), 1u);
+    const std::vector<uint8_t> before = BuildProjectImage();
+    bool asked = false;
+    hooks.m_dialogScripts.push_back([&](CDialog* d) {
+      auto* dlg = dynamic_cast<CMeshParamDlg*>(d);
+      EXPECT_TRUE(dlg && dlg->m_size == 0) << "the size dialog opens on the shell settings' size";
+      SetItemText(d, kMeshSize, c.size);
+      return c.sizeButton;
+    });
+    hooks.m_dialogScripts.push_back([&](CDialog* d) {
+      asked = true;
+      auto* q = dynamic_cast<CQuestionDlg*>(d);
+      EXPECT_TRUE(q && q->m_caption == CString("请选择") && q->m_ok == CString("接受") &&
+                  q->m_cancel == CString("不接受"));
+      return c.questionButton;
+    });
+    ClickItem(panel, kMeshGenerate);
+    EXPECT_EQ(asked, c.questionButton != 0);
+    hooks.m_dialogScripts.clear();
+    const int shells = ShellData().table.GetCount(), solids = SolidData().table.GetCount();
+    EndCommands();
+    if (!c.made) {
+      EXPECT_EQ(shells + solids, 0);
+      EXPECT_EQ(BuildProjectImage(), before) << "nothing generated";
+      continue;
+    }
+    if (c.command == 32876) {
+      EXPECT_GT(solids, 0);
+      EXPECT_EQ(shells, 0);
+      continue;
+    }
+    const double size = std::fabs(std::stod(c.size));
+    double area = 0, longest = 0, shortest = 1e9;
+    for (int p = 0; p < shells; ++p) {
+      const ShellElement& e = *ShellData().table.GetAt(p);
+      area += e.GetArea();
+      double x[4][3];
+      ASSERT_TRUE(e.GetCorners(x));
+      for (int k = 0, n = e.CornerCount(); k < n; ++k) {
+        const double side = std::hypot(x[(k + 1) % n][0] - x[k][0], x[(k + 1) % n][1] - x[k][1]);
+        longest = std::max(longest, side), shortest = std::min(shortest, side);
+      }
+    }
+    EXPECT_NEAR(area, 12, 1e-9);
+    EXPECT_LE(longest, 1.5 * size);
+    EXPECT_GE(shortest, 0.25 * size);
+    shellsAt[c.size] = shells;
+  }
+  EXPECT_EQ(shellsAt["-1"], shellsAt["1"]);
+  EXPECT_GE(shellsAt["0.5"], 3 * shellsAt["1"]);
+  EXPECT_LE(shellsAt["0.5"], 5 * shellsAt["1"]);
 }
 
 // The wall division, wall merge, node merge and wall information start their selections with

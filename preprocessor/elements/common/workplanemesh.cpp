@@ -63,6 +63,12 @@ bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<vo
     }
   }
   if (segments == 0) return false;
+  // The mesh size dialog, where installed, shows the size given and may change it; 0 leaves the
+  // choice to the program: the mean boundary side.
+  if (const auto& askSize = MeshDialogs().askSize) {
+    if (!askSize(size, mesher.sizeTransition)) return false;
+    size = std::fabs(size);
+  }
   mesher.targetSize = size > 1e-10 ? size : sides / segments;
   if (!RunAutoMesh(mesher, quadsOnly, false)) return false;
   NodePoint c[4];

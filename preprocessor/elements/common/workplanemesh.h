@@ -20,8 +20,9 @@ struct WorkPlaneFrame {
 };
 WorkPlaneFrame CurrentWorkPlane();
 
-// Meshes the boundaries (element size `size`, or the mean boundary side when it is 0) and puts
-// the counts to the user; cell(count, corners) then runs for every quadrilateral and, unless
-// quadsOnly, every triangle. False when there is no boundary, meshing failed or the user
+// Meshes the boundaries (element size `size`, or the mean boundary side when it is 0; the mesh
+// size dialog of MeshDialogs() asks for it first where installed) and puts the counts to the
+// user; cell(count, corners) then runs for every quadrilateral and, unless quadsOnly, every
+// triangle. False when there is no boundary, the size was cancelled, meshing failed or the user
 // declined the mesh (no cell run).
 bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<void(int count, const NodePoint* corners)>& cell);

@@ -95,6 +95,26 @@ void CMeshParamDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kMeshTransition, m_transition);
 }
 
+bool AskMeshSize(double& size, unsigned char& transition) {
+  CMeshParamDlg dlg;
+  dlg.m_size = size;
+  dlg.m_transition = transition;
+  if (dlg.DoModal() != IDOK) return false;
+  size = std::fabs(dlg.m_size);
+  transition = static_cast<unsigned char>(dlg.m_transition ? 1 : 0);
+  return true;
+}
+
+bool AskAcceptMesh(const CString& text) {
+  CQuestionDlg dlg("请选择", text, "接受", "不接受");
+  return dlg.DoModal() == IDOK;
+}
+
+void InstallMeshDialogs() {
+  MeshDialogs().askSize = AskMeshSize;
+  MeshDialogs().askAccept = AskAcceptMesh;
+}
+
 // ==== mesh confirmation ====
 
 namespace {
@@ -122,8 +142,7 @@ public:
   explicit MeshQuestionUI(Interaction& base) : m_base(base) {}
   int ShowMessageBox(const CString& text, int style) override {
     if (style != (kMbYesNo | kMbIconQuestion)) return m_base.ShowMessageBox(text, style);
-    CQuestionDlg dlg("请选择", text, "接受", "不接受");
-    return dlg.DoModal() == IDOK ? kIdYes : kIdNo;
+    return AskAcceptMesh(text) ? kIdYes : kIdNo;
   }
   void ShowStatusText(const CString& text) override { m_base.ShowStatusText(text); }
   void ShowProgress(double f) override { m_base.ShowProgress(f); }
@@ -170,14 +189,7 @@ bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool no
       for (const auto& poly : polygons) inside += InsidePolygon(poly, u, v) ? 1 : 0;
       if (inside % 2 == 1) mesher.AddPoint(u, v);
     }
-  if (!noDialogs) {
-    CMeshParamDlg dlg;
-    dlg.m_size = mesher.targetSize;
-    dlg.m_transition = mesher.sizeTransition;
-    if (dlg.DoModal() != IDOK) return false;
-    mesher.targetSize = std::fabs(dlg.m_size);
-    mesher.sizeTransition = static_cast<unsigned char>(dlg.m_transition ? 1 : 0);
-  }
+  if (!noDialogs && !AskMeshSize(mesher.targetSize, mesher.sizeTransition)) return false;
   Interaction& base = UI();
   MeshQuestionUI asking(base);
   SetInteraction(&asking);

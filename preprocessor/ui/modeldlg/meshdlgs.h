@@ -43,6 +43,14 @@ public:
   int m_material = 0;
 };
 
+// The mesh size dialog on the mesher's global size and transition flag (the size taken absolute);
+// false on Cancel, the values then unchanged.
+bool AskMeshSize(double& size, unsigned char& transition);
+// The mesher's question in the two-button question dialog; true when the mesh is accepted.
+bool AskAcceptMesh(const CString& text);
+// Gives the meshing runs of the element generations these two dialogs (MeshDialogs()).
+void InstallMeshDialogs();
+
 // Meshes the boundaries of the current work plane (none on the 3-D platform); with inner nodes
 // unless noInnerNodes: a node on the work plane inside an odd number of boundaries is a fixed
 // point of the mesh. Unless noDialogs the mesh size is asked first and the mesh put to the user.
