@@ -1,5 +1,6 @@
 // The shipped samples of the element kinds the sample building does not hold: a tapered cantilever
-// (VFRAME, taperforce), a portal frame tied to its neighbour by a link spring (LSPRING, linkforce) and a
+// (VFRAME, taperforce), a portal frame tied to its neighbour by a link spring (LSPRING, linkforce), a
+// Pratt truss (TRUSS, barforce) and a
 // cantilever built of 8-node and of 20-node solids (SOL8R with hexaforce, SOL21 with quadhexforce). Each
 // runs through kavelrun: every program of its chain ends with status 0 and no message, the support
 // reactions balance the loads, and the results, read back through the result reader, agree with the
@@ -262,4 +263,76 @@ TEST(Samples, BrickCantileversBendAsABeam) {
     EXPECT_GT(top, 0);
     fs::remove_all(s.dir);
   }
+}
+
+// The Pratt truss of samples/truss/PRATT1: four 3 m panels, 3 m deep, pinned at node 1 and on a roller
+// at node 5, bars of EA = 2.06E8 x 0.005 kN. Case 1, 100 kN at each inner bottom panel point: the method
+// of joints gives 150 kN tension in the bottom chord, 200 kN compression in the top chord, 100 kN in
+// the outer verticals and none in the middle one, 150 sqrt 2 compression in the end diagonals and
+// 50 sqrt 2 tension in the inner ones. The same for a unit load at node 3 gives n, and virtual work the
+// deflection of node 3: sum N n L / EA. Case 2, 40 kN along X at node 8: Clapeyron's theorem holds the
+// load's work against the bars' strain energy, P u = sum N^2 L / EA.
+TEST(Samples, PrattTrussForcesByTheMethodOfJoints) {
+  const Sample s = run_sample("truss", "PRATT1");
+  expect_clean_chain(s, {"kavelcore", "barforce"}, {{0, 0, -300}, {40, 0, 0}});
+  const double EA = 2.06e8 * 0.005, r2 = std::sqrt(2.0), d = 3 * r2;
+  struct Bar {
+    int number;
+    double N, n, L;  // case 1 force, force of a unit load at node 3, length
+  };
+  const Bar bars[] = {{1, 150, 0.5, 3},         {2, 150, 0.5, 3},         {3, 150, 0.5, 3},
+                      {4, 150, 0.5, 3},         {5, -200, -1, 3},         {6, -200, -1, 3},
+                      {7, 100, 0, 3},           {8, 0, 0, 3},             {9, 100, 0, 3},
+                      {10, -150 * r2, -0.5 * r2, d}, {11, -150 * r2, -0.5 * r2, d}, {12, 50 * r2, 0.5 * r2, d},
+                      {13, 50 * r2, 0.5 * r2, d}};
+  Bound r;
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  std::vector<DMemberEndForces> f[3];
+  for (int c = 1; c <= 3; ++c) {
+    ASSERT_NE(r.r.GetOneCombAllTrussForce(c, f[c - 1]), 0) << c;
+    ASSERT_EQ(f[c - 1].size(), std::size(bars));
+  }
+  double deflection = 0, energy = 0;
+  for (size_t k = 0; k < std::size(bars); ++k) {
+    const Bar& b = bars[k];
+    ASSERT_EQ(f[0][k].number, b.number);
+    ASSERT_EQ(f[0][k].force.size(), 1u);
+    EXPECT_NEAR(f[0][k].force[0], b.N, 1e-9 * 300) << "bar " << b.number;
+    const double N2 = f[1][k].force[0];
+    EXPECT_NEAR(f[2][k].force[0], 1.2 * b.N + 1.4 * N2, 1e-9 * 300) << "bar " << b.number;
+    deflection += b.N * b.n * b.L / EA;
+    energy += N2 * N2 * b.L / EA;
+  }
+  EXPECT_NEAR(deflection, (2100 + 1200 * r2) / EA, 1e-9 * deflection);  // chords 900 + 1200, diagonals 900 r2 + 300 r2
+  const int mid = 3, loaded = 8;
+  EXPECT_NEAR(-case_displacements(r, 1)[(mid - 1) * 6 + 2], deflection, 1e-9 * deflection);
+  EXPECT_NEAR(40 * case_displacements(r, 2)[(loaded - 1) * 6 + 0], energy, 1e-9 * energy);
+  fs::remove_all(s.dir);
+}
+
+// The roller at node 5 settles 10 mm in case 2. The truss is statically determinate, so it follows
+// without strain: barforce's forces stay those of the 40 kN alone, which holds only if the settlement's
+// share of each bar's force reaches barforce through the element file (the bars' equations leave the
+// held freedom out). The truss turns about node 1: node 3 drops by half the settlement more.
+TEST(Samples, PrattTrussFollowsASettlingRollerWithoutForce) {
+  const Sample plain = run_sample("truss", "PRATT1");
+  Sample s;
+  s.job = "PRATT1";
+  s.text = plain.text + "DISPLACEMENT\r\n5 DIR1=0 0 1 T=1 U=0 -0.01\r\n\r\n";
+  s.dir = plain.dir.string() + "_settled";
+  s.run = kjob::run_job(s.dir, s.job, s.text);
+  expect_clean_chain(s, {"kavelcore", "barforce"}, {{0, 0, -300}, {40, 0, 0}});
+  Bound p, r;
+  ASSERT_NO_FATAL_FAILURE(bind(plain, p));
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  std::vector<DMemberEndForces> want, got;
+  ASSERT_NE(p.r.GetOneCombAllTrussForce(2, want), 0);
+  ASSERT_NE(r.r.GetOneCombAllTrussForce(2, got), 0);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t k = 0; k < got.size(); ++k)
+    EXPECT_NEAR(got[k].force[0], want[k].force[0], 1e-9 * 40) << "bar " << got[k].number;
+  const double drop = case_displacements(p, 2)[(3 - 1) * 6 + 2] - case_displacements(r, 2)[(3 - 1) * 6 + 2];
+  EXPECT_NEAR(drop, 0.005, 1e-12);
+  fs::remove_all(s.dir);
+  fs::remove_all(plain.dir);
 }

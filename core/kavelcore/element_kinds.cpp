@@ -9,6 +9,7 @@
 #include "wall_group.h"
 #include "solid_group.h"
 #include "penalty_group.h"
+#include "truss_group.h"
 
 namespace kcore {
 
@@ -16,6 +17,7 @@ SegmentReader segment_reader(int type) {
   switch (type) {
     case 3: case 30: case 7: return read_frame_segment;
     case 5: return read_wall_group;
+    case 8: return ktruss::read_truss_segment;
     case 14: return read_shell_segment;
     case 17: return ksolid::read_sol8r_segment;
     case 11: return ksolid::read_sol21_segment;

@@ -42,6 +42,23 @@ constexpr int kUnit = kElementUnit;
 
 }  // namespace
 
+std::vector<double> line_coefficients(const EqMap& map, const std::vector<double>& dir, double k) {
+  std::vector<double> S(map.eq.size(), 0.0);
+  for (size_t i = 0; i < dir.size(); ++i)
+    for (size_t r = 0; r < S.size(); ++r) S[r] += k * dir[i] * map.c(i, r);
+  return S;
+}
+
+void line_stiffness(const EqMap& map, const std::vector<double>& dir, double k, std::vector<int>& eq,
+                    std::vector<double>& Ke) {
+  const size_t n = map.eq.size();
+  const std::vector<double> v = line_coefficients(map, dir, 1.0);
+  eq = map.eq;
+  Ke.assign(n * n, 0.0);
+  for (size_t p = 0; p < n; ++p)
+    for (size_t q = 0; q < n; ++q) Ke[p * n + q] = k * v[p] * v[q];
+}
+
 std::string SpringElements::summary() const {
   return alib::Fmt().A(" SPRING GROUP: SPRINGS =").I(8, static_cast<int64_t>(count_)).str();
 }
@@ -52,9 +69,7 @@ void SpringElements::form(const Model& m, const Assembly& a) {
     std::vector<int> nodes{s.node1};
     if (s.node2 > 0) nodes.push_back(s.node2);
     SpringCalc sc{&s, element_map(m, a.dofs, nodes), {}, spring_dir(m, s)};
-    sc.S.assign(sc.map.eq.size(), 0.0);
-    for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-      for (size_t k = 0; k < sc.map.eq.size(); ++k) sc.S[k] += s.k * s.factor * sc.dof_dir[i] * sc.map.c(i, k);
+    sc.S = line_coefficients(sc.map, sc.dof_dir, s.k * s.factor);
     // The element file gives a spring's force as coefficients over its equations alone, so the force
     // linkforce recovers leaves out what a prescribed displacement of a node (a settling anchor)
     // contributes; the core's own solution and reactions include it.
@@ -72,15 +87,7 @@ void SpringElements::form(const Model& m, const Assembly& a) {
 
 void SpringElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {
   const SpringCalc& sc = springs[k];
-  const size_t n = sc.map.eq.size();
-  const double kk = sc.spring->k * sc.spring->factor;
-  std::vector<double> v(n, 0.0);
-  for (size_t i = 0; i < sc.dof_dir.size(); ++i)
-    for (size_t r = 0; r < n; ++r) v[r] += sc.dof_dir[i] * sc.map.c(i, r);
-  eq = sc.map.eq;
-  Ke.assign(n * n, 0.0);
-  for (size_t p = 0; p < n; ++p)
-    for (size_t q = 0; q < n; ++q) Ke[p * n + q] = kk * v[p] * v[q];
+  line_stiffness(sc.map, sc.dof_dir, sc.spring->k * sc.spring->factor, eq, Ke);
 }
 
 // Force of spring sc (tension positive) from the prescribed displacements of its nodes in load case c.

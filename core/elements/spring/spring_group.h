@@ -8,6 +8,13 @@
 
 namespace kcore {
 
+// An element of one force along a line: dir gives the force's unit direction over the 6 x nodes
+// freedoms of its nodes, k its stiffness. Its force over the element's equations (S . x(eq)) and its
+// stiffness k v v^T over them, v the direction carried onto the equations. Springs and bars share it.
+std::vector<double> line_coefficients(const EqMap& map, const std::vector<double>& dir, double k);
+void line_stiffness(const EqMap& map, const std::vector<double>& dir, double k, std::vector<int>& eq,
+                    std::vector<double>& Ke);
+
 // One spring: its single row of force coefficients over its equations.
 struct SpringCalc {
   const Spring* spring;

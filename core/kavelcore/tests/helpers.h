@@ -19,6 +19,18 @@ inline void load(const std::string& text, kcore::Model& m, kcore::Assembly& a) {
   kcore::assemble(m, a);
 }
 
+// The code of the coded stop that reading and assembling text ends in ("" when it is accepted).
+inline std::string refusal_code(const std::string& text) {
+  kcore::Model m;
+  kcore::Assembly a;
+  try {
+    load(text, m, a);
+  } catch (const kcore::CoreError& e) {
+    return e.code;
+  }
+  return "";
+}
+
 // Dense LDLT of the assembled stiffness: the independent reference for the closed-form tests.
 inline std::vector<std::vector<double>> dense_solve(const kcore::Assembly& a) {
   kcore::SparseLower Ks;

@@ -112,14 +112,7 @@ TEST(PenaltyCoupling, RefusesBadSegments) {
     const size_t p = text.find(c.from);
     ASSERT_NE(p, std::string::npos) << c.from;
     text.replace(p, c.from.size(), c.to);
-    kcore::Model m;
-    kcore::Assembly a;
-    try {
-      kt::load(text, m, a);
-      ADD_FAILURE() << "accepted: " << c.to;
-    } catch (const kcore::CoreError& e) {
-      EXPECT_EQ(e.code, c.code) << c.to;
-    }
+    EXPECT_EQ(kt::refusal_code(text), c.code) << c.to;
   }
 }
 
