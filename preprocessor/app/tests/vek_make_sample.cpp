@@ -1,6 +1,7 @@
 // vek-make-sample: writes the sample projects of samples/building and samples/walls, made with
 // Vek's own store (a tool of the tests and of the samples' upkeep, not part of the program): the
-// 3-storey steel frame with its sections, beam loads, node masses, modes and load combinations,
+// 3-storey steel frame with its sections, beam loads, rigid floors, node masses, modes, spectrum
+// and load combinations,
 // and the 3-storey concrete box of walls with openings, shell slabs and a column. Both are
 // shown on the 3-D platform. The vekapp tests check that the shipped projects still equal what
 // this writes.
@@ -42,6 +43,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallVekKinds();
-  if (!WriteSample("BUILD3", BuildSampleBuilding) || !WriteSample("WALLS2", BuildSampleWalls)) return 1;
+  if (!WriteSample("BUILD3", BuildSampleBuildingProject) || !WriteSample("WALLS2", BuildSampleWalls)) return 1;
   return 0;
 }

@@ -1646,7 +1646,9 @@ std::array<long, 3> Key(double x, double y, double z) {
 }
 
 // Reads the results of load case k back through the record library; the positions come from the
-// data file's JOINT segment and its member lines (steel or concrete beam-columns).
+// data file's JOINT segment and its member lines (steel or concrete beam-columns). Where a
+// generated floor master stands on a node, the position keeps the node's own results (the
+// lower number).
 bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   std::ifstream in(job, std::ios::binary);
   std::map<int, std::array<long, 3>> at;
@@ -1673,13 +1675,13 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   std::vector<double> all(static_cast<size_t>(nodes) * 6);
   if (!d.GetOneCondDisp(k, all.data())) return false;
   for (auto& [n, key] : at)
-    if (n <= nodes) r.disp[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
+    if (n <= nodes) r.disp.emplace(key, std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6));
   for (int m = 1; m <= d.GetModeNum(); ++m) {
     double period = 0;
     if (!d.GetEigenDisp(m, all.data(), period)) return false;
     auto& mode = r.modes.emplace_back(period, std::map<std::array<long, 3>, std::vector<double>>{});
     for (auto& [n, key] : at)
-      if (n <= nodes) mode.second[key] = std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6);
+      if (n <= nodes) mode.second.emplace(key, std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6));
   }
   CSortedIDVector<DFrameForce> f;
   if (!(steel ? d.GetOneCombAllSframeForce(k, f) : d.GetOneCombAllFrameForce(k, f))) return false;
@@ -1693,17 +1695,26 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
   return true;
 }
 
-// Equal displacements, member forces, periods and mode shapes at the same positions (1e-9).
-void ExpectSameResults(JobResults& ours, const JobResults& ref) {
+// Equal displacements, member forces, periods and mode shapes at the same positions (1e-9). A
+// mode's sign is arbitrary; with shapeTolerance set, its shape is compared to that fraction of
+// its largest value (two solves of closely spaced modes agree in the shape's small components
+// to round-off only).
+void ExpectSameResults(JobResults& ours, const JobResults& ref, double shapeTolerance = 0) {
   ASSERT_EQ(ours.modes.size(), ref.modes.size());
   for (size_t m = 0; m < ref.modes.size(); ++m) {
     SCOPED_TRACE("mode " + std::to_string(m + 1));
     EXPECT_NEAR(ours.modes[m].first, ref.modes[m].first, 1e-9 * ref.modes[m].first);
     ASSERT_EQ(ours.modes[m].second.size(), ref.modes[m].second.size());
+    double largest = 0, dot = 0;
     for (auto& [key, d] : ref.modes[m].second) {
       ASSERT_TRUE(ours.modes[m].second.count(key));
-      for (int c = 0; c < 6; ++c) EXPECT_NEAR(ours.modes[m].second[key][c], d[c], 1e-12 + 1e-9 * std::fabs(d[c]));
+      for (int c = 0; c < 6; ++c) largest = std::max(largest, std::fabs(d[c])), dot += d[c] * ours.modes[m].second[key][c];
     }
+    const double sign = dot < 0 ? -1 : 1;
+    for (auto& [key, d] : ref.modes[m].second)
+      for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(sign * ours.modes[m].second[key][c], d[c],
+                    shapeTolerance > 0 ? shapeTolerance * largest : 1e-12 + 1e-9 * std::fabs(d[c]));
   }
   ASSERT_EQ(ours.disp.size(), ref.disp.size());
   for (auto& [key, d] : ref.disp) {
@@ -1913,41 +1924,65 @@ TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
   EXPECT_GT(sway, 0) << "the node load pushes the roof along X";
 }
 
-// The shipped walls project, opened as Vek opens it and written as analysis files, gives the
-// results of the hand-kept walls data file: both load cases, displacements and the column's
-// forces, and the six natural modes with their periods.
-TEST(VekSample, WallsProjectExportsTheWallsDataFile) {
-  const fs::path tmp = fs::temp_directory_path() / ("vekwalls_" + std::to_string(::getpid()));
-  fs::remove_all(tmp);
-  fs::create_directories(tmp / "vek");
-  fs::create_directories(tmp / "ref");
-  fs::copy_file(kWallsSample, tmp / "vek/WALLS2.PRJ");
-  fs::copy_file(fs::path(KAVEL_SOURCE_DIR) / "samples/walls/WALLS2", tmp / "ref/WALLS2");
+// Each shipped project, opened as Vek opens it and written as analysis files, gives the results
+// of its hand-kept data file: every load case's displacements and member forces, and the natural
+// modes with their periods. The building has rigid floors and the spectrum, the walls sample
+// walls, shells and a column.
+TEST(VekSample, ShippedProjectsExportTheirHandKeptDataFiles) {
+  struct Case {
+    const char* job;
+    const char* folder;
+    int nodes;        // in Vek's store
+    size_t places;    // distinct node positions of the data file
+    size_t members;   // beam-columns
+    size_t modes;
+    double shapeTolerance;  // of a mode's largest value; 0: each value to 1e-9
+  };
+  const Case cases[] = {
+      {"BUILD3", "samples/building", 36, 36, 63, 12, 1e-5},
+      {"WALLS2", "samples/walls", 50, 50, 3, 6, 0},
+  };
   const fs::path cwd = fs::current_path();
-  InstallVekKinds();
-  ClearModel();
-  SetDefaultSettings();
-  {
-    VekDocument doc;
-    ASSERT_TRUE(doc.OnOpenDocument((tmp / "vek/WALLS2.PRJ").string().c_str()));
-    fs::current_path(cwd);
-    ASSERT_EQ(Model().nodes.GetCount(), 50);
-    SetActiveDocument(&doc);
-    ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
-    SetActiveDocument(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const fs::path tmp = fs::temp_directory_path() / ("veksamples_" + std::to_string(::getpid()) + "_" + c.job);
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "vek");
+    fs::create_directories(tmp / "ref");
+    const fs::path source = fs::path(KAVEL_SOURCE_DIR) / c.folder;
+    const std::string project = std::string(c.job) + ".PRJ";
+    fs::copy_file(source / project, tmp / "vek" / project);
+    fs::copy_file(source / c.job, tmp / "ref" / c.job);
+    InstallVekKinds();
     ClearModel();
+    SetDefaultSettings();
+    {
+      VekDocument doc;
+      ASSERT_TRUE(doc.OnOpenDocument((tmp / "vek" / project).string().c_str()));
+      fs::current_path(cwd);
+      ASSERT_EQ(Model().nodes.GetCount(), c.nodes);
+      SetActiveDocument(&doc);
+      ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
+      SetActiveDocument(nullptr);
+      ClearModel();
+    }
+    fs::current_path(cwd);  // the export works in the project's folder
+    auto log = [&](const char* side) {
+      const std::vector<uint8_t> b = ReadBytes(tmp / side / "run.txt");
+      return std::string(b.begin(), b.end());
+    };
+    ASSERT_EQ(RunKavel(tmp / "vek", c.job), 0) << log("vek");
+    ASSERT_EQ(RunKavel(tmp / "ref", c.job), 0) << log("ref");
+    for (int k = 1; k <= 2; ++k) {
+      SCOPED_TRACE(k);
+      JobResults ours, ref;
+      ASSERT_TRUE(ReadJobResults(tmp / "vek" / c.job, ours, k));
+      ASSERT_TRUE(ReadJobResults(tmp / "ref" / c.job, ref, k));
+      ASSERT_EQ(ref.disp.size(), c.places);
+      ASSERT_EQ(ref.forces.size(), c.members);
+      ASSERT_EQ(ref.modes.size(), c.modes);
+      ExpectSameResults(ours, ref, c.shapeTolerance);
+    }
+    if (!::testing::Test::HasFailure()) fs::remove_all(tmp);  // kept to be looked at otherwise
   }
-  ASSERT_EQ(RunKavel(tmp / "vek", "WALLS2"), 0);
-  ASSERT_EQ(RunKavel(tmp / "ref", "WALLS2"), 0);
-  for (int k = 1; k <= 2; ++k) {
-    SCOPED_TRACE(k);
-    JobResults ours, ref;
-    ASSERT_TRUE(ReadJobResults(tmp / "vek/WALLS2", ours, k));
-    ASSERT_TRUE(ReadJobResults(tmp / "ref/WALLS2", ref, k));
-    ASSERT_EQ(ref.disp.size(), 50u);
-    ASSERT_EQ(ref.forces.size(), 3u);
-    ASSERT_EQ(ref.modes.size(), 6u);
-    ExpectSameResults(ours, ref);
-  }
-  if (!::testing::Test::HasFailure()) fs::remove_all(tmp);  // kept to be looked at otherwise
 }

@@ -9,6 +9,7 @@
 
 #include "elements/frame/frameelement.h"
 #include "elements/frame/frameload.h"
+#include "elements/region/regionedit.h"
 #include "model/exportcontext.h"
 #include "model/othersections.h"
 #include "model/vekstore.h"
@@ -88,6 +89,38 @@ inline void BuildSampleBuilding() {
   c1.items.AddItem(1, 1.2f), c1.items.AddItem(2, 1.4f);
   c2.items.AddItem(1, 1.35f), c2.items.AddItem(2, 0.98f);
   Model().loadCombinations = {c1, c2};
+}
+
+// The shipped project of the sample building: the building with the floors and the earthquake
+// of its hand-kept data file. Each storey's plan is one rigid floor; its mass centre falls on the
+// middle node (6, 5), which becomes the floor's master and carries the floor's 72 t in X and Y
+// and 1464 t m2 about Z (a 12 x 10 m plate) as a node mass beside the node's own 8 t in Z. The
+// spectrum (intensity 8, site 2, 5 % damping) acts along X and Y on the 12 modes; combinations
+// 3 and 4 add it, along X and along Y, to dead and live load.
+inline void BuildSampleBuildingProject() {
+  BuildSampleBuilding();
+  for (int s = 1; s <= 3; ++s) {
+    const std::vector<std::array<double, 4>> plane = {{0, 0, 1, -3.6 * s}};
+    DefineRegions(0, plane, {{-1, -1}, {13, -1}, {13, 11}, {-1, 11}});
+  }
+  Vector6 floor;
+  floor.v[0] = floor.v[1] = 72, floor.v[2] = 8, floor.v[5] = 1464;
+  const int fi = FindOrAddNodeMassVector(floor);
+  for (int n : {14, 23, 32}) Model().nodes.GetByID(n)->massIndex = fi;
+  SpectrumData& sp = Model().spectrum;
+  sp.direction1 = sp.direction2 = 1;
+  sp.angle1 = 0, sp.angle2 = 90;
+  sp.intensity = 8, sp.frequency = 1, sp.siteCategory = 2, sp.designGroup = 1, sp.curveKind = 1;
+  sp.combination = 1;
+  sp.periodReduction = 1;
+  sp.modeNumbers.clear();
+  for (int m = 1; m <= 12; ++m) sp.modeNumbers.push_back(static_cast<int16_t>(m));
+  sp.damping.assign(12, 0.05f);
+  Combination ex, ey;
+  ex.items.AddItem(1, 1.2f), ex.items.AddItem(2, 0.6f), ex.E[0] = 1.3f;
+  ey.items.AddItem(1, 1.2f), ey.items.AddItem(2, 0.6f), ey.E[1] = 1.3f;
+  Model().loadCombinations.push_back(ex);
+  Model().loadCombinations.push_back(ey);
 }
 
 // The rigid floors stood in for by the floor hooks: one generated master node per storey at
