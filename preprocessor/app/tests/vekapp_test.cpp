@@ -882,8 +882,9 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   }
   const double z = Model().storeyConfig.GetElevation(1);
   auto window = [&] { ClickAt(lo[0] - 0.5, lo[1] - 0.5, z), ClickAt(hi[0] + 0.5, hi[1] + 0.5, z); };
+  // The sample's own rigid floors are taken away, so that the command forms them anew.
+  RegionData().regions.clear();
   const std::vector<uint8_t> before = SavedSample();
-  ASSERT_TRUE(RegionData().regions.empty());
   // Rigid floors: storeys 1 to 3, each with the four bays as its small regions.
   ASSERT_TRUE(Command(frame, 32771));
   EXPECT_EQ(CurrentOperationCode(), 1);
@@ -1009,7 +1010,8 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   Model().storeyConfig.currentStorey = 1;
   Model().storeyRange.from = Model().storeyRange.to = Model().storeyRange.step = 1;
   const double z = Model().storeyConfig.GetElevation(1);
-  // The rigid floor of storey 1 from a window round its plan.
+  // The rigid floor of storey 1 from a window round its plan, in place of the sample's floors.
+  RegionData().regions.clear();
   ASSERT_TRUE(Command(frame, 32771));
   SelectionMethod() = 1;
   ClickAt(-1, -1, z), ClickAt(40, 40, z);
