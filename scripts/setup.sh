@@ -6,7 +6,7 @@ bash scripts/deps.sh
 bash scripts/build.sh
 if [ -x build/bin/kavelrun ] && [ -f samples/building/BUILD3 ]; then
   rm -rf build/sample-run && mkdir -p build/sample-run
-  cp samples/building/BUILD3 samples/walls/WALLS2 samples/tapered/TAPER1 samples/link/LINK1 samples/truss/PRATT1 \
+  cp samples/building/BUILD3 samples/walls/WALLS2 samples/tapered/TAPER1 samples/link/LINK1 samples/truss/PRATT1 samples/pipe/PIPE1 \
      samples/solids/BRICK8 samples/solids/BRICK20 build/sample-run/
-  (cd build/sample-run && for job in BUILD3 WALLS2 TAPER1 LINK1 PRATT1 BRICK8 BRICK20; do ../bin/kavelrun $job; done)
+  (cd build/sample-run && for job in BUILD3 WALLS2 TAPER1 LINK1 PRATT1 PIPE1 BRICK8 BRICK20; do ../bin/kavelrun $job; done)
 fi

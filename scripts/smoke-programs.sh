@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every console program of the system started once on the shipped samples (seconds): the chain of
 # kavelrun on the samples (the core, Ritz modes, the spectrum phase, the member force programs of the
-# samples' element kinds with tapered members, link springs and truss bars, the shell and solid stresses, the time
+# samples' element kinds with tapered members, link springs, truss bars and pipes, the shell and solid stresses, the time
 # history and the steel check), block Lanczos and subspace iteration on the sample building with its
 # RITZ segment exchanged, and each force program of an element kind the samples do not hold, which must
 # refuse the job with its coded message and status 2 rather than crash. Then the tools: the sample
@@ -14,8 +14,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 bin="$(cd "$build" && pwd)/bin"
 chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec timemarch beamforce girderforce plateforce garv
-       taperforce linkforce barforce hexaforce quadhexforce)
-refused=(warpforce tubeforce flatstress incompforce blockforce)
+       taperforce linkforce barforce tubeforce hexaforce quadhexforce)
+refused=(warpforce flatstress incompforce blockforce)
 tools=(vek-make-sample vek_render posta_loadjob posta_render)
 for t in "${chain[@]}" "${refused[@]}" "${tools[@]}"; do
   [ -x "$bin/$t" ] || { echo "smoke-programs: $bin/$t is missing (build first)"; exit 2; }
@@ -42,7 +42,7 @@ run() {
   echo "smoke-programs: $job: $(grep -a '^kavelrun: [a-z]* *exit status' "$dir/run.log" | awk '{printf "%s %s  ", $2, $5}')"
 }
 
-for s in building/BUILD3 walls/WALLS2 history/HIST3 tapered/TAPER1 link/LINK1 truss/PRATT1 solids/BRICK8 solids/BRICK20; do
+for s in building/BUILD3 walls/WALLS2 history/HIST3 tapered/TAPER1 link/LINK1 truss/PRATT1 pipe/PIPE1 solids/BRICK8 solids/BRICK20; do
   d="$work/$(basename "$s")"
   mkdir -p "$d" && cp "samples/$s" "$d/"
   run "$d" "$(basename "$s")"

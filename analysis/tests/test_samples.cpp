@@ -1,6 +1,6 @@
 // The shipped samples of the element kinds the sample building does not hold: a tapered cantilever
 // (VFRAME, taperforce), a portal frame tied to its neighbour by a link spring (LSPRING, linkforce), a
-// Pratt truss (TRUSS, barforce) and a
+// Pratt truss (TRUSS, barforce), an L-shaped pipe run (PIPE, tubeforce) and a
 // cantilever built of 8-node and of 20-node solids (SOL8R with hexaforce, SOL21 with quadhexforce). Each
 // runs through kavelrun: every program of its chain ends with status 0 and no message, the support
 // reactions balance the loads, and the results, read back through the result reader, agree with the
@@ -335,4 +335,43 @@ TEST(Samples, PrattTrussFollowsASettlingRollerWithoutForce) {
   EXPECT_NEAR(drop, 0.005, 1e-12);
   fs::remove_all(s.dir);
   fs::remove_all(plain.dir);
+}
+
+// The L-shaped pipe run of samples/pipe/PIPE1: clamped at node 1, a = 4 m along X to the bend, b = 3 m
+// along Y to the free end; tube 200 x 10 mm, G = E / 2 so that G J = E I. A vertical load P at the free
+// end bends both runs and twists the first by P b: the end drops by P (a^3 + b^3) / 3 E I + P a b^2 / G J.
+// A load H along Y bends the first run and stretches the second: H a^3 / 3 E I + H b / E A. At the clamp
+// the first run carries the shear P, the torque P b and the moment P a.
+TEST(Samples, PipeRunBendsAndTwistsAsTwoCantilevers) {
+  const Sample s = run_sample("pipe", "PIPE1");
+  expect_clean_chain(s, {"kavelcore", "tubeforce"}, {{0, 0, -5}, {0, 4, 0}});
+  const double E = 2.06e8, D = 0.2, d = 0.18, pi = std::acos(-1.0);
+  const double A = pi * (D * D - d * d) / 4, I = pi * (std::pow(D, 4) - std::pow(d, 4)) / 64, GJ = E / 2 * 2 * I;
+  const double a = 4, b = 3, P = 5, H = 4;
+  Bound r;
+  ASSERT_NO_FATAL_FAILURE(bind(s, r));
+  const double drop = P * (a * a * a + b * b * b) / (3 * E * I) + P * a * b * b / GJ;
+  const double sway = H * a * a * a / (3 * E * I) + H * b / (E * A);
+  EXPECT_NEAR(-case_displacements(r, 1)[(3 - 1) * 6 + 2], drop, 1e-9 * drop);
+  EXPECT_NEAR(case_displacements(r, 2)[(3 - 1) * 6 + 1], sway, 1e-9 * sway);
+  std::vector<DMemberEndForces> f[3];
+  for (int c = 1; c <= 3; ++c) {
+    ASSERT_NE(r.r.GetOneCombAllPipeForce(c, f[c - 1]), 0) << c;
+    ASSERT_EQ(f[c - 1].size(), 2u);
+    ASSERT_EQ(f[c - 1][0].force.size(), 12u);
+  }
+  // The clamp end of run 1 (axis 1 along X, axis 2 up): axial force, shears 2 and 3, torque, moments
+  // about 2 and 3.
+  const double* clamp = f[0][0].force.data();
+  EXPECT_NEAR(clamp[0], 0, 1e-9 * P);
+  EXPECT_NEAR(clamp[1], P, 1e-9 * P);
+  EXPECT_NEAR(std::fabs(clamp[3]), P * b, 1e-9 * P * b);
+  EXPECT_NEAR(std::fabs(clamp[5]), P * a, 1e-9 * P * a);
+  const double* clamp2 = f[1][0].force.data();
+  EXPECT_NEAR(std::fabs(clamp2[2]), H, 1e-9 * H);  // the Y load is a shear along axis 3 of run 1
+  EXPECT_NEAR(std::fabs(clamp2[4]), H * a, 1e-9 * H * a);
+  for (size_t k = 0; k < 2; ++k)
+    for (size_t j = 0; j < 12; ++j)
+      EXPECT_NEAR(f[2][k].force[j], 1.2 * f[0][k].force[j] + 1.4 * f[1][k].force[j], 1e-9 * P * a) << k << " " << j;
+  fs::remove_all(s.dir);
 }

@@ -9,6 +9,7 @@
 #include "wall_group.h"
 #include "solid_group.h"
 #include "penalty_group.h"
+#include "pipe_group.h"
 #include "truss_group.h"
 
 namespace kcore {
@@ -18,6 +19,7 @@ SegmentReader segment_reader(int type) {
     case 3: case 30: case 7: return read_frame_segment;
     case 5: return read_wall_group;
     case 8: return ktruss::read_truss_segment;
+    case 10: return kpipe::read_pipe_segment;
     case 14: return read_shell_segment;
     case 17: return ksolid::read_sol8r_segment;
     case 11: return ksolid::read_sol21_segment;

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include <analysislib/result_files.h>
+
 #include "assemble.h"
 #include "element_group.h"
 
@@ -14,6 +16,19 @@ namespace kcore {
 std::vector<double> line_coefficients(const EqMap& map, const std::vector<double>& dir, double k);
 void line_stiffness(const EqMap& map, const std::vector<double>& dir, double k, std::vector<int>& eq,
                     std::vector<double>& Ke);
+
+// NAME.PL records of a group of two-node members (each with number, node_i, node_j): the group's
+// head, then number, I and J of each; false on a write error.
+template <class Members>
+bool write_two_node_list(int unit, int type, const Members& members) {
+  alib::ElementListRecord r{0, type, {}};
+  bool ok = alib::write_fields(unit, r);
+  for (const auto& e : members) {
+    r = {2, e.number, {e.node_i, e.node_j}};
+    ok = ok && alib::write_fields(unit, r);
+  }
+  return ok;
+}
 
 // One spring: its single row of force coefficients over its equations.
 struct SpringCalc {

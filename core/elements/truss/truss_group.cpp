@@ -2,7 +2,6 @@
 #include "truss_group.h"
 
 #include <analysislib/analysislib.h>
-#include <analysislib/result_files.h>
 
 #include <cmath>
 #include <memory>
@@ -190,13 +189,7 @@ void TrussElements::node_forces(const kcore::Model&, const kcore::Assembly& a, c
 }
 
 bool TrussElements::write_element_list(int unit) const {
-  alib::ElementListRecord r{0, type(), {}};
-  bool ok = alib::write_fields(unit, r);
-  for (const Bar& b : in_.bars) {
-    r = {2, b.number, {b.node_i, b.node_j}};
-    ok = ok && alib::write_fields(unit, r);
-  }
-  return ok;
+  return kcore::write_two_node_list(unit, type(), in_.bars);
 }
 
 // NAME.T8 (layout: alib::TrussHead, alib::TrussValues): the axial force's coefficients over the bar's

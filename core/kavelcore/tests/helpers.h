@@ -31,6 +31,13 @@ inline std::string refusal_code(const std::string& text) {
   return "";
 }
 
+// The same for text with its first `from` replaced by `to` (a marked code when `from` is missing).
+inline std::string refusal_code(std::string text, const std::string& from, const std::string& to) {
+  const size_t p = text.find(from);
+  if (p == std::string::npos) return "(no \"" + from + "\" in the text)";
+  return refusal_code(text.replace(p, from.size(), to));
+}
+
 // Dense LDLT of the assembled stiffness: the independent reference for the closed-form tests.
 inline std::vector<std::vector<double>> dense_solve(const kcore::Assembly& a) {
   kcore::SparseLower Ks;

@@ -107,13 +107,7 @@ TEST(PenaltyCoupling, RefusesBadSegments) {
       {"PENALTY\n3 3 4", "PENALTY\n4 3 4", "CORE-01"},
       {"2 3 4\n1 G=0 0 1", "2 3 4\n5 G=0 0 1", "CORE-23"},
   };
-  for (const Case& c : cases) {
-    std::string text = good;
-    const size_t p = text.find(c.from);
-    ASSERT_NE(p, std::string::npos) << c.from;
-    text.replace(p, c.from.size(), c.to);
-    EXPECT_EQ(kt::refusal_code(text), c.code) << c.to;
-  }
+  for (const Case& c : cases) EXPECT_EQ(kt::refusal_code(good, c.from, c.to), c.code) << c.to;
 }
 
 // The element matrices summed on several threads, in batches of every size, give the stiffness of one

@@ -127,11 +127,5 @@ TEST(Truss, RefusesSegmentsThatDescribeNoTruss) {
       {"3 3 4 M=1", "2 3 4 M=1", "CORE-11"},     // bar given twice
       {"TRUSS\n1 O=2", "TRUSS\n5 O=2", "CORE-01"},  // fewer property lines than the header says
   };
-  for (const Case& c : cases) {
-    std::string text = good;
-    const size_t p = text.find(c.from);
-    ASSERT_NE(p, std::string::npos) << c.from;
-    text.replace(p, std::string(c.from).size(), c.to);
-    EXPECT_EQ(kt::refusal_code(text), c.code) << c.to;
-  }
+  for (const Case& c : cases) EXPECT_EQ(kt::refusal_code(good, c.from, c.to), c.code) << c.to;
 }
