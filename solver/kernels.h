@@ -206,13 +206,6 @@ struct UpdateSetup {
     for (int j = 0; j < WT; ++j)
       for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
   }
-  // With the target's columns given (T[j] row x: the target's row x, any numbering).
-  UpdateSetup(const double* src, double* const (&tgt)[WT], int q, int ms) {
-    for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
-    for (int j = 0; j < WT; ++j) T[j] = tgt[j];
-    for (int j = 0; j < WT; ++j)
-      for (int k = 0; k < WS; ++k) t[j][k] = -(S[k][q + j] * S[k][k]);
-  }
   // With the coefficients given (tc[j·WS + k], as computed above): the source's diagonal rows
   // are not read.
   UpdateSetup(const double* src, double* tgt, int ms, int mt, const double* tc) {
@@ -251,7 +244,7 @@ inline void update_stretches(const UpdateSetup<WS, WT>& u, double* const (&T)[WT
 }
 
 // shift: U1 numbers the rows of a target whose first `shift` rows lie above this one's (the
-// second of a pair, see update_pair_kernel); 0 for the target itself.
+// later target of a batch, see update_batch_kernel); 0 for the target itself.
 template <int WS, int WT>
 void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
                    const int32_t* U1, int p, int q, int n, int ms, int mt, int shift) {
@@ -260,26 +253,6 @@ void update_kernel(const int32_t* list, const double* src, double* tgt, const in
   for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
   // Rows below, one dense stretch per run of consecutive block rows.
   update_stretches<WS, WT>(u, u.T, list, SUPER1, U1, p + 1, q + WT, n, shift);
-}
-
-// Update of a pair of targets J and J+1 (widths W1 and WT − W1) by one source whose list holds
-// both, J+1 the parent of J with J's rows below its diagonal block (J+1's rows: J's row list is J
-// and then J+1's). The two take the source's rows as one target of WT columns: each source row read
-// serves WT columns rather than W1 (a brick's 3-column targets from 6-column sources: 6 multiply-
-// adds per value instead of 3). Column j of J+1 is addressed in J's row numbering (its row x is J's
-// row W1 + x), so J's row map U1 serves both, and the rows of J+1's diagonal block are J's rows W1..
-// Every entry receives the multiply-adds update_kernel gives it, in the same order: the pair gives
-// the bytes of the two updates made one after the other. p is J's entry in the source's list
-// (J+1's is p + 1), q the row offset of J's rows in the source.
-template <int WS, int WT>
-void update_pair_kernel(const int32_t* list, const double* src, double* t1, int m1, int w1, double* t2, int m2,
-                        const int32_t* SUPER1, const int32_t* U1, int p, int q, int n, int ms) {
-  double* T[WT];
-  for (int j = 0; j < w1; ++j) T[j] = column(t1, m1, j);
-  for (int j = w1; j < WT; ++j) T[j] = column(t2, m2, j - w1) - w1;
-  UpdateSetup<WS, WT> u(src, T, q, ms);
-  for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
-  update_stretches<WS, WT>(u, u.T, list, SUPER1, U1, p + 2, q + WT, n, 0);
 }
 
 // A dense stretch of an update: `h` rows from row `s` of the source onto row `row` of the target.
@@ -368,6 +341,99 @@ inline void update_pieces(const double* src, int stride, int tri, double* const 
     for (int k = 0; k < WS; ++k) Sr[k] = S[k] + runs->s;
     rank_rows<WS, WT>(Tr, Sr, t, runs->h);
   }
+}
+
+// The targets of a batch update: targets of a batch J1..JN (each the only child of the next, whose
+// row lists are their own block row and then the next one's list, so that J1's rows are its
+// diagonal block, J2's rows, and so on), ascending, that follow one another in the source's row
+// list. row[i]: the first row of target i in the numbering of the row map (its diagonal block
+// there), so that target i's row x is that row map's row row[i] + x.
+constexpr int kBatchTargets = 8;
+struct BatchTargets {
+  int count = 0;
+  double* trap[kBatchTargets] = {};
+  int w[kBatchTargets] = {}, m[kBatchTargets] = {}, row[kBatchTargets] = {};
+};
+
+// Source rows a batch update takes at a time (stretches, or pieces of long ones, up to kBatchRuns of
+// them): 256 rows of six columns, 12 KB, stay in the first-level cache while the batch's columns
+// take them six at a time.
+constexpr int kBatchRows = 256;
+constexpr int kBatchRuns = 64;
+
+// Columns c..c+WT-1 of a batch (T, coefficients t) updated on the stretches `runs`.
+template <int WS, int WT>
+inline void batch_columns(const double* src, int ms, double* const* T, const double (*t)[WS], const Stretch* runs,
+                          int count) {
+  double* Tc[WT];
+  for (int j = 0; j < WT; ++j) Tc[j] = T[j];
+  update_pieces<WS, WT>(src, ms, 1, Tc, t[0], runs, runs + count);
+}
+
+// Update of targets of a batch by the source group led by i (width WS), whose row list holds them
+// one after the other from entry p: each source row read from memory serves every column of those
+// targets rather than one target's (a brick's 3-column targets from 6-column sources: 3N multiply-
+// adds per value instead of 3). Their columns are taken six at a time, whatever target each belongs
+// to. Every entry receives the multiply-adds update_kernel gives it, in the same order (the
+// coefficients and each entry's sum are update_kernel's), so the batch gives the bytes of its
+// targets' updates made one after the other. q is the row offset of the first target's rows in the
+// source, n the length of i's list; U1 the row map of a target whose first `shift` rows lie above
+// the first target's numbering (0: that target's own).
+template <int WS>
+void update_batch_kernel(const int32_t* list, const double* src, const BatchTargets& b, const int32_t* SUPER1,
+                         const int32_t* U1, int p, int q, int n, int ms, int shift) {
+  const double* S[WS];
+  for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
+  // Column c of the targets together: source row q + c, its own row R[c] of the row map.
+  double* T[6 * kBatchTargets];
+  int R[6 * kBatchTargets];
+  int wt = 0;
+  for (int i = 0; i < b.count; ++i)
+    for (int j = 0; j < b.w[i]; ++j, ++wt) {
+      T[wt] = column(b.trap[i], b.m[i], j) - b.row[i];
+      R[wt] = b.row[i] + j;
+    }
+  double t[6 * kBatchTargets][WS];
+  for (int c = 0; c < wt; ++c)
+    for (int k = 0; k < WS; ++k) t[c][k] = -(S[k][q + c] * S[k][k]);
+  // The targets' diagonal blocks and the rows of the later ones in the earlier ones, row by row.
+  for (int a = 0; a < wt; ++a)
+    for (int c = 0; c <= a; ++c) {
+      double u = T[c][R[a]];
+      for (int k = 0; k < WS; ++k) u = madd(t[c][k], S[k][q + a], u);
+      T[c][R[a]] = u;
+    }
+  // The rows below in groups of stretches, each group taken by the columns six at a time.
+  Stretch runs[kBatchRuns];
+  int count = 0, rows = 0;
+  auto group = [&] {
+    for (int c = 0; c < wt; c += 6) {
+      switch (wt - c < 6 ? wt - c : 6) {
+        case 1: batch_columns<WS, 1>(src, ms, T + c, t + c, runs, count); break;
+        case 2: batch_columns<WS, 2>(src, ms, T + c, t + c, runs, count); break;
+        case 3: batch_columns<WS, 3>(src, ms, T + c, t + c, runs, count); break;
+        case 4: batch_columns<WS, 4>(src, ms, T + c, t + c, runs, count); break;
+        case 5: batch_columns<WS, 5>(src, ms, T + c, t + c, runs, count); break;
+        default: batch_columns<WS, 6>(src, ms, T + c, t + c, runs, count); break;
+      }
+    }
+    count = rows = 0;
+  };
+  for (int e = p + b.count, s = q + wt; e <= n;) {
+    const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
+    const int h = SUPER1[r + c] - SUPER1[r - 1];
+    const int row = U1[r] - shift;
+    for (int x = 0; x < h;) {
+      const int take = h - x < kBatchRows - rows ? h - x : kBatchRows - rows;
+      runs[count++] = Stretch{row + x, s + x, take};
+      rows += take;
+      x += take;
+      if (rows == kBatchRows || count == kBatchRuns) group();
+    }
+    e += c + 1;
+    s += h;
+  }
+  if (count > 0) group();
 }
 
 // Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching
@@ -567,8 +633,6 @@ void multiply_kernel(const int32_t* list, const double* trap, int n, int m, cons
 // Compile-time 6×6 tables of family members.
 using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int,
                           int);
-using UpdatePairFn = void (*)(const int32_t*, const double*, double*, int, int, double*, int, const int32_t*,
-                              const int32_t*, int, int, int, int);
 using UpdateWindowFn = void (*)(const double*, double*, int, int, int, const double*, const Stretch*, int, int, int);
 using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
 using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
@@ -579,7 +643,6 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
 }
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
 template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
-template <int A, int B> struct UpdatePairOf { static constexpr UpdatePairFn fn = &update_pair_kernel<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
@@ -591,12 +654,11 @@ inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_intege
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr int pick(int a, int b) { return (a - 1) * 6 + (b - 1); }
-// Pair updates: source width 1 to 6, the pair's columns 2 to 12; member (a, b) at pick_pair(a, b).
-template <int... I>
-constexpr std::array<UpdatePairFn, 72> make_pair_table(std::integer_sequence<int, I...>) {
-  return {UpdatePairOf<I / 12 + 1, I % 12 + 1>::fn...};
-}
-inline constexpr auto kUpdatePair = make_pair_table(std::make_integer_sequence<int, 72>{});
-inline constexpr int pick_pair(int a, int b) { return (a - 1) * 12 + (b - 1); }
+// Batch updates by source width (1 to 6).
+using UpdateBatchFn = void (*)(const int32_t*, const double*, const BatchTargets&, const int32_t*, const int32_t*, int,
+                               int, int, int, int);
+inline constexpr UpdateBatchFn kUpdateBatch[6] = {&update_batch_kernel<1>, &update_batch_kernel<2>,
+                                                  &update_batch_kernel<3>, &update_batch_kernel<4>,
+                                                  &update_batch_kernel<5>, &update_batch_kernel<6>};
 
 }  // namespace kavel::solver::KAVEL_ISA

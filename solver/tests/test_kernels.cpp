@@ -88,33 +88,61 @@ TEST(Kernels, UpdateMembersFollowTheReference) {
     }
 }
 
-// A target J and its parent P updated as a pair give the bytes of the two updates one after the
-// other (P's through J's row map), for every source width and pair of target widths: J's rows are
-// its diagonal block, P's and its rows below, so the source's stretches run across the pair.
-TEST(Kernels, PairUpdateGivesTheTwoUpdatesBitForBit) {
-  for (int ws = 1; ws <= 6; ++ws)
-    for (int w1 = 1; w1 <= 6; ++w1)
-      for (int w2 = 1; w2 <= 6; ++w2) {
-        // Supernodes: 1 the source, 3 = J, 4 = P, then widths 1, 2, 5, 3. The source's rows are 1, the
-        // run 3-5, and the run 7-8; J has every row from 3 to 8.
-        const int widths[9] = {0, ws, 2, w1, w2, 1, 2, 5, 3};
-        std::vector<int32_t> SUPER1(9, 0);
-        for (int s = 1; s <= 8; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
-        const std::vector<int32_t> list = {1, 0, 3, 2, 4, 1, 5, 0, 7, 1, 8, 0};
-        const int n = 6, p = 2, q = ws, ms = ws + w1 + w2 + 1 + 5 + 3;
-        const int m1 = w1 + w2 + 1 + 2 + 5 + 3, m2 = m1 - w1;
-        std::vector<int32_t> U1(9, 0);
-        U1[4] = w1; U1[5] = w1 + w2; U1[6] = U1[5] + 1; U1[7] = U1[6] + 2; U1[8] = U1[7] + 5;
-        const auto S = random(size_t(ws) * ms, 5);
-        auto J = random(size_t(w1) * m1, 6), P = random(size_t(w2) * m2, 7);
-        auto J2 = J, P2 = P;
-        kUpdatePair[pick_pair(ws, w1 + w2)](list.data(), S.data(), J.data(), m1, w1, P.data(), m2, SUPER1.data(),
-                                            U1.data(), p, q, n, ms);
-        kUpdate[pick(ws, w1)](list.data(), S.data(), J2.data(), SUPER1.data(), U1.data(), p, q, n, ms, m1, 0);
-        kUpdate[pick(ws, w2)](list.data(), S.data(), P2.data(), SUPER1.data(), U1.data(), p + 1, q + w1, n, ms, m2, w1);
-        EXPECT_EQ(J, J2) << "ws " << ws << " w1 " << w1 << " w2 " << w2;
-        EXPECT_EQ(P, P2) << "ws " << ws << " w1 " << w1 << " w2 " << w2;
-      }
+// Targets of a batch J1, J2, J3 (each the only child of the next) updated together give the bytes
+// of their updates one after the other (J2's and J3's through J1's row map), for every source width
+// and target widths: the batch J1..J3 from a source that has all three, the batch J2, J3 with its
+// rows counted from J2's, and J1 with J3 from a source that skips J2. J1's rows are its diagonal
+// block, J2's and J3's, and the rows below: a run of 300 rows and one (cut where the batch's
+// groups of 256 source rows end) and a row of 5 that the source has after a gap of 9 it has not.
+TEST(Kernels, BatchUpdateGivesTheUpdatesOneAfterTheOther) {
+  struct Case {
+    std::vector<int32_t> list;  // the source's row list (entries: block row, run count)
+    std::vector<int> targets;   // the batch's targets it updates together (1 to 3: J1 to J3)
+    int p;                      // the first one's entry in the list
+  };
+  const std::vector<Case> cases = {
+      {{1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6, 0, 8, 0}, {1, 2, 3}, 2},
+      {{1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6, 0, 8, 0}, {2, 3}, 3},
+      {{1, 1, 2, 0, 4, 2, 5, 1, 6, 0, 8, 0}, {1, 3}, 2},
+  };
+  for (const Case& k : cases)
+    for (int ws = 1; ws <= 6; ++ws)
+      for (int w1 = 1; w1 <= 6; ++w1)
+        for (int w2 = 1; w2 <= 6; ++w2)
+          for (int w3 : {1, 3, 6}) {
+            // Supernodes: 1 the source, 2 to 4 the batch, then widths 300, 1, 9 and 5.
+            const int widths[9] = {0, ws, w1, w2, w3, 300, 1, 9, 5};
+            std::vector<int32_t> SUPER1(9, 0);
+            for (int s = 1; s <= 8; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
+            const int n = int(k.list.size()) / 2;
+            int ms = 0;
+            for (int e = 0; e < n; ++e) ms += widths[k.list[2 * e]];
+            const int w[4] = {0, w1, w2, w3};
+            const int m[4] = {0, w1 + w2 + w3 + 315, w2 + w3 + 315, w3 + 315};
+            const int row[4] = {0, 0, w1, w1 + w2};  // each target's first row in J1's numbering
+            std::vector<int32_t> U1(9, 0);
+            U1[3] = w1; U1[4] = w1 + w2; U1[5] = w1 + w2 + w3; U1[6] = U1[5] + 300; U1[7] = U1[6] + 1; U1[8] = U1[7] + 9;
+            const auto S = random(size_t(ws) * ms, 8);
+            std::vector<double> J[4], R[4];
+            for (int i = 1; i <= 3; ++i) R[i] = J[i] = random(size_t(w[i]) * m[i], 8 + i);
+            // One after the other, each from its entry in the list and its rows in the source.
+            const int first = k.targets[0];
+            BatchTargets batch;
+            for (size_t x = 0, q = ws; x < k.targets.size(); ++x) {
+              const int i = k.targets[x];
+              kUpdate[pick(ws, w[i])](k.list.data(), S.data(), R[i].data(), SUPER1.data(), U1.data(), k.p + int(x),
+                                      int(q), n, ms, m[i], row[i]);
+              q += w[i];
+              batch.trap[batch.count] = J[i].data();
+              batch.w[batch.count] = w[i];
+              batch.m[batch.count] = m[i];
+              batch.row[batch.count++] = row[i] - row[first];
+            }
+            kUpdateBatch[ws - 1](k.list.data(), S.data(), batch, SUPER1.data(), U1.data(), k.p, ws, n, ms, row[first]);
+            for (int i = 1; i <= 3; ++i)
+              EXPECT_EQ(J[i], R[i]) << "target " << i << " of batch " << first << "; ws " << ws << " w " << w1 << " "
+                                    << w2 << " " << w3;
+          }
 }
 
 // A target's rows cut into windows of any size, each window updated on its own (in any order),
