@@ -196,8 +196,12 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
     } else {
       ASSERT_EQ(QtFocusWindow(), view);
     }
+    // The members bound the storey's rigid floor: their deletion takes the floor's four panels
+    // with them, and each says so in a message box, closed by Enter.
+    for (int i = 0; i < 4; ++i) QtQueueModalAnswer([] { QtKeyClick('\r'); });
     Keys("\r");
     QtProcessEvents(20);
+    EXPECT_EQ(QtPendingModalAnswers(), 0) << "the floor's panels go with the members";
     EXPECT_EQ(onPlan(z), 0);
     EXPECT_EQ(FrameData().table.GetCount(), frames - caught);
     EXPECT_EQ(CurrentOperationCode(), 300) << "the command goes on with the next selection";
