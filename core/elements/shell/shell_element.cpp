@@ -1,6 +1,7 @@
 // core/elements/shell/shell_element: local geometry, material blocks and stiffness of the shell element.
 #include "shell_element.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -262,6 +263,76 @@ void shell_surface_forces(const ShellElementData& e, const double q[4], const do
     for (int i = 0; i < 4; ++i)
       for (int k = 0; k < 3; ++k) f[6 * i + k] += s.N[i] * qg * s.det * d[k];
   }
+}
+
+void shell_edge_forces(const ShellElementData& e, const double S[8], const double T[8], const double Q[8],
+                       const double B[8], double f[24]) {
+  std::memset(f, 0, 24 * sizeof(double));
+  const int nc = e.triangle ? 3 : 4;
+  for (int k = 0; k < nc; ++k) {
+    const int a = k, b = (k + 1) % nc;
+    const double dl[3] = {e.x[b] - e.x[a], e.y[b] - e.y[a], e.z[b] - e.z[a]};
+    const double L = std::sqrt(dl[0] * dl[0] + dl[1] * dl[1] + dl[2] * dl[2]);
+    const double lp = std::sqrt(dl[0] * dl[0] + dl[1] * dl[1]);
+    if (!(lp > 0)) continue;
+    // Local unit vectors: along the edge, in the plane towards the inside (e3 x t: the corners run
+    // counter-clockwise about e3), and e3.
+    const double t[3] = {dl[0] / L, dl[1] / L, dl[2] / L}, n[3] = {-dl[1] / lp, dl[0] / lp, 0}, w[3] = {0, 0, -1};
+    auto share = [&](const double* v, const double u[3], int offset) {
+      if (!v) return;
+      const double va = v[2 * k], vb = v[2 * k + 1];
+      if (va == 0 && vb == 0) return;
+      const double fa = L * (2 * va + vb) / 6, fb = L * (va + 2 * vb) / 6;
+      for (int c = 0; c < 3; ++c) {
+        const double g = e.R[0][c] * u[0] + e.R[1][c] * u[1] + e.R[2][c] * u[2];
+        f[6 * a + offset + c] += fa * g;
+        f[6 * b + offset + c] += fb * g;
+      }
+    };
+    share(S, n, 0);
+    share(T, t, 0);
+    share(Q, w, 0);
+    share(B, t, 3);
+  }
+}
+
+void shell_liquid_forces(const ShellElementData& e, const double d[4], double g, double f[24]) {
+  std::memset(f, 0, 24 * sizeof(double));
+  if (!(d[0] > 0 || d[1] > 0 || d[2] > 0 || d[3] > 0)) return;
+  // A wet element is one bilinear pressure, integrated exactly by the surface-load rule.
+  if (d[0] >= 0 && d[1] >= 0 && d[2] >= 0 && d[3] >= 0) {
+    const double q[4] = {g * d[0], g * d[1], g * d[2], g * d[3]};
+    shell_surface_forces(e, q, e.R[2], f);
+    return;
+  }
+  auto depth = [&](double xi, double eta) {
+    double s = 0;
+    for (int i = 0; i < 4; ++i) s += (1 + sk::kCxi[i] * xi) * (1 + sk::kCeta[i] * eta) / 4 * d[i];
+    return s;
+  };
+  // Cell [xa, xa + h] x [ya, ya + h] of the natural square. The depth is bilinear in the natural
+  // coordinates, so a cell whose corners are all wet is wet throughout and its 2 x 2 points are exact;
+  // only cells the surface line crosses are halved, down to 2^-10 of the element.
+  constexpr int kLevels = 10;
+  const double gp = 1 / std::sqrt(3.0);
+  auto cell = [&](auto&& self, double xa, double ya, double h, int level) -> void {
+    const double c[4] = {depth(xa, ya), depth(xa + h, ya), depth(xa + h, ya + h), depth(xa, ya + h)};
+    if (c[0] <= 0 && c[1] <= 0 && c[2] <= 0 && c[3] <= 0) return;
+    const bool wet = c[0] >= 0 && c[1] >= 0 && c[2] >= 0 && c[3] >= 0;
+    if (!wet && level < kLevels) {
+      for (int q = 0; q < 4; ++q) self(self, xa + (q & 1) * h / 2, ya + (q >> 1) * h / 2, h / 2, level + 1);
+      return;
+    }
+    for (int q = 0; q < 4; ++q) {
+      const double xi = xa + h / 2 * (1 + ((q & 1) ? gp : -gp)), eta = ya + h / 2 * (1 + ((q >> 1) ? gp : -gp));
+      sk::Shape s;
+      if (!sk::bilinear(e.x, e.y, xi, eta, s)) continue;
+      const double p = g * std::max(0.0, depth(xi, eta)) * s.det * h * h / 4;
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) f[6 * i + k] += s.N[i] * p * e.R[2][k];
+    }
+  };
+  cell(cell, -1, -1, 2, 0);
 }
 
 }  // namespace kcore

@@ -57,4 +57,24 @@ void shell_initial_stress_forces(const ShellElementData& e, const double Tm[48],
 // the corner values q[4] along the unit global direction d.
 void shell_surface_forces(const ShellElementData& e, const double q[4], const double d[3], double f[24]);
 
+// Consistent corner loads (24, global axes) of loads along the element's edges. Edge k runs from corner k
+// to corner k + 1, the last one back to corner 1 (a triangle has three edges and ignores values 7 and 8);
+// each array holds two values per edge, at its first and at its second corner, varying linearly along
+// the edge, per unit length of the edge:
+//   S  force in the element's plane, normal to the edge, positive towards the element's inside;
+//   T  force in the element's plane along the edge, positive from corner k towards corner k + 1;
+//   Q  force normal to the element, positive against the local axis 3 (against a positive pressure);
+//   B  moment about the edge, positive turning about the direction from corner k to corner k + 1.
+// Any array may be null. A linear line load v shares L (2 va + vb) / 6 and L (va + 2 vb) / 6 between the
+// edge's corners, the work of the load on the element's linear edge displacements and rotations.
+void shell_edge_forces(const ShellElementData& e, const double S[8], const double T[8], const double Q[8],
+                       const double B[8], double f[24]);
+
+// Consistent corner forces (24, global axes) of a liquid's pressure g * depth where the depth is
+// positive, acting along the local axis 3 as a positive pressure does. The depth varies over the element
+// as the position does, from the corner depths d[4] (a triangle repeats corner 3). An element the
+// liquid's surface crosses is integrated on cells halved towards the surface line down to 1/1024 of the
+// element's side (relative error about 1e-6); the other elements are integrated exactly.
+void shell_liquid_forces(const ShellElementData& e, const double d[4], double g, double f[24]);
+
 }  // namespace kcore

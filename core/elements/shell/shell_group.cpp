@@ -109,6 +109,22 @@ void ShellElements::element_loads(const Model& m, size_t k, int c, double f[24])
       shell_surface_forces(e, L.PD, d, g);
       add();
     }
+    if (L.edges) {
+      shell_edge_forces(e, L.S, L.T, L.Q, L.B, g);
+      add();
+    }
+    if (L.G != 0) {
+      // corner depths below the surface point C along the unit direction towards N (checked on reading)
+      const double v[3] = {L.N[0] - L.C[0], L.N[1] - L.C[1], L.N[2] - L.C[2]};
+      const double vn = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      double d[4];
+      for (int i = 0; i < 4; ++i) {
+        const auto& X = m.node[in.nodes[i]].xyz;
+        d[i] = ((X[0] - L.C[0]) * v[0] + (X[1] - L.C[1]) * v[1] + (X[2] - L.C[2]) * v[2]) / vn;
+      }
+      shell_liquid_forces(e, d, L.G, g);
+      add();
+    }
   }
   const ShellMaterial& mt = mats[in.mat - 1];
   if (c == 0 && self_weight && mt.weight != 0) {
@@ -123,7 +139,6 @@ void ShellElements::element_loads(const Model& m, size_t k, int c, double f[24])
     shell_initial_stress_forces(e, Tm, s0, g);
     add();
   }
-  (void)m;
 }
 
 void ShellElements::initial_stresses(size_t k, double s0[12]) const {
@@ -286,8 +301,8 @@ void ShellElements::write_element_file(const Model& m, const Assembly& a) const 
 // ---------------------------------------------------------------------------------------------
 // The SHELL segment: header "M= L= [Z=-1] [S= O= I=] [F=] [T=...]", M material lines
 // "i [U=nu] [I=grade] [E=] [A=alpha] [W=] [M=]", L shell-load lines "i 1 2 3 4 P= PD= D= S= T= Q= B= C= N= G="
-// (P and PD in corner order 1, 2, 4, 3), then element lines "n M= Q=c1 c2 c4 c3 E= H=h1 h2 O= L=... ACT=",
-// a triangle "Q=c1 c2 c3".
+// (P and PD in corner order 1, 2, 4, 3; S, T, Q, B two values per edge in edge order), then element
+// lines "n M= Q=c1 c2 c4 c3 E= H=h1 h2 O= L=... ACT=", a triangle "Q=c1 c2 c3".
 
 void read_shell_segment(const Segment& s, Model& m) {
   auto g = std::make_shared<ShellElements>();
@@ -339,16 +354,21 @@ void read_shell_segment(const Segment& s, Model& m) {
     std::fill(v, v + 8, 0.0);
     if (l.reals("PD", v, 4) > 0) ld.PD[0] = v[0], ld.PD[1] = v[1], ld.PD[2] = v[3], ld.PD[3] = v[2];
     l.reals("D", ld.dir, 3);
-    for (const char* key : {"S", "T", "Q", "B"}) {
-      std::fill(v, v + 8, 0.0);
-      if (l.reals(key, v, 8) > 0)
-        for (double x : v) ld.unsupported |= std::fabs(x) > 1e-4;
+    for (auto [key, values] : {std::pair{"S", ld.S}, {"T", ld.T}, {"Q", ld.Q}, {"B", ld.B}}) {
+      l.reals(key, values, 8);
+      for (int j = 0; j < 8; ++j) ld.edges |= values[j] != 0;
     }
-    double G = 0;
-    if (l.reals("G", &G, 1) > 0 && std::fabs(G) > 1e-4) ld.unsupported = true;
-    if (ld.unsupported)
-      m.warnings.push_back("SHELL load line " + num(k + 1) +
-                           ": edge, edge-moment and liquid loads are not applied by the analysis core");
+    l.reals("C", ld.C, 3);
+    l.reals("N", ld.N, 3);
+    l.reals("G", &ld.G, 1);
+    if (ld.G != 0) {
+      const std::string who = "SHELL load line " + num(k + 1), who_zh = "SHELL 第 " + num(k + 1) + " 号荷载";
+      if (!(ld.G > 0))
+        core_stop_at(l, "CORE-18", who + ": the liquid's unit weight G is negative", who_zh + ": 液体重度 G 为负");
+      if (ld.C[0] == ld.N[0] && ld.C[1] == ld.N[1] && ld.C[2] == ld.N[2])
+        core_stop_at(l, "CORE-18", who + ": the liquid's points C and N coincide, so the depth has no direction",
+                     who_zh + ": 液面点 C 与液内点 N 重合, 深度方向不定");
+    }
     g->loads.push_back(ld);
   }
   std::set<int> seen;
@@ -393,6 +413,20 @@ void read_shell_segment(const Segment& s, Model& m) {
                        who_zh + " 的荷载号 " + num(lv[c]) + " 不存在");
     e.loads = lv;
     g->elems.push_back(std::move(e));
+  }
+  // A triangle has three edges: the values a load line gives for a fourth edge do not act on it.
+  std::set<int> looked;
+  for (const ShellInput& e : g->elems) {
+    if (e.nodes[2] != e.nodes[3]) continue;
+    for (int r : e.loads) {
+      if (r <= 0 || !looked.insert(r).second) continue;
+      const ShellLoad& L = g->loads[r - 1];
+      bool fourth = false;
+      for (const double* v : {L.S, L.T, L.Q, L.B}) fourth |= v[6] != 0 || v[7] != 0;
+      if (fourth)
+        m.warnings.push_back("SHELL load line " + num(r) +
+                             " gives edge loads on a fourth edge, which the triangles using it do not have");
+    }
   }
   // The stress program recovers from the solved equations: a prescribed value at a corner moves the
   // structure but does not reach the element's stresses.

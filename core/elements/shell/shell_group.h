@@ -15,12 +15,18 @@ struct ShellMaterial {
   double E = 0, nu = 0, weight = 0, density = 0, alpha = 0;
 };
 
-// One shell-load line, corner values in corner order 1..4 (the data file lists P and PD as 1, 2, 4, 3).
+// One shell-load line, corner values in corner order 1..4 (the data file lists P and PD as 1, 2, 4, 3;
+// the edge values in edge order, two per edge). Senses and units of the edge values: shell_edge_forces.
 struct ShellLoad {
   double P[4] = {};          // perpendicular to the element, along its local axis 3, force per area
   double PD[4] = {};         // along the direction D, force per area
   double dir[3] = {0, 0, -1};
-  bool unsupported = false;  // edge, moment or liquid loads (not formed by the core)
+  double S[8] = {}, T[8] = {}, Q[8] = {};  // edge forces per length
+  double B[8] = {};                        // edge moments, moment per length
+  // Liquid: the pressure G * depth, the depth measured from the surface point C along the unit
+  // direction from C towards the point N inside the liquid; none when G is 0.
+  double C[3] = {}, N[3] = {}, G = 0;
+  bool edges = false;  // some edge value is not 0
 };
 
 struct ShellInput {

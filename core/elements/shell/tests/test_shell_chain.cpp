@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "shell_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,15 +122,7 @@ std::string data_file(const Mesh& m, const std::function<std::string(int)>& rest
   std::snprintf(b, sizeof b, "\nSHELL\nM=1 L=1 F=%d S=2 O=2 I=0\n1 U=%g E=%g A=0\n1 1 2 3 4 %s\n", formulation, kNu,
                 kE, load.c_str());
   t += b;
-  int e = 0;
-  for (const auto& q : m.quads) {
-    if (q[2] == q[3])
-      std::snprintf(b, sizeof b, "%d M=1 Q=%d %d %d E=0 H=%g %g O=1 L=1 ACT=1\n", ++e, q[0], q[1], q[2], kT, kT);
-    else  // the data file lists corners 1, 2, 4, 3
-      std::snprintf(b, sizeof b, "%d M=1 Q=%d %d %d %d E=0 H=%g %g O=1 L=1 ACT=1\n", ++e, q[0], q[1], q[3], q[2], kT, kT);
-    t += b;
-  }
-  return t + "\n";
+  return t + shellfix::element_lines(m.quads, kT) + "\n";
 }
 
 // Square grid of n x n elements over [0, a]^2; triangles split each square along its diagonal 1-3.
@@ -136,16 +130,7 @@ Mesh grid(int n, double a, bool triangles) {
   Mesh m;
   for (int j = 0; j <= n; ++j)
     for (int i = 0; i <= n; ++i) m.xy.push_back({a * i / n, a * j / n});
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const int c1 = j * (n + 1) + i + 1, c2 = c1 + 1, c3 = c2 + n + 1, c4 = c1 + n + 1;
-      if (triangles) {
-        m.quads.push_back({c1, c2, c3, c3});
-        m.quads.push_back({c1, c3, c4, c4});
-      } else {
-        m.quads.push_back({c1, c2, c3, c4});
-      }
-    }
+  m.quads = shellfix::grid_cells(n, n, triangles);
   return m;
 }
 
