@@ -68,8 +68,9 @@ void write_displacements(const Assembly& a, const std::vector<std::vector<double
 }
 
 void member_stress_rows(const MemberCalc& mc, std::vector<int>& eq, std::vector<double>& S) {
-  // KT = K_local T: node forces in member axes from global node displacements.
-  const Mat12 Kl = mc.fm.k_local();
+  // KT = K_local T: forces at the member's ends in member axes from global node displacements (through
+  // the end offsets, if any).
+  const Mat12 Kl = mc.fm.offset_columns(mc.fm.k_local());
   const auto& R = mc.fm.axes();
   double KT[12][12];
   for (int i = 0; i < 12; ++i)

@@ -103,6 +103,7 @@ struct Member {
   Vec3 axis_vec{0, 0, 0};
   int out_sections = 0;
   double rigid_i = 0, rigid_j = 0;
+  std::array<double, 4> ecc{};      // end offsets: I along axis 2, I along 3, J along 2, J along 3
   std::array<double, 6> release{};  // fractions: M3 at I, M3 at J, axial, M2 at I, M2 at J, torsion
   double stiff_factor = 1.0;        // EGRF
   std::vector<int> loads;           // load record number per load case (0 none)

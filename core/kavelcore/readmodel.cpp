@@ -671,6 +671,7 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   l.reals("E", ez, 2);
   e.rigid_i = ez[0];
   e.rigid_j = ez[1];
+  l.reals("ECC", e.ecc.data(), 4);
   l.reals("R", e.release.data(), 6);
   l.reals("EGRF", &e.stiff_factor, 1);
   l.ints("ACT", &e.stage, 1);

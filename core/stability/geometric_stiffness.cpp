@@ -12,7 +12,8 @@
 // and in the 1-3 plane over (u3 I, r2 I, u3 J, r2 J) the same with the signs of the terms that couple a
 // translation with a rotation reversed (there the slope du3/dx is -r2). A member whose bending moments
 // in one plane are released at both ends is a straight bar in that plane: N / L [1 -1; -1 1] over the
-// two translations. Compression (N < 0) makes the matrix negative: it softens the member.
+// two translations. Compression (N < 0) makes the matrix negative: it softens the member. The matrix is
+// formed between the member's ends and reaches the nodes through the end offsets, as the stiffness does.
 #include <algorithm>
 #include <cmath>
 
@@ -103,7 +104,7 @@ ElementMatrices geometric_stiffness(const Model&, const Assembly& a, const std::
   for (const MemberCalc* mc : frame_members(a)) {
     const double N = axial_force(*mc, a, x, factors);
     if (N == 0.0 || mc->map.eq.empty()) continue;
-    const Mat12 Gl = local_geometric(N, mc->fm.length(), mc->member->release);
+    const Mat12 Gl = mc->fm.at_nodes(local_geometric(N, mc->fm.length(), mc->member->release));
     // Global axes: G = T^T Gl T, T block-diagonal with the rows of the member axes.
     const auto& R = mc->fm.axes();
     Mat12 Gg{};

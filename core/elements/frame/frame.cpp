@@ -20,6 +20,29 @@ const double kGx[5] = {0.0469100770306680, 0.2307653449471585, 0.5, 0.7692346550
 const double kGw[5] = {0.1184634425280945, 0.2393143352496832, 0.2844444444444444, 0.2393143352496832,
                        0.1184634425280945};
 
+// Axes of a member along d with the reference vector v giving axis 2 (kind 2) or axis 3 (kind 3);
+// false when v is parallel to d.
+bool member_axes(const Vec3& d, int kind, const Vec3& v, std::array<Vec3, 3>& R) {
+  const double L = norm(d);
+  const Vec3 e1{d[0] / L, d[1] / L, d[2] / L};
+  Vec3 e2, e3;
+  if (kind == 2) {
+    e3 = cross(e1, v);
+    const double n = norm(e3);
+    if (n < 1e-10 * norm(v)) return false;
+    e3 = {e3[0] / n, e3[1] / n, e3[2] / n};
+    e2 = cross(e3, e1);
+  } else {
+    e2 = cross(v, e1);
+    const double n = norm(e2);
+    if (n < 1e-10 * norm(v)) return false;
+    e2 = {e2[0] / n, e2[1] / n, e2[2] / n};
+    e3 = cross(e1, e2);
+  }
+  R = {e1, e2, e3};
+  return true;
+}
+
 }  // namespace
 
 FrameMember::FrameMember(const Model& m, const FrameGroup& g, const Member& e) {
@@ -30,35 +53,37 @@ FrameMember::FrameMember(const Model& m, const FrameGroup& g, const Member& e) {
   L_ = norm(d);
   a_ = e.rigid_i;
   b_ = e.rigid_j;
-  Lc_ = L_ - a_ - b_;
-  Vec3 e1{d[0] / L_, d[1] / L_, d[2] / L_};
   int kind = e.axis_kind;
   Vec3 v = e.axis_vec;
   if ((kind != 2 && kind != 3) || norm(v) < 1e-12) {
     // Default axes: a vertical member takes axis 3 along global X, any other member axis 2 upward.
-    if (std::fabs(e1[2]) > 1.0 - 1e-9) { kind = 3; v = {1, 0, 0}; }
+    if (std::fabs(d[2] / L_) > 1.0 - 1e-9) { kind = 3; v = {1, 0, 0}; }
     else { kind = 2; v = {0, 0, 1}; }
   }
-  Vec3 e2, e3;
-  if (kind == 2) {
-    e3 = cross(e1, v);
-    const double n = norm(e3);
-    if (n < 1e-10 * norm(v)) goto bad;
-    e3 = {e3[0] / n, e3[1] / n, e3[2] / n};
-    e2 = cross(e3, e1);
-  } else {
-    e2 = cross(v, e1);
-    const double n = norm(e2);
-    if (n < 1e-10 * norm(v)) goto bad;
-    e2 = {e2[0] / n, e2[1] / n, e2[2] / n};
-    e3 = cross(e1, e2);
+  bool ok = member_axes(d, kind, v, R_);
+  has_offset_ = ok && (e.ecc[0] != 0 || e.ecc[1] != 0 || e.ecc[2] != 0 || e.ecc[3] != 0);
+  if (has_offset_) {
+    // The member runs between its ends moved off the nodes across the axes the nodes give; where the
+    // two ends move apart it leans, and its axes follow it with the same reference vector.
+    Vec3 oi, oj;
+    for (int c = 0; c < 3; ++c) {
+      oi[c] = e.ecc[0] * R_[1][c] + e.ecc[1] * R_[2][c];
+      oj[c] = e.ecc[2] * R_[1][c] + e.ecc[3] * R_[2][c];
+    }
+    if (e.ecc[0] != e.ecc[2] || e.ecc[1] != e.ecc[3]) {
+      for (int c = 0; c < 3; ++c) d[c] += oj[c] - oi[c];
+      L_ = norm(d);
+      ok = member_axes(d, kind, v, R_);
+    }
+    for (int r = 0; r < 3; ++r) {
+      off_[0][r] = R_[r][0] * oi[0] + R_[r][1] * oi[1] + R_[r][2] * oi[2];
+      off_[1][r] = R_[r][0] * oj[0] + R_[r][1] * oj[1] + R_[r][2] * oj[2];
+    }
   }
-  R_ = {e1, e2, e3};
-  goto axes_done;
-bad:
-  core_stop("CORE-12", g.name + " member " + std::to_string(e.number) + ": the DIR vector is parallel to the member",
-            g.name + " 单元 " + std::to_string(e.number) + " 的局部坐标方向与单元轴线平行");
-axes_done:
+  Lc_ = L_ - a_ - b_;
+  if (!ok)
+    core_stop("CORE-12", g.name + " member " + std::to_string(e.number) + ": the DIR vector is parallel to the member",
+              g.name + " 单元 " + std::to_string(e.number) + " 的局部坐标方向与单元轴线平行");
   alpha_ = p_->mat.alpha;
   weight_ = p_->mat.weight * 0.5 * (p_->at_i.A + p_->at_j.A);
 
@@ -174,9 +199,42 @@ void FrameMember::integrate(const std::vector<double>& breaks_in, F f) const {
   }
 }
 
+// The end offsets as a transformation A of the member axes: the member's end displacements are
+// u_end = u + r x e, r_end = r at each end (e the offset from the node to the end), and the node
+// takes the end's forces as F and M + e x F, so A^T carries end forces to the nodes.
+Mat12 FrameMember::offset_columns(const Mat12& Ml) const {
+  if (!has_offset_) return Ml;
+  Mat12 MA = Ml;
+  for (int s = 0; s < 2; ++s) {
+    const Vec3& o = off_[s];
+    const int u = 6 * s, r = u + 3;
+    // Column of rotation k gains the columns of the translations times (e_k x e)_c, i.e. r x e.
+    for (int i = 0; i < 12; ++i) {
+      const double* c = &Ml[i][u];
+      MA[i][r + 0] += c[1] * -o[2] + c[2] * o[1];
+      MA[i][r + 1] += c[0] * o[2] + c[2] * -o[0];
+      MA[i][r + 2] += c[0] * -o[1] + c[1] * o[0];
+    }
+  }
+  return MA;
+}
+
+Mat12 FrameMember::at_nodes(const Mat12& Ml) const {
+  if (!has_offset_) return Ml;
+  const Mat12 MA = offset_columns(Ml);
+  Mat12 T;
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j) T[j][i] = MA[i][j];
+  const Mat12 ATMA = offset_columns(T);  // (M A)^T A, the transpose of A^T M A
+  Mat12 K;
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j) K[i][j] = ATMA[j][i];
+  return K;
+}
+
 Mat12 FrameMember::k_global() const {
-  // Kg = T^T Kl T, T = diag(R, R, R, R) with R rows e1, e2, e3.
-  const Mat12 Kl_ = k_local();
+  // Kg = T^T Kl T, T = diag(R, R, R, R) with R rows e1, e2, e3, after the end offsets.
+  const Mat12 Kl_ = at_nodes(k_local());
   Mat12 KT{};
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 12; ++j) {
@@ -200,9 +258,20 @@ void FrameMember::to_local(const Vec12& g, Vec12& l) const {
   for (int b = 0; b < 4; ++b)
     for (int r = 0; r < 3; ++r)
       l[b * 3 + r] = R_[r][0] * g[b * 3] + R_[r][1] * g[b * 3 + 1] + R_[r][2] * g[b * 3 + 2];
+  if (!has_offset_) return;
+  for (int s = 0; s < 2; ++s) {
+    const Vec3 rxe = cross({l[6 * s + 3], l[6 * s + 4], l[6 * s + 5]}, off_[s]);
+    for (int c = 0; c < 3; ++c) l[6 * s + c] += rxe[c];
+  }
 }
 
-void FrameMember::to_global(const Vec12& l, Vec12& g) const {
+void FrameMember::to_global(const Vec12& l_in, Vec12& g) const {
+  Vec12 l = l_in;
+  if (has_offset_)
+    for (int s = 0; s < 2; ++s) {
+      const Vec3 exf = cross(off_[s], {l[6 * s], l[6 * s + 1], l[6 * s + 2]});
+      for (int c = 0; c < 3; ++c) l[6 * s + 3 + c] += exf[c];
+    }
   for (int b = 0; b < 4; ++b)
     for (int c = 0; c < 3; ++c)
       g[b * 3 + c] = R_[0][c] * l[b * 3] + R_[1][c] * l[b * 3 + 1] + R_[2][c] * l[b * 3 + 2];

@@ -12,6 +12,13 @@
 // pinned at both flexible ends in bending): its deformations v0 and reactions F0 give the fixed-end
 // forces  F_fixed = -B^T Kb v0 + F0.
 //
+// End offsets (eccentricities). An end may lie off its node across the member: the offset e runs from
+// the node to the end, given along axes 2 and 3 of the axes the two nodes define. The member then runs
+// between its two ends (its axes follow that line with the same reference vector, its length is the
+// distance of the ends), and rigid links carry the node's motion to the end: u_end = u + r x e.
+// Everything above (K, B, the fixed-end forces) is at the member's ends; to_local, to_global,
+// k_global and at_nodes pass through the links, so the nodes see the member through them.
+//
 // Local node degrees of freedom: u1 u2 u3 r1 r2 r3 at I, then at J, in member axes. Forces on the member
 // from its nodes: F = K u + F_fixed. Bending "in the 1-2 plane" is about axis 3 (I33), "in the 1-3 plane"
 // about axis 2 (I22).
@@ -64,9 +71,15 @@ class FrameMember {
   const Property& property() const { return *p_; }
   // Uniform self-weight per length along axes 1..3.
   Vec3 self_weight() const;
-  // Transformation T with u_local = T u_global (12 x 12 block diagonal).
+  // Transformation T with u_local = T u_global: global node displacements to the displacements of the
+  // member's ends in member axes (the axes, then the end offsets); to_global is T^T, end forces in
+  // member axes to node forces in global axes.
   void to_local(const Vec12& g, Vec12& l) const;
   void to_global(const Vec12& l, Vec12& g) const;
+  // A matrix over the end freedoms (member axes) over the node freedoms in member axes: A^T M A, with
+  // A the end offsets (M itself without offsets); and M A alone (end forces from node displacements).
+  Mat12 at_nodes(const Mat12& Ml) const;
+  Mat12 offset_columns(const Mat12& Ml) const;
 
  private:
   struct Sec {
@@ -81,6 +94,8 @@ class FrameMember {
   double alpha_;
   double weight_;  // force per length (unit weight times area at mid-length)
   std::array<Vec3, 3> R_;
+  bool has_offset_ = false;
+  Vec3 off_[2]{};  // end offsets at I and J in member axes
   double B_[6][12];
   double Kb_[6][6];
   bool released_[6];
