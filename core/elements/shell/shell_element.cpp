@@ -318,8 +318,10 @@ void shell_liquid_forces(const ShellElementData& e, const double d[4], double g,
   auto cell = [&](auto&& self, double xa, double ya, double h, int level) -> void {
     const double c[4] = {depth(xa, ya), depth(xa + h, ya), depth(xa + h, ya + h), depth(xa, ya + h)};
     if (c[0] <= 0 && c[1] <= 0 && c[2] <= 0 && c[3] <= 0) return;
-    const bool wet = c[0] >= 0 && c[1] >= 0 && c[2] >= 0 && c[3] >= 0;
-    if (!wet && level < kLevels) {
+    // Halved only where the depth changes sign (a depth that is not a number is not halved: it reaches
+    // the forces and the run's check of the solution).
+    const bool crossed = (c[0] > 0 || c[1] > 0 || c[2] > 0 || c[3] > 0) && (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[3] < 0);
+    if (crossed && level < kLevels) {
       for (int q = 0; q < 4; ++q) self(self, xa + (q & 1) * h / 2, ya + (q >> 1) * h / 2, h / 2, level + 1);
       return;
     }
