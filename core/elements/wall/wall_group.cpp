@@ -25,6 +25,40 @@ struct ModelNodes : WallNodeAccess {
 constexpr int kCarried = 1 | 2 | 32;  // X, Y, RZ of a rigid-floor slave: carried by its master
 constexpr double g2 = 0.5773502691896258;
 
+// Rigid offsets of an eccentric wall. Its cells lie in the plane moved by r (eccentricity x normal) from
+// the nodes: a cell corner moves as u + theta x r and turns as theta, u_c = T u_n with, per node,
+// T = [I, -[r]x; 0, I]. Hence K_n = T^T K_c T, a corner load passes to its node as F and M + r x F, and
+// a node's force back to the corner as F and M - r x F.
+void offset_stiffness(const V3& r, double K[24][24]) {
+  // K T: the rotation columns of each node gain -K[., trans] [r]x, i.e. column (rot c) += sum over the
+  // translation columns j of K[., j] ([r]x)[j][c] with the sign folded: -[r]x = [[0, rz, -ry], ...].
+  const double S[3][3] = {{0, r[2], -r[1]}, {-r[2], 0, r[0]}, {r[1], -r[0], 0}};  // -[r]x
+  for (int i = 0; i < 24; ++i)
+    for (int q = 0; q < 4; ++q)
+      for (int c = 0; c < 3; ++c) {
+        double s = 0;
+        for (int j = 0; j < 3; ++j) s += K[i][6 * q + j] * S[j][c];
+        K[i][6 * q + 3 + c] += s;
+      }
+  // T^T (K T): the rotation rows of each node gain S^T times its translation rows.
+  for (int q = 0; q < 4; ++q)
+    for (int c = 0; c < 3; ++c)
+      for (int j = 0; j < 24; ++j) {
+        double s = 0;
+        for (int k = 0; k < 3; ++k) s += S[k][c] * K[6 * q + k][j];
+        K[6 * q + 3 + c][j] += s;
+      }
+}
+
+// Corner loads f (24) to node loads (sign +1), or node forces back to corner forces (sign -1).
+void offset_forces(const V3& r, double sign, double f[24]) {
+  for (int q = 0; q < 4; ++q) {
+    const double* F = f + 6 * q;
+    const V3 m = {r[1] * F[2] - r[2] * F[1], r[2] * F[0] - r[0] * F[2], r[0] * F[1] - r[1] * F[0]};
+    for (int c = 0; c < 3; ++c) f[6 * q + 3 + c] += sign * m[size_t(c)];
+  }
+}
+
 }  // namespace
 
 WallElements::WallElements(WallGroup g, WallMeshSet mesh, int first_internal)
@@ -40,10 +74,13 @@ void WallElements::form(const Model& m, const Assembly& a) {
   model_ = &m;
   const ModelNodes nodes(m);
   axes_.clear();
+  offsets_.clear();
   cells_.clear();
   first_cell_.clear();
   for (size_t w = 0; w < group_.walls.size(); ++w) {
     axes_.push_back(wall_axes(group_.walls[w], nodes));
+    const double ecc = group_.walls[w].eccentricity;
+    offsets_.push_back({ecc * axes_.back()[2][0], ecc * axes_.back()[2][1], ecc * axes_.back()[2][2]});
     first_cell_.push_back(cells_.size());
     const WallMesh& wm = mesh_.mesh[w];
     for (size_t k = 0; k < wm.cells.size(); ++k) {
@@ -63,13 +100,20 @@ void WallElements::cell_stiffness(const Model& m, const Cell& c, double K[24][24
   const Wall& w = group_.walls[size_t(c.wall)];
   const WallMaterial& mat = group_.materials[size_t(w.material - 1)];
   std::array<std::array<double, 3>, 4> X;
-  for (int q = 0; q < 4; ++q) X[size_t(q)] = m.node[size_t(c.node[size_t(q)])].xyz;
+  for (int q = 0; q < 4; ++q) X[size_t(q)] = corner(m, c.wall, c.node[size_t(q)]);
   if (!(mat.E > 0) || !(mat.nu > -1 && mat.nu < 0.5))
     core_stop("CORE-06", "Wall " + std::to_string(w.number) + ": its material has no usable modulus or Poisson's ratio",
               "墙 " + std::to_string(w.number) + " 的材料弹性模量或泊松比无效");
   if (!panel_stiffness(X, PanelSection{mat.E, mat.nu, w.thickness}, K))
     core_stop("CORE-12", "Wall " + std::to_string(w.number) + ": a panel cell is distorted beyond use",
               "墙 " + std::to_string(w.number) + " 的网格单元畸变过大");
+  if (w.eccentricity != 0) offset_stiffness(offsets_[size_t(c.wall)], K);
+}
+
+V3 WallElements::corner(const Model& m, int w, int n) const {
+  const V3& p = m.node[size_t(n)].xyz;
+  const V3& r = offsets_[size_t(w)];
+  return {p[0] + r[0], p[1] + r[1], p[2] + r[2]};
 }
 
 void WallElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {
@@ -82,6 +126,15 @@ void WallElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>
 
 
 void WallElements::cell_loads(const Model& m, const Cell& c, int lc, double area[24], double line[24]) const {
+  corner_loads(m, c, lc, area, line);
+  // The loads act on the cells; an eccentric wall's pass to its nodes through the offsets.
+  if (group_.walls[size_t(c.wall)].eccentricity != 0) {
+    offset_forces(offsets_[size_t(c.wall)], 1.0, area);
+    offset_forces(offsets_[size_t(c.wall)], 1.0, line);
+  }
+}
+
+void WallElements::corner_loads(const Model& m, const Cell& c, int lc, double area[24], double line[24]) const {
   std::fill(area, area + 24, 0.0);
   std::fill(line, line + 24, 0.0);
   const Wall& w = group_.walls[size_t(c.wall)];
@@ -94,7 +147,7 @@ void WallElements::cell_loads(const Model& m, const Cell& c, int lc, double area
                             ? group_.materials[size_t(w.material - 1)].weight * w.thickness : 0.0;
   const double pressure = L ? L->S[6] : 0.0;
   V3 X[4];
-  for (int q = 0; q < 4; ++q) X[q] = m.node[size_t(c.node[size_t(q)])].xyz;
+  for (int q = 0; q < 4; ++q) X[q] = corner(m, c.wall, c.node[size_t(q)]);
 
   // Face loads through the shell element's consistent surface forces: the pressure along
   // (N3 - N1) x (N2 - N1) = -e3, the weight along -Z.
@@ -126,7 +179,7 @@ void WallElements::cell_loads(const Model& m, const Cell& c, int lc, double area
   auto side = [&](int a, int b, double s0, double s1, int ea, int eb) {
     // Cell corners a, b on the wall edge from wall node ea (intensity s0 there) to eb (s1).
     if (s0 == 0.0 && s1 == 0.0) return;
-    const V3 A = m.node[size_t(w.node[size_t(ea)])].xyz, B = m.node[size_t(w.node[size_t(eb)])].xyz;
+    const V3 A = corner(m, c.wall, w.node[size_t(ea)]), B = corner(m, c.wall, w.node[size_t(eb)]);
     const V3 d = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     const double len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     // Inward normal: from the edge's middle towards the wall's centre, less its part along the edge.
@@ -227,9 +280,11 @@ std::vector<WallSectionForces> WallElements::section_forces(const Model& m, cons
         for (int j = 0; j < 24; ++j) s += K[i][j] * u[j];
         f[i] = s;
       }
+      // the cut sums of an eccentric wall are taken in its own plane
+      if (group_.walls[w].eccentricity != 0) offset_forces(offsets_[w], -1.0, f);
     };
     out[w] = wall_section_forces(group_.walls[w], mesh_.mesh[w], axes_[w],
-                                 [&](int ref) { return m.node[size_t(node_of(ref))].xyz; }, cell_forces);
+                                 [&](int ref) { return corner(m, static_cast<int>(w), node_of(ref)); }, cell_forces);
   }
   return out;
 }

@@ -7,6 +7,11 @@
 // follow one rigid-floor master it follows that master too. The group's elements are the walls (job
 // record, NAME.PL, NAME.U5); its element matrices are the cells.
 //
+// An eccentricity (ECC=) moves the wall's plane along its normal off its nodes: the cells are formed in
+// the moved plane and hang on the nodes by rigid offsets (the node's rotation carries the cell corner),
+// so the wall's loads reach the nodes with the moments of their offsets, and the wall forces are cut
+// sums in the wall's own plane.
+//
 // Loads of a wall, per load case: its load record (S1..S6 line loads on the right, top and left edges,
 // S7 the face pressure; wall_model.h) and, with "Z=-1" on the header, in load case 1 its weight
 // (unit weight x thickness x area, downwards along -Z).
@@ -66,7 +71,11 @@ class WallElements : public ElementGroup {
   // Equivalent node loads of cell c in load case lc (global, 24): face loads (pressure, weight) into
   // area, edge line loads into line.
   void cell_loads(const Model& m, const Cell& c, int lc, double area[24], double line[24]) const;
-  // Global displacements of the cell's 24 freedoms.
+  // The same at the cell corners (in the wall's plane), before the offsets.
+  void corner_loads(const Model& m, const Cell& c, int lc, double area[24], double line[24]) const;
+  // Position of a corner of a cell of wall w at node n: the node moved by the wall's offset.
+  std::array<double, 3> corner(const Model& m, int w, int n) const;
+  // Global displacements of the cell's 24 freedoms (at the nodes).
   void cell_displacements(const Assembly& a, const Cell& c, const std::vector<double>& x, int lc, double u[24]) const;
 
   WallGroup group_;
@@ -74,6 +83,7 @@ class WallElements : public ElementGroup {
   const Model* model_ = nullptr;  // the model the group was formed with (node coordinates)
   int first_internal_ = 0;
   std::vector<std::array<std::array<double, 3>, 3>> axes_;
+  std::vector<std::array<double, 3>> offsets_;  // per wall, its eccentricity along its normal
   std::vector<Cell> cells_;
   std::vector<size_t> first_cell_;  // per wall, its first cell in cells_
 };

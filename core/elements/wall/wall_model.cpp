@@ -82,7 +82,6 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
   for (int k = 0; k < nload; ++k, ++i) g.load_records.push_back(read_load(s.lines[i]));
 
   std::set<int> seen;
-  bool warned_ecc = false;
   for (; i < s.lines.size(); ++i) {
     const DataLine& l = s.lines[i];
     int lead = 0;
@@ -111,10 +110,6 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
       w.sub_v = std::max(1, r[1]);
     }
     l.reals("ECC", &w.eccentricity, 1);
-    if (std::fabs(w.eccentricity) > 1e-4 && !warned_ecc) {
-      warned_ecc = true;
-      warnings.push_back("WALL: the eccentricity (ECC=) of wall planes is not applied by the analysis core");
-    }
     if (l.has("L")) {
       std::vector<int> ld(size_t(std::max(cases, 1)), 0);  // one per load case; more are not read
       const int got = l.ints("L", ld.data(), static_cast<int>(ld.size()));

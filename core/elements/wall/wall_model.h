@@ -15,6 +15,7 @@
 // pointing into the wall (compression positive), varying linearly along the edge: S1 at N2 and S2 at
 // N4 on the right edge, S3 at N4 and S4 at N3 on the top edge, S5 at N3 and S6 at N1 on the left edge.
 // S7 is a uniform pressure on the face (force per area), acting along (N3 - N1) x (N2 - N1).
+// ECC= is the offset of the wall's plane from its nodes along the normal (N2 - N1) x (N3 - N1).
 #pragma once
 
 #include <array>

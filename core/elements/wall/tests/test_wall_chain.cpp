@@ -147,6 +147,56 @@ TEST(WallChain, WallsWithOpeningsKeepEquilibrium) {
   }
 }
 
+// A cantilever stack of walls whose plane lies e off its nodes (ECC=), under a vertical load P on the
+// top nodes: the load acts e off the walls' plane, so every storey carries the constant out-of-plane
+// moment P e (M11 at both ends, beside N = -P), and the top moves out of the plane by P e H^2 / (2 E I),
+// I = L t^3 / 12 (nu = 0), towards the side of the nodes. Without ECC the top does not move out of
+// the plane, nor under the walls' own weight, which acts in their plane wherever it lies.
+TEST(WallChain, EccentricWallsCarryTheMomentOfTheirOffset) {
+  const int storeys = 3;
+  const double L = 3, h = 3, t = 0.2, E = 3e7, H = storeys * h, W = 25 * L * t * H;
+  const struct {
+    double e, P;
+    bool weight;
+  } cases[] = {{0.15, 120, false}, {0.0, 120, false}, {0.15, 0, true}};
+  for (const auto& c : cases) {
+    Folder f;
+    std::string job = stack_job(storeys, L, h, c.P, "R=2 2", 0, "");
+    auto replace_all = [&](const std::string& from, const std::string& to) {
+      for (size_t p = job.find(from); p != std::string::npos; p = job.find(from, p + to.size())) job.replace(p, from.size(), to);
+    };
+    std::ostringstream half, ecc;
+    half << c.P / 2;
+    ecc << " ECC=" << c.e << " L=0 ACT=1";
+    replace_all("F=" + half.str() + " 0 0 0 0 0", "F=0 0 -" + half.str() + " 0 0 0");
+    replace_all(" L=0 ACT=1", ecc.str());
+    replace_all("U=0.2", c.weight ? "U=0 W=25" : "U=0");
+    if (c.weight) replace_all("WALL\nM=1 ", "WALL\nM=1 Z=-1 ");
+    std::ofstream("ECC", std::ios::binary) << job;
+    std::string out;
+    ASSERT_EQ(run_core("ecc", out), 0) << out;
+    EXPECT_EQ(out.find("eccentricity"), std::string::npos) << out;
+    DResult r;
+    ASSERT_EQ(r.SetFileName("ECC.SYS", 2 * (storeys + 1)), 1);
+    std::vector<double> d(size_t(6 * 2 * (storeys + 1)));
+    ASSERT_EQ(r.GetOneCondDisp(1, d.data()), 1);
+    // The walls' normal (N2 - N1) x (N3 - N1) is -Y: their plane lies at y = -e, the nodes on its +Y side.
+    const double I = L * t * t * t / 12, want = c.P * c.e * H * H / (2 * E * I), scale = 120 * 0.15 * H * H / (2 * E * I);
+    for (int n : {2 * storeys + 1, 2 * storeys + 2})
+      EXPECT_NEAR(d[size_t(6 * (n - 1) + 1)], want, 0.01 * scale) << "e " << c.e << " node " << n;
+    CSortedIDVector<DWallForce> table(0, 16);
+    ASSERT_EQ(r.GetOneCombAllWallForce(1, table), 1);
+    for (int k = 1; k <= storeys; ++k) {
+      const double* b = table.GetByID(k)->GetBlock(DWallForce::kWhole);
+      ASSERT_NE(b, nullptr);
+      const double above = c.P + (c.weight ? W * (storeys - k) / storeys : 0.0);
+      EXPECT_NEAR(b[3], -above, 1e-6 * 120) << "N, upper end of wall " << k;
+      EXPECT_NEAR(std::fabs(b[6]), c.P * c.e, 1e-6 * 120) << "M11 lower end, wall " << k;
+      EXPECT_NEAR(b[9], b[6], 1e-6 * 120) << "M11 upper end, wall " << k;
+    }
+  }
+}
+
 // With a FORCE segment the file holds its combinations: the factored sums of the load cases.
 TEST(WallChain, CombinationsOfTheForceSegment) {
   const double P = 50, h = 3;
