@@ -196,6 +196,14 @@ void check_material_values(const DataLine& l) {
   l.in_range("M", 1, true, "Density", "质量密度");
 }
 
+void check_liquid(const DataLine& l, const std::string& who, const std::string& who_zh, double g, const double* C,
+                  const double* N) {
+  if (!(g > 0)) core_stop_at(l, "CORE-18", who + ": the liquid's unit weight G is negative", who_zh + ": 液体重度 G 为负");
+  if (C[0] == N[0] && C[1] == N[1] && C[2] == N[2])
+    core_stop_at(l, "CORE-18", who + ": the liquid's points C and N coincide, so the depth has no direction",
+                 who_zh + ": 液面点 C 与液内点 N 重合, 深度方向不定");
+}
+
 void DataFile::stop_on_bad_lines() const {
   if (bad_.empty()) return;
   const std::string n = std::to_string(bad_.size());

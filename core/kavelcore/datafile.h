@@ -108,6 +108,12 @@ class DataFile {
 // zero (0 or absent: the default or none). Every element group's material reader calls it.
 void check_material_values(const DataLine& l);
 
+// The liquid of a load line held against its range (CORE-18): a unit weight g that presses (above
+// zero) and a surface point C apart from the point N inside the liquid, which give the depth's
+// direction. `who` names the load line in the message. Shells and solids call it when g is given.
+void check_liquid(const DataLine& l, const std::string& who, const std::string& who_zh, double g, const double* C,
+                  const double* N);
+
 // The segment names the system's programs read; a header word starting with "C" must be one of them.
 bool known_segment(std::string_view word);
 

@@ -361,14 +361,8 @@ void read_shell_segment(const Segment& s, Model& m) {
     l.reals("C", ld.C, 3);
     l.reals("N", ld.N, 3);
     l.reals("G", &ld.G, 1);
-    if (ld.G != 0) {
-      const std::string who = "SHELL load line " + num(k + 1), who_zh = "SHELL 第 " + num(k + 1) + " 号荷载";
-      if (!(ld.G > 0))
-        core_stop_at(l, "CORE-18", who + ": the liquid's unit weight G is negative", who_zh + ": 液体重度 G 为负");
-      if (ld.C[0] == ld.N[0] && ld.C[1] == ld.N[1] && ld.C[2] == ld.N[2])
-        core_stop_at(l, "CORE-18", who + ": the liquid's points C and N coincide, so the depth has no direction",
-                     who_zh + ": 液面点 C 与液内点 N 重合, 深度方向不定");
-    }
+    if (ld.G != 0)
+      check_liquid(l, "SHELL load line " + num(k + 1), "SHELL 第 " + num(k + 1) + " 号荷载", ld.G, ld.C, ld.N);
     g->loads.push_back(ld);
   }
   std::set<int> seen;

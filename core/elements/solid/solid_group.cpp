@@ -42,7 +42,7 @@ void read_material(const DataLine& head, const std::vector<const DataLine*>& mor
   }
 }
 
-void read_load(const DataLine& l, const std::string& grp, SolidLoadRecord& r) {
+void read_load(const DataLine& l, const std::string& grp, int number, SolidLoadRecord& r) {
   l.known_keys(grp.c_str(), kLoadKeys);
   for (int f = 0; f < 6; ++f) {
     const std::string key = "P" + num(f + 1);
@@ -57,6 +57,11 @@ void read_load(const DataLine& l, const std::string& grp, SolidLoadRecord& r) {
   l.reals("G", &r.g, 1);
   l.reals("C", r.C.data(), 3);
   l.reals("N", r.N.data(), 3);
+  // A liquid on flagged faces without a pressing unit weight or a depth direction would silently be
+  // left out of the loads.
+  if (r.g != 0 && nf > 0)
+    check_liquid(l, grp + " load line " + num(number), grp + " 第 " + num(number) + " 号荷载", r.g, r.C.data(),
+                 r.N.data());
 }
 
 }  // namespace
@@ -109,7 +114,7 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
       core_stop("CORE-01", grp + " holds fewer load lines than its control line gives",
                 grp + " 的荷载行数少于控制行给出的数目");
     SolidLoadRecord r;
-    read_load(s.lines[i++], grp, r);
+    read_load(s.lines[i++], grp, k + 1, r);
     in.loads.push_back(r);
   }
   // Output sets and elements.

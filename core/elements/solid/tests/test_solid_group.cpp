@@ -297,6 +297,10 @@ TEST(SolidGroup, RefusesFaultyInput) {
       {"U=0.3 E=2.1e8", "U=0.5 E=2.1e8", "CORE-22"},    // incompressible material
       {"J=8 M=1", "J=7 M=1", "CORE-21"},                // fewer nodes than corners
       {"E=21 3 I=3 3 O=2", "E=21 3 I=3 3 O=2 Q=1", ""}, // an unknown key warns only
+      // A liquid on face 1: a unit weight that does not press, a surface point on the point inside.
+      {"\n1 P1=", "\n1 WATER=1 G=-10 C=0 0 1 N=0 0 0 P1=", "CORE-18"},
+      {"\n1 P1=", "\n1 WATER=1 G=10 C=0 0 1 N=0 0 1 P1=", "CORE-18"},
+      {"\n1 P1=", "\n1 WATER=1 G=10 C=0 0 1 N=0 0 0 P1=", ""},
   };
   for (const Case& c : cases) {
     std::string text = good;
