@@ -95,6 +95,21 @@ struct MemberLoad {
   std::vector<LoadItem> items;
 };
 
+// A prestress cable of a group's cable table: a parabola through its offsets from the members' axes
+// at its start, middle and end (along member axis 2), pulled with its tension over its length.
+struct Cable {
+  int number = 0;
+  double sag[3] = {0, 0, 0};  // start, middle, end
+  double tension = 0;
+  double length = 0;
+};
+
+// A cable on a member: the distances of the member's ends I and J from the cable's start.
+struct MemberCable {
+  int cable = 0;  // index into FrameGroup::cables
+  double at_i = 0, at_j = 0;
+};
+
 struct Member {
   int number = 0;
   int node_i = 0, node_j = 0;
@@ -107,6 +122,7 @@ struct Member {
   std::array<double, 6> release{};  // fractions: M3 at I, M3 at J, axial, M2 at I, M2 at J, torsion
   double stiff_factor = 1.0;        // EGRF
   std::vector<int> loads;           // load record number per load case (0 none)
+  std::vector<MemberCable> cables;  // MPL=
   int stage = 1;                    // construction stage in which the member is built (ACT=)
   int line_no = 0;
 };
@@ -118,6 +134,8 @@ struct FrameGroup {
   bool self_weight = false;
   std::vector<Property> props;
   std::vector<MemberLoad> loads;
+  std::vector<Cable> cables;       // the cable lines after the load records (PRE=)
+  std::vector<double> prestress;   // P=: factor of the cables' tensions per load case
   std::vector<Member> members;
 };
 

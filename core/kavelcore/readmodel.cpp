@@ -2,6 +2,7 @@
 // LOADS, LSPRING, DISPLACEMENT, the eigen and step segments, and the FRAME, SFRAME and VFRAME groups.
 #include "readmodel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cstdint>
@@ -630,6 +631,51 @@ void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
   }
 }
 
+// A cable line after the load records: "k D=start middle end T=tension L=length".
+Cable read_cable(const DataLine& l, const FrameGroup& g) {
+  l.known_keys(g.name.c_str(), {"D", "T", "L"});
+  Cable c;
+  l.leading(&c.number, 1);
+  l.reals("D", c.sag, 3);
+  l.reals("T", &c.tension, 1);
+  l.reals("L", &c.length, 1);
+  const std::string k = std::to_string(c.number);
+  if (!(c.length > 0) || c.tension < 0)
+    core_stop_at(l, "CORE-07", g.name + " cable " + k + " needs a length L= above zero and a tension T= not below zero",
+                 g.name + " 钢索 " + k + " 的长度 L= 应大于零, 拉力 T= 不应小于零");
+  for (const Cable& o : g.cables)
+    if (o.number == c.number)
+      core_stop_at(l, "CORE-11", g.name + " cable " + k + " is given twice", g.name + " 钢索 " + k + " 重复");
+  return c;
+}
+
+// MPL=: per cable on the member its number and the distances of ends I and J from the cable's start,
+// which must lie on the cable and span the member's length L.
+void read_member_cables(const DataLine& l, const FrameGroup& g, double L, Member& e, const std::string& who,
+                        const std::string& who_zh) {
+  std::vector<double> v(3 * 1024);
+  const int n = l.reals("MPL", v.data(), static_cast<int>(v.size()));
+  if (n % 3 != 0)
+    core_stop_at(l, "CORE-25", who + ": MPL= takes per cable its number and the distances of ends I and J from its start",
+                 who_zh + ": MPL= 应对每根钢索给出钢索号及 I 端、J 端距钢索始端的距离");
+  for (int k = 0; k < n; k += 3) {
+    size_t c = 0;
+    while (c < g.cables.size() && g.cables[c].number != v[k]) ++c;
+    const std::string num = std::to_string(static_cast<long long>(v[k]));
+    if (c == g.cables.size())
+      core_stop_at(l, "CORE-09", "Cable " + num + " of " + who + " is not among the cable lines of " + g.name,
+                   who_zh + " 的钢索 " + num + " 不在 " + g.name + " 的钢索表中");
+    const Cable& cb = g.cables[c];
+    const double pi = v[k + 1], pj = v[k + 2], tol = 1e-4 * (cb.length + L);
+    if (std::fabs(std::fabs(pj - pi) - L) > tol || std::min(pi, pj) < -tol || std::max(pi, pj) > cb.length + tol)
+      core_stop_at(l, "CORE-25", who + ": cable " + num + " does not run along the member (ends at " + std::to_string(pi) +
+                                     " and " + std::to_string(pj) + " of its length " + std::to_string(cb.length) + ")",
+                   who_zh + ": 钢索 " + num + " 不沿单元布置 (两端位于钢索 " + std::to_string(pi) + " 和 " +
+                       std::to_string(pj) + " 处, 钢索长 " + std::to_string(cb.length) + ")");
+    e.cables.push_back({static_cast<int>(c), pi, pj});
+  }
+}
+
 void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   // The core's keys, the pre-processor's (ECC, MPL, ACT), the member force programs' (G shared lines, J
   // stress sections, the reinforcement data I V X Y THKT THKC) and, on steel members, the steel check's.
@@ -691,6 +737,7 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
     core_stop_at(l, "CORE-04", who + " has zero length", who_zh + " 的长度为零");
   if (e.rigid_i < 0 || e.rigid_j < 0 || e.rigid_i + e.rigid_j >= L * (1.0 - 1e-9))
     core_stop_at(l, "CORE-10", who + " has rigid zones as long as the member", who_zh + " 的刚域长度不小于单元长度");
+  if (l.has("MPL")) read_member_cables(l, g, L, e, who, who_zh);
 }
 
 void read_group(const Segment& s, int type, Model& m) {
@@ -735,8 +782,10 @@ void read_group(const Segment& s, int type, Model& m) {
   }
   if (g.ncable > 0) {
     need(g.ncable, "cable");
-    i += g.ncable;
-    m.warnings.push_back(g.name + ": cable prestress is not applied by the analysis core");
+    for (int k = 0; k < g.ncable; ++k, ++i) g.cables.push_back(read_cable(s.lines[i], g));
+    // P=: the load cases the cables pull in (a 1 for the prestress case); without it, case 1.
+    g.prestress.assign(m.cases, 0.0);
+    if (h.reals("P", g.prestress.data(), m.cases) < 0) g.prestress[0] = 1.0;
   }
   std::set<int> seen;
   for (; i < s.lines.size(); ++i) {

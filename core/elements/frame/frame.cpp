@@ -343,6 +343,38 @@ LocalLoads FrameMember::local_loads(const MemberLoad* rec, bool self_weight_on) 
   return ld;
 }
 
+// A cable is a parabola through its offsets e0, em, e1 along axis 2 at its start, middle and end:
+//   e(u) = em + u (e1 - e0) / l + u^2 2 (e1 + e0 - 2 em) / l^2,  u from the cable's middle, l its length.
+// The member carries the stretch of cable between its ends (at s_I and s_J along the cable), taken as if
+// anchored at both ends: the cable pulls each end toward the other with its tension T along its
+// tangent (small slopes: T along axis 1 and T e' across), at its offset e (a moment about axis 3), and
+// presses on the member between them with T e'' along axis 2, which is uniform. The three balance, so
+// where two members meet on one cable their end pulls cancel at the node, and the structure sees the
+// cable's anchors and its curvature alone. The member's forces are those of the member with its cable
+// (the cable's pull is inside it, so no span load of the element file stands for it): a cable in a
+// member free to shorten and bend leaves them at zero, a restrained member carries the cable's tension
+// and the moments of its restraint; the concrete's own forces are these less the cable's T at e.
+void FrameMember::add_cables(const FrameGroup& g, const Member& e, double factor, LocalLoads& ld) const {
+  double q2 = 0.0;
+  for (const MemberCable& mc : e.cables) {
+    const Cable& c = g.cables[static_cast<size_t>(mc.cable)];
+    const double T = factor * c.tension, l = c.length;
+    if (T == 0.0) continue;
+    const double e0 = c.sag[0], em = c.sag[1], e1 = c.sag[2];
+    const double k = (mc.at_j - mc.at_i) / L_;  // ds/dx
+    const double curv = 4.0 * (e1 + e0 - 2.0 * em) / (l * l);
+    auto ecc = [&](double s) {
+      const double u = s - 0.5 * l;
+      return em + u * (e1 - e0) / l + u * u * 0.5 * curv;
+    };
+    auto slope = [&](double s) { return k * ((e1 - e0) / l + (s - 0.5 * l) * curv); };  // de/dx
+    ld.points.push_back({0.0, {T, T * slope(mc.at_i), 0.0}, {0.0, 0.0, -T * ecc(mc.at_i)}});
+    ld.points.push_back({L_, {-T, -T * slope(mc.at_j), 0.0}, {0.0, 0.0, T * ecc(mc.at_j)}});
+    q2 += T * curv * k * k;
+  }
+  if (q2 != 0.0) ld.segs.push_back({0.0, L_, {0.0, q2, 0.0}, {0.0, q2, 0.0}});
+}
+
 Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
   const double xa = a_, xb = L_ - b_;
   // Split segments at the ends of the flexible part so that every piece lies in one zone.

@@ -65,6 +65,8 @@ class FrameMember {
   Mat12 k_global() const;
   // Member loads of one load record (and self-weight when asked) in member axes.
   LocalLoads local_loads(const MemberLoad* rec, bool self_weight) const;
+  // Adds the pull of the member's cables, their tensions times factor, to ld (see the .cpp).
+  void add_cables(const FrameGroup& g, const Member& e, double factor, LocalLoads& ld) const;
   // Fixed-end forces in member axes (forces on the member from its nodes with both nodes held).
   Vec12 fixed_end(const LocalLoads& ld) const;
   bool tapered() const { return p_->tapered; }

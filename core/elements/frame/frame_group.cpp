@@ -32,8 +32,11 @@ void FrameElements::form(const Model& m, const Assembly& a) {
     for (int c = 0; c < nc; ++c) {
       const int r = c < static_cast<int>(e.loads.size()) ? e.loads[c] : 0;
       const bool sw = g.self_weight && c == 0;
-      if (r <= 0 && !sw) continue;
-      mc.fixed_local[c] = mc.fm.fixed_end(mc.fm.local_loads(r > 0 ? &g.loads[r - 1] : nullptr, sw));
+      const double pre = e.cables.empty() || c >= static_cast<int>(g.prestress.size()) ? 0.0 : g.prestress[c];
+      if (r <= 0 && !sw && pre == 0.0) continue;
+      LocalLoads ld = mc.fm.local_loads(r > 0 ? &g.loads[r - 1] : nullptr, sw);
+      if (pre != 0.0) mc.fm.add_cables(g, e, pre, ld);
+      mc.fixed_local[c] = mc.fm.fixed_end(ld);
     }
   };
   members.clear();
