@@ -661,7 +661,9 @@ void read_member_cables(const DataLine& l, const FrameGroup& g, double L, Member
   for (int k = 0; k < n; k += 3) {
     size_t c = 0;
     while (c < g.cables.size() && g.cables[c].number != v[k]) ++c;
-    const std::string num = std::to_string(static_cast<long long>(v[k]));
+    char num_[32];
+    std::snprintf(num_, sizeof num_, "%.10g", v[k]);  // any value: a bad number is named, not cast
+    const std::string num = num_;
     if (c == g.cables.size())
       core_stop_at(l, "CORE-09", "Cable " + num + " of " + who + " is not among the cable lines of " + g.name,
                    who_zh + " 的钢索 " + num + " 不在 " + g.name + " 的钢索表中");
