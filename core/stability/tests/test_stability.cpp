@@ -49,8 +49,9 @@ struct Deck {
 };
 
 // A vertical column of n elements from z = 0 to z = L, E I22 = 2000 (the weak axis: deflection in Y),
-// E I33 = 4000, axially stiff, loaded by P = 1 downwards at the top.
-void column_deck(Deck& d, int n, double L, const char* base, const char* top, bool stability) {
+// E I33 = 4000, axially stiff, loaded by P = 1 downwards at the top; `offsets` are the members' ECC=.
+void column_deck(Deck& d, int n, double L, const char* base, const char* top, bool stability,
+                 const std::string& offsets = "") {
   d << "SYSTEM:" << "N=" + std::to_string(n + 1) + " L=1 U=1 0 UNIT=0";
   if (stability) d << "" << "STABILITY" << "E=0.0001";
   d << "" << "RESTRAINT" << std::string("1 R=") + base << std::to_string(n + 1) + " R=" + top;
@@ -64,7 +65,7 @@ void column_deck(Deck& d, int n, double L, const char* base, const char* top, bo
   d << "" << "FRAME" << "1 0 0 O=2" << "1 A=10 J=1E-5 I=2E-5 1E-5 E=2E8";
   for (int k = 1; k <= n; ++k)
     d << std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) +
-             " M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 ACT=1";
+             " M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 " + offsets + " L=0 ACT=1";
 }
 
 // The subspace iteration against a dense generalized eigen-solution: a positive definite K and an
@@ -120,14 +121,19 @@ TEST(Buckling, EulerLoadsOfPinnedAndCantileverColumnsAndTheModeShape) {
     const char *name, *base, *top;
     double load;                         // closed-form buckling load
     std::function<double(double)> mode;  // lateral shape, largest value 1
+    const char* offsets = "";
   } cases[] = {
       {"PIN", "1 1 1 0 0 1", "1 1 0 0 0 0", kPi * kPi * EI / (L * L), [&](double z) { return std::sin(kPi * z / L); }},
       {"CANT", "1 1 1 1 1 1", "0 0 0 0 0 0", kPi * kPi * EI / (4 * L * L),
        [&](double z) { return 1.0 - std::cos(kPi * z / (2 * L)); }},
+      // The column's members 0.3 off its nodes along X: the rigid links carry the load to the members
+      // and the geometric stiffness passes through them as the stiffness does; the load stays Euler's.
+      {"CANTECC", "1 1 1 1 1 1", "0 0 0 0 0 0", kPi * kPi * EI / (4 * L * L),
+       [&](double z) { return 1.0 - std::cos(kPi * z / (2 * L)); }, "ECC=0.3 0 0.3 0"},
   };
   for (const Case& c : cases) {
     Deck d;
-    column_deck(d, 8, L, c.base, c.top, true);
+    column_deck(d, 8, L, c.base, c.top, true, c.offsets);
     d.save(c.name);
     ASSERT_EQ(run_core(c.name), 0) << slurp("core.out");
     DResult r;
