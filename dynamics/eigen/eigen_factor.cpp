@@ -4,6 +4,8 @@
 #include <analysislib/analysislib.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <span>
 
 namespace kavel::eigen {
@@ -169,6 +171,59 @@ void shifted_factorization(FactorWork& fw, const double* XM)
   restore_iteration(fw);
   fw.sturm_count = negative_pivots(fw);
   shift_heading(fw.sturm_count, fw.sigma);
+}
+
+bool shift_candidate_usable(double lambda, const double* EIG, int NC)
+{
+  if (!(lambda > 0.0)) return false;
+  double top = 0.0;
+  for (int k = 0; k < NC; ++k) top = std::max(top, EIG[k]);
+  // Equal eigenvalues come out a few units of rounding apart, either way round.
+  return lambda >= top * (1.0 - 1e-6);
+}
+
+bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cleaned)
+{
+  double grow = 1.0;
+  for (double k : kept) grow = std::max(grow, k > 0.0 ? 1.0 / std::sqrt(k) : HUGE_VAL);
+  const double block = grow * (level + DBL_EPSILON);
+  if (block > kRoundingLimit && cleaned < 2) return true;
+  level = std::max(level, std::min(block, 1.0));
+  return false;
+}
+
+namespace {
+
+// Per equation (solver order): 1 where the mass operator sees it, lumped or fluid added mass.
+std::vector<char> mass_pattern(const EigenRun& run, const double* XM, const int32_t* ITFS)
+{
+  std::vector<char> has(static_cast<size_t>(run.n), 0);
+  for (int32_t i = 0; i < run.n; ++i) has[i] = XM[i] != 0.0;
+  if (run.fluid)
+    for (int32_t j = 0; j < run.n1; ++j)
+      if (ITFS[j] > 0) has[ITFS[j] - 1] = 1;
+  return has;
+}
+
+}  // namespace
+
+int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* ITFS)
+{
+  const std::vector<char> has = mass_pattern(run, XM, ITFS);
+  return static_cast<int32_t>(std::count(has.begin(), has.end(), 0));
+}
+
+void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS)
+{
+  const int32_t n = run.n;
+  const std::vector<char> has = mass_pattern(run, XM, ITFS);
+  alib::zero_reals(w, n);
+  solver::sparse_multiply(*fw.sp, 1, x, w, fw.ints, fw.reals, 1);
+  for (int32_t i = 0; i < n; ++i)
+    if (has[i]) w[i] = 0.0;
+  solver::sparse_solve(*fw.sp, 1, w, fw.ints, fw.reals, 1, 1);
+  ++fw.solves;
+  alib::add_scaled_reals(x, w, -1.0, n);
 }
 
 }  // namespace kavel::eigen

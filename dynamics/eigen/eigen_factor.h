@@ -15,6 +15,7 @@
 #include "sparse.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "eigen_services.h"
 
@@ -78,5 +79,44 @@ void shifted_factorization(FactorWork& fw, const double* XM);
 // " SHIFTING    A P P R.   O F   E I G E N M O D E S" heading and the row (I3, E12.4) of count and shift.
 void shift_heading(int count, double sigma);
 void clear_resident(solver::SparseState& sp, int count);
+
+// Whether the factor in use solves exactly: not the factor of K with zero pivots (rigid-body modes
+// before any shift), whose solutions are fixed only up to rigid-body motion.
+inline bool factor_is_regular(const EigenRun& run, const FactorWork& fw)
+{
+  return run.nzero == 0 || fw.sigma != 0.0;
+}
+
+// Whether a candidate eigenvalue may set the next shift: the modes still to come lie above the accepted
+// ones (EIG 1..NC) and above zero, so a candidate clearly below the highest accepted value, or not
+// above zero, comes from a vector spoilt by rounding and would shift far from every wanted mode.
+bool shift_candidate_usable(double lambda, const double* EIG, int NC);
+
+// Rounding on the freedoms without mass in the basis of a block method. The mass inner products of the
+// orthogonalization do not see these freedoms. There a solved vector is tied to its values with mass
+// (K x has no rows there), but subtracting earlier vectors leaves only rounding of the vectors' former
+// size, which the normalization then magnifies by the share of mass norm lost; vector after vector the
+// magnification compounds. A long basis on close eigenvalues then ends with vectors of enormous
+// stiffness energy: Rayleigh-Ritz values turn to noise (even negative) and Ritz vectors carry it into
+// their shapes and error norms. The level is estimated per block (its largest magnification times the
+// level of the vectors it was cleared against), and a block above kRoundingLimit, or holding a column
+// replaced by a start vector, is made consistent (purify_vector) and orthonormalized again.
+constexpr double kRoundingLimit = 1e-8;
+
+// Equations the mass operator does not see (no lumped and no fluid added mass): without them no
+// rounding can hide from the mass inner products, and no block needs cleaning.
+int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* ITFS);
+
+// kept: per column, the share of its mass norm left by the orthonormalization (0: replaced by a start
+// vector). Returns true when the block is to be made consistent and orthonormalized again (at most
+// twice: cleaned counts the times it was); otherwise raises level to the block's.
+bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cleaned);
+
+// Makes x consistent with the stiffness on the freedoms without mass, where K x must vanish as it does
+// for every vector a solve with M on the right-hand side yields: x := x - (K - sigma M)^-1 r, with r the
+// rows of K x at the freedoms without mass (zero elsewhere). One product with K and one solve with the
+// current factor, which must be regular; w holds n doubles of scratch. Freedoms with fluid added mass
+// count as having mass.
+void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS);
 
 }  // namespace kavel::eigen

@@ -81,6 +81,12 @@ int warn_unconverged_modes(const double* err, int count, int rigid, double toler
   return named;
 }
 
+void warn_modes_missing()
+{
+  alib::lib_error(1, "EIGEN-14", "Not all requested modes converged; the accepted modes are kept",
+                  "未能求得全部振型，保留已收敛的振型");
+}
+
 void print_iteration(const EigenRun& run, const double* ev, const double* err)
 {
   Fmt head;

@@ -64,6 +64,7 @@ struct EigenRun {
   int NA = 0;           // pairs accepted in the last check
   int iteration = 0;    // iterations begun
   int J = 2;            // columns of the in-core store
+  int32_t massless = 0;  // equations without mass (massless_freedoms), set by the core
   int phase = 0;        // -3 rigid-body block, -1 start block, else basis vectors stored so far
   int nzero = 0;        // zero-pivot list: count and solver rows
   int32_t zero_rows[6] = {};
@@ -93,6 +94,9 @@ double mass_inner_product(EigenRun& run, const double* x, const double* m, const
 void sawtooth_vectors(double* X, const double* m, int k0, int count, int32_t g, int32_t n);
 
 void print_eigenvalues(const double* eig, const double* err, int count, int rigid);
+// Warning EIGEN-14 of a core that stops shifting before every requested mode converged: the run goes
+// on with the modes accepted so far.
+void warn_modes_missing();
 // The modes of the final table (numbered as there, rigid-body modes first and not tested) whose error
 // norm exceeds the tolerance, named in one warning EIGEN-16; hint (may be empty) is appended to the
 // English text, hint_zh to the Chinese. Returns how many modes were named.

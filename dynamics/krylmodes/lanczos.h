@@ -35,6 +35,8 @@ struct LanczosRun : eigen::BlockParameters, eigen::BlockArrays {
   int Vtot = 0;          // the driver's V: order (and leading dimension) of PROJ
 
   int32_t S41 = 0;       // stiffness state bits, stored with set_cw41 on return
+  // Estimated rounding on the freedoms without mass in the run's Lanczos vectors (lanczos_orthogonalize).
+  double basis_rounding = 0.0;
 
 };
 

@@ -74,6 +74,7 @@ void lanczos_core(LanczosRun& lr)
     eigen::open_pattern_file(fw);
     if (lr.STURM == 1) eigen::open_shift_file(fw);
   }
+  er.massless = eigen::massless_freedoms(er, lr.XM, lr.ITFS);
   eigen::unshifted_factor(er, fw, lr.XM, lr.S41);
   const int z = er.nzero;
 
@@ -108,6 +109,7 @@ void lanczos_core(LanczosRun& lr)
   }
   if (lr.STURM == 0) lr.IMAX = 1000;
   constexpr int kMaxShifts = 50;
+  int rounds = 0;
   for (;;) {
     for (int countdown = lr.IMAX; countdown > 0; --countdown) {
       ++er.iteration;
@@ -135,11 +137,11 @@ void lanczos_core(LanczosRun& lr)
       }
     }
     if (er.NK == er.NA) continue;  // the last check accepted all it tested: another budget, same shift
-    // A run that keeps shifting without completing would never end: after kMaxShifts factorizations the
-    // modes accepted so far are the result, with a warning.
-    if (fw.factorizations > kMaxShifts) {
-      alib::lib_error(1, "EIGEN-13", "Not all requested modes converged; the accepted modes are kept",
-                      "未能求得全部振型，保留已收敛的振型");
+    // A run that keeps shifting without completing would never end: after kMaxShifts budgets that
+    // ended with a candidate still rejected, or kMaxShifts factorizations, the modes accepted so far are
+    // the result, with a warning.
+    if (++rounds > kMaxShifts || fw.factorizations > kMaxShifts) {
+      eigen::warn_modes_missing();
       lr.P = er.NC;
       done(lr);
       return;
@@ -148,6 +150,9 @@ void lanczos_core(LanczosRun& lr)
     // accepted eigenvalue that lies clearly below it.
     const int a = er.NA;
     const double la = lr.EV[a], ba = lr.BEAT[a];
+    // A candidate below the accepted eigenvalues (or not above zero) is no mode still to come: the
+    // next budget runs on the present factor.
+    if (!eigen::shift_candidate_usable(la, lr.EIG, er.NC)) continue;
     fw.sigma = lr.STEP * (la - ba);
     for (int i = er.NC; i >= 1; --i)
       if (std::fabs(lr.EIG[i - 1] - la) > 0.1 * la) {

@@ -7,6 +7,7 @@
 // what is left (upper triangular R_k) couples Q_{k+1} with Q_k. PROJ(i, j) = q_i^T M Op q_j.
 #include <analysislib/analysislib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,7 @@ void lanczos_run(LanczosRun& lr)
   const int Bw = er.B;
   for (int64_t k = 0; k < static_cast<int64_t>(lr.Vtot) * lr.Vtot; ++k) lr.PROJ[k] = 0.0;
   er.phase = 0;
+  lr.basis_rounding = 0.0;
   // One block more than V needs: the last one only completes the diagonal block of the V-th vectors.
   const int groups = (er.V + 2 * Bw - 1) / Bw;
   for (int g = 1; g <= groups; ++g) {
@@ -42,7 +44,8 @@ void lanczos_run(LanczosRun& lr)
 // modes and each other, repeating while a column keeps less than 1e-6 of its mass norm; the first pass
 // records the projection coefficients (0 < c); the last group (c = V) takes one pass. Then, for c in 0..V, stores the columns as Lanczos
 // vectors c+1..c+B and leaves M times them in X; in the start phase (c = -1) only the products are
-// formed, in the rigid-body phase (c = -3) nothing more is done.
+// formed, in the rigid-body phase (c = -3) nothing more is done. Lanczos vectors whose rounding on the
+// freedoms without mass grows too large are made consistent again (block_needs_cleaning, purify_vector).
 void lanczos_orthogonalize(LanczosRun& lr, double* X)
 {
   eigen::EigenRun& er = lr.er;
@@ -63,76 +66,95 @@ void lanczos_orthogonalize(LanczosRun& lr, double* X)
     eigen::sawtooth_vectors(x, lr.XM, NC + V + Bw + extra - 1, 1, er.w55, n);
   };
 
-  for (int pass = 1;; ++pass) {
-    const bool record = pass == 1 && c > 0;
-    for (int j = 1; j <= Bw; ++j) {
-      q0[j - 1] = mip(col(j), col(j));
-      if (q0[j - 1] == 0.0) {
-        eigen::sawtooth_vectors(col(j), lr.XM, NC + j, 1, er.w55, n);
+  // Share of each column's mass norm left by the passes (0: the column was replaced).
+  std::vector<double> kept(Bw, 1.0);
+  auto orthonormal_passes = [&](int cleaned) {
+    for (int pass = 1;; ++pass) {
+      const bool record = pass == 1 && cleaned == 0 && c > 0;
+      for (int j = 1; j <= Bw; ++j) {
         q0[j - 1] = mip(col(j), col(j));
-      }
-    }
-    // Against the run's Lanczos vectors, newest first; the previous block gives the diagonal block.
-    for (int m = c; m >= 1; --m) {
-      const double* y;
-      if (NC + m < Nc) {
-        y = store + static_cast<int64_t>(NC + m - 1) * n;
-      } else {
-        eigen::read_basis_record(er, m + Bw, bufcol);
-        y = bufcol;
-      }
-      mass_times_vector(er, y, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
-      eigen::project_out_vector(y, lr.w3, X, coef.data(), n, Bw);
-      if (record && m > c - Bw)
-        for (int j = 1; j <= Bw; ++j) proj(m, c - Bw + j) = proj(c - Bw + j, m) = coef[j - 1];
-    }
-    // Against the accepted modes.
-    for (int k = 1; k <= NC; ++k) {
-      const double* y;
-      if (k < Nc) {
-        y = store + static_cast<int64_t>(k - 1) * n;
-      } else {
-        eigen::read_mode_record(er, eigen::kVecUnit, k, lr.sp.INVPN, bufcol);
-        y = bufcol;
-      }
-      mass_times_vector(er, y, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
-      eigen::project_out_vector(y, lr.w3, X, coef.data(), n, Bw);
-    }
-    // Within the block (modified Gram-Schmidt); the factor couples the new vectors with the previous block.
-    const bool couple = record && c < V;
-    bool again = false;
-    for (int j = 1; j <= Bw; ++j) {
-      double* x = col(j);
-      const double q1 = mip(x, x);
-      if (!(q1 > 0.0) || !(q0[j - 1] > 0.0)) {
-        if (couple) proj(c + j, c - Bw + j) = proj(c - Bw + j, c + j) = 0.0;
-        fresh_vector(x);
-        again = true;
-        continue;
-      }
-      if (q1 / q0[j - 1] < 1e-6) {
-        again = true;
-        // A column that keeps collapsing pass after pass is dependent on the rest: replace it.
-        if (pass >= 20) {
-          fresh_vector(x);
-          continue;
+        if (q0[j - 1] == 0.0) {
+          eigen::sawtooth_vectors(col(j), lr.XM, NC + j, 1, er.w55, n);
+          q0[j - 1] = mip(col(j), col(j));
+          kept[j - 1] = 0.0;
         }
       }
-      if (couple) proj(c + j, c - Bw + j) = proj(c - Bw + j, c + j) = std::sqrt(q1);
-      alib::scale_reals(x, 1.0 / std::sqrt(q1), n);
-      if (j < Bw) {
-        mass_times_vector(er, x, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
-        eigen::project_out_vector(x, lr.w3, col(j + 1), coef.data(), n, Bw - j);
-        if (couple)
-          for (int l = j + 1; l <= Bw; ++l) proj(c + j, c - Bw + l) = proj(c - Bw + l, c + j) = coef[l - j - 1];
+      // Against the run's Lanczos vectors, newest first; the previous block gives the diagonal block.
+      for (int m = c; m >= 1; --m) {
+        const double* y;
+        if (NC + m < Nc) {
+          y = store + static_cast<int64_t>(NC + m - 1) * n;
+        } else {
+          eigen::read_basis_record(er, m + Bw, bufcol);
+          y = bufcol;
+        }
+        mass_times_vector(er, y, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
+        eigen::project_out_vector(y, lr.w3, X, coef.data(), n, Bw);
+        if (record && m > c - Bw)
+          for (int j = 1; j <= Bw; ++j) proj(m, c - Bw + j) = proj(c - Bw + j, m) = coef[j - 1];
       }
+      // Against the accepted modes.
+      for (int k = 1; k <= NC; ++k) {
+        const double* y;
+        if (k < Nc) {
+          y = store + static_cast<int64_t>(k - 1) * n;
+        } else {
+          eigen::read_mode_record(er, eigen::kVecUnit, k, lr.sp.INVPN, bufcol);
+          y = bufcol;
+        }
+        mass_times_vector(er, y, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
+        eigen::project_out_vector(y, lr.w3, X, coef.data(), n, Bw);
+      }
+      // Within the block (modified Gram-Schmidt); the factor couples the new vectors with the previous block.
+      const bool couple = record && c < V;
+      bool again = false;
+      for (int j = 1; j <= Bw; ++j) {
+        double* x = col(j);
+        const double q1 = mip(x, x);
+        if (!(q1 > 0.0) || !(q0[j - 1] > 0.0)) {
+          if (couple) proj(c + j, c - Bw + j) = proj(c - Bw + j, c + j) = 0.0;
+          fresh_vector(x);
+          kept[j - 1] = 0.0;
+          again = true;
+          continue;
+        }
+        kept[j - 1] *= q1 / q0[j - 1];
+        if (q1 / q0[j - 1] < 1e-6) {
+          again = true;
+          // A column that keeps collapsing pass after pass is dependent on the rest: replace it.
+          if (pass >= 20) {
+            fresh_vector(x);
+            kept[j - 1] = 0.0;
+            continue;
+          }
+        }
+        if (couple) proj(c + j, c - Bw + j) = proj(c - Bw + j, c + j) = std::sqrt(q1);
+        alib::scale_reals(x, 1.0 / std::sqrt(q1), n);
+        if (j < Bw) {
+          mass_times_vector(er, x, lr.XM, lr.w3, lr.AMTAM, lr.ITFS);
+          eigen::project_out_vector(x, lr.w3, col(j + 1), coef.data(), n, Bw - j);
+          if (couple)
+            for (int l = j + 1; l <= Bw; ++l) proj(c + j, c - Bw + l) = proj(c - Bw + l, c + j) = coef[l - j - 1];
+        }
+      }
+      // The last group only completes the diagonal block of the V-th vectors, recorded above; its own
+      // vectors need not be independent (with few free mass terms there may be no room for them).
+      if (!again || c >= V) break;
+      if (pass >= 50)
+        alib::lib_error(2, "EIGEN-26", "Lanczos vectors cannot be made independent",
+                        "Lanczos 向量无法正交化");
     }
-    // The last group only completes the diagonal block of the V-th vectors, recorded above; its own
-    // vectors need not be independent (with few free mass terms there may be no room for them).
-    if (!again || c >= V) break;
-    if (pass >= 50)
-      alib::lib_error(2, "EIGEN-26", "Lanczos vectors cannot be made independent",
-                      "Lanczos 向量无法正交化");
+  };
+  for (int cleaned = 0;; ++cleaned) {
+    orthonormal_passes(cleaned);
+    // Only the run's Lanczos vectors make candidates; the start block is multiplied by M, which does not
+    // see the rounding, the rigid-body vectors come straight from the factor, and the last group only
+    // completes the projection. A vector made consistent again keeps the coefficients recorded for it
+    // before: they differ by the rounding removed.
+    if (c < 0 || c >= V || er.massless == 0 || !eigen::factor_is_regular(er, lr.fw)) break;
+    if (!eigen::block_needs_cleaning(kept, lr.basis_rounding, cleaned)) break;
+    for (int j = 1; j <= Bw; ++j) eigen::purify_vector(er, lr.fw, col(j), lr.w3, lr.XM, lr.ITFS);
+    std::fill(kept.begin(), kept.end(), 1.0);
   }
 
   if (c == -3 || c > V) return;

@@ -340,8 +340,7 @@ void subspace_core(SubspaceRun& sr)
     // A run that keeps shifting without completing would never end: after kMaxShifts factorizations
     // the modes accepted so far are the result, with a warning.
     if (fw.factorizations > kMaxShifts) {
-      alib::lib_error(1, "EIGEN-14", "Not all requested modes converged; the accepted modes are kept",
-                      "未能求得全部振型，保留已收敛的振型");
+      eigen::warn_modes_missing();
       sr.p = er.NC;
       done();
       return;

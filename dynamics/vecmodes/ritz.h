@@ -33,6 +33,9 @@ struct RitzRun : eigen::BlockParameters, eigen::BlockArrays {
   int32_t S41 = 0;
   int32_t D = 1;                       // product slots
   int extra_start = 0;                 // sawtooth numbers taken for dependent columns
+  // Estimated rounding on the freedoms without mass in this iteration's basis, relative to the
+  // vectors' size (ritz_orthonormalize).
+  double basis_rounding = 0.0;
 
 };
 

@@ -73,6 +73,7 @@ void ritz_core(RitzRun& rr)
     eigen::open_pattern_file(rr.fw);
     if (rr.STURM == 1) eigen::open_shift_file(rr.fw);
   }
+  er.massless = eigen::massless_freedoms(er, rr.XM, rr.ITFS);
   eigen::unshifted_factor(er, rr.fw, rr.XM, rr.S41);
   const int z = er.nzero;
 
@@ -105,6 +106,7 @@ void ritz_core(RitzRun& rr)
     return;
   }
   if (rr.STURM == 0) rr.IMAX = 1000;
+  int rounds = 0;
   for (;;) {
     for (int countdown = rr.IMAX; countdown > 0; --countdown) {
       ++er.iteration;
@@ -133,17 +135,22 @@ void ritz_core(RitzRun& rr)
       }
     }
     if (er.NK == er.NA) continue;  // the last check accepted everything it tested: no shift
-    // A run that keeps shifting without completing would never end: after kMaxShifts shifted
-    // factorizations the modes accepted so far are the result, with a warning.
-    if (rr.fw.factorizations > kMaxShifts) {
-      alib::lib_error(1, "EIGEN-13", "Not all requested modes converged; the accepted modes are kept",
-                      "未能求得全部振型，保留已收敛的振型");
+    // A run that keeps shifting without completing would never end: after kMaxShifts budgets that
+    // ended with a pair still rejected, or kMaxShifts factorizations, the modes accepted so far are
+    // the result, with a warning.
+    if (++rounds > kMaxShifts || rr.fw.factorizations > kMaxShifts) {
+      eigen::warn_modes_missing();
       rr.P = er.NC;
       alib::set_cw41(rr.S41);
       return;
     }
     const int a = er.NA + 1;
     const double la = rr.EV[a - 1];
+    // A candidate below the highest accepted eigenvalue (beyond rounding) or not above zero is no mode
+    // still to come: the remaining modes lie above the accepted ones. Shifting to it would factorize
+    // far from every wanted mode (a negative value shifts below the whole spectrum); the next budget
+    // runs on the present factor instead.
+    if (!eigen::shift_candidate_usable(la, rr.EIG, er.NC)) continue;
     rr.fw.sigma = rr.STEP * (la - rr.BEAT[0]);
     for (int k = er.NC; k >= 1; --k)
       if (std::fabs(rr.EIG[k - 1] - la) > 0.1 * la) {

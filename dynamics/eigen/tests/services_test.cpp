@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "eigen_factor.h"
 #include "eigen_services.h"
 
 using namespace kavel::eigen;
@@ -233,4 +234,22 @@ TEST(EigenServices, UnconvergedModesAreNamed)
       EXPECT_EQ(alib::last_message_level(), 1);
     }
   }
+}
+
+// A shift may come only from a candidate above zero and not below the accepted eigenvalues, whose
+// highest need not be the last accepted; equal eigenvalues a few units of rounding apart pass.
+TEST(EigenServices, ShiftCandidates)
+{
+  const double accepted[] = {3.0e4, 3.4e4, 3.2e4};
+  struct Case {
+    double lambda;
+    int NC;
+    bool usable;
+  } cases[] = {
+      {2.39e5, 3, true},                 {3.4e4 * (1 - 1e-12), 3, true},  {3.3e4, 3, false},
+      {-2.58e10, 3, false},              {3.3e4, 1, true},                {1.0, 0, true},
+      {0.0, 0, false},                   {-1.0, 0, false},                {std::nan(""), 3, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(kavel::eigen::shift_candidate_usable(c.lambda, accepted, c.NC), c.usable) << c.lambda << " " << c.NC;
 }

@@ -155,3 +155,68 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
     }
   }
 }
+
+// The sample building as an earlier project wrote it, without rigid floors (the data file Vek exported):
+// its only masses are the nodes' 8 t in Z, so 27 of its 162 freedoms carry mass, and the modes are
+// vertical column modes in three groups of nine nearly equal values. Chains of single vectors there lose
+// almost all of their mass norm at every step, and the rounding this leaves on the freedoms without mass
+// used to grow without bound: vecmodes took a candidate of -2.6e10 from it as its shift and stopped with
+// EIGEN-11, and krylmodes gave shapes with error norms up to 7.6e13. Every module must now give the dense
+// modes, each line a status 0 run: eigenvalues against the dense solution of the stored matrices and
+// periods against subspmodes', shapes mass-orthonormal and with small residuals in the full stiffness
+// (the rows of the freedoms without mass included).
+TEST(EigenModulesChain, FloorlessBuildingGivesTheDenseModes)
+{
+  vectest::Job job("floorless");
+  ASSERT_TRUE(vectest::copy_source_file("dynamics/vecmodes/tests/data/floorless/BUILD3", job.dir / "BUILD3",
+                                        KAVEL_TEST_SOURCE_DIR));
+  vectest::BuildingReference reference;
+  ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));
+  const int n = reference.n;
+  const Eigen::MatrixXd& K = reference.K;
+  const Eigen::VectorXd& m = reference.m;
+  const Eigen::VectorXd& ref = reference.lambda;
+  ASSERT_EQ(ref.size(), 27);
+
+  struct Case {
+    const char* program;
+    std::function<void()> driver;
+    const char* segment;
+    const char* line;
+    int modes;
+    double orth;  // off-diagonal mass products
+  } cases[] = {
+      // subspmodes first: the periods of the others are checked against its. Its shapes within a group
+      // of nearly equal values are mass-orthogonal to about 1e-6 only.
+      {"subspmodes", kavel::subspace::subspace_driver, "EIGEN", "V=12 C=1.0E-12 STURM=1", 12, 1e-5},
+      {"vecmodes", kavel::ritz::ritz_driver, "RITZ", "V=24 P=12 ERROR=0.00001 ITE=1 STURM=1", 12, 1e-7},  // Vek's
+      {"vecmodes", kavel::ritz::ritz_driver, "RITZ", "V=24 B=1 P=12 ERROR=0.00001 ITE=1 STURM=1", 12, 1e-7},
+      {"vecmodes", kavel::ritz::ritz_driver, "RITZ", "V=27 B=1 P=27 ERROR=0.00001", 27, 1e-7},  // one pass, all
+      {"krylmodes", kavel::lanczos::lanczos_driver, "LANCZOS", "V=24 P=12 ERROR=0.00001 ITE=1 STURM=1", 12, 1e-7},
+      {"krylmodes", kavel::lanczos::lanczos_driver, "LANCZOS", "V=27 B=1 P=27 ERROR=0.00001", 27, 1e-7},
+  };
+  std::vector<double> subspace;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.line);
+    replace_segment(job.dir / "BUILD3", c.segment, c.line);
+    ASSERT_EQ(vectest::run_module_on_building(c.program, c.driver), 0);
+    ASSERT_EQ(vectest::building_modes_on_record(job.dir), c.modes);
+    const vectest::Modes modes = vectest::read_vec(job.dir / "BUILD3.VEC", n, c.modes);
+    if (subspace.empty()) subspace = modes.lambda;
+    for (int j = 0; j < c.modes; ++j) {
+      const double lambda = modes.lambda[j];
+      EXPECT_NEAR(lambda, ref[j], 1e-9 * ref[j]) << "mode " << j + 1;
+      if (j < static_cast<int>(subspace.size())) {
+        const double T = 2 * M_PI / std::sqrt(lambda), Ts = 2 * M_PI / std::sqrt(subspace[j]);
+        EXPECT_NEAR(T, Ts, 1e-9 * Ts) << "period of mode " << j + 1;
+      }
+      const Eigen::Map<const Eigen::VectorXd> x(modes.shape[j].data(), n);
+      for (int k = 0; k <= j; ++k) {
+        const Eigen::Map<const Eigen::VectorXd> y(modes.shape[k].data(), n);
+        EXPECT_NEAR(x.dot(m.asDiagonal() * y), j == k ? 1.0 : 0.0, j == k ? 1e-10 : c.orth) << j + 1 << " " << k + 1;
+      }
+      const Eigen::VectorXd Mx = m.asDiagonal() * x;
+      EXPECT_LE((K * x - lambda * Mx).norm() / (lambda * Mx.norm()), 1e-5) << "mode " << j + 1;
+    }
+  }
+}

@@ -23,14 +23,20 @@
 
 namespace vectest {
 
-// The sample building BUILD3 copied into dir; false when this tree has none (the source tree is
-// KAVEL_SOURCE_DIR, else fallback).
-inline bool copy_sample_building(const std::filesystem::path& dir, const char* fallback = ".") {
+// A file of the source tree (KAVEL_SOURCE_DIR, else fallback), given relative to its root, copied to
+// target; false when this tree has none.
+inline bool copy_source_file(const std::filesystem::path& relative, const std::filesystem::path& target,
+                             const char* fallback = ".") {
   const char* src = std::getenv("KAVEL_SOURCE_DIR");
-  const std::filesystem::path sample = std::filesystem::path(src ? src : fallback) / "samples" / "building" / "BUILD3";
-  if (!std::filesystem::exists(sample)) return false;
-  std::filesystem::copy_file(sample, dir / "BUILD3", std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path file = std::filesystem::path(src ? src : fallback) / relative;
+  if (!std::filesystem::exists(file)) return false;
+  std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing);
   return true;
+}
+
+// The sample building BUILD3 copied into dir; false when this tree has none.
+inline bool copy_sample_building(const std::filesystem::path& dir, const char* fallback = ".") {
+  return copy_source_file(std::filesystem::path("samples") / "building" / "BUILD3", dir / "BUILD3", fallback);
 }
 
 // Runs a module's driver on BUILD3 in the current folder as its program would: its exit status.
