@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -67,8 +68,11 @@
 #include "springdlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
+#include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
+#include "elements/wall/wallcmd.h"
 #include "elements/wall/walldata.h"
+#include "elements/wall/wallelement.h"
 #include "base/profile.h"
 #include "ui/testhooks.h"
 #include "vekresources.h"
@@ -1648,7 +1652,7 @@ std::array<long, 3> Key(double x, double y, double z) {
 }
 
 // Reads the results of load case k back through the record library; the positions come from the
-// data file's JOINT segment and its member lines (steel or concrete beam-columns). Where a
+// data file's JOINT segment and its member lines (steel or concrete beam-columns, if any). Where a
 // generated floor master stands on a node, the position keeps the node's own results (the
 // lower number).
 bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
@@ -1672,7 +1676,7 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
       ends[n] = {i, j}, steel = segment == "SFRAME";
   }
   DResult d;
-  if (at.empty() || ends.empty() || !d.SetFileName(job.string().c_str(), 0)) return false;
+  if (at.empty() || !d.SetFileName(job.string().c_str(), 0)) return false;
   const int nodes = d.GetNodeNum();
   std::vector<double> all(static_cast<size_t>(nodes) * 6);
   if (!d.GetOneCondDisp(k, all.data())) return false;
@@ -1685,6 +1689,7 @@ bool ReadJobResults(const fs::path& job, JobResults& r, int k = 1) {
     for (auto& [n, key] : at)
       if (n <= nodes) mode.second.emplace(key, std::vector<double>(all.begin() + (n - 1) * 6, all.begin() + n * 6));
   }
+  if (ends.empty()) return true;  // no beam-columns
   CSortedIDVector<DFrameForce> f;
   if (!(steel ? d.GetOneCombAllSframeForce(k, f) : d.GetOneCombAllFrameForce(k, f))) return false;
   for (auto& [e, ij] : ends) {
@@ -1987,4 +1992,281 @@ TEST(VekSample, ShippedProjectsExportTheirHandKeptDataFiles) {
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(tmp);  // kept to be looked at otherwise
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Offsets, cables and shell and wall loads entered as Vek's panels and dialogs store them, written
+// as analysis files, analysed by kavelrun and checked against closed forms and the direction the
+// user typed.
+
+namespace {
+
+// A fresh store built by build, written as analysis files JOB in a folder of its own and analysed
+// there; the folder, or empty when a step failed (the reason in failure).
+fs::path ExportAndRun(const char* job, const std::function<void()>& build, std::string& failure) {
+  const fs::path cwd = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("vekloads_" + std::to_string(::getpid()) + "_" + job);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  InstallVekKinds();
+  ClearModel();
+  SetDefaultSettings();
+  bool written = false;
+  {
+    VekDocument doc;
+    doc.SetProjectPath((dir / (std::string(job) + ".PRJ")).string().c_str(), false);
+    SetActiveDocument(&doc);
+    build();
+    written = GenerateAnalysisFiles(0, 1, 1);
+    SetActiveDocument(nullptr);
+    ClearModel();
+  }
+  fs::current_path(cwd);
+  if (!written) return failure = std::string("export: ") + ScriptedUI().LastMessage().GetString(), fs::path();
+  if (RunKavel(dir, job) != 0) {
+    const std::vector<uint8_t> b = ReadBytes(dir / "run.txt");
+    return failure = "kavelrun: " + std::string(b.begin(), b.end()), fs::path();
+  }
+  return dir;
+}
+
+// The support reactions of load case k from the core's print file JOB.COR, by node number: the
+// forces and moments the supports exert on the structure.
+std::map<int, std::array<double, 6>> ReadReactions(const fs::path& cor, int k = 1) {
+  std::ifstream in(cor, std::ios::binary);
+  std::map<int, std::array<double, 6>> r;
+  std::string line;
+  bool table = false;
+  int loadCase = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find("S U P P O R T") != std::string::npos) table = true;
+    else if (line.find("S T O R E Y") != std::string::npos) table = false;
+    if (!table) continue;
+    if (std::sscanf(line.c_str(), " LOAD CASE %d", &loadCase) == 1 || loadCase != k) continue;
+    int n;
+    std::array<double, 6> f;
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &n, &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]) == 7)
+      r[n] = f;
+  }
+  return r;
+}
+
+std::array<double, 6> SumOf(const std::map<int, std::array<double, 6>>& reactions) {
+  std::array<double, 6> s{};
+  for (auto& [n, f] : reactions)
+    for (int c = 0; c < 6; ++c) s[c] += f[c];
+  return s;
+}
+
+// Concrete without weight (the loads alone act), Poisson's ratio nu: material 1.
+void AddWeightlessConcrete(double nu) {
+  MaterialRecord c;
+  c.name = "C30";
+  c.grade = 30, c.E = 3e7, c.nu = nu, c.weight = 0, c.density = 2.5, c.alpha = 1e-5;
+  Model().materials.Add(c);
+}
+
+// Weightless concrete and a square section of side b, current for new beam-columns.
+void AddConcreteSquare(double b) {
+  AddWeightlessConcrete(0.2);
+  SectRecord s;
+  s.kind = 1, s.dims[0] = s.dims[1] = b;
+  Model().sections.Add(s);
+  Model().currentProperty.material = 1;
+  Model().currentProperty.sectionKind = 0;
+  Model().currentProperty.section = 1;
+}
+
+void AddNodeLoad(int node, int component, double value) {
+  Vector6 v;
+  v.v[component] = value;
+  Model().nodes.GetByID(node)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(v)));
+}
+
+}  // namespace
+
+// A 3 m cantilever column (0.4 m square) whose two ends lie e along local axis 2, entered as the
+// rigid-zone and eccentricity panel sets them ("I端2方向偏心", "J端2方向偏心"), under P down at its top
+// node. The load acts e beside the member, on its -2 side: every section from top to base carries
+// N = -P and M3 = -P e (the member forces as Posta reads them: N, V2, M3, V3, M2, T), the top node
+// moves by P e L^2 / 2EI against axis 2 (towards the load's side) and the support, on the load's
+// line, takes P and no moment.
+TEST(VekLoads, EccentricColumnCarriesTheMomentOfItsOffset) {
+  constexpr double L = 3, P = 100, e = 0.15, b = 0.4;
+  double axis2[3] = {};
+  std::string failure;
+  const fs::path dir = ExportAndRun("ECCCOL", [&] {
+    AddConcreteSquare(b);
+    MakeTestStoreys(1, L);
+    AddNode({0, 0, 0});
+    AddNode({0, 0, L});
+    Model().nodes.GetByID(1)->restraint = 63;
+    FrameElement& c = *FrameData().table.GetByID(AddFrameElement(2, 1, false));
+    c.outputSections = 1;
+    ASSERT_TRUE(c.GetAxisVector(2, axis2));
+    // The panel's six values: rigid zones I and J, then I2, I3, J2, J3 (value numbers 3 to 6).
+    const float params[6] = {0, 0, static_cast<float>(e), 0, static_cast<float>(e), 0};
+    std::copy(params, params + 6, FrameData().rigidZoneParams);
+    c.selected = 1;
+    AssignRigidZones();
+    ASSERT_FLOAT_EQ(c.eccentricity[0], e);
+    ASSERT_FLOAT_EQ(c.eccentricity[2], e);
+    AddNodeLoad(2, 2, -P);
+  }, failure);
+  ASSERT_FALSE(dir.empty()) << failure;
+  ASSERT_NEAR(axis2[2], 0, 1e-12) << "a column's axis 2 lies level";
+  JobResults r;
+  ASSERT_TRUE(ReadJobResults(dir / "ECCCOL", r));
+  const double EI = 3e7 * b * b * b * b / 12, drift = P * e * L * L / (2 * EI);
+  const std::vector<double>& top = r.disp.at(Key(0, 0, L));
+  EXPECT_NEAR(top[0] * axis2[0] + top[1] * axis2[1], -drift, 1e-3 * drift);
+  ASSERT_EQ(r.forces.size(), 1u);
+  const std::vector<double>& f = r.forces.begin()->second;
+  ASSERT_EQ(f.size(), 3 * 7u);
+  for (size_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE("section " + std::to_string(s));
+    EXPECT_NEAR(f[7 * s + 1], -P, 1e-6 * P) << "N";
+    EXPECT_NEAR(f[7 * s + 3], -P * e, 1e-6 * P) << "M3";
+    for (int c : {2, 4, 5, 6}) EXPECT_NEAR(f[7 * s + c], 0, 1e-6 * P) << c;
+  }
+  const auto support = ReadReactions(dir / "ECCCOL.COR");
+  ASSERT_EQ(support.size(), 1u);
+  const std::array<double, 6> want = {0, 0, P, 0, 0, 0};
+  for (int c = 0; c < 6; ++c) EXPECT_NEAR(support.begin()->second[c], want[c], 1e-4 * P) << c;
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// A concrete beam 16 m long on a pin and a roller (two members through the midspan node), with a
+// cable of tension T from end to end, draped d below the axis at midspan, entered as the cable panel
+// stores it (sag at the middle positive along axis 2) and picked from end to end. The cable's
+// curvature pushes the beam up with w = 8 T d / L^2: the midspan rises by 5 w L^4 / 384 EI, the
+// beam with its cable inside carries nothing and the supports take nothing.
+TEST(VekLoads, DrapedCableCambersASimpleBeamUpwards) {
+  constexpr double L = 16, T = 500, d = 0.2, b = 0.4, h = 3;
+  double axis2[3] = {};
+  std::string failure;
+  const fs::path dir = ExportAndRun("CABLE", [&] {
+    AddConcreteSquare(b);
+    MakeTestStoreys(1, h);
+    for (double x : {0.0, L / 2, L}) AddNode({x, 0, h});
+    Model().nodes.GetByID(1)->restraint = 1 | 2 | 4 | 8;  // a pin that also holds the twist
+    Model().nodes.GetByID(3)->restraint = 2 | 4;          // a roller along the beam
+    for (int n : {1, 2}) {
+      FrameElement& e = *FrameData().table.GetByID(AddFrameElement(n, n + 1, false));
+      e.outputSections = 3;
+      ASSERT_TRUE(e.GetAxisVector(2, axis2));
+    }
+    ASSERT_GT(std::fabs(axis2[2]), 0.999) << "a beam's axis 2 is vertical";
+    CableInput& in = Model().cableInput;
+    in.mode = 1;
+    in.cable.Di = in.cable.Dj = 0;
+    in.cable.Dc = static_cast<float>(-d * axis2[2]);  // downwards
+    in.cable.T = static_cast<float>(T);
+    AssignCables({0, 0, h}, {L, 0, h});
+    ASSERT_EQ(Model().cables.GetCount(), 1);
+    for (int n : {1, 2}) ASSERT_EQ(FrameData().table.GetByID(n)->cables.size(), 1u);
+  }, failure);
+  ASSERT_FALSE(dir.empty()) << failure;
+  JobResults r;
+  ASSERT_TRUE(ReadJobResults(dir / "CABLE", r));
+  const double EI = 3e7 * b * b * b * b / 12, w = 8 * T * d / (L * L), camber = 5 * w * L * L * L * L / (384 * EI);
+  // Bending alone; the shear deformation of this slender beam adds about 0.15 %.
+  EXPECT_NEAR(r.disp.at(Key(L / 2, 0, h))[2], camber, 3e-3 * camber);
+  ASSERT_EQ(r.forces.size(), 2u);
+  for (auto& [ends, f] : r.forces)
+    for (size_t k = 0; k < f.size(); ++k)
+      if (k % 7 != 0) {  // not the station's position
+        EXPECT_NEAR(f[k], 0, 1e-6 * T) << "station " << k / 7 << " value " << k % 7;
+      }
+  for (auto& [n, f] : ReadReactions(dir / "CABLE.COR"))
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(f[c], 0, 1e-4 * T) << "node " << n << " " << c;
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// One shell held at its four corners (their translations and the turn about the normal) under one
+// load of the shell load dialog, as the dialog stores it: the supports take the typed total, against
+// the way the dialog's label says the load acts. Pressure, edge load out of the plane
+// ("垂直板壳压为正", kept negated) and liquid (depth from C towards N) all press along the shell's
+// normal (right hand over corners 1, 2, 3); the in-plane edge loads act into the shell and along
+// the edge 1-2-3-4-1.
+TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
+  const double level[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};   // normal +Z
+  const double upright[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {0, 0, 3}};  // normal -Y
+  struct Case {
+    const char* what;
+    const double (*corners)[3];
+    int kind;
+    std::vector<double> typed;  // the dialog's values as typed
+    double total;
+    std::array<double, 3> towards;  // the direction the load acts
+    uint8_t held;                   // the corners' supports
+  } cases[] = {
+      {"pressure", level, 1, {5, 5, 5, 5}, 20, {0, 0, 1}, 39},
+      {"edge load out of the plane", level, 5, {3, 3}, 6, {0, 0, 1}, 39},
+      {"edge load in the plane", level, 3, {4, 4}, 8, {0, 1, 0}, 39},
+      {"edge shear", level, 4, {0, 0, 2.5, 2.5}, 5, {0, 1, 0}, 39},
+      {"liquid to the top", upright, 7, {0, 0, 3, 0, 0, 0, 10}, 10 * 3 * 3 * 2 / 2.0, {0, -1, 0}, 23},
+      {"liquid to half the height", upright, 7, {0, 0, 1.5, 0, 0, 1, 10}, 10 * 1.5 * 1.5 * 2 / 2.0, {0, -1, 0}, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string failure;
+    const fs::path dir = ExportAndRun("SHELL", [&] {
+      AddWeightlessConcrete(0.2);
+      for (int i = 0; i < 4; ++i) AddNode({c.corners[i][0], c.corners[i][1], c.corners[i][2]});
+      for (int n = 1; n <= 4; ++n) Model().nodes.GetByID(n)->restraint = c.held;
+      ShellElement& e = *ShellData().table.GetByID(AddShell(1, 2, 3, 4));
+      e.type = 0;
+      e.material = 1;
+      for (float& t : e.thickness) t = 0.2f;
+      ShellLoadDef& def = ShellData().settings.loadDef;
+      def = ShellLoadDef();
+      def.kind = static_cast<uint8_t>(c.kind);
+      for (size_t i = 0; i < c.typed.size(); ++i) def.values[i] = c.kind == 5 ? -c.typed[i] : c.typed[i];
+      Model().project.currentLoadCase = 1;
+      e.selected = 1;
+      ApplyShellLoad();
+      ASSERT_EQ(ShellData().loads.GetCount(), 1);
+    }, failure);
+    ASSERT_FALSE(dir.empty()) << failure;
+    const std::array<double, 6> sum = SumOf(ReadReactions(dir / "SHELL.COR"));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k], -c.total * c.towards[k], 1e-4 * c.total) << k;
+    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+  }
+}
+
+// Three storeys of a 3 m wide, 0.2 m wall (nu = 0) whose plane lies e along its normal, entered with
+// the wall eccentricity panel ("顺着墙法向为正": along (N2 - N1) x (N3 - N1), here -Y), under P down
+// at the two top nodes: the load acts e beside the walls' plane, so the top leans towards the nodes'
+// side by P e H^2 / 2EI with I = L t^3 / 12.
+TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
+  constexpr int storeys = 3;
+  constexpr double L = 3, h = 3, t = 0.2, e = 0.15, P = 120, H = storeys * h;
+  std::string failure;
+  const fs::path dir = ExportAndRun("ECCWALL", [&] {
+    AddWeightlessConcrete(0);
+    MakeTestStoreys(storeys, h);
+    for (int s = 0; s <= storeys; ++s)
+      for (double x : {0.0, L}) AddNode({x, 0, h * s});
+    for (int n : {1, 2}) Model().nodes.GetByID(n)->restraint = 63;
+    Model().project.WallSubdivH = Model().project.WallSubdivV = 2;
+    for (int s = 1; s <= storeys; ++s) {
+      WallElement& w = *WallData().table.GetByID(AddWall(2 * s - 1, 2 * s, 2 * s + 1, 2 * s + 2, false));
+      w.material = 1;
+      w.thickness = t;
+      w.selected = 1;
+    }
+    WallData().params.eccentricityValue = static_cast<float>(e);
+    ApplyWallEccentricity();
+    for (int n : {2 * storeys + 1, 2 * storeys + 2}) AddNodeLoad(n, 2, -P / 2);
+  }, failure);
+  ASSERT_FALSE(dir.empty()) << failure;
+  JobResults r;
+  ASSERT_TRUE(ReadJobResults(dir / "ECCWALL", r));
+  const double lean = P * e * H * H / (2 * 3e7 * L * t * t * t / 12);
+  for (double x : {0.0, L}) EXPECT_NEAR(r.disp.at(Key(x, 0, H))[1], lean, 0.01 * lean) << x;
+  const std::array<double, 6> sum = SumOf(ReadReactions(dir / "ECCWALL.COR"));
+  EXPECT_NEAR(sum[2], P, 1e-4 * P);
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
