@@ -13,6 +13,7 @@
 #include "base/gbk.h"
 #include "elements/frame/frameelement.h"
 #include "elements/frame/framesection.h"
+#include "elements/penalty/penalty.h"
 #include "elements/wall/wallelement.h"
 #include "model/modeledit.h"
 #include "model/nodecommands.h"
@@ -171,6 +172,7 @@ void InstallVekKinds() {
   InstallShellKind();
   InstallWallKind();
   InstallSolidKind();
+  InstallPenaltyExport();  // after the solids, whose export it wraps
   InstallRegionKind();
   InstallNodeCommands();
   LayerHooks().relayerElements = RelayerElements;

@@ -2063,7 +2063,7 @@ std::array<double, 6> SumOf(const std::map<int, std::array<double, 6>>& reaction
 void AddWeightlessConcrete(double nu) {
   MaterialRecord c;
   c.name = "C30";
-  c.grade = 30, c.E = 3e7, c.nu = nu, c.weight = 0, c.density = 2.5, c.alpha = 1e-5;
+  c.grade = 30, c.E = 3e7, c.nu = nu, c.weight = 0, c.density = 0, c.alpha = 1e-5;
   Model().materials.Add(c);
 }
 
@@ -2269,4 +2269,52 @@ TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
   const std::array<double, 6> sum = SumOf(ReadReactions(dir / "ECCWALL.COR"));
   EXPECT_NEAR(sum[2], P, 1e-4 * P);
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// A column of three unit cubes (x 0..1, y -1..0, z 0..3) on a fixed base, their faces y = 0 in the
+// elevation y = 0 loaded with the solid load dialog's liquid (C the surface point at z = h, N straight
+// below it, G): the liquid presses into the solids with G times the depth, so the supports take
+// G h^2 b / 2 along +Y. Vek restrains the rotations of nodes that only solids without rotations use,
+// and couples them where other elements share them; the export of the program does so too.
+TEST(VekLoads, SolidFacesUnderALiquidPressInwards) {
+  constexpr double G = 10;
+  for (int rotations : {0, 1})
+    for (double h : {3.0}) {
+      SCOPED_TRACE(std::string(rotations ? "8-node solids with rotations" : "solids without rotations") +
+                   ", surface at " + std::to_string(h));
+      std::string failure;
+      const fs::path dir = ExportAndRun("SOLID", [&] {
+        AddWeightlessConcrete(0.2);
+        Model().project.SelfWeightFromMaterials = 0;
+        Model().project.solidsWithRotations = static_cast<uint8_t>(rotations);
+        const double sq[4][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 0}};
+        for (int k = 0; k < 3; ++k) {
+          int n[8];
+          for (int i = 0; i < 4; ++i) {
+            n[i] = AddNode({sq[i][0], sq[i][1], k + 1.0});
+            n[4 + i] = AddNode({sq[i][0], sq[i][1], static_cast<double>(k)});
+          }
+          SolidElement& s = *SolidData().table.GetByID(AddSolid(kSolidHexahedron, n, 8));
+          s.material = 1;
+          s.selected = 1;
+        }
+        for (int p = 0; p < Model().nodes.GetCount(); ++p)
+          if (Model().nodes.GetAt(p)->z == 0) Model().nodes.GetAt(p)->restraint = 63;
+        Model().viewSettings.viewMode = 2;
+        Model().elevations.current.Set(0, 1, 0, 0);
+        SolidLoadDef& def = SolidData().input.definition;
+        def = SolidLoadDef();
+        def.kind = 2;
+        const double typed[7] = {0.5, 0, h, 0.5, 0, h - 1, G};
+        std::copy(typed, typed + 7, def.values);
+        Model().project.currentLoadCase = 1;
+        ApplySolidLoads();
+        ASSERT_EQ(SolidData().loads.GetCount(), 1);
+      }, failure);
+      ASSERT_FALSE(dir.empty()) << failure;
+      const std::array<double, 6> sum = SumOf(ReadReactions(dir / "SOLID.COR"));
+      const double total = G * h * h / 2;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k], k == 1 ? total : 0.0, 1e-4 * total) << k;
+      if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+    }
 }
