@@ -207,6 +207,18 @@ protected:                                           \
     static_assert(sizeof(ThisClass) > 0);                                      \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
+// The same for a class template: BEGIN_TEMPLATE_MESSAGE_MAP(CLibDlg, Record, CDialog) opens
+// the one map of every CLibDlg<Record>.
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                           \
+  template <class type_name>                                                                   \
+  const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const { return GetThisMessageMap(); } \
+  template <class type_name>                                                                   \
+  const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap()                                   \
+  {                                                                                            \
+    typedef theClass<type_name> ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                            \
+    static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
 #define END_MESSAGE_MAP()                                                      \
   {0, 0, 0, 0, nullptr, nullptr}};                                             \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \

@@ -248,16 +248,7 @@ struct ShapeTable<VSect> {
 };
 }  // namespace
 
-// The message map of a class template: the expansion of the map macros with the template's head.
-template <class Record>
-const AFX_MSGMAP* CShapeLibDlg<Record>::GetMessageMap() const {
-  return GetThisMessageMap();
-}
-template <class Record>
-const AFX_MSGMAP* CShapeLibDlg<Record>::GetThisMessageMap() {
-  typedef CShapeLibDlg<Record> ThisClass;
-  typedef CDialog TheBaseClass;
-  static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+BEGIN_TEMPLATE_MESSAGE_MAP(CShapeLibDlg, Record, CDialog)
   ON_WM_PAINT()
   ON_CBN_SELCHANGE(kSectCombo, OnSelect)
   ON_BN_CLICKED(kLibAdd, OnAdd)
