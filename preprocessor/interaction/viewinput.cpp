@@ -16,7 +16,7 @@
 #include "selection.h"
 #include "snaptracker.h"
 #include "toolboxsettings.h"
-#include "vekview.h"
+#include "viewinputhooks.h"
 #include "viewtransform.h"
 
 namespace {

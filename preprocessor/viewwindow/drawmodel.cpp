@@ -19,7 +19,7 @@
 #include "model/interaction.h"
 #include "nodedraw.h"
 #include "scene.h"
-#include "vekview.h"
+#include "viewinputhooks.h"
 #include "viewtransform.h"
 
 double LargestModelLoad() {

@@ -22,31 +22,7 @@
 #include "gdi/winmetafile.h"
 #include "model/vekstore.h"
 #include "ui/afxwin.h"
-
-// What the view needs to know of the current input operation.
-struct ViewOperation {
-  int code = 0;        // operation code (12 pan, 14 rotate, 15 zoom; 0 none)
-  int kind = 0;        // input kind (18 drag, 12..15 selections, 2 and 14 polylines ...)
-  int points = 0;      // points entered
-  bool repeat = false;
-  bool areaToCallback = false, callbackPerSelection = false, hasCallback = false;
-};
-
-struct ViewInputHooks {
-  static constexpr PartLife kLife = PartLife::kSession;
-  std::function<const ViewOperation*()> current;  // null or returning null: no operation
-  std::function<bool()> anySelected;              // any object selected (unset: none)
-  // Draws the current operation's rubber band into the fresh picture (unset: nothing).
-  std::function<void(CDC&)> drawRubberBand;
-  // Mouse and keys over the view (flags MK_*, client pixel), handed to the operation stack.
-  std::function<void(UINT flags, CPoint p)> mouseMove, leftDown, leftUp;
-  std::function<void(UINT ch)> charTyped;
-  // Rebuilds the snap candidates from what the model drawing pass drew (end of each pass).
-  std::function<void()> collectSnapCandidates;
-  // The picture was repainted from scratch: marks drawn in XOR before are gone.
-  std::function<void()> sceneRedrawn;
-};
-inline ViewInputHooks& ViewInput() { return Model().part<ViewInputHooks>(); }
+#include "viewinputhooks.h"
 
 // Command and resource ids of the view.
 enum VekViewCommand : UINT {
