@@ -39,11 +39,6 @@
 #include "windparadlg.h"
 #include "windtunnel/windtunnel.h"
 
-ModelCommandHooks& ModelCommands() {
-  static ModelCommandHooks hooks;
-  return hooks;
-}
-
 namespace {
 
 // Commands of the view other than the model commands of the state table.

@@ -4,23 +4,15 @@
 // enables, checks and renames their items by the state rules (cmdstate.h).
 //
 // The model commands are started as input operations by the interaction part of the program,
-// which plugs itself in through ModelCommandHooks; commands whose dialog stands alone run it here.
+// which plugs itself in through ModelCommandHooks (modelcommandhooks.h); commands whose dialog
+// stands alone run it here.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <vector>
 
+#include "modelcommandhooks.h"
 #include "vekview.h"
-
-// What the interaction part of the program (prompt bar, input operations, tool box) gives the view.
-// Unset: no operation runs, and interactive commands start nothing.
-struct ModelCommandHooks {
-  std::function<int()> currentOperationCode;     // code of the top operation, 0 for none
-  std::function<bool(UINT id)> startCommand;      // starts the command's input operation; false when refused
-  std::function<void()> cancelAllOperations;
-};
-ModelCommandHooks& ModelCommands();
 
 class CVekAppView : public CVekView {
   DECLARE_DYNCREATE(CVekAppView)

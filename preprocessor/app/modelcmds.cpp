@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "appview.h"
+#include "modelcommandhooks.h"
 #include "balloon.h"
 #include "commandpanels.h"
 #include "axisgrid.h"
@@ -63,9 +63,9 @@ struct Command {
   void (*started)() = nullptr;  // what the command does once its operation and panels are up
 };
 
-NodePoint Pt(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
+NodePoint EnteredPoint(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
 
-void Redraw() {
+void RedrawScene() {
   if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
 }
 
@@ -73,33 +73,33 @@ void Redraw() {
 template <void (*Work)()>
 void OnSelection(InputOperation*) {
   Work();
-  Redraw();
+  RedrawScene();
 }
 
-void Nodes(InputOperation* op) { GenerateNodes({Pt(op, 0)}), Redraw(); }
-void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(Pt(op, 0)), Redraw(); }
-void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(Pt(op, 1)), Redraw(); }
-void Beams(InputOperation* op) { GenerateFrames({Pt(op, 0), Pt(op, 1)}), Redraw(); }
-void Columns(InputOperation* op) { GenerateColumns({Pt(op, 0)}), Redraw(); }
-void Walls(InputOperation* op) { AddWallsAlongLineDivided(Pt(op, 0), Pt(op, 1)), Redraw(); }
+void GenerateNodesAt(InputOperation* op) { GenerateNodes({EnteredPoint(op, 0)}), RedrawScene(); }
+void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(EnteredPoint(op, 0)), RedrawScene(); }
+void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(EnteredPoint(op, 1)), RedrawScene(); }
+void GenerateBeamsAt(InputOperation* op) { GenerateFrames({EnteredPoint(op, 0), EnteredPoint(op, 1)}), RedrawScene(); }
+void GenerateColumnsAt(InputOperation* op) { GenerateColumns({EnteredPoint(op, 0)}), RedrawScene(); }
+void GenerateWallsAt(InputOperation* op) { AddWallsAlongLineDivided(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
 // Solids on the picked corners: three for the prism kinds, four for the hexahedra (the first
 // point decides how many are wanted); the quadrilateral method meshes the four first.
-void Solids(InputOperation* op) { GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), Redraw(); }
+void GenerateSolidsAt(InputOperation* op) { GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), RedrawScene(); }
 // Local axes of the selected beam-columns from the local-axis panel's direction.
 void LocalAxes(InputOperation*) {
   const LocalAxisSpec& s = CurrentLocalAxis();
   const double d[3] = {s.x, s.y, s.z};
   DefineLocalAxes(s.kind, s.flag != 0, d);
-  Redraw();
+  RedrawScene();
 }
 void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 // The wind face panel's current face to the selected beams and walls, for wind direction d.
 template <int d>
 void WindFaces() { AssignWindFaces(d); }
-void Distance(InputOperation* op) { ShowPointDistance(Pt(op, 0), Pt(op, 1)); }
-void Cables(InputOperation* op) { AssignCables(Pt(op, 0), Pt(op, 1)), Redraw(); }
-void LinkSpring(InputOperation* op) { ApplyLinkSpring(Pt(op, 0), Pt(op, 1)), Redraw(); }
-void ToggleRelease(InputOperation* op) { ToggleEndRelease(op->cursorX, op->cursorY), Redraw(); }
+void ShowDistanceAt(InputOperation* op) { ShowPointDistance(EnteredPoint(op, 0), EnteredPoint(op, 1)); }
+void AssignCablesAt(InputOperation* op) { AssignCables(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
+void LinkSpring(InputOperation* op) { ApplyLinkSpring(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
+void ToggleRelease(InputOperation* op) { ToggleEndRelease(op->cursorX, op->cursorY), RedrawScene(); }
 // Shells on the picked corners (the one-shell and grid methods), or with the single-point method
 // on the corners of the beams and walls around the click.
 void ShellsByPoints(InputOperation* op) {
@@ -109,16 +109,16 @@ void ShellsByPoints(InputOperation* op) {
   } else {
     GenerateShellsByPoints(GenerationMethod(), op->points, op->entered);
   }
-  Redraw();
+  RedrawScene();
 }
 void ShellInfo() { ShowSelectedShellInfo(); }
 void SolidInfo() { ShowSolidInfo(); }
 void RegionInfo() { ShowSmallRegionInfo(); }
 void RegionShells() { GenerateShellsInSmallRegions(); }
-void RegionLoads() { ApplyRegionLoads(); }
+void SmallRegionLoads() { ApplyRegionLoads(); }
 // The automatic solid generation brings the nodes of the storey below up to the work storey.
 void LowerStoreyNodes() {
-  if (CopyLowerStoreyNodes() > 0) Redraw();
+  if (CopyLowerStoreyNodes() > 0) RedrawScene();
 }
 
 // ---- Axis lines --------------------------------------------------------------------------------
@@ -135,7 +135,7 @@ void AxisLineDistance(InputOperation* op) {
     VekView().transform.ToPlaneCoords(op->points[1], b[0], b[1]);
     dx = b[0] - a[0], dy = b[1] - a[1];
   }
-  if (AddOrMoveGridLine(op->opCode == kOpAddAxisLine, dx, dy)) Redraw();
+  if (AddOrMoveGridLine(op->opCode == kOpAddAxisLine, dx, dy)) RedrawScene();
 }
 
 void AxisLinePicked(InputOperation* op) {
@@ -157,11 +157,11 @@ enum : int32_t { kOpTranslation = 404, kOpHelical = 405, kOpMirror = 406 };
 
 bool OnSpacePlatform() { return Model().viewSettings.viewMode == 3; }
 
-void TranslationCopy(InputOperation* op) { OnTranslationCopy(Pt(op, 0)), Redraw(); }
-void TranslationMove(InputOperation* op) { OnTranslationMove(Pt(op, 0)), Redraw(); }
-void HelicalCopy(InputOperation* op) { OnHelicalCopy(op->points, op->wanted), Redraw(); }
-void HelicalMove(InputOperation* op) { OnHelicalMove(op->points, op->wanted), Redraw(); }
-void MirrorCopy(InputOperation* op) { OnMirrorCopy(op->points, op->wanted), Redraw(); }
+void TranslationCopy(InputOperation* op) { OnTranslationCopy(EnteredPoint(op, 0)), RedrawScene(); }
+void TranslationMove(InputOperation* op) { OnTranslationMove(EnteredPoint(op, 0)), RedrawScene(); }
+void HelicalCopy(InputOperation* op) { OnHelicalCopy(op->points, op->wanted), RedrawScene(); }
+void HelicalMove(InputOperation* op) { OnHelicalMove(op->points, op->wanted), RedrawScene(); }
+void MirrorCopy(InputOperation* op) { OnMirrorCopy(op->points, op->wanted), RedrawScene(); }
 
 // Starts the geometric input `code` with its callback. From the selection's own callback
 // (`selection` set) it takes that operation's place; at once on an existing selection it ends
@@ -200,7 +200,7 @@ void SelectListed(Table& table, const NumberList& list, int s) {
 
 void StoreyCopyOfSelection(InputOperation*) {
   CopySelectionToStoreys();
-  Redraw();
+  RedrawScene();
 }
 
 // The selection commands whose next step runs at once on an existing selection.
@@ -215,24 +215,24 @@ bool ActsOnExistingSelection(UINT id) {
 template <auto Callback>
 void OnScreenPoints(InputOperation* op) {
   Callback(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0], op->screenPoints[1][1]);
-  Redraw();
+  RedrawScene();
 }
 
 const std::map<UINT, Command>& Commands() {
   static const std::map<UINT, Command> t = {
       // generation
-      {32852, {kPickPoints, 40, 1, Nodes}},
+      {32852, {kPickPoints, 40, 1, GenerateNodesAt}},
       {32855, {kPickPoints, 41, 1, TypedNode}},
       {32856, {kPickPoints, 42, 2, RelativeNode}},
-      {32858, {kPickPoints, 80, 2, Beams}},
-      {32859, {kPickPoints, 81, 1, Columns}},
-      {32867, {kPickPoints, 120, 2, Walls}},
-      {32875, {kPickPoints, 200, 1, Solids}},
+      {32858, {kPickPoints, 80, 2, GenerateBeamsAt}},
+      {32859, {kPickPoints, 81, 1, GenerateColumnsAt}},
+      {32867, {kPickPoints, 120, 2, GenerateWallsAt}},
+      {32875, {kPickPoints, 200, 1, GenerateSolidsAt}},
       {32868, {kPickPoints, 160, 4, ShellsByPoints}},
       {325, {kSelectObjects, 168, 0, OnSelection<RegionShells>, Filter::kRegions}},
       {32869, {kNoInput, 161, 0, nullptr}},
       {32876, {kNoInput, 201, 0, nullptr, Filter::kNone, true, 0, true, LowerStoreyNodes}},
-      {32811, {kPickPoints, 82, 2, Cables, Filter::kNone, true, 174}},
+      {32811, {kPickPoints, 82, 2, AssignCablesAt, Filter::kNone, true, 174}},
       {32997, {kPickPoints, 56, 2, LinkSpring, Filter::kNone, true, 176}},
       {32815, {kPickOne, kOpPickLineToAdd, 0, AxisLinePicked, Filter::kAxisLines, true, 178, false}},
       {32816, {kPickOne, kOpPickLineToMove, 0, AxisLinePicked, Filter::kAxisLines, true, 0, false}},
@@ -270,7 +270,7 @@ const std::map<UINT, Command>& Commands() {
       {32914, {kSelectObjects, 99, 0, OnSelection<ApplyEndReleases>, Filter::kColumns}},
       {32916, {kSelectObjects, 124, 0, OnSelection<ApplyWallLoad>, Filter::kWalls}},
       {331, {kPickOne, 108, 0, ToggleRelease, Filter::kBeams, true, 173}},
-      {32918, {kSelectObjects, 251, 0, OnSelection<RegionLoads>, Filter::kSmallRegions}},
+      {32918, {kSelectObjects, 251, 0, OnSelection<SmallRegionLoads>, Filter::kSmallRegions}},
       {32919, {kSelectObjects, 165, 0, OnSelection<ApplyShellLoad>, Filter::kShells}},
       {32920, {kSelectObjects, 203, 0, OnSelection<ApplySolidLoads>, Filter::kSolids}},
       {33008, {kSelectObjects, 506, 0, OnSelection<ShapeCoef>, Filter::kShells}},
@@ -313,7 +313,7 @@ const std::map<UINT, Command>& Commands() {
       {32985, {kPickOne, 166, 0, OnSelection<ShellInfo>, Filter::kShells}},
       {32986, {kPickOne, 204, 0, OnSelection<SolidInfo>, Filter::kSolids}},
       {32987, {kPickOne, 252, 0, OnSelection<RegionInfo>, Filter::kSmallRegions}},
-      {32988, {kPickPoints, 53, 2, Distance}},
+      {32988, {kPickPoints, 53, 2, ShowDistanceAt}},
       // view operations
       {32782, {kScreenTwoPoints, 10, 2, OnScreenPoints<PanCallback>, Filter::kNone, false}},
       {32785, {kScreenWindow, 11, 2, OnScreenPoints<ZoomWindowCallback>, Filter::kNone, false}},
@@ -438,7 +438,7 @@ void DialogPointsPicked(InputOperation* op) {
 }
 void DialogSelectionConfirmed(InputOperation* op) {
   if (auto done = static_cast<DialogPick*>(op)->selectionDone) done();
-  Redraw();
+  RedrawScene();
 }
 
 void StartDialogPointPick(int code, int count, unsigned, const char* prompt, PickedPointsProc done) {
