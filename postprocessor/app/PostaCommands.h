@@ -59,12 +59,12 @@ struct ViewCommandRow {
 const std::vector<ViewCommandRow>& ViewCommandTable();
 const ViewCommandRow* FindViewCommand(UINT id);
 // Completions of the integration picks: a line through two points, a rectangle from a screen
-// window on the elevation, a vertical rectangle through the solids from two points, the deletion
-// of a picked item. Each new item is added unless an equal one exists; the view is redrawn.
+// window on the elevation, a vertical rectangle through the solids from two points. Each new item
+// is added unless an equal one exists; the view is redrawn. (The deletion of a picked item
+// completes with the view's other object picks, CPostaView::CompletePick.)
 void OnIntegralLinePicked(CPostaView& view, const std::vector<double>& points);
 void OnIntegralRectanglePicked(CPostaView& view, int x1, int y1, int x2, int y2);
 void OnVerticalRectanglePicked(CPostaView& view, const std::vector<double>& points);
-void OnIntegralItemDeletePicked(CPostaView& view, int number);
 
 // The element pick kinds of an information command's code (node: kPickNode).
 int InfoPickMask(int code);

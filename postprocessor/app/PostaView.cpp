@@ -216,23 +216,6 @@ void CPostaView::OnExportMetafile() {
   OutputMetafile(fd.GetPathName());
 }
 
-bool CPostaView::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
-  if (const ViewCommandRow* row = FindViewCommand(nID)) {
-    if (nCode == CN_COMMAND) {
-      if (!probe) row->run(*this, nID);
-      return true;
-    }
-    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
-      if (probe) return true;
-      auto* ui = static_cast<CCmdUI*>(pExtra);
-      ui->Enable(!row->enabled || row->enabled(*this, nID));
-      if (row->checked) ui->SetCheck(row->checked(*this, nID));
-      return true;
-    }
-  }
-  return CView::OnCmdMsg(nID, nCode, pExtra, probe);
-}
-
 void CPostaView::BeginPick(int code, int mask) {
   PickOperation op;
   op.code = code;
@@ -243,6 +226,15 @@ void CPostaView::BeginPick(int code, int mask) {
   };
   m_picks.Push(std::move(op), false, true);
 }
+
+namespace {
+// The integral item picked for deletion is deleted; the model box follows and the view is redrawn.
+void OnIntegralItemDeletePicked(CPostaView& view, int number) {
+  if (!DeleteIntegralItem(ModelStore().integrals, number)) return;
+  PostaSettings().view.ComputeModelBox();
+  view.InvalidateScene();
+}
+}  // namespace
 
 void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const std::vector<int>& kinds) {
   if (numbers.empty()) return;

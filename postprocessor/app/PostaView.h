@@ -36,7 +36,8 @@ public:
   void OnUpdateStopAnimation(CCmdUI* pCmdUI);
   void OnTimer(UINT_PTR id);
 
-  // The commands of the view's table (PostaCommands.h) before the message map.
+  // The commands of the view's table (PostaCommands.h) before the message map; it stands with
+  // the table in ViewCommands.cpp.
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
   // An object pick of one object, repeating, ending every running operation; `mask` the kinds
   // it picks. The completion of the code runs on every pick.

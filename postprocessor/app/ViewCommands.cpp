@@ -1,5 +1,6 @@
 // ViewCommands: the rows of the view's commands (deformed shapes, forces and stresses,
-// information picks and view tools) with their update rules.
+// information picks and view tools) with their update rules, and the view's routing of their ids
+// to them (CPostaView::OnCmdMsg).
 #include <algorithm>
 #include <cmath>
 
@@ -470,8 +471,21 @@ void OnVerticalRectanglePicked(CPostaView& view, const std::vector<double>& pts)
   AddItem(view, item);
 }
 
-void OnIntegralItemDeletePicked(CPostaView& view, int number) {
-  if (!DeleteIntegralItem(ModelStore().integrals, number)) return;
-  View().ComputeModelBox();
-  Redraw(view);
+// The view's commands: an id of the table runs its row, or answers its update with the row's
+// rules; any other id goes on to the message map.
+bool CPostaView::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
+  if (const ViewCommandRow* row = FindViewCommand(nID)) {
+    if (nCode == CN_COMMAND) {
+      if (!probe) row->run(*this, nID);
+      return true;
+    }
+    if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+      if (probe) return true;
+      auto* ui = static_cast<CCmdUI*>(pExtra);
+      ui->Enable(!row->enabled || row->enabled(*this, nID));
+      if (row->checked) ui->SetCheck(row->checked(*this, nID));
+      return true;
+    }
+  }
+  return CView::OnCmdMsg(nID, nCode, pExtra, probe);
 }
