@@ -28,6 +28,12 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
     return mass_inner_product(run, x, arrays.XM, y, arrays.AMTAM, arrays.ITFS);
   };
   auto times_mass = [&](const double* x) { mass_times_vector(run, x, arrays.XM, w3, arrays.AMTAM, arrays.ITFS); };
+  // Accepted mode k: its store column below column J, else NAME.VEC record k read into the buffer.
+  auto accepted_mode = [&](int k) -> const double* {
+    if (k < J) return store + static_cast<int64_t>(k - 1) * n;
+    read_mode_record(run, kVecUnit, k, basis.INVPN, bufcol);
+    return bufcol;
+  };
   auto spare_vector = [&](double* x) {
     ++*basis.spare_taken;
     sawtooth_vectors(x, arrays.XM, NC + basis.spare_base + Bw + *basis.spare_taken - 1, 1, run.w55, n);
@@ -62,13 +68,7 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
       }
       // Against the accepted modes, oldest first.
       for (int k = 1; k <= NC; ++k) {
-        const double* y;
-        if (k < J) {
-          y = store + static_cast<int64_t>(k - 1) * n;
-        } else {
-          read_mode_record(run, kVecUnit, k, basis.INVPN, bufcol);
-          y = bufcol;
-        }
+        const double* y = accepted_mode(k);
         times_mass(y);
         project_out_vector(y, w3, X, coef.data(), n, Bw);
       }
@@ -115,14 +115,31 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
       if (pass >= 50) alib::lib_error(2, "EIGEN-26", basis.stuck_english, basis.stuck_chinese);
     }
   };
+  // The factor of K with zero pivots (a free structure before any shift) solves only right-hand sides
+  // without a part along the rigid-body modes, the first nzero accepted modes (M-orthonormal): for each,
+  // r := r - (phi^T r) M phi. The part taken out lies on rows with mass only.
+  std::vector<double> Mphi;
+  auto rigid_body_deflation = [&](double* r) {
+    Mphi.resize(static_cast<size_t>(n));
+    for (int k = 1; k <= run.nzero; ++k) {
+      const double* phi = accepted_mode(k);
+      double along = 0.0;
+      for (int32_t i = 0; i < n; ++i) along += phi[i] * r[i];
+      mass_times_vector(run, phi, arrays.XM, Mphi.data(), arrays.AMTAM, arrays.ITFS);
+      alib::add_scaled_reals(r, Mphi.data(), -along, n);
+    }
+  };
   for (int cleaned = 0;; ++cleaned) {
     orthonormal_passes(cleaned);
     // Only basis vectors enter the projection: the start block is multiplied by M, which does not see
     // the rounding, and the rigid-body vectors come straight from the factor. A Lanczos vector made
     // consistent again keeps the coefficients recorded for it before: they differ by the rounding removed.
-    if (c < 0 || c >= V || run.massless == 0 || !factor_is_regular(run, fw)) break;
+    if (c < 0 || c >= V || run.massless == 0) break;
     if (!block_needs_cleaning(kept, *basis.rounding, cleaned)) break;
-    for (int j = 1; j <= Bw; ++j) purify_vector(run, fw, col(j), w3, arrays.XM, arrays.ITFS);
+    const bool regular = factor_is_regular(run, fw);
+    for (int j = 1; j <= Bw; ++j)
+      purify_vector(run, fw, col(j), w3, arrays.XM, arrays.ITFS,
+                    regular ? std::function<void(double*)>() : std::function<void(double*)>(rigid_body_deflation));
     std::fill(kept.begin(), kept.end(), 1.0);
   }
 

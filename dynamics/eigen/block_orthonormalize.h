@@ -10,8 +10,9 @@
 // which only completes the projection) takes one pass and may stay dependent.
 //
 // Basis blocks (0 <= phase < V) whose rounding on the freedoms without mass grows too large are made
-// consistent and orthonormalized again (block_needs_cleaning, purify_vector), while the factor in use is
-// regular.
+// consistent and orthonormalized again (block_needs_cleaning, purify_vector). A free structure before
+// any shift has only the factor of K with zero pivots: there the correction's right-hand side is first
+// cleared of its part along the rigid-body modes, the first accepted modes.
 //
 // Then, by the phase code: -3 (rigid-body block) nothing more; -1 (start block) X := M X; 0..V the
 // columns become basis vectors phase+1..phase+B (NAME.TEM records B+phase+j, and store columns below J)

@@ -213,7 +213,8 @@ int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* 
   return static_cast<int32_t>(std::count(has.begin(), has.end(), 0));
 }
 
-void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS)
+void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS,
+                   const std::function<void(double* r)>& deflate)
 {
   const int32_t n = run.n;
   const std::vector<char> has = mass_pattern(run, XM, ITFS);
@@ -221,6 +222,7 @@ void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const do
   solver::sparse_multiply(*fw.sp, 1, x, w, fw.ints, fw.reals, 1);
   for (int32_t i = 0; i < n; ++i)
     if (has[i]) w[i] = 0.0;
+  if (deflate) deflate(w);
   solver::sparse_solve(*fw.sp, 1, w, fw.ints, fw.reals, 1, 1);
   ++fw.solves;
   alib::add_scaled_reals(x, w, -1.0, n);

@@ -15,6 +15,7 @@
 #include "sparse.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "eigen_services.h"
@@ -81,7 +82,8 @@ void shift_heading(int count, double sigma);
 void clear_resident(solver::SparseState& sp, int count);
 
 // Whether the factor in use solves exactly: not the factor of K with zero pivots (rigid-body modes
-// before any shift), whose solutions are fixed only up to rigid-body motion.
+// before any shift), whose solutions are fixed only up to rigid-body motion and exist only for
+// right-hand sides without a part along the rigid-body modes.
 inline bool factor_is_regular(const EigenRun& run, const FactorWork& fw)
 {
   return run.nzero == 0 || fw.sigma != 0.0;
@@ -115,8 +117,13 @@ bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cl
 // Makes x consistent with the stiffness on the freedoms without mass, where K x must vanish as it does
 // for every vector a solve with M on the right-hand side yields: x := x - (K - sigma M)^-1 r, with r the
 // rows of K x at the freedoms without mass (zero elsewhere). One product with K and one solve with the
-// current factor, which must be regular; w holds n doubles of scratch. Freedoms with fluid added mass
-// count as having mass.
-void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS);
+// current factor; w holds n doubles of scratch. Freedoms with fluid added mass count as having mass.
+// With a regular factor deflate is empty. With the factor of K with zero pivots (a free structure
+// before any shift) K y = r can be solved only when r has no part along the rigid-body modes: deflate
+// then takes that part out of r in place (rigid_body_deflation), changing r only on rows with mass, so
+// that the rows without mass are still met; the rigid-body motion the solve leaves in x is for the
+// orthonormalization that follows to remove.
+void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS,
+                   const std::function<void(double* r)>& deflate = {});
 
 }  // namespace kavel::eigen
