@@ -13,7 +13,9 @@
 // Summation orders are part of the contract: every sum of products is taken in ascending column
 // order (update, forward, product) or in row-list order (back substitution gather, product
 // accumulators), exactly as the scalar references in the tests assume. Vector code runs across
-// independent rows only, so it never reorders a sum.
+// independent rows only, so it never reorders a sum. An update adds each product into the running
+// entry by one multiply-add, source after source: the fused update, which passes several sources
+// over a target's rows at once, makes those same multiply-adds in that same order.
 #pragma once
 
 #include <array>
@@ -355,36 +357,135 @@ struct BatchTargets {
   int w[kBatchTargets] = {}, m[kBatchTargets] = {}, row[kBatchTargets] = {};
 };
 
-// Source rows a batch update takes at a time (stretches, or pieces of long ones, up to kBatchRuns of
-// them): 256 rows of six columns, 12 KB, stay in the first-level cache while the batch's columns
-// take them six at a time.
-constexpr int kBatchRows = 256;
-constexpr int kBatchRuns = 64;
+// Sources taken together (see update_fused_kernel): consecutive sources of the same targets whose
+// row lists are the same from those targets on, up to kFusedColumns columns in all (four 6-wide
+// sources). Column k: S[k] its entries from the source row of the first target's first row on,
+// d[k] its pivot (D).
+constexpr int kFusedColumns = 24;
+struct FusedSources {
+  int columns = 0;
+  const double* S[kFusedColumns] = {};
+  double d[kFusedColumns] = {};
+  // The first ws columns of source `src` (ms rows), whose row q is the first target's first row.
+  void add(const double* src, int ws, int q, int ms) {
+    for (int k = 0; k < ws; ++k) {
+      const double* c = column(src, ms, k);
+      S[columns] = c + q;
+      d[columns++] = c[k];
+    }
+  }
+};
 
-// Columns c..c+WT-1 of a batch (T, coefficients t) updated on the stretches `runs`.
-template <int WS, int WT>
-inline void batch_columns(const double* src, int ms, double* const* T, const double (*t)[WS], const Stretch* runs,
-                          int count) {
-  double* Tc[WT];
-  for (int j = 0; j < WT; ++j) Tc[j] = T[j];
-  update_pieces<WS, WT>(src, ms, 1, Tc, t[0], runs, runs + count);
+// Row blocks of the fused update: T_j[x..] += Σ_k t[j][k]·S_k[s + x..] over the K columns, k
+// ascending, the target's rows held in registers while every column passes (N rows of one vector
+// type, NV vectors; a single row; a masked block of 1 to 3 rows).
+template <int WT, int N, int NV>
+inline void fused_block(double* const (&T)[WT], const double* const* S, int s, int K, const double (*t)[kFusedColumns],
+                        int x) {
+  typedef Rows<N> R;
+  typename R::V u[WT][NV];
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j)
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v) u[j][v] = R::load(T[j] + x + N * v);
+  for (int k = 0; k < K; ++k) {
+    const double* sk = S[k] + s + x;
+    typename R::V a[NV];
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v) a[v] = R::load(sk + N * v);
+#pragma GCC unroll 6
+    for (int j = 0; j < WT; ++j) {
+      const typename R::V tk = R::splat(t[j][k]);
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) u[j][v] = madd(tk, a[v], u[j][v]);
+    }
+  }
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j)
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v) R::store(T[j] + x + N * v, u[j][v]);
+}
+template <int WT>
+inline void fused_row(double* const (&T)[WT], const double* const* S, int s, int K, const double (*t)[kFusedColumns],
+                      int x) {
+  double u[WT];
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j) u[j] = T[j][x];
+  for (int k = 0; k < K; ++k) {
+    const double a = S[k][s + x];
+#pragma GCC unroll 6
+    for (int j = 0; j < WT; ++j) u[j] = madd(t[j][k], a, u[j]);
+  }
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j) T[j][x] = u[j];
+}
+#ifdef KAVEL_MASKED_ROWS
+template <int WT>
+inline void fused_block_masked(double* const (&T)[WT], const double* const* S, int s, int K,
+                               const double (*t)[kFusedColumns], int x, __mmask8 mask) {
+  __m256d u[WT];
+  for (int j = 0; j < WT; ++j) u[j] = _mm256_maskz_loadu_pd(mask, T[j] + x);
+  for (int k = 0; k < K; ++k) {
+    const __m256d a = _mm256_maskz_loadu_pd(mask, S[k] + s + x);
+    for (int j = 0; j < WT; ++j) u[j] = _mm256_fmadd_pd(_mm256_set1_pd(t[j][k]), a, u[j]);
+  }
+  for (int j = 0; j < WT; ++j) _mm256_mask_storeu_pd(T[j] + x, mask, u[j]);
+}
+#endif
+
+// Columns T (WT of them, coefficients t[j][k]) updated by the K fused columns S on the stretches
+// runs..end (target rows from T, source rows counted as S counts them). Every entry takes the
+// columns in ascending order, each through one fused multiply-add into the running value, so it
+// receives the multiply-adds of the sources' updates made one after the other, in their order:
+// the fusion keeps the target's rows in registers across sources without changing a bit.
+template <int WT>
+inline void fused_pieces(const double* const* S, int K, double* const* T, const double (*t)[kFusedColumns],
+                         const Stretch* runs, const Stretch* end) {
+  for (; runs < end; ++runs) {
+    double* Tr[WT];
+#pragma GCC unroll 6
+    for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
+    const int s = runs->s, h = runs->h;
+    int x = 0;
+    // Narrow targets take 16 rows at a time: a row's sum is one chain of K dependent multiply-adds,
+    // and 12 chains at once keep the multiply-add units busy where 6 would leave them waiting.
+    if (WT <= 3)
+      for (; x + 16 <= h; x += 16) fused_block<WT, 4, 4>(Tr, S, s, K, t, x);
+    for (; x + 8 <= h; x += 8) fused_block<WT, 4, 2>(Tr, S, s, K, t, x);
+    if (x + 4 <= h) {
+      fused_block<WT, 4, 1>(Tr, S, s, K, t, x);
+      x += 4;
+    }
+#ifdef KAVEL_MASKED_ROWS
+    if (x < h) fused_block_masked<WT>(Tr, S, s, K, t, x, __mmask8((1u << (h - x)) - 1));
+#else
+    if (x + 2 <= h) {
+      fused_block<WT, 2, 1>(Tr, S, s, K, t, x);
+      x += 2;
+    }
+    if (x < h) fused_row<WT>(Tr, S, s, K, t, x);
+#endif
+  }
 }
 
-// Update of targets of a batch by the source group led by i (width WS), whose row list holds them
-// one after the other from entry p: each source row read from memory serves every column of those
-// targets rather than one target's (a brick's 3-column targets from 6-column sources: 3N multiply-
-// adds per value instead of 3). Their columns are taken six at a time, whatever target each belongs
-// to. Every entry receives the multiply-adds update_kernel gives it, in the same order (the
-// coefficients and each entry's sum are update_kernel's), so the batch gives the bytes of its
-// targets' updates made one after the other. q is the row offset of the first target's rows in the
-// source, n the length of i's list; U1 the row map of a target whose first `shift` rows lie above
-// the first target's numbering (0: that target's own).
-template <int WS>
-void update_batch_kernel(const int32_t* list, const double* src, const BatchTargets& b, const int32_t* SUPER1,
-                         const int32_t* U1, int p, int q, int n, int ms, int shift) {
-  const double* S[WS];
-  for (int k = 0; k < WS; ++k) S[k] = column(src, ms, k);
-  // Column c of the targets together: source row q + c, its own row R[c] of the row map.
+// Stretches a fused update takes at a time (up to kBatchRuns of them, long ones cut): as many rows
+// as keep the fused columns' part, 12 KB, in the first-level cache while the targets' columns take
+// it six at a time.
+constexpr int kBatchRuns = 64;
+constexpr int kFusedBytes = 12 * 1024;
+
+// Update of the targets of a batch (one target: b.count 1) by fused sources: consecutive sources,
+// in ascending order, whose row lists are the same from entry p on (the list of any of them; n its
+// length), where the batch's targets follow one another. Each target row is loaded and stored once
+// for all the fused columns instead of once per source, and each source row serves every column of
+// the batch; every entry receives what the sources' updates of each target, one after the other,
+// give it, to the bit (see fused_pieces). U1 is the row map of a target whose first `shift` rows
+// lie above the first target's numbering (0: that target's own).
+inline void update_fused_kernel(const int32_t* list, const FusedSources& f, const BatchTargets& b,
+                                const int32_t* SUPER1, const int32_t* U1, int p, int n, int shift) {
+  const int K = f.columns;
+  // Column c of the targets together: source row c (from the first target's), its own row R[c]
+  // of the row map.
   double* T[6 * kBatchTargets];
   int R[6 * kBatchTargets];
   int wt = 0;
@@ -393,47 +494,66 @@ void update_batch_kernel(const int32_t* list, const double* src, const BatchTarg
       T[wt] = column(b.trap[i], b.m[i], j) - b.row[i];
       R[wt] = b.row[i] + j;
     }
-  double t[6 * kBatchTargets][WS];
+  double t[6 * kBatchTargets][kFusedColumns];
   for (int c = 0; c < wt; ++c)
-    for (int k = 0; k < WS; ++k) t[c][k] = -(S[k][q + c] * S[k][k]);
+    for (int k = 0; k < K; ++k) t[c][k] = -(f.S[k][c] * f.d[k]);
   // The targets' diagonal blocks and the rows of the later ones in the earlier ones, row by row.
   for (int a = 0; a < wt; ++a)
     for (int c = 0; c <= a; ++c) {
       double u = T[c][R[a]];
-      for (int k = 0; k < WS; ++k) u = madd(t[c][k], S[k][q + a], u);
+      for (int k = 0; k < K; ++k) u = madd(t[c][k], f.S[k][a], u);
       T[c][R[a]] = u;
     }
   // The rows below in groups of stretches, each group taken by the columns six at a time.
+  const int fit = kFusedBytes / (8 * K) / 8 * 8, group_rows = fit > 32 ? fit : 32;
   Stretch runs[kBatchRuns];
   int count = 0, rows = 0;
   auto group = [&] {
+    // The group's source rows asked for at once, line by line: the columns' first pass would
+    // otherwise wait for them one column after the other.
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < K; ++k) {
+        const double* a = f.S[k] + runs[i].s;
+        for (int x = 0; x < runs[i].h; x += 8) __builtin_prefetch(a + x);
+        __builtin_prefetch(a + runs[i].h - 1);
+      }
     for (int c = 0; c < wt; c += 6) {
       switch (wt - c < 6 ? wt - c : 6) {
-        case 1: batch_columns<WS, 1>(src, ms, T + c, t + c, runs, count); break;
-        case 2: batch_columns<WS, 2>(src, ms, T + c, t + c, runs, count); break;
-        case 3: batch_columns<WS, 3>(src, ms, T + c, t + c, runs, count); break;
-        case 4: batch_columns<WS, 4>(src, ms, T + c, t + c, runs, count); break;
-        case 5: batch_columns<WS, 5>(src, ms, T + c, t + c, runs, count); break;
-        default: batch_columns<WS, 6>(src, ms, T + c, t + c, runs, count); break;
+        case 1: fused_pieces<1>(f.S, K, T + c, t + c, runs, runs + count); break;
+        case 2: fused_pieces<2>(f.S, K, T + c, t + c, runs, runs + count); break;
+        case 3: fused_pieces<3>(f.S, K, T + c, t + c, runs, runs + count); break;
+        case 4: fused_pieces<4>(f.S, K, T + c, t + c, runs, runs + count); break;
+        case 5: fused_pieces<5>(f.S, K, T + c, t + c, runs, runs + count); break;
+        default: fused_pieces<6>(f.S, K, T + c, t + c, runs, runs + count); break;
       }
     }
     count = rows = 0;
   };
-  for (int e = p + b.count, s = q + wt; e <= n;) {
+  for (int e = p + b.count, s = wt; e <= n;) {
     const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
     const int h = SUPER1[r + c] - SUPER1[r - 1];
     const int row = U1[r] - shift;
     for (int x = 0; x < h;) {
-      const int take = h - x < kBatchRows - rows ? h - x : kBatchRows - rows;
+      const int take = h - x < group_rows - rows ? h - x : group_rows - rows;
       runs[count++] = Stretch{row + x, s + x, take};
       rows += take;
       x += take;
-      if (rows == kBatchRows || count == kBatchRuns) group();
+      if (rows == group_rows || count == kBatchRuns) group();
     }
     e += c + 1;
     s += h;
   }
   if (count > 0) group();
+}
+
+// update_fused_kernel for one source of width WS (q: the first target's row offset in it, ms its
+// row count).
+template <int WS>
+void update_batch_kernel(const int32_t* list, const double* src, const BatchTargets& b, const int32_t* SUPER1,
+                         const int32_t* U1, int p, int q, int n, int ms, int shift) {
+  FusedSources f;
+  f.add(src, WS, q, ms);
+  update_fused_kernel(list, f, b, SUPER1, U1, p, n, shift);
 }
 
 // Index of the first of `nruns` stretches (rows ascending) that reaches row `lo` or beyond, searching

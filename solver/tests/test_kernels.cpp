@@ -2,6 +2,7 @@
 // the stated summation orders; built without contraction, the two must agree to the last bit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <vector>
 
@@ -143,6 +144,67 @@ TEST(Kernels, BatchUpdateGivesTheUpdatesOneAfterTheOther) {
               EXPECT_EQ(J[i], R[i]) << "target " << i << " of batch " << first << "; ws " << ws << " w " << w1 << " "
                                     << w2 << " " << w3;
           }
+}
+
+// Consecutive sources with the same rows from the batch on, fused into one pass over the targets'
+// rows, give the bytes of their updates one after the other (each through the one-source batch
+// update, which the test above ties to the plain update), for source widths that fill the fused
+// columns or not, mixed, and for the batches of that test and a batch of one target (J3 alone).
+TEST(Kernels, FusedSourcesGiveTheirUpdatesOneAfterTheOther) {
+  struct Case {
+    std::vector<int32_t> list;
+    std::vector<int> targets;
+    int p;
+  };
+  const std::vector<Case> cases = {
+      {{1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6, 0, 8, 0}, {1, 2, 3}, 2},
+      {{1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6, 0, 8, 0}, {2, 3}, 3},
+      {{1, 1, 2, 0, 4, 2, 5, 1, 6, 0, 8, 0}, {1, 3}, 2},
+      {{1, 5, 2, 4, 3, 3, 4, 2, 5, 1, 6, 0, 8, 0}, {3}, 4},
+  };
+  const std::vector<std::vector<int>> sources = {{6, 6}, {6, 6, 6, 6}, {3, 6, 3}, {1, 2, 3, 4, 5}, {5, 1}};
+  const std::vector<std::array<int, 3>> targets = {{3, 3, 3}, {6, 6, 6}, {1, 5, 2}, {6, 3, 1}};
+  for (const Case& k : cases)
+    for (const auto& ws : sources)
+      for (const auto& tw : targets) {
+        const int widths[9] = {0, 6, tw[0], tw[1], tw[2], 300, 1, 9, 5};
+        std::vector<int32_t> SUPER1(9, 0);
+        for (int s = 1; s <= 8; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
+        const int n = int(k.list.size()) / 2;
+        int below = 0;  // the sources' rows after their own
+        for (int e = 1; e < n; ++e) below += widths[k.list[2 * e]];
+        const int w[4] = {0, tw[0], tw[1], tw[2]};
+        const int m[4] = {0, tw[0] + tw[1] + tw[2] + 315, tw[1] + tw[2] + 315, tw[2] + 315};
+        const int row[4] = {0, 0, tw[0], tw[0] + tw[1]};
+        std::vector<int32_t> U1(9, 0);
+        U1[3] = tw[0]; U1[4] = tw[0] + tw[1]; U1[5] = U1[4] + tw[2]; U1[6] = U1[5] + 300; U1[7] = U1[6] + 1;
+        U1[8] = U1[7] + 9;
+        std::vector<double> J[4], R[4];
+        for (int i = 1; i <= 3; ++i) R[i] = J[i] = random(size_t(w[i]) * m[i], 20 + i);
+        BatchTargets batch;
+        const int first = k.targets[0];
+        for (int i : k.targets) {
+          batch.trap[batch.count] = J[i].data();
+          batch.w[batch.count] = w[i];
+          batch.m[batch.count] = m[i];
+          batch.row[batch.count++] = row[i] - row[first];
+        }
+        BatchTargets ref = batch;
+        for (int x = 0; x < ref.count; ++x) ref.trap[x] = R[k.targets[size_t(x)]].data();
+        std::vector<std::vector<double>> S;
+        FusedSources f;
+        for (size_t i = 0; i < ws.size(); ++i) {
+          const int ms = ws[i] + below;
+          S.push_back(random(size_t(ws[i]) * ms, 30 + unsigned(i)));
+          f.add(S[i].data(), ws[i], ws[i], ms);
+          kUpdateBatch[ws[i] - 1](k.list.data(), S[i].data(), ref, SUPER1.data(), U1.data(), k.p, ws[i], n, ms,
+                                  row[first]);
+        }
+        update_fused_kernel(k.list.data(), f, batch, SUPER1.data(), U1.data(), k.p, n, row[first]);
+        for (int i = 1; i <= 3; ++i)
+          EXPECT_EQ(J[i], R[i]) << "target " << i << " of batch " << first << "; " << ws.size() << " sources, "
+                                << f.columns << " columns; targets " << tw[0] << " " << tw[1] << " " << tw[2];
+      }
 }
 
 // A target's rows cut into windows of any size, each window updated on its own (in any order),
