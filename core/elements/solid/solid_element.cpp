@@ -337,7 +337,7 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
     if (L > 0) dir = {v[0] / L, v[1] / L, v[2] / L};
   }
   for (int fc = 0; fc < nf; ++fc) {
-    const bool has_p = fc < static_cast<int>(ld.pressure.size()) &&
+    bool has_p = fc < static_cast<int>(ld.pressure.size()) &&
                        (ld.pressure[fc][0] != 0 || ld.pressure[fc][1] != 0 || ld.pressure[fc][2] != 0 ||
                         ld.pressure[fc][3] != 0);
     const bool has_h = ld.g != 0 && fc < static_cast<int>(ld.hydrostatic.size()) && ld.hydrostatic[fc] &&
@@ -366,7 +366,11 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
       const double d = nn[0] * (fcen[0] - centre[0]) + nn[1] * (fcen[1] - centre[1]) + nn[2] * (fcen[2] - centre[2]);
       out = d < 0 ? -1 : 1;
     }
-    for (const FacePoint& fp : rule) {
+    auto depth_at = [&](const Vec3& x) {
+      return (x[0] - ld.C[0]) * dir[0] + (x[1] - ld.C[1]) * dir[1] + (x[2] - ld.C[2]) * dir[2];
+    };
+    // One point of the face: the corner pressures and (liquid) the liquid's pressure there.
+    auto add = [&](const FacePoint& fp, bool liquid) {
       double N[kMaxNodes], dNn[kMaxNodes][3];
       shape_.eval(fp.x, N, dNn);
       Vec3 ta{0, 0, 0}, tb{0, 0, 0}, x{0, 0, 0};
@@ -382,14 +386,89 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
       double pr = 0;
       if (has_p)
         for (int k = 0; k < 4; ++k) pr += fp.nc[k] * ld.pressure[fc][k];
-      if (has_h) {
-        const double depth = (x[0] - ld.C[0]) * dir[0] + (x[1] - ld.C[1]) * dir[1] + (x[2] - ld.C[2]) * dir[2];
+      if (liquid) {
+        const double depth = depth_at(x);
         if (depth > 0) pr += ld.g * depth;
       }
       // Force on the element: the pressure pushes against the outward normal.
       for (int k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c) ff[k * s + c] -= out * pr * N[k] * dA[c] * fp.w;
+    };
+    // A face the liquid's surface crosses: its pressure g (depth)+ has a kink along the surface line,
+    // which the face rule does not integrate. The liquid then goes on its own over cells of the face
+    // coordinates, halved where the surface crosses them (down to 2^-10 of the face), each integrated
+    // by the face rule; cells wholly wet or dry are exact.
+    bool crossed = false;
+    if (has_h) {
+      bool wet = false, dry = false;
+      for (int q : face_corners(shape_.kind(), fc)) {
+        const double d = depth_at(X_[q]);
+        wet = wet || d > 0, dry = dry || d < 0;
+      }
+      crossed = wet && dry;
     }
+    if (has_p || (has_h && !crossed))
+      for (const FacePoint& fp : rule) add(fp, has_h && !crossed);
+    if (!crossed) continue;
+    has_p = false;  // the pressures are in
+    constexpr int kLevels = 10;
+    const int kind = shape_.kind();
+    const std::vector<std::array<double, 3>> base =
+        face_coordinates(static_cast<int>(face_corners(kind, fc).size()), 3);
+    auto depth_on_face = [&](double a, double b) {
+      const FacePoint fp = face_point(kind, fc, a, b, 0);
+      double N[kMaxNodes], dNn[kMaxNodes][3];
+      shape_.eval(fp.x, N, dNn);
+      Vec3 x{0, 0, 0};
+      for (int k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c) x[c] += N[k] * X_[k][c];
+      return depth_at(x);
+    };
+    // A cell with corners P (face coordinates) and the depths D there: three for a triangle's, four
+    // (a square) for a quadrilateral's.
+    using Cell = std::vector<std::array<double, 2>>;
+    auto cell = [&](auto&& self, const Cell& P, const std::vector<double>& D, int level) -> void {
+      bool wet = true, any = false;
+      for (double d : D) wet = wet && d >= 0, any = any || d > 0;
+      if (!any) return;
+      if (!wet && level < kLevels) {
+        auto mid = [&](int i, int j) { return std::array<double, 2>{(P[i][0] + P[j][0]) / 2, (P[i][1] + P[j][1]) / 2}; };
+        auto depth = [&](const std::array<double, 2>& q) { return depth_on_face(q[0], q[1]); };
+        const std::array<double, 2> m01 = mid(0, 1), m12 = mid(1, 2);
+        const double d01 = depth(m01), d12 = depth(m12);
+        if (P.size() == 4) {
+          const std::array<double, 2> m23 = mid(2, 3), m30 = mid(3, 0), c = mid(0, 2);
+          const double d23 = depth(m23), d30 = depth(m30), dc = depth(c);
+          self(self, Cell{P[0], m01, c, m30}, {D[0], d01, dc, d30}, level + 1);
+          self(self, Cell{m01, P[1], m12, c}, {d01, D[1], d12, dc}, level + 1);
+          self(self, Cell{c, m12, P[2], m23}, {dc, d12, D[2], d23}, level + 1);
+          self(self, Cell{m30, c, m23, P[3]}, {d30, dc, d23, D[3]}, level + 1);
+        } else {
+          const std::array<double, 2> m20 = mid(2, 0);
+          const double d20 = depth(m20);
+          self(self, Cell{P[0], m01, m20}, {D[0], d01, d20}, level + 1);
+          self(self, Cell{m01, P[1], m12}, {d01, D[1], d12}, level + 1);
+          self(self, Cell{m20, m12, P[2]}, {d20, d12, D[2]}, level + 1);
+          self(self, Cell{m01, m12, m20}, {d01, d12, d20}, level + 1);
+        }
+        return;
+      }
+      for (const auto& [u, v, w] : base) {
+        if (P.size() == 4) {
+          const double h = P[1][0] - P[0][0];  // a square cell
+          add(face_point(kind, fc, P[0][0] + h * (1 + u) / 2, P[0][1] + h * (1 + v) / 2, w * h * h / 4), true);
+        } else {
+          const double e1[2] = {P[1][0] - P[0][0], P[1][1] - P[0][1]}, e2[2] = {P[2][0] - P[0][0], P[2][1] - P[0][1]};
+          const double J = std::fabs(e1[0] * e2[1] - e1[1] * e2[0]);
+          add(face_point(kind, fc, P[0][0] + u * e1[0] + v * e2[0], P[0][1] + u * e1[1] + v * e2[1], w * J), true);
+        }
+      }
+    };
+    const Cell whole = face_corners(kind, fc).size() == 4 ? Cell{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}
+                                                          : Cell{{0, 0}, {1, 0}, {0, 1}};
+    std::vector<double> D;
+    for (const auto& q : whole) D.push_back(depth_on_face(q[0], q[1]));
+    cell(cell, whole, D, 0);
   }
   // Condensation: f = fq + A^T fa; the modes' own part a0 = Kaa^-1 fa.
   f.assign(ff.begin(), ff.begin() + nq_);

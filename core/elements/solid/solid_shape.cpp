@@ -257,48 +257,52 @@ const std::vector<int>& face_corners(int kind, int face) {
   return kind == kHexahedron ? kHexFaces[face] : kind == kWedge ? kWedgeFaces[face] : kTetFaces[face];
 }
 
-std::vector<FacePoint> face_rule(int kind, int face, int order) {
+FacePoint face_point(int kind, int face, double a, double b, double w) {
   const std::vector<int>& c = face_corners(kind, face);
   P3 X[4];
   for (size_t k = 0; k < c.size(); ++k) X[k] = node_natural(kind, c[k]);
-  std::vector<FacePoint> out;
+  FacePoint f;
   if (c.size() == 4) {
+    f.nc = {(1 - a) * (1 - b) / 4, (1 + a) * (1 - b) / 4, (1 + a) * (1 + b) / 4, (1 - a) * (1 + b) / 4};
+    const double da[4] = {-(1 - b) / 4, (1 - b) / 4, (1 + b) / 4, -(1 + b) / 4};
+    const double db[4] = {-(1 - a) / 4, -(1 + a) / 4, (1 + a) / 4, (1 - a) / 4};
+    for (int d = 0; d < 3; ++d) {
+      f.x[d] = f.ta[d] = f.tb[d] = 0;
+      for (int k = 0; k < 4; ++k) {
+        f.x[d] += f.nc[k] * X[k][d];
+        f.ta[d] += da[k] * X[k][d];
+        f.tb[d] += db[k] * X[k][d];
+      }
+    }
+  } else {
+    f.nc = {1 - a - b, a, b, 0};
+    for (int d = 0; d < 3; ++d) {
+      f.x[d] = f.nc[0] * X[0][d] + a * X[1][d] + b * X[2][d];
+      f.ta[d] = X[1][d] - X[0][d];
+      f.tb[d] = X[2][d] - X[0][d];
+    }
+  }
+  f.w = w;
+  return f;
+}
+
+std::vector<std::array<double, 3>> face_coordinates(int corners, int order) {
+  std::vector<std::array<double, 3>> out;
+  if (corners == 4) {
     std::vector<double> x, w;
     gauss_line(order, x, w);
     for (size_t j = 0; j < x.size(); ++j)
-      for (size_t i = 0; i < x.size(); ++i) {
-        const double a = x[i], b = x[j];
-        FacePoint f;
-        f.nc = {(1 - a) * (1 - b) / 4, (1 + a) * (1 - b) / 4, (1 + a) * (1 + b) / 4, (1 - a) * (1 + b) / 4};
-        const double da[4] = {-(1 - b) / 4, (1 - b) / 4, (1 + b) / 4, -(1 + b) / 4};
-        const double db[4] = {-(1 - a) / 4, -(1 + a) / 4, (1 + a) / 4, (1 - a) / 4};
-        for (int d = 0; d < 3; ++d) {
-          f.x[d] = f.ta[d] = f.tb[d] = 0;
-          for (int k = 0; k < 4; ++k) {
-            f.x[d] += f.nc[k] * X[k][d];
-            f.ta[d] += da[k] * X[k][d];
-            f.tb[d] += db[k] * X[k][d];
-          }
-        }
-        f.w = w[i] * w[j];
-        out.push_back(f);
-      }
+      for (size_t i = 0; i < x.size(); ++i) out.push_back({x[i], x[j], w[i] * w[j]});
   } else {
-    std::vector<std::array<double, 3>> t;
-    triangle_rule(order <= 2 ? 2 : 5, t);
-    for (const auto& p : t) {
-      FacePoint f;
-      const double a = p[0], b = p[1];
-      f.nc = {1 - a - b, a, b, 0};
-      for (int d = 0; d < 3; ++d) {
-        f.x[d] = f.nc[0] * X[0][d] + a * X[1][d] + b * X[2][d];
-        f.ta[d] = X[1][d] - X[0][d];
-        f.tb[d] = X[2][d] - X[0][d];
-      }
-      f.w = p[2];
-      out.push_back(f);
-    }
+    triangle_rule(order <= 2 ? 2 : 5, out);
   }
+  return out;
+}
+
+std::vector<FacePoint> face_rule(int kind, int face, int order) {
+  std::vector<FacePoint> out;
+  for (const auto& [a, b, w] : face_coordinates(static_cast<int>(face_corners(kind, face).size()), order))
+    out.push_back(face_point(kind, face, a, b, w));
   return out;
 }
 

@@ -83,5 +83,9 @@ struct FacePoint {
   double w;
 };
 std::vector<FacePoint> face_rule(int kind, int face, int order);
+// The point of a face at its face coordinates (a, b), with weight w.
+FacePoint face_point(int kind, int face, double a, double b, double w);
+// The face coordinates and weights of face_rule's points for a face of that many corners.
+std::vector<std::array<double, 3>> face_coordinates(int corners, int order);
 
 }  // namespace ksolid

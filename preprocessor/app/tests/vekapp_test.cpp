@@ -2274,12 +2274,12 @@ TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
 // A column of three unit cubes (x 0..1, y -1..0, z 0..3) on a fixed base, their faces y = 0 in the
 // elevation y = 0 loaded with the solid load dialog's liquid (C the surface point at z = h, N straight
 // below it, G): the liquid presses into the solids with G times the depth, so the supports take
-// G h^2 b / 2 along +Y. Vek restrains the rotations of nodes that only solids without rotations use,
+// G h^2 b / 2 along +Y, also where the surface crosses a face. Vek restrains the rotations of nodes that only solids without rotations use,
 // and couples them where other elements share them; the export of the program does so too.
 TEST(VekLoads, SolidFacesUnderALiquidPressInwards) {
   constexpr double G = 10;
   for (int rotations : {0, 1})
-    for (double h : {3.0}) {
+    for (double h : {3.0, 1.5}) {
       SCOPED_TRACE(std::string(rotations ? "8-node solids with rotations" : "solids without rotations") +
                    ", surface at " + std::to_string(h));
       std::string failure;

@@ -429,3 +429,36 @@ TEST(SolidElement, LoadsMatchTheirResultants) {
   EXPECT_NEAR(Rx, 9.81 / 2, 1e-12);
   EXPECT_NEAR(My / Rx, 1.0 / 3, 1e-12);
 }
+
+// A liquid on every face of an element whose surface crosses it, level at z = h: the pressures into
+// the solid add up to the buoyancy g V (V the volume below the surface) upwards (Archimedes), whether
+// the surface cuts quadrilateral or triangular faces. The surface line's kink in the pressure is what
+// the face rule alone misses (about 1 % here).
+TEST(SolidElement, LiquidCrossingTheFacesGivesTheBuoyancy) {
+  const double g = 9.81, h = 0.37;
+  for (const Config& cf : kConfigs) {
+    Lattice L{1};
+    const Cell c = soltest::make_cells(L, cf.kind, cf.quadratic, cf.centre)[0];
+    const Shape s = shape_of(c);
+    const std::vector<Vec3> X = coords(L, c, 0.0);
+    SolidElement e(s, X, steel(), natural_order(s), cf.rotations);
+    ASSERT_EQ(e.geometry(), Geometry::Ok);
+    // The first cells: the unit cube, its half below the diagonal plane y = x (a wedge) and the
+    // tetrahedron 0 <= z <= y <= x <= 1.
+    const double V = cf.kind == kHexahedron ? h : cf.kind == kWedge ? h / 2 : (1 - std::pow(1 - h, 3)) / 6;
+    ElementLoad w;
+    w.hydrostatic.assign(face_count(cf.kind), true);
+    w.g = g;
+    w.C = {0.5, 0.5, h};
+    w.Nin = {0.5, 0.5, h - 1};
+    std::vector<double> f, s0;
+    e.load(w, f, s0);
+    const int st = cf.rotations ? 6 : 3;
+    Vec3 R{0, 0, 0};
+    for (int k = 0; k < s.count(); ++k)
+      for (int d = 0; d < 3; ++d) R[d] += f[k * st + d];
+    EXPECT_NEAR(R[0], 0, 1e-9) << cf.name;
+    EXPECT_NEAR(R[1], 0, 1e-9) << cf.name;
+    EXPECT_NEAR(R[2], g * V, 1e-6 * g * V) << cf.name;
+  }
+}
