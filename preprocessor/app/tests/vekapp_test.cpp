@@ -2189,7 +2189,7 @@ TEST(VekLoads, DrapedCableCambersASimpleBeamUpwards) {
 // the way the dialog's label says the load acts. Pressure, edge load out of the plane
 // ("垂直板壳压为正", kept negated) and liquid (depth from C towards N) all press along the shell's
 // normal (right hand over corners 1, 2, 3); the in-plane edge loads act into the shell and along
-// the edge 1-2-3-4-1.
+// the edge 1-2-3-4-1, the edge moment turns about the edge's direction along 1-2-3-4-1.
 TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
   const double level[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};   // normal +Z
   const double upright[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {0, 0, 3}};  // normal -Y
@@ -2199,8 +2199,9 @@ TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
     int kind;
     std::vector<double> typed;  // the dialog's values as typed
     double total;
-    std::array<double, 3> towards;  // the direction the load acts
+    std::array<double, 3> towards;  // the direction the load acts (the axis it turns about)
     uint8_t held;                   // the corners' supports
+    bool moment = false;            // an edge moment: the total is a moment
   } cases[] = {
       {"pressure", level, 1, {5, 5, 5, 5}, 20, {0, 0, 1}, 39},
       {"edge load out of the plane", level, 5, {3, 3}, 6, {0, 0, 1}, 39},
@@ -2208,6 +2209,7 @@ TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
       {"edge shear", level, 4, {0, 0, 2.5, 2.5}, 5, {0, 1, 0}, 39},
       {"liquid to the top", upright, 7, {0, 0, 3, 0, 0, 0, 10}, 10 * 3 * 3 * 2 / 2.0, {0, -1, 0}, 23},
       {"liquid to half the height", upright, 7, {0, 0, 1.5, 0, 0, 1, 10}, 10 * 1.5 * 1.5 * 2 / 2.0, {0, -1, 0}, 23},
+      {"edge moment", level, 6, {1.5, 1.5}, 3, {1, 0, 0}, 39, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -2230,8 +2232,20 @@ TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
       ASSERT_EQ(ShellData().loads.GetCount(), 1);
     }, failure);
     ASSERT_FALSE(dir.empty()) << failure;
-    const std::array<double, 6> sum = SumOf(ReadReactions(dir / "SHELL.COR"));
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k], -c.total * c.towards[k], 1e-4 * c.total) << k;
+    const std::map<int, std::array<double, 6>> reactions = ReadReactions(dir / "SHELL.COR");
+    const std::array<double, 6> sum = SumOf(reactions);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sum[k], c.moment ? 0 : -c.total * c.towards[k], 1e-4 * c.total) << k;
+    if (c.moment) {
+      // The reactions' moment about the origin; the data file numbers the corners as Vek does.
+      ASSERT_EQ(reactions.size(), 4u);
+      std::array<double, 3> m{sum[3], sum[4], sum[5]};
+      for (auto& [n, f] : reactions) {
+        ASSERT_TRUE(n >= 1 && n <= 4);
+        const double* x = c.corners[n - 1];
+        m[0] += x[1] * f[2] - x[2] * f[1], m[1] += x[2] * f[0] - x[0] * f[2], m[2] += x[0] * f[1] - x[1] * f[0];
+      }
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(m[k], -c.total * c.towards[k], 1e-4 * c.total) << "moment " << k;
+    }
     if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   }
 }
