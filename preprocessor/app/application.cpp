@@ -22,6 +22,7 @@
 #include "elements/shell/shell.h"
 #include "elements/solid/solid.h"
 #include "elements/wall/wallkind.h"
+#include "elements/wind/wind.h"
 #include "base/paths.h"
 #include "mainfrm.h"
 #include "modelcmds.h"
@@ -173,6 +174,7 @@ void InstallVekKinds() {
   InstallWallKind();
   InstallSolidKind();
   InstallPenaltyExport();  // after the solids, whose export it wraps
+  InstallWind();           // wind parameters in the project, wind pressures in the export
   InstallRegionKind();
   InstallNodeCommands();
   LayerHooks().relayerElements = RelayerElements;

@@ -48,6 +48,7 @@
 #include "valueeditdlg.h"
 #include "promptbar.h"
 #include "elements/wind/wind.h"
+#include "model/nodeloads.h"
 #include "elements/solid/solid.h"
 #include "elementpanels.h"
 #include "meshdlgs.h"
@@ -1590,6 +1591,36 @@ TEST(VekSample, ShippedProjectsAreWhatVeksStoreWrites) {
   EXPECT_EQ(ReadBytes(tmp / "BUILD3.PRJ"), ReadBytes(kSample));
   EXPECT_EQ(ReadBytes(tmp / "WALLS2.PRJ"), ReadBytes(kWallsSample));
   fs::remove_all(tmp);
+}
+
+// The program keeps an engineer's wind parameters: what the wind dialog sets is saved in the
+// project and read back, and the export's wind pressures come from them.
+TEST(VekSample, WindParametersLiveInTheProgramsProject) {
+  InstallVekKinds();
+  ClearModel();
+  SetDefaultSettings();
+  WindData().params.basicPressure[0] = 0.55f;
+  WindData().params.terrain = 2;
+  WindData().params.height = 42;
+  const std::vector<uint8_t> image = BuildProjectImage();
+  ClearModel();
+  SetDefaultSettings();
+  ASSERT_EQ(WindData().params.basicPressure[0], 0.4f);
+  ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
+  EXPECT_EQ(WindData().params.basicPressure[0], 0.55f);
+  EXPECT_EQ(WindData().params.terrain, 2);
+  EXPECT_EQ(WindData().params.height, 42.0f);
+  ASSERT_TRUE(WindHooks().pressure);
+  // The export's pressure w = beta mu_s mu_z w0 follows the basic pressure read back (beta = 1
+  // without the vibration factor, which itself depends on w0).
+  WindData().params.vibration = 0;
+  const double p[3] = {0, 0, 10};
+  const double w = WindHooks().pressure(1, p, 1.3);
+  EXPECT_GT(w, 0);
+  WindData().params.basicPressure[0] = 1.1f;
+  EXPECT_NEAR(WindHooks().pressure(1, p, 1.3), 2 * w, 1e-6 * w);
+  ClearModel();
+  SetDefaultSettings();
 }
 
 // ---------------------------------------------------------------------------------------------
