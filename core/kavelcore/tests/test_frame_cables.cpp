@@ -76,8 +76,9 @@ TEST(FrameCables, DrapedCableCambersASimpleBeamAndLeavesNoMemberForce) {
       EXPECT_NEAR(s.M, 0.0, 1e-9 * T) << at;
     }
   // Load case 2 has no cable (P=1 0): nothing moves.
+  const auto u2 = kcore::node_displacements(m, a, x[1], 1);
   for (int n = 1; n <= 3; ++n)
-    for (double v : kcore::node_displacements(m, a, x[1], 1)[n]) EXPECT_EQ(v, 0.0);
+    for (double v : u2[n]) EXPECT_EQ(v, 0.0);
 }
 
 // A straight cable e above the axis of a beam held at both ends, pulling in load case 2 only: the
