@@ -2,12 +2,14 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "assemble.h"
 #include "coreerror.h"
 #include "datafile.h"
+#include "jobwrite.h"
 #include "readmodel.h"
 
 namespace kt {
@@ -57,6 +59,20 @@ inline std::vector<std::vector<double>> dense_solve(const kcore::Assembly& a) {
     x.emplace_back(s.data(), s.data() + n);
   }
   return x;
+}
+
+// A member's element-file stress rows times the solved displacements x (one load case, by equation
+// number less one): the six values the frame recovery starts from, in the rows' order (M3 at I and J,
+// axial force, M2 at I and J, torque). Restrained freedoms (equation 0) contribute nothing.
+inline std::array<double, 6> stress_row_forces(const kcore::MemberCalc& mc, const std::vector<double>& x) {
+  std::vector<int> eq;
+  std::vector<double> S;
+  kcore::member_stress_rows(mc, eq, S);
+  std::array<double, 6> Z{};
+  for (size_t j = 0; j < eq.size(); ++j)
+    if (eq[j] > 0)
+      for (int z = 0; z < 6; ++z) Z[z] += S[j * 6 + z] * x[eq[j] - 1];
+  return Z;
 }
 
 inline double rel(double got, double want) { return std::fabs(got - want) / std::fabs(want); }

@@ -38,13 +38,7 @@ std::vector<Sections> recovered(const kcore::Model& m, const kcore::Assembly& a,
                                 double at) {
   std::vector<Sections> out;
   for (const kcore::MemberCalc* mc : kcore::frame_members(a)) {
-    std::vector<int> eq;
-    std::vector<double> S;
-    kcore::member_stress_rows(*mc, eq, S);
-    double Z[6] = {};
-    for (size_t j = 0; j < eq.size(); ++j)
-      if (eq[j] > 0)
-        for (int z = 0; z < 6; ++z) Z[z] += S[j * 6 + z] * x[eq[j] - 1];
+    const std::array<double, 6> Z = kt::stress_row_forces(*mc, x);
     const std::vector<double> P = kcore::member_span_values(m, a, *mc, c);
     const double l = mc->fm.length();
     const double E1 = Z[2] + P[0], E2 = (Z[0] + Z[1]) / l - P[1], E3 = -Z[0] + P[5];

@@ -62,13 +62,7 @@ TEST(FrameOffsets, OffsetCantileverUnderAxialPullMatchesClosedForms) {
   // axis 3 = -Y on the member from its ends), the axial force, nothing in the other plane.
   const kcore::MemberCalc& mc = *kcore::frame_members(a)[0];
   EXPECT_NEAR(mc.fm.length(), L, 1e-15);
-  std::vector<int> eq;
-  std::vector<double> S;
-  kcore::member_stress_rows(mc, eq, S);
-  double Z[6] = {};
-  for (size_t j = 0; j < eq.size(); ++j)
-    if (eq[j] > 0)
-      for (int z = 0; z < 6; ++z) Z[z] += S[j * 6 + z] * x[0][eq[j] - 1];
+  const std::array<double, 6> Z = kt::stress_row_forces(mc, x[0]);
   const double rows[6] = {-P * e, P * e, P, 0, 0, 0};  // m3 I, m3 J, -f1 I, m2 I, m2 J, -m1 I
   for (int z = 0; z < 6; ++z) EXPECT_NEAR(Z[z], rows[z], 1e-9 * P) << z;
 }

@@ -162,13 +162,7 @@ TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {
   auto x = kt::dense_solve(a);
   for (const kcore::MemberCalc* pm : kcore::frame_members(a)) {
     const kcore::MemberCalc& mc = *pm;
-    std::vector<int> eq;
-    std::vector<double> S;
-    kcore::member_stress_rows(mc, eq, S);
-    double Z[6] = {};
-    for (size_t j = 0; j < eq.size(); ++j)
-      if (eq[j] > 0)
-        for (int z = 0; z < 6; ++z) Z[z] += S[j * 6 + z] * x[0][eq[j] - 1];
+    const std::array<double, 6> Z = kt::stress_row_forces(mc, x[0]);
     const std::vector<double> P = kcore::member_span_values(m, a, mc, 0);
     const double L = mc.fm.length();
     // End forces at I as the frame recovery forms them.
