@@ -123,6 +123,12 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
   alib::JobRecord r;
   if (const std::string sys = job_file(folder, job + ".SYS"); !sys.empty() && alib::read_job_record_file(sys, r)) {
     const int ngroups = std::clamp<int32_t>(r.int4, 0, alib::kGroups);
+    // The core's combination phase completes the wall forces and the displacement combinations with the
+    // earthquake and time-history results, once these exist.
+    bool walls = false;
+    for (int g = 0; g < ngroups; ++g) walls |= r.group_types[g] == 5 && r.group_counts[g] >= 1;
+    if (((spectrum && (ritz || lanczos || eigen)) || step) && (walls || data.GotoSection("COMBINATION")))
+      plan.push_back("kavelcomb");
     for (const alib::ElementKind& k : alib::element_kinds())
       for (int g = 0; g < ngroups; ++g) {
         if (r.group_counts[g] >= 1 && r.group_types[g] == k.type) {

@@ -89,6 +89,18 @@ TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J2"), (std::vector<std::string>{"vecmodes", "beamforce"}));
   f.write("J3", "SYSTEM:\nN=3 L=1\n\nEIGEN\nV=6\n");
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J3"), (std::vector<std::string>{"subspmodes"}));
+  // The core's combination phase follows the modules whose results the walls and the displacement
+  // combinations take, and only then.
+  f.write("J5", "SYSTEM:\nN=3 L=1\n\nRITZ\nV=24 P=5\n\nSPEC\nN=1\n");
+  f.write("J5.SYS", sys_record({{3, 3}, {2, 5}}));
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J5"),
+            (std::vector<std::string>{"vecmodes", "kavelspec", "kavelcomb", "beamforce"}));
+  f.write("J6", "SYSTEM:\nN=3 L=1\n\nSTEP\nN=10\n\nCOMBINATION\n1 C=1 ETI=2 1\n");
+  f.write("J6.SYS", sys_record({{3, 3}}));
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J6"), (std::vector<std::string>{"timemarch", "kavelcomb", "beamforce"}));
+  f.write("J7", "SYSTEM:\nN=3 L=1\n\nSPEC\nN=1\n");
+  f.write("J7.SYS", sys_record({{2, 5}}));
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J7"), std::vector<std::string>{});
 }
 
 TEST(ProcessManager, CommentedOutSegmentsStartNoProgram) {

@@ -13,9 +13,10 @@
 //
 // Displacement combination k is sum_c C(c) x_c + CACT x_stages, x_c the displacements of load case c
 // and x_stages the final construction-stage displacements (load case 1 when the job has no stages:
-// the stages apply the loads of load case 1). Earthquake factors (E=) would add spectrum results,
-// which are neither linear in the modes nor known when the core runs: they are left out, with a
-// warning.
+// the stages apply the loads of load case 1). Earthquake factors (E=, A=, Q=) and time-history terms
+// add results that are not known when the core runs: the combination phase (kavelcomb) adds them to
+// these records after the eigen and step modules; without a response-spectrum analysis the core warns
+// that earthquake factors stay out.
 //
 // Buckling: K phi = lambda (-Kg) phi, Kg the geometric stiffness of the beam-columns under the axial
 // forces of the combination's static solution (tension positive, average over the member); lambda is

@@ -73,7 +73,10 @@ StabilityInput read_stability_input(const DataFile& df, const Model& m) {
       if (l.reals("E", &e, 1) > 0 && e > 0.0) in.tolerance = e;
     }
   }
-  for (size_t k = 0; k < in.displacement.size(); ++k)
+  // The combination phase after the eigen module adds the earthquake terms; without a response-spectrum
+  // analysis (SPEC and an eigen segment) nothing ever gives them.
+  const bool spectrum = df.find("SPEC") && !m.eigen.empty();
+  for (size_t k = 0; k < in.displacement.size() && !spectrum; ++k)
     if (in.displacement[k].seismic) {
       const std::string n = std::to_string(k + 1);
       alib::lib_error(1, "CORE-61",

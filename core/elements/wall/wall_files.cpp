@@ -84,4 +84,16 @@ void print_wall_forces(int unit, const WallGroup& g, const std::vector<std::vect
   line("");
 }
 
+void write_wall_results(const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces, bool by_case) {
+  constexpr int kUnit = 3;
+  alib::open_job_file(kUnit, "U5", 1);
+  const bool ok = write_wall_forces(kUnit, g, forces);
+  alib::close_unit(kUnit);
+  if (!ok) alib::lib_error(2, "CORE-08", "Disk write error on NAME.U5", "写文件 NAME.U5 出错");
+  if (!alib::open_text_unit(kUnit, alib::job_file_path("F5"), 'w'))
+    alib::lib_error(2, "CORE-08", "Cannot open NAME.F5", "无法打开文件 NAME.F5");
+  print_wall_forces(kUnit, g, forces, by_case);
+  alib::close_unit(kUnit);
+}
+
 }  // namespace kcore

@@ -28,4 +28,8 @@ bool write_wall_forces(int unit, const WallGroup& g, const std::vector<std::vect
 void print_wall_forces(int unit, const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces,
                        bool by_case);
 
+// Both files of the group: NAME.U5 (write_wall_forces) and NAME.F5 (print_wall_forces), replaced. Stops
+// with CORE-08 when either cannot be written.
+void write_wall_results(const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces, bool by_case);
+
 }  // namespace kcore

@@ -141,7 +141,7 @@ void WallElements::corner_loads(const Model& m, const Cell& c, int lc, double ar
   const WallMesh& wm = mesh_.mesh[size_t(c.wall)];
   const WallMesh::Cell& mc = wm.cells[size_t(c.index)];
   const auto& e = axes_[size_t(c.wall)];
-  const int rec = lc < static_cast<int>(w.loads.size()) ? w.loads[size_t(lc)] : 0;
+  const int rec = lc >= 0 && lc < static_cast<int>(w.loads.size()) ? w.loads[size_t(lc)] : 0;
   const WallLoadRecord* L = rec > 0 ? &group_.load_records[size_t(rec - 1)] : nullptr;
   const double weight = group_.self_weight && lc == 0
                             ? group_.materials[size_t(w.material - 1)].weight * w.thickness : 0.0;
@@ -217,6 +217,7 @@ void WallElements::cell_displacements(const Assembly& a, const Cell& c, const st
     for (size_t k = 0; k < c.map.eq.size(); ++k) s += c.map.c(size_t(i), k) * x[size_t(c.map.eq[k] - 1)];
     u[i] = s;
   }
+  if (lc < 0) return;
   for (int q = 0; q < 4; ++q)
     if (a.has_prescribed[size_t(c.node[size_t(q)])])
       for (int k = 0; k < 6; ++k) u[6 * q + k] += a.prescribed[size_t(lc)][size_t(c.node[size_t(q)])][size_t(k)];
@@ -311,15 +312,7 @@ void WallElements::write_results(const Model& m, const Assembly& a, const std::v
       forces.push_back(std::move(sum));
     }
   }
-  constexpr int kUnit = 3;
-  alib::open_job_file(kUnit, "U5", 1);
-  const bool ok = write_wall_forces(kUnit, group_, forces);
-  alib::close_unit(kUnit);
-  if (!ok) alib::lib_error(2, "CORE-08", "Disk write error on NAME.U5", "写文件 NAME.U5 出错");
-  if (!alib::open_text_unit(kUnit, alib::job_file_path("F5"), 'w'))
-    alib::lib_error(2, "CORE-08", "Cannot open NAME.F5", "无法打开文件 NAME.F5");
-  print_wall_forces(kUnit, group_, forces, combinations.empty());
-  alib::close_unit(kUnit);
+  write_wall_results(group_, forces, combinations.empty());
 }
 
 void read_wall_group(const Segment& s, Model& m) {
@@ -354,9 +347,13 @@ void read_wall_group(const Segment& s, Model& m) {
   }
   m.nodes += static_cast<int>(added);
   auto group = std::make_shared<WallElements>(std::move(g), std::move(mesh), first);
-  // Load combinations of the FORCE segment: number, static factors C= per load case.
+  // Load combinations of the FORCE segment, else of COMBINATION (as the force programs take them):
+  // number, static factors C= per load case. Their earthquake and time-history terms are added by the
+  // combination phase once those results exist.
   const DataFile* df = s.lines.empty() ? nullptr : s.lines[0].file;
-  if (const Segment* fs = df ? df->find("FORCE") : nullptr) {
+  const Segment* fs = df ? df->find("FORCE") : nullptr;
+  if (!fs && df) fs = df->find("COMBINATION");
+  if (fs) {
     std::vector<std::vector<double>> comb;
     for (const DataLine& l : fs->lines) {
       int n = 0;
@@ -367,18 +364,10 @@ void read_wall_group(const Segment& s, Model& m) {
       std::vector<double> f(size_t(std::max(m.cases, 1)), 0.0);
       l.reals("C", f.data(), static_cast<int>(f.size()));
       comb[size_t(n - 1)] = f;
-      for (const char* k : {"E", "A", "Q", "EDI", "ADI", "ED", "AD", "ETI", "ATI", "ET", "AT"})
-        if (l.has(k)) {
-          m.warnings.push_back("WALL: the wall forces of load combination " + std::to_string(n) +
-                               " hold its static load cases only (the core has no earthquake or time-history results)");
-          break;
-        }
     }
     for (std::vector<double>& f : comb)
       if (f.empty()) f.assign(size_t(std::max(m.cases, 1)), 0.0);
     group->combinations = std::move(comb);
-  } else if (df && df->find("SPEC")) {
-    m.warnings.push_back("WALL: the wall forces file holds the static load cases only (no earthquake results in the core)");
   }
   m.elements.push_back(std::move(group));
 }

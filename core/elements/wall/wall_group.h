@@ -16,9 +16,11 @@
 // S7 the face pressure; wall_model.h) and, with "Z=-1" on the header, in load case 1 its weight
 // (unit weight x thickness x area, downwards along -Z).
 //
-// The wall forces file NAME.U5 holds one record per load combination of the FORCE segment (its static
-// factors C= on the load cases; the core cannot add earthquake or time-history terms, and says so), or
-// one per static load case without that segment.
+// The wall forces file NAME.U5 holds one record per load combination of the FORCE segment, else of
+// COMBINATION (its static factors C= on the load cases), or one per static load case without either
+// segment. Earthquake and
+// time-history terms need the modules that run after the core: when a combination takes them, the
+// combination phase (kavelcomb, core/combination) writes the file again with every term.
 #pragma once
 
 #include <array>
@@ -53,7 +55,9 @@ class WallElements : public ElementGroup {
   void write_element_file(const Model&, const Assembly&) const override {}
   void write_results(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x) const override;
 
-  // Section forces of every wall for the displacements x of load case c.
+  // Section forces of every wall for the displacements x of load case c (0-based). c < 0: x is no load
+  // case (a mode shape, a time-history state): no loads and no prescribed displacements act.
+  // The combination phase (kavelcomb) forms these per vector after the eigen and step modules.
   std::vector<WallSectionForces> section_forces(const Model& m, const Assembly& a, const std::vector<double>& x,
                                                 int c) const;
   const WallGroup& input() const { return group_; }
