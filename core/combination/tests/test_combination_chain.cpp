@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -195,4 +196,22 @@ TEST(CombinationChain, TimeHistoryTermsOfStepOutputPoints) {
   ASSERT_GT(std::fabs(hist[top]), 1e-12);
   for (size_t q : {top, top + 6, size_t(3 - 1) * 6})
     EXPECT_NEAR(comb[q], u[q] + 1.5 * hist[q], 1e-9 * (std::fabs(u[q]) + std::fabs(hist[q]))) << q;
+}
+
+// The phase reads the model again: a data file changed since the core ran is refused with a coded stop
+// (status 2) and the results stay as they were.
+TEST(CombinationChain, ChangedDataFileIsRefused) {
+  Chain c("changed", wall_job("FORCE\n 1 C=1.2 E=1 T=1\n\n"));
+  ASSERT_TRUE(c.ok) << c.log;
+  const std::string u5 = slurp(c.path("U5"));
+  std::string text = slurp(c.dir / "WALLEQ");
+  text.replace(text.find("N=6 L=1"), 7, "N=7 L=1");
+  text.replace(text.find("\n\nWALL\n"), 1, "\n7 C=9 0 0\n");
+  std::ofstream(c.dir / "WALLEQ", std::ios::binary) << text;
+  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelcomb";
+  const int rc = std::system(("cd '" + c.dir.string() + "' && '" + bin + "' WALLEQ > comb.log 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_NE(slurp(c.dir / "comb.log").find("CORE-70"), std::string::npos) << slurp(c.dir / "comb.log");
+  EXPECT_EQ(slurp(c.path("U5")), u5);
 }

@@ -356,10 +356,13 @@ void read_wall_group(const Segment& s, Model& m) {
   if (fs) {
     std::vector<std::vector<double>> comb;
     for (const DataLine& l : fs->lines) {
+      // The list ends at the first line whose leading integer is 0 or missing, as the force programs
+      // count it.
       int n = 0;
-      if (l.leading(&n, 1) < 1 || n < 1) continue;
-      if (n > 100000) core_stop("CORE-01", "FORCE: combination number " + std::to_string(n) + " out of range",
-                               "FORCE: 荷载组合号 " + std::to_string(n) + " 超出范围");
+      if (l.leading(&n, 1) < 1 || n == 0) break;
+      if (n < 0 || n > 100000)
+        core_stop("CORE-01", fs->name + ": combination number " + std::to_string(n) + " out of range",
+                  fs->name + ": 荷载组合号 " + std::to_string(n) + " 超出范围");
       if (comb.size() < size_t(n)) comb.resize(size_t(n));
       std::vector<double> f(size_t(std::max(m.cases, 1)), 0.0);
       l.reals("C", f.data(), static_cast<int>(f.size()));
