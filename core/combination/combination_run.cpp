@@ -4,6 +4,7 @@
 #include <analysislib/analysislib.h>
 #include <kavellib/jobseries.h>
 
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -67,7 +68,9 @@ bool takes_late_terms(const kcore::Segment* s, const LateResults& r) {
   return false;
 }
 
-// The displacement vectors the combinations of cs use, all equations of each (column by column).
+// The displacement vectors the combinations of cs use, all equations of each (column by column), and
+// room for one column per earthquake case after them: together the per-vector results of the
+// displacements, as combine_modal_cqc and combine_with_modal_done take them (leading dimension neq).
 struct Vectors {
   std::vector<int32_t> work;
   rec::VectorStore vs;
@@ -78,10 +81,11 @@ struct Vectors {
 };
 
 void read_vectors(const rec::CombinationState& cs, int neq, Vectors& v) {
-  // In core: the vectors and the framework's slack below them (no element blocks here).
-  const int64_t words = 2LL * neq * (cs.nv + 1) + 2LL * neq + 64;
+  // In core: the vectors, the earthquake columns and the framework's slack (no element blocks here).
+  const int64_t words = 2LL * neq * (cs.nv + cs.nseis + 1) + 2LL * neq + 64;
   v.work.assign(size_t(words), 0);
   rec::split_combination_storage(v.vs, v.work.data(), 0, words, cs.nv, neq, 1);
+  assert(!v.vs.out_of_core && v.vs.rows == neq);
   rec::read_displacement_vectors(v.vs, cs);
 }
 
@@ -119,23 +123,21 @@ std::vector<std::vector<kcore::WallSectionForces>> combine_walls(const kcore::Wa
 // Adds to each displacement combination of NAME.DIS (records after the load cases) the terms of cs beyond
 // its static load cases: the framework's combination less its static part, so that the record keeps
 // the static sum the core formed (with its construction-stage term).
-void complete_displacement_combinations(const rec::CombinationState& cs, const Vectors& v, int ncases) {
+void complete_displacement_combinations(const rec::CombinationState& cs, Vectors& v, int ncases) {
   const int neq = v.vs.neq;
-  const int ncol = cs.nv + cs.nseis;
-  std::vector<double> results(size_t(neq) * size_t(ncol), 0.0);
-  for (int j = 0; j < cs.nv; ++j) std::copy_n(v.vs.column(j), neq, results.begin() + ptrdiff_t(j) * neq);
-  if (cs.nseis > 0) rec::combine_modal_cqc(cs, results.data(), neq, neq);
+  double* results = v.vs.V;  // in core: neq rows, the earthquake columns after the vectors
+  if (cs.nseis > 0) rec::combine_modal_cqc(cs, results, neq, neq);
   const size_t n_eq = static_cast<size_t>(neq);
   std::vector<double> all(n_eq), stat(n_eq), record(n_eq + 1);
   std::vector<double> M_static(size_t(cs.nw));
   alib::open_direct_file(kDisUnit, "DIS", 2, 0, 0, 0, neq + 1, 0);
   for (int n = 1; n <= cs.ncomb; ++n) {
     const double* M = cs.multipliers(n);
-    rec::combine_with_modal_done(cs, M, results.data(), all.data(), neq, neq);
+    rec::combine_with_modal_done(cs, M, results, all.data(), neq, neq);
     // The static rows alone; a time term's point 0 and earthquake multipliers 0 add nothing.
     std::fill(M_static.begin(), M_static.end(), 0.0);
     std::copy_n(M, cs.nvs, M_static.begin());
-    rec::combine_with_modal_done(cs, M_static.data(), results.data(), stat.data(), neq, neq);
+    rec::combine_with_modal_done(cs, M_static.data(), results, stat.data(), neq, neq);
     const int64_t k = kavel::series::combination_record(ncases, n);
     if (!alib::read_direct_raw(kDisUnit, k, record.data(), record.size() * 8))
       alib::lib_error(2, "CORE-71", "Displacement combination " + std::to_string(n) + " is missing from NAME.DIS",
