@@ -17,14 +17,21 @@ namespace kavel::eigen {
 // Rows are scaled by their absolute sum before each reflection.
 void householder_tridiagonal(int ld, int s, double* e, double* d, double* A);
 
+// Machine precision of the QL convergence test: 2^-24. An off-diagonal at or below eps times the
+// largest |d| + |e| seen so far is dropped, so every eigenvalue carries an absolute error of up to
+// about eps times the matrix norm; kQlEpsilonDouble (2^-52) solves to the working precision.
+inline constexpr double kQlEpsilon = 5.9604644775390625e-08;
+inline constexpr double kQlEpsilonDouble = 2.220446049250313080847e-16;
+
 // QL algorithm with implicit shifts on a symmetric tridiagonal matrix of order nv.
 // d[0..nv-1]: diagonal in, eigenvalues out in ascending order (ties keep the first).
 // e[0..nv-1]: subdiagonal in positions 1..nv-1 (e[i] couples i-1 and i); destroyed.
 // Z (leading dimension ld): the transformation of the reduction in, eigenvectors out.
 // Returns 0, or the 1-based number of the eigenvalue for which 30 sweeps did not suffice; on
 // failure d and Z hold the partial state (eigenvalues 1..fail-1 converged, nothing sorted).
-// The convergence test uses eps = 2^-24 relative to the largest |d|+|e| seen so far.
-int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z);
+// The convergence test uses eps (kQlEpsilon or kQlEpsilonDouble) relative to the largest |d|+|e| seen
+// so far.
+int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z, double eps = kQlEpsilon);
 
 // Y(:, j) += sum_k X(:, k) * C(r0+k-1, c0+j-1) for j = 1..a, k = 1..b, both in 1..4.
 // Summation per element: ((X1*C1 + Y) + X2*C2) + ... ; any other a or b leaves Y unchanged.
@@ -40,8 +47,5 @@ void project_out_vector(const double* p, const double* q, double* W, double* c, 
 // ascending i, all na*nb sums in one pass. P has leading dimension ldp. Other shapes do nothing.
 void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na,
                          int b0, int nb);
-
-// Machine precision the QL iteration tests against.
-inline constexpr double kQlEpsilon = 5.9604644775390625e-08;
 
 }  // namespace kavel::eigen

@@ -5,7 +5,7 @@
 
 namespace kavel::eigen {
 
-int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z)
+int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z, double eps)
 {
   auto z = [Z, ld](int i, int k) -> double& { return Z[(i - 1) + static_cast<long>(k - 1) * ld]; };
   auto E = [e](int i) -> double& { return e[i - 1]; };
@@ -19,7 +19,7 @@ int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z)
 
   for (int l = 1; l <= nv; ++l) {
     int sweeps = 0;
-    double h = kQlEpsilon * (std::fabs(Dg(l)) + std::fabs(E(l)));
+    double h = eps * (std::fabs(Dg(l)) + std::fabs(E(l)));
     if (b < h) b = h;
     // First negligible subdiagonal at or after l; E(nv) = 0 ends the search.
     int m = l;

@@ -53,9 +53,10 @@ void lanczos_ritz_check(LanczosRun& lr);
 
 // Eigenpairs of the symmetric tridiagonal matrix (diagonal d, subdiagonal e as the shared QL routine takes
 // them) with the transformation in Z, for the projected operator: each eigenvalue theta is replaced by
-// 1/theta (an eigenvalue of 0 by the largest double) and the pairs are sorted ascending. Returns 0, or
-// the 1-based index of the eigenvalue the QL iteration did not reach in 30 sweeps or that is not finite.
-int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z);
+// 1/theta (an eigenvalue of 0 by the largest double) and the pairs are sorted ascending. eps is the QL
+// convergence test's precision (eigen::kQlEpsilon, or eigen::kQlEpsilonDouble). Returns 0, or the
+// 1-based index of the eigenvalue the QL iteration did not reach in 30 sweeps or that is not finite.
+int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, double eps);
 
 // Work counts of the last lanczos_driver run of the process, for the benchmark's report.
 struct LanczosStatistics {

@@ -11,9 +11,9 @@
 
 namespace kavel::lanczos {
 
-int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z)
+int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, double eps)
 {
-  const int fail = eigen::tridiagonal_ql(ld, nv, e, d, Z);
+  const int fail = eigen::tridiagonal_ql(ld, nv, e, d, Z, eps);
   if (fail != 0) return fail;
   // A value that is not a number converges in no sweep count: reported like a failed iteration.
   for (int i = 0; i < nv; ++i)
@@ -51,7 +51,14 @@ void lanczos_ritz_check(LanczosRun& lr)
   const double sigma = lr.fw.sigma;
   for (int k = 0; k < Vw; ++k) lr.EV[k] = lr.BEAT[k] = 0.0;
   eigen::householder_tridiagonal(ld, Vw, lr.BEAT, lr.EV, lr.PROJ);
-  const int fail = tridiagonal_ql_inverse(ld, Vw, lr.BEAT, lr.EV, lr.PROJ);
+  // PROJ projects the inverse operator, so its norm is 1/(lambda_1 - sigma): the QL test's absolute
+  // error of eps times that norm is, on candidate j, a relative error of about eps (lambda_j - sigma) /
+  // (lambda_1 - sigma), and modes closer than that mix. A run without iteration takes every candidate
+  // as it comes, so it solves to the working precision: at 2^-24 a run over all freedoms with mass,
+  // where the projection is exact, left error norms of 1e-5 to 1e-4 on close upper modes. An iterating run
+  // accepts only candidates that pass ERROR and restarts from the rest; it keeps the 2^-24 test.
+  const double eps = lr.ITE == 0 ? eigen::kQlEpsilonDouble : eigen::kQlEpsilon;
+  const int fail = tridiagonal_ql_inverse(ld, Vw, lr.BEAT, lr.EV, lr.PROJ, eps);
   if (fail != 0) {
     // The projected values are not eigenvalues yet: no candidate of this run can be trusted.
     alib::Fmt f;

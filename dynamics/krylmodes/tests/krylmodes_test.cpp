@@ -13,6 +13,7 @@
 
 #include <analysislib/analysislib.h>
 
+#include "dense_kernels.h"
 #include "eigen_factor.h"
 #include "job_fixture.h"
 #include "lanczos.h"
@@ -235,7 +236,7 @@ TEST(Krylmodes, InvertedTridiagonalEigenpairs)
     e[i] = i == 0 ? 0.0 : -1.0;
     Z[i + nv * i] = 1.0;
   }
-  ASSERT_EQ(kavel::lanczos::tridiagonal_ql_inverse(nv, nv, e, d, Z), 0);
+  ASSERT_EQ(kavel::lanczos::tridiagonal_ql_inverse(nv, nv, e, d, Z, kavel::eigen::kQlEpsilon), 0);
   for (int i = 0; i < nv; ++i) {
     const double theta = 2.0 - 2.0 * std::cos((nv - i) * M_PI / 6.0);
     EXPECT_NEAR(d[i], 1.0 / theta, 1e-12) << i;
@@ -248,5 +249,58 @@ TEST(Krylmodes, InvertedTridiagonalEigenpairs)
     }
   }
   double dn[3] = {3.0, NAN, 2.0}, en[3] = {0.0, 1.0, 1.0}, Zn[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  EXPECT_NE(kavel::lanczos::tridiagonal_ql_inverse(3, 3, en, dn, Zn), 0);
+  EXPECT_NE(kavel::lanczos::tridiagonal_ql_inverse(3, 3, en, dn, Zn, kavel::eigen::kQlEpsilon), 0);
+}
+
+// The tridiagonal matrix of a Lanczos run over the whole space of Op = diag(1/lambda), lambda in pairs
+// 1e-3 apart spread over three decades, as a structure's close modes give: its eigenvalues are exactly
+// 1/lambda. The projection's norm is 1/lambda_1, so a QL test at 2^-24 leaves the upper lambda
+// (small theta) with relative errors up to 2^-24 lambda_36/lambda_1 and mixes each pair; at the working
+// precision every lambda and every vector comes out to rounding.
+TEST(Krylmodes, InvertedTridiagonalOfAFullRunHoldsTheUpperModes)
+{
+  const int nv = 36;
+  std::vector<double> lambda(nv);
+  for (int k = 0; k < nv / 2; ++k) {
+    lambda[2 * k] = std::pow(800.0, k / (nv / 2 - 1.0));
+    lambda[2 * k + 1] = lambda[2 * k] * (1.0 + 1e-3);
+  }
+  // Lanczos with full reorthogonalization (twice) from the vector of ones.
+  std::vector<std::vector<double>> Q(1, std::vector<double>(nv, 1.0 / std::sqrt(double(nv))));
+  std::vector<double> alpha(nv), beta(nv, 0.0);
+  for (int j = 0; j < nv; ++j) {
+    std::vector<double> w(nv);
+    for (int i = 0; i < nv; ++i) w[i] = Q[j][i] / lambda[i];
+    for (int pass = 0; pass < 2; ++pass)
+      for (int m = j; m >= 0; --m) {
+        double c = 0.0;
+        for (int i = 0; i < nv; ++i) c += Q[m][i] * w[i];
+        if (pass == 0 && m == j) alpha[j] = c;
+        for (int i = 0; i < nv; ++i) w[i] -= c * Q[m][i];
+      }
+    if (j + 1 == nv) break;
+    double b = 0.0;
+    for (double v : w) b += v * v;
+    beta[j + 1] = std::sqrt(b);
+    for (double& v : w) v /= beta[j + 1];
+    Q.push_back(w);
+  }
+  std::vector<double> d = alpha, e = beta, Z(nv * nv, 0.0);
+  for (int i = 0; i < nv; ++i) Z[i + nv * i] = 1.0;
+  const double eps = kavel::eigen::kQlEpsilonDouble;
+  ASSERT_EQ(kavel::lanczos::tridiagonal_ql_inverse(nv, nv, e.data(), d.data(), Z.data(), eps), 0);
+  for (int k = 0; k < nv; ++k) {
+    EXPECT_NEAR(d[k], lambda[k], 1e-11 * lambda[k]) << "mode " << k + 1;
+    // (T - theta) z relative to theta: what the error norm of the candidate measures.
+    const double theta = 1.0 / d[k];
+    const double* z = Z.data() + nv * k;
+    double rr = 0.0;
+    for (int i = 0; i < nv; ++i) {
+      double r = (alpha[i] - theta) * z[i];
+      if (i > 0) r += beta[i] * z[i - 1];
+      if (i + 1 < nv) r += beta[i + 1] * z[i + 1];
+      rr += r * r;
+    }
+    EXPECT_LE(std::sqrt(rr) / theta, 1e-11) << "mode " << k + 1;
+  }
 }

@@ -25,9 +25,11 @@ using vectest::Model;
 // freedoms a node and no support. Columns 0.5 m square, beams 0.3 m wide and 0.6 m deep, E = 3e7 kN/m2,
 // G = 1.25e7 kN/m2, Euler-Bernoulli members. Floor masses in t, on the three translations: 4 at the first
 // floor, 3 at the roof, 1.5 more at one corner of the roof (so that no two storeys' modes coincide).
-Model free_frame(bool held = false)
+// square: one bay of 5 m each way and no extra corner mass, so that the x and y modes coincide.
+Model free_frame(bool held = false, bool square = false)
 {
-  const int nx = 3, ny = 2, nz = 3;
+  const int nx = square ? 2 : 3, ny = 2, nz = 3;
+  const double bay_x = square ? 5.0 : 6.0;
   Model md;
   md.nodes = nx * ny * nz;
   md.ID.assign(static_cast<size_t>(md.nodes) * 7, 0);
@@ -37,7 +39,7 @@ Model free_frame(bool held = false)
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
         const int p = node(i, j, k);
-        md.XYZ[p - 1] = 6.0 * i;
+        md.XYZ[p - 1] = bay_x * i;
         md.XYZ[p - 1 + md.nodes] = 5.0 * j;
         md.XYZ[p - 1 + 2 * md.nodes] = 3.6 * k;
         if (held && k == 0) continue;
@@ -47,7 +49,7 @@ Model free_frame(bool held = false)
   md.m.assign(md.n, 0.0);
   for (int p = 1; p <= md.nodes; ++p) {
     const int k = (p - 1) / (nx * ny);
-    const double mass = k == 0 ? 0.0 : k == 1 ? 4.0 : p == md.nodes ? 4.5 : 3.0;
+    const double mass = k == 0 ? 0.0 : k == 1 ? 4.0 : p == md.nodes && !square ? 4.5 : 3.0;
     for (int d = 0; d < 3; ++d)
       if (const int e = md.ID[p - 1 + static_cast<size_t>(d) * md.nodes]) md.m[e - 1] = mass;
   }
@@ -136,7 +138,8 @@ void check_against_dense(const Model& md, int rigid, const std::vector<Case>& ca
   const Eigen::Map<const Eigen::MatrixXd> K(md.K.data(), n, n);
   const Eigen::Map<const Eigen::VectorXd> m(md.m.data(), n);
   const vectest::Condensed c = vectest::condense_massless(K, m);
-  ASSERT_EQ(c.dofs.size(), 36u);
+  const auto with_mass = std::count_if(md.m.begin(), md.m.end(), [](double v) { return v > 0.0; });
+  ASSERT_EQ(c.dofs.size(), static_cast<size_t>(with_mass));
   Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ges(c.K, c.m.asDiagonal().toDenseMatrix());
   const Eigen::VectorXd ref = ges.eigenvalues();
   const double first = ref[rigid];
@@ -172,7 +175,9 @@ void check_against_dense(const Model& md, int rigid, const std::vector<Case>& ca
 
 // The free frame: six rigid-body modes first, then the elastic ones. Besides the usual lines, chains of
 // single vectors over every mode with mass in one pass, the lines that built up rounding on the
-// freedoms without mass in the floorless building; and budgets of one run that force shifts.
+// freedoms without mass in the floorless building; and budgets of one run that force shifts. A single
+// Lanczos run over all freedoms with mass spans the whole space, so without iteration too every mode
+// is exact to rounding, the close upper pairs included.
 TEST(EigenModulesFree, FreeFrameWithMasslessFreedomsGivesTheDenseModes)
 {
   check_against_dense(free_frame(), 6,
@@ -185,6 +190,7 @@ TEST(EigenModulesFree, FreeFrameWithMasslessFreedomsGivesTheDenseModes)
                           {"krylmodes", "V=24 P=12 ERROR=0.00001 ITE=1 STURM=1", 12},
                           {"krylmodes", "V=12 B=1 P=12 ERROR=0.00001 ITE=1", 12},
                           {"krylmodes", "V=36 B=1 P=36 ERROR=0.00001 ITE=1", 36},
+                          {"krylmodes", "V=36 B=1 P=36 ERROR=0.00001", 36},
                           {"krylmodes", "V=18 B=3 P=18 ERROR=0.00001 ITE=1 IMAX=1 STURM=1", 18},
                       });
 }
@@ -196,5 +202,21 @@ TEST(EigenModulesFree, HeldFrameGivesTheDenseModes)
                       {
                           {"vecmodes", "V=36 B=1 P=36 ERROR=0.00001", 36},
                           {"krylmodes", "V=36 B=1 P=36 ERROR=0.00001 ITE=1", 36},
+                          {"krylmodes", "V=36 B=1 P=36 ERROR=0.00001", 36},
+                      });
+}
+
+// The held frame on a square plan (one 5 m bay each way) with equal masses at every floor node: its
+// modes in x and y come in pairs that coincide, of which the Krylov space of one start vector holds a
+// single direction (the other enters by rounding alone), and the upper pairs lie within 1e-3 of the
+// next. One run without iteration still gives every mode of every pair.
+TEST(EigenModulesFree, SquareFrameGivesItsCoincidentPairs)
+{
+  check_against_dense(free_frame(true, true), 0,
+                      {
+                          {"vecmodes", "V=24 B=1 P=24 ERROR=0.00001", 24},
+                          {"krylmodes", "V=24 B=1 P=24 ERROR=0.00001 ITE=1", 24},
+                          {"krylmodes", "V=24 B=1 P=24 ERROR=0.00001", 24},
+                          {"krylmodes", "V=24 B=2 P=24 ERROR=0.00001", 24},
                       });
 }
