@@ -1,6 +1,7 @@
 // dibimage: picture block, pixel access, depth conversion and BMP reading and writing.
 #include "gdi/dibimage.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include "gdi/CDC.h"
@@ -17,7 +18,16 @@ void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x
 int PelsPerMeter(int dpi) {
   return (int)std::clamp(std::floor(dpi * 39.37007874015748 + 0.5), (double)INT32_MIN, (double)INT32_MAX);
 }
-int CountBits(uint32_t m) { int n = 0; while (m) { n += m & 1; m >>= 1; } return n; }
+// One channel of a 16-bit pixel: the bits under its mask, brought down to the mask's lowest bit and
+// scaled to eight bits by the mask's width (a mask wider than eight bits keeps its top eight). Mask
+// bits beyond the pixel's sixteen select nothing.
+unsigned char MaskedChannel(uint32_t px, uint32_t mask) {
+  mask &= 0xFFFF;
+  if (!mask) return 0;
+  const int lo = std::countr_zero(mask), w = std::bit_width(mask) - lo;
+  const uint32_t v = (px & mask) >> lo;
+  return (unsigned char)(w >= 8 ? v >> (w - 8) : v << (8 - w));
+}
 }  // namespace
 
 DibImage::DibImage(int type) : m_type(type) {
@@ -383,18 +393,14 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
     }
     size_t srcBpr = ((size_t)W + 1) / 2 * 4;
     if (avail / srcBpr < (size_t)H) return fail("Error reading BMP data");
-    int r = CountBits(rm), g = CountBits(gm), b = CountBits(bm);
-    auto sh = [](uint32_t v, int s) { return s >= 0 ? v << s : v >> -s; };
     for (int y = 0; y < H; ++y) {
       const unsigned char* s = src + y * srcBpr;
       unsigned char* o = pic.Row(y);
       for (int x = 0; x < W; ++x) {
         uint32_t px = Rd16(s + 2 * x);
-        // Each channel scaled by its mask width; the masks are taken as the usual low-to-high
-        // blue, green, red layout.
-        o[3 * x] = (unsigned char)(sh(px & bm, 8 - b) & 0xFF);
-        o[3 * x + 1] = (unsigned char)(sh(px & gm, 8 - (g + b)) & 0xFF);
-        o[3 * x + 2] = (unsigned char)(sh(px & rm, 8 - (r + g + b)) & 0xFF);
+        o[3 * x] = MaskedChannel(px, bm);
+        o[3 * x + 1] = MaskedChannel(px, gm);
+        o[3 * x + 2] = MaskedChannel(px, rm);
       }
     }
   } else if (h.bits == 24) {

@@ -148,6 +148,24 @@ TEST(DibImage, BmpEdgeCases) {
   EXPECT_EQ(q.Bits(), 24);
   EXPECT_EQ(q.GetPixelColor(0, 0), RGB(0xF8, 0xFC, 0xF8));
   EXPECT_EQ(q.GetPixelColor(1, 0), RGB(0x08, 0x00, 0xF8));
+  // Bit fields in any order, wider than a channel or than the pixel: each channel is its mask's bits
+  // from the mask's lowest, their top eight when there are more. Pixel 0x1234.
+  struct MaskCase { uint32_t r, g, b; COLORREF want; };
+  const MaskCase masks[] = {
+      {0x001F, 0x07E0, 0xF800, RGB(0xA0, 0x44, 0x10)},          // 5-6-5 with red low, blue high
+      {0xFFFF, 0xFFFF, 0xFFFF, RGB(0x12, 0x12, 0x12)},          // every field the whole pixel
+      {0xFFFFFFFF, 0xFFFF0000, 0x0FF0, RGB(0x12, 0x00, 0x23)},  // bits beyond the pixel's sixteen
+  };
+  for (const MaskCase& m : masks) {
+    std::vector<unsigned char> v = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    header(v, 1, 1, 16, 3, 0);
+    u32(v, m.r); u32(v, m.g); u32(v, m.b);
+    off = (uint32_t)v.size();
+    std::memcpy(&v[10], &off, 4);
+    for (unsigned char c : {0x34, 0x12, 0, 0}) v.push_back(c);
+    ASSERT_TRUE(ReadPictureBytes(q, v.data(), v.size(), 1)) << q.lastError;
+    EXPECT_EQ(q.GetPixelColor(0, 0), m.want) << std::hex << m.r << " " << m.g << " " << m.b;
+  }
 }
 
 // Sizes and offsets come from the file: each must fit the data before anything is allocated.
