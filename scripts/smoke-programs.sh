@@ -2,7 +2,8 @@
 # Every console program of the system started once on the shipped samples (seconds): the chain of
 # kavelrun on the samples (the core, Ritz modes, the spectrum phase, the member force programs of the
 # samples' element kinds with tapered members, link springs, truss bars and pipes, the shell and solid stresses, the time
-# history and the steel check), block Lanczos and subspace iteration on the sample building with its
+# history and the steel check), the walled sample under a response spectrum (the combination phase adds the
+# earthquake terms to the wall forces), block Lanczos and subspace iteration on the sample building with its
 # RITZ segment exchanged, and each force program of an element kind the samples do not hold, which must
 # refuse the job with its coded message and status 2 rather than crash. Then the tools: the sample
 # project written again by Vek's store equals the shipped one, the project drawn to a picture, the
@@ -13,8 +14,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 bin="$(cd "$build" && pwd)/bin"
-chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec timemarch beamforce girderforce plateforce garv
-       taperforce linkforce barforce tubeforce hexaforce quadhexforce)
+chain=(kavelrun kavelcore vecmodes krylmodes subspmodes kavelspec kavelcomb timemarch beamforce girderforce plateforce
+       garv taperforce linkforce barforce tubeforce hexaforce quadhexforce)
 refused=(warpforce flatstress incompforce blockforce)
 tools=(vek-make-sample vek_render posta_loadjob posta_render)
 for t in "${chain[@]}" "${refused[@]}" "${tools[@]}"; do
@@ -47,6 +48,21 @@ for s in building/BUILD3 walls/WALLS2 history/HIST3 tapered/TAPER1 link/LINK1 tr
   mkdir -p "$d" && cp "samples/$s" "$d/"
   run "$d" "$(basename "$s")"
 done
+# The walled sample under a response spectrum along X and along Y, with two combinations that take the
+# earthquake: the combination phase runs after the spectrum phase and completes the wall forces.
+d="$work/WALLSPEC"
+mkdir -p "$d"
+awk '
+  /^RITZ/ { print; getline; print; print ""; print "SPEC"
+            print "N=2 F=1 Q=1 I=8 1 M=2 1 S=1 K=6 V=1 2 3 4 5 6 "
+            print "D=1.00000 0.00000 0 M=0"; print "D=0.00000 1.00000 0 M=0"
+            print "E=0 0 D=0.05 0.05 0.05 0.05 0.05 0.05 "; next }
+  /^ 2 C=/ { print; print " 3 C=1.0 0.5 E=1.0  T=1 "; print " 4 C=1.0 0.5 E=0 1.0  T=1 "; next }
+  { print }' samples/walls/WALLS2 >"$d/WALLS2"
+grep -q '^SPEC' "$d/WALLS2" && grep -q '^ 4 C=' "$d/WALLS2" || fail "" "no SPEC segment or combinations in the walled sample"
+run "$d" WALLS2
+grep -aq 'kavelcomb *exit status' "$d/run.log" || fail "$d/run.log" "kavelcomb was not run on the walled sample with a spectrum"
+
 # The eigen modules the samples leave out: the same building with LANCZOS, then with EIGEN at its
 # default tolerance. Subspace iteration shifts (STURM=1): without shifts the building's close modes 11
 # and 12 stop just short of the tolerance's bound on their error norms and the run ends with EIGEN-16.
