@@ -15,6 +15,7 @@
 #include "datafile.h"
 #include "readmodel.h"
 #include "spectrum_input.h"
+#include "stability.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kcore::read_model(df, m);
     kcore::SpectrumInput spectrum;
     kcore::read_spectrum_segment(df.find("SPEC"), spectrum);
+    // The combinations, the buckling request and the stage count are read after the model.
+    (void)kcore::read_stability_input(df, m);
   } catch (const kcore::CoreError&) {
   } catch (const alib::RunStop&) {
   }
