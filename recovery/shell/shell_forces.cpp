@@ -85,11 +85,12 @@ struct PartOfElement {
   const char* heading;
 };
 
-// A combination's opening for one part: its results combined from the part's vector columns and held
-// finite, the heading printed for a printed element, the combination's number written to NAME.I14.
-void open_combination(const PartOfElement& part, const CombinationState& cs, int c, double* columns,
+// A combination's opening for one part: its results combined from the part's vector columns (their
+// earthquake columns already filled by combine_modal_cqc) and held finite, the heading printed for a
+// printed element, the combination's number written to NAME.I14.
+void open_combination(const PartOfElement& part, const CombinationState& cs, int c, const double* columns,
                       double* out, int number, bool printed, const Options& op) {
-  combine_element_results(cs, cs.multipliers(c), columns, out, part.rows, part.rows);
+  combine_with_modal_done(cs, cs.multipliers(c), columns, out, part.rows, part.rows);
   alib::check_finite(std::span<const double>(out, part.rows), part.what, number);
   if (printed) {
     echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  " + part.heading + "   " + std::string(32, '-'));
@@ -205,6 +206,8 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       std::memcpy(Cm, Cm0, sizeof Cm);
       rigid_floor_correction(Cm, 12, ID.data(), nnode, X, Y, nodes.data());
       apply_stress_matrix(vs, 12, 12, 24, eqs.data(), Cm, RM.data());
+      // the modal sums depend on the element alone: once here, not once per combination
+      if (cs.nseis > 0) combine_modal_cqc(cs, RM.data(), 12, 12);
       {
         int32_t nn[4] = {nodes[0], nodes[1], nodes[2], nodes[3]};
         write(P_UNIT, "P14", {{nn, 16}, {&d.tm, 8}, {d.geo, 120}, {d.R, 96}});
@@ -246,6 +249,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       std::memcpy(Cp, Cp0, sizeof Cp);
       rigid_floor_correction(Cp, 20, ID.data(), nnode, X, Y, nodes.data());
       apply_stress_matrix(vs, 20, 20, 24, eqs.data(), Cp, RP.data());
+      if (cs.nseis > 0) combine_modal_cqc(cs, RP.data(), 20, 20);
       for (int c = 1; c <= cs.ncomb; ++c) {
         double p[20];
         const PartOfElement plate{20, "Plate Moments Of Element", "PLATE    MOMENT"};
