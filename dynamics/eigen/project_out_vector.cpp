@@ -6,12 +6,17 @@ namespace kavel::eigen {
 namespace {
 
 // G columns at once: one pass for the G inner products, one pass for the updates.
+// q is M p, zero on every row without mass (in a building most rows: rotations, vertical freedoms),
+// and such a row's term q_i W_ij is a zero that cannot change a sum begun at +0 (x + 0 is x, and a
+// sum of zeros begun at +0 stays +0): the inner products pass over those rows and stay the same to
+// the last bit for finite W.
 template <int G>
 void pov_group(const double* p, const double* q, double* W, double* c, int n)
 {
   double s[G] = {};
   for (int i = 0; i < n; ++i) {
     const double qi = q[i];
+    if (qi == 0.0) continue;
     for (int j = 0; j < G; ++j) s[j] += qi * W[i + static_cast<long>(j) * n];
   }
   for (int i = 0; i < n; ++i) {

@@ -144,6 +144,39 @@ TEST(DenseKernels, TileFamiliesMatchPlainLoops)
     }
 }
 
+// A mass on two freedoms of every six (a building's floors: X and Y only), so q = M p is zero on
+// most rows, and columns with negative entries there (their zero terms are -0): the inner products
+// and the updated block are those of the plain sums over all rows in ascending order, bit for bit.
+TEST(DenseKernels, ProjectOutOverMasslessRowsIsThePlainSum)
+{
+  const int n = 60;
+  std::mt19937 gen(11);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  std::vector<double> p(n), q(n);
+  for (int i = 0; i < n; ++i) {
+    p[i] = u(gen);
+    q[i] = i % 6 < 2 ? 1.5 * p[i] : 0.0;
+  }
+  for (int k = 1; k <= 9; ++k) {
+    std::vector<double> W(static_cast<size_t>(n) * k), c(k);
+    for (double& v : W) v = u(gen);
+    std::vector<double> want = W, cw(k, 0.0);
+    for (int j = 0; j < k; ++j) {
+      for (int i = 0; i < n; ++i) cw[j] += q[i] * want[i + j * n];
+      for (int i = 0; i < n; ++i) want[i + j * n] -= cw[j] * p[i];
+    }
+    project_out_vector(p.data(), q.data(), W.data(), c.data(), n, k);
+    for (int j = 0; j < k; ++j) ASSERT_EQ(std::signbit(c[j]), std::signbit(cw[j])) << k;
+    EXPECT_EQ(c, cw) << k;
+    EXPECT_EQ(W, want) << k;
+  }
+  // Only zeros of either sign: the product is +0, as the plain sum begun at +0 gives.
+  std::vector<double> zq(n, 0.0), W(static_cast<size_t>(n), -1.0), c(1, 7.0);
+  project_out_vector(p.data(), zq.data(), W.data(), c.data(), n, 1);
+  EXPECT_EQ(c[0], 0.0);
+  EXPECT_FALSE(std::signbit(c[0]));
+}
+
 // Removing p from a block leaves every column M-orthogonal to p; all group sizes 1..4 and a
 // remainder are covered by k = 1..9.
 TEST(DenseKernels, ProjectOutLeavesColumnsMassOrthogonal)
