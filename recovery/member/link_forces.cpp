@@ -175,8 +175,9 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
     }
     apply_stress_matrix(vs, ld, ncomp, n, eqs, S.data(), RES.data());
     double Rc[PIPE_LD];
+    if (cs.nseis > 0) combine_modal_cqc(cs, RES.data(), ld, ncomp);  // the member's alone: once, not per combination
     for (int nc = 1; nc <= cs.ncomb; ++nc) {
-      combine_element_results(cs, cs.multipliers(nc), RES.data(), Rc, ld, ncomp);
+      combine_with_modal_done(cs, cs.multipliers(nc), RES.data(), Rc, ld, ncomp);
       alib::check_finite(std::span<const double>(Rc, static_cast<std::size_t>(ncomp)), "Forces Of Member", number);
       if (printed) {
         if (kind == LinkKind::Spring)

@@ -148,9 +148,10 @@ void run_warp_member_forces(int32_t* work, int64_t words) {
         res[row] -= s;
       }
     }
+    if (cs.nseis > 0) combine_modal_cqc(cs, RES.data(), 12, 12);  // the member's alone: once, not per combination
     for (int n = 1; n <= cs.ncomb; ++n) {
       double C[12], out[12];
-      combine_element_results(cs, cs.multipliers(n), RES.data(), C, 12, 12);
+      combine_with_modal_done(cs, cs.multipliers(n), RES.data(), C, 12, 12);
       resolve_warp_end_forces(C, member.ta, member.tb, out);
       alib::check_finite(out, "End Forces Of Member", number);
       if (printed) {

@@ -100,9 +100,10 @@ void brick_element_loop(const CombinationState& cs, const OutputElements& dele, 
     } else {
       const int NR = e.b.rows;
       element_vector_results(vs, cs, NR, nstat, e.a.count, e.a.eq.data(), e.b.S.data(), e.b.SL.data(), V.data());
+      if (cs.nseis > 0) combine_modal_cqc(cs, V.data(), NR, NR);  // the element's alone: once, not per combination
       for (int c = 1; c <= cs.ncomb; ++c) {
         double R[MAX_ROWS];
-        combine_element_results(cs, cs.multipliers(c), V.data(), R, NR, NR);
+        combine_with_modal_done(cs, cs.multipliers(c), V.data(), R, NR, NR);
         for (int p = 0; p < NR / 6; ++p) {
           const double* s = R + 6 * p;
           const Principal pr = principal_stress_point(s);

@@ -193,9 +193,10 @@ long long plane_element_loop(const CombinationState& cs, const OutputElements& d
     const bool tri = e.a.shape == 1;
     OUT.clear();
     int records = 0;
+    if (cs.nseis > 0) combine_modal_cqc(cs, V.data(), rows, rows);  // the element's alone: once, not per combination
     for (int c = 1; c <= cs.ncomb; ++c) {
       double G[24];
-      combine_element_results(cs, cs.multipliers(c), V.data(), G, rows, rows);
+      combine_with_modal_done(cs, cs.multipliers(c), V.data(), G, rows, rows);
       if (printed) echo(fmt_i(e.a.number, pk == 4 ? 5 : 4) + fmt_i(c, 3) + " " + std::string(70, '-'));
       int32_t head[3] = {e.a.number, c, 0};
       if (op.S == 2 || op.S == 4) {

@@ -148,8 +148,9 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
     element_vector_results(vs, cs, NR, nstat, e.n, e.EQ, e.S.data(), e.SL.data(), V.data());
     // (never empty: its data pointer goes to the copies and the writer also when m is 0)
     OUT.resize(std::max<std::size_t>(1, static_cast<std::size_t>(6) * m * std::max(cs.ncomb, 1)));
+    if (cs.nseis > 0) combine_modal_cqc(cs, V.data(), NR, NR);  // the element's alone: once, not per combination
     for (int c = 1; c <= cs.ncomb; ++c) {
-      combine_element_results(cs, cs.multipliers(c), V.data(), R.data(), NR, NR);
+      combine_with_modal_done(cs, cs.multipliers(c), V.data(), R.data(), NR, NR);
       std::memcpy(&OUT[static_cast<std::size_t>(6) * m * (c - 1)], &R[6 * e.NC], 48u * m);
       if (output && printed) {
         echo(blanks(5) + "LOAD COMBINATION NUMBER = " + fmt_i(c, 3));
