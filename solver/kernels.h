@@ -15,7 +15,8 @@
 // accumulators), exactly as the scalar references in the tests assume. Vector code runs across
 // independent rows only, so it never reorders a sum. An update adds each product into the running
 // entry by one multiply-add, source after source: the fused update, which passes several sources
-// over a target's rows at once, makes those same multiply-adds in that same order.
+// over a target's rows at once, makes those same multiply-adds in that same order, whether it takes
+// the rows at once or window by window.
 #pragma once
 
 #include <array>
@@ -92,7 +93,7 @@ inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], co
 }
 // The rows x.. of one vector V (4 rows, or 2: a stretch's tail of 2 or 3 rows, a node of a brick
 // being 3 rows, takes half the instructions of single rows, at the same rate per multiply-add on
-// processors whose wider vectors run as two halves).
+// processors whose wider vectors run as two halves; or 8 in the AVX-512 set).
 // (The vector type is named through Rows: as a template argument it would lose its 8-byte alignment.)
 template <int N>
 struct Rows;
@@ -110,6 +111,19 @@ struct Rows<2> {
   static void store(double* p, V v) { store2(p, v); }
   static V splat(double x) { return v2d{x, x}; }
 };
+#ifdef KAVEL_ISA_AVX512
+// 8 rows in one 512-bit register: one instruction for two 4-row ones where the processor's
+// multiply-add units are 512 bits wide.
+typedef double v8d __attribute__((vector_size(64), aligned(8), may_alias));
+inline v8d madd(v8d a, v8d b, v8d c) { return v8d(_mm512_fmadd_pd(__m512d(a), __m512d(b), __m512d(c))); }
+template <>
+struct Rows<8> {
+  typedef v8d V;
+  static V load(const double* p) { return *reinterpret_cast<const v8d*>(p); }
+  static void store(double* p, V v) { *reinterpret_cast<v8d*>(p) = v; }
+  static V splat(double x) { return v8d{x, x, x, x, x, x, x, x}; }
+};
+#endif
 template <int N, int WS, int WT>
 inline void rank_block_of(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
   typedef Rows<N> R;
@@ -350,7 +364,7 @@ inline void update_pieces(const double* src, int stride, int tri, double* const 
 // diagonal block, J2's rows, and so on), ascending, that follow one another in the source's row
 // list. row[i]: the first row of target i in the numbering of the row map (its diagonal block
 // there), so that target i's row x is that row map's row row[i] + x.
-constexpr int kBatchTargets = 8;
+constexpr int kBatchTargets = 32;
 struct BatchTargets {
   int count = 0;
   double* trap[kBatchTargets] = {};
@@ -447,11 +461,19 @@ inline void fused_pieces(const double* const* S, int K, double* const* T, const 
     for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
     const int s = runs->s, h = runs->h;
     int x = 0;
-    // Narrow targets take 16 rows at a time: a row's sum is one chain of K dependent multiply-adds,
-    // and 12 chains at once keep the multiply-add units busy where 6 would leave them waiting.
+    // Narrow targets take more rows at a time: a row's sum is one chain of K dependent
+    // multiply-adds, and 12 chains at once keep the multiply-add units busy where 6 would leave them
+    // waiting.
+#ifdef KAVEL_ISA_AVX512
+    if (WT <= 3)
+      for (; x + 32 <= h; x += 32) fused_block<WT, 8, 4>(Tr, S, s, K, t, x);
+    for (; x + 16 <= h; x += 16) fused_block<WT, 8, 2>(Tr, S, s, K, t, x);
+    for (; x + 8 <= h; x += 8) fused_block<WT, 8, 1>(Tr, S, s, K, t, x);
+#else
     if (WT <= 3)
       for (; x + 16 <= h; x += 16) fused_block<WT, 4, 4>(Tr, S, s, K, t, x);
     for (; x + 8 <= h; x += 8) fused_block<WT, 4, 2>(Tr, S, s, K, t, x);
+#endif
     if (x + 4 <= h) {
       fused_block<WT, 4, 1>(Tr, S, s, K, t, x);
       x += 4;
@@ -474,6 +496,12 @@ inline void fused_pieces(const double* const* S, int K, double* const* T, const 
 constexpr int kBatchRuns = 64;
 constexpr int kFusedBytes = 12 * 1024;
 
+// Where a fused update stands in its source's row list when its rows are taken window by window:
+// list entry e, whose first row is source row s (counted as FusedSources counts them).
+struct RowCursor {
+  int e = 0, s = 0;
+};
+
 // Update of the targets of a batch (one target: b.count 1) by fused sources: consecutive sources,
 // in ascending order, whose row lists are the same from entry p on (the list of any of them; n its
 // length), where the batch's targets follow one another. Each target row is loaded and stored once
@@ -481,8 +509,15 @@ constexpr int kFusedBytes = 12 * 1024;
 // the batch; every entry receives what the sources' updates of each target, one after the other,
 // give it, to the bit (see fused_pieces). U1 is the row map of a target whose first `shift` rows
 // lie above the first target's numbering (0: that target's own).
-inline void update_fused_kernel(const int32_t* list, const FusedSources& f, const BatchTargets& b,
-                                const int32_t* SUPER1, const int32_t* U1, int p, int n, int shift) {
+//
+// Only the rows lo <= row < hi of the first target's numbering are updated, the rows below the
+// targets' diagonal blocks from `at` on (p + b.count and row b's columns for the first window;
+// left at the stretch the window's end cuts, for the next window). A row receives what the whole
+// update gives it, so a batch's updates may run window after window, every update on one window of
+// the targets' rows while the window stays in the caches.
+inline void update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b,
+                              const int32_t* SUPER1, const int32_t* U1, int n, int shift, int lo, int hi,
+                              RowCursor& at) {
   const int K = f.columns;
   // Column c of the targets together: source row c (from the first target's), its own row R[c]
   // of the row map.
@@ -498,12 +533,14 @@ inline void update_fused_kernel(const int32_t* list, const FusedSources& f, cons
   for (int c = 0; c < wt; ++c)
     for (int k = 0; k < K; ++k) t[c][k] = -(f.S[k][c] * f.d[k]);
   // The targets' diagonal blocks and the rows of the later ones in the earlier ones, row by row.
-  for (int a = 0; a < wt; ++a)
+  for (int a = 0; a < wt; ++a) {
+    if (R[a] < lo || R[a] >= hi) continue;
     for (int c = 0; c <= a; ++c) {
       double u = T[c][R[a]];
       for (int k = 0; k < K; ++k) u = madd(t[c][k], f.S[k][a], u);
       T[c][R[a]] = u;
     }
+  }
   // The rows below in groups of stretches, each group taken by the columns six at a time.
   const int fit = kFusedBytes / (8 * K) / 8 * 8, group_rows = fit > 32 ? fit : 32;
   Stretch runs[kBatchRuns];
@@ -529,21 +566,40 @@ inline void update_fused_kernel(const int32_t* list, const FusedSources& f, cons
     }
     count = rows = 0;
   };
-  for (int e = p + b.count, s = wt; e <= n;) {
-    const int r = list[2 * (e - 1)], c = list[2 * (e - 1) + 1];
+  while (at.e <= n) {
+    const int r = list[2 * (at.e - 1)], c = list[2 * (at.e - 1) + 1];
     const int h = SUPER1[r + c] - SUPER1[r - 1];
     const int row = U1[r] - shift;
-    for (int x = 0; x < h;) {
-      const int take = h - x < group_rows - rows ? h - x : group_rows - rows;
-      runs[count++] = Stretch{row + x, s + x, take};
+    if (row >= hi) break;
+    const int end = row + h < hi ? h : hi - row;
+    for (int x = row < lo ? lo - row : 0; x < end;) {
+      const int take = end - x < group_rows - rows ? end - x : group_rows - rows;
+      runs[count++] = Stretch{row + x, at.s + x, take};
       rows += take;
       x += take;
       if (rows == group_rows || count == kBatchRuns) group();
     }
-    e += c + 1;
-    s += h;
+    if (end < h) break;  // the rest of the stretch is the next window's
+    at.e += c + 1;
+    at.s += h;
   }
   if (count > 0) group();
+}
+
+// The first cursor of update_fused_rows: the entry after the batch's targets, the row after their
+// columns.
+inline RowCursor first_rows(const BatchTargets& b, int p) {
+  RowCursor at;
+  at.e = p + b.count;
+  for (int i = 0; i < b.count; ++i) at.s += b.w[i];
+  return at;
+}
+
+// The whole update at once.
+inline void update_fused_kernel(const int32_t* list, const FusedSources& f, const BatchTargets& b,
+                                const int32_t* SUPER1, const int32_t* U1, int p, int n, int shift) {
+  RowCursor at = first_rows(b, p);
+  update_fused_rows(list, f, b, SUPER1, U1, n, shift, 0, 1 << 30, at);
 }
 
 // update_fused_kernel for one source of width WS (q: the first target's row offset in it, ms its

@@ -146,6 +146,13 @@ struct SparseState {
   // order). chain_split_rows 0 keeps them on the chain's thread.
   int32_t chain_split_rows = 32;
   int32_t chain_split_work = 200000;
+  // On one thread, chains of targets are updated in batches of up to batch_targets targets (at most
+  // 32, 1 or less none; see SerialPass in worker.inc): a source row read from memory serves every
+  // column of the batch. A batch takes its sources window by window of its rows, each window of
+  // every target within batch_cache_bytes (0: the second-level cache), at least 8 rows. Every batch
+  // length and window size gives the same factor.
+  int32_t batch_targets = 32;
+  int64_t batch_cache_bytes = 0;
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;

@@ -39,6 +39,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <cstdio>
@@ -271,6 +272,22 @@ void ours_kernels(benchmark::State& state, int kind) {
   kavel::solver::use_kernels(nullptr);
 }
 
+// Settings "A:B[:C],..." from the environment variable `name` (else from `fallback`), C 0 where
+// absent.
+std::vector<std::array<int, 3>> settings_from(const char* name, const char* fallback) {
+  std::vector<std::array<int, 3>> out;
+  const char* named = std::getenv(name);
+  for (const char* c = named && *named ? named : fallback; *c;) {
+    int a = 0, b = 0, x = 0, used = 0;
+    if (std::sscanf(c, "%d:%d%n", &a, &b, &used) != 2) break;
+    c += used;
+    if (std::sscanf(c, ":%d%n", &x, &used) == 1) c += used;
+    out.push_back({a, b, x});
+    if (*c == ',') ++c;
+  }
+  return out;
+}
+
 // Warm factorizations of one state on every core without chains (each target's rows shared out
 // on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
 // after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R:KB,..." names the settings (default
@@ -287,15 +304,7 @@ void ours_chains(benchmark::State& state, int kind) {
     int g, r, kb;
   };
   std::vector<Setting> settings = {{0, 256, 0}};
-  const char* named = std::getenv("KAVEL_BENCH_CHAINS");
-  for (const char* c = named && *named ? named : "32:512,64:512"; *c;) {
-    int g = 0, r = 0, kb = 0, used = 0;
-    if (std::sscanf(c, "%d:%d%n", &g, &r, &used) != 2) break;
-    c += used;
-    if (std::sscanf(c, ":%d%n", &kb, &used) == 1) c += used;
-    settings.push_back({g, r, kb});
-    if (*c == ',') ++c;
-  }
+  for (const auto& [g, r, kb] : settings_from("KAVEL_BENCH_CHAINS", "32:512,64:512")) settings.push_back({g, r, kb});
   auto set = [&](const Setting& x) {
     run.st.chain_targets = x.g;
     run.st.chain_rows = x.r;
@@ -318,6 +327,43 @@ void ours_chains(benchmark::State& state, int kind) {
     }
   }
   state.counters["chained_targets"] = run.st.chained_targets;
+  state.counters["neq"] = p.d.neq;
+}
+
+// Warm factorizations of one state on one thread with batches of up to B chain targets whose rows
+// are taken in windows of KB kilobytes of the batch's targets (B<B>_KB<KB>_ms; KB 0: the
+// second-level cache), each setting run `rounds` times in turn after one of each to warm the state, so
+// that a loaded machine weighs on every setting alike. KAVEL_BENCH_BATCHES="B:KB,..." names the
+// settings (default 8:100000, 16:0, 32:0: batches of 8 in one window, of 16, and the solver's own);
+// KAVEL_BENCH_ROUNDS the rounds (default 2). All give the same factor.
+void ours_batches(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  Loaded run(p.d, *p.K, 30, 30);
+  run.st.reports = &quiet;
+  run.st.threads = 1;
+  const auto settings = settings_from("KAVEL_BENCH_BATCHES", "8:100000,16:0,32:0");
+  const char* r = std::getenv("KAVEL_BENCH_ROUNDS");
+  const int rounds = r && std::atoi(r) > 0 ? std::atoi(r) : 2;
+  auto set = [&](const std::array<int, 3>& x) {
+    run.st.batch_targets = x[0];
+    run.st.batch_cache_bytes = int64_t(x[1]) * 1024;
+  };
+  for (const auto& x : settings) {
+    set(x);
+    run.factor();
+  }
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round)
+      for (const auto& x : settings) {
+        set(x);
+        const double t0 = now();
+        run.factor();
+        const std::string name = "B" + std::to_string(x[0]) + "_KB" + std::to_string(x[1]) + "_r" +
+                                 std::to_string(round) + "_ms";
+        state.counters[name] = 1e3 * (now() - t0);
+      }
+  }
   state.counters["neq"] = p.d.neq;
 }
 
@@ -590,6 +636,8 @@ BENCHMARK_CAPTURE(ours_files, shell, 1)->ArgNames({"n", "threads"})->Args({300, 
 BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_chains, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_chains, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_batches, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_batches, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

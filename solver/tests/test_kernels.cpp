@@ -200,10 +200,22 @@ TEST(Kernels, FusedSourcesGiveTheirUpdatesOneAfterTheOther) {
           kUpdateBatch[ws[i] - 1](k.list.data(), S[i].data(), ref, SUPER1.data(), U1.data(), k.p, ws[i], n, ms,
                                   row[first]);
         }
+        std::vector<double> before[4] = {{}, J[1], J[2], J[3]};
         update_fused_kernel(k.list.data(), f, batch, SUPER1.data(), U1.data(), k.p, n, row[first]);
         for (int i = 1; i <= 3; ++i)
           EXPECT_EQ(J[i], R[i]) << "target " << i << " of batch " << first << "; " << ws.size() << " sources, "
                                 << f.columns << " columns; targets " << tw[0] << " " << tw[1] << " " << tw[2];
+        // The same update window after window of the first target's rows, its cursor carried from one
+        // window to the next: windows of 1 row, of 7 (cutting the stretches and row blocks anywhere) and
+        // of 40.
+        for (const int window : {1, 7, 40}) {
+          for (int i = 1; i <= 3; ++i) J[i] = before[i];
+          RowCursor at = first_rows(batch, k.p);
+          for (int lo = 0; lo < m[first]; lo += window)
+            update_fused_rows(k.list.data(), f, batch, SUPER1.data(), U1.data(), n, row[first], lo, lo + window, at);
+          for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(J[i], R[i]) << "windows of " << window << " rows; target " << i << " of batch " << first;
+        }
       }
 }
 

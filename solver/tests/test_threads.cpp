@@ -46,6 +46,7 @@ struct Knobs {
   int64_t chain_cache_bytes = 0;
   int chain_split_rows = 32, chain_split_work = 200000;
   int64_t chain_share_bytes = 0;
+  int64_t batch_cache_bytes = 0;
   double zero_threshold = 8.0;
 };
 
@@ -65,6 +66,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.chain_split_rows = knobs.chain_split_rows;
   run.st.chain_split_work = knobs.chain_split_work;
   run.st.chain_share_bytes = knobs.chain_share_bytes;
+  run.st.batch_cache_bytes = knobs.batch_cache_bytes;
   run.st.zero_threshold = knobs.zero_threshold;
   run.factor();
   Outcome o;
@@ -162,6 +164,10 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
       expect_same(many, one, what);
     }
+    // One thread with the rows of its batches of chain targets cut into the smallest windows.
+    Knobs small;
+    small.batch_cache_bytes = 1;
+    expect_same(run_with(d, K, c.C, 1, c.mode, small), one, std::string(c.what) + ", 1 thread, batch windows of 8 rows");
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
 }
