@@ -47,14 +47,15 @@ DataFaultText data_fault_text(DataFault fault, bool whole_number) {
 // ---------------------------------------------------------------------------------------------------
 // DataLine
 
-DataLine::DataLine() : line_(static_cast<size_t>(kLogicalLine), ' ') {}
+DataLine::DataLine() = default;
 
 char DataLine::at(int32_t col) const {
   return (col >= 1 && col <= length_) ? line_[static_cast<size_t>(col - 1)] : ' ';
 }
 
 // Steps 5 and 6 of the logical-line rule on columns 1..len of the buffer: upper case, cut at the first
-// colon (which stays), trailing blanks removed, everything past the length blank.
+// colon (which stays), trailing blanks removed; the buffer is cut to the length, so that a copy of the
+// line (a file's lines are kept by the tens of thousands) holds its own columns only.
 void DataLine::finish(int32_t len) {
   upper_case(line_.data(), len);
   for (int32_t c = 1; c <= len; ++c)
@@ -63,17 +64,15 @@ void DataLine::finish(int32_t len) {
       break;
     }
   while (len > 0 && line_[static_cast<size_t>(len - 1)] == ' ') --len;
-  for (size_t c = static_cast<size_t>(len); c < line_.size(); ++c) line_[c] = ' ';
+  line_.resize(static_cast<size_t>(len));
   length_ = len;
 }
 
 void DataLine::assign(std::string_view text, int32_t number) {
-  blank_fill(line_.data(), kLogicalLine);
   const int32_t len = std::min<int32_t>(static_cast<int32_t>(text.size()), kLogicalLine);
-  for (int32_t i = 0; i < len; ++i) {
-    const char c = text[static_cast<size_t>(i)];
-    line_[static_cast<size_t>(i)] = c == '\t' ? ' ' : c;
-  }
+  line_.assign(text.substr(0, static_cast<size_t>(len)));  // no more room than the text takes
+  for (char& c : line_)
+    if (c == '\t') c = ' ';
   number_ = number;
   length_ = len;
   finish(len);
@@ -365,7 +364,7 @@ bool DataFileReader::read_line(DataLine& line, DataFault& fault, const std::func
                                int32_t stop_before) {
   std::string phys;
   while (true) {
-    blank_fill(line.line_.data(), kLogicalLine);
+    line.line_.assign(static_cast<size_t>(kLogicalLine), ' ');  // the room a logical line may take
     line.length_ = 0;
     line.number_ = counter_ + 1;
     int32_t fill = 1;
@@ -378,7 +377,7 @@ bool DataFileReader::read_line(DataLine& line, DataFault& fault, const std::func
       }
       if (counter_ + 1 >= stop_before || !read_physical(phys)) {
         // The file ended before the logical line did: an empty line, so every keyword is absent.
-        blank_fill(line.line_.data(), kLogicalLine);
+        line.line_.clear();
         line.length_ = 0;
         return false;
       }

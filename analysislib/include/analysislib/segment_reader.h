@@ -89,7 +89,7 @@ class DataLine {
   template <class T>
   int32_t scan(int32_t col, T* values, int32_t n, bool keyed, DataFault& fault) const;
   bool key_starts_at(int32_t col) const;
-  std::string line_;  // kLogicalLine columns; past the length all blank
+  std::string line_;  // columns 1..length; a column past them reads as a blank (at)
   int32_t length_ = 0;
   int32_t number_ = 0;
 };

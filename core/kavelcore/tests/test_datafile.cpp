@@ -73,6 +73,33 @@ TEST(DataFile, SegmentsContinuationsAndComments) {
   EXPECT_EQ(df.find("COMB")->lines.size(), 1u);
 }
 
+// Each held line keeps only its own columns: lines of very different lengths one after the other (a
+// long continued line between short ones, read into the reader's one line and copied) keep their
+// values, and what lies past a line's end reads as blank: the values not given are 0.
+TEST(DataFile, HeldLinesOfEveryLengthKeepTheirValues) {
+  std::string longline = "2 V=";
+  for (int k = 1; k <= 150; ++k) longline += std::to_string(k) + (k % 25 == 0 && k < 150 ? " &\n" : " ");
+  const std::string text = "SPEC\n1 V=7 8\n" + longline + "\n3 V=9\n";
+  DataFile df;
+  ASSERT_TRUE(df.parse(text));
+  const kcore::Segment* s = df.find("SPEC");
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->lines.size(), 3u);
+  const struct {
+    size_t line;
+    int given;
+    double first, last;
+  } cases[] = {{0, 2, 7, 8}, {1, 150, 1, 150}, {2, 1, 9, 9}};
+  for (const auto& c : cases) {
+    std::vector<double> v(160, -1.0);
+    EXPECT_EQ(s->lines[c.line].reals("V", v.data(), 160), c.given) << c.line;
+    EXPECT_EQ(v[0], c.first) << c.line;
+    EXPECT_EQ(v[size_t(c.given - 1)], c.last) << c.line;
+    EXPECT_EQ(v[size_t(c.given)], 0.0) << c.line;
+    EXPECT_EQ(s->lines[c.line].text.size(), s->lines[c.line].line.text().size()) << c.line;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // One grammar: the core, the modules' routines and the window programs' reader give the same values.
 
