@@ -18,11 +18,11 @@ void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x
 int PelsPerMeter(int dpi) {
   return (int)std::clamp(std::floor(dpi * 39.37007874015748 + 0.5), (double)INT32_MIN, (double)INT32_MAX);
 }
-// One channel of a 16-bit pixel: the bits under its mask, brought down to the mask's lowest bit and
-// scaled to eight bits by the mask's width (a mask wider than eight bits keeps its top eight). Mask
-// bits beyond the pixel's sixteen select nothing.
-unsigned char MaskedChannel(uint32_t px, uint32_t mask) {
-  mask &= 0xFFFF;
+// One channel of a 16- or 32-bit pixel: the bits under its mask, brought down to the mask's lowest
+// bit and scaled to eight bits by the mask's width (a mask wider than eight bits keeps its top eight).
+// Mask bits beyond the pixel's own select nothing.
+unsigned char MaskedChannel(uint32_t px, uint32_t mask, int pixelBits) {
+  if (pixelBits < 32) mask &= (1u << pixelBits) - 1;
   if (!mask) return 0;
   const int lo = std::countr_zero(mask), w = std::bit_width(mask) - lo;
   const uint32_t v = (px & mask) >> lo;
@@ -335,6 +335,14 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
       pos += es;
     }
   }
+  // Bit fields: the red, green and blue masks follow the information header; a block without a file
+  // header has its pixels after them. Without them the usual 5-5-5 and 8-8-8 layouts.
+  uint32_t rm = h.bits == 16 ? 0x7C00 : 0xFF0000, gm = h.bits == 16 ? 0x3E0 : 0xFF00, bm = h.bits == 16 ? 0x1F : 0xFF;
+  if ((h.bits == 16 || h.bits == 32) && h.compression == 3) {
+    if (n - pos < 12) return fail("Error reading BMP info");
+    rm = Rd32(d + pos); gm = Rd32(d + pos + 4); bm = Rd32(d + pos + 8);
+    pos += 12;
+  }
   if (dataOffset) {
     if (dataOffset > n) return fail("Error reading BMP info");
     pos = dataOffset;
@@ -384,13 +392,6 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
       return fail("compression type not supported");
     }
   } else if (h.bits == 16) {
-    uint32_t rm = 0x7C00, gm = 0x3E0, bm = 0x1F;
-    if (h.compression == 3) {
-      // The masks follow the information header.
-      size_t mp = (d[0] == 'B' && d[1] == 'M' ? 14 : 0) + 40;
-      if (mp + 12 > n) return fail("Error reading BMP info");
-      rm = Rd32(d + mp); gm = Rd32(d + mp + 4); bm = Rd32(d + mp + 8);
-    }
     size_t srcBpr = ((size_t)W + 1) / 2 * 4;
     if (avail / srcBpr < (size_t)H) return fail("Error reading BMP data");
     for (int y = 0; y < H; ++y) {
@@ -398,9 +399,9 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
       unsigned char* o = pic.Row(y);
       for (int x = 0; x < W; ++x) {
         uint32_t px = Rd16(s + 2 * x);
-        o[3 * x] = MaskedChannel(px, bm);
-        o[3 * x + 1] = MaskedChannel(px, gm);
-        o[3 * x + 2] = MaskedChannel(px, rm);
+        o[3 * x] = MaskedChannel(px, bm, 16);
+        o[3 * x + 1] = MaskedChannel(px, gm, 16);
+        o[3 * x + 2] = MaskedChannel(px, rm, 16);
       }
     }
   } else if (h.bits == 24) {
@@ -412,7 +413,13 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
     size_t srcBytes = (size_t)W * 4;
     if (avail / srcBytes < (size_t)H) return fail("Error reading BMP data");
     for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) std::memcpy(pic.Row(y) + 3 * x, src + y * srcBytes + 4 * x, 3);
+      for (int x = 0; x < W; ++x) {
+        const uint32_t px = Rd32(src + y * srcBytes + 4 * x);
+        unsigned char* o = pic.Row(y) + 3 * x;
+        o[0] = MaskedChannel(px, bm, 32);
+        o[1] = MaskedChannel(px, gm, 32);
+        o[2] = MaskedChannel(px, rm, 32);
+      }
   }
   TakeOver(pic);
   m_type = 1;

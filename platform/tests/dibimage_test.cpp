@@ -166,6 +166,22 @@ TEST(DibImage, BmpEdgeCases) {
     ASSERT_TRUE(ReadPictureBytes(q, v.data(), v.size(), 1)) << q.lastError;
     EXPECT_EQ(q.GetPixelColor(0, 0), m.want) << std::hex << m.r << " " << m.g << " " << m.b;
   }
+  // 32 bits with red in the low byte: the masks say so. Pixel bytes 11 22 33 44.
+  std::vector<unsigned char> b32 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  header(b32, 1, 1, 32, 3, 0);
+  u32(b32, 0x000000FF); u32(b32, 0x0000FF00); u32(b32, 0x00FF0000);
+  off = (uint32_t)b32.size();
+  std::memcpy(&b32[10], &off, 4);
+  for (unsigned char c : {0x11, 0x22, 0x33, 0x44}) b32.push_back(c);
+  ASSERT_TRUE(ReadPictureBytes(q, b32.data(), b32.size(), 1)) << q.lastError;
+  EXPECT_EQ(q.GetPixelColor(0, 0), RGB(0x11, 0x22, 0x33));
+  // A block without a file header (as on the clipboard): the pixels follow the masks.
+  std::vector<unsigned char> dib;
+  header(dib, 1, 1, 16, 3, 0);
+  u32(dib, 0xF800); u32(dib, 0x07E0); u32(dib, 0x001F);
+  for (unsigned char c : {0x1F, 0x08, 0, 0}) dib.push_back(c);
+  ASSERT_TRUE(q.ReadBmp(dib.data(), dib.size())) << q.lastError;
+  EXPECT_EQ(q.GetPixelColor(0, 0), RGB(0x08, 0x00, 0xF8));
 }
 
 // Sizes and offsets come from the file: each must fit the data before anything is allocated.
