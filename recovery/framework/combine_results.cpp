@@ -1,21 +1,48 @@
 // recovery/framework/combine_results: combined element results of one load combination
 #include "combination_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kavel::recovery {
 
+namespace {
+// sum[k] = sum_j (sum_i rho_ij R[i][k]) R[j][k] for the W components of a pass, R mode by mode with
+// stride S; both sums ascending. The width is fixed so that the W running sums stay in registers.
+template <int W, int S>
+void cqc_sums(const CombinationState& cs, const double* R, double* sum) {
+  const int nmode = cs.nmode;
+  double acc[W] = {};
+  for (int j = 0; j < nmode; ++j) {
+    double s[W] = {};
+    for (int i = 0; i < nmode; ++i) {
+      const double rho = cs.cqc_rho(i, j);
+#pragma GCC unroll 8
+      for (int k = 0; k < W; ++k) s[k] += rho * R[i * S + k];
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < W; ++k) acc[k] += s[k] * R[j * S + k];
+  }
+  for (int k = 0; k < W; ++k) sum[k] = acc[k];
+}
+}  // namespace
+
 void combine_modal_cqc(const CombinationState& cs, double* results, int ld, int ncomp) {
   const int nmode = cs.nmode;
   const std::size_t first = static_cast<std::size_t>(cs.nvs) * ld;
-  // r holds the factored modal values of one component; nmode is small (tens), so a stack buffer
-  // of moderate size with a heap fallback keeps the loop allocation-free in the common case.
-  double rbuf[256];
+  // The components are taken KC at a time, the component innermost: every component's sums run
+  // through the same additions in the same order as one component alone would (s over i, then the
+  // sum over j), so each value is the same to the last bit, but the KC sums are independent and run
+  // side by side instead of waiting on one another. R holds the factored modal values of the pass,
+  // mode by mode (R[i * KC + k]); nmode is small (tens), so a stack buffer of moderate size with a
+  // heap fallback keeps the loop allocation-free in the common case.
+  constexpr int KC = 8;
+  double rbuf[256 * KC];
   std::vector<double> rheap;
-  double* r = rbuf;
+  double* R = rbuf;
   if (nmode > 256) {
-    rheap.resize(nmode);
-    r = rheap.data();
+    rheap.resize(static_cast<std::size_t>(nmode) * KC);
+    R = rheap.data();
   }
   for (int e = 0; e < cs.nseis; ++e) {
     // the dominant mode of the case gives the sign
@@ -29,21 +56,32 @@ void combine_modal_cqc(const CombinationState& cs, double* results, int ld, int 
       }
     }
     double* out = results + static_cast<std::size_t>(cs.nv + e) * ld;
-    for (int k = 0; k < ncomp; ++k) {
-      if (d < 0) {
-        out[k] = 0.0;
-        continue;
+    if (d < 0) {
+      for (int k = 0; k < ncomp; ++k) out[k] = 0.0;
+      continue;
+    }
+    for (int k0 = 0; k0 < ncomp; k0 += KC) {
+      const int kc = std::min(KC, ncomp - k0);
+      for (int i = 0; i < nmode; ++i) {
+        const double q = cs.cqc_factor(i, e);
+        const double* col = results + first + static_cast<std::size_t>(i) * ld + k0;
+        for (int k = 0; k < kc; ++k) R[i * KC + k] = q * col[k];
       }
-      for (int i = 0; i < nmode; ++i) r[i] = cs.cqc_factor(i, e) * results[first + static_cast<std::size_t>(i) * ld + k];
-      double sum = 0.0;
-      for (int j = 0; j < nmode; ++j) {
-        double s = 0.0;
-        for (int i = 0; i < nmode; ++i) s += cs.cqc_rho(i, j) * r[i];
-        sum += s * r[j];
+      double sum[KC] = {};
+      switch (kc) {
+        case 1: cqc_sums<1, KC>(cs, R, sum); break;
+        case 2: cqc_sums<2, KC>(cs, R, sum); break;
+        case 3: cqc_sums<3, KC>(cs, R, sum); break;
+        case 4: cqc_sums<4, KC>(cs, R, sum); break;
+        case 5: cqc_sums<5, KC>(cs, R, sum); break;
+        case 6: cqc_sums<6, KC>(cs, R, sum); break;
+        case 7: cqc_sums<7, KC>(cs, R, sum); break;
+        default: cqc_sums<8, KC>(cs, R, sum); break;
       }
-      if (sum < 0.0) sum = 0.0;
-      double v = std::sqrt(sum);
-      out[k] = r[d] < 0.0 ? -v : v;
+      for (int k = 0; k < kc; ++k) {
+        const double v = std::sqrt(sum[k] < 0.0 ? 0.0 : sum[k]);
+        out[k0 + k] = R[d * KC + k] < 0.0 ? -v : v;
+      }
     }
   }
 }

@@ -1,7 +1,10 @@
 // recovery/tests/kernels_test: combination arithmetic, span loads, Gauss rule and end resolution
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "framework/combination_state.h"
 #include "framework/load_cases.h"
@@ -227,4 +230,56 @@ TEST(Combinations, CqcTwoCasesCorrelatedModes) {
   cs.CQC[3] = -2.0;
   combine_modal_cqc(cs, results, 1, 1);
   EXPECT_NEAR(results[3], -cqc(-0.8, -6.0), 1e-12);       // dominant mode 2 now negative
+}
+
+// The modal combination taken several components at a time gives, component by component, the
+// plain double sum over the modes (s_j = sum_i rho_ij r_i, then sum_j s_j r_j, both ascending) to the
+// last bit: every component count around the pass width, mode counts up to beyond the stack buffer,
+// a leading dimension wider than the components, and a case whose factors are all zero.
+TEST(Combinations, CqcOfManyComponentsIsThePlainSumOfEach) {
+  const struct {
+    int ncomp, nmode, ld;
+  } cases[] = {{1, 1, 1}, {6, 40, 6}, {8, 3, 8}, {9, 40, 12}, {20, 40, 20}, {13, 300, 13}};
+  for (const auto& c : cases) {
+    CombinationState cs = state(1, 3, c.nmode, 0, 0);
+    cs.nvs = 1, cs.nvm = c.nmode, cs.nv = 1 + c.nmode;
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      return static_cast<double>(seed >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+    };
+    cs.CQC.resize(static_cast<size_t>(c.nmode) * (cs.nseis + c.nmode));
+    for (double& v : cs.CQC) v = next();
+    for (int i = 0; i < c.nmode; ++i) {
+      cs.CQC[static_cast<size_t>(2) * c.nmode + i] = 0.0;  // case 3: no factor at all
+      for (int j = 0; j < c.nmode; ++j) {
+        double& a = cs.CQC[static_cast<size_t>(3 + j) * c.nmode + i];
+        double& b = cs.CQC[static_cast<size_t>(3 + i) * c.nmode + j];
+        a = b = i == j ? 1.0 : 0.3 * a;
+      }
+    }
+    std::vector<double> results(static_cast<size_t>(c.ld) * (cs.nv + cs.nseis));
+    for (double& v : results) v = 100.0 * next();
+    std::vector<double> want(results);
+    for (int e = 0; e < cs.nseis; ++e) {
+      int d = -1;
+      double qmax = 0.0;
+      for (int i = 0; i < c.nmode; ++i)
+        if (std::fabs(cs.cqc_factor(i, e)) > qmax) qmax = std::fabs(cs.cqc_factor(i, e)), d = i;
+      for (int k = 0; k < c.ncomp; ++k) {
+        std::vector<double> r(static_cast<size_t>(c.nmode));
+        for (int i = 0; i < c.nmode; ++i) r[i] = cs.cqc_factor(i, e) * want[static_cast<size_t>(1 + i) * c.ld + k];
+        double sum = 0.0;
+        for (int j = 0; j < c.nmode; ++j) {
+          double s = 0.0;
+          for (int i = 0; i < c.nmode; ++i) s += cs.cqc_rho(i, j) * r[i];
+          sum += s * r[j];
+        }
+        const double v = std::sqrt(std::max(sum, 0.0));
+        want[static_cast<size_t>(cs.nv + e) * c.ld + k] = d < 0 ? 0.0 : (r[d] < 0.0 ? -v : v);
+      }
+    }
+    combine_modal_cqc(cs, results.data(), c.ld, c.ncomp);
+    EXPECT_EQ(results, want) << c.ncomp << " components, " << c.nmode << " modes";
+  }
 }
