@@ -91,8 +91,15 @@ int main(int argc, char** argv) {
   CProcessManager pm;
   pm.SetMemoryAccordNodes(DataFileNodeCount(dir, job));
   const std::vector<std::string> args{job, "/M:" + std::to_string(pm.m_nMemory)};
-  std::printf("bench_chain: %d storeys, %d equations before restraints, %d modes, in %s, programs from %s\n",
-              tower.storeys, chainbench::TowerEquations(tower), tower.modes, dir.c_str(), kavelPath.c_str());
+  std::printf("bench_chain: %d storeys, %d equations before restraints, %d modes, /M:%d, in %s, programs from %s\n",
+              tower.storeys, chainbench::TowerEquations(tower), tower.modes, pm.m_nMemory, dir.c_str(),
+              kavelPath.c_str());
+  // The machine may be shared: the load at the start goes with the figures.
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double l1 = 0, l5 = 0;
+    if (std::fscanf(f, "%lf %lf", &l1, &l5) == 2) std::printf("load average %.2f (1 min), %.2f (5 min)\n", l1, l5);
+    std::fclose(f);
+  }
   std::printf("%-14s %9s %9s %9s %10s %s\n", "program", "wall s", "user s", "sys s", "peak MB", "status");
   Timed total;
   int failed = 0;
