@@ -74,10 +74,6 @@ bool takes_late_terms(const kcore::Segment* s, const LateResults& r) {
 struct Vectors {
   std::vector<int32_t> work;
   rec::VectorStore vs;
-  std::vector<double> column(int j) const {
-    const double* c = vs.column(j);
-    return std::vector<double>(c, c + vs.neq);
-  }
 };
 
 void read_vectors(const rec::CombinationState& cs, int neq, Vectors& v) {
@@ -95,11 +91,13 @@ std::vector<std::vector<kcore::WallSectionForces>> combine_walls(const kcore::Wa
                                                                  const kcore::Assembly& a,
                                                                  const rec::CombinationState& cs, const Vectors& v) {
   const size_t nw = size_t(walls.count());
-  std::vector<std::vector<kcore::WallSectionForces>> per_vector(size_t(cs.nv));
+  std::vector<const double*> columns(size_t(cs.nv));
+  std::vector<int> cases(size_t(cs.nv));
   for (int j = 0; j < cs.nv; ++j) {
-    const int lc = j < cs.nvs ? cs.VLIST[size_t(j)] - 1 : -1;
-    per_vector[size_t(j)] = walls.section_forces(m, a, v.column(j), lc);
+    columns[size_t(j)] = v.vs.column(j);
+    cases[size_t(j)] = j < cs.nvs ? cs.VLIST[size_t(j)] - 1 : -1;
   }
+  const std::vector<std::vector<kcore::WallSectionForces>> per_vector = walls.section_forces(m, a, columns, cases);
   constexpr int ld = 12;
   const int ncol = cs.nv + cs.nseis;
   std::vector<std::vector<kcore::WallSectionForces>> out(size_t(cs.ncomb), std::vector<kcore::WallSectionForces>(nw));

@@ -210,8 +210,7 @@ void WallElements::corner_loads(const Model& m, const Cell& c, int lc, double ar
   if (mc.i == 0) side(0, 3, S[5], S[4], 0, 2);                // left edge: S6 at N1, S5 at N3
 }
 
-void WallElements::cell_displacements(const Assembly& a, const Cell& c, const std::vector<double>& x, int lc,
-                                      double u[24]) const {
+void WallElements::cell_displacements(const Assembly& a, const Cell& c, const double* x, int lc, double u[24]) const {
   for (int i = 0; i < 24; ++i) {
     double s = 0;
     for (size_t k = 0; k < c.map.eq.size(); ++k) s += c.map.c(size_t(i), k) * x[size_t(c.map.eq[k] - 1)];
@@ -251,7 +250,7 @@ void WallElements::node_forces(const Model& m, const Assembly& a, const std::vec
   for (const Cell& c : cells_) {
     double K[24][24], u[24], area[24], line[24];
     cell_stiffness(m, c, K);
-    cell_displacements(a, c, x, lc, u);
+    cell_displacements(a, c, x.data(), lc, u);
     cell_loads(m, c, lc, area, line);
     for (int i = 0; i < 24; ++i) {
       double s = -area[i] - line[i];
@@ -265,27 +264,43 @@ void WallElements::node_forces(const Model& m, const Assembly& a, const std::vec
 
 std::vector<WallSectionForces> WallElements::section_forces(const Model& m, const Assembly& a,
                                                             const std::vector<double>& x, int lc) const {
-  std::vector<WallSectionForces> out(group_.walls.size());
+  return std::move(section_forces(m, a, {x.data()}, {lc})[0]);
+}
+
+std::vector<std::vector<WallSectionForces>> WallElements::section_forces(const Model& m, const Assembly& a,
+                                                                         const std::vector<const double*>& xs,
+                                                                         const std::vector<int>& cs) const {
+  std::vector<std::vector<WallSectionForces>> out(xs.size(), std::vector<WallSectionForces>(group_.walls.size()));
+  struct CellStiffness {
+    double K[24][24];
+  };
+  std::vector<CellStiffness> K;  // the stiffness of every cell of the wall at hand
   for (size_t w = 0; w < group_.walls.size(); ++w) {
-    const size_t c0 = first_cell_[w];
-    // Cut sums take the forces of the nodes on the cells less the cells' face loads: the edge line
-    // loads enter at the edge nodes like any load applied there.
-    auto cell_forces = [&](size_t k, double* f) {
-      const Cell& c = cells_[c0 + k];
-      double K[24][24], u[24], area[24], line[24];
-      cell_stiffness(m, c, K);
-      cell_displacements(a, c, x, lc, u);
-      cell_loads(m, c, lc, area, line);
-      for (int i = 0; i < 24; ++i) {
-        double s = -area[i];
-        for (int j = 0; j < 24; ++j) s += K[i][j] * u[j];
-        f[i] = s;
-      }
-      // the cut sums of an eccentric wall are taken in its own plane
-      if (group_.walls[w].eccentricity != 0) offset_forces(offsets_[w], -1.0, f);
-    };
-    out[w] = wall_section_forces(group_.walls[w], mesh_.mesh[w], axes_[w],
-                                 [&](int ref) { return corner(m, static_cast<int>(w), node_of(ref)); }, cell_forces);
+    const size_t c0 = first_cell_[w], ncell = mesh_.mesh[w].cells.size();
+    K.resize(ncell);
+    for (size_t k = 0; k < ncell; ++k) cell_stiffness(m, cells_[c0 + k], K[k].K);
+    for (size_t v = 0; v < xs.size(); ++v) {
+      const int lc = cs[v];
+      // Cut sums take the forces of the nodes on the cells less the cells' face loads: the edge line
+      // loads enter at the edge nodes like any load applied there.
+      auto cell_forces = [&](size_t k, double* f) {
+        const Cell& c = cells_[c0 + k];
+        const double(*Kc)[24] = K[k].K;
+        double u[24], area[24], line[24];
+        cell_displacements(a, c, xs[v], lc, u);
+        cell_loads(m, c, lc, area, line);
+        for (int i = 0; i < 24; ++i) {
+          double s = -area[i];
+          for (int j = 0; j < 24; ++j) s += Kc[i][j] * u[j];
+          f[i] = s;
+        }
+        // the cut sums of an eccentric wall are taken in its own plane
+        if (group_.walls[w].eccentricity != 0) offset_forces(offsets_[w], -1.0, f);
+      };
+      out[v][w] = wall_section_forces(group_.walls[w], mesh_.mesh[w], axes_[w],
+                                      [&](int ref) { return corner(m, static_cast<int>(w), node_of(ref)); },
+                                      cell_forces);
+    }
   }
   return out;
 }

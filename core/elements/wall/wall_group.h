@@ -57,9 +57,14 @@ class WallElements : public ElementGroup {
 
   // Section forces of every wall for the displacements x of load case c (0-based). c < 0: x is no load
   // case (a mode shape, a time-history state): no loads and no prescribed displacements act.
-  // The combination phase (kavelcomb) forms these per vector after the eigen and step modules.
   std::vector<WallSectionForces> section_forces(const Model& m, const Assembly& a, const std::vector<double>& x,
                                                 int c) const;
+  // The same for several vectors at once, xs[v] (neq values each) of load case cs[v]: [v][wall]. Each
+  // cell's stiffness is formed once for all of them. The combination phase (kavelcomb) forms these for
+  // every vector after the eigen and step modules.
+  std::vector<std::vector<WallSectionForces>> section_forces(const Model& m, const Assembly& a,
+                                                             const std::vector<const double*>& xs,
+                                                             const std::vector<int>& cs) const;
   const WallGroup& input() const { return group_; }
   const WallMeshSet& mesh() const { return mesh_; }
   int node_of(int ref) const { return ref > 0 ? ref : first_internal_ - 1 - ref; }
@@ -80,7 +85,7 @@ class WallElements : public ElementGroup {
   // Position of a corner of a cell of wall w at node n: the node moved by the wall's offset.
   std::array<double, 3> corner(const Model& m, int w, int n) const;
   // Global displacements of the cell's 24 freedoms (at the nodes).
-  void cell_displacements(const Assembly& a, const Cell& c, const std::vector<double>& x, int lc, double u[24]) const;
+  void cell_displacements(const Assembly& a, const Cell& c, const double* x, int lc, double u[24]) const;
 
   WallGroup group_;
   WallMeshSet mesh_;
