@@ -490,6 +490,19 @@ inline void fused_pieces(const double* const* S, int K, double* const* T, const 
   }
 }
 
+// fused_pieces for a strip of 1 to 6 columns.
+inline void fused_strip(const double* const* S, int K, double* const* T, const double (*t)[kFusedColumns], int w,
+                        const Stretch* runs, const Stretch* end) {
+  switch (w) {
+    case 1: fused_pieces<1>(S, K, T, t, runs, end); break;
+    case 2: fused_pieces<2>(S, K, T, t, runs, end); break;
+    case 3: fused_pieces<3>(S, K, T, t, runs, end); break;
+    case 4: fused_pieces<4>(S, K, T, t, runs, end); break;
+    case 5: fused_pieces<5>(S, K, T, t, runs, end); break;
+    default: fused_pieces<6>(S, K, T, t, runs, end); break;
+  }
+}
+
 // Stretches a fused update takes at a time (up to kBatchRuns of them, long ones cut): as many rows
 // as keep the fused columns' part, 12 KB, in the first-level cache while the targets' columns take
 // it six at a time.
@@ -530,16 +543,30 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
       R[wt] = b.row[i] + j;
     }
   double t[6 * kBatchTargets][kFusedColumns];
-  for (int c = 0; c < wt; ++c)
-    for (int k = 0; k < K; ++k) t[c][k] = -(f.S[k][c] * f.d[k]);
-  // The targets' diagonal blocks and the rows of the later ones in the earlier ones, row by row.
-  for (int a = 0; a < wt; ++a) {
-    if (R[a] < lo || R[a] >= hi) continue;
-    for (int c = 0; c <= a; ++c) {
-      double u = T[c][R[a]];
-      for (int k = 0; k < K; ++k) u = madd(t[c][k], f.S[k][a], u);
-      T[c][R[a]] = u;
+  // Source column after source column: each reads its rows in order.
+  for (int k = 0; k < K; ++k)
+    for (int c = 0; c < wt; ++c) t[c][k] = -(f.S[k][c] * f.d[k]);
+  // The targets' diagonal blocks and the rows of the later ones in the earlier ones (rows R[a] of
+  // column c, a >= c): each strip of six columns takes its own triangle row by row and the rows of
+  // the later columns as stretches, those of consecutive rows together.
+  for (int c0 = 0; c0 < wt; c0 += 6) {
+    const int c1 = c0 + 6 < wt ? c0 + 6 : wt;
+    for (int a = c0; a < c1; ++a) {
+      if (R[a] < lo || R[a] >= hi) continue;
+      for (int c = c0; c <= a; ++c) {
+        double u = T[c][R[a]];
+        for (int k = 0; k < K; ++k) u = madd(t[c][k], f.S[k][a], u);
+        T[c][R[a]] = u;
+      }
     }
+    Stretch later[kBatchTargets];
+    int count = 0;
+    for (int a = c1, e; a < wt; a = e) {
+      for (e = a + 1; e < wt && R[e] == R[e - 1] + 1;) ++e;
+      const int r0 = R[a] > lo ? R[a] : lo, r1 = R[a] + (e - a) < hi ? R[a] + (e - a) : hi;
+      if (r0 < r1) later[count++] = Stretch{r0, a + (r0 - R[a]), r1 - r0};
+    }
+    fused_strip(f.S, K, T + c0, t + c0, c1 - c0, later, later + count);
   }
   // The rows below in groups of stretches, each group taken by the columns six at a time.
   const int fit = kFusedBytes / (8 * K) / 8 * 8, group_rows = fit > 32 ? fit : 32;
@@ -554,16 +581,7 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
         for (int x = 0; x < runs[i].h; x += 8) __builtin_prefetch(a + x);
         __builtin_prefetch(a + runs[i].h - 1);
       }
-    for (int c = 0; c < wt; c += 6) {
-      switch (wt - c < 6 ? wt - c : 6) {
-        case 1: fused_pieces<1>(f.S, K, T + c, t + c, runs, runs + count); break;
-        case 2: fused_pieces<2>(f.S, K, T + c, t + c, runs, runs + count); break;
-        case 3: fused_pieces<3>(f.S, K, T + c, t + c, runs, runs + count); break;
-        case 4: fused_pieces<4>(f.S, K, T + c, t + c, runs, runs + count); break;
-        case 5: fused_pieces<5>(f.S, K, T + c, t + c, runs, runs + count); break;
-        default: fused_pieces<6>(f.S, K, T + c, t + c, runs, runs + count); break;
-      }
-    }
+    for (int c = 0; c < wt; c += 6) fused_strip(f.S, K, T + c, t + c, wt - c < 6 ? wt - c : 6, runs, runs + count);
     count = rows = 0;
   };
   while (at.e <= n) {
