@@ -20,7 +20,7 @@
 // COMBINATION (its static factors C= on the load cases), or one per static load case without either
 // segment. Earthquake and
 // time-history terms need the modules that run after the core: when a combination takes them, the
-// combination phase (kavelcomb, core/combination) writes the file again with every term.
+// combination phase (kavelcomb, recovery/combination) writes the file again with every term.
 #pragma once
 
 #include <array>
