@@ -168,7 +168,7 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
 TEST(EigenModulesChain, FloorlessBuildingGivesTheDenseModes)
 {
   vectest::Job job("floorless");
-  ASSERT_TRUE(vectest::copy_source_file("dynamics/vecmodes/tests/data/floorless/BUILD3", job.dir / "BUILD3",
+  ASSERT_TRUE(vectest::copy_source_file("dynamics/testing/data/floorless/BUILD3", job.dir / "BUILD3",
                                         KAVEL_TEST_SOURCE_DIR));
   vectest::BuildingReference reference;
   ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));

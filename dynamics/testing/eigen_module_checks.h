@@ -102,8 +102,9 @@ inline void check_lattice(const Module& module, const std::string& line, const T
   const Modes modes = read_vec(job.dir / "JOB.VEC", md.n, 10);
   for (int j = 0; j < 10; ++j) {
     EXPECT_NEAR(modes.lambda[j], ref[j], t.tol * ref[j]) << line << " mode " << j + 1;
-    if (vs_ritz > 0 && ritz.lambda.size() == 10)
+    if (vs_ritz > 0 && ritz.lambda.size() == 10) {
       EXPECT_NEAR(modes.lambda[j], ritz.lambda[j], vs_ritz * ref[j]) << line << " mode " << j + 1;
+    }
   }
   check_modes(md, modes, t.residual, t.orth);
   EXPECT_EQ(job.control_word(41) & 3, 3);
@@ -139,8 +140,9 @@ inline void check_free_lattice(const Module& module, const std::string& line, co
   for (int j = 0; j < 6; ++j) EXPECT_EQ(modes.lambda[j], 0.0);
   for (int j = 6; j < 10; ++j) EXPECT_NEAR(modes.lambda[j], ref[j], t.tol * ref[j]) << "mode " << j + 1;
   check_modes(md, modes, t.residual, t.orth);
-  if (!few.empty())
+  if (!few.empty()) {
     for (double lambda : run_modes(module, module.program + "few", md, few, 3).lambda) EXPECT_EQ(lambda, 0.0);
+  }
 }
 
 // Shifts forced by the data line on the 3 x 3 x 3 lattice: every Sturm count printed (rows) equals the
