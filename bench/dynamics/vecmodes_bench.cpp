@@ -257,7 +257,7 @@ void BM_Krylmodes(benchmark::State& state)
   const kavel::lanczos::LanczosStatistics& st = kavel::lanczos::last_lanczos_statistics();
   state.counters["fact"] = st.factorizations;
   state.counters["solves_per_mode"] = static_cast<double>(st.solve_columns) / p;
-  state.counters["iterations"] = st.runs;
+  state.counters["iterations"] = st.iterations;
   report_difference(state, p, g_krylmodes);
 }
 

@@ -113,7 +113,7 @@ void write_block_modes(EigenRun& er, int P, const BlockParameters& bp)
   // with the order of the factor's sums, so an ERROR far below that names modes that are as good as
   // the arithmetic allows.
   constexpr double kResidualFloor = 1.0e-6;
-  if (bp.ITE == 0)
+  if (!bp.iterating())
     warn_unconverged_modes(ERR, P, R, bp.ERROR, "; ITE=1 iterates until the modes converge",
                            "; 用 ITE=1 迭代直至振型收敛");
   else

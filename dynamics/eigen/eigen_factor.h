@@ -49,6 +49,12 @@ struct FactorWork {
   double* reals_at(int64_t word) const { return reinterpret_cast<double*>(scratch + (word - 1)); }
 };
 
+// The work counts of a run for the benchmarks: the factorizations and solves of fw, the iterations of er.
+inline RunStatistics run_statistics(const EigenRun& er, const FactorWork& fw, int modes)
+{
+  return {fw.factorizations, fw.solves, er.iteration, modes};
+}
+
 // Blocks in core for a factorization: R0 = Z / (2 W45 + 2 W46), between 2 and min(W48 + 1, 31).
 int64_t factor_slots(const FactorWork& fw);
 // The factorization's areas at word 1 (checks the storage; blocks_in_core = R0 - 1).

@@ -73,6 +73,14 @@ struct EigenRun {
   std::vector<double> record;
 };
 
+// Work counts of the last run of an eigen module in the process, for the benchmarks' reports.
+struct RunStatistics {
+  int factorizations = 0;     // factorizations of K or K - sigma M
+  int64_t solve_columns = 0;  // right-hand sides solved with a factor
+  int iterations = 0;         // iterations (Lanczos runs) begun
+  int modes = 0;              // modes on NAME.VEC
+};
+
 // ---- common services ------------------------------------------------------------------------------
 // The opening every eigen module shares: the run under the module's name, the P-Delta switch /R
 // (run.pdelta), and the print file NAME.<print_ext>, appended to in a P-Delta run (the print file of the
@@ -80,6 +88,15 @@ struct EigenRun {
 void begin_eigen_run(EigenRun& run, std::string_view program, std::string_view print_ext);
 void check_solver_data(EigenRun& run);
 void read_fluid_interface(EigenRun& run, const int32_t* INVPN, int32_t* ITFS);
+
+// The mass operator's named arrays in group MS, defined in this order: the lumped mass XM (n), the fluid
+// added-mass work AMTAM (2 N1) and the fluid interface equations ITFS (N1).
+struct MassArrays {
+  double* XM;
+  double* AMTAM;
+  int32_t* ITFS;
+};
+MassArrays define_mass_arrays(const EigenRun& run);
 
 // y := M x (lumped mass m plus the fluid block on the interface rows ITFS); y may be x. work: 2*N1
 // doubles.
@@ -133,9 +150,12 @@ struct BlockParameters {
   int B = 0;             // vectors per group (block size)
   int M = 1;             // start vectors: 1 sawtooth, above 1 earthquake load patterns
   int STURM = 0;         // shifting with Sturm counts (turns ITE on)
-  int ITE = 0;           // iterate until P pairs are accepted
+  int ITE = 0;           // iteration flag: see iterating()
   int IMAX = 0;          // runs per factorization before a shift
   double STEP = 0.98;    // shift factor
+  // Any ITE other than 0 iterates (runs repeat until P pairs pass the check); 0 takes one pass and its
+  // P pairs as they come. The sizes of a run, the check and the final warning all ask here.
+  bool iterating() const { return ITE != 0; }
 };
 // The scratch slices and named arrays of a block method's iteration (the Lanczos and the Ritz run).
 struct BlockArrays {
@@ -150,6 +170,10 @@ struct BlockArrays {
   double *EIG = nullptr, *ERR = nullptr, *OEV = nullptr, *EV = nullptr, *BEAT = nullptr, *PROJ = nullptr;
   double *XM = nullptr, *AMTAM = nullptr;
   int32_t* ITFS = nullptr;
+
+  // Estimated rounding on the freedoms without mass in the basis of the run, relative to the vectors'
+  // size (block_orthonormalize).
+  double basis_rounding = 0.0;
 };
 void read_block_parameters(const char* segment, BlockParameters& bp);
 // The arrays of the mode listing in group PR, defined in this order: the node table ID (nodes x 7), the

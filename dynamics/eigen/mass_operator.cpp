@@ -5,6 +5,7 @@
 // doubles and E P^T x in its second N1.
 #include <analysislib/analysislib.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "eigen_services.h"
@@ -32,6 +33,15 @@ void fluid_product(EigenRun& run, const double* x, double* work, const int32_t* 
 }
 
 }  // namespace
+
+MassArrays define_mass_arrays(const EigenRun& run)
+{
+  MassArrays m;
+  m.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", run.n, 0, 0, alib::kReal, alib::mpUp), 1));
+  m.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * run.n1, 0, 0, alib::kReal, alib::mpUp), 1));
+  m.ITFS = alib::mp_ints(std::max(alib::mp_define("ITFS", "MS", run.n1, 0, 0, alib::kInt, alib::mpUp), 1));
+  return m;
+}
 
 void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work,
                        const int32_t* ITFS)

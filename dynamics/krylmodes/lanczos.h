@@ -24,8 +24,8 @@
 namespace kavel::lanczos {
 
 // The run parameters of the LANCZOS segment (V Lanczos vectors of one run, the order of the projected
-// matrix; P eigenpairs; B the block size ...) are the block methods' shared set; lanczos_sizes derives
-// the working sizes from them.
+// matrix; P eigenpairs; B the block size ...) are the block methods' shared set; eigen::size_block_run
+// derives the working sizes from them (Vtot is the V it gives).
 struct LanczosRun : eigen::BlockParameters, eigen::BlockArrays {
   eigen::EigenRun er;  // conv = er.NC, w = er.F, k = er.NK, a = er.NA, Nc = er.J, counter = er.phase
   solver::SparseState sp;
@@ -35,16 +35,10 @@ struct LanczosRun : eigen::BlockParameters, eigen::BlockArrays {
   int Vtot = 0;          // the driver's V: order (and leading dimension) of PROJ
 
   int32_t S41 = 0;       // stiffness state bits, stored with set_cw41 on return
-  // Estimated rounding on the freedoms without mass in the run's Lanczos vectors (lanczos_orthogonalize).
-  double basis_rounding = 0.0;
 
 };
 
 void lanczos_driver();
-
-// Sizes of the run from the parameters as read (P, B, V, IMAX, Vtot), given L, n and the mean factor
-// column height D.
-void lanczos_sizes(LanczosRun& lr, int64_t D);
 
 void lanczos_core(LanczosRun& lr);
 void lanczos_run(LanczosRun& lr);
@@ -58,13 +52,8 @@ void lanczos_ritz_check(LanczosRun& lr);
 // 1-based index of the eigenvalue the QL iteration did not reach in 30 sweeps or that is not finite.
 int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, double eps);
 
-// Work counts of the last lanczos_driver run of the process, for the benchmark's report.
-struct LanczosStatistics {
-  int factorizations = 0;
-  int64_t solve_columns = 0;
-  int runs = 0;
-  int modes = 0;
-};
+// Work counts of the last lanczos_driver run of the process (iterations: the Lanczos runs).
+using LanczosStatistics = eigen::RunStatistics;
 const LanczosStatistics& last_lanczos_statistics();
 
 }  // namespace kavel::lanczos

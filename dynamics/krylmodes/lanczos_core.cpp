@@ -5,55 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "block_run.h"
 #include "lanczos.h"
 
 namespace kavel::lanczos {
 
 namespace {
 
-// Slots of the iteration's solves and products, then w3, the block X and the in-core store of Nc
-// columns (at least 2, at most V + P); slots are traded for store columns while both do not fit.
+// The iteration's scratch (eigen::plan_block_scratch): the in-core store holds at most V + P columns.
 void plan_iteration(LanczosRun& lr)
 {
-  eigen::EigenRun& er = lr.er;
-  eigen::FactorWork& fw = lr.fw;
-  const int64_t n = er.n, nodes = er.nnodes, Z = fw.Z;
-  const int64_t I = lr.sp.w45, R = lr.sp.w46;
-  const int64_t a1 = alib::even_words(static_cast<int32_t>(7 * nodes)) + 1;  // XYZ of the node data
-  const int64_t a2 = a1 + 6 * nodes;                                          // first word after them
-  int64_t s = (Z - 2 * (er.B + 1) * n) / (2 * R + 2 * I);
-  s = std::min<int64_t>(s, lr.sp.w48);
-  s = std::min<int64_t>(s, eigen::kResidentSlots);
-  if (s < 1) alib::check_storage(Z + 1, Z);
-  int64_t c1, d, e, f, Nc, g;
-  for (;;) {
-    c1 = 2 * I * s + 1;                     // real slots
-    d = std::max(a2, c1 + 2 * R * s);       // w3
-    e = d + 2 * n;                          // X
-    f = e + 2 * er.B * n;                   // store
-    Nc = (Z - f + 1) / (2 * n);
-    Nc = std::max<int64_t>(Nc, 2);
-    Nc = std::min<int64_t>(Nc, static_cast<int64_t>(lr.Vtot) + lr.P);
-    g = f + 2 * n * Nc;
-    if (s > 1 && g > Z + 1) {
-      --s;
-      continue;
-    }
-    break;
-  }
-  alib::check_storage(g - 1, Z);
-  fw.S = static_cast<int32_t>(s);
-  lr.sp.slots = fw.S;
-  er.J = static_cast<int>(Nc);
-  fw.iter_ints = fw.scratch;
-  fw.iter_reals = fw.reals_at(c1);
-  fw.ints = fw.iter_ints;
-  fw.reals = fw.iter_reals;
-  lr.w3 = fw.reals_at(d);
-  lr.X = fw.reals_at(e);
-  lr.store = fw.reals_at(f);
-  lr.IDs = fw.scratch;
-  lr.XYZs = fw.reals_at(a1);
+  eigen::plan_block_scratch(lr.er, lr.fw, lr.sp, lr, static_cast<int64_t>(lr.Vtot) + lr.P);
 }
 
 void done(LanczosRun& lr) { alib::set_cw41(lr.S41); }
@@ -131,7 +93,7 @@ void lanczos_core(LanczosRun& lr)
       lanczos_orthogonalize(lr, lr.X);
       lanczos_run(lr);
       lanczos_ritz_check(lr);
-      if (lr.ITE == 0 || er.NC >= lr.P) {
+      if (!lr.iterating() || er.NC >= lr.P) {
         done(lr);
         return;
       }

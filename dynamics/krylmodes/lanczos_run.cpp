@@ -8,29 +8,16 @@
 #include <analysislib/analysislib.h>
 
 #include "block_orthonormalize.h"
+#include "block_run.h"
 #include "lanczos.h"
 
 namespace kavel::lanczos {
 
 void lanczos_run(LanczosRun& lr)
 {
-  eigen::EigenRun& er = lr.er;
-  const int Bw = er.B;
-  for (int64_t k = 0; k < static_cast<int64_t>(lr.Vtot) * lr.Vtot; ++k) lr.PROJ[k] = 0.0;
-  er.phase = 0;
-  lr.basis_rounding = 0.0;
   // One block more than V needs: the last one only completes the diagonal block of the V-th vectors.
-  const int groups = (er.V + 2 * Bw - 1) / Bw;
-  for (int g = 1; g <= groups; ++g) {
-    alib::Fmt f;
-    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (Bw + er.phase) / Bw).A(" OF ").I(3, groups);
-    alib::put_line(alib::kScreen, f.str());
-    // X holds M times the previous block: (K - sigma M) Y = M X.
-    solver::sparse_solve(lr.sp, 1, lr.X, lr.fw.ints, lr.fw.reals, Bw, 1);
-    lr.fw.solves += Bw;
-    lanczos_orthogonalize(lr, lr.X);
-    er.phase += Bw;
-  }
+  const int groups = (lr.er.V + 2 * lr.er.B - 1) / lr.er.B;
+  eigen::generate_block_basis(lr.er, lr.fw, lr.sp, lr, lr.Vtot, groups, [&](double* X) { lanczos_orthogonalize(lr, X); });
 }
 
 // Makes the B columns of X M-orthonormal to the run's Lanczos vectors, the accepted modes and each

@@ -78,12 +78,7 @@ void mode_error_norms(SubspaceRun& sr, double* area, int h2, double* err);
 int generalized_jacobi(double* A, double* B, double* X, double* EV, int q, int t, int sweeps);
 
 // Work counts of the last subspace_driver run of the process, for the benchmark's report.
-struct SubspaceStatistics {
-  int factorizations = 0;
-  int64_t solve_columns = 0;
-  int iterations = 0;
-  int modes = 0;
-};
+using SubspaceStatistics = eigen::RunStatistics;
 const SubspaceStatistics& last_subspace_statistics();
 
 }  // namespace kavel::subspace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "block_run.h"
 #include "dense_kernels.h"
 #include "subspace.h"
 
@@ -351,29 +352,13 @@ void subspace_core(SubspaceRun& sr)
 
 void mode_error_norms(SubspaceRun& sr, double* area, int h2, double* err)
 {
-  eigen::EigenRun& er = sr.er;
-  const int32_t n = er.n;
-  const int h = std::max(h2 / 2, 1);
-  double* kx = area + static_cast<int64_t>(h) * n;
-  for (int k0 = 1; k0 <= sr.p; k0 += h) {
-    const int w = std::min(h, sr.p - k0 + 1);
-    std::vector<double> lam(w);
-    for (int k = k0; k < k0 + w; ++k)
-      eigen::read_mode_record(er, eigen::kVecUnit, k, sr.sp.INVPN, column(area, n, k - k0 + 1), &lam[k - k0]);
-    alib::zero_reals(kx, static_cast<int32_t>(static_cast<int64_t>(w) * n));
-    solver::sparse_multiply(sr.sp, 1, area, kx, sr.fw.ints, sr.fw.reals, w);
-    for (int k = k0; k < k0 + w; ++k) {
-      const double* x = column(area, n, k - k0 + 1);
-      double* r = column(kx, n, k - k0 + 1);
-      eigen::mass_times_vector(er, x, sr.XM, sr.WORK, sr.AMTAM, sr.ITFS);
-      const double l = sr.EIG[k - 1];
-      alib::add_scaled_reals(r, sr.WORK, -l, n);
-      double rr2 = 0.0, mm = 0.0;
-      alib::dot_reals(r, r, rr2, n);
-      alib::dot_reals(sr.WORK, sr.WORK, mm, n);
-      err[k - 1] = l > 0.0 ? std::sqrt(rr2 / mm) / l : std::sqrt(rr2);
-    }
-  }
+  eigen::ModeNorms norms;
+  norms.area = area;
+  norms.h = std::max(h2 / 2, 1);
+  norms.work = sr.WORK;
+  norms.XM = sr.XM, norms.AMTAM = sr.AMTAM, norms.ITFS = sr.ITFS;
+  norms.floor = 0.0;
+  eigen::mode_error_norms(sr.er, sr.sp, sr.fw, norms, 0, sr.p, sr.EIG, err);
 }
 
 }  // namespace kavel::subspace

@@ -95,9 +95,8 @@ void subspace_driver()
   sr.sp.zero_threshold = alib::frtl();
   solver::sparse_setup(sr.sp);
   const int32_t n = er.n, nodes = er.nnodes;
-  sr.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", n, 0, 0, alib::kReal, alib::mpUp), 1));
-  sr.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * er.n1, 0, 0, alib::kReal, alib::mpUp), 1));
-  sr.ITFS = alib::mp_ints(std::max(alib::mp_define("ITFS", "MS", er.n1, 0, 0, alib::kInt, alib::mpUp), 1));
+  const eigen::MassArrays mass = eigen::define_mass_arrays(er);
+  sr.XM = mass.XM, sr.AMTAM = mass.AMTAM, sr.ITFS = mass.ITFS;
   solver::locate_arrays(sr.sp);
   if (er.fluid) eigen::read_fluid_interface(er, sr.sp.INVPN, sr.ITFS);
   if (er.pdelta) pdelta_heading();
@@ -187,10 +186,7 @@ void subspace_driver()
   alib::open_direct_file(eigen::kVecUnit, "VEC", 1, 0, 0, 0, n + 1, 0);
   subspace_core(sr);
 
-  g_statistics.factorizations = fw.factorizations;
-  g_statistics.solve_columns = fw.solves;
-  g_statistics.iterations = er.iteration;
-  g_statistics.modes = sr.p;
+  g_statistics = eigen::run_statistics(er, fw, sr.p);
 
   // Error norms: half of the vector area for the modes, half for their products with K.
   const int p = sr.p;

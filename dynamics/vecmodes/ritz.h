@@ -20,7 +20,7 @@
 namespace kavel::ritz {
 
 // The run parameters of the RITZ segment (V Ritz vectors per iteration, P modes, B vectors per group,
-// ...) are the block methods' shared set; ritz_counts derives the working counts from them.
+// ...) are the block methods' shared set; eigen::size_block_run derives the working counts from them.
 struct RitzRun : eigen::BlockParameters, eigen::BlockArrays {
   eigen::EigenRun er;
   solver::SparseState sp;
@@ -33,30 +33,18 @@ struct RitzRun : eigen::BlockParameters, eigen::BlockArrays {
   int32_t S41 = 0;
   int32_t D = 1;                       // product slots
   int extra_start = 0;                 // sawtooth numbers taken for dependent columns
-  // Estimated rounding on the freedoms without mass in this iteration's basis, relative to the
-  // vectors' size (ritz_orthonormalize).
-  double basis_rounding = 0.0;
 
 };
 
 void ritz_driver();
 
 // Work counts of the last ritz_driver run of the process, for the benchmark's report.
-struct RitzStatistics {
-  int factorizations = 0;  // factorizations of K or K - sigma M
-  int64_t solve_columns = 0;  // right-hand sides solved with a factor
-  int iterations = 0;
-  int modes = 0;
-};
+using RitzStatistics = eigen::RunStatistics;
 const RitzStatistics& last_ritz_statistics();
 void ritz_core(RitzRun& rr);
 void ritz_generate(RitzRun& rr);
 void ritz_orthonormalize(RitzRun& rr, double* X);
 void ritz_project(RitzRun& rr);
 void ritz_solve_projected(RitzRun& rr);
-
-// Counts of the run from the parameters as read (P, B, V, IMAX), given L and the mean factor
-// column length q.
-void ritz_counts(RitzRun& rr, int64_t q);
 
 }  // namespace kavel::ritz

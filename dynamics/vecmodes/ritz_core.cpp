@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 
+#include "block_run.h"
 #include "ritz.h"
 
 namespace kavel::ritz {
@@ -14,48 +15,12 @@ namespace {
 
 constexpr int kMaxShifts = 50;
 
-// Buffer slots for the solve and the product, then w3, the block X and the in-core store.
+// The iteration's scratch (eigen::plan_block_scratch): the in-core store holds at most 2V + P columns;
+// the projection clears as many resident-table entries as it has product slots.
 void plan_iteration(RitzRun& rr)
 {
-  eigen::EigenRun& er = rr.er;
-  const int64_t n = er.n, nodes = er.nnodes, Z = rr.fw.Z;
-  const int64_t w45 = rr.sp.w45, w46 = rr.sp.w46;
-  const int64_t a1 = alib::even_words(static_cast<int32_t>(7 * nodes)) + 1;
-  const int64_t a2 = a1 + 6 * nodes;
-  int64_t S = (Z - 2 * (er.B + 1) * n) / (2 * w45 + 2 * w46);
-  S = std::min<int64_t>(S, rr.sp.w48);
-  S = std::min<int64_t>(S, eigen::kResidentSlots);
-  if (S < 1) alib::check_storage(Z + 1, Z);
-  int64_t c1, c2, d, e, f, J, g;
-  for (;;) {
-    c1 = 2 * w45 * S + 1;
-    c2 = c1 + 2 * w46 * S;
-    d = std::max(a2, c2);
-    e = d + 2 * n;
-    f = e + 2 * er.B * n;
-    J = (Z - f + 1) / (2 * n);
-    J = std::max<int64_t>(J, 2);
-    J = std::min<int64_t>(J, 2LL * er.V + rr.P);
-    g = f + 2 * n * J;
-    if (S > 1 && g > Z + 1) {
-      --S;
-      continue;
-    }
-    break;
-  }
-  alib::check_storage(g - 1, Z);
-  eigen::FactorWork& fw = rr.fw;
-  fw.S = static_cast<int32_t>(S);
-  rr.D = std::min(rr.sp.w47, fw.S);
-  rr.sp.slots = fw.S;
-  er.J = static_cast<int>(J);
-  fw.iter_ints = fw.ints = fw.scratch;
-  fw.iter_reals = fw.reals = fw.reals_at(c1);
-  rr.w3 = fw.reals_at(d);
-  rr.X = fw.reals_at(e);
-  rr.store = fw.reals_at(f);
-  rr.IDs = fw.scratch;
-  rr.XYZs = fw.reals_at(a1);
+  eigen::plan_block_scratch(rr.er, rr.fw, rr.sp, rr, 2LL * rr.er.V + rr.P);
+  rr.D = std::min(rr.sp.w47, rr.fw.S);
 }
 
 }  // namespace
@@ -129,7 +94,7 @@ void ritz_core(RitzRun& rr)
       eigen::clear_resident(sp, rr.D);
       ritz_project(rr);
       ritz_solve_projected(rr);
-      if (rr.ITE == 0 || er.NC >= rr.P) {
+      if (!rr.iterating() || er.NC >= rr.P) {
         alib::set_cw41(rr.S41);
         return;
       }

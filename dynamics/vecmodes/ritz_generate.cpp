@@ -2,27 +2,15 @@
 #include <analysislib/analysislib.h>
 
 #include "block_orthonormalize.h"
+#include "block_run.h"
 #include "ritz.h"
 
 namespace kavel::ritz {
 
 void ritz_generate(RitzRun& rr)
 {
-  eigen::EigenRun& er = rr.er;
-  const int Bw = er.B;
-  for (int64_t k = 0; k < static_cast<int64_t>(rr.Vf) * rr.Vf; ++k) rr.PROJ[k] = 0.0;
-  er.phase = 0;
-  rr.basis_rounding = 0.0;
-  const int groups = (er.V + Bw - 1) / Bw;
-  for (int q = 1; q <= groups; ++q) {
-    alib::Fmt f;
-    f.A("  GROUP OF RITZ VECTORS BEING CREATED   =  ").I(3, (er.phase + Bw) / Bw).A(" OF ").I(3, groups);
-    alib::put_line(alib::kScreen, f.str());
-    solver::sparse_solve(rr.sp, 1, rr.X, rr.fw.ints, rr.fw.reals, Bw, 1);
-    rr.fw.solves += Bw;
-    ritz_orthonormalize(rr, rr.X);
-    er.phase += Bw;
-  }
+  const int groups = (rr.er.V + rr.er.B - 1) / rr.er.B;
+  eigen::generate_block_basis(rr.er, rr.fw, rr.sp, rr, rr.Vf, groups, [&](double* X) { ritz_orthonormalize(rr, X); });
 }
 
 // Makes the Bw columns of X mass-orthonormal to this iteration's basis, the accepted modes and each

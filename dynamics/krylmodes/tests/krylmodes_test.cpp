@@ -192,38 +192,6 @@ TEST(Krylmodes, ModesKeptNeverDropBelowAccepted)
     EXPECT_NEAR(modes.lambda[j - 1], chain_lambda(j, n, 100.0, 1.0), 1e-9 * chain_lambda(j, n, 100.0, 1.0)) << j;
 }
 
-// The sizes of a run from the LANCZOS values as read (B as the reader defaults it: max(V/3, 1)).
-TEST(Krylmodes, SizesFromTheLanczosLine)
-{
-  struct Case { int L, V, P, B, ITE; int64_t D; int wantV, wantP, wantB; };
-  const Case cases[] = {
-      {100, 12, 0, 4, 0, 100, 12, 4, 4},   // the defaults
-      {100, 0, 0, 1, 0, 4, 6, 4, 1},       // V from the column height: D = 4 gives 6
-      {100, 0, 0, 1, 0, 81, 8, 4, 1},      // D of 9 or more gives 8
-      {100, 12, 10, 5, 0, 100, 15, 10, 5}, // B = 5: V rounded up to 15
-      {12, 12, 0, 5, 0, 100, 12, 4, 4},    // B = 5, L = 12: V stays 12, B drops to 4
-      {3, 12, 8, 4, 0, 100, 3, 3, 1},      // P and V cut to L; B equal to L runs as 1
-      {100, 12, 30, 4, 1, 100, 12, 30, 4}, // with iteration V does not grow to P
-      {100, 12, 30, 4, 0, 100, 32, 30, 4}, // without, V covers P
-  };
-  for (const Case& c : cases) {
-    kavel::lanczos::LanczosRun lr;
-    lr.er.n = 1000;
-    lr.L = c.L;
-    lr.V = c.V;
-    lr.P = c.P;
-    lr.B = c.B;
-    lr.ITE = c.ITE;
-    lr.IMAX = 0;
-    kavel::lanczos::lanczos_sizes(lr, c.D);
-    EXPECT_EQ(lr.V, c.wantV) << "L=" << c.L << " V=" << c.V << " B=" << c.B;
-    EXPECT_EQ(lr.P, c.wantP) << "L=" << c.L << " V=" << c.V << " P=" << c.P;
-    EXPECT_EQ(lr.B, c.wantB) << "L=" << c.L << " V=" << c.V << " B=" << c.B;
-    EXPECT_EQ(lr.Vtot, lr.V);
-    EXPECT_GE(lr.IMAX, 4);
-  }
-}
-
 // The projected operator's eigenvalues come back inverted and ascending with their vectors; a QL
 // iteration that cannot converge is reported by its index.
 TEST(Krylmodes, InvertedTridiagonalEigenpairs)

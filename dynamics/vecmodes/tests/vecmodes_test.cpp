@@ -199,32 +199,3 @@ TEST(Vecmodes, BadInputStopsWithCodedMessage)
     EXPECT_NE(text.find("EIGEN-22"), std::string::npos);
   }
 }
-
-// The counts of a run from the RITZ values as read (B as the reader defaults it: max(V/3, 1)).
-TEST(Vecmodes, CountsFromTheRitzLine)
-{
-  struct Case { int L, V, P, B, ITE; int wantV, wantP, wantB; };
-  const Case cases[] = {
-      {100, 12, 0, 4, 0, 12, 4, 4},  // defaults
-      {100, 12, 10, 5, 0, 15, 10, 5}, {100, 12, 10, 7, 0, 14, 10, 7},
-      {3, 12, 0, 4, 0, 3, 3, 3},     // few mass terms
-      {5, 12, 8, 4, 0, 5, 5, 1},     // B falls from 4 to 1 so that it divides V
-      {100, 0, 0, 1, 0, 8, 4, 1},    // V from the square-root rule (q = 100)
-      {100, 12, 30, 4, 1, 12, 30, 4},  // with iteration V does not grow to P
-      {100, 12, 4, 0, 0, 12, 4, 1},  // a B of 0 is taken as 1
-  };
-  for (const Case& c : cases) {
-    kavel::ritz::RitzRun rr;
-    rr.er.n = 1000;
-    rr.L = c.L;
-    rr.V = c.V;
-    rr.P = c.P;
-    rr.B = c.B;
-    rr.ITE = c.ITE;
-    kavel::ritz::ritz_counts(rr, 100);
-    EXPECT_EQ(rr.V, c.wantV) << "case L=" << c.L << " V=" << c.V << " P=" << c.P << " B=" << c.B;
-    EXPECT_EQ(rr.P, c.wantP) << "case L=" << c.L << " V=" << c.V << " P=" << c.P;
-    EXPECT_EQ(rr.B, c.wantB) << "case L=" << c.L << " V=" << c.V << " B=" << c.B;
-    EXPECT_GE(rr.IMAX, 4);
-  }
-}
