@@ -75,6 +75,24 @@ void PrintRatio(FILE* f, double r, bool wide, const char* end) {
   }
 }
 
+// The summary's ratio columns ("1/%-9d"). A ratio the storey lines would print as stars (a drift
+// of round-off size or none at all, as in the direction a load case does not push) prints as
+// stars across the field: its integer part would be a meaningless 1/2147483647 or 1/115881131.
+void PrintSummaryRatio(FILE* f, double r, const char* end) {
+  if (r < 999999) std::fprintf(f, "1/%-9d%s", RatioInt(r), end);
+  else std::fprintf(f, "1/*********%s", end);
+}
+
+// |largest / average| of a storey ("%4.1f"): 1 when both are zero (round-off of the result's
+// largest displacement `noise` counts as zero), stars when only the average is zero, so a floor
+// whose average lies at round-off level prints no ratio of millions.
+void PrintPeakRatio(FILE* f, double largest, double average, double noise) {
+  const double zero = std::max(1e-15, noise);
+  if (std::fabs(average) >= zero) std::fprintf(f, "%4.1f ", std::fabs(largest / average));
+  else if (std::fabs(largest) < zero) std::fprintf(f, "%4.1f ", 1.0);
+  else std::fprintf(f, "**** ");
+}
+
 }  // namespace
 
 void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount, bool history) {
@@ -190,6 +208,8 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
     for (int p = 0; p < m.sol8rs.GetCount(); ++p)
       if (m.sol8rs.GetAt(p)->storey > 2) excluded.insert(m.sol8rs.GetAt(p)->storey);
 
+    // Round-off level of this result: a billionth of its largest translation.
+    const double noise = 1e-9 * std::max({std::fabs(gmax[0]), std::fabs(gmax[1]), std::fabs(gmax[2])});
     int count = 0;
     double sum[2] = {0, 0}, big[2] = {0, 0}, ratioSum[2] = {0, 0}, ratioMin[2] = {1e30, 1e30};
     const bool several = towers.size() > 1;
@@ -205,8 +225,7 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
         if (detail) {
           std::fprintf(f, "%3d %5.1f %5.1f %5.1f | ", sn - 2, c[0] * 1000, c[1] * 1000, c[2] * 1000);
           std::fprintf(f, "%5.1f %5.1f %5.1f | ", c[3] * 1000, c[4] * 1000, c[5] * 1000);
-          for (int d = 0; d < 3; ++d)
-            std::fprintf(f, "%4.1f ", std::fabs(c[3 + size_t(d)]) < 1e-15 ? 1.0 : std::fabs(c[size_t(d)] / c[3 + size_t(d)]));
+          for (int d = 0; d < 3; ++d) PrintPeakRatio(f, c[size_t(d)], c[3 + size_t(d)], noise);
           std::fprintf(f, "| ");
           if (H > 1e-6) {
             for (int d = 0; d < 3; ++d) PrintRatio(f, H / (std::fabs(c[size_t(d)]) + 1e-20), true, " ");
@@ -259,9 +278,13 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
         std::fprintf(f, d == 0 ? "              X向层间位移                        X向层间相对位移  \n"
                                : "              Y向层间位移                        Y向层间相对位移  \n");
         std::fprintf(f, "平均值(*1000)   最大值   最大值/平均值      平均值     最大值     最大值/平均值\n");
-        std::fprintf(f, "%10.4f  %10.4f %10.4f         1/%-9d  1/%-9d   %.4f\n", avg * 1000, big[d] * 1000,
-                     std::fabs(avg) <= 1e-15 ? 1.0 : big[d] / avg, RatioInt(avgRatio), RatioInt(ratioMin[d]),
-                     std::fabs(ratioMin[d]) <= 1e-5 ? 1.0 : avgRatio / ratioMin[d]);
+        std::fprintf(f, "%10.4f  %10.4f %10.4f         ", avg * 1000, big[d] * 1000,
+                     std::fabs(avg) <= std::max(1e-15, noise) ? 1.0 : big[d] / avg);
+        PrintSummaryRatio(f, avgRatio, "  ");
+        PrintSummaryRatio(f, ratioMin[d], "   ");
+        // The spread of the ratios means nothing once one of them is out of range.
+        if (avgRatio >= 999999 || ratioMin[d] >= 999999) std::fprintf(f, "******\n");
+        else std::fprintf(f, "%.4f\n", std::fabs(ratioMin[d]) <= 1e-5 ? 1.0 : avgRatio / ratioMin[d]);
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "ProcessManager.h"
 #include "ReportModel.h"
 #include "Settings.h"
+#include "base/paths.h"
 #include "base/textfile.h"
 
 namespace {
@@ -293,7 +294,9 @@ int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options
   }
   data.Save(model, r.GetCondNum());
 
-  FILE* f = OpenCrlfTextFile(data.path);
+  // The name is GBK like every text of the system ("NAME的计算报告.txt"); the file system takes it
+  // in its own encoding, so the file shows under its name in the user's file manager.
+  FILE* f = OpenCrlfTextFile(NativePath(data.path).c_str());
   if (!f) {
     model.FreeLoads();
     ThePostaUi().MessageBox("无法创建计算报告文件！");
@@ -312,7 +315,7 @@ int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options
   }
 
   // Folder and name: the path split at its last separator.
-  const std::string& path = data.path.str();
+  const std::string path = NativePath(data.path);
   const size_t sep = path.find_last_of("\\/");
   const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
   const std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep);

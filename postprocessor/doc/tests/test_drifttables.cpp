@@ -18,10 +18,10 @@ namespace {
 const double kDisp[8][3] = {{0, 0, 0},          {0, 0, 0},          {0.002, 0.001, -0.0001}, {0.004, 0.003, -0.0003},
                             {0.005, 0.002, 0},  {0.009, 0.006, -0.0002}, {0, 0, 0},          {0.006, -0.002, 0}};
 
-std::string Table() {
+std::string Table(const double (*disp)[3] = kDisp) {
   double block[48] = {};
   for (int n = 0; n < 8; ++n)
-    for (int d = 0; d < 3; ++d) block[6 * n + d] = kDisp[n][d];
+    for (int d = 0; d < 3; ++d) block[6 * n + d] = disp[n][d];
   char* buf = nullptr;
   size_t size = 0;
   FILE* f = open_memstream(&buf, &size);
@@ -189,4 +189,23 @@ TEST_F(DriftTables, DetailsOffAndUnstoreyedKeepOnlyTheSummaryAndMaxima) {
   ModelStore().levels.RemoveAt(2);
   TheReportModel().detail = 1;
   EXPECT_EQ(Table(), Maxima());
+}
+
+TEST_F(DriftTables, ZeroDriftsAndRoundOffAveragesPrintNoAbsurdRatios) {
+  // A load that pushes in X only: every Y drift is zero. Storey 1's floor twists about its middle
+  // in Z (+1 and -1 mm: average zero, largest not), storey 2's Z lies at round-off level.
+  const double disp[8][3] = {{0, 0, 0},          {0, 0, 0},          {0.002, 0, 0.001}, {0.004, 0, -0.001},
+                             {0.005, 0, 1e-16},  {0.009, 0, -1e-16}, {0, 0, 0},         {0.006, 0, 0}};
+  const std::string t = Table(disp);
+  EXPECT_EQ(t.find("2147483647"), std::string::npos) << t;
+  // Storey 1: X ratio 0.004/0.003, Y both zero (1.0), Z average zero with a largest of 1 mm.
+  EXPECT_NE(t.find("  1   4.0   0.0   1.0 |   3.0   0.0   0.0 |  1.3  1.0 **** | "), std::string::npos) << t;
+  // Storey 2: Z at round-off level counts as zero on both sides.
+  EXPECT_NE(t.find("  2   9.0   0.0   0.0 |   7.0   0.0   0.0 |  1.3  1.0  1.0 | "), std::string::npos) << t;
+  // The Y summary: no drift anywhere, so its ratios are out of range and so is their spread.
+  const size_t y = t.find("Y向层间位移");
+  ASSERT_NE(y, std::string::npos);
+  EXPECT_NE(t.find("    0.0000      0.0000     1.0000         1/*********  1/*********   ******\n", y),
+            std::string::npos)
+      << t.substr(y);
 }

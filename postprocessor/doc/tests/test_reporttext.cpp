@@ -11,6 +11,7 @@
 
 #include "../../../recovery/tests/job_fixture.h"
 #include "PostaDoc.h"
+#include "base/gbk.h"
 #include "ReportText.h"
 #include "fixtures.h"
 #include "reportfixture.h"
@@ -250,4 +251,10 @@ TEST_F(ReportText, OptionsRulesAndAnUnwritableFile) {
     return false;
   });
   EXPECT_EQ(seen, CString((job.path("") + "的计算报告.txt").c_str()));
+  // Written under that name, the file carries it in the file system's encoding (UTF-8 here), not
+  // in the GBK bytes of the system's texts; its contents stay GBK.
+  ASSERT_EQ(WriteCalculationReport([](ReportOptionData&) { return true; }), 1);
+  const std::string native = GbkToUtf8((job.path("") + "的计算报告.txt").c_str());
+  EXPECT_NE(native, job.path("") + "的计算报告.txt");
+  EXPECT_NE(ReadAll(native).find("KAVEL计算结果报告"), std::string::npos);
 }
