@@ -428,7 +428,10 @@ public:
     }
     m_frame = nullptr;
     e->accept();
-    QApplication::quit();
+    // The program ends with its main window. exit, not quit: quit first asks every other
+    // top-level window to close and gives up when one refuses, and a modeless panel whose close
+    // box only cancels the running operation refuses, which left the process running on.
+    QCoreApplication::exit(0);
   }
   void UpdateCommands();
   void RefreshStatus();
@@ -1230,7 +1233,7 @@ void QtBackend::Pump()
   WatchSources();
   q.PumpUntilIdle();
   if (m_frame) m_frame->UpdateCommands();
-  if (q.m_quit) QApplication::quit();
+  if (q.m_quit) QCoreApplication::exit(0);  // the main window closed (see closeEvent)
   ScheduleTimer();
 }
 
