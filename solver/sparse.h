@@ -118,26 +118,25 @@ struct SparseState {
   int32_t share_rows = 512;
   int32_t share_work = 100000;
   // Chains of targets (each the next one's only child, its rows those of the next one and its own
-  // diagonal block: the top separators) are factored up to chain_targets at a time: first their own
-  // rows, target after target, then their rows below in windows of up to chain_rows rows, each window
-  // taking every target of the chain in order with all its sources. A source's rows of a window are
-  // then read from memory once for the chain, not once for each target; every entry still receives
-  // its updates in the same order. Chains end where fewer than two of the smallest windows
-  // (chain_rows_min rows) lie below them, so near the root they grow shorter rather than leave the
-  // root's last targets to one thread; chain_targets 0 factors no chains.
-  int32_t chain_targets = 64;
+  // diagonal block: the top separators) are factored up to chain_targets at a time (at most 32, as a
+  // batch of the serial pass): first the updates by the sources from outside the chain, each over
+  // every target of the chain it reaches in one pass, window by window of the first target's rows;
+  // then their own rows, target after target, with the chain's own targets as sources; then their
+  // rows below in windows of up to chain_rows rows, each window taking every target of the chain in
+  // order with those sources. A source's rows of a window are then read from memory once for the
+  // chain, not once for each target; every entry still receives its updates in the same order.
+  // Chains end where fewer than two of the smallest windows (chain_rows_min rows) lie below them, so
+  // near the root they grow shorter rather than leave the root's last targets to one thread;
+  // chain_targets 0 factors no chains.
+  int32_t chain_targets = 32;
   int32_t chain_rows = 512;
-  // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the source
-  // rows one target reads in it (about the same for the next target) within chain_cache_bytes; 0:
-  // half the second-level cache of the processor it runs on. The top separators' largest chains
-  // read more per row than that allows for any useful window: they take chain_rows_min rows,
-  // enough for long runs of each source's rows. Every window size gives the same factor.
+  // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the chain's
+  // columns over them within chain_cache_bytes (0: the second-level cache of the processor it runs
+  // on), where they stay while the sources pass; fewer than chain_rows_min, down to a quarter of
+  // them, where those rows would take more than chain_share_bytes (0: twice the second-level cache).
+  // Every window size gives the same factor.
   int32_t chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
-  // Windows of the largest chains take fewer rows than chain_rows_min, down to a quarter of them,
-  // where a target's source rows of a window would exceed chain_share_bytes (0: twice the
-  // second-level cache, about one core's share of the third level), so that each thread's window
-  // is read again from that cache rather than from memory for every target of the chain.
   int64_t chain_share_bytes = 0;
   // A chain's own rows, target after target, are the path every thread near the root waits on: a
   // target's own rows are cut into row ranges of chain_split_rows rows or more and chain_split_work
@@ -160,6 +159,7 @@ struct SparseState {
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
   int32_t chained_targets = 0;  // targets of the last factorization factored in chains
   int32_t split_ranges = 0;     // row ranges of chains' own rows the last factorization's helpers took
+  int32_t outer_passes = 0;     // passes of sources from outside chains the last factorization made in windows
   // Wall seconds of the last factorization by phase: reading row lists and stiffness and adding it
   // into the trapezoids; updates from factored blocks of earlier reduction blocks (with their
   // reads); the in-core factorization of each reduction block; writing the factored blocks.

@@ -296,6 +296,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.shared_targets = 0;
   st.chained_targets = 0;
   st.split_ranges = 0;
+  st.outer_passes = 0;
   st.phase_seconds = {};
   st.thread_seconds = {};
   double clock = monotonic_seconds();

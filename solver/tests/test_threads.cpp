@@ -33,7 +33,7 @@ struct Outcome {
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
-  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0;
+  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0, outer_passes = 0;
   kavel::solver::SparseState::ThreadSeconds thread_seconds;
   double factor_seconds = 0;
 };
@@ -82,6 +82,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.shared_targets = run.st.shared_targets;
   o.chained_targets = run.st.chained_targets;
   o.split_ranges = run.st.split_ranges;
+  o.outer_passes = run.st.outer_passes;
   o.thread_seconds = run.st.thread_seconds;
   o.factor_seconds = run.st.phase_seconds.factor;
   std::vector<double> b(size_t(d.neq) * 3);
@@ -238,7 +239,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       {"brick of 3 equations per node, out of core", grid(7, 6, 6, 3, 2), 2500, 2},
       {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
   };
-  int chained = 0, split = 0;
+  int chained = 0, split = 0, outer = 0;
   for (const char* isa : {"", "base", "avx2"}) {
   if (!kavel::solver::use_kernels(isa)) continue;
   for (const auto& c : cases) {
@@ -305,6 +306,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
         expect_same(many, one, what);
         chained += many.chained_targets;
         split += many.split_ranges;
+        outer += many.outer_passes;
         // The threads' seconds by what they did: chains' windows among them when chains were
         // taken, and no more than the threads had in the passes.
         const auto& ts = many.thread_seconds;
@@ -320,6 +322,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   kavel::solver::use_kernels(nullptr);
   EXPECT_GT(chained, 0);
   EXPECT_GT(split, 0);  // other threads took ranges of chains' own rows
+  EXPECT_GT(outer, 0);  // chains took their sources from outside in passes over all their targets
 }
 
 // The AVX-512 set (masked 8-row blocks, no 4-row blocks or single rows) gives the AVX2 set's bytes:
