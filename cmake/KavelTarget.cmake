@@ -19,6 +19,25 @@ function(kavel_target_utf8 tgt)
   target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
+# GoogleTest's header precompiled once for all test programs: parsing it costs every test source a
+# few CPU-seconds, several hundred times over in a full build. The host is an empty program with the
+# test programs' own settings (kavel_target), so its precompiled header fits them; a test program
+# whose options differ in a way the compiler checks reads the header as text instead, as before.
+function(kavel_test_pch_host)
+  if(TARGET kavel_test_pch)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/kavel_test_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "int main() { return 0; }\n")
+  endif()
+  add_executable(kavel_test_pch EXCLUDE_FROM_ALL ${src})
+  kavel_test_helper(kavel_test_pch)
+  kavel_target(kavel_test_pch)
+  target_link_libraries(kavel_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(kavel_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # kavel_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable registered with ctest.
 function(kavel_add_test name)
   if(NOT KAVEL_BUILD_TESTS)
@@ -26,8 +45,11 @@ function(kavel_add_test name)
   endif()
   cmake_parse_arguments(T "" "WORKDIR" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  kavel_test_helper(${name})
   kavel_target(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  kavel_test_pch_host()
+  target_precompile_headers(${name} REUSE_FROM kavel_test_pch)
   if(NOT T_WORKDIR)
     set(T_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -37,6 +59,12 @@ function(kavel_add_test name)
     KAVEL_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVEL_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKDIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# kavel_test_helper(<target>): a program that only tests run (a trivial module, a reference writer,
+# a peer process); the set-up's kavel_programs leaves it out, as it leaves out the test programs.
+function(kavel_test_helper tgt)
+  set_property(GLOBAL APPEND PROPERTY KAVEL_TEST_PROGRAMS ${tgt})
 endfunction()
 
 # kavel_fuzz_target(<target>): a libFuzzer target (or an object library compiled into some) under

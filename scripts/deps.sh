@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the system needs to build, test and run (idempotent).
 set -euo pipefail
-PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
+PKGS=(build-essential cmake ninja-build gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev
       fonts-wqy-microhei xvfb x11-apps x11-utils imagemagick
@@ -10,7 +10,8 @@ PKGS=(build-essential cmake gfortran googletest libgtest-dev libgmock-dev libben
                                    # Windows metafiles the views write
       libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
       calculix-ccx          # independent finite-element program of the shell and solid validation scripts
-      clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+      clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+      clang-format)          # the layout check of the sources (scripts/format-check.sh)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

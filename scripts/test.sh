@@ -1,32 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test suite.
+# Installs what is missing, builds, and runs every test suite. Each step prints its wall-clock time
+# and CPU-seconds, and a table of all steps closes the run (scripts/steps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+source scripts/steps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+step deps bash scripts/deps.sh
+step build bash scripts/build.sh --tests
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
-bash scripts/smoke-tracel.sh build
+step smoke-tracel bash scripts/smoke-tracel.sh build
 # The post-processor under a virtual X server: the sample building's view is not blank.
-bash scripts/smoke-posta.sh build
+step smoke-posta bash scripts/smoke-posta.sh build
 # The pre-processor under a virtual X server: the main frame on the sample project, members where the
 # view transform puts them.
-bash scripts/smoke-vek.sh build
+step smoke-vek bash scripts/smoke-vek.sh build
 # The shared window parts: a dialog with a grid, an owner-drawn menu pop-up and a balloon hint.
-bash scripts/smoke-vekui.sh build
+step smoke-vekui bash scripts/smoke-vekui.sh build
 # Every console program and tool started once on the shipped samples.
-bash scripts/smoke-programs.sh build
+step smoke-programs bash scripts/smoke-programs.sh build
 # The whole road through the real windows, as the user guide walks it; its pictures in build/road/.
-bash scripts/road.sh build
-jobs=$(nproc 2>/dev/null || echo 2)
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
+step road bash scripts/road.sh build
+step ctest ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 # The console programs and their tests once more under the address and undefined-behaviour sanitizers:
 # a memory error or undefined behaviour anywhere on their paths fails the run. The work-array test is
 # left out here: it asks for arrays of gigabytes, which the address sanitizer fills slowly.
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF
-cmake --build build-san -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+san_build() {
+  local gen=()
+  if [ ! -f build-san/CMakeCache.txt ] && command -v ninja >/dev/null; then gen=(-G Ninja); fi
+  cmake -S . -B build-san "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF
+  cmake --build build-san -j"$jobs"
+}
+step san-build san_build
+step san-ctest env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 900 \
   -E '^Module\.WorkArraySizeFromSwitchesOrControlWordSix$'
 # Every fuzz target built with clang and run a few thousand times over its corpus: a target that no
 # longer builds or a crash on the corpus fails the run.
-KAVEL_FUZZ_PARALLEL=$jobs bash scripts/fuzz.sh build-fuzz
+step fuzz env KAVEL_FUZZ_PARALLEL="$jobs" bash scripts/fuzz.sh build-fuzz
