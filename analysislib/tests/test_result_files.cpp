@@ -8,7 +8,10 @@
 
 #include "field_bytes.h"
 
+#include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <span>
 #include <vector>
 
@@ -118,4 +121,88 @@ TEST(ResultFiles, ElementRecordsInARowReadFromMemory) {
   alib::RecordArchive w(out);
   too_many.fields(w);
   EXPECT_FALSE(w.ok());
+}
+
+// The records of the force programs' own files, each against its bytes laid out by hand (little-endian
+// int32 and float64, no padding) and read back through the same list to the same bytes.
+namespace {
+struct Bytes {
+  std::vector<unsigned char> b;
+  Bytes& i(int32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * k)));
+    return *this;
+  }
+  Bytes& r(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int k = 0; k < 8; ++k) b.push_back(static_cast<unsigned char>(u >> (8 * k)));
+    return *this;
+  }
+  Bytes& rs(std::initializer_list<double> v) {
+    for (double x : v) r(x);
+    return *this;
+  }
+};
+
+template <class R, class... Ctx>
+void expect_bytes(const char* what, R r, const Bytes& want, const Ctx&... ctx) {
+  const std::vector<unsigned char> got = encode(r, ctx...);
+  EXPECT_EQ(got, want.b) << what;
+  R back{};
+  const std::string_view data(reinterpret_cast<const char*>(got.data()), got.size());
+  ASSERT_TRUE(alib::decode_fields(data, back, ctx...)) << what;
+  EXPECT_EQ(encode(back, ctx...), got) << what << ": read back";
+  EXPECT_EQ(alib::framed_bytes(r, ctx...), int64_t(got.size()) + 8) << what;
+}
+}  // namespace
+
+TEST(ResultFiles, ForceProgramRecordsHoldTheirBytes) {
+  const std::array<double, 12> R{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  auto axes = [](Bytes b) -> Bytes { return b.rs({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}); };
+  expect_bytes("U41 head", alib::ShellForceHead{3, 17, 2, 0.25, R}, axes(Bytes().i(3).i(17).i(2).r(0.25)));
+  expect_bytes("U43 head", alib::ShellMergedHead{1, 17, 0.25, R}, axes(Bytes().i(1).i(17).r(0.25)));
+  expect_bytes("combination", alib::CombinationRecord{5}, Bytes().i(5));
+  expect_bytes("membrane corner", alib::MembraneCorner{9, {1.5, -2, 3}}, Bytes().i(9).rs({1.5, -2, 3}));
+  expect_bytes("plate shear", alib::PlateCornerShear{9, {0.5, 4}}, Bytes().i(9).rs({0.5, 4}));
+  expect_bytes("plate moments", alib::PlateCornerMoments{{7, 8, 9}}, Bytes().rs({7, 8, 9}));
+  expect_bytes("I14 element", alib::ShellSideElement{17, 3}, Bytes().i(17).i(3));
+  expect_bytes("I14 membrane side", alib::ShellSideForces{{4, 5}, {1, 2, 0}}, Bytes().i(4).i(5).rs({1, 2}), 2);
+  expect_bytes("I14 plate side", alib::ShellSideForces{{4, 5}, {1, 2, 3}}, Bytes().i(4).i(5).rs({1, 2, 3}), 3);
+  alib::ShellPlotHead plot{{1, 2, 3, 3}, 0.2, {}, R};
+  for (int k = 0; k < 15; ++k) plot.geo[size_t(k)] = k;
+  Bytes pb = Bytes().i(1).i(2).i(3).i(3).r(0.2);
+  for (int k = 0; k < 15; ++k) pb.r(k);
+  expect_bytes("P14 head", plot, axes(pb));
+  expect_bytes("TPF", alib::ShellAxesRecord{R, {1, 2, 3, 4}, 17, 0.3}, axes(Bytes()).i(1).i(2).i(3).i(4).i(17).r(0.3));
+  alib::PlaneStressRecord plane{6, 2, 11, 0.1, 0.2, {1, 2, 3, 4, 5, 6}};
+  expect_bytes("U2 at a node", plane, Bytes().i(6).i(2).i(11).rs({1, 2, 3, 4}), alib::PlanePoint::kNode, 4);
+  expect_bytes("U2 at a point", plane, Bytes().i(6).i(2).rs({0.1, 0.2, 1, 2, 3, 4, 5, 6}),
+               alib::PlanePoint::kStressPoint, 6);
+  alib::SolidForceHead solid{8, 2, {}};
+  solid.nodes[0] = 31, solid.nodes[1] = 32;
+  expect_bytes("U17 head", solid, Bytes().i(8).i(2).i(31).i(32));
+  expect_bytes("U17 values", alib::SolidForceValues{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+               Bytes().rs({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), solid);
+  expect_bytes("U12 element", alib::BrickElementRecord{4}, Bytes().i(4));
+  expect_bytes("U12 point", alib::BrickPointStresses{2, {1, 2, 3, 4, 5, 6}, {7, 8, 9}},
+               Bytes().i(2).rs({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  alib::ReinDesignRecord design;
+  design.grade = 2, design.fy = 3e5, design.fyc = 3e5, design.fyv = 2.1e5;
+  expect_bytes("RN head", design,
+               Bytes().i(2).rs({3e5, 3e5, 0.544, 0.544, 0.35, 0.004, 0.8, 0, 2, 0, 2, 2.1e5, 1.2, 0.7}));
+  expect_bytes("RN member", alib::ReinMemberRecord{0.1, 0.2, 0.035, 0.035, 1, {1, 1, 1, 1}, 5, {1, 2, 3, 4, 5, 6}, 3, 1, 1},
+               Bytes().rs({0.1, 0.2, 0.035, 0.035}).i(1).rs({1, 1, 1, 1, 5, 1, 2, 3, 4, 5, 6, 3, 1, 1}));
+  expect_bytes("RN type", alib::ReinTypeRecord{3}, Bytes().i(3));
+  alib::FrameStressTables tables{{2, 7, 3}, {}, {2e8, 1e8}};
+  tables.values.assign(12, 0.5);
+  Bytes tb = Bytes().i(2).i(7).i(3);
+  for (int k = 0; k < 12; ++k) tb.r(0.5);
+  expect_bytes("T3 stress tables", tables, tb.rs({2e8, 1e8}), int32_t(1));
+
+  // Counts out of their bounds are refused before they size anything.
+  EXPECT_FALSE(alib::decode_fields(std::string_view("\x01\0\0\0\x1c\0\0\0", 8), solid));  // 28 points
+  alib::FrameStressTables none;
+  EXPECT_FALSE(alib::decode_fields(std::string_view("\x01\0\0\0", 4), none, int32_t(1)));  // short table
+  alib::ShellForceHead head;
+  EXPECT_FALSE(alib::decode_fields(std::string(116, '\xff'), head));  // negative combinations
 }

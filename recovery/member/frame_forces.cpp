@@ -475,16 +475,16 @@ void FrameRun::print_members_within() {
   alib::rewind_unit(U_UNIT);
   alib::RecordIn rec;
   auto bad = [&]() { force_read_stop("U" + std::to_string(p_.type)); };
-  if (!alib::read_record(U_UNIT, rec)) bad();
+  alib::ResultCounts counts;
+  if (!alib::read_fields(U_UNIT, rec, counts)) bad();
+  alib::FrameForceHead head;
+  alib::SectionForces F;
   for (int i = 0; i < count_; ++i) {
-    int32_t head[3];
-    if (!alib::read_record(U_UNIT, rec) || !rec.ints(head, 3)) bad();
-    const int ns = head[2];
+    if (!alib::read_fields(U_UNIT, rec, head)) bad();
     for (int n = 1; n <= cs_.ncomb; ++n)
-      for (int s = 1; s <= ns; ++s) {
-        double F[6];
-        if (!alib::read_record_pieces(U_UNIT, {{F, 48}})) bad();
-        row(head[0], s, n, F);
+      for (int s = 1; s <= head.sections; ++s) {
+        if (!alib::read_fields(U_UNIT, rec, F)) bad();
+        row(head.number, s, n, F.f.data());
       }
   }
 }

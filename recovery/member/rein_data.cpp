@@ -4,6 +4,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/unit_system.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../framework/services.h"
@@ -86,21 +87,23 @@ ReinParameters read_rein_options(int unit_code) {
       put_line(u, r.label + v);
     }
   }
-  alib::RecordOut rec;
-  rec.i4(p.grade).r8(p.fy).r8(p.fyc).reals(p.K, 3).r8(p.Z).r8(p.P).reals(p.H, 4).r8(p.fyv).r8(p.tkoci).r8(p.T);
-  if (!alib::write_record(RN_UNIT, rec)) rn_write_error();
+  if (!alib::write_fields(RN_UNIT, p)) rn_write_error();
   return p;
 }
 
 void write_rein_member(const ReinMember& m, double a, double b, double single, const double six[6], double clear) {
-  alib::RecordOut rec;
-  rec.r8(a).r8(b).r8(m.thkt).r8(m.thkc).i4(m.V).reals(m.I, 4).r8(single).reals(six, 6).r8(clear).r8(m.X).r8(m.Y);
-  if (!alib::write_record(RN_UNIT, rec)) rn_write_error();
+  alib::ReinMemberRecord r;
+  r.a = a, r.b = b, r.thkt = m.thkt, r.thkc = m.thkc, r.V = m.V;
+  std::copy_n(m.I, 4, r.I.begin());
+  r.single = single;
+  std::copy_n(six, 6, r.section.begin());
+  r.clear = clear, r.X = m.X, r.Y = m.Y;
+  if (!alib::write_fields(RN_UNIT, r)) rn_write_error();
 }
 
 void write_rein_type(int type_code) {
-  int32_t t = type_code;
-  if (!alib::write_record_pieces(RN_UNIT, {{&t, 4}})) rn_write_error();
+  alib::ReinTypeRecord r{type_code};
+  if (!alib::write_fields(RN_UNIT, r)) rn_write_error();
 }
 
 }  // namespace kavel::recovery

@@ -1,18 +1,13 @@
 // recovery/member/rein_data: design parameters and member data of the reinforcement file NAME.RN
 #pragma once
 
+#include <analysislib/result_files.h>
+
 namespace kavel::recovery {
 
-// Parameters of the REIN segment, in the job's units (defaults scaled by the unit system).
-struct ReinParameters {
-  int grade = 0;
-  double fy = 0, fyc = 0;       // steel strength in tension, in compression
-  double K[3] = {0.544, 0.544, 0.35};
-  double Z = 0.004, P = 0.8;
-  double H[4] = {0, 2, 0, 2};   // hoop diameter and limbs in beams, in columns
-  double fyv = 0, tkoci = 1.2;
-  double T = 0.7;
-};
+// Parameters of the REIN segment, in the job's units (defaults scaled by the unit system): the head
+// record of NAME.RN.
+using ReinParameters = alib::ReinDesignRecord;
 
 // Member reinforcement keys of a member line; they keep their values from line to line.
 struct ReinMember {

@@ -1,6 +1,7 @@
 // recovery/member/section_stresses: normal and shear stresses at chosen sections and points of frame members
 #include "section_stresses.h"
 
+#include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/segment_reader.h>
 
@@ -160,24 +161,21 @@ void section_static_moments(int kind, const double B[12], double row[8]) {
 bool SectionStresses::read_tables(int unit, int nsect, int ntab, int ntpts, int N) {
   N_ = N;
   alib::RecordIn rec;
-  // The record holds 3 integers and 14 reals a table, and a table's points are the X= and Y= values of
-  // one data line: counts beyond that come from a damaged header and size nothing.
-  constexpr long long kTableBytes = 3 * 4 + 14 * 8;
+  // A table's points are the X= and Y= values of one data line: counts beyond that come from a damaged
+  // header and size nothing.
   constexpr int kMaxLinePoints = alib::kLogicalLine / 2;
-  if (ntab < 0 || !alib::read_record(unit, rec) || static_cast<long long>(rec.remaining()) < kTableBytes * ntab)
-    return false;
+  alib::FrameStressTables tables;
+  if (!alib::read_fields(unit, rec, tables, int32_t(ntab))) return false;
   T_.assign(ntab, StressTable{});
-  for (auto& t : T_) {
-    int32_t v[3];
-    if (!rec.ints(v, 3)) return false;
-    t.sectype = v[0], t.kind = v[1], t.np = v[2];
+  for (int k = 0; k < ntab; ++k) {
+    StressTable& t = T_[static_cast<std::size_t>(k)];
+    const int32_t* head = &tables.heads[3 * static_cast<std::size_t>(k)];
+    t.sectype = head[0], t.kind = head[1], t.np = head[2];
     if (t.np < 0 || t.np > ntpts || t.np > kMaxLinePoints) return false;
     t.PT.assign(static_cast<std::size_t>(t.np) * 8, 0.0);
+    std::copy_n(&tables.values[12 * static_cast<std::size_t>(k)], 12, t.B);
+    std::copy_n(&tables.moduli[2 * static_cast<std::size_t>(k)], 2, t.defmod);
   }
-  for (auto& t : T_)
-    if (!rec.reals(t.B, 12)) return false;
-  for (auto& t : T_)
-    if (!rec.reals(t.defmod, 2)) return false;
   W_.assign(3 * static_cast<std::size_t>(nsect), 0.0);
   for (int u : {SCREEN, PRINT}) {
     put_line(u, "");

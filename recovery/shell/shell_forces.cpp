@@ -45,10 +45,15 @@ constexpr int MAX_EQS = 4096;
 [[noreturn]] void bad_t14() {
   coded_stop(2, "FORCE-10", "Bad Stress(Internal forces)-Displacement file \"T14\"", "应力(内力)-位移文件 T14 错误");
 }
-void write(int unit, const char* ext, std::initializer_list<alib::Piece> pieces) {
-  if (!alib::write_record_pieces(unit, pieces)) force_write_stop(ext);
+// One record of a file of the program through its field list (analysislib/result_files.h).
+template <class R, class... Ctx>
+void put(int unit, const char* ext, R& r, const Ctx&... ctx) {
+  if (!alib::write_fields(unit, r, ctx...)) force_write_stop(ext);
 }
-void write_int(int unit, const char* ext, int32_t v) { write(unit, ext, {{&v, 4}}); }
+void put_combination(int unit, const char* ext, int c) {
+  alib::CombinationRecord r{c};
+  put(unit, ext, r);
+}
 void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
 
 struct Options {
@@ -96,7 +101,7 @@ void open_combination(const PartOfElement& part, const CombinationState& cs, int
     echo(" LOAD#  " + std::string(" ") + fmt_i(c, 3) + "  " + part.heading + "   " + std::string(32, '-'));
     echo("");
   }
-  if (op.I >= 1) write_int(I_UNIT, "I14", c);
+  if (op.I >= 1) put_combination(I_UNIT, "I14", c);
 }
 
 // The heading of a nodal-average table after blank_lines empty lines: its title, the combination, the
@@ -141,21 +146,21 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
   if (op.I != 0) {
     alib::open_job_file(I_UNIT, "I14", 1);
     if (op.I >= 1) {
-      int32_t head[2] = {count, cs.ncomb};
-      write(I_UNIT, "I14", {{head, 8}});
+      alib::ResultCounts head{count, cs.ncomb};
+      put(I_UNIT, "I14", head);
     }
   }
   const double* X = XYZ.data();
   const double* Y = XYZ.data() + nnode;
   const int ncol = cs.nv + cs.nseis;
-  std::vector<double> RM(12 * static_cast<std::size_t>(ncol)),
-      RP(20 * static_cast<std::size_t>(ncol)), PB(12 * static_cast<std::size_t>(std::max(cs.ncomb, 1)));
+  std::vector<double> RM(12 * static_cast<std::size_t>(ncol)), RP(20 * static_cast<std::size_t>(ncol));
+  std::vector<alib::ShellPlotStresses> PB(static_cast<std::size_t>(std::max(cs.ncomb, 1)));
   ShellData d;
   // matrices as built for the element that read them; every element corrects its own copy
   double Cm0[288] = {}, q0[12] = {}, Cp0[480] = {}, Cm[288], Cp[480];
   bool have_data = false, have_m = false, have_p = false;
   alib::RecordIn rec;
-  alib::RecordBatch u42;  // one element's plate records for NAME.U42
+  alib::FieldBatch u41, u42;  // one element's corner records for NAME.U41 and NAME.U42
   alib::ShellHead head;
   const std::vector<int32_t>& eqs = head.eq;
   for (int k = 0; k < count; ++k) {
@@ -180,12 +185,13 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       echo(blanks(51) + " ELEMENT ID =" + fmt_i(number, 4));
     }
     if (op.I >= 1) {
-      int32_t er[2] = {number, kind};
-      write(I_UNIT, "I14", {{er, 8}});
+      alib::ShellSideElement er{number, kind};
+      put(I_UNIT, "I14", er);
     }
     if (op.O > 0) {
-      int32_t h[3] = {kind, number, cs.ncomb};
-      write(U41_UNIT, "U41", {{h, 12}, {&d.t, 8}, {d.R, 96}});
+      alib::ShellForceHead h{kind, number, cs.ncomb, d.t, {}};
+      std::copy_n(d.R, 12, h.R.begin());
+      put(U41_UNIT, "U41", h);
     }
     if (mflag != 3) {
       double m[288], p[480], q[12];
@@ -209,22 +215,23 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
       // the modal sums depend on the element alone: once here, not once per combination
       if (cs.nseis > 0) combine_modal_cqc(cs, RM.data(), 12, 12);
       {
-        int32_t nn[4] = {nodes[0], nodes[1], nodes[2], nodes[3]};
-        write(P_UNIT, "P14", {{nn, 16}, {&d.tm, 8}, {d.geo, 120}, {d.R, 96}});
+        alib::ShellPlotHead ph{nodes, d.tm, {}, {}};
+        std::copy_n(d.geo, 15, ph.geo.begin());
+        std::copy_n(d.R, 12, ph.R.begin());
+        put(P_UNIT, "P14", ph);
       }
       for (int c = 1; c <= cs.ncomb; ++c) {
         double r[12];
         const PartOfElement membrane{12, "Membrane Stresses Of Element", "MEMBRANE STRESS"};
         open_combination(membrane, cs, c, RM.data(), r, number, printed, op);
-        if (op.O > 0) write_int(U41_UNIT, "U41", c);
-        unsigned char node_recs[4][28];  // four node records of NAME.U41, written in one call
-        for (int j = 0; j < 4; ++j) {
+        alib::CombinationRecord cr{c};
+        if (op.O > 0 && !u41.add(cr)) force_write_stop("U41");
+        for (int j = 0; j < alib::kShellCorners; ++j) {
           if (printed) echo(node_line(nodes[j], r + 3 * j, 3));
-          std::memcpy(node_recs[j], &nodes[j], 4);
-          std::memcpy(node_recs[j] + 4, r + 3 * j, 24);
+          alib::MembraneCorner corner{nodes[j], {r[3 * j], r[3 * j + 1], r[3 * j + 2]}};
+          if (op.O > 0 && !u41.add(corner)) force_write_stop("U41");
         }
-        if (op.O > 0 && !alib::write_records(U41_UNIT, node_recs, 28, 4)) force_write_stop("U41");
-        std::memcpy(&PB[12 * static_cast<std::size_t>(c - 1)], r, sizeof r);
+        std::copy_n(r, 12, PB[static_cast<std::size_t>(c - 1)].s.begin());
         if (op.I >= 1) {
           if (printed) echo("");
           const double L[4] = {std::abs(d.x(0) - d.x(1)), std::abs(d.y(1) - d.y(2)), std::abs(d.x(2) - d.x(3)),
@@ -232,16 +239,18 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
           for (int s = 0; s < 4; ++s) {
             const int a = s, b = (s + 1) % 4;
             const int comp = (s % 2 == 0) ? 1 : 0;  // sides 1 and 3 carry sigma22, 2 and 4 sigma11
-            double v[2] = {(r[3 * a + comp] + r[3 * b + comp]) / 2 * d.tm * L[s],
-                           (r[3 * a + 2] + r[3 * b + 2]) / 2 * d.tm * L[s]};
-            int32_t ab[2] = {nodes[a], nodes[b]};
-            write(I_UNIT, "I14", {{ab, 8}, {v, 16}});
-            if (printed) echo(side_line(nodes[a], nodes[b], v, 2));
+            alib::ShellSideForces side{{nodes[a], nodes[b]},
+                                       {(r[3 * a + comp] + r[3 * b + comp]) / 2 * d.tm * L[s],
+                                        (r[3 * a + 2] + r[3 * b + 2]) / 2 * d.tm * L[s], 0.0}};
+            put(I_UNIT, "I14", side, 2);
+            if (printed) echo(side_line(nodes[a], nodes[b], side.v.data(), 2));
           }
           if (printed) echo("");
         }
       }
-      if (!alib::write_records(P_UNIT, PB.data(), 96, static_cast<std::size_t>(cs.ncomb))) force_write_stop("P14");
+      if (!alib::write_field_records(P_UNIT, PB.data(), static_cast<std::size_t>(cs.ncomb))) force_write_stop("P14");
+      // the element's U41 records, every combination, in one write
+      if (op.O > 0 && !u41.write(U41_UNIT)) force_write_stop("U41");
     }
     // plate part
     if (kind != 1) {
@@ -254,7 +263,8 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
         double p[20];
         const PartOfElement plate{20, "Plate Moments Of Element", "PLATE    MOMENT"};
         open_combination(plate, cs, c, RP.data(), p, number, printed, op);
-        if (op.O > 0) u42.add({{&c, 4}});
+        alib::CombinationRecord cr{c};
+        if (op.O > 0 && !u42.add(cr)) force_write_stop("U42");
         for (int j = 0; j < 4; ++j) {
           double* v = p + 5 * j;
           if (flag == 0) {
@@ -267,8 +277,9 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
             echo(blanks(13) + fmt_e(v[3], 20, 6) + fmt_e(v[4], 20, 6));
           }
           if (op.O > 0) {
-            u42.add({{&nodes[j], 4}, {v + 3, 16}});
-            u42.add({{v, 24}});
+            alib::PlateCornerShear shear{nodes[j], {v[3], v[4]}};
+            alib::PlateCornerMoments moments{{v[0], v[1], v[2]}};
+            if (!u42.add(shear) || !u42.add(moments)) force_write_stop("U42");
           }
         }
         if (op.I >= 1) {
@@ -281,11 +292,11 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
             else
               L = s % 2 == 0 ? std::abs(d.x(a) - d.x(b)) : std::abs(d.y(a) - d.y(b));
             const int mb = (s % 2 == 0) ? 1 : 0, qs = (s % 2 == 0) ? 4 : 3;
-            double v[3] = {(p[5 * a + mb] + p[5 * b + mb]) / 2 * L, (p[5 * a + 2] + p[5 * b + 2]) / 2 * L,
-                           (p[5 * a + qs] + p[5 * b + qs]) / 2 * L};
-            int32_t ab[2] = {nodes[a], nodes[b]};
-            write(I_UNIT, "I14", {{ab, 8}, {v, 24}});
-            if (printed) echo(side_line(nodes[a], nodes[b], v, 3));
+            alib::ShellSideForces side{{nodes[a], nodes[b]},
+                                       {(p[5 * a + mb] + p[5 * b + mb]) / 2 * L, (p[5 * a + 2] + p[5 * b + 2]) / 2 * L,
+                                        (p[5 * a + qs] + p[5 * b + qs]) / 2 * L}};
+            put(I_UNIT, "I14", side, 3);
+            if (printed) echo(side_line(nodes[a], nodes[b], side.v.data(), 3));
           }
           if (printed) echo("");
         }
@@ -302,9 +313,12 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
 }
 
 // ---- merge of NAME.U41 and NAME.U42 into NAME.U43 ----------------------------------------------------
-void copy_record(int from, const char* ext, alib::RecordIn& rec) {
-  if (!alib::read_record(from, rec)) force_read_stop(ext);
-  write(U43_UNIT, "U43", {{rec.buffer().data(), rec.size()}});
+// One record from a unit into the batch for NAME.U43, through its field list.
+template <class R>
+void carry(int from, const char* ext, alib::RecordIn& rec, alib::FieldBatch& u43) {
+  R r;
+  if (!alib::read_fields(from, rec, r)) force_read_stop(ext);
+  if (!u43.add(r)) force_write_stop("U43");
 }
 
 void merge_shell_results() {
@@ -312,20 +326,26 @@ void merge_shell_results() {
   alib::rewind_unit(U42_UNIT);
   alib::open_job_file(U43_UNIT, "U43", 1);
   alib::RecordIn rec;
-  for (;;) {
-    int32_t h[3];
-    double tR[13];
-    if (!alib::read_record(U41_UNIT, rec)) break;
-    if (!rec.ints(h, 3) || !rec.reals(tR, 13)) force_read_stop("U41");
-    const int kind = h[0];
-    for (int c = 1; c <= h[2]; ++c) {
-      int32_t kh[2] = {h[0], h[1]};
-      write(U43_UNIT, "U43", {{kh, 8}, {tR, 104}});
-      if (kind != 2)
-        for (int r = 0; r < 5; ++r) copy_record(U41_UNIT, "U41", rec);
-      if (kind != 1)
-        for (int r = 0; r < 9; ++r) copy_record(U42_UNIT, "U42", rec);
+  alib::FieldBatch u43;  // one element's merged records, every combination
+  alib::ShellForceHead h;
+  for (alib::FieldRead got; (got = alib::next_fields(U41_UNIT, rec, h)) != alib::FieldRead::kEnd;) {
+    if (got == alib::FieldRead::kShort) force_read_stop("U41");
+    alib::ShellMergedHead mh{h.kind, h.number, h.t, h.R};
+    for (int c = 1; c <= h.combinations; ++c) {
+      if (!u43.add(mh)) force_write_stop("U43");
+      if (h.membrane()) {
+        carry<alib::CombinationRecord>(U41_UNIT, "U41", rec, u43);
+        for (int j = 0; j < alib::kShellCorners; ++j) carry<alib::MembraneCorner>(U41_UNIT, "U41", rec, u43);
+      }
+      if (h.plate()) {
+        carry<alib::CombinationRecord>(U42_UNIT, "U42", rec, u43);
+        for (int j = 0; j < alib::kShellCorners; ++j) {
+          carry<alib::PlateCornerShear>(U42_UNIT, "U42", rec, u43);
+          carry<alib::PlateCornerMoments>(U42_UNIT, "U42", rec, u43);
+        }
+      }
     }
+    if (!u43.write(U43_UNIT)) force_write_stop("U43");
   }
   alib::close_unit(-U41_UNIT);
 }
@@ -400,40 +420,48 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
     alib::rewind_unit(U43_UNIT);
     for (int e = 0; e < count; ++e) {
       for (int c = 1; c <= ncomb; ++c) {
-        int32_t kh[2];
-        double tR[13];
-        need(alib::read_record(U43_UNIT, rec) && rec.ints(kh, 2) && rec.reals(tR, 13));
-        const int kind = kh[0];
+        alib::ShellMergedHead mh;
+        need(alib::read_fields(U43_UNIT, rec, mh));
         if (c < c0 || c > c1) {
-          const int skip = (kind != 2 ? 5 : 0) + (kind != 1 ? 9 : 0);
+          const int skip = (mh.membrane() ? 1 + alib::kShellCorners : 0) + (mh.plate() ? 1 + 2 * alib::kShellCorners : 0);
           for (int r = 0; r < skip; ++r) need(alib::skip_record(U43_UNIT));
           continue;
         }
         double v[4][8] = {};
-        int32_t nodes[4] = {}, cn = 0;
-        if (kind != 2) {
-          need(alib::read_record(U43_UNIT, rec) && rec.i4(cn));
-          for (int j = 0; j < 4; ++j)
-            need(alib::read_record(U43_UNIT, rec) && rec.i4(nodes[j]) && rec.reals(v[j], 3));
-        }
-        if (kind != 1) {
-          need(alib::read_record(U43_UNIT, rec) && rec.i4(cn));
-          for (int j = 0; j < 4; ++j) {
-            need(alib::read_record(U43_UNIT, rec) && rec.i4(nodes[j]) && rec.reals(v[j] + 3, 2));
-            need(alib::read_record(U43_UNIT, rec) && rec.reals(v[j] + 5, 3));
+        std::array<int32_t, 4> nodes{};
+        alib::CombinationRecord cn;
+        if (mh.membrane()) {
+          need(alib::read_fields(U43_UNIT, rec, cn));
+          alib::MembraneCorner corner;
+          for (int j = 0; j < alib::kShellCorners; ++j) {
+            need(alib::read_fields(U43_UNIT, rec, corner));
+            nodes[j] = corner.node;
+            std::copy_n(corner.s.begin(), 3, v[j]);
           }
         }
-        if (cn != c) coded_stop(2, "PLATEFORCE-??", "Mismatching of load combination #", "载荷组合号不正确");
+        if (mh.plate()) {
+          need(alib::read_fields(U43_UNIT, rec, cn));
+          alib::PlateCornerShear shear;
+          alib::PlateCornerMoments moments;
+          for (int j = 0; j < alib::kShellCorners; ++j) {
+            need(alib::read_fields(U43_UNIT, rec, shear) && alib::read_fields(U43_UNIT, rec, moments));
+            nodes[j] = shear.node;
+            std::copy_n(shear.q.begin(), 2, v[j] + 3);
+            std::copy_n(moments.m.begin(), 3, v[j] + 5);
+          }
+        }
+        if (cn.number != c) coded_stop(2, "PLATEFORCE-??", "Mismatching of load combination #", "载荷组合号不正确");
         const int nn = nodes[2] == nodes[3] ? 3 : 4;
         for (int j = 0; j < nn; ++j)
           if (nodes[j] < 1 || nodes[j] > nnode) force_read_stop("U43");
-        const double t = tR[0];
+        const double t = mh.t;
         if (!(t > 0)) bad_t14();
         if (c == 1) {
           for (int j = 0; j < nn; ++j) ++counter[nodes[j] - 1];
-          if (S >= 1) write(TPF_UNIT, "TPF", {{tR + 1, 96}, {nodes, 16}, {&kh[1], 4}, {&t, 8}});
+          alib::ShellAxesRecord axes{mh.R, nodes, mh.number, t};
+          if (S >= 1) put(TPF_UNIT, "TPF", axes);
         }
-        const Axes ax(tR + 1);
+        const Axes ax(mh.R.data());
         for (int j = 0; j < nn; ++j) {
           double g[12];
           node_to_global(ax, t, v[j], g);
@@ -477,10 +505,12 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
         average_heading(2, "  --- NODAL AVERAGE STRESSES IN LOCAL COORDINATE -------", c,
                         "  NODE        σ1          σ2         σ12      Q31      Q32", blanks(40) + "M11      M22      M12");
         alib::rewind_unit(TPF_UNIT);
-        while (alib::read_record(TPF_UNIT, rec)) {
-          double R[12], t;
-          int32_t nodes[4], number;
-          if (!rec.reals(R, 12) || !rec.ints(nodes, 4) || !rec.i4(number) || !rec.r8(t)) force_read_stop("TPF");
+        alib::ShellAxesRecord axes;
+        for (alib::FieldRead got; (got = alib::next_fields(TPF_UNIT, rec, axes)) != alib::FieldRead::kEnd;) {
+          if (got == alib::FieldRead::kShort) force_read_stop("TPF");
+          const std::array<int32_t, 4>& nodes = axes.nodes;
+          const int number = axes.number;
+          const double t = axes.t;
           const int nn = nodes[2] == nodes[3] ? 3 : 4;
           echo("");
           echo(blanks(51) + " ELEMENT ID =" + fmt_i(number, 4));
@@ -489,7 +519,7 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
           // NAME.A41 (layout: alib::ShellCornerHead, alib::ShellCornerValues)
           alib::ShellCornerHead eh{number, nn};
           if (!alib::write_fields(A41_UNIT, eh)) force_write_stop("A41");
-          const Axes ax(R);
+          const Axes ax(axes.R.data());
           for (int j = 0; j < nn; ++j) {
             alib::ShellCornerValues corner;
             double* v = corner.v.data();

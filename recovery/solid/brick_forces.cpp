@@ -8,6 +8,7 @@
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
+#include <analysislib/result_files.h>
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
@@ -65,21 +66,11 @@ void brick_heading() {
   }
 }
 
-// One U12 point record: face, six stresses, three principal stresses (76 bytes).
-struct PointRecord {
-  unsigned char b[76];
-  PointRecord(int32_t face, const double* s, const double* p) {
-    std::memcpy(b, &face, 4);
-    std::memcpy(b + 4, s, 48);
-    std::memcpy(b + 52, p, 24);
-  }
-};
-
 void brick_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs, int O, int count,
                         int nstat, int neq) {
   const int ncol = cs.nv + cs.nseis;
   std::vector<double> V(static_cast<std::size_t>(MAX_ROWS) * std::max(ncol, 1));
-  std::vector<unsigned char> OUT;
+  alib::FieldBatch OUT;  // the element's U12 records, every combination, written in one call
   BrickRecord e;
   alib::RecordIn rec;
   for (int i = 0; i < count; ++i) {
@@ -87,16 +78,14 @@ void brick_element_loop(const CombinationState& cs, const OutputElements& dele, 
     read_brick_record(rec, e, nstat, neq);
     const bool printed = dele.printed(e.a.number);
     if (printed) echo(" " + std::string(" ELEMENT ") + fmt_i(e.a.number, 8) + blanks(2) + std::string(61, '-'));
-    if (O > 0 && !alib::write_record_pieces(U_UNIT, {{&e.a.number, 4}})) force_write_stop("U12");
-    OUT.clear();
+    alib::BrickElementRecord element{e.a.number};
+    if (O > 0 && !alib::write_fields(U_UNIT, element)) force_write_stop("U12");
     if (!e.has_b()) {
       // no stresses of its own: one point of face code 0 and zero values per combination keeps the
       // file's record count, and nothing of the element before stands for it
-      const double zero[6] = {};
-      for (int c = 1; c <= cs.ncomb; ++c) {
-        PointRecord r(0, zero, zero);
-        OUT.insert(OUT.end(), r.b, r.b + 76);
-      }
+      alib::BrickPointStresses zero;
+      for (int c = 1; O > 0 && c <= cs.ncomb; ++c)
+        if (!OUT.add(zero)) force_write_stop("U12");
     } else {
       const int NR = e.b.rows;
       element_vector_results(vs, cs, NR, nstat, e.a.count, e.a.eq.data(), e.b.S.data(), e.b.SL.data(), V.data());
@@ -126,12 +115,14 @@ void brick_element_loop(const CombinationState& cs, const OutputElements& dele, 
             echo(l3);
             echo(l4);
           }
-          PointRecord r(e.b.faces[p], s, pr.sigma);
-          OUT.insert(OUT.end(), r.b, r.b + 76);
+          alib::BrickPointStresses r{e.b.faces[p], {}, {}};
+          std::copy_n(s, 6, r.s.begin());
+          std::copy_n(pr.sigma, 3, r.principal.begin());
+          if (O > 0 && !OUT.add(r)) force_write_stop("U12");
         }
       }
     }
-    if (O > 0 && !OUT.empty() && !alib::write_records(U_UNIT, OUT.data(), 76, OUT.size() / 76)) force_write_stop("U12");
+    if (O > 0 && !OUT.write(U_UNIT)) force_write_stop("U12");
   }
 }
 }  // namespace

@@ -164,11 +164,11 @@ long long plane_element_loop(const CombinationState& cs, const OutputElements& d
   for (int s = 0; s < 9; ++s) XI[s] = SLOT_XI[s] * rg, ETA[s] = SLOT_ETA[s] * rg;
   print_plane_heading(pk, op.S);
   std::vector<double> V(static_cast<std::size_t>(rows) * std::max(ncol, 1));
-  std::vector<unsigned char> OUT;
-  auto put = [&OUT](const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    OUT.insert(OUT.end(), b, b + n);
-  };
+  // An element's NAME.U2 records, every combination, written in one call: at the stress points, or at
+  // the nodes when S asks for node values.
+  alib::FieldBatch OUT;
+  alib::PlaneStressRecord out;
+  const alib::PlanePoint at = (op.S == 2 || op.S == 4) ? alib::PlanePoint::kStressPoint : alib::PlanePoint::kNode;
   PlaneRecord e;
   alib::RecordIn rec;
   long long written = 0;
@@ -191,14 +191,13 @@ long long plane_element_loop(const CombinationState& cs, const OutputElements& d
     }
     apply_stress_matrix(vs, rows, rows, e.a.count, e.a.eq.data(), e.b.S.data(), V.data());
     const bool tri = e.a.shape == 1;
-    OUT.clear();
     int records = 0;
     if (cs.nseis > 0) combine_modal_cqc(cs, V.data(), rows, rows);  // the element's alone: once, not per combination
     for (int c = 1; c <= cs.ncomb; ++c) {
       double G[24];
       combine_with_modal_done(cs, cs.multipliers(c), V.data(), G, rows, rows);
       if (printed) echo(fmt_i(e.a.number, pk == 4 ? 5 : 4) + fmt_i(c, 3) + " " + std::string(70, '-'));
-      int32_t head[3] = {e.a.number, c, 0};
+      out.element = e.a.number, out.combination = c;
       if (op.S == 2 || op.S == 4) {
         for (int p = 0; p < 4; ++p) {
           const double* s = G + NC * p;
@@ -223,7 +222,9 @@ long long plane_element_loop(const CombinationState& cs, const OutputElements& d
             }
           }
           if (op.O != 0) {
-            put(head, 8), put(&e.PY[p], 8), put(&e.PZ[p], 8), put(s, 8u * NC);
+            out.y = e.PY[p], out.z = e.PZ[p];
+            std::copy_n(s, NC, out.s.begin());
+            if (!OUT.add(out, at, NC)) force_write_stop("U2");
             ++records;
           }
         }
@@ -271,16 +272,15 @@ long long plane_element_loop(const CombinationState& cs, const OutputElements& d
             }
           }
           if (op.O != 0) {
-            head[2] = e.a.slots[slot];
-            put(head, 12), put(s, 8u * NC);
+            out.node = e.a.slots[slot];
+            std::copy_n(s, NC, out.s.begin());
+            if (!OUT.add(out, at, NC)) force_write_stop("U2");
             ++records;
           }
         }
       }
     }
-    if (op.O != 0 && records > 0 &&
-        !alib::write_records(U_UNIT, OUT.data(), OUT.size() / records, static_cast<std::size_t>(records)))
-      force_write_stop("U2");
+    if (op.O != 0 && records > 0 && !OUT.write(U_UNIT)) force_write_stop("U2");
     if (op.O != 0) written += records;
   }
   return written;
@@ -302,14 +302,15 @@ void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, 
     std::fill(counts, counts + nnode, 0);
     alib::rewind_unit(U_UNIT);
     long long read = 0;
-    while (alib::read_record(U_UNIT, rec)) {
+    alib::PlaneStressRecord r;
+    for (alib::FieldRead got; (got = alib::next_fields(U_UNIT, rec, r, alib::PlanePoint::kNode, NC)) !=
+                              alib::FieldRead::kEnd;) {
       ++read;
-      int32_t h[3];
-      double s[6];
-      if (rec.remaining() != 12u + 8 * NC || !rec.ints(h, 3) || !rec.reals(s, NC) || h[1] < 1 || h[1] > ncomb ||
-          h[2] < 1 || h[2] > nnode)
+      if (got == alib::FieldRead::kShort || rec.remaining() != 0 || r.combination < 1 || r.combination > ncomb ||
+          r.node < 1 || r.node > nnode)
         force_read_stop("U2");
-      const int c = h[1], nd = h[2] - 1;
+      const int c = r.combination, nd = r.node - 1;
+      const double* s = r.s.data();
       if (c == 1) ++counts[nd];
       if (c < c0 || c > c1) continue;
       double* a = acc + 6 * (N * (c - c0) + nd);

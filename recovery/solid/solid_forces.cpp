@@ -42,7 +42,7 @@ namespace {
 // Units: NAME.K<n> and later NAME.A<n> on 1, NAME.U<n> on 7, NAME.T<n> on 8.
 constexpr int K_UNIT = 1, A_UNIT = 1, U_UNIT = 7, T_UNIT = 8;
 // Fixed limits of one element: freedoms, output points, stress rows.
-constexpr int MAX_DOF = 63, MAX_POINTS = 27, MAX_ROWS = 162;
+constexpr int MAX_DOF = 63, MAX_POINTS = alib::kMaxSolidForcePoints, MAX_ROWS = 162;
 
 // The program's own (its name, group keyword and print file are the kind table's).
 struct Variant {
@@ -114,7 +114,8 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
                         const Options& op, int count, int nstat, int neq, int nnode) {
   const int ncol = cs.nv + cs.nseis;
   std::vector<double> V(static_cast<std::size_t>(MAX_ROWS) * std::max(ncol, 1)), R(MAX_ROWS);
-  std::vector<double> OUT;  // the U records of all combinations of one element, one after the other
+  alib::FieldBatch OUT;  // the element's U records, every combination, written in one call
+  alib::SolidForceValues point_stresses;
   SolidRecord e;
   alib::RecordIn rec;
   const std::string uext = v.ext("U");
@@ -133,25 +134,27 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
              blanks(5) + "SIG-YZ" + blanks(5) + "SIG-XZ");
     }
     const int m = std::max(0, e.NP - e.NC);
-    if (op.O > 0) {
-      int32_t head[2 + MAX_POINTS] = {e.number, m};
-      for (int p = 0; p < m; ++p) head[2 + p] = e.NODES[e.CODE[e.NC + p] - 1];
-      if (!alib::write_record_pieces(U_UNIT, {{head, 4u * (2 + m)}})) force_write_stop(uext);
-    }
+    alib::SolidForceHead head;
+    head.number = e.number, head.points = m;
+    for (int p = 0; p < m; ++p) head.nodes[p] = e.NODES[e.CODE[e.NC + p] - 1];
+    if (op.O > 0 && !alib::write_fields(U_UNIT, head)) force_write_stop(uext);
     if (!e.has_b || e.NR == 0) {
       // an element without stresses (or whose output set names none of its points) still gives its
       // NCOMB (empty) combination records
-      if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, R.data(), 0, cs.ncomb)) force_write_stop(uext);
+      point_stresses.s.clear();
+      for (int c = 1; op.O > 0 && c <= cs.ncomb; ++c)
+        if (!OUT.add(point_stresses, alib::SolidForceHead{})) force_write_stop(uext);
+      if (op.O > 0 && !OUT.write(U_UNIT)) force_write_stop(uext);
       continue;
     }
     const int NR = e.NR;
     element_vector_results(vs, cs, NR, nstat, e.n, e.EQ, e.S.data(), e.SL.data(), V.data());
-    // (never empty: its data pointer goes to the copies and the writer also when m is 0)
-    OUT.resize(std::max<std::size_t>(1, static_cast<std::size_t>(6) * m * std::max(cs.ncomb, 1)));
+    point_stresses.s.resize(static_cast<std::size_t>(6) * m);
     if (cs.nseis > 0) combine_modal_cqc(cs, V.data(), NR, NR);  // the element's alone: once, not per combination
     for (int c = 1; c <= cs.ncomb; ++c) {
       combine_with_modal_done(cs, cs.multipliers(c), V.data(), R.data(), NR, NR);
-      std::memcpy(&OUT[static_cast<std::size_t>(6) * m * (c - 1)], &R[6 * e.NC], 48u * m);
+      std::copy_n(&R[6 * e.NC], 6 * m, point_stresses.s.begin());
+      if (op.O > 0 && !OUT.add(point_stresses, head)) force_write_stop(uext);
       if (output && printed) {
         echo(blanks(5) + "LOAD COMBINATION NUMBER = " + fmt_i(c, 3));
         for (int p = 0; p < e.NPRT; ++p) {
@@ -162,7 +165,7 @@ void solid_element_loop(const Variant& v, const CombinationState& cs, const Outp
         }
       }
     }
-    if (op.O > 0 && cs.ncomb > 0 && !alib::write_records(U_UNIT, OUT.data(), 48u * m, cs.ncomb)) force_write_stop(uext);
+    if (op.O > 0 && !OUT.write(U_UNIT)) force_write_stop(uext);
   }
 }
 
@@ -218,7 +221,8 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
   average_heading(R);
   const std::string uext = v.ext("U"), aext = v.ext("A");
   alib::RecordIn rec;
-  std::vector<int32_t> nodes;
+  alib::SolidForceHead head;
+  alib::SolidForceValues values;
   const std::size_t stride = static_cast<std::size_t>(nnode);
   std::vector<double> column(stride);
   for (int c0 = 1; c0 <= ncomb; c0 += B) {
@@ -227,30 +231,24 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
     std::fill(counts, counts + nnode, 0);
     std::fill(acc, acc + 9 * stride * b, 0.0);
     for (int e = 0; e < count; ++e) {
-      int32_t h[2];
-      if (!alib::read_record(U_UNIT, rec) || !rec.ints(h, 2) || h[1] < 0 || h[1] > MAX_POINTS ||
-          rec.remaining() != 4u * h[1])
-        force_read_stop(uext);
-      const int m = h[1];
-      nodes.resize(m);
-      rec.ints(nodes.data(), m);
-      for (int32_t nd : nodes) {
-        if (nd < 1 || nd > nnode) force_read_stop(uext);
-        ++counts[nd - 1];
+      if (!alib::read_fields(U_UNIT, rec, head) || rec.remaining() != 0) force_read_stop(uext);
+      const int m = head.points;
+      const int32_t* nodes = head.nodes.data();
+      for (int j = 0; j < m; ++j) {
+        if (nodes[j] < 1 || nodes[j] > nnode) force_read_stop(uext);
+        ++counts[nodes[j] - 1];
       }
       // records outside the pass are read through, not sought past: a seek per record costs a
       // buffer refill each, reading on costs a copy
       for (int c = 1; c < c0; ++c)
         if (!alib::read_record(U_UNIT, rec)) force_read_stop(uext);
       for (int c = 0; c < b; ++c) {
-        if (!alib::read_record(U_UNIT, rec) || rec.remaining() != 48u * m) force_read_stop(uext);
-        const double* s = reinterpret_cast<const double*>(rec.buffer().data());
+        if (!alib::read_fields(U_UNIT, rec, values, head) || rec.remaining() != 0) force_read_stop(uext);
+        const double* s = values.s.data();
         double* a = acc + 9 * stride * c;
         for (int j = 0; j < m; ++j) {
-          double val[6];
-          std::memcpy(val, s + 6 * j, sizeof val);
           double* an = a + 9 * static_cast<std::size_t>(nodes[j] - 1);
-          for (int k = 0; k < 6; ++k) an[k] += val[k];
+          for (int k = 0; k < 6; ++k) an[k] += s[6 * j + k];
         }
       }
       for (int c = c0 + b; c <= ncomb; ++c)

@@ -143,6 +143,36 @@ bool read_fields(int unit, RecordIn& in, R& r, const Ctx&... ctx) {
   return a.ok();
 }
 
+// read_fields for a reader that takes records until its file ends: kEnd at the end of the file (or on
+// broken framing), kShort when a record is shorter than its fields or a count is refused.
+enum class FieldRead { kRead, kEnd, kShort };
+template <class R, class... Ctx>
+FieldRead next_fields(int unit, RecordIn& in, R& r, const Ctx&... ctx) {
+  if (!read_record(unit, in)) return FieldRead::kEnd;
+  RecordArchive a(in);
+  r.fields(a, ctx...);
+  return a.ok() ? FieldRead::kRead : FieldRead::kShort;
+}
+
+// Records through their field lists gathered in memory and handed to a sequential unit in one call
+// (RecordBatch): the same file as one write_fields per record, without the per-call cost of many short
+// records (a shell element's corner records, a solid's records of every combination).
+class FieldBatch {
+ public:
+  template <class R, class... Ctx>
+  bool add(R& r, const Ctx&... ctx) {
+    scratch_.clear();
+    RecordArchive a(scratch_);
+    r.fields(a, ctx...);
+    return a.ok() && batch_.add({{scratch_.data().data(), scratch_.size()}});
+  }
+  bool write(int unit) { return batch_.write(unit); }  // writes the records gathered and empties the batch
+
+ private:
+  RecordBatch batch_;
+  RecordOut scratch_;
+};
+
 // The same over one record already in memory (its bytes without the framing), as tests and fuzzers hold
 // them: true when the fields fill the record exactly.
 void load_record(RecordIn& in, std::string_view data);  // in holds data as a record just read
@@ -200,6 +230,18 @@ struct FrameLoadTable {
   void fields(RecordArchive& a, const FrameHeader& h);
 };
 bool check(const FrameLoadTable& t, const FrameHeader& h);
+
+// Stress tables (only with ntab > 0, after the load table): for each table its head (section type,
+// kind, points), then each table's 12 section values, then each table's two moduli.
+struct FrameStressTables {
+  std::vector<int32_t> heads;   // 3 ntab
+  std::vector<double> values;   // 12 ntab
+  std::vector<double> moduli;   // 2 ntab
+  void fields(RecordArchive& a, int32_t ntab) {
+    a.require(ntab >= 0).holds(ntab, 3 * 4 + 14 * 8);
+    a.ints(heads, 3 * int64_t(ntab)).reals(values, 12 * int64_t(ntab)).reals(moduli, 2 * int64_t(ntab));
+  }
+};
 
 inline constexpr int kMaxMemberEquations = 12;  // two nodes of six freedoms
 

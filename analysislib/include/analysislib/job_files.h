@@ -90,6 +90,7 @@ class RecordOut {
   RecordOut& bytes(const void* p, size_t n);
   const std::vector<unsigned char>& data() const { return buf_; }
   size_t size() const { return buf_.size(); }
+  void clear() { buf_.clear(); }  // empty again, its storage kept for the next record
 
  private:
   std::vector<unsigned char> buf_;

@@ -2,9 +2,12 @@
 // layout stated once as a field list over the record archive of element_files.h.
 //
 // Written by the recovery programs (the force files NAME.U<n>, the shell corner file NAME.A41, the
-// node-stress files NAME.A<n>), by the core (the wall forces NAME.U5, the element list NAME.PL, the
-// buckling and construction-stage series NAME.BUC and NAME.CST) and by the steel check (NAME.FGV);
-// read back by the result reader and the post-processor's job loading.
+// node-stress files NAME.A<n>, and their own files beside them: the shell program's corner values
+// NAME.U41, U42, U43 and its side forces, plot data and scratch axes NAME.I14, P14, TPF, the frame
+// programs' reinforcement data NAME.RN), by the core (the wall forces NAME.U5, the element list NAME.PL,
+// the buckling and construction-stage series NAME.BUC and NAME.CST) and by the steel check (NAME.FGV);
+// read back by the result reader, the post-processor's job loading and the programs that average
+// their own results.
 // Writer and reader go through the same field list, so a layout cannot drift between them. Reading
 // refuses a count out of its bounds before it sizes a run, as element_files.h does.
 //
@@ -65,7 +68,7 @@ int64_t framed_bytes(R r, const Ctx&... ctx) {
 
 // ---- the counts that open a force file ----------------------------------------------------------------
 // Members (elements, walls) of the file, then load combinations; the members follow one after the other.
-// Opens NAME.U3, U30, U7, U6, U8, U10, U31, U12, U11, U17, U18, U5 and NAME.A41.
+// Opens NAME.U3, U30, U7, U6, U8, U10, U31, U12, U11, U17, U18, U5, NAME.A41 and NAME.I14.
 struct ResultCounts {
   int32_t members = 0;
   int32_t combinations = 0;
@@ -160,6 +163,191 @@ struct ShellCornerHead {
 struct ShellCornerValues {
   std::array<double, 8> v{};
   void fields(RecordArchive& a) { a.reals(v.data(), v.size()); }
+};
+
+// ---- NAME.U41, U42, U43: shell corner values of every combination ------------------------------------
+// NAME.U41 holds the elements with a membrane part (kinds 1 and 3): per element a head (kind, number,
+// combinations, thickness t and the local axes e1, e2, e3, each followed by a 0), then per combination
+// a combination record (its number) and four corner records of the membrane stresses (node, s11, s22,
+// s12). NAME.U42 holds the elements with a plate part (kinds 2 and 3): per combination a combination
+// record, then per corner a shear record (node, Q31, Q32) and a moment record (M11, M22, M12). A
+// triangle repeats corner 3 as corner 4. NAME.U43 merges the two for the nodal averaging: per element
+// and combination a merged head (kind, number, t, the axes), then the element's U41 records of the
+// combination (none for kind 2) and its U42 records (none for kind 1).
+inline constexpr int kShellCorners = 4;
+struct ShellForceHead {
+  int32_t kind = 0, number = 0, combinations = 0;
+  double t = 0;
+  std::array<double, 12> R{};
+  void fields(RecordArchive& a) {
+    a.i4(kind).i4(number).i4(combinations).require(combinations >= 0).r8(t).reals(R.data(), R.size());
+  }
+  bool membrane() const { return kind != 2; }
+  bool plate() const { return kind != 1; }
+};
+struct ShellMergedHead {
+  int32_t kind = 0, number = 0;
+  double t = 0;
+  std::array<double, 12> R{};
+  void fields(RecordArchive& a) { a.i4(kind).i4(number).r8(t).reals(R.data(), R.size()); }
+  bool membrane() const { return kind != 2; }
+  bool plate() const { return kind != 1; }
+};
+// The number of a combination, opening its records (NAME.U41, U42, U43, I14).
+struct CombinationRecord {
+  int32_t number = 0;
+  void fields(RecordArchive& a) { a.i4(number); }
+};
+struct MembraneCorner {
+  int32_t node = 0;
+  std::array<double, 3> s{};
+  void fields(RecordArchive& a) { a.i4(node).reals(s.data(), s.size()); }
+};
+struct PlateCornerShear {
+  int32_t node = 0;
+  std::array<double, 2> q{};
+  void fields(RecordArchive& a) { a.i4(node).reals(q.data(), q.size()); }
+};
+struct PlateCornerMoments {
+  std::array<double, 3> m{};
+  void fields(RecordArchive& a) { a.reals(m.data(), m.size()); }
+};
+
+// ---- NAME.I14: shell side forces ------------------------------------------------------------------------
+// Opens with (elements, combinations) (ResultCounts). Per element an element record (number, kind); per
+// combination of each of its parts (membrane, then plate) a combination record, then per side a side
+// record (its two corner nodes and the side's resultants: Nt, Ns of the membrane, Mb, Mt, Qs of the
+// plate).
+struct ShellSideElement {
+  int32_t number = 0, kind = 0;
+  void fields(RecordArchive& a) { a.i4(number).i4(kind); }
+};
+struct ShellSideForces {
+  std::array<int32_t, 2> nodes{};
+  std::array<double, 3> v{};
+  // values: 2 (membrane) or 3 (plate)
+  void fields(RecordArchive& a, int values) {
+    a.require(values == 2 || values == 3).ints(nodes.data(), nodes.size()).reals(v.data(), size_t(values));
+  }
+};
+
+// ---- NAME.P14: shell membrane data for plotting -------------------------------------------------------
+// Per element with a membrane part a head (the four corner nodes, the membrane thickness tm, the local
+// corner coordinates (x, y, z) x 4 and (0, 0, 0), the local axes as in NAME.U41), then one record a
+// combination of the membrane stresses (s11, s22, s12) at the four corners. Its own memory image.
+struct ShellPlotHead {
+  std::array<int32_t, 4> nodes{};
+  double tm = 0;
+  std::array<double, 15> geo{};
+  std::array<double, 12> R{};
+  void fields(RecordArchive& a) {
+    a.ints(nodes.data(), nodes.size()).r8(tm).reals(geo.data(), geo.size()).reals(R.data(), R.size());
+  }
+};
+struct ShellPlotStresses {
+  std::array<double, 12> s{};
+  void fields(RecordArchive& a) { a.reals(s.data(), s.size()); }
+};
+
+// ---- NAME.TPF: the shell averaging's element axes (scratch) ----------------------------------------------
+// One record an element, in NAME.U43's order: its local axes as in NAME.U41, its corner nodes, its
+// number and its thickness.
+struct ShellAxesRecord {
+  std::array<double, 12> R{};
+  std::array<int32_t, 4> nodes{};
+  int32_t number = 0;
+  double t = 0;
+  void fields(RecordArchive& a) { a.reals(R.data(), R.size()).ints(nodes.data(), nodes.size()).i4(number).r8(t); }
+};
+
+// ---- NAME.U2: plane element stresses -----------------------------------------------------------------
+// One record a point of an element and combination: the element's number and the combination's, then
+// at a stress point its (y, z) and at a node the node's number, then the point's stress components
+// (4; 6 for the axisymmetric kind with hoop shears).
+enum class PlanePoint { kStressPoint, kNode };
+inline constexpr int kMaxPlaneComponents = 6;
+struct PlaneStressRecord {
+  int32_t element = 0, combination = 0;
+  int32_t node = 0;   // kNode
+  double y = 0, z = 0;  // kStressPoint
+  std::array<double, kMaxPlaneComponents> s{};
+  void fields(RecordArchive& a, PlanePoint at, int components) {
+    a.require(components == 4 || components == 6).i4(element).i4(combination);
+    if (at == PlanePoint::kNode)
+      a.i4(node);
+    else
+      a.r8(y).r8(z);
+    a.reals(s.data(), size_t(components == 6 ? 6 : 4));
+  }
+};
+
+// ---- NAME.U17, U11, U18: solid stresses at nodes ----------------------------------------------------------
+// Opens with (elements, combinations). Per element a head (number, the count m of its output points at
+// nodes, their nodes), then one record a combination of the six stresses (sxx, syy, szz, sxy, syz, sxz)
+// at each of the m points, point after point (an element without stresses: m = 0, empty records).
+inline constexpr int kMaxSolidForcePoints = 27;
+struct SolidForceHead {
+  int32_t number = 0;
+  int32_t points = 0;
+  std::array<int32_t, kMaxSolidForcePoints> nodes{};
+  void fields(RecordArchive& a) {
+    a.i4(number).i4(points).require(points >= 0 && points <= kMaxSolidForcePoints);
+    if (points >= 0) a.ints(nodes, size_t(points));
+  }
+};
+struct SolidForceValues {
+  std::vector<double> s;  // 6 x head.points
+  void fields(RecordArchive& a, const SolidForceHead& h) { a.reals(s, 6 * int64_t(h.points)); }
+};
+
+// ---- NAME.U12: brick stresses at face points ---------------------------------------------------------------
+// Opens with (elements, combinations). Per element a record of its number, then per combination one
+// record a face point (one or two): the face code, the six stresses (sxx, syy, szz, sxy, syz, szx) and
+// the three principal stresses. An element without stresses of its own gives one record of face code 0
+// and zeros a combination.
+struct BrickElementRecord {
+  int32_t number = 0;
+  void fields(RecordArchive& a) { a.i4(number); }
+};
+struct BrickPointStresses {
+  int32_t face = 0;
+  std::array<double, 6> s{};
+  std::array<double, 3> principal{};
+  void fields(RecordArchive& a) { a.i4(face).reals(s.data(), s.size()).reals(principal.data(), principal.size()); }
+};
+
+// ---- NAME.RN: reinforcement data of the frame programs ----------------------------------------------------
+// A head record of the design parameters of the REIN segment (in the job's units), then per member a
+// member record and, per combination, a record of the combination's type code.
+struct ReinDesignRecord {
+  int32_t grade = 0;
+  double fy = 0, fyc = 0;               // steel strength in tension, in compression
+  double K[3] = {0.544, 0.544, 0.35};
+  double Z = 0.004, P = 0.8;
+  double H[4] = {0, 2, 0, 2};           // hoop diameter and limbs in beams, in columns
+  double fyv = 0, tkoci = 1.2;
+  double T = 0.7;
+  void fields(RecordArchive& a) {
+    a.i4(grade).r8(fy).r8(fyc).reals(K, 3).r8(Z).r8(P).reals(H, 4).r8(fyv).r8(tkoci).r8(T);
+  }
+};
+// The rigid lengths at I and J, the covers in tension and compression, the member's V and I keys, the
+// single value and six section values of its property line, its clear length, its X and Y keys.
+struct ReinMemberRecord {
+  double a = 0, b = 0, thkt = 0, thkc = 0;
+  int32_t V = 1;
+  std::array<double, 4> I{};
+  double single = 0;
+  std::array<double, 6> section{};
+  double clear = 0, X = 0, Y = 0;
+  void fields(RecordArchive& ar) {
+    ar.r8(a).r8(b).r8(thkt).r8(thkc).i4(V).reals(I.data(), I.size()).r8(single);
+    ar.reals(section.data(), section.size()).r8(clear).r8(X).r8(Y);
+  }
+};
+struct ReinTypeRecord {
+  int32_t type = 0;
+  void fields(RecordArchive& a) { a.i4(type); }
 };
 
 // ---- NAME.A2, A14, A11, A17, A18: node-averaged stresses ------------------------------------------------
