@@ -184,7 +184,7 @@ double lap(double& t) {
 // never leaves the helper running.
 class Reservation {
  public:
-  Reservation(SparseState& st, int64_t first, int64_t count, bool split) {
+  Reservation(SparseState& st, int64_t first, int64_t count, bool split) : split_(split) {
     const int64_t bytes = 4 * int64_t(st.w45) + 8 * int64_t(st.w46);
     if (!st.io || count < 1 || count * bytes < st.reserve_bytes) return;
     for (int64_t k = split ? first : 0; k < (split ? first + count : 1); ++k) {
@@ -212,6 +212,9 @@ class Reservation {
   }
   Reservation(const Reservation&) = delete;
   Reservation& operator=(const Reservation&) = delete;
+  // One record's storage readied (when the records are readied one by one) by a thread of the
+  // factorization that has nothing else to do; null when there is no such work.
+  const std::function<bool()>* idle_work() const { return split_ && !work_.empty() ? &step_ : nullptr; }
   // Does what the helper has not begun, on the calling thread and threads-1 more, and waits for the
   // helper: afterwards every record's storage is readied.
   void finish(int threads) {
@@ -222,18 +225,43 @@ class Reservation {
 
  private:
   void drain() {
-    for (size_t k; (k = next_.fetch_add(1)) < work_.size();) {
-      try {
-        work_[k]();
-      } catch (...) {
-        // Left for the writes: they allocate or extend themselves and report their own failure.
-      }
+    while (step()) {
     }
+  }
+  // The work of one record or of all (the next not begun); false when every one is begun.
+  bool step() {
+    const size_t k = next_.fetch_add(1);
+    if (k >= work_.size()) return false;
+    try {
+      work_[k]();
+    } catch (...) {
+      // Left for the writes: they allocate or extend themselves and report their own failure.
+    }
+    return true;
   }
   std::vector<std::function<void()>> work_;
   std::atomic<size_t> next_{0};
   std::thread helper_;
+  bool split_ = false;
+  std::function<bool()> step_ = [this] { return step(); };
 };
+
+// Zeros reals[0, count) on up to `threads` threads, 2 MB at a time: a work area new to the process
+// (a module's first factorization) costs a page fault per page on its first use, and those go to
+// every thread too.
+void clear_reals(double* reals, int64_t count, int threads) {
+  constexpr int64_t kSlice = int64_t(1) << 18;
+  const int64_t slices = (count + kSlice - 1) / kSlice;
+  if (threads < 2 || slices < 2) {
+    std::fill(reals, reals + count, 0.0);
+    return;
+  }
+  std::atomic<int64_t> next{0};
+  alib::on_threads(int(std::min<int64_t>(threads, slices)), [&] {
+    for (int64_t k; (k = next.fetch_add(1)) < slices;)
+      std::fill(reals + k * kSlice, reals + std::min(count, (k + 1) * kSlice), 0.0);
+  });
+}
 
 // Writes factored blocks f..l of the reduction block that starts after supernode a (from the work
 // area) as their records, on `threads` threads when the store takes concurrent writes: each record
@@ -314,7 +342,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
     Reservation reservation(st, st.block_offset + f, l - f + 1, concurrent);
     read_row_lists(st, ints, a, b);
-    std::fill(reals, reals + C * W46, 0.0);
+    clear_reals(reals, IU2[b] - IU2[a], threads);
     mark_contiguous_rows(ints, st.IU, a, b, ns);
     assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b);
     assemble_diagonal(st, reals, a, b, mass, shift);
@@ -336,7 +364,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
       st.reports->screen(line);
       reported = r + 1;
     }
-    const int outcome = threads > 1 ? wk.factor_in_core_threads(st, ints, reals, a, b, threads) : kSerialBlock;
+    const int outcome =
+        threads > 1 ? wk.factor_in_core_threads(st, ints, reals, a, b, threads, reservation.idle_work()) : kSerialBlock;
     if (outcome == kRestart) return false;
     if (outcome == kFactored) ++st.parallel_blocks;
     if (outcome == kSerialBlock) wk.factor_in_core(st, ints, reals, a, b);

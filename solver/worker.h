@@ -13,8 +13,11 @@ struct Worker {
   void (*factor_in_core)(SparseState&, const int32_t* ints, double* reals, int a, int b);
   // factor_in_core on `threads` threads, bit-identical to it. Returns kFactored, kSerialBlock (the
   // block does not meet the conditions of the parallel pass; nothing was changed) or kRestart (a
-  // pivot stopped the pass: the whole factorization must be repeated serially).
-  int (*factor_in_core_threads)(SparseState&, const int32_t* ints, double* reals, int a, int b, int threads);
+  // pivot stopped the pass: the whole factorization must be repeated serially). idle (or null): work
+  // a thread that finds nothing to take does meanwhile, a piece (some milliseconds) per call, false
+  // when none is left.
+  int (*factor_in_core_threads)(SparseState&, const int32_t* ints, double* reals, int a, int b, int threads,
+                                const std::function<bool()>* idle);
   void (*forward_reduce_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
   void (*back_substitute_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
   void (*multiply_block)(SparseState&, const double* X, double* Y, int nv, const int32_t* ints, const double* reals,
