@@ -46,6 +46,7 @@
 #include "Settings.h"
 #include "TracelHandOver.h"
 #include "backend/qt/qtbackend.h"
+#include "base/paths.h"
 #include "kavelresult/DResult.h"
 #include "roaddriver.h"
 #include "roadqt.h"
@@ -170,7 +171,8 @@ void Report() {
   RoadAnswerDialog("report-options", [&path](CDialog* d) { path = d->GetDlgItem(kReportPath)->GetWindowText().GetString(); });
   Must(kCmdReport);
   RoadWaitAnswered("the report options");
-  const std::string text = ReadFile(path);
+  // The dialog shows the GBK name; the file sits under the file system's own encoding of it.
+  const std::string text = ReadFile(NativePath(CString(path.c_str())));
   std::printf("report %zu bytes\n", text.size());
   for (const char* heading : {"KAVEL计算结果报告", "一、", "总体信息", "工况和组合的位移结果", "振型与周期"})
     if (text.find(heading) == std::string::npos) RoadFail(std::string("the report lacks a heading (") + path + ")");
