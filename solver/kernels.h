@@ -704,10 +704,13 @@ inline void scale_rows_window(double* const (&C)[W], const double (&DL)[W][W], c
 }
 
 // Forward kernel (W diagonal-block width, NC right-hand sides): x = L11⁻¹ b1, then
-// b2 −= L21·x, one product at a time in ascending column order.
+// b2 −= L21·x, one product at a time in ascending column order. Its two halves are functions of
+// their own, which the parallel solve calls apart (a group's diagonal block on one thread, its rows
+// below in parts on several): each is one compiled copy for every caller, so both solves make the
+// same operations.
 template <int W, int NC>
-void forward_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
-                    double* B, long ldb, int g) {
+[[gnu::noinline]] void forward_diagonal(const int32_t* list, const double* trap, int m, const int32_t* SUPER1, double* B,
+                                        long ldb) {
   const double* L[W];
   for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
   const int e0 = SUPER1[list[0] - 1];
@@ -721,32 +724,56 @@ void forward_kernel(const int32_t* list, const double* trap, int n, int m, const
       b[r] = v;
     }
   }
-  int rho = W;
-  for (int e = g + 1; e <= n;) {
+}
+
+// b2 −= L21·x on the rows of list entries e.. (the first of them trapezoid row rho) that lie in
+// supernodes lo..hi-1, x the group's own rows of B (forward_diagonal's result). Each product enters
+// its row through one multiply-add (fused where the set fuses), so a row gets the same value
+// whether a block of four rows or a single row takes it, and the rows may be cut anywhere.
+template <int W, int NC>
+[[gnu::noinline]] void forward_rows(const int32_t* list, const double* trap, int m, int e, int rho, int n, int lo,
+                                    int hi, const int32_t* SUPER1, double* B, long ldb) {
+  const double* L[W];
+  for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
+  const int e0 = SUPER1[list[0] - 1];
+  double x[NC][W];
+  for (int c = 0; c < NC; ++c)
+    for (int q = 0; q < W; ++q) x[c][q] = -B[c * ldb + e0 + q];
+  for (; e <= n;) {
     const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+    if (k >= hi) break;
     const int eq = SUPER1[k - 1];
     const int h = SUPER1[k + u] - eq;
-    int y = 0;
-    for (; y + 4 <= h; y += 4) {
+    const int y1 = k + u >= hi ? SUPER1[hi - 1] - eq : h;
+    int y = k < lo ? SUPER1[lo - 1] - eq : 0;
+    if (y > y1) y = y1;
+    for (; y + 4 <= y1; y += 4) {
       v4d l[W];
       for (int q = 0; q < W; ++q) l[q] = load4(L[q] + rho + y);
       for (int c = 0; c < NC; ++c) {
         double* b = B + c * ldb + eq + y;
         v4d v = load4(b);
-        for (int q = 0; q < W; ++q) v -= splat(x[c][q]) * l[q];
+        for (int q = 0; q < W; ++q) v = madd(splat(x[c][q]), l[q], v);
         store4(b, v);
       }
     }
-    for (; y < h; ++y)
+    for (; y < y1; ++y)
       for (int c = 0; c < NC; ++c) {
         double* b = B + c * ldb + eq + y;
         double v = *b;
-        for (int q = 0; q < W; ++q) v -= x[c][q] * L[q][rho + y];
+        for (int q = 0; q < W; ++q) v = madd(x[c][q], L[q][rho + y], v);
         *b = v;
       }
     rho += h;
     e += u + 1;
   }
+}
+
+template <int W, int NC>
+void forward_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
+                    double* B, long ldb, int g) {
+  forward_diagonal<W, NC>(list, trap, m, SUPER1, B, ldb);
+  forward_rows<W, NC>(list, trap, m, g + 1, W, n, 0, 1 << 30, SUPER1, B, ldb);
 }
 
 // Back kernel: t = L21ᵀ·x2 gathered in row-list order, then x1 = L11⁻ᵀ(b1 − t) from the last row up.
@@ -838,6 +865,10 @@ constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
 template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
 template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
 template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
+using ForwardDiagonalFn = void (*)(const int32_t*, const double*, int, const int32_t*, double*, long);
+using ForwardRowsFn = void (*)(const int32_t*, const double*, int, int, int, int, int, int, const int32_t*, double*, long);
+template <int A, int B> struct ForwardDiagonalOf { static constexpr ForwardDiagonalFn fn = &forward_diagonal<A, B>; };
+template <int A, int B> struct ForwardRowsOf { static constexpr ForwardRowsFn fn = &forward_rows<A, B>; };
 template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
 template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
 
@@ -845,6 +876,9 @@ template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &mu
 inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kUpdateWindow = make_table<UpdateWindowOf, UpdateWindowFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kForward = make_table<ForwardOf, SolveFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kForwardDiagonal =
+    make_table<ForwardDiagonalOf, ForwardDiagonalFn>(std::make_integer_sequence<int, 36>{});
+inline constexpr auto kForwardRows = make_table<ForwardRowsOf, ForwardRowsFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kBack = make_table<BackOf, SolveFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr auto kMultiply = make_table<MultiplyOf, MultiplyFn>(std::make_integer_sequence<int, 36>{});
 inline constexpr int pick(int a, int b) { return (a - 1) * 6 + (b - 1); }

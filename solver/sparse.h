@@ -184,6 +184,15 @@ struct SparseState {
   // them (parallel_areas_kind names it).
   std::shared_ptr<void> parallel_areas;
   const void* parallel_areas_kind = nullptr;
+  // Plans of the solve on several threads, one for each factored block (made on the first solve,
+  // kept for the next ones; see sparse_solve).
+  std::shared_ptr<void> solve_plans;
+  // The solve takes a factored block on the factorization's threads when the block's reals times the
+  // columns solved reach solve_parallel_work (and its groups are twice the threads or more); every
+  // block and thread count gives the same solution bit for bit. parallel_solve_blocks counts the
+  // blocks of the last solve so taken.
+  int64_t solve_parallel_work = int64_t(1) << 18;
+  int32_t parallel_solve_blocks = 0;
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
   int32_t super1(int s) const { return SUPER[s]; }

@@ -22,6 +22,14 @@ struct Worker {
   void (*back_substitute_block)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int e);
   void (*multiply_block)(SparseState&, const double* X, double* Y, int nv, const int32_t* ints, const double* reals,
                          int s, int e);
+  // The solve one group at a time (the parallel solve), group leader k of the block that starts after
+  // supernode s, all n columns in the vector groups of forward_reduce_block and back_substitute_block,
+  // which make the same operations: forward reduction's diagonal block; its rows below from row-list
+  // entry e (trapezoid row rho) that lie in supernodes lo..hi-1; back substitution.
+  void (*forward_diagonal_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k);
+  void (*forward_rows_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k,
+                             int e, int rho, int lo, int hi);
+  void (*back_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k);
   const char* name;
 };
 

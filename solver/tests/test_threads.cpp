@@ -1,5 +1,5 @@
-// Threads of the factorization: every thread count gives the factor, the pivots, the report lines
-// and the solutions of one thread, byte for byte, in core and out of core.
+// Threads of the factorization and the solve: every thread count gives the factor, the pivots, the
+// report lines and the solutions of one thread, byte for byte, in core and out of core.
 #include <gtest/gtest.h>
 
 #include <analysislib/run_context.h>
@@ -29,11 +29,12 @@ struct Lines : kavel::solver::SolverReports {
 // Everything a factorization leaves behind that a later step reads.
 struct Outcome {
   std::vector<unsigned char> blocks;  // the factored records, back to back
-  std::vector<double> dia, x;
+  std::vector<double> dia, x, x7;  // solutions of 3 columns, and of 7 forward and back apart
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
   int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0, outer_passes = 0;
+  int solve_blocks = 0;  // blocks the solves took on several threads
   kavel::solver::SparseState::ThreadSeconds thread_seconds;
   double factor_seconds = 0;
 };
@@ -48,6 +49,8 @@ struct Knobs {
   int64_t chain_share_bytes = 0;
   int64_t batch_cache_bytes = 0;
   double zero_threshold = 8.0;
+  int64_t solve_work = 0;  // every block with groups enough solved on the threads
+  bool solve_apart = true;  // also solve 7 columns with forward reduction and back substitution apart
 };
 
 Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int threads, int mode,
@@ -68,6 +71,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.chain_share_bytes = knobs.chain_share_bytes;
   run.st.batch_cache_bytes = knobs.batch_cache_bytes;
   run.st.zero_threshold = knobs.zero_threshold;
+  run.st.solve_parallel_work = knobs.solve_work;
   run.factor();
   Outcome o;
   const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
@@ -88,6 +92,19 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   std::vector<double> b(size_t(d.neq) * 3);
   for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.37 * double(k) + 1.0);
   o.x = run.solve(b, 3);
+  o.solve_blocks = run.st.parallel_solve_blocks;
+  if (!knobs.solve_apart) return o;
+  std::vector<double> b7(size_t(d.neq) * 7);
+  for (size_t k = 0; k < b7.size(); ++k) b7[k] = std::cos(0.53 * double(k) + 0.2);
+  o.x7 = run.solve(b7, 7, 2);
+  o.solve_blocks += run.st.parallel_solve_blocks;
+  if (run.st.w43 == run.st.ns) {
+    // Back substitution alone on the scaled forward result.
+    for (int c = 0; c < 7; ++c)
+      for (int e = 0; e < d.neq; ++e) o.x7[size_t(c) * d.neq + e] *= run.st.DIA[run.st.INVPN[e] - 1];
+    o.x7 = run.solve(o.x7, 7, 3);
+    o.solve_blocks += run.st.parallel_solve_blocks;
+  }
   return o;
 }
 
@@ -103,6 +120,9 @@ void expect_same(const Outcome& many, const Outcome& one, const std::string& wha
   EXPECT_TRUE(many.blocks == one.blocks) << what;
   EXPECT_EQ(std::memcmp(many.dia.data(), one.dia.data(), 8 * one.dia.size()), 0) << what;
   EXPECT_EQ(std::memcmp(many.x.data(), one.x.data(), 8 * one.x.size()), 0) << what;
+  if (!many.x7.empty() && !one.x7.empty()) {
+    EXPECT_EQ(std::memcmp(many.x7.data(), one.x7.data(), 8 * one.x7.size()), 0) << what;
+  }
   EXPECT_EQ(many.zero_count, one.zero_count) << what;
   EXPECT_EQ(many.zero_list, one.zero_list) << what;
   EXPECT_EQ(many.lines, one.lines) << what;
@@ -137,7 +157,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       {"zero pivot, mode 1 stops", with_isolated(grid(6, 5, 4, 0, 8), 2), 700, 2, 0, 2, 1, false},
       {"unstable pivots reported, mode 2", with_isolated(grid(6, 5, 4, 0, 8), 3), 700, 2, 0, 3, 2, true},
   };
-  int shared = 0;
+  int shared = 0, solved = 0;
   for (const auto& c : cases) {
     sym::SymbolicOptions opt;
     opt.block_reals = c.block_reals;
@@ -162,6 +182,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
                                std::to_string(share_rows) + " rows";
       if (share_rows < 8 && c.parallel) shared += many.shared_targets;
+      solved += many.solve_blocks;
       EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
       expect_same(many, one, what);
     }
@@ -171,6 +192,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     expect_same(run_with(d, K, c.C, 1, c.mode, small), one, std::string(c.what) + ", 1 thread, batch windows of 8 rows");
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
+  EXPECT_GT(solved, 0);  // solves of blocks on several threads
 }
 
 // Every target takes its sources in ascending order, those of earlier reduction blocks first, so
@@ -254,6 +276,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
     for (double lo = 0.0, hi = 8.0, k = 0; k < 40; ++k) {
       Knobs one;
       one.zero_threshold = 0.5 * (lo + hi);
+      one.solve_apart = false;
       const int zeros = run_with(d, K, c.C, 1, 0, one).zero_count;
       if (zeros >= 2 && zeros <= 5) {
         lossy = one.zero_threshold;
@@ -278,6 +301,9 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
         int split_rows = 0;
         int64_t share = 0;
       };
+      // The chains do not change the solve: the first four settings (2, 3 and 8 threads) solve on the
+      // threads, also forward and back apart; the others on one thread, to keep the test cheap.
+      int setting = 0;
       // The tenth: long chains that must shorten near the root to keep two of the smallest windows
       // below them.
       for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
@@ -286,6 +312,10 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
                                {8, 32, 64, 12, 500, 0, 2000}, {3, 16, 64, 9, 500, 6, 5000}}) {
         const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
         Knobs k = serial;
+        if (setting++ >= 4) {
+          k.solve_apart = false;
+          k.solve_work = INT64_MAX;
+        }
         k.chain_targets = targets;
         k.chain_rows = rows;
         k.chain_rows_min = ch.rows_min;
