@@ -86,8 +86,10 @@ Problem& problem(int kind, int n) {
 }
 
 // The cores the process may run on (a run confined to some cores, e.g. by taskset, names and runs
-// its cases with that many threads rather than crowding them with one for each core of the machine).
+// its cases with that many threads rather than crowding them with one for each core of the machine);
+// KAVEL_BENCH_CORES=N names another count (e.g. 8 on a machine shared with other work).
 const int kCores = [] {
+  if (const char* env = std::getenv("KAVEL_BENCH_CORES"); env && std::atoi(env) > 0) return std::atoi(env);
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   return int(std::max(1u, std::thread::hardware_concurrency()));
@@ -415,18 +417,23 @@ void ours_files(benchmark::State& state, int kind) {
   std::filesystem::remove_all(dir);
 }
 
+// The solve of range(2) columns (1: a static load case; 6: one vector group of the eigen modules'
+// repeated solves) on range(1) threads, after a factorization on as many.
 void ours_solve(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
   Loaded run(p.d, *p.K, 30, 30);
   run.st.reports = &quiet;
+  run.st.threads = int(state.range(1));
   run.factor();
-  std::vector<double> b(p.d.neq, 1.0);
+  const int n = int(state.range(2));
+  std::vector<double> b(size_t(p.d.neq) * n, 1.0);
   for (auto _ : state) {
     std::vector<double> x = b;
-    kavel::solver::sparse_solve(run.st, 1, x.data(), run.ints.data(), run.reals.data(), 1, 0);
+    kavel::solver::sparse_solve(run.st, 1, x.data(), run.ints.data(), run.reals.data(), n, 0);
     benchmark::DoNotOptimize(x.data());
   }
+  state.counters["parallel_blocks"] = run.st.parallel_solve_blocks;
 }
 
 // The product with the stored stiffness (one vector), for comparison with the solve.
@@ -604,19 +611,21 @@ void cholmod_solve_bench(benchmark::State& state, int kind) {
 
 }  // namespace
 
-// Side by side per model: ours cold and warm (one thread, every core), then CHOLMOD supernodal (one
-// and every BLAS thread). Sizes: the 24³ and 40³ bricks and the 300×300 shell grid.
+// Side by side per model: ours cold and warm (1, 2, 4 threads and every core), then CHOLMOD
+// supernodal (as many BLAS threads). Sizes: the 24³ and 40³ bricks and the 300×300 shell grid.
+inline void thread_counts(benchmark::internal::Benchmark* b, int n) {
+  for (int t : {1, 2, 4})
+    if (t < kCores) b->Args({n, t});
+  b->Args({n, kCores});
+}
 #define OURS(name, kind, warm, share, n)                                                                       \
   BENCHMARK_CAPTURE(ours_factor, name, kind, warm, share)                                                      \
-      ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+      ->ArgNames({"n", "threads"})->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); })       \
+      ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 #ifdef KAVEL_HAVE_REFERENCES
 #define CHOLMOD_SUPER(name, kind, n)                                                                           \
   BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                                                    \
-      ->ArgNames({"n", "blas_threads"})->Apply([](benchmark::internal::Benchmark* b) {                        \
-        for (int t : {1, 2, 4})                                                                                \
-          if (t < kCores) b->Args({n, t});                                                                     \
-        b->Args({n, kCores});                                                                                  \
-      })                                                                                                       \
+      ->ArgNames({"n", "blas_threads"})->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); }) \
       ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 #else
 #define CHOLMOD_SUPER(name, kind, n) static_assert(true)
@@ -645,8 +654,14 @@ BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmar
 BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(multiply_add_peak)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgNames({"n", "threads", "columns"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int c : {1, 6}) b->Args({24, 1, c})->Args({24, kCores, c});
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgNames({"n", "threads", "columns"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int c : {1, 6}) b->Args({300, 1, c})->Args({300, kCores, c});
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(ours_multiply, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
 #ifdef KAVEL_HAVE_REFERENCES
 BENCHMARK_CAPTURE(cholmod_factor_bench, brick_simplicial, 0, false)->ArgNames({"n", "blas_threads"})->Args({24, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
