@@ -63,6 +63,14 @@ void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* in
 // solve, so its sums keep their order.
 //
 // A block with too little work for the threads goes on one thread as in the serial solve.
+//
+// The threads pay only while they run: on a machine crowded with other work each meeting waits for a
+// thread the system has set aside, and the solve on several threads takes longer than on one. So a
+// state's repeated solves of one column count and mode time both ways (one thread first, then the threads) and
+// take the faster, timing the slower way again after kRetime solves, then after twice as many each
+// time it loses again (up to 64 times kRetime), as the load changes. Both ways give the same bits,
+// so the choice never changes a result. solve_parallel_work = 0 takes the threads every time (the
+// tests).
 
 // One step of a short busy wait.
 inline void pause_round(int round) {
@@ -110,8 +118,29 @@ struct BlockPlan {
   std::unique_ptr<std::atomic<uint32_t>[]> done;  // by group: the pass in which it was done
 };
 
+// Seconds of the last solve of a column count on one thread and on the threads (0: not yet timed),
+// the solves so far, and the solve that times the slower way again.
+constexpr uint32_t kRetime = 16;
+struct SolveTimes {
+  double one = 0, many = 0;
+  uint32_t calls = 0, next = kRetime, gap = kRetime;
+  void record(bool threads, double seconds) {
+    const bool before = many < one;
+    (threads ? many : one) = std::max(seconds, 1e-9);
+    if (one > 0 && many > 0 && (many < one) != before) gap = kRetime;  // the other way won: look again soon
+  }
+};
+
 struct SolvePlans {
   std::vector<std::unique_ptr<BlockPlan>> block;  // by factored block
+  std::vector<std::pair<int, SolveTimes>> times;  // by column count and mode, the few a state solves
+  SolveTimes& times_of(int n, int mode) {
+    const int key = 4 * n + mode;
+    for (auto& [k, t] : times)
+      if (k == key) return t;
+    if (times.size() >= 8) times.erase(times.begin());
+    return times.emplace_back(key, SolveTimes{}).second;
+  }
   // The last block pass of any solve: the plans keep their groups' done marks from one solve to the
   // next, so a pass's number must not come again (it wraps after 2³² block passes, long after any
   // mark of the same number is gone).
@@ -488,14 +517,32 @@ int solve_threads(const SparseState& st, int n) {
   return 1;
 }
 
-}  // namespace
+// Whether this solve takes the threads (see the top of the file), and its timing record if it is timed.
+bool take_threads(SparseState& st, int n, int mode, SolveTimes*& timed) {
+  timed = nullptr;
+  if (st.solve_parallel_work <= 0) return true;
+  if (!st.solve_plans) st.solve_plans = std::make_shared<SolvePlans>();
+  SolveTimes& t = static_cast<SolvePlans*>(st.solve_plans.get())->times_of(n, mode);
+  const uint32_t call = t.calls++;
+  bool many;
+  if (t.one == 0) {
+    many = false;
+  } else if (t.many == 0) {
+    many = true;
+  } else if (call >= t.next) {  // the slower way, timed again
+    many = t.many > t.one;
+    t.next = call + t.gap;
+    t.gap = std::min(2 * t.gap, 64 * kRetime);
+  } else {
+    return t.many < t.one;
+  }
+  timed = &t;
+  return many;
+}
 
-void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode) {
+// The solve on the calling thread alone.
+void solve_serial(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode) {
   const Worker& wk = worker();
-  st.slots = std::clamp(st.slots, 1, 31 - std::max(first, 1));
-  st.blocks_in_core = std::clamp(st.blocks_in_core, 1, 30);
-  st.parallel_solve_blocks = 0;
-  if (const int P = solve_threads(st, n); P > 1 && ParallelSolve(st, first, B, ints, reals, n, mode, P).run()) return;
   const int base = st.w47 + st.w49 + st.w50, NB = st.w48;
   if (mode != 3) {
     int p = 0;
@@ -526,6 +573,24 @@ void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* 
     fetch_factored(st, first, i, s, e, ints, reals, bi, br);
     wk.back_substitute_block(st, B, n, bi, br, s, e);
   }
+}
+
+}  // namespace
+
+void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode) {
+  st.slots = std::clamp(st.slots, 1, 31 - std::max(first, 1));
+  st.blocks_in_core = std::clamp(st.blocks_in_core, 1, 30);
+  st.parallel_solve_blocks = 0;
+  const int P = solve_threads(st, n);
+  SolveTimes* timed = nullptr;
+  const bool threads = P > 1 && take_threads(st, n, mode, timed);
+  const double t0 = monotonic_seconds();
+  if (threads && ParallelSolve(st, first, B, ints, reals, n, mode, P).run()) {
+    if (timed) timed->record(true, monotonic_seconds() - t0);
+    return;
+  }
+  solve_serial(st, first, B, ints, reals, n, mode);
+  if (timed && !threads) timed->record(false, monotonic_seconds() - t0);
 }
 
 void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int32_t* ints, double* reals, int nv) {

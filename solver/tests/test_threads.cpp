@@ -195,6 +195,33 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
   EXPECT_GT(solved, 0);  // solves of blocks on several threads
 }
 
+// Repeated solves of one state time the solve on one thread and on the threads and take the faster
+// (a crowded machine makes the threads slower): the first solve of a column count goes on one thread,
+// the second on the threads, and every one of them gives the same bits.
+TEST(SparseThreads, RepeatedSolvesTryBothWaysWithTheSameBits) {
+  alib::RunScope scope;
+  const Model m = grid(7, 6, 5, 0, 4);
+  const auto d = sym::prepare(m.graph, sym::SymbolicOptions{});
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.5);
+  Loaded run(d, K, 30, 30);
+  run.st.threads = 3;
+  run.st.solve_parallel_work = 1;  // every block has work enough; the timing chooses
+  run.factor();
+  std::vector<double> b(size_t(d.neq) * 2);
+  for (size_t k = 0; k < b.size(); ++k) b[k] = std::sin(0.29 * double(k));
+  std::vector<int> blocks;
+  const std::vector<double> want = run.solve(b, 2);
+  blocks.push_back(run.st.parallel_solve_blocks);
+  for (int k = 0; k < 40; ++k) {
+    const std::vector<double> x = run.solve(b, 2);
+    blocks.push_back(run.st.parallel_solve_blocks);
+    ASSERT_EQ(std::memcmp(x.data(), want.data(), 8 * want.size()), 0) << "solve " << k + 2;
+  }
+  EXPECT_EQ(blocks[0], 0);  // one thread first
+  EXPECT_GT(blocks[1], 0);  // then the threads; after that the faster way (which the load decides)
+}
+
 // Every target takes its sources in ascending order, those of earlier reduction blocks first, so
 // the factor does not depend on how the supernodes are cut into blocks or how many blocks are held
 // in core: the pivots and solutions of every layout are those of one block in core, byte for byte,
