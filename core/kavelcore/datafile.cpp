@@ -68,7 +68,7 @@ void DataLine::note(alib::DataFault f, bool whole_number) const {
   }
 }
 
-int DataLine::ints(const char* key, int* v, int n) const {
+int DataLine::ints(std::string_view key, int* v, int n) const {
   std::vector<int32_t> w(static_cast<size_t>(n > 0 ? n : 0));
   for (int i = 0; i < n; ++i) w[static_cast<size_t>(i)] = v[i];
   alib::DataFault f = alib::DataFault::None;
@@ -79,7 +79,7 @@ int DataLine::ints(const char* key, int* v, int n) const {
   return st;
 }
 
-int DataLine::reals(const char* key, double* v, int n) const {
+int DataLine::reals(std::string_view key, double* v, int n) const {
   alib::DataFault f = alib::DataFault::None;
   const int st = line.get_reals(key, v, n, f);
   note(f);
@@ -88,7 +88,7 @@ int DataLine::reals(const char* key, double* v, int n) const {
 
 int DataLine::leading(int* v, int n) const { return ints(" ", v, n); }
 
-bool DataLine::has(const char* key) const { return line.find_key(key) != 0; }
+bool DataLine::has(std::string_view key) const { return line.find_key(key) != 0; }
 
 std::string DataLine::word(const char* key) const {
   const int32_t j = line.find_key(key);
@@ -130,17 +130,12 @@ size_t DataLine::end_of_values(const char* key, int nvalues) const {
   return static_cast<size_t>(col - 1);
 }
 
-void DataLine::known_keys(const char* segment, std::initializer_list<const char*> known) const {
+void DataLine::known_keys(const char* segment, const alib::schema::LineSchema& schema) const {
   for (const std::string& k : line.keys()) {
-    bool ok = false;
-    for (const char* w : known) ok = ok || k == w;
-    if (!ok && file) file->unknown_key(*this, segment, k);
+    if (file && file->on_key) file->on_key(schema, k);
+    const alib::schema::Keyword* known = schema.find(k);
+    if ((!known || !known->analysed) && file) file->unknown_key(*this, segment, k);
   }
-}
-
-void DataLine::known_keys(const char* segment, const std::set<std::string>& known) const {
-  for (const std::string& k : line.keys())
-    if (!known.count(k) && file) file->unknown_key(*this, segment, k);
 }
 
 void DataFile::bad_line(const alib::DataLine& line, const std::string& code, const std::string& english,

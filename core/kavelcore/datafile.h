@@ -16,8 +16,10 @@
 // the reader of a segment does not know is reported once per segment as a warning.
 #pragma once
 
+#include <analysislib/data_schema.h>
 #include <analysislib/segment_reader.h>
 
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -39,11 +41,11 @@ struct DataLine {
 
   // Values after KEY=; returns -1 when the key is absent (values untouched), else the position of the
   // last value that received a number (0 when none), every value not given being 0.
-  int ints(const char* key, int* v, int n) const;
-  int reals(const char* key, double* v, int n) const;
+  int ints(std::string_view key, int* v, int n) const;
+  int reals(std::string_view key, double* v, int n) const;
   // Leading integers of the line (before the first keyword), up to n.
   int leading(int* v, int n) const;
-  bool has(const char* key) const;
+  bool has(std::string_view key) const;
   // The raw text after KEY= up to the next blank or comma, without arithmetic ("" when absent):
   // for values that are names rather than numbers, such as a steel designation "H400*200*8*12".
   std::string word(const char* key) const;
@@ -51,9 +53,10 @@ struct DataLine {
   DataLine slice(size_t from, size_t to) const;
   // Column (0-based) just past the values of KEY (npos when absent).
   size_t end_of_values(const char* key, int nvalues) const;
-  // Warns once per segment about every keyword of the line that is not among the known ones.
-  void known_keys(const char* segment, std::initializer_list<const char*> known) const;
-  void known_keys(const char* segment, const std::set<std::string>& known) const;
+  // Warns once per segment about every keyword of the line that its schema does not hold or marks as
+  // not analysed (the line kinds and their keywords: analysislib/data_schema.h); segment names the
+  // segment in the warning.
+  void known_keys(const char* segment, const alib::schema::LineSchema& schema) const;
   // The values of KEY (up to n) held against their range: above zero (a modulus), or not below zero
   // when zero_allowed (a density, a weight, a mass). A value out of range is an error of the line
   // (CORE-18), named by what the value is (English and Chinese). Returns false when one was out.
@@ -80,6 +83,10 @@ class DataFile {
   const Segment* find(const std::string& name) const;
   bool read(const std::string& path, std::string& error);
   bool parse(const std::string& text);
+
+  // Called with every keyword a reader holds against its line's schema, known or not (the tests walk
+  // the schemas through the readers with it).
+  std::function<void(const alib::schema::LineSchema&, const std::string& key)> on_key;
 
   // Bad lines reported so far; stop_on_bad_lines ends the run (CORE-14) when there are any.
   int bad_lines() const { return static_cast<int>(bad_.size()); }

@@ -23,6 +23,8 @@
 namespace kcore {
 namespace {
 
+namespace schema = alib::schema;
+
 std::string fmt(const char* f, int a) {
   char b[256];
   std::snprintf(b, sizeof b, f, a);
@@ -64,7 +66,7 @@ void read_system(const DataFile& df, Model& m) {
   if (!s || s->lines.empty())
     core_stop("CORE-01", "Data Segment \"SYSTEM\" Missing", "缺少数据段 \"SYSTEM\"");
   const DataLine& l = s->lines[0];
-  l.known_keys("SYSTEM", {"N", "L", "U", "UNIT", "B", "ACT", "W", "FRTL"});
+  l.known_keys("SYSTEM", schema::kSystem);
   int n = 0, c = 1, u = 0;
   l.ints("N", &n, 1);
   l.ints("L", &c, 1);
@@ -105,7 +107,7 @@ void read_joints(const DataFile& df, Model& m) {
   std::vector<int> first_line(static_cast<size_t>(m.nodes) + 1, 0);
   for (const DataLine& l : s->lines) {
     int n = 0;
-    l.known_keys("JOINT", {"C"});
+    l.known_keys("JOINT", schema::kJoint);
     if (l.leading(&n, 1) < 1 || n < 1) continue;
     if (n > m.nodes)
       core_stop_at(l, "CORE-02", "Node " + std::to_string(n) + " in JOINT exceeds N of SYSTEM",
@@ -135,7 +137,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (!s) core_stop("CORE-01", "Data Segment \"RESTRAINT\" Missing", "缺少数据段 \"RESTRAINT\"");
   for (const DataLine& l : s->lines) {
     double r[6] = {0, 0, 0, 0, 0, 0};
-    l.known_keys("RESTRAINT", {"R"});
+    l.known_keys("RESTRAINT", schema::kRestraint);
     if (l.reals("R", r, 6) < 0) continue;
     int bits = 0;
     for (int k = 0; k < 6; ++k)
@@ -145,7 +147,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ms = df.find("MASTER"))
     for (const DataLine& l : ms->lines) {
       int mn = 0;
-      l.known_keys("MASTER", {"M"});
+      l.known_keys("MASTER", schema::kMaster);
       if (l.ints("M", &mn, 1) < 1) continue;
       check_node(m, mn, "MASTER", l);
       for (int n : node_run(l, m, "MASTER"))
@@ -154,27 +156,27 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ts = df.find("TOWER"))
     for (const DataLine& l : ts->lines) {
       int t = 1;
-      l.known_keys("TOWER", {"T"});
+      l.known_keys("TOWER", schema::kTower);
       if (l.ints("T", &t, 1) < 1) continue;
       for (int n : node_run(l, m, "TOWER")) m.node[n].tower = t;
     }
   if (const Segment* ns = df.find("NDLEVEL"))
     for (const DataLine& l : ns->lines) {
       int lv = -1;
-      l.known_keys("NDLEVEL", {"L"});
+      l.known_keys("NDLEVEL", schema::kNodeLevel);
       if (l.ints("L", &lv, 1) < 1) continue;
       for (int n : node_run(l, m, "NDLEVEL")) m.node[n].level = lv;
     }
   if (const Segment* ts = df.find("TEMPERATURE"))
     for (const DataLine& l : ts->lines) {
       double t[2] = {0, 0};
-      l.known_keys("TEMPERATURE", {"T"});
+      l.known_keys("TEMPERATURE", schema::kTemperature);
       if (l.reals("T", t, 2) < 1) continue;
       for (int n : node_run(l, m, "TEMPERATURE")) m.node[n].temperature = t[0];
     }
   if (const Segment* ms = df.find("MASS"))
     for (const DataLine& l : ms->lines) {
-      l.known_keys("MASS", {"M"});
+      l.known_keys("MASS", schema::kMass);
       const std::vector<int> run = node_run(l, m, "MASS");
       if (run.empty()) continue;
       double v[6] = {0, 0, 0, 0, 0, 0};
@@ -186,7 +188,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ls = df.find("LOADS"))
     for (const DataLine& l : ls->lines) {
       NodeLoad nl;
-      l.known_keys("LOADS", {"L", "F"});
+      l.known_keys("LOADS", schema::kLoads);
       const std::vector<int> run = node_run(l, m, "LOADS");
       if (run.empty()) continue;
       nl.node = run.front();
@@ -206,7 +208,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ss = df.find("LSPRING"))
     for (const DataLine& l : ss->lines) {
       Spring sp;
-      l.known_keys("LSPRING", {"N", "T", "K", "DIR1", "KRF", "ACT"});
+      l.known_keys("LSPRING", schema::kLinkSpring);
       if (l.leading(&sp.number, 1) < 1 || sp.number < 1) continue;
       sp.line_no = l.line_no;
       int nn[2] = {0, 0};
@@ -226,7 +228,7 @@ void read_node_segments(const DataFile& df, Model& m) {
   if (const Segment* ds = df.find("DISPLACEMENT"))
     for (const DataLine& l : ds->lines) {
       PrescribedDisp p;
-      l.known_keys("DISPLACEMENT", {"DIR1", "T", "U", "R", "ACT"});
+      l.known_keys("DISPLACEMENT", schema::kDisplacement);
       if (l.leading(&p.node, 1) < 1 || p.node < 1) continue;
       check_node(m, p.node, "DISPLACEMENT", l);
       double d[3] = {0, 0, 0};
@@ -241,31 +243,21 @@ void read_node_segments(const DataFile& df, Model& m) {
     }
 }
 
-// The keys the eigen and step modules read from their segments (the modules look up only the keys they
-// know and pass over the rest): the core, which reads the whole file first, names any other key with
-// its line, so that a misspelt key ("PP=6") does not run silently with its default.
-const std::set<std::string> kBlockKeys = {"V", "P", "C", "ERROR", "B", "M", "STURM", "ITE", "IMAX", "STEP"};
-const std::set<std::string> kSubspaceKeys = {"V", "E", "C", "SHT", "STURM", "IMAX"};
-const std::set<std::string> kStepHeadKeys = {"T", "D", "P", "U", "O", "S"};
-// Damping line, time-function headers and tables, node lines.
-const std::set<std::string> kStepLineKeys = {"E", "N", "C", "S", "D", "I", "J", "T", "F", "L", "U", "V", "A"};
-// The recovery programs' segments: DELE blocks (M= element type, I= element numbers), the first line
-// of REIN (the reinforcement parameters beamforce reads), and DPRI, numbering strings without keys.
-const std::set<std::string> kDeleKeys = {"M", "I"};
-const std::set<std::string> kReinKeys = {"I", "F", "K", "Z", "P", "H", "V", "T"};
-
+// The keys of the eigen and step modules' segments and of the recovery programs' (the modules look up
+// only the keys they know and pass over the rest): the core, which reads the whole file first, names
+// any other key with its line, so that a misspelt key ("PP=6") does not run silently with its default.
 void check_module_keys(const DataFile& df) {
   for (const char* name : {"RITZ", "LANCZOS", "EIGEN"})
     if (const Segment* s = df.find(name); s && !s->lines.empty())
-      s->lines[0].known_keys(name, std::string(name) == "EIGEN" ? kSubspaceKeys : kBlockKeys);
+      s->lines[0].known_keys(name, std::string(name) == "EIGEN" ? schema::kSubspace : schema::kBlockMethod);
   if (const Segment* s = df.find("STEP"))
     for (size_t i = 0; i < s->lines.size(); ++i)
-      s->lines[i].known_keys("STEP", i == 0 ? kStepHeadKeys : kStepLineKeys);
+      s->lines[i].known_keys("STEP", i == 0 ? schema::kStepHead : schema::kStepLine);
   if (const Segment* s = df.find("DELE"))
-    for (const DataLine& l : s->lines) l.known_keys("DELE", kDeleKeys);
-  if (const Segment* s = df.find("REIN"); s && !s->lines.empty()) s->lines[0].known_keys("REIN", kReinKeys);
+    for (const DataLine& l : s->lines) l.known_keys("DELE", schema::kDele);
+  if (const Segment* s = df.find("REIN"); s && !s->lines.empty()) s->lines[0].known_keys("REIN", schema::kRein);
   if (const Segment* s = df.find("DPRI"))
-    for (const DataLine& l : s->lines) l.known_keys("DPRI", {});
+    for (const DataLine& l : s->lines) l.known_keys("DPRI", schema::kDpri);
 }
 
 void read_eigen(const DataFile& df, Model& m) {
@@ -476,16 +468,13 @@ void read_material(const DataLine& l, int unit, Material& mat, bool& has, double
   if (mat.E <= 0 && grade > 1) mat.E = DMaterial::GetElasticModuleFromConcret(grade, unit);
 }
 
-// Keywords of the property lines: the material text, and per group kind the section text (the steel
-// check reads the steel keys of SFRAME lines as well; the member force programs read the section
-// moduli Q= and the stress points X= Y= of FRAME and SFRAME lines).
-const std::set<std::string> kFrameProps = {"N", "B", "A", "J", "I", "S", "U", "E", "G", "W", "M", "C", "Q", "X", "Y"};
-const std::set<std::string> kSteelProps = {"J", "H", "K", "V", "A", "I", "F", "S", "T", "C", "L", "Z",
-                                           "U", "E", "G", "W", "M", "Q", "X", "Y"};
-const std::set<std::string> kTaperProps = {"BI", "DI", "BJ", "DJ", "U", "E", "G", "W", "M", "C"};
-
 void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
-  l.known_keys(g.name.c_str(), g.type == 30 ? kSteelProps : g.type == 7 ? kTaperProps : kFrameProps);
+  // The material text, and per group kind the section text (the steel check reads the steel keys of
+  // SFRAME lines as well; the member force programs read the section moduli Q= and the stress points
+  // X= Y= of FRAME and SFRAME lines).
+  l.known_keys(g.name.c_str(), g.type == 30   ? schema::kSteelProperty
+                               : g.type == 7 ? schema::kTaperProperty
+                                             : schema::kFrameProperty);
   const std::string where = g.name + " property line " + std::to_string(p.number);
   const std::string where_zh = g.name + " 的第 " + std::to_string(p.number) + " 号特性行";
   double grade = 0;
@@ -598,22 +587,21 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
     core_stop_at(l, "CORE-07", where + " has no section area", where_zh + " 没有截面面积");
 }
 
-// Keys of the load line in data-file order and the element-file type code of each.
+// The load keys of the load line in data-file order and the element-file type code of each.
 struct LoadKey {
-  const char* key;
+  const alib::schema::Keyword* key;
   int type;
 };
-const LoadKey kLoadKeys[] = {{"PX", 13}, {"PY", 14}, {"PZ", 15}, {"P1", 16}, {"P2", 17}, {"P3", 18},
-                             {"MXX", 7}, {"MYY", 8}, {"MZZ", 9}, {"M11", 10}, {"M22", 12}, {"M33", 11},
-                             {"FX", 1},  {"FY", 2},  {"FZ", 3},  {"F1", 4},  {"F2", 5},  {"F3", 6}};
+constexpr LoadKey kLoadKeys[] = {
+    {&schema::kFrameLoad["PX"], 13},  {&schema::kFrameLoad["PY"], 14},  {&schema::kFrameLoad["PZ"], 15},
+    {&schema::kFrameLoad["P1"], 16},  {&schema::kFrameLoad["P2"], 17},  {&schema::kFrameLoad["P3"], 18},
+    {&schema::kFrameLoad["MXX"], 7},  {&schema::kFrameLoad["MYY"], 8},  {&schema::kFrameLoad["MZZ"], 9},
+    {&schema::kFrameLoad["M11"], 10}, {&schema::kFrameLoad["M22"], 12}, {&schema::kFrameLoad["M33"], 11},
+    {&schema::kFrameLoad["FX"], 1},   {&schema::kFrameLoad["FY"], 2},   {&schema::kFrameLoad["FZ"], 3},
+    {&schema::kFrameLoad["F1"], 4},   {&schema::kFrameLoad["F2"], 5},   {&schema::kFrameLoad["F3"], 6}};
 
 void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
-  static const std::set<std::string> known = [] {
-    std::set<std::string> k{"T"};
-    for (const LoadKey& lk : kLoadKeys) k.insert(lk.key);
-    return k;
-  }();
-  l.known_keys(g.name.c_str(), known);
+  l.known_keys(g.name.c_str(), schema::kFrameLoad);
   double t[3] = {0, 0, 0};
   if (l.reals("T", t, 3) >= 0) {
     ld.t1 = t[0];
@@ -622,7 +610,7 @@ void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
   }
   std::vector<double> v(1024);
   for (const LoadKey& k : kLoadKeys) {
-    const int n = l.reals(k.key, v.data(), static_cast<int>(v.size()));
+    const int n = l.reals(k.key->name(), v.data(), static_cast<int>(v.size()));
     if (n < 2) continue;
     LoadItem it;
     it.type = k.type;
@@ -633,7 +621,7 @@ void read_load(const DataLine& l, const FrameGroup& g, MemberLoad& ld) {
 
 // A cable line after the load records: "k D=start middle end T=tension L=length".
 Cable read_cable(const DataLine& l, const FrameGroup& g) {
-  l.known_keys(g.name.c_str(), {"D", "T", "L"});
+  l.known_keys(g.name.c_str(), schema::kFrameCable);
   Cable c;
   l.leading(&c.number, 1);
   l.reals("D", c.sag, 3);
@@ -679,16 +667,7 @@ void read_member_cables(const DataLine& l, const FrameGroup& g, double L, Member
 }
 
 void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
-  // The core's keys, the pre-processor's (ECC, MPL, ACT), the member force programs' (G shared lines, J
-  // stress sections, the reinforcement data I V X Y THKT THKC) and, on steel members, the steel check's.
-  static const std::set<std::string> frame = {"M", "DIR0", "DIR1", "DIR2", "DIR3", "T", "E", "R", "EGRF", "L",
-                                              "ACT", "ECC", "MPL", "G", "J", "I", "V", "X", "Y", "THKT", "THKC"};
-  static const std::set<std::string> steel = [] {
-    std::set<std::string> k = frame;
-    for (const char* x : {"O", "G", "Q", "Z", "U", "Y", "W", "B", "F", "D", "K", "C"}) k.insert(x);
-    return k;
-  }();
-  l.known_keys(g.name.c_str(), g.type == 30 ? steel : frame);
+  l.known_keys(g.name.c_str(), g.type == 30 ? schema::kSteelMember : schema::kFrameMember);
   int lead[3] = {0, 0, 0};
   l.leading(lead, 3);
   e.number = lead[0];
@@ -748,12 +727,7 @@ void read_group(const Segment& s, int type, Model& m) {
   g.type = type;
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
-  // The core's keys and those the member force programs (RMAX, N) and, on SFRAME, the steel check (U
-  // output level, W combinations checked) read on the header.
-  if (type == 30)
-    h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L", "RMAX", "N", "U", "W"});
-  else
-    h.known_keys(g.name.c_str(), {"Z", "O", "PRE", "P", "M", "L", "RMAX", "N"});
+  h.known_keys(g.name.c_str(), type == 30 ? schema::kSteelHead : schema::kFrameHead);
   int lead[3] = {0, 0, 0};
   h.leading(lead, 3);
   g.nprop = lead[0];

@@ -40,7 +40,7 @@ int list(const DataLine& l, const char* key, std::vector<double>& v, int n) {
 }
 
 void read_head(const DataLine& l, SpectrumInput& in, int& ndir, int& ncurves, int& nmodes) {
-  l.known_keys("SPEC", {"N", "F", "Q", "I", "M", "BETA", "U", "S", "ALFA", "AH", "T", "TG", "K", "V"});
+  l.known_keys("SPEC", alib::schema::kSpecHead);
   ndir = -1;
   l.ints("N", &ndir, 1);
   l.reals("F", &in.period_factor, 1);
@@ -123,7 +123,7 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
         spec_stop(head_line, "user curve " + std::to_string(curve.number) + " has fewer than " +
                                  std::to_string(points) + " points",
                   "自定义曲线 " + std::to_string(curve.number) + " 的点数少于 " + std::to_string(points));
-      L[k].known_keys("SPEC", {"T", "A"});
+      L[k].known_keys("SPEC", alib::schema::kSpecCurve);
       const int want = points - static_cast<int>(curve.T.size());
       std::vector<double> T, A;
       const int nt = list(L[k], "T", T, want), na = list(L[k], "A", A, want);
@@ -153,7 +153,7 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
   for (; k < L.size(); ++k) {
     const DataLine& l = L[k];
     if (l.has("E")) {
-      l.known_keys("SPEC", {"E", "D"});
+      l.known_keys("SPEC", alib::schema::kSpecDamping);
       double e[2] = {0, 0};
       l.reals("E", e, 2);
       in.Ck = e[0];
@@ -169,7 +169,7 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
       continue;
     }
     if (!l.has("D")) continue;
-    l.known_keys("SPEC", {"D", "M"});
+    l.known_keys("SPEC", alib::schema::kSpecDirection);
     double d[4] = {0, 0, 0, 1.0};
     const int got = l.reals("D", d, 4);
     SpectrumDirection dir;

@@ -16,8 +16,7 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m)
   for (const DataLine& l : s.lines) {
     int k = 0;
     if (l.leading(&k, 1) < 1 || k == 0) break;
-    l.known_keys(s.name.c_str(), {"C", "E", "A", "Q", "T", "CACT", "EDI", "ADI", "ED", "AD", "ETI", "ATI",
-                                  "ET", "AT"});
+    l.known_keys(s.name.c_str(), alib::schema::kCombination);
     CombinationLine c;
     // One factor a load case: a factor beyond them belongs to no load case, so the line cannot mean
     // what it says.
@@ -68,7 +67,7 @@ StabilityInput read_stability_input(const DataFile& df, const Model& m) {
   if (const Segment* s = df.find("STABILITY")) {
     in.buckling = true;
     for (const DataLine& l : s->lines) {
-      l.known_keys("STABILITY", {"E"});
+      l.known_keys("STABILITY", alib::schema::kStability);
       double e = 0.0;
       if (l.reals("E", &e, 1) > 0 && e > 0.0) in.tolerance = e;
     }

@@ -30,6 +30,7 @@
 #include "ReportModel.h"
 #include "Settings.h"
 #include "analysislib/job_name.h"
+#include "analysislib/data_schema.h"
 #include "analysislib/result_files.h"
 #include "analysislib/run_context.h"
 #include "analysislib/system_record.h"
@@ -1214,12 +1215,15 @@ bool CPostaDoc::ReadJobFiles(const CString& base) { return LoadJobFiles(base, nu
 
 namespace {
 
-// Applies f to element e and to e+1 .. e+a*b-1 ("G=a b"), for the numbers that exist.
+namespace ds = alib::schema;
+
+// Applies f to element e and to e+1 .. e+a*b-1 ("G=a b", the generation key of the line's schema), for
+// the numbers that exist.
 template <class V, class F>
-void ForGeneratedElements(V& table, DKavelDataFile& f, int e, F apply) {
+void ForGeneratedElements(V& table, DKavelDataFile& f, const ds::Keyword& generation, int e, F apply) {
   if (auto* r = table.Lookup(e)) apply(*r);
   int g[2] = {0, 0};
-  if (f.ExtractInts("G=", 2, g) && f.GetLastCount() >= 2) {
+  if (f.ExtractInts(generation.c_str(), 2, g) && f.GetLastCount() >= 2) {
     long long span = static_cast<long long>(g[0]) * g[1];
     if (span > 1) {
       long long last = std::min<long long>(static_cast<long long>(e) + span - 1, table.LastID());
@@ -1247,7 +1251,7 @@ void CPostaDoc::ReadAnalysisDataFile(const CString& base, bool unitOnly) {
   }
   if (f.GotoSection("SYSTEM") && f.ReadOneLine()) {
     int u = 0;
-    if (f.ExtractInts("UNIT=", 1, &u)) o.unit = static_cast<uint8_t>(u);
+    if (f.ExtractInts(ds::kSystem["UNIT"].c_str(), 1, &u)) o.unit = static_cast<uint8_t>(u);
   }
   if (unitOnly) return;
   PostaModelStore& m = ModelStore();
@@ -1268,10 +1272,10 @@ void CPostaDoc::ReadAnalysisDataFile(const CString& base, bool unitOnly) {
       double t = 1;
       while (f.ReadOneLine() && !f.IsBlankLine()) {
         double th;
-        if (f.ExtractDoubles("H=", 1, &th)) t = th < 0.00001 ? 1 : th;
+        if (f.ExtractDoubles(ds::kPlane["H"].c_str(), 1, &th)) t = th < 0.00001 ? 1 : th;
         int e = 0;
         if (!f.ExtractInts(nullptr, 1, &e) || f.GetLastCount() < 1) break;
-        ForGeneratedElements(m.planes, f, e, [t](ViewPlane& p) { p.thick = static_cast<float>(t); });
+        ForGeneratedElements(m.planes, f, ds::kPlane["G"], e, [t](ViewPlane& p) { p.thick = static_cast<float>(t); });
       }
     }
   }
@@ -1279,21 +1283,21 @@ void CPostaDoc::ReadAnalysisDataFile(const CString& base, bool unitOnly) {
   if (m.shells.GetCount() > 0 && f.GotoSection("SHELL") && f.ReadOneLine()) {
     int h[2] = {1, 0};
     f.ExtractInts(nullptr, 2, h);
-    f.ExtractInts("M=", 1, &h[0]);
-    f.ExtractInts("L=", 1, &h[1]);
+    f.ExtractInts(ds::kShellHead["M"].c_str(), 1, &h[0]);
+    f.ExtractInts(ds::kShellHead["L"].c_str(), 1, &h[1]);
     SkipLines(f, std::max(h[0], 1) + 2LL * std::max(h[1], 0));
     double t1 = 1, t2 = 1;
     while (f.ReadOneLine() && !f.IsBlankLine()) {
       int kind = 0;
-      f.ExtractInts("E=", 1, &kind);
+      f.ExtractInts(ds::kShell["E"].c_str(), 1, &kind);
       double t[2];
-      if (f.ExtractDoubles("H=", 2, t) && f.GetLastCount() >= 2) {
+      if (f.ExtractDoubles(ds::kShell["H"].c_str(), 2, t) && f.GetLastCount() >= 2) {
         t1 = t[0] < 1e-8 ? 1 : t[0];
         t2 = t[1] < 1e-8 ? t1 : t[1];
       }
       int e = 0;
       if (!f.ExtractInts(nullptr, 1, &e) || f.GetLastCount() < 1) break;
-      ForGeneratedElements(m.shells, f, e, [=](ViewShell& s) {
+      ForGeneratedElements(m.shells, f, ds::kShell["G"], e, [=](ViewShell& s) {
         s.type = static_cast<uint8_t>(kind);
         s.SetThick(t1, t2);
       });
@@ -1313,8 +1317,8 @@ void CPostaDoc::ReadWallSegment(const CString& base) {
       !f.ReadOneLine())
     return;
   int lines[2] = {0, 0};
-  f.ExtractInts("M=", 1, &lines[0]);
-  f.ExtractInts("L=", 1, &lines[1]);
+  f.ExtractInts(ds::kWallHead["M"].c_str(), 1, &lines[0]);
+  f.ExtractInts(ds::kWallHead["L"].c_str(), 1, &lines[1]);
   SkipLines(f, std::max(lines[0], 0) + static_cast<long long>(std::max(lines[1], 0)));
   while (f.ReadOneLine() && !f.IsBlankLine()) {
     int e = 0;
@@ -1322,10 +1326,11 @@ void CPostaDoc::ReadWallSegment(const CString& base) {
     ViewWall* w = m.walls.Lookup(e);
     if (!w) continue;
     double t = 0;
-    if (f.ExtractDoubles("H=", 1, &t) && t > 0) w->thick = {static_cast<float>(t), static_cast<float>(t)};
+    if (f.ExtractDoubles(ds::kWall["H"].c_str(), 1, &t) && t > 0) w->thick = {static_cast<float>(t), static_cast<float>(t)};
     int kind = 1;
     double b[4];
-    if (f.ExtractInts("N=", 1, &kind) && kind == 2 && f.ExtractDoubles("B=", 4, b) && f.GetLastCount() >= 4) {
+    if (f.ExtractInts(ds::kWall["N"].c_str(), 1, &kind) && kind == 2 && f.ExtractDoubles(ds::kWall["B"].c_str(), 4, b) &&
+        f.GetLastCount() >= 4) {
       w->openingKind = 2;
       for (int k = 0; k < 4; ++k) w->opening[size_t(k)] = static_cast<float>(b[k]);
     }
@@ -1340,36 +1345,39 @@ void CPostaDoc::ReadSpectrumSegment(const CString& base) {
   PostaModelStore& m = ModelStore();
   DSpectrum& sp = m.spectrum;
   sp.valid = true;
+  const ds::LineSchema& head = ds::kSpecHead;
   double d2[2] = {7, 1};
-  f.ExtractDoubles("I=", 2, d2);
+  f.ExtractDoubles(head["I"].c_str(), 2, d2);
   sp.intensity = static_cast<float>(d2[0]);
   sp.frequency = static_cast<uint8_t>(d2[1]);
+  // The largest coefficient and the characteristic period are ALFA= and T= for the first spectrum
+  // kind and AH= and TG= for the others, as the pre-processor writes them and the core reads them.
   double a = 0;
-  f.ExtractDoubles("A=", 1, &a);
+  if (!f.ExtractDoubles(head["ALFA"].c_str(), 1, &a)) f.ExtractDoubles(head["AH"].c_str(), 1, &a);
   sp.alphaMax = static_cast<float>(a);
   double ms[2] = {2.0, 1};
-  f.ExtractDoubles("M=", 2, ms);
+  f.ExtractDoubles(head["M"].c_str(), 2, ms);
   sp.siteCategory = static_cast<float>(ms[0]);
   sp.designGroup = static_cast<uint8_t>(ms[1]);
   double tg = 0, fr = 1.0;
-  f.ExtractDoubles("T=", 1, &tg);
-  f.ExtractDoubles("F=", 1, &fr);
+  if (!f.ExtractDoubles(head["T"].c_str(), 1, &tg)) f.ExtractDoubles(head["TG"].c_str(), 1, &tg);
+  f.ExtractDoubles(head["F"].c_str(), 1, &fr);
   sp.Tg = static_cast<float>(tg);
   sp.periodReduction = static_cast<float>(fr);
   int s = 1, q = 0, nDir = 1, nCurve = 0;
-  f.ExtractInts("S=", 1, &s);
-  f.ExtractInts("Q=", 1, &q);
-  f.ExtractInts("N=", 1, &nDir);
-  f.ExtractInts("U=", 1, &nCurve);
+  f.ExtractInts(head["S"].c_str(), 1, &s);
+  f.ExtractInts(head["Q"].c_str(), 1, &q);
+  f.ExtractInts(head["N"].c_str(), 1, &nDir);
+  f.ExtractInts(head["U"].c_str(), 1, &nCurve);
   sp.curveKind = static_cast<uint8_t>(s);
   sp.combination = static_cast<uint8_t>(q);
   int K = TheResult().GetModeNum();
-  f.ExtractInts("K=", 1, &K);
+  f.ExtractInts(head["K"].c_str(), 1, &K);
   // Mode lists are read into buffers of K entries: K is held to what a job can have.
   K = std::clamp(K, 0, 1 << 15);
   std::vector<int> modes(static_cast<size_t>(K));
   for (int i = 0; i < K; ++i) modes[static_cast<size_t>(i)] = i + 1;
-  if (K > 0) f.ExtractInts("V=", K, modes.data());
+  if (K > 0) f.ExtractInts(head["V"].c_str(), K, modes.data());
 
   for (int c = 0; c < nCurve; ++c) {
     if (!f.ReadOneLine()) return;
@@ -1386,10 +1394,10 @@ void CPostaDoc::ReadSpectrumSegment(const CString& base) {
       if (!f.ReadOneLine()) return;
       const int want = points - got;
       std::fill(tl.begin(), tl.end(), 0.0), std::fill(al.begin(), al.end(), 0.0);
-      if (!f.ExtractDoubles("T=", want, tl.data())) break;
+      if (!f.ExtractDoubles(ds::kSpecCurve["T"].c_str(), want, tl.data())) break;
       const int k = std::clamp(f.GetLastCount(), 0, want);
       if (k == 0) break;
-      f.ExtractDoubles("A=", k, al.data());
+      f.ExtractDoubles(ds::kSpecCurve["A"].c_str(), k, al.data());
       T.insert(T.end(), tl.begin(), tl.begin() + k);
       A.insert(A.end(), al.begin(), al.begin() + k);
       got += k;
@@ -1404,9 +1412,9 @@ void CPostaDoc::ReadSpectrumSegment(const CString& base) {
   for (int i = 0; i < nDir; ++i) {
     if (!f.ReadOneLine()) return;
     double d[4] = {0, 0, 0, 0};
-    f.ExtractDoubles("D=", 4, d);
+    f.ExtractDoubles(ds::kSpecDirection["D"].c_str(), 4, d);
     int curve = 0;
-    f.ExtractInts("M=", 1, &curve);
+    f.ExtractInts(ds::kSpecDirection["M"].c_str(), 1, &curve);
     DSpectrumDir dir;
     dir.dir = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
     dir.factor = static_cast<float>(d[3]);
@@ -1416,8 +1424,8 @@ void CPostaDoc::ReadSpectrumSegment(const CString& base) {
   double e[2] = {0, 0};
   std::vector<double> damping(static_cast<size_t>(K), 0.05);
   if (f.ReadOneLine()) {
-    f.ExtractDoubles("E=", 2, e);
-    if (K > 0) f.ExtractDoubles("D=", K, damping.data());
+    f.ExtractDoubles(ds::kSpecDamping["E"].c_str(), 2, e);
+    if (K > 0) f.ExtractDoubles(ds::kSpecDamping["D"].c_str(), K, damping.data());
   }
   sp.Ck = static_cast<float>(e[0]);
   sp.Cm = static_cast<float>(e[1]);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/storeys.h"
@@ -195,7 +196,7 @@ void WriteNodeLoadSegment(ExportContext& ctx) {
     for (int p = 1; p <= n + e; ++p)
       for (const auto& [c, i] : A.pointLoads[static_cast<size_t>(p - 1)]) {
         if (i < 1 || i > static_cast<int>(A.workVectors.size())) continue;
-        std::fprintf(f, "%d L=%1d F=", p, c);
+        std::fprintf(f, DATA_KEYS(alib::schema::kLoads, "%d L=%1d F="), p, c);
         WriteLoadComponents(A.workVectors[static_cast<size_t>(i - 1)], f, p);
         std::fputs("\n", f);
       }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <cmath>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/modelstore.h"
@@ -700,10 +701,10 @@ void WriteSpringSegment(FILE* f) {
   std::fputs("\nLSPRING\n", f);
   for (int p = 0; p < Model().springs.GetCount(); ++p) {
     const NodeSpring& s = *Model().springs.GetAt(p);
-    std::fprintf(f, "%d N=%d %d T=%d K=%.4g ", s.number, s.node1, s.node2, s.kind, s.stiffness);
-    if (s.node2 == 0) std::fprintf(f, "DIR1=%.4g %.4g %.4g ", s.direction[0], s.direction[1], s.direction[2]);
-    if (s.oneWay != 0 && s.switchedOff != 0 && s.kind == 0) std::fputs("KRF=1E-10 ", f);
-    std::fprintf(f, "ACT=%d \n", s.active);
+    std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "%d N=%d %d T=%d K=%.4g "), s.number, s.node1, s.node2, s.kind, s.stiffness);
+    if (s.node2 == 0) std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "DIR1=%.4g %.4g %.4g "), s.direction[0], s.direction[1], s.direction[2]);
+    if (s.oneWay != 0 && s.switchedOff != 0 && s.kind == 0) std::fputs(DATA_KEYS(alib::schema::kLinkSpring, "KRF=1E-10 "), f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "ACT=%d \n"), s.active);
   }
 }
 
@@ -712,8 +713,8 @@ void WriteDisplacementSegment(FILE* f) {
   std::fputs("\nDISPLACEMENT\n", f);
   for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) {
     const NodeDisplacement& d = Model().nodeDisps.GetAt(i);
-    std::fprintf(f, "%d DIR1=%.4g %.4g %.4g T=%d ", d.node, d.direction[0], d.direction[1], d.direction[2], d.kind);
-    std::fputs(d.kind != 0 ? "U=" : "R=", f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kDisplacement, "%d DIR1=%.4g %.4g %.4g T=%d "), d.node, d.direction[0], d.direction[1], d.direction[2], d.kind);
+    std::fputs(d.kind != 0 ? DATA_KEYS(alib::schema::kDisplacement, "U=") : DATA_KEYS(alib::schema::kDisplacement, "R="), f);
     for (int k = 0; k < d.values.GetCount(); ++k) {
       char text[64];
       std::snprintf(text, sizeof text, "%.5f", d.values.GetAt(k));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/modelstore.h"
@@ -638,6 +639,6 @@ static void WriteCaseVector(FILE* fp, int column, const char* key, int t) {
 }
 
 void WriteActivationVector(FILE* fp, int column) {
-  WriteCaseVector(fp, column, "T=", Model().project.temperatureLoadCase);
+  WriteCaseVector(fp, column, DATA_KEYS(alib::schema::kWallHead, "T="), Model().project.temperatureLoadCase);
 }
-void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, "P=", Model().project.prestressLoadCase); }
+void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, DATA_KEYS(alib::schema::kFrameHead, "P="), Model().project.prestressLoadCase); }

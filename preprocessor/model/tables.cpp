@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/vekstore.h"
@@ -340,29 +341,29 @@ CString SfrSect::FormatLine() const {
 CString SfrSect::DataFileText() const {
   CString s;
   if (kind == 1) {
-    s = CString(FormatC("Z=%s H=%1d ", designation, H));
+    s = CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "Z=%s H=%1d "), designation, H));
   } else if (kind == 2) {
-    s = CString(FormatC("J=%.3g H=%d %d K=%d ", P[43], H, this->s[3], this->s[0]));
+    s = CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "J=%.3g H=%d %d K=%d "), P[43], H, this->s[3], this->s[0]));
     if (IsOListShape(*this)) {
-      s += CString(FormatC("%d %d T=%.3g O=", this->s[1], this->s[2], P[0]));
+      s += CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "%d %d T=%.3g O="), this->s[1], this->s[2], P[0]));
       for (int i = 0; i < 15; ++i) {
         s += CString(FormatC("%.3g ", P[28 + i]));
         if (i == 8) s += "&\n ";
       }
     } else {
-      s += "V=";
+      s += DATA_KEYS(alib::schema::kSteelProperty, "V=");
       AppendValues(s, P + 7, 8);
-      s += CString(FormatC("&\n A=%.3g %.3g I=", P[15], P[16]));
+      s += CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "&\n A=%.3g %.3g I="), P[15], P[16]));
       AppendValues(s, P + 17, 4);
-      s += "F=";
+      s += DATA_KEYS(alib::schema::kSteelProperty, "F=");
       AppendValues(s, P + 21, 3);
-      s += "S=";
+      s += DATA_KEYS(alib::schema::kSteelProperty, "S=");
       AppendValues(s, P + 24, 4);
-      s += "&\n T=";
+      s += DATA_KEYS(alib::schema::kSteelProperty, "&\n T=");
       AppendValues(s, P + 0, 7);
     }
   }
-  s += CString(FormatC("C=1.2E-5 L=%.3g %.3g %.3g %d ", spacing, A3, A2, connection));
+  s += CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "C=1.2E-5 L=%.3g %.3g %.3g %d "), spacing, A3, A2, connection));
   return s;
 }
 

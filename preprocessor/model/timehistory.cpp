@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <analysislib/periodic_table.h>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/modelstore.h"
@@ -140,21 +141,21 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
   // continuation needs more points to cover its period (a shorter table would stop the step module).
   int64_t longest = 0;
   for (const TimeCurve& c : Model().timeCurves) longest = std::max(longest, TablePointsNeeded(c));
-  std::fprintf(f, "%1d %1d %1d T=%1lld %d D=%.5f O=%d ", outputPoints, stepCount, dampingOn, static_cast<long long>(longest),
+  std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "%1d %1d %1d T=%1lld %d D=%.5f O=%d "), outputPoints, stepCount, dampingOn, static_cast<long long>(longest),
                static_cast<int>(Model().timeCurves.size()), timeStep, outputStartStep);
-  std::fprintf(f, "S=%d ", outputKind);
+  std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "S=%d "), outputKind);
   if (method == 1) {
-    std::fprintf(f, "K=%d V=", static_cast<int>(modeNumbers.size()));
+    std::fprintf(f, DATA_KEYS(alib::schema::kDynamicHead, "K=%d V="), static_cast<int>(modeNumbers.size()));
     for (int16_t m : modeNumbers) std::fprintf(f, "%d ", m);
     std::fputs("\n", f);
   } else {
-    std::fprintf(f, "W=%d %d %d ", outputKind != 1, outputKind != 2, outputKind != 3);
-    std::fputs(method == 2 ? "P=0.5 1/6 1.37\n" : method == 3 ? "P=0.5 1/6 2\n" : "P=0.5 0.25 1\n", f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "W=%d %d %d "), outputKind != 1, outputKind != 2, outputKind != 3);
+    std::fputs(method == 2 ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 1.37\n") : method == 3 ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 2\n") : DATA_KEYS(alib::schema::kStepHead, "P=0.5 0.25 1\n"), f);
   }
   if (dampingOn) {
-    std::fprintf(f, "E=%.3g %.3g ", rayleighCk, rayleighCm);
+    std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "E=%.3g %.3g "), rayleighCk, rayleighCm);
     if (method == 1) {
-      std::fputs("D=", f);
+      std::fputs(DATA_KEYS(alib::schema::kDynamicLine, "D="), f);
       int run = 0;
       for (size_t i = 0; i < modeDamping.size(); ++i) {
         std::fprintf(f, "%.3g ", modeDamping[i]);
@@ -168,17 +169,17 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
   }
 
   for (const TimeCurve& c : Model().timeCurves) {
-    std::fprintf(f, "N=%d J=1.0 ", static_cast<int>(c.points.size()));
-    if (c.period > 0.0001f) std::fprintf(f, "C=%.4g %.4g ", c.period, c.periodStart);
+    std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "N=%d J=1.0 "), static_cast<int>(c.points.size()));
+    if (c.period > 0.0001f) std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "C=%.4g %.4g "), c.period, c.periodStart);
     if (std::fabs(c.harmonicA) > 0.0001f && std::fabs(c.harmonicTs) > 0.0001f)
-      std::fprintf(f, "S=%.4f %.3g %.4g %.4g %.4g %.4g ", c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo,
+      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "S=%.4f %.3g %.4g %.4g %.4g %.4g "), c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo,
                    c.harmonicTf, c.harmonicTt);
     if (c.points.empty()) std::fputs("\n", f);
     for (size_t b = 0; b < c.points.size(); b += 5) {
       const size_t e = std::min(c.points.size(), b + 5);
-      std::fputs("T=", f);
+      std::fputs(DATA_KEYS(alib::schema::kStepLine, "T="), f);
       for (size_t i = b; i < e; ++i) std::fprintf(f, "%.5g ", c.points[i].first);
-      std::fputs("F=", f);
+      std::fputs(DATA_KEYS(alib::schema::kStepLine, "F="), f);
       for (size_t i = b; i < e; ++i) std::fprintf(f, "%.5g ", c.points[i].second);
       std::fputs("\n", f);
     }
@@ -199,37 +200,37 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
       std::fprintf(f, "1 %d ", nodeCount);
     else
       std::fprintf(f, "%d ", a.node);
-    if (a.curve > 0) std::fprintf(f, "L=%d ", a.curve);
+    if (a.curve > 0) std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "L=%d "), a.curve);
     if (!IsZeroVector(a.forceDir.data(), 6)) {
-      WriteSix(f, "F=", a.forceDir);
+      WriteSix(f, DATA_KEYS(alib::schema::kStepLine, "F="), a.forceDir);
       count = 7;
     }
     if (!IsZeroVector(a.initialVel.data(), 6)) {
-      WriteSix(f, "V=", a.initialVel);
+      WriteSix(f, DATA_KEYS(alib::schema::kStepLine, "V="), a.initialVel);
       count += 6;
     }
     if (method != 1) {
       if (!IsZeroVector(a.initialAcc.data(), 6)) {
         wrap();
-        WriteSix(f, "A=", a.initialAcc);
+        WriteSix(f, DATA_KEYS(alib::schema::kStepLine, "A="), a.initialAcc);
         count += 6;
       }
       if (!IsZeroVector(a.nonPropDamping.data(), 6)) {
         wrap();
-        WriteSix(f, "C=", a.nonPropDamping);
+        WriteSix(f, DATA_KEYS(alib::schema::kStepLine, "C="), a.nonPropDamping);
         count += 6;
       }
     }
     const bool anyFlag = a.angularAccel[0] || a.angularAccel[1] || a.angularAccel[2];
     if (!IsZeroVector(a.accelDir.data(), 3) || anyFlag) {
       wrap();
-      std::fprintf(f, "D=%.4g %.4g %.4g %d %d %d ", a.accelDir[0], a.accelDir[1], a.accelDir[2], a.angularAccel[0],
+      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "D=%.4g %.4g %.4g %d %d %d "), a.accelDir[0], a.accelDir[1], a.accelDir[2], a.angularAccel[0],
                    a.angularAccel[1], a.angularAccel[2]);
       count += 6;
     }
     if (method == 1 && !IsZeroVector(a.rotationCentre.data(), 3)) {
       wrap();
-      std::fprintf(f, "R=%.4g %.4g %.4g ", a.rotationCentre[0], a.rotationCentre[1], a.rotationCentre[2]);
+      std::fprintf(f, DATA_KEYS(alib::schema::kDynamicLine, "R=%.4g %.4g %.4g "), a.rotationCentre[0], a.rotationCentre[1], a.rotationCentre[2]);
     }
     std::fputs("\n", f);
   }

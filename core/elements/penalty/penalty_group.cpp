@@ -22,7 +22,7 @@ std::string num(int v) { return std::to_string(v); }
 PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) {
   PenaltyInput in;
   if (s.lines.empty()) return in;
-  s.lines[0].known_keys("PENALTY", {});
+  s.lines[0].known_keys("PENALTY", alib::schema::kPenaltyHead);
   int lead[3] = {0, 0, 0};
   s.lines[0].leading(lead, 3);
   const int count = lead[0];
@@ -34,7 +34,7 @@ PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) 
     int v[3] = {0, 0, 0};
     const int nv = l.leading(v, 3);
     if (l.has("M") || l.has("N")) {
-      l.known_keys("PENALTY", {"M", "N", "U", "ACT"});
+      l.known_keys("PENALTY", alib::schema::kPenalty);
       PenaltyElementLine e;
       e.number = v[0];
       e.line_no = l.line_no;
@@ -60,7 +60,7 @@ PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) 
                      who_zh + " 的节点与系数组 " + num(e.group) + " 不符");
       in.elems.push_back(e);
     } else if (l.has("G")) {
-      l.known_keys("PENALTY", {"G"});
+      l.known_keys("PENALTY", alib::schema::kPenaltyCoefficients);
       if (!cur || nv < 1 || v[0] < 1 || v[0] > cur_nodes)
         core_stop("CORE-23", "PENALTY line " + num(l.line_no) + ": coefficients outside a group's nodes: " + l.text,
                   "PENALTY 第 " + num(l.line_no) + " 行: 系数不属于任何系数组的节点: " + l.text);
@@ -68,7 +68,7 @@ PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) 
       l.reals("G", c.data(), 6);
       (*cur)[v[0] - 1] = c;
     } else if (nv >= 2) {
-      l.known_keys("PENALTY", {});
+      l.known_keys("PENALTY", alib::schema::kPenaltyHead);
       cur_no = v[0];
       cur_nodes = v[1];
       if (cur_no < 1 || cur_nodes < 1 || cur_nodes > 8 || in.groups.count(cur_no))

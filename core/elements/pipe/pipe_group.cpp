@@ -35,7 +35,7 @@ kcore::FrameGroup read_pipe_input(const kcore::Segment& s, const kcore::Model& m
   g.type = 10;
   if (s.lines.empty()) return g;
   const kcore::DataLine& h = s.lines[0];
-  h.known_keys("PIPE", {"Z", "O"});
+  h.known_keys("PIPE", alib::schema::kPipeHead);
   int z = 0;
   h.leading(&g.nprop, 1);
   if (h.ints("Z", &z, 1) > 0 && z == -1) g.self_weight = true;
@@ -44,7 +44,7 @@ kcore::FrameGroup read_pipe_input(const kcore::Segment& s, const kcore::Model& m
                  "PIPE 给出 " + num(g.nprop) + " 个特性行, 实际少于此数");
   for (int k = 1; k <= g.nprop; ++k) {
     const kcore::DataLine& l = s.lines[static_cast<size_t>(k)];
-    l.known_keys("PIPE", {"D", "T", "E", "G", "W", "M", "C"});
+    l.known_keys("PIPE", alib::schema::kPipeProperty);
     kcore::check_material_values(l);
     kcore::Property p;
     p.number = k;
@@ -76,7 +76,7 @@ kcore::FrameGroup read_pipe_input(const kcore::Segment& s, const kcore::Model& m
     const kcore::DataLine& l = s.lines[i];
     int lead[3] = {0, 0, 0};
     if (l.leading(lead, 3) < 1 || lead[0] < 1) continue;
-    l.known_keys("PIPE", {"M", "DIR2", "DIR3", "EGRF"});
+    l.known_keys("PIPE", alib::schema::kPipe);
     kcore::Member e;
     e.number = lead[0];
     e.node_i = lead[1];

@@ -308,7 +308,7 @@ void read_shell_segment(const Segment& s, Model& m) {
   auto g = std::make_shared<ShellElements>();
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
-  h.known_keys("SHELL", {"M", "L", "Z", "S", "O", "I", "F", "T"});
+  h.known_keys("SHELL", alib::schema::kShellHead);
   int nmat = 0, nload = 0, z = 0, f = 0;
   h.ints("M", &nmat, 1);
   h.ints("L", &nload, 1);
@@ -328,7 +328,7 @@ void read_shell_segment(const Segment& s, Model& m) {
   need(nmat, "material", "材料");
   for (int k = 0; k < nmat; ++k, ++i) {
     const DataLine& l = s.lines[i];
-    l.known_keys("SHELL", {"U", "I", "E", "A", "W", "M", "G", "C"});
+    l.known_keys("SHELL", alib::schema::kShellMaterial);
     check_material_values(l);
     ShellMaterial mt;
     double grade = 0;
@@ -347,7 +347,7 @@ void read_shell_segment(const Segment& s, Model& m) {
   need(nload, "load", "荷载");
   for (int k = 0; k < nload; ++k, ++i) {
     const DataLine& l = s.lines[i];
-    l.known_keys("SHELL", {"P", "PD", "D", "S", "T", "Q", "B", "C", "N", "G"});
+    l.known_keys("SHELL", alib::schema::kShellLoad);
     ShellLoad ld;
     double v[8] = {};
     if (l.reals("P", v, 4) > 0) ld.P[0] = v[0], ld.P[1] = v[1], ld.P[2] = v[3], ld.P[3] = v[2];
@@ -370,7 +370,7 @@ void read_shell_segment(const Segment& s, Model& m) {
     const DataLine& l = s.lines[i];
     int number = 0;
     if (l.leading(&number, 1) < 1 || number < 1) continue;
-    l.known_keys("SHELL", {"M", "Q", "E", "H", "O", "L", "ACT"});
+    l.known_keys("SHELL", alib::schema::kShell);
     ShellInput e;
     e.number = number;
     e.line_no = l.line_no;

@@ -20,18 +20,13 @@ namespace {
 
 std::string num(int v) { return std::to_string(v); }
 
-// Keys of the lines of a solid segment.
-const std::set<std::string> kControlKeys = {"E", "I", "Z", "O", "P", "T", "A"};
-const std::set<std::string> kMaterialKeys = {"W", "M", "U", "E", "A", "G", "I", "C"};
-const std::set<std::string> kLoadKeys = {"P1", "P2", "P3", "P4", "P5", "P6", "WATER", "G", "C", "N"};
-const std::set<std::string> kElementKeys = {"S", "O", "J", "M", "L", "ACT", "N", "P"};
 
 void read_material(const DataLine& head, const std::vector<const DataLine*>& more, const std::string& grp,
                    SolidMaterial& mat) {
   std::vector<const DataLine*> lines{&head};
   lines.insert(lines.end(), more.begin(), more.end());
   for (const DataLine* l : lines) {
-    l->known_keys(grp.c_str(), kMaterialKeys);
+    l->known_keys(grp.c_str(), alib::schema::kSolidMaterial);
     check_material_values(*l);
     double v = 0;
     if (l->reals("E", &v, 1) > 0) mat.el.E = v;
@@ -43,7 +38,7 @@ void read_material(const DataLine& head, const std::vector<const DataLine*>& mor
 }
 
 void read_load(const DataLine& l, const std::string& grp, int number, SolidLoadRecord& r) {
-  l.known_keys(grp.c_str(), kLoadKeys);
+  l.known_keys(grp.c_str(), alib::schema::kSolidLoad);
   for (int f = 0; f < 6; ++f) {
     const std::string key = "P" + num(f + 1);
     double v[4] = {0, 0, 0, 0};
@@ -72,7 +67,7 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
   const std::string grp = rotations ? "SOL8R" : "SOL21";
   if (s.lines.empty()) return in;
   const DataLine& h = s.lines[0];
-  h.known_keys(grp.c_str(), kControlKeys);
+  h.known_keys(grp.c_str(), alib::schema::kSolidHead);
   int lead[4] = {0, 0, 0, 0};
   h.leading(lead, 4);
   in.nmat = lead[0];
@@ -127,7 +122,7 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
                 grp + " 第 " + num(l.line_no) + " 行不属于任何单元: " + l.text);
     }
     if (!l.has("J") && !l.has("S")) {
-      l.known_keys(grp.c_str(), {"L"});
+      l.known_keys(grp.c_str(), alib::schema::kSolidSet);
       std::vector<int> pos(kMaxNodes, 0);
       const int np = l.ints("L", pos.data(), kMaxNodes);
       pos.resize(np > 0 ? np : 0);
@@ -141,7 +136,7 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
       in.sets[no] = pos;
       continue;
     }
-    l.known_keys(grp.c_str(), kElementKeys);
+    l.known_keys(grp.c_str(), alib::schema::kSolid);
     SolidElementLine e;
     e.number = no;
     e.line_no = l.line_no;
@@ -177,7 +172,7 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
     if (i + 1 >= n || s.lines[i + 1].leading(&no, 1) >= 1 || !s.lines[i + 1].has("N"))
       core_stop_at(l, "CORE-01", who + " has no node line (N=)", who_zh + " 没有节点行 (N=)");
     const DataLine& nl = s.lines[++i];
-    nl.known_keys(grp.c_str(), kElementKeys);
+    nl.known_keys(grp.c_str(), alib::schema::kSolid);
     std::array<int, kMaxNodes> v{};
     nl.ints("N", v.data(), nc);
     for (int p = 0; p < nc; ++p) e.node[p] = v[p];

@@ -30,7 +30,7 @@ TrussInput read_truss_input(const kcore::Segment& s, const kcore::Model& m) {
   TrussInput in;
   if (s.lines.empty()) return in;
   const kcore::DataLine& h = s.lines[0];
-  h.known_keys("TRUSS", {"Z", "O"});
+  h.known_keys("TRUSS", alib::schema::kTrussHead);
   int np = 0, z = 0;
   h.leading(&np, 1);
   if (h.ints("Z", &z, 1) > 0 && z == -1) in.self_weight = true;
@@ -39,7 +39,7 @@ TrussInput read_truss_input(const kcore::Segment& s, const kcore::Model& m) {
                  "TRUSS 给出 " + num(np) + " 个特性行, 实际少于此数");
   for (int k = 1; k <= np; ++k) {
     const kcore::DataLine& l = s.lines[static_cast<size_t>(k)];
-    l.known_keys("TRUSS", {"A", "E", "W", "M", "C"});
+    l.known_keys("TRUSS", alib::schema::kTrussProperty);
     kcore::check_material_values(l);
     TrussProperty p;
     l.reals("A", &p.A, 1);
@@ -58,7 +58,7 @@ TrussInput read_truss_input(const kcore::Segment& s, const kcore::Model& m) {
     const kcore::DataLine& l = s.lines[i];
     int lead[3] = {0, 0, 0};
     if (l.leading(lead, 3) < 1 || lead[0] < 1) continue;
-    l.known_keys("TRUSS", {"M", "EGRF"});
+    l.known_keys("TRUSS", alib::schema::kTruss);
     Bar b;
     b.number = lead[0];
     b.node_i = lead[1];

@@ -30,7 +30,7 @@ double dist(const std::array<double, 3>& a, const std::array<double, 3>& b) {
 // A material line: "n [M=mass] [W=weight] [U=poisson] [I=grade] [E=modulus] A=expansion". A concrete
 // given by its grade alone takes the grade's modulus and Poisson's ratio 0.2.
 WallMaterial read_material(const DataLine& l, int unit) {
-  l.known_keys("WALL", {"M", "W", "U", "I", "E", "A"});
+  l.known_keys("WALL", alib::schema::kWallMaterial);
   check_material_values(l);
   WallMaterial mat;
   double v = 0, grade = 0;
@@ -49,7 +49,7 @@ WallMaterial read_material(const DataLine& l, int unit) {
 
 // A load line: "k 2 3 4 P=S7 S=S1 .. S6".
 WallLoadRecord read_load(const DataLine& l) {
-  l.known_keys("WALL", {"P", "S"});
+  l.known_keys("WALL", alib::schema::kWallLoad);
   WallLoadRecord r;
   double s[6] = {0, 0, 0, 0, 0, 0};
   l.reals("S", s, 6);
@@ -64,7 +64,7 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
                        std::vector<std::string>& warnings) {
   if (s.lines.empty()) return;
   const DataLine& h = s.lines[0];
-  h.known_keys("WALL", {"M", "L", "Z", "I", "O", "T"});
+  h.known_keys("WALL", alib::schema::kWallHead);
   int nmat = 0, nload = 0, z = 0;
   h.ints("M", &nmat, 1);
   h.ints("L", &nload, 1);
@@ -86,7 +86,7 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     const DataLine& l = s.lines[i];
     int lead = 0;
     if (l.leading(&lead, 1) < 1 || lead < 1) continue;
-    l.known_keys("WALL", {"M", "Q", "N", "E", "P", "H", "B", "R", "ECC", "L", "ACT"});
+    l.known_keys("WALL", alib::schema::kWall);
     Wall w;
     w.number = lead;
     w.line_no = l.line_no;

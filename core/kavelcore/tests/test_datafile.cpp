@@ -219,3 +219,30 @@ TEST(DataFile, TabsUnknownKeysAndLinesOutsideSegments) {
   EXPECT_EQ(df.bad_lines(), 1);
   EXPECT_THROW(df.stop_on_bad_lines(), kcore::CoreError);
 }
+
+// A line's keywords held against its schema: a keyword of no schema, and one the schema holds for the
+// post-processor or the pre-processor alone, are warned about (the analysis does not take them); the
+// keywords the analysis takes pass without a message.
+TEST(DataFile, KeywordsHeldAgainstTheLinesSchema) {
+  namespace ds = alib::schema;
+  struct Case {
+    const char* line;
+    const ds::LineSchema& schema;
+    int level;
+  } cases[] = {
+      {"5 M=1 Q=1 2 4 3 E=3 H=0.2 0.2 L=1 ACT=0", ds::kShell, 0},
+      {"5 M=1 Q=1 2 4 3 E=3 H=0.2 0.2 G=2 3", ds::kShell, 1},  // generation: the post-processor's only
+      {"T=200 1 D=0.02 P=0.5 0.25 0 O=10 S=0", ds::kStepHead, 0},
+      {"T=200 1 D=0.02 W=1 1 0", ds::kStepHead, 1},            // written by the pre-processor, taken by none
+      {"V=12 C=1E-6 STURM=1 ITE=1", ds::kSubspace, 0},          // as the pre-processor writes it
+      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 HH=3", ds::kWall, 1},         // a keyword of no schema
+  };
+  for (const Case& c : cases) {
+    alib::RunScope run;
+    DataFile df;
+    ASSERT_TRUE(df.parse(std::string("SEG\n") + c.line + "\n"));
+    ASSERT_NE(df.find("SEG"), nullptr);
+    df.find("SEG")->lines[0].known_keys("SEG", c.schema);
+    EXPECT_EQ(alib::last_message_level(), c.level) << c.line;
+  }
+}

@@ -698,7 +698,7 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
       << "SYSTEM\r\nN=9 L=1 UNIT=4\r\n\r\n"
          "PLANE\r\n1 0 3 0\r\n1 1\r\nproperty line\r\n1 H=0.25 G=1 2\r\n3 H=0.4\r\n\r\n"
          "SHELL\r\n1 0\r\nproperty line\r\n5 E=1 H=0.2 0.3\r\n6 G=1 2\r\n\r\n"
-         "SPECTRUM\r\nI=8 2 A=0.16 M=3 1 T=0.45 N=1 U=3 K=2 V=1 3\r\n"
+         "SPECTRUM\r\nI=8 2 ALFA=0.16 M=3 1 T=0.45 N=1 U=3 K=2 V=1 3\r\n"
          "0 2 5\r\nT=0.1 0.2 A=0.5 0.6\r\n"
          "4 3 2\r\nT=0.1 1 A=0.2 0.4\r\nT=3 A=0.1\r\n"
          "6 12 8\r\nT=0 .1 .2 .3 .4 .5 .6 .7 .8 .9 A=1 1 1 1 1 1 1 1 1 .5\r\nT=1 2 A=.4 .3\r\n"
@@ -724,6 +724,7 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
   EXPECT_FLOAT_EQ(m.spectrum.intensity, 8);
   EXPECT_EQ(m.spectrum.designGroup, 1);
   EXPECT_FLOAT_EQ(m.spectrum.Tg, 0.45f);
+  EXPECT_FLOAT_EQ(m.spectrum.alphaMax, 0.16f);  // ALFA=, as the pre-processor writes the first kind
   // Curve 0 is passed over with its point line; curve 4 keeps its three points.
   // Curve 6 announces 8 values a line but holds 10 on its first: all 12 points are read.
   ASSERT_EQ(m.specCurves.GetCount(), 2);
@@ -746,6 +747,22 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
   EXPECT_FLOAT_EQ(m.spectrum.damping[0].value, 0.04f);
   EXPECT_FLOAT_EQ(m.spectrum.damping[1].value, 0.05f);
   EXPECT_FLOAT_EQ(m.spectrum.Cm, 0.2f);
+}
+
+// The spectrum head as the pre-processor writes the other kinds: the largest coefficient AH= and the
+// characteristic period TG= (ALFA= and T= belong to the first kind).
+TEST_F(LoaderTest, SpectrumOfTheOtherKindsTakesAhAndTg) {
+  std::ofstream(Path("JOB"), std::ios::binary)
+      << "SYSTEM\r\nN=9 L=1 UNIT=0\r\n\r\n"
+         "SPEC\r\nN=1 F=0.9 Q=1 I=8 M=2 BETA=0.05 S=2 AH=0.24 TG=0.4 K=1 V=1\r\nD=1 0 0 M=0\r\nE=0 0 D=0.05\r\n";
+  CPostaDoc::ReadSpectrumSegment(JobBasePath(Sys().c_str()));
+  const PostaModelStore& m = ModelStore();
+  EXPECT_TRUE(m.spectrum.valid);
+  EXPECT_FLOAT_EQ(m.spectrum.alphaMax, 0.24f);
+  EXPECT_FLOAT_EQ(m.spectrum.Tg, 0.4f);
+  EXPECT_FLOAT_EQ(m.spectrum.periodReduction, 0.9f);
+  EXPECT_EQ(m.spectrum.curveKind, 2);
+  ASSERT_EQ(m.specDirs.GetCount(), 1);
 }
 
 TEST_F(LoaderTest, CommandLineAndHelpFile) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/modelkinds.h"
@@ -263,9 +264,9 @@ std::string LoadListText(int last, const int* caseLoads) {
   std::string s;
   char buf[32];
   if (last == 0) {
-    s += "L=0 ";
+    s += DATA_KEYS(alib::schema::kFrameMember, "L=0 ");
   } else {
-    std::string pending = "L=";
+    std::string pending = DATA_KEYS(alib::schema::kFrameMember, "L=");
     size_t column = 100 + pending.size();
     for (int k = 0; k < last; ++k) {
       if (column > 120) {
@@ -286,7 +287,7 @@ std::string LoadListText(int last, const int* caseLoads) {
 std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
   std::string s;
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%1d %1d %1d M=%d ", number, nodeI, nodeJ, m);
+  std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "%1d %1d %1d M=%d "), number, nodeI, nodeJ, m);
   s += buf;
   std::snprintf(buf, sizeof buf, "DIR%1d=%.4g %.4g %.4g ", axisKind, axisVector[0], axisVector[1], axisVector[2]);
   s += buf;
@@ -299,14 +300,14 @@ std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
     else if (outputSections == 0)
       outputSections = 1;
   }
-  std::snprintf(buf, sizeof buf, "T=%d ", outputSections);
+  std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "T=%d "), outputSections);
   s += buf;
-  std::snprintf(buf, sizeof buf, "E=%.6g %.6g ", rigidZoneI, rigidZoneJ);
+  std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "E=%.6g %.6g "), rigidZoneI, rigidZoneJ);
   s += buf;
-  s += "R=";
+  s += DATA_KEYS(alib::schema::kFrameMember, "R=");
   if (axialOnly) {
     s += "1 1 0 1 1 1 ";
-    if (switchedOff) s += "EGRF=1E-10 ";
+    if (switchedOff) s += DATA_KEYS(alib::schema::kFrameMember, "EGRF=1E-10 ");
   } else {
     for (uint8_t r : releases) {
       std::snprintf(buf, sizeof buf, "%.2g ", r * 0.01);
@@ -316,19 +317,19 @@ std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
   bool ecc = false;
   for (float e : eccentricity) ecc = ecc || std::fabs(e) > 0.0001;
   if (ecc) {
-    std::snprintf(buf, sizeof buf, "ECC=%.4g %.4g %.4g %.4g ", eccentricity[0], eccentricity[1], eccentricity[2],
+    std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "ECC=%.4g %.4g %.4g %.4g "), eccentricity[0], eccentricity[1], eccentricity[2],
                   eccentricity[3]);
     s += buf;
   }
   if (sectionKind == 0 && !cables.empty()) {
-    s += " &\n MPL=";
+    s += DATA_KEYS(alib::schema::kFrameMember, " &\n MPL=");
     for (const FrameCable& c : cables) {
       std::snprintf(buf, sizeof buf, "%1d %.5g %.5g ", c.cable, c.Pii, c.Pij);
       s += buf;
     }
   }
   s += LoadListText(last, caseLoads);
-  std::snprintf(buf, sizeof buf, "ACT=%d \n", stage);
+  std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "ACT=%d \n"), stage);
   s += buf;
   return s;
 }
@@ -778,19 +779,19 @@ std::string MaterialDataText(const MaterialRecord& m, int mode) {
   double nu = m.nu < 1e-10 ? 1e-12 : m.nu;
   char letter = 'C';
   if (mode == 1) {
-    if (g > 1) std::snprintf(buf, sizeof buf, " U=%.5g", g), s += buf;
+    if (g > 1) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " U=%.5g"), g), s += buf;
     if (std::fabs(E) > 1e-5 && nu > 1e-5) {
       double G = E / (2 * (1 + nu));
-      if (std::fabs(G) > 1e-5) std::snprintf(buf, sizeof buf, " G=%.5g", G), s += buf;
+      if (std::fabs(G) > 1e-5) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " G=%.5g"), G), s += buf;
     }
     if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) {
-      std::snprintf(buf, sizeof buf, " W=%.5g M=%.5g", w, d);
+      std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " W=%.5g M=%.5g"), w, d);
       s += buf;
     }
   } else {
     letter = 'A';
   }
-  if (std::fabs(E) > 0.0001) std::snprintf(buf, sizeof buf, " E=%.5g", E), s += buf;
+  if (std::fabs(E) > 0.0001) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " E=%.5g"), E), s += buf;
   if (std::fabs(a) > 1e-10)
     std::snprintf(buf, sizeof buf, " %c=%.5g\n", letter, a);
   else if (g > 1)
@@ -812,20 +813,20 @@ std::string FramePropertyLineText(const PackedItem5& set) {
     const SectRecord& r = Model().sections.GetAt(set.section - 1);
     const double* B = r.dims;
     if (r.kind == 11) {
-      if (B[0] > 1e-14) s += "A=", num(B[0]);
-      if (B[1] > 1e-14) s += "J=", num(B[1]);
+      if (B[0] > 1e-14) s += DATA_KEYS(alib::schema::kFrameProperty, "A="), num(B[0]);
+      if (B[1] > 1e-14) s += DATA_KEYS(alib::schema::kFrameProperty, "J="), num(B[1]);
       if (B[2] > 1e-14 || B[3] > 1e-14) {
-        s += "I=";
+        s += DATA_KEYS(alib::schema::kFrameProperty, "I=");
         if (B[2] > 1e-14) num(B[2]); else s += "0 ";
         if (B[3] > 1e-14) num(B[3]);
       }
       if (B[4] > 1e-14 || B[5] > 1e-14) {
-        s += "S=";
+        s += DATA_KEYS(alib::schema::kFrameProperty, "S=");
         if (B[4] > 1e-14) num(B[4]); else s += "0 ";
         if (B[5] > 1e-14) num(B[5]);
       }
     } else {
-      std::snprintf(buf, sizeof buf, "N=%d B=", r.kind);
+      std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, "N=%d B="), r.kind);
       s += buf;
       for (int i = 0; i < r.DimensionCount(); ++i) num(B[i]);
       if (r.kind == 7) num(B[1] - B[0]);
@@ -837,22 +838,22 @@ std::string FramePropertyLineText(const PackedItem5& set) {
     const double *I = v.dimsI, *J = v.dimsJ;
     switch (v.kind) {
       case 1:
-        std::snprintf(buf, sizeof buf, "BI=%.6g DI=%.6g BJ=%.6g DJ=%.6g ", I[1], I[0], J[1], J[0]);
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g DI=%.6g BJ=%.6g DJ=%.6g "), I[1], I[0], J[1], J[0]);
         s += buf;
         break;
       case 2:
-        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g %.6g DI=%.6g %.6g %.6g BJ=%.6g %.6g %.6g &\n DJ=%.6g %.6g %.6g ", I[0],
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g %.6g DI=%.6g %.6g %.6g BJ=%.6g %.6g %.6g &\n DJ=%.6g %.6g %.6g "), I[0],
                       I[1], I[2], I[3], I[4], I[5], J[0], J[1], J[2], J[3], J[4], J[5]);
         s += buf;
         break;
       case 3:
       case 4:
-        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g DI=%.6g %.6g BJ=%.6g %.6g DJ=%.6g %.6g ", I[0], I[1], I[2], I[3], J[0],
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g DI=%.6g %.6g BJ=%.6g %.6g DJ=%.6g %.6g "), I[0], I[1], I[2], I[3], J[0],
                       J[1], J[2], J[3]);
         s += buf;
         break;
       case 7:
-        std::snprintf(buf, sizeof buf, "BI=%.6g %.6g BJ=%.6g %.6g ", I[1], I[0], J[1], J[0]);
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g BJ=%.6g %.6g "), I[1], I[0], J[1], J[0]);
         s += buf;
         break;
       default: break;

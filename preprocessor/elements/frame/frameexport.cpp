@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/nodes.h"
@@ -302,10 +303,10 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
     for (int g = 0; g < 3; ++g)
       for (int d = 0; d < 6; ++d) maxPoints = std::max(maxPoints, l.List(g, d).Count());
   std::fprintf(f, "%d %d %d ", static_cast<int>(types.size()), static_cast<int>(loads.size()), maxPoints);
-  if (Model().project.SelfWeightFromMaterials) std::fputs("Z=-1 ", f);
-  if (Model().project.OutputElementForces) std::fputs("O=2 ", f);
+  if (Model().project.SelfWeightFromMaterials) std::fputs(DATA_KEYS(alib::schema::kFrameHead, "Z=-1 "), f);
+  if (Model().project.OutputElementForces) std::fputs(DATA_KEYS(alib::schema::kFrameHead, "O=2 "), f);
   if (kind != 1 && Model().cables.GetCount() > 0) {
-    std::fprintf(f, "PRE=%d ", Model().cables.GetCount());
+    std::fprintf(f, DATA_KEYS(alib::schema::kFrameHead, "PRE=%d "), Model().cables.GetCount());
     WritePVector(f, 30);
   }
   std::fputs("\n", f);
@@ -392,7 +393,7 @@ void WriteCableTable(ExportContext& ctx) {
   COrderedVector<DTightWire> recs;
   for (int i = 0; i < Model().cables.GetCount(); ++i) {
     const CableRecord& c = Model().cables.GetAt(i);
-    std::fprintf(ctx.data, "%1d D=%.5g %.5g %.5g T=%.5g L=%.5g\n", i + 1, c.Di, c.Dc, c.Dj, c.T, c.L);
+    std::fprintf(ctx.data, DATA_KEYS(alib::schema::kFrameCable, "%1d D=%.5g %.5g %.5g T=%.5g L=%.5g\n"), i + 1, c.Di, c.Dc, c.Dj, c.T, c.L);
     DTightWire w;
     w.number = i + 1, w.Ti = c.Di, w.Tc = c.Dc, w.Tj = c.Dj, w.tension = c.T, w.length = c.L;
     recs.Add(w);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/nodes.h"
@@ -20,8 +21,16 @@ bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
 }  // namespace
 
 
-const char* const kFrameLoadKeys[18] = {"PX",  "PY",  "PZ",  "P1",  "P2",  "P3",  "MXX", "MYY", "MZZ",
-                                        "M11", "M22", "M33", "FX",  "FY",  "FZ",  "F1",  "F2",  "F3"};
+// The load keys of a load line, each with its "=" (the schema's text).
+namespace {
+constexpr const alib::schema::LineSchema& kLoadLine = alib::schema::kFrameLoad;
+}  // namespace
+const char* const kFrameLoadKeys[18] = {
+    kLoadLine["PX"].c_str(),  kLoadLine["PY"].c_str(),  kLoadLine["PZ"].c_str(),  kLoadLine["P1"].c_str(),
+    kLoadLine["P2"].c_str(),  kLoadLine["P3"].c_str(),  kLoadLine["MXX"].c_str(), kLoadLine["MYY"].c_str(),
+    kLoadLine["MZZ"].c_str(), kLoadLine["M11"].c_str(), kLoadLine["M22"].c_str(), kLoadLine["M33"].c_str(),
+    kLoadLine["FX"].c_str(),  kLoadLine["FY"].c_str(),  kLoadLine["FZ"].c_str(),  kLoadLine["F1"].c_str(),
+    kLoadLine["F2"].c_str(),  kLoadLine["F3"].c_str()};
 
 // ---------------------------------------------------------------------------------------------
 // Point lists
@@ -508,7 +517,7 @@ CString FrameLoad::Describe() const {
     for (int d = 0; d < 6; ++d) {
       const FrameLoadPoints& P = List(g, d);
       if (P.Count() == 0) continue;
-      std::snprintf(buf, sizeof buf, "\r\n  %s%s=", labels[g], kFrameLoadKeys[g * 6 + d]);
+      std::snprintf(buf, sizeof buf, "\r\n  %s%s", labels[g], kFrameLoadKeys[g * 6 + d]);
       s += buf;
       for (int i = 0; i < P.Count(); ++i) {
         std::snprintf(buf, sizeof buf, "\r\n  %.3f %.3f", P.positions[i], P.values[i]);
@@ -524,7 +533,7 @@ std::string FrameLoad::DataLineText() const {
   std::string text;
   char buf[160];
   if (std::fabs(t1) + std::fabs(t2) + std::fabs(t3) > kEps) {
-    std::snprintf(buf, sizeof buf, "T=%.3f %.3f %.3f ", t1, t2, t3);
+    std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameLoad, "T=%.3f %.3f %.3f "), t1, t2, t3);
     text += buf;
   }
   for (int g = 0; g < 3; ++g)
@@ -532,7 +541,6 @@ std::string FrameLoad::DataLineText() const {
       const FrameLoadPoints& P = List(g, d);
       if (P.Count() == 0) continue;
       text += kFrameLoadKeys[g * 6 + d];
-      text += '=';
       text += P.FormatDataText();
     }
   if (text.empty()) return "\n";

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/settings.h"
@@ -267,7 +268,7 @@ static int WritePenaltyGroups(PenaltyCoupling& c, int s, std::string& out) {
     out += FormatC("%d 3 %d\n", s + written, t + 2);
     std::string zeros;
     for (int i = 0; i < o; ++i) zeros += "0 ";
-    out += "1 G=" + zeros + "1 \n2 G=" + zeros + "-1 \n3 G=0 0 0 ";
+    out += DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 G=") + zeros + DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 \n2 G=") + zeros + DATA_KEYS(alib::schema::kPenaltyCoefficients, "-1 \n3 G=0 0 0 ");
     for (int j = 0; j < 3; ++j)
       out += (!(R & kRotationBit[j]) && std::fabs(w[j]) > 1e-8) ? FormatC("%.5g ", -L * w[j]) : std::string("0 ");
     out += "\n";
@@ -292,7 +293,7 @@ void WritePenaltySegment(PenaltyBuilder& b, FILE* f) {
     for (int k = 0; k < 3; ++k) {
       if (node && (node->restraint & kRotationBit[k])) continue;
       ++m;
-      s += FormatC("%d M=%d N=%d %d %d U=0.0 ACT=%d\n", m, m, c.pairs[k][0], c.pairs[k][1], c.node, c.stage);
+      s += FormatC(DATA_KEYS(alib::schema::kPenalty, "%d M=%d N=%d %d %d U=0.0 ACT=%d\n"), m, m, c.pairs[k][0], c.pairs[k][1], c.node, c.stage);
     }
   }
   std::fwrite(s.data(), 1, s.size(), f);

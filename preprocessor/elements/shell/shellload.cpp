@@ -1,6 +1,7 @@
 // shellload: the shell-load record, the operations on its shared table, the texts that describe
 // loads and their unit scaling.
 #include <cmath>
+#include <analysislib/data_schema.h>
 
 #include "elements/shell/shell.h"
 #include "kavellib/kavelfunc.h"
@@ -57,7 +58,7 @@ std::string ShellLoad::LineText() const {
     }
     if (!any) return;
     if (extra) {
-      g += "D=";
+      g += DATA_KEYS(alib::schema::kShellLoad, "D=");
       for (int i = 0; i < 3; ++i) {
         std::string t = Short(extra[i]);
         g += t.empty() ? "0" : t;
@@ -68,9 +69,9 @@ std::string ShellLoad::LineText() const {
     s += g;
     col += static_cast<int>(g.size());
   };
-  group("P=", {P[0], P[1], P[3], P[2]}, nullptr, true);
-  group("PD=", {PD[0], PD[1], PD[3], PD[2]}, dir, false);
-  const char* keys[4] = {"S=", "T=", "Q=", "B="};
+  group(DATA_KEYS(alib::schema::kShellLoad, "P="), {P[0], P[1], P[3], P[2]}, nullptr, true);
+  group(DATA_KEYS(alib::schema::kShellLoad, "PD="), {PD[0], PD[1], PD[3], PD[2]}, dir, false);
+  const char* keys[4] = {DATA_KEYS(alib::schema::kShellLoad, "S="), DATA_KEYS(alib::schema::kShellLoad, "T="), DATA_KEYS(alib::schema::kShellLoad, "Q="), DATA_KEYS(alib::schema::kShellLoad, "B=")};
   const float* arrays[4] = {S, T, Q, B};
   for (int k = 0; k < 4; ++k) {
     const float* a = arrays[k];
@@ -78,7 +79,7 @@ std::string ShellLoad::LineText() const {
   }
   if (std::fabs(G) >= 0.0001f) {
     if (col > 50) s += "  &\n";
-    s += FormatC("C=%.6g %.6g %.6g N=%.6g %.6g %.6g G=%.6g ", C[0], C[1], C[2], N[0], N[1], N[2], G);
+    s += FormatC(DATA_KEYS(alib::schema::kShellLoad, "C=%.6g %.6g %.6g N=%.6g %.6g %.6g G=%.6g "), C[0], C[1], C[2], N[0], N[1], N[2], G);
   }
   s += "\n";
   return s;

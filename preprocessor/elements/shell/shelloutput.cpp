@@ -2,6 +2,7 @@
 // lines, element lines) and the SHELLLOA and SHELLELE sections of the library file.
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/settings.h"
@@ -22,9 +23,9 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
   const double g = m.grade;
   double E = m.E, w = m.weight, d = m.density, nu = m.nu < 1e-10 ? 1e-12 : m.nu;
   if (mode == 5 || mode == 6) {
-    if (std::fabs(d) > 1e-10 || std::fabs(w) > 1e-10) s += FormatC(" M=%.5g W=%.5g", d, w);
-    if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(" U=%.5g", nu);
-    if (g > 1) s += FormatC(" I=%.5g", g);
+    if (std::fabs(d) > 1e-10 || std::fabs(w) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " M=%.5g W=%.5g"), d, w);
+    if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " U=%.5g"), nu);
+    if (g > 1) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " I=%.5g"), g);
   } else if (mode == 7 || mode == 8) {
     if (g > 1) {
       const int unit = Model().project.unitSystem;
@@ -33,18 +34,18 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
       if (w < 0.0001) w = 24.5 * DCommonData::ForceFactor(unit);
       if (std::fabs(nu) < 0.0001) nu = 0.2;
     }
-    if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) s += FormatC(" W=%.5g M=%.5g", w, d);
+    if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " W=%.5g M=%.5g"), w, d);
     s += "\n";
-    if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(" U=%.5g", nu);
+    if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " U=%.5g"), nu);
   }
-  if (std::fabs(E) > 0.0001) s += FormatC(" E=%.5g", E);
+  if (std::fabs(E) > 0.0001) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " E=%.5g"), E);
   const double a = m.alpha;
   if (std::fabs(a) > 1e-10)
-    s += FormatC(" A=%.5g\n", a);
+    s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " A=%.5g\n"), a);
   else if (g > 1)
-    s += " A=1.2E-5\n";
+    s += DATA_KEYS(alib::schema::kSolidMaterial, " A=1.2E-5\n");
   else
-    s += " A=0\n";
+    s += DATA_KEYS(alib::schema::kSolidMaterial, " A=0\n");
   return s;
 }
 
@@ -54,8 +55,8 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
 std::string LoadListText(const LoadCaseList& L, int startColumn) {
   int last = 0;
   for (int i = 0; i < L.GetCount(); ++i) last = std::max<int>(last, L.GetAt(i).loadCase);
-  if (last == 0) return "L=0 ";
-  std::string s, pending = "L=";
+  if (last == 0) return DATA_KEYS(alib::schema::kShell, "L=0 ");
+  std::string s, pending = DATA_KEYS(alib::schema::kShell, "L=");
   size_t column = static_cast<size_t>(startColumn) + pending.size();
   for (int lc = 1; lc <= last; ++lc) {
     if (column > 120) {
@@ -91,13 +92,13 @@ std::string ShellElement::DataLineText() const {
   const int E = type == 2 ? 2 : 0;
   std::string s;
   if (IsTriangle())
-    s = FormatC("%d M=%1d Q=%d %d %d E=%1d H=%.6g %.6g ", number, material, nodes[0], nodes[1], nodes[2], E, H1, H2);
+    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d E=%1d H=%.6g %.6g "), number, material, nodes[0], nodes[1], nodes[2], E, H1, H2);
   else
-    s = FormatC("%d M=%1d Q=%d %d %d %d E=%1d H=%.6g %.6g ", number, material, nodes[0], nodes[1], nodes[3], nodes[2], E,
+    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d %d E=%1d H=%.6g %.6g "), number, material, nodes[0], nodes[1], nodes[3], nodes[2], E,
                 H1, H2);
-  s += type == 1 ? "O=0.000001 " : "O=1 ";
+  s += type == 1 ? DATA_KEYS(alib::schema::kShell, "O=0.000001 ") : DATA_KEYS(alib::schema::kShell, "O=1 ");
   s += LoadListText(loads, 70);
-  s += FormatC("ACT=%d\n", stage);
+  s += FormatC(DATA_KEYS(alib::schema::kShell, "ACT=%d\n"), stage);
   return s;
 }
 
@@ -121,9 +122,9 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   ConvertShapeCoefs(false, false);
   UI().ShowStatusText("正在生成板壳信息...");
 
-  std::string h = FormatC("\nSHELL\nM=%1d L=%1d ", Model().materials.GetCount(), ShellData().loads.GetCount());
-  if (Model().project.SelfWeightFromMaterials) h += "Z=-1 ";
-  if (Model().project.OutputElementForces) h += "S=2 O=2 I=1 ";
+  std::string h = FormatC(DATA_KEYS(alib::schema::kShellHead, "\nSHELL\nM=%1d L=%1d "), Model().materials.GetCount(), ShellData().loads.GetCount());
+  if (Model().project.SelfWeightFromMaterials) h += DATA_KEYS(alib::schema::kShellHead, "Z=-1 ");
+  if (Model().project.OutputElementForces) h += DATA_KEYS(alib::schema::kShellHead, "S=2 O=2 I=1 ");
   Put(f, h);
   WriteActivationVector(f, 30);
   Put(f, "\n");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/othersections.h"
@@ -76,13 +77,13 @@ std::string SolidLoad::LineText() const {
   bool flagged = false;
   for (uint8_t w : water) flagged = flagged || w;
   if (std::fabs(G) > 1e-4f && flagged) {
-    s += "WATER=";
+    s += DATA_KEYS(alib::schema::kSolidLoad, "WATER=");
     for (int k = 1; k <= 6; ++k)
       if (water[k - 1]) s += FormatC("%1d ", k);
-    s += FormatC("G=%.3f ", G);
-    s += "C=";
+    s += FormatC(DATA_KEYS(alib::schema::kSolidLoad, "G=%.3f "), G);
+    s += DATA_KEYS(alib::schema::kSolidLoad, "C=");
     for (float c : C) s += FormatC("%.3f ", c);
-    s += "N=";
+    s += DATA_KEYS(alib::schema::kSolidLoad, "N=");
     for (float c : N) s += FormatC("%.3f ", c);
   }
   return s + "\n";

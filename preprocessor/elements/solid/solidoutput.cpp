@@ -2,6 +2,7 @@
 // loads, stress output points, element lines) and its library sections.
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/settings.h"
@@ -18,12 +19,12 @@ static void Put(FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size
 
 std::string SolidElement::DataLineText() const {
   std::string s = FormatC("%d ", number);
-  s += kind == kSolidHexahedron ? "S=1 O=1 " : kind == kSolidTetrahedron ? "S=2 O=2 " : "S=3 O=3 ";
-  s += FormatC("J=%d ", NodeCount());
-  s += FormatC("M=%d 0 ", material);
+  s += kind == kSolidHexahedron ? DATA_KEYS(alib::schema::kSolid, "S=1 O=1 ") : kind == kSolidTetrahedron ? DATA_KEYS(alib::schema::kSolid, "S=2 O=2 ") : DATA_KEYS(alib::schema::kSolid, "S=3 O=3 ");
+  s += FormatC(DATA_KEYS(alib::schema::kSolid, "J=%d "), NodeCount());
+  s += FormatC(DATA_KEYS(alib::schema::kSolid, "M=%d 0 "), material);
   s += LoadListText(loads, 40);
-  s += FormatC("ACT=%d\n", stage);
-  s += "N=";
+  s += FormatC(DATA_KEYS(alib::schema::kSolid, "ACT=%d\n"), stage);
+  s += DATA_KEYS(alib::schema::kSolid, "N=");
   const int c = std::min(CornerCount(), NodeCount());
   for (int i = 0; i < c; ++i) s += FormatC("%1d ", nodes[static_cast<size_t>(i)]);
   if (NodeCount() > c) {
@@ -42,13 +43,13 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
   const bool rot = Model().project.solidsWithRotations != 0;
   Put(f, rot ? "\nSOL8R\n" : "\nSOL21\n");
   Put(f, "C   第一部分控制数据         \n");
-  std::string c = FormatC("%d", Model().materials.GetCount()) + " 1 0" + FormatC(" %d", SolidData().loads.GetCount()) + " E=21 3" +
-                  FormatC(" I=%d %d", 3, 3);
-  if (Model().project.SelfWeightFromMaterials) c += " Z=-1";
-  if (Model().project.OutputElementForces) c += " O=2";
+  std::string c = FormatC("%d", Model().materials.GetCount()) + " 1 0" + FormatC(" %d", SolidData().loads.GetCount()) + DATA_KEYS(alib::schema::kSolidHead, " E=21 3") +
+                  FormatC(DATA_KEYS(alib::schema::kSolidHead, " I=%d %d"), 3, 3);
+  if (Model().project.SelfWeightFromMaterials) c += DATA_KEYS(alib::schema::kSolidHead, " Z=-1");
+  if (Model().project.OutputElementForces) c += DATA_KEYS(alib::schema::kSolidHead, " O=2");
   int column = 40;
   if (loadCases >= 1) {
-    c += " P=";
+    c += DATA_KEYS(alib::schema::kSolidHead, " P=");
     for (int i = 0; i < loadCases; ++i) {
       c += "1 ";
       column += 2;
@@ -85,7 +86,7 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
   Put(f, "C      应力输出点\n");
   const int points[3] = {21, 10, 15};
   for (int k = 0; k < 3; ++k) {
-    std::string s = FormatC("%d L=", k + 1);
+    std::string s = FormatC(DATA_KEYS(alib::schema::kSolidSet, "%d L="), k + 1);
     for (int i = 1; i <= points[k]; ++i) s += FormatC("%d ", i);
     Put(f, s + "\n");
   }

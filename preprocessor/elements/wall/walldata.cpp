@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/othersections.h"
@@ -32,21 +33,21 @@ static std::string Format(const char* fmt, ...) {
 
 std::string WallElement::DataLineText(int n, const int* caseLoads) const {
   std::string s = Format("%1d ", number);
-  s += Format("M=%1d ", material);
-  s += Format("Q=%1d %1d %1d %1d N=%1d ", nodes[0], nodes[1], nodes[2], nodes[3], openingKind);
-  s += Format("E=%1d ", eCode);
-  if (pFlag) s += "P=1 ";
-  s += Format("H=%.6g ", thickness);
+  s += Format(DATA_KEYS(alib::schema::kWall, "M=%1d "), material);
+  s += Format(DATA_KEYS(alib::schema::kWall, "Q=%1d %1d %1d %1d N=%1d "), nodes[0], nodes[1], nodes[2], nodes[3], openingKind);
+  s += Format(DATA_KEYS(alib::schema::kWall, "E=%1d "), eCode);
+  if (pFlag) s += DATA_KEYS(alib::schema::kWall, "P=1 ");
+  s += Format(DATA_KEYS(alib::schema::kWall, "H=%.6g "), thickness);
   if (openingKind == 2)
-    s += Format("B=%.6g %.6g %.6g %.6g ", opening[0], opening[1], opening[2], opening[3]);
+    s += Format(DATA_KEYS(alib::schema::kWall, "B=%.6g %.6g %.6g %.6g "), opening[0], opening[1], opening[2], opening[3]);
   else if (Model().project.WallSubdivH > 1 || Model().project.WallSubdivV > 1)
-    s += Format("R=%d %d ", Model().project.WallSubdivH, Model().project.WallSubdivV);
-  if (std::fabs(eccentricity) > 0.0001) s += Format("ECC=%.4g ", eccentricity);
+    s += Format(DATA_KEYS(alib::schema::kWall, "R=%d %d "), Model().project.WallSubdivH, Model().project.WallSubdivV);
+  if (std::fabs(eccentricity) > 0.0001) s += Format(DATA_KEYS(alib::schema::kWall, "ECC=%.4g "), eccentricity);
   int last = 0;
   for (int k = 0; k < n; ++k)
     if (caseLoads && caseLoads[k] > 0) last = k + 1;
   s += LoadListText(last, caseLoads);
-  s += Format("ACT=%d \n", stage);
+  s += Format(DATA_KEYS(alib::schema::kWall, "ACT=%d \n"), stage);
   return s;
 }
 
@@ -86,8 +87,8 @@ std::string WallLoadLinesText() {
     const WallLoad& ld = WallData().exportLoads[static_cast<size_t>(k - 1)];
     s += Format("%d ", k);
     s += "2 3 4 ";
-    s += Format("P=%.2f", ld.S[6]);
-    s += " S=";
+    s += Format(DATA_KEYS(alib::schema::kWallLoad, "P=%.2f"), ld.S[6]);
+    s += DATA_KEYS(alib::schema::kWallLoad, " S=");
     for (int i = 0; i < 6; ++i) s += Format("%.2f ", ld.S[i]);
     s += "\n";
   }

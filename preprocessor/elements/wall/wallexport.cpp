@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
 #include "model/othersections.h"
@@ -114,15 +115,15 @@ int Groups(ExportContext& ctx) {
 }  // namespace
 
 std::string WallGroupHeaderText() {
-  std::string h = FormatC("\nWALL\nM=%d ", Model().materials.GetCount());
-  if (!WallData().exportLoads.empty()) h += FormatC("L=%d ", static_cast<int>(WallData().exportLoads.size()));
-  if (Model().project.SelfWeightFromMaterials) h += "Z=-1 ";
-  h += Model().reinforce.formData ? "I=1 " : "I=0 ";
+  std::string h = FormatC(DATA_KEYS(alib::schema::kWallHead, "\nWALL\nM=%d "), Model().materials.GetCount());
+  if (!WallData().exportLoads.empty()) h += FormatC(DATA_KEYS(alib::schema::kWallHead, "L=%d "), static_cast<int>(WallData().exportLoads.size()));
+  if (Model().project.SelfWeightFromMaterials) h += DATA_KEYS(alib::schema::kWallHead, "Z=-1 ");
+  h += Model().reinforce.formData ? DATA_KEYS(alib::schema::kWallHead, "I=1 ") : DATA_KEYS(alib::schema::kWallHead, "I=0 ");
   h += Model().spectrum.HasDirection() ? FormatC("%1d ", Model().spectrum.seismicGrade) : std::string("0 ");
   double top = -1e300;
   for (int p = 0; p < Model().nodes.GetCount(); ++p) top = std::max(top, Model().nodes.GetAt(p)->z);
   h += top > 30.0 ? "1 " : "0 ";
-  if (Model().project.OutputElementForces) h += "O=2 ";
+  if (Model().project.OutputElementForces) h += DATA_KEYS(alib::schema::kWallHead, "O=2 ");
   return h;
 }
 

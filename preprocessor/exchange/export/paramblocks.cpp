@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <analysislib/data_schema.h>
 
 #include "model/othersections.h"
 #include "model/settings.h"
@@ -45,12 +46,12 @@ void WriteEigenBlock(FILE* f, bofstream& lib) {
   const EigenOptions& o = Model().eigen;
   if (o.computeModes == 1) {
     if (o.method == 1)
-      std::fprintf(f, "\nRITZ\nV=24 P=%d ERROR=0.00001", o.modeCount);
+      std::fprintf(f, DATA_KEYS(alib::schema::kBlockMethod, "\nRITZ\nV=24 P=%d ERROR=0.00001"), o.modeCount);
     else if (o.method == 2)
-      std::fprintf(f, "\nEIGEN\nV=%d C=1.0E-6", o.modeCount);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSubspace, "\nEIGEN\nV=%d C=1.0E-6"), o.modeCount);
     else
-      std::fprintf(f, "\nLANCZOS\nV=24 P=%d ERROR=0.00001", o.modeCount);
-    if (o.sturmCheck) std::fputs(" ITE=1 STURM=1", f);
+      std::fprintf(f, DATA_KEYS(alib::schema::kBlockMethod, "\nLANCZOS\nV=24 P=%d ERROR=0.00001"), o.modeCount);
+    if (o.sturmCheck) std::fputs(DATA_KEYS(alib::schema::kBlockMethod, " ITE=1 STURM=1"), f);
     std::fputs("\n", f);
   }
   DEigen e;
@@ -74,48 +75,48 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
   const int modes = static_cast<int>(s.modeNumbers.size());
   const bool userCurve = s.curveKind == 0 && !s.curve.empty();
   if (n > 0 && modes > 0) {
-    std::fprintf(f, "\nSPEC\nN=%d F=%.3g Q=%d ", n, s.periodReduction, s.combination);
+    std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "\nSPEC\nN=%d F=%.3g Q=%d "), n, s.periodReduction, s.combination);
     if (s.curveKind == 2)
-      std::fprintf(f, "I=%.3g M=%.3g BETA=%.3f ", s.intensity, s.siteCategory, s.beta);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g M=%.3g BETA=%.3f "), s.intensity, s.siteCategory, s.beta);
     else
-      std::fprintf(f, "I=%.3g %d M=%.3g %d ", s.intensity, s.frequency, s.siteCategory, s.designGroup);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g %d M=%.3g %d "), s.intensity, s.frequency, s.siteCategory, s.designGroup);
     if (userCurve) {
-      std::fprintf(f, "U=1 %d ", static_cast<int>(s.curve.size()));
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "U=1 %d "), static_cast<int>(s.curve.size()));
     } else {
       if (s.curveKind != 1 && s.curveKind != 2) s.curveKind = 1;
-      std::fprintf(f, "S=%d ", s.curveKind);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "S=%d "), s.curveKind);
     }
-    if (s.alphaMax > 0.001) std::fprintf(f, s.curveKind == 1 ? "ALFA=%.3g " : "AH=%.3g ", s.alphaMax);
+    if (s.alphaMax > 0.001) std::fprintf(f, s.curveKind == 1 ? DATA_KEYS(alib::schema::kSpecHead, "ALFA=%.3g ") : DATA_KEYS(alib::schema::kSpecHead, "AH=%.3g "), s.alphaMax);
     if (s.curveKind == 1) {
-      if (s.Tg > 0.001) std::fprintf(f, "T=%.3g ", s.Tg);
+      if (s.Tg > 0.001) std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "T=%.3g "), s.Tg);
     } else {
-      std::fprintf(f, "TG=%.3g ", s.Tg);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "TG=%.3g "), s.Tg);
     }
-    std::fprintf(f, "K=%d V=", modes);
+    std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "K=%d V="), modes);
     for (int i = 0; i < modes; ++i) {
       std::fprintf(f, "%d ", s.modeNumbers[static_cast<size_t>(i)]);
       if ((i + 1) % 20 == 0 && i + 1 < modes) std::fputs("& \n", f);
     }
     std::fputs("\n", f);
-    const char* M = "M=0";
+    const char* M = DATA_KEYS(alib::schema::kSpecDirection, "M=0");
     if (userCurve) {
       const int np = static_cast<int>(s.curve.size());
       std::fprintf(f, "1 %d 8\n", np);
       for (int g = 0; g < np; g += 10) {
         int e = std::min(np, g + 10);
-        std::fputs("T=", f);
+        std::fputs(DATA_KEYS(alib::schema::kSpecCurve, "T="), f);
         for (int k = g; k < e; ++k) std::fprintf(f, "%.3g ", s.curve[static_cast<size_t>(k)].first);
-        std::fputs("A=", f);
+        std::fputs(DATA_KEYS(alib::schema::kSpecCurve, "A="), f);
         for (int k = g; k < e; ++k) std::fprintf(f, "%.3g ", s.curve[static_cast<size_t>(k)].second);
         std::fputs("\n", f);
       }
-      M = "M=1";
+      M = DATA_KEYS(alib::schema::kSpecDirection, "M=1");
     }
     const double rad = 0.017453292519943295;
-    if (s.direction1) std::fprintf(f, "D=%.5f %.5f 0 %s\n", std::cos(s.angle1 * rad), std::sin(s.angle1 * rad), M);
-    if (s.direction2) std::fprintf(f, "D=%.5f %.5f 0 %s\n", std::cos(s.angle2 * rad), std::sin(s.angle2 * rad), M);
-    if (s.vertical) std::fprintf(f, "D=0 0 1 %s\n", M);
-    std::fprintf(f, "E=%.3g %.3g D=", s.Ck, s.Cm);
+    if (s.direction1) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle1 * rad), std::sin(s.angle1 * rad), M);
+    if (s.direction2) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle2 * rad), std::sin(s.angle2 * rad), M);
+    if (s.vertical) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=0 0 1 %s\n"), M);
+    std::fprintf(f, DATA_KEYS(alib::schema::kSpecDamping, "E=%.3g %.3g D="), s.Ck, s.Cm);
     for (int i = 0; i < modes; ++i) {
       std::fprintf(f, "%.3g ", s.damping[static_cast<size_t>(i)]);
       if ((i + 1) % 20 == 0 && i + 1 < modes) std::fputs("& \n", f);
@@ -184,7 +185,7 @@ void WriteReinforceBlock(FILE* f, bofstream& lib) {
   d.stirrup = {r.stirrupStrength, r.torsionRatio, r.torqueReduction};
   WriteRecordSection(lib, "REINCOMM", d);
   if (r.formData != 1) return;
-  std::fprintf(f, "\nREIN\nI=%d F=%g %g K=%.5g %.5g %.5g Z=%.3g P=%.3g H=%.3g %d %.3g %d V=%.3g %g T=%g\n",
+  std::fprintf(f, DATA_KEYS(alib::schema::kRein, "\nREIN\nI=%d F=%g %g K=%.5g %.5g %.5g Z=%.3g P=%.3g H=%.3g %d %.3g %d V=%.3g %g T=%g\n"),
                Model().spectrum.seismicGrade, static_cast<double>(r.tensile), static_cast<double>(r.compressive),
                static_cast<double>(r.beamZone), static_cast<double>(r.columnZone),
                static_cast<double>(r.seismicBeamZone), static_cast<double>(r.minColumnRatio),
@@ -241,7 +242,7 @@ bool ExportMaterialText(const char* path) {
 std::string FormatCombination(const Combination& c, bool dataFile) {
   std::string s;
   if (!c.items.items.empty()) {
-    s += "C=";
+    s += DATA_KEYS(alib::schema::kCombination, "C=");
     int next = 1;
     for (const auto& it : c.items.items) {
       for (; next < it.first; ++next) s += "0 ";
@@ -253,14 +254,14 @@ std::string FormatCombination(const Combination& c, bool dataFile) {
   for (int k = 0; k < 3; ++k)
     if (std::fabs(c.E[k]) > CombinationError) last = k;
   if (last >= 0) {
-    s += "E=";
+    s += DATA_KEYS(alib::schema::kCombination, "E=");
     const uint8_t on[3] = {Model().spectrum.direction1, Model().spectrum.direction2, Model().spectrum.vertical};
     for (int k = 0; k <= last; ++k) {
       if (dataFile && !on[k]) continue;
       s += Factor(c.E[k]) + " ";
     }
   }
-  if (std::fabs(c.cact) > CombinationError) s += "CACT=" + Factor(c.cact) + " ";
+  if (std::fabs(c.cact) > CombinationError) s += DATA_KEYS(alib::schema::kCombination, "CACT=") + Factor(c.cact) + " ";
   return s;
 }
 
@@ -270,7 +271,7 @@ int ParseCombination(Combination& c, const char* text) {
   const int n = std::max(static_cast<int>(std::strlen(text)), 10);
   std::vector<double> v(static_cast<size_t>(n));
   bool found = false;
-  int k = ExtractDoubles(text, n, "C=", v.data());
+  int k = ExtractDoubles(text, n, DATA_KEYS(alib::schema::kCombination, "C="), v.data());
   if (k > 0) {
     found = true;
     for (int i = 0; i < k; ++i)
@@ -278,18 +279,18 @@ int ParseCombination(Combination& c, const char* text) {
         c.items.AddItem(static_cast<int16_t>(i + 1), static_cast<float>(v[static_cast<size_t>(i)]));
   }
   double e[3] = {0, 0, 0};
-  if (int m = ExtractDoubles(text, 3, "E=", e); m > 0) {
+  if (int m = ExtractDoubles(text, 3, DATA_KEYS(alib::schema::kCombination, "E="), e); m > 0) {
     found = true;
     for (int i = 0; i < 3; ++i) c.E[i] = static_cast<float>(e[i]);
   }
   double a = 0;
-  if (ExtractDoubles(text, 1, "CACT=", &a) > 0) found = true, c.cact = static_cast<float>(a);
+  if (ExtractDoubles(text, 1, DATA_KEYS(alib::schema::kCombination, "CACT="), &a) > 0) found = true, c.cact = static_cast<float>(a);
   return found ? 1 : 0;
 }
 
 void WriteCombinationLine(const Combination& c, FILE* f) {
   int T = std::fabs(c.E[0]) + std::fabs(c.E[1]) > CombinationError ? 1 : std::fabs(c.E[2]) > CombinationError ? 2 : 0;
-  std::fprintf(f, "%s T=%d \n", FormatCombination(c, true).c_str(), T);
+  std::fprintf(f, DATA_KEYS(alib::schema::kCombination, "%s T=%d \n"), FormatCombination(c, true).c_str(), T);
 }
 
 void WriteCombinations(FILE* f, bofstream& lib) {
