@@ -33,10 +33,10 @@ load() { echo "== $1, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +
 if [[ " $PARTS " == *" solver "* ]]; then
   load "bench_solver"
   $PIN "$B/bin/bench_solver" --benchmark_filter='multiply_add_peak|memory_bandwidth'
-  for model in 'brick.*/n:24/' 'shell.*/n:300/' 'brick.*/n:40/'; do
+  for model in n:24 n:300 n:40; do
     load "bench_solver $model"
     $PIN "$B/bin/bench_solver" \
-      --benchmark_filter="^(ours_factor/(brick|shell)_(cold|warm)|cholmod_factor_bench/(brick|shell)_supernodal)$model"
+      --benchmark_filter="^(ours_factor/(brick|shell)_(cold|warm)|cholmod_factor_bench/(brick|shell)_supernodal)/$model/"
   done
   load "bench_solver solves"
   $PIN "$B/bin/bench_solver" --benchmark_filter='^(ours_solve|cholmod_solve_bench)/'
