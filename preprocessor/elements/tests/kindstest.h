@@ -12,6 +12,8 @@
 #include "elements/solid/solid.h"
 #include "elements/tests/everykind.h"
 #include "elements/wall/wallelement.h"
+#include "export/analysisexport.h"
+#include "model/document.h"
 #include "model/projectfile.h"
 #include "model/selectfilter.h"
 #include "model/undo.h"
@@ -31,6 +33,16 @@ protected:
   void TearDown() override {
     SelectionFilter() = SelectFilter();
     VekStoreTest::TearDown();
+  }
+  // Exports the model as job FIXT in the test's folder: the data file FIXT and the files beside it.
+  bool ExportFixt() {
+    VekDocument doc;
+    doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
+    SetActiveDocument(&doc);
+    SetJob("FIXT");
+    const bool ok = GenerateAnalysisFiles(1, 1, 1);
+    SetActiveDocument(nullptr);
+    return ok;
   }
   // A unit hexahedron with its lower corner at (x, y, z): face 1-2-3-4 on top.
   static int Cube(double x, double y, double z) {

@@ -38,13 +38,7 @@ protected:
   }
   // Exports the model as job FIXT and runs the analysis core on it; the core's exit status.
   int ExportAndRun() {
-    VekDocument doc;
-    doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
-    SetJob("FIXT");
-    const bool ok = GenerateAnalysisFiles(1, 1, 1);
-    SetActiveDocument(nullptr);
-    if (!ok) return -1;
+    if (!ExportFixt()) return -1;
     const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -2;
   }

@@ -44,13 +44,7 @@ protected:
   // Exports the model as job FIXT and reads its data file with the core's readers (the model, the
   // spectrum, the combinations and stability), recording every keyword against its line's schema.
   kcore::Model ExportAndRead(Met& met) {
-    VekDocument doc;
-    doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
-    SetJob("FIXT");
-    const bool ok = GenerateAnalysisFiles(1, 1, 1);
-    SetActiveDocument(nullptr);
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ExportFixt());
     kcore::DataFile df;
     kcore::Model model;
     EXPECT_TRUE(df.parse(ExportTest::ReadText(dir + "/FIXT")));
