@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build gfortran googletest libgtest-dev libgmock-dev libbenchmark-dev
       libmetis-dev libeigen3-dev libsuitesparse-dev liblapack-dev libblas-dev libspectra-dev
       qt6-base-dev libfreetype-dev libpng-dev libjpeg-dev libosmesa6-dev libglu1-mesa-dev
-      fonts-wqy-microhei xvfb x11-apps x11-utils imagemagick
+      fonts-wqy-microhei xvfb x11-apps x11-utils xdotool imagemagick
       libgif-dev giflib-tools python3-ezdxf libcgal-dev
       libwmf-bin fonts-urw-base35  # wmf2svg (and the fonts it needs), the second reader of the
                                    # Windows metafiles the views write

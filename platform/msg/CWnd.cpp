@@ -299,8 +299,21 @@ bool CMsgQueue::PumpOne()
 
 void CMsgQueue::PumpUntilIdle()
 {
-  while (PumpOne() && !m_quit) {
-  }
+  // Posted messages, and each timer that was due when the call began, once: a fired timer is
+  // next due after that moment (periods are positive). A handler that outlasts its period (an
+  // animation frame decoded on every tick) would otherwise keep its timer due for ever and hold
+  // the loop, so that no paint or input of the window system came between two ticks.
+  const uint64_t start = GetClock().NowMs();
+  do {
+    if (!m_posted.empty()) {
+      PumpOne();
+      continue;
+    }
+    auto due = std::find_if(m_timers.begin(), m_timers.end(), [start](const Timer& t) { return t.due <= start; });
+    if (due == m_timers.end()) break;
+    due->due = GetClock().NowMs() + due->ms;
+    SendMessageA(due->hwnd, WM_TIMER, due->id, 0);
+  } while (!m_quit);
   if (m_idle) {
     long count = 0;
     while (m_idle(m_idleCtx, count++) && m_posted.empty()) {

@@ -232,6 +232,44 @@ TEST(Messages, TimersFollowTheFakeClock)
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:timer1", "a:timer1"}));
 }
 
+// A timer whose handler outlasts its period (an animation frame decoded on every tick) fires
+// once per pump, so the window system gets its turn between ticks instead of never.
+namespace {
+class CSlowTimerWnd : public CWnd {
+public:
+  CFakeClock* m_clock = nullptr;
+  int m_ticks = 0;
+  void OnTimer(UINT_PTR) {
+    ++m_ticks;
+    m_clock->Advance(150);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSlowTimerWnd, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(Messages, ASlowTimerFiresOncePerPump)
+{
+  CFakeClock clock;
+  SetClock(&clock);
+  {
+    CSlowTimerWnd w;
+    w.m_clock = &clock;
+    w.CreateHandle(nullptr, 1, WndKind::Generic);
+    w.SetTimer(1, 100);
+    clock.Advance(100);
+    AfxGetQueue().PumpUntilIdle();
+    EXPECT_EQ(w.m_ticks, 1);
+    EXPECT_EQ(AfxGetQueue().NextTimerDelay(), 0) << "still due: the next pump fires it again";
+    AfxGetQueue().PumpUntilIdle();
+    EXPECT_EQ(w.m_ticks, 2);
+    w.KillTimer(1);
+  }
+  SetClock(nullptr);
+}
+
 TEST(Messages, MapsChainRegisteredIdsAndCommandUi)
 {
   g_log.clear();

@@ -24,6 +24,8 @@
 #include "PostaCommands.h"
 #include "PostaView.h"
 #include "ReportOptionDlg.h"
+#include "ResponseTypeDlg.h"
+#include "PostaApp.h"
 #include "ReportText.h"
 #include "SteelCheckDlg.h"
 #include "Settings.h"
@@ -221,6 +223,20 @@ const DlgTemplate kAboutTemplate = {"关于 Posta",
                                     {{WndKind::Static, 0xFFFF, "POSTA 2.0 版      2003年9月", 10, 12, 160, 10, false, {}},
                                      {WndKind::Button, IDOK, "确定", 65, 36, 50, 14, true, {}}}};
 
+const std::vector<Accelerator>& PostaAccelerators() {
+  // Every key the menu texts and the platform list name: Ctrl+O, Ctrl+W, Ctrl+D, F10, F7, F3, F4,
+  // Ctrl+arrows, and the elevation through two or three points (Ctrl+F2, Ctrl+F3).
+  static const std::vector<Accelerator> keys = {
+      {true, 'O', ID_FILE_OPEN},          {true, 'W', kCmdZoomWindow},
+      {true, 'D', kCmdDirectedMove},      {false, 0, kCmdRedraw, VK_F10},
+      {false, 0, kCmdShowAll, VK_F7},     {false, 0, kCmdZoomIn, VK_F3},
+      {false, 0, kCmdZoomOut, VK_F4},     {true, 0, kCmdPanUp, VK_UP},
+      {true, 0, kCmdPanDown, VK_DOWN},    {true, 0, kCmdPanLeft, VK_LEFT},
+      {true, 0, kCmdPanRight, VK_RIGHT},  {true, 0, kCmdElevation2, VK_F2},
+      {true, 0, kCmdElevation3, VK_F3}};
+  return keys;
+}
+
 const std::vector<MenuItem>& PostaMenuResource() {
   static const bool registered = [] {
     AfxRegisterMenu(kPostaMenu, kMenu);
@@ -261,6 +277,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_COMMAND(kCmdObjectShow, OnObjectShow)
   ON_COMMAND(kCmdStandardViewButton, OnStandardViewButton)
   ON_UPDATE_COMMAND_UI(kCmdReport, OnUpdateReport)
+  ON_UPDATE_COMMAND_UI(kCmdLevelDialog, OnUpdateLevelDialog)
   ON_COMMAND(kCmdStartTracel, OnStartTracel)
   ON_COMMAND(kCmdPickTracelNode, OnPickTracelNode)
   ON_UPDATE_COMMAND_UI(kCmdStartTracel, OnUpdateStartTracel)
@@ -285,7 +302,7 @@ CMainFrame::CMainFrame() {
   m_tips[kCmdIntegralInfo] = "查看积分线和面(矩形)的内力结果\n内力积分线与面";
   m_tips[kCmdIntegralDelete] = "删除原先生成的内力积分线和矩形(面)\n删除积分线和面";
   m_tips[kCmdVerticalRectangle] = "通过捕捉一条线段生成竖向的三维实体单元的内力积分面\n线段生成内力积分面";
-  m_accel = {{true, 'O', ID_FILE_OPEN}, {true, 'W', kCmdZoomWindow}, {true, 'D', kCmdDirectedMove}};
+  m_accel = PostaAccelerators();
   m_acceptFiles = true;
   m_statusText = kIdlePrompt;
 }
@@ -299,7 +316,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
     int l, t, r, b;
     const CString pos = app->GetProfileString("Settings", "WindowPos", "");
     if (std::sscanf(pos.GetString(), "%d,%d,%d,%d", &l, &t, &r, &b) == 4 && r - l > 100 && b - t > 100)
-      MoveWindow(CRect(l, t, r, b), FALSE);
+      MoveWindow(CRect(l, t, r, b), FALSE), m_placed = true;
   }
   RegisterPostaToolbars();
   m_toolBars.clear();
@@ -313,6 +330,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
   if (!m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
   m_wndStatusBar.SetPaneText(0, m_statusText);
   if (app) app->GetProfileBinary("Settings", "TBstate", m_barLayout);
+  PickStack::LoadWindowPositions();
   return 0;
 }
 
@@ -349,7 +367,12 @@ void CMainFrame::SaveLayout() {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE && m_hWnd) SaveLayout();
+  // The frame's closing is the one place where the information windows' place, the toolbar
+  // layout and the window placement are written.
+  if (message == WM_CLOSE && m_hWnd) {
+    PickStack::SaveWindowPositions();
+    SaveLayout();
+  }
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -374,6 +397,8 @@ void CMainFrame::OnReport() {
 }
 
 void CMainFrame::OnUpdateReport(CCmdUI* pCmdUI) { pCmdUI->Enable(ModelStore().nodes.GetCount() > 0); }
+// The storey display lists the model's storeys: nothing to choose without them.
+void CMainFrame::OnUpdateLevelDialog(CCmdUI* pCmdUI) { pCmdUI->Enable(ModelStore().levels.GetCount() > 0); }
 
 CString OpenSystemFile() {
   CWinApp* app = AfxGetApp();
@@ -444,9 +469,15 @@ void CMainFrame::OnStartTracel() { StartTracel(OpenSystemFile()); }
 void CMainFrame::OnPickTracelNode() {
   auto* view = dynamic_cast<CPostaView*>(GetActiveView());
   if (!view) return;
-  ResponseChoice& c = TheResponseChoice();
-  c.kind = static_cast<int16_t>(AdjustResponseKind(c.kind, TheResult().GetHistKind()));
+  const bool running = view->PickRunning(kPickTracel);
   view->BeginPick(kPickTracel, kPickNode);
+  // The pick started (given again, the command ends it): the response-type window comes up in
+  // the pick stack's window list, so it closes when the picking ends.
+  if (running || !view->PickRunning(kPickTracel)) return;
+  auto* dlg = new ResponseTypeDlg(TheResult().GetHistKind(), this);
+  if (!dlg->Create(&kResponseTypeTemplate, this)) return;
+  PickStack::ShowWindowInStack(dlg, ViewAreaOnScreen());
+  view->SetFocus();
 }
 
 void CMainFrame::OnUpdateStartTracel(CCmdUI* pCmdUI) { pCmdUI->Enable(HasHistories()); }

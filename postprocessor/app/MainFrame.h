@@ -15,6 +15,8 @@ enum { kPostaMenu = 127, kToolbarCommon = 128, kToolbarDisplay = 142 };
 
 // The menu of the main frame (resource 127), registered on first use.
 const std::vector<MenuItem>& PostaMenuResource();
+// The frame's keys: each command key the menu texts and the parameter panel name.
+const std::vector<Accelerator>& PostaAccelerators();
 // Every command id of a menu, pop-ups walked (separators and pop-up entries left out).
 void CollectMenuIds(const std::vector<MenuItem>& items, std::vector<UINT>& ids);
 // Registers the two toolbar resources (and their button strips).
@@ -36,6 +38,8 @@ public:
   // Writes placement and toolbar layout to the profile (the frame's closing does it too).
   void SaveLayout();
   CToolBar m_bars[2];
+  // The profile held a placement ("WindowPos") and the frame took it.
+  bool HasSavedPlacement() const { return m_placed; }
 
 protected:
   void OnClose();
@@ -43,6 +47,7 @@ protected:
   void OnAbout();
   void OnReport();
   void OnUpdateReport(CCmdUI* pCmdUI);
+  void OnUpdateLevelDialog(CCmdUI* pCmdUI);
   // The layer and storey display dialogs; after OK the picture is redrawn.
   void OnLayerDialog();
   void OnLevelDialog();
@@ -64,6 +69,7 @@ protected:
 private:
   CString m_statusText;
   CODMenu m_odMenu;
+  bool m_placed = false;
 };
 
 // The pop-up of the menu whose text holds "特殊视角" (null when there is none).

@@ -2,8 +2,12 @@
 #include "ParamPanel.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ModelStore.h"
+#include "NamedElevationDlg.h"
+#include "PostaApp.h"
+#include "valueeditdlg.h"
 #include "PostaObjects.h"
 #include "PostaView.h"
 #include "ResultDisplay.h"
@@ -90,7 +94,23 @@ BOOL ParamPanel::OnInitDialog() {
   CDialog::OnInitDialog();
   FillElevationCombo(true);
   FillSelectors();
+  PlaceOverView();
   return TRUE;
+}
+
+void ParamPanel::PlaceOverView() {
+  // Over the view's bottom left corner, keeping the panel's size, so it covers the corner of the
+  // picture where the axes are drawn rather than the model; a view of almost no height leaves
+  // it where it is.
+  const CRect area = ViewAreaOnScreen();
+  if (area.Height() < 5) return;
+  const CRect r = GetWindowRect();
+  m_placed = CRect(area.left, area.bottom - r.Height(), area.left + r.Width(), area.bottom);
+  MoveWindow(m_placed, TRUE);
+}
+
+void ParamPanel::FollowView() {
+  if (m_hWnd && !m_placed.IsRectEmpty() && WindowOnScreen(this) == m_placed) PlaceOverView();
 }
 
 void ParamPanel::FillSelectors() {
@@ -216,9 +236,36 @@ void ParamPanel::OnPlatform() {
   if (k == 0 && e.active) e.active = 0, Redraw();
   else if (k == 1 && !e.active) e.active = 1, Redraw();
   else if ((k == 2 || k == 3) && m_view) m_view->SendMessage(WM_COMMAND, MAKEWPARAM(k == 2 ? 115 : 116, 0), 0);
-  else if (k >= 7 && e.UseNamed(k - 7)) {
+  else if (k == 4) NameCurrentElevation();
+  else if (k == 5) {
+    CNamedElevationDlg dlg(this);
+    if (dlg.DoModal() == IDOK) FillElevationCombo(true);
+  } else if (k >= 7 && e.UseNamed(k - 7)) {
     if (PostaSettings().options.perpElev) PostaSettings().view.SetStandardView(32881);
     Redraw();
   }
   ShowPlatform();
+}
+
+void ParamPanel::NameCurrentElevation() {
+  CString name;
+  void* slot[1] = {&name};
+  unsigned char values[8] = {};
+  std::memcpy(values, slot, sizeof(void*));
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {"输入立面(此立面将被保存起来)的名称:"};
+  CValueEditDlg dlg(this, kPostaValueEdit);
+  dlg.SetFields(values, kinds, 1, "为当前使用的立面命名,以后可通过此名转换到此立面", prompts);
+  if (dlg.DoModal() != IDOK || name.IsEmpty()) return;
+  ElevationFilter& e = PostaSettings().elevation;
+  for (const NamedElevation& n : e.named)
+    if (n.name == name.GetString()) {
+      AfxMessageBox("已经存在相同名称的立面，请重新输入其它的名称", MB_OK);
+      return;
+    }
+  NamedElevation n;
+  n.A = e.A, n.B = e.B, n.C = e.C, n.D = e.D;
+  n.name = name.GetString();
+  e.named.push_back(n);
+  FillElevationCombo(true);
 }

@@ -32,6 +32,14 @@ public:
   void Choose(UINT id, int index);
   void OnOK() override {}
   void OnCancel() override;
+  // Over the view's bottom left corner (screen coordinates), keeping the panel's size.
+  void PlaceOverView();
+  // The view changed its size or place: a panel still where PlaceOverView put it follows the
+  // corner (the frame's first placement arrives after the panel's on some window systems); one
+  // the user moved stays where it was put.
+  void FollowView();
+  // Entry 4: the current elevation saved under a name the user gives (a name in use is refused).
+  void NameCurrentElevation();
 
 protected:
   void OnParameter(UINT id);
@@ -51,4 +59,5 @@ protected:
 private:
   void Redraw();
   CPostaView* m_view;
+  CRect m_placed;  // where PlaceOverView last put the panel (empty: never)
 };

@@ -7,6 +7,7 @@
 
 #include "InfoText.h"
 #include "ModelStore.h"
+#include "base/clock.h"
 
 const char* const kIdlePrompt = "可采用各种方式进行各种操作，操作过程中按ESC可以退出。如需帮助，请按F1键";
 const char* const kNothingPicked = "没有捕捉到任何对象";
@@ -20,6 +21,10 @@ int PickStack::Push(PickOperation op, bool replace, bool endAll) {
   op.count = 0;
   if (replace && !m_ops.empty()) m_ops.back() = std::move(op);
   else m_ops.push_back(std::move(op));
+  // The hover mark follows the top operation's kinds (objects and points only).
+  HoverTarget& h = TheHoverTarget();
+  h.Hide();
+  h.mask = m_ops.back().kind < 10 ? m_ops.back().mask : 0;
   UpdatePrompt();
   return 1;
 }
@@ -27,14 +32,32 @@ int PickStack::Push(PickOperation op, bool replace, bool endAll) {
 void PickStack::Pop() {
   if (m_ops.empty()) return;
   m_ops.pop_back();
-  if (m_ops.empty() && onEmpty) onEmpty();
+  HoverTarget& h = TheHoverTarget();
+  h.Hide();
+  h.mask = !m_ops.empty() && m_ops.back().kind < 10 ? m_ops.back().mask : 0;
+  if (m_ops.empty()) {
+    CloseWindows();
+    if (onEmpty) onEmpty();
+  }
   UpdatePrompt();
 }
 
 void PickStack::EndAll() {
   const bool had = !m_ops.empty();
   m_ops.clear();
-  if (had && onEmpty) onEmpty();
+  TheHoverTarget().Hide();
+  TheHoverTarget().mask = 0;
+  if (had) {
+    CloseWindows();
+    if (onEmpty) onEmpty();
+  }
+  UpdatePrompt();
+}
+
+void PickStack::RestartTop() {
+  if (m_ops.empty()) return;
+  PickOperation& op = m_ops.back();
+  op.count = 0, op.numbers.clear(), op.kinds.clear(), op.points.clear();
   UpdatePrompt();
 }
 
@@ -195,8 +218,9 @@ struct Nearest {
   int x, y;
   double radius;
   int number = 0, kind = 0;
-  void Offer(double d, int n, int k) {
-    if (d < radius) radius = d, number = n, kind = k;
+  double atX = 0, atY = 0;  // the mark's point of the best candidate
+  void Offer(double d, int n, int k, double px, double py) {
+    if (d < radius) radius = d, number = n, kind = k, atX = px, atY = py;
   }
 };
 
@@ -205,7 +229,7 @@ void OfferAnchors(const Table& t, int bit, Nearest& best) {
   for (int p = 0; p < t.GetCount(); ++p) {
     const auto* e = t.GetAt(p);
     if (!e->mode) continue;
-    best.Offer(std::hypot(double(e->winX - best.x), double(e->winY - best.y)), e->number, bit);
+    best.Offer(std::hypot(double(e->winX - best.x), double(e->winY - best.y)), e->number, bit, e->winX, e->winY);
   }
 }
 
@@ -222,25 +246,25 @@ void OfferMembers(const Table& t, int bit, Nearest& best) {
     const double ax = I->winX, ay = I->winY, dx = J->winX - ax, dy = J->winY - ay;
     const double len2 = dx * dx + dy * dy;
     if (len2 < 2) {
-      best.Offer(std::hypot(ax - best.x, ay - best.y), e->number, bit);
+      best.Offer(std::hypot(ax - best.x, ay - best.y), e->number, bit, ax, ay);
       continue;
     }
     const double t01 = ((best.x - ax) * dx + (best.y - ay) * dy) / len2;
     if (t01 < 0.1 || t01 > 0.9) continue;
-    best.Offer(std::hypot(ax + t01 * dx - best.x, ay + t01 * dy - best.y), e->number, bit);
+    best.Offer(std::hypot(ax + t01 * dx - best.x, ay + t01 * dy - best.y), e->number, bit, ax + t01 * dx, ay + t01 * dy);
   }
 }
 
 }  // namespace
 
-int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind) {
+int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind, int* atX, int* atY) {
   const PostaModelStore& m = ModelStore();
   Nearest best{x, y, double(radius)};
   if (mask & kPickNode)
     for (int p = 0; p < m.nodes.GetCount(); ++p) {
       const ViewNode* n = m.nodes.GetAt(p);
       if (!n->visible && !n->used) continue;
-      best.Offer(std::hypot(double(n->winX - x), double(n->winY - y)), n->number, kPickNode);
+      best.Offer(std::hypot(double(n->winX - x), double(n->winY - y)), n->number, kPickNode, n->winX, n->winY);
     }
   if (mask & kPickFrame) OfferMembers(m.frames, kPickFrame, best);
   if (mask & kPickSframe) OfferMembers(m.sframes, kPickSframe, best);
@@ -259,9 +283,84 @@ int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind) {
     for (int p = 0; p < m.integrals.GetCount(); ++p) {
       const IntegralItem* it = m.integrals.GetAt(p);
       if (it->visible)
-        best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral);
+        best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral, it->screenX,
+                   it->screenY);
     }
   if (!best.kind) return 0;
   number = best.number, kind = best.kind;
+  if (atX) *atX = int(std::lround(best.atX));
+  if (atY) *atY = int(std::lround(best.atY));
   return 1;
+}
+
+// ---- hover target ----
+
+HoverTarget& TheHoverTarget() {
+  static HoverTarget target;
+  return target;
+}
+
+const char* HoverKindName(int bit) {
+  static const struct {
+    int bit;
+    const char* name;
+  } kNames[] = {{kPickNode, "节点"},           {kPickFrame, "梁柱"},        {kPickSframe, "钢梁柱"},
+                {kPickTruss, "桁架"},          {kPickCframe, "曲梁"},       {kPickVframe, "变截面梁柱"},
+                {kPickPipe, "管道"},           {kPickPlane, "平面单元"},    {kPickThreed, "8节点非协调元"},
+                {kPickSol21, "4-21节点协调元"}, {kPickSol8r, "8节点带转角非协调元"}, {kPickS16, "16节点非协调元"},
+                {kPickShell, "板壳"},          {kPickWall, "墙"},           {kPickIntegral, "积分线和面"}};
+  for (const auto& k : kNames)
+    if (k.bit == bit) return k.name;
+  return "";
+}
+
+bool HoverTarget::Update(int cx, int cy, int radius, bool force) {
+  // Throttle by the model's size: the search walks every node and element.
+  const int nodes = ModelStore().nodes.GetCount();
+  const uint64_t gap = nodes <= 10000 ? 100 : nodes <= 20000 ? 120 : nodes <= 30000 ? 140 : nodes <= 50000 ? 160 : 200;
+  const uint64_t now = GetClock().NowMs();
+  if (!force && searched && now - lastSearch <= gap) return false;
+  lastSearch = now, searched = true;
+  const bool was = wanted;
+  const int oldId = id;
+  if (wanted && !force && std::abs(cx - x) < 5 && std::abs(cy - y) < 5) return false;
+  wanted = false;
+  if (!mask) return was;
+  int number = 0, bit = 0, px = cx, py = cy;
+  if (!FindPickTarget(mask, cx, cy, radius, number, bit, &px, &py)) return was;
+  id = number, kind = bit, x = px, y = py;
+  wanted = true;
+  return !was || oldId != id;
+}
+
+int HoverTarget::Take(int& number, int& bit) {
+  if (!wanted || mask == 0 || id <= 0) return 0;
+  wanted = false;
+  number = id, bit = kind;
+  return 1;
+}
+
+void HoverTarget::Draw(CDC* dc) const {
+  if (!wanted || mask == 0 || id <= 0) return;
+  CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush none;
+  none.m_null = true;
+  CBrush* oldBrush = dc->SelectObject(&none);
+  const int oldRop = dc->SetROP2(R2_XORPEN);
+  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  dc->Ellipse(x - 6, y - 6, x + 7, y + 7);
+  dc->MoveTo(x - 7, y - 7);
+  dc->LineTo(x + 7, y + 7);
+  dc->MoveTo(x + 7, y - 7);
+  dc->LineTo(x - 7, y + 7);
+  // The kind's name, white, up and to the right of the mark.
+  const COLORREF oldText = dc->SetTextColor(RGB(255, 255, 255));
+  const CSize ext = dc->GetTextExtent(HoverKindName(kind));
+  dc->TextOut(x + 12, y - 12 - ext.cy, HoverKindName(kind));
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldBk);
+  dc->SetROP2(oldRop);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
 }

@@ -4,12 +4,14 @@
 // Esc pops the top; the idle prompt returns when the stack empties.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/CString.h"
 #include "gdi/CDC.h"
+#include "msg/CWnd.h"
 
 struct PickOperation {
   int code = 0;
@@ -44,6 +46,8 @@ public:
   int Push(PickOperation op, bool replace, bool endAll);
   void Pop();
   void EndAll();
+  // The top operation drops the input it has and starts over.
+  void RestartTop();
   const PickOperation* Top() const { return m_ops.empty() ? nullptr : &m_ops.back(); }
   int GetCurrentCode() const { return m_ops.empty() ? 0 : m_ops.back().code; }
   bool Running(int code) const;
@@ -68,6 +72,27 @@ public:
   std::function<void(const CString&)> onPrompt;
   std::function<void()> onEmpty;
 
+  // The modeless windows the operations open (information windows, the response-type window),
+  // process-wide, in opening order. They are placed down the left edge of the view's client area
+  // (screen rectangle `area`), each below the ones open, in a new column to the right when one
+  // would reach more than 40 pixels below the area; the first one starts where the first window
+  // stood when they were last closed, and information windows take the last one's size.
+  static void ShowWindowInStack(CWnd* window, const CRect& area);
+  // Closes them all, remembering the first one's corner and the last information window's size.
+  static void CloseWindows();
+  static const std::vector<CWnd*>& StackedWindows();
+  // The window was destroyed by its own hand: it leaves the list.
+  static void ForgetWindow(CWnd* window);
+  // "DlgPos" of section "Settings": "left,top,width,height,hscroll,vscroll"; the main frame loads
+  // it at creation and saves it (after closing the windows) when it is destroyed.
+  static void LoadWindowPositions();
+  static void SaveWindowPositions();
+  struct SavedPlace {
+    long left = -1, top = -1, width = -1, height = -1;
+    int hscroll = 0, vscroll = 0;
+  };
+  static SavedPlace& Saved();
+
 private:
   void Complete();
   void UpdatePrompt();
@@ -78,4 +103,31 @@ private:
 // searched over the window positions of the last drawing pass: nodes at their position, members
 // by the foot of the perpendicular on their screen segment (middle 80 % only), elements by their
 // label anchor. 1 with number and kind bit, 0 when nothing lies close enough.
-int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind);
+// (atX, atY) get the mark's point: the node, the foot on the member, the anchor.
+int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind, int* atX = nullptr, int* atY = nullptr);
+
+// The hover target: while an operation wants objects or points, the object of its kinds nearest
+// to the cursor is marked (a circle with a cross and the kind's name beside it, XOR-drawn over
+// the frame) and a left click takes it. The search runs on mouse moves, at most once per 100 ms
+// (up to 10000 nodes) to 200 ms (above 50000), and not while the cursor stays within 5 pixels
+// of the mark.
+struct HoverTarget {
+  int mask = 0;  // kinds that may be marked; 0: hovering off
+  int id = 0, kind = 0;
+  int x = 0, y = 0;  // the mark's window point
+  bool wanted = false;
+  uint64_t lastSearch = 0;
+  bool searched = false;
+  // A mouse move to (x, y); `radius` the search radius (60, or 10 for a point pick on the
+  // elevation). force: search now whatever the time (a click). True when the mark changed.
+  bool Update(int x, int y, int radius, bool force = false);
+  void Show() { wanted = true; }
+  void Hide() { wanted = false; }
+  // 1 with the marked object's number and kind (and the mark hidden), 0 when nothing is marked.
+  int Take(int& number, int& kindBit);
+  // The mark on the DC (XOR), nothing when not wanted.
+  void Draw(CDC* dc) const;
+};
+HoverTarget& TheHoverTarget();
+// The name drawn beside the mark of a kind bit ("节点", "梁柱", ...).
+const char* HoverKindName(int kindBit);

@@ -16,6 +16,7 @@
 #include "Settings.h"
 #include "base/gbk.h"
 #include "base/paths.h"
+#include "balloon.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ CPostaDoc& TheDocument() {
 std::unique_ptr<ParamPanel>& PanelSlot() {
   static std::unique_ptr<ParamPanel> panel;
   return panel;
-}
-
-std::vector<CInfoDispDlg*>& InfoList() {
-  static std::vector<CInfoDispDlg*> list;
-  return list;
 }
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr); }
@@ -49,12 +45,15 @@ public:
   }
   void ShowInfo(const CString& text) override {
     PostaUi::ShowInfo(text);
-    auto* w = new CInfoDispDlg(text);
-    if (!w->Create(&kInfoTemplate, nullptr)) {
-      delete w;
-      return;
+    // A new information window takes the place of the open one, in the window stack.
+    for (CInfoDispDlg* open : InfoWindows()) {
+      PickStack::ForgetWindow(open);
+      open->DestroyWindow();
     }
-    InfoList().push_back(w);
+    auto* w = new CInfoDispDlg(text);
+    if (!w->Create(&kInfoTemplate, MainFrame())) return;  // a window that cannot be made deletes itself
+    PickStack::ShowWindowInStack(w, ViewAreaOnScreen());
+    if (CPostaView* v = GetPostaView()) v->SetFocus();
   }
   static const DlgTemplate kInfoTemplate;
 };
@@ -83,10 +82,53 @@ void CPostaDocument::OnCloseDocument() { TheDocument().DeleteContents(); }
 
 ParamPanel* TheParamPanel() { return PanelSlot().get(); }
 
-CInfoDispDlg::CInfoDispDlg(const CString& text) : m_text(text) {}
+CPostaView* GetPostaView() {
+  CMainFrame* f = MainFrame();
+  return f ? dynamic_cast<CPostaView*>(f->GetActiveView()) : nullptr;
+}
+
+namespace {
+bool (*g_screenRect)(CWnd*, int&, int&, int&, int&) = nullptr;
+}  // namespace
+
+void SetScreenRectSource(bool (*source)(CWnd* w, int& x, int& y, int& cx, int& cy)) { g_screenRect = source; }
+
+CRect WindowOnScreen(CWnd* w) {
+  int x, y, cx, cy;
+  if (g_screenRect && g_screenRect(w, x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
+  return w->GetWindowRect();
+}
+
+CRect ViewAreaOnScreen() {
+  CRect r;
+  CPostaView* view = GetPostaView();
+  if (!view) return r;
+  int x, y, cx, cy;
+  if (g_screenRect && g_screenRect(view, x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
+  // Without the window system's word: the viewport's size at the frame's placed corner.
+  const int32_t* v = PostaSettings().view.viewport;
+  const CRect frame = MainFrame()->GetWindowRect();
+  r.left = frame.left, r.top = frame.top;
+  r.right = r.left + (v[2] - v[0]), r.bottom = r.top + (v[3] - v[1]);
+  return r;
+}
+
+void posta::CModelessDialog::OnCancel() {
+  if (CPostaView* v = GetPostaView()) v->PostMessage(WM_CANCEL_OPERATION);
+}
+
+LRESULT posta::CModelessDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The controls' last state goes back into the members before the window goes.
+  if (message == WM_DESTROY) UpdateData(TRUE);
+  return ::CModelessDialog::WindowProc(message, wParam, lParam);
+}
+
+CInfoDispDlg::CInfoDispDlg(const CString& text) : posta::CModelessDialog(nullptr, nullptr), m_text(text) {
+  m_resizable = 1;
+}
 
 BOOL CInfoDispDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
+  posta::CModelessDialog::OnInitDialog();
   SetText(m_text);
   return TRUE;
 }
@@ -96,21 +138,23 @@ void CInfoDispDlg::SetText(const CString& text) {
   if (CWnd* edit = GetDlgItem(1176)) edit->SetWindowText(text);
 }
 
-void CInfoDispDlg::OnCancel() {
-  // The close box ends the running information command (which closes every window).
-  if (CMainFrame* f = MainFrame())
-    if (auto* v = dynamic_cast<CPostaView*>(f->GetActiveView())) return v->Picks().Pop();
-  auto& list = InfoList();
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-  DestroyWindow();
+void CInfoDispDlg::PostNcDestroy() {
+  PickStack::ForgetWindow(this);
+  posta::CModelessDialog::PostNcDestroy();
 }
 
-const std::vector<CInfoDispDlg*>& InfoWindows() { return InfoList(); }
+std::vector<CInfoDispDlg*> InfoWindows() {
+  std::vector<CInfoDispDlg*> list;
+  for (CWnd* w : PickStack::StackedWindows())
+    if (auto* d = dynamic_cast<CInfoDispDlg*>(w)) list.push_back(d);
+  return list;
+}
 
 void CloseInfoWindows() {
-  std::vector<CInfoDispDlg*> list;
-  list.swap(InfoList());
-  for (CInfoDispDlg* w : list) w->DestroyWindow();
+  for (CInfoDispDlg* w : InfoWindows()) {
+    PickStack::ForgetWindow(w);
+    w->DestroyWindow();
+  }
 }
 
 CPostaApp::CPostaApp() {
@@ -145,16 +189,24 @@ BOOL CPostaApp::InitInstance() {
   CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return FALSE;
   frame->BuildOwnerDrawMenu();
-  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  // The placement the frame restored from the profile, or on a first start the whole screen.
+  frame->ShowWindow(frame->HasSavedPlacement() ? SW_SHOW : SW_SHOWMAXIMIZED);
+  // Balloon hints (nothing picked, an operation cancelled) appear over the view.
+  SetBalloonViewProvider([]() -> CWnd* { return GetPostaView(); });
   if (auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView())) {
     view->InvalidateScene();
-    // The panel follows the platform commands; information windows close when picking ends.
+    // The panel is owned by the frame, as a window made without a parent is owned by the main
+    // window: it stays above the frame and goes with it. It follows the platform commands.
     PanelSlot() = std::make_unique<ParamPanel>(view);
-    PanelSlot()->Create(&kParamPanelTemplate, nullptr);
+    PanelSlot()->Create(&kParamPanelTemplate, frame);
+    // Placed again now that its window is on the screen (its initialisation placed the record).
+    PanelSlot()->PlaceOverView();
     view->onPlatformChanged = [] {
       if (ParamPanel* p = TheParamPanel()) p->ShowPlatform();
     };
-    view->Picks().onEmpty = [] { CloseInfoWindows(); };
+    view->onResized = [] {
+      if (ParamPanel* p = TheParamPanel()) p->FollowView();
+    };
     view->onTracelNode = [](int node) { HandOverNodeToTracel(node, OpenSystemFile()); };
     view->SetFocus();
   }

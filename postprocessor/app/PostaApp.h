@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dialogbases.h"
 #include "ui/afxwin.h"
 
 class CPostaApp : public CWinApp {
@@ -26,16 +27,44 @@ class ParamPanel;
 // The panel of the current parameters (null before the application made it).
 ParamPanel* TheParamPanel();
 
-// An information window: the text of a picked object, closed when the picking ends.
-class CInfoDispDlg : public CDialog {
+class CPostaView;
+// The view of the main frame (null before the frame has one).
+CPostaView* GetPostaView();
+
+// WM_USER + 1 to the view: cancel the running pick operation (Esc, the Cancel of every modeless
+// window of Posta).
+enum { WM_CANCEL_OPERATION = 0x401 };
+
+namespace posta {
+// The modeless window base of Posta: created with new, deleted by itself when its window is gone;
+// Enter does nothing, Esc and the close box cancel the view's running operation (which closes
+// the operation's windows when the pick stack empties), and a window that closes keeps the last
+// choices of its controls.
+class CModelessDialog : public ::CModelessDialog {
+public:
+  CModelessDialog(const DlgTemplate* tpl, CWnd* parent) : ::CModelessDialog(tpl, parent) {}
+  void OnCancel() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+}  // namespace posta
+
+// An information window: the text of a picked object, in the pick stack's window list, closed
+// when the picking ends. A new one takes the place of an open one.
+class CInfoDispDlg : public posta::CModelessDialog {
 public:
   explicit CInfoDispDlg(const CString& text);
   BOOL OnInitDialog() override;
   void SetText(const CString& text);
-  void OnCancel() override;
-  void PostNcDestroy() override { delete this; }
+  void PostNcDestroy() override;
   CString m_text;
 };
 // The information windows open now (oldest first), and closing them all.
-const std::vector<CInfoDispDlg*>& InfoWindows();
+std::vector<CInfoDispDlg*> InfoWindows();
 void CloseInfoWindows();
+// The view's client area on the screen (the window stack's area and the panel's corner).
+CRect ViewAreaOnScreen();
+// Where the window system puts a window's client area on the screen (false: it does not know);
+// main installs the backend's answer before the application starts.
+void SetScreenRectSource(bool (*source)(CWnd* w, int& x, int& y, int& cx, int& cy));
+// A window's rectangle on the screen as the window system has it (the layer's record without it).
+CRect WindowOnScreen(CWnd* w);

@@ -18,6 +18,8 @@
 #include "ResultDisplay.h"
 #include "Settings.h"
 #include "gdi/gifcoder.h"
+#include "PostaApp.h"
+#include "balloon.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
 
@@ -41,6 +43,7 @@ BEGIN_MESSAGE_MAP(CPostaView, CView)
   ON_WM_MOUSEMOVE()
   ON_WM_KEYDOWN()
   ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+  ON_MESSAGE(WM_CANCEL_OPERATION, OnCancelOperation)
 END_MESSAGE_MAP()
 
 namespace {
@@ -70,6 +73,7 @@ void CPostaView::InvalidateScene() { m_scene.InvalidateScene(); }
 
 void CPostaView::OnSize(UINT type, int cx, int cy) {
   if (cx > 0 && cy > 0 && !m_printPreview) m_scene.InvalidateScene();
+  if (onResized) onResized();
 }
 
 void CPostaView::OnBeginPrinting(CDC* pDC) {
@@ -160,6 +164,12 @@ void CPostaView::OnDraw(CDC* pDC) {
   CDib* target = pDC->GetDib();
   if (!target) return;
   const int w = target->Width(), h = target->Height();
+  // The window system gives the view its size as it draws it (a frame's maximised placement may
+  // arrive after the panel was put over the view's corner): what sits over the corner follows.
+  if (w != m_drawnWidth || h != m_drawnHeight) {
+    m_drawnWidth = w, m_drawnHeight = h;
+    if (onResized) onResized();
+  }
   const DeformedShape& d = TheResultDisplay().deformed;
   if (d.playing && m_framePicture) {
     // The frame stretched over the viewport of the view state; nothing of the model is drawn.
@@ -184,6 +194,7 @@ void CPostaView::OnDraw(CDC* pDC) {
   m_picks.DrawTopBand(pDC, PostaSettings().view.viewport, [](const double* p, int& x, int& y) {
     TheScenePainter().ProjectToWindow(p, x, y);
   });
+  TheHoverTarget().Draw(pDC);
 }
 
 void CPostaView::OnExportDxf() {
@@ -375,26 +386,43 @@ void CPostaView::PlatformChanged() {
   if (onPlatformChanged) onPlatformChanged();
 }
 
+namespace {
+// A short balloon over the view: information (red on yellow) for `ms` milliseconds.
+void Balloon(const char* text, int ms) {
+  auto* hint = new CBalloonHint(nullptr, kPostaBalloon);
+  hint->Show(text, nullptr, 0, ms);
+}
+}  // namespace
+
 void CPostaView::OnLButtonDown(UINT, CPoint p) {
   const PickOperation* op = m_picks.Top();
   if (!op) return;
+  HoverTarget& hover = TheHoverTarget();
+  const bool elevation = PostaSettings().elevation.active != 0;
+  if (op->kind == 1 || op->kind == 2) {
+    // The click takes the marked object; the mark is brought up to the click's point first, so a
+    // click that came without a move before it finds what lies under it.
+    hover.Update(p.x, p.y, op->kind == 1 && elevation ? 10 : 60, true);
+  }
   if (op->kind == 2) {
     int number = 0, kind = 0;
-    if (!FindPickTarget(op->mask, p.x, p.y, 60, number, kind)) {
+    if (!hover.Take(number, kind)) {
       ThePostaUi().SetStatusText(kNothingPicked);
+      Balloon(kNothingPicked, 500);
       return;
     }
+    Invalidate();
     m_picks.AddObject(number, kind);
     return;
   }
   if (op->kind == 1) {
     // A node under the cursor gives its coordinates; on the elevation platform, else, the point
     // of the elevation plane under the cursor.
-    const bool elevation = PostaSettings().elevation.active != 0;
     int number = 0, kind = 0;
-    if (FindPickTarget(kPickNode, p.x, p.y, elevation ? 10 : 60, number, kind)) {
+    if (hover.Take(number, kind) && kind == kPickNode) {
       const ViewNode* n = ModelStore().nodes.Lookup(number);
       const double at[3] = {n->xyz[0], n->xyz[1], n->xyz[2]};
+      Invalidate();
       m_picks.AddPoint(at);
       return;
     }
@@ -404,6 +432,7 @@ void CPostaView::OnLButtonDown(UINT, CPoint p) {
       return;
     }
     ThePostaUi().SetStatusText(kNothingPicked);
+    Balloon(kNothingPicked, 500);
     return;
   }
   if (op->kind >= 11) {
@@ -415,6 +444,9 @@ void CPostaView::OnLButtonDown(UINT, CPoint p) {
 void CPostaView::OnMouseMove(UINT flags, CPoint p) {
   const PickOperation* op = m_picks.Top();
   if (!op) return;
+  // The hover mark follows the cursor while objects or points are wanted.
+  const bool elevation = PostaSettings().elevation.active != 0;
+  if (op->kind < 10 && TheHoverTarget().Update(p.x, p.y, op->kind == 1 && elevation ? 10 : 60)) Invalidate();
   if (m_picks.MoveMouse(p.x, p.y)) Invalidate();
   if (!(flags & MK_LBUTTON)) return;
   if ((op->kind == 13 || op->kind == 14) && op->count == 1) m_picks.AddWindowPoint(p.x, p.y);
@@ -430,14 +462,35 @@ void CPostaView::OnLButtonUp(UINT, CPoint) {
 
 void CPostaView::OnKeyDown(UINT key, UINT, UINT) {
   if (key != VK_ESCAPE) return;
-  // Esc stops a playing animation first, then ends the top pick operation.
+  OnCancelOperation(0, 0);
+}
+
+LRESULT CPostaView::OnCancelOperation(WPARAM, LPARAM) {
+  SetFocus();
+  // A playing animation stops first.
   if (TheResultDisplay().deformed.playing) {
     OnStopAnimation();
     KillTimer(kAnimationTimer);
     InvalidateScene();
-    return;
+    return 0;
   }
-  m_picks.Pop();
+  if (const PickOperation* op = m_picks.Top()) {
+    // An operation without input yet ends; one with input starts over.
+    if (op->count == 0) {
+      m_picks.Pop();
+      Balloon("当前操作被取消", 700);
+    } else {
+      m_picks.RestartTop();
+    }
+    Invalidate();
+    return 0;
+  }
+  // Nothing runs: whatever is picked is let go.
+  if (ModelStore().UnpickAll()) {
+    Balloon("所有处于选中状态的对象将被设置成非选中状态", 1000);
+    InvalidateScene();
+  }
+  return 0;
 }
 
 LRESULT CPostaView::OnMouseWheel(WPARAM wParam, LPARAM lParam) {

@@ -60,6 +60,8 @@ public:
   // The working platform changed (the panel's platform list follows it).
   void PlatformChanged();
   std::function<void()> onPlatformChanged;
+  // The view's window changed its size (the panel over its corner follows it).
+  std::function<void()> onResized;
   // The object picks' completions; a test may replace the hand-over to the curve viewer.
   void CompletePick(int code, const std::vector<int>& numbers, const std::vector<int>& kinds);
   std::function<void(int node)> onTracelNode;
@@ -90,6 +92,12 @@ protected:
   void OnMouseMove(UINT flags, CPoint p);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+public:
+  // WM_USER + 1 (Esc, the Cancel of Posta's modeless windows): a playing animation stops; else an
+  // operation without input ends ("当前操作被取消") and one with input starts over; with none
+  // running, every picked node and element is unpicked.
+  LRESULT OnCancelOperation(WPARAM wParam, LPARAM lParam);
+protected:
   // 32884 and 32885: the frame as an enhanced metafile on the clipboard or in a file.
   void OnCopyMetafile();
   void OnExportMetafile();
@@ -101,6 +109,7 @@ private:
   bool m_failed = false;  // no rendering context: the view stays empty
   std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs
   int m_shownFrame = 0;
+  int m_drawnWidth = 0, m_drawnHeight = 0;  // the size of the last frame drawn on the screen
   uint8_t m_metafileOutput = 0;  // the next OnDraw records the frame onto its metafile DC
   uint8_t m_printViaBitmap = 0;  // the page being printed renders into the bitmap
   uint8_t m_printPreview = 0;    // a print preview is running

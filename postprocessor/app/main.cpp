@@ -12,6 +12,7 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   if (const int status = AnswerProgramOptions(argc, argv, "posta", kUsage); status >= 0) return status;
+  SetScreenRectSource(QtScreenRect);
   CPostaApp app;
   return RunQtApplication(argc, argv, &app);
 }

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -204,6 +205,7 @@ public:
   explicit DialogWidget(CDialog* d, QWidget* parent = nullptr) : QDialog(parent), m_dlg(d) {}
   void paintEvent(QPaintEvent*) override
   {
+    if (!m_dlg) return;
     m_dlg->Paint();
     QPainter p(this);
     p.drawImage(0, 0, DibImage(m_dlg->m_paintDib));
@@ -212,6 +214,7 @@ public:
   {
     // Esc and the close box are the Cancel button. A modeless dialog decides itself whether
     // that closes it (it closes by destroying its window).
+    if (!m_dlg) return;
     if (m_dlg->IsModeless()) {
       if (m_dlg->m_hWnd) m_dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
       return;
@@ -222,6 +225,7 @@ public:
   }
   void closeEvent(QCloseEvent* e) override
   {
+    if (!m_dlg) return;
     if (!m_dlg->IsModeless()) {
       QDialog::closeEvent(e);
       return;
@@ -347,12 +351,23 @@ public:
   {
     auto it = m_modeless.find(w);
     if (it != m_modeless.end()) {
-      it->second->deleteLater();
+      // The dialog object is usually deleted as soon as its window is gone, while its widget
+      // goes only when the event loop comes round: until then the widget neither paints nor
+      // takes input for it.
+      QWidget* q = it->second;
       m_modeless.erase(it);
+      if (auto* d = dynamic_cast<DialogWidget*>(q)) d->m_dlg = nullptr;
+      q->hide();
+      q->deleteLater();
     }
     m_widgets.erase(w);
   }
   void ShowModeless(CDialog* dlg) override;
+  // The main window closed: the modeless windows are destroyed, as owned windows go with their
+  // owner, and the event loop ends. The loop is left outright (not by the toolkit's quit, which
+  // first asks every top-level window to close and gives up when one refuses: a panel whose
+  // close box only cancels the running operation refuses, and the process ran on).
+  void EndWithMainWindow();
   void ClipboardChanged() override;
   // Moves the toolkit's focus to the widget of the core's focus window.
   void SyncFocus();
@@ -365,6 +380,7 @@ public:
 
   std::map<CWnd*, QWidget*> m_widgets;
   FrameWidget* m_frame = nullptr;
+  bool m_running = false;  // inside Run's event loop
   bool m_updating = false;
   bool m_pumpQueued = false;
   std::unique_ptr<QTimer> m_timer;
@@ -428,10 +444,7 @@ public:
     }
     m_frame = nullptr;
     e->accept();
-    // The program ends with its main window. exit, not quit: quit first asks every other
-    // top-level window to close and gives up when one refuses, and a modeless panel whose close
-    // box only cancels the running operation refuses, which left the process running on.
-    QCoreApplication::exit(0);
+    m_b->EndWithMainWindow();
   }
   void UpdateCommands();
   void RefreshStatus();
@@ -597,6 +610,11 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
 void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
 {
   for (const MenuItem& it : items) {
+    // A pop-up (an entry with entries of its own, id 0 like a separator) becomes a sub-menu.
+    if (!it.sub.empty()) {
+      FillMenu(menu->addMenu(Q(it.text)), it.sub);
+      continue;
+    }
     if (it.id == 0) {
       menu->addSeparator();
       continue;
@@ -896,10 +914,22 @@ void QtBackend::ShowModeless(CDialog* dlg)
     CRect r = dlg->GetWindowRect();
     w->setGeometry(r.left, r.top, r.Width(), r.Height());
   } else {
+    // A pop-up with a parent is owned by the parent's window: it stays above it, and goes when
+    // it goes, as an owned window does; without one it is a window of its own.
+    if (parent) w->setParent(parent->window(), Qt::Tool);
     CRect rc;
     dlg->GetClientRect(&rc);
     w->resize(rc.Width(), rc.Height());
   }
+  // The owner may take the widget, and its controls, with it before the dialog's window is
+  // destroyed: the dialog then has no widget left to reach.
+  QObject::connect(w, &QObject::destroyed, [this, dlg, w]() {
+    auto it = m_modeless.find(dlg);
+    if (it == m_modeless.end() || it->second != w) return;
+    m_modeless.erase(it);
+    for (CWnd* c : dlg->Children()) m_widgets.erase(c);
+    m_widgets.erase(dlg);
+  });
   w->setWindowTitle(Q(dlg->GetWindowText()));
   dlg->m_peer = this;
   m_widgets[dlg] = w;
@@ -911,6 +941,21 @@ void QtBackend::ShowModeless(CDialog* dlg)
   w->show();
   w->activateWindow();
   SyncFocus();
+}
+
+void QtBackend::EndWithMainWindow()
+{
+  // Each destruction takes its entry (and those of the windows it destroys with it) out of the
+  // list, so the list holds live dialogs only.
+  while (!m_modeless.empty()) {
+    CWnd* dlg = m_modeless.begin()->first;
+    if (dlg->m_hWnd) dlg->DestroyWindow();
+    m_modeless.erase(dlg);
+  }
+  // Only the program's own loop is ended: the toolkit's exit also marks the thread so that any
+  // later event loop returns at once, which would leave a test that pumps events by hand (and
+  // its modal windows) with no loop at all.
+  if (m_running) QCoreApplication::exit(0);
 }
 
 bool EditKeyFilter::eventFilter(QObject*, QEvent* e)
@@ -996,7 +1041,7 @@ void DrawnWidget::SyncBars()
 
 void DialogWidget::mousePressEvent(QMouseEvent* e)
 {
-  if (e->button() != Qt::LeftButton || !m_dlg->m_hWnd) return;
+  if (e->button() != Qt::LeftButton || !m_dlg || !m_dlg->m_hWnd) return;
   QPoint p = e->position().toPoint();
   LPARAM at = MAKELPARAM(p.x(), p.y());
   // A dialog that answers "caption" for the point is dragged from there.
@@ -1215,8 +1260,12 @@ void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
 {
   if (!m_frame) m_frame = new FrameWidget(frame, this);
   if (nCmdShow == SW_HIDE) m_frame->hide();
-  else if (nCmdShow == SW_SHOWMAXIMIZED) m_frame->showMaximized();
-  else m_frame->show();
+  else if (nCmdShow == SW_SHOWMAXIMIZED) {
+    // The work area first: a window system without a window manager (a bare X server) ignores
+    // the maximised state, and with one the placement is then known before the first event.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) m_frame->setGeometry(screen->availableGeometry());
+    m_frame->showMaximized();
+  } else m_frame->show();
   // Shown, the frame is the active window (its tool windows came up before it), unless it is
   // shown without activation, and its view has the keys, as a frame hands its focus to its view.
   if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNA) {
@@ -1233,7 +1282,7 @@ void QtBackend::Pump()
   WatchSources();
   q.PumpUntilIdle();
   if (m_frame) m_frame->UpdateCommands();
-  if (q.m_quit) QCoreApplication::exit(0);  // the main window closed (see closeEvent)
+  if (q.m_quit) EndWithMainWindow();
   ScheduleTimer();
 }
 
@@ -1299,7 +1348,13 @@ int QtBackend::Run()
   QObject::connect(&idle, &QTimer::timeout, [this]() { Pump(); });
   idle.start(250);
   Pump();
-  int r = QApplication::exec();
+  int r = 0;
+  // A main window closed before the loop began (its close was waiting in the queue) ends it at once.
+  if (!AfxGetQueue().m_quit) {
+    m_running = true;
+    r = QApplication::exec();
+    m_running = false;
+  }
   m_watched.clear();
   return r;
 }
@@ -1326,6 +1381,8 @@ void QtInitForTests(int argc, char** argv)
   AfxSetBackend(g_backend);
   AfxGetQueue().m_wake = &Wake;
   AfxGetQueue().m_wakeCtx = g_backend;
+  // A new application's loop: the main window an earlier test closed no longer ends it.
+  AfxGetQueue().m_quit = false;
 }
 
 void QtShutdownForTests()
@@ -1448,6 +1505,36 @@ void QtResizeMainWindow(int cx, int cy)
 {
   if (!g_backend || !g_backend->m_frame) return;
   g_backend->m_frame->resize(cx, cy);
+  QtProcessEvents(20);
+}
+
+bool QtTriggerMenu(const std::vector<std::string>& path)
+{
+  if (!g_backend || !g_backend->m_frame || path.empty()) return false;
+  QList<QAction*> actions = g_backend->m_frame->menuBar()->actions();
+  for (size_t i = 0; i < path.size(); ++i) {
+    const QString want = Q(CString(path[i].c_str()));
+    QAction* hit = nullptr;
+    for (QAction* a : actions)
+      if (a->text() == want) hit = a;
+    if (!hit) return false;
+    QMenu* menu = hit->menu();
+    if (i + 1 == path.size()) {
+      if (menu || !hit->isEnabled()) return false;
+      hit->trigger();
+      QtProcessEvents(10);
+      return true;
+    }
+    if (!menu) return false;
+    emit menu->aboutToShow();  // a menu of the bar fills itself as it opens
+    actions = menu->actions();
+  }
+  return false;
+}
+
+void QtCloseMainWindow()
+{
+  if (g_backend && g_backend->m_frame) g_backend->m_frame->close();
   QtProcessEvents(20);
 }
 

@@ -39,6 +39,13 @@ bool QtGrabMainWindow(const std::string& pngPath);
 // client point of a window of the layer. Both process the events before returning.
 void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift);
 void QtClick(CWnd* w, int x, int y, bool doubleClick);
+// Clicks the main window's menu entry at the path of entry texts (the program's own, GBK, as its
+// menu resource gives them), each pop-up opened on the way; false when an entry is missing, the
+// last one is disabled or opens a pop-up. Processes the events before returning.
+bool QtTriggerMenu(const std::vector<std::string>& path);
+// Closes the main window as the window system's close box does (the close request goes to the
+// frame's window, not to the layer), then processes the events.
+void QtCloseMainWindow();
 // Resizes the main window as the user would, then processes the events.
 void QtResizeMainWindow(int cx, int cy);
 // The screen rectangle of a window of the layer (its client area for a view); false when it has

@@ -38,6 +38,10 @@
 #include "Settings.h"
 #include "base/gbk.h"
 #include "ui/testhooks.h"
+#include "NamedElevationDlg.h"
+#include "PickStack.h"
+#include "ResponseTypeDlg.h"
+#include "TracelHandOver.h"
 
 namespace fs = std::filesystem;
 
@@ -955,4 +959,133 @@ TEST_F(PostaWindow, WindowZoomDirectedMoveElevationsAndTheStandardViewButton) {
   ViewState top;
   top.SetStandardView(32879);
   for (int k = 0; k < 16; ++k) EXPECT_NEAR(vs.Current().rot[k], top.Current().rot[k], 1e-12) << k;
+}
+
+// The platform list's naming and managing entries: the current elevation saved under a name
+// (a second time refused), the editor dropping a row without a name and a row with A = B = C = 0,
+// and the list refilled; a named elevation chosen again becomes the current one.
+TEST_F(PostaWindow, ElevationsAreNamedManagedAndChosenAgainFromThePanel) {
+  Start();
+  if (HasFatalFailure()) return;
+  ParamPanel* panel = TheParamPanel();
+  ASSERT_TRUE(panel);
+  ElevationFilter& e = PostaSettings().elevation;
+  e.A = 1, e.B = 0, e.C = 0, e.D = -6;  // the frame line x = 6
+  auto name = [](const char* text) {
+    return [text](CDialog* d) {
+      SetItemText(d, 1104, text);
+      return IDOK;
+    };
+  };
+  hooks.m_dialogScripts.push_back(name("A轴"));
+  panel->Choose(kPanelPlatform, 4);
+  ASSERT_EQ(e.named.size(), 1u);
+  EXPECT_EQ(e.named[0].name, "A轴");
+  EXPECT_EQ(e.named[0].D, -6);
+  auto* list = static_cast<CComboBox*>(panel->GetDlgItem(kPanelPlatform));
+  ASSERT_EQ(list->GetCount(), 8);
+  CString entry;
+  list->GetLBText(7, entry);
+  EXPECT_EQ(std::string(entry), "A轴");
+  // The same name again is refused with its message; the list keeps one entry.
+  hooks.m_dialogScripts.push_back(name("A轴"));
+  hooks.m_messageBoxAnswers.push_back(IDOK);
+  panel->Choose(kPanelPlatform, 4);
+  EXPECT_EQ(e.named.size(), 1u);
+  ASSERT_FALSE(hooks.m_messages.empty());
+  EXPECT_EQ(std::string(hooks.m_messages.back()), "已经存在相同名称的立面，请重新输入其它的名称");
+  // The editor: rows 2 to 4 added below "A轴" (a row goes in after the one given), one without a
+  // name, one with A = B = C = 0, one valid ("2轴", the plane y = 8).
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    auto* dlg = static_cast<CNamedElevationDlg*>(d);
+    EXPECT_EQ(std::string(dlg->m_grid->GetCellTextPtr(0, 1)), "立面名称");
+    EXPECT_EQ(std::string(dlg->m_grid->GetCellTextPtr(1, 1)), "A轴");
+    EXPECT_EQ(std::string(dlg->m_grid->GetCellTextPtr(1, 5)), "-6");
+    for (int row = 1; row <= 3; ++row) dlg->m_grid->InsertRow(row);
+    EXPECT_EQ(dlg->m_grid->GetRowCount(), 5);
+    dlg->m_grid->SetCellText(2, 2, "1");
+    dlg->m_grid->SetCellText(3, 1, "零");
+    dlg->m_grid->SetCellText(3, 5, "5");
+    dlg->m_grid->SetCellText(4, 1, "2轴");
+    dlg->m_grid->SetCellText(4, 3, "1");
+    dlg->m_grid->SetCellText(4, 5, "-8");
+    dlg->OnOK();
+    return IDOK;
+  });
+  hooks.m_messageBoxAnswers.push_back(IDOK);
+  hooks.m_messageBoxAnswers.push_back(IDOK);
+  const size_t before = hooks.m_messages.size();
+  panel->Choose(kPanelPlatform, 5);
+  ASSERT_EQ(hooks.m_messages.size(), before + 2);
+  EXPECT_EQ(std::string(hooks.m_messages[before]), "第2行1列的立面名称输入错误，该行对应的立面无效。");
+  EXPECT_EQ(std::string(hooks.m_messages[before + 1]), "第3行的ABC三个数全为0，该行对应的立面无效。");
+  ASSERT_EQ(e.named.size(), 2u);
+  EXPECT_EQ(e.named[0].name, "A轴");
+  EXPECT_EQ(e.named[1].name, "2轴");
+  EXPECT_EQ(list->GetCount(), 9);
+  // Chosen again: entry 8 (the second named elevation, "2轴") is the current elevation.
+  e.active = 0;
+  panel->Choose(kPanelPlatform, 8);
+  EXPECT_EQ(e.active, 1);
+  EXPECT_EQ(e.B, 1);
+  EXPECT_EQ(e.D, -8);
+  EXPECT_EQ(list->GetCurSel(), 1);
+}
+
+// The pick for the curve viewer brings up "响应输出类型" in the window stack; a click on "Y方向平动"
+// and "速度" sets the hand-over's direction and kind, kinds without histories are disabled, and
+// the window closes when the picking ends.
+TEST_F(PostaWindow, ResponseTypeWindowSetsTheHandOverAndClosesWithThePick) {
+  Start();
+  if (HasFatalFailure()) return;
+  TheResponseChoice() = ResponseChoice();
+  auto* dlg = new ResponseTypeDlg(1 | 2, frame);  // displacements and velocities only
+  ASSERT_TRUE(dlg->Create(&kResponseTypeTemplate, frame));
+  PickStack::ShowWindowInStack(dlg, CRect(0, 0, 400, 300));
+  EXPECT_FALSE(dlg->GetDlgItem(kRespAcc)->IsWindowEnabled());
+  EXPECT_TRUE(dlg->GetDlgItem(kRespVel)->IsWindowEnabled());
+  ClickItem(dlg, kRespDirY);
+  ClickItem(dlg, kRespVel);
+  EXPECT_EQ(TheResponseChoice().direction, 1);
+  EXPECT_EQ(TheResponseChoice().kind, 2);
+  ClickItem(dlg, kRespDirSrss);
+  EXPECT_EQ(TheResponseChoice().direction, 6);
+  ASSERT_EQ(PickStack::StackedWindows().size(), 1u);
+  PickStack::CloseWindows();
+  EXPECT_TRUE(PickStack::StackedWindows().empty());
+  // Acceleration wanted where the job has none: the window starts on displacement.
+  TheResponseChoice().kind = 3;
+  ResponseTypeDlg moved(1, frame);
+  EXPECT_EQ(moved.m_kind, 0);
+}
+
+// The information windows stack down the view's left edge and remember their place: closing them
+// keeps the first one's corner and size, and the frame's closing writes them as "DlgPos", which the
+// next start reads back.
+TEST_F(PostaWindow, InformationWindowsStackAndTheirPlaceSurvivesARestart) {
+  Start();
+  if (HasFatalFailure()) return;
+  PickStack::Saved() = PickStack::SavedPlace();
+  const CRect area(100, 50, 900, 650);
+  auto* a = new ResponseTypeDlg(7, frame);
+  ASSERT_TRUE(a->Create(&kResponseTypeTemplate, frame));
+  auto* b = new ResponseTypeDlg(7, frame);
+  ASSERT_TRUE(b->Create(&kResponseTypeTemplate, frame));
+  PickStack::ShowWindowInStack(a, area);
+  PickStack::ShowWindowInStack(b, area);
+  EXPECT_EQ(a->GetWindowRect().left, 100);
+  EXPECT_EQ(a->GetWindowRect().top, 50);
+  EXPECT_EQ(b->GetWindowRect().top, 50 + a->GetWindowRect().Height());
+  PickStack::CloseWindows();
+  EXPECT_EQ(PickStack::Saved().left, 100);
+  EXPECT_EQ(PickStack::Saved().top, 50);
+  PickStack::Saved().left = 120, PickStack::Saved().width = 300, PickStack::Saved().height = 200;
+  Stop();  // the frame's closing writes "DlgPos"
+  PickStack::Saved() = PickStack::SavedPlace();
+  Start();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(PickStack::Saved().left, 120);
+  EXPECT_EQ(PickStack::Saved().top, 50);
+  EXPECT_EQ(PickStack::Saved().width, 300);
+  EXPECT_EQ(PickStack::Saved().height, 200);
 }

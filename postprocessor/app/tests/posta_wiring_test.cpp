@@ -1,0 +1,264 @@
+// Posta as its main() builds it: the application on the Qt backend (offscreen), no scripted
+// backend and no replaced hook. Every hook the application installs is set, every command of the
+// menu and of both toolbars reaches a handler and acts on the sample building, the commands the
+// job leaves disabled are exactly the ones named below with their reason, and 文件 → 退出 and the
+// title-bar close each end the program's message loop with its panel.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <algorithm>
+
+#include "LayerDialogs.h"
+#include "MainFrame.h"
+#include "ModelStore.h"
+#include "ParamPanel.h"
+#include "PickStack.h"
+#include "PostaApp.h"
+#include "PostaCommands.h"
+#include "PostaObjects.h"
+#include "PostaView.h"
+#include "ResultDialogs.h"
+#include "ResultDisplay.h"
+#include "balloon.h"
+#include "backend/qt/qtbackend.h"
+#include "ui/testhooks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sample building run by the analysis chain in a folder of its own, with its own settings.
+struct Job {
+  fs::path dir;
+  bool ok = false;
+  Job() {
+    const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+    if (!fs::exists(bin + "/kavelrun")) return;
+    char tmpl[] = "/tmp/postawiringXXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+    fs::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", dir / "BUILD3");
+    ok = std::system(("cd '" + dir.string() + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' BUILD3 > run.log 2>&1").c_str()) == 0;
+  }
+  ~Job() {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+};
+
+// One run of the chain serves every test of the suite.
+const Job& TheJob() {
+  static Job job;
+  return job;
+}
+
+// The commands the sample job (a three-storey steel frame with a response spectrum, no time
+// history) leaves disabled at the moment the sweep reaches them, each by the rule of its command.
+const std::map<UINT, const char*> kInert = {
+    {kCmdDispCombShape, "the job has no displacement combination"},
+    {kCmdDispCombAnimation, "the job has no displacement combination"},
+    {kCmdBucklingShape, "the job has no buckling analysis"},
+    {kCmdBucklingAnimation, "the job has no buckling analysis"},
+    {kCmdConstrStepShape, "the job has no construction stages"},
+    {kCmdConstrStepAnimation, "the job has no construction stages"},
+    {kCmdHistDisp, "the job has no time history"},
+    {kCmdHistVel, "the job has no time history"},
+    {kCmdHistAcc, "the job has no time history"},
+    {kCmdHistDispAnimation, "the job has no time history"},
+    {kCmdHistVelAnimation, "the job has no time history"},
+    {kCmdHistAccAnimation, "the job has no time history"},
+    {kCmdStartTracel, "the curve viewer needs time-history responses"},
+    {kCmdPickTracelNode, "the curve viewer needs time-history responses"},
+    {ID_PLAY_ANIMATION, "no animation has been formed yet"},
+    {ID_STOP_ANIMATION, "no animation plays"},
+    {kCmdStressContour, "contours colour plane, shell and solid elements; the frame has none"},
+    {kCmdStressEnvelope, "contours colour plane, shell and solid elements; the frame has none"},
+    {kCmdStressAbsEnvelope, "contours colour plane, shell and solid elements; the frame has none"},
+    {kCmdPrincipalField, "principal stresses are drawn on plane elements only"},
+    {kCmdClearContour, "no contour is shown"},
+    {kCmdClearForce, "no force diagram or force text is shown"},
+    {kCmdFrameInfo, "the members are steel frames: no frame member to pick"},
+    {kCmdTrussInfo, "the model has no truss"},
+    {kCmdCframeInfo, "the model has no curved beam"},
+    {kCmdPlaneInfo, "the model has no plane element"},
+    {kCmdVframeInfo, "the model has no tapered member"},
+    {kCmdShellInfo, "the model has no shell"},
+    {kCmdWallInfo, "the model has no wall"},
+    {kCmdSolidInfo, "the model has no solid"},
+    {kCmdPipeInfo, "the model has no pipe"},
+    {kCmdIntegralLine, "integration lines cut plane or shell elements; the model has none"},
+    {kCmdIntegralRectangle, "integration rectangles cut solids on an elevation; the model has none"},
+    {kCmdVerticalRectangle, "integration faces cut solids; the model has none"},
+    {kCmdIntegralInfo, "no integration line or rectangle exists"},
+    {kCmdIntegralDelete, "no integration line or rectangle exists"},
+    {kCmdIntegralSave, "no integration line or rectangle exists"},
+    {kCmdClearNodeValues, "the node value dialog was cancelled: no values are shown"},
+    {kCmdPerpendicularView, "the view turns to an elevation only on the elevation platform"},
+    {kCmdPlatform3d, "the 3-D platform is the one in use"},
+    {kCmdWireForward, "element edges move only over hidden-line drawing or a contour"},
+    {kCmdWireBackward, "element edges move only over hidden-line drawing or a contour"},
+};
+
+std::vector<UINT> AllCommands(CMainFrame* frame) {
+  std::vector<UINT> ids;
+  CollectMenuIds(PostaMenuResource(), ids);
+  for (CToolBar* bar : frame->m_toolBars)
+    for (UINT id : bar->m_buttons)
+      if (id) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// The path of entry texts to every command of a menu, pop-ups walked.
+void MenuPaths(const std::vector<MenuItem>& items, const std::vector<std::string>& at,
+               std::map<UINT, std::vector<std::string>>& paths) {
+  for (const MenuItem& it : items) {
+    std::vector<std::string> path = at;
+    path.push_back(it.text);
+    if (!it.sub.empty()) MenuPaths(it.sub, path, paths);
+    else if (it.id) paths[it.id] = path;
+  }
+}
+
+}  // namespace
+
+TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    SetScreenRectSource(QtScreenRect);  // as main() does
+    CPostaApp app;
+    const std::string sys = (job.dir / "BUILD3.SYS").string();
+    char arg0[] = "posta";
+    char* argv[] = {arg0, const_cast<char*>(sys.c_str())};
+    app.SetArgs(2, argv);
+    ASSERT_TRUE(app.InitInstance());
+    QtProcessEvents(300);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    ASSERT_GT(ModelStore().nodes.GetCount(), 0);
+
+    // The hooks the application installs, each set to the program's own.
+    EXPECT_EQ(dynamic_cast<CScriptedBackend*>(&AfxGetBackend()), nullptr);
+    EXPECT_NE(typeid(ThePostaUi()), typeid(PostaUi)) << "the document's messages reach no window";
+    ASSERT_TRUE(TheParamPanel() && TheParamPanel()->m_hWnd);
+    EXPECT_EQ(TheParamPanel()->GetParent(), frame) << "the panel is owned by the frame";
+    {
+      // The panel sits on the view's bottom left corner, over the picture's axes.
+      int vx, vy, vw, vh, px, py, pw, ph;
+      ASSERT_TRUE(QtScreenRect(view, vx, vy, vw, vh));
+      ASSERT_TRUE(QtScreenRect(TheParamPanel(), px, py, pw, ph));
+      EXPECT_EQ(px, vx);
+      EXPECT_EQ(py + ph, vy + vh);
+    }
+    EXPECT_EQ(BalloonActiveView(), view);
+    EXPECT_EQ(GetPostaView(), view);
+    EXPECT_TRUE(view->onPlatformChanged);
+    EXPECT_TRUE(view->onTracelNode);
+    EXPECT_EQ(&TheResultView(), &view->Scene());
+    EXPECT_NE(frame->OwnerDrawMenu().GetSafeHmenu(), HMENU(0));
+    EXPECT_EQ(frame->m_menu.size(), PostaMenuResource().size());
+    EXPECT_EQ(frame->m_toolBars.size(), 2u);
+    EXPECT_EQ(AfxFindAccelerator(frame->m_accel, VK_F2, true, false), UINT(kCmdElevation2));
+    EXPECT_EQ(AfxFindAccelerator(frame->m_accel, VK_F3, true, false), UINT(kCmdElevation3));
+    EXPECT_EQ(AfxFindAccelerator(frame->m_accel, VK_F10, false, false), UINT(kCmdRedraw));
+
+    // Every command: a handler; enabled unless named above; run, modal windows cancelled. Menu
+    // commands are clicked in the window's own menus (sub-menus opened on the way), the
+    // toolbar's others sent as the buttons send them.
+    QtSetAutoCancel(true);
+    std::map<UINT, std::vector<std::string>> paths;
+    MenuPaths(PostaMenuResource(), {}, paths);
+    ASSERT_TRUE(paths.count(32879)) << "the standard views are reached through their sub-menu";
+    std::map<UINT, bool> seen;
+    for (UINT id : AllCommands(frame)) {
+      if (id == ID_APP_EXIT || id == ID_FILE_MRU_FILE1) continue;
+      EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, true)) << "no handler for " << id;
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.DoUpdate(frame);
+      const bool inert = kInert.count(id) != 0;
+      EXPECT_EQ(ui.m_bEnabled, !inert) << id << (inert ? std::string(": ") + kInert.at(id) : std::string());
+      seen[id] = true;
+      if (!ui.m_bEnabled) continue;
+      if (paths.count(id)) EXPECT_TRUE(QtTriggerMenu(paths[id])) << id << " is not reached through the menu";
+      else frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      QtProcessEvents(10);
+      // Whatever the command started ends again before the next one.
+      for (int k = 0; k < 4 && view->Picks().Depth() > 0; ++k) view->SendMessage(WM_CANCEL_OPERATION);
+    }
+    for (const auto& [id, why] : kInert) EXPECT_TRUE(seen.count(id)) << id << " is no command of the menu";
+    QtSetAutoCancel(false);
+    // The display commands that open dialogs showed them (and the script cancelled them).
+    const std::vector<std::string> titles = QtShownModalTitles();
+    for (const char8_t* t : {u8"显示参数设置对话框", u8"结构显示颜色", u8"关于 Posta"}) {
+      const std::string title(reinterpret_cast<const char*>(t));
+      EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+    }
+
+    // 文件 → 退出: the message loop ends (a loop that did not would hang here until the test's
+    // time-out), the frame and the panel are gone, "DlgPos" is written.
+    ASSERT_TRUE(paths.count(ID_APP_EXIT));
+    EXPECT_TRUE(QtTriggerMenu(paths[ID_APP_EXIT]));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(frame->m_hWnd);
+    EXPECT_EQ(TheParamPanel(), nullptr);
+    EXPECT_FALSE(app.GetProfileString("Settings", "DlgPos", "").IsEmpty());
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
+
+namespace {
+// Closes the main window through the window system's close request once the program's loop runs.
+class CCloseBoxClicker : public CWnd {
+public:
+  void OnTimer(UINT_PTR) {
+    KillTimer(1);
+    QtCloseMainWindow();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCloseBoxClicker, CWnd)
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    SetScreenRectSource(QtScreenRect);
+    CPostaApp app;
+    const std::string sys = (job.dir / "BUILD3.SYS").string();
+    char arg0[] = "posta";
+    char* argv[] = {arg0, const_cast<char*>(sys.c_str())};
+    app.SetArgs(2, argv);
+    ASSERT_TRUE(app.InitInstance());
+    QtProcessEvents(200);
+    CWnd* frame = app.m_pMainWnd;
+    ASSERT_TRUE(TheParamPanel() && TheParamPanel()->m_hWnd);
+    // The close box's request reaches the frame's window while the program's loop runs; the loop
+    // ends with the panel still open, and the panel goes with the frame.
+    CCloseBoxClicker clicker;
+    clicker.CreateHandle(nullptr, 1, WndKind::Generic);
+    clicker.SetTimer(1, 50);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(frame->m_hWnd);
+    EXPECT_EQ(TheParamPanel(), nullptr);
+    clicker.DestroyWindow();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
