@@ -94,8 +94,6 @@ int job_name_length() {
   return l;
 }
 
-char job_drive() { return ctx().job.name[11]; }
-
 std::string job_name() { return std::string(ctx().job.name.data(), static_cast<size_t>(job_name_length())); }
 
 void local_date_time(std::string& date, std::string& time) {

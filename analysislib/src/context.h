@@ -114,6 +114,5 @@ void local_date_time(std::string& date, std::string& time);
 // Name field helpers: blank-padded upper-case copies.
 std::string pad(std::string_view s, size_t w);
 int job_name_length();
-char job_drive();
 
 }  // namespace alib

@@ -203,11 +203,10 @@ bool end_record(Unit& u, int64_t len) {
 // ---- names -------------------------------------------------------------------------------------------
 
 std::string make_job_file_name(std::string_view ext) {
+  // The job record keeps a drive letter for its layout; file names here have no drive, so the name
+  // shown in headings and messages is the name the file has, in the same 14-character field.
   std::string e = ext3(ext);
-  std::string n;
-  n += job_drive();
-  n += ':';
-  n += job_name();
+  std::string n = job_name();
   if (!e.empty()) n += "." + e;
   n = pad(n, 14);
   ctx().file_name = n;

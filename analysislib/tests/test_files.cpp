@@ -19,11 +19,11 @@ TEST_F(Files, JobFileNamesFillTheFourteenCharacterField) {
     const char* job;
     const char* ext;
     const char* name;
-  } cases[] = {{"FRAME1", "SYS ", "C:FRAME1.SYS  "},
-               {"FRAME1", "    ", "C:FRAME1      "},
-               {"ABCDEFGH", "VEC ", "C:ABCDEFGH.VEC"},
-               {"frame1", "rcd", "C:FRAME1.RCD  "},
-               {"J", "T3  ", "C:J.T3        "}};
+  } cases[] = {{"FRAME1", "SYS ", "FRAME1.SYS    "},
+               {"FRAME1", "    ", "FRAME1        "},
+               {"ABCDEFGH", "VEC ", "ABCDEFGH.VEC  "},
+               {"frame1", "rcd", "FRAME1.RCD    "},
+               {"J", "T3  ", "J.T3          "}};
   for (const Case& c : cases) {
     alib::set_job_name(c.job);
     EXPECT_EQ(alib::make_job_file_name(c.ext), c.name);
@@ -44,7 +44,7 @@ TEST_F(Files, FilesAreFoundCaseInsensitivelyAndDeletedByNegativeUnit) {
 
 TEST_F(Files, MissingOldFileStopsWithLib14AndNewFileIsCreated) {
   std::string out = expect_stop(2, [] { alib::open_job_file(14, "VEC", 2); });
-  EXPECT_NE(out.find(" *** Can not open an UNFORMATTED file C:FRAME1.VEC"), std::string::npos);
+  EXPECT_NE(out.find(" *** Can not open an UNFORMATTED file FRAME1.VEC"), std::string::npos);
   EXPECT_NE(out.find("## ERROR:LIB-14 ()"), std::string::npos);
   EXPECT_NE(out.find("Old File Open Error"), std::string::npos);
   expect_stop(2, [] { alib::open_direct_file(2, "KX", 2, 0, 0, 0, 1, 0); });
@@ -183,7 +183,7 @@ TEST_F(Files, PrintFileHeadingAndSuppression) {
     alib::close_unit(10);
   });
   std::string p = read_file("FRAME1.OUT");
-  EXPECT_EQ(p.substr(0, 72), std::string(30, ' ') + " OUTPUT PRINT FILE NAME = C:FRAME1.OUT  \r\n");
+  EXPECT_EQ(p.substr(0, 72), std::string(30, ' ') + " OUTPUT PRINT FILE NAME = FRAME1.OUT    \r\n");
   EXPECT_NE(p.find(std::string(30, ' ') + "  DATE: "), std::string::npos);
   EXPECT_NE(p.find("\r\n\r\nLINE\r\n"), std::string::npos);
   EXPECT_NE(out.find("OUTPUT PRINT FILE NAME"), std::string::npos);

@@ -88,11 +88,16 @@ TEST_F(Record, EveryAccessorReachesItsWord) {
   EXPECT_EQ(set, 37);  // no accessor touches a word without one
 }
 
-TEST_F(Record, StoredDriveLetterNamesLaterFiles) {
+// The stored record's drive letter replaces the run's and is kept for the record's layout; file names
+// on this platform have none, so the names shown carry no drive.
+TEST_F(Record, StoredDriveLetterIsKeptInTheRecordNotInFileNames) {
   write_record_files('D');
   alib::set_job_name("FRAME1", 'C');
   screen_of([] { alib::read_name_sys(); });
-  EXPECT_EQ(alib::make_job_file_name("VEC"), "D:FRAME1.VEC  ");
+  EXPECT_EQ(alib::job_record().name[11], 'D');
+  EXPECT_EQ(alib::make_job_file_name("VEC"), "FRAME1.VEC    ");
+  screen_of([] { alib::write_system_files(); });
+  EXPECT_EQ(read_file("FRAME1.SYS")[15], 'D');
 }
 
 TEST_F(Record, ReadersStopOnMissingOrShortFiles) {

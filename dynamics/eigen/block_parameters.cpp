@@ -14,7 +14,7 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines)
+void print_eigen_banner(std::string_view title, int blank_lines)
 {
   std::string stars = "  ";
   for (int i = 0; i < 32; ++i) stars += "* ";
@@ -26,7 +26,6 @@ void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines
   f.A("  * * *   E V A L U A T I O N  O F  E I G E N V A L U E   * * * *").nl();
   f.A(stars).nl();
   f.A("  ").A(version).nl();
-  if (rigid_note) f.nl().A("  Structure with rigid body degree of freedom is not allowed").nl();
   for (int i = 0; i < blank_lines; ++i) f.nl();
   alib::put_lines({kScreen, kPrintUnit}, f.str());
 }

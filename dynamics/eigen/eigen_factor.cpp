@@ -15,6 +15,18 @@ using alib::kPrintUnit;
 using alib::kRunRecordUnit;
 using alib::kScreen;
 
+namespace {
+
+// A free body has six rigid-body freedoms; more zero pivots than that is a mechanism, which no mode
+// analysis can take. The note says so in the print file before the run stops.
+void too_many_rigid_body_freedoms()
+{
+  alib::put_lines({kScreen, kPrintUnit}, "\n  Structure with rigid body degree of freedom is not allowed\n");
+  alib::lib_error(2, "EIGEN-05", "Rigid body DOFs over 6", "刚体自由度超过 6");
+}
+
+}  // namespace
+
 int64_t factor_slots(const FactorWork& fw)
 {
   const int64_t per = 2LL * fw.sp->w45 + 2LL * fw.sp->w46;
@@ -87,7 +99,7 @@ void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& 
     sp.zero_count = 0;
     solver::sparse_factor(sp, fw.ints, fw.reals, XM, 0.0);
     ++fw.factorizations;
-    if (sp.zero_count > 6) alib::lib_error(2, "EIGEN-05", "Rigid body DOFs over 6", "刚体自由度超过 6");
+    if (sp.zero_count > 6) too_many_rigid_body_freedoms();
     run.nzero = sp.zero_count;
     for (int k = 0; k < run.nzero; ++k) run.zero_rows[k] = sp.zero_list[k];
     alib::write_real_array_file(sp.DIA, dext, n, 1);
@@ -102,7 +114,7 @@ void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& 
         if (z < 6) run.zero_rows[z] = i + 1;
         ++z;
       }
-    if (z > 6) alib::lib_error(2, "EIGEN-05", "Rigid body DOFs over 6", "刚体自由度超过 6");
+    if (z > 6) too_many_rigid_body_freedoms();
     run.nzero = z;
   }
   run.rigid_count = run.nzero;

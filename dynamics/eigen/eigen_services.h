@@ -137,9 +137,10 @@ void read_basis_record(EigenRun& run, int k, double* x);
 void write_basis_record(EigenRun& run, int k, const double* x);
 
 // ---- print file heading and the block methods' data line ------------------------------------------
-// The heading of the print file: the method's title line, the stars, the version; the rigid-body note
-// for the methods that need a stable structure; then blank lines.
-void print_eigen_banner(std::string_view title, bool rigid_note, int blank_lines);
+// The heading of the print file: the method's title line, the stars, the version, then blank lines.
+// (The rigid-body note is printed where it applies: when the stiffness has more zero pivots than a free
+// body's six, before the run stops with EIGEN-05.)
+void print_eigen_banner(std::string_view title, int blank_lines);
 
 // The keys the Ritz-vector and block Lanczos methods read from their segment's first data line.
 struct BlockParameters {

@@ -30,7 +30,7 @@ void lanczos_driver()
   // "/LOAD:" is read for its range only; this module makes no use of it.
   [[maybe_unused]] const int load = std::clamp(alib::switch_value("/LOAD:") == 0 ? 6 : alib::switch_value("/LOAD:"), 1, 6);
   eigen::begin_eigen_run(er, "KRYLMODES", "LAN");
-  eigen::print_eigen_banner("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"", true, 2);
+  eigen::print_eigen_banner("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"", 2);
   eigen::check_solver_data(er);
   eigen::read_block_parameters("LANCZOS", lr);
 

@@ -88,7 +88,7 @@ void subspace_driver()
   eigen::EigenRun& er = sr.er;
   eigen::begin_eigen_run(er, "SUBSPMODES", "EIG");
   eigen::check_solver_data(er);
-  eigen::print_eigen_banner("     Blocked Subspace Iteration Method -- \"SUBSPMODES\"", false, 2);
+  eigen::print_eigen_banner("     Blocked Subspace Iteration Method -- \"SUBSPMODES\"", 2);
   read_parameters(sr);
 
   solver::sizes_from_job_record(sr.sp);

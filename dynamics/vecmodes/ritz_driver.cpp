@@ -28,7 +28,7 @@ void ritz_driver()
   RitzRun rr;
   eigen::EigenRun& er = rr.er;
   eigen::begin_eigen_run(er, "VECMODES", "RIZ");
-  eigen::print_eigen_banner("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"", true, 2);
+  eigen::print_eigen_banner("    Sparse Blocked Band Ritz-Vector Method --- \" VECMODES \"", 2);
   eigen::check_solver_data(er);
   eigen::read_block_parameters("RITZ", rr);
   if (er.pdelta)

@@ -41,8 +41,10 @@ inline constexpr int kDataUnit = 15;
 inline constexpr int kEchoUnit = 16;
 
 // ---- names -------------------------------------------------------------------------------------------
-// Builds "C:NAME.EXT" padded to 14 characters (no point and extension when ext is blank) and keeps it as
-// the run's current file name; returns it. Extensions are used in their first 3 characters.
+// Builds "NAME.EXT" padded to 14 characters (no point and extension when ext is blank) and keeps it as
+// the run's current file name, which print headings and file messages show; returns it. Extensions are
+// used in their first 3 characters. The drive letter of the job record is not part of it: file names
+// on this platform have no drive.
 std::string make_job_file_name(std::string_view ext);
 // The 14-character name field of the last open or make_job_file_name.
 std::string current_file_name();

@@ -1,5 +1,6 @@
 // The analysis core as a process: it starts through the service library's main program, so its print
-// file names the drive the job record keeps, its run ends with the timing line, and its argument errors
+// file heading names the file without a drive (the job record keeps one for its layout), its run ends
+// with the timing line, and its argument errors
 // carry the codes and exit statuses of every module (compared with the library's test module).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -61,7 +62,8 @@ TEST(CoreProgram, PrintFileHeadingTimingLineAndStatus) {
   const Proc p = run(KAVELCORE, "tiny");
   ASSERT_EQ(p.status, 0) << p.out;
   // The directory starts with "/", not a letter: the record keeps drive C.
-  EXPECT_NE(slurp("TINY.COR").find("OUTPUT PRINT FILE NAME = C:TINY.COR"), std::string::npos);
+  EXPECT_NE(slurp("TINY.COR").find("OUTPUT PRINT FILE NAME = TINY.COR      \r\n"), std::string::npos);
+  EXPECT_EQ(slurp("TINY.COR").find("C:TINY"), std::string::npos);
   EXPECT_EQ(slurp("TINY.COR").find("/:"), std::string::npos);
   const std::string rcd = slurp("TINY.RCD");
   EXPECT_NE(rcd.find("--- KAVELCORE"), std::string::npos);

@@ -27,7 +27,27 @@ TEST(Vecmodes, SpringChainMatchesClosedForm)
   for (const auto& [line, residual] : {std::pair{"P=6 V=18 ITE=1 ERROR=1.0E-8", 1e-7}, std::pair{"P=4 V=24 B=4", 1e-4}})
     check_chain(vecmodes(), line, {1e-8, residual}, [](const Job& job) {
       EXPECT_NE(job.print_file().find(" E N D  O F  \" V E C M O D E S \""), std::string::npos);
+      // A held structure: the heading has no rigid-body note.
+      EXPECT_EQ(job.print_file().find("rigid body degree of freedom"), std::string::npos);
     });
+}
+
+// Eight masses on nothing: eight zero pivots, more than a free body's six. The rigid-body note comes
+// with the stop (EIGEN-05); a free lattice with its six rigid-body modes runs without it.
+TEST(Vecmodes, MechanismStopsWithTheRigidBodyNote)
+{
+  Model md = spring_chain(8, 10.0, 1.0);
+  std::fill(md.K.begin(), md.K.end(), 0.0);
+  Job job("mechanism");
+  job.write(md, "P=2");
+  EXPECT_EQ(job.run(), 2);
+  const std::string text = job.print_file();
+  const size_t note = text.find("\r\n  Structure with rigid body degree of freedom is not allowed\r\n");
+  ASSERT_NE(note, std::string::npos);
+  EXPECT_LT(note, text.find("EIGEN-05"));
+  check_free_lattice(vecmodes(), "P=10 V=12 B=4 ITE=1 ERROR=1.0E-6", {1e-6, 1e-6}, "", [](const Job& free) {
+    EXPECT_EQ(free.print_file().find("rigid body degree of freedom"), std::string::npos);
+  });
 }
 
 // A restrained 3-D bar lattice stored in many small blocks against LAPACK dsygv, with sawtooth start
