@@ -135,6 +135,25 @@ size_t Assembly::element_count() const {
   return n;
 }
 
+void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass,
+                   std::vector<double>& M) {
+  const Node& nd = m.node[n];
+  for (int k = 0; k < 6; ++k) {
+    const double mk = mass[k];
+    if (mk == 0.0) continue;
+    if (nd.master > 0 && (k == 0 || k == 1 || k == 5)) {
+      const int mn = nd.master;
+      const double dx = nd.xyz[0] - m.node[mn].xyz[0], dy = nd.xyz[1] - m.node[mn].xyz[1];
+      const auto& im = d.id[mn];
+      if (k == 0 && im[0]) M[im[0] - 1] += mk;
+      if (k == 1 && im[1]) M[im[1] - 1] += mk;
+      if (im[5]) M[im[5] - 1] += k == 0 ? mk * dy * dy : k == 1 ? mk * dx * dx : mk;
+    } else if (d.id[n][k]) {
+      M[d.id[n][k] - 1] += mk;
+    }
+  }
+}
+
 void assemble(const Model& m, Assembly& a) {
   a.dofs = number_equations(m);
   const DofMap& d = a.dofs;
@@ -174,27 +193,26 @@ void assemble(const Model& m, Assembly& a) {
     add_to_equations(em, nl.f.data(), 6, 1.0, a.rhs[nl.load_case - 1]);
   }
 
-  // Lumped masses: a tied node's plan masses move to its master with their rotational inertia.
-  a.mass.assign(neq, 0.0);
-  for (int n = 1; n <= m.nodes; ++n) {
-    const Node& nd = m.node[n];
-    if (nd.mass == std::array<double, 6>{0, 0, 0, 0, 0, 0}) continue;
-    for (int k = 0; k < 6; ++k) {
-      const double mk = nd.mass[k];
-      if (mk == 0.0) continue;
-      if (nd.master > 0 && (k == 0 || k == 1 || k == 5)) {
-        const int mn = nd.master;
-        const double dx = nd.xyz[0] - m.node[mn].xyz[0], dy = nd.xyz[1] - m.node[mn].xyz[1];
-        const auto& im = d.id[mn];
-        if (k == 0 && im[0]) a.mass[im[0] - 1] += mk;
-        if (k == 1 && im[1]) a.mass[im[1] - 1] += mk;
-        if (im[5]) a.mass[im[5] - 1] += k == 0 ? mk * dy * dy : k == 1 ? mk * dx * dx : mk;
-      } else if (d.id[n][k]) {
-        a.mass[d.id[n][k] - 1] += mk;
-      }
-    }
+  // Lumped masses, node by node: the MASS segment's, then each group's elements' from their density;
+  // then gathered to the equations.
+  std::vector<std::array<double, 6>> M(static_cast<size_t>(m.nodes) + 1, {0, 0, 0, 0, 0, 0});
+  auto sums = [&M] {
+    std::array<double, 3> s{0, 0, 0};
+    for (const auto& n : M)
+      for (int k = 0; k < 3; ++k) s[k] += n[k];
+    return s;
+  };
+  for (int n = 1; n <= m.nodes; ++n) M[n] = m.node[n].mass;
+  a.line_mass = sums();
+  a.group_mass.assign(a.groups.size(), {0, 0, 0});
+  for (size_t g = 0; g < a.groups.size(); ++g) {
+    const std::array<double, 3> before = sums();
+    a.groups[g]->add_node_masses(m, M);
+    const std::array<double, 3> after = sums();
+    for (int k = 0; k < 3; ++k) a.group_mass[g][k] = after[k] - before[k];
   }
-  for (const auto& g : a.groups) g->add_masses(m, a, a.mass);
+  a.mass.assign(neq, 0.0);
+  for (int n = 1; n <= m.nodes; ++n) add_node_mass(m, d, n, M[n], a.mass);
   a.mass_terms = 0;
   for (double x : a.mass)
     if (x != 0.0) ++a.mass_terms;

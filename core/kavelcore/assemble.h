@@ -68,12 +68,25 @@ struct Assembly {
   std::vector<bool> has_prescribed;  // [node]
   std::vector<double> mass;          // neq lumped masses
   int mass_terms = 0;
+  // The masses by their origin, X, Y and Z, before they are gathered to the equations (a mass at a
+  // support is counted here, though it never moves): the MASS segment's, and each group's from its
+  // material density (same order as groups).
+  std::array<double, 3> line_mass{0, 0, 0};
+  std::vector<std::array<double, 3>> group_mass;
   // Elements of all groups together.
   size_t element_count() const;
 };
 
 // Element data, equation maps, load vectors and masses (no global matrix).
 void assemble(const Model& m, Assembly& a);
+// Adds the lumped mass of node n (X, Y, Z, RX, RY, RZ) to the diagonal mass M over the equations. A mass
+// at a restrained freedom is dropped (the support carries it). A node tied to a rigid-floor master
+// gives its X and Y masses to the master's X and Y and their inertia about the master's point,
+// m (y - ym)^2 and m (x - xm)^2, together with its own RZ inertia, to the master's RZ; the diagonal
+// mass keeps no coupling between the master's translations and its rotation, so the floor's centre of
+// mass is taken at its master.
+void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass,
+                   std::vector<double>& M);
 // Matrix of element k (counted through the groups in order) over its equations, row-major.
 void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke);
 // The global stiffness as a compressed lower triangle (reference and checks).

@@ -36,6 +36,39 @@ const char* dof_name(int d) {
   return n[d];
 }
 
+// Where the masses come from: the MASS segment's node masses and each element group's masses from its
+// material density, in X, Y and Z, then their total and the part on the free equations, which the modes
+// and the time history move (the rest stands on supports; a rigid floor's slaves count at its master).
+void print_mass_summary(const Model& m, const Assembly& a) {
+  print({P}, "");
+  print({P}, "  M A S S   S U M M A R Y");
+  print({P}, "");
+  print({P}, "  (translational mass in the job's mass units: node masses of MASS, and the elements' own masses");
+  print({P}, "   from the density M= of their materials, lumped to their nodes)");
+  print({P}, "");
+  print({P}, "                                          X              Y              Z");
+  std::array<double, 3> total = a.line_mass;
+  auto row = [](const std::string& label, const std::array<double, 3>& v) {
+    alib::Fmt f;
+    std::string l = label;
+    l.resize(std::max<size_t>(l.size(), 36), ' ');
+    f.A(l);
+    for (double x : v) f.E(15, 6, x);
+    print({P}, f.str());
+  };
+  row("  NODE MASSES (MASS)", a.line_mass);
+  for (size_t g = 0; g < a.groups.size() && g < a.group_mass.size(); ++g) {
+    row("  ELEMENTS OF GROUP " + std::to_string(g + 1) + " (" + a.groups[g]->word() + ")", a.group_mass[g]);
+    for (int k = 0; k < 3; ++k) total[k] += a.group_mass[g][k];
+  }
+  row("  TOTAL", total);
+  std::array<double, 3> free{0, 0, 0};
+  for (int n = 1; n <= m.nodes; ++n)
+    for (int k = 0; k < 3; ++k)
+      if (const int e = a.dofs.id[n][k]; e > 0) free[k] += a.mass[static_cast<size_t>(e) - 1];
+  row("  ON THE FREE EQUATIONS", free);
+}
+
 void print_summary(const Model& m, const Assembly& a) {
   print({6, P}, "");
   print({6, P}, "  * * * *   A N A L Y S I S   C O R E   * * * *");
@@ -48,6 +81,7 @@ void print_summary(const Model& m, const Assembly& a) {
   if (!m.eigen.empty())
     print({P}, alib::Fmt().A(" MODES REQUESTED (").A(m.eigen).A(")").X(std::max(0, 20 - (int)m.eigen.size())).A("=")
                    .I(10, m.modes).str());
+  print_mass_summary(m, a);
 }
 
 }  // namespace

@@ -48,8 +48,13 @@ class ElementGroup {
   virtual void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const = 0;
   // Adds the equivalent node loads of element loads and prescribed displacements of every load case.
   virtual void add_loads(const Model&, const Assembly&, std::vector<std::vector<double>>&) const {}
-  // Adds element masses to the lumped masses (none for the kinds whose masses the MASS segment holds).
-  virtual void add_masses(const Model&, const Assembly&, std::vector<double>&) const {}
+  // Adds the masses of the group's elements, from their materials' density (mass per volume), lumped to
+  // their nodes: M[node][X, Y, Z, RX, RY, RZ], global axes, mass units (rotary terms mass x L^2). Called
+  // once the group is formed; the assembly then gathers these masses to the equations exactly as it
+  // gathers the MASS segment's, rigid-floor masters included. The kinds whose formulation carries no
+  // rotary inertia add translational masses only; the kinds without material mass (springs, penalty
+  // couplings) add none.
+  virtual void add_node_masses(const Model&, std::vector<std::array<double, 6>>&) const {}
   // Equilibrium check of load case c: adds the forces of the elements on their nodes, global axes,
   // into F[node][dof], and the element loads applied (X, Y, Z) into load.
   virtual void node_forces(const Model&, const Assembly&, const std::vector<double>&, int,

@@ -281,6 +281,22 @@ Vec3 FrameMember::self_weight() const {
   return {-weight_ * R_[0][2], -weight_ * R_[1][2], -weight_ * R_[2][2]};
 }
 
+std::array<double, 2> FrameMember::end_masses() const {
+  const double rho = p_->mat.density;
+  if (!(rho > 0.0)) return {0.0, 0.0};
+  if (!p_->tapered) {
+    const double half = 0.5 * rho * 0.5 * (p_->at_i.A + p_->at_j.A) * L_;
+    return {half, half};
+  }
+  double mi = 0.0, mj = 0.0;
+  integrate({0.0, L_}, [&](double x, double w) {
+    const double q = rho * section_at(x).EA / p_->mat.E * w;
+    mi += q * (1.0 - x / L_);
+    mj += q * x / L_;
+  });
+  return {mi, mj};
+}
+
 LocalLoads FrameMember::local_loads(const MemberLoad* rec, bool self_weight_on) const {
   LocalLoads ld;
   if (self_weight_on && weight_ != 0.0) {

@@ -73,6 +73,11 @@ class FrameMember {
   const Property& property() const { return *p_; }
   // Uniform self-weight per length along axes 1..3.
   Vec3 self_weight() const;
+  // The member's mass from its material density rho (mass per volume) lumped to its ends, as the
+  // self-weight is spread: over the whole length L, rigid end zones included, m_I = int rho A (1 - x/L)
+  // and m_J = int rho A x/L (x from end I). A uniform member puts rho A L / 2 at each end; a tapered
+  // one more at its heavier end. Translational only: the member carries no rotary inertia.
+  std::array<double, 2> end_masses() const;
   // Transformation T with u_local = T u_global: global node displacements to the displacements of the
   // member's ends in member axes (the axes, then the end offsets); to_global is T^T, end forces in
   // member axes to node forces in global axes.

@@ -22,6 +22,16 @@ std::string FrameElements::summary() const {
       .A("  PROPERTY LINES =").I(5, g.nprop).A("  LOAD LINES =").I(5, g.nload).str();
 }
 
+void FrameElements::add_node_masses(const Model&, std::vector<std::array<double, 6>>& M) const {
+  for (const MemberCalc& mc : members) {
+    const std::array<double, 2> me = mc.fm.end_masses();
+    for (int k = 0; k < 3; ++k) {
+      M[static_cast<size_t>(mc.member->node_i)][k] += me[0];
+      M[static_cast<size_t>(mc.member->node_j)][k] += me[1];
+    }
+  }
+}
+
 void FrameElements::form(const Model& m, const Assembly& a) {
   const FrameGroup& g = m.groups[index_];
   group_ = &g;

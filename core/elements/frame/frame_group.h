@@ -34,6 +34,7 @@ class FrameElements : public ElementGroup {
   const std::vector<int>& equations(size_t k) const override { return members[k].map.eq; }
   void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
   void add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const override;
+  void add_node_masses(const Model& m, std::vector<std::array<double, 6>>& M) const override;
   int stage(size_t k) const override { return members[k].member->stage; }
   void add_stage_loads(const Model& m, const Assembly& a, int s, std::vector<double>& rhs) const override;
   void node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,

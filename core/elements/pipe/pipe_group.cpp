@@ -120,6 +120,18 @@ std::string PipeElements::summary() const {
   return alib::Fmt().A(" PIPE GROUP: MEMBERS =").I(8, static_cast<int64_t>(count())).str();
 }
 
+// The pipe's mass, rho A L of its tube (the wall alone: a content is a node mass), half at each end.
+void PipeElements::add_node_masses(const kcore::Model&, std::vector<std::array<double, 6>>& M) const {
+  for (size_t k = 0; k < formed_.size(); ++k) {
+    const std::array<double, 2> me = formed_[k].fm.end_masses();
+    const kcore::Member& e = g_.members[k];
+    for (int c = 0; c < 3; ++c) {
+      M[static_cast<size_t>(e.node_i)][static_cast<size_t>(c)] += me[0];
+      M[static_cast<size_t>(e.node_j)][static_cast<size_t>(c)] += me[1];
+    }
+  }
+}
+
 void PipeElements::form(const kcore::Model& m, const kcore::Assembly& a) {
   formed_.clear();
   for (const kcore::Member& e : g_.members) {

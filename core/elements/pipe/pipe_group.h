@@ -43,6 +43,7 @@ class PipeElements : public kcore::ElementGroup {
                  std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const kcore::Model& m, const kcore::Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
+  void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const kcore::Model& m, const kcore::Assembly& a) const override;
 

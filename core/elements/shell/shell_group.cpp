@@ -141,6 +141,21 @@ void ShellElements::element_loads(const Model& m, size_t k, int c, double f[24])
   }
 }
 
+// Each element's mass rho t A, with the thickness its weight takes, spread to the corners as a uniform
+// surface load is (int N_i dA: a quarter each on a parallelogram, a third on a triangle); translational.
+void ShellElements::add_node_masses(const Model&, std::vector<std::array<double, 6>>& M) const {
+  for (size_t k = 0; k < elems.size(); ++k) {
+    const ShellInput& in = elems[k];
+    const double rho = mats[static_cast<size_t>(in.mat - 1)].density;
+    if (!(rho > 0.0)) continue;
+    const double mt = rho * data[k].t, q[4] = {mt, mt, mt, mt}, up[3] = {0, 0, 1};
+    double f[24];
+    shell_surface_forces(data[k], q, up, f);
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t c = 0; c < 3; ++c) M[static_cast<size_t>(in.nodes[i])][c] += f[6 * i + 2];
+  }
+}
+
 void ShellElements::initial_stresses(size_t k, double s0[12]) const {
   const ShellElementData& e = data[k];
   const ShellMaterial& mt = mats[elems[k].mat - 1];

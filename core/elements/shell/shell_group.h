@@ -52,6 +52,7 @@ class ShellElements : public ElementGroup {
   void add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
+  void add_node_masses(const Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const Model& m, const Assembly& a) const override;
 

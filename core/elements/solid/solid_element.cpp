@@ -298,6 +298,22 @@ void SolidElement::build() {
   }
 }
 
+std::vector<double> SolidElement::node_masses(double rho) const {
+  const int n = shape_.count();
+  std::vector<double> m(static_cast<size_t>(n), 0.0);
+  double V = 0.0, total = 0.0;
+  for (const GaussPoint& g : gauss_rule(shape_.kind(), order_)) {
+    Point p;
+    if (!point(g.x, g.w, p)) continue;
+    V += p.dV;
+    for (int k = 0; k < n; ++k) m[static_cast<size_t>(k)] += p.N[k] * p.N[k] * p.dV;
+  }
+  for (double s : m) total += s;
+  if (!(total > 0.0)) return std::vector<double>(static_cast<size_t>(n), 0.0);
+  for (double& s : m) s *= rho * V / total;
+  return m;
+}
+
 void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vector<double>& s0) const {
   const int m = nq_ + na_, s = rot_ ? 6 : 3, n = shape_.count();
   std::vector<double> ff(m, 0.0);

@@ -84,6 +84,11 @@ class SolidElement {
   // Equivalent node forces of a load (ndof) and the stresses it causes with the nodes held
   // (nrows, the element-load stresses of the output points).
   void load(const ElementLoad& ld, std::vector<double>& f, std::vector<double>& s0) const;
+  // The element's mass rho V (rho: mass per volume) lumped to its nodes (local order) by scaling the
+  // diagonal of the consistent mass: node k takes rho V s_k / sum s, s_k = int N_k^2 dV. Every share is
+  // positive, also at the corners of an element with edge nodes, where int N_k dV is negative; the
+  // shares sum to rho V. Translational: the rotations of the 8-node solid carry no inertia.
+  std::vector<double> node_masses(double rho) const;
 
  private:
   struct Point {

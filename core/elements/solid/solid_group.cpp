@@ -233,6 +233,17 @@ SolidElement SolidElements::element(size_t k, bool full) const {
   return SolidElement(s, X, in_.mats[e.material - 1].el, natural_order(s), in_.rotations, full);
 }
 
+void SolidElements::add_node_masses(const kcore::Model&, std::vector<std::array<double, 6>>& M) const {
+  for (size_t k = 0; k < in_.elems.size(); ++k) {
+    const double rho = in_.mats[size_t(in_.elems[k].material - 1)].density;
+    if (!(rho > 0.0)) continue;
+    const std::vector<double> m = element(k, false).node_masses(rho);
+    const std::vector<int>& nodes = formed_[k].nodes;
+    for (size_t i = 0; i < nodes.size() && i < m.size(); ++i)
+      for (size_t c = 0; c < 3; ++c) M[size_t(nodes[i])][c] += m[i];
+  }
+}
+
 void SolidElements::form(const kcore::Model& m, const kcore::Assembly& a) {
   model_ = &m;
   const size_t n = in_.elems.size();

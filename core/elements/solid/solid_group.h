@@ -15,7 +15,8 @@
 //   elements      "number S=kind O=set J=nodes M=material 0 L=load per case ACT=stage" and on the next
 //                 line "N=corners [P=edge nodes]": kind 1 hexahedron, 2 tetrahedron, 3 wedge; node
 //                 positions as in solid_shape (1-based here), 0 for an absent edge node.
-// Masses come from the MASS segment; the group adds none.
+// Mass: each element's rho V (density M= of its material) lumped to its nodes (SolidElement::node_masses),
+// translational, added to the MASS segment's node masses.
 #pragma once
 
 #include <array>
@@ -89,6 +90,7 @@ class SolidElements : public kcore::ElementGroup {
                  std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const kcore::Model& m, const kcore::Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
+  void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const kcore::Model& m, const kcore::Assembly& a) const override;
 

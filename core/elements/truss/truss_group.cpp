@@ -95,6 +95,16 @@ std::string TrussElements::summary() const {
   return alib::Fmt().A(" TRUSS GROUP: MEMBERS =").I(8, static_cast<int64_t>(count())).str();
 }
 
+void TrussElements::add_node_masses(const kcore::Model&, std::vector<std::array<double, 6>>& M) const {
+  for (size_t k = 0; k < formed_.size(); ++k) {
+    const Bar& b = in_.bars[k];
+    for (size_t c = 0; c < 3; ++c) {
+      M[static_cast<size_t>(b.node_i)][c] += formed_[k].half_mass;
+      M[static_cast<size_t>(b.node_j)][c] += formed_[k].half_mass;
+    }
+  }
+}
+
 void TrussElements::form(const kcore::Model& m, const kcore::Assembly& a) {
   formed_.clear();
   for (const Bar& b : in_.bars) {
@@ -112,6 +122,7 @@ void TrussElements::form(const kcore::Model& m, const kcore::Assembly& a) {
     }
     f.k = pr.mat.E * pr.A / L * b.stiff_factor;
     if (in_.self_weight) f.half_weight = 0.5 * pr.mat.weight * pr.A * L;
+    f.half_mass = 0.5 * pr.mat.density * pr.A * L;
     f.S = kcore::line_coefficients(f.map, f.dir, f.k);
     size_t terms = 0;
     for (const double v : f.S) terms += v != 0.0;

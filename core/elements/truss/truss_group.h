@@ -5,6 +5,8 @@
 // axial force (tension positive) is N = (EA / L) e . (u_J - u_I). The bar has no rotations of its own:
 // a node that only bars meet must be held against rotation in RESTRAINT.
 //
+// Mass: half of the bar's rho A L (density M= of its property line) at each end node, translational.
+//
 // Self weight (Z=-1 on the header) adds, in load case 1, half of the bar's weight W A L downwards to
 // each end node; the axial force barforce reports is then the one at mid-length, where the weight's
 // share along an inclined bar changes sign. A prescribed displacement of an end node enters the axial
@@ -63,6 +65,7 @@ class TrussElements : public kcore::ElementGroup {
                  std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const kcore::Model& m, const kcore::Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
+  void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const kcore::Model& m, const kcore::Assembly& a) const override;
 
@@ -76,6 +79,7 @@ class TrussElements : public kcore::ElementGroup {
     std::vector<double> S;    // axial force = S . x(eq)
     double k = 0;             // EA / L times the stiffness factor
     double half_weight = 0;   // W A L / 2 at each end (with Z=-1)
+    double half_mass = 0;     // rho A L / 2 at each end, translational (density M=)
   };
   // The axial force of bar f from the prescribed displacements of its nodes in load case c.
   double prescribed_force(const Formed& f, const Bar& b, const kcore::Assembly& a, int c) const;

@@ -110,6 +110,23 @@ void WallElements::cell_stiffness(const Model& m, const Cell& c, double K[24][24
   if (w.eccentricity != 0) offset_stiffness(offsets_[size_t(c.wall)], K);
 }
 
+void WallElements::add_node_masses(const Model& m, std::vector<std::array<double, 6>>& M) const {
+  for (const Cell& c : cells_) {
+    const Wall& w = group_.walls[size_t(c.wall)];
+    const WallMaterial& mat = group_.materials[size_t(w.material - 1)];
+    if (!(mat.density > 0.0)) continue;
+    std::array<std::array<double, 3>, 4> P;
+    for (int q = 0; q < 4; ++q) P[size_t(q)] = corner(m, c.wall, c.node[size_t(q)]);
+    ShellElementData se;
+    if (!panel_element(P, PanelSection{mat.E, mat.nu, w.thickness}, se)) continue;
+    const double mt = mat.density * w.thickness, q[4] = {mt, mt, mt, mt}, up[3] = {0, 0, 1};
+    double f[24];
+    shell_surface_forces(se, q, up, f);
+    for (size_t i = 0; i < 4; ++i)
+      for (size_t k = 0; k < 3; ++k) M[size_t(c.node[i])][k] += f[6 * i + 2];
+  }
+}
+
 V3 WallElements::corner(const Model& m, int w, int n) const {
   const V3& p = m.node[size_t(n)].xyz;
   const V3& r = offsets_[size_t(w)];

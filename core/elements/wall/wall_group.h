@@ -12,6 +12,9 @@
 // so the wall's loads reach the nodes with the moments of their offsets, and the wall forces are cut
 // sums in the wall's own plane.
 //
+// Mass of a wall: rho x thickness x area of each mesh cell (openings left out), spread to the cell's
+// corners as its weight is; translational.
+//
 // Loads of a wall, per load case: its load record (S1..S6 line loads on the right, top and left edges,
 // S7 the face pressure; wall_model.h) and, with "Z=-1" on the header, in load case 1 its weight
 // (unit weight x thickness x area, downwards along -Z).
@@ -51,6 +54,7 @@ class WallElements : public ElementGroup {
   void add_loads(const Model& m, const Assembly& a, std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const Model& m, const Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
+  void add_node_masses(const Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const Model&, const Assembly&) const override {}
   void write_results(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x) const override;

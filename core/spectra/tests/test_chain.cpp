@@ -10,6 +10,7 @@
 #include <kavelresult/DResult.h>
 #include <kavelresult/cqc_file.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -124,7 +125,10 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
   EXPECT_GT(std::sqrt(sum), 1e-4);
   EXPECT_NEAR(std::fabs(disp[size_t(top - 1) * 6]), std::sqrt(sum), 1e-12 * std::sqrt(sum));
 
-  // Mass participation in X: the three floors carry 72 t each in X.
+  // Mass participation in X. The three floors carry 72 t each in X, and the steel members their own
+  // mass (density 7.85 t/m3): 27 columns of 0.0215 m2 over 3.6 m, 18 beams of 0.0111 m2 over 6 m and 18
+  // over 5 m, less the lower halves of the 9 ground columns, which stand on the supports.
+  const double column = 0.0215 * 3.6 * 7.85, moving = 216.0 + 27 * column + 18 * 0.0111 * 11 * 7.85 - 9 * column / 2;
   COrderedVector<DSpectrumDir> dirs;
   DSpectrumDir x;
   x.dir = {1, 0, 0};
@@ -132,7 +136,7 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
   double ratio = 0.0, eff = 0.0;
   ASSERT_EQ(res.GetSpecMassPartRatio(dirs, nullptr, &ratio), 1);
   for (int i = 1; i <= nm; ++i) eff += Mdir(i, 0) * Mdir(i, 0);
-  EXPECT_NEAR(ratio, eff / 216.0, 1e-12);
+  EXPECT_NEAR(ratio, eff / moving, 1e-10);
   EXPECT_GT(ratio, 0.9);
 
   // The steel members' forces hold the four combinations, the last two with the earthquake cases.

@@ -112,7 +112,7 @@ TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes)
 
 // At the default tolerance C = 1E-6 the sample building's twelve modes come from a subspace of five
 // vectors (the size follows the mean column height of the factor, not the number of modes) and, without
-// shifting, from one factorization. Modes 10 to 12 are a close group (eigenvalues within 2 %) at the top
+// shifting, from one factorization. Modes 10 to 12 are a close group (eigenvalues within 3 %) at the top
 // of that small subspace; they converge slowly, so they change by less than C per iteration while
 // still a few times C from their values, and their error norms end just above sqrt(C): the run names
 // them in EIGEN-16 (status 1, a warning), though their periods agree with krylmodes' to a few parts in
@@ -149,7 +149,7 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
       // The periods against krylmodes': T = 2 pi / sqrt(lambda).
       const double Ts = 2 * M_PI / std::sqrt(subspace[j]), Tk = 2 * M_PI / std::sqrt(lanczos[j]);
       EXPECT_NEAR(Ts, Tk, c.accuracy * Tk) << "period of mode " << j + 1;
-      const bool named = c.status == 1 && j >= 10;  // modes 11 and 12
+      const bool named = c.status == 1 && j >= 9;  // modes 10, 11 and 12
       if (named) EXPECT_GT(err[j], 1e-3) << "mode " << j + 1;
       else EXPECT_LE(err[j], 1e-3) << "mode " << j + 1;
     }
@@ -157,7 +157,8 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
 }
 
 // The sample building as an earlier project wrote it, without rigid floors (the data file Vek exported):
-// its only masses are the nodes' 8 t in Z, so 27 of its 162 freedoms carry mass, and the modes are
+// its only masses are the nodes' 8 t in Z (its members' density is 0 here, so they add none), so 27 of
+// its 162 freedoms carry mass, and the modes are
 // vertical column modes in three groups of nine nearly equal values. Chains of single vectors there lose
 // almost all of their mass norm at every step, and the rounding this leaves on the freedoms without mass
 // used to grow without bound: vecmodes took a candidate of -2.6e10 from it as its shift and stopped with
