@@ -85,13 +85,15 @@ bool has_segment(const std::string& text, const char* name) {
 
 TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
   const std::vector<std::string> jobs = jobs_from_doc();
-  // The complete example, a shell slab, Lanczos modes with buckling, subspace iteration, a time history.
-  ASSERT_EQ(jobs.size(), 5u);
+  // The response spectrum's frame, the complete example, a shell slab, Lanczos modes with buckling,
+  // subspace iteration, a time history.
+  ASSERT_EQ(jobs.size(), 6u);
   struct Need {
     const char* segment;
     const char* program;
   } needs[] = {{"RITZ", "vecmodes"},   {"LANCZOS", "krylmodes"}, {"EIGEN", "subspmodes"}, {"STEP", "timemarch"},
-               {"SHELL", "plateforce"}, {"FRAME", "beamforce"}, {"SFRAME", "girderforce"}, {"SFRAME", "garv"}};
+               {"SHELL", "plateforce"}, {"FRAME", "beamforce"}, {"SFRAME", "girderforce"}, {"SFRAME", "garv"},
+               {"SPEC", "kavelspec"}};
   std::set<std::string> covered;
   for (size_t k = 0; k < jobs.size(); ++k) {
     const std::string& text = jobs[k];
@@ -130,6 +132,17 @@ TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
     if (has_segment(text, "STEP")) {
       EXPECT_TRUE(fs::exists(dir / "EXAMPLE.RES"));
     }
+    if (has_segment(text, "SPEC")) {  // 4 of the 6 modes combined, the drifts of both directions
+      const std::string spr = slurp(dir / "EXAMPLE.SPR");
+      EXPECT_NE(spr.find("4 OF THE 6 MODES COMPUTED ARE COMBINED (THE MODES LISTED IN SPEC, K=4)"), std::string::npos)
+          << spr;
+      EXPECT_NE(spr.find(" EARTHQUAKE DIRECTION    2"), std::string::npos) << spr;
+      EXPECT_NE(spr.find("LARGEST DRIFT RATIO Y ="), std::string::npos) << spr;
+      // The mass summary the text works out: 80 t of MASS, 56.7 t of the members, 132.2 t moving.
+      EXPECT_NE(cor.find("  NODE MASSES (MASS)                   0.800000E+02   0.800000E+02"), std::string::npos);
+      EXPECT_NE(cor.find("  ELEMENTS OF GROUP 1 (FRAM)           0.567000E+02   0.567000E+02"), std::string::npos);
+      EXPECT_NE(cor.find("  ON THE FREE EQUATIONS                0.132200E+03   0.132200E+03"), std::string::npos);
+    }
     if (has_segment(text, "DPRI")) {  // the top node alone in the displacement table
       const size_t t = cor.find("N O D E   D I S P L A C E M E N T S");
       ASSERT_NE(t, std::string::npos);
@@ -139,7 +152,7 @@ TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
     }
     fs::remove_all(dir);
   }
-  for (const char* s : {"RITZ", "LANCZOS", "EIGEN", "STEP", "SHELL", "FRAME", "SFRAME"})
+  for (const char* s : {"RITZ", "LANCZOS", "EIGEN", "STEP", "SHELL", "FRAME", "SFRAME", "SPEC"})
     EXPECT_TRUE(covered.count(s)) << "no job of the document uses " << s;
 }
 

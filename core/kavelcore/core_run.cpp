@@ -264,6 +264,7 @@ void run_core() {
   write_element_files(m, a);
   for (const auto& g : a.groups) g->write_results(m, a, x);
   write_steel_sections(m);
+  spectrum.storeys = storeys(m);  // the spectrum phase's storey drifts
   write_spectrum_file(spectrum);  // for the spectrum phase after the eigen module
   alib::write_system_files();
   print({6, P}, "");

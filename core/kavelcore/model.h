@@ -139,6 +139,14 @@ struct FrameGroup {
   std::vector<Member> members;
 };
 
+// One storey of the storey tables (the static drifts of NAME.COR, the earthquake drifts of NAME.SPR):
+// a rigid floor's master node, its tower, its level and the storey height below it.
+struct Storey {
+  int master = 0;
+  int tower = 1;
+  double z = 0, height = 0;
+};
+
 struct Model {
   int unit = 0;           // unit-system code
   int nodes = 0;          // N of SYSTEM

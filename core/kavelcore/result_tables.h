@@ -19,12 +19,6 @@
 
 namespace kcore {
 
-// One storey of the storey table: master node, its height and the storey height below it.
-struct Storey {
-  int master = 0;
-  int tower = 1;
-  double z = 0, height = 0;
-};
 // The rigid-floor masters, by tower and rising Z; the lowest storey of a tower is measured from the
 // lowest node of that tower. Empty without rigid floors.
 std::vector<Storey> storeys(const Model& m);

@@ -220,6 +220,8 @@ void SpectrumInput::fields(alib::RecordArchive& a) {
   }
   directions.resize(count(directions.size(), 36));  // vector, factor and curve
   for (SpectrumDirection& d : directions) a.reals(d.dir.data(), d.dir.size()).r8(d.factor).i4(d.curve);
+  storeys.resize(count(storeys.size(), 24));  // master, tower, level and height
+  for (Storey& s : storeys) a.i4(s.master).i4(s.tower).r8(s.z).r8(s.height);
 }
 
 namespace {

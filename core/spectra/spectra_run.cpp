@@ -4,6 +4,8 @@
 #include <analysislib/analysislib.h>
 #include <kavelresult/cqc_file.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string>
@@ -60,6 +62,93 @@ void print_direction(const kcore::SpectrumInput& in, size_t e, const std::vector
                     .X(in.rule == 1 ? 2 : 1).A("=").E(14, 6, std::sqrt(std::max(V, 0.0))).str());
 }
 
+// The master's X, Y and RZ values of every storey in one mode shape (0 where the master has no
+// equation), storey by storey.
+std::vector<std::array<double, 3>> storey_values(const std::vector<kcore::Storey>& storeys, const double* phi,
+                                                 const int32_t* ID, int32_t nodes, int32_t neq) {
+  std::vector<std::array<double, 3>> v(storeys.size(), {0, 0, 0});
+  for (size_t s = 0; s < storeys.size(); ++s) {
+    const int32_t n = storeys[s].master;
+    if (n < 1 || n > nodes) continue;
+    const int dof[3] = {0, 1, 5};
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = ID[int64_t(dof[k]) * nodes + (n - 1)];
+      if (e >= 1 && e <= neq) v[s][size_t(k)] = phi[e - 1];
+    }
+  }
+  return v;
+}
+
+// Storey drifts of every earthquake direction, in the layout of the static storey table of NAME.COR:
+// per tower the masters from the lowest up, their U(X), U(Y), R(Z), the drift in X and Y (the master's
+// motion less that of the master below; the lowest storey against the ground) and the drift ratio
+// (drift over the storey height). Each value is the modes' values Q_i phi_i combined by the job's
+// rule, sqrt(sum_ij rho_ij r_i r_j): the drift is the combination of the modal drifts, not the
+// difference of two combined displacements, which would lose the modes' phases. Then the largest
+// ratio in X and in Y with its storey. S[i][s]: mode i's master values at storey s.
+void print_storey_drifts(const kcore::SpectrumInput& in, const kresult::CqcFile& f,
+                         const std::vector<std::vector<std::array<double, 3>>>& S) {
+  const std::vector<kcore::Storey>& st = in.storeys;
+  if (st.empty()) return;
+  const size_t nm = f.modes();
+  print({P}, "");
+  print({6, P}, "  S T O R E Y   D R I F T S   U N D E R   T H E   E A R T H Q U A K E");
+  print({P}, "");
+  print({P}, "  (drift: the master's displacement less that of the storey below, the lowest storey against the");
+  print({P}, alib::Fmt().A("   ground; ratio: drift over the storey height; each value the modes' values combined by ")
+                 .A(rule_name(in.rule)).A(")").str());
+  const char* head =
+      " TOWER MASTER    LEVEL Z     HEIGHT       U(X)        U(Y)        R(Z)     DRIFT X     DRIFT Y    RATIO X"
+      "    RATIO Y";
+  std::vector<double> r(nm);
+  for (size_t e = 0; e < in.directions.size(); ++e) {
+    // The combined value of a modal quantity: value(i) for mode i at unit response factor.
+    auto combined = [&](auto value) {
+      for (size_t i = 0; i < nm; ++i) r[i] = f.q(i, e) * value(i);
+      double v = 0.0;
+      for (size_t i = 0; i < nm; ++i)
+        for (size_t j = 0; j < nm; ++j) v += f.rho(i, j) * r[i] * r[j];
+      return std::sqrt(std::max(v, 0.0));
+    };
+    print({P}, "");
+    print({P}, alib::Fmt().A(" EARTHQUAKE DIRECTION").I(5, int64_t(e + 1)).str());
+    print({P}, "");
+    print({P}, head);
+    double worst[2] = {-1.0, -1.0};
+    size_t at[2] = {0, 0};
+    for (size_t s = 0; s < st.size(); ++s) {
+      const kcore::Storey& y = st[s];
+      const bool first = s == 0 || st[s - 1].tower != y.tower;
+      double u[3], d[2];
+      for (size_t k = 0; k < 3; ++k) u[k] = combined([&](size_t i) { return S[i][s][k]; });
+      for (size_t k = 0; k < 2; ++k)
+        d[k] = combined([&](size_t i) { return S[i][s][k] - (first ? 0.0 : S[i][s - 1][k]); });
+      alib::Fmt row;
+      row.I(6, y.tower).I(7, y.master).X(1).F(11, 3, y.z).X(1).F(10, 3, y.height);
+      for (double v : u) row.X(1).E(11, 4, v);
+      row.X(1).E(11, 4, d[0]).X(1).E(11, 4, d[1]);
+      for (size_t k = 0; k < 2; ++k) {
+        const double ratio = y.height > 0 ? d[k] / y.height : 0.0;
+        row.X(1).E(10, 3, ratio);
+        if (ratio > worst[k]) worst[k] = ratio, at[k] = s;
+      }
+      print({P}, row.str());
+    }
+    print({P}, "");
+    for (size_t k = 0; k < 2; ++k) {
+      const kcore::Storey& y = st[at[k]];
+      alib::Fmt line;
+      line.A(k == 0 ? "   LARGEST DRIFT RATIO X =" : "   LARGEST DRIFT RATIO Y =").E(11, 4, worst[k]);
+      // As 1/n too, the way codes state their limits (a ratio below 1/10^6 is none worth the form).
+      std::string n = worst[k] >= 1e-6 ? "(1/" + std::to_string(std::lround(1.0 / worst[k])) + ")" : "";
+      n.resize(std::max<size_t>(n.size(), 12), ' ');
+      line.A("  ").A(n);
+      line.A(" TOWER").I(4, y.tower).A("   MASTER").I(7, y.master).A("   LEVEL Z").F(11, 3, y.z);
+      print({6, P}, line.str());
+    }
+  }
+}
+
 }  // namespace
 
 void spectra_driver() {
@@ -101,6 +190,7 @@ void spectra_driver() {
   alib::open_direct_file(kVecUnit, "VEC", 2, 0, 0, 0, neq + 1, 0);
   std::vector<double> rec(static_cast<size_t>(neq) + 1);
   std::vector<ModeInfo> modes;
+  std::vector<std::vector<std::array<double, 3>>> storey_shapes;  // per mode taken: the masters' values
   for (size_t k = 0; k < in.modes.size(); ++k) {
     const int m = in.modes[k];
     if (m > nvec) {
@@ -124,6 +214,7 @@ void spectra_driver() {
                       "Mode " + std::to_string(m) + " has no positive eigenvalue (rigid-body motion): it takes no spectral response",
                       "振型 " + std::to_string(m) + " 的特征值不为正(刚体运动): 不计其反应谱响应");
     modes.push_back(info);
+    storey_shapes.push_back(storey_values(in.storeys, rec.data(), ID.data(), nodes, neq));
   }
   alib::close_unit(kVecUnit);
   if (modes.empty())
@@ -139,7 +230,14 @@ void spectra_driver() {
   print({P}, "");
   print({P}, alib::Fmt().A("   DIRECTIONS =").I(4, int64_t(in.directions.size())).A("   MODES =").I(5, int64_t(modes.size()))
                  .A("   COMBINATION ").A(rule_name(in.rule)).A("   PERIOD FACTOR").F(7, 3, in.period_factor).str());
+  // The modes the eigen module computed and those taken here: the spectrum combines the modes SPEC
+  // lists (K= of them), which may be fewer than were computed.
+  if (static_cast<int32_t>(modes.size()) < nvec)
+    print({6, P}, "   " + std::to_string(modes.size()) + " OF THE " + std::to_string(nvec) +
+                      " MODES COMPUTED ARE COMBINED (THE MODES LISTED IN SPEC, K=" + std::to_string(in.modes.size()) +
+                      ")");
   for (size_t e = 0; e < in.directions.size(); ++e) print_direction(in, e, modes, f, g, total);
+  print_storey_drifts(in, f, storey_shapes);
 
   if (!kresult::write_cqc_file(alib::job_file_path("CQC"), f))
     alib::lib_error(2, "CORE-43", "Modal combination file NAME.CQC cannot be written", "振型组合文件 NAME.CQC 无法写入");

@@ -139,6 +139,52 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
   EXPECT_NEAR(ratio, eff / moving, 1e-10);
   EXPECT_GT(ratio, 0.9);
 
+  // The storey drifts of JOB.SPR against the modal drifts of the three floors' masters (37, 38, 39;
+  // 3.6 m storeys) combined here by CQC: Q and rho as formed above from the modes alone.
+  const std::string spr = slurp(dir / "BUILD3.SPR");
+  const size_t table = spr.find("S T O R E Y   D R I F T S   U N D E R   T H E   E A R T H Q U A K E");
+  ASSERT_NE(table, std::string::npos) << spr;
+  for (int e = 0; e < 2; ++e) {
+    const size_t at = spr.find(" EARTHQUAKE DIRECTION    " + std::to_string(e + 1), table);
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream rows(spr.substr(spr.find("RATIO Y", at) + 7));
+    double largest[2] = {0, 0};
+    for (int s = 0; s < 3; ++s) {
+      const int master = 37 + s;
+      int tower = 0, node = 0;
+      double z, h, u[3], d[2], q[2];
+      rows >> tower >> node >> z >> h >> u[0] >> u[1] >> u[2] >> d[0] >> d[1] >> q[0] >> q[1];
+      ASSERT_EQ(node, master);
+      EXPECT_EQ(tower, 1);
+      EXPECT_NEAR(z, 3.6 * (s + 1), 1e-9);
+      EXPECT_NEAR(h, 3.6, 1e-9);
+      for (int k = 0; k < 2; ++k) {
+        const int eq = i4(ids, 24 + (size_t(k) * nodes + size_t(master - 1)) * 4);
+        const int below = s == 0 ? 0 : i4(ids, 24 + (size_t(k) * nodes + size_t(master - 2)) * 4);
+        ASSERT_GT(eq, 0);
+        auto modal = [&](int i) {
+          const double w = std::sqrt(lambda(i)), T = 2 * 3.141592653589793 / w;
+          const double Q = Mdir(i, e) * alpha(T) * 9.8 / lambda(i);
+          return Q * (phi(i, eq) - (below > 0 ? phi(i, below) : 0.0));
+        };
+        double v = 0.0;
+        for (int i = 1; i <= nm; ++i)
+          for (int j = 1; j <= nm; ++j)
+            v += (i == j ? 1.0 : rho(std::sqrt(lambda(i)), std::sqrt(lambda(j)), 0.05)) * modal(i) * modal(j);
+        const double drift = std::sqrt(v);
+        const double scale = std::max(std::fabs(d[e]), 1e-12);  // the drift along the direction
+        EXPECT_NEAR(d[k], drift, 6e-4 * scale) << "direction " << e + 1 << " storey " << s + 1 << " drift " << k;
+        EXPECT_NEAR(q[k], drift / 3.6, 6e-3 * scale / 3.6);  // printed to three figures
+        largest[k] = std::max(largest[k], drift / 3.6);
+      }
+    }
+    // The largest drift ratio of the direction along it.
+    const size_t line = spr.find(e == 0 ? "LARGEST DRIFT RATIO X =" : "LARGEST DRIFT RATIO Y =", at);
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_NEAR(std::stod(spr.substr(line + 23, 11)), largest[e], 6e-4 * largest[e]);
+    EXPECT_GT(largest[e], 1e-5);
+  }
+
   // The steel members' forces hold the four combinations, the last two with the earthquake cases.
   const std::string u30 = slurp(dir / "BUILD3.U30");
   ASSERT_GE(u30.size(), 12u);
