@@ -7,8 +7,10 @@
 #include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
+#include "model/materialgrade.h"
 #include "model/vekstore.h"
 #include "kavellib/kavelfunc.h"
+#include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
 
@@ -415,6 +417,22 @@ void SfrSect::Read(PrjReader& r, int V) {
 bool MaterialRecord::operator==(const MaterialRecord& o) const {
   return Within(grade, o.grade, 1e-6) && Within(E, o.E, 1e-6) && Within(nu, o.nu, 1e-6) &&
          Within(weight, o.weight, 1e-10) && Within(density, o.density, 1e-10) && Within(alpha, o.alpha, 1e-10);
+}
+
+double ConcreteUnitWeight(int unitSystem) {
+  const double L = DCommonData::DimensionFactor(unitSystem);
+  return 24.5 * DCommonData::ForceFactor(unitSystem) / (L * L * L);
+}
+
+double ConcreteUnitMass(int unitSystem) {
+  const double L = DCommonData::DimensionFactor(unitSystem);
+  return 2.5 * DCommonData::MassFactor(unitSystem) / (L * L * L);
+}
+
+void FillWeightFromGrade(MaterialRecord& m, int unitSystem) {
+  if (m.grade <= 1) return;
+  if (std::fabs(m.weight) < 1e-10) m.weight = ConcreteUnitWeight(unitSystem);
+  if (std::fabs(m.density) < 1e-10) m.density = ConcreteUnitMass(unitSystem);
 }
 
 void MaterialRecord::ScaleUnits(double F, double M, double L) {

@@ -5,6 +5,7 @@
 #include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
+#include "model/materialgrade.h"
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/tables.h"
@@ -30,8 +31,8 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
     if (g > 1) {
       const int unit = Model().project.unitSystem;
       if (E < 0.0001) E = DMaterial::GetElasticModuleFromConcret(g, unit);
-      if (d < 0.0001) d = 2.5 * DCommonData::MassFactor(unit);
-      if (w < 0.0001) w = 24.5 * DCommonData::ForceFactor(unit);
+      if (d < 0.0001) d = ConcreteUnitMass(unit);
+      if (w < 0.0001) w = ConcreteUnitWeight(unit);
       if (std::fabs(nu) < 0.0001) nu = 0.2;
     }
     if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " W=%.5g M=%.5g"), w, d);

@@ -190,6 +190,23 @@ void CSpectrumParaDlg::DoDataExchange(CDataExchange* pDX) {
     return;
   }
   if (pDX->m_bFailed) return;
+  // The ranges the labels name: a value outside them has no row in the code's tables, so the
+  // spectrum would be taken from a table that does not exist. The site category counts for both
+  // codes, the design group for the building code; the seismic grade always.
+  const struct {
+    bool checked;
+    double value, low, high;
+    UINT edit;
+    const char* message;
+  } ranges[] = {{kind != 0, site, 1, 4, kSpSite, "场地类别必须在1-4之间!"},
+                {kind == 1, static_cast<double>(group), 1, 3, kSpGroup, "设计地震分组必须在1-3之间!"},
+                {true, static_cast<double>(grade), 0, 4, kSpGrade, "抗震等级必须在0-4之间!"}};
+  for (const auto& r : ranges)
+    if (r.checked && !(r.value >= r.low && r.value <= r.high)) {
+      UI().ShowMessageBox(r.message);
+      pDX->Fail(GetDlgItem(r.edit));
+      return;
+    }
   s.direction1 = (uint8_t)(d1 != 0), s.direction2 = (uint8_t)(d2 != 0), s.vertical = (uint8_t)(dv != 0);
   s.angle1 = a1, s.angle2 = a2, s.intensity = inten, s.siteCategory = site, s.periodReduction = red;
   s.designGroup = (uint8_t)group, s.seismicGrade = (uint8_t)grade;

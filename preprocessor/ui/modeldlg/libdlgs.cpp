@@ -1,7 +1,11 @@
 // libdlgs: the material, concrete section and variable section library dialogs.
 #include "libdlgs.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "gdi/gifcoder.h"
+#include "model/materialgrade.h"
 #include "libentries.h"
 
 namespace {
@@ -71,11 +75,18 @@ void CMaterialLibDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kMatMass, m.density);
   DDX_Text(pDX, kMatAlpha, m.alpha);
   if (!pDX->m_bFailed && m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
+  // A concrete grade given, the unit weight and mass left at 0 are the grade's.
+  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) FillWeightFromGrade(m, Model().project.unitSystem);
 }
 
 void CMaterialLibDlg::OnSelect() { ChangeLibrarySelection(this, kMatCombo, m_selected); }
 
-void CMaterialLibDlg::OnAdd() { AddLibraryEntry(this, m_table, m_selected, kMaterialTexts, MaterialRecord()); }
+// A new material is a concrete of the default grade and shows that grade's unit weight and mass.
+void CMaterialLibDlg::OnAdd() {
+  MaterialRecord m;
+  FillWeightFromGrade(m, Model().project.unitSystem);
+  AddLibraryEntry(this, m_table, m_selected, kMaterialTexts, m);
+}
 
 void CMaterialLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kMaterialTexts); }
 
@@ -185,6 +196,19 @@ namespace {
 template <class Record>
 struct ShapeTable;
 
+// Every dimension of a section (widths, heights, thicknesses, radii, angle, or the properties of
+// a user section) is a size: a negative one is refused with a message and the edit keeps the
+// focus, the record keeping its values.
+bool NonNegativeDimensions(CDataExchange* pDX, const double dims[6], UINT firstEdit) {
+  for (int i = 0; i < 6; ++i)
+    if (dims[i] < 0) {
+      UI().ShowMessageBox("截面尺寸参数不能为负数!");
+      pDX->Fail(pDX->m_pDlgWnd->GetDlgItem(firstEdit + static_cast<UINT>(i)));
+      return false;
+    }
+  return true;
+}
+
 template <>
 struct ShapeTable<SectRecord> {
   static constexpr const DlgTemplate* kTemplate = &kSectionLibTpl;
@@ -203,8 +227,12 @@ struct ShapeTable<SectRecord> {
     if (c <= 10) s.kind = c + 1;
   }
   static void Exchange(CDataExchange* pDX, SectRecord& s) {
-    for (int i = 0; i < 6; ++i) DDX_Text(pDX, static_cast<UINT>(kSectValue0 + i), s.dims[i]);
+    double dims[6];
+    std::copy(std::begin(s.dims), std::end(s.dims), dims);
+    for (int i = 0; i < 6; ++i) DDX_Text(pDX, static_cast<UINT>(kSectValue0 + i), dims[i]);
     if (pDX->m_bFailed) return;
+    if (pDX->m_bSaveAndValidate && !NonNegativeDimensions(pDX, dims, kSectValue0)) return;
+    std::copy(std::begin(dims), std::end(dims), s.dims);
     // A torsion factor of zero is I33 + I22; a ring's wall thickness is R - r.
     if (s.kind == 11 && s.dims[1] < 1e-15) s.dims[1] = s.dims[2] + s.dims[3];
     if (s.kind == 7) s.dims[2] = s.dims[1] - s.dims[0];
@@ -236,11 +264,20 @@ struct ShapeTable<VSect> {
     }
   }
   static void Exchange(CDataExchange* pDX, VSect& s) {
+    double dimsI[6], dimsJ[6];
+    std::copy(std::begin(s.dimsI), std::end(s.dimsI), dimsI);
+    std::copy(std::begin(s.dimsJ), std::end(s.dimsJ), dimsJ);
     for (int i = 0; i < 6; ++i) {
-      DDX_Text(pDX, static_cast<UINT>(kVarValueI0 + i), s.dimsI[i]);
-      DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), s.dimsJ[i]);
+      DDX_Text(pDX, static_cast<UINT>(kVarValueI0 + i), dimsI[i]);
+      DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), dimsJ[i]);
     }
-    if (pDX->m_bFailed || s.kind != 7) return;
+    if (pDX->m_bFailed) return;
+    if (pDX->m_bSaveAndValidate &&
+        (!NonNegativeDimensions(pDX, dimsI, kVarValueI0) || !NonNegativeDimensions(pDX, dimsJ, kVarValueJ0)))
+      return;
+    std::copy(std::begin(dimsI), std::end(dimsI), s.dimsI);
+    std::copy(std::begin(dimsJ), std::end(dimsJ), s.dimsJ);
+    if (s.kind != 7) return;
     // A ring's wall thickness at either end is R - r.
     s.dimsI[2] = s.dimsI[1] - s.dimsI[0];
     s.dimsJ[2] = s.dimsJ[1] - s.dimsJ[0];

@@ -134,7 +134,7 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
     ClickItem(d, kSpVertical);
     ClickItem(d, kSpCqc);
     SetItemText(d, kSpAngle1, "30");
-    SetItemText(d, kSpSite, "5");  // out of the labelled range: stored as typed
+    SetItemText(d, kSpSite, "3");
     SetItemText(d, kSpGrade, "1");
     SetRows(dlg->m_modes, {{"3", "0.05"}, {"1", "0.02"}});
     SetRows(dlg->m_curve, {{"0.1", "0.9"}, {"", "0.5"}});
@@ -149,11 +149,46 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
   EXPECT_EQ(s.combination, 1);
   EXPECT_EQ(s.frequency, 2);
   EXPECT_EQ(s.angle1, 30.0f);
-  EXPECT_EQ(s.siteCategory, 5.0f);
+  EXPECT_EQ(s.siteCategory, 3.0f);
   EXPECT_EQ(s.seismicGrade, 1);
   EXPECT_EQ(s.modeNumbers, (std::vector<int16_t>{3, 1}));
   EXPECT_EQ(s.damping, (std::vector<float>{0.05f, 0.02f}));
   EXPECT_EQ(s.curve, (std::vector<std::pair<float, float>>{{0.1f, 0.9f}, {0.0f, 0.5f}}));
+}
+
+// The ranges the labels name are kept: a site category outside 1-4 (with either code), a design
+// group outside 1-3 (building code) or a seismic grade outside 0-4 is refused with its message
+// and nothing is stored; a user curve takes no site category, so there any value passes.
+TEST_F(SpectrumDialog, ValuesOutsideTheirLabelledRangesAreRefused) {
+  const struct {
+    UINT kind, edit;
+    const char* value;
+    const char* message;  // null: accepted
+  } cases[] = {
+      {kSpBuilding, kSpSite, "9", "场地类别必须在1-4之间!"},   {kSpBuilding, kSpSite, "0", "场地类别必须在1-4之间!"},
+      {kSpHydraulic, kSpSite, "4.5", "场地类别必须在1-4之间!"}, {kSpBuilding, kSpGroup, "4", "设计地震分组必须在1-3之间!"},
+      {kSpBuilding, kSpGrade, "5", "抗震等级必须在0-4之间!"},   {kSpBuilding, kSpSite, "1.5", nullptr},
+      {kSpUser, kSpSite, "9", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + " in " + std::to_string(c.edit));
+    Model().spectrum = SpectrumData();
+    ui().Clear();
+    Script([&](CDialog* d) {
+      ClickItem(d, c.kind);
+      SetItemText(d, c.edit, c.value);
+      if (c.kind == kSpHydraulic) SetItemText(d, kSpTg, "0.4");
+      return IDOK;
+    });
+    EXPECT_EQ(EditSpectrumData(), c.message == nullptr);
+    if (c.message) {
+      EXPECT_EQ(ui().LastMessage(), CString(c.message));
+      EXPECT_EQ(Model().spectrum.siteCategory, SpectrumData().siteCategory);
+      EXPECT_EQ(Model().spectrum.curveKind, SpectrumData().curveKind);
+    } else {
+      EXPECT_TRUE(ui().messages.empty());
+    }
+  }
 }
 
 using HistoryPage = DialogTest;

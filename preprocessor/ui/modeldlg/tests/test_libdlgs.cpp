@@ -83,7 +83,80 @@ TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
   const std::string want = std::string("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n") +
                            Model().materials.ElementAt(0)->name + FormatC(",30.0,%.3e,1.20,", Model().materials.ElementAt(0)->E);
   EXPECT_EQ(file.substr(0, want.size()), want);
-  EXPECT_NE(file.find("C35,30.0,3.250e+07,0.00,0.000e+00,0.000e+00,0.000e+00\r\n"), std::string::npos) << file;
+  // The new concrete took the unit weight and mass of its grade.
+  EXPECT_NE(file.find("C35,30.0,3.250e+07,0.00,2.450e+01,2.500e+00,0.000e+00\r\n"), std::string::npos) << file;
+}
+
+// A concrete added to the library carries the unit weight and unit mass of reinforced concrete in
+// the project's units (a frame of it then has self weight and mass); a weight or mass typed stays
+// as typed, and a material without a grade is left alone.
+TEST_F(LibraryDialogs, NewLibraryConcreteCarriesItsGradesWeightAndMass) {
+  const struct {
+    int unitSystem;
+    double weight, mass;  // 24.5 kN/m3 and 2.5 t/m3 in the system's units
+  } cases[] = {{0, 24.5, 2.5}, {1, 24.5e-6, 2.5e-8}, {2, 24500, 2500}, {3, 24.5e-3, 2.5e-6}, {4, 24.5e-6, 2.5e-9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unitSystem);
+    Model().materials.RemoveAll();
+    Model().project.unitSystem = static_cast<uint8_t>(c.unitSystem);
+    CMaterialLibDlg dlg;
+    ASSERT_EQ(Run(dlg,
+                  [this](CDialog* w) {
+                    Name(hooks, "C30");
+                    Press(w, kLibAdd);
+                    Name(hooks, "given");
+                    Press(w, kLibAdd);
+                    SetItemText(w, kMatWeight, "20");
+                    Name(hooks, "steel");
+                    Press(w, kLibAdd);
+                    SetItemText(w, kMatGrade, "0");
+                    SetItemText(w, kMatMass, "0");
+                    SetItemText(w, kMatWeight, "0");
+                    return IDOK;
+                  }),
+              IDOK);
+    ASSERT_EQ(Model().materials.GetCount(), 3);
+    const MaterialRecord& m = *Model().materials.ElementAt(0);
+    EXPECT_EQ(m.grade, 30);
+    EXPECT_NEAR(m.weight, c.weight, c.weight * 1e-12);
+    EXPECT_NEAR(m.density, c.mass, c.mass * 1e-12);
+    EXPECT_EQ(Model().materials.ElementAt(1)->weight, 20);
+    EXPECT_NEAR(Model().materials.ElementAt(1)->density, c.mass, c.mass * 1e-12);
+    EXPECT_EQ(Model().materials.ElementAt(2)->weight, 0);
+    EXPECT_EQ(Model().materials.ElementAt(2)->density, 0);
+  }
+  Model().project.unitSystem = 0;
+}
+
+// Every dimension of a section is a size: a negative one is refused with a message when the
+// dialog's values are taken, and the library keeps what it had (the dialog is left open: here
+// the script's OK is refused and the dialog cancelled).
+TEST_F(LibraryDialogs, NegativeSectionDimensionsAreRefused) {
+  const struct {
+    const char* name;
+    int cell;  // shape picture cell: kind - 1
+    UINT edit;
+    const char* value;
+    bool refused;
+  } cases[] = {{"width", 0, kSectValue0 + 1, "-0.3", true},  {"height", 0, kSectValue0, "-0.6", true},
+               {"radius", 6, kSectValue0 + 1, "-0.5", true}, {"flange", 1, kSectValue0 + 5, "-0.01", true},
+               {"zero", 0, kSectValue0 + 1, "0", false},     {"good", 0, kSectValue0 + 1, "0.3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model().sections.RemoveAll();
+    ui().Clear();
+    CSectionLibDlg dlg;
+    const int result = Run(dlg, [&](CDialog* w) {
+      Name(hooks, "S1");
+      Press(w, kLibAdd);
+      w->SendMessage(0x400 + 10, static_cast<WPARAM>(c.cell), 0);
+      SetItemText(w, c.edit, c.value);
+      return IDOK;
+    });
+    EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
+    EXPECT_EQ(Model().sections.GetCount(), c.refused ? 0 : 1);
+    EXPECT_EQ(ui().LastMessage(), c.refused ? CString("截面尺寸参数不能为负数!") : CString());
+  }
 }
 
 TEST_F(LibraryDialogs, SectionsKindsLabelsAndDerivedValues) {
