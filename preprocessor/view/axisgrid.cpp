@@ -35,22 +35,44 @@ void AxisGrid::GetLineLists(std::vector<AxisLine>& f1, std::vector<AxisLine>& f2
   form(lines2, f2);
 }
 
+std::string AxisLineLabel(int ordinal, bool lettered) {
+  if (!lettered || ordinal < 1) return std::to_string(ordinal);
+  // Bijective base 26: 1 A, 26 Z, 27 AA.
+  std::string s;
+  for (int n = ordinal; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return s;
+}
+
+int AxisLetterOrdinal(const char* text) {
+  if (!text || !*text) return 0;
+  long long n = 0;
+  for (const char* c = text; *c; ++c) {
+    const char u = (*c >= 'a' && *c <= 'z') ? static_cast<char>(*c - 'a' + 'A') : *c;
+    if (u < 'A' || u > 'Z') return 0;
+    n = n * 26 + (u - 'A' + 1);
+    if (n > kMaxLines) return 0;
+  }
+  return static_cast<int>(n);
+}
+
 void AxisGrid::SetLineLists(const std::vector<AxisLine>& f1, const std::vector<AxisLine>& f2) {
   auto build = [](const std::vector<AxisLine>& in, std::vector<AxisLine>& out) {
     out.clear();
     if (in.empty()) return;
     double q = 0;
-    auto add = [&](int32_t number, double spacing) {
+    // The lines an entry covers take its flag (how the family's lines are labelled).
+    auto add = [&](int32_t number, double spacing, unsigned char flag) {
       q += spacing;
       AxisLine g;
       g.number = number;
       g.position = q;
+      g.flag = flag;
       out.push_back(g);
     };
-    for (int32_t n = 1; n < in[0].number && n <= kMaxLines; ++n) add(n, in[0].position);
+    for (int32_t n = 1; n < in[0].number && n <= kMaxLines; ++n) add(n, in[0].position, in[0].flag);
     for (size_t k = 0; k < in.size(); ++k) {
       int32_t last = k + 1 < in.size() ? in[k + 1].number - 1 : in[k].number;
-      for (int32_t n = in[k].number; n <= last && (int32_t)out.size() < kMaxLines; ++n) add(n, in[k].position);
+      for (int32_t n = in[k].number; n <= last && (int32_t)out.size() < kMaxLines; ++n) add(n, in[k].position, in[k].flag);
     }
   };
   build(f1, lines1);
@@ -195,6 +217,7 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
     AxisLine nl;
     nl.number = number;
     nl.position = pos;
+    nl.flag = fam->front().flag;  // labelled as the family's lines are
     fam->insert(fam->begin() + (number - 1), nl);
     any = true;
   }

@@ -23,9 +23,17 @@ struct AxisLine {
   int32_t number = 0;
   double position = 0;
   unsigned char key = 1;       // ordered by number
-  unsigned char flag = 1;
+  unsigned char flag = 1;      // kAxisLineNumbered, or kAxisLineLettered (saved with the project)
   unsigned char selected = 0;
 };
+// A line's stored flag byte: the line is labelled by its ordinal as a number (1, 2, 3 ...) or as
+// letters (A, B, ... Z, AA, AB ...), as engineers name the lines of one direction.
+enum : unsigned char { kAxisLineNumbered = 1, kAxisLineLettered = 2 };
+// The label of the family's line with the ordinal (1-based).
+std::string AxisLineLabel(int ordinal, bool lettered);
+// The ordinal that a name made of letters only stands for (A or a = 1, Z = 26, AA = 27); 0 for
+// any other text (empty, digits, or so long that it would overflow).
+int AxisLetterOrdinal(const char* text);
 
 class AxisGrid {
 public:

@@ -94,16 +94,16 @@ void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLOR
         dc.SelectObject(old);
       }
       prevX = X, prevY = Y;
-      // The numbered circle: below the stub end for family 1, left of it for family 2.
-      char number[16];
-      std::snprintf(number, sizeof number, "%d", (int)i + 1);
+      // The labelled circle: below the stub end for family 1, left of it for family 2; the
+      // label is the line's ordinal, as letters in a family named by letters.
+      const CString number(AxisLineLabel((int)i + 1, lines[i].flag == kAxisLineLettered).c_str());
       CFont* old = dc.SelectObject(&upright);
       if (family == 0) {
         dc.Ellipse(x - s, y + 5, x + s + 1, y + 2 * s + 6);
-        dc.TextOut(x + 1, y + 5 + 19 * s / 10, CString(number));
+        dc.TextOut(x + 1, y + 5 + 19 * s / 10, number);
       } else {
         dc.Ellipse(x - 2 * s - 5, y - s, x - 4, y + s + 1);
-        dc.TextOut(x - s - 5, y + 9 * s / 10, CString(number));
+        dc.TextOut(x - s - 5, y + 9 * s / 10, number);
       }
       dc.SelectObject(old);
     }

@@ -1,20 +1,55 @@
 // axisgriddlg: the axis grid dialog.
 #include "axisgriddlg.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <tuple>
+
+#include "model/interaction.h"
 #include "valueeditdlg.h"
+#include "view/axisgrid.h"
 
 using namespace dlgitems;
 
 namespace {
-std::vector<std::pair<std::string, std::string>> RowsOf(const std::vector<std::pair<int, double>>& lines) {
+std::vector<std::pair<std::string, std::string>> RowsOf(const std::vector<std::pair<int, double>>& lines, bool letters) {
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const auto& [n, s] : lines) rows.push_back({FormatC("%d", n), FormatG(s)});
+  for (const auto& [n, s] : lines) rows.push_back({AxisLineLabel(n, letters), FormatG(s)});
   return rows;
 }
-std::vector<std::pair<int, double>> LinesOf(CTableWnd& t) {
-  std::vector<std::pair<int, double>> lines;
-  for (const auto& [n, s] : ReadTableRows(t)) lines.push_back({(int)n, s});
-  return lines;
+
+// The rows of a line table as (line number, spacing) in number order. A line is named by a
+// positive number or by letters (A = 1, B = 2 ... AA = 27), the family then being lettered; any
+// other name (empty, zero, negative, text) is refused: false, with the 1-based row in badRow.
+bool LinesOf(CTableWnd& t, std::vector<std::pair<int, double>>& lines, bool& letters, int& badRow) {
+  lines.clear();
+  letters = false;
+  char a[80], b[80];
+  int row = 0;
+  for (int r = 1; r < t.GetRowCount(); ++r) {
+    const bool hasA = t.GetCellText(r, 1, a, 79) && a[0];
+    const bool hasB = t.GetCellText(r, 2, b, 79) && b[0];
+    if (!hasA && !hasB) continue;
+    ++row;
+    std::string name = hasA ? a : "";
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    int n = AxisLetterOrdinal(name.c_str());
+    if (n > 0) {
+      letters = true;
+    } else {
+      char* end = nullptr;
+      const long v = std::strtol(name.c_str(), &end, 10);
+      if (name.empty() || *end || v < 1 || v > 100000) {
+        badRow = row;
+        return false;
+      }
+      n = static_cast<int>(v);
+    }
+    lines.push_back({n, hasB ? StrToDoubleC(b, nullptr) : 0.0});
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  return true;
 }
 }  // namespace
 
@@ -102,8 +137,8 @@ void CAxisGridDlg::DoDataExchange(CDataExchange* pDX) {
   AxisGridFields& g = m_grids[(size_t)m_selected];
   int type = g.kind;
   if (!pDX->m_bSaveAndValidate) {
-    FillTableRows(m_lines1, RowsOf(g.lines1));
-    FillTableRows(m_lines2, RowsOf(g.lines2));
+    FillTableRows(m_lines1, RowsOf(g.lines1, g.letters1));
+    FillTableRows(m_lines2, RowsOf(g.lines2, g.letters2));
     ShowType(type);
   }
   double x = g.x, y = g.y, rotation = g.rotation, dx = g.dx, dy = g.dy;
@@ -116,13 +151,22 @@ void CAxisGridDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kAgDy, dy);
   DDX_Check(pDX, kAgShow, visible);
   if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
+  std::vector<std::pair<int, double>> lines1, lines2;
+  bool letters1 = false, letters2 = false;
+  int bad = 0;
+  for (auto [table, lines, letters, frame] : {std::tuple{&m_lines1, &lines1, &letters1, kAgFrame1}, std::tuple{&m_lines2, &lines2, &letters2, kAgFrame2}})
+    if (!LinesOf(*table, *lines, *letters, bad)) {
+      UI().ShowMessageBox(FormatC("第%d行的轴线号无效：轴线号应为大于0的整数或字母(如A、B、C)。", bad).c_str());
+      pDX->Fail(GetDlgItem(frame));
+      return;
+    }
   // Another type than the eccentric polar grid keeps the origin and drops the eccentricity.
   g.kind = type < 0 ? 0 : type;
   g.x = x, g.y = y, g.rotation = rotation;
   g.dx = g.kind == 2 ? dx : 0, g.dy = g.kind == 2 ? dy : 0;
   g.visible = visible;
-  g.lines1 = LinesOf(m_lines1);
-  g.lines2 = LinesOf(m_lines2);
+  g.lines1 = lines1, g.letters1 = letters1;
+  g.lines2 = lines2, g.letters2 = letters2;
 }
 
 void CAxisGridDlg::OnType() {

@@ -20,6 +20,8 @@ AxisGridFields FieldsOf(const AxisGrid& g) {
   g.GetLineLists(a, b);
   for (const AxisLine& l : a) f.lines1.push_back({l.number, l.position});
   for (const AxisLine& l : b) f.lines2.push_back({l.number, l.position});
+  f.letters1 = !a.empty() && a.front().flag == kAxisLineLettered;
+  f.letters2 = !b.empty() && b.front().flag == kAxisLineLettered;
   return f;
 }
 }  // namespace
@@ -46,8 +48,10 @@ void StoreAxisGridFields(const std::vector<AxisGridFields>& grids, bool validInE
     if (f.kind == 2) g->SetRect(f.x, f.y, f.x + f.dx, f.y + f.dy, f.rotation);
     else g->SetOrigin(f.x, f.y, f.rotation);
     std::vector<AxisLine> a, b;
-    for (const auto& [n, s] : f.lines1) a.push_back(AxisLine{n, s});
-    for (const auto& [n, s] : f.lines2) b.push_back(AxisLine{n, s});
+    const unsigned char flag1 = f.letters1 ? kAxisLineLettered : kAxisLineNumbered;
+    const unsigned char flag2 = f.letters2 ? kAxisLineLettered : kAxisLineNumbered;
+    for (const auto& [n, s] : f.lines1) a.push_back(AxisLine{n, s, 1, flag1});
+    for (const auto& [n, s] : f.lines2) b.push_back(AxisLine{n, s, 1, flag2});
     g->SetLineLists(a, b);
     g->visible = (unsigned char)(f.visible != 0);
     table.push_back(std::move(g));

@@ -15,6 +15,8 @@ struct AxisGridFields {
   double x = 0, y = 0, rotation = 0, dx = 0, dy = 0;
   int visible = 1;
   std::vector<std::pair<int, double>> lines1, lines2;
+  // A family whose lines are named by letters (A, B, C ...) rather than by numbers.
+  bool letters1 = false, letters2 = false;
 };
 
 inline constexpr int kMaxAxisGrids = 20;

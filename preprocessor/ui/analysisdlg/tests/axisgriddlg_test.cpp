@@ -4,6 +4,7 @@
 #include "axisgriddlg.h"
 #include "dlgtest.h"
 #include "valueeditdlg.h"
+#include "view/axisgrid.h"
 
 namespace {
 
@@ -131,4 +132,49 @@ TEST_F(AxisGridDialog, DeletingTheOnlyGridLeavesNoSelection) {
   EXPECT_TRUE(ReadAxisGridFields(e).empty());
 }
 
+// Lines are named by positive numbers or by letters (A = 1, B = 2 ...; the family is then
+// lettered and shows letters again); rows come in any order and are taken in name order; a name
+// that is neither (zero, negative, text with digits) is refused with the row's number and the
+// grids stay as they were.
+TEST_F(AxisGridDialog, LinesAreNamedByNumbersOrLettersAndOtherNamesAreRefused) {
+  const char* refused = "的轴线号无效：轴线号应为大于0的整数或字母(如A、B、C)。";
+  const struct {
+    std::vector<std::pair<const char*, const char*>> rows;
+    int badRow;  // 0: accepted
+    size_t lines;
+    double last;  // position of the last line
+    bool letters;
+  } cases[] = {
+      {{{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}}, 0, 4, 21.6, true},
+      {{{"c", "7.2"}, {"a", "0"}, {"b", "6"}}, 0, 3, 13.2, true},
+      {{{"1", "0"}, {"2", "6"}, {"3", "6"}}, 0, 3, 12, false},
+      {{{"A", "0"}, {"0", "6"}}, 2, 0, 0, false},
+      {{{"-2", "0"}}, 1, 0, 0, false},
+      {{{"A1", "0"}}, 1, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.front().first);
+    const std::string before = Snapshot();
+    ui().Clear();
+    Script([&](CDialog* d) {
+      SetRows(Dlg(d)->m_lines1, c.rows);
+      return IDOK;
+    });
+    CAxisGridDlg dlg;
+    const int result = dlg.DoModal();
+    if (c.badRow) {
+      EXPECT_NE(result, IDOK);
+      EXPECT_EQ(ui().LastMessage(), CString(FormatC("第%d行", c.badRow).c_str()) + refused);
+      EXPECT_EQ(Snapshot(), before);
+      continue;
+    }
+    ASSERT_EQ(result, IDOK);
+    const AxisGrid& g = *AxisGrids().grids.at(0);
+    ASSERT_EQ(g.lines1.size(), c.lines);
+    EXPECT_NEAR(g.lines1.back().position, c.last, 1e-12);
+    for (const AxisLine& l : g.lines1) EXPECT_EQ(l.flag, c.letters ? kAxisLineLettered : kAxisLineNumbered);
+    bool e = false;
+    EXPECT_EQ(ReadAxisGridFields(e).at(0).letters1, c.letters);
+  }
+}
 }  // namespace
