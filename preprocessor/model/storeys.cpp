@@ -218,14 +218,17 @@ bool EditStoreyHeights() {
     UI().ShowMessageBox("没有输入总层数!");
     return false;
   }
-  // Compact rows: (s, h) means "from storey s on the height is h"; the first row names the
-  // last storey of the first run instead.
+  // Compact rows: (s, h) means "from storey s on the height is h". Storeys all of one height
+  // show as the one row (storey count, h), as the dialog's note has it; otherwise the first row
+  // is (1, h1), so that every row names the storey its run starts at (naming the first run by
+  // its last storey read as if that run ended where the next one starts). Both read back to the
+  // same heights.
   std::vector<std::vector<double>> rows;
   double h1 = sc.storeyHeight[0];
   if (std::fabs(h1) > 0.00001) {
     int last = 1;
     while (last < count && std::fabs(sc.storeyHeight[last] - h1) <= 0.00001) ++last;
-    rows.push_back({static_cast<double>(last), h1});
+    rows.push_back({static_cast<double>(last == count ? count : 1), h1});
   }
   for (int s = 2; s <= count; ++s) {
     double h = sc.storeyHeight[s - 1];
@@ -244,6 +247,13 @@ bool EditStoreyHeights() {
       if (edit[i].size() < 2 || edit[i][0] < 1 || edit[i][0] > count) bad = static_cast<int>(i) + 1;
     if (bad) {
       UI().ShowMessageBox(CString(FormatC("第%d行层号越界!", bad)));
+      continue;
+    }
+    // A storey of no or negative height would put a floor at or below the one beneath it.
+    for (size_t i = 0; i < edit.size() && !bad; ++i)
+      if (!(edit[i][1] > 0.00001)) bad = static_cast<int>(i) + 1;
+    if (bad) {
+      UI().ShowMessageBox(CString(FormatC("第%d行的层高必须大于0!", bad)));
       continue;
     }
     rows = edit;
@@ -281,6 +291,11 @@ bool InsertStorey() {
   double h = v[1];
   if (v[0] != k || k < 0 || k > sc.storeyCount) {
     UI().ShowMessageBox("输入的层号不在有效的范围内!", kMbIconStop);
+    return false;
+  }
+  // A storey of no or negative height would lie on or below the storey it is put on.
+  if (!(h > 0)) {
+    UI().ShowMessageBox("增加层的层高必须大于0!", kMbIconStop);
     return false;
   }
   if (sc.storeyCount >= kMaxStoreys) {

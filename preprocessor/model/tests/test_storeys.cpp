@@ -61,6 +61,71 @@ TEST_F(Storeys, HeightRowsFillStoreysAndElevationsSum) {
   EXPECT_EQ(shown, (std::vector<std::vector<double>>{{1, 4.0}, {2, 3.0}}));
 }
 
+// The heights table opens with one row per run of equal storeys, each naming the storey its run
+// starts at (all storeys of one height: the storey count), and reads back to the same heights.
+TEST_F(Storeys, HeightTableNamesTheStoreyEachRunStartsAt) {
+  const struct {
+    std::vector<double> heights;
+    std::vector<std::vector<double>> rows;
+  } cases[] = {
+      {{4.2, 4.2, 4.2, 4.2}, {{4, 4.2}}},
+      {{4.2, 3.3, 3.3, 3.3}, {{1, 4.2}, {2, 3.3}}},
+      {{4.2, 4.2, 3.3, 3.3}, {{1, 4.2}, {3, 3.3}}},
+      {{4.2, 3.3, 3.3, 4.2}, {{1, 4.2}, {2, 3.3}, {4, 4.2}}},
+  };
+  struct Echo : ScriptedInteraction {
+    std::vector<std::vector<double>> shown;
+    bool InputTable(const CString&, std::vector<std::vector<double>>& rows) override {
+      shown = rows;
+      return true;  // OK on the rows as shown
+    }
+  };
+  for (const auto& c : cases) {
+    ClearModel();
+    MakeStoreys(static_cast<int>(c.heights.size()), 1.0);
+    for (size_t i = 0; i < c.heights.size(); ++i) Model().storeyConfig.storeyHeight[i] = c.heights[i];
+    Echo echo;
+    SetInteraction(&echo);
+    ASSERT_TRUE(EditStoreyHeights());
+    SetInteraction(nullptr);
+    EXPECT_EQ(echo.shown, c.rows);
+    for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_EQ(Model().storeyConfig.storeyHeight[i], c.heights[i]) << i;
+  }
+}
+
+// A storey height of zero or below is refused, in the heights table (the table is asked again,
+// nothing changes until valid rows come) and in the storey insertion (nothing happens).
+TEST_F(Storeys, NonPositiveStoreyHeightsAreRefused) {
+  struct Case {
+    std::vector<std::vector<double>> rows;
+    const char* message;
+  } cases[] = {
+      {{{1, 4.2}, {2, -3.3}}, "第2行的层高必须大于0!"},
+      {{{1, 0.0}}, "第1行的层高必须大于0!"},
+      {{{2, -1e-9}}, "第1行的层高必须大于0!"},
+  };
+  for (const Case& c : cases) {
+    ClearModel();
+    ui().Clear();
+    MakeStoreys(4, 3.0);
+    ui().tableAnswers = {c.rows, {{1, 4.2}, {2, 3.3}}};
+    ASSERT_TRUE(EditStoreyHeights());
+    EXPECT_EQ(std::count(ui().messages.begin(), ui().messages.end(), CString(c.message)), 1);
+    EXPECT_NEAR(Model().storeyConfig.GetElevation(4), 4.2 + 3 * 3.3, 1e-12);
+  }
+  const std::pair<double, const char*> inserts[] = {{-3.3, "增加层的层高必须大于0!"}, {0.0, "增加层的层高必须大于0!"}};
+  for (const auto& [h, message] : inserts) {
+    ClearModel();
+    ui().Clear();
+    MakeStoreys(2, 3.0);
+    ui().valueAnswers = {{1, h}};
+    EXPECT_FALSE(InsertStorey());
+    EXPECT_EQ(ui().LastMessage(), CString(message));
+    EXPECT_EQ(Model().storeyConfig.storeyCount, 2);
+    EXPECT_EQ(Model().storeyConfig.GetElevation(2), 6.0);
+  }
+}
+
 TEST_F(Storeys, InsertAndDeleteMoveHeightsFlagsAndLists) {
   StoreyConfig& sc = Model().storeyConfig;
   sc.storeyCount = 5;

@@ -76,6 +76,9 @@ void CStoreyHeightDlg::DoDataExchange(CDataExchange* pDX) {
     GetDlgItem(kStoreyRangeText)->SetWindowText(FormatC("层号必须在1和%d之间", Model().storeyConfig.storeyCount).c_str());
   }
   m_table->ExchangeValues(save);
+  // A project without heights yet gets the table's two blank rows to type into (Enter on the last
+  // cell adds more), not a table of its header alone.
+  if (!save && m_table->GetRowCount() < 3) m_table->SetRowCount(3);
   int fix = Model().project.fixLevelZeroNodes;
   DDX_Check(pDX, kFixLevelZero, fix);
   if (save) {
