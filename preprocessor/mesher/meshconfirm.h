@@ -18,6 +18,11 @@ struct MeshDialogHooks {
   std::function<bool(double& size, unsigned char& transition)> askSize;
   // The two-button question with the mesh's counts; true when the mesh is accepted.
   std::function<bool(const CString& text)> askAccept;
+  // The whole confirmation of an automatic generation on the work plane: the boundaries lying
+  // on it and the nodes inside them given to the mesher in the view's work-plane coordinates,
+  // the size asked, the mesh made, shown and put to the user; true when accepted. Unset, the
+  // generations feed the mesher themselves and ask through the two hooks above.
+  std::function<bool(AreaMesher& mesher, bool quadsOnly)> confirm;
 };
 inline MeshDialogHooks& MeshDialogs() { return Model().part<MeshDialogHooks>(); }
 

@@ -1,6 +1,7 @@
 // workplanemesh: the meshing boundaries of the work plane through the area mesher.
 #include "elements/common/workplanemesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "model/vekstore.h"
 #include "mesher/areamesher.h"
 #include "mesher/meshconfirm.h"
+#include "view/viewtransform.h"
 
 void WorkPlaneFrame::ToPlane(const double p[3], double& u, double& v) const {
   const double d[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
@@ -45,40 +47,131 @@ WorkPlaneFrame CurrentWorkPlane() {
   return f;
 }
 
-bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<void(int, const NodePoint*)>& cell) {
-  const WorkPlaneFrame f = CurrentWorkPlane();
-  AreaMesher mesher;
-  double sides = 0;
+namespace {
+bool OnWorkPlane(const double p[3]) {
+  if (Model().viewSettings.viewMode == 2) return Model().elevations.current.Contains(p);
+  return std::fabs(p[2] - Model().viewSettings.workPlaneZ) < Model().planeTolerance;
+}
+
+// Even-odd rule in the plane.
+bool InsidePolygon(const std::vector<std::array<double, 2>>& poly, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const auto& a = poly[i];
+    const auto& b = poly[j];
+    if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+  }
+  return in;
+}
+}  // namespace
+
+int FeedWorkPlaneMesh(AreaMesher& mesher, bool innerNodes,
+                      const std::function<void(const double p[3], double& u, double& v)>& toPlane, double& sides) {
+  // The nodes on the work plane in plane coordinates: points the mesh must pass through.
+  std::vector<std::array<double, 2>> nodes;
+  if (innerNodes)
+    for (int k = 0; k < Model().nodes.GetCount(); ++k) {
+      const ModelNode& n = *Model().nodes.GetAt(k);
+      const double p[3] = {n.x, n.y, n.z};
+      if (!OnWorkPlane(p)) continue;
+      double u, v;
+      toPlane(p, u, v);
+      nodes.push_back({u, v});
+    }
+  const double tol = Model().drawOptions.NodeSpacing;
+  // Where node q lies along side a-b: its parameter in (0, 1) when it lies on the side within the
+  // tolerance, clear of both ends; otherwise -1 (or 0 for an end, which the side already has).
+  auto along = [tol](const std::array<double, 2>& a, const std::array<double, 2>& b, const std::array<double, 2>& q) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], L = std::hypot(dx, dy);
+    if (L <= tol) return -1.0;
+    const double t = ((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / (L * L);
+    const double off = std::fabs((q[0] - a[0]) * dy - (q[1] - a[1]) * dx) / L;
+    if (off >= tol || t * L < -tol || (1 - t) * L < -tol) return -1.0;
+    return t * L <= tol || (1 - t) * L <= tol ? 0.0 : t;
+  };
+  std::vector<std::vector<std::array<double, 2>>> polygons;
   int segments = 0;
   for (const auto& b : Model().meshBoundaries) {
-    const size_t n = b.size();
-    if (n < 2) continue;
-    for (size_t i = 0; i < n; ++i) {
-      double u1, v1, u2, v2;
-      f.ToPlane(b[i].data(), u1, v1);
-      f.ToPlane(b[(i + 1) % n].data(), u2, v2);
-      mesher.AddBoundarySegment(u1, v1, u2, v2);
-      sides += std::hypot(u2 - u1, v2 - v1);
-      ++segments;
+    bool on = b.size() >= 3;
+    for (const auto& p : b) on = on && OnWorkPlane(p.data());
+    if (!on) continue;
+    std::vector<std::array<double, 2>> poly;
+    for (const auto& p : b) {
+      double u, v;
+      toPlane(p.data(), u, v);
+      poly.push_back({u, v});
     }
+    // Each side, split at the nodes lying on it, so that a column top on a side is a vertex of
+    // the mesh as the corners are.
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& c = poly[(i + 1) % poly.size()];
+      std::vector<std::pair<double, std::array<double, 2>>> cuts;
+      for (const auto& q : nodes)
+        if (const double t = along(a, c, q); t > 0) cuts.push_back({t, q});
+      std::sort(cuts.begin(), cuts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      std::array<double, 2> from = a;
+      cuts.push_back({1.0, c});
+      for (const auto& [t, to] : cuts) {
+        if (std::hypot(to[0] - from[0], to[1] - from[1]) <= tol) continue;
+        mesher.AddBoundarySegment(from[0], from[1], to[0], to[1]);
+        sides += std::hypot(to[0] - from[0], to[1] - from[1]);
+        ++segments;
+        from = to;
+      }
+    }
+    polygons.push_back(std::move(poly));
   }
-  if (segments == 0) return false;
-  // The mesh size dialog, where installed, shows the size given and may change it; 0 leaves the
-  // choice to the program: the mean boundary side.
-  if (const auto& askSize = MeshDialogs().askSize) {
-    if (!askSize(size, mesher.sizeTransition)) return false;
-    size = std::fabs(size);
+  // The nodes inside an odd number of boundaries (inside the floor, not inside an opening of it)
+  // and on none of their sides.
+  for (const auto& q : nodes) {
+    bool onSide = false;
+    for (const auto& poly : polygons)
+      for (size_t i = 0; i < poly.size() && !onSide; ++i) onSide = along(poly[i], poly[(i + 1) % poly.size()], q) >= 0;
+    if (onSide) continue;
+    int inside = 0;
+    for (const auto& poly : polygons) inside += InsidePolygon(poly, q[0], q[1]) ? 1 : 0;
+    if (inside % 2 == 1) mesher.AddPoint(q[0], q[1]);
   }
-  mesher.targetSize = size > 1e-10 ? size : sides / segments;
-  if (!RunAutoMesh(mesher, quadsOnly, false)) return false;
+  return segments;
+}
+
+bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<void(int, const NodePoint*)>& cell) {
+  AreaMesher mesher;
+  std::function<NodePoint(double, double)> fromPlane;
+  if (const auto& confirm = MeshDialogs().confirm) {
+    // The confirmation feeds the mesher in the view's work-plane coordinates; the cells come
+    // back through the same transform.
+    mesher.targetSize = size;
+    if (!confirm(mesher, quadsOnly)) return false;
+    fromPlane = [](double u, double v) {
+      double w[3];
+      VekView().transform.FromPlaneCoords(u, v, w);
+      return NodePoint{w[0], w[1], w[2]};
+    };
+  } else {
+    const WorkPlaneFrame f = CurrentWorkPlane();
+    double sides = 0;
+    const int segments = FeedWorkPlaneMesh(mesher, true, [&f](const double p[3], double& u, double& v) { f.ToPlane(p, u, v); }, sides);
+    if (segments == 0) return false;
+    // The mesh size dialog, where installed, shows the size given and may change it; 0 leaves
+    // the choice to the program: the mean boundary side.
+    if (const auto& askSize = MeshDialogs().askSize) {
+      if (!askSize(size, mesher.sizeTransition)) return false;
+      size = std::fabs(size);
+    }
+    mesher.targetSize = size > 1e-10 ? size : sides / segments;
+    if (!RunAutoMesh(mesher, quadsOnly, false)) return false;
+    fromPlane = [f](double u, double v) { return f.FromPlane(u, v); };
+  }
   NodePoint c[4];
   for (const MeshQuad* q : mesher.quadrilaterals) {
-    for (int k = 0; k < 4; ++k) c[k] = f.FromPlane(q->v[k]->x, q->v[k]->y);
+    for (int k = 0; k < 4; ++k) c[k] = fromPlane(q->v[k]->x, q->v[k]->y);
     cell(4, c);
   }
   if (!quadsOnly)
     for (const MeshTriangle* t : mesher.triangles) {
-      for (int k = 0; k < 3; ++k) c[k] = f.FromPlane(t->v[k]->x, t->v[k]->y);
+      for (int k = 0; k < 3; ++k) c[k] = fromPlane(t->v[k]->x, t->v[k]->y);
       cell(3, c);
     }
   return true;

@@ -7,6 +7,7 @@
 
 #include "coloroptions.h"
 #include "depthdraw.h"
+#include "view/drawhelpers.h"
 #include "dxfdraw.h"
 #include "labeldraw.h"
 #include "loadsymbols.h"
@@ -62,6 +63,36 @@ double LargestShellLoad() {
                     (double)std::fabs(L.B[k])});
   }
   return m;
+}
+
+// The wind shape coefficient of the current load case: an arrow at the centroid along the face
+// normal (corner 3 - corner 2) x (corner 2 - corner 1), turned against it for a negative
+// (suction) coefficient, 30 pixels long on the screen, and the label "体:" with the value,
+// followed by "转" once the coefficient was turned into a face load. Seen along the normal the
+// arrow has no length and only the label is drawn.
+static void DrawShellWindCoefficient(CDC& dc, const ShellElement& s, const double c[4][3], const double centroid[3],
+                                     COLORREF colour) {
+  const ShellCaseItem* item = s.shapeCoefs.FindCase(Model().project.currentLoadCase);
+  if (!item || !item->IsSet()) return;
+  double a[3], b[3], n[3];
+  SubVector(c[2], c[1], a);
+  SubVector(c[1], c[0], b);
+  CrossProduct(a, b, n);
+  if (!NormalizeVector(n)) return;
+  const double ppu = VekView().transform.PixelsPerUnit();
+  double tip[3];
+  CopyVector(tip, n);
+  ScaleVector(tip, (item->coef < 0 ? -30.0 : 30.0) / (ppu > 1e-12 ? ppu : 1.0));
+  AddVector(tip, centroid, tip);
+  const PixelPt from = ProjectPoint(centroid), to = ProjectPoint(tip);
+  {
+    ScopedPenBrush pb(dc, PS_SOLID, 1, colour, colour);
+    DrawArrowBetween(dc, from, to);
+  }
+  CString t;
+  t.Format("体:%.5g", item->coef);
+  if (item->converted) t += "转";
+  DrawElementLabel(dc, tip, {t}, colour, 0, TA_CENTER | TA_BOTTOM, nullptr, {"0"}, true);
 }
 
 void DrawShell(CDC& dc, const ShellElement& s) {
@@ -124,5 +155,6 @@ void DrawShell(CDC& dc, const ShellElement& s) {
     layers.push_back("SHELLMATERIAL");
   }
   if (!lines.empty()) DrawElementLabel(dc, centroid, lines, marked(13), 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);
+  if (o.showShellWindCoefficients) DrawShellWindCoefficient(dc, s, c, centroid, marked(26));
   if (o.showLoads) DrawShellLoads(dc, s, marked(19));
 }

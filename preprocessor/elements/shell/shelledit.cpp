@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "elements/common/quadgrid.h"
+#include "elements/shell/shelldialogs.h"
 #include "elements/shell/shell.h"
 #include "kavellib/kavelfunc.h"
 
@@ -151,7 +152,7 @@ void SetShellShapeCoef(float coef) {
 // Load cases typed into the load-case dialog (at most 20); false on cancel.
 static bool AskLoadCases(const char* prompt, std::vector<int>& cases) {
   CString text;
-  if (!UI().InputText(prompt, text)) return false;
+  if (!(ShellDialogs().askLoadCases ? ShellDialogs().askLoadCases(prompt, text) : UI().InputText(prompt, text))) return false;
   int v[21];
   int n = ExtractInts(text, 21, nullptr, v);
   if (n >= 20) {

@@ -1,6 +1,8 @@
 // meshdlgs: the mesh boundary panel, the mesh size dialog and the mesh confirmation.
 #include "meshdlgs.h"
 
+#include "elements/common/workplanemesh.h"
+
 #include <cmath>
 #include <vector>
 
@@ -113,28 +115,12 @@ bool AskAcceptMesh(const CString& text) {
 void InstallMeshDialogs() {
   MeshDialogs().askSize = AskMeshSize;
   MeshDialogs().askAccept = AskAcceptMesh;
+  MeshDialogs().confirm = [](AreaMesher& mesher, bool quadsOnly) { return ConfirmAutoMesh(mesher, quadsOnly, false, false); };
 }
 
 // ==== mesh confirmation ====
 
 namespace {
-bool OnWorkPlane(const double p[3]) {
-  if (Model().viewSettings.viewMode == 2) return Model().elevations.current.Contains(p);
-  return std::fabs(p[2] - Model().viewSettings.workPlaneZ) < Model().planeTolerance;
-}
-
-// Even-odd rule in the work plane.
-bool InsidePolygon(const std::vector<std::pair<double, double>>& poly, double x, double y) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const auto& a = poly[i];
-    const auto& b = poly[j];
-    if ((a.second > y) != (b.second > y) && x < (b.first - a.first) * (y - a.second) / (b.second - a.second) + a.first)
-      in = !in;
-  }
-  return in;
-}
-
 // The interaction during the mesher's run: its acceptance question becomes the two-button
 // question dialog; everything else goes where it always goes.
 class MeshQuestionUI : public Interaction {
@@ -160,36 +146,13 @@ private:
 bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool noInnerNodes) {
   if (Model().viewSettings.viewMode == 3) return false;
   const ViewTransform& T = VekView().transform;
-  std::vector<std::vector<std::pair<double, double>>> polygons;
-  for (const auto& b : Model().meshBoundaries) {
-    bool on = b.size() >= 3;
-    for (const auto& p : b) on = on && OnWorkPlane(p.data());
-    if (!on) continue;
-    std::vector<std::pair<double, double>> poly;
-    for (const auto& p : b) {
-      double u, v;
-      T.ToPlaneCoords(p.data(), u, v);
-      poly.emplace_back(u, v);
-    }
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const auto& a = poly[i];
-      const auto& c = poly[(i + 1) % poly.size()];
-      mesher.AddBoundarySegment(a.first, a.second, c.first, c.second);
-    }
-    polygons.push_back(std::move(poly));
-  }
-  if (!noInnerNodes)
-    for (int k = 0; k < Model().nodes.GetCount(); ++k) {
-      const ModelNode& n = *Model().nodes.GetAt(k);
-      const double p[3] = {n.x, n.y, n.z};
-      if (!OnWorkPlane(p)) continue;
-      double u, v;
-      T.ToPlaneCoords(p, u, v);
-      int inside = 0;
-      for (const auto& poly : polygons) inside += InsidePolygon(poly, u, v) ? 1 : 0;
-      if (inside % 2 == 1) mesher.AddPoint(u, v);
-    }
+  double sides = 0;
+  const int segments =
+      FeedWorkPlaneMesh(mesher, !noInnerNodes, [&T](const double p[3], double& u, double& v) { T.ToPlaneCoords(p, u, v); }, sides);
+  if (segments == 0) return false;  // no boundary on the work plane: nothing to mesh
   if (!noDialogs && !AskMeshSize(mesher.targetSize, mesher.sizeTransition)) return false;
+  // A size of 0 leaves the choice to the program: the mean boundary side.
+  if (!(mesher.targetSize > 1e-10)) mesher.targetSize = sides / segments;
   Interaction& base = UI();
   MeshQuestionUI asking(base);
   SetInteraction(&asking);

@@ -182,6 +182,55 @@ TEST_F(WallsAndShells, HiddenFacesAreNotDrawnWithTheDepthBufferOn) {
   EXPECT_EQ(picture.GetPixel(sill.x, sill.y), Colour(26));
 }
 
+// A shell's wind shape coefficient of the current load case: an arrow of 30 pixels from the
+// shell's centre along its face normal (away from it for pressure, toward it for suction) in the
+// wind colour; nothing in another load case or with the switch off.
+TEST_F(WallsAndShells, ShellWindShapeCoefficientIsDrawnAlongTheNormal) {
+  Build();
+  Model().drawOptions.showElementNumbers = 0;
+  Model().drawOptions.showThickness = 0;
+  Model().drawOptions.showMaterials = 0;
+  Model().drawOptions.showOrientation = 0;
+  Model().drawOptions.showShellWindCoefficients = 1;
+  Model().project.currentLoadCase = 3;
+  ShellElement& s = *ShellData().table.GetByID(front);  // normal +Y
+  const COLORREF wind = Colour(27);
+  // The share of the shaft's pixels, a quarter to three quarters of its length, in the colour.
+  auto shaft = [&](double sign) {
+    const double L = 30 / VekView().transform.PixelsPerUnit();
+    const double c[3] = {3, -1, 1.5}, t[3] = {3, -1 + sign * L, 1.5};
+    int hits = 0, all = 0;
+    for (double f = 0.25; f <= 0.75; f += 0.05, ++all) {
+      const double P[3] = {c[0], c[1] + f * (t[1] - c[1]), c[2]};
+      const PixelPt q = At(P[0], P[1], P[2]);
+      bool near = false;  // the line's pixel or one beside it
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) near = near || picture.GetPixel(q.x + dx, q.y + dy) == wind;
+      hits += near;
+    }
+    return double(hits) / all;
+  };
+  ShellCaseItem pressure;
+  pressure.loadCase = 3, pressure.coef = 0.8f;
+  s.shapeCoefs.SetItem(pressure);
+  Render(3);
+  EXPECT_GT(shaft(+1), 0.9);
+  EXPECT_LT(shaft(-1), 0.2);
+  ShellCaseItem suction = pressure;
+  suction.coef = -0.5f;
+  s.shapeCoefs.SetItem(suction);
+  Render(3);
+  EXPECT_GT(shaft(-1), 0.9);
+  EXPECT_LT(shaft(+1), 0.5);  // (the label at the arrow's tip may reach over the centre)
+  Model().project.currentLoadCase = 2;
+  Render(3);
+  EXPECT_LT(shaft(-1), 0.2);
+  Model().project.currentLoadCase = 3;
+  Model().drawOptions.showShellWindCoefficients = 0;
+  Render(3);
+  EXPECT_LT(shaft(-1), 0.2);
+}
+
 // Hidden objects: walls and shells switched off are not drawn.
 TEST_F(WallsAndShells, SwitchedOffKindsAreNotDrawn) {
   Build();
