@@ -36,7 +36,7 @@ inline void TowerGenerate() {
     const double z = kHeight * s;
     std::vector<NodePoint> corners{{0, 0, z}, {W, 0, z}, {W, W, z}, {0, W, z}};
     Model().storeyConfig.currentStorey = s;
-    FrameData().genInputShape = 5;
+    Model().nodeGenerationMode = 5;
     ScriptedUI().valueAnswers.push_back({kBays + 1.0, kBays + 1.0});
     GenerateColumns(corners);
     ScriptedUI().valueAnswers.push_back({static_cast<double>(kBays), static_cast<double>(kBays)});

@@ -35,8 +35,10 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "standin.h"
+#include "ui/modeldlg/tabledlgs.h"
 #include "valueeditdlg.h"
 #include "vekresources.h"
+#include "view/axisgrid.h"
 #include "viewtransform.h"
 
 namespace {
@@ -177,6 +179,7 @@ void InstallVekKinds() {
   InstallWind();           // wind parameters in the project, wind pressures in the export
   InstallRegionKind();
   InstallNodeCommands();
+  InstallAxisGridSection();  // the grids in the project, their count in its options
   LayerHooks().relayerElements = RelayerElements;
   LayerHooks().relayerNodes = RelayerNodes;
   LayerHooks().deleteSelection = DeleteSelection;
@@ -327,29 +330,10 @@ bool WindowInteraction::InputValues(const CString& title, const std::vector<CStr
   return true;
 }
 
-bool WindowInteraction::InputTable(const CString& title, std::vector<std::vector<double>>& rows) {
-  // An empty table (the storey heights of a new project) is offered as one blank row of two
-  // cells, so that the first entry can be typed at all; a row left blank is given back as none.
-  const bool blank = rows.empty();
-  if (blank) rows.assign(1, std::vector<double>(2, 0.0));
-  std::vector<CString> labels;
-  std::vector<double> values;
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      CString l;
-      l.Format("%d-%d", static_cast<int>(r + 1), static_cast<int>(c + 1));
-      labels.push_back(l);
-      values.push_back(rows[r][c]);
-    }
-  if (!InputValues(title, labels, values)) {
-    if (blank) rows.clear();
-    return false;
-  }
-  size_t k = 0;
-  for (auto& row : rows)
-    for (double& x : row) x = values[k++];
-  if (blank && rows[0][0] == 0 && rows[0][1] == 0) rows.clear();
-  return true;
+// The one table the model asks for is the storey heights: rows (storey, height) in the storey
+// height dialog, whose grid takes as many rows as the engineer types.
+bool WindowInteraction::InputTable(const CString&, std::vector<std::vector<double>>& rows) {
+  return StoreyHeightsByDialog(rows);
 }
 
 bool WindowInteraction::InputText(const CString& prompt, CString& text) {

@@ -351,6 +351,9 @@ void CVekAppView::Run(UINT id) {
         InvalidateScene();
       }
       return;
+    // The shells' wind shape coefficients of the load cases asked for, into face loads and back.
+    case 32924: ConvertShapeCoefs(true, true); Changed(); return;
+    case 33012: CancelShapeCoefConversion(); Changed(); return;
     case 32824: {
       CString q;
       q.Format("被合并节点的XY坐标误差小于%.4f，Z坐标误差小于%.4f，这两个数可以在参数中的选项设置对话框中输入。是否以此误差进行合并？",

@@ -17,6 +17,7 @@
 #include "elements/frame/framegen.h"
 #include "elements/frame/frameloadcmd.h"
 #include "elements/shell/shell.h"
+#include "elements/shell/shelldialogs.h"
 #include "elements/solid/solid.h"
 #include "elements/wall/wallcmd.h"
 #include "elements/wall/walldata.h"
@@ -29,6 +30,7 @@
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
 #include "model/storeys.h"
+#include "model/toolstate.h"
 #include "smalldlgs.h"
 #include "dialogstack.h"
 #include "meshdlgs.h"
@@ -38,6 +40,7 @@
 #include "promptbar.h"
 #include "selection.h"
 #include "toolboxsettings.h"
+#include "view/geometry.h"
 #include "viewtransform.h"
 
 namespace {
@@ -76,12 +79,48 @@ void OnSelection(InputOperation*) {
   RedrawScene();
 }
 
-void GenerateNodesAt(InputOperation* op) { GenerateNodes({EnteredPoint(op, 0)}), RedrawScene(); }
+// Every point the operation collected for the tool box's generation method: one or two for a
+// single member, two for a segment, four for a quadrilateral or two crossing lines.
+std::vector<NodePoint> EnteredPoints(const InputOperation* op) {
+  std::vector<NodePoint> pts;
+  for (int i = 0; i < op->entered; ++i) pts.push_back(EnteredPoint(op, i));
+  return pts;
+}
+
+// The arc method (6) of the node, column, beam and wall generations: the three picks make the
+// arc by the tool box's arc definition, and the arc generator asks for the count and makes the
+// nodes or members. False when the method is another one.
+bool GeneratedOnArc(const InputOperation* op) {
+  if (GenerationMethod() != 6 || op->entered < 3) return false;
+  double pts[3][3], centre[3], a0, a1, radius;
+  for (int i = 0; i < 3; ++i) std::copy(op->points[i], op->points[i] + 3, pts[i]);
+  if (ConstructArc(pts, std::clamp<int>(Tools().curveKind, 1, 6), false, centre, a0, a1, radius))
+    GenerateAlongArc(centre, a0, a1, radius);
+  return true;
+}
+
+void GenerateNodesAt(InputOperation* op) {
+  if (!GeneratedOnArc(op)) GenerateNodes(EnteredPoints(op));
+  RedrawScene();
+}
 void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(EnteredPoint(op, 0)), RedrawScene(); }
 void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(EnteredPoint(op, 1)), RedrawScene(); }
-void GenerateBeamsAt(InputOperation* op) { GenerateFrames({EnteredPoint(op, 0), EnteredPoint(op, 1)}), RedrawScene(); }
-void GenerateColumnsAt(InputOperation* op) { GenerateColumns({EnteredPoint(op, 0)}), RedrawScene(); }
-void GenerateWallsAt(InputOperation* op) { AddWallsAlongLineDivided(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
+void GenerateBeamsAt(InputOperation* op) {
+  if (!GeneratedOnArc(op)) GenerateFrames(EnteredPoints(op));
+  RedrawScene();
+}
+// The window method hands over the dragged rectangle in pixels; the others their points.
+void GenerateColumnsAt(InputOperation* op) {
+  if (op->kind == kScreenWindow)
+    GenerateColumnsInWindow(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0], op->screenPoints[1][1]);
+  else if (!GeneratedOnArc(op))
+    GenerateColumns(EnteredPoints(op));
+  RedrawScene();
+}
+void GenerateWallsAt(InputOperation* op) {
+  if (!GeneratedOnArc(op)) OnGenerateWalls(GenerationMethod(), EnteredPoints(op));
+  RedrawScene();
+}
 // Solids on the picked corners: three for the prism kinds, four for the hexahedra (the first
 // point decides how many are wanted); the quadrilateral method meshes the four first.
 void GenerateSolidsAt(InputOperation* op) { GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), RedrawScene(); }
@@ -525,6 +564,7 @@ void InstallModelCommands() {
   };
   InstallDialogHooks();
   InstallMeshDialogs();
+  ShellDialogs().askLoadCases = InputTextByDialog;
   AxisGridState& grids = AxisGrids();
   grids.message = [](const char* text) { UI().ShowMessageBox(text); };
   grids.balloon = [](const char* text) { UI().ShowBalloonHint(text, 1500); };

@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -22,25 +24,28 @@ std::deque<std::function<void()>>& Answers() {
 }
 
 // Polls for a modal window. A window must stay up 400 ms (laid out and painted) before its answer
-// runs, and after an answer nothing more is answered until that window is gone (hidden or
-// destroyed), so that one window never takes two answers while it closes. The watch goes with the
-// toolkit's application (a test program may make a new one per test).
+// runs, and a window that took an answer takes no other while it is up (hidden or destroyed, it
+// leaves the list), so that one window never takes two answers while it closes. A window that an
+// answer opens on top of its own (a name asked from a dialog's button) takes the next answer
+// while the first one waits. The watch goes with the toolkit's application (a test program may
+// make a new one per test).
 void StartWatch() {
   static QPointer<QTimer> timer;
   if (timer) return;
   timer = new QTimer(qApp);
   static QElapsedTimer since;
-  static bool armed, running;
   static QWidget* seen;
-  armed = true, running = false, seen = nullptr;
+  static std::vector<QPointer<QWidget>> answered;
+  seen = nullptr;
+  answered.clear();
   QObject::connect(timer, &QTimer::timeout, []() {
+    std::erase_if(answered, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
     QWidget* m = QApplication::activeModalWidget();
     if (!m || !m->isVisible()) {
-      armed = true;
       seen = nullptr;
       return;
     }
-    if (!armed || running) return;
+    if (std::find(answered.begin(), answered.end(), m) != answered.end()) return;
     if (m != seen) {
       seen = m;
       since.start();
@@ -52,14 +57,9 @@ void StartWatch() {
       answer = std::move(Answers().front());
       Answers().pop_front();
     }
-    armed = false;
-    QObject::connect(m, &QObject::destroyed, []() {
-      armed = true;
-      seen = nullptr;
-    });
-    running = true;
+    answered.push_back(m);
+    seen = nullptr;
     answer();
-    running = false;
   });
   timer->start(50);
 }

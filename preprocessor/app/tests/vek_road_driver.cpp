@@ -37,6 +37,7 @@
 #include "mainfrm.h"
 #include "model/modeltables.h"
 #include "promptbar.h"
+#include "tabledlgs.h"
 #include "qtkeys.h"
 #include "roaddriver.h"
 #include "roadqt.h"
@@ -45,6 +46,7 @@
 #include "toolboxsettings.h"
 #include "ui/testhooks.h"
 #include "valueeditdlg.h"
+#include "vekroadsteps.h"
 #include "viewtransform.h"
 
 namespace {
@@ -56,92 +58,20 @@ const double kGridX[] = {0, 6, 12};
 const double kGridY[] = {0, 6};
 const double kCore[4][2] = {{8, 2}, {10, 2}, {10, 4}, {8, 4}};
 
-CMainFrame* g_frame = nullptr;
-CVekAppView* g_view = nullptr;
-
-bool Command(UINT id) { return RoadCommand(g_frame, id); }
-void Must(UINT id) {
-  if (!Command(id)) RoadFail("command " + std::to_string(id) + " is disabled");
-}
-
-// The keyboard focus back on the view (a command's panel coming up takes it).
-void KeysToView() {
-  int x, y, w, h;
-  if (!QtScreenRect(g_view, x, y, w, h) || !QtFocusWidgetAt(x + w / 2, y + h / 2)) RoadFail("the view takes no focus");
-}
-
-// Keys to the focused widget, as typed.
-void Keys(const char* text) {
-  if (!QtFocusWindow()) KeysToView();
-  for (; *text; ++text) {
-    if (!QtKeyClick(*text)) RoadFail(std::string("no focused widget for '") + *text + "'");
-    QtProcessEvents(5);
-  }
-}
-void Type(double x, double y, bool first) {
-  char s[64];
-  std::snprintf(s, sizeof s, "%s%g,%g\r", first ? "#" : "", x, y);
-  if (first && QtFocusWindow() != g_view) KeysToView();  // a command's panel may hold the keys
-  Keys(s);
-}
-
-CPoint Pixel(double x, double y, double z) {
-  const double w[3] = {x, y, z};
-  CPoint p;
-  VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
-  return p;
-}
-void Click(CPoint p) {
-  QtClick(g_view, p.x, p.y, false);
-  QtProcessEvents(20);
-}
-// The keys go to the view: a click on its empty corner (the selection it starts gives way).
-void FocusView() {
-  QtActivateMainWindow();
-  QtClick(g_view, 4, 4, false);
-  QtProcessEvents(20);
-  Keys("\x1b");
-}
-// The prompt bar's button that applies the selection, clicked.
-void Apply() {
-  CWnd* b = ThePromptBar()->GetDlgItem(kIdApply);
-  CRect r;
-  if (!b) RoadFail("no apply button");
-  b->GetClientRect(&r);
-  QtClick(b, r.Width() / 2, r.Height() / 2, false);
-  QtProcessEvents(50);
-}
-
 // A window selection over the whole plan at height z, then Enter and Esc.
-void SelectAll(double z) {
-  Click(Pixel(-1.5, -1.5, z));
-  Click(Pixel(13.5, 7.5, z));
-  Apply();
-  QtProcessEvents(50);
-  Keys("\x1b");
-}
+void SelectAll(double z) { SelectWindow(-1.5, -1.5, 13.5, 7.5, z); }
 
-void ShowStorey(int s) {
-  ToolBox* box = TheToolBox();
-  if (!box) RoadFail("no tool box");
-  SelectItem(box, kTbStorey, s);
-  QtProcessEvents(100);
-  if (Model().storeyConfig.currentStorey != s) RoadFail("storey " + std::to_string(s) + " not shown");
-}
-
-void SetEdit(CDialog* d, UINT id, const char* text) {
-  CWnd* w = d->GetDlgItem(id);
-  if (!w) RoadFail("no field " + std::to_string(id));
-  w->SetWindowText(text);
+// Text typed into the storey height dialog's grid, which holds the keys when it comes up: a
+// storey number, Tab, its height, Tab to the next row's storey number, and so on.
+void TypeStoreyRows(CDialog* d, const char* keys) {
+  if (!dynamic_cast<CStoreyHeightDlg*>(d)) RoadFail("not the storey height dialog");
+  TypeIntoGrid(d, 502, keys);
 }
 
 void BuildStoreys() {
-  // The count, then the heights' table the command asks next (storeys up to 3: 3.6 m).
+  // The count, then the storey height dialog the command asks next (storeys up to 3: 3.6 m).
   RoadAnswerDialog("storey-count", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "3"); });
-  RoadAnswerDialog("storey-heights", [](CDialog* d) {
-    SetEdit(d, kVekValueEdit.firstEditId, "3");
-    SetEdit(d, kVekValueEdit.firstEditId + 1, "3.6");
-  });
+  RoadAnswerDialog("storey-heights", [](CDialog* d) { TypeStoreyRows(d, "3\t3.6"); });
   Must(32848);
   RoadWaitAnswered("the storey heights");
   QtProcessEvents(200);
@@ -170,9 +100,8 @@ void BuildFrameAndCore() {
       for (int i = 0; i + 1 < 3; ++i) Type(kGridX[i], y, first), Type(kGridX[i + 1], y, false), first = false;
     for (double x : kGridX) Type(x, kGridY[0], false), Type(x, kGridY[1], false);
     Keys("\x1b");
-    // The core's four walls below the storey's plan, each one wall element along its segment.
-    for (int k = 0; k < 4; ++k)
-      RoadAnswerDialog(s == 1 && k == 0 ? "wall-elements" : "", [](CDialog* d) { SetEdit(d, kVekValueEdit.firstEditId, "1"); });
+    // The core's four walls below the storey's plan, one wall element along each segment (the
+    // single method of the tool box).
     Must(32867);
     first = true;
     for (int k = 0; k < 4; ++k)
@@ -180,7 +109,6 @@ void BuildFrameAndCore() {
     Keys("\x1b");
     std::printf("storey %d: %d nodes %d beam-columns %d walls\n", s, Model().nodes.GetCount(), FrameData().table.GetCount(),
                 WallData().table.GetCount());
-    RoadWaitAnswered("the walls");
     Must(32777);
   }
   const int frames = FrameData().table.GetCount(), walls = WallData().table.GetCount();
@@ -190,11 +118,6 @@ void BuildFrameAndCore() {
 }
 
 
-// The command's first parameter panel (stacked beside the view), or null.
-CDialog* Panel() {
-  const std::vector<DialogStack::Entry>& b = Dialogs().below;
-  return b.empty() || !b[0].Alive() ? nullptr : dynamic_cast<CDialog*>(b[0].wnd);
-}
 
 // Runs a selection command on the plan of each storey in turn: the storey shown, the command
 // started, its panel set (a family button, an item of its list), a window over the whole plan,
@@ -239,7 +162,7 @@ void RigidFloors() {
   }
   std::printf("model %d rigid floors\n", int(regions.size()));
   if (floors != kStoreys || regions.size() != size_t(kStoreys)) RoadFail("rigid floors: " + std::to_string(regions.size()));
-  g_view->InvalidateScene();
+  RoadView()->InvalidateScene();
 }
 
 // Steel Q235 with the column and beam sections (the library panels' records), concrete C30 for
@@ -404,9 +327,9 @@ void Analyse() {
   // The frame's analysis timer ticks as the layer's timer queue gives it (sent here in its pace).
   for (int i = 0; i < 1200 && (AnalysisRunning() || QtPendingModalAnswers() > 0); ++i) {
     QtProcessEvents(100);
-    g_frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+    RoadFrame()->SendMessage(WM_TIMER, kAnalysisTimer, 0);
   }
-  g_frame->SendMessage(WM_TIMER, kAnalysisTimer, 0);
+  RoadFrame()->SendMessage(WM_TIMER, kAnalysisTimer, 0);
   QtProcessEvents(500);
   const CString prompt = ThePromptBar()->PromptText();
   std::printf("analysis %s\n", AnalysisRunning() ? "running" : "ended");
@@ -456,8 +379,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vek-road-driver FOLDER SHOTS\n");
     return 2;
   }
-  if (::chdir(argv[1]) != 0) RoadFail(std::string("no folder ") + argv[1]);
-  RoadSetShots(argv[2], 0);
+  const std::string folder = argv[1], shots = argv[2];
+  if (::chdir(folder.c_str()) != 0) RoadFail("no folder " + folder);
+  RoadSetShots(shots, 0);
   QtInitForTests(argc, argv);
   SetScreenRectProvider(QtScreenRect);
   CVekApp app;
@@ -465,9 +389,9 @@ int main(int argc, char** argv) {
   app.SetArgs(1, args);
   if (!app.InitInstance()) RoadFail("Vek did not start");
   QtProcessEvents(800);
-  g_frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-  g_view = g_frame ? dynamic_cast<CVekAppView*>(g_frame->GetActiveView()) : nullptr;
-  if (!g_view || !QtMainWindowVisible()) RoadFail("no main window");
+  auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+  RoadSetWindows(frame, frame ? dynamic_cast<CVekAppView*>(frame->GetActiveView()) : nullptr);
+  if (!RoadView() || !QtMainWindowVisible()) RoadFail("no main window");
   RoadStep("vek-started");
   // A message nobody asked for is shown, logged and taken by Enter.
   QtSetDefaultModalAnswer([] {
@@ -488,14 +412,14 @@ int main(int argc, char** argv) {
   RoadStep("loads-supports");
   ModesAndSpectrum();
   TimeHistory();
-  Save(argv[1]);
+  Save(folder);
   RoadStep("saved");
   Must(32846);
   if (::access("ROAD", F_OK) != 0) RoadFail("no analysis data file ROAD");
   RoadStep("analysis-files");
   Analyse();
   RoadStep("analysis-done");
-  CompareWithKavelrun(argv[1]);
+  CompareWithKavelrun(folder);
   // Posta from the menu, on the finished job (the script watches for its window).
   Must(275);
   std::printf("road posta-started\n");
@@ -503,7 +427,7 @@ int main(int argc, char** argv) {
   std::printf("road vek-done\n");
   std::fflush(stdout);
   for (int i = 0; i < 20; ++i) QtProcessEvents(100);
-  if (g_frame->m_hWnd) g_frame->SendMessage(WM_CLOSE);
+  if (RoadFrame()->m_hWnd) RoadFrame()->SendMessage(WM_CLOSE);
   app.ExitInstance();
   QtShutdownForTests();
   return 0;

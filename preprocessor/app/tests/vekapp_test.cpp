@@ -67,8 +67,10 @@
 #include "propertypanels.h"
 #include "scaledlg.h"
 #include "springdlgs.h"
+#include "tabledlgs.h"
 #include "toolbox.h"
 #include "toolboxsettings.h"
+#include "model/toolstate.h"
 #include "elements/frame/frameedit.h"
 #include "elements/frame/frameelement.h"
 #include "elements/wall/wallcmd.h"
@@ -218,27 +220,40 @@ TEST_F(VekWindow, StartsOnTheProjectNamedOnTheCommandLine) {
   EXPECT_FALSE(TheVekDocument()->Model().IsModified());
 }
 
-// A new project has no storey heights yet: the heights window asked after the count still offers
-// a row to type the first run into (the last storey of the run, its height).
-TEST_F(VekWindow, StoreyHeightsOfANewProjectAreTypedIntoABlankRow) {
+// Storeys of different heights: the count, then the storey height dialog the command asks next,
+// whose grid offers blank rows in a new project and takes a row per change of height (storey 1
+// at 4.2 m, from storey 2 on 3.3 m). Opened again it shows the same two rows.
+TEST_F(VekWindow, UnequalStoreyHeightsAreTypedIntoTheStoreyHeightDialog) {
   Start();
   hooks.m_dialogScripts.push_back([](CDialog* d) {
-    SetItemText(d, kVekValueEdit.firstEditId, "3");
+    SetItemText(d, kVekValueEdit.firstEditId, "4");
     return IDOK;
   });
-  int fields = 0;
-  hooks.m_dialogScripts.push_back([&fields](CDialog* d) {
-    while (d->GetDlgItem(kVekValueEdit.firstEditId + fields)) ++fields;
-    SetItemText(d, kVekValueEdit.firstEditId, "3");
-    SetItemText(d, kVekValueEdit.firstEditId + 1, "3.6");
+  int blankRows = 0;
+  hooks.m_dialogScripts.push_back([&blankRows](CDialog* d) {
+    EXPECT_TRUE(dynamic_cast<CStoreyHeightDlg*>(d));
+    auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
+    blankRows = g->GetRowCount() - 1;
+    g->SetCellText(1, 1, "1"), g->SetCellText(1, 2, "4.2");
+    g->SetCellText(2, 1, "2"), g->SetCellText(2, 2, "3.3");
     return IDOK;
   });
   ASSERT_TRUE(Command(frame, 32848));
   AfxGetQueue().PumpUntilIdle();
-  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the heights window was not shown";
-  EXPECT_EQ(fields, 2);
-  ASSERT_EQ(Model().storeyConfig.storeyCount, 3);
-  for (int s = 1; s <= 3; ++s) EXPECT_DOUBLE_EQ(Model().storeyConfig.GetElevation(s), 3.6 * s);
+  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the heights dialog was not shown";
+  EXPECT_EQ(blankRows, 2);
+  ASSERT_EQ(Model().storeyConfig.storeyCount, 4);
+  const double E[] = {4.2, 7.5, 10.8, 14.1};
+  for (int s = 1; s <= 4; ++s) EXPECT_NEAR(Model().storeyConfig.GetElevation(s), E[s - 1], 1e-12) << s;
+  std::vector<std::string> shown;
+  hooks.m_dialogScripts.push_back([&shown](CDialog* d) {
+    auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
+    for (int r = 1; r < g->GetRowCount(); ++r) shown.push_back(std::string(g->GetCellTextPtr(r, 1)) + " " + g->GetCellTextPtr(r, 2));
+    return IDCANCEL;
+  });
+  ASSERT_TRUE(Command(frame, 32849));
+  EXPECT_EQ(shown, (std::vector<std::string>{"1 4.2", "2 3.3"}));
+  EXPECT_NEAR(Model().storeyConfig.GetElevation(4), 14.1, 1e-12);
 }
 
 TEST(VekCommandLine, ProjectArgumentAppendsPrjUnlessTheNameHoldsIt) {
@@ -1036,6 +1051,17 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
        {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
       {32876, 201, nullptr, {T(typeid(CSolidGenDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
       {32811, 82, "请捕捉钢索的起始端和终端, Esc退出!", {T(typeid(CCableDlg))}},
+      // Generation with the properties the new elements take; the values typed for nodes; the
+      // number of parts of a division.
+      {32859, 81, nullptr, {T(typeid(CColumnParaDlg)), T(typeid(CPropertyDlg))}},
+      {32867, 120, nullptr, {T(typeid(CMultiEditDlg)), T(typeid(CPropertyDlg))}},
+      {32875, 200, nullptr, {T(typeid(CSolidGenDlg)), T(typeid(CPropertyDlg))}},
+      {32905, 46, nullptr, {T(typeid(CMultiEditDlg))}},
+      {33010, 57, nullptr, {T(typeid(CMultiEditDlg))}},
+      {32934, 48, nullptr, {T(typeid(CMultiEditDlg))}},
+      {32935, 49, nullptr, {T(typeid(CGroundSpringDlg))}},
+      {32993, 54, nullptr, {T(typeid(CNodeDispDlg))}},
+      {32951, 601, nullptr, {T(typeid(CMultiEditDlg))}},
       {32997, 56, "请捕捉连接弹簧的起始节点和终止节点", {T(typeid(CLinkSpringDlg))}},
       {32815, 303, "请选择参考轴线，新轴线将在参考轴线的基础之上做一定偏移", {}},
       {32816, 304, nullptr, {}},
@@ -1132,6 +1158,301 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   SetInteraction(nullptr);
 }
 
+// An axis grid made in the grid dialog with lettered lines (A, B, C, D at 0 / 7.2 / 7.2 / 7.2
+// metres) keeps its four lines, is saved with the project and read back with it, letters and all.
+TEST_F(VekWindow, LetteredAxisGridIsSavedWithTheProjectAndReadBack) {
+  Start();
+  hooks.m_dialogScripts.push_back([this](CDialog* d) {
+    auto* dlg = dynamic_cast<CAxisGridDlg*>(d);
+    EXPECT_TRUE(dlg);
+    hooks.m_dialogScripts.push_front([](CDialog* v) {
+      SetItemText(v, kVekValueEdit.firstEditId, "轴网1");
+      return IDOK;
+    });
+    d->SendMessage(WM_COMMAND, MAKEWPARAM((int)kAgAdd, BN_CLICKED), 0);
+    const std::pair<const char*, const char*> a[] = {{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}};
+    const std::pair<const char*, const char*> n[] = {{"1", "0"}, {"2", "6"}, {"3", "6"}};
+    dlg->m_lines1.SetRowCount(5);
+    for (int r = 0; r < 4; ++r) dlg->m_lines1.SetCellText(r + 1, 1, a[r].first), dlg->m_lines1.SetCellText(r + 1, 2, a[r].second);
+    dlg->m_lines2.SetRowCount(4);
+    for (int r = 0; r < 3; ++r) dlg->m_lines2.SetCellText(r + 1, 1, n[r].first), dlg->m_lines2.SetCellText(r + 1, 2, n[r].second);
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32812));
+  auto check = [] {
+    ASSERT_EQ(AxisGrids().grids.size(), 1u);
+    const AxisGrid& g = *AxisGrids().grids[0];
+    EXPECT_EQ(g.name, "轴网1");
+    ASSERT_EQ(g.lines1.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(g.lines1[i].position, 7.2 * i, 1e-12);
+      EXPECT_EQ(g.lines1[i].flag, kAxisLineLettered);
+      EXPECT_EQ(AxisLineLabel(i + 1, true), std::string(1, static_cast<char>('A' + i)));
+    }
+    ASSERT_EQ(g.lines2.size(), 3u);
+    EXPECT_EQ(g.lines2[2].position, 12);
+    EXPECT_EQ(g.lines2[0].flag, kAxisLineNumbered);
+    EXPECT_EQ(AxisGrids().points.size(), 12u);
+  };
+  check();
+  hooks.m_fileAnswers.push_back((dir / "GRID.PRJ").string().c_str());
+  ASSERT_TRUE(Command(frame, 57604));
+  ASSERT_TRUE(Command(frame, 57600));
+  EXPECT_TRUE(AxisGrids().grids.empty());
+  hooks.m_fileAnswers.push_back((dir / "GRID.PRJ").string().c_str());
+  ASSERT_TRUE(Command(frame, 57601));
+  check();
+  // The dialog shows the letters again.
+  std::vector<std::pair<std::string, std::string>> shown;
+  hooks.m_dialogScripts.push_back([&shown](CDialog* d) {
+    CTableWnd& t = dynamic_cast<CAxisGridDlg*>(d)->m_lines1;
+    for (int r = 1; r < t.GetRowCount(); ++r) shown.push_back({t.GetCellTextPtr(r, 1), t.GetCellTextPtr(r, 2)});
+    return IDCANCEL;
+  });
+  ASSERT_TRUE(Command(frame, 32812));
+  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}}));
+}
+
+// The tool box's generation methods reach the generations with every point they collect and
+// the counts asked: members along a line divided into parts, a grid of columns over four corners,
+// members and nodes along an arc, nodes along a segment, on a quadrilateral and at the crossing
+// of two lines, columns under a dragged window; and the division of a picked member into the
+// number of parts typed into its panel.
+TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
+  Start();
+  auto count = [this](const char* text) {
+    hooks.m_dialogScripts.push_back([text](CDialog* d) {
+      SetItemText(d, kVekValueEdit.firstEditId, text);
+      return IDOK;
+    });
+  };
+  auto counts = [this](const char* a, const char* b) {
+    hooks.m_dialogScripts.push_back([a, b](CDialog* d) {
+      SetItemText(d, kVekValueEdit.firstEditId, a);
+      SetItemText(d, kVekValueEdit.firstEditId + 1, b);
+      return IDOK;
+    });
+  };
+  auto onCircle = [](double r) {
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+      const ModelNode& n = *Model().nodes.GetAt(p);
+      EXPECT_NEAR(std::hypot(n.x, n.y), r, 1e-9) << n.number;
+    }
+  };
+  struct Row {
+    const char* name;
+    UINT id;
+    int method;
+    std::vector<std::array<double, 3>> points;
+    std::function<void()> answers, check;
+  };
+  const Row rows[] = {
+      {"beams along a line in 3 parts", 32858, 4, {{{0, 0, 0}}, {{9, 0, 0}}}, [&] { count("3"); },
+       [] {
+         ASSERT_EQ(FrameData().table.GetCount(), 3);
+         for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 3, 1e-12);
+       }},
+      {"beams on a 2 x 1 grid", 32858, 5, {{{0, 0, 0}}, {{8, 0, 0}}, {{8, 6, 0}}, {{0, 6, 0}}}, [&] { counts("2", "1"); },
+       [] { EXPECT_EQ(FrameData().table.GetCount(), 7); }},
+      {"beams along a quarter arc in 2 parts", 32858, 6, {{{3, 0, 0}}, {{0, 0, 0}}, {{0, 3, 0}}}, [&] { count("2"); },
+       [&] {
+         EXPECT_EQ(FrameData().table.GetCount(), 2);
+         EXPECT_EQ(Model().nodes.GetCount(), 3);
+         onCircle(3);
+       }},
+      {"nodes along a segment", 32852, 4, {{{0, 0, 0}}, {{6, 0, 0}}}, [&] { count("4"); },
+       [] {
+         EXPECT_EQ(Model().nodes.GetCount(), 4);
+         EXPECT_GT(FindNodeAt({2, 0, 0}), 0);
+       }},
+      {"nodes on a quadrilateral", 32852, 5, {{{0, 0, 0}}, {{4, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}}, [&] { count("3 3"); },
+       [] { EXPECT_EQ(Model().nodes.GetCount(), 9); }},
+      {"a node where two lines cross", 32852, 7, {{{0, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}, {{4, 0, 0}}}, [] {},
+       [] {
+         ASSERT_EQ(Model().nodes.GetCount(), 1);
+         EXPECT_GT(FindNodeAt({2, 2, 0}), 0);
+       }},
+      {"nodes along an arc", 32852, 6, {{{2, 0, 0}}, {{0, 0, 0}}, {{-2, 0, 0}}}, [&] { count("5"); },
+       [&] {
+         EXPECT_EQ(Model().nodes.GetCount(), 5);
+         onCircle(2);
+       }},
+  };
+  Tools().curveKind = 1;  // start, centre, end
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ClearModel();
+    ASSERT_TRUE(Command(frame, r.id));
+    GenerationMethod() = r.method;
+    r.answers();
+    for (const auto& p : r.points) TypePoint(p[0], p[1], p[2]);
+    EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "a count was not asked";
+    hooks.m_dialogScripts.clear();
+    EndCommands();
+    r.check();
+  }
+  // The tool box's own list sets the method: "直线生成" for beams.
+  ClearModel();
+  ASSERT_TRUE(Command(frame, 32858));
+  TheToolBox()->UpdateOperationOptions(false);
+  SelectItem(TheToolBox(), kTbGeneration, 2);
+  EXPECT_EQ(GenerationMethod(), 4);
+  count("2");
+  TypePoint(0, 0, 0), TypePoint(4, 0, 0);
+  EXPECT_EQ(FrameData().table.GetCount(), 2);
+  EndCommands();
+  // Columns, on the plan of storey 1 of a one-storey model: a grid of 3 x 2 over four corners,
+  // then under a window dragged over two of the nodes.
+  ClearModel();
+  MakeTestStoreys(1, 3.0);
+  Model().storeyConfig.currentStorey = 1;
+  Model().viewSettings.workPlaneZ = VekView().planPlatformHeight = 3;
+  ASSERT_TRUE(Command(frame, 32859));
+  GenerationMethod() = 5;
+  counts("3", "2");
+  TypePoint(0, 0, 3), TypePoint(8, 0, 3), TypePoint(8, 6, 3), TypePoint(0, 6, 3);
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EndCommands();
+  ASSERT_EQ(FrameData().table.GetCount(), 6);
+  for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->IsColumn());
+  ClearModel();
+  MakeTestStoreys(1, 3.0);
+  Model().storeyConfig.currentStorey = 1;
+  const int a = AddNode({0, 0, 3}), b = AddNode({4, 0, 3});
+  AddNode({20, 20, 3});
+  ASSERT_TRUE(Command(frame, 32859));
+  GenerationMethod() = 3;
+  view->Paint(640, 480);
+  ClickAt(-1, -1, 3), ClickAt(5, 1, 3);
+  EndCommands();
+  ASSERT_EQ(FrameData().table.GetCount(), 2);
+  for (int p = 0; p < 2; ++p) {
+    const FrameElement& c = *FrameData().table.GetAt(p);
+    EXPECT_TRUE(c.nodeI == a || c.nodeI == b);
+    EXPECT_NEAR(c.Length(), 3, 1e-6);
+  }
+  ClearModel();
+  // A beam divided into the number typed into the divide panel.
+  ClearModel();
+  GenerationMethod() = 1;
+  ASSERT_TRUE(Command(frame, 32858));
+  TypePoint(0, 0, 0), TypePoint(9, 0, 0);
+  EndCommands();
+  ASSERT_TRUE(Command(frame, 32951));
+  CDialog* divide = dynamic_cast<CMultiEditDlg*>(Dialogs().below.at(0).wnd);
+  ASSERT_TRUE(divide);
+  EXPECT_EQ(divide->GetDlgItem(kMeTitle)->GetWindowText(), CString("单元等分的数量。"));
+  EXPECT_EQ(divide->GetDlgItem(kMeFirstLabel)->GetWindowText(), CString("等分数量："));
+  divide->GetDlgItem(kMeFirstEdit)->SetFocus();
+  SetItemText(divide, kMeFirstEdit, "4");
+  view->SetFocus();
+  FrameData().table.GetAt(0)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EndCommands();
+  ASSERT_EQ(FrameData().table.GetCount(), 4);
+  for (int p = 0; p < 4; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 2.25, 1e-12);
+  GenerationMethod() = 1;
+}
+
+// The node values an engineer types: temperature, tower number and masses into their panels,
+// a ground spring into the spring panel, a prescribed displacement into its panel and its values
+// dialog. Each command applies what its panel holds to the nodes selected when Enter is pressed.
+TEST_F(VekWindow, NodeValuesTypedIntoTheirPanelsReachTheSelectedNodes) {
+  Start();
+  MakeTestStoreys(1, 3.0);  // tower numbers belong to storey models
+  ASSERT_TRUE(Command(frame, 32858));
+  TypePoint(0, 0, 0), TypePoint(6, 0, 0);
+  EndCommands();
+  ASSERT_EQ(Model().nodes.GetCount(), 2);
+  // A field typed and left: the panel stores what it holds.
+  auto type = [this](CDialog* p, UINT id, const char* text) {
+    p->GetDlgItem(id)->SetFocus();
+    SetItemText(p, id, text);
+    view->SetFocus();
+  };
+  auto panel = [](size_t i) -> CDialog* {
+    const std::vector<DialogStack::Entry>& b = Dialogs().below;
+    return i < b.size() && b[i].Alive() ? dynamic_cast<CDialog*>(b[i].wnd) : nullptr;
+  };
+  auto applyToBoth = [] {
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->selected = 1;
+    ThePromptBar()->SendMessage(kMsgInputEntered);
+    EndCommands();
+  };
+  struct Row {
+    UINT id;
+    const char* title;
+    std::vector<const char*> labels, typed;
+    std::function<void(const ModelNode&)> check;
+  };
+  const Row rows[] = {
+      {32905, "例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱", {"节点温度(升降温值):"}, {"-15"},
+       [](const ModelNode& n) { EXPECT_DOUBLE_EQ(n.temperature, -15); }},
+      {33010, "节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", {"节点所处塔号:"}, {"2"},
+       [](const ModelNode& n) { EXPECT_EQ(n.tower, 2); }},
+      {32934, "集中质量:平动质量单位=吨,转动惯量单位=吨*米*米",
+       {"X向平动质量:", "Y向平动质量:", "Z向平动质量:", "X向转动惯量:", "Y向转动惯量:", "Z向转动惯量:"},
+       {"12.5", "-12.5", "0", "0", "0", "40"},  // a negative mass is taken as its size
+       [](const ModelNode& n) {
+         ASSERT_GE(n.massIndex, 1);
+         const Vector6& m = Model().nodeMassVectors.GetAt(n.massIndex - 1);
+         EXPECT_EQ(std::vector<double>(m.v, m.v + 6), (std::vector<double>{12.5, 12.5, 0, 0, 0, 40}));
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    ASSERT_TRUE(Command(frame, r.id));
+    CDialog* p = panel(0);
+    ASSERT_TRUE(dynamic_cast<CMultiEditDlg*>(p));
+    EXPECT_EQ(p->GetDlgItem(kMeTitle)->GetWindowText(), CString(r.title));
+    for (size_t i = 0; i < r.labels.size(); ++i) {
+      EXPECT_EQ(p->GetDlgItem(kMeFirstLabel + static_cast<UINT>(i))->GetWindowText(), CString(r.labels[i]));
+      type(p, kMeFirstEdit + static_cast<UINT>(i), r.typed[i]);
+    }
+    applyToBoth();
+    for (int q = 0; q < Model().nodes.GetCount(); ++q) r.check(*Model().nodes.GetAt(q));
+  }
+  // A ground spring of 5000 along Z at both nodes.
+  ASSERT_TRUE(Command(frame, 32935));
+  CDialog* springs = panel(0);
+  ASSERT_TRUE(dynamic_cast<CGroundSpringDlg*>(springs));
+  type(springs, kSpringStiffness, "5000");
+  type(springs, kSpringDx, "0");
+  type(springs, kSpringDz, "1");
+  applyToBoth();
+  ASSERT_EQ(Model().springs.GetCount(), 2);
+  for (int q = 0; q < 2; ++q) {
+    const NodeSpring& k = *Model().springs.GetAt(q);
+    EXPECT_DOUBLE_EQ(k.stiffness, 5000);
+    EXPECT_LE(k.node2, 0);
+    EXPECT_DOUBLE_EQ(k.direction[2], 1);
+  }
+  // A settlement of 0.01 along -Z in load case 2: the direction typed, the values in their dialog.
+  ASSERT_TRUE(Command(frame, 32993));
+  CDialog* disp = panel(0);
+  ASSERT_TRUE(dynamic_cast<CNodeDispDlg*>(disp));
+  type(disp, kDispZ, "-1");
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
+    g->SetRowCount(2);
+    g->SetCellText(1, 1, "2");
+    g->SetCellText(1, 2, "0.01");
+    return IDOK;
+  });
+  ClickItem(disp, kDispValues);
+  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the values dialog was not shown";
+  applyToBoth();
+  ASSERT_EQ(Model().nodeDisps.GetCount(), 2);
+  for (int q = 0; q < 2; ++q) {
+    const NodeDisplacement& d = Model().nodeDisps.GetAt(q);
+    EXPECT_EQ(d.node, Model().nodes.GetAt(q)->number);
+    EXPECT_EQ(d.direction[2], -1.0f);
+    ASSERT_EQ(d.values.GetCount(), 2);
+    EXPECT_EQ(d.values.GetAt(0), 0.0);
+    EXPECT_EQ(d.values.GetAt(1), 0.01);
+  }
+}
+
 // The axis-line commands on a grid of the plan: the reference line picked, then the distance typed
 // on the command line adds a line beyond it or moves it; the pick resumes afterwards.
 TEST_F(VekWindow, AxisLinesAreAddedAndMovedByATypedDistanceFromAPickedLine) {
@@ -1216,6 +1537,92 @@ TEST_F(VekWindow, AutomaticShellsCoverTheBoundaryTypedIntoTheirPanel) {
   EndCommands();
   EXPECT_TRUE(Dialogs().below.empty());
   SetInteraction(nullptr);
+}
+
+// A slab meshed between the beams of a two-by-two bay floor keeps the columns' top nodes: the
+// inner column's top, inside the boundary, is a fixed point of the mesh, so every column top is a
+// corner of the slab's shells (they share the nodes, not copies at the same place). A boundary
+// drawn on another plane is left out of the mesh.
+TEST_F(VekWindow, SlabMeshKeepsTheColumnTopsAsItsNodes) {
+  Start();
+  MakeTestStoreys(1, 3.0);
+  Model().storeyConfig.currentStorey = 1;
+  VekView().workPlaneKind = 1;
+  Model().viewSettings.workPlaneZ = VekView().planPlatformHeight = 3;
+  std::vector<int> tops;
+  for (double x : {0.0, 6.0, 12.0})
+    for (double y : {0.0, 7.2, 14.4}) {
+      const int top = AddNode({x, y, 3}), base = AddNode({x, y, 0});
+      ASSERT_GT(AddFrameElement(top, base, false), 0);
+      tops.push_back(top);
+    }
+  Model().meshBoundaries.push_back({{{0, 0, 3}}, {{12, 0, 3}}, {{12, 14.4, 3}}, {{0, 14.4, 3}}});
+  Model().meshBoundaries.push_back({{{0, 0, 0}}, {{1, 0, 0}}, {{1, 1, 0}}});  // storey 0: not this plane
+  ShellData().settings.meshSize = 2;
+  hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });  // the size
+  hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });  // accepted
+  ASSERT_TRUE(Command(frame, 32869));
+  auto* panel = dynamic_cast<CMeshBoundaryDlg*>(Dialogs().below.back().wnd);
+  ASSERT_TRUE(panel);
+  ClickItem(panel, kMeshGenerate);
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EndCommands();
+  ASSERT_GT(ShellData().table.GetCount(), 0);
+  double area = 0;
+  std::set<int> corners;
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
+    area += e.GetArea();
+    for (int n : e.nodes)
+      if (n > 0) corners.insert(n);
+  }
+  EXPECT_NEAR(area, 12 * 14.4, 1e-6);
+  // The columns' upper ends after the merge of the mesh's nodes.
+  std::set<int> columnTops;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) columnTops.insert(FrameData().table.GetAt(p)->nodeI);
+  ASSERT_EQ(columnTops.size(), 9u);
+  for (int n : columnTops) {
+    EXPECT_TRUE(corners.count(n)) << "column top " << n << " is no corner of the slab";
+    EXPECT_EQ(Model().nodes.GetByID(n)->z, 3);
+  }
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_GE(Model().nodes.GetAt(p)->z, 0);
+}
+
+// The shells' wind shape coefficients turned into face loads from the menu (32924) and the turn
+// cancelled (33012): each asks its load cases in the load-case dialog. A vertical shell from 10 m
+// to 20 m, terrain B, w0 = 0.5, no vibration factor: 0.8 x 1.00 x 0.5 at the lower corners and
+// 0.8 x 1.25 x 0.5 at the upper ones (the code's height factors read by hand).
+TEST_F(VekWindow, ShellShapeCoefficientsAreConvertedAndCancelledFromTheMenu) {
+  Start();
+  for (const auto& p : {std::array<double, 3>{0, 0, 10}, {4, 0, 10}, {4, 0, 20}, {0, 0, 20}}) AddNode({p[0], p[1], p[2]});
+  ShellElement& e = *ShellData().table.GetByID(AddShell(1, 2, 3, 4));
+  Model().project.currentLoadCase = 3;
+  e.selected = 1;
+  SetShellShapeCoef(0.8f);
+  WindData().params.basicPressure[0] = 0.5f;
+  WindData().params.terrain = 1;
+  WindData().params.vibration = 0;
+  auto answer = [this](const char* cases) {
+    hooks.m_dialogScripts.push_back([cases](CDialog* d) {
+      EXPECT_TRUE(dynamic_cast<CLoadCaseNumberDlg*>(d));
+      SetItemText(d, kTextAnswer, cases);
+      return IDOK;
+    });
+  };
+  answer("3");
+  ASSERT_TRUE(Command(frame, 32924));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the load-case dialog was not shown";
+  const LoadCaseEntry* c = e.loads.FindCase(3);
+  ASSERT_NE(c, nullptr);
+  const ShellLoad& W = ShellData().loads.GetAt(c->GetInt() - 1);
+  EXPECT_NEAR(W.P[0], 0.8 * 1.00 * 0.5, 1e-6);
+  EXPECT_NEAR(W.P[2], 0.8 * 1.25 * 0.5, 1e-6);
+  EXPECT_TRUE(e.shapeCoefs.FindCase(3)->converted);
+  answer("-1");
+  ASSERT_TRUE(Command(frame, 33012));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(e.loads.FindCase(3), nullptr);
+  EXPECT_FALSE(e.shapeCoefs.FindCase(3)->converted);
 }
 
 // The automatic generations through their dialogs on a 4 x 3 m boundary: the size typed into the
@@ -1379,9 +1786,10 @@ TEST_F(VekWindow, SolidsFromPickedCornersWithTheGenerationPanel) {
   ASSERT_TRUE(Command(frame, 32875));
   EXPECT_EQ(CurrentOperationCode(), 200);
   const std::vector<DialogStack::Entry>& b = Dialogs().below;
-  ASSERT_EQ(b.size(), 1u);
+  ASSERT_EQ(b.size(), 2u);
   auto* panel = dynamic_cast<CSolidGenDlg*>(b[0].wnd);
   ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(dynamic_cast<CPropertyDlg*>(b[1].wnd)) << "then the section and material of the new solids";
   TypePoint(0, 0, 0), TypePoint(2, 0, 0), TypePoint(2, 2, 0);
   EXPECT_EQ(SolidData().table.GetCount(), 0);  // a hexahedron wants a fourth corner
   TypePoint(0, 2, 0);
@@ -1410,8 +1818,10 @@ TEST_F(VekWindow, SolidsFromPickedCornersWithTheGenerationPanel) {
 TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
   Start(Sample());
   int ran = 0;
-  for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32859u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
-                  32875u, 32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
+  // (The generations that also show the section-and-material panel are in the table of
+  // ModelCommandsStartTheirOperationsWithTheirPanels.)
+  for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
+                  32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
                   32992u, 33008u, 32922u, 32923u}) {
     if (!Command(frame, id)) continue;
     ++ran;

@@ -146,9 +146,6 @@ struct FrameState {
   CSortedIDVector<FrameElement> table;
   ColumnGenParams columnGen;
   int divideCount = 2;    // parts of the divide command
-  // Input shape of the current generation: 1 point(s), 2 two points, 3 rectangle, 4 segment
-  // with a count, 5 four points, 6 arc.
-  int genInputShape = 1;
   // Rigid zones at I and J, eccentricities I along 2, I along 3, J along 2, J along 3.
   float rigidZoneParams[6] = {};
   // Called with the number of every element that comes into the table (added or put back by

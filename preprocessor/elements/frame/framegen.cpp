@@ -11,7 +11,10 @@
 #include "model/storeys.h"
 #include "model/vekstore.h"
 #include "elements/frame/frameelement.h"
+#include "view/axisgrid.h"
+#include "elements/common/elementpick.h"
 #include "geometry.h"
+#include "view/viewtransform.h"
 
 
 namespace {
@@ -188,6 +191,11 @@ static int MakeNode(const NodePoint& p) {
   return n;
 }
 
+// How the running generation takes its points: the tool box's generation method (1 one point
+// for a column, two for a beam; 2 continuous; 3 a window; 4 a segment with a count; 5 four
+// corners; 6 an arc), which the store keeps as its generation mode.
+static int GenerationShape() { return Model().nodeGenerationMode; }
+
 // ---------------------------------------------------------------------------------------------
 // Splitting
 
@@ -357,7 +365,24 @@ int CreateNodeBelow(int n) {
 }
 
 void AddColumnBelowNode(int n) {
-  if (int lower = CreateNodeBelow(n)) AddFrameSplitAtNodes(n, lower);
+  int16_t& span = FrameData().columnGen.storeysSpanned;
+  if (Model().storeyConfig.storeyCount <= 0 || (span >= -1 && span <= 1)) {
+    if (int lower = CreateNodeBelow(n)) AddFrameSplitAtNodes(n, lower);
+    return;
+  }
+  // A column reaching over several storeys is made storey by storey, with a node on every floor
+  // it passes, so that each storey holds its own column (storey lists, drifts, floors that later
+  // take the node) instead of one member whose middle no floor can reach. It stops at the base
+  // (or at the top storey when it reaches up).
+  const int16_t wanted = span, step = span > 0 ? 1 : -1;
+  span = step;
+  for (int k = 0, top = n; k != wanted; k += step) {
+    const int lower = CreateNodeBelow(top);
+    if (!lower) break;
+    AddFrameSplitAtNodes(top, lower);
+    top = lower;
+  }
+  span = wanted;
 }
 
 static bool ConvexQuad(const std::vector<NodePoint>& p) {
@@ -393,31 +418,37 @@ static bool AskCount(const char* prompt, int least, const char* refusal, int& c)
   }
 }
 
-void GenerateColumns(const std::vector<NodePoint>& pts) {
+// The refusals of the column generation: no column below storey 0, and columns only on the plan.
+static bool ColumnsRefused() {
   if (Model().storeyConfig.storeyCount > 0 && Model().storeyConfig.currentStorey == 0) {
     UI().ShowMessageBox("0层已下不能有柱！");
-    return;
+    return true;
   }
   if (Model().viewSettings.viewMode != 1) {
     UI().ShowMessageBox("只能在平面工作平台下生成柱单元！");
-    return;
+    return true;
   }
+  return false;
+}
+
+void GenerateColumns(const std::vector<NodePoint>& pts) {
+  if (ColumnsRefused()) return;
   g_scopeHint = pts;
   const int saved = Model().viewSettings.currentOperation;
   Model().viewSettings.currentOperation = 81;
   Model().undo.BeginGroup();
   {
     FrameSearchScope scope;
-    if (FrameData().genInputShape == 1 && !pts.empty()) {
+    if (GenerationShape() == 1 && !pts.empty()) {
       if (int n = MakeNode(pts[0])) AddColumnBelowNode(n);
-    } else if (FrameData().genInputShape == 4 && pts.size() >= 2) {
+    } else if (GenerationShape() == 4 && pts.size() >= 2) {
       int c = FrameData().columnGen.segmentColumns;
       if (AskCount("请输入沿着捕捉的线段生成柱单元数目（含两端）：", 2, "生成的柱单元数目必须大于等于2！", c)) {
         FrameData().columnGen.segmentColumns = c;
         for (int k = 0; k < c; ++k)
           if (int n = MakeNode(Lerp(pts[0], pts.back(), static_cast<double>(k) / (c - 1)))) AddColumnBelowNode(n);
       }
-    } else if (FrameData().genInputShape == 5 && pts.size() >= 4) {
+    } else if (GenerationShape() == 5 && pts.size() >= 4) {
       if (!ConvexQuad(pts)) {
         UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
       } else {
@@ -446,15 +477,56 @@ void GenerateColumns(const std::vector<NodePoint>& pts) {
   UI().SetModelModified(true);
 }
 
+void GenerateColumnsInWindow(int x1, int y1, int x2, int y2) {
+  if (ColumnsRefused()) return;
+  const int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+  auto inside = [&](const NodePoint& p) {
+    const ScreenPoint q = ToScreen(p);
+    return q.x > left && q.x < right && q.y > top && q.y < bottom;
+  };
+  // The column tops: with the pick mode on the axis grids (and grids to pick), every grid
+  // intersection at the height of the work level; otherwise the nodes shown.
+  std::vector<NodePoint> tops;
+  std::vector<int> nodes;
+  const AxisGridState& grids = AxisGrids();
+  if (Model().viewSettings.pickMode == 1 && !grids.points.empty()) {
+    for (const auto& g : grids.points) {
+      double w[3];
+      VekView().transform.FromPlaneCoords(g.first, g.second, w);
+      const NodePoint p{w[0], w[1], Model().viewSettings.workPlaneZ};
+      if (inside(p)) tops.push_back(p);
+    }
+  } else {
+    for (int q = 0; q < Model().nodes.GetCount(); ++q) {
+      const ModelNode& m = *Model().nodes.GetAt(q);
+      if (m.IsShown(true, false) && inside({m.x, m.y, m.z})) nodes.push_back(m.number);
+    }
+  }
+  g_scopeHint = tops;
+  const int saved = Model().viewSettings.currentOperation;
+  Model().viewSettings.currentOperation = 81;
+  Model().undo.BeginGroup();
+  {
+    FrameSearchScope scope;
+    for (const NodePoint& p : tops)
+      if (int n = MakeNode(p)) nodes.push_back(n);
+    for (int n : nodes) AddColumnBelowNode(n);
+  }
+  Model().undo.EndGroup();
+  Model().viewSettings.currentOperation = saved;
+  g_scopeHint.clear();
+  UI().SetModelModified(true);
+}
+
 void GenerateFrames(const std::vector<NodePoint>& pts) {
   g_scopeHint = pts;
   Model().undo.BeginGroup();
   {
     FrameSearchScope scope;
-    if ((FrameData().genInputShape == 1 || FrameData().genInputShape == 2) && pts.size() >= 2) {
+    if ((GenerationShape() == 1 || GenerationShape() == 2) && pts.size() >= 2) {
       int a = MakeNode(pts[0]), b = MakeNode(pts[1]);
       if (a > 0 && b > 0) AddFrameSplitAtNodes(a, b);
-    } else if (FrameData().genInputShape == 4 && pts.size() >= 2) {
+    } else if (GenerationShape() == 4 && pts.size() >= 2) {
       int a = MakeNode(pts[0]), b = MakeNode(pts.back());
       int c = FrameData().columnGen.segmentFrames;
       if (a > 0 && b > 0 && AskCount("请输入沿着捕捉的线段生成梁柱单元数目:", 1, "单元生成数必须大于0！", c)) {
@@ -466,7 +538,7 @@ void GenerateFrames(const std::vector<NodePoint>& pts) {
           prev = n;
         }
       }
-    } else if (FrameData().genInputShape == 5 && pts.size() >= 4) {
+    } else if (GenerationShape() == 5 && pts.size() >= 4) {
       if (!ConvexQuad(pts)) {
         UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
       } else {

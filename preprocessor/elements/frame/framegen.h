@@ -27,6 +27,11 @@ void SplitFramesAtNode(int node);
 // Generation callbacks (input operations 81 and 80) with the picked model points.
 void GenerateColumns(const std::vector<NodePoint>& pts);
 void GenerateFrames(const std::vector<NodePoint>& pts);
+// The window form of the column generation (a dragged rectangle, view pixels; plan only): a
+// column below every axis-grid intersection inside the window while the pick mode takes grid
+// points and grids are there (the node at the work level made first), else below every node
+// shown inside it. Inside is strictly inside in both directions.
+void GenerateColumnsInWindow(int x1, int y1, int x2, int y2);
 void DivideSelectedFrames();
 
 // While a generation command runs, element and node searches go through a cell grid of the

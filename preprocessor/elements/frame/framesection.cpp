@@ -203,7 +203,6 @@ void FrameTraits::DefaultInputs() {
   FrameState& s = FrameData();
   s.columnGen = ColumnGenParams();
   s.divideCount = 2;
-  s.genInputShape = 1;
   std::fill(std::begin(s.rigidZoneParams), std::end(s.rigidZoneParams), 0.0f);
   FrameLoadData().input = FrameLoadInput();
 }

@@ -21,6 +21,7 @@
 #include "toolboxsettings.h"
 #include "scaledlg.h"
 #include "springdlgs.h"
+#include "ui/modeldlg/tabledlgs.h"
 
 namespace {
 
@@ -110,6 +111,74 @@ bool FrameLoadPanel(CWnd* owner) {
   return Stack(p, owner);
 }
 
+// The panels of the node values typed before the nodes are picked: the temperature, the tower
+// number and the six lumped masses, each a field of the node commands' input records.
+bool NodeTemperaturePanel(CWnd* owner) {
+  const char* const labels[1] = {"节点温度(升降温值):"};
+  void* const values[1] = {&Model().nodeTemperatureInput};
+  const int kinds[1] = {CMultiEditDlg::kDouble};
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields("例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱", 1, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+bool NodeTowerPanel(CWnd* owner) {
+  const char* const labels[1] = {"节点所处塔号:"};
+  void* const values[1] = {&Model().nodeTowerInput};
+  const int kinds[1] = {CMultiEditDlg::kShort};
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields("节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", 1, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+// The masses in the unit system's mass unit and the rotational inertias in mass times length
+// squared: X, Y, Z translation, then X, Y, Z rotation, as the mass vector keeps them.
+bool NodeMassPanel(CWnd* owner) {
+  const UnitNames& u = Model().project.units;
+  const CString title = FormatC("集中质量:平动质量单位=%s,转动惯量单位=%s*%s*%s", u.mass, u.mass, u.length, u.length).c_str();
+  CString text[6];
+  const char* labels[6];
+  void* values[6];
+  const int kinds[6] = {CMultiEditDlg::kDouble, CMultiEditDlg::kDouble, CMultiEditDlg::kDouble,
+                        CMultiEditDlg::kDouble, CMultiEditDlg::kDouble, CMultiEditDlg::kDouble};
+  for (int i = 0; i < 6; ++i) {
+    text[i] = FormatC(i < 3 ? "%c向平动质量:" : "%c向转动惯量:", "XYZ"[i % 3]).c_str();
+    labels[i] = text[i].GetString();
+    values[i] = &Model().nodeMassInput.v[i];
+  }
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields(title, 6, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+// The number of equal parts of the member and wall divisions; the wall division depends on the
+// option that keeps it to the walls of one storey, and says so.
+bool DividePanel(CWnd* owner) {
+  const char* const labels[1] = {"等分数量："};
+  void* const values[1] = {&FrameData().divideCount};
+  const int kinds[1] = {CMultiEditDlg::kInt};
+  CString title = "单元等分的数量。";
+  if (CurrentOperationCode() == 602) title += "注:墙等分操作受选项设置对话框中的\"只拆分本层的墙\"影响";
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields(title, 1, labels, values, kinds, 1);
+  return Stack(p, owner);
+}
+
+// The section-and-material panel whose property the generated elements take: with the section
+// family and section for beam-columns, the material alone for walls and solids.
+CPropertyDlg* PropertyPanelOf(bool withSections, CWnd* owner) {
+  auto* p = new CPropertyDlg(owner);
+  p->m_withSections = withSections ? 1 : 0;
+  return p;
+}
+// A generation's own panel, then the section-and-material panel.
+template <bool (*First)(CWnd*), bool kWithSections>
+bool ThenProperty(CWnd* owner) {
+  return First(owner) && Below(PropertyPanelOf(kWithSections, owner), owner);
+}
+bool ColumnPanel(CWnd* owner) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, owner), owner); }
+bool SolidGenerationPanel(CWnd* owner) { return Stack(new CSolidGenDlg(&SolidData().input, owner), owner); }
+
 bool SectionPanel(CWnd* owner) { return Stack(new CSectionParaDlg(false, owner), owner); }
 bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner), owner); }
 
@@ -146,7 +215,14 @@ const std::map<UINT, Opener>& Openers() {
       {32914, [](CWnd* o) { return Stack(new CEndReleaseDlg(o), o); }},
       {32912, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
       {32915, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
-      {32859, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
+      {32859, ThenProperty<ColumnPanel, true>},
+      {32905, NodeTemperaturePanel},
+      {33010, NodeTowerPanel},
+      {32934, NodeMassPanel},
+      {32935, [](CWnd* o) { return Stack(new CGroundSpringDlg(o), o); }},
+      {32993, [](CWnd* o) { return Stack(new CNodeDispDlg(1, o), o); }},
+      {32951, DividePanel},
+      {32952, DividePanel},
       {32887, [](CWnd* o) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, o), o); }},
       {32908, RigidZones},
       {32909, RigidZones},
@@ -159,7 +235,7 @@ const std::map<UINT, Opener>& Openers() {
       {32902, MaterialPanel},
       {32906, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
       {32907, [](CWnd* o) { return Stack(new CLocalAxisDlg(o), o); }},
-      {32875, [](CWnd* o) { return Stack(new CSolidGenDlg(&SolidData().input, o), o); }},
+      {32875, ThenProperty<SolidGenerationPanel, false>},
       {32889, [](CWnd* o) { return Stack(new CWallHoleDlg(o), o); }},
       {32910, FrameLoadPanel},
       {32913, FrameLoadPanel},
@@ -181,7 +257,7 @@ const std::map<UINT, Opener>& Openers() {
       {32922, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
       {32923, [](CWnd* o) { return Stack(new CCurrentWindFaceDlg(o), o); }},
       {333, OutputSections},
-      {32867, WallParamPanel},
+      {32867, ThenProperty<WallParamPanel, false>},
       {32894, WallParamPanel},
       {32868, ShellGeneration<false>},
       {325, ShellGeneration<true>},

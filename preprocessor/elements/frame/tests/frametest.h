@@ -18,7 +18,7 @@ protected:
   void SetUp() override {
     InstallFrameKind();
     VekStoreTest::SetUp();
-    FrameData().genInputShape = 1;
+    Model().nodeGenerationMode = 1;
     FrameData().divideCount = 2;
     FrameData().columnGen = ColumnGenParams();
     FrameLoadData().input = FrameLoadInput();

@@ -12,7 +12,9 @@
 #include "model/vekstore.h"
 #include "elements/frame/elevationset.h"
 #include "elements/frame/framepick.h"
+#include "axisgrid.h"
 #include "frametest.h"
+#include "viewtransform.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 
@@ -513,15 +515,27 @@ TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   ClearModel();
   MakeStoreys(2, 3);
   Model().storeyConfig.currentStorey = 2;
+  // Spanning five storeys from storey 2: one column per storey down to the base (two here),
+  // with a node on the floor between them, never one member over both storeys.
   FrameData().columnGen.storeysSpanned = 5;
   GenerateColumns({{0, 0, 6}});
-  F(1).GetEnds(I, J);
-  EXPECT_NEAR(J.z, 0, 1e-12);
+  ASSERT_EQ(FrameData().table.GetCount(), 2);
+  for (int p = 0; p < 2; ++p) {
+    FrameData().table.GetAt(p)->GetEnds(I, J);
+    EXPECT_NEAR(I.z - J.z, 3, 1e-12);
+    EXPECT_EQ(FrameData().table.GetAt(p)->storey, static_cast<int>(std::lround(I.z / 3)));
+  }
+  const int floorNode = FindNodeAt({0, 0, 3});
+  ASSERT_GT(floorNode, 0);
+  EXPECT_EQ(Model().nodes.GetByID(floorNode)->storey, 1);
+  EXPECT_EQ(Model().nodes.GetByID(floorNode)->elementCount, 2);
+  EXPECT_EQ(FrameData().columnGen.storeysSpanned, 5) << "the panel's value is kept";
+  EXPECT_GT(FindNodeAt({0, 0, 0}), 0);
   // A grid of columns: 3 x 2 points.
   ClearModel();
   MakeStoreys(2, 3);
   Model().storeyConfig.currentStorey = 1;
-  FrameData().genInputShape = 5;
+  Model().nodeGenerationMode = 5;
   ui().valueAnswers.push_back({1, 1});  // refused: asked again
   ui().valueAnswers.push_back({3, 2});
   GenerateColumns({{0, 0, 3}, {6, 0, 3}, {6, 4, 3}, {0, 4, 3}});
@@ -529,6 +543,50 @@ TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   EXPECT_NE(std::find(ui().messages.begin(), ui().messages.end(), CString("生成的柱单元数目必须都大于等于2！")),
             ui().messages.end());
   for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->IsColumn());
+}
+
+// The window form of the column generation: with the pick mode on the axis grids, a column
+// below every grid intersection inside the window; otherwise below every node shown inside it.
+TEST_F(FrameStore, ColumnsInAWindowStandOnGridPointsOrShownNodes) {
+  MakeStoreys(2, 3);
+  Model().storeyConfig.currentStorey = 2;
+  Model().viewSettings.viewMode = 1;
+  Model().viewSettings.workPlaneZ = VekView().planPlatformHeight = 6;
+  VekView().workPlaneKind = 1;
+  // Ten pixels a metre, y up the screen.
+  PickHooks().modelToScreen = [](const double p[3], int& x, int& y) {
+    x = static_cast<int>(std::lround(p[0] * 10));
+    y = static_cast<int>(std::lround(-p[1] * 10));
+  };
+  AxisGrids().points = {{0, 0}, {6, 0}, {12, 0}, {0, 7.2}, {6, 7.2}, {12, 7.2}};
+  Model().viewSettings.pickMode = 1;
+  // The window takes x 0 and 6 (pixels 0, 60) and y 0 and 7.2 (pixels 0, -72), not x 12.
+  GenerateColumnsInWindow(65, -80, -5, 5);
+  ASSERT_EQ(FrameData().table.GetCount(), 4);
+  for (int p = 0; p < 4; ++p) {
+    NodePoint I, J;
+    const FrameElement& c = *FrameData().table.GetAt(p);
+    c.GetEnds(I, J);
+    EXPECT_TRUE(c.IsColumn());
+    EXPECT_EQ(I.z, 6);
+    EXPECT_EQ(J.z, 3);
+    EXPECT_LE(I.x, 6);
+  }
+  // A window on the edge of a point does not take it (strictly inside).
+  GenerateColumnsInWindow(120, 0, 130, 10);
+  EXPECT_EQ(FrameData().table.GetCount(), 4);
+  // On screen points: the nodes shown inside the window, here one made at x 12 on storey 2.
+  Model().viewSettings.pickMode = 2;
+  N(12, 7.2, 6);
+  GenerateColumnsInWindow(100, -100, 130, 10);
+  EXPECT_EQ(FrameData().table.GetCount(), 5);
+  EXPECT_GT(FindNodeAt({12, 7.2, 3}), 0);
+  // Refused on storey 0 and off the plan, as every column generation.
+  Model().storeyConfig.currentStorey = 0;
+  GenerateColumnsInWindow(-1000, -1000, 1000, 1000);
+  EXPECT_EQ(ui().LastMessage(), CString("0层已下不能有柱！"));
+  EXPECT_EQ(FrameData().table.GetCount(), 5);
+  AxisGrids().points.clear();
 }
 
 TEST_F(FrameStore, DivideByThreeKeepsZonesCablesAndLoads) {
@@ -634,7 +692,7 @@ TEST_F(FrameStore, UndoOfSplitsRestoresTheProjectBytes) {
   FrameData().divideCount = 3;
   DivideSelectedFrames();
   const std::vector<uint8_t> divided = Image();
-  FrameData().genInputShape = 2;
+  Model().nodeGenerationMode = 2;
   GenerateFrames({{4, -2, 3}, {4, 2, 3}});
   EXPECT_EQ(FrameData().table.GetCount(), 6);
   const std::vector<uint8_t> crossed = Image();
