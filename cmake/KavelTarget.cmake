@@ -13,6 +13,11 @@ function(kavel_target tgt)
     $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=GBK>
     $<$<COMPILE_LANGUAGE:C>:-finput-charset=UTF-8 -fexec-charset=GBK>
     -Wall -Wextra -Wno-unused-parameter)
+  # In a unity build a source is an included file, and GCC warns of every class of it that derives
+  # from one in an anonymous namespace (each test fixture): noise, since the batch is one file.
+  if(CMAKE_UNITY_BUILD)
+    target_compile_options(${tgt} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 function(kavel_target_utf8 tgt)
@@ -34,8 +39,21 @@ function(kavel_test_pch_host)
   add_executable(kavel_test_pch EXCLUDE_FROM_ALL ${src})
   kavel_test_helper(kavel_test_pch)
   kavel_target(kavel_test_pch)
+  kavel_test_optimize(kavel_test_pch)
   target_link_libraries(kavel_test_pch PRIVATE GTest::gtest)
   target_precompile_headers(kavel_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
+# kavel_test_optimize(<target>): the optimisation of a test program's own sources, when
+# KAVEL_TEST_OPTIMIZE names one (the scripts' builds use -O0). A test source is mostly GoogleTest's
+# macro expansions and fixtures, which the optimiser spends most of a build's time on for no gain;
+# the code under test is in the libraries and keeps the build type's optimisation. The precompiled
+# header's host takes the same option, since the compiler refuses a header precompiled at another
+# level.
+function(kavel_test_optimize tgt)
+  if(KAVEL_TEST_OPTIMIZE)
+    target_compile_options(${tgt} PRIVATE ${KAVEL_TEST_OPTIMIZE})
+  endif()
 endfunction()
 
 # kavel_add_test(<name> SOURCES ... LIBS ...): one GoogleTest executable registered with ctest.
@@ -47,6 +65,7 @@ function(kavel_add_test name)
   add_executable(${name} ${T_SOURCES})
   kavel_test_helper(${name})
   kavel_target(${name})
+  kavel_test_optimize(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   kavel_test_pch_host()
   target_precompile_headers(${name} REUSE_FROM kavel_test_pch)

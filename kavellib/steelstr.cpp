@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "kavellib/units.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Field {
   int type;          // 1 fixed text, 6 number, 2..16 catalogue
@@ -170,8 +169,8 @@ bool PropsMM(int pattern, const std::vector<double>& v, const std::vector<std::s
       double D = v[0], t = v[1];
       if (2 * t > D) return false;
       double d = D - 2 * t;
-      p.A = kPi / 4 * (D * D - d * d);
-      p.I33 = p.I22 = kPi / 64 * (D * D * D * D - d * d * d * d);
+      p.A = std::numbers::pi / 4 * (D * D - d * d);
+      p.I33 = p.I22 = std::numbers::pi / 64 * (D * D * D * D - d * d * d * d);
       p.J = 2 * p.I33;
       return true;
     }
@@ -212,8 +211,8 @@ bool PropsMM(int pattern, const std::vector<double>& v, const std::vector<std::s
     }
     case 7: {  // round bar
       double d = v[0];
-      p.A = kPi * d * d / 4;
-      p.I33 = p.I22 = kPi * d * d * d * d / 64;
+      p.A = std::numbers::pi * d * d / 4;
+      p.I33 = p.I22 = std::numbers::pi * d * d * d * d / 64;
       p.J = 2 * p.I33;
       return true;
     }

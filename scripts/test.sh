@@ -27,7 +27,8 @@ step ctest ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 san_build() {
   local gen=()
   if [ ! -f build-san/CMakeCache.txt ] && command -v ninja >/dev/null; then gen=(-G Ninja); fi
-  cmake -S . -B build-san "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF
+  cmake -S . -B build-san "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DKAVEL_TEST_OPTIMIZE=-O0
   cmake --build build-san -j"$jobs"
 }
 step san-build san_build

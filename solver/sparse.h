@@ -199,6 +199,10 @@ struct SparseState {
   int32_t super2(int s) const { return SUPER[ns + 1 + s]; }
 };
 
+// Entry k (1-based) of the block table, and the supernode before the run that entry k ends.
+inline int blk(const SparseState& st, int k) { return st.BLK[k - 1]; }
+inline int blk_before(const SparseState& st, int k) { return k <= 1 ? 0 : st.BLK[k - 2] % st.ns; }
+
 // Owned storage for the ten arrays, for callers without a memory pool.
 class SparseArrays {
  public:

@@ -22,10 +22,6 @@ namespace kavel::solver {
 
 namespace {
 
-// Entry k (1-based) of the block table, and the supernode before the run that entry k ends.
-inline int blk(const SparseState& st, int k) { return st.BLK[k - 1]; }
-inline int blk_before(const SparseState& st, int k) { return k <= 1 ? 0 : st.BLK[k - 2] % st.ns; }
-
 inline int width(const SparseState& st, int s) { return st.SUPER[s] - st.SUPER[s - 1]; }
 
 // Adds the unfactored stiffness of every block that overlaps supernodes a+1..b into the

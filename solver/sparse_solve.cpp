@@ -19,9 +19,6 @@ namespace kavel::solver {
 
 namespace {
 
-inline int blk(const SparseState& st, int k) { return st.BLK[k - 1]; }
-inline int blk_before(const SparseState& st, int k) { return k <= 1 ? 0 : st.BLK[k - 2] % st.ns; }
-
 // Puts factored block i into its slot unless the resident table says the slot holds it.
 void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* ints, double* reals,
                     int32_t*& bi, double*& br) {

@@ -31,7 +31,7 @@ enum : uint16_t {
 };
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr uint16_t kHeaderWords = 9;
-constexpr uint16_t ETO_OPAQUE = 2;
+constexpr uint16_t kWmfEtoOpaque = 2;
 constexpr uint16_t BS_SOLID = 0, BS_NULL = 1;
 
 int16_t Clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
@@ -270,7 +270,7 @@ void CWinMetaFileDC::FillSolidRect(const CRect& r, COLORREF c) {
   const COLORREF back = CDC::SetBkColor(c);
   Begin(META_SETBKCOLOR), U32(c & 0xFFFFFF), End();
   Begin(META_EXTTEXTOUT);
-  W(r.top), W(r.left), W(0), U16(ETO_OPAQUE);
+  W(r.top), W(r.left), W(0), U16(kWmfEtoOpaque);
   W(r.left), W(r.top), W(r.right), W(r.bottom);
   End();
   CDC::SetBkColor(back);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "model/settings.h"
 #include "model/vekstore.h"
@@ -13,8 +14,6 @@
 
 
 namespace {
-const double kPi = 3.14159265358979323846;
-const double kDeg = kPi / 180;
 
 // Screen pixel of a grid-local point (u, v).
 void LocalToScreen(const AxisGrid& g, double u, double v, double& X, double& Y) {
@@ -59,7 +58,7 @@ void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLOR
   const int oldMode = dc.SetBkMode(TRANSPARENT);
   const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
   auto font = [&](CFont& f, double angle) {
-    f.CreateFont(h, lf.width, (int)std::lround(angle * 1800 / kPi), 0, lf.weight ? lf.weight : FW_NORMAL,
+    f.CreateFont(h, lf.width, (int)std::lround(angle * 1800 / std::numbers::pi), 0, lf.weight ? lf.weight : FW_NORMAL,
                  lf.italic, lf.underline, lf.strikeOut, lf.charSet, 0, 0, 0, 0, lf.faceName);
   };
   CFont upright;
@@ -187,7 +186,7 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
   MinMax(g.lines2, amin, amax);
   if (g.kind == 1) {
     for (size_t j = 0; j < g.lines2.size(); ++j) {
-      double a = g.lines2[j].position * kDeg, X1, Y1, X2, Y2;
+      double a = g.lines2[j].position * (std::numbers::pi / 180), X1, Y1, X2, Y2;
       LocalToScreen(g, rmin * std::cos(a), rmin * std::sin(a), X1, Y1);
       LocalToScreen(g, rmax * std::cos(a), rmax * std::sin(a), X2, Y2);
       take(Hit(px, py, X1, Y1, X2, Y2), 1, (int)j);
@@ -196,13 +195,13 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
     double OX, OY;
     LocalToScreen(g, 0, 0, OX, OY);
     // Screen angle of the pixel about the origin (y up), less the rotation, in degrees.
-    double ang = std::atan2(OY - py, px - OX) / kDeg - g.rotation / kDeg;
+    double ang = std::atan2(OY - py, px - OX) / (std::numbers::pi / 180) - g.rotation / (std::numbers::pi / 180);
     while (ang < amin) ang += 360;
     while (ang - 360 >= amin) ang -= 360;
     if (ang > amax) return false;
     for (size_t i = 0; i < g.lines1.size(); ++i) {
       double r = g.lines1[i].position, X, Y;
-      LocalToScreen(g, r * std::cos(ang * kDeg), r * std::sin(ang * kDeg), X, Y);
+      LocalToScreen(g, r * std::cos(ang * (std::numbers::pi / 180)), r * std::sin(ang * (std::numbers::pi / 180)), X, Y);
       double d = std::hypot(X - px, Y - py);
       if (d < VekView().pickTolerance) take((int)d + 1, 0, (int)i);
     }
@@ -213,7 +212,7 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
   Eccentric(g, A, B);
   const double ab = std::hypot(B[0] - A[0], B[1] - A[1]);
   for (size_t j = 0; j < g.lines2.size(); ++j) {
-    double phi = g.lines2[j].position * kDeg + g.rotation, L = ab + rmax, X1, Y1, X2, Y2;
+    double phi = g.lines2[j].position * (std::numbers::pi / 180) + g.rotation, L = ab + rmax, X1, Y1, X2, Y2;
     PlaneToScreen(A[0], A[1], X1, Y1);
     PlaneToScreen(A[0] + L * std::cos(phi), A[1] + L * std::sin(phi), X2, Y2);
     take(Hit(px, py, X1, Y1, X2, Y2), 1, (int)j);
@@ -289,11 +288,11 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
       pen(l);
       double r = l.position;
       curve([&](double t, double& X, double& Y) { LocalToScreen(g, r * std::cos(t), r * std::sin(t), X, Y); },
-            amin * kDeg, amax * kDeg, 0.02);
+            amin * (std::numbers::pi / 180), amax * (std::numbers::pi / 180), 0.02);
     }
     for (const AxisLine& l : g.lines2) {
       pen(l);
-      double a = l.position * kDeg, X1, Y1, X2, Y2;
+      double a = l.position * (std::numbers::pi / 180), X1, Y1, X2, Y2;
       LocalToScreen(g, rmin * std::cos(a), rmin * std::sin(a), X1, Y1);
       LocalToScreen(g, rmax * std::cos(a), rmax * std::sin(a), X2, Y2);
       seg(X1, Y1, X2, Y2);
@@ -307,11 +306,11 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
       pen(l);
       double r = l.position;
       curve([&](double t, double& X, double& Y) { PlaneToScreen(B[0] + r * std::cos(t), B[1] + r * std::sin(t), X, Y); },
-            0, 2 * kPi, kDeg);
+            0, 2 * std::numbers::pi, (std::numbers::pi / 180));
     }
     for (const AxisLine& l : g.lines2) {
       pen(l);
-      double phi = l.position * kDeg + g.rotation, L = ab + rmax, X1, Y1, X2, Y2;
+      double phi = l.position * (std::numbers::pi / 180) + g.rotation, L = ab + rmax, X1, Y1, X2, Y2;
       PlaneToScreen(A[0], A[1], X1, Y1);
       PlaneToScreen(A[0] + L * std::cos(phi), A[1] + L * std::sin(phi), X2, Y2);
       seg(X1, Y1, X2, Y2);

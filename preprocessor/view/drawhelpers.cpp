@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <utility>
 
@@ -32,7 +33,6 @@ void ViewDCLock::Flush() {
 }
 
 namespace {
-const double kPi = 3.14159265358979323846;
 
 struct Pt { double x, y; };
 
@@ -144,7 +144,7 @@ void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAn
   double a, b;
   VekView().transform.ToPlaneCoords(centre, a, b);
   // Chords of about two pixels, at most a full turn.
-  const int steps = std::clamp((int)std::ceil(std::min(span, 2 * kPi) * rPixels / 2), 4, 4096);
+  const int steps = std::clamp((int)std::ceil(std::min(span, 2 * std::numbers::pi) * rPixels / 2), 4, 4096);
   CPen pen(dotted ? PS_DOT : PS_SOLID, 0, colour);
   CPen* oldPen = dc.SelectObject(&pen);
   CBrush hollow;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "viewtransform.h"
@@ -10,7 +11,6 @@
 double GeomTol() { return Model().drawOptions.NodeSpacing; }
 
 namespace {
-const double kPi = 3.14159265358979323846;
 void Report(const char* text) { UI().ShowMessageBox(text); }
 double Len(const double v[3]) { return VectorLength(v); }
 }  // namespace
@@ -310,7 +310,7 @@ void HelicalTransformPoint(const double P[3], const double S[3], const double E[
   if (!BuildAxisFrame(S, E, E, P, axes, o)) { CopyVector(Q, P); return; }
   ToLocalFrame(axes, o, P, l);
   double u = l[0], v = l[1];
-  double r = std::fabs(v) + dr, phi = (angleDeg + (v > 0 ? 0 : 180)) * kPi / 180;
+  double r = std::fabs(v) + dr, phi = (angleDeg + (v > 0 ? 0 : 180)) * std::numbers::pi / 180;
   double nl[3] = {u + dz, r * std::cos(phi), r * std::sin(phi)};
   FromLocalFrame(axes, o, nl, Q);
 }
@@ -326,7 +326,7 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
     C[0] = c[0]; C[1] = c[1];
     start = angle(c, s);
     end = angle(c, e);
-    while (end < start) end += 2 * kPi;
+    while (end < start) end += 2 * std::numbers::pi;
     return true;
   };
   // Start, end and a central angle in degrees (counter-clockwise from start to end when positive).
@@ -336,7 +336,7 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
     if (thetaDeg < 0) { std::swap(s, e); thetaDeg = -thetaDeg; }
     double k = std::hypot(e[0] - s[0], e[1] - s[1]);
     if (k < 1e-10) return false;
-    double th = thetaDeg * kPi / 180, sn = std::sin(th / 2);
+    double th = thetaDeg * std::numbers::pi / 180, sn = std::sin(th / 2);
     if (std::fabs(sn) < 1e-12) return false;
     double R = k / (2 * sn), h = R * std::cos(th / 2);
     double m[2] = {(s[0] + e[0]) / 2, (s[1] + e[1]) / 2}, nl[2] = {-(e[1] - s[1]) / k, (e[0] - s[0]) / k};
@@ -350,8 +350,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       if (radius < 1e-10) return false;
       C[0] = P2[0]; C[1] = P2[1];
       start = angle(P2, S);
-      end = start + P3[0] * kPi / 180;
-      while (end < start) end += 2 * kPi;
+      end = start + P3[0] * std::numbers::pi / 180;
+      while (end < start) end += 2 * std::numbers::pi;
       return true;
     }
     case 3: {
@@ -361,7 +361,7 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       if (std::fabs(q) > 1.00001) return false;
       q = std::clamp(q, -1.0, 1.0);
       double th = 2 * std::asin(q);
-      if (th < 1e-8) th += 2 * kPi;
+      if (th < 1e-8) th += 2 * std::numbers::pi;
       radius = r; C[0] = P2[0]; C[1] = P2[1];
       start = angle(P2, S);
       end = start + th;
@@ -379,8 +379,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       double se2 = (e[0] - s[0]) * (e[0] - s[0]) + (e[1] - s[1]) * (e[1] - s[1]);
       if (ps2 + pe2 < 2e-10 || ps2 <= 0 || pe2 <= 0) return false;
       double ca = std::clamp((ps2 + pe2 - se2) / (2 * std::sqrt(ps2 * pe2)), -1.0, 1.0);
-      double central = 2 * (kPi - std::acos(ca));
-      return byChordAngle(s, e, central * 180 / kPi);
+      double central = 2 * (std::numbers::pi - std::acos(ca));
+      return byChordAngle(s, e, central * 180 / std::numbers::pi);
     }
     case 5: return byChordAngle(S, P2, P3[0]);
     case 6: {
@@ -390,8 +390,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       if (std::fabs(q) > 1.0001) return false;
       q = std::clamp(q, -1.0, 1.0);
       double th = 2 * std::asin(q);
-      if (th < 1e-8) th += 2 * kPi;
-      return byChordAngle(S, P2, th * 180 / kPi);
+      if (th < 1e-8) th += 2 * std::numbers::pi;
+      return byChordAngle(S, P2, th * 180 / std::numbers::pi);
     }
     default: return false;
   }

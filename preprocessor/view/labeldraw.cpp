@@ -2,6 +2,7 @@
 #include "labeldraw.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "model/settings.h"
 #include "model/vekstore.h"
@@ -9,7 +10,6 @@
 
 
 namespace {
-const double kPi = 3.14159265358979323846;
 
 const char* LayerOf(const std::vector<const char*>& layers, size_t i) {
   if (layers.empty()) return "0";
@@ -24,10 +24,10 @@ int LabelPixelHeight() {
 
 void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& lines, COLORREF colour, double angle,
                       UINT align, const double* normal, const std::vector<const char*>& layers, bool toDxf) {
-  if (angle > kPi / 2 && angle <= 3 * kPi / 2) angle -= kPi;
+  if (angle > std::numbers::pi / 2 && angle <= 3 * std::numbers::pi / 2) angle -= std::numbers::pi;
   const int h = LabelPixelHeight();
   CFont font;
-  font.CreateFont(h, 0, (int)std::lround(angle * 1800 / kPi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
+  font.CreateFont(h, 0, (int)std::lround(angle * 1800 / std::numbers::pi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
                   Model().project.labelFont.faceName);
   CFont* oldFont = dc.SelectObject(&font);
   COLORREF oldColour = dc.SetTextColor(colour);
@@ -58,7 +58,7 @@ void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::
   if (readable && XB < XA) std::swap(XA, XB), std::swap(YA, YB);
   const double angle = std::atan2(YA - YB, XB - XA);  // screen y grows downwards
   const double M[3] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
-  DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * kPi : angle, TA_CENTER | TA_BOTTOM, normal, layers,
+  DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * std::numbers::pi : angle, TA_CENTER | TA_BOTTOM, normal, layers,
                    false);
   if (toDxf && LabelDxf().segment) {
     const double* n = normal ? normal : VekView().transform.viewDir;

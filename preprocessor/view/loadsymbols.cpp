@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 #include "drawhelpers.h"
 #include "dxfdraw.h"
@@ -14,7 +15,6 @@
 #include "viewtransform.h"
 
 namespace {
-const double kPi = 3.14159265358979323846;
 
 // A pass writes the same few values thousands of times (one per arrow of a member load): the
 // text of the last value is kept.
@@ -45,7 +45,7 @@ void ComputeLoadSymbolScale(double largestLoad) {
 
 void DrawLoadText(CDC& dc, int x, int y, const CString& text, COLORREF colour, double angleRad, UINT align) {
   CFont font;
-  font.CreateFont(LabelPixelHeight(), 0, (int)std::lround(angleRad * 1800 / kPi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
+  font.CreateFont(LabelPixelHeight(), 0, (int)std::lround(angleRad * 1800 / std::numbers::pi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
                   Model().project.labelFont.faceName);
   CFont* oldFont = dc.SelectObject(&font);
   COLORREF oldColour = dc.SetTextColor(colour);
@@ -127,9 +127,9 @@ int DrawLoadArrow(CDC& dc, const double P[3], const double D[3], double v, const
       // tip downwards, so the text turns round and hangs from the tip.
       double angle = std::atan2(double(p.y - t.y), double(t.x - p.x));
       UINT align = TA_CENTER | TA_BOTTOM;
-      if (t.y < p.y) angle += kPi, align = TA_CENTER | TA_TOP;
-      while (angle < 0) angle += 2 * kPi;
-      while (angle >= 2 * kPi) angle -= 2 * kPi;
+      if (t.y < p.y) angle += std::numbers::pi, align = TA_CENTER | TA_TOP;
+      while (angle < 0) angle += 2 * std::numbers::pi;
+      while (angle >= 2 * std::numbers::pi) angle -= 2 * std::numbers::pi;
       DrawLoadText(dc, t.x, t.y, ValueText(v), colour, angle, align);
     }
   }

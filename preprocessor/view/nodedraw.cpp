@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "coloroptions.h"
 #include "dxfdraw.h"
@@ -14,7 +15,6 @@
 #include "viewtransform.h"
 
 namespace {
-const double kPi = 3.14159265358979323846;
 
 int ViewWidth() {
   const ViewRect& r = VekView().viewport;

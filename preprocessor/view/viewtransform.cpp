@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
-const double kPi = 3.14159265358979323846;
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
 const double kObliqueC = 0.26534633, kObliqueE = 0.926921;
@@ -70,13 +70,13 @@ void MirrorPointAcrossPlane(const double p[3], double out[3], const double pl[4]
 }
 double VectorAngle2D(double x, double y) {
   if (std::fabs(x) < 1e-6) {
-    if (y > 1e-6) return kPi / 2;
-    if (y < -1e-6) return 3 * kPi / 2;
+    if (y > 1e-6) return std::numbers::pi / 2;
+    if (y < -1e-6) return 3 * std::numbers::pi / 2;
     return 0;
   }
   double t = std::atan(y / x);
-  if (x < 0) t += kPi;
-  else if (y < 0) t += 2 * kPi;
+  if (x < 0) t += std::numbers::pi;
+  else if (y < 0) t += 2 * std::numbers::pi;
   return t;
 }
 void RotateAboutAxis(const double axis[3], double angleDeg, const double in[3], double out[3], bool axisIsUnit) {
@@ -423,7 +423,7 @@ void RotateDragCallback(double x1, double y1, double x2, double y2) {
   double W = ViewW(), H = ViewH();
   double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   if (std::fabs(x1 - mx) > W / 3 || std::fabs(y1 - my) > H / 3) {
-    double th = (ScreenLineAngleDeg(mx, my, x2, y2) - ScreenLineAngleDeg(mx, my, x1, y1)) * -kPi / 180;
+    double th = (ScreenLineAngleDeg(mx, my, x2, y2) - ScreenLineAngleDeg(mx, my, x1, y1)) * -std::numbers::pi / 180;
     double c = std::cos(th), s = std::sin(th);
     double r[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
     std::memcpy(R, r, sizeof R);
@@ -470,7 +470,7 @@ int DefineElevation(const double* pts, int count) {
 bool DiscToDirection(double dx, double dy, double radius, double dir[3]) {
   double rho = std::sqrt(dx * dx + dy * dy);
   if (radius <= 0 || rho > radius + 1) return false;
-  double d = std::min(rho / radius * kPi, kPi), e = kPi / 2 - d, a = VectorAngle2D(dx, dy);
+  double d = std::min(rho / radius * std::numbers::pi, std::numbers::pi), e = std::numbers::pi / 2 - d, a = VectorAngle2D(dx, dy);
   dir[0] = std::cos(a) * std::cos(e);
   dir[1] = std::sin(a) * std::cos(e);
   dir[2] = std::sin(e);
@@ -481,9 +481,9 @@ void DirectionToDisc(const double dir[3], double radius, int& mx, int& my) {
   double e = std::asin(std::clamp(dir[2], -1.0, 1.0)), c = std::cos(e), a = 0;
   if (std::fabs(c) > 1e-8) {
     a = std::asin(std::clamp(dir[1] / c, -1.0, 1.0));
-    if (dir[0] < 0) a = kPi - a;
+    if (dir[0] < 0) a = std::numbers::pi - a;
   }
-  double rho = (0.5 - e / kPi) * radius;
+  double rho = (0.5 - e / std::numbers::pi) * radius;
   mx = (int)(std::cos(a) * rho);
   my = (int)(std::sin(a) * rho);
 }

@@ -8,7 +8,6 @@
 namespace garv {
 
 namespace {
-bool in(int s, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), s) != l.end(); }
 
 void note_once(CheckContext& c, Counter k, const std::string& text) {
   if (c.out && c.first(k)) c.out->print(blanks(24) + text);
@@ -24,20 +23,20 @@ Phib approximate_phib(CheckContext& c, double lam_m3, double lam_m2, int s, doub
     p.applicable = false;
     return p;
   }
-  if (in(s, {2, 14, 15})) {
+  if (type_in(s, {2, 14, 15})) {
     p.b3 = p.b2 = 1.4;
     return p;
   }
-  const bool about2 = in(s, {3, 25, 26, 27});
+  const bool about2 = type_in(s, {3, 25, 26, 27});
   const double lam = about2 ? lam_m2 : lam_m3;
   const double m = about2 ? M2 : M3;
   const double W = about2 ? (M2 >= 0 ? W2 : W21) : (M3 >= 0 ? W3 : W31);
   const double k = c.fy / 235.0, rk = std::sqrt(k);
   const Section& q = c.sec;
   double phi = 1.0;
-  if (in(s, {1, 3, 4, 5, 7, 10, 18, 19, 20, 23, 25})) {
+  if (type_in(s, {1, 3, 4, 5, 7, 10, 18, 19, 20, 23, 25})) {
     phi = std::min(1.0, 1.07 - (lam * lam / 44000.0) * k);
-  } else if (in(s, {6, 8, 21, 22, 26})) {
+  } else if (type_in(s, {6, 8, 21, 22, 26})) {
     double ab;
     if (s == 21 || s == 22) {
       ab = q.alphab > 0 ? q.alphab : 0.5;
@@ -75,7 +74,7 @@ double phib_welded_formula(CheckContext& c, int method, double lam2, double lam3
   const double l1 = std::min(c.L2eff, c.L3eff);
   double beta = 1.0, eta = 0.0;
   if (method == 1) {
-    if (!in(s, {5, 6, 7, 8, 25, 26})) {
+    if (!type_in(s, {5, 6, 7, 8, 25, 26})) {
       note_once(c, kCntOnlyI, " 注意: 只能用工字钢!");
       c.stability_flag = -1;
       return 1.0;
@@ -118,7 +117,7 @@ double phib_welded_formula(CheckContext& c, int method, double lam2, double lam3
     }
     eta = neg ? 2 * ab - 1 : 0.8 * (2 * ab - 1);
   } else {
-    if (!in(s, {1, 3, 4, 5, 7, 10, 18, 19, 20, 23, 25})) {
+    if (!type_in(s, {1, 3, 4, 5, 7, 10, 18, 19, 20, 23, 25})) {
       note_once(c, kCntOnlyDoubleI, " 注意: 只能用双轴对称的工字钢!");
       c.stability_flag = -1;
       return 1.0;
@@ -132,7 +131,7 @@ double phib_welded_formula(CheckContext& c, int method, double lam2, double lam3
     if (c.Iload >= 1 && c.Iload <= 3) beta = A[c.Iload - 1][band] + B[c.Iload - 1][band] * xi;
     eta = 0.0;
   }
-  const bool about2 = in(s, {3, 25, 26});
+  const bool about2 = type_in(s, {3, 25, 26});
   const double lam = about2 ? lam3 : lam2;
   const double W = about2 ? (c.M2 >= 0 ? q.W2 : q.W21) : (c.M3 >= 0 ? q.W3 : q.W31);
   const double tf = c.Iload < 0 ? q.t : q.t1;
@@ -147,7 +146,7 @@ double phib_rolled_table(CheckContext& c, int method, int s) {
   double l1 = std::min(c.L2eff, c.L3eff);
   double phib;
   if (method == 2) {
-    if (!in(s, {1, 3, 4})) {
+    if (!type_in(s, {1, 3, 4})) {
       note_once(c, kCntOnlyIShape, " 注意: 只能用工字型截面!");
       c.stability_flag = -1;
       return 1.0;
@@ -193,7 +192,7 @@ double phib_rolled_table(CheckContext& c, int method, int s) {
     }
     phib *= 235.0 / c.fy;
   } else {
-    if (!in(s, {10, 16, 28})) {
+    if (!type_in(s, {10, 16, 28})) {
       note_once(c, kCntOnlyChannel, " 注意: 只能用槽钢截面!");
       c.stability_flag = -1;
       return 1.0;

@@ -4,9 +4,15 @@
 // error through the module library, so the rules can be used and tested on their own.
 #pragma once
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "check_context.h"
 
 namespace garv {
+
+// True when section type s is one of those listed.
+inline bool type_in(int s, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), s) != l.end(); }
 
 // ---- coefficients.cpp: classification, strengths, shared coefficients, verdicts -------------------
 

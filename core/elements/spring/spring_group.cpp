@@ -38,7 +38,7 @@ std::vector<double> spring_dir(const Model& m, const Spring& s) {
   return dir;
 }
 
-constexpr int kUnit = kElementUnit;
+constexpr int kSpringUnit = kElementUnit;
 
 }  // namespace
 
@@ -140,7 +140,7 @@ void SpringElements::ground_reactions(const std::vector<double>& x, std::array<d
 // NAME.T31 (layout: alib::SpringHead, alib::SpringCoefficients): the spring's force coefficients over
 // its equations; zero coefficients and their equations are left out.
 void SpringElements::write_element_file(const Model&, const Assembly&) const {
-  alib::open_job_file(kUnit, "T31", 1);
+  alib::open_job_file(kSpringUnit, "T31", 1);
   alib::SpringHead h;
   alib::SpringCoefficients v;
   std::vector<std::vector<int>> eqs;
@@ -161,7 +161,7 @@ void SpringElements::write_element_file(const Model&, const Assembly&) const {
     put_fields(v, h);
     eqs.emplace_back(h.eq.begin(), h.eq.end());
   }
-  alib::close_unit(kUnit);
+  alib::close_unit(kSpringUnit);
   write_read_ahead_file("K31", eqs);
 }
 

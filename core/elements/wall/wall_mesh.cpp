@@ -16,9 +16,6 @@ constexpr double kSame = 1e-9;  // two parameters closer than this are one grid 
 P3 lerp(const P3& a, const P3& b, double t) {
   return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
 }
-double dist(const P3& a, const P3& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
 
 // Inserts x into the ascending set unless a value within kSame is there; true when inserted.
 bool insert(std::vector<double>& s, double x) {
@@ -130,7 +127,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
     const Wall& wall = g.walls[w];
     WallMesh& m = out.mesh[w];
     const P3 P1 = nodes.xyz(wall.node[0]), P2 = nodes.xyz(wall.node[1]), P3v = nodes.xyz(wall.node[2]);
-    const double L = dist(P1, P2), H = dist(P1, P3v);
+    const double L = point_distance(P1, P2), H = point_distance(P1, P3v);
     Lw[w] = L;
     Hw[w] = H;
     m.u = {0.0, 1.0};
@@ -171,7 +168,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
         const Side sd = side_of(wall, s);
         Edge& e = edges[sd.key];
         const P3 A = nodes.xyz(sd.key.first), B = nodes.xyz(sd.key.second);
-        const double len = dist(A, B), tol = 1e-5 * len + 1e-9;
+        const double len = point_distance(A, B), tol = 1e-5 * len + 1e-9;
         if (!e.hit.empty() || len <= 0) continue;  // the edge was searched for an earlier wall
         P3 lo, hi;
         for (int c = 0; c < 3; ++c) {
@@ -186,7 +183,7 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
           for (int q = 0; q < 3; ++q) t += (p[size_t(q)] - A[size_t(q)]) * (B[size_t(q)] - A[size_t(q)]);
           t /= len * len;
           if (t * len <= tol || (1 - t) * len <= tol) return;
-          if (dist(p, lerp(A, B, t)) > tol) return;
+          if (point_distance(p, lerp(A, B, t)) > tol) return;
           if (std::none_of(e.hit.begin(), e.hit.end(), [&](const auto& h) { return h.second == n; }))
             e.hit.push_back({t, n});
         };

@@ -23,10 +23,6 @@ std::string wall_text2(const char* f, int a, int b2) {
   return b;
 }
 
-double dist(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
 // A material line: "n [M=mass] [W=weight] [U=poisson] [I=grade] [E=modulus] A=expansion". A concrete
 // given by its grade alone takes the grade's modulus and Poisson's ratio 0.2.
 WallMaterial read_material(const DataLine& l, int unit) {
@@ -136,7 +132,7 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
                    wall_text2("墙 %d 的洞口类型 %d 无效(1 无洞, 2 一个洞)", w.number, w.opening_kind));
     const auto P1 = nodes.xyz(w.node[0]), P2 = nodes.xyz(w.node[1]), P3 = nodes.xyz(w.node[2]),
                P4 = nodes.xyz(w.node[3]);
-    const double L = dist(P1, P2), H = dist(P1, P3), top = dist(P3, P4), right = dist(P2, P4);
+    const double L = point_distance(P1, P2), H = point_distance(P1, P3), top = point_distance(P3, P4), right = point_distance(P2, P4);
     const double size = std::max({L, H, top, right});
     // The panel must be a true quadrilateral: no side of zero length and the corners not in a line.
     const double e1[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};

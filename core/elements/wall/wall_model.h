@@ -19,6 +19,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,10 @@ struct WallNodeAccess {
 };
 void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAccess& nodes, WallGroup& g,
                        std::vector<std::string>& warnings);
+
+// The distance between two points.
+inline double point_distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 
 }  // namespace kcore

@@ -14,7 +14,7 @@ using namespace kresult;
 namespace {
 
 const int64_t kCornerRecord = alib::framed_bytes(alib::ShellCornerValues{});
-const int64_t kHeadRecord = alib::framed_bytes(alib::ShellCornerHead{});
+const int64_t kShellHeadRecord = alib::framed_bytes(alib::ShellCornerHead{});
 
 const int64_t kData = alib::framed_bytes(alib::ResultCounts{});  // the header record
 
@@ -37,7 +37,7 @@ struct ShellFile {
   bool layout(int32_t shell = 0, int64_t* at = nullptr, int* n = nullptr) {
     if (!stream_seek(in, 0, 0) || !read_counts(in, elements, combinations)) return false;
     // Each element has at least three corners: a damaged count is refused before the walk.
-    if (elements > 0 && combinations > 0 && (bytes - kData) / (kHeadRecord + 3 * kCornerRecord) / elements < 1)
+    if (elements > 0 && combinations > 0 && (bytes - kData) / (kShellHeadRecord + 3 * kCornerRecord) / elements < 1)
       return false;
     if (at) *at = -1;
     for (int32_t e = 0; e < elements; ++e) {
@@ -56,7 +56,7 @@ struct ShellFile {
   // An element head: number and corner count (3 or 4).
   bool head(int32_t& number, int& corners) {
     alib::ShellCornerHead h;
-    if (!read_record_fields(in, rec, uint64_t(kHeadRecord - 8), h)) return false;
+    if (!read_record_fields(in, rec, uint64_t(kShellHeadRecord - 8), h)) return false;
     number = h.number;
     corners = h.corners;
     return true;

@@ -19,7 +19,7 @@ static_assert(int(DWallForce::kWhole) == int(alib::kWallWhole) && int(DWallForce
               int(DWallForce::kBelow) == int(alib::kWallBelow));
 
 const int64_t kPointRecord = alib::framed_bytes(alib::SectionForces{});
-const int64_t kHeadRecord = alib::framed_bytes(alib::WallForceHead{});
+const int64_t kWallHeadRecord = alib::framed_bytes(alib::WallForceHead{});
 
 struct WallHead {
   int32_t number = 0;
@@ -50,7 +50,7 @@ struct WallFile : CountedFile<bifstream> {
   // The wall's head; every record of the wall must still be in the file.
   bool head(WallHead& h) {
     alib::WallForceHead w;
-    if (!read_record_fields(in, rec, uint64_t(kHeadRecord - 8), w)) return false;
+    if (!read_record_fields(in, rec, uint64_t(kWallHeadRecord - 8), w)) return false;
     h = wall_head(w);
     const int64_t room = bytes - stream_tell(in);
     return int64_t(combinations) <= room / (int64_t(h.groups) * h.regions * kPointRecord);

@@ -13,7 +13,7 @@ const char* const kSection = "Settings";
 const char* const kEntry = "DlgPos";
 
 // The view's client rectangle on the screen (empty without a view).
-CRect ViewRect()
+CRect ViewScreenRect()
 {
   CWnd* v = BalloonActiveView();
   return v && v->m_hWnd ? ScreenClientRect(v) : CRect();
@@ -65,7 +65,7 @@ void DialogStack::LoadPosition()
 void DialogStack::Show(CWnd* dlg)
 {
   if (!dlg || !dlg->m_hWnd) return;
-  const CRect V = ViewRect();
+  const CRect V = ViewScreenRect();
   belowLeft = Clamp(belowLeft, -20, V.right - 30);
   belowTop = Clamp(belowTop, 0, V.bottom);
   int x = V.left, top = V.top;
@@ -93,7 +93,7 @@ void DialogStack::Show(CWnd* dlg)
 void DialogStack::ShowAtSavedPosition(CWnd* wnd)
 {
   if (!wnd || !wnd->m_hWnd) return;
-  const CRect V = ViewRect();
+  const CRect V = ViewScreenRect();
   aboveLeft = Clamp(aboveLeft, -20, V.right - 30);
   aboveBottom = Clamp(aboveBottom, 50, V.bottom + 30);
   int x = V.left, bottom = V.bottom;

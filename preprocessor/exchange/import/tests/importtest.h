@@ -30,22 +30,22 @@
 
 // A hand-made library file, written section by section in the order of the calls: the file
 // header, then each table or single record under its eight-character tag; closed on destruction.
-struct LibFile {
+struct HandMadeLibFile {
   bofstream s;
-  explicit LibFile(const std::string& path) {
+  explicit HandMadeLibFile(const std::string& path) {
     s.Open(path.c_str(), "wb");
     s.WriteHeader();
   }
-  ~LibFile() { s.Close(); }
+  ~HandMadeLibFile() { s.Close(); }
   template <class T>
-  LibFile& Table(const char* tag, const std::vector<T>& recs) {
+  HandMadeLibFile& Table(const char* tag, const std::vector<T>& recs) {
     COrderedVector<T> t;
     for (const T& r : recs) t.Add(r);
     WriteTableSection(s, tag, t);
     return *this;
   }
   template <class R>
-  LibFile& Record(const char* tag, const R& r) {
+  HandMadeLibFile& Record(const char* tag, const R& r) {
     WriteRecordSection(s, tag, r);
     return *this;
   }

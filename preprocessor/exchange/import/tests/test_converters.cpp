@@ -56,7 +56,7 @@ TEST_F(ImportConvert, NodesWallsShellsSolids) {
   DSol8rBase foreign = good;
   foreign.number = 3, foreign.nodes[0] = 1;  // node 1 of the file does not exist: model node 1 must not be taken
   {
-    LibFile f(Path("N.DKV"));
+    HandMadeLibFile f(Path("N.DKV"));
     f.Table("NODEELEM", nodes)
         .Table("WALLELEM", std::vector<DWallBase>{w, orphanWall})
         .Table("SHELLELE", std::vector<DShellBase>{quad})
@@ -103,7 +103,7 @@ TEST_F(ImportConvert, SpringsAndDisplacements) {
   d.values.Insert(1, 0.5, 0), d.values.Insert(3, 0.25, 0);
   d.dir = {1, 0, 0};
   {
-    LibFile f(Path("S.DKV"));
+    HandMadeLibFile f(Path("S.DKV"));
     f.Table("NODEELEM", LibNodes(2))
         .Table("NODESPRI", std::vector<DNodeSpring>{s, orphan})
         .Table("NODEDISP", std::vector<DNodeDisplacement>{d});
@@ -145,7 +145,7 @@ TEST_F(ImportConvert, MaterialsMergeByName) {
     members[i].material = static_cast<int16_t>(i + 1);
   }
   {
-    LibFile f(Path("M.DKV"));
+    HandMadeLibFile f(Path("M.DKV"));
     f.Table("MATERIAL", std::vector<DMaterial>{same, same2, empty, fresh})
         .Table("NODEELEM", LibNodes(2))
         .Table("FRAMESEC", std::vector<DFrameSect>{sect})
@@ -194,7 +194,7 @@ TEST_F(ImportConvert, SelectionRules) {
 TEST_F(ImportConvert, FilesRefusedOrReadPast) {
   N(0, 0, 0);
   {
-    LibFile f(Path("GOOD.DKV"));
+    HandMadeLibFile f(Path("GOOD.DKV"));
     f.Table("NODEELEM", LibNodes(3));
     f.s.WriteTag("ZZZZZZZZ");
     f.s.BeginSection();
@@ -218,7 +218,7 @@ TEST_F(ImportConvert, FilesRefusedOrReadPast) {
     EXPECT_EQ(Model().nodes.GetCount(), 1);
   }
   {
-    LibFile f(Path("HEAD.DKV"));
+    HandMadeLibFile f(Path("HEAD.DKV"));
   }
   ui().Clear();
   EXPECT_EQ(Import(Path("HEAD.DKV")), 1);
@@ -245,7 +245,7 @@ TEST_F(ImportConvert, SpectrumDirectionsAndCurve) {
   const float T[3] = {0.1f, 1, 3}, A[3] = {0.2f, 0.5f, 0.1f};
   c.SetCurve(3, T, A);
   {
-    LibFile f(Path("SP.DKV"));
+    HandMadeLibFile f(Path("SP.DKV"));
     f.Record("SPECDATA", sp).Table("SPECTDIR", dirs).Table("SPECCURV", std::vector<DSpectrumCurve>{c});
   }
   ASSERT_EQ(Import(Path("SP.DKV")), 1);
@@ -284,7 +284,7 @@ TEST_F(ImportConvert, CombinationsEigenAndHistory) {
   one.node = 11, one.curve = 4, one.initialDisp[0] = 0.5f, one.rotationCentre[2] = 3;
   outside.node = 12, outside.curve = 4;
   {
-    LibFile f(Path("P.DKV"));
+    HandMadeLibFile f(Path("P.DKV"));
     f.Table("NODEELEM", LibNodes(2))
         .Table("DISPCOMB", std::vector<DCombFactor>{k})
         .Record("EIGENCOM", e)
@@ -340,7 +340,7 @@ TEST_F(ImportConvert, MembersJoinTheFloorRegions) {
   DWallBase w;
   w.number = 1, w.storey = 1, w.layer = 1, w.nodes = {12, 13, 15, 14}, w.thick = {0.2f, 0.2f};
   {
-    LibFile f(Path("R.DKV"));
+    HandMadeLibFile f(Path("R.DKV"));
     f.Table("NODEELEM", nodes).Table("FRAMEELE", members).Table("WALLELEM", std::vector<DWallBase>{w});
   }
   ASSERT_EQ(Import(Path("R.DKV")), 1);

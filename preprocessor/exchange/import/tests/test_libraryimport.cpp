@@ -87,7 +87,7 @@ TEST_F(ImportMerge, StoreyRules) {
     SmallModel(c.modelStoreys);
     const std::string path = Path("S.DKV");
     {
-      LibFile f(path);
+      HandMadeLibFile f(path);
       f.Table("LEVELINF", c.levels).Table("NODEELEM", std::vector<DNodeBase>{LibNode(1, 1, 1, 3.0)});
     }
     const int undo = Model().undo.Count();
