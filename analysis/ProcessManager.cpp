@@ -3,6 +3,7 @@
 
 #include <analysislib/element_kinds.h>
 #include <analysislib/file_names.h>
+#include <analysislib/job_lock.h>
 #include <analysislib/system_record.h>
 #include "kavellib/datafile.h"
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 std::string kavelPath = [] {
   if (const char* p = std::getenv("KAVEL_PATH")) return std::string(p);
@@ -82,15 +84,44 @@ struct ExecArgs {
   ExecArgs& operator=(const ExecArgs&) = delete;
 };
 
+// The environment of a chain's program: the caller's, with the job lock's descriptor named in
+// KAVEL_JOB_LOCK (any inherited setting of it replaced).
+struct ExecEnvironment {
+  std::vector<std::string> words;
+  std::vector<char*> envp;
+  explicit ExecEnvironment(int lock_fd) {
+    const std::string key = std::string(alib::kJobLockVariable) + "=";
+    for (char** e = environ; e && *e; ++e)
+      if (std::strncmp(*e, key.c_str(), key.size()) != 0) words.emplace_back(*e);
+    words.push_back(key + std::to_string(lock_fd));
+    for (std::string& w : words) envp.push_back(w.data());
+    envp.push_back(nullptr);
+  }
+  ExecEnvironment(const ExecEnvironment&) = delete;
+  ExecEnvironment& operator=(const ExecEnvironment&) = delete;
+};
+
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+  return RunProgram(path, args, folder, -1);
+}
+
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
+               int lock_fd) {
   ExecArgs exec(path, args);
+  std::unique_ptr<ExecEnvironment> env;
+  if (lock_fd >= 0) env = std::make_unique<ExecEnvironment>(lock_fd);
   const std::string dir = folder.empty() ? "." : folder;
   const pid_t pid = ::fork();
   if (pid < 0) return -3;
   if (pid == 0) {
     // Child: only async-signal-safe calls between fork and exec.
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(path.c_str(), exec.argv.data());
+    if (env) {
+      alib::JobLock::inherit_in_child(lock_fd);
+      ::execve(path.c_str(), exec.argv.data(), env->envp.data());
+    } else {
+      ::execv(path.c_str(), exec.argv.data());
+    }
     ::_exit(127);
   }
   int st = 0;
@@ -176,6 +207,22 @@ void CProcessManager::SetFullPathName(const std::string& path) {
   std::memcpy(m_JobName, file.data(), file.size());
 }
 
+bool CProcessManager::JobInProgress() const {
+  if (!m_JobName[0]) return false;
+  alib::JobLock probe;
+  return probe.take(m_JobFolder, m_JobName) == alib::JobLock::State::busy;
+}
+
+std::string CProcessManager::ChainRefusal() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_ChainRefused;
+}
+
+std::string CProcessManager::ChainRefusalChinese() const {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_ChainRefusedZh;
+}
+
 std::string CProcessManager::JobNameRefusal() const {
   return m_JobNameFault == alib::JobNameFault::none ? std::string()
                                                      : alib::job_name_message(m_JobNameFault, m_JobNameRefused).en;
@@ -196,7 +243,18 @@ bool CProcessManager::RunChain(std::vector<ChainStep>& steps, const std::functio
   const std::string job = m_JobName;
   const std::vector<std::string> args{job, "/M:" + std::to_string(m_nMemory)};
   steps.clear();
+  m_ChainRefused.clear();
   if (job.empty()) return false;  // no job, or a name the job-name rule refused: nothing is started
+  // One chain at a time on the job: the lock is held from before the first program to after the last,
+  // and each program inherits it.
+  alib::JobLock lock;
+  if (lock.take(m_JobFolder, job) == alib::JobLock::State::busy) {
+    const alib::JobLockMessage m = alib::job_busy_message(job);
+    std::lock_guard<std::mutex> g(m_lock);
+    m_ChainRefused = m.code + " " + m.en;
+    m_ChainRefusedZh = m.zh;
+    return false;
+  }
   bool ok = true;
   auto run = [&](const std::string& name) {
     ChainStep s;
@@ -206,7 +264,7 @@ bool CProcessManager::RunChain(std::vector<ChainStep>& steps, const std::functio
       s.status = -2;
       ok = false;
     } else {
-      s.status = RunProgram(s.path, args, m_JobFolder);
+      s.status = RunProgram(s.path, args, m_JobFolder, lock.descriptor());
       if (s.status == -3 || s.status >= 2) ok = false;
     }
     steps.push_back(s);

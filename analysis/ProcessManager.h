@@ -63,6 +63,9 @@ class CProcessManager {
   void SetFullPathName(const std::string& path);
   // The message of the refused name of the last SetFullPathName ("" when the name was accepted).
   std::string JobNameRefusal() const;
+  // True while another run of the job holds its lock (analysislib/job_lock.h): a chain started now would
+  // be refused. Probed without keeping the lock.
+  bool JobInProgress() const;
   // Memory size in megabytes from the node count.
   void SetMemoryAccordNodes(int nodes);
   void SetProcessManagerWnd(CProcessManagerReceiver* receiver);
@@ -74,8 +77,14 @@ class CProcessManager {
                      int flag1, int flag2);
 
   // Runs the whole chain in the calling thread; progress(step) is called after each program.
-  // Returns true when no program stopped the chain and none was missing.
+  // Returns true when no program stopped the chain and none was missing. The chain holds the job's
+  // lock (analysislib/job_lock.h) throughout; when another run holds it, nothing is started, steps
+  // stay empty and ChainRefusal gives the coded message.
   bool RunChain(std::vector<ChainStep>& steps, const std::function<void(const ChainStep&)>& progress);
+  // The coded message ("LIB-11 ...") of the last chain refused because another run of the job holds
+  // its lock, "" when it was not refused; ChainRefusalChinese the same text in Chinese.
+  std::string ChainRefusal() const;
+  std::string ChainRefusalChinese() const;
   // Waits for a running chain (tests and orderly exit).
   void Wait();
 
@@ -84,12 +93,13 @@ class CProcessManager {
   int m_nMemory = 64;        // megabytes handed to each module as /M:n
 
  private:
-  std::mutex m_lock;
+  mutable std::mutex m_lock;
   CProcessManagerReceiver* m_pReceiver = nullptr;
   std::thread m_worker;
   std::atomic<bool> m_running{false};
   alib::JobNameFault m_JobNameFault = alib::JobNameFault::empty;
   std::string m_JobNameRefused;
+  std::string m_ChainRefused, m_ChainRefusedZh;
 };
 
 // Programs of the chain that follow kavelcore for the data file and the job record of a job folder.
@@ -100,3 +110,7 @@ int DataFileNodeCount(const std::string& folder, const std::string& job);
 std::string FindProgram(const std::string& name);
 // Runs a program without a shell and waits: its exit status, -3 when it could not be started.
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder);
+// The same for a program of a chain that holds the job's lock on descriptor lock_fd (-1: none): the
+// program inherits the descriptor and finds it named in KAVEL_JOB_LOCK.
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
+               int lock_fd);

@@ -2,6 +2,7 @@
 // Run in the job's folder (the data file JOB lies there). One progress line per program with its exit
 // status; the chain stops at the first status of 2 or more, which is also kavelrun's exit status.
 // A program of the chain that is not there is reported as missing; the chain goes on without it.
+// A job that another run holds (kavelrun, Vek, a module started alone) is refused with LIB-11, status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   });
+  // Another run of the job holds its folder: refused before any program started.
+  if (steps.empty() && !pm.ChainRefusal().empty()) {
+    std::fprintf(stderr, "kavelrun: ## ERROR:%s\n", pm.ChainRefusal().c_str());
+    return 2;
+  }
   if (stop) return stop;
   std::printf("kavelrun: chain finished%s\n", missing ? ", with programs missing" : "");
   return 0;

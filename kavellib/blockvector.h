@@ -1044,13 +1044,17 @@ public:
     }
     return cursorIndex + 1;
   }
-  // The record stored under a number; no check (test with IsValidID first).
+  // The record stored under a number; nullptr when none is (the number checked in every build, so that
+  // a number from damaged data never reads outside the map: callers that may meet one test the result
+  // or ask IsValidID first).
   T* GetByID(int number) {
-    assert(IsValidID(number));
+    if (!IsValidID(number)) [[unlikely]]
+      return nullptr;
     return &this->Slot(this->slotMap[static_cast<size_t>(number - 1)]);
   }
   const T* GetByID(int number) const {
-    assert(IsValidID(number));
+    if (!IsValidID(number)) [[unlikely]]
+      return nullptr;
     return &this->Slot(this->slotMap[static_cast<size_t>(number - 1)]);
   }
   // The number when 1 <= number <= mapSize and it is stored, else 0.

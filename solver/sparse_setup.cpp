@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
@@ -110,6 +111,14 @@ void sizes_from_job_record(SparseState& st) {
   st.w48 = alib::get_cw48();
   st.w49 = alib::get_cw49();
   st.w50 = alib::get_cw50();
+  // The words size the solver's arrays (2 (NS + 1) entries, the block table's runs) and enter sums of
+  // counts: a damaged record stops here rather than wrapping around in 32 bits.
+  alib::checked_total("SOLVE-25X", "Supernodes And Block Runs (Control Words 42, 47 To 50)",
+                      {2 * (int64_t{st.ns} + 1), st.w47, st.w48, st.w49, st.w50});
+  alib::checked_count("SOLVE-25X", "Elimination Limit (Control Word 43)", st.w43, 0, st.ns);
+  alib::checked_count("SOLVE-25X", "Pattern Record Length (Control Word 44)", st.w44, 0, alib::kMaxCount);
+  alib::checked_total("SOLVE-25X", "Block Record Words (Control Words 45, 46)",
+                      {2 * int64_t{st.w45}, 2 * int64_t{st.w46}});
 }
 
 namespace {

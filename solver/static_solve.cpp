@@ -29,6 +29,14 @@ StaticSolver::StaticSolver(const StaticOptions& o) {
 }
 
 StaticSolver::~StaticSolver() {
+  if (!open_) return;
+  alib::release_unit(st_.pattern_unit);
+  alib::release_unit(st_.stiffness_unit);
+}
+
+void StaticSolver::close() {
+  if (!open_) return;
+  open_ = false;
   alib::close_unit(st_.pattern_unit);
   alib::close_unit(st_.stiffness_unit);
 }

@@ -7,6 +7,7 @@
 //   s.factor();                              // K = L·D·Lᵀ; factored blocks go into NAME.KX after the stiffness
 //   if (s.zero_pivots() > 0) ...             // equations (job numbering) in s.zero_pivot_equations()
 //   s.solve(B, nrhs);                        // nrhs columns of neq values, job numbering, overwritten by X
+//   s.close();                               // closes both files: a failed write of the factor stops here
 //
 // The work memory is sized so that the whole factor stays in core when it fits in 30 blocks and in
 // `memory_reals` (0: no limit); otherwise the factorization runs out of core by reduction blocks.
@@ -31,6 +32,8 @@ struct StaticOptions {
 class StaticSolver {
  public:
   explicit StaticSolver(const StaticOptions& options = {});
+  // Releases the files still open without reporting (an exception may be on its way already): the
+  // normal path calls close(), where a write failure stops the run with LIB-07.
   ~StaticSolver();
   StaticSolver(const StaticSolver&) = delete;
   StaticSolver& operator=(const StaticSolver&) = delete;
@@ -38,6 +41,7 @@ class StaticSolver {
   void factor(const double* mass_job = nullptr, double shift = 0.0);  // K + shift·M, M diagonal in job order
   void solve(double* B, int nrhs);                                       // job numbering, in place
   void multiply(const double* X, double* Y, int nv);                     // Y += K·X, job numbering
+  void close();  // closes NAME.NZP and the stiffness file; LIB-07 (status 2) when the factor was not written
 
   int zero_pivots() const { return st_.zero_count; }
   std::vector<int> zero_pivot_equations() const;   // job equations of the first six zero pivots
@@ -50,6 +54,7 @@ class StaticSolver {
   std::vector<int32_t, BigAllocator<int32_t>> ints_;
   std::vector<double, BigAllocator<double>> reals_;
   std::vector<double> work_;
+  bool open_ = true;
 };
 
 }  // namespace kavel::solver

@@ -5,6 +5,7 @@
 // has not ended after a generous limit and reports it as a hang.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,13 +34,38 @@ struct Outcome {
   std::string out;  // screen output (standard output and error)
 };
 
+// The address space of a program run by the count cases: 4 GB, far below what a count near 2^31 would
+// ask for. The address sanitizer reserves terabytes of shadow memory up front, so its build runs the
+// programs without the limit (its allocator refuses the gigabytes and reports them instead).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t kAddressSpace = 0;
+#else
+constexpr rlim_t kAddressSpace = rlim_t{4} << 30;
+#endif
+
+// Limits of a program's process (0: none): its address space, and the size of any file it writes (a
+// write beyond it fails as on a full disk).
+struct Limits {
+  rlim_t address_space = 0;
+  rlim_t file_size = 0;
+};
+
 // Runs bin/program JOB in dir under the locale given; kills it after limit_s seconds.
 Outcome run_program(const std::string& program, const std::string& job, const fs::path& dir, int limit_s = 60,
-                    const char* locale = "C") {
+                    const char* locale = "C", Limits limits = {}) {
   Outcome o;
   const fs::path log = dir / "screen.log";
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (limits.address_space > 0) {
+      const rlimit r{limits.address_space, limits.address_space};
+      if (::setrlimit(RLIMIT_AS, &r) != 0) ::_exit(126);
+    }
+    if (limits.file_size > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // the write fails with an error instead of ending the process
+      const rlimit r{limits.file_size, limits.file_size};
+      if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(126);
+    }
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     std::FILE* f = std::fopen(log.c_str(), "wb");
     if (!f) ::_exit(127);
@@ -164,6 +191,19 @@ std::string building_with_step() {
          "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
 }
 
+// The sample walls under a response spectrum along X and along Y, with two load combinations that take
+// the earthquake (the combination phase completes their wall forces).
+std::string walls_with_spectrum() {
+  std::string t = sample("walls/WALLS2");
+  const std::string ritz = "V=24 P=6 ERROR=0.00001 ITE=1 STURM=1\r\n";
+  t.insert(t.find(ritz) + ritz.size(),
+           "\r\nSPEC\r\nN=2 F=1 Q=1 I=8 1 M=2 1 S=1 K=6 V=1 2 3 4 5 6 \r\nD=1.00000 0.00000 0 M=0\r\n"
+           "D=0.00000 1.00000 0 M=0\r\nE=0 0 D=0.05 0.05 0.05 0.05 0.05 0.05 \r\n");
+  const std::string second = " 2 C=1.0 0  T=0 \r\n";
+  t.insert(t.find(second) + second.size(), " 3 C=1.0 0.5 E=1.0  T=1 \r\n 4 C=1.0 0.5 E=0 1.0  T=1 \r\n");
+  return t;
+}
+
 // Faults once found by mutating data files: each case runs the whole chain (or the one program that
 // reads the damaged part) and must end in its coded message and status, or, where the input is still
 // valid, in status 0, with the data file as it was.
@@ -174,6 +214,7 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
       replaced(replaced(replaced(walls2, "N=50 L=2", "N=51 L=2"), "RESTRAINT\r\n", "RESTRAINT\r\n51 R=1 1 1 1 1 1\r\n"),
                "JOINT\r\n", "JOINT\r\n51 C=9 9 9\r\n");
   const std::string sol8r = solid_block("SOL8R"), sol21 = solid_block("SOL21"), cantilever = kCantilever;
+  const std::string walls_spec = walls_with_spectrum();
   const std::string bad_bytes = "1 C=1.2x" + std::string(9, '\x80') + "\x84";
   struct Case {
     const std::string& base;
@@ -215,6 +256,26 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=xyz 1.4", "kavelcore", 2, "LIB-45"},
       {walls2, "WALLS2", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
+      // Construction stages given below their range (1 to 1000).
+      {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=0", "kavelcore", 2, "CORE-07"},
+      {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=-1", "kavelcore", 2, "CORE-07"},
+      // Combination factors whose products with the results overflow: no infinity or NaN reaches a force
+      // file or the displacements; each program that combines stops.
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 E=1E308 T=0", "kavelrun", 2, "FORCES-04"},
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1E308 1.4 T=0", "kavelrun", 2, "FORCES-04"},
+      {walls2, "WALLS2", " 1 C=1.2 1.4  T=0", " 1 C=1E308 1.4  T=0", "kavelcore", 2, "LIB-47"},
+      {walls_spec, "WALLS2", " 3 C=1.0 0.5 E=1.0  T=1", " 3 C=1.0 0.5 E=1E308  T=1", "kavelrun", 2, "FORCES-04"},
+      {walls_spec, "WALLS2", " 3 C=1.0 0.5 E=1.0  T=1", " 3 C=1.0 0.5 A=1E308 1E308  T=1", "kavelrun", 2, "FORCES-04"},
+      // More earthquake factors than the spectrum's two directions.
+      {build3, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 E=1 1 1 1 1 T=0", "kavelcore", 2, "CORE-20"},
+      {walls_spec, "WALLS2", " 3 C=1.0 0.5 E=1.0  T=1", " 3 C=1.0 0.5 Q=1 1 1 T=1", "kavelcore", 2, "CORE-20"},
+      // Output steps of the time terms: from 1, with a multiplier, and not beyond the steps the
+      // step-by-step run gives (15 here).
+      {step, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 ETI=0 1.5 T=0", "kavelcore", 2, "CORE-26"},
+      {step, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 ETI=-1 1.5 T=0", "kavelcore", 2, "CORE-26"},
+      {step, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 ETI=3 T=0", "kavelcore", 2, "CORE-26"},
+      {step, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 ETI=16 1.5 T=0", "kavelrun", 2, "FORCES-01"},
+      {step, "BUILD3", " 1 C=1.2 1.4  T=0", " 1 C=1.2 1.4 ETI=15 1.5 T=0", "kavelrun", 0, ""},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.job) + ": " + c.to + " -> " + c.program + " (" + c.locale + ")";
@@ -298,6 +359,156 @@ TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
     expect_coded_end(o, c.status, c.code, what);
     // The data file is never touched.
     EXPECT_EQ(slurp(f.dir / "BUILD3"), slurp(base->dir / "BUILD3")) << what;
+  }
+}
+
+// Each count of the job system record, pushed to 2^31 - 1, 2^30 and -1, against every program that
+// reads the record, in a process of 4 GB of address space: the count is held against the job files it
+// describes before it sizes anything, and the program stops with its own code (status 2), never with
+// an allocation failure (LIB-99) or a signal. The two counts of results the job does not hold (the
+// superposition and step-by-step output points, whose flags are off) describe nothing and may pass.
+TEST_F(DamagedJobFiles, JobRecordCountsAtTheirLimitsStopEveryReader) {
+  struct Field {
+    const char* name;
+    size_t offset;  // of the 4-byte count in NAME.SYS (record framing included)
+    bool unused;    // describes no result of this job
+  };
+  auto cw = [](int k) { return size_t(704 + 4 * (k - 1)); };
+  const Field fields[] = {
+      {"load cases", 680, false}, {"nodes", 684, false},   {"groups", 688, false},      {"equations", 692, false},
+      {"solve length", 696, false}, {"modes", 700, false}, {"group 1", 236, false},     {"directions", cw(7), false},
+      {"spectrum modes", cw(8), false}, {"superposition points", cw(10), true}, {"step points", cw(12), true},
+      {"supernodes", cw(42), false}, {"elimination", cw(43), false}, {"pattern length", cw(44), false},
+      {"block integers", cw(45), false}, {"block reals", cw(46), false}, {"stiffness blocks", cw(47), false},
+      {"factor blocks", cw(48), false}, {"stiffness patterns", cw(49), false}, {"factor patterns", cw(50), false},
+      {"rigid modes", cw(54), false}, {"mass terms", cw(55), false}};
+  // The programs with the data-file segment each reads (the eigen modules their own, timemarch STEP).
+  // The record check lies in the main program that all of them share: every count is run through one
+  // program of each of its two forms (the solver modules' and the force programs'), every program on
+  // the node count.
+  struct Program {
+    const char* name;
+    const char* code;
+    const char* segment;  // replaces RITZ in the data file ("" none)
+    bool all_fields;
+  } programs[] = {{"vecmodes", "EIGEN-27", "", true},         {"krylmodes", "EIGEN-27", "LANCZOS", false},
+                  {"subspmodes", "EIGEN-27", "EIGEN", false}, {"timemarch", "STEP-11", "STEP", false},
+                  {"kavelspec", "CORE-72", "", false},        {"kavelcomb", "CORE-72", "", false},
+                  {"girderforce", "FORCE-13", "", true},      {"garv", "GARV-11", "", false},
+                  {"beamforce", "FORCE-13", "", false},       {"taperforce", "FORCE-13", "", false},
+                  {"warpforce", "FORCE-13", "", false},       {"linkforce", "FORCE-13", "", false},
+                  {"barforce", "FORCE-13", "", false},        {"tubeforce", "FORCE-13", "", false},
+                  {"plateforce", "FORCE-13", "", false},      {"flatstress", "FORCE-13", "", false},
+                  {"hexaforce", "FORCE-13", "", false},       {"quadhexforce", "FORCE-13", "", false},
+                  {"incompforce", "FORCE-13", "", false},     {"blockforce", "FORCE-13", "", false}};
+  const int32_t values[] = {std::numeric_limits<int32_t>::max(), 1 << 30, -1};
+  const std::string data = slurp(base->dir / "BUILD3");
+  // A stopped program writes nothing, so the cases share one copy of the job and put its record back;
+  // a program that runs (a count of results the job does not hold) gets a copy of its own.
+  Folder shared("count");
+  for (const auto& e : fs::directory_iterator(base->dir)) fs::copy_file(e.path(), shared.dir / e.path().filename());
+  const std::string record = slurp(base->dir / "BUILD3.SYS");
+  for (const Program& p : programs) {
+    std::string text = data;
+    if (std::string(p.segment) == "STEP")
+      text += "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
+              "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+    else if (*p.segment)
+      text.replace(text.find("RITZ\r\n"), 4, p.segment);
+    for (const Field& field : fields) {
+      if (!p.all_fields && std::string(field.name) != "nodes") continue;
+      for (const int32_t v : values) {
+        const std::string what = std::string(p.name) + ": " + field.name + " = " + std::to_string(v);
+        const bool runs = field.unused && v == (1 << 30);
+        std::unique_ptr<Folder> own;
+        fs::path dir = shared.dir;
+        if (runs) {
+          own = std::make_unique<Folder>("runs");
+          dir = own->dir;
+          for (const auto& e : fs::directory_iterator(base->dir)) fs::copy_file(e.path(), dir / e.path().filename());
+        }
+        std::ofstream(dir / "BUILD3", std::ios::binary) << text;
+        std::ofstream(dir / "BUILD3.SYS", std::ios::binary) << record;
+        put_bytes(dir / "BUILD3.SYS", field.offset, &v, 4);
+        const Outcome o = run_program(p.name, "BUILD3", dir, 60, "C", Limits{kAddressSpace, 0});
+        EXPECT_EQ(o.out.find("LIB-99"), std::string::npos) << what << "\n" << o.out;
+        if (runs) {
+          expect_coded_end(o, o.status <= 1 ? o.status : 2, "", what);
+          EXPECT_LE(o.status, 1) << what << "\n" << o.out;
+        } else {
+          expect_coded_end(o, 2, p.code, what);
+        }
+      }
+    }
+  }
+}
+
+// The combination lines as the force programs read them, in a job whose record holds 15 output steps
+// of a step-by-step run and two earthquake directions: a time term's step from 1 to 15 with its
+// multiplier, no more earthquake factors than directions. The data file is changed after the chain ran,
+// so that the force program alone reads the line.
+TEST(DamagedInput, CombinationLinesAreCheckedWhereTheForceProgramsReadThem) {
+  Folder base("steps");
+  const std::string step = building_with_step();
+  std::ofstream(base.dir / "BUILD3", std::ios::binary) << step;
+  const Outcome chain = run_program("kavelrun", "BUILD3", base.dir, 300);
+  ASSERT_EQ(chain.status, 0) << chain.out;
+  struct Case {
+    const char* to;
+    const char* code;
+  } cases[] = {{" 1 C=1.2 1.4 ETI=0 1.5 T=0", "FORCES-01"},   {" 1 C=1.2 1.4 ATI=-2 1.5 T=0", "FORCES-01"},
+               {" 1 C=1.2 1.4 ETI=16 1.5 T=0", "FORCES-01"},  {" 1 C=1.2 1.4 ETI=3 T=0", "FORCES-03"},
+               {" 1 C=1.2 1.4 ATI= T=0", "FORCES-03"},         {" 1 C=1.2 1.4 E=1 1 1 T=0", "FORCES-05"},
+               {" 1 C=1.2 1.4 Q=1 0.5 0.3 T=0", "FORCES-05"}};
+  for (const Case& c : cases) {
+    Folder f("line");
+    for (const auto& e : fs::directory_iterator(base.dir)) fs::copy_file(e.path(), f.dir / e.path().filename());
+    std::ofstream(f.dir / "BUILD3", std::ios::binary) << replaced(step, " 1 C=1.2 1.4  T=0", c.to);
+    const Outcome o = run_program("girderforce", "BUILD3", f.dir);
+    expect_coded_end(o, 2, c.code, c.to);
+    EXPECT_EQ(slurp(f.dir / "BUILD3.U30"), slurp(base.dir / "BUILD3.U30")) << c.to;
+  }
+}
+
+// The disk fills while the analysis core writes the factor of the stiffness into NAME.KX: its last bytes
+// stay in the stream's buffer until the file is closed, where the write fails. The core reports it there
+// (LIB-07, status 2) and stops, never aborting on a failure found while a unit is released.
+TEST(DamagedInput, FullDiskWhileTheFactorIsWrittenEndsInLib07) {
+  Folder clean("kx");
+  fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples/building/BUILD3", clean.dir / "BUILD3");
+  ASSERT_EQ(run_program("kavelcore", "BUILD3", clean.dir).status, 0);
+  const rlim_t kx = fs::file_size(clean.dir / "BUILD3.KX");
+  for (const rlim_t room : {kx - 1}) {
+    Folder f("full");
+    fs::copy_file(clean.dir / "BUILD3", f.dir / "BUILD3");
+    const Outcome o = run_program("kavelcore", "BUILD3", f.dir, 60, "C", Limits{0, room});
+    expect_coded_end(o, 2, "LIB-07", "NAME.KX with room for " + std::to_string(room) + " bytes");
+    EXPECT_NE(o.out.find("Can Not Write File To Disk BUILD3.KX"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("terminate"), std::string::npos) << o.out;
+  }
+}
+
+// A node mass of 1E106 (on a translation, and on a rotation) in each eigen module: every one ends, the
+// Lanczos module after a bounded number of restarts on the same shift with its EIGEN code. (The others
+// find modes or stop with theirs; neither may run on without end.)
+TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
+  const std::string build3 = sample("building/BUILD3");
+  for (const char* segment : {"RITZ", "LANCZOS", "EIGEN"}) {
+    const std::string seg = segment;
+    const char* program = seg == "RITZ" ? "vecmodes" : seg == "LANCZOS" ? "krylmodes" : "subspmodes";
+    for (const char* mass : {"10 M=1E106 0 8 0 0 0", "10 M=0 0 8 0 0 1E106"}) {
+      const std::string what = std::string(program) + ": " + mass;
+      std::string text = replaced(build3, "10 M=0 0 8 0 0 0", mass);
+      text.replace(text.find("RITZ\r\n"), 4, segment);
+      Folder f("mass");
+      std::ofstream(f.dir / "BUILD3", std::ios::binary) << text;
+      const Outcome core = run_program("kavelcore", "BUILD3", f.dir);
+      ASSERT_LE(core.status, 1) << what << "\n" << core.out;
+      const Outcome o = run_program(program, "BUILD3", f.dir, 120);
+      expect_coded_end(o, o.status <= 2 ? o.status : 2, "", what);
+      if (o.status != 0 || seg == "LANCZOS") EXPECT_NE(o.out.find(":EIGEN-"), std::string::npos) << what << "\n" << o.out;
+      if (seg == "LANCZOS") EXPECT_EQ(o.status, 1) << what << "\n" << o.out;
+    }
   }
 }
 

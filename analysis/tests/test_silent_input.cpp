@@ -109,6 +109,16 @@ TEST(SilentInput, EachCaseGetsItsCodeAndLine) {
       {"1 1 2 M=1", "1 1 7 M=1", 2, "CORE-02", 23, "Node 7 of FRAME member 1 does not exist (SYSTEM gives nodes 1 to 3)"},
       {"M=1 DIR2=1", "M=4 DIR2=1", 2, "CORE-03", 23, "(the group gives lines 1 to 1)"},
       {"2 3 1\n", "2 3 1 N=3\n", 1, "CORE-53", 37, "Keyword \"N\" Is Not Known In Segment DPRI"},
+      // Combination lines: time terms of a job without a step-by-step analysis, steps counted from 1 and
+      // given with their multiplier, type codes from 0, and factors whose sign a rule drops.
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=2 1.5", 1, "CORE-66", 31, "FORCE 1: Its Time-History Factors (ETI=) Are Not Included"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 AT=0 0 2", 1, "CORE-66", 31, "The Job Has No STEP Analysis"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=0 1.5", 2, "CORE-26", 31, "ETI= Gives An Output Step Below 1"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=-1 1.5", 2, "CORE-26", 31, "ETI= Gives An Output Step Below 1"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 ATI=3", 2, "CORE-26", 31, "ATI= Gives An Output Step Without Its Multiplier"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 T=-1", 2, "CORE-26", 31, "FORCE 1: Type Code T=-1 Below 0"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 Q=-1", 1, "CORE-65", 31, "A Negative Factor Q= Is Taken By Its Magnitude"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 A=0.5 -1", 1, "CORE-65", 31, "A Negative Factor A= Is Taken By Its Magnitude"},
   };
   // One solid brick on four held corners.
   const char* brick =

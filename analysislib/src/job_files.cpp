@@ -72,10 +72,11 @@ bool close_one(int unit, bool remove) {
   return ok || remove;
 }
 
+// A new file (create) starts empty: a file an earlier run left would otherwise keep its tail past what
+// this run writes (a direct file its records beyond this run's last), a stale end that a reader takes
+// for data. An old file is opened for reading and writing in place.
 std::FILE* open_binary(const std::string& path, bool create) {
-  std::FILE* fp = std::fopen(path.c_str(), "r+b");
-  if (!fp && create && errno == ENOENT) fp = std::fopen(path.c_str(), "w+b");
-  return fp;
+  return std::fopen(path.c_str(), create ? "w+b" : "r+b");
 }
 
 int64_t file_size(std::FILE* fp) {
@@ -285,6 +286,13 @@ void open_print_file_append(std::string_view ext) { print_file(ext, true); }
 void close_unit(int unit) {
   const bool ok = unit > 0 ? close_one(unit, false) : close_one(-unit, true);
   if (!ok) report_write_failure();
+}
+
+void release_unit(int unit) noexcept {
+  try {
+    close_one(unit, false);
+  } catch (...) {  // the note of a failed write could not be stored: the stream is closed regardless
+  }
 }
 
 void report_write_failure() {

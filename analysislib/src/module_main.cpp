@@ -2,7 +2,9 @@
 #include <analysislib/module_main.h>
 
 #include <analysislib/format.h>
+#include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
+#include <analysislib/job_lock.h>
 #include <analysislib/job_name.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>
@@ -108,6 +110,15 @@ int finish(int status) {
   return status;
 }
 
+// One run of a job at a time in its folder: the lock the chain passed down, else the module's own for
+// its run. A job that another run holds is refused before any of its files is read or written.
+void hold_job(JobLock& lock) {
+  if (lock.take_or_join("", job_name()) == JobLock::State::busy) {
+    const JobLockMessage m = job_busy_message(job_name());
+    refuse(m.code, m.en, m.zh);
+  }
+}
+
 // How the job system record comes to the run: read from NAME.SYS (or SYSTEM), or made by the driver.
 enum class Record { Read, Made };
 
@@ -124,19 +135,27 @@ void start_new_record(bool named) {
 }
 
 template <class Run>
-int main_program(int argc, char** argv, Record record, Run&& run) {
+int main_program(int argc, char** argv, Record record, const RecordCheck& check, Run&& run) {
   RunContext& c = ctx();
   c.last_level = 0;
   set_arguments(argc, argv);
+  JobLock lock;  // held to the end of the run; the kernel drops it should the process die
   try {
     c.language = has_switch("/C");
     const bool named = take_job_name();
+    if (named) hold_job(lock);
     if (record == Record::Made)
       start_new_record(named);
     else if (named)
       read_name_sys();
     else
       read_system_file();
+    if (!named) hold_job(lock);  // the job's name came from the SYSTEM file
+    if (record == Record::Read) {
+      // Named before the driver starts its run, so that a count out of range names the program.
+      if (!check.program.empty()) ctx().program = pad(check.program, 8);
+      check_record_counts(check.code);
+    }
     int32_t size = work_size();
     run(size);
     flush_units();
@@ -160,15 +179,15 @@ int main_program(int argc, char** argv, Record record, Run&& run) {
 
 }  // namespace
 
-int module_main(int argc, char** argv, const SolverDriver& driver) {
-  return main_program(argc, argv, Record::Read, [&](int32_t size) {
+int module_main(int argc, char** argv, const SolverDriver& driver, const RecordCheck& check) {
+  return main_program(argc, argv, Record::Read, check, [&](int32_t size) {
     mp_allocate(size);
     driver();
   });
 }
 
-int force_module_main(int argc, char** argv, const ForceDriver& driver) {
-  return main_program(argc, argv, Record::Read, [&](int32_t size) {
+int force_module_main(int argc, char** argv, const ForceDriver& driver, const RecordCheck& check) {
+  return main_program(argc, argv, Record::Read, check, [&](int32_t size) {
     WorkArray& w = ctx().pool.work;
     try {
       w.reset(size > 0 ? size : 0);
@@ -182,7 +201,7 @@ int force_module_main(int argc, char** argv, const ForceDriver& driver) {
 }
 
 int record_module_main(int argc, char** argv, const SolverDriver& driver) {
-  return main_program(argc, argv, Record::Made, [&](int32_t) { driver(); });
+  return main_program(argc, argv, Record::Made, RecordCheck{}, [&](int32_t) { driver(); });
 }
 
 int has_switch(std::string_view text) {

@@ -107,7 +107,7 @@ void run_core() {
       m.warnings.push_back("SPEC needs natural modes (RITZ, LANCZOS or EIGEN): the response spectrum is not analysed");
       spectrum = SpectrumInput{};
     }
-    extra = read_stability_input(df, m);
+    extra = read_stability_input(df, m, spectrum.empty() ? -1 : static_cast<int>(spectrum.directions.size()));
     df.stop_on_bad_lines();  // the segments read after the model: spectrum and combinations
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
@@ -209,6 +209,7 @@ void run_core() {
       for (int c = 0; c < nc; ++c) alib::check_finite(xs[c], "Displacements Of Load Case", c + 1);
       buckled = buckling(m, a, xs, extra, solver);
     }
+    solver.close();  // the factor written into NAME.KX: a full disk stops the run here (LIB-07)
   }
   std::vector<std::vector<double>> x(nc);
   for (int c = 0; c < nc; ++c)
@@ -220,8 +221,11 @@ void run_core() {
   // the displacement combinations (which may take the final stage).
   const std::vector<std::vector<double>> staged = construction_stages(m, a, sd, extra.stages);
   std::vector<std::vector<double>> records = x;
-  for (std::vector<double>& v : displacement_combinations(extra, x, staged.empty() ? nullptr : &staged.back()))
+  for (std::vector<double>& v : displacement_combinations(extra, x, staged.empty() ? nullptr : &staged.back())) {
+    // A factor whose product with a displacement overflows (C=1E308) gives no combination to store.
+    alib::check_finite(v, "Displacement Combination", static_cast<int64_t>(records.size()) - nc + 1);
     records.push_back(std::move(v));
+  }
 
   // Static check: the sum of reactions against the sum of loads.
   const std::vector<Balance> bal = static_balance(m, a, x);

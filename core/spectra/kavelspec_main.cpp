@@ -5,4 +5,4 @@
 
 #include "spectra_run.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kspec::spectra_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kspec::spectra_driver, {"KAVELSPEC", "CORE-72"}); }

@@ -104,6 +104,7 @@ std::vector<std::vector<double>> construction_stages(const Model& m, const Assem
       solver.factor();
       mechanism = solver.zero_pivots() > 0;
       if (!mechanism) solver.solve(dU.data(), 1);
+      solver.close();
     }
     if (!mechanism)
       for (double v : dU) mechanism = mechanism || !std::isfinite(v);

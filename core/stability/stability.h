@@ -62,7 +62,9 @@ struct StabilityInput {
   int stages = 0;                             // SYSTEM ACT= (0 or 1: no construction stages; at most kMaxStages)
 };
 
-StabilityInput read_stability_input(const DataFile& df, const Model& m);
+// directions: the earthquake directions of the response spectrum analysed (-1: none), against which the
+// earthquake factors of the combination lines are held.
+StabilityInput read_stability_input(const DataFile& df, const Model& m, int directions = -1);
 
 // Buckling factors and modes: two per load combination (smallest positive factor, negative factor of
 // smallest magnitude), 0 and a zero mode where that side has none.

@@ -1,7 +1,10 @@
 // stability/stability_input: the COMBINATION, FORCE and STABILITY segments and the stage count.
 #include <analysislib/messages.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "coreerror.h"
 #include "stability.h"
@@ -11,7 +14,9 @@ namespace {
 
 // Combination lines of a segment, up to the first line whose leading integer is 0 or missing (the
 // rule of the recovery programs, so that both count the same combinations).
-std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m) {
+// directions: the earthquake directions of the response spectrum (-1: no spectrum is analysed); steps:
+// whether the job has a step-by-step analysis that gives the time terms.
+std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m, int directions, bool steps) {
   std::vector<CombinationLine> out;
   for (const DataLine& l : s.lines) {
     int k = 0;
@@ -29,11 +34,53 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m)
                            s.name + " 行给出的组合系数 C= 多于 SYSTEM 的 " + std::to_string(m.cases) + " 个工况 (L=)");
     c.C.resize(static_cast<size_t>(m.cases));
     l.reals("CACT", &c.cact, 1);
+    auto message = [&](int level, const char* code, const std::string& en, const std::string& zh) {
+      if (l.file) l.file->line_message(level, l, code, s.name + " " + std::to_string(k) + ": " + en,
+                                       s.name + " " + std::to_string(k) + ": " + zh);
+    };
+    // Earthquake factors: one a direction of the spectrum; the list is read one further to see a factor
+    // that belongs to no direction. The absolute and square-root rules add magnitudes, so a negative
+    // factor there loses its sign.
+    const int room = std::max(directions, 3) + 1;
     for (const char* key : {"E", "A", "Q"}) {
-      double e[3] = {0, 0, 0};
-      if (l.reals(key, e, 3) > 0)
-        for (double v : e) c.seismic = c.seismic || std::fabs(v) > 0.0;
+      std::vector<double> e(static_cast<size_t>(room), 0.0);
+      const int given = l.reals(key, e.data(), room);
+      if (given <= 0) continue;
+      for (double v : e) c.seismic = c.seismic || std::fabs(v) > 0.0;
+      const std::string K = key;
+      if (directions >= 0 && given > directions)
+        message(2, "CORE-20",
+                "More Factors " + K + "= Than The " + std::to_string(directions) + " Earthquake Direction(s) Of SPEC",
+                "组合系数 " + K + "= 多于 SPEC 的 " + std::to_string(directions) + " 个地震方向");
+      if (K != "E" && std::any_of(e.begin(), e.end(), [](double v) { return v < 0.0; }))
+        message(1, "CORE-65", "A Negative Factor " + K + "= Is Taken By Its Magnitude (The Rule Adds Magnitudes)",
+                "组合系数 " + K + "= 为负值, 按其绝对值计算 (该组合规则按绝对值相加)");
     }
+    // Type code: 0 and up.
+    int type = 0;
+    if (l.ints("T", &type, 1) > 0 && type < 0)
+      message(2, "CORE-26", "Type Code T=" + std::to_string(type) + " Below 0", "组合类型 T=" + std::to_string(type) + " 小于 0");
+    // Time terms: a pair names an output step (counted from 1) and its multiplier; without a step-by-step
+    // analysis nothing gives them.
+    for (const char* key : {"ETI", "ATI"}) {
+      double pair[2] = {0.0, 0.0};
+      const int given = l.reals(key, pair, 2);
+      if (given < 0) continue;
+      const std::string K = key;
+      if (given < 2)
+        message(2, "CORE-26", K + "= Gives An Output Step Without Its Multiplier", K + "= 只给出输出步号, 没有荷载乘子");
+      else if (!(pair[0] >= 1.0 - 1e-6))
+        message(2, "CORE-26", K + "= Gives An Output Step Below 1: Steps Count From 1",
+                K + "= 的输出步号小于 1: 输出步号从 1 开始");
+    }
+    if (!steps)
+      for (const char* key : {"ETI", "ATI", "ET", "AT"})
+        if (l.has(key)) {
+          message(1, "CORE-66",
+                  std::string("Its Time-History Factors (") + key + "=) Are Not Included: The Job Has No STEP Analysis",
+                  std::string("其时程分析系数 (") + key + "=) 不计入组合: 本工程没有 STEP 时程分析");
+          break;
+        }
     out.push_back(std::move(c));
   }
   return out;
@@ -41,22 +88,21 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m)
 
 }  // namespace
 
-StabilityInput read_stability_input(const DataFile& df, const Model& m) {
+StabilityInput read_stability_input(const DataFile& df, const Model& m, int directions) {
   StabilityInput in;
   if (const Segment* s = df.find("SYSTEM"); s && !s->lines.empty()) {
-    s->lines[0].ints("ACT", &in.stages, 1);
-    if (in.stages > kMaxStages) {
+    // Given, the count of construction stages is 1 to kMaxStages (1: the structure built at once).
+    if (s->lines[0].ints("ACT", &in.stages, 1) >= 0 && (in.stages < 1 || in.stages > kMaxStages)) {
       const std::string n = std::to_string(in.stages), line = std::to_string(s->lines[0].line_no);
       core_stop("CORE-07",
-                "SYSTEM, line " + line + ": " + n + " construction stages (ACT=), at most " +
-                    std::to_string(kMaxStages),
-                "SYSTEM, 第 " + line + " 行: 施工阶段数 " + n + " (ACT=) 超过 " + std::to_string(kMaxStages));
+                "SYSTEM, line " + line + ": " + n + " construction stages (ACT=), 1 to " + std::to_string(kMaxStages),
+                "SYSTEM, 第 " + line + " 行: 施工阶段数 " + n + " (ACT=) 应为 1 到 " + std::to_string(kMaxStages));
     }
   }
-  if (in.stages < 0) in.stages = 0;
   // find() matches the first four letters: "COMB" and "FORC" as the modules look them up.
-  if (const Segment* s = df.find("COMBINATION")) in.displacement = read_combinations(*s, m);
-  if (const Segment* s = df.find("FORCE")) in.load = read_combinations(*s, m);
+  const bool steps = df.find("STEP") || df.find("DYNAMIC");
+  if (const Segment* s = df.find("COMBINATION")) in.displacement = read_combinations(*s, m, directions, steps);
+  if (const Segment* s = df.find("FORCE")) in.load = read_combinations(*s, m, directions, steps);
   if (in.load.empty())
     for (int c = 0; c < m.cases; ++c) {
       CombinationLine l;

@@ -29,7 +29,9 @@ void check_solver_data(EigenRun& run)
   run.w50 = alib::get_cw50();
   run.w47 = alib::get_cw47();
   run.w48 = alib::get_cw48();
-  run.block_total = run.w50 + run.w49 + run.w47 + run.w48;
+  // The runs of the block table are summed in 64 bits: words damaged towards 2^31 would wrap around.
+  run.block_total = static_cast<int32_t>(alib::checked_total(
+      "EIGEN-27", "Block Table Runs (Control Words 47 To 50)", {run.w47, run.w48, run.w49, run.w50}));
   run.w55 = alib::get_cw55();
   run.w41 = alib::get_cw41();
 

@@ -71,7 +71,7 @@ void lanczos_core(LanczosRun& lr)
   }
   if (lr.STURM == 0) lr.IMAX = 1000;
   constexpr int kMaxShifts = 50;
-  int rounds = 0;
+  int rounds = 0, idle = 0, accepted = er.NC;
   for (;;) {
     for (int countdown = lr.IMAX; countdown > 0; --countdown) {
       ++er.iteration;
@@ -98,16 +98,21 @@ void lanczos_core(LanczosRun& lr)
         return;
       }
     }
-    if (er.NK == er.NA) continue;  // the last check accepted all it tested: another budget, same shift
-    // A run that keeps shifting without completing would never end: after kMaxShifts budgets that
-    // ended with a candidate still rejected, or kMaxShifts factorizations, the modes accepted so far are
-    // the result, with a warning.
-    if (++rounds > kMaxShifts || fw.factorizations > kMaxShifts) {
+    // A run that keeps restarting without completing would never end. Budgets that shift count against
+    // kMaxShifts (as do factorizations); budgets that accept no mode count too, whether the next one
+    // shifts or restarts on the same factor, so that a run stuck on one shift ends as well. At either
+    // bound the modes accepted so far are the result, with a warning.
+    const bool same_shift = er.NK == er.NA;  // the last check accepted all it tested
+    if (!same_shift) ++rounds;
+    idle = er.NC > accepted ? 0 : idle + 1;
+    accepted = er.NC;
+    if (idle > kMaxShifts || rounds > kMaxShifts || fw.factorizations > kMaxShifts) {
       eigen::warn_modes_missing();
       lr.P = er.NC;
       done(lr);
       return;
     }
+    if (same_shift) continue;  // another budget on the same factor
     // The shift moves up towards the first candidate not accepted, or between it and the highest
     // accepted eigenvalue that lies clearly below it.
     const int a = er.NA;

@@ -3,4 +3,4 @@
 
 #include "lanczos.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::lanczos::lanczos_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::lanczos::lanczos_driver, {"KRYLMODES", "EIGEN-27"}); }

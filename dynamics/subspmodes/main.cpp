@@ -3,4 +3,4 @@
 
 #include "subspace.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::subspace::subspace_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::subspace::subspace_driver, {"SUBSPMODES", "EIGEN-27"}); }

@@ -21,6 +21,7 @@ using alib::kRunRecordUnit;
 using alib::kScreen;
 
 constexpr int kMaxShifts = 50;
+constexpr int kMaxIdleIterations = 20000;
 
 double* column(double* A, int32_t n, int j) { return A + static_cast<int64_t>(j - 1) * n; }
 
@@ -261,6 +262,7 @@ void subspace_core(SubspaceRun& sr)
   print_shift_row(fw.sigma, er.NC);
 
   const double C = sr.C;
+  int idle_from = er.iteration, accepted = er.NC;
   for (;;) {
     sr.order_checks = 0;
     if (sr.STURM == 0) sr.IMAX = 1000;
@@ -325,6 +327,19 @@ void subspace_core(SubspaceRun& sr)
         eigen::sawtooth_vectors(column(sr.SPACE, n, q - j + 1), sr.XM, er.NC, j, er.w55, n);
         if (!factor_was_on_file && sr.q + er.NC >= sr.L) break;
       }
+    }
+    // A run that keeps iterating without completing would never end: the iterations since the last mode
+    // was accepted count, whether the next budget shifts or goes on at the same shift, and beyond
+    // kMaxIdleIterations of them (or kMaxShifts factorizations, below) the modes accepted so far are the
+    // result, with a warning. A slowly converging cluster of modes takes thousands of iterations at a
+    // tight tolerance, so the bound lies well above that.
+    if (er.NC > accepted) idle_from = er.iteration;
+    accepted = er.NC;
+    if (er.iteration - idle_from > kMaxIdleIterations) {
+      eigen::warn_modes_missing();
+      sr.p = er.NC;
+      done();
+      return;
     }
     double d = sr.EV[0] - sr.lambda_last;
     if (er.NC == 1 && std::fabs(d) <= 0.01 * sr.lambda_last) continue;

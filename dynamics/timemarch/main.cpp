@@ -2,4 +2,4 @@
 #include <analysislib/drivers.h>
 #include <analysislib/module_main.h>
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, step_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, step_driver, {"TIMEMARCH", "STEP-11"}); }

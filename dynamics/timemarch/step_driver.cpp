@@ -292,7 +292,7 @@ void step_driver()
     Fmt f;
     f.A(" NUMBER OF STIFFNESS BLOCKS IN CORE    = ").I(2, K - 1).nl();
     f.A(" TOTAL SIZE OF STIFFNESS DATA IN CORE  = ")
-        .F(6, 2, static_cast<double>(sp.w45 + sp.w46) * 2.0 * K / 262144.0)
+        .F(6, 2, static_cast<double>(int64_t{sp.w45} + sp.w46) * 2.0 * K / 262144.0)
         .A("(MB)")
         .nl()
         .nl();

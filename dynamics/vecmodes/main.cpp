@@ -3,4 +3,4 @@
 
 #include "ritz.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::ritz::ritz_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::ritz::ritz_driver, {"VECMODES", "EIGEN-27"}); }

@@ -71,7 +71,7 @@ void ritz_core(RitzRun& rr)
     return;
   }
   if (rr.STURM == 0) rr.IMAX = 1000;
-  int rounds = 0;
+  int rounds = 0, idle = 0, accepted = er.NC;
   for (;;) {
     for (int countdown = rr.IMAX; countdown > 0; --countdown) {
       ++er.iteration;
@@ -99,16 +99,21 @@ void ritz_core(RitzRun& rr)
         return;
       }
     }
-    if (er.NK == er.NA) continue;  // the last check accepted everything it tested: no shift
-    // A run that keeps shifting without completing would never end: after kMaxShifts budgets that
-    // ended with a pair still rejected, or kMaxShifts factorizations, the modes accepted so far are
-    // the result, with a warning.
-    if (++rounds > kMaxShifts || rr.fw.factorizations > kMaxShifts) {
+    // A run that keeps restarting without completing would never end. Budgets that shift count against
+    // kMaxShifts (as do factorizations); budgets that accept no mode count too, whether the next one
+    // shifts or restarts on the same factor, so that a run stuck on one shift ends as well. At either
+    // bound the modes accepted so far are the result, with a warning.
+    const bool same_shift = er.NK == er.NA;  // the last check accepted all it tested
+    if (!same_shift) ++rounds;
+    idle = er.NC > accepted ? 0 : idle + 1;
+    accepted = er.NC;
+    if (idle > kMaxShifts || rounds > kMaxShifts || rr.fw.factorizations > kMaxShifts) {
       eigen::warn_modes_missing();
       rr.P = er.NC;
       alib::set_cw41(rr.S41);
       return;
     }
+    if (same_shift) continue;  // another budget on the same factor
     const int a = er.NA + 1;
     const double la = rr.EV[a - 1];
     // A candidate below the highest accepted eigenvalue (beyond rounding) or not above zero is no mode

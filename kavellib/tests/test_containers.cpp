@@ -79,6 +79,13 @@ TEST(SortedVector, NumbersAndNextFree) {
   EXPECT_EQ(v.IsValidID(0), 0);
   EXPECT_EQ(v.RemoveID(0), 0);
   EXPECT_EQ(v.RemoveID(7), 0);
+  // A number no record holds (a reference from damaged data) gives no record, in every build.
+  v.RemoveID(3);
+  const CSortedIDVector<Rec>& cv = v;
+  for (int n : {0, -1, 3, 5, 1 << 20, -(1 << 30)}) {
+    EXPECT_EQ(v.GetByID(n), nullptr) << n;
+    EXPECT_EQ(cv.GetByID(n), nullptr) << n;
+  }
   // Add numbered 5 to a table holding 1 and 2 leaves 3 and 4 free; the next number-0 Add takes 3.
   CSortedIDVector<Rec> w(0, 128);
   for (int n : {1, 2, 5}) w.Add(R(n));

@@ -6,4 +6,4 @@
 
 #include "combination_run.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kcomb::combination_driver); }
+int main(int argc, char** argv) { return alib::module_main(argc, argv, kcomb::combination_driver, {"KAVELCOMB", "CORE-72"}); }

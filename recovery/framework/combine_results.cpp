@@ -1,5 +1,6 @@
 // recovery/framework/combine_results: combined element results of one load combination
 #include "combination_state.h"
+#include "services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,15 @@ void combine_modal_cqc(const CombinationState& cs, double* results, int ld, int 
 namespace {
 inline double toward(double running, double magnitude) { return running < 0.0 ? -magnitude : magnitude; }
 
+// Whether component k of every vector's result (and of every earthquake case's combined result) is a
+// finite number: the inputs of a combination's component k.
+bool results_finite(const CombinationState& cs, const double* results, int ld, int k) {
+  const int columns = cs.nv + (cs.nseis > 0 ? cs.nseis : 0);
+  for (int j = 0; j < columns; ++j)
+    if (!std::isfinite(results[static_cast<std::size_t>(j) * ld + k])) return false;
+  return true;
+}
+
 // One "DYNAMIC" or "STEP" term: p is the signed 1-based vector position, m the multiplier.
 inline void add_time_term(double p, double m, const double* results, double* R, int ld, int ncomp) {
   int j = static_cast<int>(std::fabs(p) + 1e-5);
@@ -168,6 +178,13 @@ void combine_with_modal_done(const CombinationState& cs, const double* M, const 
       }
     }
   }
+  // A factor whose product with a result overflows (E=1E308) leaves an infinity, or a NaN where two
+  // meet: the run stops before such a value is printed or stored. A value that was not finite among the
+  // results themselves is the element's own fault, which the program reports where it meets it.
+  for (int k = 0; k < ncomp; ++k)
+    if (!std::isfinite(R[k]) && results_finite(cs, results, ld, k))
+      coded_stop(2, "FORCES-04", "Load combination factors give a result that is not a finite number",
+                 "荷载组合系数使组合结果不是有限数");
 }
 
 void combine_element_results(const CombinationState& cs, const double* M, double* results, double* R, int ld,

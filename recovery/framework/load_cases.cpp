@@ -5,12 +5,14 @@
 #include <cmath>
 #include <string>
 
+#include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
 #include <analysislib/system_record.h>
 #include <kavelresult/cqc_file.h>
 
 #include "services.h"
 #include "text_format.h"
+#include "vector_store.h"
 
 namespace kavel::recovery {
 
@@ -218,37 +220,42 @@ int leading_number() {
   return n;
 }
 
-// One time term: pair keys (point, multiplier) first, then the lists over the output points.
+// One time term: pair keys (point, multiplier) first, then the lists over the output points. A pair
+// names an output step 1..count and its multiplier: a step outside them (0 and negatives included, as
+// the steps count from 1) and a step without its multiplier stop the run.
 void parse_time_term(double* term, int count, const char* pairE, const char* pairA, const char* listE,
                      const char* listA, const char* code_text_en, const char* code_text_zh) {
   double pair[2] = {0.0, 0.0};
-  if (DataLines::reals(pairE, pair, 2) >= 0) {
-    term[0] = -std::fabs(pair[0]);
+  const char* key = pairE;
+  int given = DataLines::reals(pairE, pair, 2);
+  if (given < 0) given = DataLines::reals(key = pairA, pair, 2);
+  if (given >= 0) {
+    if (given < 2)
+      coded_stop(2, "FORCES-03", std::string(key) + "= gives an output step without its multiplier",
+                 std::string(key) + "= 只给出输出步号, 没有荷载乘子");
+    if (!(pair[0] >= 1.0 - 1e-6) || static_cast<int64_t>(pair[0] + 1e-6) > count)
+      coded_stop(2, "FORCES-01", code_text_en, code_text_zh);
+    term[0] = key == pairE ? -pair[0] : pair[0];
     term[1] = pair[1];
-  } else if (DataLines::reals(pairA, pair, 2) >= 0) {
-    term[0] = std::fabs(pair[0]);
-    term[1] = pair[1];
-  } else {
-    term[0] = term[1] = 0.0;
+    return;
   }
-  if (static_cast<int>(std::fabs(term[0]) + 1e-6) > count) coded_stop(2, "FORCES-01", code_text_en, code_text_zh);
-  if (term[0] == 0.0) {
-    std::vector<double> list(count, 0.0);
-    int sign = -1;
-    int st = DataLines::reals(listE, list.data(), count);
-    if (st < 0) {
-      std::fill(list.begin(), list.end(), 0.0);
-      sign = 1;
-      st = DataLines::reals(listA, list.data(), count);
-    }
-    if (st >= 0)
-      for (int j = 0; j < count; ++j)
-        if (list[j] != 0.0) {
-          term[0] = sign * (j + 1.0);
-          term[1] = list[j];
-          break;
-        }
+  term[0] = term[1] = 0.0;
+  // The list over the output points: its first non-zero entry gives the point and the multiplier.
+  std::vector<double> list(static_cast<std::size_t>(count), 0.0);
+  int sign = -1;
+  int st = DataLines::reals(listE, list.data(), count);
+  if (st < 0) {
+    std::fill(list.begin(), list.end(), 0.0);
+    sign = 1;
+    st = DataLines::reals(listA, list.data(), count);
   }
+  if (st >= 0)
+    for (int j = 0; j < count; ++j)
+      if (list[static_cast<std::size_t>(j)] != 0.0) {
+        term[0] = sign * (j + 1.0);
+        term[1] = list[static_cast<std::size_t>(j)];
+        break;
+      }
 }
 }  // namespace
 
@@ -284,13 +291,25 @@ bool parse_combination_lines(const CombinationState& cs, CombinationScratch& sc,
     if (DataLines::ints("T", &t, 1) >= 0) sc.TYPE[c] = t;
     if (cs.nstat > 0) DataLines::reals("C", &sc.STAT[c * cs.nstat], cs.nstat);
     if (cs.nseis > 0) {
+      // One factor an earthquake direction: a factor beyond them belongs to no direction. The list is
+      // read one value further than the directions to see it.
+      std::vector<double> factors(static_cast<std::size_t>(cs.nseis) + 1, 0.0);
       double* col = &sc.SEIS[c * (cs.nseis + 1)];
-      if (DataLines::reals("E", col, cs.nseis) >= 0)
-        col[cs.nseis] = 1.0;
-      else if (DataLines::reals("A", col, cs.nseis) >= 0)
-        col[cs.nseis] = 2.0;
-      else if (DataLines::reals("Q", col, cs.nseis) >= 0)
-        col[cs.nseis] = 3.0;
+      int rule = 0, given = -1;
+      for (const char* key : {"E", "A", "Q"}) {
+        ++rule;
+        if ((given = DataLines::reals(key, factors.data(), cs.nseis + 1)) >= 0) {
+          if (given > cs.nseis)
+            coded_stop(2, "FORCES-05",
+                       "Load combination " + std::to_string(n) + ": more factors " + key + "= than the " +
+                           std::to_string(cs.nseis) + " earthquake direction(s)",
+                       "荷载组合 " + std::to_string(n) + ": " + key + "= 的系数多于 " + std::to_string(cs.nseis) +
+                           " 个地震方向");
+          std::copy_n(factors.begin(), cs.nseis, col);
+          col[cs.nseis] = rule;
+          break;
+        }
+      }
     }
     if (cs.nsup > 0)
       parse_time_term(&sc.DYN[2 * c], cs.nsup, "EDI", "ADI", "ED", "AD",
@@ -343,7 +362,16 @@ void read_load_cases(CombinationState& cs, int kind) {
   cs.nmode = std::max(0, alib::get_cw08());
   cs.nsup = alib::get_cw11() == 1 ? std::max(0, alib::get_cw10()) : 0;
   cs.nstep = alib::get_cw13() == 1 ? std::max(0, alib::get_cw12()) : 0;
-  if (cs.nstat + cs.nseis + cs.nsup + cs.nstep == 0)
+  // Output points are records of the response file, and the combination tables are sized by them: a
+  // count the file cannot hold (or a file that is gone) is damage, not a size.
+  if (cs.nsup > 0 || cs.nstep > 0) {
+    const int64_t held =
+        std::max(alib::job_file_items(response_file(), 8 * (int64_t{r.int5} + 1)), alib::kSmallCount);
+    alib::checked_count("FORCE-13", "\"DYNAMIC\" Output Points (Control Word 10)", cs.nsup, 0, held);
+    alib::checked_count("FORCE-13", "\"STEP\" Output Points (Control Word 12)", cs.nstep, 0, held);
+  }
+  if (alib::checked_total("FORCE-13", "Results Of The Job (Load Cases, Earthquake Cases, Output Points)",
+                          {cs.nstat, cs.nseis, cs.nsup, cs.nstep}) == 0)
     coded_stop(2, "FORCE-02", "No static or dyanamica ayalysis have been completed", "没有任何已完成的静力和动力分析");
   int ncomb = count_combination_lines(cs, kind);
   std::vector<int> modes;

@@ -32,6 +32,11 @@ const char* file_of_kind(int kind) {
 }
 
 constexpr int VUNIT = 14;
+}  // namespace
+
+const char* response_file() { return file_of_kind(2); }
+
+namespace {
 
 // Calls f(column, record) for every vector, kind by kind, with the kind's file open.
 template <class F>

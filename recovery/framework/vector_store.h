@@ -38,6 +38,10 @@ struct VectorStore {
   const double* column(int v) const { return V + static_cast<int64_t>(v) * rows; }
 };
 
+// The file of the "DYNAMIC" and "STEP" response vectors: NAME.RES, or NAME.R when the job's vectors
+// are not of the equations' length.
+const char* response_file();
+
 // Plans the storage from the first free word F in a work array of `size` words; stops with LIB-00
 // when even the out-of-core plan does not fit or out of core is needed with fewer than two vectors.
 void split_combination_storage(VectorStore& vs, int32_t* work, int64_t F, int64_t size, int nv, int neq,

@@ -6,4 +6,4 @@
 
 void run_plate_forces(int32_t* work, int32_t words) { kavel::recovery::run_shell_forces(work, words); }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_plate_forces); }
+int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_plate_forces, {"PLATEFORCE", "FORCE-13"}); }

@@ -4,7 +4,9 @@
 #include <analysislib/array_files.h>
 #include <analysislib/file_names.h>
 #include <analysislib/format.h>
+#include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
+#include <analysislib/job_lock.h>
 #include <analysislib/job_name.h>
 #include <analysislib/memory_pool.h>
 #include <analysislib/messages.h>

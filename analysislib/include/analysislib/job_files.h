@@ -65,6 +65,10 @@ void open_print_file(std::string_view ext);
 void open_print_file_append(std::string_view ext);
 // unit > 0: close and keep; unit <= 0: close unit -unit and delete its file.
 void close_unit(int unit);
+// Closes the unit and keeps its file without stopping the run: a file that lost data is only noted
+// (write_failed), and the main program reports it when the run ends. For destructors, which release
+// and never report; the normal path closes its files with close_unit, where the failure is reported.
+void release_unit(int unit) noexcept;
 // The fixed file SYSTEM: mode 1 open or create (LIB-19), mode 2 existing (LIB-20).
 void open_system_file(int unit, std::string_view name, int mode);
 // The data file NAME (no extension) on unit 15; a missing file writes a screen note only.

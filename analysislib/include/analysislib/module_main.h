@@ -10,7 +10,8 @@
 // words, else control word 6), reads NAME.SYS (or SYSTEM without a job name) and the SYSTEM segment,
 // obtains the work array (solver variant: the memory pool; recovery variant: zeroed words passed to
 // the driver), runs the driver, appends "Time for running =" to the run record and returns the exit
-// status: 0, 1 after a final warning, 2/3 after a stop. A driver stops the run by a level-2/3 coded
+// status: 0, 1 after a final warning, 2/3 after a stop. Every count of the record read is held against
+// the job files before the work array is obtained (RecordCheck). A driver stops the run by a level-2/3 coded
 // message (RunStop), never by exit().
 #pragma once
 
@@ -24,8 +25,15 @@ namespace alib {
 using SolverDriver = std::function<void()>;
 using ForceDriver = std::function<void(int32_t* work, int32_t words)>;
 
-int module_main(int argc, char** argv, const SolverDriver& driver);
-int force_module_main(int argc, char** argv, const ForceDriver& driver);
+// The check of the job record's counts that the main program runs right after reading the record,
+// before anything is sized (job_counts.h): the program's name and its code for a count out of range.
+struct RecordCheck {
+  std::string_view program;
+  std::string_view code = "LIB-12";
+};
+
+int module_main(int argc, char** argv, const SolverDriver& driver, const RecordCheck& check = {});
+int force_module_main(int argc, char** argv, const ForceDriver& driver, const RecordCheck& check = {});
 // The main program of the analysis core, the program that makes a job's system record instead of
 // reading it: the run starts from an empty record that carries the job name (command line, else the
 // record in SYSTEM), opens the data file and reads its SYSTEM segment; "/M:" and "/K:" set control

@@ -85,6 +85,14 @@ void print_wall_forces(int unit, const WallGroup& g, const std::vector<std::vect
 }
 
 void write_wall_results(const WallGroup& g, const std::vector<std::vector<WallSectionForces>>& forces, bool by_case) {
+  // A combination factor whose product with a section force overflows (E=1E308) leaves an infinity or a
+  // NaN: the run stops before NAME.U5 is opened, so that no such value reaches the file.
+  for (size_t n = 0; n < forces.size(); ++n)
+    for (const WallSectionForces& w : forces[n])
+      for (int r = 0; r < 5; ++r)
+        if (w.present[size_t(r)])
+          alib::check_finite(w.block[size_t(r)], by_case ? "Wall Forces Of Load Case" : "Wall Forces Of Load Combination",
+                             static_cast<int64_t>(n) + 1);
   constexpr int kUnit = 3;
   alib::open_job_file(kUnit, "U5", 1);
   const bool ok = write_wall_forces(kUnit, g, forces);
