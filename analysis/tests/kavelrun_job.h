@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,21 @@ inline std::string slurp(const std::filesystem::path& f) {
   ss << in.rdbuf();
   return ss.str();
 }
+
+// The built programs.
+inline const std::string kBin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+
+// A scratch folder of one test under the temporary folder: the name carries the process id, so two
+// test programs running at once never share one; emptied on entry, removed on exit.
+struct ScratchFolder {
+  std::filesystem::path dir;
+  explicit ScratchFolder(const std::string& name) {
+    dir = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(dir); }
+};
 
 struct JobRun {
   int status = -1;

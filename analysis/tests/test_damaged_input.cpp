@@ -21,11 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "kavelrun_job.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+using kjob::kBin;
 
 struct Outcome {
   bool hung = false;
@@ -99,14 +101,8 @@ Outcome run_program(const std::string& program, const std::string& job, const fs
   return o;
 }
 
-struct Folder {
-  fs::path dir;
-  explicit Folder(const std::string& tag) {
-    dir = fs::temp_directory_path() / ("kaveldmg_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : kjob::ScratchFolder {
+  explicit Folder(const std::string& tag) : ScratchFolder("kaveldmg_" + tag) {}
 };
 
 std::string slurp(const fs::path& f) {

@@ -24,16 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+using kjob::kBin;
 
-struct Folder {
-  fs::path dir;
-  explicit Folder(const std::string& tag) {
-    dir = fs::temp_directory_path() / ("kavellock_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : kjob::ScratchFolder {
+  explicit Folder(const std::string& tag) : ScratchFolder("kavellock_" + tag) {}
 };
 
 // A program of bin started in dir with the job name, its screen to dir/<log>, in a process group of its

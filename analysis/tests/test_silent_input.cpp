@@ -13,20 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "kavelrun_job.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
+using kjob::kBin;
 
-struct Folder {
-  fs::path dir;
-  explicit Folder(const std::string& tag) {
-    dir = fs::temp_directory_path() / ("kavelsil_" + tag + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~Folder() { fs::remove_all(dir); }
+struct Folder : kjob::ScratchFolder {
+  explicit Folder(const std::string& tag) : ScratchFolder("kavelsil_" + tag) {}
 };
 
 std::string read_text(const fs::path& f) {
