@@ -139,6 +139,10 @@ TEST_F(Document, OneJobNameRuleInKavelrunAModuleAndSave) {
   }
   // Nothing was written under a refused name, nor under a cut one.
   for (const char* f : {"ABCDEFGH.PRJ", "building.PRJ", "1ABC.PRJ", "B_2-x.PRJ"}) std::filesystem::remove(f);
+  // Every program run on an accepted name takes the job's lock, whose file stays (the lock itself ends
+  // with the run); a refused name must leave none.
+  for (const char* f : {"ABCDEFGH.LCK", "BUILDING.LCK", "1ABC.LCK", "B_2-X.LCK"})
+    EXPECT_TRUE(std::filesystem::remove(f)) << f;
   std::filesystem::remove("nobin");
   for (const auto& e : std::filesystem::directory_iterator(".")) ADD_FAILURE() << e.path();
 }
