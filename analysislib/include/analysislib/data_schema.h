@@ -104,16 +104,23 @@ struct LineSchema {
   std::string_view line;     // which of its lines ("element", "property", "header" ...)
   std::span<const Keyword> keys;
 
+  // The keyword's place in the line, keys.size() when the line does not hold it. Compile-time lookups
+  // go by place, not by pointer: a pointer compared with null is no constant expression under the
+  // undefined-behaviour sanitizer's checks.
+  constexpr size_t index_of(std::string_view name) const {
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i].name() == name) return i;
+    return keys.size();
+  }
   constexpr const Keyword* find(std::string_view name) const {
-    for (const Keyword& k : keys)
-      if (k.name() == name) return &k;
-    return nullptr;
+    const size_t i = index_of(name);
+    return i < keys.size() ? &keys[i] : nullptr;
   }
   // A keyword named in the code: one the line does not hold does not compile.
   consteval const Keyword& operator[](std::string_view name) const {
-    const Keyword* k = find(name);
-    if (!k) throw "the keyword is not in the line's schema";
-    return *k;
+    const size_t i = index_of(name);
+    if (i == keys.size()) throw "the keyword is not in the line's schema";
+    return keys[i];
   }
 };
 
@@ -127,7 +134,8 @@ consteval bool names_only_keys_of(const LineSchema& s, std::string_view text) {
     size_t b = i;
     while (b > 0 && word_char(text[b - 1])) --b;
     if (b == i || text[b] < 'A' || text[b] > 'Z') continue;
-    if (!s.find(text.substr(b, i - b))) throw "a keyword of the text is not in the line's schema";
+    if (s.index_of(text.substr(b, i - b)) == s.keys.size())
+      throw "a keyword of the text is not in the line's schema";
   }
   return true;
 }
