@@ -25,13 +25,15 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 # Line tables are all a sanitizer report needs to name file and line; full debug information in every
 # target's own objects would take gigabytes. -O1 is the usual fuzzing level: it keeps the instrumented
-# build quick and the reports' stacks close to the source.
+# build quick and the reports' stacks close to the source. No unity batches here: a fuzz target
+# compiles the readers it drives itself, instrumented, and takes the rest from the plain libraries,
+# which must then hold each source in an object of its own, or the linker meets both copies.
 gen=()
 if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then gen=(-G Ninja); fi
 CC=$cc CXX=$cxx cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_FUZZ=ON -DKAVEL_WITH_QT=OFF \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DKAVEL_BUILD_TESTS=OFF > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
+  -DCMAKE_UNITY_BUILD=OFF -DKAVEL_BUILD_TESTS=OFF > "$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j"$jobs" --target kavel_fuzz_all
 for t in "${targets[@]}"; do
   [ -x "$build/bin/$t" ] || { echo "$t: no fuzz program was built for $t.cpp"; exit 1; }
