@@ -1,5 +1,5 @@
 // analysis/ProcessManager: the analysis chain and the starting of programs.
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 
 #include <analysislib/element_kinds.h>
 #include <analysislib/file_names.h>
@@ -105,8 +105,7 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, co
   return RunProgram(path, args, folder, -1);
 }
 
-int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
-               int lock_fd) {
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder, int lock_fd) {
   ExecArgs exec(path, args);
   std::unique_ptr<ExecEnvironment> env;
   if (lock_fd >= 0) env = std::make_unique<ExecEnvironment>(lock_fd);
@@ -143,9 +142,12 @@ std::vector<std::string> PlanChainAfterCore(const std::string& folder, const std
     step = data.GotoSection("STEP") || data.GotoSection("DYNAMIC");
     spectrum = data.GotoSection("SPEC");
   }
-  if (ritz) plan.push_back("vecmodes");
-  else if (lanczos) plan.push_back("krylmodes");
-  else if (eigen) plan.push_back("subspmodes");
+  if (ritz)
+    plan.push_back("vecmodes");
+  else if (lanczos)
+    plan.push_back("krylmodes");
+  else if (eigen)
+    plan.push_back("subspmodes");
   // The response spectrum combines the modes just computed (NAME.CQC), before any program reads them.
   if (spectrum && (ritz || lanczos || eigen)) plan.push_back("kavelspec");
   if (step) plan.push_back("timemarch");
@@ -225,7 +227,7 @@ std::string CProcessManager::ChainRefusalChinese() const {
 
 std::string CProcessManager::JobNameRefusal() const {
   return m_JobNameFault == alib::JobNameFault::none ? std::string()
-                                                     : alib::job_name_message(m_JobNameFault, m_JobNameRefused).en;
+                                                    : alib::job_name_message(m_JobNameFault, m_JobNameRefused).en;
 }
 
 void CProcessManager::SetMemoryAccordNodes(int nodes) {

@@ -73,8 +73,8 @@ class CProcessManager {
   bool ComputeKavelData(int flag);
   // Starts a program of kavelPath with one argument in the folder, without waiting. False when the
   // program is missing or cannot be started.
-  bool AddOneProcess(const std::string& program, const std::string& argument, const std::string& folder,
-                     int flag1, int flag2);
+  bool AddOneProcess(const std::string& program, const std::string& argument, const std::string& folder, int flag1,
+                     int flag2);
 
   // Runs the whole chain in the calling thread; progress(step) is called after each program.
   // Returns true when no program stopped the chain and none was missing. The chain holds the job's
@@ -89,8 +89,8 @@ class CProcessManager {
   void Wait();
 
   char m_JobName[alib::kJobNameBytes + 1] = {};  // job name with its terminating NUL
-  std::string m_JobFolder;   // job folder, empty while no job is set
-  int m_nMemory = 64;        // megabytes handed to each module as /M:n
+  std::string m_JobFolder;                       // job folder, empty while no job is set
+  int m_nMemory = 64;                            // megabytes handed to each module as /M:n
 
  private:
   mutable std::mutex m_lock;
@@ -112,5 +112,4 @@ std::string FindProgram(const std::string& name);
 int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder);
 // The same for a program of a chain that holds the job's lock on descriptor lock_fd (-1: none): the
 // program inherits the descriptor and finds it named in KAVEL_JOB_LOCK.
-int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder,
-               int lock_fd);
+int RunProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder, int lock_fd);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 
 int main(int argc, char** argv) {
   std::string job;
@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
   int memory = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a.rfind("/M:", 0) == 0 || a.rfind("/m:", 0) == 0) && a.size() > 3) memory = std::atoi(a.c_str() + 3);
-    else if (!named) job = a, named = true;
+    if ((a.rfind("/M:", 0) == 0 || a.rfind("/m:", 0) == 0) && a.size() > 3)
+      memory = std::atoi(a.c_str() + 3);
+    else if (!named)
+      job = a, named = true;
   }
   if (!named) {
     std::fprintf(stderr, "usage: kavelrun JOB [/M:megabytes]\n");
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Memory from the node count of the SYSTEM segment when not given.
-  if (memory > 0) pm.m_nMemory = memory;
+  if (memory > 0)
+    pm.m_nMemory = memory;
   else
     pm.SetMemoryAccordNodes(DataFileNodeCount(pm.m_JobFolder, pm.m_JobName));
   std::printf("kavelrun: job %s in %s, programs from %s, /M:%d\n", pm.m_JobName, pm.m_JobFolder.c_str(),

@@ -284,8 +284,7 @@ int bifstream::ReadSectionHead(char tag[kavel::kTagBytes], int32_t& length) {
   }
   Read(tag, kavel::kTagBytes);
   *this >> length;
-  if (m_fail || std::memchr(tag, '\0', kavel::kTagBytes) == nullptr || length < 0 ||
-      length > Remaining()) {
+  if (m_fail || std::memchr(tag, '\0', kavel::kTagBytes) == nullptr || length < 0 || length > Remaining()) {
     m_fail = 1;
     return -1;
   }

@@ -47,7 +47,7 @@ class bifstream;
 
 // Common part of both streams: the file, the position and the failure state.
 class biobase {
-public:
+ public:
   biobase() = default;
   biobase(const biobase&) = delete;
   biobase& operator=(const biobase&) = delete;
@@ -66,7 +66,7 @@ public:
   // Closes the file; returns 1 when everything went well, 0 when an operation failed.
   int Close();
 
-protected:
+ protected:
   FILE* m_fp = nullptr;
   long long m_pos = 0;
   int m_eof = 0;
@@ -75,7 +75,7 @@ protected:
 
 // Output stream. A stream that is not open writes nothing and reports failure.
 class bofstream : public biobase {
-public:
+ public:
   bofstream() = default;
   // mode "wb" creates or truncates; "r+b" updates an existing file in place.
   explicit bofstream(const char* name, const char* mode = "wb") { Open(name, mode); }
@@ -99,13 +99,13 @@ public:
 
   void PutRaw(const void* p, size_t n) { Write(p, n); }
 
-private:
+ private:
   std::vector<long long> m_sections;
 };
 
 // Size counter with the same archive interface as bofstream: the payload size of a record.
 class bcountstream {
-public:
+ public:
   template <class T>
   bcountstream& operator&(const T& v);
   long long bytes = 0;
@@ -118,7 +118,7 @@ public:
 // checks and failure state decide, so a record is taken here only when the stream would have
 // read the same fields from the same bytes without failing.
 class bspanstream {
-public:
+ public:
   bspanstream(const unsigned char* p, size_t n) : m_begin(p), m_p(p), m_end(p + n) {}
   template <class T>
   bspanstream& operator&(T& v);
@@ -127,7 +127,7 @@ public:
   long long Remaining() const { return m_end - m_p; }
   size_t Consumed() const { return static_cast<size_t>(m_p - m_begin); }
 
-private:
+ private:
   const unsigned char* m_begin;
   const unsigned char* m_p;
   const unsigned char* m_end;
@@ -136,7 +136,7 @@ private:
 
 // Input stream over a file or over a FILE* the caller opened (a memory file, for example).
 class bifstream : public biobase {
-public:
+ public:
   bifstream() = default;
   explicit bifstream(const char* name) { Open(name); }
   ~bifstream() override;
@@ -187,7 +187,7 @@ public:
 
   void GetRaw(void* p, size_t n) { Read(p, n); }
 
-private:
+ private:
   // The bytes from the position on that lie in the buffer and inside the limit, the buffer
   // first moved up to the position and refilled when fewer than kWindowBytes are left there and
   // the limit lies further on. 0 when the stream has failed or nothing is left.
@@ -227,7 +227,9 @@ private:
 namespace kavel::detail {
 
 template <class T>
-concept HasFields = requires(T& t, bofstream& s) { t.Fields(s); };
+concept HasFields = requires(T& t, bofstream& s) {
+  t.Fields(s);
+};
 
 template <class T>
 inline void PutLE(unsigned char* b, T v) {
@@ -308,7 +310,7 @@ bofstream& bofstream::operator&(const T& v) {
     *this << len;
     Write(v.c_str(), static_cast<size_t>(len));
   } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
-    for (const auto& e : v) *this & e;
+    for (const auto& e : v) *this& e;
   } else {
     const_cast<T&>(v).Fields(*this);
   }
@@ -323,7 +325,7 @@ bcountstream& bcountstream::operator&(const T& v) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     bytes += 4 + static_cast<long long>(v.size()) + 1;
   } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
-    for (const auto& e : v) *this & e;
+    for (const auto& e : v) *this& e;
   } else {
     const_cast<T&>(v).Fields(*this);
   }
@@ -338,8 +340,7 @@ __attribute__((always_inline)) inline bifstream& bifstream::operator&(T& v) {
     // A scalar that lies whole in the buffer and inside the limit is decoded where it is; only
     // reads across a buffer end, the limit or a failure take the general path.
     const long long end = m_pos + static_cast<long long>(sizeof(T));
-    if (m_pos >= m_bufOff && end <= m_bufOff + static_cast<long long>(m_bufLen) && end <= m_limit && !m_fail &&
-        m_fp) {
+    if (m_pos >= m_bufOff && end <= m_bufOff + static_cast<long long>(m_bufLen) && end <= m_limit && !m_fail && m_fp) {
       v = DecodeScalar<T>(reinterpret_cast<const unsigned char*>(m_buf.data()) + (m_pos - m_bufOff));
       m_pos = end;
       return *this;
@@ -360,7 +361,7 @@ __attribute__((always_inline)) inline bifstream& bifstream::operator&(T& v) {
     buf.resize(buf.find('\0') == std::string::npos ? buf.size() : buf.find('\0'));
     v = std::move(buf);
   } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
-    for (auto& e : v) *this & e;
+    for (auto& e : v) *this& e;
   } else {
     v.Fields(*this);
   }
@@ -379,7 +380,7 @@ __attribute__((always_inline)) inline bspanstream& bspanstream::operator&(T& v) 
     }
   } else if constexpr (std::is_same_v<T, std::string>) {
     int32_t len = 0;
-    *this & len;
+    *this& len;
     if (m_fail || len < 1 || len > kavel::kMaxStringBytes || len > Remaining()) {
       m_fail = 1;
       return *this;
@@ -390,7 +391,7 @@ __attribute__((always_inline)) inline bspanstream& bspanstream::operator&(T& v) 
              nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - m_p) : static_cast<size_t>(len));
     m_p += len;
   } else if constexpr (std::is_array_v<T> || IsStdArray<T>::value) {
-    for (auto& e : v) *this & e;
+    for (auto& e : v) *this& e;
   } else {
     v.Fields(*this);
   }
@@ -401,8 +402,7 @@ template <auto Runs, class R>
 inline void bifstream::ReadFields(R& rec) {
   const unsigned char* p = nullptr;
   if (const size_t n = BufferedWindow(p)) {
-    if constexpr (std::endian::native == std::endian::little &&
-                  !std::is_same_v<decltype(Runs), std::nullptr_t>) {
+    if constexpr (std::endian::native == std::endian::little && !std::is_same_v<decltype(Runs), std::nullptr_t>) {
       if (const size_t used = (rec.*Runs)(p, n)) {
         m_pos += static_cast<long long>(used);
         return;
@@ -452,7 +452,7 @@ __attribute__((always_inline)) inline bool EmptyListAt(const unsigned char* p, L
 template <class T>
 long long PayloadSize(const T& rec) {
   bcountstream c;
-  c & rec;
+  c& rec;
   return c.bytes;
 }
 
@@ -485,7 +485,7 @@ void ReadListItems(A& a, long long minBytesPerIndex, CountT n, L&... lists) {
   }
   (lists.resize(static_cast<size_t>(n)), ...);
   auto readAll = [&a](auto& v) {
-    for (auto& e : v) a & e;
+    for (auto& e : v) a& e;
   };
   (readAll(lists), ...);
   if (a.Fail()) (lists.clear(), ...);
@@ -498,14 +498,14 @@ template <class CountT, class A, class... L>
 __attribute__((always_inline)) inline void SerializeLists(A& a, long long minBytesPerIndex, L&... lists) {
   if constexpr (std::is_same_v<A, bifstream> || std::is_same_v<A, bspanstream>) {
     CountT n = 0;
-    a & n;
+    a& n;
     (lists.clear(), ...);
     if (n != 0 || a.Fail()) detail::ReadListItems<CountT>(a, minBytesPerIndex, n, lists...);
   } else if constexpr (std::is_same_v<A, bofstream> || std::is_same_v<A, bcountstream>) {
     const auto& first = std::get<0>(std::forward_as_tuple(lists...));
-    a & static_cast<CountT>(first.size());
+    a& static_cast<CountT>(first.size());
     auto writeAll = [&a](auto& v) {
-      for (auto& e : v) a & e;
+      for (auto& e : v) a& e;
     };
     (writeAll(lists), ...);
   } else {

@@ -64,7 +64,9 @@ void SetRecordID(T& r, int n) {
 // the payload (lists and strings emptied before they are read; a failed read may leave any of
 // them written), and ResetUnread() gives every field outside the payload its constructor value.
 template <class T>
-concept DecodesOver = std::is_nothrow_default_constructible_v<T> && requires(T& r) { r.ResetUnread(); };
+concept DecodesOver = std::is_nothrow_default_constructible_v<T> && requires(T& r) {
+  r.ResetUnread();
+};
 
 // A record class made of plain values and kavel::CompactList members alone (no string, no other
 // owner, nothing pointing into the record), which says so by a member type `PlainRecord`: a
@@ -85,11 +87,13 @@ concept PlainRecord = std::is_trivially_copyable_v<T> || std::is_same_v<typename
 // its contents until the slot is reused) and is destroyed with the block.
 template <class T>
 class RecordBlock {
-public:
+ public:
   explicit RecordBlock(int n)
       : storage(static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(n), std::align_val_t(alignof(T))))),
         records(storage.get()),
-        usedBits(static_cast<size_t>((n + 7) / 8), 0), builtBits(static_cast<size_t>((n + 7) / 8), 0), size(n),
+        usedBits(static_cast<size_t>((n + 7) / 8), 0),
+        builtBits(static_cast<size_t>((n + 7) / 8), 0),
+        size(n),
         freeLimit(n - 1) {}
   RecordBlock(const RecordBlock&) = delete;
   RecordBlock& operator=(const RecordBlock&) = delete;
@@ -172,13 +176,13 @@ public:
     freeLimit = std::max(freeLimit, slot);
   }
 
-private:
+ private:
   struct RawDelete {
     void operator()(T* p) const { ::operator delete(static_cast<void*>(p), std::align_val_t(alignof(T))); }
   };
   std::unique_ptr<T, RawDelete> storage;  // freed after the destructor body has destroyed the built slots
 
-public:
+ public:
   T* records;  // size slots; only the built ones hold objects
   std::vector<uint8_t> usedBits;
   std::vector<uint8_t> builtBits;
@@ -215,7 +219,7 @@ struct UnwrittenAllocator : std::allocator<T> {
 // the two kinds of table.
 template <class T>
 class CBlockVector {
-public:
+ public:
   // blockSize is rounded down to a power of two (0 or 1 give one-record blocks); initialCapacity
   // records' worth of blocks are made at once.
   CBlockVector(int initialCapacity, int blockSize) {
@@ -350,7 +354,7 @@ public:
     return *this;
   }
 
-protected:
+ protected:
   // Whether a record read from a stream of n records may be stored.
   virtual bool AcceptRead(const T&, int32_t) const { return true; }
 
@@ -440,7 +444,8 @@ protected:
       grown = true;
     } else {
       target = firstFreeBlock;
-      while (target <= lastBlock && blocks[static_cast<size_t>(target)]->used >= blocks[static_cast<size_t>(target)]->size)
+      while (target <= lastBlock &&
+             blocks[static_cast<size_t>(target)]->used >= blocks[static_cast<size_t>(target)]->size)
         ++target;
       assert(target <= lastBlock);
     }
@@ -499,7 +504,7 @@ template <class T>
 class COrderedVector : public CBlockVector<T> {
   using Base = CBlockVector<T>;
 
-public:
+ public:
   COrderedVector(int initialCapacity = 0, int blockSize = 128) : Base(initialCapacity, blockSize) {}
 
   int SetAt(int index, const T& record) override {
@@ -570,7 +575,7 @@ template <class T>
 class CSortedIDVector : public CBlockVector<T> {
   using Base = CBlockVector<T>;
 
-public:
+ public:
   CSortedIDVector(int initialCapacity = 0, int blockSize = 128) : Base(initialCapacity, blockSize) {
     mapSize = static_cast<int>(this->slotMap.size());
     std::fill(this->slotMap.begin(), this->slotMap.end(), -1);
@@ -631,7 +636,8 @@ public:
         continue;
       }
       int target = this->firstFreeBlock;
-      while (target <= this->lastBlock && this->blocks[static_cast<size_t>(target)]->used >= this->blocks[static_cast<size_t>(target)]->size)
+      while (target <= this->lastBlock &&
+             this->blocks[static_cast<size_t>(target)]->used >= this->blocks[static_cast<size_t>(target)]->size)
         ++target;
       if (target > this->lastBlock) return i;  // cannot happen while count < capacity
       RecordBlock<T>& b = *this->blocks[static_cast<size_t>(target)];
@@ -820,7 +826,8 @@ public:
     lastIndex = n > 0 ? lastNumber - 1 : -1;
     const size_t written = static_cast<size_t>(n > 0 ? lastNumber : 0);
     this->slotMap.resize(static_cast<size_t>(size), -1);
-    if (written < this->slotMap.size()) std::fill(this->slotMap.begin() + static_cast<std::ptrdiff_t>(written), this->slotMap.end(), -1);
+    if (written < this->slotMap.size())
+      std::fill(this->slotMap.begin() + static_cast<std::ptrdiff_t>(written), this->slotMap.end(), -1);
     mapSize = size;
     // The cursor on the first record: a table whose numbers start high (the element numbers of a
     // job run on from one kind to the next) is not walked from number 1 to find its first record.
@@ -893,7 +900,7 @@ public:
   // number map absurdly large, so up to 2^20, or up to 64 per record of the table, are taken.
   static long long ReadNumberLimit(int32_t n) { return std::max<long long>(1 << 20, 64LL * n); }
 
-private:
+ private:
   int FailRead(bifstream& s) {
     s.SetFail();
     RemoveAll();
@@ -947,7 +954,7 @@ private:
     ++this->count;
   }
 
-public:
+ public:
   void RemoveAll() override {
     Base::RemoveAll();
     lastIndex = cursorIndex = cursorPos = -1;
@@ -1124,7 +1131,7 @@ public:
   int GetMapSize() const { return mapSize; }
   int GetCursorPos() const { return cursorPos; }
 
-protected:
+ protected:
   // The reader's number check (ReadNumberLimit). Final: the sorted table's reader takes its
   // records through ReadRecords, whose note is where a derived table sees them.
   bool AcceptRead(const T& rec, int32_t n) const final { return kavel::RecordID(rec) <= ReadNumberLimit(n); }

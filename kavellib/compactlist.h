@@ -22,7 +22,7 @@ inline bool AnyListHoldsStorage() { return g_listsHoldingStorage.load(std::memor
 // clear() gives the storage back.
 template <class T>
 class CompactList {
-public:
+ public:
   using value_type = T;
   CompactList() = default;
   CompactList(const CompactList& o) : m_v(o.empty() ? nullptr : NewStorage(*o.m_v)) {}
@@ -36,8 +36,10 @@ public:
   bool empty() const { return !m_v || m_v->empty(); }
   void clear() { m_v.reset(); }
   void resize(size_t n) {
-    if (n == 0) m_v.reset();
-    else Vec().resize(n);
+    if (n == 0)
+      m_v.reset();
+    else
+      Vec().resize(n);
   }
   void reserve(size_t n) {
     if (n) Vec().reserve(n);
@@ -70,7 +72,7 @@ public:
     return true;
   }
 
-private:
+ private:
   std::vector<T>& Vec() {
     if (!m_v) m_v.reset(NewStorage());
     return *m_v;

@@ -72,7 +72,8 @@ int DKavelDataFile::Extract(const char* key, int n, T* out) {
   } else {
     std::vector<double> v(static_cast<size_t>(n));
     status = m_line.get_reals(k, v.data(), n, fault);
-    for (int i = 0; i < status && fault == alib::DataFault::None; ++i) out[i] = static_cast<T>(v[static_cast<size_t>(i)]);
+    for (int i = 0; i < status && fault == alib::DataFault::None; ++i)
+      out[i] = static_cast<T>(v[static_cast<size_t>(i)]);
   }
   if (fault != alib::DataFault::None) {
     Fault(fault);

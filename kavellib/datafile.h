@@ -16,7 +16,7 @@
 #include <string>
 
 class DKavelDataFile {
-public:
+ public:
   DKavelDataFile() = default;
   DKavelDataFile(const DKavelDataFile&) = delete;
   DKavelDataFile& operator=(const DKavelDataFile&) = delete;
@@ -47,7 +47,7 @@ public:
   // The last fault met ("" when none): the line number, the line and what is wrong with it.
   const std::string& GetFaultText() const { return m_fault; }
 
-private:
+ private:
   void Fault(alib::DataFault fault);
   template <class T>
   int Extract(const char* key, int n, T* out);

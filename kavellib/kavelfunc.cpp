@@ -163,7 +163,8 @@ double Interp(double x, const R* xs, const R* ys, int n, int lf, int rf) {
   }
   auto line = [&](int i, double t) {
     double dx = static_cast<double>(xs[i + 1]) - xs[i];
-    return dx != 0 ? ys[i] + (static_cast<double>(ys[i + 1]) - ys[i]) * (t - xs[i]) / dx : static_cast<double>(ys[i + 1]);
+    return dx != 0 ? ys[i] + (static_cast<double>(ys[i + 1]) - ys[i]) * (t - xs[i]) / dx
+                   : static_cast<double>(ys[i + 1]);
   };
   if (x < xs[0]) return lf == 0 ? ys[0] : lf == 1 ? line(0, x) : 0.0;
   if (x > xs[n - 1]) return rf == 0 ? ys[n - 1] : rf == 1 ? line(n - 2, x) : 0.0;

@@ -78,8 +78,8 @@ int DLibraryReader::ReadThreaded(bifstream& s, const char* path, int threads) {
     // are not worth a thread's start), the calling thread reading on the stream it opened.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.bytes > b.bytes; });
     constexpr long long kThreadBytes = 1 << 16;
-    const int large = static_cast<int>(
-        std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.bytes >= kThreadBytes; }));
+    const int large =
+        static_cast<int>(std::count_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.bytes >= kThreadBytes; }));
     const int workers = std::clamp(large, 1, threads);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};

@@ -16,14 +16,15 @@
 #include "kavellib/biostream.h"
 
 class DLibraryReader {
-public:
+ public:
   enum Result { kOk = 0, kNotOpen = 1, kBadHeader = 2, kBadSection = 3 };
 
   // A table: anything with int Read(bifstream&) and RemoveAll(). `seen` (optional) is set when
   // the section was read.
   template <class V>
   void AddTable(const char* tag, V& table, bool* seen = nullptr) {
-    m_entries.push_back({tag, [&table](bifstream& s) { return table.Read(s) != 0; }, [&table] { table.RemoveAll(); }, seen});
+    m_entries.push_back(
+        {tag, [&table](bifstream& s) { return table.Read(s) != 0; }, [&table] { table.RemoveAll(); }, seen});
   }
   // A single record read with its Serialize; on an error it is reset to a default record.
   template <class R>
@@ -54,7 +55,7 @@ public:
   const std::string& FailedTag() const { return m_failedTag; }
   void ClearAll();
 
-private:
+ private:
   struct Entry {
     std::string tag;
     std::function<bool(bifstream&)> read;

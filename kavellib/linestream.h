@@ -26,7 +26,7 @@
 namespace kavel {
 
 class LineStream {
-public:
+ public:
   static constexpr size_t kLine = 64;
   static constexpr size_t kBytes = 4096;  // staged before the whole lines are written
 
@@ -61,7 +61,7 @@ public:
 #endif
   }
 
-private:
+ private:
   // Writes the whole lines staged (the first line's own bytes by ordinary stores when the run
   // starts inside it) and moves the partial last line to the front of the buffer.
   void Flush() {

@@ -70,29 +70,18 @@ double DMaterial::GetVolMass(int) const { return M; }
 double SectionKindArea(int kind, const float* B) {
   double b1 = B[0], b2 = B[1], b3 = B[2], b4 = B[3], b5 = B[4], b6 = B[5];
   switch (kind) {
-    case 1:
-      return b1 * b2;
-    case 2:
-      return b1 * b4 + b2 * b5 + b3 * b6;
+    case 1: return b1 * b2;
+    case 2: return b1 * b4 + b2 * b5 + b3 * b6;
     case 3:
-    case 4:
-      return b1 * b3 + b2 * b4;
-    case 5:
-      return b3 * (b1 + b2 - b3);
-    case 6:
-      return b4 * (b1 + b2 + b3);
-    case 7:
-      return kPi * (b2 * b2 - b1 * b1);
-    case 8:
-      return 0.5 * b2 * b3 * (2 * b1 + b2);
-    case 9:
-      return 2 * (b1 * b3 + b4 * (b2 - 2 * b3));
-    case 10:
-      return 2 * b1 * b4 + b3 * (b2 - 2 * b4);
-    case 11:
-      return b1;
-    default:
-      return 0.0;
+    case 4: return b1 * b3 + b2 * b4;
+    case 5: return b3 * (b1 + b2 - b3);
+    case 6: return b4 * (b1 + b2 + b3);
+    case 7: return kPi * (b2 * b2 - b1 * b1);
+    case 8: return 0.5 * b2 * b3 * (2 * b1 + b2);
+    case 9: return 2 * (b1 * b3 + b4 * (b2 - 2 * b3));
+    case 10: return 2 * b1 * b4 + b3 * (b2 - 2 * b4);
+    case 11: return b1;
+    default: return 0.0;
   }
 }
 

@@ -42,17 +42,16 @@ __attribute__((always_inline)) inline void ReadRecord(bifstream& s, R& rec) {
 // field-by-field equality. The records carry no virtual table: tables hold them by their own type
 // (a job's node and member tables hold a hundred thousand of them, and every byte of a record is
 // written at each load), and a derived record that adds payload declares its own Serialize.
-#define KAVEL_RECORD(C)                                                  \
-  C() = default;                                                         \
-  C(const C&) = default;                                                 \
-  C(C&&) noexcept = default;                                             \
-  C& operator=(const C&) = default;                                      \
-  C& operator=(C&&) noexcept = default;                                  \
-  ~C() = default;                                                        \
+#define KAVEL_RECORD(C)                                                   \
+  C() = default;                                                          \
+  C(const C&) = default;                                                  \
+  C(C&&) noexcept = default;                                              \
+  C& operator=(const C&) = default;                                       \
+  C& operator=(C&&) noexcept = default;                                   \
+  ~C() = default;                                                         \
   void Serialize(bofstream& s) const { const_cast<C*>(this)->Fields(s); } \
-  void Serialize(bifstream& s) { kavel::ReadRecord(s, *this); }          \
+  void Serialize(bifstream& s) { kavel::ReadRecord(s, *this); }           \
   bool operator==(const C&) const = default;
-
 
 // ---------------------------------------------------------------------------------------------
 // Companion lists
@@ -60,21 +59,27 @@ __attribute__((always_inline)) inline void ReadRecord(bifstream& s, R& rec) {
 // Element load list: entries (int16 load case, int32 load record number).
 // Payload: int32 n, n x (int16, int32).
 class DElementLoad {
-public:
+ public:
   struct Entry {
     int16_t loadCase = 0;
     int32_t number = 0;
     template <class A>
-    void Fields(A& a) { a & loadCase & number; }
+    void Fields(A& a) {
+      a& loadCase& number;
+    }
     bool operator==(const Entry&) const = default;
   };
   void Clear() { items.clear(); }
-  void Insert(int loadCase, int number) { items.push_back({static_cast<int16_t>(loadCase), static_cast<int32_t>(number)}); }
+  void Insert(int loadCase, int number) {
+    items.push_back({static_cast<int16_t>(loadCase), static_cast<int32_t>(number)});
+  }
   int Entries() const { return static_cast<int>(items.size()); }
   const Entry& operator[](int i) const { return items[static_cast<size_t>(i)]; }
   Entry& operator[](int i) { return items[static_cast<size_t>(i)]; }
   template <class A>
-  void Fields(A& a) { kavel::SerializeList(a, items, 6); }
+  void Fields(A& a) {
+    kavel::SerializeList(a, items, 6);
+  }
   bool operator==(const DElementLoad&) const = default;
   kavel::CompactList<Entry> items;
 };
@@ -89,7 +94,7 @@ __attribute__((always_inline)) inline size_t DecodeLoadsAndStage(const unsigned 
     return head + 6;
   }
   bspanstream a(p + head, n - head);
-  a & loads & stage;
+  a& loads& stage;
   return a.Fail() ? 0 : head + a.Consumed();
 }
 }  // namespace kavel
@@ -98,13 +103,15 @@ __attribute__((always_inline)) inline size_t DecodeLoadsAndStage(const unsigned 
 // combination, (mode, damping ratio) pairs, (load case, value) of a prescribed displacement.
 // Payload: int32 n, n x (int16, float32, uint8). Insert appends; repeated indexes are kept.
 class DNumFactors {
-public:
+ public:
   struct Entry {
     int16_t index = 0;
     float value = 0;
     uint8_t flag = 0;
     template <class A>
-    void Fields(A& a) { a & index & value & flag; }
+    void Fields(A& a) {
+      a& index& value& flag;
+    }
     bool operator==(const Entry&) const = default;
   };
   void Clear() { items.clear(); }
@@ -115,7 +122,9 @@ public:
   const Entry& operator[](int i) const { return items[static_cast<size_t>(i)]; }
   Entry& operator[](int i) { return items[static_cast<size_t>(i)]; }
   template <class A>
-  void Fields(A& a) { kavel::SerializeList(a, items, 7); }
+  void Fields(A& a) {
+    kavel::SerializeList(a, items, 7);
+  }
   bool operator==(const DNumFactors&) const = default;
   std::vector<Entry> items;
 };
@@ -123,22 +132,27 @@ public:
 // Self-weight factors: entries (int16 load case, three float factors along X, Y, Z).
 // Payload: int32 n, n x (int16, 3 x float32).
 class DWeightFactor {
-public:
+ public:
   struct Entry {
     int16_t loadCase = 0;
     std::array<float, 3> factor{};
     template <class A>
-    void Fields(A& a) { a & loadCase & factor; }
+    void Fields(A& a) {
+      a& loadCase& factor;
+    }
     bool operator==(const Entry&) const = default;
   };
   void Clear() { items.clear(); }
   void Insert(int loadCase, double fx, double fy, double fz) {
-    items.push_back({static_cast<int16_t>(loadCase), {static_cast<float>(fx), static_cast<float>(fy), static_cast<float>(fz)}});
+    items.push_back(
+        {static_cast<int16_t>(loadCase), {static_cast<float>(fx), static_cast<float>(fy), static_cast<float>(fz)}});
   }
   int Entries() const { return static_cast<int>(items.size()); }
   const Entry& operator[](int i) const { return items[static_cast<size_t>(i)]; }
   template <class A>
-  void Fields(A& a) { kavel::SerializeList(a, items, 14); }
+  void Fields(A& a) {
+    kavel::SerializeList(a, items, 14);
+  }
   bool operator==(const DWeightFactor&) const = default;
   std::vector<Entry> items;
 };
@@ -146,7 +160,7 @@ public:
 // Point list of one load component of a member: positions and values.
 // Payload: int16 n, n x float32 positions, n x float32 values.
 class DLoadPoints {
-public:
+ public:
   void SetPoints(int n, const float* positions, const float* values);
   void SetPoints(int n, const double* positions, const double* values);
   void Clear() { pos.clear(), val.clear(); }
@@ -161,13 +175,15 @@ public:
 // Cables carried by a member: entries (int32 cable number, float32 position of end I and of
 // end J from the cable's start). Payload: int16 n, n x (int32, float32, float32).
 class DTightWireIndex {
-public:
+ public:
   struct Entry {
     int32_t cable = 0;
     float posI = 0;
     float posJ = 0;
     template <class A>
-    void Fields(A& a) { a & cable & posI & posJ; }
+    void Fields(A& a) {
+      a& cable& posI& posJ;
+    }
     bool operator==(const Entry&) const = default;
   };
   void Clear() { items.clear(); }
@@ -177,7 +193,9 @@ public:
   int Entries() const { return static_cast<int>(items.size()); }
   const Entry& operator[](int i) const { return items[static_cast<size_t>(i)]; }
   template <class A>
-  void Fields(A& a) { kavel::SerializeList16(a, items, 12); }
+  void Fields(A& a) {
+    kavel::SerializeList16(a, items, 12);
+  }
   bool operator==(const DTightWireIndex&) const = default;
   kavel::CompactList<Entry> items;
 };
@@ -187,19 +205,21 @@ public:
 
 // LEVELINF: storey record n stands for model storey n - 2.
 class DLevelBase {
-public:
+ public:
   KAVEL_RECORD(DLevelBase)
   int16_t number = 0;
   float elevation = 0;  // top elevation of the storey (length unit)
   float height = 0;     // storey height
   uint8_t shown = 1;
   template <class A>
-  void Fields(A& a) { a & number & elevation & height & shown; }
+  void Fields(A& a) {
+    a& number& elevation& height& shown;
+  }
 };
 
 // LAYERINF
 class DLayerBase {
-public:
+ public:
   KAVEL_RECORD(DLayerBase)
   void SetName(const std::string& n) { name = n; }
   int16_t number = 0;
@@ -207,40 +227,41 @@ public:
   uint8_t shown = 1;
   uint32_t colour = 0;  // COLORREF: 0x00BBGGRR
   template <class A>
-  void Fields(A& a) { a & number & name & shown & colour; }
+  void Fields(A& a) {
+    a& number& name& shown& colour;
+  }
 };
 
 // COMMDATA. Its unit factors are those of the unit system codes (kavellib/units.h): the number of
 // the job's units in one kN, one metre and one tonne.
 class DCommonData {
-public:
+ public:
   KAVEL_RECORD(DCommonData)
   static double ForceFactor(int unit);
   static double DimensionFactor(int unit);
   static double MassFactor(int unit) { return ForceFactor(unit) / DimensionFactor(unit); }
   static double Gravity(int unit) { return 9.8 * DimensionFactor(unit); }
 
-  uint8_t unit = 0;          // unit system code
-  uint8_t stability = 0;     // 1: overall stability analysis requested
+  uint8_t unit = 0;       // unit system code
+  uint8_t stability = 0;  // 1: overall stability analysis requested
   uint8_t commonByte = 0;
-  DNumFactors common1;       // (common-data case 1, factor 1)
-  DNumFactors common2;       // (common-data case 2, factor 2)
-  DWeightFactor weight;      // self-weight: (load case, 0, 0, -1)
-  DNumFactors temperature;   // (temperature load case, 1.0)
-  DNumFactors prestress;     // (prestress load case, 1.0)
-  uint8_t stagesOn = 0;      // construction-stage simulation on
-  int16_t stageCount = 0;    // number of construction stages
-  uint8_t planeKind = 2;     // plane element kind of the job
+  DNumFactors common1;      // (common-data case 1, factor 1)
+  DNumFactors common2;      // (common-data case 2, factor 2)
+  DWeightFactor weight;     // self-weight: (load case, 0, 0, -1)
+  DNumFactors temperature;  // (temperature load case, 1.0)
+  DNumFactors prestress;    // (prestress load case, 1.0)
+  uint8_t stagesOn = 0;     // construction-stage simulation on
+  int16_t stageCount = 0;   // number of construction stages
+  uint8_t planeKind = 2;    // plane element kind of the job
   template <class A>
   void Fields(A& a) {
-    a & unit & stability & commonByte & common1 & common2 & weight & temperature & prestress & stagesOn &
-        stageCount & planeKind;
+    a& unit& stability& commonByte& common1& common2& weight& temperature& prestress& stagesOn& stageCount& planeKind;
   }
 };
 
 // MATERIAL. Values in the job's units.
 class DMaterial {
-public:
+ public:
   KAVEL_RECORD(DMaterial)
   void SetName(const std::string& n) { name = n; }
   // Elastic modulus of a concrete of strength grade C`grade` (cube strength in N/mm2), in the
@@ -253,14 +274,16 @@ public:
 
   int16_t number = 0;
   std::string name;
-  float grade = 0;    // concrete grade; above 1 marks a concrete
-  float E = 0;        // elastic modulus
+  float grade = 0;  // concrete grade; above 1 marks a concrete
+  float E = 0;      // elastic modulus
   float poisson = 0;
   float W = 0;        // unit weight (force per volume)
   float M = 0;        // unit mass (mass per volume)
   float thermal = 0;  // thermal expansion coefficient
   template <class A>
-  void Fields(A& a) { a & number & name & grade & E & poisson & W & M & thermal; }
+  void Fields(A& a) {
+    a& number& name& grade& E& poisson& W& M& thermal;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -268,7 +291,7 @@ public:
 
 // NODEELEM
 class DNodeBase {
-public:
+ public:
   KAVEL_RECORD(DNodeBase)
   double& operator[](int i) { return xyz[static_cast<size_t>(i)]; }
   double operator[](int i) const { return xyz[static_cast<size_t>(i)]; }
@@ -277,24 +300,23 @@ public:
   int16_t storey = 0;
   int16_t layer = 0;
   std::array<double, 3> xyz{};
-  int32_t master = 0;        // master node (> 0 rigid floor)
-  int32_t mass = 0;          // 1-based NODEMASS record, 0 none
+  int32_t master = 0;  // master node (> 0 rigid floor)
+  int32_t mass = 0;    // 1-based NODEMASS record, 0 none
   float temperature = 0;
   uint8_t elementCount = 0;  // attached elements (low byte)
   uint8_t restraint = 0;     // bit d: direction d restrained (X, Y, Z, RX, RY, RZ)
   uint8_t hasMaster = 0;
   uint8_t tower = 0;
-  DElementLoad loads;        // (load case, NODELOAD record)
+  DElementLoad loads;  // (load case, NODELOAD record)
   template <class A>
   void Fields(A& a) {
-    a & number & storey & layer & xyz & elementCount & restraint & master & hasMaster & mass & temperature & tower &
-        loads;
+    a& number& storey& layer& xyz& elementCount& restraint& master& hasMaster& mass& temperature& tower& loads;
   }
   // The field list in runs (see kavel::CopyRun): bytes 0-31 (number .. xyz) as the record holds
   // them, the 16 bytes elementCount .. tower one by one, then the load list.
   size_t DecodeRuns(const unsigned char* p, size_t n) {
-    static_assert(offsetof(DNodeBase, storey) == 4 && offsetof(DNodeBase, layer) == 6 && offsetof(DNodeBase, xyz) == 8 &&
-                  sizeof xyz == 24);
+    static_assert(offsetof(DNodeBase, storey) == 4 && offsetof(DNodeBase, layer) == 6 &&
+                  offsetof(DNodeBase, xyz) == 8 && sizeof xyz == 24);
     constexpr size_t kHead = 48;
     if (n < kHead) return 0;
     using kavel::detail::DecodeScalar;
@@ -308,34 +330,38 @@ public:
     tower = p[47];
     if (n >= kHead + 4 && kavel::EmptyListAt<int32_t>(p + kHead, loads.items)) return kHead + 4;
     bspanstream a(p + kHead, n - kHead);
-    a & loads;
+    a& loads;
     return a.Fail() ? 0 : kHead + a.Consumed();
   }
 };
 
 // NODELOAD: six load components Fx, Fy, Fz, Mx, My, Mz.
 class DNodeLoad {
-public:
+ public:
   KAVEL_RECORD(DNodeLoad)
   int32_t number = 0;
   std::array<float, 6> value{};
   template <class A>
-  void Fields(A& a) { a & number & value; }
+  void Fields(A& a) {
+    a& number& value;
+  }
 };
 
 // NODEMASS: masses X, Y, Z and rotational masses about X, Y, Z.
 class DNodeMass {
-public:
+ public:
   KAVEL_RECORD(DNodeMass)
   int32_t number = 0;
   std::array<float, 6> value{};
   template <class A>
-  void Fields(A& a) { a & number & value; }
+  void Fields(A& a) {
+    a& number& value;
+  }
 };
 
 // NODESPRI: spring between node I and node J (0: grounded).
 class DNodeSpring {
-public:
+ public:
   KAVEL_RECORD(DNodeSpring)
   int32_t number = 0;
   int32_t nodeI = 0;
@@ -344,19 +370,23 @@ public:
   double stiffness = 0;
   std::array<double, 3> dir{};
   template <class A>
-  void Fields(A& a) { a & number & nodeI & nodeJ & kind & stiffness & dir; }
+  void Fields(A& a) {
+    a& number& nodeI& nodeJ& kind& stiffness& dir;
+  }
 };
 
 // NODEDISP: prescribed displacement of a node; the value of load case k is the entry (k, value).
 class DNodeDisplacement {
-public:
+ public:
   KAVEL_RECORD(DNodeDisplacement)
   int32_t node = 0;
   int32_t kind = 0;
   DNumFactors values;
   std::array<float, 3> dir{};
   template <class A>
-  void Fields(A& a) { a & node & kind & values & dir; }
+  void Fields(A& a) {
+    a& node& kind& values& dir;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -371,7 +401,7 @@ double SectionKindArea(int kind, const float* B);
 
 // FRAMESEC (also the truss and curved-beam section tables)
 class DFrameSect {
-public:
+ public:
   KAVEL_RECORD(DFrameSect)
   void SetName(const std::string& n) { name = n; }
   double GetSectArea() const { return SectionKindArea(kind, dims.data()); }
@@ -380,35 +410,41 @@ public:
   std::string name;
   std::array<float, 6> dims{};
   template <class A>
-  void Fields(A& a) { a & number & kind & name & dims; }
+  void Fields(A& a) {
+    a& number& kind& name& dims;
+  }
 };
 
 // VFRAMSEC: a tapered section, dimensions at end I and end J.
 class DVframeSect {
-public:
+ public:
   KAVEL_RECORD(DVframeSect)
   void SetName(const std::string& n) { name = n; }
   // Mean of the two end areas.
-  double GetSectArea() const { return 0.5 * (SectionKindArea(kind, dimsI.data()) + SectionKindArea(kind, dimsJ.data())); }
+  double GetSectArea() const {
+    return 0.5 * (SectionKindArea(kind, dimsI.data()) + SectionKindArea(kind, dimsJ.data()));
+  }
   int16_t number = 0;
   uint8_t kind = 1;
   std::string name;
   std::array<float, 6> dimsI{};
   std::array<float, 6> dimsJ{};
   template <class A>
-  void Fields(A& a) { a & number & kind & name & dimsI & dimsJ; }
+  void Fields(A& a) {
+    a& number& kind& name& dimsI& dimsJ;
+  }
 };
 
 // SFRAMSEC: a steel section. Kind 1: `data` holds a NUL-terminated designation (millimetres,
 // see DSteelStrManager). Kind 2: `data` holds 44 float32 user values P0..P43 and then four
 // int16 shape codes s0..s3, little-endian; P15 is the gross area and P16 the net area.
 class DSframeSect {
-public:
+ public:
   KAVEL_RECORD(DSframeSect)
   void SetName(const std::string& n) { name = n; }
   void SetDesignation(const std::string& d);
   std::string GetDesignation() const;
-  float GetUserValue(int i) const;          // P0..P43 of a kind 2 section
+  float GetUserValue(int i) const;  // P0..P43 of a kind 2 section
   void SetUserValue(int i, float v);
   // Cross-section area in the job's units: the designation's area for kind 1, P15 for kind 2
   // (or, when P15 is not given, A3 + A2 of a built-up section).
@@ -423,12 +459,14 @@ public:
   float A3 = 0;
   float A2 = 0;
   template <class A>
-  void Fields(A& a) { a & number & kind & name & data & grade & connection & spacing & A3 & A2; }
+  void Fields(A& a) {
+    a& number& kind& name& data& grade& connection& spacing& A3& A2;
+  }
 };
 
 // PIPESECT
 class DPipeSect {
-public:
+ public:
   KAVEL_RECORD(DPipeSect)
   void SetName(const std::string& n) { name = n; }
   // Area of the tube, or `area` when it is given (> 0).
@@ -439,7 +477,9 @@ public:
   float thickness = 0;  // wall thickness
   float area = 0;
   template <class A>
-  void Fields(A& a) { a & number & name & diameter & thickness & area; }
+  void Fields(A& a) {
+    a& number& name& diameter& thickness& area;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -447,7 +487,7 @@ public:
 
 // SFRAMELE; also the leading part of FRAMEELE and VFRAMELE (FrameLibRecord).
 class DSframeBase {
-public:
+ public:
   KAVEL_RECORD(DSframeBase)
   // Sum of the four bending releases (planes 1-2 and 1-3 at both ends), in percent.
   int BendingReleaseSum() const { return releases[0] + releases[1] + releases[3] + releases[4]; }
@@ -458,19 +498,19 @@ public:
   int16_t stage = 1;
   int32_t nodeI = 0;
   int32_t nodeJ = 0;
-  std::array<float, 3> axis{};         // reference vector of local axis 2
+  std::array<float, 3> axis{};  // reference vector of local axis 2
   int16_t section = 0;
   int16_t material = 0;
-  std::array<float, 2> stiffness{};    // the two end stiffness factors (E=)
-  std::array<float, 4> offsets{};      // eccentricities I2, I3, J2, J3 (ECC=)
-  std::array<uint8_t, 6> releases{};   // percent, or 'd' for a one-way member: M12 I, M12 J, N, M13 I, M13 J, T
-  uint8_t orientation = 0;             // 1 horizontal, 2 vertical, 3 inclined
-  uint8_t outputSections = 1;          // sections between the ends
+  std::array<float, 2> stiffness{};   // the two end stiffness factors (E=)
+  std::array<float, 4> offsets{};     // eccentricities I2, I3, J2, J3 (ECC=)
+  std::array<uint8_t, 6> releases{};  // percent, or 'd' for a one-way member: M12 I, M12 J, N, M13 I, M13 J, T
+  uint8_t orientation = 0;            // 1 horizontal, 2 vertical, 3 inclined
+  uint8_t outputSections = 1;         // sections between the ends
   DElementLoad loads;
   template <class A>
   void Fields(A& a) {
-    a & number & storey & layer & nodeI & nodeJ & axis & section & material & stiffness & offsets & releases &
-        orientation & outputSections & loads & stage;
+    a& number& storey& layer& nodeI& nodeJ& axis& section& material& stiffness& offsets& releases& orientation&
+        outputSections& loads& stage;
   }
   // The field list in runs (see kavel::CopyRun): bytes 0-7 (number .. layer) and 8-63 (nodeI ..
   // outputSections) as the record holds them, then the load list and the stage. (Always inlined:
@@ -493,7 +533,7 @@ public:
 
 // FRAMEELE / VFRAMELE: the steel member record followed by the cables the member carries.
 class FrameLibRecord : public DSframeBase {
-public:
+ public:
   FrameLibRecord() = default;
   FrameLibRecord(const FrameLibRecord&) = default;
   FrameLibRecord(FrameLibRecord&&) noexcept = default;
@@ -506,21 +546,21 @@ public:
   template <class A>
   void Fields(A& a) {
     DSframeBase::Fields(a);
-    a & cables;
+    a& cables;
   }
   size_t DecodeRuns(const unsigned char* p, size_t n) {
     const size_t head = DSframeBase::DecodeRuns(p, n);
     if (head == 0) return 0;
     if (n >= head + 2 && kavel::EmptyListAt<int16_t>(p + head, cables.items)) return head + 2;
     bspanstream a(p + head, n - head);
-    a & cables;
+    a& cables;
     return a.Fail() ? 0 : head + a.Consumed();
   }
 };
 
 // TRUSSELE
 class DTrussBase {
-public:
+ public:
   KAVEL_RECORD(DTrussBase)
   int32_t number = 0;
   int16_t storey = 0;
@@ -532,12 +572,14 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & section & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& nodeI& nodeJ& section& material& loads& stage;
+  }
 };
 
 // CFRAMELE: curved beam.
 class DCframeBase {
-public:
+ public:
   KAVEL_RECORD(DCframeBase)
   int BendingReleaseSum() const { return releases[0] + releases[1] + releases[2] + releases[3]; }
   int32_t number = 0;
@@ -552,12 +594,14 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & axis & section & material & releases & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& nodeI& nodeJ& axis& section& material& releases& loads& stage;
+  }
 };
 
 // PIPEELEM
 class DPipeBase {
-public:
+ public:
   KAVEL_RECORD(DPipeBase)
   int32_t number = 0;
   int16_t storey = 0;
@@ -570,7 +614,9 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & nodeI & nodeJ & axis & section & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& nodeI& nodeJ& axis& section& material& loads& stage;
+  }
 };
 
 // FRAMELOA / SFRAMLOA / VFRAMLOA: the load of a member in one load case. The eighteen point
@@ -578,7 +624,7 @@ public:
 // in-span moments along the same six directions; in-span forces along the same six. A negative
 // position -t means t times the member length from end I.
 class DFrameLoad {
-public:
+ public:
   KAVEL_RECORD(DFrameLoad)
   enum { kDistributed = 0, kMoments = 6, kForces = 12 };
   DLoadPoints& List(int group, int dir) { return lists[static_cast<size_t>(group + dir)]; }
@@ -588,25 +634,29 @@ public:
   float t3 = 0;  // temperature gradient along section direction 3
   std::array<DLoadPoints, 18> lists{};
   template <class A>
-  void Fields(A& a) { a & number & t1 & t2 & t3 & lists; }
+  void Fields(A& a) {
+    a& number& t1& t2& t3& lists;
+  }
 };
 
 // CFRAMLOA: curved-beam load: uniform loads along local 1, 2, 3, concentrated moments and
 // concentrated forces along local 1, 2, 3.
 class DCframeLoad {
-public:
+ public:
   KAVEL_RECORD(DCframeLoad)
   int32_t number = 0;
   std::array<float, 3> uniform{};
   std::array<DLoadPoints, 3> first{};   // concentrated moments
   std::array<DLoadPoints, 3> second{};  // concentrated forces
   template <class A>
-  void Fields(A& a) { a & number & uniform & first & second; }
+  void Fields(A& a) {
+    a& number& uniform& first& second;
+  }
 };
 
 // FRAMETIW: a prestress cable: sags at start, middle and end, tension and length.
 class DTightWire {
-public:
+ public:
   KAVEL_RECORD(DTightWire)
   int32_t number = 0;
   float Ti = 0;
@@ -615,7 +665,9 @@ public:
   float tension = 0;
   float length = 0;
   template <class A>
-  void Fields(A& a) { a & number & Ti & Tc & Tj & tension & length; }
+  void Fields(A& a) {
+    a& number& Ti& Tc& Tj& tension& length;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -623,12 +675,12 @@ public:
 
 // WALLELEM. Corner nodes: 1 and 2 along the bottom, 3 above node 2, 4 above node 1.
 class DWallBase {
-public:
+ public:
   KAVEL_RECORD(DWallBase)
   int32_t number = 0;
   int16_t storey = 0;
   int16_t layer = 0;
-  uint8_t thickKind = 0;    // 0: mean of the two thicknesses, 1: the first, else the second
+  uint8_t thickKind = 0;  // 0: mean of the two thicknesses, 1: the first, else the second
   uint8_t pFlag = 0;
   uint8_t openingKind = 0;  // 2: one rectangular opening
   uint8_t flag = 1;
@@ -638,29 +690,31 @@ public:
   int16_t stage = 1;
   std::array<float, 2> thick{};
   float offset = 0;
-  int32_t extra = 0;        // the wall's 32-bit value (eccentricity mark), copied unchanged
+  int32_t extra = 0;  // the wall's 32-bit value (eccentricity mark), copied unchanged
   DElementLoad loads;
   template <class A>
   void Fields(A& a) {
-    a & number & storey & layer & thickKind & pFlag & openingKind & opening & nodes & material & thick & offset &
-        extra & flag & loads & stage;
+    a& number& storey& layer& thickKind& pFlag& openingKind& opening& nodes& material& thick& offset& extra& flag&
+        loads& stage;
   }
 };
 
 // WALLLOAD: uniform pressure and the end values of the edge loads on edges 2, 3 and 4.
 class DWallLoad {
-public:
+ public:
   KAVEL_RECORD(DWallLoad)
   int32_t number = 0;
   float pressure = 0;
   std::array<float, 6> edge{};
   template <class A>
-  void Fields(A& a) { a & number & pressure & edge; }
+  void Fields(A& a) {
+    a& number& pressure& edge;
+  }
 };
 
 // SHELLELE. A triangle has its fourth corner 0 (or equal to the third).
 class DShellBase {
-public:
+ public:
   KAVEL_RECORD(DShellBase)
   int GetNodeNum() const { return (nodes[3] <= 0 || nodes[3] == nodes[2]) ? 3 : 4; }
   int IsTriangle() const { return GetNodeNum() == 3; }
@@ -675,14 +729,14 @@ public:
   int16_t material = 0;
   std::array<int32_t, 4> nodes{};
   std::array<float, 8> thick{};  // per corner: first, second
-  float surfaceThick = 0;         // thickness for surface stresses; 0: from the corners
-  uint8_t type = 0;   // 0: means of the pairs, 1: first values, else second values
+  float surfaceThick = 0;        // thickness for surface stresses; 0: from the corners
+  uint8_t type = 0;              // 0: means of the pairs, 1: first values, else second values
   uint8_t spare = 0;
   uint8_t mark = 'd';
   DElementLoad loads;
   template <class A>
   void Fields(A& a) {
-    a & number & storey & layer & type & spare & nodes & material & thick & mark & surfaceThick & loads & stage;
+    a& number& storey& layer& type& spare& nodes& material& thick& mark& surfaceThick& loads& stage;
   }
   // The field list in runs (see kavel::CopyRun): bytes 0-7 (number .. layer), the corner nodes
   // and the thicknesses as the record holds them, the single fields between, then the load list
@@ -708,7 +762,7 @@ public:
 // SHELLLOA: corner pressures P, directional corner values PD with their direction, edge loads
 // S, T, Q, B (two end values per edge), hydrostatic C (surface point), N (direction), G (unit weight).
 class DShellLoad {
-public:
+ public:
   KAVEL_RECORD(DShellLoad)
   int32_t number = 0;
   std::array<float, 4> P{};
@@ -722,13 +776,15 @@ public:
   std::array<float, 3> N{};
   float G = 0;
   template <class A>
-  void Fields(A& a) { a & number & P & PD & dir & S & T & Q & B & C & N & G; }
+  void Fields(A& a) {
+    a& number& P& PD& dir& S& T& Q& B& C& N& G;
+  }
 };
 
 // PLANEELE: nine node slots as a 3 x 3 grid row by row; a quadrilateral has its corners in
 // slots 0, 2, 8, 6; slot 8 <= 0 marks the triangle family (corners 0, 1, 2, mid-sides 3, 4, 5).
 class DPlaneBase {
-public:
+ public:
   KAVEL_RECORD(DPlaneBase)
   void SetQuadNodes(const int* slots9);
   // Corner node numbers in drawing order; returns their count (3 or 4).
@@ -742,13 +798,15 @@ public:
   std::array<int32_t, 9> nodes{};
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & material & thick & nodes & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& material& thick& nodes& loads& stage;
+  }
 };
 
 // PLANELOA: per edge two end pressures and a hydrostatic flag; unit weight, surface point S and
 // direction point D of a hydrostatic load.
 class DPlaneLoad {
-public:
+ public:
   KAVEL_RECORD(DPlaneLoad)
   int32_t number = 0;
   std::array<float, 8> pressure{};
@@ -757,7 +815,9 @@ public:
   std::array<float, 3> S{};
   std::array<float, 3> D{};
   template <class A>
-  void Fields(A& a) { a & number & pressure & hydro & gamma & S & D; }
+  void Fields(A& a) {
+    a& number& pressure& hydro& gamma& S& D;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -765,7 +825,7 @@ public:
 
 // SOL21ELE: kind 1 hexahedron (8..21 nodes), 2 tetrahedron (4..10), 3 wedge (6..15).
 class DSol21Base {
-public:
+ public:
   KAVEL_RECORD(DSol21Base)
   // count is clamped to 0..21.
   void SetNodes(const int* list, int count, int kind);
@@ -779,12 +839,14 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & kind & nodeCount & nodes & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& kind& nodeCount& nodes& material& loads& stage;
+  }
 };
 
 // SOL8RELE: kind 1 hexahedron (8 nodes), 3 wedge (6), otherwise tetrahedron (4).
 class DSol8rBase {
-public:
+ public:
   KAVEL_RECORD(DSol8rBase)
   int32_t number = 0;
   int16_t storey = 0;
@@ -795,12 +857,14 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & kind & nodes & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& kind& nodes& material& loads& stage;
+  }
 };
 
 // THREEELE: 8-node brick.
 class DThreedBase {
-public:
+ public:
   KAVEL_RECORD(DThreedBase)
   int32_t number = 0;
   int16_t storey = 0;
@@ -810,12 +874,14 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & nodes & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& nodes& material& loads& stage;
+  }
 };
 
 // S16ELEME: 16-node element (8 corners, then the mid-side nodes of the bottom and top edges).
 class DS16Base {
-public:
+ public:
   KAVEL_RECORD(DS16Base)
   int32_t number = 0;
   int16_t storey = 0;
@@ -825,13 +891,15 @@ public:
   int16_t stage = 1;
   DElementLoad loads;
   template <class A>
-  void Fields(A& a) { a & number & storey & layer & nodes & material & loads & stage; }
+  void Fields(A& a) {
+    a& number& storey& layer& nodes& material& loads& stage;
+  }
 };
 
 // SOL21LOA / SOL8RLOA / THREELOA / S16LOADE: four pressures on each of the six faces, the faces
 // flagged for a hydrostatic load, its unit weight G, surface point C and direction N.
 class DSol21Load {
-public:
+ public:
   KAVEL_RECORD(DSol21Load)
   int32_t number = 0;
   std::array<float, 24> P{};
@@ -840,7 +908,9 @@ public:
   std::array<float, 3> C{};
   std::array<float, 3> N{};
   template <class A>
-  void Fields(A& a) { a & number & P & water & G & C & N; }
+  void Fields(A& a) {
+    a& number& P& water& G& C& N;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -848,7 +918,7 @@ public:
 
 // EIGENCOM
 class DEigen {
-public:
+ public:
   KAVEL_RECORD(DEigen)
   uint8_t compute = 0;  // modes are computed
   uint8_t method = 1;   // 1 Ritz vectors, 2 subspace iteration, 3 block Lanczos
@@ -858,7 +928,9 @@ public:
   float spare = 0;
   uint8_t one = 1;
   template <class A>
-  void Fields(A& a) { a & compute & method & modes & tolerance & sturm & spare & one; }
+  void Fields(A& a) {
+    a& compute& method& modes& tolerance& sturm& spare& one;
+  }
 };
 
 // REINCOMM: reinforcement options, in their order: form flag; rebar tensile and compressive
@@ -866,20 +938,22 @@ public:
 // ratio, axial ratio limit, beam and column stirrup diameters; beam and column stirrup legs;
 // stirrup strength, torsion strength ratio, torque reduction.
 class DReinforce {
-public:
+ public:
   KAVEL_RECORD(DReinforce)
   uint8_t form = 0;
   std::array<float, 9> value{};
   std::array<uint8_t, 2> legs{};
   std::array<float, 3> stirrup{};
   template <class A>
-  void Fields(A& a) { a & form & value & legs & stirrup; }
+  void Fields(A& a) {
+    a& form& value& legs& stirrup;
+  }
 };
 
 // SPECDATA. `valid` is set whenever the record is read (from the library or the data file); it
 // is not part of the payload.
 class DSpectrum {
-public:
+ public:
   DSpectrum() = default;
   DSpectrum(const DSpectrum&) = default;
   DSpectrum& operator=(const DSpectrum&) = default;
@@ -891,7 +965,7 @@ public:
   }
   bool operator==(const DSpectrum& o) const;
 
-  uint8_t grade = 0;           // seismic grade
+  uint8_t grade = 0;  // seismic grade
   uint8_t hasDirection = 0;
   float intensity = 7;
   uint8_t frequency = 1;
@@ -900,23 +974,23 @@ public:
   uint8_t designGroup = 1;
   float Tg = 0;
   float periodReduction = 1;
-  uint8_t curveKind = 1;       // 0 user curve, 1 civil building code, 2 hydraulic code
-  uint8_t combination = 0;     // 0 SRSS, 1 CQC
+  uint8_t curveKind = 1;    // 0 user curve, 1 civil building code, 2 hydraulic code
+  uint8_t combination = 0;  // 0 SRSS, 1 CQC
   float beta = 2;
   float Ck = 0;
   float Cm = 0;
-  DNumFactors damping;         // (mode, damping ratio)
+  DNumFactors damping;  // (mode, damping ratio)
   bool valid = false;
   template <class A>
   void Fields(A& a) {
-    a & grade & hasDirection & intensity & frequency & alphaMax & siteCategory & designGroup & Tg & periodReduction &
-        curveKind & combination & beta & Ck & Cm & damping;
+    a& grade& hasDirection& intensity& frequency& alphaMax& siteCategory& designGroup& Tg& periodReduction& curveKind&
+        combination& beta& Ck& Cm& damping;
   }
 };
 
 // SPECCURV: (period, coefficient) points. Payload: int16 number, int32 n, n periods, n values.
 class DSpectrumCurve {
-public:
+ public:
   KAVEL_RECORD(DSpectrumCurve)
   void SetCurve(int n, const float* periods, const float* values);
   void SetCurve(int n, const double* periods, const double* values);
@@ -930,53 +1004,57 @@ public:
 
 // SPECTDIR
 class DSpectrumDir {
-public:
+ public:
   KAVEL_RECORD(DSpectrumDir)
   int16_t curve = 0;  // 0: the code spectrum
   std::array<float, 3> dir{};
   float factor = 1;
   template <class A>
-  void Fields(A& a) { a & curve & dir & factor; }
+  void Fields(A& a) {
+    a& curve& dir& factor;
+  }
 };
 
 // FORCECOM / DISPCOMB: one combination: (load case, factor) items, a flag byte, the earthquake
 // factors as (1, E1), (2, E2), (3, E3), and the construction-stage factor CACT.
 class DCombFactor {
-public:
+ public:
   KAVEL_RECORD(DCombFactor)
   DNumFactors factors;
   uint8_t flag = 1;
   DNumFactors quake;
   float cact = 0;
   template <class A>
-  void Fields(A& a) { a & factors & flag & quake & cact; }
+  void Fields(A& a) {
+    a& factors& flag& quake& cact;
+  }
 };
 
 // HISTCOMM
 class DHistory {
-public:
+ public:
   KAVEL_RECORD(DHistory)
-  uint8_t kind = 0;            // 0 off, 1 mode superposition, 2 step-by-step integration
+  uint8_t kind = 0;  // 0 off, 1 mode superposition, 2 step-by-step integration
   int16_t outputPoints = 20;
   int16_t outputStart = 0;
   int16_t stepCount = 0;
   float timeStep = 0;
-  uint8_t outputMask = 1;      // 1 displacements, 2 velocities, 4 accelerations
+  uint8_t outputMask = 1;  // 1 displacements, 2 velocities, 4 accelerations
   uint8_t dampingOn = 0;
   float Ck = 0;
   float Cm = 0;
-  DNumFactors modes;           // (mode, damping ratio, 1)
+  DNumFactors modes;                               // (mode, damping ratio, 1)
   std::array<float, 3> params{0.5f, 0.25f, 1.0f};  // integration parameters; the third is theta
   template <class A>
   void Fields(A& a) {
-    a & kind & outputPoints & outputStart & stepCount & timeStep & outputMask & dampingOn & Ck & Cm & modes & params;
+    a& kind& outputPoints& outputStart& stepCount& timeStep& outputMask& dampingOn& Ck& Cm& modes& params;
   }
 };
 
 // HISTCURV: a time curve: eight parameters (period, periodStart, harmonic A, B, Ts, To, Tf, Tt)
 // and its points. Payload: int32 number, 8 x float32, int32 n, n times, n values.
 class DHistoryCurve {
-public:
+ public:
   KAVEL_RECORD(DHistoryCurve)
   // Sizes both point buffers for n points (contents zeroed).
   void SetCurveBuffer(int n);
@@ -992,7 +1070,7 @@ public:
 
 // HISTLOAD: a curve applied to a node (-1: every node).
 class DHistoryLoad {
-public:
+ public:
   KAVEL_RECORD(DHistoryLoad)
   int32_t node = -1;
   int32_t curve = 0;
@@ -1006,7 +1084,7 @@ public:
   std::array<float, 3> rotationCentre{};
   template <class A>
   void Fields(A& a) {
-    a & node & curve & forceDir & initialDisp & initialVel & initialAcc & nonPropDamping & accelDir & angularAccel &
+    a& node& curve& forceDir& initialDisp& initialVel& initialAcc& nonPropDamping& accelDir& angularAccel&
         rotationCentre;
   }
 };
@@ -1021,42 +1099,48 @@ public:
 
 // Axial force of a truss member (tension positive). Payload: int32 number, float64.
 class DTrussForce {
-public:
+ public:
   KAVEL_RECORD(DTrussForce)
   int32_t number = 0;
   double force = 0.0;
   template <class A>
-  void Fields(A& a) { a & number & force; }
+  void Fields(A& a) {
+    a& number& force;
+  }
 };
 
 // End forces of a thin-walled member: the six components at end I, then at end J.
 // Payload: int32 number, 12 float64.
 class DCframeForce {
-public:
+ public:
   KAVEL_RECORD(DCframeForce)
   int32_t number = 0;
   std::array<double, 12> force{};
   template <class A>
-  void Fields(A& a) { a & number & force; }
+  void Fields(A& a) {
+    a& number& force;
+  }
 };
 
 // Forces of a pipe at end I, at the middle (bends only: threeSections = 1) and at end J, six
 // components each; a straight pipe leaves the middle zero. Payload: int32 number, uint8, 18 float64.
 class DPipeForce {
-public:
+ public:
   KAVEL_RECORD(DPipeForce)
   int32_t number = 0;
   uint8_t threeSections = 0;
   std::array<double, 18> force{};
   template <class A>
-  void Fields(A& a) { a & number & threeSections & force; }
+  void Fields(A& a) {
+    a& number& threeSections& force;
+  }
 };
 
 // Plate or shell element values at its corners (3 or 4), in the element's local axes, eight per
 // corner: membrane stresses s11, s22, s12 (force per area), transverse shears Q31, Q32 and moments
 // M11, M22, M12 (per unit length). Payload: int32 number, int16 n, n x 8 float64.
 class DShellForce {
-public:
+ public:
   KAVEL_RECORD(DShellForce)
   int GetCornerCount() const { return static_cast<int>(corners.size()); }
   int32_t number = 0;
@@ -1072,7 +1156,7 @@ public:
 // sub-regions above and below the opening. Payload: int32 number, uint8 mask of the blocks present
 // (bit r for block r), then 12 float64 per present block in block order.
 class DWallForce {
-public:
+ public:
   KAVEL_RECORD(DWallForce)
   enum { kWhole = 0, kLeft = 1, kRight = 2, kAbove = 3, kBelow = 4, kBlocks = 5 };
   const double* GetBlock(int r) const { return (present >> r) & 1 ? blocks[static_cast<size_t>(r)].data() : nullptr; }
@@ -1082,9 +1166,9 @@ public:
   std::array<std::array<double, 12>, kBlocks> blocks{};
   template <class A>
   void Fields(A& a) {
-    a & number & present;
+    a& number& present;
     for (size_t r = 0; r < kBlocks; ++r)
-      if ((present >> r) & 1) a & blocks[r];
+      if ((present >> r) & 1) a& blocks[r];
   }
 };
 
@@ -1094,14 +1178,14 @@ public:
 // slendernesses with their limits, width-thickness and depth-thickness ratios with their limits),
 // 19 the governing-item code. Payload: int32 number, uint8 n, n x 20 float64.
 class DSframeCheck {
-public:
+ public:
   KAVEL_RECORD(DSframeCheck)
   int GetSectionCount() const { return static_cast<int>(sections.size()); }
   int32_t number = 0;
   std::vector<std::array<double, 20>> sections;
   template <class A>
   void Fields(A& a) {
-    a & number;
+    a& number;
     kavel::SerializeLists<uint8_t>(a, 160, sections);
   }
 };
@@ -1110,7 +1194,7 @@ public:
 // program gives it: distance from end I) and the six force components.
 // Payload: int32 number, uint8 n, n x 7 float64.
 class DFrameForce {
-public:
+ public:
   KAVEL_RECORD(DFrameForce)
   int GetSectionCount() const { return static_cast<int>(sections.size()); }
   // Stations of the other member kinds, under the record's number, for diagrams and texts that
@@ -1131,40 +1215,44 @@ public:
 
 // Spring force of one spring in one combination: six components (axial first).
 class DSpringForce {
-public:
+ public:
   KAVEL_RECORD(DSpringForce)
   int32_t number = 0;
   std::array<double, 6> force{};
   template <class A>
-  void Fields(A& a) { a & number & force; }
+  void Fields(A& a) {
+    a& number& force;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
 // Out-of-line field lists with parallel lists
 
 template <class A>
-void DLoadPoints::Fields(A& a) { kavel::SerializeLists<int16_t>(a, 8, pos, val); }
+void DLoadPoints::Fields(A& a) {
+  kavel::SerializeLists<int16_t>(a, 8, pos, val);
+}
 
 template <class A>
 void DSpectrumCurve::Fields(A& a) {
-  a & number;
+  a& number;
   kavel::SerializeLists<int32_t>(a, 8, period, value);
 }
 
 template <class A>
 void DHistoryCurve::Fields(A& a) {
-  a & number & params;
+  a& number& params;
   kavel::SerializeLists<int32_t>(a, 8, time, value);
 }
 
 template <class A>
 void DShellForce::Fields(A& a) {
-  a & number;
+  a& number;
   kavel::SerializeLists<int16_t>(a, 64, corners);
 }
 
 template <class A>
 void DFrameForce::Fields(A& a) {
-  a & number;
+  a& number;
   kavel::SerializeLists<uint8_t>(a, 56, sections);
 }

@@ -43,9 +43,9 @@ struct CatalogueItem {
 };
 
 const CatalogueItem kIBeams[] = {
-    {"10", 14.345},   {"12.6", 18.118}, {"14", 21.516},   {"16", 26.131},   {"18", 30.756},  {"20a", 35.578},
-    {"20b", 39.578},  {"22a", 42.128},  {"22b", 46.528},  {"25a", 48.541},  {"25b", 53.541}, {"28a", 55.404},
-    {"28b", 61.004},  {"32a", 67.156},  {"32b", 73.556},  {"32c", 79.956},  {"36a", 76.480}, {"36b", 83.680},
+    {"10", 14.345},   {"12.6", 18.118}, {"14", 21.516},   {"16", 26.131},   {"18", 30.756},   {"20a", 35.578},
+    {"20b", 39.578},  {"22a", 42.128},  {"22b", 46.528},  {"25a", 48.541},  {"25b", 53.541},  {"28a", 55.404},
+    {"28b", 61.004},  {"32a", 67.156},  {"32b", 73.556},  {"32c", 79.956},  {"36a", 76.480},  {"36b", 83.680},
     {"36c", 90.880},  {"40a", 86.112},  {"40b", 94.112},  {"40c", 102.112}, {"45a", 102.446}, {"45b", 111.446},
     {"45c", 120.446}, {"50a", 119.304}, {"50b", 129.304}, {"50c", 139.304}, {"56a", 135.435}, {"56b", 146.635},
     {"56c", 157.835}, {"63a", 154.658}, {"63b", 167.258}, {"63c", 179.858},
@@ -94,7 +94,8 @@ bool Parse(const char* s, int& pattern, std::vector<std::string>& texts, std::ve
         if (d.compare(at, L, f.text) != 0) {
           // Accept the lower-case letter and 'x' for '*'.
           bool alt = L == 1 && at < d.size() &&
-                     (std::toupper(static_cast<unsigned char>(d[at])) == f.text[0] || (f.text[0] == '*' && (d[at] == 'x' || d[at] == 'X')));
+                     (std::toupper(static_cast<unsigned char>(d[at])) == f.text[0] ||
+                      (f.text[0] == '*' && (d[at] == 'x' || d[at] == 'X')));
           if (!alt) {
             ok = false;
             break;
@@ -225,25 +226,25 @@ bool PropsMM(int pattern, const std::vector<double>& v, const std::vector<std::s
       p.J = hi * lo * lo * lo / 3 * (1 - 0.63 * lo / hi);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
 }  // namespace
 
 const char* const DSteelStrManager::SteelTypeStr[] = {
-    "圆钢管", "焊接工字钢", "焊接箱形截面", "热轧普通工字钢", "热轧普通槽钢", "角钢", "焊接T形钢", "圆钢", "钢板", nullptr,
+    "圆钢管", "焊接工字钢", "焊接箱形截面", "热轧普通工字钢", "热轧普通槽钢",
+    "角钢",   "焊接T形钢",  "圆钢",         "钢板",           nullptr,
 };
 
 const char* const DSteelStrManager::SectI[] = {
-    "10",  "12.6", "14",  "16",  "18",  "20a", "20b", "22a", "22b", "25a", "25b", "28a",
-    "28b", "32a",  "32b", "32c", "36a", "36b", "36c", "40a", "40b", "40c", "45a", "45b",
+    "10",  "12.6", "14",  "16",  "18",  "20a", "20b", "22a", "22b", "25a", "25b",   "28a",
+    "28b", "32a",  "32b", "32c", "36a", "36b", "36c", "40a", "40b", "40c", "45a",   "45b",
     "45c", "50a",  "50b", "50c", "56a", "56b", "56c", "63a", "63b", "63c", nullptr,
 };
 const char* const DSteelStrManager::SectC[] = {
-    "5",   "6.3", "8",   "10",  "12.6", "14a", "14b", "16a", "16",  "18a", "18",  "20a", "20",  "22a", "22",
-    "25a", "25b", "25c", "28a", "28b",  "28c", "32a", "32b", "32c", "36a", "36b", "36c", "40a", "40b", "40c", nullptr,
+    "5",   "6.3", "8",   "10",  "12.6", "14a", "14b", "16a", "16",  "18a", "18",  "20a", "20",  "22a", "22",    "25a",
+    "25b", "25c", "28a", "28b", "28c",  "32a", "32b", "32c", "36a", "36b", "36c", "40a", "40b", "40c", nullptr,
 };
 const char* const DSteelStrManager::SectE[] = {nullptr};
 const char* const DSteelStrManager::SectL[] = {nullptr};
@@ -259,8 +260,8 @@ const char* const DSteelStrManager::SectIQ[] = {nullptr};
 const char* const DSteelStrManager::SectCQ[] = {nullptr};
 
 const char* const* DSteelStrManager::Catalogue(int type) {
-  static const char* const* const T[] = {SectE, SectI, SectC, SectL, nullptr, SectHK, SectHZ, SectHA,
-                                         SectHAQ, SectT, SectHW, SectHM, SectHN, SectIQ, SectCQ};
+  static const char* const* const T[] = {SectE,   SectI, SectC,  SectL,  nullptr, SectHK, SectHZ, SectHA,
+                                         SectHAQ, SectT, SectHW, SectHM, SectHN,  SectIQ, SectCQ};
   if (type < 2 || type > 16) return nullptr;
   return T[type - 2];
 }
@@ -287,7 +288,10 @@ int DSteelStrManager::DetachInfoFromPatternIndex(int pattern, int& fieldCount, c
   if (pattern < 0 || pattern >= GetPatternNum()) return 0;
   const auto& F = Patterns()[static_cast<size_t>(pattern)].fields;
   for (const Field& f : F) {
-    const char* t = f.type == 1 ? f.text : f.type == 6 ? "0" : Catalogue(f.type) && Catalogue(f.type)[0] ? Catalogue(f.type)[0] : "";
+    const char* t = f.type == 1                                 ? f.text
+                    : f.type == 6                               ? "0"
+                    : Catalogue(f.type) && Catalogue(f.type)[0] ? Catalogue(f.type)[0]
+                                                                : "";
     if (texts) CopyField(texts[fieldCount], t, std::strlen(t));
     if (types) types[fieldCount] = f.type;
     ++fieldCount;

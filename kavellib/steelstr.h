@@ -29,15 +29,15 @@ struct SteelSectionProps {
 };
 
 class DSteelStrManager {
-public:
+ public:
   enum { kMaxFields = 40, kFieldChars = 20 };
 
   static int GetPatternNum();
   // Splits a designation into its pattern and fields. Returns 1 and pattern >= 0 when the text
   // is a designation of some pattern, else 0 and pattern -1. texts and types need kMaxFields
   // entries.
-  static int DetachInfoFromString(const char* designation, int& pattern, int& fieldCount,
-                                  char (*texts)[kFieldChars], int* types);
+  static int DetachInfoFromString(const char* designation, int& pattern, int& fieldCount, char (*texts)[kFieldChars],
+                                  int* types);
   // The fields of a pattern with default texts ("0" for numbers, the first catalogue item).
   static int DetachInfoFromPatternIndex(int pattern, int& fieldCount, char (*texts)[kFieldChars], int* types);
   // -1 when a spacing is zero (none of our patterns has one), 1 when a size is zero or negative

@@ -9,24 +9,18 @@ namespace kavel {
 inline double UnitForceFactor(int unit) {
   switch (unit) {
     case 2:
-    case 4:
-      return 1000.0;
-    case 3:
-      return 1000000.0;
-    default:
-      return 1.0;
+    case 4: return 1000.0;
+    case 3: return 1000000.0;
+    default: return 1.0;
   }
 }
 
 inline double UnitLengthFactor(int unit) {
   switch (unit) {
-    case 1:
-      return 100.0;
+    case 1: return 100.0;
     case 3:
-    case 4:
-      return 1000.0;
-    default:
-      return 1.0;
+    case 4: return 1000.0;
+    default: return 1.0;
   }
 }
 

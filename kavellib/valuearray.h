@@ -32,7 +32,7 @@ struct InlineSlots<T, 0> {
 // that outgrows them moves to a heap buffer, and one cut back to N slots or fewer returns.
 template <class T, int N = 0>
 class CValueArray {
-public:
+ public:
   CValueArray(int capacity = 0, int growBy = 128) : m_growBy(growBy) {
     if (capacity > N) {
       try {
@@ -140,7 +140,8 @@ public:
   }
   void RemoveAt(int index) {
     if (index < 0 || index >= m_count) return;
-    for (int i = index + 1; i < m_count; ++i) m_data[static_cast<size_t>(i - 1)] = std::move(m_data[static_cast<size_t>(i)]);
+    for (int i = index + 1; i < m_count; ++i)
+      m_data[static_cast<size_t>(i - 1)] = std::move(m_data[static_cast<size_t>(i)]);
     --m_count;
   }
   T TakeAt(int index) {
@@ -178,12 +179,13 @@ public:
   T* GetData() { return m_data; }
   const T* GetData() const { return m_data; }
 
-protected:
+ protected:
   // The search IndexOf uses: Find here, Search in the sorted arrays.
   virtual int Locate(const T& key, int& pos) const { return Find(key, 1, pos); }
 
   int InsertPlaced(int index, const T& item) {
-    for (int i = m_count; i > index; --i) m_data[static_cast<size_t>(i)] = std::move(m_data[static_cast<size_t>(i - 1)]);
+    for (int i = m_count; i > index; --i)
+      m_data[static_cast<size_t>(i)] = std::move(m_data[static_cast<size_t>(i - 1)]);
     m_data[static_cast<size_t>(index)] = item;
     ++m_count;
     return 1;
@@ -221,7 +223,7 @@ protected:
 // Items kept in ascending key order (IsLess); equal keys form runs.
 template <class T, int N = 0>
 class CSortedValueArray : public CValueArray<T, N> {
-public:
+ public:
   using CValueArray<T, N>::CValueArray;
 
   virtual int IsLess(const T* a, const T* b) const {
@@ -268,7 +270,7 @@ public:
     return this->InsertAt(pos, item);
   }
 
-protected:
+ protected:
   int Locate(const T& key, int& pos) const override { return Search(key, 1, pos); }
 };
 
@@ -313,7 +315,7 @@ struct LoadCaseEntry {
 // An index is never out of range: as in the value arrays, it is pulled to the first or last
 // entry, and an empty list grows to one (zero) entry when it is indexed for writing.
 class LoadCaseList {
-public:
+ public:
   static constexpr int kInline = 2;
   static constexpr int kGrowBy = 128;
 
@@ -446,7 +448,8 @@ public:
   // the general path. Same result as SetCaseValue.
   int AppendCaseValue(const LoadCaseEntry& e) {
     LoadCaseEntry* const D = Entries();
-    if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity && (m_count == 0 || D[m_count - 1].loadCase < e.loadCase)) {
+    if (e.loadCase != 0 && e.bits != 0 && m_count < m_capacity &&
+        (m_count == 0 || D[m_count - 1].loadCase < e.loadCase)) {
       D[m_count++] = e;
       return 1;
     }
@@ -476,8 +479,7 @@ public:
   bool TryAppendCaseValue(int loadCase, uint32_t bits) {
     const uint16_t lc = static_cast<uint16_t>(loadCase);
     LoadCaseEntry* const D = Entries();
-    if (lc == 0 || bits == 0 || m_count >= m_capacity || (m_count > 0 && D[m_count - 1].loadCase >= lc))
-      return false;
+    if (lc == 0 || bits == 0 || m_count >= m_capacity || (m_count > 0 && D[m_count - 1].loadCase >= lc)) return false;
     LoadCaseEntry& d = D[m_count++];
     d.loadCase = lc;
     d.bits = bits;
@@ -486,7 +488,7 @@ public:
   // Value of a load case, or null.
   const LoadCaseEntry* FindCase(int loadCase) const;
 
-private:
+ private:
   int InsertPlaced(int index, const LoadCaseEntry& item) {
     LoadCaseEntry* const D = Entries();
     for (int i = m_count; i > index; --i) D[i] = D[i - 1];
@@ -531,7 +533,7 @@ struct ConstructionStages {
   uint8_t byStorey = 1;         // stages follow storeys at export
   uint8_t storeysPerStage = 1;  // N > 0: every stage erects N storeys; 0: stageStoreys lists them
   CValueArray<int16_t> stageStoreys{0, 128};
-  int16_t stageCount = 0;       // computed at export, not stored
+  int16_t stageCount = 0;  // computed at export, not stored
 
   // Stage of every storey 0 .. S (entry 0 = that of storey 1). With N > 0 storey s gets
   // (s - 1) / N + 1. With N = 0 list item k (1-based) of value c > 0 gives the next c storeys

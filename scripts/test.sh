@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 source scripts/steps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 step deps bash scripts/deps.sh
+# Every C++ source as .clang-format lays it out: a line it would change fails the run.
+step format bash scripts/format-check.sh
 step build bash scripts/build.sh --tests
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 step smoke-tracel bash scripts/smoke-tracel.sh build

@@ -36,11 +36,15 @@ struct BigAllocator {
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < kFrom) ::operator delete(p);
-    else std::free(p);
+    if (n * sizeof(T) < kFrom)
+      ::operator delete(p);
+    else
+      std::free(p);
   }
   template <typename U>
-  bool operator==(const BigAllocator<U>&) const { return true; }
+  bool operator==(const BigAllocator<U>&) const {
+    return true;
+  }
 };
 
 // Makes the pages of [p, p+n) resident and writable now (their first-use faults taken here, on the

@@ -77,7 +77,10 @@ template <int WS, int WT>
 inline void rank_block8(double* const (&T)[WT], const double* const (&S)[WS], const double (&t)[WT][WS], int x) {
   v4d a[WS], b[WS];
 #pragma GCC unroll 6
-  for (int k = 0; k < WS; ++k) { a[k] = load4(S[k] + x); b[k] = load4(S[k] + x + 4); }
+  for (int k = 0; k < WS; ++k) {
+    a[k] = load4(S[k] + x);
+    b[k] = load4(S[k] + x + 4);
+  }
 #pragma GCC unroll 6
   for (int j = 0; j < WT; ++j) {
     v4d u = load4(T[j] + x), v = load4(T[j] + x + 4);
@@ -262,8 +265,8 @@ inline void update_stretches(const UpdateSetup<WS, WT>& u, double* const (&T)[WT
 // shift: U1 numbers the rows of a target whose first `shift` rows lie above this one's (the
 // later target of a batch, see update_batch_kernel); 0 for the target itself.
 template <int WS, int WT>
-void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1,
-                   const int32_t* U1, int p, int q, int n, int ms, int mt, int shift) {
+void update_kernel(const int32_t* list, const double* src, double* tgt, const int32_t* SUPER1, const int32_t* U1, int p,
+                   int q, int n, int ms, int mt, int shift) {
   UpdateSetup<WS, WT> u(src, tgt, q, ms, mt);
   // Diagonal block of the target, row by row.
   for (int a = 0; a < WT; ++a) u.diagonal_row(q, a);
@@ -324,8 +327,8 @@ inline void stretches_in_window(const UpdateSetup<WS, WT>& u, const Stretch* run
 // `runs` starts at the first stretch that reaches the window (row + h > lo); stretches_from_row
 // finds it.
 template <int WS, int WT>
-void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt, const double* tc,
-                          const Stretch* runs, int nruns, int lo, int hi) {
+void update_kernel_window(const double* src, double* tgt, int q, int ms, int mt, const double* tc, const Stretch* runs,
+                          int nruns, int lo, int hi) {
   // Nothing to do when no stretch reaches into the window and the window misses the diagonal block.
   if (lo >= WT && (nruns == 0 || runs[0].row >= hi)) return;
   UpdateSetup<WS, WT> u(src, tgt, ms, mt, tc);
@@ -528,9 +531,8 @@ struct RowCursor {
 // left at the stretch the window's end cuts, for the next window). A row receives what the whole
 // update gives it, so a batch's updates may run window after window, every update on one window of
 // the targets' rows while the window stays in the caches.
-inline void update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b,
-                              const int32_t* SUPER1, const int32_t* U1, int n, int shift, int lo, int hi,
-                              RowCursor& at) {
+inline void update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b, const int32_t* SUPER1,
+                              const int32_t* U1, int n, int shift, int lo, int hi, RowCursor& at) {
   const int K = f.columns;
   // Column c of the targets together: source row c (from the first target's), its own row R[c]
   // of the row map.
@@ -709,8 +711,8 @@ inline void scale_rows_window(double* const (&C)[W], const double (&DL)[W][W], c
 // below in parts on several): each is one compiled copy for every caller, so both solves make the
 // same operations.
 template <int W, int NC>
-[[gnu::noinline]] void forward_diagonal(const int32_t* list, const double* trap, int m, const int32_t* SUPER1, double* B,
-                                        long ldb) {
+[[gnu::noinline]] void forward_diagonal(const int32_t* list, const double* trap, int m, const int32_t* SUPER1,
+                                        double* B, long ldb) {
   const double* L[W];
   for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
   const int e0 = SUPER1[list[0] - 1];
@@ -770,16 +772,16 @@ template <int W, int NC>
 }
 
 template <int W, int NC>
-void forward_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
-                    double* B, long ldb, int g) {
+void forward_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1, double* B, long ldb,
+                    int g) {
   forward_diagonal<W, NC>(list, trap, m, SUPER1, B, ldb);
   forward_rows<W, NC>(list, trap, m, g + 1, W, n, 0, 1 << 30, SUPER1, B, ldb);
 }
 
 // Back kernel: t = L21ᵀ·x2 gathered in row-list order, then x1 = L11⁻ᵀ(b1 − t) from the last row up.
 template <int W, int NC>
-void back_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
-                 double* B, long ldb, int g) {
+void back_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1, double* B, long ldb,
+                 int g) {
   const double* L[W];
   for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
   const int e0 = SUPER1[list[0] - 1];
@@ -812,8 +814,8 @@ void back_kernel(const int32_t* list, const double* trap, int n, int m, const in
 // Product kernel: Y += K·X for the entries stored with supernode k (diagonal block, the rows
 // below it, and their mirror above the diagonal).
 template <int W, int NV>
-void multiply_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1,
-                     const double* X, double* Y, long ld) {
+void multiply_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1, const double* X,
+                     double* Y, long ld) {
   const double* L[W];
   for (int q = 0; q < W; ++q) L[q] = column(trap, m, q);
   const int e0 = SUPER1[list[0] - 1];
@@ -852,8 +854,8 @@ void multiply_kernel(const int32_t* list, const double* trap, int n, int m, cons
 }
 
 // Compile-time 6×6 tables of family members.
-using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int, int,
-                          int);
+using UpdateFn = void (*)(const int32_t*, const double*, double*, const int32_t*, const int32_t*, int, int, int, int,
+                          int, int);
 using UpdateWindowFn = void (*)(const double*, double*, int, int, int, const double*, const Stretch*, int, int, int);
 using SolveFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, double*, long, int);
 using MultiplyFn = void (*)(const int32_t*, const double*, int, int, const int32_t*, const double*, double*, long);
@@ -862,15 +864,37 @@ template <template <int, int> class F, typename Fn, int... I>
 constexpr std::array<Fn, 36> make_table(std::integer_sequence<int, I...>) {
   return {F<I / 6 + 1, I % 6 + 1>::fn...};
 }
-template <int A, int B> struct UpdateOf { static constexpr UpdateFn fn = &update_kernel<A, B>; };
-template <int A, int B> struct UpdateWindowOf { static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>; };
-template <int A, int B> struct ForwardOf { static constexpr SolveFn fn = &forward_kernel<A, B>; };
+template <int A, int B>
+struct UpdateOf {
+  static constexpr UpdateFn fn = &update_kernel<A, B>;
+};
+template <int A, int B>
+struct UpdateWindowOf {
+  static constexpr UpdateWindowFn fn = &update_kernel_window<A, B>;
+};
+template <int A, int B>
+struct ForwardOf {
+  static constexpr SolveFn fn = &forward_kernel<A, B>;
+};
 using ForwardDiagonalFn = void (*)(const int32_t*, const double*, int, const int32_t*, double*, long);
-using ForwardRowsFn = void (*)(const int32_t*, const double*, int, int, int, int, int, int, const int32_t*, double*, long);
-template <int A, int B> struct ForwardDiagonalOf { static constexpr ForwardDiagonalFn fn = &forward_diagonal<A, B>; };
-template <int A, int B> struct ForwardRowsOf { static constexpr ForwardRowsFn fn = &forward_rows<A, B>; };
-template <int A, int B> struct BackOf { static constexpr SolveFn fn = &back_kernel<A, B>; };
-template <int A, int B> struct MultiplyOf { static constexpr MultiplyFn fn = &multiply_kernel<A, B>; };
+using ForwardRowsFn = void (*)(const int32_t*, const double*, int, int, int, int, int, int, const int32_t*, double*,
+                               long);
+template <int A, int B>
+struct ForwardDiagonalOf {
+  static constexpr ForwardDiagonalFn fn = &forward_diagonal<A, B>;
+};
+template <int A, int B>
+struct ForwardRowsOf {
+  static constexpr ForwardRowsFn fn = &forward_rows<A, B>;
+};
+template <int A, int B>
+struct BackOf {
+  static constexpr SolveFn fn = &back_kernel<A, B>;
+};
+template <int A, int B>
+struct MultiplyOf {
+  static constexpr MultiplyFn fn = &multiply_kernel<A, B>;
+};
 
 // Member (a, b) of a table, a and b from 1 to 6.
 inline constexpr auto kUpdate = make_table<UpdateOf, UpdateFn>(std::make_integer_sequence<int, 36>{});

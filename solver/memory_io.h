@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "big_alloc.h"
-#include "sparse.h"
+#include "solver/big_alloc.h"
+#include "solver/sparse.h"
 
 namespace kavel::solver {
 
@@ -37,8 +37,8 @@ class MemoryIO : public SolverIO {
     std::memcpy(tail, r.data() + head_bytes, size_t(tail_bytes));
     return true;
   }
-  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
-                   int64_t tail_bytes, int64_t bytes) override {
+  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail, int64_t tail_bytes,
+                   int64_t bytes) override {
     if (record < 1 || head_bytes < 0 || tail_bytes < 0 || head_bytes + tail_bytes > bytes) return false;
     // Writes of records the table already holds change only their own record (and the readied
     // storage under its lock): concurrent_writes sizes the table first.

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "big_alloc.h"
+#include "solver/big_alloc.h"
 
 namespace kavel::solver {
 
@@ -69,9 +69,9 @@ class SolverIO {
 class SolverReports {
  public:
   virtual ~SolverReports() = default;
-  virtual void screen(const std::string& line);                        // unit 6
-  virtual void print(const std::string& line);                         // unit 10
-  virtual void record(const std::string& line);                        // unit 11
+  virtual void screen(const std::string& line);  // unit 6
+  virtual void print(const std::string& line);   // unit 10
+  virtual void record(const std::string& line);  // unit 11
   virtual void error(const char* code, int level, const char* english, const char* chinese);
 };
 
@@ -100,14 +100,14 @@ struct SparseState {
   int32_t blocks_in_core = 1;  // C, factored blocks of one reduction block (capped at 30)
   int32_t slots = 1;           // S, buffer slots of the solve and product (capped at 30)
   int pattern_unit = 1, stiffness_unit = 2, block_unit = 2;
-  int64_t block_offset = 0;    // factored block i is record block_offset + i of block_unit
+  int64_t block_offset = 0;  // factored block i is record block_offset + i of block_unit
 
   // Pivots.
-  int pivot_mode = 0;          // 0 record zero pivots, 1 stop at the first, 2 report and stop the run
-  double zero_threshold = 8.0; // figures a pivot may lose
+  int pivot_mode = 0;           // 0 record zero pivots, 1 stop at the first, 2 report and stop the run
+  double zero_threshold = 8.0;  // figures a pivot may lose
   int32_t zero_count = 0;
   int32_t zero_list[6] = {};
-  int32_t resident[30] = {};   // record held by each buffer slot (>0 factored, <0 unfactored, 0 none)
+  int32_t resident[30] = {};  // record held by each buffer slot (>0 factored, <0 unfactored, 0 none)
 
   // Threads of the factorization (0: the environment variable KAVEL_THREADS, else every core).
   // Every count gives the same factor bit for bit; 1 runs the plain serial pass.
@@ -207,6 +207,7 @@ inline int blk_before(const SparseState& st, int k) { return k <= 1 ? 0 : st.BLK
 class SparseArrays {
  public:
   explicit SparseArrays(SparseState& st);
+
  private:
   std::vector<double> dia_;
   std::vector<int32_t> invpn_, blk_, super_, iu_, ia_, perms_, linku_, link_, upd_;

@@ -15,8 +15,8 @@
 
 #include <analysislib/run_context.h>
 
-#include "sparse.h"
-#include "worker.h"
+#include "solver/sparse.h"
+#include "solver/worker.h"
 
 namespace kavel::solver {
 
@@ -26,8 +26,8 @@ inline int width(const SparseState& st, int s) { return st.SUPER[s] - st.SUPER[s
 
 // Adds the unfactored stiffness of every block that overlaps supernodes a+1..b into the
 // factor trapezoids (row lists and reals from entry/real 0 of the areas).
-void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, const int32_t* ints, double* reals,
-                        int a, int b) {
+void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, const int32_t* ints, double* reals, int a,
+                        int b) {
   const int ns = st.ns, base = st.w49 + st.w50;
   const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1, *IA1 = st.IA, *IA2 = st.IA + ns + 1;
   int32_t* U1 = st.UPD - 1;
@@ -63,7 +63,8 @@ void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, con
       for (int e = 2, f = 2; e <= sn; ++e, ++f) {
         const int u = slist[2 * (e - 1)];
         while (f <= fn && flist[2 * (f - 1)] < u) ++f;
-        if (f > fn || flist[2 * (f - 1)] != u) st.reports->error("SOLVE-25X", 2, "Sparse Solver Symbolic Data Error", "稀疏求解器符号数据出错");
+        if (f > fn || flist[2 * (f - 1)] != u)
+          st.reports->error("SOLVE-25X", 2, "Sparse Solver Symbolic Data Error", "稀疏求解器符号数据出错");
       }
       int p = 0;
       for (int e = 1; e <= sn; ++e) {
@@ -124,8 +125,14 @@ void link_blocks(SparseState& st, const int32_t* ints, int first, int last, int 
     while (c + C - 1 <= st.w48 && t > blk(st, base + c + C - 1)) c += C;
     if (c > st.w48) continue;
     int prev = 0, cur = LU[c];
-    while (cur > 0 && cur < j) { prev = cur; cur = LU[cur]; }
-    if (prev == 0) LU[c] = j; else LU[prev] = j;
+    while (cur > 0 && cur < j) {
+      prev = cur;
+      cur = LU[cur];
+    }
+    if (prev == 0)
+      LU[c] = j;
+    else
+      LU[prev] = j;
     LU[j] = cur;
   }
 }

@@ -11,8 +11,8 @@
 #include <analysislib/solver_files.h>
 #include <analysislib/system_record.h>
 
-#include "sparse.h"
-#include "worker.h"
+#include "solver/sparse.h"
+#include "solver/worker.h"
 
 namespace kavel::solver {
 
@@ -30,8 +30,7 @@ void bad_data(SparseState& st, const std::string& what) {
 }
 
 // Each run of a block-table list must end in ascending order at NS and fit its capacities.
-void check_list(SparseState& st, const char* name, int from, int count, const int32_t* counts, long cap1,
-                long cap2) {
+void check_list(SparseState& st, const char* name, int from, int count, const int32_t* counts, long cap1, long cap2) {
   const int ns = st.ns;
   int prev = 0;
   for (int k = 0; k < count; ++k) {
@@ -127,7 +126,7 @@ struct ArrayDef {
   const char* group;
   int32_t type;
 };
-constexpr ArrayDef kArrays[10] = {{"DIA", "XL", alib::kReal}, {"INVPN", "XL", alib::kInt}, {"BLK", "XL", alib::kInt},
+constexpr ArrayDef kArrays[10] = {{"DIA", "XL", alib::kReal},  {"INVPN", "XL", alib::kInt}, {"BLK", "XL", alib::kInt},
                                   {"SUPER", "XL", alib::kInt}, {"IU", "XL", alib::kInt},    {"IA", "XX", alib::kInt},
                                   {"PERMS", "XX", alib::kInt}, {"LINKU", "XX", alib::kInt}, {"LINK", "XX", alib::kInt},
                                   {"UPD", "XX", alib::kInt}};
@@ -138,7 +137,8 @@ void locate_arrays(SparseState& st) {
   for (int k = 0; k < 10; ++k) {
     int32_t p = alib::mp_locate(kArrays[k].name, kArrays[k].group);
     if (p < 1) p = 1;  // an empty array: any valid word will do, nothing is read
-    at[k] = kArrays[k].type == alib::kReal ? static_cast<void*>(alib::mp_reals(p)) : static_cast<void*>(alib::mp_ints(p));
+    at[k] =
+        kArrays[k].type == alib::kReal ? static_cast<void*>(alib::mp_reals(p)) : static_cast<void*>(alib::mp_ints(p));
   }
   st.DIA = static_cast<double*>(at[0]);
   st.INVPN = static_cast<int32_t*>(at[1]);
@@ -153,8 +153,8 @@ void locate_arrays(SparseState& st) {
 }
 
 void sparse_setup(SparseState& st) {
-  const int32_t dims[10][2] = {{st.neq, 0}, {st.neq, 0}, {st.block_total(), 0}, {st.ns + 1, 2}, {st.ns + 1, 2},
-                               {st.ns + 1, 2}, {st.ns, 0}, {st.w48, 0}, {st.ns, 0}, {st.ns, 2}};
+  const int32_t dims[10][2] = {{st.neq, 0},    {st.neq, 0}, {st.block_total(), 0}, {st.ns + 1, 2}, {st.ns + 1, 2},
+                               {st.ns + 1, 2}, {st.ns, 0},  {st.w48, 0},           {st.ns, 0},     {st.ns, 2}};
   for (int k = 0; k < 10; ++k)
     alib::mp_define(kArrays[k].name, kArrays[k].group, std::max(dims[k][0], 0), dims[k][1], 0, kArrays[k].type,
                     alib::mpDn);
@@ -176,9 +176,16 @@ void symbolic_io(SparseState& st) {
 }
 
 SparseArrays::SparseArrays(SparseState& st)
-    : dia_(std::max(st.neq, 1)), invpn_(std::max(st.neq, 1)), blk_(std::max(st.block_total(), 1)),
-      super_(2 * (st.ns + 1)), iu_(2 * (st.ns + 1)), ia_(2 * (st.ns + 1)), perms_(std::max(st.ns, 1)),
-      linku_(std::max(st.w48, 1)), link_(std::max(st.ns, 1)), upd_(2 * std::max(st.ns, 1)) {
+    : dia_(std::max(st.neq, 1)),
+      invpn_(std::max(st.neq, 1)),
+      blk_(std::max(st.block_total(), 1)),
+      super_(2 * (st.ns + 1)),
+      iu_(2 * (st.ns + 1)),
+      ia_(2 * (st.ns + 1)),
+      perms_(std::max(st.ns, 1)),
+      linku_(std::max(st.w48, 1)),
+      link_(std::max(st.ns, 1)),
+      upd_(2 * std::max(st.ns, 1)) {
   st.DIA = dia_.data();
   st.INVPN = invpn_.data();
   st.BLK = blk_.data();
@@ -213,11 +220,16 @@ const Worker& worker() {
 
 bool use_kernels(const char* isa) {
   const std::string want = isa ? isa : "";
-  if (want.empty()) chosen_worker = best_worker();
-  else if (want == "base") chosen_worker = &base::worker;
-  else if (want == "avx2" && best_worker() != &base::worker) chosen_worker = &avx2::worker;
-  else if (want == "avx512" && best_worker() == &avx512::worker) chosen_worker = &avx512::worker;
-  else return false;
+  if (want.empty())
+    chosen_worker = best_worker();
+  else if (want == "base")
+    chosen_worker = &base::worker;
+  else if (want == "avx2" && best_worker() != &base::worker)
+    chosen_worker = &avx2::worker;
+  else if (want == "avx512" && best_worker() == &avx512::worker)
+    chosen_worker = &avx512::worker;
+  else
+    return false;
   return true;
 }
 

@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "sparse.h"
-#include "worker.h"
+#include "solver/sparse.h"
+#include "solver/worker.h"
 
 namespace kavel::solver {
 
 namespace {
 
 // Puts factored block i into its slot unless the resident table says the slot holds it.
-void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* ints, double* reals,
-                    int32_t*& bi, double*& br) {
+void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* ints, double* reals, int32_t*& bi,
+                    double*& br) {
   const int S = st.slots, C = st.blocks_in_core, NB = st.w48;
   int t = (i - NB + C - 1) % S;
   if (t < 0) t += S;
@@ -102,16 +102,16 @@ class Barrier {
 // The plan of a block's parallel solve on P threads (see above).
 struct BlockPlan {
   int s = -1, e = -1, threads = 0, count_e = -1, reals_e = -1;  // the block it is for
-  bool parallel = false;  // groups enough for the threads (twice as many)
-  int64_t reals = 0;      // the block's reals
-  std::vector<int32_t> group;     // the leaders, ascending
-  std::vector<int32_t> parent;    // the parent group's index, -1 beyond the block
-  std::vector<int32_t> task_end;  // the last supernode of a group's task, 0 for a top group
-  std::vector<int32_t> owner;     // the slice of a top group's own rows, -1 for a task's group
-  std::vector<int32_t> top;       // the top groups' indices, ascending
+  bool parallel = false;                                        // groups enough for the threads (twice as many)
+  int64_t reals = 0;                                            // the block's reals
+  std::vector<int32_t> group;                                   // the leaders, ascending
+  std::vector<int32_t> parent;                                  // the parent group's index, -1 beyond the block
+  std::vector<int32_t> task_end;                         // the last supernode of a group's task, 0 for a top group
+  std::vector<int32_t> owner;                            // the slice of a top group's own rows, -1 for a task's group
+  std::vector<int32_t> top;                              // the top groups' indices, ascending
   std::vector<std::vector<std::vector<int32_t>>> tasks;  // by thread: its tasks, each its groups ascending
-  std::vector<int32_t> bounds;    // slice t: the supernodes bounds[t] .. bounds[t+1]-1
-  std::vector<int32_t> at;        // group i, slice t: the first row-list entry reaching it and its trapezoid row
+  std::vector<int32_t> bounds;                           // slice t: the supernodes bounds[t] .. bounds[t+1]-1
+  std::vector<int32_t> at;  // group i, slice t: the first row-list entry reaching it and its trapezoid row
   std::unique_ptr<std::atomic<uint32_t>[]> done;  // by group: the pass in which it was done
 };
 
@@ -147,7 +147,15 @@ struct SolvePlans {
 class PlanBuilder {
  public:
   PlanBuilder(const SparseState& st, const int32_t* ints, int s, int e, int P, BlockPlan& p)
-      : st_(st), ints_(ints), s_(s), e_(e), P_(P), p_(p), S1(st.SUPER), S2(st.SUPER + st.ns + 1), IU1(st.IU),
+      : st_(st),
+        ints_(ints),
+        s_(s),
+        e_(e),
+        P_(P),
+        p_(p),
+        S1(st.SUPER),
+        S2(st.SUPER + st.ns + 1),
+        IU1(st.IU),
         IU2(st.IU + st.ns + 1) {}
   void build();
 
@@ -340,10 +348,11 @@ class ParallelSolve {
   bool run() {
     std::vector<std::thread> pool;
     try {
-      for (int t = 1; t < P_; ++t) pool.emplace_back([this, t] {
-        gate_.wait(0, std::memory_order_acquire);
-        if (gate_.load(std::memory_order_acquire) == 1) work(t);
-      });
+      for (int t = 1; t < P_; ++t)
+        pool.emplace_back([this, t] {
+          gate_.wait(0, std::memory_order_acquire);
+          if (gate_.load(std::memory_order_acquire) == 1) work(t);
+        });
     } catch (const std::system_error&) {
       gate_.store(2, std::memory_order_release);
       gate_.notify_all();
@@ -426,8 +435,10 @@ void ParallelSolve::work(int t) {
     for (int i = 1, s = 0; i <= NB; ++i) {
       const int e = blk(st_, base + i);
       if (!next_block(t, i, s, e)) return;
-      if (shared_) forward(t);
-      else if (t == 0) wk_.forward_reduce_block(st_, B_, n_, bi_, br_, s, e);
+      if (shared_)
+        forward(t);
+      else if (t == 0)
+        wk_.forward_reduce_block(st_, B_, n_, bi_, br_, s, e);
       bar_.wait();
       s = e;
     }
@@ -444,8 +455,10 @@ void ParallelSolve::work(int t) {
     if (s <= st_.w43) {
       bar_.wait();  // every row of the scaling or of the block before is in
       if (!next_block(t, i, s, e)) return;
-      if (shared_) back(t);
-      else if (t == 0) wk_.back_substitute_block(st_, B_, n_, bi_, br_, s, e);
+      if (shared_)
+        back(t);
+      else if (t == 0)
+        wk_.back_substitute_block(st_, B_, n_, bi_, br_, s, e);
     }
     e = s;
   }

@@ -1,5 +1,5 @@
 // static_solve: one-object factor and solve of a job's stored stiffness.
-#include "static_solve.h"
+#include "solver/static_solve.h"
 
 #include <algorithm>
 

@@ -18,14 +18,14 @@
 #include <memory>
 #include <vector>
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 namespace kavel::solver {
 
 struct StaticOptions {
-  int64_t memory_reals = 0;      // limit of the block areas in 8-byte reals (0: none)
-  int pivot_mode = 0;            // 0 count zero pivots, 1 stop at the first, 2 stop the run on unstable pivots
-  double zero_threshold = 8.0;   // figures a pivot may lose
+  int64_t memory_reals = 0;     // limit of the block areas in 8-byte reals (0: none)
+  int pivot_mode = 0;           // 0 count zero pivots, 1 stop at the first, 2 stop the run on unstable pivots
+  double zero_threshold = 8.0;  // figures a pivot may lose
   const char* stiffness_ext = "KX";
 };
 
@@ -39,13 +39,13 @@ class StaticSolver {
   StaticSolver& operator=(const StaticSolver&) = delete;
 
   void factor(const double* mass_job = nullptr, double shift = 0.0);  // K + shift·M, M diagonal in job order
-  void solve(double* B, int nrhs);                                       // job numbering, in place
-  void multiply(const double* X, double* Y, int nv);                     // Y += K·X, job numbering
+  void solve(double* B, int nrhs);                                    // job numbering, in place
+  void multiply(const double* X, double* Y, int nv);                  // Y += K·X, job numbering
   void close();  // closes NAME.NZP and the stiffness file; LIB-07 (status 2) when the factor was not written
 
   int zero_pivots() const { return st_.zero_count; }
-  std::vector<int> zero_pivot_equations() const;   // job equations of the first six zero pivots
-  int negative_pivots() const;                      // count of negative reciprocal pivots (Sturm count)
+  std::vector<int> zero_pivot_equations() const;  // job equations of the first six zero pivots
+  int negative_pivots() const;                    // count of negative reciprocal pivots (Sturm count)
   const SparseState& state() const { return st_; }
 
  private:

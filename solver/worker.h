@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 namespace kavel::solver {
 
 struct Worker {
-  void (*block_update)(SparseState&, const int32_t* sints, const double* sreals, const int32_t* cints,
-                       double* creals, int ks, int kp, int j0, int j1);
+  void (*block_update)(SparseState&, const int32_t* sints, const double* sreals, const int32_t* cints, double* creals,
+                       int ks, int kp, int j0, int j1);
   void (*factor_in_core)(SparseState&, const int32_t* ints, double* reals, int a, int b);
   // factor_in_core on `threads` threads, bit-identical to it. Returns kFactored, kSerialBlock (the
   // block does not meet the conditions of the parallel pass; nothing was changed) or kRestart (a
@@ -26,7 +26,8 @@ struct Worker {
   // supernode s, all n columns in the vector groups of forward_reduce_block and back_substitute_block,
   // which make the same operations: forward reduction's diagonal block; its rows below from row-list
   // entry e (trapezoid row rho) that lie in supernodes lo..hi-1; back substitution.
-  void (*forward_diagonal_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k);
+  void (*forward_diagonal_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s,
+                                 int k);
   void (*forward_rows_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k,
                              int e, int rho, int lo, int hi);
   void (*back_group)(SparseState&, double* B, int n, const int32_t* ints, const double* reals, int s, int k);
@@ -35,9 +36,15 @@ struct Worker {
 
 enum ParallelOutcome { kFactored = 0, kSerialBlock = 1, kRestart = 2 };
 
-namespace base { extern const Worker worker; }
-namespace avx2 { extern const Worker worker; }
-namespace avx512 { extern const Worker worker; }
+namespace base {
+extern const Worker worker;
+}
+namespace avx2 {
+extern const Worker worker;
+}
+namespace avx512 {
+extern const Worker worker;
+}
 
 const Worker& worker();  // the best set the processor supports
 

@@ -5,7 +5,7 @@
 // As in worker_avx2, the file is compiled for the baseline processor and only worker.inc's routines
 // take the wider set: every header they read is included first, outside the target pragma, so that
 // the weak copies of library code this file instantiates run on any processor.
-#include "worker_headers.h"
+#include "solver/worker_headers.h"
 
 #define KAVEL_ISA avx512
 #define KAVEL_ISA_NAME "avx512"
@@ -14,5 +14,5 @@
 #define KAVEL_SOLVE_WITH avx2
 #pragma GCC push_options
 #pragma GCC target("avx2,fma,avx512f,avx512vl,avx512dq,avx512bw")
-#include "worker.inc"
+#include "solver/worker.inc"
 #pragma GCC pop_options

@@ -28,4 +28,4 @@
 #endif
 #include <unistd.h>
 
-#include "worker.h"
+#include "solver/worker.h"

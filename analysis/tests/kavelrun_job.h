@@ -45,8 +45,8 @@ inline JobRun run_job(const std::filesystem::path& dir, const std::string& name,
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary) << text;
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun' " +
-                          name + " 2>&1";
+  const std::string cmd =
+      "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun' " + name + " 2>&1";
   JobRun r;
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[4096];

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -142,15 +142,15 @@ TEST(DamagedInput, DataFileCountsAndValuesAtTheirLimits) {
     int status;
     const char* code;
   } cases[] = {
-      {"N=2 L=1", "N=2147483647 L=1", 2, "CORE-02"},       // more nodes than JOINT lines
+      {"N=2 L=1", "N=2147483647 L=1", 2, "CORE-02"},  // more nodes than JOINT lines
       {"N=2 L=1", "N=300000000 L=1", 2, "CORE-02"},
-      {"N=2 L=1", "N=2 L=2147483647", 3, "LIB-00"},         // load cases beyond any work array
+      {"N=2 L=1", "N=2 L=2147483647", 3, "LIB-00"},  // load cases beyond any work array
       {"1 R=1 1 1 1 1 1", "1 2147483647 R=1 1 1 1 1 1", 2, "CORE-02"},
       {"1 R=1 1 1 1 1 1", "1 2 2147483647 R=1 1 1 1 1 1", 0, ""},  // a step past the range ends the run
       {"1 R=1 1 1 1 1 1", "1 R=2147483647(1) 1 1 1 1 1", 0, ""},   // a repeat factor at the top of the range
       {"F=0 0 -10", "F=0 0 -1E400", 2, "LIB-46"},
       {"E=3E7", "E=1E300*1E300", 2, "LIB-46"},
-      {"F=0 0 -10", "F=0 0 -1E308", 2, "LIB-47"},           // displacements overflow
+      {"F=0 0 -10", "F=0 0 -1E308", 2, "LIB-47"},  // displacements overflow
   };
   for (const Case& c : cases) {
     Folder f("data");
@@ -172,8 +172,9 @@ std::string sample(const char* path) { return slurp(fs::path(KAVEL_TEST_SOURCE_D
 std::string solid_block(const char* kind) {
   const bool rotations = std::string(kind) == "SOL8R";
   const std::string rest = rotations ? " 0 0 0" : " 1 1 1";
-  return std::string("SYSTEM\r\nN=8 L=1\r\n\r\nJOINT\r\n1 C=0 0 1\r\n2 C=1 0 1\r\n3 C=1 1 1\r\n4 C=0 1 1\r\n"
-                     "5 C=0 0 0\r\n6 C=1 0 0\r\n7 C=1 1 0\r\n8 C=0 1 0\r\n\r\nRESTRAINT\r\n1 4 R=0 0 0") +
+  return std::string(
+             "SYSTEM\r\nN=8 L=1\r\n\r\nJOINT\r\n1 C=0 0 1\r\n2 C=1 0 1\r\n3 C=1 1 1\r\n4 C=0 1 1\r\n"
+             "5 C=0 0 0\r\n6 C=1 0 0\r\n7 C=1 1 0\r\n8 C=0 1 0\r\n\r\nRESTRAINT\r\n1 4 R=0 0 0") +
          rest + "\r\n5 8 R=1 1 1" + rest + "\r\n\r\nLOADS\r\n1 L=1 F=0 0 -10 0 0 0\r\n\r\n" + kind +
          "\r\nC   control\r\n1 1 0 1 E=21 3 I=3 3 O=2 P=1 T=0\r\nC     materials\r\n1 1  W=78 M=7.8\r\n"
          " U=0.3 E=2.1e8 A=1.2e-5\r\nC      loads\r\n1 P5=0 0 0 0\r\nC      points\r\n1 L=1 2 3 4 5 6 7 8\r\n"
@@ -324,12 +325,12 @@ TEST_F(DamagedJobFiles, EveryReaderRefusesWhatTheFileCannotHold) {
     const char* code;
   } cases[] = {
       // Two-record array files: values start at byte 24.
-      {"BUILD3.ID", 24, false, int_max, 0, "vecmodes", 2, "LIB-24"},    // equation number far above neq
-      {"BUILD3.MAS", 40, true, 0, nan, "vecmodes", 2, "LIB-26"},        // a NaN mass never converges
+      {"BUILD3.ID", 24, false, int_max, 0, "vecmodes", 2, "LIB-24"},  // equation number far above neq
+      {"BUILD3.MAS", 40, true, 0, nan, "vecmodes", 2, "LIB-26"},      // a NaN mass never converges
       {"BUILD3.MAS", 24, true, 0, inf, "vecmodes", 2, "LIB-26"},
       {"BUILD3.MAS", 24, true, 0, 1e308, "vecmodes", 2, "EIGEN-26"},  // finite, but its norm overflows
       {"BUILD3.XYZ", 24, true, 0, nan, "vecmodes", 2, "LIB-23"},
-      {"BUILD3.MAS", 8, false, int_min, 0, "vecmodes", 2, "LIB-23"},    // row count
+      {"BUILD3.MAS", 8, false, int_min, 0, "vecmodes", 2, "LIB-23"},  // row count
       // The solver's index file: a row count of -2^31.
       {"BUILD3.IAX", 4, false, int_min, 0, "vecmodes", 2, ""},
       // Its first length word far beyond the file: no record can be read.
@@ -370,14 +371,28 @@ TEST_F(DamagedJobFiles, JobRecordCountsAtTheirLimitsStopEveryReader) {
     bool unused;    // describes no result of this job
   };
   auto cw = [](int k) { return size_t(704 + 4 * (k - 1)); };
-  const Field fields[] = {
-      {"load cases", 680, false}, {"nodes", 684, false},   {"groups", 688, false},      {"equations", 692, false},
-      {"solve length", 696, false}, {"modes", 700, false}, {"group 1", 236, false},     {"directions", cw(7), false},
-      {"spectrum modes", cw(8), false}, {"superposition points", cw(10), true}, {"step points", cw(12), true},
-      {"supernodes", cw(42), false}, {"elimination", cw(43), false}, {"pattern length", cw(44), false},
-      {"block integers", cw(45), false}, {"block reals", cw(46), false}, {"stiffness blocks", cw(47), false},
-      {"factor blocks", cw(48), false}, {"stiffness patterns", cw(49), false}, {"factor patterns", cw(50), false},
-      {"rigid modes", cw(54), false}, {"mass terms", cw(55), false}};
+  const Field fields[] = {{"load cases", 680, false},
+                          {"nodes", 684, false},
+                          {"groups", 688, false},
+                          {"equations", 692, false},
+                          {"solve length", 696, false},
+                          {"modes", 700, false},
+                          {"group 1", 236, false},
+                          {"directions", cw(7), false},
+                          {"spectrum modes", cw(8), false},
+                          {"superposition points", cw(10), true},
+                          {"step points", cw(12), true},
+                          {"supernodes", cw(42), false},
+                          {"elimination", cw(43), false},
+                          {"pattern length", cw(44), false},
+                          {"block integers", cw(45), false},
+                          {"block reals", cw(46), false},
+                          {"stiffness blocks", cw(47), false},
+                          {"factor blocks", cw(48), false},
+                          {"stiffness patterns", cw(49), false},
+                          {"factor patterns", cw(50), false},
+                          {"rigid modes", cw(54), false},
+                          {"mass terms", cw(55), false}};
   // The programs with the data-file segment each reads (the eigen modules their own, timemarch STEP).
   // The record check lies in the main program that all of them share: every count is run through one
   // program of each of its two forms (the solver modules' and the force programs'), every program on
@@ -407,8 +422,9 @@ TEST_F(DamagedJobFiles, JobRecordCountsAtTheirLimitsStopEveryReader) {
   for (const Program& p : programs) {
     std::string text = data;
     if (std::string(p.segment) == "STEP")
-      text += "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
-              "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+      text +=
+          "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
+          "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
     else if (*p.segment)
       text.replace(text.find("RITZ\r\n"), 4, p.segment);
     for (const Field& field : fields) {
@@ -452,9 +468,9 @@ TEST(DamagedInput, CombinationLinesAreCheckedWhereTheForceProgramsReadThem) {
   struct Case {
     const char* to;
     const char* code;
-  } cases[] = {{" 1 C=1.2 1.4 ETI=0 1.5 T=0", "FORCES-01"},   {" 1 C=1.2 1.4 ATI=-2 1.5 T=0", "FORCES-01"},
-               {" 1 C=1.2 1.4 ETI=16 1.5 T=0", "FORCES-01"},  {" 1 C=1.2 1.4 ETI=3 T=0", "FORCES-03"},
-               {" 1 C=1.2 1.4 ATI= T=0", "FORCES-03"},         {" 1 C=1.2 1.4 E=1 1 1 T=0", "FORCES-05"},
+  } cases[] = {{" 1 C=1.2 1.4 ETI=0 1.5 T=0", "FORCES-01"},  {" 1 C=1.2 1.4 ATI=-2 1.5 T=0", "FORCES-01"},
+               {" 1 C=1.2 1.4 ETI=16 1.5 T=0", "FORCES-01"}, {" 1 C=1.2 1.4 ETI=3 T=0", "FORCES-03"},
+               {" 1 C=1.2 1.4 ATI= T=0", "FORCES-03"},       {" 1 C=1.2 1.4 E=1 1 1 T=0", "FORCES-05"},
                {" 1 C=1.2 1.4 Q=1 0.5 0.3 T=0", "FORCES-05"}};
   for (const Case& c : cases) {
     Folder f("line");
@@ -502,7 +518,8 @@ TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
       ASSERT_LE(core.status, 1) << what << "\n" << core.out;
       const Outcome o = run_program(program, "BUILD3", f.dir, 120);
       expect_coded_end(o, o.status <= 2 ? o.status : 2, "", what);
-      if (o.status != 0 || seg == "LANCZOS") EXPECT_NE(o.out.find(":EIGEN-"), std::string::npos) << what << "\n" << o.out;
+      if (o.status != 0 || seg == "LANCZOS")
+        EXPECT_NE(o.out.find(":EIGEN-"), std::string::npos) << what << "\n" << o.out;
       if (seg == "LANCZOS") EXPECT_EQ(o.status, 1) << what << "\n" << o.out;
     }
   }

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 using kjob::balance_row;
@@ -91,9 +91,9 @@ TEST(DataFileReference, EveryJobOfTheDocumentRuns) {
   struct Need {
     const char* segment;
     const char* program;
-  } needs[] = {{"RITZ", "vecmodes"},   {"LANCZOS", "krylmodes"}, {"EIGEN", "subspmodes"}, {"STEP", "timemarch"},
-               {"SHELL", "plateforce"}, {"FRAME", "beamforce"}, {"SFRAME", "girderforce"}, {"SFRAME", "garv"},
-               {"SPEC", "kavelspec"}};
+  } needs[] = {{"RITZ", "vecmodes"},      {"LANCZOS", "krylmodes"}, {"EIGEN", "subspmodes"},
+               {"STEP", "timemarch"},     {"SHELL", "plateforce"},  {"FRAME", "beamforce"},
+               {"SFRAME", "girderforce"}, {"SFRAME", "garv"},       {"SPEC", "kavelspec"}};
   std::set<std::string> covered;
   for (size_t k = 0; k < jobs.size(); ++k) {
     const std::string& text = jobs[k];

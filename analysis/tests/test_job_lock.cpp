@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +56,8 @@ int finish(pid_t pid) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
-int run(const std::string& program, const std::string& job, const fs::path& dir, const std::string& log = "screen.log") {
+int run(const std::string& program, const std::string& job, const fs::path& dir,
+        const std::string& log = "screen.log") {
   return finish(start(program, job, dir, log));
 }
 
@@ -82,7 +83,8 @@ std::map<std::string, std::string> results(const fs::path& dir) {
     const std::string name = e.path().filename().string();
     if (name.size() > 4 && name.substr(name.size() - 4) == ".log") continue;
     std::string bytes = kjob::slurp(e.path());
-    const bool text = name.size() > 4 && (bytes.find("DATE:") != std::string::npos || name.substr(name.size() - 4) == ".RCD");
+    const bool text =
+        name.size() > 4 && (bytes.find("DATE:") != std::string::npos || name.substr(name.size() - 4) == ".RCD");
     if (text) {
       std::istringstream in(bytes);
       std::string line, kept;
@@ -97,7 +99,8 @@ std::map<std::string, std::string> results(const fs::path& dir) {
   return out;
 }
 
-void expect_same_results(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& want) {
+void expect_same_results(const std::map<std::string, std::string>& got,
+                         const std::map<std::string, std::string>& want) {
   for (const auto& [name, bytes] : want) {
     const auto it = got.find(name);
     ASSERT_NE(it, got.end()) << name << " is missing";

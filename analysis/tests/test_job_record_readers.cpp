@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 #include "kavelresult/DResult.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,8 @@ TEST(MemberOffsets, OffsetCantileverCarriesTheAxialForceAndItsMoment) {
   ASSERT_EQ(f[0].force.size(), 5u * 6) << out;
   const double want[6] = {P, 0, P * e, 0, 0, 0};
   for (size_t s = 0; s < 5; ++s)
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(f[0].force[s * 6 + k], want[k], 1e-6 * P) << "section " << s << " value " << k;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(f[0].force[s * 6 + k], want[k], 1e-6 * P) << "section " << s << " value " << k;
 }
 
 // A beam 8 m long over three nodes, held at both ends, with a straight cable of 900 kN 0.2 m above its
@@ -71,9 +72,12 @@ TEST(MemberOffsets, CablesGiveTheForcesOfTheMembersWithTheirCables) {
   for (const Case& c : cases) {
     const std::string text =
         std::string("SYSTEM:\r\nN=3 L=1 U=1 0 UNIT=0\r\n\r\nFORCE\r\n 1 C=1 T=0\r\n 0\r\n\r\nRESTRAINT\r\n") +
-        c.restraints + "\r\n\r\nJOINT\r\n1 C=0 0 0\r\n2 C=4 0 0\r\n3 C=8 0 0\r\n\r\n"
+        c.restraints +
+        "\r\n\r\nJOINT\r\n1 C=0 0 0\r\n2 C=4 0 0\r\n3 C=8 0 0\r\n\r\n"
         "FRAME\r\n1 0 0 O=2 PRE=1 P=1\r\n1 A=0.18 J=1E-2 I=5.4E-3 2E-3 E=3E7 G=1.2E7 C=1E-5\r\n"
-        "1 D=" + c.sags + " T=900 L=8\r\n"
+        "1 D=" +
+        c.sags +
+        " T=900 L=8\r\n"
         "1 1 2 M=1 DIR2=0 0 1 T=3 E=0 0 R=0 0 0 0 0 0 &\r\n MPL=1 0 4 L=0 ACT=1\r\n"
         "2 2 3 M=1 DIR2=0 0 1 T=3 E=0 0 R=0 0 0 0 0 0 &\r\n MPL=1 4 8 L=0 ACT=1\r\n\r\n";
     std::string out;
@@ -85,8 +89,8 @@ TEST(MemberOffsets, CablesGiveTheForcesOfTheMembersWithTheirCables) {
       ASSERT_EQ(m.force.size(), 5u * 6) << out;
       for (size_t s = 0; s < 5; ++s)
         for (int k = 0; k < 6; ++k)
-          EXPECT_NEAR(m.force[s * 6 + k], want[k], 1e-6 * T) << c.sags << " member " << m.number << " section " << s
-                                                               << " value " << k;
+          EXPECT_NEAR(m.force[s * 6 + k], want[k], 1e-6 * T)
+              << c.sags << " member " << m.number << " section " << s << " value " << k;
     }
   }
 }

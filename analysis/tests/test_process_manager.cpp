@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +97,8 @@ TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
             (std::vector<std::string>{"vecmodes", "kavelspec", "kavelcomb", "beamforce"}));
   f.write("J6", "SYSTEM:\nN=3 L=1\n\nSTEP\nN=10\n\nCOMBINATION\n1 C=1 ETI=2 1\n");
   f.write("J6.SYS", sys_record({{3, 3}}));
-  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J6"), (std::vector<std::string>{"timemarch", "kavelcomb", "beamforce"}));
+  EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J6"),
+            (std::vector<std::string>{"timemarch", "kavelcomb", "beamforce"}));
   f.write("J7", "SYSTEM:\nN=3 L=1\n\nSPEC\nN=1\n");
   f.write("J7.SYS", sys_record({{2, 5}}));
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J7"), std::vector<std::string>{});
@@ -106,8 +107,9 @@ TEST(ProcessManager, ChainPlanFollowsDataFileAndJobRecord) {
 TEST(ProcessManager, CommentedOutSegmentsStartNoProgram) {
   Folder f("comment");
   // Only STEP is a segment: the others are comment lines or the continuation of one.
-  f.write("J3", "C RITZ\r\nc LANCZOS\r\nSYSTEM:\r\nN=3 L=1\r\n\r\nC EIGEN is switched off for now &\r\n"
-                "EIGEN\r\n\r\nSTEP\r\nN=10\r\n");
+  f.write("J3",
+          "C RITZ\r\nc LANCZOS\r\nSYSTEM:\r\nN=3 L=1\r\n\r\nC EIGEN is switched off for now &\r\n"
+          "EIGEN\r\n\r\nSTEP\r\nN=10\r\n");
   EXPECT_EQ(PlanChainAfterCore(f.dir.string(), "J3"), (std::vector<std::string>{"timemarch"}));
   // The node count is that of the SYSTEM segment, not of a comment or another segment's N=.
   f.write("J4", "C N=900000\nSPEC\nN=1\n\nSYSTEM:\nN=51200 L=1\n");
@@ -227,14 +229,15 @@ TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
     return t;
   };
   const std::string lanczos = with_eigen("LANCZOS"), subspace = with_eigen("EIGEN"),
-                    step = build3 + "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
-                                    "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
+                    step = build3 +
+                           "\r\nSTEP\r\n15 1500 0 T=8 1 D=0.001\r\nN=8 T=0 0.1 0.2 0.35 0.5 0.6 0.8 1 "
+                           "F=0 1.5 -2 2.5 -1 0.5 -0.3 0\r\n1 39 L=1 D=1 0 0\r\n0\r\n";
   struct Case {
     const std::string& text;
     const char* job;
-    const char* file;      // the file that cannot be written
-    const char* program;   // the program that writes it
-    const char* after;     // a file that only a later program writes, or nullptr
+    const char* file;     // the file that cannot be written
+    const char* program;  // the program that writes it
+    const char* after;    // a file that only a later program writes, or nullptr
   } cases[] = {{build3, "BUILD3", "BUILD3.COR", "kavelcore", "BUILD3.VEC"},
                {build3, "BUILD3", "BUILD3.RIZ", "vecmodes", "BUILD3.U30"},
                {build3, "BUILD3", "BUILD3.SPR", "kavelspec", "BUILD3.U30"},
@@ -267,7 +270,8 @@ TEST(ProcessManager, FullDiskStopsTheChainAtTheProgramThatCouldNotWrite) {
     EXPECT_NE(out.find(std::string("kavelrun: ") + c.program + std::string(13 - std::strlen(c.program), ' ') +
                        " exit status 2"),
               std::string::npos)
-        << c.file << "\n" << out;
+        << c.file << "\n"
+        << out;
     EXPECT_EQ(out.find("chain finished"), std::string::npos) << c.file << "\n" << out;
     if (c.after) {
       EXPECT_FALSE(fs::exists(job.dir / c.after)) << c.file;

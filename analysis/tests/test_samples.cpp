@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +140,8 @@ TEST(Samples, TaperedCantileverDeflectsByItsIntegratedFlexibility) {
     // shear and moment in the 1-3 plane, torque. The moment is hogging, negative.
     const double* at = f[0].force.data();
     const double expect[6] = {0, shear[c - 1], -moment[c - 1], 0, 0, 0};
-    for (int j = 0; j < 6; ++j) EXPECT_NEAR(at[j], expect[j], 1e-9 * moment[c - 1]) << "combination " << c << " value " << j;
+    for (int j = 0; j < 6; ++j)
+      EXPECT_NEAR(at[j], expect[j], 1e-9 * moment[c - 1]) << "combination " << c << " value " << j;
   }
   fs::remove_all(s.dir);
 }
@@ -232,7 +233,8 @@ TEST(Samples, BrickCantileversBendAsABeam) {
   } cases[] = {{"BRICK8", "hexaforce", true}, {"BRICK20", "quadhexforce", false}};
   const double L = 3, b = 0.3, h = 0.6, E = 3e7, nu = 0.2, P = 100, gamma = 25;
   const double I = b * h * h * h / 12, A = b * h, G = E / (2 * (1 + nu)), kGA = 5.0 / 6.0 * G * A, w = gamma * A;
-  const double want[2] = {w * L * L * L * L / (8 * E * I) + w * L * L / (2 * kGA), P * L * L * L / (3 * E * I) + P * L / kGA};
+  const double want[2] = {w * L * L * L * L / (8 * E * I) + w * L * L / (2 * kGA),
+                          P * L * L * L / (3 * E * I) + P * L / kGA};
   const double sigma = P * (L / 2) * (h / 2) / I;
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.job);
@@ -280,10 +282,18 @@ TEST(Samples, PrattTrussForcesByTheMethodOfJoints) {
     int number;
     double N, n, L;  // case 1 force, force of a unit load at node 3, length
   };
-  const Bar bars[] = {{1, 150, 0.5, 3},         {2, 150, 0.5, 3},         {3, 150, 0.5, 3},
-                      {4, 150, 0.5, 3},         {5, -200, -1, 3},         {6, -200, -1, 3},
-                      {7, 100, 0, 3},           {8, 0, 0, 3},             {9, 100, 0, 3},
-                      {10, -150 * r2, -0.5 * r2, d}, {11, -150 * r2, -0.5 * r2, d}, {12, 50 * r2, 0.5 * r2, d},
+  const Bar bars[] = {{1, 150, 0.5, 3},
+                      {2, 150, 0.5, 3},
+                      {3, 150, 0.5, 3},
+                      {4, 150, 0.5, 3},
+                      {5, -200, -1, 3},
+                      {6, -200, -1, 3},
+                      {7, 100, 0, 3},
+                      {8, 0, 0, 3},
+                      {9, 100, 0, 3},
+                      {10, -150 * r2, -0.5 * r2, d},
+                      {11, -150 * r2, -0.5 * r2, d},
+                      {12, 50 * r2, 0.5 * r2, d},
                       {13, 50 * r2, 0.5 * r2, d}};
   Bound r;
   ASSERT_NO_FATAL_FAILURE(bind(s, r));

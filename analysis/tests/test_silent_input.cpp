@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -42,43 +42,43 @@ int run(const std::string& program, const fs::path& dir, std::string& out) {
 
 // Line numbers are counted by the tests from the text, so the cases can be read beside it.
 const char* kFrame =
-    "SYSTEM:\n"                                        // 1
-    "N=3 L=2 U=1 0 UNIT=0\n"                           // 2
+    "SYSTEM:\n"               // 1
+    "N=3 L=2 U=1 0 UNIT=0\n"  // 2
     "\n"
     "RESTRAINT\n"
-    "1 R=1 1 1 1 1 1\n"                                // 5
+    "1 R=1 1 1 1 1 1\n"  // 5
     "\n"
     "JOINT\n"
     "1 C=0 0 0\n"
     "2 C=0 0 3\n"
-    "3 C=4 0 3\n"                                      // 10
+    "3 C=4 0 3\n"  // 10
     "\n"
     "MASS\n"
-    "2 M=1 1 0 0 0 0\n"                                // 13
+    "2 M=1 1 0 0 0 0\n"  // 13
     "3 M=1 1 0 0 0 0\n"
     "\n"
     "LOADS\n"
     "3 L=1 F=0 0 -10 0 0 0\n"
     "3 L=2 F=5 0 0 0 0 0\n"
     "\n"
-    "FRAME\n"                                          // 20
-    "1 0 0 O=2 RMAX=0.9\n"                             // keys of the force programs
-    "1 N=1 B=0.5 0.3 Q=0 E=3E7 C=0\n"                  // 22
-    "1 1 2 M=1 DIR2=1 0 0 T=0 L=0 0\n"                 // 23
+    "FRAME\n"                           // 20
+    "1 0 0 O=2 RMAX=0.9\n"              // keys of the force programs
+    "1 N=1 B=0.5 0.3 Q=0 E=3E7 C=0\n"   // 22
+    "1 1 2 M=1 DIR2=1 0 0 T=0 L=0 0\n"  // 23
     "\n"
     "SFRAME\n"
-    "1 0 0 O=2 W=1 U=0 0\n"                            // keys of the steel check
-    "1 Z=H300*300*10*15 H=3 0 L=0 0 0 0 E=2.06E8\n"    // 27
+    "1 0 0 O=2 W=1 U=0 0\n"                          // keys of the steel check
+    "1 Z=H300*300*10*15 H=3 0 L=0 0 0 0 E=2.06E8\n"  // 27
     "1 2 3 M=1 DIR2=0 0 1 T=0 L=0 0\n"
     "\n"
-    "FORCE\n"                                          // 30
-    "1 C=1.2 1.4\n"                                    // 31
+    "FORCE\n"        // 30
+    "1 C=1.2 1.4\n"  // 31
     "\n"
     "RITZ\n"
-    "V=6 P=2 ITE=1\n"                                  // 34
+    "V=6 P=2 ITE=1\n"  // 34
     "\n"
     "DPRI\n"
-    "2 3 1\n";                                         // 37
+    "2 3 1\n";  // 37
 
 }  // namespace
 
@@ -102,12 +102,14 @@ TEST(SilentInput, EachCaseGetsItsCodeAndLine) {
       {"V=6 P=2 ITE=1", "V=6 PP=2 ITE=1", 1, "CORE-53", 34, "Keyword \"PP\" Is Not Known In Segment RITZ"},
       {"E=3E7 C=0", "E=3E7 K=4 C=0", 1, "CORE-53", 22, "Keyword \"K\" Is Not Known In Segment FRAME"},
       {"T=0 L=0 0\n\nSFRAME", "T=2.5 L=0 0\n\nSFRAME", 2, "LIB-45", 23, "A Whole Number Is Expected"},
-      {"1 1 2 M=1", "1 1 7 M=1", 2, "CORE-02", 23, "Node 7 of FRAME member 1 does not exist (SYSTEM gives nodes 1 to 3)"},
+      {"1 1 2 M=1", "1 1 7 M=1", 2, "CORE-02", 23,
+       "Node 7 of FRAME member 1 does not exist (SYSTEM gives nodes 1 to 3)"},
       {"M=1 DIR2=1", "M=4 DIR2=1", 2, "CORE-03", 23, "(the group gives lines 1 to 1)"},
       {"2 3 1\n", "2 3 1 N=3\n", 1, "CORE-53", 37, "Keyword \"N\" Is Not Known In Segment DPRI"},
       // Combination lines: time terms of a job without a step-by-step analysis, steps counted from 1 and
       // given with their multiplier, type codes from 0, and factors whose sign a rule drops.
-      {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=2 1.5", 1, "CORE-66", 31, "FORCE 1: Its Time-History Factors (ETI=) Are Not Included"},
+      {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=2 1.5", 1, "CORE-66", 31,
+       "FORCE 1: Its Time-History Factors (ETI=) Are Not Included"},
       {"1 C=1.2 1.4", "1 C=1.2 1.4 AT=0 0 2", 1, "CORE-66", 31, "The Job Has No STEP Analysis"},
       {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=0 1.5", 2, "CORE-26", 31, "ETI= Gives An Output Step Below 1"},
       {"1 C=1.2 1.4", "1 C=1.2 1.4 ETI=-1 1.5", 2, "CORE-26", 31, "ETI= Gives An Output Step Below 1"},
@@ -121,11 +123,11 @@ TEST(SilentInput, EachCaseGetsItsCodeAndLine) {
       "SYSTEM:\nN=8 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 4 R=1 1 1 1 1 1\n5 8 R=0 0 0 1 1 1\n\nJOINT\n"
       "1 C=0 0 0\n2 C=1 0 0\n3 C=1 1 0\n4 C=0 1 0\n5 C=0 0 1\n6 C=1 0 1\n7 C=1 1 1\n8 C=0 1 1\n\n"
       "LOADS\n7 L=1 F=0 0 -1 0 0 0\n\n"
-      "SOL8R\n"                                     // 21
+      "SOL8R\n"  // 21
       "1 1 0 0\n"
       "1 1 W=0 M=0\n"
-      "U=0.2 E=3E7 A=0\n"                           // 24
-      "1 S=1 O=1 J=8 M=1 0 L=0 ACT=1\n"             // 25
+      "U=0.2 E=3E7 A=0\n"                // 24
+      "1 S=1 O=1 J=8 M=1 0 L=0 ACT=1\n"  // 25
       "N=1 2 3 4 5 6 7 8\n";
   struct Job {
     const char* base;

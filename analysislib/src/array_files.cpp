@@ -8,7 +8,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <cmath>
 #include <string>
@@ -19,9 +19,7 @@ namespace alib {
 namespace {
 
 // "NAME    .EXT " : characters 1-8 of the job name, a point and the 4-character extension word.
-std::string diag_name(std::string_view ext) {
-  return std::string(ctx().job.name.data(), 8) + "." + pad(ext, 4);
-}
+std::string diag_name(std::string_view ext) { return std::string(ctx().job.name.data(), 8) + "." + pad(ext, 4); }
 
 void read_failed(std::string_view ext, int32_t rows, int32_t cols, bool integer) {
   std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
@@ -86,8 +84,8 @@ void read_equation_table(std::span<int32_t> ID, int32_t nodes, int32_t neq) {
       if (ok) continue;
       std::initializer_list<int> to = {kScreen, kRunRecordUnit, kPrintUnit};
       put_line(to, "");
-      put_line(to, " *** " + std::string(d < 6 ? "Equation number" : "Master node") + " out of range on " +
-                       diag_name("ID"));
+      put_line(
+          to, " *** " + std::string(d < 6 ? "Equation number" : "Master node") + " out of range on " + diag_name("ID"));
       put_line(to, Fmt().A("  Node").I(8, i + 1).A(" column").I(2, d + 1).A(" holds").I(12, int32_t(v)).str());
       lib_error(2, "LIB-24", "Unsuccessful In Reading Integer Array File", "无法读整数组文件");
     }

@@ -1,5 +1,5 @@
 // analysislib/context: the run context, test scopes, arguments and the job name field.
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <analysislib/job_files.h>
 #include <analysislib/module_main.h>

@@ -21,10 +21,10 @@ struct Unit {
   enum class Kind { Sequential, Direct, TextIn, TextOut, Null, Console };
   Kind kind = Kind::Null;
   std::FILE* fp = nullptr;
-  std::string path;      // file on disk ("" for null and console)
-  int32_t recl = 0;      // direct access: record length in 4-byte words
-  int64_t pos = 0;       // sequential: byte position of the next record
-  int64_t size = 0;      // sequential: file size
+  std::string path;         // file on disk ("" for null and console)
+  int32_t recl = 0;         // direct access: record length in 4-byte words
+  int64_t pos = 0;          // sequential: byte position of the next record
+  int64_t size = 0;         // sequential: file size
   int64_t last_start = -1;  // sequential: start of the record just read or written
   // Where the stdio stream stands and whether it last read ('r') or wrote ('w'); 0 when unknown.
   // Lets consecutive records go through the buffer without a seek (a seek flushes it).
@@ -61,9 +61,9 @@ struct WorkArray {
 
 struct Pool {
   WorkArray work;
-  int32_t n = 0;       // pool total
-  int32_t low = 1;     // first free word at the low end
-  int32_t high = 1;    // word just above the free stretch
+  int32_t n = 0;              // pool total
+  int32_t low = 1;            // first free word at the low end
+  int32_t high = 1;           // word just above the free stretch
   std::vector<PoolRow> rows;  // at most 100
 };
 

@@ -5,16 +5,26 @@ namespace alib::schema {
 
 std::span<const LineSchema* const> all_line_schemas() {
   static constexpr const LineSchema* kAll[] = {
-      &kSystem,       &kJoint,          &kRestraint,     &kMaster,        &kTower,          &kNodeLevel,
-      &kTemperature,  &kMass,           &kLoads,         &kLinkSpring,    &kDisplacement,   &kBlockMethod,
-      &kSubspace,     &kStepHead,       &kStepLine,      &kDynamicHead,   &kDynamicLine,    &kSpecHead,
-      &kSpecCurve,    &kSpecDirection,  &kSpecDamping,   &kCombination,   &kStability,      &kDele,
-      &kRein,         &kDpri,           &kFrameHead,     &kSteelHead,     &kFrameProperty,  &kSteelProperty,
-      &kTaperProperty, &kFrameLoad,     &kFrameCable,    &kFrameMember,   &kSteelMember,    &kWallHead,
-      &kWallMaterial, &kWallLoad,       &kWall,          &kShellHead,     &kShellMaterial,  &kShellLoad,
-      &kShell,        &kSolidHead,      &kSolidMaterial, &kSolidLoad,     &kSolidSet,       &kSolid,
-      &kPipeHead,     &kPipeProperty,   &kPipe,          &kTrussHead,     &kTrussProperty,  &kTruss,
-      &kPenaltyHead,  &kPenalty,        &kPenaltyCoefficients, &kPlaneHead, &kPlane,
+      &kSystem,        &kJoint,         &kRestraint,
+      &kMaster,        &kTower,         &kNodeLevel,
+      &kTemperature,   &kMass,          &kLoads,
+      &kLinkSpring,    &kDisplacement,  &kBlockMethod,
+      &kSubspace,      &kStepHead,      &kStepLine,
+      &kDynamicHead,   &kDynamicLine,   &kSpecHead,
+      &kSpecCurve,     &kSpecDirection, &kSpecDamping,
+      &kCombination,   &kStability,     &kDele,
+      &kRein,          &kDpri,          &kFrameHead,
+      &kSteelHead,     &kFrameProperty, &kSteelProperty,
+      &kTaperProperty, &kFrameLoad,     &kFrameCable,
+      &kFrameMember,   &kSteelMember,   &kWallHead,
+      &kWallMaterial,  &kWallLoad,      &kWall,
+      &kShellHead,     &kShellMaterial, &kShellLoad,
+      &kShell,         &kSolidHead,     &kSolidMaterial,
+      &kSolidLoad,     &kSolidSet,      &kSolid,
+      &kPipeHead,      &kPipeProperty,  &kPipe,
+      &kTrussHead,     &kTrussProperty, &kTruss,
+      &kPenaltyHead,   &kPenalty,       &kPenaltyCoefficients,
+      &kPlaneHead,     &kPlane,
   };
   return kAll;
 }

@@ -37,7 +37,9 @@ bool equations_within(const int32_t* eq, size_t n, int32_t neq) {
 void ReadAheadRecord::fields(RecordArchive& a) { a.i4(count).i4(unused).i4(code).ints(eq, count); }
 
 // ---- NAME.AA2 ------------------------------------------------------------------------------------------
-void SteelSectionRecord::fields(RecordArchive& a) { a.reals(values.data(), values.size()).ints(codes.data(), codes.size()); }
+void SteelSectionRecord::fields(RecordArchive& a) {
+  a.reals(values.data(), values.size()).ints(codes.data(), codes.size());
+}
 
 // ---- frame groups -------------------------------------------------------------------------------------
 void FrameHeader::fields(RecordArchive& a) {

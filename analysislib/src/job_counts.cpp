@@ -6,7 +6,7 @@
 #include <analysislib/run_context.h>
 #include <analysislib/system_record.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <sys/stat.h>
 
@@ -55,8 +55,8 @@ int64_t job_file_items(std::string_view ext, int64_t each, int64_t fixed) {
 void count_out_of_range(std::string_view code, std::string_view what, int64_t value, int64_t lo, int64_t hi) {
   const std::string w(what), v = number(value), range = number(lo) + " To " + number(hi);
   const std::string en = w + " = " + v + " In The Job Files Is Out Of Range (" + range + "): The Job Files Are Damaged";
-  const std::string zh = "作业文件中的 " + w + " = " + v + " 超出范围 (" + number(lo) + " 到 " + number(hi) +
-                         "): 作业文件已损坏";
+  const std::string zh =
+      "作业文件中的 " + w + " = " + v + " 超出范围 (" + number(lo) + " 到 " + number(hi) + "): 作业文件已损坏";
   // Before the driver has opened its print file the message reaches the screen alone.
   if (ctx().units.count(kPrintUnit))
     lib_error(2, code, en, zh);
@@ -71,8 +71,7 @@ int32_t checked_count(std::string_view code, std::string_view what, int64_t valu
   return static_cast<int32_t>(value);
 }
 
-int64_t checked_total(std::string_view code, std::string_view what, std::initializer_list<int64_t> terms,
-                      int64_t hi) {
+int64_t checked_total(std::string_view code, std::string_view what, std::initializer_list<int64_t> terms, int64_t hi) {
   int64_t sum = 0;
   for (int64_t t : terms) {
     if (t < 0 || sum > hi - std::min(t, hi)) count_out_of_range(code, what, t < 0 ? t : hi + 1, 0, hi);
@@ -88,7 +87,8 @@ void check_record_counts(std::string_view code) {
   auto count = [&](std::string_view what, int64_t v, int64_t hi) { checked_count(code, what, v, 0, hi); };
 
   // Nodes and equations: the arrays every module reads first.
-  count("Nodes (NAME.SYS)", r.int3, std::min(file_bound("XYZ", 24, kArrayFixed, M), file_bound("ID", 28, kArrayFixed, M)));
+  count("Nodes (NAME.SYS)", r.int3,
+        std::min(file_bound("XYZ", 24, kArrayFixed, M), file_bound("ID", 28, kArrayFixed, M)));
   count("Equations (NAME.SYS)", r.int5, std::min(file_bound("MAS", 8, kArrayFixed, M), times(6, r.int3)));
   count("Solve Length (NAME.SYS)", r.int6, r.int5);
   const int64_t vector_bytes = 8 * (int64_t{r.int5} + 1);  // a displacement or mode record
@@ -115,8 +115,7 @@ void check_record_counts(std::string_view code) {
     const int64_t m = r.cw[7];
     int64_t hi = 0;
     if (m > 0)
-      hi = bytes < 0 ? M
-                     : std::max(kSmallCount, std::max<int64_t>(bytes - 40 - 4 * m - times(8 * m, m), 0) / (8 * m));
+      hi = bytes < 0 ? M : std::max(kSmallCount, std::max<int64_t>(bytes - 40 - 4 * m - times(8 * m, m), 0) / (8 * m));
     count("Earthquake Directions (Control Word 7)", r.cw[6], hi);
   }
 

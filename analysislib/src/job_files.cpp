@@ -8,7 +8,7 @@
 #include <analysislib/segment_reader.h>
 #include <analysislib/unit_system.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <new>
 #include <algorithm>
@@ -256,8 +256,7 @@ void open_job_file(int unit, std::string_view ext, int mode) {
   ctx().units[unit] = u;
 }
 
-void open_direct_file(int unit, std::string_view ext, int mode, int32_t a, int32_t b, int32_t c, int32_t d,
-                      int32_t e) {
+void open_direct_file(int unit, std::string_view ext, int mode, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) {
   close_one(unit, false);
   make_job_file_name(ext);
   std::string path = job_file_path(ext);

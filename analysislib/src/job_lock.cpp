@@ -79,8 +79,7 @@ JobLock::State JobLock::take_or_join(const std::string& folder, std::string_view
   if (const char* v = std::getenv(kJobLockVariable); v && *v) {
     char* end = nullptr;
     const long fd = std::strtol(v, &end, 10);
-    if (end && *end == '\0' && fd >= 0 && fd <= 1 << 20 &&
-        holds_lock_of(static_cast<int>(fd), lock_path(folder, job)))
+    if (end && *end == '\0' && fd >= 0 && fd <= 1 << 20 && holds_lock_of(static_cast<int>(fd), lock_path(folder, job)))
       return State::chain;
   }
   return take(folder, job);

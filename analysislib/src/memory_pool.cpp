@@ -11,7 +11,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/module_main.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <algorithm>
 #include <cassert>
@@ -201,8 +201,8 @@ int32_t mp_words(int32_t dim1, int32_t dim2, int32_t dim3, int32_t type) {
   return static_cast<int32_t>(w);
 }
 
-int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3,
-                  int32_t type, int32_t mdir) {
+int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3, int32_t type,
+                  int32_t mdir) {
   Pool& pl = pool();
   if (mdir != mpUp && mdir != mpDn) fail(" *mp_insert* ARRAY LOCATION FLAG MUST BE 1(mpUp) OR -1(mpDn)");
   int32_t w = mp_words(dim1, dim2, dim3, type);
@@ -226,8 +226,8 @@ int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, i
   return r.point;
 }
 
-int32_t mp_define(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3,
-                  int32_t type, int32_t mdir, int32_t* words) {
+int32_t mp_define(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3, int32_t type,
+                  int32_t mdir, int32_t* words) {
   Pool& pl = pool();
   std::string n = pname(name), g = pgroup(group);
   if (n != "      " && find_row(n, g, 0) > 0) fail(named("mp_define", n, g, " EXSIT"));

@@ -5,7 +5,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/run_context.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <ctime>
 
@@ -60,8 +60,8 @@ void lib_error_numbered(int level, std::string_view item, int number) {
     std::string num = format_I(3, number);
     // At least two digits: 7 is written as " 07".
     if (number >= 0 && number < 10) num = " 0" + std::to_string(number);
-    std::string line = "  " + std::string(mark) + std::string(item) + num + (level == 1 ? "* IN " : "* IN  ") +
-                       program_name();
+    std::string line =
+        "  " + std::string(mark) + std::string(item) + num + (level == 1 ? "* IN " : "* IN  ") + program_name();
     put_line({kScreen, kPrintUnit, kRunRecordUnit}, line);
   }
   if (level == 2 || level == 3) {

@@ -11,7 +11,7 @@
 #include <analysislib/system_record.h>
 #include <analysislib/unit_system.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,9 +36,7 @@ double cpu_seconds() {
          1e-6 * static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
 }
 
-void refuse(std::string_view code, const std::string& en, const std::string& zh) {
-  lib_error_screen(2, code, en, zh);
-}
+void refuse(std::string_view code, const std::string& en, const std::string& zh) { lib_error_screen(2, code, en, zh); }
 
 // Step 3 of the main program: the job name is the first argument starting with a letter or digit,
 // upper-cased, and must keep the job-name rule (job_name.h). Over-long arguments and names that break
@@ -192,7 +190,8 @@ int force_module_main(int argc, char** argv, const ForceDriver& driver, const Re
     try {
       w.reset(size > 0 ? size : 0);
     } catch (const std::bad_alloc&) {
-      lib_error_screen(3, "CPOINT", "ALLOCATING OF MAIN MEMORY SPACE FAILED!", "ALLOCATING OF MAIN MEMORY SPACE FAILED!");
+      lib_error_screen(3, "CPOINT", "ALLOCATING OF MAIN MEMORY SPACE FAILED!",
+                       "ALLOCATING OF MAIN MEMORY SPACE FAILED!");
     }
     // the work array comes zeroed from its allocation (see WorkArray): no pass over it here
     driver(w.words, size > 0 ? size : 0);
@@ -231,8 +230,7 @@ int switch_value(std::string_view prefix) {
     }
     bool digits = i > d0;
     while (i < rest.size() && rest[i] == ' ') ++i;
-    if (!digits || i != rest.size())
-      refuse("LIB-03", "Invalid Switch Value: " + raw, "无效的开关值: " + raw);
+    if (!digits || i != rest.size()) refuse("LIB-03", "Invalid Switch Value: " + raw, "无效的开关值: " + raw);
     int32_t r = static_cast<int32_t>(neg ? -v : v);
     if (r != 0) return r;
   }

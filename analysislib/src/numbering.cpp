@@ -6,7 +6,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/segment_reader.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,20 +27,27 @@ struct KindText {
 
 const KindText* kind_text(int32_t kind) {
   static const KindText node{"LIB-32", "Node String Out of Range", "节点串编号越界",
-                             "LIB-35", "Node String Mismatching", "节点串编号与增量不匹配", 0};
+                             "LIB-35", "Node String Mismatching",  "节点串编号与增量不匹配",
+                             0};
   static const KindText load{"LIB-33", "Load String Out of Range", "荷载串编号越界",
-                             "LIB-36", "Load String Mismatching", "荷载串编号与增量不匹配", 0};
+                             "LIB-36", "Load String Mismatching",  "荷载串编号与增量不匹配",
+                             0};
   static const KindText elem{"LIB-34", "Element String Out of Range", "单元串编号越界",
-                             "LIB-37", "Element String Mismatching", "单元串编号与增量不匹配", 0};
+                             "LIB-37", "Element String Mismatching",  "单元串编号与增量不匹配",
+                             0};
   static const KindText mode{"LIB-33", "Load or mode String Out of Range", "载荷或模态串编号越界",
-                             "LIB-36", "Load or mode String Mismatching", "载荷或模态串编号与增量不匹配", 0};
+                             "LIB-36", "Load or mode String Mismatching",  "载荷或模态串编号与增量不匹配",
+                             0};
   static const KindText eqn{"LIB-32", "Equation String Out of Range", "方程串编号越界",
-                            "LIB-35", "Equation String Mismatching", "方程串编号与增量不匹配", 0};
+                            "LIB-35", "Equation String Mismatching",  "方程串编号与增量不匹配",
+                            0};
   switch (kind) {
-    case 1: case 4: return &node;
+    case 1:
+    case 4: return &node;
     case 2: return &load;
     case 5: return &mode;
-    case 3: case 6: return &elem;
+    case 3:
+    case 6: return &elem;
     case 7: return &eqn;
     default: return nullptr;
   }
@@ -136,8 +143,8 @@ void read_print_nodes(const int32_t* ID, int32_t* LIST, int32_t nnode) {
 
 int32_t print_node_count() { return static_cast<int32_t>(ctx().print_nodes.size()); }
 
-void print_node_displacements(const double* V, const int32_t* ID, const double* XYZ, const int32_t* LIST,
-                              int32_t neq, int32_t nnode) {
+void print_node_displacements(const double* V, const int32_t* ID, const double* XYZ, const int32_t* LIST, int32_t neq,
+                              int32_t nnode) {
   static const char* labels[6] = {"U(X)", "U(Y)", "U(Z)", "R(X)", "R(Y)", "R(Z)"};
   const RunContext& c = ctx();
   const size_t N = static_cast<size_t>(std::max(nnode, 0));
@@ -146,7 +153,9 @@ void print_node_displacements(const double* V, const int32_t* ID, const double* 
   for (int k : c.print_dirs) head.A(labels[k - 1], 12);
   put_line({kEchoUnit, kPrintUnit}, head.str());
   auto id = [&](int32_t node, int col) { return ID[static_cast<size_t>(col - 1) * N + static_cast<size_t>(node - 1)]; };
-  auto xyz = [&](int32_t node, int col) { return XYZ[static_cast<size_t>(col - 1) * N + static_cast<size_t>(node - 1)]; };
+  auto xyz = [&](int32_t node, int col) {
+    return XYZ[static_cast<size_t>(col - 1) * N + static_cast<size_t>(node - 1)];
+  };
   // Values of a node's own equations; true when at least one was taken.
   auto take = [&](int32_t node, double D[6]) {
     bool any = false;

@@ -6,8 +6,7 @@
 
 namespace alib {
 
-int64_t periodic_table_points(const double* T, int32_t m, double P, double Tp)
-{
+int64_t periodic_table_points(const double* T, int32_t m, double P, double Tp) {
   // Times within a millionth of a period of Tp + P count as reaching it (the sums carry rounding).
   const double end = Tp + P - 1.0e-6 * P;
   if (T[m - 1] >= end) return m;

@@ -11,7 +11,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/module_main.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,8 +37,7 @@ DataFaultText data_fault_text(DataFault fault, bool whole_number) {
     case DataFault::StrayClose: return {"LIB-44", "Invalid \")\" In Data Line", "不正确的右括号 \")\""};
     case DataFault::BadNumber:
       return {"LIB-45", "Invalid Character After A Number In Data Line", "数据行中数字后有不正确的字符"};
-    case DataFault::OutOfRange:
-      return {"LIB-46", "Number Out Of Range In Data Line", "数据行中数值超出范围"};
+    case DataFault::OutOfRange: return {"LIB-46", "Number Out Of Range In Data Line", "数据行中数值超出范围"};
     case DataFault::None: break;
   }
   return {"", "", ""};
@@ -198,9 +197,12 @@ int32_t DataLine::scan(int32_t col, T* values, int32_t n, bool keyed, DataFault&
       if (op == 'E') {
         int32_t e = 0;
         read_int_token(col, e, found);
-        if (found == 2) in_range = e < 0 ? take(0.0) : false;
-        else if (found && e > 0) in_range = take(double(v) * std::pow(10.0, e));
-        else if (found && e < 0) in_range = take(double(v) / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
+        if (found == 2)
+          in_range = e < 0 ? take(0.0) : false;
+        else if (found && e > 0)
+          in_range = take(double(v) * std::pow(10.0, e));
+        else if (found && e < 0)
+          in_range = take(double(v) / std::pow(10.0, -e));  // exact powers: 1.5E-3 is 0.0015
       } else {
         T x{};
         if constexpr (real)

@@ -6,7 +6,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/unit_system.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <analysislib/segment_reader.h>
 #include <analysislib/system_record.h>
 
-#include "context.h"
+#include "analysislib/src/context.h"
 
 #include <cmath>
 
@@ -92,7 +92,8 @@ double gravity_value(int32_t code) { return 9.8 * length_factor(code); }
 void print_unit_system() {
   int32_t code = get_cw33();
   std::string rule = "  " + std::string(79, '-');
-  std::string l3 = "  单  位  制: " + std::string(unit_name(code)) + "      单位转换系数:     力          长度         质量";
+  std::string l3 =
+      "  单  位  制: " + std::string(unit_name(code)) + "      单位转换系数:     力          长度         质量";
   std::string l4 = "  重力加速度: " + format_F(14, 2, ctx().gravity) + std::string(17, ' ') +
                    factor_field(1.0 / force_factor(code)) + factor_field(1.0 / length_factor(code)) +
                    factor_field(1.0 / mass_factor(code));

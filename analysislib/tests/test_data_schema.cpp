@@ -36,10 +36,8 @@ double sample(const Keyword& k, int key, int j) {
       return r.low + step * ((key * 7 + j * 3) % steps);
     }
     case alib::schema::Range::kAbove:
-    case alib::schema::Range::kAtLeast:
-      return r.low + 1 + spread;
-    default:
-      return (j % 2 ? -1 : 1) * spread;
+    case alib::schema::Range::kAtLeast: return r.low + 1 + spread;
+    default: return (j % 2 ? -1 : 1) * spread;
   }
 }
 

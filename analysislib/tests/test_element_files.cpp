@@ -5,7 +5,7 @@
 
 #include <analysislib/element_files.h>
 
-#include "field_bytes.h"
+#include "analysislib/tests/field_bytes.h"
 
 #include <limits>
 #include <string>
@@ -271,9 +271,9 @@ TEST(ElementFiles, BrickAndPlaneRecordsRoundTripAndAreBounded) {
   EXPECT_EQ(encode(ph).size(), 12u);
   EXPECT_EQ(round_trip(ph).g, ph.g);
   EXPECT_TRUE(alib::check(ph));
-  for (const alib::PlaneFileHeader& bad : {alib::PlaneFileHeader{5, 0.5}, alib::PlaneFileHeader{-1, 0.5},
-                                           alib::PlaneFileHeader{1, 0.0}, alib::PlaneFileHeader{1, 1.5},
-                                           alib::PlaneFileHeader{1, std::numeric_limits<double>::quiet_NaN()}})
+  for (const alib::PlaneFileHeader& bad :
+       {alib::PlaneFileHeader{5, 0.5}, alib::PlaneFileHeader{-1, 0.5}, alib::PlaneFileHeader{1, 0.0},
+        alib::PlaneFileHeader{1, 1.5}, alib::PlaneFileHeader{1, std::numeric_limits<double>::quiet_NaN()}})
     EXPECT_FALSE(alib::check(bad)) << bad.state << " " << bad.g;
 
   alib::PlaneHead pa;

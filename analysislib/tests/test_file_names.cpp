@@ -1,6 +1,6 @@
 // File names: exact spelling first, then without regard to case; ASCII letters fold, the bytes of a
 // two-byte GBK character never do.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <analysislib/file_names.h>
 
@@ -19,14 +19,22 @@ TEST(FileNames, OnlyAsciiLettersFoldAndGbkCharactersStayWhole) {
       {"Frame1.Sys", "FRAME1.SYS", true},
       {"FRAME1.SYS", "FRAME2.SYS", false},
       {"FRAME1.SYS", "FRAME1.SY", false},
-      {"[A]", "{a}", false},                         // brackets are not letters
-      {"\x81\x61.SYS", "\x81\x41.SYS", false},       // GBK characters whose trail byte looks like a / A
+      {"[A]", "{a}", false},                    // brackets are not letters
+      {"\x81\x61.SYS", "\x81\x41.SYS", false},  // GBK characters whose trail byte looks like a / A
       {"\xB0\x61\xB0\x41", "\xB0\x41\xB0\x61", false},
-      {"\x81\x61.sys", "\x81\x61.SYS", true},        // letters after a GBK character still fold
-      {"\xD6\xD0\xCE\xC4" "a", "\xD6\xD0\xCE\xC4" "A", true},  // GBK text then a letter
-      {"a\x81", "A\x81", true},                      // a lead byte with nothing after it
-      {"\xE4\xB8\xAD" "a.sys", "\xE4\xB8\xAD" "A.SYS", true},  // UTF-8: every ASCII byte is a character
-      {"\xC3\xA9", "\xC3\x89", false},               // non-ASCII letters keep their case
+      {"\x81\x61.sys", "\x81\x61.SYS", true},  // letters after a GBK character still fold
+      {"\xD6\xD0\xCE\xC4"
+       "a",
+       "\xD6\xD0\xCE\xC4"
+       "A",
+       true},                    // GBK text then a letter
+      {"a\x81", "A\x81", true},  // a lead byte with nothing after it
+      {"\xE4\xB8\xAD"
+       "a.sys",
+       "\xE4\xB8\xAD"
+       "A.SYS",
+       true},                           // UTF-8: every ASCII byte is a character
+      {"\xC3\xA9", "\xC3\x89", false},  // non-ASCII letters keep their case
   };
   for (const Case& c : cases) {
     EXPECT_EQ(alib::same_file_name(c.a, c.b), c.same) << c.a << " | " << c.b;
@@ -50,15 +58,15 @@ TEST_F(FileLookup, ExactNameFirstThenWithoutRegardToCase) {
     std::string want, found;
   };
   const Case cases[] = {
-      {"JOB.SYS", "JOB.SYS"},                         // exact spellings win
+      {"JOB.SYS", "JOB.SYS"},  // exact spellings win
       {"job.sys", "job.sys"},
-      {"Job.Sys", "JOB.SYS"},                         // several in other case: the first in byte order
+      {"Job.Sys", "JOB.SYS"},  // several in other case: the first in byte order
       {"PLAN.DAT", "Plan.Dat"},
-      {here + "plan.dat", here + "Plan.Dat"},         // the folder part as written
+      {here + "plan.dat", here + "Plan.Dat"},  // the folder part as written
       {"\x81\x61.dat", "\x81\x61.DAT"},
-      {"\x81\x41.DAT", ""},                           // another GBK character, not another case
+      {"\x81\x41.DAT", ""},  // another GBK character, not another case
       {"\xB0\x61\xB0\x41", ""},
-      {"dir.sys", ""},                                // folders are not files
+      {"dir.sys", ""},  // folders are not files
       {"DIR.SYS", ""},
       {"NONE.SYS", ""},
       {"", ""},

@@ -1,5 +1,5 @@
 // Job-file names, units, print files, header search and array files.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <cstring>
 #include <vector>
@@ -73,9 +73,9 @@ TEST_F(Files, DirectFileExtendedWithZerosKeepsWhatTheStreamHolds) {
   alib::open_direct_file(2, "DA", 1, 8, 0, 0, 0, 0);  // 8-byte records
   ASSERT_TRUE(alib::write_direct_raw(2, 1, "AAAAAAAA", 8));
   ASSERT_TRUE(alib::write_direct_raw(2, 2, "BBBB", 4));  // possibly still in the stream's buffer
-  EXPECT_FALSE(alib::direct_extender(2, 1, 2));           // records inside the file: nothing to do
-  EXPECT_FALSE(alib::direct_extender(5, 1, 2));           // no such unit
-  auto extend = alib::direct_extender(2, 4, 2);           // records 4 and 5, leaving 3 a hole
+  EXPECT_FALSE(alib::direct_extender(2, 1, 2));          // records inside the file: nothing to do
+  EXPECT_FALSE(alib::direct_extender(5, 1, 2));          // no such unit
+  auto extend = alib::direct_extender(2, 4, 2);          // records 4 and 5, leaving 3 a hole
   ASSERT_TRUE(extend);
   extend();
   char r[8];
@@ -84,8 +84,8 @@ TEST_F(Files, DirectFileExtendedWithZerosKeepsWhatTheStreamHolds) {
   ASSERT_TRUE(alib::write_direct_raw(2, 4, "DDDDDDDD", 8));
   EXPECT_FALSE(alib::direct_extender(2, 3, 3));
   alib::close_unit(2);
-  EXPECT_EQ(read_file("FRAME1.DA"), std::string("AAAAAAAABBBB") + std::string(12, '\0') + "DDDDDDDD" +
-                                        std::string(8, '\0'));
+  EXPECT_EQ(read_file("FRAME1.DA"),
+            std::string("AAAAAAAABBBB") + std::string(12, '\0') + "DDDDDDDD" + std::string(8, '\0'));
 }
 
 TEST_F(Files, SequentialWriteEndsTheFileAndBackspaceStepsBack) {
@@ -279,8 +279,8 @@ TEST_F(Files, EquationTableEntriesAreCheckedAgainstTheJobsCounts) {
     int row, col;
     int32_t value;
     bool ok;
-  } cases[] = {{0, 0, 5, true},   {1, 5, -1, true},           {0, 6, 2, true},   {1, 6, -2, true},
-               {0, 0, 6, false},  {1, 3, 1 << 30, false},     {0, 6, 3, false},  {1, 6, INT32_MIN, false}};
+  } cases[] = {{0, 0, 5, true},  {1, 5, -1, true},       {0, 6, 2, true},  {1, 6, -2, true},
+               {0, 0, 6, false}, {1, 3, 1 << 30, false}, {0, 6, 3, false}, {1, 6, INT32_MIN, false}};
   for (const Case& c : cases) {
     int32_t ID[14] = {1, 3, 2, 4, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0};
     ID[c.row + 2 * c.col] = c.value;

@@ -1,5 +1,5 @@
 // Bytes and fields written by the Fortran run-time library against the library's own writers.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <cmath>
 #include <vector>
@@ -27,10 +27,10 @@ class FortranBytes : public alibtest::JobDir {
   }
 };
 
-const std::vector<double> kValues = {0.0,     1.0,     -1.0,    0.5,     -0.5,   0.125,  0.375,   2.5,
-                                     123.456, -123.456, 1e-5,   -1e-5,   0.004999, 0.005, 999.995, 1e10,
-                                     -1e10,   1e100,   1e-100,  -1e150,  1.7e308, 4.9e-324, 12345678.9,
-                                     -0.0,    9.99995, 99.5,    -99.5,   3.14159265358979};
+const std::vector<double> kValues = {0.0,      1.0,        -1.0,     0.5,     -0.5,   0.125,    0.375,
+                                     2.5,      123.456,    -123.456, 1e-5,    -1e-5,  0.004999, 0.005,
+                                     999.995,  1e10,       -1e10,    1e100,   1e-100, -1e150,   1.7e308,
+                                     4.9e-324, 12345678.9, -0.0,     9.99995, 99.5,   -99.5,    3.14159265358979};
 const std::vector<int64_t> kInts = {0, 7, -7, 12, 123, -123, 99999, -99999, 2147483647, -2147483647};
 
 std::vector<std::string> lines(const std::string& s) {
@@ -54,9 +54,25 @@ TEST_F(FortranBytes, FieldsMatchTheFortranFormatter) {
   for (size_t n = 0; n < kValues.size(); ++n) {
     double x = kValues[n];
     std::string ours = alib::Fmt()
-                           .F(10, 2, x).A("|").F(4, 2, x).A("|").F(6, 0, x).A("|").F(8, 3, x).A("|")
-                           .E(11, 5, x).A("|").E(12, 4, x).A("|").E(10, 3, x).A("|").E(15, 5, x).A("|")
-                           .E(13, 2, x).A("|").F(14, 2, x)
+                           .F(10, 2, x)
+                           .A("|")
+                           .F(4, 2, x)
+                           .A("|")
+                           .F(6, 0, x)
+                           .A("|")
+                           .F(8, 3, x)
+                           .A("|")
+                           .E(11, 5, x)
+                           .A("|")
+                           .E(12, 4, x)
+                           .A("|")
+                           .E(10, 3, x)
+                           .A("|")
+                           .E(15, 5, x)
+                           .A("|")
+                           .E(13, 2, x)
+                           .A("|")
+                           .F(14, 2, x)
                            .str();
     EXPECT_EQ(ours, ref[n]) << "value " << x;
   }

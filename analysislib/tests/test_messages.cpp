@@ -1,5 +1,5 @@
 // Coded messages: layout on the three units, levels, languages, the numbered reporter, the run record.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <limits>
 #include <vector>
@@ -59,7 +59,8 @@ TEST_F(Messages, ChineseTextIsWrittenAsGbkAndScreenOnlyVariantSkipsFiles) {
   alib::flush_units();
   EXPECT_NE(read_file("FRAME1.RCD").find("旧文件无法打开\r\n"), std::string::npos);
 
-  expect_stop(2, [] { alib::lib_error_screen(2, "LIB-04", "Can Not Write SYSTEM File To Disk", "不能写磁盘文件 SYSTEM"); });
+  expect_stop(
+      2, [] { alib::lib_error_screen(2, "LIB-04", "Can Not Write SYSTEM File To Disk", "不能写磁盘文件 SYSTEM"); });
   alib::flush_units();
   EXPECT_EQ(read_file("FRAME1.RCD").find("LIB-04"), std::string::npos);
 }
@@ -121,7 +122,8 @@ TEST_F(Messages, TwoRunsAppendAndAHeadingStartsAfresh) {
   EXPECT_NE(rcd.find("--- TWO\r\n"), std::string::npos);
   alib::start_run("KAV", 0);
   rcd = read_file("FRAME1.RCD");
-  EXPECT_EQ(rcd.substr(0, 84), "  * * * *  RUNNING HISTROY OF FRAME1      Version 6.0, Released in January 2003   \r\n");
+  EXPECT_EQ(rcd.substr(0, 84),
+            "  * * * *  RUNNING HISTROY OF FRAME1      Version 6.0, Released in January 2003   \r\n");
   EXPECT_EQ(rcd.find("--- ONE"), std::string::npos);
   EXPECT_NE(rcd.find("\r\n\r\n         START AT "), std::string::npos);
   EXPECT_FALSE(alib::unit_is_open(11));
@@ -151,7 +153,8 @@ TEST_F(Messages, NonFiniteResultStopsWithItsSetAndPosition) {
   struct Case {
     std::vector<double> v;
     int64_t first;  // 0: all finite
-  } cases[] = {{{}, 0}, {{0.0, -big, big, tiny, -0.0}, 0}, {{1.0, inf}, 2}, {{nan, 1.0}, 1}, {{1.0, 2.0, -inf, nan}, 3}};
+  } cases[] = {
+      {{}, 0}, {{0.0, -big, big, tiny, -0.0}, 0}, {{1.0, inf}, 2}, {{nan, 1.0}, 1}, {{1.0, 2.0, -inf, nan}, 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(alib::first_non_finite(c.v), c.first);
     auto call = [&] { alib::check_finite(c.v, "Displacements Of Load Case", 4); };
@@ -159,9 +162,10 @@ TEST_F(Messages, NonFiniteResultStopsWithItsSetAndPosition) {
       EXPECT_EQ(screen_of(call), "");
     } else {
       const std::string out = expect_stop(2, call);
-      EXPECT_NE(out.find("## ERROR:LIB-47 (VECMODES)\nResult Is Not A Finite Number: Displacements Of Load Case 4, Value " +
-                         std::to_string(c.first) + "\n"),
-                std::string::npos)
+      EXPECT_NE(
+          out.find("## ERROR:LIB-47 (VECMODES)\nResult Is Not A Finite Number: Displacements Of Load Case 4, Value " +
+                   std::to_string(c.first) + "\n"),
+          std::string::npos)
           << out;
     }
   }

@@ -1,5 +1,5 @@
 // The main program as a process: command line, work-array size, run record, exit status.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <sys/wait.h>
 
@@ -32,8 +32,8 @@ class Module : public alibtest::JobDir {
     for (auto& w : r.group_words) w.fill(' ');
     r.cw[5] = 4096;  // control word 6 from an earlier run
     auto bytes = alib::encode_job_record(r);
-    std::string file = std::string("\xA0\x03\0\0", 4) + std::string(bytes.begin(), bytes.end()) +
-                       std::string("\xA0\x03\0\0", 4);
+    std::string file =
+        std::string("\xA0\x03\0\0", 4) + std::string(bytes.begin(), bytes.end()) + std::string("\xA0\x03\0\0", 4);
     write_file("FRAME1.SYS", file);
     write_file("SYSTEM", file);
     alibtest::write_data_file("FRAME1", "UNIT=0 U=1,0");
@@ -68,7 +68,8 @@ TEST_F(Module, ChineseMegawordsAndControlWordSix) {
     EXPECT_EQ(b.substr(724, 4), std::string("\0\0\x10\0", 4)) << f;
   }
   std::string rcd = read_file("FRAME1.RCD");
-  EXPECT_TRUE(std::regex_search(rcd, std::regex("^ {15}AT \\d\\d-\\d\\d-\\d\\d {5}\\d\\d:\\d\\d:\\d\\d --- ALIBTESTMOD\r\n")));
+  EXPECT_TRUE(
+      std::regex_search(rcd, std::regex("^ {15}AT \\d\\d-\\d\\d-\\d\\d {5}\\d\\d:\\d\\d:\\d\\d --- ALIBTESTMOD\r\n")));
   EXPECT_NE(rcd.find("\r\n## WARNING:TEST-01 (ALIBTEST)\r\n测试警告\r\n"), std::string::npos);
   EXPECT_TRUE(std::regex_search(rcd, std::regex("\r\n {31}Time for running = {0,6}\\d+\\.\\d\\d sec\\.\r\n$")));
   EXPECT_EQ(r.out.substr(r.out.size() - 2), "1\n");  // the status line of a warning run
@@ -81,12 +82,9 @@ TEST_F(Module, WorkArraySizeFromSwitchesOrControlWordSix) {
   struct Case {
     const char* args;
     int64_t words;
-  } cases[] = {{"FRAME1", 4096},
-               {"/K:500", 128000},
-               {"FRAME1 /M:0 /K:8", 2048},
-               {"FRAME1 /M:0 /M:2", 524288},
-               {"FRAME1 /m:1 /F", 262144},
-               {"FRAME1 /M:8192", alib::kMaxWorkWords},
+  } cases[] = {{"FRAME1", 4096},           {"/K:500", 128000},
+               {"FRAME1 /M:0 /K:8", 2048}, {"FRAME1 /M:0 /M:2", 524288},
+               {"FRAME1 /m:1 /F", 262144}, {"FRAME1 /M:8192", alib::kMaxWorkWords},
                {"FRAME1 /K:-3", 4096}};
   const std::string stored = read_file("FRAME1.SYS");
   for (const Case& c : cases) {

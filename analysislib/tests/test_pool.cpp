@@ -1,6 +1,6 @@
 // Memory pool: placement from both ends, lookup with wild cards, delete and resize against a model
 // of where every array and value must end up.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <vector>
 
@@ -41,7 +41,7 @@ TEST_F(Pool, SizesAndPlacement) {
   EXPECT_EQ(w, 4);
   EXPECT_EQ(alib::mp_define("E", "G1", 0, 0, 0, alib::kInt, alib::mpUp, &w), -5);  // empty: negated
   EXPECT_EQ(w, 0);
-  EXPECT_EQ(alib::mp_define("B", "G1", 2, 0, 0, alib::kReal, alib::mpUp), 5);      // same pointer as E
+  EXPECT_EQ(alib::mp_define("B", "G1", 2, 0, 0, alib::kReal, alib::mpUp), 5);  // same pointer as E
   EXPECT_EQ(alib::mp_define("D", "G2", 5, 0, 0, alib::kReal, alib::mpDn), 991);
   EXPECT_EQ(alib::mp_locate("*", "G1"), 5);   // most recent of the group
   EXPECT_EQ(alib::mp_locate("e", "g1"), -5);  // upper-cased; empty gives its pointer negated

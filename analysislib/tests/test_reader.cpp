@@ -1,5 +1,5 @@
 // Data-file segment reader: the worked examples of keyword values, logical lines, and bad lines.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <vector>
 
@@ -142,17 +142,17 @@ TEST_F(Reader, LongLogicalLines) {
 }
 
 TEST_F(Reader, BadLinesAreReportedWithTheirLineNumbers) {
-  data("SYSTEM\nUNIT=0\nDATA\nC note\nN=2(1,3(2))\nN=1)\nN=4/0\nX=1/0.0\nX=7.0X\nN=2.5\nN=1E3\n"
-       "X=0 1E400\nX=1E308*10\nX=1E2147483648\nN=70000*70000\nN=1 3000000000\nN=-2147483647-2\n"
-       "X=214748367483647(1 2 3)\nX=INF 1.4\nX=1.2 XYZ T=0\nN=3 ABC\n");
+  data(
+      "SYSTEM\nUNIT=0\nDATA\nC note\nN=2(1,3(2))\nN=1)\nN=4/0\nX=1/0.0\nX=7.0X\nN=2.5\nN=1E3\n"
+      "X=0 1E400\nX=1E308*10\nX=1E2147483648\nN=70000*70000\nN=1 3000000000\nN=-2147483647-2\n"
+      "X=214748367483647(1 2 3)\nX=INF 1.4\nX=1.2 XYZ T=0\nN=3 ABC\n");
   struct Case {
     const char* code;
     bool real;
-  } cases[] = {{"LIB-43", false}, {"LIB-44", false}, {"LIB-42", false}, {"LIB-42", true},
-               {"LIB-45", true},  {"LIB-45", false}, {"LIB-45", false}, {"LIB-46", true},
-               {"LIB-46", true},  {"LIB-46", true},  {"LIB-46", false}, {"LIB-46", false},
-               {"LIB-46", false}, {"LIB-46", true},  {"LIB-45", true},  {"LIB-45", true},
-               {"LIB-45", false}};
+  } cases[] = {{"LIB-43", false}, {"LIB-44", false}, {"LIB-42", false}, {"LIB-42", true}, {"LIB-45", true},
+               {"LIB-45", false}, {"LIB-45", false}, {"LIB-46", true},  {"LIB-46", true}, {"LIB-46", true},
+               {"LIB-46", false}, {"LIB-46", false}, {"LIB-46", false}, {"LIB-46", true}, {"LIB-45", true},
+               {"LIB-45", true},  {"LIB-45", false}};
   int32_t st;
   alib::find_data_segment("DATA", st);
   int line = 5;

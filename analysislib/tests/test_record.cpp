@@ -1,5 +1,5 @@
 // Job system record: byte layout, readers' failures, drive letter, control words, element groups.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ class Record : public alibtest::JobDir {
     r.int4 = 5;
     r.trailer1 = 924;
     auto bytes = alib::encode_job_record(r);
-    std::string file = std::string("\xA0\x03\0\0", 4) + std::string(bytes.begin(), bytes.end()) +
-                       std::string("\xA0\x03\0\0", 4);
+    std::string file =
+        std::string("\xA0\x03\0\0", 4) + std::string(bytes.begin(), bytes.end()) + std::string("\xA0\x03\0\0", 4);
     write_file("FRAME1.SYS", file);
     write_file("SYSTEM", file);
     alibtest::write_data_file("FRAME1", "UNIT=2");
@@ -42,7 +42,9 @@ TEST_F(Record, LayoutOffsetsAndRoundTrip) {
     ASSERT_EQ(b.size(), 936u) << f;
     EXPECT_EQ(le32(b, 0), 928);
     EXPECT_EQ(le32(b, 932), 928);
-    EXPECT_EQ(b.substr(4, 12), std::string("FRAME1    \x08" "C", 12));
+    EXPECT_EQ(b.substr(4, 12), std::string("FRAME1    \x08"
+                                           "C",
+                                           12));
     EXPECT_EQ(b.substr(724, 4), std::string("\0\0\x10\0", 4));  // control word 6
     EXPECT_EQ(le32(b, 684), 24);                                // nodes
     EXPECT_EQ(le32(b, 692), 321);                               // equations
@@ -59,7 +61,7 @@ TEST_F(Record, LayoutOffsetsAndRoundTrip) {
 }
 
 TEST_F(Record, EveryAccessorReachesItsWord) {
-  const int words[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 23, 24, 25, 26, 30,
+  const int words[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 23, 24, 25, 26, 30,
                        31, 33, 35, 36, 37, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 54, 55};
   using Get = int32_t (*)();
   using Set = void (*)(int32_t);
@@ -105,8 +107,8 @@ TEST_F(Record, ReadersStopOnMissingOrShortFiles) {
     const char* what;
     bool system;
     const char* code;
-  } cases[] = {{"missing", true, "LIB-20"}, {"missing", false, "LIB-14"}, {"short", true, "LIB-08"},
-               {"short", false, "LIB-09"}};
+  } cases[] = {
+      {"missing", true, "LIB-20"}, {"missing", false, "LIB-14"}, {"short", true, "LIB-08"}, {"short", false, "LIB-09"}};
   for (const Case& c : cases) {
     std::filesystem::remove("SYSTEM");
     std::filesystem::remove("FRAME1.SYS");

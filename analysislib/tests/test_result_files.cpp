@@ -6,7 +6,7 @@
 
 #include <analysislib/result_files.h>
 
-#include "field_bytes.h"
+#include "analysislib/tests/field_bytes.h"
 
 #include <array>
 #include <cstring>
@@ -190,7 +190,8 @@ TEST(ResultFiles, ForceProgramRecordsHoldTheirBytes) {
   design.grade = 2, design.fy = 3e5, design.fyc = 3e5, design.fyv = 2.1e5;
   expect_bytes("RN head", design,
                Bytes().i(2).rs({3e5, 3e5, 0.544, 0.544, 0.35, 0.004, 0.8, 0, 2, 0, 2, 2.1e5, 1.2, 0.7}));
-  expect_bytes("RN member", alib::ReinMemberRecord{0.1, 0.2, 0.035, 0.035, 1, {1, 1, 1, 1}, 5, {1, 2, 3, 4, 5, 6}, 3, 1, 1},
+  expect_bytes("RN member",
+               alib::ReinMemberRecord{0.1, 0.2, 0.035, 0.035, 1, {1, 1, 1, 1}, 5, {1, 2, 3, 4, 5, 6}, 3, 1, 1},
                Bytes().rs({0.1, 0.2, 0.035, 0.035}).i(1).rs({1, 1, 1, 1, 5, 1, 2, 3, 4, 5, 6, 3, 1, 1}));
   expect_bytes("RN type", alib::ReinTypeRecord{3}, Bytes().i(3));
   alib::FrameStressTables tables{{2, 7, 3}, {}, {2e8, 1e8}};

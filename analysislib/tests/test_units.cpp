@@ -1,5 +1,5 @@
 // SYSTEM segment and unit systems; numbering strings; the DPRI displacement print.
-#include "test_util.h"
+#include "analysislib/tests/test_util.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,18 +29,12 @@ TEST_F(Units, CodesFactorsAndGravity) {
     int32_t code;
     double force, length, mass, gravity;
   } cases[] = {
-      {"UNIT=0", 0, 1, 1, 1, 9.8},
-      {"UNIT=1", 1, 1, 100, 0.01, 980},
-      {"UNIT=2", 2, 1000, 1, 1000, 9.8},
-      {"UNIT=3", 3, 1e6, 1000, 1000, 9800},
-      {"UNIT=4", 4, 1000, 1000, 1, 9800},
-      {"UNIT=-1,0.001,0.001", -1, 1000, 1000, 1, 9800},
-      {"UNIT=-1", -1, 1, 1, 1, 9.8},
-      {"UNIT=7", 0, 1, 1, 1, 9.8},
-      {"UNIT=-2", 0, 1, 1, 1, 9.8},
-      {"UNIT=1.6", 2, 1000, 1, 1000, 9.8},
-      {"UNIT=-0.5", -1, 1, 1, 1, 9.8},
-      {"W=3", 0, 1, 1, 1, 9.8},
+      {"UNIT=0", 0, 1, 1, 1, 9.8},        {"UNIT=1", 1, 1, 100, 0.01, 980},
+      {"UNIT=2", 2, 1000, 1, 1000, 9.8},  {"UNIT=3", 3, 1e6, 1000, 1000, 9800},
+      {"UNIT=4", 4, 1000, 1000, 1, 9800}, {"UNIT=-1,0.001,0.001", -1, 1000, 1000, 1, 9800},
+      {"UNIT=-1", -1, 1, 1, 1, 9.8},      {"UNIT=7", 0, 1, 1, 1, 9.8},
+      {"UNIT=-2", 0, 1, 1, 1, 9.8},       {"UNIT=1.6", 2, 1000, 1, 1000, 9.8},
+      {"UNIT=-0.5", -1, 1, 1, 1, 9.8},    {"W=3", 0, 1, 1, 1, 9.8},
   };
   for (const Case& c : cases) {
     system(c.line);
@@ -57,8 +51,11 @@ TEST_F(Units, SwitchesThresholdAndBlock) {
     const char* line;
     int32_t echo, print;
     double frtl;
-  } cases[] = {{"UNIT=2", 1, 0, 8.0}, {"U=0", 0, 0, 8.0}, {"U=", 0, 0, 8.0}, {"U=0,1 FRTL=6.5", 0, 1, 6.5},
-                   {"U=1", 1, 0, 6.5}};  // the threshold is kept for the run once read
+  } cases[] = {{"UNIT=2", 1, 0, 8.0},
+               {"U=0", 0, 0, 8.0},
+               {"U=", 0, 0, 8.0},
+               {"U=0,1 FRTL=6.5", 0, 1, 6.5},
+               {"U=1", 1, 0, 6.5}};  // the threshold is kept for the run once read
   for (const Case& c : cases) {
     system(c.line);
     EXPECT_EQ(alib::screen_echo_switch(), c.echo) << c.line;
@@ -70,7 +67,8 @@ TEST_F(Units, SwitchesThresholdAndBlock) {
   std::string out = screen_of([] { alib::print_unit_system(); });
   alib::close_unit(10);
   std::string rule = "  " + std::string(79, '-');
-  std::string block = "\r\n" + rule + "\r\n  单  位  制: 牛顿-  米-千克      单位转换系数:     力          长度         质量\r\n" +
+  std::string block = "\r\n" + rule +
+                      "\r\n  单  位  制: 牛顿-  米-千克      单位转换系数:     力          长度         质量\r\n" +
                       "  重力加速度: " + alib::format_F(14, 2, 9.8) + std::string(17, ' ') +
                       "     0.10E-02         1.00     0.10E-02\r\n" + rule + "\r\n";
   EXPECT_EQ(read_file("FRAME1.OUT"), block);
@@ -83,16 +81,11 @@ TEST_F(Units, NumberingStrings) {
     int status;  // 0 returns, 2 stops
     const char* code;
   } cases[] = {
-      {5, 0, 0, 10, 1, 5, 1, 1, 0, nullptr},
-      {10, 1, 0, 10, 1, 1, -1, 1, 0, nullptr},
-      {1, 10, -1, 10, 1, 10, -1, 1, 0, nullptr},
-      {1, 10, 2, 10, 1, 10, 2, 1, 2, "LIB-35"},
-      {1, 11, 1, 10, 1, 11, 1, 1, 2, "LIB-32"},
-      {0, 3, 1, 10, 1, 3, 1, 1, 2, "LIB-32"},
-      {-4, 3, 1, 10, 2, 3, 1, 2, 2, "LIB-33"},
-      {1, 10, 2, 10, 6, 10, 2, 0, 0, "LIB-37"},
-      {1, 99, 1, 10, 5, 99, 1, 0, 0, "LIB-33"},
-      {1, 99, 1, 10, 9, 99, 1, 0, 0, nullptr},
+      {5, 0, 0, 10, 1, 5, 1, 1, 0, nullptr},     {10, 1, 0, 10, 1, 1, -1, 1, 0, nullptr},
+      {1, 10, -1, 10, 1, 10, -1, 1, 0, nullptr}, {1, 10, 2, 10, 1, 10, 2, 1, 2, "LIB-35"},
+      {1, 11, 1, 10, 1, 11, 1, 1, 2, "LIB-32"},  {0, 3, 1, 10, 1, 3, 1, 1, 2, "LIB-32"},
+      {-4, 3, 1, 10, 2, 3, 1, 2, 2, "LIB-33"},   {1, 10, 2, 10, 6, 10, 2, 0, 0, "LIB-37"},
+      {1, 99, 1, 10, 5, 99, 1, 0, 0, "LIB-33"},  {1, 99, 1, 10, 9, 99, 1, 0, 0, nullptr},
   };
   for (const Case& c : cases) {
     int32_t f = c.first, l = c.last, i = c.inc, k = c.kind;
@@ -124,10 +117,10 @@ class Dpri : public Units {
       if (n == 3 || n == 4 || n == 5) continue;
       for (int k : {1, 2, 6}) ID[(k - 1) * N + (n - 1)] = ++e;
     }
-    ID[6 * N + 3] = 2;    // node 4 follows node 2 (rigid floor)
-    ID[6 * N + 4] = -2;   // node 5 follows node 2 (rigid body)
-    XYZ[0 * N + 3] = 2.0; // node 4 at x = 2, node 2 at the origin
-    XYZ[2 * N + 4] = 1.0; // node 5 at z = 1
+    ID[6 * N + 3] = 2;     // node 4 follows node 2 (rigid floor)
+    ID[6 * N + 4] = -2;    // node 5 follows node 2 (rigid body)
+    XYZ[0 * N + 3] = 2.0;  // node 4 at x = 2, node 2 at the origin
+    XYZ[2 * N + 4] = 1.0;  // node 5 at z = 1
     V.assign(e, 0.0);
     V[ID[0 * N + 1] - 1] = 0.1;
     V[ID[1 * N + 1] - 1] = 0.2;
@@ -187,10 +180,16 @@ TEST_F(Dpri, DirectionsActiveAnywhereInTheModel) {
     const char* heading;
   } cases[] = {
       {"node 1 free", [](std::vector<int32_t>&) {}, "  JOINT        U(X)        U(Y)        R(Z)\r\n"},
-      {"node 1 fixed", [&](std::vector<int32_t>& id) { for (int k = 0; k < 6; ++k) id[k * N] = 0; },
+      {"node 1 fixed",
+       [&](std::vector<int32_t>& id) {
+         for (int k = 0; k < 6; ++k) id[k * N] = 0;
+       },
        "  JOINT        U(X)        U(Y)        R(Z)\r\n"},
       {"node 1 fixed, node 12 free in U(Z)",
-       [&](std::vector<int32_t>& id) { for (int k = 0; k < 6; ++k) id[k * N] = 0; id[2 * N + 11] = 99; },
+       [&](std::vector<int32_t>& id) {
+         for (int k = 0; k < 6; ++k) id[k * N] = 0;
+         id[2 * N + 11] = 99;
+       },
        "  JOINT        U(X)        U(Y)        U(Z)        R(Z)\r\n"},
       {"only a rigid-body slave and its rotating master",
        [&](std::vector<int32_t>& id) {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "ProcessManager.h"
-#include "towerjob.h"
+#include "analysis/ProcessManager.h"
+#include "chain/towerjob.h"
 
 namespace {
 
@@ -68,9 +68,12 @@ int main(int argc, char** argv) {
   std::string dir;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--storeys") tower.storeys = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--modes") tower.modes = std::max(1, std::atoi(argv[i + 1])), tower.vectors = tower.modes * 3 / 2;
-    else if (a == "--keep") dir = argv[i + 1];
+    if (a == "--storeys")
+      tower.storeys = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--modes")
+      tower.modes = std::max(1, std::atoi(argv[i + 1])), tower.vectors = tower.modes * 3 / 2;
+    else if (a == "--keep")
+      dir = argv[i + 1];
     else {
       std::fprintf(stderr, "usage: bench_chain [--storeys N] [--modes P] [--keep DIR]\n");
       return 2;

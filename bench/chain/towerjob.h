@@ -16,10 +16,10 @@ namespace chainbench {
 
 struct Tower {
   int storeys = 25;
-  int bays = 8;        // along X and along Y
-  int coreFrom = 3;    // the core's walls stand on grid lines coreFrom and coreFrom + 2
-  int modes = 40;      // Ritz modes (P) combined by the spectrum
-  int vectors = 60;    // Ritz vectors (V)
+  int bays = 8;      // along X and along Y
+  int coreFrom = 3;  // the core's walls stand on grid lines coreFrom and coreFrom + 2
+  int modes = 40;    // Ritz modes (P) combined by the spectrum
+  int vectors = 60;  // Ritz vectors (V)
   double bay = 6.0, storey = 3.6;
 };
 
@@ -101,12 +101,12 @@ inline bool WriteTowerJob(const std::string& path, const Tower& t) {
                      node(i, j, k - 1));
     for (int j = 0; j < m; j += 2)
       for (int i = 0; i + 1 < m; ++i)
-        std::fprintf(f, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 2 0 ACT=1 \n", ++e,
-                     node(i, j, k), node(i + 1, j, k));
+        std::fprintf(f, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 2 0 ACT=1 \n", ++e, node(i, j, k),
+                     node(i + 1, j, k));
     for (int i = 0; i < m; i += 2)
       for (int j = 0; j + 1 < m; ++j)
-        std::fprintf(f, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 2 0 ACT=1 \n", ++e,
-                     node(i, j, k), node(i, j + 1, k));
+        std::fprintf(f, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 2 0 ACT=1 \n", ++e, node(i, j, k),
+                     node(i, j + 1, k));
   }
   std::fprintf(f, "\n");
 

@@ -22,11 +22,11 @@
 #include <filesystem>
 #include <string>
 
-#include "assemble.h"
-#include "element_group.h"
-#include "datafile.h"
-#include "readmodel.h"
-#include "stiffness_fill.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/element_group.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/readmodel.h"
+#include "kavelcore/stiffness_fill.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ std::string building(int storeys, int bays) {
         std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, a, a + 1);
         t += b;
         const int c = s * per + i * n1 + j + 1;
-        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c, c + n1);
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c,
+                      c + n1);
         t += b;
       }
   }
@@ -154,7 +155,7 @@ double since(std::chrono::steady_clock::time_point& t) {
 
 struct Phases {
   double read = 0, assemble = 0, symbolic = 0, fill = 0, fill_one = 0;  // fill: every core; fill_one: one thread
-  bool same = false;  // both fills gave the same bits
+  bool same = false;                                                    // both fills gave the same bits
 };
 
 void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kavel::symbolic::StiffnessValues>& K,
@@ -196,8 +197,8 @@ void core_and_symbolic(const std::string& text, Prepared& p, std::unique_ptr<kav
     kavel::symbolic::StiffnessValues K1(p.sd);
     kcore::fill_stiffness(p.a, K1, 1);
     const double t_fill1 = since(t);
-    *ph = Phases{t_read, t_asm, t_sym, t_fill, t_fill1,
-                 std::memcmp(K1.reals().data(), K->reals().data(), 8 * K1.reals().size()) == 0};
+    *ph = Phases{t_read, t_asm,   t_sym,
+                 t_fill, t_fill1, std::memcmp(K1.reals().data(), K->reals().data(), 8 * K1.reals().size()) == 0};
   }
 }
 
@@ -226,7 +227,8 @@ void BM_Factorization(benchmark::State& st) {
   std::unique_ptr<kavel::symbolic::StiffnessValues> K;
   core_and_symbolic(text, p, K);
   const std::filesystem::path old = std::filesystem::current_path();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("bench_core_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench_core_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   {
@@ -250,10 +252,24 @@ void BM_Factorization(benchmark::State& st) {
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_AssemblyAndSymbolic)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
-    ->Args({2, 40, 0})->Args({2, 20, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Factorization)->Args({0, 20, 10})->Args({0, 40, 20})->Args({1, 100, 0})->Args({1, 300, 0})
-    ->Args({2, 40, 0})->Args({2, 20, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AssemblyAndSymbolic)
+    ->Args({0, 20, 10})
+    ->Args({0, 40, 20})
+    ->Args({1, 100, 0})
+    ->Args({1, 300, 0})
+    ->Args({2, 40, 0})
+    ->Args({2, 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_Factorization)
+    ->Args({0, 20, 10})
+    ->Args({0, 40, 20})
+    ->Args({1, 100, 0})
+    ->Args({1, 300, 0})
+    ->Args({2, 40, 0})
+    ->Args({2, 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

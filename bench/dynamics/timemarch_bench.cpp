@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "sparse.h"
-#include "symbolic.h"
-#include "timemarch.h"
+#include "solver/sparse.h"
+#include "symbolic/symbolic.h"
+#include "timemarch/timemarch.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ namespace step = kavel::step;
 int g_grid = 10, g_floors = 150;
 constexpr int kSteps = 1000;
 
-double now()
-{
+double now() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec + 1e-9 * ts.tv_nsec;
@@ -63,16 +62,14 @@ struct Problem {
   double solve_seconds = 0.0;
 
   Problem() { build(); }
-  ~Problem()
-  {
+  ~Problem() {
     for (int u : {1, 2, 3}) alib::close_unit(u);
     scope.reset();
     fs::current_path(old);
     fs::remove_all(dir);
   }
 
-  void build()
-  {
+  void build() {
     old = fs::current_path();
     dir = fs::temp_directory_path() / ("timemarch_bench_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -182,14 +179,12 @@ struct Problem {
   void solve(double* x) { solver::sparse_solve(st, 1, x, ints.data(), reals.data(), 1, 1); }
 };
 
-Problem& problem()
-{
+Problem& problem() {
   static Problem pb;
   return pb;
 }
 
-void solves(benchmark::State& state)
-{
+void solves(benchmark::State& state) {
   Problem& pb = problem();
   std::vector<double> x(pb.n);
   for (auto _ : state) {
@@ -205,8 +200,7 @@ void solves(benchmark::State& state)
   state.counters["blocks"] = pb.st.w48;
 }
 
-void steps(benchmark::State& state)
-{
+void steps(benchmark::State& state) {
   const bool with_solve = state.range(0) != 0;
   Problem& pb = problem();
   double seconds = 0.0;
@@ -214,14 +208,16 @@ void steps(benchmark::State& state)
     std::fill(pb.D.begin(), pb.D.end(), 0.0);
     std::fill(pb.V.begin(), pb.V.end(), 0.0);
     std::fill(pb.A.begin(), pb.A.end(), 0.0);
-    step::StepState s{pb.WK.data(), pb.WKP.data(), pb.Q.data(), pb.XM.data(), pb.D.data(), pb.V.data(),
-                      pb.A.data(), pb.CC.data(), pb.n};
+    step::StepState s{pb.WK.data(), pb.WKP.data(), pb.Q.data(),  pb.XM.data(), pb.D.data(),
+                      pb.V.data(),  pb.A.data(),   pb.CC.data(), pb.n};
     step::TimeFunctions tf{pb.CIR.data(), pb.SIN.data(), pb.FT.data(), pb.FL.data(), 1, pb.p.maxpts, pb.n};
     const double t0 = now();
-    step::step_march(pb.p, pb.c, s, tf, pb.OUT.data(), [&](double* x) {
-      if (with_solve) pb.solve(x);
-    },
-                     [](int32_t, double) {});
+    step::step_march(
+        pb.p, pb.c, s, tf, pb.OUT.data(),
+        [&](double* x) {
+          if (with_solve) pb.solve(x);
+        },
+        [](int32_t, double) {});
     seconds = now() - t0;
     benchmark::DoNotOptimize(pb.D.data());
   }
@@ -236,8 +232,7 @@ BENCHMARK(steps)->Name("steps_without_solve/1000")->Arg(0)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--grid=", 7) == 0)

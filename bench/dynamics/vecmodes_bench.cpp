@@ -23,10 +23,10 @@
 #include <map>
 #include <memory>
 
-#include "job_fixture.h"
-#include "lanczos.h"
-#include "ritz.h"
-#include "subspace.h"
+#include "testing/job_fixture.h"
+#include "krylmodes/lanczos.h"
+#include "vecmodes/ritz.h"
+#include "subspmodes/subspace.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ int g_mesh = 24;
 
 // Stiffness of a cube of side h (8 nodes, 2 x 2 x 2 Gauss points), nodes ordered z-layer by
 // z-layer, each counter-clockwise from (-,-); three translations per node.
-std::array<double, 576> hex8_stiffness(double E, double nu, double h)
-{
+std::array<double, 576> hex8_stiffness(double E, double nu, double h) {
   const double lam = E * nu / ((1 + nu) * (1 - 2 * nu)), mu = E / (2 * (1 + nu));
   double D[6][6] = {};
   for (int i = 0; i < 3; ++i)
@@ -80,8 +79,7 @@ struct Mesh {
   Eigen::SparseMatrix<double> K, M;
 };
 
-const Mesh& mesh()
-{
+const Mesh& mesh() {
   static std::unique_ptr<Mesh> cache;
   if (cache) return *cache;
   cache = std::make_unique<Mesh>();
@@ -140,8 +138,7 @@ const Mesh& mesh()
 
 std::map<int, std::vector<double>> g_spectra, g_vecmodes, g_krylmodes, g_subspmodes;
 
-void report_difference(benchmark::State& state, int p, const std::map<int, std::vector<double>>& ours = g_vecmodes)
-{
+void report_difference(benchmark::State& state, int p, const std::map<int, std::vector<double>>& ours = g_vecmodes) {
   const auto a = g_spectra.find(p);
   const auto b = ours.find(p);
   if (a == g_spectra.end() || b == ours.end()) return;
@@ -158,13 +155,11 @@ class CholmodShiftInvert {
   CholmodShiftInvert(const Eigen::SparseMatrix<double>& K, const Eigen::SparseMatrix<double>& M) : K_(K), M_(M) {}
   Eigen::Index rows() const { return K_.rows(); }
   Eigen::Index cols() const { return K_.cols(); }
-  void set_shift(double sigma)
-  {
+  void set_shift(double sigma) {
     Eigen::SparseMatrix<double> A = K_ - sigma * M_;
     llt_.compute(A);
   }
-  void perform_op(const double* x, double* y) const
-  {
+  void perform_op(const double* x, double* y) const {
     Eigen::Map<const Eigen::VectorXd> xv(x, rows());
     Eigen::Map<Eigen::VectorXd> yv(y, rows());
     yv = llt_.solve(xv);
@@ -176,8 +171,7 @@ class CholmodShiftInvert {
   Eigen::CholmodSupernodalLLT<Eigen::SparseMatrix<double>, Eigen::Lower> llt_;
 };
 
-void BM_Spectra(benchmark::State& state)
-{
+void BM_Spectra(benchmark::State& state) {
   const int p = static_cast<int>(state.range(0));
   const Mesh& ms = mesh();
   std::vector<double> values;
@@ -198,8 +192,7 @@ void BM_Spectra(benchmark::State& state)
   report_difference(state, p);
 }
 
-void BM_Vecmodes(benchmark::State& state)
-{
+void BM_Vecmodes(benchmark::State& state) {
   const int p = static_cast<int>(state.range(0));
   const Mesh& ms = mesh();
   vectest::Job job("bench" + std::to_string(p));
@@ -229,8 +222,7 @@ void BM_Vecmodes(benchmark::State& state)
 
 // Runs the module on the mesh job (factorizing every time, as the reference does) and keeps its sorted
 // eigenvalues.
-std::vector<double> run_module(benchmark::State& state, const vectest::Module& module, const std::string& line, int p)
-{
+std::vector<double> run_module(benchmark::State& state, const vectest::Module& module, const std::string& line, int p) {
   const Mesh& ms = mesh();
   vectest::Job job(module.program + std::to_string(p), module);
   job.write(ms.model, line, {}, "", 0.0, 512 * 262144);
@@ -246,14 +238,13 @@ std::vector<double> run_module(benchmark::State& state, const vectest::Module& m
   return values;
 }
 
-void BM_Krylmodes(benchmark::State& state)
-{
+void BM_Krylmodes(benchmark::State& state) {
   const int p = static_cast<int>(state.range(0));
   // Runs of four times the modes wanted (at least 100 vectors) in blocks of six, the width of the
   // solver's vector groups: one or two runs accept all P.
-  const std::string line = "P=" + std::to_string(p) + " V=" + std::to_string(std::max(100, 4 * p)) + " B=6 ITE=1 ERROR=1.0E-5";
-  g_krylmodes[p] =
-      run_module(state, {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}, line, p);
+  const std::string line =
+      "P=" + std::to_string(p) + " V=" + std::to_string(std::max(100, 4 * p)) + " B=6 ITE=1 ERROR=1.0E-5";
+  g_krylmodes[p] = run_module(state, {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver}, line, p);
   const kavel::lanczos::LanczosStatistics& st = kavel::lanczos::last_lanczos_statistics();
   state.counters["fact"] = st.factorizations;
   state.counters["solves_per_mode"] = static_cast<double>(st.solve_columns) / p;
@@ -261,8 +252,7 @@ void BM_Krylmodes(benchmark::State& state)
   report_difference(state, p, g_krylmodes);
 }
 
-void BM_Subspmodes(benchmark::State& state)
-{
+void BM_Subspmodes(benchmark::State& state) {
   const int p = static_cast<int>(state.range(0));
   // Shifts with Sturm checks after each budget of iterations; the subspace size follows the column
   // height of the factor.
@@ -282,8 +272,7 @@ BENCHMARK(BM_Vecmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond
 BENCHMARK(BM_Krylmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Subspmodes)->Arg(20)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--mesh=", 7) == 0) g_mesh = std::atoi(argv[i] + 7);
   benchmark::Initialize(&argc, argv);

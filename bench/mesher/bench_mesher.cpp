@@ -18,10 +18,9 @@
 namespace {
 using Loop = std::vector<std::pair<double, double>>;
 const std::vector<Loop>& Outline() {
-  static const std::vector<Loop> loops = {
-      {{0, 0}, {100, 0}, {100, 60}, {0, 60}},
-      {{20, 20}, {35, 20}, {35, 40}, {20, 40}},
-      {{60, 25}, {80, 25}, {80, 35}, {60, 35}}};
+  static const std::vector<Loop> loops = {{{0, 0}, {100, 0}, {100, 60}, {0, 60}},
+                                          {{20, 20}, {35, 20}, {35, 40}, {20, 40}},
+                                          {{60, 25}, {80, 25}, {80, 35}, {60, 35}}};
   return loops;
 }
 const double kArea = 100 * 60 - 15 * 20 - 20 * 10;

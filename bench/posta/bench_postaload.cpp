@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "building_job.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "posta/building_job.h"
 #include "kavellib/library.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "Settings.h"
-#include "building_scene.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/Settings.h"
+#include "posta/building_scene.h"
 
 namespace {
 

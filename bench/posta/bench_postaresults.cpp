@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "PostaDoc.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "doc/PostaDoc.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 
 // ---- heap accounting ------------------------------------------------------------------------
 namespace {
@@ -94,7 +94,8 @@ void WriteModel(const std::string& base, int n, int free, int combs, int steps) 
   Save(base + ".ID", id);
   Framed(xyz, {n, 3, 3 * n});
   std::vector<double> c(3 * size_t(n));
-  for (int k = 0; k < n; ++k) c[size_t(k)] = 6.0 * (k % 100), c[size_t(n + k)] = 5.0 * (k / 100 % 25), c[size_t(2 * n + k)] = 3.6 * (k / 2500);
+  for (int k = 0; k < n; ++k)
+    c[size_t(k)] = 6.0 * (k % 100), c[size_t(n + k)] = 5.0 * (k / 100 % 25), c[size_t(2 * n + k)] = 3.6 * (k / 2500);
   const int32_t xl = 24 * n;
   Put(xyz, &xl, 4), Put(xyz, c.data(), 8 * c.size()), Put(xyz, &xl, 4);
   Save(base + ".XYZ", xyz);

@@ -13,15 +13,15 @@
 #include <cstring>
 #include <vector>
 
-#include "InfoText.h"
-#include "ModelStore.h"
-#include "PickStack.h"
-#include "PostaObjects.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
-#include "building_scene.h"
+#include "doc/InfoText.h"
+#include "doc/ModelStore.h"
+#include "app/PickStack.h"
+#include "doc/PostaObjects.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
+#include "posta/building_scene.h"
 
 namespace {
 

@@ -136,8 +136,8 @@ inline const Job& Building() {
 
     // What each path reads: its model files, and NAME.SYS and NAME.ID again for the result reader.
     j.libraryFiles = {j.dir + "/lib/JOB.SYS", j.dir + "/lib/JOB.DKV", j.dir + "/lib/JOB.SYS", j.dir + "/lib/JOB.ID"};
-    j.jobFiles = {j.dir + "/job/JOB.SYS", j.dir + "/job/JOB.ID", j.dir + "/job/JOB.XYZ", j.dir + "/job/JOB.PL",
-                  j.dir + "/job/JOB.SYS", j.dir + "/job/JOB.ID"};
+    j.jobFiles = {j.dir + "/job/JOB.SYS", j.dir + "/job/JOB.ID",  j.dir + "/job/JOB.XYZ",
+                  j.dir + "/job/JOB.PL",  j.dir + "/job/JOB.SYS", j.dir + "/job/JOB.ID"};
     return j;
   }();
   return job;

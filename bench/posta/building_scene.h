@@ -2,10 +2,10 @@
 // job, shared by the benchmarks that draw it.
 #pragma once
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "building_job.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "posta/building_job.h"
 
 namespace postabench {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <random>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
@@ -46,8 +46,9 @@ struct BigJob {
     }
     data += "0\nDELE\nM=3\n1\n0\n0\n";
     job->data(data);
-    FrameFile ff = frame_chain(members, nlc, 3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4,
-                               [](int i) { return 3.0 + 0.001 * (i % 100); }, [&] { return 10.0 * u(rng); });
+    FrameFile ff = frame_chain(
+        members, nlc, 3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4, [](int i) { return 3.0 + 0.001 * (i % 100); },
+        [&] { return 10.0 * u(rng); });
     write_frame_files(*job, "3", ff);
     std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
     for (auto& v : dis)

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "solid_fixture.h"
+#include "recovery/tests/solid_fixture.h"
 
 using namespace rtest;
 
@@ -46,7 +46,8 @@ struct BigBlock {
     std::string data = "SYSTEM\nUNIT=0 U=1\nSOL8RE\nO=2\nCOMB\n";
     for (int n = 1; n <= NCOMB; ++n) {
       data += std::to_string(n) + " C=";
-      for (int c = 0; c < NLC; ++c) data += std::to_string(1.0 + 0.01 * ((n * 7 + c * 3) % 11)) + (c + 1 < NLC ? "," : "\n");
+      for (int c = 0; c < NLC; ++c)
+        data += std::to_string(1.0 + 0.01 * ((n * 7 + c * 3) % 11)) + (c + 1 < NLC ? "," : "\n");
     }
     data += "0\nDELE\nM=17\n1\n0\n0\nDPRI\n1\n0\n";
     job->data(data);

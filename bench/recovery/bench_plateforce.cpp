@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell_fixture.h"
+#include "recovery/tests/shell_fixture.h"
 
 using namespace rtest;
 
@@ -38,7 +38,8 @@ struct BigSlab {
     std::string opts = "O=1\nCOMB\n";
     for (int n = 1; n <= ncomb; ++n) {
       opts += std::to_string(n) + " C=";
-      for (int c = 0; c < nlc; ++c) opts += std::to_string(1.0 + 0.01 * ((n * 7 + c * 3) % 11)) + (c + 1 < nlc ? "," : "\n");
+      for (int c = 0; c < nlc; ++c)
+        opts += std::to_string(1.0 + 0.01 * ((n * 7 + c * 3) % 11)) + (c + 1 < nlc ? "," : "\n");
     }
     opts += "0\nDELE\nM=14\n1\n0\n0";
     const std::size_t neq = 6 * m.nodes.size();

@@ -49,7 +49,7 @@
 #include <thread>
 #include <vector>
 
-#include "support.h"
+#include "solver/tests/support.h"
 
 #ifdef KAVEL_HAVE_REFERENCES
 #include <Eigen/Sparse>
@@ -107,8 +107,8 @@ void factor_counters(benchmark::State& state, const Problem& p, const Loaded& ru
   state.counters["in_core_blocks"] = run.st.blocks_in_core;
   state.counters["factor_nnz"] = p.d.factor_entries();
   state.counters["parallel_blocks"] = run.st.parallel_blocks;
-  state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(), benchmark::Counter::kIsRate);
   state.SetLabel(kavel::solver::kernel_isa());
 }
 
@@ -296,8 +296,8 @@ std::vector<std::array<int, 3>> settings_from(const char* name, const char* fall
 // on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
 // after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R:KB,..." names the settings (default
 // 32:512,64:512, the second the solver's own; KB: the source kilobytes a window may read for one
-// target, in place of half the second-level cache, _KB<KB> in the name). All give the same factor; chained_targets counts the
-// targets of the last setting's chains.
+// target, in place of half the second-level cache, _KB<KB> in the name). All give the same factor; chained_targets
+// counts the targets of the last setting's chains.
 void ours_chains(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
@@ -363,8 +363,8 @@ void ours_batches(benchmark::State& state, int kind) {
         set(x);
         const double t0 = now();
         run.factor();
-        const std::string name = "B" + std::to_string(x[0]) + "_KB" + std::to_string(x[1]) + "_r" +
-                                 std::to_string(round) + "_ms";
+        const std::string name =
+            "B" + std::to_string(x[0]) + "_KB" + std::to_string(x[1]) + "_r" + std::to_string(round) + "_ms";
         state.counters[name] = 1e3 * (now() - t0);
       }
   }
@@ -528,7 +528,8 @@ Eigen::SparseMatrix<double> permuted(const Problem& p) {
     const int m = int(rows.size());
     const double* trap = p.K->reals().data() + d.ia(s - 1, 2);
     for (int c = 0; c < w; ++c)
-      for (int r = c; r < m; ++r) t.emplace_back(rows[r], d.super(s - 1, 1) + c, trap[long(c) * m - long(c) * (c + 1) / 2 + r]);
+      for (int r = c; r < m; ++r)
+        t.emplace_back(rows[r], d.super(s - 1, 1) + c, trap[long(c) * m - long(c) * (c + 1) / 2 + r]);
   }
   Eigen::SparseMatrix<double> A(d.neq, d.neq);
   A.setFromTriplets(t.begin(), t.end());
@@ -584,16 +585,18 @@ bool blas_threads(int n) {
 void cholmod_factor_bench(benchmark::State& state, int kind, bool supernodal) {
   Problem& p = problem(kind, int(state.range(0)));
   Cholmod ch(p, supernodal);
-  if (!blas_threads(int(state.range(1)))) state.SetLabel("BLAS thread count not settable");
-  else state.SetLabel(std::string("OMP_THREAD_LIMIT=") + (std::getenv("OMP_THREAD_LIMIT") ?: "-") +
-                      " OMP_WAIT_POLICY=" + (std::getenv("OMP_WAIT_POLICY") ?: "-"));
+  if (!blas_threads(int(state.range(1))))
+    state.SetLabel("BLAS thread count not settable");
+  else
+    state.SetLabel(std::string("OMP_THREAD_LIMIT=") + (std::getenv("OMP_THREAD_LIMIT") ?: "-") +
+                   " OMP_WAIT_POLICY=" + (std::getenv("OMP_WAIT_POLICY") ?: "-"));
   const double t0 = now();
   for (auto _ : state) cholmod_factorize(ch.A, ch.L, &ch.c);
   const double seconds = (now() - t0) / double(state.iterations());
   blas_threads(1);
   peak_share(state, p, seconds, int(state.range(1)));
-  state.counters["GFLOP/s"] = benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void cholmod_solve_bench(benchmark::State& state, int kind) {
@@ -618,15 +621,21 @@ inline void thread_counts(benchmark::internal::Benchmark* b, int n) {
     if (t < kCores) b->Args({n, t});
   b->Args({n, kCores});
 }
-#define OURS(name, kind, warm, share, n)                                                                       \
-  BENCHMARK_CAPTURE(ours_factor, name, kind, warm, share)                                                      \
-      ->ArgNames({"n", "threads"})->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); })       \
-      ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+#define OURS(name, kind, warm, share, n)                                      \
+  BENCHMARK_CAPTURE(ours_factor, name, kind, warm, share)                     \
+      ->ArgNames({"n", "threads"})                                            \
+      ->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); }) \
+      ->Unit(benchmark::kMillisecond)                                         \
+      ->Iterations(1)                                                         \
+      ->UseRealTime()
 #ifdef KAVEL_HAVE_REFERENCES
-#define CHOLMOD_SUPER(name, kind, n)                                                                           \
-  BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                                                    \
-      ->ArgNames({"n", "blas_threads"})->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); }) \
-      ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+#define CHOLMOD_SUPER(name, kind, n)                                          \
+  BENCHMARK_CAPTURE(cholmod_factor_bench, name, kind, true)                   \
+      ->ArgNames({"n", "blas_threads"})                                       \
+      ->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, n); }) \
+      ->Unit(benchmark::kMillisecond)                                         \
+      ->Iterations(1)                                                         \
+      ->UseRealTime()
 #else
 #define CHOLMOD_SUPER(name, kind, n) static_assert(true)
 #endif
@@ -640,10 +649,18 @@ CHOLMOD_SUPER(brick_supernodal, 0, 40);
 OURS(shell_cold, 1, false, 1.0, 300);
 OURS(shell_warm, 1, true, 1.0, 300);
 CHOLMOD_SUPER(shell_supernodal, 1, 300);
-BENCHMARK_CAPTURE(ours_files, brick, 0)->ArgNames({"n", "threads"})->Args({24, 1})->Args({24, kCores})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_files, shell, 1)->ArgNames({"n", "threads"})->Args({300, 1})->Args({300, kCores})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ours_files, brick, 0)
+    ->ArgNames({"n", "threads"})
+    ->Args({24, 1})
+    ->Args({24, kCores})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(ours_files, shell, 1)
+    ->ArgNames({"n", "threads"})
+    ->Args({300, 1})
+    ->Args({300, kCores})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(ours_scaling, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_chains, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_chains, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -651,20 +668,43 @@ BENCHMARK_CAPTURE(ours_batches, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(
 BENCHMARK_CAPTURE(ours_batches, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(memory_bandwidth)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(multiply_add_peak)->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(memory_bandwidth)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(kCores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(multiply_add_peak)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(kCores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(ours_solve, brick, 0)->ArgNames({"n", "threads", "columns"})
+BENCHMARK_CAPTURE(ours_solve, brick, 0)
+    ->ArgNames({"n", "threads", "columns"})
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int c : {1, 6}) b->Args({24, 1, c})->Args({24, kCores, c});
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(ours_solve, shell, 1)->ArgNames({"n", "threads", "columns"})
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ours_solve, shell, 1)
+    ->ArgNames({"n", "threads", "columns"})
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int c : {1, 6}) b->Args({300, 1, c})->Args({300, kCores, c});
-    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ours_multiply, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
 #ifdef KAVEL_HAVE_REFERENCES
-BENCHMARK_CAPTURE(cholmod_factor_bench, brick_simplicial, 0, false)->ArgNames({"n", "blas_threads"})->Args({24, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(cholmod_factor_bench, brick_simplicial, 0, false)
+    ->ArgNames({"n", "blas_threads"})
+    ->Args({24, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(eigen_factor, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(cholmod_solve_bench, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cholmod_solve_bench, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -690,16 +730,33 @@ int main(int argc, char** argv) {
   // its scaling): a size between 24 and 40 shows the large brick's shape in a fraction of its time.
   if (const char* extra = std::getenv("KAVEL_BENCH_BRICK"); extra && std::atoi(extra) > 1) {
     const int n = std::atoi(extra);
-    benchmark::RegisterBenchmark("ours_factor/brick_warm_extra", [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
-        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, 2})->Args({n, kCores})->Unit(benchmark::kMillisecond)
-        ->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("ours_factor/brick_warm_extra",
+                                 [](benchmark::State& s) { ours_factor(s, 0, true, 1.0); })
+        ->ArgNames({"n", "threads"})
+        ->Args({n, 1})
+        ->Args({n, 2})
+        ->Args({n, kCores})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("ours_chains/brick_extra", [](benchmark::State& s) { ours_chains(s, 0); })
-        ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
-    benchmark::RegisterBenchmark("ours_factor/brick_cold_extra", [](benchmark::State& s) { ours_factor(s, 0, false, 1.0); })
-        ->ArgNames({"n", "threads"})->Args({n, 1})->Args({n, kCores})->Unit(benchmark::kMillisecond)->Iterations(1)
+        ->ArgName("n")
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("ours_factor/brick_cold_extra",
+                                 [](benchmark::State& s) { ours_factor(s, 0, false, 1.0); })
+        ->ArgNames({"n", "threads"})
+        ->Args({n, 1})
+        ->Args({n, kCores})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
         ->UseRealTime();
     benchmark::RegisterBenchmark("ours_scaling/brick_extra", [](benchmark::State& s) { ours_scaling(s, 0); })
-        ->ArgName("n")->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->ArgName("n")
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -21,20 +21,21 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "datafile.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
+#include "kavelcore/datasegments.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
 #include "export/analysisexport.h"
-#include "frametower.h"
-#include "readmodel.h"
+#include "vek/frametower.h"
+#include "kavelcore/readmodel.h"
 
 namespace {
 
 int CreateMasters(ExportContext& ctx) {
   ctx.masterPoints.clear();
   ctx.masterLevels.clear();
-  for (int s = 1; s <= kStoreys; ++s) ctx.masterPoints.push_back({kBay * kBays / 2, kBay * kBays / 2, kHeight * s}), ctx.masterLevels.push_back(s);
+  for (int s = 1; s <= kStoreys; ++s)
+    ctx.masterPoints.push_back({kBay * kBays / 2, kBay * kBays / 2, kHeight * s}), ctx.masterLevels.push_back(s);
   return kStoreys;
 }
 void TieSlaves(ExportContext& ctx) {

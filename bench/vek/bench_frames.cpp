@@ -19,10 +19,10 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
-#include "frametower.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
+#include "vek/frametower.h"
 
 namespace {
 
@@ -63,8 +63,10 @@ void BM_Reference(benchmark::State& state) {
         for (int j = 0; j <= kBays; ++j) {
           elements.emplace_back();
           elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k - 1, i, j);
-          if (j < kBays) elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i, j + 1);
-          if (i < kBays) elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i + 1, j);
+          if (j < kBays)
+            elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i, j + 1);
+          if (i < kBays)
+            elements.emplace_back(), elements.back().nodeI = node(k, i, j), elements.back().nodeJ = node(k, i + 1, j);
         }
     }
     text.clear();

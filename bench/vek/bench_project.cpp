@@ -4,8 +4,8 @@
 // save, the same write through a temporary file, fsync and rename, as the save does it). The
 // decoding of the load alone runs on the bytes in memory.
 // Argument 0: the section and material tables of such a building (120 sections, 30 materials,
-// 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is one),
-// so both sides measure the program's own work rather than the disk.
+// 40 steel sections); argument 1: very large tables (2,000 / 500 / 300). Run in a memory folder (/dev/shm when there is
+// one), so both sides measure the program's own work rather than the disk.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,9 +23,9 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/frame/framesection.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "frame/framesection.h"
 
 namespace fs = std::filesystem;
 

@@ -8,13 +8,13 @@
 #include <array>
 #include <vector>
 
-#include "drawmodel.h"
-#include "elements/frame/framesection.h"
+#include "viewwindow/drawmodel.h"
+#include "frame/framesection.h"
 #include "model/modeltables.h"
-#include "frametower.h"
+#include "vek/frametower.h"
 #include "gdi/CDib.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 

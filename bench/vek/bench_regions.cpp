@@ -16,13 +16,13 @@
 #include "model/modeltables.h"
 #include "model/nodes.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameexport.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/region/regionexport.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallexport.h"
-#include "frametower.h"
+#include "frame/frameexport.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/regionexport.h"
+#include "wall/walldata.h"
+#include "wall/wallexport.h"
+#include "vek/frametower.h"
 
 namespace {
 
@@ -121,7 +121,8 @@ void BM_ReferenceDirectTransfer(benchmark::State& state) {
     const ModelNode *a = Model().nodes.GetByID(e.nodeI), *b = Model().nodes.GetByID(e.nodeJ);
     if (std::fabs(a->z - b->z) > 1e-6) continue;
     const int s = static_cast<int>(std::lround(a->z / kHeight)) - 1;
-    const int ix = static_cast<int>(std::lround(std::min(a->x, b->x) / kBay)), iy = static_cast<int>(std::lround(std::min(a->y, b->y) / kBay));
+    const int ix = static_cast<int>(std::lround(std::min(a->x, b->x) / kBay)),
+              iy = static_cast<int>(std::lround(std::min(a->y, b->y) / kBay));
     if (std::fabs(a->y - b->y) < 1e-6)
       beamX[static_cast<size_t>((s * G + iy) * kBays + ix)] = e.number;
     else
@@ -133,8 +134,10 @@ void BM_ReferenceDirectTransfer(benchmark::State& state) {
     for (int s = 0; s < kStoreys; ++s)
       for (int iy = 0; iy < kBays; ++iy)
         for (int ix = 0; ix < kBays; ++ix) {
-          const int sides[4] = {beamX[static_cast<size_t>((s * G + iy) * kBays + ix)], beamX[static_cast<size_t>((s * G + iy + 1) * kBays + ix)],
-                                beamY[static_cast<size_t>((s * kBays + iy) * G + ix)], beamY[static_cast<size_t>((s * kBays + iy) * G + ix + 1)]};
+          const int sides[4] = {beamX[static_cast<size_t>((s * G + iy) * kBays + ix)],
+                                beamX[static_cast<size_t>((s * G + iy + 1) * kBays + ix)],
+                                beamY[static_cast<size_t>((s * kBays + iy) * G + ix)],
+                                beamY[static_cast<size_t>((s * kBays + iy) * G + ix + 1)]};
           const double A = kBay * kBay, P = 4 * kBay;
           for (int c = 1; c <= 2; ++c) {
             const double q = c == 1 ? 5.0 : 2.0;

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
-#include "axisgrid.h"
-#include "drawmodel.h"
-#include "elements/frame/framesection.h"
+#include "view/axisgrid.h"
+#include "viewwindow/drawmodel.h"
+#include "frame/framesection.h"
 #include "model/modeltables.h"
-#include "frametower.h"
-#include "snaptracker.h"
-#include "viewinput.h"
-#include "viewtransform.h"
+#include "vek/frametower.h"
+#include "interaction/snaptracker.h"
+#include "interaction/viewinput.h"
+#include "view/viewtransform.h"
 
 namespace {
 

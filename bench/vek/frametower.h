@@ -10,8 +10,8 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
 
 constexpr int kStoreys = 40, kBays = 20;
 constexpr double kBay = 6.0, kHeight = 3.0;

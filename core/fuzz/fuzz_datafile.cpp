@@ -1,8 +1,8 @@
 // libFuzzer target: an analysis data file of arbitrary bytes read into the core's model. The reader
 // must refuse it with a coded message or accept it, never read out of bounds, overflow, loop without
 // end or allocate beyond what the counts of the file can justify.
-//   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DKAVEL_FUZZ=ON && cmake --build build-fuzz --target fuzz_datafile
-//   mkdir corpus && KAVEL_FUZZ_WRITE_SEEDS=corpus build-fuzz/bin/fuzz_datafile
+//   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DKAVEL_FUZZ=ON && cmake --build build-fuzz --target
+//   fuzz_datafile mkdir corpus && KAVEL_FUZZ_WRITE_SEEDS=corpus build-fuzz/bin/fuzz_datafile
 //   build-fuzz/bin/fuzz_datafile -max_len=4096 -rss_limit_mb=1024 -timeout=20 -close_fd_mask=1 corpus
 #include <analysislib/run_context.h>
 
@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "coreerror.h"
-#include "datafile.h"
-#include "readmodel.h"
-#include "spectrum_input.h"
-#include "stability.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/readmodel.h"
+#include "kavelcore/spectrum_input.h"
+#include "stability/stability.h"
 
 namespace {
 

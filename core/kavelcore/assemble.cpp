@@ -1,10 +1,10 @@
 // kavelcore/assemble: equation numbering, constraint maps, global stiffness, load vectors, masses.
-#include "assemble.h"
+#include "kavelcore/assemble.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kcore {
 
@@ -50,8 +50,14 @@ EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes
         const int mn = nod.master;
         const double dx = nod.xyz[0] - m.node[mn].xyz[0], dy = nod.xyz[1] - m.node[mn].xyz[1];
         const auto& im = d.id[mn];
-        if (k == 0) { t[nt++] = {im[0], 1.0}; t[nt++] = {im[5], -dy}; }
-        if (k == 1) { t[nt++] = {im[1], 1.0}; t[nt++] = {im[5], dx}; }
+        if (k == 0) {
+          t[nt++] = {im[0], 1.0};
+          t[nt++] = {im[5], -dy};
+        }
+        if (k == 1) {
+          t[nt++] = {im[1], 1.0};
+          t[nt++] = {im[5], dx};
+        }
         if (k == 5) t[nt++] = {im[5], 1.0};
       } else {
         t[nt++] = {d.id[n][k], 1.0};
@@ -135,8 +141,7 @@ size_t Assembly::element_count() const {
   return n;
 }
 
-void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass,
-                   std::vector<double>& M) {
+void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass, std::vector<double>& M) {
   const Node& nd = m.node[n];
   for (int k = 0; k < 6; ++k) {
     const double mk = mass[k];
@@ -271,7 +276,7 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
   for (int n = 1; n <= m.nodes; ++n)
     for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], m.node[n].xyz[k]), hi[k] = std::max(hi[k], m.node[n].xyz[k]);
   const double size = std::max(1e-9, std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                                (hi[2] - lo[2]) * (hi[2] - lo[2])));
+                                               (hi[2] - lo[2]) * (hi[2] - lo[2])));
   std::vector<char> is_master(static_cast<size_t>(m.nodes) + 1, 0);
   for (int n = 1; n <= m.nodes; ++n)
     if (m.node[n].master > 0 && m.node[n].master <= m.nodes) is_master[static_cast<size_t>(m.node[n].master)] = 1;
@@ -315,8 +320,8 @@ std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std
   return out;
 }
 
-std::vector<std::array<double, 6>> node_displacements(const Model& m, const Assembly& a,
-                                                      const std::vector<double>& x, int c) {
+std::vector<std::array<double, 6>> node_displacements(const Model& m, const Assembly& a, const std::vector<double>& x,
+                                                      int c) {
   std::vector<std::array<double, 6>> u(m.nodes + 1, {0, 0, 0, 0, 0, 0});
   for (int n = 1; n <= m.nodes; ++n) {
     const EqMap em = element_map(m, a.dofs, {n});

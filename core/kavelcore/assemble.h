@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "element_group.h"
-#include "model.h"
+#include "kavelcore/element_group.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 
@@ -35,8 +35,8 @@ struct EqMap {
     return direct ? (direct_eq[dof] == eq[k] ? 1.0 : 0.0) : Cv[dof * eq.size() + k];
   }
   double& cref(size_t dof, size_t k) { return Cv[dof * eq.size() + k]; }
-  bool direct = true;                 // no constraint: eq[k] are the node freedoms themselves
-  std::vector<int> direct_eq;         // 6 * nodes entries, 0 restrained (only when direct)
+  bool direct = true;          // no constraint: eq[k] are the node freedoms themselves
+  std::vector<int> direct_eq;  // 6 * nodes entries, 0 restrained (only when direct)
 };
 
 EqMap element_map(const Model& m, const DofMap& d, const std::vector<int>& nodes);
@@ -48,7 +48,7 @@ struct SparseLower {
   std::vector<int64_t> colptr;
   std::vector<int> row;
   std::vector<double> val;
-  double& at(int i, int j);  // i >= j, must be in the pattern
+  double& at(int i, int j);                                                   // i >= j, must be in the pattern
   void multiply(const std::vector<double>& x, std::vector<double>& y) const;  // y = K x (full symmetric)
 };
 
@@ -85,8 +85,7 @@ void assemble(const Model& m, Assembly& a);
 // m (y - ym)^2 and m (x - xm)^2, together with its own RZ inertia, to the master's RZ; the diagonal
 // mass keeps no coupling between the master's translations and its rotation, so the floor's centre of
 // mass is taken at its master.
-void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass,
-                   std::vector<double>& M);
+void add_node_mass(const Model& m, const DofMap& d, int n, const std::array<double, 6>& mass, std::vector<double>& M);
 // Matrix of element k (counted through the groups in order) over its equations, row-major.
 void element_stiffness(const Assembly& a, size_t k, std::vector<int>& eq, std::vector<double>& Ke);
 // The global stiffness as a compressed lower triangle (reference and checks).
@@ -109,11 +108,10 @@ struct Balance {
   std::vector<Support> supports;
   std::array<double, 3> grounded{0, 0, 0};
 };
-std::vector<Balance> static_balance(const Model& m, const Assembly& a,
-                                    const std::vector<std::vector<double>>& x);
+std::vector<Balance> static_balance(const Model& m, const Assembly& a, const std::vector<std::vector<double>>& x);
 
 // Displacements of every node (6 per node) from the equations, rigid-floor slaves included.
-std::vector<std::array<double, 6>> node_displacements(const Model& m, const Assembly& a,
-                                                      const std::vector<double>& x, int load_case);
+std::vector<std::array<double, 6>> node_displacements(const Model& m, const Assembly& a, const std::vector<double>& x,
+                                                      int load_case);
 
 }  // namespace kcore

@@ -1,5 +1,5 @@
 // kavelcore/core_run: the driver of the analysis core.
-#include "core_run.h"
+#include "kavelcore/core_run.h"
 
 #include <analysislib/analysislib.h>
 #include <static_solve.h>
@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <ctime>
 
-#include "assemble.h"
-#include "coreerror.h"
-#include "datafile.h"
-#include "stiffness_fill.h"
-#include "jobwrite.h"
-#include "readmodel.h"
-#include "result_tables.h"
-#include "spectrum_input.h"
-#include "stability.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/stiffness_fill.h"
+#include "kavelcore/jobwrite.h"
+#include "kavelcore/readmodel.h"
+#include "kavelcore/result_tables.h"
+#include "kavelcore/spectrum_input.h"
+#include "stability/stability.h"
 
 namespace kcore {
 namespace {
@@ -79,8 +79,14 @@ void print_summary(const Model& m, const Assembly& a) {
   for (const auto& g : a.groups) print({P}, g->summary());
   print({P}, alib::Fmt().A(" NON-ZERO MASS TERMS                   =").I(10, a.mass_terms).str());
   if (!m.eigen.empty())
-    print({P}, alib::Fmt().A(" MODES REQUESTED (").A(m.eigen).A(")").X(std::max(0, 20 - (int)m.eigen.size())).A("=")
-                   .I(10, m.modes).str());
+    print({P}, alib::Fmt()
+                   .A(" MODES REQUESTED (")
+                   .A(m.eigen)
+                   .A(")")
+                   .X(std::max(0, 20 - (int)m.eigen.size()))
+                   .A("=")
+                   .I(10, m.modes)
+                   .str());
   print_mass_summary(m, a);
 }
 
@@ -195,10 +201,10 @@ void run_core() {
       alib::close_all_units();
       for (const char* ext : {"IAX", "NZP", "KX"}) std::remove(alib::job_file_path(ext).c_str());
       alib::open_print_file_append("COR");
-      alib::lib_error(2, "CORE-05",
-                      "The structure is a mechanism: " + std::to_string(solver.zero_pivots()) +
-                          " zero pivots, at" + items,
-                      "结构为机构(有 " + std::to_string(solver.zero_pivots()) + " 个零主元):" + items);
+      alib::lib_error(
+          2, "CORE-05",
+          "The structure is a mechanism: " + std::to_string(solver.zero_pivots()) + " zero pivots, at" + items,
+          "结构为机构(有 " + std::to_string(solver.zero_pivots()) + " 个零主元):" + items);
     }
     solver.solve(B.data(), nc);
     // The buckling analysis iterates with this factor of the stiffness.
@@ -232,7 +238,8 @@ void run_core() {
   print({P}, "");
   print({6, P}, "  S T A T I C   E Q U I L I B R I U M   C H E C K");
   print({P}, "");
-  print({P}, "  LOAD CASE     SUM OF LOADS  X        Y              Z      SUM OF REACTIONS  X        Y              Z");
+  print({P},
+        "  LOAD CASE     SUM OF LOADS  X        Y              Z      SUM OF REACTIONS  X        Y              Z");
   bool balanced = true;
   for (int c = 0; c < nc; ++c) {
     alib::Fmt f;

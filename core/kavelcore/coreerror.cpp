@@ -1,5 +1,5 @@
 // kavelcore/coreerror: raising the analysis core's coded messages.
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kcore {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "model.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

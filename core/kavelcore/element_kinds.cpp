@@ -1,22 +1,24 @@
 // kavelcore/element_kinds: the segment readers of the kinds and the reading of the data file through the
 // kind table.
-#include "element_kinds.h"
+#include "kavelcore/element_kinds.h"
 
 #include <analysislib/element_kinds.h>
 
-#include "readmodel.h"
-#include "shell_group.h"
-#include "wall_group.h"
-#include "solid_group.h"
-#include "penalty_group.h"
-#include "pipe_group.h"
-#include "truss_group.h"
+#include "kavelcore/readmodel.h"
+#include "shell/shell_group.h"
+#include "wall/wall_group.h"
+#include "solid/solid_group.h"
+#include "penalty/penalty_group.h"
+#include "pipe/pipe_group.h"
+#include "truss/truss_group.h"
 
 namespace kcore {
 
 SegmentReader segment_reader(int type) {
   switch (type) {
-    case 3: case 30: case 7: return read_frame_segment;
+    case 3:
+    case 30:
+    case 7: return read_frame_segment;
     case 5: return read_wall_group;
     case 8: return ktruss::read_truss_segment;
     case 10: return kpipe::read_pipe_segment;

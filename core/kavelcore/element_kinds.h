@@ -10,8 +10,8 @@
 // kavelcorelib, and its reader entered under the kind's group code in element_kinds.cpp.
 #pragma once
 
-#include "datafile.h"
-#include "model.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

@@ -1,7 +1,7 @@
 // kavelcore/jobwrite: NAME.ID, XYZ, MAS, DIS, T3, T30, T7, T31, K<n> and AA2.
-#include "jobwrite.h"
+#include "kavelcore/jobwrite.h"
 
-#include "frame_group.h"
+#include "frame/frame_group.h"
 
 #include <algorithm>
 #include <analysislib/analysislib.h>
@@ -39,7 +39,8 @@ void write_array_files(const Model& m, const Assembly& a) {
     for (int d = 0; d < 6; ++d) id[static_cast<size_t>(d) * n + (k - 1)] = a.dofs.id[k][d];
     id[static_cast<size_t>(6) * n + (k - 1)] = m.node[k].master;
   }
-  if (!alib::write_int_array_file(id.data(), "ID", n, 7)) alib::lib_error(2, "LIB-21", "Disk write error on NAME.ID", "写文件 NAME.ID 出错");
+  if (!alib::write_int_array_file(id.data(), "ID", n, 7))
+    alib::lib_error(2, "LIB-21", "Disk write error on NAME.ID", "写文件 NAME.ID 出错");
   std::vector<double> xyz(static_cast<size_t>(n) * 3);
   for (int k = 1; k <= n; ++k)
     for (int c = 0; c < 3; ++c) xyz[static_cast<size_t>(c) * n + (k - 1)] = m.node[k].xyz[c];
@@ -177,7 +178,8 @@ void write_frame_element_file(const Model& m, const Assembly& a, const FrameElem
       switch (p.shape) {
         case 1: o = {d[1], 0, 0, d[0], 0, 0}; break;
         case 2: o = d; break;
-        case 3: case 4: o = {d[0], d[1], 0, d[2], d[3], 0}; break;
+        case 3:
+        case 4: o = {d[0], d[1], 0, d[2], d[3], 0}; break;
         case 7: o = {d[1], d[0], 0, 0, 0, 0}; break;
         default: o = d;
       }
@@ -214,7 +216,8 @@ void write_frame_element_file(const Model& m, const Assembly& a, const FrameElem
     mv.LG.clear();
     for (int c = 0; c < nc; ++c)
       for (double v : member_span_values(m, a, mc, c)) mv.P.push_back(v);
-    for (int c = 0; c < nc; ++c) mv.LG.push_back(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
+    for (int c = 0; c < nc; ++c)
+      mv.LG.push_back(c < static_cast<int>(mc.member->loads.size()) ? mc.member->loads[c] : 0);
     mv.rigid_i = mc.fm.rigid_i();
     mv.rigid_j = mc.fm.rigid_j();
     const auto& R = mc.fm.axes();
@@ -268,8 +271,7 @@ std::array<double, 44> steel_check_values(const Property& p, int unit) {
       S2 = t1 > 0 ? (t1 * b1 * b1 / 8 + hs * tw * tw / 8) * tw / t1 : 0;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   v[0] = p.Aa[0] * f2;
   v[1] = S2;

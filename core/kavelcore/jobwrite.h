@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "assemble.h"
-#include "frame_group.h"
-#include "model.h"
+#include "kavelcore/assemble.h"
+#include "frame/frame_group.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

@@ -5,6 +5,6 @@
 // after a stop. The core makes the job system record, so the main program does not read NAME.SYS.
 #include <analysislib/module_main.h>
 
-#include "core_run.h"
+#include "kavelcore/core_run.h"
 
 int main(int argc, char** argv) { return alib::record_module_main(argc, argv, kcore::run_core); }

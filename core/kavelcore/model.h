@@ -39,7 +39,7 @@ struct Spring {
   int node1 = 0, node2 = 0;
   int kind = 0;  // 0 axial, 1 torsional
   double k = 0.0;
-  Vec3 dir{1, 0, 0};  // grounded springs only
+  Vec3 dir{1, 0, 0};    // grounded springs only
   double factor = 1.0;  // KRF: stiffness factor of a switched-off one-way spring
   int line_no = 0;      // its line in the data file
 };
@@ -47,7 +47,7 @@ struct Spring {
 struct PrescribedDisp {
   int node = 0;
   Vec3 dir{0, 0, 0};
-  int kind = 1;  // 1 translation, 0 rotation
+  int kind = 1;                // 1 translation, 0 rotation
   std::vector<double> values;  // value i belongs to load case i
 };
 
@@ -85,7 +85,7 @@ struct Property {
 
 // One polyline or point list of a member load record: type code of the element file and (pos, value) pairs.
 struct LoadItem {
-  int type = 0;  // 1..18 as the element files code them
+  int type = 0;            // 1..18 as the element files code them
   std::vector<double> pv;  // pos, value, pos, value ...
 };
 
@@ -113,7 +113,7 @@ struct MemberCable {
 struct Member {
   int number = 0;
   int node_i = 0, node_j = 0;
-  int prop = 0;   // 1-based property line of the group
+  int prop = 0;       // 1-based property line of the group
   int axis_kind = 0;  // 2: vector gives axis 2, 3: gives axis 3, 0: default
   Vec3 axis_vec{0, 0, 0};
   int out_sections = 0;
@@ -134,8 +134,8 @@ struct FrameGroup {
   bool self_weight = false;
   std::vector<Property> props;
   std::vector<MemberLoad> loads;
-  std::vector<Cable> cables;       // the cable lines after the load records (PRE=)
-  std::vector<double> prestress;   // P=: factor of the cables' tensions per load case
+  std::vector<Cable> cables;      // the cable lines after the load records (PRE=)
+  std::vector<double> prestress;  // P=: factor of the cables' tensions per load case
   std::vector<Member> members;
 };
 
@@ -148,9 +148,9 @@ struct Storey {
 };
 
 struct Model {
-  int unit = 0;           // unit-system code
-  int nodes = 0;          // N of SYSTEM
-  int cases = 1;          // L of SYSTEM
+  int unit = 0;            // unit-system code
+  int nodes = 0;           // N of SYSTEM
+  int cases = 1;           // L of SYSTEM
   std::vector<Node> node;  // index 1..nodes
   std::vector<NodeLoad> node_loads;
   std::vector<Spring> springs;

@@ -1,6 +1,6 @@
 // kavelcore/readmodel: segments SYSTEM, RESTRAINT, JOINT, MASTER, TOWER, NDLEVEL, TEMPERATURE, MASS,
 // LOADS, LSPRING, DISPLACEMENT, the eigen and step segments, and the FRAME, SFRAME and VFRAME groups.
-#include "readmodel.h"
+#include "kavelcore/readmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +14,9 @@
 #include <analysislib/module_main.h>
 #include <analysislib/system_record.h>
 
-#include "coreerror.h"
-#include "frame_group.h"
-#include "spring_group.h"
+#include "kavelcore/coreerror.h"
+#include "frame/frame_group.h"
+#include "spring/spring_group.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
@@ -38,10 +38,11 @@ std::string fmt2(const char* f, int a, int b2) {
 
 void check_node(const Model& m, int n, const std::string& who, const DataLine& l) {
   if (n < 1 || n > m.nodes || !m.node[n].defined)
-    core_stop_at(l, "CORE-02",
-                 "Node " + std::to_string(n) + " of " + who + " does not exist (SYSTEM gives nodes 1 to " +
-                     std::to_string(m.nodes) + ")",
-                 who + " 的节点 " + std::to_string(n) + " 不存在 (SYSTEM 给出节点 1 至 " + std::to_string(m.nodes) + ")");
+    core_stop_at(
+        l, "CORE-02",
+        "Node " + std::to_string(n) + " of " + who + " does not exist (SYSTEM gives nodes 1 to " +
+            std::to_string(m.nodes) + ")",
+        who + " 的节点 " + std::to_string(n) + " 不存在 (SYSTEM 给出节点 1 至 " + std::to_string(m.nodes) + ")");
 }
 
 // first [last [step]]: a missing last is first, a missing step is 1.
@@ -63,8 +64,7 @@ std::vector<int> node_run(const DataLine& l, const Model& m, const char* seg) {
 
 void read_system(const DataFile& df, Model& m) {
   const Segment* s = df.find("SYSTEM");
-  if (!s || s->lines.empty())
-    core_stop("CORE-01", "Data Segment \"SYSTEM\" Missing", "缺少数据段 \"SYSTEM\"");
+  if (!s || s->lines.empty()) core_stop("CORE-01", "Data Segment \"SYSTEM\" Missing", "缺少数据段 \"SYSTEM\"");
   const DataLine& l = s->lines[0];
   l.known_keys("SYSTEM", schema::kSystem);
   int n = 0, c = 1, u = 0;
@@ -87,11 +87,11 @@ void read_system(const DataFile& df, Model& m) {
   const Segment* joints = df.find("JOINT");
   if (!joints) core_stop("CORE-01", "Data Segment \"JOINT\" Missing", "缺少数据段 \"JOINT\"");
   if (static_cast<size_t>(n) > joints->lines.size())
-    core_stop("CORE-02",
-              "SYSTEM gives " + std::to_string(n) + " nodes (N=), JOINT holds " +
-                  std::to_string(joints->lines.size()) + " lines",
-              "SYSTEM 给出的节点数 " + std::to_string(n) + " (N=) 超过 JOINT 的行数 " +
-                  std::to_string(joints->lines.size()));
+    core_stop(
+        "CORE-02",
+        "SYSTEM gives " + std::to_string(n) + " nodes (N=), JOINT holds " + std::to_string(joints->lines.size()) +
+            " lines",
+        "SYSTEM 给出的节点数 " + std::to_string(n) + " (N=) 超过 JOINT 的行数 " + std::to_string(joints->lines.size()));
   const int64_t available = alib::get_cw06() > 0 ? alib::get_cw06() : alib::kMaxWorkWords;
   const double words = 12.0 * n * (static_cast<double>(c) + 1.0);
   alib::check_storage(words < 9.0e18 ? static_cast<int64_t>(words) : INT64_MAX, available);
@@ -115,9 +115,10 @@ void read_joints(const DataFile& df, Model& m) {
     // A second line for a node would move it: which of the two places is meant cannot be told.
     int& first = first_line[static_cast<size_t>(n)];
     if (first != 0) {
-      df.line_message(2, l, "CORE-11",
-                      "Node " + std::to_string(n) + " Is Given Twice In JOINT (First On Line " + std::to_string(first) + ")",
-                      "JOINT 中节点 " + std::to_string(n) + " 重复 (首次在第 " + std::to_string(first) + " 行)");
+      df.line_message(
+          2, l, "CORE-11",
+          "Node " + std::to_string(n) + " Is Given Twice In JOINT (First On Line " + std::to_string(first) + ")",
+          "JOINT 中节点 " + std::to_string(n) + " 重复 (首次在第 " + std::to_string(first) + " 行)");
       continue;
     }
     first = l.line_no;
@@ -268,8 +269,10 @@ void read_eigen(const DataFile& df, Model& m) {
     m.eigen = name;
     if (!s->lines.empty()) {
       int p = 0;
-      if (std::string(name) == "EIGEN") s->lines[0].ints("V", &p, 1);
-      else s->lines[0].ints("P", &p, 1);
+      if (std::string(name) == "EIGEN")
+        s->lines[0].ints("V", &p, 1);
+      else
+        s->lines[0].ints("P", &p, 1);
       m.modes = p;
     }
     break;
@@ -362,8 +365,7 @@ bool shape_properties(int kind, const std::array<double, 6>& B, SectionProps& p)
       p.J = 4.0 * am * am / (2.0 * (b - tw) / tf + 2.0 * (h - tf) / tw);
       return true;
     }
-    default:
-      return false;  // angle, Z and other shapes whose principal axes are not the member axes
+    default: return false;  // angle, Z and other shapes whose principal axes are not the member axes
   }
   for (const Rect& r : R)
     if (!(r.y1 > r.y0 && r.z1 > r.z0)) return false;
@@ -437,8 +439,7 @@ bool designated_steel(const std::string& z, int unit, Property& p) {
       h = at(0), b = at(1);
       T = {0, 0, 0, 0, h, b, h};
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (c2 == 0) c2 = h / 2;
   if (c3 == 0) c3 = b / 2;
@@ -472,7 +473,7 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
   // The material text, and per group kind the section text (the steel check reads the steel keys of
   // SFRAME lines as well; the member force programs read the section moduli Q= and the stress points
   // X= Y= of FRAME and SFRAME lines).
-  l.known_keys(g.name.c_str(), g.type == 30   ? schema::kSteelProperty
+  l.known_keys(g.name.c_str(), g.type == 30  ? schema::kSteelProperty
                                : g.type == 7 ? schema::kTaperProperty
                                              : schema::kFrameProperty);
   const std::string where = g.name + " property line " + std::to_string(p.number);
@@ -489,12 +490,13 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
     for (const std::string& k : steel.line.keys())
       if (k == "U" || k == "E" || k == "G" || k == "W" || k == "M")
         core_stop_at(l, "CORE-24",
-                     where + ": " + k + "= Stands Before The Four Values Of L=; The Material Keys (U= E= G= W= M= C=) "
-                                         "Are Expected After Them",
+                     where + ": " + k +
+                         "= Stands Before The Four Values Of L=; The Material Keys (U= E= G= W= M= C=) "
+                         "Are Expected After Them",
                      where_zh + ": " + k + "= 位于 L= 的四个值之前; 材料关键字 (U= E= G= W= M= C=) 应在其后");
     for (const std::string& k : matl.line.keys())
-      if (k == "J" || k == "H" || k == "K" || k == "V" || k == "A" || k == "I" || k == "F" || k == "S" ||
-          k == "T" || k == "Z")
+      if (k == "J" || k == "H" || k == "K" || k == "V" || k == "A" || k == "I" || k == "F" || k == "S" || k == "T" ||
+          k == "Z")
         core_stop_at(l, "CORE-24",
                      where + ": " + k + "= Stands After The Four Values Of L=; The Section Keys Are Expected Before L=",
                      where_zh + ": " + k + "= 位于 L= 的四个值之后; 截面关键字应在 L= 之前");
@@ -504,7 +506,7 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
       if (!designated_steel(z, unit, p))
         core_stop_at(l, "CORE-06",
                      "Steel designation \"" + z + "\" of " + where +
-                      " does not give area, inertias and torsion constant; give the section values",
+                         " does not give area, inertias and torsion constant; give the section values",
                      where_zh + " 的钢截面型号 \"" + z + "\" 无法给出面积、惯性矩和扭转常数, 请给出截面参数");
     } else {
       int iv[3] = {0, 0, 0};
@@ -581,8 +583,7 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
   }
   if (!p.tapered) p.at_j = p.at_i;
   if (p.mat.G <= 0) p.mat.G = p.mat.E / 2.0;
-  if (p.mat.E <= 0)
-    core_stop_at(l, "CORE-07", where + " has no elastic modulus", where_zh + " 没有弹性模量");
+  if (p.mat.E <= 0) core_stop_at(l, "CORE-07", where + " has no elastic modulus", where_zh + " 没有弹性模量");
   if (p.at_i.A <= 0 || p.at_j.A <= 0)
     core_stop_at(l, "CORE-07", where + " has no section area", where_zh + " 没有截面面积");
 }
@@ -644,7 +645,8 @@ void read_member_cables(const DataLine& l, const FrameGroup& g, double L, Member
   std::vector<double> v(3 * 1024);
   const int n = l.reals("MPL", v.data(), static_cast<int>(v.size()));
   if (n % 3 != 0)
-    core_stop_at(l, "CORE-25", who + ": MPL= takes per cable its number and the distances of ends I and J from its start",
+    core_stop_at(l, "CORE-25",
+                 who + ": MPL= takes per cable its number and the distances of ends I and J from its start",
                  who_zh + ": MPL= 应对每根钢索给出钢索号及 I 端、J 端距钢索始端的距离");
   for (int k = 0; k < n; k += 3) {
     size_t c = 0;
@@ -658,8 +660,9 @@ void read_member_cables(const DataLine& l, const FrameGroup& g, double L, Member
     const Cable& cb = g.cables[c];
     const double pi = v[k + 1], pj = v[k + 2], tol = 1e-4 * (cb.length + L);
     if (std::fabs(std::fabs(pj - pi) - L) > tol || std::min(pi, pj) < -tol || std::max(pi, pj) > cb.length + tol)
-      core_stop_at(l, "CORE-25", who + ": cable " + num + " does not run along the member (ends at " + std::to_string(pi) +
-                                     " and " + std::to_string(pj) + " of its length " + std::to_string(cb.length) + ")",
+      core_stop_at(l, "CORE-25",
+                   who + ": cable " + num + " does not run along the member (ends at " + std::to_string(pi) + " and " +
+                       std::to_string(pj) + " of its length " + std::to_string(cb.length) + ")",
                    who_zh + ": 钢索 " + num + " 不沿单元布置 (两端位于钢索 " + std::to_string(pi) + " 和 " +
                        std::to_string(pj) + " 处, 钢索长 " + std::to_string(cb.length) + ")");
     e.cables.push_back({static_cast<int>(c), pi, pj});
@@ -680,10 +683,11 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   check_node(m, e.node_j, who, l);
   l.ints("M", &e.prop, 1);
   if (e.prop < 1 || e.prop > g.nprop)
-    core_stop_at(l, "CORE-03",
-                 "Property line " + std::to_string(e.prop) + " of " + who + " does not exist (the group gives lines 1 to " +
-                     std::to_string(g.nprop) + ")",
-                 who_zh + " 的特性行 " + std::to_string(e.prop) + " 不存在 (本组特性行为 1 至 " + std::to_string(g.nprop) + ")");
+    core_stop_at(
+        l, "CORE-03",
+        "Property line " + std::to_string(e.prop) + " of " + who + " does not exist (the group gives lines 1 to " +
+            std::to_string(g.nprop) + ")",
+        who_zh + " 的特性行 " + std::to_string(e.prop) + " 不存在 (本组特性行为 1 至 " + std::to_string(g.nprop) + ")");
   double d[3] = {0, 0, 0};
   for (int k : {2, 3, 0, 1}) {
     const std::string key = "DIR" + std::to_string(k);
@@ -703,19 +707,22 @@ void read_member(const DataLine& l, FrameGroup& g, Model& m, Member& e) {
   l.reals("EGRF", &e.stiff_factor, 1);
   l.ints("ACT", &e.stage, 1);
   std::vector<int> ll(m.cases, 0);
-  if (l.ints("L", ll.data(), m.cases) >= 0) e.loads = ll;
-  else e.loads.assign(m.cases, 0);
+  if (l.ints("L", ll.data(), m.cases) >= 0)
+    e.loads = ll;
+  else
+    e.loads.assign(m.cases, 0);
   for (int c = 0; c < m.cases; ++c)
     if (e.loads[c] < 0 || e.loads[c] > g.nload)
       core_stop_at(l, "CORE-09",
-                   "Load record " + std::to_string(e.loads[c]) + " of " + who + " does not exist (the group gives 0 to " +
-                       std::to_string(g.nload) + ")",
-                   who_zh + " 的荷载 " + std::to_string(e.loads[c]) + " 不存在 (本组荷载为 0 至 " + std::to_string(g.nload) + ")");
+                   "Load record " + std::to_string(e.loads[c]) + " of " + who +
+                       " does not exist (the group gives 0 to " + std::to_string(g.nload) + ")",
+                   who_zh + " 的荷载 " + std::to_string(e.loads[c]) + " 不存在 (本组荷载为 0 至 " +
+                       std::to_string(g.nload) + ")");
   const Vec3& a = m.node[e.node_i].xyz;
   const Vec3& b = m.node[e.node_j].xyz;
-  const double L = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
-  if (L < 1e-9)
-    core_stop_at(l, "CORE-04", who + " has zero length", who_zh + " 的长度为零");
+  const double L =
+      std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+  if (L < 1e-9) core_stop_at(l, "CORE-04", who + " has zero length", who_zh + " 的长度为零");
   if (e.rigid_i < 0 || e.rigid_j < 0 || e.rigid_i + e.rigid_j >= L * (1.0 - 1e-9))
     core_stop_at(l, "CORE-10", who + " has rigid zones as long as the member", who_zh + " 的刚域长度不小于单元长度");
   if (l.has("MPL")) read_member_cables(l, g, L, e, who, who_zh);

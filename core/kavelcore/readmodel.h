@@ -1,8 +1,8 @@
 // kavelcore/readmodel: builds the model from the segments of the analysis data file.
 #pragma once
 
-#include "datafile.h"
-#include "model.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

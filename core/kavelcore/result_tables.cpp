@@ -1,5 +1,5 @@
 // kavelcore/result_tables: node displacements, support reactions and storey drifts of NAME.COR.
-#include "result_tables.h"
+#include "kavelcore/result_tables.h"
 
 #include <analysislib/analysislib.h>
 
@@ -108,15 +108,16 @@ std::vector<Storey> storeys(const Model& m) {
   for (int n = 1; n <= m.nodes; ++n) {
     const Node& nd = m.node[n];
     auto it = ground.find(nd.tower);
-    if (it == ground.end()) ground[nd.tower] = nd.xyz[2];
-    else it->second = std::min(it->second, nd.xyz[2]);
+    if (it == ground.end())
+      ground[nd.tower] = nd.xyz[2];
+    else
+      it->second = std::min(it->second, nd.xyz[2]);
   }
   std::vector<Storey> out;
   for (int n = 1; n <= m.nodes; ++n)
     if (is_master[static_cast<size_t>(n)]) out.push_back({n, m.node[n].tower, m.node[n].xyz[2], 0.0});
-  std::stable_sort(out.begin(), out.end(), [](const Storey& p, const Storey& q) {
-    return p.tower != q.tower ? p.tower < q.tower : p.z < q.z;
-  });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Storey& p, const Storey& q) { return p.tower != q.tower ? p.tower < q.tower : p.z < q.z; });
   for (size_t s = 0; s < out.size(); ++s) {
     const bool first = s == 0 || out[s - 1].tower != out[s].tower;
     out[s].height = out[s].z - (first ? ground[out[s].tower] : out[s - 1].z);

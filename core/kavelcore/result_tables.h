@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "assemble.h"
-#include "model.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

@@ -1,5 +1,5 @@
 // kavelcore/spectrum_input: the response-spectrum segment and the job file NAME.SPC.
-#include "spectrum_input.h"
+#include "kavelcore/spectrum_input.h"
 
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <set>
 
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kcore {
 namespace {
@@ -50,8 +50,9 @@ void read_head(const DataLine& l, SpectrumInput& in, int& ndir, int& ncurves, in
   ncurves = std::max(u[0], 0);
   in.kind = ncurves > 0 ? 0 : 1;
   if (l.has("S")) l.ints("S", &in.kind, 1);
-  if (in.kind < 0 || in.kind > 2) spec_stop(l.line_no, "unknown spectrum kind S=" + std::to_string(in.kind),
-                                            "反应谱类型 S=" + std::to_string(in.kind) + " 不存在");
+  if (in.kind < 0 || in.kind > 2)
+    spec_stop(l.line_no, "unknown spectrum kind S=" + std::to_string(in.kind),
+              "反应谱类型 S=" + std::to_string(in.kind) + " 不存在");
   if (in.kind == 2) {
     l.reals("I", &in.intensity, 1);
     l.reals("M", &in.site, 1);
@@ -120,16 +121,17 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
     ++k;
     while (static_cast<int>(curve.T.size()) < points) {
       if (k >= L.size() || !L[k].has("T") || !L[k].has("A"))
-        spec_stop(head_line, "user curve " + std::to_string(curve.number) + " has fewer than " +
-                                 std::to_string(points) + " points",
-                  "自定义曲线 " + std::to_string(curve.number) + " 的点数少于 " + std::to_string(points));
+        spec_stop(
+            head_line,
+            "user curve " + std::to_string(curve.number) + " has fewer than " + std::to_string(points) + " points",
+            "自定义曲线 " + std::to_string(curve.number) + " 的点数少于 " + std::to_string(points));
       L[k].known_keys("SPEC", alib::schema::kSpecCurve);
       const int want = points - static_cast<int>(curve.T.size());
       std::vector<double> T, A;
       const int nt = list(L[k], "T", T, want), na = list(L[k], "A", A, want);
       if (nt < 1 || nt != na)
-        spec_stop(L[k].line_no, "a curve line needs as many coefficients A= as periods T=",
-                  "曲线数据行的 A= 个数须与 T= 个数相同");
+        spec_stop(L[k].line_no,
+                  "a curve line needs as many coefficients A= as periods T=", "曲线数据行的 A= 个数须与 T= 个数相同");
       curve.T.insert(curve.T.end(), T.begin(), T.end());
       curve.Alpha.insert(curve.Alpha.end(), A.begin(), A.end());
       ++k;
@@ -138,8 +140,9 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
       const bool rising = i == 0 ? curve.T[0] >= 0.0 : curve.T[i] > curve.T[i - 1];
       if (!rising || !std::isfinite(curve.T[i]) || !(curve.Alpha[i] >= 0.0) || !std::isfinite(curve.Alpha[i]))
         spec_stop(head_line,
-                  "user curve " + std::to_string(curve.number) + ": periods must rise from 0 and coefficients be >= 0 (point " +
-                      std::to_string(i + 1) + ", T=" + num(curve.T[i]) + ")",
+                  "user curve " + std::to_string(curve.number) +
+                      ": periods must rise from 0 and coefficients be >= 0 (point " + std::to_string(i + 1) +
+                      ", T=" + num(curve.T[i]) + ")",
                   "自定义曲线 " + std::to_string(curve.number) + ": 周期须从 0 起递增, 系数须 >= 0 (第 " +
                       std::to_string(i + 1) + " 点, T=" + num(curve.T[i]) + ")");
     }
@@ -185,9 +188,10 @@ void read_spectrum_segment(const Segment* s, SpectrumInput& in) {
     in.directions.push_back(dir);
   }
   if (ndir >= 0 && ndir != static_cast<int>(in.directions.size()))
-    spec_stop(L[0].line_no,
-              "N=" + std::to_string(ndir) + " directions, but " + std::to_string(in.directions.size()) + " direction lines",
-              "N=" + std::to_string(ndir) + " 个地震方向, 但有 " + std::to_string(in.directions.size()) + " 个方向行");
+    spec_stop(
+        L[0].line_no,
+        "N=" + std::to_string(ndir) + " directions, but " + std::to_string(in.directions.size()) + " direction lines",
+        "N=" + std::to_string(ndir) + " 个地震方向, 但有 " + std::to_string(in.directions.size()) + " 个方向行");
   if (!in.directions.empty() && in.modes.empty())
     spec_stop(L[0].line_no, "no mode listed (K=, V=)", "没有指定参与组合的振型 (K=, V=)");
   in.damping.resize(in.modes.size(), 0.0);

@@ -14,8 +14,8 @@
 
 #include <vector>
 
-#include "datafile.h"
-#include "model.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/model.h"
 
 namespace alib {
 class RecordArchive;
@@ -36,18 +36,18 @@ struct SpectrumDirection {
 };
 
 struct SpectrumInput {
-  int kind = 1;  // 0 user curves only, 1 civil building code, 2 hydraulic code
-  int rule = 0;  // modal combination: 0 SRSS, 1 CQC
+  int kind = 1;                // 0 user curves only, 1 civil building code, 2 hydraulic code
+  int rule = 0;                // modal combination: 0 SRSS, 1 CQC
   double period_factor = 1.0;  // periods are multiplied by it before the spectrum is read
   double intensity = 7.0;
-  int frequency = 1;   // 1 frequent earthquake, 2 rare earthquake
-  double site = 2.0;   // site category 1..4
-  int group = 1;       // design earthquake group 1..3
-  double alpha_max = 0.0;  // 0: from intensity and frequency (building code) or intensity (hydraulic code)
-  double Tg = 0.0;         // 0: from site category and group
-  double beta = 2.0;       // hydraulic code: maximum of the dynamic amplification
-  double Ck = 0.0, Cm = 0.0;  // Rayleigh damping C = Cm M + Ck K
-  std::vector<int> modes;     // NAME.VEC records of the modes taking part
+  int frequency = 1;            // 1 frequent earthquake, 2 rare earthquake
+  double site = 2.0;            // site category 1..4
+  int group = 1;                // design earthquake group 1..3
+  double alpha_max = 0.0;       // 0: from intensity and frequency (building code) or intensity (hydraulic code)
+  double Tg = 0.0;              // 0: from site category and group
+  double beta = 2.0;            // hydraulic code: maximum of the dynamic amplification
+  double Ck = 0.0, Cm = 0.0;    // Rayleigh damping C = Cm M + Ck K
+  std::vector<int> modes;       // NAME.VEC records of the modes taking part
   std::vector<double> damping;  // per listed mode; 0 means not given
   std::vector<SpectrumCurve> curves;
   std::vector<SpectrumDirection> directions;

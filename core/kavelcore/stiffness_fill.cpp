@@ -1,5 +1,5 @@
 // kavelcore/stiffness_fill: element matrices formed and added on several threads, bit-identical to one.
-#include "stiffness_fill.h"
+#include "kavelcore/stiffness_fill.h"
 
 #include <algorithm>
 #include <atomic>

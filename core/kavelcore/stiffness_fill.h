@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "assemble.h"
+#include "kavelcore/assemble.h"
 
 namespace kcore {
 

@@ -1,5 +1,5 @@
 // kavelcore/units: unit-system factors.
-#include "model.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

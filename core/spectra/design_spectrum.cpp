@@ -1,5 +1,5 @@
 // spectra/design_spectrum: code spectra and user curves (formulas in design_spectrum.h).
-#include "design_spectrum.h"
+#include "spectra/design_spectrum.h"
 
 #include <algorithm>
 #include <array>

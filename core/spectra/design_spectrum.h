@@ -24,7 +24,7 @@
 // User curves: linear between the points, the end values held beyond them.
 #pragma once
 
-#include "spectrum_input.h"
+#include "kavelcore/spectrum_input.h"
 
 namespace kspec {
 

@@ -3,6 +3,8 @@
 // written back at the end); exit status 0, 1 after a warning, 2 or 3 after a stop.
 #include <analysislib/module_main.h>
 
-#include "spectra_run.h"
+#include "spectra/spectra_run.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kspec::spectra_driver, {"KAVELSPEC", "CORE-72"}); }
+int main(int argc, char** argv) {
+  return alib::module_main(argc, argv, kspec::spectra_driver, {"KAVELSPEC", "CORE-72"});
+}

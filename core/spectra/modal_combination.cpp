@@ -1,9 +1,9 @@
 // spectra/modal_combination: participation, response factors and correlation coefficients.
-#include "modal_combination.h"
+#include "spectra/modal_combination.h"
 
 #include <cmath>
 
-#include "design_spectrum.h"
+#include "spectra/design_spectrum.h"
 
 namespace kspec {
 
@@ -33,7 +33,8 @@ double cqc_rho(double wi, double wj, double zi, double zj) {
   if (!(wi > 0.0) || !(wj > 0.0)) return 0.0;
   const double r = wj / wi;
   const double num = 8.0 * std::sqrt(zi * zj) * (zi + r * zj) * std::pow(r, 1.5);
-  const double den = (1.0 - r * r) * (1.0 - r * r) + 4.0 * zi * zj * r * (1.0 + r * r) + 4.0 * (zi * zi + zj * zj) * r * r;
+  const double den =
+      (1.0 - r * r) * (1.0 - r * r) + 4.0 * zi * zj * r * (1.0 + r * r) + 4.0 * (zi * zi + zj * zj) * r * r;
   return den > 0.0 ? num / den : 1.0;  // den = 0 only for equal frequencies without damping
 }
 

@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "spectrum_input.h"
+#include "kavelcore/spectrum_input.h"
 
 namespace kspec {
 
 struct ModeInfo {
-  int record = 0;      // NAME.VEC record
+  int record = 0;       // NAME.VEC record
   double lambda = 0.0;  // eigenvalue w^2
   double zeta = 0.05;
   double Mg = 0.0;

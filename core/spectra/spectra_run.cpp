@@ -1,5 +1,5 @@
 // spectra/spectra_run: the driver of kavelspec.
-#include "spectra_run.h"
+#include "spectra/spectra_run.h"
 
 #include <analysislib/analysislib.h>
 #include <kavelresult/cqc_file.h>
@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
-#include "design_spectrum.h"
-#include "modal_combination.h"
-#include "spectrum_input.h"
+#include "spectra/design_spectrum.h"
+#include "spectra/modal_combination.h"
+#include "kavelcore/spectrum_input.h"
 
 namespace kspec {
 namespace {
@@ -30,9 +30,17 @@ void print_direction(const kcore::SpectrumInput& in, size_t e, const std::vector
   const kcore::SpectrumDirection& d = in.directions[e];
   const size_t nm = modes.size();
   print({P}, "");
-  print({6, P}, alib::Fmt().A("  EARTHQUAKE DIRECTION").I(3, int64_t(e + 1)).A("   (").F(9, 5, d.dir[0]).F(9, 5, d.dir[1])
-                    .F(9, 5, d.dir[2]).A(" )   FACTOR").F(8, 3, d.factor)
-                    .A(d.curve ? "   USER CURVE " + std::to_string(d.curve) : std::string("   CODE SPECTRUM")).str());
+  print({6, P}, alib::Fmt()
+                    .A("  EARTHQUAKE DIRECTION")
+                    .I(3, int64_t(e + 1))
+                    .A("   (")
+                    .F(9, 5, d.dir[0])
+                    .F(9, 5, d.dir[1])
+                    .F(9, 5, d.dir[2])
+                    .A(" )   FACTOR")
+                    .F(8, 3, d.factor)
+                    .A(d.curve ? "   USER CURVE " + std::to_string(d.curve) : std::string("   CODE SPECTRUM"))
+                    .str());
   print({P}, "");
   print({P}, "   MODE  PERIOD<SEC>   DAMPING      ALPHA   PARTICIPATION   EFF. MASS    MASS %   RESPONSE FACTOR");
   const double mass = d.dir[0] * d.dir[0] * total[0] + d.dir[1] * d.dir[1] * total[1] + d.dir[2] * d.dir[2] * total[2];
@@ -49,17 +57,34 @@ void print_direction(const kcore::SpectrumInput& in, size_t e, const std::vector
     const double alpha = live ? spectrum_alpha(in, d, T * in.period_factor, m.zeta) : 0.0;
     F[i] = eff * alpha * g;
     sum += eff;
-    print({P}, alib::Fmt().I(7, m.record).F(13, 5, T).F(10, 4, m.zeta).F(11, 5, alpha).E(16, 5, G).E(12, 4, eff)
-                   .F(10, 2, mass > 0.0 ? 100.0 * eff / mass : 0.0).E(18, 6, f.q(i, e)).str());
+    print({P}, alib::Fmt()
+                   .I(7, m.record)
+                   .F(13, 5, T)
+                   .F(10, 4, m.zeta)
+                   .F(11, 5, alpha)
+                   .E(16, 5, G)
+                   .E(12, 4, eff)
+                   .F(10, 2, mass > 0.0 ? 100.0 * eff / mass : 0.0)
+                   .E(18, 6, f.q(i, e))
+                   .str());
   }
   double V = 0.0;
   for (size_t i = 0; i < nm; ++i)
     for (size_t j = 0; j < nm; ++j) V += f.rho(i, j) * F[i] * F[j];
   print({P}, "");
-  print({6, P}, alib::Fmt().A("   SUM OF EFFECTIVE MASSES / TOTAL MASS   =").F(10, 2, mass > 0.0 ? 100.0 * sum / mass : 0.0)
-                    .A(" %").str());
-  print({6, P}, alib::Fmt().A("   BASE FORCE ALONG THE DIRECTION (").A(rule_name(in.rule)).A(")")
-                    .X(in.rule == 1 ? 2 : 1).A("=").E(14, 6, std::sqrt(std::max(V, 0.0))).str());
+  print({6, P}, alib::Fmt()
+                    .A("   SUM OF EFFECTIVE MASSES / TOTAL MASS   =")
+                    .F(10, 2, mass > 0.0 ? 100.0 * sum / mass : 0.0)
+                    .A(" %")
+                    .str());
+  print({6, P}, alib::Fmt()
+                    .A("   BASE FORCE ALONG THE DIRECTION (")
+                    .A(rule_name(in.rule))
+                    .A(")")
+                    .X(in.rule == 1 ? 2 : 1)
+                    .A("=")
+                    .E(14, 6, std::sqrt(std::max(V, 0.0)))
+                    .str());
 }
 
 // The master's X, Y and RZ values of every storey in one mode shape (0 where the master has no
@@ -95,8 +120,11 @@ void print_storey_drifts(const kcore::SpectrumInput& in, const kresult::CqcFile&
   print({6, P}, "  S T O R E Y   D R I F T S   U N D E R   T H E   E A R T H Q U A K E");
   print({P}, "");
   print({P}, "  (drift: the master's displacement less that of the storey below, the lowest storey against the");
-  print({P}, alib::Fmt().A("   ground; ratio: drift over the storey height; each value the modes' values combined by ")
-                 .A(rule_name(in.rule)).A(")").str());
+  print({P}, alib::Fmt()
+                 .A("   ground; ratio: drift over the storey height; each value the modes' values combined by ")
+                 .A(rule_name(in.rule))
+                 .A(")")
+                 .str());
   const char* head =
       " TOWER MASTER    LEVEL Z     HEIGHT       U(X)        U(Y)        R(Z)     DRIFT X     DRIFT Y    RATIO X"
       "    RATIO Y";
@@ -194,10 +222,11 @@ void spectra_driver() {
   for (size_t k = 0; k < in.modes.size(); ++k) {
     const int m = in.modes[k];
     if (m > nvec) {
-      alib::lib_error(1, "CORE-42",
-                      "Mode " + std::to_string(m) + " of SPEC was not computed (" + std::to_string(nvec) +
-                          " modes): it is left out of the spectrum analysis",
-                      "SPEC 中的振型 " + std::to_string(m) + " 未计算(共 " + std::to_string(nvec) + " 个振型): 不参与反应谱分析");
+      alib::lib_error(
+          1, "CORE-42",
+          "Mode " + std::to_string(m) + " of SPEC was not computed (" + std::to_string(nvec) +
+              " modes): it is left out of the spectrum analysis",
+          "SPEC 中的振型 " + std::to_string(m) + " 未计算(共 " + std::to_string(nvec) + " 个振型): 不参与反应谱分析");
       continue;
     }
     if (!alib::read_direct_raw(kVecUnit, m, rec.data(), rec.size() * 8))
@@ -211,7 +240,8 @@ void spectra_driver() {
     info.zeta = mode_damping(in, k, info.lambda > 0.0 ? std::sqrt(info.lambda) : 0.0);
     if (!(info.lambda > 0.0))
       alib::lib_error(1, "CORE-42",
-                      "Mode " + std::to_string(m) + " has no positive eigenvalue (rigid-body motion): it takes no spectral response",
+                      "Mode " + std::to_string(m) +
+                          " has no positive eigenvalue (rigid-body motion): it takes no spectral response",
                       "振型 " + std::to_string(m) + " 的特征值不为正(刚体运动): 不计其反应谱响应");
     modes.push_back(info);
     storey_shapes.push_back(storey_values(in.storeys, rec.data(), ID.data(), nodes, neq));
@@ -228,8 +258,16 @@ void spectra_driver() {
   print({6, P}, "");
   print({6, P}, "  R E S P O N S E   S P E C T R U M   A N A L Y S I S");
   print({P}, "");
-  print({P}, alib::Fmt().A("   DIRECTIONS =").I(4, int64_t(in.directions.size())).A("   MODES =").I(5, int64_t(modes.size()))
-                 .A("   COMBINATION ").A(rule_name(in.rule)).A("   PERIOD FACTOR").F(7, 3, in.period_factor).str());
+  print({P}, alib::Fmt()
+                 .A("   DIRECTIONS =")
+                 .I(4, int64_t(in.directions.size()))
+                 .A("   MODES =")
+                 .I(5, int64_t(modes.size()))
+                 .A("   COMBINATION ")
+                 .A(rule_name(in.rule))
+                 .A("   PERIOD FACTOR")
+                 .F(7, 3, in.period_factor)
+                 .str());
   // The modes the eigen module computed and those taken here: the spectrum combines the modes SPEC
   // lists (K= of them), which may be fewer than were computed.
   if (static_cast<int32_t>(modes.size()) < nvec)
@@ -240,7 +278,8 @@ void spectra_driver() {
   print_storey_drifts(in, f, storey_shapes);
 
   if (!kresult::write_cqc_file(alib::job_file_path("CQC"), f))
-    alib::lib_error(2, "CORE-43", "Modal combination file NAME.CQC cannot be written", "振型组合文件 NAME.CQC 无法写入");
+    alib::lib_error(2, "CORE-43", "Modal combination file NAME.CQC cannot be written",
+                    "振型组合文件 NAME.CQC 无法写入");
   alib::set_cw07(static_cast<int32_t>(in.directions.size()));
   alib::set_cw08(static_cast<int32_t>(modes.size()));
   alib::write_system_files();

@@ -18,8 +18,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "frame_group.h"
-#include "stability.h"
+#include "frame/frame_group.h"
+#include "stability/stability.h"
 
 namespace kcore {
 namespace {

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "stability.h"
+#include "stability/stability.h"
 
 namespace kcore {
 

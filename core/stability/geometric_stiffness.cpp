@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame_group.h"
-#include "stability.h"
+#include "frame/frame_group.h"
+#include "stability/stability.h"
 
 namespace kcore {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "stability.h"
+#include "stability/stability.h"
 
 namespace kcore {
 namespace {
@@ -61,8 +61,13 @@ void print_buckling(const StabilityInput& in, const BucklingResult& r) {
   alib::put_line({P}, "");
   alib::put_line({P}, "  COMBINATION     POSITIVE FACTOR   NEGATIVE FACTOR");
   for (size_t c = 0; c < in.load.size() && 2 * c + 1 < r.factors.size(); ++c)
-    alib::put_line({P}, alib::Fmt().X(2).I(11, static_cast<int64_t>(c + 1)).X(3).E(18, 6, r.factors[2 * c])
-                            .E(18, 6, r.factors[2 * c + 1]).str());
+    alib::put_line({P}, alib::Fmt()
+                            .X(2)
+                            .I(11, static_cast<int64_t>(c + 1))
+                            .X(3)
+                            .E(18, 6, r.factors[2 * c])
+                            .E(18, 6, r.factors[2 * c + 1])
+                            .str());
   alib::put_line({P}, "");
   alib::put_line({P}, "  (0: NO BUCKLING FOUND ON THAT SIDE; A NEGATIVE FACTOR APPLIES TO THE REVERSED LOADS)");
 }

@@ -36,9 +36,9 @@
 #include <static_solve.h>
 #include <symbolic.h>
 
-#include "assemble.h"
-#include "datafile.h"
-#include "model.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 
@@ -102,8 +102,8 @@ struct BucklingPair {
   int iterations = 0;
   bool converged = false;
 };
-BucklingPair buckling_pair(int neq, const ElementMatrices& G,
-                           const std::function<void(double*, int)>& solve, double tolerance);
+BucklingPair buckling_pair(int neq, const ElementMatrices& G, const std::function<void(double*, int)>& solve,
+                           double tolerance);
 
 // The displacements accumulated at the end of every construction stage (stages x equations).
 // Stops nothing: a stage whose structure is a mechanism gives a warning and no result (empty).

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "coreerror.h"
-#include "stability.h"
+#include "kavelcore/coreerror.h"
+#include "stability/stability.h"
 
 namespace kcore {
 namespace {
@@ -28,15 +28,16 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m,
     c.C.assign(static_cast<size_t>(m.cases) + 1, 0.0);
     const int given = l.reals("C", c.C.data(), m.cases + 1);
     if (given > m.cases && l.file)
-      l.file->line_message(2, l, "CORE-20",
-                           s.name + " Line Gives More Factors C= Than The " + std::to_string(m.cases) +
-                               " Load Case(s) Of SYSTEM (L=)",
-                           s.name + " 行给出的组合系数 C= 多于 SYSTEM 的 " + std::to_string(m.cases) + " 个工况 (L=)");
+      l.file->line_message(
+          2, l, "CORE-20",
+          s.name + " Line Gives More Factors C= Than The " + std::to_string(m.cases) + " Load Case(s) Of SYSTEM (L=)",
+          s.name + " 行给出的组合系数 C= 多于 SYSTEM 的 " + std::to_string(m.cases) + " 个工况 (L=)");
     c.C.resize(static_cast<size_t>(m.cases));
     l.reals("CACT", &c.cact, 1);
     auto message = [&](int level, const char* code, const std::string& en, const std::string& zh) {
-      if (l.file) l.file->line_message(level, l, code, s.name + " " + std::to_string(k) + ": " + en,
-                                       s.name + " " + std::to_string(k) + ": " + zh);
+      if (l.file)
+        l.file->line_message(level, l, code, s.name + " " + std::to_string(k) + ": " + en,
+                             s.name + " " + std::to_string(k) + ": " + zh);
     };
     // Earthquake factors: one a direction of the spectrum; the list is read one further to see a factor
     // that belongs to no direction. The absolute and square-root rules add magnitudes, so a negative
@@ -59,7 +60,8 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m,
     // Type code: 0 and up.
     int type = 0;
     if (l.ints("T", &type, 1) > 0 && type < 0)
-      message(2, "CORE-26", "Type Code T=" + std::to_string(type) + " Below 0", "组合类型 T=" + std::to_string(type) + " 小于 0");
+      message(2, "CORE-26", "Type Code T=" + std::to_string(type) + " Below 0",
+              "组合类型 T=" + std::to_string(type) + " 小于 0");
     // Time terms: a pair names an output step (counted from 1) and its multiplier; without a step-by-step
     // analysis nothing gives them.
     for (const char* key : {"ETI", "ATI"}) {
@@ -68,7 +70,8 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m,
       if (given < 0) continue;
       const std::string K = key;
       if (given < 2)
-        message(2, "CORE-26", K + "= Gives An Output Step Without Its Multiplier", K + "= 只给出输出步号, 没有荷载乘子");
+        message(2, "CORE-26", K + "= Gives An Output Step Without Its Multiplier",
+                K + "= 只给出输出步号, 没有荷载乘子");
       else if (!(pair[0] >= 1.0 - 1e-6))
         message(2, "CORE-26", K + "= Gives An Output Step Below 1: Steps Count From 1",
                 K + "= 的输出步号小于 1: 输出步号从 1 开始");
@@ -125,7 +128,8 @@ StabilityInput read_stability_input(const DataFile& df, const Model& m, int dire
     if (in.displacement[k].seismic) {
       const std::string n = std::to_string(k + 1);
       alib::lib_error(1, "CORE-61",
-                      "Displacement combination " + n + ": its earthquake factors are not included in the "
+                      "Displacement combination " + n +
+                          ": its earthquake factors are not included in the "
                           "combined displacements",
                       "位移组合 " + n + " 的地震作用系数未计入组合位移");
     }

@@ -1,5 +1,5 @@
 // prepare: elimination order, supernodes, elimination tree, row lists, update groups and blocks.
-#include "symbolic.h"
+#include "symbolic/symbolic.h"
 
 #include <metis.h>
 #include <suitesparse/amd.h>
@@ -48,8 +48,8 @@ void build_adjacency(const GroupGraph& g, std::vector<int32_t>& ptr, std::vector
 }
 
 // order[k] = group eliminated k-th.
-std::vector<int32_t> order_groups(const GroupGraph& g, const std::vector<int32_t>& ptr,
-                                  const std::vector<int32_t>& adj, Ordering how) {
+std::vector<int32_t> order_groups(const GroupGraph& g, const std::vector<int32_t>& ptr, const std::vector<int32_t>& adj,
+                                  Ordering how) {
   const int n = static_cast<int>(g.width.size());
   std::vector<int32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
@@ -61,8 +61,7 @@ std::vector<int32_t> order_groups(const GroupGraph& g, const std::vector<int32_t
     idx_t options[METIS_NOPTIONS];
     METIS_SetDefaultOptions(options);
     options[METIS_OPTION_NUMBERING] = 0;
-    if (METIS_NodeND(&nv, xadj.data(), adjncy.data(), vwgt.data(), options, perm.data(),
-                     iperm.data()) == METIS_OK) {
+    if (METIS_NodeND(&nv, xadj.data(), adjncy.data(), vwgt.data(), options, perm.data(), iperm.data()) == METIS_OK) {
       std::copy(perm.begin(), perm.end(), order.begin());
       return order;
     }
@@ -77,8 +76,8 @@ std::vector<int32_t> order_groups(const GroupGraph& g, const std::vector<int32_t
 
 // Greedy runs of consecutive supernodes whose running counts fit a target; a group (leader plus
 // members) is never split. Returns the end supernodes and the largest run in each count.
-void partition(const SymbolicData& d, const std::vector<int32_t>& C, int64_t cap1, int64_t cap2,
-               bool keep_groups, std::vector<int32_t>& ends, int64_t& max1, int64_t& max2) {
+void partition(const SymbolicData& d, const std::vector<int32_t>& C, int64_t cap1, int64_t cap2, bool keep_groups,
+               std::vector<int32_t>& ends, int64_t& max1, int64_t& max2) {
   const int ns = d.ns;
   auto c1 = [&](int s) { return int64_t(C[s]); };
   auto c2 = [&](int s) { return int64_t(C[ns + 1 + s]); };
@@ -156,7 +155,10 @@ SymbolicData prepare(const GroupGraph& graph, const SymbolicOptions& opt) {
     std::sort(tmp.begin(), tmp.end());
     d.ROWA.push_back(s);
     int64_t m = w[s];
-    for (int t : tmp) { d.ROWA.push_back(t); m += w[t]; }
+    for (int t : tmp) {
+      d.ROWA.push_back(t);
+      m += w[t];
+    }
     col2(d.IA, s, 1) = static_cast<int32_t>(d.ROWA.size());
     int64_t reals = w[s] * m - int64_t(w[s]) * (w[s] - 1) / 2;
     int64_t run = int64_t(col2(d.IA, s - 1, 2)) + reals;
@@ -178,12 +180,18 @@ SymbolicData prepare(const GroupGraph& graph, const SymbolicOptions& opt) {
     tmp.push_back(s);
     for (int k = col2(d.IA, s - 1, 1); k < col2(d.IA, s, 1); ++k) {
       int t = d.ROWA[k];
-      if (mark[t] != s) { mark[t] = s; tmp.push_back(t); }
+      if (mark[t] != s) {
+        mark[t] = s;
+        tmp.push_back(t);
+      }
     }
     for (int c : children[s]) {
       for (int64_t k = ustart[c] + 1; k < ustart[c + 1]; ++k) {
         int t = d.ROWU[k];
-        if (mark[t] != s) { mark[t] = s; tmp.push_back(t); }
+        if (mark[t] != s) {
+          mark[t] = s;
+          tmp.push_back(t);
+        }
       }
     }
     std::sort(tmp.begin(), tmp.end());

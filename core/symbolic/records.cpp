@@ -1,7 +1,7 @@
 // records: the symbolic data and the unfactored stiffness as the records of the solver files.
 #include <algorithm>
 
-#include "symbolic.h"
+#include "symbolic/symbolic.h"
 
 namespace kavel::symbolic {
 

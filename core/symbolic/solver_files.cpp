@@ -8,7 +8,7 @@
 #include <analysislib/messages.h>
 #include <analysislib/system_record.h>
 
-#include "symbolic.h"
+#include "symbolic/symbolic.h"
 
 namespace kavel::symbolic {
 
@@ -68,9 +68,7 @@ void write_solver_files(const SymbolicData& d, const StiffnessValues& kx, const 
   if (kr) write_blocks(d, *kr, "KR");
 }
 
-void write_stiffness_file(const SymbolicData& d, const StiffnessValues& k, const char* ext) {
-  write_blocks(d, k, ext);
-}
+void write_stiffness_file(const SymbolicData& d, const StiffnessValues& k, const char* ext) { write_blocks(d, k, ext); }
 
 void store_control_words(const SymbolicData& d) {
   alib::set_cw42(d.ns);
@@ -122,7 +120,8 @@ FileCheck check_solver_files(const char* ext) {
   }
   for (int s = 1; s <= ns;) {
     const int g = S2[s];
-    if (g < 1 || s + g - 1 > ns || S1[s + g - 1] - S1[s - 1] > 6) return fail("bad update group at " + std::to_string(s));
+    if (g < 1 || s + g - 1 > ns || S1[s + g - 1] - S1[s - 1] > 6)
+      return fail("bad update group at " + std::to_string(s));
     for (int k = s + 1; k < s + g; ++k)
       if (S2[k] != 0) return fail("member of a group leads at " + std::to_string(k));
     s += g;
@@ -174,19 +173,22 @@ FileCheck check_solver_files(const char* ext) {
       int prev = s - 1;
       for (int k = C1[s - 1]; k < C1[s]; ++k) {
         const int t = rows[k];
-        if ((k == C1[s - 1] && t != s) || t <= prev || t > ns) return std::string(what) + " row list of " + std::to_string(s) + " out of order";
+        if ((k == C1[s - 1] && t != s) || t <= prev || t > ns)
+          return std::string(what) + " row list of " + std::to_string(s) + " out of order";
         m += S1[t] - S1[t - 1];
         prev = t;
       }
       const int w = S1[s] - S1[s - 1];
-      if (w * m - w * (w - 1) / 2 != C2[s] - C2[s - 1]) return std::string(what) + " size of " + std::to_string(s) + " wrong";
+      if (w * m - w * (w - 1) / 2 != C2[s] - C2[s - 1])
+        return std::string(what) + " size of " + std::to_string(s) + " wrong";
     }
     return std::string();
   };
   if (auto e = check_lists(rowa, IA1, IA2, "stiffness"); !e.empty()) return fail(e);
   if (auto e = check_lists(rowu, IU1, IU2, "factor"); !e.empty()) return fail(e);
   for (int s = 1; s <= ns; ++s) {
-    if (!std::includes(rowu.begin() + IU1[s - 1], rowu.begin() + IU1[s], rowa.begin() + IA1[s - 1], rowa.begin() + IA1[s]))
+    if (!std::includes(rowu.begin() + IU1[s - 1], rowu.begin() + IU1[s], rowa.begin() + IA1[s - 1],
+                       rowa.begin() + IA1[s]))
       return fail("stiffness row list of " + std::to_string(s) + " not inside its factor list");
     const int g = S2[s];
     for (int k = s + 1; k < s + g; ++k)

@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "symbolic.h"
+#include "symbolic/symbolic.h"
 
 namespace kavel::symbolic {
 
 StiffnessValues::StiffnessValues(const SymbolicData& sym)
-    : sym_(&sym), values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0), group_of_eq_(sym.neq),
+    : sym_(&sym),
+      values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0),
+      group_of_eq_(sym.neq),
       row_of_(sym.ROWA.size()) {
   for (int i = 0; i < sym.ns; ++i)
     for (int e = sym.first_eq[i]; e < sym.first_eq[i + 1]; ++e) group_of_eq_[e] = i;
@@ -29,9 +31,15 @@ double* StiffnessValues::locate(int eq_i, int eq_j) {
   int gi = group_of_eq_[eq_i - 1], gj = group_of_eq_[eq_j - 1];
   int si = d.LINK[gi], sj = d.LINK[gj];
   int li = eq_i - 1 - d.first_eq[gi], lj = eq_j - 1 - d.first_eq[gj];
-  if (si > sj || (si == sj && li < lj)) { std::swap(si, sj); std::swap(li, lj); }
+  if (si > sj || (si == sj && li < lj)) {
+    std::swap(si, sj);
+    std::swap(li, lj);
+  }
   int s = si, c = li, t = sj, r_local = lj;
-  if (si == sj) { c = lj; r_local = li; }  // diagonal block: row li >= column lj
+  if (si == sj) {
+    c = lj;
+    r_local = li;
+  }  // diagonal block: row li >= column lj
   const int w = d.width(s);
   const int32_t* b = d.ROWA.data() + d.ia(s - 1, 1);
   const int32_t* e = d.ROWA.data() + d.ia(s, 1);

@@ -28,10 +28,12 @@ namespace kavel::symbolic {
 
 // Symmetric pattern of coupled equation groups (a group is the equations of one node).
 struct GroupGraph {
-  std::vector<int> width;                     // equations per group, 1..6
-  std::vector<std::pair<int, int>> pairs;     // coupled groups (0-based), either order, repeats allowed
+  std::vector<int> width;                  // equations per group, 1..6
+  std::vector<std::pair<int, int>> pairs;  // coupled groups (0-based), either order, repeats allowed
 
-  void couple(int i, int j) { if (i != j) pairs.emplace_back(i, j); }
+  void couple(int i, int j) {
+    if (i != j) pairs.emplace_back(i, j);
+  }
   // Couples every pair of the listed groups (an element's nodes).
   void couple_all(const int* groups, int count);
 };
@@ -57,14 +59,14 @@ struct SymbolicOptions {
 struct SymbolicData {
   int32_t neq = 0, ns = 0;
   int32_t w43 = 0, w44 = 0, w45 = 0, w46 = 0, w47 = 0, w48 = 0, w49 = 0, w50 = 0;
-  std::vector<int32_t> LINK;   // NS: supernode of each job group
-  std::vector<int32_t> SUPER;  // 2(NS+1): running equation counts, then group counts
-  std::vector<int32_t> IA;     // 2(NS+1): stiffness row-list entries and reals, running
-  std::vector<int32_t> IU;     // 2(NS+1): factor row-list entries and reals, running
-  std::vector<int32_t> BLK;    // W49+W50+W47+W48 end supernodes of the four block lists
-  std::vector<int32_t> ROWA;   // stiffness row lists, back to back (IA(NS,1) entries)
-  std::vector<int32_t> ROWU;   // factor row lists, back to back (IU(NS,1) entries)
-  std::vector<int32_t> order;  // order[s-1]: job group (0-based) of supernode s
+  std::vector<int32_t> LINK;      // NS: supernode of each job group
+  std::vector<int32_t> SUPER;     // 2(NS+1): running equation counts, then group counts
+  std::vector<int32_t> IA;        // 2(NS+1): stiffness row-list entries and reals, running
+  std::vector<int32_t> IU;        // 2(NS+1): factor row-list entries and reals, running
+  std::vector<int32_t> BLK;       // W49+W50+W47+W48 end supernodes of the four block lists
+  std::vector<int32_t> ROWA;      // stiffness row lists, back to back (IA(NS,1) entries)
+  std::vector<int32_t> ROWU;      // factor row lists, back to back (IU(NS,1) entries)
+  std::vector<int32_t> order;     // order[s-1]: job group (0-based) of supernode s
   std::vector<int32_t> first_eq;  // first_eq[i]: job equations before group i
 
   int32_t super(int s, int col) const { return SUPER[(col - 1) * (ns + 1) + s]; }

@@ -10,15 +10,16 @@ UINT g_msgAreYouTracel = RegisterWindowMessageA("ARE_YOU_TRACEL");
 UINT g_msgAcceptNode = RegisterWindowMessageA("TRACELACCEPTNODE");
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  ON_WM_CREATE()
-  ON_WM_COPYDATA()
-  ON_REGISTERED_MESSAGE(g_msgAreYouTracel, OnAreYouTracel)
-  ON_REGISTERED_MESSAGE(g_msgAcceptNode, OnAcceptNode)
+ON_WM_CREATE()
+ON_WM_COPYDATA()
+ON_REGISTERED_MESSAGE(g_msgAreYouTracel, OnAreYouTracel)
+ON_REGISTERED_MESSAGE(g_msgAcceptNode, OnAcceptNode)
 END_MESSAGE_MAP()
 
-const DlgTemplate& DialogBarTemplate()
-{
-  static const DlgTemplate t = {"", 630, 20,
+const DlgTemplate& DialogBarTemplate() {
+  static const DlgTemplate t = {"",
+                                630,
+                                20,
                                 {{WndKind::Button, 57601, "选择结果文件", 2, 3, 60, 14, true, {}},
                                  {WndKind::Button, 1001, "增加显示的节点", 66, 3, 66, 14, true, {}},
                                  {WndKind::Button, 1002, "删除显示的节点", 136, 3, 66, 14, true, {}},
@@ -32,10 +33,10 @@ const DlgTemplate& DialogBarTemplate()
   return t;
 }
 
-CMainFrame::CMainFrame()
-{
+CMainFrame::CMainFrame() {
   m_title = "Tracel";
-  m_menu = {{0, "打印(&P)",
+  m_menu = {{0,
+             "打印(&P)",
              {{ID_FILE_PRINT, "打印(&P)...\tCtrl+P", {}},
               {ID_FILE_PRINT_PREVIEW, "打印预览(&V)", {}},
               {ID_FILE_PRINT_SETUP, "打印设置(&R)...", {}},
@@ -61,8 +62,7 @@ CMainFrame::CMainFrame()
             {32777, "设置显示方式"}};
 }
 
-int CMainFrame::OnCreate(CREATESTRUCT*)
-{
+int CMainFrame::OnCreate(CREATESTRUCT*) {
   static const UINT indicators[] = {0, 101};
   m_wndStatusBar.m_owner = this;
   if (!m_wndStatusBar.SetIndicators(indicators, 2)) return -1;
@@ -74,8 +74,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*)
 
 LRESULT CMainFrame::OnAreYouTracel(WPARAM, LPARAM) { return (LRESULT)g_msgAreYouTracel; }
 
-BOOL CMainFrame::OnCopyData(HWND, COPYDATASTRUCT* cds)
-{
+BOOL CMainFrame::OnCopyData(HWND, COPYDATASTRUCT* cds) {
   if (!cds || cds->dwData != 1) return (BOOL)DefWindowProc(WM_COPYDATA, 0, (LPARAM)cds);
   // The path ends at its NUL or at the end of the block, whichever comes first.
   const char* p = (const char*)cds->lpData;
@@ -85,8 +84,7 @@ BOOL CMainFrame::OnCopyData(HWND, COPYDATASTRUCT* cds)
   return TRUE;
 }
 
-LRESULT CMainFrame::OnAcceptNode(WPARAM wParam, LPARAM lParam)
-{
+LRESULT CMainFrame::OnAcceptNode(WPARAM wParam, LPARAM lParam) {
   CReadDoc* doc = GetActiveReadDoc();
   const int node = (int)wParam, direction = LOWORD(lParam), kind = HIWORD(lParam);
   // A node handed over from another program is said to be missing, not dropped in silence.

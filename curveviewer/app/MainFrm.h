@@ -9,14 +9,14 @@ extern UINT g_msgAcceptNode;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
-public:
+ public:
   CMainFrame();
   int OnCreate(CREATESTRUCT* cs);
   LRESULT OnAreYouTracel(WPARAM wParam, LPARAM lParam);
   LRESULT OnAcceptNode(WPARAM wParam, LPARAM lParam);
   BOOL OnCopyData(HWND from, COPYDATASTRUCT* cds);
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

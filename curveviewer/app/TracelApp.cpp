@@ -12,21 +12,20 @@ namespace {
 void ServeIpc(void* ctx) { static_cast<CIpcServer*>(ctx)->Poll(0); }
 }  // namespace
 
-CTracelApp::CTracelApp()
-{
+CTracelApp::CTracelApp() {
   m_appName = "Tracel";
   m_openFilter = "KAVEL分析结果系统文件 (*.SYS)|*.SYS||";
 }
 
-BOOL CTracelApp::InitInstance()
-{
+BOOL CTracelApp::InitInstance() {
   // Settings: $XDG_CONFIG_HOME/KAVEL/TRACEL.INI; the folder is made now, the file by the
   // first write.
   CString dir = KavelConfigDir();
   MakeDirs(dir, 0700);
   m_pszProfileName = dir + "/TRACEL.INI";
   LoadStdProfileSettings(8);
-  AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CReadView)));
+  AddDocTemplate(
+      new CSingleDocTemplate(128, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CReadView)));
   CCommandLineInfo cmd;
   ParseCommandLine(cmd);
   if (!ProcessShellCommand(cmd)) {
@@ -47,22 +46,19 @@ BOOL CTracelApp::InitInstance()
 
 CTracelApp::~CTracelApp() { StopListening(); }
 
-void CTracelApp::StopListening()
-{
+void CTracelApp::StopListening() {
   auto& s = AfxGetQueue().m_sources;
   for (size_t i = 0; i < s.size(); ++i)
     if (s[i].ctx == &m_ipc) s.erase(s.begin() + (long)i--);
   m_ipc.Close();
 }
 
-int CTracelApp::ExitInstance()
-{
+int CTracelApp::ExitInstance() {
   StopListening();
   return CWinApp::ExitInstance();
 }
 
-CDocument* CTracelApp::OpenDocumentFile(const char* path)
-{
+CDocument* CTracelApp::OpenDocumentFile(const char* path) {
   CDocument* doc = CWinApp::OpenDocumentFile(path);
   if (doc && path && *path)
     if (CFrameWnd* f = dynamic_cast<CFrameWnd*>(m_pMainWnd)) f->m_wndStatusBar.SetPaneText(1, path);

@@ -5,7 +5,7 @@
 #include "ui/afxwin.h"
 
 class CTracelApp : public CWinApp {
-public:
+ public:
   CTracelApp();
   ~CTracelApp() override;
   BOOL InitInstance() override;
@@ -13,6 +13,6 @@ public:
   CDocument* OpenDocumentFile(const char* path) override;
   CIpcServer m_ipc;
 
-private:
+ private:
   void StopListening();
 };

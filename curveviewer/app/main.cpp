@@ -1,9 +1,8 @@
 // main: the curve viewer on the Qt backend.
 #include "app/TracelApp.h"
-#include "backend/qt/qtbackend.h"
+#include "qt/qtbackend.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   CTracelApp app;
   return RunQtApplication(argc, argv, &app);
 }

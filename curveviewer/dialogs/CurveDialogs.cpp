@@ -8,10 +8,11 @@ namespace {
 const UINT kStatic = 0xFFFF;
 }
 
-const DlgTemplate& CurveNodeTemplate()
-{
+const DlgTemplate& CurveNodeTemplate() {
   static const DlgTemplate t = {
-      "Dialog", 250, 190,
+      "Dialog",
+      250,
+      190,
       {{WndKind::Static, 1006, "节点号：", 10, 10, 110, 10, false, {}},
        {WndKind::Edit, 1002, "", 125, 8, 60, 13, true, {}},
        {WndKind::GroupBox, kStatic, "选择响应的方向", 7, 28, 236, 100, false, {}},
@@ -32,9 +33,10 @@ const DlgTemplate& CurveNodeTemplate()
   return t;
 }
 
-const DlgTemplate& TimeRangeTemplate()
-{
-  static const DlgTemplate t = {"曲线显示的时间区间", 200, 80,
+const DlgTemplate& TimeRangeTemplate() {
+  static const DlgTemplate t = {"曲线显示的时间区间",
+                                200,
+                                80,
                                 {{WndKind::Static, kStatic, "曲线的起始时间：", 10, 12, 80, 10, false, {}},
                                  {WndKind::Edit, 1012, "", 95, 10, 90, 13, true, {}},
                                  {WndKind::Static, kStatic, "曲线的终止时间：", 10, 32, 80, 10, false, {}},
@@ -44,10 +46,11 @@ const DlgTemplate& TimeRangeTemplate()
   return t;
 }
 
-const DlgTemplate& CurveDisplayTemplate()
-{
+const DlgTemplate& CurveDisplayTemplate() {
   static const DlgTemplate t = {
-      "显示设置对话框", 330, 200,
+      "显示设置对话框",
+      330,
+      200,
       {{WndKind::GroupBox, kStatic, "各条曲线的显示方式", 7, 5, 316, 62, false, {}},
        {WndKind::Static, kStatic, "选择曲线编号", 15, 18, 55, 10, false, {}},
        {WndKind::ComboList, 1015, "", 72, 16, 180, 80, true, {}},
@@ -60,17 +63,18 @@ const DlgTemplate& CurveDisplayTemplate()
        {WndKind::Button, 1021, "坐标轴颜色", 250, 95, 70, 14, true, {}},
        {WndKind::Button, 1022, "文字颜色", 250, 115, 70, 14, true, {}},
        {WndKind::Static, kStatic, "文字大小", 250, 136, 70, 10, false, {}},
-       {WndKind::ComboList, 1023, "", 250, 148, 70, 100, true,
-        {"3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "16", "18", "20", "25", "30", "35", "40",
-         "45", "50", "55"}},
+       {WndKind::ComboList, 1023, "", 250, 148, 70, 100, true, {"3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
+                                                                "11", "12", "13", "14", "16", "18", "20", "25",
+                                                                "30", "35", "40", "45", "50", "55"}},
        {WndKind::Button, IDOK, "确定", 210, 180, 50, 14, true, {}},
        {WndKind::Button, IDCANCEL, "取消", 270, 180, 50, 14, false, {}}}};
   return t;
 }
 
-const DlgTemplate& CurveDeleteTemplate()
-{
-  static const DlgTemplate t = {"曲线删除对话框", 240, 70,
+const DlgTemplate& CurveDeleteTemplate() {
+  static const DlgTemplate t = {"曲线删除对话框",
+                                240,
+                                70,
                                 {{WndKind::Static, kStatic, "请选择需要删除的曲线：", 10, 10, 200, 10, false, {}},
                                  {WndKind::ComboList, 1024, "", 10, 24, 220, 80, true, {}},
                                  {WndKind::Button, IDOK, "删除", 120, 48, 50, 14, true, {}},
@@ -80,14 +84,12 @@ const DlgTemplate& CurveDeleteTemplate()
 
 // ---- node and direction ----
 
-CCurveNodeDlg::CCurveNodeDlg() : CDialog(&CurveNodeTemplate()), m_node(g_curveNodeNumber)
-{
+CCurveNodeDlg::CCurveNodeDlg() : CDialog(&CurveNodeTemplate()), m_node(g_curveNodeNumber) {
   int kinds = TracelResult().GetHistoryKinds();
   m_kind = (kinds & HIST_DISP) ? 0 : (kinds & HIST_VEL) ? 1 : 2;
 }
 
-BOOL CCurveNodeDlg::OnInitDialog()
-{
+BOOL CCurveNodeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CString label;
   label.Format("节点号(必须小于等于%d)：", TracelResult().GetNodeCount());
@@ -100,23 +102,23 @@ BOOL CCurveNodeDlg::OnInitDialog()
   return TRUE;
 }
 
-void CCurveNodeDlg::DoDataExchange(CDataExchange* pDX)
-{
+void CCurveNodeDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, 1002, m_node);
   DDX_Radio(pDX, 1003, m_direction);
   DDX_Radio(pDX, 1023, m_kind);
 }
 
-void CCurveNodeDlg::OnOK()
-{
+void CCurveNodeDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   // A node the job lacks is refused here, before any curve is read or file asked for; the
   // dialog stays open for another number.
   const int N = TracelResult().GetNodeCount();
   if (m_direction != 7 && (m_node < 1 || m_node > N)) {
     CString msg;
-    if (N < 1) msg = "没有读取结果文件，或者结果文件中不包含节点！";
-    else msg.Format("节点号%d不存在，节点号必须在1到%d之间！", m_node, N);
+    if (N < 1)
+      msg = "没有读取结果文件，或者结果文件中不包含节点！";
+    else
+      msg.Format("节点号%d不存在，节点号必须在1到%d之间！", m_node, N);
     AfxMessageBox(msg, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -129,8 +131,7 @@ void CCurveNodeDlg::OnOK()
 
 CTimeRangeDlg::CTimeRangeDlg() : CDialog(&TimeRangeTemplate()) {}
 
-void CTimeRangeDlg::DoDataExchange(CDataExchange* pDX)
-{
+void CTimeRangeDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, 1012, m_start);
   DDX_Text(pDX, 1013, m_end);
 }
@@ -138,27 +139,25 @@ void CTimeRangeDlg::DoDataExchange(CDataExchange* pDX)
 // ---- display settings ----
 
 BEGIN_MESSAGE_MAP(CCurveDisplayDlg, CDialog)
-  ON_WM_PAINT()
-  ON_CBN_SELCHANGE(1015, OnCurveChange)
-  ON_CBN_SELCHANGE(1019, OnStyleChange)
-  ON_BN_CLICKED(1025, OnShownClicked)
-  ON_BN_CLICKED(1016, OnCurveColor)
-  ON_BN_CLICKED(1020, OnBackColor)
-  ON_BN_CLICKED(1021, OnAxisColor)
-  ON_BN_CLICKED(1022, OnTextColor)
-  ON_CBN_SELCHANGE(1023, OnSizeChange)
+ON_WM_PAINT()
+ON_CBN_SELCHANGE(1015, OnCurveChange)
+ON_CBN_SELCHANGE(1019, OnStyleChange)
+ON_BN_CLICKED(1025, OnShownClicked)
+ON_BN_CLICKED(1016, OnCurveColor)
+ON_BN_CLICKED(1020, OnBackColor)
+ON_BN_CLICKED(1021, OnAxisColor)
+ON_BN_CLICKED(1022, OnTextColor)
+ON_CBN_SELCHANGE(1023, OnSizeChange)
 END_MESSAGE_MAP()
 
 CCurveDisplayDlg::CCurveDisplayDlg() : CDialog(&CurveDisplayTemplate()) {}
 
-int CCurveDisplayDlg::Selected() const
-{
+int CCurveDisplayDlg::Selected() const {
   int s = static_cast<CComboBox*>(GetDlgItem(1015))->GetCurSel();
   return (s >= 0 && s < m_curves.GetCount()) ? s : -1;
 }
 
-BOOL CCurveDisplayDlg::OnInitDialog()
-{
+BOOL CCurveDisplayDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CComboBox* list = static_cast<CComboBox*>(GetDlgItem(1015));
   for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves[i].GetLabel());
@@ -182,8 +181,7 @@ BOOL CCurveDisplayDlg::OnInitDialog()
   return TRUE;
 }
 
-void CCurveDisplayDlg::OnCurveChange()
-{
+void CCurveDisplayDlg::OnCurveChange() {
   int s = Selected();
   if (s < 0) return;
   const ResponseCurve& c = m_curves[s];
@@ -192,8 +190,7 @@ void CCurveDisplayDlg::OnCurveChange()
   Invalidate();
 }
 
-void CCurveDisplayDlg::OnStyleChange()
-{
+void CCurveDisplayDlg::OnStyleChange() {
   int s = Selected();
   int e = static_cast<CComboBox*>(GetDlgItem(1019))->GetCurSel();
   if (s < 0 || e < 0) return;
@@ -201,16 +198,14 @@ void CCurveDisplayDlg::OnStyleChange()
   Invalidate();
 }
 
-void CCurveDisplayDlg::OnShownClicked()
-{
+void CCurveDisplayDlg::OnShownClicked() {
   int s = Selected();
   if (s < 0) return;
   m_curves[s].m_shown = static_cast<CButton*>(GetDlgItem(1025))->GetCheck() ? 1 : 0;
   Invalidate();
 }
 
-bool CCurveDisplayDlg::PickColor(int& color)
-{
+bool CCurveDisplayDlg::PickColor(int& color) {
   CColorDialog dlg((COLORREF)color, CC_FULLOPEN | CC_RGBINIT, this);
   if (dlg.DoModal() != IDOK) return false;
   color = (int)dlg.GetColor();
@@ -218,8 +213,7 @@ bool CCurveDisplayDlg::PickColor(int& color)
   return true;
 }
 
-void CCurveDisplayDlg::OnCurveColor()
-{
+void CCurveDisplayDlg::OnCurveColor() {
   int s = Selected();
   if (s >= 0) PickColor(m_curves[s].m_color);
 }
@@ -227,8 +221,7 @@ void CCurveDisplayDlg::OnBackColor() { PickColor(m_bkColor); }
 void CCurveDisplayDlg::OnAxisColor() { PickColor(m_axisColor); }
 void CCurveDisplayDlg::OnTextColor() { PickColor(m_textColor); }
 
-void CCurveDisplayDlg::OnSizeChange()
-{
+void CCurveDisplayDlg::OnSizeChange() {
   CComboBox* size = static_cast<CComboBox*>(GetDlgItem(1023));
   int e = size->GetCurSel();
   if (e < 0) return;
@@ -238,8 +231,7 @@ void CCurveDisplayDlg::OnSizeChange()
   Invalidate();
 }
 
-void CCurveDisplayDlg::OnPaint()
-{
+void CCurveDisplayDlg::OnPaint() {
   CPaintDC dc(this);
   CRect r = GetItemRect(1018);
   int w = r.Width();
@@ -261,8 +253,8 @@ void CCurveDisplayDlg::OnPaint()
   }
   dc.SelectObject(old);
   CFont font;
-  font.CreateFont(MulDiv(m_textHeight, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                  DEFAULT_CHARSET, 0, 0, 0, 0, "Courier New");
+  font.CreateFont(MulDiv(m_textHeight, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                  0, 0, 0, 0, "Courier New");
   CFont* oldFont = dc.SelectObject(&font);
   dc.SetTextColor((COLORREF)m_textColor);
   dc.SetBkMode(TRANSPARENT);
@@ -274,12 +266,9 @@ void CCurveDisplayDlg::OnPaint()
 // ---- delete ----
 
 CCurveDeleteDlg::CCurveDeleteDlg(const COrderedVector<ResponseCurve>& curves)
-    : CDialog(&CurveDeleteTemplate()), m_curves(curves)
-{
-}
+    : CDialog(&CurveDeleteTemplate()), m_curves(curves) {}
 
-BOOL CCurveDeleteDlg::OnInitDialog()
-{
+BOOL CCurveDeleteDlg::OnInitDialog() {
   CComboBox* list = static_cast<CComboBox*>(GetDlgItem(1024));
   for (int i = 0; i < m_curves.GetCount(); ++i) list->AddString(m_curves[i].GetLabel());
   return CDialog::OnInitDialog();

@@ -9,7 +9,7 @@
 extern int g_curveNodeNumber;
 
 class CCurveNodeDlg : public CDialog {
-public:
+ public:
   CCurveNodeDlg();
   CString m_title = "输入节点和响应的方向";
   int m_node;
@@ -21,14 +21,14 @@ public:
 };
 
 class CTimeRangeDlg : public CDialog {
-public:
+ public:
   CTimeRangeDlg();
   double m_start = 0, m_end = 0;
   void DoDataExchange(CDataExchange* pDX) override;
 };
 
 class CCurveDisplayDlg : public CDialog {
-public:
+ public:
   CCurveDisplayDlg();
   COrderedVector<ResponseCurve> m_curves{0, 128};
   int m_bkColor = 0, m_axisColor = 0, m_textColor = 0;
@@ -37,7 +37,7 @@ public:
   // Draws the preview into the client rectangle of the frame 1018.
   void OnPaint();
 
-protected:
+ protected:
   int Selected() const;
   void OnCurveChange();
   void OnStyleChange();
@@ -52,13 +52,13 @@ protected:
 };
 
 class CCurveDeleteDlg : public CDialog {
-public:
+ public:
   explicit CCurveDeleteDlg(const COrderedVector<ResponseCurve>& curves);
   int m_selected = 0;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
 
-private:
+ private:
   const COrderedVector<ResponseCurve>& m_curves;
 };
 

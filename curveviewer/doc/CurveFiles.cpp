@@ -16,10 +16,9 @@
 
 namespace {
 class CTextOut {
-public:
+ public:
   // False when the target cannot be written (read-only file, missing folder ...).
-  bool Open(const CString& path)
-  {
+  bool Open(const CString& path) {
     m_path = path;
     m_tmp = path + ".~wr";
     std::string native = NativePath(path);
@@ -28,15 +27,13 @@ public:
     return m_f != nullptr;
   }
   // Writes s with every "\n" as CR LF.
-  void Put(const char* s)
-  {
+  void Put(const char* s) {
     for (const char* p = s; *p; ++p) {
       if (*p == '\n' && fputc('\r', m_f) == EOF) m_ok = false;
       if (fputc(*p, m_f) == EOF) m_ok = false;
     }
   }
-  void Printf(const char* fmt, ...)
-  {
+  void Printf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string s = FormatC(fmt, ap);
@@ -44,8 +41,7 @@ public:
     Put(s.c_str());
   }
   FILE* File() { return m_f; }
-  bool Commit()
-  {
+  bool Commit() {
     bool ok = m_ok && fflush(m_f) == 0 && fsync(fileno(m_f)) == 0;
     ok = (fclose(m_f) == 0) && ok;
     m_f = nullptr;
@@ -53,22 +49,22 @@ public:
     if (!ok) unlink(NativePath(m_tmp).c_str());
     return ok;
   }
-  void Abandon()
-  {
+  void Abandon() {
     if (m_f) fclose(m_f);
     m_f = nullptr;
     unlink(NativePath(m_tmp).c_str());
   }
-  ~CTextOut() { if (m_f) Abandon(); }
+  ~CTextOut() {
+    if (m_f) Abandon();
+  }
   bool m_ok = true;
 
-private:
+ private:
   CString m_path, m_tmp;
   FILE* m_f = nullptr;
 };
 
-WriteResult Finish(CTextOut& out, const CString& path, bool openWithShell)
-{
+WriteResult Finish(CTextOut& out, const CString& path, bool openWithShell) {
   if (!out.Commit()) {
     AfxMessageBox("输出文件写入失败！");
     return WriteResult::WriteFailed;
@@ -78,8 +74,7 @@ WriteResult Finish(CTextOut& out, const CString& path, bool openWithShell)
 }
 }  // namespace
 
-WriteResult CReadDoc::WriteNodeHistory(const CString& path, int node, int direction, int kind)
-{
+WriteResult CReadDoc::WriteNodeHistory(const CString& path, int node, int direction, int kind) {
   CTextOut out;
   if (!out.Open(path)) {
     AfxMessageBox("无法打开输出文件！");
@@ -99,8 +94,7 @@ WriteResult CReadDoc::WriteNodeHistory(const CString& path, int node, int direct
   return Finish(out, path, true);
 }
 
-WriteResult CReadDoc::WriteMaxima(const CString& path)
-{
+WriteResult CReadDoc::WriteMaxima(const CString& path) {
   CTextOut out;
   if (!out.Open(path)) {
     AfxMessageBox("无法打开输出文件！");
@@ -145,23 +139,28 @@ WriteResult CReadDoc::WriteMaxima(const CString& path)
         }
       }
       const char letter = (char)('X' + c % 3);
-      if (c < 3) out.Printf("%c方向最大的响应发生在 %d 号节点，最大值=%12.4E\n", letter, bestNode, best);
-      else out.Printf("%c方向转动最大的响应发生在 %d 号节点，最大值=%12.4E\n", letter, bestNode, best);
+      if (c < 3)
+        out.Printf("%c方向最大的响应发生在 %d 号节点，最大值=%12.4E\n", letter, bestNode, best);
+      else
+        out.Printf("%c方向转动最大的响应发生在 %d 号节点，最大值=%12.4E\n", letter, bestNode, best);
     }
-    out.Put("\n              X向最大响应           Y向最大响应           Z向最大响应       X向转动最大响应       Y向转动最大响应       Z向转动最大响应\n");
-    out.Put("节点号       时间     数值         时间     数值         时间     数值       时间     数值         时间     数值         时间     数值\n");
+    out.Put(
+        "\n              X向最大响应           Y向最大响应           Z向最大响应       X向转动最大响应       "
+        "Y向转动最大响应       Z向转动最大响应\n");
+    out.Put(
+        "节点号       时间     数值         时间     数值         时间     数值       时间     数值         时间     "
+        "数值         时间     数值\n");
     for (int n = 1; n <= N; ++n) {
       const double* m = &M[(size_t)(n - 1) * 6];
       const double* t = &T[(size_t)(n - 1) * 6];
-      out.Printf("%5d | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E\n", n,
-                 t[0], m[0], t[1], m[1], t[2], m[2], t[3], m[3], t[4], m[4], t[5], m[5]);
+      out.Printf("%5d | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E | %7.4f %9.4E\n", n, t[0],
+                 m[0], t[1], m[1], t[2], m[2], t[3], m[3], t[4], m[4], t[5], m[5]);
     }
   }
   return Finish(out, path, true);
 }
 
-WriteResult CReadDoc::SaveCurves(const CString& path)
-{
+WriteResult CReadDoc::SaveCurves(const CString& path) {
   CTextOut out;
   if (!out.Open(path)) {
     AfxMessageBox("无法打开输出文件！");
@@ -173,8 +172,7 @@ WriteResult CReadDoc::SaveCurves(const CString& path)
   return Finish(out, path, false);
 }
 
-bool CReadDoc::LoadCurves(const CString& path)
-{
+bool CReadDoc::LoadCurves(const CString& path) {
   FILE* f = OpenFileGbk(path, "rb");
   if (!f) return false;
   m_curves.RemoveAll();

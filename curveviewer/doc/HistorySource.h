@@ -9,7 +9,7 @@
 #define HIST_ACC 4
 
 class CHistorySource {
-public:
+ public:
   virtual ~CHistorySource() = default;
   // Binds the reader to the job whose system file NAME.SYS is given; false when unusable.
   virtual bool SetFileName(const CString& sysPath) = 0;

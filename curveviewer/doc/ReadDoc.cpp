@@ -11,14 +11,12 @@ IMPLEMENT_DYNCREATE(CReadDoc, CDocument)
 
 CReadDoc::CReadDoc() = default;
 
-CReadDoc* GetActiveReadDoc()
-{
+CReadDoc* GetActiveReadDoc() {
   CFrameWnd* f = AfxGetApp() ? dynamic_cast<CFrameWnd*>(AfxGetApp()->m_pMainWnd) : nullptr;
   return f ? dynamic_cast<CReadDoc*>(f->GetActiveDocument()) : nullptr;
 }
 
-BOOL CReadDoc::OnOpenDocument(const char* path)
-{
+BOOL CReadDoc::OnOpenDocument(const char* path) {
   // The curves stay: the same nodes can be compared across two runs after a refresh.
   CHistorySource& r = TracelResult();
   if (!r.SetFileName(path)) return FALSE;
@@ -32,8 +30,7 @@ BOOL CReadDoc::OnOpenDocument(const char* path)
   return TRUE;
 }
 
-bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, double* values)
-{
+bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, double* values) {
   CHistorySource& r = TracelResult();
   int S = r.GetStepCount();
   if (S <= 0) return false;
@@ -64,15 +61,14 @@ bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, dou
   return true;
 }
 
-void SayCurveUnreadable(int node, int direction, int kind)
-{
+void SayCurveUnreadable(int node, int direction, int kind) {
   CString msg;
-  msg.Format("无法读取%s，可能是当前处理的结果文件中不包含该节点或该响应！", CurveLabel(node, direction, kind).GetString());
+  msg.Format("无法读取%s，可能是当前处理的结果文件中不包含该节点或该响应！",
+             CurveLabel(node, direction, kind).GetString());
   AfxMessageBox(msg, MB_OK | MB_ICONWARNING);
 }
 
-bool CReadDoc::AddCurve(int node, int direction, int kind)
-{
+bool CReadDoc::AddCurve(int node, int direction, int kind) {
   int S = TracelResult().GetStepCount();
   if (S <= 0) return false;
   ResponseCurve c;
@@ -99,8 +95,7 @@ bool CReadDoc::AddCurve(int node, int direction, int kind)
   return true;
 }
 
-void CReadDoc::ComputeRanges()
-{
+void CReadDoc::ComputeRanges() {
   m_valueLow = 1e40;
   m_valueHigh = -1e40;
   bool window = m_timeWindow != 0;
@@ -129,8 +124,7 @@ void CReadDoc::ComputeRanges()
   if (m_valueHigh - m_valueLow < 1e-14) m_valueLow -= 1e-5;
 }
 
-void CReadDoc::DeleteCurve()
-{
+void CReadDoc::DeleteCurve() {
   if (m_curves.GetCount() == 0) return;
   CCurveDeleteDlg dlg(m_curves);
   if (dlg.DoModal() != IDOK) return;
@@ -140,8 +134,7 @@ void CReadDoc::DeleteCurve()
   UpdateAllViews(nullptr);
 }
 
-bool CReadDoc::RefreshCurves()
-{
+bool CReadDoc::RefreshCurves() {
   CHistorySource& r = TracelResult();
   int N = r.GetNodeCount(), S = r.GetStepCount();
   if (N <= 0 || S <= 0) {
@@ -165,15 +158,13 @@ bool CReadDoc::RefreshCurves()
   return true;
 }
 
-void CReadDoc::SetTimeWindowFlag(int on)
-{
+void CReadDoc::SetTimeWindowFlag(int on) {
   m_timeWindow = on ? 1 : 0;
   ComputeRanges();
   UpdateAllViews(nullptr);
 }
 
-bool CReadDoc::SetTimeWindow(double start, double end)
-{
+bool CReadDoc::SetTimeWindow(double start, double end) {
   if (!(start < end)) return false;
   m_windowStart = start;
   m_windowEnd = end;
@@ -183,8 +174,7 @@ bool CReadDoc::SetTimeWindow(double start, double end)
 }
 
 namespace {
-double ProfileDouble(CWinApp* app, const char* key, double def)
-{
+double ProfileDouble(CWinApp* app, const char* key, double def) {
   std::vector<unsigned char> b;
   if (!app->GetProfileBinary("Settings", key, b) || b.size() != 8) return def;
   double v;
@@ -193,8 +183,7 @@ double ProfileDouble(CWinApp* app, const char* key, double def)
 }
 }  // namespace
 
-void CReadDoc::LoadSettings()
-{
+void CReadDoc::LoadSettings() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
   m_bkColor = app->GetProfileInt("Settings", "bkc", 0);
@@ -215,8 +204,7 @@ void CReadDoc::LoadSettings()
   }
 }
 
-void CReadDoc::SaveSettings()
-{
+void CReadDoc::SaveSettings() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
   app->WriteProfileInt("Settings", "bkc", m_bkColor);

@@ -10,15 +10,15 @@
 
 // Outcome of writing an output file.
 enum class WriteResult {
-  Done,        // written and handed to the shell
-  CannotOpen,  // the file could not be created: "无法打开输出文件！"
-  ReadFailed,  // the history could not be read: nothing replaced
-  WriteFailed, // the disk refused the data: the old file (if any) is kept
+  Done,         // written and handed to the shell
+  CannotOpen,   // the file could not be created: "无法打开输出文件！"
+  ReadFailed,   // the history could not be read: nothing replaced
+  WriteFailed,  // the disk refused the data: the old file (if any) is kept
 };
 
 class CReadDoc : public CDocument {
   DECLARE_DYNCREATE(CReadDoc)
-public:
+ public:
   CReadDoc();
 
   double m_valueLow = 0, m_valueHigh = 0;

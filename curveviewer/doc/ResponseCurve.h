@@ -10,7 +10,7 @@
 #include "kavellib/biostream.h"
 
 class ResponseCurve {
-public:
+ public:
   ResponseCurve();
   int m_node = 0;
   unsigned char m_kind = 1;
@@ -49,15 +49,14 @@ public:
   // (one byte each), pen style, colour, shown flag (int32 each), then the int32 point count,
   // the times and the values (doubles).
   template <class A>
-  void Fields(A& a)
-  {
-    a & m_node & m_kind & m_direction & m_lineStyle & m_color & m_shown;
+  void Fields(A& a) {
+    a& m_node& m_kind& m_direction& m_lineStyle& m_color& m_shown;
     kavel::SerializeLists<int32_t>(a, 16, m_times, m_values);
   }
   void Serialize(bofstream& s) const { const_cast<ResponseCurve*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 
-private:
+ private:
   std::vector<double> m_times, m_values;
 };
 

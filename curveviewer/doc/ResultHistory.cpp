@@ -8,15 +8,13 @@ namespace {
 CHistorySource* g_result = nullptr;
 }  // namespace
 
-CHistorySource& TracelResult()
-{
+CHistorySource& TracelResult() {
   static CResultHistory reader;
   return g_result ? *g_result : reader;
 }
 void SetTracelResult(CHistorySource* r) { g_result = r; }
 
-int ReadableHistoryKinds(CHistorySource& r)
-{
+int ReadableHistoryKinds(CHistorySource& r) {
   const int N = r.GetNodeCount(), S = r.GetStepCount(), offered = r.GetHistoryKinds();
   if (N <= 0 || S <= 0) return 0;
   std::vector<double> values((size_t)N * 6);
@@ -29,8 +27,7 @@ int ReadableHistoryKinds(CHistorySource& r)
   return readable;
 }
 
-bool CResultHistory::SetFileName(const CString& sysPath)
-{
+bool CResultHistory::SetFileName(const CString& sysPath) {
   m_error.Empty();
   // Folders may differ in letter case too; the reader matches the file names itself.
   CString sys = ResolvePathNoCase(sysPath);
@@ -49,15 +46,13 @@ bool CResultHistory::SetFileName(const CString& sysPath)
 }
 
 // kind: 1 displacement, 2 velocity, anything else acceleration.
-bool CResultHistory::GetOneNodeAllHist(int kind, int node, double* values, double* times)
-{
+bool CResultHistory::GetOneNodeAllHist(int kind, int node, double* values, double* times) {
   if (kind == 1) return m_result.GetOneNodeAllHistResDisp(node, values, times) != 0;
   if (kind == 2) return m_result.GetOneNodeAllHistResVel(node, values, times) != 0;
   return m_result.GetOneNodeAllHistResAcc(node, values, times) != 0;
 }
 
-bool CResultHistory::GetOneHist(int kind, int step, double* values, double* time)
-{
+bool CResultHistory::GetOneHist(int kind, int step, double* values, double* time) {
   if (kind == 1) return m_result.GetOneHistResDisp(step, values, *time) != 0;
   if (kind == 2) return m_result.GetOneHistResVel(step, values, *time) != 0;
   return m_result.GetOneHistResAcc(step, values, *time) != 0;

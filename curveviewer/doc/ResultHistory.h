@@ -9,7 +9,7 @@
 #include "doc/HistorySource.h"
 
 class CResultHistory : public CHistorySource {
-public:
+ public:
   bool SetFileName(const CString& sysPath) override;
   int GetNodeCount() const override { return m_result.GetNodeNum(); }
   int GetStepCount() const override { return m_result.GetHistStepNum(); }
@@ -19,7 +19,7 @@ public:
   // Why the last SetFileName failed (GBK, for the terminal and tests).
   const CString& LastError() const { return m_error; }
 
-private:
+ private:
   DResult m_result;
   CString m_error;
 };

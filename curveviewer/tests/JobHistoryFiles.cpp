@@ -1,14 +1,13 @@
 // CJobHistoryFiles: reading NAME.SYS, NAME.ID and the step response files by hand, a second
 // reader that the tests hold the result reader against.
-#include "JobHistoryFiles.h"
+#include "curveviewer/tests/JobHistoryFiles.h"
 #include <cstring>
 #include "base/paths.h"
 
 namespace {
 int32_t I32(const unsigned char* p) { return (int32_t)(p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24)); }
 
-long long FileSize(FILE* f)
-{
+long long FileSize(FILE* f) {
   if (fseeko(f, 0, SEEK_END) != 0) return -1;
   return (long long)ftello(f);
 }
@@ -16,8 +15,7 @@ long long FileSize(FILE* f)
 
 CJobHistoryFiles::~CJobHistoryFiles() { Reset(); }
 
-void CJobHistoryFiles::Reset()
-{
+void CJobHistoryFiles::Reset() {
   for (FILE*& f : m_files) {
     if (f) fclose(f);
     f = nullptr;
@@ -26,8 +24,7 @@ void CJobHistoryFiles::Reset()
   m_ID.clear();
 }
 
-bool CJobHistoryFiles::SetFileName(const CString& sysPath)
-{
+bool CJobHistoryFiles::SetFileName(const CString& sysPath) {
   // Everything is read into locals first: a job that cannot be read leaves the one already
   // open in place, as a failed open must not lose it.
   m_error.Empty();
@@ -48,8 +45,10 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
   auto word = [&](int k) { return I32(rec + 704 + 4 * (k - 1)); };
   // Output points: those of the last step-by-step run, else the mode-superposition points.
   int steps = 0;
-  if (word(13) >= 1 && word(13) <= 3 && word(12) > 0) steps = word(12);
-  else if (word(11) == 1 && word(10) > 0) steps = word(10);
+  if (word(13) >= 1 && word(13) <= 3 && word(12) > 0)
+    steps = word(12);
+  else if (word(11) == 1 && word(10) > 0)
+    steps = word(10);
   if (nodes <= 0 || equations < 0 || nodes > 50000000 || equations > 300000000) {
     m_error = "bad node or equation count in " + sys;
     return false;
@@ -66,8 +65,7 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
   unsigned char h[24];
   bool ok = fread(h, 1, 24, fid) == 24 && I32(h) == 12 && I32(h + 16) == 12;
   int rows = ok ? I32(h + 4) : 0, cols = ok ? I32(h + 8) : 0;
-  ok = ok && rows == nodes && cols >= 6 && cols <= 16 && I32(h + 12) == rows * cols &&
-       I32(h + 20) == rows * cols * 4;
+  ok = ok && rows == nodes && cols >= 6 && cols <= 16 && I32(h + 12) == rows * cols && I32(h + 20) == rows * cols * 4;
   std::vector<int32_t> raw;
   if (ok) {
     raw.resize((size_t)rows * (size_t)cols);
@@ -120,8 +118,7 @@ bool CJobHistoryFiles::SetFileName(const CString& sysPath)
   return true;
 }
 
-bool CJobHistoryFiles::ReadDouble(int kind, long long index, double& v)
-{
+bool CJobHistoryFiles::ReadDouble(int kind, long long index, double& v) {
   FILE* f = m_files[kind - 1];
   unsigned char b[8];
   if (fseeko(f, (off_t)(index * 8), SEEK_SET) != 0 || fread(b, 1, 8, f) != 8) return false;
@@ -131,8 +128,7 @@ bool CJobHistoryFiles::ReadDouble(int kind, long long index, double& v)
   return true;
 }
 
-bool CJobHistoryFiles::GetOneNodeAllHist(int kind, int node, double* values, double* times)
-{
+bool CJobHistoryFiles::GetOneNodeAllHist(int kind, int node, double* values, double* times) {
   if (kind < 1 || kind > 3 || !m_files[kind - 1] || node < 1 || node > m_nodes) return false;
   long long per = m_equations + 1;
   const int* eq = &m_ID[(size_t)(node - 1) * 6];
@@ -148,8 +144,7 @@ bool CJobHistoryFiles::GetOneNodeAllHist(int kind, int node, double* values, dou
   return true;
 }
 
-bool CJobHistoryFiles::GetOneHist(int kind, int step, double* values, double* time)
-{
+bool CJobHistoryFiles::GetOneHist(int kind, int step, double* values, double* time) {
   if (kind < 1 || kind > 3 || !m_files[kind - 1] || step < 1 || step > m_steps) return false;
   FILE* f = m_files[kind - 1];
   long long per = m_equations + 1;

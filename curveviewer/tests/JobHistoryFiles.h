@@ -19,7 +19,7 @@
 #include "doc/HistorySource.h"
 
 class CJobHistoryFiles : public CHistorySource {
-public:
+ public:
   ~CJobHistoryFiles() override;
   bool SetFileName(const CString& sysPath) override;
   int GetNodeCount() const override { return m_nodes; }
@@ -30,7 +30,7 @@ public:
   // Why the last SetFileName failed (GBK, for messages and tests).
   const CString& LastError() const { return m_error; }
 
-private:
+ private:
   void Reset();
   bool ReadDouble(int kind, long long index, double& v);
   int m_nodes = 0, m_steps = 0, m_kinds = 0, m_equations = 0;

@@ -6,16 +6,15 @@
 #include <cstdlib>
 #include "app/MainFrm.h"
 #include "app/TracelApp.h"
-#include "backend/qt/qtbackend.h"
+#include "qt/qtbackend.h"
 #include "doc/ReadDoc.h"
 #include "tools/SampleJob.h"
 
 namespace {
 std::string U8(const char8_t* s) { return std::string((const char*)s); }
-}
+}  // namespace
 
-TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose)
-{
+TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char tmpl[] = "/tmp/tracelqtXXXXXX";
   std::string dir = mkdtemp(tmpl);
@@ -45,9 +44,8 @@ TEST(TracelWindows, MainWindowAndEveryDialogOpenAndClose)
       frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)cmd, BN_CLICKED), 0);
     QtProcessEvents(50);
     std::vector<std::string> titles = QtShownModalTitles();
-    for (const std::string& want :
-         {U8(u8"输入新增曲线的节点号和对应的响应的方向"), U8(u8"曲线显示的时间区间"), U8(u8"显示设置对话框"),
-          U8(u8"曲线删除对话框"), U8(u8"Tracel")})
+    for (const std::string& want : {U8(u8"输入新增曲线的节点号和对应的响应的方向"), U8(u8"曲线显示的时间区间"),
+                                    U8(u8"显示设置对话框"), U8(u8"曲线删除对话框"), U8(u8"Tracel")})
       EXPECT_NE(std::find(titles.begin(), titles.end(), want), titles.end()) << want;
     EXPECT_EQ(titles.size(), 8u) << "five dialogs, the file dialog and the two printing dialogs";
     EXPECT_EQ(GetActiveReadDoc()->m_curves.GetCount(), 1) << "cancelled dialogs change nothing";

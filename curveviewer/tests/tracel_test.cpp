@@ -13,7 +13,7 @@
 #include "app/MainFrm.h"
 #include "app/TracelApp.h"
 #include "dialogs/CurveDialogs.h"
-#include "JobHistoryFiles.h"
+#include "curveviewer/tests/JobHistoryFiles.h"
 #include "doc/ResultHistory.h"
 #include "doc/ReadDoc.h"
 #include "ipc/ipc.h"
@@ -24,20 +24,17 @@
 #include "view/ReadView.h"
 
 namespace {
-std::string Slurp(const std::string& p)
-{
+std::string Slurp(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
-void Spit(const std::string& p, const std::string& t)
-{
+void Spit(const std::string& p, const std::string& t) {
   std::ofstream f(p, std::ios::binary);
   f << t;
 }
-std::string Golden(const std::string& name)
-{
+std::string Golden(const std::string& name) {
 #ifdef KAVEL_TEST_SOURCE_DIR
   std::string src = KAVEL_TEST_SOURCE_DIR;
 #else
@@ -50,9 +47,8 @@ std::string Golden(const std::string& name)
 // A temporary job folder, a private settings folder, the scripted backend and an application
 // object whose profile is TRACEL.INI there.
 class TracelTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     char tmpl[] = "/tmp/tracelXXXXXX";
     m_dir = mkdtemp(tmpl);
     setenv("XDG_CONFIG_HOME", (m_dir + "/cfg").c_str(), 1);
@@ -65,21 +61,18 @@ protected:
     srand(1);
     g_curveNodeNumber = 1;
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     m_app.reset();
     AfxSetBackend(nullptr);
     TracelResult().SetFileName("/nonexistent/X.SYS");
     std::string cmd = "rm -rf '" + m_dir + "'";
     (void)!system(cmd.c_str());
   }
-  std::string Job(const SampleJobSpec& s = SampleJobSpec(), const std::string& name = "FRAME")
-  {
+  std::string Job(const SampleJobSpec& s = SampleJobSpec(), const std::string& name = "FRAME") {
     EXPECT_TRUE(WriteSampleJob(m_dir, name, s));
     return m_dir + "/" + name + ".SYS";
   }
-  CReadDoc& OpenDoc(const std::string& sys)
-  {
+  CReadDoc& OpenDoc(const std::string& sys) {
     EXPECT_TRUE(m_doc.OnOpenDocument(sys.c_str()));
     return m_doc;
   }
@@ -94,8 +87,7 @@ protected:
 
 // A step-by-step run writes one response file, of the kind its system record names. The result
 // reader offers that kind and must agree value for value with the hand reader and the closed form.
-TEST_F(TracelTest, ResultReaderAgreesWithTheHandReaderAndTheClosedForm)
-{
+TEST_F(TracelTest, ResultReaderAgreesWithTheHandReaderAndTheClosedForm) {
   for (int kind = 1; kind <= 3; ++kind) {
     SampleJobSpec s;
     s.kinds = 1 << (kind - 1);
@@ -140,8 +132,7 @@ TEST_F(TracelTest, ResultReaderAgreesWithTheHandReaderAndTheClosedForm)
   }
 }
 
-TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
-{
+TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead) {
   SampleJobSpec s;  // RES of this run, VEL and ACC left over from an earlier analysis
   std::string sys = Job(s);
   struct stat numbered;
@@ -181,9 +172,11 @@ TEST_F(TracelTest, DamagedOrLeftOverFilesAreNotRead)
 
 // ---------------------------------------------------------------- curves and ranges
 
-TEST(ResponseCurveLabel, CaptionsByDirectionAndKind)
-{
-  struct { int node, dir, kind; const char* want; } cases[] = {
+TEST(ResponseCurveLabel, CaptionsByDirectionAndKind) {
+  struct {
+    int node, dir, kind;
+    const char* want;
+  } cases[] = {
       {12, 3, 2, "12号节点X方向的角速度"},
       {5, 0, 1, "5号节点X方向的位移"},
       {7, 6, 3, "7号节点XYZ三方向加速度的平方和开方"},
@@ -200,8 +193,7 @@ TEST(ResponseCurveLabel, CaptionsByDirectionAndKind)
   EXPECT_FALSE(a == b);
 }
 
-TEST_F(TracelTest, DerivedDirectionsMatchAnIndependentSum)
-{
+TEST_F(TracelTest, DerivedDirectionsMatchAnIndependentSum) {
   CReadDoc& doc = OpenDoc(Job());
   std::vector<double> T(40), V(40);
   ASSERT_TRUE(doc.ReadHistory(4, 6, 1, T.data(), V.data()));
@@ -221,8 +213,7 @@ TEST_F(TracelTest, DerivedDirectionsMatchAnIndependentSum)
   }
 }
 
-TEST_F(TracelTest, AddCurveTakesStyleFromTheProfileByPosition)
-{
+TEST_F(TracelTest, AddCurveTakesStyleFromTheProfileByPosition) {
   CReadDoc& doc = OpenDoc(Job());
   m_app->WriteProfileString("Settings", "curve1", "255 2");
   m_app->WriteProfileString("Settings", "curve2", "77");
@@ -238,8 +229,7 @@ TEST_F(TracelTest, AddCurveTakesStyleFromTheProfileByPosition)
   EXPECT_TRUE(m_hooks.m_messages.empty());
 }
 
-TEST_F(TracelTest, RangesFlatCurvesAndTimeWindow)
-{
+TEST_F(TracelTest, RangesFlatCurvesAndTimeWindow) {
   SampleJobSpec s;
   s.kinds = HIST_DISP;
   CReadDoc& doc = OpenDoc(Job(s));
@@ -258,8 +248,7 @@ TEST_F(TracelTest, RangesFlatCurvesAndTimeWindow)
   EXPECT_NEAR(doc.m_valueHigh, 0.002, 1e-4);
 }
 
-TEST_F(TracelTest, AWindowWithoutWidthInTheSettingsIsCorrected)
-{
+TEST_F(TracelTest, AWindowWithoutWidthInTheSettingsIsCorrected) {
   double one = 1.0;
   m_app->WriteProfileBinary("Settings", "rangex", &one, 8);
   m_app->WriteProfileBinary("Settings", "rangey", &one, 8);
@@ -282,8 +271,7 @@ TEST_F(TracelTest, AWindowWithoutWidthInTheSettingsIsCorrected)
 
 // ---------------------------------------------------------------- spline and plot
 
-TEST(Spline, ExactForLinearDataAndInterpolating)
-{
+TEST(Spline, ExactForLinearDataAndInterpolating) {
   double t[] = {0.0, 0.3, 0.4, 1.0, 1.7};
   double v[5], m[5];
   for (int k = 0; k < 5; ++k) v[k] = 2.0 - 3.0 * t[k];
@@ -307,8 +295,7 @@ TEST(Spline, ExactForLinearDataAndInterpolating)
 
 // Scale values: multiples of 1, 2 or 5 × 10^n, the smallest such step giving at most `most`
 // intervals, printed without rounding residues.
-TEST(Plot, ScaleValuesAreRoundSteps)
-{
+TEST(Plot, ScaleValuesAreRoundSteps) {
   struct Case {
     double low, high;
     int most;
@@ -345,8 +332,7 @@ TEST(Plot, ScaleValuesAreRoundSteps)
 
 // A random curve colour stands out against the plot's background: on black no dark grey such as
 // 0x266666 (the second curve's draw at the library's first seed), on white no near-white.
-TEST(ResponseCurveColor, RandomColoursStandOutAgainstTheBackground)
-{
+TEST(ResponseCurveColor, RandomColoursStandOutAgainstTheBackground) {
   srand(1);
   for (int background : {0x000000, 0xFFFFFF, 0x808080, 0x202080})
     for (int i = 0; i < 300; ++i) {
@@ -359,8 +345,7 @@ TEST(ResponseCurveColor, RandomColoursStandOutAgainstTheBackground)
 
 // The dialog bar's controls lie inside the bar, side by side, and each check box is wide enough
 // for its box and its label (4 dialog units per GBK byte: one CJK glyph is two bytes, 8 units).
-TEST(TracelBars, DialogBarControlsFitTheirLabels)
-{
+TEST(TracelBars, DialogBarControlsFitTheirLabels) {
   const DlgTemplate& t = DialogBarTemplate();
   int right = 0;
   for (const DlgItemTemplate& c : t.items) {
@@ -373,16 +358,14 @@ TEST(TracelBars, DialogBarControlsFitTheirLabels)
   }
 }
 
-TEST(Plot, RectangleInWideAndLowWindows)
-{
+TEST(Plot, RectangleInWideAndLowWindows) {
   // 900 × 600, h = 16: L = 900 - 100 - 64 = 736, t = (600 - 368)/2 = 116.
   EXPECT_EQ(PlotRect(CRect(0, 0, 900, 600), 16), CRect(100, 174, 836, 542));
   // 900 × 300: t would be negative, so it is raised to h: 1.5·h above, 0.5·h below.
   EXPECT_EQ(PlotRect(CRect(0, 0, 900, 300), 16), CRect(100, 24, 836, 292));
 }
 
-TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows)
-{
+TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows) {
   SampleJobSpec s;
   s.kinds = HIST_DISP;
   CReadDoc& doc = OpenDoc(Job(s));
@@ -418,8 +401,7 @@ TEST_F(TracelTest, PlotDrawsShownCurvesAndTheirLegendRows)
 
 // ---------------------------------------------------------------- curve files
 
-TEST_F(TracelTest, OutputFilesMatchTheGoldens)
-{
+TEST_F(TracelTest, OutputFilesMatchTheGoldens) {
   SampleJobSpec s;
   s.nodes = 4;
   s.steps = 12;
@@ -443,8 +425,7 @@ TEST_F(TracelTest, OutputFilesMatchTheGoldens)
   EXPECT_EQ(m_hooks.m_shellOpened.size(), 2u) << "both output files are opened for the user";
 }
 
-TEST_F(TracelTest, MaximaFindTheLargestMagnitudeAndTheFirstNodeAmongEquals)
-{
+TEST_F(TracelTest, MaximaFindTheLargestMagnitudeAndTheFirstNodeAmongEquals) {
   SampleJobSpec s;
   s.kinds = HIST_ACC;  // only accelerations: one section
   CReadDoc& doc = OpenDoc(Job(s));
@@ -462,8 +443,7 @@ TEST_F(TracelTest, MaximaFindTheLargestMagnitudeAndTheFirstNodeAmongEquals)
   EXPECT_NE(text.find("    1 |  0.0500 0.0000E+00 |  0.0500 0.0000E+00 |"), std::string::npos);
 }
 
-TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
-{
+TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped) {
   CReadDoc& doc = OpenDoc(Job());
   ASSERT_TRUE(doc.AddCurve(2, 1, 1));
   ASSERT_TRUE(doc.AddCurve(5, 5, 1));
@@ -496,8 +476,7 @@ TEST_F(TracelTest, CurveRecordsRoundTripAndDamagedRecordsAreSkipped)
   EXPECT_FALSE(back.LoadCurves((m_dir + "/none.txt").c_str()));
 }
 
-TEST_F(TracelTest, UnwritableOutputIsReportedAndOldFilesAreKept)
-{
+TEST_F(TracelTest, UnwritableOutputIsReportedAndOldFilesAreKept) {
   CReadDoc& doc = OpenDoc(Job());
   ASSERT_TRUE(doc.AddCurve(2, 1, 1));
   EXPECT_EQ(doc.WriteMaxima((m_dir + "/no/such/dir/max.txt").c_str()), WriteResult::CannotOpen);
@@ -522,8 +501,7 @@ TEST_F(TracelTest, UnwritableOutputIsReportedAndOldFilesAreKept)
 
 // ---------------------------------------------------------------- dialogs
 
-TEST_F(TracelTest, NodeDialogOffersOnlyTheKindsPresentAndRemembersTheNode)
-{
+TEST_F(TracelTest, NodeDialogOffersOnlyTheKindsPresentAndRemembersTheNode) {
   SampleJobSpec s;
   s.kinds = HIST_ACC;
   OpenDoc(Job(s));
@@ -557,8 +535,7 @@ TEST_F(TracelTest, NodeDialogOffersOnlyTheKindsPresentAndRemembersTheNode)
 // A job whose analysis left a run of every kind (the sample job writes RES, VEL and ACC after
 // NAME.ID): the node dialog offers all three kinds, and a velocity and an acceleration curve
 // read the closed form.
-TEST_F(TracelTest, NodeDialogOffersEveryKindTheAnalysisWrote)
-{
+TEST_F(TracelTest, NodeDialogOffersEveryKindTheAnalysisWrote) {
   SampleJobSpec s;  // kinds 7
   CReadDoc& doc = OpenDoc(Job(s));
   EXPECT_EQ(TracelResult().GetHistoryKinds(), HIST_DISP | HIST_VEL | HIST_ACC);
@@ -573,12 +550,12 @@ TEST_F(TracelTest, NodeDialogOffersEveryKindTheAnalysisWrote)
     const ResponseCurve& c = doc.m_curves[doc.m_curves.GetCount() - 1];
     for (int i : {0, 21, 39}) EXPECT_NEAR(c.Values()[i], SampleResponse(kind, 3, 1, (i + 1) * s.dt), 1e-12) << kind;
     // Without a "curve%d" entry the random colour stands out against the plot's background.
-    EXPECT_GE(ResponseCurve::ChannelDifference(c.m_color, doc.m_bkColor), ResponseCurve::kColorContrast) << std::hex << c.m_color;
+    EXPECT_GE(ResponseCurve::ChannelDifference(c.m_color, doc.m_bkColor), ResponseCurve::kColorContrast)
+        << std::hex << c.m_color;
   }
 }
 
-TEST_F(TracelTest, DisplayDialogPreviewAndSizeList)
-{
+TEST_F(TracelTest, DisplayDialogPreviewAndSizeList) {
   CCurveDisplayDlg d;
   d.m_bkColor = RGB(0, 0, 0);
   d.m_axisColor = RGB(255, 255, 255);
@@ -606,8 +583,7 @@ TEST_F(TracelTest, DisplayDialogPreviewAndSizeList)
 
 namespace {
 // A headless curve viewer started with the given arguments.
-std::unique_ptr<CTracelApp> StartTracel(const std::vector<std::string>& args)
-{
+std::unique_ptr<CTracelApp> StartTracel(const std::vector<std::string>& args) {
   auto app = std::make_unique<CTracelApp>();
   std::vector<char*> argv{(char*)"tracel"};
   for (auto& a : args) argv.push_back((char*)a.c_str());
@@ -617,8 +593,7 @@ std::unique_ptr<CTracelApp> StartTracel(const std::vector<std::string>& args)
 }
 }  // namespace
 
-TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands)
-{
+TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands) {
   std::string sys = Job();
   m_app.reset();
   auto app = StartTracel({sys});
@@ -662,8 +637,7 @@ TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands)
   EXPECT_FALSE(ini.GetString("Settings", "curve1").IsEmpty());
 }
 
-TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers)
-{
+TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers) {
   std::string a = Job(SampleJobSpec(), "ONE");
   SampleJobSpec small;
   small.nodes = 3;
@@ -697,8 +671,7 @@ TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers)
   frame->DestroyWindow();
 }
 
-TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
-{
+TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode) {
   SampleJobSpec acc;
   acc.kinds = HIST_ACC;
   std::string sys = Job(acc);
@@ -730,7 +703,10 @@ TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
     COPYDATASTRUCT cds{1, 260, block};
     LRESULT r = 0;
     if (!IpcSendCopyData(found, 0, cds, 5000, &r) || r != TRUE) _exit(4);
-    if (!IpcPostMessage(found, accept, 4, MAKELPARAM(6, 3))) { perror("post"); _exit(5); }
+    if (!IpcPostMessage(found, accept, 4, MAKELPARAM(6, 3))) {
+      perror("post");
+      _exit(5);
+    }
     _exit(0);
   }
   CMsgQueue& q = AfxGetQueue();
@@ -759,8 +735,7 @@ TEST_F(TracelTest, SecondProcessFindsTracelAndHandsOverANode)
 
 namespace {
 // Runs a program built beside this test (stdout and stderr into out); returns its exit status.
-int RunTool(const std::string& tool, const std::vector<std::string>& args, std::string& out, const std::string& dir)
-{
+int RunTool(const std::string& tool, const std::vector<std::string>& args, std::string& out, const std::string& dir) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
@@ -778,15 +753,18 @@ int RunTool(const std::string& tool, const std::vector<std::string>& args, std::
 
 // A node the job lacks is refused by the node dialog (before the output command asks for a file)
 // and reported when another program hands it over; nothing is read, no curve is added.
-TEST_F(TracelTest, NodesTheJobLacksAreRefusedBeforeAnythingIsRead)
-{
+TEST_F(TracelTest, NodesTheJobLacksAreRefusedBeforeAnythingIsRead) {
   std::string sys = Job();
   m_app.reset();
   auto app = StartTracel({sys});
   ASSERT_TRUE(app);
   CMainFrame* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
   CReadDoc* doc = GetActiveReadDoc();
-  struct { const char* node; UINT command; const char* message; } cases[] = {
+  struct {
+    const char* node;
+    UINT command;
+    const char* message;
+  } cases[] = {
       {"6", 1001, "节点号6不存在，节点号必须在1到5之间！"},
       {"0", 1001, "节点号0不存在，节点号必须在1到5之间！"},
       {"99", 32773, "节点号99不存在，节点号必须在1到5之间！"},
@@ -811,7 +789,8 @@ TEST_F(TracelTest, NodesTheJobLacksAreRefusedBeforeAnythingIsRead)
   m_hooks.m_messages.clear();
   frame->SendMessage(g_msgAcceptNode, 9, MAKELPARAM(0, 1));
   ASSERT_EQ(m_hooks.m_messages.size(), 1u);
-  EXPECT_EQ(m_hooks.m_messages[0], CString("无法读取9号节点X方向的位移，可能是当前处理的结果文件中不包含该节点或该响应！"));
+  EXPECT_EQ(m_hooks.m_messages[0],
+            CString("无法读取9号节点X方向的位移，可能是当前处理的结果文件中不包含该节点或该响应！"));
   EXPECT_EQ(doc->m_curves.GetCount(), 0);
   frame->SendMessage(g_msgAcceptNode, 5, MAKELPARAM(0, 1));
   EXPECT_EQ(doc->m_curves.GetCount(), 1);
@@ -821,13 +800,15 @@ TEST_F(TracelTest, NodesTheJobLacksAreRefusedBeforeAnythingIsRead)
 
 // A job without time-history results opens with a word why nothing can be drawn, and the
 // commands that read histories stay disabled; a job with them opens without a message.
-TEST_F(TracelTest, AJobWithoutTimeHistoryResultsSaysSo)
-{
+TEST_F(TracelTest, AJobWithoutTimeHistoryResultsSaysSo) {
   SampleJobSpec none, zero, full;
   none.kinds = 0;
   zero.steps = 0;
-  struct { const char* name; SampleJobSpec spec; bool said; } cases[] = {
-      {"NOFILES", none, true}, {"NOSTEPS", zero, true}, {"FULL", full, false}};
+  struct {
+    const char* name;
+    SampleJobSpec spec;
+    bool said;
+  } cases[] = {{"NOFILES", none, true}, {"NOSTEPS", zero, true}, {"FULL", full, false}};
   for (const auto& c : cases) {
     m_hooks.m_messages.clear();
     std::string sys = Job(c.spec, c.name);
@@ -846,14 +827,17 @@ TEST_F(TracelTest, AJobWithoutTimeHistoryResultsSaysSo)
 // The hand-over tool opens the job first: a missing job, a job without histories, a node or a
 // kind the job lacks, or bad arguments exit with 2 and a reason; with no viewer running, 1; a
 // good node reaches a running viewer by the job's absolute path.
-TEST_F(TracelTest, SendNodeToolChecksTheJobAndTheNodeFirst)
-{
+TEST_F(TracelTest, SendNodeToolChecksTheJobAndTheNodeFirst) {
   SampleJobSpec acc, none;
   acc.kinds = HIST_ACC;
   none.kinds = 0;
   Job(acc, "ACC");
   Job(none, "NONE");
-  struct { std::vector<std::string> args; int status; const char* why; } cases[] = {
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* why;
+  } cases[] = {
       {{"MISSING.SYS", "2"}, 2, "no job system file"},
       {{"NONE.SYS", "2"}, 2, "holds no time-history results"},
       {{"ACC.SYS", "6"}, 2, "node 6 is not in the job (nodes 1 to 5)"},
@@ -899,8 +883,7 @@ TEST_F(TracelTest, SendNodeToolChecksTheJobAndTheNodeFirst)
 }
 
 // The sample-job tool makes its folder, parents included, as the README's example needs.
-TEST_F(TracelTest, SampleJobToolMakesItsFolder)
-{
+TEST_F(TracelTest, SampleJobToolMakesItsFolder) {
   std::string out;
   const std::string dir = m_dir + "/fresh/th";
   ASSERT_EQ(RunTool("tracel-samplejob", {dir, "SAMPLE"}, out, m_dir), 0) << out;

@@ -7,18 +7,15 @@
 #include <vector>
 
 namespace {
-void Put32(std::vector<unsigned char>& b, int32_t v)
-{
+void Put32(std::vector<unsigned char>& b, int32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(((uint32_t)v >> (8 * i)) & 0xFF));
 }
-void PutD(std::vector<unsigned char>& b, double v)
-{
+void PutD(std::vector<unsigned char>& b, double v) {
   uint64_t u;
   memcpy(&u, &v, 8);
   for (int i = 0; i < 8; ++i) b.push_back((unsigned char)((u >> (8 * i)) & 0xFF));
 }
-bool Save(const std::string& path, const std::vector<unsigned char>& b)
-{
+bool Save(const std::string& path, const std::vector<unsigned char>& b) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
@@ -26,8 +23,7 @@ bool Save(const std::string& path, const std::vector<unsigned char>& b)
 }
 }  // namespace
 
-double SampleResponse(int kind, int node, int dof, double t)
-{
+double SampleResponse(int kind, int node, int dof, double t) {
   if (node <= 1) return 0.0;
   const double pi = 3.14159265358979323846;
   double A = 0.001 * node * (dof + 1), w = 2 * pi * (0.5 + 0.1 * dof), phi = 0.3 * node;
@@ -38,8 +34,7 @@ double SampleResponse(int kind, int node, int dof, double t)
   }
 }
 
-bool WriteSampleJob(const std::string& dir, const std::string& name, const SampleJobSpec& s)
-{
+bool WriteSampleJob(const std::string& dir, const std::string& name, const SampleJobSpec& s) {
   std::string base = dir + "/" + name;
   int N = s.nodes, neq = 6 * (N - 1);
   // System record: 928 data bytes between two length words.

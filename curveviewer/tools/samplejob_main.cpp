@@ -6,8 +6,7 @@
 #include <system_error>
 #include "tools/SampleJob.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: tracel-samplejob DIR [NAME [NODES [STEPS]]]\n");
     return 2;

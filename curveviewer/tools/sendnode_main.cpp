@@ -24,8 +24,7 @@ namespace {
 const char* const kUsage = "usage: tracel-sendnode SYSFILE NODE [DIRECTION 0-7 [KIND 1-3]]\n";
 
 // A whole decimal integer within [lo, hi].
-bool ParseInt(const char* s, long lo, long hi, int& out)
-{
+bool ParseInt(const char* s, long lo, long hi, int& out) {
   errno = 0;
   char* end = nullptr;
   long v = strtol(s, &end, 10);
@@ -34,15 +33,13 @@ bool ParseInt(const char* s, long lo, long hi, int& out)
   return true;
 }
 
-int Refuse(const std::string& why)
-{
+int Refuse(const std::string& why) {
   fprintf(stderr, "tracel-sendnode: %s\n", why.c_str());
   return 2;
 }
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   int node = 0, dir = 0, kind = 1;
   if (argc < 3 || argc > 5 || !ParseInt(argv[2], INT_MIN, INT_MAX, node) ||
       (argc > 3 && !ParseInt(argv[3], 0, 7, dir)) || (argc > 4 && !ParseInt(argv[4], 1, 3, kind))) {
@@ -57,8 +54,7 @@ int main(int argc, char** argv)
   if (sys.IsEmpty() || !realpath(GbkToUtf8(sys.str()).c_str(), abs))
     return Refuse(std::string("no job system file ") + argv[1]);
   CResultHistory job;
-  if (!job.SetFileName(CString(Utf8ToGbk(abs))))
-    return Refuse(GbkToUtf8(job.LastError().str()));
+  if (!job.SetFileName(CString(Utf8ToGbk(abs)))) return Refuse(GbkToUtf8(job.LastError().str()));
   const int N = job.GetNodeCount(), kinds = ReadableHistoryKinds(job);
   if (kinds == 0) return Refuse(std::string("the job ") + abs + " holds no time-history results");
   if (dir != 7 && (node < 1 || node > N))
@@ -86,7 +82,8 @@ int main(int argc, char** argv)
   memcpy(block, path.data(), path.size());
   COPYDATASTRUCT cds{1, sizeof block, block};
   LRESULT r = 0;
-  if (!IpcSendCopyData(found, 0, cds, 10000, &r) || !IpcPostMessage(found, accept, (WPARAM)node, MAKELPARAM(dir, kind))) {
+  if (!IpcSendCopyData(found, 0, cds, 10000, &r) ||
+      !IpcPostMessage(found, accept, (WPARAM)node, MAKELPARAM(dir, kind))) {
     fprintf(stderr, "tracel-sendnode: the curve viewer did not take the node\n");
     return 1;
   }

@@ -7,8 +7,7 @@
 #include "doc/ReadDoc.h"
 #include "view/CurveSpline.h"
 
-std::vector<double> RoundScaleValues(double low, double high, int most)
-{
+std::vector<double> RoundScaleValues(double low, double high, int most) {
   std::vector<double> values;
   const double span = high - low;
   if (!(span > 0) || !std::isfinite(span)) return values;
@@ -32,8 +31,7 @@ std::vector<double> RoundScaleValues(double low, double high, int most)
   return values;
 }
 
-CRect PlotRect(const CRect& d, int h)
-{
+CRect PlotRect(const CRect& d, int h) {
   int W = d.right - d.left;
   int left = d.left + W / 9;
   int right = d.right - W / 14;
@@ -43,8 +41,7 @@ CRect PlotRect(const CRect& d, int h)
   return CRect(left, d.top + 3 * t / 2, right, d.bottom - t / 2);
 }
 
-void DrawCurvePlot(CDC* pDC, const CReadDoc& doc, const CRect& d)
-{
+void DrawCurvePlot(CDC* pDC, const CReadDoc& doc, const CRect& d) {
   const auto& curves = doc.m_curves;
   if (curves.GetCount() == 0) return;
   int dpi = pDC->GetDeviceCaps(LOGPIXELSY);
@@ -116,8 +113,10 @@ void DrawCurvePlot(CDC* pDC, const CReadDoc& doc, const CRect& d)
     const double* V = rc.Values();
     bool started = false;
     auto point = [&](int x, int y, bool marker) {
-      if (!started) pDC->MoveTo(x, y);
-      else pDC->LineTo(x, y);
+      if (!started)
+        pDC->MoveTo(x, y);
+      else
+        pDC->LineTo(x, y);
       started = true;
       if (marker) pDC->FillRect(CRect(x - s, y - s, x + s, y + s), &mark);
     };

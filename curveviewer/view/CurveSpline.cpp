@@ -4,8 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-void SplineSlopes(int n, const double* t, const double* v, double* m)
-{
+void SplineSlopes(int n, const double* t, const double* v, double* m) {
   if (n < 2) return;
   std::vector<double> P((size_t)n), Q((size_t)n);
   auto delta = [&](int k) { return (v[k + 1] - v[k]) / (t[k + 1] - t[k]); };
@@ -30,8 +29,7 @@ void SplineSlopes(int n, const double* t, const double* v, double* m)
   for (int k = n - 2; k >= 0; --k) m[k] = P[(size_t)k] * m[k + 1] + Q[(size_t)k];
 }
 
-double HermiteValue(double x, double t0, double t1, double v0, double v1, double m0, double m1)
-{
+double HermiteValue(double x, double t0, double t1, double v0, double v1, double m0, double m1) {
   double a = (x - t0) / (t1 - t0);
   double b = (x - t1) / (t0 - t1);
   return a * a * (2 * b + 1) * v1 + b * b * (2 * a + 1) * v0 + a * a * (x - t1) * m1 + b * b * (x - t0) * m0;

@@ -6,7 +6,7 @@
 
 class CReadView : public CView {
   DECLARE_DYNCREATE(CReadView)
-public:
+ public:
   CReadDoc* GetDocument() const { return static_cast<CReadDoc*>(m_pDocument); }
   void OnDraw(CDC* pDC) override;
   void LoadSettings();
@@ -28,7 +28,7 @@ public:
   void OnLoadCurves();
   void OnDisplaySettings();
 
-protected:
+ protected:
   BOOL OnEraseBkgnd(CDC* pDC);
   void OnDestroy();
   void OnUpdateNeedsHistory(CCmdUI* pCmdUI);

@@ -1,5 +1,5 @@
 // block_multiply_add: a block of up to 4 vectors times a tile of up to 4 x 4 coefficients, added in place.
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 #include <array>
 #include <utility>
@@ -12,8 +12,7 @@ namespace {
 // feeds all A targets; per element the terms are added in the order
 // ((X1*C1 + Y) + X2*C2) + ... + XB*CB.
 template <int A, int B>
-void bma_tile(const double* C, double* Y, const double* X, int n, int ldc, int c0, int r0)
-{
+void bma_tile(const double* C, double* Y, const double* X, int n, int ldc, int c0, int r0) {
   double cf[A][B];
   for (int j = 0; j < A; ++j)
     for (int k = 0; k < B; ++k) cf[j][k] = C[(r0 - 1 + k) + static_cast<long>(c0 - 1 + j) * ldc];
@@ -35,8 +34,7 @@ void bma_tile(const double* C, double* Y, const double* X, int n, int ldc, int c
 using BmaFn = void (*)(const double*, double*, const double*, int, int, int, int);
 
 template <int... I>
-constexpr std::array<BmaFn, 16> make_bma_table(std::integer_sequence<int, I...>)
-{
+constexpr std::array<BmaFn, 16> make_bma_table(std::integer_sequence<int, I...>) {
   return {{&bma_tile<I / 4 + 1, I % 4 + 1>...}};
 }
 
@@ -44,9 +42,7 @@ constexpr std::array<BmaFn, 16> kBmaTable = make_bma_table(std::make_integer_seq
 
 }  // namespace
 
-void block_multiply_add(const double* C, double* Y, const double* X, int n, int ldc, int c0, int a,
-                        int r0, int b)
-{
+void block_multiply_add(const double* C, double* Y, const double* X, int n, int ldc, int c0, int a, int r0, int b) {
   if (a < 1 || a > 4 || b < 1 || b > 4) return;
   kBmaTable[(a - 1) * 4 + (b - 1)](C, Y, X, n, ldc, c0, r0);
 }

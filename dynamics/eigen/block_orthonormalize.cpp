@@ -1,5 +1,5 @@
 // block_orthonormalize: mass orthonormalization of each new block of a block method.
-#include "block_orthonormalize.h"
+#include "eigen/block_orthonormalize.h"
 
 #include <analysislib/analysislib.h>
 
@@ -7,13 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 namespace kavel::eigen {
 
 void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arrays, const BlockBasis& basis,
-                          double* X)
-{
+                          double* X) {
   const int32_t n = run.n;
   const int Bw = run.B, c = run.phase, NC = run.NC, J = run.J, V = run.V;
   double* store = arrays.store;
@@ -21,9 +20,7 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
   double* bufcol = store + static_cast<int64_t>(J - 1) * n;  // column J: read buffer
   std::vector<double> q0(Bw), coef(Bw);
   auto col = [&](int j) { return X + static_cast<int64_t>(j - 1) * n; };
-  auto proj = [&](int i, int j) -> double& {
-    return basis.PROJ[(i - 1) + static_cast<int64_t>(j - 1) * basis.ld];
-  };
+  auto proj = [&](int i, int j) -> double& { return basis.PROJ[(i - 1) + static_cast<int64_t>(j - 1) * basis.ld]; };
   auto mip = [&](const double* x, const double* y) {
     return mass_inner_product(run, x, arrays.XM, y, arrays.AMTAM, arrays.ITFS);
   };

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
@@ -46,7 +46,6 @@ struct BlockBasis {
 };
 
 // arrays: w3 (n doubles), the in-core store (J columns; the last is the read buffer), XM, AMTAM, ITFS.
-void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arrays, const BlockBasis& basis,
-                          double* X);
+void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arrays, const BlockBasis& basis, double* X);
 
 }  // namespace kavel::eigen

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "eigen_services.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
@@ -14,8 +14,7 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void print_eigen_banner(std::string_view title, int blank_lines)
-{
+void print_eigen_banner(std::string_view title, int blank_lines) {
   std::string stars = "  ";
   for (int i = 0; i < 32; ++i) stars += "* ";
   std::string version = "Version 6.0, Released in January 2003";
@@ -31,15 +30,13 @@ void print_eigen_banner(std::string_view title, int blank_lines)
 }
 
 // The first logical line of the segment; keys absent from it keep their defaults.
-int default_block_iterations(int V, int64_t n, int64_t D)
-{
+int default_block_iterations(int V, int64_t n, int64_t D) {
   const double v = V, nn = static_cast<double>(n), dd = static_cast<double>(D);
   const double ratio = 0.5 * nn * dd * dd / (3.0 * nn * v * v + 2.0 * nn * v + 10.0 * v * v * v);
   return static_cast<int>(std::max(4.0, std::min(std::floor(ratio), 1.0e9)));
 }
 
-void read_block_parameters(const char* segment, BlockParameters& bp)
-{
+void read_block_parameters(const char* segment, BlockParameters& bp) {
   int32_t st = 0;
   alib::find_data_segment(segment, st);
   alib::read_data_line();
@@ -67,8 +64,7 @@ void read_block_parameters(const char* segment, BlockParameters& bp)
   }
 }
 
-void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line)
-{
+void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool closing_line) {
   Fmt f;
   f.nl().nl();
   auto item = [&f](const char* label, int v) { f.X(1).A(label).I(8, v).nl(); };
@@ -91,8 +87,7 @@ void print_block_parameters(const BlockParameters& bp, const EigenRun& er, bool 
   alib::put_lines({kScreen, kPrintUnit}, f.str());
 }
 
-void write_block_modes(EigenRun& er, int P, const BlockParameters& bp)
-{
+void write_block_modes(EigenRun& er, int P, const BlockParameters& bp) {
   const int32_t n = er.n, nodes = er.nnodes;
   const int R = er.rigid_count;
   // The iteration's arrays go; the output arrays take their place.
@@ -120,8 +115,7 @@ void write_block_modes(EigenRun& er, int P, const BlockParameters& bp)
   mode_direction_output(er, kVecUnit, EIG, out.DISP, out.ID, out.XYZ, out.LPRTC, out.MAS, out.DIR, n, nodes, P, R);
 }
 
-ModeOutputArrays define_mode_output_arrays(int32_t nodes, int32_t n, int P, bool with_mass)
-{
+ModeOutputArrays define_mode_output_arrays(int32_t nodes, int32_t n, int P, bool with_mass) {
   auto pr = [](const char* name, int32_t d1, int32_t d2, int32_t type) {
     return std::max(alib::mp_define(name, "PR", d1, d2, 0, type, alib::mpUp), 1);
   };

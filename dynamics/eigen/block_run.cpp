@@ -1,6 +1,6 @@
 // block_run: the sizes, the scratch layout, the basis and the Rayleigh-Ritz check of one run of a block
 // method (Ritz vectors or block Lanczos).
-#include "block_run.h"
+#include "eigen/block_run.h"
 
 #include <analysislib/analysislib.h>
 
@@ -8,12 +8,11 @@
 #include <cmath>
 #include <span>
 
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 namespace kavel::eigen {
 
-void size_block_run(BlockParameters& bp, BlockMethod method, int L, int64_t n, int64_t D)
-{
+void size_block_run(BlockParameters& bp, BlockMethod method, int L, int64_t n, int64_t D) {
   if (bp.P <= 0) bp.P = std::min(L, 4);
   bp.P = std::min(bp.P, L);
   bp.B = std::max(std::min(bp.B, L), 1);
@@ -27,15 +26,13 @@ void size_block_run(BlockParameters& bp, BlockMethod method, int L, int64_t n, i
   if (bp.IMAX == 0) bp.IMAX = default_block_iterations(bp.V, n, D);
 }
 
-void define_block_mass(EigenRun& er, BlockArrays& a, const solver::SparseState& sp)
-{
+void define_block_mass(EigenRun& er, BlockArrays& a, const solver::SparseState& sp) {
   const MassArrays m = define_mass_arrays(er);
   a.XM = m.XM, a.AMTAM = m.AMTAM, a.ITFS = m.ITFS;
   if (er.fluid) read_fluid_interface(er, sp.INVPN, a.ITFS);
 }
 
-void define_block_arrays(BlockArrays& a, int P, int V)
-{
+void define_block_arrays(BlockArrays& a, int P, int V) {
   auto defr = [](const char* name, int32_t d1, int32_t d2) {
     return alib::mp_reals(std::max(alib::mp_define(name, "LN", d1, d2, 0, alib::kReal, alib::mpUp), 1));
   };
@@ -47,8 +44,7 @@ void define_block_arrays(BlockArrays& a, int P, int V)
   a.PROJ = defr("PROJ", V, V);
 }
 
-void open_block_files(EigenRun& er, BlockArrays& a, solver::SparseState& sp, FactorWork& fw)
-{
+void open_block_files(EigenRun& er, BlockArrays& a, solver::SparseState& sp, FactorWork& fw) {
   const int32_t n = er.n;
   alib::open_direct_file(kTemUnit, "TEM", 1, 0, 0, 0, n + 1, 0);
   alib::open_direct_file(kVecUnit, "VEC", 1, 0, 0, 0, n + 1, 0);
@@ -60,12 +56,11 @@ void open_block_files(EigenRun& er, BlockArrays& a, solver::SparseState& sp, Fac
   fw.scratch = alib::mp_ints(alib::mp_low_pointer());
 }
 
-void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, BlockArrays& a, int64_t max_store)
-{
+void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, BlockArrays& a, int64_t max_store) {
   const int64_t n = er.n, nodes = er.nnodes, Z = fw.Z;
   const int64_t I = sp.w45, R = sp.w46;
   const int64_t a1 = alib::even_words(static_cast<int32_t>(7 * nodes)) + 1;  // XYZ of the node data
-  const int64_t a2 = a1 + 6 * nodes;                                          // first word after them
+  const int64_t a2 = a1 + 6 * nodes;                                         // first word after them
   int64_t S = (Z - 2 * (er.B + 1) * n) / (2 * I + 2 * R);
   S = std::min<int64_t>(S, sp.w48);
   S = std::min<int64_t>(S, kResidentSlots);
@@ -100,8 +95,7 @@ void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, B
 }
 
 void generate_block_basis(EigenRun& er, FactorWork& fw, solver::SparseState& sp, BlockArrays& a, int ld, int groups,
-                          const std::function<void(double* X)>& orthonormalize)
-{
+                          const std::function<void(double* X)>& orthonormalize) {
   const int Bw = er.B;
   for (int64_t k = 0; k < static_cast<int64_t>(ld) * ld; ++k) a.PROJ[k] = 0.0;
   er.phase = 0;
@@ -117,22 +111,19 @@ void generate_block_basis(EigenRun& er, FactorWork& fw, solver::SparseState& sp,
   }
 }
 
-void read_basis_chunk(EigenRun& er, int first, int last, double* cols)
-{
+void read_basis_chunk(EigenRun& er, int first, int last, double* cols) {
   const int32_t n = er.n;
   for (int k = first; k <= last; ++k) read_basis_record(er, er.B + k, cols + static_cast<int64_t>(k - first) * n);
 }
 
-int candidates_examined(const BlockParameters& bp, int V, int NC)
-{
+int candidates_examined(const BlockParameters& bp, int V, int NC) {
   int NK = bp.P - NC;
   if (bp.iterating()) NK = std::min(std::min(std::max(4, V / 3), V), bp.P - NC);
   return std::max(NK, 0);
 }
 
 void write_ritz_vectors(EigenRun& er, solver::SparseState& sp, BlockArrays& a, int ld, int Vw, int NK, int h,
-                        bool mass_normalize)
-{
+                        bool mass_normalize) {
   const int32_t n = er.n;
   const int NC = er.NC;
   double* first = a.X;
@@ -160,8 +151,7 @@ void write_ritz_vectors(EigenRun& er, solver::SparseState& sp, BlockArrays& a, i
 }
 
 void mode_error_norms(EigenRun& er, solver::SparseState& sp, FactorWork& fw, const ModeNorms& at, int first, int count,
-                      const double* lambda, double* err)
-{
+                      const double* lambda, double* err) {
   const int32_t n = er.n;
   const int h = std::max(at.h, 1);
   double* modes = at.area;
@@ -187,8 +177,7 @@ void mode_error_norms(EigenRun& er, solver::SparseState& sp, FactorWork& fw, con
 }
 
 void check_candidates(EigenRun& er, solver::SparseState& sp, FactorWork& fw, BlockArrays& a, const BlockParameters& bp,
-                      int NK)
-{
+                      int NK) {
   ModeNorms norms;
   norms.area = a.X;
   norms.h = std::max(er.J / 2, 1);
@@ -200,8 +189,7 @@ void check_candidates(EigenRun& er, solver::SparseState& sp, FactorWork& fw, Blo
   accept_candidates(er, a, bp, NK);
 }
 
-void accept_candidates(EigenRun& er, BlockArrays& a, const BlockParameters& bp, int NK)
-{
+void accept_candidates(EigenRun& er, BlockArrays& a, const BlockParameters& bp, int NK) {
   const int NC = er.NC;
   if (!bp.iterating()) {
     for (int k = 1; k <= NK; ++k) {

@@ -10,13 +10,13 @@
 // is M-orthonormal by construction.
 #pragma once
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 #include <cstdint>
 #include <functional>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <span>
 
-#include "eigen_services.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
 void earthquake_start_vectors(EigenRun& run, const int32_t* INVPN, const double* m, double* X, int32_t* ID,
-                              double* XYZ)
-{
+                              double* XYZ) {
   const int32_t n = run.n, nnodes = run.nnodes;
   if (run.M == 2) run.M = 3;
   alib::put_lines(alib::kScreen, "\n  S E T  E A R T H Q U A K E  L O A D\n\n");
@@ -45,12 +44,12 @@ void earthquake_start_vectors(EigenRun& run, const int32_t* INVPN, const double*
   for (int j = 1; j <= run.B; ++j) write_basis_record(run, j, X + static_cast<int64_t>(j - 1) * n);
 }
 
-void restart_block(EigenRun& run, const int32_t* INVPN, double* X, double* store, const double* m)
-{
+void restart_block(EigenRun& run, const int32_t* INVPN, double* X, double* store, const double* m) {
   const int32_t n = run.n;
   if (run.F > 0) {
     const int c = std::min(run.F - run.NC, run.B);
-    for (int j = 1; j <= c; ++j) read_mode_record(run, kVecUnit, run.NC + j, INVPN, X + static_cast<int64_t>(j - 1) * n);
+    for (int j = 1; j <= c; ++j)
+      read_mode_record(run, kVecUnit, run.NC + j, INVPN, X + static_cast<int64_t>(j - 1) * n);
     for (int j = c + 1; j <= run.B; ++j) read_basis_record(run, run.V + j, X + static_cast<int64_t>(j - 1) * n);
   } else if (run.M < 2) {
     sawtooth_vectors(X, m, run.NC, run.B, run.w55, n);
@@ -60,8 +59,7 @@ void restart_block(EigenRun& run, const int32_t* INVPN, double* X, double* store
 }
 
 void rigid_body_vectors(EigenRun& run, const int32_t* INVPN, double* X, double* store,
-                        const BackSubstitute& back_substitute, const BlockOrthonormalize& orthonormalize)
-{
+                        const BackSubstitute& back_substitute, const BlockOrthonormalize& orthonormalize) {
   const int32_t n = run.n;
   const int R = run.nzero;
   for (int s = 1; s <= R; s += run.Bfinal) {

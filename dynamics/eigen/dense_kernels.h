@@ -35,8 +35,7 @@ int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z, double eps =
 
 // Y(:, j) += sum_k X(:, k) * C(r0+k-1, c0+j-1) for j = 1..a, k = 1..b, both in 1..4.
 // Summation per element: ((X1*C1 + Y) + X2*C2) + ... ; any other a or b leaves Y unchanged.
-void block_multiply_add(const double* C, double* Y, const double* X, int n, int ldc, int c0, int a,
-                        int r0, int b);
+void block_multiply_add(const double* C, double* Y, const double* X, int n, int ldc, int c0, int a, int r0, int b);
 
 // For every column j of the n x k block W: c[j] = q^T W(:,j), then W(:,j) -= c[j] * p.
 // With p mass-normalised and q = M p this removes the mass component of W along p. Every c[j] is
@@ -45,7 +44,6 @@ void project_out_vector(const double* p, const double* q, double* W, double* c, 
 
 // P(a0+r, b0+s) = sum_i Y(i, 1+r) * Q(i, 1+s) for r < na, s < nb (1 <= na, nb <= 4), sums in
 // ascending i, all na*nb sums in one pass. P has leading dimension ldp. Other shapes do nothing.
-void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na,
-                         int b0, int nb);
+void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na, int b0, int nb);
 
 }  // namespace kavel::eigen

@@ -1,5 +1,5 @@
 // eigen_factor: factorizations of K and of K - sigma M for the eigen cores, zero pivots and Sturm counts.
-#include "eigen_factor.h"
+#include "eigen/eigen_factor.h"
 
 #include <analysislib/analysislib.h>
 
@@ -19,16 +19,14 @@ namespace {
 
 // A free body has six rigid-body freedoms; more zero pivots than that is a mechanism, which no mode
 // analysis can take. The note says so in the print file before the run stops.
-void too_many_rigid_body_freedoms()
-{
+void too_many_rigid_body_freedoms() {
   alib::put_lines({kScreen, kPrintUnit}, "\n  Structure with rigid body degree of freedom is not allowed\n");
   alib::lib_error(2, "EIGEN-05", "Rigid body DOFs over 6", "刚体自由度超过 6");
 }
 
 }  // namespace
 
-int64_t factor_slots(const FactorWork& fw)
-{
+int64_t factor_slots(const FactorWork& fw) {
   const int64_t per = 2LL * fw.sp->w45 + 2LL * fw.sp->w46;
   int64_t R0 = fw.Z / std::max<int64_t>(per, 1);
   R0 = std::min<int64_t>(R0, fw.sp->w48 + 1);
@@ -37,8 +35,7 @@ int64_t factor_slots(const FactorWork& fw)
   return std::min<int64_t>(R0, kResidentSlots + 1);
 }
 
-void plan_factorization(FactorWork& fw)
-{
+void plan_factorization(FactorWork& fw) {
   const int64_t R0 = factor_slots(fw);
   alib::check_storage(2 * R0 * (static_cast<int64_t>(fw.sp->w45) + fw.sp->w46) + 1, fw.Z);
   fw.sp->blocks_in_core = static_cast<int32_t>(R0 - 1);
@@ -46,8 +43,7 @@ void plan_factorization(FactorWork& fw)
   fw.reals = fw.reals_at(2 * R0 * fw.sp->w45 + 1);
 }
 
-void print_factoring(const FactorWork& fw)
-{
+void print_factoring(const FactorWork& fw) {
   const int64_t per = 2LL * fw.sp->w45 + 2LL * fw.sp->w46;
   const int64_t R0 = factor_slots(fw);
   Fmt f;
@@ -57,26 +53,22 @@ void print_factoring(const FactorWork& fw)
   alib::put_lines({kScreen, kPrintUnit}, f.str());
 }
 
-void open_pattern_file(FactorWork& fw)
-{
+void open_pattern_file(FactorWork& fw) {
   if (!alib::unit_is_open(kNzpUnit)) alib::open_direct_file(kNzpUnit, "NZP", 2, 0, 0, fw.sp->w44, 0, 0);
 }
 
-void open_shift_file(FactorWork& fw)
-{
+void open_shift_file(FactorWork& fw) {
   if (alib::unit_is_open(fw.mx_unit) && fw.mx_open) return;
   if (alib::unit_is_open(fw.mx_unit)) alib::close_unit(fw.mx_unit);
   alib::open_direct_file(fw.mx_unit, "MX", 1, 0, 0, fw.sp->w45, fw.sp->w46, 0);
   fw.mx_open = true;
 }
 
-void clear_resident(solver::SparseState& sp, int count)
-{
+void clear_resident(solver::SparseState& sp, int count) {
   for (int t = 0; t < std::min(count, kResidentSlots); ++t) sp.resident[t] = 0;
 }
 
-void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& state41)
-{
+void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& state41) {
   solver::SparseState& sp = *fw.sp;
   const int32_t n = run.n;
   alib::open_direct_file(kStiffUnit, run.pdelta ? "KR" : "KX", 2, 0, 0, sp.w45, sp.w46, 0);
@@ -120,8 +112,7 @@ void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& 
   run.rigid_count = run.nzero;
 }
 
-int factor_at_shift(FactorWork& fw, const double* XM, double sigma)
-{
+int factor_at_shift(FactorWork& fw, const double* XM, double sigma) {
   solver::SparseState& sp = *fw.sp;
   open_pattern_file(fw);
   open_shift_file(fw);
@@ -135,24 +126,21 @@ int factor_at_shift(FactorWork& fw, const double* XM, double sigma)
   return sp.zero_count;
 }
 
-void restore_iteration(FactorWork& fw)
-{
+void restore_iteration(FactorWork& fw) {
   fw.ints = fw.iter_ints;
   fw.reals = fw.iter_reals;
   fw.sp->slots = fw.S;
   clear_resident(*fw.sp, fw.S);
 }
 
-int negative_pivots(const FactorWork& fw)
-{
+int negative_pivots(const FactorWork& fw) {
   int count = 0;
   for (int32_t i = 0; i < fw.sp->neq; ++i)
     if (fw.sp->DIA[i] < 0.0) ++count;
   return count;
 }
 
-void shift_heading(int count, double sigma)
-{
+void shift_heading(int count, double sigma) {
   Fmt f;
   f.nl().nl().A(" SHIFTING    A P P R.   O F   E I G E N M O D E S").nl();
   f.A(" STURM CK.   EIGEN#  EIGENVALUE  FREQUENCY<HZ>  PERIOD <SEC>  ERROR NORM").nl();
@@ -160,8 +148,7 @@ void shift_heading(int count, double sigma)
   alib::put_lines({kPrintUnit, kScreen}, f.str());
 }
 
-void shifted_factorization(FactorWork& fw, const double* XM)
-{
+void shifted_factorization(FactorWork& fw, const double* XM) {
   // The factorization takes the whole scratch area: the iteration's vectors are all on file (accepted
   // modes and the latest candidates on NAME.VEC, the basis on NAME.TEM) and are reloaded by the next
   // restart, so only the iteration's slot areas are kept aside.
@@ -185,8 +172,7 @@ void shifted_factorization(FactorWork& fw, const double* XM)
   shift_heading(fw.sturm_count, fw.sigma);
 }
 
-bool shift_candidate_usable(double lambda, const double* EIG, int NC)
-{
+bool shift_candidate_usable(double lambda, const double* EIG, int NC) {
   if (!(lambda > 0.0)) return false;
   double top = 0.0;
   for (int k = 0; k < NC; ++k) top = std::max(top, EIG[k]);
@@ -194,8 +180,7 @@ bool shift_candidate_usable(double lambda, const double* EIG, int NC)
   return lambda >= top * (1.0 - 1e-6);
 }
 
-bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cleaned)
-{
+bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cleaned) {
   double grow = 1.0;
   for (double k : kept) grow = std::max(grow, k > 0.0 ? 1.0 / std::sqrt(k) : HUGE_VAL);
   const double block = grow * (level + DBL_EPSILON);
@@ -207,8 +192,7 @@ bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cl
 namespace {
 
 // Per equation (solver order): 1 where the mass operator sees it, lumped or fluid added mass.
-std::vector<char> mass_pattern(const EigenRun& run, const double* XM, const int32_t* ITFS)
-{
+std::vector<char> mass_pattern(const EigenRun& run, const double* XM, const int32_t* ITFS) {
   std::vector<char> has(static_cast<size_t>(run.n), 0);
   for (int32_t i = 0; i < run.n; ++i) has[i] = XM[i] != 0.0;
   if (run.fluid)
@@ -219,15 +203,13 @@ std::vector<char> mass_pattern(const EigenRun& run, const double* XM, const int3
 
 }  // namespace
 
-int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* ITFS)
-{
+int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* ITFS) {
   const std::vector<char> has = mass_pattern(run, XM, ITFS);
   return static_cast<int32_t>(std::count(has.begin(), has.end(), 0));
 }
 
 void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS,
-                   const std::function<void(double* r)>& deflate)
-{
+                   const std::function<void(double* r)>& deflate) {
   const int32_t n = run.n;
   const std::vector<char> has = mass_pattern(run, XM, ITFS);
   alib::zero_reals(w, n);

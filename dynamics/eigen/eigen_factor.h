@@ -12,13 +12,13 @@
 // the factored blocks of K - sigma M, record i = factored block i.
 #pragma once
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "eigen_services.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
@@ -50,8 +50,7 @@ struct FactorWork {
 };
 
 // The work counts of a run for the benchmarks: the factorizations and solves of fw, the iterations of er.
-inline RunStatistics run_statistics(const EigenRun& er, const FactorWork& fw, int modes)
-{
+inline RunStatistics run_statistics(const EigenRun& er, const FactorWork& fw, int modes) {
   return {fw.factorizations, fw.solves, er.iteration, modes};
 }
 
@@ -90,10 +89,7 @@ void clear_resident(solver::SparseState& sp, int count);
 // Whether the factor in use solves exactly: not the factor of K with zero pivots (rigid-body modes
 // before any shift), whose solutions are fixed only up to rigid-body motion and exist only for
 // right-hand sides without a part along the rigid-body modes.
-inline bool factor_is_regular(const EigenRun& run, const FactorWork& fw)
-{
-  return run.nzero == 0 || fw.sigma != 0.0;
-}
+inline bool factor_is_regular(const EigenRun& run, const FactorWork& fw) { return run.nzero == 0 || fw.sigma != 0.0; }
 
 // Whether a candidate eigenvalue may set the next shift: the modes still to come lie above the accepted
 // ones (EIG 1..NC) and above zero, so a candidate clearly below the highest accepted value, or not

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "eigen_services.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
@@ -17,8 +17,7 @@ using alib::kEchoUnit;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void frequency_period(double lambda, double& f, double& T)
-{
+void frequency_period(double lambda, double& f, double& T) {
   f = 0.0;
   T = 0.0;
   if (!(lambda > 0.0)) return;  // zero, negative (no real root) or NaN
@@ -30,8 +29,7 @@ void frequency_period(double lambda, double& f, double& T)
 namespace {
 
 // I4 i, E15.6 lambda, 1X, F13.6 f, 1X, F13.6 T, 3X, E10.4 error norm
-Fmt& eigen_row(Fmt& f, int i, double lambda, double err)
-{
+Fmt& eigen_row(Fmt& f, int i, double lambda, double err) {
   double fr = 0.0, T = 0.0;
   frequency_period(lambda, fr, T);
   return f.I(4, i).E(15, 6, lambda).X(1).F(13, 6, fr).X(1).F(13, 6, T).X(3).E(10, 4, err);
@@ -39,8 +37,7 @@ Fmt& eigen_row(Fmt& f, int i, double lambda, double err)
 
 }  // namespace
 
-void print_eigenvalues(const double* eig, const double* err, int count, int rigid)
-{
+void print_eigenvalues(const double* eig, const double* err, int count, int rigid) {
   alib::check_finite(std::span<const double>(eig, static_cast<size_t>(count > 0 ? count : 0)), "Eigenvalues");
   alib::put_lines({kScreen, kPrintUnit}, "\n\n\n F I N A L   R E S U L T   O F   E I G E N V A L U E S\n\n\n");
   if (rigid != 0) {
@@ -48,8 +45,7 @@ void print_eigenvalues(const double* eig, const double* err, int count, int rigi
     f.A(" DEGREE OF FREEDOM OF RIGID BODY    = ").I(4, rigid);
     alib::put_line({kPrintUnit, kScreen}, f.str());
   }
-  alib::put_lines({kPrintUnit, kScreen},
-                  "\n EIGEN#  EIGENVALUE  FREQUENCY<HZ>  PERIOD <SEC>  ERROR NORM\n\n");
+  alib::put_lines({kPrintUnit, kScreen}, "\n EIGEN#  EIGENVALUE  FREQUENCY<HZ>  PERIOD <SEC>  ERROR NORM\n\n");
   for (int i = 1; i <= count; ++i) {
     Fmt f;
     eigen_row(f, i, eig[i - 1], err[i - 1]);
@@ -58,8 +54,7 @@ void print_eigenvalues(const double* eig, const double* err, int count, int rigi
 }
 
 int warn_unconverged_modes(const double* err, int count, int rigid, double tolerance, std::string_view hint,
-                           std::string_view hint_zh)
-{
+                           std::string_view hint_zh) {
   // A mode is named when its error norm ||K x - lambda M x|| / (lambda ||M x||) is above the tolerance
   // or not a number; the list stops after 20 numbers so that the message keeps to a few lines.
   constexpr int kListed = 20;
@@ -81,14 +76,12 @@ int warn_unconverged_modes(const double* err, int count, int rigid, double toler
   return named;
 }
 
-void warn_modes_missing()
-{
+void warn_modes_missing() {
   alib::lib_error(1, "EIGEN-14", "Not all requested modes converged; the accepted modes are kept",
                   "未能求得全部振型，保留已收敛的振型");
 }
 
-void print_iteration(const EigenRun& run, const double* ev, const double* err)
-{
+void print_iteration(const EigenRun& run, const double* ev, const double* err) {
   Fmt head;
   head.A("      ------ Iteration ").I(4, run.iteration);
   alib::put_line({kScreen, kPrintUnit}, head.str());
@@ -104,8 +97,7 @@ void print_iteration(const EigenRun& run, const double* ev, const double* err)
 
 void mode_direction_output(EigenRun& run, int vec_unit, double* eig, double* shape, int32_t* ID, double* XYZ,
                            int32_t* LPRTC, double* mass, double* DIR, int32_t n, int32_t nnodes, int32_t nmodes,
-                           int rigid)
-{
+                           int rigid) {
   alib::read_equation_table(std::span<int32_t>(ID, static_cast<size_t>(nnodes) * 7), nnodes, n);
   int32_t rows = n, cols = 1;
   alib::read_real_array_file(std::span<double>(mass, static_cast<size_t>(n)), "MAS", rows, cols);

@@ -54,19 +54,19 @@ struct EigenRun {
   int32_t nnodes = 0;  // nodes
 
   // ---- block iteration state (set by the core, read by the block routines) ----
-  int B = 0;            // working block size
-  int Bfinal = 0;       // the driver's block size
-  int V = 0;            // working basis size
-  int M = 1;            // start vectors: < 2 sawtooth, >= 2 earthquake loads
-  int NC = 0;           // accepted modes, rigid-body modes included
-  int F = 0;            // examined count
-  int NK = 0;           // pairs examined in the last check
-  int NA = 0;           // pairs accepted in the last check
-  int iteration = 0;    // iterations begun
-  int J = 2;            // columns of the in-core store
+  int B = 0;             // working block size
+  int Bfinal = 0;        // the driver's block size
+  int V = 0;             // working basis size
+  int M = 1;             // start vectors: < 2 sawtooth, >= 2 earthquake loads
+  int NC = 0;            // accepted modes, rigid-body modes included
+  int F = 0;             // examined count
+  int NK = 0;            // pairs examined in the last check
+  int NA = 0;            // pairs accepted in the last check
+  int iteration = 0;     // iterations begun
+  int J = 2;             // columns of the in-core store
   int32_t massless = 0;  // equations without mass (massless_freedoms), set by the core
-  int phase = 0;        // -3 rigid-body block, -1 start block, else basis vectors stored so far
-  int nzero = 0;        // zero-pivot list: count and solver rows
+  int phase = 0;         // -3 rigid-body block, -1 start block, else basis vectors stored so far
+  int nzero = 0;         // zero-pivot list: count and solver rows
   int32_t zero_rows[6] = {};
 
   // One record of n+1 doubles, the transfer buffer of the direct files.
@@ -100,8 +100,7 @@ MassArrays define_mass_arrays(const EigenRun& run);
 
 // y := M x (lumped mass m plus the fluid block on the interface rows ITFS); y may be x. work: 2*N1
 // doubles.
-void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work,
-                       const int32_t* ITFS);
+void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work, const int32_t* ITFS);
 // y^T M x.
 double mass_inner_product(EigenRun& run, const double* x, const double* m, const double* y, double* work,
                           const int32_t* ITFS);

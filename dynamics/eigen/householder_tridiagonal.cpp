@@ -1,12 +1,11 @@
 // householder_tridiagonal: Householder reduction of a symmetric matrix with accumulated transformation.
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 #include <cmath>
 
 namespace kavel::eigen {
 
-void householder_tridiagonal(int ld, int s, double* e, double* d, double* A)
-{
+void householder_tridiagonal(int ld, int s, double* e, double* d, double* A) {
   // 1-based views: A(i,k) is row i, column k.
   auto a = [A, ld](int i, int k) -> double& { return A[(i - 1) + static_cast<long>(k - 1) * ld]; };
   auto E = [e](int i) -> double& { return e[i - 1]; };

@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "eigen_services.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::eigen {
 
 namespace {
 
 // work[n1 + j] = sum_k E(j,k) x(ITFS[k]) over the interface entries that have a row.
-void fluid_product(EigenRun& run, const double* x, double* work, const int32_t* ITFS)
-{
+void fluid_product(EigenRun& run, const double* x, double* work, const int32_t* ITFS) {
   const int32_t n1 = run.n1;
   for (int32_t j = 0; j < n1; ++j) work[n1 + j] = 0.0;
   alib::rewind_unit(kIe3Unit);
@@ -34,8 +33,7 @@ void fluid_product(EigenRun& run, const double* x, double* work, const int32_t* 
 
 }  // namespace
 
-MassArrays define_mass_arrays(const EigenRun& run)
-{
+MassArrays define_mass_arrays(const EigenRun& run) {
   MassArrays m;
   m.XM = alib::mp_reals(std::max(alib::mp_define("XM", "MS", run.n, 0, 0, alib::kReal, alib::mpUp), 1));
   m.AMTAM = alib::mp_reals(std::max(alib::mp_define("AMTAM", "MS", 2 * run.n1, 0, 0, alib::kReal, alib::mpUp), 1));
@@ -43,9 +41,7 @@ MassArrays define_mass_arrays(const EigenRun& run)
   return m;
 }
 
-void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work,
-                       const int32_t* ITFS)
-{
+void mass_times_vector(EigenRun& run, const double* x, const double* m, double* y, double* work, const int32_t* ITFS) {
   if (run.fluid && run.n1 > 0) fluid_product(run, x, work, ITFS);
   for (int32_t i = 0; i < run.n; ++i) y[i] = x[i] * m[i];
   if (run.fluid)
@@ -54,8 +50,7 @@ void mass_times_vector(EigenRun& run, const double* x, const double* m, double* 
 }
 
 double mass_inner_product(EigenRun& run, const double* x, const double* m, const double* y, double* work,
-                          const int32_t* ITFS)
-{
+                          const int32_t* ITFS) {
   double s = 0.0;
   for (int32_t i = 0; i < run.n; ++i) s += x[i] * m[i] * y[i];
   if (run.fluid && run.n1 > 0) {
@@ -66,8 +61,7 @@ double mass_inner_product(EigenRun& run, const double* x, const double* m, const
   return s;
 }
 
-void sawtooth_vectors(double* X, const double* m, int k0, int count, int32_t g, int32_t n)
-{
+void sawtooth_vectors(double* X, const double* m, int k0, int count, int32_t g, int32_t n) {
   bool any_mass = false;
   for (int32_t i = 0; i < n && !any_mass; ++i) any_mass = m[i] != 0.0;
   for (int j = 1; j <= count; ++j) {

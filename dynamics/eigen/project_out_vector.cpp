@@ -1,5 +1,5 @@
 // project_out_vector: removes the mass component along one mass-normalised vector from a block.
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 namespace kavel::eigen {
 
@@ -11,8 +11,7 @@ namespace {
 // sum of zeros begun at +0 stays +0): the inner products pass over those rows and stay the same to
 // the last bit for finite W.
 template <int G>
-void pov_group(const double* p, const double* q, double* W, double* c, int n)
-{
+void pov_group(const double* p, const double* q, double* W, double* c, int n) {
   double s[G] = {};
   for (int i = 0; i < n; ++i) {
     const double qi = q[i];
@@ -28,8 +27,7 @@ void pov_group(const double* p, const double* q, double* W, double* c, int n)
 
 }  // namespace
 
-void project_out_vector(const double* p, const double* q, double* W, double* c, int n, int k)
-{
+void project_out_vector(const double* p, const double* q, double* W, double* c, int n, int k) {
   int j = 0;
   for (; j + 4 <= k; j += 4) pov_group<4>(p, q, W + static_cast<long>(j) * n, c + j, n);
   switch (k - j) {

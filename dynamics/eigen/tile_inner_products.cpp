@@ -1,5 +1,5 @@
 // tile_inner_products: up to 4 x 4 inner products of two blocks of vectors in one pass.
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 #include <array>
 #include <utility>
@@ -10,8 +10,7 @@ namespace {
 
 // Member (NA, NB): NA vectors of Y against NB vectors of Q; each sum runs over ascending i.
 template <int NA, int NB>
-void tip_tile(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int b0)
-{
+void tip_tile(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int b0) {
   double acc[NA][NB] = {};
   const double* yc[NA];
   const double* qc[NB];
@@ -32,8 +31,7 @@ void tip_tile(double* P, const double* Y, const double* Q, int n, int ldp, int a
 using TipFn = void (*)(double*, const double*, const double*, int, int, int, int);
 
 template <int... I>
-constexpr std::array<TipFn, 16> make_tip_table(std::integer_sequence<int, I...>)
-{
+constexpr std::array<TipFn, 16> make_tip_table(std::integer_sequence<int, I...>) {
   return {{&tip_tile<I / 4 + 1, I % 4 + 1>...}};
 }
 
@@ -41,9 +39,7 @@ constexpr std::array<TipFn, 16> kTipTable = make_tip_table(std::make_integer_seq
 
 }  // namespace
 
-void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na,
-                         int b0, int nb)
-{
+void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na, int b0, int nb) {
   if (na < 1 || na > 4 || nb < 1 || nb > 4) return;
   kTipTable[(na - 1) * 4 + (nb - 1)](P, Y, Q, n, ldp, a0, b0);
 }

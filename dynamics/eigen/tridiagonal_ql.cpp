@@ -1,12 +1,11 @@
 // tridiagonal_ql: eigenvalues and eigenvectors of a symmetric tridiagonal matrix by QL with implicit shifts.
-#include "dense_kernels.h"
+#include "eigen/dense_kernels.h"
 
 #include <cmath>
 
 namespace kavel::eigen {
 
-int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z, double eps)
-{
+int tridiagonal_ql(int ld, int nv, double* e, double* d, double* Z, double eps) {
   auto z = [Z, ld](int i, int k) -> double& { return Z[(i - 1) + static_cast<long>(k - 1) * ld]; };
   auto E = [e](int i) -> double& { return e[i - 1]; };
   auto Dg = [d](int i) -> double& { return d[i - 1]; };

@@ -14,12 +14,12 @@
 //   NAME.TEM record m + B is Lanczos vector m of the current run.
 #pragma once
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 #include <cstdint>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::lanczos {
 
@@ -31,11 +31,10 @@ struct LanczosRun : eigen::BlockParameters, eigen::BlockArrays {
   solver::SparseState sp;
   eigen::FactorWork fw;
 
-  int L = 0;             // non-zero mass terms (control word 55)
-  int Vtot = 0;          // the driver's V: order (and leading dimension) of PROJ
+  int L = 0;     // non-zero mass terms (control word 55)
+  int Vtot = 0;  // the driver's V: order (and leading dimension) of PROJ
 
-  int32_t S41 = 0;       // stiffness state bits, stored with set_cw41 on return
-
+  int32_t S41 = 0;  // stiffness state bits, stored with set_cw41 on return
 };
 
 void lanczos_driver();

@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "block_run.h"
-#include "lanczos.h"
+#include "eigen/block_run.h"
+#include "krylmodes/lanczos.h"
 
 namespace kavel::lanczos {
 
 namespace {
 
 // The iteration's scratch (eigen::plan_block_scratch): the in-core store holds at most V + P columns.
-void plan_iteration(LanczosRun& lr)
-{
+void plan_iteration(LanczosRun& lr) {
   eigen::plan_block_scratch(lr.er, lr.fw, lr.sp, lr, static_cast<int64_t>(lr.Vtot) + lr.P);
 }
 
@@ -22,8 +21,7 @@ void done(LanczosRun& lr) { alib::set_cw41(lr.S41); }
 
 }  // namespace
 
-void lanczos_core(LanczosRun& lr)
-{
+void lanczos_core(LanczosRun& lr) {
   eigen::EigenRun& er = lr.er;
   eigen::FactorWork& fw = lr.fw;
   solver::SparseState& sp = lr.sp;

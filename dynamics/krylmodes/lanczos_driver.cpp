@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "block_run.h"
-#include "lanczos.h"
+#include "eigen/block_run.h"
+#include "krylmodes/lanczos.h"
 
 namespace kavel::lanczos {
 
@@ -23,12 +23,12 @@ LanczosStatistics g_statistics;
 
 const LanczosStatistics& last_lanczos_statistics() { return g_statistics; }
 
-void lanczos_driver()
-{
+void lanczos_driver() {
   LanczosRun lr;
   eigen::EigenRun& er = lr.er;
   // "/LOAD:" is read for its range only; this module makes no use of it.
-  [[maybe_unused]] const int load = std::clamp(alib::switch_value("/LOAD:") == 0 ? 6 : alib::switch_value("/LOAD:"), 1, 6);
+  [[maybe_unused]] const int load =
+      std::clamp(alib::switch_value("/LOAD:") == 0 ? 6 : alib::switch_value("/LOAD:"), 1, 6);
   eigen::begin_eigen_run(er, "KRYLMODES", "LAN");
   eigen::print_eigen_banner("    Sparse Blocked Band Lanczos Method --- \" KRYLMODES \"", 2);
   eigen::check_solver_data(er);

@@ -6,14 +6,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "block_run.h"
-#include "dense_kernels.h"
-#include "lanczos.h"
+#include "eigen/block_run.h"
+#include "eigen/dense_kernels.h"
+#include "krylmodes/lanczos.h"
 
 namespace kavel::lanczos {
 
-int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, double eps)
-{
+int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, double eps) {
   const int fail = eigen::tridiagonal_ql(ld, nv, e, d, Z, eps);
   if (fail != 0) return fail;
   // A value that is not a number converges in no sweep count: reported like a failed iteration.
@@ -32,8 +31,7 @@ int tridiagonal_ql_inverse(int ld, int nv, double* e, double* d, double* Z, doub
   return 0;
 }
 
-void lanczos_ritz_check(LanczosRun& lr)
-{
+void lanczos_ritz_check(LanczosRun& lr) {
   eigen::EigenRun& er = lr.er;
   const int Vw = er.V, ld = lr.Vtot, NC = er.NC;
   const double sigma = lr.fw.sigma;

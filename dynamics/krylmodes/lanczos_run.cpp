@@ -7,17 +7,17 @@
 // what is left (upper triangular R_k) couples Q_{k+1} with Q_k. PROJ(i, j) = q_i^T M Op q_j.
 #include <analysislib/analysislib.h>
 
-#include "block_orthonormalize.h"
-#include "block_run.h"
-#include "lanczos.h"
+#include "eigen/block_orthonormalize.h"
+#include "eigen/block_run.h"
+#include "krylmodes/lanczos.h"
 
 namespace kavel::lanczos {
 
-void lanczos_run(LanczosRun& lr)
-{
+void lanczos_run(LanczosRun& lr) {
   // One block more than V needs: the last one only completes the diagonal block of the V-th vectors.
   const int groups = (lr.er.V + 2 * lr.er.B - 1) / lr.er.B;
-  eigen::generate_block_basis(lr.er, lr.fw, lr.sp, lr, lr.Vtot, groups, [&](double* X) { lanczos_orthogonalize(lr, X); });
+  eigen::generate_block_basis(lr.er, lr.fw, lr.sp, lr, lr.Vtot, groups,
+                              [&](double* X) { lanczos_orthogonalize(lr, X); });
 }
 
 // Makes the B columns of X M-orthonormal to the run's Lanczos vectors, the accepted modes and each
@@ -26,8 +26,7 @@ void lanczos_run(LanczosRun& lr)
 // times them in X; in the start phase (c = -1) only the products are formed, in the rigid-body phase
 // (c = -3) nothing more is done. Columns replaced for dependence take the sawtooth vectors after the
 // run's V, numbered afresh for each block.
-void lanczos_orthogonalize(LanczosRun& lr, double* X)
-{
+void lanczos_orthogonalize(LanczosRun& lr, double* X) {
   int spare = 0;
   eigen::BlockBasis basis;
   basis.INVPN = lr.sp.INVPN;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "subspace.h"
+#include "subspmodes/subspace.h"
 
 namespace kavel::subspace {
 
-int generalized_jacobi(double* A, double* B, double* X, double* EV, int q, int t, int sweeps)
-{
+int generalized_jacobi(double* A, double* B, double* X, double* EV, int q, int t, int sweeps) {
   auto a = [&](int i, int j) -> double& { return A[(i - 1) + static_cast<int64_t>(j - 1) * q]; };
   auto b = [&](int i, int j) -> double& { return B[(i - 1) + static_cast<int64_t>(j - 1) * q]; };
   auto x = [&](int i, int j) -> double& { return X[(i - 1) + static_cast<int64_t>(j - 1) * q]; };

@@ -12,12 +12,12 @@
 // the in-core stiffness blocks JU (integer part) and PU (real part) of nb + 1 slots.
 #pragma once
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 #include <cstdint>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::subspace {
 
@@ -29,17 +29,17 @@ struct SubspaceRun {
   eigen::FactorWork fw;
 
   // ---- run parameters (EIGEN segment and the sizes derived from it) ----
-  int p = 0;             // eigenvalues wanted (keyword V)
-  double E = 1.0e30;     // cut-off: no accepted eigenvalue above it
-  double C = 1.0e-6;     // tolerance of the eigenvalue iteration
-  double SHT = 0.0;      // read, never used: the iteration starts unshifted
-  int STURM = 0;         // shifting with Sturm checks
-  int IMAX = 0;          // iterations per factorization before a shift is considered
-  int q = 0;             // subspace size
-  int Nv = 0;            // accepted modes kept in core
-  int nb = 0;            // stiffness blocks in core minus one
-  int L = 0;             // non-zero mass terms (control word 55)
-  int t = 0;             // subspace default from the mean factor column height
+  int p = 0;          // eigenvalues wanted (keyword V)
+  double E = 1.0e30;  // cut-off: no accepted eigenvalue above it
+  double C = 1.0e-6;  // tolerance of the eigenvalue iteration
+  double SHT = 0.0;   // read, never used: the iteration starts unshifted
+  int STURM = 0;      // shifting with Sturm checks
+  int IMAX = 0;       // iterations per factorization before a shift is considered
+  int q = 0;          // subspace size
+  int Nv = 0;         // accepted modes kept in core
+  int nb = 0;         // stiffness blocks in core minus one
+  int L = 0;          // non-zero mass terms (control word 55)
+  int t = 0;          // subspace default from the mean factor column height
 
   // ---- core state ----
   int32_t S41 = 0;

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "block_run.h"
-#include "dense_kernels.h"
-#include "subspace.h"
+#include "eigen/block_run.h"
+#include "eigen/dense_kernels.h"
+#include "subspmodes/subspace.h"
 
 namespace kavel::subspace {
 
@@ -26,8 +26,7 @@ constexpr int kMaxIdleIterations = 20000;
 double* column(double* A, int32_t n, int j) { return A + static_cast<int64_t>(j - 1) * n; }
 
 // Accepted mode k (1-based) in core, or read from NAME.VEC into the last in-core column.
-const double* mode_vector(SubspaceRun& sr, int k)
-{
+const double* mode_vector(SubspaceRun& sr, int k) {
   if (k < sr.Nv) return column(sr.VEC, sr.er.n, k);
   double* last = column(sr.VEC, sr.er.n, sr.Nv);
   eigen::read_mode_record(sr.er, eigen::kVecUnit, k, sr.sp.INVPN, last);
@@ -36,8 +35,7 @@ const double* mode_vector(SubspaceRun& sr, int k)
 
 // The accepted mode conv: the column scaled to unit M-norm into VEC column min(conv, Nv) and NAME.VEC
 // record conv; the subspace column itself stays as it is.
-void store_mode(SubspaceRun& sr, double lambda, const double* x)
-{
+void store_mode(SubspaceRun& sr, double lambda, const double* x) {
   eigen::EigenRun& er = sr.er;
   const int32_t n = er.n;
   double* target = column(sr.VEC, n, std::min(er.NC, sr.Nv));
@@ -46,8 +44,7 @@ void store_mode(SubspaceRun& sr, double lambda, const double* x)
   eigen::write_mode_record(er, eigen::kVecUnit, er.NC, sr.sp.INVPN, target, lambda);
 }
 
-void print_accepted(int number, double lambda)
-{
+void print_accepted(int number, double lambda) {
   const double T = eigen::kTwoPi / std::sqrt(lambda);
   Fmt f;
   f.X(43).A("EIGENVALUE #    =").I(4, number).nl();
@@ -57,15 +54,13 @@ void print_accepted(int number, double lambda)
   alib::put_lines({kPrintUnit, kScreen}, f.str());
 }
 
-void print_shift_row(double sigma, int count)
-{
+void print_shift_row(double sigma, int count) {
   alib::put_line({kScreen, kPrintUnit}, Fmt().E(12, 5, sigma).I(4, count).str());
 }
 
 // Shift behind the accepted eigenvalues: factorize K - sigma M until the factor has no zero pivot and
 // its Sturm count equals the accepted eigenvalues below the shift, ten attempts at most.
-void shift_and_check(SubspaceRun& sr, double d)
-{
+void shift_and_check(SubspaceRun& sr, double d) {
   eigen::EigenRun& er = sr.er;
   eigen::FactorWork& fw = sr.fw;
   fw.sigma_prev = fw.sigma;
@@ -74,8 +69,7 @@ void shift_and_check(SubspaceRun& sr, double d)
   const double delta = 0.1 * (fw.sigma_prev - sn);
   int attempts = 0;
   for (;;) {
-    if (attempts >= 10)
-      alib::lib_error(2, "EIGEN-11", "Automatic SHIFTINGs over preset", "自动移位的次数多于预置");
+    if (attempts >= 10) alib::lib_error(2, "EIGEN-11", "Automatic SHIFTINGs over preset", "自动移位的次数多于预置");
     const int z = eigen::factor_at_shift(fw, sr.XM, sn);
     fw.sigma = sn;
     if (z > 0) {
@@ -115,8 +109,7 @@ void shift_and_check(SubspaceRun& sr, double d)
 
 // The zero-pivot equations in groups of q: unit loads solved by back substitution are null vectors of
 // K, M-orthonormalized against the earlier ones, written to NAME.VEC with eigenvalue 0.
-void rigid_body_modes(SubspaceRun& sr)
-{
+void rigid_body_modes(SubspaceRun& sr) {
   eigen::EigenRun& er = sr.er;
   er.Bfinal = er.B = sr.q;
   er.J = sr.Nv;
@@ -131,8 +124,7 @@ void rigid_body_modes(SubspaceRun& sr)
 
 }  // namespace
 
-void deflate_block(SubspaceRun& sr, double* block, int cols, int mode)
-{
+void deflate_block(SubspaceRun& sr, double* block, int cols, int mode) {
   eigen::EigenRun& er = sr.er;
   const int32_t n = er.n;
   std::vector<double> coef(cols);
@@ -172,8 +164,7 @@ void deflate_block(SubspaceRun& sr, double* block, int cols, int mode)
   }
 }
 
-void subspace_step(SubspaceRun& sr)
-{
+void subspace_step(SubspaceRun& sr) {
   eigen::EigenRun& er = sr.er;
   const int32_t n = er.n;
   const int q = sr.q;
@@ -211,11 +202,13 @@ void subspace_step(SubspaceRun& sr)
   }
   const int status = generalized_jacobi(sr.PROJK, sr.PROJM, sr.X, sr.EV, q, 12, 100);
   if (status == 1)
-    alib::lib_error(2, "EIGEN-13", "Jacobi iteration not convergent, try RITZ", "Jacobi 迭代不收敛，请用 RITZ 法试一下");
+    alib::lib_error(2, "EIGEN-13", "Jacobi iteration not convergent, try RITZ",
+                    "Jacobi 迭代不收敛，请用 RITZ 法试一下");
   if (status == 2 && !sr.jacobi_warned) {
     // The values of the last sweep serve the iteration, whose own test still decides acceptance.
     sr.jacobi_warned = true;
-    alib::lib_error(1, "EIGEN-13", "Jacobi iteration not convergent, try RITZ", "Jacobi 迭代不收敛，请用 RITZ 法试一下");
+    alib::lib_error(1, "EIGEN-13", "Jacobi iteration not convergent, try RITZ",
+                    "Jacobi 迭代不收敛，请用 RITZ 法试一下");
   }
   // SPACE := SPACE X, row by row.
   for (int32_t r = 0; r < n; ++r) {
@@ -228,8 +221,7 @@ void subspace_step(SubspaceRun& sr)
   }
 }
 
-void subspace_core(SubspaceRun& sr)
-{
+void subspace_core(SubspaceRun& sr) {
   eigen::EigenRun& er = sr.er;
   eigen::FactorWork& fw = sr.fw;
   const int32_t n = er.n;
@@ -365,8 +357,7 @@ void subspace_core(SubspaceRun& sr)
   }
 }
 
-void mode_error_norms(SubspaceRun& sr, double* area, int h2, double* err)
-{
+void mode_error_norms(SubspaceRun& sr, double* area, int h2, double* err) {
   eigen::ModeNorms norms;
   norms.area = area;
   norms.h = std::max(h2 / 2, 1);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "subspace.h"
+#include "subspmodes/subspace.h"
 
 namespace kavel::subspace {
 
@@ -16,14 +16,12 @@ using alib::Fmt;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-void pdelta_heading()
-{
+void pdelta_heading() {
   alib::put_lines({kScreen, kPrintUnit},
                   "\n\n E V A L U A T I O N   E I G E N V A L U E S   W I T H   P - D E L T A   E F F E C T\n\n\n");
 }
 
-void listing(const SubspaceRun& sr)
-{
+void listing(const SubspaceRun& sr) {
   const eigen::EigenRun& er = sr.er;
   Fmt f;
   f.nl();
@@ -44,8 +42,7 @@ void listing(const SubspaceRun& sr)
 }
 
 // The first logical line of the EIGEN segment (IMAX is read with the sizes).
-void read_parameters(SubspaceRun& sr)
-{
+void read_parameters(SubspaceRun& sr) {
   int32_t st = 0;
   alib::find_data_segment("EIGEN", st);
   alib::read_data_line();
@@ -69,8 +66,7 @@ SubspaceStatistics g_statistics;
 
 const SubspaceStatistics& last_subspace_statistics() { return g_statistics; }
 
-void subspace_sizes(SubspaceRun& sr, int64_t D)
-{
+void subspace_sizes(SubspaceRun& sr, int64_t D) {
   const double n = sr.er.n, dd = static_cast<double>(D);
   sr.t = static_cast<int>(std::min(1000.0, std::max(4.0, std::sqrt(dd) + 1.0)));
   if (sr.p <= 0) sr.p = sr.t;
@@ -82,8 +78,7 @@ void subspace_sizes(SubspaceRun& sr, int64_t D)
   }
 }
 
-void subspace_driver()
-{
+void subspace_driver() {
   SubspaceRun sr;
   eigen::EigenRun& er = sr.er;
   eigen::begin_eigen_run(er, "SUBSPMODES", "EIG");
@@ -141,10 +136,14 @@ void subspace_driver()
   nb = std::clamp<int64_t>(nb, nb_min, eigen::kResidentSlots - 1);
   auto total = [&] { return (nb + 1) * w + 2 * (static_cast<int64_t>(sr.q) + sr.Nv + 1) * n; };
   while (total() > free_words) {
-    if (nb > std::max<int64_t>(nb_min, sr.STURM == 1 ? 2 : 1)) --nb;
-    else if (sr.Nv > 1) --sr.Nv;
-    else if (sr.q > 1) --sr.q;
-    else break;
+    if (nb > std::max<int64_t>(nb_min, sr.STURM == 1 ? 2 : 1))
+      --nb;
+    else if (sr.Nv > 1)
+      --sr.Nv;
+    else if (sr.q > 1)
+      --sr.q;
+    else
+      break;
   }
   alib::check_storage(total(), free_words);
   sr.nb = static_cast<int>(nb);
@@ -153,8 +152,10 @@ void subspace_driver()
   sr.VEC = defsl("VEC", n, sr.Nv);
   sr.SPACE = defsl("SPACE", n, sr.q);
   sr.WORK = defsl("WORK", n, 0);
-  const int32_t ju = std::max(alib::mp_define("JU", "XL", 2 * static_cast<int32_t>((nb + 1) * I), 0, 0, alib::kInt, alib::mpUp), 1);
-  const int32_t pu = std::max(alib::mp_define("PU", "XL", static_cast<int32_t>((nb + 1) * R + 1), 0, 0, alib::kReal, alib::mpUp), 1);
+  const int32_t ju =
+      std::max(alib::mp_define("JU", "XL", 2 * static_cast<int32_t>((nb + 1) * I), 0, 0, alib::kInt, alib::mpUp), 1);
+  const int32_t pu =
+      std::max(alib::mp_define("PU", "XL", static_cast<int32_t>((nb + 1) * R + 1), 0, 0, alib::kReal, alib::mpUp), 1);
   solver::locate_arrays(sr.sp);
   alib::read_real_vector_file(std::span<double>(sr.XM, static_cast<size_t>(n)), "MAS", n, sr.sp.INVPN);
   sr.SHT = 0.0;
@@ -178,7 +179,9 @@ void subspace_driver()
     Fmt f;
     f.nl().nl().A(" F A C T O R I N G . . . ").nl().nl();
     f.A(" NUMBER OF STIFFNESS BLOCKS IN CORE    = ").I(3, nb + 1).nl();
-    f.A(" TOTAL SIZE OF STIFFNESS DATA IN CORE  = ").F(6, 2, static_cast<double>(per * nb + 1) * 3.814697265625e-06).A("(MB)");
+    f.A(" TOTAL SIZE OF STIFFNESS DATA IN CORE  = ")
+        .F(6, 2, static_cast<double>(per * nb + 1) * 3.814697265625e-06)
+        .A("(MB)");
     alib::put_lines({kScreen, kPrintUnit}, f.str());
     eigen::open_pattern_file(fw);
     if (sr.STURM == 1) eigen::open_shift_file(fw);
@@ -227,8 +230,8 @@ void subspace_driver()
   const eigen::ModeOutputArrays out = eigen::define_mode_output_arrays(nodes, n, p, false);
   sr.EIG = alib::mp_reals(alib::mp_locate("EIG", "RR"));
   sr.XM = alib::mp_reals(alib::mp_locate("XM", "MS"));
-  eigen::mode_direction_output(er, eigen::kVecUnit, sr.EIG, out.DISP, out.ID, out.XYZ, out.LPRTC, sr.XM, out.DIR, n, nodes,
-                               p, Rg);
+  eigen::mode_direction_output(er, eigen::kVecUnit, sr.EIG, out.DISP, out.ID, out.XYZ, out.LPRTC, sr.XM, out.DIR, n,
+                               nodes, p, Rg);
 
   alib::close_unit(eigen::kStiffUnit);
   alib::close_unit(eigen::kVecUnit);

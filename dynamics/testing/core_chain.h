@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core_run.h"
-#include "symbolic.h"
+#include "kavelcore/core_run.h"
+#include "symbolic/symbolic.h"
 
 namespace vectest {
 

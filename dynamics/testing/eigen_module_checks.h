@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "job_fixture.h"
-#include "mode_checks.h"
+#include "testing/job_fixture.h"
+#include "testing/mode_checks.h"
 
 namespace vectest {
 

@@ -1,5 +1,5 @@
 // job_fixture: scratch eigen jobs for the vecmodes tests.
-#include "job_fixture.h"
+#include "testing/job_fixture.h"
 
 #include <analysislib/analysislib.h>
 #include <unistd.h>
@@ -10,11 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ritz.h"
+#include "vecmodes/ritz.h"
 
-extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
-                       const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
-                       int* info);
+extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
 
 namespace vectest {
 
@@ -23,8 +22,7 @@ using kavel::symbolic::GroupGraph;
 using kavel::symbolic::StiffnessValues;
 using kavel::symbolic::SymbolicData;
 
-Model spring_chain(int n, double ks, double ms)
-{
+Model spring_chain(int n, double ks, double ms) {
   Model md;
   md.nodes = n;
   md.n = n;
@@ -41,8 +39,7 @@ Model spring_chain(int n, double ks, double ms)
   return md;
 }
 
-Model beam(int ne, double lb, double EI, double mbar)
-{
+Model beam(int ne, double lb, double EI, double mbar) {
   Model md;
   md.nodes = ne + 1;
   md.ID.assign(static_cast<size_t>(md.nodes) * 7, 0);
@@ -57,8 +54,10 @@ Model beam(int ne, double lb, double EI, double mbar)
   md.K.assign(static_cast<size_t>(eq) * eq, 0.0);
   md.m.assign(eq, 0.0);
   const double l = lb / ne, c = EI / (l * l * l);
-  const double ke[4][4] = {{12, 6 * l, -12, 6 * l}, {6 * l, 4 * l * l, -6 * l, 2 * l * l},
-                           {-12, -6 * l, 12, -6 * l}, {6 * l, 2 * l * l, -6 * l, 4 * l * l}};
+  const double ke[4][4] = {{12, 6 * l, -12, 6 * l},
+                           {6 * l, 4 * l * l, -6 * l, 2 * l * l},
+                           {-12, -6 * l, 12, -6 * l},
+                           {6 * l, 2 * l * l, -6 * l, 4 * l * l}};
   for (int e = 0; e < ne; ++e) {
     const int eqs[4] = {md.ID[e + md.nodes], md.ID[e + 5 * md.nodes], md.ID[e + 1 + md.nodes],
                         md.ID[e + 1 + 5 * md.nodes]};
@@ -70,8 +69,7 @@ Model beam(int ne, double lb, double EI, double mbar)
   return md;
 }
 
-Model twin_chain(int n, double ks, double ms)
-{
+Model twin_chain(int n, double ks, double ms) {
   Model md;
   md.nodes = n;
   md.n = 2 * n;
@@ -93,8 +91,7 @@ Model twin_chain(int n, double ks, double ms)
   return md;
 }
 
-Model bar_lattice(int nx, int ny, int nz, bool free)
-{
+Model bar_lattice(int nx, int ny, int nz, bool free) {
   Model md;
   md.nodes = nx * ny * nz;
   md.ID.assign(static_cast<size_t>(md.nodes) * 7, 0);
@@ -152,8 +149,7 @@ Model bar_lattice(int nx, int ny, int nz, bool free)
 
 Module vecmodes_module() { return {"vecmodes", "RITZ", "RIZ", kavel::ritz::ritz_driver}; }
 
-Job::Job(const std::string& tag)
-{
+Job::Job(const std::string& tag) {
   old = fs::current_path();
   dir = fs::temp_directory_path() / ("vecmodes_" + tag + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -161,15 +157,13 @@ Job::Job(const std::string& tag)
   fs::current_path(dir);
 }
 
-Job::~Job()
-{
+Job::~Job() {
   fs::current_path(old);
   if (!std::getenv("KAVEL_KEEP_TEST_JOBS")) fs::remove_all(dir);
 }
 
 void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic::SymbolicOptions& opt,
-                const std::string& extra_segments, double kr_factor, int32_t work_words)
-{
+                const std::string& extra_segments, double kr_factor, int32_t work_words) {
   // One equation group per node that has equations, in job equation order.
   GroupGraph g;
   std::vector<int> group_of_eq(md.n + 1, -1);
@@ -226,7 +220,8 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   alib::write_record(20, alib::RecordOut().ints(md.ID.data(), md.ID.size()));
   alib::close_unit(20);
 
-  std::ofstream("JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\n" << extra_segments << module.segment << "\r\n"
+  std::ofstream("JOB", std::ios::binary) << "SYSTEM\r\nUNIT=0  U=1\r\n"
+                                         << extra_segments << module.segment << "\r\n"
                                          << ritz << "\r\nEND\r\n";
   alib::JobRecord& rec = alib::job_record();
   rec.int3 = md.nodes;
@@ -241,8 +236,7 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   alib::write_system_files();
 }
 
-int Job::run(const std::vector<std::string>& args)
-{
+int Job::run(const std::vector<std::string>& args) {
   std::vector<std::string> argv_s = {module.program, "JOB"};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -251,16 +245,14 @@ int Job::run(const std::vector<std::string>& args)
   return alib::module_main(static_cast<int>(argv.size()), argv.data(), module.driver);
 }
 
-std::string Job::print_file() const
-{
+std::string Job::print_file() const {
   std::ifstream in(dir / ("JOB." + module.print_ext), std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-int32_t Job::control_word(int k) const
-{
+int32_t Job::control_word(int k) const {
   std::ifstream in(dir / "JOB.SYS", std::ios::binary);
   in.seekg(704 + 4 * (k - 1));
   int32_t v = 0;
@@ -268,8 +260,7 @@ int32_t Job::control_word(int k) const
   return v;
 }
 
-int32_t Job::modes_on_record() const
-{
+int32_t Job::modes_on_record() const {
   std::ifstream in(dir / "JOB.SYS", std::ios::binary);
   in.seekg(700);
   int32_t v = 0;
@@ -277,8 +268,7 @@ int32_t Job::modes_on_record() const
   return v;
 }
 
-Modes read_vec(const fs::path& file, int n, int count)
-{
+Modes read_vec(const fs::path& file, int n, int count) {
   Modes r;
   std::ifstream in(file, std::ios::binary);
   std::vector<double> rec(n + 1);
@@ -290,8 +280,7 @@ Modes read_vec(const fs::path& file, int n, int count)
   return r;
 }
 
-void patch_control_word(int k, int32_t value)
-{
+void patch_control_word(int k, int32_t value) {
   for (const char* name : {"JOB.SYS", "SYSTEM"}) {
     std::fstream f(name, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(704 + 4 * (k - 1));
@@ -299,8 +288,7 @@ void patch_control_word(int k, int32_t value)
   }
 }
 
-std::vector<double> reference_eigenvalues(const Model& md, const std::vector<double>* added)
-{
+std::vector<double> reference_eigenvalues(const Model& md, const std::vector<double>* added) {
   int n = md.n, itype = 1, info = 0, lwork = -1;
   std::vector<double> A = md.K, B(static_cast<size_t>(n) * n, 0.0), w(n);
   if (added) B = *added;

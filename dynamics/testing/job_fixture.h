@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "symbolic.h"
+#include "symbolic/symbolic.h"
 
 namespace vectest {
 
 // A model in job numbering: node table, stiffness (dense, or as element matrices when K is empty)
 // and lumped mass.
 struct Element {
-  std::vector<int> eqs;    // job equations, 0 = restrained
-  const double* ke;        // eqs.size() squared, column-major
+  std::vector<int> eqs;  // job equations, 0 = restrained
+  const double* ke;      // eqs.size() squared, column-major
 };
 struct Model {
   int nodes = 0;
   int n = 0;
-  std::vector<int32_t> ID;   // nodes x 7, column-major; 0 = no equation
-  std::vector<double> XYZ;   // nodes x 3
-  std::vector<double> K;     // n x n, column-major, symmetric
-  std::vector<double> m;     // n lumped masses
+  std::vector<int32_t> ID;        // nodes x 7, column-major; 0 = no equation
+  std::vector<double> XYZ;        // nodes x 3
+  std::vector<double> K;          // n x n, column-major, symmetric
+  std::vector<double> m;          // n lumped masses
   std::vector<Element> elements;  // used when K is empty
   double& k(int i, int j) { return K[static_cast<size_t>(i - 1) + static_cast<size_t>(j - 1) * n]; }
 };
@@ -64,7 +64,7 @@ struct Job {
              const std::string& extra_segments = "", double kr_factor = 0.0, int32_t work_words = 1 << 20);
   // Runs the module on the job with extra command-line arguments; returns the exit status.
   int run(const std::vector<std::string>& args = {});
-  std::string print_file() const;  // the module's print file (NAME.RIZ for vecmodes)
+  std::string print_file() const;     // the module's print file (NAME.RIZ for vecmodes)
   int32_t control_word(int k) const;  // from NAME.SYS
   int32_t modes_on_record() const;    // integer 7 of NAME.SYS
 };

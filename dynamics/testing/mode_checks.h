@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "job_fixture.h"
+#include "testing/job_fixture.h"
 
 namespace vectest {
 
 // M-orthonormality of the modes and the residual of each pair, ||K x - lambda M x|| / ||M x||, relative
 // to max(lambda, 1); tol_orth bounds the off-diagonal M-products.
-inline void check_modes(const Model& md, const Modes& modes, double tol_residual, double tol_orth = 1e-10)
-{
+inline void check_modes(const Model& md, const Modes& modes, double tol_residual, double tol_orth = 1e-10) {
   const int n = md.n, p = static_cast<int>(modes.lambda.size());
   for (int a = 0; a < p; ++a) {
     for (int b = 0; b <= a; ++b) {
@@ -44,8 +43,7 @@ inline void check_modes(const Model& md, const Modes& modes, double tol_residual
 namespace vectest {
 
 // The (count, shift) rows printed under the shift-table heading " STURM CK. ..." of a print file.
-inline std::vector<std::pair<int, double>> sturm_rows(const std::string& text)
-{
+inline std::vector<std::pair<int, double>> sturm_rows(const std::string& text) {
   std::vector<std::pair<int, double>> rows;
   const std::regex line("STURM CK\\.[^\\n]*\\n([ 0-9]{3})( *-?[0-9.]+E[-+][0-9]+)\\r?\\n");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
@@ -54,8 +52,7 @@ inline std::vector<std::pair<int, double>> sturm_rows(const std::string& text)
 }
 
 // Eigenvalues of the reference below sigma (ascending reference).
-inline int dense_count_below(const std::vector<double>& ref, double sigma)
-{
+inline int dense_count_below(const std::vector<double>& ref, double sigma) {
   return static_cast<int>(std::lower_bound(ref.begin(), ref.end(), sigma) - ref.begin());
 }
 

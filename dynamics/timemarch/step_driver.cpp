@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "sparse.h"
-#include "timemarch.h"
+#include "solver/sparse.h"
+#include "timemarch/timemarch.h"
 
 namespace kavel::step {
 
@@ -32,15 +32,13 @@ constexpr int kStiffUnit = 3;
 constexpr int kResponseUnit = 3;
 constexpr int kResidentSlots = 30;
 
-[[noreturn]] void bad_step_data(const std::string& what)
-{
+[[noreturn]] void bad_step_data(const std::string& what) {
   alib::put_line({kScreen, kPrintUnit}, " *** STEP DATA: " + what);
   alib::lib_error(2, "STEP-08", "Invalid step integration data", "不正确的逐步积分数据");
   throw alib::RunStop{2};  // not reached: a level-2 message stops the run
 }
 
-void check_step_solver_state(bool pdelta)
-{
+void check_step_solver_state(bool pdelta) {
   const int32_t w41 = alib::get_cw41();
   if (w41 < 1)
     alib::lib_error(2, "SOLVE-22X", "Sparse global stiffness matrix has not been formed", "稀疏总体刚度矩阵还没有形成");
@@ -51,8 +49,7 @@ void check_step_solver_state(bool pdelta)
     alib::lib_error(2, "SOLVE-24X", "Global Mass matrix does not contain non-zero terms", "总体质量矩阵没有非零元素");
 }
 
-void print_banners(const StepParams& p, bool pdelta)
-{
+void print_banners(const StepParams& p, bool pdelta) {
   Fmt f;
   if (p.alfa == 0.25) f.nl().nl().X(10).A("* * * * *     N E W M A R K      M E T H O D    * * * * *").nl();
   // The two tests below take the distance from 1/6 and from 1 either way.
@@ -65,8 +62,7 @@ void print_banners(const StepParams& p, bool pdelta)
   if (!f.str().empty()) alib::put_lines({kScreen, kPrintUnit}, f.str().substr(0, f.str().size() - 1));
 }
 
-void print_parameters(const StepParams& p)
-{
+void print_parameters(const StepParams& p) {
   Fmt f;
   f.nl().nl();
   f.X(10).A("NUMBER OF OUTPUT RESPONSES                         = ").I(5, p.nout).nl();
@@ -84,8 +80,7 @@ void print_parameters(const StepParams& p)
 }
 
 // First line of STEP (and the damping line), with the output step list.
-int32_t read_step_head(StepParams& p)
-{
+int32_t read_step_head(StepParams& p) {
   int32_t st = 0;
   alib::find_data_segment("STEP", st);
   alib::read_data_line();
@@ -138,9 +133,10 @@ struct Arrays {
   double* PU = nullptr;
 };
 
-void locate(Arrays& a, bool buffers)
-{
-  auto r = [](const char* name, const char* group) { return alib::mp_reals(std::max(alib::mp_locate(name, group), 1)); };
+void locate(Arrays& a, bool buffers) {
+  auto r = [](const char* name, const char* group) {
+    return alib::mp_reals(std::max(alib::mp_locate(name, group), 1));
+  };
   auto i = [](const char* name, const char* group) { return alib::mp_ints(std::max(alib::mp_locate(name, group), 1)); };
   a.OUT = i("OUT", "ST");
   a.CIR = r("CIR", "ST");
@@ -164,8 +160,7 @@ void locate(Arrays& a, bool buffers)
   }
 }
 
-void define_arrays(const StepParams& p)
-{
+void define_arrays(const StepParams& p) {
   const int32_t n = p.n, nodes = p.nodes;
   auto def = [](const char* name, const char* group, int32_t d1, int32_t d2, int32_t type) {
     alib::mp_define(name, group, d1, d2, 0, type, alib::mpUp);
@@ -180,8 +175,7 @@ void define_arrays(const StepParams& p)
   def("LP", "PR", nodes, 0, alib::kInt);
 }
 
-bool finite_state(const double* x, int64_t count)
-{
+bool finite_state(const double* x, int64_t count) {
   double s = 0.0;
   for (int64_t i = 0; i < count; ++i) s += x[i] * 0.0;  // NaN or Inf leave a NaN
   return s == 0.0;
@@ -189,8 +183,7 @@ bool finite_state(const double* x, int64_t count)
 
 }  // namespace
 
-void read_output_points(int32_t* OUT, int32_t m, int32_t& nsteps)
-{
+void read_output_points(int32_t* OUT, int32_t m, int32_t& nsteps) {
   if (nsteps == 0) nsteps = m;
   if (m == 1) {
     OUT[0] = nsteps;
@@ -225,8 +218,7 @@ void read_output_points(int32_t* OUT, int32_t m, int32_t& nsteps)
 
 }  // namespace kavel::step
 
-void step_driver()
-{
+void step_driver() {
   using namespace kavel::step;
   namespace solver = kavel::solver;
   const bool pdelta = alib::has_switch("/R") != 0;

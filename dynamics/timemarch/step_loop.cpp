@@ -9,12 +9,11 @@
 // x = z + E1·q, and R carries (eM·m + eC·c)·q for the diagonal part.
 #include <cmath>
 
-#include "timemarch.h"
+#include "timemarch/timemarch.h"
 
 namespace kavel::step {
 
-StepConstants step_constants(const StepParams& p)
-{
+StepConstants step_constants(const StepParams& p) {
   StepConstants c{};
   const double dt = p.dt, al = p.alfa, de = p.delta;
   c.tau = p.theta * dt;
@@ -38,14 +37,11 @@ StepConstants step_constants(const StepParams& p)
   return c;
 }
 
-void step_stiffness_diagonal(const StepConstants& c, const double* XM, const double* CC, double* VC, int32_t n)
-{
+void step_stiffness_diagonal(const StepConstants& c, const double* XM, const double* CC, double* VC, int32_t n) {
   for (int32_t i = 0; i < n; ++i) VC[i] = c.cM * XM[i] + c.cC * CC[i];
 }
 
-void step_effective_load(const StepConstants& c, const StepParams& p, StepState& s, const TimeFunctions& tf,
-                         double t)
-{
+void step_effective_load(const StepConstants& c, const StepParams& p, StepState& s, const TimeFunctions& tf, double t) {
   step_load_vector(s.WK, tf, t);
   const double th = p.theta, th1 = 1.0 - p.theta;
   double* __restrict WK = s.WK;
@@ -66,8 +62,7 @@ void step_effective_load(const StepConstants& c, const StepParams& p, StepState&
   }
 }
 
-void step_update(const StepConstants& c, const StepParams& p, StepState& s)
-{
+void step_update(const StepConstants& c, const StepParams& p, StepState& s) {
   const double rth = 1.0 / p.theta, E1 = p.E1, dt = p.dt;
   const double* __restrict z = s.WK;
   const double* __restrict q = s.VC;
@@ -84,10 +79,8 @@ void step_update(const StepConstants& c, const StepParams& p, StepState& s)
   }
 }
 
-void step_march(const StepParams& p, const StepConstants& c, StepState& s, const TimeFunctions& tf,
-                const int32_t* OUT, const std::function<void(double*)>& solve,
-                const std::function<void(int32_t, double)>& output)
-{
+void step_march(const StepParams& p, const StepConstants& c, StepState& s, const TimeFunctions& tf, const int32_t* OUT,
+                const std::function<void(double*)>& solve, const std::function<void(int32_t, double)>& output) {
   double t = 0.0;
   step_load_vector(s.WKP, tf, 0.0);
   int32_t i = 1;

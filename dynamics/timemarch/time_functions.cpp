@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "timemarch.h"
+#include "timemarch/timemarch.h"
 
 namespace kavel::step {
 
@@ -23,15 +23,13 @@ using alib::kEchoUnit;
 using alib::kPrintUnit;
 using alib::kScreen;
 
-[[noreturn]] void bad_function(int32_t k, const char* what)
-{
+[[noreturn]] void bad_function(int32_t k, const char* what) {
   alib::put_line({kScreen, kPrintUnit}, Fmt().A(" *** TIME FUNCTION").I(4, k).A(": ").A(what).str());
   alib::lib_error(2, "STEP-07", "Invalid time function input", "不正确的时间函数输入");
   throw alib::RunStop{2};  // not reached: a level-2 message stops the run
 }
 
-[[noreturn]] void bad_periodic(int32_t k, const char* what)
-{
+[[noreturn]] void bad_periodic(int32_t k, const char* what) {
   alib::put_line({kScreen, kPrintUnit}, Fmt().A(" *** TIME FUNCTION").I(4, k).A(": ").A(what).str());
   alib::lib_error(2, "STEP-06", "Invalid periodic function input", "不正确的周期时间函数");
   throw alib::RunStop{2};
@@ -39,8 +37,7 @@ using alib::kScreen;
 
 // Reads the table lines of one function: points p.. of up to c values a line, until N points are in.
 // A line with fewer values ends at its last nonzero time; the next line continues after it.
-void read_table(int32_t k, double* T, double* F, int32_t N, int32_t I, double D)
-{
+void read_table(int32_t k, double* T, double* F, int32_t N, int32_t I, double D) {
   int32_t st = 0, p = 1, count = 0;
   int32_t c = std::min(I, N);
   for (;;) {
@@ -61,8 +58,7 @@ void read_table(int32_t k, double* T, double* F, int32_t N, int32_t I, double D)
   }
 }
 
-void print_table(const double* T, const double* F, int32_t maxpts)
-{
+void print_table(const double* T, const double* F, int32_t maxpts) {
   Fmt f;
   f.nl();
   for (int r = 0; r < 4; ++r) f.X(5).A("Ti").X(7).A("F(Ti)").X(1);
@@ -76,9 +72,10 @@ void print_table(const double* T, const double* F, int32_t maxpts)
 
 }  // namespace
 
-void read_time_functions(const StepParams& p, TimeFunctions& tf)
-{
-  alib::put_lines({kScreen, kPrintUnit}, "\n            " "   * * * *   T I M E  F U N C T I O N   * * * *");
+void read_time_functions(const StepParams& p, TimeFunctions& tf) {
+  alib::put_lines({kScreen, kPrintUnit},
+                  "\n            "
+                  "   * * * *   T I M E  F U N C T I O N   * * * *");
   const int32_t maxpts = tf.maxpts;
   for (int32_t k = 1; k <= tf.nfunc; ++k) {
     double* cir = tf.CIR + 2 * (k - 1);
@@ -141,7 +138,8 @@ void read_time_functions(const StepParams& p, TimeFunctions& tf)
       bool any = false;
       for (int32_t i = 0; i < m; ++i) any = any || F[i] != 0.0;
       if (m == 0 || !any) alib::lib_error(2, "STEP-04", "No periodic function input", "没有输入周期时间函数");
-      if (F[m - 1] - F[0] >= 1.0e-5) alib::lib_error(2, "STEP-06", "Invalid periodic function input", "不正确的周期时间函数");
+      if (F[m - 1] - F[0] >= 1.0e-5)
+        alib::lib_error(2, "STEP-06", "Invalid periodic function input", "不正确的周期时间函数");
       // One point cannot be repeated forward, and times that do not ascend do not advance the table.
       if (m < 2) bad_periodic(k, "ONE POINT IN THE PERIOD");
       for (int32_t j = 1; j < m; ++j)
@@ -151,8 +149,8 @@ void read_time_functions(const StepParams& p, TimeFunctions& tf)
       // that ends short of it would give the load 0 for the rest of each period.
       const int64_t needed = alib::periodic_table_points(T, m, P, Tp);
       if (needed > maxpts) {
-        const std::string what = "PERIODIC TABLE OF " + std::to_string(m) + " POINTS NEEDS " +
-                                 std::to_string(needed) + " TABLE POINTS TO REACH T =" + Fmt().E(11, 4, Tp + P).str() +
+        const std::string what = "PERIODIC TABLE OF " + std::to_string(m) + " POINTS NEEDS " + std::to_string(needed) +
+                                 " TABLE POINTS TO REACH T =" + Fmt().E(11, 4, Tp + P).str() +
                                  ", THE STEP LINE'S T= GIVES " + std::to_string(maxpts);
         bad_periodic(k, what.c_str());
       }
@@ -170,8 +168,7 @@ void read_time_functions(const StepParams& p, TimeFunctions& tf)
   }
 }
 
-double time_function_value(const double* cir, const double* sn, const double* ft, int32_t maxpts, double t)
-{
+double time_function_value(const double* cir, const double* sn, const double* ft, int32_t maxpts, double t) {
   const double P = cir[0], Tp = cir[1];
   const double tp = P > 0.0 ? t - P * std::trunc((t - Tp) / P) : t;
   double h = 0.0;
@@ -190,8 +187,7 @@ double time_function_value(const double* cir, const double* sn, const double* ft
   return h;
 }
 
-void step_load_vector(double* WK, const TimeFunctions& tf, double t)
-{
+void step_load_vector(double* WK, const TimeFunctions& tf, double t) {
   const int32_t n = tf.n;
   for (int32_t i = 0; i < n; ++i) WK[i] = 0.0;
   for (int32_t k = 0; k < tf.nfunc; ++k) {
@@ -202,10 +198,8 @@ void step_load_vector(double* WK, const TimeFunctions& tf, double t)
 }
 
 void read_step_loads(const StepParams& p, const int32_t* INVPN, TimeFunctions& tf, double* DVAC, double* XM,
-                     int32_t* ID)
-{
-  alib::put_lines({kScreen, kPrintUnit},
-                  "\n\n          * * * *  R E A D  I N I T I A L  V A L U E S  * * * *\n\n");
+                     int32_t* ID) {
+  alib::put_lines({kScreen, kPrintUnit}, "\n\n          * * * *  R E A D  I N I T I A L  V A L U E S  * * * *\n\n");
   const int32_t n = p.n, nodes = p.nodes;
   for (int64_t i = 0; i < 6LL * nodes; ++i)
     if (ID[i] >= 1) ID[i] = INVPN[ID[i] - 1];

@@ -25,15 +25,15 @@ constexpr int32_t kMaxTablePoints = 1000000;
 
 // Scalars of the STEP data.
 struct StepParams {
-  int32_t nout = 0;      // output points
-  int32_t nsteps = 0;    // integration steps (the last output step after the output list is built)
-  int32_t damp = 0;      // damping code: 0 undamped, else the E line is read
-  int32_t maxpts = 1;    // table points of each time function
-  int32_t nfunc = 1;     // time functions
+  int32_t nout = 0;    // output points
+  int32_t nsteps = 0;  // integration steps (the last output step after the output list is built)
+  int32_t damp = 0;    // damping code: 0 undamped, else the E line is read
+  int32_t maxpts = 1;  // table points of each time function
+  int32_t nfunc = 1;   // time functions
   double dt = 0.0;
   double delta = 0.5, alfa = 0.25, theta = 1.0;
-  int32_t U = 0;         // nonzero: no response file
-  int32_t S = 1;         // response kind: 1 displacements, 2 velocities, 3 accelerations
+  int32_t U = 0;              // nonzero: no response file
+  int32_t S = 1;              // response kind: 1 displacements, 2 velocities, 3 accelerations
   double E1 = 0.0, E2 = 0.0;  // Rayleigh coefficients of K and M
   int32_t n = 0, nodes = 0;
 };
@@ -86,14 +86,12 @@ struct StepState {
   int32_t n = 0;
 };
 
-void step_effective_load(const StepConstants& c, const StepParams& p, StepState& s, const TimeFunctions& tf,
-                         double t);
+void step_effective_load(const StepConstants& c, const StepParams& p, StepState& s, const TimeFunctions& tf, double t);
 void step_update(const StepConstants& c, const StepParams& p, StepState& s);
 
 // The step loop: WKP := P(0), then nsteps steps; solve replaces WK by the solution of K̂·z = WK;
 // output(i, t) is called at output point i (1-based) with the state at time t.
-void step_march(const StepParams& p, const StepConstants& c, StepState& s, const TimeFunctions& tf,
-                const int32_t* OUT, const std::function<void(double*)>& solve,
-                const std::function<void(int32_t, double)>& output);
+void step_march(const StepParams& p, const StepConstants& c, StepState& s, const TimeFunctions& tf, const int32_t* OUT,
+                const std::function<void(double*)>& solve, const std::function<void(int32_t, double)>& output);
 
 }  // namespace kavel::step

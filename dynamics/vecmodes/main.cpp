@@ -1,6 +1,8 @@
 // vecmodes: natural modes by load-dependent Ritz vectors.
 #include <analysislib/module_main.h>
 
-#include "ritz.h"
+#include "vecmodes/ritz.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kavel::ritz::ritz_driver, {"VECMODES", "EIGEN-27"}); }
+int main(int argc, char** argv) {
+  return alib::module_main(argc, argv, kavel::ritz::ritz_driver, {"VECMODES", "EIGEN-27"});
+}

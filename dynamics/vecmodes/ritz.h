@@ -10,12 +10,12 @@
 //   (n x Bw) and the in-core store (n x J). Words 1..a2-1 double as ID and XYZ for the earthquake loads.
 #pragma once
 
-#include "sparse.h"
+#include "solver/sparse.h"
 
 #include <cstdint>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 namespace kavel::ritz {
 
@@ -25,15 +25,14 @@ struct RitzRun : eigen::BlockParameters, eigen::BlockArrays {
   eigen::EigenRun er;
   solver::SparseState sp;
 
-  int L = 0;             // mass terms (control word 55)
-  int Vf = 0, Bf = 0;    // the driver's final V and B
+  int L = 0;           // mass terms (control word 55)
+  int Vf = 0, Bf = 0;  // the driver's final V and B
 
   // ---- core state ----
-  eigen::FactorWork fw;                // factorizations, shift, slots of the solves, scratch area
+  eigen::FactorWork fw;  // factorizations, shift, slots of the solves, scratch area
   int32_t S41 = 0;
-  int32_t D = 1;                       // product slots
-  int extra_start = 0;                 // sawtooth numbers taken for dependent columns
-
+  int32_t D = 1;        // product slots
+  int extra_start = 0;  // sawtooth numbers taken for dependent columns
 };
 
 void ritz_driver();

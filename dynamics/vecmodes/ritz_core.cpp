@@ -6,8 +6,8 @@
 #include <cmath>
 #include <span>
 
-#include "block_run.h"
-#include "ritz.h"
+#include "eigen/block_run.h"
+#include "vecmodes/ritz.h"
 
 namespace kavel::ritz {
 
@@ -17,16 +17,14 @@ constexpr int kMaxShifts = 50;
 
 // The iteration's scratch (eigen::plan_block_scratch): the in-core store holds at most 2V + P columns;
 // the projection clears as many resident-table entries as it has product slots.
-void plan_iteration(RitzRun& rr)
-{
+void plan_iteration(RitzRun& rr) {
   eigen::plan_block_scratch(rr.er, rr.fw, rr.sp, rr, 2LL * rr.er.V + rr.P);
   rr.D = std::min(rr.sp.w47, rr.fw.S);
 }
 
 }  // namespace
 
-void ritz_core(RitzRun& rr)
-{
+void ritz_core(RitzRun& rr) {
   eigen::EigenRun& er = rr.er;
   solver::SparseState& sp = rr.sp;
   for (int k = 0; k < rr.P; ++k) rr.EIG[k] = rr.ERR[k] = 0.0;

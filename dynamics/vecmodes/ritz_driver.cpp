@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "block_run.h"
-#include "ritz.h"
+#include "eigen/block_run.h"
+#include "vecmodes/ritz.h"
 
 namespace kavel::ritz {
 
@@ -23,8 +23,7 @@ RitzStatistics g_statistics;
 
 const RitzStatistics& last_ritz_statistics() { return g_statistics; }
 
-void ritz_driver()
-{
+void ritz_driver() {
   RitzRun rr;
   eigen::EigenRun& er = rr.er;
   eigen::begin_eigen_run(er, "VECMODES", "RIZ");

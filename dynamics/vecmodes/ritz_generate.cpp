@@ -1,14 +1,13 @@
 // ritz_generate: load-dependent Ritz basis by solves with the factor and mass orthonormalization.
 #include <analysislib/analysislib.h>
 
-#include "block_orthonormalize.h"
-#include "block_run.h"
-#include "ritz.h"
+#include "eigen/block_orthonormalize.h"
+#include "eigen/block_run.h"
+#include "vecmodes/ritz.h"
 
 namespace kavel::ritz {
 
-void ritz_generate(RitzRun& rr)
-{
+void ritz_generate(RitzRun& rr) {
   const int groups = (rr.er.V + rr.er.B - 1) / rr.er.B;
   eigen::generate_block_basis(rr.er, rr.fw, rr.sp, rr, rr.Vf, groups, [&](double* X) { ritz_orthonormalize(rr, X); });
 }
@@ -17,8 +16,7 @@ void ritz_generate(RitzRun& rr)
 // other, then stores them according to the phase code and leaves M times them in X (the block
 // methods' shared orthonormalization). Columns replaced for dependence take the sawtooth vectors after
 // the final basis, numbered on through the whole run.
-void ritz_orthonormalize(RitzRun& rr, double* X)
-{
+void ritz_orthonormalize(RitzRun& rr, double* X) {
   eigen::BlockBasis basis;
   basis.INVPN = rr.sp.INVPN;
   basis.rounding = &rr.basis_rounding;

@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "block_run.h"
-#include "dense_kernels.h"
-#include "ritz.h"
+#include "eigen/block_run.h"
+#include "eigen/dense_kernels.h"
+#include "vecmodes/ritz.h"
 
 namespace kavel::ritz {
 
-void ritz_project(RitzRun& rr)
-{
+void ritz_project(RitzRun& rr) {
   eigen::EigenRun& er = rr.er;
   const int32_t n = er.n;
   const int Vw = er.V, Vf = rr.Vf;
@@ -52,8 +51,7 @@ void ritz_project(RitzRun& rr)
     }
 }
 
-void ritz_solve_projected(RitzRun& rr)
-{
+void ritz_solve_projected(RitzRun& rr) {
   eigen::EigenRun& er = rr.er;
   const int Vw = er.V, Vf = rr.Vf, NC = er.NC;
   for (int k = 0; k < Vw; ++k) rr.EV[k] = rr.BEAT[k] = 0.0;

@@ -20,7 +20,7 @@
 // items to every list (none with emptyLists, the usual node and member), so that a field missing
 // from a payload or read in the wrong order shows.
 class FillArchive {
-public:
+ public:
   explicit FillArchive(unsigned seed, bool emptyLists = false)
       : m_state(seed * 2654435761u + 12345u), m_emptyLists(emptyLists) {}
   template <class T>
@@ -32,7 +32,7 @@ public:
     } else if constexpr (std::is_same_v<T, std::string>) {
       v = "名称" + std::to_string(Next() % 1000);
     } else if constexpr (std::is_array_v<T> || kavel::detail::IsStdArray<T>::value) {
-      for (auto& e : v) *this & e;
+      for (auto& e : v) *this& e;
     } else {
       v.Fields(*this);
     }
@@ -43,12 +43,12 @@ public:
     size_t n = m_emptyLists ? 0 : 1 + Next() % 3;
     (lists.resize(n), ...);
     auto fill = [this](auto& v) {
-      for (auto& e : v) *this & e;
+      for (auto& e : v) *this& e;
     };
     (fill(lists), ...);
   }
 
-private:
+ private:
   unsigned Next() {
     m_state = m_state * 1103515245u + 12345u;
     return m_state >> 8;
@@ -61,7 +61,7 @@ template <class R>
 R Filled(unsigned seed, bool emptyLists = false) {
   R r;
   FillArchive f(seed, emptyLists);
-  f & r;
+  f& r;
   return r;
 }
 
@@ -80,15 +80,16 @@ void WriteNumberedTable(bofstream& s, const char* tag, int n, unsigned seed) {
 
 // A file name in the test's temporary folder, removed at the end of the test.
 class TempFile {
-public:
+ public:
   explicit TempFile(const std::string& name)
       : m_path((std::filesystem::temp_directory_path() /
-                (std::string("kavellib_") + std::to_string(::getpid()) + "_" + name)).string()) {}
+                (std::string("kavellib_") + std::to_string(::getpid()) + "_" + name))
+                   .string()) {}
   ~TempFile() { std::filesystem::remove(m_path); }
   const char* c_str() const { return m_path.c_str(); }
   const std::string& str() const { return m_path; }
 
-private:
+ private:
   std::string m_path;
 };
 

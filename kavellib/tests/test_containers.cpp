@@ -16,19 +16,23 @@ namespace {
 struct Rec {
   int32_t number = 0;
   int value = 0;
-  void Serialize(bofstream& s) const { s & number & value; }
-  void Serialize(bifstream& s) { s & number & value; }
+  void Serialize(bofstream& s) const { s& number& value; }
+  void Serialize(bifstream& s) { s& number& value; }
   template <class A>
-  void Fields(A& a) { a & number & value; }
+  void Fields(A& a) {
+    a& number& value;
+  }
   bool operator==(const Rec&) const = default;
 };
 
 struct Rec16 {
   int16_t number = 0;
   template <class A>
-  void Fields(A& a) { a & number; }
-  void Serialize(bofstream& s) const { s & number; }
-  void Serialize(bifstream& s) { s & number; }
+  void Fields(A& a) {
+    a& number;
+  }
+  void Serialize(bofstream& s) const { s& number; }
+  void Serialize(bifstream& s) { s& number; }
   bool operator==(const Rec16&) const = default;
 };
 
@@ -122,7 +126,7 @@ TEST(SortedVector, CursorWalksBothWaysAndSurvivesRemoval) {
   EXPECT_EQ(v.GetIDAt(0), 2);
   EXPECT_EQ(v.GetIDAt(1), 5);
   EXPECT_EQ(v.GetIDAt(2), 9);
-  EXPECT_EQ(v.GetIDAt(1), 5);  // one step back
+  EXPECT_EQ(v.GetIDAt(1), 5);   // one step back
   EXPECT_EQ(v.GetIDAt(4), 20);  // the last position jumps
   EXPECT_EQ(v.GetIDAt(3), 11);
   // Remove the record under the cursor: the same position now gives the following record.
@@ -293,9 +297,11 @@ struct Counted {
   Counted& operator=(Counted&&) = default;
   ~Counted() { --live; }
   template <class A>
-  void Fields(A& a) { a & number; }
-  void Serialize(bofstream& s) const { s & number; }
-  void Serialize(bifstream& s) { s & number; }
+  void Fields(A& a) {
+    a& number;
+  }
+  void Serialize(bofstream& s) const { s& number; }
+  void Serialize(bifstream& s) { s& number; }
   bool operator==(const Counted& o) const { return number == o.number && data == o.data; }
 };
 
@@ -417,7 +423,11 @@ TEST(BlockVectorInPlace, FilledRecordsAreStoredByTheirNumbers) {
     for (int p = 0; p < 10; ++p) ASSERT_EQ(*v.GetAt(p), Counted(p + 1, 3));
     // Refusals: by the filler, number 0, a stored number, a number past the limit.
     const int blocks = v.GetBlockCount();
-    EXPECT_EQ(v.AddFilled([](Counted& c) { c.number = 11; return false; }), 0);
+    EXPECT_EQ(v.AddFilled([](Counted& c) {
+      c.number = 11;
+      return false;
+    }),
+              0);
     EXPECT_EQ(v.AddFilled(fillWith(0, 1)), 0);
     EXPECT_EQ(v.AddFilled(fillWith(4, 1)), 0);
     EXPECT_EQ(v.AddFilled(fillWith(kavel::kMaxRecordNumber + 1, 1)), 0);
@@ -480,7 +490,8 @@ TEST(BlockVectorInPlace, FilledRunMatchesOneByOne) {
            one.AddFilled([&](Counted& c) { return fillOf(stored, c, one); }))
       ++stored;
     EXPECT_EQ(stored, 15);
-    EXPECT_EQ(run.AddFilledRun(static_cast<int>(numbers.size()), [&](Counted& c, int i) { return fillOf(i, c, run); }), 15);
+    EXPECT_EQ(run.AddFilledRun(static_cast<int>(numbers.size()), [&](Counted& c, int i) { return fillOf(i, c, run); }),
+              15);
     auto same = [&] {
       ASSERT_EQ(run.GetCount(), one.GetCount());
       ASSERT_EQ(run.LastID(), one.LastID());
@@ -491,7 +502,12 @@ TEST(BlockVectorInPlace, FilledRunMatchesOneByOne) {
     same();
     EXPECT_EQ(run.GetByID(21)->data, std::vector<double>(1, 21));  // the refused record left it alone
     // A filler refusing its first record stores nothing.
-    EXPECT_EQ(run.AddFilledRun(3, [](Counted& c, int) { c.number = 99; return false; }), 0);
+    EXPECT_EQ(run.AddFilledRun(3,
+                               [](Counted& c, int) {
+                                 c.number = 99;
+                                 return false;
+                               }),
+              0);
     EXPECT_EQ(run.IsValidID(99), 0);
     // Going on with both: removals and additions land alike.
     for (CSortedIDVector<Counted>* v : {&one, &run}) {
@@ -504,11 +520,12 @@ TEST(BlockVectorInPlace, FilledRunMatchesOneByOne) {
     const int built = Counted::live;
     run.RemoveAll();
     ASSERT_EQ(run.SetSize(30), 1);
-    EXPECT_EQ(run.AddFilledRun(30, [](Counted& c, int i) {
-      c.number = 30 - i;
-      c.data.assign(1, i);
-      return true;
-    }),
+    EXPECT_EQ(run.AddFilledRun(30,
+                               [](Counted& c, int i) {
+                                 c.number = 30 - i;
+                                 c.data.assign(1, i);
+                                 return true;
+                               }),
               30);
     EXPECT_EQ(Counted::live, built);
     for (int n = 1; n <= 30; ++n) ASSERT_EQ(run.GetByID(n)->data, std::vector<double>(1, 30 - n)) << n;
@@ -568,9 +585,11 @@ struct QuickRec {
   QuickRec& operator=(const QuickRec&) = default;
   ~QuickRec() { --live; }
   template <class A>
-  void Fields(A& a) { a & number; }
-  void Serialize(bofstream& s) const { s & number; }
-  void Serialize(bifstream& s) { s & number; }
+  void Fields(A& a) {
+    a& number;
+  }
+  void Serialize(bofstream& s) const { s& number; }
+  void Serialize(bifstream& s) { s& number; }
   bool operator==(const QuickRec& o) const { return number == o.number && data == o.data; }
 };
 }  // namespace
@@ -600,7 +619,7 @@ TEST(BlockVectorInPlace, EmplaceInOrderTakesTheSlotsTheSearchTakes) {
       QuickRec* b = v.Emplace(51);
       QuickRec* c = v.Emplace(52);
       QuickRec* d = v.Emplace(53);
-      EXPECT_EQ(a, at[4]);   // the holes, lowest first
+      EXPECT_EQ(a, at[4]);  // the holes, lowest first
       EXPECT_EQ(b, at[19]);
       EXPECT_EQ(c, at[20]);
       EXPECT_EQ(d, at[39] + 1);  // then the next free slot after the last record
@@ -677,7 +696,7 @@ TEST(BlockVectorInPlace, ReadMatchesAddingRecordByRecord) {
 TEST(LineStream, WritesTheRunExactlyAndNothingBeside) {
   struct Case {
     size_t offset, bytes, piece;
-  } cases[] = {{0, 0, 20}, {13, 40, 20}, {0, 64, 64}, {40, 50, 20}, {24, 64, 8},
+  } cases[] = {{0, 0, 20},      {13, 40, 20},   {0, 64, 64},     {40, 50, 20}, {24, 64, 8},
                {0, 10000, 104}, {8, 10000, 20}, {40, 9999, 104}, {63, 4097, 1}};
   for (const Case& c : cases) {
     std::vector<unsigned char> memory(c.bytes + 3 * 64, 0xAB);
@@ -687,7 +706,8 @@ TEST(LineStream, WritesTheRunExactlyAndNothingBeside) {
     for (size_t at = 0; at < c.bytes; at += c.piece) {
       const size_t n = std::min(c.piece, c.bytes - at);
       unsigned char* p = out.Reserve(n);
-      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64, reinterpret_cast<uintptr_t>(to + at) % 64);  // the slot's alignment
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64,
+                reinterpret_cast<uintptr_t>(to + at) % 64);  // the slot's alignment
       for (size_t i = 0; i < n; ++i) p[i] = static_cast<unsigned char>((at + i) * 7 + 1);
       out.Commit(n);
     }
@@ -695,7 +715,8 @@ TEST(LineStream, WritesTheRunExactlyAndNothingBeside) {
     for (size_t i = 0; i < memory.size(); ++i) {
       const size_t k = static_cast<size_t>(&memory[i] - to);
       const bool inside = &memory[i] >= to && k < c.bytes;
-      ASSERT_EQ(memory[i], inside ? static_cast<unsigned char>(k * 7 + 1) : 0xAB) << c.offset << "+" << c.bytes << " at " << i;
+      ASSERT_EQ(memory[i], inside ? static_cast<unsigned char>(k * 7 + 1) : 0xAB)
+          << c.offset << "+" << c.bytes << " at " << i;
     }
   }
 }
@@ -709,7 +730,9 @@ struct Plain20 {
   float a = 1, b = 2, c = 3;
   uint8_t d = 4, e = 5, f = 6, g = 7;
   template <class A>
-  void Fields(A& ar) { ar & number & a & b & c & d & e & f & g; }
+  void Fields(A& ar) {
+    ar& number& a& b& c& d& e& f& g;
+  }
   void Serialize(bofstream& s) const { const_cast<Plain20*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
   bool operator==(const Plain20&) const = default;
@@ -721,7 +744,9 @@ struct PlainListed {
   kavel::CompactList<int32_t> list;
   double x = 0;
   template <class A>
-  void Fields(A& ar) { ar & number & kind & x; }
+  void Fields(A& ar) {
+    ar& number& kind& x;
+  }
   void Serialize(bofstream& s) const { const_cast<PlainListed*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
   bool operator==(const PlainListed&) const = default;
@@ -758,8 +783,9 @@ void CheckFreshRunMatchesEmplace(int n, int blockSize, int from = 0) {
     for (int c = 6; c > 0; --c) {
       const int first = std::min(cuts[c - 1], n), end = std::min(cuts[c], n);
       if (first < end)
-        run.FillFreshRecords(first, end - first, first > 0 ? number(first - 1) : 0, [&](int k) { return number(first + k); },
-                             [&](T& r, int k) { set(r, first + k); });
+        run.FillFreshRecords(
+            first, end - first, first > 0 ? number(first - 1) : 0, [&](int k) { return number(first + k); },
+            [&](T& r, int k) { set(r, first + k); });
     }
     run.EndFreshRun(n, number(0), number(n - 1));
     EXPECT_EQ(kavel::g_listsHoldingStorage.load(), listsBefore);  // the earlier lists were freed

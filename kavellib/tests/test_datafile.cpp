@@ -1,15 +1,17 @@
 // The analysis data file as the window programs read it.
 #include <gtest/gtest.h>
 
-#include "fill.h"
+#include "kavellib/tests/fill.h"
 #include "kavellib/datafile.h"
 
 TEST(DataFile, SegmentsLinesAndValues) {
   TempFile f("JOB");
   {
     FILE* fp = std::fopen(f.c_str(), "wb");
-    std::fputs("C\r\nC generated\r\nSYSTEM:\r\nN=12 L=1 U=1 0 UNIT=4\r\n\r\nSHELL\r\n3 0 M=2\r\n"
-               "C comment inside\r\n7 E=1 H=0.25 0.3 &\r\n G=2 3\r\n\r\n", fp);
+    std::fputs(
+        "C\r\nC generated\r\nSYSTEM:\r\nN=12 L=1 U=1 0 UNIT=4\r\n\r\nSHELL\r\n3 0 M=2\r\n"
+        "C comment inside\r\n7 E=1 H=0.25 0.3 &\r\n G=2 3\r\n\r\n",
+        fp);
     std::fclose(fp);
   }
   DKavelDataFile d;

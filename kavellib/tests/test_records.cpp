@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "fill.h"
+#include "kavellib/tests/fill.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -84,7 +84,7 @@ TYPED_TEST(RecordRoundTrip, SingleAndTable) {
 // Every field's bytes, lists with their lengths: records compared field by field also where a
 // damaged float reads as NaN.
 class FieldBytes {
-public:
+ public:
   template <class T>
   FieldBytes& operator&(T& v) {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
@@ -92,10 +92,10 @@ public:
       bytes.insert(bytes.end(), p, p + sizeof(T));
     } else if constexpr (std::is_same_v<T, std::string>) {
       size_t n = v.size();
-      *this & n;
+      *this& n;
       bytes.insert(bytes.end(), v.begin(), v.end());
     } else if constexpr (std::is_array_v<T> || kavel::detail::IsStdArray<T>::value) {
-      for (auto& e : v) *this & e;
+      for (auto& e : v) *this& e;
     } else {
       v.Fields(*this);
     }
@@ -105,8 +105,8 @@ public:
   void ListFields(L&... lists) {
     auto add = [this](auto& l) {
       size_t n = l.size();
-      *this & n;
-      for (auto& e : l) *this & e;
+      *this& n;
+      for (auto& e : l) *this& e;
     };
     (add(lists), ...);
   }
@@ -116,7 +116,7 @@ public:
 template <class R>
 std::vector<unsigned char> BytesOf(R& r) {
   FieldBytes b;
-  b & r;
+  b& r;
   return b.bytes;
 }
 
@@ -211,7 +211,12 @@ TEST(LibraryReader, ThreadedReadIsTheSerialRead) {
       {"the last table refused", refused(good, "SHELLELE", 0), DLibraryReader::kBadSection, "SHELLELE"},
       {"two tables refused", refused(refused(good, "SHELLELE", 0), "NODEELEM", 1), DLibraryReader::kBadSection,
        "NODEELEM"},
-      {"a torn head at the end", [&] { auto b = good; b.insert(b.end(), 5, 'X'); return b; }(),
+      {"a torn head at the end",
+       [&] {
+         auto b = good;
+         b.insert(b.end(), 5, 'X');
+         return b;
+       }(),
        DLibraryReader::kBadSection, ""},
   };
   for (const Case& c : cases) {
@@ -263,15 +268,14 @@ TEST(RecordLayout, GoldenLayerSection) {
     WriteTableSection(out, "LAYERINF", t);
     ASSERT_TRUE(out.Close());
   }
-  const std::vector<unsigned char> expect = {
-      'K', 'A', 'V', 'E', 'L', 'D', 'K', 'V', 1, 0, 0, 0,  // header
-      'L', 'A', 'Y', 'E', 'R', 'I', 'N', 'F', 0,           // tag
-      18, 0, 0, 0,                                         // payload length
-      1, 0, 0, 0,                                          // record count
-      3, 0,                                                // number (int16)
-      3, 0, 0, 0, 'a', 'b', 0,                             // name: length with NUL, bytes
-      1,                                                   // shown
-      0x00, 0x80, 0xFF, 0x00};                             // colour
+  const std::vector<unsigned char> expect = {'K',  'A',  'V',  'E', 'L', 'D', 'K', 'V', 1, 0, 0, 0,  // header
+                                             'L',  'A',  'Y',  'E', 'R', 'I', 'N', 'F', 0,           // tag
+                                             18,   0,    0,    0,                                    // payload length
+                                             1,    0,    0,    0,                                    // record count
+                                             3,    0,                                                // number (int16)
+                                             3,    0,    0,    0,   'a', 'b', 0,  // name: length with NUL, bytes
+                                             1,                                   // shown
+                                             0x00, 0x80, 0xFF, 0x00};             // colour
   EXPECT_EQ(FileBytes(f.str()), expect);
 }
 
@@ -367,9 +371,9 @@ TEST(RecordOps, UnitFactors) {
 
 // Concrete modulus: tabulated grades, linear between them, ends held; units follow the code.
 TEST(RecordOps, ConcreteModulus) {
-  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 0), 3.0e7);      // kN/m2
-  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 4), 3.0e4);      // N/mm2
-  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 2), 3.0e10);     // N/m2
+  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 0), 3.0e7);       // kN/m2
+  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 4), 3.0e4);       // N/mm2
+  EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(30, 2), 3.0e10);      // N/m2
   EXPECT_NEAR(DMaterial::GetElasticModuleFromConcret(32.5, 0), 3.075e7, 1e-3);  // halfway C30-C35
   EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(10, 0), 2.2e7);
   EXPECT_DOUBLE_EQ(DMaterial::GetElasticModuleFromConcret(100, 0), 3.8e7);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "fill.h"
+#include "kavellib/tests/fill.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -76,7 +76,9 @@ struct Model {
 };
 
 template <class T>
-concept Table = requires(T& t) { t.RemoveAll(); };
+concept Table = requires(T& t) {
+  t.RemoveAll();
+};
 
 // Fills every table with n filled records (numbered 1..n) and every single record.
 void FillModel(Model& m, int n) {
@@ -229,9 +231,7 @@ TEST(LibraryFile, TruncatedAtEveryByte) {
 // Hand-made damaged sections: each is refused and leaves the tables empty.
 TEST(LibraryFile, BadLengthsAndCounts) {
   TempFile f("bad.dkv");
-  auto head = [] {
-    return std::vector<unsigned char>{'K', 'A', 'V', 'E', 'L', 'D', 'K', 'V', 1, 0, 0, 0};
-  };
+  auto head = [] { return std::vector<unsigned char>{'K', 'A', 'V', 'E', 'L', 'D', 'K', 'V', 1, 0, 0, 0}; };
   auto tag = [](std::vector<unsigned char>& b, const char* t, int32_t len) {
     for (int i = 0; i < 9; ++i) b.push_back(static_cast<unsigned char>(i < 8 ? t[i] : 0));
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(static_cast<uint32_t>(len) >> (8 * i)));
@@ -369,7 +369,13 @@ TEST(LibraryFile, RepeatedSectionAndSectionEnd) {
   int32_t first = 0;
   DLibraryReader reader;
   reader.AddTable("FRAMETIW", cables);
-  reader.AddSection("EXTRAPAD", [&](bifstream& s) { s >> first; return true; }, [] {});
+  reader.AddSection(
+      "EXTRAPAD",
+      [&](bifstream& s) {
+        s >> first;
+        return true;
+      },
+      [] {});
   reader.AddTable("LAYERINF", layersAsCables);
   ASSERT_EQ(reader.ReadFile(f.c_str()), DLibraryReader::kOk);
   EXPECT_EQ(cables.GetCount(), 2);

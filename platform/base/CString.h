@@ -6,7 +6,7 @@
 #include "base/afxtypes.h"
 
 class CString {
-public:
+ public:
   CString() = default;
   CString(const char* s) : m_s(s ? s : "") {}
   CString(const char* s, int n) : m_s(s, (size_t)(n < 0 ? 0 : n)) {}
@@ -20,10 +20,22 @@ public:
   const std::string& str() const { return m_s; }
   char GetAt(int i) const { return m_s[(size_t)i]; }
 
-  CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-  CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-  CString& operator+=(const char* s) { m_s += s ? s : ""; return *this; }
-  CString& operator+=(char c) { m_s += c; return *this; }
+  CString& operator=(const char* s) {
+    m_s = s ? s : "";
+    return *this;
+  }
+  CString& operator+=(const CString& s) {
+    m_s += s.m_s;
+    return *this;
+  }
+  CString& operator+=(const char* s) {
+    m_s += s ? s : "";
+    return *this;
+  }
+  CString& operator+=(char c) {
+    m_s += c;
+    return *this;
+  }
   friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
   friend CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
   friend CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
@@ -39,8 +51,7 @@ public:
   // trail byte may fall in the ASCII letter range, so folding walks characters, not bytes).
   int CompareNoCase(const char* o) const;
   CString Left(int n) const { return CString(m_s.substr(0, (size_t)clampn(n))); }
-  CString Right(int n) const
-  {
+  CString Right(int n) const {
     size_t k = (size_t)clampn(n);
     return CString(m_s.substr(m_s.size() - k));
   }
@@ -54,7 +65,7 @@ public:
   void MakeUpper();
   void MakeLower();
 
-private:
+ private:
   int clampn(int n) const { return n < 0 ? 0 : (n > GetLength() ? GetLength() : n); }
   std::string m_s;
 };

@@ -21,8 +21,7 @@ typedef const char* LPCSTR;
 #endif
 
 // COLORREF is 0x00BBGGRR.
-inline constexpr COLORREF RGB(int r, int g, int b)
-{
+inline constexpr COLORREF RGB(int r, int g, int b) {
   return (COLORREF)((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 inline constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
@@ -31,14 +30,12 @@ inline constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
 inline constexpr WORD LOWORD(LPARAM v) { return (WORD)((uintptr_t)v & 0xFFFF); }
 inline constexpr WORD HIWORD(LPARAM v) { return (WORD)(((uintptr_t)v >> 16) & 0xFFFF); }
-inline constexpr LPARAM MAKELPARAM(int lo, int hi)
-{
+inline constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return (LPARAM)(DWORD)(((DWORD)(lo & 0xFFFF)) | ((DWORD)(hi & 0xFFFF) << 16));
 }
 
 // a·b/c rounded half away from zero, with a 64-bit intermediate; -1 when c is 0.
-inline int MulDiv(int a, int b, int c)
-{
+inline int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   int64_t p = (int64_t)a * b;
   bool neg = (p < 0) != (c < 0);

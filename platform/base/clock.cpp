@@ -4,9 +4,8 @@
 
 namespace {
 class CSteadyClock : public CClock {
-public:
-  uint64_t NowMs() override
-  {
+ public:
+  uint64_t NowMs() override {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u;

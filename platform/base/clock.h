@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class CClock {
-public:
+ public:
   virtual ~CClock() = default;
   virtual uint64_t NowMs() = 0;
 };
@@ -14,7 +14,7 @@ void SetClock(CClock* c);
 
 // A clock that moves only when told.
 class CFakeClock : public CClock {
-public:
+ public:
   uint64_t NowMs() override { return m_now; }
   void Advance(uint64_t ms) { m_now += ms; }
   uint64_t m_now = 1000;

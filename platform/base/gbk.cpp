@@ -7,8 +7,7 @@
 
 namespace {
 // Converts with iconv, replacing each unconvertible input byte by `bad` (in the target code).
-std::string Convert(const char* to, const char* from, const std::string& in, const std::string& bad)
-{
+std::string Convert(const char* to, const char* from, const std::string& in, const std::string& bad) {
   iconv_t cd = iconv_open(to, from);
   if (cd == (iconv_t)-1) return in;
   std::string out;
@@ -37,8 +36,7 @@ std::string Convert(const char* to, const char* from, const std::string& in, con
 std::string GbkToUtf8(const std::string& gbk) { return Convert("UTF-8", "GBK", gbk, "\xEF\xBF\xBD"); }
 std::string Utf8ToGbk(const std::string& utf8) { return Convert("GBK", "UTF-8", utf8, "?"); }
 
-std::u32string GbkToUtf32(const std::string& gbk)
-{
+std::u32string GbkToUtf32(const std::string& gbk) {
   // Single bytes below 0x80 are ASCII in GBK: most labels (numbers, load values) need no iconv.
   bool ascii = true;
   for (char c : gbk) ascii = ascii && (unsigned char)c < 0x80;
@@ -54,8 +52,7 @@ std::u32string GbkToUtf32(const std::string& gbk)
   return out;
 }
 
-size_t GbkFit(const char* s, size_t maxBytes)
-{
+size_t GbkFit(const char* s, size_t maxBytes) {
   size_t i = 0;
   while (s[i]) {
     unsigned char c = (unsigned char)s[i];

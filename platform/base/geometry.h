@@ -23,19 +23,25 @@ struct CRect {
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
   bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
-  void DeflateRect(int dx, int dy) { left += dx; right -= dx; top += dy; bottom -= dy; }
-  bool operator==(const CRect& o) const
-  {
+  void DeflateRect(int dx, int dy) {
+    left += dx;
+    right -= dx;
+    top += dy;
+    bottom -= dy;
+  }
+  bool operator==(const CRect& o) const {
     return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
   }
   // Intersection; empty (all zero) when the two do not overlap.
-  bool IntersectRect(const CRect& a, const CRect& b)
-  {
+  bool IntersectRect(const CRect& a, const CRect& b) {
     left = a.left > b.left ? a.left : b.left;
     top = a.top > b.top ? a.top : b.top;
     right = a.right < b.right ? a.right : b.right;
     bottom = a.bottom < b.bottom ? a.bottom : b.bottom;
-    if (IsRectEmpty()) { *this = CRect(); return false; }
+    if (IsRectEmpty()) {
+      *this = CRect();
+      return false;
+    }
     return true;
   }
 };

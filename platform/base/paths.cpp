@@ -8,26 +8,20 @@
 
 std::string NativePath(const CString& path) { return GbkToUtf8(path.str()); }
 
-bool FileExists(const CString& path)
-{
+bool FileExists(const CString& path) {
   struct stat st;
   return stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Looked up on the file system's (UTF-8) names; the folder part comes back as the caller wrote it.
-CString ResolvePathNoCase(const CString& path)
-{
+CString ResolvePathNoCase(const CString& path) {
   std::string found = alib::find_file_nocase(NativePath(path));
   return found.empty() ? CString() : CString(Utf8ToGbk(found));
 }
 
-FILE* OpenFileGbk(const CString& path, const char* mode)
-{
-  return fopen(NativePath(path).c_str(), mode);
-}
+FILE* OpenFileGbk(const CString& path, const char* mode) { return fopen(NativePath(path).c_str(), mode); }
 
-bool MakeDirs(const CString& path, unsigned mode)
-{
+bool MakeDirs(const CString& path, unsigned mode) {
   std::string p = NativePath(path);
   if (p.empty()) return false;
   for (size_t i = 1; i <= p.size(); ++i) {
@@ -40,8 +34,7 @@ bool MakeDirs(const CString& path, unsigned mode)
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-CString KavelConfigDir()
-{
+CString KavelConfigDir() {
   const char* x = getenv("XDG_CONFIG_HOME");
   std::string base;
   if (x && *x == '/') {
@@ -53,8 +46,7 @@ CString KavelConfigDir()
   return CString(Utf8ToGbk(base + "/KAVEL"));
 }
 
-CString PathWithoutExtension(const CString& path)
-{
+CString PathWithoutExtension(const CString& path) {
   int dot = path.ReverseFind('.');
   int slash = path.ReverseFind('/');
   if (dot > slash) return path.Left(dot);

@@ -6,8 +6,7 @@
 #include "base/paths.h"
 
 namespace {
-std::vector<CString> ReadLines(const CString& path)
-{
+std::vector<CString> ReadLines(const CString& path) {
   std::vector<CString> lines;
   FILE* f = OpenFileGbk(path, "rb");
   if (!f) return lines;
@@ -29,8 +28,7 @@ std::vector<CString> ReadLines(const CString& path)
 }
 
 // Section name of a "[name]" line, or false.
-bool SectionOf(const CString& raw, CString& name)
-{
+bool SectionOf(const CString& raw, CString& name) {
   CString t = raw;
   t.Trim();
   if (t.GetLength() < 2 || t.GetAt(0) != '[') return false;
@@ -42,8 +40,7 @@ bool SectionOf(const CString& raw, CString& name)
 }
 
 // Key and value of a "key=value" line, or false (comments, blank lines, lines without '=').
-bool EntryOf(const CString& raw, CString& key, CString& value)
-{
+bool EntryOf(const CString& raw, CString& key, CString& value) {
   CString t = raw;
   t.TrimLeft();
   if (t.IsEmpty() || t.GetAt(0) == ';') return false;
@@ -56,8 +53,7 @@ bool EntryOf(const CString& raw, CString& key, CString& value)
   return true;
 }
 
-bool WriteLines(const CString& path, const std::vector<CString>& lines)
-{
+bool WriteLines(const CString& path, const std::vector<CString>& lines) {
   CString tmp = path + ".tmp";
   FILE* f = OpenFileGbk(tmp, "wb");
   if (!f) return false;
@@ -75,8 +71,7 @@ bool WriteLines(const CString& path, const std::vector<CString>& lines)
 }
 }  // namespace
 
-bool CProfile::Lookup(const char* section, const char* key, CString& value) const
-{
+bool CProfile::Lookup(const char* section, const char* key, CString& value) const {
   std::vector<CString> lines = ReadLines(m_path);
   bool in = false;
   CString name, k, v;
@@ -96,8 +91,7 @@ bool CProfile::Lookup(const char* section, const char* key, CString& value) cons
   return false;
 }
 
-int CProfile::GetInt(const char* section, const char* key, int def) const
-{
+int CProfile::GetInt(const char* section, const char* key, int def) const {
   CString v;
   if (!Lookup(section, key, v) || v.IsEmpty()) return def;
   const char* p = v.GetString();
@@ -112,28 +106,28 @@ int CProfile::GetInt(const char* section, const char* key, int def) const
   return (int)(neg ? -r : r);
 }
 
-CString CProfile::GetString(const char* section, const char* key, const char* def) const
-{
+CString CProfile::GetString(const char* section, const char* key, const char* def) const {
   CString v;
   return Lookup(section, key, v) ? v : CString(def);
 }
 
-bool CProfile::GetBinary(const char* section, const char* key, std::vector<unsigned char>& out) const
-{
+bool CProfile::GetBinary(const char* section, const char* key, std::vector<unsigned char>& out) const {
   out.clear();
   CString v;
   if (!Lookup(section, key, v)) return false;
   int n = v.GetLength() / 2;
   for (int i = 0; i < n; ++i) {
     int lo = v.GetAt(2 * i) - 'A', hi = v.GetAt(2 * i + 1) - 'A';
-    if (lo < 0 || lo > 15 || hi < 0 || hi > 15) { out.clear(); return false; }
+    if (lo < 0 || lo > 15 || hi < 0 || hi > 15) {
+      out.clear();
+      return false;
+    }
     out.push_back((unsigned char)(lo | (hi << 4)));
   }
   return true;
 }
 
-bool CProfile::WriteString(const char* section, const char* key, const char* value)
-{
+bool CProfile::WriteString(const char* section, const char* key, const char* value) {
   std::vector<CString> lines = ReadLines(m_path);
   CString name, k, v;
   int secLine = -1, lastEntry = -1;
@@ -161,13 +155,11 @@ bool CProfile::WriteString(const char* section, const char* key, const char* val
   return WriteLines(m_path, lines);
 }
 
-bool CProfile::WriteInt(const char* section, const char* key, int value)
-{
+bool CProfile::WriteInt(const char* section, const char* key, int value) {
   return WriteString(section, key, FormatC("%d", value).c_str());
 }
 
-bool CProfile::WriteBinary(const char* section, const char* key, const void* data, int n)
-{
+bool CProfile::WriteBinary(const char* section, const char* key, const void* data, int n) {
   std::string s;
   const unsigned char* b = (const unsigned char*)data;
   for (int i = 0; i < n; ++i) {

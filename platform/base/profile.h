@@ -14,7 +14,7 @@
 #include "base/CString.h"
 
 class CProfile {
-public:
+ public:
   CProfile() = default;
   explicit CProfile(const CString& iniPath) : m_path(iniPath) {}
   void SetPath(const CString& iniPath) { m_path = iniPath; }
@@ -27,7 +27,7 @@ public:
   bool WriteString(const char* section, const char* key, const char* value);
   bool WriteBinary(const char* section, const char* key, const void* data, int n);
 
-private:
+ private:
   bool Lookup(const char* section, const char* key, CString& value) const;
   CString m_path;
 };

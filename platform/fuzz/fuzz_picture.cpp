@@ -8,8 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* kind = std::getenv("KAVEL_FUZZ_KIND");
   bool gif;
-  if (kind && std::strcmp(kind, "BMP") == 0) gif = false;
-  else if (kind && std::strcmp(kind, "GIF") == 0) gif = true;
+  if (kind && std::strcmp(kind, "BMP") == 0)
+    gif = false;
+  else if (kind && std::strcmp(kind, "GIF") == 0)
+    gif = true;
   else {
     if (size == 0) return 0;
     gif = data[0] & 1;

@@ -10,16 +10,18 @@
 
 namespace {
 // Dash patterns of the cosmetic pen styles, in pixels: on, off, on, off ...
-struct Pattern { int n; int len[6]; };
-constexpr Pattern kPatterns[] = {
-    {0, {0}},                      // PS_SOLID
-    {2, {18, 6}},                  // PS_DASH
-    {2, {3, 3}},                   // PS_DOT
-    {4, {9, 6, 3, 6}},             // PS_DASHDOT
-    {6, {9, 3, 3, 3, 3, 3}},       // PS_DASHDOTDOT
+struct Pattern {
+  int n;
+  int len[6];
 };
-constexpr int PatternLength(const Pattern& p)
-{
+constexpr Pattern kPatterns[] = {
+    {0, {0}},                 // PS_SOLID
+    {2, {18, 6}},             // PS_DASH
+    {2, {3, 3}},              // PS_DOT
+    {4, {9, 6, 3, 6}},        // PS_DASHDOT
+    {6, {9, 3, 3, 3, 3, 3}},  // PS_DASHDOTDOT
+};
+constexpr int PatternLength(const Pattern& p) {
   int total = 0;
   for (int i = 0; i < p.n; ++i) total += p.len[i];
   return total;
@@ -33,8 +35,7 @@ static_assert(kPatternPeriod % PatternLength(kPatterns[PS_DASH]) == 0 &&
               kPatternPeriod % PatternLength(kPatterns[PS_DASHDOTDOT]) == 0);
 
 // Whether the pixel at this phase of the pattern is drawn.
-bool PatternOn(int style, int phase)
-{
+bool PatternOn(int style, int phase) {
   if (style <= PS_SOLID || style > PS_DASHDOTDOT) return true;
   const Pattern& p = kPatterns[style];
   int k = phase % PatternLength(p);
@@ -50,16 +51,21 @@ using wide = __int128;
 // floor(n / d) and ceil(n / d) for d > 0.
 // Operands that fit 64 bits (every line on a picture) divide in 64 bits, far cheaper.
 template <class T>
-T FloorDivT(T n, T d) { T q = n / d; return (n % d != 0 && n < 0) ? q - 1 : q; }
+T FloorDivT(T n, T d) {
+  T q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
 template <class T>
-T CeilDivT(T n, T d) { T q = n / d; return (n % d != 0 && n > 0) ? q + 1 : q; }
+T CeilDivT(T n, T d) {
+  T q = n / d;
+  return (n % d != 0 && n > 0) ? q + 1 : q;
+}
 bool Fits64(wide n, wide d) { return n == (wide)(int64_t)n && d == (wide)(int64_t)d; }
 wide FloorDiv(wide n, wide d) { return Fits64(n, d) ? FloorDivT<int64_t>((int64_t)n, (int64_t)d) : FloorDivT(n, d); }
 wide CeilDiv(wide n, wide d) { return Fits64(n, d) ? CeilDivT<int64_t>((int64_t)n, (int64_t)d) : CeilDivT(n, d); }
 
 // std::ceil for |v| < 2^62 (crossings lie between int corners), without a library call.
-int64_t CeilToInt64(double v)
-{
+int64_t CeilToInt64(double v) {
   const int64_t t = (int64_t)v;
   return (double)t < v ? t + 1 : t;
 }
@@ -67,22 +73,32 @@ int64_t CeilToInt64(double v)
 int ClampToInt(int64_t v) { return (int)std::clamp<int64_t>(v, INT_MIN, INT_MAX); }
 // A box of 64-bit edges as a rectangle: edges beyond the int range lie beyond any bitmap, and
 // clamping keeps the order of the edges, so the pixels inside a bitmap are the same.
-CRect ClampRect(int64_t l, int64_t t, int64_t r, int64_t b)
-{
+CRect ClampRect(int64_t l, int64_t t, int64_t r, int64_t b) {
   return CRect(ClampToInt(l), ClampToInt(t), ClampToInt(r), ClampToInt(b));
 }
 }  // namespace
 
 void CDC::Attach(CDib* dib) { m_dib = dib; }
 
-CPen* CDC::SelectObject(CPen* p) { CPen* o = m_pen; m_pen = p ? p : &m_stockPen; return o; }
-CBrush* CDC::SelectObject(CBrush* b) { CBrush* o = m_brush; m_brush = b ? b : &m_stockBrush; return o; }
-CFont* CDC::SelectObject(CFont* f) { CFont* o = m_font; m_font = f ? f : &m_stockFont; return o; }
+CPen* CDC::SelectObject(CPen* p) {
+  CPen* o = m_pen;
+  m_pen = p ? p : &m_stockPen;
+  return o;
+}
+CBrush* CDC::SelectObject(CBrush* b) {
+  CBrush* o = m_brush;
+  m_brush = b ? b : &m_stockBrush;
+  return o;
+}
+CFont* CDC::SelectObject(CFont* f) {
+  CFont* o = m_font;
+  m_font = f ? f : &m_stockFont;
+  return o;
+}
 
 namespace {
 // One pixel under the raster operation.
-inline void ApplyRop(uint32_t& px, uint32_t pen, int rop)
-{
+inline void ApplyRop(uint32_t& px, uint32_t pen, int rop) {
   switch (rop) {
     case R2_XORPEN: px ^= pen; break;
     case R2_NOTXORPEN: px = ~(px ^ pen) & 0xFFFFFF; break;
@@ -94,15 +110,13 @@ inline void ApplyRop(uint32_t& px, uint32_t pen, int rop)
 }
 }  // namespace
 
-void CDC::Plot(int x, int y, COLORREF c)
-{
+void CDC::Plot(int x, int y, COLORREF c) {
   if (!m_dib || x < 0 || y < 0 || x >= m_dib->Width() || y >= m_dib->Height()) return;
   if (m_hasClip && !m_clip.PtInRect(CPoint(x, y))) return;
   ApplyRop(m_dib->Bits()[(size_t)y * m_dib->Width() + x], CDib::ToPixel(c), m_rop);
 }
 
-bool CDC::DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const
-{
+bool CDC::DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const {
   if (!m_dib) return false;
   l = 0, t = 0, r = m_dib->Width(), b = m_dib->Height();
   if (m_hasClip) {
@@ -112,8 +126,7 @@ bool CDC::DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const
   return l < r && t < b;
 }
 
-void CDC::FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
-{
+void CDC::FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c) {
   int64_t bl, bt, br, bb;
   if (!DrawBox(bl, bt, br, bb)) return;
   l = std::max(l, bl), t = std::max(t, bt), r = std::min(r, br), b = std::min(b, bb);
@@ -129,15 +142,13 @@ void CDC::FillBox(int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c)
   }
 }
 
-void CDC::PenDot(int64_t x, int64_t y)
-{
+void CDC::PenDot(int64_t x, int64_t y) {
   // A dot of width w covers [c - w/2, c - w/2 + w) on both axes; a 1-pixel pen just c.
   int64_t w = m_pen->m_width > 1 ? m_pen->m_width : 1, a = w > 1 ? -(w / 2) : 0;
   FillBox(x + a, y + a, x + a + w, y + a + w, m_pen->m_color);
 }
 
-CPoint CDC::MoveTo(int x, int y)
-{
+CPoint CDC::MoveTo(int x, int y) {
   CPoint o = m_pos;
   m_pos = CPoint(x, y);
   m_dashPhase = 0;
@@ -154,8 +165,7 @@ CPoint CDC::MoveTo(int x, int y)
 // directly and the walk runs to kLast only. The dots drawn are exactly those of the walk over
 // the whole length. Lengths reach 2^32 - 1, so positions and the error term are 64-bit and the
 // products of two lengths 128-bit.
-BOOL CDC::LineTo(int xEnd, int yEnd)
-{
+BOOL CDC::LineTo(int xEnd, int yEnd) {
   if (m_pen->m_style == PS_NULL) {
     m_pos = CPoint(xEnd, yEnd);
     return TRUE;
@@ -177,14 +187,17 @@ BOOL CDC::LineTo(int xEnd, int yEnd)
     int64_t kFirst = 0, kLast = n - 1;
     auto cut = [&](int64_t lo, int64_t hi) { kFirst = std::max(kFirst, lo), kLast = std::min(kLast, hi); };
     // Major axis: the position is M0 + sM·k.
-    if (sM > 0) cut(Mlo - M0, Mhi - M0);
-    else cut(M0 - Mhi, M0 - Mlo);
+    if (sM > 0)
+      cut(Mlo - M0, Mhi - M0);
+    else
+      cut(M0 - Mhi, M0 - Mlo);
     // Minor axis: the position is m0 + sm·j(k), j(k) in [jlo, jhi]. With J in [0, minor]:
     //   j(k) >= J  <=>  k >= (2·major·J - major) / (2·minor)
     //   j(k) <= J  <=>  k <  (2·major·J + major) / (2·minor)
     int64_t jlo = sm > 0 ? mlo - m0 : m0 - mhi, jhi = sm > 0 ? mhi - m0 : m0 - mlo;
     jlo = std::max<int64_t>(jlo, 0), jhi = std::min(jhi, minor);
-    if (jlo > jhi) kLast = -1;
+    if (jlo > jhi)
+      kLast = -1;
     else if (minor > 0)
       cut((int64_t)CeilDiv((wide)2 * major * jlo - major, (wide)2 * minor),
           (int64_t)CeilDiv((wide)2 * major * jhi + major, (wide)2 * minor) - 1);
@@ -203,10 +216,18 @@ BOOL CDC::LineTo(int xEnd, int yEnd)
       const int64_t W = m_dib->Width();
       auto step = [&] {
         const int64_t e2 = 2 * err;
-        if (e2 >= -dy) { err -= dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= -dy) {
+          err -= dy;
+          x += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          y += sy;
+        }
       };
-      auto inside = [&] { return (uint64_t)(x - bl) < (uint64_t)(br - bl) && (uint64_t)(y - bt) < (uint64_t)(bb - bt); };
+      auto inside = [&] {
+        return (uint64_t)(x - bl) < (uint64_t)(br - bl) && (uint64_t)(y - bt) < (uint64_t)(bb - bt);
+      };
       if (thin && style == PS_SOLID && m_rop == R2_COPYPEN) {
         // The common stroke (solid, 1 pixel, copied): the same walk without pattern or ROP.
         for (int64_t k = kFirst; k <= kLast; ++k, step())
@@ -214,8 +235,10 @@ BOOL CDC::LineTo(int xEnd, int yEnd)
       } else {
         for (int64_t k = kFirst; k <= kLast; ++k, step()) {
           if (PatternOn(style, phase)) {
-            if (!thin) PenDot(x, y);
-            else if (inside()) ApplyRop(bits[y * W + x], pen, m_rop);
+            if (!thin)
+              PenDot(x, y);
+            else if (inside())
+              ApplyRop(bits[y * W + x], pen, m_rop);
           }
           if (++phase == kPatternPeriod) phase = 0;
         }
@@ -227,8 +250,7 @@ BOOL CDC::LineTo(int xEnd, int yEnd)
   return TRUE;
 }
 
-BOOL CDC::Polyline(const CPoint* pts, int n)
-{
+BOOL CDC::Polyline(const CPoint* pts, int n) {
   if (n < 2) return FALSE;
   CPoint save = m_pos;
   MoveTo(pts[0]);
@@ -237,8 +259,7 @@ BOOL CDC::Polyline(const CPoint* pts, int n)
   return TRUE;
 }
 
-BOOL CDC::Rectangle(int l, int t, int r, int b)
-{
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
   if (r < l) std::swap(l, r);
   if (b < t) std::swap(t, b);
   // The inside, one pixel in from the outline's edges, with the current ROP.
@@ -255,8 +276,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
   return TRUE;
 }
 
-BOOL CDC::Polygon(const CPoint* pts, int n)
-{
+BOOL CDC::Polygon(const CPoint* pts, int n) {
   if (!pts || n < 2) return FALSE;
   int64_t bl, bt, br, bb;
   if (!m_brush->m_null && n >= 3 && DrawBox(bl, bt, br, bb)) {
@@ -296,8 +316,7 @@ BOOL CDC::Polygon(const CPoint* pts, int n)
   return TRUE;
 }
 
-void CDC::FillSolidRect(const CRect& r, COLORREF c)
-{
+void CDC::FillSolidRect(const CRect& r, COLORREF c) {
   int rop = m_rop;
   m_rop = R2_COPYPEN;
   FillBox(r.left, r.top, r.right, r.bottom, c);
@@ -306,8 +325,7 @@ void CDC::FillSolidRect(const CRect& r, COLORREF c)
 
 void CDC::FillRect(const CRect& r, CBrush* b) { FillSolidRect(r, b ? b->m_color : m_brush->m_color); }
 
-BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
-{
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
   if (rop != PATCOPY) return FALSE;
   FillSolidRect(ClampRect(x, y, (int64_t)x + w, (int64_t)y + h), m_brush->m_color);
   return TRUE;
@@ -315,8 +333,7 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
 
 int CDC::FaceIndex() const { return CFontEngine::FaceFor(m_font->m_face.str()); }
 
-CSize CDC::GetTextExtent(const CString& s)
-{
+CSize CDC::GetTextExtent(const CString& s) {
   CFontEngine& fe = CFontEngine::Get();
   int face = FaceIndex(), h = m_font->m_height;
   FontMetrics fm = fe.Metrics(face, h);
@@ -325,8 +342,7 @@ CSize CDC::GetTextExtent(const CString& s)
   return CSize(w, fm.ascent + fm.descent);
 }
 
-BOOL CDC::TextOut(int x, int y, const CString& s)
-{
+BOOL CDC::TextOut(int x, int y, const CString& s) {
   CFontEngine& fe = CFontEngine::Get();
   int face = FaceIndex(), h = m_font->m_height;
   FontMetrics fm = fe.Metrics(face, h);
@@ -339,13 +355,19 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   const int64_t reach = 2 * ((int64_t)std::abs(ext.cx) + 2 * ((int64_t)std::abs(ext.cy) + std::abs((int64_t)h))) + 16;
   if (x < bl - reach || x >= br + reach || y < bt - reach || y >= bb + reach) return TRUE;
   int left = x;
-  if ((m_align & TA_CENTER) == TA_CENTER) left = x - ext.cx / 2;
-  else if (m_align & TA_RIGHT) left = x - ext.cx;
+  if ((m_align & TA_CENTER) == TA_CENTER)
+    left = x - ext.cx / 2;
+  else if (m_align & TA_RIGHT)
+    left = x - ext.cx;
   int baseline;
-  if ((m_align & TA_BASELINE) == TA_BASELINE) baseline = y;
-  else if (m_align & TA_BOTTOM) baseline = y - fm.descent;
-  else baseline = y + fm.ascent;
-  if (m_bkMode == OPAQUE) FillSolidRect(CRect(left, baseline - fm.ascent, left + ext.cx, baseline + fm.descent), m_bkColor);
+  if ((m_align & TA_BASELINE) == TA_BASELINE)
+    baseline = y;
+  else if (m_align & TA_BOTTOM)
+    baseline = y - fm.descent;
+  else
+    baseline = y + fm.ascent;
+  if (m_bkMode == OPAQUE)
+    FillSolidRect(CRect(left, baseline - fm.ascent, left + ext.cx, baseline + fm.descent), m_bkColor);
   uint32_t tc = CDib::ToPixel(m_textColor);
   int pen = left;
   if (m_font->m_escapement % 3600 != 0) {
@@ -392,8 +414,7 @@ BOOL CDC::TextOut(int x, int y, const CString& s)
   return TRUE;
 }
 
-int CDC::GetDeviceCaps(int index) const
-{
+int CDC::GetDeviceCaps(int index) const {
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return m_logPixelsY;
@@ -403,15 +424,13 @@ int CDC::GetDeviceCaps(int index) const
   }
 }
 
-int CDC::GetClipBox(CRect* r) const
-{
+int CDC::GetClipBox(CRect* r) const {
   *r = m_dib ? CRect(0, 0, m_dib->Width(), m_dib->Height()) : CRect();
   if (m_hasClip) r->IntersectRect(CRect(*r), m_clip);
   return 1;
 }
 
-COLORREF GetSysColor(int index)
-{
+COLORREF GetSysColor(int index) {
   switch (index) {
     case COLOR_MENU: return RGB(240, 240, 240);
     case COLOR_WINDOW: return RGB(255, 255, 255);
@@ -428,8 +447,7 @@ COLORREF GetSysColor(int index)
   }
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CYCAPTION: return 23;
     case SM_CYMENU: return 20;
@@ -438,15 +456,18 @@ int GetSystemMetrics(int index)
   }
 }
 
-int CDC::DrawText(const CString& s, const CRect& r, UINT format)
-{
+int CDC::DrawText(const CString& s, const CRect& r, UINT format) {
   CSize ext = GetTextExtent(s);
   int64_t x = r.left;
-  if (format & DT_RIGHT) x = (int64_t)r.right - ext.cx;
-  else if (format & DT_CENTER) x = ((int64_t)r.left + r.right - ext.cx) / 2;
+  if (format & DT_RIGHT)
+    x = (int64_t)r.right - ext.cx;
+  else if (format & DT_CENTER)
+    x = ((int64_t)r.left + r.right - ext.cx) / 2;
   int64_t y = r.top;
-  if (format & DT_VCENTER) y = ((int64_t)r.top + r.bottom - ext.cy) / 2;
-  else if (format & DT_BOTTOM) y = (int64_t)r.bottom - ext.cy;
+  if (format & DT_VCENTER)
+    y = ((int64_t)r.top + r.bottom - ext.cy) / 2;
+  else if (format & DT_BOTTOM)
+    y = (int64_t)r.bottom - ext.cy;
   bool hadClip = m_hasClip;
   CRect oldClip = m_clip;
   if (!(format & DT_NOCLIP)) {
@@ -464,8 +485,7 @@ int CDC::DrawText(const CString& s, const CRect& r, UINT format)
   return ext.cy;
 }
 
-BOOL CDC::GetTextMetrics(TEXTMETRIC* tm)
-{
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) {
   FontMetrics fm = CFontEngine::Get().Metrics(FaceIndex(), m_font->m_height);
   tm->tmAscent = fm.ascent;
   tm->tmDescent = fm.descent;
@@ -476,8 +496,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm)
   return TRUE;
 }
 
-void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br)
-{
+void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br) {
   const int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
   FillSolidRect(ClampRect(L, T, R - 1, T + 1), tl);
   FillSolidRect(ClampRect(L, T, L + 1, B - 1), tl);
@@ -485,8 +504,7 @@ void CDC::Draw3dRect(const CRect& r, COLORREF tl, COLORREF br)
   FillSolidRect(ClampRect(L, B - 1, R, B), br);
 }
 
-BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
-{
+BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags) {
   COLORREF hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
   COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = RGB(105, 105, 105);
   int64_t L = r.left, T = r.top, R = r.right, B = r.bottom;
@@ -500,16 +518,19 @@ BOOL CDC::DrawEdge(CRect r, UINT edge, UINT flags)
     if (flags & BF_BOTTOM) --B;
     if (flags & BF_RIGHT) --R;
   };
-  if (edge & BDR_RAISEDOUTER) ring(light, dark);
-  else if (edge & BDR_SUNKENOUTER) ring(sh, hi);
-  if (edge & BDR_RAISEDINNER) ring(hi, sh);
-  else if (edge & BDR_SUNKENINNER) ring(dark, light);
+  if (edge & BDR_RAISEDOUTER)
+    ring(light, dark);
+  else if (edge & BDR_SUNKENOUTER)
+    ring(sh, hi);
+  if (edge & BDR_RAISEDINNER)
+    ring(hi, sh);
+  else if (edge & BDR_SUNKENINNER)
+    ring(dark, light);
   if (flags & BF_MIDDLE) FillSolidRect(ClampRect(L, T, R, B), GetSysColor(COLOR_BTNFACE));
   return TRUE;
 }
 
-BOOL CDC::Ellipse(int l, int t, int r, int b)
-{
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
   if (r < l) std::swap(l, r);
   if (b < t) std::swap(t, b);
   double cx = ((double)l + r) / 2, cy = ((double)t + b) / 2, rx = ((double)r - l) / 2, ry = ((double)b - t) / 2;
@@ -527,8 +548,10 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       if (!inside(x, y, 0)) continue;
-      if (pen && !inside(x, y, m_pen->m_width)) Plot(x, y, m_pen->m_color);
-      else if (!m_brush->m_null) Plot(x, y, m_brush->m_color);
+      if (pen && !inside(x, y, m_pen->m_width))
+        Plot(x, y, m_pen->m_color);
+      else if (!m_brush->m_null)
+        Plot(x, y, m_brush->m_color);
     }
   return TRUE;
 }

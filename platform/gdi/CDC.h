@@ -83,7 +83,7 @@ int GetSystemMetrics(int index);
 #define SRCCOPY 0x00CC0020
 
 class CDC {
-public:
+ public:
   CDC() = default;
   explicit CDC(CDib* dib) { Attach(dib); }
   // The drawing calls are virtual so that a recording context (gdi/metafile.h) can take them.
@@ -96,12 +96,32 @@ public:
   virtual CPen* SelectObject(CPen* p);
   virtual CBrush* SelectObject(CBrush* b);
   virtual CFont* SelectObject(CFont* f);
-  int SetROP2(int mode) { int o = m_rop; m_rop = mode; return o; }
+  int SetROP2(int mode) {
+    int o = m_rop;
+    m_rop = mode;
+    return o;
+  }
   int GetROP2() const { return m_rop; }
-  virtual COLORREF SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
-  virtual COLORREF SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
-  virtual int SetBkMode(int m) { int o = m_bkMode; m_bkMode = m; return o; }
-  virtual UINT SetTextAlign(UINT a) { UINT o = m_align; m_align = a; return o; }
+  virtual COLORREF SetTextColor(COLORREF c) {
+    COLORREF o = m_textColor;
+    m_textColor = c;
+    return o;
+  }
+  virtual COLORREF SetBkColor(COLORREF c) {
+    COLORREF o = m_bkColor;
+    m_bkColor = c;
+    return o;
+  }
+  virtual int SetBkMode(int m) {
+    int o = m_bkMode;
+    m_bkMode = m;
+    return o;
+  }
+  virtual UINT SetTextAlign(UINT a) {
+    UINT o = m_align;
+    m_align = a;
+    return o;
+  }
 
   virtual CPoint MoveTo(int x, int y);
   CPoint MoveTo(CPoint p) { return MoveTo(p.x, p.y); }
@@ -126,19 +146,25 @@ public:
   BOOL DrawEdge(CRect r, UINT edge, UINT flags);
   // Filled and outlined ellipse in the bounding box (pen and brush as selected).
   virtual BOOL Ellipse(int l, int t, int r, int b);
-  virtual COLORREF SetPixel(int x, int y, COLORREF c) { Plot(x, y, c); return c; }
+  virtual COLORREF SetPixel(int x, int y, COLORREF c) {
+    Plot(x, y, c);
+    return c;
+  }
   COLORREF GetPixel(int x, int y) const { return m_dib ? m_dib->GetPixel(x, y) : 0; }
   void ClearClip() { m_hasClip = false; }
   CSize GetTextExtent(const CString& s);
   virtual int GetDeviceCaps(int index) const;
   int GetClipBox(CRect* r) const;
-  void SetClipRect(const CRect& r) { m_clip = r; m_hasClip = true; }
+  void SetClipRect(const CRect& r) {
+    m_clip = r;
+    m_hasClip = true;
+  }
 
   // Printing: device resolution and page size differ from the screen's.
   bool m_bPrinting = false;
   int m_logPixelsY = 96;
 
-private:
+ private:
   // The drawable box, half-open: bitmap [0, width) x [0, height) cut to the clip rectangle.
   // False when nothing can be drawn.
   bool DrawBox(int64_t& l, int64_t& t, int64_t& r, int64_t& b) const;

@@ -7,7 +7,7 @@
 #include "base/afxtypes.h"
 
 class CDib {
-public:
+ public:
   CDib() = default;
   CDib(int w, int h, COLORREF fill = 0) { Create(w, h, fill); }
   void Create(int w, int h, COLORREF fill = 0);
@@ -18,10 +18,12 @@ public:
   // COLORREF of a pixel; 0 outside.
   COLORREF GetPixel(int x, int y) const;
   void SetPixel(int x, int y, COLORREF c);
-  static uint32_t ToPixel(COLORREF c) { return ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c); }
+  static uint32_t ToPixel(COLORREF c) {
+    return ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+  }
   static COLORREF ToColor(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 
-private:
+ private:
   int m_w = 0, m_h = 0;
   std::vector<uint32_t> m_px;
 };

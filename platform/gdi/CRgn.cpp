@@ -1,27 +1,23 @@
 // CRgn: unions of ellipses and polygons, tested at pixel centres.
 #include "gdi/CRgn.h"
 
-BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b)
-{
+BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b) {
   m_parts.assign(1, Part{true, CRect(l, t, r, b), {}});
   return TRUE;
 }
 
-BOOL CRgn::CreateRectRgn(int l, int t, int r, int b)
-{
+BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
   std::vector<CPoint> p = {CPoint(l, t), CPoint(r, t), CPoint(r, b), CPoint(l, b)};
   return CreatePolygonRgn(p.data(), 4, ALTERNATE);
 }
 
-BOOL CRgn::CreatePolygonRgn(const CPoint* pts, int n, int)
-{
+BOOL CRgn::CreatePolygonRgn(const CPoint* pts, int n, int) {
   if (n < 3) return FALSE;
   m_parts.assign(1, Part{false, CRect(), std::vector<CPoint>(pts, pts + n)});
   return TRUE;
 }
 
-int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int op)
-{
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int op) {
   if (op != RGN_OR || !a || !b) return ERROR_REGION;
   std::vector<Part> u = a->m_parts;
   u.insert(u.end(), b->m_parts.begin(), b->m_parts.end());
@@ -30,8 +26,7 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int op)
 }
 
 namespace {
-bool InPart(const CRgn::Part& p, double x, double y)
-{
+bool InPart(const CRgn::Part& p, double x, double y) {
   if (p.ellipse) {
     // In doubles throughout: the box's width of two far-apart ints does not fit an int.
     double rx = ((double)p.box.right - p.box.left) / 2, ry = ((double)p.box.bottom - p.box.top) / 2;
@@ -53,15 +48,13 @@ bool InPart(const CRgn::Part& p, double x, double y)
 }
 }  // namespace
 
-BOOL CRgn::PtInRegion(int x, int y) const
-{
+BOOL CRgn::PtInRegion(int x, int y) const {
   for (const Part& p : m_parts)
     if (InPart(p, x + 0.5, y + 0.5)) return TRUE;
   return FALSE;
 }
 
-CRect CRgn::GetRgnBox() const
-{
+CRect CRgn::GetRgnBox() const {
   bool first = true;
   CRect box;
   for (const Part& p : m_parts) {
@@ -75,7 +68,8 @@ CRect CRgn::GetRgnBox() const
         if (q.y > b.bottom) b.bottom = q.y;
       }
     }
-    if (first) box = b;
+    if (first)
+      box = b;
     else {
       if (b.left < box.left) box.left = b.left;
       if (b.top < box.top) box.top = b.top;

@@ -12,23 +12,26 @@
 #define ERROR_REGION 0
 
 class CRgn : public CGdiObject {
-public:
+ public:
   struct Part {
     bool ellipse;
-    CRect box;                  // bounding box of an ellipse
-    std::vector<CPoint> poly;   // corners of a polygon (even-odd fill)
+    CRect box;                 // bounding box of an ellipse
+    std::vector<CPoint> poly;  // corners of a polygon (even-odd fill)
   };
   BOOL CreateEllipticRgn(int l, int t, int r, int b);
   BOOL CreatePolygonRgn(const CPoint* pts, int n, int fillMode);
   BOOL CreateRectRgn(int l, int t, int r, int b);
   // This region becomes a op b (only RGN_OR); returns the region kind, ERROR_REGION on failure.
   int CombineRgn(const CRgn* a, const CRgn* b, int op);
-  int CopyRgn(const CRgn* src) { m_parts = src->m_parts; return m_parts.empty() ? NULLREGION : COMPLEXREGION; }
+  int CopyRgn(const CRgn* src) {
+    m_parts = src->m_parts;
+    return m_parts.empty() ? NULLREGION : COMPLEXREGION;
+  }
   BOOL PtInRegion(int x, int y) const;
   CRect GetRgnBox() const;
   void DeleteObject() { m_parts.clear(); }
   const std::vector<Part>& Parts() const { return m_parts; }
 
-private:
+ private:
   std::vector<Part> m_parts;
 };

@@ -10,10 +10,19 @@
 
 namespace {
 uint16_t Rd16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
-uint32_t Rd32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
-void Wr16(std::vector<unsigned char>& v, uint32_t x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); }
-void Wr32(std::vector<unsigned char>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); }
-void Put32(unsigned char* p, uint32_t x) { for (int i = 0; i < 4; ++i) p[i] = (x >> (8 * i)) & 0xFF; }
+uint32_t Rd32(const unsigned char* p) {
+  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+void Wr16(std::vector<unsigned char>& v, uint32_t x) {
+  v.push_back(x & 0xFF);
+  v.push_back((x >> 8) & 0xFF);
+}
+void Wr32(std::vector<unsigned char>& v, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF);
+}
+void Put32(unsigned char* p, uint32_t x) {
+  for (int i = 0; i < 4; ++i) p[i] = (x >> (8 * i)) & 0xFF;
+}
 // A resolution read from a file may be any 32-bit value: the result is held within the field's range.
 int PelsPerMeter(int dpi) {
   return (int)std::clamp(std::floor(dpi * 39.37007874015748 + 0.5), (double)INT32_MIN, (double)INT32_MAX);
@@ -30,21 +39,32 @@ unsigned char MaskedChannel(uint32_t px, uint32_t mask, int pixelBits) {
 }
 }  // namespace
 
-DibImage::DibImage(int type) : m_type(type) {
-  m_head.xPelsPerMeter = m_head.yPelsPerMeter = PelsPerMeter(96);
-}
+DibImage::DibImage(int type) : m_type(type) { m_head.xPelsPerMeter = m_head.yPelsPerMeter = PelsPerMeter(96); }
 DibImage::DibImage(int width, int height, int bits, int type) : DibImage(type) { Create(width, height, bits, type); }
 DibImage::~DibImage() = default;
 
-void DibImage::FreeBits() { m_block.clear(); m_block.shrink_to_fit(); m_head.width = m_head.height = 0; }
+void DibImage::FreeBits() {
+  m_block.clear();
+  m_block.shrink_to_fit();
+  m_head.width = m_head.height = 0;
+}
 
 void DibImage::SyncHeader() {
   if (m_block.size() < 40) return;
   unsigned char* p = m_block.data();
-  Put32(p, 40); Put32(p + 4, m_head.width); Put32(p + 8, m_head.height);
-  p[12] = 1; p[13] = 0; p[14] = (unsigned char)m_head.bits; p[15] = 0;
-  Put32(p + 16, 0); Put32(p + 20, m_head.imageSize); Put32(p + 24, m_head.xPelsPerMeter);
-  Put32(p + 28, m_head.yPelsPerMeter); Put32(p + 32, m_head.colorsUsed); Put32(p + 36, 0);
+  Put32(p, 40);
+  Put32(p + 4, m_head.width);
+  Put32(p + 8, m_head.height);
+  p[12] = 1;
+  p[13] = 0;
+  p[14] = (unsigned char)m_head.bits;
+  p[15] = 0;
+  Put32(p + 16, 0);
+  Put32(p + 20, m_head.imageSize);
+  Put32(p + 24, m_head.xPelsPerMeter);
+  Put32(p + 28, m_head.yPelsPerMeter);
+  Put32(p + 32, m_head.colorsUsed);
+  Put32(p + 36, 0);
 }
 
 bool DibImage::Create(int width, int height, int bits, int type) {
@@ -58,9 +78,12 @@ bool DibImage::Create(int width, int height, int bits, int type) {
   m_block.assign(40 + 4 * colors, 0);
   m_block.resize(total);  // pixels start cleared (index 0, or black)
   m_head = BitmapInfoHeader();
-  m_head.width = width; m_head.height = height; m_head.bits = (int16_t)bits;
+  m_head.width = width;
+  m_head.height = height;
+  m_head.bits = (int16_t)bits;
   m_head.imageSize = (int32_t)(bpr * height);
-  m_head.xPelsPerMeter = PelsPerMeter(xDpi); m_head.yPelsPerMeter = PelsPerMeter(yDpi);
+  m_head.xPelsPerMeter = PelsPerMeter(xDpi);
+  m_head.yPelsPerMeter = PelsPerMeter(yDpi);
   m_head.colorsUsed = colors;
   m_bytesPerRow = (int)bpr;
   m_pixelOffset = 40 + 4 * colors;
@@ -71,21 +94,40 @@ bool DibImage::Create(int width, int height, int bits, int type) {
 }
 
 void DibImage::CopyFrom(const DibImage& o, bool copyPixels) {
-  transparentIndex = o.transparentIndex; backgroundColor = o.backgroundColor; delay = o.delay;
-  xDpi = o.xDpi; yDpi = o.yDpi; frameLeft = o.frameLeft; frameTop = o.frameTop;
-  if (!o.IsValid()) { FreeBits(); return; }
+  transparentIndex = o.transparentIndex;
+  backgroundColor = o.backgroundColor;
+  delay = o.delay;
+  xDpi = o.xDpi;
+  yDpi = o.yDpi;
+  frameLeft = o.frameLeft;
+  frameTop = o.frameTop;
+  if (!o.IsValid()) {
+    FreeBits();
+    return;
+  }
   Create(o.Width(), o.Height(), o.Bits(), o.Type());
-  if (copyPixels) m_block = o.m_block;
-  else std::memcpy(Palette(), o.Palette(), 4 * o.Colors());
+  if (copyPixels)
+    m_block = o.m_block;
+  else
+    std::memcpy(Palette(), o.Palette(), 4 * o.Colors());
   m_head = o.m_head;
   m_cacheValid = false;
 }
 
 void DibImage::TakeOver(DibImage& o) {
   m_block.swap(o.m_block);
-  m_head = o.m_head; m_bytesPerRow = o.m_bytesPerRow; m_pixelOffset = o.m_pixelOffset; m_type = o.m_type;
-  transparentIndex = o.transparentIndex; backgroundColor = o.backgroundColor; delay = o.delay;
-  xDpi = o.xDpi; yDpi = o.yDpi; frameLeft = o.frameLeft; frameTop = o.frameTop; frameCount = o.frameCount;
+  m_head = o.m_head;
+  m_bytesPerRow = o.m_bytesPerRow;
+  m_pixelOffset = o.m_pixelOffset;
+  m_type = o.m_type;
+  transparentIndex = o.transparentIndex;
+  backgroundColor = o.backgroundColor;
+  delay = o.delay;
+  xDpi = o.xDpi;
+  yDpi = o.yDpi;
+  frameLeft = o.frameLeft;
+  frameTop = o.frameTop;
+  frameCount = o.frameCount;
   m_cacheValid = false;
   o.FreeBits();
 }
@@ -93,8 +135,16 @@ void DibImage::TakeOver(DibImage& o) {
 unsigned char* DibImage::Row(int r) { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
 const unsigned char* DibImage::Row(int r) const { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
 
-void DibImage::SetXDpi(int dpi) { xDpi = dpi; m_head.xPelsPerMeter = PelsPerMeter(dpi); SyncHeader(); }
-void DibImage::SetYDpi(int dpi) { yDpi = dpi; m_head.yPelsPerMeter = PelsPerMeter(dpi); SyncHeader(); }
+void DibImage::SetXDpi(int dpi) {
+  xDpi = dpi;
+  m_head.xPelsPerMeter = PelsPerMeter(dpi);
+  SyncHeader();
+}
+void DibImage::SetYDpi(int dpi) {
+  yDpi = dpi;
+  m_head.yPelsPerMeter = PelsPerMeter(dpi);
+  SyncHeader();
+}
 
 COLORREF DibImage::GetPaletteColor(int i) const {
   if (!IsValid() || i < 0 || i >= Colors()) return 0;
@@ -143,9 +193,14 @@ void DibImage::SetPixelIndex(int x, int y, int index) {
 
 void DibImage::SetPixelColor(int x, int y, COLORREF c) {
   if (!IsValid() || !IsInside(x, y)) return;
-  if (Bits() <= 8) { SetPixelIndex(x, y, NearestIndex(c)); return; }
+  if (Bits() <= 8) {
+    SetPixelIndex(x, y, NearestIndex(c));
+    return;
+  }
   unsigned char* p = Row(Height() - 1 - y) + 3 * x;
-  p[0] = GetBValue(c); p[1] = GetGValue(c); p[2] = GetRValue(c);
+  p[0] = GetBValue(c);
+  p[1] = GetGValue(c);
+  p[2] = GetRValue(c);
 }
 
 int DibImage::NearestIndex(COLORREF c) {
@@ -156,9 +211,15 @@ int DibImage::NearestIndex(COLORREF c) {
     const unsigned char* e = Palette() + 4 * i;
     long dr = (long)e[2] - GetRValue(c), dg = (long)e[1] - GetGValue(c), db = (long)e[0] - GetBValue(c);
     long d = dr * dr + dg * dg + db * db;
-    if (d < bestD) { bestD = d; best = i; if (d == 0) break; }
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+      if (d == 0) break;
+    }
   }
-  m_lastColor = c; m_lastIndex = best; m_cacheValid = true;
+  m_lastColor = c;
+  m_lastIndex = best;
+  m_cacheValid = true;
   return best;
 }
 
@@ -169,7 +230,10 @@ void DibImage::SetPalette(int count, const unsigned char* red, const unsigned ch
   int n = std::min(count, Colors());
   for (int i = 0; i < n; ++i) {
     unsigned char* e = Palette() + 4 * i;
-    e[0] = blue[i]; e[1] = green[i]; e[2] = red[i]; e[3] = 0;
+    e[0] = blue[i];
+    e[1] = green[i];
+    e[2] = red[i];
+    e[3] = 0;
   }
   m_cacheValid = false;
 }
@@ -226,7 +290,8 @@ bool DibImage::ConvertDepth(int bits) {
   int nb = bits < 2 ? 1 : bits <= 4 ? 4 : bits < 9 ? 8 : 24;
   if (nb == Bits()) return false;
   DibImage out(m_type);
-  out.xDpi = xDpi; out.yDpi = yDpi;
+  out.xDpi = xDpi;
+  out.yDpi = yDpi;
   if (!out.Create(Width(), Height(), nb, m_type)) return false;
   if (nb == 24) {
     for (int y = 0; y < Height(); ++y)
@@ -240,11 +305,18 @@ bool DibImage::ConvertDepth(int bits) {
       for (int x = 0; x < Width(); ++x) {
         COLORREF c = GetPixelColor(x, y);
         int idx = -1;
-        for (int i = 0; i < used; ++i) if (pal[i] == c) { idx = i; break; }
+        for (int i = 0; i < used; ++i)
+          if (pal[i] == c) {
+            idx = i;
+            break;
+          }
         if (idx < 0 && used < cap) {
           pal.push_back(c);
           unsigned char* e = out.Palette() + 4 * used;
-          e[0] = GetBValue(c); e[1] = GetGValue(c); e[2] = GetRValue(c); e[3] = 0;
+          e[0] = GetBValue(c);
+          e[1] = GetGValue(c);
+          e[2] = GetRValue(c);
+          e[3] = 0;
           idx = used++;
         }
         if (idx < 0) {
@@ -252,7 +324,10 @@ bool DibImage::ConvertDepth(int bits) {
           for (int i = 0; i < used; ++i) {
             int d = std::abs((int)GetRValue(pal[i]) - GetRValue(c)) + std::abs((int)GetGValue(pal[i]) - GetGValue(c)) +
                     std::abs((int)GetBValue(pal[i]) - GetBValue(c));
-            if (d < bestD) { bestD = d; idx = i; }
+            if (d < bestD) {
+              bestD = d;
+              idx = i;
+            }
           }
         }
         out.SetPixelIndex(x, y, idx);
@@ -269,7 +344,8 @@ void DibImage::PasteTransparent(const DibImage& src, int x, int y) {
   for (int i = 0; i < h; ++i)
     for (int j = 0; j < w; ++j) {
       int sx = x + j, sy = y + i;
-      int idx = src.IsInside(sx, sy) ? src.GetPixelIndex(sx, sy) : (src.transparentIndex >= 0 ? src.transparentIndex : 0);
+      int idx =
+          src.IsInside(sx, sy) ? src.GetPixelIndex(sx, sy) : (src.transparentIndex >= 0 ? src.transparentIndex : 0);
       if (idx != src.transparentIndex) SetPixelIndex(j, i, idx);
     }
 }
@@ -277,10 +353,16 @@ void DibImage::PasteTransparent(const DibImage& src, int x, int y) {
 // ---------------------------------------------------------------- BMP
 
 bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
-  auto fail = [&](const char* why) { lastError = why; return false; };
+  auto fail = [&](const char* why) {
+    lastError = why;
+    return false;
+  };
   if (n < 14) return fail("Not a BMP");
   size_t pos = 0, dataOffset = 0;
-  if (d[0] == 'B' && d[1] == 'M') { dataOffset = Rd32(d + 10); pos = 14; }
+  if (d[0] == 'B' && d[1] == 'M') {
+    dataOffset = Rd32(d + 10);
+    pos = 14;
+  }
   if (n - pos < 12) return fail("Error reading BMP info");
   BitmapInfoHeader h;
   uint32_t hsize = Rd32(d + pos);
@@ -288,14 +370,23 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
   if (hsize == 40) {
     if (n - pos < 40) return fail("Error reading BMP info");
     const unsigned char* p = d + pos;
-    h.width = (int32_t)Rd32(p + 4); h.height = (int32_t)Rd32(p + 8); h.planes = (int16_t)Rd16(p + 12);
-    h.bits = (int16_t)Rd16(p + 14); h.compression = (int32_t)Rd32(p + 16); h.imageSize = (int32_t)Rd32(p + 20);
-    h.xPelsPerMeter = (int32_t)Rd32(p + 24); h.yPelsPerMeter = (int32_t)Rd32(p + 28);
-    h.colorsUsed = (int32_t)Rd32(p + 32); h.colorsImportant = (int32_t)Rd32(p + 36);
+    h.width = (int32_t)Rd32(p + 4);
+    h.height = (int32_t)Rd32(p + 8);
+    h.planes = (int16_t)Rd16(p + 12);
+    h.bits = (int16_t)Rd16(p + 14);
+    h.compression = (int32_t)Rd32(p + 16);
+    h.imageSize = (int32_t)Rd32(p + 20);
+    h.xPelsPerMeter = (int32_t)Rd32(p + 24);
+    h.yPelsPerMeter = (int32_t)Rd32(p + 28);
+    h.colorsUsed = (int32_t)Rd32(p + 32);
+    h.colorsImportant = (int32_t)Rd32(p + 36);
     pos += 40;
   } else if (hsize == 12) {
     const unsigned char* p = d + pos;
-    h.width = Rd16(p + 4); h.height = Rd16(p + 6); h.planes = (int16_t)Rd16(p + 8); h.bits = (int16_t)Rd16(p + 10);
+    h.width = Rd16(p + 4);
+    h.height = Rd16(p + 6);
+    h.planes = (int16_t)Rd16(p + 8);
+    h.bits = (int16_t)Rd16(p + 10);
     core = true;
     pos += 12;
   } else {
@@ -309,10 +400,14 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
   // Uncompressed pixel data must be in the file before the picture is allocated for it.
   {
     uint64_t W = (uint64_t)h.width, Hh = (uint64_t)h.height, need = 0;
-    if (h.bits <= 8 && h.compression == 0) need = (W * h.bits + 31) / 32 * 4 * Hh;
-    else if (h.bits == 16) need = (W + 1) / 2 * 4 * Hh;
-    else if (h.bits == 24 && h.compression == 0) need = (W * 24 + 31) / 32 * 4 * Hh;
-    else if (h.bits == 32) need = W * 4 * Hh;
+    if (h.bits <= 8 && h.compression == 0)
+      need = (W * h.bits + 31) / 32 * 4 * Hh;
+    else if (h.bits == 16)
+      need = (W + 1) / 2 * 4 * Hh;
+    else if (h.bits == 24 && h.compression == 0)
+      need = (W * 24 + 31) / 32 * 4 * Hh;
+    else if (h.bits == 32)
+      need = W * 4 * Hh;
     size_t start = dataOffset ? dataOffset : pos;
     if (need > 0 && (start > n || need > n - start)) return fail("Error reading BMP data");
   }
@@ -320,7 +415,8 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
   if (!pic.Create(h.width, h.height, h.bits, 1)) return fail("Can't allocate memory");
   pic.xDpi = (int)std::floor(h.xPelsPerMeter * 0.0254 + 0.5);
   pic.yDpi = (int)std::floor(h.yPelsPerMeter * 0.0254 + 0.5);
-  pic.m_head.xPelsPerMeter = h.xPelsPerMeter; pic.m_head.yPelsPerMeter = h.yPelsPerMeter;
+  pic.m_head.xPelsPerMeter = h.xPelsPerMeter;
+  pic.m_head.yPelsPerMeter = h.yPelsPerMeter;
   pic.SyncHeader();
   if (cancel) return fail("Cancelled");
   // Palette: as many entries as the picture has, or fewer when the header says fewer are used.
@@ -331,7 +427,10 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
     if ((n - pos) / es < (size_t)entries) return fail("Error reading BMP info");
     for (int i = 0; i < entries; ++i) {
       unsigned char* e = pic.Palette() + 4 * i;
-      e[0] = d[pos]; e[1] = d[pos + 1]; e[2] = d[pos + 2]; e[3] = 0;
+      e[0] = d[pos];
+      e[1] = d[pos + 1];
+      e[2] = d[pos + 2];
+      e[3] = 0;
       pos += es;
     }
   }
@@ -340,7 +439,9 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
   uint32_t rm = h.bits == 16 ? 0x7C00 : 0xFF0000, gm = h.bits == 16 ? 0x3E0 : 0xFF00, bm = h.bits == 16 ? 0x1F : 0xFF;
   if ((h.bits == 16 || h.bits == 32) && h.compression == 3) {
     if (n - pos < 12) return fail("Error reading BMP info");
-    rm = Rd32(d + pos); gm = Rd32(d + pos + 4); bm = Rd32(d + pos + 8);
+    rm = Rd32(d + pos);
+    gm = Rd32(d + pos + 4);
+    bm = Rd32(d + pos + 8);
     pos += 12;
   }
   if (dataOffset) {
@@ -362,9 +463,11 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
       auto put = [&](int v) {
         if (row < H && col < W) {
           unsigned char* r = pic.Row(row);
-          if (four) r[col >> 1] = (col & 1) ? (unsigned char)((r[col >> 1] & 0xF0) | (v & 0x0F))
-                                            : (unsigned char)((r[col >> 1] & 0x0F) | ((v & 0x0F) << 4));
-          else r[col] = (unsigned char)v;
+          if (four)
+            r[col >> 1] = (col & 1) ? (unsigned char)((r[col >> 1] & 0xF0) | (v & 0x0F))
+                                    : (unsigned char)((r[col >> 1] & 0x0F) | ((v & 0x0F) << 4));
+          else
+            r[col] = (unsigned char)v;
         }
         ++col;
       };
@@ -374,17 +477,20 @@ bool DibImage::ReadBmp(const unsigned char* d, size_t n) {
         if (cnt > 0) {
           for (int k = 0; k < cnt; ++k) put(four ? ((k & 1) ? val & 0x0F : val >> 4) : val);
         } else if (val == 0) {
-          ++row; col = 0;
+          ++row;
+          col = 0;
         } else if (val == 1) {
           break;
         } else if (val == 2) {
           if (i + 1 >= avail) break;
-          col += src[i]; row += src[i + 1];
+          col += src[i];
+          row += src[i + 1];
           i += 2;
         } else {
           int bytes = four ? (val + 1) / 2 : val;
           if (i + bytes > avail) break;
-          for (int k = 0; k < val; ++k) put(four ? ((k & 1) ? src[i + k / 2] & 0x0F : src[i + k / 2] >> 4) : src[i + k]);
+          for (int k = 0; k < val; ++k)
+            put(four ? ((k & 1) ? src[i + k / 2] & 0x0F : src[i + k / 2] >> 4) : src[i + k]);
           i += bytes + (bytes & 1);
         }
       }
@@ -437,9 +543,11 @@ std::vector<unsigned char> DibImage::BmpBytes() const {
   std::vector<unsigned char> v;
   if (!IsValid()) return v;
   uint32_t off = 14 + 40 + 4 * Colors();
-  v.push_back('B'); v.push_back('M');
+  v.push_back('B');
+  v.push_back('M');
   Wr32(v, (uint32_t)(m_head.imageSize + off));
-  Wr16(v, 0); Wr16(v, 0);
+  Wr16(v, 0);
+  Wr16(v, 0);
   Wr32(v, off);
   v.insert(v.end(), m_block.begin(), m_block.end());
   return v;

@@ -28,7 +28,7 @@ struct BitmapInfoHeader {
 };
 
 class DibImage {
-public:
+ public:
   static const size_t kMaxPictureBytes = size_t(256) << 20;
 
   explicit DibImage(int type = 0);
@@ -83,7 +83,7 @@ public:
   void SetYDpi(int dpi);
   bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
   COLORREF GetPaletteColor(int index) const;
-  int GetPixelIndex(int x, int y) const;         // y counts from the top image row
+  int GetPixelIndex(int x, int y) const;  // y counts from the top image row
   COLORREF GetPixelColor(int x, int y) const;
   void SetPixelIndex(int x, int y, int index);
   void SetPixelColor(int x, int y, COLORREF c);
@@ -108,7 +108,7 @@ public:
   int cancel = 0;
   std::string lastError;  // internal reason of the last failed read
 
-protected:
+ protected:
   unsigned char* Palette() { return m_block.data() + 40; }
   const unsigned char* Palette() const { return m_block.data() + 40; }
   void SyncHeader();

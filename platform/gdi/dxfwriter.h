@@ -39,7 +39,7 @@ struct DxfScreenLayers {
 };
 
 class DxfWriter {
-public:
+ public:
   DxfWriter() = default;
   ~DxfWriter() { Abandon(); }
   DxfWriter(const DxfWriter&) = delete;
@@ -79,7 +79,8 @@ public:
   void EndEntities();  // ENDSEC, EOF
 
   void Line(const double p1[3], const double p2[3], const char* layer);
-  void Face(const double p1[3], const double p2[3], const double p3[3], const double p4[3], const char* layer, int mode);
+  void Face(const double p1[3], const double p2[3], const double p3[3], const double p4[3], const char* layer,
+            int mode);
   void Circle(const double centre[3], double radius, const double normal[3], const char* layer);
   void Text(const double p1[3], const double p2[3], const double normal[3], double offset, const char* text,
             double widthFactor, double height, double oblique, const char* style, const char* layer);
@@ -90,7 +91,9 @@ public:
   void SolidFaces(const double (*nodes)[3], int kind, const char* layer);
 
   // ---- Posta: window pixels ----
-  struct ScreenRect { int left = 0, top = 0, right = 0, bottom = 0; };
+  struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
   void WriteScreenHeaderSection(const ScreenRect& r);
   void WriteScreenTablesSection(const DxfScreenLayers& l, const ScreenRect& r);
   void WriteScreenLayerTable(const DxfScreenLayers& l);
@@ -102,12 +105,12 @@ public:
   // ENDSEC, EOF and Close; true without an open file.
   bool Finish();
 
-  unsigned char layerMode = 0;  // 0 layers by element type, 1 by the program's drawing layers
+  unsigned char layerMode = 0;     // 0 layers by element type, 1 by the program's drawing layers
   int* depthBufferFlag = nullptr;  // the view's switch, saved by Open and restored by Close
   double viewDir[3] = {0.26534633, -0.926921, 0.26534633};  // for turning normals to the viewer
-  ScreenRect screen;  // Posta's viewport
+  ScreenRect screen;                                        // Posta's viewport
 
-private:
+ private:
   void Failed(const char* what, int err);
   // Turns the normal towards the viewer and builds the object coordinate system of DXF's
   // arbitrary axis rule; returns the rows X, Y, N.

@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 
 namespace {
-const char* FontFile()
-{
+const char* FontFile() {
   const char* env = getenv("KAVEL_FONT_FILE");
   if (env && *env) return env;
   static const char* candidates[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
@@ -19,14 +18,12 @@ const char* FontFile()
 }
 }  // namespace
 
-CFontEngine& CFontEngine::Get()
-{
+CFontEngine& CFontEngine::Get() {
   static CFontEngine e;
   return e;
 }
 
-CFontEngine::CFontEngine()
-{
+CFontEngine::CFontEngine() {
   FT_Library lib;
   if (FT_Init_FreeType(&lib) != 0) return;
   m_lib = lib;
@@ -40,8 +37,7 @@ CFontEngine::CFontEngine()
   m_ok = m_faces[0] != nullptr;
 }
 
-int CFontEngine::FaceFor(const std::string& gbkFace)
-{
+int CFontEngine::FaceFor(const std::string& gbkFace) {
   std::string f;
   for (char c : gbkFace) f += (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;
   if (f.find("courier") != std::string::npos || f.find("mono") != std::string::npos ||
@@ -50,8 +46,7 @@ int CFontEngine::FaceFor(const std::string& gbkFace)
   return 0;
 }
 
-bool CFontEngine::Select(int face, int height)
-{
+bool CFontEngine::Select(int face, int height) {
   if (!m_ok) return false;
   if (face == m_curFace && height == m_curHeight) return true;
   FT_Face f = (FT_Face)m_faces[face ? 1 : 0];
@@ -70,8 +65,7 @@ bool CFontEngine::Select(int face, int height)
   return true;
 }
 
-FontMetrics CFontEngine::Metrics(int face, int height)
-{
+FontMetrics CFontEngine::Metrics(int face, int height) {
   FontMetrics m;
   if (!Select(face, height)) {
     int h = height < 0 ? -height : height;
@@ -92,11 +86,11 @@ FontMetrics CFontEngine::Metrics(int face, int height)
   return m;
 }
 
-const GlyphBitmap& CFontEngine::Glyph(int face, int height, char32_t c)
-{
+const GlyphBitmap& CFontEngine::Glyph(int face, int height, char32_t c) {
   // Labels repeat a handful of characters thousands of times per picture: rendering each glyph
   // once per (face, height) instead of once per use keeps text off the redraw's critical path.
-  const uint64_t key = ((uint64_t)(face ? 1 : 0) << 63) | ((uint64_t)(uint32_t)height << 31) | (uint64_t)(c & 0x7FFFFFFF);
+  const uint64_t key =
+      ((uint64_t)(face ? 1 : 0) << 63) | ((uint64_t)(uint32_t)height << 31) | (uint64_t)(c & 0x7FFFFFFF);
   auto it = m_glyphs.find(key);
   if (it != m_glyphs.end()) return it->second;
   if (m_glyphs.size() >= 16384) m_glyphs.clear();
@@ -105,8 +99,7 @@ const GlyphBitmap& CFontEngine::Glyph(int face, int height, char32_t c)
   return g;
 }
 
-bool CFontEngine::Render(int face, int height, char32_t c, GlyphBitmap& out)
-{
+bool CFontEngine::Render(int face, int height, char32_t c, GlyphBitmap& out) {
   out = GlyphBitmap();
   if (!Select(face, height)) {
     out.advance = (height < 0 ? -height : height) / 2;

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct GlyphBitmap {
-  int left = 0, top = 0;        // offset of the bitmap from the pen position (top: above baseline)
+  int left = 0, top = 0;  // offset of the bitmap from the pen position (top: above baseline)
   int width = 0, rows = 0;
-  int advance = 0;              // pixels
-  std::vector<uint8_t> alpha;   // rows × width coverage
+  int advance = 0;             // pixels
+  std::vector<uint8_t> alpha;  // rows × width coverage
 };
 
 struct FontMetrics {
@@ -19,7 +19,7 @@ struct FontMetrics {
 };
 
 class CFontEngine {
-public:
+ public:
   static CFontEngine& Get();
   bool Available() const { return m_ok; }
   // Face index (0 proportional, 1 monospaced) for a GBK face name.
@@ -31,7 +31,7 @@ public:
   // empty with no advance.
   const GlyphBitmap& Glyph(int face, int height, char32_t c);
 
-private:
+ private:
   CFontEngine();
   bool Select(int face, int height);
   bool Render(int face, int height, char32_t c, GlyphBitmap& out);

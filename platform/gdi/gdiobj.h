@@ -16,16 +16,15 @@
 #define GB2312_CHARSET 134
 
 class CGdiObject {
-public:
+ public:
   virtual ~CGdiObject() = default;
 };
 
 class CPen : public CGdiObject {
-public:
+ public:
   CPen() = default;
   CPen(int style, int width, COLORREF c) { CreatePen(style, width, c); }
-  BOOL CreatePen(int style, int width, COLORREF c)
-  {
+  BOOL CreatePen(int style, int width, COLORREF c) {
     m_style = style;
     m_width = width < 1 ? 1 : width;
     m_color = c;
@@ -37,10 +36,14 @@ public:
 };
 
 class CBrush : public CGdiObject {
-public:
+ public:
   CBrush() = default;
   explicit CBrush(COLORREF c) { CreateSolidBrush(c); }
-  BOOL CreateSolidBrush(COLORREF c) { m_color = c; m_null = false; return TRUE; }
+  BOOL CreateSolidBrush(COLORREF c) {
+    m_color = c;
+    m_null = false;
+    return TRUE;
+  }
   COLORREF m_color = RGB(255, 255, 255);
   bool m_null = false;
 };
@@ -56,19 +59,17 @@ struct LOGFONT {
 // A font by face name (GBK) and height: a positive height is the cell height (ascent plus
 // descent) in pixels, a negative one the character (em) height.
 class CFont : public CGdiObject {
-public:
+ public:
   BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
                   BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                  BYTE pitchAndFamily, const char* faceName)
-  {
+                  BYTE pitchAndFamily, const char* faceName) {
     m_height = height;
     m_weight = weight;
     m_escapement = escapement;
     m_face = faceName ? faceName : "";
     return TRUE;
   }
-  BOOL CreateFontIndirect(const LOGFONT* lf)
-  {
+  BOOL CreateFontIndirect(const LOGFONT* lf) {
     m_log = *lf;
     m_log.lfFaceName[sizeof m_log.lfFaceName - 1] = 0;
     m_height = lf->lfHeight ? lf->lfHeight : 16;
@@ -77,7 +78,10 @@ public:
     m_face = m_log.lfFaceName;
     return TRUE;
   }
-  int GetLogFont(LOGFONT* lf) const { *lf = m_log; return 1; }
+  int GetLogFont(LOGFONT* lf) const {
+    *lf = m_log;
+    return 1;
+  }
   int m_height = 16;
   int m_weight = FW_NORMAL;
   int m_escapement = 0;  // tenths of a degree, counter-clockwise: the text's baseline direction

@@ -18,18 +18,37 @@ struct Reader {
   const unsigned char* d;
   size_t n, pos = 0;
   bool ok = true;
-  int U8() { if (pos >= n) { ok = false; return 0; } return d[pos++]; }
-  int U16() { int a = U8(); int b = U8(); return a | b << 8; }
+  int U8() {
+    if (pos >= n) {
+      ok = false;
+      return 0;
+    }
+    return d[pos++];
+  }
+  int U16() {
+    int a = U8();
+    int b = U8();
+    return a | b << 8;
+  }
   bool Bytes(unsigned char* out, size_t k) {
-    if (k > n - pos) { ok = false; pos = n; return false; }
-    std::memcpy(out, d + pos, k); pos += k; return true;
+    if (k > n - pos) {
+      ok = false;
+      pos = n;
+      return false;
+    }
+    std::memcpy(out, d + pos, k);
+    pos += k;
+    return true;
   }
   bool SkipSubBlocks() {
     for (;;) {
       int len = U8();
       if (!ok) return false;
       if (len == 0) return true;
-      if ((size_t)len > n - pos) { ok = false; return false; }
+      if ((size_t)len > n - pos) {
+        ok = false;
+        return false;
+      }
       pos += len;
     }
   }
@@ -46,7 +65,10 @@ bool DecodeLzw(Reader& r, int w, int h, std::vector<unsigned char>& out) {
   const int clear = 1 << minSize, end = clear + 1;
   uint16_t prefix[4096];
   unsigned char suffix[4096], stack[4097];
-  for (int i = 0; i < clear && i < 4096; ++i) { prefix[i] = 0; suffix[i] = (unsigned char)i; }
+  for (int i = 0; i < clear && i < 4096; ++i) {
+    prefix[i] = 0;
+    suffix[i] = (unsigned char)i;
+  }
   int width = minSize + 1, next = clear + 2, old = -1;
   unsigned char first = 0;
   uint32_t acc = 0;
@@ -57,31 +79,54 @@ bool DecodeLzw(Reader& r, int w, int h, std::vector<unsigned char>& out) {
     while (bits < width) {
       if (blockLeft == 0) {
         blockLeft = r.U8();
-        if (!r.ok || blockLeft == 0) { ended = true; break; }
+        if (!r.ok || blockLeft == 0) {
+          ended = true;
+          break;
+        }
       }
       acc |= (uint32_t)r.U8() << bits;
       bits += 8;
       --blockLeft;
-      if (!r.ok) { ended = true; break; }
+      if (!r.ok) {
+        ended = true;
+        break;
+      }
     }
     if (ended) break;
     int code = (int)(acc & ((1u << width) - 1));
     acc >>= width;
     bits -= width;
-    if (code == clear) { width = minSize + 1; next = clear + 2; old = -1; continue; }
+    if (code == clear) {
+      width = minSize + 1;
+      next = clear + 2;
+      old = -1;
+      continue;
+    }
     if (code == end) break;
     int sp = 0, c = code;
     if (old < 0) {
-      if (code >= clear) { error = true; break; }
+      if (code >= clear) {
+        error = true;
+        break;
+      }
       first = (unsigned char)code;
       if (got < want) out[got++] = first;
       old = code;
       continue;
     }
-    if (code > next || (code >= clear && code < clear + 2)) { error = true; break; }
-    if (code == next) { stack[sp++] = first; c = old; }
+    if (code > next || (code >= clear && code < clear + 2)) {
+      error = true;
+      break;
+    }
+    if (code == next) {
+      stack[sp++] = first;
+      c = old;
+    }
     while (c >= clear) {
-      if (sp >= 4096 || c >= next) { error = true; break; }
+      if (sp >= 4096 || c >= next) {
+        error = true;
+        break;
+      }
       stack[sp++] = suffix[c];
       c = prefix[c];
     }
@@ -100,7 +145,10 @@ bool DecodeLzw(Reader& r, int w, int h, std::vector<unsigned char>& out) {
   }
   // Skip the rest of the data sub-blocks.
   if (!ended) {
-    if (blockLeft > 0) { if ((size_t)blockLeft > r.n - r.pos) return false; r.pos += blockLeft; }
+    if (blockLeft > 0) {
+      if ((size_t)blockLeft > r.n - r.pos) return false;
+      r.pos += blockLeft;
+    }
     r.SkipSubBlocks();
   }
   return !error && got > 0;
@@ -114,7 +162,10 @@ struct FrameInfo {
   int transparent, delay, disposal;
 };
 
-void Put16(std::vector<unsigned char>& v, int x) { v.push_back(x & 0xFF); v.push_back((x >> 8) & 0xFF); }
+void Put16(std::vector<unsigned char>& v, int x) {
+  v.push_back(x & 0xFF);
+  v.push_back((x >> 8) & 0xFF);
+}
 
 bool ReadFile(const char* path, std::vector<unsigned char>& out) {
   FILE* f = std::fopen(path, "rb");
@@ -128,7 +179,10 @@ bool ReadFile(const char* path, std::vector<unsigned char>& out) {
 }  // namespace
 
 bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
-  auto fail = [&](const char* why) { lastError = why; return false; };
+  auto fail = [&](const char* why) {
+    lastError = why;
+    return false;
+  };
   Reader r{data, n};
   unsigned char sd[13];
   if (!r.Bytes(sd, 13) || std::memcmp(sd, "GIF8", 4) != 0) return fail("Not a GIF");
@@ -169,7 +223,10 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
         for (;;) {
           int len = r.U8();
           if (!r.ok || len == 0) break;
-          if ((size_t)len > n - r.pos) { r.ok = false; break; }
+          if ((size_t)len > n - r.pos) {
+            r.ok = false;
+            break;
+          }
           text.append((const char*)data + r.pos, len);
           r.pos += len;
         }
@@ -188,7 +245,11 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
       }
     } else if (b == ',') {
       FrameInfo f{};
-      f.left = r.U16(); f.top = r.U16(); f.w = r.U16(); f.h = r.U16(); f.packed = r.U8();
+      f.left = r.U16();
+      f.top = r.U16();
+      f.w = r.U16();
+      f.h = r.U16();
+      f.packed = r.U8();
       if (!r.ok) break;
       if (f.packed & 0x80) {
         f.tableSize = 1 << ((f.packed & 7) + 1);
@@ -197,7 +258,9 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
         r.pos += 3 * f.tableSize;
       }
       f.dataOffset = r.pos;
-      f.transparent = gceTransparent; f.delay = gceDelay; f.disposal = gceDisposal;
+      f.transparent = gceTransparent;
+      f.delay = gceDelay;
+      f.disposal = gceDisposal;
       gceTransparent = -1;
       r.U8();  // minimum code size
       if (!r.ok || !r.SkipSubBlocks()) break;
@@ -218,16 +281,21 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
     unsigned char quads[1024] = {};
     int used = entries;
     if (f.transparent >= 0 && entries < 256) {
-      for (int i = entries; i < 256; ++i) { quads[4 * i] = quads[4 * i + 1] = quads[4 * i + 2] = 255; }
+      for (int i = entries; i < 256; ++i) {
+        quads[4 * i] = quads[4 * i + 1] = quads[4 * i + 2] = 255;
+      }
       used = 256;
     }
     for (int i = 0; i < entries && table; ++i) {
-      quads[4 * i] = table[3 * i + 2]; quads[4 * i + 1] = table[3 * i + 1]; quads[4 * i + 2] = table[3 * i];
+      quads[4 * i] = table[3 * i + 2];
+      quads[4 * i + 1] = table[3 * i + 1];
+      quads[4 * i + 2] = table[3 * i];
     }
     pic.SetPaletteEntries(used, quads);
     pic.transparentIndex = f.transparent;
     pic.delay = f.delay;
-    pic.frameLeft = f.left; pic.frameTop = f.top;
+    pic.frameLeft = f.left;
+    pic.frameTop = f.top;
     Reader fr{data, n, f.dataOffset};
     std::vector<unsigned char> idx;
     if (!DecodeLzw(fr, f.w, f.h, idx)) return false;
@@ -235,7 +303,8 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
     std::vector<int> order;
     if (interlaced) {
       static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-      for (int p = 0; p < 4; ++p) for (int y = start[p]; y < f.h; y += step[p]) order.push_back(y);
+      for (int p = 0; p < 4; ++p)
+        for (int y = start[p]; y < f.h; y += step[p]) order.push_back(y);
     }
     for (int i = 0; i < f.h; ++i) {
       int y = interlaced ? order[i] : i;
@@ -326,7 +395,9 @@ void GifLzwCoder::Encode(int initBits, std::vector<unsigned char>& out, const Di
   if (w < 0) w = pic.Width();
   if (h < 0) h = pic.Height();
   m_out = &out;
-  m_subLen = 0; m_accum = 0; m_bits = 0;
+  m_subLen = 0;
+  m_accum = 0;
+  m_bits = 0;
   const int minSize = initBits - 1, clear = 1 << minSize, end = clear + 1;
   std::vector<int32_t> htab(kHashSize, -1);
   std::vector<uint16_t> codetab(kHashSize, 0);
@@ -346,21 +417,29 @@ void GifLzwCoder::Encode(int initBits, std::vector<unsigned char>& out, const Di
   out.push_back((unsigned char)minSize);
   PutCode(clear);
   size_t total = (size_t)w * h;
-  if (total == 0) { PutCode(end); }
-  else {
+  if (total == 0) {
+    PutCode(end);
+  } else {
     int ent = pixel(0);
     for (size_t i = 1; i < total; ++i) {
       int c = pixel(i);
       int32_t fcode = (c << 12) + ent;
       int slot = (c << 4) ^ ent;
-      if (htab[slot] == fcode) { ent = codetab[slot]; continue; }
+      if (htab[slot] == fcode) {
+        ent = codetab[slot];
+        continue;
+      }
       if (htab[slot] >= 0) {
         int disp = slot == 0 ? 1 : kHashSize - slot;
         bool found = false;
         for (;;) {
           slot -= disp;
           if (slot < 0) slot += kHashSize;
-          if (htab[slot] == fcode) { ent = codetab[slot]; found = true; break; }
+          if (htab[slot] == fcode) {
+            ent = codetab[slot];
+            found = true;
+            break;
+          }
           if (htab[slot] < 0) break;
         }
         if (found) continue;
@@ -381,14 +460,19 @@ void GifLzwCoder::Encode(int initBits, std::vector<unsigned char>& out, const Di
     output(ent);
     PutCode(end);
   }
-  if (m_bits > 0) { m_sub[m_subLen++] = (unsigned char)(m_accum & 0xFF); m_accum = 0; m_bits = 0; }
+  if (m_bits > 0) {
+    m_sub[m_subLen++] = (unsigned char)(m_accum & 0xFF);
+    m_accum = 0;
+    m_bits = 0;
+  }
   FlushSub();
   out.push_back(0);
   m_out = nullptr;
 }
 
 void GifLzwCoder::WriteLoopBlock(std::vector<unsigned char>& out) const {
-  static const unsigned char head[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01};
+  static const unsigned char head[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S',  'C',
+                                       'A',  'P',  'E',  '2', '.', '0', 0x03, 0x01};
   out.insert(out.end(), head, head + sizeof head);
   Put16(out, std::max(loopCount - 1, 0));
   out.push_back(0);
@@ -396,7 +480,9 @@ void GifLzwCoder::WriteLoopBlock(std::vector<unsigned char>& out) const {
 
 namespace {
 void WriteGce(std::vector<unsigned char>& out, int disposal, int delay, int transparent) {
-  out.push_back('!'); out.push_back(0xF9); out.push_back(4);
+  out.push_back('!');
+  out.push_back(0xF9);
+  out.push_back(4);
   out.push_back((unsigned char)(((disposal * 4) & 0x1F) | (transparent >= 0 ? 1 : 0)));
   Put16(out, delay);
   out.push_back((unsigned char)(transparent >= 0 ? transparent : 0));
@@ -408,9 +494,12 @@ bool GifLzwCoder::WriteGif(std::vector<unsigned char>& out, const DibImage& pic)
   if (!pic.IsValid()) return false;
   int W = pic.Width(), H = pic.Height();
   out.insert(out.end(), {'G', 'I', 'F', '8', '9', 'a'});
-  Put16(out, W); Put16(out, H);
+  Put16(out, W);
+  Put16(out, H);
   if (pic.Bits() > 8) {
-    out.push_back(0x11); out.push_back(0); out.push_back(0);
+    out.push_back(0x11);
+    out.push_back(0);
+    out.push_back(0);
     // True colour: tiles of 17 x 15 pixels, each pixel its own entry of a local table.
     bool transparent = pic.transparentIndex >= 0;
     for (int ty = 0; ty < H; ty += 15)
@@ -418,19 +507,25 @@ bool GifLzwCoder::WriteGif(std::vector<unsigned char>& out, const DibImage& pic)
         int tw = std::min(17, W - tx), th = std::min(15, H - ty);
         WriteGce(out, disposal, pic.delay, transparent ? 0 : -1);
         out.push_back(',');
-        Put16(out, tx); Put16(out, ty); Put16(out, tw); Put16(out, th);
+        Put16(out, tx);
+        Put16(out, ty);
+        Put16(out, tw);
+        Put16(out, th);
         out.push_back(0x87);
         unsigned char table[768] = {};
         std::vector<unsigned char> idx((size_t)tw * th);
         if (transparent) {
-          table[0] = GetRValue(pic.backgroundColor); table[1] = GetGValue(pic.backgroundColor);
+          table[0] = GetRValue(pic.backgroundColor);
+          table[1] = GetGValue(pic.backgroundColor);
           table[2] = GetBValue(pic.backgroundColor);
         }
         for (int y = 0; y < th; ++y)
           for (int x = 0; x < tw; ++x) {
             COLORREF c = pic.GetPixelColor(tx + x, ty + y);
             int e = y * 17 + x + 1;
-            table[3 * e] = GetRValue(c); table[3 * e + 1] = GetGValue(c); table[3 * e + 2] = GetBValue(c);
+            table[3 * e] = GetRValue(c);
+            table[3 * e + 1] = GetGValue(c);
+            table[3 * e + 2] = GetBValue(c);
             idx[(size_t)y * tw + x] = (unsigned char)(transparent && c == pic.backgroundColor ? 0 : e);
           }
         out.insert(out.end(), table, table + 768);
@@ -439,21 +534,29 @@ bool GifLzwCoder::WriteGif(std::vector<unsigned char>& out, const DibImage& pic)
   } else {
     int bits = pic.Bits();
     out.push_back(bits == 1 ? 0x80 : bits == 4 ? 0xE3 : 0xE7);
-    out.push_back(0); out.push_back(0);
+    out.push_back(0);
+    out.push_back(0);
     int colours = 1 << bits;
     for (int i = 0; i < colours; ++i) {
       COLORREF c = pic.GetPaletteColor(i);
-      out.push_back(GetRValue(c)); out.push_back(GetGValue(c)); out.push_back(GetBValue(c));
+      out.push_back(GetRValue(c));
+      out.push_back(GetGValue(c));
+      out.push_back(GetBValue(c));
     }
     WriteGce(out, disposal, pic.delay, pic.transparentIndex);
     out.push_back(',');
-    Put16(out, pic.frameLeft); Put16(out, pic.frameTop); Put16(out, W); Put16(out, H);
+    Put16(out, pic.frameLeft);
+    Put16(out, pic.frameTop);
+    Put16(out, W);
+    Put16(out, H);
     out.push_back(0);
     Encode(std::max(bits, 2) + 1, out, pic);
   }
   if (!comment.empty()) {
     size_t len = std::min<size_t>(comment.size(), 255);
-    out.push_back('!'); out.push_back(0xFE); out.push_back((unsigned char)len);
+    out.push_back('!');
+    out.push_back(0xFE);
+    out.push_back((unsigned char)len);
     out.insert(out.end(), comment.begin(), comment.begin() + len);
     out.push_back(0);
   }
@@ -467,17 +570,26 @@ bool ReadPictureBytes(DibImage& pic, const unsigned char* data, size_t n, int hi
   if (hint == 1 && pic.ReadBmp(data, n)) return true;
   if (hint == 2) {
     GifLzwCoder g;
-    g.frame = pic.frame; g.cancel = pic.cancel;
+    g.frame = pic.frame;
+    g.cancel = pic.cancel;
     bool ok = g.ReadGif(data, n);
     pic.frameCount = g.frameCount;
-    if (ok) { pic.TakeOver(g); pic.frameCount = g.frameCount; return true; }
+    if (ok) {
+      pic.TakeOver(g);
+      pic.frameCount = g.frameCount;
+      return true;
+    }
   }
   if (pic.ReadBmp(data, n)) return true;
   GifLzwCoder g;
-  g.frame = pic.frame; g.cancel = pic.cancel;
+  g.frame = pic.frame;
+  g.cancel = pic.cancel;
   bool ok = g.ReadGif(data, n);
   pic.frameCount = g.frameCount;
-  if (!ok) { pic.lastError = g.lastError; return false; }
+  if (!ok) {
+    pic.lastError = g.lastError;
+    return false;
+  }
   int fc = g.frameCount;
   pic.TakeOver(g);
   pic.frameCount = fc;
@@ -493,7 +605,8 @@ bool ReadPictureFile(DibImage& pic, const char* path, int hint) {
 bool WritePictureFile(const DibImage& pic, const char* path, int type) {
   if (type != 1 && type != 2) return false;
   std::vector<unsigned char> bytes;
-  if (type == 1) bytes = pic.BmpBytes();
+  if (type == 1)
+    bytes = pic.BmpBytes();
   else {
     GifLzwCoder g;
     g.codingMode = 2;
@@ -521,7 +634,8 @@ std::vector<unsigned char> PaletteQuads(const DibImage& pic, int count) {
 // its colour, or the nearest entry when the table lacks it.
 void ToPalette(DibImage& frame, const std::vector<unsigned char>& quads, int count, int bits) {
   DibImage out(frame.Type());
-  out.xDpi = frame.xDpi; out.yDpi = frame.yDpi;
+  out.xDpi = frame.xDpi;
+  out.yDpi = frame.yDpi;
   if (!out.Create(frame.Width(), frame.Height(), bits, frame.Type())) return;
   out.SetPaletteEntries(count, quads.data());
   std::map<COLORREF, int> index;
@@ -553,12 +667,16 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
       cur.transparentIndex = -1;
       int bits = cur.Bits();
       out.insert(out.end(), {'G', 'I', 'F', '8', '9', 'a'});
-      Put16(out, cur.Width()); Put16(out, cur.Height());
+      Put16(out, cur.Width());
+      Put16(out, cur.Height());
       out.push_back(bits == 1 ? 0x80 : bits == 4 ? 0xE3 : 0xE7);
-      out.push_back(0); out.push_back(0);
+      out.push_back(0);
+      out.push_back(0);
       for (int i = 0; i < (1 << bits); ++i) {
         COLORREF c = cur.GetPaletteColor(i);
-        out.push_back(GetRValue(c)); out.push_back(GetGValue(c)); out.push_back(GetBValue(c));
+        out.push_back(GetRValue(c));
+        out.push_back(GetGValue(c));
+        out.push_back(GetBValue(c));
       }
       if (w.loopCount != 1) w.WriteLoopBlock(out);
       const int colours = 1 << bits;
@@ -566,7 +684,8 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
       for (size_t k = 0; k < names.size(); ++k) {
         if (k > 0) {
           DibImage next;
-          if (ReadPictureFile(next, names[k].c_str(), 0) && next.Width() == cur.Width() && next.Height() == cur.Height()) {
+          if (ReadPictureFile(next, names[k].c_str(), 0) && next.Width() == cur.Width() &&
+              next.Height() == cur.Height()) {
             cur.TakeOver(next);
             cur.transparentIndex = -1;
           }
@@ -576,7 +695,10 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
         if (k > 0) ToPalette(cur, global, colours, bits);
         WriteGce(out, w.disposal, delayCs, -1);
         out.push_back(',');
-        Put16(out, cur.frameLeft); Put16(out, cur.frameTop); Put16(out, cur.Width()); Put16(out, cur.Height());
+        Put16(out, cur.frameLeft);
+        Put16(out, cur.frameTop);
+        Put16(out, cur.Width());
+        Put16(out, cur.Height());
         out.push_back(0);
         w.Encode(std::max(cur.Bits(), 2) + 1, out, cur);
       }

@@ -10,7 +10,7 @@
 // GIF89a writing with LZW-coded data; pictures of more than 8 bits are written as true-colour
 // tiles of 17 x 15 pixels, each with its own local colour table.
 class GifLzwCoder : public DibImage {
-public:
+ public:
   GifLzwCoder() : DibImage(2) {}
   std::string comment;
   int loopCount = 0;
@@ -28,7 +28,7 @@ public:
               int h = -1, const std::vector<unsigned char>* indexes = nullptr);
   void PutCode(int code);
 
-private:
+ private:
   std::vector<unsigned char>* m_out = nullptr;
   unsigned char m_sub[256];
   int m_subLen = 0;

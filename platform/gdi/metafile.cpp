@@ -408,11 +408,15 @@ BOOL CMetaFileDC::TextOut(int x, int y, const CString& s) {
   // Bounds of the text box by the alignment (horizontal text).
   const UINT align = m_textAlign;
   int left = x;
-  if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-  else if (align & TA_RIGHT) left = x - width;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = x - width / 2;
+  else if (align & TA_RIGHT)
+    left = x - width;
   int top = y;
-  if ((align & TA_BASELINE) == TA_BASELINE) top = y - height * 4 / 5;
-  else if (align & TA_BOTTOM) top = y - height;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top = y - height * 4 / 5;
+  else if (align & TA_BOTTOM)
+    top = y - height;
   const uint32_t chars = uint32_t(text.size());
   const uint32_t offDx = 76 + ((chars * 2 + 3) / 4) * 4;
   Begin(EMR_EXTTEXTOUTW);

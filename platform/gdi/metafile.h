@@ -42,7 +42,7 @@
 // is drawn; Commit writes the bytes to it and renames it over the target. A target never
 // committed keeps its old contents, and the scratch file goes with the object.
 class MetafileTarget {
-public:
+ public:
   MetafileTarget() = default;
   ~MetafileTarget() { Abandon(); }
   MetafileTarget(const MetafileTarget&) = delete;
@@ -55,7 +55,7 @@ public:
   bool IsOpen() const { return !m_scratch.empty(); }
   const std::string& Path() const { return m_path; }
 
-private:
+ private:
   std::string m_path, m_scratch;
 };
 
@@ -70,7 +70,7 @@ using HENHMETAFILE = CEnhMetaFile*;
 BOOL DeleteEnhMetaFile(HENHMETAFILE h);
 
 class CMetaFileDC : public CDC {
-public:
+ public:
   CMetaFileDC() = default;
   ~CMetaFileDC() override;
   CMetaFileDC(const CMetaFileDC&) = delete;
@@ -107,7 +107,7 @@ public:
   COLORREF SetPixel(int x, int y, COLORREF c) override;
   int GetDeviceCaps(int index) const override;
 
-private:
+ private:
   void Begin(uint32_t type);
   void End();
   void U32(uint32_t v);

@@ -57,7 +57,7 @@ BOOL DeleteMetaFile(HMETAFILE h);
 std::vector<uint8_t> MetafilePictureBlock(const CWinMetaFile& mf, int width, int height);
 
 class CWinMetaFileDC : public CDC {
-public:
+ public:
   CWinMetaFileDC() = default;
   ~CWinMetaFileDC() override = default;
   CWinMetaFileDC(const CWinMetaFileDC&) = delete;
@@ -91,7 +91,7 @@ public:
   COLORREF SetPixel(int x, int y, COLORREF c) override;
   int GetDeviceCaps(int index) const override;
 
-private:
+ private:
   void Begin(uint16_t function);
   void End();
   void W(int v);  // one 16-bit word (clamped to the int16 range when signed values overflow)

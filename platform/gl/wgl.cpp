@@ -66,8 +66,17 @@ int DescribePixelFormat(CDC* dc, int format, UINT size, PIXELFORMATDESCRIPTOR* p
 
 HGLRC wglCreateContext(CDC* dc) {
   if (!dc || GetPixelFormat(dc) == 0) return nullptr;
-  const int attribs[] = {OSMESA_FORMAT, OSMESA_BGRA, OSMESA_DEPTH_BITS, 24, OSMESA_STENCIL_BITS, 0,
-                         OSMESA_ACCUM_BITS, 0, OSMESA_PROFILE, OSMESA_COMPAT_PROFILE, 0};
+  const int attribs[] = {OSMESA_FORMAT,
+                         OSMESA_BGRA,
+                         OSMESA_DEPTH_BITS,
+                         24,
+                         OSMESA_STENCIL_BITS,
+                         0,
+                         OSMESA_ACCUM_BITS,
+                         0,
+                         OSMESA_PROFILE,
+                         OSMESA_COMPAT_PROFILE,
+                         0};
   OSMesaContext m = OSMesaCreateContextAttribs(attribs, nullptr);
   if (!m) m = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
   if (!m) return nullptr;

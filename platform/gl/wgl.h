@@ -33,10 +33,10 @@ class CDC;
 struct PIXELFORMATDESCRIPTOR {
   uint16_t nSize = 40, nVersion = 1;
   uint32_t dwFlags = 0;
-  uint8_t iPixelType = 0, cColorBits = 0, cRedBits = 0, cRedShift = 0, cGreenBits = 0, cGreenShift = 0,
-          cBlueBits = 0, cBlueShift = 0, cAlphaBits = 0, cAlphaShift = 0, cAccumBits = 0, cAccumRedBits = 0,
-          cAccumGreenBits = 0, cAccumBlueBits = 0, cAccumAlphaBits = 0, cDepthBits = 0, cStencilBits = 0,
-          cAuxBuffers = 0, iLayerType = 0, bReserved = 0;
+  uint8_t iPixelType = 0, cColorBits = 0, cRedBits = 0, cRedShift = 0, cGreenBits = 0, cGreenShift = 0, cBlueBits = 0,
+          cBlueShift = 0, cAlphaBits = 0, cAlphaShift = 0, cAccumBits = 0, cAccumRedBits = 0, cAccumGreenBits = 0,
+          cAccumBlueBits = 0, cAccumAlphaBits = 0, cDepthBits = 0, cStencilBits = 0, cAuxBuffers = 0, iLayerType = 0,
+          bReserved = 0;
   uint32_t dwLayerMask = 0, dwVisibleMask = 0, dwDamageMask = 0;
 };
 static_assert(sizeof(PIXELFORMATDESCRIPTOR) == 40, "the descriptor is 40 bytes");

@@ -27,27 +27,28 @@ struct Header {
 };
 const size_t kHeaderBytes = 4 + 4 + 4 + 8 + 8 + 8 + 4;
 
-void Put32(std::string& b, uint32_t v) { for (int i = 0; i < 4; ++i) b += (char)((v >> (8 * i)) & 0xFF); }
-void Put64(std::string& b, uint64_t v) { for (int i = 0; i < 8; ++i) b += (char)((v >> (8 * i)) & 0xFF); }
+void Put32(std::string& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b += (char)((v >> (8 * i)) & 0xFF);
+}
+void Put64(std::string& b, uint64_t v) {
+  for (int i = 0; i < 8; ++i) b += (char)((v >> (8 * i)) & 0xFF);
+}
 uint32_t Get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24); }
 uint64_t Get64(const unsigned char* p) { return Get32(p) | ((uint64_t)Get32(p + 4) << 32); }
 
 // Deadlines in milliseconds of the monotonic clock (the real one: time-outs of other
 // processes do not follow a test's fake clock).
-int64_t NowMs()
-{
+int64_t NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
-int LeftMs(int64_t end)
-{
+int LeftMs(int64_t end) {
   int64_t d = end - NowMs();
   return d < 0 ? 0 : (int)d;
 }
 
-bool IoAll(int fd, void* buf, size_t n, bool write, int64_t end)
-{
+bool IoAll(int fd, void* buf, size_t n, bool write, int64_t end) {
   char* p = (char*)buf;
   while (n > 0) {
     pollfd pf{fd, (short)(write ? POLLOUT : POLLIN), 0};
@@ -61,8 +62,7 @@ bool IoAll(int fd, void* buf, size_t n, bool write, int64_t end)
   return true;
 }
 
-bool MakeAddr(const std::string& path, sockaddr_un& a)
-{
+bool MakeAddr(const std::string& path, sockaddr_un& a) {
   memset(&a, 0, sizeof a);
   a.sun_family = AF_UNIX;
   if (path.size() >= sizeof a.sun_path) return false;
@@ -71,14 +71,12 @@ bool MakeAddr(const std::string& path, sockaddr_un& a)
 }
 
 // Remote handles: index into the table of socket paths seen by IpcEnumWindows.
-std::map<HWND, std::string>& Remotes()
-{
+std::map<HWND, std::string>& Remotes() {
   static std::map<HWND, std::string> m;
   return m;
 }
 
-bool Transact(HWND h, const Header& hd, const void* data, int timeoutMs, LRESULT* result)
-{
+bool Transact(HWND h, const Header& hd, const void* data, int timeoutMs, LRESULT* result) {
   auto it = Remotes().find(h);
   if (it == Remotes().end()) return false;
   sockaddr_un a;
@@ -108,12 +106,14 @@ bool Transact(HWND h, const Header& hd, const void* data, int timeoutMs, LRESULT
 }
 }  // namespace
 
-std::string IpcDir()
-{
+std::string IpcDir() {
   std::string dir;
-  if (const char* e = getenv("KAVEL_IPC_DIR"); e && *e) dir = e;
-  else if (const char* r = getenv("XDG_RUNTIME_DIR"); r && *r) dir = std::string(r) + "/kavel";
-  else dir = "/tmp/kavel-" + std::to_string(getuid());
+  if (const char* e = getenv("KAVEL_IPC_DIR"); e && *e)
+    dir = e;
+  else if (const char* r = getenv("XDG_RUNTIME_DIR"); r && *r)
+    dir = std::string(r) + "/kavel";
+  else
+    dir = "/tmp/kavel-" + std::to_string(getuid());
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
@@ -123,8 +123,7 @@ std::string IpcDir()
 
 CIpcServer::~CIpcServer() { Close(); }
 
-bool CIpcServer::Listen(HWND target)
-{
+bool CIpcServer::Listen(HWND target) {
   Close();
   std::string dir = IpcDir();
   if (dir.empty()) return false;
@@ -143,8 +142,7 @@ bool CIpcServer::Listen(HWND target)
   return true;
 }
 
-void CIpcServer::Close()
-{
+void CIpcServer::Close() {
   if (m_fd >= 0) {
     close(m_fd);
     unlink(m_path.c_str());
@@ -152,8 +150,7 @@ void CIpcServer::Close()
   m_fd = -1;
 }
 
-int CIpcServer::Poll(int timeoutMs)
-{
+int CIpcServer::Poll(int timeoutMs) {
   if (m_fd < 0) return 0;
   int served = 0;
   for (;;) {
@@ -168,8 +165,7 @@ int CIpcServer::Poll(int timeoutMs)
   return served;
 }
 
-void CIpcServer::Serve(int conn)
-{
+void CIpcServer::Serve(int conn) {
   int64_t end = NowMs() + 2000;
   unsigned char h[kHeaderBytes];
   if (!IoAll(conn, h, sizeof h, false, end) || Get32(h) != kMagic) return;
@@ -194,8 +190,7 @@ void CIpcServer::Serve(int conn)
   IoAll(conn, r.data(), r.size(), true, NowMs() + 2000);
 }
 
-std::vector<HWND> IpcEnumWindows()
-{
+std::vector<HWND> IpcEnumWindows() {
   std::vector<HWND> out;
   std::string dir = IpcDir();
   if (dir.empty()) return out;
@@ -220,20 +215,17 @@ std::vector<HWND> IpcEnumWindows()
   return out;
 }
 
-bool IpcSendMessageTimeout(HWND h, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result)
-{
+bool IpcSendMessageTimeout(HWND h, UINT message, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result) {
   Header hd{1, message, (uint64_t)wParam, (int64_t)lParam, 0, 0};
   return Transact(h, hd, nullptr, timeoutMs, result);
 }
 
-bool IpcPostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
-{
+bool IpcPostMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   Header hd{2, message, (uint64_t)wParam, (int64_t)lParam, 0, 0};
   return Transact(h, hd, nullptr, 2000, nullptr);
 }
 
-bool IpcSendCopyData(HWND h, HWND from, const COPYDATASTRUCT& cds, int timeoutMs, LRESULT* result)
-{
+bool IpcSendCopyData(HWND h, HWND from, const COPYDATASTRUCT& cds, int timeoutMs, LRESULT* result) {
   if (cds.cbData > kIpcMaxCopyData) return false;
   Header hd{1, WM_COPYDATA, (uint64_t)from, 0, (uint64_t)cds.dwData, cds.cbData};
   return Transact(h, hd, cds.lpData, timeoutMs, result);

@@ -21,7 +21,7 @@ constexpr HWND kRemoteHwndBit = (HWND)1 << 62;
 constexpr uint32_t kIpcMaxCopyData = 1u << 20;
 
 class CIpcServer {
-public:
+ public:
   ~CIpcServer();
   // Starts listening for the given local window; false when the folder or socket cannot be made.
   bool Listen(HWND target);
@@ -31,7 +31,7 @@ public:
   int Poll(int timeoutMs);
   const std::string& Path() const { return m_path; }
 
-private:
+ private:
   void Serve(int conn);
   int m_fd = -1;
   HWND m_target = 0;

@@ -5,8 +5,7 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
-{
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr}};
   static const AFX_MSGMAP map = {nullptr, &entries[0]};
   return &map;
@@ -14,8 +13,7 @@ const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 
 const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
-bool CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe)
-{
+bool CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
   for (const AFX_MSGMAP* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = m->lpEntries; e->pfn; ++e) {
       if (e->nMessage == WM_COMMAND && e->nCode == (UINT)nCode && nID >= e->nID && nID <= e->nLastID) {
@@ -28,8 +26,7 @@ bool CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe)
   return false;
 }
 
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const
-{
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
   for (const AFX_MSGMAP* m = GetMessageMap(); m; m = m->pfnGetBaseMap ? m->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = m->lpEntries; e->pfn; ++e) {
       if (e->nMessage == WM_COMMAND) continue;
@@ -40,16 +37,14 @@ const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const
   return nullptr;
 }
 
-void CCmdUI::DoUpdate(CCmdTarget* target)
-{
+void CCmdUI::DoUpdate(CCmdTarget* target) {
   m_bEnableChanged = false;
   if (target->OnCmdMsg(m_nID, (int)CN_UPDATE_COMMAND_UI, this)) return;
   // No update handler: enabled exactly when some target handles the command.
   Enable(target->OnCmdMsg(m_nID, CN_COMMAND, nullptr, true));
 }
 
-UINT RegisterWindowMessageA(const char* name)
-{
+UINT RegisterWindowMessageA(const char* name) {
   static std::map<std::string, UINT> byName;
   static std::map<UINT, std::string> byId;
   std::string key;

@@ -8,8 +8,7 @@
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
-std::map<HWND, CWnd*>& Handles()
-{
+std::map<HWND, CWnd*>& Handles() {
   static std::map<HWND, CWnd*> m;
   return m;
 }
@@ -24,21 +23,18 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd()
-{
+CWnd::~CWnd() {
   // An object that is being deleted must not delete itself again from PostNcDestroy.
   m_inDestructor = true;
   if (m_hWnd) DestroyWindow();
 }
 
-CWnd* CWnd::FromHandle(HWND h)
-{
+CWnd* CWnd::FromHandle(HWND h) {
   auto it = Handles().find(h);
   return it == Handles().end() ? nullptr : it->second;
 }
 
-bool CWnd::CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text)
-{
+bool CWnd::CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text) {
   m_parent = parent;
   m_id = id;
   m_kind = kind;
@@ -54,8 +50,7 @@ bool CWnd::CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text
   return true;
 }
 
-void CWnd::DestroyWindow()
-{
+void CWnd::DestroyWindow() {
   if (!m_hWnd) return;
   SendMessage(WM_DESTROY);
   // Children go first; each removes itself from this list.
@@ -76,8 +71,7 @@ void CWnd::DestroyWindow()
   if (!m_inDestructor) PostNcDestroy();
 }
 
-CWnd* CWnd::SetFocus()
-{
+CWnd* CWnd::SetFocus() {
   CWnd* old = g_focus;
   if (old == this || !m_hWnd) return old;
   g_focus = this;
@@ -94,8 +88,7 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetFocus() { return g_focus; }
 
-CWnd* CWnd::SetCapture()
-{
+CWnd* CWnd::SetCapture() {
   CWnd* old = g_capture;
   g_capture = this;
   return old;
@@ -104,8 +97,7 @@ CWnd* CWnd::SetCapture()
 CWnd* CWnd::GetCapture() { return g_capture; }
 void CWnd::ReleaseCapture() { g_capture = nullptr; }
 
-BOOL CWnd::ShowWindow(int nCmdShow)
-{
+BOOL CWnd::ShowWindow(int nCmdShow) {
   bool was = m_visible;
   bool show = nCmdShow != 0;
   if (was == show) return was;
@@ -116,8 +108,7 @@ BOOL CWnd::ShowWindow(int nCmdShow)
   return was;
 }
 
-void CWnd::MoveWindow(const CRect& r, BOOL repaint)
-{
+void CWnd::MoveWindow(const CRect& r, BOOL repaint) {
   m_rcWindow = r;
   m_cx = r.Width();
   m_cy = r.Height();
@@ -125,8 +116,7 @@ void CWnd::MoveWindow(const CRect& r, BOOL repaint)
   NotifyState();
 }
 
-BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* si, BOOL)
-{
+BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* si, BOOL) {
   SCROLLINFO& b = m_bars[bar & 1];
   if (si->fMask & SIF_RANGE) {
     b.nMin = si->nMin;
@@ -138,26 +128,22 @@ BOOL CWnd::SetScrollInfo(int bar, const SCROLLINFO* si, BOOL)
   return TRUE;
 }
 
-BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* si) const
-{
+BOOL CWnd::GetScrollInfo(int bar, SCROLLINFO* si) const {
   *si = m_bars[bar & 1];
   return TRUE;
 }
 
-void CWnd::ShowScrollBar(int bar, BOOL show)
-{
+void CWnd::ShowScrollBar(int bar, BOOL show) {
   m_barShown[bar & 1] = show != 0;
   NotifyState();
 }
 
 short GetKeyState(int vk) { return (vk == VK_SHIFT && g_shiftDown) ? (short)0x8000 : 0; }
-void AfxSetKeyState(int vk, bool down)
-{
+void AfxSetKeyState(int vk, bool down) {
   if (vk == VK_SHIFT) g_shiftDown = down;
 }
 
-bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam)
-{
+bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
   bool key = message == WM_KEYDOWN || message == WM_CHAR;
   if (!target) target = key ? g_focus : nullptr;
   if (!key && g_capture && message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) target = g_capture;
@@ -169,16 +155,17 @@ bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam)
   target->SendMessage(message, wParam, lParam);
   if (message == WM_KEYDOWN) {
     int ch = 0;
-    if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) ch = (int)wParam;
-    else if (lParam >> 16) ch = (int)((lParam >> 16) & 0xFFFF);  // the typed character, when the caller gives one
+    if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE)
+      ch = (int)wParam;
+    else if (lParam >> 16)
+      ch = (int)((lParam >> 16) & 0xFFFF);  // the typed character, when the caller gives one
     // The character goes to whichever window has the focus now, as the translated message would.
     if (ch) AfxDeliverInput(nullptr, WM_CHAR, (WPARAM)ch, 0);
   }
   return false;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     if (OnCommand(wParam, lParam)) return 0;
     return DefWindowProc(message, wParam, lParam);
@@ -200,8 +187,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
 
-bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT id = LOWORD((LPARAM)wParam);
   int code = HIWORD((LPARAM)wParam);
   return OnCmdMsg(id, code, nullptr);
@@ -209,8 +195,7 @@ bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
 
-bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!m_hWnd) return false;
   AfxGetQueue().Post(m_hWnd, message, wParam, lParam);
   return true;
@@ -219,27 +204,23 @@ bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs) { return AfxGetQueue().SetTimer(m_hWnd, id, elapseMs); }
 bool CWnd::KillTimer(UINT_PTR id) { return AfxGetQueue().KillTimer(m_hWnd, id); }
 
-void CWnd::SetWindowText(const char* s)
-{
+void CWnd::SetWindowText(const char* s) {
   m_text = s;
   NotifyState();
 }
 
-void CWnd::EnableWindow(BOOL on)
-{
+void CWnd::EnableWindow(BOOL on) {
   bool was = m_enabled;
   m_enabled = on != 0;
   if (was != m_enabled && m_hWnd) SendMessage(WM_ENABLE, m_enabled ? 1 : 0);
   NotifyState();
 }
 
-void CWnd::Invalidate(BOOL)
-{
+void CWnd::Invalidate(BOOL) {
   if (m_peer) m_peer->Invalidate(this);
 }
 
-CWnd* CWnd::GetDlgItem(UINT id) const
-{
+CWnd* CWnd::GetDlgItem(UINT id) const {
   for (CWnd* c : m_children)
     if (c->m_id == id) return c;
   for (CWnd* c : m_children)
@@ -247,14 +228,12 @@ CWnd* CWnd::GetDlgItem(UINT id) const
   return nullptr;
 }
 
-LRESULT SendMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* w = CWnd::FromHandle(h);
   return w ? w->WindowProc(message, wParam, lParam) : 0;
 }
 
-bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
-{
+bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!CWnd::FromHandle(h)) return false;
   AfxGetQueue().Post(h, message, wParam, lParam);
   return true;
@@ -262,20 +241,17 @@ bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- queue ----
 
-CMsgQueue& AfxGetQueue()
-{
+CMsgQueue& AfxGetQueue() {
   static CMsgQueue q;
   return q;
 }
 
-void CMsgQueue::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void CMsgQueue::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m_posted.push_back({hwnd, message, wParam, lParam});
   if (m_wake) m_wake(m_wakeCtx);
 }
 
-bool CMsgQueue::PumpOne()
-{
+bool CMsgQueue::PumpOne() {
   if (!m_posted.empty()) {
     Msg m = m_posted.front();
     m_posted.erase(m_posted.begin());
@@ -297,8 +273,7 @@ bool CMsgQueue::PumpOne()
   return false;
 }
 
-void CMsgQueue::PumpUntilIdle()
-{
+void CMsgQueue::PumpUntilIdle() {
   // Posted messages, and each timer that was due when the call began, once: a fired timer is
   // next due after that moment (periods are positive). A handler that outlasts its period (an
   // animation frame decoded on every tick) would otherwise keep its timer due for ever and hold
@@ -321,8 +296,7 @@ void CMsgQueue::PumpUntilIdle()
   }
 }
 
-long CMsgQueue::NextTimerDelay() const
-{
+long CMsgQueue::NextTimerDelay() const {
   long best = -1;
   uint64_t now = GetClock().NowMs();
   for (const Timer& t : m_timers) {
@@ -332,8 +306,7 @@ long CMsgQueue::NextTimerDelay() const
   return best;
 }
 
-UINT_PTR CMsgQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT ms)
-{
+UINT_PTR CMsgQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT ms) {
   uint64_t due = GetClock().NowMs() + ms;
   for (Timer& t : m_timers) {
     if (t.hwnd == hwnd && t.id == id) {
@@ -347,24 +320,22 @@ UINT_PTR CMsgQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT ms)
   return id;
 }
 
-bool CMsgQueue::KillTimer(HWND hwnd, UINT_PTR id)
-{
-  auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+bool CMsgQueue::KillTimer(HWND hwnd, UINT_PTR id) {
+  auto it =
+      std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == m_timers.end()) return false;
   m_timers.erase(it);
   return true;
 }
 
-void CMsgQueue::RemoveWindow(HWND hwnd)
-{
+void CMsgQueue::RemoveWindow(HWND hwnd) {
   m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                  m_timers.end());
   m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(), [&](const Msg& m) { return m.hwnd == hwnd; }),
                  m_posted.end());
 }
 
-void CMsgQueue::WaitSources(int timeoutMs)
-{
+void CMsgQueue::WaitSources(int timeoutMs) {
   std::vector<pollfd> fds;
   for (const Source& s : m_sources) fds.push_back({s.fd, POLLIN, 0});
   if (fds.empty()) return;

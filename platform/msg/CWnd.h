@@ -11,14 +11,28 @@ class CWnd;
 
 // The backend's side of one window. The core calls it whenever the state changes.
 class CWndPeer {
-public:
+ public:
   virtual ~CWndPeer() = default;
   virtual void StateChanged(CWnd* w) = 0;  // text, enabled, check, items, selection
   virtual void Invalidate(CWnd* w) = 0;    // repaint needed
   virtual void Destroyed(CWnd* w) = 0;     // the CWnd is going away
 };
 
-enum class WndKind { Generic, Frame, View, Dialog, Button, CheckBox, Radio, GroupBox, Static, Edit, ComboList, Frame3D, Drawn };
+enum class WndKind {
+  Generic,
+  Frame,
+  View,
+  Dialog,
+  Button,
+  CheckBox,
+  Radio,
+  GroupBox,
+  Static,
+  Edit,
+  ComboList,
+  Frame3D,
+  Drawn
+};
 
 // A scroll bar's range, page and position (fMask says which fields to set).
 #define SIF_RANGE 0x1
@@ -35,7 +49,7 @@ struct SCROLLINFO {
 
 class CWnd : public CCmdTarget {
   DECLARE_DYNAMIC(CWnd)
-public:
+ public:
   CWnd();
   ~CWnd() override;
 
@@ -63,13 +77,18 @@ public:
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow() {}
   void GetClientRect(CRect* r) const { *r = CRect(0, 0, m_cx, m_cy); }
-  void SetClientSize(int cx, int cy) { m_cx = cx; m_cy = cy; }
+  void SetClientSize(int cx, int cy) {
+    m_cx = cx;
+    m_cy = cy;
+  }
   CWnd* GetDlgItem(UINT id) const;
   UINT GetDlgCtrlID() const { return m_id; }
   CWnd* GetParent() const { return m_parent; }
   const std::vector<CWnd*>& Children() const { return m_children; }
   WndKind Kind() const { return m_kind; }
-  void NotifyState() { if (m_peer) m_peer->StateChanged(this); }
+  void NotifyState() {
+    if (m_peer) m_peer->StateChanged(this);
+  }
 
   // Keyboard focus: one window of the process. SetFocus sends WM_KILLFOCUS to the window
   // that had it (wParam: the new one) and WM_SETFOCUS to the new one (wParam: the old one).
@@ -89,8 +108,14 @@ public:
   // Window and extended styles; the backend reads them, the core never interprets them.
   DWORD GetStyle() const { return m_style; }
   DWORD GetExStyle() const { return m_exStyle; }
-  void ModifyStyle(DWORD remove, DWORD add) { m_style = (m_style & ~remove) | add; NotifyState(); }
-  void ModifyStyleEx(DWORD remove, DWORD add) { m_exStyle = (m_exStyle & ~remove) | add; NotifyState(); }
+  void ModifyStyle(DWORD remove, DWORD add) {
+    m_style = (m_style & ~remove) | add;
+    NotifyState();
+  }
+  void ModifyStyleEx(DWORD remove, DWORD add) {
+    m_exStyle = (m_exStyle & ~remove) | add;
+    NotifyState();
+  }
   DWORD m_style = 0, m_exStyle = 0;
   // Message filter run before a key or mouse message is dispatched (see AfxDeliverInput):
   // true when it handled the message.
@@ -116,7 +141,7 @@ public:
   CRect m_rcTemplate;
   bool m_groupStart = false;
 
-protected:
+ protected:
   bool m_visible = true;
   CRect m_rcWindow;
   bool m_inDestructor = false;
@@ -136,8 +161,13 @@ protected:
 // loop (it is told through the wake hook when something was posted); headless code pumps it
 // directly. A sent message is dispatched at once, inside whatever is running.
 class CMsgQueue {
-public:
-  struct Msg { HWND hwnd; UINT message; WPARAM wParam; LPARAM lParam; };
+ public:
+  struct Msg {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
   void Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // Dispatches one posted message, or else one due timer; false when there was nothing.
   bool PumpOne();
@@ -152,7 +182,11 @@ public:
 
   // Descriptors of other processes' messages (the ipc server): the loop waits on them and
   // calls ready(ctx) when one is readable.
-  struct Source { int fd; void (*ready)(void* ctx); void* ctx; };
+  struct Source {
+    int fd;
+    void (*ready)(void* ctx);
+    void* ctx;
+  };
   std::vector<Source> m_sources;
   // Waits up to timeoutMs for a source, serving those that became readable.
   void WaitSources(int timeoutMs);
@@ -163,8 +197,13 @@ public:
   void* m_idleCtx = nullptr;
   bool m_quit = false;
 
-private:
-  struct Timer { HWND hwnd; UINT_PTR id; UINT ms; uint64_t due; };
+ private:
+  struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT ms;
+    uint64_t due;
+  };
   std::vector<Msg> m_posted;
   std::vector<Timer> m_timers;
 };

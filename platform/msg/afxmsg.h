@@ -180,10 +180,10 @@ class CWnd;
 typedef LRESULT (*AFX_THUNK)(CCmdTarget* target, WPARAM wParam, LPARAM lParam, void* extra);
 
 struct AFX_MSGMAP_ENTRY {
-  UINT nMessage;      // message, or WM_COMMAND for command entries
-  UINT nCode;         // notification / routing code of command entries
-  UINT nID;           // first command or control id
-  UINT nLastID;       // last id of the range
+  UINT nMessage;         // message, or WM_COMMAND for command entries
+  UINT nCode;            // notification / routing code of command entries
+  UINT nID;              // first command or control id
+  UINT nLastID;          // last id of the range
   const UINT* pnRegMsg;  // registered message: the variable holding its id
   AFX_THUNK pfn;
 };
@@ -193,128 +193,186 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_MESSAGE_MAP()                        \
-protected:                                           \
-  static const AFX_MSGMAP* GetThisMessageMap();      \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
   const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                 \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
   const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap()                              \
-  {                                                                            \
-    typedef theClass ThisClass;                                                \
-    typedef baseClass TheBaseClass;                                            \
-    static_assert(sizeof(ThisClass) > 0);                                      \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+    typedef theClass ThisClass;                                                     \
+    typedef baseClass TheBaseClass;                                                 \
+    static_assert(sizeof(ThisClass) > 0);                                           \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
 // The same for a class template: BEGIN_TEMPLATE_MESSAGE_MAP(CLibDlg, Record, CDialog) opens
 // the one map of every CLibDlg<Record>.
-#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass)                           \
-  template <class type_name>                                                                   \
-  const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const { return GetThisMessageMap(); } \
-  template <class type_name>                                                                   \
-  const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap()                                   \
-  {                                                                                            \
-    typedef theClass<type_name> ThisClass;                                                     \
-    typedef baseClass TheBaseClass;                                                            \
+#define BEGIN_TEMPLATE_MESSAGE_MAP(theClass, type_name, baseClass) \
+  template <class type_name>                                       \
+  const AFX_MSGMAP* theClass<type_name>::GetMessageMap() const {   \
+    return GetThisMessageMap();                                    \
+  }                                                                \
+  template <class type_name>                                       \
+  const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap() {     \
+    typedef theClass<type_name> ThisClass;                         \
+    typedef baseClass TheBaseClass;                                \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-
-#define END_MESSAGE_MAP()                                                      \
-  {0, 0, 0, 0, nullptr, nullptr}};                                             \
-    static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    return &messageMap;                                                        \
+#define END_MESSAGE_MAP()                                                                       \
+  { 0, 0, 0, 0, nullptr, nullptr }                                                              \
+  }                                                                                             \
+  ;                                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+  return &messageMap;                                                                           \
   }
 
 #define AFX_T(t) static_cast<ThisClass*>(t)
 
-#define ON_COMMAND(id, fn)                                                            \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr,                           \
-   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
-#define ON_COMMAND_RANGE(id1, id2, fn)                                                \
-  {WM_COMMAND, CN_COMMAND, (UINT)(id1), (UINT)(id2), nullptr,                         \
-   [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { AFX_T(t)->fn((UINT)w); return 1; }},
-#define ON_UPDATE_COMMAND_UI(id, fn)                                                  \
-  {WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), nullptr,                 \
-   [](CCmdTarget* t, WPARAM, LPARAM, void* e) -> LRESULT { AFX_T(t)->fn((CCmdUI*)e); return 1; }},
-#define ON_BN_CLICKED(id, fn)                                                         \
-  {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr,                           \
-   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
-#define ON_EN_KILLFOCUS(id, fn)                                                       \
-  {WM_COMMAND, EN_KILLFOCUS, (UINT)(id), (UINT)(id), nullptr,                         \
-   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
+#define ON_COMMAND(id, fn)                                                                                        \
+  {WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn();                                                                                              \
+     return 1;                                                                                                    \
+   }},
+#define ON_COMMAND_RANGE(id1, id2, fn)                                                                                \
+  {WM_COMMAND, CN_COMMAND, (UINT)(id1), (UINT)(id2), nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn((UINT)w);                                                                                           \
+     return 1;                                                                                                        \
+   }},
+#define ON_UPDATE_COMMAND_UI(id, fn)                       \
+  {WM_COMMAND,                                             \
+   CN_UPDATE_COMMAND_UI,                                   \
+   (UINT)(id),                                             \
+   (UINT)(id),                                             \
+   nullptr,                                                \
+   [](CCmdTarget* t, WPARAM, LPARAM, void* e) -> LRESULT { \
+     AFX_T(t)->fn((CCmdUI*)e);                             \
+     return 1;                                             \
+   }},
+#define ON_BN_CLICKED(id, fn)                                                                                     \
+  {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn();                                                                                              \
+     return 1;                                                                                                    \
+   }},
+#define ON_EN_KILLFOCUS(id, fn)                                                                                     \
+  {WM_COMMAND, EN_KILLFOCUS, (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn();                                                                                                \
+     return 1;                                                                                                      \
+   }},
 // A notification code from any control of an id range; fn gets the control's id.
-#define ON_CONTROL_RANGE(code, id1, id2, fn)                                          \
-  {WM_COMMAND, (UINT)(code), (UINT)(id1), (UINT)(id2), nullptr,                       \
-   [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { AFX_T(t)->fn((UINT)w); return 1; }},
-#define ON_CBN_SELCHANGE(id, fn)                                                      \
-  {WM_COMMAND, CBN_SELCHANGE, (UINT)(id), (UINT)(id), nullptr,                        \
-   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
-#define ON_MESSAGE(msg, fn)                                                           \
-  {(UINT)(msg), 0, 0, 0, nullptr,                                                     \
-   [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { return AFX_T(t)->fn(w, l); }},
-#define ON_REGISTERED_MESSAGE(var, fn)                                                \
-  {REGISTERED_MSG_FIRST, 0, 0, 0, &(var),                                             \
-   [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { return AFX_T(t)->fn(w, l); }},
-#define ON_WM_CREATE()                                                                \
+#define ON_CONTROL_RANGE(code, id1, id2, fn)               \
+  {WM_COMMAND,                                             \
+   (UINT)(code),                                           \
+   (UINT)(id1),                                            \
+   (UINT)(id2),                                            \
+   nullptr,                                                \
+   [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn((UINT)w);                                \
+     return 1;                                             \
+   }},
+#define ON_CBN_SELCHANGE(id, fn)                                                                                     \
+  {WM_COMMAND, CBN_SELCHANGE, (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn();                                                                                                 \
+     return 1;                                                                                                       \
+   }},
+#define ON_MESSAGE(msg, fn) \
+  {(UINT)(msg), 0,       0, \
+   0,           nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { return AFX_T(t)->fn(w, l); }},
+#define ON_REGISTERED_MESSAGE(var, fn)                                                              \
+  {REGISTERED_MSG_FIRST, 0, 0, 0, &(var), [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     return AFX_T(t)->fn(w, l);                                                                     \
+   }},
+#define ON_WM_CREATE()                                                                  \
   {WM_CREATE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { \
-     return (LRESULT)AFX_T(t)->OnCreate((CREATESTRUCT*)l); }},
-#define ON_WM_DESTROY()                                                               \
+     return (LRESULT)AFX_T(t)->OnCreate((CREATESTRUCT*)l);                              \
+   }},
+#define ON_WM_DESTROY()                                                                \
   {WM_DESTROY, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
-     AFX_T(t)->OnDestroy(); return 0; }},
-#define ON_WM_PAINT()                                                                 \
-  {WM_PAINT, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT {  \
-     AFX_T(t)->OnPaint(); return 0; }},
-#define ON_WM_ERASEBKGND()                                                            \
+     AFX_T(t)->OnDestroy();                                                            \
+     return 0;                                                                         \
+   }},
+#define ON_WM_PAINT()                                                                \
+  {WM_PAINT, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->OnPaint();                                                            \
+     return 0;                                                                       \
+   }},
+#define ON_WM_ERASEBKGND()                                                                  \
   {WM_ERASEBKGND, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
-     return (LRESULT)AFX_T(t)->OnEraseBkgnd((CDC*)w); }},
-#define ON_WM_TIMER()                                                                 \
+     return (LRESULT)AFX_T(t)->OnEraseBkgnd((CDC*)w);                                       \
+   }},
+#define ON_WM_TIMER()                                                                  \
   {WM_TIMER, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
-     AFX_T(t)->OnTimer((UINT_PTR)w); return 0; }},
-#define ON_WM_SETFOCUS()                                                              \
+     AFX_T(t)->OnTimer((UINT_PTR)w);                                                   \
+     return 0;                                                                         \
+   }},
+#define ON_WM_SETFOCUS()                                                                  \
   {WM_SETFOCUS, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
-     AFX_T(t)->OnSetFocus(CWnd::FromHandle((HWND)w)); return 0; }},
-#define ON_WM_KILLFOCUS()                                                             \
+     AFX_T(t)->OnSetFocus(CWnd::FromHandle((HWND)w));                                     \
+     return 0;                                                                            \
+   }},
+#define ON_WM_KILLFOCUS()                                                                  \
   {WM_KILLFOCUS, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
-     AFX_T(t)->OnKillFocus(CWnd::FromHandle((HWND)w)); return 0; }},
-#define ON_WM_KEYDOWN()                                                               \
+     AFX_T(t)->OnKillFocus(CWnd::FromHandle((HWND)w));                                     \
+     return 0;                                                                             \
+   }},
+#define ON_WM_KEYDOWN()                                                                    \
   {WM_KEYDOWN, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     AFX_T(t)->OnKeyDown((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF)); return 0; }},
-#define ON_WM_CHAR()                                                                  \
+     AFX_T(t)->OnKeyDown((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF));         \
+     return 0;                                                                             \
+   }},
+#define ON_WM_CHAR()                                                                    \
   {WM_CHAR, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     AFX_T(t)->OnChar((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF)); return 0; }},
-#define AFX_MOUSE_ENTRY(msg, fn)                                                      \
-  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT {   \
-     AFX_T(t)->fn((UINT)w, CPoint((short)LOWORD(l), (short)HIWORD(l))); return 0; }},
+     AFX_T(t)->OnChar((UINT)w, (UINT)(l & 0xFFFF), (UINT)((l >> 16) & 0xFFFF));         \
+     return 0;                                                                          \
+   }},
+#define AFX_MOUSE_ENTRY(msg, fn)                                                    \
+  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
+     AFX_T(t)->fn((UINT)w, CPoint((short)LOWORD(l), (short)HIWORD(l)));             \
+     return 0;                                                                      \
+   }},
 #define ON_WM_LBUTTONDOWN() AFX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
-#define ON_WM_SIZE()                                                                  \
+#define ON_WM_SIZE()                                                                    \
   {WM_SIZE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     AFX_T(t)->OnSize((UINT)w, (short)LOWORD(l), (short)HIWORD(l)); return 0; }},
-#define AFX_SCROLL_ENTRY(msg, fn)                                                     \
-  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT {     \
-     AFX_T(t)->fn((UINT)LOWORD((LPARAM)w), (UINT)HIWORD((LPARAM)w)); return 0; }},
+     AFX_T(t)->OnSize((UINT)w, (short)LOWORD(l), (short)HIWORD(l));                     \
+     return 0;                                                                          \
+   }},
+#define AFX_SCROLL_ENTRY(msg, fn)                                                 \
+  {msg, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn((UINT)LOWORD((LPARAM)w), (UINT)HIWORD((LPARAM)w));              \
+     return 0;                                                                    \
+   }},
 #define ON_WM_HSCROLL() AFX_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() AFX_SCROLL_ENTRY(WM_VSCROLL, OnVScroll)
-#define ON_WM_ENABLE()                                                                \
+#define ON_WM_ENABLE()                                                                  \
   {WM_ENABLE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM, void*) -> LRESULT { \
-     AFX_T(t)->OnEnable((BOOL)w); return 0; }},
-#define ON_WM_SHOWWINDOW()                                                            \
+     AFX_T(t)->OnEnable((BOOL)w);                                                       \
+     return 0;                                                                          \
+   }},
+#define ON_WM_SHOWWINDOW()                                                                    \
   {WM_SHOWWINDOW, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     AFX_T(t)->OnShowWindow((BOOL)w, (UINT)l); return 0; }},
-#define ON_WM_SYSCOMMAND()                                                            \
+     AFX_T(t)->OnShowWindow((BOOL)w, (UINT)l);                                                \
+     return 0;                                                                                \
+   }},
+#define ON_WM_SYSCOMMAND()                                                                    \
   {WM_SYSCOMMAND, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     AFX_T(t)->OnSysCommand((UINT)w, l); return 0; }},
-#define ON_WM_NCHITTEST()                                                             \
+     AFX_T(t)->OnSysCommand((UINT)w, l);                                                      \
+     return 0;                                                                                \
+   }},
+#define ON_WM_NCHITTEST()                                                                  \
   {WM_NCHITTEST, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { \
-     return (LRESULT)AFX_T(t)->OnNcHitTest(CPoint((short)LOWORD(l), (short)HIWORD(l))); }},
-#define ON_NOTIFY(code, id, fn)                                                       \
-  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), nullptr,                          \
-   [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { LRESULT r = 0; AFX_T(t)->fn((NMHDR*)l, &r); return r; }},
-#define ON_WM_COPYDATA()                                                              \
+     return (LRESULT)AFX_T(t)->OnNcHitTest(CPoint((short)LOWORD(l), (short)HIWORD(l)));    \
+   }},
+#define ON_NOTIFY(code, id, fn)                                                                                      \
+  {WM_NOTIFY, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM l, void*) -> LRESULT { \
+     LRESULT r = 0;                                                                                                  \
+     AFX_T(t)->fn((NMHDR*)l, &r);                                                                                    \
+     return r;                                                                                                       \
+   }},
+#define ON_WM_COPYDATA()                                                                    \
   {WM_COPYDATA, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
-     return (LRESULT)AFX_T(t)->OnCopyData((HWND)w, (COPYDATASTRUCT*)l); }},
+     return (LRESULT)AFX_T(t)->OnCopyData((HWND)w, (COPYDATASTRUCT*)l);                     \
+   }},
 
 typedef uintptr_t UINT_PTR;
 typedef uintptr_t HWND;

@@ -39,9 +39,14 @@ void Fill(DibImage& p, int w, int h, int bits) {
   if (bits <= 8) {
     int n = 1 << bits;
     std::vector<unsigned char> r(n), g(n), b(n);
-    for (int i = 0; i < n; ++i) { r[i] = (unsigned char)(i * 37); g[i] = (unsigned char)(255 - i * 11); b[i] = (unsigned char)(i * 73 + 5); }
+    for (int i = 0; i < n; ++i) {
+      r[i] = (unsigned char)(i * 37);
+      g[i] = (unsigned char)(255 - i * 11);
+      b[i] = (unsigned char)(i * 73 + 5);
+    }
     p.SetPalette(n, r.data(), g.data(), b.data());
-    for (int y = 0; y < h; ++y) for (int x = 0; x < w; ++x) p.SetPixelIndex(x, y, (x * 7 + y * 3) % n);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) p.SetPixelIndex(x, y, (x * 7 + y * 3) % n);
   } else {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) p.SetPixelColor(x, y, RGB(x * 9 % 256, y * 13 % 256, (x * y) % 256));
@@ -85,10 +90,13 @@ TEST(DibImage, BmpFormsWrittenByImageMagick) {
   Fill(src, 40, 30, 8);
   std::string base = Tmp("src8.bmp");
   ASSERT_TRUE(WritePictureFile(src, base.c_str(), 1));
-  struct Form { const char* name; const char* args; } forms[] = {
-      {"core", "-type Palette BMP2:"}, {"rle8", "-type Palette -compress RLE BMP3:"},
-      {"argb32", "-type TrueColorAlpha -alpha on BMP3:"},
-      {"rgb24", "-type TrueColor BMP3:"}};
+  struct Form {
+    const char* name;
+    const char* args;
+  } forms[] = {{"core", "-type Palette BMP2:"},
+               {"rle8", "-type Palette -compress RLE BMP3:"},
+               {"argb32", "-type TrueColorAlpha -alpha on BMP3:"},
+               {"rgb24", "-type TrueColor BMP3:"}};
   for (const Form& f : forms) {
     std::string theirs = Tmp(std::string("im_") + f.name + ".bmp");
     std::string cmd = "convert " + base + " " + f.args + theirs;
@@ -116,11 +124,29 @@ TEST(DibImage, BmpEdgeCases) {
   EXPECT_EQ(q.GetPixelColor(0, 0), p.GetPixelColor(0, 0));
   // RLE8 literal run of 3 bytes and its pad byte, then a run; RLE4 literal of 3 pixels without pad.
   std::vector<unsigned char> rle = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto u32 = [](std::vector<unsigned char>& v, uint32_t x) { for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF); };
+  auto u32 = [](std::vector<unsigned char>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back((x >> (8 * i)) & 0xFF);
+  };
   auto header = [&](std::vector<unsigned char>& v, int w, int hh, int bits, int comp, int colours) {
-    u32(v, 40); u32(v, w); u32(v, hh); v.push_back(1); v.push_back(0); v.push_back((unsigned char)bits); v.push_back(0);
-    u32(v, comp); u32(v, 0); u32(v, 0); u32(v, 0); u32(v, colours); u32(v, 0);
-    for (int i = 0; i < colours; ++i) { v.push_back((unsigned char)i); v.push_back((unsigned char)i); v.push_back((unsigned char)i); v.push_back(0); }
+    u32(v, 40);
+    u32(v, w);
+    u32(v, hh);
+    v.push_back(1);
+    v.push_back(0);
+    v.push_back((unsigned char)bits);
+    v.push_back(0);
+    u32(v, comp);
+    u32(v, 0);
+    u32(v, 0);
+    u32(v, 0);
+    u32(v, colours);
+    u32(v, 0);
+    for (int i = 0; i < colours; ++i) {
+      v.push_back((unsigned char)i);
+      v.push_back((unsigned char)i);
+      v.push_back((unsigned char)i);
+      v.push_back(0);
+    }
   };
   header(rle, 6, 1, 8, 1, 8);
   uint32_t off = (uint32_t)rle.size();
@@ -140,7 +166,9 @@ TEST(DibImage, BmpEdgeCases) {
   // 16 bits with 5-6-5 bit fields: each channel scaled by its mask width to 8 bits.
   std::vector<unsigned char> b16 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   header(b16, 2, 1, 16, 3, 0);
-  u32(b16, 0xF800); u32(b16, 0x07E0); u32(b16, 0x001F);
+  u32(b16, 0xF800);
+  u32(b16, 0x07E0);
+  u32(b16, 0x001F);
   off = (uint32_t)b16.size();
   std::memcpy(&b16[10], &off, 4);
   for (unsigned char c : {0xFF, 0xFF, 0x1F, 0x08}) b16.push_back(c);  // white; r=1 g=0 b=31
@@ -150,7 +178,10 @@ TEST(DibImage, BmpEdgeCases) {
   EXPECT_EQ(q.GetPixelColor(1, 0), RGB(0x08, 0x00, 0xF8));
   // Bit fields in any order, wider than a channel or than the pixel: each channel is its mask's bits
   // from the mask's lowest, their top eight when there are more. Pixel 0x1234.
-  struct MaskCase { uint32_t r, g, b; COLORREF want; };
+  struct MaskCase {
+    uint32_t r, g, b;
+    COLORREF want;
+  };
   const MaskCase masks[] = {
       {0x001F, 0x07E0, 0xF800, RGB(0xA0, 0x44, 0x10)},          // 5-6-5 with red low, blue high
       {0xFFFF, 0xFFFF, 0xFFFF, RGB(0x12, 0x12, 0x12)},          // every field the whole pixel
@@ -159,7 +190,9 @@ TEST(DibImage, BmpEdgeCases) {
   for (const MaskCase& m : masks) {
     std::vector<unsigned char> v = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     header(v, 1, 1, 16, 3, 0);
-    u32(v, m.r); u32(v, m.g); u32(v, m.b);
+    u32(v, m.r);
+    u32(v, m.g);
+    u32(v, m.b);
     off = (uint32_t)v.size();
     std::memcpy(&v[10], &off, 4);
     for (unsigned char c : {0x34, 0x12, 0, 0}) v.push_back(c);
@@ -169,7 +202,9 @@ TEST(DibImage, BmpEdgeCases) {
   // 32 bits with red in the low byte: the masks say so. Pixel bytes 11 22 33 44.
   std::vector<unsigned char> b32 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   header(b32, 1, 1, 32, 3, 0);
-  u32(b32, 0x000000FF); u32(b32, 0x0000FF00); u32(b32, 0x00FF0000);
+  u32(b32, 0x000000FF);
+  u32(b32, 0x0000FF00);
+  u32(b32, 0x00FF0000);
   off = (uint32_t)b32.size();
   std::memcpy(&b32[10], &off, 4);
   for (unsigned char c : {0x11, 0x22, 0x33, 0x44}) b32.push_back(c);
@@ -178,7 +213,9 @@ TEST(DibImage, BmpEdgeCases) {
   // A block without a file header (as on the clipboard): the pixels follow the masks.
   std::vector<unsigned char> dib;
   header(dib, 1, 1, 16, 3, 0);
-  u32(dib, 0xF800); u32(dib, 0x07E0); u32(dib, 0x001F);
+  u32(dib, 0xF800);
+  u32(dib, 0x07E0);
+  u32(dib, 0x001F);
   for (unsigned char c : {0x1F, 0x08, 0, 0}) dib.push_back(c);
   ASSERT_TRUE(q.ReadBmp(dib.data(), dib.size())) << q.lastError;
   EXPECT_EQ(q.GetPixelColor(0, 0), RGB(0x08, 0x00, 0xF8));
@@ -189,10 +226,19 @@ TEST(DibImage, BadBmpsFailCleanly) {
   DibImage p;
   Fill(p, 8, 8, 24);
   std::vector<unsigned char> good = p.BmpBytes();
-  auto patch = [&](size_t at, int32_t v) { std::vector<unsigned char> b = good; std::memcpy(&b[at], &v, 4); return b; };
-  std::vector<std::vector<unsigned char>> bad = {
-      patch(18, 60000), patch(22, 60000), patch(18, -5), patch(10, 0x7FFFFFF0), patch(14, 64), patch(30, 7),
-      std::vector<unsigned char>(good.begin(), good.begin() + 60), {'B', 'M'}};
+  auto patch = [&](size_t at, int32_t v) {
+    std::vector<unsigned char> b = good;
+    std::memcpy(&b[at], &v, 4);
+    return b;
+  };
+  std::vector<std::vector<unsigned char>> bad = {patch(18, 60000),
+                                                 patch(22, 60000),
+                                                 patch(18, -5),
+                                                 patch(10, 0x7FFFFFF0),
+                                                 patch(14, 64),
+                                                 patch(30, 7),
+                                                 std::vector<unsigned char>(good.begin(), good.begin() + 60),
+                                                 {'B', 'M'}};
   for (size_t i = 0; i < bad.size(); ++i) {
     DibImage q;
     EXPECT_FALSE(q.ReadBmp(bad[i].data(), bad[i].size())) << i;
@@ -241,7 +287,10 @@ TEST(GifCoder, LongDataCrossesTableResets) {
   p.SetPalette(256, r.data());
   unsigned s = 1;
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 300; ++x) { s = s * 1103515245 + 12345; p.SetPixelIndex(x, y, (s >> 16) & 0xFF); }
+    for (int x = 0; x < 300; ++x) {
+      s = s * 1103515245 + 12345;
+      p.SetPixelIndex(x, y, (s >> 16) & 0xFF);
+    }
   GifLzwCoder w;
   std::vector<unsigned char> out;
   ASSERT_TRUE(w.WriteGif(out, p));
@@ -373,7 +422,8 @@ TEST(DibImage, DrawInRectScalesClipsAndSkipsTransparent) {
   CDC dc(&dib);
   pic.DrawInRect(&dc, CRect(10, 10, 18, 14), nullptr, nullptr);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(dib.GetPixel(10 + x, 10 + y), pic.GetPixelColor(x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(dib.GetPixel(10 + x, 10 + y), pic.GetPixelColor(x / 2, y / 2)) << x << "," << y;
   EXPECT_EQ(dib.GetPixel(18, 10), back);
   EXPECT_EQ(dib.GetPixel(10, 14), back);
 

@@ -39,7 +39,8 @@ inline Metafile Read(const std::vector<uint8_t>& b) {
   for (int k = 0; k < 4; ++k) m.bounds[k] = I32(b, 8 + 4 * size_t(k)), m.frame[k] = I32(b, 24 + 4 * size_t(k));
   const uint32_t nDesc = U32(b, 60), offDesc = U32(b, 64);
   if (offDesc + 2ull * nDesc > U32(b, 4)) return m.error = "description outside the header", m;
-  for (uint32_t i = 0; i < nDesc; ++i) m.description.push_back(char16_t(b[offDesc + 2 * i] | b[offDesc + 2 * i + 1] << 8));
+  for (uint32_t i = 0; i < nDesc; ++i)
+    m.description.push_back(char16_t(b[offDesc + 2 * i] | b[offDesc + 2 * i + 1] << 8));
   size_t at = 0;
   uint32_t records = 0, last = 0;
   int px = 0, py = 0;
@@ -48,8 +49,8 @@ inline Metafile Read(const std::vector<uint8_t>& b) {
     const uint32_t type = U32(b, at), size = U32(b, at + 4);
     if (size < 8 || size % 4 || at + size > b.size()) return m.error = "bad record size", m;
     ++records, last = type, ++m.counts[type];
-    if (type == 27) px = I32(b, at + 8), py = I32(b, at + 12);                      // MOVETOEX
-    if (type == 54) {                                                                 // LINETO
+    if (type == 27) px = I32(b, at + 8), py = I32(b, at + 12);  // MOVETOEX
+    if (type == 54) {                                           // LINETO
       const int x = I32(b, at + 8), y = I32(b, at + 12);
       m.segments.push_back({px, py, x, y});
       px = x, py = y;
@@ -57,7 +58,8 @@ inline Metafile Read(const std::vector<uint8_t>& b) {
     if (type == 87 || type == 86) {  // POLYLINE16, POLYGON16
       const uint32_t n = U32(b, at + 24);
       if (28 + 4ull * n > size) return m.error = "points outside the record", m;
-      if (type == 86) ++m.polygons;
+      if (type == 86)
+        ++m.polygons;
       else
         for (uint32_t i = 1; i < n; ++i)
           m.segments.push_back({I16(b, at + 28 + 4 * (i - 1)), I16(b, at + 30 + 4 * (i - 1)), I16(b, at + 28 + 4 * i),

@@ -14,10 +14,10 @@
 #include <map>
 #include <memory>
 
-#include "emfread.h"
+#include "platform/tests/emfread.h"
 #include "gdi/metafile.h"
 #include "gdi/winmetafile.h"
-#include "wmfread.h"
+#include "platform/tests/wmfread.h"
 
 namespace fs = std::filesystem;
 
@@ -189,13 +189,12 @@ TEST(WinMetaFile, MemoryMetafileReadBackByLayout) {
   EXPECT_EQ(m.segments[3].y2, 50);
   EXPECT_EQ(m.polygons, 1);
   ASSERT_EQ(m.texts.size(), 1u);
-  EXPECT_EQ(m.texts[0], std::string("节点 12"));  // GBK bytes, odd length padded
-  const std::map<uint16_t, int> expected = {
-      {0x020B, 1}, {0x020C, 1},                 // window origin and extent
-      {0x041B, 1}, {0x0418, 1}, {0x041F, 1},    // rectangle, ellipse, pixel
-      {0x0A32, 1},                              // the solid rectangle
-      {0x02FA, 3}, {0x02FC, 2}, {0x02FB, 2},    // pens, brushes, fonts made
-      {0x012D, 7}, {0x01F0, 4}, {0x0000, 1}};   // selections, deletions, EOF
+  EXPECT_EQ(m.texts[0], std::string("节点 12"));                                     // GBK bytes, odd length padded
+  const std::map<uint16_t, int> expected = {{0x020B, 1}, {0x020C, 1},                // window origin and extent
+                                            {0x041B, 1}, {0x0418, 1}, {0x041F, 1},   // rectangle, ellipse, pixel
+                                            {0x0A32, 1},                             // the solid rectangle
+                                            {0x02FA, 3}, {0x02FC, 2}, {0x02FB, 2},   // pens, brushes, fonts made
+                                            {0x012D, 7}, {0x01F0, 4}, {0x0000, 1}};  // selections, deletions, EOF
   for (const auto& [fn, n] : expected) EXPECT_EQ(m.counts.count(fn) ? m.counts.at(fn) : 0, n) << std::hex << fn;
   EXPECT_EQ(m.objects, 4);  // pen, brush and font alive, plus the next pen before the old goes
   // The LINETO record byte for byte: 5 words, function 0x0213, y 40, x 30.

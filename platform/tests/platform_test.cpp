@@ -17,20 +17,17 @@
 #include "ui/testhooks.h"
 
 namespace {
-std::string TempDir()
-{
+std::string TempDir() {
   char tmpl[] = "/tmp/kavelplatXXXXXX";
   return mkdtemp(tmpl);
 }
-std::string Slurp(const std::string& p)
-{
+std::string Slurp(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
-void Spit(const std::string& p, const std::string& text)
-{
+void Spit(const std::string& p, const std::string& text) {
   std::ofstream f(p, std::ios::binary);
   f << text;
 }
@@ -38,14 +35,17 @@ void Spit(const std::string& p, const std::string& text)
 
 // ---------------------------------------------------------------- profile
 
-TEST(Profile, ReadsWithPrivateProfileSemantics)
-{
+TEST(Profile, ReadsWithPrivateProfileSemantics) {
   std::string dir = TempDir(), ini = dir + "/T.INI";
   Spit(ini,
        "; comment\nkey=outside\n[Settings]\nBKC = 12abc \nname=\"quoted value\"\nsingle='x'\nneg=-5\nhex=0x1F\n"
        "word=abc\nempty=\n[settings]\nbkc=99\n[Other]\nbkc=7\n");
   CProfile p(ini.c_str());
-  struct { const char* key; int def; int want; } ints[] = {
+  struct {
+    const char* key;
+    int def;
+    int want;
+  } ints[] = {
       {"bkc", 0, 12}, {"neg", 0, -5}, {"hex", 0, 31}, {"word", 3, 0}, {"empty", 4, 4}, {"missing", 8, 8},
   };
   for (auto& c : ints) EXPECT_EQ(p.GetInt("SETTINGS", c.key, c.def), c.want) << c.key;
@@ -55,8 +55,7 @@ TEST(Profile, ReadsWithPrivateProfileSemantics)
   EXPECT_EQ(p.GetInt("Other", "bkc", 0), 7);
 }
 
-TEST(Profile, WritesInPlaceAndCreatesOnFirstWrite)
-{
+TEST(Profile, WritesInPlaceAndCreatesOnFirstWrite) {
   std::string dir = TempDir(), ini = dir + "/KAVEL/NEW.INI";
   ASSERT_TRUE(MakeDirs((dir + "/KAVEL").c_str(), 0700));
   CProfile p(ini.c_str());
@@ -73,8 +72,7 @@ TEST(Profile, WritesInPlaceAndCreatesOnFirstWrite)
   EXPECT_EQ(Slurp(ini), "[Settings]\r\n; keep me\r\nother=1\r\ntexth=12\r\n");
 }
 
-TEST(Profile, BinaryEntriesRoundTripInLetterPairs)
-{
+TEST(Profile, BinaryEntriesRoundTripInLetterPairs) {
   std::string ini = TempDir() + "/B.INI";
   CProfile p(ini.c_str());
   double v = 2.5;
@@ -93,19 +91,20 @@ TEST(Profile, BinaryEntriesRoundTripInLetterPairs)
 
 // ---------------------------------------------------------------- GBK edges
 
-TEST(Gbk, ConvertsAtTheEdgesOnly)
-{
+TEST(Gbk, ConvertsAtTheEdgesOnly) {
   // "结束" in GBK is BD E1 CA F8; the test's literals are GBK like the program's.
   CString s("结束");
   EXPECT_EQ(s.str(), std::string("\xBD\xE1\xCA\xF8"));
   EXPECT_EQ(GbkToUtf8(s.str()), std::string("\xE7\xBB\x93\xE6\x9D\x9F"));
   EXPECT_EQ(Utf8ToGbk("\xE7\xBB\x93\xE6\x9D\x9F"), s.str());
-  EXPECT_EQ(GbkToUtf8("a\xFF" "b"), std::string("a\xEF\xBF\xBD" "b"));  // bad byte, no throw
+  EXPECT_EQ(GbkToUtf8("a\xFF"
+                      "b"),
+            std::string("a\xEF\xBF\xBD"
+                        "b"));  // bad byte, no throw
   EXPECT_EQ(GbkToUtf32("A结").size(), 2u);
 }
 
-TEST(Gbk, CharacterWiseOperationsLeaveTrailBytesAlone)
-{
+TEST(Gbk, CharacterWiseOperationsLeaveTrailBytesAlone) {
   // 0x81 0x5C is one GBK character whose trail byte is '\'; 0x81 0x61 has trail 'a'.
   CString s("a\\b\x81\x5C");
   EXPECT_EQ(s.ReverseFind('\\'), 1);
@@ -116,15 +115,13 @@ TEST(Gbk, CharacterWiseOperationsLeaveTrailBytesAlone)
   EXPECT_EQ(CString("/Job/A.sys").CompareNoCase("/JOB/a.SYS"), 0);
 }
 
-TEST(Gbk, NumbersFormatInTheCLocale)
-{
+TEST(Gbk, NumbersFormatInTheCLocale) {
   CString s;
   s.Format("%.4g|%7.4f", 1.5, 2.25);
   EXPECT_EQ(s, CString("1.5| 2.2500"));
 }
 
-TEST(Paths, FindsFilesInOtherLetterCase)
-{
+TEST(Paths, FindsFilesInOtherLetterCase) {
   std::string dir = TempDir();
   Spit(dir + "/job.res", "x");
   EXPECT_EQ(ResolvePathNoCase((dir + "/JOB.RES").c_str()), CString((dir + "/job.res").c_str()));
@@ -137,7 +134,7 @@ namespace {
 std::vector<std::string> g_log;
 
 class CLogWnd : public CWnd {
-public:
+ public:
   std::string m_name;
   CLogWnd* m_other = nullptr;
   LRESULT OnOne(WPARAM w, LPARAM) {
@@ -145,10 +142,19 @@ public:
     if (m_other) m_other->SendMessage(WM_USER + 2, 0, 0);  // sent: handled now, inside this one
     return 0;
   }
-  LRESULT OnTwo(WPARAM, LPARAM) { g_log.push_back(m_name + ":two"); return 0; }
-  LRESULT OnThree(WPARAM, LPARAM) { g_log.push_back(m_name + ":three"); return 0; }
+  LRESULT OnTwo(WPARAM, LPARAM) {
+    g_log.push_back(m_name + ":two");
+    return 0;
+  }
+  LRESULT OnThree(WPARAM, LPARAM) {
+    g_log.push_back(m_name + ":three");
+    return 0;
+  }
   void OnTimer(UINT_PTR id) { g_log.push_back(m_name + ":timer" + std::to_string(id)); }
-  LRESULT OnReg(WPARAM w, LPARAM) { g_log.push_back(m_name + ":reg"); return 77; }
+  LRESULT OnReg(WPARAM w, LPARAM) {
+    g_log.push_back(m_name + ":reg");
+    return 77;
+  }
   void OnCmdA() { g_log.push_back(m_name + ":cmdA"); }
   void OnUpdateB(CCmdUI* ui) { ui->Enable(FALSE); }
   static UINT s_reg;
@@ -156,36 +162,37 @@ public:
 };
 UINT CLogWnd::s_reg = RegisterWindowMessageA("KAVEL_TEST_MESSAGE");
 BEGIN_MESSAGE_MAP(CLogWnd, CWnd)
-  ON_MESSAGE(WM_USER + 1, OnOne)
-  ON_MESSAGE(WM_USER + 2, OnTwo)
-  ON_MESSAGE(WM_USER + 3, OnThree)
-  ON_WM_TIMER()
-  ON_REGISTERED_MESSAGE(CLogWnd::s_reg, OnReg)
-  ON_COMMAND(100, OnCmdA)
-  ON_UPDATE_COMMAND_UI(101, OnUpdateB)
+ON_MESSAGE(WM_USER + 1, OnOne)
+ON_MESSAGE(WM_USER + 2, OnTwo)
+ON_MESSAGE(WM_USER + 3, OnThree)
+ON_WM_TIMER()
+ON_REGISTERED_MESSAGE(CLogWnd::s_reg, OnReg)
+ON_COMMAND(100, OnCmdA)
+ON_UPDATE_COMMAND_UI(101, OnUpdateB)
 END_MESSAGE_MAP()
 
 // A derived class that overrides one entry of its base.
 class CLogWnd2 : public CLogWnd {
-public:
-  LRESULT OnThree2(WPARAM, LPARAM) { g_log.push_back(m_name + ":three-derived"); return 0; }
+ public:
+  LRESULT OnThree2(WPARAM, LPARAM) {
+    g_log.push_back(m_name + ":three-derived");
+    return 0;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CLogWnd2, CLogWnd)
-  ON_MESSAGE(WM_USER + 3, OnThree2)
+ON_MESSAGE(WM_USER + 3, OnThree2)
 END_MESSAGE_MAP()
 
 struct IdleCounter {
-  static bool Idle(void* ctx, long count)
-  {
+  static bool Idle(void* ctx, long count) {
     g_log.push_back("idle" + std::to_string(count));
     return count < 1;  // asks for one more idle round
   }
 };
 }  // namespace
 
-TEST(Messages, SentInsidePostedRunsBeforeLaterPostsThenIdle)
-{
+TEST(Messages, SentInsidePostedRunsBeforeLaterPostsThenIdle) {
   g_log.clear();
   CLogWnd a, b;
   a.m_name = "a";
@@ -205,8 +212,7 @@ TEST(Messages, SentInsidePostedRunsBeforeLaterPostsThenIdle)
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:one", "b:two", "b:three", "idle0", "idle1"}));
 }
 
-TEST(Messages, TimersFollowTheFakeClock)
-{
+TEST(Messages, TimersFollowTheFakeClock) {
   g_log.clear();
   CFakeClock clock;
   SetClock(&clock);
@@ -236,7 +242,7 @@ TEST(Messages, TimersFollowTheFakeClock)
 // once per pump, so the window system gets its turn between ticks instead of never.
 namespace {
 class CSlowTimerWnd : public CWnd {
-public:
+ public:
   CFakeClock* m_clock = nullptr;
   int m_ticks = 0;
   void OnTimer(UINT_PTR) {
@@ -246,12 +252,11 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CSlowTimerWnd, CWnd)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 }  // namespace
 
-TEST(Messages, ASlowTimerFiresOncePerPump)
-{
+TEST(Messages, ASlowTimerFiresOncePerPump) {
   CFakeClock clock;
   SetClock(&clock);
   {
@@ -270,8 +275,7 @@ TEST(Messages, ASlowTimerFiresOncePerPump)
   SetClock(nullptr);
 }
 
-TEST(Messages, MapsChainRegisteredIdsAndCommandUi)
-{
+TEST(Messages, MapsChainRegisteredIdsAndCommandUi) {
   g_log.clear();
   CLogWnd2 w;
   w.m_name = "w";
@@ -295,8 +299,7 @@ TEST(Messages, MapsChainRegisteredIdsAndCommandUi)
 
 // ---------------------------------------------------------------- raster
 
-TEST(Raster, XorDrawnTwiceRestoresThePicture)
-{
+TEST(Raster, XorDrawnTwiceRestoresThePicture) {
   CDib dib(64, 48, RGB(10, 20, 30));
   CDC dc(&dib);
   dc.FillSolidRect(CRect(5, 5, 40, 30), RGB(200, 100, 50));
@@ -318,11 +321,13 @@ TEST(Raster, XorDrawnTwiceRestoresThePicture)
   EXPECT_EQ(std::vector<uint32_t>(dib.Bits(), dib.Bits() + 64 * 48), before);
 }
 
-TEST(Raster, LinesStylesAndEndPoints)
-{
+TEST(Raster, LinesStylesAndEndPoints) {
   CDib dib(40, 5, 0);
   CDC dc(&dib);
-  struct { int style; int drawnOf36; } cases[] = {{PS_SOLID, 36}, {PS_DASH, 18 + 12}, {PS_DOT, 18}, {PS_DASHDOT, 9 + 3 + 9}};
+  struct {
+    int style;
+    int drawnOf36;
+  } cases[] = {{PS_SOLID, 36}, {PS_DASH, 18 + 12}, {PS_DOT, 18}, {PS_DASHDOT, 9 + 3 + 9}};
   for (auto& c : cases) {
     dib.Create(40, 5, 0);
     CPen pen(c.style, 1, RGB(0, 255, 0));
@@ -344,12 +349,12 @@ TEST(Raster, LinesStylesAndEndPoints)
   EXPECT_EQ(dib.GetPixel(10, 3), RGB(0, 0, 255));
 }
 
-TEST(Raster, TextIsDrawnWithTheChineseFont)
-{
+TEST(Raster, TextIsDrawnWithTheChineseFont) {
   CDib dib(200, 40, RGB(0, 0, 0));
   CDC dc(&dib);
   CFont f;
-  f.CreateFont(MulDiv(12, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  f.CreateFont(MulDiv(12, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0,
+               "宋体");
   dc.SelectObject(&f);
   dc.SetTextColor(RGB(255, 0, 0));
   dc.SetBkMode(TRANSPARENT);
@@ -374,7 +379,9 @@ TEST(Raster, TextIsDrawnWithTheChineseFont)
 // ---------------------------------------------------------------- dialogs
 
 namespace {
-const DlgTemplate kTpl = {"Test", 100, 60,
+const DlgTemplate kTpl = {"Test",
+                          100,
+                          60,
                           {{WndKind::Edit, 10, "", 0, 0, 40, 12, true, {}},
                            {WndKind::Radio, 20, "a", 0, 20, 30, 10, true, {}},
                            {WndKind::Radio, 21, "b", 0, 30, 30, 10, false, {}},
@@ -383,11 +390,10 @@ const DlgTemplate kTpl = {"Test", 100, 60,
                            {WndKind::Radio, 31, "y", 50, 30, 30, 10, false, {}},
                            {WndKind::Button, IDOK, "OK", 60, 45, 30, 12, true, {}}}};
 class CTestDlg : public CDialog {
-public:
+ public:
   CTestDlg() : CDialog(&kTpl) {}
   int m_n = 7, m_r1 = 2, m_r2 = 0;
-  void DoDataExchange(CDataExchange* pDX) override
-  {
+  void DoDataExchange(CDataExchange* pDX) override {
     DDX_Text(pDX, 10, m_n);
     DDX_Radio(pDX, 20, m_r1);
     DDX_Radio(pDX, 30, m_r2);
@@ -395,8 +401,7 @@ public:
 };
 }  // namespace
 
-TEST(Dialogs, DataExchangeRadioGroupsAndValidation)
-{
+TEST(Dialogs, DataExchangeRadioGroupsAndValidation) {
   CScriptedBackend hooks;
   hooks.m_quiet = true;
   AfxSetBackend(&hooks);
@@ -429,18 +434,19 @@ TEST(Dialogs, DataExchangeRadioGroupsAndValidation)
 }
 
 namespace {
-const DlgTemplate kRangeTpl = {"Range", 100, 60,
+const DlgTemplate kRangeTpl = {"Range",
+                               100,
+                               60,
                                {{WndKind::Edit, 10, "", 0, 0, 40, 12, true, {}},
                                 {WndKind::Edit, 11, "", 0, 14, 40, 12, true, {}},
                                 {WndKind::Edit, 12, "", 0, 28, 40, 12, true, {}}}};
 class CRangeDlg : public CDialog {
-public:
+ public:
   CRangeDlg() : CDialog(&kRangeTpl) {}
   float m_f = 0.5f;
   BYTE m_b = 8;
   int m_i = 1;
-  void DoDataExchange(CDataExchange* pDX) override
-  {
+  void DoDataExchange(CDataExchange* pDX) override {
     DDX_Text(pDX, 10, m_f);
     DDV_MinMaxFloat(pDX, m_f, 0.6f, 1.4f);
     DDX_Text(pDX, 11, m_b);
@@ -453,8 +459,7 @@ public:
 
 // Float and byte exchange with their range checks: the edge values pass, one step outside is
 // refused with the range message and the dialog stays open.
-TEST(Dialogs, RangeChecksOfFloatByteAndInteger)
-{
+TEST(Dialogs, RangeChecksOfFloatByteAndInteger) {
   CScriptedBackend hooks;
   hooks.m_quiet = true;
   AfxSetBackend(&hooks);
@@ -501,19 +506,18 @@ TEST(Dialogs, RangeChecksOfFloatByteAndInteger)
 
 namespace {
 class CFocusDlg : public CRangeDlg {
-public:
+ public:
   std::vector<UINT> left;
   void OnLeave(UINT id) { left.push_back(id); }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CFocusDlg, CRangeDlg)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, 10, 12, OnLeave)
+ON_CONTROL_RANGE(EN_KILLFOCUS, 10, 12, OnLeave)
 END_MESSAGE_MAP()
 }  // namespace
 
 // An edit that loses the focus tells its dialog once, with its id.
-TEST(Dialogs, EditFocusLossReachesTheParent)
-{
+TEST(Dialogs, EditFocusLossReachesTheParent) {
   CScriptedBackend hooks;
   hooks.m_quiet = true;
   AfxSetBackend(&hooks);
@@ -532,8 +536,7 @@ TEST(Dialogs, EditFocusLossReachesTheParent)
 
 // ---------------------------------------------------------------- ipc
 
-TEST(Ipc, SocketFolderIsPrivate)
-{
+TEST(Ipc, SocketFolderIsPrivate) {
   std::string dir = TempDir() + "/ipc";
   setenv("KAVEL_IPC_DIR", dir.c_str(), 1);
   EXPECT_EQ(IpcDir(), dir);
@@ -554,8 +557,7 @@ struct ClipboardBackend : CScriptedBackend {
 };
 }  // namespace
 
-TEST(Clipboard, OpenEmptySetCloseAndTheBackend)
-{
+TEST(Clipboard, OpenEmptySetCloseAndTheBackend) {
   ClipboardBackend backend;
   AfxSetBackend(&backend);
   CWnd w;

@@ -5,37 +5,34 @@
 
 #include <cstdlib>
 
-#include "backend/qt/qtbackend.h"
+#include "qt/qtbackend.h"
 #include "ui/afxwin.h"
 
 namespace {
 
 class CTickWnd : public CWnd {
-public:
-  void OnTimer(UINT_PTR id)
-  {
+ public:
+  void OnTimer(UINT_PTR id) {
     if (id == 7) ++ticks;
   }
   int ticks = 0;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTickWnd, CWnd)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 // A dialog that ends itself on its timer.
 const DlgTemplate kTimedTemplate = {"timed", 100, 40, {{WndKind::Button, IDOK, "OK", 10, 10, 40, 14, true, {}}}};
 class CTimedDlg : public CDialog {
-public:
+ public:
   CTimedDlg() : CDialog(&kTimedTemplate, nullptr) {}
-  BOOL OnInitDialog() override
-  {
+  BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     SetTimer(3, 40);
     return TRUE;
   }
-  void OnTimer(UINT_PTR id)
-  {
+  void OnTimer(UINT_PTR id) {
     if (id != 3) return;
     KillTimer(3);
     EndDialog(IDNO);
@@ -43,13 +40,12 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTimedDlg, CDialog)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class QtEventLoops : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QtInitForTests(0, nullptr);
   }
@@ -58,8 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(QtEventLoops, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
-{
+TEST_F(QtEventLoops, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled) {
   CTickWnd w;
   ASSERT_TRUE(w.CreateHandle(nullptr, 1, WndKind::Generic));
   w.SetTimer(7, 20);
@@ -72,22 +67,19 @@ TEST_F(QtEventLoops, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled)
   w.DestroyWindow();
 }
 
-TEST_F(QtEventLoops, RunInsideAModalWindow)
-{
+TEST_F(QtEventLoops, RunInsideAModalWindow) {
   CTimedDlg d;
   EXPECT_EQ(d.DoModal(), IDNO);
 }
 
 // A source added once the backend runs is watched; once removed from the queue's list it is called
 // no more, though its descriptor stays readable.
-TEST_F(QtEventLoops, SourcesAddedLaterAreServedAndRemovedOnesAreNot)
-{
+TEST_F(QtEventLoops, SourcesAddedLaterAreServedAndRemovedOnesAreNot) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   struct Reader {
     int fd, calls = 0;
-    static void Ready(void* ctx)
-    {
+    static void Ready(void* ctx) {
       auto* r = static_cast<Reader*>(ctx);
       char c;
       if (read(r->fd, &c, 1) == 1) ++r->calls;

@@ -12,17 +12,17 @@ namespace {
 
 // A parent that records the scroll notices it receives.
 class SpinParent : public CWnd {
-public:
+ public:
   void OnVScroll(UINT code, UINT pos) { notices.push_back({code, pos}); }
   std::vector<std::pair<UINT, UINT>> notices;
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(SpinParent, CWnd)
-  ON_WM_VSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 class Spin : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     SetClock(&clock);
     parent.CreateHandle(nullptr, 0, WndKind::Generic);
@@ -53,9 +53,8 @@ TEST_F(Spin, StepsFromTheBuddyWithinTheRange) {
     bool upper;
     int pos;
   } cases[] = {
-      {nullptr, true, 41},  {nullptr, false, 40}, {"99", true, 100}, {nullptr, true, 100},
-      {" 7 ", false, 6},    {"0", false, 0},      {"abc", true, 1},  {"250", false, 100},
-      {"-30", true, 0},
+      {nullptr, true, 41}, {nullptr, false, 40}, {"99", true, 100},   {nullptr, true, 100}, {" 7 ", false, 6},
+      {"0", false, 0},     {"abc", true, 1},     {"250", false, 100}, {"-30", true, 0},
   };
   for (const auto& c : cases) {
     if (c.typed) buddy.SetWindowText(c.typed);

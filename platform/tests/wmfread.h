@@ -97,8 +97,10 @@ inline Metafile Read(const std::vector<uint8_t>& b) {
       case 0x02FB:
       case 0x02FC: {  // object creations: the lowest free slot
         auto it = std::find(table.begin(), table.end(), false);
-        if (it == table.end()) table.push_back(true);
-        else *it = true;
+        if (it == table.end())
+          table.push_back(true);
+        else
+          *it = true;
         m.maxObjectsAlive = std::max(m.maxObjectsAlive, int(table.size()));
         break;
       }

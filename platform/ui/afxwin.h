@@ -25,19 +25,29 @@ class CDocTemplate;
 #define CB_ERR (-1)
 
 class CButton : public CWnd {
-public:
+ public:
   int GetCheck() const { return m_check; }
-  void SetCheck(int c) { m_check = c; NotifyState(); }
+  void SetCheck(int c) {
+    m_check = c;
+    NotifyState();
+  }
 };
 
 class CComboBox : public CWnd {
-public:
-  int AddString(const char* s) { m_items.emplace_back(s); NotifyState(); return (int)m_items.size() - 1; }
-  void ResetContent() { m_items.clear(); m_curSel = -1; NotifyState(); }
+ public:
+  int AddString(const char* s) {
+    m_items.emplace_back(s);
+    NotifyState();
+    return (int)m_items.size() - 1;
+  }
+  void ResetContent() {
+    m_items.clear();
+    m_curSel = -1;
+    NotifyState();
+  }
   int GetCount() const { return (int)m_items.size(); }
   int GetCurSel() const { return m_curSel; }
-  int SetCurSel(int i)
-  {
+  int SetCurSel(int i) {
     m_curSel = (i >= 0 && i < GetCount()) ? i : -1;
     NotifyState();
     return m_curSel;
@@ -56,7 +66,7 @@ struct DlgItemTemplate {
   UINT id;           // 0xFFFF for labels and group boxes that nobody addresses
   const char* text;  // GBK
   int x, y, cx, cy;
-  bool group;        // first control of a radio group (or of a tab group)
+  bool group;                      // first control of a radio group (or of a tab group)
   std::vector<const char*> items;  // initial entries of a drop-down list
 };
 
@@ -71,13 +81,16 @@ CRect DluToPixels(const CRect& dlu);
 // ---- data exchange ----
 class CDialog;
 class CDataExchange {
-public:
+ public:
   CDataExchange(CWnd* dlg, bool save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
   CWnd* m_pDlgWnd;
   bool m_bSaveAndValidate;
   bool m_bFailed = false;
   CWnd* m_pFailCtrl = nullptr;
-  void Fail(CWnd* ctrl) { m_bFailed = true; m_pFailCtrl = ctrl; }
+  void Fail(CWnd* ctrl) {
+    m_bFailed = true;
+    m_pFailCtrl = ctrl;
+  }
 };
 
 void DDX_Text(CDataExchange* pDX, UINT id, int& value);
@@ -99,7 +112,7 @@ void DDV_MinMaxFloat(CDataExchange* pDX, float value, float min, float max);
 // ---- dialogs ----
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
-public:
+ public:
   explicit CDialog(const DlgTemplate* tpl = nullptr, CWnd* parent = nullptr) : m_pTemplate(tpl), m_pParentWnd(parent) {}
   virtual int DoModal();
   // Modeless: makes the window and its controls, runs OnInitDialog and shows it; the window
@@ -130,7 +143,7 @@ public:
   CDib m_paintDib;
   void Paint();
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   const DlgTemplate* m_pTemplate;
   CWnd* m_pParentWnd;
@@ -148,7 +161,7 @@ protected:
 // CPaintDC); the backend copies the DIB to the screen and reports input as messages.
 class CDrawnWnd : public CWnd {
   DECLARE_DYNAMIC(CDrawnWnd)
-public:
+ public:
   BOOL CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id);
   // Brings the DIB to the client size and sends WM_PAINT.
   void Paint();
@@ -160,7 +173,7 @@ public:
 
 // Paint device of a window during WM_PAINT: the window's backing DIB.
 class CPaintDC : public CDC {
-public:
+ public:
   explicit CPaintDC(CWnd* w);
 };
 
@@ -172,13 +185,14 @@ public:
 #define CC_RGBINIT 0x00000001
 
 class CFileDialog {
-public:
+ public:
   CFileDialog(BOOL open, const char* defExt = nullptr, const char* fileName = nullptr, DWORD flags = 0,
               const char* filter = nullptr, CWnd* parent = nullptr)
-      : m_bOpen(open != 0), m_defExt(defExt ? defExt : ""), m_fileName(fileName ? fileName : ""), m_flags(flags),
-        m_filter(filter ? filter : "")
-  {
-  }
+      : m_bOpen(open != 0),
+        m_defExt(defExt ? defExt : ""),
+        m_fileName(fileName ? fileName : ""),
+        m_flags(flags),
+        m_filter(filter ? filter : "") {}
   int DoModal();
   CString GetPathName() const { return m_path; }
   bool m_bOpen;
@@ -189,7 +203,7 @@ public:
 };
 
 class CColorDialog {
-public:
+ public:
   explicit CColorDialog(COLORREF init = 0, DWORD flags = 0, CWnd* parent = nullptr) : m_color(init), m_flags(flags) {}
   int DoModal() { return AfxGetBackend().ColorDialog(this) ? IDOK : IDCANCEL; }
   COLORREF GetColor() const { return m_color; }
@@ -201,10 +215,9 @@ public:
 #define CF_SCREENFONTS 0x00000001
 #define CF_EFFECTS 0x00000100
 class CFontDialog {
-public:
+ public:
   explicit CFontDialog(const LOGFONT* init = nullptr, DWORD flags = CF_SCREENFONTS, CWnd* parent = nullptr)
-      : m_flags(flags)
-  {
+      : m_flags(flags) {
     if (init) m_lf = *init;
   }
   int DoModal();
@@ -221,7 +234,7 @@ void AfxShellOpen(const CString& path);
 
 // ---- bars ----
 class CStatusBar {
-public:
+ public:
   std::vector<UINT> m_ids;
   std::vector<CString> m_texts;
   std::vector<int> m_widths;
@@ -234,7 +247,7 @@ public:
 
 // A bar of controls made from a dialog template; its controls' commands go to its owner frame.
 class CDialogBar : public CWnd {
-public:
+ public:
   BOOL Create(CWnd* owner, const DlgTemplate* tpl, UINT id);
   const DlgTemplate* m_pTemplate = nullptr;
   std::vector<std::unique_ptr<CWnd>> m_controls;
@@ -244,7 +257,7 @@ public:
 // command id, 0 a separator. Its buttons' commands go to the owner frame; the frame's command
 // update sets their enabled and pressed state.
 class CToolBar {
-public:
+ public:
   // Takes the buttons of the resource; false when there is none.
   BOOL LoadToolBar(UINT resId);
   void SetWindowText(const char* title) { m_title = title; }
@@ -277,8 +290,11 @@ const std::vector<Accelerator>* AfxFindAccelerators(UINT id);
 // ---- document / view / frame ----
 class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
-public:
-  virtual BOOL OnNewDocument() { m_strPathName.Empty(); return TRUE; }
+ public:
+  virtual BOOL OnNewDocument() {
+    m_strPathName.Empty();
+    return TRUE;
+  }
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
   virtual void OnCloseDocument() {}
   virtual void SetPathName(const char* path, BOOL addToMru = TRUE);
@@ -291,7 +307,7 @@ public:
   CView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
   CDocTemplate* m_pDocTemplate = nullptr;
 
-protected:
+ protected:
   CString m_strPathName;
   bool m_bModified = false;
   std::vector<CView*> m_views;
@@ -299,7 +315,7 @@ protected:
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
-public:
+ public:
   ~CView() override;
   CDocument* GetDocument() const { return m_pDocument; }
   // The view's picture on pDC (screen backing, printed page or metafile). A view that draws
@@ -321,7 +337,7 @@ public:
   // The print job or the print preview is over (the backend calls it once per job).
   void EndPrinting() { OnEndPrinting(nullptr); }
 
-protected:
+ protected:
   virtual void OnBeginPrinting(CDC* pDC) {}
   virtual void OnEndPrinting(CDC* pDC) {}
   void OnFilePrint() { AfxGetBackend().PrintView(this, 0); }
@@ -332,7 +348,7 @@ protected:
 
 class CFrameWnd : public CWnd {
   DECLARE_DYNAMIC(CFrameWnd)
-public:
+ public:
   ~CFrameWnd() override;
   virtual BOOL LoadFrame(UINT resId);
   CView* GetActiveView() const { return m_pViewActive; }
@@ -342,7 +358,10 @@ public:
   // Runs every bar control's and menu item's update handler and applies the result.
   void UpdateCmdUI();
   void ShowWindow(int nCmdShow);
-  void SetTitle(const char* t) { m_title = t; NotifyState(); }
+  void SetTitle(const char* t) {
+    m_title = t;
+    NotifyState();
+  }
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CStatusBar m_wndStatusBar;
@@ -358,7 +377,7 @@ public:
   std::map<UINT, CString> m_tips;  // tool tip and status text of command ids
   CString m_title;
 
-protected:
+ protected:
   CView* m_pViewActive = nullptr;
   std::unique_ptr<CView> m_ownedView;
   friend class CSingleDocTemplate;
@@ -366,17 +385,15 @@ protected:
 };
 
 class CDocTemplate : public CCmdTarget {
-public:
+ public:
   virtual CDocument* OpenDocumentFile(const char* path) = 0;
   virtual CDocument* GetDocument() const = 0;
 };
 
 class CSingleDocTemplate : public CDocTemplate {
-public:
+ public:
   CSingleDocTemplate(UINT resId, const CRuntimeClass* doc, const CRuntimeClass* frame, const CRuntimeClass* view)
-      : m_resId(resId), m_docClass(doc), m_frameClass(frame), m_viewClass(view)
-  {
-  }
+      : m_resId(resId), m_docClass(doc), m_frameClass(frame), m_viewClass(view) {}
   ~CSingleDocTemplate() override;
   // Without a path: a new empty document. With one: the document opens it; on failure the
   // existing document and frame stay as they were and nullptr is returned.
@@ -385,7 +402,7 @@ public:
   CFrameWnd* GetFrame() const { return m_frame.get(); }
   UINT m_resId;
 
-private:
+ private:
   bool CreateFrameAndDoc();
   const CRuntimeClass* m_docClass;
   const CRuntimeClass* m_frameClass;
@@ -396,7 +413,7 @@ private:
 
 // ---- application ----
 class CCommandLineInfo {
-public:
+ public:
   enum { FileNew, FileOpen, FileNothing } m_nShellCommand = FileNew;
   CString m_strFileName;
   virtual ~CCommandLineInfo() = default;
@@ -405,7 +422,7 @@ public:
 
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
-public:
+ public:
   CWinApp();
   ~CWinApp() override;
   virtual BOOL InitInstance() { return TRUE; }
@@ -439,7 +456,7 @@ public:
   int m_nMaxMRU = 0;
   std::vector<std::string> m_args;
 
-protected:
+ protected:
   void OnFileOpen();
   void OnFileMru(UINT id);
   void OnAppExit();

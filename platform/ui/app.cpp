@@ -13,20 +13,18 @@ bool AppIdle(void* ctx, long count) { return static_cast<CWinApp*>(ctx)->OnIdle(
 CWinApp* AfxGetApp() { return g_app; }
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
-  ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, OnFileMru)
-  ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 15, OnFileMru)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
-CWinApp::CWinApp()
-{
+CWinApp::CWinApp() {
   g_app = this;
   AfxGetQueue().m_idle = &AppIdle;
   AfxGetQueue().m_idleCtx = this;
 }
 
-CWinApp::~CWinApp()
-{
+CWinApp::~CWinApp() {
   m_templates.clear();
   if (AfxGetQueue().m_idleCtx == this) {
     AfxGetQueue().m_idle = nullptr;
@@ -35,8 +33,7 @@ CWinApp::~CWinApp()
   if (g_app == this) g_app = nullptr;
 }
 
-int CWinApp::ExitInstance()
-{
+int CWinApp::ExitInstance() {
   for (int i = 0; i < m_nMaxMRU; ++i) {
     CString key;
     key.Format("File%d", i + 1);
@@ -45,34 +42,29 @@ int CWinApp::ExitInstance()
   return 0;
 }
 
-BOOL CWinApp::OnIdle(long count)
-{
+BOOL CWinApp::OnIdle(long count) {
   if (count == 0) {
     if (CFrameWnd* f = dynamic_cast<CFrameWnd*>(m_pMainWnd)) f->UpdateCmdUI();
   }
   return FALSE;
 }
 
-CDocument* CWinApp::OpenDocumentFile(const char* path)
-{
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
   CDocTemplate* t = GetDocTemplate();
   return t ? t->OpenDocumentFile(path) : nullptr;
 }
 
-int CWinApp::Run()
-{
+int CWinApp::Run() {
   int r = AfxGetBackend().Run();
   ExitInstance();
   return r;
 }
 
-bool CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe)
-{
+bool CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
   return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, probe);
 }
 
-void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
-{
+void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last) {
   if (flag) return;
   if (m_strFileName.IsEmpty()) {
     m_strFileName = param;
@@ -80,8 +72,7 @@ void CCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
   }
 }
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& info)
-{
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (size_t i = 0; i < m_args.size(); ++i) {
     // Arguments arrive in the terminal's UTF-8; the system works in GBK.
     std::string a = m_args[i];
@@ -92,8 +83,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info)
   }
 }
 
-BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
-{
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   switch (info.m_nShellCommand) {
     case CCommandLineInfo::FileNew: return OpenDocumentFile(nullptr) != nullptr;
     case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName) != nullptr;
@@ -101,8 +91,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info)
   }
 }
 
-void CWinApp::LoadStdProfileSettings(int nMaxMRU)
-{
+void CWinApp::LoadStdProfileSettings(int nMaxMRU) {
   m_nMaxMRU = nMaxMRU;
   m_recent.clear();
   for (int i = 0; i < nMaxMRU; ++i) {
@@ -113,8 +102,7 @@ void CWinApp::LoadStdProfileSettings(int nMaxMRU)
   }
 }
 
-void CWinApp::AddToRecentFileList(const char* path)
-{
+void CWinApp::AddToRecentFileList(const char* path) {
   if (m_nMaxMRU <= 0) return;
   CString p(path);
   for (size_t i = 0; i < m_recent.size(); ++i) {
@@ -127,47 +115,44 @@ void CWinApp::AddToRecentFileList(const char* path)
   if ((int)m_recent.size() > m_nMaxMRU) m_recent.resize((size_t)m_nMaxMRU);
 }
 
-void CWinApp::SetRegistryKey(const char* key)
-{
+void CWinApp::SetRegistryKey(const char* key) {
   CString dir = KavelConfigDir();
   MakeDirs(dir, 0700);
   m_pszProfileName = dir + "/" + key + ".INI";
 }
 
-int CWinApp::GetProfileInt(const char* s, const char* k, int def) { return CProfile(m_pszProfileName).GetInt(s, k, def); }
-CString CWinApp::GetProfileString(const char* s, const char* k, const char* def)
-{
+int CWinApp::GetProfileInt(const char* s, const char* k, int def) {
+  return CProfile(m_pszProfileName).GetInt(s, k, def);
+}
+CString CWinApp::GetProfileString(const char* s, const char* k, const char* def) {
   return CProfile(m_pszProfileName).GetString(s, k, def);
 }
-bool CWinApp::GetProfileBinary(const char* s, const char* k, std::vector<unsigned char>& out)
-{
+bool CWinApp::GetProfileBinary(const char* s, const char* k, std::vector<unsigned char>& out) {
   return CProfile(m_pszProfileName).GetBinary(s, k, out);
 }
-BOOL CWinApp::WriteProfileInt(const char* s, const char* k, int v) { return CProfile(m_pszProfileName).WriteInt(s, k, v); }
-BOOL CWinApp::WriteProfileString(const char* s, const char* k, const char* v)
-{
+BOOL CWinApp::WriteProfileInt(const char* s, const char* k, int v) {
+  return CProfile(m_pszProfileName).WriteInt(s, k, v);
+}
+BOOL CWinApp::WriteProfileString(const char* s, const char* k, const char* v) {
   return CProfile(m_pszProfileName).WriteString(s, k, v);
 }
-BOOL CWinApp::WriteProfileBinary(const char* s, const char* k, const void* d, int n)
-{
+BOOL CWinApp::WriteProfileBinary(const char* s, const char* k, const void* d, int n) {
   return CProfile(m_pszProfileName).WriteBinary(s, k, d, n);
 }
 
-void CWinApp::OnFileOpen()
-{
+void CWinApp::OnFileOpen() {
   CDocTemplate* t = GetDocTemplate();
-  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, m_openFilter.IsEmpty() ? nullptr : m_openFilter.GetString());
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                  m_openFilter.IsEmpty() ? nullptr : m_openFilter.GetString());
   if (dlg.DoModal() != IDOK || !t) return;
   OpenDocumentFile(dlg.GetPathName());
 }
 
-void CWinApp::OnFileMru(UINT id)
-{
+void CWinApp::OnFileMru(UINT id) {
   size_t i = id - ID_FILE_MRU_FILE1;
   if (i < m_recent.size()) OpenDocumentFile(CString(m_recent[i]));
 }
 
-void CWinApp::OnAppExit()
-{
+void CWinApp::OnAppExit() {
   if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE);
 }

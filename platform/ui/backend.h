@@ -28,21 +28,21 @@ class CView;
 #define SW_SHOW 5
 
 class CUiBackend {
-public:
+ public:
   virtual ~CUiBackend() = default;
   // Shows the dialog (its controls exist and OnInitDialog has run) until EndDialog.
   virtual void RunModal(CDialog* dlg) = 0;
   virtual int MessageBox(const CString& text, const CString& caption, UINT type) = 0;
-  virtual bool FileDialog(CFileDialog* dlg) = 0;   // true with dlg->m_path set
-  virtual bool ColorDialog(CColorDialog* dlg) = 0; // true with dlg->m_color set
+  virtual bool FileDialog(CFileDialog* dlg) = 0;    // true with dlg->m_path set
+  virtual bool ColorDialog(CColorDialog* dlg) = 0;  // true with dlg->m_color set
   // True with dlg->m_lf (and with CF_EFFECTS dlg->m_color) set. A backend without one: Cancel.
   virtual bool FontDialog(CFontDialog* dlg) { return false; }
   // A pop-up menu of the items tracked at a screen point (negative: at the cursor) until the
   // user chooses; the command id chosen, 0 when none.
   virtual UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) { return 0; }
   virtual void ShowFrame(CFrameWnd* frame, int nCmdShow) = 0;
-  virtual void ShellOpen(const CString& path) = 0; // the user's program for the file type
-  virtual int Run() = 0;                           // the message loop, until the main window closes
+  virtual void ShellOpen(const CString& path) = 0;  // the user's program for the file type
+  virtual int Run() = 0;                            // the message loop, until the main window closes
   // Printing of a view: 0 print (with the print dialog), 1 preview, 2 page set-up.
   virtual void PrintView(CView* view, int mode) = 0;
   // Shows a modeless dialog (its controls exist and OnInitDialog has run); the backend

@@ -5,7 +5,7 @@
 
 // Applies a command-update result to a control: enabling and checking act on the control.
 class CControlCmdUI : public CCmdUI {
-public:
+ public:
   CWnd* m_ctrl = nullptr;
   void Enable(BOOL on) override;
   void SetCheck(int c) override;

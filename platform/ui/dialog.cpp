@@ -10,16 +10,14 @@ IMPLEMENT_DYNAMIC(CDrawnWnd, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 END_MESSAGE_MAP()
 
-CRect DluToPixels(const CRect& d)
-{
+CRect DluToPixels(const CRect& d) {
   // Base units of the dialog font: 6 × 13 pixels at 96 dpi.
   auto X = [](int v) { return MulDiv(v, 6, 4); };
   auto Y = [](int v) { return MulDiv(v, 13, 8); };
   return CRect(X(d.left), Y(d.top), X(d.right), Y(d.bottom));
 }
 
-bool CDialog::CreateFromTemplate(CWnd* parent)
-{
+bool CDialog::CreateFromTemplate(CWnd* parent) {
   CRect px = DluToPixels(CRect(0, 0, m_pTemplate ? m_pTemplate->cx : 200, m_pTemplate ? m_pTemplate->cy : 100));
   SetClientSize(px.Width(), px.Height());
   m_rcWindow = CRect(0, 0, px.Width(), px.Height());
@@ -44,8 +42,7 @@ bool CDialog::CreateFromTemplate(CWnd* parent)
   return CWnd::FromHandle(h) == this;
 }
 
-BOOL CDialog::Create(const DlgTemplate* tpl, CWnd* parent)
-{
+BOOL CDialog::Create(const DlgTemplate* tpl, CWnd* parent) {
   if (tpl) m_pTemplate = tpl;
   m_modeless = true;
   m_ended = false;
@@ -54,8 +51,7 @@ BOOL CDialog::Create(const DlgTemplate* tpl, CWnd* parent)
   return TRUE;
 }
 
-BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_KEYDOWN || !m_hWnd) return FALSE;
   if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
     SendMessage(WM_COMMAND, MAKEWPARAM(wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
@@ -64,8 +60,8 @@ BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam)
   if (wParam != VK_TAB) return FALSE;
   std::vector<CWnd*> stops;
   for (CWnd* c : Children())
-    if (c->IsWindowEnabled() && c->IsWindowVisible() && c->Kind() != WndKind::Static && c->Kind() != WndKind::GroupBox &&
-        c->Kind() != WndKind::Frame3D)
+    if (c->IsWindowEnabled() && c->IsWindowVisible() && c->Kind() != WndKind::Static &&
+        c->Kind() != WndKind::GroupBox && c->Kind() != WndKind::Frame3D)
       stops.push_back(c);
   if (stops.empty()) return TRUE;
   CWnd* f = GetFocus();
@@ -79,8 +75,7 @@ BOOL CDialog::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam)
   return TRUE;
 }
 
-void CDialog::SetWindowRgn(const CRgn* rgn, BOOL redraw)
-{
+void CDialog::SetWindowRgn(const CRgn* rgn, BOOL redraw) {
   if (rgn) {
     m_windowRgn = std::make_unique<CRgn>();
     m_windowRgn->CopyRgn(rgn);
@@ -90,8 +85,7 @@ void CDialog::SetWindowRgn(const CRgn* rgn, BOOL redraw)
   NotifyState();
 }
 
-BOOL CDrawnWnd::CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id)
-{
+BOOL CDrawnWnd::CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id) {
   m_style = style;
   m_visible = (style & WS_VISIBLE) != 0;
   m_rcWindow = r;
@@ -99,8 +93,7 @@ BOOL CDrawnWnd::CreateDrawn(DWORD style, const CRect& r, CWnd* parent, UINT id)
   return CreateHandle(parent, id, WndKind::Drawn) ? TRUE : FALSE;
 }
 
-void CDrawnWnd::Paint()
-{
+void CDrawnWnd::Paint() {
   CRect rc;
   GetClientRect(&rc);
   if (rc.IsRectEmpty()) return;
@@ -109,8 +102,7 @@ void CDrawnWnd::Paint()
   SendMessage(WM_PAINT);
 }
 
-int CDialog::DoModal()
-{
+int CDialog::DoModal() {
   m_ended = false;
   m_result = IDCANCEL;
   m_modeless = false;
@@ -122,52 +114,51 @@ int CDialog::DoModal()
   return result;
 }
 
-BOOL CDialog::OnInitDialog()
-{
+BOOL CDialog::OnInitDialog() {
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CDialog::OnOK()
-{
+void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
   EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::EndDialog(int result)
-{
+void CDialog::EndDialog(int result) {
   m_result = result;
   m_ended = true;
 }
 
-bool CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+bool CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CWnd::OnCommand(wParam, lParam)) return true;
   UINT id = LOWORD((LPARAM)wParam);
   if (HIWORD((LPARAM)wParam) == BN_CLICKED) {
-    if (id == IDOK) { OnOK(); return true; }
-    if (id == IDCANCEL) { OnCancel(); return true; }
+    if (id == IDOK) {
+      OnOK();
+      return true;
+    }
+    if (id == IDCANCEL) {
+      OnCancel();
+      return true;
+    }
   }
   return false;
 }
 
-BOOL CDialog::UpdateData(BOOL save)
-{
+BOOL CDialog::UpdateData(BOOL save) {
   CDataExchange dx(this, save != 0);
   DoDataExchange(&dx);
   return dx.m_bFailed ? FALSE : TRUE;
 }
 
-CRect CDialog::GetItemRect(UINT id) const
-{
+CRect CDialog::GetItemRect(UINT id) const {
   CWnd* w = GetDlgItem(id);
   return w ? DluToPixels(w->m_rcTemplate) : CRect();
 }
 
-std::vector<CWnd*> CDialog::RadioGroup(CWnd* w) const
-{
+std::vector<CWnd*> CDialog::RadioGroup(CWnd* w) const {
   std::vector<CWnd*> group;
   const auto& c = Children();
   size_t at = 0;
@@ -182,16 +173,14 @@ std::vector<CWnd*> CDialog::RadioGroup(CWnd* w) const
   return group;
 }
 
-void CDialog::SelectRadio(CWnd* w)
-{
+void CDialog::SelectRadio(CWnd* w) {
   for (CWnd* r : RadioGroup(w)) {
     r->m_check = (r == w) ? 1 : 0;
     r->NotifyState();
   }
 }
 
-void CDialog::Paint()
-{
+void CDialog::Paint() {
   CRect rc;
   GetClientRect(&rc);
   if (m_paintDib.Width() != rc.Width() || m_paintDib.Height() != rc.Height())
@@ -199,11 +188,13 @@ void CDialog::Paint()
   SendMessage(WM_PAINT);
 }
 
-CPaintDC::CPaintDC(CWnd* w)
-{
-  if (CDialog* d = dynamic_cast<CDialog*>(w)) Attach(&d->m_paintDib);
-  else if (CDrawnWnd* d = dynamic_cast<CDrawnWnd*>(w)) Attach(&d->m_paintDib);
-  else if (CView* v = dynamic_cast<CView*>(w)) Attach(&v->m_backing);
+CPaintDC::CPaintDC(CWnd* w) {
+  if (CDialog* d = dynamic_cast<CDialog*>(w))
+    Attach(&d->m_paintDib);
+  else if (CDrawnWnd* d = dynamic_cast<CDrawnWnd*>(w))
+    Attach(&d->m_paintDib);
+  else if (CView* v = dynamic_cast<CView*>(w))
+    Attach(&v->m_backing);
 }
 
 // ---- data exchange ----
@@ -213,8 +204,7 @@ CWnd* Item(CDataExchange* pDX, UINT id) { return pDX->m_pDlgWnd->GetDlgItem(id);
 
 // Text to number as the classic exchange reads it: leading and trailing blanks allowed,
 // anything else after the number is an error.
-bool ParseInt(const CString& t, int& v)
-{
+bool ParseInt(const CString& t, int& v) {
   CString s = t;
   s.Trim();
   if (s.IsEmpty()) return false;
@@ -225,8 +215,7 @@ bool ParseInt(const CString& t, int& v)
   return true;
 }
 
-bool ParseDouble(const CString& t, double& v)
-{
+bool ParseDouble(const CString& t, double& v) {
   CString s = t;
   s.Trim();
   if (s.IsEmpty()) return false;
@@ -238,8 +227,7 @@ bool ParseDouble(const CString& t, double& v)
 }
 }  // namespace
 
-void DDX_Text(CDataExchange* pDX, UINT id, int& value)
-{
+void DDX_Text(CDataExchange* pDX, UINT id, int& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
   if (!pDX->m_bSaveAndValidate) {
@@ -255,8 +243,7 @@ void DDX_Text(CDataExchange* pDX, UINT id, int& value)
   value = v;
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, double& value)
-{
+void DDX_Text(CDataExchange* pDX, UINT id, double& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
   if (!pDX->m_bSaveAndValidate) {
@@ -272,16 +259,16 @@ void DDX_Text(CDataExchange* pDX, UINT id, double& value)
   value = v;
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, CString& value)
-{
+void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
-  if (pDX->m_bSaveAndValidate) value = w->GetWindowText();
-  else w->SetWindowText(value);
+  if (pDX->m_bSaveAndValidate)
+    value = w->GetWindowText();
+  else
+    w->SetWindowText(value);
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, float& value)
-{
+void DDX_Text(CDataExchange* pDX, UINT id, float& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
   if (!pDX->m_bSaveAndValidate) {
@@ -297,8 +284,7 @@ void DDX_Text(CDataExchange* pDX, UINT id, float& value)
   value = (float)v;
 }
 
-void DDX_Text(CDataExchange* pDX, UINT id, BYTE& value)
-{
+void DDX_Text(CDataExchange* pDX, UINT id, BYTE& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
   if (!pDX->m_bSaveAndValidate) {
@@ -319,8 +305,7 @@ void DDX_Text(CDataExchange* pDX, UINT id, BYTE& value)
   value = (BYTE)v;
 }
 
-void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max)
-{
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max) {
   if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= min && value <= max)) return;
   AfxMessageBox(FormatC("请输入一个介于%d和%d之间的整数。", min, max).c_str(), MB_ICONWARNING);
   pDX->Fail(nullptr);
@@ -328,20 +313,15 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max)
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE min, BYTE max) { DDV_MinMaxInt(pDX, value, min, max); }
 
-void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max)
-{
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double min, double max) {
   if (!pDX->m_bSaveAndValidate || pDX->m_bFailed || (value >= min && value <= max)) return;
   AfxMessageBox(FormatC("请输入一个介于%g和%g之间的数。", min, max).c_str(), MB_ICONWARNING);
   pDX->Fail(nullptr);
 }
 
-void DDV_MinMaxFloat(CDataExchange* pDX, float value, float min, float max)
-{
-  DDV_MinMaxDouble(pDX, value, min, max);
-}
+void DDV_MinMaxFloat(CDataExchange* pDX, float value, float min, float max) { DDV_MinMaxDouble(pDX, value, min, max); }
 
-void DDX_Radio(CDataExchange* pDX, UINT firstId, int& index)
-{
+void DDX_Radio(CDataExchange* pDX, UINT firstId, int& index) {
   CWnd* w = Item(pDX, firstId);
   CDialog* dlg = dynamic_cast<CDialog*>(pDX->m_pDlgWnd);
   if (!w || !dlg || pDX->m_bFailed) return;
@@ -358,20 +338,26 @@ void DDX_Radio(CDataExchange* pDX, UINT firstId, int& index)
   }
 }
 
-void DDX_Check(CDataExchange* pDX, UINT id, int& value)
-{
+void DDX_Check(CDataExchange* pDX, UINT id, int& value) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
-  if (pDX->m_bSaveAndValidate) value = w->m_check;
-  else { w->m_check = value; w->NotifyState(); }
+  if (pDX->m_bSaveAndValidate)
+    value = w->m_check;
+  else {
+    w->m_check = value;
+    w->NotifyState();
+  }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, UINT id, int& index)
-{
+void DDX_CBIndex(CDataExchange* pDX, UINT id, int& index) {
   CWnd* w = Item(pDX, id);
   if (!w || pDX->m_bFailed) return;
-  if (pDX->m_bSaveAndValidate) index = w->m_curSel;
-  else { w->m_curSel = (index >= 0 && index < (int)w->m_items.size()) ? index : -1; w->NotifyState(); }
+  if (pDX->m_bSaveAndValidate)
+    index = w->m_curSel;
+  else {
+    w->m_curSel = (index >= 0 && index < (int)w->m_items.size()) ? index : -1;
+    w->NotifyState();
+  }
 }
 
 // ---- common dialogs and message boxes ----
@@ -379,8 +365,7 @@ void DDX_CBIndex(CDataExchange* pDX, UINT id, int& index)
 int CFileDialog::DoModal() { return AfxGetBackend().FileDialog(this) ? IDOK : IDCANCEL; }
 int CFontDialog::DoModal() { return AfxGetBackend().FontDialog(this) ? IDOK : IDCANCEL; }
 
-int AfxMessageBox(const char* text, UINT type)
-{
+int AfxMessageBox(const char* text, UINT type) {
   return AfxGetBackend().MessageBox(text, AfxGetApp() ? AfxGetApp()->m_appName : CString(), type);
 }
 

@@ -7,26 +7,22 @@ IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
-void CDocument::SetPathName(const char* path, BOOL addToMru)
-{
+void CDocument::SetPathName(const char* path, BOOL addToMru) {
   m_strPathName = path;
   if (addToMru && AfxGetApp()) AfxGetApp()->AddToRecentFileList(path);
 }
 
-void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* pHint)
-{
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* pHint) {
   for (CView* v : m_views)
     if (v != sender) v->OnUpdate(sender, hint, pHint);
 }
 
-void CDocument::AddView(CView* v)
-{
+void CDocument::AddView(CView* v) {
   m_views.push_back(v);
   v->m_pDocument = this;
 }
 
-void CDocument::RemoveView(CView* v)
-{
+void CDocument::RemoveView(CView* v) {
   m_views.erase(std::remove(m_views.begin(), m_views.end(), v), m_views.end());
   v->m_pDocument = nullptr;
 }
@@ -34,14 +30,13 @@ void CDocument::RemoveView(CView* v)
 // ---- view ----
 
 BEGIN_MESSAGE_MAP(CView, CWnd)
-  ON_WM_PAINT()
-  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
-  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_WM_PAINT()
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
-void CView::RenderPage(CDib& page, int dpi)
-{
+void CView::RenderPage(CDib& page, int dpi) {
   CDC dc(&page);
   dc.FillSolidRect(CRect(0, 0, page.Width(), page.Height()), RGB(255, 255, 255));
   dc.m_bPrinting = true;
@@ -50,26 +45,22 @@ void CView::RenderPage(CDib& page, int dpi)
   OnDraw(&dc);
 }
 
-CView::~CView()
-{
+CView::~CView() {
   if (m_hWnd) DestroyWindow();
   if (m_pDocument) m_pDocument->RemoveView(this);
 }
 
-bool CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe)
-{
+bool CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, probe)) return true;
   return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, probe);
 }
 
-void CView::OnPaint()
-{
+void CView::OnPaint() {
   CPaintDC dc(this);
   OnDraw(&dc);
 }
 
-void CView::Paint(int cx, int cy)
-{
+void CView::Paint(int cx, int cy) {
   SetClientSize(cx, cy);
   if (m_backing.Width() != cx || m_backing.Height() != cy) m_backing.Create(cx, cy, RGB(255, 255, 255));
   CDC dc(&m_backing);
@@ -82,23 +73,20 @@ void CView::Paint(int cx, int cy)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 END_MESSAGE_MAP()
 
-CFrameWnd::~CFrameWnd()
-{
+CFrameWnd::~CFrameWnd() {
   if (m_hWnd) DestroyWindow();
 }
 
 BOOL CFrameWnd::LoadFrame(UINT resId) { return CreateHandle(nullptr, resId, WndKind::Frame, m_title) ? TRUE : FALSE; }
 
-bool CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe)
-{
+bool CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
   // The active view (and its document) first, then the frame, then the application.
   if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, probe)) return true;
   if (CWnd::OnCmdMsg(nID, nCode, pExtra, probe)) return true;
   return AfxGetApp() && AfxGetApp()->OnCmdMsg(nID, nCode, pExtra, probe);
 }
 
-LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
     // Closing the main window ends the message loop.
     bool main = AfxGetApp() && AfxGetApp()->m_pMainWnd == this;
@@ -111,14 +99,12 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CFrameWnd::ShowWindow(int nCmdShow) { AfxGetBackend().ShowFrame(this, nCmdShow); }
 
-void CControlCmdUI::Enable(BOOL on)
-{
+void CControlCmdUI::Enable(BOOL on) {
   CCmdUI::Enable(on);
   if (m_ctrl->IsWindowEnabled() != (on != 0)) m_ctrl->EnableWindow(on);
 }
 
-void CControlCmdUI::SetCheck(int c)
-{
+void CControlCmdUI::SetCheck(int c) {
   CCmdUI::SetCheck(c);
   if (m_ctrl->m_check != c) {
     m_ctrl->m_check = c;
@@ -126,8 +112,7 @@ void CControlCmdUI::SetCheck(int c)
   }
 }
 
-void CFrameWnd::UpdateCmdUI()
-{
+void CFrameWnd::UpdateCmdUI() {
   for (auto& c : m_wndDlgBar.m_controls) {
     if (c->Kind() != WndKind::Button && c->Kind() != WndKind::CheckBox) continue;
     CControlCmdUI ui;
@@ -144,31 +129,27 @@ void CFrameWnd::UpdateCmdUI()
 
 // ---- bars ----
 
-BOOL CStatusBar::SetIndicators(const UINT* ids, int n)
-{
+BOOL CStatusBar::SetIndicators(const UINT* ids, int n) {
   m_ids.assign(ids, ids + n);
   m_texts.assign((size_t)n, CString());
   m_widths.assign((size_t)n, -1);
   return TRUE;
 }
 
-void CStatusBar::SetPaneInfo(int i, UINT id, UINT style, int width)
-{
+void CStatusBar::SetPaneInfo(int i, UINT id, UINT style, int width) {
   if (i < 0 || i >= (int)m_ids.size()) return;
   m_ids[(size_t)i] = id;
   m_widths[(size_t)i] = width;
 }
 
-BOOL CStatusBar::SetPaneText(int i, const char* text)
-{
+BOOL CStatusBar::SetPaneText(int i, const char* text) {
   if (i < 0 || i >= (int)m_texts.size()) return FALSE;
   m_texts[(size_t)i] = text;
   if (m_owner) m_owner->NotifyState();
   return TRUE;
 }
 
-BOOL CToolBar::LoadToolBar(UINT resId)
-{
+BOOL CToolBar::LoadToolBar(UINT resId) {
   const ToolbarResource* tb = AfxFindToolbar(resId);
   if (!tb) return FALSE;
   m_resId = resId;
@@ -176,8 +157,7 @@ BOOL CToolBar::LoadToolBar(UINT resId)
   return TRUE;
 }
 
-BOOL CDialogBar::Create(CWnd* owner, const DlgTemplate* tpl, UINT id)
-{
+BOOL CDialogBar::Create(CWnd* owner, const DlgTemplate* tpl, UINT id) {
   m_pTemplate = tpl;
   if (!CreateHandle(owner, id, WndKind::Generic)) return FALSE;
   for (const DlgItemTemplate& it : tpl->items) {
@@ -192,15 +172,13 @@ BOOL CDialogBar::Create(CWnd* owner, const DlgTemplate* tpl, UINT id)
 
 // ---- single-document template ----
 
-CSingleDocTemplate::~CSingleDocTemplate()
-{
+CSingleDocTemplate::~CSingleDocTemplate() {
   if (m_frame) m_frame->DestroyWindow();
   m_frame.reset();
   m_doc.reset();
 }
 
-bool CSingleDocTemplate::CreateFrameAndDoc()
-{
+bool CSingleDocTemplate::CreateFrameAndDoc() {
   if (m_doc) return true;
   m_doc.reset(static_cast<CDocument*>(m_docClass->CreateObject()));
   m_doc->m_pDocTemplate = this;
@@ -219,8 +197,7 @@ bool CSingleDocTemplate::CreateFrameAndDoc()
   return true;
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path)
-{
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path) {
   bool fresh = !m_doc;
   if (!CreateFrameAndDoc()) return nullptr;
   if (!path || !*path) {

@@ -7,38 +7,34 @@ IMPLEMENT_DYNAMIC(CMenu, CObject)
 
 namespace {
 struct Entry {
-  UINT flags;       // MF_ flags without MF_BYPOSITION
-  UINT_PTR id;      // command, or the pop-up's handle
+  UINT flags;   // MF_ flags without MF_BYPOSITION
+  UINT_PTR id;  // command, or the pop-up's handle
   CString text;
-  ULONG_PTR data;   // item data of an owner-drawn item
+  ULONG_PTR data;  // item data of an owner-drawn item
 };
 struct MenuRec {
   bool popup = false;
   std::vector<Entry> items;
   CMenu* attached = nullptr;
 };
-std::map<HMENU, MenuRec>& Menus()
-{
+std::map<HMENU, MenuRec>& Menus() {
   static std::map<HMENU, MenuRec> m;
   return m;
 }
 HMENU g_nextMenu = 0x5000;
 
-MenuRec* Rec(HMENU h)
-{
+MenuRec* Rec(HMENU h) {
   auto it = Menus().find(h);
   return it == Menus().end() ? nullptr : &it->second;
 }
 
-HMENU NewMenu(bool popup)
-{
+HMENU NewMenu(bool popup) {
   HMENU h = g_nextMenu++;
   Menus()[h].popup = popup;
   return h;
 }
 
-void DestroyTree(HMENU h)
-{
+void DestroyTree(HMENU h) {
   MenuRec* r = Rec(h);
   if (!r) return;
   std::vector<HMENU> subs;
@@ -50,8 +46,7 @@ void DestroyTree(HMENU h)
 }
 
 // The item by position, or by command searched through the pop-ups depth-first.
-bool Locate(HMENU h, UINT position, UINT flags, HMENU& owner, size_t& index)
-{
+bool Locate(HMENU h, UINT position, UINT flags, HMENU& owner, size_t& index) {
   MenuRec* r = Rec(h);
   if (!r) return false;
   if (flags & MF_BYPOSITION) {
@@ -73,16 +68,16 @@ bool Locate(HMENU h, UINT position, UINT flags, HMENU& owner, size_t& index)
   return false;
 }
 
-Entry MakeEntry(UINT flags, UINT_PTR id, const char* textOrData)
-{
+Entry MakeEntry(UINT flags, UINT_PTR id, const char* textOrData) {
   Entry e{flags & ~(UINT)MF_BYPOSITION, id, CString(), 0};
-  if (flags & MF_OWNERDRAW) e.data = (ULONG_PTR)textOrData;
-  else if (!(flags & MF_SEPARATOR)) e.text = textOrData ? textOrData : "";
+  if (flags & MF_OWNERDRAW)
+    e.data = (ULONG_PTR)textOrData;
+  else if (!(flags & MF_SEPARATOR))
+    e.text = textOrData ? textOrData : "";
   return e;
 }
 
-std::map<UINT, std::vector<MenuItem>>& MenuResources()
-{
+std::map<UINT, std::vector<MenuItem>>& MenuResources() {
   static std::map<UINT, std::vector<MenuItem>> m;
   return m;
 }
@@ -90,23 +85,20 @@ struct TbRes {
   ToolbarResource tb;
   CDib strip;
 };
-std::map<UINT, TbRes>& Toolbars()
-{
+std::map<UINT, TbRes>& Toolbars() {
   static std::map<UINT, TbRes> m;
   return m;
 }
 }  // namespace
 
-CMenu::~CMenu()
-{
+CMenu::~CMenu() {
   if (m_hMenu) DestroyMenu();
 }
 
 BOOL CMenu::CreateMenu() { return Attach(NewMenu(false)); }
 BOOL CMenu::CreatePopupMenu() { return Attach(NewMenu(true)); }
 
-BOOL CMenu::DestroyMenu()
-{
+BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
   HMENU h = m_hMenu;
   m_hMenu = 0;
@@ -115,8 +107,7 @@ BOOL CMenu::DestroyMenu()
   return TRUE;
 }
 
-BOOL CMenu::Attach(HMENU h)
-{
+BOOL CMenu::Attach(HMENU h) {
   MenuRec* r = Rec(h);
   if (!r) return FALSE;
   m_hMenu = h;
@@ -124,8 +115,7 @@ BOOL CMenu::Attach(HMENU h)
   return TRUE;
 }
 
-HMENU CMenu::Detach()
-{
+HMENU CMenu::Detach() {
   HMENU h = m_hMenu;
   if (MenuRec* r = Rec(h))
     if (r->attached == this) r->attached = nullptr;
@@ -133,24 +123,21 @@ HMENU CMenu::Detach()
   return h;
 }
 
-CMenu* CMenu::FromHandle(HMENU h)
-{
+CMenu* CMenu::FromHandle(HMENU h) {
   MenuRec* r = Rec(h);
   return r ? r->attached : nullptr;
 }
 
 bool CMenu::IsMenu(HMENU h) { return Rec(h) != nullptr; }
 
-BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* textOrData)
-{
+BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* textOrData) {
   MenuRec* r = Rec(m_hMenu);
   if (!r) return FALSE;
   r->items.push_back(MakeEntry(flags, id, textOrData));
   return TRUE;
 }
 
-BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, const char* textOrData)
-{
+BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, const char* textOrData) {
   HMENU owner;
   size_t i;
   if (!Locate(m_hMenu, position, flags, owner, i)) return FALSE;
@@ -162,8 +149,7 @@ BOOL CMenu::ModifyMenu(UINT position, UINT flags, UINT_PTR id, const char* textO
   return TRUE;
 }
 
-BOOL CMenu::RemoveMenu(UINT position, UINT flags)
-{
+BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
   HMENU owner;
   size_t i;
   if (!Locate(m_hMenu, position, flags, owner, i)) return FALSE;
@@ -172,8 +158,7 @@ BOOL CMenu::RemoveMenu(UINT position, UINT flags)
   return TRUE;
 }
 
-BOOL CMenu::CheckMenuItem(UINT position, UINT flags)
-{
+BOOL CMenu::CheckMenuItem(UINT position, UINT flags) {
   HMENU owner;
   size_t i;
   if (!Locate(m_hMenu, position, flags, owner, i)) return FALSE;
@@ -182,8 +167,7 @@ BOOL CMenu::CheckMenuItem(UINT position, UINT flags)
   return TRUE;
 }
 
-BOOL CMenu::EnableMenuItem(UINT position, UINT flags)
-{
+BOOL CMenu::EnableMenuItem(UINT position, UINT flags) {
   HMENU owner;
   size_t i;
   if (!Locate(m_hMenu, position, flags, owner, i)) return FALSE;
@@ -192,14 +176,12 @@ BOOL CMenu::EnableMenuItem(UINT position, UINT flags)
   return TRUE;
 }
 
-int CMenu::GetMenuItemCount() const
-{
+int CMenu::GetMenuItemCount() const {
   MenuRec* r = Rec(m_hMenu);
   return r ? (int)r->items.size() : -1;
 }
 
-UINT CMenu::GetMenuItemID(int pos) const
-{
+UINT CMenu::GetMenuItemID(int pos) const {
   MenuRec* r = Rec(m_hMenu);
   if (!r || pos < 0 || pos >= (int)r->items.size()) return (UINT)-1;
   const Entry& e = r->items[(size_t)pos];
@@ -208,16 +190,14 @@ UINT CMenu::GetMenuItemID(int pos) const
   return (UINT)e.id;
 }
 
-UINT CMenu::GetMenuState(UINT position, UINT flags) const
-{
+UINT CMenu::GetMenuState(UINT position, UINT flags) const {
   HMENU owner;
   size_t i;
   if (!Locate(m_hMenu, position, flags, owner, i)) return (UINT)-1;
   return Rec(owner)->items[i].flags;
 }
 
-int CMenu::GetMenuString(UINT position, CString& text, UINT flags) const
-{
+int CMenu::GetMenuString(UINT position, CString& text, UINT flags) const {
   HMENU owner;
   size_t i;
   text.Empty();
@@ -226,15 +206,13 @@ int CMenu::GetMenuString(UINT position, CString& text, UINT flags) const
   return text.GetLength();
 }
 
-ULONG_PTR CMenu::GetItemData(int pos) const
-{
+ULONG_PTR CMenu::GetItemData(int pos) const {
   MenuRec* r = Rec(m_hMenu);
   if (!r || pos < 0 || pos >= (int)r->items.size()) return 0;
   return r->items[(size_t)pos].data;
 }
 
-HMENU CMenu::GetSubMenuHandle(int pos) const
-{
+HMENU CMenu::GetSubMenuHandle(int pos) const {
   MenuRec* r = Rec(m_hMenu);
   if (!r || pos < 0 || pos >= (int)r->items.size()) return 0;
   const Entry& e = r->items[(size_t)pos];
@@ -243,30 +221,26 @@ HMENU CMenu::GetSubMenuHandle(int pos) const
 
 void AfxRegisterMenu(UINT id, const std::vector<MenuItem>& items) { MenuResources()[id] = items; }
 
-const std::vector<MenuItem>* AfxFindMenuResource(UINT id)
-{
+const std::vector<MenuItem>* AfxFindMenuResource(UINT id) {
   auto it = MenuResources().find(id);
   return it == MenuResources().end() ? nullptr : &it->second;
 }
 
 void AfxRegisterToolbar(UINT id, const ToolbarResource& tb, const CDib& strip) { Toolbars()[id] = TbRes{tb, strip}; }
 
-const ToolbarResource* AfxFindToolbar(UINT id)
-{
+const ToolbarResource* AfxFindToolbar(UINT id) {
   auto it = Toolbars().find(id);
   return it == Toolbars().end() ? nullptr : &it->second.tb;
 }
 
-bool AfxLoadBitmap(UINT id, CDib& out)
-{
+bool AfxLoadBitmap(UINT id, CDib& out) {
   auto it = Toolbars().find(id);
   if (it == Toolbars().end()) return false;
   out = it->second.strip;
   return true;
 }
 
-int CImageList::Add(const CDib& strip, COLORREF mask)
-{
+int CImageList::Add(const CDib& strip, COLORREF mask) {
   if (m_cx <= 0 || m_cy <= 0 || strip.Width() < m_cx) return -1;
   int first = (int)m_images.size();
   for (int x0 = 0; x0 + m_cx <= strip.Width(); x0 += m_cx) {
@@ -278,15 +252,13 @@ int CImageList::Add(const CDib& strip, COLORREF mask)
   return first;
 }
 
-BOOL CImageList::Remove(int i)
-{
+BOOL CImageList::Remove(int i) {
   if (i < 0 || i >= (int)m_images.size()) return FALSE;
   m_images.erase(m_images.begin() + i);
   return TRUE;
 }
 
-BOOL CImageList::Draw(CDC* dc, int i, CPoint at, UINT style) const
-{
+BOOL CImageList::Draw(CDC* dc, int i, CPoint at, UINT style) const {
   if (i < 0 || i >= (int)m_images.size()) return FALSE;
   const Image& im = m_images[(size_t)i];
   for (int y = 0; y < m_cy; ++y)
@@ -299,8 +271,7 @@ BOOL CImageList::Draw(CDC* dc, int i, CPoint at, UINT style) const
 }
 
 namespace {
-std::map<UINT, std::vector<Accelerator>>& AcceleratorResources()
-{
+std::map<UINT, std::vector<Accelerator>>& AcceleratorResources() {
   static std::map<UINT, std::vector<Accelerator>> tables;
   return tables;
 }
@@ -308,14 +279,12 @@ std::map<UINT, std::vector<Accelerator>>& AcceleratorResources()
 
 void AfxRegisterAccelerators(UINT id, const std::vector<Accelerator>& table) { AcceleratorResources()[id] = table; }
 
-const std::vector<Accelerator>* AfxFindAccelerators(UINT id)
-{
+const std::vector<Accelerator>* AfxFindAccelerators(UINT id) {
   auto it = AcceleratorResources().find(id);
   return it == AcceleratorResources().end() ? nullptr : &it->second;
 }
 
-UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift)
-{
+UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift) {
   for (const Accelerator& a : table) {
     const UINT key = a.vk ? a.vk : (UINT)(unsigned char)a.key;
     if (key == vk && a.ctrl == ctrl && a.shift == shift) return a.id;

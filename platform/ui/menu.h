@@ -16,12 +16,11 @@ typedef uintptr_t HMENU;
 
 // An item of a menu resource.
 struct MenuItem {
-  UINT id;           // 0: separator
-  const char* text;  // GBK, "\t" before the accelerator text
+  UINT id;                    // 0: separator
+  const char* text;           // GBK, "\t" before the accelerator text
   std::vector<MenuItem> sub;  // a popup when not empty (id ignored)
-  UINT flags = 0;    // initial state of a menu resource's item: MF_GRAYED, MF_CHECKED
+  UINT flags = 0;             // initial state of a menu resource's item: MF_GRAYED, MF_CHECKED
 };
-
 
 #define MF_STRING 0x0000
 #define MF_BYCOMMAND 0x0000
@@ -55,7 +54,7 @@ struct DRAWITEMSTRUCT {
 
 class CMenu : public CObject {
   DECLARE_DYNAMIC(CMenu)
-public:
+ public:
   CMenu() = default;
   ~CMenu() override;
   HMENU m_hMenu = 0;
@@ -73,7 +72,7 @@ public:
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* textOrData = nullptr);
   BOOL ModifyMenu(UINT position, UINT flags, UINT_PTR id = 0, const char* textOrData = nullptr);
   BOOL RemoveMenu(UINT position, UINT flags);
-  BOOL CheckMenuItem(UINT position, UINT flags);  // MF_CHECKED or not, by command or position
+  BOOL CheckMenuItem(UINT position, UINT flags);   // MF_CHECKED or not, by command or position
   BOOL EnableMenuItem(UINT position, UINT flags);  // MF_GRAYED or not
   int GetMenuItemCount() const;
   // Command id of the item at pos; (UINT)-1 for a pop-up entry or outside; 0 for a separator.
@@ -105,9 +104,8 @@ bool AfxLoadBitmap(UINT id, CDib& out);
 
 // A list of equally sized images; pixels of the mask colour are transparent.
 class CImageList {
-public:
-  BOOL Create(int cx, int cy, UINT flags, int initial, int grow)
-  {
+ public:
+  BOOL Create(int cx, int cy, UINT flags, int initial, int grow) {
     m_cx = cx;
     m_cy = cy;
     m_images.clear();
@@ -120,7 +118,10 @@ public:
   BOOL Draw(CDC* dc, int i, CPoint at, UINT style) const;
   int m_cx = 16, m_cy = 15;
 
-private:
-  struct Image { CDib dib; COLORREF mask; };
+ private:
+  struct Image {
+    CDib dib;
+    COLORREF mask;
+  };
   std::vector<Image> m_images;
 };

@@ -19,7 +19,7 @@ struct UDACCEL {
 
 class CSpinButtonCtrl : public CDrawnWnd {
   DECLARE_DYNAMIC(CSpinButtonCtrl)
-public:
+ public:
   BOOL Create(DWORD style, const CRect& r, CWnd* parent, UINT id);
   CWnd* SetBuddy(CWnd* buddy);
   CWnd* GetBuddy() const { return m_buddy; }
@@ -46,7 +46,7 @@ public:
   // The repeat of a held button: first after kFirstDelayMs, then every kRepeatMs.
   static constexpr UINT kFirstDelayMs = 400, kRepeatMs = 100;
 
-private:
+ private:
   CWnd* m_buddy = nullptr;
   int m_lower = 0, m_upper = 100, m_pos = 0;
   std::vector<UDACCEL> m_accel{{0, 1}};

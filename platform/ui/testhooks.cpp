@@ -3,8 +3,7 @@
 #include <cstdio>
 #include "base/gbk.h"
 
-void CScriptedBackend::RunModal(CDialog* dlg)
-{
+void CScriptedBackend::RunModal(CDialog* dlg) {
   m_dialogsShown.push_back(dlg->GetTemplate());
   if (m_dialogScripts.empty()) {
     dlg->EndDialog(IDCANCEL);
@@ -18,8 +17,7 @@ void CScriptedBackend::RunModal(CDialog* dlg)
   if (!dlg->IsEnded()) dlg->EndDialog(IDCANCEL);
 }
 
-int CScriptedBackend::MessageBox(const CString& text, const CString& caption, UINT type)
-{
+int CScriptedBackend::MessageBox(const CString& text, const CString& caption, UINT type) {
   m_messages.push_back(text);
   if (!m_messageBoxAnswers.empty()) {
     int a = m_messageBoxAnswers.front();
@@ -32,8 +30,7 @@ int CScriptedBackend::MessageBox(const CString& text, const CString& caption, UI
   return IDOK;
 }
 
-bool CScriptedBackend::FileDialog(CFileDialog* dlg)
-{
+bool CScriptedBackend::FileDialog(CFileDialog* dlg) {
   m_fileDialogsShown.push_back(*dlg);
   if (m_fileAnswers.empty()) return false;
   CString a = m_fileAnswers.front();
@@ -43,8 +40,7 @@ bool CScriptedBackend::FileDialog(CFileDialog* dlg)
   return true;
 }
 
-bool CScriptedBackend::ColorDialog(CColorDialog* dlg)
-{
+bool CScriptedBackend::ColorDialog(CColorDialog* dlg) {
   if (m_colorAnswers.empty()) return false;
   long c = m_colorAnswers.front();
   m_colorAnswers.pop_front();
@@ -53,8 +49,7 @@ bool CScriptedBackend::ColorDialog(CColorDialog* dlg)
   return true;
 }
 
-bool CScriptedBackend::FontDialog(CFontDialog* dlg)
-{
+bool CScriptedBackend::FontDialog(CFontDialog* dlg) {
   if (m_fontAnswers.empty()) return false;
   const FontAnswer a = m_fontAnswers.front();
   m_fontAnswers.pop_front();
@@ -64,8 +59,7 @@ bool CScriptedBackend::FontDialog(CFontDialog* dlg)
   return true;
 }
 
-UINT CScriptedBackend::TrackPopup(const std::vector<MenuItem>& items, int, int)
-{
+UINT CScriptedBackend::TrackPopup(const std::vector<MenuItem>& items, int, int) {
   m_popupsShown.push_back(items);
   if (m_popupAnswers.empty()) return 0;
   const UINT id = m_popupAnswers.front();
@@ -73,8 +67,7 @@ UINT CScriptedBackend::TrackPopup(const std::vector<MenuItem>& items, int, int)
   return id;
 }
 
-int CScriptedBackend::Run()
-{
+int CScriptedBackend::Run() {
   CMsgQueue& q = AfxGetQueue();
   while (!q.m_quit && AfxGetApp() && AfxGetApp()->m_pMainWnd && AfxGetApp()->m_pMainWnd->m_hWnd) {
     q.PumpUntilIdle();
@@ -86,18 +79,18 @@ int CScriptedBackend::Run()
   return 0;
 }
 
-void CScriptedBackend::PrintView(CView* view, int mode)
-{
+void CScriptedBackend::PrintView(CView* view, int mode) {
   m_printRequests.push_back(mode);
   if (mode == 2) return;
   m_printedPage.Create(827, 1169, RGB(255, 255, 255));
   view->RenderPage(m_printedPage, 100);
-  if (mode == 0) view->EndPrinting();
-  else m_previewView = view;
+  if (mode == 0)
+    view->EndPrinting();
+  else
+    m_previewView = view;
 }
 
-void CScriptedBackend::ClosePreview()
-{
+void CScriptedBackend::ClosePreview() {
   if (CView* v = m_previewView) {
     m_previewView = nullptr;
     v->EndPrinting();
@@ -112,13 +105,11 @@ CUiBackend* g_backend = &g_default;
 CUiBackend& AfxGetBackend() { return *g_backend; }
 void AfxSetBackend(CUiBackend* b) { g_backend = b ? b : &g_default; }
 
-void SetItemText(CDialog* dlg, UINT id, const char* text)
-{
+void SetItemText(CDialog* dlg, UINT id, const char* text) {
   if (CWnd* w = dlg->GetDlgItem(id)) w->SetWindowText(text);
 }
 
-void ClickItem(CDialog* dlg, UINT id)
-{
+void ClickItem(CDialog* dlg, UINT id) {
   CWnd* w = dlg->GetDlgItem(id);
   if (!w || !w->IsWindowEnabled()) return;
   if (w->Kind() == WndKind::CheckBox) {
@@ -130,8 +121,7 @@ void ClickItem(CDialog* dlg, UINT id)
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, BN_CLICKED), (LPARAM)w->m_hWnd);
 }
 
-void SelectItem(CDialog* dlg, UINT id, int sel)
-{
+void SelectItem(CDialog* dlg, UINT id, int sel) {
   CWnd* w = dlg->GetDlgItem(id);
   if (!w) return;
   w->m_curSel = sel;

@@ -10,13 +10,13 @@
 #include "ui/menu.h"
 
 class CScriptedBackend : public CUiBackend {
-public:
+ public:
   // A dialog script sees the dialog after OnInitDialog and returns the id of the button it
   // presses (IDOK, IDCANCEL); it may change the controls first.
   std::deque<std::function<int(CDialog*)>> m_dialogScripts;
   std::deque<int> m_messageBoxAnswers;
-  std::deque<CString> m_fileAnswers;   // empty string: Cancel
-  std::deque<long> m_colorAnswers;     // -1: Cancel
+  std::deque<CString> m_fileAnswers;  // empty string: Cancel
+  std::deque<long> m_colorAnswers;    // -1: Cancel
   struct FontAnswer {
     bool ok;
     LOGFONT lf;
@@ -52,5 +52,5 @@ public:
 
 // Helpers for dialog scripts.
 void SetItemText(CDialog* dlg, UINT id, const char* text);
-void ClickItem(CDialog* dlg, UINT id);          // a button, check box or radio button
-void SelectItem(CDialog* dlg, UINT id, int sel); // a drop-down list
+void ClickItem(CDialog* dlg, UINT id);            // a button, check box or radio button
+void SelectItem(CDialog* dlg, UINT id, int sel);  // a drop-down list

@@ -1,28 +1,51 @@
 // DisplayDialogs: the colour and font dialog and the object display sheet.
-#include "DisplayDialogs.h"
+#include "app/DisplayDialogs.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "LayerDialogs.h"
-#include "ModelStore.h"
-#include "OptionDlg.h"
+#include "app/LayerDialogs.h"
+#include "doc/ModelStore.h"
+#include "app/OptionDlg.h"
 
 namespace {
 
 using W = WndKind;
-DlgItemTemplate Label(const char* text, int x, int y, int cx, int cy = 10) { return {W::Static, 0xFFFF, text, x, y, cx, cy, false, {}}; }
+DlgItemTemplate Label(const char* text, int x, int y, int cx, int cy = 10) {
+  return {W::Static, 0xFFFF, text, x, y, cx, cy, false, {}};
+}
 DlgItemTemplate Button(UINT id, const char* text, int x, int y, int cx = 50, int cy = 14) {
   return {W::Button, id, text, x, y, cx, cy, true, {}};
 }
-DlgItemTemplate Check(UINT id, const char* text, int x, int y, int cx = 130) { return {W::CheckBox, id, text, x, y, cx, 10, true, {}}; }
-DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) { return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}}; }
+DlgItemTemplate Check(UINT id, const char* text, int x, int y, int cx = 130) {
+  return {W::CheckBox, id, text, x, y, cx, 10, true, {}};
+}
+DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) {
+  return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}};
+}
 
-const char* const kColorTexts[kColorCount] = {
-    "框架单元", "钢框架单元", "桁架单元", "曲梁单元", "变截面梁单元", "管道单元", "平面单元",
-    "八节点三维非协调元", "4-21节点三维等参元", "带旋角的8节点三维元", "16节点三维非协调元", "板壳", "墙", "节点",
-    "位移图", "选中状态", "背景", "杆件内力图", "平面单元第一主应力向量", "平面单元第二主应力向量", "积分线和矩形"};
+const char* const kColorTexts[kColorCount] = {"框架单元",
+                                              "钢框架单元",
+                                              "桁架单元",
+                                              "曲梁单元",
+                                              "变截面梁单元",
+                                              "管道单元",
+                                              "平面单元",
+                                              "八节点三维非协调元",
+                                              "4-21节点三维等参元",
+                                              "带旋角的8节点三维元",
+                                              "16节点三维非协调元",
+                                              "板壳",
+                                              "墙",
+                                              "节点",
+                                              "位移图",
+                                              "选中状态",
+                                              "背景",
+                                              "杆件内力图",
+                                              "平面单元第一主应力向量",
+                                              "平面单元第二主应力向量",
+                                              "积分线和矩形"};
 
 // Buttons 1080..1093 and 1097..1100 in the object group (two columns), 1094..1096 with the font
 // button and the sample in the other group.
@@ -63,30 +86,59 @@ void SheetButtons(DlgTemplate& t, int width, int height) {
   t.items.push_back(Button(IDCANCEL, "取消", width - 58, height - 18));
 }
 
-const char* const kShowTexts[20] = {
-    "框架梁单元", "框架柱/斜柱单元", "钢框架梁单元", "钢框架柱/斜柱单元", "桁架单元", "平面曲梁单元", "变截面梁单元",
-    "管道单元", "平面单元", "八节点三维非协调元", "4-21节点三维等参元", "带旋角的8节点三维元", "16节点三维非协调元",
-    "板壳单元", "墙单元", "内力积分线和矩形", "显示节点", "显示节点号", "显示单元号", "显示一维单元、墙、板壳的局部坐标"};
+const char* const kShowTexts[20] = {"框架梁单元",
+                                    "框架柱/斜柱单元",
+                                    "钢框架梁单元",
+                                    "钢框架柱/斜柱单元",
+                                    "桁架单元",
+                                    "平面曲梁单元",
+                                    "变截面梁单元",
+                                    "管道单元",
+                                    "平面单元",
+                                    "八节点三维非协调元",
+                                    "4-21节点三维等参元",
+                                    "带旋角的8节点三维元",
+                                    "16节点三维非协调元",
+                                    "板壳单元",
+                                    "墙单元",
+                                    "内力积分线和矩形",
+                                    "显示节点",
+                                    "显示节点号",
+                                    "显示单元号",
+                                    "显示一维单元、墙、板壳的局部坐标"};
 
 DlgTemplate MakeObjectShow() {
   DlgTemplate t{"单元和节点的显示控制", 330, 250, {}};
   t.items.push_back(Group("单元类型", 4, 18, 322, 124));
-  for (int i = 0; i < 17; ++i) t.items.push_back(Check(kObjectShowIds[i], kShowTexts[i], 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
+  for (int i = 0; i < 17; ++i)
+    t.items.push_back(Check(kObjectShowIds[i], kShowTexts[i], 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
   t.items.push_back(Group("文字显示", 4, 146, 322, 26));
   t.items.push_back(Check(kObjectShowIds[17], kShowTexts[17], 10, 158));
   t.items.push_back(Check(kObjectShowIds[18], kShowTexts[18], 170, 158));
   t.items.push_back(Group("其它", 4, 176, 322, 52));
   t.items.push_back(Check(kObjectShowIds[19], kShowTexts[19], 10, 188, 300));
-  t.items.push_back(Label("单元的内力方向与局部坐标有着密切的关系，但是如果您采用手工填写数据，一维单元显示的2、3局部坐标并不一定能"
-                          "反映您在数据文件中定义的局部坐标！",
-                          10, 200, 310, 26));
+  t.items.push_back(
+      Label("单元的内力方向与局部坐标有着密切的关系，但是如果您采用手工填写数据，一维单元显示的2、3局部坐标并不一定能"
+            "反映您在数据文件中定义的局部坐标！",
+            10, 200, 310, 26));
   SheetButtons(t, 330, 250);
   return t;
 }
 
-const char* const kRangeRows[IdRangeSettings::kKinds] = {
-    "节点", "框架单元", "钢框架单元", "桁架单元", "平面曲梁单元", "变截面梁单元", "管道单元", "平面单元",
-    "8节点三维非协调元", "4-21节点三维等参元", "带旋转自由度的8节点三维元", "16节点三维非协调元", "板壳单元", "墙单元"};
+const char* const kRangeRows[IdRangeSettings::kKinds] = {"节点",
+                                                         "框架单元",
+                                                         "钢框架单元",
+                                                         "桁架单元",
+                                                         "平面曲梁单元",
+                                                         "变截面梁单元",
+                                                         "管道单元",
+                                                         "平面单元",
+                                                         "8节点三维非协调元",
+                                                         "4-21节点三维等参元",
+                                                         "带旋转自由度的8节点三维元",
+                                                         "16节点三维非协调元",
+                                                         "板壳单元",
+                                                         "墙单元"};
 
 DlgTemplate MakeIdRange() {
   DlgTemplate t{"单元和节点的显示控制", 300, 300, {}};
@@ -127,13 +179,26 @@ int TableCount(int kind) {
 }
 
 // Which table enables each object check box (-1: always; the integration items by their table).
-constexpr int kShowTable[20] = {IdRangeSettings::kFrame,  IdRangeSettings::kFrame,  IdRangeSettings::kSframe,
-                                IdRangeSettings::kSframe, IdRangeSettings::kTruss,  IdRangeSettings::kCframe,
-                                IdRangeSettings::kVframe, IdRangeSettings::kPipe,   IdRangeSettings::kPlane,
-                                IdRangeSettings::kThreed, IdRangeSettings::kSol21,  IdRangeSettings::kSol8r,
-                                IdRangeSettings::kS16,    IdRangeSettings::kShell,  IdRangeSettings::kWall,
-                                100,                      IdRangeSettings::kNode,   IdRangeSettings::kNode,
-                                -1,                       -1};
+constexpr int kShowTable[20] = {IdRangeSettings::kFrame,
+                                IdRangeSettings::kFrame,
+                                IdRangeSettings::kSframe,
+                                IdRangeSettings::kSframe,
+                                IdRangeSettings::kTruss,
+                                IdRangeSettings::kCframe,
+                                IdRangeSettings::kVframe,
+                                IdRangeSettings::kPipe,
+                                IdRangeSettings::kPlane,
+                                IdRangeSettings::kThreed,
+                                IdRangeSettings::kSol21,
+                                IdRangeSettings::kSol8r,
+                                IdRangeSettings::kS16,
+                                IdRangeSettings::kShell,
+                                IdRangeSettings::kWall,
+                                100,
+                                IdRangeSettings::kNode,
+                                IdRangeSettings::kNode,
+                                -1,
+                                -1};
 
 // A page's tab, OK and Cancel: leaving for the other page saves this page first.
 bool SheetCommand(CDialog* page, int self, WPARAM wParam) {
@@ -149,19 +214,18 @@ const UINT kObjectShowIds[20] = {1108, 1109, 1110, 1111, 1112, 1113, 1114, 1115,
                                  1118, 1119, 1120, 1121, 1122, 1126, 1123, 1124, 1125, 1197};
 
 uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) {
-  uint8_t* flags[20] = {&s.showFrameb, &s.showFramec, &s.showSframeb, &s.showSframec, &s.showTruss,
-                        &s.showCframe, &s.showVframe, &s.showPipe,    &s.showPlane,   &s.showThreed,
-                        &s.showSol21,  &s.showSol8r,  &s.showS16,     &s.showShell,   &s.showWall,
+  uint8_t* flags[20] = {&s.showFrameb, &s.showFramec, &s.showSframeb, &s.showSframec,   &s.showTruss,
+                        &s.showCframe, &s.showVframe, &s.showPipe,    &s.showPlane,     &s.showThreed,
+                        &s.showSol21,  &s.showSol8r,  &s.showS16,     &s.showShell,     &s.showWall,
                         &s.showInte,   &s.showNode,   &s.showNodeID,  &s.showElementID, &s.showLDir};
   return flags[i];
 }
 
 uint32_t* ColorOfButton(ColorSettings& c, int i) {
-  uint32_t* colors[kColorCount] = {&c.colorFrame,  &c.colorSframe, &c.colorTruss,  &c.colorCframe,  &c.colorVframe,
-                                   &c.colorPipe,   &c.colorPlane,  &c.colorThreed, &c.colorSol21,   &c.colorSol8r,
-                                   &c.colorS16,    &c.colorShell,  &c.colorWall,   &c.colorNode,    &c.colorDeform,
-                                   &c.colorPicked, &c.colorBack,   &c.colorForce,  &c.colorPriStr1, &c.colorPriStr2,
-                                   &c.colorInte};
+  uint32_t* colors[kColorCount] = {
+      &c.colorFrame,  &c.colorSframe, &c.colorTruss, &c.colorCframe, &c.colorVframe,  &c.colorPipe,    &c.colorPlane,
+      &c.colorThreed, &c.colorSol21,  &c.colorSol8r, &c.colorS16,    &c.colorShell,   &c.colorWall,    &c.colorNode,
+      &c.colorDeform, &c.colorPicked, &c.colorBack,  &c.colorForce,  &c.colorPriStr1, &c.colorPriStr2, &c.colorInte};
   return colors[i];
 }
 
@@ -195,9 +259,9 @@ const DlgTemplate kIdRangeTpl = MakeIdRange();
 // Colours and font
 
 BEGIN_MESSAGE_MAP(CDisplayColorDlg, CMyDialog)
-  ON_WM_PAINT()
-  ON_BN_CLICKED(kFontButton, OnFont)
-  ON_BN_CLICKED(kLayerColorButton, OnLayerColors)
+ON_WM_PAINT()
+ON_BN_CLICKED(kFontButton, OnFont)
+ON_BN_CLICKED(kLayerColorButton, OnLayerColors)
 END_MESSAGE_MAP()
 
 CDisplayColorDlg::CDisplayColorDlg(CWnd* parent) : CMyDialog(&kDisplayColorTpl, parent) {}
@@ -338,7 +402,7 @@ bool CDlgObjectShow::OnCommand(WPARAM wParam, LPARAM lParam) {
 // Number range page
 
 BEGIN_MESSAGE_MAP(CDlgIDRange, CMyDialog)
-  ON_BN_CLICKED(kShowResetButton, OnReset)
+ON_BN_CLICKED(kShowResetButton, OnReset)
 END_MESSAGE_MAP()
 
 CDlgIDRange::CDlgIDRange(CWnd* parent) : CMyDialog(&kIdRangeTpl, parent) {

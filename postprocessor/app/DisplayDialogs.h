@@ -10,22 +10,29 @@
 
 #include <cstdint>
 
-#include "Settings.h"
-#include "dialogbases.h"
+#include "doc/Settings.h"
+#include "ui/dialogbases.h"
 
 enum : UINT { kCmdColorDialog = 32848, kCmdObjectShow = 32851, kCmdStandardViewButton = 32868 };
 
 enum {
-  kColorSourceFirst = 1119, kPrintBlack = 1197, kColorButtonFirst = 1080, kSwatchFirst = 1052, kFontButton = 1104,
-  kFontSample = 1079, kLayerColorButton = 1121,
-  kShowResetIDRange = 1154, kShowResetButton = 1155, kRangeEditFirst = 1126,
+  kColorSourceFirst = 1119,
+  kPrintBlack = 1197,
+  kColorButtonFirst = 1080,
+  kSwatchFirst = 1052,
+  kFontButton = 1104,
+  kFontSample = 1079,
+  kLayerColorButton = 1121,
+  kShowResetIDRange = 1154,
+  kShowResetButton = 1155,
+  kRangeEditFirst = 1126,
   // The sheet's tab buttons.
   kSheetTabFirst = 1001,
 };
 constexpr int kColorCount = 21;
 
 class CDisplayColorDlg : public CMyDialog {
-public:
+ public:
   explicit CDisplayColorDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -40,7 +47,7 @@ public:
   uint32_t m_textColor = 0;
   LOGFONT m_font;
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 };
@@ -50,26 +57,26 @@ uint32_t* ColorOfButton(ColorSettings& c, int i);
 
 // The two pages; each is a dialog of its own with the sheet's tab buttons, OK and Cancel.
 class CDlgObjectShow : public CMyDialog {
-public:
+ public:
   explicit CDlgObjectShow(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   int m_flags[20] = {};
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 };
 
 class CDlgIDRange : public CMyDialog {
-public:
+ public:
   explicit CDlgIDRange(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnReset();
   int m_resetIDRange = 1;
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 };

@@ -1,15 +1,22 @@
 // FilterDlg: the data filter dialog.
-#include "FilterDlg.h"
+#include "app/FilterDlg.h"
 
-#include "OptionDlg.h"
+#include "app/OptionDlg.h"
 
 const DlgTemplate kFilterDlgTpl = {
     "数据过滤功能的参数输入对话框",
     300,
     150,
     {{WndKind::CheckBox, kFilterEnabled, "数据过滤功能有效", 8, 8, 200, 10, true, {}},
-     {WndKind::Radio, kFilterModeFirst, "数据的绝对值必须落在所有数据最大绝对值的两个百分比p1和p2之间", 8, 26, 284, 10,
-      true, {}},
+     {WndKind::Radio,
+      kFilterModeFirst,
+      "数据的绝对值必须落在所有数据最大绝对值的两个百分比p1和p2之间",
+      8,
+      26,
+      284,
+      10,
+      true,
+      {}},
      {WndKind::Radio, kFilterModeFirst + 1, "数据必须大于等于LOW 并且 小于等于HIGH", 8, 40, 284, 10, false, {}},
      {WndKind::Radio, kFilterModeFirst + 2, "数据必须小于等于LOW 或者 大于等于HIGH", 8, 54, 284, 10, false, {}},
      {WndKind::Static, 0xFFFF, "百分比 p1", 8, 74, 50, 10, false, {}},
@@ -24,8 +31,14 @@ const DlgTemplate kFilterDlgTpl = {
      {WndKind::Button, IDCANCEL, "取消", 240, 128, 50, 14, true, {}}}};
 
 CFilterDlg::CFilterDlg(const ResultFilter& filter, bool allowPercentage, CWnd* parent)
-    : CMyDialog(&kFilterDlgTpl, parent), m_filter(filter), m_allowPercentage(allowPercentage),
-      m_enabled(filter.enabled), m_mode(filter.mode), m_p1(filter.p1), m_p2(filter.p2), m_low(filter.low),
+    : CMyDialog(&kFilterDlgTpl, parent),
+      m_filter(filter),
+      m_allowPercentage(allowPercentage),
+      m_enabled(filter.enabled),
+      m_mode(filter.mode),
+      m_p1(filter.p1),
+      m_p2(filter.p2),
+      m_low(filter.low),
       m_high(filter.high) {}
 
 BOOL CFilterDlg::OnInitDialog() {

@@ -3,16 +3,21 @@
 // hands the copy to the filter (bounds given the wrong way round are swapped there).
 #pragma once
 
-#include "ResultDisplay.h"
-#include "dialogbases.h"
+#include "doc/ResultDisplay.h"
+#include "ui/dialogbases.h"
 
 enum {
-  kFilterTemplate = 242, kFilterEnabled = 1197, kFilterModeFirst = 1227, kFilterP1 = 1230, kFilterP2 = 1231,
-  kFilterLow = 1232, kFilterHigh = 1233,
+  kFilterTemplate = 242,
+  kFilterEnabled = 1197,
+  kFilterModeFirst = 1227,
+  kFilterP1 = 1230,
+  kFilterP2 = 1231,
+  kFilterLow = 1232,
+  kFilterHigh = 1233,
 };
 
 class CFilterDlg : public CMyDialog {
-public:
+ public:
   // allowPercentage 0: the percentage rule is not offered (its button disabled).
   CFilterDlg(const ResultFilter& filter, bool allowPercentage, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;

@@ -1,11 +1,11 @@
 // LayerDialogs: the layer and storey display dialogs and their list.
-#include "LayerDialogs.h"
+#include "app/LayerDialogs.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "ModelStore.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/Settings.h"
 
 const char* const kShownText = "显示";
 const char* const kHiddenText = "不显示";
@@ -55,8 +55,8 @@ void CreateList(CDialog* dlg, CDisplayList& list, UINT id) {
 // Shown flags
 
 BEGIN_MESSAGE_MAP(CShowFlagsDlg, CMyDialog)
-  ON_BN_CLICKED(kShowAllButton, OnShowAll)
-  ON_BN_CLICKED(kInvertButton, OnInvert)
+ON_BN_CLICKED(kShowAllButton, OnShowAll)
+ON_BN_CLICKED(kInvertButton, OnInvert)
 END_MESSAGE_MAP()
 
 void CShowFlagsDlg::OnShowAll() {

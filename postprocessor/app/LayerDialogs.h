@@ -7,14 +7,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "dialogbases.h"
-#include "displaylist.h"
+#include "ui/dialogbases.h"
+#include "ui/displaylist.h"
 #include "kavellib/records.h"
 
 // Control ids of the two dialogs.
 enum {
-  kLayerDlgTemplate = 137, kLevelDlgTemplate = 139, kLayerList = 1102, kLevelList = 1105, kShowAllButton = 1103,
-  kInvertButton = 1104, kLayerSaveCheck = 1156, kLevelSaveCheck = 1157, kOnElevationCheck = 1197,
+  kLayerDlgTemplate = 137,
+  kLevelDlgTemplate = 139,
+  kLayerList = 1102,
+  kLevelList = 1105,
+  kShowAllButton = 1103,
+  kInvertButton = 1104,
+  kLayerSaveCheck = 1156,
+  kLevelSaveCheck = 1157,
+  kOnElevationCheck = 1197,
 };
 // Menu commands that run them.
 enum : UINT { kCmdLayerDialog = 32849, kCmdLevelDialog = 32850 };
@@ -22,7 +29,7 @@ enum : UINT { kCmdLayerDialog = 32849, kCmdLevelDialog = 32850 };
 // What both dialogs share: the list, the two switches and the two buttons over the records'
 // shown flags.
 class CShowFlagsDlg : public CMyDialog {
-public:
+ public:
   CShowFlagsDlg(const DlgTemplate* tpl, CWnd* parent) : CMyDialog(tpl, parent) {}
   void OnShowAll();
   void OnInvert();
@@ -30,7 +37,7 @@ public:
   int m_save = 1, m_onElevation = 1;
   CDisplayList m_list;
 
-protected:
+ protected:
   virtual int RecordCount() const = 0;
   virtual uint8_t& Shown(int row) = 0;
   // Puts a record's state into its row.
@@ -39,7 +46,7 @@ protected:
 };
 
 class CLayerDlg : public CShowFlagsDlg {
-public:
+ public:
   explicit CLayerDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -49,14 +56,14 @@ public:
 
   std::vector<DLayerBase> m_layers;
 
-protected:
+ protected:
   int RecordCount() const override { return static_cast<int>(m_layers.size()); }
   uint8_t& Shown(int row) override { return m_layers[static_cast<size_t>(row)].shown; }
   void ShowRow(int row) override;
 };
 
 class CLevelDlg : public CShowFlagsDlg {
-public:
+ public:
   explicit CLevelDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -66,7 +73,7 @@ public:
 
   std::vector<DLevelBase> m_levels;
 
-protected:
+ protected:
   int RecordCount() const override { return static_cast<int>(m_levels.size()); }
   uint8_t& Shown(int row) override { return m_levels[static_cast<size_t>(row)].shown; }
   void ShowRow(int row) override;

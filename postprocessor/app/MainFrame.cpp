@@ -1,5 +1,5 @@
 // MainFrame: menus, toolbars, status line and the frame's own commands.
-#include "MainFrame.h"
+#include "app/MainFrame.h"
 
 #include <unistd.h>
 
@@ -9,171 +9,181 @@
 #include <map>
 #include <string>
 
-#include "DisplayDialogs.h"
-#include "DxfExport.h"
-#include "ResultDialogs.h"
-#include "InfoText.h"
-#include "LayerDialogs.h"
-#include "OptionDlg.h"
-#include "ResultDisplay.h"
-#include "MetafileExport.h"
-#include "ModelStore.h"
-#include "PickStack.h"
-#include "PostaObjects.h"
-#include "PictureExport.h"
-#include "PostaCommands.h"
-#include "PostaView.h"
-#include "ReportOptionDlg.h"
-#include "ResponseTypeDlg.h"
-#include "PostaApp.h"
-#include "ReportText.h"
-#include "SteelCheckDlg.h"
-#include "Settings.h"
-#include "TracelHandOver.h"
+#include "app/DisplayDialogs.h"
+#include "view/DxfExport.h"
+#include "app/ResultDialogs.h"
+#include "doc/InfoText.h"
+#include "app/LayerDialogs.h"
+#include "app/OptionDlg.h"
+#include "doc/ResultDisplay.h"
+#include "view/MetafileExport.h"
+#include "doc/ModelStore.h"
+#include "app/PickStack.h"
+#include "doc/PostaObjects.h"
+#include "view/PictureExport.h"
+#include "app/PostaCommands.h"
+#include "app/PostaView.h"
+#include "app/ReportOptionDlg.h"
+#include "app/ResponseTypeDlg.h"
+#include "app/PostaApp.h"
+#include "doc/ReportText.h"
+#include "app/SteelCheckDlg.h"
+#include "doc/Settings.h"
+#include "app/TracelHandOver.h"
 
 namespace {
 
-const std::vector<MenuItem> kMenu = {
-    {0,
-     "文件(&F)",
-     {{ID_FILE_OPEN, "读取结果文件(&O)\tCtrl+O", {}},
-      {0, "", {}},
-      {kCmdExportDxf, "输出DXF文件(AutoCAD格式)", {}},
-      {kCmdCopyBitmap, "复制到剪贴板(位图格式)", {}},
-      {kCmdCopyMetafile, "复制到剪贴板(增强图元格式)", {}},
-      {kCmdExportMetafile, "输出增强型图元文件(EMF)", {}},
-      {0, "", {}},
-      {ID_FILE_PRINT_PREVIEW, "打印预览(&V)", {}},
-      {ID_FILE_PRINT_SETUP, "打印设置(&R)...", {}},
-      {0, "", {}},
-      {ID_FILE_MRU_FILE1, "最近的文件", {}},
-      {0, "", {}},
-      {ID_APP_EXIT, "退出(&X)", {}}}},
-    {0,
-     "位移",
-     {{kCmdLoadCaseShape, "当前工况的位移图", {}},
-      {kCmdLoadCaseAnimation, "形成当前工况位移动画", {}},
-      {kCmdDispCombShape, "当前位移组合的位移图", {}},
-      {kCmdDispCombAnimation, "形成当前组合位移动画", {}},
-      {0, "", {}},
-      {kCmdModeShape, "当前振型号的振型图", {}},
-      {kCmdModeAnimation, "形成当前振型号的振型图动画", {}},
-      {kCmdSpectrumShape, "当前地震方向的响应图", {}},
-      {kCmdSpectrumAnimation, "形成当前地震方向响应图动画", {}},
-      {kCmdBucklingShape, "当前失稳模态图", {}},
-      {kCmdBucklingAnimation, "形成失稳模态图动画", {}},
-      {kCmdConstrStepShape, "当前施工模拟步的位移图", {}},
-      {kCmdConstrStepAnimation, "形成当前施工模拟步位移动画", {}},
-      {0, "", {}},
-      {kCmdHistDisp, "当前时程响应的位移响应图", {}},
-      {kCmdHistVel, "当前时程响应的速度响应图", {}},
-      {kCmdHistAcc, "当前时程响应的加速度响应图", {}},
-      {kCmdHistDispAnimation, "形成时程分析位移响应图动画", {}},
-      {kCmdHistVelAnimation, "形成时程分析速度响应图动画", {}},
-      {kCmdHistAccAnimation, "形成时程分析加速度响应图动画", {}},
-      {0, "", {}},
-      {ID_PLAY_ANIMATION, "播放动画", {}},
-      {ID_STOP_ANIMATION, "停止 ESC", {}},
-      {kCmdClearShape, "取消位移图显示", {}},
-      {0, "", {}},
-      {kCmdNodeValues, "节点位移的数值显示", {}},
-      {kCmdClearNodeValues, "取消节点位移的数值显示", {}}}},
-    {0,
-     "内力与应力",
-     {{kCmdMemberForce, "一维单元的内力图", {}},
-      {kCmdForceEnvelope, "所有荷载组合数值最小和最大的内力包络图", {}},
-      {kCmdForceAbsEnvelope, "所有荷载组合绝对值最大的内力包络图", {}},
-      {kCmdForceText, "内力的文字显示或文件输出", {}},
-      {kCmdClearForce, "取消内力图显示或内力的文字显示", {}},
-      {0, "", {}},
-      {kCmdStressContour, "当前荷载组合的应力云图", {}},
-      {kCmdStressEnvelope, "所有荷载组合数值最大的应力云图", {}},
-      {kCmdStressAbsEnvelope, "所有荷载组合绝对值最大的应力云图", {}},
-      {kCmdClearContour, "取消应力云图的显示", {}},
-      {kCmdPrincipalField, "显示或不显示平面单元主应力向量场", {}},
-      {0, "", {}},
-      {kCmdSteelCheckPick, "查看钢梁柱校核结果", {}},
-      {kCmdSteelCheckValues, "显示钢结构校核的最大值", {}},
-      {kCmdSteelSelect, "改变钢梁柱选中状态", {}}}},
-    {0,
-     "查看",
-     {{kCmdNodeInfo, "节点信息", {}},
-      {kCmdElementInfo, "所有单元类型的单元信息", {}},
-      {kCmdFrameInfo, "框架（梁柱）信息", {}},
-      {kCmdSframeInfo, "钢框架（钢梁柱）信息", {}},
-      {kCmdTrussInfo, "桁架信息", {}},
-      {kCmdCframeInfo, "曲梁单元信息", {}},
-      {kCmdVframeInfo, "变截面梁柱信息", {}},
-      {kCmdPipeInfo, "管道单元信息", {}},
-      {kCmdPlaneInfo, "平面单元信息", {}},
-      {kCmdShellInfo, "板壳信息", {}},
-      {kCmdWallInfo, "墙信息", {}},
-      {kCmdSolidInfo, "各种三维实体单元信息", {}},
-      {kCmdIntegralInfo, "内力积分线与面", {}}}},
-    {0,
-     "结果分析",
-     {{kCmdIntegralLine, "生成内力积分线", {}},
-      {kCmdIntegralRectangle, "由矩形框生成内力积分面", {}},
-      {kCmdVerticalRectangle, "由线段生成内力积分面", {}},
-      {kCmdIntegralDelete, "删除内力积分线和矩形", {}},
-      {kCmdIntegralSave, "积分线和矩形保存到文件", {}},
-      {kCmdIntegralLoad, "从文件读入积分线和矩形", {}},
-      {0, "", {}},
-      {kCmdReport, "计算报告", {}},
-      {0, "", {}},
-      {kCmdStartTracel, "启动时程分析专用程序", {}},
-      {kCmdPickTracelNode, "捕捉输出响应的节点", {}}}},
-    {0,
-     "显示控制",
-     {{kCmdRedraw, "重画结构图\tF10", {}},
-      {kCmdShowAll, "显示全图\tF7", {}},
-      {kCmdZoomIn, "中心放大\tF3", {}},
-      {kCmdZoomOut, "缩小\tF4", {}},
-      {kCmdZoomDrag, "实时缩放", {}},
-      {kCmdRotateDrag, "拖动旋转", {}},
-      {kCmdPanDrag, "拖动图形", {}},
-      {kCmdZoomWindow, "窗口放大\tCtrl+W", {}},
-      {kCmdDirectedMove, "定向移动\tCtrl+D", {}},
-      {kCmdPanUp, "上移结构图\tCtrl+Up", {}},
-      {kCmdPanDown, "下移结构图\tCtrl+Down", {}},
-      {kCmdPanLeft, "左移结构图\tCtrl+Left", {}},
-      {kCmdPanRight, "右移结构图\tCtrl+Right", {}},
-      {0,
-       "特殊视角",
-       {{32869, "前斜侧投影视图(缺省视图)", {}},
-        {32870, "后斜侧投影视图", {}},
-        {32871, "左斜侧投影视图", {}},
-        {32872, "右斜侧投影视图", {}},
-        {32873, "上斜侧投影视图", {}},
-        {32874, "下斜侧投影视图", {}},
-        {32875, "前正投影视图", {}},
-        {32876, "后正投影视图", {}},
-        {32877, "左正投影视图", {}},
-        {32878, "右正投影视图", {}},
-        {32879, "上正投影视图", {}},
-        {32880, "下正投影视图", {}},
-        {kCmdPerpendicularView, "视角垂直立面", {}}}},
-      {kCmdPlatform3d, "立体", {}},
-      {kCmdPlatformElevation, "立面", {}},
-      {0, "", {}},
-      {kCmdCharLarger, "字符放大20%", {}},
-      {kCmdCharSmaller, "字符缩小20%", {}},
-      {kCmdWireForward, "单元边界前移", {}},
-      {kCmdWireBackward, "单元边界后移", {}},
-      {0, "", {}},
-      {kCmdDisplayOptions, "显示参数设置", {}},
-      {kCmdFilter, "过滤器", {}},
-      {kCmdColorDialog, "显示颜色与字体", {}},
-      {kCmdObjectShow, "对象是否显示", {}},
-      {kCmdLayerDialog, "图层显示控制", {}},
-      {kCmdLevelDialog, "楼层显示控制", {}}}},
-    {0, "帮助(&H)", {{kCmdAbout, "关于 Posta(&A)...", {}}}}};
+const std::vector<MenuItem> kMenu = {{0,
+                                      "文件(&F)",
+                                      {{ID_FILE_OPEN, "读取结果文件(&O)\tCtrl+O", {}},
+                                       {0, "", {}},
+                                       {kCmdExportDxf, "输出DXF文件(AutoCAD格式)", {}},
+                                       {kCmdCopyBitmap, "复制到剪贴板(位图格式)", {}},
+                                       {kCmdCopyMetafile, "复制到剪贴板(增强图元格式)", {}},
+                                       {kCmdExportMetafile, "输出增强型图元文件(EMF)", {}},
+                                       {0, "", {}},
+                                       {ID_FILE_PRINT_PREVIEW, "打印预览(&V)", {}},
+                                       {ID_FILE_PRINT_SETUP, "打印设置(&R)...", {}},
+                                       {0, "", {}},
+                                       {ID_FILE_MRU_FILE1, "最近的文件", {}},
+                                       {0, "", {}},
+                                       {ID_APP_EXIT, "退出(&X)", {}}}},
+                                     {0,
+                                      "位移",
+                                      {{kCmdLoadCaseShape, "当前工况的位移图", {}},
+                                       {kCmdLoadCaseAnimation, "形成当前工况位移动画", {}},
+                                       {kCmdDispCombShape, "当前位移组合的位移图", {}},
+                                       {kCmdDispCombAnimation, "形成当前组合位移动画", {}},
+                                       {0, "", {}},
+                                       {kCmdModeShape, "当前振型号的振型图", {}},
+                                       {kCmdModeAnimation, "形成当前振型号的振型图动画", {}},
+                                       {kCmdSpectrumShape, "当前地震方向的响应图", {}},
+                                       {kCmdSpectrumAnimation, "形成当前地震方向响应图动画", {}},
+                                       {kCmdBucklingShape, "当前失稳模态图", {}},
+                                       {kCmdBucklingAnimation, "形成失稳模态图动画", {}},
+                                       {kCmdConstrStepShape, "当前施工模拟步的位移图", {}},
+                                       {kCmdConstrStepAnimation, "形成当前施工模拟步位移动画", {}},
+                                       {0, "", {}},
+                                       {kCmdHistDisp, "当前时程响应的位移响应图", {}},
+                                       {kCmdHistVel, "当前时程响应的速度响应图", {}},
+                                       {kCmdHistAcc, "当前时程响应的加速度响应图", {}},
+                                       {kCmdHistDispAnimation, "形成时程分析位移响应图动画", {}},
+                                       {kCmdHistVelAnimation, "形成时程分析速度响应图动画", {}},
+                                       {kCmdHistAccAnimation, "形成时程分析加速度响应图动画", {}},
+                                       {0, "", {}},
+                                       {ID_PLAY_ANIMATION, "播放动画", {}},
+                                       {ID_STOP_ANIMATION, "停止 ESC", {}},
+                                       {kCmdClearShape, "取消位移图显示", {}},
+                                       {0, "", {}},
+                                       {kCmdNodeValues, "节点位移的数值显示", {}},
+                                       {kCmdClearNodeValues, "取消节点位移的数值显示", {}}}},
+                                     {0,
+                                      "内力与应力",
+                                      {{kCmdMemberForce, "一维单元的内力图", {}},
+                                       {kCmdForceEnvelope, "所有荷载组合数值最小和最大的内力包络图", {}},
+                                       {kCmdForceAbsEnvelope, "所有荷载组合绝对值最大的内力包络图", {}},
+                                       {kCmdForceText, "内力的文字显示或文件输出", {}},
+                                       {kCmdClearForce, "取消内力图显示或内力的文字显示", {}},
+                                       {0, "", {}},
+                                       {kCmdStressContour, "当前荷载组合的应力云图", {}},
+                                       {kCmdStressEnvelope, "所有荷载组合数值最大的应力云图", {}},
+                                       {kCmdStressAbsEnvelope, "所有荷载组合绝对值最大的应力云图", {}},
+                                       {kCmdClearContour, "取消应力云图的显示", {}},
+                                       {kCmdPrincipalField, "显示或不显示平面单元主应力向量场", {}},
+                                       {0, "", {}},
+                                       {kCmdSteelCheckPick, "查看钢梁柱校核结果", {}},
+                                       {kCmdSteelCheckValues, "显示钢结构校核的最大值", {}},
+                                       {kCmdSteelSelect, "改变钢梁柱选中状态", {}}}},
+                                     {0,
+                                      "查看",
+                                      {{kCmdNodeInfo, "节点信息", {}},
+                                       {kCmdElementInfo, "所有单元类型的单元信息", {}},
+                                       {kCmdFrameInfo, "框架（梁柱）信息", {}},
+                                       {kCmdSframeInfo, "钢框架（钢梁柱）信息", {}},
+                                       {kCmdTrussInfo, "桁架信息", {}},
+                                       {kCmdCframeInfo, "曲梁单元信息", {}},
+                                       {kCmdVframeInfo, "变截面梁柱信息", {}},
+                                       {kCmdPipeInfo, "管道单元信息", {}},
+                                       {kCmdPlaneInfo, "平面单元信息", {}},
+                                       {kCmdShellInfo, "板壳信息", {}},
+                                       {kCmdWallInfo, "墙信息", {}},
+                                       {kCmdSolidInfo, "各种三维实体单元信息", {}},
+                                       {kCmdIntegralInfo, "内力积分线与面", {}}}},
+                                     {0,
+                                      "结果分析",
+                                      {{kCmdIntegralLine, "生成内力积分线", {}},
+                                       {kCmdIntegralRectangle, "由矩形框生成内力积分面", {}},
+                                       {kCmdVerticalRectangle, "由线段生成内力积分面", {}},
+                                       {kCmdIntegralDelete, "删除内力积分线和矩形", {}},
+                                       {kCmdIntegralSave, "积分线和矩形保存到文件", {}},
+                                       {kCmdIntegralLoad, "从文件读入积分线和矩形", {}},
+                                       {0, "", {}},
+                                       {kCmdReport, "计算报告", {}},
+                                       {0, "", {}},
+                                       {kCmdStartTracel, "启动时程分析专用程序", {}},
+                                       {kCmdPickTracelNode, "捕捉输出响应的节点", {}}}},
+                                     {0,
+                                      "显示控制",
+                                      {{kCmdRedraw, "重画结构图\tF10", {}},
+                                       {kCmdShowAll, "显示全图\tF7", {}},
+                                       {kCmdZoomIn, "中心放大\tF3", {}},
+                                       {kCmdZoomOut, "缩小\tF4", {}},
+                                       {kCmdZoomDrag, "实时缩放", {}},
+                                       {kCmdRotateDrag, "拖动旋转", {}},
+                                       {kCmdPanDrag, "拖动图形", {}},
+                                       {kCmdZoomWindow, "窗口放大\tCtrl+W", {}},
+                                       {kCmdDirectedMove, "定向移动\tCtrl+D", {}},
+                                       {kCmdPanUp, "上移结构图\tCtrl+Up", {}},
+                                       {kCmdPanDown, "下移结构图\tCtrl+Down", {}},
+                                       {kCmdPanLeft, "左移结构图\tCtrl+Left", {}},
+                                       {kCmdPanRight, "右移结构图\tCtrl+Right", {}},
+                                       {0,
+                                        "特殊视角",
+                                        {{32869, "前斜侧投影视图(缺省视图)", {}},
+                                         {32870, "后斜侧投影视图", {}},
+                                         {32871, "左斜侧投影视图", {}},
+                                         {32872, "右斜侧投影视图", {}},
+                                         {32873, "上斜侧投影视图", {}},
+                                         {32874, "下斜侧投影视图", {}},
+                                         {32875, "前正投影视图", {}},
+                                         {32876, "后正投影视图", {}},
+                                         {32877, "左正投影视图", {}},
+                                         {32878, "右正投影视图", {}},
+                                         {32879, "上正投影视图", {}},
+                                         {32880, "下正投影视图", {}},
+                                         {kCmdPerpendicularView, "视角垂直立面", {}}}},
+                                       {kCmdPlatform3d, "立体", {}},
+                                       {kCmdPlatformElevation, "立面", {}},
+                                       {0, "", {}},
+                                       {kCmdCharLarger, "字符放大20%", {}},
+                                       {kCmdCharSmaller, "字符缩小20%", {}},
+                                       {kCmdWireForward, "单元边界前移", {}},
+                                       {kCmdWireBackward, "单元边界后移", {}},
+                                       {0, "", {}},
+                                       {kCmdDisplayOptions, "显示参数设置", {}},
+                                       {kCmdFilter, "过滤器", {}},
+                                       {kCmdColorDialog, "显示颜色与字体", {}},
+                                       {kCmdObjectShow, "对象是否显示", {}},
+                                       {kCmdLayerDialog, "图层显示控制", {}},
+                                       {kCmdLevelDialog, "楼层显示控制", {}}}},
+                                     {0, "帮助(&H)", {{kCmdAbout, "关于 Posta(&A)...", {}}}}};
 
-const std::vector<UINT> kCommonButtons = {ID_FILE_OPEN, 0, kCmdCopyBitmap, ID_FILE_PRINT_PREVIEW, 0,
-                                          kCmdNodeInfo, kCmdElementInfo, kCmdSteelCheckPick, 0, kCmdAbout};
-const std::vector<UINT> kDisplayButtons = {kCmdRedraw,    kCmdShowAll,    kCmdZoomIn,     kCmdZoomOut,
-                                           kCmdZoomDrag,  kCmdRotateDrag, kCmdPanDrag,    0,
-                                           kCmdStandardViewButton, kCmdPlatform3d, kCmdPlatformElevation, 0, kCmdCharLarger,
+const std::vector<UINT> kCommonButtons = {
+    ID_FILE_OPEN,       0, kCmdCopyBitmap, ID_FILE_PRINT_PREVIEW, 0, kCmdNodeInfo, kCmdElementInfo,
+    kCmdSteelCheckPick, 0, kCmdAbout};
+const std::vector<UINT> kDisplayButtons = {kCmdRedraw,
+                                           kCmdShowAll,
+                                           kCmdZoomIn,
+                                           kCmdZoomOut,
+                                           kCmdZoomDrag,
+                                           kCmdRotateDrag,
+                                           kCmdPanDrag,
+                                           0,
+                                           kCmdStandardViewButton,
+                                           kCmdPlatform3d,
+                                           kCmdPlatformElevation,
+                                           0,
+                                           kCmdCharLarger,
                                            kCmdCharSmaller};
 const char* const kBarTitles[2] = {"常用工具栏", "显示控制工具栏"};
 const UINT kBarIds[2] = {kToolbarCommon, kToolbarDisplay};
@@ -186,7 +196,8 @@ CDib ButtonStrip(size_t n) {
     const int x0 = static_cast<int>(16 * i);
     const COLORREF c = RGB((40 * i) % 200, 80 + (25 * i) % 150, 160);
     for (int y = 2; y < 13; ++y)
-      for (int x = x0 + 2; x < x0 + 14; ++x) strip.SetPixel(x, y, y == 2 || y == 12 || x == x0 + 2 || x == x0 + 13 ? 0 : c);
+      for (int x = x0 + 2; x < x0 + 14; ++x)
+        strip.SetPixel(x, y, y == 2 || y == 12 || x == x0 + 2 || x == x0 + 13 ? 0 : c);
   }
   return strip;
 }
@@ -210,29 +221,30 @@ std::string PlainText(const char* text) {
 
 void CollectTexts(const std::vector<MenuItem>& items, std::map<UINT, CString>& tips) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty()) CollectTexts(it.sub, tips);
-    else if (it.id) tips[it.id] = CString((PlainText(it.text) + "\n" + PlainText(it.text)).c_str());
+    if (!it.sub.empty())
+      CollectTexts(it.sub, tips);
+    else if (it.id)
+      tips[it.id] = CString((PlainText(it.text) + "\n" + PlainText(it.text)).c_str());
   }
 }
 
 }  // namespace
 
-const DlgTemplate kAboutTemplate = {"关于 Posta",
-                                    180,
-                                    60,
-                                    {{WndKind::Static, 0xFFFF, "POSTA 2.0 版      2003年9月", 10, 12, 160, 10, false, {}},
-                                     {WndKind::Button, IDOK, "确定", 65, 36, 50, 14, true, {}}}};
+const DlgTemplate kAboutTemplate = {
+    "关于 Posta",
+    180,
+    60,
+    {{WndKind::Static, 0xFFFF, "POSTA 2.0 版      2003年9月", 10, 12, 160, 10, false, {}},
+     {WndKind::Button, IDOK, "确定", 65, 36, 50, 14, true, {}}}};
 
 const std::vector<Accelerator>& PostaAccelerators() {
   // Every key the menu texts and the platform list name: Ctrl+O, Ctrl+W, Ctrl+D, F10, F7, F3, F4,
   // Ctrl+arrows, and the elevation through two or three points (Ctrl+F2, Ctrl+F3).
   static const std::vector<Accelerator> keys = {
-      {true, 'O', ID_FILE_OPEN},          {true, 'W', kCmdZoomWindow},
-      {true, 'D', kCmdDirectedMove},      {false, 0, kCmdRedraw, VK_F10},
-      {false, 0, kCmdShowAll, VK_F7},     {false, 0, kCmdZoomIn, VK_F3},
-      {false, 0, kCmdZoomOut, VK_F4},     {true, 0, kCmdPanUp, VK_UP},
-      {true, 0, kCmdPanDown, VK_DOWN},    {true, 0, kCmdPanLeft, VK_LEFT},
-      {true, 0, kCmdPanRight, VK_RIGHT},  {true, 0, kCmdElevation2, VK_F2},
+      {true, 'O', ID_FILE_OPEN},       {true, 'W', kCmdZoomWindow},       {true, 'D', kCmdDirectedMove},
+      {false, 0, kCmdRedraw, VK_F10},  {false, 0, kCmdShowAll, VK_F7},    {false, 0, kCmdZoomIn, VK_F3},
+      {false, 0, kCmdZoomOut, VK_F4},  {true, 0, kCmdPanUp, VK_UP},       {true, 0, kCmdPanDown, VK_DOWN},
+      {true, 0, kCmdPanLeft, VK_LEFT}, {true, 0, kCmdPanRight, VK_RIGHT}, {true, 0, kCmdElevation2, VK_F2},
       {true, 0, kCmdElevation3, VK_F3}};
   return keys;
 }
@@ -248,8 +260,10 @@ const std::vector<MenuItem>& PostaMenuResource() {
 
 void CollectMenuIds(const std::vector<MenuItem>& items, std::vector<UINT>& ids) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty()) CollectMenuIds(it.sub, ids);
-    else if (it.id) ids.push_back(it.id);
+    if (!it.sub.empty())
+      CollectMenuIds(it.sub, ids);
+    else if (it.id)
+      ids.push_back(it.id);
   }
 }
 
@@ -266,22 +280,22 @@ void RegisterPostaToolbars() {
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  ON_WM_CREATE()
-  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
-  ON_COMMAND(kCmdAbout, OnAbout)
-  ON_COMMAND(kCmdReport, OnReport)
-  ON_COMMAND(kCmdLayerDialog, OnLayerDialog)
-  ON_COMMAND(kCmdDisplayOptions, OnDisplayOptions)
-  ON_COMMAND(kCmdLevelDialog, OnLevelDialog)
-  ON_COMMAND(kCmdColorDialog, OnColorDialog)
-  ON_COMMAND(kCmdObjectShow, OnObjectShow)
-  ON_COMMAND(kCmdStandardViewButton, OnStandardViewButton)
-  ON_UPDATE_COMMAND_UI(kCmdReport, OnUpdateReport)
-  ON_UPDATE_COMMAND_UI(kCmdLevelDialog, OnUpdateLevelDialog)
-  ON_COMMAND(kCmdStartTracel, OnStartTracel)
-  ON_COMMAND(kCmdPickTracelNode, OnPickTracelNode)
-  ON_UPDATE_COMMAND_UI(kCmdStartTracel, OnUpdateStartTracel)
-  ON_UPDATE_COMMAND_UI(kCmdPickTracelNode, OnUpdatePickTracelNode)
+ON_WM_CREATE()
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_COMMAND(kCmdAbout, OnAbout)
+ON_COMMAND(kCmdReport, OnReport)
+ON_COMMAND(kCmdLayerDialog, OnLayerDialog)
+ON_COMMAND(kCmdDisplayOptions, OnDisplayOptions)
+ON_COMMAND(kCmdLevelDialog, OnLevelDialog)
+ON_COMMAND(kCmdColorDialog, OnColorDialog)
+ON_COMMAND(kCmdObjectShow, OnObjectShow)
+ON_COMMAND(kCmdStandardViewButton, OnStandardViewButton)
+ON_UPDATE_COMMAND_UI(kCmdReport, OnUpdateReport)
+ON_UPDATE_COMMAND_UI(kCmdLevelDialog, OnUpdateLevelDialog)
+ON_COMMAND(kCmdStartTracel, OnStartTracel)
+ON_COMMAND(kCmdPickTracelNode, OnPickTracelNode)
+ON_UPDATE_COMMAND_UI(kCmdStartTracel, OnUpdateStartTracel)
+ON_UPDATE_COMMAND_UI(kCmdPickTracelNode, OnUpdatePickTracelNode)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -362,8 +376,7 @@ void CMainFrame::SaveLayout() {
     std::snprintf(pos, sizeof pos, "%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
     app->WriteProfileString("Settings", "WindowPos", pos);
   }
-  if (!m_barLayout.empty())
-    app->WriteProfileBinary("Settings", "TBstate", m_barLayout.data(), int(m_barLayout.size()));
+  if (!m_barLayout.empty()) app->WriteProfileBinary("Settings", "TBstate", m_barLayout.data(), int(m_barLayout.size()));
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -412,7 +425,9 @@ CString OpenSystemFile() {
 }
 
 namespace {
-bool HasHistories() { return TheResult().IsBound() && TheResult().GetHistKind() != 0 && TheResult().GetHistStepNum() > 0; }
+bool HasHistories() {
+  return TheResult().IsBound() && TheResult().GetHistKind() != 0 && TheResult().GetHistStepNum() > 0;
+}
 }  // namespace
 
 void CMainFrame::OnLayerDialog() {

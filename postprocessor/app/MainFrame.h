@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "odmenu.h"
+#include "ui/odmenu.h"
 #include "ui/afxwin.h"
 
 // Resource ids of the menu and of the two toolbars.
@@ -24,7 +24,7 @@ void RegisterPostaToolbars();
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
-public:
+ public:
   CMainFrame();
   ~CMainFrame() override;
   int OnCreate(CREATESTRUCT* cs);
@@ -41,7 +41,7 @@ public:
   // The profile held a placement ("WindowPos") and the frame took it.
   bool HasSavedPlacement() const { return m_placed; }
 
-protected:
+ protected:
   void OnClose();
   LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
   void OnAbout();
@@ -66,7 +66,7 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   CString m_statusText;
   CODMenu m_odMenu;
   bool m_placed = false;

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "dialogbases.h"
-#include "tablewnd.h"
+#include "ui/dialogbases.h"
+#include "ui/tablewnd.h"
 
 enum { kNamedElevationFrame = 1163 };
 extern const DlgTemplate kPostaNamedElevationTemplate;
 
 class CNamedElevationDlg : public CMyDialog {
-public:
+ public:
   explicit CNamedElevationDlg(CWnd* parent = nullptr);
   ~CNamedElevationDlg() override;
   BOOL OnInitDialog() override;

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "base/CString.h"
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 // A number of a dialog with its allowed range: outside it the exchange fails with the range
 // message and the dialog stays open.
@@ -25,15 +25,35 @@ void TextInRange(CDataExchange* pDX, UINT id, T& value, T low, T high) {
 enum : UINT { kCmdDisplayOptions = 118 };
 
 enum {
-  kOptCharSize = 1159, kOptHide = 1158, kOptTimeG = 1163, kOptPicD = 1162, kOptMaxD = 1161, kOptDispCurve = 1218,
-  kOptOrgStruct = 1225, kOptFoutside = 1177, kOptPerpElev = 1164, kOptColumnRect = 1197, kOptWallLine = 1202,
-  kOptWire = 1160, kOptWireOffset = 1201, kOptUserRange = 1226, kOptUserMin = 1198, kOptUserMax = 1199,
-  kOptLegend = 1196, kOptColorNum = 1195, kOptFLenPer = 1203, kOptFOnPlane = 1206, kOptForceText = 1207,
-  kOptMaxFText = 1208, kOptFTPerpend = 1240, kOptRedefShDir = 1217, kOptShDir = 1219,  // 1219..1224
+  kOptCharSize = 1159,
+  kOptHide = 1158,
+  kOptTimeG = 1163,
+  kOptPicD = 1162,
+  kOptMaxD = 1161,
+  kOptDispCurve = 1218,
+  kOptOrgStruct = 1225,
+  kOptFoutside = 1177,
+  kOptPerpElev = 1164,
+  kOptColumnRect = 1197,
+  kOptWallLine = 1202,
+  kOptWire = 1160,
+  kOptWireOffset = 1201,
+  kOptUserRange = 1226,
+  kOptUserMin = 1198,
+  kOptUserMax = 1199,
+  kOptLegend = 1196,
+  kOptColorNum = 1195,
+  kOptFLenPer = 1203,
+  kOptFOnPlane = 1206,
+  kOptForceText = 1207,
+  kOptMaxFText = 1208,
+  kOptFTPerpend = 1240,
+  kOptRedefShDir = 1217,
+  kOptShDir = 1219,  // 1219..1224
 };
 
 class COptionDlg : public CMyDialog {
-public:
+ public:
   explicit COptionDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -45,7 +65,7 @@ public:
       m_wire, m_userRange, m_legend, m_colorIndex, m_FLenPer, m_FOnPlane, m_forceText, m_maxFText, m_fTPerpend,
       m_redefShDir;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

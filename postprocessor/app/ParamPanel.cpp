@@ -1,17 +1,17 @@
 // ParamPanel: the current parameters of the result commands.
-#include "ParamPanel.h"
+#include "app/ParamPanel.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "ModelStore.h"
-#include "NamedElevationDlg.h"
-#include "PostaApp.h"
-#include "valueeditdlg.h"
-#include "PostaObjects.h"
-#include "PostaView.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "app/NamedElevationDlg.h"
+#include "app/PostaApp.h"
+#include "ui/valueeditdlg.h"
+#include "doc/PostaObjects.h"
+#include "app/PostaView.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ const ParameterRow kParameters[] = {
      &ResultDisplay::OnSpectrumDirectionChanged},
     {kPanelBuckle, &DisplayOptions::curBuckle, [] { return Bound() ? (int)TheResult().GetBuckleNum() : 0; },
      &ResultDisplay::OnBucklingIndexChanged},
-    {kPanelConstrStep, &DisplayOptions::curConstrStep,
-     [] { return Bound() ? (int)TheResult().GetConstrStepNum() : 0; }, &ResultDisplay::OnConstructionStepChanged}};
+    {kPanelConstrStep, &DisplayOptions::curConstrStep, [] { return Bound() ? (int)TheResult().GetConstrStepNum() : 0; },
+     &ResultDisplay::OnConstructionStepChanged}};
 
 const ParameterRow* FindParameter(UINT id) {
   for (const ParameterRow& r : kParameters)
@@ -54,7 +54,14 @@ const DlgTemplate kParamPanelTemplate = {
     "当前公共参数",
     300,
     96,
-    {{WndKind::ComboList, kPanelPlatform, "", 4, 4, 140, 120, true,
+    {{WndKind::ComboList,
+      kPanelPlatform,
+      "",
+      4,
+      4,
+      140,
+      120,
+      true,
       {"立体工作平台", "立面工作平台", "两点定义立面 CTRL+F2", "三点定义立面 CTRL+F3", "为目前使用的立面命名",
        "管理有名称的立面", "---有名称的立面如下---"}},
      {WndKind::ComboList, kPanelStoreys, "", 150, 4, 146, 120, false, {}},
@@ -77,17 +84,17 @@ const DlgTemplate kParamPanelTemplate = {
      {WndKind::ComboList, kPanelConstrStep, "", 264, 58, 30, 100, false, {}}}};
 
 BEGIN_MESSAGE_MAP(ParamPanel, CDialog)
-  ON_CBN_SELCHANGE(kPanelLoadCase, OnLoadCase)
-  ON_CBN_SELCHANGE(kPanelDispComb, OnDispComb)
-  ON_CBN_SELCHANGE(kPanelLoadComb, OnLoadComb)
-  ON_CBN_SELCHANGE(kPanelMode, OnMode)
-  ON_CBN_SELCHANGE(kPanelHistStep, OnHistStep)
-  ON_CBN_SELCHANGE(kPanelSpecDir, OnSpecDir)
-  ON_CBN_SELCHANGE(kPanelBuckle, OnBuckle)
-  ON_CBN_SELCHANGE(kPanelConstrStep, OnConstrStep)
-  ON_CBN_SELCHANGE(kPanelStoreys, OnStoreys)
-  ON_CBN_SELCHANGE(kPanelStoreyElevation, OnStoreyElevation)
-  ON_CBN_SELCHANGE(kPanelPlatform, OnPlatform)
+ON_CBN_SELCHANGE(kPanelLoadCase, OnLoadCase)
+ON_CBN_SELCHANGE(kPanelDispComb, OnDispComb)
+ON_CBN_SELCHANGE(kPanelLoadComb, OnLoadComb)
+ON_CBN_SELCHANGE(kPanelMode, OnMode)
+ON_CBN_SELCHANGE(kPanelHistStep, OnHistStep)
+ON_CBN_SELCHANGE(kPanelSpecDir, OnSpecDir)
+ON_CBN_SELCHANGE(kPanelBuckle, OnBuckle)
+ON_CBN_SELCHANGE(kPanelConstrStep, OnConstrStep)
+ON_CBN_SELCHANGE(kPanelStoreys, OnStoreys)
+ON_CBN_SELCHANGE(kPanelStoreyElevation, OnStoreyElevation)
+ON_CBN_SELCHANGE(kPanelPlatform, OnPlatform)
 END_MESSAGE_MAP()
 
 BOOL ParamPanel::OnInitDialog() {
@@ -123,8 +130,10 @@ void ParamPanel::FillSelectors() {
     const int n = r.count();
     for (int i = 1; i <= n; ++i) {
       // Buckling results come in pairs: "1-1", "1-2", "2-1", ...
-      if (r.id == kPanelBuckle) std::snprintf(text, sizeof text, "%d-%d", (i + 1) / 2, (i + 1) % 2 + 1);
-      else std::snprintf(text, sizeof text, "%d", i);
+      if (r.id == kPanelBuckle)
+        std::snprintf(text, sizeof text, "%d-%d", (i + 1) / 2, (i + 1) % 2 + 1);
+      else
+        std::snprintf(text, sizeof text, "%d", i);
       list->AddString(text);
     }
     list->SetCurSel(o.*r.value - 1);
@@ -233,10 +242,14 @@ void ParamPanel::OnPlatform() {
   if (m_view && m_view->m_hWnd) m_view->SetFocus();
   const int k = list->GetCurSel();
   ElevationFilter& e = PostaSettings().elevation;
-  if (k == 0 && e.active) e.active = 0, Redraw();
-  else if (k == 1 && !e.active) e.active = 1, Redraw();
-  else if ((k == 2 || k == 3) && m_view) m_view->SendMessage(WM_COMMAND, MAKEWPARAM(k == 2 ? 115 : 116, 0), 0);
-  else if (k == 4) NameCurrentElevation();
+  if (k == 0 && e.active)
+    e.active = 0, Redraw();
+  else if (k == 1 && !e.active)
+    e.active = 1, Redraw();
+  else if ((k == 2 || k == 3) && m_view)
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(k == 2 ? 115 : 116, 0), 0);
+  else if (k == 4)
+    NameCurrentElevation();
   else if (k == 5) {
     CNamedElevationDlg dlg(this);
     if (dlg.DoModal() == IDOK) FillElevationCombo(true);

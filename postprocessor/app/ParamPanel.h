@@ -10,15 +10,23 @@
 class CPostaView;
 
 enum {
-  kPanelPlatform = 1160, kPanelStoreys = 1202, kPanelStoreyElevation = 1203, kPanelLoadCase = 1162,
-  kPanelDispComb = 1164, kPanelLoadComb = 1165, kPanelMode = 1166, kPanelHistStep = 1167, kPanelSpecDir = 1168,
-  kPanelBuckle = 1169, kPanelConstrStep = 1170
+  kPanelPlatform = 1160,
+  kPanelStoreys = 1202,
+  kPanelStoreyElevation = 1203,
+  kPanelLoadCase = 1162,
+  kPanelDispComb = 1164,
+  kPanelLoadComb = 1165,
+  kPanelMode = 1166,
+  kPanelHistStep = 1167,
+  kPanelSpecDir = 1168,
+  kPanelBuckle = 1169,
+  kPanelConstrStep = 1170
 };
 
 extern const DlgTemplate kParamPanelTemplate;
 
 class ParamPanel : public CDialog {
-public:
+ public:
   explicit ParamPanel(CPostaView* view) : CDialog(&kParamPanelTemplate, nullptr), m_view(view) {}
   BOOL OnInitDialog() override;
   // Fills the eight parameter lists from the job's counts and the storey lists from the storey
@@ -41,7 +49,7 @@ public:
   // Entry 4: the current elevation saved under a name the user gives (a name in use is refused).
   void NameCurrentElevation();
 
-protected:
+ protected:
   void OnParameter(UINT id);
   void OnLoadCase() { OnParameter(kPanelLoadCase); }
   void OnDispComb() { OnParameter(kPanelDispComb); }
@@ -56,7 +64,7 @@ protected:
   void OnPlatform();
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   void Redraw();
   CPostaView* m_view;
   CRect m_placed;  // where PlaceOverView last put the panel (empty: never)

@@ -1,12 +1,12 @@
 // PickStack: the view's pick operations and the search of the object under the cursor.
-#include "PickStack.h"
+#include "app/PickStack.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "InfoText.h"
-#include "ModelStore.h"
+#include "doc/InfoText.h"
+#include "doc/ModelStore.h"
 #include "base/clock.h"
 
 const char* const kIdlePrompt = "可采用各种方式进行各种操作，操作过程中按ESC可以退出。如需帮助，请按F1键";
@@ -19,8 +19,10 @@ int PickStack::Push(PickOperation op, bool replace, bool endAll) {
   }
   if (endAll && !m_ops.empty()) EndAll();
   op.count = 0;
-  if (replace && !m_ops.empty()) m_ops.back() = std::move(op);
-  else m_ops.push_back(std::move(op));
+  if (replace && !m_ops.empty())
+    m_ops.back() = std::move(op);
+  else
+    m_ops.push_back(std::move(op));
   // The hover mark follows the top operation's kinds (objects and points only).
   HoverTarget& h = TheHoverTarget();
   h.Hide();
@@ -95,8 +97,10 @@ void PickStack::AddWindowPoint(int x, int y) {
   if (op.count < 2) op.x[op.count] = x, op.y[op.count] = y;
   if (++op.count < op.needed) return UpdatePrompt();
   if (op.drag) op.drag(op.x[0], op.y[0], op.x[1], op.y[1]);
-  if (op.repeat) op.count = 0, UpdatePrompt();
-  else Pop();
+  if (op.repeat)
+    op.count = 0, UpdatePrompt();
+  else
+    Pop();
 }
 
 void PickStack::AddPoint(const double* p) {
@@ -107,8 +111,10 @@ void PickStack::AddPoint(const double* p) {
   const std::vector<double> points = op.points;
   const auto done = op.pointsDone;
   op.points.clear(), op.count = 0;
-  if (op.repeat) UpdatePrompt();
-  else Pop();
+  if (op.repeat)
+    UpdatePrompt();
+  else
+    Pop();
   if (done) done(points);
 }
 
@@ -116,8 +122,10 @@ void PickStack::EndDrag() {
   if (m_ops.empty()) return;
   PickOperation& op = m_ops.back();
   if (op.kind != 13 && op.kind != 14) return;
-  if (op.repeat) op.count = 0;
-  else Pop();
+  if (op.repeat)
+    op.count = 0;
+  else
+    Pop();
 }
 
 bool PickStack::MoveMouse(int x, int y) {
@@ -145,8 +153,10 @@ void PickStack::DrawTopBand(CDC* dc, const int viewport[4],
       for (int i = 0; i < op.count; ++i) {
         int x = 0, y = 0;
         project(&op.points[size_t(3 * i)], x, y);
-        if (i == 0) dc->MoveTo(x, y);
-        else dc->LineTo(x, y);
+        if (i == 0)
+          dc->MoveTo(x, y);
+        else
+          dc->LineTo(x, y);
       }
       dc->LineTo(op.mouseX, op.mouseY);
       break;
@@ -181,8 +191,10 @@ void PickStack::Complete() {
   const bool repeat = op.repeat;
   op.numbers.clear(), op.kinds.clear(), op.count = 0;
   const auto done = op.done;
-  if (!repeat) Pop();
-  else UpdatePrompt();
+  if (!repeat)
+    Pop();
+  else
+    UpdatePrompt();
   if (done) done(numbers, kinds);
 }
 
@@ -193,7 +205,9 @@ CString PickStack::Prompt() const {
   std::string p = op.prompt;
   if (p.empty()) {
     switch (op.kind) {
-      case 1: std::snprintf(text, sizeof text, "共需要捕捉%d个点，请捕捉第%d个点。", op.needed, op.count + 1), p = text; break;
+      case 1:
+        std::snprintf(text, sizeof text, "共需要捕捉%d个点，请捕捉第%d个点。", op.needed, op.count + 1), p = text;
+        break;
       case 2:
         std::snprintf(text, sizeof text, (op.mask & 1) ? "请捕捉%d个节点。" : "请捕捉%d个单元。", op.needed);
         p = text;
@@ -251,7 +265,8 @@ void OfferMembers(const Table& t, int bit, Nearest& best) {
     }
     const double t01 = ((best.x - ax) * dx + (best.y - ay) * dy) / len2;
     if (t01 < 0.1 || t01 > 0.9) continue;
-    best.Offer(std::hypot(ax + t01 * dx - best.x, ay + t01 * dy - best.y), e->number, bit, ax + t01 * dx, ay + t01 * dy);
+    best.Offer(std::hypot(ax + t01 * dx - best.x, ay + t01 * dy - best.y), e->number, bit, ax + t01 * dx,
+               ay + t01 * dy);
   }
 }
 
@@ -283,8 +298,8 @@ int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind, i
     for (int p = 0; p < m.integrals.GetCount(); ++p) {
       const IntegralItem* it = m.integrals.GetAt(p);
       if (it->visible)
-        best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral, it->screenX,
-                   it->screenY);
+        best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral,
+                   it->screenX, it->screenY);
     }
   if (!best.kind) return 0;
   number = best.number, kind = best.kind;
@@ -304,11 +319,21 @@ const char* HoverKindName(int bit) {
   static const struct {
     int bit;
     const char* name;
-  } kNames[] = {{kPickNode, "节点"},           {kPickFrame, "梁柱"},        {kPickSframe, "钢梁柱"},
-                {kPickTruss, "桁架"},          {kPickCframe, "曲梁"},       {kPickVframe, "变截面梁柱"},
-                {kPickPipe, "管道"},           {kPickPlane, "平面单元"},    {kPickThreed, "8节点非协调元"},
-                {kPickSol21, "4-21节点协调元"}, {kPickSol8r, "8节点带转角非协调元"}, {kPickS16, "16节点非协调元"},
-                {kPickShell, "板壳"},          {kPickWall, "墙"},           {kPickIntegral, "积分线和面"}};
+  } kNames[] = {{kPickNode, "节点"},
+                {kPickFrame, "梁柱"},
+                {kPickSframe, "钢梁柱"},
+                {kPickTruss, "桁架"},
+                {kPickCframe, "曲梁"},
+                {kPickVframe, "变截面梁柱"},
+                {kPickPipe, "管道"},
+                {kPickPlane, "平面单元"},
+                {kPickThreed, "8节点非协调元"},
+                {kPickSol21, "4-21节点协调元"},
+                {kPickSol8r, "8节点带转角非协调元"},
+                {kPickS16, "16节点非协调元"},
+                {kPickShell, "板壳"},
+                {kPickWall, "墙"},
+                {kPickIntegral, "积分线和面"}};
   for (const auto& k : kNames)
     if (k.bit == bit) return k.name;
   return "";

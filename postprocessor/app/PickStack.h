@@ -15,7 +15,7 @@
 
 struct PickOperation {
   int code = 0;
-  int kind = 2;        // 1 points, 2 objects, 11 two screen points, 12 window, 13 drag, 14 rotation
+  int kind = 2;  // 1 points, 2 objects, 11 two screen points, 12 window, 13 drag, 14 rotation
   int needed = 1;
   bool repeat = true;
   int mask = 0;        // hover kinds (InfoText.h) of this operation
@@ -40,7 +40,7 @@ extern const char* const kIdlePrompt;
 extern const char* const kNothingPicked;
 
 class PickStack {
-public:
+ public:
   // 1 when pushed; 0 when the top has the same code (a repeating top is popped: the command
   // toggles its tool off). replace: op takes the top's place; endAll: every running one ends first.
   int Push(PickOperation op, bool replace, bool endAll);
@@ -93,7 +93,7 @@ public:
   };
   static SavedPlace& Saved();
 
-private:
+ private:
   void Complete();
   void UpdatePrompt();
   std::vector<PickOperation> m_ops;

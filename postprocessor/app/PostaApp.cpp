@@ -1,22 +1,22 @@
 // PostaApp: the application object, document and main window of the post-processor.
-#include "PostaApp.h"
+#include "app/PostaApp.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "DxfExport.h"
-#include "MainFrame.h"
-#include "ParamPanel.h"
-#include "TracelHandOver.h"
-#include "MetafileExport.h"
-#include "PictureExport.h"
-#include "PostaDoc.h"
-#include "PostaView.h"
-#include "Settings.h"
+#include "view/DxfExport.h"
+#include "app/MainFrame.h"
+#include "app/ParamPanel.h"
+#include "app/TracelHandOver.h"
+#include "view/MetafileExport.h"
+#include "view/PictureExport.h"
+#include "doc/PostaDoc.h"
+#include "app/PostaView.h"
+#include "doc/Settings.h"
 #include "base/gbk.h"
 #include "base/paths.h"
-#include "balloon.h"
+#include "ui/balloon.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetA
 
 // What the document says goes to message boxes, the status line and information windows.
 class WindowUi : public PostaUi {
-public:
+ public:
   void MessageBox(const CString& text) override {
     PostaUi::MessageBox(text);
     AfxMessageBox(text);
@@ -178,8 +178,8 @@ BOOL CPostaApp::InitInstance() {
   MakeDirs(dir, 0700);
   m_pszProfileName = dir + "/POSTA.INI";
   LoadStdProfileSettings(8);
-  AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CPostaDocument), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CPostaView)));
+  AddDocTemplate(
+      new CSingleDocTemplate(128, RUNTIME_CLASS(CPostaDocument), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CPostaView)));
   CCommandLineInfo cmd;
   ParseCommandLine(cmd);
   if (!ProcessShellCommand(cmd)) {

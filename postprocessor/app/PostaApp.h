@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "ui/afxwin.h"
 
 class CPostaApp : public CWinApp {
-public:
+ public:
   CPostaApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -17,7 +17,7 @@ public:
 // The document of the window program: opens a job into the model store (CPostaDoc).
 class CPostaDocument : public CDocument {
   DECLARE_DYNCREATE(CPostaDocument)
-public:
+ public:
   BOOL OnOpenDocument(const char* path) override;
   BOOL OnNewDocument() override;
   void OnCloseDocument() override;
@@ -41,7 +41,7 @@ namespace posta {
 // the operation's windows when the pick stack empties), and a window that closes keeps the last
 // choices of its controls.
 class CModelessDialog : public ::CModelessDialog {
-public:
+ public:
   CModelessDialog(const DlgTemplate* tpl, CWnd* parent) : ::CModelessDialog(tpl, parent) {}
   void OnCancel() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -51,7 +51,7 @@ public:
 // An information window: the text of a picked object, in the pick stack's window list, closed
 // when the picking ends. A new one takes the place of an open one.
 class CInfoDispDlg : public posta::CModelessDialog {
-public:
+ public:
   explicit CInfoDispDlg(const CString& text);
   BOOL OnInitDialog() override;
   void SetText(const CString& text);

@@ -1,49 +1,49 @@
 // PostaView: the scene bitmap of the open job on the screen.
-#include "PostaView.h"
+#include "app/PostaView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Animation.h"
-#include "InfoText.h"
-#include "PostaCommands.h"
-#include "SteelCheck.h"
-#include "PostaObjects.h"
-#include "DxfExport.h"
-#include "MetafileExport.h"
-#include "ModelStore.h"
-#include "ScenePainter.h"
-#include "PictureExport.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "view/Animation.h"
+#include "doc/InfoText.h"
+#include "app/PostaCommands.h"
+#include "doc/SteelCheck.h"
+#include "doc/PostaObjects.h"
+#include "view/DxfExport.h"
+#include "view/MetafileExport.h"
+#include "doc/ModelStore.h"
+#include "view/ScenePainter.h"
+#include "view/PictureExport.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 #include "gdi/gifcoder.h"
-#include "PostaApp.h"
-#include "balloon.h"
+#include "app/PostaApp.h"
+#include "ui/balloon.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
 
 BEGIN_MESSAGE_MAP(CPostaView, CView)
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_COMMAND(kCmdExportDxf, OnExportDxf)
-  ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
-  ON_WM_DESTROY()
-  ON_WM_TIMER()
-  ON_COMMAND(ID_PLAY_ANIMATION, OnPlayAnimation)
-  ON_UPDATE_COMMAND_UI(ID_PLAY_ANIMATION, OnUpdatePlayAnimation)
-  ON_COMMAND(ID_STOP_ANIMATION, OnStopAnimation)
-  ON_UPDATE_COMMAND_UI(ID_STOP_ANIMATION, OnUpdateStopAnimation)
-  ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
-  ON_COMMAND(kCmdExportMetafile, OnExportMetafile)
-  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
-  ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
-  ON_MESSAGE(WM_CANCEL_OPERATION, OnCancelOperation)
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_COMMAND(kCmdExportDxf, OnExportDxf)
+ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
+ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_COMMAND(ID_PLAY_ANIMATION, OnPlayAnimation)
+ON_UPDATE_COMMAND_UI(ID_PLAY_ANIMATION, OnUpdatePlayAnimation)
+ON_COMMAND(ID_STOP_ANIMATION, OnStopAnimation)
+ON_UPDATE_COMMAND_UI(ID_STOP_ANIMATION, OnUpdateStopAnimation)
+ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
+ON_COMMAND(kCmdExportMetafile, OnExportMetafile)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_KEYDOWN()
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
+ON_MESSAGE(WM_CANCEL_OPERATION, OnCancelOperation)
 END_MESSAGE_MAP()
 
 namespace {
@@ -184,16 +184,14 @@ void CPostaView::OnDraw(CDC* pDC) {
     pDC->FillSolidRect(CRect(0, 0, w, h), RGB(255, 255, 255));
     return;
   }
-  if (m_scene.NeedsRebuild() || m_scene.Bitmap().Width() != w || m_scene.Bitmap().Height() != h)
-    m_scene.Render(w, h);
+  if (m_scene.NeedsRebuild() || m_scene.Bitmap().Width() != w || m_scene.Bitmap().Height() != h) m_scene.Render(w, h);
   const CDib& b = m_scene.Bitmap();
   if (b.Width() == w && b.Height() == h)
     std::memcpy(target->Bits(), b.Bits(), sizeof(uint32_t) * size_t(w) * size_t(h));
   // The rubber band over the copy of the frame: every paint starts from the clean frame, so the
   // band moves with the cursor without the scene being drawn again.
-  m_picks.DrawTopBand(pDC, PostaSettings().view.viewport, [](const double* p, int& x, int& y) {
-    TheScenePainter().ProjectToWindow(p, x, y);
-  });
+  m_picks.DrawTopBand(pDC, PostaSettings().view.viewport,
+                      [](const double* p, int& x, int& y) { TheScenePainter().ProjectToWindow(p, x, y); });
   TheHoverTarget().Draw(pDC);
 }
 
@@ -221,8 +219,8 @@ void CPostaView::OutputMetafile(const CString& path) {
 void CPostaView::OnCopyMetafile() { OutputMetafile(CString()); }
 
 void CPostaView::OnExportMetafile() {
-  CFileDialog fd(FALSE, kEmfDialogExtension, kEmfDefaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                 kEmfDialogFilter, this);
+  CFileDialog fd(FALSE, kEmfDialogExtension, kEmfDefaultName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kEmfDialogFilter,
+                 this);
   if (fd.DoModal() != IDOK) return;
   OutputMetafile(fd.GetPathName());
 }
@@ -256,8 +254,10 @@ void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const s
     if (onTracelNode) onTracelNode(numbers[0]);
     return;
   }
-  if (kinds[0] == kPickNode) ShowNodeInfo(n, numbers.data());
-  else ShowElementInfo(n, numbers.data(), kinds.data());
+  if (kinds[0] == kPickNode)
+    ShowNodeInfo(n, numbers.data());
+  else
+    ShowElementInfo(n, numbers.data(), kinds.data());
 }
 
 void CPostaView::BeginViewTool(int code) {
@@ -296,7 +296,8 @@ void CPostaView::BeginViewTool(int code) {
     InvalidateScene();
   };
   const int running = m_picks.GetCurrentCode();
-  const bool replace = running == kPickRotate || running == kPickPan || running == kPickZoomDrag || running == kPickZoomWindow;
+  const bool replace =
+      running == kPickRotate || running == kPickPan || running == kPickZoomDrag || running == kPickZoomWindow;
   m_picks.Push(std::move(op), replace && running != code, false);
 }
 

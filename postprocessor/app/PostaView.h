@@ -10,15 +10,15 @@
 
 #include <memory>
 
-#include "PickStack.h"
-#include "PostaScene.h"
+#include "app/PickStack.h"
+#include "view/PostaScene.h"
 #include "ui/afxwin.h"
 
 class DibImage;
 
 class CPostaView : public CView {
   DECLARE_DYNCREATE(CPostaView)
-public:
+ public:
   CPostaView();
   ~CPostaView() override;
   void OnDraw(CDC* pDC) override;
@@ -71,7 +71,7 @@ public:
   // A print preview is running (57609 until the preview ends).
   bool InPrintPreview() const { return m_printPreview != 0; }
 
-protected:
+ protected:
   BOOL OnEraseBkgnd(CDC* pDC) { return TRUE; }
   void OnSize(UINT type, int cx, int cy);
   // Printing: the page's frame through the bitmap when hidden-line drawing is on or a stress
@@ -92,27 +92,29 @@ protected:
   void OnMouseMove(UINT flags, CPoint p);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
-public:
+
+ public:
   // WM_USER + 1 (Esc, the Cancel of Posta's modeless windows): a playing animation stops; else an
   // operation without input ends ("当前操作被取消") and one with input starts over; with none
   // running, every picked node and element is unpicked.
   LRESULT OnCancelOperation(WPARAM wParam, LPARAM lParam);
-protected:
+
+ protected:
   // 32884 and 32885: the frame as an enhanced metafile on the clipboard or in a file.
   void OnCopyMetafile();
   void OnExportMetafile();
   void OutputMetafile(const CString& path);
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   PostaScene m_scene;
-  bool m_failed = false;  // no rendering context: the view stays empty
+  bool m_failed = false;                     // no rendering context: the view stays empty
   std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs
   int m_shownFrame = 0;
   int m_drawnWidth = 0, m_drawnHeight = 0;  // the size of the last frame drawn on the screen
-  uint8_t m_metafileOutput = 0;  // the next OnDraw records the frame onto its metafile DC
-  uint8_t m_printViaBitmap = 0;  // the page being printed renders into the bitmap
-  uint8_t m_printPreview = 0;    // a print preview is running
+  uint8_t m_metafileOutput = 0;             // the next OnDraw records the frame onto its metafile DC
+  uint8_t m_printViaBitmap = 0;             // the page being printed renders into the bitmap
+  uint8_t m_printPreview = 0;               // a print preview is running
   PickStack m_picks;
 };
 

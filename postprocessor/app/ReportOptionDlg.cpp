@@ -1,14 +1,21 @@
 // ReportOptionDlg: the report options dialog.
-#include "ReportOptionDlg.h"
+#include "app/ReportOptionDlg.h"
 
-#include "tablewnd.h"
+#include "ui/tablewnd.h"
 
 const DlgTemplate kReportOptionTpl = {
     "计算报告形成选项",
     300,
     236,
-    {{WndKind::Static, 0xFFFF, "计算重力荷载时各工况应成的系数，重力荷载=单元总重量+各工况的竖向荷载×相应系数", 8, 6,
-      284, 18, false, {}},
+    {{WndKind::Static,
+      0xFFFF,
+      "计算重力荷载时各工况应成的系数，重力荷载=单元总重量+各工况的竖向荷载×相应系数",
+      8,
+      6,
+      284,
+      18,
+      false,
+      {}},
      {WndKind::Static, kReportGridFrame, "", 8, 26, 140, 110, false, {}},
      {WndKind::GroupBox, 0xFFFF, "层间位移的计算方法(只对分层结构有效)", 156, 26, 136, 50, false, {}},
      {WndKind::Radio, kDriftAverage, "取各层节点位移平均值的差值", 162, 38, 126, 12, true, {}},
@@ -24,7 +31,7 @@ const DlgTemplate kReportOptionTpl = {
      {WndKind::Button, IDCANCEL, "取消", 242, 212, 50, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CReportOptionDlg, CMyDialog)
-  ON_BN_CLICKED(kReportBrowse, OnBrowse)
+ON_BN_CLICKED(kReportBrowse, OnBrowse)
 END_MESSAGE_MAP()
 
 CReportOptionDlg::CReportOptionDlg(ReportOptionData& data, CWnd* parent)

@@ -6,18 +6,26 @@
 
 #include <memory>
 
-#include "ReportOptions.h"
-#include "dialogbases.h"
+#include "doc/ReportOptions.h"
+#include "ui/dialogbases.h"
 
 class CNumberTableWnd;
 
 enum {
-  kReportOptionTemplate = 241, kReportGridFrame = 1163, kReportGrid = 502, kDriftAverage = 1220, kDriftColumns = 1221,
-  kCentreWeight = 1222, kCentreGravity = 1223, kReportPath = 1224, kReportBrowse = 1225, kReportDetail = 1197,
+  kReportOptionTemplate = 241,
+  kReportGridFrame = 1163,
+  kReportGrid = 502,
+  kDriftAverage = 1220,
+  kDriftColumns = 1221,
+  kCentreWeight = 1222,
+  kCentreGravity = 1223,
+  kReportPath = 1224,
+  kReportBrowse = 1225,
+  kReportDetail = 1197,
 };
 
 class CReportOptionDlg : public CMyDialog {
-public:
+ public:
   CReportOptionDlg(ReportOptionData& data, CWnd* parent = nullptr);
   ~CReportOptionDlg() override;
   BOOL OnInitDialog() override;
@@ -27,7 +35,7 @@ public:
 
   ReportOptionData& m_data;
 
-protected:
+ protected:
   std::unique_ptr<CNumberTableWnd> m_grid;
   DECLARE_MESSAGE_MAP()
 };

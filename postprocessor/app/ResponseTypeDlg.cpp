@@ -1,7 +1,7 @@
 // ResponseTypeDlg: direction and kind of the responses handed to the curve viewer.
-#include "ResponseTypeDlg.h"
+#include "app/ResponseTypeDlg.h"
 
-#include "TracelHandOver.h"
+#include "app/TracelHandOver.h"
 
 const DlgTemplate kResponseTypeTemplate = {
     "响应输出类型",

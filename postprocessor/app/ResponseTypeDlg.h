@@ -5,16 +5,24 @@
 // stores the choice at once, so the next picked node goes with it.
 #pragma once
 
-#include "PostaApp.h"
+#include "app/PostaApp.h"
 
 enum {
-  kRespDirX = 1164, kRespDirY = 1165, kRespDirZ = 1166, kRespRotX = 1168, kRespRotY = 1169, kRespRotZ = 1170,
-  kRespDirSrss = 1171, kRespDisp = 1228, kRespVel = 1229, kRespAcc = 1230
+  kRespDirX = 1164,
+  kRespDirY = 1165,
+  kRespDirZ = 1166,
+  kRespRotX = 1168,
+  kRespRotY = 1169,
+  kRespRotZ = 1170,
+  kRespDirSrss = 1171,
+  kRespDisp = 1228,
+  kRespVel = 1229,
+  kRespAcc = 1230
 };
 extern const DlgTemplate kResponseTypeTemplate;
 
 class ResponseTypeDlg : public posta::CModelessDialog {
-public:
+ public:
   // The kind group takes the stored kind moved to one the job holds (history flags).
   ResponseTypeDlg(int historyFlags, CWnd* owner);
   BOOL OnInitDialog() override;
@@ -23,9 +31,9 @@ public:
   void OnButton();
   int m_direction = 0, m_kind = 0;  // group indices: direction value, kind - 1
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-private:
+ private:
   int m_flags;
 };

@@ -1,15 +1,16 @@
 // ResultDialogs: the node displacement value, stress contour, member force diagram and force text
 // dialogs.
-#include "ResultDialogs.h"
+#include "app/ResultDialogs.h"
 
-#include "FilterDlg.h"
-#include "InfoText.h"
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "app/FilterDlg.h"
+#include "doc/InfoText.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 
-const UINT kContourComponentIds[14] = {1184, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1197, 1195, 1196, 1198};
+const UINT kContourComponentIds[14] = {1184, 1185, 1186, 1187, 1188, 1189, 1190,
+                                       1191, 1192, 1193, 1197, 1195, 1196, 1198};
 const UINT kKindIds[8] = {kKindFirst, 1178, 1179, 1180, 1181, 1182, 1183, 1200};
 const char* const kForceFileFilter = "内力结果输出文件(*.txt)|*.txt||";
 
@@ -19,15 +20,19 @@ using W = WndKind;
 DlgItemTemplate Radio(UINT id, const char* text, int x, int y, bool first, int cx = 200) {
   return {W::Radio, id, text, x, y, cx, 10, first, {}};
 }
-DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) { return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}}; }
+DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) {
+  return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}};
+}
 DlgItemTemplate Label(UINT id, const char* text, int x, int y, int cx, int cy = 10) {
   return {W::Static, id, text, x, y, cx, cy, false, {}};
 }
-DlgItemTemplate Button(UINT id, const char* text, int x, int y, int cx = 50) { return {W::Button, id, text, x, y, cx, 14, true, {}}; }
+DlgItemTemplate Button(UINT id, const char* text, int x, int y, int cx = 50) {
+  return {W::Button, id, text, x, y, cx, 14, true, {}};
+}
 
 // The radio buttons of a list of texts, the first opening the group.
-void Radios(std::vector<DlgItemTemplate>& items, const UINT* ids, std::initializer_list<const char*> texts, int x, int y,
-            int cx = 200) {
+void Radios(std::vector<DlgItemTemplate>& items, const UINT* ids, std::initializer_list<const char*> texts, int x,
+            int y, int cx = 200) {
   int i = 0;
   for (const char* t : texts) {
     items.push_back(Radio(ids[i], t, x, y + 12 * i, i == 0, cx));
@@ -40,14 +45,16 @@ std::vector<UINT> Consecutive(UINT first, int n) {
   return v;
 }
 
-const char* const kMemberKinds[] = {"框架(梁柱)单元", "钢框架(梁柱)单元", "桁架单元(只允许轴力)", "曲梁单元", "变截面梁单元",
-                                    "管道单元"};
-const char* const kMemberComponents[] = {"轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
+const char* const kMemberKinds[] = {"框架(梁柱)单元", "钢框架(梁柱)单元", "桁架单元(只允许轴力)",
+                                    "曲梁单元",       "变截面梁单元",     "管道单元"};
+const char* const kMemberComponents[] = {
+    "轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
 
 DlgTemplate MakeDispText() {
   DlgTemplate t{"位移数值显示控制", 320, 200, {}};
   const std::vector<UINT> src = Consecutive(kDispSourceFirst, 4), comp = Consecutive(kDispComponentFirst, 7);
-  Radios(t.items, src.data(), {"当前工况位移", "当前位移组合的位移", "当前地震方向反应谱计算位移", "当前施工模拟步号对应的位移"}, 8, 8, 300);
+  Radios(t.items, src.data(),
+         {"当前工况位移", "当前位移组合的位移", "当前地震方向反应谱计算位移", "当前施工模拟步号对应的位移"}, 8, 8, 300);
   Radios(t.items, comp.data(),
          {"X方向平动位移", "Y方向平动位移", "Z方向平动位移", "X方向转角", "Y方向转角", "Z方向转角",
           "X、Y、Z三个方向平动位移的平方和开方"},
@@ -77,8 +84,9 @@ DlgTemplate MakeContour() {
 
 DlgTemplate MakeOneDimForce() {
   DlgTemplate t{"一维单元内力图", 330, 170, {}};
-  Radios(t.items, kKindIds, {kMemberKinds[0], kMemberKinds[1], kMemberKinds[2], kMemberKinds[3], kMemberKinds[4], kMemberKinds[5]},
-         8, 8, 150);
+  Radios(t.items, kKindIds,
+         {kMemberKinds[0], kMemberKinds[1], kMemberKinds[2], kMemberKinds[3], kMemberKinds[4], kMemberKinds[5]}, 8, 8,
+         150);
   const std::vector<UINT> comp = Consecutive(kForceComponentFirst, 6);
   Radios(t.items, comp.data(),
          {kMemberComponents[0], kMemberComponents[1], kMemberComponents[2], kMemberComponents[3], kMemberComponents[4],
@@ -137,7 +145,8 @@ bool HoldsContourKind(int index) {
   const PostaModelStore& m = ModelStore();
   switch (index) {
     case 0: return Has(m.planes.GetCount());
-    case 1: case 2: return Has(m.shells.GetCount());
+    case 1:
+    case 2: return Has(m.shells.GetCount());
     case 3: return Has(m.sol21s.GetCount());
     case 4: return Has(m.sol8rs.GetCount());
     case 5: return Has(m.s16s.GetCount());
@@ -156,7 +165,8 @@ int MemberFallback(int index, int n) {
 int StoredIndex(int stored) { return stored > 0 ? stored - 1 : 0; }
 
 void SetFilterText(CDialog* d, bool perMember) {
-  if (CWnd* b = d->GetDlgItem(kResultFilterButton)) b->SetWindowText(TheResultDisplay().filter.Describe(perMember).c_str());
+  if (CWnd* b = d->GetDlgItem(kResultFilterButton))
+    b->SetWindowText(TheResultDisplay().filter.Describe(perMember).c_str());
 }
 void RunFilter(CDialog* d, bool perMember) {
   if (EditResultFilter(TheResultDisplay().filter, true, d)) SetFilterText(d, perMember);
@@ -173,7 +183,7 @@ const DlgTemplate kForceTextTpl = MakeForceText();
 // Node displacement values
 
 BEGIN_MESSAGE_MAP(CDispTextDlg, CMyDialog)
-  ON_BN_CLICKED(kResultFilterButton, OnFilter)
+ON_BN_CLICKED(kResultFilterButton, OnFilter)
 END_MESSAGE_MAP()
 
 CDispTextDlg::CDispTextDlg(CWnd* parent) : CMyDialog(&kDispTextTpl, parent) {
@@ -218,15 +228,16 @@ void CDispTextDlg::OnOK() {
 // Stress contour
 
 BEGIN_MESSAGE_MAP(CContourCompDlg, CMyDialog)
-  ON_BN_CLICKED(kKindIds[0], OnKind)
-  ON_BN_CLICKED(kKindIds[1], OnKind)
-  ON_BN_CLICKED(kKindIds[2], OnKind)
-  ON_BN_CLICKED(kKindIds[3], OnKind)
-  ON_BN_CLICKED(kKindIds[4], OnKind)
-  ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_BN_CLICKED(kKindIds[0], OnKind)
+ON_BN_CLICKED(kKindIds[1], OnKind)
+ON_BN_CLICKED(kKindIds[2], OnKind)
+ON_BN_CLICKED(kKindIds[3], OnKind)
+ON_BN_CLICKED(kKindIds[4], OnKind)
+ON_BN_CLICKED(kKindIds[5], OnKind)
 END_MESSAGE_MAP()
 
-CContourCompDlg::CContourCompDlg(int envelope, CWnd* parent) : CMyDialog(&kContourCompTpl, parent), m_envelope(envelope) {
+CContourCompDlg::CContourCompDlg(int envelope, CWnd* parent)
+    : CMyDialog(&kContourCompTpl, parent), m_envelope(envelope) {
   const StressContour& s = TheResultDisplay().stress;
   m_kind = StoredIndex(s.kind);
   if (!HoldsContourKind(0) && m_kind == 0) m_kind = 2;
@@ -281,16 +292,17 @@ void CContourCompDlg::OnOK() {
 // Member force diagram
 
 BEGIN_MESSAGE_MAP(COneDimForceDlg, CMyDialog)
-  ON_BN_CLICKED(kKindIds[0], OnKind)
-  ON_BN_CLICKED(kKindIds[1], OnKind)
-  ON_BN_CLICKED(kKindIds[2], OnKind)
-  ON_BN_CLICKED(kKindIds[3], OnKind)
-  ON_BN_CLICKED(kKindIds[4], OnKind)
-  ON_BN_CLICKED(kKindIds[5], OnKind)
-  ON_BN_CLICKED(kResultFilterButton, OnFilter)
+ON_BN_CLICKED(kKindIds[0], OnKind)
+ON_BN_CLICKED(kKindIds[1], OnKind)
+ON_BN_CLICKED(kKindIds[2], OnKind)
+ON_BN_CLICKED(kKindIds[3], OnKind)
+ON_BN_CLICKED(kKindIds[4], OnKind)
+ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_BN_CLICKED(kResultFilterButton, OnFilter)
 END_MESSAGE_MAP()
 
-COneDimForceDlg::COneDimForceDlg(int envelope, CWnd* parent) : CMyDialog(&kOneDimForceTpl, parent), m_envelope(envelope) {
+COneDimForceDlg::COneDimForceDlg(int envelope, CWnd* parent)
+    : CMyDialog(&kOneDimForceTpl, parent), m_envelope(envelope) {
   const MemberForceDiagram& d = TheResultDisplay().diagram;
   m_kind = MemberFallback(StoredIndex(d.kind), 6);
   m_component = m_kind == 2 ? 0 : d.component;
@@ -299,7 +311,7 @@ COneDimForceDlg::COneDimForceDlg(int envelope, CWnd* parent) : CMyDialog(&kOneDi
 BOOL COneDimForceDlg::OnInitDialog() {
   CMyDialog::OnInitDialog();
   for (int i = 0; i < 6; ++i) GetDlgItem(kKindIds[i])->EnableWindow(HoldsMemberKind(i + 1));
-  SetWindowText(m_envelope == 1   ? "需要显示哪种单元哪个分量在所有组合下数值最小和最大的内力包络图"
+  SetWindowText(m_envelope == 1 ? "需要显示哪种单元哪个分量在所有组合下数值最小和最大的内力包络图"
                 : m_envelope == 2 ? "需要显示哪种单元哪个分量在所有组合下绝对值最大的内力包络图"
                                   : "需要显示哪种单元哪个分量在当前组合下的内力图");
   EnableComponents();
@@ -340,18 +352,18 @@ void COneDimForceDlg::OnOK() {
 // Force texts
 
 BEGIN_MESSAGE_MAP(CForceTextDlg, CMyDialog)
-  ON_BN_CLICKED(kKindIds[0], OnKind)
-  ON_BN_CLICKED(kKindIds[1], OnKind)
-  ON_BN_CLICKED(kKindIds[2], OnKind)
-  ON_BN_CLICKED(kKindIds[3], OnKind)
-  ON_BN_CLICKED(kKindIds[4], OnKind)
-  ON_BN_CLICKED(kKindIds[5], OnKind)
-  ON_BN_CLICKED(kKindIds[6], OnKind)
-  ON_BN_CLICKED(kKindIds[7], OnKind)
-  ON_BN_CLICKED(kForceModeFirst, OnMode)
-  ON_BN_CLICKED(kForceModeFirst + 1, OnMode)
-  ON_BN_CLICKED(kForceModeFirst + 2, OnMode)
-  ON_BN_CLICKED(kResultFilterButton, OnFilter)
+ON_BN_CLICKED(kKindIds[0], OnKind)
+ON_BN_CLICKED(kKindIds[1], OnKind)
+ON_BN_CLICKED(kKindIds[2], OnKind)
+ON_BN_CLICKED(kKindIds[3], OnKind)
+ON_BN_CLICKED(kKindIds[4], OnKind)
+ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_BN_CLICKED(kKindIds[6], OnKind)
+ON_BN_CLICKED(kKindIds[7], OnKind)
+ON_BN_CLICKED(kForceModeFirst, OnMode)
+ON_BN_CLICKED(kForceModeFirst + 1, OnMode)
+ON_BN_CLICKED(kForceModeFirst + 2, OnMode)
+ON_BN_CLICKED(kResultFilterButton, OnFilter)
 END_MESSAGE_MAP()
 
 CForceTextDlg::CForceTextDlg(CWnd* parent) : CMyDialog(&kForceTextTpl, parent) {
@@ -395,10 +407,12 @@ void CForceTextDlg::ApplyModeRule() {
   GetDlgItem(kForceListA)->EnableWindow(m_mode >= 1);
   GetDlgItem(kForceListB)->EnableWindow(m_mode == 2);
   GetDlgItem(kResultFilterButton)->EnableWindow(m_mode >= 1);
-  GetDlgItem(kForcePrompt)->SetWindowText(
-      m_mode == 1   ? "请选择依据哪个内力分量的最大值来显示，下面的过滤功能也根据此内力分量来过滤"
-      : m_mode == 2 ? "请选择依据哪两个内力分量之和的最大值来显示，下面的过滤功能也根据这两个内力分量的绝对值之和来过滤"
-                    : "");
+  GetDlgItem(kForcePrompt)
+      ->SetWindowText(
+          m_mode == 1 ? "请选择依据哪个内力分量的最大值来显示，下面的过滤功能也根据此内力分量来过滤"
+          : m_mode == 2
+              ? "请选择依据哪两个内力分量之和的最大值来显示，下面的过滤功能也根据这两个内力分量的绝对值之和来过滤"
+              : "");
 }
 
 void CForceTextDlg::OnKind() {

@@ -7,20 +7,26 @@
 
 #include <string>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 enum {
   // Node displacement values (template 122).
-  kDispSourceFirst = 1165, kDispComponentFirst = 1169,
+  kDispSourceFirst = 1165,
+  kDispComponentFirst = 1169,
   // Kind buttons shared by the contour, diagram and force text dialogs: the first of the group
   // and the buttons after it, in order.
-  kKindFirst = 1194, kKindSecond = 1178,
+  kKindFirst = 1194,
+  kKindSecond = 1178,
   // Contour components (template 124): fourteen buttons.
   kContourComponentFirst = 1184,
   // Diagram components (template 126).
   kForceComponentFirst = 1205,
   // Force texts (template 225).
-  kForceModeFirst = 1213, kForcePrompt = 1212, kForceListA = 1209, kForceListB = 1210, kForceToFile = 1216,
+  kForceModeFirst = 1213,
+  kForcePrompt = 1212,
+  kForceListA = 1209,
+  kForceListB = 1210,
+  kForceToFile = 1216,
   kForceOnlyShown = 1217,
   kResultFilterButton = 1231,
 };
@@ -32,7 +38,7 @@ extern const UINT kKindIds[8];
 enum : UINT { kCmdNodeValues = 32900, kCmdClearNodeValues = 32907, kCmdForceText = 227, kCmdFilter = 32914 };
 
 class CDispTextDlg : public CMyDialog {
-public:
+ public:
   explicit CDispTextDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -40,12 +46,12 @@ public:
   void OnFilter();
   int m_source, m_component;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CContourCompDlg : public CMyDialog {
-public:
+ public:
   CContourCompDlg(int envelope, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -53,13 +59,13 @@ public:
   void OnKind();
   int m_kind, m_component, m_envelope;
 
-protected:
+ protected:
   void ShowComponentNames();
   DECLARE_MESSAGE_MAP()
 };
 
 class COneDimForceDlg : public CMyDialog {
-public:
+ public:
   COneDimForceDlg(int envelope, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -68,13 +74,13 @@ public:
   void OnFilter();
   int m_kind, m_component, m_envelope;
 
-protected:
+ protected:
   void EnableComponents();
   DECLARE_MESSAGE_MAP()
 };
 
 class CForceTextDlg : public CMyDialog {
-public:
+ public:
   explicit CForceTextDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -84,7 +90,7 @@ public:
   void OnFilter();
   int m_kind, m_mode, m_componentA, m_componentB, m_toFile = 0, m_onlyShown = 0;
 
-protected:
+ protected:
   void FillLists();
   void ApplyModeRule();
   DECLARE_MESSAGE_MAP()

@@ -3,13 +3,13 @@
 // button. It edits copies; OK stores the choice in the display, Cancel leaves it.
 #pragma once
 
-#include "SteelCheck.h"
-#include "dialogbases.h"
+#include "doc/SteelCheck.h"
+#include "ui/dialogbases.h"
 
 enum { kSteelTextTemplate = 244, kSteelQuantityFirst = 1232, kSteelKindFirst = 1227, kFilterButton = 1231 };
 
 class CSfrChkTextDlg : public CMyDialog {
-public:
+ public:
   explicit CSfrChkTextDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -18,7 +18,7 @@ public:
 
   int m_quantity, m_kind;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -26,13 +26,19 @@ extern const DlgTemplate kSteelTextTpl;
 
 // Picking steel beam-columns by their check ratios (the selection itself is SteelSelection).
 enum : UINT { kCmdSteelSelect = 247 };
-enum { kSteelSelTemplate = 246, kSelPickNow = 1234, kSelPickedModeFirst = 1235, kSelConditionFirst = 1237,
-       kSelVal1 = 1239, kSelVal2 = 1240 };
+enum {
+  kSteelSelTemplate = 246,
+  kSelPickNow = 1234,
+  kSelPickedModeFirst = 1235,
+  kSelConditionFirst = 1237,
+  kSelVal1 = 1239,
+  kSelVal2 = 1240
+};
 // The ids of the seven quantity buttons, in order.
 extern const UINT kSelQuantityIds[7];
 
 class CSframeSelDlg : public CMyDialog {
-public:
+ public:
   explicit CSframeSelDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;
@@ -41,7 +47,7 @@ public:
   SteelSelection m_sel;
   int m_runs = 0;
 
-protected:
+ protected:
   bool Select();
   DECLARE_MESSAGE_MAP()
 };

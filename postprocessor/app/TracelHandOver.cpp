@@ -1,5 +1,5 @@
 // TracelHandOver: the registered messages and the hand-over of a node to the curve viewer.
-#include "TracelHandOver.h"
+#include "app/TracelHandOver.h"
 
 #include <limits.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "PostaObjects.h"
-#include "ProcessManager.h"
+#include "doc/PostaObjects.h"
+#include "analysis/ProcessManager.h"
 #include "base/gbk.h"
 #include "ipc/ipc.h"
 #include "msg/CCmdTarget.h"
@@ -101,8 +101,6 @@ int HandOverNodeToTracel(int node, const CString& systemFile) {
   LRESULT r = 0;
   if (!IpcSendCopyData(w, 0, cds, 10000, &r)) return 0;
   const ResponseChoice& c = TheResponseChoice();
-  return IpcPostMessage(w, TracelMessages().acceptNode, (WPARAM)node,
-                        MAKELPARAM((WORD)c.direction, (WORD)c.kind))
-             ? 1
-             : 0;
+  return IpcPostMessage(w, TracelMessages().acceptNode, (WPARAM)node, MAKELPARAM((WORD)c.direction, (WORD)c.kind)) ? 1
+                                                                                                                   : 0;
 }

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "InfoText.h"
-#include "IntegralSection.h"
-#include "ModelStore.h"
-#include "PostaCommands.h"
-#include "PostaObjects.h"
-#include "PostaView.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
-#include "SteelCheckDlg.h"
-#include "FilterDlg.h"
-#include "ResultDialogs.h"
+#include "doc/InfoText.h"
+#include "doc/IntegralSection.h"
+#include "doc/ModelStore.h"
+#include "app/PostaCommands.h"
+#include "doc/PostaObjects.h"
+#include "app/PostaView.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
+#include "app/SteelCheckDlg.h"
+#include "app/FilterDlg.h"
+#include "app/ResultDialogs.h"
 
 namespace {
 
@@ -28,12 +28,15 @@ struct ShapeRow {
   UINT id;
   int mode;
 };
-constexpr ShapeRow kShapes[] = {
-    {kCmdLoadCaseShape, 1},   {kCmdLoadCaseAnimation, 11}, {kCmdDispCombShape, 2},       {kCmdDispCombAnimation, 12},
-    {kCmdModeShape, 3},       {kCmdModeAnimation, 13},     {kCmdSpectrumShape, 4},       {kCmdSpectrumAnimation, 14},
-    {kCmdBucklingShape, 8},   {kCmdBucklingAnimation, 18}, {kCmdConstrStepShape, 9},     {kCmdConstrStepAnimation, 19},
-    {kCmdHistDisp, 5},        {kCmdHistVel, 6},            {kCmdHistAcc, 7},             {kCmdHistDispAnimation, 15},
-    {kCmdHistVelAnimation, 16}, {kCmdHistAccAnimation, 17}};
+constexpr ShapeRow kShapes[] = {{kCmdLoadCaseShape, 1},     {kCmdLoadCaseAnimation, 11},
+                                {kCmdDispCombShape, 2},     {kCmdDispCombAnimation, 12},
+                                {kCmdModeShape, 3},         {kCmdModeAnimation, 13},
+                                {kCmdSpectrumShape, 4},     {kCmdSpectrumAnimation, 14},
+                                {kCmdBucklingShape, 8},     {kCmdBucklingAnimation, 18},
+                                {kCmdConstrStepShape, 9},   {kCmdConstrStepAnimation, 19},
+                                {kCmdHistDisp, 5},          {kCmdHistVel, 6},
+                                {kCmdHistAcc, 7},           {kCmdHistDispAnimation, 15},
+                                {kCmdHistVelAnimation, 16}, {kCmdHistAccAnimation, 17}};
 
 int ShapeMode(UINT id) {
   for (const ShapeRow& r : kShapes)
@@ -50,9 +53,13 @@ void RunShape(CPostaView& v, UINT id) {
     case 2: d.ShowDisplacementCombination(animate); break;
     case 3: d.ShowMode(animate); break;
     case 4: d.ShowSpectrumDirection(animate); break;
-    case 5: case 6: case 7:
-      if (animate) d.AnimateTimeHistory(mode % 10 - 4);
-      else d.ShowTimeHistory(mode % 10 - 4);
+    case 5:
+    case 6:
+    case 7:
+      if (animate)
+        d.AnimateTimeHistory(mode % 10 - 4);
+      else
+        d.ShowTimeHistory(mode % 10 - 4);
       break;
     case 8: d.ShowBuckling(animate); break;
     case 9: d.ShowConstructionStep(animate); break;
@@ -81,7 +88,8 @@ int ShapeChecked(const CPostaView&, UINT id) { return Show().deformed.mode == Sh
 bool HasMembers() {
   const PostaModelStore& m = ModelStore();
   return m.frames.GetCount() + m.sframes.GetCount() + m.trusses.GetCount() + m.cframes.GetCount() +
-             m.vframes.GetCount() + m.pipes.GetCount() > 0;
+             m.vframes.GetCount() + m.pipes.GetCount() >
+         0;
 }
 bool HasContourElements() {
   const PostaModelStore& m = ModelStore();
@@ -134,10 +142,10 @@ struct InfoRow {
   int code;
   int mask;
 };
-constexpr InfoRow kInfo[] = {{kCmdNodeInfo, 9, 1},        {kCmdElementInfo, 10, 0x7FFE}, {kCmdFrameInfo, 11, 2},
-                             {kCmdSframeInfo, 12, 4},     {kCmdCframeInfo, 13, 0x10},    {kCmdVframeInfo, 14, 0x20},
-                             {kCmdPipeInfo, 15, 0x40},    {kCmdPlaneInfo, 16, 0x80},     {kCmdShellInfo, 17, 0x1000},
-                             {kCmdWallInfo, 18, 0x2000},  {kCmdSolidInfo, 19, 0x0F00},   {kCmdTrussInfo, 20, 8},
+constexpr InfoRow kInfo[] = {{kCmdNodeInfo, 9, 1},          {kCmdElementInfo, 10, 0x7FFE}, {kCmdFrameInfo, 11, 2},
+                             {kCmdSframeInfo, 12, 4},       {kCmdCframeInfo, 13, 0x10},    {kCmdVframeInfo, 14, 0x20},
+                             {kCmdPipeInfo, 15, 0x40},      {kCmdPlaneInfo, 16, 0x80},     {kCmdShellInfo, 17, 0x1000},
+                             {kCmdWallInfo, 18, 0x2000},    {kCmdSolidInfo, 19, 0x0F00},   {kCmdTrussInfo, 20, 8},
                              {kCmdIntegralInfo, 21, 0x4000}};
 const InfoRow* FindInfo(UINT id) {
   for (const InfoRow& r : kInfo)
@@ -174,8 +182,7 @@ bool HasSolids() {
 
 const char* const kIntegralLinePrompt =
     "请捕捉两个点生成一条线段,线段与板壳或平面单元相交的部分就是需要求内力积分的线段";
-const char* const kIntegralRectanglePrompt =
-    "请捕捉两个点生成一个矩形,矩形内与三维实体相交的面就是需要求内力积分的面";
+const char* const kIntegralRectanglePrompt = "请捕捉两个点生成一个矩形,矩形内与三维实体相交的面就是需要求内力积分的面";
 const char* const kVerticalRectanglePrompt =
     "请捕捉积分面(只能是竖向)内的两个点, 这两个点必须落在三维实体单元边界上或内部";
 const char* const kIntegralFilter = "内力积分线和面文件(*.int)|*.int||";
@@ -272,8 +279,10 @@ std::vector<ViewCommandRow> BuildTable() {
   t.push_back({kCmdPrincipalField,
                [](CPostaView& v, UINT) {
                  PrincipalStressField& f = Show().principal;
-                 if (f.on) f.Clear();
-                 else f.Compute();
+                 if (f.on)
+                   f.Clear();
+                 else
+                   f.Compute();
                  Redraw(v);
                },
                [](const CPostaView&, UINT) { return ModelStore().planes.GetCount() > 0 && Opt().planeKind < 3; },
@@ -304,17 +313,19 @@ std::vector<ViewCommandRow> BuildTable() {
                  [](const CPostaView&, UINT id) { return id == kCmdElementInfo || KindExists(FindInfo(id)->mask); },
                  [](const CPostaView& v, UINT id) { return v.PickRunning(FindInfo(id)->code) ? 1 : 0; }});
   // Integration lines and rectangles.
-  t.push_back({kCmdIntegralLine,
-               [](CPostaView& v, UINT) {
-                 v.BeginPointPick(kPickIntegralLine, 2, kIntegralLinePrompt,
-                                  [&v](const std::vector<double>& pts) { OnIntegralLinePicked(v, pts); });
-               },
-               [](const CPostaView&, UINT) { return ModelStore().planes.GetCount() + ModelStore().shells.GetCount() > 0; },
-               [](const CPostaView& v, UINT) { return v.PickRunning(kPickIntegralLine) ? 1 : 0; }});
+  t.push_back(
+      {kCmdIntegralLine,
+       [](CPostaView& v, UINT) {
+         v.BeginPointPick(kPickIntegralLine, 2, kIntegralLinePrompt,
+                          [&v](const std::vector<double>& pts) { OnIntegralLinePicked(v, pts); });
+       },
+       [](const CPostaView&, UINT) { return ModelStore().planes.GetCount() + ModelStore().shells.GetCount() > 0; },
+       [](const CPostaView& v, UINT) { return v.PickRunning(kPickIntegralLine) ? 1 : 0; }});
   t.push_back({kCmdIntegralRectangle,
                [](CPostaView& v, UINT) {
-                 v.BeginWindowPick(kPickIntegralRectangle, kIntegralRectanglePrompt,
-                                   [&v](int x1, int y1, int x2, int y2) { OnIntegralRectanglePicked(v, x1, y1, x2, y2); });
+                 v.BeginWindowPick(
+                     kPickIntegralRectangle, kIntegralRectanglePrompt,
+                     [&v](int x1, int y1, int x2, int y2) { OnIntegralRectanglePicked(v, x1, y1, x2, y2); });
                },
                [](const CPostaView&, UINT) { return PostaSettings().elevation.active != 0 && HasSolids(); },
                [](const CPostaView& v, UINT) { return v.PickRunning(kPickIntegralRectangle) ? 1 : 0; }});
@@ -340,7 +351,8 @@ std::vector<ViewCommandRow> BuildTable() {
                  if (fd.DoModal() != IDOK) return;
                  ReadIntegralSet(fd.GetPathName().GetString(), ModelStore().integrals);
                  // Only the geometry is stored: the resultants come from this job's results.
-                 for (int p = 0; p < ModelStore().integrals.GetCount(); ++p) ModelStore().integrals.GetAt(p)->Recompute();
+                 for (int p = 0; p < ModelStore().integrals.GetCount(); ++p)
+                   ModelStore().integrals.GetAt(p)->Recompute();
                  View().ComputeModelBox();
                  Redraw(v);
                },
@@ -357,8 +369,8 @@ std::vector<ViewCommandRow> BuildTable() {
                nullptr, nullptr});
   t.push_back({kCmdZoomIn, [](CPostaView& v, UINT) { View().Current().zoom *= 1.3, Redraw(v); }, nullptr, nullptr});
   t.push_back({kCmdZoomOut, [](CPostaView& v, UINT) { View().Current().zoom *= 0.7, Redraw(v); }, nullptr, nullptr});
-  for (auto [id, code] : {std::pair<UINT, int>{kCmdZoomDrag, kPickZoomDrag}, {kCmdRotateDrag, kPickRotate},
-                          {kCmdPanDrag, kPickPan}}) {
+  for (auto [id, code] :
+       {std::pair<UINT, int>{kCmdZoomDrag, kPickZoomDrag}, {kCmdRotateDrag, kPickRotate}, {kCmdPanDrag, kPickPan}}) {
     (void)code;
     t.push_back({id,
                  [](CPostaView& v, UINT id) {

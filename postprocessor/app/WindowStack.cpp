@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "PickStack.h"
-#include "PostaApp.h"
+#include "app/PickStack.h"
+#include "app/PostaApp.h"
 #include "ui/afxwin.h"
 
 namespace {

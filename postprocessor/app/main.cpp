@@ -1,6 +1,6 @@
 // main: the post-processor on the Qt backend.
-#include "PostaApp.h"
-#include "backend/qt/qtbackend.h"
+#include "app/PostaApp.h"
+#include "qt/qtbackend.h"
 
 namespace {
 const char kUsage[] =

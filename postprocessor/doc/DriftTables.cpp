@@ -15,16 +15,16 @@
 #include <map>
 #include <set>
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ReportModel.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "doc/ReportModel.h"
+#include "doc/Settings.h"
 
 namespace {
 
 const double kNoPair = 1e40;
-const double kDegree = 0.017453292519943295;       // radians per degree
-const double kHundredthDegree = 5729.5779513082325; // hundredths of a degree per radian
+const double kDegree = 0.017453292519943295;         // radians per degree
+const double kHundredthDegree = 5729.5779513082325;  // hundredths of a degree per radian
 
 // Integer part of a ratio for the "1/n" columns; a ratio beyond int prints as the largest int.
 int RatioInt(double r) { return r >= double(INT_MAX) ? INT_MAX : r <= double(INT_MIN) ? INT_MIN : int(r); }
@@ -60,18 +60,23 @@ std::vector<std::pair<int, int>> MemberPairs(const StoreyWeight& s) {
   all(m.vframes, s.lists[kReportVframes]);
   all(m.pipes, s.lists[kReportPipes]);
   for (int n : s.lists[kReportWalls])
-    if (const ViewWall* e = m.walls.Lookup(n)) p.emplace_back(e->nodes[3], e->nodes[0]), p.emplace_back(e->nodes[2], e->nodes[1]);
+    if (const ViewWall* e = m.walls.Lookup(n))
+      p.emplace_back(e->nodes[3], e->nodes[0]), p.emplace_back(e->nodes[2], e->nodes[1]);
   return p;
 }
 
 // "1/n" and `end` with the integer part of a ratio below 999999 (wide) or 99999, else "1/" and stars.
 void PrintRatio(FILE* f, double r, bool wide, const char* end) {
   if (wide) {
-    if (r < 999999) std::fprintf(f, "1/%-6d%s", RatioInt(r), end);
-    else std::fprintf(f, "1/******%s", end);
+    if (r < 999999)
+      std::fprintf(f, "1/%-6d%s", RatioInt(r), end);
+    else
+      std::fprintf(f, "1/******%s", end);
   } else {
-    if (r < 99999) std::fprintf(f, "1/%-5d%s", RatioInt(r), end);
-    else std::fprintf(f, "1/*****%s", end);
+    if (r < 99999)
+      std::fprintf(f, "1/%-5d%s", RatioInt(r), end);
+    else
+      std::fprintf(f, "1/*****%s", end);
   }
 }
 
@@ -79,8 +84,10 @@ void PrintRatio(FILE* f, double r, bool wide, const char* end) {
 // of round-off size or none at all, as in the direction a load case does not push) prints as
 // stars across the field: its integer part would be a meaningless 1/2147483647 or 1/115881131.
 void PrintSummaryRatio(FILE* f, double r, const char* end) {
-  if (r < 999999) std::fprintf(f, "1/%-9d%s", RatioInt(r), end);
-  else std::fprintf(f, "1/*********%s", end);
+  if (r < 999999)
+    std::fprintf(f, "1/%-9d%s", RatioInt(r), end);
+  else
+    std::fprintf(f, "1/*********%s", end);
 }
 
 // |largest / average| of a storey ("%4.1f"): 1 when both are zero (round-off of the result's
@@ -88,9 +95,12 @@ void PrintSummaryRatio(FILE* f, double r, const char* end) {
 // whose average lies at round-off level prints no ratio of millions.
 void PrintPeakRatio(FILE* f, double largest, double average, double noise) {
   const double zero = std::max(1e-15, noise);
-  if (std::fabs(average) >= zero) std::fprintf(f, "%4.1f ", std::fabs(largest / average));
-  else if (std::fabs(largest) < zero) std::fprintf(f, "%4.1f ", 1.0);
-  else std::fprintf(f, "**** ");
+  if (std::fabs(average) >= zero)
+    std::fprintf(f, "%4.1f ", std::fabs(largest / average));
+  else if (std::fabs(largest) < zero)
+    std::fprintf(f, "%4.1f ", 1.0);
+  else
+    std::fprintf(f, "**** ");
 }
 
 }  // namespace
@@ -111,7 +121,9 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
   std::map<std::pair<int, int>, double> memberHeight;  // height of the first member pair
 
   auto step = [&](const double* block, int count) {
-    auto value = [block, count](int node, int d) { return node >= 1 && node <= count ? block[6 * size_t(node - 1) + size_t(d)] : 0.0; };
+    auto value = [block, count](int node, int d) {
+      return node >= 1 && node <= count ? block[6 * size_t(node - 1) + size_t(d)] : 0.0;
+    };
     if (!gset) {
       for (int d = 0; d < 3; ++d) gmax[d] = value(1, d), gnode[d] = 1;
       gset = true;
@@ -251,12 +263,18 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
             std::fprintf(f, "                                | ");
           }
           std::fprintf(f, "%6.2f ", c[10] * kHundredthDegree);
-          if (below) std::fprintf(f, "%6.2f ", c[11] * kHundredthDegree);
-          else std::fprintf(f, "       ");
-          if (H > 1e-6) PrintRatio(f, H / (std::fabs(c[10]) + 1e-20) * kDegree, false, " ");
-          else std::fprintf(f, "       ");
-          if (below) PrintRatio(f, h / (std::fabs(c[11]) + 1e-20) * kDegree, false, "\n");
-          else std::fprintf(f, "       \n");
+          if (below)
+            std::fprintf(f, "%6.2f ", c[11] * kHundredthDegree);
+          else
+            std::fprintf(f, "       ");
+          if (H > 1e-6)
+            PrintRatio(f, H / (std::fabs(c[10]) + 1e-20) * kDegree, false, " ");
+          else
+            std::fprintf(f, "       ");
+          if (below)
+            PrintRatio(f, h / (std::fabs(c[11]) + 1e-20) * kDegree, false, "\n");
+          else
+            std::fprintf(f, "       \n");
         }
         if (drift && !excluded.count(sn)) {
           ++count;
@@ -283,8 +301,10 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
         PrintSummaryRatio(f, avgRatio, "  ");
         PrintSummaryRatio(f, ratioMin[d], "   ");
         // The spread of the ratios means nothing once one of them is out of range.
-        if (avgRatio >= 999999 || ratioMin[d] >= 999999) std::fprintf(f, "******\n");
-        else std::fprintf(f, "%.4f\n", std::fabs(ratioMin[d]) <= 1e-5 ? 1.0 : avgRatio / ratioMin[d]);
+        if (avgRatio >= 999999 || ratioMin[d] >= 999999)
+          std::fprintf(f, "******\n");
+        else
+          std::fprintf(f, "%.4f\n", std::fabs(ratioMin[d]) <= 1e-5 ? 1.0 : avgRatio / ratioMin[d]);
       }
     }
   }

@@ -1,11 +1,11 @@
 // postprocessor/doc/ElementWeights: weights and load resultants of area and solid elements.
-#include "ElementWeights.h"
+#include "doc/ElementWeights.h"
 
 #include <cmath>
 
-#include "ModelGeometry.h"
-#include "Settings.h"
-#include "SolidSection.h"
+#include "doc/ModelGeometry.h"
+#include "doc/Settings.h"
+#include "doc/SolidSection.h"
 
 namespace {
 
@@ -72,7 +72,10 @@ const int kWedgeFaces[5][4] = {{1, 0, 3, 4}, {4, 5, 2, 1}, {0, 2, 5, 3}, {0, 1, 
 void SolidFaceLoadResultant(int shape, const int32_t* nodes, const DElementLoad& loads,
                             const StoreTable<DSol21Load>& table, bool brick, double (*sums)[6], int caseCount) {
   if (loads.Entries() == 0) return;
-  const int(*faces)[4] = brick ? kBrickFaces : shape == kSolidTetra ? kTetraFaces : shape == kSolidWedge ? kWedgeFaces : kHexaFaces;
+  const int(*faces)[4] = brick                  ? kBrickFaces
+                         : shape == kSolidTetra ? kTetraFaces
+                         : shape == kSolidWedge ? kWedgeFaces
+                                                : kHexaFaces;
   const int nf = brick ? 6 : shape == kSolidTetra ? 4 : shape == kSolidWedge ? 5 : 6;
   V3 P[6][4], normal[6];
   int corners[6] = {};

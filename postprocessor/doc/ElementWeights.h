@@ -11,7 +11,7 @@
 // load case or record number below 1, or a case beyond the array, are skipped.
 #pragma once
 
-#include "MemberLoads.h"
+#include "doc/MemberLoads.h"
 
 // Plane element: A over its corners (GetVertex), t its thickness (1 below 0.00001).
 MemberWeight GetWeight(const ViewPlane& e);

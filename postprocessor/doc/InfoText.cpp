@@ -1,15 +1,15 @@
 // postprocessor/doc/InfoText: node, element and distance texts; component names; member deflection.
-#include "InfoText.h"
+#include "doc/InfoText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PlaneGeometry.h"
-#include "PostaObjects.h"
-#include "Settings.h"
-#include "StressContour.h"
+#include "doc/ModelStore.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/PostaObjects.h"
+#include "doc/Settings.h"
+#include "doc/StressContour.h"
 #include "base/CString.h"
 
 namespace {
@@ -146,8 +146,9 @@ std::string WallText(const ViewWall& e) {
     static const int k0[6] = {0, 1, 2, 8, 6, 7}, k1[6] = {3, 4, 5, 11, 9, 10};
     for (int k = 0; k < 6; ++k) r0[k] = b[k0[k]], r1[k] = b[k1[k]];
   };
-  static const char* const kTitle[5] = {"", "\r\n 左端子区域(逆着1方向的区域)的内力:", "\r\n 右端子区域(顺着1方向的区域)的内力:",
-                                        "\r\n 洞口上方子区域的内力:", "\r\n 洞口下方子区域的内力:"};
+  static const char* const kTitle[5] = {
+      "", "\r\n 左端子区域(逆着1方向的区域)的内力:", "\r\n 右端子区域(顺着1方向的区域)的内力:",
+      "\r\n 洞口上方子区域的内力:", "\r\n 洞口下方子区域的内力:"};
   std::string detail;
   double best[6] = {};
   for (int p = 0; p < t.GetCount(); ++p) {
@@ -171,23 +172,27 @@ std::string WallText(const ViewWall& e) {
       detail += FormatC("\r\n  %s:%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", z, r1[0], r1[1], r1[2], r1[3], r1[4], r1[5]);
     }
   }
-  if (whole) s += FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2], best[3], best[4], best[5]);
+  if (whole)
+    s += FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2], best[3], best[4],
+                 best[5]);
   return s + detail;
 }
 
 // The stress block of a solid or plane kind at a node, all combinations.
 std::string NodeStressBlock(int node, int which) {
-  static const char* const kTitle[4] = {"平面单元应力", "4-21节点三维实体单元应力", "带旋转自由度的非协调三维实体单元应力",
-                                        "16节点非协调三维实体单元应力"};
+  static const char* const kTitle[4] = {"平面单元应力", "4-21节点三维实体单元应力",
+                                        "带旋转自由度的非协调三维实体单元应力", "16节点非协调三维实体单元应力"};
   PostaModelStore& m = ModelStore();
-  const bool present = which == 0 ? m.planes.GetCount() > 0 : which == 1 ? m.sol21s.GetCount() > 0
-                       : which == 2 ? m.sol8rs.GetCount() > 0 : m.s16s.GetCount() > 0;
+  const bool present = which == 0   ? m.planes.GetCount() > 0
+                       : which == 1 ? m.sol21s.GetCount() > 0
+                       : which == 2 ? m.sol8rs.GetCount() > 0
+                                    : m.s16s.GetCount() > 0;
   if (!present) return "";
   DResult& R = TheResult();
   const int combs = R.GetLoadCombNum();
   if (combs <= 0) return "";
   std::vector<double> v(9 * size_t(combs));
-  const int ok = which == 0 ? R.GetOneNodeAllCombPlaneStress(node, v.data())
+  const int ok = which == 0   ? R.GetOneNodeAllCombPlaneStress(node, v.data())
                  : which == 1 ? R.GetOneNodeAllCombSol21Stress(node, v.data())
                  : which == 2 ? R.GetOneNodeAllCombSol8rStress(node, v.data())
                               : R.GetOneNodeAllCombS16Stress(node, v.data());
@@ -231,14 +236,23 @@ int GetComponentNames(int kind, const char* names[14], bool longForm) {
   switch (kind) {
     case 1:
       if (planeKind == 0) {
-        if (longForm) set({"径向正应力σrr", "竖向正应力σzz", "环向正应力σss", "剪应力τrz", nullptr, nullptr, "第一主应力σ1", "第二主应力σ2", "主方向与Y轴夹角(度)"});
-        else set({"σrr", "σzz", "σss", "τrz", nullptr, nullptr, "σ1", "σ2", "主方向与Y轴夹角(度)"});
+        if (longForm)
+          set({"径向正应力σrr", "竖向正应力σzz", "环向正应力σss", "剪应力τrz", nullptr, nullptr, "第一主应力σ1",
+               "第二主应力σ2", "主方向与Y轴夹角(度)"});
+        else
+          set({"σrr", "σzz", "σss", "τrz", nullptr, nullptr, "σ1", "σ2", "主方向与Y轴夹角(度)"});
       } else if (planeKind == 4) {
-        if (longForm) set({"径向正应力σrr", "竖向正应力σzz", "环向正应力σss", "剪应力τrz", "剪应力τrs", "剪应力τsz", "第一主应力σ1", "第二主应力σ2", "第三主应力σ3"});
-        else set({"σrr", "σzz", "σss", "τrz", "τrs", "τsz", "σ1", "σ2", "σ3"});
+        if (longForm)
+          set({"径向正应力σrr", "竖向正应力σzz", "环向正应力σss", "剪应力τrz", "剪应力τrs", "剪应力τsz", "第一主应力σ1",
+               "第二主应力σ2", "第三主应力σ3"});
+        else
+          set({"σrr", "σzz", "σss", "τrz", "τrs", "τsz", "σ1", "σ2", "σ3"});
       } else {
-        if (longForm) set({"y向正应力σyy", "z向正应力σzz", "x向正应力σxx", "剪应力τyz", nullptr, nullptr, "第一主应力σ1", "第二主应力σ2", "主方向与Y轴夹角(度)"});
-        else set({"σyy", "σzz", "σxx", "τyz", nullptr, nullptr, "σ1", "σ2", "主方向与Y轴夹角(度)"});
+        if (longForm)
+          set({"y向正应力σyy", "z向正应力σzz", "x向正应力σxx", "剪应力τyz", nullptr, nullptr, "第一主应力σ1",
+               "第二主应力σ2", "主方向与Y轴夹角(度)"});
+        else
+          set({"σyy", "σzz", "σxx", "τyz", nullptr, nullptr, "σ1", "σ2", "主方向与Y轴夹角(度)"});
       }
       if (longForm) {
         if (planeKind != 4) names[8] = nullptr;
@@ -246,16 +260,28 @@ int GetComponentNames(int kind, const char* names[14], bool longForm) {
       }
       return 1;
     case 2:
-      if (longForm) set({"x向正应力σxx", "y向正应力σyy", "z向正应力σzz", "xy平面内剪应力τxy", "yz内平面剪应力τyz", "xz平面内剪应力τxz", "第一主应力σ1", "第二主应力σ2", "第三主应力σ3", "Tresca应力", "Von Misses应力"});
-      else set({"σxx", "σyy", "σzz", "τxy", "τyz", "τxz", "σ1", "σ2", "σ3"});
+      if (longForm)
+        set({"x向正应力σxx", "y向正应力σyy", "z向正应力σzz", "xy平面内剪应力τxy", "yz内平面剪应力τyz",
+             "xz平面内剪应力τxz", "第一主应力σ1", "第二主应力σ2", "第三主应力σ3", "Tresca应力", "Von Misses应力"});
+      else
+        set({"σxx", "σyy", "σzz", "τxy", "τyz", "τxz", "σ1", "σ2", "σ3"});
       return 1;
     case 3:
-      if (longForm) set({"x向中面正应力σxx", "y向中面正应力σyy", "z向中面正应力σzz", "xy平面内中面剪应力τxy", "xz平面内中面剪应力τzx", "yz平面内中面剪应力τzy", "沿垂直X轴的边单位长度弯矩Mxx", "沿垂直Y轴的边单位长度弯矩Myy", "单位长度扭矩Mxy"});
-      else set({"σxx", "σyy", "σzz", "τxy", "τzx", "τzy", "Mxx", "Myy", "Mxy"});
+      if (longForm)
+        set({"x向中面正应力σxx", "y向中面正应力σyy", "z向中面正应力σzz", "xy平面内中面剪应力τxy",
+             "xz平面内中面剪应力τzx", "yz平面内中面剪应力τzy", "沿垂直X轴的边单位长度弯矩Mxx",
+             "沿垂直Y轴的边单位长度弯矩Myy", "单位长度扭矩Mxy"});
+      else
+        set({"σxx", "σyy", "σzz", "τxy", "τzx", "τzy", "Mxx", "Myy", "Mxy"});
       return 1;
     case 4:
-      if (longForm) set({"1向中面正应力σ1", "2向中面正应力σ2", "12平面内中面剪应力τ12", "沿垂直1轴的边单位长度剪力Q31", "沿垂直2轴的边单位长度剪力Q32", "沿垂直1轴的边单位长度弯矩M11", "沿垂直2轴的边单位长度弯矩M22", "单位长度扭矩M12", "1向上表面正应力σ1u", "2向上表面正应力σ2u", "12平面内上表面剪应力τ12u", "1向下表面正应力σ1d", "2向下表面正应力σ2d", "12平面内下表面剪应力τ12d"});
-      else set({"σ1", "σ2", "τ12", "Q31", "Q32", "M11", "M22", "M12", "σ1u", "σ2u", "τ12u", "σ1d", "σ2d", "τ12d"});
+      if (longForm)
+        set({"1向中面正应力σ1", "2向中面正应力σ2", "12平面内中面剪应力τ12", "沿垂直1轴的边单位长度剪力Q31",
+             "沿垂直2轴的边单位长度剪力Q32", "沿垂直1轴的边单位长度弯矩M11", "沿垂直2轴的边单位长度弯矩M22",
+             "单位长度扭矩M12", "1向上表面正应力σ1u", "2向上表面正应力σ2u", "12平面内上表面剪应力τ12u",
+             "1向下表面正应力σ1d", "2向下表面正应力σ2d", "12平面内下表面剪应力τ12d"});
+      else
+        set({"σ1", "σ2", "τ12", "Q31", "Q32", "M11", "M22", "M12", "σ1u", "σ2u", "τ12u", "σ1d", "σ2d", "τ12d"});
       return 1;
   }
   return 0;
@@ -365,11 +391,20 @@ std::string NodeInfoText(int number) {
 }
 
 std::string ElementInfoText(int kind, int number) {
-  static const std::pair<int, const char*> kNames[] = {
-      {kPickFrame, "梁柱"}, {kPickSframe, "钢梁柱"}, {kPickTruss, "桁架"}, {kPickCframe, "曲梁"},
-      {kPickVframe, "变截面梁柱"}, {kPickPipe, "管道"}, {kPickPlane, "平面单元"}, {kPickThreed, "8节点非协调元"},
-      {kPickSol21, "4-21节点协调元"}, {kPickSol8r, "8节点带转角非协调元"}, {kPickS16, "16节点非协调元"},
-      {kPickShell, "板壳"}, {kPickWall, "墙"}, {kPickIntegral, "积分线和面"}};
+  static const std::pair<int, const char*> kNames[] = {{kPickFrame, "梁柱"},
+                                                       {kPickSframe, "钢梁柱"},
+                                                       {kPickTruss, "桁架"},
+                                                       {kPickCframe, "曲梁"},
+                                                       {kPickVframe, "变截面梁柱"},
+                                                       {kPickPipe, "管道"},
+                                                       {kPickPlane, "平面单元"},
+                                                       {kPickThreed, "8节点非协调元"},
+                                                       {kPickSol21, "4-21节点协调元"},
+                                                       {kPickSol8r, "8节点带转角非协调元"},
+                                                       {kPickS16, "16节点非协调元"},
+                                                       {kPickShell, "板壳"},
+                                                       {kPickWall, "墙"},
+                                                       {kPickIntegral, "积分线和面"}};
   const char* name = nullptr;
   for (const auto& [k, n] : kNames)
     if (k == kind) name = n;
@@ -378,9 +413,15 @@ std::string ElementInfoText(int kind, int number) {
   const std::string head = FormatC("%d号%s", number, name);
   DResult& R = TheResult();
   switch (kind) {
-    case kPickFrame: if (const auto* e = m.frames.Lookup(number)) return head + FrameText(kind, *e); break;
-    case kPickSframe: if (const auto* e = m.sframes.Lookup(number)) return head + FrameText(kind, *e); break;
-    case kPickVframe: if (const auto* e = m.vframes.Lookup(number)) return head + FrameText(kind, *e); break;
+    case kPickFrame:
+      if (const auto* e = m.frames.Lookup(number)) return head + FrameText(kind, *e);
+      break;
+    case kPickSframe:
+      if (const auto* e = m.sframes.Lookup(number)) return head + FrameText(kind, *e);
+      break;
+    case kPickVframe:
+      if (const auto* e = m.vframes.Lookup(number)) return head + FrameText(kind, *e);
+      break;
     case kPickTruss:
       if (const auto* e = m.trusses.Lookup(number)) {
         std::string s = head + FormatC(" I端节点:%d J端节点:%d", e->nodeI, e->nodeJ), detail;
@@ -434,16 +475,34 @@ std::string ElementInfoText(int kind, int number) {
             }
           }
       }
-      if (ok) s += kForceHeading + FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2], best[3], best[4], best[5]);
+      if (ok)
+        s += kForceHeading + FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2],
+                                     best[3], best[4], best[5]);
       return s + detail;
     }
-    case kPickPlane: if (const auto* e = m.planes.Lookup(number)) return head + NodeList(e->nodes.data(), 9); break;
-    case kPickThreed: if (const auto* e = m.threeds.Lookup(number)) return head + NodeList(e->nodes.data(), 8); break;
-    case kPickSol21: if (const auto* e = m.sol21s.Lookup(number)) return head + NodeList(e->nodes.data(), 21); break;
-    case kPickSol8r: if (const auto* e = m.sol8rs.Lookup(number)) return head + NodeList(e->nodes.data(), 8); break;
-    case kPickS16: if (const auto* e = m.s16s.Lookup(number)) return head + NodeList(e->nodes.data(), 16); break;
-    case kPickShell: if (const auto* e = m.shells.Lookup(number)) return head + (R.IsBound() ? ShellText(*e) : NodeList(e->nodes.data(), 4)); break;
-    case kPickWall: if (const auto* e = m.walls.Lookup(number)) return head + (R.IsBound() ? WallText(*e) : NodeList(e->nodes.data(), 4)); break;
+    case kPickPlane:
+      if (const auto* e = m.planes.Lookup(number)) return head + NodeList(e->nodes.data(), 9);
+      break;
+    case kPickThreed:
+      if (const auto* e = m.threeds.Lookup(number)) return head + NodeList(e->nodes.data(), 8);
+      break;
+    case kPickSol21:
+      if (const auto* e = m.sol21s.Lookup(number)) return head + NodeList(e->nodes.data(), 21);
+      break;
+    case kPickSol8r:
+      if (const auto* e = m.sol8rs.Lookup(number)) return head + NodeList(e->nodes.data(), 8);
+      break;
+    case kPickS16:
+      if (const auto* e = m.s16s.Lookup(number)) return head + NodeList(e->nodes.data(), 16);
+      break;
+    case kPickShell:
+      if (const auto* e = m.shells.Lookup(number))
+        return head + (R.IsBound() ? ShellText(*e) : NodeList(e->nodes.data(), 4));
+      break;
+    case kPickWall:
+      if (const auto* e = m.walls.Lookup(number))
+        return head + (R.IsBound() ? WallText(*e) : NodeList(e->nodes.data(), 4));
+      break;
     case kPickIntegral:
       if (const IntegralItem* e = m.integrals.Lookup(number)) {
         // Resultants per combination: in-plane (axial, shear 1-2, moment 1-2), then out of the
@@ -454,7 +513,8 @@ std::string ElementInfoText(int kind, int number) {
         for (int i = 0; i < e->count; ++i) {
           const double* f = e->Forces(i);
           const double* t = e->Moments(i);
-          s += FormatC("\r\n组合%d的内力:", i + 1) + FormatC("\r\n  轴力=%.4f 12平面内的剪力=%.4f 弯矩=%.4f", f[0], f[1], f[2]);
+          s += FormatC("\r\n组合%d的内力:", i + 1) +
+               FormatC("\r\n  轴力=%.4f 12平面内的剪力=%.4f 弯矩=%.4f", f[0], f[1], f[2]);
           if (e->hasSecond) s += FormatC("\r\n  13平面内的剪力=%.4f 弯矩=%.4f 扭矩=%.4f", t[1], t[2], t[0]);
         }
         return s;

@@ -9,9 +9,21 @@
 
 // Pick kind codes of Posta.
 enum PickKind {
-  kPickNode = 1, kPickFrame = 2, kPickSframe = 4, kPickTruss = 8, kPickCframe = 0x10, kPickVframe = 0x20,
-  kPickPipe = 0x40, kPickPlane = 0x80, kPickThreed = 0x100, kPickSol21 = 0x200, kPickSol8r = 0x400,
-  kPickS16 = 0x800, kPickShell = 0x1000, kPickWall = 0x2000, kPickIntegral = 0x4000
+  kPickNode = 1,
+  kPickFrame = 2,
+  kPickSframe = 4,
+  kPickTruss = 8,
+  kPickCframe = 0x10,
+  kPickVframe = 0x20,
+  kPickPipe = 0x40,
+  kPickPlane = 0x80,
+  kPickThreed = 0x100,
+  kPickSol21 = 0x200,
+  kPickSol8r = 0x400,
+  kPickS16 = 0x800,
+  kPickShell = 0x1000,
+  kPickWall = 0x2000,
+  kPickIntegral = 0x4000
 };
 
 // Stress and force component names: kind 1 plane (by the job's plane kind), 2 solid, 3 shell in

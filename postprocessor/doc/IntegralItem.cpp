@@ -1,5 +1,5 @@
 // postprocessor/doc/IntegralItem: integration items, their numbering in a table, integral set files *.int.
-#include "IntegralItem.h"
+#include "doc/IntegralItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,26 +47,26 @@ int DeleteIntegralItem(CSortedIDVector<IntegralItem>& table, int id) {
 }
 
 void IntegralItem::Read(bifstream& s) {
-  s & id;
-  s & kind;
+  s& id;
+  s& kind;
   if (kind) {
-    s & corner[0];
-    s & corner[1];
+    s& corner[0];
+    s& corner[1];
   } else {
-    for (auto& c : corner) s & c;
-    s & direction;
+    for (auto& c : corner) s& c;
+    s& direction;
   }
 }
 
 void IntegralItem::Write(bofstream& s) const {
-  s & id;
-  s & kind;
+  s& id;
+  s& kind;
   if (kind) {
-    s & corner[0];
-    s & corner[1];
+    s& corner[0];
+    s& corner[1];
   } else {
-    for (const auto& c : corner) s & c;
-    s & direction;
+    for (const auto& c : corner) s& c;
+    s& direction;
   }
 }
 

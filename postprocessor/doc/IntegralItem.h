@@ -18,7 +18,7 @@
 #include "kavellib/biostream.h"
 
 class IntegralItem {
-public:
+ public:
   IntegralItem() = default;
   IntegralItem(const IntegralItem& o) { *this = o; }
   // Copies the geometry and the resultants; the view fields (visible, picked, screen position) stay.
@@ -39,7 +39,9 @@ public:
   bool operator==(const IntegralItem& o) const;
   // The smallest record (a line), for the tables' count checks.
   template <class A>
-  void Fields(A& a) { a & id & kind & corner[0] & corner[1]; }
+  void Fields(A& a) {
+    a& id& kind& corner[0] & corner[1];
+  }
 
   // The points that bound the item: 2 for a line, 4 for a rectangle.
   int PointCount() const { return kind ? 2 : 4; }
@@ -67,8 +69,8 @@ public:
   uint8_t kind = 1;
   double corner[4][3] = {};  // a line uses corners 0 and 1 as P1 and P2
   double direction[3] = {0, 0, 0};
-  uint8_t hasSecond = 1;  // the second triple (torque, shear 1-3, moment 1-3) is meaningful
-  int16_t count = 0;      // combinations held by forces and moments
+  uint8_t hasSecond = 1;        // the second triple (torque, shear 1-3, moment 1-3) is meaningful
+  int16_t count = 0;            // combinations held by forces and moments
   std::vector<double> forces;   // count x (axial, shear 1-2, moment 1-2)
   std::vector<double> moments;  // count x (torque, shear 1-3, moment 1-3)
 

@@ -1,17 +1,17 @@
 // postprocessor/doc/IntegralSection: an integration item against the model: its resultants from the
 // job's results, a new item of a table, the vertical rectangle through the solids.
-#include "IntegralSection.h"
+#include "doc/IntegralSection.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "ModelStore.h"
-#include "PlaneGeometry.h"
-#include "PostaObjects.h"
-#include "SectionForce.h"
-#include "Settings.h"
-#include "SolidSection.h"
+#include "doc/ModelStore.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/PostaObjects.h"
+#include "doc/SectionForce.h"
+#include "doc/Settings.h"
+#include "doc/SolidSection.h"
 #include "kavellib/blockvector.h"
 
 bool IntegralItem::GetLocalAxes(double e1[3], double e2[3], double e3[3]) const {
@@ -39,10 +39,13 @@ void IntegralItem::Recompute() {
           r);
     } else if (!IntegrateLineThroughShells(
                    corner[0], corner[1], tolerance,
-                   [&R](int shell, CSortedIDVector<DShellForce>& t) { return R.GetOneShellAllCombForce(shell, t) != 0; },
+                   [&R](int shell, CSortedIDVector<DShellForce>& t) {
+                     return R.GetOneShellAllCombForce(shell, t) != 0;
+                   },
                    r)) {
-      IntegrateLineThroughPlanes(corner[0], corner[1], set.options.planeKind, tolerance, r.count,
-                                 [&R](int node, double* v) { return R.GetOneNodeAllCombPlaneStress(node, v) != 0; }, r);
+      IntegrateLineThroughPlanes(
+          corner[0], corner[1], set.options.planeKind, tolerance, r.count,
+          [&R](int node, double* v) { return R.GetOneNodeAllCombPlaneStress(node, v) != 0; }, r);
     }
   }
   level = r.level;
@@ -95,7 +98,8 @@ int MakeVerticalRectangle(const double* p1, const double* p2, IntegralItem& item
     for (int i = 0; i < n; ++i) {
       const Vector3 p(&pts[3 * size_t(i)]);
       const double u = p.Dot(f.first), v = p.Dot(f.second);
-      box[0] = std::min(box[0], u), box[1] = std::max(box[1], u), box[2] = std::min(box[2], v), box[3] = std::max(box[3], v);
+      box[0] = std::min(box[0], u), box[1] = std::max(box[1], u), box[2] = std::min(box[2], v),
+      box[3] = std::max(box[3], v);
     }
     if (box[1] > uHi + 1e-5 || box[0] < uLo - 1e-5) return;
     boxes.push_back(box);
@@ -135,7 +139,8 @@ int MakeVerticalRectangle(const double* p1, const double* p2, IntegralItem& item
     }
   }
   const double w = a.Dot(f.third);
-  const double uv[4][2] = {{region[0], region[3]}, {region[0], region[2]}, {region[1], region[2]}, {region[1], region[3]}};
+  const double uv[4][2] = {
+      {region[0], region[3]}, {region[0], region[2]}, {region[1], region[2]}, {region[1], region[3]}};
   for (int c = 0; c < 4; ++c) {
     const Vector3 p = f.first * uv[c][0] + f.second * uv[c][1] + f.third * w;
     p.CopyTo(item.corner[c]);

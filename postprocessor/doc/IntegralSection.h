@@ -3,7 +3,7 @@
 // rectangle through the solids.
 #pragma once
 
-#include "IntegralItem.h"
+#include "doc/IntegralItem.h"
 
 // Adds the item under a new number (visible, resultants computed) unless an equal item exists.
 // Returns the new number, or 0 when an equal item was there (nothing changes).

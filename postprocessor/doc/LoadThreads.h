@@ -23,7 +23,7 @@ inline void SpinPause() {
 // thread takes tens of microseconds too: a load that knows its thread count early wakes them
 // (Warm) while it opens its files, and they spin until the work is listed.
 class LoadThreads {
-public:
+ public:
   static LoadThreads& Get() {
     static LoadThreads threads;
     return threads;
@@ -68,14 +68,15 @@ public:
     for (int p; (p = m_pending.load(std::memory_order_acquire)) != 0;) m_pending.wait(p, std::memory_order_acquire);
   }
 
-private:
+ private:
   LoadThreads() = default;
   // Up to `helpers` threads (m_run held).
   void Start(int helpers) {
     while (static_cast<int>(m_threads.size()) < helpers) {
       try {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_threads.emplace_back(&LoadThreads::Serve, this, m_threads.size(), m_generation.load(std::memory_order_relaxed), m_warmings);
+        m_threads.emplace_back(&LoadThreads::Serve, this, m_threads.size(),
+                               m_generation.load(std::memory_order_relaxed), m_warmings);
       } catch (const std::system_error&) {
         break;
       }
@@ -90,7 +91,9 @@ private:
     for (;;) {
       if (!spin) {
         ++m_sleeping;
-        m_wake.wait(lock, [&] { return m_stop || m_generation.load(std::memory_order_relaxed) != seen || m_warmings != warmingsSeen; });
+        m_wake.wait(lock, [&] {
+          return m_stop || m_generation.load(std::memory_order_relaxed) != seen || m_warmings != warmingsSeen;
+        });
         --m_sleeping;
         if (m_stop) return;
         spin = m_warmings != warmingsSeen && static_cast<int>(k) < m_warm;

@@ -1,11 +1,11 @@
 // postprocessor/doc/MemberLoads: member weights and the load sums of members and nodes.
-#include "MemberLoads.h"
+#include "doc/MemberLoads.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ModelGeometry.h"
-#include "Settings.h"
+#include "doc/ModelGeometry.h"
+#include "doc/Settings.h"
 
 namespace {
 
@@ -89,7 +89,10 @@ void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DE
                           double (*sums)[6], int caseCount) {
   if (loads.Entries() == 0) return;
   PostaModelStore& m = ModelStore();
-  StoreTable<DFrameLoad>* t = table == 0 ? &m.sframeLoads : table == 1 ? &m.frameLoads : table == 2 ? &m.vframeLoads : nullptr;
+  StoreTable<DFrameLoad>* t = table == 0   ? &m.sframeLoads
+                              : table == 1 ? &m.frameLoads
+                              : table == 2 ? &m.vframeLoads
+                                           : nullptr;
   if (!t) return;
   double e[3][3];
   const double len = LocalAxes(nodeI, nodeJ, refAxis, e);
@@ -103,7 +106,8 @@ void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DE
     for (int k = 0; k < 3; ++k) {
       sum[k] += Integrate(l->List(DFrameLoad::kDistributed, k), len) + SumValues(l->List(DFrameLoad::kForces, k));
       sum[3 + k] += SumValues(l->List(DFrameLoad::kMoments, k));
-      local[0][k] = Integrate(l->List(DFrameLoad::kDistributed, 3 + k), len) + SumValues(l->List(DFrameLoad::kForces, 3 + k));
+      local[0][k] =
+          Integrate(l->List(DFrameLoad::kDistributed, 3 + k), len) + SumValues(l->List(DFrameLoad::kForces, 3 + k));
       local[1][k] = SumValues(l->List(DFrameLoad::kMoments, 3 + k));
     }
     AddLocal(sum, local, e);

@@ -7,7 +7,7 @@
 // whose load case lies beyond the array is skipped.
 #pragma once
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
 // Weight, mass and centre of a member: weight = A L w, mass = A L m with A the section area, L the
 // undeformed length and w, m the material's weight and mass per volume in the job's units. A

@@ -1,5 +1,5 @@
 // postprocessor/doc/ModelGeometry: lengths, areas, volumes and the storey-floor test.
-#include "ModelGeometry.h"
+#include "doc/ModelGeometry.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // coordinates of the model store, and the storey-floor test of a node (weights and load sums).
 #pragma once
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
 // |P(b) - P(a)|; 0 for a missing node or a squared length up to 1e-15.
 double GetNodeDistance(int a, int b);

@@ -1,7 +1,7 @@
 // postprocessor/doc/ModelStore: the process-wide tables and their clearing.
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
-#include "ReportModel.h"
+#include "doc/ReportModel.h"
 
 #include <climits>
 
@@ -118,8 +118,8 @@ void ClearModelStore() {
   s.nodesFirstStep = -1;
 }
 
-void ScreenBoundsOfNodes(const int* list, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x,
-                         int& y, float& depth) {
+void ScreenBoundsOfNodes(const int* list, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x, int& y,
+                         float& depth) {
   const PostaModelStore& s = ModelStore();
   double sx = 0, sy = 0, sd = 0;
   int count = 0;

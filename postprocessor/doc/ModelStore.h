@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "IntegralItem.h"
-#include "ViewRecords.h"
+#include "doc/IntegralItem.h"
+#include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
 
 // The storeys, towers and construction stages a table's reader met, noted as each record arrives:
@@ -34,7 +34,7 @@ struct ReadPlacement {
 // refilled with every job, so a table keeps its emptied blocks for the next job's records.
 template <class T>
 class StoreTable final : public CSortedIDVector<T> {
-public:
+ public:
   StoreTable(int blockSize) : CSortedIDVector<T>(0, blockSize) { this->SetKeepBlocks(true); }
   // The record with that number, or null when none is stored.
   T* Lookup(int number) { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
@@ -64,52 +64,52 @@ public:
     return ok;
   }
 
-private:
+ private:
   ReadPlacement placement;
 };
 
 struct PostaModelStore {
-  StoreTable<DLayerBase> layers{128};          //  0 LAYERINF
-  StoreTable<DLevelBase> levels{128};          //  1 LEVELINF
-  StoreTable<DMaterial> materials{128};        //  2 MATERIAL
-  StoreTable<DNodeSpring> springs{128};        //  3 NODESPRI
-  StoreTable<ViewNode> nodes{1300};            //  4 NODEELEM
-  StoreTable<DNodeMass> nodeMasses{128};       //  5 NODEMASS
-  StoreTable<DNodeLoad> nodeLoads{128};        //  6 NODELOAD
-  StoreTable<ViewSframe> sframes{1300};        //  7 SFRAMELE
-  StoreTable<ViewSframeSect> sframeSects{128}; //  8 SFRAMSEC
-  StoreTable<DFrameLoad> sframeLoads{128};     //  9 SFRAMLOA
-  StoreTable<ViewFrame> frames{1300};          // 10 FRAMEELE
-  StoreTable<ViewFrameSect> frameSects{128};   // 11 FRAMESEC
-  StoreTable<DFrameLoad> frameLoads{128};      // 12 FRAMELOA
-  StoreTable<ViewTruss> trusses{128};          // 13 TRUSSELE
-  StoreTable<ViewTrussSect> trussSects{128};   // 14 TRUSSSEC
-  StoreTable<ViewCframe> cframes{128};         // 15 CFRAMELE
-  StoreTable<ViewCframeSect> cframeSects{128}; // 16 CFRAMSEC
-  StoreTable<DCframeLoad> cframeLoads{128};    // 17 CFRAMLOA
-  StoreTable<ViewVframe> vframes{128};         // 18 VFRAMELE
-  StoreTable<ViewVframeSect> vframeSects{128}; // 19 VFRAMSEC
-  StoreTable<DFrameLoad> vframeLoads{128};     // 20 VFRAMLOA
-  StoreTable<ViewPipe> pipes{128};             // 21 PIPEELEM
-  StoreTable<ViewPipeSect> pipeSects{128};     // 22 PIPESECT
-  StoreTable<ViewPlane> planes{1300};          // 23 PLANEELE
-  StoreTable<DPlaneLoad> planeLoads{128};      // 24 PLANELOA
-  StoreTable<ViewThreed> threeds{1300};        // 25 THREEELE
-  StoreTable<DSol21Load> threedLoads{128};     // 26 THREELOA
-  StoreTable<ViewSol21> sol21s{1300};          // 27 SOL21ELE
-  StoreTable<DSol21Load> sol21Loads{128};      // 28 SOL21LOA
-  StoreTable<ViewSol8r> sol8rs{1300};          // 29 SOL8RELE
-  StoreTable<DSol21Load> sol8rLoads{128};      // 30 SOL8RLOA
-  StoreTable<ViewS16> s16s{128};               // 31 S16ELEME
-  StoreTable<DSol21Load> s16Loads{128};        // 32 S16LOADE
-  StoreTable<ViewShell> shells{1300};          // 33 SHELLELE
-  StoreTable<DShellLoad> shellLoads{128};      // 34 SHELLLOA
-  StoreTable<ViewWall> walls{1300};            // 35 WALLELEM
-  StoreTable<DWallLoad> wallLoads{128};        // 36 WALLLOAD
-  StoreTable<IntegralItem> integrals{128};     // 37 integration lines and rectangles
-  StoreTable<DSpectrumCurve> specCurves{128};  // 38 SPECCURV
+  StoreTable<DLayerBase> layers{128};             //  0 LAYERINF
+  StoreTable<DLevelBase> levels{128};             //  1 LEVELINF
+  StoreTable<DMaterial> materials{128};           //  2 MATERIAL
+  StoreTable<DNodeSpring> springs{128};           //  3 NODESPRI
+  StoreTable<ViewNode> nodes{1300};               //  4 NODEELEM
+  StoreTable<DNodeMass> nodeMasses{128};          //  5 NODEMASS
+  StoreTable<DNodeLoad> nodeLoads{128};           //  6 NODELOAD
+  StoreTable<ViewSframe> sframes{1300};           //  7 SFRAMELE
+  StoreTable<ViewSframeSect> sframeSects{128};    //  8 SFRAMSEC
+  StoreTable<DFrameLoad> sframeLoads{128};        //  9 SFRAMLOA
+  StoreTable<ViewFrame> frames{1300};             // 10 FRAMEELE
+  StoreTable<ViewFrameSect> frameSects{128};      // 11 FRAMESEC
+  StoreTable<DFrameLoad> frameLoads{128};         // 12 FRAMELOA
+  StoreTable<ViewTruss> trusses{128};             // 13 TRUSSELE
+  StoreTable<ViewTrussSect> trussSects{128};      // 14 TRUSSSEC
+  StoreTable<ViewCframe> cframes{128};            // 15 CFRAMELE
+  StoreTable<ViewCframeSect> cframeSects{128};    // 16 CFRAMSEC
+  StoreTable<DCframeLoad> cframeLoads{128};       // 17 CFRAMLOA
+  StoreTable<ViewVframe> vframes{128};            // 18 VFRAMELE
+  StoreTable<ViewVframeSect> vframeSects{128};    // 19 VFRAMSEC
+  StoreTable<DFrameLoad> vframeLoads{128};        // 20 VFRAMLOA
+  StoreTable<ViewPipe> pipes{128};                // 21 PIPEELEM
+  StoreTable<ViewPipeSect> pipeSects{128};        // 22 PIPESECT
+  StoreTable<ViewPlane> planes{1300};             // 23 PLANEELE
+  StoreTable<DPlaneLoad> planeLoads{128};         // 24 PLANELOA
+  StoreTable<ViewThreed> threeds{1300};           // 25 THREEELE
+  StoreTable<DSol21Load> threedLoads{128};        // 26 THREELOA
+  StoreTable<ViewSol21> sol21s{1300};             // 27 SOL21ELE
+  StoreTable<DSol21Load> sol21Loads{128};         // 28 SOL21LOA
+  StoreTable<ViewSol8r> sol8rs{1300};             // 29 SOL8RELE
+  StoreTable<DSol21Load> sol8rLoads{128};         // 30 SOL8RLOA
+  StoreTable<ViewS16> s16s{128};                  // 31 S16ELEME
+  StoreTable<DSol21Load> s16Loads{128};           // 32 S16LOADE
+  StoreTable<ViewShell> shells{1300};             // 33 SHELLELE
+  StoreTable<DShellLoad> shellLoads{128};         // 34 SHELLLOA
+  StoreTable<ViewWall> walls{1300};               // 35 WALLELEM
+  StoreTable<DWallLoad> wallLoads{128};           // 36 WALLLOAD
+  StoreTable<IntegralItem> integrals{128};        // 37 integration lines and rectangles
+  StoreTable<DSpectrumCurve> specCurves{128};     // 38 SPECCURV
   COrderedVector<DSpectrumDir> specDirs{0, 128};  // 39 SPECTDIR, in reading order
-  DSpectrum spectrum;                          // SPECDATA; valid once read
+  DSpectrum spectrum;                             // SPECDATA; valid once read
   // Set by the loaders when every node and element record has storey 0 or 1, tower 0 or 1 and
   // construction stage 1 or later (the job files carry none of them, so every record keeps its
   // constructor's; a library file of a model without storeys says so in its records): the report's
@@ -144,5 +144,5 @@ void ClearModelStore();
 // passed over). With `visible` set on entry it stays set only when the nodes' window box reaches
 // into the viewport (0..right, 0..bottom), unless a DXF export is writing. With no node to average
 // the outputs are 0 and `visible` is cleared.
-void ScreenBoundsOfNodes(const int* nodes, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x,
-                         int& y, float& depth);
+void ScreenBoundsOfNodes(const int* nodes, int n, int right, int bottom, bool dxfWriting, bool& visible, int& x, int& y,
+                         float& depth);

@@ -1,5 +1,5 @@
 // postprocessor/doc/PlaneGeometry: vectors, segment intersection, point in polygon, planes.
-#include "PlaneGeometry.h"
+#include "doc/PlaneGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,9 +78,12 @@ int IntersectSegments(const double* p1, const double* p2, const double* p3, cons
   static const int kPairs[3][3] = {{1, 2, 0}, {2, 0, 1}, {0, 1, 2}};  // (u, v, remaining)
   int first;
   const double ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
-  if (ax >= ay && ax >= az) first = 0;
-  else if (ay >= az) first = 1;
-  else first = 2;
+  if (ax >= ay && ax >= az)
+    first = 0;
+  else if (ay >= az)
+    first = 1;
+  else
+    first = 2;
   int pick = -1;
   double D = 0;
   for (int k = 0; k < 3; ++k) {
@@ -248,7 +251,9 @@ double ScreenAngle(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1;
   if (std::fabs(dx) < 1e-6) return dy > 1e-6 ? 90.0 : dy < -1e-6 ? 270.0 : 0.0;
   double a = std::atan(dy / dx) * 180.0 / M_PI;
-  if (dx < 0) a += 180.0;
-  else if (dy < 0) a += 360.0;
+  if (dx < 0)
+    a += 180.0;
+  else if (dy < 0)
+    a += 360.0;
   return a;
 }

@@ -12,7 +12,7 @@
 
 // Three doubles, owned or borrowed (Attach); owned storage is freed on destruction.
 class Vector3 {
-public:
+ public:
   Vector3() : m_v(m_own) {}
   Vector3(double x, double y, double z) : m_v(m_own) { m_own[0] = x, m_own[1] = y, m_own[2] = z; }
   Vector3(float x, float y, float z) : Vector3(double(x), double(y), double(z)) {}
@@ -33,9 +33,18 @@ public:
   Vector3& operator+=(const Vector3& o);
   Vector3& operator-=(const Vector3& o);
   Vector3& operator*=(double s);
-  Vector3 operator+(const Vector3& o) const { Vector3 r(*this); return r += o; }
-  Vector3 operator-(const Vector3& o) const { Vector3 r(*this); return r -= o; }
-  Vector3 operator*(double s) const { Vector3 r(*this); return r *= s; }
+  Vector3 operator+(const Vector3& o) const {
+    Vector3 r(*this);
+    return r += o;
+  }
+  Vector3 operator-(const Vector3& o) const {
+    Vector3 r(*this);
+    return r -= o;
+  }
+  Vector3 operator*(double s) const {
+    Vector3 r(*this);
+    return r *= s;
+  }
   double Dot(const Vector3& o) const { return m_v[0] * o[0] + m_v[1] * o[1] + m_v[2] * o[2]; }
   Vector3 Cross(const Vector3& o) const;
   static Vector3 FromPoints(const double* first, const double* last) {
@@ -48,7 +57,7 @@ public:
   // By a 3 x 3 matrix stored by columns.
   Vector3 MultiplyByMatrix(const double* columns) const;
 
-private:
+ private:
   double m_own[3] = {0, 0, 0};
   double* m_v;
 };
@@ -65,13 +74,13 @@ struct AxisFrame {
 
 // Intersection of segments p1 p2 and p3 p4 in 3-D; s on the first, t on the second. 0 when parallel,
 // outside the segments (unless unbounded), at an end (unless allowed) or skew.
-int IntersectSegments(const double* p1, const double* p2, const double* p3, const double* p4, double* point,
-                      double* s, double* t, bool unbounded, bool allowEnds);
+int IntersectSegments(const double* p1, const double* p2, const double* p3, const double* p4, double* point, double* s,
+                      double* t, bool unbounded, bool allowEnds);
 // 1 when the point lies on segment a b (inclusive: the ends count).
 int PointOnSegment(const double* point, const double* a, const double* b, bool inclusive, double* distance);
 
 class Polygon2D {
-public:
+ public:
   void SetPoints(int n, const double* xy);  // n pairs; fewer than 3: an empty polygon
   int GetCount() const { return static_cast<int>(m_xy.size() / 2); }
   double X(int i) const { return m_xy[2 * size_t(i)]; }
@@ -83,7 +92,7 @@ public:
   int EdgeUnderPoint(double x, double y, bool inclusive) const;
   int Overlaps(const Polygon2D& other) const;
 
-private:
+ private:
   std::vector<double> m_xy;
 };
 

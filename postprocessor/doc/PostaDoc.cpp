@@ -1,5 +1,5 @@
 // postprocessor/doc/PostaDoc: opening a job: the library file, the job-file fallback, the data file.
-#include "PostaDoc.h"
+#include "doc/PostaDoc.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,11 +24,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "LoadThreads.h"
-#include "ModelStore.h"
-#include "ProcessManager.h"
-#include "ReportModel.h"
-#include "Settings.h"
+#include "doc/LoadThreads.h"
+#include "doc/ModelStore.h"
+#include "analysis/ProcessManager.h"
+#include "doc/ReportModel.h"
+#include "doc/Settings.h"
 #include "analysislib/job_name.h"
 #include "analysislib/data_schema.h"
 #include "analysislib/result_files.h"
@@ -188,11 +188,14 @@ bool CPostaDoc::LoadJob(const CString& path) {
 
   PostaModelStore& m = ModelStore();
   int unit = PostaSettings().options.unit;
-  for (int i = 0; i < m.sframeSects.GetCount(); ++i) m.sframeSects.GetAt(i)->area = m.sframeSects.GetAt(i)->GetSectArea(unit);
+  for (int i = 0; i < m.sframeSects.GetCount(); ++i)
+    m.sframeSects.GetAt(i)->area = m.sframeSects.GetAt(i)->GetSectArea(unit);
   for (int i = 0; i < m.frameSects.GetCount(); ++i) m.frameSects.GetAt(i)->area = m.frameSects.GetAt(i)->GetSectArea();
   for (int i = 0; i < m.trussSects.GetCount(); ++i) m.trussSects.GetAt(i)->area = m.trussSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.cframeSects.GetCount(); ++i) m.cframeSects.GetAt(i)->area = m.cframeSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.vframeSects.GetCount(); ++i) m.vframeSects.GetAt(i)->area = m.vframeSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.cframeSects.GetCount(); ++i)
+    m.cframeSects.GetAt(i)->area = m.cframeSects.GetAt(i)->GetSectArea();
+  for (int i = 0; i < m.vframeSects.GetCount(); ++i)
+    m.vframeSects.GetAt(i)->area = m.vframeSects.GetAt(i)->GetSectArea();
   for (int i = 0; i < m.pipeSects.GetCount(); ++i) m.pipeSects.GetAt(i)->area = m.pipeSects.GetAt(i)->GetSectArea();
 
   // The result reader was bound to the job beside the tables by either path.
@@ -388,7 +391,7 @@ struct FileHandle {
 // (ID: int32 freedom numbers, XYZ: double coordinates). Rows are read a block at a time, a piece
 // of every column (positioned reads: several threads may read blocks of one file at once).
 class ColumnFile {
-public:
+ public:
   // The file must hold the head and `columns` columns of n values of `width` bytes; up to `more`
   // columns after them are read too when the file holds them whole.
   bool Open(const std::string& path, long long n, int columns, int width, int more = 0) {
@@ -408,7 +411,7 @@ public:
     return true;
   }
 
-private:
+ private:
   FileHandle m_file;
   long long m_n = 0;
   int m_columns = 0, m_width = 0;
@@ -461,7 +464,8 @@ enum class PlFrame { kRecord, kEnd, kTooManyNodes, kBad };
 // The fields of the record at p, `left` bytes before the file's end (at least 12: the framing's
 // length, the count and the number are there); the nodes as far as the file holds them. (Flattened:
 // the field list and the archive are compiled into this reader, for an archive over memory.)
-__attribute__((always_inline, flatten)) inline void DecodePl(const unsigned char* p, size_t left, alib::ElementListRecord& rec) {
+__attribute__((always_inline, flatten)) inline void DecodePl(const unsigned char* p, size_t left,
+                                                             alib::ElementListRecord& rec) {
   alib::RecordArchive a(std::span<const unsigned char>(p + 4, left - 4));
   rec.fields(a);
 }
@@ -492,10 +496,10 @@ constexpr int kTypeBefore = INT_MIN;
 // type do not break a run).
 struct PlRun {
   int type;
-  size_t first;       // its first record, in the slice's list
-  size_t end;         // one past its last
+  size_t first;  // its first record, in the slice's list
+  size_t end;    // one past its last
   int lastId;
-  bool rising;        // every number above 0 and above the one before
+  bool rising;  // every number above 0 and above the one before
 };
 
 // A slice of the element file's bytes [from, to) and what was read of it: the records that start
@@ -624,7 +628,7 @@ void WithPlTable(PostaModelStore& m, int kind, F&& f) {
 // a member end then costs one cache line, not three, and the node records are filled from the same
 // rows), and the restrained directions (bit d: NAME.ID's column d holds 0 or less).
 struct JobNodes {
-  std::vector<double> points;  // [3 (node - 1) + c]
+  std::vector<double> points;      // [3 (node - 1) + c]
   std::vector<uint8_t> restraint;  // [node - 1]
   int made = 0;
   bool Has(int node) const { return static_cast<unsigned>(node) - 1u < static_cast<unsigned>(made); }
@@ -709,7 +713,7 @@ void FillPlNodeList(R& rec, const alib::ElementListRecord& e) {
 // threads the system grants, and a load on one thread does them in order. An item that runs out of
 // memory fails the load; once the load has failed the items after do nothing.
 class LoadWork {
-public:
+ public:
   // Returns the item's index.
   int Add(std::vector<int> needs, std::function<void()> run) {
     m_items.push_back({std::move(needs), std::move(run)});
@@ -770,7 +774,7 @@ public:
     if (m_thrown) std::rethrow_exception(m_thrown);
   }
 
-private:
+ private:
   struct Item {
     std::vector<int> needs;
     std::function<void()> run;
@@ -904,7 +908,8 @@ class JobFileLoad {
     for (int k = 0; k < S; ++k)
       reads.push_back(m_work.Add({}, [this, k] {
         const PlSlice& s = Slice(k);
-        if (!ReadAt(m_plFile.fd, Scratch().pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from))) m_work.Fail();
+        if (!ReadAt(m_plFile.fd, Scratch().pl.data() + s.from, s.to - s.from, static_cast<long long>(s.from)))
+          m_work.Fail();
       }));
     m_stagesItem = m_work.Add({}, [this] {
       m_noStages = FindJobFile(m_base, ".CST").empty();
@@ -926,21 +931,26 @@ class JobFileLoad {
   //    them and the file's framing as when it reads them).
   void AddNodeRows() {
     const int rowBlocks = static_cast<int>((static_cast<long long>(m_made) + kRowBlock - 1) / kRowBlock);
-    m_xyzItems = m_work.AddPieces(m_threads, {}, [=] { return rowBlocks; }, [this](int b) {
-      const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, static_cast<size_t>(m_made) - r0);
-      std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
-      if (!m_xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get(), static_cast<long long>(rows)))
-        return m_work.Fail();
-      double* const to = Nodes().points.data() + 3 * r0;
-      for (size_t c = 0; c < 3; ++c)
-        for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
-    });
+    m_xyzItems = m_work.AddPieces(
+        m_threads, {}, [=] { return rowBlocks; },
+        [this](int b) {
+          const size_t r0 = static_cast<size_t>(b) * kRowBlock,
+                       rows = std::min<size_t>(kRowBlock, static_cast<size_t>(m_made) - r0);
+          std::unique_ptr<unsigned char[]> columns(new unsigned char[3 * 8 * rows]);
+          if (!m_xyzFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), columns.get(),
+                                  static_cast<long long>(rows)))
+            return m_work.Fail();
+          double* const to = Nodes().points.data() + 3 * r0;
+          for (size_t c = 0; c < 3; ++c)
+            for (size_t i = 0; i < rows; ++i) to[3 * i + c] = LE<double>(columns.get() + (c * rows + i) * 8);
+        });
     m_idColumns = m_idFile.Columns();
     m_idRows = static_cast<size_t>(m_idColumns == 7 ? m_n : m_made);
     m_idValues = std::move(SpareJobValues());
     const int idAlloc = m_work.Add({}, [this] { m_idValues.resize(m_idRows * static_cast<size_t>(m_idColumns)); });
     const int idBlocks = static_cast<int>((m_idRows + kRowBlock - 1) / kRowBlock);
-    m_idItems = m_work.AddPieces(m_threads, {idAlloc}, [=] { return idBlocks; }, [this](int b) { ReadIdRows(b); });
+    m_idItems = m_work.AddPieces(
+        m_threads, {idAlloc}, [=] { return idBlocks; }, [this](int b) { ReadIdRows(b); });
     // The result reader, bound once NAME.ID is read.
     if (m_bound)
       m_work.Add(m_idItems, [this] {
@@ -955,8 +965,8 @@ class JobFileLoad {
   void ReadIdRows(int b) {
     const size_t r0 = static_cast<size_t>(b) * kRowBlock, rows = std::min<size_t>(kRowBlock, m_idRows - r0);
     int32_t* const values = m_idValues.data() + r0;
-    if (!m_idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows), reinterpret_cast<unsigned char*>(values),
-                           static_cast<long long>(m_idRows)))
+    if (!m_idFile.ReadRows(static_cast<long long>(r0), static_cast<long long>(rows),
+                           reinterpret_cast<unsigned char*>(values), static_cast<long long>(m_idRows)))
       return m_work.Fail();
     if constexpr (std::endian::native != std::endian::little)
       for (int c = 0; c < m_idColumns; ++c)
@@ -1033,7 +1043,8 @@ class JobFileLoad {
         R probe;
         kavel::SetRecordID(probe, lastId[t]);
         bool& fresh = m_freshRun[t];
-        fresh = fresh && table.GetCount() == 0 && lastId[t] <= kavel::kMaxRecordNumber && kavel::RecordID(probe) == lastId[t];
+        fresh = fresh && table.GetCount() == 0 && lastId[t] <= kavel::kMaxRecordNumber &&
+                kavel::RecordID(probe) == lastId[t];
         if (fresh && !table.BeginFreshRun(m_tableCount[t], lastId[t])) m_work.Fail();
       });
       if (m_freshRun[t]) total += m_tableCount[t];
@@ -1044,8 +1055,9 @@ class JobFileLoad {
       if (!m_freshRun[static_cast<size_t>(kind)]) continue;
       for (const PlPiece& p : m_tablePieces[static_cast<size_t>(kind)])
         for (size_t a = p.first; a < p.end; a += piece)
-          m_fillPieces[ThicknessGroup(kind)].push_back(
-              {kind, p.slice, a, std::min(p.end, a + piece), p.slot + static_cast<int>(a - p.first), a == p.first ? p.before : p.slice->ids[a - 1]});
+          m_fillPieces[ThicknessGroup(kind)].push_back({kind, p.slice, a, std::min(p.end, a + piece),
+                                                        p.slot + static_cast<int>(a - p.first),
+                                                        a == p.first ? p.before : p.slice->ids[a - 1]});
     }
     if (!m_m.nodes.BeginFreshRun(m_last, m_last)) m_work.Fail();
   }
@@ -1059,17 +1071,19 @@ class JobFileLoad {
   }
 
   std::vector<int> AddFillGroup(size_t group) {
-    std::vector<int> items = m_work.AddPieces(m_threads, m_afterJoin, [this, group] { return static_cast<int>(m_fillPieces[group].size()); },
-                                              [this, group](int i) {
-      const PlPiece& p = m_fillPieces[group][static_cast<size_t>(i)];
-      const unsigned char* const* records = p.slice->records.data() + p.first;
-      const int32_t* ids = p.slice->ids.data() + p.first;
-      const unsigned char* const end = Scratch().pl.data() + m_size;
-      WithPlTable(m_m, p.kind, [&](auto& table) {
-        table.FillFreshRecords(p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
-                               [&](auto& rec, int k) { FillPlRecord(rec, records[k], end, Nodes()); });
-      });
-    });
+    std::vector<int> items = m_work.AddPieces(
+        m_threads, m_afterJoin, [this, group] { return static_cast<int>(m_fillPieces[group].size()); },
+        [this, group](int i) {
+          const PlPiece& p = m_fillPieces[group][static_cast<size_t>(i)];
+          const unsigned char* const* records = p.slice->records.data() + p.first;
+          const int32_t* ids = p.slice->ids.data() + p.first;
+          const unsigned char* const end = Scratch().pl.data() + m_size;
+          WithPlTable(m_m, p.kind, [&](auto& table) {
+            table.FillFreshRecords(
+                p.slot, static_cast<int>(p.end - p.first), p.before, [ids](int k) { return ids[k]; },
+                [&](auto& rec, int k) { FillPlRecord(rec, records[k], end, Nodes()); });
+          });
+        });
     for (int kind = 0; kind < kPlKinds; ++kind)
       if (ThicknessGroup(kind) == group)
         items.push_back(m_work.Add(m_afterJoin, [this, kind] {
@@ -1079,7 +1093,8 @@ class JobFileLoad {
             for (const PlPiece& p : m_tablePieces[static_cast<size_t>(kind)])
               for (size_t e = p.first; e < p.end; ++e) {
                 const int id = p.slice->ids[e];
-                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber())) FillPlRecord(*r, p.slice->records[e], end, Nodes());
+                if (auto* r = table.Emplace(id > 0 ? id : table.NextFreeNumber()))
+                  FillPlRecord(*r, p.slice->records[e], end, Nodes());
               }
           });
         }));
@@ -1092,7 +1107,8 @@ class JobFileLoad {
   void AddEntries() {
     AddEntry(kPlPlanes);
     AddEntry(kPlShells);
-    m_work.Add({m_entered[kPlPlanes], m_entered[kPlShells]}, [this] { CPostaDoc::ReadAnalysisDataFile(m_base, false); });
+    m_work.Add({m_entered[kPlPlanes], m_entered[kPlShells]},
+               [this] { CPostaDoc::ReadAnalysisDataFile(m_base, false); });
   }
 
   void AddEntry(int kind) {
@@ -1100,7 +1116,8 @@ class JobFileLoad {
       const size_t t = static_cast<size_t>(kind);
       if (!m_freshRun[t] || m_tableCount[t] == 0) return;
       const std::vector<PlPiece>& pieces = m_tablePieces[t];
-      const int firstId = pieces.front().slice->ids[pieces.front().first], lastId = pieces.back().slice->ids[pieces.back().end - 1];
+      const int firstId = pieces.front().slice->ids[pieces.front().first],
+                lastId = pieces.back().slice->ids[pieces.back().end - 1];
       WithPlTable(m_m, kind, [&](auto& table) { table.EndFreshRun(m_tableCount[t], firstId, lastId); });
     });
   }
@@ -1111,8 +1128,8 @@ class JobFileLoad {
     std::vector<int> needs = m_afterJoin;
     needs.insert(needs.end(), m_idItems.begin(), m_idItems.end());
     needs.push_back(m_stagesItem);
-    const std::vector<int> nodeItems =
-        m_work.AddPieces(m_threads, needs, [this] { return (m_last + kRowBlock - 1) / kRowBlock; }, [this](int b) { FillNodeRows(b); });
+    const std::vector<int> nodeItems = m_work.AddPieces(
+        m_threads, needs, [this] { return (m_last + kRowBlock - 1) / kRowBlock; }, [this](int b) { FillNodeRows(b); });
     for (int kind = 0; kind < kPlKinds; ++kind)
       if (ThicknessGroup(kind) != 0) AddEntry(kind);
     m_work.Add(nodeItems, [this] { m_m.nodes.EndFreshRun(m_last, 1, m_last); });
@@ -1127,13 +1144,15 @@ class JobFileLoad {
     }
     const double* const xyz = Nodes().Coordinates(i0 + 1);
     const uint8_t* const restraint = Nodes().restraint.data() + i0;
-    m_m.nodes.FillFreshRecords(i0, i1 - i0, i0, [i0](int k) { return i0 + k + 1; }, [&](ViewNode& v, int k) {
-      const double* c = xyz + 3 * k;
-      v.xyz = {c[0], c[1], c[2]};
-      v.restraint = restraint[k];
-      v.elementCount = static_cast<uint8_t>(std::min(named[k], 255u));
-      v.firstStep = m_firstStep;
-    });
+    m_m.nodes.FillFreshRecords(
+        i0, i1 - i0, i0, [i0](int k) { return i0 + k + 1; },
+        [&](ViewNode& v, int k) {
+          const double* c = xyz + 3 * k;
+          v.xyz = {c[0], c[1], c[2]};
+          v.restraint = restraint[k];
+          v.elementCount = static_cast<uint8_t>(std::min(named[k], 255u));
+          v.firstStep = m_firstStep;
+        });
   }
 
   bool Finish() {
@@ -1178,7 +1197,7 @@ class JobFileLoad {
   PostaModelStore& m_m;
   int32_t m_n = 0, m_made = 0;  // nodes of the job, nodes created
   int m_threads = 1;
-  size_t m_size = 0;            // bytes of the element file
+  size_t m_size = 0;  // bytes of the element file
   FileHandle m_plFile;
   ColumnFile m_idFile, m_xyzFile;
   bool m_noStages = false;
@@ -1237,7 +1256,6 @@ void SkipLines(DKavelDataFile& f, long long n) {
   for (long long i = 0; i < n; ++i)
     if (!f.ReadOneLine()) return;
 }
-
 
 }  // namespace
 
@@ -1326,11 +1344,12 @@ void CPostaDoc::ReadWallSegment(const CString& base) {
     ViewWall* w = m.walls.Lookup(e);
     if (!w) continue;
     double t = 0;
-    if (f.ExtractDoubles(ds::kWall["H"].c_str(), 1, &t) && t > 0) w->thick = {static_cast<float>(t), static_cast<float>(t)};
+    if (f.ExtractDoubles(ds::kWall["H"].c_str(), 1, &t) && t > 0)
+      w->thick = {static_cast<float>(t), static_cast<float>(t)};
     int kind = 1;
     double b[4];
-    if (f.ExtractInts(ds::kWall["N"].c_str(), 1, &kind) && kind == 2 && f.ExtractDoubles(ds::kWall["B"].c_str(), 4, b) &&
-        f.GetLastCount() >= 4) {
+    if (f.ExtractInts(ds::kWall["N"].c_str(), 1, &kind) && kind == 2 &&
+        f.ExtractDoubles(ds::kWall["B"].c_str(), 4, b) && f.GetLastCount() >= 4) {
       w->openingKind = 2;
       for (int k = 0; k < 4; ++k) w->opening[size_t(k)] = static_cast<float>(b[k]);
     }

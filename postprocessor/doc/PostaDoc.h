@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "PostaObjects.h"
+#include "doc/PostaObjects.h"
 
 // The base path of a job file: the path without its extension (the text after the last point,
 // when that point follows the last folder separator).
@@ -18,7 +18,7 @@ CString JobBasePath(const CString& path);
 std::string FindJobFile(const CString& base, const char* ext);
 
 class CPostaDoc {
-public:
+ public:
   // Opens a job by its system file; TRUE when it was loaded. A failed load leaves an empty store
   // and an unbound result reader.
   int OnOpenDocument(const char* path);
@@ -42,7 +42,7 @@ public:
   // Reference vector of local axis 2 of a member from node I to node J.
   static void MemberReferenceVector(int nodeI, int nodeJ, float v[3]);
 
-private:
+ private:
   CString m_title = "未读取任何结果文件！";
   CString m_path;
 };

@@ -1,7 +1,7 @@
 // postprocessor/doc/PostaObjects: the process-wide objects of Posta's document side.
-#include "PostaObjects.h"
+#include "doc/PostaObjects.h"
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 
 namespace {
 PostaUi g_defaultUi;

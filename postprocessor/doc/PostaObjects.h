@@ -14,7 +14,7 @@ class CProcessManager;
 
 // The user-interface side of the document: message boxes and the status-line text.
 class PostaUi {
-public:
+ public:
   virtual ~PostaUi() = default;
   virtual void MessageBox(const CString& text) { messages.push_back(text); }
   virtual void SetStatusText(const CString& text) { status = text; }

@@ -1,5 +1,5 @@
 // postprocessor/doc/PostaStartup: help path and the command line.
-#include "PostaStartup.h"
+#include "doc/PostaStartup.h"
 
 std::string PostaHelpPath(const std::string& programPath) {
   size_t sep = programPath.find_last_of("/\\");

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "PostaDoc.h"
+#include "doc/PostaDoc.h"
 
 // The help file: the program's folder, then help/posta.chm (whatever the current folder is).
 std::string PostaHelpPath(const std::string& programPath);

@@ -1,5 +1,5 @@
 // postprocessor/doc/ReportModel: the report object: its towers and storeys, clearing, per-case blocks.
-#include "ReportModel.h"
+#include "doc/ReportModel.h"
 
 #include <algorithm>
 

@@ -34,10 +34,10 @@ enum ReportList {
   kReportVframes,
   kReportPipes,
   kReportPlanes,
-  kReportBricks,   // THREEELE
-  kReportSol21s,   // 4-21-node solids
-  kReportSol8rs,   // 8-node solids
-  kReportS16s,     // 16-node solids
+  kReportBricks,  // THREEELE
+  kReportSol21s,  // 4-21-node solids
+  kReportSol8rs,  // 8-node solids
+  kReportS16s,    // 16-node solids
   kReportShells,
   kReportWalls,
   kReportListCount
@@ -65,7 +65,7 @@ struct ReportTower {
 };
 
 class ReportModel {
-public:
+ public:
   ReportModel();
 
   // Structure totals.
@@ -75,10 +75,10 @@ public:
   std::map<int, ReportTower> towers;  // by tower number
 
   // Options.
-  uint8_t driftMethod = 0;   // 0 storey averages, 1 columns and walls
+  uint8_t driftMethod = 0;     // 0 storey averages, 1 columns and walls
   DNumFactors gravityFactors;  // (load case, factor)
-  uint8_t centreMethod = 1;  // 0 by element weight, 1 by gravity load
-  uint8_t detail = 1;        // per-storey tables
+  uint8_t centreMethod = 1;    // 0 by element weight, 1 by gravity load
+  uint8_t detail = 1;          // per-storey tables
 
   // The record, created (with its tower) when missing and `create` is set; numbers below 1 give
   // none.

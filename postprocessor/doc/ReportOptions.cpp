@@ -1,10 +1,10 @@
 // postprocessor/doc/ReportOptions: report options exchanged with the report model.
-#include "ReportOptions.h"
+#include "doc/ReportOptions.h"
 
 #include <cmath>
 
-#include "ModelStore.h"
-#include "ReportModel.h"
+#include "doc/ModelStore.h"
+#include "doc/ReportModel.h"
 
 void ReportOptionData::Load(const ReportModel& model) {
   rows.clear();

@@ -1,6 +1,6 @@
 // postprocessor/doc/ReportStoreys: the report's towers and storeys sorted from the model store, their
 // weights, masses, gravity loads, centres and load sums, and the weights and load sections.
-#include "ReportModel.h"
+#include "doc/ReportModel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,16 +9,16 @@
 #include <mutex>
 #include <numeric>
 
-#include "MemberLoads.h"
+#include "doc/MemberLoads.h"
 // Plane, shell, wall and solid weights and load sums, once that file is part of the library.
 #if __has_include("ElementWeights.h")
-#include "ElementWeights.h"
+#include "doc/ElementWeights.h"
 #endif
-#include "LoadThreads.h"
-#include "ModelGeometry.h"
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ReportTowers.h"
+#include "doc/LoadThreads.h"
+#include "doc/ModelGeometry.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "doc/ReportTowers.h"
 #include "analysislib/run_context.h"
 
 namespace {
@@ -54,9 +54,12 @@ void ElementLoads(const R& e, double (*sums)[6], int n) {
 template <class R>
 int ElementNodes(const R& e, const int*& nodes) {
   nodes = e.nodes.data();
-  if constexpr (std::is_base_of_v<DShellBase, R>) return 4;
-  else if constexpr (std::is_base_of_v<DSol21Base, R>) return std::min<int>(e.nodeCount, int(e.nodes.size()));
-  else return int(e.nodes.size());
+  if constexpr (std::is_base_of_v<DShellBase, R>)
+    return 4;
+  else if constexpr (std::is_base_of_v<DSol21Base, R>)
+    return std::min<int>(e.nodeCount, int(e.nodes.size()));
+  else
+    return int(e.nodes.size());
 }
 
 // Applies f(table, list index, is two-node member) to every element table of the store.
@@ -90,11 +93,13 @@ struct NodeFacts {
 };
 
 class NodeFactTable {
-public:
-  explicit NodeFactTable(const StoreTable<ViewNode>& nodes) : facts(size_t(nodes.LastID()) + 1, NodeFacts{0, 0, 0, 0, 0}) {}
+ public:
+  explicit NodeFactTable(const StoreTable<ViewNode>& nodes)
+      : facts(size_t(nodes.LastID()) + 1, NodeFacts{0, 0, 0, 0, 0}) {}
   void Set(const ViewNode& v) { facts[size_t(v.number)] = {v.xyz[2], v.master, v.firstStep, v.tower, 1}; }
   NodeFacts* Find(int number) {
-    return number > 0 && size_t(number) < facts.size() && facts[size_t(number)].present ? &facts[size_t(number)] : nullptr;
+    return number > 0 && size_t(number) < facts.size() && facts[size_t(number)].present ? &facts[size_t(number)]
+                                                                                        : nullptr;
   }
   bool Height(int number, double& z, int& tower) {
     const NodeFacts* f = Find(number);
@@ -114,15 +119,17 @@ public:
   int16_t FirstStep(int number) const { return facts[size_t(number)].firstStep; }
   bool lowered = false;
 
-private:
+ private:
   std::vector<NodeFacts> facts;
 };
 
 template <class R>
 int RecordTower(const R& e, NodeFactTable& nodes) {
   auto height = [&nodes](int n, double& z, int& t) { return nodes.Height(n, z, t); };
-  if constexpr (requires { e.nodeI; }) return MemberTowerOf(e.nodeI, e.nodeJ, height);
-  else if constexpr (std::is_base_of_v<DWallBase, R>) return MemberTowerOf(e.nodes[0], e.nodes[1], height);
+  if constexpr (requires { e.nodeI; })
+    return MemberTowerOf(e.nodeI, e.nodeJ, height);
+  else if constexpr (std::is_base_of_v<DWallBase, R>)
+    return MemberTowerOf(e.nodes[0], e.nodes[1], height);
   else {
     const int* list;
     const int n = ElementNodes(e, list);
@@ -210,7 +217,8 @@ void ReportModel::BuildStoreys(int steps) {
       numbers += table.GetCount();
       lists.push_back([&table, &listNumbers, s, list] { listNumbers(table, s->lists[list]); });
     });
-    const int threads = static_cast<int>(std::clamp<long long>(numbers >> 15, 1, std::min<long long>(alib::run_threads(), static_cast<long long>(lists.size()))));
+    const int threads = static_cast<int>(std::clamp<long long>(
+        numbers >> 15, 1, std::min<long long>(alib::run_threads(), static_cast<long long>(lists.size()))));
     std::atomic<size_t> next{0};
     std::mutex thrownLock;
     std::exception_ptr thrown;  // (an allocation failure goes on from the calling thread)
@@ -245,7 +253,8 @@ void ReportModel::BuildStoreys(int steps) {
   const bool oneTower = single && highestTower <= 1;
   ForEachElementTable([&](auto& table, int list) {
     table.ForEachInOrder([&](const auto& e) {
-      if (StoreyWeight* s = storeyOf(oneTower ? 1 : RecordTower(e, facts), e.storey)) s->lists[list].push_back(e.number);
+      if (StoreyWeight* s = storeyOf(oneTower ? 1 : RecordTower(e, facts), e.storey))
+        s->lists[list].push_back(e.number);
       LowerSteps(e, facts, initial);
     });
   });
@@ -408,10 +417,11 @@ void ReportModel::WriteWeights(FILE* f) const {
   const bool more = m.trusses.GetCount() + m.cframes.GetCount() + m.pipes.GetCount() > 0;
   std::fprintf(f, "\n单元类型:  钢梁柱    普通梁柱  变截面梁    平面单元   板壳单元   墙单元  三维实体单元");
   if (more) std::fprintf(f, "  桁架       曲梁     管道单元");
-  std::fprintf(f, "\n单元数量:   %-5d      %-5d      %-5d      %-5d      %-5d      %-5d      %-5d", m.sframes.GetCount(),
-               m.frames.GetCount(), m.vframes.GetCount(), m.planes.GetCount(), m.shells.GetCount(), m.walls.GetCount(),
-               solids);
-  if (more) std::fprintf(f, "      %-5d      %-5d      %-5d", m.trusses.GetCount(), m.cframes.GetCount(), m.pipes.GetCount());
+  std::fprintf(f, "\n单元数量:   %-5d      %-5d      %-5d      %-5d      %-5d      %-5d      %-5d",
+               m.sframes.GetCount(), m.frames.GetCount(), m.vframes.GetCount(), m.planes.GetCount(),
+               m.shells.GetCount(), m.walls.GetCount(), solids);
+  if (more)
+    std::fprintf(f, "      %-5d      %-5d      %-5d", m.trusses.GetCount(), m.cframes.GetCount(), m.pipes.GetCount());
   std::fprintf(f, "\n  总重量:%-10.3f %-10.3f %-10.3f %-10.3f %-10.3f %-10.3f %-10.3f", kindWeight[kReportSframes - 1],
                kindWeight[kReportFrames - 1], kindWeight[kReportVframes - 1], kindWeight[kReportPlanes - 1],
                kindWeight[kReportShells - 1], kindWeight[kReportWalls - 1], solidWeight);
@@ -419,6 +429,6 @@ void ReportModel::WriteWeights(FILE* f) const {
     std::fprintf(f, " %-10.3f %-10.3f %-10.3f", kindWeight[kReportTrusses - 1], kindWeight[kReportCframes - 1],
                  kindWeight[kReportPipes - 1]);
   std::fprintf(f, "\n");
-  std::fprintf(f, "-------------------------\n结构总重量     总质量     总重力荷载:\n%-10.3f    %-10.3f   %-10.3f\n", weight,
-               mass, gravity);
+  std::fprintf(f, "-------------------------\n结构总重量     总质量     总重力荷载:\n%-10.3f    %-10.3f   %-10.3f\n",
+               weight, mass, gravity);
 }

@@ -1,17 +1,17 @@
 // postprocessor/doc/ReportText: the calculation report's course and the sections that need no
 // storey model of their own (general data, construction maxima, modes, buckling factors).
-#include "ReportText.h"
+#include "doc/ReportText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ProcessManager.h"
-#include "ReportModel.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "analysis/ProcessManager.h"
+#include "doc/ReportModel.h"
+#include "doc/Settings.h"
 #include "base/paths.h"
 #include "base/textfile.h"
 
@@ -25,8 +25,11 @@ const char* const kOrdinals[] = {"一、",   "二、",   "三、",   "四、",  
 std::vector<double> Block() { return std::vector<double>(size_t(std::max(TheResult().GetNodeNum(), 0)) * 6, 0.0); }
 
 void WriteGeneralInfo(FILE* f) {
-  static const char* const kUnits[5][3] = {
-      {"米", "千牛", "吨"}, {"厘米", "千牛", "百吨"}, {"米", "牛顿", "千克"}, {"毫米", "毫牛", "千克"}, {"毫米", "牛顿", "吨"}};
+  static const char* const kUnits[5][3] = {{"米", "千牛", "吨"},
+                                           {"厘米", "千牛", "百吨"},
+                                           {"米", "牛顿", "千克"},
+                                           {"毫米", "毫牛", "千克"},
+                                           {"毫米", "牛顿", "吨"}};
   const int unit = PostaSettings().options.unit;
   if (unit <= 4)
     std::fprintf(f, "     计算过程采用的单位制——长度单位:%s   重量和力的单位:%s   质量单位:%s\n\n", kUnits[unit][0],
@@ -35,12 +38,16 @@ void WriteGeneralInfo(FILE* f) {
   DResult& r = TheResult();
   const ReportModel& model = TheReportModel();
   const bool storeyed = ReportModel::IsStoreyed();
-  if (!storeyed) std::fprintf(f, "      结构为不分层结构");
-  else std::fprintf(f, "      结构总层数:%7d            塔数:%7d", m.levels.GetCount() - 2, int(model.towers.size()));
-  if (r.GetConstrStepNum() < 2) std::fprintf(f, "\n");
-  else std::fprintf(f, "    施工模拟步数:%7d\n", r.GetConstrStepNum());
-  std::fprintf(f, "        节点总数:%7d        工况总数:%7d      位移组合数:%7d      荷载组合数:%7d\n", m.nodes.GetCount(),
-               r.GetCondNum(), r.GetDispCombNum(), r.GetLoadCombNum());
+  if (!storeyed)
+    std::fprintf(f, "      结构为不分层结构");
+  else
+    std::fprintf(f, "      结构总层数:%7d            塔数:%7d", m.levels.GetCount() - 2, int(model.towers.size()));
+  if (r.GetConstrStepNum() < 2)
+    std::fprintf(f, "\n");
+  else
+    std::fprintf(f, "    施工模拟步数:%7d\n", r.GetConstrStepNum());
+  std::fprintf(f, "        节点总数:%7d        工况总数:%7d      位移组合数:%7d      荷载组合数:%7d\n",
+               m.nodes.GetCount(), r.GetCondNum(), r.GetDispCombNum(), r.GetLoadCombNum());
   std::fprintf(f, "          振型数:%7d    时程分析步数:%7d      地震方向数:%7d      失稳模态数:%7d\n", r.GetModeNum(),
                r.GetHistStepNum(), r.GetSpecDirNum(), r.GetBuckleNum());
   if (storeyed && model.detail) {
@@ -54,8 +61,8 @@ void WriteGeneralInfo(FILE* f) {
 
 void WriteMaximaLine(FILE* f, char axis, double u, int node) {
   const ViewNode* v = ModelStore().nodes.Lookup(node);
-  std::fprintf(f, "      U%c=%-10.3f  %5d      x=%-10.3f y=%-10.3f z=%-10.3f\n", axis, u * 1000, node, v ? v->xyz[0] : 0.0,
-               v ? v->xyz[1] : 0.0, v ? v->xyz[2] : 0.0);
+  std::fprintf(f, "      U%c=%-10.3f  %5d      x=%-10.3f y=%-10.3f z=%-10.3f\n", axis, u * 1000, node,
+               v ? v->xyz[0] : 0.0, v ? v->xyz[1] : 0.0, v ? v->xyz[2] : 0.0);
 }
 
 // Construction step i reports the reader's construction result i, the displacements accumulated at
@@ -96,7 +103,9 @@ StoreyMode ModeOfStorey(const StoreyWeight& s, const std::vector<double>& v, int
   for (int n : s.lists[kReportNodes])
     if (const ViewNode* p = ModelStore().nodes.Lookup(n)) nodes.push_back(p);
   if (nodes.empty()) return r;
-  auto u = [&](const ViewNode* p, int d) { return p->number <= count ? v[6 * size_t(p->number - 1) + size_t(d)] : 0.0; };
+  auto u = [&](const ViewNode* p, int d) {
+    return p->number <= count ? v[6 * size_t(p->number - 1) + size_t(d)] : 0.0;
+  };
   for (const ViewNode* p : nodes)
     for (int d = 0; d < 3; ++d) r.mean[d] += u(p, d);
   for (double& x : r.mean) x /= double(nodes.size());
@@ -181,10 +190,14 @@ void WriteBucklingFactors(FILE* f) {
   for (size_t k = 0; k + 1 < lam.size(); k += 2) {
     const double l1 = lam[k], l2 = lam[k + 1];
     std::string range;
-    if (l1 >= 0 && l2 >= 0) range = FormatC(" λ < %.4f", l1);
-    else if (l1 >= 0) range = FormatC("%.4f < λ < %.4f", l2, l1);
-    else if (l2 <= 0) range = FormatC(" λ > %.4f", l1);
-    else range = FormatC("%.4f < λ < %.4f", l1, l2);
+    if (l1 >= 0 && l2 >= 0)
+      range = FormatC(" λ < %.4f", l1);
+    else if (l1 >= 0)
+      range = FormatC("%.4f < λ < %.4f", l2, l1);
+    else if (l2 <= 0)
+      range = FormatC(" λ > %.4f", l1);
+    else
+      range = FormatC("%.4f < λ < %.4f", l1, l2);
     std::fprintf(f, "\t    %2d      %10.4f      %10.4f   \t%s\n", int(k / 2 + 1), l1, l2, range.c_str());
   }
 }
@@ -192,13 +205,14 @@ void WriteBucklingFactors(FILE* f) {
 // The heading of the storey displacement tables, for a storeyed structure with details.
 void WriteTableHeading(FILE* f) {
   if (!ReportModel::IsStoreyed() || !TheReportModel().detail) return;
-  std::fprintf(f, "%s%s%s",
-               TheReportModel().driftMethod == 0 ? "          层间位移取上下两层节点位移平均值的差，角度单位为度\n"
-                                                 : "         层间位移取柱和墙上下位移差的最大值，角度单位为度\n",
-               "     最大位移(*1000)  |  平均位移(*1000)  |位移的最大/平均 |       最大相对位移         | 层间位移(*1000)  "
-               "层间相对位移   |转角和层间转角 相对转角 层间相对转角\n",
-               " 层  Xmax  Ymax  Zmax |  Xave Yave  Zave  |   X   Y    Z   |  Xmax/H   Ymax/H   Zmax/H  |  △Ux   △Uy    "
-               "△Ux/h   △Uy/h | θ*100 △θ*100  θ/H   △θ/h\n");
+  std::fprintf(
+      f, "%s%s%s",
+      TheReportModel().driftMethod == 0 ? "          层间位移取上下两层节点位移平均值的差，角度单位为度\n"
+                                        : "         层间位移取柱和墙上下位移差的最大值，角度单位为度\n",
+      "     最大位移(*1000)  |  平均位移(*1000)  |位移的最大/平均 |       最大相对位移         | 层间位移(*1000)  "
+      "层间相对位移   |转角和层间转角 相对转角 层间相对转角\n",
+      " 层  Xmax  Ymax  Zmax |  Xave Yave  Zave  |   X   Y    Z   |  Xmax/H   Ymax/H   Zmax/H  |  △Ux   △Uy    "
+      "△Ux/h   △Uy/h | θ*100 △θ*100  θ/H   △θ/h\n");
 }
 
 }  // namespace

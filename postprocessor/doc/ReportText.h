@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "ReportOptions.h"
+#include "doc/ReportOptions.h"
 
 // Runs the command: prepares the load blocks, asks for the options (`options` returns false for
 // Cancel), writes the file and starts notepad on it. Returns 1 when the report was written.

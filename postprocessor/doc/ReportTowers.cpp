@@ -1,10 +1,10 @@
 // postprocessor/doc/ReportTowers: tower of a member or an element from its nodes' heights.
-#include "ReportTowers.h"
+#include "doc/ReportTowers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 #include "kavellib/records.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // postprocessor/doc/ResultDisplay: deformed shapes, node contours, principal stresses, member force
 // diagrams, force texts, showing the stress contour and steel-check values, and the caption.
-#include "ResultDisplay.h"
+#include "doc/ResultDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <functional>
 #include <limits>
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "doc/Settings.h"
 #include "base/CString.h"
 #include "kavellib/kavelfunc.h"
 
@@ -132,13 +132,40 @@ int ForEachMember(int kind, bool withLength, const std::function<bool(int, Membe
     return count;
   };
   switch (kind) {
-    case 1: { CSortedIDVector<DFrameForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(&DResult::RecycleGetOneFrameForce)); }
-    case 2: { CSortedIDVector<DFrameForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(&DResult::RecycleGetOneSframeForce)); }
-    case 5: { CSortedIDVector<DFrameForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(&DResult::RecycleGetOneVframeForce)); }
-    case 3: { CSortedIDVector<DTrussForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DTrussForce>&)>(&DResult::RecycleGetOneTrussForce)); }
-    case 4: { CSortedIDVector<DCframeForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DCframeForce>&)>(&DResult::RecycleGetOneCframeForce)); }
-    case 6: { CSortedIDVector<DPipeForce> t; return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DPipeForce>&)>(&DResult::RecycleGetOnePipeForce)); }
-    case 7: { CSortedIDVector<DWallForce> t; return run(t, &DResult::RecycleGetOneWallForce); }
+    case 1: {
+      CSortedIDVector<DFrameForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
+                        &DResult::RecycleGetOneFrameForce));
+    }
+    case 2: {
+      CSortedIDVector<DFrameForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
+                        &DResult::RecycleGetOneSframeForce));
+    }
+    case 5: {
+      CSortedIDVector<DFrameForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
+                        &DResult::RecycleGetOneVframeForce));
+    }
+    case 3: {
+      CSortedIDVector<DTrussForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DTrussForce>&)>(
+                        &DResult::RecycleGetOneTrussForce));
+    }
+    case 4: {
+      CSortedIDVector<DCframeForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DCframeForce>&)>(
+                        &DResult::RecycleGetOneCframeForce));
+    }
+    case 6: {
+      CSortedIDVector<DPipeForce> t;
+      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DPipeForce>&)>(
+                        &DResult::RecycleGetOnePipeForce));
+    }
+    case 7: {
+      CSortedIDVector<DWallForce> t;
+      return run(t, &DResult::RecycleGetOneWallForce);
+    }
   }
   return 0;
 }
@@ -154,16 +181,17 @@ ResultDisplay& TheResultDisplay() {
 }
 
 const char* ForceComponentName(int kind, int component) {
-  static const char* const kMember[6] = {"轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力",
-                                         "1-3平面内的弯矩", "扭矩"};
-  static const char* const kWall[6] = {"轴力N22", "面内剪力Q11", "面内弯矩M33", "面外剪力Q33", "面外弯矩M11", "扭矩M12"};
+  static const char* const kMember[6] = {
+      "轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
+  static const char* const kWall[6] = {"轴力N22",     "面内剪力Q11", "面内弯矩M33",
+                                       "面外剪力Q33", "面外弯矩M11", "扭矩M12"};
   if (component < 0 || component > 5) return "";
   return kind == 7 ? kWall[component] : kMember[component];
 }
 
 const char* MemberKindName(int kind) {
-  static const char* const kNames[8] = {"梁柱单元", "钢梁柱单元", "桁架单元", "曲梁单元",
-                                        "变截面梁单元", "管道单元", "墙单元", "内力积分线和矩形"};
+  static const char* const kNames[8] = {"梁柱单元",     "钢梁柱单元", "桁架单元", "曲梁单元",
+                                        "变截面梁单元", "管道单元",   "墙单元",   "内力积分线和矩形"};
   return kind >= 1 && kind <= 8 ? kNames[kind - 1] : "";
 }
 
@@ -205,9 +233,9 @@ std::string ResultFilter::Describe(bool perMember) const {
                              : "过滤功能有效: 绝对值介于最大绝对值的%.1f%%和%.1f%%之间",
                    p1, p2);
   if (mode == 1)
-    return FormatC(perMember ? "过滤功能有效: 所有截面处的数值都落在区间[%.3g,%.3g]内"
-                             : "过滤功能有效: 数值落在区间[%.3g,%.3g]内",
-                   low, high);
+    return FormatC(
+        perMember ? "过滤功能有效: 所有截面处的数值都落在区间[%.3g,%.3g]内" : "过滤功能有效: 数值落在区间[%.3g,%.3g]内",
+        low, high);
   return FormatC(perMember ? "过滤功能有效: 只要某一截面的数值落在区间(-∞,%.3g]和[%.3g,+∞)内"
                            : "过滤功能有效: 数值落在区间(-∞,%.3g]和[%.3g,+∞)内",
                  low, high);
@@ -440,10 +468,14 @@ std::string DeformedShape::Describe() const {
       const int g = o.curBuckle;
       const double a = lambda[0], b = lambda[1];
       std::string range;
-      if (a >= 0 && b >= 0) range = FormatC("λ<%.3g", a);
-      else if (a >= 0) range = FormatC("%.3g<λ<%.3g", b, a);
-      else if (b > 0) range = FormatC("%.3g<λ<%.3g", a, b);
-      else range = FormatC("λ>%.3g", a);
+      if (a >= 0 && b >= 0)
+        range = FormatC("λ<%.3g", a);
+      else if (a >= 0)
+        range = FormatC("%.3g<λ<%.3g", b, a);
+      else if (b > 0)
+        range = FormatC("%.3g<λ<%.3g", a, b);
+      else
+        range = FormatC("λ>%.3g", a);
       return FormatC("荷载组合%d的第%d个荷载比例因子λ=%.3g，取值范围:%s", (g + 1) / 2, (g + 1) % 2 + 1,
                      lambda[(g + 1) % 2], range.c_str());
     }
@@ -541,24 +573,26 @@ int MemberForceDiagram::Show() {
     }
   } else if (ok) {
     ok = ForEachMember(kind, true, [&](int member, MemberRecords& recs) {
-      DiagramEntry e;
-      e.number = member;
-      for (size_t c = 0; c < recs.size(); ++c) {
-        const auto& S = recs[c].second.sections;
-        if (c == 0) {
-          for (const auto& s : S) e.stations.push_back({s[0], s[k], s[k]});
-          continue;
-        }
-        for (size_t j = 0; j < S.size() && j < e.stations.size(); ++j) {
-          DiagramStation& d = e.stations[j];
-          const double v = S[j][size_t(k)];
-          if (envelope == 1) d.y = std::min(d.y, v), d.z = std::max(d.z, v);
-          else if (std::fabs(v) > std::fabs(d.y)) d.y = v;  // z keeps the first combination's value
-        }
-      }
-      entries[member] = std::move(e);
-      return true;
-    }) >= 0;
+           DiagramEntry e;
+           e.number = member;
+           for (size_t c = 0; c < recs.size(); ++c) {
+             const auto& S = recs[c].second.sections;
+             if (c == 0) {
+               for (const auto& s : S) e.stations.push_back({s[0], s[k], s[k]});
+               continue;
+             }
+             for (size_t j = 0; j < S.size() && j < e.stations.size(); ++j) {
+               DiagramStation& d = e.stations[j];
+               const double v = S[j][size_t(k)];
+               if (envelope == 1)
+                 d.y = std::min(d.y, v), d.z = std::max(d.z, v);
+               else if (std::fabs(v) > std::fabs(d.y))
+                 d.y = v;  // z keeps the first combination's value
+             }
+           }
+           entries[member] = std::move(e);
+           return true;
+         }) >= 0;
   }
   if (!ok || entries.empty()) {
     kind = 0;
@@ -589,7 +623,9 @@ void MemberForceDiagram::ComputeScale() {
 
 std::string MemberForceDiagram::Describe() const {
   if (!kind) return "";
-  const char* prefix = envelope == 1 ? "所有组合的最大、最小包络图：" : envelope == 2 ? "所有组合的最大绝对值包络图：" : "";
+  const char* prefix = envelope == 1   ? "所有组合的最大、最小包络图："
+                       : envelope == 2 ? "所有组合的最大绝对值包络图："
+                                       : "";
   return FormatC("%s%s%s，最大值:%.4g 最小值:%.4g", prefix, MemberKindName(kind), ForceComponentName(kind, component),
                  maximum, minimum);
 }
@@ -622,23 +658,23 @@ int ForceTextSet::Show() {
       return mode == 1 ? std::fabs(s[a]) : std::fabs(s[a]) + std::fabs(s[b]);
     };
     ok = ForEachMember(kind, false, [&](int member, MemberRecords& recs) {
-      if (recs.empty() || recs[0].second.sections.empty()) return false;
-      std::array<double, 7> best = recs[0].second.sections[0];
-      best[0] = 1;
-      double bestMeasure = measure(best);
-      for (const auto& [comb, f] : recs)
-        for (const auto& s : f.sections)
-          if (measure(s) > bestMeasure) {
-            best = s, best[0] = comb;
-            bestMeasure = measure(s);
-          }
-      DFrameForce one;
-      one.number = member;
-      one.sections = {best};
-      forces.Add(one);
-      largest = std::max(largest, bestMeasure);
-      return true;
-    }) >= 0;
+           if (recs.empty() || recs[0].second.sections.empty()) return false;
+           std::array<double, 7> best = recs[0].second.sections[0];
+           best[0] = 1;
+           double bestMeasure = measure(best);
+           for (const auto& [comb, f] : recs)
+             for (const auto& s : f.sections)
+               if (measure(s) > bestMeasure) {
+                 best = s, best[0] = comb;
+                 bestMeasure = measure(s);
+               }
+           DFrameForce one;
+           one.number = member;
+           one.sections = {best};
+           forces.Add(one);
+           largest = std::max(largest, bestMeasure);
+           return true;
+         }) >= 0;
   }
   if (!ok || forces.GetCount() == 0) {
     kind = 0;
@@ -670,8 +706,7 @@ void ForceTextSet::DrawMemberForceText(int member, std::vector<std::string>& lin
     lines.push_back(line);
     any = true;
   }
-  if (any && mode != 0 && !f.sections.empty())
-    lines.push_back(FormatC("组合%d:", static_cast<int>(f.sections[0][0])));
+  if (any && mode != 0 && !f.sections.empty()) lines.push_back(FormatC("组合%d:", static_cast<int>(f.sections[0][0])));
 }
 
 std::string ForceTextSet::Describe() const {
@@ -704,8 +739,8 @@ int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
   if (kind < 1 || kind > 8) return 0;
   FILE* fp = std::fopen(path, "wb");  // the lines end in CR LF as every text file of the system
   if (!fp) return 0;
-  static const char* const kFileKindName[8] = {"框架单元", "钢框架", "桁架单元", "曲梁单元",
-                                               "变截面梁", "管道单元", "墙单元", "内力积分线和矩形"};
+  static const char* const kFileKindName[8] = {"框架单元", "钢框架",   "桁架单元", "曲梁单元",
+                                               "变截面梁", "管道单元", "墙单元",   "内力积分线和矩形"};
   const char* name = kFileKindName[kind - 1];
   const std::string A = ForceComponentName(kind, componentA), B = ForceComponentName(kind, componentB);
   auto put = [fp](const std::string& s) {
@@ -716,9 +751,12 @@ int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
   };
   const int c = Opt().curLoadComb;
   if (kind <= 7) {
-    if (mode == 0) put(FormatC("“%s”所有截面在“组合%d”的内力输出(一行对应单元的一个截面)\n", name, c));
-    else if (mode == 1) put(FormatC("“%s”所有组合所有截面处“%s”最大所对应的一组内力\n", name, A.c_str()));
-    else put(FormatC("“%s”所有组合所有截面处“%s”和“%s”绝对值之和最大所对应的一组内力\n", name, A.c_str(), B.c_str()));
+    if (mode == 0)
+      put(FormatC("“%s”所有截面在“组合%d”的内力输出(一行对应单元的一个截面)\n", name, c));
+    else if (mode == 1)
+      put(FormatC("“%s”所有组合所有截面处“%s”最大所对应的一组内力\n", name, A.c_str()));
+    else
+      put(FormatC("“%s”所有组合所有截面处“%s”和“%s”绝对值之和最大所对应的一组内力\n", name, A.c_str(), B.c_str()));
   }
   std::string order = "内力输出顺序为:";
   for (int k = 0; k < 6; ++k) order += std::string(k ? " " : "") + ForceComponentName(kind, k);
@@ -799,12 +837,13 @@ void ResultDisplay::ClearAll() {
   steel.Clear();
 }
 
-
 // A shown deformed shape of the source is fetched again (animated again when it was).
-#define RELOAD(src)                                                         \
-  do {                                                                      \
-    if (deformed.mode == (src)) ReloadShape(src, false);                    \
-    else if (deformed.mode == (src) + 10) ReloadShape(src, true);           \
+#define RELOAD(src)                       \
+  do {                                    \
+    if (deformed.mode == (src))           \
+      ReloadShape(src, false);            \
+    else if (deformed.mode == (src) + 10) \
+      ReloadShape(src, true);             \
   } while (0)
 
 namespace {
@@ -815,7 +854,9 @@ int ReloadShape(int source, bool animate) {
     case 2: return d.ShowDisplacementCombination(animate);
     case 3: return d.ShowMode(animate);
     case 4: return d.ShowSpectrumDirection(animate);
-    case 5: case 6: case 7: return d.ShowTimeHistory(source - 4);
+    case 5:
+    case 6:
+    case 7: return d.ShowTimeHistory(source - 4);
     case 8: return d.ShowBuckling(animate);
     case 9: return d.ShowConstructionStep(animate);
   }
@@ -853,9 +894,12 @@ void ResultDisplay::OnConstructionStepChanged() {
 
 void ResultDisplay::OnCombinationChanged() {
   bool any = false;
-  if (stress.kind) stress.Show(), any = true;
-  else if (diagram.kind) diagram.Show(), any = true;
-  else if (forceText.kind && forceText.mode == 0) forceText.Show(), any = true;
+  if (stress.kind)
+    stress.Show(), any = true;
+  else if (diagram.kind)
+    diagram.Show(), any = true;
+  else if (forceText.kind && forceText.mode == 0)
+    forceText.Show(), any = true;
   if (principal.on) principal.Compute(), any = true;
   if (any) TheResultView().Redraw();
 }

@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "StressContour.h"
-#include "SteelCheck.h"
+#include "doc/StressContour.h"
+#include "doc/SteelCheck.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
 // What the result state asks of Posta's view.
 class ResultView {
-public:
+ public:
   virtual ~ResultView() = default;
   virtual void Redraw() {}
   // Draws the current state into the off-screen bitmap and saves it as a GIF picture.
@@ -89,7 +89,7 @@ struct DeformedShape {
   // Frame file k: temporary folder + "~ani_tmp." + k.
   static std::string FramePath(int k);
 
-private:
+ private:
   int Show(int source, bool animate);
   void Store(const std::vector<double>& values);
 };
@@ -125,7 +125,7 @@ struct MemberForceDiagram {
   uint8_t component = 0;  // 0..5
   double maximum = 1e-20, minimum = 0;
   float scale = 1.0f;
-  uint8_t envelope = 0;   // 0 current combination, 1 minima and maxima, 2 absolute maxima
+  uint8_t envelope = 0;  // 0 current combination, 1 minima and maxima, 2 absolute maxima
   std::map<int, DiagramEntry> entries;
   void Clear() { kind = 0, entries.clear(); }
   int Show();
@@ -152,7 +152,7 @@ struct ForceTextSet {
 };
 
 class ResultDisplay {
-public:
+ public:
   StressContour stress;
   DeformedShape deformed;
   NodeDisplacementContour nodeContour;

@@ -1,14 +1,14 @@
 // postprocessor/doc/SectionForce: resultants across a cut line through plane elements.
-#include "SectionForce.h"
+#include "doc/SectionForce.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "ModelStore.h"
-#include "PlaneGeometry.h"
-#include "ShellAxes.h"
-#include "SolidSection.h"
+#include "doc/ModelStore.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/ShellAxes.h"
+#include "doc/SolidSection.h"
 
 namespace {
 constexpr double kFraction = 0.005;  // tolerance on line and edge fractions
@@ -111,8 +111,10 @@ bool IntegrateLineThroughPlanes(const double* p1, const double* p2, int planeKin
     bool ok = true;
     for (int j = 0; j < n && ok; ++j) {
       const ViewNode* nd = store.nodes.Lookup(ids[j]);
-      if (!nd) ok = false;
-      else for (int q = 0; q < 3; ++q) xyz[j][q] = nd->xyz[size_t(q)];
+      if (!nd)
+        ok = false;
+      else
+        for (int q = 0; q < 3; ++q) xyz[j][q] = nd->xyz[size_t(q)];
     }
     if (!ok || std::fabs(xyz[0][0] - p1[0]) > tolerance) continue;
     LineCrossing cr[2];
@@ -175,8 +177,10 @@ bool IntegrateLineThroughShells(const double* p1, const double* p2, double toler
     bool ok = true;
     for (int j = 0; j < n && ok; ++j) {
       const ViewNode* nd = store.nodes.Lookup(el->nodes[size_t(j)]);
-      if (!nd) ok = false;
-      else for (int q = 0; q < 3; ++q) xyz[j][q] = nd->xyz[size_t(q)];
+      if (!nd)
+        ok = false;
+      else
+        for (int q = 0; q < 3; ++q) xyz[j][q] = nd->xyz[size_t(q)];
     }
     if (!ok) continue;
     if (!fixed) {
@@ -321,8 +325,7 @@ bool IntegrateRectangleThroughSolids(const double corners[4][3], const double di
     readValues.assign(size_t(m) * nv, 0.0);
     if (m == 0 || !read(table, m, list, readValues.data())) return;
     slotValues.assign(size_t(count) * nv, 0.0);
-    for (int i = 0; i < m; ++i)
-      std::copy_n(&readValues[size_t(i) * nv], nv, &slotValues[size_t(slot[i]) * nv]);
+    for (int i = 0; i < m; ++i) std::copy_n(&readValues[size_t(i) * nv], nv, &slotValues[size_t(slot[i]) * nv]);
     const int n = CutSolidByPlane(shape, count, nodes, nv, slotValues.data(), plane, pts, &vals);
     if (n < 3) return;
     // Vertices in local (x, y) with their tractions T = sigma e3 in local components, and, for

@@ -26,9 +26,9 @@
 #include "kavellib/records.h"
 
 struct IntegralSegment {
-  double t = 0;           // thickness (plane) or 0 unused
-  double s1 = 0, s2 = 0;  // line fractions of the ends
-  int count = 0;          // load combinations
+  double t = 0;                    // thickness (plane) or 0 unused
+  double s1 = 0, s2 = 0;           // line fractions of the ends
+  int count = 0;                   // load combinations
   std::vector<double> start, end;  // count x 5 values at s1 and at s2
   void Allocate(int n) {
     count = n;

@@ -1,12 +1,12 @@
 // postprocessor/doc/Settings: loading and saving the display settings, view-state operations.
-#include "Settings.h"
+#include "doc/Settings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 #include "base/CString.h"
 #include "base/paths.h"
 
@@ -50,14 +50,17 @@ void LoadBinaryDouble(const CProfile& p, const char* key, double& v) {
 
 // ---------------------------------------------------------------------------------------------
 
-#define SHOW_KEYS(s)                                                                                      \
-  {{"showFrameb", &s.showFrameb}, {"showFramec", &s.showFramec}, {"showSframeb", &s.showSframeb},         \
-   {"showSframec", &s.showSframec}, {"showTruss", &s.showTruss}, {"showCframe", &s.showCframe},           \
-   {"showVframe", &s.showVframe}, {"showPipe", &s.showPipe}, {"showPlane", &s.showPlane},                 \
-   {"showThreed", &s.showThreed}, {"showSol21", &s.showSol21}, {"showSol8r", &s.showSol8r},               \
-   {"showS16", &s.showS16}, {"showShell", &s.showShell}, {"showWall", &s.showWall},                       \
-   {"showInte", &s.showInte}, {"showElementID", &s.showElementID}, {"showNodeID", &s.showNodeID},         \
-   {"showNode", &s.showNode}, {"showLDir", &s.showLDir}}
+#define SHOW_KEYS(s)                                                                                                \
+  {                                                                                                                 \
+    {"showFrameb", &s.showFrameb}, {"showFramec", &s.showFramec}, {"showSframeb", &s.showSframeb},                  \
+        {"showSframec", &s.showSframec}, {"showTruss", &s.showTruss}, {"showCframe", &s.showCframe},                \
+        {"showVframe", &s.showVframe}, {"showPipe", &s.showPipe}, {"showPlane", &s.showPlane},                      \
+        {"showThreed", &s.showThreed}, {"showSol21", &s.showSol21}, {"showSol8r", &s.showSol8r},                    \
+        {"showS16", &s.showS16}, {"showShell", &s.showShell}, {"showWall", &s.showWall}, {"showInte", &s.showInte}, \
+        {"showElementID", &s.showElementID}, {"showNodeID", &s.showNodeID}, {"showNode", &s.showNode}, {            \
+      "showLDir", &s.showLDir                                                                                       \
+    }                                                                                                               \
+  }
 
 void ObjectShowSettings::Load(const CProfile& p) {
   *this = ObjectShowSettings();
@@ -71,7 +74,7 @@ void ObjectShowSettings::Save(CProfile& p) const {
 // ---------------------------------------------------------------------------------------------
 
 static const char* const kRangeKeys[IdRangeSettings::kKinds][2] = {
-    {"sNodeID", "eNodeID"},   {"sFrameID", "eFrameID"},   {"sSframeID", "eSframeID"}, {"sTrussID", "eTrussID"},
+    {"sNodeID", "eNodeID"},     {"sFrameID", "eFrameID"},   {"sSframeID", "eSframeID"}, {"sTrussID", "eTrussID"},
     {"sCframeID", "eCframeID"}, {"sVframeID", "eVframeID"}, {"sPipeID", "ePipeID"},     {"sPlaneID", "ePlaneID"},
     {"sThreedID", "eThreedID"}, {"sSol21ID", "eSol21ID"},   {"sSol8rID", "eSol8rID"},   {"sS16ID", "eS16ID"},
     {"sShellID", "eShellID"},   {"sWallID", "eWallID"}};
@@ -121,15 +124,18 @@ void IdRangeSettings::ResetToModel() {
 
 // ---------------------------------------------------------------------------------------------
 
-#define COLOR_KEYS(s)                                                                                        \
-  {{"colorFrame", &s.colorFrame},   {"colorSframe", &s.colorSframe},   {"colorTruss", &s.colorTruss},       \
-   {"colorCframe", &s.colorCframe}, {"colorVframe", &s.colorVframe},   {"colorPipe", &s.colorPipe},         \
-   {"colorPlane", &s.colorPlane},   {"colorThreed", &s.colorThreed},   {"colorSol21", &s.colorSol21},       \
-   {"colorSol8r", &s.colorSol8r},   {"colorS16", &s.colorS16},         {"colorShell", &s.colorShell},       \
-   {"colorWall", &s.colorWall},     {"colorInte", &s.colorInte},       {"colorNode", &s.colorNode},         \
-   {"colorDeform", &s.colorDeform}, {"colorPicked", &s.colorPicked},   {"colorBack", &s.colorBack},         \
-   {"colorText", &s.colorText},     {"colorForce", &s.colorForce},     {"colorPriStr1", &s.colorPriStr1},   \
-   {"colorPriStr2", &s.colorPriStr2}}
+#define COLOR_KEYS(s)                                                                                    \
+  {                                                                                                      \
+    {"colorFrame", &s.colorFrame}, {"colorSframe", &s.colorSframe}, {"colorTruss", &s.colorTruss},       \
+        {"colorCframe", &s.colorCframe}, {"colorVframe", &s.colorVframe}, {"colorPipe", &s.colorPipe},   \
+        {"colorPlane", &s.colorPlane}, {"colorThreed", &s.colorThreed}, {"colorSol21", &s.colorSol21},   \
+        {"colorSol8r", &s.colorSol8r}, {"colorS16", &s.colorS16}, {"colorShell", &s.colorShell},         \
+        {"colorWall", &s.colorWall}, {"colorInte", &s.colorInte}, {"colorNode", &s.colorNode},           \
+        {"colorDeform", &s.colorDeform}, {"colorPicked", &s.colorPicked}, {"colorBack", &s.colorBack},   \
+        {"colorText", &s.colorText}, {"colorForce", &s.colorForce}, {"colorPriStr1", &s.colorPriStr1}, { \
+      "colorPriStr2", &s.colorPriStr2                                                                    \
+    }                                                                                                    \
+  }
 
 void ColorSettings::Load(const CProfile& p) {
   *this = ColorSettings();
@@ -173,7 +179,8 @@ void ColorSettings::RestoreColors(bool hide) {
 void TextFont::ToBytes(unsigned char* b) const {
   using kavel::detail::PutLE;
   PutLE(b, height), PutLE(b + 4, width), PutLE(b + 8, escapement), PutLE(b + 12, orientation), PutLE(b + 16, weight);
-  const uint8_t bytes[8] = {italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality, pitchAndFamily};
+  const uint8_t bytes[8] = {italic,       underline,     strikeOut, charSet,
+                            outPrecision, clipPrecision, quality,   pitchAndFamily};
   std::memcpy(b + 20, bytes, 8);
   std::memcpy(b + 28, faceName, 32);
 }
@@ -188,9 +195,7 @@ void TextFont::FromBytes(const unsigned char* b) {
   faceName[31] = 0;  // a face name always ends inside its 32 bytes
 }
 
-void TextFont::SetAngleDegrees(double degrees) {
-  escapement = orientation = static_cast<int32_t>(degrees * 10);
-}
+void TextFont::SetAngleDegrees(double degrees) { escapement = orientation = static_cast<int32_t>(degrees * 10); }
 
 bool TextFont::operator==(const TextFont& o) const {
   unsigned char a[kBytes], b[kBytes];
@@ -198,15 +203,21 @@ bool TextFont::operator==(const TextFont& o) const {
   return std::memcmp(a, b, kBytes) == 0;
 }
 
-#define OPTION_BYTE_KEYS(s)                                                                                   \
-  {{"SLLayerPara", &s.SLLayerPara}, {"SLLevelPara", &s.SLLevelPara}, {"hide", &s.hide}, {"wire", &s.wire},    \
-   {"foutside", &s.foutside}, {"colornum", &s.colornum}, {"columnRect", &s.columnRect},                        \
-   {"wallLine", &s.wallLine}, {"perpElev", &s.perpElev}, {"levDispToElev", &s.levDispToElev},                 \
-   {"layDispToElev", &s.layDispToElev}, {"redefShDir", &s.redefShDir}, {"dispCurve", &s.dispCurve},           \
-   {"orgStruct", &s.orgStruct}, {"FOnPlane", &s.FOnPlane}, {"forceText", &s.forceText},                       \
-   {"maxFText", &s.maxFText}, {"fTPerpend", &s.fTPerpend}, {"legend", &s.legend}}
-#define OPTION_SHORT_KEYS(s) \
-  {{"maxD", &s.maxD}, {"picD", &s.picD}, {"timeG", &s.timeG}, {"FLenPer", &s.FLenPer}}
+#define OPTION_BYTE_KEYS(s)                                                                                 \
+  {                                                                                                         \
+    {"SLLayerPara", &s.SLLayerPara}, {"SLLevelPara", &s.SLLevelPara}, {"hide", &s.hide}, {"wire", &s.wire}, \
+        {"foutside", &s.foutside}, {"colornum", &s.colornum}, {"columnRect", &s.columnRect},                \
+        {"wallLine", &s.wallLine}, {"perpElev", &s.perpElev}, {"levDispToElev", &s.levDispToElev},          \
+        {"layDispToElev", &s.layDispToElev}, {"redefShDir", &s.redefShDir}, {"dispCurve", &s.dispCurve},    \
+        {"orgStruct", &s.orgStruct}, {"FOnPlane", &s.FOnPlane}, {"forceText", &s.forceText},                \
+        {"maxFText", &s.maxFText}, {"fTPerpend", &s.fTPerpend}, {                                           \
+      "legend", &s.legend                                                                                   \
+    }                                                                                                       \
+  }
+#define OPTION_SHORT_KEYS(s)                                                             \
+  {                                                                                      \
+    {"maxD", &s.maxD}, {"picD", &s.picD}, {"timeG", &s.timeG}, { "FLenPer", &s.FLenPer } \
+  }
 
 void DisplayOptions::Load(const CProfile& p) {
   // Job values (unit, plane kind, current selections) are not part of the profile.
@@ -219,8 +230,10 @@ void DisplayOptions::Load(const CProfile& p) {
 
   std::vector<unsigned char> b;
   if (p.GetBinary(kSection, "charSize", b)) {
-    if (b.size() == 4) charSize = kavel::detail::DecodeScalar<float>(b.data());
-    else if (b.size() == 8) charSize = static_cast<float>(kavel::detail::DecodeScalar<double>(b.data()));
+    if (b.size() == 4)
+      charSize = kavel::detail::DecodeScalar<float>(b.data());
+    else if (b.size() == 8)
+      charSize = static_cast<float>(kavel::detail::DecodeScalar<double>(b.data()));
   }
   if (p.GetBinary(kSection, "fontText", b) && b.size() == TextFont::kBytes) fontText.FromBytes(b.data());
   LoadBytes(p, OPTION_BYTE_KEYS((*this)));
@@ -394,7 +407,8 @@ void ViewState::GetPickTolerance(double& t, double& t2) const {
   double s = GetPixelScale();
   double a = 0.005 * std::max(std::fabs(volume[1] - volume[0]), std::fabs(volume[3] - volume[2]));
   t = a;
-  if (s > 0) t = std::min(a, 0.0125 * std::max(std::abs(viewport[2] - viewport[0]), std::abs(viewport[3] - viewport[1])) / s);
+  if (s > 0)
+    t = std::min(a, 0.0125 * std::max(std::abs(viewport[2] - viewport[0]), std::abs(viewport[3] - viewport[1])) / s);
   t2 = 1.5 * t;
 }
 

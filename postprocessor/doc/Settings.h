@@ -25,8 +25,23 @@ struct ObjectShowSettings {
 
 // Shown number range of each kind.
 struct IdRangeSettings {
-  enum Kind { kNode, kFrame, kSframe, kTruss, kCframe, kVframe, kPipe, kPlane, kThreed, kSol21, kSol8r, kS16,
-              kShell, kWall, kKinds };
+  enum Kind {
+    kNode,
+    kFrame,
+    kSframe,
+    kTruss,
+    kCframe,
+    kVframe,
+    kPipe,
+    kPlane,
+    kThreed,
+    kSol21,
+    kSol8r,
+    kS16,
+    kShell,
+    kWall,
+    kKinds
+  };
   uint8_t resetIDRange = 1;
   int32_t start[kKinds] = {};
   int32_t end[kKinds] = {};
@@ -52,7 +67,7 @@ struct ColorSettings {
   void ApplyPrintColors(bool hide);
   void RestoreColors(bool hide);
 
-private:
+ private:
   std::vector<uint32_t> m_saved;
   uint8_t m_savedToLayer = 0;
 };
@@ -78,8 +93,8 @@ struct DisplayOptions {
   TextFont fontText;
   uint8_t SLLayerPara = 1, SLLevelPara = 1, hide = 0, wire = 1;
   double wireOffset = -5000000;
-  uint8_t foutside = 0, colornum = 20, columnRect = 1, wallLine = 1, perpElev = 1, levDispToElev = 1,
-          layDispToElev = 1, redefShDir = 1;
+  uint8_t foutside = 0, colornum = 20, columnRect = 1, wallLine = 1, perpElev = 1, levDispToElev = 1, layDispToElev = 1,
+          redefShDir = 1;
   double ShDir[6] = {0, 0, 1, 1, 0, 0};
   // Set by job loading, not saved.
   uint8_t unit = 0, planeKind = 2;

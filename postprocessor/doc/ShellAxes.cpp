@@ -1,9 +1,9 @@
 // postprocessor/doc/ShellAxes: shell plane, local axes and force turning.
-#include "ShellAxes.h"
+#include "doc/ShellAxes.h"
 
 #include <cmath>
 
-#include "Settings.h"
+#include "doc/Settings.h"
 
 namespace {
 

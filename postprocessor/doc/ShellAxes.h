@@ -8,7 +8,7 @@
 // normal), e2 = e3 x e1.
 #pragma once
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
 // Plane a x + b y + c z + d = 0 through the first three corners, normal (N1 - N0) x (N2 - N0)
 // normalised when its length is at least 1e-10. 0 when a corner node is missing.

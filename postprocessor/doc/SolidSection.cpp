@@ -1,9 +1,9 @@
 // postprocessor/doc/SolidSection: section of a solid by a plane.
-#include "SolidSection.h"
+#include "doc/SolidSection.h"
 
 #include <cmath>
 
-#include "PlaneGeometry.h"
+#include "doc/PlaneGeometry.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 const int kHexaEdges[12][3] = {{0, 8, 1},  {1, 9, 2},  {2, 10, 3}, {3, 11, 0}, {4, 12, 5}, {5, 13, 6},
                                {6, 14, 7}, {7, 15, 4}, {0, 16, 4}, {1, 17, 5}, {2, 18, 6}, {3, 19, 7}};
 const int kTetraEdges[6][3] = {{0, 4, 1}, {1, 5, 2}, {2, 6, 0}, {0, 7, 3}, {1, 8, 3}, {2, 9, 3}};
-const int kWedgeEdges[9][3] = {{0, 6, 1}, {1, 7, 2},  {2, 8, 0},  {3, 9, 4}, {4, 10, 5},
+const int kWedgeEdges[9][3] = {{0, 6, 1},  {1, 7, 2},  {2, 8, 0},  {3, 9, 4}, {4, 10, 5},
                                {5, 11, 3}, {0, 12, 3}, {1, 13, 4}, {2, 14, 5}};
 
 // Orders the 2-D points around their convex outline: from the lowest-left point, the next point is
@@ -68,8 +68,10 @@ int CutSolidByPlane(int shape, int count, const int* nodes, int nv, const double
     if (nodes[i] <= 0 || !(node[i] = store.nodes.Lookup(nodes[i]))) continue;
     const auto& p = node[i]->xyz;
     dist[i] = plane.A * p[0] + plane.B * p[1] + plane.C * p[2] + plane.D;
-    if (dist[i] < -plane.tolerance) ++below;
-    else if (dist[i] > plane.tolerance) ++above;
+    if (dist[i] < -plane.tolerance)
+      ++below;
+    else if (dist[i] > plane.tolerance)
+      ++above;
   }
   const bool withValues = pointValues && values && nv > 0;
   auto add = [&](int a, int b, double s) {  // the point P_a + s (P_b - P_a) on the drawn positions
@@ -129,7 +131,8 @@ int CutSolidByPlane(int shape, int count, const int* nodes, int nv, const double
   for (int i : order) {
     sorted.insert(sorted.end(), points.begin() + 3 * i, points.begin() + 3 * i + 3);
     if (withValues)
-      sortedValues.insert(sortedValues.end(), pointValues->begin() + size_t(i) * nv, pointValues->begin() + size_t(i + 1) * nv);
+      sortedValues.insert(sortedValues.end(), pointValues->begin() + size_t(i) * nv,
+                          pointValues->begin() + size_t(i + 1) * nv);
   }
   points.swap(sorted);
   if (pointValues) pointValues->swap(sortedValues);

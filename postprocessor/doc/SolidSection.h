@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
 enum SolidShape { kSolidHexa = 1, kSolidTetra = 2, kSolidWedge = 3 };
 

@@ -1,12 +1,12 @@
 // postprocessor/doc/SteelCheck: maxima and ratios of the steel check, the member's check text and
 // the picking of members by a ratio.
-#include "SteelCheck.h"
+#include "doc/SteelCheck.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
 #include "base/CString.h"
 
 const int kCheckPlace[16] = {0, 1, 2, 4, 5, 6, 7, 3, 8, 11, 13, 14, 15, 16, 17, 18};
@@ -20,7 +20,8 @@ void Ratio(double& r, double v, double limit) {
   if (std::fabs(limit) > 1e-8) r = std::max(r, std::fabs(v / limit));
 }
 
-const char* const kQuantityCaption[7] = {"强度正应力", "稳定正应力", "剪应力", "2向长细比", "3向长细比", "宽厚比", "高厚比"};
+const char* const kQuantityCaption[7] = {"强度正应力", "稳定正应力", "剪应力", "2向长细比",
+                                         "3向长细比",  "宽厚比",     "高厚比"};
 const char* const kRatioLabel[7] = {"强度正应力/限值", "稳定正应力/限值", "    剪应力/限值", " 2向长细比/限值",
                                     " 3向长细比/限值", "    宽厚比/限值", "    高厚比/限值"};
 
@@ -80,8 +81,8 @@ std::string FormatSteelCheckText(int member, CSortedIDVector<DSframeCheck>& reco
     for (size_t j = 0; j < S.size(); ++j) {
       const auto& s = S[j];
       detail += FormatC("------组合%d下的第%d个截面:\r\n", p + 1, int(j + 1));
-      detail += FormatC("F1 =%8.3f F2 =%8.3f F3 =%8.3f F4 =%8.3f\r\nF5 =%8.3f F6 =%8.3f F7 =%8.3f F8 =%8.3f\r\n", F(s, 1),
-                        F(s, 2), F(s, 3), F(s, 4), F(s, 5), F(s, 6), F(s, 7), F(s, 8));
+      detail += FormatC("F1 =%8.3f F2 =%8.3f F3 =%8.3f F4 =%8.3f\r\nF5 =%8.3f F6 =%8.3f F7 =%8.3f F8 =%8.3f\r\n",
+                        F(s, 1), F(s, 2), F(s, 3), F(s, 4), F(s, 5), F(s, 6), F(s, 7), F(s, 8));
       detail += FormatC("F9 =%8.3f F10=%8.3f F11=%8.3f\r\nF12=%8.3f F13=%8.3f F14=%8.3f F15=%8.3f\r\n", F(s, 9),
                         F(s, 10), F(s, 11), F(s, 12), F(s, 13), F(s, 14), F(s, 15));
     }

@@ -1,13 +1,13 @@
 // postprocessor/doc/StressContour: contour data, range, green code, palette and legend.
-#include "StressContour.h"
+#include "doc/StressContour.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "doc/Settings.h"
 #include "base/CString.h"
 #include "kavellib/kavelfunc.h"
 
@@ -85,7 +85,7 @@ bool ShellCorners(const StressContour& sc, CSortedIDVector<DShellForce>& table, 
         x = v[size_t(c)];
       } else {
         // Surface stresses: membrane value plus (upper) or minus (lower) 6 M / t^2.
-        const int j = (c - 8) % 3;                      // 11, 22, 12
+        const int j = (c - 8) % 3;  // 11, 22, 12
         const double M = v[size_t(5 + j)], w = t > 1e-10 ? 6.0 * M / (t * t) : 0.0;
         x = v[size_t(j)] + (c <= 10 ? w : -w);
       }
@@ -188,8 +188,10 @@ void StressContour::ComputeRange() {
     for (double x : nodeValues)
       if (std::fabs(x) > 1e-30) maximum = std::max(maximum, x), minimum = std::min(minimum, x);
   }
-  if (minimum > 1e40) minimum = 0, maximum = 1e-20;
-  else if (maximum - minimum < 1e-20) maximum = minimum + 1e-20;
+  if (minimum > 1e40)
+    minimum = 0, maximum = 1e-20;
+  else if (maximum - minimum < 1e-20)
+    maximum = minimum + 1e-20;
 }
 
 double StressContour::Normalise(double x) const {
@@ -205,10 +207,10 @@ uint32_t StressContour::ValueColour(double t) const {
 }
 
 std::vector<uint32_t> ContourPalette(int n) {
-  static const unsigned char kBase[20][3] = {
-      {114, 0, 255}, {0, 32, 255},   {0, 117, 255}, {0, 178, 255}, {0, 203, 255}, {0, 219, 255}, {0, 243, 255},
-      {0, 255, 222}, {41, 255, 0},   {206, 255, 0}, {255, 255, 0}, {255, 239, 0}, {255, 223, 0}, {255, 203, 0},
-      {255, 178, 0}, {255, 158, 0},  {255, 134, 0}, {255, 117, 0}, {255, 93, 0},  {255, 0, 0}};
+  static const unsigned char kBase[20][3] = {{114, 0, 255}, {0, 32, 255},  {0, 117, 255}, {0, 178, 255}, {0, 203, 255},
+                                             {0, 219, 255}, {0, 243, 255}, {0, 255, 222}, {41, 255, 0},  {206, 255, 0},
+                                             {255, 255, 0}, {255, 239, 0}, {255, 223, 0}, {255, 203, 0}, {255, 178, 0},
+                                             {255, 158, 0}, {255, 134, 0}, {255, 117, 0}, {255, 93, 0},  {255, 0, 0}};
   auto base = [&](int k) { return Rgb(kBase[k][0], kBase[k][1], kBase[k][2]); };
   std::vector<uint32_t> p;
   if (n == 10) {

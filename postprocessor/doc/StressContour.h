@@ -18,11 +18,11 @@ struct DiagramValue {
 };
 
 struct StressContour {
-  uint8_t kind = 0;       // 0 off, 1 plane, 2 shells (global axes), 3 shells (local axes), 4 SOL21, 5 SOL8R, 6 S16
+  uint8_t kind = 0;  // 0 off, 1 plane, 2 shells (global axes), 3 shells (local axes), 4 SOL21, 5 SOL8R, 6 S16
   uint8_t component = 0;
   double maximum = 1.0, minimum = 0.0;
-  uint8_t envelope = 0;   // 0 current combination, 1 largest value, 2 value of largest magnitude
-  std::vector<double> nodeValues;          // kinds 1, 2, 4, 5, 6: node n at n - 1
+  uint8_t envelope = 0;                       // 0 current combination, 1 largest value, 2 value of largest magnitude
+  std::vector<double> nodeValues;             // kinds 1, 2, 4, 5, 6: node n at n - 1
   std::map<int, DiagramValue> elementValues;  // kind 3
   uint8_t userRange = 0;
   double userMin = 0.0, userMax = 1.0;
@@ -44,8 +44,14 @@ struct StressContour {
   uint32_t ValueColour(double t) const;
 
   // Legend geometry of a drawing area W x H with font height h and n colours.
-  struct LegendSlice { int x, y, width, height; uint32_t colour; };
-  struct LegendLabel { int x, y; std::string text; };
+  struct LegendSlice {
+    int x, y, width, height;
+    uint32_t colour;
+  };
+  struct LegendLabel {
+    int x, y;
+    std::string text;
+  };
   void Legend(const std::vector<uint32_t>& palette, int W, int H, int h, std::vector<LegendSlice>& slices,
               std::vector<LegendLabel>& labels, int& tickCount) const;
 };

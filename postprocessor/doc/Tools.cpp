@@ -1,9 +1,9 @@
 // postprocessor/doc/Tools: the job-file and tool commands of the document.
-#include "Tools.h"
+#include "doc/Tools.h"
 
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ProcessManager.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "analysis/ProcessManager.h"
 #include "base/paths.h"
 
 namespace {
@@ -12,13 +12,13 @@ struct JobFileCommand {
   int id;
   const char* ext;
 };
-const JobFileCommand kJobFiles[] = {
-    {30999, ""},     {31000, ".KOM"}, {31001, ".F3"},  {31002, ".F8"},  {31003, ".F2"},  {31004, ".F11"},
-    {31005, ".F6"},  {31006, ".F7"},  {31007, ".F10"}, {31008, ".F12"}, {31009, ".F18"}, {31010, ".F14"},
-    {31011, ".F5"},  {31012, ".F17"}, {31013, ".EIG"}, {31014, ".RIZ"}, {31015, ".LAN"}, {31016, ".STP"},
-    {31017, ".DYN"}, {31018, ".SPC"}, {31019, ".SA2"}, {31020, ".SGR"}, {31021, ".DYD"}, {31022, ".DYS"},
-    {31023, ".RCD"}, {31024, ".RVI"}, {31025, ".F30"}, {31026, ".F31"}, {31027, ".SGV"}, {31028, ".RC"},
-    {31029, ".RAC"}};
+const JobFileCommand kJobFiles[] = {{30999, ""},     {31000, ".KOM"}, {31001, ".F3"},  {31002, ".F8"},  {31003, ".F2"},
+                                    {31004, ".F11"}, {31005, ".F6"},  {31006, ".F7"},  {31007, ".F10"}, {31008, ".F12"},
+                                    {31009, ".F18"}, {31010, ".F14"}, {31011, ".F5"},  {31012, ".F17"}, {31013, ".EIG"},
+                                    {31014, ".RIZ"}, {31015, ".LAN"}, {31016, ".STP"}, {31017, ".DYN"}, {31018, ".SPC"},
+                                    {31019, ".SA2"}, {31020, ".SGR"}, {31021, ".DYD"}, {31022, ".DYS"}, {31023, ".RCD"},
+                                    {31024, ".RVI"}, {31025, ".F30"}, {31026, ".F31"}, {31027, ".SGV"}, {31028, ".RC"},
+                                    {31029, ".RAC"}};
 
 const char* const kTools[] = {"ARMO.EXE", "GARV.EXE", "FULCRA.EXE"};  // 31100, 31101, 31102
 

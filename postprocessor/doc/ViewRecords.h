@@ -30,16 +30,16 @@ struct ElementViewFields {
 
 // NODEELEM
 class ViewNode : public DNodeBase {
-public:
+ public:
   using PlainRecord = ViewNode;
   int32_t winX = 0;
   int32_t winY = 0;
   float depth = 0;
-  uint8_t visible = 0;   // lies in the window and passes its display test
+  uint8_t visible = 0;  // lies in the window and passes its display test
   uint8_t picked = 0;
-  uint8_t onFloor = 0;   // lies on a storey floor (report storeys)
-  uint8_t used = 0;      // used by a shown member in the last drawing pass
-  int16_t firstStep = 1; // first construction step in which the node exists
+  uint8_t onFloor = 0;         // lies on a storey floor (report storeys)
+  uint8_t used = 0;            // used by a shown member in the last drawing pass
+  int16_t firstStep = 1;       // first construction step in which the node exists
   double disp[3] = {0, 0, 0};  // displacement of the shown deformed shape
   // The view fields (winX to the end of the record, all plain values) copied from a fresh record.
   void ResetUnread() {
@@ -49,10 +49,10 @@ public:
   }
 };
 
-#define POSTA_ELEMENT_RECORD(C, Base)                                                   \
-  class C : public Base, public ElementViewFields {                                     \
-  public:                                                                               \
-    using PlainRecord = C;                                                              \
+#define POSTA_ELEMENT_RECORD(C, Base)                                                    \
+  class C : public Base, public ElementViewFields {                                      \
+   public:                                                                               \
+    using PlainRecord = C;                                                               \
     void ResetUnread() { static_cast<ElementViewFields&>(*this) = ElementViewFields{}; } \
   };
 
@@ -76,7 +76,7 @@ POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord)
 // Section records with the area cached at job loading (job units).
 #define POSTA_SECTION_RECORD(C, Base) \
   class C : public Base {             \
-  public:                             \
+   public:                            \
     double area = 0;                  \
   };
 POSTA_SECTION_RECORD(ViewSframeSect, DSframeSect)  // SFRAMSEC

@@ -1,5 +1,5 @@
 // postprocessor/view/Animation: playback order of the frame files.
-#include "Animation.h"
+#include "view/Animation.h"
 
 int NextAnimationFrame(int mode, int frameCount, int f) {
   const int N = frameCount;

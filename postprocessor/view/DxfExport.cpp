@@ -1,10 +1,10 @@
 // postprocessor/view/DxfExport: the DXF command of Posta's view.
-#include "DxfExport.h"
+#include "view/DxfExport.h"
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/Settings.h"
 
 const char* const kDxfDialogExtension = "dxf";
 const char* const kDxfDialogFilter = "AutoCAD DXF格式文件(*.dxf)|*.dxf|所有文件(*.*)|*.*||";
@@ -52,8 +52,10 @@ int ExportViewToDxf(PostaScene& scene, const CString& path) {
   // Extents: the viewport of the last frame (window pixels); before any frame, the scene's size.
   const int32_t* v = PostaSettings().view.viewport;
   DxfWriter::ScreenRect r;
-  if (v[2] > v[0] && v[3] > v[1]) r.left = v[0], r.top = v[1], r.right = v[2], r.bottom = v[3];
-  else r.right = scene.Width(), r.bottom = scene.Height();
+  if (v[2] > v[0] && v[3] > v[1])
+    r.left = v[0], r.top = v[1], r.right = v[2], r.bottom = v[3];
+  else
+    r.right = scene.Width(), r.bottom = scene.Height();
   w.WriteScreenHeaderSection(r);
   w.WriteScreenTablesSection(CurrentScreenLayers(), r);
   w.WriteBlocksSection();

@@ -1,18 +1,18 @@
 // postprocessor/view/ElementDraw: plane elements, shells and walls in Posta's view.
-#include "ElementDraw.h"
+#include "view/ElementDraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "MemberDraw.h"
-#include "ModelStore.h"
-#include "PlaneGeometry.h"
-#include "ResultDisplay.h"
-#include "ScenePainter.h"
-#include "ShellAxes.h"
-#include "Settings.h"
+#include "view/MemberDraw.h"
+#include "doc/ModelStore.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/ResultDisplay.h"
+#include "view/ScenePainter.h"
+#include "doc/ShellAxes.h"
+#include "doc/Settings.h"
 #include "gdi/CDC.h"
 #include "gl/wgl.h"
 
@@ -97,8 +97,10 @@ void Corners(const ViewShell& e, double P[4][3]) {
   const int n = e.GetNodeNum();
   for (int k = 0; k < 4; ++k) {
     const ViewNode* v = NodeOf(e.nodes[size_t(std::min(k, n - 1))]);
-    if (v) DisplacedPosition(*v, P[k]);
-    else P[k][0] = P[k][1] = P[k][2] = 0;
+    if (v)
+      DisplacedPosition(*v, P[k]);
+    else
+      P[k][0] = P[k][1] = P[k][2] = 0;
   }
 }
 
@@ -175,8 +177,10 @@ void DrawPrincipalCross(const ViewPlane& e) {
       for (int d = 0; d < 3; ++d) end[d] = C[d] + side * len * dir[k][d];
       int x, y;
       sp.ProjectToWindow(end, x, y);
-      if (stress[k] > 0) sp.DrawArrow(cx, cy, x, y, colour[k], "PLANE");
-      else sp.DrawArrow(x, y, cx, cy, colour[k], "PLANE");
+      if (stress[k] > 0)
+        sp.DrawArrow(cx, cy, x, y, colour[k], "PLANE");
+      else
+        sp.DrawArrow(x, y, cx, cy, colour[k], "PLANE");
     }
   }
 }
@@ -195,9 +199,12 @@ int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angl
     if (!v || 3 * i + 2 >= f.points.size()) continue;
     const double* p = &f.points[3 * i];
     double a = p[2];
-    if (n == 0) first = a;
-    else if (a > first + 90) a -= 180;
-    else if (a < first - 90) a += 180;
+    if (n == 0)
+      first = a;
+    else if (a > first + 90)
+      a -= 180;
+    else if (a < first - 90)
+      a += 180;
     s1 += p[0], s2 += p[1], angle += a;
     double q[3];
     DisplacedPosition(*v, q);

@@ -4,7 +4,7 @@
 // plane elements.
 #pragma once
 
-#include "ViewRecords.h"
+#include "doc/ViewRecords.h"
 #include "base/afxtypes.h"
 
 int IsShown(const ViewPlane& e);  // 1 drawn, 0 not

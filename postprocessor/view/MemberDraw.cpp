@@ -1,5 +1,5 @@
 // postprocessor/view/MemberDraw: one-dimensional members and nodes in Posta's view.
-#include "MemberDraw.h"
+#include "view/MemberDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ModelStore.h"
-#include "PlaneGeometry.h"
-#include "ResultDisplay.h"
-#include "ScenePainter.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/ResultDisplay.h"
+#include "view/ScenePainter.h"
+#include "doc/Settings.h"
 #include "gdi/CDC.h"
 #include "kavellib/kavelfunc.h"
 
@@ -103,7 +103,8 @@ void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const f
   const double s = vs.GetPixelScale();
   double h = 0.005 * std::max(std::fabs(vs.volume[1] - vs.volume[0]), std::fabs(vs.volume[3] - vs.volume[2]));
   if (s > 0)
-    h = std::min(h, 0.0125 * std::max(std::abs(vs.viewport[2] - vs.viewport[0]), std::abs(vs.viewport[3] - vs.viewport[1])) / s);
+    h = std::min(
+        h, 0.0125 * std::max(std::abs(vs.viewport[2] - vs.viewport[0]), std::abs(vs.viewport[3] - vs.viewport[1])) / s);
   const Vector3 a = e3 * h, b = r * (1.5 * h);
   double corners[4][3];
   (T + a + b).CopyTo(corners[0]);
@@ -187,8 +188,10 @@ int GetColumnPlanMode(const ViewNode& I, const ViewNode& J) {
   const double t = e.tolerance;
   if (!e.active || !(std::fabs(e.A) < t && std::fabs(e.B) < t) || !Opt().columnRect) return 0;
   int r = 0;
-  if (I.xyz[2] > J.xyz[2] + t) r = e.IsNodeOnPlane(I);
-  else if (J.xyz[2] > I.xyz[2] + t) r = e.IsNodeOnPlane(J);
+  if (I.xyz[2] > J.xyz[2] + t)
+    r = e.IsNodeOnPlane(I);
+  else if (J.xyz[2] > I.xyz[2] + t)
+    r = e.IsNodeOnPlane(J);
   if (r == 1 && std::fabs(I.xyz[0] - J.xyz[0]) + std::fabs(I.xyz[1] - J.xyz[1]) < t) r = 2;
   return r;
 }
@@ -208,7 +211,8 @@ int IsShown(const ViewPipe& m) { return Show().showPipe ? MemberShown(m, kPipe) 
 
 int IsShown(const ViewNode& n) {
   const IdRangeSettings& r = PostaSettings().ranges;
-  if (!Show().showNode || n.number < r.start[IdRangeSettings::kNode] || n.number > r.end[IdRangeSettings::kNode]) return 0;
+  if (!Show().showNode || n.number < r.start[IdRangeSettings::kNode] || n.number > r.end[IdRangeSettings::kNode])
+    return 0;
   if (n.firstStep > Opt().curConstrStep) return 0;
   const PostaModelStore& store = ModelStore();
   const ElevationFilter& e = Elev();
@@ -263,22 +267,24 @@ int NodeMarkerSize(double zoom) {
 }
 
 void Draw(ViewNode& n) {
-  const COLORREF c = n.picked ? Colours().colorPicked
-                              : Colours().colorToLayer ? LayerColour(n.layer) : Colours().colorNode;
+  const COLORREF c = n.picked                 ? Colours().colorPicked
+                     : Colours().colorToLayer ? LayerColour(n.layer)
+                                              : Colours().colorNode;
   ScenePainter& sp = TheScenePainter();
   sp.DrawNodeMarker(n, NodeMarkerSize(PostaSettings().view.Current().zoom), c);
   std::vector<std::string> lines;
   if (Show().showNodeID) lines.push_back(FormatC("%d", n.number));
   const NodeDisplacementContour& nc = TheResultDisplay().nodeContour;
   const size_t i = size_t(n.number) - 1;
-  if (nc.source && n.number >= 1 && i < nc.values.size() && TheResultDisplay().filter.Passes(nc.values[i], nc.extreme)) {
+  if (nc.source && n.number >= 1 && i < nc.values.size() &&
+      TheResultDisplay().filter.Passes(nc.values[i], nc.extreme)) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3g", nc.values[i]);
     lines.push_back(CompressFloatString(text, 1));
   }
   if (!lines.empty())
-    sp.DrawRotatedLabel(n.winX, n.winY, lines, 0, TA_CENTER | TA_TOP, n.picked ? Colours().colorPicked : Colours().colorText,
-                        "NODETXT");
+    sp.DrawRotatedLabel(n.winX, n.winY, lines, 0, TA_CENTER | TA_TOP,
+                        n.picked ? Colours().colorPicked : Colours().colorText, "NODETXT");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,15 +359,20 @@ void DrawMemberDiagram(int mode, const ViewNode& I, const ViewNode& J, const flo
     const bool first = i == 0, last = i == n - 1;
     UINT align;
     const UINT vert = o.fTPerpend ? TA_TOP : TA_BOTTOM;
-    if (first && !last) align = reversed ? (TA_RIGHT | vert) : (TA_LEFT | vert);
-    else if (first && last) align = TA_RIGHT | vert;
-    else if (last) align = reversed ? (TA_LEFT | TA_BOTTOM) : (TA_RIGHT | TA_BOTTOM);
-    else align = TA_CENTER | TA_BOTTOM;
+    if (first && !last)
+      align = reversed ? (TA_RIGHT | vert) : (TA_LEFT | vert);
+    else if (first && last)
+      align = TA_RIGHT | vert;
+    else if (last)
+      align = reversed ? (TA_LEFT | TA_BOTTOM) : (TA_RIGHT | TA_BOTTOM);
+    else
+      align = TA_CENTER | TA_BOTTOM;
     for (int pass = 0; pass < passes; ++pass) {
       const std::vector<int>& T = pass == 0 ? T1 : T2;
       const double w = pass == 0 ? e.stations[i].y : e.stations[i].z;
       sp.DrawWindowLine(B[2 * i], B[2 * i + 1], T[2 * i], T[2 * i + 1], PS_SOLID, 0, pen, "FORCE");
-      if (i > 0) sp.DrawWindowLine(T[2 * i], T[2 * i + 1], T[2 * (i - 1)], T[2 * (i - 1) + 1], PS_SOLID, 0, pen, "FORCE");
+      if (i > 0)
+        sp.DrawWindowLine(T[2 * i], T[2 * i + 1], T[2 * (i - 1)], T[2 * (i - 1) + 1], PS_SOLID, 0, pen, "FORCE");
       if (o.forceText && (!o.maxFText || i == only))
         sp.DrawWindowText(T[2 * i], T[2 * i + 1], value(w), angle, align, sp.fontHeight, textColour, "FORCETXT");
     }

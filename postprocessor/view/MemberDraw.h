@@ -6,7 +6,7 @@
 // mode: 0 hidden, 1 shown, 2 shown as a section symbol in a plan view.
 #pragma once
 
-#include "ViewRecords.h"
+#include "doc/ViewRecords.h"
 #include "base/afxtypes.h"
 
 struct DiagramEntry;

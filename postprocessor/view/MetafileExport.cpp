@@ -1,13 +1,13 @@
 // postprocessor/view/MetafileExport: the EMF commands of Posta's view.
-#include "MetafileExport.h"
+#include "view/MetafileExport.h"
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "ResultDisplay.h"
-#include "SceneTransform.h"
-#include "ScenePainter.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/ResultDisplay.h"
+#include "view/SceneTransform.h"
+#include "view/ScenePainter.h"
+#include "doc/Settings.h"
 #include "ui/clipboard.h"
 
 const char* const kEmfDialogExtension = "emf";

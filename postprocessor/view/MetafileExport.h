@@ -17,9 +17,9 @@ class PostaScene;
 
 // 32884: the view on the clipboard as an enhanced metafile; 32885: in a file.
 enum { kCmdCopyMetafile = 32884, kCmdExportMetafile = 32885 };
-extern const char* const kEmfDialogExtension;    // "emf"
-extern const char* const kEmfDefaultName;        // "图片1.emf"
-extern const char* const kEmfDialogFilter;       // "Window 增强型图元文件(*.emf)|*.emf||"
+extern const char* const kEmfDialogExtension;       // "emf"
+extern const char* const kEmfDefaultName;           // "图片1.emf"
+extern const char* const kEmfDialogFilter;          // "Window 增强型图元文件(*.emf)|*.emf||"
 extern const char* const kEmfClipboardDescription;  // "EMF"
 extern const char* const kEmfFileDescription;       // "EMFfile"
 

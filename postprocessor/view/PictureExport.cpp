@@ -1,12 +1,12 @@
 // postprocessor/view/PictureExport: still pictures and the animated GIF of Posta's view.
-#include "PictureExport.h"
+#include "view/PictureExport.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "PostaDoc.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "doc/PostaDoc.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 #include "gdi/gifcoder.h"
 #include "gdi/CDib.h"
 #include "gdi/imagefile.h"

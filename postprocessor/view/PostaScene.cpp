@@ -1,8 +1,8 @@
 // postprocessor/view/PostaScene: the whole-model frame of Posta's view into the scene bitmap, onto a
 // printed page or into a metafile.
-#include "PostaScene.h"
+#include "view/PostaScene.h"
 
-#include "PictureExport.h"
+#include "view/PictureExport.h"
 
 #include <unistd.h>
 
@@ -10,15 +10,15 @@
 #include <cmath>
 #include <new>
 
-#include "DxfExport.h"
-#include "ElementDraw.h"
-#include "InfoText.h"
-#include "MemberDraw.h"
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "ScenePainter.h"
-#include "SolidDraw.h"
-#include "Settings.h"
+#include "view/DxfExport.h"
+#include "view/ElementDraw.h"
+#include "doc/InfoText.h"
+#include "view/MemberDraw.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/ScenePainter.h"
+#include "view/SolidDraw.h"
+#include "doc/Settings.h"
 #include "gdi/dibimage.h"
 
 const char* const kGLSetupFailed = "OPENGL初始化失败!";
@@ -128,7 +128,10 @@ void StretchOnto(const CDib& from, CDib& page) {
 
 }  // namespace
 
-PostaScene::PostaScene() { m_bitmap.Create(10, 10); m_dc.Attach(&m_bitmap); }
+PostaScene::PostaScene() {
+  m_bitmap.Create(10, 10);
+  m_dc.Attach(&m_bitmap);
+}
 
 PostaScene::~PostaScene() {
   if (wglGetCurrentContext() == m_context) wglMakeCurrent(nullptr, nullptr);
@@ -205,8 +208,10 @@ bool PostaScene::Render(int width, int height) {
   DisplayOptions& o = Opt();
   const uint8_t savedHide = o.hide;
   // A force diagram and a DXF drawing need the wire frame: every stroke then goes through GDI.
-  if (DiagramShown() || DxfWriting()) o.hide = 0;
-  else if (ContourShown()) o.hide = 1;
+  if (DiagramShown() || DxfWriting())
+    o.hide = 0;
+  else if (ContourShown())
+    o.hide = 1;
   const bool hide = o.hide != 0;
 
   if (wglGetCurrentContext() == m_context) wglMakeCurrent(nullptr, nullptr);
@@ -349,7 +354,8 @@ void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
   sp.Gdi([this, slices] {
     for (const auto& s : slices) m_dc.FillSolidRect(CRect(s.x, s.y, s.x + s.width, s.y + s.height), s.colour);
   });
-  const int x0 = m_width / 80, y0 = x0 + 3 * h / 2, B = 3 * m_height / 5, mCount = labels.empty() ? 0 : int(labels.size()) - 1;
+  const int x0 = m_width / 80, y0 = x0 + 3 * h / 2, B = 3 * m_height / 5,
+            mCount = labels.empty() ? 0 : int(labels.size()) - 1;
   sp.DrawWindowText(x0, y0 - h / 2 - h, title, 0, TA_LEFT | TA_TOP, h, text, "0");
   for (int k = 1; k < mCount; ++k) {
     const int y = y0 + static_cast<int>(double(k) * B / mCount);

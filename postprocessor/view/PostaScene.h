@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ResultDisplay.h"
-#include "SceneTransform.h"
+#include "doc/ResultDisplay.h"
+#include "view/SceneTransform.h"
 #include "gdi/CDC.h"
 #include "gl/wgl.h"
 
@@ -28,14 +28,14 @@ extern const char* const kGLContextFailed;
 
 // One printed page of the view. The page is the printer context's (0, 0, HORZRES, VERTRES).
 struct PagePrint {
-  bool viaBitmap = false;  // render through the scene bitmap and stretch it onto the page
-  bool preview = false;    // print preview: the bitmap takes the width of the client rectangle
+  bool viaBitmap = false;                 // render through the scene bitmap and stretch it onto the page
+  bool preview = false;                   // print preview: the bitmap takes the width of the client rectangle
   int clientWidth = 0, clientHeight = 0;  // the view window, pixels
   uint64_t physicalMemory = 0;            // bytes; 0: the machine's
 };
 
 class PostaScene : public ResultView {
-public:
+ public:
   PostaScene();
   ~PostaScene() override;
   PostaScene(const PostaScene&) = delete;
@@ -84,7 +84,7 @@ public:
   int Height() const { return m_height; }
   void SetSize(int width, int height) { m_width = width, m_height = height; }
 
-private:
+ private:
   void SetupGLState(bool hide, bool contour);
   // The frame as GDI strokes onto `dc` with a width x height viewport (metafile, wire-frame print).
   void DrawGdiFrame(CDC* dc, int width, int height);

@@ -1,16 +1,16 @@
 // postprocessor/view/ScenePainter: drawing primitives of Posta's view in OpenGL and GDI.
-#include "ScenePainter.h"
+#include "view/ScenePainter.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "PlaneGeometry.h"
+#include "doc/PlaneGeometry.h"
 #include "gdi/metafile.h"
-#include "DxfExport.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
-#include "ViewRecords.h"
+#include "view/DxfExport.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
+#include "doc/ViewRecords.h"
 #include "gdi/CDC.h"
 #include "gl/wgl.h"
 
@@ -25,10 +25,9 @@ void GlColour(COLORREF c) {
 void MakeTextFont(CFont& f, int height, double angle) {
   const TextFont& t = PostaSettings().options.fontText;
   const int tenth = static_cast<int>(angle * 10);
-  f.CreateFont(-std::max(1, height), 0, tenth, tenth, t.weight, t.italic, t.underline, t.strikeOut, t.charSet,
-               0, 0, 0, t.pitchAndFamily, t.faceName);
+  f.CreateFont(-std::max(1, height), 0, tenth, tenth, t.weight, t.italic, t.underline, t.strikeOut, t.charSet, 0, 0, 0,
+               t.pitchAndFamily, t.faceName);
 }
-
 
 // Runs out() with font f, a transparent background, text colour c and alignment align selected into
 // dc, then puts back what was selected before: the device context is the view's, shared with
@@ -104,12 +103,13 @@ double ScenePainter::ScreenAngleOfSegment(const double* p, const double* q) cons
 }
 
 void ScenePainter::Gdi(std::function<void()> draw) {
-  if (gl) m_overlay.push_back(std::move(draw));
-  else if (dc) draw();
+  if (gl)
+    m_overlay.push_back(std::move(draw));
+  else if (dc)
+    draw();
 }
 
-void ScenePainter::KeepOutline(unsigned mode, int n, const double (*corners)[3], const uint8_t* visible,
-                               COLORREF c) {
+void ScenePainter::KeepOutline(unsigned mode, int n, const double (*corners)[3], const uint8_t* visible, COLORREF c) {
   int kept = 0;
   for (int i = 0; i < n; ++i)
     if (!visible || visible[i]) m_outlineXyz.insert(m_outlineXyz.end(), corners[i], corners[i] + 3), ++kept;
@@ -367,8 +367,8 @@ void ScenePainter::DrawNodeMarker(const ViewNode& n, int size, COLORREF c) {
   if (DxfWriting()) g_dxfWriter.ScreenCircle(n.winX, n.winY, size, "NODE");
 }
 
-void ScenePainter::DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint,
-                             const char* face, COLORREF c, const char* layer) {
+void ScenePainter::DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint, const char* face,
+                             COLORREF c, const char* layer) {
   int x, y;
   ProjectToWindow(p, x, y);
   DxfText(x, y, 0, 0, text, tenthsOfPoint / 10.0, layer, align);

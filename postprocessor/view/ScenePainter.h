@@ -26,14 +26,14 @@ class ViewNode;
 struct GLUquadric;
 
 class ScenePainter {
-public:
+ public:
   ScenePainter();
   ~ScenePainter();
   ScenePainter(const ScenePainter&) = delete;
   ScenePainter& operator=(const ScenePainter&) = delete;
 
-  CDC* dc = nullptr;  // the device context drawing goes to (the view's memory DC)
-  bool gl = false;    // OpenGL (hidden-line drawing) or GDI
+  CDC* dc = nullptr;               // the device context drawing goes to (the view's memory DC)
+  bool gl = false;                 // OpenGL (hidden-line drawing) or GDI
   int viewport[4] = {0, 0, 0, 0};  // 0, 0, window width, window height
   double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -69,8 +69,8 @@ public:
   void DrawNodeMarker(const ViewNode& n, int size, COLORREF c);
 
   // Window-space drawing (always GDI).
-  void DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint, const char* face,
-                 COLORREF c, const char* layer);
+  void DrawLabel(const double* p, const std::string& text, UINT align, int tenthsOfPoint, const char* face, COLORREF c,
+                 const char* layer);
   void DrawLabels(int n, const double (*points)[3], const std::vector<std::string>& texts, UINT align, double angle,
                   COLORREF c, const char* layer);
   void DrawRotatedLabel(int x, int y, const std::vector<std::string>& lines, double angle, UINT align, COLORREF c,
@@ -92,7 +92,7 @@ public:
   double wireOffset = -5000000;
   bool wire = true;
 
-private:
+ private:
   void WindowLine(int x1, int y1, int x2, int y2, COLORREF c);
   // An outline of a filled face, kept for EndScene: `mode` GL_QUADS or GL_POLYGON, the corners.
   void KeepOutline(unsigned mode, int n, const double (*corners)[3], const uint8_t* visible, COLORREF c);

@@ -1,10 +1,10 @@
 // postprocessor/view/SceneTransform: model-view, view volume and projection of a frame.
-#include "SceneTransform.h"
+#include "view/SceneTransform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Settings.h"
+#include "doc/Settings.h"
 #include "gl/wgl.h"
 
 namespace {
@@ -83,8 +83,8 @@ void ComputeSceneMatrices(ViewState& vs, int width, int height, bool deformedSho
   }
   window(w);
   out.pixelScale = vs.GetPixelScale();
-  const double margin = deformedShown && out.pixelScale > 0 ? (maxD + 5) / out.pixelScale
-                                                            : std::max(0.05 * (hi[2] - lo[2]), 1.0);
+  const double margin =
+      deformedShown && out.pixelScale > 0 ? (maxD + 5) / out.pixelScale : std::max(0.05 * (hi[2] - lo[2]), 1.0);
   vs.depthNear = lo[2] - margin;
   vs.depthFar = hi[2] + margin;
 

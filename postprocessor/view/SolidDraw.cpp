@@ -1,16 +1,16 @@
 // postprocessor/view/SolidDraw: solid elements in Posta's view.
-#include "SolidDraw.h"
+#include "view/SolidDraw.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "DxfExport.h"
-#include "ModelStore.h"
-#include "ResultDisplay.h"
-#include "ScenePainter.h"
-#include "Settings.h"
-#include "SolidSection.h"
+#include "view/DxfExport.h"
+#include "doc/ModelStore.h"
+#include "doc/ResultDisplay.h"
+#include "view/ScenePainter.h"
+#include "doc/Settings.h"
+#include "doc/SolidSection.h"
 #include "gdi/CDC.h"
 
 namespace {
@@ -24,15 +24,18 @@ const int kBrickFaces[6][8] = {{0, -1, 1, -1, 5, -1, 4, -1}, {2, -1, 3, -1, 7, -
                                {1, -1, 2, -1, 6, -1, 5, -1}, {0, -1, 4, -1, 7, -1, 3, -1},
                                {4, -1, 5, -1, 6, -1, 7, -1}, {0, -1, 3, -1, 2, -1, 1, -1}};
 const int kHexFaces[6][8] = {{0, 11, 3, 19, 7, 15, 4, 16}, {5, 13, 6, 18, 2, 9, 1, 17}, {0, 16, 4, 12, 5, 17, 1, 8},
-                             {2, 18, 6, 14, 7, 19, 3, 10}, {0, 8, 1, 9, 2, 10, 3, 11}, {7, 14, 6, 13, 5, 12, 4, 15}};
-const int kTetFaces[4][8] = {{2, 5, 1, 4, 0, 6, -1, -1}, {3, 9, 2, 6, 0, 7, -1, -1},
-                             {1, 8, 3, 7, 0, 4, -1, -1}, {2, 9, 3, 8, 1, 5, -1, -1}};
-const int kWedgeFaces[5][8] = {{1, 6, 0, 12, 3, 9, 4, 13}, {4, 10, 5, 14, 2, 7, 1, 13}, {0, 8, 2, 14, 5, 11, 3, 12},
-                               {0, 6, 1, 7, 2, 8, -1, -1}, {5, 10, 4, 9, 3, 11, -1, -1}};
+                             {2, 18, 6, 14, 7, 19, 3, 10}, {0, 8, 1, 9, 2, 10, 3, 11},  {7, 14, 6, 13, 5, 12, 4, 15}};
+const int kTetFaces[4][8] = {
+    {2, 5, 1, 4, 0, 6, -1, -1}, {3, 9, 2, 6, 0, 7, -1, -1}, {1, 8, 3, 7, 0, 4, -1, -1}, {2, 9, 3, 8, 1, 5, -1, -1}};
+const int kWedgeFaces[5][8] = {{1, 6, 0, 12, 3, 9, 4, 13},
+                               {4, 10, 5, 14, 2, 7, 1, 13},
+                               {0, 8, 2, 14, 5, 11, 3, 12},
+                               {0, 6, 1, 7, 2, 8, -1, -1},
+                               {5, 10, 4, 9, 3, 11, -1, -1}};
 const int kHexEdges[12][3] = {{0, 8, 1},  {1, 9, 2},  {2, 10, 3}, {3, 11, 0}, {4, 12, 5}, {5, 13, 6},
                               {6, 14, 7}, {7, 15, 4}, {0, 16, 4}, {1, 17, 5}, {2, 18, 6}, {3, 19, 7}};
 const int kTetEdges[6][3] = {{0, 4, 1}, {1, 5, 2}, {2, 6, 0}, {0, 7, 3}, {1, 8, 3}, {2, 9, 3}};
-const int kWedgeEdges[9][3] = {{0, 6, 1}, {1, 7, 2}, {2, 8, 0}, {3, 9, 4}, {4, 10, 5},
+const int kWedgeEdges[9][3] = {{0, 6, 1},  {1, 7, 2},  {2, 8, 0},  {3, 9, 4}, {4, 10, 5},
                                {5, 11, 3}, {0, 12, 3}, {1, 13, 4}, {2, 14, 5}};
 
 // One solid as the drawing sees it.
@@ -42,8 +45,8 @@ struct SolidShape {
   const int (*edges)[3] = nullptr;
   int edgeCount = 0;
   const int32_t* nodes = nullptr;
-  int nodeCount = 0;   // entries of the node list a table index may reach
-  int kind = 0;        // 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
+  int nodeCount = 0;       // entries of the node list a table index may reach
+  int kind = 0;            // 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
   int shape = kSolidHexa;  // kSolidHexa, kSolidTetra or kSolidWedge
   int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
 };
@@ -51,9 +54,12 @@ struct SolidShape {
 enum Shape { kHex, kTet, kWedge };
 void SetShape(SolidShape& s, Shape shape) {
   s.shape = shape == kTet ? kSolidTetra : shape == kWedge ? kSolidWedge : kSolidHexa;
-  if (shape == kTet) s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
-  else if (shape == kWedge) s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
-  else s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
+  if (shape == kTet)
+    s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
+  else if (shape == kWedge)
+    s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
+  else
+    s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
 }
 
 SolidShape ShapeOf(const ViewThreed& e) {
@@ -93,7 +99,8 @@ COLORREF KindColour(int kind) {
 template <class E>
 int SolidShown(const E& e, bool flag, IdRangeSettings::Kind k) {
   const IdRangeSettings& r = PostaSettings().ranges;
-  if (!flag || e.number < r.start[k] || e.number > r.end[k] || e.stage > PostaSettings().options.curConstrStep) return 0;
+  if (!flag || e.number < r.start[k] || e.number > r.end[k] || e.stage > PostaSettings().options.curConstrStep)
+    return 0;
   const PostaModelStore& store = ModelStore();
   const DisplayOptions& o = PostaSettings().options;
   if (!PostaSettings().elevation.active) return store.IsLayerShown(e.layer) && store.IsLevelShown(e.storey) ? 1 : 0;
@@ -154,7 +161,8 @@ void Draw(E& e, const SolidShape& s) {
     std::vector<uint8_t> visible(size_t(n), 1);
     std::vector<int> W(2 * size_t(n));
     if (!sp.gl)
-      for (int i = 0; i < n; ++i) W[2 * size_t(i)] = int(P[3 * size_t(i)]), W[2 * size_t(i) + 1] = int(P[3 * size_t(i) + 1]);
+      for (int i = 0; i < n; ++i)
+        W[2 * size_t(i)] = int(P[3 * size_t(i)]), W[2 * size_t(i) + 1] = int(P[3 * size_t(i) + 1]);
     sp.DrawContourFan(n, visible.data(), reinterpret_cast<const double(*)[3]>(P.data()),
                       reinterpret_cast<const int(*)[2]>(W.data()), contour ? T.data() : nullptr, c, kLayers[s.kind]);
   } else if (sp.gl) {
@@ -318,7 +326,8 @@ void DrawSolids(bool fast) {
   // is shared by two solids, lies inside the body and is drawn by neither.
   std::vector<FaceRecord*> order(faces.size());
   for (size_t i = 0; i < faces.size(); ++i) order[i] = &faces[i];
-  std::stable_sort(order.begin(), order.end(), [](const FaceRecord* a, const FaceRecord* b) { return a->sum < b->sum; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const FaceRecord* a, const FaceRecord* b) { return a->sum < b->sum; });
   std::vector<uint8_t> gone(order.size(), 0);
   for (size_t i = 0; i < order.size(); ++i) {
     if (gone[i]) continue;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ViewRecords.h"
+#include "doc/ViewRecords.h"
 
 int IsShown(const ViewThreed& e);
 int IsShown(const ViewSol21& e);

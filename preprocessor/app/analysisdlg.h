@@ -10,7 +10,7 @@
 
 // The options model in a dialog: the memory field and the iteration check boxes.
 class CAnalysisOptionWnd : public CDialog {
-public:
+ public:
   CAnalysisOptionWnd(CAnalysisOptionDlg& model, CWnd* parent);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;

@@ -1,5 +1,5 @@
 // application: CVekApp, CVekDocument, the about box and the window interaction.
-#include "application.h"
+#include "app/application.h"
 
 #include <unistd.h>
 
@@ -8,38 +8,38 @@
 #include <cstring>
 #include <string>
 
-#include "analysisdlg.h"
-#include "appview.h"
+#include "app/analysisdlg.h"
+#include "app/appview.h"
 #include "base/gbk.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framesection.h"
-#include "elements/penalty/penalty.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "frame/framesection.h"
+#include "penalty/penalty.h"
+#include "wall/wallelement.h"
 #include "model/modeledit.h"
 #include "model/nodecommands.h"
 #include "model/storeys.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
-#include "elements/wind/wind.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
+#include "wind/wind.h"
 #include "base/paths.h"
-#include "mainfrm.h"
-#include "modelcmds.h"
-#include "dialogstack.h"
-#include "paramdockbar.h"
-#include "promptbar.h"
-#include "toolbox.h"
-#include "viewinput.h"
+#include "app/mainfrm.h"
+#include "app/modelcmds.h"
+#include "commandline/dialogstack.h"
+#include "commandline/paramdockbar.h"
+#include "interaction/promptbar.h"
+#include "commandline/toolbox.h"
+#include "interaction/viewinput.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "standin.h"
-#include "ui/modeldlg/tabledlgs.h"
-#include "valueeditdlg.h"
-#include "vekresources.h"
+#include "app/standin.h"
+#include "modeldlg/tabledlgs.h"
+#include "ui/valueeditdlg.h"
+#include "app/vekresources.h"
 #include "view/axisgrid.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -162,8 +162,10 @@ void InstallFrameBars() {
   h.closeBars = CloseBars;
   h.showMenuPrompt = [](const char* text) {
     if (PromptBar* p = ThePromptBar()) {
-      if (!text) p->UpdatePrompt();
-      else p->ShowTemporaryPrompt(text);
+      if (!text)
+        p->UpdatePrompt();
+      else
+        p->ShowTemporaryPrompt(text);
     }
   };
 }
@@ -201,13 +203,13 @@ CString ProjectArgument(const CString& arg) {
 IMPLEMENT_DYNCREATE(CVekDocument, CDocument)
 
 BEGIN_MESSAGE_MAP(CVekDocument, CDocument)
-  ON_COMMAND(57603, OnFileSave)
-  ON_COMMAND(57604, OnFileSaveAs)
-  ON_COMMAND(274, OnAnalysis)
-  ON_COMMAND(275, OnStartPosta)
-  ON_COMMAND(276, OnStartTarpo)
-  ON_UPDATE_COMMAND_UI(275, OnUpdateStartPosta)
-  ON_UPDATE_COMMAND_UI(276, OnUpdateStartTarpo)
+ON_COMMAND(57603, OnFileSave)
+ON_COMMAND(57604, OnFileSaveAs)
+ON_COMMAND(274, OnAnalysis)
+ON_COMMAND(275, OnStartPosta)
+ON_COMMAND(276, OnStartTarpo)
+ON_UPDATE_COMMAND_UI(275, OnUpdateStartPosta)
+ON_UPDATE_COMMAND_UI(276, OnUpdateStartTarpo)
 END_MESSAGE_MAP()
 
 CVekDocument::CVekDocument() {
@@ -354,9 +356,9 @@ bool WindowInteraction::InputText(const CString& prompt, CString& text) {
 // Application
 
 BEGIN_MESSAGE_MAP(CVekApp, CWinApp)
-  ON_COMMAND(57600, OnFileNew)
-  ON_COMMAND(57606, OnFilePrintSetup)
-  ON_COMMAND(57664, OnAppAbout)
+ON_COMMAND(57600, OnFileNew)
+ON_COMMAND(57606, OnFilePrintSetup)
+ON_COMMAND(57664, OnAppAbout)
 END_MESSAGE_MAP()
 
 CVekApp::CVekApp() {

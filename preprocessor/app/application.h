@@ -22,7 +22,7 @@ void InstallVekKinds();
 
 class CVekDocument : public CDocument {
   DECLARE_DYNCREATE(CVekDocument)
-public:
+ public:
   CVekDocument();
   ~CVekDocument() override;
   BOOL OnNewDocument() override;
@@ -41,7 +41,7 @@ public:
   void OnUpdateStartPosta(CCmdUI* pCmdUI);
   void OnUpdateStartTarpo(CCmdUI* pCmdUI);
 
-private:
+ private:
   VekDocument m_doc;
   DECLARE_MESSAGE_MAP()
 };
@@ -50,7 +50,7 @@ private:
 CVekDocument* TheVekDocument();
 
 class CVekApp : public CWinApp {
-public:
+ public:
   CVekApp();
   BOOL InitInstance() override;
   int ExitInstance() override;
@@ -62,7 +62,7 @@ public:
   CString m_pszHelpFilePath;  // HELP/VEK.CHM beside the program
   AutoSaveTimer m_autoSave;
 
-protected:
+ protected:
   void OnFileNew();
   void OnAppAbout();
   void OnFilePrintSetup();
@@ -71,7 +71,7 @@ protected:
 
 // "关于本程序": the icon and "Vek %d.%d.%d 版" of the project version.
 class CAboutDlg : public CDialog {
-public:
+ public:
   explicit CAboutDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
 };
@@ -81,7 +81,7 @@ extern const DlgTemplate kAboutTemplate;
 // status and progress texts in the main frame's panes, the modified flag on the document, and the
 // small input dialogs as value dialogs.
 class WindowInteraction : public Interaction {
-public:
+ public:
   int ShowMessageBox(const CString& text, int style = kMbOk) override;
   void ShowStatusText(const CString& text) override;
   void ShowProgress(double fraction) override;

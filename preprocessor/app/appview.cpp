@@ -1,42 +1,42 @@
 // appview: the command handlers of Vek's view.
-#include "appview.h"
+#include "app/appview.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "export/analysisexport.h"
-#include "application.h"
-#include "axisgriddlg.h"
-#include "cmdstate.h"
-#include "colorfontdlg.h"
-#include "combinationdlg.h"
-#include "drawmodel.h"
-#include "dxfexport.h"
-#include "dxfimport.h"
-#include "dynparadlgs.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
-#include "historysheet.h"
-#include "layerdlgs.h"
+#include "app/application.h"
+#include "analysisdlg/axisgriddlg.h"
+#include "app/cmdstate.h"
+#include "modeldlg/colorfontdlg.h"
+#include "analysisdlg/combinationdlg.h"
+#include "viewwindow/drawmodel.h"
+#include "exchange/dxfexport.h"
+#include "exchange/dxfimport.h"
+#include "analysisdlg/dynparadlgs.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
+#include "analysisdlg/historysheet.h"
+#include "app/layerdlgs.h"
 #include "import/librarymodel.h"
-#include "mainfrm.h"
-#include "modelcmds.h"
+#include "app/mainfrm.h"
+#include "app/modelcmds.h"
 #include "model/modeltables.h"
 #include "model/nodes.h"
 #include "model/storeys.h"
-#include "selectdlgs.h"
-#include "settingsdlgs.h"
-#include "smalldlgs.h"
-#include "standin.h"
-#include "tabledlgs.h"
-#include "viewdirdlg.h"
-#include "viewhelpers.h"
-#include "viewtransform.h"
-#include "windparadlg.h"
+#include "modeldlg/selectdlgs.h"
+#include "analysisdlg/settingsdlgs.h"
+#include "modeldlg/smalldlgs.h"
+#include "app/standin.h"
+#include "modeldlg/tabledlgs.h"
+#include "app/viewdirdlg.h"
+#include "viewwindow/viewhelpers.h"
+#include "view/viewtransform.h"
+#include "analysisdlg/windparadlg.h"
 #include "windtunnel/windtunnel.h"
 
 namespace {
@@ -45,8 +45,8 @@ namespace {
 const UINT kViewCommands[] = {
     // viewing and display
     32775, 32776, 32777, 32778, 32779, 32780, 32781, 32782, 32783, 32784, 32785, 352, 353, 32840, 32826, 32827, 32828,
-    32829, 32830, 32831, 32832, 32804, 32773, 32802, 32805, 32808, 32809, 33009, 32873, 32874, 33011, 32812,
-    32787, 32788, 32789, 32790, 32791, 32792, 32793, 32794, 32795, 32796, 32797, 32798,
+    32829, 32830, 32831, 32832, 32804, 32773, 32802, 32805, 32808, 32809, 33009, 32873, 32874, 33011, 32812, 32787,
+    32788, 32789, 32790, 32791, 32792, 32793, 32794, 32795, 32796, 32797, 32798,
     // parameters
     32820, 32817, 32821, 32819, 33015, 32810, 32818, 33014, 327, 32800, 32801, 32848, 32849, 32806, 32807,
     // files
@@ -84,7 +84,7 @@ CString AskPath(BOOL open, const char* ext, const char* filter, CWnd* parent) {
 IMPLEMENT_DYNCREATE(CVekAppView, CVekView)
 
 BEGIN_MESSAGE_MAP(CVekAppView, CVekView)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 void CVekAppView::FitToModel() {
@@ -191,14 +191,37 @@ void CVekAppView::Run(UINT id) {
       return;
     }
     case 32776: InvalidateScene(); return;
-    case 32777: t.FitAll(); InvalidateScene(); return;
-    case 32778: t.PanUp(); InvalidateScene(); return;
-    case 32779: t.PanDown(); InvalidateScene(); return;
-    case 32780: t.PanLeft(); InvalidateScene(); return;
-    case 32781: t.PanRight(); InvalidateScene(); return;
-    case 32783: t.ZoomIn(); InvalidateScene(); return;
-    case 32784: t.ZoomOut(); InvalidateScene(); return;
-    case 32827: case 32828: case 32829:
+    case 32777:
+      t.FitAll();
+      InvalidateScene();
+      return;
+    case 32778:
+      t.PanUp();
+      InvalidateScene();
+      return;
+    case 32779:
+      t.PanDown();
+      InvalidateScene();
+      return;
+    case 32780:
+      t.PanLeft();
+      InvalidateScene();
+      return;
+    case 32781:
+      t.PanRight();
+      InvalidateScene();
+      return;
+    case 32783:
+      t.ZoomIn();
+      InvalidateScene();
+      return;
+    case 32784:
+      t.ZoomOut();
+      InvalidateScene();
+      return;
+    case 32827:
+    case 32828:
+    case 32829:
       if (SetWorkPlaneKind((int)(id - 32826))) InvalidateScene();
       return;
     case 32832:
@@ -209,13 +232,26 @@ void CVekAppView::Run(UINT id) {
       t.Refresh(false, true, true);
       InvalidateScene();
       return;
-    case 32782: case 32785: case 352: case 353: case 32840: case 32826: case 32830: case 32831:
+    case 32782:
+    case 32785:
+    case 352:
+    case 353:
+    case 32840:
+    case 32826:
+    case 32830:
+    case 32831:
       RunModelCommand(id);  // view operations and the tool box's selection method
       return;
     // ---- display ----
-    case 32804: if (EditWorkLevel()) Changed(); return;
-    case 32773: if (EditStoreyRange()) Changed(); return;
-    case 32802: if (EditDisplayOptions(this)) Changed(); return;
+    case 32804:
+      if (EditWorkLevel()) Changed();
+      return;
+    case 32773:
+      if (EditStoreyRange()) Changed();
+      return;
+    case 32802:
+      if (EditDisplayOptions(this)) Changed();
+      return;
     case 32805:
       if (EditNumberRanges(this)) {
         ValidateNumberRanges();
@@ -232,12 +268,15 @@ void CVekAppView::Run(UINT id) {
       if (ok(dlg.DoModal())) Changed();
       return;
     }
-    case 32873: case 32874: {
+    case 32873:
+    case 32874: {
       // Labels stay between 1 and 1000 pixels high.
       const double ppu = t.PixelsPerUnit();
       double& size = Model().project.textSize;
-      if (id == 32873) size = std::min(size * 1.2, ppu > 0 ? 1000.0 / ppu : size * 1.2);
-      else size = std::max(size * 0.8, ppu > 0 ? 1.0 / ppu : size * 0.8);
+      if (id == 32873)
+        size = std::min(size * 1.2, ppu > 0 ? 1000.0 / ppu : size * 1.2);
+      else
+        size = std::max(size * 0.8, ppu > 0 ? 1.0 / ppu : size * 0.8);
       InvalidateScene();
       return;
     }
@@ -266,7 +305,9 @@ void CVekAppView::Run(UINT id) {
       return;
     }
     // ---- parameters ----
-    case 32820: if (EditSettings(this)) Changed(false); return;
+    case 32820:
+      if (EditSettings(this)) Changed(false);
+      return;
     case 32817: {
       CEigenParaDlg dlg(this);
       if (ok(dlg.DoModal())) Changed(false);
@@ -274,19 +315,24 @@ void CVekAppView::Run(UINT id) {
     }
     // The sheet whose node group page lists the curves of its curve page, those entered in the
     // same session included.
-    case 32821: if (EditTimeHistory(this)) Changed(false); return;
+    case 32821:
+      if (EditTimeHistory(this)) Changed(false);
+      return;
     case 32819: {
       CSpectrumParaDlg dlg(this);
       if (ok(dlg.DoModal())) Changed(false);
       return;
     }
-    case 33015: if (EditReinforceOptions(this)) Changed(false); return;
+    case 33015:
+      if (EditReinforceOptions(this)) Changed(false);
+      return;
     case 32810: {
       CWindParaDlg dlg(this);
       if (ok(dlg.DoModal())) Changed(false);
       return;
     }
-    case 32818: case 33014: {
+    case 32818:
+    case 33014: {
       CCombinationDlg dlg(id == 32818 ? 1 : 0, this);
       if (ok(dlg.DoModal())) Changed(false);
       return;
@@ -296,8 +342,12 @@ void CVekAppView::Run(UINT id) {
       if (ok(dlg.DoModal())) Changed(false);
       return;
     }
-    case 32800: if (EditSnapOptions(this)) Changed(false); return;
-    case 32801: if (EditUnitSystem(this)) Changed(); return;
+    case 32800:
+      if (EditSnapOptions(this)) Changed(false);
+      return;
+    case 32801:
+      if (EditUnitSystem(this)) Changed();
+      return;
     case 32848:
       // The storey heights are asked next.
       if (SetStoreyCount()) {
@@ -305,14 +355,32 @@ void CVekAppView::Run(UINT id) {
         PostMessage(WM_COMMAND, MAKEWPARAM(32849, 0), 0);
       }
       return;
-    case 32849: if (EditStoreyHeights()) Changed(); return;
-    case 32806: if (InsertStorey()) Changed(); return;
-    case 32807: if (DeleteStorey()) Changed(); return;
+    case 32849:
+      if (EditStoreyHeights()) Changed();
+      return;
+    case 32806:
+      if (InsertStorey()) Changed();
+      return;
+    case 32807:
+      if (DeleteStorey()) Changed();
+      return;
     // ---- files ----
-    case 32843: CheckData(); Changed(); return;
-    case 32844: CheckOverlappingBeamsWalls(); InvalidateScene(); return;
-    case 32845: DeleteUnusedData(); Changed(); return;
-    case 32846: GenerateAnalysisFiles(0, 1, 1); InvalidateScene(); return;
+    case 32843:
+      CheckData();
+      Changed();
+      return;
+    case 32844:
+      CheckOverlappingBeamsWalls();
+      InvalidateScene();
+      return;
+    case 32845:
+      DeleteUnusedData();
+      Changed();
+      return;
+    case 32846:
+      GenerateAnalysisFiles(0, 1, 1);
+      InvalidateScene();
+      return;
     case 32847: {
       const CString path = AskPath(TRUE, "DKV", "KAVEL库文件(*.DKV)|*.DKV|所有文件(*.*)|*.*||", this);
       if (path.IsEmpty()) return;
@@ -352,13 +420,22 @@ void CVekAppView::Run(UINT id) {
       }
       return;
     // The shells' wind shape coefficients of the load cases asked for, into face loads and back.
-    case 32924: ConvertShapeCoefs(true, true); Changed(); return;
-    case 33012: CancelShapeCoefConversion(); Changed(); return;
+    case 32924:
+      ConvertShapeCoefs(true, true);
+      Changed();
+      return;
+    case 33012:
+      CancelShapeCoefConversion();
+      Changed();
+      return;
     case 32824: {
       CString q;
-      q.Format("被合并节点的XY坐标误差小于%.4f，Z坐标误差小于%.4f，这两个数可以在参数中的选项设置对话框中输入。是否以此误差进行合并？",
-               Model().drawOptions.NodeSpacing, (double)Model().drawOptions.VerticalNodeSpacing);
-      if (UI().ShowMessageBox(q, kMbYesNo | kMbIconQuestion) == kIdYes && SortNodes(false, false, nullptr, 0)) Changed();
+      q.Format(
+          "被合并节点的XY坐标误差小于%.4f，Z坐标误差小于%."
+          "4f，这两个数可以在参数中的选项设置对话框中输入。是否以此误差进行合并？",
+          Model().drawOptions.NodeSpacing, (double)Model().drawOptions.VerticalNodeSpacing);
+      if (UI().ShowMessageBox(q, kMbYesNo | kMbIconQuestion) == kIdYes && SortNodes(false, false, nullptr, 0))
+        Changed();
       return;
     }
     case 33013: {

@@ -11,12 +11,12 @@
 #include <map>
 #include <vector>
 
-#include "modelcommandhooks.h"
-#include "vekview.h"
+#include "app/modelcommandhooks.h"
+#include "viewwindow/vekview.h"
 
 class CVekAppView : public CVekView {
   DECLARE_DYNCREATE(CVekAppView)
-public:
+ public:
   CVekAppView();
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
   // Every command id the view handles.
@@ -36,7 +36,7 @@ public:
   void OnEditUndo();
   void OnEditRedo();
 
-private:
+ private:
   void Run(UINT id);
   bool Update(UINT id, CCmdUI* ui);
   // Marks the document modified and, when asked, redraws the scene.

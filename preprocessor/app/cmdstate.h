@@ -9,16 +9,16 @@
 
 // What the rules read.
 struct CommandContext {
-  int opCode = 0;     // operation code of the running (top) operation, 0 for none
-  int storeys = 0;    // storey count; the model has storeys above 0
-  int workPlane = 1;  // 1 plan platform, 2 elevation, 3 3-D platform
+  int opCode = 0;        // operation code of the running (top) operation, 0 for none
+  int storeys = 0;       // storey count; the model has storeys above 0
+  int workPlane = 1;     // 1 plan platform, 2 elevation, 3 3-D platform
   bool regions = false;  // rigid or load-guide regions exist
 };
 
 struct CommandUiState {
   bool enabled = true;
-  int check = -1;       // -1: no check mark set
-  CString text;         // the new item text when textSet
+  int check = -1;  // -1: no check mark set
+  CString text;    // the new item text when textSet
   bool textSet = false;
 };
 

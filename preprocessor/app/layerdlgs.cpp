@@ -1,5 +1,5 @@
 // layerdlgs: the layer manager and the storey display dialog.
-#include "layerdlgs.h"
+#include "app/layerdlgs.h"
 
 #include <cstring>
 
@@ -64,11 +64,11 @@ void SetColumns(CDisplayList& list, const std::vector<std::pair<const char*, dou
 // Layers
 
 BEGIN_MESSAGE_MAP(CLayerDlg, CDialog)
-  ON_BN_CLICKED(kSetCurrentLayer, OnSetCurrent)
-  ON_BN_CLICKED(kShowAllRows, OnShowAll)
-  ON_BN_CLICKED(kInvertRows, OnInvert)
-  ON_BN_CLICKED(kAddLayer, OnAddLayer)
-  ON_BN_CLICKED(kDeleteLayer, OnDeleteLayer)
+ON_BN_CLICKED(kSetCurrentLayer, OnSetCurrent)
+ON_BN_CLICKED(kShowAllRows, OnShowAll)
+ON_BN_CLICKED(kInvertRows, OnInvert)
+ON_BN_CLICKED(kAddLayer, OnAddLayer)
+ON_BN_CLICKED(kDeleteLayer, OnDeleteLayer)
 END_MESSAGE_MAP()
 
 CLayerDlg::CLayerDlg(CWnd* parent) : CDialog(&kLayerDlgTemplate, parent) {
@@ -178,8 +178,9 @@ void CLayerDlg::OnDeleteLayer() {
   const int i = m_list.m_selected;
   if (i <= 0 || i >= static_cast<int>(m_workLayers.size())) return;
   if (i < static_cast<int>(m_tableIndex.size())) {
-    if (UI().ShowMessageBox("删除图层的同时，图层所包括的单元和节点也将被删除，并且该操作不能被撤销！是否一定要删除选中图层？",
-                            kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (UI().ShowMessageBox(
+            "删除图层的同时，图层所包括的单元和节点也将被删除，并且该操作不能被撤销！是否一定要删除选中图层？",
+            kMbYesNo | kMbIconQuestion) != kIdYes)
       return;
     m_tableIndex.erase(m_tableIndex.begin() + i);
   }
@@ -202,8 +203,8 @@ void CLayerDlg::OnOK() {
 // Storeys
 
 BEGIN_MESSAGE_MAP(CStoreyDisplayDlg, CDialog)
-  ON_BN_CLICKED(kShowAllRows, OnShowAll)
-  ON_BN_CLICKED(kInvertRows, OnInvert)
+ON_BN_CLICKED(kShowAllRows, OnShowAll)
+ON_BN_CLICKED(kInvertRows, OnInvert)
 END_MESSAGE_MAP()
 
 CStoreyDisplayDlg::CStoreyDisplayDlg(CWnd* parent) : CDialog(&kStoreyDisplayTemplate, parent) {
@@ -222,11 +223,16 @@ BOOL CStoreyDisplayDlg::OnInitDialog() {
     CString name, height, level;
     name.Format("第%d层", k);
     if (k == -1) name += "[不属于任何层]";
-    if (k <= 0) height = "无层高";
-    else height.Format("%.4f", s.storeyHeight[k - 1]);
-    if (k == -1) level = "无标高";
-    else if (k == 0) level = "0.0";
-    else level.Format("%.4f", StoreyTop(k));
+    if (k <= 0)
+      height = "无层高";
+    else
+      height.Format("%.4f", s.storeyHeight[k - 1]);
+    if (k == -1)
+      level = "无标高";
+    else if (k == 0)
+      level = "0.0";
+    else
+      level.Format("%.4f", StoreyTop(k));
     const int row = m_list.AddRow(name);
     m_list.SetCell(row, 2, height);
     m_list.SetCell(row, 3, level);

@@ -9,17 +9,23 @@
 
 #include <vector>
 
-#include "dialogbases.h"
-#include "displaylist.h"
+#include "ui/dialogbases.h"
+#include "ui/displaylist.h"
 #include "model/storeys.h"
 
 enum : UINT {
-  kLayerList = 1066, kCurrentLayerText = 1046, kSetCurrentLayer = 1047, kShowAllRows = 1067, kInvertRows = 1068,
-  kAddLayer = 1049, kDeleteLayer = 1048, kStoreyList = 1051,
+  kLayerList = 1066,
+  kCurrentLayerText = 1046,
+  kSetCurrentLayer = 1047,
+  kShowAllRows = 1067,
+  kInvertRows = 1068,
+  kAddLayer = 1049,
+  kDeleteLayer = 1048,
+  kStoreyList = 1051,
 };
 
 class CLayerDlg : public CDialog {
-public:
+ public:
   explicit CLayerDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -38,14 +44,14 @@ public:
   std::vector<DrawingLayer> m_workLayers;
   int m_current = 0;
 
-protected:
+ protected:
   void ShowRow(int row);
   void ShowCurrent();
   DECLARE_MESSAGE_MAP()
 };
 
 class CStoreyDisplayDlg : public CDialog {
-public:
+ public:
   explicit CStoreyDisplayDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -56,7 +62,7 @@ public:
   CDisplayList m_list;
   std::vector<uint8_t> m_shownCopy;  // storeys -1 .. storeyCount
 
-protected:
+ protected:
   void ShowRow(int row);
   DECLARE_MESSAGE_MAP()
 };

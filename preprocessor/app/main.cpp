@@ -1,7 +1,7 @@
 // main: Vek, the pre-processor, on the Qt backend.
-#include "application.h"
-#include "backend/qt/qtbackend.h"
-#include "dialogstack.h"
+#include "app/application.h"
+#include "qt/qtbackend.h"
+#include "commandline/dialogstack.h"
 
 namespace {
 const char kUsage[] =

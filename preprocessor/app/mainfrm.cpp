@@ -1,20 +1,20 @@
 // mainfrm: Vek's main window.
-#include "mainfrm.h"
+#include "app/mainfrm.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "analysisdlg.h"
-#include "application.h"
-#include "axisgrid.h"
+#include "app/analysisdlg.h"
+#include "app/application.h"
+#include "view/axisgrid.h"
 #include "base/profile.h"
-#include "coloroptions.h"
-#include "libdlgs.h"
+#include "view/coloroptions.h"
+#include "modeldlg/libdlgs.h"
 #include "model/modeltables.h"
-#include "springdlgs.h"
-#include "steellibdlg.h"
-#include "vekresources.h"
-#include "viewtransform.h"
+#include "modeldlg/springdlgs.h"
+#include "analysisdlg/steellibdlg.h"
+#include "app/vekresources.h"
+#include "view/viewtransform.h"
 
 FrameBarHooks& FrameBars() {
   static FrameBarHooks hooks;
@@ -25,8 +25,10 @@ namespace {
 
 void CollectTips(const std::vector<MenuItem>& items, std::map<UINT, CString>& tips) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty()) CollectTips(it.sub, tips);
-    else if (it.id) tips[it.id] = VekCommandTip(it.id);
+    if (!it.sub.empty())
+      CollectTips(it.sub, tips);
+    else if (it.id)
+      tips[it.id] = VekCommandTip(it.id);
   }
 }
 
@@ -53,20 +55,20 @@ const MenuItem* FindSubMenuByText(const std::vector<MenuItem>& menu, const char*
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
-  ON_WM_CREATE()
-  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
-  ON_WM_TIMER()
-  ON_COMMAND(32786, OnSpecialViews)
-  ON_UPDATE_COMMAND_UI(32786, OnUpdateSpecialViews)
-  ON_COMMAND(32841, OnExitOperation)
-  ON_COMMAND(33039, OnMaterialLib)
-  ON_COMMAND(33041, OnSectionLib)
-  ON_COMMAND(33043, OnSteelSectionLib)
-  ON_COMMAND(33045, OnVarSectionLib)
-  ON_COMMAND(33047, OnSpringLib)
-  ON_COMMAND(57670, OnHelp)
-  ON_COMMAND(57669, OnHelp)
-  ON_COMMAND(57667, OnHelp)
+ON_WM_CREATE()
+ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+ON_WM_TIMER()
+ON_COMMAND(32786, OnSpecialViews)
+ON_UPDATE_COMMAND_UI(32786, OnUpdateSpecialViews)
+ON_COMMAND(32841, OnExitOperation)
+ON_COMMAND(33039, OnMaterialLib)
+ON_COMMAND(33041, OnSectionLib)
+ON_COMMAND(33043, OnSteelSectionLib)
+ON_COMMAND(33045, OnVarSectionLib)
+ON_COMMAND(33047, OnSpringLib)
+ON_COMMAND(57670, OnHelp)
+ON_COMMAND(57669, OnHelp)
+ON_COMMAND(57667, OnHelp)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -86,10 +88,9 @@ CMainFrame::~CMainFrame() = default;
 int CMainFrame::LoadWindowPlacement(WindowPlacement& wp) {
   const CString s = AppProfile().GetString("Settings", "WindowPos", "");
   WindowPlacement p;
-  if (!s.IsEmpty() &&
-      std::sscanf(s.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd, &p.minPosition.x,
-                  &p.minPosition.y, &p.maxPosition.x, &p.maxPosition.y, &p.normal.left, &p.normal.top,
-                  &p.normal.right, &p.normal.bottom) == 10) {
+  if (!s.IsEmpty() && std::sscanf(s.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd,
+                                  &p.minPosition.x, &p.minPosition.y, &p.maxPosition.x, &p.maxPosition.y,
+                                  &p.normal.left, &p.normal.top, &p.normal.right, &p.normal.bottom) == 10) {
     wp = p;
     return 1;
   }
@@ -104,9 +105,8 @@ int CMainFrame::LoadWindowPlacement(WindowPlacement& wp) {
 
 void CMainFrame::SaveWindowPlacement(const WindowPlacement& wp) {
   char s[160];
-  std::snprintf(s, sizeof s, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.minPosition.x,
-                wp.minPosition.y, wp.maxPosition.x, wp.maxPosition.y, wp.normal.left, wp.normal.top, wp.normal.right,
-                wp.normal.bottom);
+  std::snprintf(s, sizeof s, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.minPosition.x, wp.minPosition.y,
+                wp.maxPosition.x, wp.maxPosition.y, wp.normal.left, wp.normal.top, wp.normal.right, wp.normal.bottom);
   CProfile p = AppProfile();
   p.WriteString("Settings", "WindowPos", s);
 }
@@ -153,8 +153,10 @@ bool CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
     ui->Enable(TRUE);
     ui->SetCheck(bar >= 0 ? m_bars[bar].m_visible : m_statusBarVisible);
   } else if (nCode == CN_COMMAND) {
-    if (bar >= 0) m_bars[bar].m_visible = !m_bars[bar].m_visible;
-    else m_statusBarVisible = !m_statusBarVisible;
+    if (bar >= 0)
+      m_bars[bar].m_visible = !m_bars[bar].m_visible;
+    else
+      m_statusBarVisible = !m_statusBarVisible;
     NotifyState();
   }
   return true;

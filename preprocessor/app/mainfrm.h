@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "odmenu.h"
+#include "ui/odmenu.h"
 #include "ui/afxwin.h"
 
 // The window placement as the profile keeps it.
@@ -25,14 +25,14 @@ struct WindowPlacement {
 struct FrameBarHooks {
   std::function<bool(CFrameWnd*)> createParamBar;  // false makes the frame's creation fail
   std::function<void()> createToolBox;
-  std::function<void()> closeBars;                     // the dialogs and panels at closing
-  std::function<void(const char*)> showMenuPrompt;     // a menu's prompt (null: the idle prompt)
+  std::function<void()> closeBars;                  // the dialogs and panels at closing
+  std::function<void(const char*)> showMenuPrompt;  // a menu's prompt (null: the idle prompt)
 };
 FrameBarHooks& FrameBars();
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
-public:
+ public:
   CMainFrame();
   ~CMainFrame() override;
   int OnCreate(CREATESTRUCT* cs);
@@ -59,7 +59,7 @@ public:
   bool m_statusBarVisible = true;
   WindowPlacement m_placement;
 
-protected:
+ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
   void OnTimer(UINT_PTR id);
@@ -74,7 +74,7 @@ protected:
   void OnHelp();
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   CODMenu m_odMenu;
   bool m_closed = false;
 };

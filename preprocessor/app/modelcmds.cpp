@@ -1,29 +1,29 @@
 // modelcmds: the table of interactive commands and their callbacks.
-#include "modelcmds.h"
+#include "app/modelcmds.h"
 
 #include <algorithm>
 #include <map>
 #include <vector>
 
-#include "modelcommandhooks.h"
-#include "balloon.h"
-#include "commandpanels.h"
-#include "axisgrid.h"
-#include "elements/common/copycommands.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionmesh.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/frameloadcmd.h"
-#include "elements/shell/shell.h"
-#include "elements/shell/shelldialogs.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wind/wind.h"
-#include "elementpanels.h"
+#include "app/modelcommandhooks.h"
+#include "ui/balloon.h"
+#include "panels/commandpanels.h"
+#include "view/axisgrid.h"
+#include "common/copycommands.h"
+#include "region/regionedit.h"
+#include "region/regionmesh.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/frameloadcmd.h"
+#include "shell/shell.h"
+#include "shell/shelldialogs.h"
+#include "solid/solid.h"
+#include "wall/wallcmd.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
+#include "wind/wind.h"
+#include "panels/elementpanels.h"
 #include "model/modeledit.h"
 #include "model/modeltables.h"
 #include "model/nodecommands.h"
@@ -31,24 +31,35 @@
 #include "model/stringtable.h"
 #include "model/storeys.h"
 #include "model/toolstate.h"
-#include "smalldlgs.h"
-#include "dialogstack.h"
-#include "meshdlgs.h"
-#include "modeldlghooks.h"
-#include "parampanels.h"
-#include "pickedgeometry.h"
-#include "promptbar.h"
-#include "selection.h"
-#include "toolboxsettings.h"
+#include "modeldlg/smalldlgs.h"
+#include "commandline/dialogstack.h"
+#include "modeldlg/meshdlgs.h"
+#include "modeldlg/modeldlghooks.h"
+#include "panels/parampanels.h"
+#include "interaction/pickedgeometry.h"
+#include "interaction/promptbar.h"
+#include "interaction/selection.h"
+#include "commandline/toolboxsettings.h"
 #include "view/geometry.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 // kNoRegionsOrAxes: every kind but the regions, axis lines and grids (the copies and moves).
 enum class Filter {
-  kNone, kNodes, kBeams, kColumns, kBeamColumns, kWalls, kShells, kSolids, kBeamsAndWalls, kNoRegionsOrAxes,
-  kRegions, kSmallRegions, kAxisLines
+  kNone,
+  kNodes,
+  kBeams,
+  kColumns,
+  kBeamColumns,
+  kWalls,
+  kShells,
+  kSolids,
+  kBeamsAndWalls,
+  kNoRegionsOrAxes,
+  kRegions,
+  kSmallRegions,
+  kAxisLines
 };
 
 // An area pick: a kind-12 operation that hands the dragged window or polygon to its callback.
@@ -61,12 +72,14 @@ struct Command {
   InputCallback callback;
   Filter filter = Filter::kNone;
   bool repeat = true;
-  unsigned prompt = 0;  // string number of the command's own prompt, 0 for the kind's
-  bool cancelOthers = true;  // off: pushed over the running command
+  unsigned prompt = 0;          // string number of the command's own prompt, 0 for the kind's
+  bool cancelOthers = true;     // off: pushed over the running command
   void (*started)() = nullptr;  // what the command does once its operation and panels are up
 };
 
-NodePoint EnteredPoint(const InputOperation* op, int i) { return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]}; }
+NodePoint EnteredPoint(const InputOperation* op, int i) {
+  return NodePoint{op->points[i][0], op->points[i][1], op->points[i][2]};
+}
 
 void RedrawScene() {
   if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
@@ -112,7 +125,8 @@ void GenerateBeamsAt(InputOperation* op) {
 // The window method hands over the dragged rectangle in pixels; the others their points.
 void GenerateColumnsAt(InputOperation* op) {
   if (op->kind == kScreenWindow)
-    GenerateColumnsInWindow(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0], op->screenPoints[1][1]);
+    GenerateColumnsInWindow(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0],
+                            op->screenPoints[1][1]);
   else if (!GeneratedOnArc(op))
     GenerateColumns(EnteredPoints(op));
   RedrawScene();
@@ -123,7 +137,9 @@ void GenerateWallsAt(InputOperation* op) {
 }
 // Solids on the picked corners: three for the prism kinds, four for the hexahedra (the first
 // point decides how many are wanted); the quadrilateral method meshes the four first.
-void GenerateSolidsAt(InputOperation* op) { GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), RedrawScene(); }
+void GenerateSolidsAt(InputOperation* op) {
+  GenerateSolidsByPoints(op->points, op->entered, GenerationMethod() == 5), RedrawScene();
+}
 // Local axes of the selected beam-columns from the local-axis panel's direction.
 void LocalAxes(InputOperation*) {
   const LocalAxisSpec& s = CurrentLocalAxis();
@@ -134,7 +150,9 @@ void LocalAxes(InputOperation*) {
 void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 // The wind face panel's current face to the selected beams and walls, for wind direction d.
 template <int d>
-void WindFaces() { AssignWindFaces(d); }
+void WindFaces() {
+  AssignWindFaces(d);
+}
 void ShowDistanceAt(InputOperation* op) { ShowPointDistance(EnteredPoint(op, 0), EnteredPoint(op, 1)); }
 void AssignCablesAt(InputOperation* op) { AssignCables(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
 void LinkSpring(InputOperation* op) { ApplyLinkSpring(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
@@ -245,7 +263,13 @@ void StoreyCopyOfSelection(InputOperation*) {
 // The selection commands whose next step runs at once on an existing selection.
 bool ActsOnExistingSelection(UINT id) {
   switch (id) {
-    case 32958: case 32959: case 32960: case 32946: case 32947: case 32963: case 32950: return true;
+    case 32958:
+    case 32959:
+    case 32960:
+    case 32946:
+    case 32947:
+    case 32963:
+    case 32950: return true;
     default: return false;
   }
 }
@@ -519,9 +543,12 @@ void StartBoundaryOperation(int code, unsigned, const char* prompt) {
   PromptBar* bar = ThePromptBar();
   if (!bar || !IsBoundaryCode(code)) return;
   auto* op = new InputOperation;
-  if (code == kOpMeshPolyline) op->SetPolyline(code, BoundaryWork<MeshBoundaryFromPolyline>, true);
-  else if (code == kOpMeshSelection) op->SetAreaPick(code, BoundaryWork<MeshBoundaryFromSelection>, true);
-  else op->SetPickPoints(code, BoundaryWork<DeleteMeshBoundaryAtPoint>, 1, true);
+  if (code == kOpMeshPolyline)
+    op->SetPolyline(code, BoundaryWork<MeshBoundaryFromPolyline>, true);
+  else if (code == kOpMeshSelection)
+    op->SetAreaPick(code, BoundaryWork<MeshBoundaryFromSelection>, true);
+  else
+    op->SetPickPoints(code, BoundaryWork<DeleteMeshBoundaryAtPoint>, 1, true);
   if (prompt && *prompt) op->prompt = prompt;
   bar->StartOperation(op, IsBoundaryCode(CurrentOperationCode()), false);
 }

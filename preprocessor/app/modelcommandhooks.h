@@ -10,8 +10,8 @@
 
 // Unset: no operation runs, and interactive commands start nothing.
 struct ModelCommandHooks {
-  std::function<int()> currentOperationCode;     // code of the top operation, 0 for none
-  std::function<bool(UINT id)> startCommand;      // starts the command's input operation; false when refused
+  std::function<int()> currentOperationCode;  // code of the top operation, 0 for none
+  std::function<bool(UINT id)> startCommand;  // starts the command's input operation; false when refused
   std::function<void()> cancelAllOperations;
 };
 inline ModelCommandHooks& ModelCommands() {

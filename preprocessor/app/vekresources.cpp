@@ -1,5 +1,5 @@
 // vekresources: menu 280, accelerators 280, the toolbars and the status texts of Vek's main window.
-#include "vekresources.h"
+#include "app/vekresources.h"
 
 #include <map>
 
@@ -256,20 +256,22 @@ const std::vector<MenuItem> kMenu = {
       {33011, "显示塔组成", {}},
       kSep,
       {32988, "两点间距\tCtrl+L", {}}}},
-    {0, "其它模块(&O)", {{274, "计算与分析(不含拉压杆)", {}}, kSep, {275, "后处理POSTA", {}}, {276, "后处理TARPO", {}}}},
+    {0,
+     "其它模块(&O)",
+     {{274, "计算与分析(不含拉压杆)", {}}, kSep, {275, "后处理POSTA", {}}, {276, "后处理TARPO", {}}}},
     {0, "帮助(&H)", {{57670, "帮助文档\tF1", {}}, {57664, "关于 Vek(&A)...", {}}}}};
 
 Accelerator Key(bool ctrl, char key, UINT id) { return Accelerator{ctrl, key, id}; }
 Accelerator VKey(bool ctrl, UINT vk, UINT id, bool shift = false) { return Accelerator{ctrl, 0, id, vk, shift}; }
 
 const std::vector<Accelerator> kAccel = {
-    VKey(true, VK_F2, 32830),   VKey(true, VK_F3, 32831),   VKey(false, VK_F5, 32804),    Key(true, '3', 32829),
-    Key(true, '2', 32828),      Key(true, '1', 32827),      VKey(false, VK_F1, 57669, true), VKey(true, VK_DOWN, 32779),
-    Key(true, 'Y', 57644),      Key(true, 'Z', 57643),      Key(true, 'N', 57600),        Key(true, 'O', 57601),
-    Key(true, 'P', 57607),      Key(true, 'S', 57603),      VKey(false, VK_F1, 57670),    Key(true, 'F', 32832),
-    VKey(true, VK_LEFT, 32780), Key(true, 'D', 32782),      Key(true, 'A', 32855),        Key(true, 'B', 32852),
-    Key(true, 'R', 32856),      VKey(false, VK_F9, 32826),  VKey(false, VK_F10, 32776),   VKey(true, VK_RIGHT, 32781),
-    VKey(true, VK_UP, 32778),   Key(true, 'L', 32988),      Key(true, 'W', 32785),        VKey(false, VK_F3, 32783),
+    VKey(true, VK_F2, 32830),   VKey(true, VK_F3, 32831),  VKey(false, VK_F5, 32804),       Key(true, '3', 32829),
+    Key(true, '2', 32828),      Key(true, '1', 32827),     VKey(false, VK_F1, 57669, true), VKey(true, VK_DOWN, 32779),
+    Key(true, 'Y', 57644),      Key(true, 'Z', 57643),     Key(true, 'N', 57600),           Key(true, 'O', 57601),
+    Key(true, 'P', 57607),      Key(true, 'S', 57603),     VKey(false, VK_F1, 57670),       Key(true, 'F', 32832),
+    VKey(true, VK_LEFT, 32780), Key(true, 'D', 32782),     Key(true, 'A', 32855),           Key(true, 'B', 32852),
+    Key(true, 'R', 32856),      VKey(false, VK_F9, 32826), VKey(false, VK_F10, 32776),      VKey(true, VK_RIGHT, 32781),
+    VKey(true, VK_UP, 32778),   Key(true, 'L', 32988),     Key(true, 'W', 32785),           VKey(false, VK_F3, 32783),
     VKey(false, VK_F4, 32784),  VKey(false, VK_F7, 32777)};
 
 // Toolbar resources as loaded (0 a separator). Four of them still hold the plane-element buttons
@@ -286,20 +288,46 @@ const std::vector<UINT> kBarButtons[8] = {
     {32956, 32957, 32958, 32959, 32960, 32946, 32947, 0, 32971, 0, 32963, 32950, 32951, 32952, 32953, 32954}};
 
 // Tool tips of the toolbar buttons whose tip is not the menu text.
-const std::map<UINT, const char*> kTips = {
-    {57601, "打开"},          {57603, "保存"},           {57607, "打印"},           {32843, "数据检查"},
-    {32846, "KAVEL数据和库文件"}, {32820, "选项设置"},   {32873, "字符放大20%"},    {32874, "字符缩小20%"},
-    {57643, "撤消"},          {57644, "重新执行"},       {32786, "特殊视角"},       {32775, "任意视角"},
-    {32974, "查看节点信息"},  {32977, "查看梁柱信息"},   {32978, "查看梁柱局部坐标"}, {32981, "查看柱信息"},
-    {32982, "查看柱局部坐标"}, {32984, "查看墙信息"},    {32985, "查看板壳信息"},   {32986, "查看三维元信息"},
-    {32987, "查看小区域信息"}, {32988, "查看两点间距"},  {32963, "删除"},           {32950, "改变单元节点的图层"},
-    {32951, "等分梁柱"},      {32952, "等分墙"},         {32953, "合并梁柱"},       {32954, "合并墙"},
-    {32971, "按属性选择"},    {32933, "自由度约束"},     {32934, "节点质量"},       {32935, "接地弹簧"},
-    {32802, "显示选项"},      {32778, "上移"},           {32779, "下移"},           {32780, "左移"},
-    {32781, "右移"},          {32776, "重画"}};
+const std::map<UINT, const char*> kTips = {{57601, "打开"},
+                                           {57603, "保存"},
+                                           {57607, "打印"},
+                                           {32843, "数据检查"},
+                                           {32846, "KAVEL数据和库文件"},
+                                           {32820, "选项设置"},
+                                           {32873, "字符放大20%"},
+                                           {32874, "字符缩小20%"},
+                                           {57643, "撤消"},
+                                           {57644, "重新执行"},
+                                           {32786, "特殊视角"},
+                                           {32775, "任意视角"},
+                                           {32974, "查看节点信息"},
+                                           {32977, "查看梁柱信息"},
+                                           {32978, "查看梁柱局部坐标"},
+                                           {32981, "查看柱信息"},
+                                           {32982, "查看柱局部坐标"},
+                                           {32984, "查看墙信息"},
+                                           {32985, "查看板壳信息"},
+                                           {32986, "查看三维元信息"},
+                                           {32987, "查看小区域信息"},
+                                           {32988, "查看两点间距"},
+                                           {32963, "删除"},
+                                           {32950, "改变单元节点的图层"},
+                                           {32951, "等分梁柱"},
+                                           {32952, "等分墙"},
+                                           {32953, "合并梁柱"},
+                                           {32954, "合并墙"},
+                                           {32971, "按属性选择"},
+                                           {32933, "自由度约束"},
+                                           {32934, "节点质量"},
+                                           {32935, "接地弹簧"},
+                                           {32802, "显示选项"},
+                                           {32778, "上移"},
+                                           {32779, "下移"},
+                                           {32780, "左移"},
+                                           {32781, "右移"},
+                                           {32776, "重画"}};
 
-const char kUndoTip[] =
-    "撤消最后一步操作。只能撤销菜单前有@的操作，菜单前带*的操作执行后将清除撤销缓冲区";
+const char kUndoTip[] = "撤消最后一步操作。只能撤销菜单前有@的操作，菜单前带*的操作执行后将清除撤销缓冲区";
 
 // A strip of plain button images, one framed square of its own shade per button.
 CDib ButtonStrip(size_t n, int bar) {
@@ -360,8 +388,10 @@ void RegisterVekResources() {
 
 void CollectVekMenuIds(const std::vector<MenuItem>& items, std::vector<UINT>& ids) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty()) CollectVekMenuIds(it.sub, ids);
-    else if (it.id) ids.push_back(it.id);
+    if (!it.sub.empty())
+      CollectVekMenuIds(it.sub, ids);
+    else if (it.id)
+      ids.push_back(it.id);
   }
 }
 

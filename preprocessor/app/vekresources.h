@@ -25,9 +25,9 @@ struct VekToolbar {
   UINT id;
   const char* title;
 };
-inline constexpr VekToolbar kVekToolbars[8] = {
-    {219, "常用工具栏"}, {218, "生成工具栏"},     {225, "属性工具栏"}, {227, "荷载工具栏"},
-    {223, "节点工具栏"}, {216, "显示控制工具栏"}, {250, "查看工具栏"}, {241, "编辑工具栏"}};
+inline constexpr VekToolbar kVekToolbars[8] = {{219, "常用工具栏"}, {218, "生成工具栏"}, {225, "属性工具栏"},
+                                               {227, "荷载工具栏"}, {223, "节点工具栏"}, {216, "显示控制工具栏"},
+                                               {250, "查看工具栏"}, {241, "编辑工具栏"}};
 
 // Plane-element commands that some toolbar resources still carry; the frame removes their buttons.
 inline constexpr UINT kPlaneElementButtons[4] = {300, 301, 303, 304};

@@ -1,5 +1,5 @@
 // viewdirdlg: the direction picker's disc.
-#include "viewdirdlg.h"
+#include "app/viewdirdlg.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 const DlgTemplate kViewDirectionTemplate = {"结构任意视角", 80, 111, {}};
 
 BEGIN_MESSAGE_MAP(CDirectionDisc, CDrawnWnd)
-  ON_WM_PAINT()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  AFX_MOUSE_ENTRY(WM_RBUTTONDOWN, OnRButtonDown)
+ON_WM_PAINT()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+AFX_MOUSE_ENTRY(WM_RBUTTONDOWN, OnRButtonDown)
 END_MESSAGE_MAP()
 
 void CDirectionDisc::OnPaint() {

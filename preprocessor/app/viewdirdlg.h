@@ -6,25 +6,25 @@
 #pragma once
 
 #include "ui/afxwin.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 class CViewDirectionDlg;
 
 // The disc: the whole client area of the dialog.
 class CDirectionDisc : public CDrawnWnd {
-public:
+ public:
   CViewDirectionDlg* m_owner = nullptr;
   void OnPaint();
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonDown(UINT flags, CPoint p);
   void OnRButtonDown(UINT flags, CPoint p);
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CViewDirectionDlg : public CDialog {
-public:
+ public:
   explicit CViewDirectionDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void OnCancel() override;
@@ -38,7 +38,7 @@ public:
   ViewTransform m_saved;
   CDirectionDisc m_disc;
 
-private:
+ private:
   bool InDisc(CPoint p) const;
 };
 extern const DlgTemplate kViewDirectionTemplate;

@@ -1,5 +1,5 @@
 // dxfexport: the DXF export command and the model's entities.
-#include "dxfexport.h"
+#include "exchange/dxfexport.h"
 
 #include "model/interaction.h"
 #include "model/nodes.h"
@@ -7,12 +7,11 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/wall/wallelement.h"
-#include "labeldraw.h"
-#include "viewtransform.h"
-
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "wall/wallelement.h"
+#include "view/labeldraw.h"
+#include "view/viewtransform.h"
 
 namespace {
 const char* ProgramLayerName(int layer) {
@@ -40,13 +39,17 @@ DxfLayerConditions CurrentDxfLayerConditions() {
   c.sectionNames = o.showSections != 0;
   c.materialLabels = o.showMaterials != 0;
   c.thicknessLabels = o.showThickness != 0;
-  for (int i = 0; i < FrameData().table.GetCount() && !c.frameLoads; ++i) c.frameLoads = FrameData().table.GetAt(i)->loads.GetCount() > 0;
+  for (int i = 0; i < FrameData().table.GetCount() && !c.frameLoads; ++i)
+    c.frameLoads = FrameData().table.GetAt(i)->loads.GetCount() > 0;
   c.cables = Model().cables.GetCount() > 0;
   c.shells = ShellData().table.GetCount() > 0 && o.showShells;
-  for (int i = 0; i < ShellData().table.GetCount() && !c.shellLoads; ++i) c.shellLoads = ShellData().table.GetAt(i)->loads.GetCount() > 0;
+  for (int i = 0; i < ShellData().table.GetCount() && !c.shellLoads; ++i)
+    c.shellLoads = ShellData().table.GetAt(i)->loads.GetCount() > 0;
   c.walls = WallData().table.GetCount() > 0 && o.showWalls;
-  for (int i = 0; i < WallData().table.GetCount() && !c.wallLoads; ++i) c.wallLoads = WallData().table.GetAt(i)->loads.GetCount() > 0;
-  for (int i = 0; i < Model().layers.layers.GetCount(); ++i) c.programLayers.push_back(Model().layers.layers.GetAt(i).name);
+  for (int i = 0; i < WallData().table.GetCount() && !c.wallLoads; ++i)
+    c.wallLoads = WallData().table.GetAt(i)->loads.GetCount() > 0;
+  for (int i = 0; i < Model().layers.layers.GetCount(); ++i)
+    c.programLayers.push_back(Model().layers.layers.GetAt(i).name);
   return c;
 }
 
@@ -76,7 +79,8 @@ void EmitModelEntities() {
       const ShellElement& e = *ShellData().table.GetAt(i);
       double c[4][3];
       if (!e.GetCorners(c)) continue;
-      if (e.IsTriangle()) for (int k = 0; k < 3; ++k) c[3][k] = c[2][k];
+      if (e.IsTriangle())
+        for (int k = 0; k < 3; ++k) c[3][k] = c[2][k];
       w.Face(c[0], c[1], c[2], c[3], byType ? "SHELL" : ProgramLayerName(e.layer), 5);
     }
 }
@@ -107,11 +111,13 @@ int ExportDxf(const char* path, int layerMode) {
   // Labels drawn during the pass are written as texts of the label height option.
   const double h = Model().project.textSize;
   LabelDxf().label = [&w, h](const double p[3], const double n[3], double offset, double angle, const char* t,
-                         const char* layer) { w.LocalText(p, n, offset, angle, t, 1, h, 0, nullptr, layer); };
-  LabelDxf().segment = [&w, h](const double a[3], const double b[3], const double n[3], double offset,
-                                const char* t, const char* layer) { w.Text(a, b, n, offset, t, 1, h, 0, nullptr, layer); };
-  if (auto& pass = DxfExportHooks().scenePass) pass();
-  else EmitModelEntities();
+                             const char* layer) { w.LocalText(p, n, offset, angle, t, 1, h, 0, nullptr, layer); };
+  LabelDxf().segment = [&w, h](const double a[3], const double b[3], const double n[3], double offset, const char* t,
+                               const char* layer) { w.Text(a, b, n, offset, t, 1, h, 0, nullptr, layer); };
+  if (auto& pass = DxfExportHooks().scenePass)
+    pass();
+  else
+    EmitModelEntities();
   LabelDxf().label = nullptr;
   LabelDxf().segment = nullptr;
   // The drawing replaces the file of that name only when every byte of it was written.

@@ -1,6 +1,6 @@
 // dxfimport: pre-scan, entity read, block attributes, storeys, rectangular columns and the
 // classification of faces into walls and shells.
-#include "dxfimport.h"
+#include "exchange/dxfimport.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +28,10 @@ struct Collected {
   std::vector<DxfFaceRecord> faces;
 };
 
-struct Counts { size_t beams = 0, outlines = 0, columns = 0, walls = 0, faces = 0; bool structural = false; };
+struct Counts {
+  size_t beams = 0, outlines = 0, columns = 0, walls = 0, faces = 0;
+  bool structural = false;
+};
 
 // Reads the groups of one entity up to the next code 0; the code 0 group read last is handed back
 // through pending.
@@ -38,10 +41,19 @@ struct EntityReader {
   std::string pendingValue;
   bool has = false;
   bool Next(int& code, std::string& v) {
-    if (has) { code = pendingCode; v = pendingValue; has = false; return true; }
+    if (has) {
+      code = pendingCode;
+      v = pendingValue;
+      has = false;
+      return true;
+    }
     return r.Next(code, v);
   }
-  void PushBack(int code, const std::string& v) { pendingCode = code; pendingValue = v; has = true; }
+  void PushBack(int code, const std::string& v) {
+    pendingCode = code;
+    pendingValue = v;
+    has = true;
+  }
 };
 
 // Classifies a segment by layer and height: outline side, wall or beam.
@@ -66,10 +78,17 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
       double g[4][3] = {};
       bool seen[4][3] = {}, haveLayer = false, haveText = false;
       while (er.Next(code, v)) {
-        if (code == 0) { er.PushBack(code, v); break; }
-        if (code == 8) { layer = v; haveLayer = true; }
-        else if (code == 1) { text = v; haveText = true; }
-        else if (code >= 10 && code <= 33 && code % 10 <= 3) {
+        if (code == 0) {
+          er.PushBack(code, v);
+          break;
+        }
+        if (code == 8) {
+          layer = v;
+          haveLayer = true;
+        } else if (code == 1) {
+          text = v;
+          haveText = true;
+        } else if (code >= 10 && code <= 33 && code % 10 <= 3) {
           int k = code % 10, axis = code / 10 - 1;
           g[k][axis] = Num(v);
           seen[k][axis] = true;
@@ -84,12 +103,16 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
         if (haveLayer && all(0) && all(1)) {
           Category k = Classify(layer, g[0][2], g[1][2], vs);
           DxfBeamRecord b{pt(0), pt(1), layer, {}};
-          if (k == kOutline && c.outlines.size() < cap.outlines) c.outlines.push_back(b);
-          else if (k == kWall && c.walls.size() < cap.walls) c.walls.push_back(b);
-          else if (k == kBeam && c.beams.size() < cap.beams) c.beams.push_back(b);
+          if (k == kOutline && c.outlines.size() < cap.outlines)
+            c.outlines.push_back(b);
+          else if (k == kWall && c.walls.size() < cap.walls)
+            c.walls.push_back(b);
+          else if (k == kBeam && c.beams.size() < cap.beams)
+            c.beams.push_back(b);
         }
       } else if (type == "3DFACE") {
-        if (haveLayer && all(0) && all(1) && all(2) && all(3) && !IEq(layer, "WALLHOLE") && c.faces.size() < cap.faces) {
+        if (haveLayer && all(0) && all(1) && all(2) && all(3) && !IEq(layer, "WALLHOLE") &&
+            c.faces.size() < cap.faces) {
           DxfFaceRecord f;
           for (int k = 0; k < 4; ++k) f.c[k] = pt(k);
           f.layer = layer;
@@ -97,13 +120,20 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
         }
       } else if (attrs && haveText) {
         // Attribute text: ':' and ';' read as blanks, then each key followed by its value(s).
-        for (char& ch : text) if (ch == ':' || ch == ';') ch = ' ';
+        for (char& ch : text)
+          if (ch == ':' || ch == ';') ch = ' ';
         auto d1 = [&](const char* key, double& out) {
           std::string k1 = std::string(key) + "=";
           double x;
-          if (ExtractDoubles(text.c_str(), 1, k1.c_str(), &x) == 1 || ExtractDoubles(text.c_str(), 1, key, &x) == 1) out = x;
+          if (ExtractDoubles(text.c_str(), 1, k1.c_str(), &x) == 1 || ExtractDoubles(text.c_str(), 1, key, &x) == 1)
+            out = x;
         };
-        d1("U", attrs->U); d1("E", attrs->E); d1("G", attrs->G); d1("W", attrs->W); d1("M", attrs->M); d1("T", attrs->T);
+        d1("U", attrs->U);
+        d1("E", attrs->E);
+        d1("G", attrs->G);
+        d1("W", attrs->W);
+        d1("M", attrs->M);
+        d1("T", attrs->T);
         int n;
         if (ExtractInts(text.c_str(), 1, "N=", &n) == 1 || ExtractInts(text.c_str(), 1, "N", &n) == 1) attrs->N = n;
         double b[6];
@@ -117,18 +147,36 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
       int flags = 0;
       std::vector<DxfPoint> verts;
       while (!ended && er.Next(code, v)) {
-        if (code == 8) { layer = v; haveLayer = true; }
-        else if (code == 70) flags = std::atoi(v.c_str());
+        if (code == 8) {
+          layer = v;
+          haveLayer = true;
+        } else if (code == 70)
+          flags = std::atoi(v.c_str());
         else if (code == 0) {
-          if (v == "SEQEND") { ended = true; break; }
-          if (v != "VERTEX") { er.PushBack(code, v); break; }
-          if (!haveLayer) { ended = true; break; }  // vertices before the layer end the polyline
+          if (v == "SEQEND") {
+            ended = true;
+            break;
+          }
+          if (v != "VERTEX") {
+            er.PushBack(code, v);
+            break;
+          }
+          if (!haveLayer) {
+            ended = true;
+            break;
+          }  // vertices before the layer end the polyline
           DxfPoint p;
           while (er.Next(code, v)) {
-            if (code == 0) { er.PushBack(code, v); break; }
-            if (code == 10) p.x = Num(v);
-            else if (code == 20) p.y = Num(v);
-            else if (code == 30) p.z = Num(v);
+            if (code == 0) {
+              er.PushBack(code, v);
+              break;
+            }
+            if (code == 10)
+              p.x = Num(v);
+            else if (code == 20)
+              p.y = Num(v);
+            else if (code == 30)
+              p.z = Num(v);
           }
           verts.push_back(p);
         }
@@ -137,9 +185,12 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
       auto add = [&](const DxfPoint& a, const DxfPoint& b) {
         Category k = Classify(layer, a.z, b.z, vs);
         DxfBeamRecord r{a, b, layer, {}};
-        if (k == kOutline && c.outlines.size() < cap.outlines) c.outlines.push_back(r);
-        else if (k == kWall && c.walls.size() < cap.walls) c.walls.push_back(r);
-        else if (k == kBeam && c.beams.size() < cap.beams) c.beams.push_back(r);
+        if (k == kOutline && c.outlines.size() < cap.outlines)
+          c.outlines.push_back(r);
+        else if (k == kWall && c.walls.size() < cap.walls)
+          c.walls.push_back(r);
+        else if (k == kBeam && c.beams.size() < cap.beams)
+          c.beams.push_back(r);
       };
       for (size_t i = 1; i < verts.size(); ++i) add(verts[i - 1], verts[i]);
       if (flags && verts.size() > 1) add(verts.back(), verts.front());
@@ -152,8 +203,14 @@ bool Same(const DxfPoint& a, const DxfPoint& b, double hs) {
 }
 
 void Store(DxfProperties& to, const DxfProperties& from, bool section, bool thickness) {
-  auto put = [](double& d, double s) { if (s > 0.00001) d = s; };
-  put(to.U, from.U); put(to.E, from.E); put(to.G, from.G); put(to.W, from.W); put(to.M, from.M);
+  auto put = [](double& d, double s) {
+    if (s > 0.00001) d = s;
+  };
+  put(to.U, from.U);
+  put(to.E, from.E);
+  put(to.G, from.G);
+  put(to.W, from.W);
+  put(to.M, from.M);
   if (thickness) put(to.T, from.T);
   if (section) {
     if (from.N > 0) to.N = from.N;
@@ -165,13 +222,21 @@ void Store(DxfProperties& to, const DxfProperties& from, bool section, bool thic
 void ReorderB(DxfProperties& p) {
   double* B = p.B;
   switch (p.N) {
-    case 1: case 5: case 7: case 9: case 10: std::swap(B[0], B[1]); break;
+    case 1:
+    case 5:
+    case 7:
+    case 9:
+    case 10: std::swap(B[0], B[1]); break;
     case 2: {
       double b2 = B[1];
-      B[1] = B[3]; B[3] = B[4]; B[4] = B[2]; B[2] = b2;
+      B[1] = B[3];
+      B[3] = B[4];
+      B[4] = B[2];
+      B[2] = b2;
       break;
     }
-    case 3: case 4: std::swap(B[1], B[2]); break;
+    case 3:
+    case 4: std::swap(B[1], B[2]); break;
     default: break;
   }
 }
@@ -221,8 +286,12 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
   res.opened = true;
   const double vs = opt.verticalSpacing, hs = opt.horizontalSpacing;
   auto ask = [&](const char* q) { return opt.askYesNo ? opt.askYesNo(q) : true; };
-  auto say = [&](const char* t) { if (opt.message) opt.message(t); };
-  auto status = [&](const char* t) { if (opt.status) opt.status(t); };
+  auto say = [&](const char* t) {
+    if (opt.message) opt.message(t);
+  };
+  auto status = [&](const char* t) {
+    if (opt.status) opt.status(t);
+  };
   DxfGroupReader r(text.data(), text.size());
   int code;
   std::string v;
@@ -230,7 +299,8 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
   // Pre-scan: counts of each category (upper bounds of the read) and the structural layers.
   status("正在预扫描...");
   Counts cnt;
-  while (r.Next(code, v)) if (v == "ENTITIES") break;
+  while (r.Next(code, v))
+    if (v == "ENTITIES") break;
   {
     EntityReader er{r, -1, std::string(), false};
     while (er.Next(code, v)) {
@@ -238,18 +308,37 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
       if (v == "ENDSEC" || v == "EOF") break;
       if (v == "CIRCLE") {
         while (er.Next(code, v)) {
-          if (code == 0) { er.PushBack(code, v); break; }
-          if (code == 8) { if (IEq(v, "COLUMN")) { ++cnt.columns; cnt.structural = true; } break; }
+          if (code == 0) {
+            er.PushBack(code, v);
+            break;
+          }
+          if (code == 8) {
+            if (IEq(v, "COLUMN")) {
+              ++cnt.columns;
+              cnt.structural = true;
+            }
+            break;
+          }
         }
       } else if (v == "LINE") {
         std::string layer;
         double z1 = 0, z2 = 0;
         int seen = 0;
         while (seen < 3 && er.Next(code, v)) {
-          if (code == 0) { er.PushBack(code, v); break; }
-          if (code == 8) { layer = v; ++seen; }
-          else if (code == 30) { z1 = Num(v); ++seen; }
-          else if (code == 31) { z2 = Num(v); ++seen; }
+          if (code == 0) {
+            er.PushBack(code, v);
+            break;
+          }
+          if (code == 8) {
+            layer = v;
+            ++seen;
+          } else if (code == 30) {
+            z1 = Num(v);
+            ++seen;
+          } else if (code == 31) {
+            z2 = Num(v);
+            ++seen;
+          }
         }
         Category k = Classify(layer, z1, z2, vs);
         if (IEq(layer, "COLUMN") || IEq(layer, "WALL")) cnt.structural = true;
@@ -262,13 +351,20 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
         while (er.Next(code, v)) {
           if (code == 0) {
             if (v == "SEQEND") break;
-            if (v == "VERTEX") { inVertex = true; zs.push_back(0); continue; }
+            if (v == "VERTEX") {
+              inVertex = true;
+              zs.push_back(0);
+              continue;
+            }
             er.PushBack(code, v);
             break;
           }
-          if (code == 8 && !inVertex) layer = v;
-          else if (code == 70 && !inVertex) flags = std::atoi(v.c_str());
-          else if (code == 30 && inVertex) zs.back() = Num(v);
+          if (code == 8 && !inVertex)
+            layer = v;
+          else if (code == 70 && !inVertex)
+            flags = std::atoi(v.c_str());
+          else if (code == 30 && inVertex)
+            zs.back() = Num(v);
         }
         if (IEq(layer, "COLUMN") || IEq(layer, "WALL")) cnt.structural = true;
         auto add = [&](double a, double b) {
@@ -279,7 +375,10 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
         if (flags && zs.size() > 1) add(zs.back(), zs.front());
       } else if (v == "3DFACE") {
         while (er.Next(code, v)) {
-          if (code == 0) { er.PushBack(code, v); break; }
+          if (code == 0) {
+            er.PushBack(code, v);
+            break;
+          }
           if (code == 8) {
             if (IEq(v, "WALL")) cnt.structural = true;
             if (!IEq(v, "WALLHOLE")) ++cnt.faces;
@@ -295,7 +394,8 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
   status("正在读入实体...");
   r.Rewind();
   Collected c;
-  while (r.Next(code, v)) if (v == "ENTITIES") break;
+  while (r.Next(code, v))
+    if (v == "ENTITIES") break;
   {
     EntityReader er{r, -1, std::string(), false};
     ReadEntities(er, c, cnt, vs, "ENDSEC", nullptr);
@@ -313,19 +413,28 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
     ReorderB(props);
     auto matchSeg = [&](std::vector<DxfBeamRecord>& list, const DxfBeamRecord& e, bool thickness) {
       for (auto& x : list)
-        if (Same(x.p1, e.p1, hs) && Same(x.p2, e.p2, hs)) { Store(x.props, props, !thickness, thickness); break; }
+        if (Same(x.p1, e.p1, hs) && Same(x.p2, e.p2, hs)) {
+          Store(x.props, props, !thickness, thickness);
+          break;
+        }
     };
     for (auto& e : local.beams) matchSeg(c.beams, e, false);
     for (auto& e : local.outlines) matchSeg(c.outlines, e, false);
     for (auto& e : local.walls) matchSeg(c.walls, e, true);
     for (auto& e : local.columns)
       for (auto& x : c.columns)
-        if (Same(x.p, e.p, hs)) { Store(x.props, props, true, false); break; }
+        if (Same(x.p, e.p, hs)) {
+          Store(x.props, props, true, false);
+          break;
+        }
     for (auto& e : local.faces)
       for (auto& x : c.faces) {
         bool all = true;
         for (int k = 0; k < 4; ++k) all = all && Same(x.c[k], e.c[k], hs);
-        if (all) { Store(x.props, props, false, true); break; }
+        if (all) {
+          Store(x.props, props, false, true);
+          break;
+        }
       }
   }
 
@@ -334,12 +443,24 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
   bool storeys = false;
   if (cnt.structural) {
     bool full = false;
-    auto addZ = [&](double z) { if (!full && AddDistinctValue(elev, z, vs) == 0) full = true; };
-    for (auto& b : c.beams) { addZ(b.p1.z); addZ(b.p2.z); }
-    for (auto& b : c.outlines) { addZ(b.p1.z); addZ(b.p2.z); }
-    for (auto& b : c.walls) { addZ(b.p1.z); addZ(b.p2.z); }
+    auto addZ = [&](double z) {
+      if (!full && AddDistinctValue(elev, z, vs) == 0) full = true;
+    };
+    for (auto& b : c.beams) {
+      addZ(b.p1.z);
+      addZ(b.p2.z);
+    }
+    for (auto& b : c.outlines) {
+      addZ(b.p1.z);
+      addZ(b.p2.z);
+    }
+    for (auto& b : c.walls) {
+      addZ(b.p1.z);
+      addZ(b.p2.z);
+    }
     for (auto& b : c.columns) addZ(b.p.z);
-    for (auto& f : c.faces) for (auto& p : f.c) addZ(p.z);
+    for (auto& f : c.faces)
+      for (auto& p : f.c) addZ(p.z);
     if (full) {
       char msg[128];
       std::snprintf(msg, sizeof msg, "总层数超过%1d, 只能按非分层结构处理!", kMaxStoreys);
@@ -353,11 +474,21 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
       res.shift = elev[0];
       for (double& e : elev) e -= res.shift;
       auto sh = [&](DxfPoint& p) { p.z -= res.shift; };
-      for (auto& b : c.beams) { sh(b.p1); sh(b.p2); }
-      for (auto& b : c.outlines) { sh(b.p1); sh(b.p2); }
-      for (auto& b : c.walls) { sh(b.p1); sh(b.p2); }
+      for (auto& b : c.beams) {
+        sh(b.p1);
+        sh(b.p2);
+      }
+      for (auto& b : c.outlines) {
+        sh(b.p1);
+        sh(b.p2);
+      }
+      for (auto& b : c.walls) {
+        sh(b.p1);
+        sh(b.p2);
+      }
       for (auto& b : c.columns) sh(b.p);
-      for (auto& f : c.faces) for (auto& p : f.c) sh(p);
+      for (auto& f : c.faces)
+        for (auto& p : f.c) sh(p);
     }
     if (!elev.empty() && std::fabs(elev[0]) < vs) elev.erase(elev.begin());
     if (elev.empty()) storeys = false;
@@ -373,8 +504,16 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
     auto findSide = [&](const DxfPoint& at, size_t self, DxfPoint& other) -> bool {
       for (size_t j = 0; j < c.outlines.size(); ++j) {
         if (gone[j] || j == self) continue;
-        if (samePlan(c.outlines[j].p1, at)) { other = c.outlines[j].p2; gone[j] = true; return true; }
-        if (samePlan(c.outlines[j].p2, at)) { other = c.outlines[j].p1; gone[j] = true; return true; }
+        if (samePlan(c.outlines[j].p1, at)) {
+          other = c.outlines[j].p2;
+          gone[j] = true;
+          return true;
+        }
+        if (samePlan(c.outlines[j].p2, at)) {
+          other = c.outlines[j].p1;
+          gone[j] = true;
+          return true;
+        }
       }
       return false;
     };
@@ -422,24 +561,37 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
 
   auto noteLayer = [&](const std::string& l) {
     std::string name = l.substr(0, 20);
-    for (const auto& x : res.layers) if (IEq(x, name.c_str())) return;
+    for (const auto& x : res.layers)
+      if (IEq(x, name.c_str())) return;
     res.layers.push_back(name);
   };
   status("正在形成梁柱单元...");
-  for (auto& b : c.beams) { noteLayer(b.layer); res.beams.push_back(b); }
+  for (auto& b : c.beams) {
+    noteLayer(b.layer);
+    res.beams.push_back(b);
+  }
   if (storeys) {
-    for (auto& col : c.columns) { noteLayer(col.layer); res.columns.push_back(col); }
+    for (auto& col : c.columns) {
+      noteLayer(col.layer);
+      res.columns.push_back(col);
+    }
     status("正在形成墙单元...");
-    for (auto& w : c.walls) { noteLayer(w.layer); res.walls.push_back({w.p1, w.p2, w.layer, w.props}); }
+    for (auto& w : c.walls) {
+      noteLayer(w.layer);
+      res.walls.push_back({w.p1, w.p2, w.layer, w.props});
+    }
   }
   // Faces: a vertical quadrilateral over one storey is a wall in a storey model, else a shell.
   status("正在形成墙单元和板壳单元...");
   auto storeyOf = [&](double z) -> int {
     if (std::fabs(z) < vs) return 0;
-    for (size_t i = 0; i < elev.size(); ++i) if (std::fabs(elev[i] - z) < vs) return (int)i + 1;
+    for (size_t i = 0; i < elev.size(); ++i)
+      if (std::fabs(elev[i] - z) < vs) return (int)i + 1;
     return -1;
   };
-  auto samePlanPos = [&](const DxfPoint& a, const DxfPoint& b) { return std::fabs(a.x - b.x) < hs && std::fabs(a.y - b.y) < hs; };
+  auto samePlanPos = [&](const DxfPoint& a, const DxfPoint& b) {
+    return std::fabs(a.x - b.x) < hs && std::fabs(a.y - b.y) < hs;
+  };
   for (auto& f : c.faces) {
     noteLayer(f.layer);
     const DxfPoint* P = f.c;
@@ -447,14 +599,22 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
       int s[4];
       for (int k = 0; k < 4; ++k) s[k] = storeyOf(P[k].z);
       bool made = false;
-      auto wall = [&](const DxfPoint& a, const DxfPoint& b) { res.walls.push_back({a, b, f.layer, f.props}); made = true; };
-      if (samePlanPos(P[0], P[1]) && samePlanPos(P[2], P[3]) && s[0] >= 0 && s[1] >= 0 && s[0] == s[3] && s[1] == s[2]) {
-        if (s[0] == s[1] + 1) wall(P[0], P[3]);
-        else if (s[1] == s[0] + 1) wall(P[1], P[2]);
+      auto wall = [&](const DxfPoint& a, const DxfPoint& b) {
+        res.walls.push_back({a, b, f.layer, f.props});
+        made = true;
+      };
+      if (samePlanPos(P[0], P[1]) && samePlanPos(P[2], P[3]) && s[0] >= 0 && s[1] >= 0 && s[0] == s[3] &&
+          s[1] == s[2]) {
+        if (s[0] == s[1] + 1)
+          wall(P[0], P[3]);
+        else if (s[1] == s[0] + 1)
+          wall(P[1], P[2]);
       } else if (samePlanPos(P[0], P[3]) && samePlanPos(P[1], P[2]) && s[0] >= 0 && s[2] >= 0 && s[0] == s[1] &&
                  s[2] == s[3]) {
-        if (s[2] == s[0] + 1) wall(P[2], P[3]);
-        else if (s[0] == s[2] + 1) wall(P[0], P[1]);
+        if (s[2] == s[0] + 1)
+          wall(P[2], P[3]);
+        else if (s[0] == s[2] + 1)
+          wall(P[0], P[1]);
       }
       if (made) continue;
     }
@@ -463,9 +623,22 @@ DxfImportResult ImportDxfText(const std::string& text, const DxfImportOptions& o
     sh.props = f.props;
     // Two coinciding corners make a triangle.
     int order[4] = {0, 1, 2, 3}, n = 4;
-    if (Same(P[1], P[0], hs)) { order[0] = 0; order[1] = 2; order[2] = 3; n = 3; }
-    else if (Same(P[1], P[2], hs)) { order[0] = 0; order[1] = 1; order[2] = 3; n = 3; }
-    else if (Same(P[2], P[3], hs)) { order[0] = 0; order[1] = 1; order[2] = 2; n = 3; }
+    if (Same(P[1], P[0], hs)) {
+      order[0] = 0;
+      order[1] = 2;
+      order[2] = 3;
+      n = 3;
+    } else if (Same(P[1], P[2], hs)) {
+      order[0] = 0;
+      order[1] = 1;
+      order[2] = 3;
+      n = 3;
+    } else if (Same(P[2], P[3], hs)) {
+      order[0] = 0;
+      order[1] = 1;
+      order[2] = 2;
+      n = 3;
+    }
     for (int k = 0; k < n; ++k) sh.c[k] = P[order[k]];
     sh.corners = n;
     res.shells.push_back(sh);

@@ -1,6 +1,6 @@
 // dxfimportui: the DXF import's questions and notices through the interaction interface.
 #include "model/interaction.h"
-#include "dxfimport.h"
+#include "exchange/dxfimport.h"
 
 DxfImportOptions InteractiveDxfImportOptions() {
   DxfImportOptions o;

@@ -1,5 +1,5 @@
 // dxfmodel: storeys, nodes, materials, sections and beam-columns from an imported DXF drawing.
-#include "dxfmodel.h"
+#include "exchange/dxfmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,12 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "dxfimport.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/shell/shell.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/wallelement.h"
+#include "exchange/dxfimport.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "shell/shell.h"
+#include "wall/wallcmd.h"
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ namespace {
 // keeps the element's number and adds the other part), so a number once taken stays taken.
 template <class Table>
 class NewElements {
-public:
+ public:
   explicit NewElements(const Table& t) : m_t(t) {
     m_last = t.LastID();
     for (int n = 1; n <= m_last; ++n)
@@ -39,19 +39,23 @@ public:
     std::vector<int> out;
     size_t j = 0;
     for (int n : m_gaps) {
-      if (m_t.IsValidID(n)) out.push_back(n);
-      else m_gaps[j++] = n;
+      if (m_t.IsValidID(n))
+        out.push_back(n);
+      else
+        m_gaps[j++] = n;
     }
     m_gaps.resize(j);
     int last = m_t.LastID();
     for (int n = m_last + 1; n <= last; ++n)
-      if (m_t.IsValidID(n)) out.push_back(n);
-      else m_gaps.push_back(n);
+      if (m_t.IsValidID(n))
+        out.push_back(n);
+      else
+        m_gaps.push_back(n);
     m_last = std::max(m_last, last);
     return out;
   }
 
-private:
+ private:
   const Table& m_t;
   int m_last = 0;
   std::vector<int> m_gaps;
@@ -239,7 +243,8 @@ int ImportDxfIntoModel(const char* path, DxfModelSummary* summary) {
   DxfImportOptions opt = InteractiveDxfImportOptions();
   opt.verticalSpacing = Model().drawOptions.VerticalNodeSpacing;
   opt.horizontalSpacing = Model().drawOptions.NodeSpacing;
-  for (int i = 1; i <= Model().storeyConfig.storeyCount; ++i) opt.existingStoreys.push_back(Model().storeyConfig.GetElevation(i));
+  for (int i = 1; i <= Model().storeyConfig.storeyCount; ++i)
+    opt.existingStoreys.push_back(Model().storeyConfig.GetElevation(i));
   // The file is read before anything changes: a file that cannot be opened leaves the model
   // and its undo history as they were.
   std::FILE* f = std::fopen(path, "rb");

@@ -9,13 +9,13 @@ struct DxfImportResult;
 struct DxfModelSummary {
   bool opened = false;
   bool storeyModel = false;
-  bool cleared = false;       // the model was cleared for the drawing's storeys
-  int storeyCount = 0;        // storeys of the model after the import
-  int frameRecords = 0;       // lines and polyline segments that became beam-columns
-  int columnRecords = 0;      // columns (circles, closed outlines) placed below their points
-  int framesCreated = 0;      // beam-column elements that exist now and did not before
-  int wallsCreated = 0;       // wall elements made below wall lines and vertical faces
-  int shellsCreated = 0;      // plates/shells made from level or sloping faces
+  bool cleared = false;   // the model was cleared for the drawing's storeys
+  int storeyCount = 0;    // storeys of the model after the import
+  int frameRecords = 0;   // lines and polyline segments that became beam-columns
+  int columnRecords = 0;  // columns (circles, closed outlines) placed below their points
+  int framesCreated = 0;  // beam-column elements that exist now and did not before
+  int wallsCreated = 0;   // wall elements made below wall lines and vertical faces
+  int shellsCreated = 0;  // plates/shells made from level or sloping faces
 };
 
 // The whole import command on a file: reads the drawing (questions through the interaction

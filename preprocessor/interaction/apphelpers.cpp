@@ -1,5 +1,5 @@
 // apphelpers: the message pump, the active view and document, message boxes, the program path.
-#include "apphelpers.h"
+#include "interaction/apphelpers.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 
 #include "base/clock.h"
-#include "inputoperation.h"
+#include "interaction/inputoperation.h"
 #include "model/interaction.h"
 #include "msg/CWnd.h"
 #include "ui/afxwin.h"
-#include "vekview.h"
+#include "viewwindow/vekview.h"
 
 void PumpMessages(int ms, InputOperation* op) {
   const uint8_t kind = op ? op->kind : 0;

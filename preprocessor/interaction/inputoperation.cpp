@@ -1,18 +1,18 @@
 // inputoperation: the setters of an input operation and its rubber band.
-#include "inputoperation.h"
+#include "interaction/inputoperation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "drawhelpers.h"
+#include "view/drawhelpers.h"
 #include "gdi/CDC.h"
-#include "geometry.h"
+#include "view/geometry.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 InputOperation::InputOperation() {
   std::memset(points, 0, sizeof points);
@@ -33,7 +33,9 @@ void InputOperation::Set(int32_t code, InputCallback cb, uint8_t k, int16_t n, b
 void InputOperation::SetPickPoints(int32_t code, InputCallback cb, int count, bool rep) {
   Set(code, cb, kPickPoints, (int16_t)count, rep);
 }
-void InputOperation::SetPolyline(int32_t code, InputCallback cb, bool rep) { Set(code, cb, kPolyline, kMaxPoints, rep); }
+void InputOperation::SetPolyline(int32_t code, InputCallback cb, bool rep) {
+  Set(code, cb, kPolyline, kMaxPoints, rep);
+}
 void InputOperation::SetTwoPointsOrValue(int32_t code, InputCallback cb, bool rep) {
   Set(code, cb, kTwoPointsOrValue, 2, rep);
   valueTyped = 0;

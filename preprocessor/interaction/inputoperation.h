@@ -34,16 +34,16 @@ enum InputKind : uint8_t {
 
 // Operation codes with special handling.
 enum InputOpCode : int32_t {
-  kOpSmallRegion = 3,       // snapping only to nodes and segment ends
+  kOpSmallRegion = 3,  // snapping only to nodes and segment ends
   kOpPanTwoPoints = 10,
   kOpZoomWindow = 11,
   kOpDragView = 12,
-  kOpRotateDrag = 14,       // the rubber band is the rotation circle
+  kOpRotateDrag = 14,  // the rubber band is the rotation circle
   kOpZoomDrag = 15,
   kOpNodes = 40,
   kOpTypedNode = 41,
-  kOpRelativeNode = 42,     // "@" goes to the command line after the first point
-  kOpLinkSpring = 56,       // snapping only to nodes and segment ends
+  kOpRelativeNode = 42,  // "@" goes to the command line after the first point
+  kOpLinkSpring = 56,    // snapping only to nodes and segment ends
   kOpBeams = 80,
   kOpColumns = 81,
   kOpWalls = 120,
@@ -51,7 +51,7 @@ enum InputOpCode : int32_t {
   kOpSolids = 200,
   kOpMeshPolyline = 500,
   kOpMeshSelection = 501,
-  kOpMeshDelete = 502,      // a click is not snapped
+  kOpMeshDelete = 502,  // a click is not snapped
   kOpSolids2 = 670,
   kOpDefaultSelection = 750,  // a left click with no operation; the filter's kinds are ignored
 };
@@ -60,7 +60,7 @@ class InputOperation;
 typedef void (*InputCallback)(InputOperation* op);
 
 class InputOperation {
-public:
+ public:
   static constexpr int kMaxPoints = 200;
 
   InputOperation();
@@ -102,6 +102,6 @@ public:
   int32_t cursorX = 0, cursorY = 0;
   CString prompt;
 
-private:
+ private:
   void Set(int32_t code, InputCallback cb, uint8_t k, int16_t n, bool rep);
 };

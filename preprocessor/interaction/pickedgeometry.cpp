@@ -1,5 +1,5 @@
 // pickedgeometry: arc generation and meshing boundaries from picks.
-#include "pickedgeometry.h"
+#include "interaction/pickedgeometry.h"
 
 #include <algorithm>
 #include <array>
@@ -7,21 +7,21 @@
 #include <cstdlib>
 #include <vector>
 
-#include "apphelpers.h"
-#include "axisgriddraw.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/wall/wallelement.h"
-#include "geometry.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "elements/wall/wallcmd.h"
-#include "inputoperation.h"
+#include "interaction/apphelpers.h"
+#include "view/axisgriddraw.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "wall/wallelement.h"
+#include "view/geometry.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "wall/wallcmd.h"
+#include "interaction/inputoperation.h"
 #include "model/interaction.h"
 #include "model/nodes.h"
 #include "model/settings.h"
-#include "toolboxsettings.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "view/viewtransform.h"
 
 namespace {
 int g_arcCount = 2;  // the last count entered, the next default
@@ -33,10 +33,10 @@ void Invalidate() {
 
 void GenerateAlongArc(const double centre[3], double a0, double a1, double radius) {
   const int code = CurrentOperationCode();
-  const char* prompt = code == kOpNodes     ? "请输入沿着弧线生成的节点数（包括两端的节点，大于等于2）："
+  const char* prompt = code == kOpNodes ? "请输入沿着弧线生成的节点数（包括两端的节点，大于等于2）："
                        : code == kOpColumns ? "请输入沿着弧线生成的柱单元数（包括两端的柱，大于等于2）："
-                       : code == kOpBeams   ? "请输入沿着弧线生成的梁柱单元数（大于等于1）："
-                                            : "请输入沿着弧线生成的墙单元数（大于等于1）：";
+                       : code == kOpBeams ? "请输入沿着弧线生成的梁柱单元数（大于等于1）："
+                                          : "请输入沿着弧线生成的墙单元数（大于等于1）：";
   CString text;
   text.Format("%d", g_arcCount);
   if (!UI().InputText(prompt, text)) return;
@@ -85,7 +85,8 @@ void MeshBoundaryFromPolyline(InputOperation* op) {
     for (int p = 0; p < Model().nodes.GetCount(); ++p) {
       const ModelNode& m = *Model().nodes.GetAt(p);
       const NodePoint q{m.x, m.y, m.z};
-      if (StrictlyInside(q, a, b)) on.push_back({std::hypot(std::hypot(m.x - A[0], m.y - A[1]), m.z - A[2]), {m.x, m.y, m.z}});
+      if (StrictlyInside(q, a, b))
+        on.push_back({std::hypot(std::hypot(m.x - A[0], m.y - A[1]), m.z - A[2]), {m.x, m.y, m.z}});
     }
     std::sort(on.begin(), on.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
     // A side that does not fit into the list is left out whole.
@@ -276,8 +277,10 @@ bool FindBeamWallQuad(int x, int y, int out[4]) {
     bool next = false;
     for (size_t k = 0; k < pairs.size() && !next; ++k) {
       if (used[k]) continue;
-      if (pairs[k].first == loop.back()) loop.push_back(pairs[k].second), next = true;
-      else if (pairs[k].second == loop.back()) loop.push_back(pairs[k].first), next = true;
+      if (pairs[k].first == loop.back())
+        loop.push_back(pairs[k].second), next = true;
+      else if (pairs[k].second == loop.back())
+        loop.push_back(pairs[k].first), next = true;
       if (next) used[k] = true;
     }
     if (!next) return false;

@@ -1,13 +1,13 @@
 // promptbar: the operation stack, the reaction of each input kind to a pick, Enter and Esc, and
 // the prompt line.
-#include "promptbar.h"
+#include "interaction/promptbar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "dialogstack.h"
+#include "commandline/dialogstack.h"
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
 #include "kavellib/kavelfunc.h"
@@ -15,11 +15,11 @@
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
-#include "selection.h"
-#include "snaptracker.h"
-#include "toolbox.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "interaction/selection.h"
+#include "interaction/snaptracker.h"
+#include "commandline/toolbox.h"
+#include "view/viewtransform.h"
 
 IMPLEMENT_DYNAMIC(PromptBar, CModelessDialog)
 
@@ -27,21 +27,29 @@ const DlgTemplate kPromptBarTemplate = {
     "",
     286,
     19,
-    {{WndKind::ComboList, kIdElevationCombo, "", 2, 3, 70, 100, true,
-      {"两点定义立面 CTRL+F2", "三点定义立面 CTRL+F3", "为目前使用的立面命名", "管理有名称的立面", "---有名称的立面如下---"}},
+    {{WndKind::ComboList,
+      kIdElevationCombo,
+      "",
+      2,
+      3,
+      70,
+      100,
+      true,
+      {"两点定义立面 CTRL+F2", "三点定义立面 CTRL+F3", "为目前使用的立面命名", "管理有名称的立面",
+       "---有名称的立面如下---"}},
      {WndKind::ComboList, kIdWorkPlaneCombo, "", 74, 3, 40, 60, true, {"平面 CTRL+1", "立面 CTRL+2", "立体 CTRL+3"}},
      {WndKind::Button, kIdApply, "应用选择对象", 116, 3, 50, 13, true, {}},
      {WndKind::Static, kIdPromptLine, "操作提示行", 168, 5, 100, 10, true, {}},
      {WndKind::Edit, kIdCommandLine, "", 270, 3, 14, 12, true, {}}}};
 
 BEGIN_MESSAGE_MAP(PromptBar, CModelessDialog)
-  ON_WM_SIZE()
-  ON_MESSAGE(kMsgCancelInput, OnCancelInput)
-  ON_MESSAGE(kMsgInputEntered, OnInputEntered)
-  ON_BN_CLICKED(kIdApply, OnApply)
-  ON_UPDATE_COMMAND_UI(kIdApply, OnUpdateApply)
-  ON_CBN_SELCHANGE(kIdWorkPlaneCombo, OnSelchangeWorkPlane)
-  ON_CBN_SELCHANGE(kIdElevationCombo, OnSelchangeViewCombo)
+ON_WM_SIZE()
+ON_MESSAGE(kMsgCancelInput, OnCancelInput)
+ON_MESSAGE(kMsgInputEntered, OnInputEntered)
+ON_BN_CLICKED(kIdApply, OnApply)
+ON_UPDATE_COMMAND_UI(kIdApply, OnUpdateApply)
+ON_CBN_SELCHANGE(kIdWorkPlaneCombo, OnSelchangeWorkPlane)
+ON_CBN_SELCHANGE(kIdElevationCombo, OnSelchangeViewCombo)
 END_MESSAGE_MAP()
 
 namespace {
@@ -310,55 +318,69 @@ bool PromptBar::Finish(InputOperation* op) {
 void PromptBar::FirstPointRules(InputOperation* op) {
   int32_t& method = GenerationMethod();
   switch (op->opCode) {
-  case kOpNodes:
-    if (method == 1) op->wanted = 1;
-    else if (method == 4) op->wanted = 2;
-    else if (method == 5 || method == 7) op->wanted = 4;
-    else if (method == 6) op->wanted = 3;
-    break;
-  case kOpRelativeNode:
-    // The second point is typed relative to the first.
-    if (CWnd* e = GetDlgItem(kIdCommandLine)) e->PostMessage(WM_CHAR, '@', 0);
-    break;
-  case kOpBeams:
-  case kOpWalls:
-    if (method == 1 || method == 2 || method == 4) op->wanted = 2;
-    else if (method == 5) op->wanted = 4;
-    else if (method == 6) op->wanted = 3;
-    break;
-  case kOpColumns:
-    if (method == 1) op->wanted = 1;
-    else if (method == 3) {
-      // A window of columns: the click was its first corner.
-      op->kind = kScreenWindow;
-      op->wanted = 2;
-      op->screenPoints[0][0] = op->cursorX, op->screenPoints[0][1] = op->cursorY;
-      op->DrawRubberBand();
-    } else if (method == 4) op->wanted = 2;
-    else if (method == 5) op->wanted = 4;
-    else if (method == 6) op->wanted = 3;
-    break;
-  case kOpShells:
-    if (method == 1) op->wanted = (int16_t)Tools().shellCorners;
-    else if (method == 5) op->wanted = 4;
-    else if (method == 8) {
-      op->screenPoints[0][0] = op->cursorX, op->screenPoints[0][1] = op->cursorY;
-      op->wanted = 1;
+    case kOpNodes:
+      if (method == 1)
+        op->wanted = 1;
+      else if (method == 4)
+        op->wanted = 2;
+      else if (method == 5 || method == 7)
+        op->wanted = 4;
+      else if (method == 6)
+        op->wanted = 3;
+      break;
+    case kOpRelativeNode:
+      // The second point is typed relative to the first.
+      if (CWnd* e = GetDlgItem(kIdCommandLine)) e->PostMessage(WM_CHAR, '@', 0);
+      break;
+    case kOpBeams:
+    case kOpWalls:
+      if (method == 1 || method == 2 || method == 4)
+        op->wanted = 2;
+      else if (method == 5)
+        op->wanted = 4;
+      else if (method == 6)
+        op->wanted = 3;
+      break;
+    case kOpColumns:
+      if (method == 1)
+        op->wanted = 1;
+      else if (method == 3) {
+        // A window of columns: the click was its first corner.
+        op->kind = kScreenWindow;
+        op->wanted = 2;
+        op->screenPoints[0][0] = op->cursorX, op->screenPoints[0][1] = op->cursorY;
+        op->DrawRubberBand();
+      } else if (method == 4)
+        op->wanted = 2;
+      else if (method == 5)
+        op->wanted = 4;
+      else if (method == 6)
+        op->wanted = 3;
+      break;
+    case kOpShells:
+      if (method == 1)
+        op->wanted = (int16_t)Tools().shellCorners;
+      else if (method == 5)
+        op->wanted = 4;
+      else if (method == 8) {
+        op->screenPoints[0][0] = op->cursorX, op->screenPoints[0][1] = op->cursorY;
+        op->wanted = 1;
+      }
+      break;
+    case kOpSolids: {
+      const bool prism = Tools().solidKind == 2 || Tools().solidKind == 4;
+      if (method == 5 && prism) {
+        UI().ShowBalloonHint("三棱柱单元不能采用四边形生成方式!", 1500);
+        method = 1;
+        UpdateOptions();
+      }
+      if (method == 1)
+        op->wanted = prism ? 3 : 4;
+      else if (method == 5)
+        op->wanted = 4;
+      break;
     }
-    break;
-  case kOpSolids: {
-    const bool prism = Tools().solidKind == 2 || Tools().solidKind == 4;
-    if (method == 5 && prism) {
-      UI().ShowBalloonHint("三棱柱单元不能采用四边形生成方式!", 1500);
-      method = 1;
-      UpdateOptions();
-    }
-    if (method == 1) op->wanted = prism ? 3 : 4;
-    else if (method == 5) op->wanted = 4;
-    break;
-  }
-  default:
-    break;
+    default: break;
   }
 }
 
@@ -374,174 +396,173 @@ void PromptBar::InputPoint(const double world[3], const int* screen) {
   };
   const SelectFilter& f = SelectionFilter();
   switch (op->kind) {
-  case kPickPoints: {
-    EraseBand(op);
-    if (op->entered >= InputOperation::kMaxPoints) break;
-    store(true);
-    if (op->entered == 1) {
-      FirstPointRules(op);
-      if (op->kind != kPickPoints) break;
-    }
-    if (op->entered >= op->wanted) {
-      if (!Finish(op)) return;
-      if ((op->opCode == kOpWalls || op->opCode == kOpBeams) && GenerationMethod() == 2) {
-        // Continuous members: the next one starts where this one ended.
-        std::copy(op->points[op->entered - 1], op->points[op->entered - 1] + 3, op->points[0]);
-        op->entered = 1;
-        op->DrawRubberBand();
-      } else {
-        op->entered = 0;
+    case kPickPoints: {
+      EraseBand(op);
+      if (op->entered >= InputOperation::kMaxPoints) break;
+      store(true);
+      if (op->entered == 1) {
+        FirstPointRules(op);
+        if (op->kind != kPickPoints) break;
       }
-    } else {
+      if (op->entered >= op->wanted) {
+        if (!Finish(op)) return;
+        if ((op->opCode == kOpWalls || op->opCode == kOpBeams) && GenerationMethod() == 2) {
+          // Continuous members: the next one starts where this one ended.
+          std::copy(op->points[op->entered - 1], op->points[op->entered - 1] + 3, op->points[0]);
+          op->entered = 1;
+          op->DrawRubberBand();
+        } else {
+          op->entered = 0;
+        }
+      } else {
+        op->DrawRubberBand();
+      }
+      break;
+    }
+    case kPolyline: {
+      if (op->entered >= InputOperation::kMaxPoints) return;
+      const DrawOptions& o = Model().drawOptions;
+      if (op->entered >= 2 && std::fabs(world[0] - op->points[0][0]) < o.NodeSpacing &&
+          std::fabs(world[1] - op->points[0][1]) < o.NodeSpacing &&
+          std::fabs(world[2] - op->points[0][2]) < o.VerticalNodeSpacing) {
+        // Back on the first point: the polyline closes as if Enter were pressed.
+        SendMessage(kMsgInputEntered);
+        return;
+      }
+      if (op->entered > 0) EraseBand(op);
+      store(true);
       op->DrawRubberBand();
+      break;
     }
-    break;
-  }
-  case kPolyline: {
-    if (op->entered >= InputOperation::kMaxPoints) return;
-    const DrawOptions& o = Model().drawOptions;
-    if (op->entered >= 2 && std::fabs(world[0] - op->points[0][0]) < o.NodeSpacing &&
-        std::fabs(world[1] - op->points[0][1]) < o.NodeSpacing &&
-        std::fabs(world[2] - op->points[0][2]) < o.VerticalNodeSpacing) {
-      // Back on the first point: the polyline closes as if Enter were pressed.
-      SendMessage(kMsgInputEntered);
-      return;
-    }
-    if (op->entered > 0) EraseBand(op);
-    store(true);
-    op->DrawRubberBand();
-    break;
-  }
-  case kTwoPointsOrValue:
-    if (op->entered > 0) EraseBand(op);
-    store(true);
-    if (op->entered >= 2) {
+    case kTwoPointsOrValue:
+      if (op->entered > 0) EraseBand(op);
+      store(true);
+      if (op->entered >= 2) {
+        if (!Finish(op)) return;
+        op->entered = 0;
+      } else {
+        op->DrawRubberBand();
+      }
+      break;
+    case kTwoPointVector:
+      if (op->entered > 0) EraseBand(op);
+      store(true);
+      if (op->entered >= 2) {
+        for (int k = 0; k < 3; ++k) op->points[0][k] = op->points[1][k] - op->points[0][k];
+        if (CallBack(op)) Remove(op);
+        return;
+      }
+      op->DrawRubberBand();
+      break;
+    case kPickOne:
+      store(false);
+      SelectAtPoint(op->screenPoints[op->entered - 1][0], op->screenPoints[op->entered - 1][1], false);
       if (!Finish(op)) return;
       op->entered = 0;
-    } else {
-      op->DrawRubberBand();
-    }
-    break;
-  case kTwoPointVector:
-    if (op->entered > 0) EraseBand(op);
-    store(true);
-    if (op->entered >= 2) {
-      for (int k = 0; k < 3; ++k) op->points[0][k] = op->points[1][k] - op->points[0][k];
-      if (CallBack(op)) Remove(op);
-      return;
-    }
-    op->DrawRubberBand();
-    break;
-  case kPickOne:
-    store(false);
-    SelectAtPoint(op->screenPoints[op->entered - 1][0], op->screenPoints[op->entered - 1][1], false);
-    if (!Finish(op)) return;
-    op->entered = 0;
-    break;
-  case kSelectObjects: {
-    if (op->entered >= InputOperation::kMaxPoints) op->entered = 0;
-    store(false);
-    const int x = op->screenPoints[op->entered - 1][0], y = op->screenPoints[op->entered - 1][1];
-    const int method = SelectionMethod();
-    const bool single =
-        !op->areaToCallback && (method == 0 || (op->opCode != kOpDefaultSelection && f.AnySingleClickKind()));
-    if (single) {
-      if (SelectAtPoint(x, y, true)) {
-        op->entered = 0;
-        if (op->callbackPerSelection && !CallBack(op)) return;
-        if (!op->repeat && !op->onComplete) {
-          Remove(op);
-          return;
+      break;
+    case kSelectObjects: {
+      if (op->entered >= InputOperation::kMaxPoints) op->entered = 0;
+      store(false);
+      const int x = op->screenPoints[op->entered - 1][0], y = op->screenPoints[op->entered - 1][1];
+      const int method = SelectionMethod();
+      const bool single =
+          !op->areaToCallback && (method == 0 || (op->opCode != kOpDefaultSelection && f.AnySingleClickKind()));
+      if (single) {
+        if (SelectAtPoint(x, y, true)) {
+          op->entered = 0;
+          if (op->callbackPerSelection && !CallBack(op)) return;
+          if (!op->repeat && !op->onComplete) {
+            Remove(op);
+            return;
+          }
+        } else if (f.AnySingleClickKind() && op->opCode != kOpDefaultSelection) {
+          op->entered = 0;  // a click on nothing is not counted; the operation keeps waiting
+        } else {
+          // The click was the first corner of a window.
+          op->screenPoints[0][0] = x, op->screenPoints[0][1] = y;
+          op->entered = 1;
+          op->kind = kSelectWindow;
+          op->wanted = 2;
+          op->DrawRubberBand();
         }
-      } else if (f.AnySingleClickKind() && op->opCode != kOpDefaultSelection) {
-        op->entered = 0;  // a click on nothing is not counted; the operation keeps waiting
       } else {
-        // The click was the first corner of a window.
         op->screenPoints[0][0] = x, op->screenPoints[0][1] = y;
         op->entered = 1;
-        op->kind = kSelectWindow;
-        op->wanted = 2;
+        if (method == 2) {
+          op->kind = kSelectPolygon;
+          op->wanted = InputOperation::kMaxPoints;
+        } else if (method == 1 || op->areaToCallback) {
+          op->kind = kSelectWindow;
+        } else {
+          op->kind = method == 3 && !(f.OnlyNodes() && op->opCode != kOpDefaultSelection) ? kSelectLine : kSelectWindow;
+        }
+        if (op->kind != kSelectPolygon) op->wanted = 2;
         op->DrawRubberBand();
       }
-    } else {
-      op->screenPoints[0][0] = x, op->screenPoints[0][1] = y;
-      op->entered = 1;
-      if (method == 2) {
-        op->kind = kSelectPolygon;
-        op->wanted = InputOperation::kMaxPoints;
-      } else if (method == 1 || op->areaToCallback) {
-        op->kind = kSelectWindow;
-      } else {
-        op->kind = method == 3 && !(f.OnlyNodes() && op->opCode != kOpDefaultSelection) ? kSelectLine : kSelectWindow;
-      }
-      if (op->kind != kSelectPolygon) op->wanted = 2;
-      op->DrawRubberBand();
-    }
-    break;
-  }
-  case kSelectWindow:
-  case kSelectLine: {
-    if (op->entered > 0) EraseBand(op);
-    store(false);
-    if (op->entered < 2) {
-      op->DrawRubberBand();
       break;
     }
-    const int* a = op->screenPoints[0];
-    const int* b = op->screenPoints[1];
-    if (op->areaToCallback && op->onComplete) {
-      if (!CallBack(op)) return;
-    } else {
-      const bool hit = op->kind == kSelectWindow ? SelectInRect(a[0], a[1], b[0], b[1], true)
-                                                 : SelectOnLine(a[0], a[1], b[0], b[1], true);
-      if (hit && op->callbackPerSelection && !CallBack(op)) return;
+    case kSelectWindow:
+    case kSelectLine: {
+      if (op->entered > 0) EraseBand(op);
+      store(false);
+      if (op->entered < 2) {
+        op->DrawRubberBand();
+        break;
+      }
+      const int* a = op->screenPoints[0];
+      const int* b = op->screenPoints[1];
+      if (op->areaToCallback && op->onComplete) {
+        if (!CallBack(op)) return;
+      } else {
+        const bool hit = op->kind == kSelectWindow ? SelectInRect(a[0], a[1], b[0], b[1], true)
+                                                   : SelectOnLine(a[0], a[1], b[0], b[1], true);
+        if (hit && op->callbackPerSelection && !CallBack(op)) return;
+      }
+      if (op->repeat || op->onComplete) {
+        op->kind = kSelectObjects;
+        op->wanted = 1;
+        op->entered = 0;
+      } else {
+        Remove(op);
+        return;
+      }
+      break;
     }
-    if (op->repeat || op->onComplete) {
-      op->kind = kSelectObjects;
-      op->wanted = 1;
+    case kSelectPolygon:
+      if (op->entered >= InputOperation::kMaxPoints) return;
+      if (op->entered > 0) EraseBand(op);
+      store(false);
+      op->DrawRubberBand();
+      break;
+    case kScreenTwoPoints:
+    case kScreenWindow:
+      if (op->entered > 0) EraseBand(op);
+      store(false);
+      if (op->entered < 2) {
+        op->DrawRubberBand();
+        break;
+      }
+      if (!Finish(op)) return;
       op->entered = 0;
-    } else {
-      Remove(op);
+      if (CurrentOperationCode() == kOpColumns) {
+        // The column window is done: back to picking single columns.
+        op->kind = kPickPoints;
+        op->wanted = 1;
+      }
+      break;
+    case kScreenDrag: {
+      const int sx = screen ? screen[0] : op->cursorX, sy = screen ? screen[1] : op->cursorY;
+      if (op->entered >= 1 && std::abs(sx - op->screenPoints[0][0]) <= 9 && std::abs(sy - op->screenPoints[0][1]) <= 9)
+        return;  // jitter
+      store(false);
+      if (op->entered >= 2) {
+        if (!CallBack(op)) return;
+        op->screenPoints[0][0] = op->screenPoints[1][0], op->screenPoints[0][1] = op->screenPoints[1][1];
+        op->entered = 1;
+      }
       return;
     }
-    break;
-  }
-  case kSelectPolygon:
-    if (op->entered >= InputOperation::kMaxPoints) return;
-    if (op->entered > 0) EraseBand(op);
-    store(false);
-    op->DrawRubberBand();
-    break;
-  case kScreenTwoPoints:
-  case kScreenWindow:
-    if (op->entered > 0) EraseBand(op);
-    store(false);
-    if (op->entered < 2) {
-      op->DrawRubberBand();
-      break;
-    }
-    if (!Finish(op)) return;
-    op->entered = 0;
-    if (CurrentOperationCode() == kOpColumns) {
-      // The column window is done: back to picking single columns.
-      op->kind = kPickPoints;
-      op->wanted = 1;
-    }
-    break;
-  case kScreenDrag: {
-    const int sx = screen ? screen[0] : op->cursorX, sy = screen ? screen[1] : op->cursorY;
-    if (op->entered >= 1 && std::abs(sx - op->screenPoints[0][0]) <= 9 && std::abs(sy - op->screenPoints[0][1]) <= 9)
-      return;  // jitter
-    store(false);
-    if (op->entered >= 2) {
-      if (!CallBack(op)) return;
-      op->screenPoints[0][0] = op->screenPoints[1][0], op->screenPoints[0][1] = op->screenPoints[1][1];
-      op->entered = 1;
-    }
-    return;
-  }
-  default:
-    return;
+    default: return;
   }
   if (OnStack(op)) UpdatePrompt();
 }
@@ -593,100 +614,98 @@ LRESULT PromptBar::OnInputEntered(WPARAM, LPARAM) {
     if (!op->repeat) Remove(op);
   };
   switch (op->kind) {
-  case kPickPoints:
-    if (Tools().curveKind > 0 && op->entered >= 2 && !text.IsEmpty()) {
+    case kPickPoints:
+      if (Tools().curveKind > 0 && op->entered >= 2 && !text.IsEmpty()) {
+        double v;
+        if (ExtractDoubles(text, 1, nullptr, &v) == 1) {
+          // The angle, chord or radius the prompt asked for, as the third point's x.
+          const double p[3] = {v, 0, 0};
+          InputPoint(p, nullptr);
+        }
+      }
+      break;
+    case kPolyline:
+      if (op->entered >= 3) {
+        EraseBand(op);
+        if (!CallBack(op)) return 1;
+        if (op->repeat)
+          op->entered = 0;
+        else
+          Remove(op);
+        UpdatePrompt();
+      }
+      break;
+    case kTwoPointsOrValue: {
       double v;
-      if (ExtractDoubles(text, 1, nullptr, &v) == 1) {
-        // The angle, chord or radius the prompt asked for, as the third point's x.
-        const double p[3] = {v, 0, 0};
-        InputPoint(p, nullptr);
-      }
-    }
-    break;
-  case kPolyline:
-    if (op->entered >= 3) {
-      EraseBand(op);
+      if (text.IsEmpty() || ExtractDoubles(text, 1, nullptr, &v) != 1) break;
+      op->points[0][0] = v;
+      op->valueTyped = 1;
+      if (op->entered > 0) EraseBand(op);
       if (!CallBack(op)) return 1;
-      if (op->repeat)
+      if (op->repeat) {
         op->entered = 0;
-      else
+        UpdatePrompt();
+      } else {
         Remove(op);
-      UpdatePrompt();
-    }
-    break;
-  case kTwoPointsOrValue: {
-    double v;
-    if (text.IsEmpty() || ExtractDoubles(text, 1, nullptr, &v) != 1) break;
-    op->points[0][0] = v;
-    op->valueTyped = 1;
-    if (op->entered > 0) EraseBand(op);
-    if (!CallBack(op)) return 1;
-    if (op->repeat) {
-      op->entered = 0;
-      UpdatePrompt();
-    } else {
-      Remove(op);
-    }
-    break;
-  }
-  case kTwoPointVector: {
-    if (op->entered > 0) {
-      EraseBand(op);
-      op->entered = 0;
-    }
-    double d[3] = {0, 0, 0};
-    if (!text.IsEmpty()) {
-      if (VekView().workPlaneKind == 2) {
-        double e[2];
-        if (ExtractDoubles(text, 2, nullptr, e) < 2) break;
-        // d1 along the elevation's first in-plane axis, d2 along its second.
-        double o[3], a[3], b[3];
-        const ViewTransform& t = VekView().transform;
-        t.FromPlaneCoords(0, 0, o);
-        t.FromPlaneCoords(1, 0, a);
-        t.FromPlaneCoords(0, 1, b);
-        for (int k = 0; k < 3; ++k) d[k] = e[0] * (a[k] - o[k]) + e[1] * (b[k] - o[k]);
-      } else if (ExtractDoubles(text, 3, nullptr, d) < 3) {
-        break;
       }
-    }
-    std::copy(d, d + 3, op->points[0]);
-    if (CallBack(op)) Remove(op);
-    break;
-  }
-  case kSelectObjects:
-    endSelection();
-    break;
-  case kSelectWindow:
-  case kSelectLine:
-    if (op->entered == 0) endSelection();
-    break;
-  case kSelectPolygon:
-    if (op->entered == 0 && !op->areaToCallback && !op->callbackPerSelection && op->onComplete) {
-      endSelection();
       break;
     }
-    if (op->entered < 3) break;
-    EraseBand(op);
-    if (op->areaToCallback && op->onComplete) {
-      if (!CallBack(op)) return 1;
-    } else {
-      std::vector<int> xs, ys;
-      for (int i = 0; i < op->entered; ++i) xs.push_back(op->screenPoints[i][0]), ys.push_back(op->screenPoints[i][1]);
-      if (SelectInPolygon(op->entered, xs.data(), ys.data(), true) && op->callbackPerSelection && !CallBack(op))
-        return 1;
+    case kTwoPointVector: {
+      if (op->entered > 0) {
+        EraseBand(op);
+        op->entered = 0;
+      }
+      double d[3] = {0, 0, 0};
+      if (!text.IsEmpty()) {
+        if (VekView().workPlaneKind == 2) {
+          double e[2];
+          if (ExtractDoubles(text, 2, nullptr, e) < 2) break;
+          // d1 along the elevation's first in-plane axis, d2 along its second.
+          double o[3], a[3], b[3];
+          const ViewTransform& t = VekView().transform;
+          t.FromPlaneCoords(0, 0, o);
+          t.FromPlaneCoords(1, 0, a);
+          t.FromPlaneCoords(0, 1, b);
+          for (int k = 0; k < 3; ++k) d[k] = e[0] * (a[k] - o[k]) + e[1] * (b[k] - o[k]);
+        } else if (ExtractDoubles(text, 3, nullptr, d) < 3) {
+          break;
+        }
+      }
+      std::copy(d, d + 3, op->points[0]);
+      if (CallBack(op)) Remove(op);
+      break;
     }
-    if (op->repeat || op->onComplete) {
-      op->kind = kSelectObjects;
-      op->wanted = 1;
-      op->entered = 0;
-      UpdatePrompt();
-    } else {
-      Remove(op);
-    }
-    break;
-  default:
-    break;
+    case kSelectObjects: endSelection(); break;
+    case kSelectWindow:
+    case kSelectLine:
+      if (op->entered == 0) endSelection();
+      break;
+    case kSelectPolygon:
+      if (op->entered == 0 && !op->areaToCallback && !op->callbackPerSelection && op->onComplete) {
+        endSelection();
+        break;
+      }
+      if (op->entered < 3) break;
+      EraseBand(op);
+      if (op->areaToCallback && op->onComplete) {
+        if (!CallBack(op)) return 1;
+      } else {
+        std::vector<int> xs, ys;
+        for (int i = 0; i < op->entered; ++i)
+          xs.push_back(op->screenPoints[i][0]), ys.push_back(op->screenPoints[i][1]);
+        if (SelectInPolygon(op->entered, xs.data(), ys.data(), true) && op->callbackPerSelection && !CallBack(op))
+          return 1;
+      }
+      if (op->repeat || op->onComplete) {
+        op->kind = kSelectObjects;
+        op->wanted = 1;
+        op->entered = 0;
+        UpdatePrompt();
+      } else {
+        Remove(op);
+      }
+      break;
+    default: break;
   }
   return 1;
 }
@@ -748,113 +767,111 @@ void PromptBar::UpdatePrompt() {
   const char* kAngle = "也可输入圆弧的角度（逆时针为正，单位为度）:";
   CString s;
   switch (op->kind) {
-  case kPickPoints: {
-    const int curve = Tools().curveKind;
-    typing = true;
-    if (curve == 0) {
+    case kPickPoints: {
+      const int curve = Tools().curveKind;
+      typing = true;
+      if (curve == 0) {
+        if (op->entered == 0) {
+          text = dflt("请捕捉一个点。按#可以输入绝对坐标:");
+          mode = 1;
+        } else {
+          s.Format("请捕捉剩余的%d个点。按#、@可分别输入绝对和相对坐标:", op->wanted - op->entered);
+          text = dflt(s);
+          mode = 2;
+        }
+      } else if (op->entered == 0 && curve <= 6) {
+        text = "请捕捉圆弧按逆时针顺序的起点(可选择圆弧定义方式)。按#可以输入绝对坐标:";
+        mode = 1;
+      } else if (curve <= 3 && op->entered == 1) {
+        text = CString("请捕捉圆弧的圆心。") + kAbs;
+        mode = 1;
+      } else if (curve <= 3 && op->entered == 2) {
+        if (curve == 1) {
+          text = CString("请确定圆弧的终止位置，") + "请捕捉圆弧的终点。" + kAbs;
+          mode = 1;
+        } else {
+          text = CString("请确定圆弧的终止位置，") + (curve == 2 ? kAngle : "也可输入圆弧的弦长（单位取长度单位）:");
+        }
+      } else if (curve <= 6 && op->entered == 1) {
+        text = CString("请捕捉圆弧的终点。") + kAbs;
+        mode = 1;
+      } else if (curve <= 6 && op->entered == 2) {
+        if (curve == 4) {
+          text = CString("请捕捉圆弧弧线上一点。") + kAbs;
+          mode = 1;
+        } else {
+          text = CString("请确定圆弧的大小，") + (curve == 5 ? kAngle : "也可输入圆弧的半径（单位取长度单位）:");
+        }
+      }
+      break;
+    }
+    case kPolyline:
+      typing = true;
       if (op->entered == 0) {
         text = dflt("请捕捉一个点。按#可以输入绝对坐标:");
         mode = 1;
       } else {
-        s.Format("请捕捉剩余的%d个点。按#、@可分别输入绝对和相对坐标:", op->wanted - op->entered);
+        s.Format("请捕捉第%d个点，若与第一点重合或按Enter则结束。按#、@可分别输入绝对和相对坐标:", op->entered + 1);
         text = dflt(s);
         mode = 2;
       }
-    } else if (op->entered == 0 && curve <= 6) {
-      text = "请捕捉圆弧按逆时针顺序的起点(可选择圆弧定义方式)。按#可以输入绝对坐标:";
-      mode = 1;
-    } else if (curve <= 3 && op->entered == 1) {
-      text = CString("请捕捉圆弧的圆心。") + kAbs;
-      mode = 1;
-    } else if (curve <= 3 && op->entered == 2) {
-      if (curve == 1) {
-        text = CString("请确定圆弧的终止位置，") + "请捕捉圆弧的终点。" + kAbs;
-        mode = 1;
+      break;
+    case kTwoPointsOrValue:
+      if (op->entered == 0) {
+        text = dflt("请输入距离值，或者捕捉两个点代替输入:");
+        typing = true;
       } else {
-        text = CString("请确定圆弧的终止位置，") + (curve == 2 ? kAngle : "也可输入圆弧的弦长（单位取长度单位）:");
+        text = dflt(CString("请捕捉第二点。") + (f.axisLines ? "轴线间距将取两点之间某个方向的坐标差值" : ""));
       }
-    } else if (curve <= 6 && op->entered == 1) {
-      text = CString("请捕捉圆弧的终点。") + kAbs;
-      mode = 1;
-    } else if (curve <= 6 && op->entered == 2) {
-      if (curve == 4) {
-        text = CString("请捕捉圆弧弧线上一点。") + kAbs;
-        mode = 1;
-      } else {
-        text = CString("请确定圆弧的大小，") + (curve == 5 ? kAngle : "也可输入圆弧的半径（单位取长度单位）:");
-      }
-    }
-    break;
-  }
-  case kPolyline:
-    typing = true;
-    if (op->entered == 0) {
-      text = dflt("请捕捉一个点。按#可以输入绝对坐标:");
-      mode = 1;
-    } else {
-      s.Format("请捕捉第%d个点，若与第一点重合或按Enter则结束。按#、@可分别输入绝对和相对坐标:", op->entered + 1);
-      text = dflt(s);
-      mode = 2;
-    }
-    break;
-  case kTwoPointsOrValue:
-    if (op->entered == 0) {
-      text = dflt("请输入距离值，或者捕捉两个点代替输入:");
+      break;
+    case kTwoPointVector:
       typing = true;
-    } else {
-      text = dflt(CString("请捕捉第二点。") + (f.axisLines ? "轴线间距将取两点之间某个方向的坐标差值" : ""));
-    }
-    break;
-  case kTwoPointVector:
-    typing = true;
-    s = VekView().workPlaneKind == 2 ? "请输入横向和纵向距离值(d1 d2)" : "请输入坐标差值(dx dy dz)";
-    s += "也可捕捉两个点代替坐标差值输入:";
-    if (op->entered > 0) s += " 继续捕捉第二点。";
-    text = dflt(s);
-    break;
-  case kPickOne:
-    text = dflt("请选择" + filter + "，只能采用单个选方式。" + (Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1 ? "选择层范围不起作用。" : "") +
-                "可按Enter或应用按钮。");
-    break;
-  case kSelectObjects:
-  case kSelectWindow:
-  case kSelectPolygon:
-  case kSelectLine:
-    if (op->areaToCallback) {
-      text = dflt("请用鼠标定义一个窗口或者区域。");
-    } else if (op->kind == kSelectObjects) {
-      s = "选择" + filter;
-      if (!f.AnySingleClickKind())
-        s += CString("，按鼠标左键之前可以改变选择方式") + (storeyPlan ? "和选择层范围" : "");
-      else
-        s += CString("，只能采用单个选方式") + (f.regions && storeyPlan ? "，可以改变选择层范围" : "");
+      s = VekView().workPlaneKind == 2 ? "请输入横向和纵向距离值(d1 d2)" : "请输入坐标差值(dx dy dz)";
+      s += "也可捕捉两个点代替坐标差值输入:";
+      if (op->entered > 0) s += " 继续捕捉第二点。";
       text = dflt(s);
-    } else if (op->kind == kSelectWindow) {
-      text = dflt("采用窗口方式选择" + filter + "，请捕捉第二点。" + (storeyPlan ? "您可以改变选择层范围" : ""));
-    } else if (op->kind == kSelectLine) {
-      text = dflt("采用交线方式选择" + filter + "，请捕捉线段的另一点。" + (storeyPlan ? "您可以改变选择层范围" : ""));
-    } else if (own.IsEmpty()) {
-      text.Format("采用区域方式选择%s，请捕捉第%d点，可按Enter确认。", (const char*)filter, op->entered + 1);
-      if (storeyPlan) text += "您可以改变选择层范围";
-    } else {
-      text = own + " 按Enter确认区域。";
-    }
-    break;
-  case kScreenTwoPoints:
-  case kScreenWindow:
-    s.Format("请捕捉第%d点。", op->entered + 1);
-    text = dflt(s);
-    break;
-  case kScreenDrag:
-    text = op->opCode == kOpRotateDrag ? "请按住鼠标左键拖动，圆圈外表示旋转轴垂直屏幕。"
-                                       : "请按住鼠标左键拖动图形，按ESC或鼠标右键快捷菜单结束操作。";
-    break;
-  case kNoInput:
-    text = "请点击相关按钮添加删除剖分区域，然后剖分并生成单元。";
-    break;
-  default:
-    text = "";
-    break;
+      break;
+    case kPickOne:
+      text = dflt("请选择" + filter + "，只能采用单个选方式。" +
+                  (Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1 ? "选择层范围不起作用。" : "") +
+                  "可按Enter或应用按钮。");
+      break;
+    case kSelectObjects:
+    case kSelectWindow:
+    case kSelectPolygon:
+    case kSelectLine:
+      if (op->areaToCallback) {
+        text = dflt("请用鼠标定义一个窗口或者区域。");
+      } else if (op->kind == kSelectObjects) {
+        s = "选择" + filter;
+        if (!f.AnySingleClickKind())
+          s += CString("，按鼠标左键之前可以改变选择方式") + (storeyPlan ? "和选择层范围" : "");
+        else
+          s += CString("，只能采用单个选方式") + (f.regions && storeyPlan ? "，可以改变选择层范围" : "");
+        text = dflt(s);
+      } else if (op->kind == kSelectWindow) {
+        text = dflt("采用窗口方式选择" + filter + "，请捕捉第二点。" + (storeyPlan ? "您可以改变选择层范围" : ""));
+      } else if (op->kind == kSelectLine) {
+        text =
+            dflt("采用交线方式选择" + filter + "，请捕捉线段的另一点。" + (storeyPlan ? "您可以改变选择层范围" : ""));
+      } else if (own.IsEmpty()) {
+        text.Format("采用区域方式选择%s，请捕捉第%d点，可按Enter确认。", (const char*)filter, op->entered + 1);
+        if (storeyPlan) text += "您可以改变选择层范围";
+      } else {
+        text = own + " 按Enter确认区域。";
+      }
+      break;
+    case kScreenTwoPoints:
+    case kScreenWindow:
+      s.Format("请捕捉第%d点。", op->entered + 1);
+      text = dflt(s);
+      break;
+    case kScreenDrag:
+      text = op->opCode == kOpRotateDrag ? "请按住鼠标左键拖动，圆圈外表示旋转轴垂直屏幕。"
+                                         : "请按住鼠标左键拖动图形，按ESC或鼠标右键快捷菜单结束操作。";
+      break;
+    case kNoInput: text = "请点击相关按钮添加删除剖分区域，然后剖分并生成单元。"; break;
+    default: text = ""; break;
   }
   m_commandLine.m_mode = (BYTE)mode;
   SetPrompt(text, typing, true);

@@ -15,9 +15,9 @@
 #include <functional>
 #include <vector>
 
-#include "commandedit.h"  // the command line; kMsgCancelInput (Esc), kMsgInputEntered (Enter)
-#include "dialogbases.h"
-#include "inputoperation.h"
+#include "commandline/commandedit.h"  // the command line; kMsgCancelInput (Esc), kMsgInputEntered (Enter)
+#include "ui/dialogbases.h"
+#include "interaction/inputoperation.h"
 #include "model/vekstore.h"
 
 // Controls of the bar (template 130).
@@ -37,13 +37,13 @@ constexpr UINT kIdleStringId = 57345;
 // PromptBarLink(), which the bar sets when it is made.
 struct PromptBarPanelHooks {
   static constexpr PartLife kLife = PartLife::kSession;
-  std::function<void(int entry)> elevationCommand;       // entries 0..3 of the elevation combo
+  std::function<void(int entry)> elevationCommand;  // entries 0..3 of the elevation combo
 };
 inline PromptBarPanelHooks& PromptPanels() { return Model().part<PromptBarPanelHooks>(); }
 
 class PromptBar : public CModelessDialog {
   DECLARE_DYNAMIC(PromptBar)
-public:
+ public:
   explicit PromptBar(CWnd* parent = nullptr);
   ~PromptBar() override;
   // Makes the window from template 130 as a child of parent (null: a headless bar).
@@ -92,7 +92,7 @@ public:
   bool TypingAllowed() const { return m_typingAllowed; }
   CString PromptText() const;
 
-private:
+ private:
   // Calls the callback; false when the operation is gone afterwards (the callback ended it).
   bool CallBack(InputOperation* op);
   // The callback, then (unless the operation repeats) its removal; true when it still runs.

@@ -1,26 +1,26 @@
 // selection: the pick order over the element kinds, nodes, regions and axis grids.
-#include "selection.h"
+#include "interaction/selection.h"
 
 #include <array>
 #include <vector>
 
-#include "axisgrid.h"
-#include "axisgriddraw.h"
-#include "elements/common/elementpick.h"
-#include "elements/frame/framepick.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallpick.h"
-#include "inputoperation.h"
+#include "view/axisgrid.h"
+#include "view/axisgriddraw.h"
+#include "common/elementpick.h"
+#include "frame/framepick.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallpick.h"
+#include "interaction/inputoperation.h"
 #include "model/modelkinds.h"
 #include "model/nodecommands.h"
 #include "model/nodes.h"
 #include "model/selectfilter.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
+#include "commandline/toolboxsettings.h"
 #include "msg/CWnd.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 bool NodeViewPosition(const ModelNode& n, double& sx, double& sy) {
   const double p[3] = {n.x, n.y, n.z};
@@ -153,7 +153,8 @@ struct FilteredKind {
   bool on;
 };
 std::array<FilteredKind, 4> FilteredKinds(const SelectFilter& f) {
-  return {{{kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}}};
+  return {
+      {{kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}}};
 }
 }  // namespace
 
@@ -178,7 +179,8 @@ bool HasSelection(bool allKinds) {
   const SelectFilter& f = SelectionFilter();
   const auto kinds = FilteredKinds(f);
   for (const auto& k : kinds)
-    if (const ElementKindHooks* h = Kind(k.kind); h && h->anySelected && (k.on || allKinds) && h->anySelected()) return true;
+    if (const ElementKindHooks* h = Kind(k.kind); h && h->anySelected && (k.on || allKinds) && h->anySelected())
+      return true;
   if (f.nodes || allKinds)
     for (int p = 0; p < Model().nodes.GetCount(); ++p)
       if (Model().nodes.GetAt(p)->selected) return true;

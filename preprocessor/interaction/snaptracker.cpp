@@ -1,6 +1,6 @@
 // snaptracker: candidate collection, the snap search, the distance along a tracking line and
 // the XOR marks.
-#include "snaptracker.h"
+#include "interaction/snaptracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,20 +8,20 @@
 #include <cstring>
 
 #include "base/clock.h"
-#include "drawhelpers.h"
-#include "elements/frame/frameelement.h"
-#include "elements/wall/wallelement.h"
+#include "view/drawhelpers.h"
+#include "frame/frameelement.h"
+#include "wall/wallelement.h"
 #include "gdi/CDC.h"
 #include "gdi/CDib.h"
-#include "geometry.h"
-#include "inputoperation.h"
+#include "view/geometry.h"
+#include "interaction/inputoperation.h"
 #include "kavellib/kavelfunc.h"
 #include "model/interaction.h"
 #include "model/nodes.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 SnapTracker& Snap() { return Model().part<SnapTracker>(); }
 
@@ -66,12 +66,9 @@ void SnapTracker::Reset(bool sizeNodeMap) {
 
 bool SnapTracker::OnWorkPlane(const double p[3]) const {
   switch (VekView().workPlaneKind) {
-  case 1:
-    return std::fabs(p[2] - VekView().planPlatformHeight) < Model().planeTolerance;
-  case 2:
-    return Model().elevations.current.Contains(p);
-  default:
-    return true;
+    case 1: return std::fabs(p[2] - VekView().planPlatformHeight) < Model().planeTolerance;
+    case 2: return Model().elevations.current.Contains(p);
+    default: return true;
   }
 }
 
@@ -133,7 +130,7 @@ struct TrackLine {
   uint8_t fromB;     // the segment's own line followed from B toward A
   uint8_t lineKind;  // 1 own line, 2 perpendicular through A, 3 through the midpoint, 4 through B
   double F[2], S[2];
-  double base[3];    // model point of the base
+  double base[3];  // model point of the base
   double modelF[3], modelS[3];
 };
 
@@ -237,8 +234,14 @@ void SnapTracker::Search(const double* last, bool hasLast, int x, int y) {
           const double* modelFeet[3] = {s.A, mm, s.B};
           for (int k = 0; k < 3; ++k) {
             TrackLine& p = cands[nc++];
-            p = TrackLine{(int32_t)i + 1, 0, (uint8_t)(k + 2), {feet[k][0], feet[k][1]},
-                          {feet[k][0] - dy, feet[k][1] + dx}, {}, {}, {}};
+            p = TrackLine{(int32_t)i + 1,
+                          0,
+                          (uint8_t)(k + 2),
+                          {feet[k][0], feet[k][1]},
+                          {feet[k][0] - dy, feet[k][1] + dx},
+                          {},
+                          {},
+                          {}};
             std::copy(modelFeet[k], modelFeet[k] + 3, p.modelF);
             ViewToModel(p.S[0], p.S[1], p.modelS);
           }
@@ -405,45 +408,45 @@ void SnapTracker::DrawMark() {
     ScopedPenBrush pen(*dc, PS_SOLID, 0, white, white, true);
     char label[64] = "";
     switch (snapKind) {
-    case 1:
-    case 3:
-      dc->Ellipse(x - 6, y - 6, x + 7, y + 7);
-      if (snapKind == 1) line(x - 7, y - 7, x + 7, y + 7), line(x - 7, y + 7, x + 7, y - 7);
-      std::snprintf(label, sizeof label, "%s", snapKind == 1 ? "节点" : "网点");
-      break;
-    case 2:
-      dc->Rectangle(x - 6, y - 6, x + 7, y + 7);
-      std::snprintf(label, sizeof label, "端点");
-      break;
-    case 4: {
-      const CPoint t[4] = {{x - 6, y + 6}, {x + 6, y + 6}, {x, y - 6}, {x - 6, y + 6}};
-      dc->Polyline(t, 4);
-      std::snprintf(label, sizeof label, "中点");
-      break;
-    }
-    case 5: {
-      const CPoint l[3] = {{x - 6, y - 6}, {x - 6, y + 6}, {x + 6, y + 6}};
-      dc->Polyline(l, 3);
-      const CPoint c[3] = {{x - 6, y}, {x, y}, {x, y + 6}};
-      dc->Polyline(c, 3);
-      std::snprintf(label, sizeof label, "垂足");
-      break;
-    }
-    case 6: {
-      base(baseA, tickA != 0);
-      const CPoint p[5] = {{x - 6, y - 6}, {x + 6, y + 6}, {x - 6, y + 6}, {x + 6, y - 6}, {x - 6, y - 6}};
-      dc->Polyline(p, 5);
-      char number[32];
-      std::snprintf(number, sizeof number, "%.3f", GetDistance(snapPoint, baseA));
-      std::snprintf(label, sizeof label, "距离 %s", CompressFloatString(number, 1));
-      break;
-    }
-    case 7:
-      base(baseA, tickA != 0);
-      base(baseB, tickB != 0);
-      line(x - 6, y - 6, x + 7, y + 7), line(x - 6, y + 6, x + 7, y - 7);
-      std::snprintf(label, sizeof label, "交点");
-      break;
+      case 1:
+      case 3:
+        dc->Ellipse(x - 6, y - 6, x + 7, y + 7);
+        if (snapKind == 1) line(x - 7, y - 7, x + 7, y + 7), line(x - 7, y + 7, x + 7, y - 7);
+        std::snprintf(label, sizeof label, "%s", snapKind == 1 ? "节点" : "网点");
+        break;
+      case 2:
+        dc->Rectangle(x - 6, y - 6, x + 7, y + 7);
+        std::snprintf(label, sizeof label, "端点");
+        break;
+      case 4: {
+        const CPoint t[4] = {{x - 6, y + 6}, {x + 6, y + 6}, {x, y - 6}, {x - 6, y + 6}};
+        dc->Polyline(t, 4);
+        std::snprintf(label, sizeof label, "中点");
+        break;
+      }
+      case 5: {
+        const CPoint l[3] = {{x - 6, y - 6}, {x - 6, y + 6}, {x + 6, y + 6}};
+        dc->Polyline(l, 3);
+        const CPoint c[3] = {{x - 6, y}, {x, y}, {x, y + 6}};
+        dc->Polyline(c, 3);
+        std::snprintf(label, sizeof label, "垂足");
+        break;
+      }
+      case 6: {
+        base(baseA, tickA != 0);
+        const CPoint p[5] = {{x - 6, y - 6}, {x + 6, y + 6}, {x - 6, y + 6}, {x + 6, y - 6}, {x - 6, y - 6}};
+        dc->Polyline(p, 5);
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f", GetDistance(snapPoint, baseA));
+        std::snprintf(label, sizeof label, "距离 %s", CompressFloatString(number, 1));
+        break;
+      }
+      case 7:
+        base(baseA, tickA != 0);
+        base(baseB, tickB != 0);
+        line(x - 6, y - 6, x + 7, y + 7), line(x - 6, y + 6, x + 7, y - 7);
+        std::snprintf(label, sizeof label, "交点");
+        break;
     }
     // The label, white, XORed onto the picture with its lower left corner at (x + 12, y - 12).
     CFont font;

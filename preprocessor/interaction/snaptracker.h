@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "axisgriddraw.h"  // ApproxHypot, HitTestSegment
+#include "view/axisgriddraw.h"  // ApproxHypot, HitTestSegment
 #include "base/CString.h"
 #include "model/vekstore.h"
 
@@ -47,7 +47,7 @@ struct TrackPoint {
 };
 
 class SnapTracker {
-public:
+ public:
   static constexpr PartLife kLife = PartLife::kSession;
   SnapTracker();
 
@@ -87,7 +87,7 @@ public:
   bool throttle = true;
   uint64_t lastSearchMs = 0;
 
-private:
+ private:
   bool OnWorkPlane(const double p[3]) const;
   void DrawMark();
 };

@@ -1,23 +1,23 @@
 // viewinput: what the view does with the mouse and the keys while commands run: clicks become
 // snapped model points or pixels for the top operation, moves run the snap search and the
 // rubber band, typed characters go to the command line. InstallInteraction plugs it in.
-#include "viewinput.h"
+#include "interaction/viewinput.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "axisgrid.h"
-#include "elements/frame/frameelement.h"
-#include "elements/wall/wallelement.h"
+#include "view/axisgrid.h"
+#include "frame/frameelement.h"
+#include "wall/wallelement.h"
 #include "model/interaction.h"
 #include "model/nodes.h"
 #include "model/toolstate.h"
-#include "promptbar.h"
-#include "selection.h"
-#include "snaptracker.h"
-#include "toolboxsettings.h"
-#include "viewinputhooks.h"
-#include "viewtransform.h"
+#include "interaction/promptbar.h"
+#include "interaction/selection.h"
+#include "interaction/snaptracker.h"
+#include "commandline/toolboxsettings.h"
+#include "viewwindow/viewinputhooks.h"
+#include "view/viewtransform.h"
 
 namespace {
 ViewOperation g_viewOp;
@@ -205,7 +205,8 @@ void InstallInteraction() {
   v.current = CurrentViewOperation;
   v.anySelected = [] { return HasSelection(true); };
   v.drawRubberBand = [](CDC& dc) {
-    if (PromptBar* bar = ThePromptBar(); bar && bar->GetCurrentOperation()) bar->GetCurrentOperation()->DrawRubberBand(dc);
+    if (PromptBar* bar = ThePromptBar(); bar && bar->GetCurrentOperation())
+      bar->GetCurrentOperation()->DrawRubberBand(dc);
   };
   v.mouseMove = ViewMouseMove;
   v.leftDown = ViewLeftDown;

@@ -7,8 +7,8 @@
 #include <cstring>
 
 namespace {
-const double kSame = 1e-6;     // two points closer than this in every coordinate are one point
-const double kCell = 2e-6;     // cell of the point index: a same point lies in a neighbouring cell
+const double kSame = 1e-6;  // two points closer than this in every coordinate are one point
+const double kCell = 2e-6;  // cell of the point index: a same point lies in a neighbouring cell
 
 inline double Orient(double ax, double ay, double bx, double by, double cx, double cy) {
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
@@ -33,8 +33,8 @@ inline double Hypot(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // Segment intersection in the x-y plane with the fixed tolerance of the mesher; see the header
 // of meshpairing.cpp for the crossing classes.
-bool SegmentsMeet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy,
-                  double& mx, double& my) {
+bool SegmentsMeet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy, double& mx,
+                  double& my) {
   const double t = 1e-6;
   bool hAB = std::fabs(by - ay) < t, hCD = std::fabs(dy - cy) < t;
   bool vAB = std::fabs(bx - ax) < t, vCD = std::fabs(dx - cx) < t;
@@ -46,7 +46,13 @@ bool SegmentsMeet(double ax, double ay, double bx, double by, double cx, double 
     if (std::fabs(col) >= t) return false;
     double loAB = std::min(ax, bx) - t, hiAB = std::max(ax, bx) + t;
     if (hiAB < loCD || hiCD < loAB) return false;
-    if (ax >= loCD && ax <= hiCD) { mx = ax; my = ay; } else { mx = bx; my = by; }
+    if (ax >= loCD && ax <= hiCD) {
+      mx = ax;
+      my = ay;
+    } else {
+      mx = bx;
+      my = by;
+    }
     return true;
   }
   // Lines a1 x + b1 y = c1 through A, B and a2 x + b2 y = c2 through C, D.
@@ -89,11 +95,26 @@ void AreaMesher::Clear() {
   for (auto* e : boundaryEdges) delete e;
   for (auto* e : innerLineEdges) delete e;
   for (auto* c : pairCandidates) delete c;
-  triangles.clear(); quadrilaterals.clear(); points.clear(); boundarySegments.clear(); innerLines.clear();
-  boundaryEdges.clear(); innerLineEdges.clear(); pairCandidates.clear();
-  m_pointPool.clear(); m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear();
-  m_pointIndex.clear(); m_boundaryEdgeKeys.clear(); m_edgeByKey.clear(); QueueClear();
-  m_deadTris = 0; m_unusable = 0; m_last = nullptr; m_nextKey = 0;
+  triangles.clear();
+  quadrilaterals.clear();
+  points.clear();
+  boundarySegments.clear();
+  innerLines.clear();
+  boundaryEdges.clear();
+  innerLineEdges.clear();
+  pairCandidates.clear();
+  m_pointPool.clear();
+  m_triPool.clear();
+  m_freeTris.clear();
+  m_pendingFree.clear();
+  m_pointIndex.clear();
+  m_boundaryEdgeKeys.clear();
+  m_edgeByKey.clear();
+  QueueClear();
+  m_deadTris = 0;
+  m_unusable = 0;
+  m_last = nullptr;
+  m_nextKey = 0;
 }
 
 uint64_t AreaMesher::PointCell(double x, double y) { return CellKey(CellOf(x), CellOf(y)); }
@@ -132,7 +153,12 @@ MeshPoint* AreaMesher::FindOrAddPoint(double x, double y, double z, double size,
     return p;
   }
   MeshPoint* p = m_pointPool.New();
-  p->x = x; p->y = y; p->z = z; p->size = size; p->movable = movable; p->boundary = boundary;
+  p->x = x;
+  p->y = y;
+  p->z = z;
+  p->size = size;
+  p->movable = movable;
+  p->boundary = boundary;
   p->key = m_nextKey++;
   points.push_back(p);
   IndexPoint(p);
@@ -144,7 +170,10 @@ void AreaMesher::RemovePointFromIndex(MeshPoint* p) {
   uint64_t key = CellKey(CellOf(p->x), CellOf(p->y));
   if (!m_pointIndex.Find(key)) return;
   for (MeshPoint** link = &m_pointIndex[key]; *link; link = &(*link)->nextInCell)
-    if (*link == p) { *link = p->nextInCell; break; }
+    if (*link == p) {
+      *link = p->nextInCell;
+      break;
+    }
 }
 
 void AreaMesher::AddBoundarySegment(double x1, double y1, double x2, double y2) {
@@ -179,7 +208,9 @@ void AreaMesher::Subdivide(std::vector<BoundarySegment*>& segs, std::vector<Mesh
     MeshPoint* prev = S;
     for (long long k = 1; k <= i; ++k) {
       double step = (a(k - 1) + b(k - 1)) / 2;
-      px += ux * step; py += uy * step; pz += uz * step;
+      px += ux * step;
+      py += uy * step;
+      pz += uz * step;
       double size = (a(k - 1) + a(k) + b(k - 1) + b(k)) / 4;
       MeshPoint* p = FindOrAddPoint(px, py, pz, size, 0, 0);
       edges.push_back(new MeshEdge{s, p, prev});
@@ -193,23 +224,33 @@ void AreaMesher::ComputeBox() {
   double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
   for (MeshEdge* e : boundaryEdges)
     for (MeshPoint* p : {e->start, e->end}) {
-      minx = std::min(minx, p->x); maxx = std::max(maxx, p->x);
-      miny = std::min(miny, p->y); maxy = std::max(maxy, p->y);
+      minx = std::min(minx, p->x);
+      maxx = std::max(maxx, p->x);
+      miny = std::min(miny, p->y);
+      maxy = std::max(maxy, p->y);
     }
-  if (boundaryEdges.empty()) { minx = maxx = miny = maxy = 0; }
+  if (boundaryEdges.empty()) {
+    minx = maxx = miny = maxy = 0;
+  }
   double cx = (minx + maxx) / 2, cy = (miny + maxy) / 2;
-  box1[0] = cx + 1.1 * (minx - cx); box1[1] = cy + 1.1 * (maxy - cy); box1[2] = 0;
-  box2[0] = cx + 1.1 * (maxx - cx); box2[1] = cy + 1.1 * (miny - cy); box2[2] = 0;
+  box1[0] = cx + 1.1 * (minx - cx);
+  box1[1] = cy + 1.1 * (maxy - cy);
+  box1[2] = 0;
+  box2[0] = cx + 1.1 * (maxx - cx);
+  box2[1] = cy + 1.1 * (miny - cy);
+  box2[2] = 0;
 }
 
 bool AreaMesher::Prepare() {
   if (targetSize < 1e-10) targetSize = 1e10;
-  for (MeshPoint* p : points) if (p->size < 1e-10) p->size = targetSize;
+  for (MeshPoint* p : points)
+    if (p->size < 1e-10) p->size = targetSize;
   Subdivide(boundarySegments, boundaryEdges);
   Subdivide(innerLines, innerLineEdges);
   ComputeBox();
   if (targetSize > 1e9) targetSize = 0.1 * std::sqrt(std::fabs((box1[1] - box2[1]) * (box2[0] - box1[0])));
-  for (MeshPoint* p : points) if (p->size > 1e9) p->size = targetSize;
+  for (MeshPoint* p : points)
+    if (p->size > 1e9) p->size = targetSize;
   if (sizeTransition) {
     // Nearest other point of each point, searched in a grid of cells as large as the largest
     // size: a neighbour farther than that changes nothing.
@@ -227,7 +268,8 @@ bool AreaMesher::Prepare() {
         for (int64_t j = cj - 1; j <= cj + 1; ++j) {
           auto it = grid.find(CellKey(i, j));
           if (it == grid.end()) continue;
-          for (MeshPoint* q : it->second) if (q != p) best = std::min(best, Dist(p, q));
+          for (MeshPoint* q : it->second)
+            if (q != p) best = std::min(best, Dist(p, q));
         }
       smallest = std::min(smallest, best);
       if (best < p->size) p->size = 2 * best;
@@ -238,13 +280,18 @@ bool AreaMesher::Prepare() {
   // The provisional subdivision points served the size transition only.
   std::vector<MeshPoint*> keep;
   for (MeshPoint* p : points) {
-    if (p->boundary) keep.push_back(p);
-    else { p->dead = true; RemovePointFromIndex(p); }
+    if (p->boundary)
+      keep.push_back(p);
+    else {
+      p->dead = true;
+      RemovePointFromIndex(p);
+    }
   }
   points.swap(keep);
   for (auto* e : boundaryEdges) delete e;
   for (auto* e : innerLineEdges) delete e;
-  boundaryEdges.clear(); innerLineEdges.clear();
+  boundaryEdges.clear();
+  innerLineEdges.clear();
   if (targetSize < 1e-10) return false;
   return true;
 }
@@ -253,16 +300,26 @@ void AreaMesher::DiscardResults() {
   for (auto* q : quadrilaterals) delete q;
   quadrilaterals.clear();
   triangles.clear();
-  m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear(); QueueClear();
-  m_deadTris = 0; m_unusable = 0; m_last = nullptr;
+  m_triPool.clear();
+  m_freeTris.clear();
+  m_pendingFree.clear();
+  QueueClear();
+  m_deadTris = 0;
+  m_unusable = 0;
+  m_last = nullptr;
   for (auto* e : boundaryEdges) delete e;
   for (auto* e : innerLineEdges) delete e;
-  boundaryEdges.clear(); innerLineEdges.clear();
+  boundaryEdges.clear();
+  innerLineEdges.clear();
   std::vector<MeshPoint*> keep;
   for (MeshPoint* p : points) {
     p->hint = nullptr;
-    if (p->boundary) keep.push_back(p);
-    else { p->dead = true; RemovePointFromIndex(p); }
+    if (p->boundary)
+      keep.push_back(p);
+    else {
+      p->dead = true;
+      RemovePointFromIndex(p);
+    }
   }
   points.swap(keep);
 }
@@ -276,7 +333,7 @@ int32_t AreaMesher::RefineNeed(const MeshTriangle& t) {
     const MeshPoint* b = t.v[(k + 1) % 3];
     double c = 2 * Dist(a, b) / (a->size + b->size) - 0.5;
     if (!(c > -1.0) || c >= 2147483648.0) return -1;  // negative or beyond a signed 32-bit count
-    int64_t n = (int64_t)c;  // toward zero
+    int64_t n = (int64_t)c;                           // toward zero
     if (n < 0) return -1;
     need += n;
   }
@@ -285,19 +342,29 @@ int32_t AreaMesher::RefineNeed(const MeshTriangle& t) {
 
 MeshTriangle* AreaMesher::NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c) {
   MeshTriangle* t;
-  if (!m_freeTris.empty()) { t = m_freeTris.back(); m_freeTris.pop_back(); *t = MeshTriangle(); }
-  else t = m_triPool.New();
-  t->v[0] = a; t->v[1] = b; t->v[2] = c;
+  if (!m_freeTris.empty()) {
+    t = m_freeTris.back();
+    m_freeTris.pop_back();
+    *t = MeshTriangle();
+  } else
+    t = m_triPool.New();
+  t->v[0] = a;
+  t->v[1] = b;
+  t->v[2] = c;
   t->seq = ++m_seq;
   // Circumcircle of the three vertices.
   double bx = b->x - a->x, by = b->y - a->y, cx = c->x - a->x, cy = c->y - a->y;
   double d = 2 * (bx * cy - by * cx);
   if (std::fabs(d) < 1e-300) {
-    t->cx = a->x; t->cy = a->y; t->radius = 1e300;
+    t->cx = a->x;
+    t->cy = a->y;
+    t->radius = 1e300;
   } else {
     double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
     double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-    t->cx = a->x + ux; t->cy = a->y + uy; t->radius = std::sqrt(ux * ux + uy * uy);
+    t->cx = a->x + ux;
+    t->cy = a->y + uy;
+    t->radius = std::sqrt(ux * ux + uy * uy);
   }
   t->cz = 0;
   t->gx = (a->x + b->x + c->x) * 0.3333333333333333;
@@ -308,8 +375,10 @@ MeshTriangle* AreaMesher::NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c) 
   a->hint = b->hint = c->hint = t;
   // While refining, the list is rebuilt in creation order at the end (RebuildTriangleList), so
   // that dead records can be reused at once.
-  if (m_refining) PushNeed(t);
-  else triangles.push_back(t);
+  if (m_refining)
+    PushNeed(t);
+  else
+    triangles.push_back(t);
   return t;
 }
 
@@ -317,7 +386,10 @@ void AreaMesher::KillTriangle(MeshTriangle* t) {
   if (t->dead) return;
   t->dead = true;
   if (t->need < 0) --m_unusable;
-  if (m_refining) { m_freeTris.push_back(t); return; }
+  if (m_refining) {
+    m_freeTris.push_back(t);
+    return;
+  }
   ++m_deadTris;
   m_pendingFree.push_back(t);
   if (m_deadTris > 1024 && m_deadTris * 2 > triangles.size() && !m_refining) CompactTriangles();
@@ -326,7 +398,8 @@ void AreaMesher::KillTriangle(MeshTriangle* t) {
 void AreaMesher::CompactTriangles() {
   if (!m_deadTris) return;
   size_t j = 0;
-  for (MeshTriangle* t : triangles) if (!t->dead) triangles[j++] = t;
+  for (MeshTriangle* t : triangles)
+    if (!t->dead) triangles[j++] = t;
   triangles.resize(j);
   m_deadTris = 0;
   m_freeTris.insert(m_freeTris.end(), m_pendingFree.begin(), m_pendingFree.end());
@@ -342,7 +415,8 @@ void AreaMesher::RebuildTriangleList() {
       if (!t->dead && t->v[0]) triangles.push_back(t);
     }
   }
-  std::sort(triangles.begin(), triangles.end(), [](const MeshTriangle* a, const MeshTriangle* b) { return a->seq < b->seq; });
+  std::sort(triangles.begin(), triangles.end(),
+            [](const MeshTriangle* a, const MeshTriangle* b) { return a->seq < b->seq; });
   m_deadTris = 0;
   m_pendingFree.clear();
   m_freeTris.clear();
@@ -359,7 +433,10 @@ bool AreaMesher::QueueAfter(const HeapItem& x, const HeapItem& y) {
 }
 
 void AreaMesher::QueueClear() {
-  for (NeedBucket& b : m_buckets) { b.items.clear(); b.head = 0; }
+  for (NeedBucket& b : m_buckets) {
+    b.items.clear();
+    b.head = 0;
+  }
   m_topBucket = 0;
   m_heap.clear();
 }
@@ -379,10 +456,15 @@ void AreaMesher::PushNeed(MeshTriangle* t) {
 // Puts back the triangle that QueuePop has just handed out: it is again the oldest of its need.
 void AreaMesher::PushBack(MeshTriangle* t) {
   if (t->need <= 0) return;
-  if (t->need >= kBuckets) { PushNeed(t); return; }
+  if (t->need >= kBuckets) {
+    PushNeed(t);
+    return;
+  }
   NeedBucket& b = m_buckets[t->need];
-  if (b.head > 0) b.items[--b.head] = {t->need, t->seq, t};
-  else b.items.insert(b.items.begin(), {t->need, t->seq, t});
+  if (b.head > 0)
+    b.items[--b.head] = {t->need, t->seq, t};
+  else
+    b.items.insert(b.items.begin(), {t->need, t->seq, t});
   if (t->need > m_topBucket) m_topBucket = t->need;
 }
 
@@ -422,15 +504,23 @@ MeshTriangle* AreaMesher::Locate(double x, double y, MeshTriangle* t, int* cross
   const MeshTriangle* from = nullptr;
   MeshTriangle* start = t;
   for (size_t step = 0; t && step < limit; ++step) {
-    r ^= r << 13; r ^= r >> 17; r ^= r << 5;
+    r ^= r << 13;
+    r ^= r >> 17;
+    r ^= r << 5;
     int rot = (int)(r % 3), moved = -1;
     for (int j = 0; j < 3; ++j) {
       int k = (j + rot) % 3;
       if (t->nb[k] && t->nb[k] == from) continue;
-      if (Orient(t->v[k], t->v[(k + 1) % 3], x, y) < 0) { moved = k; break; }
+      if (Orient(t->v[k], t->v[(k + 1) % 3], x, y) < 0) {
+        moved = k;
+        break;
+      }
     }
     if (moved < 0) return t;
-    if ((t->constrained >> moved & 1) || !t->nb[moved]) { *crossedEdge = moved; return t; }
+    if ((t->constrained >> moved & 1) || !t->nb[moved]) {
+      *crossedEdge = moved;
+      return t;
+    }
     from = t;
     t = t->nb[moved];
   }
@@ -486,7 +576,10 @@ bool AreaMesher::BuildCavity(double px, double py, MeshTriangle* seed, int split
         if (t == seed && k == splitEdge) continue;  // the edge being split
         MeshPoint* a = t->v[k];
         MeshPoint* b = t->v[(k + 1) % 3];
-        if (!StrictlyLeft(a, b, px, py)) { if (!bad) bad = t; continue; }
+        if (!StrictlyLeft(a, b, px, py)) {
+          if (!bad) bad = t;
+          continue;
+        }
         border.push_back({a, b, n, t, con});
       }
     }
@@ -498,8 +591,7 @@ bool AreaMesher::BuildCavity(double px, double py, MeshTriangle* seed, int split
   return false;
 }
 
-void AreaMesher::Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::vector<Border>& border,
-                        bool splitting) {
+void AreaMesher::Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::vector<Border>& border, bool splitting) {
   std::vector<MeshTriangle*>& made = m_made;
   made.clear();
   for (const Border& e : border) {
@@ -507,13 +599,18 @@ void AreaMesher::Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::v
     T->nb[1] = e.out;
     if (e.con) T->constrained |= 2;
     if (e.out)
-      for (int k = 0; k < 3; ++k) if (e.out->nb[k] == e.in) e.out->nb[k] = T;
+      for (int k = 0; k < 3; ++k)
+        if (e.out->nb[k] == e.in) e.out->nb[k] = T;
     made.push_back(T);
   }
   // Edge 0 of a new triangle (p, a) meets edge 2 (b', p) of the one with b' = a.
   for (MeshTriangle* T : made) {
     for (MeshTriangle* U : made) {
-      if (U != T && U->v[2] == T->v[1]) { T->nb[0] = U; U->nb[2] = T; break; }
+      if (U != T && U->v[2] == T->v[1]) {
+        T->nb[0] = U;
+        U->nb[2] = T;
+        break;
+      }
     }
   }
   if (splitting) {
@@ -545,7 +642,11 @@ bool AreaMesher::FindEdge(MeshPoint* a, MeshPoint* b, MeshTriangle** out, int* k
       for (int k = 0; k < 3; ++k) {
         MeshPoint* u = t->v[k];
         MeshPoint* w = t->v[(k + 1) % 3];
-        if ((u == a && w == b) || (u == b && w == a)) { *out = t; *kOut = k; return true; }
+        if ((u == a && w == b) || (u == b && w == a)) {
+          *out = t;
+          *kOut = k;
+          return true;
+        }
       }
       t = dir == 0 ? t->nb[(i + 2) % 3] : t->nb[i];
       if (t == t0) break;
@@ -590,8 +691,8 @@ bool AreaMesher::RecoverBoundary() {
     MeshPoint* a = e->start;
     MeshPoint* b = e->end;
     bool added;
-    MeshPoint* m = FindOrAddPoint((a->x + b->x) / 2, (a->y + b->y) / 2, (a->z + b->z) / 2, (a->size + b->size) / 2,
-                                  0, 0, &added);
+    MeshPoint* m =
+        FindOrAddPoint((a->x + b->x) / 2, (a->y + b->y) / 2, (a->z + b->z) / 2, (a->size + b->size) / 2, 0, 0, &added);
     if (m == a || m == b) return false;
     if (added) {
       int crossed;
@@ -609,7 +710,10 @@ int AreaMesher::PointInRegion(double x, double y) const {
   double xmax = -1e300;
   for (MeshEdge* e : boundaryEdges) xmax = std::max(xmax, e->start->x);
   MeshPoint P, R;
-  P.x = x; P.y = y; R.x = xmax + 10; R.y = y;
+  P.x = x;
+  P.y = y;
+  R.x = xmax + 10;
+  R.y = y;
   int count = 0;
   for (MeshEdge* e : boundaryEdges) {
     const MeshPoint* a = e->start;
@@ -618,17 +722,21 @@ int AreaMesher::PointInRegion(double x, double y) const {
     double ab = Dist(a, b), ap = Hypot(a->x - x, a->y - y), bp = Hypot(b->x - x, b->y - y);
     if (std::fabs(ab - ap - bp) < 1e-7) return -1;
     int c = CrossingClass(&P, &R, a, b);
-    if (c == 1) ++count;
-    else if (c == 2 && a->y > y - 1e-6 && b->y > y - 1e-6) ++count;
+    if (c == 1)
+      ++count;
+    else if (c == 2 && a->y > y - 1e-6 && b->y > y - 1e-6)
+      ++count;
   }
   return count % 2;
 }
 
 void AreaMesher::RemoveOutside(bool conformingMesh) {
   std::vector<MeshTriangle*> live;
-  for (MeshTriangle* t : triangles) if (!t->dead) live.push_back(t);
+  for (MeshTriangle* t : triangles)
+    if (!t->dead) live.push_back(t);
   auto touchesSuper = [&](const MeshTriangle* t) {
-    for (MeshPoint* v : t->v) if (v == m_super[0] || v == m_super[1] || v == m_super[2]) return true;
+    for (MeshPoint* v : t->v)
+      if (v == m_super[0] || v == m_super[1] || v == m_super[2]) return true;
     return false;
   };
   std::vector<MeshTriangle*> doomed;
@@ -658,20 +766,29 @@ void AreaMesher::RemoveOutside(bool conformingMesh) {
       for (MeshTriangle* u : members) {
         if (touchesSuper(u)) continue;
         int r = PointInRegion(u->gx, u->gy);
-        if (r >= 0) { in = r; decided = true; break; }
+        if (r >= 0) {
+          in = r;
+          decided = true;
+          break;
+        }
       }
       inside.push_back(decided ? in : 0);
     }
-    for (MeshTriangle* t : live) if (touchesSuper(t) || !inside[comp[t]]) doomed.push_back(t);
+    for (MeshTriangle* t : live)
+      if (touchesSuper(t) || !inside[comp[t]]) doomed.push_back(t);
   } else {
-    for (MeshTriangle* t : live) if (touchesSuper(t) || PointInRegion(t->gx, t->gy) != 1) doomed.push_back(t);
+    for (MeshTriangle* t : live)
+      if (touchesSuper(t) || PointInRegion(t->gx, t->gy) != 1) doomed.push_back(t);
   }
   for (MeshTriangle* t : doomed) t->dead = true;
   for (MeshTriangle* t : live)
     if (!t->dead)
       for (int k = 0; k < 3; ++k)
         if (t->nb[k] && t->nb[k]->dead) t->nb[k] = nullptr;
-  for (MeshTriangle* t : doomed) { t->dead = false; KillTriangle(t); }
+  for (MeshTriangle* t : doomed) {
+    t->dead = false;
+    KillTriangle(t);
+  }
   CompactTriangles();
   ResetHints();
 }
@@ -682,8 +799,8 @@ bool AreaMesher::SplitBoundaryEdge(MeshTriangle* t, int k) {
   MeshPoint* a = t->v[k];
   MeshPoint* b = t->v[(k + 1) % 3];
   bool added;
-  MeshPoint* m = FindOrAddPoint((a->x + b->x) / 2, (a->y + b->y) / 2, (a->z + b->z) / 2, (a->size + b->size) / 2, 0,
-                                0, &added);
+  MeshPoint* m =
+      FindOrAddPoint((a->x + b->x) / 2, (a->y + b->y) / 2, (a->z + b->z) / 2, (a->size + b->size) / 2, 0, 0, &added);
   if (!added) return false;
   if (!Insert(m, t, k)) {
     m->dead = true;
@@ -706,12 +823,12 @@ int AreaMesher::Refine() {
   // Bound on insertions: many times the count of triangles the sizes ask for.
   double area = 0, hmin = 1e300;
   for (MeshTriangle* t : triangles)
-    if (!t->dead)
-      area += 0.5 * std::fabs(Orient(t->v[0], t->v[1], t->v[2]->x, t->v[2]->y));
-  for (MeshPoint* p : points) if (p->size > 0) hmin = std::min(hmin, p->size);
+    if (!t->dead) area += 0.5 * std::fabs(Orient(t->v[0], t->v[1], t->v[2]->x, t->v[2]->y));
+  for (MeshPoint* p : points)
+    if (p->size > 0) hmin = std::min(hmin, p->size);
   double expected = hmin < 1e300 ? area / (0.25 * hmin * hmin) : 0;
-  insertionBound = maxInsertions > 0 ? maxInsertions
-                                     : (int64_t)std::min(5e7, 8 * expected + 20.0 * points.size() + 10000);
+  insertionBound =
+      maxInsertions > 0 ? maxInsertions : (int64_t)std::min(5e7, 8 * expected + 20.0 * points.size() + 10000);
   m_refining = true;
   int64_t sinceProgress = 0;
   HeapItem top;
@@ -724,7 +841,10 @@ int AreaMesher::Refine() {
       status = kBoundReached;
       maxNeedAfterRefinement = top.need;
       if (messageBox)
-        messageBox("剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3.没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6.指定的剖分尺寸过小。");
+        messageBox(
+            "剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3."
+            "没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6."
+            "指定的剖分尺寸过小。");
       return 0;
     }
     int crossed;
@@ -742,7 +862,8 @@ int AreaMesher::Refine() {
           if (!e.con) continue;
           if ((t->cx - e.a->x) * (t->cx - e.b->x) + (t->cy - e.a->y) * (t->cy - e.b->y) < 0) {
             enc = e.in;
-            for (int k = 0; k < 3; ++k) if (enc->v[k] == e.a) encK = k;
+            for (int k = 0; k < 3; ++k)
+              if (enc->v[k] == e.a) encK = k;
             break;
           }
         }
@@ -752,7 +873,8 @@ int AreaMesher::Refine() {
           double h = 0, w = 0;
           for (MeshPoint* v : t->v) {
             double d = std::max(Hypot(v->x - t->cx, v->y - t->cy), 1e-300);
-            h += v->size / d; w += 1 / d;
+            h += v->size / d;
+            w += 1 / d;
           }
           bool added;
           MeshPoint* p = FindOrAddPoint(t->cx, t->cy, 0, h / w, 1, 0, &added);
@@ -774,7 +896,10 @@ int AreaMesher::Refine() {
       RebuildTriangleList();
       status = kUnusableTriangle;
       if (messageBox)
-        messageBox("剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3.没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6.指定的剖分尺寸过小。");
+        messageBox(
+            "剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3."
+            "没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6."
+            "指定的剖分尺寸过小。");
       return 0;
     }
     if (progress && ++sinceProgress >= 1000) {
@@ -811,13 +936,19 @@ void AreaMesher::RemoveValenceFour() {
     bool closed = false;
     while (t && cnt < 5) {
       int i = t->v[0] == p ? 0 : t->v[1] == p ? 1 : 2;
-      if (cnt == 4) { closed = (t == fan[0]); break; }
+      if (cnt == 4) {
+        closed = (t == fan[0]);
+        break;
+      }
       fan[cnt] = t;
       ring[cnt] = t->v[(i + 1) % 3];
       ring[cnt + 1] = t->v[(i + 2) % 3];
       ++cnt;
       t = t->nb[(i + 2) % 3];
-      if (t == fan[0]) { closed = true; break; }
+      if (t == fan[0]) {
+        closed = true;
+        break;
+      }
     }
     if (!closed || cnt != 4) continue;
     // Outer neighbours and their boundary flags.
@@ -845,8 +976,10 @@ void AreaMesher::RemoveValenceFour() {
     };
     int d = bRing % 2;
     if (!(valid(d) && delaunay(d))) {
-      if (valid(1 - d) && delaunay(1 - d)) d = 1 - d;
-      else if (!valid(d)) continue;
+      if (valid(1 - d) && delaunay(1 - d))
+        d = 1 - d;
+      else if (!valid(d))
+        continue;
     }
     MeshPoint* r[4] = {ring[d % 4], ring[(d + 1) % 4], ring[(d + 2) % 4], ring[(d + 3) % 4]};
     MeshTriangle* o[4] = {outer[d % 4], outer[(d + 1) % 4], outer[(d + 2) % 4], outer[(d + 3) % 4]};
@@ -855,21 +988,30 @@ void AreaMesher::RemoveValenceFour() {
     for (MeshTriangle* f : fan) f->dead = true;  // out of the way of the back-pointer update
     MeshTriangle* T1 = NewTriangle(r[0], r[1], r[2]);
     MeshTriangle* T2 = NewTriangle(r[2], r[3], r[0]);
-    T1->nb[0] = o[0]; T1->nb[1] = o[1]; T1->nb[2] = T2;
-    T2->nb[0] = o[2]; T2->nb[1] = o[3]; T2->nb[2] = T1;
+    T1->nb[0] = o[0];
+    T1->nb[1] = o[1];
+    T1->nb[2] = T2;
+    T2->nb[0] = o[2];
+    T2->nb[1] = o[3];
+    T2->nb[2] = T1;
     T1->constrained = (c[0] ? 1 : 0) | (c[1] ? 2 : 0);
     T2->constrained = (c[2] ? 1 : 0) | (c[3] ? 2 : 0);
     MeshTriangle* newT[4] = {T1, T1, T2, T2};
     for (int j = 0; j < 4; ++j)
       if (o[j])
-        for (int k = 0; k < 3; ++k) if (o[j]->nb[k] == oldT[j]) o[j]->nb[k] = newT[j];
-    for (MeshTriangle* f : fan) { f->dead = false; KillTriangle(f); }
+        for (int k = 0; k < 3; ++k)
+          if (o[j]->nb[k] == oldT[j]) o[j]->nb[k] = newT[j];
+    for (MeshTriangle* f : fan) {
+      f->dead = false;
+      KillTriangle(f);
+    }
     p->dead = true;
     p->hint = nullptr;
     RemovePointFromIndex(p);
   }
   std::vector<MeshPoint*> keep;
-  for (MeshPoint* p : points) if (!p->dead) keep.push_back(p);
+  for (MeshPoint* p : points)
+    if (!p->dead) keep.push_back(p);
   points.swap(keep);
   CompactTriangles();
 }
@@ -886,7 +1028,9 @@ void AreaMesher::SmoothTriangles(int passes) {
     if (std::fabs(d) > 1e-300) {
       double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
       double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-      t->cx = a->x + ux; t->cy = a->y + uy; t->radius = std::sqrt(ux * ux + uy * uy);
+      t->cx = a->x + ux;
+      t->cy = a->y + uy;
+      t->radius = std::sqrt(ux * ux + uy * uy);
     }
     t->gx = (a->x + b->x + c->x) * 0.3333333333333333;
     t->gy = (a->y + b->y + c->y) * 0.3333333333333333;
@@ -919,7 +1063,10 @@ void AreaMesher::Smooth(int passes, bool quads) {
       const auto& list = nbr[p->index];
       if (!p->movable || list.empty()) continue;
       double sx = 0, sy = 0;
-      for (MeshPoint* q : list) { sx += q->x; sy += q->y; }
+      for (MeshPoint* q : list) {
+        sx += q->x;
+        sy += q->y;
+      }
       p->x = sx / list.size();
       p->y = sy / list.size();
     }
@@ -937,11 +1084,22 @@ int AreaMesher::Generate(int smooth, int iterations) {
   insertions = 0;
   maxNeedAfterRefinement = 0;
   conforming = true;
-  if (boundarySegments.empty()) { status = kNoBoundary; return 0; }
-  if (!Prepare()) { status = kDegenerate; return 0; }
-  if (!triangles.empty() || !quadrilaterals.empty()) DiscardResults();
+  if (boundarySegments.empty()) {
+    status = kNoBoundary;
+    return 0;
+  }
+  if (!Prepare()) {
+    status = kDegenerate;
+    return 0;
+  }
+  if (!triangles.empty() || !quadrilaterals.empty())
+    DiscardResults();
   else {
-    m_triPool.clear(); m_freeTris.clear(); m_pendingFree.clear(); m_deadTris = 0; m_unusable = 0;
+    m_triPool.clear();
+    m_freeTris.clear();
+    m_pendingFree.clear();
+    m_deadTris = 0;
+    m_unusable = 0;
     for (MeshPoint* p : points) p->hint = nullptr;
   }
   Subdivide(boundarySegments, boundaryEdges);
@@ -958,10 +1116,17 @@ int AreaMesher::Generate(int smooth, int iterations) {
   double cx = (box1[0] + box2[0]) / 2, cy = (box1[1] + box2[1]) / 2;
   double r = std::sqrt((box2[0] - cx) * (box2[0] - cx) + (box1[1] - cy) * (box1[1] - cy));
   MeshPoint super[3];
-  super[0].x = cx; super[0].y = cy + 2 * r;
-  super[1].x = cx - 2 * r; super[1].y = cy - 1.1 * r;
-  super[2].x = cx + 2 * r; super[2].y = cy - 1.1 * r;
-  for (int i = 0; i < 3; ++i) { super[i].size = 1e100; super[i].key = 0xFFFFFFF0u + i; m_super[i] = &super[i]; }
+  super[0].x = cx;
+  super[0].y = cy + 2 * r;
+  super[1].x = cx - 2 * r;
+  super[1].y = cy - 1.1 * r;
+  super[2].x = cx + 2 * r;
+  super[2].y = cy - 1.1 * r;
+  for (int i = 0; i < 3; ++i) {
+    super[i].size = 1e100;
+    super[i].key = 0xFFFFFFF0u + i;
+    m_super[i] = &super[i];
+  }
   m_last = NewTriangle(&super[0], &super[1], &super[2]);
 
   size_t nInitial = points.size();
@@ -981,17 +1146,25 @@ int AreaMesher::Generate(int smooth, int iterations) {
     for (MeshEdge* e : boundaryEdges) {
       MeshTriangle* t;
       int k;
-      if (!FindEdge(e->start, e->end, &t, &k)) { conforming = false; break; }
+      if (!FindEdge(e->start, e->end, &t, &k)) {
+        conforming = false;
+        break;
+      }
       t->constrained |= 1 << k;
       if (MeshTriangle* n = t->nb[k])
-        for (int j = 0; j < 3; ++j) if (n->nb[j] == t) n->constrained |= 1 << j;
+        for (int j = 0; j < 3; ++j)
+          if (n->nb[j] == t) n->constrained |= 1 << j;
     }
   }
   RemoveOutside(conforming);
   for (int i = 0; i < 3; ++i) m_super[i] = nullptr;
 
   int ok = Refine();
-  if (!ok) { CompactTriangles(); ResetHints(); return 0; }
+  if (!ok) {
+    CompactTriangles();
+    ResetHints();
+    return 0;
+  }
   ResetHints();
   RemoveValenceFour();
   ResetHints();

@@ -28,25 +28,25 @@
 struct MeshTriangle;
 
 struct MeshPoint {
-  double size = 0;          // wanted edge length here; 0 = not given
+  double size = 0;  // wanted edge length here; 0 = not given
   double x = 0, y = 0, z = 0;
   unsigned char movable = 0;   // inserted inside the region; smoothing may move it
   unsigned char boundary = 0;  // given by the caller (segment end or fixed point)
   // working fields
-  MeshTriangle* hint = nullptr;  // some triangle that uses the point
-  uint32_t key = 0;              // creation number, stable for edge keys
+  MeshTriangle* hint = nullptr;     // some triangle that uses the point
+  uint32_t key = 0;                 // creation number, stable for edge keys
   MeshPoint* nextInCell = nullptr;  // chain of the point index
-  int index = 0;                 // position in the point list (smoothing)
+  int index = 0;                    // position in the point list (smoothing)
   bool dead = false;
 };
 
 struct MeshTriangle {
   MeshPoint* v[3] = {nullptr, nullptr, nullptr};
-  int32_t need = 0;             // refine need; -1 = unusable
+  int32_t need = 0;               // refine need; -1 = unusable
   double cx = 0, cy = 0, cz = 0;  // circumcentre
   double radius = 0;
   double gx = 0, gy = 0, gz = 0;  // centroid
-  int16_t used = 0;             // paired into a quadrilateral
+  int16_t used = 0;               // paired into a quadrilateral
   // working fields: nb[k] is the neighbour across edge v[k]-v[k+1]; bit k of constrained marks
   // that edge as a boundary (or inner-line) edge.
   MeshTriangle* nb[3] = {nullptr, nullptr, nullptr};
@@ -55,21 +55,33 @@ struct MeshTriangle {
   uint64_t seq = 0;
 };
 
-struct MeshQuad { MeshPoint* v[4]; };
+struct MeshQuad {
+  MeshPoint* v[4];
+};
 
-struct BoundarySegment { MeshPoint* end; MeshPoint* start; };
+struct BoundarySegment {
+  MeshPoint* end;
+  MeshPoint* start;
+};
 
-struct MeshEdge { BoundarySegment* parent; MeshPoint* end; MeshPoint* start; };
+struct MeshEdge {
+  BoundarySegment* parent;
+  MeshPoint* end;
+  MeshPoint* start;
+};
 
 struct PairCandidate {
-  MeshPoint* p1; MeshPoint* p2;  // the shared edge
-  MeshPoint* o1; MeshPoint* o2;  // opposite vertices of the first and second triangle
-  MeshTriangle* t1; MeshTriangle* t2;
+  MeshPoint* p1;
+  MeshPoint* p2;  // the shared edge
+  MeshPoint* o1;
+  MeshPoint* o2;  // opposite vertices of the first and second triangle
+  MeshTriangle* t1;
+  MeshTriangle* t2;
   double quality;
 };
 
 class AreaMesher {
-public:
+ public:
   enum Status { kOk = 0, kNoBoundary, kDegenerate, kUnusableTriangle, kBoundReached };
 
   AreaMesher();
@@ -104,11 +116,11 @@ public:
 
   // Outcome of the last Generate.
   Status status = kOk;
-  int64_t insertions = 0;       // points inserted by refinement (circumcentres and edge splits)
-  int64_t insertionBound = 0;   // the bound that applied
+  int64_t insertions = 0;      // points inserted by refinement (circumcentres and edge splits)
+  int64_t insertionBound = 0;  // the bound that applied
   int maxNeedAfterRefinement = 0;
-  bool conforming = true;       // every boundary edge was recovered in the triangulation
-  int64_t maxInsertions = 0;    // bound on refinement insertions; 0 = chosen from the sizes
+  bool conforming = true;     // every boundary edge was recovered in the triangulation
+  int64_t maxInsertions = 0;  // bound on refinement insertions; 0 = chosen from the sizes
 
   // Where the mesher talks to the user (unset: silent): message boxes, the status-line text and
   // the progress fraction.
@@ -121,7 +133,7 @@ public:
   // Point-in-region by the boundary edges: 1 inside, 0 outside, -1 on the boundary.
   int PointInRegion(double x, double y) const;
 
-private:
+ private:
   MeshPoint* FindOrAddPoint(double x, double y, double z, double size, unsigned char movable, unsigned char boundary,
                             bool* added = nullptr);
   MeshPoint* FindPoint(double x, double y, double z) const;
@@ -137,7 +149,13 @@ private:
   MeshTriangle* Locate(double x, double y, MeshTriangle* start, int* crossedEdge) const;
   // Inserts p; start is a triangle of the region near p. splitEdge: p lies on edge k of that
   // triangle, a boundary edge being split. Returns false when no valid cavity was found.
-  struct Border { MeshPoint* a; MeshPoint* b; MeshTriangle* out; MeshTriangle* in; bool con; };
+  struct Border {
+    MeshPoint* a;
+    MeshPoint* b;
+    MeshTriangle* out;
+    MeshTriangle* in;
+    bool con;
+  };
   bool BuildCavity(double px, double py, MeshTriangle* seed, int splitEdge, std::vector<MeshTriangle*>& cavity,
                    std::vector<Border>& border);
   void Commit(MeshPoint* p, std::vector<MeshTriangle*>& cavity, std::vector<Border>& border, bool splitting);
@@ -161,17 +179,24 @@ private:
   void PushBack(MeshTriangle* t);
 
   // Records live in chunks of fixed size, so that their addresses stay valid as the pools grow.
-  template <class T> struct Pool {
+  template <class T>
+  struct Pool {
     std::vector<std::unique_ptr<T[]>> chunks;
     size_t used = 0;  // records handed out from the last chunk
     static const size_t kChunk = 1024;
     T* New() {
-      if (chunks.empty() || used == kChunk) { chunks.emplace_back(new T[kChunk]); used = 0; }
+      if (chunks.empty() || used == kChunk) {
+        chunks.emplace_back(new T[kChunk]);
+        used = 0;
+      }
       T* t = &chunks.back()[used++];
       *t = T();
       return t;
     }
-    void clear() { chunks.clear(); used = 0; }
+    void clear() {
+      chunks.clear();
+      used = 0;
+    }
   };
   Pool<MeshPoint> m_pointPool;
   Pool<MeshTriangle> m_triPool;
@@ -180,7 +205,7 @@ private:
   // linear probing (a point lookup is a probe or two in one array, no node per cell). A cell
   // whose chain empties keeps its slot, so no slot is ever removed; the table doubles at half load.
   class CellIndex {
-  public:
+   public:
     MeshPoint* Find(uint64_t key) const {
       if (m_slots.empty()) return nullptr;
       for (size_t i = Home(key);; i = (i + 1) & m_mask) {
@@ -194,14 +219,32 @@ private:
       size_t i = Home(key);
       while (m_slots[i].used && m_slots[i].key != key) i = (i + 1) & m_mask;
       Slot& s = m_slots[i];
-      if (!s.used) { s.used = true; s.key = key; s.head = nullptr; ++m_count; }
+      if (!s.used) {
+        s.used = true;
+        s.key = key;
+        s.head = nullptr;
+        ++m_count;
+      }
       return s.head;
     }
-    void clear() { m_slots.clear(); m_count = 0; m_mask = 0; }
-  private:
-    struct Slot { uint64_t key = 0; MeshPoint* head = nullptr; bool used = false; };
+    void clear() {
+      m_slots.clear();
+      m_count = 0;
+      m_mask = 0;
+    }
+
+   private:
+    struct Slot {
+      uint64_t key = 0;
+      MeshPoint* head = nullptr;
+      bool used = false;
+    };
     size_t Home(uint64_t key) const {
-      key ^= key >> 31; key *= 0xBF58476D1CE4E5B9ull; key ^= key >> 27; key *= 0x94D049BB133111EBull; key ^= key >> 31;
+      key ^= key >> 31;
+      key *= 0xBF58476D1CE4E5B9ull;
+      key ^= key >> 27;
+      key *= 0x94D049BB133111EBull;
+      key ^= key >> 31;
       return (size_t)key & m_mask;
     }
     void Grow() {
@@ -233,12 +276,19 @@ private:
   // front of its bucket a moment before and goes back there. Needs beyond the buckets (huge
   // triangles of a far too coarse start) wait in a binary heap that is served first.
   // Entries of triangles deleted meanwhile are skipped when they come up.
-  struct HeapItem { int32_t need; uint64_t seq; MeshTriangle* t; };
-  struct NeedBucket { std::vector<HeapItem> items; size_t head = 0; };
+  struct HeapItem {
+    int32_t need;
+    uint64_t seq;
+    MeshTriangle* t;
+  };
+  struct NeedBucket {
+    std::vector<HeapItem> items;
+    size_t head = 0;
+  };
   static const int32_t kBuckets = 4096;
   std::vector<NeedBucket> m_buckets;
-  int32_t m_topBucket = 0;          // no bucket above this one holds entries
-  std::vector<HeapItem> m_heap;     // needs of kBuckets and above
+  int32_t m_topBucket = 0;       // no bucket above this one holds entries
+  std::vector<HeapItem> m_heap;  // needs of kBuckets and above
   static bool QueueAfter(const HeapItem& x, const HeapItem& y);
   void QueueClear();
   bool QueuePop(HeapItem& item);

@@ -36,7 +36,8 @@ bool RunAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs) {
   // The mesher's own warnings and failures reach the user unless the caller routed them.
   if (!mesher.messageBox) mesher.messageBox = [](const char* text) { UI().ShowMessageBox(CString(text)); };
   if (!mesher.Generate(1, 10)) return false;
-  const int paired = quadsOnly ? mesher.SplitTrianglePairsToQuads(80, 10, 1, 10) : mesher.MergeTrianglePairs(80, 10, 1, 10);
+  const int paired =
+      quadsOnly ? mesher.SplitTrianglePairsToQuads(80, 10, 1, 10) : mesher.MergeTrianglePairs(80, 10, 1, 10);
   if (!paired) return false;
   if (!noDialogs) UI().ShowStatusText("自动剖分完毕！");
   bool allKept = true;

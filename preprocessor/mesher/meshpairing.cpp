@@ -55,7 +55,8 @@ void AreaMesher::CollectCandidates() {
       MeshTriangle* n = t->nb[k];
       if (!n || n->seq < t->seq) continue;  // one triangle only, or recorded already
       MeshPoint* o2 = nullptr;
-      for (MeshPoint* v : n->v) if (v != a && v != b) o2 = v;
+      for (MeshPoint* v : n->v)
+        if (v != a && v != b) o2 = v;
       if (!o2) continue;
       pairCandidates.push_back(new PairCandidate{a, b, t->v[(k + 2) % 3], o2, t, n, 0});
     }
@@ -64,8 +65,11 @@ void AreaMesher::CollectCandidates() {
   // must meet.
   std::vector<PairCandidate*> keep;
   for (PairCandidate* c : pairCandidates) {
-    if (CrossingClass(c->p1, c->p2, c->o1, c->o2) != 0) { c->quality = Quality(*c); keep.push_back(c); }
-    else delete c;
+    if (CrossingClass(c->p1, c->p2, c->o1, c->o2) != 0) {
+      c->quality = Quality(*c);
+      keep.push_back(c);
+    } else
+      delete c;
   }
   pairCandidates.swap(keep);
 }
@@ -89,7 +93,9 @@ int AreaMesher::MergeTrianglePairs(int percent, int steps, int smooth, int passe
     if (t->used) {
       // Unpaired neighbours lose their link to the merged triangles.
       for (MeshTriangle* n : t->nb)
-        if (n) for (int k = 0; k < 3; ++k) if (n->nb[k] == t) n->nb[k] = nullptr;
+        if (n)
+          for (int k = 0; k < 3; ++k)
+            if (n->nb[k] == t) n->nb[k] = nullptr;
       KillTriangle(t);
     }
   CompactTriangles();

@@ -116,8 +116,7 @@ bool VekDocument::OnOpenDocument(const CString& path) {
   std::string oldFolder = CurrentFolder();
   SetProjectPath(path, false);
   switch (LoadProjectEx()) {
-    case LoadOutcome::Loaded:
-      break;
+    case LoadOutcome::Loaded: break;
     case LoadOutcome::Rejected:
       // Nothing was read: the previous job, folder, title and flag come back.
       if (chdir(oldFolder.c_str()) != 0) {

@@ -19,7 +19,7 @@
 inline constexpr int kJobNameBytes = static_cast<int>(alib::kJobNameBytes);
 
 class VekDocument {
-public:
+ public:
   // Names the job after a file (the folder becomes the current directory) and sets the
   // modified flag. An empty path makes the job unnamed.
   void SetProjectPath(const CString& path, bool modified);
@@ -41,7 +41,7 @@ public:
   bool StartPosta();
   bool StartTarpo();
 
-private:
+ private:
   CString m_pathName;
   CString m_title = "-----项目还未保存-----";
   bool m_modified = false;

@@ -26,7 +26,7 @@ enum : int {
 };
 
 class Interaction {
-public:
+ public:
   virtual ~Interaction() = default;
   // A message box with the text and style; returns the button pressed.
   virtual int ShowMessageBox(const CString& text, int style = kMbOk) = 0;
@@ -59,7 +59,7 @@ public:
 // Yes/No box, and Cancel to an input dialog, so a test that forgot an answer never agrees to
 // something by accident.
 class ScriptedInteraction : public Interaction {
-public:
+ public:
   int ShowMessageBox(const CString& text, int style = kMbOk) override;
   void ShowStatusText(const CString& text) override { statusTexts.push_back(text); }
   void ShowProgress(double fraction) override { lastProgress = fraction; }
@@ -98,13 +98,13 @@ public:
   // The last message box text, or "" when none was shown.
   CString LastMessage() const { return messages.empty() ? CString() : messages.back(); }
 
-  std::deque<int> answers;                                  // message-box answers
-  std::deque<std::vector<double>> valueAnswers;             // InputValues: values, empty = Cancel
+  std::deque<int> answers;                                    // message-box answers
+  std::deque<std::vector<double>> valueAnswers;               // InputValues: values, empty = Cancel
   std::deque<std::vector<std::vector<double>>> tableAnswers;  // InputTable: rows
-  std::deque<CString> textAnswers;                          // InputText: the text typed
-  std::vector<CString> prompts;                             // InputText: prompt, then default
-  std::deque<std::vector<int>> choiceAnswers;               // ChooseItems: check states
-  std::vector<CString> choiceLabels;                        // ChooseItems: title, then labels
+  std::deque<CString> textAnswers;                            // InputText: the text typed
+  std::vector<CString> prompts;                               // InputText: prompt, then default
+  std::deque<std::vector<int>> choiceAnswers;                 // ChooseItems: check states
+  std::vector<CString> choiceLabels;                          // ChooseItems: title, then labels
   std::vector<CString> messages;
   std::vector<CString> statusTexts;
   std::vector<CString> hints;

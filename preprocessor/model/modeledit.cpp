@@ -12,7 +12,6 @@
 #include "model/vekstore.h"
 #include "kavellib/kavelfunc.h"
 
-
 static const int kKindOrder[] = {kKindFrames, kKindShells, kKindWalls, kKindSolids};
 
 // ---------------------------------------------------------------------------------------------
@@ -198,11 +197,14 @@ void DeleteSelection() {
 
 namespace {
 // The element kinds of the layer change in its order, with their codes in LayerUndo.
-const std::pair<int, uint8_t> kLayerKinds[] = {
-    {kKindFrames, LayerUndo::kFrame}, {kKindShells, LayerUndo::kShell}, {kKindWalls, LayerUndo::kWall}, {kKindSolids, LayerUndo::kSolid}};
+const std::pair<int, uint8_t> kLayerKinds[] = {{kKindFrames, LayerUndo::kFrame},
+                                               {kKindShells, LayerUndo::kShell},
+                                               {kKindWalls, LayerUndo::kWall},
+                                               {kKindSolids, LayerUndo::kSolid}};
 
 int16_t* LayerOfObject(uint8_t code, int number) {
-  if (code == LayerUndo::kNode) return Model().nodes.IsValidID(number) ? &Model().nodes.GetByID(number)->layer : nullptr;
+  if (code == LayerUndo::kNode)
+    return Model().nodes.IsValidID(number) ? &Model().nodes.GetByID(number)->layer : nullptr;
   for (const auto& [kind, c] : kLayerKinds)
     if (c == code) {
       const ElementKindHooks* h = FindElementKind(kind);

@@ -54,7 +54,7 @@ void ChangeSelectionLayer();
 // The undo record of a layer change: the object's kind code, its number and the other layer.
 // Undo and redo exchange that layer with the object's; nothing when the object is gone.
 class LayerUndo : public UndoRecord {
-public:
+ public:
   enum : uint8_t { kFrame = 1, kShell = 5, kWall = 6, kSolid = 7, kNode = 9 };
   LayerUndo(uint8_t kind, int32_t number, int16_t layer) : kind(kind), number(number), layer(layer) {}
   int Undo() override;

@@ -187,7 +187,7 @@ void NotifyElementsJoined(int kind, int kept, int dropped, int result);
 // While one lives, the member events are not sent: the pieces an edit makes on its way (the second
 // half of a split, the dropped half of a join) are reported by the edit as a whole.
 class MemberEventPause {
-public:
+ public:
   MemberEventPause();
   ~MemberEventPause();
   MemberEventPause(const MemberEventPause&) = delete;

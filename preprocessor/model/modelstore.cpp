@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-
 ProjectSection& ProjectSectionSlot(int n) {
   static ProjectSection slots[27];  // slot 0 catches numbers out of range
   return slots[n >= 1 && n <= 26 ? n : 0];

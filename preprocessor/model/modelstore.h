@@ -26,21 +26,21 @@ ProjectSection& ProjectSectionSlot(int n);
 // Stages of ClearModel, in the order they run. The store empties its own tables at its
 // stages; a kind registers its table's clear function at the stage of its kind.
 enum ClearStage {
-  kClearWalls = 2,         // wall table, wall loads
-  kClearRegionsSolids = 3, // regions, solids, solid loads
-  kClearWindward = 4,      // windward-element list of the wind loads
+  kClearWalls = 2,          // wall table, wall loads
+  kClearRegionsSolids = 3,  // regions, solids, solid loads
+  kClearWindward = 4,       // windward-element list of the wind loads
   // 5: the autosave copy of the current job is deleted
   kClearMaterials = 6,
-  kClearNodes = 7,         // nodes, node load and mass vectors, springs, displacements
-  kClearFrames = 8,        // beam-columns and beam-column loads (the section tables with them)
+  kClearNodes = 7,   // nodes, node load and mass vectors, springs, displacements
+  kClearFrames = 8,  // beam-columns and beam-column loads (the section tables with them)
   kClearShells = 9,
   kClearTimeHistory = 10,
   // 11: the per-storey records
   kClearAxisGrids = 12,
-  kClearGridPoints = 13,   // axis-grid intersection points, marking record
-  kClearLists = 14,        // combinations, cables, meshing boundaries
+  kClearGridPoints = 13,  // axis-grid intersection points, marking record
+  kClearLists = 14,       // combinations, cables, meshing boundaries
   kClearUndo = 15,
-  kClearOperations = 16,   // interactive input operations
+  kClearOperations = 16,  // interactive input operations
 };
 void RegisterClearHook(int stage, void (*fn)());
 void RunClearStage(int stage);

@@ -237,7 +237,8 @@ void CheckModelConsistency() {
       if (th.modeNumbers.empty())
         UI().ShowMessageBox("采用了振型迭加法作时程分析，但是没有输入需要迭加的振型编号，请输入相关参数！");
       if (DropModesAbove(th.modeNumbers, th.modeDamping, Model().eigen.modeCount))
-        UI().ShowMessageBox("时程分析参数中的振型迭加法所用的某些振型号大于振型计算个数，系统将删除这些振型号和对应的阻尼项！");
+        UI().ShowMessageBox(
+            "时程分析参数中的振型迭加法所用的某些振型号大于振型计算个数，系统将删除这些振型号和对应的阻尼项！");
     }
     const bool noCurve = Model().timeCurves.empty(), noUse = Model().historyLoads.empty();
     if (noCurve || noUse) {
@@ -256,10 +257,12 @@ void CheckModelConsistency() {
     for (size_t i = Model().historyLoads.size(); i-- > 0;) {
       const HistoryLoad& h = Model().historyLoads[i];
       if (h.curve >= 1 && !curveExists(h.curve)) {
-        UI().ShowMessageBox(CString(FormatC("时程分析参数中作用在%d号节点上的%d号时间曲线并不存在，系统将删除相关内容！", h.node, h.curve)));
+        UI().ShowMessageBox(CString(
+            FormatC("时程分析参数中作用在%d号节点上的%d号时间曲线并不存在，系统将删除相关内容！", h.node, h.curve)));
         Model().historyLoads.erase(Model().historyLoads.begin() + static_cast<long>(i));
       } else if (h.node != -1 && !Model().nodes.IsValidID(h.node)) {
-        UI().ShowMessageBox(CString(FormatC("时程分析参数中%d号时间曲线作用的%d号节点上并不存在，系统将删除相关内容！", h.curve, h.node)));
+        UI().ShowMessageBox(CString(
+            FormatC("时程分析参数中%d号时间曲线作用的%d号节点上并不存在，系统将删除相关内容！", h.curve, h.node)));
         Model().historyLoads.erase(Model().historyLoads.begin() + static_cast<long>(i));
       }
     }
@@ -285,11 +288,11 @@ void CheckModelConsistency() {
   for (int i = Model().nodeDisps.GetCount() - 1; i >= 0; --i) {
     int node = Model().nodeDisps.GetAt(i).node;
     if (Model().nodes.IsValidID(node)) continue;
-    UI().ShowMessageBox(CString(FormatC("给某个不存在的节点(节点号为%d)指定了任意方向的位移或转角，系统将删除相应项！", node)));
+    UI().ShowMessageBox(
+        CString(FormatC("给某个不存在的节点(节点号为%d)指定了任意方向的位移或转角，系统将删除相应项！", node)));
     Model().nodeDisps.RemoveAt(i);
   }
 }
-
 
 int CheckData() {
   ClearUndoHistory();
@@ -336,7 +339,8 @@ void AssignCurrentMaterial() {
   const struct {
     int kind;
     bool on;
-  } order[] = {{kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}};
+  } order[] = {
+      {kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}};
   for (const auto& k : order)
     if (const ElementKindHooks* h = FindElementKind(k.kind); k.on && h && h->assignMaterial) h->assignMaterial(current);
   m.undo.EndGroup();

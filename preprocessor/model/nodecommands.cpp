@@ -12,7 +12,6 @@
 #include "model/vekstore.h"
 #include "kavellib/kavelfunc.h"
 
-
 static bool ModelXY(const ModelNode& n, double& sx, double& sy) {
   sx = n.x, sy = n.y;
   return true;
@@ -40,7 +39,7 @@ static void ForSelectedNodes(F fn) {
 // redo puts them back, so that undo restores the saved project exactly. Records of the group
 // that refer to them are undone before it (they were pushed after it).
 class NodeVectorsAddedUndo : public UndoRecord {
-public:
+ public:
   NodeVectorsAddedUndo(NodeLoadArray& a, int before) : m_array(a), m_before(before) {}
   int Undo() override {
     m_taken.clear();
@@ -54,7 +53,7 @@ public:
     return 0;
   }
 
-private:
+ private:
   NodeLoadArray& m_array;
   int m_before;
   std::vector<Vector6> m_taken;
@@ -154,7 +153,9 @@ void ApplyGroundSpring() {
     s.stiffness = Model().springInput.stiffness;
     s.node1 = n.number;
     const double at[3] = {n.x, n.y, n.z};
-    for (int i = 0; i < 3; ++i) s.direction[i] = Model().springInput.toPoint ? Model().springInput.vector[i] - at[i] : Model().springInput.vector[i];
+    for (int i = 0; i < 3; ++i)
+      s.direction[i] =
+          Model().springInput.toPoint ? Model().springInput.vector[i] - at[i] : Model().springInput.vector[i];
     AddOrMergeSpring(s, Model().springInput.mode == 1);
   });
   CommandDone();
@@ -304,8 +305,7 @@ void GenerateNodes(const std::vector<NodePoint>& pts) {
         AddNode(Lerp(pts[0], pts[1], s));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   Model().undo.EndGroup();
   UI().SetModelModified(true);

@@ -37,8 +37,10 @@ void NodeLoadAssembly::Begin(const ExportContext& ctx) {
   masterPoints.assign(static_cast<size_t>(e), {0, 0, 0});
   masterLevels.assign(static_cast<size_t>(e), 0);
   for (int k = 0; k < e; ++k) {
-    if (static_cast<size_t>(k) < ctx.masterPoints.size()) masterPoints[static_cast<size_t>(k)] = ctx.masterPoints[static_cast<size_t>(k)];
-    if (static_cast<size_t>(k) < ctx.masterLevels.size()) masterLevels[static_cast<size_t>(k)] = ctx.masterLevels[static_cast<size_t>(k)];
+    if (static_cast<size_t>(k) < ctx.masterPoints.size())
+      masterPoints[static_cast<size_t>(k)] = ctx.masterPoints[static_cast<size_t>(k)];
+    if (static_cast<size_t>(k) < ctx.masterLevels.size())
+      masterLevels[static_cast<size_t>(k)] = ctx.masterLevels[static_cast<size_t>(k)];
   }
   pointLoads.assign(static_cast<size_t>(n + e), {});
   for (int p = 1; p <= n; ++p) {
@@ -139,7 +141,8 @@ void NodeLoadAssembly::Assemble() {
       const auto& f = forces[d - 1][static_cast<size_t>(p - 1)];
       if (f[0] == 0 && f[1] == 0 && f[2] == 0) continue;
       Vector6 v;
-      if (int i = CaseIndex(p, c); i >= 1 && i <= static_cast<int>(workVectors.size())) v = workVectors[static_cast<size_t>(i - 1)];
+      if (int i = CaseIndex(p, c); i >= 1 && i <= static_cast<int>(workVectors.size()))
+        v = workVectors[static_cast<size_t>(i - 1)];
       v.v[0] += f[0];
       v.v[1] += f[1];
       v.v[5] += f[2];
@@ -160,7 +163,8 @@ void NodeLoadAssembly::Assemble() {
         t.v[0] = v.v[0], t.v[1] = v.v[1], t.v[5] = v.v[5];
         if (!t.IsZero()) {
           Vector6 mv;
-          if (int k = CaseIndex(m, c); k >= 1 && k <= static_cast<int>(workVectors.size())) mv = workVectors[static_cast<size_t>(k - 1)];
+          if (int k = CaseIndex(m, c); k >= 1 && k <= static_cast<int>(workVectors.size()))
+            mv = workVectors[static_cast<size_t>(k - 1)];
           mv.Add(t);
           double xm, ym;
           PointXY(m, xm, ym);

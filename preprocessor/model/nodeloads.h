@@ -43,9 +43,9 @@ struct NodeLoadAssembly {
   int n = 0, e = 0;
   std::vector<std::array<double, 3>> masterPoints;  // master point k at index k - 1
   std::vector<int> masterLevels;
-  std::vector<PointLoadList> pointLoads;            // index point - 1
-  std::vector<Vector6> workVectors;                 // index vector - 1
-  std::vector<std::array<double, 3>> forces[2];     // wind directions 1, 2: Fx, Fy, Mz per point
+  std::vector<PointLoadList> pointLoads;         // index point - 1
+  std::vector<Vector6> workVectors;              // index vector - 1
+  std::vector<std::array<double, 3>> forces[2];  // wind directions 1, 2: Fx, Fy, Mz per point
 
   // Copies of the node loads and Model().nodeLoadVectors; the master points from the export.
   void Begin(const ExportContext& ctx);

@@ -72,15 +72,18 @@ void ModelNode::CopyAttributes(const ModelNode& o) {
 }
 
 bool ModelNode::Coincides(const ModelNode& o) const {
-  return std::fabs(z - o.z) <= Model().drawOptions.VerticalNodeSpacing && std::fabs(x - o.x) <= Model().drawOptions.NodeSpacing &&
-         std::fabs(y - o.y) <= Model().drawOptions.NodeSpacing;
+  return std::fabs(z - o.z) <= Model().drawOptions.VerticalNodeSpacing &&
+         std::fabs(x - o.x) <= Model().drawOptions.NodeSpacing && std::fabs(y - o.y) <= Model().drawOptions.NodeSpacing;
 }
 
-bool ModelNode::IsOnWorkPlane() const { return std::fabs(z - Model().viewSettings.workPlaneZ) < Model().planeTolerance; }
+bool ModelNode::IsOnWorkPlane() const {
+  return std::fabs(z - Model().viewSettings.workPlaneZ) < Model().planeTolerance;
+}
 
 bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (!Model().drawOptions.showNodes) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
+    return false;
   int flag = storey + 1;
   if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
   if (!Model().elementFilter.ranges[0].Contains(number)) return false;
@@ -100,9 +103,10 @@ bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
 
 CString ModelNode::InfoText() const {
   CString t, piece;
-  const char* layerName = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
-  t.Format("%d号节点  层号=%d\r\n塔号=%d 图层=%s\r\n坐标X=%.4f\r\n坐标Y=%.4f\r\n坐标Z=%.4f", number, storey, tower, layerName, x,
-           y, z);
+  const char* layerName =
+      layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
+  t.Format("%d号节点  层号=%d\r\n塔号=%d 图层=%s\r\n坐标X=%.4f\r\n坐标Y=%.4f\r\n坐标Z=%.4f", number, storey, tower,
+           layerName, x, y, z);
   if (restraint) {
     t += "\r\n约束";
     static const char* const dof[6] = {"Ux", "Uy", "Uz", "Rx", "Ry", "Rz"};
@@ -376,7 +380,9 @@ void NotifyNodeAdded(int node) {
 }
 
 void RemoveNodeReferences(const std::vector<char>& deleted) {
-  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  auto gone = [&](int n) {
+    return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)];
+  };
   for (int p = Model().springs.GetCount() - 1; p >= 0; --p) {
     const NodeSpring* s = Model().springs.GetAt(p);
     if (gone(s->node1) || gone(s->node2)) Model().springs.RemoveAt(p);
@@ -552,8 +558,7 @@ bool NodeSpring::IsNull() const {
 
 bool NodeSpring::IsSame(const NodeSpring& b) const {
   if (kind != b.kind) return false;
-  if (node2 > 0 || b.node2 > 0)
-    return (node1 == b.node1 && node2 == b.node2) || (node1 == b.node2 && node2 == b.node1);
+  if (node2 > 0 || b.node2 > 0) return (node1 == b.node1 && node2 == b.node2) || (node1 == b.node2 && node2 == b.node1);
   if (node1 != b.node1) return false;
   const double* a = direction;
   const double* c = b.direction;
@@ -701,9 +706,13 @@ void WriteSpringSegment(FILE* f) {
   std::fputs("\nLSPRING\n", f);
   for (int p = 0; p < Model().springs.GetCount(); ++p) {
     const NodeSpring& s = *Model().springs.GetAt(p);
-    std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "%d N=%d %d T=%d K=%.4g "), s.number, s.node1, s.node2, s.kind, s.stiffness);
-    if (s.node2 == 0) std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "DIR1=%.4g %.4g %.4g "), s.direction[0], s.direction[1], s.direction[2]);
-    if (s.oneWay != 0 && s.switchedOff != 0 && s.kind == 0) std::fputs(DATA_KEYS(alib::schema::kLinkSpring, "KRF=1E-10 "), f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "%d N=%d %d T=%d K=%.4g "), s.number, s.node1, s.node2, s.kind,
+                 s.stiffness);
+    if (s.node2 == 0)
+      std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "DIR1=%.4g %.4g %.4g "), s.direction[0], s.direction[1],
+                   s.direction[2]);
+    if (s.oneWay != 0 && s.switchedOff != 0 && s.kind == 0)
+      std::fputs(DATA_KEYS(alib::schema::kLinkSpring, "KRF=1E-10 "), f);
     std::fprintf(f, DATA_KEYS(alib::schema::kLinkSpring, "ACT=%d \n"), s.active);
   }
 }
@@ -713,8 +722,10 @@ void WriteDisplacementSegment(FILE* f) {
   std::fputs("\nDISPLACEMENT\n", f);
   for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) {
     const NodeDisplacement& d = Model().nodeDisps.GetAt(i);
-    std::fprintf(f, DATA_KEYS(alib::schema::kDisplacement, "%d DIR1=%.4g %.4g %.4g T=%d "), d.node, d.direction[0], d.direction[1], d.direction[2], d.kind);
-    std::fputs(d.kind != 0 ? DATA_KEYS(alib::schema::kDisplacement, "U=") : DATA_KEYS(alib::schema::kDisplacement, "R="), f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kDisplacement, "%d DIR1=%.4g %.4g %.4g T=%d "), d.node, d.direction[0],
+                 d.direction[1], d.direction[2], d.kind);
+    std::fputs(
+        d.kind != 0 ? DATA_KEYS(alib::schema::kDisplacement, "U=") : DATA_KEYS(alib::schema::kDisplacement, "R="), f);
     for (int k = 0; k < d.values.GetCount(); ++k) {
       char text[64];
       std::snprintf(text, sizeof text, "%.5f", d.values.GetAt(k));
@@ -820,15 +831,16 @@ int LoadNodeSection(PrjReader& r, int V) {
   // The record decoding is inlined here, so that no call is made per record; files of this
   // program's version take a copy with the version a constant, whose tests then fold away.
   auto fillAll = [&](const auto version) {
-    return Model().nodes.AddFilledRun(n, [&](ModelNode& node, int32_t i) __attribute__((always_inline)) {
-      if (version > 610)
-        LoadCurrentRecord(node, r, version);
-      else
-        node.LoadFields(r, version);
-      if ((i & 1023) == 0) [[unlikely]]
-        UI().ShowProgress(double(i + 1) / n);
-      return !r.Fail() && node.number <= highest;
-    });
+    return Model().nodes.AddFilledRun(
+        n, [&](ModelNode & node, int32_t i) __attribute__((always_inline)) {
+          if (version > 610)
+            LoadCurrentRecord(node, r, version);
+          else
+            node.LoadFields(r, version);
+          if ((i & 1023) == 0) [[unlikely]]
+            UI().ShowProgress(double(i + 1) / n);
+          return !r.Fail() && node.number <= highest;
+        });
   };
   const int32_t stored = V == kProjectVersion ? fillAll(std::integral_constant<int, kProjectVersion>()) : fillAll(V);
   if (stored != n) {
@@ -919,8 +931,10 @@ static void RecomputeNodeStoreys() {
 // A change of the unit system: lengths by L, forces by F, masses by M.
 static void ScaleNodeUnits(double F, double M, double L) {
   for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->ScaleCoordinates(L);
-  for (int i = 0; i < Model().nodeLoadVectors.GetCount(); ++i) Model().nodeLoadVectors.ElementAt(i)->ScaleUnits(F, M, L, 1);
-  for (int i = 0; i < Model().nodeMassVectors.GetCount(); ++i) Model().nodeMassVectors.ElementAt(i)->ScaleUnits(F, M, L, 3);
+  for (int i = 0; i < Model().nodeLoadVectors.GetCount(); ++i)
+    Model().nodeLoadVectors.ElementAt(i)->ScaleUnits(F, M, L, 1);
+  for (int i = 0; i < Model().nodeMassVectors.GetCount(); ++i)
+    Model().nodeMassVectors.ElementAt(i)->ScaleUnits(F, M, L, 3);
   for (int p = 0; p < Model().springs.GetCount(); ++p) Model().springs.GetAt(p)->ScaleUnits(F, L);
   auto scaleValues = [L](NodeDisplacement& d) {
     for (int k = 0; k < d.values.GetCount(); ++k) *d.values.ElementAt(k) *= L;

@@ -32,8 +32,8 @@ inline NodePoint Lerp(const NodePoint& a, const NodePoint& b, double t) {
 // The project-file record is read and written through one field list (RecordFields in nodes.cpp,
 // which gives the byte layout), never by copying the struct's memory.
 struct ModelNode {
-  int32_t number = 0;    // >= 1, the key of Model().nodes
-  int32_t master = 0;    // rigid-floor master: 0 none
+  int32_t number = 0;          // >= 1, the key of Model().nodes
+  int32_t master = 0;          // rigid-floor master: 0 none
   double x = 0, y = 0, z = 0;  // z is vertical
   int16_t elementCount = 0;    // element ends and corners attached to the node
   int16_t storey = -1;         // -1 none
@@ -41,9 +41,9 @@ struct ModelNode {
   uint8_t tower = 1;
   int16_t layer = 0;
   int32_t massIndex = 0;  // 1-based into Model().nodeMassVectors, 0 none
-  uint8_t restraint = 0;       // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
-  uint8_t shown = 1;     // 0: marked for deletion (drawn in the background colour)
-  uint8_t selected = 0;  // transient, not saved
+  uint8_t restraint = 0;  // bit 0 Ux .. bit 5 Rz; a set bit fixes the freedom
+  uint8_t shown = 1;      // 0: marked for deletion (drawn in the background colour)
+  uint8_t selected = 0;   // transient, not saved
   double temperature = 0;
   LoadCaseList loads;  // per load case: 1-based index into Model().nodeLoadVectors
 
@@ -79,12 +79,11 @@ struct ModelNode {
   // Record-stream form of the table (number and coordinates); the project file uses Save.
   template <class A>
   void Fields(A& a) {
-    a & number & x & y & z;
+    a& number& x& y& z;
   }
   void Serialize(bofstream& s) const { const_cast<ModelNode*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
-
 
 // The load list of a node or element record in the project file: int32 k, then k x (int16
 // load case, int32 value) in case order. Reading empties the list and sizes it to its k
@@ -221,55 +220,55 @@ int RemoveNodeRecord(int number);
 
 // Added (deleted 0) or deleted (1) node: the undo record keeps a copy.
 class NodeUndo : public UndoRecord {
-public:
+ public:
   NodeUndo(const ModelNode& n, int deleted) : node(n), deleted(deleted) {}
   int Undo() override { return deleted ? AddBack() : Remove(); }
   int Redo() override { return deleted ? Remove() : AddBack(); }
   ModelNode node;
   int deleted;
 
-private:
+ private:
   int AddBack();
   int Remove();
 };
 
 // Value records of node attributes: Undo and Redo exchange the saved values with the node's.
 class NodeValueUndo : public UndoRecord {
-public:
+ public:
   int Undo() override;
   int Redo() override { return Undo(); }
 
-protected:
+ protected:
   explicit NodeValueUndo(int n) : number(n) {}
   virtual void Exchange(ModelNode& n) = 0;
   int number;
 };
 class NodeTemperatureUndo : public NodeValueUndo {
-public:
+ public:
   NodeTemperatureUndo(const ModelNode& n) : NodeValueUndo(n.number), temperature(n.temperature) {}
   void Exchange(ModelNode& n) override { std::swap(n.temperature, temperature); }
   double temperature;
 };
 class NodeRestraintUndo : public NodeValueUndo {
-public:
+ public:
   NodeRestraintUndo(const ModelNode& n) : NodeValueUndo(n.number), restraint(n.restraint) {}
   void Exchange(ModelNode& n) override { std::swap(n.restraint, restraint); }
   uint8_t restraint;
 };
 class NodeMassUndo : public NodeValueUndo {
-public:
+ public:
   NodeMassUndo(const ModelNode& n) : NodeValueUndo(n.number), massIndex(n.massIndex) {}
   void Exchange(ModelNode& n) override { std::swap(n.massIndex, massIndex); }
   int32_t massIndex;
 };
 class NodeTowerUndo : public NodeValueUndo {
-public:
+ public:
   NodeTowerUndo(const ModelNode& n) : NodeValueUndo(n.number), tower(n.tower) {}
   void Exchange(ModelNode& n) override { std::swap(n.tower, tower); }
   uint8_t tower;
 };
 class NodeLoadListUndo : public NodeValueUndo {
-public:
+ public:
   NodeLoadListUndo(const ModelNode& n) : NodeValueUndo(n.number), loads(n.loads) {}
   void Exchange(ModelNode& n) override { std::swap(n.loads, loads); }
   LoadCaseList loads;
@@ -277,7 +276,7 @@ public:
 // A moved node: it also goes back to its place in the node list of its former storey (the
 // command appends it to the list of its new storey). Asks for a full redraw.
 class NodeMoveUndo : public NodeValueUndo {
-public:
+ public:
   NodeMoveUndo(const ModelNode& n);
   int Undo() override {
     NodeValueUndo::Undo();
@@ -329,7 +328,7 @@ struct NodeSpring {
   // Record-stream form: number, nodes, kind, stiffness and direction.
   template <class A>
   void Fields(A& a) {
-    a & number & node1 & node2 & kind & stiffness & direction;
+    a& number& node1& node2& kind& stiffness& direction;
   }
   void Serialize(bofstream& s) const { const_cast<NodeSpring*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }

@@ -25,7 +25,6 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 
-
 namespace {
 
 struct SortItem {
@@ -48,7 +47,8 @@ void AssignRuns(std::vector<SortItem>& items, double SortItem::*axis, int SortIt
     if (i > 0 && !(v[i] - v[i - 1] <= tol)) ++r;
     runOf[i] = r;
   }
-  for (SortItem& it : items) it.*run = runOf[static_cast<size_t>(std::lower_bound(v.begin(), v.end(), it.*axis) - v.begin())];
+  for (SortItem& it : items)
+    it.*run = runOf[static_cast<size_t>(std::lower_bound(v.begin(), v.end(), it.*axis) - v.begin())];
 }
 
 void SortItems(std::vector<SortItem>& items, int mode, double tol) {
@@ -101,8 +101,10 @@ bool AskMergeNodes(int a, int b) {
   if (!held) return true;
   if (g_ask.suppressed) return g_ask.answer;
   CString q;
-  q.Format("节点%d和%d同处在%s单元上，强行合并将导致单元长度为0或单元形状不符合要求。如果要强行合并, 合并之后最好删除%s单元！ 是否强行合并？",
-           a, b, static_cast<const char*>(text), static_cast<const char*>(text));
+  q.Format(
+      "节点%d和%d同处在%s单元上，强行合并将导致单元长度为0或单元形状不符合要求。如果要强行合并, "
+      "合并之后最好删除%s单元！ 是否强行合并？",
+      a, b, static_cast<const char*>(text), static_cast<const char*>(text));
   int code = UI().AskForceMerge(q);
   if (code < 1 || code > 4) code = 2;
   g_ask.answer = code >= 3;
@@ -153,9 +155,7 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
   std::vector<int> map;
   std::vector<ModelNode> fresh;
   try {
-    auto itemOf = [&](const ModelNode& n) {
-      return SortItem{n.number, byLayer ? n.layer : n.storey, n.x, n.y, n.z};
-    };
+    auto itemOf = [&](const ModelNode& n) { return SortItem{n.number, byLayer ? n.layer : n.storey, n.x, n.y, n.z}; };
     if (!sortOnly && listCount > 0) {
       for (int i = 0; i < listCount; ++i)
         if (Model().nodes.IsValidID(list[i])) items.push_back(itemOf(*Model().nodes.GetByID(list[i])));

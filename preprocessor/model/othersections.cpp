@@ -10,14 +10,12 @@
 
 const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
 
-
 void RunViewRefresh() {
   if (Model().hooks.viewRefresh) Model().hooks.viewRefresh();
 }
 
 // Raw images of input records that the kinds own, kept as last read (newest form only).
-static std::vector<uint8_t> g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput,
-    g_windParams;
+static std::vector<uint8_t> g_frameLoadInput, g_wallParams, g_shellSettings, g_solidInput, g_windParams;
 // The loads of the region section as read, while no region kind holds the section: a model part,
 // emptied with the regions.
 namespace {
@@ -338,15 +336,27 @@ static int ReadAxisGrids(PrjReader& r, int) {
 // 13: the current and the named elevations
 
 double ElevationPlane::Coef(int i) const {
-  switch (i) { case 1: return b; case 2: return c; case 3: return d; default: return a; }
+  switch (i) {
+    case 1: return b;
+    case 2: return c;
+    case 3: return d;
+    default: return a;
+  }
 }
 // A plane whose normal is a unit vector already is kept bit for bit: dividing by a norm that
 // differs from 1 in the last place would change the coefficients at every save and read, so a
 // project would not read back to the bytes it was written from.
 void ElevationPlane::Normalize() {
   const double L = std::sqrt(a * a + b * b + c * c);
-  if (L > 1e-10 && std::fabs(L - 1) > 1e-12) { a /= L; b /= L; c /= L; d /= L; }
-  origin[0] = -d * a; origin[1] = -d * b; origin[2] = -d * c;
+  if (L > 1e-10 && std::fabs(L - 1) > 1e-12) {
+    a /= L;
+    b /= L;
+    c /= L;
+    d /= L;
+  }
+  origin[0] = -d * a;
+  origin[1] = -d * b;
+  origin[2] = -d * c;
 }
 bool ElevationPlane::Contains(const double p[3]) const {
   return std::fabs(a * p[0] + b * p[1] + c * p[2] + d) < Model().elevations.tolerance;
@@ -369,8 +379,11 @@ bool ElevationPlane::IsSame(const ElevationPlane& o) const {
     }
     if (std::fabs(q) < t) return false;
     double r = p / q;
-    if (!haveRatio) { ratio = r; haveRatio = true; }
-    else if (std::fabs(r - ratio) >= t) return false;
+    if (!haveRatio) {
+      ratio = r;
+      haveRatio = true;
+    } else if (std::fabs(r - ratio) >= t)
+      return false;
   }
   return true;
 }

@@ -41,21 +41,47 @@ struct ElevationRecord {
 // the plane nearest the model origin. The membership tests use the point-on-plane tolerance of
 // the elevation set (a settings value, saved with the elevations).
 class ElevationPlane {
-public:
+ public:
   double a = 0, b = 0, c = 0, d = 0;
   double origin[3] = {0, 0, 0};  // point of the plane nearest to the model origin
 
   void Clear() { a = b = c = d = 0; }
-  void Set(double A, double B, double C, double D) { a = A; b = B; c = C; d = D; }
-  void Assign(const ElevationPlane& o) { a = o.a; b = o.b; c = o.c; d = o.d; }
-  ElevationPlane& operator=(const ElevationPlane& o) { Assign(o); return *this; }
+  void Set(double A, double B, double C, double D) {
+    a = A;
+    b = B;
+    c = C;
+    d = D;
+  }
+  void Assign(const ElevationPlane& o) {
+    a = o.a;
+    b = o.b;
+    c = o.c;
+    d = o.d;
+  }
+  ElevationPlane& operator=(const ElevationPlane& o) {
+    Assign(o);
+    return *this;
+  }
   ElevationPlane() = default;
   ElevationPlane(double A, double B, double C, double D) : a(A), b(B), c(C), d(D) {}
   ElevationPlane(const ElevationPlane& o) { Assign(o); }
   double Coef(int i) const;
-  void GetCoefs(double out[4]) const { out[0] = a; out[1] = b; out[2] = c; out[3] = d; }
-  void GetNormal(double n[3]) const { n[0] = a; n[1] = b; n[2] = c; }
-  void GetOrigin(double o[3]) const { o[0] = origin[0]; o[1] = origin[1]; o[2] = origin[2]; }
+  void GetCoefs(double out[4]) const {
+    out[0] = a;
+    out[1] = b;
+    out[2] = c;
+    out[3] = d;
+  }
+  void GetNormal(double n[3]) const {
+    n[0] = a;
+    n[1] = b;
+    n[2] = c;
+  }
+  void GetOrigin(double o[3]) const {
+    o[0] = origin[0];
+    o[1] = origin[1];
+    o[2] = origin[2];
+  }
   void Normalize();
   bool IsSame(const ElevationPlane& o) const;
   bool Contains(const double p[3]) const;
@@ -66,7 +92,12 @@ public:
   bool ContainsBoth(const double p1[3], const double p2[3]) const { return Contains(p1) && Contains(p2); }
   // Model scaling: the reference point, d and the point-on-plane tolerance.
   void Scale(double f);
-  void Flip() { a = -a; b = -b; c = -c; d = -d; }
+  void Flip() {
+    a = -a;
+    b = -b;
+    c = -c;
+    d = -d;
+  }
 };
 
 // The current elevation (the one plane the elevation view works in, its display filters test and
@@ -80,13 +111,11 @@ struct ElevationSet {
   bool Contains(double x, double y, double z) const { return current.Contains(x, y, z); }
 };
 
-
 struct Combination {
   CombItemArray items;
   float E[3] = {};
   float cact = 0;
 };
-
 
 struct ReinforceOptions {
   uint8_t formData = 0;
@@ -97,4 +126,3 @@ struct ReinforceOptions {
   void Save(PrjWriter& w) const;  // 51 bytes
   void Load(PrjReader& r);
 };
-

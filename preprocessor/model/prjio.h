@@ -59,7 +59,7 @@ template <size_t N>
 }
 
 class PrjWriter {
-public:
+ public:
   void Bytes(const void* p, size_t n) {
     if (n == 0) return;
     std::memcpy(Grow(n), p, n);
@@ -118,7 +118,7 @@ public:
     return std::move(m_buf);
   }
 
-private:
+ private:
   // n more bytes at the end; the buffer grows by doubling, so a field costs a test and a
   // store, not a vector resize or a call (the growing itself is kept out of line).
   [[gnu::always_inline]] uint8_t* Grow(size_t n) {
@@ -138,7 +138,7 @@ private:
 };
 
 class PrjReader {
-public:
+ public:
   // The bytes of a whole image in memory.
   PrjReader(const uint8_t* data, size_t size) : m_p(data), m_size(size), m_avail(size) {}
   // A file of `size` bytes from its current position, read through `window` (kept by the
@@ -250,7 +250,7 @@ public:
   // Ahead made sure of (no test here: the measuring did it).
   [[gnu::always_inline]] void Advance(size_t n) { m_pos += n; }
 
-private:
+ private:
   // Inlined: a node record is a dozen fields, and a call per field would cost more than the
   // field.
   template <class U>
@@ -292,7 +292,7 @@ private:
   size_t m_size;       // the data's length: bytes of the image, or of the file
   size_t m_avail = 0;  // data up to here is in memory (m_base <= m_pos <= m_avail <= m_size)
   size_t m_pos = 0;
-  size_t m_base = 0;   // data position of the window's first byte (0 over an image)
+  size_t m_base = 0;  // data position of the window's first byte (0 over an image)
   bool m_fail = false;
   FILE* m_source = nullptr;  // the file while more of it is to be read, or null
   FILE* m_file = nullptr;    // the file (for a look back), null over an image
@@ -306,7 +306,7 @@ private:
 // or on a PrjCursor over a measured record (the current layout, one check per record).
 // Fail() is always false here; a count is taken as it stands (the measuring checked it).
 class PrjCursor {
-public:
+ public:
   PrjCursor(const uint8_t* begin, size_t size) : m_p(begin), m_end(begin + size) {}
 
   bool Fail() const { return false; }
@@ -332,7 +332,7 @@ public:
     return true;
   }
 
-private:
+ private:
   template <class U>
   [[gnu::always_inline]] U Get() {
     U u;

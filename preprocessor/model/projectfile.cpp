@@ -142,7 +142,7 @@ static bool ReadSection(PrjReader& r, int n, int V) {
 
 // Counts the message boxes of a read, so that a failure no section reported gets one message.
 class CountingInteraction : public Interaction {
-public:
+ public:
   explicit CountingInteraction(Interaction& inner) : m_inner(inner) {}
   int ShowMessageBox(const CString& text, int style) override {
     ++boxes;
@@ -161,7 +161,7 @@ public:
   bool InputText(const CString& p, CString& t) override { return m_inner.InputText(p, t); }
   int boxes = 0;
 
-private:
+ private:
   Interaction& m_inner;
 };
 

@@ -27,7 +27,6 @@
 #include "model/modelstore.h"  // the section table
 #include "model/prjio.h"
 
-
 inline constexpr int kAcceptedVersions[] = {330, 340, 350, 360, 370, 371, 372, 400, 460, 470, 480,
                                             490, 500, 520, 600, 610, 650, 660, 670, 671, 680, 685};
 

@@ -64,15 +64,13 @@ struct SelectFilter {
     return f;
   }
 
-private:
+ private:
   using Member = bool SelectFilter::*;
   static const Member* kOrder() {
-    static const Member order[kFlagCount] = {&SelectFilter::nodes,          &SelectFilter::beams,
-                                             &SelectFilter::columns,        &SelectFilter::walls,
-                                             &SelectFilter::shells,         &SelectFilter::solids,
-                                             &SelectFilter::meshBoundaries, &SelectFilter::smallRegions,
-                                             &SelectFilter::axisLines,      &SelectFilter::gridLines,
-                                             &SelectFilter::regions};
+    static const Member order[kFlagCount] = {
+        &SelectFilter::nodes,     &SelectFilter::beams,     &SelectFilter::columns,        &SelectFilter::walls,
+        &SelectFilter::shells,    &SelectFilter::solids,    &SelectFilter::meshBoundaries, &SelectFilter::smallRegions,
+        &SelectFilter::axisLines, &SelectFilter::gridLines, &SelectFilter::regions};
     return order;
   }
   void Enable(bool clear, bool SelectFilter::*flag) {

@@ -13,7 +13,6 @@
 #include "model/vekstore.h"
 #include "kavellib/records.h"
 
-
 // ---------------------------------------------------------------------------------------------
 // Unit systems
 
@@ -310,13 +309,13 @@ int StoreyRange::SelectLevels() {
 void WriteSystemConfiguration(PrjWriter& w) {
   UI().ShowStatusText("正存入系统配置信息...");
   const ViewSettings& v = Model().viewSettings;
-  for (int32_t x : {v.viewState0, v.viewState1, v.projectNamed, v.viewState2, v.selectMode, v.viewState3,
-                    v.viewState4, v.pickMode, v.viewState5, v.viewMode})
+  for (int32_t x : {v.viewState0, v.viewState1, v.projectNamed, v.viewState2, v.selectMode, v.viewState3, v.viewState4,
+                    v.pickMode, v.viewState5, v.viewMode})
     w.I32(x);
   w.I32(v.inputState0);
   w.I32(v.inputState1);
-  for (double x : {v.maxX, v.maxY, v.maxZ, v.minX, v.minY, v.minZ, v.viewStateD0, v.viewStateD1, v.workPlaneZ,
-                   v.viewStateD2})
+  for (double x :
+       {v.maxX, v.maxY, v.maxZ, v.minX, v.minY, v.minZ, v.viewStateD0, v.viewStateD1, v.workPlaneZ, v.viewStateD2})
     w.F64(x);
   for (int32_t x : v.restraintInput) w.I32(x);
 
@@ -368,8 +367,8 @@ int ReadSystemConfiguration(PrjReader& r, int V) {
   v.currentOperation = 0;
   v.inputState0 = r.I32();
   v.inputState1 = r.I32();
-  for (double* x : {&v.maxX, &v.maxY, &v.maxZ, &v.minX, &v.minY, &v.minZ, &v.viewStateD0, &v.viewStateD1,
-                    &v.workPlaneZ, &v.viewStateD2})
+  for (double* x : {&v.maxX, &v.maxY, &v.maxZ, &v.minX, &v.minY, &v.minZ, &v.viewStateD0, &v.viewStateD1, &v.workPlaneZ,
+                    &v.viewStateD2})
     *x = r.F64();
   for (int32_t& x : v.restraintInput) x = r.I32();
   if (V < 600) r.Skip(20);
@@ -641,4 +640,6 @@ static void WriteCaseVector(FILE* fp, int column, const char* key, int t) {
 void WriteActivationVector(FILE* fp, int column) {
   WriteCaseVector(fp, column, DATA_KEYS(alib::schema::kWallHead, "T="), Model().project.temperatureLoadCase);
 }
-void WritePVector(FILE* fp, int column) { WriteCaseVector(fp, column, DATA_KEYS(alib::schema::kFrameHead, "P="), Model().project.prestressLoadCase); }
+void WritePVector(FILE* fp, int column) {
+  WriteCaseVector(fp, column, DATA_KEYS(alib::schema::kFrameHead, "P="), Model().project.prestressLoadCase);
+}

@@ -103,7 +103,7 @@ struct ViewSettings {
   int32_t viewState3 = 0, viewState4 = 0;
   int32_t pickMode = 1;
   int32_t viewState5 = 1;
-  int32_t viewMode = 1;  // 1 plan, 2 elevation, 3 three-dimensional
+  int32_t viewMode = 1;          // 1 plan, 2 elevation, 3 three-dimensional
   int32_t currentOperation = 0;  // not saved
   int32_t inputState0 = 1, inputState1 = 0;
   double maxX = 100, maxY = 75, maxZ = 150;
@@ -139,7 +139,7 @@ struct StoreyConfig {
   double storeyHeight[200] = {};     // storey i + 1 at index i
   double storeyElevation[199] = {};  // top of storey i at index i - 1
   double baseElevation = 0;
-  uint8_t storeyShown[202];          // storey k at index k + 1
+  uint8_t storeyShown[202];  // storey k at index k + 1
 
   StoreyConfig() { Reset(); }
   void Reset();
@@ -270,4 +270,3 @@ int ReadEigenSpectrumSection(PrjReader& r, int version);
 // column + 3 and grows by 2 per "0 "; past column 140 a "&\n" continues the line.
 void WriteActivationVector(FILE* fp, int column);
 void WritePVector(FILE* fp, int column);
-

@@ -13,8 +13,6 @@
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
-
-
 StoreyRecord* StoreyRecords() { return Model().storeyRecords.get(); }
 
 bool AllocateStoreyRecords(int n) {
@@ -47,7 +45,8 @@ static bool HasRecordsFor(int count) {
 }
 
 static bool HasStoreyRecords() {
-  return Model().storeyRecords && Model().storeyConfig.storeyCount > 0 && Model().storeyRecordCount == Model().storeyConfig.storeyCount + 1;
+  return Model().storeyRecords && Model().storeyConfig.storeyCount > 0 &&
+         Model().storeyRecordCount == Model().storeyConfig.storeyCount + 1;
 }
 
 int AddToStorey(int kind, int storey, int number) {
@@ -79,7 +78,9 @@ void RenumberStoreyLists(int kind, const std::vector<int>& newNumber) {
 
 void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted) {
   if (Model().storeyConfig.storeyCount <= 0 || !Model().storeyRecords) return;
-  auto gone = [&](int n) { return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  auto gone = [&](int n) {
+    return n > 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)];
+  };
   for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) {
     NumberList& L = StoreyList(Model().storeyRecords[s], kind);
     int k = 0;
@@ -90,8 +91,9 @@ void RemoveFromStoreyLists(int kind, const std::vector<char>& deleted) {
 }
 
 int ExportStoreyCount() {
-  return Model().project.SortMode != 8 && Model().storeyConfig.storeyCount > 0 && Model().storeyRecords ? Model().storeyConfig.storeyCount
-                                                                                        : -1;
+  return Model().project.SortMode != 8 && Model().storeyConfig.storeyCount > 0 && Model().storeyRecords
+             ? Model().storeyConfig.storeyCount
+             : -1;
 }
 
 void PutStoreyHeading(FILE* f, int s) {
@@ -283,8 +285,8 @@ bool EditStoreyHeights() {
 bool InsertStorey() {
   StoreyConfig& sc = Model().storeyConfig;
   std::vector<double> v{static_cast<double>(sc.currentStorey), 3.0};
-  if (!UI().InputValues("输入增加层参数",
-                        {CString(FormatC("哪层之上增加层[0-%d]", sc.storeyCount)), "增加层的层高"}, v) ||
+  if (!UI().InputValues("输入增加层参数", {CString(FormatC("哪层之上增加层[0-%d]", sc.storeyCount)), "增加层的层高"},
+                        v) ||
       v.size() < 2)
     return false;
   int k = static_cast<int>(v[0]);

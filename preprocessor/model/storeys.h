@@ -19,7 +19,7 @@ class bofstream;
 
 // A value array of element numbers that can also take a run of numbers at once.
 class NumberList : public CValueArray<int32_t> {
-public:
+ public:
   NumberList(int capacity, int growBy) : CValueArray<int32_t>(capacity, growBy) {}
   // Room for n more numbers at the end, counted in: where they go, or null (nothing changed)
   // when the memory cannot be had.
@@ -137,7 +137,7 @@ int ReadStoreySection(PrjReader& r, int version);
 // Drawing layers
 
 struct DrawingLayer {
-  char name[21] = "新图层";  // at most 20 bytes and a NUL; compared without regard to case
+  char name[21] = "新图层";   // at most 20 bytes and a NUL; compared without regard to case
   char shown = 'Y';           // 'Y' shown, 'N' hidden
   int32_t colour = 0xFFFF00;  // COLORREF
 
@@ -193,5 +193,4 @@ struct LayerUserHooks {
 LayerUserHooks& LayerHooks();
 // Stores the edit in the layer table and moves the model's layers; returns the remap. The
 // caller redraws when a layer was deleted or a shown flag changed.
-LayerRemap ApplyLayerEdit(const std::vector<int>& tableIndex, const std::vector<DrawingLayer>& workLayers,
-                          int current);
+LayerRemap ApplyLayerEdit(const std::vector<int>& tableIndex, const std::vector<DrawingLayer>& workLayers, int current);

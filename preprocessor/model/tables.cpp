@@ -13,7 +13,6 @@
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
-
 // Beam-columns keep their section and material numbers as int16.
 static constexpr int kMaxTableEntries = 32767;
 
@@ -45,9 +44,9 @@ static CString FillPattern(const char* pattern, const std::string* texts, int n)
 // ---------------------------------------------------------------------------------------------
 // SectRecord
 
-static const char* const kSectPatterns[11] = {
-    "%sX%s", "I%sX%sX%sX%sX%sX%s", "T%sX%sX%sX%s", "DT%sX%sX%sX%s", "L%sX%sX%s", "C%sX%sX%sX%s",
-    "O%sX%s", "CO%sX%sX%s", "[]%sX%sX%sX%s", "Z%sX%sX%sX%s", nullptr};
+static const char* const kSectPatterns[11] = {"%sX%s",         "I%sX%sX%sX%sX%sX%s", "T%sX%sX%sX%s", "DT%sX%sX%sX%s",
+                                              "L%sX%sX%s",     "C%sX%sX%sX%s",       "O%sX%s",       "CO%sX%sX%s",
+                                              "[]%sX%sX%sX%s", "Z%sX%sX%sX%s",       nullptr};
 
 int SectRecord::DimensionCount() const {
   static const int n[12] = {0, 2, 6, 4, 4, 3, 4, 2, 3, 4, 4, 6};
@@ -139,8 +138,13 @@ void SectRecord::Read(PrjReader& r, int V) {
     // Older files store the dimensions in another order.
     double* B = dims;
     switch (kind) {
-      case 1: case 5: case 7: case 9: case 10: std::swap(B[0], B[1]); break;
-      case 3: case 4: std::swap(B[1], B[2]); break;
+      case 1:
+      case 5:
+      case 7:
+      case 9:
+      case 10: std::swap(B[0], B[1]); break;
+      case 3:
+      case 4: std::swap(B[1], B[2]); break;
       case 2: {
         double o[6];
         std::memcpy(o, B, sizeof o);
@@ -158,9 +162,11 @@ void SectRecord::Read(PrjReader& r, int V) {
 
 int VSect::DimensionCount() const {
   switch (kind) {
-    case 1: case 7: return 2;
+    case 1:
+    case 7: return 2;
     case 2: return 6;
-    case 3: case 4: return 4;
+    case 3:
+    case 4: return 4;
     default: return 0;
   }
 }
@@ -187,8 +193,11 @@ CString VSect::FormatVSectText() const {
   if (n == 0) return CString();
   std::string ti[6], tj[6];
   for (int i = 0; i < n; ++i) ti[i] = Fmt("%.3f", dimsI[i]), tj[i] = Fmt("%.3f", dimsJ[i]);
-  const char* pat = kind == 2 ? kSectPatterns[1] : kind == 3 ? kSectPatterns[2] : kind == 4 ? kSectPatterns[3]
-                    : kind == 7 ? kSectPatterns[6] : kSectPatterns[0];
+  const char* pat = kind == 2   ? kSectPatterns[1]
+                    : kind == 3 ? kSectPatterns[2]
+                    : kind == 4 ? kSectPatterns[3]
+                    : kind == 7 ? kSectPatterns[6]
+                                : kSectPatterns[0];
   const char* patJ = n == 2 ? "－%sX%s" : n == 6 ? "－%sX%sX%sX%sX%sX%s" : "－%sX%sX%sX%s";
   return FillPattern(pat, ti, n) + FillPattern(patJ, tj, n);
 }
@@ -345,7 +354,8 @@ CString SfrSect::DataFileText() const {
   if (kind == 1) {
     s = CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "Z=%s H=%1d "), designation, H));
   } else if (kind == 2) {
-    s = CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "J=%.3g H=%d %d K=%d "), P[43], H, this->s[3], this->s[0]));
+    s = CString(
+        FormatC(DATA_KEYS(alib::schema::kSteelProperty, "J=%.3g H=%d %d K=%d "), P[43], H, this->s[3], this->s[0]));
     if (IsOListShape(*this)) {
       s += CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "%d %d T=%.3g O="), this->s[1], this->s[2], P[0]));
       for (int i = 0; i < 15; ++i) {
@@ -365,7 +375,8 @@ CString SfrSect::DataFileText() const {
       AppendValues(s, P + 0, 7);
     }
   }
-  s += CString(FormatC(DATA_KEYS(alib::schema::kSteelProperty, "C=1.2E-5 L=%.3g %.3g %.3g %d "), spacing, A3, A2, connection));
+  s += CString(
+      FormatC(DATA_KEYS(alib::schema::kSteelProperty, "C=1.2E-5 L=%.3g %.3g %.3g %d "), spacing, A3, A2, connection));
   return s;
 }
 

@@ -98,7 +98,7 @@ struct CableInput {
 // A value array of records that a reader fills in place.
 template <class T>
 class RecordArray : public CValueArray<T> {
-public:
+ public:
   using CValueArray<T>::CValueArray;
   // A fresh default record at the end; null when the memory cannot be had.
   T* AppendNew() {
@@ -110,7 +110,6 @@ public:
     return new (p) T();
   }
 };
-
 
 // The add rule: the 1-based index of the entry that now stands for the record, or 0 (blank
 // record skipped, or the table full: message shown).

@@ -22,7 +22,6 @@
 #include "kavellib/blockvector.h"
 #include "kavellib/kavelfunc.h"
 
-
 bool SameCurvePoint(const std::pair<float, float>& a, const std::pair<float, float>& b) {
   return std::fabs(a.first - b.first) < 1e-4f && std::fabs(a.second - b.second) < 1e-4f;
 }
@@ -141,16 +140,21 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
   // continuation needs more points to cover its period (a shorter table would stop the step module).
   int64_t longest = 0;
   for (const TimeCurve& c : Model().timeCurves) longest = std::max(longest, TablePointsNeeded(c));
-  std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "%1d %1d %1d T=%1lld %d D=%.5f O=%d "), outputPoints, stepCount, dampingOn, static_cast<long long>(longest),
-               static_cast<int>(Model().timeCurves.size()), timeStep, outputStartStep);
+  std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "%1d %1d %1d T=%1lld %d D=%.5f O=%d "), outputPoints, stepCount,
+               dampingOn, static_cast<long long>(longest), static_cast<int>(Model().timeCurves.size()), timeStep,
+               outputStartStep);
   std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "S=%d "), outputKind);
   if (method == 1) {
     std::fprintf(f, DATA_KEYS(alib::schema::kDynamicHead, "K=%d V="), static_cast<int>(modeNumbers.size()));
     for (int16_t m : modeNumbers) std::fprintf(f, "%d ", m);
     std::fputs("\n", f);
   } else {
-    std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "W=%d %d %d "), outputKind != 1, outputKind != 2, outputKind != 3);
-    std::fputs(method == 2 ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 1.37\n") : method == 3 ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 2\n") : DATA_KEYS(alib::schema::kStepHead, "P=0.5 0.25 1\n"), f);
+    std::fprintf(f, DATA_KEYS(alib::schema::kStepHead, "W=%d %d %d "), outputKind != 1, outputKind != 2,
+                 outputKind != 3);
+    std::fputs(method == 2   ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 1.37\n")
+               : method == 3 ? DATA_KEYS(alib::schema::kStepHead, "P=0.5 1/6 2\n")
+                             : DATA_KEYS(alib::schema::kStepHead, "P=0.5 0.25 1\n"),
+               f);
   }
   if (dampingOn) {
     std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "E=%.3g %.3g "), rayleighCk, rayleighCm);
@@ -170,10 +174,11 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
 
   for (const TimeCurve& c : Model().timeCurves) {
     std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "N=%d J=1.0 "), static_cast<int>(c.points.size()));
-    if (c.period > 0.0001f) std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "C=%.4g %.4g "), c.period, c.periodStart);
+    if (c.period > 0.0001f)
+      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "C=%.4g %.4g "), c.period, c.periodStart);
     if (std::fabs(c.harmonicA) > 0.0001f && std::fabs(c.harmonicTs) > 0.0001f)
-      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "S=%.4f %.3g %.4g %.4g %.4g %.4g "), c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo,
-                   c.harmonicTf, c.harmonicTt);
+      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "S=%.4f %.3g %.4g %.4g %.4g %.4g "), c.harmonicA, c.harmonicB,
+                   c.harmonicTs, c.harmonicTo, c.harmonicTf, c.harmonicTt);
     if (c.points.empty()) std::fputs("\n", f);
     for (size_t b = 0; b < c.points.size(); b += 5) {
       const size_t e = std::min(c.points.size(), b + 5);
@@ -224,13 +229,14 @@ void HistoryData::WriteDataSection(FILE* f, int nodeCount) {
     const bool anyFlag = a.angularAccel[0] || a.angularAccel[1] || a.angularAccel[2];
     if (!IsZeroVector(a.accelDir.data(), 3) || anyFlag) {
       wrap();
-      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "D=%.4g %.4g %.4g %d %d %d "), a.accelDir[0], a.accelDir[1], a.accelDir[2], a.angularAccel[0],
-                   a.angularAccel[1], a.angularAccel[2]);
+      std::fprintf(f, DATA_KEYS(alib::schema::kStepLine, "D=%.4g %.4g %.4g %d %d %d "), a.accelDir[0], a.accelDir[1],
+                   a.accelDir[2], a.angularAccel[0], a.angularAccel[1], a.angularAccel[2]);
       count += 6;
     }
     if (method == 1 && !IsZeroVector(a.rotationCentre.data(), 3)) {
       wrap();
-      std::fprintf(f, DATA_KEYS(alib::schema::kDynamicLine, "R=%.4g %.4g %.4g "), a.rotationCentre[0], a.rotationCentre[1], a.rotationCentre[2]);
+      std::fprintf(f, DATA_KEYS(alib::schema::kDynamicLine, "R=%.4g %.4g %.4g "), a.rotationCentre[0],
+                   a.rotationCentre[1], a.rotationCentre[2]);
     }
     std::fputs("\n", f);
   }
@@ -273,7 +279,8 @@ void HistoryData::WriteLibrary(bofstream& s) {
       r.time[j] = c.points[j].first;
       r.value[j] = c.points[j].second;
     }
-    r.params = {c.period, c.periodStart, c.harmonicA, c.harmonicB, c.harmonicTs, c.harmonicTo, c.harmonicTf, c.harmonicTt};
+    r.params = {c.period,     c.periodStart, c.harmonicA,  c.harmonicB,
+                c.harmonicTs, c.harmonicTo,  c.harmonicTf, c.harmonicTt};
     curves.Add(r);
   }
   s.WriteTag("HISTCURV");
@@ -433,9 +440,7 @@ int HistoryData::LoadProject(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Curves from files
 
-static bool IsBlank(const std::string& s) {
-  return s.find_first_not_of(" \t\r\x1a") == std::string::npos;
-}
+static bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\x1a") == std::string::npos; }
 
 int TimeCurve::ImportHistoryCurveFile(const char* path) {
   FILE* fp = path ? std::fopen(path, "rb") : nullptr;

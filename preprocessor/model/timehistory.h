@@ -38,20 +38,20 @@
 class bofstream;
 
 struct HistoryData {
-  int32_t outputPoints = 20;     // time points at which results are output
-  int32_t outputStartStep = 1;   // integration step at which output starts
-  int32_t stepCount = 2000;      // integration steps
-  float timeStep = 0.01f;        // seconds; the analysis spans stepCount x timeStep
+  int32_t outputPoints = 20;    // time points at which results are output
+  int32_t outputStartStep = 1;  // integration step at which output starts
+  int32_t stepCount = 2000;     // integration steps
+  float timeStep = 0.01f;       // seconds; the analysis spans stepCount x timeStep
   int32_t dampingOn = 0;
-  float rayleighCk = 0;          // stiffness-proportional Rayleigh coefficient
-  float rayleighCm = 0;          // mass-proportional Rayleigh coefficient
+  float rayleighCk = 0;  // stiffness-proportional Rayleigh coefficient
+  float rayleighCm = 0;  // mass-proportional Rayleigh coefficient
   // Damping ratio of each superposed mode, parallel to modeNumbers; may be shorter (a mode
   // without an entry has damping 0).
   std::vector<float> modeDamping = std::vector<float>(10, 0.0f);
   std::vector<int16_t> modeNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   uint8_t analysisOn = 0;
-  uint8_t method = 1;            // 1 modal superposition, 2 Wilson (low damping), 3 Wilson (high), 4 Newmark
-  uint8_t outputKind = 1;        // 1 displacements, 2 velocities, 3 accelerations
+  uint8_t method = 1;      // 1 modal superposition, 2 Wilson (low damping), 3 Wilson (high), 4 Newmark
+  uint8_t outputKind = 1;  // 1 displacements, 2 velocities, 3 accelerations
 
   // The time-history segment of the data file (nothing when the analysis is off). Makes the
   // curve numbers consecutive first (the applications follow). nodeCount: the nodes of the
@@ -64,10 +64,10 @@ struct HistoryData {
 };
 
 struct TimeCurve {
-  int32_t number = 0;                            // >= 1; made consecutive by the export
-  std::vector<std::pair<float, float>> points;   // (time in seconds, value) in input order
-  float period = 0;                              // period of the continuation; 0 none
-  float periodStart = 0;                         // time after which the curve repeats
+  int32_t number = 0;                           // >= 1; made consecutive by the export
+  std::vector<std::pair<float, float>> points;  // (time in seconds, value) in input order
+  float period = 0;                             // period of the continuation; 0 none
+  float periodStart = 0;                        // time after which the curve repeats
   float harmonicA = 0, harmonicB = 0, harmonicTs = 0, harmonicTo = 0, harmonicTf = 0, harmonicTt = 0;
 
   void Save(PrjWriter& w) const;

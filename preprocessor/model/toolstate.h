@@ -19,4 +19,3 @@ struct ToolState {
   int solidKind = 1;
 };
 inline ToolState& Tools() { return Model().part<ToolState>(); }
-

@@ -7,7 +7,6 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 
-
 static const char kUndoFullHint[] = "撤销操作缓冲区已经达到最大值，某些操作将不能被撤销！";
 
 int UndoBuffer::Limit() const { return Model().project.undoLimit; }

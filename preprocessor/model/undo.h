@@ -12,7 +12,7 @@
 #include <vector>
 
 class UndoRecord {
-public:
+ public:
   virtual ~UndoRecord() = default;
   // Non-zero when the whole view must be redrawn.
   virtual int Redo() { return 0; }
@@ -20,7 +20,7 @@ public:
 };
 
 class UndoBuffer {
-public:
+ public:
   void BeginGroup();
   // Takes the record; outside a group it is deleted at once and the result is 0.
   int Add(UndoRecord* record);
@@ -36,7 +36,7 @@ public:
   int Position() const { return position; }
   bool Recording() const { return recording; }
 
-private:
+ private:
   void DropIncomplete();
   void TrimOldestGroup();
   int Limit() const;
@@ -45,4 +45,3 @@ private:
   bool recording = false;
   std::vector<std::unique_ptr<UndoRecord>> entries;  // null closes a group
 };
-

@@ -16,14 +16,14 @@ CString CommandLineProjectName(const CString& arg);
 // Idle processing of the application: the autosave copy is written when the framework's
 // idle count reaches 3 and more than the autosave interval has passed since the last one.
 class AutoSaveTimer {
-public:
+ public:
   // lCount: the framework's idle count; more: what the base idle processing answered;
   // panning: the view's edge auto-pan wants more idle calls. Returns TRUE for more idle calls.
   bool OnIdle(long lCount, bool more, bool panning = false);
   // Number of autosaves attempted (tests).
   int attempts = 0;
 
-private:
+ private:
   bool m_started = false;
   uint64_t m_lastAutoSave = 0;
 };

@@ -60,7 +60,7 @@ struct ModelHooks {
 };
 
 class VekStore {
-public:
+ public:
   VekStore();
   ~VekStore();
   VekStore(const VekStore&) = delete;
@@ -163,7 +163,7 @@ public:
   // project read overwrites these records from its file.
   void ResetStartupRecords();
 
-private:
+ private:
   struct Slot {
     void* object = nullptr;
     void (*destroy)(void*) = nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "sectionshapes.h"
+#include "pictures/sectionshapes.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,5 +1,5 @@
 // sectionshapes: the section shapes drawn into their cells.
-#include "sectionshapes.h"
+#include "pictures/sectionshapes.h"
 
 #include <cmath>
 #include <vector>
@@ -30,7 +30,9 @@ struct Shape {
   std::vector<Label> labels;  // drawn on the large cells only
 };
 
-Ring Rect(double x0, double y0, double x1, double y1, bool hole = false) { return {{x0, y0, x1, y0, x1, y1, x0, y1}, hole}; }
+Ring Rect(double x0, double y0, double x1, double y1, bool hole = false) {
+  return {{x0, y0, x1, y0, x1, y1, x0, y1}, hole};
+}
 
 // An arc band between radii r and R from angle a0 to a1 (degrees, 0 along x, counter-clockwise);
 // a whole circle for a full turn.
@@ -57,9 +59,8 @@ Ring Disc(double R, bool hole = false) {
 // height h, centred.
 Ring IShape(double wt, double tt, double tw, double wb, double tb, double h) {
   const double y1 = h / 2, y0 = -h / 2;
-  return {{-wb / 2, y0,        wb / 2,  y0,        wb / 2,  y0 + tb, tw / 2,  y0 + tb, tw / 2,  y1 - tt, wt / 2,
-           y1 - tt, wt / 2,    y1,      -wt / 2,   y1,      -wt / 2, y1 - tt, -tw / 2, y1 - tt, -tw / 2, y0 + tb,
-           -wb / 2, y0 + tb}};
+  return {{-wb / 2, y0, wb / 2,  y0, wb / 2,  y0 + tb, tw / 2,  y0 + tb, tw / 2,  y1 - tt, wt / 2,  y1 - tt,
+           wt / 2,  y1, -wt / 2, y1, -wt / 2, y1 - tt, -tw / 2, y1 - tt, -tw / 2, y0 + tb, -wb / 2, y0 + tb}};
 }
 
 // Channel opening to the right: height h, flange width b, web tw, flanges tf; left edge at x0.
@@ -74,15 +75,24 @@ Shape ConcreteShape(int kind) {
     case 1: return {{Rect(-0.45, -0.7, 0.45, 0.7)}, {{"h", 0.52, 0.1}, {"b", -0.05, -0.72}}};
     case 2:
       return {{IShape(1.3, 0.3, 0.3, 0.9, 0.35, 1.6)},
-              {{"b1", -0.15, 1.3}, {"d1", 0.68, 0.72}, {"b2", 0.18, 0.2}, {"d2", -0.62, 0.2}, {"d3", 0.5, -0.5}, {"b3", -0.15, -0.8}}};
+              {{"b1", -0.15, 1.3},
+               {"d1", 0.68, 0.72},
+               {"b2", 0.18, 0.2},
+               {"d2", -0.62, 0.2},
+               {"d3", 0.5, -0.5},
+               {"b3", -0.15, -0.8}}};
     case 3:
-      return {{IShape(1.3, 0.35, 0.3, 0.3, 0, 1.6)}, {{"b1", -0.15, 1.3}, {"d1", 0.68, 0.72}, {"b2", 0.18, -0.3}, {"d2", -0.62, 0}}};
+      return {{IShape(1.3, 0.35, 0.3, 0.3, 0, 1.6)},
+              {{"b1", -0.15, 1.3}, {"d1", 0.68, 0.72}, {"b2", 0.18, -0.3}, {"d2", -0.62, 0}}};
     case 4:
-      return {{IShape(0.3, 0, 0.3, 1.3, 0.35, 1.6)}, {{"b1", 0.18, 0.5}, {"d1", -0.62, 0.3}, {"d2", 0.68, -0.48}, {"b2", -0.15, -0.8}}};
+      return {{IShape(0.3, 0, 0.3, 1.3, 0.35, 1.6)},
+              {{"b1", 0.18, 0.5}, {"d1", -0.62, 0.3}, {"d2", 0.68, -0.48}, {"b2", -0.15, -0.8}}};
     case 5:
-      return {{Rect(-0.6, -0.75, 0.6, 0.75), Rect(-0.4, -0.55, 0.4, 0.55, true)}, {{"a", -0.05, -0.78}, {"b", 0.66, 0.1}, {"t", -0.25, -0.15}}};
+      return {{Rect(-0.6, -0.75, 0.6, 0.75), Rect(-0.4, -0.55, 0.4, 0.55, true)},
+              {{"a", -0.05, -0.78}, {"b", 0.66, 0.1}, {"t", -0.25, -0.15}}};
     case 6:
-      return {{Channel(-0.55, 1.5, 1.1, 0.25, 0.25)}, {{"b1", -0.1, 1.3}, {"b2", 0.62, -0.55}, {"h", -0.85, 0.1}, {"t", -0.2, 0.1}}};
+      return {{Channel(-0.55, 1.5, 1.1, 0.25, 0.25)},
+              {{"b1", -0.1, 1.3}, {"b2", 0.62, -0.55}, {"h", -0.85, 0.1}, {"t", -0.2, 0.1}}};
     case 7: return {{Disc(0.8), Disc(0.5, true)}, {{"r", -0.05, 0.3}, {"R", 0.6, 0.9}}};
     case 8: return {{Band(0.55, 0.85, 40, 140)}, {{"r", -0.05, 0.5}, {"t", 0.62, 0.8}, {"α", -0.05, 0.0}}};
     case 9:
@@ -100,19 +110,19 @@ Shape ConcreteShape(int kind) {
 
 Shape SteelShape(int pattern) {
   switch (pattern) {
-    case 0: return {{Disc(0.8), Disc(0.65, true)}};                                     // circular tube
-    case 1: return {{IShape(1.2, 0.18, 0.12, 1.2, 0.18, 1.6)}};                       // welded I
+    case 0: return {{Disc(0.8), Disc(0.65, true)}};                                       // circular tube
+    case 1: return {{IShape(1.2, 0.18, 0.12, 1.2, 0.18, 1.6)}};                           // welded I
     case 2: return {{Rect(-0.6, -0.8, 0.6, 0.8), Rect(-0.48, -0.66, 0.48, 0.66, true)}};  // welded box
     case 3: {  // rolled I: narrower flanges sloping to the web
       const double h = 0.8, b = 0.5, tw = 0.08, t0 = 0.08, t1 = 0.18;
-      return {{{{-b, -h, b, -h, b, -h + t0, tw, -h + t1, tw, h - t1, b, h - t0, b, h, -b, h, -b, h - t0, -tw, h - t1, -tw,
-                 -h + t1, -b, -h + t0}}}};
+      return {{{{-b, -h, b,  -h, b,  -h + t0, tw,  -h + t1, tw,  h - t1,  b,  h - t0,
+                 b,  h,  -b, h,  -b, h - t0,  -tw, h - t1,  -tw, -h + t1, -b, -h + t0}}}};
     }
     case 4: return {{Channel(-0.35, 1.6, 0.7, 0.12, 0.16)}};  // rolled channel
     case 5: return {{{{-0.55, -0.6, 0.65, -0.6, 0.65, -0.42, -0.37, -0.42, -0.37, 0.7, -0.55, 0.7}}}};  // angle
-    case 6: return {{IShape(1.2, 0.2, 0.14, 0.14, 0, 1.5)}};                          // welded tee
-    case 7: return {{Disc(0.6)}};                                                       // round bar
-    case 8: return {{Rect(-0.75, -0.12, 0.75, 0.12)}};                                 // plate
+    case 6: return {{IShape(1.2, 0.2, 0.14, 0.14, 0, 1.5)}};                                            // welded tee
+    case 7: return {{Disc(0.6)}};                                                                       // round bar
+    case 8: return {{Rect(-0.75, -0.12, 0.75, 0.12)}};                                                  // plate
     default:  // the user-defined section: two channels laced together
       return {{Channel(-0.75, 1.5, 0.45, 0.12, 0.14), Channel(0.75, 1.5, 0.45, 0.12, 0.14, true),
                Rect(-0.3, 0.25, 0.3, 0.35), Rect(-0.3, -0.35, 0.3, -0.25)}};

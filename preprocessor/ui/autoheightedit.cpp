@@ -1,11 +1,10 @@
 // AutoHeightEdit: scroll bars that follow the text.
-#include "autoheightedit.h"
+#include "ui/autoheightedit.h"
 #include <algorithm>
 #include <cstring>
 #include "base/gbk.h"
 
-BOOL AutoHeightEdit::SubclassDlgItem(UINT id, CWnd* parent)
-{
+BOOL AutoHeightEdit::SubclassDlgItem(UINT id, CWnd* parent) {
   CWnd* w = parent ? parent->GetDlgItem(id) : nullptr;
   if (!w) return FALSE;
   m_wnd = w;
@@ -13,16 +12,14 @@ BOOL AutoHeightEdit::SubclassDlgItem(UINT id, CWnd* parent)
   return TRUE;
 }
 
-void AutoHeightEdit::SetText(const char* text)
-{
+void AutoHeightEdit::SetText(const char* text) {
   CWnd* w = Wnd();
   if (!w) return;
   w->SetWindowText(text ? text : "");
   FitToText();
 }
 
-void AutoHeightEdit::FitToText()
-{
+void AutoHeightEdit::FitToText() {
   CWnd* w = Wnd();
   if (!w) return;
   // The dialog font, with no margins: every line (at most 399 bytes, never half a

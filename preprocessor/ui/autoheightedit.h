@@ -5,7 +5,7 @@
 #include "ui/afxwin.h"
 
 class AutoHeightEdit {
-public:
+ public:
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   HWND GetSafeHwnd() const { return m_wnd && CWnd::FromHandle(m_hWnd) == m_wnd ? m_hWnd : 0; }
   CWnd* Wnd() const { return GetSafeHwnd() ? m_wnd : nullptr; }
@@ -13,7 +13,7 @@ public:
   void FitToText();
   void SetText(const char* text);
 
-private:
+ private:
   CWnd* m_wnd = nullptr;  // the control taken over
   HWND m_hWnd = 0;
 };

@@ -1,5 +1,5 @@
 // Balloon: hint shape, colours and timer; the input bubble's growth and dragging.
-#include "balloon.h"
+#include "ui/balloon.h"
 
 IMPLEMENT_DYNAMIC(CBalloonHint, CModelessDialog)
 IMPLEMENT_DYNAMIC(CBalloonInputDlg, CDialog)
@@ -7,15 +7,14 @@ IMPLEMENT_DYNAMIC(CBalloonInputDlg, CDialog)
 namespace {
 const DlgTemplate kVekHintTemplate = {"", 139, 61, {{WndKind::Static, 1020, "prompt", 8, 8, 123, 20, true, {}}}};
 const DlgTemplate kPostaHintTemplate = {"", 139, 61, {{WndKind::Static, 1079, "prompt", 8, 8, 123, 20, true, {}}}};
-const DlgTemplate kInputTemplate = {"",
-                                    155,
-                                    135,
-                                    {{WndKind::Static, 1020, "", 14, 13, 126, 24, true, {}},
-                                     {WndKind::Edit, 1019, "", 14, 40, 126, 12, true, {}}}};
+const DlgTemplate kInputTemplate = {
+    "",
+    155,
+    135,
+    {{WndKind::Static, 1020, "", 14, 13, 126, 24, true, {}}, {WndKind::Edit, 1019, "", 14, 40, 126, 12, true, {}}}};
 CWnd* (*g_viewProvider)() = nullptr;
 
-void TextInStatic(CDC& dc, CWnd* st, const CString& text, COLORREF color)
-{
+void TextInStatic(CDC& dc, CWnd* st, const CString& text, COLORREF color) {
   CFont font;
   font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
   dc.SelectObject(&font);
@@ -35,15 +34,14 @@ CWnd* BalloonActiveView() { return g_viewProvider ? g_viewProvider() : nullptr; 
 // ==== hint ====
 
 BEGIN_MESSAGE_MAP(CBalloonHint, CModelessDialog)
-  ON_WM_TIMER()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CBalloonHint::CBalloonHint(CWnd* parent, const BalloonResources& res) : CModelessDialog(res.tpl, parent), m_res(res) {}
 
-BOOL CBalloonHint::Show(const char* text, CWnd* parent, BYTE warning, int periodMs)
-{
+BOOL CBalloonHint::Show(const char* text, CWnd* parent, BYTE warning, int periodMs) {
   m_text = text ? text : "";
   m_warning = warning;
   m_period = periodMs;
@@ -52,8 +50,7 @@ BOOL CBalloonHint::Show(const char* text, CWnd* parent, BYTE warning, int period
   return Create(m_res.tpl, parent);
 }
 
-BOOL CBalloonHint::OnInitDialog()
-{
+BOOL CBalloonHint::OnInitDialog() {
   CModelessDialog::OnInitDialog();
   m_brush.CreateSolidBrush(m_warning ? RGB(255, 0, 0) : RGB(255, 255, 0));
   CRect rc;
@@ -76,8 +73,7 @@ BOOL CBalloonHint::OnInitDialog()
   return TRUE;
 }
 
-void CBalloonHint::OnPaint()
-{
+void CBalloonHint::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
@@ -85,8 +81,7 @@ void CBalloonHint::OnPaint()
   if (CWnd* st = GetDlgItem(m_res.staticId)) TextInStatic(dc, st, m_text, TextColor());
 }
 
-void CBalloonHint::Close()
-{
+void CBalloonHint::Close() {
   CWnd* view = BalloonActiveView();
   DestroyWindow();  // deletes this object
   if (view && view->m_hWnd) view->SetFocus();
@@ -98,20 +93,17 @@ void CBalloonHint::OnLButtonDown(UINT, CPoint) { Close(); }
 // ==== input bubble ====
 
 BEGIN_MESSAGE_MAP(CBalloonInputDlg, CDialog)
-  ON_WM_TIMER()
-  ON_WM_NCHITTEST()
-  ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_NCHITTEST()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CBalloonInputDlg::CBalloonInputDlg(const char* prompt, const char* initial, CWnd* parent)
-    : CDialog(&kInputTemplate, parent), m_text(initial ? initial : ""), m_prompt(prompt ? prompt : "")
-{
-}
+    : CDialog(&kInputTemplate, parent), m_text(initial ? initial : ""), m_prompt(prompt ? prompt : "") {}
 
 void CBalloonInputDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, 1019, m_text); }
 
-BOOL CBalloonInputDlg::OnInitDialog()
-{
+BOOL CBalloonInputDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   GetDlgItem(1020)->SetWindowText(m_prompt);
   GetDlgItem(1019)->ModifyStyle(0, ES_AUTOHSCROLL | ES_UPPERCASE);
@@ -133,8 +125,7 @@ BOOL CBalloonInputDlg::OnInitDialog()
   return TRUE;
 }
 
-void CBalloonInputDlg::OnTimer(UINT_PTR)
-{
+void CBalloonInputDlg::OnTimer(UINT_PTR) {
   if (m_step >= 4) return;
   const int k = ++m_step;
   CRect rc;
@@ -155,15 +146,13 @@ void CBalloonInputDlg::OnTimer(UINT_PTR)
   SetWindowRgn(&m_shape[k], TRUE);
 }
 
-LRESULT CBalloonInputDlg::OnNcHitTest(CPoint p)
-{
+LRESULT CBalloonInputDlg::OnNcHitTest(CPoint p) {
   // Inside the edit the box behaves normally; anywhere else it is the caption.
   CWnd* e = GetDlgItem(1019);
   return e && e->GetWindowRect().PtInRect(p) ? HTCLIENT : HTCAPTION;
 }
 
-void CBalloonInputDlg::OnPaint()
-{
+void CBalloonInputDlg::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);

@@ -2,7 +2,7 @@
 // that grows out of the view's bottom edge. Vek and Posta differ in the hint's template and
 // static text id.
 #pragma once
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 struct BalloonResources {
   const DlgTemplate* tpl;
@@ -21,7 +21,7 @@ CWnd* BalloonActiveView();
 // each with its own timer.
 class CBalloonHint : public CModelessDialog {
   DECLARE_DYNAMIC(CBalloonHint)
-public:
+ public:
   explicit CBalloonHint(CWnd* parent, const BalloonResources& res = kVekBalloon);
   // warning 1: a refusal or warning (yellow on red); 0: information (red on yellow).
   virtual BOOL Show(const char* text, CWnd* parent, BYTE warning, int periodMs);
@@ -37,7 +37,7 @@ public:
   CString m_text;
   BYTE m_warning = 0;
 
-protected:
+ protected:
   void Close();
   BalloonResources m_res;
   DECLARE_MESSAGE_MAP()
@@ -48,7 +48,7 @@ protected:
 // holds the prompt and the edit. Dragged by any point outside the edit.
 class CBalloonInputDlg : public CDialog {
   DECLARE_DYNAMIC(CBalloonInputDlg)
-public:
+ public:
   CBalloonInputDlg(const char* prompt, const char* initial, CWnd* parent);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -63,6 +63,6 @@ public:
   UINT_PTR m_timer = 0;
   CString m_prompt;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };

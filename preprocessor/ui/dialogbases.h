@@ -10,11 +10,11 @@ class AutoHeightEdit;
 // Down belong to the grid: the dialog's own navigation does not see them.
 class CMyDialog : public CDialog {
   DECLARE_DYNAMIC(CMyDialog)
-public:
+ public:
   CMyDialog(const DlgTemplate* tpl, CWnd* parent) : CDialog(tpl, parent) {}
   BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-protected:
+ protected:
   // OK first commits an entry still open in a grid's cell editor, so the dialog's OnOK reads
   // what the user typed however OK was reached (button, Enter, a script).
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -30,7 +30,7 @@ bool GridKeyRule(UINT message, WPARAM wParam, LPARAM lParam, BOOL& result);
 // window is gone. Enter, Esc and the system menu's close, minimise and maximise do nothing.
 class CModelessDialog : public CDialog {
   DECLARE_DYNAMIC(CModelessDialog)
-public:
+ public:
   CModelessDialog(const DlgTemplate* tpl, CWnd* parent) : CDialog(tpl, parent) {}
   // Makes the window (a WM_SIZE with the first client size follows at once).
   BOOL Create(const DlgTemplate* tpl, CWnd* parent);
@@ -46,7 +46,7 @@ public:
   void OnSysCommand(UINT id, LPARAM lParam);
   LRESULT OnNcActivate(WPARAM active, LPARAM);
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -59,7 +59,7 @@ void StoreAndRedisplay(CDialog* panel);
 // The resizable parameter display: a button across the top and a read-only text pane.
 class CParaDispDlg : public CModelessDialog {
   DECLARE_DYNAMIC(CParaDispDlg)
-public:
+ public:
   typedef int (*ButtonProc)(CParaDispDlg* dlg, int value);
   explicit CParaDispDlg(CWnd* parent);
   ~CParaDispDlg() override;
@@ -81,7 +81,7 @@ public:
   int m_value = 0;
   ButtonProc m_callback = nullptr;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

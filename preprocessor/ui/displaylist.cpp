@@ -1,5 +1,5 @@
 // displaylist: the report-style list of the layer and storey dialogs.
-#include "displaylist.h"
+#include "ui/displaylist.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ void DrawShownMark(CDC& dc, int x, int y, int image) {
 IMPLEMENT_DYNAMIC(CDisplayList, CDrawnWnd)
 
 BEGIN_MESSAGE_MAP(CDisplayList, CDrawnWnd)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 int CDisplayList::AddRow(const char* first) {
@@ -111,4 +111,3 @@ void CDisplayList::OnPaint() {
     }
   }
 }
-

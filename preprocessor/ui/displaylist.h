@@ -13,7 +13,7 @@
 // the parent dialog through OnCellClick.
 class CDisplayList : public CDrawnWnd {
   DECLARE_DYNAMIC(CDisplayList)
-public:
+ public:
   struct Column {
     CString title;
     int width;
@@ -27,7 +27,7 @@ public:
 
   std::vector<Column> m_columns;
   std::vector<Row> m_rows;
-  int m_selected = -1;  // the row clicked last (-1: none)
+  int m_selected = -1;           // the row clicked last (-1: none)
   bool m_showSelection = false;  // the selected row drawn highlighted
   bool m_swatches = false;
   int m_topIndex = 0;
@@ -46,7 +46,7 @@ public:
   void OnPaint();
   void OnLButtonDown(UINT flags, CPoint p);
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,13 +1,12 @@
 // ODMenu: loading, images, measuring, drawing, re-synchronising and mnemonics.
-#include "odmenu.h"
+#include "ui/odmenu.h"
 #include <algorithm>
 #include "base/gbk.h"
 
 IMPLEMENT_DYNAMIC(CODMenu, CMenu)
 
 namespace {
-std::string Utf32ToUtf8(const std::u32string& s)
-{
+std::string Utf32ToUtf8(const std::u32string& s) {
   std::string o;
   for (char32_t c : s) {
     if (c < 0x80) {
@@ -29,8 +28,7 @@ std::string Utf32ToUtf8(const std::u32string& s)
   return o;
 }
 
-std::u32string LowerAscii(std::u32string s)
-{
+std::u32string LowerAscii(std::u32string s) {
   for (char32_t& c : s)
     if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
   return s;
@@ -44,8 +42,7 @@ struct TemplateItem {
   std::string text;
 };
 
-void Flatten(const std::vector<MenuItem>& items, std::vector<TemplateItem>& out)
-{
+void Flatten(const std::vector<MenuItem>& items, std::vector<TemplateItem>& out) {
   for (size_t i = 0; i < items.size(); ++i) {
     const MenuItem& it = items[i];
     UINT end = (i + 1 == items.size()) ? MF_END : 0;
@@ -59,8 +56,7 @@ void Flatten(const std::vector<MenuItem>& items, std::vector<TemplateItem>& out)
 }
 }  // namespace
 
-void SelectMenuFont(CDC* dc)
-{
+void SelectMenuFont(CDC* dc) {
   static CFont font;
   static bool made = false;
   if (!made) {
@@ -75,8 +71,7 @@ CString CODMenuData::GetAnsiText() const { return CString(Utf8ToGbk(Utf32ToUtf8(
 
 CODMenu::~CODMenu() { Clear(); }
 
-BOOL CODMenu::Clear()
-{
+BOOL CODMenu::Clear() {
   for (CODMenu* p : m_popups) {
     p->Clear();
     delete p;
@@ -91,8 +86,7 @@ BOOL CODMenu::Clear()
 
 // ==== loading ====
 
-BOOL CODMenu::LoadMenu(UINT resourceId)
-{
+BOOL CODMenu::LoadMenu(UINT resourceId) {
   const std::vector<MenuItem>* res = AfxFindMenuResource(resourceId);
   if (!res || res->empty()) return FALSE;
   Clear();
@@ -142,10 +136,11 @@ BOOL CODMenu::LoadMenu(UINT resourceId)
   return TRUE;
 }
 
-BOOL CODMenu::AppendODMenu(const char* text, UINT flags, UINT_PTR id, int toolbarId, int imageIndex)
-{
-  if (id == 0) flags = MF_SEPARATOR | MF_OWNERDRAW;
-  else flags |= MF_OWNERDRAW;
+BOOL CODMenu::AppendODMenu(const char* text, UINT flags, UINT_PTR id, int toolbarId, int imageIndex) {
+  if (id == 0)
+    flags = MF_SEPARATOR | MF_OWNERDRAW;
+  else
+    flags |= MF_OWNERDRAW;
   auto* d = new CODMenuData;
   d->SetAnsiText(text);
   d->m_toolbarId = toolbarId;
@@ -160,8 +155,7 @@ BOOL CODMenu::AppendODMenu(const char* text, UINT flags, UINT_PTR id, int toolba
   return AppendMenu(flags, id, (const char*)d);
 }
 
-void CODMenu::AlignShortcuts()
-{
+void CODMenu::AlignShortcuts() {
   CDib probe(1, 1);
   CDC dc(&probe);
   SelectMenuFont(&dc);
@@ -184,8 +178,7 @@ void CODMenu::AlignShortcuts()
 
 // ==== images ====
 
-bool CODMenu::GetToolBarButtonImage(UINT id, int toolbarId, int& imageIndex)
-{
+bool CODMenu::GetToolBarButtonImage(UINT id, int toolbarId, int& imageIndex) {
   const ToolbarResource* tb = AfxFindToolbar((UINT)toolbarId);
   if (!tb) return false;
   int image = 0;
@@ -200,8 +193,7 @@ bool CODMenu::GetToolBarButtonImage(UINT id, int toolbarId, int& imageIndex)
   return false;
 }
 
-int CODMenu::AddBitmapToImageList(CImageList* list, int toolbarId, int imageNumber)
-{
+int CODMenu::AddBitmapToImageList(CImageList* list, int toolbarId, int imageNumber) {
   CDib strip;
   if (!AfxLoadBitmap((UINT)toolbarId, strip)) return -1;
   COLORREF mask = m_backgroundSet ? m_bitmapBackground : GetSysColor(COLOR_BTNFACE);
@@ -213,8 +205,7 @@ int CODMenu::AddBitmapToImageList(CImageList* list, int toolbarId, int imageNumb
   return first;
 }
 
-void CODMenu::MakeImage(CODMenuData* d)
-{
+void CODMenu::MakeImage(CODMenuData* d) {
   delete d->m_imageList;
   d->m_imageList = new CImageList;
   d->m_imageList->Create(m_iconWidth, m_iconHeight, ILC_COLOR24 | ILC_MASK, 1, 1);
@@ -227,8 +218,7 @@ void CODMenu::MakeImage(CODMenuData* d)
   }
 }
 
-void CODMenu::AddToolBarImages(UINT toolbarId)
-{
+void CODMenu::AddToolBarImages(UINT toolbarId) {
   const ToolbarResource* tb = AfxFindToolbar(toolbarId);
   if (!tb) return;
   int image = 0;
@@ -252,15 +242,13 @@ void CODMenu::AddToolBarImages(UINT toolbarId)
   }
 }
 
-BOOL CODMenu::ModifyODMenu(const char* text, UINT id, int toolbarId, int imageIndex)
-{
+BOOL CODMenu::ModifyODMenu(const char* text, UINT id, int toolbarId, int imageIndex) {
   if (!text) return ModifyODMenu((const std::u32string*)nullptr, id, toolbarId, imageIndex);
   std::u32string w = GbkToUtf32(text);
   return ModifyODMenu(&w, id, toolbarId, imageIndex);
 }
 
-BOOL CODMenu::ModifyODMenu(const std::u32string* text, UINT id, int toolbarId, int imageIndex)
-{
+BOOL CODMenu::ModifyODMenu(const std::u32string* text, UINT id, int toolbarId, int imageIndex) {
   int pos = -1;
   CODMenu* m = FindMenuItem(id, pos);
   CODMenuData* d = (m && pos >= 0 && pos < (int)m->m_items.size()) ? m->m_items[(size_t)pos] : nullptr;
@@ -281,8 +269,7 @@ BOOL CODMenu::ModifyODMenu(const std::u32string* text, UINT id, int toolbarId, i
   return ModifyMenu(id, MF_BYCOMMAND | MF_OWNERDRAW, id, (const char*)d);
 }
 
-BOOL CODMenu::LoadToolbar(UINT toolbarId)
-{
+BOOL CODMenu::LoadToolbar(UINT toolbarId) {
   const ToolbarResource* tb = AfxFindToolbar(toolbarId);
   if (!tb) return FALSE;
   for (UINT b : tb->buttons) {
@@ -292,23 +279,20 @@ BOOL CODMenu::LoadToolbar(UINT toolbarId)
   return TRUE;
 }
 
-BOOL CODMenu::LoadToolbars(const UINT* ids, int n)
-{
+BOOL CODMenu::LoadToolbars(const UINT* ids, int n) {
   BOOL ok = TRUE;
   for (int i = 0; i < n; ++i)
     if (!LoadToolbar(ids[i])) ok = FALSE;
   return ok;
 }
 
-BOOL CODMenu::OwnsSubMenu(HMENU h) const
-{
+BOOL CODMenu::OwnsSubMenu(HMENU h) const {
   for (CODMenu* p : m_popups)
     if (p->m_hMenu == h) return TRUE;
   return FALSE;
 }
 
-CODMenu* CODMenu::FindMenuItem(UINT id, int& position)
-{
+CODMenu* CODMenu::FindMenuItem(UINT id, int& position) {
   int n = GetMenuItemCount();
   for (int pos = 0; pos < n; ++pos) {
     HMENU sub = GetSubMenuHandle(pos);
@@ -325,8 +309,7 @@ CODMenu* CODMenu::FindMenuItem(UINT id, int& position)
   return nullptr;
 }
 
-BOOL CODMenu::GetItemText(int position, CString& text) const
-{
+BOOL CODMenu::GetItemText(int position, CString& text) const {
   if (position < 0 || position >= (int)m_items.size()) return FALSE;
   text = m_items[(size_t)position]->GetAnsiText();
   return TRUE;
@@ -334,8 +317,7 @@ BOOL CODMenu::GetItemText(int position, CString& text) const
 
 // ==== measuring and drawing ====
 
-void CODMenu::MeasureItem(MEASUREITEMSTRUCT* mis)
-{
+void CODMenu::MeasureItem(MEASUREITEMSTRUCT* mis) {
   auto* d = (CODMenuData*)mis->itemData;
   if (!d || (d->m_flags & MF_SEPARATOR)) {
     mis->itemWidth = 0;
@@ -350,8 +332,7 @@ void CODMenu::MeasureItem(MEASUREITEMSTRUCT* mis)
   mis->itemHeight = (UINT)std::max(GetSystemMetrics(SM_CYMENU), m_iconHeight + 4);
 }
 
-void CODMenu::DrawCheckMark(CDC* dc, const CRect& box, bool radio, bool selected)
-{
+void CODMenu::DrawCheckMark(CDC* dc, const CRect& box, bool radio, bool selected) {
   dc->FillSolidRect(box, GetSysColor(selected ? COLOR_MENU : COLOR_3DLIGHT));
   dc->DrawEdge(box, BDR_SUNKENOUTER, BF_RECT);
   COLORREF ink = GetSysColor(COLOR_MENUTEXT);
@@ -377,8 +358,7 @@ void CODMenu::DrawCheckMark(CDC* dc, const CRect& box, bool radio, bool selected
   dc->SetPixel(x + 6, y + 2, ink);
 }
 
-void CODMenu::DitherBlt(CDC* dc, int x, int y, const CDib& strip, int srcX)
-{
+void CODMenu::DitherBlt(CDC* dc, int x, int y, const CDib& strip, int srcX) {
   // Foreground: every pixel that is neither button face nor button highlight.
   COLORREF face = GetSysColor(COLOR_BTNFACE), hi = GetSysColor(COLOR_BTNHIGHLIGHT), sh = GetSysColor(COLOR_BTNSHADOW);
   COLORREF bg = m_backgroundSet ? m_bitmapBackground : face;
@@ -395,8 +375,7 @@ void CODMenu::DitherBlt(CDC* dc, int x, int y, const CDib& strip, int srcX)
       if (fg(i, j)) dc->SetPixel(x + i, y + j, sh);
 }
 
-void CODMenu::DrawItem(DRAWITEMSTRUCT* dis)
-{
+void CODMenu::DrawItem(DRAWITEMSTRUCT* dis) {
   auto* d = (CODMenuData*)dis->itemData;
   CDC* dc = dis->pDC;
   if (!d || !dc) return;
@@ -437,8 +416,10 @@ void CODMenu::DrawItem(DRAWITEMSTRUCT* dis)
     } else {
       if (selected) {
         dc->FillSolidRect(inner, menu);
-        if (checked) dc->Draw3dRect(iconBox, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
-        else dc->Draw3dRect(iconBox, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+        if (checked)
+          dc->Draw3dRect(iconBox, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        else
+          dc->Draw3dRect(iconBox, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
       } else if (checked) {
         dc->FillSolidRect(inner, GetSysColor(COLOR_3DLIGHT));
         dc->Draw3dRect(iconBox, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -483,8 +464,7 @@ void CODMenu::DrawItem(DRAWITEMSTRUCT* dis)
 
 // ==== pop-up initialisation and mnemonics ====
 
-void CODMenu::SyncMenu()
-{
+void CODMenu::SyncMenu() {
   for (CODMenuData* d : m_items) d->m_inUse = 0;
   std::vector<CODMenuData*> list;
   auto take = [&](auto match) -> CODMenuData* {
@@ -544,14 +524,14 @@ void CODMenu::SyncMenu()
   m_items = std::move(list);
 }
 
-LRESULT CODMenu::FindMnemonic(UINT ch, UINT, CMenu* menu)
-{
+LRESULT CODMenu::FindMnemonic(UINT ch, UINT, CMenu* menu) {
   auto* od = dynamic_cast<CODMenu*>(menu);
   if (!od) return 0;
   std::u32string key = U"&";
   key += LowerAscii(std::u32string(1, (char32_t)(ch & 0xFF)));
   if (od->GetMenuItemCount() != (int)od->m_items.size()) od->SyncMenu();
   for (size_t pos = 0; pos < od->m_items.size(); ++pos)
-    if (LowerAscii(od->m_items[pos]->m_text).find(key) != std::u32string::npos) return MAKELPARAM((int)pos, MNC_EXECUTE);
+    if (LowerAscii(od->m_items[pos]->m_text).find(key) != std::u32string::npos)
+      return MAKELPARAM((int)pos, MNC_EXECUTE);
   return 0;
 }

@@ -16,23 +16,23 @@
 
 // One item's record, in the order of the items in their menu.
 class CODMenuData {
-public:
+ public:
   ~CODMenuData() { delete m_imageList; }
   void SetWideText(const std::u32string& t) { m_text = t; }
   void SetAnsiText(const char* t);
   CString GetAnsiText() const;
   std::u32string m_text;
-  int m_imageIndex = -1;  // image of the button in its toolbar bitmap; -1 without
-  int m_toolbarId = -1;   // toolbar whose bitmap holds the image; -1 without
-  UINT m_flags = 0;       // flags the item was last appended or modified with
-  UINT_PTR m_id = 0;      // command; a pop-up's handle; 0 for a separator
-  int m_inUse = 0;        // mark while records are matched with the live menu
+  int m_imageIndex = -1;              // image of the button in its toolbar bitmap; -1 without
+  int m_toolbarId = -1;               // toolbar whose bitmap holds the image; -1 without
+  UINT m_flags = 0;                   // flags the item was last appended or modified with
+  UINT_PTR m_id = 0;                  // command; a pop-up's handle; 0 for a separator
+  int m_inUse = 0;                    // mark while records are matched with the live menu
   CImageList* m_imageList = nullptr;  // the item's single image, owned
 };
 
 class CODMenu : public CMenu {
   DECLARE_DYNAMIC(CODMenu)
-public:
+ public:
   CODMenu() = default;
   ~CODMenu() override;
   virtual void DrawItem(DRAWITEMSTRUCT* dis);
@@ -40,8 +40,7 @@ public:
   virtual BOOL LoadMenu(UINT resourceId);
   virtual BOOL Clear();
 
-  void SetBitmapBackground(COLORREF c)
-  {
+  void SetBitmapBackground(COLORREF c) {
     m_bitmapBackground = c;
     m_backgroundSet = 1;
   }
@@ -73,7 +72,7 @@ public:
   int m_backgroundSet = 0;
   int m_disabledStyle = 0;
 
-protected:
+ protected:
   bool GetToolBarButtonImage(UINT id, int toolbarId, int& imageIndex);
   int AddBitmapToImageList(CImageList* list, int toolbarId, int imageNumber);
   void MakeImage(CODMenuData* rec);

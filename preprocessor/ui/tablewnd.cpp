@@ -1,6 +1,6 @@
 // TableWnd: cells, painting, current cell, keys, in-place edit, mouse, scrolling, rows, and
 // the number table.
-#include "tablewnd.h"
+#include "ui/tablewnd.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,26 +22,26 @@ std::string CutGbk(const std::string& s, size_t maxBytes) { return s.substr(0, G
 // ==== in-place edit ====
 
 BEGIN_MESSAGE_MAP(CTableEdit, CDrawnWnd)
-  ON_WM_CHAR()
-  ON_WM_KEYDOWN()
-  ON_WM_KILLFOCUS()
-  ON_WM_SHOWWINDOW()
-  ON_WM_PAINT()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_KILLFOCUS()
+ON_WM_SHOWWINDOW()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-CTableWnd* CTableEdit::Owner()
-{
+CTableWnd* CTableEdit::Owner() {
   if (!m_owner && GetParent() && GetParent()->IsKindOf(RUNTIME_CLASS(CTableWnd))) m_owner = (CTableWnd*)GetParent();
   return m_owner;
 }
 
-void CTableEdit::OnChar(UINT ch, UINT, UINT)
-{
+void CTableEdit::OnChar(UINT ch, UINT, UINT) {
   CTableWnd* grid = Owner();
   if (!grid) return;
   if (ch == VK_TAB) {
-    if (GetKeyState(VK_SHIFT) < 0) grid->MovePrevCell();
-    else grid->MoveNextCell();
+    if (GetKeyState(VK_SHIFT) < 0)
+      grid->MovePrevCell();
+    else
+      grid->MoveNextCell();
     return;
   }
   if (ch == VK_RETURN) {
@@ -54,8 +54,10 @@ void CTableEdit::OnChar(UINT ch, UINT, UINT)
   }
   std::string t = m_text.str();
   if (ch == 8) {  // backspace: the whole selection, or the last character
-    if (m_allSelected) t.clear();
-    else if (!t.empty()) t.resize(GbkFit(t.c_str(), t.size() - 1));
+    if (m_allSelected)
+      t.clear();
+    else if (!t.empty())
+      t.resize(GbkFit(t.c_str(), t.size() - 1));
   } else if (ch >= 0x20) {
     if (m_allSelected) t.clear();
     // A double-byte character arrives as its lead byte, then its trail byte.
@@ -91,8 +93,7 @@ void CTableEdit::OnChar(UINT ch, UINT, UINT)
   Invalidate(FALSE);
 }
 
-void CTableEdit::OnKeyDown(UINT vk, UINT, UINT)
-{
+void CTableEdit::OnKeyDown(UINT vk, UINT, UINT) {
   CTableWnd* grid = Owner();
   if (!grid) return;
   switch (vk) {
@@ -106,23 +107,20 @@ void CTableEdit::OnKeyDown(UINT vk, UINT, UINT)
   }
 }
 
-void CTableEdit::OnKillFocus(CWnd* newWnd)
-{
+void CTableEdit::OnKillFocus(CWnd* newWnd) {
   CTableWnd* grid = Owner();
   if (!grid || newWnd == grid) return;
   grid->EndEdit(true);
   grid->NotifyKillFocus();
 }
 
-void CTableEdit::OnShowWindow(BOOL show, UINT)
-{
+void CTableEdit::OnShowWindow(BOOL show, UINT) {
   if (!show) return;
   GetClientRect(&m_rcClient);
   SetFocus();
 }
 
-void CTableEdit::OnPaint()
-{
+void CTableEdit::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
@@ -145,25 +143,24 @@ void CTableEdit::OnPaint()
 // ==== grid: construction and cells ====
 
 BEGIN_MESSAGE_MAP(CTableWnd, CDrawnWnd)
-  ON_WM_CREATE()
-  ON_WM_PAINT()
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_WM_ENABLE()
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 CTableWnd::CTableWnd(int rows, int columns)
-    : m_background(GetSysColor(COLOR_BTNFACE)), m_cols(columns < 1 ? 1 : columns), m_rows(rows < 1 ? 1 : rows)
-{
+    : m_background(GetSysColor(COLOR_BTNFACE)), m_cols(columns < 1 ? 1 : columns), m_rows(rows < 1 ? 1 : rows) {
   m_cellCount = m_rows * m_cols;
   for (int i = 0; i < m_cellCount; ++i) m_cells.push_back(std::make_unique<CTableCellStyle>());
   m_rowH.assign((size_t)m_rows, 0);
@@ -174,19 +171,16 @@ CTableWnd::CTableWnd(int rows, int columns)
   m_scroll = std::make_unique<CTableScrollState>();
 }
 
-CTableWnd::~CTableWnd()
-{
+CTableWnd::~CTableWnd() {
   // The edit goes before the grid's window so that its focus loss reaches a live grid.
   if (m_edit && m_edit->m_hWnd) m_edit->DestroyWindow();
 }
 
-BOOL CTableWnd::CreateGrid(const CRect& r, CWnd* parent, UINT id)
-{
+BOOL CTableWnd::CreateGrid(const CRect& r, CWnd* parent, UINT id) {
   return CreateDrawn(WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, r, parent, id);
 }
 
-int CTableWnd::OnCreate(CREATESTRUCT* cs)
-{
+int CTableWnd::OnCreate(CREATESTRUCT* cs) {
   // The edit: hidden, bordered, taking Enter, scrolling horizontally.
   if (!m_edit->CreateDrawn(WS_CHILD | WS_BORDER | ES_WANTRETURN | ES_AUTOHSCROLL, CRect(), this, kEditId)) return -1;
   LOGFONT lf;
@@ -239,14 +233,12 @@ int CTableWnd::OnCreate(CREATESTRUCT* cs)
   return 0;
 }
 
-int CTableWnd::PointSizeToHeight(int points)
-{
+int CTableWnd::PointSizeToHeight(int points) {
   CDC dc;
   return -MulDiv(points, dc.GetDeviceCaps(LOGPIXELSY), 72);
 }
 
-void CTableWnd::GetCellRowCol(int index, int& row, int& col)
-{
+void CTableWnd::GetCellRowCol(int index, int& row, int& col) {
   if (index < 0 || index >= m_cellCount) {
     std::fprintf(stderr, "Cell index %d is not valid\n", index);
     row = col = -1;
@@ -256,8 +248,7 @@ void CTableWnd::GetCellRowCol(int index, int& row, int& col)
   col = index % m_cols;
 }
 
-int CTableWnd::GetCellIndex(int row, int col)
-{
+int CTableWnd::GetCellIndex(int row, int col) {
   if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) {
     std::fprintf(stderr, "Cell page idx (%d, %d) is not valid\n", row, col);
     return -1;
@@ -265,19 +256,16 @@ int CTableWnd::GetCellIndex(int row, int col)
   return row * m_cols + col;
 }
 
-CTableCellStyle* CTableWnd::GetCell(int row, int col)
-{
+CTableCellStyle* CTableWnd::GetCell(int row, int col) {
   if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
   return m_cells[(size_t)(row * m_cols + col)].get();
 }
 
-CTableCellStyle* CTableWnd::GetCellAt(int index)
-{
+CTableCellStyle* CTableWnd::GetCellAt(int index) {
   return index >= 0 && index < m_cellCount ? m_cells[(size_t)index].get() : nullptr;
 }
 
-int CTableWnd::SetCellText(int row, int col, const char* text)
-{
+int CTableWnd::SetCellText(int row, int col, const char* text) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c) return 0;
   c->hasText = text != nullptr;
@@ -285,8 +273,7 @@ int CTableWnd::SetCellText(int row, int col, const char* text)
   return 1;
 }
 
-int CTableWnd::GetCellText(int row, int col, char* buffer, int n)
-{
+int CTableWnd::GetCellText(int row, int col, char* buffer, int n) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c || !c->hasText || n < 0) return 0;
   // At most n bytes and a NUL; a double-byte character that would not fit is left out whole.
@@ -296,20 +283,17 @@ int CTableWnd::GetCellText(int row, int col, char* buffer, int n)
   return 1;
 }
 
-const char* CTableWnd::GetCellTextPtr(int row, int col)
-{
+const char* CTableWnd::GetCellTextPtr(int row, int col) {
   CTableCellStyle* c = GetCell(row, col);
   return c && c->hasText ? c->text.c_str() : nullptr;
 }
 
-COLORREF CTableWnd::GetCellBackColor(int row, int col)
-{
+COLORREF CTableWnd::GetCellBackColor(int row, int col) {
   CBrush* b = GetCellBrush(row, col);
   return b ? b->m_color : GetSysColor(COLOR_WINDOW);
 }
 
-int CTableWnd::SetCellBackColor(int row, int col, COLORREF color)
-{
+int CTableWnd::SetCellBackColor(int row, int col, COLORREF color) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c) return -1;
   for (size_t i = 0; i < m_brushes.size(); ++i)
@@ -318,22 +302,19 @@ int CTableWnd::SetCellBackColor(int row, int col, COLORREF color)
   return c->brush = (int)m_brushes.size() - 1;
 }
 
-CBrush* CTableWnd::GetCellBrush(int row, int col)
-{
+CBrush* CTableWnd::GetCellBrush(int row, int col) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c || c->brush < 0 || c->brush >= (int)m_brushes.size()) return nullptr;
   return m_brushes[(size_t)c->brush].get();
 }
 
-CFont* CTableWnd::GetCellFont(int row, int col)
-{
+CFont* CTableWnd::GetCellFont(int row, int col) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c || c->font < 0 || c->font >= (int)m_fonts.size()) return nullptr;
   return m_fonts[(size_t)c->font].get();
 }
 
-int CTableWnd::SetCellFont(int row, int col, const LOGFONT& lf)
-{
+int CTableWnd::SetCellFont(int row, int col, const LOGFONT& lf) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c) return -1;
   for (size_t i = 0; i < m_fonts.size(); ++i)
@@ -344,61 +325,52 @@ int CTableWnd::SetCellFont(int row, int col, const LOGFONT& lf)
   return c->font = (int)m_fonts.size() - 1;
 }
 
-int CTableWnd::SetCellFontIndex(int row, int col, int index)
-{
+int CTableWnd::SetCellFontIndex(int row, int col, int index) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c) return -1;
   if (index >= 0 && index < (int)m_fonts.size()) c->font = index;
   return c->font;
 }
 
-int CTableWnd::SetCellFontHandle(int row, int col, CFont* font)
-{
+int CTableWnd::SetCellFontHandle(int row, int col, CFont* font) {
   if (!font) return -1;
   LOGFONT lf;
   font->GetLogFont(&lf);
   return SetCellFont(row, col, lf);
 }
 
-void CTableWnd::SetCellFormat(int row, int col, WORD format)
-{
+void CTableWnd::SetCellFormat(int row, int col, WORD format) {
   if (CTableCellStyle* c = GetCell(row, col)) c->format = format;
 }
 
-WORD CTableWnd::GetCellFormat(int row, int col)
-{
+WORD CTableWnd::GetCellFormat(int row, int col) {
   CTableCellStyle* c = GetCell(row, col);
   return c ? c->format : 0;
 }
 
-COLORREF CTableWnd::GetCellTextColor(int row, int col)
-{
+COLORREF CTableWnd::GetCellTextColor(int row, int col) {
   CTableCellStyle* c = GetCell(row, col);
   return c ? c->textColor : GetSysColor(COLOR_WINDOWTEXT);
 }
 
-void CTableWnd::SetCellTextColor(int row, int col, COLORREF color)
-{
+void CTableWnd::SetCellTextColor(int row, int col, COLORREF color) {
   if (CTableCellStyle* c = GetCell(row, col)) c->textColor = color;
 }
 
-void CTableWnd::SetColumnRatio(double x)
-{
+void CTableWnd::SetColumnRatio(double x) {
   if (!m_hWnd || x < 0.00001 || m_cols < 3) return;
   int w = m_colW[1] + m_colW[2];
   m_colW[1] = (int)(x * w / (x + 1));
   m_colW[2] = w - m_colW[1];
 }
 
-void CTableWnd::SumTotals()
-{
+void CTableWnd::SumTotals() {
   m_totalWidth = m_totalHeight = 0;
   for (int w : m_colW) m_totalWidth += w;
   for (int h : m_rowH) m_totalHeight += h;
 }
 
-void CTableWnd::ClampCurrent()
-{
+void CTableWnd::ClampCurrent() {
   // A data row is current whenever one exists; with only the header row, row 0.
   auto clamp = [&](int& r) {
     if (r > m_rows - 1) r = m_rows - 1;
@@ -411,8 +383,7 @@ void CTableWnd::ClampCurrent()
 
 // ==== painting ====
 
-CDC* CTableWnd::ClientDC()
-{
+CDC* CTableWnd::ClientDC() {
   CRect rc;
   GetClientRect(&rc);
   if (m_paintDib.Width() != rc.Width() || m_paintDib.Height() != rc.Height())
@@ -422,16 +393,14 @@ CDC* CTableWnd::ClientDC()
   return &m_clientDC;
 }
 
-void CTableWnd::OnPaint()
-{
+void CTableWnd::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
   DrawGrid(&dc, FALSE, rc);
 }
 
-void CTableWnd::DrawGrid(CDC* dc, BOOL, const CRect& clip)
-{
+void CTableWnd::DrawGrid(CDC* dc, BOOL, const CRect& clip) {
   if (!m_normalFont) return;
   const int w0 = m_colW[0], h0 = m_rowH[0];
   // Visible columns and rows against the clip.
@@ -459,16 +428,14 @@ void CTableWnd::DrawGrid(CDC* dc, BOOL, const CRect& clip)
   if (clip.bottom > y1) dc->FillSolidRect(CRect(clip.left, y1, x1, clip.bottom), m_background);
 }
 
-void CTableWnd::DrawCornerCell(CDC* dc, const CRect& clip)
-{
+void CTableWnd::DrawCornerCell(CDC* dc, const CRect& clip) {
   const int w0 = m_colW[0], h0 = m_rowH[0];
   if (!(clip.left < w0 || clip.top < h0 || m_resizing)) return;
   dc->DrawEdge(CRect(0, 0, w0 + 1, h0 + 1), EDGE_ETCHED, BF_RECT | BF_MIDDLE);
   DrawHeaderButton(dc, 3 * w0 / 5, 2, w0 - 2, h0 - 2, "+");
 }
 
-void CTableWnd::DrawColumnHeaders(CDC* dc, const CRect& range)
-{
+void CTableWnd::DrawColumnHeaders(CDC* dc, const CRect& range) {
   const int h0 = m_rowH[0];
   int x = range.left;
   for (int c = m_drawRange.c0; c < m_drawRange.c1; ++c) {
@@ -479,8 +446,7 @@ void CTableWnd::DrawColumnHeaders(CDC* dc, const CRect& range)
   }
 }
 
-void CTableWnd::DrawRowHeaders(CDC* dc, const CRect& range)
-{
+void CTableWnd::DrawRowHeaders(CDC* dc, const CRect& range) {
   const int w0 = m_colW[0];
   int y = range.top;
   for (int r = m_drawRange.r0; r < m_drawRange.r1; ++r) {
@@ -493,8 +459,7 @@ void CTableWnd::DrawRowHeaders(CDC* dc, const CRect& range)
   }
 }
 
-void CTableWnd::DrawCells(CDC* dc, const CRect& range)
-{
+void CTableWnd::DrawCells(CDC* dc, const CRect& range) {
   int y = range.top;
   for (int r = m_drawRange.r0; r < m_drawRange.r1; ++r) {
     int h = m_rowH[(size_t)r], x = range.left;
@@ -508,8 +473,7 @@ void CTableWnd::DrawCells(CDC* dc, const CRect& range)
   }
 }
 
-void CTableWnd::DrawGridLines(CDC* dc, const CRect& range)
-{
+void CTableWnd::DrawGridLines(CDC* dc, const CRect& range) {
   CPen* old = dc->SelectObject(m_gridPen.get());
   int y = range.top;
   for (int r = m_drawRange.r0; r < m_drawRange.r1; ++r) {
@@ -526,8 +490,7 @@ void CTableWnd::DrawGridLines(CDC* dc, const CRect& range)
   dc->SelectObject(old);
 }
 
-void CTableWnd::DrawCell(CDC* dc, int row, int col, int l, int t, int r, int b)
-{
+void CTableWnd::DrawCell(CDC* dc, int row, int col, int l, int t, int r, int b) {
   CTableCellStyle* c = GetCell(row, col);
   if (!c || !c->hasText) return;
   CRect in(l + 1, t + 1, r - 1, b - 1);
@@ -550,8 +513,7 @@ void CTableWnd::DrawCell(CDC* dc, int row, int col, int l, int t, int r, int b)
   dc->SelectObject((CFont*)nullptr);
 }
 
-void CTableWnd::DrawHeaderButton(CDC* dc, int l, int t, int r, int b, const char* text)
-{
+void CTableWnd::DrawHeaderButton(CDC* dc, int l, int t, int r, int b, const char* text) {
   CRect rc(l, t, r, b);
   if (rc.IsRectEmpty()) return;
   dc->DrawEdge(rc, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
@@ -566,8 +528,7 @@ void CTableWnd::DrawHeaderButton(CDC* dc, int l, int t, int r, int b, const char
   dc->ClearClip();
 }
 
-void CTableWnd::Frame(CDC* dc, const CRect& r, COLORREF c)
-{
+void CTableWnd::Frame(CDC* dc, const CRect& r, COLORREF c) {
   CPen pen(PS_SOLID, 2, c);
   CBrush hollow;
   hollow.m_null = true;
@@ -582,8 +543,7 @@ void CTableWnd::Frame(CDC* dc, const CRect& r, COLORREF c)
   dc->SelectObject(ob);
 }
 
-void CTableWnd::ShowCurrentCell(bool eraseOld, bool drawNew)
-{
+void CTableWnd::ShowCurrentCell(bool eraseOld, bool drawNew) {
   if (m_rows < 2 || m_cols < 2 || !m_hWnd) return;
   EndEdit(true);
   CDC* dc = ClientDC();
@@ -603,8 +563,7 @@ void CTableWnd::ShowCurrentCell(bool eraseOld, bool drawNew)
   Invalidate(FALSE);
 }
 
-void CTableWnd::HighlightHeaders(bool on)
-{
+void CTableWnd::HighlightHeaders(bool on) {
   if (!m_normalFont) return;
   CDC* dc = ClientDC();
   const int w0 = m_colW[0], h0 = m_rowH[0];
@@ -624,21 +583,18 @@ void CTableWnd::HighlightHeaders(bool on)
 
 // ==== focus and notifications ====
 
-void CTableWnd::NotifyKillFocus()
-{
+void CTableWnd::NotifyKillFocus() {
   CWnd* parent = GetParent();
   if (!parent) return;
   NMHDR h{m_hWnd, GetDlgCtrlID(), NM_KILLFOCUS};
   parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), (LPARAM)&h);
 }
 
-void CTableWnd::OnSetFocus(CWnd* old)
-{
+void CTableWnd::OnSetFocus(CWnd* old) {
   if (old != m_edit.get()) ShowCurrentCell(false, true);
 }
 
-void CTableWnd::OnKillFocus(CWnd* newWnd)
-{
+void CTableWnd::OnKillFocus(CWnd* newWnd) {
   if (newWnd == m_edit.get()) return;
   m_prevRow = m_curRow;
   m_prevCol = m_curCol;
@@ -646,8 +602,7 @@ void CTableWnd::OnKillFocus(CWnd* newWnd)
   NotifyKillFocus();
 }
 
-void CTableWnd::OnEnable(BOOL enable)
-{
+void CTableWnd::OnEnable(BOOL enable) {
   COLORREF c = GetSysColor(enable ? COLOR_WINDOW : COLOR_BTNFACE);
   for (int r = 1; r < m_rows; ++r)
     for (int col = 1; col < m_cols; ++col) SetCellBackColor(r, col, c);
@@ -656,16 +611,14 @@ void CTableWnd::OnEnable(BOOL enable)
 
 // ==== keys ====
 
-int CTableWnd::VisibleRowsLess2()
-{
+int CTableWnd::VisibleRowsLess2() {
   CRect rc;
   GetClientRect(&rc);
   int h1 = m_rows > 1 ? m_rowH[1] : m_defRowHeight;
   return (h1 > 0 ? rc.Height() / h1 : 0) - 2;
 }
 
-void CTableWnd::OnKeyDown(UINT vk, UINT, UINT)
-{
+void CTableWnd::OnKeyDown(UINT vk, UINT, UINT) {
   if (m_rows <= 1 || m_curRow == 0) {
     if (vk == VK_INSERT) InsertRow(m_curRow);
     return;
@@ -684,8 +637,7 @@ void CTableWnd::OnKeyDown(UINT vk, UINT, UINT)
   }
 }
 
-void CTableWnd::MoveUp()
-{
+void CTableWnd::MoveUp() {
   EndEdit(true);
   const int v = m_scroll->vPos;
   if (v > 0 && m_curRow > 1 && m_curRow - v < 3) Scroll(WM_VSCROLL, SB_LINEUP);
@@ -696,8 +648,7 @@ void CTableWnd::MoveUp()
   ShowCurrentCell(true, true);
 }
 
-void CTableWnd::MoveDown()
-{
+void CTableWnd::MoveDown() {
   EndEdit(true);
   if (m_curRow + 1 < m_rows) {
     if (VisibleRowsLess2() < m_curRow - m_scroll->vPos) Scroll(WM_VSCROLL, SB_LINEDOWN);
@@ -710,8 +661,7 @@ void CTableWnd::MoveDown()
   }
 }
 
-void CTableWnd::PageUp()
-{
+void CTableWnd::PageUp() {
   EndEdit(true);
   m_prevRow = m_curRow;
   m_prevCol = m_curCol;
@@ -721,8 +671,7 @@ void CTableWnd::PageUp()
   ShowCurrentCell(true, true);
 }
 
-void CTableWnd::PageDown()
-{
+void CTableWnd::PageDown() {
   EndEdit(true);
   m_prevRow = m_curRow;
   m_prevCol = m_curCol;
@@ -732,8 +681,7 @@ void CTableWnd::PageDown()
   ShowCurrentCell(true, true);
 }
 
-void CTableWnd::MovePrevCell()
-{
+void CTableWnd::MovePrevCell() {
   EndEdit(true);
   if (m_scroll->hPos > 0 && m_scroll->hPos >= m_curCol - 2 && m_curCol > 1) Scroll(WM_HSCROLL, SB_LINELEFT);
   if (m_curCol > 1) {
@@ -756,8 +704,7 @@ void CTableWnd::MovePrevCell()
   ShowCurrentCell(true, true);
 }
 
-void CTableWnd::MoveNextCell()
-{
+void CTableWnd::MoveNextCell() {
   EndEdit(true);
   CRect rc;
   GetClientRect(&rc);
@@ -781,12 +728,13 @@ void CTableWnd::MoveNextCell()
   ShowCurrentCell(true, true);
 }
 
-void CTableWnd::OnChar(UINT ch, UINT, UINT)
-{
+void CTableWnd::OnChar(UINT ch, UINT, UINT) {
   if (m_rows <= 1 || m_curRow == 0) return;
   if (ch == VK_TAB) {
-    if (GetKeyState(VK_SHIFT) < 0) MovePrevCell();
-    else MoveNextCell();
+    if (GetKeyState(VK_SHIFT) < 0)
+      MovePrevCell();
+    else
+      MoveNextCell();
     return;
   }
   if (ch == VK_RETURN) {
@@ -800,7 +748,8 @@ void CTableWnd::OnChar(UINT ch, UINT, UINT)
     return;
   }
   if (ch == VK_ESCAPE) {
-    if (GetFocus() == this && GetParent()) GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)m_hWnd);
+    if (GetFocus() == this && GetParent())
+      GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)m_hWnd);
     return;
   }
   // Typing on the grid starts a new entry that holds only this character.
@@ -813,19 +762,19 @@ void CTableWnd::OnChar(UINT ch, UINT, UINT)
 
 // ==== in-place editing ====
 
-void CTableWnd::StartCellEdit()
-{
+void CTableWnd::StartCellEdit() {
   if (m_rows <= 1 || m_curRow == 0) return;
   m_edit->m_font = GetCellFont(m_curRow, m_curCol);
   const char* t = GetCellTextPtr(m_curRow, m_curCol);
   m_edit->SetWindowText(t ? t : "");
   m_edit->SetSel(true);
-  if (m_edit->IsWindowVisible()) m_edit->SetFocus();
-  else m_edit->ShowWindow(SW_SHOW);
+  if (m_edit->IsWindowVisible())
+    m_edit->SetFocus();
+  else
+    m_edit->ShowWindow(SW_SHOW);
 }
 
-int CTableWnd::EndEdit(bool commit)
-{
+int CTableWnd::EndEdit(bool commit) {
   if (!m_edit->m_hWnd || !m_edit->IsWindowVisible()) return 0;
   // Hidden first: whatever the commit sets off (a focus change, a repaint) finds no open edit,
   // so one entry is never committed twice.
@@ -838,8 +787,7 @@ int CTableWnd::EndEdit(bool commit)
 
 // ==== mouse ====
 
-int CTableWnd::RowAtY(int y)
-{
+int CTableWnd::RowAtY(int y) {
   int top = m_rowH[0];
   for (int r = m_scroll->vPos + 1; r < m_rows; ++r) {
     if (y < top + m_rowH[(size_t)r]) return r;
@@ -848,8 +796,7 @@ int CTableWnd::RowAtY(int y)
   return -1;
 }
 
-int CTableWnd::ColumnAtX(int x)
-{
+int CTableWnd::ColumnAtX(int x) {
   int left = m_colW[0];
   for (int c = m_scroll->hPos + 1; c < m_cols; ++c) {
     if (x < left + m_colW[(size_t)c]) return c;
@@ -858,8 +805,7 @@ int CTableWnd::ColumnAtX(int x)
   return -1;
 }
 
-int CTableWnd::HitTestColumnEdge(int x, int y)
-{
+int CTableWnd::HitTestColumnEdge(int x, int y) {
   if (y >= m_rowH[0] || x < 3) return -1;
   int edge = m_colW[0];
   if (std::abs(edge - x) <= 1) return 0;
@@ -870,8 +816,7 @@ int CTableWnd::HitTestColumnEdge(int x, int y)
   return -1;
 }
 
-bool CTableWnd::HeaderColumnClick(CPoint p, bool doubleClick)
-{
+bool CTableWnd::HeaderColumnClick(CPoint p, bool doubleClick) {
   const int w0 = m_colW[0];
   if (p.y < m_rowH[0]) {  // the corner cell: "+" puts a row on top of the displayed ones
     if (p.x > 3 * w0 / 5) InsertRow(m_scroll->vPos);
@@ -889,8 +834,7 @@ bool CTableWnd::HeaderColumnClick(CPoint p, bool doubleClick)
   return true;
 }
 
-void CTableWnd::CommonClick(CPoint p, bool doubleClick)
-{
+void CTableWnd::CommonClick(CPoint p, bool doubleClick) {
   const int w0 = m_colW[0], h0 = m_rowH[0];
   if (p.x < w0) {
     HeaderColumnClick(p, doubleClick);
@@ -932,20 +876,17 @@ void CTableWnd::CommonClick(CPoint p, bool doubleClick)
   }
 }
 
-void CTableWnd::OnLButtonDown(UINT, CPoint p)
-{
+void CTableWnd::OnLButtonDown(UINT, CPoint p) {
   SetFocus();
   CommonClick(p, false);
 }
 
-void CTableWnd::OnLButtonDblClk(UINT, CPoint p)
-{
+void CTableWnd::OnLButtonDblClk(UINT, CPoint p) {
   SetFocus();
   CommonClick(p, true);
 }
 
-void CTableWnd::OnMouseMove(UINT, CPoint p)
-{
+void CTableWnd::OnMouseMove(UINT, CPoint p) {
   if (!m_resizing) return;
   int d = p.x - m_resizeStartX;
   if (d > 24 && p.x <= m_resizeLimitX) {
@@ -956,8 +897,7 @@ void CTableWnd::OnMouseMove(UINT, CPoint p)
   }
 }
 
-void CTableWnd::OnLButtonUp(UINT, CPoint p)
-{
+void CTableWnd::OnLButtonUp(UINT, CPoint p) {
   if (!m_resizing) return;
   int w = p.x - m_resizeStartX;
   m_colW[(size_t)m_resizeCol] = w > 25 ? w : 25;
@@ -970,8 +910,7 @@ void CTableWnd::OnLButtonUp(UINT, CPoint p)
   UpdateScrollRanges();
 }
 
-int CTableWnd::CursorAt(CPoint p)
-{
+int CTableWnd::CursorAt(CPoint p) {
   if (m_resizing || HitTestColumnEdge(p.x, p.y) >= 0) return 1;
   if (m_edit->IsWindowVisible() && m_edit->GetWindowRect().PtInRect(p)) return 2;
   return 0;
@@ -982,8 +921,7 @@ int CTableWnd::CursorAt(CPoint p)
 void CTableWnd::OnHScroll(UINT code, UINT pos) { ScrollBy(false, code, pos); }
 void CTableWnd::OnVScroll(UINT code, UINT pos) { ScrollBy(true, code, pos); }
 
-void CTableWnd::ScrollBy(bool vertical, UINT code, UINT pos)
-{
+void CTableWnd::ScrollBy(bool vertical, UINT code, UINT pos) {
   EndEdit(true);
   int& at = vertical ? m_scroll->vPos : m_scroll->hPos;
   int page = vertical ? m_scroll->vPage : m_scroll->hPage;
@@ -1023,8 +961,7 @@ void CTableWnd::ScrollBy(bool vertical, UINT code, UINT pos)
   Invalidate(TRUE);
 }
 
-void CTableWnd::UpdateScrollRanges()
-{
+void CTableWnd::UpdateScrollRanges() {
   CRect rc;
   GetClientRect(&rc);
   CTableScrollState& s = *m_scroll;
@@ -1057,8 +994,7 @@ void CTableWnd::UpdateScrollRanges()
   ShowScrollBar(SB_HORZ, s.hBarShown);
 }
 
-void CTableWnd::OnSize(UINT type, int cx, int cy)
-{
+void CTableWnd::OnSize(UINT type, int cx, int cy) {
   if (type == 1 || !m_normalFont) return;  // minimised
   UpdateScrollRanges();
   Invalidate(FALSE);
@@ -1066,8 +1002,7 @@ void CTableWnd::OnSize(UINT type, int cx, int cy)
 
 // ==== rows ====
 
-void CTableWnd::DeleteRow(int row)
-{
+void CTableWnd::DeleteRow(int row) {
   if (row < 1 || row >= m_rows || m_rows <= 1) return;
   EndEdit(true);
   auto first = m_cells.begin() + (long)row * m_cols;
@@ -1082,8 +1017,7 @@ void CTableWnd::DeleteRow(int row)
   Invalidate(TRUE);
 }
 
-void CTableWnd::InsertRow(int row)
-{
+void CTableWnd::InsertRow(int row) {
   if (row < 0 || row >= m_rows) return;
   EndEdit(true);
   int from = (row == 0 && m_rows > 1) ? 1 : row;
@@ -1114,8 +1048,7 @@ void CTableWnd::InsertRow(int row)
   Invalidate(TRUE);
 }
 
-void CTableWnd::SetRowCount(int rows)
-{
+void CTableWnd::SetRowCount(int rows) {
   if (rows < 1) return;
   EndEdit(true);
   int h = m_rowH.empty() ? m_defRowHeight : m_rowH[0];
@@ -1146,45 +1079,41 @@ void CTableWnd::SetRowCount(int rows)
 
 // ==== number table ====
 
-bool NumberKey::IsEqual(const GridLine& a, const GridLine& b)
-{
+bool NumberKey::IsEqual(const GridLine& a, const GridLine& b) {
   if (a.flags[0]) return a.number == b.number;
   return std::fabs(CNumberTableWnd::KeyAsFloat(a) - CNumberTableWnd::KeyAsFloat(b)) < 0.00001;
 }
 
-bool NumberKey::IsLess(const GridLine& a, const GridLine& b)
-{
+bool NumberKey::IsLess(const GridLine& a, const GridLine& b) {
   if (a.flags[0]) return a.number < b.number;
   return std::fabs(CNumberTableWnd::KeyAsFloat(a)) < std::fabs(CNumberTableWnd::KeyAsFloat(b)) - 0.00001;
 }
 
-float CNumberTableWnd::KeyAsFloat(const GridLine& g)
-{
+float CNumberTableWnd::KeyAsFloat(const GridLine& g) {
   float f;
   std::memcpy(&f, &g.number, sizeof f);
   return f;
 }
 
-CNumberTableWnd::CNumberTableWnd(int rows, int integerKeys) : CTableWnd(rows + 1, 3), m_integerKeys(integerKeys)
-{
+CNumberTableWnd::CNumberTableWnd(int rows, int integerKeys) : CTableWnd(rows + 1, 3), m_integerKeys(integerKeys) {
   m_values.reserve(128);
 }
 
-void CNumberTableWnd::InsertSorted(const GridLine& g)
-{
+void CNumberTableWnd::InsertSorted(const GridLine& g) {
   // Binary search for the first record greater than g: after every equal one.
   size_t lo = 0, hi = m_values.size();
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
     const GridLine& m = m_values[mid];
-    if (NumberKey::IsLess(g, m) && !NumberKey::IsEqual(g, m)) hi = mid;
-    else lo = mid + 1;
+    if (NumberKey::IsLess(g, m) && !NumberKey::IsEqual(g, m))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   m_values.insert(m_values.begin() + (long)lo, g);
 }
 
-int CNumberTableWnd::ExchangeValues(bool save)
-{
+int CNumberTableWnd::ExchangeValues(bool save) {
   char buf[80];
   if (save) {
     m_values.clear();

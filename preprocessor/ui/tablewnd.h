@@ -38,13 +38,13 @@ class CTableWnd;
 // selection and the caret at the end are kept here; the grid decides what keys mean.
 class CTableEdit : public CDrawnWnd {
   DECLARE_DYNAMIC(CTableEdit)
-public:
+ public:
   explicit CTableEdit(CTableWnd* owner = nullptr) : m_owner(owner) {}
   CTableWnd* Owner();
   void SetSel(bool all) { m_allSelected = all; }
   bool IsAllSelected() const { return m_allSelected; }
   CFont* m_font = nullptr;
-  CRect m_rcClient;    // taken when shown
+  CRect m_rcClient;  // taken when shown
   int m_aveCharWidth = 6;
 
   void OnChar(UINT ch, UINT rep, UINT flags);
@@ -53,7 +53,7 @@ public:
   void OnShowWindow(BOOL show, UINT status);
   void OnPaint();
 
-protected:
+ protected:
   CTableWnd* m_owner;
   bool m_allSelected = false;
   int m_pendingLead = 0;  // first byte of a double-byte character typed in two messages
@@ -62,7 +62,7 @@ protected:
 
 class CTableWnd : public CDrawnWnd {
   DECLARE_DYNAMIC(CTableWnd)
-public:
+ public:
   CTableWnd(int rows, int columns);
   ~CTableWnd() override;
   BOOL CreateGrid(const CRect& r, CWnd* parent, UINT id);
@@ -145,7 +145,7 @@ public:
   // Tells the parent that the focus left the grid and its edit.
   void NotifyKillFocus();
 
-protected:
+ protected:
   void Scroll(UINT msg, UINT code) { SendMessage(msg, MAKEWPARAM((int)code, 0), 0); }
   void ScrollBy(bool vertical, UINT code, UINT pos);
   // Rows in the client area below row 0 less one, as the line moves count them.
@@ -178,7 +178,9 @@ protected:
   std::vector<std::unique_ptr<CFont>> m_fonts;
   std::vector<std::unique_ptr<CBrush>> m_brushes;
   CDC m_clientDC;
-  struct { int c0 = 0, c1 = 0, r0 = 0, r1 = 0; } m_drawRange;  // columns c0..c1-1, rows r0..r1-1 being drawn
+  struct {
+    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  } m_drawRange;  // columns c0..c1-1, rows r0..r1-1 being drawn
   DECLARE_MESSAGE_MAP()
 };
 
@@ -199,7 +201,7 @@ struct NumberKey {
 
 class CNumberTableWnd : public CTableWnd {
   DECLARE_DYNAMIC(CNumberTableWnd)
-public:
+ public:
   CNumberTableWnd(int rows, int integerKeys);
   // save: cells to values; otherwise values to cells. Returns 1.
   int ExchangeValues(bool save);

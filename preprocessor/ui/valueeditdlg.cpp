@@ -1,5 +1,5 @@
 // ValueEditDlg: run-time layout and exchange of the value rows.
-#include "valueeditdlg.h"
+#include "ui/valueeditdlg.h"
 #include <algorithm>
 #include <cstring>
 
@@ -23,8 +23,7 @@ const ValueEditResources kPostaValueEdit = {&kPostaTemplate, 1104};
 
 CValueEditDlg::CValueEditDlg(CWnd* parent, const ValueEditResources& res) : CDialog(res.tpl, parent), m_res(res) {}
 
-void CValueEditDlg::SetFields(void* values, const BYTE* kinds, int count, const char* caption, const char** prompts)
-{
+void CValueEditDlg::SetFields(void* values, const BYTE* kinds, int count, const char* caption, const char** prompts) {
   m_values = (unsigned char*)values;
   m_kinds = kinds;
   m_count = count;
@@ -32,8 +31,7 @@ void CValueEditDlg::SetFields(void* values, const BYTE* kinds, int count, const 
   m_prompts = prompts;
 }
 
-BOOL CValueEditDlg::OnInitDialog()
-{
+BOOL CValueEditDlg::OnInitDialog() {
   if (!m_values || !m_prompts || !m_caption || m_count <= 0) return TRUE;
   CRect ok = GetDlgItem(IDOK)->GetWindowRect();
   const int bw = ok.Width(), bh = ok.Height();
@@ -82,8 +80,7 @@ BOOL CValueEditDlg::OnInitDialog()
   return FALSE;
 }
 
-void CValueEditDlg::DoDataExchange(CDataExchange* pDX)
-{
+void CValueEditDlg::DoDataExchange(CDataExchange* pDX) {
   for (int i = 0; i < m_count && i < (int)m_edits.size(); ++i) {
     unsigned char* slot = m_values + 8 * (size_t)i;
     UINT id = m_res.firstEditId + (UINT)i;
@@ -111,8 +108,7 @@ void CValueEditDlg::DoDataExchange(CDataExchange* pDX)
   }
 }
 
-void CValueEditDlg::PostNcDestroy()
-{
+void CValueEditDlg::PostNcDestroy() {
   m_edits.clear();
   m_labels.clear();
 }

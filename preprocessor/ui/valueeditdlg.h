@@ -20,7 +20,7 @@ enum ValueKind : BYTE { kValueReal = 0, kValueInt = 1, kValueText = 2 };
 
 class CValueEditDlg : public CDialog {
   DECLARE_DYNAMIC(CValueEditDlg)
-public:
+ public:
   explicit CValueEditDlg(CWnd* parent, const ValueEditResources& res = kVekValueEdit);
   // values: count slots of 8 bytes; kinds: count bytes or null (all real). All borrowed.
   void SetFields(void* values, const BYTE* kinds, int count, const char* caption, const char** prompts);
@@ -37,6 +37,6 @@ public:
   const char* m_caption = nullptr;
   std::vector<std::unique_ptr<CWnd>> m_edits, m_labels;
 
-private:
+ private:
   ValueEditResources m_res;
 };

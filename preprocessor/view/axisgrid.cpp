@@ -1,8 +1,7 @@
 // axisgrid: spacing form, intersection points, snapping, line editing and the project section.
-#include "axisgrid.h"
+#include "view/axisgrid.h"
 #include <algorithm>
 #include <cmath>
-
 
 namespace {
 const double kDeg = 0.017453292519943295;
@@ -10,14 +9,28 @@ const int kMaxGrids = 20;
 const int32_t kMaxLines = 100000;  // per family in a file; far beyond any real grid
 }  // namespace
 
-void AxisGrid::SetOrigin(double x, double y, double rotDeg) { origin[0] = x; origin[1] = y; rotation = rotDeg * kDeg; }
-void AxisGrid::GetOrigin(double& x, double& y, double& rotDeg) const { x = origin[0]; y = origin[1]; rotDeg = rotation * 57.29577951308232; }
+void AxisGrid::SetOrigin(double x, double y, double rotDeg) {
+  origin[0] = x;
+  origin[1] = y;
+  rotation = rotDeg * kDeg;
+}
+void AxisGrid::GetOrigin(double& x, double& y, double& rotDeg) const {
+  x = origin[0];
+  y = origin[1];
+  rotDeg = rotation * 57.29577951308232;
+}
 void AxisGrid::SetRect(double x0, double y0, double x1, double y1, double rotDeg) {
-  rect[0] = (float)x0; rect[1] = (float)x1; rect[2] = (float)y0; rect[3] = (float)y1;
+  rect[0] = (float)x0;
+  rect[1] = (float)x1;
+  rect[2] = (float)y0;
+  rect[3] = (float)y1;
   rotation = rotDeg * kDeg;
 }
 void AxisGrid::GetRect(double& x0, double& y0, double& x1, double& y1, double& rotDeg) const {
-  x0 = rect[0]; x1 = rect[1]; y0 = rect[2]; y1 = rect[3];
+  x0 = rect[0];
+  x1 = rect[1];
+  y0 = rect[2];
+  y1 = rect[3];
   rotDeg = rotation * 57.29577951308232;
 }
 
@@ -72,7 +85,8 @@ void AxisGrid::SetLineLists(const std::vector<AxisLine>& f1, const std::vector<A
     for (int32_t n = 1; n < in[0].number && n <= kMaxLines; ++n) add(n, in[0].position, in[0].flag);
     for (size_t k = 0; k < in.size(); ++k) {
       int32_t last = k + 1 < in.size() ? in[k + 1].number - 1 : in[k].number;
-      for (int32_t n = in[k].number; n <= last && (int32_t)out.size() < kMaxLines; ++n) add(n, in[k].position, in[k].flag);
+      for (int32_t n = in[k].number; n <= last && (int32_t)out.size() < kMaxLines; ++n)
+        add(n, in[k].position, in[k].flag);
     }
   };
   build(f1, lines1);
@@ -80,10 +94,15 @@ void AxisGrid::SetLineLists(const std::vector<AxisLine>& f1, const std::vector<A
 }
 
 void AxisGrid::Scale(double f) {
-  if (kind == 2) for (float& v : rect) v = (float)(v * f);
-  else { origin[0] *= f; origin[1] *= f; }
+  if (kind == 2)
+    for (float& v : rect) v = (float)(v * f);
+  else {
+    origin[0] *= f;
+    origin[1] *= f;
+  }
   for (AxisLine& g : lines1) g.position *= f;
-  if (kind == 0) for (AxisLine& g : lines2) g.position *= f;
+  if (kind == 0)
+    for (AxisLine& g : lines2) g.position *= f;
 }
 
 void AxisGrid::ToPlane(double u, double v, double& x, double& y) const {
@@ -129,8 +148,10 @@ void RebuildAxisGridPoints() {
     size_t from = s.points.size();
     g->IntersectionPoints(s.points);
     for (size_t i = from; i < s.points.size(); ++i) {
-      s.modelMax[0] = std::max(s.modelMax[0], s.points[i].first); s.modelMin[0] = std::min(s.modelMin[0], s.points[i].first);
-      s.modelMax[1] = std::max(s.modelMax[1], s.points[i].second); s.modelMin[1] = std::min(s.modelMin[1], s.points[i].second);
+      s.modelMax[0] = std::max(s.modelMax[0], s.points[i].first);
+      s.modelMin[0] = std::min(s.modelMin[0], s.points[i].first);
+      s.modelMax[1] = std::max(s.modelMax[1], s.points[i].second);
+      s.modelMin[1] = std::min(s.modelMin[1], s.points[i].second);
     }
   }
 }
@@ -140,7 +161,12 @@ bool SnapToGridPoint(double a, double b, double tol, double& sa, double& sb) {
   bool found = false;
   for (const auto& p : AxisGrids().points) {
     double d = std::hypot(p.first - a, p.second - b);
-    if (d < best) { best = d; sa = p.first; sb = p.second; found = true; }
+    if (d < best) {
+      best = d;
+      sa = p.first;
+      sb = p.second;
+      found = true;
+    }
   }
   return found;
 }
@@ -165,7 +191,11 @@ bool DeleteSelectedGridLines() {
         if (!(*fam)[i].selected) continue;
         int32_t num = (*fam)[i].number;
         fam->erase(fam->begin() + i);
-        for (AxisLine& l : *fam) if (l.number > num) { --l.number; l.key = 1; }
+        for (AxisLine& l : *fam)
+          if (l.number > num) {
+            --l.number;
+            l.key = 1;
+          }
         any = true;
       }
   }
@@ -189,31 +219,61 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
     AxisLine* ref = nullptr;
     std::vector<AxisLine>* fam = nullptr;
     double d = 0;
-    for (AxisLine& l : g->lines1) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines1; d = dx; break; }
-    for (AxisLine& l : g->lines2) if (l.selected) { l.selected = 0; ref = &l; fam = &g->lines2; d = dy; break; }
+    for (AxisLine& l : g->lines1)
+      if (l.selected) {
+        l.selected = 0;
+        ref = &l;
+        fam = &g->lines1;
+        d = dx;
+        break;
+      }
+    for (AxisLine& l : g->lines2)
+      if (l.selected) {
+        l.selected = 0;
+        ref = &l;
+        fam = &g->lines2;
+        d = dy;
+        break;
+      }
     if (!ref) continue;
-    if (!add) { ref->position += d; any = true; continue; }
+    if (!add) {
+      ref->position += d;
+      any = true;
+      continue;
+    }
     double pos = ref->position + d;
     for (const AxisLine& l : *fam)
       if (std::fabs(l.position - pos) < 0.00001) {
         if (s.balloon) s.balloon("轴线已存在!");
-        if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
+        if (any) {
+          RebuildAxisGridPoints();
+          if (s.modified) s.modified();
+        }
         return any;
       }
     int n = (int)fam->size();
     double gdir = fam->front().position > fam->back().position ? -1 : 1;
     int32_t number = -1;
-    if (gdir * pos < gdir * fam->front().position) number = 1;
-    else if (gdir * pos > gdir * fam->back().position) number = n + 1;
+    if (gdir * pos < gdir * fam->front().position)
+      number = 1;
+    else if (gdir * pos > gdir * fam->back().position)
+      number = n + 1;
     else
       for (int k = 1; k < n; ++k)
-        if (gdir * (*fam)[k - 1].position < gdir * pos && gdir * pos < gdir * (*fam)[k].position) { number = k + 1; break; }
+        if (gdir * (*fam)[k - 1].position < gdir * pos && gdir * pos < gdir * (*fam)[k].position) {
+          number = k + 1;
+          break;
+        }
     if (number < 0) {
       if (s.message) s.message("非法的轴线号!");
-      if (any) { RebuildAxisGridPoints(); if (s.modified) s.modified(); }
+      if (any) {
+        RebuildAxisGridPoints();
+        if (s.modified) s.modified();
+      }
       return any;
     }
-    for (AxisLine& l : *fam) if (l.number >= number) ++l.number;
+    for (AxisLine& l : *fam)
+      if (l.number >= number) ++l.number;
     AxisLine nl;
     nl.number = number;
     nl.position = pos;
@@ -233,15 +293,27 @@ void SaveAxisGrids(ByteWriter& w) {
     w.I32((int32_t)g->name.size());
     w.Raw(g->name.data(), g->name.size());
     w.I32(g->kind);
-    if (g->kind == 2) { w.F32(g->rect[0]); w.F32(g->rect[1]); w.F32(g->rect[2]); w.F32(g->rect[3]); }
-    else { w.F64(g->origin[0]); w.F64(g->origin[1]); }
+    if (g->kind == 2) {
+      w.F32(g->rect[0]);
+      w.F32(g->rect[1]);
+      w.F32(g->rect[2]);
+      w.F32(g->rect[3]);
+    } else {
+      w.F64(g->origin[0]);
+      w.F64(g->origin[1]);
+    }
     w.F64(g->rotation);
     w.U8(g->drawState);
     w.U8(g->selectState);
     w.I32((int32_t)g->lines1.size());
     w.I32((int32_t)g->lines2.size());
     for (const auto* fam : {&g->lines1, &g->lines2})
-      for (const AxisLine& l : *fam) { w.I32(l.number); w.F64(l.position); w.U8(l.flag); w.U8(l.selected); }
+      for (const AxisLine& l : *fam) {
+        w.I32(l.number);
+        w.F64(l.position);
+        w.U8(l.flag);
+        w.U8(l.selected);
+      }
     w.U8(g->visible);
   }
 }
@@ -257,8 +329,12 @@ bool LoadAxisGrids(ByteReader& r, int version, int count) {
     g->name.resize(L);
     r.Raw(g->name.data(), L);
     g->kind = r.I32();
-    if (g->kind == 2) { for (float& v : g->rect) v = r.F32(); }
-    else { g->origin[0] = r.F64(); g->origin[1] = r.F64(); }
+    if (g->kind == 2) {
+      for (float& v : g->rect) v = r.F32();
+    } else {
+      g->origin[0] = r.F64();
+      g->origin[1] = r.F64();
+    }
     g->rotation = r.F64();
     g->drawState = r.U8();
     g->selectState = r.U8();
@@ -269,7 +345,11 @@ bool LoadAxisGrids(ByteReader& r, int version, int count) {
     for (auto [fam, n] : {std::pair{&g->lines1, n1}, std::pair{&g->lines2, n2}}) {
       fam->resize(n);
       for (AxisLine& l : *fam) {
-        l.number = r.I32(); l.position = r.F64(); l.flag = r.U8(); l.selected = r.U8(); l.key = 1;
+        l.number = r.I32();
+        l.position = r.F64();
+        l.flag = r.U8();
+        l.selected = r.U8();
+        l.key = 1;
       }
     }
     g->visible = version >= 600 ? r.U8() : 1;

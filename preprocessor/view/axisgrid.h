@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "bytestream.h"
+#include "view/bytestream.h"
 #include "model/vekstore.h"
 
 // One line of an axis grid family: its number, its position along the grid's axis, and the
@@ -22,8 +22,8 @@
 struct AxisLine {
   int32_t number = 0;
   double position = 0;
-  unsigned char key = 1;       // ordered by number
-  unsigned char flag = 1;      // kAxisLineNumbered, or kAxisLineLettered (saved with the project)
+  unsigned char key = 1;   // ordered by number
+  unsigned char flag = 1;  // kAxisLineNumbered, or kAxisLineLettered (saved with the project)
   unsigned char selected = 0;
 };
 // A line's stored flag byte: the line is labelled by its ordinal as a number (1, 2, 3 ...) or as
@@ -36,11 +36,11 @@ std::string AxisLineLabel(int ordinal, bool lettered);
 int AxisLetterOrdinal(const char* text);
 
 class AxisGrid {
-public:
-  int32_t kind = 0;            // 0 orthogonal, 1 polar, 2 eccentric polar
-  double origin[2] = {0, 0};   // kinds 0 and 1
+ public:
+  int32_t kind = 0;              // 0 orthogonal, 1 polar, 2 eccentric polar
+  double origin[2] = {0, 0};     // kinds 0 and 1
   float rect[4] = {0, 0, 0, 0};  // kind 2: x0, x1, y0, y1 (A = (x0, y0), B = (x1, y1))
-  double rotation = 0;         // radians
+  double rotation = 0;           // radians
   unsigned char drawState = 'A', selectState = 'B', visible = 1;
   std::string name;
   std::vector<AxisLine> lines1, lines2;  // in number order
@@ -63,16 +63,16 @@ public:
 
 struct AxisGridState {
   static constexpr PartLife kLife = PartLife::kSession;  // emptied by its clear hook
-  std::vector<std::unique_ptr<AxisGrid>> grids;  // the grid table, at most 20
-  std::vector<std::pair<double, double>> points;  // intersection points of the visible grids
-  bool shown = true;                 // axis grids shown
-  bool validInElevations = false;    // "所有轴网在立面下也都有效"
+  std::vector<std::unique_ptr<AxisGrid>> grids;          // the grid table, at most 20
+  std::vector<std::pair<double, double>> points;         // intersection points of the visible grids
+  bool shown = true;                                     // axis grids shown
+  bool validInElevations = false;                        // "所有轴网在立面下也都有效"
   double minNodeSpacing = 0.01;
   double modelMax[2] = {0, 0}, modelMin[2] = {0, 0};  // widened by every grid point
-  std::function<void(const char*)> message;            // message boxes
-  std::function<void(const char*)> balloon;            // short notices
-  std::function<void()> modified;                      // model marked modified
-  std::function<void(int)> countChanged;               // the project's grid count follows the table
+  std::function<void(const char*)> message;           // message boxes
+  std::function<void(const char*)> balloon;           // short notices
+  std::function<void()> modified;                     // model marked modified
+  std::function<void(int)> countChanged;              // the project's grid count follows the table
 };
 // The axis grids of the model store.
 inline AxisGridState& AxisGrids() { return Model().part<AxisGridState>(); }

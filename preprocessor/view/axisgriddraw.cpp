@@ -1,5 +1,5 @@
 // axisgriddraw: axis grids on the screen.
-#include "axisgriddraw.h"
+#include "view/axisgriddraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,10 +8,9 @@
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "coloroptions.h"
+#include "view/coloroptions.h"
 #include "kavellib/kavelfunc.h"
-#include "viewtransform.h"
-
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -37,13 +36,14 @@ void Range(const std::vector<AxisLine>& f, int axis, double& lo, double& hi) {
 // its low end; consecutive stub ends are joined by a dimension line carrying the spacing; the
 // stub end carries a circle with the line's ordinal in its family. Marks are drawn with a solid
 // pen in the line colour, texts in the text colour, bottom-centre aligned.
-void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLORREF textColour, double lo1,
-                          double lo2, double hi2) {
+void DrawOrthogonalLabels(CDC& dc, const AxisGrid& g, COLORREF markColour, COLORREF textColour, double lo1, double lo2,
+                          double hi2) {
   // The project's label font, no taller than 1/30 of the viewport; circle radius 3/5 of it.
   const LogFontSpec& lf = Model().project.labelFont;
   int h = lf.height < 0 ? -lf.height : lf.height;
   if (h == 0) h = 16;
-  const int viewport = std::min(VekView().viewport.right - VekView().viewport.left, VekView().viewport.bottom - VekView().viewport.top);
+  const int viewport =
+      std::min(VekView().viewport.right - VekView().viewport.left, VekView().viewport.bottom - VekView().viewport.top);
   if (viewport / 30 < h) h = viewport / 30;
   if (h < 1) return;
   const int s = h * 3 / 5;
@@ -201,7 +201,8 @@ bool HitTestAxisGrid(const AxisGrid& g, int px, int py, int& family, int& index)
     if (ang > amax) return false;
     for (size_t i = 0; i < g.lines1.size(); ++i) {
       double r = g.lines1[i].position, X, Y;
-      LocalToScreen(g, r * std::cos(ang * (std::numbers::pi / 180)), r * std::sin(ang * (std::numbers::pi / 180)), X, Y);
+      LocalToScreen(g, r * std::cos(ang * (std::numbers::pi / 180)), r * std::sin(ang * (std::numbers::pi / 180)), X,
+                    Y);
       double d = std::hypot(X - px, Y - py);
       if (d < VekView().pickTolerance) take((int)d + 1, 0, (int)i);
     }
@@ -235,8 +236,10 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
   const ColorOptions& c = ViewColors();
   COLORREF line = tableIndex >= 2 && tableIndex <= 10 ? kFixed[tableIndex - 2] : (COLORREF)c.items[27];
   const COLORREF selection = (COLORREF)c.items[0];
-  if (g.drawState == 'A' && g.selectState == 'A') line = selection;
-  else if (g.drawState != 'A') line = (COLORREF)c.back;
+  if (g.drawState == 'A' && g.selectState == 'A')
+    line = selection;
+  else if (g.drawState != 'A')
+    line = (COLORREF)c.back;
   CPen normal(PS_DOT, 0, line), picked(PS_DOT, 0, g.drawState == 'A' ? selection : (COLORREF)c.back);
   CPen* old = dc.SelectObject(&normal);
   auto pen = [&](const AxisLine& l) { dc.SelectObject(l.selected ? &picked : &normal); };
@@ -274,8 +277,10 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
     }
     if (Model().drawOptions.showAxisLabels) {
       COLORREF text = (COLORREF)c.items[28];
-      if (g.drawState != 'A') text = (COLORREF)c.back;
-      else if (g.selectState == 'A') text = selection;
+      if (g.drawState != 'A')
+        text = (COLORREF)c.back;
+      else if (g.selectState == 'A')
+        text = selection;
       dc.SelectObject(old);
       DrawOrthogonalLabels(dc, g, line, text, lo1, lo2, hi2);
     }
@@ -305,8 +310,9 @@ void DrawAxisGrid(CDC& dc, const AxisGrid& g, int tableIndex) {
     for (const AxisLine& l : g.lines1) {
       pen(l);
       double r = l.position;
-      curve([&](double t, double& X, double& Y) { PlaneToScreen(B[0] + r * std::cos(t), B[1] + r * std::sin(t), X, Y); },
-            0, 2 * std::numbers::pi, (std::numbers::pi / 180));
+      curve(
+          [&](double t, double& X, double& Y) { PlaneToScreen(B[0] + r * std::cos(t), B[1] + r * std::sin(t), X, Y); },
+          0, 2 * std::numbers::pi, (std::numbers::pi / 180));
     }
     for (const AxisLine& l : g.lines2) {
       pen(l);

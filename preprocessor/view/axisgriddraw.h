@@ -1,8 +1,8 @@
 // axisgriddraw: drawing and pixel hit test of the axis grids, and the pixel hit test of a screen
 // segment that the picking of lines shares.
 #pragma once
-#include "axisgrid.h"
-#include "viewtransform.h"
+#include "view/axisgrid.h"
+#include "view/viewtransform.h"
 #include "gdi/CDC.h"
 
 // Fast approximation of the length of (a, b) (within about 1 %).

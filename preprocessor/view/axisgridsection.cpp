@@ -4,7 +4,7 @@
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "axisgrid.h"
+#include "view/axisgrid.h"
 
 namespace {
 void WriteGrids(PrjWriter& w) {

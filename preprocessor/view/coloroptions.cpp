@@ -1,17 +1,20 @@
 // coloroptions: defaults, profile entries and the blackening for printing.
-#include "coloroptions.h"
+#include "view/coloroptions.h"
 #include <cstdio>
 #include <cstring>
 #include "base/profile.h"
-
 
 namespace {
 const char* kSection = "COLOR";
 // Item numbers (1-based) blackened for printing: selection, node and element lines, texts,
 // loads, marks, axis grids, load-guide regions, direction marks and meshing boundaries.
-const int kBlackened[29] = {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+const int kBlackened[29] = {1,  2,  3,  5,  7,  9,  11, 12, 13, 14, 15, 16, 17, 18, 19,
                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34};
-struct ListEntry { const char* key; int first, count; const char* def; };
+struct ListEntry {
+  const char* key;
+  int first, count;
+  const char* def;
+};
 const ListEntry kLists[] = {
     {"ELE", 2, 9, "0x8080FF,0xFFFF,0xFFFF00,0xFF00,0x6200C4,0xFFFF00,0xC0C0C0,0xFF0000,0x808000"},
     {"ELETEXT", 11, 6, "0xFFFF,0xFFFF00,0xFF00,0xFF0FFF,0xFFFFFF,0xFF0000"},
@@ -19,15 +22,27 @@ const ListEntry kLists[] = {
     {"AXIS", 28, 2, "0x80C8FF,0xFFFFFF"},
     {"STIFFREG", 30, 2, "0x808000,0x6200C4"},
     {"DIRECT", 32, 2, "0xA000A0,0x8000"}};
-struct SingleEntry { const char* key; int item; int def; };
-const SingleEntry kSingles[] = {{"SELLECT", 1, 255},        {"STIFFEND", 23, 6422724}, {"TIGHTWIRE", 24, 0xFFFFFF},
-                                {"REST", 25, 0x8000FF},      {"WALLHOLE", 26, 0x8000},  {"WINDC", 27, 0x8000FF},
+struct SingleEntry {
+  const char* key;
+  int item;
+  int def;
+};
+const SingleEntry kSingles[] = {{"SELLECT", 1, 255},     {"STIFFEND", 23, 6422724}, {"TIGHTWIRE", 24, 0xFFFFFF},
+                                {"REST", 25, 0x8000FF},  {"WALLHOLE", 26, 0x8000},  {"WINDC", 27, 0x8000FF},
                                 {"BOUNDC", 34, 0xFF00FF}};
 
 void ParseList(const char* text, int32_t* out, int count) {
   unsigned v[9] = {};
-  static const char* kFormats[] = {nullptr, nullptr, "%x,%x", nullptr, nullptr, nullptr, "%x,%x,%x,%x,%x,%x", nullptr,
-                                   nullptr, "%x,%x,%x,%x,%x,%x,%x,%x,%x"};
+  static const char* kFormats[] = {nullptr,
+                                   nullptr,
+                                   "%x,%x",
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   "%x,%x,%x,%x,%x,%x",
+                                   nullptr,
+                                   nullptr,
+                                   "%x,%x,%x,%x,%x,%x,%x,%x,%x"};
   int got = std::sscanf(text, kFormats[count], &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]);
   for (int i = 0; i < count && i < got; ++i) out[i] = (int32_t)v[i];
 }
@@ -36,7 +51,9 @@ void ParseList(const char* text, int32_t* out, int count) {
 ColorOptions::ColorOptions() { SetDefaults(); }
 
 void ColorOptions::SetDefaults() {
-  toLayer = 0; printBlack = 1; back = 0;
+  toLayer = 0;
+  printBlack = 1;
+  back = 0;
   for (const SingleEntry& s : kSingles) items[s.item - 1] = s.def;
   for (const ListEntry& l : kLists) ParseList(l.def, items + l.first - 1, l.count);
 }
@@ -81,7 +98,10 @@ void ColorOptions::Save(CProfile& p) const {
 
 void ColorOptions::BlackenForPrinting() {
   if (!printBlack) return;
-  for (int i = 0; i < 29; ++i) { m_saved[i] = items[kBlackened[i] - 1]; items[kBlackened[i] - 1] = 0; }
+  for (int i = 0; i < 29; ++i) {
+    m_saved[i] = items[kBlackened[i] - 1];
+    items[kBlackened[i] - 1] = 0;
+  }
 }
 
 void ColorOptions::RestoreAfterPrinting() {

@@ -9,9 +9,9 @@ class CProfile;
 
 struct ColorOptions {
   static constexpr PartLife kLife = PartLife::kSession;  // the user's colours, kept in the profile
-  int32_t toLayer = 0;      // draw nodes and element lines in their layer colours
-  int32_t printBlack = 1;   // print lines and texts in black
-  int32_t back = 0;         // background
+  int32_t toLayer = 0;                                   // draw nodes and element lines in their layer colours
+  int32_t printBlack = 1;                                // print lines and texts in black
+  int32_t back = 0;                                      // background
   // The 34 numbered colours, item 1 at index 0.
   int32_t items[34];
 
@@ -24,7 +24,7 @@ struct ColorOptions {
   void BlackenForPrinting();
   void RestoreAfterPrinting();
 
-private:
+ private:
   int32_t m_saved[29] = {};
 };
 

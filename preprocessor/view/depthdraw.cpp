@@ -1,12 +1,11 @@
 // depthdraw: depth raster of the view, depth-tested lines and faces.
-#include "depthdraw.h"
+#include "view/depthdraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "viewtransform.h"
-
+#include "view/viewtransform.h"
 
 bool DepthBuffer::Allocate() {
   Free();
@@ -132,8 +131,10 @@ bool DrawQuadFace(CDC& dc, const double P[4][3], COLORREF edge, COLORREF fill) {
     if (!NeighbourhoodInside(p, 4, tx, ty)) return false;
   }
   double plane[3];
-  if (LinePassesPixel(p[0], p[1], p[2])) PlaneOf(p[0], p[1], p[3], d[0], d[1], d[3], plane);
-  else PlaneOf(p[0], p[1], p[2], d[0], d[1], d[2], plane);
+  if (LinePassesPixel(p[0], p[1], p[2]))
+    PlaneOf(p[0], p[1], p[3], d[0], d[1], d[3], plane);
+  else
+    PlaneOf(p[0], p[1], p[2], d[0], d[1], d[2], plane);
   FillDepthTestedPolygon(dc, p, 4, plane, fill);
   for (int k = 0; k < 4; ++k) DrawDepthTestedLine3D(dc, p[k], p[(k + 1) % 4], plane, edge, true);
   return true;

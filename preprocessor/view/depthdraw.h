@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry.h"
+#include "view/geometry.h"
 #include "gdi/CDC.h"
 #include "model/vekstore.h"
 
 class DepthBuffer {
-public:
+ public:
   static constexpr double kEmpty = -1e11;
   // Frees the raster and allocates one value per pixel of the current view rectangle, all
   // empty; false (and no raster) when the rectangle is empty or the memory cannot be had.
@@ -29,7 +29,7 @@ public:
   double& At(long long index) { return m_depth[static_cast<size_t>(index)]; }
   double At(long long index) const { return m_depth[static_cast<size_t>(index)]; }
 
-private:
+ private:
   int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
   std::vector<double> m_depth;
 };

@@ -1,5 +1,5 @@
 // drawhelpers: member bands, arrows, XOR arcs, the rotation rubber band and the mesh preview.
-#include "drawhelpers.h"
+#include "view/drawhelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "coloroptions.h"
-#include "scene.h"
-#include "viewtransform.h"
-
+#include "view/coloroptions.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 ViewDCLock::ViewDCLock() {
   // While a pass runs (a redraw, a printed page, a metafile) the pass's context is the one to
@@ -34,7 +33,9 @@ void ViewDCLock::Flush() {
 
 namespace {
 
-struct Pt { double x, y; };
+struct Pt {
+  double x, y;
+};
 
 // Pixels whose integer position lies inside the polygon, row by row: on row y the crossings of
 // the edges spanning [ymin, ymax) are paired and the pixels ceil(xl) .. ceil(xr) - 1 taken (the
@@ -121,8 +122,8 @@ void DrawArrow(CDC& dc, PixelPt P, double L, double angle) {
   for (int k = 0; k < 3; ++k) {
     const Pt& a = head[k];
     const Pt& b = head[(k + 1) % 3];
-    RasterizeLine({(int)std::lround(a.x), (int)std::lround(a.y)}, {(int)std::lround(b.x), (int)std::lround(b.y)},
-                  line, true);
+    RasterizeLine({(int)std::lround(a.x), (int)std::lround(a.y)}, {(int)std::lround(b.x), (int)std::lround(b.y)}, line,
+                  true);
   }
   for (const PixelPt& p : line) pixels.insert({p.y, p.x});
   ScanPolygon(head, 3, [&](int x, int y) { pixels.insert({y, x}); });
@@ -136,8 +137,8 @@ void DrawArrowBetween(CDC& dc, PixelPt A, PixelPt B) {
   DrawArrow(dc, A, std::hypot(dx, dy), std::atan2(-dy, dx));
 }
 
-void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius,
-                COLORREF colour, bool dotted, bool xorMode) {
+void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius, COLORREF colour,
+                bool dotted, bool xorMode) {
   const double rPixels = std::fabs(radius) * VekView().transform.PixelsPerUnit();
   const double span = endAngle - startAngle;
   if (!(rPixels >= 0.5) || !(span > 0)) return;

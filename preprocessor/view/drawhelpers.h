@@ -9,7 +9,7 @@
 
 #include "mesher/areamesher.h"
 #include "gdi/CDC.h"
-#include "geometry.h"
+#include "view/geometry.h"
 #include "model/vekstore.h"
 
 // The view's picture, lent to drawing that takes its own device context (rubber bands, the mesh
@@ -28,7 +28,7 @@ inline ViewPictureHooks& ViewPicture() { return Model().part<ViewPictureHooks>()
 // While a drawing pass runs, the lock gives the pass's context instead (printer page, metafile)
 // and hands nothing back. Flush shows what has been drawn so far and keeps the picture.
 class ViewDCLock {
-public:
+ public:
   ViewDCLock();
   ~ViewDCLock();
   ViewDCLock(const ViewDCLock&) = delete;
@@ -36,7 +36,7 @@ public:
   CDC* Get() const { return m_dc; }
   void Flush();
 
-private:
+ private:
   CDC* m_dc = nullptr;
   bool m_lent = false;
 };
@@ -58,8 +58,8 @@ void DrawArrowBetween(CDC& dc, PixelPt A, PixelPt B);
 // angle (radians, in the work plane's axes), radius in length units, drawn with a dotted or
 // solid pen of width 0 in the colour; with xor the strokes are XORed and no brush is used.
 // Nothing for a radius under half a pixel or an empty angle range.
-void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius,
-                COLORREF colour, bool dotted, bool xorMode);
+void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius, COLORREF colour,
+                bool dotted, bool xorMode);
 // On the view's picture: an XOR white arrow from A's pixel toward B's, |AB| in pixels + 20 long;
 // nothing when the two pixels coincide. Drawing it twice erases it (rotate commands).
 void DrawRotationRubberBand(const double A[3], const double B[3]);

@@ -1,5 +1,5 @@
 // dxfdraw: layers of the drawing pass's DXF output.
-#include "dxfdraw.h"
+#include "view/dxfdraw.h"
 
 #include "model/vekstore.h"
 

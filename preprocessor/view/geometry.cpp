@@ -1,12 +1,12 @@
 // geometry: predicates, intersections, planes, solvers, arcs and point in polygon.
-#include "geometry.h"
+#include "view/geometry.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 double GeomTol() { return Model().drawOptions.NodeSpacing; }
 
@@ -24,8 +24,10 @@ bool IsQuadOffView(const PixelPt p[4]) {
   const ViewRect& r = VekView().viewport;
   bool l = true, rt = true, t = true, b = true;
   for (int i = 0; i < 4; ++i) {
-    l = l && p[i].x < r.left; rt = rt && p[i].x > r.right;
-    t = t && p[i].y < r.top; b = b && p[i].y > r.bottom;
+    l = l && p[i].x < r.left;
+    rt = rt && p[i].x > r.right;
+    t = t && p[i].y < r.top;
+    b = b && p[i].y > r.bottom;
   }
   return l || rt || t || b;
 }
@@ -39,7 +41,8 @@ bool IsStrictlyInsideBox(double x, double y, double x1, double y1, double x2, do
 
 bool IsPointOnSegment(const double P[3], const double A[3], const double B[3], bool includeEnds, double* distance) {
   double ab[3], ap[3];
-  SubVector(B, A, ab); SubVector(P, A, ap);
+  SubVector(B, A, ab);
+  SubVector(P, A, ap);
   double L = Len(ab);
   if (distance) *distance = 0;
   if (L <= GeomTol()) return false;
@@ -55,14 +58,18 @@ bool IsPointOnSegment(const double P[3], const double A[3], const double B[3], b
 
 bool TurnsClockwise(const double A[3], const double B[3], const double C[3]) {
   double u[3], v[3], w[3];
-  SubVector(C, B, u); SubVector(A, B, v); CrossProduct(u, v, w);
+  SubVector(C, B, u);
+  SubVector(A, B, v);
+  CrossProduct(u, v, w);
   return w[2] < -1e-10;
 }
 
 bool IsConvexPolygon(int n, const double (*p)[3]) {
   if (n <= 3) return true;
   double e1[3], e2[3], N[3];
-  SubVector(p[1], p[0], e1); SubVector(p[n - 1], p[0], e2); CrossProduct(e1, e2, N);
+  SubVector(p[1], p[0], e1);
+  SubVector(p[n - 1], p[0], e2);
+  CrossProduct(e1, e2, N);
   if (!NormalizeVector(N)) return false;
   for (int i = 1; i < n; ++i) {
     double in[3], out[3], c[3];
@@ -76,21 +83,27 @@ bool IsConvexPolygon(int n, const double (*p)[3]) {
 }
 bool IsConvexQuad(const double a[3], const double b[3], const double c[3], const double d[3]) {
   double p[4][3];
-  std::memcpy(p[0], a, 24); std::memcpy(p[1], b, 24); std::memcpy(p[2], c, 24); std::memcpy(p[3], d, 24);
+  std::memcpy(p[0], a, 24);
+  std::memcpy(p[1], b, 24);
+  std::memcpy(p[2], c, 24);
+  std::memcpy(p[3], d, 24);
   return IsConvexPolygon(4, p);
 }
 bool IsRightAngle(const double A[3], const double B[3], const double C[3]) {
   double u[3], v[3];
-  SubVector(B, A, u); SubVector(C, B, v);
+  SubVector(B, A, u);
+  SubVector(C, B, v);
   return std::fabs(DotProduct(u, v)) < 0.1 * GeomTol();
 }
 bool IsAllNearZero(int n, const float* v, float limit) {
-  for (int i = 0; i < n; ++i) if (v[i] < -limit || v[i] > limit) return false;
+  for (int i = 0; i < n; ++i)
+    if (v[i] < -limit || v[i] > limit) return false;
   return true;
 }
 bool IsAllZeroBytes(const void* buf, int n) {
   const unsigned char* b = static_cast<const unsigned char*>(buf);
-  for (int i = 0; i < n; ++i) if (b[i]) return false;
+  for (int i = 0; i < n; ++i)
+    if (b[i]) return false;
   return true;
 }
 
@@ -100,24 +113,36 @@ void RasterizeLine(PixelPt A, PixelPt B, std::vector<PixelPt>& out, bool include
   int x = A.x, y = A.y;
   for (;;) {
     bool atEnd = x == B.x && y == B.y;
-    if (atEnd) { if (includeEnd) out.push_back({x, y}); break; }
+    if (atEnd) {
+      if (includeEnd) out.push_back({x, y});
+      break;
+    }
     out.push_back({x, y});
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
 }
 bool LinePassesPixel(PixelPt P, PixelPt A, PixelPt B) {
   std::vector<PixelPt> px;
   RasterizeLine(A, B, px, true);
-  for (const PixelPt& q : px) if (q.x == P.x && q.y == P.y) return true;
+  for (const PixelPt& q : px)
+    if (q.x == P.x && q.y == P.y) return true;
   return false;
 }
 int LineStepCount(PixelPt A, PixelPt B) { return std::max(std::abs(B.x - A.x), std::abs(B.y - A.y)); }
 
-bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[3], double Q[3], bool limit, double* t) {
+bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[3], double Q[3], bool limit,
+                           double* t) {
   double D[3], ap[3];
-  SubVector(B, A, D); SubVector(P, A, ap);
+  SubVector(B, A, D);
+  SubVector(P, A, ap);
   double dd = DotProduct(D, D);
   if (dd < 1e-8) return false;
   double s = DotProduct(ap, D) / dd;
@@ -130,7 +155,9 @@ bool ProjectPointOnSegment(const double A[3], const double B[3], const double P[
 bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double X[3],
                     bool infinite, bool allowEnds, double tol) {
   double d1[3], d2[3], w[3], n[3];
-  SubVector(A2, A1, d1); SubVector(B2, B1, d2); SubVector(B1, A1, w);
+  SubVector(A2, A1, d1);
+  SubVector(B2, B1, d2);
+  SubVector(B1, A1, w);
   CrossProduct(d1, d2, n);
   // Planes tried: the one dropping the largest component of d1 x d2 first, then the others.
   int order[3] = {0, 1, 2};
@@ -163,12 +190,17 @@ bool IntersectLines(const double A1[3], const double A2[3], const double B1[3], 
 
 bool PlaneFromThreePoints(const double A[3], const double B[3], const double C[3], double plane[4], bool report) {
   double u[3], v[3], n[3];
-  SubVector(B, A, u); SubVector(C, A, v); CrossProduct(u, v, n);
+  SubVector(B, A, u);
+  SubVector(C, A, v);
+  CrossProduct(u, v, n);
   if (!NormalizeVector(n)) {
     if (report) Report("给定的点在一条线上, 无法形成一个平面!");
     return false;
   }
-  plane[0] = n[0]; plane[1] = n[1]; plane[2] = n[2]; plane[3] = -DotProduct(n, A);
+  plane[0] = n[0];
+  plane[1] = n[1];
+  plane[2] = n[2];
+  plane[3] = -DotProduct(n, A);
   return true;
 }
 
@@ -178,12 +210,17 @@ bool SolveSmallLinearSystem(const double m[3][3], const double rhs[3], double x[
   std::memcpy(a, m, sizeof a);
   std::memcpy(b, rhs, sizeof b);
   double scale = 0;
-  for (int i = 0; i < n; ++i) for (int j = 0; j < n; ++j) scale = std::max(scale, std::fabs(a[i][j]));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) scale = std::max(scale, std::fabs(a[i][j]));
   const double tiny = 1e-13 * (scale > 0 ? scale : 1);
   for (int i = 0; i < n; ++i) {
     int p = -1;
-    for (int r = i + 1; r < n; ++r) if (std::fabs(a[r][i]) > std::fabs(a[i][i])) p = r;
-    if (p >= 0) { std::swap(a[i], a[p]); std::swap(b[i], b[p]); }
+    for (int r = i + 1; r < n; ++r)
+      if (std::fabs(a[r][i]) > std::fabs(a[i][i])) p = r;
+    if (p >= 0) {
+      std::swap(a[i], a[p]);
+      std::swap(b[i], b[p]);
+    }
     // A vanishing pivot means a singular system: report it instead of dividing by zero.
     if (std::fabs(a[i][i]) <= tiny) return false;
     for (int r = i + 1; r < n; ++r) {
@@ -235,7 +272,12 @@ bool QuadNaturalCoords(const double* const P[4], const double Q[3], double& xi, 
       x = (dy - b2 * e) / dy1;
     }
     double m = std::fabs(x) + std::fabs(e);
-    if (!found || m < best) { found = true; best = m; xi = x; eta = e; }
+    if (!found || m < best) {
+      found = true;
+      best = m;
+      xi = x;
+      eta = e;
+    }
   }
   return found;
 }
@@ -259,12 +301,19 @@ bool InterpolateFourPoints(const double A[3], const double B[3], const double C[
   BuildLocalAxes(n, X, Y, Z, false);
   const double* src[5] = {A, B, C, D, P};
   double q[5][3];
-  for (int i = 0; i < 5; ++i) { q[i][0] = DotProduct(src[i], X); q[i][1] = DotProduct(src[i], Y); q[i][2] = 0; }
+  for (int i = 0; i < 5; ++i) {
+    q[i][0] = DotProduct(src[i], X);
+    q[i][1] = DotProduct(src[i], Y);
+    q[i][2] = 0;
+  }
   static const int kOrders[3][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}};
   int chosen = 0;
   for (int o = 0; o < 3; ++o) {
     const int* k = kOrders[o];
-    if (!Cross2D(q[k[0]], q[k[1]], q[k[2]], q[k[3]]) && !Cross2D(q[k[1]], q[k[2]], q[k[3]], q[k[0]])) { chosen = o; break; }
+    if (!Cross2D(q[k[0]], q[k[1]], q[k[2]], q[k[3]]) && !Cross2D(q[k[1]], q[k[2]], q[k[3]], q[k[0]])) {
+      chosen = o;
+      break;
+    }
   }
   const int* k = kOrders[chosen];
   const double* corners[4] = {q[k[0]], q[k[1]], q[k[2]], q[k[3]]};
@@ -279,18 +328,22 @@ bool InterpolateFourPoints(const double A[3], const double B[3], const double C[
   return true;
 }
 
-bool BuildAxisFrame(const double A1[3], const double A2[3], const double B1[3], const double B2[3],
-                    double axes[3][3], double origin[3]) {
+bool BuildAxisFrame(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double axes[3][3],
+                    double origin[3]) {
   double e1[3], e2[3];
-  SubVector(A2, A1, e1); SubVector(B2, B1, e2);
+  SubVector(A2, A1, e1);
+  SubVector(B2, B1, e2);
   if (Len(e1) < 1e-8 || Len(e2) < 1e-8) return false;
-  NormalizeVector(e1); NormalizeVector(e2);
+  NormalizeVector(e1);
+  NormalizeVector(e2);
   double a3[3], a2[3];
   CrossProduct(e1, e2, a3);
   if (!NormalizeVector(a3)) return false;
   CrossProduct(a3, e1, a2);
   NormalizeVector(a2);
-  CopyVector(axes[0], e1); CopyVector(axes[1], a2); CopyVector(axes[2], a3);
+  CopyVector(axes[0], e1);
+  CopyVector(axes[1], a2);
+  CopyVector(axes[2], a3);
   CopyVector(origin, A1);
   return true;
 }
@@ -307,7 +360,10 @@ void FromLocalFrame(const double axes[3][3], const double origin[3], const doubl
 void HelicalTransformPoint(const double P[3], const double S[3], const double E[3], double dr, double angleDeg,
                            double dz, double Q[3]) {
   double axes[3][3], o[3], l[3];
-  if (!BuildAxisFrame(S, E, E, P, axes, o)) { CopyVector(Q, P); return; }
+  if (!BuildAxisFrame(S, E, E, P, axes, o)) {
+    CopyVector(Q, P);
+    return;
+  }
   ToLocalFrame(axes, o, P, l);
   double u = l[0], v = l[1];
   double r = std::fabs(v) + dr, phi = (angleDeg + (v > 0 ? 0 : 180)) * std::numbers::pi / 180;
@@ -317,13 +373,14 @@ void HelicalTransformPoint(const double P[3], const double S[3], const double E[
 
 // ---------------------------------------------------------------- arcs
 
-bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], int kind, double C[2],
-                    double& start, double& end, double& radius) {
+bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], int kind, double C[2], double& start,
+                    double& end, double& radius) {
   auto angle = [](const double* from, const double* to) { return VectorAngle2D(to[0] - from[0], to[1] - from[1]); };
   auto byCentre = [&](const double* s, const double* c, const double* e) {
     radius = std::hypot(s[0] - c[0], s[1] - c[1]);
     if (radius < 1e-10 || std::hypot(e[0] - c[0], e[1] - c[1]) < 1e-10) return false;
-    C[0] = c[0]; C[1] = c[1];
+    C[0] = c[0];
+    C[1] = c[1];
     start = angle(c, s);
     end = angle(c, e);
     while (end < start) end += 2 * std::numbers::pi;
@@ -333,7 +390,10 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
   auto byChordAngle = [&](const double* s0, const double* e0, double thetaDeg) {
     const double* s = s0;
     const double* e = e0;
-    if (thetaDeg < 0) { std::swap(s, e); thetaDeg = -thetaDeg; }
+    if (thetaDeg < 0) {
+      std::swap(s, e);
+      thetaDeg = -thetaDeg;
+    }
     double k = std::hypot(e[0] - s[0], e[1] - s[1]);
     if (k < 1e-10) return false;
     double th = thetaDeg * std::numbers::pi / 180, sn = std::sin(th / 2);
@@ -348,7 +408,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
     case 2: {
       radius = std::hypot(S[0] - P2[0], S[1] - P2[1]);
       if (radius < 1e-10) return false;
-      C[0] = P2[0]; C[1] = P2[1];
+      C[0] = P2[0];
+      C[1] = P2[1];
       start = angle(P2, S);
       end = start + P3[0] * std::numbers::pi / 180;
       while (end < start) end += 2 * std::numbers::pi;
@@ -362,7 +423,9 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       q = std::clamp(q, -1.0, 1.0);
       double th = 2 * std::asin(q);
       if (th < 1e-8) th += 2 * std::numbers::pi;
-      radius = r; C[0] = P2[0]; C[1] = P2[1];
+      radius = r;
+      C[0] = P2[0];
+      C[1] = P2[1];
       start = angle(P2, S);
       end = start + th;
       return true;
@@ -404,8 +467,12 @@ bool ConstructArc(const double pts[3][3], int kind, bool quiet, double centre[3]
     double p[3][2], c[2];
     for (int i = 0; i < 2; ++i) VekView().transform.ToPlaneCoords(pts[i], p[i][0], p[i][1]);
     // A typed number in the third point's x (angle, chord or radius) is passed through.
-    if (kind == 1 || kind == 4) VekView().transform.ToPlaneCoords(pts[2], p[2][0], p[2][1]);
-    else { p[2][0] = pts[2][0]; p[2][1] = 0; }
+    if (kind == 1 || kind == 4)
+      VekView().transform.ToPlaneCoords(pts[2], p[2][0], p[2][1]);
+    else {
+      p[2][0] = pts[2][0];
+      p[2][1] = 0;
+    }
     ok = ConstructArc2D(p[0], p[1], p[2], kind, c, start, end, radius);
     if (ok) VekView().transform.FromPlaneCoords(c[0], c[1], centre);
   }
@@ -419,22 +486,26 @@ int IsPointInPolygon(int n, const double* xs, const double* ys, double px, doubl
   const double tol = GeomTol();
   if (n <= 0) return 0;
   std::vector<double> wx, wy;
-  wx.reserve(n + 1); wy.reserve(n + 1);
+  wx.reserve(n + 1);
+  wy.reserve(n + 1);
   double minx = 1e300, maxx = -1e300;
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
-    minx = std::min(minx, xs[i]); maxx = std::max(maxx, xs[i]);
+    minx = std::min(minx, xs[i]);
+    maxx = std::max(maxx, xs[i]);
     if (std::fabs(xs[i] - px) < tol && std::fabs(ys[i] - py) < tol) return boundary;
     if (std::fabs(ys[i] - ys[j]) < tol && std::fabs(ys[i] - py) < tol) {
       if (px >= std::min(xs[i], xs[j]) && px <= std::max(xs[i], xs[j])) return boundary;
       continue;  // horizontal edge at the ray's height: its start vertex is left out
     }
     if (!wx.empty() && std::fabs(wx.back() - xs[i]) < tol && std::fabs(wy.back() - ys[i]) < tol) continue;
-    wx.push_back(xs[i]); wy.push_back(ys[i]);
+    wx.push_back(xs[i]);
+    wy.push_back(ys[i]);
   }
   if (px <= minx - tol || px >= maxx + tol) return 0;
   if (wx.size() > 1 && std::fabs(wx.back() - wx[0]) < tol && std::fabs(wy.back() - wy[0]) < tol) {
-    wx.pop_back(); wy.pop_back();
+    wx.pop_back();
+    wy.pop_back();
   }
   int m = (int)wx.size();
   if (m < 3) return 0;

@@ -10,7 +10,9 @@
 // The plan node spacing of the drawing options (Model().drawOptions.NodeSpacing).
 double GeomTol();
 
-struct PixelPt { int x, y; };
+struct PixelPt {
+  int x, y;
+};
 
 bool IsSegmentOffView(int x1, int y1, int x2, int y2);
 bool IsQuadOffView(const PixelPt p[4]);
@@ -41,8 +43,8 @@ bool SolveSmallLinearSystem(const double m[3][3], const double rhs[3], double x[
 bool QuadNaturalCoords(const double* const corners[4], const double P[3], double& xi, double& eta);
 bool InterpolateFourPoints(const double A[3], const double B[3], const double C[3], const double D[3],
                            const double values[4], const double P[3], double& value);
-bool BuildAxisFrame(const double A1[3], const double A2[3], const double B1[3], const double B2[3],
-                    double axes[3][3], double origin[3]);
+bool BuildAxisFrame(const double A1[3], const double A2[3], const double B1[3], const double B2[3], double axes[3][3],
+                    double origin[3]);
 void ToLocalFrame(const double axes[3][3], const double origin[3], const double p[3], double out[3]);
 void FromLocalFrame(const double axes[3][3], const double origin[3], const double p[3], double out[3]);
 void HelicalTransformPoint(const double P[3], const double S[3], const double E[3], double dr, double angleDeg,
@@ -60,5 +62,8 @@ bool ConstructArc2D(const double p1[2], const double p2[2], const double p3[2], 
 // 1 inside, 0 outside, boundary on the outline (within GeomTol()).
 int IsPointInPolygon(int n, const double* xs, const double* ys, double px, double py, int boundary);
 
-struct DistanceRecord { int number; double distance; };
+struct DistanceRecord {
+  int number;
+  double distance;
+};
 int CompareByDistance(const DistanceRecord& a, const DistanceRecord& b);

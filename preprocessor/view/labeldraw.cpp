@@ -1,13 +1,12 @@
 // labeldraw: element and segment labels.
-#include "labeldraw.h"
+#include "view/labeldraw.h"
 
 #include <cmath>
 #include <numbers>
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "viewtransform.h"
-
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -45,21 +44,21 @@ void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& li
   dc.SelectObject(oldFont);
   if (toDxf && LabelDxf().label) {
     const double* n = normal ? normal : VekView().transform.viewDir;
-    for (size_t i = 0; i < lines.size(); ++i) LabelDxf().label(P, n, -double(i), angle, lines[i].GetString(), LayerOf(layers, i));
+    for (size_t i = 0; i < lines.size(); ++i)
+      LabelDxf().label(P, n, -double(i), angle, lines[i].GetString(), LayerOf(layers, i));
   }
 }
 
-void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines,
-                      COLORREF colour, const double* normal, const std::vector<const char*>& layers, bool readable,
-                      bool toDxf) {
+void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines, COLORREF colour,
+                      const double* normal, const std::vector<const char*>& layers, bool readable, bool toDxf) {
   double XA, YA, XB, YB;
   VekView().transform.WorldToViewXY(A, XA, YA, nullptr);
   VekView().transform.WorldToViewXY(B, XB, YB, nullptr);
   if (readable && XB < XA) std::swap(XA, XB), std::swap(YA, YB);
   const double angle = std::atan2(YA - YB, XB - XA);  // screen y grows downwards
   const double M[3] = {(A[0] + B[0]) / 2, (A[1] + B[1]) / 2, (A[2] + B[2]) / 2};
-  DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * std::numbers::pi : angle, TA_CENTER | TA_BOTTOM, normal, layers,
-                   false);
+  DrawElementLabel(dc, M, lines, colour, angle < 0 ? angle + 2 * std::numbers::pi : angle, TA_CENTER | TA_BOTTOM,
+                   normal, layers, false);
   if (toDxf && LabelDxf().segment) {
     const double* n = normal ? normal : VekView().transform.viewDir;
     for (size_t i = 0; i < lines.size(); ++i)

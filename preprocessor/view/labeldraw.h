@@ -17,8 +17,8 @@ struct LabelDxfHooks {
                      const char* layer)>
       label;
   // A segment label: a text between A and B (offset in text heights).
-  std::function<void(const double A[3], const double B[3], const double normal[3], double offset,
-                     const char* text, const char* layer)>
+  std::function<void(const double A[3], const double B[3], const double normal[3], double offset, const char* text,
+                     const char* layer)>
       segment;
 };
 inline LabelDxfHooks& LabelDxf() { return Model().part<LabelDxfHooks>(); }
@@ -36,6 +36,5 @@ void DrawElementLabel(CDC& dc, const double P[3], const std::vector<CString>& li
                       UINT align, const double* normal, const std::vector<const char*>& layers, bool toDxf);
 // A label at the midpoint of A-B along the segment's screen direction (from left to right when
 // readable), aligned bottom-centre; DXF: the texts between A and B.
-void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines,
-                      COLORREF colour, const double* normal, const std::vector<const char*>& layers, bool readable,
-                      bool toDxf);
+void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::vector<CString>& lines, COLORREF colour,
+                      const double* normal, const std::vector<const char*>& layers, bool readable, bool toDxf);

@@ -1,18 +1,18 @@
 // loadsymbols: load arrows, linearly varying loads and the hydrostatic symbol.
-#include "loadsymbols.h"
+#include "view/loadsymbols.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
 
-#include "drawhelpers.h"
-#include "dxfdraw.h"
+#include "view/drawhelpers.h"
+#include "view/dxfdraw.h"
 #include "kavellib/kavelfunc.h"
-#include "labeldraw.h"
+#include "view/labeldraw.h"
 #include "model/interaction.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void ComputeLoadSymbolScale(double largestLoad) {
 
 void DrawLoadText(CDC& dc, int x, int y, const CString& text, COLORREF colour, double angleRad, UINT align) {
   CFont font;
-  font.CreateFont(LabelPixelHeight(), 0, (int)std::lround(angleRad * 1800 / std::numbers::pi), 0, FW_NORMAL, 0, 0, 0, 1, 0, 0, 0, 0,
-                  Model().project.labelFont.faceName);
+  font.CreateFont(LabelPixelHeight(), 0, (int)std::lround(angleRad * 1800 / std::numbers::pi), 0, FW_NORMAL, 0, 0, 0, 1,
+                  0, 0, 0, 0, Model().project.labelFont.faceName);
   CFont* oldFont = dc.SelectObject(&font);
   COLORREF oldColour = dc.SetTextColor(colour);
   int oldMode = dc.SetBkMode(TRANSPARENT);

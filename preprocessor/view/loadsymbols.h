@@ -13,8 +13,8 @@
 
 struct LoadSymbolScale {
   static constexpr PartLife kLife = PartLife::kSession;
-  double baseLength = 1;     // model length of the arrow of the largest load
-  double lengthPerUnit = 1;  // model length per unit of load value
+  double baseLength = 1;       // model length of the arrow of the largest load
+  double lengthPerUnit = 1;    // model length per unit of load value
   const char* dxfLayer = "0";  // DXF layer of the symbols being drawn (DxfLoadLayer sets it)
 };
 inline LoadSymbolScale& LoadSymbols() { return Model().part<LoadSymbolScale>(); }
@@ -22,13 +22,13 @@ inline LoadSymbolScale& LoadSymbols() { return Model().part<LoadSymbolScale>(); 
 // The DXF layer of the load symbols that a kind's load drawing draws while this lives
 // ("NODELOAD", "FRAMELOAD", "SHELLLOAD", "WALLLOAD", "TSLABLOAD").
 class DxfLoadLayer {
-public:
+ public:
   explicit DxfLoadLayer(const char* layer) : m_old(LoadSymbols().dxfLayer) { LoadSymbols().dxfLayer = layer; }
   ~DxfLoadLayer() { LoadSymbols().dxfLayer = m_old; }
   DxfLoadLayer(const DxfLoadLayer&) = delete;
   DxfLoadLayer& operator=(const DxfLoadLayer&) = delete;
 
-private:
+ private:
   const char* m_old;
 };
 

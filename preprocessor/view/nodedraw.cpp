@@ -1,18 +1,18 @@
 // nodedraw: nodes and springs.
-#include "nodedraw.h"
+#include "view/nodedraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "coloroptions.h"
-#include "dxfdraw.h"
+#include "view/coloroptions.h"
+#include "view/dxfdraw.h"
 #include "kavellib/kavelfunc.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -67,8 +67,10 @@ void DrawNodeAt(CDC& dc, const ModelNode& n, const double p[3], COLORREF colour)
                        DxfOutlineLayer("NODE", n.layer));
   {
     ScopedPenBrush pb(dc, PS_SOLID, 1, colour, colour);
-    if (r <= 1) dc.SetPixel(q.x, q.y, colour);
-    else dc.Ellipse(q.x - r, q.y - r, q.x + r + 1, q.y + r + 1);
+    if (r <= 1)
+      dc.SetPixel(q.x, q.y, colour);
+    else
+      dc.Ellipse(q.x - r, q.y - r, q.x + r + 1, q.y + r + 1);
   }
   const DrawOptions& o = Model().drawOptions;
   if (o.showSupports == 1) DrawNodeAttributes(dc, n, q.x, q.y, r);
@@ -215,7 +217,8 @@ void DrawSpring(CDC& dc, const NodeSpring& s) {
     double db = 0;
     const double pbp[3] = {b->x, b->y, b->z};
     const PixelPt B = ProjectPoint(pbp, &db);
-    if (HiddenLineView() && (!DepthMarkVisible(A.x, A.y, da, erasing) || !DepthMarkVisible(B.x, B.y, db, erasing))) return;
+    if (HiddenLineView() && (!DepthMarkVisible(A.x, A.y, da, erasing) || !DepthMarkVisible(B.x, B.y, db, erasing)))
+      return;
     if (s.stiffness > 1e-8) DrawLinkSpring(dc, A.x, A.y, B.x, B.y, s.kind != 0, true);
     textAt = {(A.x + B.x) / 2, (A.y + B.y) / 2};
   }

@@ -1,8 +1,8 @@
 // scene: the pass's context, projection and the point depth test.
-#include "scene.h"
+#include "view/scene.h"
 
-#include "drawhelpers.h"
-#include "viewtransform.h"
+#include "view/drawhelpers.h"
+#include "view/viewtransform.h"
 
 CDC* SceneContext() {
   if (Scene().dc) return Scene().dc;

@@ -10,17 +10,17 @@
 #include <cstdint>
 #include <functional>
 
-#include "depthdraw.h"
+#include "view/depthdraw.h"
 #include "gdi/CDC.h"
-#include "geometry.h"
+#include "view/geometry.h"
 #include "model/vekstore.h"
 
 struct SceneState {
   static constexpr PartLife kLife = PartLife::kSession;
-  CDC* dc = nullptr;                // the context of the running pass; null outside a pass
-  int32_t depthBufferEnabled = 0;   // hidden-line drawing with the depth buffer
-  bool fast = false;                // the fast form of a pass (view drags): nodes thinned out
-  bool printing = false;            // the pass goes to a printer page
+  CDC* dc = nullptr;               // the context of the running pass; null outside a pass
+  int32_t depthBufferEnabled = 0;  // hidden-line drawing with the depth buffer
+  bool fast = false;               // the fast form of a pass (view drags): nodes thinned out
+  bool printing = false;           // the pass goes to a printer page
   // Windows of the clip rectangle the pass fills; objects wholly outside are skipped.
 };
 inline SceneState& Scene() { return Model().part<SceneState>(); }
@@ -30,8 +30,8 @@ inline SceneState& Scene() { return Model().part<SceneState>(); }
 // pass installs it). Unset: no marks.
 struct WindwardMarkHook {
   static constexpr PartLife kLife = PartLife::kSession;
-  std::function<void(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey,
-                     bool live, bool selected)>
+  std::function<void(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey, bool live,
+                     bool selected)>
       draw;
 };
 inline WindwardMarkHook& WindwardMarks() { return Model().part<WindwardMarkHook>(); }
@@ -56,13 +56,13 @@ bool DepthMarkVisible(int x, int y, double depth, bool erasing);
 
 // A pen and a brush selected into a context for a scope (a null brush when hollow).
 class ScopedPenBrush {
-public:
+ public:
   ScopedPenBrush(CDC& dc, int style, int width, COLORREF pen, COLORREF brush, bool hollow = false);
   ~ScopedPenBrush();
   ScopedPenBrush(const ScopedPenBrush&) = delete;
   ScopedPenBrush& operator=(const ScopedPenBrush&) = delete;
 
-private:
+ private:
   CDC& m_dc;
   CPen m_pen;
   CBrush m_brush;

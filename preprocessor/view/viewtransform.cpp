@@ -1,5 +1,5 @@
 // viewtransform: projection, inverse, model window, pan, zoom, rotation, planes and vectors.
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,13 +10,14 @@ const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
 const double kObliqueC = 0.26534633, kObliqueE = 0.926921;
 
-void Invalidate() { if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene(); }
+void Invalidate() {
+  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+}
 int ViewW() { return VekView().viewport.right - VekView().viewport.left; }
 int ViewH() { return VekView().viewport.bottom - VekView().viewport.top; }
 double MidX() { return (VekView().viewport.left + VekView().viewport.right) / 2.0; }
 double MidY() { return (VekView().viewport.top + VekView().viewport.bottom) / 2.0; }
 }  // namespace
-
 
 // ---------------------------------------------------------------- vectors
 
@@ -25,47 +26,79 @@ void TransformVector(const double rows[3][3], const double v[3], double out[3], 
   for (int i = 0; i < 3; ++i)
     r[i] = transposed ? rows[0][i] * v[0] + rows[1][i] * v[1] + rows[2][i] * v[2]
                       : rows[i][0] * v[0] + rows[i][1] * v[1] + rows[i][2] * v[2];
-  out[0] = r[0]; out[1] = r[1]; out[2] = r[2];
+  out[0] = r[0];
+  out[1] = r[1];
+  out[2] = r[2];
 }
-void AddVector(const double a[3], const double b[3], double out[3]) { for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i]; }
-void SubVector(const double a[3], const double b[3], double out[3]) { for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i]; }
-void ScaleVector(double v[3], double s) { v[0] *= s; v[1] *= s; v[2] *= s; }
+void AddVector(const double a[3], const double b[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
+}
+void SubVector(const double a[3], const double b[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
+}
+void ScaleVector(double v[3], double s) {
+  v[0] *= s;
+  v[1] *= s;
+  v[2] *= s;
+}
 double DotProduct(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void CrossProduct(const double a[3], const double b[3], double out[3]) {
   double r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  out[0] = r[0]; out[1] = r[1]; out[2] = r[2];
+  out[0] = r[0];
+  out[1] = r[1];
+  out[2] = r[2];
 }
 double VectorLength(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-double VectorLengthF(const float v[3]) { return std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]); }
+double VectorLengthF(const float v[3]) {
+  return std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
+}
 bool NormalizeVector(double v[3]) {
   double l = VectorLength(v);
   if (l <= 1e-10) return false;
-  v[0] /= l; v[1] /= l; v[2] /= l;
+  v[0] /= l;
+  v[1] /= l;
+  v[2] /= l;
   return true;
 }
 bool NormalizeVectorSafe(float v[3]) {
   double l = VectorLengthF(v);
   if (l <= 1e-10) return false;
-  v[0] = (float)(v[0] / l); v[1] = (float)(v[1] / l); v[2] = (float)(v[2] / l);
+  v[0] = (float)(v[0] / l);
+  v[1] = (float)(v[1] / l);
+  v[2] = (float)(v[2] / l);
   return true;
 }
 void RotatePoint2D(double x, double y, double& ox, double& oy, double angle) {
   double c = std::cos(angle), s = std::sin(angle);
   double rx = x * c - y * s, ry = x * s + y * c;
-  ox = rx; oy = ry;
+  ox = rx;
+  oy = ry;
 }
-void CopyVector(double out[3], const double v[3]) { out[0] = v[0]; out[1] = v[1]; out[2] = v[2]; }
-void AssignVector(float out[3], const double v[3]) { out[0] = (float)v[0]; out[1] = (float)v[1]; out[2] = (float)v[2]; }
+void CopyVector(double out[3], const double v[3]) {
+  out[0] = v[0];
+  out[1] = v[1];
+  out[2] = v[2];
+}
+void AssignVector(float out[3], const double v[3]) {
+  out[0] = (float)v[0];
+  out[1] = (float)v[1];
+  out[2] = (float)v[2];
+}
 double TriangleArea(const double p1[3], const double p2[3], const double p3[3]) {
   double a[3], b[3], c[3];
-  SubVector(p2, p1, a); SubVector(p3, p1, b); CrossProduct(a, b, c);
+  SubVector(p2, p1, a);
+  SubVector(p3, p1, b);
+  CrossProduct(a, b, c);
   return VectorLength(c) / 2;
 }
 void MirrorPointAcrossPlane(const double p[3], double out[3], const double pl[4]) {
   double dist = pl[0] * p[0] + pl[1] * p[1] + pl[2] * p[2] + pl[3];
   double n[3] = {pl[0], pl[1], pl[2]};
   double len = VectorLength(n);
-  if (std::fabs(dist) < 0.0001 || len <= 0) { CopyVector(out, p); return; }
+  if (std::fabs(dist) < 0.0001 || len <= 0) {
+    CopyVector(out, p);
+    return;
+  }
   for (int i = 0; i < 3; ++i) out[i] = p[i] - 2 * (dist / len) * (n[i] / len);
 }
 double VectorAngle2D(double x, double y) {
@@ -75,8 +108,10 @@ double VectorAngle2D(double x, double y) {
     return 0;
   }
   double t = std::atan(y / x);
-  if (x < 0) t += std::numbers::pi;
-  else if (y < 0) t += 2 * std::numbers::pi;
+  if (x < 0)
+    t += std::numbers::pi;
+  else if (y < 0)
+    t += 2 * std::numbers::pi;
   return t;
 }
 void RotateAboutAxis(const double axis[3], double angleDeg, const double in[3], double out[3], bool axisIsUnit) {
@@ -105,24 +140,34 @@ void BuildLocalAxes(const double d[3], double X[3], double Y[3], double Z[3], bo
   }
   NormalizeVector(z);
   double h[3] = {0, 0, 1};
-  if (std::fabs(z[0]) < 1.0 / 64 && std::fabs(z[1]) < 1.0 / 64) { h[1] = 1; h[2] = 0; }
+  if (std::fabs(z[0]) < 1.0 / 64 && std::fabs(z[1]) < 1.0 / 64) {
+    h[1] = 1;
+    h[2] = 0;
+  }
   double x[3], y[3];
   CrossProduct(h, z, x);
   NormalizeVector(x);
   CrossProduct(z, x, y);
-  CopyVector(X, x); CopyVector(Y, y); CopyVector(Z, z);
+  CopyVector(X, x);
+  CopyVector(Y, y);
+  CopyVector(Z, z);
 }
 bool ScreenDirection(double v[3]) {
   double o[3] = {0, 0, 0}, a[2], b[2];
   VekView().transform.WorldToView(v, a, nullptr);
   VekView().transform.WorldToView(o, b, nullptr);
-  v[0] = a[0] - b[0]; v[1] = a[1] - b[1]; v[2] = 0;
+  v[0] = a[0] - b[0];
+  v[1] = a[1] - b[1];
+  v[2] = 0;
   return NormalizeVector(v);
 }
 
 // ---------------------------------------------------------------- planes
 
-NamedElevation::NamedElevation() { Clear(); SetName("立面名称"); }
+NamedElevation::NamedElevation() {
+  Clear();
+  SetName("立面名称");
+}
 void NamedElevation::Assign(const NamedElevation& o) {
   ElevationPlane::Assign(o);
   std::memcpy(name, o.name, sizeof name);
@@ -132,7 +177,10 @@ void NamedElevation::SetName(const char* text) {
   name[28] = 0;
 }
 void NamedElevation::Save(ByteWriter& w) const {
-  w.F64(a); w.F64(b); w.F64(c); w.F64(d);
+  w.F64(a);
+  w.F64(b);
+  w.F64(c);
+  w.F64(d);
   int32_t n = (int32_t)std::strlen(name) + 1;
   w.I32(n);
   w.Raw(name, n);
@@ -162,13 +210,14 @@ ViewTransform::ViewTransform() {
   std::memset(rows, 0, sizeof rows);
   SetViewDirection(kObliqueC, -kObliqueE, kObliqueC);
   SetAxesFromDirection();
-  window[0] = 50; window[1] = 0; window[2] = 50; window[3] = 0;
+  window[0] = 50;
+  window[1] = 0;
+  window[2] = 50;
+  window[3] = 0;
 }
 void ViewTransform::CopyFrom(const ViewTransform& o) { std::memcpy(this, &o, sizeof *this); }
 
-double ViewTransform::PixelsPerUnit() const {
-  return zoom * std::min(ViewW(), ViewH()) / (window[0] - window[1]);
-}
+double ViewTransform::PixelsPerUnit() const { return zoom * std::min(ViewW(), ViewH()) / (window[0] - window[1]); }
 
 void ViewTransform::WorldToView(const double p[3], double out[2], double* depth) const {
   WorldToViewXY(p, out[0], out[1], depth);
@@ -191,13 +240,19 @@ void ViewTransform::WorldToViewXY(const double p[3], double& X, double& Y, doubl
 void ViewTransform::WorldToScreen(const double p[3], int& X, int& Y, double* depth) const {
   double x, y;
   WorldToViewXY(p, x, y, depth);
-  X = (int)x; Y = (int)y;
+  X = (int)x;
+  Y = (int)y;
 }
 void ViewTransform::PixelToWorld(double px, double py, double out[3]) const {
   double s = PixelsPerUnit();
   int k = Kind();
   double a = (px - MidX()) / s + centre[k][0], b = (MidY() - py) / s + centre[k][1];
-  if (VekView().workPlaneKind == 1) { out[0] = a; out[1] = b; out[2] = VekView().planPlatformHeight; return; }
+  if (VekView().workPlaneKind == 1) {
+    out[0] = a;
+    out[1] = b;
+    out[2] = VekView().planPlatformHeight;
+    return;
+  }
   for (int i = 0; i < 3; ++i) out[i] = Model().elevations.current.origin[i] + a * rows[0][i] + b * rows[1][i];
 }
 void ViewTransform::PixelToPlane(double px, double py, double& a, double& b) const {
@@ -206,14 +261,21 @@ void ViewTransform::PixelToPlane(double px, double py, double& a, double& b) con
   ToPlaneCoords(p, a, b);
 }
 void ViewTransform::ToPlaneCoords(const double p[3], double& a, double& b) const {
-  if (VekView().workPlaneKind == 2) { a = DotProduct(rows[0], p); b = DotProduct(rows[1], p); }
-  else { a = p[0]; b = p[1]; }
+  if (VekView().workPlaneKind == 2) {
+    a = DotProduct(rows[0], p);
+    b = DotProduct(rows[1], p);
+  } else {
+    a = p[0];
+    b = p[1];
+  }
 }
 void ViewTransform::FromPlaneCoords(double a, double b, double out[3]) const {
   if (VekView().workPlaneKind == 2) {
     for (int i = 0; i < 3; ++i) out[i] = Model().elevations.current.origin[i] + a * rows[0][i] + b * rows[1][i];
   } else {
-    out[0] = a; out[1] = b; out[2] = VekView().planPlatformHeight;
+    out[0] = a;
+    out[1] = b;
+    out[2] = VekView().planPlatformHeight;
   }
 }
 void ViewTransform::PlaneToView(double a, double b, double& X, double& Y, double* depth) const {
@@ -227,9 +289,14 @@ void ViewTransform::PlaneToScreen(double a, double b, int& X, int& Y, double* de
   WorldToScreen(p, X, Y, depth);
 }
 void ViewTransform::GetPlaneNormal(double n[3]) const {
-  if (VekView().workPlaneKind == 1) { n[0] = 0; n[1] = 0; n[2] = 1; }
-  else if (VekView().workPlaneKind == 2) Model().elevations.current.GetNormal(n);
-  else CopyVector(n, viewDir);
+  if (VekView().workPlaneKind == 1) {
+    n[0] = 0;
+    n[1] = 0;
+    n[2] = 1;
+  } else if (VekView().workPlaneKind == 2)
+    Model().elevations.current.GetNormal(n);
+  else
+    CopyVector(n, viewDir);
 }
 void ViewTransform::SetViewDirection(double x, double y, double z) {
   double v[3] = {x, y, z};
@@ -246,37 +313,58 @@ void ViewTransform::SetAxesFromDirection() {
 }
 
 void ViewTransform::ComputeViewExtents() {
-  double& xMax = window[0]; double& xMin = window[1]; double& yMax = window[2]; double& yMin = window[3];
+  double& xMax = window[0];
+  double& xMin = window[1];
+  double& yMax = window[2];
+  double& yMin = window[3];
   if (VekView().workPlaneKind == 1) {
-    xMax = VekView().modelBoxMax[0]; xMin = VekView().modelBoxMin[0]; yMax = VekView().modelBoxMax[1]; yMin = VekView().modelBoxMin[1];
+    xMax = VekView().modelBoxMax[0];
+    xMin = VekView().modelBoxMin[0];
+    yMax = VekView().modelBoxMax[1];
+    yMin = VekView().modelBoxMin[1];
   } else {
-    xMax = yMax = -1e10; xMin = yMin = 1e10;
+    xMax = yMax = -1e10;
+    xMin = yMin = 1e10;
     double o[3] = {0, 0, 0};
     if (VekView().workPlaneKind == 3)
       for (int i = 0; i < 3; ++i) o[i] = (VekView().modelBoxMax[i] + VekView().modelBoxMin[i]) / 2;
     for (int c = 0; c < 8; ++c) {
-      double p[3] = {(c & 1) ? VekView().modelBoxMax[0] : VekView().modelBoxMin[0], (c & 2) ? VekView().modelBoxMax[1] : VekView().modelBoxMin[1],
-                     (c & 4) ? VekView().modelBoxMax[2] : VekView().modelBoxMin[2]}, q[3], r[3];
+      double p[3] = {(c & 1) ? VekView().modelBoxMax[0] : VekView().modelBoxMin[0],
+                     (c & 2) ? VekView().modelBoxMax[1] : VekView().modelBoxMin[1],
+                     (c & 4) ? VekView().modelBoxMax[2] : VekView().modelBoxMin[2]},
+             q[3], r[3];
       SubVector(p, o, q);
       TransformVector(rows, q, r, false);
-      xMax = std::max(xMax, r[0]); xMin = std::min(xMin, r[0]);
-      yMax = std::max(yMax, r[1]); yMin = std::min(yMin, r[1]);
+      xMax = std::max(xMax, r[0]);
+      xMin = std::min(xMin, r[0]);
+      yMax = std::max(yMax, r[1]);
+      yMin = std::min(yMin, r[1]);
     }
   }
   double mx = (xMax - xMin) * 0.025;
   if (mx < 1e-8) mx = 0.1;
-  xMax += mx; xMin -= mx;
+  xMax += mx;
+  xMin -= mx;
   double my = (yMax - yMin) * 0.025;
   if (my < 1e-8) my = 0.1;
-  yMax += my; yMin -= my;
+  yMax += my;
+  yMin -= my;
   double h = ((yMax - yMin) - (xMax - xMin)) / 2;
-  if (h > 0) { xMax += h; xMin -= h; }
-  else { yMax -= h; yMin += h; }
+  if (h > 0) {
+    xMax += h;
+    xMin -= h;
+  } else {
+    yMax -= h;
+    yMin += h;
+  }
 }
 
 void ViewTransform::Refresh(bool recomputeBox, bool resetDirection, bool resetCentre) {
   if (recomputeBox) {
-    for (int i = 0; i < 3; ++i) { VekView().modelBoxMin[i] = 1e30; VekView().modelBoxMax[i] = -1e30; }
+    for (int i = 0; i < 3; ++i) {
+      VekView().modelBoxMin[i] = 1e30;
+      VekView().modelBoxMax[i] = -1e30;
+    }
     if (VekView().hooks.forEachShownNode)
       VekView().hooks.forEachShownNode([](const double p[3]) {
         for (int i = 0; i < 3; ++i) {
@@ -285,7 +373,10 @@ void ViewTransform::Refresh(bool recomputeBox, bool resetDirection, bool resetCe
         }
       });
     if (VekView().modelBoxMin[0] > 1e29)
-      for (int i = 0; i < 3; ++i) { VekView().modelBoxMin[i] = 0; VekView().modelBoxMax[i] = 50; }
+      for (int i = 0; i < 3; ++i) {
+        VekView().modelBoxMin[i] = 0;
+        VekView().modelBoxMax[i] = 50;
+      }
   }
   if (VekView().workPlaneKind == 3) {
     if (resetDirection) SetViewDirection(kObliqueC, -kObliqueE, kObliqueC);
@@ -309,15 +400,22 @@ void ViewTransform::Refresh(bool recomputeBox, bool resetDirection, bool resetCe
 }
 
 void ViewTransform::Scale(double f) {
-  for (auto& c : centre) { c[0] *= f; c[1] *= f; }
+  for (auto& c : centre) {
+    c[0] *= f;
+    c[1] *= f;
+  }
   for (double& w : window) w *= f;
 }
 
 // Block of 208 bytes: centre (6), zoom, rows (9), viewDir (3), viewRight (3), window (4).
 void ViewTransform::Save(ByteWriter& w) const {
-  for (auto& c : centre) { w.F64(c[0]); w.F64(c[1]); }
+  for (auto& c : centre) {
+    w.F64(c[0]);
+    w.F64(c[1]);
+  }
   w.F64(zoom);
-  for (auto& r : rows) for (double v : r) w.F64(v);
+  for (auto& r : rows)
+    for (double v : r) w.F64(v);
   for (double v : viewDir) w.F64(v);
   for (double v : viewRight) w.F64(v);
   for (double v : window) w.F64(v);
@@ -327,9 +425,13 @@ bool ViewTransform::Load(ByteReader& r, int version) {
   if (version < 480) return r.Skip(256);
   ViewTransform t;
   t.CopyFrom(*this);
-  for (auto& c : t.centre) { c[0] = r.F64(); c[1] = r.F64(); }
+  for (auto& c : t.centre) {
+    c[0] = r.F64();
+    c[1] = r.F64();
+  }
   t.zoom = r.F64();
-  for (auto& row : t.rows) for (double& v : row) v = r.F64();
+  for (auto& row : t.rows)
+    for (double& v : row) v = r.F64();
   if (version <= 670) {
     r.Skip(1);
     for (double& v : t.viewDir) v = r.F64();
@@ -346,8 +448,14 @@ bool ViewTransform::Load(ByteReader& r, int version) {
   return true;
 }
 
-void ViewTransform::ZoomIn() { zoom /= VekView().zoomStepRatio; Invalidate(); }
-void ViewTransform::ZoomOut() { zoom = std::max(0.05, zoom * VekView().zoomStepRatio); Invalidate(); }
+void ViewTransform::ZoomIn() {
+  zoom /= VekView().zoomStepRatio;
+  Invalidate();
+}
+void ViewTransform::ZoomOut() {
+  zoom = std::max(0.05, zoom * VekView().zoomStepRatio);
+  Invalidate();
+}
 void ViewTransform::ZoomByWheel(int delta, double cx, double cy) {
   double b;
   if (delta < 0) {
@@ -364,16 +472,31 @@ void ViewTransform::ZoomByWheel(int delta, double cx, double cy) {
   centre[k][1] += e * (MidY() - cy) / s;
   Invalidate();
 }
-void ViewTransform::PanUp() { centre[Kind()][1] -= ViewH() / 8.0 / PixelsPerUnit(); Invalidate(); }
-void ViewTransform::PanDown() { centre[Kind()][1] += ViewH() / 8.0 / PixelsPerUnit(); Invalidate(); }
-void ViewTransform::PanLeft() { centre[Kind()][0] += ViewW() / 9.0 / PixelsPerUnit(); Invalidate(); }
-void ViewTransform::PanRight() { centre[Kind()][0] -= ViewW() / 9.0 / PixelsPerUnit(); Invalidate(); }
-void ViewTransform::FitAll() { Refresh(true, false, true); Invalidate(); }
+void ViewTransform::PanUp() {
+  centre[Kind()][1] -= ViewH() / 8.0 / PixelsPerUnit();
+  Invalidate();
+}
+void ViewTransform::PanDown() {
+  centre[Kind()][1] += ViewH() / 8.0 / PixelsPerUnit();
+  Invalidate();
+}
+void ViewTransform::PanLeft() {
+  centre[Kind()][0] += ViewW() / 9.0 / PixelsPerUnit();
+  Invalidate();
+}
+void ViewTransform::PanRight() {
+  centre[Kind()][0] -= ViewW() / 9.0 / PixelsPerUnit();
+  Invalidate();
+}
+void ViewTransform::FitAll() {
+  Refresh(true, false, true);
+  Invalidate();
+}
 
 bool ViewTransform::SetStandardView(int index, bool oblique) {
-  static const double kOblique[6][3] = {{kObliqueC, -kObliqueE, kObliqueC}, {-kObliqueC, kObliqueE, kObliqueC},
+  static const double kOblique[6][3] = {{kObliqueC, -kObliqueE, kObliqueC},  {-kObliqueC, kObliqueE, kObliqueC},
                                         {-kObliqueE, -kObliqueC, kObliqueC}, {kObliqueE, kObliqueC, kObliqueC},
-                                        {kObliqueC, -kObliqueC, kObliqueE}, {-kObliqueC, kObliqueC, -kObliqueE}};
+                                        {kObliqueC, -kObliqueC, kObliqueE},  {-kObliqueC, kObliqueC, -kObliqueE}};
   static const double kPlain[6][3] = {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
   if (VekView().workPlaneKind != 3 || index < 0 || index > 5) return false;
   const double* d = oblique ? kOblique[index] : kPlain[index];
@@ -453,10 +576,14 @@ int DefineElevation(const double* pts, int count) {
   std::memcpy(p, pts, sizeof(double) * 3 * std::min(count, 3));
   if (count == 2) {
     if (std::fabs(p[0][0] - p[1][0]) < 0.0002 && std::fabs(p[0][1] - p[1][1]) < 0.0002) return 1;
-    p[2][0] = p[0][0]; p[2][1] = p[0][1]; p[2][2] = p[0][2] + 10;
+    p[2][0] = p[0][0];
+    p[2][1] = p[0][1];
+    p[2][2] = p[0][2] + 10;
   }
   double u[3], v[3], n[3];
-  SubVector(p[1], p[0], u); SubVector(p[2], p[0], v); CrossProduct(u, v, n);
+  SubVector(p[1], p[0], u);
+  SubVector(p[2], p[0], v);
+  CrossProduct(u, v, n);
   if (!NormalizeVector(n)) return 2;
   Model().elevations.current.Set(n[0], n[1], n[2], -DotProduct(n, p[0]));
   Model().elevations.current.Normalize();
@@ -470,7 +597,8 @@ int DefineElevation(const double* pts, int count) {
 bool DiscToDirection(double dx, double dy, double radius, double dir[3]) {
   double rho = std::sqrt(dx * dx + dy * dy);
   if (radius <= 0 || rho > radius + 1) return false;
-  double d = std::min(rho / radius * std::numbers::pi, std::numbers::pi), e = std::numbers::pi / 2 - d, a = VectorAngle2D(dx, dy);
+  double d = std::min(rho / radius * std::numbers::pi, std::numbers::pi), e = std::numbers::pi / 2 - d,
+         a = VectorAngle2D(dx, dy);
   dir[0] = std::cos(a) * std::cos(e);
   dir[1] = std::sin(a) * std::cos(e);
   dir[2] = std::sin(e);

@@ -6,7 +6,7 @@
 // horizontal axis, row 1 the screen's vertical axis (up), row 2 towards the viewer.
 #pragma once
 #include <functional>
-#include "bytestream.h"
+#include "view/bytestream.h"
 #include "model/vekstore.h"
 
 // ---- vector functions on three float64 (outputs may alias inputs) ----
@@ -38,7 +38,9 @@ struct IntPair {
   IntPair() : a(0), b(0) {}
 };
 
-struct ViewRect { int left = 0, top = 0, right = 0, bottom = 0; };
+struct ViewRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // Hooks to the rest of the program. Unset hooks do nothing (headless use).
 struct ViewHooks {
@@ -52,11 +54,14 @@ struct ViewHooks {
 // ---- planes ----
 // ElevationPlane, the current elevation, lives in the model store (model/othersections.h).
 class NamedElevation : public ElevationPlane {
-public:
+ public:
   char name[29];
   NamedElevation();
   NamedElevation(const NamedElevation& o) : ElevationPlane(o) { Assign(o); }
-  NamedElevation& operator=(const NamedElevation& o) { Assign(o); return *this; }
+  NamedElevation& operator=(const NamedElevation& o) {
+    Assign(o);
+    return *this;
+  }
   void Assign(const NamedElevation& o);
   void SetName(const char* text);
   void Save(ByteWriter& w) const;
@@ -66,7 +71,7 @@ public:
 
 // ---- the transform ----
 class ViewTransform {
-public:
+ public:
   double centre[3][2];
   double zoom;
   double rows[3][3];
@@ -106,7 +111,7 @@ public:
   // Standard views, commands 32787-32798 (index 0 front .. 5 bottom); only on the 3-D platform.
   bool SetStandardView(int index, bool oblique);
 
-private:
+ private:
   int Kind() const;
 };
 
@@ -119,11 +124,11 @@ struct VekViewState {
   // value, saved with the project, read by the element kinds and reset with the settings), so
   // the view and the model can never disagree on the platform.
   int32_t& workPlaneKind = Model().viewSettings.viewMode;
-  double planPlatformHeight = 0;  // z of the plan platform
+  double planPlatformHeight = 0;                                     // z of the plan platform
   double modelBoxMax[3] = {50, 50, 50}, modelBoxMin[3] = {0, 0, 0};  // box of the shown nodes
-  double zoomStepRatio = 0.8;     // zoom step f, kept in [0.1, 0.9]
-  int pickTolerance = 4;          // pick tolerance in pixels (a drawing option)
-  ViewHooks hooks;                // to the rest of the program; unset hooks do nothing
+  double zoomStepRatio = 0.8;                                        // zoom step f, kept in [0.1, 0.9]
+  int pickTolerance = 4;                                             // pick tolerance in pixels (a drawing option)
+  ViewHooks hooks;  // to the rest of the program; unset hooks do nothing
   ViewTransform transform;
 };
 inline VekViewState& VekView() { return Model().part<VekViewState>(); }

@@ -1,26 +1,26 @@
 // drawmodel: the model drawing pass.
-#include "drawmodel.h"
+#include "viewwindow/drawmodel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
-#include "axisgrid.h"
-#include "axisgriddraw.h"
-#include "coloroptions.h"
-#include "elements/frame/framedraw.h"
-#include "elements/region/regiondraw.h"
-#include "elements/shell/shelldraw.h"
-#include "elements/solid/soliddraw.h"
-#include "elements/wall/walldraw.h"
-#include "elements/wind/winddraw.h"
-#include "loadsymbols.h"
+#include "view/axisgrid.h"
+#include "view/axisgriddraw.h"
+#include "view/coloroptions.h"
+#include "frame/framedraw.h"
+#include "region/regiondraw.h"
+#include "shell/shelldraw.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
+#include "wind/winddraw.h"
+#include "view/loadsymbols.h"
 #include "model/interaction.h"
-#include "nodedraw.h"
-#include "scene.h"
-#include "viewinputhooks.h"
-#include "viewtransform.h"
+#include "view/nodedraw.h"
+#include "view/scene.h"
+#include "viewwindow/viewinputhooks.h"
+#include "view/viewtransform.h"
 
 double LargestModelLoad() {
   double m = 0;

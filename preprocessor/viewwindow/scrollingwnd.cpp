@@ -1,5 +1,5 @@
 // scrollingwnd: scroll bars, scrolling and the picture cells.
-#include "scrollingwnd.h"
+#include "viewwindow/scrollingwnd.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 
 IMPLEMENT_DYNAMIC(ScrollingWnd, CDrawnWnd)
 BEGIN_MESSAGE_MAP(ScrollingWnd, CDrawnWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 void ScrollingWnd::SetContentSize(int width, int height) {
@@ -96,8 +96,8 @@ void ScrollingWnd::Scroll(int bar, UINT code, int pos) {
 
 IMPLEMENT_DYNAMIC(PictureCellWnd, ScrollingWnd)
 BEGIN_MESSAGE_MAP(PictureCellWnd, ScrollingWnd)
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 bool PictureCellWnd::LoadPicture(const char* path) {
@@ -134,8 +134,10 @@ void PictureCellWnd::Draw(CDC& dc) {
     const CRect src = GetSourceRect(i), dst = GetCellRect(i);
     m_picture.Draw(&dc, dst.left, dst.top, dst.Width(), dst.Height(), &src, nullptr);
   }
-  if (highlighted >= 0 && highlighted < m_cells) dc.DrawEdge(GetCellRect(highlighted), EDGE_RAISED, BF_RECT);
-  else if (selected >= 0 && selected < m_cells) dc.DrawEdge(GetCellRect(selected), EDGE_ETCHED, BF_RECT);
+  if (highlighted >= 0 && highlighted < m_cells)
+    dc.DrawEdge(GetCellRect(highlighted), EDGE_RAISED, BF_RECT);
+  else if (selected >= 0 && selected < m_cells)
+    dc.DrawEdge(GetCellRect(selected), EDGE_ETCHED, BF_RECT);
 }
 
 int PictureCellWnd::CellAt(CPoint p) const {

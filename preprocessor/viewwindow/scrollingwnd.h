@@ -14,7 +14,7 @@
 
 class ScrollingWnd : public CDrawnWnd {
   DECLARE_DYNAMIC(ScrollingWnd)
-public:
+ public:
   ScrollingWnd() = default;
   // Stores the content size and lays the scroll bars out.
   void SetContentSize(int width, int height);
@@ -31,7 +31,7 @@ public:
   int pageWidth = 0, pageHeight = 0;
   int scrollX = 0, scrollY = 0;
 
-protected:
+ protected:
   // The content in content coordinates.
   virtual void Draw(CDC& dc) = 0;
   void Scroll(int bar, UINT code, int pos);
@@ -40,7 +40,7 @@ protected:
 
 class PictureCellWnd : public ScrollingWnd {
   DECLARE_DYNAMIC(PictureCellWnd)
-public:
+ public:
   PictureCellWnd() = default;
   // Reads a picture file (BMP or GIF) and lays the cells out again; false when it cannot be read.
   bool LoadPicture(const char* path);
@@ -61,7 +61,7 @@ public:
   // The cell at a window point, or -1.
   int CellAt(CPoint p) const;
 
-protected:
+ protected:
   void Draw(CDC& dc) override;
   DECLARE_MESSAGE_MAP()
   DibImage m_picture;

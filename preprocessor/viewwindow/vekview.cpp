@@ -1,41 +1,41 @@
 // vekview: the view's drawing, printing and picture export.
-#include "vekview.h"
+#include "viewwindow/vekview.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "coloroptions.h"
-#include "depthdraw.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
 #include "gdi/dibimage.h"
-#include "drawhelpers.h"
-#include "drawmodel.h"
-#include "dxfexport.h"
+#include "view/drawhelpers.h"
+#include "viewwindow/drawmodel.h"
+#include "exchange/dxfexport.h"
 #include "gdi/metafile.h"
 #include "ui/clipboard.h"
 #include "gdi/gifcoder.h"
 #include "model/interaction.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 IMPLEMENT_DYNCREATE(CVekView, CView)
 
 BEGIN_MESSAGE_MAP(CVekView, CView)
-  ON_WM_SIZE()
-  ON_WM_ERASEBKGND()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_CHAR()
-  ON_COMMAND(kCmdSaveBmp, OnSaveBmp)
-  ON_COMMAND(kCmdSaveGif, OnSaveGif)
-  ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
-  ON_COMMAND(kCmdSaveEmf, OnSaveEmf)
-  ON_COMMAND(kCmdSaveWmf, OnSaveWmf)
-  ON_COMMAND(kCmdCopyEnhMetafile, OnCopyEnhMetafile)
-  ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
-  ON_COMMAND(kCmdPrint, OnFilePrint)
-  ON_COMMAND(kCmdPrintDirect, OnFilePrint)
-  ON_COMMAND(kCmdPrintPreview, OnFilePrintPreview)
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_CHAR()
+ON_COMMAND(kCmdSaveBmp, OnSaveBmp)
+ON_COMMAND(kCmdSaveGif, OnSaveGif)
+ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
+ON_COMMAND(kCmdSaveEmf, OnSaveEmf)
+ON_COMMAND(kCmdSaveWmf, OnSaveWmf)
+ON_COMMAND(kCmdCopyEnhMetafile, OnCopyEnhMetafile)
+ON_COMMAND(kCmdCopyMetafile, OnCopyMetafile)
+ON_COMMAND(kCmdPrint, OnFilePrint)
+ON_COMMAND(kCmdPrintDirect, OnFilePrint)
+ON_COMMAND(kCmdPrintPreview, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -138,10 +138,11 @@ void CVekView::OnDraw(CDC* pDC) {
       if (ViewInput().drawRubberBand) ViewInput().drawRubberBand(m_memDC);
     }
     if (CDib* target = pDC->GetDib()) {
-      const int w = std::min(target->Width(), m_sceneBitmap.Width()), h = std::min(target->Height(), m_sceneBitmap.Height());
+      const int w = std::min(target->Width(), m_sceneBitmap.Width()),
+                h = std::min(target->Height(), m_sceneBitmap.Height());
       for (int y = 0; y < h; ++y)
-        std::memcpy(target->Bits() + size_t(y) * target->Width(), m_sceneBitmap.Bits() + size_t(y) * m_sceneBitmap.Width(),
-                    sizeof(uint32_t) * size_t(w));
+        std::memcpy(target->Bits() + size_t(y) * target->Width(),
+                    m_sceneBitmap.Bits() + size_t(y) * m_sceneBitmap.Width(), sizeof(uint32_t) * size_t(w));
     }
   }
   if (printing) {
@@ -251,14 +252,15 @@ const DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 }  // namespace
 
 void CVekView::OnSaveBmp() {
-  ExportPicture(kCmdSaveBmp, AskPath("bmp", "图片1.bmp", "位图文件(*.bmp)|*.bmp||", kSaveFlags | OFN_ENABLESIZING, this));
+  ExportPicture(kCmdSaveBmp,
+                AskPath("bmp", "图片1.bmp", "位图文件(*.bmp)|*.bmp||", kSaveFlags | OFN_ENABLESIZING, this));
 }
 void CVekView::OnSaveGif() {
   ExportPicture(kCmdSaveGif, AskPath("GIF", "图片1.GIF", "GIF格式文件(*.GIF)|*.GIF||", kSaveFlags, this));
 }
 void CVekView::OnSaveEmf() {
-  ExportPicture(kCmdSaveEmf,
-                AskPath("emf", "图片1.emf", "Window 增强型图元文件(*.emf)|*.emf||", kSaveFlags | OFN_ENABLESIZING, this));
+  ExportPicture(kCmdSaveEmf, AskPath("emf", "图片1.emf", "Window 增强型图元文件(*.emf)|*.emf||",
+                                     kSaveFlags | OFN_ENABLESIZING, this));
 }
 void CVekView::OnCopyBitmap() {
   DibImage pic;
@@ -266,7 +268,8 @@ void CVekView::OnCopyBitmap() {
   if (pic.FromBitmap(m_sceneBitmap) && pic.CopyToClipboard(main ? main->m_hWnd : m_hWnd)) UI().ShowStatusText(kDone);
 }
 void CVekView::OnSaveWmf() {
-  ExportPicture(kCmdSaveWmf, AskPath("wmf", "图片1.wmf", "Window 图元文件(*.wmf)|*.wmf||", kSaveFlags | OFN_ENABLESIZING, this));
+  ExportPicture(kCmdSaveWmf,
+                AskPath("wmf", "图片1.wmf", "Window 图元文件(*.wmf)|*.wmf||", kSaveFlags | OFN_ENABLESIZING, this));
 }
 void CVekView::OnCopyEnhMetafile() { CopyEnhMetafile(); }
 void CVekView::OnCopyMetafile() { CopyMetafile(); }

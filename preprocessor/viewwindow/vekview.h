@@ -22,7 +22,7 @@
 #include "gdi/winmetafile.h"
 #include "model/vekstore.h"
 #include "ui/afxwin.h"
-#include "viewinputhooks.h"
+#include "viewwindow/viewinputhooks.h"
 
 // Command and resource ids of the view.
 enum VekViewCommand : UINT {
@@ -44,10 +44,20 @@ enum VekViewCommand : UINT {
 
 // Cursor resources: edges and corners, cross, pan hand, add to selection, zoom, rotations.
 enum VekViewCursor : int {
-  kCursorRightEdge = 138, kCursorLeftEdge = 139, kCursorTopEdge = 140, kCursorBottomEdge = 141,
-  kCursorTopRight = 142, kCursorTopLeft = 143, kCursorBottomLeft = 144, kCursorBottomRight = 145,
-  kCursorCross = 146, kCursorPan = 209, kCursorAddSelection = 318, kCursorZoom = 354,
-  kCursorTrackball = 355, kCursorRotateAxis = 356,
+  kCursorRightEdge = 138,
+  kCursorLeftEdge = 139,
+  kCursorTopEdge = 140,
+  kCursorBottomEdge = 141,
+  kCursorTopRight = 142,
+  kCursorTopLeft = 143,
+  kCursorBottomLeft = 144,
+  kCursorBottomRight = 145,
+  kCursorCross = 146,
+  kCursorPan = 209,
+  kCursorAddSelection = 318,
+  kCursorZoom = 354,
+  kCursorTrackball = 355,
+  kCursorRotateAxis = 356,
 };
 
 // The cursor over the client rectangle at a point: by the operation (code 12 pan, 15 zoom, 14
@@ -69,7 +79,7 @@ bool AutoPanAtViewEdge(CPoint cursor);
 
 class CVekView : public CView {
   DECLARE_DYNCREATE(CVekView)
-public:
+ public:
   CVekView();
   ~CVekView() override;
 
@@ -115,7 +125,7 @@ public:
   void OnFilePrintPreview();
   void OnFilePrint();
 
-protected:
+ protected:
   void OnEndPrinting(CDC* pDC) override { m_inPrintPreview = false; }
   // The scene as drawing commands in an enhanced metafile (file or memory); null, reported, on
   // failure.

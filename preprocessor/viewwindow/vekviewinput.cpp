@@ -6,9 +6,9 @@
 
 #include "base/clock.h"
 #include "model/vekstore.h"
-#include "scene.h"
-#include "vekview.h"
-#include "viewtransform.h"
+#include "view/scene.h"
+#include "viewwindow/vekview.h"
+#include "view/viewtransform.h"
 
 int ViewCursorAt(const CRect& client, CPoint p, const ViewOperation* op, bool shiftOrControl, bool autoPan) {
   if (op && op->code != 0) {

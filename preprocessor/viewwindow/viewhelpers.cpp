@@ -1,15 +1,15 @@
 // viewhelpers: storey range, work level, number ranges, local-axis text.
-#include "viewhelpers.h"
+#include "viewwindow/viewhelpers.h"
 
 #include <vector>
 
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 CString LocalAxisSpec::Format() const {
   CString t;

@@ -14,9 +14,9 @@
 
 // What the view needs to know of the current input operation.
 struct ViewOperation {
-  int code = 0;        // operation code (12 pan, 14 rotate, 15 zoom; 0 none)
-  int kind = 0;        // input kind (18 drag, 12..15 selections, 2 and 14 polylines ...)
-  int points = 0;      // points entered
+  int code = 0;    // operation code (12 pan, 14 rotate, 15 zoom; 0 none)
+  int kind = 0;    // input kind (18 drag, 12..15 selections, 2 and 14 polylines ...)
+  int points = 0;  // points entered
   bool repeat = false;
   bool areaToCallback = false, callbackPerSelection = false, hasCallback = false;
 };

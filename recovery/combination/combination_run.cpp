@@ -1,5 +1,5 @@
 // combination/combination_run: the driver of kavelcomb.
-#include "combination_run.h"
+#include "combination/combination_run.h"
 
 #include <analysislib/analysislib.h>
 #include <kavellib/jobseries.h>
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "assemble.h"
-#include "coreerror.h"
-#include "datafile.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
 #include "framework/combination_state.h"
 #include "framework/load_cases.h"
 #include "framework/vector_store.h"
-#include "readmodel.h"
-#include "wall_files.h"
-#include "wall_group.h"
+#include "kavelcore/readmodel.h"
+#include "wall/wall_files.h"
+#include "wall/wall_group.h"
 
 namespace kcomb {
 namespace {
@@ -87,8 +87,8 @@ void read_vectors(const rec::CombinationState& cs, int neq, Vectors& v) {
 
 // Wall forces of every combination of cs: per vector the section forces (a static vector with the loads
 // of its load case), then per wall, region and value the force programs' combination.
-std::vector<std::vector<kcore::WallSectionForces>> combine_walls(const kcore::WallElements& walls, const kcore::Model& m,
-                                                                 const kcore::Assembly& a,
+std::vector<std::vector<kcore::WallSectionForces>> combine_walls(const kcore::WallElements& walls,
+                                                                 const kcore::Model& m, const kcore::Assembly& a,
                                                                  const rec::CombinationState& cs, const Vectors& v) {
   const size_t nw = size_t(walls.count());
   std::vector<const double*> columns(size_t(cs.nv));
@@ -153,7 +153,8 @@ void combination_driver() {
   alib::start_run("KAVELCOMB", 1);
   alib::open_print_file_append("COR");
   print({6, P}, "");
-  print({6, P}, "  C O M B I N A T I O N S   W I T H   E A R T H Q U A K E   A N D   T I M E - H I S T O R Y   T E R M S");
+  print({6, P},
+        "  C O M B I N A T I O N S   W I T H   E A R T H Q U A K E   A N D   T I M E - H I S T O R Y   T E R M S");
 
   const LateResults late = late_results();
   kcore::DataFile df;
@@ -162,7 +163,8 @@ void combination_driver() {
   try {
     std::string err;
     if (!df.read(alib::job_file_path(""), err))
-      kcore::core_stop("CORE-01", "Data file " + alib::job_name() + " not found", "数据文件 " + alib::job_name() + " 不存在");
+      kcore::core_stop("CORE-01", "Data file " + alib::job_name() + " not found",
+                       "数据文件 " + alib::job_name() + " 不存在");
     kcore::read_model(df, m);  // its warnings were the core's to give
     kcore::assemble(m, a);
   } catch (const kcore::CoreError& e) {
@@ -192,7 +194,9 @@ void combination_driver() {
     read_vectors(cs, r.int5, v);
     kcore::write_wall_results(walls->input(), combine_walls(*walls, m, a, cs, v), false);
     print({6, P}, "");
-    print({6, P}, alib::Fmt().A("  WALL FORCES OF").I(6, cs.ncomb).A(" LOAD COMBINATIONS WRITTEN TO NAME.U5 AND NAME.F5").str());
+    print(
+        {6, P},
+        alib::Fmt().A("  WALL FORCES OF").I(6, cs.ncomb).A(" LOAD COMBINATIONS WRITTEN TO NAME.U5 AND NAME.F5").str());
   }
   if (disp_work) {
     rec::CombinationState cs;

@@ -4,6 +4,8 @@
 // a stop.
 #include <analysislib/module_main.h>
 
-#include "combination_run.h"
+#include "combination/combination_run.h"
 
-int main(int argc, char** argv) { return alib::module_main(argc, argv, kcomb::combination_driver, {"KAVELCOMB", "CORE-72"}); }
+int main(int argc, char** argv) {
+  return alib::module_main(argc, argv, kcomb::combination_driver, {"KAVELCOMB", "CORE-72"});
+}

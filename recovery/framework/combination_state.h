@@ -21,19 +21,19 @@ namespace kavel::recovery {
 // CQC (when nvm > 0): nmode x (nseis + nmode) reals column by column: the modal response factors
 // Q(i, e) of every earthquake case, then the correlation coefficients rho(i, j).
 struct CombinationState {
-  int nstat = 0;   // static load cases with results
-  int nseis = 0;   // earthquake cases (0 when no combination needs mode shapes)
-  int nmode = 0;   // modes of the spectrum analysis
-  int nsup = 0;    // "DYNAMIC" output points
-  int nstep = 0;   // "STEP" output points
+  int nstat = 0;  // static load cases with results
+  int nseis = 0;  // earthquake cases (0 when no combination needs mode shapes)
+  int nmode = 0;  // modes of the spectrum analysis
+  int nsup = 0;   // "DYNAMIC" output points
+  int nstep = 0;  // "STEP" output points
   int ncomb = 0;
   int nvs = 0, nvm = 0, nvsup = 0, nvstep = 0;
-  int nv = 0;      // displacement vectors to read
-  int nw = 0;      // rows of MULT
+  int nv = 0;  // displacement vectors to read
+  int nw = 0;  // rows of MULT
   std::vector<double> CQC;
   std::vector<double> MULT;
-  std::vector<int> TYPE;    // type code of every combination
-  std::vector<int> VLIST;   // record number of every vector
+  std::vector<int> TYPE;   // type code of every combination
+  std::vector<int> VLIST;  // record number of every vector
 
   const double* multipliers(int n) const { return MULT.data() + static_cast<std::size_t>(n - 1) * nw; }
   double cqc_factor(int i, int e) const { return CQC[static_cast<std::size_t>(e) * nmode + i]; }
@@ -63,12 +63,12 @@ void combine_modal_cqc(const CombinationState& cs, double* results, int ld, int 
 // results (ld x (nv + nseis)). Static part first, then the "DYNAMIC" and "STEP" terms, then the
 // earthquake part; the absolute terms follow the sign of the running result (+ where it is 0).
 // The order of the additions is part of the contract: results must not depend on the storage mode.
-void combine_element_results(const CombinationState& cs, const double* M, double* results, double* R,
-                             int ld, int ncomp);
+void combine_element_results(const CombinationState& cs, const double* M, double* results, double* R, int ld,
+                             int ncomp);
 
 // Variant for callers that already filled the earthquake columns (combine_modal_cqc once per element
 // or section, then every combination): same arithmetic, no recomputation of the CQC sums.
-void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R,
-                             int ld, int ncomp);
+void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R, int ld,
+                             int ncomp);
 
 }  // namespace kavel::recovery

@@ -1,6 +1,6 @@
 // recovery/framework/combine_results: combined element results of one load combination
-#include "combination_state.h"
-#include "services.h"
+#include "framework/combination_state.h"
+#include "framework/services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,8 +128,8 @@ inline void static_part(int nvs, const double* M, const double* results, double*
 }
 }  // namespace
 
-void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R,
-                             int ld, int ncomp) {
+void combine_with_modal_done(const CombinationState& cs, const double* M, const double* results, double* R, int ld,
+                             int ncomp) {
   if (ncomp == 6) {
     static_part<6>(cs.nvs, M, results, R, ld);
   } else {

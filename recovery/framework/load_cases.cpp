@@ -1,5 +1,5 @@
 // recovery/framework/load_cases: parsing, printing and packing of the load combinations
-#include "load_cases.h"
+#include "framework/load_cases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,9 +10,9 @@
 #include <analysislib/system_record.h>
 #include <kavelresult/cqc_file.h>
 
-#include "services.h"
-#include "text_format.h"
-#include "vector_store.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
 
 namespace kavel::recovery {
 
@@ -38,8 +38,8 @@ void default_combinations(const CombinationState& cs, CombinationScratch& sc) {
 namespace {
 
 // Lines of a numbered table: the items in fields, per items to a line, continuation lines indented.
-void table_lines(std::vector<std::string>& out, std::string head, const std::vector<std::string>& items,
-                 int per, int indent) {
+void table_lines(std::vector<std::string>& out, std::string head, const std::vector<std::string>& items, int per,
+                 int indent) {
   std::string line = std::move(head);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0 && i % per == 0) {
@@ -87,7 +87,8 @@ void print_combination_tables(const CombinationState& cs, const CombinationScrat
     table_lines(L, "  COMB.", items, 18, 7);
     for (int n = 0; n < sc.ncomb; ++n) {
       items.clear();
-      for (int i = 0; i < cs.nstat; ++i) items.push_back(fmt_f(sc.STAT[static_cast<std::size_t>(n) * cs.nstat + i], 4, 1));
+      for (int i = 0; i < cs.nstat; ++i)
+        items.push_back(fmt_f(sc.STAT[static_cast<std::size_t>(n) * cs.nstat + i], 4, 1));
       table_lines(L, "  " + fmt_i(n + 1, 3) + "  ", items, 18, 7);
     }
   }
@@ -104,7 +105,10 @@ void print_combination_tables(const CombinationState& cs, const CombinationScrat
     for (int n = 0; n < sc.ncomb; ++n) {
       const double* col = &sc.SEIS[static_cast<std::size_t>(n) * (cs.nseis + 1)];
       double f = col[cs.nseis];
-      const char* rule = std::fabs(f - 1) <= 0.01 ? "E" : std::fabs(f - 2) <= 0.01 ? "A" : std::fabs(f - 3) <= 0.01 ? "Q" : "*";
+      const char* rule = std::fabs(f - 1) <= 0.01   ? "E"
+                         : std::fabs(f - 2) <= 0.01 ? "A"
+                         : std::fabs(f - 3) <= 0.01 ? "Q"
+                                                    : "*";
       items.clear();
       for (int e = 0; e < cs.nseis; ++e) items.push_back(fmt_f(col[e], 5, 1));
       table_lines(L, "  " + fmt_i(n + 1, 3) + blanks(5) + rule + blanks(2), items, 12, 13);
@@ -365,8 +369,7 @@ void read_load_cases(CombinationState& cs, int kind) {
   // Output points are records of the response file, and the combination tables are sized by them: a
   // count the file cannot hold (or a file that is gone) is damage, not a size.
   if (cs.nsup > 0 || cs.nstep > 0) {
-    const int64_t held =
-        std::max(alib::job_file_items(response_file(), 8 * (int64_t{r.int5} + 1)), alib::kSmallCount);
+    const int64_t held = std::max(alib::job_file_items(response_file(), 8 * (int64_t{r.int5} + 1)), alib::kSmallCount);
     alib::checked_count("FORCE-13", "\"DYNAMIC\" Output Points (Control Word 10)", cs.nsup, 0, held);
     alib::checked_count("FORCE-13", "\"STEP\" Output Points (Control Word 12)", cs.nstep, 0, held);
   }

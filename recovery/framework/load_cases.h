@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "combination_state.h"
+#include "framework/combination_state.h"
 
 namespace kavel::recovery {
 

@@ -1,7 +1,7 @@
 // recovery/framework/output_elements: the list of elements whose results are printed (DELE segment)
-#include "output_elements.h"
+#include "framework/output_elements.h"
 
-#include "services.h"
+#include "framework/services.h"
 
 namespace kavel::recovery {
 

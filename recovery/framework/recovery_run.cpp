@@ -1,5 +1,5 @@
 // recovery/framework/recovery_run: the opening and the closing of a recovery program.
-#include "recovery_run.h"
+#include "framework/recovery_run.h"
 
 #include <analysislib/job_files.h>
 #include <analysislib/messages.h>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "load_cases.h"
-#include "services.h"
-#include "text_format.h"
+#include "framework/load_cases.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
 
 namespace kavel::recovery {
 
@@ -58,7 +58,8 @@ void put_banner(int unit, const Banner& b) {
 void put_section_title(const std::string& title) {
   const std::string stars = blanks(5) + repeat("* ", 32);
   for (int u : {ECHO, PRINT})
-    for (const std::string& line : {std::string(), std::string(), stars, blanks(5) + title, stars, std::string(), std::string()})
+    for (const std::string& line :
+         {std::string(), std::string(), stars, blanks(5) + title, stars, std::string(), std::string()})
       put_line(u, line);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "combination_state.h"
-#include "output_elements.h"
-#include "vector_store.h"
+#include "framework/combination_state.h"
+#include "framework/output_elements.h"
+#include "framework/vector_store.h"
 
 namespace kavel::recovery {
 

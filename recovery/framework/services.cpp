@@ -1,5 +1,5 @@
 // recovery/framework/services: the recovery framework's calls into the service library
-#include "services.h"
+#include "framework/services.h"
 
 #include <analysislib/job_files.h>
 #include <analysislib/memory_pool.h>

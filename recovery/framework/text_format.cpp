@@ -1,5 +1,5 @@
 // recovery/framework/text_format: fixed-column number fields of the print files
-#include "text_format.h"
+#include "framework/text_format.h"
 
 #include <analysislib/format.h>
 

@@ -1,5 +1,5 @@
 // recovery/framework/vector_store: displacement vectors of a recovery run, in core or by element blocks
-#include "vector_store.h"
+#include "framework/vector_store.h"
 
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "services.h"
+#include "framework/services.h"
 
 namespace kavel::recovery {
 
@@ -114,8 +114,7 @@ void read_displacement_vectors(VectorStore& vs, const CombinationState& cs) {
       for (int32_t q : fresh) vs.MAP[q - 1] = 0;
       // An element that alone needs more rows than a block holds would be stepped back for ever.
       if (inBlock == 0)
-        coded_stop(2, "FORCES-02",
-                   "Element has more equations than an out-of-core block holds; enlarge the work array",
+        coded_stop(2, "FORCES-02", "Element has more equations than an out-of-core block holds; enlarge the work array",
                    "单元的方程数超过分块容量，请加大工作数组");
       if (!alib::backspace_unit(vs.kunit)) vector_read_error();
       break;

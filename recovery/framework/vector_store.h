@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "combination_state.h"
+#include "framework/combination_state.h"
 
 namespace kavel::recovery {
 
@@ -16,17 +16,17 @@ namespace kavel::recovery {
 // keeping only the marked rows. The record buffer (neq reals) overlaps the last column: the
 // scatter moves a value only to an earlier or the same place, so it may run in place.
 struct VectorStore {
-  int neq = 0;            // equations of the job
+  int neq = 0;  // equations of the job
   int nv = 0;
-  int out_of_core = 0;    // 0 in core, 1 out of core
-  int rows = 0;           // rows per column
-  int64_t taken = 0;      // elements already taken into blocks
-  int64_t elements = 0;   // elements of the group
-  int kunit = 0;          // unit of NAME.K<n> (out of core)
-  double* V = nullptr;    // rows x nv
-  double* BUF = nullptr;  // neq, out of core
-  int32_t* MAP = nullptr; // neq, out of core: 0 not held, else the row (1-based)
-  int64_t next_free = 0;  // first free word after the storage
+  int out_of_core = 0;     // 0 in core, 1 out of core
+  int rows = 0;            // rows per column
+  int64_t taken = 0;       // elements already taken into blocks
+  int64_t elements = 0;    // elements of the group
+  int kunit = 0;           // unit of NAME.K<n> (out of core)
+  double* V = nullptr;     // rows x nv
+  double* BUF = nullptr;   // neq, out of core
+  int32_t* MAP = nullptr;  // neq, out of core: 0 not held, else the row (1-based)
+  int64_t next_free = 0;   // first free word after the storage
 
   // Whether element `index` (0-based, element-file order) starts a new block; in core only the first.
   bool block_starts(int64_t index) const { return out_of_core ? index == taken : index == 0; }

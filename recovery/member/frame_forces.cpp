@@ -1,5 +1,5 @@
 // recovery/member/frame_forces: member forces of frame, steel-frame and tapered-frame groups
-#include "frame_forces.h"
+#include "member/frame_forces.h"
 
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "frame_sections.h"
-#include "rein_data.h"
-#include "section_stresses.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "member/frame_sections.h"
+#include "member/rein_data.h"
+#include "member/section_stresses.h"
 
 namespace kavel::recovery {
 
@@ -86,8 +86,8 @@ class FrameRun {
   CombinationState cs_;
   OutputElements dele_;
   VectorStore vs_;
-  int count_ = 0;      // members of the group
-  int nlc_ = 0;        // static load cases of the job (columns of P in the element file)
+  int count_ = 0;  // members of the group
+  int nlc_ = 0;    // static load cases of the job (columns of P in the element file)
   int O_ = 2, N_ = 0;
   double rmax_ = 0.95;
   bool rein_ = false;
@@ -195,10 +195,12 @@ void FrameRun::banner() {
     else if (N_ == 0)
       put_banner(u, {2, 2, {"* * * *     F R A M E    M E M B E R   F O R C E S      * * * *"}, 4, false});
     else
-      put_banner(u, {2, 2,
+      put_banner(u, {2,
+                     2,
                      {"* *      F R A M E   M E M B E R   F O R C E S   A N D      * *",
                       "* *  S T R E S S E S  A T  S P E C I F I E D  S E C T I O N * *"},
-                     4, false});
+                     4,
+                     false});
     put_line(u, "");
     if (p_.tapered || N_ == 0) {
       put_line(u, " 内 力:");
@@ -451,7 +453,9 @@ void FrameRun::print_members_within() {
     put_line(u, " 内 力 分 量 值 达 到" + fmt_f(rmax_ * 100.0, 5, 1) + "% 最 大 值 的 单 元");
     put_line(u, " 及 其 内 力 值");
     put_line(u, std::string(113, '-'));
-    put_line(u, "    单元号 断面位置号 荷载组合号 内力分量标记     轴力     1-2剪力     1-2弯矩     1-3剪力      1-3弯矩       扭矩");
+    put_line(u,
+             "    单元号 断面位置号 荷载组合号 内力分量标记     轴力     1-2剪力     1-2弯矩     1-3剪力      1-3弯矩  "
+             "     扭矩");
   }
   auto row = [&](int member, int s, int n, const double* F) {
     std::string marks;
@@ -462,8 +466,8 @@ void FrameRun::print_members_within() {
       marks += hit ? '*' : '0';
     }
     if (!any) return;
-    std::string line = fmt_i(member, 8) + blanks(3) + fmt_i(s, 5) + blanks(7) + fmt_i(n, 5) + blanks(6) +
-                       blanks(8 - 6) + marks;
+    std::string line =
+        fmt_i(member, 8) + blanks(3) + fmt_i(s, 5) + blanks(7) + fmt_i(n, 5) + blanks(6) + blanks(8 - 6) + marks;
     for (int c = 0; c < 6; ++c) line += fmt_f(F[c], 12, 3);
     put_line2(ECHO, PRINT, line);
   };

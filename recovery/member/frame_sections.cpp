@@ -1,5 +1,5 @@
 // recovery/member/frame_sections: section forces of frame members from end forces and span loads
-#include "frame_sections.h"
+#include "member/frame_sections.h"
 
 #include <cmath>
 
@@ -120,8 +120,7 @@ void add_load_group(const SpanLoadTable& tab, int g, const double rows[12][3], d
   }
 }
 
-const double GAUSS5_XI[5] = {0.0469100770306678, 0.2307653449471576, 0.5, 0.7692346550528424,
-                             0.9530899229693321};
+const double GAUSS5_XI[5] = {0.0469100770306678, 0.2307653449471576, 0.5, 0.7692346550528424, 0.9530899229693321};
 const double GAUSS5_W[5] = {0.118463442528094, 0.2393143352496828, 0.2844444444444464, 0.2393143352496828,
                             0.118463442528094};
 

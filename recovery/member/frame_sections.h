@@ -18,9 +18,9 @@ namespace kavel::recovery {
 // Load table of the element file: per load group the number of its last load item; per item the
 // number of its last value in D and its type code.
 struct SpanLoadTable {
-  std::vector<int> GLAST;                 // nlgrp
-  std::vector<int> ILAST, ITYPE;          // nlitem
-  std::vector<double> D;                  // nlval
+  std::vector<int> GLAST;         // nlgrp
+  std::vector<int> ILAST, ITYPE;  // nlitem
+  std::vector<double> D;          // nlval
 };
 
 // Direction table rows 1..12 (index 0..11) of three components each, from the member's direction

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "small_members.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "member/small_members.h"
 
 namespace kavel::recovery {
 
@@ -73,8 +73,8 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
   const std::string title = kind == LinkKind::Spring ? "* * * *     S P R I N G   M E M B E R   F O R C E S     * * * *"
                             : kind == LinkKind::Truss
                                 ? "* * * *      T R U S S   M E M B E R   F O R C E S      * * * *"
-                                : "* * * *" + blanks(6) + spaced("TUBEFORCE") + blanks(4) + "M E M B E R    F O R C E S" +
-                                      blanks(6) + "* * * *";
+                                : "* * * *" + blanks(6) + spaced("TUBEFORCE") + blanks(4) +
+                                      "M E M B E R    F O R C E S" + blanks(6) + "* * * *";
   for (int u : {SCREEN, PRINT}) {
     put_banner(u, {2, 2, {title}, 3, false});
     put_line(u, "");
@@ -142,9 +142,11 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
       std::copy(pipe.eq.begin(), pipe.eq.end(), eqs);
       // S is k x n column by column; spread to the leading dimension of 18
       for (int j = 0; j < n; ++j)
-        for (int c = 0; c < k; ++c) S[static_cast<std::size_t>(j) * ld + c] = pipe_values.S[static_cast<std::size_t>(j) * k + c];
+        for (int c = 0; c < k; ++c)
+          S[static_cast<std::size_t>(j) * ld + c] = pipe_values.S[static_cast<std::size_t>(j) * k + c];
       for (int c = 0; c < nlc; ++c)
-        for (int r = 0; r < k; ++r) T[static_cast<std::size_t>(c) * ld + r] = pipe_values.T[static_cast<std::size_t>(c) * k + r];
+        for (int r = 0; r < k; ++r)
+          T[static_cast<std::size_t>(c) * ld + r] = pipe_values.T[static_cast<std::size_t>(c) * k + r];
     }
     const int ncomp = kind == LinkKind::Pipe ? k : 1;
     const bool printed = dele.printed(number);
@@ -187,7 +189,8 @@ void run_link_member_forces(LinkKind kind, int32_t* work, int64_t words) {
         else if (k == 12 || k == 18) {
           auto vals = [&](int first, bool trailing) {
             std::string s;
-            for (int c = 0; c < 6; ++c) s += trailing ? fmt_1pe(Rc[first + c], 10, 3) + " " : " " + fmt_1pe(Rc[first + c], 10, 3);
+            for (int c = 0; c < 6; ++c)
+              s += trailing ? fmt_1pe(Rc[first + c], 10, 3) + " " : " " + fmt_1pe(Rc[first + c], 10, 3);
             return s;
           };
           put_line2(PRINT, ECHO, " " + fmt_i(nc, 4) + blanks(9) + "I " + vals(0, false));

@@ -1,5 +1,5 @@
 // recovery/member/rein_data: design parameters and member data of the reinforcement file NAME.RN
-#include "rein_data.h"
+#include "member/rein_data.h"
 
 #include <analysislib/job_files.h>
 #include <analysislib/unit_system.h>
@@ -7,15 +7,13 @@
 #include <algorithm>
 #include <string>
 
-#include "../framework/services.h"
-#include "../framework/text_format.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
 
 namespace kavel::recovery {
 
 namespace {
-[[noreturn]] void rn_write_error() {
-  coded_stop(2, "FORCE-11", "Error in writing file RN", "写文件 RN 时发生错误");
-}
+[[noreturn]] void rn_write_error() { coded_stop(2, "FORCE-11", "Error in writing file RN", "写文件 RN 时发生错误"); }
 }  // namespace
 
 void ReinMember::read_keys() {
@@ -59,7 +57,11 @@ ReinParameters read_rein_options(int unit_code) {
   DataLines::reals("T", &p.T, 1);
   if (p.fyc == 0.0) p.fyc = p.fy;
 
-  struct Row { const char* label; double value; int kind; };  // kind 0 real, 1 integer, 2 percentage
+  struct Row {
+    const char* label;
+    double value;
+    int kind;
+  };  // kind 0 real, 1 integer, 2 percentage
   const Row rows[] = {
       {" GRADE OF SRUCTURE RESISTANCE AGAINST SEISEMIC -------  =", static_cast<double>(p.grade), 1},
       {" STRENGTH OF STEEL RESISTANCE AGAINST TENSION  -------  =", p.fy, 0},

@@ -15,7 +15,10 @@ struct ReinMember {
   int V = 1;
   double X = 1.0, Y = 1.0;
   double thkt = 0, thkc = 0;
-  void defaults(double length_factor) { *this = ReinMember{}; thkt = thkc = 0.035 * length_factor; }
+  void defaults(double length_factor) {
+    *this = ReinMember{};
+    thkt = thkc = 0.035 * length_factor;
+  }
   void read_keys();  // from the current member line
 };
 

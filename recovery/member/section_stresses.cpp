@@ -1,5 +1,5 @@
 // recovery/member/section_stresses: normal and shear stresses at chosen sections and points of frame members
-#include "section_stresses.h"
+#include "member/section_stresses.h"
 
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../framework/services.h"
-#include "../framework/text_format.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
 
 namespace kavel::recovery {
 
@@ -225,7 +225,8 @@ bool SectionStresses::read_tables(int unit, int nsect, int ntab, int ntpts, int 
     for (int i = 0; i < nsect; ++i) {
       const double* w = &W_[3 * static_cast<std::size_t>(i)];
       if (w[0] == 0.0) continue;
-      put_line2(ECHO, PRINT, blanks(2) + fmt_i(i + 1, 6) + fmt_f(w[0], 16, 3) + fmt_f(w[1], 16, 3) + fmt_f(w[2], 16, 3));
+      put_line2(ECHO, PRINT,
+                blanks(2) + fmt_i(i + 1, 6) + fmt_f(w[0], 16, 3) + fmt_f(w[1], 16, 3) + fmt_f(w[2], 16, 3));
     }
   }
   return true;

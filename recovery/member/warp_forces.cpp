@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "small_members.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "member/small_members.h"
 
 namespace kavel::recovery {
 

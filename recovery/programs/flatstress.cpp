@@ -6,4 +6,6 @@
 
 void run_plane_stresses(int32_t* work, int32_t words) { kavel::recovery::run_plane_stresses(work, words); }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_plane_stresses, {"FLATSTRESS", "FORCE-13"}); }
+int main(int argc, char** argv) {
+  return alib::force_module_main(argc, argv, run_plane_stresses, {"FLATSTRESS", "FORCE-13"});
+}

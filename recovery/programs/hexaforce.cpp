@@ -8,4 +8,6 @@ void run_solid8_forces(int32_t* work, int32_t words) {
   kavel::recovery::run_solid_forces(kavel::recovery::SolidKind::Solid8, work, words);
 }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_solid8_forces, {"HEXAFORCE", "FORCE-13"}); }
+int main(int argc, char** argv) {
+  return alib::force_module_main(argc, argv, run_solid8_forces, {"HEXAFORCE", "FORCE-13"});
+}

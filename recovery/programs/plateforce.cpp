@@ -6,4 +6,6 @@
 
 void run_plate_forces(int32_t* work, int32_t words) { kavel::recovery::run_shell_forces(work, words); }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_plate_forces, {"PLATEFORCE", "FORCE-13"}); }
+int main(int argc, char** argv) {
+  return alib::force_module_main(argc, argv, run_plate_forces, {"PLATEFORCE", "FORCE-13"});
+}

@@ -8,4 +8,6 @@ void run_frame_forces(int32_t* work, int32_t words) {
   kavel::recovery::run_frame_member_forces(kavel::recovery::FrameKind::Tapered, work, words);
 }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_frame_forces, {"TAPERFORCE", "FORCE-13"}); }
+int main(int argc, char** argv) {
+  return alib::force_module_main(argc, argv, run_frame_forces, {"TAPERFORCE", "FORCE-13"});
+}

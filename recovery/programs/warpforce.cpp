@@ -4,8 +4,8 @@
 
 #include "member/small_members.h"
 
-void run_frame_forces(int32_t* work, int32_t words) {
-  kavel::recovery::run_warp_member_forces(work, words);
-}
+void run_frame_forces(int32_t* work, int32_t words) { kavel::recovery::run_warp_member_forces(work, words); }
 
-int main(int argc, char** argv) { return alib::force_module_main(argc, argv, run_frame_forces, {"WARPFORCE", "FORCE-13"}); }
+int main(int argc, char** argv) {
+  return alib::force_module_main(argc, argv, run_frame_forces, {"WARPFORCE", "FORCE-13"});
+}

@@ -6,7 +6,7 @@
 // NAME.U42; with O = 2 the last two are merged into NAME.U43, which the nodal averaging reads back
 // to produce NAME.A14 (global averages, direct access, nine records of nnode reals per combination)
 // and NAME.A41 (averages returned to every element's local axes).
-#include "shell_forces.h"
+#include "shell/shell_forces.h"
 
 #include <analysislib/array_files.h>
 #include <analysislib/element_files.h>
@@ -24,21 +24,21 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "shell_kernels.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "shell/shell_kernels.h"
 
 namespace kavel::recovery {
 
 namespace {
 // Units: NAME.K14 then NAME.A14 on 1, NAME.I14 then NAME.TPF on 2, NAME.U42 then NAME.A41 on 3,
 // NAME.U41 on 4, NAME.P14 then NAME.U43 on 7, NAME.T14 on 8.
-constexpr int K_UNIT = 1, A14_UNIT = 1, I_UNIT = 2, TPF_UNIT = 2, U42_UNIT = 3, A41_UNIT = 3, U41_UNIT = 4,
-              P_UNIT = 7, U43_UNIT = 7, T_UNIT = 8;
+constexpr int K_UNIT = 1, A14_UNIT = 1, I_UNIT = 2, TPF_UNIT = 2, U42_UNIT = 3, A41_UNIT = 3, U41_UNIT = 4, P_UNIT = 7,
+              U43_UNIT = 7, T_UNIT = 8;
 // Equation lists longer than this are damaged records, not shells.
 constexpr int MAX_EQS = 4096;
 
@@ -93,8 +93,8 @@ struct PartOfElement {
 // A combination's opening for one part: its results combined from the part's vector columns (their
 // earthquake columns already filled by combine_modal_cqc) and held finite, the heading printed for a
 // printed element, the combination's number written to NAME.I14.
-void open_combination(const PartOfElement& part, const CombinationState& cs, int c, const double* columns,
-                      double* out, int number, bool printed, const Options& op) {
+void open_combination(const PartOfElement& part, const CombinationState& cs, int c, const double* columns, double* out,
+                      int number, bool printed, const Options& op) {
   combine_with_modal_done(cs, cs.multipliers(c), columns, out, part.rows, part.rows);
   alib::check_finite(std::span<const double>(out, part.rows), part.what, number);
   if (printed) {
@@ -423,7 +423,8 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
         alib::ShellMergedHead mh;
         need(alib::read_fields(U43_UNIT, rec, mh));
         if (c < c0 || c > c1) {
-          const int skip = (mh.membrane() ? 1 + alib::kShellCorners : 0) + (mh.plate() ? 1 + 2 * alib::kShellCorners : 0);
+          const int skip =
+              (mh.membrane() ? 1 + alib::kShellCorners : 0) + (mh.plate() ? 1 + 2 * alib::kShellCorners : 0);
           for (int r = 0; r < skip; ++r) need(alib::skip_record(U43_UNIT));
           continue;
         }
@@ -503,7 +504,8 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
       for (int c = c0; c <= c1; ++c) {
         const double* base = &acc[12 * static_cast<std::size_t>(c - c0) * nnode];
         average_heading(2, "  --- NODAL AVERAGE STRESSES IN LOCAL COORDINATE -------", c,
-                        "  NODE        σ1          σ2         σ12      Q31      Q32", blanks(40) + "M11      M22      M12");
+                        "  NODE        σ1          σ2         σ12      Q31      Q32",
+                        blanks(40) + "M11      M22      M12");
         alib::rewind_unit(TPF_UNIT);
         alib::ShellAxesRecord axes;
         for (alib::FieldRead got; (got = alib::next_fields(TPF_UNIT, rec, axes)) != alib::FieldRead::kEnd;) {
@@ -585,7 +587,8 @@ void run_shell_forces(int32_t* work, int64_t words) {
       if (!alib::write_fields(A41_UNIT, h)) force_write_stop("A41");
     }
     if (op.S != 1) alib::open_direct_file(A14_UNIT, "A14", 1, 0, 0, 0, nnode, 0);
-    if (cs.ncomb > 0 && nnode > 0) shell_nodal_average(nnode, cs.ncomb, static_cast<int>(std::max<long long>(B, 1)), op.S, count);
+    if (cs.ncomb > 0 && nnode > 0)
+      shell_nodal_average(nnode, cs.ncomb, static_cast<int>(std::max<long long>(B, 1)), op.S, count);
     if (op.S >= 1) alib::close_unit(-TPF_UNIT);
     alib::close_unit(-U43_UNIT);
     if (op.S != 1) alib::close_unit(A14_UNIT);

@@ -6,14 +6,14 @@
 // strains on quadrilaterals, a discrete shear triangle otherwise; both sampled at integration points
 // and extrapolated to the corners. Plate, second formulation: five-node hybrid element with seven
 // moment and five shear parameters, evaluated at the corners, centre freedoms eliminated with Tp.
-#include "shell_kernels.h"
+#include "shell/shell_kernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "../framework/services.h"
-#include "shell_kinematics.h"
+#include "framework/services.h"
+#include "kinematics/shell_kinematics.h"
 
 namespace kavel::recovery {
 
@@ -56,7 +56,7 @@ void plate_to_global(const double* P, const double* R, double* G) {
       at(G, 5, r, 12 + 3 * i) = e1[0] * px + e2[0] * py;  // rotation about X
       at(G, 5, r, 12 + 3 * i + 1) = e1[1] * px + e2[1] * py;
       at(G, 5, r, 3 * i + 2) = e1[2] * px + e2[2] * py;  // rotation about Z
-      at(G, 5, r, 3 * i) = e3[0] * pw;                    // translations
+      at(G, 5, r, 3 * i) = e3[0] * pw;                   // translations
       at(G, 5, r, 3 * i + 1) = e3[1] * pw;
       at(G, 5, r, 12 + 3 * i + 2) = e3[2] * pw;
     }

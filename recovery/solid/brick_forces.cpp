@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "principal_stress.h"
-#include "solid_forces.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "solid/principal_stress.h"
+#include "solid/solid_forces.h"
 
 namespace kavel::recovery {
 

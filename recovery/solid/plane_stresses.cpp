@@ -10,8 +10,8 @@
 // stress point or the node number, then the components. With O = 2 the node values are averaged into
 // the direct file NAME.A2: record 9(c-1)+k, k = 1..6 the components (beyond their count 0), 7..9 σmax,
 // σmin, angle (σ1, σ2, σ3 in kind 4), 8 bytes a node.
-#include "plane_stresses.h"
-#include "principal_stress.h"
+#include "solid/plane_stresses.h"
+#include "solid/principal_stress.h"
 
 #include <analysislib/element_files.h>
 #include <analysislib/job_files.h>
@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
 
 namespace kavel::recovery {
 
@@ -58,12 +58,10 @@ constexpr double SLOT_ETA[9] = {1, 1, -1, -1, 1, 0, -1, 0, 0};
 // Slot visiting orders (0-based) and the triangle's extrapolation rows (coefficients of points 2, 3, 4)
 constexpr int QUAD_ORDER[9] = {0, 4, 1, 7, 8, 5, 3, 6, 2};
 constexpr int TRI_ORDER[6] = {0, 3, 1, 5, 4, 2};
-constexpr double TRI_ROW[6][3] = {{-1.29099444848, 1.14549722412, 1.14549722412},
-                                  {1.14549722412, -1.29099444848, 1.14549722412},
-                                  {1.14549722412, 1.14549722412, -1.29099444848},
-                                  {-0.07274861218, -0.07274861218, 1.14549722412},
-                                  {1.14549722412, -0.07274861218, -0.07274861218},
-                                  {-0.07274861218, 1.14549722412, -0.07274861218}};
+constexpr double TRI_ROW[6][3] = {
+    {-1.29099444848, 1.14549722412, 1.14549722412},  {1.14549722412, -1.29099444848, 1.14549722412},
+    {1.14549722412, 1.14549722412, -1.29099444848},  {-0.07274861218, -0.07274861218, 1.14549722412},
+    {1.14549722412, -0.07274861218, -0.07274861218}, {-0.07274861218, 1.14549722412, -0.07274861218}};
 
 // Record A and the record B its kind announces (layouts: analysislib/element_files.h), with the node
 // coordinates by slot and the stress points taken from B's geometry.
@@ -114,8 +112,8 @@ void print_plane_heading(int pk, int S) {
   const std::string a = ax ? "σrr" : "σYY", b = ax ? "σzz" : "σZZ", c = ax ? "σθθ" : "σXX", d = ax ? "σrz" : "σYZ";
   switch (S) {
     case 1:
-      echo(" EL# LD# NODE        " + a + "           " + b + "      " + "     " + c + (ax ? "         " : "           ") +
-           d);
+      echo(" EL# LD# NODE        " + a + "           " + b + "      " + "     " + c +
+           (ax ? "         " : "           ") + d);
       break;
     case 2:
       echo(" EL# LD#");
@@ -155,8 +153,8 @@ struct Options {
 };
 
 // Returns the number of U2 records written.
-long long plane_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs,
-                             const Options& op, int pk, double g, int count, int nstat, int neq, int nnode) {
+long long plane_element_loop(const CombinationState& cs, const OutputElements& dele, VectorStore& vs, const Options& op,
+                             int pk, double g, int count, int nstat, int neq, int nnode) {
   const int NC = pk == 4 ? 6 : 4, rows = 4 * NC;
   const int ncol = cs.nv + cs.nseis;
   const double rg = 1.0 / g;
@@ -303,8 +301,8 @@ void plane_nodal_average(double* cols, int32_t* counts, double* acc, int nnode, 
     alib::rewind_unit(U_UNIT);
     long long read = 0;
     alib::PlaneStressRecord r;
-    for (alib::FieldRead got; (got = alib::next_fields(U_UNIT, rec, r, alib::PlanePoint::kNode, NC)) !=
-                              alib::FieldRead::kEnd;) {
+    for (alib::FieldRead got;
+         (got = alib::next_fields(U_UNIT, rec, r, alib::PlanePoint::kNode, NC)) != alib::FieldRead::kEnd;) {
       ++read;
       if (got == alib::FieldRead::kShort || rec.remaining() != 0 || r.combination < 1 || r.combination > ncomb ||
           r.node < 1 || r.node > nnode)
@@ -398,7 +396,8 @@ void run_plane_stresses(int32_t* work, int64_t words) {
   DataLines::ints("S", &op.S, 1);
   DataLines::ints("O", &op.O, 1);
   if (op.S < 1 || op.S > 4)
-    coded_stop(2, "LIB-03", "Invalid Switch Value: S=" + std::to_string(op.S), "无效的开关值: S=" + std::to_string(op.S));
+    coded_stop(2, "LIB-03", "Invalid Switch Value: S=" + std::to_string(op.S),
+               "无效的开关值: S=" + std::to_string(op.S));
   if (op.O == 2 && (op.S == 2 || op.S == 4)) {
     op.O = 1;
     coded_message(1, "PLANE-04", "Output options conflict", "应力选择输出参数与求节点平均应力指标矛盾");
@@ -428,7 +427,8 @@ void run_plane_stresses(int32_t* work, int64_t words) {
     int32_t* counts = work + 6LL * nnode;
     double* acc = reinterpret_cast<double*>(work + used);
     std::fill(work, work + used + per * B, 0);
-    if (cs.ncomb > 0 && nnode > 0) plane_nodal_average(cols, counts, acc, nnode, cs.ncomb, static_cast<int>(B), pk, records);
+    if (cs.ncomb > 0 && nnode > 0)
+      plane_nodal_average(cols, counts, acc, nnode, cs.ncomb, static_cast<int>(B), pk, records);
     alib::close_unit(A_UNIT);
   }
   if (op.O != 0) alib::close_unit(U_UNIT);

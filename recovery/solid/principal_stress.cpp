@@ -1,12 +1,12 @@
 // recovery/solid/principal_stress: principal stresses and directions of a 3-D stress state
-#include "principal_stress.h"
+#include "solid/principal_stress.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "../framework/services.h"
-#include "../framework/text_format.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
 
 namespace kavel::recovery {
 

@@ -8,7 +8,7 @@
 // writes the direct file NAME.A<n>: record 9(c-1)+k holds component k of every node (8 bytes a node),
 // k = 1..6 the stresses XX YY ZZ XY YZ XZ (or RR, θθ, ZZ, Rθ, θZ, RZ about the Z axis), k = 7..9 the
 // principal stresses σ1 >= σ2 >= σ3; 72 bytes per node per combination in all.
-#include "solid_forces.h"
+#include "solid/solid_forces.h"
 
 #include <analysislib/array_files.h>
 #include <analysislib/element_files.h>
@@ -28,13 +28,13 @@
 #include <thread>
 #include <vector>
 
-#include "../framework/load_cases.h"
-#include "../framework/output_elements.h"
-#include "../framework/recovery_run.h"
-#include "../framework/services.h"
-#include "../framework/text_format.h"
-#include "../framework/vector_store.h"
-#include "principal_stress.h"
+#include "framework/load_cases.h"
+#include "framework/output_elements.h"
+#include "framework/recovery_run.h"
+#include "framework/services.h"
+#include "framework/text_format.h"
+#include "framework/vector_store.h"
+#include "solid/principal_stress.h"
 
 namespace kavel::recovery {
 
@@ -46,10 +46,10 @@ constexpr int MAX_DOF = 63, MAX_POINTS = alib::kMaxSolidForcePoints, MAX_ROWS = 
 
 // The program's own (its name, group keyword and print file are the kind table's).
 struct Variant {
-  int type;              // element type number
-  const char* segment;   // data segment of the options
-  const char* code;      // prefix of the group's own messages
-  int nlist;             // node numbers carried by record A
+  int type;             // element type number
+  const char* segment;  // data segment of the options
+  const char* code;     // prefix of the group's own messages
+  int nlist;            // node numbers carried by record A
   std::string ext(const char* letter) const { return letter + std::to_string(type); }
 };
 
@@ -270,8 +270,7 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
       }
     };
     const std::size_t work_items = stride * static_cast<std::size_t>(b);
-    const unsigned threads =
-        work_items < 20000 ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned threads = work_items < 20000 ? 1u : std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     if (threads == 1) {
       principal_range(0, stride);
     } else {
@@ -283,8 +282,7 @@ void nodal_average_stresses(const Variant& v, SolidKind kind, const std::vector<
     for (int nd = 0; nd < nnode; ++nd) {
       if (counts[nd] == 0) continue;
       const bool print = flags[nd] != 0;
-      if (print)
-        echo("");
+      if (print) echo("");
       if (print)
         echo(" NODE NUMBER = " + fmt_i(nd + 1, 8) + "     NUMBER OF CONNECTED ELEMENTS = " + fmt_i(counts[nd], 8));
       double cs = 1.0, sn = 0.0;

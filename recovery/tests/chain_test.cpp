@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
@@ -51,8 +51,9 @@ TEST(Chain, CantileverAndSimpleBeamClosedForms) {
        [](double x) { return 10.0 * (2.0 - x); }, [](double) { return 10.0; }},
       {"uniform load", frame_job(1, L, "1 R=1 1 1 1 1 1\n", "", 1, "1 PZ=0 -2.5 -1 -2.5\n", "T=9 L=1"), 0.0,
        [](double x) { return 2.5 * (2.0 - x) * (2.0 - x) / 2; }, [](double x) { return 2.5 * (2.0 - x); }},
-      {"rigid zones", frame_job(1, L, "1 R=1 1 1 1 1 1\n", "LOADS\n2 L=1 F=0 0 -10 0 0 0\n", 1, "", "T=4 E=0.3 0.2 L=0"),
-       a, [](double x) { return 10.0 * (2.0 - x); }, [](double) { return 10.0; }},
+      {"rigid zones",
+       frame_job(1, L, "1 R=1 1 1 1 1 1\n", "LOADS\n2 L=1 F=0 0 -10 0 0 0\n", 1, "", "T=4 E=0.3 0.2 L=0"), a,
+       [](double x) { return 10.0 * (2.0 - x); }, [](double) { return 10.0; }},
       {"simple beam", frame_job(1, L, "1 R=1 1 1 1 0 0\n2 R=0 1 1 1 0 0\n", "", 1, "1 PZ=0 -2.5 -1 -2.5\n", "T=1 L=1"),
        0.0, [](double x) { return 2.5 * x * (2.0 - x) / 2; }, [](double x) { return std::fabs(2.5 * (1.0 - x)); }},
   };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
@@ -211,8 +211,8 @@ TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
   const int nmem = 29, nnode = nmem + 1, neq = 6 * nnode, nlc = 3;
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1e-3, 1e-3);
-  FrameFile ff = frame_chain(nmem, nlc, E, A, I, 2 * I, G, J, [](int i) { return 1.0 + 0.1 * i; },
-                             [&] { return 1e3 * u(rng); });
+  FrameFile ff = frame_chain(
+      nmem, nlc, E, A, I, 2 * I, G, J, [](int i) { return 1.0 + 0.1 * i; }, [&] { return 1e3 * u(rng); });
   for (int i = 3; i < nmem; i += 4) ff.members[i].kind = 2;  // some members take only new span loads
   std::vector<std::vector<double>> dis(nlc, std::vector<double>(neq));
   for (auto& v : dis)
@@ -245,7 +245,8 @@ TEST(Beamforce, OutOfCoreGivesIdenticalForceFile) {
 // only what can still reach RMAX of the final maxima and must end as the count from the force file.
 TEST(Beamforce, NearMaximumListSurvivesManyCandidates) {
   const int nmem = 1000, nnode = nmem + 1, neq = 6 * nnode, ncomb = 50;
-  FrameFile ff = frame_chain(nmem, 1, E, A, I, 2 * I, G, J, [](int) { return 1.0; }, [] { return 0.0; });
+  FrameFile ff = frame_chain(
+      nmem, 1, E, A, I, 2 * I, G, J, [](int) { return 1.0; }, [] { return 0.0; });
   std::vector<double> d(neq, 0.0);
   for (int i = 0; i < nnode; ++i) d[6 * static_cast<std::size_t>(i)] = 1e-6 * i * i;  // N_i grows as 2i + 1
   std::string data = std::string(DATA_HEAD) + "FRAME\nO=2\n1\nT=9 G=" + std::to_string(nmem - 1) + "\nCOMB\n";
@@ -372,9 +373,9 @@ TEST(Beamforce, StressesAtSpecifiedSection) {
   std::string print = job.text(job.path("F3"));
   EXPECT_NE(print.find("S T A T I C      M O M E N T"), std::string::npos);
   EXPECT_NE(print.find("S T R E S S E S  A T  S P E C I F I E D"), std::string::npos);
-  EXPECT_NE(print.find("      1111.111      "), std::string::npos);          // M / W1 at section 1
+  EXPECT_NE(print.find("      1111.111      "), std::string::npos);     // M / W1 at section 1
   EXPECT_NE(print.find("     -1111.111"), std::string::npos) << print;  // sigma = -y M / I at y = 0.3
-  EXPECT_NE(print.find("       -83.333"), std::string::npos);         // tau = 1.5 V / A, V = -10
+  EXPECT_NE(print.find("       -83.333"), std::string::npos);           // tau = 1.5 V / A, V = -10
 }
 
 // The reinforcement file: parameters with their defaults in kN-m (a key with the wrong number of

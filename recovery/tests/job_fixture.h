@@ -121,8 +121,8 @@ class JobDir {
     put(696, s.neq);
     put(700, 0);
     std::map<int, int> cw = s.cw;
-    if (!cw.count(1)) cw[1] = 5;         // static solution complete
-    if (!cw.count(6)) cw[6] = 1 << 20;   // work-array size in words
+    if (!cw.count(1)) cw[1] = 5;        // static solution complete
+    if (!cw.count(6)) cw[6] = 1 << 20;  // work-array size in words
     for (auto [k, v] : cw) put(704 + 4 * (k - 1), v);
     Rec rec;
     rec.b = r;
@@ -146,8 +146,8 @@ class JobDir {
     }
   }
   int run(const std::string& program, const std::string& args = "") const {
-    std::string cmd = "cd '" + dir_ + "' && '" + bin_ + "/" + program + "' " + name_ + " " + args + " > " + program +
-                      ".out 2>&1";
+    std::string cmd =
+        "cd '" + dir_ + "' && '" + bin_ + "/" + program + "' " + name_ + " " + args + " > " + program + ".out 2>&1";
     int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }

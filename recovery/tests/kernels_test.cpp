@@ -225,11 +225,11 @@ TEST(Combinations, CqcTwoCasesCorrelatedModes) {
   double results[4] = {4.0, 3.0, 0.0, 0.0};  // one component: modes 1, 2, then the two cases
   combine_modal_cqc(cs, results, 1, 1);
   auto cqc = [&](double a, double b) { return std::sqrt(a * a + b * b + 2 * rho * a * b); };
-  EXPECT_NEAR(results[2], cqc(4.0, 1.5), 1e-12);          // dominant mode 1: positive
-  EXPECT_NEAR(results[3], cqc(-0.8, 6.0), 1e-12);         // dominant mode 2: positive
+  EXPECT_NEAR(results[2], cqc(4.0, 1.5), 1e-12);   // dominant mode 1: positive
+  EXPECT_NEAR(results[3], cqc(-0.8, 6.0), 1e-12);  // dominant mode 2: positive
   cs.CQC[3] = -2.0;
   combine_modal_cqc(cs, results, 1, 1);
-  EXPECT_NEAR(results[3], -cqc(-0.8, -6.0), 1e-12);       // dominant mode 2 now negative
+  EXPECT_NEAR(results[3], -cqc(-0.8, -6.0), 1e-12);  // dominant mode 2 now negative
 }
 
 // The modal combination taken several components at a time gives, component by component, the

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
@@ -51,8 +51,8 @@ TEST(Linkforce, SpringStaticAndCqcEqualsSrss) {
   d[8] = 1e-3;
   job.direct("DIS", {d}, 10);
   std::vector<double> m1(10, 0.0), m2(10, 0.0);
-  m1[4] = 1e-3;   // mode 1: spring force 1
-  m2[8] = 2e-3;   // mode 2: spring force -2
+  m1[4] = 1e-3;  // mode 1: spring force 1
+  m2[8] = 2e-3;  // mode 2: spring force -2
   job.direct("VEC", {m1, m2}, 10);
   const double Q1 = 3.0, Q2 = -4.0;
   job.seq("CQC", {Rec().d(0.0), Rec().i(1).i(2), Rec().d(Q1).d(Q2), Rec().d(1).d(0).d(0).d(1)});
@@ -78,10 +78,10 @@ TEST(Barforce, TwoBarTrussByStatics) {
   job.sys(sys_of(1, 3, 2, "TRUS", 2, 8));
   job.data(std::string(DATA_HEAD) + "TRUSS\nO=1\nDELE\nM=8\n2\n0\n0\n");
   // node C has equations 1 (x) and 2 (y); the supports are restrained
-  job.seq("T8", {Rec().i(4).i(1).i(1).is({0, 0, 1, 2}),
-                 Rec().i(0).d(0.0).ds({0.25, 0, 0, 0}).ds({-k * s, k * s, k * s, -k * s}),
-                 Rec().i(4).i(1).i(2).is({0, 0, 1, 2}),
-                 Rec().i(0).d(0.0).ds({0, 0, 0, 0}).ds({k * s, k * s, -k * s, -k * s})});
+  job.seq(
+      "T8",
+      {Rec().i(4).i(1).i(1).is({0, 0, 1, 2}), Rec().i(0).d(0.0).ds({0.25, 0, 0, 0}).ds({-k * s, k * s, k * s, -k * s}),
+       Rec().i(4).i(1).i(2).is({0, 0, 1, 2}), Rec().i(0).d(0.0).ds({0, 0, 0, 0}).ds({k * s, k * s, -k * s, -k * s})});
   job.direct("DIS", {{0.0, -P * L / EA}}, 2);
   ASSERT_EQ(job.run("barforce"), 0) << job.text("barforce.out");
   LinkForces f = read_link(job, "U8");
@@ -151,10 +151,10 @@ TEST(Warpforce, EndForcesAndReuse) {
 TEST(BadInput, DamagedFilesGiveCodedMessages) {
   struct Case {
     const char* name;
-    int spring_n;          // equations of the spring record
-    int eq;                // its second equation number
-    bool truncate_t;       // element file cut short
-    int dis_records;       // records in NAME.DIS (0: no file)
+    int spring_n;     // equations of the spring record
+    int eq;           // its second equation number
+    bool truncate_t;  // element file cut short
+    int dis_records;  // records in NAME.DIS (0: no file)
     const char* code;
   } cases[] = {
       {"more than six spring equations", 7, 2, false, 1, "FORCE-10"},

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../solid/plane_stresses.h"
-#include "../solid/principal_stress.h"
-#include "solid_fixture.h"
+#include "solid/plane_stresses.h"
+#include "solid/principal_stress.h"
+#include "recovery/tests/solid_fixture.h"
 
 using namespace rtest;
 
@@ -90,8 +90,10 @@ void element_rows(const PlaneJob& pj, const PElem& el, std::vector<double>& S, d
     for (int i = 0; i < nen; ++i)
       for (int d = 0; d < 2; ++d) {
         double e[4] = {};
-        if (d == 0) e[0] = Ny[i], e[3] = Nz[i], e[2] = pj.pk == 0 ? N[i] / y : 0.0;
-        else e[1] = Nz[i], e[3] = Ny[i];
+        if (d == 0)
+          e[0] = Ny[i], e[3] = Nz[i], e[2] = pj.pk == 0 ? N[i] / y : 0.0;
+        else
+          e[1] = Nz[i], e[3] = Ny[i];
         const auto s = stress4(e);
         for (int k = 0; k < 4; ++k) S[(2 * i + d) * 16 + 4 * p + k] = s[k];
       }
@@ -119,7 +121,8 @@ void write_plane_job(JobDir& job, const PlaneJob& pj, const std::string& options
     geo.resize(18, 0.0);
     const int n = static_cast<int>(eqs.size());
     alib::PlaneHead head;
-    head.number = number, head.shape = el.shape, head.count = n, head.kind = el.kind, head.eq.assign(eqs.begin(), eqs.end());
+    head.number = number, head.shape = el.shape, head.count = n, head.kind = el.kind,
+    head.eq.assign(eqs.begin(), eqs.end());
     std::copy(el.slot.begin(), el.slot.end(), head.slots.begin());
     t.push_back(field_record(head));
     k.push_back(Rec().i(n).i(0).i(3).is(eqs));
@@ -246,8 +249,8 @@ TEST(Flatstress, ThickCylinderAgainstLame) {
   for (int e = 0; e < ne; ++e) {
     const int i = 2 * e;
     PElem el;
-    el.slot = {id(i + 2, 2), id(i, 2), id(i, 0), id(i + 2, 0), id(i + 1, 2), id(i, 1), id(i + 1, 0), id(i + 2, 1),
-               id(i + 1, 1)};
+    el.slot = {id(i + 2, 2), id(i, 2),     id(i, 0),     id(i + 2, 0), id(i + 1, 2),
+               id(i, 1),     id(i + 1, 0), id(i + 2, 1), id(i + 1, 1)};
     pj.elems.push_back(el);
   }
   const int n0 = static_cast<int>(pj.nodes.size());
@@ -442,7 +445,7 @@ TEST(Flatstress, PrincipalKernels) {
 TEST(Flatstress, AxisymmetricSixComponentsAndGeometryOnlyRecords) {
   PlaneJob pj = tension_patch();
   pj.pk = 4;
-  for (PNode& n : pj.nodes) n.Y += 1.0;  // off the axis
+  for (PNode& n : pj.nodes) n.Y += 1.0;          // off the axis
   const double st[4] = {30.0, -12.0, 8.0, 5.0};  // rr zz θθ rz
   for (PElem& e : pj.elems)
     for (int p = 0; p < 4; ++p)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 namespace rtest {
 
@@ -58,7 +58,7 @@ inline std::vector<double> flexibility(const std::vector<double>& D) {
 }
 
 inline void write_job(JobDir& job, const Mesh& m, const Material& mat, int nstat, const std::string& options,
-               const std::vector<std::vector<double>>& dis, int work_words = 0) {
+                      const std::vector<std::vector<double>>& dis, int work_words = 0) {
   const int nn = static_cast<int>(m.nodes.size()), neq = 6 * nn;
   SysSpec s = group_sys(nstat, nn, neq, "SHEL", static_cast<int>(m.elems.size()), 14);
   if (work_words > 0) s.cw[6] = work_words;
@@ -82,7 +82,8 @@ inline void write_job(JobDir& job, const Mesh& m, const Material& mat, int nstat
       eqs[3 * i] = m.eq(e.n[i], 0), eqs[3 * i + 1] = m.eq(e.n[i], 1), eqs[3 * i + 2] = m.eq(e.n[i], 5);
       eqs[12 + 3 * i] = m.eq(e.n[i], 3), eqs[12 + 3 * i + 1] = m.eq(e.n[i], 4), eqs[12 + 3 * i + 2] = m.eq(e.n[i], 2);
     }
-    t14.push_back(Rec().i(e.kind).i(e.flag).i(24).is({e.n[0], e.n[1], e.n[2], e.n[3]}).i(0).i(e.mflag).i(number).is(eqs));
+    t14.push_back(
+        Rec().i(e.kind).i(e.flag).i(24).is({e.n[0], e.n[1], e.n[2], e.n[3]}).i(0).i(e.mflag).i(number).is(eqs));
     k14.push_back(Rec().i(24).i(0).i(3).is(eqs));
     if (e.mflag == 3) continue;
     const double c = std::cos(e.alpha), sn = std::sin(e.alpha);
@@ -110,8 +111,18 @@ inline void write_job(JobDir& job, const Mesh& m, const Material& mat, int nstat
     }
     std::vector<double> Db = e.flag != 0 ? flexibility(mat.Db) : mat.Db;
     std::vector<double> Ds = e.flag != 0 ? std::vector<double>{1 / mat.Ds[0], 0, 0, 1 / mat.Ds[3]} : mat.Ds;
-    t14.push_back(Rec().ds(geo).d(T).d(mat.t).ds(mat.Dm).ds(Db).ds(mat.s0).ds(Ds).ds(R).ds(std::vector<double>(48, 0.0))
-                      .ds(Tp).ds(mat.factors));
+    t14.push_back(Rec()
+                      .ds(geo)
+                      .d(T)
+                      .d(mat.t)
+                      .ds(mat.Dm)
+                      .ds(Db)
+                      .ds(mat.s0)
+                      .ds(Ds)
+                      .ds(R)
+                      .ds(std::vector<double>(48, 0.0))
+                      .ds(Tp)
+                      .ds(mat.factors));
   }
   job.seq("T14", t14);
   job.seq("K14", k14);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "shell_fixture.h"
+#include "recovery/tests/shell_fixture.h"
 
 using namespace rtest;
 
@@ -27,7 +27,6 @@ Mesh patch(bool triangles = true) {
   }
   return m;
 }
-
 
 // Symmetric 2 x 2 tensor (xx, yy, xy) seen from axes turned by alpha.
 std::array<double, 3> turn(const std::array<double, 3>& s, double alpha) {
@@ -229,7 +228,8 @@ TEST(Plateforce, RigidFloorGivesTheUnslavedStresses) {
     for (int j = 0; j < 4; ++j)
       for (int k = 0; k < 8; ++k) {
         biggest = std::max(biggest, std::abs(ra[e][0][j].v[k]));
-        EXPECT_NEAR(rb[e][0][j].v[k], ra[e][0][j].v[k], 1e-9) << "element " << e + 1 << " corner " << j + 1 << " value " << k;
+        EXPECT_NEAR(rb[e][0][j].v[k], ra[e][0][j].v[k], 1e-9)
+            << "element " << e + 1 << " corner " << j + 1 << " value " << k;
       }
   EXPECT_GT(biggest, 1e-3);
 }
@@ -244,8 +244,8 @@ TEST(Plateforce, BadInputStopsWithCodedMessages) {
   };
   const std::vector<Case> cases = {
       {"unknown averaging switch", [](Mesh&, Material&, std::string& o) { o = "S=5"; }, nullptr, "LIB-03"},
-      {"clockwise quadrilateral",
-       [](Mesh& m, Material&, std::string&) { std::swap(m.elems[0].n[1], m.elems[0].n[3]); }, nullptr, "SHELL-54"},
+      {"clockwise quadrilateral", [](Mesh& m, Material&, std::string&) { std::swap(m.elems[0].n[1], m.elems[0].n[3]); },
+       nullptr, "SHELL-54"},
       {"clockwise triangle",
        [](Mesh& m, Material&, std::string&) {
          m.elems[3].kind = 2;
@@ -278,7 +278,8 @@ TEST(Plateforce, BadInputStopsWithCodedMessages) {
     write_job(job, m, mat, 1, options, {std::vector<double>(6 * m.nodes.size(), 1e-3)});
     if (c.after) c.after(job);
     EXPECT_EQ(job.run("plateforce"), 2) << c.name << "\n" << job.text("plateforce.out");
-    EXPECT_NE(job.text("plateforce.out").find(c.code), std::string::npos) << c.name << "\n" << job.text("plateforce.out");
+    EXPECT_NE(job.text("plateforce.out").find(c.code), std::string::npos) << c.name << "\n"
+                                                                          << job.text("plateforce.out");
   }
 }
 

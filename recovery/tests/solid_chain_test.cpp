@@ -12,14 +12,15 @@
 #include <map>
 #include <sstream>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
 namespace {
 
 // Natural coordinates of the local corner positions 1..8 of the core's hexahedron; ζ = -1 is the upper face.
-const int NAT[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+const int NAT[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                       {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
 
 std::string block_text(bool rotations, const double p[3], int& nodes) {
   const int nx = 2, ny = 2, nz = 1;

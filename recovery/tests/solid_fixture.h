@@ -17,7 +17,7 @@
 #include <analysislib/element_files.h>
 #include <gtest/gtest.h>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 namespace rtest {
 
@@ -43,8 +43,12 @@ constexpr double SE = 2.0e5, SNU = 0.25;
 // Strains (XX YY ZZ, engineering XY YZ XZ) of an isotropic material under the stresses s.
 inline Stress strain_of(const Stress& s) {
   const double G = SE / (2 * (1 + SNU));
-  return {(s[0] - SNU * (s[1] + s[2])) / SE, (s[1] - SNU * (s[0] + s[2])) / SE, (s[2] - SNU * (s[0] + s[1])) / SE,
-          s[3] / G, s[4] / G, s[5] / G};
+  return {(s[0] - SNU * (s[1] + s[2])) / SE,
+          (s[1] - SNU * (s[0] + s[2])) / SE,
+          (s[2] - SNU * (s[0] + s[1])) / SE,
+          s[3] / G,
+          s[4] / G,
+          s[5] / G};
 }
 
 // Displacement at x of the uniform strain e (symmetric gradient, no rotation).
@@ -85,17 +89,21 @@ inline void hex_shape(Hex kind, const Vec3& p, std::vector<double>& N, std::vect
       if (a != 0 && b != 0 && c != 0) {
         const double s = a * x + b * y + c * z - 2;
         N[i] = (1 + a * x) * (1 + b * y) * (1 + c * z) * s / 8;
-        dN[i] = {a * (1 + b * y) * (1 + c * z) * (s + 1 + a * x) / 8, b * (1 + a * x) * (1 + c * z) * (s + 1 + b * y) / 8,
+        dN[i] = {a * (1 + b * y) * (1 + c * z) * (s + 1 + a * x) / 8,
+                 b * (1 + a * x) * (1 + c * z) * (s + 1 + b * y) / 8,
                  c * (1 + a * x) * (1 + b * y) * (s + 1 + c * z) / 8};
       } else if (a == 0) {
         N[i] = (1 - x * x) * (1 + b * y) * (1 + c * z) / 4;
-        dN[i] = {-2 * x * (1 + b * y) * (1 + c * z) / 4, b * (1 - x * x) * (1 + c * z) / 4, c * (1 - x * x) * (1 + b * y) / 4};
+        dN[i] = {-2 * x * (1 + b * y) * (1 + c * z) / 4, b * (1 - x * x) * (1 + c * z) / 4,
+                 c * (1 - x * x) * (1 + b * y) / 4};
       } else if (b == 0) {
         N[i] = (1 - y * y) * (1 + a * x) * (1 + c * z) / 4;
-        dN[i] = {a * (1 - y * y) * (1 + c * z) / 4, -2 * y * (1 + a * x) * (1 + c * z) / 4, c * (1 - y * y) * (1 + a * x) / 4};
+        dN[i] = {a * (1 - y * y) * (1 + c * z) / 4, -2 * y * (1 + a * x) * (1 + c * z) / 4,
+                 c * (1 - y * y) * (1 + a * x) / 4};
       } else {
         N[i] = (1 - z * z) * (1 + a * x) * (1 + b * y) / 4;
-        dN[i] = {a * (1 - z * z) * (1 + b * y) / 4, b * (1 - z * z) * (1 + a * x) / 4, -2 * z * (1 + a * x) * (1 + b * y) / 4};
+        dN[i] = {a * (1 - z * z) * (1 + b * y) / 4, b * (1 - z * z) * (1 + a * x) / 4,
+                 -2 * z * (1 + a * x) * (1 + b * y) / 4};
       }
     } else {
       // 8-node serendipity face in (ξ, η) times the linear (1 + c ζ) / 2
@@ -126,7 +134,8 @@ inline std::vector<double> hex_stress_matrix(Hex kind, const std::vector<Vec3>& 
   for (std::size_t i = 0; i < X.size(); ++i)
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) J[r][c] += dN[i][r] * X[i][c];
-  const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+  const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                     J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
                      J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
   double Ji[3][3];
   Ji[0][0] = (J[1][1] * J[2][2] - J[1][2] * J[2][1]) / det;
@@ -180,7 +189,8 @@ struct HexMesh {
     const int n = node - 1, i = n % lx(), j = (n / lx()) % ly(), k = n / (lx() * ly());
     const double h = 1.0 / q();
     const double x = i * h, y = j * h, z = k * h;
-    return {origin[0] + x + distort * std::sin(1.3 * y + 0.7 * z), origin[1] + y + distort * std::sin(0.9 * x + 1.1 * z),
+    return {origin[0] + x + distort * std::sin(1.3 * y + 0.7 * z),
+            origin[1] + y + distort * std::sin(0.9 * x + 1.1 * z),
             origin[2] + z + distort * std::cos(0.8 * x + 1.7 * y)};
   }
   int elements() const { return nx * ny * nz; }
@@ -201,10 +211,10 @@ struct HexMesh {
 // Element records of the point-stress solid programs: record A (n, number, kind, equations, node list of
 // `nlist` entries) and record B (centre point first, code 1, then every node; S; element-load stresses).
 struct SolidJob {
-  int nlist = 21;     // 16 for the 16-node incompatible group
-  int flag = 1;       // header record
+  int nlist = 21;  // 16 for the 16-node incompatible group
+  int flag = 1;    // header record
   int nstat = 1;
-  std::vector<int> kind3;                                  // elements (1-based) written with kind 3
+  std::vector<int> kind3;                                 // elements (1-based) written with kind 3
   std::function<double(int elem, int row, int lc)> load;  // element-load stresses, 0 without
 };
 
@@ -288,8 +298,8 @@ inline void quad_shape(int nen, double x, double y, double* N, double* Nx, doubl
 }
 
 struct PlaneElem {
-  int shape = 0;                  // 1 triangle
-  std::vector<int> slots;         // 9 node numbers (0 none)
+  int shape = 0;           // 1 triangle
+  std::vector<int> slots;  // 9 node numbers (0 none)
   int kind = 1;
 };
 

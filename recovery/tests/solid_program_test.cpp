@@ -12,8 +12,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "../solid/principal_stress.h"
-#include "solid_fixture.h"
+#include "solid/principal_stress.h"
+#include "recovery/tests/solid_fixture.h"
 
 using namespace rtest;
 
@@ -43,8 +43,8 @@ std::array<double, 3> eigenvalues(const Stress& s) {
   const double p = std::sqrt(p2 / 6);
   if (p == 0) return {q, q, q};
   const double b[6] = {(s[0] - q) / p, (s[1] - q) / p, (s[2] - q) / p, s[3] / p, s[4] / p, s[5] / p};
-  const double det = b[0] * (b[1] * b[2] - b[4] * b[4]) - b[3] * (b[3] * b[2] - b[4] * b[5]) +
-                     b[5] * (b[3] * b[4] - b[1] * b[5]);
+  const double det =
+      b[0] * (b[1] * b[2] - b[4] * b[4]) - b[3] * (b[3] * b[2] - b[4] * b[5]) + b[5] * (b[3] * b[4] - b[1] * b[5]);
   const double r = std::clamp(det / 2, -1.0, 1.0), phi = std::acos(r) / 3;
   const double e1 = q + 2 * p * std::cos(phi), e3 = q + 2 * p * std::cos(phi + 2 * M_PI / 3);
   return {e1, 3 * q - e1 - e3, e3};
@@ -115,9 +115,11 @@ std::vector<std::array<double, 3>> printed_principals(const std::string& text) {
   std::vector<std::array<double, 3>> out;
   for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
     const std::string& l = lines[i];
-    if (l.size() != 79 || l.compare(0, 43, blanks(43)) != 0 || (l.find("E+") == std::string::npos && l.find("E-") == std::string::npos))
+    if (l.size() != 79 || l.compare(0, 43, blanks(43)) != 0 ||
+        (l.find("E+") == std::string::npos && l.find("E-") == std::string::npos))
       continue;
-    out.push_back({std::stod(l.substr(43, 12)), std::stod(lines[i + 1].substr(43, 12)), std::stod(lines[i + 2].substr(43, 12))});
+    out.push_back(
+        {std::stod(l.substr(43, 12)), std::stod(lines[i + 1].substr(43, 12)), std::stod(lines[i + 2].substr(43, 12))});
   }
   return out;
 }
@@ -275,7 +277,8 @@ TEST(SolidPrograms, NodalMeanAndPrintSelections) {
   EXPECT_NE(f.find(" ELEMENT NUMBER =        2"), std::string::npos);
   std::string printed;
   for (int nd = 1; nd <= m.nnode(); ++nd)
-    if (f.find(" NODE NUMBER = " + std::string(7 - (nd > 9), ' ') + std::to_string(nd) + "     NUMBER") != std::string::npos)
+    if (f.find(" NODE NUMBER = " + std::string(7 - (nd > 9), ' ') + std::to_string(nd) + "     NUMBER") !=
+        std::string::npos)
       printed += std::to_string(nd) + " ";
   EXPECT_EQ(printed, "5 7 9 ");
 }
@@ -358,7 +361,8 @@ TEST(SolidPrograms, DamagedElementFilesAndKindThree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     JobDir job;
-    write_solid_job(job, m, SolidJob{}, k.word, k.type, data_file(k, "O=2"), {std::vector<double>(3 * m.nnode(), 1e-3)});
+    write_solid_job(job, m, SolidJob{}, k.word, k.type, data_file(k, "O=2"),
+                    {std::vector<double>(3 * m.nnode(), 1e-3)});
     auto recs = as_recs(job.records("T17"));
     c.damage(recs);
     job.seq("T17", recs);

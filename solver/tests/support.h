@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "memory_io.h"
-#include "sparse.h"
-#include "symbolic.h"
+#include "solver/memory_io.h"
+#include "solver/sparse.h"
+#include "symbolic/symbolic.h"
 
 namespace kt {
 
@@ -40,7 +40,8 @@ inline Model grid(int nx, int ny, int nz, int width, unsigned seed = 1) {
       for (int i = 0; i < ex; ++i) {
         std::vector<int> e;
         for (int c = 0; c < 8; ++c) {
-          int ii = std::min(i + (c & 1), nx - 1), jj = std::min(j + ((c >> 1) & 1), ny - 1), kk = std::min(k + (c >> 2), nz - 1);
+          int ii = std::min(i + (c & 1), nx - 1), jj = std::min(j + ((c >> 1) & 1), ny - 1),
+              kk = std::min(k + (c >> 2), nz - 1);
           int v = id(ii, jj, kk);
           if (std::find(e.begin(), e.end(), v) == e.end()) e.push_back(v);
         }
@@ -97,8 +98,17 @@ struct Loaded {
   std::vector<double, kavel::solver::BigAllocator<double>> reals;
 
   Loaded(const sym::SymbolicData& d, const sym::StiffnessValues& K, int C, int S) {
-    st.neq = d.neq; st.ns = d.ns; st.w43 = d.w43; st.w44 = d.w44; st.w45 = d.w45; st.w46 = d.w46;
-    st.w47 = d.w47; st.w48 = d.w48; st.w49 = d.w49; st.w50 = d.w50; st.solve_length = d.neq;
+    st.neq = d.neq;
+    st.ns = d.ns;
+    st.w43 = d.w43;
+    st.w44 = d.w44;
+    st.w45 = d.w45;
+    st.w46 = d.w46;
+    st.w47 = d.w47;
+    st.w48 = d.w48;
+    st.w49 = d.w49;
+    st.w50 = d.w50;
+    st.solve_length = d.neq;
     st.io = &io;
     arrays = std::make_unique<SparseArrays>(st);
     auto iax = sym::iax_records(d);

@@ -13,7 +13,7 @@
 
 #include <analysislib/run_context.h>
 
-#include "support.h"
+#include "solver/tests/support.h"
 
 namespace {
 
@@ -87,28 +87,28 @@ TEST(SparseFactor, RebuiltProductEqualsMatrixForEveryLayout) {
   alib::RunScope scope;
   const Model m = grid(5, 4, 3, 0, 11);
   const Variant variants[] = {
-      {sym::Ordering::Metis, 1 << 20, 30, 30}, {sym::Ordering::Metis, 300, 3, 2},
+      {sym::Ordering::Metis, 1 << 20, 30, 30},   {sym::Ordering::Metis, 300, 3, 2},
       {sym::Ordering::MinimumDegree, 500, 1, 1}, {sym::Ordering::Natural, 200, 4, 30},
       {sym::Ordering::Metis, 120, 2, 5},
   };
   for (const char* isa : {"base", "avx2", "avx512"}) {
-  if (!kavel::solver::use_kernels(isa)) continue;
-  for (const auto& v : variants) {
-    sym::SymbolicOptions opt;
-    opt.ordering = v.ordering;
-    opt.block_reals = v.block_reals;
-    opt.block_entries = 40;
-    opt.pattern_ints = 25;
-    const auto d = sym::prepare(m.graph, opt);
-    sym::StiffnessValues K(d);
-    fill(m, d, K, 0.5);
-    Loaded run(d, K, v.C, v.S);
-    testing::internal::CaptureStdout();
-    run.factor();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(run.st.zero_count, 0);
-    EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C << " kernels " << isa;
-  }
+    if (!kavel::solver::use_kernels(isa)) continue;
+    for (const auto& v : variants) {
+      sym::SymbolicOptions opt;
+      opt.ordering = v.ordering;
+      opt.block_reals = v.block_reals;
+      opt.block_entries = 40;
+      opt.pattern_ints = 25;
+      const auto d = sym::prepare(m.graph, opt);
+      sym::StiffnessValues K(d);
+      fill(m, d, K, 0.5);
+      Loaded run(d, K, v.C, v.S);
+      testing::internal::CaptureStdout();
+      run.factor();
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(run.st.zero_count, 0);
+      EXPECT_LE(rebuild_error(d, K, run), 1e-12) << "blocks " << d.w48 << " C " << v.C << " kernels " << isa;
+    }
   }
   kavel::solver::use_kernels(nullptr);
 }
@@ -302,15 +302,17 @@ struct Forward : kavel::solver::SolverIO {
   std::condition_variable cv;
   std::set<std::thread::id> writers;
   int64_t refused = 0;  // record whose write fails (0: none)
-  bool read(int unit, int64_t record, void* data, int64_t bytes) override { return to->read(unit, record, data, bytes); }
+  bool read(int unit, int64_t record, void* data, int64_t bytes) override {
+    return to->read(unit, record, data, bytes);
+  }
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override {
     return to->write(unit, record, data, bytes);
   }
   bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) override {
     return to->read_parts(unit, record, head, head_bytes, tail, tail_bytes);
   }
-  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail,
-                   int64_t tail_bytes, int64_t bytes) override {
+  bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail, int64_t tail_bytes,
+                   int64_t bytes) override {
     if (concurrent) {
       std::unique_lock<std::mutex> lock(m);
       writers.insert(std::this_thread::get_id());
@@ -374,8 +376,8 @@ TEST(SparseFactor, RecordsWrittenOnSeveralThreadsEqualOneWriter) {
     one.concurrent = false;
     const auto want = outcome(one_run, one);
     for (const int64_t reserve : {int64_t(0), INT64_MAX}) {
-      const std::string what = std::string(block_reals > 0 ? "out of core" : "in core") +
-                               (reserve == 0 ? ", readied" : ", not readied");
+      const std::string what =
+          std::string(block_reals > 0 ? "out of core" : "in core") + (reserve == 0 ? ", readied" : ", not readied");
       Loaded run(d, K, C, C);
       run.st.reserve_bytes = reserve;
       Forward counted;

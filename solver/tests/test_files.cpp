@@ -11,8 +11,8 @@
 #include <iterator>
 #include <map>
 
-#include "static_solve.h"
-#include "support.h"
+#include "solver/static_solve.h"
+#include "solver/tests/support.h"
 
 namespace {
 
@@ -64,7 +64,12 @@ TEST(SolverFiles, CheckerReadsBackEveryInvariantAndTheMatrix) {
     }
   // A re-created file is truncated: a long stale file of the same name loses its tail.
   const auto size = std::filesystem::file_size("FRAME1.KX");
-  { std::FILE* f = std::fopen("FRAME1.KX", "ab"); std::vector<char> junk(1 << 16, 7); std::fwrite(junk.data(), 1, junk.size(), f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen("FRAME1.KX", "ab");
+    std::vector<char> junk(1 << 16, 7);
+    std::fwrite(junk.data(), 1, junk.size(), f);
+    std::fclose(f);
+  }
   sym::write_solver_files(d, K, nullptr);
   EXPECT_EQ(std::filesystem::file_size("FRAME1.KX"), size);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #define KAVEL_ISA ref
-#include "kernels.h"
+#include "solver/kernels.h"
 
 namespace {
 
@@ -25,7 +25,10 @@ struct Fixture {
     for (int s = 1; s <= 8; ++s) SUPER1[s] = SUPER1[s - 1] + widths[s];
     const int rows[6] = {1, 3, 4, 5, 7, 8};
     const int runs[6] = {0, 2, 1, 0, 1, 0};
-    for (int k = 0; k < 6; ++k) { list.push_back(rows[k]); list.push_back(runs[k]); }
+    for (int k = 0; k < 6; ++k) {
+      list.push_back(rows[k]);
+      list.push_back(runs[k]);
+    }
     n = 6;
     m = w;
     for (int k = 1; k < 6; ++k) m += widths[rows[k]];
@@ -52,12 +55,17 @@ TEST(Kernels, UpdateMembersFollowTheReference) {
       const int rows[5] = {1, 3, 5, 7, 8};
       const int runs[5] = {0, 0, 0, 1, 0};
       src.list.clear();
-      for (int k = 0; k < 5; ++k) { src.list.push_back(rows[k]); src.list.push_back(runs[k]); }
+      for (int k = 0; k < 5; ++k) {
+        src.list.push_back(rows[k]);
+        src.list.push_back(runs[k]);
+      }
       src.n = 5;
       src.m = ws + wt + 2 + 1 + 4;
       const int ms = src.m, mt = wt + 2 + 1 + 4 + 3;  // target rows: J, 5, 7, 8 and a row it alone has
       std::vector<int32_t> U1(9, 0);
-      U1[5] = wt; U1[7] = wt + 2; U1[8] = wt + 3;
+      U1[5] = wt;
+      U1[7] = wt + 2;
+      U1[8] = wt + 3;
       const auto S = random(size_t(ws) * ms, 1);
       auto T = random(size_t(wt) * mt, 2), R = T;
       const int p = 2, q = ws;  // J is entry 2 of the source list, its rows follow the source's own
@@ -122,7 +130,12 @@ TEST(Kernels, BatchUpdateGivesTheUpdatesOneAfterTheOther) {
             const int m[4] = {0, w1 + w2 + w3 + 315, w2 + w3 + 315, w3 + 315};
             const int row[4] = {0, 0, w1, w1 + w2};  // each target's first row in J1's numbering
             std::vector<int32_t> U1(9, 0);
-            U1[3] = w1; U1[4] = w1 + w2; U1[5] = w1 + w2 + w3; U1[6] = U1[5] + 300; U1[7] = U1[6] + 1; U1[8] = U1[7] + 9;
+            U1[3] = w1;
+            U1[4] = w1 + w2;
+            U1[5] = w1 + w2 + w3;
+            U1[6] = U1[5] + 300;
+            U1[7] = U1[6] + 1;
+            U1[8] = U1[7] + 9;
             const auto S = random(size_t(ws) * ms, 8);
             std::vector<double> J[4], R[4];
             for (int i = 1; i <= 3; ++i) R[i] = J[i] = random(size_t(w[i]) * m[i], 8 + i);
@@ -177,7 +190,11 @@ TEST(Kernels, FusedSourcesGiveTheirUpdatesOneAfterTheOther) {
         const int m[4] = {0, tw[0] + tw[1] + tw[2] + 315, tw[1] + tw[2] + 315, tw[2] + 315};
         const int row[4] = {0, 0, tw[0], tw[0] + tw[1]};
         std::vector<int32_t> U1(9, 0);
-        U1[3] = tw[0]; U1[4] = tw[0] + tw[1]; U1[5] = U1[4] + tw[2]; U1[6] = U1[5] + 300; U1[7] = U1[6] + 1;
+        U1[3] = tw[0];
+        U1[4] = tw[0] + tw[1];
+        U1[5] = U1[4] + tw[2];
+        U1[6] = U1[5] + 300;
+        U1[7] = U1[6] + 1;
         U1[8] = U1[7] + 9;
         std::vector<double> J[4], R[4];
         for (int i = 1; i <= 3; ++i) R[i] = J[i] = random(size_t(w[i]) * m[i], 20 + i);
@@ -234,7 +251,11 @@ TEST(Kernels, UpdateWindowsTogetherGiveTheWholeUpdate) {
       const std::vector<int32_t> list = {1, 0, 2, 0, 3, 1, 4, 0, 5, 0, 7, 0};
       const int n = 6, p = 2, q = ws, ms = ws + wt + 28 + 13 + 9, mt = wt + 51;
       std::vector<int32_t> U1(8, 0);
-      U1[3] = wt; U1[4] = wt + 23; U1[5] = wt + 28; U1[6] = wt + 41; U1[7] = wt + 42;
+      U1[3] = wt;
+      U1[4] = wt + 23;
+      U1[5] = wt + 28;
+      U1[6] = wt + 41;
+      U1[7] = wt + 42;
       const auto S = random(size_t(ws) * ms, 3);
       const auto T0 = random(size_t(wt) * mt, 4);
       auto whole = T0;
@@ -253,7 +274,8 @@ TEST(Kernels, UpdateWindowsTogetherGiveTheWholeUpdate) {
             const int f = stretches_from_row(runs.data(), count, 0, lo);
             kUpdateWindow[pick(ws, wt)](S.data(), T.data(), q, ms, mt, tc.data(), runs.data() + f, count - f, lo, hi);
           }
-          EXPECT_EQ(T, whole) << "ws " << ws << " wt " << wt << " windows of " << size << (backwards ? " backwards" : "");
+          EXPECT_EQ(T, whole) << "ws " << ws << " wt " << wt << " windows of " << size
+                              << (backwards ? " backwards" : "");
         }
     }
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "support.h"
+#include "solver/tests/support.h"
 
 #ifdef KAVEL_HAVE_LAPACK
 extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
@@ -54,25 +54,42 @@ std::vector<double> beam(const std::array<double, 3>& a, const std::array<double
   const double L = std::sqrt(ex[0] * ex[0] + ex[1] * ex[1] + ex[2] * ex[2]);
   for (double& v : ex) v /= L;
   double up[3] = {0, 0, 1};
-  if (std::fabs(ex[2]) > 0.9) { up[0] = 1; up[2] = 0; }
+  if (std::fabs(ex[2]) > 0.9) {
+    up[0] = 1;
+    up[2] = 0;
+  }
   double ez[3] = {ex[1] * up[2] - ex[2] * up[1], ex[2] * up[0] - ex[0] * up[2], ex[0] * up[1] - ex[1] * up[0]};
   const double nz = std::sqrt(ez[0] * ez[0] + ez[1] * ez[1] + ez[2] * ez[2]);
   for (double& v : ez) v /= nz;
   double ey[3] = {ez[1] * ex[2] - ez[2] * ex[1], ez[2] * ex[0] - ez[0] * ex[2], ez[0] * ex[1] - ez[1] * ex[0]};
   double k[12][12] = {};
-  auto put = [&](int i, int j, double v) { k[i][j] += v; if (i != j) k[j][i] += v; };
+  auto put = [&](int i, int j, double v) {
+    k[i][j] += v;
+    if (i != j) k[j][i] += v;
+  };
   const double ea = E * A / L, gj = G * J / L;
-  put(0, 0, ea); put(6, 6, ea); put(0, 6, -ea);
-  put(3, 3, gj); put(9, 9, gj); put(3, 9, -gj);
+  put(0, 0, ea);
+  put(6, 6, ea);
+  put(0, 6, -ea);
+  put(3, 3, gj);
+  put(9, 9, gj);
+  put(3, 9, -gj);
   // bending in the x-y plane (v, θz) and the x-z plane (w, θy)
   for (int plane = 0; plane < 2; ++plane) {
     const double I = plane == 0 ? Iz : Iy;
     const int v = plane == 0 ? 1 : 2, t = plane == 0 ? 5 : 4;
     const double s = plane == 0 ? 1.0 : -1.0;
     const double c1 = 12 * E * I / (L * L * L), c2 = 6 * E * I / (L * L), c3 = 4 * E * I / L, c4 = 2 * E * I / L;
-    put(v, v, c1); put(v + 6, v + 6, c1); put(v, v + 6, -c1);
-    put(v, t, s * c2); put(v, t + 6, s * c2); put(v + 6, t, -s * c2); put(v + 6, t + 6, -s * c2);
-    put(t, t, c3); put(t + 6, t + 6, c3); put(t, t + 6, c4);
+    put(v, v, c1);
+    put(v + 6, v + 6, c1);
+    put(v, v + 6, -c1);
+    put(v, t, s * c2);
+    put(v, t + 6, s * c2);
+    put(v + 6, t, -s * c2);
+    put(v + 6, t + 6, -s * c2);
+    put(t, t, c3);
+    put(t + 6, t + 6, c3);
+    put(t, t + 6, c4);
   }
   double R[3][3] = {{ex[0], ex[1], ex[2]}, {ey[0], ey[1], ey[2]}, {ez[0], ez[1], ez[2]}};
   std::vector<double> T(144, 0.0), out(144, 0.0);
@@ -101,7 +118,10 @@ TEST(SparsePivots, FreeFrameHasExactlySixZeroPivots) {
     for (const auto& m : f.members) {
       const auto ke = beam(f.xyz[m[0]], f.xyz[m[1]]);
       int eqs[12];
-      for (int q = 0; q < 6; ++q) { eqs[q] = d.first_eq[m[0]] + q + 1; eqs[6 + q] = d.first_eq[m[1]] + q + 1; }
+      for (int q = 0; q < 6; ++q) {
+        eqs[q] = d.first_eq[m[0]] + q + 1;
+        eqs[6 + q] = d.first_eq[m[1]] + q + 1;
+      }
       K.add_element(eqs, 12, ke.data());
     }
     for (int C : {30, 2}) {
@@ -178,9 +198,9 @@ TEST(SparsePivots, PivotModesTable) {
     const char* what;
     double d1, a, d2;
     int mode;
-    int count;       // zero-pivot count after the factorization
-    double dia2;     // reciprocal pivot of equation 2
-    bool stops;      // the run ends with XSOLVE-05
+    int count;         // zero-pivot count after the factorization
+    double dia2;       // reciprocal pivot of equation 2
+    bool stops;        // the run ends with XSOLVE-05
     const char* line;  // a report line that must appear
   };
   const double a9 = std::sqrt(1.0e12 - 1.0e3);  // pivot 2 = 1e6 − a²/1e6 = 1e-3: nine figures lost
@@ -232,7 +252,11 @@ TEST(SparseSetup, InconsistentSymbolicDataStopsTheRun) {
     std::function<void(sym::IaxRecords&)> spoil;
   };
   const Case cases[] = {
-      {"width of seven", [&](sym::IaxRecords& r) { for (int s = 1; s <= ns; ++s) r.rec2[s] += s; r.rec2[ns] = d.neq; }},
+      {"width of seven",
+       [&](sym::IaxRecords& r) {
+         for (int s = 1; s <= ns; ++s) r.rec2[s] += s;
+         r.rec2[ns] = d.neq;
+       }},
       {"short record", [](sym::IaxRecords& r) { r.rec4.resize(r.rec4.size() / 2); }},
       {"count differs from control word", [](sym::IaxRecords& r) { r.rec3[2] += 1; }},
       {"LINK not a permutation", [](sym::IaxRecords& r) { r.rec1[0] = r.rec1[1]; }},
@@ -246,8 +270,17 @@ TEST(SparseSetup, InconsistentSymbolicDataStopsTheRun) {
   for (const auto& c : cases) {
     alib::RunScope scope;
     SparseState st;
-    st.neq = d.neq; st.ns = ns; st.w43 = d.w43; st.w44 = d.w44; st.w45 = d.w45; st.w46 = d.w46;
-    st.w47 = d.w47; st.w48 = d.w48; st.w49 = d.w49; st.w50 = d.w50; st.solve_length = d.neq;
+    st.neq = d.neq;
+    st.ns = ns;
+    st.w43 = d.w43;
+    st.w44 = d.w44;
+    st.w45 = d.w45;
+    st.w46 = d.w46;
+    st.w47 = d.w47;
+    st.w48 = d.w48;
+    st.w49 = d.w49;
+    st.w50 = d.w50;
+    st.solve_length = d.neq;
     SparseArrays arrays(st);
     auto r = good;
     c.spoil(r);
@@ -264,8 +297,17 @@ TEST(SparseSetup, InconsistentSymbolicDataStopsTheRun) {
   }
   alib::RunScope scope;
   SparseState st;
-  st.neq = d.neq; st.ns = ns; st.w43 = d.w43; st.w44 = d.w44; st.w45 = d.w45; st.w46 = d.w46;
-  st.w47 = d.w47; st.w48 = d.w48; st.w49 = d.w49; st.w50 = d.w50; st.solve_length = d.neq;
+  st.neq = d.neq;
+  st.ns = ns;
+  st.w43 = d.w43;
+  st.w44 = d.w44;
+  st.w45 = d.w45;
+  st.w46 = d.w46;
+  st.w47 = d.w47;
+  st.w48 = d.w48;
+  st.w49 = d.w49;
+  st.w50 = d.w50;
+  st.solve_length = d.neq;
   SparseArrays arrays(st);
   EXPECT_NO_THROW(kavel::solver::load_symbolic(st, good.rec1, good.rec2, good.rec3, good.rec4));
 }

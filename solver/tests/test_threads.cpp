@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "support.h"
+#include "solver/tests/support.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct Lines : kavel::solver::SolverReports {
 // Everything a factorization leaves behind that a later step reads.
 struct Outcome {
   std::vector<unsigned char> blocks;  // the factored records, back to back
-  std::vector<double> dia, x, x7;  // solutions of 3 columns, and of 7 forward and back apart
+  std::vector<double> dia, x, x7;     // solutions of 3 columns, and of 7 forward and back apart
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
@@ -49,7 +49,7 @@ struct Knobs {
   int64_t chain_share_bytes = 0;
   int64_t batch_cache_bytes = 0;
   double zero_threshold = 8.0;
-  int64_t solve_work = 0;  // every block with groups enough solved on the threads
+  int64_t solve_work = 0;   // every block with groups enough solved on the threads
   bool solve_apart = true;  // also solve 7 columns with forward reduction and back substitution apart
 };
 
@@ -189,7 +189,8 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     // One thread with the rows of its batches of chain targets cut into the smallest windows.
     Knobs small;
     small.batch_cache_bytes = 1;
-    expect_same(run_with(d, K, c.C, 1, c.mode, small), one, std::string(c.what) + ", 1 thread, batch windows of 8 rows");
+    expect_same(run_with(d, K, c.C, 1, c.mode, small), one,
+                std::string(c.what) + ", 1 thread, batch windows of 8 rows");
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
   EXPECT_GT(solved, 0);  // solves of blocks on several threads
@@ -290,91 +291,103 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   };
   int chained = 0, split = 0, outer = 0;
   for (const char* isa : {"", "base", "avx2"}) {
-  if (!kavel::solver::use_kernels(isa)) continue;
-  for (const auto& c : cases) {
-    sym::SymbolicOptions opt;
-    opt.block_reals = c.block_reals;
-    const auto d = sym::prepare(c.model.graph, opt);
-    sym::StiffnessValues K(d);
-    fill(c.model, d, K, 0.5);
-    // Pivots: none lost; the few that lose the most figures zeroed (mode 0) or reported (mode 2);
-    // the first of them stops the pass (mode 1). The threshold is found on the serial pass.
-    double lossy = 8.0;
-    for (double lo = 0.0, hi = 8.0, k = 0; k < 40; ++k) {
-      Knobs one;
-      one.zero_threshold = 0.5 * (lo + hi);
-      one.solve_apart = false;
-      const int zeros = run_with(d, K, c.C, 1, 0, one).zero_count;
-      if (zeros >= 2 && zeros <= 5) {
-        lossy = one.zero_threshold;
-        break;
+    if (!kavel::solver::use_kernels(isa)) continue;
+    for (const auto& c : cases) {
+      sym::SymbolicOptions opt;
+      opt.block_reals = c.block_reals;
+      const auto d = sym::prepare(c.model.graph, opt);
+      sym::StiffnessValues K(d);
+      fill(c.model, d, K, 0.5);
+      // Pivots: none lost; the few that lose the most figures zeroed (mode 0) or reported (mode 2);
+      // the first of them stops the pass (mode 1). The threshold is found on the serial pass.
+      double lossy = 8.0;
+      for (double lo = 0.0, hi = 8.0, k = 0; k < 40; ++k) {
+        Knobs one;
+        one.zero_threshold = 0.5 * (lo + hi);
+        one.solve_apart = false;
+        const int zeros = run_with(d, K, c.C, 1, 0, one).zero_count;
+        if (zeros >= 2 && zeros <= 5) {
+          lossy = one.zero_threshold;
+          break;
+        }
+        (zeros > 5 ? lo : hi) = one.zero_threshold;
       }
-      (zeros > 5 ? lo : hi) = one.zero_threshold;
-    }
-    ASSERT_LT(lossy, 8.0) << c.what;
-    for (const auto& [mode, threshold] : {std::pair{0, 8.0}, {0, lossy}, {1, lossy}, {2, lossy}, {0, lossy * 0.7}}) {
-      Knobs serial;
-      serial.zero_threshold = threshold;
-      const Outcome one = run_with(d, K, c.C, 1, mode, serial);
-      // Windows of `rows` rows, or (cache > 0) of as many from rows_min to `rows` as keep each
-      // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
-      // size from chain to chain.
-      // split_rows > 0: own rows in ranges of that many rows or more, whatever their work.
-      // share > 0: chains whose windows' source rows exceed it per target take fewer rows than
-      // rows_min (down to a quarter), so the windows differ in size again.
-      struct Chains {
-        int threads, targets, rows, rows_min = 64;
-        int64_t cache = 0;
-        int split_rows = 0;
-        int64_t share = 0;
-      };
-      // The chains do not change the solve: the first four settings (2, 3 and 8 threads) solve on the
-      // threads, also forward and back apart; the others on one thread, to keep the test cheap.
-      int setting = 0;
-      // The tenth: long chains that must shorten near the root to keep two of the smallest windows
-      // below them.
-      for (const Chains& ch : {Chains{2, 0, 1}, {2, 2, 1}, {3, 3, 5}, {8, 1, 3}, {8, 5, 7}, {3, 16, 4}, {8, 32, 2},
-                               {8, 32, 13, 2, 3000}, {4, 8, 11, 5, 20000}, {4, 32, 64, 3}, {2, 16, 4, 64, 0, 6},
-                               {8, 32, 13, 2, 3000, 6}, {4, 8, 11, 5, 20000, 9}, {8, 64, 64, 3, 0, 1},
-                               {8, 32, 64, 12, 500, 0, 2000}, {3, 16, 64, 9, 500, 6, 5000}}) {
-        const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
-        Knobs k = serial;
-        if (setting++ >= 4) {
-          k.solve_apart = false;
-          k.solve_work = INT64_MAX;
+      ASSERT_LT(lossy, 8.0) << c.what;
+      for (const auto& [mode, threshold] : {std::pair{0, 8.0}, {0, lossy}, {1, lossy}, {2, lossy}, {0, lossy * 0.7}}) {
+        Knobs serial;
+        serial.zero_threshold = threshold;
+        const Outcome one = run_with(d, K, c.C, 1, mode, serial);
+        // Windows of `rows` rows, or (cache > 0) of as many from rows_min to `rows` as keep each
+        // chain's source rows of a window within `cache` bytes: then the chains' windows differ in
+        // size from chain to chain.
+        // split_rows > 0: own rows in ranges of that many rows or more, whatever their work.
+        // share > 0: chains whose windows' source rows exceed it per target take fewer rows than
+        // rows_min (down to a quarter), so the windows differ in size again.
+        struct Chains {
+          int threads, targets, rows, rows_min = 64;
+          int64_t cache = 0;
+          int split_rows = 0;
+          int64_t share = 0;
+        };
+        // The chains do not change the solve: the first four settings (2, 3 and 8 threads) solve on the
+        // threads, also forward and back apart; the others on one thread, to keep the test cheap.
+        int setting = 0;
+        // The tenth: long chains that must shorten near the root to keep two of the smallest windows
+        // below them.
+        for (const Chains& ch : {Chains{2, 0, 1},
+                                 {2, 2, 1},
+                                 {3, 3, 5},
+                                 {8, 1, 3},
+                                 {8, 5, 7},
+                                 {3, 16, 4},
+                                 {8, 32, 2},
+                                 {8, 32, 13, 2, 3000},
+                                 {4, 8, 11, 5, 20000},
+                                 {4, 32, 64, 3},
+                                 {2, 16, 4, 64, 0, 6},
+                                 {8, 32, 13, 2, 3000, 6},
+                                 {4, 8, 11, 5, 20000, 9},
+                                 {8, 64, 64, 3, 0, 1},
+                                 {8, 32, 64, 12, 500, 0, 2000},
+                                 {3, 16, 64, 9, 500, 6, 5000}}) {
+          const int threads = ch.threads, targets = ch.targets, rows = ch.rows;
+          Knobs k = serial;
+          if (setting++ >= 4) {
+            k.solve_apart = false;
+            k.solve_work = INT64_MAX;
+          }
+          k.chain_targets = targets;
+          k.chain_rows = rows;
+          k.chain_rows_min = ch.rows_min;
+          k.chain_cache_bytes = ch.cache;
+          k.chain_share_bytes = ch.share;
+          if (ch.split_rows > 0) {
+            k.chain_split_rows = ch.split_rows;
+            k.chain_split_work = 0;
+          }
+          const Outcome many = run_with(d, K, c.C, threads, mode, k);
+          const std::string what =
+              std::string(c.what) + ", " + kavel::solver::kernel_isa() + ", mode " + std::to_string(mode) +
+              ", threshold " + std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
+              std::to_string(targets) + ", windows of " +
+              (ch.cache > 0 ? std::to_string(ch.rows_min) + " to " : std::string()) + std::to_string(rows) + " rows" +
+              (ch.split_rows > 0 ? ", own ranges of " + std::to_string(ch.split_rows) : "") +
+              (ch.share > 0 ? ", windows' share " + std::to_string(ch.share) + " bytes" : "");
+          expect_same(many, one, what);
+          chained += many.chained_targets;
+          split += many.split_ranges;
+          outer += many.outer_passes;
+          // The threads' seconds by what they did: chains' windows among them when chains were
+          // taken, and no more than the threads had in the passes.
+          const auto& ts = many.thread_seconds;
+          const double sum = ts.targets + ts.chain_own + ts.chain_windows + ts.shared + ts.waiting;
+          if (many.chained_targets > 0) {
+            EXPECT_GT(ts.chain_windows, 0.0) << what;
+          }
+          EXPECT_LE(sum, threads * many.factor_seconds) << what;
         }
-        k.chain_targets = targets;
-        k.chain_rows = rows;
-        k.chain_rows_min = ch.rows_min;
-        k.chain_cache_bytes = ch.cache;
-        k.chain_share_bytes = ch.share;
-        if (ch.split_rows > 0) {
-          k.chain_split_rows = ch.split_rows;
-          k.chain_split_work = 0;
-        }
-        const Outcome many = run_with(d, K, c.C, threads, mode, k);
-        const std::string what = std::string(c.what) + ", " + kavel::solver::kernel_isa() + ", mode " + std::to_string(mode) + ", threshold " +
-                                 std::to_string(threshold) + ", " + std::to_string(threads) + " threads, chains of " +
-                                 std::to_string(targets) + ", windows of " +
-                                 (ch.cache > 0 ? std::to_string(ch.rows_min) + " to " : std::string()) +
-                                 std::to_string(rows) + " rows" +
-                                 (ch.split_rows > 0 ? ", own ranges of " + std::to_string(ch.split_rows) : "") +
-                                 (ch.share > 0 ? ", windows' share " + std::to_string(ch.share) + " bytes" : "");
-        expect_same(many, one, what);
-        chained += many.chained_targets;
-        split += many.split_ranges;
-        outer += many.outer_passes;
-        // The threads' seconds by what they did: chains' windows among them when chains were
-        // taken, and no more than the threads had in the passes.
-        const auto& ts = many.thread_seconds;
-        const double sum = ts.targets + ts.chain_own + ts.chain_windows + ts.shared + ts.waiting;
-        if (many.chained_targets > 0) {
-          EXPECT_GT(ts.chain_windows, 0.0) << what;
-        }
-        EXPECT_LE(sum, threads * many.factor_seconds) << what;
       }
     }
-  }
   }
   kavel::solver::use_kernels(nullptr);
   EXPECT_GT(chained, 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -20,13 +20,13 @@ inline constexpr int kFgvUnit = 3;
 inline constexpr int kSatUnit = 4;
 inline constexpr int kAa2Unit = 7;
 inline constexpr int kU30Unit = 8;
-inline constexpr int kMaxSections = 11;   // two ends and at most nine sections between them
+inline constexpr int kMaxSections = 11;  // two ends and at most nine sections between them
 
 // One generated member: its values as the member lines give them (lengths already in mm where noted).
 struct MemberRecord {
   double AL1 = 1, AL2 = 1, U1 = 0, U2 = 1, Y1 = 150, Y2 = 250, Z[4] = {1, 1, 1, 1}, AL3 = 0;
-  double length = 0;                       // mm, from the first pass over the member forces
-  double ast = 0, h1 = 0, Fc = 0, kM = 1, kV = 1, a1 = 0;   // ast, h1, a1 in mm; Fc in N/mm
+  double length = 0;                                       // mm, from the first pass over the member forces
+  double ast = 0, h1 = 0, Fc = 0, kM = 1, kV = 1, a1 = 0;  // ast, h1, a1 in mm; Fc in N/mm
   int number = 0;
   int M = 1, Q = 0, K[8] = {0, 0, 0, 0, 0, 0, 0, 0}, C1 = 0, C2 = 0, Ibeam = 5, Iload = 1, D = 0;
 };
@@ -34,15 +34,15 @@ struct MemberRecord {
 // What the whole run shares.
 struct Run {
   int NE = 0, NC = 0, M = 0, L = 0, Nmax = 0, Nspec = 1, dim = 3;
-  double ff = 1000, fl = 1000;             // model force -> N, model length -> mm
+  double ff = 1000, fl = 1000;  // model force -> N, model length -> mm
   double output_level = 0;
-  std::vector<double> dynamic;             // per combination: 1.0 dynamic, else 0.0
-  std::vector<int> selected;               // per combination: its number when checked, else 0
-  std::vector<Section> sections;           // section numbers 1..M (index 0..M-1)
-  std::vector<std::string> names;          // section names (key Z of the section lines)
-  std::vector<MemberRecord> members;       // in generation order
-  std::vector<int> index;                  // member number -> 1-based position (0: no member), size Nmax+1
-  bool connected = false;                  // some member uses connected-member lists or negative lengths
+  std::vector<double> dynamic;        // per combination: 1.0 dynamic, else 0.0
+  std::vector<int> selected;          // per combination: its number when checked, else 0
+  std::vector<Section> sections;      // section numbers 1..M (index 0..M-1)
+  std::vector<std::string> names;     // section names (key Z of the section lines)
+  std::vector<MemberRecord> members;  // in generation order
+  std::vector<int> index;             // member number -> 1-based position (0: no member), size Nmax+1
+  bool connected = false;             // some member uses connected-member lists or negative lengths
 };
 
 // ---- garv_input.cpp -----------------------------------------------------------------------------

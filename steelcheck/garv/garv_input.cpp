@@ -8,7 +8,7 @@
 #include <analysislib/element_files.h>
 #include <analysislib/result_files.h>
 
-#include "garv.h"
+#include "garv/garv.h"
 
 namespace garv {
 
@@ -29,7 +29,7 @@ bool is_key_char(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch 
 void garv_error(const std::string& detail, const char* code, const char* english, const char* chinese) {
   if (!detail.empty()) alib::put_line({alib::kScreen, alib::kPrintUnit, alib::kRunRecordUnit}, detail);
   alib::lib_error(2, code, english, chinese);
-  throw alib::RunStop{2};   // not reached: a level-2 message stops the run
+  throw alib::RunStop{2};  // not reached: a level-2 message stops the run
 }
 
 void force_file_error(int member) {
@@ -49,8 +49,8 @@ int read_member_header(const MemberRecord& m, double* x) {
   if (head.sections == INT32_MIN) force_file_error(m.number);
   const int32_t number = head.number, T = head.sections;
   if (number != m.number)
-    garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND",
-               "GARV-01", "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
+    garv_error(" *** MEMBER " + std::to_string(m.number) + " EXPECTED, " + std::to_string(number) + " FOUND", "GARV-01",
+               "Member Lines Do Not Match The Internal Force File", "构件数据与内力文件不一致");
   if (T > kMaxSections)
     garv_error(" *** MEMBER " + std::to_string(number) + ", SECTIONS " + std::to_string(T), "GARV-04",
                "More Than 11 Output Sections In A Member", "构件的输出截面数多于11");
@@ -221,9 +221,13 @@ void read_member_properties(Run& run) {
           if (C[0] == num) C[0] = 0;
           if (C[1] == num) C[1] = 0;
           for (int k = 0; k < 4; ++k)
-            if (O[0] == 21 || O[0] == 22) { if (K[k] > run.Nmax) data_error(5); }
+            if (O[0] == 21 || O[0] == 22) {
+              if (K[k] > run.Nmax) data_error(5);
+            }
           for (int k = 4; k < 8; ++k)
-            if (O[1] == 21 || O[1] == 22) { if (K[k] > run.Nmax) data_error(6); }
+            if (O[1] == 21 || O[1] == 22) {
+              if (K[k] > run.Nmax) data_error(6);
+            }
           if (C[0] > run.Nmax || C[1] > run.Nmax) data_error(7);
         } else if (type34 || type56) {
           const int cnt = type34 ? 2 : 3;
@@ -261,15 +265,28 @@ void read_member_properties(Run& run) {
     if (O[0] < 0 || O[1] < 0 || (O[0] >= 21 && O[0] <= 26) || (O[1] >= 21 && O[1] <= 26)) run.connected = true;
 
     MemberRecord m;
-    m.AL1 = O[0]; m.AL2 = O[1]; m.AL3 = O[2];
-    m.U1 = U[0]; m.U2 = U[1]; m.Y1 = Y[0]; m.Y2 = Y[1];
+    m.AL1 = O[0];
+    m.AL2 = O[1];
+    m.AL3 = O[2];
+    m.U1 = U[0];
+    m.U2 = U[1];
+    m.Y1 = Y[0];
+    m.Y2 = Y[1];
     std::copy(Z, Z + 4, m.Z);
-    m.ast = W[0] * run.fl; m.h1 = W[1] * run.fl; m.a1 = W[2] * run.fl; m.kM = W[3]; m.kV = W[4];
+    m.ast = W[0] * run.fl;
+    m.h1 = W[1] * run.fl;
+    m.a1 = W[2] * run.fl;
+    m.kM = W[3];
+    m.kV = W[4];
     m.Fc = Fc;
-    m.M = Mv; m.Q = Qv;
+    m.M = Mv;
+    m.Q = Qv;
     std::copy(K, K + 8, m.K);
-    m.C1 = C[0]; m.C2 = C[1];
-    m.Ibeam = B[0]; m.Iload = B[1]; m.D = Dv;
+    m.C1 = C[0];
+    m.C2 = C[1];
+    m.Ibeam = B[0];
+    m.Iload = B[1];
+    m.D = Dv;
     const int g1 = std::max(G[0], 0), g2 = G[1] == 0 ? 1 : G[1];
     for (int k = 0; k <= g1; ++k) {
       m.number = num + k * g2;
@@ -283,16 +300,17 @@ void read_member_properties(Run& run) {
   for (const MemberRecord& m : run.members) {
     const std::string who = " *** MEMBER " + std::to_string(m.number);
     if (m.M < 1 || m.M > run.M)
-      garv_error(who + ", SECTION " + std::to_string(m.M), "GARV-02", "Section Number Out Of Range",
-                 "截面号超出范围");
+      garv_error(who + ", SECTION " + std::to_string(m.M), "GARV-02", "Section Number Out Of Range", "截面号超出范围");
     auto named = [&](int k) {
       if (k <= 0) return;
       if (k > run.Nmax || run.index[k] == 0)
-        garv_error(who + ", CONNECTED MEMBER " + std::to_string(k), "GARV-03",
-                   "Connected Member Has No Member Line", "相关构件没有构件数据");
+        garv_error(who + ", CONNECTED MEMBER " + std::to_string(k), "GARV-03", "Connected Member Has No Member Line",
+                   "相关构件没有构件数据");
     };
     if (m.AL1 < 0 || m.AL2 < 0) {
-      named(m.K[0]); named(m.K[1]); named(m.K[2]);
+      named(m.K[0]);
+      named(m.K[1]);
+      named(m.K[2]);
     }
     for (double o : {m.AL1, m.AL2}) {
       if (o == 21 || o == 22) {

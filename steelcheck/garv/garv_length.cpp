@@ -11,7 +11,7 @@
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
 
-#include "garv.h"
+#include "garv/garv.h"
 
 namespace garv {
 
@@ -70,8 +70,14 @@ void effective_length_factor(const Run& run, const MemberRecord& m, int axis, do
     const double N1 = sat_record(run, m.K[0])[c], N2 = sat_record(run, m.K[1])[c];
     const double beta = chord_factor(N1, N2);
     bool made2 = false, made1 = false;
-    if (AL2w < 0) { AL2w = std::fabs(AL2w) * run.fl * beta / length_mm; made2 = true; }
-    if (AL1w < 0) { AL1w = std::fabs(AL1w) * run.fl * beta / length_mm; made1 = true; }
+    if (AL2w < 0) {
+      AL2w = std::fabs(AL2w) * run.fl * beta / length_mm;
+      made2 = true;
+    }
+    if (AL1w < 0) {
+      AL1w = std::fabs(AL1w) * run.fl * beta / length_mm;
+      made1 = true;
+    }
     if (m.K[2] != 0) {
       const double N3 = sat_record(run, m.K[2])[c];
       const double mu3 = std::fabs(m.AL3) * run.fl * chord_factor(N3, N2) / length_mm;
@@ -88,15 +94,16 @@ void effective_length_factor(const Run& run, const MemberRecord& m, int axis, do
   const auto len = [&](int number) { return member_of(run, number).length; };
 
   if (type == 21 || type == 22) {
-    const auto beam = [&](int k) {
-      return k > 0 ? run.sections[member_of(run, k).M - 1].I22 / len(k) : 0.0;
-    };
+    const auto beam = [&](int k) { return k > 0 ? run.sections[member_of(run, k).M - 1].I22 / len(k) : 0.0; };
     const auto column = [&](int k) { return inertia(run, member_of(run, k), axis) / len(k); };
     const double own = column(m.number);
     K1 = (beam(K[0]) + beam(K[1])) / (own + (m.C1 != 0 ? column(m.C1) : 0.0));
-    if (m.C2 == -1) K2 = 0.0;
-    else if (m.C2 == -2) K2 = 20.0;
-    else K2 = (beam(K[2]) + beam(K[3])) / (own + (m.C2 > 0 ? column(m.C2) : 0.0));
+    if (m.C2 == -1)
+      K2 = 0.0;
+    else if (m.C2 == -2)
+      K2 = 20.0;
+    else
+      K2 = (beam(K[2]) + beam(K[3])) / (own + (m.C2 > 0 ? column(m.C2) : 0.0));
   } else {
     // Segments of a stepped column: a upper, b lower (one step) or a upper, b middle, c lower (two steps).
     const int na = K[0], nb = K[1], nc = type >= 25 ? K[2] : K[1];

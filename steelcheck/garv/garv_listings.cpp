@@ -4,7 +4,7 @@
 
 #include <analysislib/analysislib.h>
 
-#include "garv.h"
+#include "garv/garv.h"
 
 namespace garv {
 
@@ -31,7 +31,8 @@ void sgv_stability(const Maxima& m) {
 void sa2_axial(int number, const Maxima& m, bool stability) {
   static const char* const v[3] = {"      过于安全", "      满足要求", "      不满足要求"};
   const int b = verdict(m.r);
-  const char* item = stability ? (b == 2 ? "    整体稳定" : "      整体稳定") : (b == 2 ? "        强度" : "          强度");
+  const char* item =
+      stability ? (b == 2 ? "    整体稳定" : "      整体稳定") : (b == 2 ? "        强度" : "          强度");
   alib::put_line(SA2, fmt_i(number, 7) + "    轴力构件" + v[b] + item + fmt_f(m.r, 11, 3) + "      内力组合" + tail(m));
 }
 
@@ -63,11 +64,13 @@ void print_member_summary(const MemberSummary& m, int number) {
   const Maxima &s1 = m.strength, &s2 = m.stability, &s3 = m.shear;
   const double a1 = std::fabs(s1.s), a2 = std::fabs(s2.s), a3 = std::fabs(s3.s);
   if (m.kind == 1) {
-    alib::put_line(SGV, fmt_i(number, 7) + "    轴力构件  " + "   强度正应力" + sga(s1) + band_text("       强度:  ", s1.r) +
-                            fmt_f(s1.r, 10, 3) + "   内力组合" + tail(s1));
+    alib::put_line(SGV, fmt_i(number, 7) + "    轴力构件  " + "   强度正应力" + sga(s1) +
+                            band_text("       强度:  ", s1.r) + fmt_f(s1.r, 10, 3) + "   内力组合" + tail(s1));
     if (s2.s != 0.0) sgv_stability(s2);
-    if (a1 <= a2) sa2_axial(number, s2, true);
-    else sa2_axial(number, s1, false);
+    if (a1 <= a2)
+      sa2_axial(number, s2, true);
+    else
+      sa2_axial(number, s1, false);
   } else if (m.kind == 2) {
     alib::put_line(SGV, fmt_i(number, 7) + "    受弯构件  " + "   强度正应力" + sga(s1) +
                             band_text("   抗弯强度:  ", s1.r) + fmt_f(s1.r, 10, 3) + "   内力组合" + tail(s1));
@@ -78,19 +81,19 @@ void print_member_summary(const MemberSummary& m, int number) {
     static const char* const v2[3] = {"  过于安全   ", "  满足要求   ", "  不满足要求 "};
     // One line for the governing item; a tie of strength and shear above stability takes strength.
     if (a3 > a1 && a3 > a2) {
-      alib::put_line(SA2, fmt_i(number, 7) + "    受弯构件    " + v2[verdict(s3.r)] + "   抗剪强度" + fmt_f(s3.r, 11, 3) +
-                              "      内力组合" + tail(s3));
+      alib::put_line(SA2, fmt_i(number, 7) + "    受弯构件    " + v2[verdict(s3.r)] + "   抗剪强度" +
+                              fmt_f(s3.r, 11, 3) + "      内力组合" + tail(s3));
     } else if (a2 >= a1 && a2 >= a3) {
-      alib::put_line(SA2, fmt_i(number, 7) + "    受弯构件    " + v2[verdict(s2.r)] + "   整体稳定" + fmt_f(s2.r, 11, 3) +
-                              "      内力组合" + tail(s2));
+      alib::put_line(SA2, fmt_i(number, 7) + "    受弯构件    " + v2[verdict(s2.r)] + "   整体稳定" +
+                              fmt_f(s2.r, 11, 3) + "      内力组合" + tail(s2));
     } else {
       const int b = verdict(s1.r);
       alib::put_line(SA2, fmt_i(number, 7) + "    受弯构件" + v1[b] + (b == 2 ? "    抗弯强度" : "      抗弯强度") +
                               fmt_f(s1.r, 11, 3) + "      内力组合" + tail(s1));
     }
   } else if (m.kind == 4 || m.kind == 5) {
-    alib::put_line(SGV, fmt_i(number, 7) + "    偏心受力构件" + " 强度正应力" + sga(s1) + band_text("       强度:  ", s1.r) +
-                            fmt_f(s1.r, 10, 3) + "   内力组合" + tail(s1));
+    alib::put_line(SGV, fmt_i(number, 7) + "    偏心受力构件" + " 强度正应力" + sga(s1) +
+                            band_text("       强度:  ", s1.r) + fmt_f(s1.r, 10, 3) + "   内力组合" + tail(s1));
     if (s2.s != 0.0) sgv_stability(s2);
     static const char* const v[3] = {"  过于安全 ", "  满足要求 ", "  不满足要求 "};
     if (a1 < a2) {
@@ -113,8 +116,8 @@ void print_slenderness_summary(double lam2, double lam3, double N, const MemberR
   if (allow == 0.0) return;
   const double lm = std::max(lam2, lam3);
   alib::put_line(SA2, blanks(23) + (lm <= allow ? "  满足要求  " : "  不满足要求") +
-                          (lam3 < lam2 ? "   2轴长细比" : "   3轴长细比") + fmt_f(lm / allow, 11, 3) + "      内力无关" +
-                          "       位置无关");
+                          (lam3 < lam2 ? "   2轴长细比" : "   3轴长细比") + fmt_f(lm / allow, 11, 3) +
+                          "      内力无关" + "       位置无关");
   for (int axis : {2, 3}) {
     const double l = axis == 2 ? lam2 : lam3;
     alib::put_line(SGV, blanks(24) + (axis == 2 ? " 2轴长细比" : " 3轴长细比") + fmt_f(l, 10, 2) +
@@ -136,10 +139,11 @@ void print_local_stability_summary(const CheckContext& c, double flange_ratio, d
       const char* item = s == 15 ? "截面宽厚比" : "翼缘宽厚比";
       if (limit > 0) {
         const double r = flange_ratio / limit;
-        alib::put_line(SGV, blanks(24) + item + fmt_f(flange_ratio, 10, 2) + local(r) + fmt_f(r, 10, 3) + "   内力无关" +
-                                "      位置无关");
+        alib::put_line(SGV, blanks(24) + item + fmt_f(flange_ratio, 10, 2) + local(r) + fmt_f(r, 10, 3) +
+                                "   内力无关" + "      位置无关");
         if (r > 1.0)
-          alib::put_line(SA2, blanks(24) + " 不满足要求" + "  " + item + fmt_f(r, 11, 3) + "      内力无关" + "       位置无关");
+          alib::put_line(
+              SA2, blanks(24) + " 不满足要求" + "  " + item + fmt_f(r, 11, 3) + "      内力无关" + "       位置无关");
       }
     }
     const double ht = safe_div(c.sec.h0, c.sec.tw);
@@ -151,7 +155,8 @@ void print_local_stability_summary(const CheckContext& c, double flange_ratio, d
       alib::put_line(SGV, blanks(24) + "腹板高厚比" + fmt_f(ht, 10, 2) + local(r) + fmt_f(r, 10, 3) + "   内力无关" +
                               "      位置无关");
       if (r > 1.0)
-        alib::put_line(SA2, blanks(24) + " 不满足要求" + "  腹板高厚比" + fmt_f(r, 11, 3) + "      内力无关" + "       位置无关");
+        alib::put_line(
+            SA2, blanks(24) + " 不满足要求" + "  腹板高厚比" + fmt_f(r, 11, 3) + "      内力无关" + "       位置无关");
     }
   }
   dashes(SA2, 83);
@@ -172,7 +177,9 @@ void print_material_tables(const Run& run, const std::vector<double>& length_m, 
     alib::put_line(SGV, "   ");
   };
   title("<< 材料表 >>", 40);
-  alib::put_line(SGV, " " + std::string("   构件号       截面                           长度(m)     小计重量(kg)           合计(t)"));
+  alib::put_line(
+      SGV,
+      " " + std::string("   构件号       截面                           长度(m)     小计重量(kg)           合计(t)"));
   alib::put_line(SGV, " " + std::string(91, '-'));
   for (int i = 0; i < run.NE; ++i)
     alib::put_line(SGV, " " + fmt_i(i + 1, 7) + blanks(8) + name30(run.members[i].M) + fmt_f(length_m[i], 8, 3) +
@@ -181,7 +188,9 @@ void print_material_tables(const Run& run, const std::vector<double>& length_m, 
   alib::put_line(SGV, " " + blanks(72) + fmt_f(total_weight / 1000.0, 15, 3) + " 吨");
 
   title("<< 总材料表 >>", 39);
-  alib::put_line(SGV, " " + std::string("  材料号      截面                           长度(m)      小计重量(kg)           合计(t)"));
+  alib::put_line(
+      SGV,
+      " " + std::string("  材料号      截面                           长度(m)      小计重量(kg)           合计(t)"));
   alib::put_line(SGV, " " + std::string(91, '-'));
   for (int s = 1; s <= run.M; ++s)
     alib::put_line(SGV, " " + fmt_i(s, 7) + blanks(8) + name30(s) + fmt_f(section_length[s - 1], 8, 3) +

@@ -28,7 +28,7 @@
 #include <analysislib/result_files.h>
 #include <analysislib/drivers.h>
 
-#include "garv.h"
+#include "garv/garv.h"
 
 namespace garv {
 
@@ -47,18 +47,24 @@ void check_section(const Section& s, int number, int member, const CheckContext&
                    std::to_string(s.grade),
                "GARV-10", "Steel Grade Code Out Of Range", "钢材等级代码超出范围");
   std::string what;
-  if (!(s.As > 0)) what = "AREA";
-  else if (!(s.An > 0)) what = "NET AREA";
-  else if (!(s.I33 > 0) || !(s.I22 > 0)) what = "MOMENT OF INERTIA";
-  else if (s.shape >= 81 && (!(s.A1 > 0) || !(s.A2 > 0) || !(s.I12 > 0) || !(s.I22L > 0) || !(s.I13 > 0) ||
-                             !(s.I23 > 0) || !(s.a > 0)))
+  if (!(s.As > 0))
+    what = "AREA";
+  else if (!(s.An > 0))
+    what = "NET AREA";
+  else if (!(s.I33 > 0) || !(s.I22 > 0))
+    what = "MOMENT OF INERTIA";
+  else if (s.shape >= 81 &&
+           (!(s.A1 > 0) || !(s.A2 > 0) || !(s.I12 > 0) || !(s.I22L > 0) || !(s.I13 > 0) || !(s.I23 > 0) || !(s.a > 0)))
     what = "LIMB AREA, INERTIA OR DISTANCE";
-  else if (s.shape >= 81 && c.Lf != 0 && !(s.A1x > 0)) what = "LACING AREA";
-  else if (s.shape == 83 && c.Lf != 0 && !(s.theta > 0)) what = "LACING AREA OF THE SECOND PLANE";
-  else if (s.shape == 84 && c.Lf != 0 && !(std::cos(s.theta * 0.01745329277777778) != 0.0)) what = "LACING ANGLE";
+  else if (s.shape >= 81 && c.Lf != 0 && !(s.A1x > 0))
+    what = "LACING AREA";
+  else if (s.shape == 83 && c.Lf != 0 && !(s.theta > 0))
+    what = "LACING AREA OF THE SECOND PLANE";
+  else if (s.shape == 84 && c.Lf != 0 && !(std::cos(s.theta * 0.01745329277777778) != 0.0))
+    what = "LACING ANGLE";
   if (what.empty()) return;
-  garv_error(" *** SECTION " + std::to_string(number) + " OF MEMBER " + std::to_string(member) + ": " + what,
-             "GARV-06", "Zero Area Or Inertia In Section Table", "截面表中面积或惯性矩为零");
+  garv_error(" *** SECTION " + std::to_string(number) + " OF MEMBER " + std::to_string(member) + ": " + what, "GARV-06",
+             "Zero Area Or Inertia In Section Table", "截面表中面积或惯性矩为零");
 }
 
 // NAME.FGV (layout: alib::ResultCounts, alib::CheckMemberHead, alib::CheckSectionRecord).
@@ -115,7 +121,7 @@ void steel_check_members(Run& run) {
     c.lam2 = c.lam3 = c.lam1 = 0.0;
     WebState web;
     double flange_ratio = 0.0, flange_limit = 0.0, web_limit = 0.0;
-    int gov_code = 1;   // item code belonging to the largest stability stress so far
+    int gov_code = 1;  // item code belonging to the largest stability stress so far
     // Compressed in some checked combination: the member's slenderness is then held to the
     // compression limit, however the combinations are ordered.
     bool compressed = false;
@@ -146,8 +152,16 @@ void steel_check_members(Run& run) {
     c.Ibeam = m.Ibeam;
     c.Iload = m.Iload == 0 ? 1 : m.Iload;
     c.D = m.D;
-    c.Z1 = m.Z[0]; c.Z2 = m.Z[1]; c.Z3 = m.Z[2]; c.Z4 = m.Z[3];
-    c.ast = m.ast; c.h1 = m.h1; c.a1 = m.a1; c.kM = m.kM; c.kV = m.kV; c.Fc = m.Fc;
+    c.Z1 = m.Z[0];
+    c.Z2 = m.Z[1];
+    c.Z3 = m.Z[2];
+    c.Z4 = m.Z[3];
+    c.ast = m.ast;
+    c.h1 = m.h1;
+    c.a1 = m.a1;
+    c.kM = m.kM;
+    c.kV = m.kV;
+    c.Fc = m.Fc;
     c.spacing_given = m.ast != 0.0;
     c.member = m.number;
     c.L = ns > 0 ? (x[ns - 1] - x[0]) * run.fl : 0.0;
@@ -238,15 +252,27 @@ void steel_check_members(Run& run) {
 
         std::vector<double> v(18, 0.0);
         if (checked) {
-          v[0] = r.stress; v[1] = r.ratio; v[2] = c.f; v[3] = r.stab; v[4] = r.stab_ratio;
-          v[5] = r.third; v[6] = r.third_ratio; v[7] = c.fv;
+          v[0] = r.stress;
+          v[1] = r.ratio;
+          v[2] = c.f;
+          v[3] = r.stab;
+          v[4] = r.stab_ratio;
+          v[5] = r.third;
+          v[6] = r.third_ratio;
+          v[7] = c.fv;
         }
         v[8] = AL2;
         v[9] = AL1;
         if (slender) {
-          v[10] = c.lam2; v[11] = allow; v[12] = c.lam3; v[13] = allow;
+          v[10] = c.lam2;
+          v[11] = allow;
+          v[12] = c.lam3;
+          v[13] = allow;
         }
-        v[14] = fr; v[15] = fl; v[16] = wr; v[17] = wl;
+        v[14] = fr;
+        v[15] = fl;
+        v[16] = wr;
+        v[17] = wl;
         write_fgv(v, gov_code);
       }
     }
@@ -342,7 +368,8 @@ void run_steel_check(int32_t* /*work*/, int32_t words) {
   run.dim = 3;
   for (int d = 0; d < 3 && run.dim == 3 && rows > 0; ++d) {
     bool same = true;
-    for (int k = 1; k < rows && same; ++k) same = xyz[static_cast<size_t>(d) * rows + k] == xyz[static_cast<size_t>(d) * rows];
+    for (int k = 1; k < rows && same; ++k)
+      same = xyz[static_cast<size_t>(d) * rows + k] == xyz[static_cast<size_t>(d) * rows];
     if (same) run.dim = 2;
   }
 
@@ -376,7 +403,7 @@ void run_steel_check(int32_t* /*work*/, int32_t words) {
 
   alib::close_unit(-kSatUnit);
   {
-    std::error_code ec;   // a scratch file left by an earlier run goes too
+    std::error_code ec;  // a scratch file left by an earlier run goes too
     std::filesystem::remove(alib::job_file_path("SAT"), ec);
   }
   alib::close_unit(kSgvUnit);

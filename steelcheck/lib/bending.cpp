@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -23,8 +23,9 @@ CheckResult check_bending_member(CheckContext& c, int s, double end_ratio, WebSt
   const double sA = term(c.M2, a2.g, a2.W) + term(c.M3, a3.g, a3.W);
   const double sB = term(c.M2, b2.g, b2.W) + term(c.M3, b3.g, b3.W);
   const double sigma = std::max(sA, sB);
-  const double tau = std::max(safe_div(std::fabs(c.V3) * q.S2, q.I22 * q.tw), safe_div(std::fabs(c.V2) * q.S3, q.I33 * q.tw));
-  const double sc = safe_div(c.Fc * 1.0, q.tw);   // local compression under a concentrated load, N/mm²
+  const double tau =
+      std::max(safe_div(std::fabs(c.V3) * q.S2, q.I22 * q.tw), safe_div(std::fabs(c.V2) * q.S3, q.I33 * q.tw));
+  const double sc = safe_div(c.Fc * 1.0, q.tw);  // local compression under a concentrated load, N/mm²
 
   const bool eq3 = type_in(s, {5, 6, 7, 8, 14, 17, 18, 19, 20, 21, 22, 23, 28});
   const bool eq2 = type_in(s, {16, 25, 26, 27});
@@ -73,8 +74,10 @@ CheckResult check_bending_member(CheckContext& c, int s, double end_ratio, WebSt
       const double lim = 120.0 * std::sqrt(235.0 / c.fy);
       if (ap.applicable && (c.lam2 > lim || c.lam3 > lim)) {
         // Beyond the range of the approximate formulas: the rolled table or the welded formula.
-        if (type_in(s, {1, 3, 4})) pb = phib_rolled_table(c, 2, s);
-        else if (type_in(s, {5, 6, 7, 8, 25, 26})) pb = phib_welded_formula(c, 1, c.lam2, c.lam3, s, end_ratio);
+        if (type_in(s, {1, 3, 4}))
+          pb = phib_rolled_table(c, 2, s);
+        else if (type_in(s, {5, 6, 7, 8, 25, 26}))
+          pb = phib_welded_formula(c, 1, c.lam2, c.lam3, s, end_ratio);
       }
     } else {
       c.stability_flag = -1;
@@ -84,8 +87,10 @@ CheckResult check_bending_member(CheckContext& c, int s, double end_ratio, WebSt
       Fibre f3, o3, f2, o2;
       select_fibre_pair(q.W3, q.W31, g.g3p, g.g3n, c.M3, f3, o3);
       select_fibre_pair(q.W2, q.W21, g.g2p, g.g2n, c.M2, f2, o2);
-      if (type_in(s, {3, 25, 26, 27, 28})) sst = term(c.M3, f3.g, f3.W) + term(c.M2, pb2, f2.W);
-      else sst = term(c.M3, pb, f3.W) + term(c.M2, f2.g, f2.W);
+      if (type_in(s, {3, 25, 26, 27, 28}))
+        sst = term(c.M3, f3.g, f3.W) + term(c.M2, pb2, f2.W);
+      else
+        sst = term(c.M3, pb, f3.W) + term(c.M2, f2.g, f2.W);
       if (sst > r.stress) r.code = 5;
     }
   }

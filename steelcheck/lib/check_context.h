@@ -14,8 +14,8 @@
 
 namespace garv {
 
-constexpr double kYoung = 206000.0;             // E of structural steel, N/mm²
-constexpr double kPi2E = 2033138.5666948177;    // π²·E, the Euler numerator (no material divisor)
+constexpr double kYoung = 206000.0;           // E of structural steel, N/mm²
+constexpr double kPi2E = 2033138.5666948177;  // π²·E, the Euler numerator (no material divisor)
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // One row of the section table: 44 reals (mm, mm², mm³, mm⁴) and 6 integers, in file order.
@@ -34,12 +34,26 @@ struct Section {
 
 // Named slots of the per-member message counters: each note is written once per member.
 enum Counter {
-  kCntAxialLine, kCntEccLine, kCntBendLine,
-  kCntW9414, kCntW9415, kCntW9408,
-  kCntBoxNoCalc, kCntBoxByDetail,
-  kCntOnlyI, kCntIloadPositive, kCntOnlyDoubleI, kCntXiLow, kCntXiHigh, kCntOnlyIShape,
-  kCntL1Over10, kCntOnlyChannel, kCntRolledIload,
-  kCntAmax, kCntAmin, kCntH1Range,
+  kCntAxialLine,
+  kCntEccLine,
+  kCntBendLine,
+  kCntW9414,
+  kCntW9415,
+  kCntW9408,
+  kCntBoxNoCalc,
+  kCntBoxByDetail,
+  kCntOnlyI,
+  kCntIloadPositive,
+  kCntOnlyDoubleI,
+  kCntXiLow,
+  kCntXiHigh,
+  kCntOnlyIShape,
+  kCntL1Over10,
+  kCntOnlyChannel,
+  kCntRolledIload,
+  kCntAmax,
+  kCntAmin,
+  kCntH1Range,
   kCounterCount = 50
 };
 
@@ -77,29 +91,32 @@ struct CheckContext {
   bool spacing_given = false;
   double L2eff = 0, L3eff = 0, L = 0;
   int member = 0;
-  double position = 0;        // m from the first section
+  double position = 0;  // m from the first section
   int comb = 0;
   double dynamic = 0;
   double output_level = 0;
-  int Lf = 0;                 // 1 laced, 0 battened
-  int stability_flag = 0;     // -1 once the member's overall stability is known not to be computed
+  int Lf = 0;              // 1 laced, 0 battened
+  int stability_flag = 0;  // -1 once the member's overall stability is known not to be computed
   std::array<int, kCounterCount> counters{};
 
   // Values the checks leave for later routines of the same section.
   double lam2 = 0, lam3 = 0, lam1 = 0;
   PlasticFactors gamma;
   int class3 = 2, class2 = 2;
-  double y1 = 0, y2 = 0;      // lattice: distances of the limb centroids from the column axis
+  double y1 = 0, y2 = 0;  // lattice: distances of the limb centroids from the column axis
 
   // Remembered between calls for the whole run.
-  int last_class_row = 2;     // row of the stability-coefficient table used last
-  int last_group = 0;         // thickness group used last (0: none yet)
+  int last_class_row = 2;  // row of the stability-coefficient table used last
+  int last_group = 0;      // thickness group used last (0: none yet)
 
   CheckOutput* out = nullptr;
 
   // True the first time the counter fires for this member.
   bool first(Counter c) { return counters[c]++ == 0; }
-  void start_member() { counters.fill(0); stability_flag = 0; }
+  void start_member() {
+    counters.fill(0);
+    stability_flag = 0;
+  }
 };
 
 // Formatting in the fixed-column forms of the listings: a value too wide for its field prints as asterisks.

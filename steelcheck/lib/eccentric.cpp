@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -69,8 +69,8 @@ double beam_column_uniaxial(CheckContext& c, double N, double M3, double M2, dou
   return sin;
 }
 
-double beam_column_biaxial(CheckContext& c, double N, double M3, double M2, double As, double W2, double W21,
-                           double W3, double W31, int shape, int& code) {
+double beam_column_biaxial(CheckContext& c, double N, double M3, double M2, double As, double W2, double W21, double W3,
+                           double W31, int shape, int& code) {
   const PlasticFactors& g = c.gamma;
   const double W3p = M3 >= 0 ? W3 : W31, g3 = M3 >= 0 ? g.g3p : g.g3n;
   const double W2p = M2 >= 0 ? W2 : W21, g2 = M2 >= 0 ? g.g2p : g.g2n;
@@ -78,10 +78,10 @@ double beam_column_biaxial(CheckContext& c, double N, double M3, double M2, doub
   const double phi2 = axial_stability_factor(c, c.lam2, c.class2);
   const double NE3 = euler(As, c.lam3), NE2 = euler(As, c.lam2);
   const Phib pb = phib_of(c, shape, M3, M2, W3, W31, W2, W21, As);
-  const double s1 = N / (phi3 * As) + c.Z1 * bend(M3, amplification(N, NE3, 0.8), g3 * W3p) +
-                    c.Z2 * bend(M2, 1.0, pb.b2 * W2p);
-  const double s2 = N / (phi2 * As) + c.Z4 * bend(M3, 1.0, pb.b3 * W3p) +
-                    c.Z3 * bend(M2, amplification(N, NE2, 0.8), g2 * W2p);
+  const double s1 =
+      N / (phi3 * As) + c.Z1 * bend(M3, amplification(N, NE3, 0.8), g3 * W3p) + c.Z2 * bend(M2, 1.0, pb.b2 * W2p);
+  const double s2 =
+      N / (phi2 * As) + c.Z4 * bend(M3, 1.0, pb.b3 * W3p) + c.Z3 * bend(M2, amplification(N, NE2, 0.8), g2 * W2p);
   code = 3;
   if (s1 < s2) {
     code = 5;
@@ -111,8 +111,10 @@ CheckResult check_eccentric_member(CheckContext& c, int shape, int kind) {
     r.code = 1;
   } else {
     if (kind == 4) {
-      if (std::fabs(c.M2) < std::fabs(c.M3)) c.M2 = 0.0;
-      else c.M3 = 0.0;
+      if (std::fabs(c.M2) < std::fabs(c.M3))
+        c.M2 = 0.0;
+      else
+        c.M3 = 0.0;
     }
     buckling_section_classes(c, shape, q.tmax, c.class3, c.class2);
     int code = 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -17,7 +17,12 @@ struct Saved {
 };
 Saved save(const CheckContext& c) { return {c.lam2, c.lam3, c.f, c.gamma, c.class3, c.class2}; }
 void restore(CheckContext& c, const Saved& s) {
-  c.lam2 = s.lam2; c.lam3 = s.lam3; c.f = s.f; c.gamma = s.gamma; c.class3 = s.class3; c.class2 = s.class2;
+  c.lam2 = s.lam2;
+  c.lam3 = s.lam3;
+  c.f = s.f;
+  c.gamma = s.gamma;
+  c.class3 = s.class3;
+  c.class2 = s.class2;
 }
 
 struct Limb {

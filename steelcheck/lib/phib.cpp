@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -14,8 +14,8 @@ void note_once(CheckContext& c, Counter k, const std::string& text) {
 }
 }  // namespace
 
-Phib approximate_phib(CheckContext& c, double lam_m3, double lam_m2, int s, double M3, double M2, double W3,
-                      double W31, double W2, double W21, double As) {
+Phib approximate_phib(CheckContext& c, double lam_m3, double lam_m2, int s, double M3, double M2, double W3, double W31,
+                      double W2, double W21, double As) {
   Phib p;
   if (s >= 81) return p;
   const bool has = (s >= 1 && s <= 10) || s == 14 || s == 15 || (s >= 17 && s <= 23) || (s >= 25 && s <= 27);
@@ -96,15 +96,24 @@ double phib_welded_formula(CheckContext& c, int method, double lam2, double lam3
     }
     switch (cc) {
       case 1:
-        if (xi <= 2.0) { beta = 0.69 + 0.13 * xi; if (ab > 0.8 && xi <= 1.0) beta *= 0.95; }
-        else beta = 0.95;
+        if (xi <= 2.0) {
+          beta = 0.69 + 0.13 * xi;
+          if (ab > 0.8 && xi <= 1.0) beta *= 0.95;
+        } else
+          beta = 0.95;
         break;
       case 2: beta = xi <= 2.0 ? 1.73 - 0.20 * xi : 1.33; break;
       case 3:
         if (xi <= 2.0) {
           beta = 0.73 + 0.18 * xi;
-          if (ab > 0.8) { if (xi <= 0.5) beta *= 0.90; else if (xi <= 1.0) beta *= 0.95; }
-        } else beta = 1.09;
+          if (ab > 0.8) {
+            if (xi <= 0.5)
+              beta *= 0.90;
+            else if (xi <= 1.0)
+              beta *= 0.95;
+          }
+        } else
+          beta = 1.09;
         break;
       case 4: beta = xi <= 2.0 ? 2.23 - 0.28 * xi : 1.67; break;
       case 5: beta = 1.15; break;
@@ -136,8 +145,8 @@ double phib_welded_formula(CheckContext& c, int method, double lam2, double lam3
   const double W = about2 ? (c.M2 >= 0 ? q.W2 : q.W21) : (c.M3 >= 0 ? q.W3 : q.W31);
   const double tf = c.Iload < 0 ? q.t : q.t1;
   const double ratio = lam * tf / (4.4 * q.h);
-  const double phib = beta * (4320.0 / (lam * lam)) * (q.As * q.h / W) * (std::sqrt(1 + ratio * ratio) + eta) *
-                      235.0 / c.fy;
+  const double phib =
+      beta * (4320.0 / (lam * lam)) * (q.As * q.h / W) * (std::sqrt(1 + ratio * ratio) + eta) * 235.0 / c.fy;
   return phib_correction(phib);
 }
 
@@ -151,32 +160,35 @@ double phib_rolled_table(CheckContext& c, int method, int s) {
       c.stability_flag = -1;
       return 1.0;
     }
-    static const double T[5][3][9] = {
-        {{2.00, 1.30, 0.99, 0.80, 0.68, 0.58, 0.53, 0.48, 0.43},
-         {2.40, 1.48, 1.09, 0.86, 0.72, 0.62, 0.54, 0.49, 0.45},
-         {2.80, 1.60, 1.07, 0.83, 0.68, 0.56, 0.50, 0.45, 0.40}},
-        {{3.10, 1.95, 1.34, 1.01, 0.82, 0.69, 0.63, 0.57, 0.52},
-         {5.50, 2.80, 1.84, 1.37, 1.07, 0.86, 0.73, 0.64, 0.56},
-         {7.30, 3.60, 2.30, 1.62, 1.20, 0.96, 0.80, 0.69, 0.60}},
-        {{1.70, 1.12, 0.84, 0.68, 0.57, 0.50, 0.45, 0.41, 0.37},
-         {2.10, 1.30, 0.93, 0.73, 0.60, 0.51, 0.45, 0.40, 0.36},
-         {2.60, 1.45, 0.97, 0.73, 0.59, 0.50, 0.44, 0.38, 0.35}},
-        {{2.50, 1.55, 1.08, 0.83, 0.68, 0.56, 0.52, 0.47, 0.42},
-         {4.00, 2.20, 1.45, 1.10, 0.85, 0.70, 0.60, 0.52, 0.46},
-         {5.60, 2.80, 1.80, 1.25, 0.95, 0.78, 0.65, 0.55, 0.49}},
-        {{2.20, 1.39, 1.01, 0.79, 0.66, 0.57, 0.52, 0.47, 0.42},
-         {3.00, 1.80, 1.24, 0.96, 0.76, 0.65, 0.56, 0.49, 0.43},
-         {4.00, 2.20, 1.38, 1.01, 0.80, 0.66, 0.56, 0.49, 0.43}}};
-    if (l1 <= 2000.0) l1 = 2000.5;
+    static const double T[5][3][9] = {{{2.00, 1.30, 0.99, 0.80, 0.68, 0.58, 0.53, 0.48, 0.43},
+                                       {2.40, 1.48, 1.09, 0.86, 0.72, 0.62, 0.54, 0.49, 0.45},
+                                       {2.80, 1.60, 1.07, 0.83, 0.68, 0.56, 0.50, 0.45, 0.40}},
+                                      {{3.10, 1.95, 1.34, 1.01, 0.82, 0.69, 0.63, 0.57, 0.52},
+                                       {5.50, 2.80, 1.84, 1.37, 1.07, 0.86, 0.73, 0.64, 0.56},
+                                       {7.30, 3.60, 2.30, 1.62, 1.20, 0.96, 0.80, 0.69, 0.60}},
+                                      {{1.70, 1.12, 0.84, 0.68, 0.57, 0.50, 0.45, 0.41, 0.37},
+                                       {2.10, 1.30, 0.93, 0.73, 0.60, 0.51, 0.45, 0.40, 0.36},
+                                       {2.60, 1.45, 0.97, 0.73, 0.59, 0.50, 0.44, 0.38, 0.35}},
+                                      {{2.50, 1.55, 1.08, 0.83, 0.68, 0.56, 0.52, 0.47, 0.42},
+                                       {4.00, 2.20, 1.45, 1.10, 0.85, 0.70, 0.60, 0.52, 0.46},
+                                       {5.60, 2.80, 1.80, 1.25, 0.95, 0.78, 0.65, 0.55, 0.49}},
+                                      {{2.20, 1.39, 1.01, 0.79, 0.66, 0.57, 0.52, 0.47, 0.42},
+                                       {3.00, 1.80, 1.24, 0.96, 0.76, 0.65, 0.56, 0.49, 0.43},
+                                       {4.00, 2.20, 1.38, 1.01, 0.80, 0.66, 0.56, 0.49, 0.43}}};
+    if (l1 <= 2000.0)
+      l1 = 2000.5;
     else if (l1 > 10000.0) {
       l1 = 10000.0;
       note_once(c, kCntL1Over10, " 注意: L1>10m!");
     }
     auto lookup = [&](int load) {
       int g;
-      if (q.h < 210) g = 0;
-      else if (q.h < (load == 1 ? 330 : 410)) g = 1;
-      else g = 2;
+      if (q.h < 210)
+        g = 0;
+      else if (q.h < (load == 1 ? 330 : 410))
+        g = 1;
+      else
+        g = 2;
       // l1 in (2000·(j+1), 2000·(j+1) + 1000]: linear between the table points j and j+1.
       int j = (int)std::ceil(l1 / 1000.0) - 3;
       j = std::clamp(j, 0, 7);
@@ -184,7 +196,8 @@ double phib_rolled_table(CheckContext& c, int method, int s) {
       const double* row = T[load - 1][g];
       return row[j] + (row[j + 1] - row[j]) * (l1 - x0) / 1000.0;
     };
-    if (c.Iload >= 1 && c.Iload <= 5) phib = lookup(c.Iload);
+    if (c.Iload >= 1 && c.Iload <= 5)
+      phib = lookup(c.Iload);
     else {
       // No row for this load case: the least favourable of the five rows.
       phib = lookup(1);

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -26,14 +26,24 @@ PlateLimits plate_slenderness_limits(CheckContext& c, double flange_in, int s, i
   c.lam3 = keep3;
 
   double M = 0, lam = 0, alpha0 = 0;
-  if (group_a(s)) { M = c.M3; lam = p.lam3; }
-  else if (group_b(s)) { M = c.M2; lam = p.lam2; }
+  if (group_a(s)) {
+    M = c.M3;
+    lam = p.lam3;
+  } else if (group_b(s)) {
+    M = c.M2;
+    lam = p.lam2;
+  }
   if ((kind == 2 || kind == 4 || kind == 5) && (group_a(s) || group_b(s))) {
     const double Wp = group_a(s) ? q.W3 : q.W2, Wn = group_a(s) ? q.W31 : q.W21;
     const double e = safe_div(q.hw, q.h), n = safe_div(c.N, q.As);
     double smax, smin;
-    if (M > 0) { smax = n + safe_div(M, Wp) * e; smin = n - safe_div(M, Wn) * e; }
-    else { smax = n - safe_div(M, Wn) * e; smin = n + safe_div(M, Wp) * e; }
+    if (M > 0) {
+      smax = n + safe_div(M, Wp) * e;
+      smin = n - safe_div(M, Wn) * e;
+    } else {
+      smax = n - safe_div(M, Wn) * e;
+      smin = n + safe_div(M, Wp) * e;
+    }
     // A web without stress has no gradient: take it as uniformly compressed (the lowest limit).
     alpha0 = smax != 0.0 ? (smax - smin) / smax : 0.0;
   }
@@ -43,10 +53,14 @@ PlateLimits plate_slenderness_limits(CheckContext& c, double flange_in, int s, i
   if (kind == 1) {
     const double l = std::max(p.lam2, p.lam3);
     p.flange_limit = s == 14 ? 40 * r : (10 + 0.1 * l) * r;
-    if ((s >= 5 && s <= 8) || (s >= 18 && s <= 23) || s == 25 || s == 26) p.web_limit = (25 + 0.5 * l) * r;
-    else if (s == 14) p.web_limit = 40 * r;
-    else if (s == 17) p.web_limit = (15 + 0.2 * l) * r;
-    else if (s == 27) p.web_limit = (13 + 0.17 * l) * r;
+    if ((s >= 5 && s <= 8) || (s >= 18 && s <= 23) || s == 25 || s == 26)
+      p.web_limit = (25 + 0.5 * l) * r;
+    else if (s == 14)
+      p.web_limit = 40 * r;
+    else if (s == 17)
+      p.web_limit = (15 + 0.2 * l) * r;
+    else if (s == 27)
+      p.web_limit = (13 + 0.17 * l) * r;
   } else if (kind == 2 || kind == 4 || kind == 5) {
     p.flange_limit = s == 14 ? 40 * r : 15 * r;
     if ((s >= 5 && s <= 8) || s == 14 || (s >= 18 && s <= 23) || s == 25 || s == 26) {
@@ -68,7 +82,7 @@ PlateLimits plate_slenderness_limits(CheckContext& c, double flange_in, int s, i
   else if (s == 14)
     actual = safe_div(q.b0, q.t1);
   p.flange_ratio = std::max(actual, flange_in);
-  if (s == 15) p.flange_ratio = safe_div(q.b1, q.t1);   // diameter-thickness ratio of a tube
+  if (s == 15) p.flange_ratio = safe_div(q.b1, q.t1);  // diameter-thickness ratio of a tube
   return p;
 }
 

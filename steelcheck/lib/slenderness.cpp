@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -68,7 +68,8 @@ void member_slenderness(CheckContext& c, int shape, int kind) {
   double lam3 = safe_div(c.L3eff, std::sqrt(q.I33 / q.As));
 
   switch (shape) {
-    case 6: case 8: lam2 = tf_i_section(q, lam2, c.L2eff); break;
+    case 6:
+    case 8: lam2 = tf_i_section(q, lam2, c.L2eff); break;
     case 26: lam3 = tf_i_section(q, lam3, c.L3eff); break;
     case 17: lam2 = tf_t_section(q, lam2); break;
     case 27: lam3 = tf_t_section(q, lam3); break;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "check_context.h"
+#include "lib/check_context.h"
 
 namespace garv {
 
@@ -54,14 +54,13 @@ void write_check_line(CheckContext& ctx, CheckKind kind, bool stability, double 
 void member_slenderness(CheckContext& ctx, int shape, int kind);
 
 // Torsional-flexural equivalent slenderness of the singly symmetric shapes (exposed for tests).
-double torsional_flexural_slenderness(double lambda, double A, double e0, double i0sq, double It,
-                                      double Iw, double lw);
+double torsional_flexural_slenderness(double lambda, double A, double e0, double i0sq, double It, double Iw, double lw);
 
 // ---- plate_limits.cpp ---------------------------------------------------------------------------
 
 struct PlateLimits {
   double flange_ratio = 0, flange_limit = 0, web_limit = 0;
-  double lam2 = 0, lam3 = 0;   // the clamped slenderness values the limits used
+  double lam2 = 0, lam3 = 0;  // the clamped slenderness values the limits used
 };
 // flange_ratio_in: the largest flange ratio of the member so far.
 PlateLimits plate_slenderness_limits(CheckContext& ctx, double flange_ratio_in, int shape, int kind);
@@ -73,24 +72,24 @@ void local_limit_overrides(const CheckContext& ctx, double flange_ratio, double&
 // ---- axial.cpp ----------------------------------------------------------------------------------
 
 struct CheckResult {
-  double stress = 0, stab = 0, third = 0;          // strength, stability, shear (N/mm²)
+  double stress = 0, stab = 0, third = 0;  // strength, stability, shear (N/mm²)
   double ratio = 0, stab_ratio = 0, third_ratio = 0;
-  int code = 1;                                    // governing item: 1 strength, 3 or 5 stability
-  int sign = 0;                                    // eccentric check: the kind that ran, -4 if not compressed
+  int code = 1;  // governing item: 1 strength, 3 or 5 stability
+  int sign = 0;  // eccentric check: the kind that ran, -4 if not compressed
 };
 
-CheckResult check_axial_member(CheckContext& ctx, double N, double lam2, double lam3, double n1n, double An,
-                               double As, int shape, int kind);
+CheckResult check_axial_member(CheckContext& ctx, double N, double lam2, double lam3, double n1n, double An, double As,
+                               int shape, int kind);
 
 // ---- phib.cpp -----------------------------------------------------------------------------------
 
 struct Phib {
-  double b3 = 1.0, b2 = 1.0;   // for bending by M3 and by M2
+  double b3 = 1.0, b2 = 1.0;  // for bending by M3 and by M2
   bool applicable = true;
 };
 // Approximate coefficient; lam_m3 and lam_m2 are the slenderness values for the two bending directions.
-Phib approximate_phib(CheckContext& ctx, double lam_m3, double lam_m2, int shape, double M3, double M2,
-                      double W3, double W31, double W2, double W21, double As);
+Phib approximate_phib(CheckContext& ctx, double lam_m3, double lam_m2, int shape, double M3, double M2, double W3,
+                      double W31, double W2, double W21, double As);
 
 // Welded-beam formula (methods 1 and 4) and rolled-beam table / channel formula (methods 2 and 3).
 // Return φb; a rejected shape sets ctx.stability_flag to -1 and returns 1.0.
@@ -117,8 +116,8 @@ double lattice_column_biaxial(CheckContext& ctx, int shape, int& code);
 // ---- web.cpp ------------------------------------------------------------------------------------
 
 struct WebState {
-  int code = 0;        // stiffener result code
-  double ratio = 0;    // largest panel interaction ratio of the member
+  int code = 0;      // stiffener result code
+  double ratio = 0;  // largest panel interaction ratio of the member
 };
 void check_web_stiffeners(CheckContext& ctx, int shape, double sigma_c, WebState& web);
 
@@ -140,8 +139,7 @@ CheckResult check_bending_member(CheckContext& ctx, int shape, double end_ratio,
 double length_factor_equation(double mu, double K1, double K2, double eta1, double eta2, int type);
 void length_factor_bracket(double K1, double K2, double eta1, double eta2, int type, double& lo, double& hi);
 // Bisection of the buckling equation; false when the interval holds no root.
-bool solve_length_factor(double lo, double hi, double K1, double K2, double eta1, double eta2, int type,
-                         double& mu);
+bool solve_length_factor(double lo, double hi, double K1, double K2, double eta1, double eta2, int type, double& mu);
 // Reduction factor β of the chord rule from the axial forces (compression positive) of two members.
 double chord_factor(double N1, double N2);
 

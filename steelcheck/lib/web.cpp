@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 namespace garv {
 
@@ -35,7 +35,7 @@ PanelSlenderness panel_slenderness(const CheckContext& c, double hp, double a, i
   const Section& q = c.sec;
   const double rp = std::sqrt(c.fy / 235.0);
   const double ht = hp / q.tw, rho = a / hp;
-  const bool fixed = c.D == 1;   // compression flange restrained against rotation
+  const bool fixed = c.D == 1;  // compression flange restrained against rotation
   PanelSlenderness s{};
   s.ls = rho <= 1.0 ? ht / (41.0 * std::sqrt(4.0 + 5.34 * (hp / a) * (hp / a))) * rp
                     : ht / (41.0 * std::sqrt(5.34 + 4.0 * (hp / a) * (hp / a))) * rp;
@@ -65,20 +65,32 @@ PanelSlenderness panel_slenderness(const CheckContext& c, double hp, double a, i
 PanelCritical panel_critical_stresses(const CheckContext& c, const PanelSlenderness& s, int panel) {
   PanelCritical p{};
   const double f = c.f, fv = c.fv;
-  if (s.lb <= 0.85) p.scr = f;
-  else if (s.lb <= 1.25) p.scr = (1.0 - 0.75 * (s.lb - 0.85)) * f;
-  else p.scr = 1.1 * f / (s.lb * s.lb);
-  if (s.ls <= 0.8) p.tcr = fv;
-  else if (s.ls <= 1.2) p.tcr = (1.0 - 0.59 * (s.ls - 0.8)) * fv;
-  else p.tcr = 1.1 * fv / (s.ls * s.ls);
+  if (s.lb <= 0.85)
+    p.scr = f;
+  else if (s.lb <= 1.25)
+    p.scr = (1.0 - 0.75 * (s.lb - 0.85)) * f;
+  else
+    p.scr = 1.1 * f / (s.lb * s.lb);
+  if (s.ls <= 0.8)
+    p.tcr = fv;
+  else if (s.ls <= 1.2)
+    p.tcr = (1.0 - 0.59 * (s.ls - 0.8)) * fv;
+  else
+    p.tcr = 1.1 * fv / (s.ls * s.ls);
   if (panel == 1 || panel == 3) {
-    if (s.lc <= 0.9) p.sccr = f;
-    else if (s.lc <= 1.2) p.sccr = (1.0 - 0.79 * (s.lc - 0.9)) * f;
-    else p.sccr = 1.1 * f / (s.lc * s.lc);
+    if (s.lc <= 0.9)
+      p.sccr = f;
+    else if (s.lc <= 1.2)
+      p.sccr = (1.0 - 0.79 * (s.lc - 0.9)) * f;
+    else
+      p.sccr = 1.1 * f / (s.lc * s.lc);
   } else {
-    if (s.lc <= 0.85) p.sccr = f;
-    else if (s.lc <= 1.25) p.sccr = (1.0 - 0.75 * (s.lc - 0.85)) * f;
-    else p.sccr = 1.1 * f / (s.lc * s.lc);
+    if (s.lc <= 0.85)
+      p.sccr = f;
+    else if (s.lc <= 1.25)
+      p.sccr = (1.0 - 0.75 * (s.lc - 0.85)) * f;
+    else
+      p.sccr = 1.1 * f / (s.lc * s.lc);
   }
   return p;
 }
@@ -99,8 +111,8 @@ double panel_ratio(const CheckContext& c, const WebForces& w, double sigma_c, do
 }
 
 // Largest spacing L/n that satisfies the panel, starting from the fewest panels the maximum spacing allows.
-void design_stiffener_spacing(CheckContext& c, const WebForces& w, double sigma_c, int mode, int panel,
-                              double a_in, double& a_out, double& ratio) {
+void design_stiffener_spacing(CheckContext& c, const WebForces& w, double sigma_c, int mode, int panel, double a_in,
+                              double& a_out, double& ratio) {
   const Section& q = c.sec;
   const double amax = (mode == 1 && q.h0 / q.tw <= 100.0) ? 2.5 * q.h0 : 2.0 * q.h0;
   const double amin = 0.5 * q.h0;
@@ -169,7 +181,7 @@ void check_web_stiffeners(CheckContext& c, int s, double sigma_c, WebState& web)
     web.code = sigma_c == 0.0 ? -3 : -2;
     return;
   }
-  double here = 0.0;   // the largest panel ratio of this call
+  double here = 0.0;  // the largest panel ratio of this call
   if (ht <= limit) {
     if (c.spacing_given) {
       here = panel_ratio(c, w, sigma_c, q.h0, c.ast, 1);
@@ -188,8 +200,8 @@ void check_web_stiffeners(CheckContext& c, int s, double sigma_c, WebState& web)
       const double rh = q.h0 > 0 ? c.h1 / q.h0 : 0.0;
       if (rh > 0.25 || rh < 0.2) {
         if (c.first(kCntH1Range) && c.out) {
-          const std::string t = blanks(24) + " 注意: h1/h0=" + fmt_f(rh, 5, 2) + ", 不在 0.2 -- 0.25 范围内, 取 h1=" +
-                                fmt_f(0.2 * q.h0, 6, 1);
+          const std::string t = blanks(24) + " 注意: h1/h0=" + fmt_f(rh, 5, 2) +
+                                ", 不在 0.2 -- 0.25 范围内, 取 h1=" + fmt_f(0.2 * q.h0, 6, 1);
           c.out->print(t);
           c.out->detail(t);
         }

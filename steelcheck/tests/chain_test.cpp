@@ -7,7 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 
@@ -53,9 +53,25 @@ TEST(GarvChain, CantileverColumnThroughGirderforce) {
   job.direct("DIS", {{-P * L / (E * A), H * L * L * L / (3 * E * I33), 0, 0, 0, H * L * L / (2 * E * I33)}}, 6);
   job.seq("XYZ", {Rec().i(2).i(3).i(6), Rec().ds({0, L, 0, 0, 0, 0})});
   std::vector<double> v(44, 0.0);
-  v[0] = As; v[1] = 8.0e5; v[2] = 2.3e6; v[3] = v[4] = 4.076e6; v[5] = v[6] = 1.067e6;
-  v[7] = As * i3 * i3; v[8] = As * i2 * i2; v[9] = 20; v[10] = As; v[11] = v[12] = 4.076e6; v[13] = v[14] = 1.067e6;
-  v[15] = 20; v[16] = 400; v[17] = 20; v[18] = 400; v[19] = 500; v[20] = 12; v[21] = 460; v[22] = 460;
+  v[0] = As;
+  v[1] = 8.0e5;
+  v[2] = 2.3e6;
+  v[3] = v[4] = 4.076e6;
+  v[5] = v[6] = 1.067e6;
+  v[7] = As * i3 * i3;
+  v[8] = As * i2 * i2;
+  v[9] = 20;
+  v[10] = As;
+  v[11] = v[12] = 4.076e6;
+  v[13] = v[14] = 1.067e6;
+  v[15] = 20;
+  v[16] = 400;
+  v[17] = 20;
+  v[18] = 400;
+  v[19] = 500;
+  v[20] = 12;
+  v[21] = 460;
+  v[22] = 460;
   job.seq("AA2", {Rec().ds(v).is({3, 0, 5, 0, 0, 0})});
 
   ASSERT_EQ(job.run("girderforce"), 0) << job.text("girderforce.out");
@@ -65,8 +81,8 @@ TEST(GarvChain, CantileverColumnThroughGirderforce) {
   // (NE, NC), member header, five sections of the one combination.
   ASSERT_EQ(recs.size(), 7u);
   const RecIn& root = recs[2];
-  EXPECT_NEAR(r8(root, 0), 167.81, 0.1);   // |M/(γ·Wn) + N/An|
-  EXPECT_NEAR(r8(root, 3), 201.2, 0.3);    // in-plane stability of the worked example
+  EXPECT_NEAR(r8(root, 0), 167.81, 0.1);  // |M/(γ·Wn) + N/An|
+  EXPECT_NEAR(r8(root, 3), 201.2, 0.3);   // in-plane stability of the worked example
   int32_t code;
   std::memcpy(&code, &root.b[144], 4);
   EXPECT_EQ(code, 3);

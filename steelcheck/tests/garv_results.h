@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 
 namespace garvtest {
 

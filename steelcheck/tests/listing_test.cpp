@@ -9,7 +9,7 @@
 
 #include <analysislib/analysislib.h>
 
-#include "garv.h"
+#include "garv/garv.h"
 
 namespace fs = std::filesystem;
 using namespace garv;

@@ -23,9 +23,18 @@ namespace {
 // ---- an independent writer and reader of framed unformatted records --------------------------------
 struct Rec {
   std::vector<unsigned char> b;
-  Rec& i4(int32_t v) { put(&v, 4); return *this; }
-  Rec& r8(double v) { put(&v, 8); return *this; }
-  Rec& raw(const void* p, size_t n) { put(p, n); return *this; }
+  Rec& i4(int32_t v) {
+    put(&v, 4);
+    return *this;
+  }
+  Rec& r8(double v) {
+    put(&v, 8);
+    return *this;
+  }
+  Rec& raw(const void* p, size_t n) {
+    put(p, n);
+    return *this;
+  }
   void put(const void* p, size_t n) {
     auto* c = static_cast<const unsigned char*>(p);
     b.insert(b.end(), c, c + n);
@@ -98,19 +107,26 @@ Rec job_record(const std::string& name, int members, int nodes) {
 Rec section_record() {
   double v[44] = {};
   const double As = 21520, i3 = 10000 / 64.4, i2 = 100;
-  v[0] = As;                       // As
-  v[1] = 8.0e5; v[2] = 2.3e6;      // S2, S3
-  v[3] = v[4] = 4.076e6;           // W3, W31
-  v[5] = v[6] = 1.067e6;           // W2, W21
-  v[7] = As * i3 * i3;             // I33
-  v[8] = As * i2 * i2;             // I22
-  v[9] = 20;                       // tmax
-  v[10] = As;                      // An
-  v[11] = v[12] = 4.076e6;         // Wn3, Wn31
-  v[13] = v[14] = 1.067e6;         // Wn2, Wn21
-  v[15] = 20; v[16] = 400; v[17] = 20; v[18] = 400;   // t1, b1, t, b
-  v[19] = 500; v[20] = 12; v[21] = 460; v[22] = 460;  // h, tw, hw, h0
-  const int32_t iv[6] = {3, 0, 5, 0, 0, 0};           // Q235, welded I
+  v[0] = As;  // As
+  v[1] = 8.0e5;
+  v[2] = 2.3e6;             // S2, S3
+  v[3] = v[4] = 4.076e6;    // W3, W31
+  v[5] = v[6] = 1.067e6;    // W2, W21
+  v[7] = As * i3 * i3;      // I33
+  v[8] = As * i2 * i2;      // I22
+  v[9] = 20;                // tmax
+  v[10] = As;               // An
+  v[11] = v[12] = 4.076e6;  // Wn3, Wn31
+  v[13] = v[14] = 1.067e6;  // Wn2, Wn21
+  v[15] = 20;
+  v[16] = 400;
+  v[17] = 20;
+  v[18] = 400;  // t1, b1, t, b
+  v[19] = 500;
+  v[20] = 12;
+  v[21] = 460;
+  v[22] = 460;                               // h, tw, hw, h0
+  const int32_t iv[6] = {3, 0, 5, 0, 0, 0};  // Q235, welded I
   Rec r;
   r.raw(v, sizeof v).raw(iv, sizeof iv);
   return r;
@@ -126,14 +142,16 @@ struct Job {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  ~Job() { if (!std::getenv("GARV_KEEP")) fs::remove_all(dir); }
+  ~Job() {
+    if (!std::getenv("GARV_KEEP")) fs::remove_all(dir);
+  }
 
   void text(const std::string& file, const std::string& body) { std::ofstream(dir / file, std::ios::binary) << body; }
 
   // Member forces: per member (number, T = 2, positions 0 and 10 m), per combination two sections of
   // six forces (axial tension positive, V2, M3, V3, M2, torsion), kN and kN·m.
-  void forces(const std::vector<int>& numbers, const std::vector<std::vector<std::array<double, 6>>>& f,
-              int nc, int sections = 2, const std::vector<double>& lengths = {}) {
+  void forces(const std::vector<int>& numbers, const std::vector<std::vector<std::array<double, 6>>>& f, int nc,
+              int sections = 2, const std::vector<double>& lengths = {}) {
     std::vector<Rec> recs;
     recs.push_back(Rec().i4(static_cast<int32_t>(numbers.size())).i4(nc));
     for (size_t m = 0; m < numbers.size(); ++m) {
@@ -166,8 +184,7 @@ struct Job {
     // The program is built beside this test executable.
     const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "garv";
     ASSERT_TRUE(fs::exists(bin)) << bin;
-    const std::string cmd = "cd '" + dir.string() + "' && '" + bin.string() + "' " + name +
-                            " /K:100 > screen.txt 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + bin.string() + "' " + name + " /K:100 > screen.txt 2>&1";
     const int rc = std::system(cmd.c_str());
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -219,11 +236,11 @@ TEST(GarvProgram, CheckedMembersMatchHandCalculation) {
   EXPECT_NEAR(r8_at(a, 10), 30.0, 1e-9);
   EXPECT_EQ(r8_at(a, 11), 150);
   EXPECT_NEAR(r8_at(a, 12), 64.4, 1e-9);
-  EXPECT_NEAR(r8_at(a, 14), 9.7, 1e-12);                  // (400 − 12)/2/20
-  EXPECT_EQ(r8_at(a, 15), 15);                            // flange limit of beam-columns
-  EXPECT_NEAR(r8_at(a, 16), 460.0 / 12, 1e-12);           // h0/tw
+  EXPECT_NEAR(r8_at(a, 14), 9.7, 1e-12);         // (400 − 12)/2/20
+  EXPECT_EQ(r8_at(a, 15), 15);                   // flange limit of beam-columns
+  EXPECT_NEAR(r8_at(a, 16), 460.0 / 12, 1e-12);  // h0/tw
   EXPECT_NEAR(r8_at(a, 17), 16 * 1.0968 + 0.5 * 64.4 + 25, 0.01);
-  EXPECT_EQ(i4_at(a, 144), 3);                            // in-plane stability governs
+  EXPECT_EQ(i4_at(a, 144), 3);  // in-plane stability governs
   // Combination 2 is dynamic: no plastic reserve, |M/Wn + N/An| = 117.76 + 89.22.
   EXPECT_NEAR(r8_at(recs[4], 0), 206.98, 0.05);
 
@@ -250,7 +267,8 @@ TEST(GarvProgram, CheckedMembersMatchHandCalculation) {
   EXPECT_NE(sa2.find("      2    受弯构件      满足要求      抗弯强度      0.642      内力组合  1      0.00"),
             std::string::npos);
   EXPECT_NE(sa2.find("      3          构件 ICODE=-1  不作验算"), std::string::npos);
-  EXPECT_NE(sgv.find("   剪应力     73.88   抗剪强度:  满足要求       0.616   内力组合  1      0.00"), std::string::npos);
+  EXPECT_NE(sgv.find("   剪应力     73.88   抗剪强度:  满足要求       0.616   内力组合  1      0.00"),
+            std::string::npos);
   EXPECT_NE(sgv.find("<< 材料表 >>"), std::string::npos);
   EXPECT_NE(sa2.find("\"G A R V \"结束"), std::string::npos);
   EXPECT_FALSE(fs::exists(job.dir / "GJ1.SAT"));
@@ -272,7 +290,11 @@ TEST(GarvProgram, RefusesInconsistentInput) {
       {"many", {1, 2}, 12, two, "GARV-04"},
       {"section", {1, 2}, 2, base + "1 M=1\r\n2 M=2\r\n0\r\n", "GARV-02"},
       {"count", {1, 2}, 2, base + "1 M=1\r\n0\r\n", "GARV-01"},
-      {"oflag", {1, 2}, 2, "SYSTEM\r\nUNIT=0\r\nSFRAME\r\n1 0\r\n1 Z=S\r\n1\r\n2\r\n0\r\n", "InternalForce.Output.Flag 10"},
+      {"oflag",
+       {1, 2},
+       2,
+       "SYSTEM\r\nUNIT=0\r\nSFRAME\r\n1 0\r\n1 Z=S\r\n1\r\n2\r\n0\r\n",
+       "InternalForce.Output.Flag 10"},
   };
   const std::array<double, 6> f = {-100, 0, 10, 0, 0, 0};
   for (const Case& k : cases) {
@@ -305,16 +327,17 @@ TEST(GarvProgram, TruncatedForceFile) {
 TEST(GarvProgram, ChordLengthFromNeighbourForces) {
   Job job("chord");
   job.common(3);
-  job.text("GJ1", "SYSTEM\r\nUNIT=0\r\nSFRAME\r\n1 0 O=2\r\n1 Z=S\r\n"
-                  "1 M=1 O=-6 K=2 3 Q=1\r\n2 O=1 1\r\n3\r\n0\r\n");
+  job.text("GJ1",
+           "SYSTEM\r\nUNIT=0\r\nSFRAME\r\n1 0 O=2\r\n1 Z=S\r\n"
+           "1 M=1 O=-6 K=2 3 Q=1\r\n2 O=1 1\r\n3\r\n0\r\n");
   const std::array<double, 6> c1 = {-50, 0, 0, 0, 0, 0}, c2 = {-100, 0, 0, 0, 0, 0}, c3 = {-60, 0, 0, 0, 0, 0};
   job.forces({1, 2, 3}, {{c1}, {c2}, {c3}}, 1, 2, {6.0, 6.0, 6.0});
   job.run();
   ASSERT_EQ(job.status, 0) << slurp(job.dir / "screen.txt");
   const auto recs = read_records(job.dir / "GJ1.FGV");
   ASSERT_GE(recs.size(), 3u);
-  EXPECT_NEAR(r8_at(recs[2], 9), 0.9, 1e-12);   // about the 3-axis
-  EXPECT_DOUBLE_EQ(r8_at(recs[2], 8), 1.0);     // the 2-axis keeps its factor
+  EXPECT_NEAR(r8_at(recs[2], 9), 0.9, 1e-12);  // about the 3-axis
+  EXPECT_DOUBLE_EQ(r8_at(recs[2], 8), 1.0);    // the 2-axis keeps its factor
   EXPECT_NEAR(r8_at(recs[2], 12), 0.9 * 6000 / (10000 / 64.4), 1e-9);
   EXPECT_FALSE(fs::exists(job.dir / "GJ1.SAT"));
 }
@@ -356,7 +379,8 @@ TEST(GarvProgram, SlendernessLimitOfCompressionWhenAnyCombinationCompresses) {
     ratio.width(11);
     ratio << lam3 / k.allow;
     EXPECT_NE(job.file("SA2").find(std::string(23, ' ') + verdict + "   3轴长细比" + ratio.str()), std::string::npos)
-        << k.tag << "\n" << job.file("SA2");
+        << k.tag << "\n"
+        << job.file("SA2");
 
     // Per-section records: λ3 and the limit of that section's own sign.
     const auto recs = read_records(job.dir / "GJ1.FGV");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "steel_check.h"
+#include "lib/steel_check.h"
 
 using namespace garv;
 
@@ -22,13 +22,22 @@ struct Capture final : CheckOutput {
 CheckContext welded_i() {
   CheckContext c;
   Section& s = c.sec;
-  s.shape = 5; s.grade = 3;
-  s.b1 = s.b = 400; s.t1 = s.t = 20; s.tw = 12; s.h = 500; s.hw = s.h0 = 460; s.tmax = 20;
-  s.As = 21520; s.An = 21520;
-  s.I33 = 9.98e8; s.I22 = 2.134e8;
+  s.shape = 5;
+  s.grade = 3;
+  s.b1 = s.b = 400;
+  s.t1 = s.t = 20;
+  s.tw = 12;
+  s.h = 500;
+  s.hw = s.h0 = 460;
+  s.tmax = 20;
+  s.As = 21520;
+  s.An = 21520;
+  s.I33 = 9.98e8;
+  s.I22 = 2.134e8;
   s.W3 = s.W31 = s.Wn3 = s.Wn31 = 3.99e6;
   s.W2 = s.W21 = s.Wn2 = s.Wn21 = 1.067e6;
-  s.S2 = 8.0e5; s.S3 = 2.24e6;
+  s.S2 = 8.0e5;
+  s.S3 = 2.24e6;
   steel_design_strengths(c, 3, s.tmax);
   return c;
 }
@@ -36,18 +45,24 @@ CheckContext welded_i() {
 }  // namespace
 
 TEST(SteelRules, ClassificationByForces) {
-  struct Case { double N, M2, M3; int kind; double M2out, M3out; };
+  struct Case {
+    double N, M2, M3;
+    int kind;
+    double M2out, M3out;
+  };
   const Case cases[] = {
       {0.00005, 0, 0.00005, 1, 0, 0.00005},
       {0.00005, 0, 1, 2, 0, 1},
-      {100, 2, 50, 4, 0, 50},         // 20·|2/100| < |50/100|: M2 dropped, e = 0.5
-      {100, 0, 0.4, 1, 0, 0.4},       // e = 0.004 mm < 0.005: axial, moment kept in the context
-      {1, 0, 20000, 2, 0, 20000},     // e = 20 m > 10 m: bending
+      {100, 2, 50, 4, 0, 50},      // 20·|2/100| < |50/100|: M2 dropped, e = 0.5
+      {100, 0, 0.4, 1, 0, 0.4},    // e = 0.004 mm < 0.005: axial, moment kept in the context
+      {1, 0, 20000, 2, 0, 20000},  // e = 20 m > 10 m: bending
       {100, 30, 40, 5, 30, 40},
   };
   for (const Case& k : cases) {
     CheckContext c;
-    c.N = k.N; c.M2 = k.M2; c.M3 = k.M3;
+    c.N = k.N;
+    c.M2 = k.M2;
+    c.M3 = k.M3;
     EXPECT_EQ(classify_member_forces(c), k.kind) << k.N << " " << k.M2 << " " << k.M3;
     EXPECT_EQ(c.M2, k.M2out);
     EXPECT_EQ(c.M3, k.M3out);
@@ -55,10 +70,13 @@ TEST(SteelRules, ClassificationByForces) {
 }
 
 TEST(SteelRules, DesignStrengthByGradeAndThickness) {
-  struct Case { int grade; double t, f, fv, fy; };
-  const Case cases[] = {{3, 16, 215, 125, 235}, {3, 40, 205, 120, 235}, {3, 40.5, 200, 115, 235},
+  struct Case {
+    int grade;
+    double t, f, fv, fy;
+  };
+  const Case cases[] = {{3, 16, 215, 125, 235},  {3, 40, 205, 120, 235}, {3, 40.5, 200, 115, 235},
                         {3, 100, 190, 110, 235}, {1, 35, 295, 170, 345}, {1, 36, 265, 155, 345},
-                        {2, 10, 350, 205, 390}, {4, 60, 325, 185, 420}};
+                        {2, 10, 350, 205, 390},  {4, 60, 325, 185, 420}};
   for (const Case& k : cases) {
     CheckContext c;
     steel_design_strengths(c, k.grade, k.t);
@@ -67,8 +85,8 @@ TEST(SteelRules, DesignStrengthByGradeAndThickness) {
     EXPECT_EQ(c.fy, k.fy);
   }
   CheckContext c;
-  steel_design_strengths(c, 3, 50);    // group 3
-  steel_design_strengths(c, 3, 120);   // beyond the table: keeps the group
+  steel_design_strengths(c, 3, 50);   // group 3
+  steel_design_strengths(c, 3, 120);  // beyond the table: keeps the group
   EXPECT_EQ(c.f, 200);
 }
 
@@ -100,7 +118,7 @@ TEST(SteelRules, ApproximateLateralTorsionalCoefficient) {
   EXPECT_TRUE(out.p.empty());
   approximate_phib(c, 130, 0, 1, 1, 0, 1, 1, 1, 1, 1);
   approximate_phib(c, 140, 0, 1, 1, 0, 1, 1, 1, 1, 1);
-  ASSERT_EQ(out.p.size(), 1u);   // once per member
+  ASSERT_EQ(out.p.size(), 1u);  // once per member
   EXPECT_EQ(out.p[0], std::string(24, ' ') + " *W9408* Sy =  130. > 120(235/fy)**0.5 [=  120.]");
 }
 
@@ -171,8 +189,11 @@ TEST(SteelRules, EffectiveLengthFactors) {
 
 TEST(SteelRules, WebPanelCriticalStresses) {
   CheckContext c;
-  c.f = 215; c.fv = 125;
-  struct Case { double lb, scr; };
+  c.f = 215;
+  c.fv = 125;
+  struct Case {
+    double lb, scr;
+  };
   const Case cases[] = {{0.5, 215}, {0.85, 215}, {1.25, 0.7 * 215}, {2.0, 1.1 * 215 / 4.0}};
   for (const Case& k : cases) {
     const PanelCritical p = panel_critical_stresses(c, {k.lb, 0.8, 0.9}, 1);
@@ -190,7 +211,7 @@ TEST(SteelRules, WebStiffenerBands) {
   CheckContext c = welded_i();
   c.L = 6000;
   WebState web;
-  c.sec.tw = c.sec.h0 / 80.0;   // h0/tw = 80·√(235/fy): no panel check
+  c.sec.tw = c.sec.h0 / 80.0;  // h0/tw = 80·√(235/fy): no panel check
   check_web_stiffeners(c, 5, 0.0, web);
   EXPECT_EQ(web.code, -3);
   WebState w2;
@@ -202,7 +223,7 @@ TEST(SteelRules, WebStiffenerBands) {
 }
 
 TEST(SteelRules, PlateLimits) {
-  const double r = 1.0;   // Q235
+  const double r = 1.0;  // Q235
   CheckContext c = welded_i();
   c.N = 1000;
   // Kind 1 with λ = 120 clamps to 100: web 75·r, flange 20·r.
@@ -247,7 +268,7 @@ TEST(SteelRules, AxialCheckAndLines) {
   r = check_axial_member(c, 1e6, 100, 50, 0.0, 0.8 * As, As, 5, 1);
   EXPECT_NEAR(r.stress, 1.25e6 / As, 1e-9);
   EXPECT_NEAR(r.stab, 1e6 / (stability_phi(100, 2, 235) * As), 1e-9);
-  EXPECT_EQ(r.code, 5);   // about the 2-axis, λ2 = 100
+  EXPECT_EQ(r.code, 5);  // about the 2-axis, λ2 = 100
 
   // Check lines: the first names the member, later ones align their numbers with it.
   ASSERT_EQ(out.c.size(), 3u);
@@ -294,7 +315,9 @@ TEST(SteelRules, BendingMemberBoxNoteOnce) {
   Capture out;
   CheckContext c = welded_i();
   c.out = &out;
-  c.sec.shape = 14; c.sec.b0 = 300; c.sec.h = 500;
+  c.sec.shape = 14;
+  c.sec.b0 = 300;
+  c.sec.h = 500;
   c.L3eff = 3000;
   c.M3 = 1e8;
   WebState web;
@@ -311,16 +334,29 @@ TEST(SteelRules, BendingMemberBoxNoteOnce) {
 TEST(SteelRules, LacedColumnLimbForces) {
   CheckContext c;
   Section& s = c.sec;
-  s.shape = 81; s.As = 10000; s.A1 = s.A2 = 5000; s.a = 400; s.limb1 = s.limb2 = 1;
-  s.I13 = s.I23 = 5000 * 1e4; s.I12 = s.I22L = 5000 * 2500.0; s.l1 = 1000; s.W3 = s.W31 = 1e8; s.tmax = 10;
-  c.Lf = 1; c.y1 = c.y2 = 200; c.L2eff = 5000; c.lam2 = c.lam3 = 20; c.class2 = c.class3 = 2;
-  c.N = 1e6; c.M3 = -1e8;
+  s.shape = 81;
+  s.As = 10000;
+  s.A1 = s.A2 = 5000;
+  s.a = 400;
+  s.limb1 = s.limb2 = 1;
+  s.I13 = s.I23 = 5000 * 1e4;
+  s.I12 = s.I22L = 5000 * 2500.0;
+  s.l1 = 1000;
+  s.W3 = s.W31 = 1e8;
+  s.tmax = 10;
+  c.Lf = 1;
+  c.y1 = c.y2 = 200;
+  c.L2eff = 5000;
+  c.lam2 = c.lam3 = 20;
+  c.class2 = c.class3 = 2;
+  c.N = 1e6;
+  c.M3 = -1e8;
   int code = 0;
   const double sigma = lattice_column_uniaxial(c, 81, code);
-  const double phi = std::min(stability_phi(50, 1, 235), stability_phi(20, 2, 235));   // λ = 5000/100, 1000/50
+  const double phi = std::min(stability_phi(50, 1, 235), stability_phi(20, 2, 235));  // λ = 5000/100, 1000/50
   EXPECT_NEAR(sigma, (0.5e6 + 1e8 / 400) / (phi * 5000), 1e-9);
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(c.lam3, 20);   // the column's slenderness comes back after the limb checks
+  EXPECT_EQ(c.lam3, 20);  // the column's slenderness comes back after the limb checks
 }
 
 // λc of full-depth panels is given for aspect ratios 0.5..2.0; outside, the nearest end of that range.
@@ -343,14 +379,18 @@ TEST(SteelRules, BattenedLimbWarning) {
   CheckContext c;
   c.out = &out;
   Section& s = c.sec;
-  s.shape = 81; s.As = 10000; s.A1 = s.A2 = 5000; s.I12 = s.I22L = 5000 * 100.0 * 100.0;
+  s.shape = 81;
+  s.As = 10000;
+  s.A1 = s.A2 = 5000;
+  s.I12 = s.I22L = 5000 * 100.0 * 100.0;
   s.I22 = s.I33 = 10000 * 200.0 * 200.0;
-  c.Lf = 0; c.N = 1000;
-  c.L2eff = c.L3eff = 200 * 20.0;     // λ2 = λ3 = 20 before the limb term
+  c.Lf = 0;
+  c.N = 1000;
+  c.L2eff = c.L3eff = 200 * 20.0;  // λ2 = λ3 = 20 before the limb term
   for (double lam1 : {24.0, 26.0}) {
     out.p.clear();
     c.start_member();
-    s.l1 = lam1 * 100;               // λ1 = l1 / 100
+    s.l1 = lam1 * 100;  // λ1 = l1 / 100
     member_slenderness(c, 81, 1);
     member_slenderness(c, 81, 1);
     EXPECT_EQ(out.p.size(), lam1 > 25 ? 1u : 0u) << lam1;
@@ -377,14 +417,34 @@ TEST(SteelRules, EveryShapeAndKindGivesANumber) {
         c.output_level = 1;
         Section& s = c.sec;
         s.shape = shape;
-        s.b0 = 300; s.a = 400; s.A1 = s.A2 = 10760; s.I13 = s.I23 = 10760 * 1e4; s.I12 = s.I22L = 10760 * 2500.0;
-        s.W13 = s.W131 = s.W23 = s.W231 = 1e6; s.W12 = s.W121 = s.W22 = s.W221 = 5e5; s.l1 = 1000; s.A1x = 800;
-        s.theta = 45; s.limb1 = 1; s.limb2 = -1; s.n1n = 0.3; s.alphab = 0.6;
-        s.tw = sign > 0 ? 4.0 : 2.5;   // webs needing transverse, then also longitudinal stiffeners
-        c.Lf = shape % 2; c.y1 = c.y2 = 200;
-        c.L = 6000; c.L2eff = 6000; c.L3eff = 9000;
-        c.N = 8e5; c.M3 = sign * 2e8; c.M2 = sign * 3e7; c.V2 = 2e5; c.V3 = 5e4; c.Fc = 100;
-        c.Ibeam = 1 + (shape % 5); c.Iload = shape % 3 == 0 ? -2 : 3;
+        s.b0 = 300;
+        s.a = 400;
+        s.A1 = s.A2 = 10760;
+        s.I13 = s.I23 = 10760 * 1e4;
+        s.I12 = s.I22L = 10760 * 2500.0;
+        s.W13 = s.W131 = s.W23 = s.W231 = 1e6;
+        s.W12 = s.W121 = s.W22 = s.W221 = 5e5;
+        s.l1 = 1000;
+        s.A1x = 800;
+        s.theta = 45;
+        s.limb1 = 1;
+        s.limb2 = -1;
+        s.n1n = 0.3;
+        s.alphab = 0.6;
+        s.tw = sign > 0 ? 4.0 : 2.5;  // webs needing transverse, then also longitudinal stiffeners
+        c.Lf = shape % 2;
+        c.y1 = c.y2 = 200;
+        c.L = 6000;
+        c.L2eff = 6000;
+        c.L3eff = 9000;
+        c.N = 8e5;
+        c.M3 = sign * 2e8;
+        c.M2 = sign * 3e7;
+        c.V2 = 2e5;
+        c.V3 = 5e4;
+        c.Fc = 100;
+        c.Ibeam = 1 + (shape % 5);
+        c.Iload = shape % 3 == 0 ? -2 : 3;
         CheckResult r;
         WebState web;
         if (kind == 1) {

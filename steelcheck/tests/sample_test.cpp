@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "garv_results.h"
-#include "job_fixture.h"
+#include "steelcheck/tests/garv_results.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 using garvtest::rd;

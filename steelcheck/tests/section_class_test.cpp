@@ -13,8 +13,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "garv_results.h"
-#include "job_fixture.h"
+#include "steelcheck/tests/garv_results.h"
+#include "recovery/tests/job_fixture.h"
 
 using namespace rtest;
 using garvtest::rd;
@@ -65,12 +65,12 @@ TEST(GarvSectionClass, WeldedIColumnChecksItsPlatesAndBucklesInClassB) {
   j.data(job("H400*400*13*21", true, 4.0, "0 0 -1000 0 0 0"));
   ASSERT_NO_FATAL_FAILURE(run_chain(j));
   const double h = 400, b = 400, tw = 13, tf = 21, hw = h - 2 * tf, L = 4000, N = 1.0e6, fy = 235, f = 205;
-  const double A = 2 * b * tf + hw * tw;                                          // 21454 mm²
-  const double I3 = (b * h * h * h - (b - tw) * hw * hw * hw) / 12;               // 6.536e8 mm⁴
-  const double I2 = 2 * tf * b * b * b / 12 + hw * tw * tw * tw / 12;             // 2.241e8 mm⁴
-  const double lam3 = L / std::sqrt(I3 / A), lam2 = L / std::sqrt(I2 / A);        // 22.9, 39.1
+  const double A = 2 * b * tf + hw * tw;                                    // 21454 mm²
+  const double I3 = (b * h * h * h - (b - tw) * hw * hw * hw) / 12;         // 6.536e8 mm⁴
+  const double I2 = 2 * tf * b * b * b / 12 + hw * tw * tw * tw / 12;       // 2.241e8 mm⁴
+  const double lam3 = L / std::sqrt(I3 / A), lam2 = L / std::sqrt(I2 / A);  // 22.9, 39.1
   // Axial member: strength N/A; stability N/(φA) with the smaller φ, class b about both axes.
-  const double phi = std::min(phi_b(lam3, fy), phi_b(lam2, fy));                  // 0.902
+  const double phi = std::min(phi_b(lam3, fy), phi_b(lam2, fy));  // 0.902
   const auto recs = j.records("FGV");
   ASSERT_GE(recs.size(), 3u);
   const RecIn& root = recs[2];
@@ -99,12 +99,12 @@ TEST(GarvSectionClass, BoxBeamSharesItsShearBetweenBothWebs) {
   j.data(job("B300*300*10*10", false, 2.0, "0 0 -100 0 0 0"));
   ASSERT_NO_FATAL_FAILURE(run_chain(j));
   const double h = 300, b = 300, t = 10, hw = h - 2 * t, b0 = b - 2 * t, L = 2000, V = 1.0e5, f = 215, fv = 125;
-  const double I = (b * h * h * h - b0 * hw * hw * hw) / 12;                      // 1.628e8 mm⁴
+  const double I = (b * h * h * h - b0 * hw * hw * hw) / 12;  // 1.628e8 mm⁴
   // First moment of the half section above the neutral axis: flange and both half webs.
-  const double S = b * t * (h - t) / 2 + 2 * t * (hw / 2) * (hw / 4);             // 631000 mm³
-  const double tau = V * S / (I * 2 * t);                                          // 19.38 N/mm²
+  const double S = b * t * (h - t) / 2 + 2 * t * (hw / 2) * (hw / 4);  // 631000 mm³
+  const double tau = V * S / (I * 2 * t);                              // 19.38 N/mm²
   // Bending at the root: M/(γW), γ = 1.05 for a box.
-  const double sigma = V * L / (1.05 * I / (h / 2));                               // 175.5 N/mm²
+  const double sigma = V * L / (1.05 * I / (h / 2));  // 175.5 N/mm²
   const auto recs = j.records("FGV");
   ASSERT_GE(recs.size(), 3u);
   // Five stations from the root; the free tip carries no moment and is no bending section.
@@ -130,10 +130,10 @@ TEST(GarvSectionClass, TubeColumnChecksItsDiameterRatioAndBucklesInClassB) {
   j.data(job("D219*8", true, 4.0, "0 0 -500 0 0 0"));
   ASSERT_NO_FATAL_FAILURE(run_chain(j));
   const double D = 219, t = 8, d = D - 2 * t, L = 4000, N = 5.0e5, fy = 235, f = 215;
-  const double A = kPi / 4 * (D * D - d * d);                                      // 5303 mm²
-  const double I = kPi / 64 * (D * D * D * D - d * d * d * d);                     // 2.955e7 mm⁴
-  const double lambda = L / std::sqrt(I / A);                                      // 53.6
-  const double phi = phi_b(lambda, fy);                                            // 0.839
+  const double A = kPi / 4 * (D * D - d * d);                   // 5303 mm²
+  const double I = kPi / 64 * (D * D * D * D - d * d * d * d);  // 2.955e7 mm⁴
+  const double lambda = L / std::sqrt(I / A);                   // 53.6
+  const double phi = phi_b(lambda, fy);                         // 0.839
   const auto recs = j.records("FGV");
   ASSERT_GE(recs.size(), 3u);
   EXPECT_NEAR(rd(recs[2], 0), N / A, 0.01);

@@ -31,10 +31,10 @@ enum class Value : uint8_t { kInt, kReal, kWord };
 
 // What a value measures; forces, lengths and masses are in the job's units.
 enum class Unit : uint8_t {
-  kNone,         // counts, codes, numbers of nodes, lines, curves and load cases; ratios and factors
+  kNone,  // counts, codes, numbers of nodes, lines, curves and load cases; ratios and factors
   kLength,
   kArea,
-  kInertia,      // second moments and torsion constants (length^4)
+  kInertia,         // second moments and torsion constants (length^4)
   kSectionModulus,  // length^3
   kForce,
   kMoment,
@@ -134,21 +134,20 @@ consteval bool names_only_keys_of(const LineSchema& s, std::string_view text) {
     size_t b = i;
     while (b > 0 && word_char(text[b - 1])) --b;
     if (b == i || text[b] < 'A' || text[b] > 'Z') continue;
-    if (s.index_of(text.substr(b, i - b)) == s.keys.size())
-      throw "a keyword of the text is not in the line's schema";
+    if (s.index_of(text.substr(b, i - b)) == s.keys.size()) throw "a keyword of the text is not in the line's schema";
   }
   return true;
 }
 
 // ---- SYSTEM and the node segments ----------------------------------------------------------------------
 inline constexpr Keyword kSystemKeys[] = {
-    ints("N=", 1, 0, at_least(1)),         // nodes
-    ints("L=", 1, 1, at_least(1)),         // load cases
-    ints("U=", 2, 0),                      // output switches
-    ints("UNIT=", 1, 0, within(-1, 4)),    // unit system: -1 the user's own, 0 kN-m-t ... 4 N-mm-t
-    ints("B=", 2, 0),                      // "3 1": a tall structure (height the longest side)
-    ints("ACT=", 1, 0, at_least(0)),       // construction stages
-    ints("W=", 1, 0),                      // work array of the modules (hand-written files)
+    ints("N=", 1, 0, at_least(1)),                   // nodes
+    ints("L=", 1, 1, at_least(1)),                   // load cases
+    ints("U=", 2, 0),                                // output switches
+    ints("UNIT=", 1, 0, within(-1, 4)),              // unit system: -1 the user's own, 0 kN-m-t ... 4 N-mm-t
+    ints("B=", 2, 0),                                // "3 1": a tall structure (height the longest side)
+    ints("ACT=", 1, 0, at_least(0)),                 // construction stages
+    ints("W=", 1, 0),                                // work array of the modules (hand-written files)
     reals("FRTL=", 1, 0, Unit::kNone, at_least(0)),  // the factorization's pivot test
 };
 inline constexpr LineSchema kSystem{"SYSTEM", "control", kSystemKeys};
@@ -170,8 +169,8 @@ inline constexpr LineSchema kTemperature{"TEMPERATURE", "node run", kTemperature
 inline constexpr Keyword kMassKeys[] = {reals("M=", 6, 0, Unit::kMass, at_least(0))};
 inline constexpr LineSchema kMass{"MASS", "node run", kMassKeys};
 inline constexpr Keyword kLoadsKeys[] = {
-    ints("L=", 1, 0, at_least(1)),        // the load case
-    reals("F=", 6, 0, Unit::kForce),      // FX FY FZ MX MY MZ
+    ints("L=", 1, 0, at_least(1)),    // the load case
+    reals("F=", 6, 0, Unit::kForce),  // FX FY FZ MX MY MZ
 };
 inline constexpr LineSchema kLoads{"LOADS", "node run", kLoadsKeys};
 // "number N=node1 node2 T=kind K=stiffness [DIR1=x y z] [KRF=factor] ACT=stage"; node2 0: to the ground.
@@ -197,12 +196,12 @@ inline constexpr LineSchema kDisplacement{"DISPLACEMENT", "node", kDisplacementK
 // ---- the eigen and step modules' segments ----------------------------------------------------------------
 // The first line of RITZ and LANCZOS (the block methods).
 inline constexpr Keyword kBlockMethodKeys[] = {
-    ints("V=", 1, 12, at_least(0)),    // vectors of one run (0: from the factor's column height)
-    ints("P=", 1, 0, at_least(0)),     // modes wanted (0: min(L, 4))
-    reals("C=", 1, 0.01),              // listed only
+    ints("V=", 1, 12, at_least(0)),  // vectors of one run (0: from the factor's column height)
+    ints("P=", 1, 0, at_least(0)),   // modes wanted (0: min(L, 4))
+    reals("C=", 1, 0.01),            // listed only
     reals("ERROR=", 1, 0.001, Unit::kNone, above(0)),
-    ints("B=", 1, 4),                  // vectors per block (default V / 3)
-    ints("M=", 1, 1),                  // start vectors: 1 sawtooth, above 1 earthquake loads
+    ints("B=", 1, 4),  // vectors per block (default V / 3)
+    ints("M=", 1, 1),  // start vectors: 1 sawtooth, above 1 earthquake loads
     ints("STURM=", 1, 0),
     ints("ITE=", 1, 0),                // iteration: any value but 0 iterates
     ints("IMAX=", 1, 0, at_least(0)),  // runs per factorization (0: computed)
@@ -223,12 +222,12 @@ inline constexpr LineSchema kSubspace{"EIGEN", "first line", kSubspaceKeys};
 // STEP (direct integration) and DYNAMIC (modal superposition): a head, the damping line, the time
 // functions (a head "N= [J=] [C=] [S=] [D=] [I=]" and its lines "T= F="), and the node lines.
 inline constexpr Keyword kStepHeadKeys[] = {
-    ints("T=", 2, 0),                    // points of the longest function, functions
+    ints("T=", 2, 0),                          // points of the longest function, functions
     reals("D=", 1, 0, Unit::kTime, above(0)),  // time step
-    reals("P=", 3, 0),                   // integration parameters (Newmark gamma, beta, theta)
+    reals("P=", 3, 0),                         // integration parameters (Newmark gamma, beta, theta)
     ints("U=", 1, 0),
-    ints("O=", 1, 0),                    // output steps
-    ints("S=", 1, 0),                    // output kind
+    ints("O=", 1, 0),                              // output steps
+    ints("S=", 1, 0),                              // output kind
     not_analysed(ints("W=", 3, 0, within(0, 1))),  // displacements, velocities, accelerations written
 };
 inline constexpr LineSchema kStepHead{"STEP", "head", kStepHeadKeys};
@@ -239,13 +238,13 @@ inline constexpr Keyword kStepLineKeys[] = {
     reals("S=", 6, 0),                            // harmonic: amplitude, phase, start, ...
     reals("D=", kList, 0),                        // point spacing / acceleration direction
     ints("I=", 1, 0),
-    reals("J=", 1, 1),                            // scale factor of a function
+    reals("J=", 1, 1),  // scale factor of a function
     reals("T=", kList, 0, Unit::kTime),
     reals("F=", kList, 0),
-    ints("L=", 3, 0),                             // function of a node line
-    reals("U=", 7, 0),                            // initial displacements
-    reals("V=", 7, 0),                            // initial velocities
-    reals("A=", 7, 0),                            // initial accelerations
+    ints("L=", 3, 0),   // function of a node line
+    reals("U=", 7, 0),  // initial displacements
+    reals("V=", 7, 0),  // initial velocities
+    reals("A=", 7, 0),  // initial accelerations
 };
 inline constexpr LineSchema kStepLine{"STEP", "damping, function and node lines", kStepLineKeys};
 inline constexpr Keyword kDynamicHeadKeys[] = {
@@ -274,20 +273,20 @@ inline constexpr LineSchema kDynamicLine{"DYNAMIC", "damping, function and node 
 
 // ---- the response spectrum ----------------------------------------------------------------------------
 inline constexpr Keyword kSpecHeadKeys[] = {
-    ints("N=", 1, 0, at_least(0)),     // direction lines
+    ints("N=", 1, 0, at_least(0)),             // direction lines
     reals("F=", 1, 1, Unit::kNone, above(0)),  // period factor
-    ints("Q=", 1, 0),                  // modal combination rule
-    reals("I=", 2, 7),                 // intensity (and frequency code)
-    reals("M=", 2, 2),                 // site (and design group)
+    ints("Q=", 1, 0),                          // modal combination rule
+    reals("I=", 2, 7),                         // intensity (and frequency code)
+    reals("M=", 2, 2),                         // site (and design group)
     reals("BETA=", 1, 0, Unit::kNone, above(0)),
-    ints("U=", 2, 0),                  // user curves
-    ints("S=", 1, 1, within(0, 2)),    // spectrum kind
+    ints("U=", 2, 0),                                // user curves
+    ints("S=", 1, 1, within(0, 2)),                  // spectrum kind
     reals("ALFA=", 1, 0, Unit::kNone, at_least(0)),  // largest coefficient (kind 1)
     reals("AH=", 1, 0, Unit::kNone, at_least(0)),    // largest coefficient (other kinds)
     reals("T=", 1, 0, Unit::kTime, at_least(0)),     // characteristic period (kind 1)
     reals("TG=", 1, 0, Unit::kTime, at_least(0)),    // characteristic period (other kinds)
-    ints("K=", 1, 0, at_least(0)),     // modes combined
-    ints("V=", kList, 0, at_least(1)), // their numbers
+    ints("K=", 1, 0, at_least(0)),                   // modes combined
+    ints("V=", kList, 0, at_least(1)),               // their numbers
 };
 inline constexpr LineSchema kSpecHead{"SPEC", "head", kSpecHeadKeys};
 inline constexpr Keyword kSpecCurveKeys[] = {reals("T=", kList, 0, Unit::kTime, at_least(0)),
@@ -303,7 +302,7 @@ inline constexpr LineSchema kSpecDamping{"SPEC", "damping line", kSpecDampingKey
 // A line of COMBINATION (displacement combinations) and FORCE (load combinations): "k C=factors of the
 // load cases [E= A= Q= earthquake terms] T=type ...".
 inline constexpr Keyword kCombinationKeys[] = {
-    reals("C=", kPerLoadCase, 0), reals("E=", 3, 0), reals("A=", 3, 0), reals("Q=", 3, 0), ints("T=", 1, 0),
+    reals("C=", kPerLoadCase, 0), reals("E=", 3, 0),   reals("A=", 3, 0),   reals("Q=", 3, 0),  ints("T=", 1, 0),
     reals("CACT=", 1, 0),         reals("EDI=", 3, 0), reals("ADI=", 3, 0), reals("ED=", 3, 0), reals("AD=", 3, 0),
     reals("ETI=", 3, 0),          reals("ATI=", 3, 0), reals("ET=", 3, 0),  reals("AT=", 3, 0),
 };
@@ -314,14 +313,14 @@ inline constexpr Keyword kDeleKeys[] = {ints("M=", 1, 0), ints("I=", kList, 0)};
 inline constexpr LineSchema kDele{"DELE", "element block", kDeleKeys};
 // The reinforcement parameters of the frame programs (the first line of REIN).
 inline constexpr Keyword kReinKeys[] = {
-    ints("I=", 1, 0),                       // steel grade
-    reals("F=", 2, 0, Unit::kStress),       // fy, fyc
-    reals("K=", 3, 0),                      // ratios
+    ints("I=", 1, 0),                  // steel grade
+    reals("F=", 2, 0, Unit::kStress),  // fy, fyc
+    reals("K=", 3, 0),                 // ratios
     reals("Z=", 1, 0.004),
-    reals("P=", 1, 0.8),                    // axial compression ratio of columns
-    reals("H=", 4, 0),                      // hoop diameter and limbs in beams and columns
-    reals("V=", 2, 0),                      // hoop strength, tkoci
-    reals("T=", 1, 0.7),                    // torque reduction of beams
+    reals("P=", 1, 0.8),  // axial compression ratio of columns
+    reals("H=", 4, 0),    // hoop diameter and limbs in beams and columns
+    reals("V=", 2, 0),    // hoop strength, tkoci
+    reals("T=", 1, 0.7),  // torque reduction of beams
 };
 inline constexpr LineSchema kRein{"REIN", "parameters", kReinKeys};
 inline constexpr LineSchema kDpri{"DPRI", "node numbers", {}};
@@ -329,59 +328,64 @@ inline constexpr LineSchema kDpri{"DPRI", "node numbers", {}};
 // ---- FRAME, SFRAME, VFRAME ------------------------------------------------------------------------------
 // Header "properties loads points [Z=-1] [O=] [PRE=cables P=...] ...".
 inline constexpr Keyword kFrameHeadKeys[] = {
-    ints("Z=", 1, 0),                  // -1: self-weight from the materials
-    ints("O=", 1, 2),                  // force output
-    ints("PRE=", 1, 0, at_least(0)),   // cable lines
-    reals("P=", kPerLoadCase, 0),      // the load cases the cables pull in
+    ints("Z=", 1, 0),                 // -1: self-weight from the materials
+    ints("O=", 1, 2),                 // force output
+    ints("PRE=", 1, 0, at_least(0)),  // cable lines
+    reals("P=", kPerLoadCase, 0),     // the load cases the cables pull in
     ints("M=", 1, 0),
     ints("L=", 1, 0),
     reals("RMAX=", 1, 0.95, Unit::kNone, within(0, 1)),  // members within this share of the largest force
-    ints("N=", 1, 0),                  // stress points printed
+    ints("N=", 1, 0),                                    // stress points printed
 };
 inline constexpr LineSchema kFrameHead{"FRAME", "header (FRAME, VFRAME)", kFrameHeadKeys};
 inline constexpr Keyword kSteelHeadKeys[] = {
-    ints("Z=", 1, 0),  ints("O=", 1, 2),           ints("PRE=", 1, 0, at_least(0)),
-    reals("P=", kPerLoadCase, 0), ints("M=", 1, 0), ints("L=", 1, 0),
-    reals("RMAX=", 1, 0.95, Unit::kNone, within(0, 1)), ints("N=", 1, 0),
+    ints("Z=", 1, 0),
+    ints("O=", 1, 2),
+    ints("PRE=", 1, 0, at_least(0)),
+    reals("P=", kPerLoadCase, 0),
+    ints("M=", 1, 0),
+    ints("L=", 1, 0),
+    reals("RMAX=", 1, 0.95, Unit::kNone, within(0, 1)),
+    ints("N=", 1, 0),
     ints("U=", 1, 0),  // output level of the steel check
     ints("W=", 1, 0),  // combinations the steel check takes
 };
 inline constexpr LineSchema kSteelHead{"SFRAME", "header", kSteelHeadKeys};
 // The material text shared by the property lines of every frame group.
-#define ALIB_SCHEMA_MATERIAL                                                                           \
-  reals("U=", 1, 0),                                  /* concrete grade */                           \
-      reals("E=", 1, 0, Unit::kStress, above(0)),     /* elastic modulus */                          \
-      reals("G=", 1, 0, Unit::kStress, at_least(0)),  /* shear modulus (E / 2 without) */            \
-      reals("W=", 1, 0, Unit::kWeight, at_least(0)),  /* weight per volume */                        \
-      reals("M=", 1, 0, Unit::kDensity, at_least(0)), /* mass per volume */                          \
+#define ALIB_SCHEMA_MATERIAL                                                              \
+  reals("U=", 1, 0),                                  /* concrete grade */                \
+      reals("E=", 1, 0, Unit::kStress, above(0)),     /* elastic modulus */               \
+      reals("G=", 1, 0, Unit::kStress, at_least(0)),  /* shear modulus (E / 2 without) */ \
+      reals("W=", 1, 0, Unit::kWeight, at_least(0)),  /* weight per volume */             \
+      reals("M=", 1, 0, Unit::kDensity, at_least(0)), /* mass per volume */               \
       reals("C=", 1, 0, Unit::kExpansion)             /* thermal expansion */
 inline constexpr Keyword kFramePropertyKeys[] = {
-    ints("N=", 1, 0),                              // section shape (with B=)
-    reals("B=", 6, 0, Unit::kLength),              // its dimensions
+    ints("N=", 1, 0),                  // section shape (with B=)
+    reals("B=", 6, 0, Unit::kLength),  // its dimensions
     reals("A=", 1, 0, Unit::kArea, at_least(0)),
     reals("J=", 1, 0, Unit::kInertia, at_least(0)),
     reals("I=", 2, 0, Unit::kInertia, at_least(0)),  // I33, I22
     reals("S=", 2, 0, Unit::kArea, at_least(0)),     // shear areas (0: no shear deformation)
     ALIB_SCHEMA_MATERIAL,
-    reals("Q=", 3, 0, Unit::kSectionModulus),      // section moduli of the stress points
-    reals("X=", kList, 0, Unit::kLength),          // stress points
+    reals("Q=", 3, 0, Unit::kSectionModulus),  // section moduli of the stress points
+    reals("X=", kList, 0, Unit::kLength),      // stress points
     reals("Y=", kList, 0, Unit::kLength),
 };
 inline constexpr LineSchema kFrameProperty{"FRAME", "property", kFramePropertyKeys};
 // Steel text (before the four values of L=), then the material text.
 inline constexpr Keyword kSteelPropertyKeys[] = {
     reals("J=", 1, 0, Unit::kInertia, at_least(0)),
-    ints("H=", 2, 0),                              // steel grade code
-    ints("K=", 3, 0),                              // section shape, lattice, limbs
+    ints("H=", 2, 0),  // steel grade code
+    ints("K=", 3, 0),  // section shape, lattice, limbs
     reals("V=", 8, 0, Unit::kSectionModulus),
-    reals("A=", 2, 0, Unit::kArea, at_least(0)),   // gross, net
-    reals("I=", 4, 0, Unit::kInertia),             // I33, I22, SI33, SI22
+    reals("A=", 2, 0, Unit::kArea, at_least(0)),  // gross, net
+    reals("I=", 4, 0, Unit::kInertia),            // I33, I22, SI33, SI22
     reals("F=", 3, 0),
     reals("S=", 4, 0, Unit::kArea, at_least(0)),
-    reals("T=", 7, 0, Unit::kLength),              // plate dimensions
-    reals("L=", 4, 0),                             // lattice spacing, A3, A2, connection
-    reals("O=", 15, 0, Unit::kLength),             // the plates of an outlined shape
-    word("Z="),                                    // a designation: "H400*200*8*12"
+    reals("T=", 7, 0, Unit::kLength),   // plate dimensions
+    reals("L=", 4, 0),                  // lattice spacing, A3, A2, connection
+    reals("O=", 15, 0, Unit::kLength),  // the plates of an outlined shape
+    word("Z="),                         // a designation: "H400*200*8*12"
     ALIB_SCHEMA_MATERIAL,
     reals("Q=", 3, 0, Unit::kSectionModulus),
     reals("X=", kList, 0, Unit::kLength),
@@ -389,49 +393,51 @@ inline constexpr Keyword kSteelPropertyKeys[] = {
 };
 inline constexpr LineSchema kSteelProperty{"SFRAME", "property", kSteelPropertyKeys};
 inline constexpr Keyword kTaperPropertyKeys[] = {
-    reals("BI=", 3, 0, Unit::kLength), reals("DI=", 3, 0, Unit::kLength),  // widths and depths at I
-    reals("BJ=", 3, 0, Unit::kLength), reals("DJ=", 3, 0, Unit::kLength),  // and at J
+    reals("BI=", 3, 0, Unit::kLength),
+    reals("DI=", 3, 0, Unit::kLength),  // widths and depths at I
+    reals("BJ=", 3, 0, Unit::kLength),
+    reals("DJ=", 3, 0, Unit::kLength),  // and at J
     ALIB_SCHEMA_MATERIAL,
 };
 inline constexpr LineSchema kTaperProperty{"VFRAME", "property", kTaperPropertyKeys};
 #undef ALIB_SCHEMA_MATERIAL
 // A load line: "k [T=t1 t2 t3] KEY=position value ...": pairs of distance and value per key.
 inline constexpr Keyword kFrameLoadKeys[] = {
-    reals("T=", 3, 0, Unit::kTemperature),
-    reals("PX=", kList, 0, Unit::kLineLoad), reals("PY=", kList, 0, Unit::kLineLoad),
-    reals("PZ=", kList, 0, Unit::kLineLoad), reals("P1=", kList, 0, Unit::kLineLoad),
-    reals("P2=", kList, 0, Unit::kLineLoad), reals("P3=", kList, 0, Unit::kLineLoad),
-    reals("MXX=", kList, 0, Unit::kMoment),  reals("MYY=", kList, 0, Unit::kMoment),
-    reals("MZZ=", kList, 0, Unit::kMoment),  reals("M11=", kList, 0, Unit::kMoment),
-    reals("M22=", kList, 0, Unit::kMoment),  reals("M33=", kList, 0, Unit::kMoment),
-    reals("FX=", kList, 0, Unit::kForce),    reals("FY=", kList, 0, Unit::kForce),
-    reals("FZ=", kList, 0, Unit::kForce),    reals("F1=", kList, 0, Unit::kForce),
-    reals("F2=", kList, 0, Unit::kForce),    reals("F3=", kList, 0, Unit::kForce),
+    reals("T=", 3, 0, Unit::kTemperature),   reals("PX=", kList, 0, Unit::kLineLoad),
+    reals("PY=", kList, 0, Unit::kLineLoad), reals("PZ=", kList, 0, Unit::kLineLoad),
+    reals("P1=", kList, 0, Unit::kLineLoad), reals("P2=", kList, 0, Unit::kLineLoad),
+    reals("P3=", kList, 0, Unit::kLineLoad), reals("MXX=", kList, 0, Unit::kMoment),
+    reals("MYY=", kList, 0, Unit::kMoment),  reals("MZZ=", kList, 0, Unit::kMoment),
+    reals("M11=", kList, 0, Unit::kMoment),  reals("M22=", kList, 0, Unit::kMoment),
+    reals("M33=", kList, 0, Unit::kMoment),  reals("FX=", kList, 0, Unit::kForce),
+    reals("FY=", kList, 0, Unit::kForce),    reals("FZ=", kList, 0, Unit::kForce),
+    reals("F1=", kList, 0, Unit::kForce),    reals("F2=", kList, 0, Unit::kForce),
+    reals("F3=", kList, 0, Unit::kForce),
 };
 inline constexpr LineSchema kFrameLoad{"FRAME", "load", kFrameLoadKeys};
 inline constexpr Keyword kFrameCableKeys[] = {
-    reals("D=", 3, 0, Unit::kLength),               // sag at start, middle, end
-    reals("T=", 1, 0, Unit::kForce, at_least(0)),   // tension
-    reals("L=", 1, 0, Unit::kLength, above(0)),     // length
+    reals("D=", 3, 0, Unit::kLength),              // sag at start, middle, end
+    reals("T=", 1, 0, Unit::kForce, at_least(0)),  // tension
+    reals("L=", 1, 0, Unit::kLength, above(0)),    // length
 };
 inline constexpr LineSchema kFrameCable{"FRAME", "cable", kFrameCableKeys};
 // A member line: "number node-I node-J M= DIRk= T= E= R= L= ..."; the core's keys, the pre-processor's
 // (ECC, MPL, ACT) and the member force programs' (G lines sharing, J stress sections, the
 // reinforcement keys).
-#define ALIB_SCHEMA_MEMBER                                                                              \
-  ints("M=", 1, 0, at_least(1)), reals("DIR0=", 3, 0), reals("DIR1=", 3, 0), reals("DIR2=", 3, 0),     \
-      reals("DIR3=", 3, 0), ints("T=", 1, 0, at_least(0)), reals("E=", 2, 0, Unit::kLength, at_least(0)), \
-      reals("R=", 6, 0), reals("EGRF=", 1, 1, Unit::kNone, above(0)), ints("L=", kPerLoadCase, 0),      \
-      ints("ACT=", 1, 0, at_least(0)), reals("ECC=", 4, 0, Unit::kLength), reals("MPL=", kList, 0),     \
-      ints("G=", 1, 0), ints("J=", kList, 0), reals("I=", 4, 1), ints("V=", 1, 1), reals("X=", 1, 1),   \
-      reals("Y=", 1, 1), reals("THKT=", 1, 0, Unit::kLength), reals("THKC=", 1, 0, Unit::kLength)
+#define ALIB_SCHEMA_MEMBER                                                                                            \
+  ints("M=", 1, 0, at_least(1)), reals("DIR0=", 3, 0), reals("DIR1=", 3, 0), reals("DIR2=", 3, 0),                    \
+      reals("DIR3=", 3, 0), ints("T=", 1, 0, at_least(0)), reals("E=", 2, 0, Unit::kLength, at_least(0)),             \
+      reals("R=", 6, 0), reals("EGRF=", 1, 1, Unit::kNone, above(0)), ints("L=", kPerLoadCase, 0),                    \
+      ints("ACT=", 1, 0, at_least(0)), reals("ECC=", 4, 0, Unit::kLength), reals("MPL=", kList, 0), ints("G=", 1, 0), \
+      ints("J=", kList, 0), reals("I=", 4, 1), ints("V=", 1, 1), reals("X=", 1, 1), reals("Y=", 1, 1),                \
+      reals("THKT=", 1, 0, Unit::kLength), reals("THKC=", 1, 0, Unit::kLength)
 inline constexpr Keyword kFrameMemberKeys[] = {ALIB_SCHEMA_MEMBER};
 inline constexpr LineSchema kFrameMember{"FRAME", "member (FRAME, VFRAME)", kFrameMemberKeys};
 // Steel members add the steel check's keys.
 inline constexpr Keyword kSteelMemberKeys[] = {
-    ALIB_SCHEMA_MEMBER,
-    ints("O=", 1, 0),  reals("Q=", kList, 0), ints("Z=", 1, 0), ints("U=", 1, 0), ints("W=", 1, 0),
-    ints("B=", 1, 0),  reals("F=", kList, 0), reals("D=", kList, 0), ints("K=", 1, 0), reals("C=", kList, 0),
+    ALIB_SCHEMA_MEMBER,    ints("O=", 1, 0), reals("Q=", kList, 0), ints("Z=", 1, 0),
+    ints("U=", 1, 0),      ints("W=", 1, 0), ints("B=", 1, 0),      reals("F=", kList, 0),
+    reals("D=", kList, 0), ints("K=", 1, 0), reals("C=", kList, 0),
 };
 inline constexpr LineSchema kSteelMember{"SFRAME", "member", kSteelMemberKeys};
 #undef ALIB_SCHEMA_MEMBER
@@ -441,11 +447,14 @@ inline constexpr Keyword kWallHeadKeys[] = {
     ints("M=", 1, 0, at_least(0)),  // material lines
     ints("L=", 1, 0, at_least(0)),  // load lines
     ints("Z=", 1, 0),               // -1: self-weight
-    ints("I=", 1, 0), ints("O=", 1, 0), ints("T=", kPerLoadCase, 0),
+    ints("I=", 1, 0),
+    ints("O=", 1, 0),
+    ints("T=", kPerLoadCase, 0),
 };
 inline constexpr LineSchema kWallHead{"WALL", "header", kWallHeadKeys};
 inline constexpr Keyword kWallMaterialKeys[] = {
-    reals("M=", 1, 0, Unit::kDensity, at_least(0)), reals("W=", 1, 0, Unit::kWeight, at_least(0)),
+    reals("M=", 1, 0, Unit::kDensity, at_least(0)),
+    reals("W=", 1, 0, Unit::kWeight, at_least(0)),
     reals("U=", 1, 0, Unit::kNone, within(-1, 0.5)),  // Poisson's ratio (0.2 for a concrete by grade)
     reals("I=", 1, 0),                                // concrete grade
     reals("E=", 1, 0, Unit::kStress, above(0)),
@@ -464,14 +473,16 @@ inline constexpr Keyword kWallKeys[] = {
     reals("B=", 4, 0, Unit::kLength, at_least(0)),  // opening: width, height, sill, distance
     ints("R=", 2, 1, within(1, 255)),               // subdivisions along and up
     reals("ECC=", 1, 0, Unit::kLength),
-    ints("L=", kPerLoadCase, 0, at_least(0)),       // load line of each load case
+    ints("L=", kPerLoadCase, 0, at_least(0)),  // load line of each load case
     ints("ACT=", 1, 0, at_least(0)),
 };
 inline constexpr LineSchema kWall{"WALL", "wall", kWallKeys};
 
 // ---- SHELL ---------------------------------------------------------------------------------------------
 inline constexpr Keyword kShellHeadKeys[] = {
-    ints("M=", 1, 0, at_least(0)), ints("L=", 1, 0, at_least(0)), ints("Z=", 1, 0),
+    ints("M=", 1, 0, at_least(0)),
+    ints("L=", 1, 0, at_least(0)),
+    ints("Z=", 1, 0),
     ints("S=", 1, 2, within(0, 2)),  // averages: 0 global, 1 local, 2 both
     ints("O=", 1, 2),                // corner values written
     ints("I=", 1, 0),                // side resultants
@@ -488,18 +499,18 @@ inline constexpr Keyword kShellMaterialKeys[] = {
 inline constexpr LineSchema kShellMaterial{"SHELL", "material", kShellMaterialKeys};
 // Corner values in the order 1, 2, 4, 3; edge values two an edge in edge order.
 inline constexpr Keyword kShellLoadKeys[] = {
-    reals("P=", 4, 0, Unit::kStress),   reals("PD=", 4, 0, Unit::kStress), reals("D=", 3, 0),
+    reals("P=", 4, 0, Unit::kStress),   reals("PD=", 4, 0, Unit::kStress),  reals("D=", 3, 0),
     reals("S=", 8, 0, Unit::kLineLoad), reals("T=", 8, 0, Unit::kLineLoad), reals("Q=", 8, 0, Unit::kLineLoad),
-    reals("B=", 8, 0, Unit::kMoment),   reals("C=", 3, 0, Unit::kLength),  reals("N=", 3, 0),
-    reals("G=", 1, 0, Unit::kWeight),   // liquid: unit weight, surface point C=, depth direction N=
+    reals("B=", 8, 0, Unit::kMoment),   reals("C=", 3, 0, Unit::kLength),   reals("N=", 3, 0),
+    reals("G=", 1, 0, Unit::kWeight),  // liquid: unit weight, surface point C=, depth direction N=
 };
 inline constexpr LineSchema kShellLoad{"SHELL", "load", kShellLoadKeys};
 inline constexpr Keyword kShellKeys[] = {
     ints("M=", 1, 0, at_least(1)),
-    ints("Q=", 4, 0, at_least(0)),             // corners 1, 2, 4, 3 (a triangle: three)
-    ints("E=", 1, 0),                          // kind: 1 membrane, 2 plate, other both
+    ints("Q=", 4, 0, at_least(0)),                  // corners 1, 2, 4, 3 (a triangle: three)
+    ints("E=", 1, 0),                               // kind: 1 membrane, 2 plate, other both
     reals("H=", 2, 0, Unit::kLength, at_least(0)),  // membrane and plate thickness
-    reals("O=", 1, 1),                         // stiffness factor
+    reals("O=", 1, 1),                              // stiffness factor
     ints("L=", kPerLoadCase, 0, at_least(0)),
     ints("ACT=", 1, 0, at_least(0)),
     // "a b": the post-processor gives elements e+1 .. e+ab-1 this line's kind and thickness
@@ -509,31 +520,41 @@ inline constexpr LineSchema kShell{"SHELL", "element", kShellKeys};
 
 // ---- SOL8R, SOL21 --------------------------------------------------------------------------------------
 inline constexpr Keyword kSolidHeadKeys[] = {
-    ints("E=", 1, 0), ints("I=", 1, 0), ints("Z=", 1, 0), ints("O=", 1, 0), ints("P=", 1, 0),
-    ints("T=", kPerLoadCase, 0), ints("A=", 1, 1),
+    ints("E=", 1, 0), ints("I=", 1, 0), ints("Z=", 1, 0),
+    ints("O=", 1, 0), ints("P=", 1, 0), ints("T=", kPerLoadCase, 0),
+    ints("A=", 1, 1),
 };
 inline constexpr LineSchema kSolidHead{"SOL8R", "control (SOL8R, SOL21)", kSolidHeadKeys};
 inline constexpr Keyword kSolidMaterialKeys[] = {
-    reals("W=", 1, 0, Unit::kWeight, at_least(0)),   reals("M=", 1, 0, Unit::kDensity, at_least(0)),
-    reals("U=", 1, 0, Unit::kNone, within(-1, 0.5)), reals("E=", 1, 0, Unit::kStress, above(0)),
-    reals("A=", 1, 0, Unit::kExpansion),             reals("G=", 1, 0, Unit::kStress, at_least(0)),
-    reals("I=", 1, 0),                               reals("C=", 1, 0, Unit::kExpansion),
+    reals("W=", 1, 0, Unit::kWeight, at_least(0)),
+    reals("M=", 1, 0, Unit::kDensity, at_least(0)),
+    reals("U=", 1, 0, Unit::kNone, within(-1, 0.5)),
+    reals("E=", 1, 0, Unit::kStress, above(0)),
+    reals("A=", 1, 0, Unit::kExpansion),
+    reals("G=", 1, 0, Unit::kStress, at_least(0)),
+    reals("I=", 1, 0),
+    reals("C=", 1, 0, Unit::kExpansion),
 };
 inline constexpr LineSchema kSolidMaterial{"SOL8R", "material (SOL8R, SOL21)", kSolidMaterialKeys};
 inline constexpr Keyword kSolidLoadKeys[] = {
-    reals("P1=", 4, 0, Unit::kStress), reals("P2=", 4, 0, Unit::kStress), reals("P3=", 4, 0, Unit::kStress),
-    reals("P4=", 4, 0, Unit::kStress), reals("P5=", 4, 0, Unit::kStress), reals("P6=", 4, 0, Unit::kStress),
+    reals("P1=", 4, 0, Unit::kStress),  reals("P2=", 4, 0, Unit::kStress), reals("P3=", 4, 0, Unit::kStress),
+    reals("P4=", 4, 0, Unit::kStress),  reals("P5=", 4, 0, Unit::kStress), reals("P6=", 4, 0, Unit::kStress),
     ints("WATER=", 6, 0, within(0, 6)),  // faces under a liquid
-    reals("G=", 1, 0, Unit::kWeight),   reals("C=", 3, 0, Unit::kLength), reals("N=", 3, 0),
+    reals("G=", 1, 0, Unit::kWeight),   reals("C=", 3, 0, Unit::kLength),  reals("N=", 3, 0),
 };
 inline constexpr LineSchema kSolidLoad{"SOL8R", "load (SOL8R, SOL21)", kSolidLoadKeys};
 inline constexpr Keyword kSolidSetKeys[] = {ints("L=", kList, 0, within(0, 21))};  // node positions
 inline constexpr LineSchema kSolidSet{"SOL8R", "output set (SOL8R, SOL21)", kSolidSetKeys};
 // An element line "n S=kind O=set J=nodes M=material L=... ACT=" and its node line "N=corners P=others".
 inline constexpr Keyword kSolidKeys[] = {
-    ints("S=", 1, 0), ints("O=", 1, 0), ints("J=", 1, 0, within(4, 21)), ints("M=", 2, 0),
-    ints("L=", kPerLoadCase, 0, at_least(0)), ints("ACT=", 1, 0, at_least(0)),
-    ints("N=", kList, 0, at_least(1)), ints("P=", kList, 0, at_least(0)),
+    ints("S=", 1, 0),
+    ints("O=", 1, 0),
+    ints("J=", 1, 0, within(4, 21)),
+    ints("M=", 2, 0),
+    ints("L=", kPerLoadCase, 0, at_least(0)),
+    ints("ACT=", 1, 0, at_least(0)),
+    ints("N=", kList, 0, at_least(1)),
+    ints("P=", kList, 0, at_least(0)),
 };
 inline constexpr LineSchema kSolid{"SOL8R", "element and node (SOL8R, SOL21)", kSolidKeys};
 
@@ -542,9 +563,9 @@ inline constexpr Keyword kBarHeadKeys[] = {ints("Z=", 1, 0), ints("O=", 1, 0)};
 inline constexpr LineSchema kPipeHead{"PIPE", "header", kBarHeadKeys};
 inline constexpr LineSchema kTrussHead{"TRUSS", "header", kBarHeadKeys};
 inline constexpr Keyword kPipePropertyKeys[] = {
-    reals("D=", 1, 0, Unit::kLength, above(0)),     reals("T=", 1, 0, Unit::kLength, above(0)),
-    reals("E=", 1, 0, Unit::kStress, above(0)),     reals("G=", 1, 0, Unit::kStress, at_least(0)),
-    reals("W=", 1, 0, Unit::kWeight, at_least(0)),  reals("M=", 1, 0, Unit::kDensity, at_least(0)),
+    reals("D=", 1, 0, Unit::kLength, above(0)),    reals("T=", 1, 0, Unit::kLength, above(0)),
+    reals("E=", 1, 0, Unit::kStress, above(0)),    reals("G=", 1, 0, Unit::kStress, at_least(0)),
+    reals("W=", 1, 0, Unit::kWeight, at_least(0)), reals("M=", 1, 0, Unit::kDensity, at_least(0)),
     reals("C=", 1, 0, Unit::kExpansion),
 };
 inline constexpr LineSchema kPipeProperty{"PIPE", "property", kPipePropertyKeys};
@@ -552,8 +573,8 @@ inline constexpr Keyword kPipeKeys[] = {ints("M=", 1, 0, at_least(1)), reals("DI
                                         reals("EGRF=", 1, 1, Unit::kNone, above(0))};
 inline constexpr LineSchema kPipe{"PIPE", "member", kPipeKeys};
 inline constexpr Keyword kTrussPropertyKeys[] = {
-    reals("A=", 1, 0, Unit::kArea, above(0)),       reals("E=", 1, 0, Unit::kStress, above(0)),
-    reals("W=", 1, 0, Unit::kWeight, at_least(0)),  reals("M=", 1, 0, Unit::kDensity, at_least(0)),
+    reals("A=", 1, 0, Unit::kArea, above(0)),      reals("E=", 1, 0, Unit::kStress, above(0)),
+    reals("W=", 1, 0, Unit::kWeight, at_least(0)), reals("M=", 1, 0, Unit::kDensity, at_least(0)),
     reals("C=", 1, 0, Unit::kExpansion),
 };
 inline constexpr LineSchema kTrussProperty{"TRUSS", "property", kTrussPropertyKeys};

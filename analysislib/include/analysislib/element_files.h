@@ -234,9 +234,9 @@ bool check(const FrameLoadTable& t, const FrameHeader& h);
 // Stress tables (only with ntab > 0, after the load table): for each table its head (section type,
 // kind, points), then each table's 12 section values, then each table's two moduli.
 struct FrameStressTables {
-  std::vector<int32_t> heads;   // 3 ntab
-  std::vector<double> values;   // 12 ntab
-  std::vector<double> moduli;   // 2 ntab
+  std::vector<int32_t> heads;  // 3 ntab
+  std::vector<double> values;  // 12 ntab
+  std::vector<double> moduli;  // 2 ntab
   void fields(RecordArchive& a, int32_t ntab) {
     a.require(ntab >= 0).holds(ntab, 3 * 4 + 14 * 8);
     a.ints(heads, 3 * int64_t(ntab)).reals(values, 12 * int64_t(ntab)).reals(moduli, 2 * int64_t(ntab));
@@ -454,6 +454,5 @@ struct PlaneValues {
 // node of the job or empty.
 bool check(const PlaneFileHeader& h);
 bool check(const PlaneHead& h, int32_t neq, int32_t max_dof, int32_t nnode);
-
 
 }  // namespace alib

@@ -24,14 +24,32 @@ std::string format_E(int w, int d, double v);
 
 class Fmt {
  public:
-  Fmt& I(int w, int64_t v) { s_ += format_I(w, v); return *this; }
-  Fmt& F(int w, int d, double v) { s_ += format_F(w, d, v); return *this; }
-  Fmt& E(int w, int d, double v) { s_ += format_E(w, d, v); return *this; }
-  Fmt& X(int n) { if (n > 0) s_.append(static_cast<size_t>(n), ' '); return *this; }
-  Fmt& A(std::string_view t) { s_.append(t); return *this; }
+  Fmt& I(int w, int64_t v) {
+    s_ += format_I(w, v);
+    return *this;
+  }
+  Fmt& F(int w, int d, double v) {
+    s_ += format_F(w, d, v);
+    return *this;
+  }
+  Fmt& E(int w, int d, double v) {
+    s_ += format_E(w, d, v);
+    return *this;
+  }
+  Fmt& X(int n) {
+    if (n > 0) s_.append(static_cast<size_t>(n), ' ');
+    return *this;
+  }
+  Fmt& A(std::string_view t) {
+    s_.append(t);
+    return *this;
+  }
   // A with a width: right-aligned when shorter (Fortran Aw), its first w characters when longer.
   Fmt& A(std::string_view t, int w);
-  Fmt& nl() { s_ += '\n'; return *this; }
+  Fmt& nl() {
+    s_ += '\n';
+    return *this;
+  }
   const std::string& str() const { return s_; }
   void clear() { s_.clear(); }
 

@@ -57,8 +57,7 @@ std::string job_file_path(std::string_view ext);
 void open_job_file(int unit, std::string_view ext, int mode);
 // Record length R = (a + 2b + 4c + 8d + 8e + 3) / 4 words; mode 1 open or create, mode 2 existing
 // (LIB-15/LIB-16).
-void open_direct_file(int unit, std::string_view ext, int mode, int32_t a, int32_t b, int32_t c, int32_t d,
-                      int32_t e);
+void open_direct_file(int unit, std::string_view ext, int mode, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
 // Print file on unit 10 (or the null device when the SYSTEM segment suppresses it), with its heading;
 // replaced, or appended to. LIB-18 through lib_error_screen.
 void open_print_file(std::string_view ext);
@@ -89,8 +88,8 @@ class RecordOut {
  public:
   RecordOut& i4(int32_t v);
   RecordOut& r8(double v);
-  RecordOut& chars(std::string_view s);           // raw bytes, no length
-  RecordOut& chars(std::string_view s, size_t w); // blank-padded or cut to w bytes
+  RecordOut& chars(std::string_view s);            // raw bytes, no length
+  RecordOut& chars(std::string_view s, size_t w);  // blank-padded or cut to w bytes
   RecordOut& ints(const int32_t* v, size_t n);
   RecordOut& reals(const double* v, size_t n);
   RecordOut& bytes(const void* p, size_t n);

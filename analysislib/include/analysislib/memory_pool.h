@@ -28,16 +28,15 @@ inline constexpr int32_t kReal = 3;  // TYPE: two words per value
 
 void mp_allocate(int32_t n);
 int32_t mp_words(int32_t dim1, int32_t dim2, int32_t dim3, int32_t type);
-int32_t mp_define(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3,
-                  int32_t type, int32_t mdir, int32_t* words = nullptr);
-int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3,
-                  int32_t type, int32_t mdir);
+int32_t mp_define(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3, int32_t type,
+                  int32_t mdir, int32_t* words = nullptr);
+int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, int32_t dim2, int32_t dim3, int32_t type,
+                  int32_t mdir);
 // Searches rows start_row (0: the last row) down to 1; returns the stored pointer or 0 (outputs untouched).
 int32_t mp_find(std::string_view name, std::string_view group, int32_t& dim1, int32_t& dim2, int32_t& dim3,
                 int32_t& type, int32_t& row, int32_t start_row = 0);
-int32_t mp_locate(std::string_view name, std::string_view group, int32_t* dim1 = nullptr,
-                  int32_t* dim2 = nullptr, int32_t* dim3 = nullptr, int32_t* type = nullptr,
-                  int32_t* words = nullptr);
+int32_t mp_locate(std::string_view name, std::string_view group, int32_t* dim1 = nullptr, int32_t* dim2 = nullptr,
+                  int32_t* dim3 = nullptr, int32_t* type = nullptr, int32_t* words = nullptr);
 void mp_locate_list(int32_t* pointers, const std::string_view* names, const std::string_view* groups, int32_t k,
                     int32_t* dim1 = nullptr, int32_t* dim2 = nullptr, int32_t* dim3 = nullptr);
 void mp_delete(std::string_view name, std::string_view group);
@@ -59,8 +58,8 @@ int32_t even_words(int32_t w);
 void check_storage(int64_t required, int64_t available);
 
 // ---- typed views of the work array (bounds-checked in debug builds) --------------------------------
-int32_t* mp_ints(int32_t p);       // address of word p (p >= 1)
-double* mp_reals(int32_t p);       // address of the double starting at word p (p odd)
+int32_t* mp_ints(int32_t p);  // address of word p (p >= 1)
+double* mp_reals(int32_t p);  // address of the double starting at word p (p odd)
 std::span<int32_t> mp_int_view(std::string_view name, std::string_view group);
 std::span<double> mp_real_view(std::string_view name, std::string_view group);
 

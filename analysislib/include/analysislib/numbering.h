@@ -19,7 +19,7 @@ void check_number_string(int32_t& first, int32_t& last, int32_t& increment, int3
 void read_print_nodes(const int32_t* ID, int32_t* LIST, int32_t nnode);
 int32_t print_node_count();
 // V holds neq values by equation number (V[e-1] for equation e).
-void print_node_displacements(const double* V, const int32_t* ID, const double* XYZ, const int32_t* LIST,
-                              int32_t neq, int32_t nnode);
+void print_node_displacements(const double* V, const int32_t* ID, const double* XYZ, const int32_t* LIST, int32_t neq,
+                              int32_t nnode);
 
 }  // namespace alib

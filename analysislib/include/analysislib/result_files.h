@@ -268,7 +268,7 @@ enum class PlanePoint { kStressPoint, kNode };
 inline constexpr int kMaxPlaneComponents = 6;
 struct PlaneStressRecord {
   int32_t element = 0, combination = 0;
-  int32_t node = 0;   // kNode
+  int32_t node = 0;     // kNode
   double y = 0, z = 0;  // kStressPoint
   std::array<double, kMaxPlaneComponents> s{};
   void fields(RecordArchive& a, PlanePoint at, int components) {
@@ -321,10 +321,10 @@ struct BrickPointStresses {
 // member record and, per combination, a record of the combination's type code.
 struct ReinDesignRecord {
   int32_t grade = 0;
-  double fy = 0, fyc = 0;               // steel strength in tension, in compression
+  double fy = 0, fyc = 0;  // steel strength in tension, in compression
   double K[3] = {0.544, 0.544, 0.35};
   double Z = 0.004, P = 0.8;
-  double H[4] = {0, 2, 0, 2};           // hoop diameter and limbs in beams, in columns
+  double H[4] = {0, 2, 0, 2};  // hoop diameter and limbs in beams, in columns
   double fyv = 0, tkoci = 1.2;
   double T = 0.7;
   void fields(RecordArchive& a) {

@@ -42,12 +42,12 @@ inline constexpr int kLogicalLine = 1024;
 // What is wrong with a data line; the value is the number of the coded message (LIB-41 ...).
 enum class DataFault : int {
   None = 0,
-  TooLong = 41,       // continuation marks beyond the 1024-column logical line
-  ZeroDivisor = 42,   // "N=4/0"
-  NestedGroup = 43,   // "N=2(1,3(2))"
-  StrayClose = 44,    // "N=1)"
-  BadNumber = 45,     // a number run into other text: "7.0X", "N=2.5" in an integer list
-  OutOfRange = 46,    // a value that is not finite or overflows its type: "P=1E400", "N=70000*70000"
+  TooLong = 41,      // continuation marks beyond the 1024-column logical line
+  ZeroDivisor = 42,  // "N=4/0"
+  NestedGroup = 43,  // "N=2(1,3(2))"
+  StrayClose = 44,   // "N=1)"
+  BadNumber = 45,    // a number run into other text: "7.0X", "N=2.5" in an integer list
+  OutOfRange = 46,   // a value that is not finite or overflows its type: "P=1E400", "N=70000*70000"
 };
 
 struct DataFaultText {

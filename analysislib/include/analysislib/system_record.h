@@ -33,15 +33,15 @@ struct JobRecord {
   std::array<std::array<char, 4>, kGroups> group_words{};
   std::array<int32_t, kGroups> group_counts{};  // a group exists in the run when its count is >= 1
   std::array<int32_t, kGroups> group_types{};   // element type number of each group
-  int32_t int1 = 0;  // carried unchanged
-  int32_t int2 = 0;  // static load cases
-  int32_t int3 = 0;  // nodes
-  int32_t int4 = 0;  // element groups in use
-  int32_t int5 = 0;  // equations
-  int32_t int6 = 0;  // solve length (equations covered by the diagonal scaling)
-  int32_t int7 = 0;  // modes of the last eigen run
-  std::array<int32_t, kControlWords> cw{};  // use the accessors; cw[k-1] is word k
-  int32_t trailer1 = 0;  // nodes the post-processor creates (0: all)
+  int32_t int1 = 0;                             // carried unchanged
+  int32_t int2 = 0;                             // static load cases
+  int32_t int3 = 0;                             // nodes
+  int32_t int4 = 0;                             // element groups in use
+  int32_t int5 = 0;                             // equations
+  int32_t int6 = 0;                             // solve length (equations covered by the diagonal scaling)
+  int32_t int7 = 0;                             // modes of the last eigen run
+  std::array<int32_t, kControlWords> cw{};      // use the accessors; cw[k-1] is word k
+  int32_t trailer1 = 0;                         // nodes the post-processor creates (0: all)
   int32_t trailer2 = 0;
 
   // Control word k (1..55) of a record read outside the run; a run uses the accessors below.

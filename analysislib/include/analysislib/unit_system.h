@@ -25,7 +25,7 @@ void print_unit_system();
 // Values kept from the SYSTEM segment.
 const std::array<double, 4>& unit_values();  // UNIT code (as read), F2, F3, fourth value
 double gravity();
-double frtl();             // precision-loss threshold in decimal digits (8.0 by default)
+double frtl();                 // precision-loss threshold in decimal digits (8.0 by default)
 int32_t screen_echo_switch();  // not 0: unit 16 on the null device
 int32_t print_switch();        // not 0: print files go to the null device
 

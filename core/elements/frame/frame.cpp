@@ -1,11 +1,11 @@
 // core/elements/frame/frame: the 3-D frame member (see frame.h for the formulation and sign conventions).
-#include "frame.h"
+#include "frame/frame.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "coreerror.h"
-#include "readmodel.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/readmodel.h"
 
 namespace kcore {
 namespace {
@@ -57,8 +57,13 @@ FrameMember::FrameMember(const Model& m, const FrameGroup& g, const Member& e) {
   Vec3 v = e.axis_vec;
   if ((kind != 2 && kind != 3) || norm(v) < 1e-12) {
     // Default axes: a vertical member takes axis 3 along global X, any other member axis 2 upward.
-    if (std::fabs(d[2] / L_) > 1.0 - 1e-9) { kind = 3; v = {1, 0, 0}; }
-    else { kind = 2; v = {0, 0, 1}; }
+    if (std::fabs(d[2] / L_) > 1.0 - 1e-9) {
+      kind = 3;
+      v = {1, 0, 0};
+    } else {
+      kind = 2;
+      v = {0, 0, 1};
+    }
   }
   bool ok = member_axes(d, kind, v, R_);
   has_offset_ = ok && (e.ecc[0] != 0 || e.ecc[1] != 0 || e.ecc[2] != 0 || e.ecc[3] != 0);
@@ -91,12 +96,26 @@ FrameMember::FrameMember(const Model& m, const FrameGroup& g, const Member& e) {
   // a plane beam whose rotation turns axis 1 toward the deflection axis (axis 2, or axis 3 with r2 < 0).
   for (auto& r : B_) std::fill(std::begin(r), std::end(r), 0.0);
   const double ia = a_ / Lc_, ib = b_ / Lc_, il = 1.0 / Lc_;
-  B_[0][0] = -1; B_[0][6] = 1;
-  B_[1][3] = -1; B_[1][9] = 1;
-  B_[2][5] = 1 + ia; B_[2][1] = il; B_[2][7] = -il; B_[2][11] = ib;
-  B_[3][11] = 1 + ib; B_[3][1] = il; B_[3][7] = -il; B_[3][5] = ia;
-  B_[4][4] = -1 - ia; B_[4][2] = il; B_[4][8] = -il; B_[4][10] = -ib;
-  B_[5][10] = -1 - ib; B_[5][2] = il; B_[5][8] = -il; B_[5][4] = -ia;
+  B_[0][0] = -1;
+  B_[0][6] = 1;
+  B_[1][3] = -1;
+  B_[1][9] = 1;
+  B_[2][5] = 1 + ia;
+  B_[2][1] = il;
+  B_[2][7] = -il;
+  B_[2][11] = ib;
+  B_[3][11] = 1 + ib;
+  B_[3][1] = il;
+  B_[3][7] = -il;
+  B_[3][5] = ia;
+  B_[4][4] = -1 - ia;
+  B_[4][2] = il;
+  B_[4][8] = -il;
+  B_[4][10] = -ib;
+  B_[5][10] = -1 - ib;
+  B_[5][2] = il;
+  B_[5][8] = -il;
+  B_[5][4] = -ia;
 
   // Basic flexibility.
   double F[6][6] = {};
@@ -126,7 +145,8 @@ FrameMember::FrameMember(const Model& m, const FrameGroup& g, const Member& e) {
       if (r > 0.5) released_[q] = true;
       continue;
     }
-    if (r >= 1.0 - 1e-9) released_[q] = true;
+    if (r >= 1.0 - 1e-9)
+      released_[q] = true;
     else if (r > 1e-9) {
       const double EI = (q <= 3 ? (q == 2 ? si.EI3 : sj.EI3) : (q == 4 ? si.EI2 : sj.EI2));
       F[q][q] += r / (1.0 - r) * Lc_ / (4.0 * EI);
@@ -256,8 +276,7 @@ Mat12 FrameMember::k_global() const {
 
 void FrameMember::to_local(const Vec12& g, Vec12& l) const {
   for (int b = 0; b < 4; ++b)
-    for (int r = 0; r < 3; ++r)
-      l[b * 3 + r] = R_[r][0] * g[b * 3] + R_[r][1] * g[b * 3 + 1] + R_[r][2] * g[b * 3 + 2];
+    for (int r = 0; r < 3; ++r) l[b * 3 + r] = R_[r][0] * g[b * 3] + R_[r][1] * g[b * 3 + 1] + R_[r][2] * g[b * 3 + 2];
   if (!has_offset_) return;
   for (int s = 0; s < 2; ++s) {
     const Vec3 rxe = cross({l[6 * s + 3], l[6 * s + 4], l[6 * s + 5]}, off_[s]);
@@ -273,13 +292,10 @@ void FrameMember::to_global(const Vec12& l_in, Vec12& g) const {
       for (int c = 0; c < 3; ++c) l[6 * s + 3 + c] += exf[c];
     }
   for (int b = 0; b < 4; ++b)
-    for (int c = 0; c < 3; ++c)
-      g[b * 3 + c] = R_[0][c] * l[b * 3] + R_[1][c] * l[b * 3 + 1] + R_[2][c] * l[b * 3 + 2];
+    for (int c = 0; c < 3; ++c) g[b * 3 + c] = R_[0][c] * l[b * 3] + R_[1][c] * l[b * 3 + 1] + R_[2][c] * l[b * 3 + 2];
 }
 
-Vec3 FrameMember::self_weight() const {
-  return {-weight_ * R_[0][2], -weight_ * R_[1][2], -weight_ * R_[2][2]};
-}
+Vec3 FrameMember::self_weight() const { return {-weight_ * R_[0][2], -weight_ * R_[1][2], -weight_ * R_[2][2]}; }
 
 std::array<double, 2> FrameMember::end_masses() const {
   const double rho = p_->mat.density;
@@ -326,21 +342,33 @@ LocalLoads FrameMember::local_loads(const MemberLoad* rec, bool self_weight_on) 
     // Direction of a unit load in member axes.
     Vec3 dir{0, 0, 0};
     int g = -1;
-    if (t >= 1 && t <= 3) g = t - 1;
-    else if (t >= 7 && t <= 9) g = t - 7;
-    else if (t >= 13 && t <= 15) g = t - 13;
-    if (g >= 0) dir = {R_[0][g], R_[1][g], R_[2][g]};
-    else if (t >= 4 && t <= 6) dir[t - 4] = 1.0;
-    else if (t >= 16 && t <= 18) dir[t - 16] = 1.0;
-    else if (t == 10) dir[0] = 1.0;
-    else if (t == 11) dir[2] = 1.0;  // moment acting in the 1-2 plane: about axis 3
-    else if (t == 12) dir[1] = 1.0;  // moment acting in the 1-3 plane: about axis 2
+    if (t >= 1 && t <= 3)
+      g = t - 1;
+    else if (t >= 7 && t <= 9)
+      g = t - 7;
+    else if (t >= 13 && t <= 15)
+      g = t - 13;
+    if (g >= 0)
+      dir = {R_[0][g], R_[1][g], R_[2][g]};
+    else if (t >= 4 && t <= 6)
+      dir[t - 4] = 1.0;
+    else if (t >= 16 && t <= 18)
+      dir[t - 16] = 1.0;
+    else if (t == 10)
+      dir[0] = 1.0;
+    else if (t == 11)
+      dir[2] = 1.0;  // moment acting in the 1-2 plane: about axis 3
+    else if (t == 12)
+      dir[1] = 1.0;  // moment acting in the 1-3 plane: about axis 2
     const size_t n = it.pv.size() / 2;
     if (t >= 13) {
       for (size_t k = 0; k + 1 < n; ++k) {
         double pa = it.pv[2 * k], pb = it.pv[2 * k + 2];
         const double qa = it.pv[2 * k + 1], qb = it.pv[2 * k + 3];
-        if (pa < 0 || pb < 0) { pa = -L_ * pa; pb = -L_ * pb; }
+        if (pa < 0 || pb < 0) {
+          pa = -L_ * pa;
+          pb = -L_ * pb;
+        }
         pa = std::clamp(pa, 0.0, L_);
         pb = std::clamp(pb, 0.0, L_);
         if (pb - pa <= 1e-12 * L_) continue;
@@ -424,7 +452,10 @@ Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
   // Exact integrals over a linear segment clipped to [s.xa, xe] of q and of (x - s) q.
   auto seg_int = [](const LocalLoads::Seg& s, int c, double xe, double x, double& W, double& Mx) {
     const double d = xe - s.xa;
-    if (d <= 0) { W = Mx = 0; return; }
+    if (d <= 0) {
+      W = Mx = 0;
+      return;
+    }
     const double qe = s.qa[c] + (s.qb[c] - s.qa[c]) * d / (s.xb - s.xa);
     const double xm = s.xa + 0.5 * d, qm = 0.5 * (s.qa[c] + qe);
     W = 0.5 * d * (s.qa[c] + qe);
@@ -436,7 +467,10 @@ Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
   // Axial and torsion: held at node I.
   double Wx = 0, Tm = 0;
   for (const auto& s : segs) Wx += 0.5 * (s.qa[0] + s.qb[0]) * (s.xb - s.xa);
-  for (const auto& p : ld.points) { Wx += p.f[0]; Tm += p.m[0]; }
+  for (const auto& p : ld.points) {
+    Wx += p.f[0];
+    Tm += p.m[0];
+  }
   F0[0] = -Wx;
   F0[3] = -Tm;
   integrate(breaks, [&](double x, double w) {
@@ -448,7 +482,10 @@ Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
       N += 0.5 * (q0 + s.qb[0]) * (s.xb - x0);
     }
     for (const auto& p : ld.points)
-      if (p.x > x) { N += p.f[0]; T += p.m[0]; }
+      if (p.x > x) {
+        N += p.f[0];
+        T += p.m[0];
+      }
     const Sec sc = section_at(x);
     v0[0] += w * N / sc.EA;
     v0[1] += w * T / sc.GJ;
@@ -477,8 +514,17 @@ Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
     const double Rj = -Mom[1] / Lc_, Ri = -W[1] - Rj;
     const double FI = Ri - W[0], MI = a_ * Ri - Mom[0];
     const double FJ = Rj - W[2], MJ = -b_ * Rj - Mom[2];
-    if (plane == 0) { F0[1] = FI; F0[5] = MI; F0[7] = FJ; F0[11] = MJ; }
-    else { F0[2] = FI; F0[4] = -MI; F0[8] = FJ; F0[10] = -MJ; }
+    if (plane == 0) {
+      F0[1] = FI;
+      F0[5] = MI;
+      F0[7] = FJ;
+      F0[11] = MJ;
+    } else {
+      F0[2] = FI;
+      F0[4] = -MI;
+      F0[8] = FJ;
+      F0[10] = -MJ;
+    }
     const double kth = -alpha_ * (plane == 0 ? ld.t2 : ld.t3);
     double vi = 0, vj = 0;
     integrate(breaks, [&](double x, double w) {
@@ -491,7 +537,10 @@ Vec12 FrameMember::fixed_end(const LocalLoads& ld) const {
         V += ws;
       }
       for (const auto& p : ld.points)
-        if (p.x >= xa && p.x <= xb && p.x < x) { M += (x - p.x) * p.f[c] - m2d(p); V += p.f[c]; }
+        if (p.x >= xa && p.x <= xb && p.x < x) {
+          M += (x - p.x) * p.f[c] - m2d(p);
+          V += p.f[c];
+        }
       V = -V;
       const Sec sc = section_at(x);
       const double EI = plane == 0 ? sc.EI3 : sc.EI2, GA = plane == 0 ? sc.GA2 : sc.GA3;

@@ -27,7 +27,7 @@
 #include <array>
 #include <vector>
 
-#include "model.h"
+#include "kavelcore/model.h"
 
 namespace kcore {
 

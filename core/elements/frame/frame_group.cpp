@@ -1,13 +1,13 @@
 // core/elements/frame/frame_group: forming, assembling and writing the frame groups (NAME.T3, T30, T7, K<n>).
-#include "frame_group.h"
+#include "frame/frame_group.h"
 
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
 
 #include <optional>
 
-#include "element_threads.h"
-#include "jobwrite.h"
+#include "kavelcore/element_threads.h"
+#include "kavelcore/jobwrite.h"
 
 namespace kcore {
 
@@ -18,8 +18,16 @@ std::string FrameElements::word() const { return type_ == 3 ? "FRAM" : type_ == 
 
 std::string FrameElements::summary() const {
   const FrameGroup& g = *group_;
-  return alib::Fmt().A(" ").A(g.name, 6).A(" GROUP: MEMBERS =").I(8, static_cast<int64_t>(g.members.size()))
-      .A("  PROPERTY LINES =").I(5, g.nprop).A("  LOAD LINES =").I(5, g.nload).str();
+  return alib::Fmt()
+      .A(" ")
+      .A(g.name, 6)
+      .A(" GROUP: MEMBERS =")
+      .I(8, static_cast<int64_t>(g.members.size()))
+      .A("  PROPERTY LINES =")
+      .I(5, g.nprop)
+      .A("  LOAD LINES =")
+      .I(5, g.nload)
+      .str();
 }
 
 void FrameElements::add_node_masses(const Model&, std::vector<std::array<double, 6>>& M) const {

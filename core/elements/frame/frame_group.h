@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "assemble.h"
-#include "element_group.h"
-#include "datafile.h"
-#include "frame.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/element_group.h"
+#include "kavelcore/datasegments.h"
+#include "frame/frame.h"
 
 namespace kcore {
 
@@ -23,8 +23,8 @@ struct MemberCalc {
 class FrameElements : public ElementGroup {
  public:
   // The group's input is m.groups[index] of the model it is formed with.
-  FrameElements(size_t index, const FrameGroup& g) : index_(index), type_(g.type),
-      count_(static_cast<int>(g.members.size())) {}
+  FrameElements(size_t index, const FrameGroup& g)
+      : index_(index), type_(g.type), count_(static_cast<int>(g.members.size())) {}
 
   int type() const override { return type_; }
   std::string word() const override;

@@ -1,5 +1,5 @@
 // penalty/penalty_group: reading, forming and assembling the penalty couplings.
-#include "penalty_group.h"
+#include "penalty/penalty_group.h"
 
 #include <analysislib/analysislib.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kpenalty {
 
@@ -82,8 +82,10 @@ PenaltyInput read_penalty_input(const kcore::Segment& s, const kcore::Model& m) 
     }
   }
   if (static_cast<int>(in.elems.size()) != count)
-    core_stop("CORE-01", "PENALTY holds " + num(static_cast<int>(in.elems.size())) + " element lines, its header gives " + num(count),
-              "PENALTY 的单元行数 " + num(static_cast<int>(in.elems.size())) + " 与头行给出的 " + num(count) + " 不符");
+    core_stop(
+        "CORE-01",
+        "PENALTY holds " + num(static_cast<int>(in.elems.size())) + " element lines, its header gives " + num(count),
+        "PENALTY 的单元行数 " + num(static_cast<int>(in.elems.size())) + " 与头行给出的 " + num(count) + " 不符");
   return in;
 }
 

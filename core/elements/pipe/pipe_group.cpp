@@ -1,5 +1,5 @@
 // pipe/pipe_group: reading, forming and writing the straight pipes (NAME.T10 and NAME.K10).
-#include "pipe_group.h"
+#include "pipe/pipe_group.h"
 
 #include <analysislib/analysislib.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <set>
 
-#include "coreerror.h"
-#include "jobwrite.h"
-#include "spring_group.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/jobwrite.h"
+#include "spring/spring_group.h"
 
 namespace kpipe {
 
@@ -58,8 +58,9 @@ kcore::FrameGroup read_pipe_input(const kcore::Segment& s, const kcore::Model& m
     l.reals("C", &p.mat.alpha, 1);
     if (!(D > 0) || !(t > 0) || 2 * t > D || !(p.mat.E > 0))
       core_stop_at(l, "CORE-18",
-                   "PIPE property line " + num(k) + " needs a diameter D=, a wall T= of at most half of it and a "
-                   "modulus E=, all above zero",
+                   "PIPE property line " + num(k) +
+                       " needs a diameter D=, a wall T= of at most half of it and a "
+                       "modulus E=, all above zero",
                    "PIPE 的第 " + num(k) + " 号特性行需要大于零的外径 D=, 不超过其一半的壁厚 T= 和弹性模量 E=");
     if (!(p.mat.G > 0)) p.mat.G = p.mat.E / 2;
     p.has_material = true;
@@ -178,7 +179,8 @@ static Vec12 prescribed_ends(const kcore::Member& e, const kcore::Assembly& a, i
   const int nodes[2] = {e.node_i, e.node_j};
   for (size_t s = 0; s < 2; ++s)
     if (a.has_prescribed[static_cast<size_t>(nodes[s])])
-      for (size_t d = 0; d < 6; ++d) u[6 * s + d] = a.prescribed[static_cast<size_t>(c)][static_cast<size_t>(nodes[s])][d];
+      for (size_t d = 0; d < 6; ++d)
+        u[6 * s + d] = a.prescribed[static_cast<size_t>(c)][static_cast<size_t>(nodes[s])][d];
   return u;
 }
 
@@ -230,9 +232,7 @@ void PipeElements::node_forces(const kcore::Model&, const kcore::Assembly& a, co
   }
 }
 
-bool PipeElements::write_element_list(int unit) const {
-  return kcore::write_two_node_list(unit, type(), g_.members);
-}
+bool PipeElements::write_element_list(int unit) const { return kcore::write_two_node_list(unit, type(), g_.members); }
 
 // NAME.T10 (layout: alib::PipeHead, alib::PipeValues): twelve rows of end forces over the pipe's
 // equations (columns of equations whose coefficients are all zero left out), then twelve initial

@@ -1,5 +1,5 @@
 // core/elements/shell/shell_element: local geometry, material blocks and stiffness of the shell element.
-#include "shell_element.h"
+#include "shell/shell_element.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +86,8 @@ bool shell_local_geometry(const std::array<std::array<double, 3>, 4>& P, bool tr
   std::array<double, 3> C{0, 0, 0};
   for (int i = 0; i < nc; ++i)
     for (int k = 0; k < 3; ++k) C[k] += P[i][k] / nc;
-  std::array<double, 3> n = triangle ? cross(sub(P[1], P[0]), sub(P[2], P[0])) : cross(sub(P[2], P[0]), sub(P[3], P[1]));
+  std::array<double, 3> n =
+      triangle ? cross(sub(P[1], P[0]), sub(P[2], P[0])) : cross(sub(P[2], P[0]), sub(P[3], P[1]));
   double size = 0;
   for (int i = 0; i < nc; ++i) size = std::max(size, std::sqrt(dot(sub(P[i], C), sub(P[i], C))));
   const double ln = std::sqrt(dot(n, n));
@@ -144,7 +145,8 @@ Fault shell_stiffness(const ShellElementData& e, double* Kout, double* TmOut, do
         for (int r = 0; r < 3; ++r) DB[j][r] = D[r][0] * B[j][0] + D[r][1] * B[j][1] + D[r][2] * B[j][2];
       const double w = det * e.tm;
       for (int i = 0; i < 16; ++i)
-        for (int j = 0; j < 16; ++j) K16[i * 16 + j] += w * (B[i][0] * DB[j][0] + B[i][1] * DB[j][1] + B[i][2] * DB[j][2]);
+        for (int j = 0; j < 16; ++j)
+          K16[i * 16 + j] += w * (B[i][0] * DB[j][0] + B[i][1] * DB[j][1] + B[i][2] * DB[j][2]);
       sk::Shape s;
       sk::bilinear(e.x, e.y, sk::kGxi[g], sk::kGeta[g], s);
       double b[12];
@@ -320,7 +322,8 @@ void shell_liquid_forces(const ShellElementData& e, const double d[4], double g,
     if (c[0] <= 0 && c[1] <= 0 && c[2] <= 0 && c[3] <= 0) return;
     // Halved only where the depth changes sign (a depth that is not a number is not halved: it reaches
     // the forces and the run's check of the solution).
-    const bool crossed = (c[0] > 0 || c[1] > 0 || c[2] > 0 || c[3] > 0) && (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[3] < 0);
+    const bool crossed =
+        (c[0] > 0 || c[1] > 0 || c[2] > 0 || c[3] > 0) && (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[3] < 0);
     if (crossed && level < kLevels) {
       for (int q = 0; q < 4; ++q) self(self, xa + (q & 1) * h / 2, ya + (q >> 1) * h / 2, h / 2, level + 1);
       return;

@@ -19,13 +19,13 @@
 
 #include <array>
 
-#include "shell_kinematics.h"
+#include "kinematics/shell_kinematics.h"
 
 namespace kcore {
 
 struct ShellElementData {
-  int kind = 0;   // 0 shell (membrane and plate), 1 membrane only, 2 plate only
-  int flag = 0;   // plate formulation: 0 Mindlin/assumed shear (triangle: side parameters), else hybrid
+  int kind = 0;  // 0 shell (membrane and plate), 1 membrane only, 2 plate only
+  int flag = 0;  // plate formulation: 0 Mindlin/assumed shear (triangle: side parameters), else hybrid
   bool triangle = false;
   double x[4] = {}, y[4] = {}, z[4] = {};  // local corner coordinates (z: warping offsets)
   double R[3][3] = {};                     // rows e1, e2, e3 in global components

@@ -1,6 +1,6 @@
 // core/elements/shell/shell_group: reading, forming, assembling and writing the SHELL group
 // (element file NAME.T14, read-ahead file NAME.K14).
-#include "shell_group.h"
+#include "shell/shell_group.h"
 
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
@@ -13,9 +13,9 @@
 #include <memory>
 #include <set>
 
-#include "coreerror.h"
-#include "element_threads.h"
-#include "jobwrite.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/element_threads.h"
+#include "kavelcore/jobwrite.h"
 #include "kavellib/records.h"
 
 namespace kcore {
@@ -31,9 +31,14 @@ constexpr int kFileDof[24] = {0, 1, 5, 0, 1, 5, 0, 1, 5, 0, 1, 5, 3, 4, 2, 3, 4,
 }  // namespace
 
 std::string ShellElements::summary() const {
-  return alib::Fmt().A(" SHELL  GROUP: ELEMENTS =").I(8, static_cast<int64_t>(elems.size()))
-      .A("  MATERIALS =").I(5, static_cast<int64_t>(mats.size())).A("  LOAD LINES =")
-      .I(5, static_cast<int64_t>(loads.size())).str();
+  return alib::Fmt()
+      .A(" SHELL  GROUP: ELEMENTS =")
+      .I(8, static_cast<int64_t>(elems.size()))
+      .A("  MATERIALS =")
+      .I(5, static_cast<int64_t>(mats.size()))
+      .A("  LOAD LINES =")
+      .I(5, static_cast<int64_t>(loads.size()))
+      .str();
 }
 
 void ShellElements::form(const Model& m, const Assembly& a) {
@@ -191,8 +196,8 @@ void ShellElements::add_loads(const Model& m, const Assembly& a, std::vector<std
       n, element_threads(n), batch,
       [&](size_t k, ShellLoadTerms& t) {
         const auto& nd = elems[k].nodes;
-        t.prescribed = a.has_prescribed[nd[0]] || a.has_prescribed[nd[1]] || a.has_prescribed[nd[2]] ||
-                       a.has_prescribed[nd[3]];
+        t.prescribed =
+            a.has_prescribed[nd[0]] || a.has_prescribed[nd[1]] || a.has_prescribed[nd[2]] || a.has_prescribed[nd[3]];
         double K[576];
         if (t.prescribed) global_stiffness(k, K);
         t.f.resize(nc);
@@ -355,7 +360,8 @@ void read_shell_segment(const Segment& s, Model& m) {
     l.reals("M", &mt.density, 1);
     if (mt.E <= 0 && grade > 1) mt.E = DMaterial::GetElasticModuleFromConcret(grade, m.unit);
     if (!(mt.E > 0) || !(mt.nu > -1 && mt.nu < 0.5))
-      core_stop_at(l, "CORE-06", "SHELL material line " + num(k + 1) + " gives no modulus E or a Poisson's ratio outside (-1, 0.5)",
+      core_stop_at(l, "CORE-06",
+                   "SHELL material line " + num(k + 1) + " gives no modulus E or a Poisson's ratio outside (-1, 0.5)",
                    "SHELL 第 " + num(k + 1) + " 号材料没有弹性模量或泊松比不在 (-1, 0.5) 内");
     g->mats.push_back(mt);
   }
@@ -399,14 +405,16 @@ void read_shell_segment(const Segment& s, Model& m) {
     l.reals("H", hh, 2);
     e.h1 = hh[0], e.h2 = hh[1];
     l.reals("O", &e.factor, 1);
-    if (nq == 3 || q[3] <= 0 || q[3] == q[2]) e.nodes = {q[0], q[1], q[2], q[2]};
-    else e.nodes = {q[0], q[1], q[3], q[2]};  // file order 1, 2, 4, 3
+    if (nq == 3 || q[3] <= 0 || q[3] == q[2])
+      e.nodes = {q[0], q[1], q[2], q[2]};
+    else
+      e.nodes = {q[0], q[1], q[3], q[2]};  // file order 1, 2, 4, 3
     for (int n : e.nodes)
       if (n < 1 || n > m.nodes || !m.node[n].defined)
         core_stop_at(l, "CORE-02", "Node " + num(n) + " of " + who + " does not exist",
                      who_zh + " 的节点 " + num(n) + " 不存在");
-    if (e.nodes[0] == e.nodes[1] || e.nodes[1] == e.nodes[2] || e.nodes[0] == e.nodes[2] ||
-        e.nodes[3] == e.nodes[0] || e.nodes[3] == e.nodes[1])
+    if (e.nodes[0] == e.nodes[1] || e.nodes[1] == e.nodes[2] || e.nodes[0] == e.nodes[2] || e.nodes[3] == e.nodes[0] ||
+        e.nodes[3] == e.nodes[1])
       core_stop_at(l, "CORE-16", who + " repeats a corner node", who_zh + " 的角点重复");
     if (e.mat < 1 || e.mat > nmat)
       core_stop_at(l, "CORE-06", who + " refers to material " + num(e.mat) + ", which SHELL does not give",

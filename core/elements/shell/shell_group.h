@@ -4,10 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "assemble.h"
-#include "datafile.h"
-#include "element_group.h"
-#include "shell_element.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/element_group.h"
+#include "shell/shell_element.h"
 
 namespace kcore {
 
@@ -18,8 +18,8 @@ struct ShellMaterial {
 // One shell-load line, corner values in corner order 1..4 (the data file lists P and PD as 1, 2, 4, 3;
 // the edge values in edge order, two per edge). Senses and units of the edge values: shell_edge_forces.
 struct ShellLoad {
-  double P[4] = {};          // perpendicular to the element, along its local axis 3, force per area
-  double PD[4] = {};         // along the direction D, force per area
+  double P[4] = {};   // perpendicular to the element, along its local axis 3, force per area
+  double PD[4] = {};  // along the direction D, force per area
   double dir[3] = {0, 0, -1};
   double S[8] = {}, T[8] = {}, Q[8] = {};  // edge forces per length
   double B[8] = {};                        // edge moments, moment per length
@@ -57,8 +57,8 @@ class ShellElements : public ElementGroup {
   void write_element_file(const Model& m, const Assembly& a) const override;
 
   // Input
-  int formulation = 0;       // F= of the header: plate formulation of every element
-  bool self_weight = false;  // Z=-1: self-weight in load case 1
+  int formulation = 0;                 // F= of the header: plate formulation of every element
+  bool self_weight = false;            // Z=-1: self-weight in load case 1
   std::vector<int> temperature_cases;  // T= of the header: 1 for a load case with the node temperatures
   std::vector<ShellMaterial> mats;
   std::vector<ShellLoad> loads;

@@ -1,5 +1,5 @@
 // solid/solid_element: element matrices of the two solid kinds.
-#include "solid_element.h"
+#include "solid/solid_element.h"
 
 #include <algorithm>
 #include <cassert>
@@ -164,8 +164,10 @@ void SolidElement::build() {
   // Orientation and size from the centre's Jacobian.
   {
     std::array<double, 3> c{0, 0, 0};
-    if (shape_.kind() == kWedge) c = {1.0 / 3, 1.0 / 3, 0};
-    else if (shape_.kind() == kTetrahedron) c = {0.25, 0.25, 0.25};
+    if (shape_.kind() == kWedge)
+      c = {1.0 / 3, 1.0 / 3, 0};
+    else if (shape_.kind() == kTetrahedron)
+      c = {0.25, 0.25, 0.25};
     double N[kMaxNodes], dNn[kMaxNodes][3];
     shape_.eval(c, N, dNn);
     double J[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -353,9 +355,8 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
     if (L > 0) dir = {v[0] / L, v[1] / L, v[2] / L};
   }
   for (int fc = 0; fc < nf; ++fc) {
-    bool has_p = fc < static_cast<int>(ld.pressure.size()) &&
-                       (ld.pressure[fc][0] != 0 || ld.pressure[fc][1] != 0 || ld.pressure[fc][2] != 0 ||
-                        ld.pressure[fc][3] != 0);
+    bool has_p = fc < static_cast<int>(ld.pressure.size()) && (ld.pressure[fc][0] != 0 || ld.pressure[fc][1] != 0 ||
+                                                               ld.pressure[fc][2] != 0 || ld.pressure[fc][3] != 0);
     const bool has_h = ld.g != 0 && fc < static_cast<int>(ld.hydrostatic.size()) && ld.hydrostatic[fc] &&
                        (dir[0] != 0 || dir[1] != 0 || dir[2] != 0);
     if (!has_p && !has_h) continue;
@@ -448,7 +449,9 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
       for (double d : D) wet = wet && d >= 0, any = any || d > 0;
       if (!any) return;
       if (!wet && level < kLevels) {
-        auto mid = [&](int i, int j) { return std::array<double, 2>{(P[i][0] + P[j][0]) / 2, (P[i][1] + P[j][1]) / 2}; };
+        auto mid = [&](int i, int j) {
+          return std::array<double, 2>{(P[i][0] + P[j][0]) / 2, (P[i][1] + P[j][1]) / 2};
+        };
         auto depth = [&](const std::array<double, 2>& q) { return depth_on_face(q[0], q[1]); };
         const std::array<double, 2> m01 = mid(0, 1), m12 = mid(1, 2);
         const double d01 = depth(m01), d12 = depth(m12);
@@ -480,8 +483,8 @@ void SolidElement::load(const ElementLoad& ld, std::vector<double>& f, std::vect
         }
       }
     };
-    const Cell whole = face_corners(kind, fc).size() == 4 ? Cell{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}
-                                                          : Cell{{0, 0}, {1, 0}, {0, 1}};
+    const Cell whole =
+        face_corners(kind, fc).size() == 4 ? Cell{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}} : Cell{{0, 0}, {1, 0}, {0, 1}};
     std::vector<double> D;
     for (const auto& q : whole) D.push_back(depth_on_face(q[0], q[1]));
     cell(cell, whole, D, 0);

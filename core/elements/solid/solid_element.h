@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "solid_shape.h"
+#include "solid/solid_shape.h"
 
 namespace ksolid {
 
@@ -60,7 +60,7 @@ struct ElementLoad {
 // conforming solid, 6 (X, Y, Z, RX, RY, RZ) for the solid with rotations.
 struct SolidMatrices {
   int ndof = 0;
-  std::vector<double> K;      // ndof x ndof, row-major, symmetric
+  std::vector<double> K;  // ndof x ndof, row-major, symmetric
   // Stresses at the output points (the element's nodes, local order): 6 rows per point;
   // S[dof * nrows + row], i.e. column by column.
   int nrows = 0;
@@ -118,10 +118,10 @@ class SolidElement {
   double volume_ = 0;
   SolidMatrices M_;
   // Condensation of the incompatible modes: a = A q + Kaa^-1 Fa.
-  std::vector<double> A_;     // na x nq
-  std::vector<double> Kaa_;   // na x na, Cholesky factor (lower, row-major)
-  std::vector<double> Kaq_;   // na x nq (for the loads)
-  std::vector<double> Bp_;    // strain rows at the output points over q and a: per point 6 x (nq + na)
+  std::vector<double> A_;    // na x nq
+  std::vector<double> Kaa_;  // na x na, Cholesky factor (lower, row-major)
+  std::vector<double> Kaq_;  // na x nq (for the loads)
+  std::vector<double> Bp_;   // strain rows at the output points over q and a: per point 6 x (nq + na)
 };
 
 }  // namespace ksolid

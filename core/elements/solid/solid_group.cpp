@@ -1,5 +1,5 @@
 // solid/solid_group: reading, forming and writing the SOL8R and SOL21 groups.
-#include "solid_group.h"
+#include "solid/solid_group.h"
 
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "coreerror.h"
-#include "element_threads.h"
-#include "jobwrite.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/element_threads.h"
+#include "kavelcore/jobwrite.h"
 
 namespace ksolid {
 
@@ -19,7 +19,6 @@ using kcore::DataLine;
 namespace {
 
 std::string num(int v) { return std::to_string(v); }
-
 
 void read_material(const DataLine& head, const std::vector<const DataLine*>& more, const std::string& grp,
                    SolidMaterial& mat) {
@@ -129,8 +128,9 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
       // Positions are 1..21 (0 fills a list); a position an element of the set lacks is passed over.
       for (int p : pos)
         if (p < 0 || p > kMaxNodes)
-          core_stop("CORE-21", grp + " output set " + num(no) + ", line " + num(l.line_no) + ": node position " +
-                                   num(p) + " is not 1 to " + num(kMaxNodes),
+          core_stop("CORE-21",
+                    grp + " output set " + num(no) + ", line " + num(l.line_no) + ": node position " + num(p) +
+                        " is not 1 to " + num(kMaxNodes),
                     grp + " 输出集 " + num(no) + ", 第 " + num(l.line_no) + " 行: 节点位置 " + num(p) + " 不在 1 到 " +
                         num(kMaxNodes) + " 之间");
       in.sets[no] = pos;
@@ -154,9 +154,11 @@ SolidGroupInput read_solid_input(const kcore::Segment& s, const kcore::Model& m,
     e.loads.assign(m.cases, 0);
     l.ints("L", e.loads.data(), m.cases);
     if (e.kind != kHexahedron && e.kind != kWedge && e.kind != kTetrahedron)
-      core_stop_at(l, "CORE-21", who + ": unknown solid kind S=" + num(e.kind), who_zh + ": 实体单元类型 S=" + num(e.kind) + " 无法识别");
+      core_stop_at(l, "CORE-21", who + ": unknown solid kind S=" + num(e.kind),
+                   who_zh + ": 实体单元类型 S=" + num(e.kind) + " 无法识别");
     if (rotations && e.kind != kHexahedron)
-      core_stop_at(l, "CORE-21", who + ": solids with rotations must be hexahedra", who_zh + ": 带转角的三维实体元只能是六面体");
+      core_stop_at(l, "CORE-21", who + ": solids with rotations must be hexahedra",
+                   who_zh + ": 带转角的三维实体元只能是六面体");
     const int nc = corner_count(e.kind), np = rotations ? 8 : position_count(e.kind);
     if (e.nnode < nc || e.nnode > position_count(e.kind))
       core_stop_at(l, "CORE-21", who + ": J=" + num(e.nnode) + " nodes do not fit the element's kind",
@@ -213,9 +215,16 @@ void read_sol21_segment(const kcore::Segment& s, kcore::Model& m) {
 }
 
 std::string SolidElements::summary() const {
-  return alib::Fmt().A(" ").A(in_.rotations ? "SOL8R" : "SOL21", 6).A(" GROUP: ELEMENTS =")
-      .I(8, static_cast<int64_t>(in_.elems.size())).A("  MATERIALS =").I(5, in_.nmat).A("  LOAD LINES =")
-      .I(5, in_.nload).str();
+  return alib::Fmt()
+      .A(" ")
+      .A(in_.rotations ? "SOL8R" : "SOL21", 6)
+      .A(" GROUP: ELEMENTS =")
+      .I(8, static_cast<int64_t>(in_.elems.size()))
+      .A("  MATERIALS =")
+      .I(5, in_.nmat)
+      .A("  LOAD LINES =")
+      .I(5, in_.nload)
+      .str();
 }
 
 Shape SolidElements::shape(size_t k) const {
@@ -273,7 +282,8 @@ void SolidElements::form(const kcore::Model& m, const kcore::Assembly& a) {
           core_stop("CORE-21",
                     grp + " element " + num(e.number) + " (Line " + num(e.line_no) +
                         ") is tangled: its volume changes sign inside it (check the node order)",
-                    grp + " 单元 " + num(e.number) + " (第 " + num(e.line_no) + " 行) 形状畸变: 单元内体积符号改变 (检查节点顺序)");
+                    grp + " 单元 " + num(e.number) + " (第 " + num(e.line_no) +
+                        " 行) 形状畸变: 单元内体积符号改变 (检查节点顺序)");
         loads.resize(nc);
         std::vector<double> s0;
         for (int c = 0; c < nc; ++c) element_load(el, k, c, loads[c], s0);
@@ -503,8 +513,7 @@ void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assem
     const auto it = in_.sets.find(e.set);
     if (it != in_.sets.end()) {
       for (int p : it->second)
-        if (p >= 1 && p <= kMaxNodes && local[p - 1] >= 0 &&
-            std::find(pts.begin(), pts.end(), p - 1) == pts.end())
+        if (p >= 1 && p <= kMaxNodes && local[p - 1] >= 0 && std::find(pts.begin(), pts.end(), p - 1) == pts.end())
           pts.push_back(p - 1);
     } else {
       for (int p = 0; p < kMaxNodes; ++p)
@@ -520,7 +529,8 @@ void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assem
       for (int j = 0; j < nd; ++j) {
         eqs[j] = fm.map.direct_eq[6 * (j / st) + j % st];
         for (int q = 0; q < np; ++q)
-          for (int r = 0; r < 6; ++r) S[static_cast<size_t>(j) * nr + 6 * q + r] = M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
+          for (int r = 0; r < 6; ++r)
+            S[static_cast<size_t>(j) * nr + 6 * q + r] = M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
       }
     } else {
       eqs = fm.map.eq;
@@ -530,7 +540,8 @@ void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assem
           const double cf = fm.map.c(6 * (j / st) + j % st, c2);
           if (cf == 0) continue;
           for (int q = 0; q < np; ++q)
-            for (int r = 0; r < 6; ++r) S[c2 * nr + 6 * q + r] += cf * M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
+            for (int r = 0; r < 6; ++r)
+              S[c2 * nr + 6 * q + r] += cf * M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
         }
     }
     if (eqs.size() > 63)

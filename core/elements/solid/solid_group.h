@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "assemble.h"
-#include "datafile.h"
-#include "element_group.h"
-#include "model.h"
-#include "solid_element.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/element_group.h"
+#include "kavelcore/model.h"
+#include "solid/solid_element.h"
 
 namespace ksolid {
 
@@ -49,10 +49,10 @@ struct SolidElementLine {
   int number = 0;
   int kind = 1;
   int set = 1;
-  int nnode = 0;                     // J=
+  int nnode = 0;                      // J=
   std::array<int, kMaxNodes> node{};  // by position, 0 absent
-  int material = 0;                  // 1-based
-  std::vector<int> loads;            // load record per load case, 0 none
+  int material = 0;                   // 1-based
+  std::vector<int> loads;             // load record per load case, 0 none
   int stage = 1;
   int line_no = 0;
 };
@@ -86,8 +86,7 @@ class SolidElements : public kcore::ElementGroup {
   void form(const kcore::Model& m, const kcore::Assembly& a) override;
   const std::vector<int>& equations(size_t k) const override { return formed_[k].map.eq; }
   void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
-  void add_loads(const kcore::Model& m, const kcore::Assembly& a,
-                 std::vector<std::vector<double>>& rhs) const override;
+  void add_loads(const kcore::Model& m, const kcore::Assembly& a, std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const kcore::Model& m, const kcore::Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
   void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;

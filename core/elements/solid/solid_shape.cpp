@@ -1,5 +1,5 @@
 // solid/solid_shape: shape functions and integration rules of the solid elements.
-#include "solid_shape.h"
+#include "solid/solid_shape.h"
 
 #include <cassert>
 #include <cmath>
@@ -9,9 +9,9 @@ namespace {
 
 using P3 = std::array<double, 3>;
 
-const P3 kHexNat[21] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},
-                        {-1, 1, 1},   {0, -1, -1}, {1, 0, -1}, {0, 1, -1},  {-1, 0, -1}, {0, -1, 1}, {1, 0, 1},
-                        {0, 1, 1},    {-1, 0, 1},  {-1, -1, 0}, {1, -1, 0}, {1, 1, 0},   {-1, 1, 0}, {0, 0, 0}};
+const P3 kHexNat[21] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1},  {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},
+                        {-1, 1, 1},   {0, -1, -1}, {1, 0, -1},  {0, 1, -1},  {-1, 0, -1}, {0, -1, 1}, {1, 0, 1},
+                        {0, 1, 1},    {-1, 0, 1},  {-1, -1, 0}, {1, -1, 0},  {1, 1, 0},   {-1, 1, 0}, {0, 0, 0}};
 // Edges (corner pairs) of the edge positions, in position order.
 const int kHexEdge[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                              {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
@@ -22,9 +22,7 @@ const int kTetEdge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
 const P3 kWedgeNat[6] = {{0, 0, -1}, {1, 0, -1}, {0, 1, -1}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
 const P3 kTetNat[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
-const int (*edges(int kind))[2] {
-  return kind == kHexahedron ? kHexEdge : kind == kWedge ? kWedgeEdge : kTetEdge;
-}
+const int (*edges(int kind))[2] { return kind == kHexahedron ? kHexEdge : kind == kWedge ? kWedgeEdge : kTetEdge; }
 int edge_count(int kind) { return kind == kHexahedron ? 12 : kind == kWedge ? 9 : 6; }
 
 // Value and gradient of a function in the three natural coordinates.
@@ -106,8 +104,10 @@ void raw_functions(int kind, const P3& x, const bool* has, F* R) {
     }
     for (int e = 0; e < 9; ++e) {
       const int a = kWedgeEdge[e][0] % 3, b = kWedgeEdge[e][1] % 3;
-      if (e < 6) R[6 + e] = scale(mul(mul(L[a], L[b]), e < 3 ? zm : zp), 4.0);
-      else R[6 + e] = mul(L[a], quad(2, x));
+      if (e < 6)
+        R[6 + e] = scale(mul(mul(L[a], L[b]), e < 3 ? zm : zp), 4.0);
+      else
+        R[6 + e] = mul(L[a], quad(2, x));
     }
   } else {
     F L[4];
@@ -119,12 +119,8 @@ void raw_functions(int kind, const P3& x, const bool* has, F* R) {
 
 }  // namespace
 
-int corner_count(int kind) {
-  return kind == kHexahedron ? 8 : kind == kWedge ? 6 : kind == kTetrahedron ? 4 : 0;
-}
-int position_count(int kind) {
-  return kind == kHexahedron ? 21 : kind == kWedge ? 15 : kind == kTetrahedron ? 10 : 0;
-}
+int corner_count(int kind) { return kind == kHexahedron ? 8 : kind == kWedge ? 6 : kind == kTetrahedron ? 4 : 0; }
+int position_count(int kind) { return kind == kHexahedron ? 21 : kind == kWedge ? 15 : kind == kTetrahedron ? 10 : 0; }
 
 std::array<double, 3> node_natural(int kind, int pos) {
   const int nc = corner_count(kind);
@@ -171,7 +167,10 @@ namespace {
 
 void gauss_line(int n, std::vector<double>& x, std::vector<double>& w) {
   switch (n) {
-    case 1: x = {0}; w = {2}; break;
+    case 1:
+      x = {0};
+      w = {2};
+      break;
     case 2: {
       const double a = 1 / std::sqrt(3.0);
       x = {-a, a};
@@ -203,8 +202,8 @@ void triangle_rule(int degree, std::vector<std::array<double, 3>>& t) {
   const double s15 = std::sqrt(15.0);
   const double a1 = (6 - s15) / 21, b1 = (9 + 2 * s15) / 21, w1 = (155 - s15) / 2400;
   const double a2 = (6 + s15) / 21, b2 = (9 - 2 * s15) / 21, w2 = (155 + s15) / 2400;
-  t = {{1.0 / 3, 1.0 / 3, 9.0 / 80}, {a1, a1, w1}, {b1, a1, w1}, {a1, b1, w1},
-       {a2, a2, w2}, {b2, a2, w2}, {a2, b2, w2}};
+  t = {
+      {1.0 / 3, 1.0 / 3, 9.0 / 80}, {a1, a1, w1}, {b1, a1, w1}, {a1, b1, w1}, {a2, a2, w2}, {b2, a2, w2}, {a2, b2, w2}};
 }
 
 }  // namespace
@@ -246,7 +245,8 @@ int natural_order(const Shape& s) {
 }
 
 namespace {
-const std::vector<int> kHexFaces[6] = {{0, 3, 7, 4}, {1, 2, 6, 5}, {0, 4, 5, 1}, {3, 7, 6, 2}, {0, 1, 2, 3}, {4, 5, 6, 7}};
+const std::vector<int> kHexFaces[6] = {{0, 3, 7, 4}, {1, 2, 6, 5}, {0, 4, 5, 1},
+                                       {3, 7, 6, 2}, {0, 1, 2, 3}, {4, 5, 6, 7}};
 const std::vector<int> kWedgeFaces[5] = {{1, 0, 3, 4}, {1, 2, 5, 4}, {0, 2, 5, 3}, {0, 1, 2}, {3, 4, 5}};
 const std::vector<int> kTetFaces[4] = {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 3, 2}};
 }  // namespace

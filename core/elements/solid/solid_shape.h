@@ -29,7 +29,7 @@ enum Kind { kHexahedron = 1, kTetrahedron = 2, kWedge = 3 };
 
 constexpr int kMaxNodes = 21;
 
-int corner_count(int kind);  // 8, 4, 6; 0 for an unknown kind
+int corner_count(int kind);    // 8, 4, 6; 0 for an unknown kind
 int position_count(int kind);  // 21, 10, 15
 
 // Natural coordinates of a node position.
@@ -77,8 +77,8 @@ int natural_order(const Shape& s);
 int face_count(int kind);
 const std::vector<int>& face_corners(int kind, int face);
 struct FacePoint {
-  std::array<double, 3> x;   // natural coordinates of the point
-  std::array<double, 4> nc;  // weights of the face corners (bilinear or linear) at the point
+  std::array<double, 3> x;       // natural coordinates of the point
+  std::array<double, 4> nc;      // weights of the face corners (bilinear or linear) at the point
   std::array<double, 3> ta, tb;  // d(natural)/da, d(natural)/db
   double w;
 };

@@ -1,12 +1,12 @@
 // core/elements/spring/spring_group: forming and writing the springs (NAME.T31 and its read-ahead file NAME.K31).
-#include "spring_group.h"
+#include "spring/spring_group.h"
 
 #include <analysislib/analysislib.h>
 
 #include <cmath>
 
-#include "coreerror.h"
-#include "jobwrite.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/jobwrite.h"
 
 namespace kcore {
 namespace {

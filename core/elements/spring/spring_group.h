@@ -5,8 +5,8 @@
 
 #include <analysislib/result_files.h>
 
-#include "assemble.h"
-#include "element_group.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/element_group.h"
 
 namespace kcore {
 

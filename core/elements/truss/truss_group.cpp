@@ -1,5 +1,5 @@
 // truss/truss_group: reading, forming and writing the bars (NAME.T8 and its read-ahead file NAME.K8).
-#include "truss_group.h"
+#include "truss/truss_group.h"
 
 #include <analysislib/analysislib.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <set>
 
-#include "coreerror.h"
-#include "jobwrite.h"
-#include "spring_group.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/jobwrite.h"
+#include "spring/spring_group.h"
 
 namespace ktruss {
 
@@ -199,9 +199,7 @@ void TrussElements::node_forces(const kcore::Model&, const kcore::Assembly& a, c
   }
 }
 
-bool TrussElements::write_element_list(int unit) const {
-  return kcore::write_two_node_list(unit, type(), in_.bars);
-}
+bool TrussElements::write_element_list(int unit) const { return kcore::write_two_node_list(unit, type(), in_.bars); }
 
 // NAME.T8 (layout: alib::TrussHead, alib::TrussValues): the axial force's coefficients over the bar's
 // equations, zero ones left out, and per static load case four initial values, the first the axial

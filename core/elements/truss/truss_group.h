@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "assemble.h"
-#include "datafile.h"
-#include "element_group.h"
-#include "model.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/element_group.h"
+#include "kavelcore/model.h"
 
 namespace ktruss {
 
@@ -61,8 +61,7 @@ class TrussElements : public kcore::ElementGroup {
   void form(const kcore::Model& m, const kcore::Assembly& a) override;
   const std::vector<int>& equations(size_t k) const override { return formed_[k].map.eq; }
   void stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const override;
-  void add_loads(const kcore::Model& m, const kcore::Assembly& a,
-                 std::vector<std::vector<double>>& rhs) const override;
+  void add_loads(const kcore::Model& m, const kcore::Assembly& a, std::vector<std::vector<double>>& rhs) const override;
   void node_forces(const kcore::Model& m, const kcore::Assembly& a, const std::vector<double>& x, int c,
                    std::vector<std::array<double, 6>>& F, std::array<double, 3>& load) const override;
   void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;

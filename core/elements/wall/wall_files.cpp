@@ -1,5 +1,5 @@
 // wall/wall_files: NAME.PL wall records and NAME.U5.
-#include "wall_files.h"
+#include "wall/wall_files.h"
 
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
@@ -91,7 +91,8 @@ void write_wall_results(const WallGroup& g, const std::vector<std::vector<WallSe
     for (const WallSectionForces& w : forces[n])
       for (int r = 0; r < 5; ++r)
         if (w.present[size_t(r)])
-          alib::check_finite(w.block[size_t(r)], by_case ? "Wall Forces Of Load Case" : "Wall Forces Of Load Combination",
+          alib::check_finite(w.block[size_t(r)],
+                             by_case ? "Wall Forces Of Load Case" : "Wall Forces Of Load Combination",
                              static_cast<int64_t>(n) + 1);
   constexpr int kUnit = 3;
   alib::open_job_file(kUnit, "U5", 1);

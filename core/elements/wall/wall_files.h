@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "wall_sections.h"
+#include "wall/wall_sections.h"
 
 namespace kcore {
 

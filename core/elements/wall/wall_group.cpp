@@ -1,13 +1,13 @@
 // wall/wall_group: forming, loading and writing the wall group.
-#include "wall_group.h"
+#include "wall/wall_group.h"
 
 #include <analysislib/analysislib.h>
 
 #include <cmath>
 
-#include "coreerror.h"
-#include "wall_files.h"
-#include "wall_panel.h"
+#include "kavelcore/coreerror.h"
+#include "wall/wall_files.h"
+#include "wall/wall_panel.h"
 
 namespace kcore {
 namespace {
@@ -65,9 +65,14 @@ WallElements::WallElements(WallGroup g, WallMeshSet mesh, int first_internal)
     : group_(std::move(g)), mesh_(std::move(mesh)), first_internal_(first_internal) {}
 
 std::string WallElements::summary() const {
-  return alib::Fmt().A(" WALL   GROUP: WALLS   =").I(8, static_cast<int64_t>(group_.walls.size()))
-      .A("  PANEL CELLS =").I(8, static_cast<int64_t>(cells_.size()))
-      .A("  INTERNAL NODES =").I(8, static_cast<int64_t>(mesh_.internal.size())).str();
+  return alib::Fmt()
+      .A(" WALL   GROUP: WALLS   =")
+      .I(8, static_cast<int64_t>(group_.walls.size()))
+      .A("  PANEL CELLS =")
+      .I(8, static_cast<int64_t>(cells_.size()))
+      .A("  INTERNAL NODES =")
+      .I(8, static_cast<int64_t>(mesh_.internal.size()))
+      .str();
 }
 
 void WallElements::form(const Model& m, const Assembly& a) {
@@ -141,7 +146,6 @@ void WallElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>
   Ke = reduce_to_equations(c.map, &K[0][0], 24);
 }
 
-
 void WallElements::cell_loads(const Model& m, const Cell& c, int lc, double area[24], double line[24]) const {
   corner_loads(m, c, lc, area, line);
   // The loads act on the cells; an eccentric wall's pass to its nodes through the offsets.
@@ -160,8 +164,8 @@ void WallElements::corner_loads(const Model& m, const Cell& c, int lc, double ar
   const auto& e = axes_[size_t(c.wall)];
   const int rec = lc >= 0 && lc < static_cast<int>(w.loads.size()) ? w.loads[size_t(lc)] : 0;
   const WallLoadRecord* L = rec > 0 ? &group_.load_records[size_t(rec - 1)] : nullptr;
-  const double weight = group_.self_weight && lc == 0
-                            ? group_.materials[size_t(w.material - 1)].weight * w.thickness : 0.0;
+  const double weight =
+      group_.self_weight && lc == 0 ? group_.materials[size_t(w.material - 1)].weight * w.thickness : 0.0;
   const double pressure = L ? L->S[6] : 0.0;
   V3 X[4];
   for (int q = 0; q < 4; ++q) X[q] = corner(m, c.wall, c.node[size_t(q)]);
@@ -314,9 +318,9 @@ std::vector<std::vector<WallSectionForces>> WallElements::section_forces(const M
         // the cut sums of an eccentric wall are taken in its own plane
         if (group_.walls[w].eccentricity != 0) offset_forces(offsets_[w], -1.0, f);
       };
-      out[v][w] = wall_section_forces(group_.walls[w], mesh_.mesh[w], axes_[w],
-                                      [&](int ref) { return corner(m, static_cast<int>(w), node_of(ref)); },
-                                      cell_forces);
+      out[v][w] = wall_section_forces(
+          group_.walls[w], mesh_.mesh[w], axes_[w],
+          [&](int ref) { return corner(m, static_cast<int>(w), node_of(ref)); }, cell_forces);
     }
   }
   return out;

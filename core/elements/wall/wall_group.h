@@ -29,11 +29,11 @@
 #include <array>
 #include <vector>
 
-#include "assemble.h"
-#include "element_group.h"
-#include "wall_mesh.h"
-#include "wall_model.h"
-#include "wall_sections.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/element_group.h"
+#include "wall/wall_mesh.h"
+#include "wall/wall_model.h"
+#include "wall/wall_sections.h"
 
 namespace kcore {
 
@@ -75,8 +75,8 @@ class WallElements : public ElementGroup {
 
  private:
   struct Cell {
-    int wall = 0;       // index in the group
-    int index = 0;      // index in the wall's mesh cells
+    int wall = 0;   // index in the group
+    int index = 0;  // index in the wall's mesh cells
     std::array<int, 4> node{};
     EqMap map;
   };

@@ -1,5 +1,5 @@
 // wall/wall_mesh: structured panel meshes that meet node to node across shared wall edges.
-#include "wall_mesh.h"
+#include "wall/wall_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,9 +52,9 @@ void refine(std::vector<double>& u, double L, std::vector<double>& v, double H) 
 using EdgeKey = std::pair<int, int>;
 
 struct Edge {
-  std::vector<double> t;                   // grid points along the edge, from its lower node number
-  std::vector<std::pair<double, int>> hit;  // model nodes lying on the edge: (t, node)
-  std::vector<std::pair<double, int>> made; // mesh nodes made on the edge: (t, ref)
+  std::vector<double> t;                     // grid points along the edge, from its lower node number
+  std::vector<std::pair<double, int>> hit;   // model nodes lying on the edge: (t, node)
+  std::vector<std::pair<double, int>> made;  // mesh nodes made on the edge: (t, ref)
 };
 
 // Side s of a wall: 0 bottom N1-N2 and 1 top N3-N4 (parameter u), 2 left N1-N3 and 3 right N2-N4 (v).
@@ -261,7 +261,8 @@ void mesh_walls(const WallGroup& g, const WallNodeAccess& nodes, WallMeshSet& ou
     const Wall& wall = g.walls[w];
     WallMesh& m = out.mesh[w];
     const int nu = m.nu(), nv = m.nv();
-    const P3 C[4] = {nodes.xyz(wall.node[0]), nodes.xyz(wall.node[1]), nodes.xyz(wall.node[2]), nodes.xyz(wall.node[3])};
+    const P3 C[4] = {nodes.xyz(wall.node[0]), nodes.xyz(wall.node[1]), nodes.xyz(wall.node[2]),
+                     nodes.xyz(wall.node[3])};
     int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
     if (wall.has_opening()) {
       i0 = index_of(m.u, wall.B[3] / Lw[w]);

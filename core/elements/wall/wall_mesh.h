@@ -17,19 +17,19 @@
 #include <array>
 #include <vector>
 
-#include "wall_model.h"
+#include "wall/wall_model.h"
 
 namespace kcore {
 
 struct WallMesh {
-  std::vector<double> u, v;      // grid lines, ascending, from 0 to 1
-  std::vector<int> ref;          // grid point (i, j) at i + j * u.size(): node ref, 0 inside the opening
+  std::vector<double> u, v;  // grid lines, ascending, from 0 to 1
+  std::vector<int> ref;      // grid point (i, j) at i + j * u.size(): node ref, 0 inside the opening
   // Grid indices of the opening's sides (only with an opening): u[i_open[0]], u[i_open[1]] left and
   // right, v[j_open[0]], v[j_open[1]] bottom and top.
   std::array<int, 2> i_open{0, 0}, j_open{0, 0};
   struct Cell {
     int i = 0, j = 0;
-    std::array<int, 4> node{};   // refs of (i, j), (i+1, j), (i+1, j+1), (i, j+1): counter-clockwise about axis 3
+    std::array<int, 4> node{};  // refs of (i, j), (i+1, j), (i+1, j+1), (i, j+1): counter-clockwise about axis 3
   };
   std::vector<Cell> cells;
   int nu() const { return static_cast<int>(u.size()); }

@@ -1,5 +1,5 @@
 // wall/wall_model: reading the WALL group.
-#include "wall_model.h"
+#include "wall/wall_model.h"
 
 #include <kavellib/records.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <set>
 
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kcore {
 namespace {
@@ -99,9 +99,10 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     if (l.ints("R", r, 2) > 0 && w.opening_kind != 2) {
       // The pre-processor keeps each count in a byte; more would only exhaust the memory.
       if (r[0] > 255 || r[1] > 255)
-        core_stop_at(l, "CORE-12", wall_text2("Wall %d asks for %d subdivisions (at most 255 along a side)", w.number,
-                                        std::max(r[0], r[1])),
-                     wall_text2("墙 %d 的细分数 %d 过大(每边至多 255)", w.number, std::max(r[0], r[1])));
+        core_stop_at(
+            l, "CORE-12",
+            wall_text2("Wall %d asks for %d subdivisions (at most 255 along a side)", w.number, std::max(r[0], r[1])),
+            wall_text2("墙 %d 的细分数 %d 过大(每边至多 255)", w.number, std::max(r[0], r[1])));
       w.sub_h = std::max(1, r[0]);
       w.sub_v = std::max(1, r[1]);
     }
@@ -115,7 +116,8 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
 
     // Checks: the group's own references, then the outline and the opening.
     if (w.material < 1 || w.material > nmat)
-      core_stop_at(l, "CORE-03", wall_text2("Wall %d refers to material line %d, which does not exist", w.number, w.material),
+      core_stop_at(l, "CORE-03",
+                   wall_text2("Wall %d refers to material line %d, which does not exist", w.number, w.material),
                    wall_text2("墙 %d 的材料 %d 不存在", w.number, w.material));
     for (int n : w.node)
       if (n < 1 || n > nodes.count() || !nodes.defined(n))
@@ -125,19 +127,21 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
       if (ld < 0 || ld > nload)
         core_stop_at(l, "CORE-03", wall_text2("Wall %d refers to load record %d, which does not exist", w.number, ld),
                      wall_text2("墙 %d 的荷载 %d 不存在", w.number, ld));
-    if (!(w.thickness > 0))
-      core_stop_at(l, "CORE-12", who + " has no thickness", zh + " 厚度为零");
+    if (!(w.thickness > 0)) core_stop_at(l, "CORE-12", who + " has no thickness", zh + " 厚度为零");
     if (w.opening_kind != 1 && w.opening_kind != 2)
-      core_stop_at(l, "CORE-12", wall_text2("Wall %d has the opening kind %d (1 none, 2 one opening)", w.number, w.opening_kind),
+      core_stop_at(l, "CORE-12",
+                   wall_text2("Wall %d has the opening kind %d (1 none, 2 one opening)", w.number, w.opening_kind),
                    wall_text2("墙 %d 的洞口类型 %d 无效(1 无洞, 2 一个洞)", w.number, w.opening_kind));
     const auto P1 = nodes.xyz(w.node[0]), P2 = nodes.xyz(w.node[1]), P3 = nodes.xyz(w.node[2]),
                P4 = nodes.xyz(w.node[3]);
-    const double L = point_distance(P1, P2), H = point_distance(P1, P3), top = point_distance(P3, P4), right = point_distance(P2, P4);
+    const double L = point_distance(P1, P2), H = point_distance(P1, P3), top = point_distance(P3, P4),
+                 right = point_distance(P2, P4);
     const double size = std::max({L, H, top, right});
     // The panel must be a true quadrilateral: no side of zero length and the corners not in a line.
     const double e1[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
     const double e2[3] = {P3[0] - P1[0], P3[1] - P1[1], P3[2] - P1[2]};
-    const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2], nz = e1[0] * e2[1] - e1[1] * e2[0];
+    const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2],
+                 nz = e1[0] * e2[1] - e1[1] * e2[0];
     const double area = std::sqrt(nx * nx + ny * ny + nz * nz);
     if (!(size > 0) || std::min({L, H, top, right}) < 1e-6 * size || area < 1e-6 * size * size)
       core_stop_at(l, "CORE-12", who + " has a degenerate outline (coincident or collinear corners)",
@@ -145,9 +149,10 @@ void read_wall_segment(const Segment& s, int unit, int cases, const WallNodeAcce
     if (w.has_opening()) {
       const double b1 = w.B[0], b2 = w.B[1], b3 = w.B[2], b4 = w.B[3], tol = 1e-5;
       if (!(b1 > tol) || !(b2 > tol) || b4 < tol || b4 + b1 > L - tol || b3 < -tol || b3 + b2 > H - tol)
-        core_stop_at(l, "CORE-12",
-                     who + ": the opening does not lie inside the wall (it must keep a margin at the sides and the top)",
-                     zh + ": 洞口不在墙内(两侧和上方须留有墙体)");
+        core_stop_at(
+            l, "CORE-12",
+            who + ": the opening does not lie inside the wall (it must keep a margin at the sides and the top)",
+            zh + ": 洞口不在墙内(两侧和上方须留有墙体)");
       if (b3 < 0) w.B[2] = 0;
     }
     g.walls.push_back(std::move(w));

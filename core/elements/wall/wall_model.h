@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "datafile.h"
+#include "kavelcore/datasegments.h"
 
 namespace kcore {
 
@@ -37,14 +37,14 @@ struct WallLoadRecord {
 
 struct Wall {
   int number = 0;
-  int material = 0;                 // 1-based material line
-  std::array<int, 4> node{};        // N1, N2, N3, N4
-  int opening_kind = 1;             // 1 none, 2 one rectangular opening
+  int material = 0;           // 1-based material line
+  std::array<int, 4> node{};  // N1, N2, N3, N4
+  int opening_kind = 1;       // 1 none, 2 one rectangular opening
   double thickness = 0;
-  std::array<double, 4> B{};        // B1 width, B2 height, B3 sill, B4 left distance
-  int sub_h = 1, sub_v = 1;         // requested subdivisions (R=) of a wall without opening
+  std::array<double, 4> B{};  // B1 width, B2 height, B3 sill, B4 left distance
+  int sub_h = 1, sub_v = 1;   // requested subdivisions (R=) of a wall without opening
   double eccentricity = 0;
-  std::vector<int> loads;           // load record per load case (0 none)
+  std::vector<int> loads;  // load record per load case (0 none)
   int line_no = 0;
 
   bool has_opening() const { return opening_kind == 2; }

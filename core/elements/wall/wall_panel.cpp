@@ -1,5 +1,5 @@
 // wall/wall_panel: wall cells through the shell element.
-#include "wall_panel.h"
+#include "wall/wall_panel.h"
 
 namespace kcore {
 

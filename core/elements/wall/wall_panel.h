@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "shell_element.h"
+#include "shell/shell_element.h"
 
 namespace kcore {
 

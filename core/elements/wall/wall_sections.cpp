@@ -1,5 +1,5 @@
 // wall/wall_sections: cuts through a wall's mesh and their stress resultants.
-#include "wall_sections.h"
+#include "wall/wall_sections.h"
 
 namespace kcore {
 namespace {
@@ -24,7 +24,8 @@ std::vector<int> wall_regions(const Wall& w) {
   return {kWallWhole, kWallLeft, kWallRight, kWallAbove, kWallBelow};
 }
 
-WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m, const std::array<std::array<double, 3>, 3>& axes,
+WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m,
+                                      const std::array<std::array<double, 3>, 3>& axes,
                                       const std::function<std::array<double, 3>(int)>& xyz,
                                       const std::function<void(size_t, double*)>& cell_forces) {
   const int nu = m.nu(), nv = m.nv();
@@ -64,12 +65,12 @@ WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m, const st
   // +a side, the action is on the face of outward normal -a) or before it (sign +1).
   auto resultants = [&](const Action& act, double sign, const V3& a, const V3& b, double* in, double* out) {
     const V3& e3 = axes[2];
-    in[0] = sign * dot(act.F, a);   // N
-    in[1] = sign * dot(act.F, b);   // Q
-    in[2] = sign * dot(act.M, e3);  // M33
-    out[0] = sign * dot(act.M, b);  // M11: out-of-plane bending
-    out[1] = sign * dot(act.M, a);  // M12: torsion
-    out[2] = sign * dot(act.F, e3); // Q33
+    in[0] = sign * dot(act.F, a);    // N
+    in[1] = sign * dot(act.F, b);    // Q
+    in[2] = sign * dot(act.M, e3);   // M33
+    out[0] = sign * dot(act.M, b);   // M11: out-of-plane bending
+    out[1] = sign * dot(act.M, a);   // M12: torsion
+    out[2] = sign * dot(act.F, e3);  // Q33
   };
   auto point = [&](int i, int j) {
     // Grid point (i, j) whether or not a node sits there: the bilinear blend of the corners.
@@ -77,7 +78,8 @@ WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m, const st
     const double u = m.u[size_t(i)], v = m.v[size_t(j)];
     V3 p;
     for (int c = 0; c < 3; ++c)
-      p[size_t(c)] = (1 - u) * (1 - v) * P1[size_t(c)] + u * (1 - v) * P2[size_t(c)] + (1 - u) * v * P3[size_t(c)] + u * v * P4[size_t(c)];
+      p[size_t(c)] = (1 - u) * (1 - v) * P1[size_t(c)] + u * (1 - v) * P2[size_t(c)] + (1 - u) * v * P3[size_t(c)] +
+                     u * v * P4[size_t(c)];
     return p;
   };
   auto mid = [](const V3& p, const V3& q) { return V3{(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2}; };

@@ -25,7 +25,7 @@
 #include <functional>
 #include <vector>
 
-#include "wall_mesh.h"
+#include "wall/wall_mesh.h"
 
 namespace kcore {
 
@@ -42,7 +42,8 @@ std::vector<int> wall_regions(const Wall& w);
 
 // Section forces of one wall. cell_forces(c, f) fills f (24 values: per cell node X, Y, Z forces and
 // moments about X, Y, Z, global axes) for cell c of the wall's mesh; xyz(ref) gives a mesh node.
-WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m, const std::array<std::array<double, 3>, 3>& axes,
+WallSectionForces wall_section_forces(const Wall& w, const WallMesh& m,
+                                      const std::array<std::array<double, 3>, 3>& axes,
                                       const std::function<std::array<double, 3>(int)>& xyz,
                                       const std::function<void(size_t, double*)>& cell_forces);
 

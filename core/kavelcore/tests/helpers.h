@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "assemble.h"
-#include "coreerror.h"
-#include "datafile.h"
-#include "jobwrite.h"
-#include "readmodel.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/jobwrite.h"
+#include "kavelcore/readmodel.h"
 
 namespace kt {
 

@@ -1,7 +1,7 @@
 // Data-file reader: logical lines, segments and keyword value lists.
 #include <gtest/gtest.h>
 
-#include "datafile.h"
+#include "kavelcore/datasegments.h"
 
 using kcore::DataFile;
 using kcore::DataLine;
@@ -36,7 +36,8 @@ TEST(DataFile, ValueListsFollowTheLineSyntax) {
     DataLine l{c.line, 1};
     std::vector<double> v(c.n, -7);
     int st;
-    if (c.real) st = l.reals(c.key, v.data(), c.n);
+    if (c.real)
+      st = l.reals(c.key, v.data(), c.n);
     else {
       std::vector<int> iv(c.n, -7);
       st = l.ints(c.key, iv.data(), c.n);
@@ -53,7 +54,8 @@ TEST(DataFile, ValueListsFollowTheLineSyntax) {
 
 TEST(DataFile, SegmentsContinuationsAndComments) {
   const char* text =
-      "C\r\nC header comment\r\nSYSTEM:\r\nN=3 L=2 U=1 0 UNIT=0\r\n\r\nRESTRAINT\r\nC note\r\n1 2 1 R=1  1  1  1  1  1  \r\n"
+      "C\r\nC header comment\r\nSYSTEM:\r\nN=3 L=2 U=1 0 UNIT=0\r\n\r\nRESTRAINT\r\nC note\r\n1 2 1 R=1  1  1  1  1  1 "
+      " \r\n"
       "\r\nJOINT\r\n1 C=0 0 0\r\n2 C=1 0 &\r\n 0\r\n3 c=2 0 0\r\n\r\nCOMBINATION\r\n1 C=1 1\r\n";
   DataFile df;
   df.parse(text);
@@ -110,13 +112,14 @@ TEST(DataFile, HeldLinesOfEveryLengthKeepTheirValues) {
 #include <filesystem>
 #include <fstream>
 
-#include "helpers.h"
+#include "kavelcore/tests/helpers.h"
 #include "kavellib/datafile.h"
 
 namespace {
 
 std::string temp_file(const std::string& tag, const std::string& text) {
-  const std::string p = (std::filesystem::temp_directory_path() / ("kvdf_" + tag + "_" + std::to_string(::getpid()))).string();
+  const std::string p =
+      (std::filesystem::temp_directory_path() / ("kvdf_" + tag + "_" + std::to_string(::getpid()))).string();
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
@@ -130,13 +133,13 @@ TEST(DataFile, TheThreeReadersAgree) {
     bool real;
     int n;
   } cases[] = {
-      {"N=10/4 M=7/2", "N", false, 1},            // integer division, not a rounded real
+      {"N=10/4 M=7/2", "N", false, 1},  // integer division, not a rounded real
       {"M=-7/2", "M", false, 1},
       {"X=0.3 2.675 1.5E-3 0.1+0.2", "X", true, 4},  // each the nearest double of its decimal text
       {"E=2.06E+08 G=7.9231E+07", "G", true, 1},
-      {"N=2.0 4.", "N", false, 2},                // whole numbers written with a point
+      {"N=2.0 4.", "N", false, 2},  // whole numbers written with a point
       {"L=3(1,2) 5", "L", false, 7},
-      {"1\t10\t3\tM=1", " ", false, 3},          // tabs are blanks; the leading list
+      {"1\t10\t3\tM=1", " ", false, 3},  // tabs are blanks; the leading list
   };
   for (const Case& c : cases) {
     std::vector<double> core(c.n, -9), mod(c.n, -9), win(c.n, -9);
@@ -184,7 +187,8 @@ TEST(DataFile, TheThreeReadersAgree) {
 
   // Comment lines: any line whose first character is C, whatever follows it; a header word that
   // begins with C is a segment only when it names one.
-  const std::string text = "SYSTEM:\nN=3 L=1\n\nJOINT\n1 C=0 0 0\nCTOP NODES\nc lower case\nC\n2 C=1 0 0\nCNODES\n3 C=2 0 0\n";
+  const std::string text =
+      "SYSTEM:\nN=3 L=1\n\nJOINT\n1 C=0 0 0\nCTOP NODES\nc lower case\nC\n2 C=1 0 0\nCNODES\n3 C=2 0 0\n";
   kcore::DataFile df;
   df.parse(text);
   const kcore::Segment* j = df.find("JOINT");
@@ -233,9 +237,9 @@ TEST(DataFile, KeywordsHeldAgainstTheLinesSchema) {
       {"5 M=1 Q=1 2 4 3 E=3 H=0.2 0.2 L=1 ACT=0", ds::kShell, 0},
       {"5 M=1 Q=1 2 4 3 E=3 H=0.2 0.2 G=2 3", ds::kShell, 1},  // generation: the post-processor's only
       {"T=200 1 D=0.02 P=0.5 0.25 0 O=10 S=0", ds::kStepHead, 0},
-      {"T=200 1 D=0.02 W=1 1 0", ds::kStepHead, 1},            // written by the pre-processor, taken by none
-      {"V=12 C=1E-6 STURM=1 ITE=1", ds::kSubspace, 0},          // as the pre-processor writes it
-      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 HH=3", ds::kWall, 1},         // a keyword of no schema
+      {"T=200 1 D=0.02 W=1 1 0", ds::kStepHead, 1},      // written by the pre-processor, taken by none
+      {"V=12 C=1E-6 STURM=1 ITE=1", ds::kSubspace, 0},   // as the pre-processor writes it
+      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 HH=3", ds::kWall, 1},  // a keyword of no schema
   };
   for (const Case& c : cases) {
     alib::RunScope run;

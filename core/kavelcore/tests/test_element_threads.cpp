@@ -3,7 +3,8 @@
 // A distorted shell slab, a block of solids with rotations and a frame building, each with element
 // loads, self-weight and prescribed displacements, are formed with KAVEL_THREADS = 1, 2, 3 and 8: the
 // load vectors, the masses, every element's equations and matrix and the load resultants of the
-// equilibrium check must be equal byte for byte; of two faulty elements the first in element order is reported whatever the count.
+// equilibrium check must be equal byte for byte; of two faulty elements the first in element order is reported whatever
+// the count.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "helpers.h"
+#include "kavelcore/tests/helpers.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ std::string slab(int n) {
   for (int j = 0; j < n1; ++j)
     for (int i = 0; i < n1; ++i) {
       const bool inner = i > 0 && j > 0 && i < n && j < n;
-      const double dx = inner ? 0.08 * std::sin(1.3 * i + 0.7 * j) : 0, dy = inner ? 0.07 * std::cos(0.9 * i + 1.9 * j) : 0;
+      const double dx = inner ? 0.08 * std::sin(1.3 * i + 0.7 * j) : 0,
+                   dy = inner ? 0.07 * std::cos(0.9 * i + 1.9 * j) : 0;
       std::snprintf(b, sizeof b, "%d C=%.12g %.12g 0\n", j * n1 + i + 1, 0.5 * i + dx, 0.5 * j + dy);
       t += b;
     }
@@ -77,8 +79,8 @@ std::string block(int n) {
                       0.5 * k + d);
         t += b;
       }
-  std::snprintf(b, sizeof b, "\nRESTRAINT\n1 %d 1 R=1 1 1 0 0 0\n%d %d 1 R=0 0 0 0 0 0\n\nDISPLACEMENT\n", per,
-                per + 1, per * n1);
+  std::snprintf(b, sizeof b, "\nRESTRAINT\n1 %d 1 R=1 1 1 0 0 0\n%d %d 1 R=0 0 0 0 0 0\n\nDISPLACEMENT\n", per, per + 1,
+                per * n1);
   t += b;
   for (int q = 1; q <= per; q += 3) {
     std::snprintf(b, sizeof b, "%d DIR1=0 0 1 T=1 U=0.001\n", q);
@@ -134,7 +136,8 @@ std::string building(int storeys, int bays) {
         std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, a, a + 1);
         t += b;
         const int c = s * per + i * n1 + j + 1;
-        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c, c + n1);
+        std::snprintf(b, sizeof b, "%d %d %d M=2 DIR2=0 0 1 T=3 E=0 0 R=0  0  0  0  0  0  L=1 ACT=1 \n", ++e, c,
+                      c + n1);
         t += b;
       }
   }
@@ -208,8 +211,9 @@ TEST(ElementThreads, FirstFaultyElementIsReported) {
     int c[4];
     ASSERT_EQ(std::sscanf(text.c_str() + p, "%d %d %d %d", &c[0], &c[1], &c[2], &c[3]), 4);
     const size_t q = text.find(" E=0", p);
-    text.replace(p, q - p, std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[0]) + " " +
-                               std::to_string(c[1]));
+    text.replace(
+        p, q - p,
+        std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]));
   };
   collapse(301);
   collapse(2001);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "helpers.h"
+#include "kavelcore/tests/helpers.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ const double A = 0.01, J = 2.0e-5, I3 = 3.0e-5, I2 = 1.2e-5, S2 = 0.004, S3 = 0.
 
 std::string prop_line(bool shear) {
   char b[256];
-  std::snprintf(b, sizeof b, "1 A=%g J=%g I=%g %g %s G=%g E=%g C=0\n", A, J, I3, I2,
-                shear ? "S=0.004 0.005" : "", G, E);
+  std::snprintf(b, sizeof b, "1 A=%g J=%g I=%g %g %s G=%g E=%g C=0\n", A, J, I3, I2, shear ? "S=0.004 0.005" : "", G,
+                E);
   return b;
 }
 
@@ -131,15 +131,18 @@ TEST(Frame, RigidFloorStoreyTranslatesAndTwists) {
   const double h = 3.0, bx = 8.0, by = 5.0, Ic = 2.0e-4, Jc = 3.0e-4;
   const double H = 50.0, Mz = 30.0;
   char b[4096];
-  std::snprintf(b, sizeof b,
-                "SYSTEM:\nN=9 L=2 U=1 0 UNIT=0\n\nRESTRAINT\nC master\n9 R=0  0  1  1  1  0  \nC others\n"
-                "1 4 1 R=1  1  1  1  1  1  \n5 8 1 R=1  1  0  0  0  1  \n\nLOADS\n9 L=1 F=%g 0 0 0 0 0\n9 L=2 F=0 0 0 0 0 %g\n\n"
-                "JOINT\n1 C=0 0 0\n2 C=%g 0 0\n3 C=%g %g 0\n4 C=0 %g 0\n5 C=0 0 %g\n6 C=%g 0 %g\n7 C=%g %g %g\n8 C=0 %g %g\n"
-                "9 C=%g %g %g\n\nFRAME\n1 0 0 O=2\n1 A=0.1 J=%g I=%g %g E=%g G=%g C=0\n"
-                "1 5 1 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n2 6 2 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n"
-                "3 7 3 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n4 8 4 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n\n"
-                "MASTER\n5 8 M=9\n\n",
-                H, Mz, bx, bx, by, by, h, bx, h, bx, by, h, by, h, bx / 2, by / 2, h, Jc, Ic, Ic, E, G);
+  std::snprintf(
+      b, sizeof b,
+      "SYSTEM:\nN=9 L=2 U=1 0 UNIT=0\n\nRESTRAINT\nC master\n9 R=0  0  1  1  1  0  \nC others\n"
+      "1 4 1 R=1  1  1  1  1  1  \n5 8 1 R=1  1  0  0  0  1  \n\nLOADS\n9 L=1 F=%g 0 0 0 0 0\n9 L=2 F=0 0 0 0 0 %g\n\n"
+      "JOINT\n1 C=0 0 0\n2 C=%g 0 0\n3 C=%g %g 0\n4 C=0 %g 0\n5 C=0 0 %g\n6 C=%g 0 %g\n7 C=%g %g %g\n8 C=0 %g %g\n"
+      "9 C=%g %g %g\n\nFRAME\n1 0 0 O=2\n1 A=0.1 J=%g I=%g %g E=%g G=%g C=0\n"
+      "1 5 1 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n2 6 2 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 "
+      "ACT=1\n"
+      "3 7 3 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1\n4 8 4 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 "
+      "ACT=1\n\n"
+      "MASTER\n5 8 M=9\n\n",
+      H, Mz, bx, bx, by, by, h, bx, h, bx, by, h, by, h, bx / 2, by / 2, h, Jc, Ic, Ic, E, G);
   kcore::Model m;
   kcore::Assembly a;
   kt::load(b, m, a);
@@ -162,8 +165,10 @@ TEST(Frame, ReactionsBalanceLoadsWithReleasesRigidZonesAndInclinedMembers) {
       "SYSTEM:\nN=5 L=3 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n4 R=1 1 1 1 1 1\n5 R=1 1 1 0 0 0\n\n"
       "LOADS\n2 L=1 F=3 1 -2 0.5 0 0\n3 L=3 F=0 -4 0 0 0 1\n\n"
       "JOINT\n1 C=0 0 0\n2 C=0 0 3\n3 C=5 1 3.4\n4 C=5 1 0\n5 C=2.5 6 0\n\n"
-      "FRAME\n2 3 4 Z=-1 O=2\n1 N=1 B=0.6 0.3 U=30 W=25 C=1E-5\n2 A=0.02 J=3E-5 I=8E-4 2E-4 S=0.01 0.012 E=3E7 W=78 C=1.2E-5\n"
-      "1 PX=0 1.5 -1 2.5 FY=-0.5 -6 T=10 0.5 0.2\n2 P2=0.5 -3 2 -4 MYY=1 2.5 F3=-0.25 3\n3 P1=0 1 -1 1 M33=-0.5 4 PZ=0 -2 -0.5 -5 -0.5 0 -1 0\n"
+      "FRAME\n2 3 4 Z=-1 O=2\n1 N=1 B=0.6 0.3 U=30 W=25 C=1E-5\n2 A=0.02 J=3E-5 I=8E-4 2E-4 S=0.01 0.012 E=3E7 W=78 "
+      "C=1.2E-5\n"
+      "1 PX=0 1.5 -1 2.5 FY=-0.5 -6 T=10 0.5 0.2\n2 P2=0.5 -3 2 -4 MYY=1 2.5 F3=-0.25 3\n3 P1=0 1 -1 1 M33=-0.5 4 PZ=0 "
+      "-2 -0.5 -5 -0.5 0 -1 0\n"
       "1 1 2 M=1 DIR3=1 0 0 T=0 E=0 0.3 R=0 0 0 0 0 0 L=1 0 3 ACT=1\n"
       "2 2 3 M=2 DIR2=0 0 1 T=2 E=0.25 0.3 R=0 1 0 0 0.5 0 L=2 1 2 ACT=1\n"
       "3 3 4 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0 3 1 ACT=1\n"

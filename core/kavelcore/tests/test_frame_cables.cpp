@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "frame_group.h"
-#include "helpers.h"
-#include "jobwrite.h"
+#include "frame/frame_group.h"
+#include "kavelcore/tests/helpers.h"
+#include "kavelcore/jobwrite.h"
 
 namespace {
 
@@ -109,13 +109,13 @@ TEST(FrameCables, BadCableInputStopsWithCodedMessage) {
     const char* to;
     const char* code;
   } cases[] = {
-      {"MPL=1 0 4 ", "MPL=1 0 ", "CORE-25"},        // not a triple
-      {"MPL=1 0 4 ", "MPL=2 0 4 ", "CORE-09"},      // no cable 2
-      {"MPL=1 0 4 ", "MPL=1 0 3 ", "CORE-25"},      // shorter than the member
-      {"MPL=1 8 4 ", "MPL=1 10 6 ", "CORE-25"},     // runs off the cable's end
-      {"T=900 L=8\n", "T=900 L=0\n", "CORE-07"},    // no length
-      {"T=900 L=8\n", "T=-900 L=8\n", "CORE-07"},   // pushing
-      {"PRE=1", "PRE=9", "CORE-01"},                // fewer lines than the cables announced
+      {"MPL=1 0 4 ", "MPL=1 0 ", "CORE-25"},       // not a triple
+      {"MPL=1 0 4 ", "MPL=2 0 4 ", "CORE-09"},     // no cable 2
+      {"MPL=1 0 4 ", "MPL=1 0 3 ", "CORE-25"},     // shorter than the member
+      {"MPL=1 8 4 ", "MPL=1 10 6 ", "CORE-25"},    // runs off the cable's end
+      {"T=900 L=8\n", "T=900 L=0\n", "CORE-07"},   // no length
+      {"T=900 L=8\n", "T=-900 L=8\n", "CORE-07"},  // pushing
+      {"PRE=1", "PRE=9", "CORE-01"},               // fewer lines than the cables announced
   };
   for (const Case& c : cases) EXPECT_EQ(kt::refusal_code(t, c.from, c.to), c.code) << c.from << " -> " << c.to;
   // A second line for cable 1.

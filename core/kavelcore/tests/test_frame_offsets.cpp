@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "frame_group.h"
-#include "helpers.h"
-#include "jobwrite.h"
+#include "frame/frame_group.h"
+#include "kavelcore/tests/helpers.h"
+#include "kavelcore/jobwrite.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ kcore::Vec3 cross(const kcore::Vec3& a, const kcore::Vec3& b) {
 
 // One member from node 1 (fixed) at xi to node 2 at xj, with the member-line items `items` and the
 // load `load` ("F=...") at node 2 in load case 1; member load record 1 is `record` when not empty.
-std::string one_member(const kcore::Vec3& xi, const kcore::Vec3& xj, const std::string& items,
-                       const std::string& load, const std::string& record = "") {
+std::string one_member(const kcore::Vec3& xi, const kcore::Vec3& xj, const std::string& items, const std::string& load,
+                       const std::string& record = "") {
   char b[2048];
   std::snprintf(b, sizeof b,
                 "SYSTEM:\nN=2 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nLOADS\n2 L=1 %s\n\n"
@@ -73,9 +73,9 @@ TEST(FrameOffsets, OffsetCantileverUnderAxialPullMatchesClosedForms) {
 // as a rigid body: u_node = u_end - r x e. Member loads, rigid zones and self-weight ride along.
 TEST(FrameOffsets, OffsetMemberEqualsTheMemberBetweenItsEnds) {
   struct Case {
-    const char* dir;     // member-line axis item
-    kcore::Vec3 v;       // its vector
-    int kind;            // 2: v gives axis 2, 3: axis 3
+    const char* dir;  // member-line axis item
+    kcore::Vec3 v;    // its vector
+    int kind;         // 2: v gives axis 2, 3: axis 3
     double ecc[4];
   } cases[] = {
       {"DIR2=0 0 1", {0, 0, 1}, 2, {0.3, 0, 0.3, 0}},
@@ -110,7 +110,8 @@ TEST(FrameOffsets, OffsetMemberEqualsTheMemberBetweenItsEnds) {
     }
     const kcore::Vec3 mj = cross(oj, {F[0], F[1], F[2]});
     char load_off[160], load_end[160], items_off[160], items_end[160];
-    std::snprintf(load_off, sizeof load_off, "F=%.17g %.17g %.17g %.17g %.17g %.17g", F[0], F[1], F[2], F[3], F[4], F[5]);
+    std::snprintf(load_off, sizeof load_off, "F=%.17g %.17g %.17g %.17g %.17g %.17g", F[0], F[1], F[2], F[3], F[4],
+                  F[5]);
     std::snprintf(load_end, sizeof load_end, "F=%.17g %.17g %.17g %.17g %.17g %.17g", F[0], F[1], F[2], F[3] - mj[0],
                   F[4] - mj[1], F[5] - mj[2]);
     std::snprintf(items_off, sizeof items_off, "%s E=0.3 0.2 ECC=%.17g %.17g %.17g %.17g", c.dir, c.ecc[0], c.ecc[1],
@@ -153,8 +154,7 @@ TEST(FrameOffsets, OffsetMemberEqualsTheMemberBetweenItsEnds) {
 // here as soon as its two ends are offset differently.
 TEST(FrameOffsets, RigidBodyMotionsLeaveOffsetMembersUnstrained) {
   const kcore::Vec3 xi{0.5, -1, 2}, xj{3, 2.5, 4};
-  for (const char* items : {"DIR3=0 0 1 E=0.2 0.4 ECC=0.3 -0.2 -0.25 0.35",
-                            "DIR2=0 0 1 E=0 0 ECC=0 0.5 0 0",
+  for (const char* items : {"DIR3=0 0 1 E=0.2 0.4 ECC=0.3 -0.2 -0.25 0.35", "DIR2=0 0 1 E=0 0 ECC=0 0.5 0 0",
                             "DIR0=0 0 0 E=0.1 0 ECC=0.6 0.1 0.6 0.1"}) {
     std::string t = one_member(xi, xj, items, "F=1 0 0 0 0 0");
     t.replace(t.find("R=0 0 0 0 0 0"), 13, "R=0 0.5 0 1 0 0");

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core_run.h"
-#include "helpers.h"
-#include "jobwrite.h"
+#include "kavelcore/core_run.h"
+#include "kavelcore/tests/helpers.h"
+#include "kavelcore/jobwrite.h"
 
 namespace fs = std::filesystem;
 
@@ -84,12 +84,12 @@ TEST(JobFiles, SampleBuildingFilesAreConsistent) {
   }
   const auto sys = bytes("BUILD3.SYS");
   ASSERT_EQ(sys.size(), 936u);
-  EXPECT_EQ(i4(sys, 684), 39);         // nodes
-  EXPECT_EQ(i4(sys, 692), 90);         // equations
-  EXPECT_EQ(i4(sys, 680), 2);          // static load cases
-  EXPECT_EQ(i4(sys, 236), 63);         // SFRAME members
-  EXPECT_EQ(i4(sys, 456), 30);         // its type
-  EXPECT_EQ(i4(sys, 704), 5);          // static solution complete
+  EXPECT_EQ(i4(sys, 684), 39);          // nodes
+  EXPECT_EQ(i4(sys, 692), 90);          // equations
+  EXPECT_EQ(i4(sys, 680), 2);           // static load cases
+  EXPECT_EQ(i4(sys, 236), 63);          // SFRAME members
+  EXPECT_EQ(i4(sys, 456), 30);          // its type
+  EXPECT_EQ(i4(sys, 704), 5);           // static solution complete
   EXPECT_EQ(i4(sys, 704 + 4 * 40), 1);  // stiffness formed
   EXPECT_EQ(bytes("SYSTEM"), sys);
   const auto id = bytes("BUILD3.ID");
@@ -144,14 +144,15 @@ TEST(JobFiles, SolverIndexFileReadsBackThroughItsFieldList) {
 
 // Portal with a rigid floor, member loads, rigid zones and a release.
 std::string portal_text() {
-  return
-      "SYSTEM:\nN=5 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n4 R=1 1 1 1 1 1\n5 R=0 0 1 1 1 0\n2 3 R=1 1 0 0 0 1\n\n"
-      "LOADS\n5 L=1 F=10 3 0 0 0 2\n\nJOINT\n1 C=0 0 0\n2 C=0 0 3\n3 C=5 0 3\n4 C=5 0 0\n5 C=2.5 0 3\n\n"
-      "FRAME\n2 1 3 Z=-1 O=2\n1 N=1 B=0.5 0.4 U=30 W=25 C=1E-5\n2 N=2 B=0.3 0.012 0.3 0.02 0.46 0.02 E=2E8 W=78 C=1E-5\n"
-      "1 PZ=0 -8 -0.6 -12 FY=-0.3 5 MXX=2 1.5\n"
-      "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0.3 R=0 0 0 0 0 0 L=0 ACT=1\n"
-      "2 2 3 M=2 DIR2=0 0 1 T=2 E=0.2 0.2 R=0 1 0 0 0 0 L=1 ACT=1\n"
-      "3 3 4 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0 ACT=1\n\nMASTER\n2 3 M=5\n\n";
+  return "SYSTEM:\nN=5 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n4 R=1 1 1 1 1 1\n5 R=0 0 1 1 1 0\n2 3 R=1 1 0 0 "
+         "0 1\n\n"
+         "LOADS\n5 L=1 F=10 3 0 0 0 2\n\nJOINT\n1 C=0 0 0\n2 C=0 0 3\n3 C=5 0 3\n4 C=5 0 0\n5 C=2.5 0 3\n\n"
+         "FRAME\n2 1 3 Z=-1 O=2\n1 N=1 B=0.5 0.4 U=30 W=25 C=1E-5\n2 N=2 B=0.3 0.012 0.3 0.02 0.46 0.02 E=2E8 W=78 "
+         "C=1E-5\n"
+         "1 PZ=0 -8 -0.6 -12 FY=-0.3 5 MXX=2 1.5\n"
+         "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0.3 R=0 0 0 0 0 0 L=0 ACT=1\n"
+         "2 2 3 M=2 DIR2=0 0 1 T=2 E=0.2 0.2 R=0 1 0 0 0 0 L=1 ACT=1\n"
+         "3 3 4 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0 ACT=1\n\nMASTER\n2 3 M=5\n\n";
 }
 
 TEST(JobFiles, ElementFileRowsReproduceMemberEndForces) {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "helpers.h"
-#include "job_folder.h"
+#include "kavelcore/tests/helpers.h"
+#include "kavelcore/tests/job_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +54,8 @@ std::vector<T> array_file(const std::string& name) {
 std::string nodes(const std::vector<std::array<double, 3>>& xyz) {
   std::ostringstream f;
   f << "SYSTEM\nN=" << xyz.size() << " L=1\n\nJOINT\n";
-  for (size_t k = 0; k < xyz.size(); ++k) f << k + 1 << " C=" << xyz[k][0] << " " << xyz[k][1] << " " << xyz[k][2] << "\n";
+  for (size_t k = 0; k < xyz.size(); ++k)
+    f << k + 1 << " C=" << xyz[k][0] << " " << xyz[k][1] << " " << xyz[k][2] << "\n";
   f << "\nRESTRAINT\n1 R=1 1 1 1 1 1\n\n";
   return f.str();
 }
@@ -91,33 +92,52 @@ TEST(ElementMasses, EveryGroupLumpsItsDensityToItsNodes) {
   b20 += "&\nP=";
   for (int k = 9; k <= 20; ++k) b20 += std::to_string(k) + " ";
   b20 += "\n";
-  const std::string box8 = nodes({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}});
+  const std::string box8 =
+      nodes({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 3}, {1, 0, 3}, {1, 2, 3}, {0, 2, 3}});
   struct Case {
     const char* kind;
     std::string text;
-    double mass;                               // rho V by hand
+    double mass;                                // rho V by hand
     std::vector<std::pair<int, double>> share;  // node, mass
   } cases[] = {
-      {"FRAME", col + "FRAME\n1 0 0\n1 N=1 B=0.4 0.3 E=3E7 W=25 M=2.5\n" + "1 2 1 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0\n",
-       2.5 * 0.12 * 4, {{1, 0.6}, {2, 0.6}}},
-      {"SFRAME", col + "SFRAME\n1 0 0\n1 Z=H300*300*10*15 H=3 0 L=0 0 0 0 E=2.06E8 W=78.5 M=7.85\n"
-                     "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n",
-       7.85 * steel_A * 4, {{1, 7.85 * steel_A * 2}, {2, 7.85 * steel_A * 2}}},
-      {"VFRAME", col + "VFRAME\n1 0 0\n1 BI=0.4 DI=0.8 BJ=0.4 DJ=0.4 E=3E7 M=2.5\n1 1 2 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n",
-       2.5 * 4 * (0.32 + 0.16) / 2, {{1, 2.5 * 4 * (2 * 0.32 + 0.16) / 6}, {2, 2.5 * 4 * (0.32 + 2 * 0.16) / 6}}},
-      {"TRUSS", nodes({{0, 0, 0}, {3, 4, 0}}) + "TRUSS\n1\nA=0.01 E=2E8 M=7.85\n1 1 2 M=1\n", 7.85 * 0.01 * 5,
+      {"FRAME",
+       col + "FRAME\n1 0 0\n1 N=1 B=0.4 0.3 E=3E7 W=25 M=2.5\n" +
+           "1 2 1 M=1 DIR3=1 0 0 T=0 E=0.3 0 R=0 0 0 0 0 0 L=0\n",
+       2.5 * 0.12 * 4,
+       {{1, 0.6}, {2, 0.6}}},
+      {"SFRAME",
+       col + "SFRAME\n1 0 0\n1 Z=H300*300*10*15 H=3 0 L=0 0 0 0 E=2.06E8 W=78.5 M=7.85\n"
+             "1 2 1 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n",
+       7.85 * steel_A * 4,
+       {{1, 7.85 * steel_A * 2}, {2, 7.85 * steel_A * 2}}},
+      {"VFRAME",
+       col + "VFRAME\n1 0 0\n1 BI=0.4 DI=0.8 BJ=0.4 DJ=0.4 E=3E7 M=2.5\n1 1 2 M=1 DIR3=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 "
+             "L=0\n",
+       2.5 * 4 * (0.32 + 0.16) / 2,
+       {{1, 2.5 * 4 * (2 * 0.32 + 0.16) / 6}, {2, 2.5 * 4 * (0.32 + 2 * 0.16) / 6}}},
+      {"TRUSS",
+       nodes({{0, 0, 0}, {3, 4, 0}}) + "TRUSS\n1\nA=0.01 E=2E8 M=7.85\n1 1 2 M=1\n",
+       7.85 * 0.01 * 5,
        {{1, 7.85 * 0.01 * 2.5}, {2, 7.85 * 0.01 * 2.5}}},
-      {"PIPE", nodes({{0, 0, 0}, {5, 0, 0}}) + "PIPE\n1\nD=0.2 T=0.01 E=2E8 M=7.85\n1 1 2 M=1\n", 7.85 * pipe_A * 5,
+      {"PIPE",
+       nodes({{0, 0, 0}, {5, 0, 0}}) + "PIPE\n1\nD=0.2 T=0.01 E=2E8 M=7.85\n1 1 2 M=1\n",
+       7.85 * pipe_A * 5,
        {{1, 7.85 * pipe_A * 2.5}, {2, 7.85 * pipe_A * 2.5}}},
-      {"SHELL", nodes({{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}, {4, 0, 0}}) +
-                    "SHELL\nM=1 L=0\n1 M=2.5 W=25 U=0.2 E=3E7 A=1E-5\n1 M=1 Q=1 2 3 4 E=0 H=0.2 0.2 L=0\n"
-                    "2 M=1 Q=2 5 4 E=0 H=0.2 0.2 L=0\n",
-       2.5 * 0.2 * (6 + 3), {{1, 0.75}, {3, 0.75}, {2, 0.75 + 0.5}, {4, 0.75 + 0.5}, {5, 0.5}}},
-      {"WALL", nodes({{0, 0, 0}, {6, 0, 0}, {0, 0, 3.6}, {6, 0, 3.6}}) +
-                   "WALL\nM=1 L=0\n1 M=2.5 W=25 U=0.2 I=30 E=3E+07 A=1e-05\n"
-                   "1 M=1 Q=1 2 3 4 N=2 E=0 P=1 H=0.2 B=1.2 1.5 0.9 2 L=0 ACT=1\n",
-       2.5 * 0.2 * (6 * 3.6 - 1.2 * 1.5), {}},
-      {"SOL8R", box8 + "SOL8R\n" + kSolidHead + "1 S=1 O=1 J=8 M=1 0 L=0 ACT=1\nN=1 2 3 4 5 6 7 8\n", 15.0,
+      {"SHELL",
+       nodes({{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}, {4, 0, 0}}) +
+           "SHELL\nM=1 L=0\n1 M=2.5 W=25 U=0.2 E=3E7 A=1E-5\n1 M=1 Q=1 2 3 4 E=0 H=0.2 0.2 L=0\n"
+           "2 M=1 Q=2 5 4 E=0 H=0.2 0.2 L=0\n",
+       2.5 * 0.2 * (6 + 3),
+       {{1, 0.75}, {3, 0.75}, {2, 0.75 + 0.5}, {4, 0.75 + 0.5}, {5, 0.5}}},
+      {"WALL",
+       nodes({{0, 0, 0}, {6, 0, 0}, {0, 0, 3.6}, {6, 0, 3.6}}) +
+           "WALL\nM=1 L=0\n1 M=2.5 W=25 U=0.2 I=30 E=3E+07 A=1e-05\n"
+           "1 M=1 Q=1 2 3 4 N=2 E=0 P=1 H=0.2 B=1.2 1.5 0.9 2 L=0 ACT=1\n",
+       2.5 * 0.2 * (6 * 3.6 - 1.2 * 1.5),
+       {}},
+      {"SOL8R",
+       box8 + "SOL8R\n" + kSolidHead + "1 S=1 O=1 J=8 M=1 0 L=0 ACT=1\nN=1 2 3 4 5 6 7 8\n",
+       15.0,
        {{1, 15.0 / 8}, {7, 15.0 / 8}}},
       {"SOL21", b20, 15.0, {{1, 15.0 * 7 / 248}, {8, 15.0 * 7 / 248}, {9, 15.0 * 2 / 31}, {20, 15.0 * 2 / 31}}},
   };
@@ -182,13 +202,17 @@ TEST(ElementMasses, FrameWithMassLinesAndDensityGetsTheSumInTheMassFile) {
   ASSERT_NE(s, std::string::npos);
   const std::string table = cor.substr(s, cor.find("S T A T I C", s) - s);
   EXPECT_NE(table.find("  NODE MASSES (MASS)                   0.100000E+02   0.100000E+02   0.200000E+01"),
-            std::string::npos) << table;
+            std::string::npos)
+      << table;
   EXPECT_NE(table.find("  ELEMENTS OF GROUP 1 (FRAM)           0.590000E+01   0.590000E+01   0.590000E+01"),
-            std::string::npos) << table;
+            std::string::npos)
+      << table;
   EXPECT_NE(table.find("  TOTAL                                0.159000E+02   0.159000E+02   0.790000E+01"),
-            std::string::npos) << table;
+            std::string::npos)
+      << table;
   EXPECT_NE(table.find("  ON THE FREE EQUATIONS                0.143000E+02   0.143000E+02   0.630000E+01"),
-            std::string::npos) << table;
+            std::string::npos)
+      << table;
 }
 
 // A cantilever column of N members, 12 m, A = 0.12 m2, I = 0.0016 and 0.0009 m4 (no shear deformation),
@@ -225,7 +249,8 @@ TEST(ElementMasses, CantileverColumnHasTheClosedFormFirstPeriod) {
     std::memcpy(&lambda, vec.data() + size_t(neq) * 8, 8);
     const double T = 2 * kPi / std::sqrt(lambda);
     error[c] = T / T1 - 1;
-    std::printf("cantilever column of %2d members: T1 = %.5f s, closed form %.5f s, %+.3f %%\n", n, T, T1, 100 * error[c]);
+    std::printf("cantilever column of %2d members: T1 = %.5f s, closed form %.5f s, %+.3f %%\n", n, T, T1,
+                100 * error[c]);
     EXPECT_LT(std::fabs(error[c]), 0.5 / (n * n)) << T << " s against " << T1 << " s";
   }
   EXPECT_LT(std::fabs(error[1]), std::fabs(error[0]) / 10);

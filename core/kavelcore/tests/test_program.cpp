@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "job_folder.h"
+#include "kavelcore/tests/job_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -132,7 +132,8 @@ TEST(CoreProgram, EveryBadLineIsReportedWithItsNumberAndText) {
   const std::string cor = slurp("BAD.COR");
   for (const Bad& b : bad) {
     const std::string n = std::to_string(b.line);
-    const std::string report = "Error appears in Line #" + std::string(6 - n.size(), ' ') + n + "\r\n" + b.text + "\r\n";
+    const std::string report =
+        "Error appears in Line #" + std::string(6 - n.size(), ' ') + n + "\r\n" + b.text + "\r\n";
     const size_t at = cor.find(report);
     ASSERT_NE(at, std::string::npos) << b.text << "\n" << cor;
     EXPECT_EQ(cor.find(std::string("## ERROR:") + b.code, at), at + report.size() + 2) << b.text;

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "job_folder.h"
+#include "kavelcore/tests/job_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -144,7 +144,7 @@ TEST(CoreResultTables, MassAndLoadRunsActOnEveryNodeOfTheRun) {
   };
   std::ofstream("RUN", std::ios::binary) << job("2 3 M=1.5 1.5 1.5 0 0 0\r\n", "2 3 1 L=1 F=0 0 -5 0 0 0\r\n");
   std::ofstream("ONE", std::ios::binary) << job("2 M=1.5 1.5 1.5 0 0 0\r\n3 M=1.5 1.5 1.5 0 0 0\r\n",
-                                              "2 L=1 F=0 0 -5 0 0 0\r\n3 L=1 F=0 0 -5 0 0 0\r\n");
+                                                "2 L=1 F=0 0 -5 0 0 0\r\n3 L=1 F=0 0 -5 0 0 0\r\n");
   ASSERT_EQ(run_core("RUN"), 0) << slurp("core.out");
   ASSERT_EQ(run_core("ONE"), 0) << slurp("core.out");
   for (const char* ext : {".MAS", ".DIS"}) {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <utility>
 
-#include "helpers.h"
-#include "jobwrite.h"
+#include "kavelcore/tests/helpers.h"
+#include "kavelcore/jobwrite.h"
 
 namespace {
 

@@ -116,7 +116,8 @@ TEST(SpectrumChain, SampleBuildingResponseSpectrumCase) {
   double sum = 0.0;
   for (int i = 1; i <= nm; ++i)
     for (int j = 1; j <= nm; ++j)
-      sum += f.rho(size_t(i - 1), size_t(j - 1)) * f.q(size_t(i - 1), 0) * phi(i, eqx) * f.q(size_t(j - 1), 0) * phi(j, eqx);
+      sum += f.rho(size_t(i - 1), size_t(j - 1)) * f.q(size_t(i - 1), 0) * phi(i, eqx) * f.q(size_t(j - 1), 0) *
+             phi(j, eqx);
   DResult res;
   ASSERT_EQ(res.SetFileName((dir / "BUILD3").string().c_str(), 0), 1);
   ASSERT_EQ(res.GetSpecModeNum(), nm);
@@ -201,8 +202,8 @@ TEST(SpectrumChain, UserCurveVerticalDirectionAndModesNotComputed) {
   std::string v;
   for (int i = 1; i <= 14; ++i) v += std::to_string(i) + " ";
   const std::string segment = "SPEC\r\nN=2 F=0.9 Q=0 I=8 1 M=2 1 U=1 4 K=14 V=" + v +
-                           "\r\n1 4 8\r\nT=0 0.1 0.5 2 A=0.1 0.2 0.2 0.05 \r\nD=1.00000 0.00000 0 M=1\r\n"
-                           "D=0 0 1 M=1\r\nE=0 0 D=0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
+                              "\r\n1 4 8\r\nT=0 0.1 0.5 2 A=0.1 0.2 0.2 0.05 \r\nD=1.00000 0.00000 0 M=1\r\n"
+                              "D=0 0 1 M=1\r\nE=0 0 D=0 0 0 0 0 0 0 0 0 0 0 0 0 0 \r\n";
   const fs::path dir = run_sample("curve", segment);
   ASSERT_FALSE(dir.empty());
   alib::JobRecord r;

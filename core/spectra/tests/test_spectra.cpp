@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "coreerror.h"
-#include "datafile.h"
-#include "design_spectrum.h"
-#include "modal_combination.h"
-#include "spectrum_input.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "spectra/design_spectrum.h"
+#include "spectra/modal_combination.h"
+#include "kavelcore/spectrum_input.h"
 
 namespace fs = std::filesystem;
 using namespace kspec;
@@ -294,7 +294,8 @@ TEST(SpectrumInput, PreprocessorSegmentAndJobFileRoundTrip) {
   const std::string text =
       "SPEC\nN=2 F=0.85 Q=1 I=8 2 M=3 2 U=1 12 ALFA=0.2 TG=0.5 K=25 V=" + v +
       "\n1 12 8\nT=0 0.1 0.2 0.3 0.4 0.5 0.6 0.8 1 1.5 A=0.1 0.2 0.2 0.2 0.2 0.18 0.16 0.13 0.1 0.08 \n"
-      "T=2 3 A=0.06 0.05 \nD=0.70711 0.70711 0 M=1\nD=0 0 1 M=1\nE=0.001 0.2 D=" + d + "\n";
+      "T=2 3 A=0.06 0.05 \nD=0.70711 0.70711 0 M=1\nD=0 0 1 M=1\nE=0.001 0.2 D=" +
+      d + "\n";
   kcore::DataFile df;
   ASSERT_TRUE(df.parse(text));
   kcore::SpectrumInput in;

@@ -16,9 +16,9 @@
 #include <analysislib/analysislib.h>
 #include <analysislib/result_files.h>
 
-#include "job_folder.h"
+#include "kavelcore/tests/job_folder.h"
 #include "kavelresult/DResult.h"
-#include "stability.h"
+#include "stability/stability.h"
 
 namespace fs = std::filesystem;
 
@@ -52,17 +52,27 @@ struct Deck {
 // E I33 = 4000, axially stiff, loaded by P = 1 downwards at the top; `offsets` are the members' ECC=.
 void column_deck(Deck& d, int n, double L, const char* base, const char* top, bool stability,
                  const std::string& offsets = "") {
-  d << "SYSTEM:" << "N=" + std::to_string(n + 1) + " L=1 U=1 0 UNIT=0";
-  if (stability) d << "" << "STABILITY" << "E=0.0001";
-  d << "" << "RESTRAINT" << std::string("1 R=") + base << std::to_string(n + 1) + " R=" + top;
-  d << "" << "LOADS" << std::to_string(n + 1) + " L=1 F=0 0 -1 0 0 0";
-  d << "" << "JOINT";
+  d << "SYSTEM:"
+    << "N=" + std::to_string(n + 1) + " L=1 U=1 0 UNIT=0";
+  if (stability)
+    d << ""
+      << "STABILITY"
+      << "E=0.0001";
+  d << ""
+    << "RESTRAINT" << std::string("1 R=") + base << std::to_string(n + 1) + " R=" + top;
+  d << ""
+    << "LOADS" << std::to_string(n + 1) + " L=1 F=0 0 -1 0 0 0";
+  d << ""
+    << "JOINT";
   for (int k = 0; k <= n; ++k) {
     char b[64];
     std::snprintf(b, sizeof b, "%d C=0 0 %.17g", k + 1, L * k / n);
     d << b;
   }
-  d << "" << "FRAME" << "1 0 0 O=2" << "1 A=10 J=1E-5 I=2E-5 1E-5 E=2E8";
+  d << ""
+    << "FRAME"
+    << "1 0 0 O=2"
+    << "1 A=10 J=1E-5 I=2E-5 1E-5 E=2E8";
   for (int k = 1; k <= n; ++k)
     d << std::to_string(k) + " " + std::to_string(k) + " " + std::to_string(k + 1) +
              " M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 " + offsets + " L=0 ACT=1";
@@ -103,7 +113,8 @@ TEST(Buckling, BoundsOfBothSignsAgainstDenseEigenSolution) {
   EXPECT_NEAR(p.positive * mu(n - 1), 1.0, 1e-8);
   EXPECT_NEAR(p.negative * mu(0), 1.0, 1e-8);
   // Each mode satisfies its equation: K phi + lambda G phi = 0.
-  for (const auto& [lambda, mode] : {std::pair{p.positive, &p.mode_positive}, std::pair{p.negative, &p.mode_negative}}) {
+  for (const auto& [lambda, mode] :
+       {std::pair{p.positive, &p.mode_positive}, std::pair{p.negative, &p.mode_negative}}) {
     const Eigen::Map<const Eigen::VectorXd> phi(mode->data(), n);
     EXPECT_NEAR(phi.cwiseAbs().maxCoeff(), 1.0, 1e-12);
     EXPECT_LT((K * phi + lambda * Gd * phi).norm(), 1e-6 * (K * phi).norm());
@@ -201,13 +212,20 @@ TEST(Buckling, PortalFrameSwayFactorAgainstSlopeDeflection) {
   for (int k = 1; k < nb; ++k) xyz.push_back({Lb * k / nb, 0, h});
   const int topL = nc + 1, topR = 2 * (nc + 1), N = static_cast<int>(xyz.size());
   Deck d;
-  d << "SYSTEM:" << "N=" + std::to_string(N) + " L=1 U=1 0 UNIT=0";
-  d << "" << "STABILITY" << "E=0.0001";
+  d << "SYSTEM:"
+    << "N=" + std::to_string(N) + " L=1 U=1 0 UNIT=0";
+  d << ""
+    << "STABILITY"
+    << "E=0.0001";
   // In-plane frame (X-Z): every node held in Y and about X and Z; fixed bases.
-  d << "" << "RESTRAINT" << "1 " + std::to_string(N) + " R=0 1 0 1 0 1" << "1 R=1 1 1 1 1 1"
-    << std::to_string(nc + 2) + " R=1 1 1 1 1 1";
-  d << "" << "LOADS" << std::to_string(topL) + " L=1 F=0 0 -1 0 0 0" << std::to_string(topR) + " L=1 F=0 0 -1 0 0 0";
-  d << "" << "JOINT";
+  d << ""
+    << "RESTRAINT"
+    << "1 " + std::to_string(N) + " R=0 1 0 1 0 1"
+    << "1 R=1 1 1 1 1 1" << std::to_string(nc + 2) + " R=1 1 1 1 1 1";
+  d << ""
+    << "LOADS" << std::to_string(topL) + " L=1 F=0 0 -1 0 0 0" << std::to_string(topR) + " L=1 F=0 0 -1 0 0 0";
+  d << ""
+    << "JOINT";
   for (int k = 0; k < N; ++k) {
     char b[96];
     std::snprintf(b, sizeof b, "%d C=%.17g %.17g %.17g", k + 1, xyz[k][0], xyz[k][1], xyz[k][2]);
@@ -216,7 +234,9 @@ TEST(Buckling, PortalFrameSwayFactorAgainstSlopeDeflection) {
   char p[2][96];
   std::snprintf(p[0], sizeof p[0], "1 A=10 J=1E-4 I=%g 1E-4 E=%g", Ic, E);
   std::snprintf(p[1], sizeof p[1], "2 A=10 J=1E-4 I=%g 1E-4 E=%g", Ib, E);
-  d << "" << "FRAME" << "2 0 0 O=2" << p[0] << p[1];
+  d << ""
+    << "FRAME"
+    << "2 0 0 O=2" << p[0] << p[1];
   int m = 0;
   auto member = [&](int i, int j, int prop, const char* dir2) {
     ++m;
@@ -255,12 +275,29 @@ TEST(ConstructionStages, TwoStoreyColumnBuiltInTwoStagesAndCombinations) {
   kt::JobFolder f("stability_stages");
   const double h = 3.0, E = 3e7, A = 0.01, I = 2e-5, P1 = 20, P2 = 10, H = 4;
   Deck d;
-  d << "SYSTEM:" << "N=3 L=2 ACT=2 U=1 0 UNIT=0";
-  d << "" << "COMBINATION" << "1 C=1.2 1.4 T=0" << "2 C=0 -0.5 CACT=1.5 T=0";
-  d << "" << "RESTRAINT" << "1 R=1 1 1 1 1 1";
-  d << "" << "LOADS" << "2 L=1 F=4 0 -20 0 0 0" << "3 L=1 F=0 0 -10 0 0 0" << "3 L=2 F=0 2 0 0 0 0";
-  d << "" << "JOINT" << "1 C=0 0 0" << "2 C=0 0 3" << "3 C=0 0 6";
-  d << "" << "FRAME" << "1 0 0 O=2" << "1 A=0.01 J=4E-5 I=2E-5 2E-5 E=3E7";
+  d << "SYSTEM:"
+    << "N=3 L=2 ACT=2 U=1 0 UNIT=0";
+  d << ""
+    << "COMBINATION"
+    << "1 C=1.2 1.4 T=0"
+    << "2 C=0 -0.5 CACT=1.5 T=0";
+  d << ""
+    << "RESTRAINT"
+    << "1 R=1 1 1 1 1 1";
+  d << ""
+    << "LOADS"
+    << "2 L=1 F=4 0 -20 0 0 0"
+    << "3 L=1 F=0 0 -10 0 0 0"
+    << "3 L=2 F=0 2 0 0 0 0";
+  d << ""
+    << "JOINT"
+    << "1 C=0 0 0"
+    << "2 C=0 0 3"
+    << "3 C=0 0 6";
+  d << ""
+    << "FRAME"
+    << "1 0 0 O=2"
+    << "1 A=0.01 J=4E-5 I=2E-5 2E-5 E=3E7";
   d << "1 1 2 M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=1";
   d << "2 2 3 M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0 0 ACT=2";
   d.save("STAGE");

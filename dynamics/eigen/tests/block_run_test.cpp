@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "block_run.h"
+#include "eigen/block_run.h"
 
 using kavel::eigen::BlockMethod;
 using kavel::eigen::BlockParameters;
@@ -17,8 +17,7 @@ constexpr BlockMethod kRitz = BlockMethod::kRitz;
 constexpr BlockMethod kLanczos = BlockMethod::kLanczos;
 
 // B as the reader defaults it: max(V/3, 1). D is the mean column height of the factor.
-TEST(BlockRun, SizesFromTheDataLine)
-{
+TEST(BlockRun, SizesFromTheDataLine) {
   struct Case {
     BlockMethod method;
     int L, V, P, B, ITE;
@@ -26,8 +25,8 @@ TEST(BlockRun, SizesFromTheDataLine)
     int wantV, wantP, wantB;
   };
   const Case cases[] = {
-      {kRitz, 100, 12, 0, 4, 0, 100, 12, 4, 4},     // the defaults
-      {kRitz, 100, 12, 10, 5, 0, 100, 15, 10, 5},   // B = 5: V rounded up to 15
+      {kRitz, 100, 12, 0, 4, 0, 100, 12, 4, 4},    // the defaults
+      {kRitz, 100, 12, 10, 5, 0, 100, 15, 10, 5},  // B = 5: V rounded up to 15
       {kRitz, 100, 12, 10, 7, 0, 100, 14, 10, 7},
       {kRitz, 3, 12, 0, 4, 0, 100, 3, 3, 3},        // few mass terms: one block of them all
       {kRitz, 5, 12, 8, 4, 0, 100, 5, 5, 1},        // B falls from 4 to 1 so that it divides V
@@ -38,8 +37,8 @@ TEST(BlockRun, SizesFromTheDataLine)
       {kLanczos, 100, 0, 0, 1, 0, 4, 6, 4, 1},      // V from the column height: D = 4 gives 6
       {kLanczos, 100, 0, 0, 1, 0, 81, 8, 4, 1},     // D of 9 or more gives 8
       {kLanczos, 100, 12, 10, 5, 0, 100, 15, 10, 5},
-      {kLanczos, 12, 12, 0, 5, 0, 100, 12, 4, 4},   // B = 5, L = 12: V stays 12, B drops to 4
-      {kLanczos, 3, 12, 8, 4, 0, 100, 3, 3, 1},     // P and V cut to L; B equal to L runs as 1
+      {kLanczos, 12, 12, 0, 5, 0, 100, 12, 4, 4},  // B = 5, L = 12: V stays 12, B drops to 4
+      {kLanczos, 3, 12, 8, 4, 0, 100, 3, 3, 1},    // P and V cut to L; B equal to L runs as 1
       {kLanczos, 100, 12, 30, 4, 1, 100, 12, 30, 4},
       {kLanczos, 100, 12, 30, 4, 0, 100, 32, 30, 4},  // without iteration V covers P
       // Any ITE other than 0 iterates, in the sizes as in the check: V is not grown to P.
@@ -68,19 +67,17 @@ TEST(BlockRun, SizesFromTheDataLine)
   EXPECT_EQ(given.IMAX, 7);
 }
 
-TEST(BlockRun, CandidatesExamined)
-{
+TEST(BlockRun, CandidatesExamined) {
   struct Case {
     int ITE, P, V, NC, want;
   };
   const Case cases[] = {
-      {0, 10, 12, 0, 10},  // one pass: every mode wanted
-      {0, 10, 12, 3, 7},
-      {1, 10, 12, 0, 4},   // iterating: max(4, V/3)
-      {1, 10, 30, 0, 10},  // V/3 = 10
-      {1, 10, 30, 8, 2},   // no more than are still wanted
-      {1, 10, 3, 0, 3},    // no more than V
-      {1, 10, 12, 12, 0},  // never below 0
+      {0, 10, 12, 0, 10},                     // one pass: every mode wanted
+      {0, 10, 12, 3, 7},  {1, 10, 12, 0, 4},  // iterating: max(4, V/3)
+      {1, 10, 30, 0, 10},                     // V/3 = 10
+      {1, 10, 30, 8, 2},                      // no more than are still wanted
+      {1, 10, 3, 0, 3},                       // no more than V
+      {1, 10, 12, 12, 0},                     // never below 0
       {2, 10, 12, 0, 4},
   };
   for (const Case& c : cases) {
@@ -93,8 +90,7 @@ TEST(BlockRun, CandidatesExamined)
 // An iterating run accepts candidates in order while they pass, on the error norm or on an eigenvalue
 // that no longer moves, and keeps the rest for the next comparison; a norm that is not a number passes
 // nothing. A single pass takes them all.
-TEST(BlockRun, AcceptanceOfCandidates)
-{
+TEST(BlockRun, AcceptanceOfCandidates) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct Case {
     int ITE;
@@ -102,11 +98,11 @@ TEST(BlockRun, AcceptanceOfCandidates)
     int wantNC, wantNA;
   };
   const Case cases[] = {
-      {1, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, 1e-5, 1e-5}, {0, 0, 0, 0}, 1, 1},        // stops at the second
-      {1, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, 1e-5, 1e-5}, {0, 2.0, 0, 0}, 4, 4},      // ... unless it stands still
-      {1, {1.0, 2.0, 3.0, 4.0}, {nan, 1e-5, 1e-5, 1e-5}, {0, 0, 0, 0}, 0, 0},         // no number: not accepted
+      {1, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, 1e-5, 1e-5}, {0, 0, 0, 0}, 1, 1},    // stops at the second
+      {1, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, 1e-5, 1e-5}, {0, 2.0, 0, 0}, 4, 4},  // ... unless it stands still
+      {1, {1.0, 2.0, 3.0, 4.0}, {nan, 1e-5, 1e-5, 1e-5}, {0, 0, 0, 0}, 0, 0},     // no number: not accepted
       {1, {1.0, nan, 3.0, 4.0}, {1e-5, 1e-2, 1e-5, 1e-5}, {0, nan, 0, 0}, 1, 1},
-      {0, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, nan, 1e-5}, {0, 0, 0, 0}, 0, 0},         // one pass: NC unchanged
+      {0, {1.0, 2.0, 3.0, 4.0}, {1e-5, 1e-2, nan, 1e-5}, {0, 0, 0, 0}, 0, 0},  // one pass: NC unchanged
   };
   for (const Case& c : cases) {
     BlockParameters bp;

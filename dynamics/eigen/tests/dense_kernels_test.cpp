@@ -5,15 +5,14 @@
 #include <random>
 #include <vector>
 
-#include "dense_kernels.h"
-#include "lapack_ref.h"
+#include "eigen/dense_kernels.h"
+#include "eigen/tests/lapack_ref.h"
 
 using namespace kavel::eigen;
 
 namespace {
 
-std::vector<double> random_symmetric(int n, unsigned seed, int ld)
-{
+std::vector<double> random_symmetric(int n, unsigned seed, int ld) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   std::vector<double> A(static_cast<size_t>(ld) * n, 0.0);
@@ -24,9 +23,7 @@ std::vector<double> random_symmetric(int n, unsigned seed, int ld)
 
 // Reduces and solves A (order s, leading dimension ld) with the two kernels; returns the failure
 // index and fills the eigenvalues and eigenvectors.
-int solve_symmetric(std::vector<double> A, int s, int ld, std::vector<double>& d,
-                    std::vector<double>& Z)
-{
+int solve_symmetric(std::vector<double> A, int s, int ld, std::vector<double>& d, std::vector<double>& Z) {
   d.assign(s, 0.0);
   std::vector<double> e(s, 0.0);
   householder_tridiagonal(ld, s, e.data(), d.data(), A.data());
@@ -39,10 +36,13 @@ int solve_symmetric(std::vector<double> A, int s, int ld, std::vector<double>& d
 // Eigenpairs of random, clustered and diagonal matrices: values against dsyev, vectors by the
 // residual A z = lambda z and orthonormality Z^T Z = I. A leading dimension above the order checks
 // that only the leading part is used.
-TEST(DenseKernels, TridiagonalReductionAndQlMatchLapack)
-{
-  struct Case { int s, ld; unsigned seed; int kind; };
-  const Case cases[] = {{1, 1, 1, 0}, {2, 3, 2, 0}, {3, 3, 3, 0}, {7, 9, 4, 0}, {24, 30, 5, 0},
+TEST(DenseKernels, TridiagonalReductionAndQlMatchLapack) {
+  struct Case {
+    int s, ld;
+    unsigned seed;
+    int kind;
+  };
+  const Case cases[] = {{1, 1, 1, 0},   {2, 3, 2, 0},   {3, 3, 3, 0},   {7, 9, 4, 0}, {24, 30, 5, 0},
                         {60, 60, 6, 0}, {12, 12, 7, 1}, {10, 12, 8, 2}, {8, 8, 9, 3}};
   for (const Case& c : cases) {
     std::vector<double> A = random_symmetric(c.s, c.seed, c.ld);
@@ -86,8 +86,7 @@ TEST(DenseKernels, TridiagonalReductionAndQlMatchLapack)
   }
 }
 
-TEST(DenseKernels, HouseholderOrderTwoGivesIdentityTransform)
-{
+TEST(DenseKernels, HouseholderOrderTwoGivesIdentityTransform) {
   std::vector<double> A = {4.0, 1.5, 1.5, -2.0};
   std::vector<double> d(2), e(2, 9.0);
   householder_tridiagonal(2, 2, e.data(), d.data(), A.data());
@@ -98,8 +97,7 @@ TEST(DenseKernels, HouseholderOrderTwoGivesIdentityTransform)
   EXPECT_EQ(A, (std::vector<double>{1.0, 0.0, 0.0, 1.0}));
 }
 
-TEST(DenseKernels, QlOfOrderOneReturnsAtOnce)
-{
+TEST(DenseKernels, QlOfOrderOneReturnsAtOnce) {
   std::vector<double> d1 = {5.0}, e1 = {0.0}, Z1 = {1.0};
   EXPECT_EQ(tridiagonal_ql(1, 1, e1.data(), d1.data(), Z1.data()), 0);
   EXPECT_EQ(d1[0], 5.0);
@@ -107,8 +105,7 @@ TEST(DenseKernels, QlOfOrderOneReturnsAtOnce)
 
 // Every tile shape of both 4 x 4 kernel families against plain loops, including the exact
 // summation order of the block update; shapes outside 1..4 leave the target untouched.
-TEST(DenseKernels, TileFamiliesMatchPlainLoops)
-{
+TEST(DenseKernels, TileFamiliesMatchPlainLoops) {
   const int n = 37, ld = 9;
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
@@ -147,8 +144,7 @@ TEST(DenseKernels, TileFamiliesMatchPlainLoops)
 // A mass on two freedoms of every six (a building's floors: X and Y only), so q = M p is zero on
 // most rows, and columns with negative entries there (their zero terms are -0): the inner products
 // and the updated block are those of the plain sums over all rows in ascending order, bit for bit.
-TEST(DenseKernels, ProjectOutOverMasslessRowsIsThePlainSum)
-{
+TEST(DenseKernels, ProjectOutOverMasslessRowsIsThePlainSum) {
   const int n = 60;
   std::mt19937 gen(11);
   std::uniform_real_distribution<double> u(-2.0, 2.0);
@@ -179,8 +175,7 @@ TEST(DenseKernels, ProjectOutOverMasslessRowsIsThePlainSum)
 
 // Removing p from a block leaves every column M-orthogonal to p; all group sizes 1..4 and a
 // remainder are covered by k = 1..9.
-TEST(DenseKernels, ProjectOutLeavesColumnsMassOrthogonal)
-{
+TEST(DenseKernels, ProjectOutLeavesColumnsMassOrthogonal) {
   const int n = 50;
   std::mt19937 gen(3);
   std::uniform_real_distribution<double> u(0.5, 2.0);

@@ -3,16 +3,14 @@
 #include <vector>
 
 extern "C" {
-void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
-            double* work, const int* lwork, int* info);
-void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
-            const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
-            int* info);
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w, double* work,
+            const int* lwork, int* info);
+void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* b,
+            const int* ldb, double* w, double* work, const int* lwork, int* info);
 }
 
 // Eigenvalues (ascending) of the symmetric n x n column-major matrix A.
-inline std::vector<double> lapack_eigenvalues(std::vector<double> A, int n)
-{
+inline std::vector<double> lapack_eigenvalues(std::vector<double> A, int n) {
   std::vector<double> w(n);
   int lwork = -1, info = 0;
   double q = 0;
@@ -24,8 +22,7 @@ inline std::vector<double> lapack_eigenvalues(std::vector<double> A, int n)
 }
 
 // Generalized eigenvalues of K x = lambda M x (both dense symmetric, M positive definite).
-inline std::vector<double> lapack_generalized(std::vector<double> K, std::vector<double> M, int n)
-{
+inline std::vector<double> lapack_generalized(std::vector<double> K, std::vector<double> M, int n) {
   std::vector<double> w(n);
   int itype = 1, lwork = -1, info = 0;
   double q = 0;

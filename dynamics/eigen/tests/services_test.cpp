@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "eigen_factor.h"
-#include "eigen_services.h"
+#include "eigen/eigen_factor.h"
+#include "eigen/eigen_services.h"
 
 using namespace kavel::eigen;
 namespace fs = std::filesystem;
@@ -23,30 +23,26 @@ namespace {
 struct JobDir {
   fs::path old = fs::current_path();
   fs::path dir;
-  explicit JobDir(const std::string& name)
-  {
+  explicit JobDir(const std::string& name) {
     dir = fs::temp_directory_path() / ("eigsvc_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
   }
-  ~JobDir()
-  {
+  ~JobDir() {
     fs::current_path(old);
     fs::remove_all(dir);
   }
 };
 
-std::string slurp(const fs::path& p)
-{
+std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-void write_data_file(const std::string& text)
-{
+void write_data_file(const std::string& text) {
   std::ofstream("JOB", std::ios::binary) << text;
   alib::open_data_file();
 }
@@ -54,9 +50,10 @@ void write_data_file(const std::string& text)
 }  // namespace
 
 // The two cases the numbering rule of the sawtooth vectors gives by hand.
-TEST(EigenServices, SawtoothVectorsFollowTheMassPattern)
-{
-  struct Case { std::vector<double> m, raw; };
+TEST(EigenServices, SawtoothVectorsFollowTheMassPattern) {
+  struct Case {
+    std::vector<double> m, raw;
+  };
   const Case cases[] = {{{1, 1, 1, 1}, {1.1, 2.1, 3.1, -0.1}}, {{1, 0, 1, 1}, {1.1, 1.1, 2.1, 3.1}}};
   for (const Case& c : cases) {
     std::vector<double> X(4);
@@ -77,12 +74,15 @@ TEST(EigenServices, SawtoothVectorsFollowTheMassPattern)
 }
 
 // Control word 41 against the run's matrix: which runs stop, and which reuse a stored factor.
-TEST(EigenServices, StoredMatrixChecks)
-{
-  struct Case { int w41; bool pdelta; int status; int stored; };
-  const Case cases[] = {{0, false, 2, 0},  {1, false, 0, 0}, {5, false, 0, 0}, {3, false, 0, 1},
-                        {7, false, 0, 1},  {1, true, 2, 0},  {5, true, 0, 0},  {13, true, 0, 1},
-                        {4, false, 2, 0},  {12, false, 2, 0}};
+TEST(EigenServices, StoredMatrixChecks) {
+  struct Case {
+    int w41;
+    bool pdelta;
+    int status;
+    int stored;
+  };
+  const Case cases[] = {{0, false, 2, 0}, {1, false, 0, 0}, {5, false, 0, 0}, {3, false, 0, 1}, {7, false, 0, 1},
+                        {1, true, 2, 0},  {5, true, 0, 0},  {13, true, 0, 1}, {4, false, 2, 0}, {12, false, 2, 0}};
   for (const Case& c : cases) {
     JobDir dir("w41");
     alib::RunScope run;
@@ -110,8 +110,7 @@ TEST(EigenServices, StoredMatrixChecks)
 
 // M x with a dense added-mass block on two interface rows and one interface entry without an
 // equation, against the assembled matrix; a short NAME.IE3 stops with a coded message.
-TEST(EigenServices, FluidMassOperatorMatchesAssembledMatrix)
-{
+TEST(EigenServices, FluidMassOperatorMatchesAssembledMatrix) {
   JobDir dir("fluid");
   alib::RunScope run;
   alib::set_job_name("JOB");
@@ -173,8 +172,7 @@ TEST(EigenServices, FluidMassOperatorMatchesAssembledMatrix)
 }
 
 // The final table: zero and negative eigenvalues print frequency and period 0, never NaN.
-TEST(EigenServices, EigenvalueTableHasNoNaN)
-{
+TEST(EigenServices, EigenvalueTableHasNoNaN) {
   JobDir dir("table");
   alib::RunScope run;
   alib::set_job_name("JOB");
@@ -195,8 +193,7 @@ TEST(EigenServices, EigenvalueTableHasNoNaN)
 // The modes named by the convergence warning: those of the table above the tolerance or not a number,
 // the rigid-body modes never; a long list stops after 20 numbers with the count. No mode above the
 // tolerance: no message and the run's level unchanged.
-TEST(EigenServices, UnconvergedModesAreNamed)
-{
+TEST(EigenServices, UnconvergedModesAreNamed) {
   struct Case {
     std::vector<double> err;
     int rigid;
@@ -238,17 +235,18 @@ TEST(EigenServices, UnconvergedModesAreNamed)
 
 // A shift may come only from a candidate above zero and not below the accepted eigenvalues, whose
 // highest need not be the last accepted; equal eigenvalues a few units of rounding apart pass.
-TEST(EigenServices, ShiftCandidates)
-{
+TEST(EigenServices, ShiftCandidates) {
   const double accepted[] = {3.0e4, 3.4e4, 3.2e4};
   struct Case {
     double lambda;
     int NC;
     bool usable;
   } cases[] = {
-      {2.39e5, 3, true},                 {3.4e4 * (1 - 1e-12), 3, true},  {3.3e4, 3, false},
-      {-2.58e10, 3, false},              {3.3e4, 1, true},                {1.0, 0, true},
-      {0.0, 0, false},                   {-1.0, 0, false},                {std::nan(""), 3, false},
+      {2.39e5, 3, true},        {3.4e4 * (1 - 1e-12), 3, true},
+      {3.3e4, 3, false},        {-2.58e10, 3, false},
+      {3.3e4, 1, true},         {1.0, 0, true},
+      {0.0, 0, false},          {-1.0, 0, false},
+      {std::nan(""), 3, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kavel::eigen::shift_candidate_usable(c.lambda, accepted, c.NC), c.usable) << c.lambda << " " << c.NC;

@@ -13,12 +13,12 @@
 
 #include <analysislib/analysislib.h>
 
-#include "dense_kernels.h"
-#include "eigen_factor.h"
-#include "job_fixture.h"
-#include "lanczos.h"
-#include "eigen_module_checks.h"
-#include "mode_checks.h"
+#include "eigen/dense_kernels.h"
+#include "eigen/eigen_factor.h"
+#include "testing/job_fixture.h"
+#include "krylmodes/lanczos.h"
+#include "testing/eigen_module_checks.h"
+#include "testing/mode_checks.h"
 
 using namespace vectest;
 
@@ -30,9 +30,11 @@ Module krylmodes() { return {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanc
 
 // Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))), iterated and in a single run; the
 // simply supported beam: lambda_j -> (j pi / l)^4 EI / mbar (rotations massless).
-TEST(Krylmodes, ChainAndBeamMatchClosedForms)
-{
-  struct Case { const char* line; double tol, residual; };
+TEST(Krylmodes, ChainAndBeamMatchClosedForms) {
+  struct Case {
+    const char* line;
+    double tol, residual;
+  };
   for (const Case& c : {Case{"P=6 V=18 B=3 ITE=1 ERROR=1.0E-8", 1e-10, 1e-8}, Case{"P=4 V=24 B=4", 1e-9, 1e-4}}) {
     check_chain(krylmodes(), c.line, {c.tol, c.residual}, [](const Job& job) {
       const std::string text = job.print_file();
@@ -49,8 +51,7 @@ TEST(Krylmodes, ChainAndBeamMatchClosedForms)
 // for: the higher modes keep error norms far above ERROR. The run ends with status 1 and EIGEN-16,
 // which names exactly the modes whose printed error norm exceeds the tolerance; iterating (ITE=1)
 // brings every norm under it and the run ends clean.
-TEST(Krylmodes, UnconvergedModesAreNamedInAWarning)
-{
+TEST(Krylmodes, UnconvergedModesAreNamedInAWarning) {
   const Model md = bar_lattice(3, 3, 4, false);
   Job job("kunconv", krylmodes());
   job.write(md, "P=8 V=8 B=2", small_blocks());
@@ -72,8 +73,7 @@ TEST(Krylmodes, UnconvergedModesAreNamedInAWarning)
   ASSERT_EQ(seen, 8);
   ASSERT_FALSE(listed.empty());
   EXPECT_NE(text.find("## WARNING:EIGEN-16 (KRYLMODE)"), std::string::npos) << text;
-  EXPECT_NE(text.find("Mode(s)" + listed + " Not Converged: Error Norm Above The Tolerance 0.1E-02"),
-            std::string::npos)
+  EXPECT_NE(text.find("Mode(s)" + listed + " Not Converged: Error Norm Above The Tolerance 0.1E-02"), std::string::npos)
       << listed;
 
   Job iterated("kconv", krylmodes());
@@ -84,8 +84,7 @@ TEST(Krylmodes, UnconvergedModesAreNamedInAWarning)
 
 // A restrained 3-D bar lattice in many small blocks: LAPACK dsygv and vecmodes on the same job, with
 // sawtooth and earthquake start blocks.
-TEST(Krylmodes, LatticeMatchesLapackAndVecmodes)
-{
+TEST(Krylmodes, LatticeMatchesLapackAndVecmodes) {
   // A mode is accepted on a residual of ERROR or on an eigenvalue that no longer moves (by 0.1*ERROR^2
   // relative), so its residual may exceed ERROR slightly: the bound is a small multiple of it.
   for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-8", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-8 M=2"})
@@ -93,12 +92,13 @@ TEST(Krylmodes, LatticeMatchesLapackAndVecmodes)
 }
 
 // Two identical chains in X and Y: every eigenvalue twice, and each pair found in full.
-TEST(Krylmodes, RepeatedEigenvaluesAllFound) { check_twin_chains(krylmodes(), "P=8 V=16 B=4 ITE=1 ERROR=1.0E-9", {1e-9, 1e-8}); }
+TEST(Krylmodes, RepeatedEigenvaluesAllFound) {
+  check_twin_chains(krylmodes(), "P=8 V=16 B=4 ITE=1 ERROR=1.0E-9", {1e-9, 1e-8});
+}
 
 // A free lattice: six rigid-body modes with eigenvalue 0 first, the Sturm check forced on, the elastic
 // modes equal to LAPACK's.
-TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
-{
+TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes) {
   // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
   // arrays sized by it.
   check_free_lattice(krylmodes(), "P=10 V=12 B=4 ITE=1 ERROR=1.0E-8", {1e-8, 1e-7}, "P=3 V=12 B=4", [](const Job& job) {
@@ -111,8 +111,7 @@ TEST(Krylmodes, FreeStructureGivesSixRigidBodyModes)
 
 // The factor stored by vecmodes serves krylmodes, whose second run reuses it again: no factorization,
 // the same modes, and LAPACK's eigenvalues.
-TEST(Krylmodes, StoredFactorIsReused)
-{
+TEST(Krylmodes, StoredFactorIsReused) {
   const Model md = bar_lattice(2, 3, 3, false);
   const std::vector<double> ref = reference_eigenvalues(md);
   Job job("kreuse");
@@ -134,15 +133,13 @@ TEST(Krylmodes, StoredFactorIsReused)
 
 // One run per budget forces shifts: every Sturm count printed equals the number of LAPACK eigenvalues
 // below the printed shift, and the modes found after the shifts are LAPACK's.
-TEST(Krylmodes, SturmCountMatchesDenseCount)
-{
+TEST(Krylmodes, SturmCountMatchesDenseCount) {
   check_sturm_counts(krylmodes(), "P=14 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-8", 14, 1e-8, sturm_rows, true);
 }
 
 // The shifted factorization opens the pattern file and NAME.MX itself (a run without Sturm checks has
 // opened neither), and its count of negative pivots is the dense count below each shift.
-TEST(Krylmodes, ShiftedFactorOpensItsFilesAndCountsLikeDense)
-{
+TEST(Krylmodes, ShiftedFactorOpensItsFilesAndCountsLikeDense) {
   const Model md = bar_lattice(3, 3, 3, false);
   const std::vector<double> ref = reference_eigenvalues(md);
   const double shifts[] = {0.5 * ref[0], 0.5 * (ref[3] + ref[4]), 0.5 * (ref[11] + ref[12]), 1.01 * ref[30]};
@@ -179,8 +176,7 @@ TEST(Krylmodes, ShiftedFactorOpensItsFilesAndCountsLikeDense)
 // A chain of ten masses, all ten modes asked for with runs of six vectors: once the accepted modes
 // leave fewer free mass terms than a run has vectors, the run shrinks, but the number of modes kept
 // never falls below those already accepted.
-TEST(Krylmodes, ModesKeptNeverDropBelowAccepted)
-{
+TEST(Krylmodes, ModesKeptNeverDropBelowAccepted) {
   const int n = 10;
   const Model md = spring_chain(n, 100.0, 1.0);
   Job job("kall", krylmodes());
@@ -194,8 +190,7 @@ TEST(Krylmodes, ModesKeptNeverDropBelowAccepted)
 
 // The projected operator's eigenvalues come back inverted and ascending with their vectors; a QL
 // iteration that cannot converge is reported by its index.
-TEST(Krylmodes, InvertedTridiagonalEigenpairs)
-{
+TEST(Krylmodes, InvertedTridiagonalEigenpairs) {
   // T = tridiag(-1, 2, -1) of order 5: eigenvalues 2 - 2 cos(k pi / 6).
   const int nv = 5;
   double d[nv], e[nv], Z[nv * nv] = {};
@@ -225,8 +220,7 @@ TEST(Krylmodes, InvertedTridiagonalEigenpairs)
 // 1/lambda. The projection's norm is 1/lambda_1, so a QL test at 2^-24 leaves the upper lambda
 // (small theta) with relative errors up to 2^-24 lambda_36/lambda_1 and mixes each pair; at the working
 // precision every lambda and every vector comes out to rounding.
-TEST(Krylmodes, InvertedTridiagonalOfAFullRunHoldsTheUpperModes)
-{
+TEST(Krylmodes, InvertedTridiagonalOfAFullRunHoldsTheUpperModes) {
   const int nv = 36;
   std::vector<double> lambda(nv);
   for (int k = 0; k < nv / 2; ++k) {

@@ -13,38 +13,36 @@
 #include <regex>
 #include <sstream>
 
-#include "core_chain.h"
-#include "job_fixture.h"
-#include "lanczos.h"
-#include "ritz.h"
-#include "subspace.h"
+#include "testing/core_chain.h"
+#include "testing/job_fixture.h"
+#include "krylmodes/lanczos.h"
+#include "vecmodes/ritz.h"
+#include "subspmodes/subspace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // The data file with its eigen segment (header and first line) replaced by the given segment and line.
-void replace_segment(const fs::path& file, const std::string& segment, const std::string& line)
-{
+void replace_segment(const fs::path& file, const std::string& segment, const std::string& line) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   in.close();
-  const std::string text = std::regex_replace(s.str(), std::regex("(RITZ|LANCZOS|EIGEN)\\r?\\n[^\\r\\n]*"), segment + "\r\n" + line);
+  const std::string text =
+      std::regex_replace(s.str(), std::regex("(RITZ|LANCZOS|EIGEN)\\r?\\n[^\\r\\n]*"), segment + "\r\n" + line);
   std::ofstream(file, std::ios::binary) << text;
 }
 
 std::vector<double> run_on_record(const char* program, const std::function<void()>& driver, const fs::path& dir, int n,
-                                  int& p)
-{
+                                  int& p) {
   EXPECT_LE(vectest::run_module_on_building(program, driver), 1) << program;
   p = vectest::building_modes_on_record(dir);
   return vectest::read_vec(dir / "BUILD3.VEC", n, p).lambda;
 }
 
 // The error norms of the final eigenvalue table of a print file, in mode order.
-std::vector<double> final_error_norms(const fs::path& print_file)
-{
+std::vector<double> final_error_norms(const fs::path& print_file) {
   std::ifstream in(print_file, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -67,8 +65,7 @@ std::vector<double> final_error_norms(const fs::path& print_file)
 
 }  // namespace
 
-TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes)
-{
+TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes) {
   vectest::Job job("eigenchain");
   if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
 
@@ -118,8 +115,7 @@ TEST(EigenModulesChain, SampleBuildingMatchesDenseSolutionAndVecmodes)
 // them in EIGEN-16 (status 1, a warning), though their periods agree with krylmodes' to a few parts in
 // a million. With STURM=1 the iteration shifts up behind the accepted modes, the group converges
 // quickly, and the same C gives every mode within the bound.
-TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
-{
+TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance) {
   vectest::Job job("eigendefault");
   if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
   vectest::BuildingReference reference;
@@ -150,8 +146,10 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
       const double Ts = 2 * M_PI / std::sqrt(subspace[j]), Tk = 2 * M_PI / std::sqrt(lanczos[j]);
       EXPECT_NEAR(Ts, Tk, c.accuracy * Tk) << "period of mode " << j + 1;
       const bool named = c.status == 1 && j >= 9;  // modes 10, 11 and 12
-      if (named) EXPECT_GT(err[j], 1e-3) << "mode " << j + 1;
-      else EXPECT_LE(err[j], 1e-3) << "mode " << j + 1;
+      if (named)
+        EXPECT_GT(err[j], 1e-3) << "mode " << j + 1;
+      else
+        EXPECT_LE(err[j], 1e-3) << "mode " << j + 1;
     }
   }
 }
@@ -166,11 +164,10 @@ TEST(EigenModulesChain, SampleBuildingAtTheDefaultTolerance)
 // modes, each line a status 0 run: eigenvalues against the dense solution of the stored matrices and
 // periods against subspmodes', shapes mass-orthonormal and with small residuals in the full stiffness
 // (the rows of the freedoms without mass included).
-TEST(EigenModulesChain, FloorlessBuildingGivesTheDenseModes)
-{
+TEST(EigenModulesChain, FloorlessBuildingGivesTheDenseModes) {
   vectest::Job job("floorless");
-  ASSERT_TRUE(vectest::copy_source_file("dynamics/testing/data/floorless/BUILD3", job.dir / "BUILD3",
-                                        KAVEL_TEST_SOURCE_DIR));
+  ASSERT_TRUE(
+      vectest::copy_source_file("dynamics/testing/data/floorless/BUILD3", job.dir / "BUILD3", KAVEL_TEST_SOURCE_DIR));
   vectest::BuildingReference reference;
   ASSERT_NO_FATAL_FAILURE(vectest::building_through_core(job.dir, reference));
   const int n = reference.n;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core_chain.h"
-#include "job_fixture.h"
-#include "lanczos.h"
-#include "ritz.h"
-#include "subspace.h"
+#include "testing/core_chain.h"
+#include "testing/job_fixture.h"
+#include "krylmodes/lanczos.h"
+#include "vecmodes/ritz.h"
+#include "subspmodes/subspace.h"
 
 namespace {
 
@@ -26,8 +26,7 @@ using vectest::Model;
 // G = 1.25e7 kN/m2, Euler-Bernoulli members. Floor masses in t, on the three translations: 4 at the first
 // floor, 3 at the roof, 1.5 more at one corner of the roof (so that no two storeys' modes coincide).
 // square: one bay of 5 m each way and no extra corner mass, so that the x and y modes coincide.
-Model free_frame(bool held = false, bool square = false)
-{
+Model free_frame(bool held = false, bool square = false) {
   const int nx = square ? 2 : 3, ny = 2, nz = 3;
   const double bay_x = square ? 5.0 : 6.0;
   Model md;
@@ -112,8 +111,7 @@ Model free_frame(bool held = false, bool square = false)
   return md;
 }
 
-vectest::Module module(const char* program)
-{
+vectest::Module module(const char* program) {
   const std::string p = program;
   if (p == "vecmodes") return vectest::vecmodes_module();
   if (p == "krylmodes") return {"krylmodes", "LANCZOS", "LAN", kavel::lanczos::lanczos_driver};
@@ -132,8 +130,7 @@ struct Case {
 // M-orthonormal; residuals ||K x - lambda M x|| in the full stiffness (the rows of the freedoms without
 // mass included, where rounding left in a shape would show) within 1e-5 (the modules' ERROR) of
 // max(lambda, first elastic eigenvalue) ||M x||.
-void check_against_dense(const Model& md, int rigid, const std::vector<Case>& cases)
-{
+void check_against_dense(const Model& md, int rigid, const std::vector<Case>& cases) {
   const int n = md.n;
   const Eigen::Map<const Eigen::MatrixXd> K(md.K.data(), n, n);
   const Eigen::Map<const Eigen::VectorXd> m(md.m.data(), n);
@@ -178,8 +175,7 @@ void check_against_dense(const Model& md, int rigid, const std::vector<Case>& ca
 // freedoms without mass in the floorless building; and budgets of one run that force shifts. A single
 // Lanczos run over all freedoms with mass spans the whole space, so without iteration too every mode
 // is exact to rounding, the close upper pairs included.
-TEST(EigenModulesFree, FreeFrameWithMasslessFreedomsGivesTheDenseModes)
-{
+TEST(EigenModulesFree, FreeFrameWithMasslessFreedomsGivesTheDenseModes) {
   check_against_dense(free_frame(), 6,
                       {
                           {"subspmodes", "V=12 C=1.0E-12 STURM=1", 12},
@@ -196,8 +192,7 @@ TEST(EigenModulesFree, FreeFrameWithMasslessFreedomsGivesTheDenseModes)
 }
 
 // The same frame held at its ground nodes: the same freedoms with mass, no rigid-body mode.
-TEST(EigenModulesFree, HeldFrameGivesTheDenseModes)
-{
+TEST(EigenModulesFree, HeldFrameGivesTheDenseModes) {
   check_against_dense(free_frame(true), 0,
                       {
                           {"vecmodes", "V=36 B=1 P=36 ERROR=0.00001", 36},
@@ -210,8 +205,7 @@ TEST(EigenModulesFree, HeldFrameGivesTheDenseModes)
 // modes in x and y come in pairs that coincide, of which the Krylov space of one start vector holds a
 // single direction (the other enters by rounding alone), and the upper pairs lie within 1e-3 of the
 // next. One run without iteration still gives every mode of every pair.
-TEST(EigenModulesFree, SquareFrameGivesItsCoincidentPairs)
-{
+TEST(EigenModulesFree, SquareFrameGivesItsCoincidentPairs) {
   check_against_dense(free_frame(true, true), 0,
                       {
                           {"vecmodes", "V=24 B=1 P=24 ERROR=0.00001", 24},

@@ -11,10 +11,10 @@
 
 #include <analysislib/analysislib.h>
 
-#include "job_fixture.h"
-#include "eigen_module_checks.h"
-#include "mode_checks.h"
-#include "subspace.h"
+#include "testing/job_fixture.h"
+#include "testing/eigen_module_checks.h"
+#include "testing/mode_checks.h"
+#include "subspmodes/subspace.h"
 
 using namespace vectest;
 
@@ -23,8 +23,7 @@ namespace {
 Module subspmodes() { return {"subspmodes", "EIGEN", "EIG", kavel::subspace::subspace_driver}; }
 
 // The (shift, Sturm count) rows of the shift table, format (E12.5, I4).
-std::vector<std::pair<double, int>> shift_rows(const std::string& text)
-{
+std::vector<std::pair<double, int>> shift_rows(const std::string& text) {
   std::vector<std::pair<double, int>> rows;
   const std::regex line("\\n( *-?0\\.[0-9]{5}E[-+][0-9]{2})( *[0-9]+)\\r\\n");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
@@ -36,8 +35,7 @@ std::vector<std::pair<double, int>> shift_rows(const std::string& text)
 
 // Fixed-free chain: lambda_j = 4k/m sin^2((2j-1) pi / (2(2n+1))); the simply supported beam:
 // lambda_j -> (j pi / l)^4 EI / mbar (rotations massless).
-TEST(Subspmodes, ChainAndBeamMatchClosedForms)
-{
+TEST(Subspmodes, ChainAndBeamMatchClosedForms) {
   check_chain(subspmodes(), "V=6 C=1.0E-12", {1e-10, 1e-6, 1e-6}, [](const Job& job) {
     EXPECT_EQ(job.modes_on_record(), 6);
     const std::string text = job.print_file();
@@ -50,8 +48,7 @@ TEST(Subspmodes, ChainAndBeamMatchClosedForms)
 }
 
 // A restrained 3-D bar lattice: LAPACK dsygv and vecmodes on the same job, with and without shifts.
-TEST(Subspmodes, LatticeMatchesLapackAndVecmodes)
-{
+TEST(Subspmodes, LatticeMatchesLapackAndVecmodes) {
   for (const char* line : {"V=10 C=1.0E-12", "V=10 C=1.0E-12 STURM=1 IMAX=4"})
     check_lattice(subspmodes(), line, {1e-10, 1e-5, 1e-6}, 1e-8);
 }
@@ -61,8 +58,7 @@ TEST(Subspmodes, RepeatedEigenvaluesAllFound) { check_twin_chains(subspmodes(), 
 
 // A free lattice: six rigid-body modes with eigenvalue 0 first, then LAPACK's elastic modes; a cut-off
 // E below the first elastic eigenvalue leaves the rigid-body modes alone.
-TEST(Subspmodes, FreeStructureRigidBodyModesAndCutOff)
-{
+TEST(Subspmodes, FreeStructureRigidBodyModesAndCutOff) {
   // Fewer modes wanted than there are rigid-body modes: the first of them fill the request and the
   // arrays sized by it.
   check_free_lattice(subspmodes(), "V=10 C=1.0E-12", {1e-9, 1e-5, 1e-6}, "V=3", [](const Job& job) {
@@ -77,8 +73,7 @@ TEST(Subspmodes, FreeStructureRigidBodyModesAndCutOff)
 }
 
 // The factor stored by the first run serves the second: no factorization, the same modes.
-TEST(Subspmodes, StoredFactorIsReused)
-{
+TEST(Subspmodes, StoredFactorIsReused) {
   const Model md = bar_lattice(2, 3, 3, false);
   Job job("sreuse", subspmodes());
   job.write(md, "V=5 C=1.0E-12", small_blocks());
@@ -93,8 +88,7 @@ TEST(Subspmodes, StoredFactorIsReused)
 // A run on the stored factor without Sturm checks opens neither the pattern file nor NAME.MX at its
 // start; when no mode is ever accepted (a negative tolerance) it still shifts after its 1000 iterations,
 // on a factor file it opens then, and ends after its shift budget with the warning and no mode.
-TEST(Subspmodes, ShiftWithoutSturmOpensItsFactorFile)
-{
+TEST(Subspmodes, ShiftWithoutSturmOpensItsFactorFile) {
   const Model md = spring_chain(12, 50.0, 1.0);
   Job job("snosturm", subspmodes());
   job.write(md, "V=2 C=1.0E-10");
@@ -110,8 +104,7 @@ TEST(Subspmodes, ShiftWithoutSturmOpensItsFactorFile)
 
 // Shifts after every few iterations: each Sturm count printed equals the number of LAPACK eigenvalues
 // below the printed shift, and the modes are LAPACK's.
-TEST(Subspmodes, SturmCountMatchesDenseCount)
-{
+TEST(Subspmodes, SturmCountMatchesDenseCount) {
   // The shift table prints (shift, count): turned into (count, shift) rows.
   auto rows = [](const std::string& text) {
     std::vector<std::pair<int, double>> r;
@@ -122,9 +115,12 @@ TEST(Subspmodes, SturmCountMatchesDenseCount)
 }
 
 // The sizes from the EIGEN line: t from the column height, q = min(2p, t), IMAX within 4..20.
-TEST(Subspmodes, SizesFromTheEigenLine)
-{
-  struct Case { int V; int64_t D; int wantT, wantP, wantQ; };
+TEST(Subspmodes, SizesFromTheEigenLine) {
+  struct Case {
+    int V;
+    int64_t D;
+    int wantT, wantP, wantQ;
+  };
   const Case cases[] = {{0, 100, 11, 11, 11}, {12, 25, 6, 12, 6}, {2, 4, 4, 2, 4}, {3, 1000000, 1000, 3, 6}};
   for (const Case& c : cases) {
     kavel::subspace::SubspaceRun sr;
@@ -143,8 +139,7 @@ TEST(Subspmodes, SizesFromTheEigenLine)
 // Generalized Jacobi on small pencils: the spring-chain pencil (tridiag(-1, 2, -1), m I) with its
 // closed-form eigenvalues and B-orthonormal eigenvectors, diagonal pencils, order 1, and the pencils it
 // must refuse.
-TEST(Subspmodes, GeneralizedJacobiSmallPencils)
-{
+TEST(Subspmodes, GeneralizedJacobiSmallPencils) {
   using kavel::subspace::generalized_jacobi;
   for (int q : {2, 3, 6, 9}) {
     const double m = 2.5;
@@ -202,7 +197,8 @@ TEST(Subspmodes, GeneralizedJacobiSmallPencils)
   {
     // One sweep is not enough for a coupled 4 x 4 pencil: the values of the last sweep come back with
     // the sweep-limit status.
-    double A[16] = {4, 1, 1, 1, 1, 5, 1, 1, 1, 1, 6, 1, 1, 1, 1, 7}, B[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double A[16] = {4, 1, 1, 1, 1, 5, 1, 1, 1, 1, 6, 1, 1, 1, 1, 7},
+           B[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double X[16], EV[4];
     EXPECT_EQ(generalized_jacobi(A, B, X, EV, 4, 12, 1), 2);
   }

@@ -16,13 +16,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "core_chain.h"
-#include "job_fixture.h"
+#include "testing/core_chain.h"
+#include "testing/job_fixture.h"
 
 namespace fs = std::filesystem;
 
-TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
-{
+TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition) {
   vectest::Job job("tm_chain");
   if (!vectest::copy_sample_building(job.dir, KAVEL_TEST_SOURCE_DIR)) GTEST_SKIP() << "no sample building in this tree";
   // Record (s, m/s²), linear between points; the whole building shaken along X.
@@ -113,6 +112,6 @@ TEST(TimemarchChain, SampleBuildingUnderGroundMotionMatchesModalSuperposition)
     std::memcpy(steps[i].data(), res.data() + 8L * (n + 1) * i, 8L * n);
   }
   vectest::check_joint_tables(read_file("BUILD3.STP"),
-                              "  JOINT        U(X)        U(Y)        U(Z)        R(X)        R(Y)        R(Z)",
-                              steps, ID, XYZ, nodes);
+                              "  JOINT        U(X)        U(Y)        U(Z)        R(X)        R(Y)        R(Z)", steps,
+                              ID, XYZ, nodes);
 }

@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "job_fixture.h"
-#include "timemarch.h"
+#include "testing/job_fixture.h"
+#include "timemarch/timemarch.h"
 
-extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a,
-                       const int* lda, double* b, const int* ldb, double* w, double* work, const int* lwork,
-                       int* info);
+extern "C" void dsygv_(const int* itype, const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* b, const int* ldb, double* w, double* work, const int* lwork, int* info);
 
 namespace {
 
@@ -29,8 +28,7 @@ using vectest::Job;
 using vectest::Model;
 constexpr double kPi = 3.14159265358979323846;
 
-int run_timemarch(const std::vector<std::string>& extra = {})
-{
+int run_timemarch(const std::vector<std::string>& extra = {}) {
   std::vector<std::string> argv_s = {"timemarch", "JOB"};
   argv_s.insert(argv_s.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
@@ -39,8 +37,7 @@ int run_timemarch(const std::vector<std::string>& extra = {})
   return alib::module_main(static_cast<int>(argv.size()), argv.data(), step_driver);
 }
 
-std::string slurp(const std::string& name)
-{
+std::string slurp(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -48,8 +45,7 @@ std::string slurp(const std::string& name)
 }
 
 // Records of a response file: n values then the time.
-std::vector<std::vector<double>> read_records(const std::string& name, int n)
-{
+std::vector<std::vector<double>> read_records(const std::string& name, int n) {
   const std::string bytes = slurp(name);
   std::vector<std::vector<double>> r(bytes.size() / (8 * (n + 1)), std::vector<double>(n + 1));
   for (size_t i = 0; i < r.size(); ++i) std::memcpy(r[i].data(), bytes.data() + i * 8 * (n + 1), 8 * (n + 1));
@@ -57,14 +53,12 @@ std::vector<std::vector<double>> read_records(const std::string& name, int n)
 }
 
 // Writes the job with a STEP segment and runs timemarch on it.
-int run_job(Job& job, const Model& md, const std::string& step, const std::vector<std::string>& extra = {})
-{
+int run_job(Job& job, const Model& md, const std::string& step, const std::vector<std::string>& extra = {}) {
   job.write(md, "", {}, "STEP\r\n" + step + "\r\n");
   return run_timemarch(extra);
 }
 
-std::string num(double v)
-{
+std::string num(double v) {
   char b[40];
   std::snprintf(b, sizeof b, "%.17g", v);
   return b;
@@ -72,14 +66,13 @@ std::string num(double v)
 
 // ---- single degree of freedom against closed forms ------------------------------------------------
 
-TEST(TimemarchSdof, UndampedFreeVibrationKeepsItsAmplitude)
-{
+TEST(TimemarchSdof, UndampedFreeVibrationKeepsItsAmplitude) {
   const double w = 2 * kPi, dt = 0.01;
   Model md = vectest::spring_chain(1, w * w, 1.0);
   Job job("tm_free");
   // Ten outputs over one period; initial acceleration in equilibrium with the initial displacement.
-  const std::string step = "10 100 0 T=2 1 D=0.01 P=0.5 0.25 1\r\nN=2 T=0 100 F=0 0\r\n1 U=1 A=" +
-                           num(-w * w) + "\r\n0\r\n";
+  const std::string step =
+      "10 100 0 T=2 1 D=0.01 P=0.5 0.25 1\r\nN=2 T=0 100 F=0 0\r\n1 U=1 A=" + num(-w * w) + "\r\n0\r\n";
   ASSERT_EQ(run_job(job, md, step), 0);
   const auto rec = read_records("JOB.RES", 1);
   ASSERT_EQ(rec.size(), 10u);
@@ -95,14 +88,13 @@ TEST(TimemarchSdof, UndampedFreeVibrationKeepsItsAmplitude)
   EXPECT_NE(slurp("JOB.STP").find("E N D  O F  \" S T E P \""), std::string::npos);
 }
 
-TEST(TimemarchSdof, StepLoadGivesOneMinusCosine)
-{
+TEST(TimemarchSdof, StepLoadGivesOneMinusCosine) {
   const double m = 2.0, k = 300.0, P = 5.0, w = std::sqrt(k / m);
   Model md = vectest::spring_chain(1, k, m);
   Job job("tm_stepload");
   const double dt = 2 * kPi / w / 400;
-  const std::string step = "40 400 0 T=2 1 D=" + num(dt) + "\r\nN=2 T=0 100 F=1 1\r\n1 L=1 F=" + num(P) +
-                           " A=" + num(P / m) + "\r\n0\r\n";
+  const std::string step =
+      "40 400 0 T=2 1 D=" + num(dt) + "\r\nN=2 T=0 100 F=1 1\r\n1 L=1 F=" + num(P) + " A=" + num(P / m) + "\r\n0\r\n";
   ASSERT_EQ(run_job(job, md, step), 0);
   const auto rec = read_records("JOB.RES", 1);
   ASSERT_EQ(rec.size(), 40u);
@@ -113,8 +105,7 @@ TEST(TimemarchSdof, StepLoadGivesOneMinusCosine)
 // of the same pulses written out as one long table. A table too short for the repetition (the step
 // line's T= equal to the curve's point count) is refused with the count it needs, never run with
 // the load gone after the first period.
-TEST(TimemarchSdof, PeriodicLoadActsInEveryPeriod)
-{
+TEST(TimemarchSdof, PeriodicLoadActsInEveryPeriod) {
   const double m = 2.0, k = 300.0;
   Model md = vectest::spring_chain(1, k, m);
   const std::string curve = "N=5 C=0.4 0 T=0 0.1 0.2 0.3 0.4 F=0 1 0 0 0\r\n1 L=1 F=10\r\n0\r\n";
@@ -125,7 +116,10 @@ TEST(TimemarchSdof, PeriodicLoadActsInEveryPeriod)
     times += t;
     values += i % 4 == 1 ? " 1" : " 0";
   }
-  struct Run { std::string functions; int status; };
+  struct Run {
+    std::string functions;
+    int status;
+  };
   const Run runs[] = {
       {"12 120 0 T=9 1 D=0.01\r\n" + curve, 0},
       {"12 120 0 T=17 1 D=0.01\r\nN=17 I=17 " + times + " " + values + "\r\n1 L=1 F=10\r\n0\r\n", 0},
@@ -154,8 +148,7 @@ TEST(TimemarchSdof, PeriodicLoadActsInEveryPeriod)
   }
 }
 
-TEST(TimemarchSdof, RayleighDampedDecayFollowsItsDampingRatio)
-{
+TEST(TimemarchSdof, RayleighDampedDecayFollowsItsDampingRatio) {
   const double w = 2 * kPi, E1 = 0.004, E2 = 0.25;
   const double zeta = E2 / (2 * w) + E1 * w / 2;
   const double wd = w * std::sqrt(1 - zeta * zeta);
@@ -183,8 +176,7 @@ struct Dense {
   std::vector<double> K, M, C;
 };
 
-std::vector<double> solve_dense(std::vector<double> A, std::vector<double> b, int n)
-{
+std::vector<double> solve_dense(std::vector<double> A, std::vector<double> b, int n) {
   for (int c = 0; c < n; ++c)
     for (int r = c + 1; r < n; ++r) {
       const double f = A[r + c * n] / A[c + c * n];
@@ -198,8 +190,7 @@ std::vector<double> solve_dense(std::vector<double> A, std::vector<double> b, in
   return b;
 }
 
-TEST(TimemarchWilson, MatchesTextbookRecurrence)
-{
+TEST(TimemarchWilson, MatchesTextbookRecurrence) {
   const int n = 2;
   Model md = vectest::spring_chain(2, 900.0, 1.0);
   md.m = {1.5, 0.8};
@@ -218,9 +209,9 @@ TEST(TimemarchWilson, MatchesTextbookRecurrence)
   for (double theta : {1.0, 1.4, 2.0}) {
     SCOPED_TRACE(theta);
     Job job("tm_wilson");
-    const std::string step = "3 150 1 T=4 1 D=0.01 S=1 P=0.5 1/6 " + num(theta) + "\r\nE=" + num(E1) + " " +
-                             num(E2) + "\r\nN=4 T=0 0.5 1 10 F=0 1 0.3 0.3\r\n1 C=" + num(c1) +
-                             " V=" + num(v0) + "\r\n2 L=1 F=" + num(P2) + "\r\n0\r\n";
+    const std::string step = "3 150 1 T=4 1 D=0.01 S=1 P=0.5 1/6 " + num(theta) + "\r\nE=" + num(E1) + " " + num(E2) +
+                             "\r\nN=4 T=0 0.5 1 10 F=0 1 0.3 0.3\r\n1 C=" + num(c1) + " V=" + num(v0) +
+                             "\r\n2 L=1 F=" + num(P2) + "\r\n0\r\n";
     ASSERT_EQ(run_job(job, md, step), 0);
     const auto rec = read_records("JOB.RES", n);
     ASSERT_EQ(rec.size(), 3u);
@@ -256,8 +247,7 @@ TEST(TimemarchWilson, MatchesTextbookRecurrence)
 
 // ---- shear frame under a ground acceleration record ---------------------------------------------
 
-TEST(TimemarchFrame, GroundAccelerationMatchesModalSuperposition)
-{
+TEST(TimemarchFrame, GroundAccelerationMatchesModalSuperposition) {
   // Two storeys, storey stiffness k, floor masses m1, m2; relative displacements.
   const int n = 2;
   const double k = 413.0;
@@ -303,7 +293,8 @@ TEST(TimemarchFrame, GroundAccelerationMatchesModalSuperposition)
     std::sort(stops.begin(), stops.end());
     for (double te : stops) {
       if (te <= t) {
-        if (out < rec.size() && std::abs(te - rec[out][2]) < 1e-12 && te == t && te > 0) {}
+        if (out < rec.size() && std::abs(te - rec[out][2]) < 1e-12 && te == t && te > 0) {
+        }
         continue;
       }
       const double h = te - t, f0 = force(t), s = (force(te) - f0) / h;
@@ -329,8 +320,7 @@ TEST(TimemarchFrame, GroundAccelerationMatchesModalSuperposition)
 
 // ---- files, output list and refused input --------------------------------------------------------
 
-TEST(TimemarchFiles, VelocityFileAndControlWords)
-{
+TEST(TimemarchFiles, VelocityFileAndControlWords) {
   Model md = vectest::spring_chain(3, 500.0, 1.0);
   Job job("tm_files");
   // A longer response file of an earlier run must not keep records beyond this run's.
@@ -356,16 +346,19 @@ TEST(TimemarchFiles, VelocityFileAndControlWords)
   EXPECT_EQ(job2.control_word(13), 0);
 }
 
-TEST(TimemarchInput, OutputStepList)
-{
+TEST(TimemarchInput, OutputStepList) {
   struct Case {
     std::vector<int32_t> given;
     int32_t nsteps;
     std::vector<int32_t> expect;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 90, {30, 60, 90}},   {{0, 0}, 100, {50, 100}},     {{0, 0}, 101, {51, 101}},
-      {{20, 0, 0}, 80, {20, 50, 80}},  {{10, 20, 30}, 100, {10, 20, 100}}, {{40, 50}, 200, {40, 200}},
+      {{0, 0, 0}, 90, {30, 60, 90}},
+      {{0, 0}, 100, {50, 100}},
+      {{0, 0}, 101, {51, 101}},
+      {{20, 0, 0}, 80, {20, 50, 80}},
+      {{10, 20, 30}, 100, {10, 20, 100}},
+      {{40, 50}, 200, {40, 200}},
       {{0}, 0, {1}},
   };
   for (const Case& c : cases) {
@@ -389,8 +382,7 @@ TEST(TimemarchInput, OutputStepList)
   }
 }
 
-TEST(TimemarchInput, TimeFunctionValues)
-{
+TEST(TimemarchInput, TimeFunctionValues) {
   // Periodic table (0,0) (0.5,1) (1,0) repeated with period 1, and a harmonic term.
   const int32_t maxpts = 6;
   double cir[2] = {1.0, 1.0}, sn[6] = {};
@@ -405,8 +397,7 @@ TEST(TimemarchInput, TimeFunctionValues)
   EXPECT_NEAR(kavel::step::time_function_value(flat, hs, samples, 2, 0.1), 2.0 * std::sin(6.2832 * 0.25), 1e-12);
 }
 
-TEST(TimemarchInput, RefusedInputStopsWithItsCode)
-{
+TEST(TimemarchInput, RefusedInputStopsWithItsCode) {
   struct Case {
     const char* step;
     int status;
@@ -414,10 +405,10 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
   };
   const std::string fn = "\r\nN=2 T=0 1 F=1 1\r\n1 L=1 F=1\r\n0\r\n";
   const Case cases[] = {
-      {"0 10 0 T=2 1 D=0.01", 2, "STEP-08"},                       // no output point
-      {"1 10 0 T=2 1 D=0", 2, "STEP-08"},                          // no time step
-      {"3 30 0 T=2 1 D=0.01 O=10 5 0", 2, "STEP-03"},              // output list compresses
-      {"1 10 0 T=2 1 D=0.01 S=4", 2, "STEP-08"},                   // unknown response kind
+      {"0 10 0 T=2 1 D=0.01", 2, "STEP-08"},           // no output point
+      {"1 10 0 T=2 1 D=0", 2, "STEP-08"},              // no time step
+      {"3 30 0 T=2 1 D=0.01 O=10 5 0", 2, "STEP-03"},  // output list compresses
+      {"1 10 0 T=2 1 D=0.01 S=4", 2, "STEP-08"},       // unknown response kind
   };
   Model md = vectest::spring_chain(1, 100.0, 1.0);
   for (const Case& c : cases) {
@@ -427,11 +418,11 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
     EXPECT_NE(slurp("JOB.STP").find(c.code), std::string::npos);
   }
   const Case functions[] = {
-      {"1 10 0 T=2 1 D=0.01\r\nN=3 T=0 1 2 F=1 1 1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-07"},   // more points than T=
+      {"1 10 0 T=2 1 D=0.01\r\nN=3 T=0 1 2 F=1 1 1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-07"},  // more points than T=
       {"1 10 0 T=4 1 D=0.01\r\nN=1 C=1 0 T=0 F=1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-06"},    // period of one point
       {"1 10 0 T=4 1 D=0.01\r\nN=4 C=1 0 T=0 0.5 F=0 1\r\nT=0 F=1\r\n1 L=1\r\n0\r\n", 2, "STEP-07"},  // no point
-      {"1 10 0 T=2 1 D=0.01\r\nS=1 0 0 0 0 1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-07"},            // harmonic, Ts = 0
-      {"1 10 0 T=2 1 D=0.01\r\nN=2 C=1 0 T=0 1 F=0 0\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-04"}, // all zero
+      {"1 10 0 T=2 1 D=0.01\r\nS=1 0 0 0 0 1\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-07"},          // harmonic, Ts = 0
+      {"1 10 0 T=2 1 D=0.01\r\nN=2 C=1 0 T=0 1 F=0 0\r\n1 L=1 F=1\r\n0\r\n", 2, "STEP-04"},  // all zero
       // A periodic harmonic function has no table to check and runs.
       {"1 10 0 T=2 1 D=0.01\r\nN=2 C=0.5 0 S=1 0 0.5 0 0 0 T=0 1 F=0 0\r\n1 L=1 F=1\r\n0\r\n", 0, "E N D  O F"},
   };
@@ -450,15 +441,14 @@ TEST(TimemarchInput, RefusedInputStopsWithItsCode)
   EXPECT_NE(slurp("JOB.STP").find("XSOLVE-05"), std::string::npos);
 }
 
-TEST(TimemarchFiles, PDeltaStiffnessAndSolverState)
-{
+TEST(TimemarchFiles, PDeltaStiffnessAndSolverState) {
   // NAME.KR twice the plain stiffness: the free vibration runs at sqrt(2) times the frequency, and
   // the print file of the plain run stays in front of the P-Delta run's report.
   const double w = 2 * kPi;
   Model md = vectest::spring_chain(1, w * w, 1.0);
   Job job("tm_pdelta");
-  const std::string step = "STEP\r\n4 200 0 T=2 1 D=0.0025\r\nN=2 T=0 100 F=0 0\r\n1 U=1 A=" + num(-2 * w * w) +
-                           "\r\n0\r\n";
+  const std::string step =
+      "STEP\r\n4 200 0 T=2 1 D=0.0025\r\nN=2 T=0 100 F=0 0\r\n1 U=1 A=" + num(-2 * w * w) + "\r\n0\r\n";
   job.write(md, "", {}, step, 2.0);
   ASSERT_EQ(run_timemarch(), 0);
   ASSERT_EQ(run_timemarch({"/R"}), 0);
@@ -487,8 +477,7 @@ TEST(TimemarchFiles, PDeltaStiffnessAndSolverState)
   }
 }
 
-TEST(TimemarchInput, DivergingSchemeStopsBeforeItPrintsAnInfiniteResponse)
-{
+TEST(TimemarchInput, DivergingSchemeStopsBeforeItPrintsAnInfiniteResponse) {
   // alfa far below 1/4 with a step far beyond the stability limit: the response grows without bound.
   Model md = vectest::spring_chain(1, 1.0e6, 1.0);
   Job job("tm_diverge");

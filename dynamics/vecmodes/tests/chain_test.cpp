@@ -13,14 +13,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "core_chain.h"
-#include "job_fixture.h"
-#include "ritz.h"
+#include "testing/core_chain.h"
+#include "testing/job_fixture.h"
+#include "vecmodes/ritz.h"
 
 namespace fs = std::filesystem;
 
-TEST(VecmodesChain, SampleBuildingMatchesDenseSolution)
-{
+TEST(VecmodesChain, SampleBuildingMatchesDenseSolution) {
   vectest::Job job("chain");
   if (!vectest::copy_sample_building(job.dir)) GTEST_SKIP() << "no sample building in this tree";
 

@@ -11,10 +11,10 @@
 
 #include <analysislib/analysislib.h>
 
-#include "job_fixture.h"
-#include "eigen_module_checks.h"
-#include "mode_checks.h"
-#include "ritz.h"
+#include "testing/job_fixture.h"
+#include "testing/eigen_module_checks.h"
+#include "testing/mode_checks.h"
+#include "vecmodes/ritz.h"
 
 using namespace vectest;
 
@@ -22,8 +22,7 @@ Module vecmodes() { return vecmodes_module(); }
 
 // Fixed-free chain against its closed form, with and without iteration. A single pass (no iteration)
 // reports its error norms but does not enforce them.
-TEST(Vecmodes, SpringChainMatchesClosedForm)
-{
+TEST(Vecmodes, SpringChainMatchesClosedForm) {
   for (const auto& [line, residual] : {std::pair{"P=6 V=18 ITE=1 ERROR=1.0E-8", 1e-7}, std::pair{"P=4 V=24 B=4", 1e-4}})
     check_chain(vecmodes(), line, {1e-8, residual}, [](const Job& job) {
       EXPECT_NE(job.print_file().find(" E N D  O F  \" V E C M O D E S \""), std::string::npos);
@@ -34,8 +33,7 @@ TEST(Vecmodes, SpringChainMatchesClosedForm)
 
 // Eight masses on nothing: eight zero pivots, more than a free body's six. The rigid-body note comes
 // with the stop (EIGEN-05); a free lattice with its six rigid-body modes runs without it.
-TEST(Vecmodes, MechanismStopsWithTheRigidBodyNote)
-{
+TEST(Vecmodes, MechanismStopsWithTheRigidBodyNote) {
   Model md = spring_chain(8, 10.0, 1.0);
   std::fill(md.K.begin(), md.K.end(), 0.0);
   Job job("mechanism");
@@ -52,16 +50,14 @@ TEST(Vecmodes, MechanismStopsWithTheRigidBodyNote)
 
 // A restrained 3-D bar lattice stored in many small blocks against LAPACK dsygv, with sawtooth start
 // vectors and with the unit ground motions of the earthquake start block.
-TEST(Vecmodes, BarLatticeMatchesLapack)
-{
+TEST(Vecmodes, BarLatticeMatchesLapack) {
   for (const char* line : {"P=10 V=24 B=4 ITE=1 ERROR=1.0E-6", "P=10 V=24 B=4 ITE=1 ERROR=1.0E-6 M=2"})
     check_lattice(vecmodes(), line, {1e-6, 1e-6});
 }
 
 // A free lattice: exactly six rigid-body modes with eigenvalue 0 come first, listed under the shift
 // heading, and the elastic modes after them match LAPACK.
-TEST(Vecmodes, FreeStructureGivesSixRigidBodyModes)
-{
+TEST(Vecmodes, FreeStructureGivesSixRigidBodyModes) {
   check_free_lattice(vecmodes(), "P=10 V=12 B=4 ITE=1 ERROR=1.0E-6", {1e-6, 1e-6}, "", [](const Job& job) {
     const std::string text = job.print_file();
     EXPECT_NE(text.find("\r\n  6  0.0000E+00\r\n"), std::string::npos);
@@ -70,8 +66,7 @@ TEST(Vecmodes, FreeStructureGivesSixRigidBodyModes)
 }
 
 // The second run of a job takes the stored factor: no factorization, the same NAME.VEC.
-TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization)
-{
+TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization) {
   const Model md = bar_lattice(2, 3, 3, false);
   Job job("reuse");
   job.write(md, "P=5 V=12 B=3", small_blocks());
@@ -91,14 +86,12 @@ TEST(Vecmodes, ReuseRunGivesSameModesWithoutFactorization)
 
 // One iteration per budget forces shifts: every Sturm count printed equals the number of LAPACK
 // eigenvalues below the printed shift, and the modes still converge to LAPACK's.
-TEST(Vecmodes, SturmCountMatchesDenseCount)
-{
+TEST(Vecmodes, SturmCountMatchesDenseCount) {
   check_sturm_counts(vecmodes(), "P=12 V=8 B=2 STURM=1 IMAX=1 ERROR=1.0E-7", 12, 1e-6, sturm_rows, true);
 }
 
 // With every mode of the chain, the squared participation factors add up to the total mass.
-TEST(Vecmodes, DirectionFactorsOfAllModesSumToTotalMass)
-{
+TEST(Vecmodes, DirectionFactorsOfAllModesSumToTotalMass) {
   const int n = 12;
   const Model md = spring_chain(n, 100.0, 2.0);
   Job job("dir");
@@ -123,8 +116,7 @@ TEST(Vecmodes, DirectionFactorsOfAllModesSumToTotalMass)
 }
 
 // "/R" takes the P-Delta stiffness NAME.KR (here 0.8 K) and records its factor in bits 2-3.
-TEST(Vecmodes, PDeltaRunUsesItsOwnStiffness)
-{
+TEST(Vecmodes, PDeltaRunUsesItsOwnStiffness) {
   const Model md = bar_lattice(2, 2, 3, false);
   const std::vector<double> ref = reference_eigenvalues(md);
   Job job("pdelta");
@@ -138,8 +130,7 @@ TEST(Vecmodes, PDeltaRunUsesItsOwnStiffness)
 
 // Fluid added mass on three interface degrees of freedom (one of them without an equation) against
 // LAPACK on the assembled mass; the modes are orthonormal in the full mass.
-TEST(Vecmodes, FluidAddedMassEntersTheMass)
-{
+TEST(Vecmodes, FluidAddedMassEntersTheMass) {
   const int n = 16;
   const Model md = spring_chain(n, 400.0, 1.0);
   const int n1 = 3;
@@ -183,8 +174,7 @@ TEST(Vecmodes, FluidAddedMassEntersTheMass)
 
 // Bad input stops with a coded message and exit status 2: no RITZ segment, a missing mass file, a
 // truncated added-mass file.
-TEST(Vecmodes, BadInputStopsWithCodedMessage)
-{
+TEST(Vecmodes, BadInputStopsWithCodedMessage) {
   const Model md = spring_chain(8, 10.0, 1.0);
   {
     Job job("noritz");

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
-#include "../tests/result_bytes.h"
+#include "result/tests/result_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +58,7 @@ std::string sys_bytes(int histKind) {
 
 std::string id_bytes() {
   // columns X, Y, Z, RX, RY, RZ, master; node after node within a column
-  const int32_t ID[7][kNodes] = {{1, 0, 5, 0}, {2, 0, 6, 0}, {0, 4, 7, 0}, {0, 0, 8, 11},
+  const int32_t ID[7][kNodes] = {{1, 0, 5, 0}, {2, 0, 6, 0},  {0, 4, 7, 0}, {0, 0, 8, 11},
                                  {0, 0, 9, 0}, {3, 0, 10, 0}, {0, 1, 0, -3}};
   Bytes h, v;
   h.i(kNodes).i(7).i(7 * kNodes);
@@ -229,7 +229,22 @@ std::string series_bytes(bool factors, int count) {
 
 // ---- File kinds ----
 
-enum Group { kNode, kDisp, kVec, kMass, kHist, kStress, kFrame, kEnd, kSpring, kWall, kShell, kCheck, kSpectrum, kSeries };
+enum Group {
+  kNode,
+  kDisp,
+  kVec,
+  kMass,
+  kHist,
+  kStress,
+  kFrame,
+  kEnd,
+  kSpring,
+  kWall,
+  kShell,
+  kCheck,
+  kSpectrum,
+  kSeries
+};
 
 struct Kind {
   const char* ext;
@@ -237,11 +252,11 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"SYS", kNode},   {"ID", kNode},     {"XYZ", kNode},   {"DIS", kDisp},    {"VEC", kVec},   {"MAS", kMass},
-    {"RES", kHist},   {"VEL", kHist},    {"ACC", kHist},   {"A2", kStress},   {"A14", kStress}, {"A11", kStress},
-    {"A17", kStress}, {"A18", kStress},  {"U3", kFrame},   {"U30", kFrame},   {"U7", kFrame},  {"U6", kEnd},
-    {"U8", kEnd},     {"U10", kEnd},     {"U31", kSpring}, {"U5", kWall},     {"A41", kShell}, {"FGV", kCheck},
-    {"CQC", kSpectrum},   {"DIR", kSpectrum},    {"BUC", kSeries}, {"CST", kSeries},
+    {"SYS", kNode},     {"ID", kNode},      {"XYZ", kNode},   {"DIS", kDisp},   {"VEC", kVec},    {"MAS", kMass},
+    {"RES", kHist},     {"VEL", kHist},     {"ACC", kHist},   {"A2", kStress},  {"A14", kStress}, {"A11", kStress},
+    {"A17", kStress},   {"A18", kStress},   {"U3", kFrame},   {"U30", kFrame},  {"U7", kFrame},   {"U6", kEnd},
+    {"U8", kEnd},       {"U10", kEnd},      {"U31", kSpring}, {"U5", kWall},    {"A41", kShell},  {"FGV", kCheck},
+    {"CQC", kSpectrum}, {"DIR", kSpectrum}, {"BUC", kSeries}, {"CST", kSeries},
 };
 constexpr int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
 
@@ -277,7 +292,7 @@ std::string good_file(const std::string& ext) {
 std::string g_dir;
 std::string g_file;  // bytes of the last file the input became
 std::vector<std::string> g_written;
-int g_kind = -1;  // KAVEL_FUZZ_KIND=EXT (or TWO): every input is of that kind, whatever its byte 0
+int g_kind = -1;                  // KAVEL_FUZZ_KIND=EXT (or TWO): every input is of that kind, whatever its byte 0
 uint64_t g_runs[kKindCount + 1];  // runs per kind; the last slot counts the two-file runs
 
 void print_runs() {
@@ -388,7 +403,8 @@ void node_vectors(DResult& r) {
       if (res && all <= 64)
         for (int k = 1; k <= all; ++k) {
           Out one(n);
-          const int ok = k <= r.GetCondNum() ? r.GetOneCondDisp(k, one.p()) : r.GetOneCombDisp(k - r.GetCondNum(), one.p());
+          const int ok =
+              k <= r.GetCondNum() ? r.GetOneCondDisp(k, one.p()) : r.GetOneCombDisp(k - r.GetCondNum(), one.p());
           check(ok);
           same(one.p() + size_t(node - 1) * 6, o.p() + size_t(k - 1) * 6, 6);
         }
@@ -456,8 +472,7 @@ void stresses(DResult& r) {
   if (!buffer_ok(int64_t(N) * 9) || !buffer_ok(int64_t(LC) * 9 * 4)) return;
   using Comb = int (DResult::*)(int, double*);
   const Comb comb[] = {&DResult::GetOneCombPlaneStress, &DResult::GetOneCombShellStress,
-                       &DResult::GetOneCombSol21Stress, &DResult::GetOneCombSol8rStress,
-                       &DResult::GetOneCombS16Stress};
+                       &DResult::GetOneCombSol21Stress, &DResult::GetOneCombSol8rStress, &DResult::GetOneCombS16Stress};
   const Comb node[] = {&DResult::GetOneNodeAllCombPlaneStress, &DResult::GetOneNodeAllCombShellStress,
                        &DResult::GetOneNodeAllCombSol21Stress, &DResult::GetOneNodeAllCombSol8rStress,
                        &DResult::GetOneNodeAllCombS16Stress};
@@ -583,7 +598,8 @@ void frames(DResult& r, const std::string& ext) {
 }
 
 template <class T>
-void end_tables(DResult& r, int (DResult::*comb)(int, CSortedIDVector<T>&), int (DResult::*mem)(int, CSortedIDVector<T>&),
+void end_tables(DResult& r, int (DResult::*comb)(int, CSortedIDVector<T>&),
+                int (DResult::*mem)(int, CSortedIDVector<T>&),
                 int (DResult::*rec)(bifstream&, int&, CSortedIDVector<T>&), const std::vector<int>& members) {
   CSortedIDVector<T> table;
   for (int k : numbers(kForceComb)) check((r.*comb)(k, table) || table.GetCount() == 0);
@@ -602,9 +618,11 @@ void ends(DResult& r, const std::string& ext) {
   VMem vm;
   VRec vr;
   if (ext == "U6")
-    vc = &DResult::GetOneCombAllCframeForce, vm = &DResult::GetOneCframeAllCombForce, vr = &DResult::RecycleGetOneCframeForce;
+    vc = &DResult::GetOneCombAllCframeForce, vm = &DResult::GetOneCframeAllCombForce,
+    vr = &DResult::RecycleGetOneCframeForce;
   else if (ext == "U8")
-    vc = &DResult::GetOneCombAllTrussForce, vm = &DResult::GetOneTrussAllCombForce, vr = &DResult::RecycleGetOneTrussForce;
+    vc = &DResult::GetOneCombAllTrussForce, vm = &DResult::GetOneTrussAllCombForce,
+    vr = &DResult::RecycleGetOneTrussForce;
   else
     vc = &DResult::GetOneCombAllPipeForce, vm = &DResult::GetOnePipeAllCombForce, vr = &DResult::RecycleGetOnePipeForce;
   std::vector<DMemberEndForces> rows;
@@ -765,9 +783,7 @@ void spectrum(DResult& r) {
 
 void run_group(DResult& r, Group g, const std::string& ext) {
   switch (g) {
-    case kNode:
-      node_vectors(r), history(r), stresses(r), spectrum(r);
-      break;
+    case kNode: node_vectors(r), history(r), stresses(r), spectrum(r); break;
     case kDisp:
     case kVec:
     case kMass:
@@ -775,33 +791,15 @@ void run_group(DResult& r, Group g, const std::string& ext) {
       node_vectors(r);
       if (g != kDisp) spectrum(r);
       break;
-    case kHist:
-      history(r);
-      break;
-    case kStress:
-      stresses(r);
-      break;
-    case kFrame:
-      frames(r, ext);
-      break;
-    case kEnd:
-      ends(r, ext);
-      break;
-    case kSpring:
-      springs(r);
-      break;
-    case kWall:
-      walls(r);
-      break;
-    case kShell:
-      shells(r);
-      break;
-    case kCheck:
-      checks(r);
-      break;
-    case kSpectrum:
-      spectrum(r);
-      break;
+    case kHist: history(r); break;
+    case kStress: stresses(r); break;
+    case kFrame: frames(r, ext); break;
+    case kEnd: ends(r, ext); break;
+    case kSpring: springs(r); break;
+    case kWall: walls(r); break;
+    case kShell: shells(r); break;
+    case kCheck: checks(r); break;
+    case kSpectrum: spectrum(r); break;
   }
 }
 
@@ -823,8 +821,7 @@ void write_base(Group g, int histKind) {
     case kSeries:
       for (const char* e : {"BUC", "CST"}) put(e);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -833,7 +830,8 @@ void write_seeds(const char* dir) {
   auto seed = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(std::string(dir) + "/" + name, std::ios::binary) << bytes;
   };
-  for (int k = 0; k < kKindCount; ++k) seed(std::string("seed_") + kKinds[k].ext, std::string(1, char(k)) + good_file(kKinds[k].ext));
+  for (int k = 0; k < kKindCount; ++k)
+    seed(std::string("seed_") + kKinds[k].ext, std::string(1, char(k)) + good_file(kKinds[k].ext));
   // Two files at once: the job record with each kind that depends on its counts.
   for (int k = 3; k < kKindCount; ++k) {
     const std::string a = good_file("SYS"), b = good_file(kKinds[k].ext);
@@ -857,8 +855,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int k = 0; k < kKindCount; ++k)
       if (std::string(kind) == kKinds[k].ext) g_kind = k;
   }
-  std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                     "/fuzzresXXXXXX";
+  std::string tmpl =
+      (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) + "/fuzzresXXXXXX";
   if (!mkdtemp(tmpl.data())) __builtin_trap();
   g_dir = tmpl;
   std::atexit(remove_dir);

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "result_files.h"
+#include "result/src/result_files.h"
 
 namespace kresult {
 namespace {

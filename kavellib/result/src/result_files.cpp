@@ -1,5 +1,5 @@
 // kavelresult/result_files: opening job files and reading framed and direct records with full checks.
-#include "result_files.h"
+#include "result/src/result_files.h"
 
 #include <analysislib/file_names.h>
 

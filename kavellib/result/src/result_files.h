@@ -63,8 +63,7 @@ inline bool open_array_values(std::ifstream& in, const std::string& path, int32_
   if (!in || rows < 0 || columns < 0) return false;
   std::vector<unsigned char> rec;
   if (!read_framed(in, rec, 64) || rec.size() < 12) return false;
-  if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns ||
-      int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
+  if (get_i4(&rec[0]) != rows || get_i4(&rec[4]) != columns || int64_t(get_i4(&rec[8])) != int64_t(rows) * columns)
     return false;
   bytes = uint64_t(rows) * uint64_t(columns) * width;
   if (file_bytes(path) < int64_t(bytes) + 28) return false;

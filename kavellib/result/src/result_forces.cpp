@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
-#include "result_files.h"
-#include "result_recycle.h"
+#include "result/src/result_files.h"
+#include "result/src/result_recycle.h"
 
 using namespace kresult;
 

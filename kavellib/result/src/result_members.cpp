@@ -3,8 +3,8 @@
 // Layout: alib::ResultCounts; per member alib::LinkForceHead, then one alib::LinkForces record per
 // combination (analysislib/result_files.h).
 #include "kavelresult/DResult.h"
-#include "result_files.h"
-#include "result_recycle.h"
+#include "result/src/result_files.h"
+#include "result/src/result_recycle.h"
 
 using namespace kresult;
 
@@ -48,9 +48,7 @@ struct EndForceFile : CountedFile<S> {
     std::copy(values.f.begin(), values.f.end(), f);
     return true;
   }
-  bool skip(int64_t blocks, int32_t values) {
-    return stream_seek(in, blocks * record_bytes(values), 1);
-  }
+  bool skip(int64_t blocks, int32_t values) { return stream_seek(in, blocks * record_bytes(values), 1); }
   // Every combination's record of the member just read, combination after combination.
   bool all_blocks(DMemberEndForces& m) {
     m.force.resize(size_t(combinations) * size_t(m.values));

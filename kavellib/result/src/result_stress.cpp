@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
-#include "result_files.h"
+#include "result/src/result_files.h"
 
 using namespace kresult;
 

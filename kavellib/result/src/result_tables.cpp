@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
-#include "result_recycle.h"
+#include "result/src/result_recycle.h"
 
 using namespace kresult;
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "kavelresult/DResult.h"
-#include "result_files.h"
+#include "result/src/result_files.h"
 
 using namespace kresult;
 
@@ -23,8 +23,8 @@ const int64_t kWallHeadRecord = alib::framed_bytes(alib::WallForceHead{});
 
 struct WallHead {
   int32_t number = 0;
-  int groups = 0;                 // 2: in-plane and out-of-plane; 1: in-plane only
-  std::array<int, 5> region{};    // block index of each region of a group, in file order
+  int groups = 0;               // 2: in-plane and out-of-plane; 1: in-plane only
+  std::array<int, 5> region{};  // block index of each region of a group, in file order
   int regions = 0;
 };
 

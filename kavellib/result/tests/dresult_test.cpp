@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
-#include "result_bytes.h"
+#include "result/tests/result_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -33,8 +33,8 @@ struct JobDir {
   std::string base() const { return (dir / name).string(); }
   std::string file(const std::string& ext) const { return base() + (ext.empty() ? "" : "." + ext); }
   int run(const std::string& program) const {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/" +
-                            program + "' " + name + " > " + program + ".out 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/" + program +
+                            "' " + name + " > " + program + ".out 2>&1";
     const int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
@@ -68,7 +68,7 @@ class Cantilever : public ::testing::Test {
   static void SetUpTestSuite() {
     job = new JobDir("CANT");
     job->write("", kCantilever);
-    ASSERT_EQ(job->run("kavelcore"), 0) << job->text("") ;
+    ASSERT_EQ(job->run("kavelcore"), 0) << job->text("");
     ASSERT_EQ(job->run("beamforce"), 0);
   }
   static void TearDownTestSuite() {
@@ -407,7 +407,8 @@ TEST(SampleBuilding, ModesAndSteelFrameForces) {
       for (int k = 1; k <= ct.GetSize(); ++k) {
         const DSframeCheck& rec = *ct.GetByID(k);
         for (int s = 0; s < rec.GetSectionCount(); ++s)
-          for (int q = 0; q < 20; ++q) EXPECT_EQ(rec.sections[size_t(s)][size_t(q)], c[size_t(k - 1)].station[size_t(s) * 20 + q]);
+          for (int q = 0; q < 20; ++q)
+            EXPECT_EQ(rec.sections[size_t(s)][size_t(q)], c[size_t(k - 1)].station[size_t(s) * 20 + q]);
         EXPECT_EQ(*ft.GetByID(k), *one.GetByID(k));
       }
     }
@@ -434,9 +435,9 @@ TEST(StepResponse, ByStepByNodeAndDamagedFile) {
   JobDir job("HIST");
   Bytes sys;
   std::vector<int32_t> w(232, 0);
-  w[676 / 4] = 0;        // no static cases
-  w[680 / 4] = 2;        // nodes
-  w[688 / 4] = 3;        // equations
+  w[676 / 4] = 0;             // no static cases
+  w[680 / 4] = 2;             // nodes
+  w[688 / 4] = 3;             // equations
   w[(700 + 4 * 11) / 4] = 3;  // word 12: output steps
   w[(700 + 4 * 12) / 4] = 2;  // word 13: velocities
   sys.raw(w.data(), w.size() * 4);
@@ -533,9 +534,9 @@ TEST(SpringForces, ByCombinationAndDamagedFile) {
 TEST(NodeStresses, ByCombinationByNodeAndDamagedFile) {
   JobDir job("AVG");
   std::vector<int32_t> w(232, 0);
-  w[680 / 4] = 3;                 // nodes
-  w[688 / 4] = 1;                 // equations
-  w[(700 + 4 * 23) / 4] = 2;      // word 24: force combinations
+  w[680 / 4] = 3;             // nodes
+  w[688 / 4] = 1;             // equations
+  w[(700 + 4 * 23) / 4] = 2;  // word 24: force combinations
   Bytes sys, idh, id, avg;
   sys.raw(w.data(), w.size() * 4);
   job.write("SYS", framed(sys));

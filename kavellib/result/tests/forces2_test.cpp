@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
-#include "result_bytes.h"
+#include "result/tests/result_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -419,7 +419,9 @@ TEST(MemberRecords, TrussThinWalledAndPipeTablesAndStations) {
   job.cut("U10", 4);
   EXPECT_EQ(r.GetOneCombAllPipeForce(1, pipe), 0);
   EXPECT_EQ(pipe.GetSize(), 0);
-  auto pipes = [&](bifstream& in, int& m, CSortedIDVector<DPipeForce>& t) { return r.RecycleGetOnePipeForce(in, m, t); };
+  auto pipes = [&](bifstream& in, int& m, CSortedIDVector<DPipeForce>& t) {
+    return r.RecycleGetOnePipeForce(in, m, t);
+  };
   EXPECT_EQ(streamed(pipes, pipe), 1);
 }
 
@@ -493,8 +495,8 @@ struct Chain {
   }
   ~Chain() { fs::remove_all(dir); }
   int run(const std::string& program) const {
-    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/" +
-                            program + "' TAPER > " + program + ".out 2>&1";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(KAVEL_TEST_BINARY_DIR) + "/bin/" + program +
+                            "' TAPER > " + program + ".out 2>&1";
     const int st = std::system(cmd.c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   }
@@ -518,12 +520,12 @@ TEST(TaperedForces, CantileverAgainstStatics) {
     EXPECT_NEAR(f.sections[6][0], kL, 1e-12);
     for (const auto& s : f.sections) {
       const double x = s[0];
-      EXPECT_NEAR(s[1], 0.0, 1e-9);                                   // axial
-      EXPECT_NEAR(std::fabs(s[2]), P[c - 1][0], 1e-9) << x;            // shear, 1-2 plane
-      EXPECT_NEAR(std::fabs(s[3]), P[c - 1][0] * (kL - x), 1e-9) << x; // moment, 1-2 plane
-      EXPECT_NEAR(std::fabs(s[4]), P[c - 1][1], 1e-9) << x;            // shear, 1-3 plane
-      EXPECT_NEAR(std::fabs(s[5]), P[c - 1][1] * (kL - x), 1e-9) << x; // moment, 1-3 plane
-      EXPECT_NEAR(s[6], 0.0, 1e-9);                                   // torsion
+      EXPECT_NEAR(s[1], 0.0, 1e-9);                                     // axial
+      EXPECT_NEAR(std::fabs(s[2]), P[c - 1][0], 1e-9) << x;             // shear, 1-2 plane
+      EXPECT_NEAR(std::fabs(s[3]), P[c - 1][0] * (kL - x), 1e-9) << x;  // moment, 1-2 plane
+      EXPECT_NEAR(std::fabs(s[4]), P[c - 1][1], 1e-9) << x;             // shear, 1-3 plane
+      EXPECT_NEAR(std::fabs(s[5]), P[c - 1][1] * (kL - x), 1e-9) << x;  // moment, 1-3 plane
+      EXPECT_NEAR(s[6], 0.0, 1e-9);                                     // torsion
     }
   }
   // The member over all combinations and the streamed read give the same records.

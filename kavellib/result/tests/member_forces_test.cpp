@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "../../../recovery/tests/job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 #include "kavelresult/DResult.h"
 
 using rtest::JobDir;
@@ -36,10 +36,10 @@ TEST(TrussForces, TwoBarTrussByStatics) {
   job.sys(rtest::group_sys(1, 3, 2, "TRUS", 2, 8));
   write_id(job, 3);
   job.data(std::string(kHead) + "TRUSS\nO=1\n");
-  job.seq("T8", {Rec().i(4).i(1).i(11).is({0, 0, 1, 2}),
-                 Rec().i(0).d(0.0).ds({0.25, 0, 0, 0}).ds({-k * s, k * s, k * s, -k * s}),
-                 Rec().i(4).i(1).i(12).is({0, 0, 1, 2}),
-                 Rec().i(0).d(0.0).ds({0, 0, 0, 0}).ds({k * s, k * s, -k * s, -k * s})});
+  job.seq(
+      "T8",
+      {Rec().i(4).i(1).i(11).is({0, 0, 1, 2}), Rec().i(0).d(0.0).ds({0.25, 0, 0, 0}).ds({-k * s, k * s, k * s, -k * s}),
+       Rec().i(4).i(1).i(12).is({0, 0, 1, 2}), Rec().i(0).d(0.0).ds({0, 0, 0, 0}).ds({k * s, k * s, -k * s, -k * s})});
   job.direct("DIS", {{0.0, -P * L / EA}}, 2);
   ASSERT_EQ(job.run("barforce"), 0) << job.text("barforce.out");
 

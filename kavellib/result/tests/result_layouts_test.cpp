@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "kavelresult/DResult.h"
-#include "result_bytes.h"
-#include "small_job.h"
+#include "result/tests/result_bytes.h"
+#include "result/tests/small_job.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "result_bytes.h"
+#include "result/tests/result_bytes.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../recovery/tests/job_fixture.h"
+#include "recovery/tests/job_fixture.h"
 #include "kavelresult/DResult.h"
 
 using rtest::JobDir;
@@ -88,7 +88,8 @@ TEST(SpectrumDirections, ModalCombinationOfNodeValues) {
   for (int q = 0; q < kNodes * 6; ++q) {
     double sum = 0;
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) sum += rho[i][j] * Q[size_t(i)] * shape[size_t(i)][q] * Q[size_t(j)] * shape[size_t(j)][q];
+      for (int j = 0; j < 3; ++j)
+        sum += rho[i][j] * Q[size_t(i)] * shape[size_t(i)][q] * Q[size_t(j)] * shape[size_t(j)][q];
     const double dominant = Q[1] * shape[1][q];  // |Q| largest for the second spectrum mode
     EXPECT_NEAR(d[q], std::copysign(std::sqrt(sum), dominant == 0 ? 1.0 : dominant), 1e-14) << q;
   }
@@ -124,8 +125,8 @@ TEST(SpectrumDirections, MassParticipationRatios) {
   }
   job.seq("CQC", {Rec().d(0.0), Rec().is({2, 1}), Rec().ds({1.0, 1.0}), Rec().ds({1, 0, 0, 1})});
   // per mode: Mxx, Myy, Mzz, Mx, My, Mz
-  job.seq("DIR", {Rec().i(6).i(3).i(18),
-                  Rec().ds({0, 0, 0, 0.6, 0.8, 0.0, 0, 0, 0, 1.0, 0.0, 0.5, 0, 0, 0, 2.0, 2.0, 2.0})});
+  job.seq("DIR",
+          {Rec().i(6).i(3).i(18), Rec().ds({0, 0, 0, 0.6, 0.8, 0.0, 0, 0, 0, 1.0, 0.0, 0.5, 0, 0, 0, 2.0, 2.0, 2.0})});
   // X: equations 1 (2 t) and 5 (4 t); Y: equation 2 (2 t); Z: equation 4 (3 t); RZ 1.5 t m2 unused
   job.seq("MAS", {Rec().i(kNeq).i(1).i(kNeq), Rec().ds({2, 2, 1.5, 3, 4})});
 
@@ -279,7 +280,8 @@ TEST(NodeListStresses, SolidAveragingFiles) {
     for (int i = 0; i < 3; ++i)
       for (int c = 1; c <= LC; ++c)
         for (int j = 1; j <= 9; ++j)
-          EXPECT_EQ(some[(i * LC + c - 1) * 9 + j - 1], value(c, j, nodes[i])) << k.ext << " " << i << " " << c << " " << j;
+          EXPECT_EQ(some[(i * LC + c - 1) * 9 + j - 1], value(c, j, nodes[i]))
+              << k.ext << " " << i << " " << c << " " << j;
     const int bad[] = {1, 4};
     EXPECT_EQ((r.*k.some)(2, bad, some), 0);
     EXPECT_EQ(some[0], 0.0);

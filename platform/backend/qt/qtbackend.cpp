@@ -2,7 +2,7 @@
 // every text from the core is GBK and goes through GbkToUtf8 here, every text from a widget
 // through Utf8ToGbk. Custom-drawn windows (views, dialog previews) paint into their DIB,
 // which is copied to the screen.
-#include "backend/qt/qtbackend.h"
+#include "qt/qtbackend.h"
 #include <cstdio>
 #include <cstring>
 
@@ -70,13 +70,11 @@ namespace {
 QString Q(const CString& s) { return QString::fromUtf8(GbkToUtf8(s.str()).c_str()); }
 CString G(const QString& s) { return CString(Utf8ToGbk(s.toUtf8().toStdString())); }
 
-QImage DibImage(CDib& dib)
-{
+QImage DibImage(CDib& dib) {
   return QImage((const uchar*)dib.Bits(), dib.Width(), dib.Height(), dib.Width() * 4, QImage::Format_RGB32);
 }
 
-QRegion RegionOf(const CRgn* rgn)
-{
+QRegion RegionOf(const CRgn* rgn) {
   QRegion mask;
   for (const CRgn::Part& part : rgn->Parts()) {
     if (part.ellipse) {
@@ -96,8 +94,7 @@ int g_previewPages = 0;
 
 // Cancels a modal window once the event loop has shown it. A print preview is first paged
 // through, each page drawn from what the preview recorded, as a user looking at it would.
-void AutoCancelLater(QWidget* w)
-{
+void AutoCancelLater(QWidget* w) {
   if (!g_autoCancel) return;
   g_shownTitles.push_back(w->windowTitle().toStdString());
   QTimer::singleShot(30, w, [w]() {
@@ -110,29 +107,28 @@ void AutoCancelLater(QWidget* w)
         ++g_previewPages;
       }
     }
-    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-    else w->close();
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+    else
+      w->close();
   });
 }
 
 // The view: its DIB, repainted by the core at every paint event.
 class ViewWidget : public QWidget {
-public:
-  explicit ViewWidget(CView* v) : m_view(v)
-  {
+ public:
+  explicit ViewWidget(CView* v) : m_view(v) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
   }
-  void paintEvent(QPaintEvent*) override
-  {
+  void paintEvent(QPaintEvent*) override {
     if (!m_view || !m_view->m_hWnd) return;
     m_view->Paint(width(), height());
     QPainter p(this);
     p.drawImage(0, 0, DibImage(m_view->m_backing));
   }
   // Mouse, wheel and keys go to the view as messages (the view's pick operations and view tools).
-  void Mouse(UINT msg, QMouseEvent* e)
-  {
+  void Mouse(UINT msg, QMouseEvent* e) {
     if (!m_view || !m_view->m_hWnd) return;
     QPointF p = e->position();
     AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
@@ -140,32 +136,31 @@ public:
     AfxSetKeyState(VK_SHIFT, false);
     PumpBackend();
   }
-  void mousePressEvent(QMouseEvent* e) override
-  {
+  void mousePressEvent(QMouseEvent* e) override {
     // A click brings the frame to the front and the keys to the view, as the window system does.
     window()->activateWindow();
     setFocus(Qt::MouseFocusReason);
     TakeLayerFocus();
-    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
-    else if (e->button() == Qt::RightButton) Mouse(WM_RBUTTONDOWN, e);
+    if (e->button() == Qt::LeftButton)
+      Mouse(WM_LBUTTONDOWN, e);
+    else if (e->button() == Qt::RightButton)
+      Mouse(WM_RBUTTONDOWN, e);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override
-  {
+  void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
-  void wheelEvent(QWheelEvent* e) override
-  {
+  void wheelEvent(QWheelEvent* e) override {
     if (!m_view || !m_view->m_hWnd) return;
     QPointF p = e->position();
-    AfxDeliverInput(m_view, WM_MOUSEWHEEL, MAKEWPARAM(0, (short)e->angleDelta().y()), MAKELPARAM((int)p.x(), (int)p.y()));
+    AfxDeliverInput(m_view, WM_MOUSEWHEEL, MAKEWPARAM(0, (short)e->angleDelta().y()),
+                    MAKELPARAM((int)p.x(), (int)p.y()));
     PumpBackend();
   }
   // Esc and Enter go to the view as key presses (their characters follow to the focus window);
   // a typed character goes to it as a character, so that the view can hand it on (a program's
   // command line takes the coordinates typed over its view).
-  void keyPressEvent(QKeyEvent* e) override
-  {
+  void keyPressEvent(QKeyEvent* e) override {
     if (!m_view || !m_view->m_hWnd) return;
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       AfxDeliverInput(m_view, WM_KEYDOWN, e->key() == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0);
@@ -185,13 +180,11 @@ public:
   // and Esc, which follow the layer's focus, reach it and not a panel that had the keys before.
   // A window that holds the mouse keeps the keys (a command line being typed into, whose bar
   // has the capture until Enter or Esc).
-  void focusInEvent(QFocusEvent* e) override
-  {
+  void focusInEvent(QFocusEvent* e) override {
     QWidget::focusInEvent(e);
     TakeLayerFocus();
   }
-  void TakeLayerFocus()
-  {
+  void TakeLayerFocus() {
     if (!m_view || !m_view->m_hWnd || CWnd::GetFocus() == m_view || CWnd::GetCapture()) return;
     m_view->SetFocus();
     PumpBackend();
@@ -201,17 +194,15 @@ public:
 };
 
 class DialogWidget : public QDialog {
-public:
+ public:
   explicit DialogWidget(CDialog* d, QWidget* parent = nullptr) : QDialog(parent), m_dlg(d) {}
-  void paintEvent(QPaintEvent*) override
-  {
+  void paintEvent(QPaintEvent*) override {
     if (!m_dlg) return;
     m_dlg->Paint();
     QPainter p(this);
     p.drawImage(0, 0, DibImage(m_dlg->m_paintDib));
   }
-  void reject() override
-  {
+  void reject() override {
     // Esc and the close box are the Cancel button. A modeless dialog decides itself whether
     // that closes it (it closes by destroying its window).
     if (!m_dlg) return;
@@ -223,8 +214,7 @@ public:
     if (!m_dlg->IsEnded()) m_dlg->EndDialog(IDCANCEL);
     done(QDialog::Rejected);
   }
-  void closeEvent(QCloseEvent* e) override
-  {
+  void closeEvent(QCloseEvent* e) override {
     if (!m_dlg) return;
     if (!m_dlg->IsModeless()) {
       QDialog::closeEvent(e);
@@ -241,31 +231,26 @@ public:
 // A window that draws itself (grids, their cell editors): its DIB is copied to the screen and
 // mouse, keys and focus go to the core as messages.
 class DrawnWidget : public QWidget {
-public:
-  explicit DrawnWidget(CDrawnWnd* w, QWidget* parent) : QWidget(parent), m_wnd(w)
-  {
+ public:
+  explicit DrawnWidget(CDrawnWnd* w, QWidget* parent) : QWidget(parent), m_wnd(w) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
   }
-  void paintEvent(QPaintEvent*) override
-  {
+  void paintEvent(QPaintEvent*) override {
     if (!m_wnd || !m_wnd->m_hWnd) return;
     m_wnd->Paint();
     QPainter p(this);
     if (m_wnd->m_paintDib.Width() > 0) p.drawImage(0, 0, DibImage(m_wnd->m_paintDib));
   }
   void Mouse(UINT msg, QMouseEvent* e);
-  void mousePressEvent(QMouseEvent* e) override
-  {
+  void mousePressEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDOWN, e);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override
-  {
+  void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
   }
-  void mouseDoubleClickEvent(QMouseEvent* e) override
-  {
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONDBLCLK, e);
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
@@ -281,10 +266,9 @@ public:
 
 // Mirrors a native control's focus into the layer.
 class FocusFollower : public QObject {
-public:
+ public:
   FocusFollower(CWnd* c, QObject* parent) : QObject(parent), m_wnd(c), m_h(c->m_hWnd) {}
-  bool eventFilter(QObject*, QEvent* e) override
-  {
+  bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::FocusIn && CWnd::FromHandle(m_h) == m_wnd && CWnd::GetFocus() != m_wnd) m_wnd->SetFocus();
     return false;
   }
@@ -295,7 +279,7 @@ public:
 // Enter and Esc in an edit that filters them itself (a command line reads its text on Enter)
 // go to that filter; every other edit leaves them to its dialog as before.
 class EditKeyFilter : public QObject {
-public:
+ public:
   EditKeyFilter(CWnd* c, QObject* parent) : QObject(parent), m_wnd(c), m_h(c->m_hWnd) {}
   bool eventFilter(QObject*, QEvent* e) override;
   CWnd* m_wnd;
@@ -305,19 +289,19 @@ public:
 // The widget of a docking bar the program made as a child of the frame: the toolkit sizes the
 // dock, and the bar (its layer window) follows, so that it lays out its windows again.
 class DockHost : public QWidget {
-public:
+ public:
   DockHost(CWnd* bar, QWidget* parent) : QWidget(parent), m_bar(bar), m_h(bar->m_hWnd) {}
 
-protected:
-  void resizeEvent(QResizeEvent* e) override
-  {
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (CWnd::FromHandle(m_h) != m_bar) return;
     const CRect r = m_bar->GetWindowRect();
-    if (r.Width() != width() || r.Height() != height()) m_bar->MoveWindow(CRect(r.left, r.top, r.left + width(), r.top + height()), FALSE);
+    if (r.Width() != width() || r.Height() != height())
+      m_bar->MoveWindow(CRect(r.left, r.top, r.left + width(), r.top + height()), FALSE);
   }
 
-private:
+ private:
   CWnd* m_bar;
   HWND m_h;
 };
@@ -325,7 +309,7 @@ private:
 class FrameWidget;
 
 class QtBackend : public CUiBackend, public CWndPeer {
-public:
+ public:
   void RunModal(CDialog* dlg) override;
   int MessageBox(const CString& text, const CString& caption, UINT type) override;
   bool FileDialog(CFileDialog* dlg) override;
@@ -333,8 +317,7 @@ public:
   bool FontDialog(CFontDialog* dlg) override;
   UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) override;
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override;
-  void ShellOpen(const CString& path) override
-  {
+  void ShellOpen(const CString& path) override {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(NativePath(path).c_str())));
   }
   int Run() override;
@@ -342,13 +325,11 @@ public:
 
   // Peer.
   void StateChanged(CWnd* w) override;
-  void Invalidate(CWnd* w) override
-  {
+  void Invalidate(CWnd* w) override {
     auto it = m_widgets.find(w);
     if (it != m_widgets.end() && it->second) it->second->update();
   }
-  void Destroyed(CWnd* w) override
-  {
+  void Destroyed(CWnd* w) override {
     auto it = m_modeless.find(w);
     if (it != m_modeless.end()) {
       // The dialog object is usually deleted as soon as its window is gone, while its widget
@@ -398,8 +379,7 @@ QtBackend* g_backend = nullptr;
 
 // A packed DIB of 24 or 32 bits per pixel (bottom row first unless the height is negative) as the
 // desktop clipboard's image; other depths and malformed blocks are not published.
-void QtBackend::ClipboardChanged()
-{
+void QtBackend::ClipboardChanged() {
   const std::vector<uint8_t>* dib = GetClipboardData(CF_DIB);
   if (!dib) {
     QApplication::clipboard()->clear();
@@ -430,10 +410,9 @@ void QtBackend::ClipboardChanged()
 }
 
 class FrameWidget : public QMainWindow {
-public:
+ public:
   FrameWidget(CFrameWnd* f, QtBackend* b);
-  void closeEvent(QCloseEvent* e) override
-  {
+  void closeEvent(QCloseEvent* e) override {
     if (m_frame && m_frame->m_hWnd) {
       // Placement and bar layout go back to the frame, which may keep them.
       const QByteArray st = saveState();
@@ -449,8 +428,7 @@ public:
   void UpdateCommands();
   void RefreshStatus();
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
-  void Command(UINT id)
-  {
+  void Command(UINT id) {
     if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
     g_backend->Pump();
   }
@@ -460,12 +438,10 @@ public:
   QLabel* m_pane1 = nullptr;
   CString m_pane0;  // the message pane's text as last shown
   std::vector<std::pair<UINT, QAction*>> m_actions;
-  void dragEnterEvent(QDragEnterEvent* e) override
-  {
+  void dragEnterEvent(QDragEnterEvent* e) override {
     if (m_frame && m_frame->m_acceptFiles && e->mimeData()->hasUrls()) e->acceptProposedAction();
   }
-  void dropEvent(QDropEvent* e) override
-  {
+  void dropEvent(QDropEvent* e) override {
     if (!m_frame || !m_frame->m_hWnd || !m_frame->m_acceptFiles) return;
     DropFiles files;
     for (const QUrl& u : e->mimeData()->urls())
@@ -477,8 +453,7 @@ public:
   }
 };
 
-FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
-{
+FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
   setWindowTitle(Q(f->m_title));
   for (const MenuItem& top : f->m_menu) {
     if (top.sub.empty()) {
@@ -498,9 +473,9 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
   }
   for (const Accelerator& acc : f->m_accel) {
     static const std::pair<UINT, int> vkeys[] = {
-        {VK_F1, Qt::Key_F1},     {VK_F2, Qt::Key_F2},     {VK_F3, Qt::Key_F3},       {VK_F4, Qt::Key_F4},
-        {VK_F5, Qt::Key_F5},     {VK_F7, Qt::Key_F7},     {VK_F9, Qt::Key_F9},       {VK_F10, Qt::Key_F10},
-        {VK_UP, Qt::Key_Up},     {VK_DOWN, Qt::Key_Down}, {VK_LEFT, Qt::Key_Left},   {VK_RIGHT, Qt::Key_Right}};
+        {VK_F1, Qt::Key_F1}, {VK_F2, Qt::Key_F2},     {VK_F3, Qt::Key_F3},     {VK_F4, Qt::Key_F4},
+        {VK_F5, Qt::Key_F5}, {VK_F7, Qt::Key_F7},     {VK_F9, Qt::Key_F9},     {VK_F10, Qt::Key_F10},
+        {VK_UP, Qt::Key_Up}, {VK_DOWN, Qt::Key_Down}, {VK_LEFT, Qt::Key_Left}, {VK_RIGHT, Qt::Key_Right}};
     int key = acc.key;
     if (acc.vk) {
       key = Qt::Key_unknown;
@@ -602,13 +577,13 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b)
   int barWidth = f->m_wndDlgBar.m_pTemplate ? DluToPixels(CRect(0, 0, f->m_wndDlgBar.m_pTemplate->cx, 0)).Width() : 0;
   resize(std::max(900, barWidth + 40), 650);
   const CRect placed = f->GetWindowRect();
-  if (placed.Width() > 100 && placed.Height() > 100) setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
+  if (placed.Width() > 100 && placed.Height() > 100)
+    setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
   if (!f->m_barLayout.empty())
     restoreState(QByteArray(reinterpret_cast<const char*>(f->m_barLayout.data()), (int)f->m_barLayout.size()));
 }
 
-void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
-{
+void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
   for (const MenuItem& it : items) {
     // A pop-up (an entry with entries of its own, id 0 like a separator) becomes a sub-menu.
     if (!it.sub.empty()) {
@@ -652,8 +627,7 @@ void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items)
   }
 }
 
-void FrameWidget::UpdateCommands()
-{
+void FrameWidget::UpdateCommands() {
   if (!m_frame || !m_frame->m_hWnd) return;
   for (auto& [id, a] : m_actions) {
     CCmdUI ui;
@@ -669,8 +643,7 @@ void FrameWidget::UpdateCommands()
 
 void ViewWidget::PumpBackend() { g_backend->Pump(); }
 
-void FrameWidget::RefreshStatus()
-{
+void FrameWidget::RefreshStatus() {
   if (!m_frame) return;
   setWindowTitle(Q(m_frame->m_title));
   const CStatusBar& sb = m_frame->m_wndStatusBar;
@@ -680,12 +653,13 @@ void FrameWidget::RefreshStatus()
   // a menu or tool tip shown there meanwhile stays until the program says something new.
   if (sb.m_texts.empty() || sb.m_texts[0] == m_pane0) return;
   m_pane0 = sb.m_texts[0];
-  if (m_pane0.IsEmpty()) statusBar()->clearMessage();
-  else statusBar()->showMessage(Q(m_pane0));
+  if (m_pane0.IsEmpty())
+    statusBar()->clearMessage();
+  else
+    statusBar()->showMessage(Q(m_pane0));
 }
 
-QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog)
-{
+QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog) {
   QWidget* w = nullptr;
   UINT id = c->GetDlgCtrlID();
   auto notify = [target, id, c](int code) {
@@ -773,8 +747,7 @@ QWidget* QtBackend::MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog*
   return w;
 }
 
-void QtBackend::StateChanged(CWnd* c)
-{
+void QtBackend::StateChanged(CWnd* c) {
   auto it = m_widgets.find(c);
   if (it == m_widgets.end() || !it->second) return;
   QWidget* w = it->second;
@@ -789,8 +762,9 @@ void QtBackend::StateChanged(CWnd* c)
     const CRect r = c->GetWindowRect();
     // A modeless window inside a docking bar goes where the bar lays it out (its own pixels).
     const bool docked = (c->GetStyle() & WS_CHILD) && dynamic_cast<DockHost*>(w->parentWidget());
-    if (c->Kind() == WndKind::Dialog && m_modeless.count(static_cast<CDialog*>(c)) && (!(c->GetStyle() & WS_CHILD) || docked) &&
-        !r.IsRectEmpty() && (w->x() != r.left || w->y() != r.top || w->width() != r.Width() || w->height() != r.Height()))
+    if (c->Kind() == WndKind::Dialog && m_modeless.count(static_cast<CDialog*>(c)) &&
+        (!(c->GetStyle() & WS_CHILD) || docked) && !r.IsRectEmpty() &&
+        (w->x() != r.left || w->y() != r.top || w->width() != r.Width() || w->height() != r.Height()))
       w->setGeometry(r.left, r.top, r.Width(), r.Height());
     w->update();
     return;
@@ -847,24 +821,23 @@ void QtBackend::StateChanged(CWnd* c)
 // has closed the owner is activated again, as the window system does for a dialog's owner
 // (without a window manager no window would be active and the keys would go nowhere).
 class ModalOwner {
-public:
-  ModalOwner()
-  {
-    if (QWidget* m = QApplication::activeModalWidget()) m_owner = m;
-    else if (g_backend) m_owner = g_backend->m_frame;
+ public:
+  ModalOwner() {
+    if (QWidget* m = QApplication::activeModalWidget())
+      m_owner = m;
+    else if (g_backend)
+      m_owner = g_backend->m_frame;
   }
-  ~ModalOwner()
-  {
+  ~ModalOwner() {
     if (m_owner && m_owner->isVisible() && !m_owner->isMinimized()) m_owner->activateWindow();
   }
   QWidget* get() const { return m_owner; }
 
-private:
+ private:
   QPointer<QWidget> m_owner;
 };
 
-void QtBackend::RunModal(CDialog* dlg)
-{
+void QtBackend::RunModal(CDialog* dlg) {
   ModalOwner owner;
   DialogWidget w(dlg, owner.get());
   w.setWindowTitle(Q(dlg->GetWindowText()));
@@ -900,9 +873,7 @@ void QtBackend::RunModal(CDialog* dlg)
   m_widgets.erase(dlg);
 }
 
-
-void QtBackend::ShowModeless(CDialog* dlg)
-{
+void QtBackend::ShowModeless(CDialog* dlg) {
   // A child dialog sits inside its parent's widget; any other is a window of its own.
   QWidget* parent = nullptr;
   auto pit = m_widgets.find(dlg->GetParent());
@@ -943,8 +914,7 @@ void QtBackend::ShowModeless(CDialog* dlg)
   SyncFocus();
 }
 
-void QtBackend::EndWithMainWindow()
-{
+void QtBackend::EndWithMainWindow() {
   // Each destruction takes its entry (and those of the windows it destroys with it) out of the
   // list, so the list holds live dialogs only.
   while (!m_modeless.empty()) {
@@ -958,8 +928,7 @@ void QtBackend::EndWithMainWindow()
   if (m_running) QCoreApplication::exit(0);
 }
 
-bool EditKeyFilter::eventFilter(QObject*, QEvent* e)
-{
+bool EditKeyFilter::eventFilter(QObject*, QEvent* e) {
   if (e->type() != QEvent::KeyPress || CWnd::FromHandle(m_h) != m_wnd) return false;
   const int key = static_cast<QKeyEvent*>(e)->key();
   if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
@@ -969,16 +938,14 @@ bool EditKeyFilter::eventFilter(QObject*, QEvent* e)
   return true;
 }
 
-void QtBackend::SyncFocus()
-{
+void QtBackend::SyncFocus() {
   CWnd* f = CWnd::GetFocus();
   auto it = m_widgets.find(f);
   if (it != m_widgets.end() && it->second && !it->second->hasFocus() && it->second->isVisible())
     it->second->setFocus(Qt::OtherFocusReason);
 }
 
-void DrawnWidget::Mouse(UINT msg, QMouseEvent* e)
-{
+void DrawnWidget::Mouse(UINT msg, QMouseEvent* e) {
   if (!m_wnd || !m_wnd->m_hWnd) return;
   QPointF p = e->position();
   AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
@@ -987,11 +954,12 @@ void DrawnWidget::Mouse(UINT msg, QMouseEvent* e)
   g_backend->SyncFocus();
   if (!m_wnd->m_hWnd) return;
   int cursor = m_wnd->CursorAt(CPoint((int)p.x(), (int)p.y()));
-  setCursor(cursor == CDrawnWnd::kCursorSizeWE ? Qt::SizeHorCursor : cursor == CDrawnWnd::kCursorText ? Qt::IBeamCursor : Qt::ArrowCursor);
+  setCursor(cursor == CDrawnWnd::kCursorSizeWE ? Qt::SizeHorCursor
+            : cursor == CDrawnWnd::kCursorText ? Qt::IBeamCursor
+                                               : Qt::ArrowCursor);
 }
 
-void DrawnWidget::SyncBars()
-{
+void DrawnWidget::SyncBars() {
   if (!m_wnd || !m_wnd->m_hWnd) return;
   const int size = 17;
   for (int bar = 0; bar < 2; ++bar) {
@@ -1032,15 +1000,16 @@ void DrawnWidget::SyncBars()
     sb->setPageStep(std::max(1, (int)si.nPage));
     sb->setValue(si.nPos);
     bool other = m_wnd->IsScrollBarShown(1 - bar);
-    if (bar == SB_VERT) sb->setGeometry(width() - size, 0, size, height() - (other ? size : 0));
-    else sb->setGeometry(0, height() - size, width() - (other ? size : 0), size);
+    if (bar == SB_VERT)
+      sb->setGeometry(width() - size, 0, size, height() - (other ? size : 0));
+    else
+      sb->setGeometry(0, height() - size, width() - (other ? size : 0), size);
     sb->show();
     sb->raise();
   }
 }
 
-void DialogWidget::mousePressEvent(QMouseEvent* e)
-{
+void DialogWidget::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !m_dlg || !m_dlg->m_hWnd) return;
   QPoint p = e->position().toPoint();
   LPARAM at = MAKELPARAM(p.x(), p.y());
@@ -1054,22 +1023,20 @@ void DialogWidget::mousePressEvent(QMouseEvent* e)
   if (CWnd::FromHandle(h)) g_backend->Pump();
 }
 
-void DrawnWidget::wheelEvent(QWheelEvent* e)
-{
+void DrawnWidget::wheelEvent(QWheelEvent* e) {
   if (!m_wnd || !m_wnd->m_hWnd) return;
   UINT code = e->angleDelta().y() > 0 ? SB_LINEUP : SB_LINEDOWN;
   m_wnd->SendMessage(WM_VSCROLL, MAKEWPARAM((int)code, 0), 0);
   g_backend->Pump();
 }
 
-void DrawnWidget::keyPressEvent(QKeyEvent* e)
-{
+void DrawnWidget::keyPressEvent(QKeyEvent* e) {
   if (!m_wnd || !m_wnd->m_hWnd) return;
   static const std::pair<int, UINT> keys[] = {
-      {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},   {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
-      {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Left, VK_LEFT},
-      {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},         {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
-      {Qt::Key_Delete, VK_DELETE}, {Qt::Key_F2, VK_F2},         {Qt::Key_Home, VK_HOME},     {Qt::Key_End, VK_END}};
+      {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},  {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+      {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Left, VK_LEFT},
+      {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},        {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
+      {Qt::Key_Delete, VK_DELETE}, {Qt::Key_F2, VK_F2},        {Qt::Key_Home, VK_HOME},     {Qt::Key_End, VK_END}};
   AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
   UINT vk = 0;
   for (auto& k : keys)
@@ -1089,16 +1056,14 @@ void DrawnWidget::keyPressEvent(QKeyEvent* e)
   e->accept();
 }
 
-void DrawnWidget::focusInEvent(QFocusEvent*)
-{
+void DrawnWidget::focusInEvent(QFocusEvent*) {
   if (m_wnd && m_wnd->m_hWnd && CWnd::GetFocus() != m_wnd) {
     m_wnd->SetFocus();
     g_backend->Pump();
   }
 }
 
-int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type)
-{
+int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type) {
   ModalOwner owner;
   QMessageBox box(owner.get());
   box.setWindowTitle(Q(caption));
@@ -1122,8 +1087,7 @@ int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type
   return (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
 }
 
-bool QtBackend::FileDialog(CFileDialog* dlg)
-{
+bool QtBackend::FileDialog(CFileDialog* dlg) {
   // "text|pattern|text|pattern||" to Qt's "text (pattern);;...".
   QStringList parts = Q(dlg->m_filter).split('|');
   QStringList filters;
@@ -1145,8 +1109,7 @@ bool QtBackend::FileDialog(CFileDialog* dlg)
   return true;
 }
 
-bool QtBackend::ColorDialog(CColorDialog* dlg)
-{
+bool QtBackend::ColorDialog(CColorDialog* dlg) {
   COLORREF c = dlg->m_color;
   ModalOwner owner;
   QColorDialog cd(QColor(GetRValue(c), GetGValue(c), GetBValue(c)), owner.get());
@@ -1158,18 +1121,19 @@ bool QtBackend::ColorDialog(CColorDialog* dlg)
 }
 
 namespace {
-void FillPopup(QMenu* menu, const std::vector<MenuItem>& items)
-{
+void FillPopup(QMenu* menu, const std::vector<MenuItem>& items) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty()) FillPopup(menu->addMenu(Q(it.text)), it.sub);
-    else if (it.id == 0) menu->addSeparator();
-    else menu->addAction(Q(it.text))->setData(QVariant((uint)it.id));
+    if (!it.sub.empty())
+      FillPopup(menu->addMenu(Q(it.text)), it.sub);
+    else if (it.id == 0)
+      menu->addSeparator();
+    else
+      menu->addAction(Q(it.text))->setData(QVariant((uint)it.id));
   }
 }
 }  // namespace
 
-UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y)
-{
+UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y) {
   QMenu menu;
   FillPopup(&menu, items);
   AutoCancelLater(&menu);
@@ -1179,8 +1143,7 @@ UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y)
 
 // The font picker on the LOGFONT: face, pixel height (the sign of lfHeight is kept), weight and
 // italic; the text colour of CF_EFFECTS is left as it was (the toolkit's picker has none).
-bool QtBackend::FontDialog(CFontDialog* dlg)
-{
+bool QtBackend::FontDialog(CFontDialog* dlg) {
   const LOGFONT& lf = dlg->m_lf;
   QFont f(Q(CString(lf.lfFaceName)));
   f.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
@@ -1207,8 +1170,7 @@ namespace {
 // 300 dpi (a high-resolution A4 page would take half a gigabyte), scaled onto the page. The painter
 // gets its own copy of the picture: a print preview records the image and draws it again whenever
 // the user pages or zooms, long after the DIB is gone.
-void PrintOnePage(CView* view, QPrinter* printer)
-{
+void PrintOnePage(CView* view, QPrinter* printer) {
   const int res = printer->resolution();
   const int dpi = std::min(res, 300);
   const QRect page = printer->pageLayout().paintRectPixels(res);
@@ -1223,15 +1185,13 @@ void PrintOnePage(CView* view, QPrinter* printer)
   QPainter p(printer);
   p.drawImage(QRect(0, 0, page.width(), page.height()), image);
 }
-QPrinter& ThePrinter()
-{
+QPrinter& ThePrinter() {
   static QPrinter printer(QPrinter::HighResolution);
   return printer;
 }
 }  // namespace
 
-void QtBackend::PrintView(CView* view, int mode)
-{
+void QtBackend::PrintView(CView* view, int mode) {
   QPrinter& printer = ThePrinter();
   ModalOwner owner;
   if (mode == 2) {
@@ -1256,16 +1216,17 @@ void QtBackend::PrintView(CView* view, int mode)
   }
 }
 
-void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
-{
+void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow) {
   if (!m_frame) m_frame = new FrameWidget(frame, this);
-  if (nCmdShow == SW_HIDE) m_frame->hide();
+  if (nCmdShow == SW_HIDE)
+    m_frame->hide();
   else if (nCmdShow == SW_SHOWMAXIMIZED) {
     // The work area first: a window system without a window manager (a bare X server) ignores
     // the maximised state, and with one the placement is then known before the first event.
     if (QScreen* screen = QGuiApplication::primaryScreen()) m_frame->setGeometry(screen->availableGeometry());
     m_frame->showMaximized();
-  } else m_frame->show();
+  } else
+    m_frame->show();
   // Shown, the frame is the active window (its tool windows came up before it), unless it is
   // shown without activation, and its view has the keys, as a frame hands its focus to its view.
   if (nCmdShow != SW_HIDE && nCmdShow != SW_SHOWNA) {
@@ -1275,8 +1236,7 @@ void QtBackend::ShowFrame(CFrameWnd* frame, int nCmdShow)
   m_frame->UpdateCommands();
 }
 
-void QtBackend::Pump()
-{
+void QtBackend::Pump() {
   m_pumpQueued = false;
   CMsgQueue& q = AfxGetQueue();
   WatchSources();
@@ -1288,8 +1248,7 @@ void QtBackend::Pump()
 
 // The layer's next timer as a toolkit timer, made on first use: the layer's timers run in any
 // toolkit event loop (a window test processing events, a modal window's loop), not only in Run's.
-void QtBackend::ScheduleTimer()
-{
+void QtBackend::ScheduleTimer() {
   long d = AfxGetQueue().NextTimerDelay();
   if (d < 0) return;
   if (!m_timer) {
@@ -1300,13 +1259,11 @@ void QtBackend::ScheduleTimer()
   m_timer->start((int)d);
 }
 
-bool SameSource(const CMsgQueue::Source& a, const CMsgQueue::Source& b)
-{
+bool SameSource(const CMsgQueue::Source& a, const CMsgQueue::Source& b) {
   return a.fd == b.fd && a.ready == b.ready && a.ctx == b.ctx;
 }
 
-bool QtBackend::Listed(const CMsgQueue::Source& s) const
-{
+bool QtBackend::Listed(const CMsgQueue::Source& s) const {
   const std::vector<CMsgQueue::Source>& l = AfxGetQueue().m_sources;
   return std::any_of(l.begin(), l.end(), [&](const CMsgQueue::Source& t) { return SameSource(s, t); });
 }
@@ -1314,8 +1271,7 @@ bool QtBackend::Listed(const CMsgQueue::Source& s) const
 // The queue's sources watched by the toolkit, kept to its list at every pump: one added after the
 // loop started, or in a window test that runs no Run, is watched too, and one removed is dropped
 // (a notifier never calls a source that has gone; it is deleted once its signal has returned).
-void QtBackend::WatchSources()
-{
+void QtBackend::WatchSources() {
   for (auto it = m_watched.begin(); it != m_watched.end();) {
     if (Listed(it->src)) {
       ++it;
@@ -1326,7 +1282,8 @@ void QtBackend::WatchSources()
     it = m_watched.erase(it);
   }
   for (const CMsgQueue::Source& s : AfxGetQueue().m_sources) {
-    if (std::any_of(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return SameSource(w.src, s); })) continue;
+    if (std::any_of(m_watched.begin(), m_watched.end(), [&](const Watched& w) { return SameSource(w.src, s); }))
+      continue;
     auto n = std::make_unique<QSocketNotifier>(s.fd, QSocketNotifier::Read);
     QSocketNotifier* raw = n.get();
     QObject::connect(raw, &QSocketNotifier::activated, [this, s, raw]() {
@@ -1341,8 +1298,7 @@ void QtBackend::WatchSources()
   }
 }
 
-int QtBackend::Run()
-{
+int QtBackend::Run() {
   // Bar buttons follow their update handlers at idle time.
   QTimer idle;
   QObject::connect(&idle, &QTimer::timeout, [this]() { Pump(); });
@@ -1359,12 +1315,12 @@ int QtBackend::Run()
   return r;
 }
 
-void Wake(void* ctx)
-{
+void Wake(void* ctx) {
   auto* b = static_cast<QtBackend*>(ctx);
   if (b->m_pumpQueued) return;
   b->m_pumpQueued = true;
-  QMetaObject::invokeMethod(qApp, [b]() { b->Pump(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [b]() { b->Pump(); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<QApplication> g_qapp;
@@ -1373,8 +1329,7 @@ char g_arg0[] = "kavel";
 char* g_argv[] = {g_arg0, nullptr};
 }  // namespace
 
-void QtInitForTests(int argc, char** argv)
-{
+void QtInitForTests(int argc, char** argv) {
   if (!g_qapp) g_qapp = std::make_unique<QApplication>(g_argc, g_argv);
   setlocale(LC_NUMERIC, "C");
   if (!g_backend) g_backend = new QtBackend;
@@ -1385,8 +1340,7 @@ void QtInitForTests(int argc, char** argv)
   AfxGetQueue().m_quit = false;
 }
 
-void QtShutdownForTests()
-{
+void QtShutdownForTests() {
   if (g_backend && g_backend->m_frame) {
     g_backend->m_frame->m_frame = nullptr;
     delete g_backend->m_frame;
@@ -1399,8 +1353,7 @@ void QtShutdownForTests()
   g_qapp.reset();
 }
 
-int RunQtApplication(int argc, char** argv, CWinApp* app)
-{
+int RunQtApplication(int argc, char** argv, CWinApp* app) {
   QApplication qa(argc, argv);
   // Numbers in the system's files use the "C" locale whatever the desktop's is.
   setlocale(LC_NUMERIC, "C");
@@ -1429,8 +1382,7 @@ void QtSetAutoCancel(bool on) { g_autoCancel = on; }
 std::vector<std::string> QtShownModalTitles() { return g_shownTitles; }
 int QtPreviewPagesShown() { return g_previewPages; }
 
-void QtProcessEvents(int ms)
-{
+void QtProcessEvents(int ms) {
   if (g_backend) g_backend->WatchSources();
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -1439,14 +1391,12 @@ void QtProcessEvents(int ms)
 
 bool QtMainWindowVisible() { return g_backend && g_backend->m_frame && g_backend->m_frame->isVisible(); }
 
-std::string QtStatusMessage()
-{
+std::string QtStatusMessage() {
   if (!g_backend || !g_backend->m_frame) return {};
   return g_backend->m_frame->statusBar()->currentMessage().toStdString();
 }
 
-std::vector<std::string> QtToolBarTitles()
-{
+std::vector<std::string> QtToolBarTitles() {
   std::vector<std::string> titles;
   if (!g_backend || !g_backend->m_frame) return titles;
   for (QToolBar* tb : g_backend->m_frame->findChildren<QToolBar*>())
@@ -1454,20 +1404,18 @@ std::vector<std::string> QtToolBarTitles()
   return titles;
 }
 
-bool QtGrabMainWindow(const std::string& pngPath)
-{
+bool QtGrabMainWindow(const std::string& pngPath) {
   if (!g_backend || !g_backend->m_frame) return false;
   return g_backend->m_frame->grab().save(QString::fromStdString(pngPath), "PNG");
 }
 
-void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift)
-{
+void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift) {
   QWidget* w = QApplication::focusWidget();
   if (!w) return;
   static const std::pair<unsigned, int> keys[] = {
-      {VK_TAB, Qt::Key_Tab},     {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape}, {VK_PRIOR, Qt::Key_PageUp},
-      {VK_NEXT, Qt::Key_PageDown}, {VK_LEFT, Qt::Key_Left},   {VK_RIGHT, Qt::Key_Right},   {VK_UP, Qt::Key_Up},
-      {VK_DOWN, Qt::Key_Down},   {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete}, {VK_F2, Qt::Key_F2}};
+      {VK_TAB, Qt::Key_Tab},       {VK_RETURN, Qt::Key_Return}, {VK_ESCAPE, Qt::Key_Escape}, {VK_PRIOR, Qt::Key_PageUp},
+      {VK_NEXT, Qt::Key_PageDown}, {VK_LEFT, Qt::Key_Left},     {VK_RIGHT, Qt::Key_Right},   {VK_UP, Qt::Key_Up},
+      {VK_DOWN, Qt::Key_Down},     {VK_INSERT, Qt::Key_Insert}, {VK_DELETE, Qt::Key_Delete}, {VK_F2, Qt::Key_F2}};
   int qtKey = Qt::Key_unknown;
   for (auto& k : keys)
     if (k.first == vk) qtKey = k.second;
@@ -1480,8 +1428,7 @@ void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift)
   QtProcessEvents(5);
 }
 
-void QtClick(CWnd* c, int x, int y, bool doubleClick)
-{
+void QtClick(CWnd* c, int x, int y, bool doubleClick) {
   if (!g_backend) return;
   auto it = g_backend->m_widgets.find(c);
   if (it == g_backend->m_widgets.end() || !it->second) return;
@@ -1501,15 +1448,13 @@ void QtClick(CWnd* c, int x, int y, bool doubleClick)
   QtProcessEvents(5);
 }
 
-void QtResizeMainWindow(int cx, int cy)
-{
+void QtResizeMainWindow(int cx, int cy) {
   if (!g_backend || !g_backend->m_frame) return;
   g_backend->m_frame->resize(cx, cy);
   QtProcessEvents(20);
 }
 
-bool QtTriggerMenu(const std::vector<std::string>& path)
-{
+bool QtTriggerMenu(const std::vector<std::string>& path) {
   if (!g_backend || !g_backend->m_frame || path.empty()) return false;
   QList<QAction*> actions = g_backend->m_frame->menuBar()->actions();
   for (size_t i = 0; i < path.size(); ++i) {
@@ -1532,14 +1477,12 @@ bool QtTriggerMenu(const std::vector<std::string>& path)
   return false;
 }
 
-void QtCloseMainWindow()
-{
+void QtCloseMainWindow() {
   if (g_backend && g_backend->m_frame) g_backend->m_frame->close();
   QtProcessEvents(20);
 }
 
-bool QtScreenRect(CWnd* c, int& x, int& y, int& cx, int& cy)
-{
+bool QtScreenRect(CWnd* c, int& x, int& y, int& cx, int& cy) {
   if (!g_backend) return false;
   auto it = g_backend->m_widgets.find(c);
   if (it == g_backend->m_widgets.end() || !it->second) return false;
@@ -1551,8 +1494,7 @@ bool QtScreenRect(CWnd* c, int& x, int& y, int& cx, int& cy)
   return true;
 }
 
-CWnd* QtFocusWindow()
-{
+CWnd* QtFocusWindow() {
   QWidget* f = QApplication::focusWidget();
   if (!g_backend || !f) return nullptr;
   for (auto& [wnd, widget] : g_backend->m_widgets)

@@ -35,8 +35,8 @@ std::vector<std::string> QtToolBarTitles();
 // Saves the main window's picture (PNG); false when there is none.
 bool QtGrabMainWindow(const std::string& pngPath);
 // Input as the toolkit delivers it, for window tests: a key press (a virtual key of the layer,
-// or 0 for a key that only types; the text it types in UTF-8; Shift held) to the focused widget, and a left click (or double click) at a
-// client point of a window of the layer. Both process the events before returning.
+// or 0 for a key that only types; the text it types in UTF-8; Shift held) to the focused widget, and a left click (or
+// double click) at a client point of a window of the layer. Both process the events before returning.
 void QtPressKey(unsigned vk, const std::string& utf8Text, bool shift);
 void QtClick(CWnd* w, int x, int y, bool doubleClick);
 // Clicks the main window's menu entry at the path of entry texts (the program's own, GBK, as its

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "DisplayDialogs.h"
-#include "FilterDlg.h"
-#include "ModelStore.h"
-#include "PostaObjects.h"
-#include "ResultDialogs.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
-#include "profilefixture.h"
+#include "app/DisplayDialogs.h"
+#include "app/FilterDlg.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
+#include "app/ResultDialogs.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
+#include "app/tests/profilefixture.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -52,10 +52,27 @@ void AddRecord(StoreTable<T>& table, int number) {
 
 TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
   View();
-  const char* texts[kColorCount] = {"框架单元", "钢框架单元", "桁架单元", "曲梁单元", "变截面梁单元", "管道单元", "平面单元",
-                                    "八节点三维非协调元", "4-21节点三维等参元", "带旋角的8节点三维元", "16节点三维非协调元",
-                                    "板壳", "墙", "节点", "位移图", "选中状态", "背景", "杆件内力图",
-                                    "平面单元第一主应力向量", "平面单元第二主应力向量", "积分线和矩形"};
+  const char* texts[kColorCount] = {"框架单元",
+                                    "钢框架单元",
+                                    "桁架单元",
+                                    "曲梁单元",
+                                    "变截面梁单元",
+                                    "管道单元",
+                                    "平面单元",
+                                    "八节点三维非协调元",
+                                    "4-21节点三维等参元",
+                                    "带旋角的8节点三维元",
+                                    "16节点三维非协调元",
+                                    "板壳",
+                                    "墙",
+                                    "节点",
+                                    "位移图",
+                                    "选中状态",
+                                    "背景",
+                                    "杆件内力图",
+                                    "平面单元第一主应力向量",
+                                    "平面单元第二主应力向量",
+                                    "积分线和矩形"};
   PostaSettings().options.fontText.escapement = 450;  // turned text: the dialog straightens it
   {
     CDisplayColorDlg dlg;
@@ -148,10 +165,26 @@ TEST_F(DisplayDialogs, ObjectPageEnablesByModelAndNodeNumbersShowNodes) {
   AddRecord(ModelStore().nodes, 1);
   AddRecord(ModelStore().frames, 1);
   AddRecord(ModelStore().shells, 1);
-  const char* texts[20] = {"框架梁单元", "框架柱/斜柱单元", "钢框架梁单元", "钢框架柱/斜柱单元", "桁架单元", "平面曲梁单元",
-                           "变截面梁单元", "管道单元", "平面单元", "八节点三维非协调元", "4-21节点三维等参元",
-                           "带旋角的8节点三维元", "16节点三维非协调元", "板壳单元", "墙单元", "内力积分线和矩形",
-                           "显示节点", "显示节点号", "显示单元号", "显示一维单元、墙、板壳的局部坐标"};
+  const char* texts[20] = {"框架梁单元",
+                           "框架柱/斜柱单元",
+                           "钢框架梁单元",
+                           "钢框架柱/斜柱单元",
+                           "桁架单元",
+                           "平面曲梁单元",
+                           "变截面梁单元",
+                           "管道单元",
+                           "平面单元",
+                           "八节点三维非协调元",
+                           "4-21节点三维等参元",
+                           "带旋角的8节点三维元",
+                           "16节点三维非协调元",
+                           "板壳单元",
+                           "墙单元",
+                           "内力积分线和矩形",
+                           "显示节点",
+                           "显示节点号",
+                           "显示单元号",
+                           "显示一维单元、墙、板壳的局部坐标"};
   // Enabled: frames (0, 1), shells (13), nodes (16, 17) and the two that are always on.
   const bool enabled[20] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1};
   hooks.m_dialogScripts.push_back([&](CDialog* d) {
@@ -195,8 +228,8 @@ TEST_F(DisplayDialogs, RangePageBoundsResetAndLeavingAPageSavesIt) {
   hooks.m_quiet = true;
   // Page 1: a change, then over to page 2 (page 1 is saved on leaving).
   hooks.m_dialogScripts.push_back([](CDialog* d) {
-    ClickItem(d, kObjectShowIds[4]);  // trusses: disabled here (no trusses), no effect
-    ClickItem(d, kObjectShowIds[19]); // local axes on
+    ClickItem(d, kObjectShowIds[4]);   // trusses: disabled here (no trusses), no effect
+    ClickItem(d, kObjectShowIds[19]);  // local axes on
     return kSheetTabFirst + 1;
   });
   hooks.m_dialogScripts.push_back([](CDialog* d) {
@@ -354,8 +387,9 @@ TEST_F(DisplayDialogs, DiagramAndForceTextDialogsKeepTheTrussToItsAxialForce) {
     EXPECT_EQ(b->GetCurSel(), 4);
     EXPECT_TRUE(a->IsWindowEnabled());
     EXPECT_TRUE(b->IsWindowEnabled());
-    EXPECT_EQ(Text(d, kForcePrompt),
-              CString("请选择依据哪两个内力分量之和的最大值来显示，下面的过滤功能也根据这两个内力分量的绝对值之和来过滤"));
+    EXPECT_EQ(
+        Text(d, kForcePrompt),
+        CString("请选择依据哪两个内力分量之和的最大值来显示，下面的过滤功能也根据这两个内力分量的绝对值之和来过滤"));
     // Mode 0: neither list nor the filter.
     ClickItem(d, kForceModeFirst);
     EXPECT_FALSE(a->IsWindowEnabled());
@@ -386,8 +420,14 @@ TEST_F(DisplayDialogs, NodeValueDialogWithoutResultsAndItsCancel) {
   TheResultDisplay().nodeContour.component = 6;
   CDispTextDlg dlg;
   EXPECT_EQ(dlg.m_source, 0);
-  const char* sources[] = {"当前工况位移", "当前位移组合的位移", "当前地震方向反应谱计算位移", "当前施工模拟步号对应的位移"};
-  const char* components[] = {"X方向平动位移", "Y方向平动位移", "Z方向平动位移", "X方向转角", "Y方向转角", "Z方向转角",
+  const char* sources[] = {"当前工况位移", "当前位移组合的位移", "当前地震方向反应谱计算位移",
+                           "当前施工模拟步号对应的位移"};
+  const char* components[] = {"X方向平动位移",
+                              "Y方向平动位移",
+                              "Z方向平动位移",
+                              "X方向转角",
+                              "Y方向转角",
+                              "Z方向转角",
                               "X、Y、Z三个方向平动位移的平方和开方"};
   hooks.m_dialogScripts.push_back([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("位移数值显示控制"));

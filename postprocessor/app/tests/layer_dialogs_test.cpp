@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "LayerDialogs.h"
-#include "MainFrame.h"
-#include "ModelStore.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaDoc.h"
-#include "Settings.h"
+#include "app/LayerDialogs.h"
+#include "app/MainFrame.h"
+#include "doc/ModelStore.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "doc/PostaDoc.h"
+#include "doc/Settings.h"
 #include "ui/testhooks.h"
 
 namespace fs = std::filesystem;

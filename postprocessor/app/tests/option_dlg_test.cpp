@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "ModelStore.h"
-#include "FilterDlg.h"
-#include "OptionDlg.h"
-#include "SteelCheckDlg.h"
-#include "SteelCheck.h"
-#include "PostaObjects.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
-#include "profilefixture.h"
+#include "doc/ModelStore.h"
+#include "app/FilterDlg.h"
+#include "app/OptionDlg.h"
+#include "app/SteelCheckDlg.h"
+#include "doc/SteelCheck.h"
+#include "doc/PostaObjects.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
+#include "app/tests/profilefixture.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -74,9 +74,18 @@ TEST_F(OptionDialog, TextsAndStartValues) {
               const struct {
                 UINT id;
                 const char* text;
-              } edits[] = {{kOptCharSize, "0.5"}, {kOptTimeG, "0"},    {kOptPicD, "6"},       {kOptMaxD, "40"},
-                           {kOptWireOffset, "-5000000"}, {kOptUserMin, "0"}, {kOptUserMax, "1"}, {kOptFLenPer, "5"},
-                           {kOptShDir, "0"},  {kOptShDir + 2, "1"}, {kOptShDir + 3, "1"}, {kOptShDir + 5, "0"}};
+              } edits[] = {{kOptCharSize, "0.5"},
+                           {kOptTimeG, "0"},
+                           {kOptPicD, "6"},
+                           {kOptMaxD, "40"},
+                           {kOptWireOffset, "-5000000"},
+                           {kOptUserMin, "0"},
+                           {kOptUserMax, "1"},
+                           {kOptFLenPer, "5"},
+                           {kOptShDir, "0"},
+                           {kOptShDir + 2, "1"},
+                           {kOptShDir + 3, "1"},
+                           {kOptShDir + 5, "0"}};
               for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
               auto* list = static_cast<CComboBox*>(d->GetDlgItem(kOptColorNum));
               EXPECT_EQ(list->GetCount(), 3);
@@ -147,9 +156,9 @@ TEST_F(OptionDialog, OkStoresCorrectedValuesCancelKeepsAndTheProfileKeepsThem) {
   const struct {
     const char* in[6];
     double out[6];
-  } dirs[] = {{{"1", "0", "0", "2", "0", "0"}, {0, 0, 1, 1, 0, 0}},     // parallel: both replaced
-              {{"0", "0", "0", "0", "1", "0"}, {0, 0, 1, 0, 1, 0}},     // d1 of no length
-              {{"0", "1", "0", "0", "0", "0"}, {0, 1, 0, 1, 0, 0}},     // spare of no length
+  } dirs[] = {{{"1", "0", "0", "2", "0", "0"}, {0, 0, 1, 1, 0, 0}},  // parallel: both replaced
+              {{"0", "0", "0", "0", "1", "0"}, {0, 0, 1, 0, 1, 0}},  // d1 of no length
+              {{"0", "1", "0", "0", "0", "0"}, {0, 1, 0, 1, 0, 0}},  // spare of no length
               {{"0.5", "0.5", "0", "0", "0", "3"}, {0.5, 0.5, 0, 0, 0, 3}}};
   for (const auto& r : dirs) {
     EXPECT_EQ(Run([&](CDialog* d) {
@@ -282,7 +291,8 @@ TEST_F(OptionDialog, FilterDialogTextsRangesOkAndCancel) {
 TEST_F(OptionDialog, SteelCheckTextDialogStoresItsChoiceAndRunsTheFilter) {
   TheResultDisplay().steel = SteelCheckDisplay();
   TheResultDisplay().filter = ResultFilter();
-  const char* quantities[] = {"强度正应力", "稳定正应力", "剪应力", "2向长细比(主方向)", "3向长细比(次方向)", "宽厚比", "高厚比"};
+  const char* quantities[] = {"强度正应力",        "稳定正应力", "剪应力", "2向长细比(主方向)",
+                              "3向长细比(次方向)", "宽厚比",     "高厚比"};
   const char* kinds[] = {"不显示校核的数值结果", "显示所有组合所有截面处所选分量的最大值",
                          "显示所有组合所有截面处所选分量的最大值与允许限值的比值"};
   {
@@ -332,9 +342,9 @@ TEST_F(OptionDialog, SteelSelectionDialogFieldsSwapAndPickModes) {
   ViewSframe s;
   s.number = 1;
   ModelStore().sframes.Add(s);
-  const char* quantities[] = {"强度正应力/允许限值", "稳定正应力/允许限值", "剪应力/允许限值",
-                              "2向长细比(主方向)/允许限值", "3向长细比(次方向)/允许限值", "宽厚比/允许限值",
-                              "高厚比/允许限值"};
+  const char* quantities[] = {
+      "强度正应力/允许限值",        "稳定正应力/允许限值", "剪应力/允许限值", "2向长细比(主方向)/允许限值",
+      "3向长细比(次方向)/允许限值", "宽厚比/允许限值",     "高厚比/允许限值"};
   {
     CSframeSelDlg dlg;
     hooks.m_dialogScripts.push_back([&](CDialog* d) {

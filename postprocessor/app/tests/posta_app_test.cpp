@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "DxfExport.h"
-#include "MetafileExport.h"
-#include "emfread.h"
-#include "PictureExport.h"
-#include "PostaApp.h"
-#include "PostaDoc.h"
-#include "PostaView.h"
-#include "SceneFixture.h"
-#include "Settings.h"
+#include "view/DxfExport.h"
+#include "view/MetafileExport.h"
+#include "platform/tests/emfread.h"
+#include "view/PictureExport.h"
+#include "app/PostaApp.h"
+#include "doc/PostaDoc.h"
+#include "app/PostaView.h"
+#include "view/tests/SceneFixture.h"
+#include "doc/Settings.h"
 #include "ui/clipboard.h"
 #include "ui/testhooks.h"
 

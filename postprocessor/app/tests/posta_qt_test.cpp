@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "InfoText.h"
-#include "ModelStore.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaView.h"
-#include "backend/qt/qtbackend.h"
+#include "doc/InfoText.h"
+#include "doc/ModelStore.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "app/PostaView.h"
+#include "qt/qtbackend.h"
 
 TEST(PostaWindows, WithoutAJobTheEmptyWindowComesUpAndTheStatusLineSettles) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -55,7 +55,9 @@ TEST(PostaWindows, FrameWithToolbarsAndANodePickedByARealClick) {
   setenv("XDG_CONFIG_HOME", (dir + "/cfg").c_str(), 1);
   std::filesystem::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", dir + "/BUILD3");
   const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin";
-  ASSERT_EQ(std::system(("cd '" + dir + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' BUILD3 > run.log 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("cd '" + dir + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' BUILD3 > run.log 2>&1").c_str()),
+            0);
   QtInitForTests(0, nullptr);
   {
     CPostaApp app;

@@ -33,23 +33,23 @@
 #include <string>
 #include <vector>
 
-#include "ModelStore.h"
-#include "ParamPanel.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaObjects.h"
-#include "PostaView.h"
-#include "ReportOptionDlg.h"
-#include "ResultDialogs.h"
-#include "ResultDisplay.h"
-#include "MainFrame.h"
-#include "Settings.h"
-#include "TracelHandOver.h"
-#include "backend/qt/qtbackend.h"
+#include "doc/ModelStore.h"
+#include "app/ParamPanel.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "doc/PostaObjects.h"
+#include "app/PostaView.h"
+#include "app/ReportOptionDlg.h"
+#include "app/ResultDialogs.h"
+#include "doc/ResultDisplay.h"
+#include "app/MainFrame.h"
+#include "doc/Settings.h"
+#include "app/TracelHandOver.h"
+#include "qt/qtbackend.h"
 #include "base/paths.h"
 #include "kavelresult/DResult.h"
-#include "roaddriver.h"
-#include "roadqt.h"
+#include "app/tests/roaddriver.h"
+#include "app/tests/roadqt.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -123,7 +123,7 @@ void WallForces(CPostaView* view) {
   // walls' length (0.8 a step).
   for (int k = 0; k < 5; ++k) Must(kCmdCharSmaller);
   RoadAnswerDialog("wall-forces-options", [](CDialog* d) {
-    ClickItem(d, kKindIds[6]);       // walls
+    ClickItem(d, kKindIds[6]);      // walls
     ClickItem(d, kForceModeFirst);  // the current load combination
   });
   Must(kCmdForceText);
@@ -168,7 +168,8 @@ void CheckLargest(const std::string& text, const std::vector<double>& u, int axi
 // The calculation report into the file its options dialog proposes, then read back.
 void Report() {
   std::string path;
-  RoadAnswerDialog("report-options", [&path](CDialog* d) { path = d->GetDlgItem(kReportPath)->GetWindowText().GetString(); });
+  RoadAnswerDialog("report-options",
+                   [&path](CDialog* d) { path = d->GetDlgItem(kReportPath)->GetWindowText().GetString(); });
   Must(kCmdReport);
   RoadWaitAnswered("the report options");
   // The dialog shows the GBK name; the file sits under the file system's own encoding of it.
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
     if (ParamPanel* panel = TheParamPanel()) {
       const CRect r = panel->GetWindowRect();
       int x, y, w, h;
-      if (QtScreenRect(g_frame, x, y, w, h)) panel->MoveWindow(CRect(x + w - r.Width(), y + h, x + w, y + h + r.Height()));
+      if (QtScreenRect(g_frame, x, y, w, h))
+        panel->MoveWindow(CRect(x + w - r.Width(), y + h, x + w, y + h + r.Height()));
       QtProcessEvents(200);
     }
     RoadStep("posta");

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "ModelStore.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaView.h"
-#include "TracelHandOver.h"
-#include "backend/qt/qtbackend.h"
+#include "doc/ModelStore.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "app/PostaView.h"
+#include "app/TracelHandOver.h"
+#include "qt/qtbackend.h"
 
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5 || (std::strcmp(argv[2], "handover") && std::strcmp(argv[2], "dialog"))) {

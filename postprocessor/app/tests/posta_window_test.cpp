@@ -17,31 +17,31 @@
 #include <memory>
 #include <string>
 
-#include "InfoText.h"
-#include "IntegralItem.h"
-#include "DisplayDialogs.h"
-#include "LayerDialogs.h"
-#include "MainFrame.h"
-#include "ModelStore.h"
-#include "ParamPanel.h"
-#include "ReportModel.h"
-#include "ReportOptionDlg.h"
-#include "ResultDialogs.h"
-#include "SteelCheckDlg.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaDoc.h"
-#include "PostaView.h"
-#include "SceneFixture.h"
-#include "ScenePainter.h"
-#include "StressContour.h"
-#include "Settings.h"
+#include "doc/InfoText.h"
+#include "doc/IntegralItem.h"
+#include "app/DisplayDialogs.h"
+#include "app/LayerDialogs.h"
+#include "app/MainFrame.h"
+#include "doc/ModelStore.h"
+#include "app/ParamPanel.h"
+#include "doc/ReportModel.h"
+#include "app/ReportOptionDlg.h"
+#include "app/ResultDialogs.h"
+#include "app/SteelCheckDlg.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "doc/PostaDoc.h"
+#include "app/PostaView.h"
+#include "view/tests/SceneFixture.h"
+#include "view/ScenePainter.h"
+#include "doc/StressContour.h"
+#include "doc/Settings.h"
 #include "base/gbk.h"
 #include "ui/testhooks.h"
-#include "NamedElevationDlg.h"
-#include "PickStack.h"
-#include "ResponseTypeDlg.h"
-#include "TracelHandOver.h"
+#include "app/NamedElevationDlg.h"
+#include "app/PickStack.h"
+#include "app/ResponseTypeDlg.h"
+#include "app/TracelHandOver.h"
 
 namespace fs = std::filesystem;
 
@@ -305,12 +305,14 @@ TEST_F(PostaWindow, BuildingThroughMenusPanelAndClicks) {
     const PostaModelStore& m = ModelStore();
     int tips = 0, drawn = 0;
     for (const auto& [number, e] : md.entries) {
-      const DSframeBase* f = frames ? static_cast<const DSframeBase*>(m.frames.Lookup(number)) : m.sframes.Lookup(number);
+      const DSframeBase* f =
+          frames ? static_cast<const DSframeBase*>(m.frames.Lookup(number)) : m.sframes.Lookup(number);
       ASSERT_TRUE(f);
       double P[3], Q[3];
       DisplacedPosition(*m.nodes.Lookup(f->nodeI), P);
       DisplacedPosition(*m.nodes.Lookup(f->nodeJ), Q);
-      const double L = std::sqrt((Q[0] - P[0]) * (Q[0] - P[0]) + (Q[1] - P[1]) * (Q[1] - P[1]) + (Q[2] - P[2]) * (Q[2] - P[2]));
+      const double L =
+          std::sqrt((Q[0] - P[0]) * (Q[0] - P[0]) + (Q[1] - P[1]) * (Q[1] - P[1]) + (Q[2] - P[2]) * (Q[2] - P[2]));
       const double e1[3] = {(Q[0] - P[0]) / L, (Q[1] - P[1]) / L, (Q[2] - P[2]) / L};
       const double r[3] = {f->axis[0], f->axis[1], f->axis[2]};
       double d[3] = {e1[1] * r[2] - e1[2] * r[1], e1[2] * r[0] - e1[0] * r[2], e1[0] * r[1] - e1[1] * r[0]};
@@ -567,7 +569,8 @@ TEST_F(PostaWindow, WallsSampleContourAndWallInformation) {
   hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });
   ASSERT_TRUE(Command(frame, kCmdStressContour));
   ASSERT_EQ(sc.kind, 2) << PostaSettings().options.curLoadComb << " of " << TheResult().GetLoadCombNum() << " "
-                        << ThePostaUi().messages.size() << GbkToUtf8(ThePostaUi().messages.empty() ? "" : ThePostaUi().messages[0].GetString());
+                        << ThePostaUi().messages.size()
+                        << GbkToUtf8(ThePostaUi().messages.empty() ? "" : ThePostaUi().messages[0].GetString());
   EXPECT_TRUE(State(frame, kCmdClearContour).m_bEnabled);
   PostaSettings().options.legend = 0;
   Paint();
@@ -624,7 +627,8 @@ TEST_F(PostaWindow, WallsSampleIntegrationLineAcrossTheSlab) {
   const ViewNode *a = slab[0], *b = slab[1];
   for (const ViewNode* x : slab)
     for (const ViewNode* y : slab)
-      if (std::hypot(x->winX - y->winX, x->winY - y->winY) > std::hypot(a->winX - b->winX, a->winY - b->winY)) a = x, b = y;
+      if (std::hypot(x->winX - y->winX, x->winY - y->winY) > std::hypot(a->winX - b->winX, a->winY - b->winY))
+        a = x, b = y;
   ASSERT_TRUE(Command(frame, kCmdIntegralLine));
   EXPECT_EQ(State(frame, kCmdIntegralLine).m_nCheck, 1);
   EXPECT_NE(std::string(frame->GetStatusText()).find("请捕捉两个点生成一条线段"), std::string::npos);
@@ -671,9 +675,11 @@ TEST_F(PostaWindow, WallsSampleIntegrationLineAcrossTheSlab) {
   {
     const std::string text = InfoWindows()[0]->m_text.GetString();
     EXPECT_EQ(text, ElementInfoText(kPickIntegral, item.GetID()));
-    EXPECT_EQ(text.find(FormatC("%d号积分线和面的内力积分结果:\r\n沿着积分线为2轴", item.GetID())), 0u) << GbkToUtf8(text);
+    EXPECT_EQ(text.find(FormatC("%d号积分线和面的内力积分结果:\r\n沿着积分线为2轴", item.GetID())), 0u)
+        << GbkToUtf8(text);
     const double* f = item.Forces(item.count - 1);
-    EXPECT_NE(text.find(FormatC("\r\n组合%d的内力:\r\n  轴力=%.4f 12平面内的剪力=%.4f 弯矩=%.4f", int(item.count), f[0], f[1], f[2])),
+    EXPECT_NE(text.find(FormatC("\r\n组合%d的内力:\r\n  轴力=%.4f 12平面内的剪力=%.4f 弯矩=%.4f", int(item.count), f[0],
+                                f[1], f[2])),
               std::string::npos);
   }
   Esc();
@@ -707,9 +713,7 @@ TEST_F(PostaWindow, HiddenLayerMembersLeaveThePicture) {
   const bool frames = m.frames.GetCount() > 0;
   const int count = frames ? m.frames.GetCount() : m.sframes.GetCount();
   ASSERT_GT(count, 2);
-  auto member = [&](int p) {
-    return frames ? static_cast<const DSframeBase*>(m.frames.GetAt(p)) : m.sframes.GetAt(p);
-  };
+  auto member = [&](int p) { return frames ? static_cast<const DSframeBase*>(m.frames.GetAt(p)) : m.sframes.GetAt(p); };
   // The job's members spread over two layers with records (the sample has no layer table of
   // its own); layer 1 is switched off.
   const int hidden = 1;
@@ -768,7 +772,8 @@ int TextPixelsAbove(const CDib& b, int x, int y, COLORREF c) {
   int n = 0;
   for (int dy = -16; dy <= 0; ++dy)
     for (int dx = -24; dx <= 24; ++dx)
-      if (x + dx >= 0 && y + dy >= 0 && x + dx < b.Width() && y + dy < b.Height() && b.GetPixel(x + dx, y + dy) == c) ++n;
+      if (x + dx >= 0 && y + dy >= 0 && x + dx < b.Width() && y + dy < b.Height() && b.GetPixel(x + dx, y + dy) == c)
+        ++n;
   return n;
 }
 int CountColour(const CDib& b, COLORREF c) {
@@ -794,7 +799,8 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
   Paint();
   ExpectMembersDrawn();
   // A new colour for frames and steel frames.
-  const COLORREF fresh = RGB(12, 200, 34), old = frames ? PostaSettings().colors.colorFrame : PostaSettings().colors.colorSframe;
+  const COLORREF fresh = RGB(12, 200, 34),
+                 old = frames ? PostaSettings().colors.colorFrame : PostaSettings().colors.colorSframe;
   hooks.m_colorAnswers = {long(fresh), long(fresh)};
   hooks.m_dialogScripts.push_back([](CDialog* d) {
     ClickItem(d, kColorButtonFirst);
@@ -852,8 +858,9 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
     Paint();
     int after = 0;
     for (auto [x, y] : anchors) after += TextPixelsAbove(view->m_backing, x, y, textColour) > 0;
-    EXPECT_LE(before * 10, int(anchors.size())) << TheResultDisplay().steel.kind << " " << TheResultDisplay().forceText.kind
-                                                << " " << int(PostaSettings().show.showElementID);
+    EXPECT_LE(before * 10, int(anchors.size()))
+        << TheResultDisplay().steel.kind << " " << TheResultDisplay().forceText.kind << " "
+        << int(PostaSettings().show.showElementID);
     EXPECT_GE(after * 10, int(anchors.size()) * 9) << after << " of " << anchors.size();
     ASSERT_TRUE(Command(frame, kCmdSteelCheckValues));  // switched off again: the dialog's Cancel
   }
@@ -923,8 +930,10 @@ TEST_F(PostaWindow, WindowZoomDirectedMoveElevationsAndTheStandardViewButton) {
     const ViewNode* n = m.nodes.GetAt(p);
     int number = 0, kind = 0;
     if (!n->used || !FindPickTarget(kPickNode, n->winX, n->winY, 60, number, kind) || number != n->number) continue;
-    if (!a) a = n;
-    else if (std::hypot(n->xyz[0] - a->xyz[0], n->xyz[1] - a->xyz[1]) > 1) b = n;
+    if (!a)
+      a = n;
+    else if (std::hypot(n->xyz[0] - a->xyz[0], n->xyz[1] - a->xyz[1]) > 1)
+      b = n;
   }
   ASSERT_TRUE(a && b);
   ASSERT_TRUE(Command(frame, kCmdElevation2));

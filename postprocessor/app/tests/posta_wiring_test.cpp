@@ -14,19 +14,19 @@
 #include <typeinfo>
 #include <algorithm>
 
-#include "LayerDialogs.h"
-#include "MainFrame.h"
-#include "ModelStore.h"
-#include "ParamPanel.h"
-#include "PickStack.h"
-#include "PostaApp.h"
-#include "PostaCommands.h"
-#include "PostaObjects.h"
-#include "PostaView.h"
-#include "ResultDialogs.h"
-#include "ResultDisplay.h"
-#include "balloon.h"
-#include "backend/qt/qtbackend.h"
+#include "app/LayerDialogs.h"
+#include "app/MainFrame.h"
+#include "doc/ModelStore.h"
+#include "app/ParamPanel.h"
+#include "app/PickStack.h"
+#include "app/PostaApp.h"
+#include "app/PostaCommands.h"
+#include "doc/PostaObjects.h"
+#include "app/PostaView.h"
+#include "app/ResultDialogs.h"
+#include "doc/ResultDisplay.h"
+#include "ui/balloon.h"
+#include "qt/qtbackend.h"
 #include "ui/testhooks.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +45,9 @@ struct Job {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
     fs::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", dir / "BUILD3");
-    ok = std::system(("cd '" + dir.string() + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' BUILD3 > run.log 2>&1").c_str()) == 0;
+    ok = std::system(
+             ("cd '" + dir.string() + "' && KAVEL_PATH='" + bin + "' '" + bin + "/kavelrun' BUILD3 > run.log 2>&1")
+                 .c_str()) == 0;
   }
   ~Job() {
     if (!dir.empty()) fs::remove_all(dir);
@@ -122,8 +124,10 @@ void MenuPaths(const std::vector<MenuItem>& items, const std::vector<std::string
   for (const MenuItem& it : items) {
     std::vector<std::string> path = at;
     path.push_back(it.text);
-    if (!it.sub.empty()) MenuPaths(it.sub, path, paths);
-    else if (it.id) paths[it.id] = path;
+    if (!it.sub.empty())
+      MenuPaths(it.sub, path, paths);
+    else if (it.id)
+      paths[it.id] = path;
   }
 }
 
@@ -191,8 +195,10 @@ TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
       EXPECT_EQ(ui.m_bEnabled, !inert) << id << (inert ? std::string(": ") + kInert.at(id) : std::string());
       seen[id] = true;
       if (!ui.m_bEnabled) continue;
-      if (paths.count(id)) EXPECT_TRUE(QtTriggerMenu(paths[id])) << id << " is not reached through the menu";
-      else frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      if (paths.count(id))
+        EXPECT_TRUE(QtTriggerMenu(paths[id])) << id << " is not reached through the menu";
+      else
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
       QtProcessEvents(10);
       // Whatever the command started ends again before the next one.
       for (int k = 0; k < 4 && view->Picks().Depth() > 0; ++k) view->SendMessage(WM_CANCEL_OPERATION);
@@ -222,7 +228,7 @@ TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
 namespace {
 // Closes the main window through the window system's close request once the program's loop runs.
 class CCloseBoxClicker : public CWnd {
-public:
+ public:
   void OnTimer(UINT_PTR) {
     KillTimer(1);
     QtCloseMainWindow();
@@ -230,7 +236,7 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CCloseBoxClicker, CWnd)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 }  // namespace
 

@@ -9,15 +9,14 @@
 #include <filesystem>
 #include <string>
 
-#include "Settings.h"
+#include "doc/Settings.h"
 #include "ui/testhooks.h"
 
 class ScriptedProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cfg = std::filesystem::temp_directory_path() /
-          ("postaini_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    cfg = std::filesystem::temp_directory_path() / ("postaini_" + std::to_string(::getpid()) + "_" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(cfg);
     std::filesystem::create_directories(cfg);
     oldProfile = PostaProfile().GetPath();

@@ -2,10 +2,10 @@
 // its limits, browse, OK and Cancel.
 #include <gtest/gtest.h>
 
-#include "ModelStore.h"
-#include "ReportModel.h"
-#include "ReportOptionDlg.h"
-#include "tablewnd.h"
+#include "doc/ModelStore.h"
+#include "doc/ReportModel.h"
+#include "app/ReportOptionDlg.h"
+#include "ui/tablewnd.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -44,9 +44,12 @@ TEST_F(ReportOptionDialog, TextsAndStartValues) {
       UINT id;
       const char* text;
       int check;
-    } rows[] = {{kDriftAverage, "取各层节点位移平均值的差值", 1},  {kDriftColumns, "取各层柱和墙上下位移差的最大值", 0},
-                {kCentreWeight, "按单元重量计算重心", 0},          {kCentreGravity, "按重力荷载计算重心", 1},
-                {kReportBrowse, "浏览文件名...", 0},                {kReportDetail, "输出各层的详细结果", 1}};
+    } rows[] = {{kDriftAverage, "取各层节点位移平均值的差值", 1},
+                {kDriftColumns, "取各层柱和墙上下位移差的最大值", 0},
+                {kCentreWeight, "按单元重量计算重心", 0},
+                {kCentreGravity, "按重力荷载计算重心", 1},
+                {kReportBrowse, "浏览文件名...", 0},
+                {kReportDetail, "输出各层的详细结果", 1}};
     for (const auto& r : rows) {
       CWnd* c = w->GetDlgItem(r.id);
       if (!c) {

@@ -9,11 +9,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Animation.h"
-#include "ModelStore.h"
-#include "PostaView.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "view/Animation.h"
+#include "doc/ModelStore.h"
+#include "app/PostaView.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 #include "base/clock.h"
 #include "msg/CWnd.h"
 
@@ -25,7 +25,7 @@ constexpr int W = 64, H = 48;
 COLORREF FrameColour(int k) { return RGB(20 * k, 255 - 30 * k, 40); }
 
 class Playback : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = fs::temp_directory_path() / ("postaapp_" + std::to_string(::getpid()));
     fs::remove_all(dir);

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "PostaObjects.h"
-#include "TracelHandOver.h"
+#include "doc/PostaObjects.h"
+#include "app/TracelHandOver.h"
 #include "ipc/ipc.h"
 #include "tools/SampleJob.h"
 
@@ -22,8 +22,8 @@ TEST(TracelHandOver, ResponseKindMovesToOneTheJobHolds) {
   struct Row {
     int kind, flags, expected;
   };
-  const Row rows[] = {{1, 7, 1}, {2, 7, 2}, {3, 7, 3}, {1, 6, 2}, {2, 5, 3}, {2, 1, 1},
-                      {3, 3, 1}, {1, 4, 3}, {3, 2, 1}};
+  const Row rows[] = {{1, 7, 1}, {2, 7, 2}, {3, 7, 3}, {1, 6, 2}, {2, 5, 3},
+                      {2, 1, 1}, {3, 3, 1}, {1, 4, 3}, {3, 2, 1}};
   for (const Row& r : rows) EXPECT_EQ(AdjustResponseKind(r.kind, r.flags), r.expected) << r.kind << " " << r.flags;
 }
 

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     if (FILE* f = std::fopen(out, "w")) {
       if (doc && doc->m_curves.GetCount() > 0) {
         const ResponseCurve& c = doc->m_curves[0];
-        std::fprintf(f, "%d %d %d %d %s\n", c.m_node, c.m_direction, c.m_kind, c.GetCount(), doc->GetPathName().GetString());
+        std::fprintf(f, "%d %d %d %d %s\n", c.m_node, c.m_direction, c.m_kind, c.GetCount(),
+                     doc->GetPathName().GetString());
       }
       std::fclose(f);
     }

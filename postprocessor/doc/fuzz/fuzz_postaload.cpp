@@ -17,9 +17,9 @@
 
 #include <analysislib/system_record.h>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "doc/Settings.h"
 #include "kavellib/library.h"
 
 namespace {
@@ -106,7 +106,8 @@ std::vector<std::vector<unsigned char>> SeedFiles() {
   }
   const char* data =
       "SYSTEM\r\nN=4 L=1 UNIT=1\r\n\r\nSHELL\r\n1 0\r\nM line\r\n3 E=1 H=0.2 0.3 G=1 2\r\n\r\n"
-      "SPECTRUM\r\nI=8 2 N=1 U=1 K=2 V=1 2\r\n1 3 2\r\nT=0.1 1 A=0.2 0.4\r\nT=3 A=0.1\r\nD=1 0 0 1 M=1\r\nE=0 0 D=0.05\r\n";
+      "SPECTRUM\r\nI=8 2 N=1 U=1 K=2 V=1 2\r\n1 3 2\r\nT=0.1 1 A=0.2 0.4\r\nT=3 A=0.1\r\nD=1 0 0 1 M=1\r\nE=0 0 "
+      "D=0.05\r\n";
   f[5].assign(data, data + std::strlen(data));
   return f;
 }
@@ -117,7 +118,8 @@ std::vector<unsigned char> Pack(const std::vector<std::vector<unsigned char>>& f
     if (!(mask >> k & 1)) continue;
     size_t len = std::min<size_t>(files[static_cast<size_t>(k)].size(), 0xFFFF);
     b.push_back(static_cast<unsigned char>(len)), b.push_back(static_cast<unsigned char>(len >> 8));
-    b.insert(b.end(), files[static_cast<size_t>(k)].begin(), files[static_cast<size_t>(k)].begin() + static_cast<long>(len));
+    b.insert(b.end(), files[static_cast<size_t>(k)].begin(),
+             files[static_cast<size_t>(k)].begin() + static_cast<long>(len));
   }
   return b;
 }

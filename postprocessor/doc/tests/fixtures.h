@@ -14,9 +14,9 @@
 #include <vector>
 #include <unistd.h>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "doc/Settings.h"
 #include "kavellib/library.h"
 
 namespace fx {
@@ -128,12 +128,12 @@ inline std::filesystem::path RunChainJob(const std::string& prefix, const std::s
 
 // A fresh folder per test, and an empty store, settings and profile.
 class PostaTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process number keeps runs of two build trees on one machine out of each other's folders.
-    dir = std::filesystem::temp_directory_path() / ("postadoc_" + std::to_string(::getpid()) + "_" +
-                                                    info->test_suite_name() + "_" + info->name());
+    dir = std::filesystem::temp_directory_path() /
+          ("postadoc_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     PostaProfile().SetPath((dir / "POSTA.INI").string().c_str());

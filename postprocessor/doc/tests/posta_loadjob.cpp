@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "doc/Settings.h"
 #include "base/paths.h"
 
 int main(int argc, char** argv) {
@@ -34,11 +34,12 @@ int main(int argc, char** argv) {
   const PostaSettingsSet& s = PostaSettings();
   std::printf("path %s\n", !fallback && !dkv.empty() ? "dkv" : "jobfiles");
   std::printf("nodes %d\n", m.nodes.GetCount());
-  std::printf("elements %lld frame %d sframe %d vframe %d truss %d cframe %d pipe %d plane %d wall %d shell %d "
-              "threed %d sol21 %d sol8r %d s16 %d\n",
-              m.ElementCount(), m.frames.GetCount(), m.sframes.GetCount(), m.vframes.GetCount(), m.trusses.GetCount(),
-              m.cframes.GetCount(), m.pipes.GetCount(), m.planes.GetCount(), m.walls.GetCount(), m.shells.GetCount(),
-              m.threeds.GetCount(), m.sol21s.GetCount(), m.sol8rs.GetCount(), m.s16s.GetCount());
+  std::printf(
+      "elements %lld frame %d sframe %d vframe %d truss %d cframe %d pipe %d plane %d wall %d shell %d "
+      "threed %d sol21 %d sol8r %d s16 %d\n",
+      m.ElementCount(), m.frames.GetCount(), m.sframes.GetCount(), m.vframes.GetCount(), m.trusses.GetCount(),
+      m.cframes.GetCount(), m.pipes.GetCount(), m.planes.GetCount(), m.walls.GetCount(), m.shells.GetCount(),
+      m.threeds.GetCount(), m.sol21s.GetCount(), m.sol8rs.GetCount(), m.s16s.GetCount());
   std::printf("unit %d plane %d\n", s.options.unit, s.options.planeKind);
   const double* b = s.view.box;
   std::printf("box %.6g %.6g %.6g %.6g %.6g %.6g\n", b[0], b[1], b[2], b[3], b[4], b[5]);

@@ -11,9 +11,9 @@
 // Z mass 2. Column 3-5 is built in construction step 2.
 #pragma once
 
-#include "ModelStore.h"
-#include "ReportModel.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/ReportModel.h"
+#include "doc/Settings.h"
 
 namespace fx {
 
@@ -30,7 +30,8 @@ inline void BuildReportFixture() {
   const struct {
     double x, z;
     int tower, storey;
-  } nodes[] = {{0, 0, 1, 2}, {4, 0, 1, 2}, {0, 3, 1, 3}, {4, 3, 1, 3}, {0, 6, 1, 4}, {4, 6, 1, 4}, {10, 0, 2, 2}, {10, 3, 2, 3}};
+  } nodes[] = {{0, 0, 1, 2}, {4, 0, 1, 2}, {0, 3, 1, 3},  {4, 3, 1, 3},
+               {0, 6, 1, 4}, {4, 6, 1, 4}, {10, 0, 2, 2}, {10, 3, 2, 3}};
   for (int i = 0; i < 8; ++i) {
     ViewNode v;
     v.number = i + 1, v.xyz = {nodes[i].x, 0, nodes[i].z};
@@ -45,7 +46,8 @@ inline void BuildReportFixture() {
   m.frameSects.Add(fs);
   const struct {
     int i, j, storey, stage;
-  } frames[] = {{1, 3, 3, 1}, {2, 4, 3, 1}, {3, 5, 4, 2}, {4, 6, 4, 1}, {3, 4, 3, 1}, {5, 6, 4, 1}, {7, 8, 3, 1}, {4, 8, 3, 1}};
+  } frames[] = {{1, 3, 3, 1}, {2, 4, 3, 1}, {3, 5, 4, 2}, {4, 6, 4, 1},
+                {3, 4, 3, 1}, {5, 6, 4, 1}, {7, 8, 3, 1}, {4, 8, 3, 1}};
   for (int k = 0; k < 8; ++k) {
     ViewFrame e;
     e.number = k + 1, e.nodeI = frames[k].i, e.nodeJ = frames[k].j;

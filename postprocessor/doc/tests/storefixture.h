@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ModelStore.h"
+#include "doc/ModelStore.h"
 
 namespace fx {
 

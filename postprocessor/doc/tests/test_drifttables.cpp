@@ -10,13 +10,19 @@
 #include <string>
 
 #include "base/CString.h"
-#include "reportfixture.h"
+#include "doc/tests/reportfixture.h"
 
 namespace {
 
 // Displacements X, Y, Z per node (rotations 0).
-const double kDisp[8][3] = {{0, 0, 0},          {0, 0, 0},          {0.002, 0.001, -0.0001}, {0.004, 0.003, -0.0003},
-                            {0.005, 0.002, 0},  {0.009, 0.006, -0.0002}, {0, 0, 0},          {0.006, -0.002, 0}};
+const double kDisp[8][3] = {{0, 0, 0},
+                            {0, 0, 0},
+                            {0.002, 0.001, -0.0001},
+                            {0.004, 0.003, -0.0003},
+                            {0.005, 0.002, 0},
+                            {0.009, 0.006, -0.0002},
+                            {0, 0, 0},
+                            {0.006, -0.002, 0}};
 
 std::string Table(const double (*disp)[3] = kDisp) {
   double block[48] = {};
@@ -64,8 +70,7 @@ std::string Line(int storey, const double big[3], const double avg[3], const dou
   return s;
 }
 
-const char* kMaxima =
-    "--------------------------------------\n    最大位移(*1000)  所在节点号        相应的坐标\n";
+const char* kMaxima = "--------------------------------------\n    最大位移(*1000)  所在节点号        相应的坐标\n";
 
 std::string Summary(const char* x, double avg, double big, double avgRatio, double minRatio) {
   return FormatC("              %s向层间位移                        %s向层间相对位移  \n", x, x) +
@@ -75,7 +80,7 @@ std::string Summary(const char* x, double avg, double big, double avgRatio, doub
 }
 
 class DriftTables : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     fx::BuildReportFixture();
     TheReportModel().PrepareLoads(2);
@@ -83,7 +88,6 @@ protected:
   }
   void TearDown() override { ClearModelStore(); }
 };
-
 
 }  // namespace
 
@@ -147,8 +151,8 @@ TEST_F(DriftTables, StoreyAveragesRotationsAndSummary) {
   expect += Line(1, b1, h.a1, h.d1, 3, h.rot1, &h.rot1, 3);
   expect += Line(2, b2, h.a2, h.d2, 3, h.rot2, &h.dr2, 6);
   // Tower 2: the ground node and node 8 alone (its one rotation term is 0).
-  expect += "    2号塔:\n" + Line(0, zero, zero, nullptr, 0, 0, nullptr, 0) +
-            Line(1, kDisp[7], kDisp[7], h.d3, 3, 0, &r0, 3);
+  expect +=
+      "    2号塔:\n" + Line(0, zero, zero, nullptr, 0, 0, nullptr, 0) + Line(1, kDisp[7], kDisp[7], h.d3, 3, 0, &r0, 3);
   // Summary over the three storeys that have a storey below.
   expect += SummaryOf(h.d1, h.d2, h.d3, 3) + Maxima();
   EXPECT_EQ(t, expect);
@@ -171,8 +175,7 @@ TEST_F(DriftTables, ColumnAndWallMethodAndExcludedStoreys) {
   const double zero[3] = {0, 0, 0}, r0 = 0;
   const double b1[3] = {0.004, 0.003, -0.0003}, b2[3] = {0.009, 0.006, -0.0002};
   double m1[2], m2[2], m3[2];
-  for (int d = 0; d < 2; ++d)
-    m1[d] = kDisp[3][d] - kDisp[1][d], m2[d] = kDisp[5][d] - kDisp[3][d], m3[d] = kDisp[7][d];
+  for (int d = 0; d < 2; ++d) m1[d] = kDisp[3][d] - kDisp[1][d], m2[d] = kDisp[5][d] - kDisp[3][d], m3[d] = kDisp[7][d];
   std::string expect = "    1号塔:\n" + Line(0, zero, zero, nullptr, 0, 0, nullptr, 0) +
                        Line(1, b1, h.a1, m1, 3, h.rot1, &h.rot1, 3) + Line(2, b2, h.a2, m2, 3, h.rot2, &h.dr2, 6) +
                        "    2号塔:\n" + Line(0, zero, zero, nullptr, 0, 0, nullptr, 0) +
@@ -194,8 +197,8 @@ TEST_F(DriftTables, DetailsOffAndUnstoreyedKeepOnlyTheSummaryAndMaxima) {
 TEST_F(DriftTables, ZeroDriftsAndRoundOffAveragesPrintNoAbsurdRatios) {
   // A load that pushes in X only: every Y drift is zero. Storey 1's floor twists about its middle
   // in Z (+1 and -1 mm: average zero, largest not), storey 2's Z lies at round-off level.
-  const double disp[8][3] = {{0, 0, 0},          {0, 0, 0},          {0.002, 0, 0.001}, {0.004, 0, -0.001},
-                             {0.005, 0, 1e-16},  {0.009, 0, -1e-16}, {0, 0, 0},         {0.006, 0, 0}};
+  const double disp[8][3] = {{0, 0, 0},         {0, 0, 0},          {0.002, 0, 0.001}, {0.004, 0, -0.001},
+                             {0.005, 0, 1e-16}, {0.009, 0, -1e-16}, {0, 0, 0},         {0.006, 0, 0}};
   const std::string t = Table(disp);
   EXPECT_EQ(t.find("2147483647"), std::string::npos) << t;
   // Storey 1: X ratio 0.004/0.003, Y both zero (1.0), Z average zero with a largest of 1 mm.

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "ElementWeights.h"
-#include "ModelStore.h"
-#include "Settings.h"
-#include "storefixture.h"
+#include "doc/ElementWeights.h"
+#include "doc/ModelStore.h"
+#include "doc/Settings.h"
+#include "doc/tests/storefixture.h"
 
 namespace {
 
 class ElementWeights : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ClearModelStore();
     ResetPostaSettings();
@@ -126,7 +126,8 @@ TEST_F(ElementWeights, LoadSumsOfAreaElements) {
 
   // A level 2 x 2 shell at z = 0 (normal down for this corner order): corner pressures 3, a
   // downward directional load 2, and an edge moment 1 along its first edge.
-  for (int i = 0; i < 4; ++i) ModelStore().nodes.Lookup(i + 1)->xyz = {i == 1 || i == 2 ? 2.0 : 0.0, i >= 2 ? 2.0 : 0.0, 0};
+  for (int i = 0; i < 4; ++i)
+    ModelStore().nodes.Lookup(i + 1)->xyz = {i == 1 || i == 2 ? 2.0 : 0.0, i >= 2 ? 2.0 : 0.0, 0};
   ViewShell sh;
   sh.number = 1, sh.nodes = {1, 2, 3, 4};
   sh.loads.Insert(1, 1);

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <sstream>
 
-#include "IntegralItem.h"
-#include "fixtures.h"
+#include "doc/IntegralItem.h"
+#include "doc/tests/fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class IntegralChain : public fx::PostaTest {
-protected:
+ protected:
   void SetUp() override {
     fx::PostaTest::SetUp();
     if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
@@ -33,8 +33,7 @@ std::string ShellWall() {
   for (int c = 1; c <= 2; ++c)
     for (int k = 0; k < 5; ++k) {
       const double w = (k == 0 || k == 4) ? 0.125 : 0.25;
-      d << 16 + k << " L=" << c << " F=" << (c == 2 ? kOut * w : 0) << " " << (c == 1 ? kShear * w : 0)
-        << " 0 0 0 0\n";
+      d << 16 + k << " L=" << c << " F=" << (c == 2 ? kOut * w : 0) << " " << (c == 1 ? kShear * w : 0) << " 0 0 0 0\n";
     }
   d << "\nJOINT\n";
   for (int iz = 0; iz <= 3; ++iz)
@@ -83,8 +82,10 @@ std::string SolidColumn() {
   std::ostringstream d;
   d << "SYSTEM\nN=20 L=2\n\nJOINT\n";
   for (int k = 0; k <= 4; ++k)
-    d << 4 * k + 1 << " C=0 0 " << k << "\n" << 4 * k + 2 << " C=1 0 " << k << "\n" << 4 * k + 3 << " C=0 1 " << k
-      << "\n" << 4 * k + 4 << " C=1 1 " << k << "\n";
+    d << 4 * k + 1 << " C=0 0 " << k << "\n"
+      << 4 * k + 2 << " C=1 0 " << k << "\n"
+      << 4 * k + 3 << " C=0 1 " << k << "\n"
+      << 4 * k + 4 << " C=1 1 " << k << "\n";
   d << "\nRESTRAINT\n1 20 R=0 0 0 0 0 0\n1 4 R=1 1 1 1 1 1\n\nLOADS\n";
   for (int j = 17; j <= 20; ++j) d << j << " L=2 F=0 0.5 0 0 0 0\n";
   d << "\nSOL8R\nC   control\n1 1 0 1 E=21 3 I=3 3 O=2 P=1 T=0\nC     materials\n1 1  W=78 M=7.8\n"
@@ -93,8 +94,8 @@ std::string SolidColumn() {
        "3 L=1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\nC       elements\n";
   for (int k = 0; k < 4; ++k) {
     const int b = 4 * k, t = 4 * (k + 1);
-    d << k + 1 << " S=1 O=1 J=8 M=1 0 L=" << (k == 3 ? 1 : 0) << " ACT=1\nN=" << t + 1 << " " << t + 2 << " "
-      << t + 4 << " " << t + 3 << " " << b + 1 << " " << b + 2 << " " << b + 4 << " " << b + 3 << "\n";
+    d << k + 1 << " S=1 O=1 J=8 M=1 0 L=" << (k == 3 ? 1 : 0) << " ACT=1\nN=" << t + 1 << " " << t + 2 << " " << t + 4
+      << " " << t + 3 << " " << b + 1 << " " << b + 2 << " " << b + 4 << " " << b + 3 << "\n";
   }
   d << "\n";
   return d.str();

@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "IntegralItem.h"
-#include "IntegralSection.h"
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "SectionForce.h"
-#include "Settings.h"
-#include "ShellAxes.h"
-#include "SolidSection.h"
-#include "storefixture.h"
+#include "doc/IntegralItem.h"
+#include "doc/IntegralSection.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "doc/SectionForce.h"
+#include "doc/Settings.h"
+#include "doc/ShellAxes.h"
+#include "doc/SolidSection.h"
+#include "doc/tests/storefixture.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ Field WallField(int comb, double y, double z) {
     const double I = kT * kB * kB * kB / 12;
     return {0, kS0 + kV * (kH - z) * (y - kB / 2) / I, kV / (kB * kT), 0, kP * (kH - z) / kB, 0, 0, kP / kB};
   }
-  return {1.5 + 0.3 * z, -2 + 0.4 * y - 0.2 * z, 0.7 + 0.1 * y, 0.2 * y, 1 - 0.1 * z + 0.3 * y, 0.5 + 0.2 * y,
-          0.1, 0.4 - 0.05 * y};
+  return {1.5 + 0.3 * z,         -2 + 0.4 * y - 0.2 * z, 0.7 + 0.1 * y, 0.2 * y,
+          1 - 0.1 * z + 0.3 * y, 0.5 + 0.2 * y,          0.1,           0.4 - 0.05 * y};
 }
 
 // The records a shell program would write: every corner's values in the shell's default axes;
@@ -134,15 +134,17 @@ TEST(ShellLine, OffPlaneLinesAndFailedReadsGiveNothing) {
   SectionResultants r;
   r.Reset(2);
   EXPECT_FALSE(IntegrateLineThroughShells(p1, off, 1e-4, ReadShell, r));
-  EXPECT_FALSE(IntegrateLineThroughShells(p1, p2, 1e-4, [](int, CSortedIDVector<DShellForce>&) { return false; }, r));
+  EXPECT_FALSE(IntegrateLineThroughShells(
+      p1, p2, 1e-4, [](int, CSortedIDVector<DShellForce>&) { return false; }, r));
   // A program that wrote one combination only: the count drops to it.
-  EXPECT_TRUE(IntegrateLineThroughShells(p1, p2, 1e-4,
-                                         [](int s, CSortedIDVector<DShellForce>& t) {
-                                           ReadShell(s, t);
-                                           t.RemoveAt(1);
-                                           return true;
-                                         },
-                                         r));
+  EXPECT_TRUE(IntegrateLineThroughShells(
+      p1, p2, 1e-4,
+      [](int s, CSortedIDVector<DShellForce>& t) {
+        ReadShell(s, t);
+        t.RemoveAt(1);
+        return true;
+      },
+      r));
   EXPECT_EQ(r.count, 1);
   EXPECT_EQ(r.forces.size(), 3u);
   EXPECT_NEAR(r.forces[1], -kV, 1e-9);
@@ -168,8 +170,8 @@ void BuildBlock() {
         e.kind = 1;
         e.storey = static_cast<int16_t>(k + 2);
         // Upper face first, as the data file gives it.
-        e.nodes = {BlockNode(i, j, k + 1), BlockNode(i + 1, j, k + 1), BlockNode(i + 1, j + 1, k + 1),
-                   BlockNode(i, j + 1, k + 1), BlockNode(i, j, k), BlockNode(i + 1, j, k),
+        e.nodes = {BlockNode(i, j, k + 1),     BlockNode(i + 1, j, k + 1), BlockNode(i + 1, j + 1, k + 1),
+                   BlockNode(i, j + 1, k + 1), BlockNode(i, j, k),         BlockNode(i + 1, j, k),
                    BlockNode(i + 1, j + 1, k), BlockNode(i, j + 1, k)};
         ModelStore().sol8rs.Add(e);
       }
@@ -237,11 +239,11 @@ TEST(SolidRectangle, HorizontalCutsGiveStaticsAndClosedForms) {
     // Combination 2 over the covered rectangle xa..xb x 0..D (centroid xm, D/2).
     const double xm = (xa + xb) / 2, z = k.z, Ixx = D * B * B * B / 12, Iyy = B * D * D * D / 12;
     EXPECT_NEAR(r.forces[3], A * (0.5 + 0.3 * xm - 0.6 * D / 2 + 0.2 * z), 1e-9) << z;  // szz
-    EXPECT_NEAR(r.forces[4], A * (-0.4 + 0.5 * D / 2), 1e-9) << z;                    // tzx
-    EXPECT_NEAR(r.forces[5], -0.3 * Ixx, 1e-9) << z;                                   // -int szz (x - xm)
-    EXPECT_NEAR(r.moments[3], -0.5 * Iyy + 0.2 * Ixx, 1e-9) << z;                      // torque
-    EXPECT_NEAR(r.moments[4], A * (0.3 + 0.2 * xm), 1e-9) << z;                       // tyz
-    EXPECT_NEAR(r.moments[5], -0.6 * Iyy, 1e-9) << z;                                  // int szz (y - D/2)
+    EXPECT_NEAR(r.forces[4], A * (-0.4 + 0.5 * D / 2), 1e-9) << z;                      // tzx
+    EXPECT_NEAR(r.forces[5], -0.3 * Ixx, 1e-9) << z;                                    // -int szz (x - xm)
+    EXPECT_NEAR(r.moments[3], -0.5 * Iyy + 0.2 * Ixx, 1e-9) << z;                       // torque
+    EXPECT_NEAR(r.moments[4], A * (0.3 + 0.2 * xm), 1e-9) << z;                         // tyz
+    EXPECT_NEAR(r.moments[5], -0.6 * Iyy, 1e-9) << z;                                   // int szz (y - D/2)
   }
 }
 
@@ -254,7 +256,8 @@ TEST(SolidRectangle, RectangleCuttingEverySolidPartlyGivesNothing) {
   EXPECT_FALSE(IntegrateRectangleThroughSolids(c, d, 1e-4, ReadSolid, r));
   EXPECT_EQ(r.level, 4);  // every solid visited still raises the level
   Horizontal(-1, 3, -1, 4, 1.5, c, d);
-  EXPECT_FALSE(IntegrateRectangleThroughSolids(c, d, 1e-4, [](int, int, const int*, double*) { return false; }, r));
+  EXPECT_FALSE(IntegrateRectangleThroughSolids(
+      c, d, 1e-4, [](int, int, const int*, double*) { return false; }, r));
   for (double v : r.forces) EXPECT_EQ(v, 0);
 }
 

@@ -9,10 +9,10 @@
 #include <regex>
 #include <sstream>
 
-#include "InfoText.h"
-#include "ResultDisplay.h"
-#include "StressContour.h"
-#include "fixtures.h"
+#include "doc/InfoText.h"
+#include "doc/ResultDisplay.h"
+#include "doc/StressContour.h"
+#include "doc/tests/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -135,9 +135,8 @@ void CheckNodeContour(const fs::path& job, const std::string& name, const std::s
   }
 }
 
-
 class KindsChain : public fx::PostaTest {
-protected:
+ protected:
   void SetUp() override {
     fx::PostaTest::SetUp();
     if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";

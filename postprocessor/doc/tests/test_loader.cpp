@@ -6,16 +6,16 @@
 
 #include <analysislib/result_files.h>
 
-#include "PostaStartup.h"
-#include "ReportModel.h"
-#include "fixtures.h"
+#include "doc/PostaStartup.h"
+#include "doc/ReportModel.h"
+#include "doc/tests/fixtures.h"
 #include "kavellib/tests/fill.h"
 
 using fx::PostaTest;
 namespace fs = std::filesystem;
 
 class LoaderTest : public PostaTest {
-protected:
+ protected:
   std::string Sys(const std::string& job = "JOB") const { return Path(job + ".SYS"); }
   bool Load(const std::string& job = "JOB") { return doc.OnOpenDocument(Sys(job).c_str()) != 0; }
   CPostaDoc doc;
@@ -106,7 +106,8 @@ TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
   std::string kavelrun = BinDir() + "/kavelrun";
   if (!fs::exists(kavelrun)) GTEST_SKIP() << "analysis chain not built";
   fs::copy_file(std::string(KAVEL_TEST_SOURCE_DIR) + "/samples/building/BUILD3", dir / "BUILD3");
-  std::string cmd = "cd '" + dir.string() + "' && KAVEL_PATH='" + BinDir() + "' '" + kavelrun + "' BUILD3 > run.log 2>&1";
+  std::string cmd =
+      "cd '" + dir.string() + "' && KAVEL_PATH='" + BinDir() + "' '" + kavelrun + "' BUILD3 > run.log 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   DataModel d = ScanDataFile(Path("BUILD3"));
   ASSERT_EQ(d.joints.size(), 39u);
@@ -115,7 +116,8 @@ TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
   int lastAttached = 0;
   for (const auto& [n, e] : d.members) lastAttached = std::max({lastAttached, e.first, e.second});
   for (const auto& [n, c] : d.joints)
-    for (int k = 0; k < 3; ++k) box[2 * k] = std::min(box[2 * k], c[k]), box[2 * k + 1] = std::max(box[2 * k + 1], c[k]);
+    for (int k = 0; k < 3; ++k)
+      box[2 * k] = std::min(box[2 * k], c[k]), box[2 * k + 1] = std::max(box[2 * k + 1], c[k]);
 
   // The job files alone (no library file yet).
   ASSERT_TRUE(Load("BUILD3"));
@@ -130,7 +132,7 @@ TEST_F(LoaderTest, ChainJobLoadsByBothPathsAsTheDataFileDescribes) {
   for (const auto& [n, c] : d.joints)
     if (const ViewNode* v = m.nodes.Lookup(n))
       for (int k = 0; k < 3; ++k) EXPECT_NEAR((*v)[k], c[k], 1e-9);
-  EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);  // nodes 1..9 are fixed
+  EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);   // nodes 1..9 are fixed
   EXPECT_EQ(m.nodes.Lookup(10)->restraint, 0x23);  // X, Y, RZ carried by the master
   EXPECT_EQ(m.layers.GetCount(), 1);
   // The sample has two load cases, load combinations and modes, no construction stages.
@@ -179,18 +181,26 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
     return v;
   };
   std::vector<fx::PlRecord> pl = {
-      {3, 1, {1, 2}},  {7, 2, {2, 3}},  {30, 3, {3, 4}},  {6, 4, {4, 5}},   {10, 5, {5, 6}},  {8, 6, {6, 7}},
-      {99, 1, {1, 2, 3}},                                         // an unknown type is passed over
-      {2, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9}},                         // nine nodes: as given
-      {2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 0}},                         // fewer: rearranged
-      {5, 9, {1, 2, 3, 4}},                                        // wall: 3 and 4 swap
-      {14, 10, {1, 2, 3, 4}},  {14, 11, {1, 2, 3, 3}},             // shell; a triangle
-      {11, 12, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},       // 10-node tetrahedron
+      {3, 1, {1, 2}},
+      {7, 2, {2, 3}},
+      {30, 3, {3, 4}},
+      {6, 4, {4, 5}},
+      {10, 5, {5, 6}},
+      {8, 6, {6, 7}},
+      {99, 1, {1, 2, 3}},                   // an unknown type is passed over
+      {2, 7, {1, 2, 3, 4, 5, 6, 7, 8, 9}},  // nine nodes: as given
+      {2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 0}},  // fewer: rearranged
+      {5, 9, {1, 2, 3, 4}},                 // wall: 3 and 4 swap
+      {14, 10, {1, 2, 3, 4}},
+      {14, 11, {1, 2, 3, 3}},                                               // shell; a triangle
+      {11, 12, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},                // 10-node tetrahedron
       {11, 13, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}},  // 15-node wedge
       {11, 14, seq(1, 21)},
       {11, 20, {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 9, 10}},  // shorter after longer: no stale nodes
-      {2, 21, {1, 2, 3, 4}},                                 // four nodes after nine moved ones
-      {12, 15, seq(1, 8)}, {17, 16, seq(1, 8)}, {18, 17, seq(1, 16)},
+      {2, 21, {1, 2, 3, 4}},                                  // four nodes after nine moved ones
+      {12, 15, seq(1, 8)},
+      {17, 16, seq(1, 8)},
+      {18, 17, seq(1, 16)},
       {3, 18, {25, 27}},  // node 25 stays unattached before node 27, 28..30 after it are dropped
       {3, 19, {1, 500}},  // a node beyond the job is not counted (and does not crash)
   };
@@ -198,7 +208,9 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   ASSERT_TRUE(Load());
   PostaModelStore& m = ModelStore();
   EXPECT_EQ(m.frames.GetCount(), 3);
-  EXPECT_EQ(m.vframes.GetCount() + m.sframes.GetCount() + m.cframes.GetCount() + m.pipes.GetCount() + m.trusses.GetCount(), 5);
+  EXPECT_EQ(
+      m.vframes.GetCount() + m.sframes.GetCount() + m.cframes.GetCount() + m.pipes.GetCount() + m.trusses.GetCount(),
+      5);
   EXPECT_EQ(m.trusses.Lookup(6)->nodeJ, 7);
   // A vertical member takes (1, 0, 0) as its reference; a horizontal one (0, 0, 1).
   EXPECT_EQ(m.frames.Lookup(18)->axis, (std::array<float, 3>{0, 0, 1}));
@@ -269,9 +281,12 @@ TEST_F(LoaderTest, LibraryFileStoreysAtLoadingMatchAPassOverTheRecords) {
     int nodeStorey, nodeTower, elementStorey, elementStage;  // given to node 3 / element 4
     int lastNumber;                                          // element 4's number
   } cases[] = {
-      {"no storeys", true, 0, 0, 0, 1, 4},          {"storey 1 is no storey", true, 1, 1, 1, 2, 4},
-      {"a node on a storey floor", false, 2, 0, 0, 1, 4}, {"a node in tower 2", false, 0, 2, 0, 1, 4},
-      {"an element in storey 3", false, 0, 0, 3, 1, 4},   {"an element of stage 0", false, 0, 0, 0, 0, 4},
+      {"no storeys", true, 0, 0, 0, 1, 4},
+      {"storey 1 is no storey", true, 1, 1, 1, 2, 4},
+      {"a node on a storey floor", false, 2, 0, 0, 1, 4},
+      {"a node in tower 2", false, 0, 2, 0, 1, 4},
+      {"an element in storey 3", false, 0, 0, 3, 1, 4},
+      {"an element of stage 0", false, 0, 0, 0, 0, 4},
       {"beam numbers with a gap", true, 0, 0, 0, 1, 7},
   };
   PostaModelStore& m = ModelStore();
@@ -506,7 +521,8 @@ TEST_F(LoaderTest, DamagedLibraryFilesFallBackAndAFailedOpenLeavesNothingBound) 
     std::vector<unsigned char> b = good;
     int32_t old;
     std::memcpy(&old, &b[at], 4);
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(len == INT32_MIN ? old + extra : len) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(len == INT32_MIN ? old + extra : len) >> (8 * i));
     if (extra) b.insert(b.begin() + at + 4 + old, static_cast<size_t>(extra), 0);
     return b;
   };
@@ -601,7 +617,8 @@ struct ThreadCount {
 TEST_F(LoaderTest, LibraryFileTablesOnThreadsGiveTheSerialModel) {
   const int n = 3000;
   std::vector<fx::Node> nodes;
-  for (int k = 0; k < n; ++k) nodes.push_back({double(k % 50), double(k / 50 % 10), double(k / 500), k < 50 ? 0x3F : 0});
+  for (int k = 0; k < n; ++k)
+    nodes.push_back({double(k % 50), double(k / 50 % 10), double(k / 500), k < 50 ? 0x3F : 0});
   std::vector<fx::PlRecord> pl;
   for (int e = 1; e < n; ++e) pl.push_back({e % 2 ? 3 : 30, e, {e, e + 1}});
   fx::WriteJobFiles(Path("JOB"), nodes, pl);
@@ -692,8 +709,12 @@ TEST_F(LoaderTest, DataFileGivesUnitThicknessesAndSpectrum) {
   std::vector<fx::Node> nodes;
   for (int k = 0; k < 9; ++k) nodes.push_back({double(k % 3), double(k / 3), 0, 0});
   fx::WriteJobFiles(Path("JOB"), nodes,
-                    {{2, 1, {1, 2, 5, 4, 0, 0, 0, 0, 0}}, {2, 2, {2, 3, 6, 5}}, {2, 3, {4, 5, 8, 7}},
-                     {14, 5, {5, 6, 9, 8}}, {14, 6, {1, 2, 5, 4}}, {14, 7, {2, 3, 6, 5}}});
+                    {{2, 1, {1, 2, 5, 4, 0, 0, 0, 0, 0}},
+                     {2, 2, {2, 3, 6, 5}},
+                     {2, 3, {4, 5, 8, 7}},
+                     {14, 5, {5, 6, 9, 8}},
+                     {14, 6, {1, 2, 5, 4}},
+                     {14, 7, {2, 3, 6, 5}}});
   std::ofstream(Path("JOB"), std::ios::binary)
       << "SYSTEM\r\nN=9 L=1 UNIT=4\r\n\r\n"
          "PLANE\r\n1 0 3 0\r\n1 1\r\nproperty line\r\n1 H=0.25 G=1 2\r\n3 H=0.4\r\n\r\n"
@@ -827,7 +848,8 @@ bool SameRecords(const std::vector<R>& x, const std::vector<R>& y) {
 TEST_F(LoaderTest, ElementFileReadOnSeveralThreadsGivesTheSameModel) {
   const int n = 6000;
   std::vector<fx::Node> nodes;
-  for (int k = 0; k < n; ++k) nodes.push_back({1.5 * (k % 30), 2.0 * (k / 30 % 20), 3.0 * (k / 600), k < 600 ? 0x3F : 0});
+  for (int k = 0; k < n; ++k)
+    nodes.push_back({1.5 * (k % 30), 2.0 * (k / 30 % 20), 3.0 * (k / 600), k < 600 ? 0x3F : 0});
   std::vector<fx::PlRecord> pl;
   int id = 0;
   const std::vector<int32_t> frames = {8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 8, 0, 5, 8, 9};
@@ -859,8 +881,9 @@ TEST_F(LoaderTest, ElementFileReadOnSeveralThreadsGivesTheSameModel) {
   const auto serialSol21s = Records(m.sol21s);
   const auto serialPlanes = Records(m.planes);
   auto shape = [&m] {
-    return std::vector<int>{m.nodes.GetMapSize(), m.frames.GetMapSize(), m.sframes.GetMapSize(), m.shells.GetMapSize(),
-                            m.walls.GetMapSize(), m.sol21s.GetMapSize(), m.frames.LastID(), TheResult().GetNodeNum()};
+    return std::vector<int>{m.nodes.GetMapSize(),  m.frames.GetMapSize(),   m.sframes.GetMapSize(),
+                            m.shells.GetMapSize(), m.walls.GetMapSize(),    m.sol21s.GetMapSize(),
+                            m.frames.LastID(),     TheResult().GetNodeNum()};
   };
   const std::vector<int> serialShape = shape();
   for (int threads = 2; threads <= 9; ++threads) {
@@ -905,7 +928,8 @@ TEST_F(LoaderTest, ElementFileReadOnSeveralThreadsGivesTheSameModel) {
       ASSERT_EQ(ThePostaUi().messages.size(), c.message ? 1u : 0u) << c.what;
       if (c.message) EXPECT_EQ(ThePostaUi().messages[0], c.message) << c.what;
       std::vector<int> o = shape();
-      o.insert(o.end(), {m.nodes.GetCount(), m.frames.GetCount(), m.sframes.GetCount(), m.walls.GetCount(), m.sol21s.GetCount()});
+      o.insert(o.end(), {m.nodes.GetCount(), m.frames.GetCount(), m.sframes.GetCount(), m.walls.GetCount(),
+                         m.sol21s.GetCount()});
       outcomes.push_back(o);
     }
     EXPECT_EQ(outcomes[0], outcomes[1]) << c.what;

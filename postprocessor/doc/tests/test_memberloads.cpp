@@ -2,9 +2,9 @@
 // material and loads.
 #include <gtest/gtest.h>
 
-#include "MemberLoads.h"
-#include "Settings.h"
-#include "storefixture.h"
+#include "doc/MemberLoads.h"
+#include "doc/Settings.h"
+#include "doc/tests/storefixture.h"
 
 namespace {
 
@@ -89,12 +89,12 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   // Beam 2-3 along X with reference vector +Z: local 1 = +X, 2 = +Z, 3 = 1 x 2 = -Y.
   DFrameLoad l;
   l.number = 1;
-  SetList(l.List(DFrameLoad::kDistributed, 2), {-0.0f, -1.0f}, {-10, -10});      // global Z, fractions
-  SetList(l.List(DFrameLoad::kDistributed, 0), {0, 1, 4}, {0, 2, 2});            // global X, trapezoids: 1 + 6
-  SetList(l.List(DFrameLoad::kForces, 0), {1}, {3});                              // global X force
-  SetList(l.List(DFrameLoad::kForces, 4), {-0.5f}, {-5});                         // local 2 force
-  SetList(l.List(DFrameLoad::kMoments, 5), {-0.5f}, {2});                         // local 3 moment
-  SetList(l.List(DFrameLoad::kMoments, 1), {1, 2}, {1.5f, 0.5f});                 // global Y moments
+  SetList(l.List(DFrameLoad::kDistributed, 2), {-0.0f, -1.0f}, {-10, -10});  // global Z, fractions
+  SetList(l.List(DFrameLoad::kDistributed, 0), {0, 1, 4}, {0, 2, 2});        // global X, trapezoids: 1 + 6
+  SetList(l.List(DFrameLoad::kForces, 0), {1}, {3});                         // global X force
+  SetList(l.List(DFrameLoad::kForces, 4), {-0.5f}, {-5});                    // local 2 force
+  SetList(l.List(DFrameLoad::kMoments, 5), {-0.5f}, {2});                    // local 3 moment
+  SetList(l.List(DFrameLoad::kMoments, 1), {1, 2}, {1.5f, 0.5f});            // global Y moments
   ModelStore().frameLoads.Add(l);
   ViewFrame beam = Member<ViewFrame>(2, 3, 2, 2);
   beam.axis = {0, 0, 3};  // normalised

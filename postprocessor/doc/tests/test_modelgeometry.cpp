@@ -1,8 +1,8 @@
 // Lengths, areas, volumes and the storey-floor test against closed forms.
 #include <gtest/gtest.h>
 
-#include "ModelGeometry.h"
-#include "storefixture.h"
+#include "doc/ModelGeometry.h"
+#include "doc/tests/storefixture.h"
 
 namespace {
 

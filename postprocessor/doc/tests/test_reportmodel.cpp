@@ -2,7 +2,7 @@
 // two-tower fixture against hand values.
 #include <gtest/gtest.h>
 
-#include "reportfixture.h"
+#include "doc/tests/reportfixture.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(ReportModel, WeightsGravityLoadsAndCentres) {
     int tower, storey;
     double W, M, G, x, z;
   } hand[] = {
-      {1, 2, 0, 0, 0, 2, 0},                          // no weight or load: mean of its nodes
+      {1, 2, 0, 0, 0, 2, 0},  // no weight or load: mean of its nodes
       {1, 3, 25, 2.5, 0.5 * 4 + 25, 50.0 / 27, (7.5 * 1.5 * 2 + 10 * 3 + 2 * 3) / 27},
       {1, 4, 25, 2 * 0.75 + 1 + 2, 10 + 10 + 8 + 25, 2, (20 * 6 + 7.5 * 4.5 * 2 + 18 * 6) / 53},
       {2, 2, 0, 0, 0, 10, 0},

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../../recovery/tests/job_fixture.h"
-#include "PostaDoc.h"
+#include "recovery/tests/job_fixture.h"
+#include "doc/PostaDoc.h"
 #include "base/gbk.h"
-#include "ReportText.h"
-#include "fixtures.h"
-#include "reportfixture.h"
+#include "doc/ReportText.h"
+#include "doc/tests/fixtures.h"
+#include "doc/tests/reportfixture.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +54,16 @@ NodeValues Scaled(const NodeValues& v, double s) {
 }
 
 // Load case 1 sways the towers in +X and +Y; case 2 is a small settlement.
-const NodeValues kCase1 = {{0, 0, 0},         {0, 0, 0},          {0.002, 0.001, -0.0001}, {0.004, 0.003, -0.0003},
-                           {0.005, 0.002, 0}, {0.009, 0.006, -0.0002}, {0, 0, 0},          {0.006, -0.002, 0}};
-const NodeValues kCase2 = {{0, 0, 0}, {0, 0, 0}, {0, 0, -0.001}, {0, 0, -0.001}, {0, 0, -0.002}, {0, 0, -0.002}, {0, 0, 0}, {0, 0, -0.0005}};
+const NodeValues kCase1 = {{0, 0, 0},
+                           {0, 0, 0},
+                           {0.002, 0.001, -0.0001},
+                           {0.004, 0.003, -0.0003},
+                           {0.005, 0.002, 0},
+                           {0.009, 0.006, -0.0002},
+                           {0, 0, 0},
+                           {0.006, -0.002, 0}};
+const NodeValues kCase2 = {{0, 0, 0},      {0, 0, 0},      {0, 0, -0.001}, {0, 0, -0.001},
+                           {0, 0, -0.002}, {0, 0, -0.002}, {0, 0, 0},      {0, 0, -0.0005}};
 
 // Modes: sway in X growing with height, sway in Y, and a twist of tower 1 about x = 2.
 const NodeValues kModes[3] = {
@@ -65,7 +72,7 @@ const NodeValues kModes[3] = {
     {{0, 0, 0}, {0, 0, 0}, {0, -0.3, 0}, {0, 0.3, 0}, {0, -0.6, 0}, {0, 0.6, 0}, {0, 0, 0}, {0, 0, 0}}};
 
 class ReportText : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     fx::BuildReportFixture();
     ThePostaUi().messages.clear();
@@ -90,7 +97,8 @@ protected:
     job.seq("ID", {rtest::Rec().i(kNodes).i(7).i(7 * kNodes), rtest::Rec().is(id)});
     std::vector<double> xyz(3 * kNodes);
     for (int n = 0; n < kNodes; ++n)
-      for (int c = 0; c < 3; ++c) xyz[size_t(c) * kNodes + size_t(n)] = ModelStore().nodes.Lookup(n + 1)->xyz[size_t(c)];
+      for (int c = 0; c < 3; ++c)
+        xyz[size_t(c) * kNodes + size_t(n)] = ModelStore().nodes.Lookup(n + 1)->xyz[size_t(c)];
     job.seq("XYZ", {rtest::Rec().i(kNodes).i(3).i(3 * kNodes), rtest::Rec().ds(xyz)});
     std::vector<double> comb = Equations(kCase1);
     const std::vector<double> c2 = Equations(kCase2);
@@ -165,7 +173,7 @@ TEST_F(ReportText, OrdinalsCloseUpOverAbsentSections) {
   WriteJob(0);
   const std::string text = Report();
   ExpectGolden(text, "report_plain.txt");
-  const char* order[] = {"一、总体信息", "二、单元重量", "三、工况和组合的位移结果", "四、各步施工模拟",
+  const char* order[] = {"一、总体信息", "二、单元重量",   "三、工况和组合的位移结果", "四、各步施工模拟",
                          "五、时程分析", "六、振型与周期", "七、结构整体失稳计算"};
   size_t at = 0;
   for (const char* h : order) {

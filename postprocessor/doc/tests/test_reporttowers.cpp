@@ -1,8 +1,8 @@
 // Towers of members and elements spanning two towers, from the nodes' heights.
 #include <gtest/gtest.h>
 
-#include "ReportTowers.h"
-#include "ModelStore.h"
+#include "doc/ReportTowers.h"
+#include "doc/ModelStore.h"
 #include "kavellib/records.h"
 
 namespace {
@@ -22,17 +22,16 @@ TEST(ReportTowers, MembersAndElements) {
   EXPECT_EQ(MemberTower(2, 1), 2);  // upper end I
   EXPECT_EQ(MemberTower(3, 2), 2);  // level within 0.001: the larger tower
   EXPECT_EQ(MemberTower(2, 3), 2);
-  EXPECT_EQ(MemberTower(1, 99), 0); // missing end
+  EXPECT_EQ(MemberTower(1, 99), 0);  // missing end
   const struct {
     std::vector<int> nodes;
     int tower;
   } cases[] = {
-      {{2, 3}, 2},           // level: largest
-      {{1, 4}, 1},           // only a lower node: the first node's tower
-      {{1, 2, 5}, 1},        // two higher nodes: the last one wins
-      {{1, 5, 2}, 2},
-      {{1, 4, 0, 2}, 2},     // unused corner slot skipped
-      {{0, 99}, 0},          // no node
+      {{2, 3}, 2},                        // level: largest
+      {{1, 4}, 1},                        // only a lower node: the first node's tower
+      {{1, 2, 5}, 1},                     // two higher nodes: the last one wins
+      {{1, 5, 2}, 2}, {{1, 4, 0, 2}, 2},  // unused corner slot skipped
+      {{0, 99}, 0},                       // no node
   };
   for (const auto& c : cases) EXPECT_EQ(ElementTower(c.nodes.data(), int(c.nodes.size())), c.tower);
 }

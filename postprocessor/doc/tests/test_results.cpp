@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "InfoText.h"
-#include "PlaneGeometry.h"
-#include "ResultDisplay.h"
-#include "fixtures.h"
+#include "doc/InfoText.h"
+#include "doc/PlaneGeometry.h"
+#include "doc/ResultDisplay.h"
+#include "doc/tests/fixtures.h"
 
 using fx::PostaTest;
 
@@ -25,9 +25,9 @@ TEST(ResultFilter, BandsIntervalsAndEditing) {
     double v;
     int passes;
   } cases[] = {
-      {0, 179.99999, 1}, {0, 200.0000199, 1}, {0, 170, 0}, {0, -190, 1},  // p1 90, p2 100, reference 200
-      {1, -0.000005, 1}, {1, 10.000005, 1},   {1, -0.0001, 0},             // inside [0, 10]
-      {2, 0.000005, 1},  {2, 9.999995, 1},    {2, 5, 0},                   // outside (0, 10)
+      {0, 179.99999, 1}, {0, 200.0000199, 1}, {0, 170, 0},     {0, -190, 1},  // p1 90, p2 100, reference 200
+      {1, -0.000005, 1}, {1, 10.000005, 1},   {1, -0.0001, 0},                // inside [0, 10]
+      {2, 0.000005, 1},  {2, 9.999995, 1},    {2, 5, 0},                      // outside (0, 10)
   };
   for (const Case& c : cases) {
     ResultFilter f;
@@ -183,18 +183,18 @@ TEST(PlaneGeometry, PolygonsSegmentsPlanesAngles) {
   const double square[] = {0, 0, 10, 0, 10, 10, 0, 10};
   Polygon2D sq;
   sq.SetPoints(4, square);
-  EXPECT_EQ(sq.Contains(0, 0, 7), 7);    // on a vertex
-  EXPECT_EQ(sq.Contains(5, 0, 7), 7);    // on a horizontal edge
-  EXPECT_EQ(sq.Contains(10, 5, 7), 7);   // on a vertical edge
+  EXPECT_EQ(sq.Contains(0, 0, 7), 7);   // on a vertex
+  EXPECT_EQ(sq.Contains(5, 0, 7), 7);   // on a horizontal edge
+  EXPECT_EQ(sq.Contains(10, 5, 7), 7);  // on a vertical edge
   EXPECT_EQ(sq.Contains(5, 5, 7), 1);
   EXPECT_EQ(sq.Contains(15, 5, 7), 0);
   EXPECT_EQ(sq.Contains(5, 12, 7), 0);
   const double diamond[] = {5, 0, 10, 5, 5, 10, 0, 5};
   Polygon2D di;
   di.SetPoints(4, diamond);
-  EXPECT_EQ(di.Contains(7, 10, 3), 0);   // ray through the top vertex, a local extremum
-  EXPECT_EQ(di.Contains(8, 0, 3), 0);    // through the bottom vertex
-  EXPECT_EQ(di.Contains(2, 5, 3), 1);    // through the left vertex where the boundary passes
+  EXPECT_EQ(di.Contains(7, 10, 3), 0);  // ray through the top vertex, a local extremum
+  EXPECT_EQ(di.Contains(8, 0, 3), 0);   // through the bottom vertex
+  EXPECT_EQ(di.Contains(2, 5, 3), 1);   // through the left vertex where the boundary passes
   EXPECT_EQ(di.Contains(2, 5.0001, 3), 1);
   EXPECT_EQ(di.Contains(0.5, 6, 3), 0);
   EXPECT_EQ(sq.EdgeUnderPoint(10, 5, true), 2);

@@ -9,11 +9,11 @@
 #include <set>
 #include <sstream>
 
-#include "InfoText.h"
-#include "ReportModel.h"
-#include "ReportText.h"
-#include "ResultDisplay.h"
-#include "fixtures.h"
+#include "doc/InfoText.h"
+#include "doc/ReportModel.h"
+#include "doc/ReportText.h"
+#include "doc/ResultDisplay.h"
+#include "doc/tests/fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,7 @@ std::vector<std::map<int, std::array<double, 6>>> ReadJointTables(const fs::path
 }
 
 class RecordingView : public ResultView {
-public:
+ public:
   void Redraw() override { ++redraws; }
   void PaintAndSaveFrame(const std::string& path) override {
     frames.push_back(path);
@@ -128,7 +128,7 @@ public:
 };
 
 class ResultChain : public fx::PostaTest {
-protected:
+ protected:
   void SetUp() override {
     fx::PostaTest::SetUp();
     if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
@@ -181,7 +181,8 @@ TEST_F(ResultChain, ForceTextFileOfTheBuildingEqualsTheForcePrint) {
         ASSERT_EQ(v.size(), 6u);
         const auto& rows = printed.at(member).at(c);
         ASSERT_LT(station, rows.size());
-        for (int k = 0; k < 6; ++k) EXPECT_NEAR(v[size_t(k)], rows[station][size_t(k) + 1], 0.0015) << member << " " << k;
+        for (int k = 0; k < 6; ++k)
+          EXPECT_NEAR(v[size_t(k)], rows[station][size_t(k) + 1], 0.0015) << member << " " << k;
         ++station, ++checked;
       } else {
         ASSERT_NE(lines[i].find("号对象"), std::string::npos) << lines[i];
@@ -529,8 +530,10 @@ TEST_F(ResultChain, ReportListsTheEigenPeriodsAndTheReadersMassParticipation) {
   std::vector<double> mass(size_t(TheResult().GetNodeNum()) * 6);
   ASSERT_EQ(TheResult().GetAllNodeMass(mass.data()), 1);
   double mz = 0;
-  for (int p = 0; p < ModelStore().nodes.GetCount(); ++p) mz += mass[6 * size_t(ModelStore().nodes.GetAt(p)->number - 1) + 2];
+  for (int p = 0; p < ModelStore().nodes.GetCount(); ++p)
+    mz += mass[6 * size_t(ModelStore().nodes.GetAt(p)->number - 1) + 2];
   EXPECT_GT(mz, 0);
   EXPECT_NEAR(TheReportModel().mass, mz, 1e-9 * mz);
-  EXPECT_NE(text.find(FormatC("%-10.3f   %-10.3f\r\n", TheReportModel().mass, TheReportModel().gravity)), std::string::npos);
+  EXPECT_NE(text.find(FormatC("%-10.3f   %-10.3f\r\n", TheReportModel().mass, TheReportModel().gravity)),
+            std::string::npos);
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "ModelStore.h"
-#include "SectionForce.h"
-#include "storefixture.h"
+#include "doc/ModelStore.h"
+#include "doc/SectionForce.h"
+#include "doc/tests/storefixture.h"
 
 namespace {
 
@@ -147,7 +147,8 @@ TEST(SectionForce, NothingComputedKeepsZeros) {
   const double off[3] = {kX + 1, -1, 3}, off2[3] = {kX + 1, 5, 3};
   EXPECT_FALSE(IntegrateLineThroughPlanes(off, off2, 2, 1e-4, 2, ReadNode, r));  // another plane
   // A result read that fails skips the element.
-  EXPECT_FALSE(IntegrateLineThroughPlanes(p1, p2, 2, 1e-4, 2, [](int, double*) { return false; }, r));
+  EXPECT_FALSE(IntegrateLineThroughPlanes(
+      p1, p2, 2, 1e-4, 2, [](int, double*) { return false; }, r));
   for (double v : r.forces) EXPECT_EQ(v, 0);
   EXPECT_EQ(r.hasSecond, 0);
 }

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <fstream>
 
-#include "fixtures.h"
+#include "doc/tests/fixtures.h"
 
 using fx::PostaTest;
 namespace fs = std::filesystem;
 
 class SettingsTest : public PostaTest {
-protected:
+ protected:
   std::string Text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -2,7 +2,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "fixtures.h"
+#include "doc/tests/fixtures.h"
 #include "kavellib/tests/fill.h"
 
 using fx::PostaTest;

@@ -3,15 +3,15 @@
 
 #include <fstream>
 
-#include "ProcessManager.h"
-#include "Tools.h"
-#include "fixtures.h"
+#include "analysis/ProcessManager.h"
+#include "doc/Tools.h"
+#include "doc/tests/fixtures.h"
 
 using fx::PostaTest;
 namespace fs = std::filesystem;
 
 class ToolsTest : public PostaTest {
-protected:
+ protected:
   void SetUp() override {
     PostaTest::SetUp();
     savedPath = kavelPath;
@@ -30,8 +30,7 @@ protected:
     fs::permissions(p, fs::perms::owner_all);
   }
   std::vector<std::string> WaitForOutput(const fs::path& folder) {
-    for (int i = 0; i < 200 && !fs::exists(folder / "out.txt"); ++i)
-      usleep(25000);
+    for (int i = 0; i < 200 && !fs::exists(folder / "out.txt"); ++i) usleep(25000);
     std::vector<std::string> lines;
     std::ifstream in(folder / "out.txt");
     for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -12,12 +12,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "ResultDisplay.h"
-#include "ScenePainter.h"
-#include "Settings.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/ResultDisplay.h"
+#include "view/ScenePainter.h"
+#include "doc/Settings.h"
 
 namespace scenefx {
 
@@ -46,7 +46,7 @@ inline fs::path RunSample(const std::string& folder, const std::string& name) {
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /

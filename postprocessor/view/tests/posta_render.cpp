@@ -17,14 +17,14 @@
 
 #include <analysislib/job_files.h>
 
-#include "DxfExport.h"
-#include "InfoText.h"
-#include "ModelStore.h"
-#include "PictureExport.h"
-#include "PostaDoc.h"
-#include "PostaScene.h"
-#include "ResultDisplay.h"
-#include "Settings.h"
+#include "view/DxfExport.h"
+#include "doc/InfoText.h"
+#include "doc/ModelStore.h"
+#include "view/PictureExport.h"
+#include "doc/PostaDoc.h"
+#include "view/PostaScene.h"
+#include "doc/ResultDisplay.h"
+#include "doc/Settings.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ namespace {
 void Say(FILE* f, const std::string& gbk) { std::fputs((alib::screen_text(gbk) + "\n").c_str(), f); }
 
 // Stress contour kinds 1..6 and the name set of their components.
-const char* const kContourKinds[6] = {"平面单元", "壳单元(整体坐标)", "壳单元(局部坐标)", "4-21节点三维等参协调单元",
-                                      "8节点带转角非协调元", "16节点单元"};
+const char* const kContourKinds[6] = {
+    "平面单元",  "壳单元(整体坐标)", "壳单元(局部坐标)", "4-21节点三维等参协调单元", "8节点带转角非协调元",
+    "16节点单元"};
 int ContourNameSet(int kind) { return kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 4 : 2; }
 
 // Component c of a contour kind by its long name; null when the kind has no such component (a
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
     const int component = WholeNumber(option, "COMPONENT", argv[i + 2], 0, 13);
     const char* name = contour ? ContourComponentName(kind, component) : DiagramComponentName(kind, component);
     if (!name) {
-      Say(stderr, std::string("posta_render: ") + option + ": " + (contour ? kContourKinds[kind - 1] : MemberKindName(kind)) +
-                      " has no component " + std::to_string(component) + " (posta_render --help lists them)");
+      Say(stderr, std::string("posta_render: ") + option + ": " +
+                      (contour ? kContourKinds[kind - 1] : MemberKindName(kind)) + " has no component " +
+                      std::to_string(component) + " (posta_render --help lists them)");
       std::exit(2);
     }
     const int combinations = TheResult().GetLoadCombNum();
@@ -189,8 +191,10 @@ int main(int argc, char** argv) {
       need(i, 1);
       animated = !std::strcmp(a, "--animate-mode");
       o.curMode = static_cast<int16_t>(WholeNumber(a, "N", argv[++i], 1, 32767));
-      if (!rd.deformed.ShowMode(animated)) status = 1;
-      else if (animated) std::printf("frames %d\n", rd.deformed.frameCount);
+      if (!rd.deformed.ShowMode(animated))
+        status = 1;
+      else if (animated)
+        std::printf("frames %d\n", rd.deformed.frameCount);
     } else if (!std::strcmp(a, "--diagram")) {
       showResult(i, rd.diagram, false);
     } else if (!std::strcmp(a, "--contour")) {
@@ -210,8 +214,8 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[2];
   const int format = PictureFormatOfPath(out);
-  const bool dxf = out.size() > 4 && (out.compare(out.size() - 4, 4, ".dxf") == 0 ||
-                                      out.compare(out.size() - 4, 4, ".DXF") == 0);
+  const bool dxf =
+      out.size() > 4 && (out.compare(out.size() - 4, 4, ".dxf") == 0 || out.compare(out.size() - 4, 4, ".DXF") == 0);
   bool written = false;
   if (dxf) {
     written = ExportViewToDxf(scene, out.c_str()) && scene.Render(width, height) && LastViewDxfOutcome() == 1;

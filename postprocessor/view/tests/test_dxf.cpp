@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "DxfExport.h"
-#include "MemberDraw.h"
-#include "SceneFixture.h"
+#include "view/DxfExport.h"
+#include "view/MemberDraw.h"
+#include "view/tests/SceneFixture.h"
 
 using scenefx::SceneTest;
 namespace fs = std::filesystem;
@@ -26,8 +26,8 @@ std::string Python() {
 // The reader's lines for the drawing at `path`.
 std::vector<std::string> ReadDrawing(const std::string& path) {
   std::vector<std::string> out;
-  const std::string cmd = Python() + " " + KAVEL_TEST_SOURCE_DIR + "/postprocessor/view/tests/dxf_view.py '" + path +
-                          "' 2>&1";
+  const std::string cmd =
+      Python() + " " + KAVEL_TEST_SOURCE_DIR + "/postprocessor/view/tests/dxf_view.py '" + path + "' 2>&1";
   if (FILE* p = ::popen(cmd.c_str(), "r")) {
     char buf[512];
     while (std::fgets(buf, sizeof buf, p)) {

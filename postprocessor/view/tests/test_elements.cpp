@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
-#include "ElementDraw.h"
-#include "PlaneGeometry.h"
-#include "SceneFixture.h"
-#include "StressContour.h"
+#include "view/ElementDraw.h"
+#include "doc/PlaneGeometry.h"
+#include "view/tests/SceneFixture.h"
+#include "doc/StressContour.h"
 
 using scenefx::SceneTest;
 
@@ -80,7 +80,7 @@ TEST_F(SceneTest, ContourFillsHoldOnlyPaletteColours) {
   sc.kind = 2;
   sc.component = 0;
   ASSERT_TRUE(sc.Show());
-  o.legend = 0;  // the legend's labels are drawn over the fills at the left
+  o.legend = 0;                         // the legend's labels are drawn over the fills at the left
   ASSERT_TRUE(scene.Render(400, 400));  // hidden-line drawing follows the contour
   const std::vector<uint32_t> palette = ContourPalette(o.colornum);
   const std::set<COLORREF> colours(palette.begin(), palette.end());
@@ -102,10 +102,12 @@ TEST_F(SceneTest, ContourFillsHoldOnlyPaletteColours) {
     Centre(nodes, s->GetNodeNum(), cx, cy);
     for (int k = 0; k < s->GetNodeNum(); ++k)
       for (double f : {0.2, 0.5, 0.8}) {
-        const int x = cx + static_cast<int>(f * (corner[k][0] - cx)), y = cy + static_cast<int>(f * (corner[k][1] - cy));
+        const int x = cx + static_cast<int>(f * (corner[k][0] - cx)),
+                  y = cy + static_cast<int>(f * (corner[k][1] - cy));
         const COLORREF c = scene.Bitmap().GetPixel(x, y);
         ++probes;
-        EXPECT_TRUE(colours.count(c)) << "shell " << s->number << " pixel " << x << "," << y << " colour " << std::hex << c;
+        EXPECT_TRUE(colours.count(c)) << "shell " << s->number << " pixel " << x << "," << y << " colour " << std::hex
+                                      << c;
         seen.insert(c);
       }
   }
@@ -153,9 +155,10 @@ TEST_F(SceneTest, WallOpeningsFromTheDataFileAreLeftOpen) {
   const struct {
     double x, z;
     bool covered;
-  } probes[] = {{3.0, 1.0, false}, {2.7, 2.0, false}, {1.2, 1.0, true}, {4.5, 1.5, true},  // door, ground storey
-                {1.5, 3.3 + 1.6, false}, {1.0, 3.3 + 2.3, false}, {3.5, 3.3 + 1.6, true},   // window above
-                {1.5, 3.3 + 0.4, true}, {1.5, 3.3 + 2.9, true}};
+  } probes[] = {{3.0, 1.0, false},       {2.7, 2.0, false},       {1.2, 1.0, true},
+                {4.5, 1.5, true},                                                          // door, ground storey
+                {1.5, 3.3 + 1.6, false}, {1.0, 3.3 + 2.3, false}, {3.5, 3.3 + 1.6, true},  // window above
+                {1.5, 3.3 + 0.4, true},  {1.5, 3.3 + 2.9, true}};
   for (int open = 1; open >= 0; --open) {
     SCOPED_TRACE(open ? "with the openings" : "openings removed");
     if (!open)
@@ -178,9 +181,10 @@ TEST(ContourLegend, EveryComponentHasItsTitle) {
   const struct {
     int kind, component;
     const char* title;
-  } cases[] = {{1, 0, "σyy"}, {1, 7, "σ2"}, {1, 9, "Tresca应力"}, {1, 10, "Von Misses应力"}, {1, 4, ""},
-               {2, 5, "τzy"}, {2, 8, "Mxy"}, {2, 9, ""},  {3, 7, "M12"}, {3, 13, "τ12d"},
-               {4, 8, "σ3"},  {5, 10, "Von Misses应力"}, {6, 3, "τxy"}, {3, 14, ""}};
+  } cases[] = {{1, 0, "σyy"}, {1, 7, "σ2"},    {1, 9, "Tresca应力"}, {1, 10, "Von Misses应力"},
+               {1, 4, ""},    {2, 5, "τzy"},   {2, 8, "Mxy"},        {2, 9, ""},
+               {3, 7, "M12"}, {3, 13, "τ12d"}, {4, 8, "σ3"},         {5, 10, "Von Misses应力"},
+               {6, 3, "τxy"}, {3, 14, ""}};
   for (const auto& c : cases) EXPECT_EQ(LegendTitle(c.kind, c.component), c.title) << c.kind << " " << c.component;
 }
 

@@ -10,13 +10,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "MetafileExport.h"
-#include "ModelStore.h"
-#include "PostaDoc.h"
-#include "SceneFixture.h"
-#include "Settings.h"
+#include "view/MetafileExport.h"
+#include "doc/ModelStore.h"
+#include "doc/PostaDoc.h"
+#include "view/tests/SceneFixture.h"
+#include "doc/Settings.h"
 #include "base/gbk.h"
-#include "emfread.h"
+#include "platform/tests/emfread.h"
 #include "ui/clipboard.h"
 
 using scenefx::SceneTest;
@@ -84,8 +84,7 @@ TEST_F(SceneTest, MetafileOfTheSampleBuilding) {
   for (int p = 0; p < st.nodes.GetCount(); ++p) {
     const ViewNode* n = st.nodes.GetAt(p);
     if (!n->visible) continue;
-    EXPECT_NE(std::find(m.texts.begin(), m.texts.end(), U16(std::to_string(n->number))), m.texts.end())
-        << n->number;
+    EXPECT_NE(std::find(m.texts.begin(), m.texts.end(), U16(std::to_string(n->number))), m.texts.end()) << n->number;
   }
   // Every stroke lies in the picture's bounds.
   for (const auto& s : m.segments)

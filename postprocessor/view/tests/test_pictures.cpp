@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "Animation.h"
-#include "PictureExport.h"
-#include "SceneFixture.h"
+#include "view/Animation.h"
+#include "view/PictureExport.h"
+#include "view/tests/SceneFixture.h"
 #include "gdi/CDib.h"
 #include "msg/CWnd.h"
 #include "ui/clipboard.h"
@@ -20,7 +20,9 @@ namespace {
 
 const COLORREF kBack = RGB(10, 20, 30);
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 std::string Shell(const std::string& cmd) {
   std::string out;
@@ -35,8 +37,8 @@ std::string Shell(const std::string& cmd) {
 
 // The colour of one pixel as ImageMagick reads it; -1 when it cannot.
 long Probe(const std::string& file, int x, int y) {
-  const std::string out =
-      Shell("convert '" + file + "' -layers flatten -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
+  const std::string out = Shell("convert '" + file + "' -layers flatten -crop 1x1+" + std::to_string(x) + "+" +
+                                std::to_string(y) + " -depth 8 txt:- 2>/dev/null");
   const size_t hash = out.find("  #");  // after the pixel's position; the heading line starts with '#' too
   if (hash == std::string::npos || out.size() < hash + 9) return -1;
   return std::stol(out.substr(hash + 3, 6), nullptr, 16);  // 0xRRGGBB
@@ -81,7 +83,11 @@ TEST_F(SceneTest, StillPicturesOfTheViewReadBackByImageMagick) {
   ASSERT_TRUE(found) << "no member pixel near " << mx << "," << my;
   const std::vector<uint32_t> before(bmp.Bits(), bmp.Bits() + size_t(bmp.Width()) * bmp.Height());
 
-  struct Case { int cmd; const char* name; bool exact; };
+  struct Case {
+    int cmd;
+    const char* name;
+    bool exact;
+  };
   for (const Case& c : {Case{kCmdSaveBmp, "v.bmp", true}, Case{kCmdSaveGif, "v.gif", true},
                         Case{kCmdSavePng, "v.PNG", true}, Case{kCmdSaveJpg, "v.jpg", false}}) {
     const std::string file = (dir / c.name).string();
@@ -136,7 +142,7 @@ TEST(AnimatedGif, FrameOrderAndDelay) {
   TheResultDisplay().tempFolder = "/t/";
   const std::vector<std::string> four = AnimatedGifFrameNames(4);
   EXPECT_EQ(four, (std::vector<std::string>{"/t/~ani_tmp.1", "/t/~ani_tmp.2", "/t/~ani_tmp.3", "/t/~ani_tmp.4",
-                                           "/t/~ani_tmp.3", "/t/~ani_tmp.2"}));
+                                            "/t/~ani_tmp.3", "/t/~ani_tmp.2"}));
   EXPECT_TRUE(AnimatedGifFrameNames(1).empty());
   EXPECT_TRUE(AnimatedGifFrameNames(0).empty());
   EXPECT_EQ(AnimatedGifDelay(105), 10);
@@ -204,8 +210,8 @@ TEST_F(SceneTest, BitmapCopiedToTheClipboard) {
   PostaSettings().colors.colorBack = kBack;
   ASSERT_TRUE(scene.Render(33, 20));  // a width whose 24-bit rows need padding
   CDib& bmp = const_cast<CDib&>(scene.Bitmap());
-  bmp.SetPixel(0, 0, RGB(200, 100, 50));   // top left
-  bmp.SetPixel(32, 19, RGB(1, 2, 250));    // bottom right
+  bmp.SetPixel(0, 0, RGB(200, 100, 50));  // top left
+  bmp.SetPixel(32, 19, RGB(1, 2, 250));   // bottom right
   CWnd main;
   main.CreateHandle(nullptr, 1, WndKind::Generic);
   ThePostaUi().status = "";
@@ -213,7 +219,11 @@ TEST_F(SceneTest, BitmapCopiedToTheClipboard) {
   EXPECT_EQ(std::string(ThePostaUi().status), "图形输出完毕！");
   const std::vector<uint8_t>* dib = GetClipboardData(CF_DIB);
   ASSERT_NE(dib, nullptr);
-  auto i32 = [&](size_t at) { int32_t v; std::memcpy(&v, dib->data() + at, 4); return v; };
+  auto i32 = [&](size_t at) {
+    int32_t v;
+    std::memcpy(&v, dib->data() + at, 4);
+    return v;
+  };
   ASSERT_GE(dib->size(), 40u);
   EXPECT_EQ(i32(0), 40);
   EXPECT_EQ(i32(4), 33);

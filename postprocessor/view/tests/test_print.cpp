@@ -4,8 +4,8 @@
 // and everything the print changes put back.
 #include <cmath>
 
-#include "SceneFixture.h"
-#include "SceneTransform.h"
+#include "view/tests/SceneFixture.h"
+#include "view/SceneTransform.h"
 
 using scenefx::SceneTest;
 

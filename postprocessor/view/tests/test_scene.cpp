@@ -3,10 +3,10 @@
 // frame and hidden-line drawing, a deformed shape and mode 1, a member moment diagram).
 #include <cmath>
 
-#include "Animation.h"
-#include "MemberDraw.h"
-#include "SceneFixture.h"
-#include "SceneTransform.h"
+#include "view/Animation.h"
+#include "view/MemberDraw.h"
+#include "view/tests/SceneFixture.h"
+#include "view/SceneTransform.h"
 
 using scenefx::SceneTest;
 
@@ -222,8 +222,10 @@ TEST_F(SceneTest, ForceDiagramsAndTheirValuesFitThePicture) {
       ASSERT_TRUE(md.Show());
       ASSERT_TRUE(scene.Render(W, H));
       int touching = 0;
-      for (int x = 0; x < W; ++x) touching += (scene.Bitmap().GetPixel(x, 0) != kBack) + (scene.Bitmap().GetPixel(x, H - 1) != kBack);
-      for (int y = 0; y < H; ++y) touching += (scene.Bitmap().GetPixel(0, y) != kBack) + (scene.Bitmap().GetPixel(W - 1, y) != kBack);
+      for (int x = 0; x < W; ++x)
+        touching += (scene.Bitmap().GetPixel(x, 0) != kBack) + (scene.Bitmap().GetPixel(x, H - 1) != kBack);
+      for (int y = 0; y < H; ++y)
+        touching += (scene.Bitmap().GetPixel(0, y) != kBack) + (scene.Bitmap().GetPixel(W - 1, y) != kBack);
       EXPECT_EQ(touching, 0);
     }
   }

@@ -1,11 +1,10 @@
 // qtkeys: key clicks through the toolkit's test library.
-#include "qtkeys.h"
+#include "app/tests/qtkeys.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
 
-bool QtKeyClick(char key, bool ctrl)
-{
+bool QtKeyClick(char key, bool ctrl) {
   QWidget* w = QApplication::focusWidget();
   if (!w) return false;
   const Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;

@@ -1,13 +1,13 @@
 // roaddriver: screenshots, menu commands and dialog answers of the road's drivers.
-#include "roaddriver.h"
+#include "app/tests/roaddriver.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
-#include "backend/qt/qtbackend.h"
-#include "qtkeys.h"
-#include "roadqt.h"
+#include "qt/qtbackend.h"
+#include "app/tests/qtkeys.h"
+#include "app/tests/roadqt.h"
 #include "ui/afxwin.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // roadqt: modal answers and typed text on the toolkit.
-#include "roadqt.h"
+#include "app/tests/roadqt.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

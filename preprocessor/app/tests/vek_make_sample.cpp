@@ -10,12 +10,12 @@
 
 #include <cstdio>
 
-#include "application.h"
+#include "app/application.h"
 #include "model/modeltables.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
-#include "samplebuilding.h"
-#include "samplewalls.h"
+#include "export/tests/samplebuilding.h"
+#include "export/tests/samplewalls.h"
 
 namespace {
 

@@ -13,26 +13,25 @@
 #include <memory>
 #include <string>
 
-#include "analysisdlg.h"
-#include "application.h"
-#include "backend/qt/qtbackend.h"
-#include "dialogstack.h"
-#include "elements/frame/frameelement.h"
-#include "mainfrm.h"
+#include "app/analysisdlg.h"
+#include "app/application.h"
+#include "qt/qtbackend.h"
+#include "commandline/dialogstack.h"
+#include "frame/frameelement.h"
+#include "app/mainfrm.h"
 #include "model/interaction.h"
-#include "promptbar.h"
-#include "qtkeys.h"
-#include "roadqt.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "interaction/promptbar.h"
+#include "app/tests/qtkeys.h"
+#include "app/tests/roadqt.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 // Keys as the window system delivers them to the focused widget (shortcuts included).
-void Keys(const char* text)
-{
+void Keys(const char* text) {
   for (; *text; ++text) {
     ASSERT_TRUE(QtKeyClick(*text)) << "no focused widget before '" << *text << "'";
     QtProcessEvents(5);
@@ -42,9 +41,8 @@ void Keys(const char* text)
 // Vek started on the Qt backend in a scratch folder (the settings in it too), with no project or
 // with a copy of a shipped one.
 class VekQtWindow : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char tmpl[] = "/tmp/vekqtXXXXXX";
     dir = mkdtemp(tmpl);
@@ -54,8 +52,7 @@ protected:
     QtInitForTests(0, nullptr);
     SetScreenRectProvider(QtScreenRect);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
     if (app) app->ExitInstance();
     app.reset();
@@ -66,8 +63,7 @@ protected:
   }
   // Starts Vek, on a copy of the shipped project SAMPLE (a path under the source folder) when one
   // is given.
-  void Start(const std::string& sample = std::string())
-  {
+  void Start(const std::string& sample = std::string()) {
     std::string project;
     if (!sample.empty()) {
       project = dir + "/" + std::filesystem::path(sample).filename().string();
@@ -94,8 +90,7 @@ protected:
 
 }  // namespace
 
-TEST_F(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack)
-{
+TEST_F(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack) {
   Start();
   // The prompt bar is inside the frame, under the view.
   int vx = 0, vy = 0, vcx = 0, vcy = 0, px = 0, py = 0, pcx = 0, pcy = 0;
@@ -146,8 +141,7 @@ TEST_F(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack)
 // up with the keys, a window round the plan is drawn by two clicks on the view, and Enter, pressed
 // where the keys are (in the view after the clicks, or in the command line clicked into), ends the
 // selection and deletes the storey's beams and the columns below them, as on the plain backend.
-TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
-{
+TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection) {
   Start("samples/building/BUILD3.PRJ");
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
   ToolBox* box = TheToolBox();
@@ -214,8 +208,7 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection)
 // window closed by a real Enter gives the activation back to the main window with the keys on the
 // view: coordinates typed next make a beam. (Nothing else activates the main window on a screen
 // without a window manager.)
-TEST_F(VekQtWindow, KeysAreOnTheViewAtStartAndAgainAfterAModalWindow)
-{
+TEST_F(VekQtWindow, KeysAreOnTheViewAtStartAndAgainAfterAModalWindow) {
   Start();
   ASSERT_EQ(QtFocusWindow(), view);
   QtQueueModalAnswer([] { QtKeyClick('\r'); });
@@ -234,8 +227,7 @@ TEST_F(VekQtWindow, KeysAreOnTheViewAtStartAndAgainAfterAModalWindow)
 // The analysis from the menu on the walls sample: the options window answered by Enter, then the
 // chain runs beside the window and the frame's timer, delivered by the toolkit's event loop with
 // nothing sent by hand, hands its end message to the prompt line.
-TEST_F(VekQtWindow, AnalysisFromTheMenuEndsWithItsMessageOnTheFramesTimer)
-{
+TEST_F(VekQtWindow, AnalysisFromTheMenuEndsWithItsMessageOnTheFramesTimer) {
   Start("samples/walls/WALLS2.PRJ");
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(32846, 0), 0);  // the analysis files
   ASSERT_TRUE(std::filesystem::exists(dir + "/WALLS2"));

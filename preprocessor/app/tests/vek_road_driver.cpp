@@ -20,34 +20,34 @@
 #include <string>
 #include <vector>
 
-#include "analysisdlg.h"
-#include "dialogstack.h"
+#include "app/analysisdlg.h"
+#include "commandline/dialogstack.h"
 #include "kavelresult/DResult.h"
-#include "dynparadlgs.h"
-#include "propertypanels.h"
-#include "application.h"
-#include "appview.h"
-#include "backend/qt/qtbackend.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/region/region.h"
-#include "elements/wall/wallelement.h"
-#include "historysheet.h"
+#include "analysisdlg/dynparadlgs.h"
+#include "panels/propertypanels.h"
+#include "app/application.h"
+#include "app/appview.h"
+#include "qt/qtbackend.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "region/region.h"
+#include "wall/wallelement.h"
+#include "analysisdlg/historysheet.h"
 #include "model/timehistory.h"
-#include "mainfrm.h"
+#include "app/mainfrm.h"
 #include "model/modeltables.h"
-#include "promptbar.h"
-#include "tabledlgs.h"
-#include "qtkeys.h"
-#include "roaddriver.h"
-#include "roadqt.h"
-#include "samplebuilding.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "interaction/promptbar.h"
+#include "modeldlg/tabledlgs.h"
+#include "app/tests/qtkeys.h"
+#include "app/tests/roaddriver.h"
+#include "app/tests/roadqt.h"
+#include "export/tests/samplebuilding.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "valueeditdlg.h"
-#include "vekroadsteps.h"
-#include "viewtransform.h"
+#include "ui/valueeditdlg.h"
+#include "app/tests/vekroadsteps.h"
+#include "view/viewtransform.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ void BuildStoreys() {
   Must(32848);
   RoadWaitAnswered("the storey heights");
   QtProcessEvents(200);
-  if (Model().storeyConfig.storeyCount != kStoreys) RoadFail("storeys: " + std::to_string(Model().storeyConfig.storeyCount));
+  if (Model().storeyConfig.storeyCount != kStoreys)
+    RoadFail("storeys: " + std::to_string(Model().storeyConfig.storeyCount));
   for (int s = 0; s < kStoreys; ++s)
     if (std::fabs(Model().storeyConfig.storeyHeight[s] - kHeight) > 1e-9) RoadFail("storey height");
 }
@@ -107,8 +108,8 @@ void BuildFrameAndCore() {
     for (int k = 0; k < 4; ++k)
       Type(kCore[k][0], kCore[k][1], first), Type(kCore[(k + 1) % 4][0], kCore[(k + 1) % 4][1], false), first = false;
     Keys("\x1b");
-    std::printf("storey %d: %d nodes %d beam-columns %d walls\n", s, Model().nodes.GetCount(), FrameData().table.GetCount(),
-                WallData().table.GetCount());
+    std::printf("storey %d: %d nodes %d beam-columns %d walls\n", s, Model().nodes.GetCount(),
+                FrameData().table.GetCount(), WallData().table.GetCount());
     Must(32777);
   }
   const int frames = FrameData().table.GetCount(), walls = WallData().table.GetCount();
@@ -116,8 +117,6 @@ void BuildFrameAndCore() {
   if (frames != kStoreys * 13) RoadFail("beam-columns: " + std::to_string(frames));
   if (walls < kStoreys * 4) RoadFail("walls: " + std::to_string(walls));
 }
-
-
 
 // Runs a selection command on the plan of each storey in turn: the storey shown, the command
 // started, its panel set (a family button, an item of its list), a window over the whole plan,
@@ -161,7 +160,8 @@ void RigidFloors() {
     floors += n == 1;
   }
   std::printf("model %d rigid floors\n", int(regions.size()));
-  if (floors != kStoreys || regions.size() != size_t(kStoreys)) RoadFail("rigid floors: " + std::to_string(regions.size()));
+  if (floors != kStoreys || regions.size() != size_t(kStoreys))
+    RoadFail("rigid floors: " + std::to_string(regions.size()));
   RoadView()->InvalidateScene();
 }
 
@@ -181,16 +181,17 @@ void SectionsAndMaterials() {
   OnEveryStorey(32878, kPpSteel, 1);  // beam sections: steel, the second
   OnEveryStorey(32880, 0, 1);         // beam material
   WallData().params.thickness = 0.25;
-  OnEveryStorey(32894);               // wall thickness
-  OnEveryStorey(32896, 0, 2);         // wall material: concrete
+  OnEveryStorey(32894);        // wall thickness
+  OnEveryStorey(32896, 0, 2);  // wall material: concrete
   // Every member steel with a section of the two; the count of each kind that has the other
   // kind's section is reported (the window over a storey plan reaches members of that plan only).
   int astray = 0;
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     const FrameElement& e = *FrameData().table.GetAt(p);
     if (e.sectionKind != 1 || e.section < 1 || e.section > 2 || e.material != 1)
-      RoadFail("beam-column " + std::to_string(e.number) + " without its section or material (kind " + std::to_string(e.sectionKind) +
-           ", section " + std::to_string(e.section) + ", material " + std::to_string(e.material) + ")");
+      RoadFail("beam-column " + std::to_string(e.number) + " without its section or material (kind " +
+               std::to_string(e.sectionKind) + ", section " + std::to_string(e.section) + ", material " +
+               std::to_string(e.material) + ")");
     if (e.section != (e.IsHorizontal() ? 2 : 1)) {
       ++astray;
       std::printf("note member %d (%s) has section %d\n", e.number, e.IsHorizontal() ? "beam" : "column", e.section);
@@ -274,35 +275,53 @@ void TimeHistory() {
       QtProcessEvents(100);
     });
   };
-  page("history-parameters", [](CDialog* d) {
-    if (!static_cast<CButton*>(d->GetDlgItem(kHiOn))->GetCheck()) ClickItem(d, kHiOn);
-    ClickItem(d, kHiWilsonLow);
-    SetEdit(d, kHiSteps, "600");
-    SetEdit(d, kHiStep, "0.005");
-    SetEdit(d, kHiOutPoints, "150");
-    SetEdit(d, kHiOutStart, "1");
-  }, kSheetTabFirst + 1);
-  page("time-curve", [](CDialog* d) {
-    auto* p = dynamic_cast<CTimeCurvePage*>(d);
-    if (!p) RoadFail("not the time curve page");
-    ClickItem(d, kTcAdd);
-    FillTableRows(p->m_table, {{"0", "0"}, {"0.1", "1.5"}, {"0.2", "-2"}, {"0.35", "2.5"}, {"0.5", "-1"},
-                               {"0.6", "0.5"}, {"0.8", "-0.3"}, {"1", "0"}, {"3", "0"}});
-  }, kSheetTabFirst + 2);
+  page(
+      "history-parameters",
+      [](CDialog* d) {
+        if (!static_cast<CButton*>(d->GetDlgItem(kHiOn))->GetCheck()) ClickItem(d, kHiOn);
+        ClickItem(d, kHiWilsonLow);
+        SetEdit(d, kHiSteps, "600");
+        SetEdit(d, kHiStep, "0.005");
+        SetEdit(d, kHiOutPoints, "150");
+        SetEdit(d, kHiOutStart, "1");
+      },
+      kSheetTabFirst + 1);
+  page(
+      "time-curve",
+      [](CDialog* d) {
+        auto* p = dynamic_cast<CTimeCurvePage*>(d);
+        if (!p) RoadFail("not the time curve page");
+        ClickItem(d, kTcAdd);
+        FillTableRows(p->m_table, {{"0", "0"},
+                                   {"0.1", "1.5"},
+                                   {"0.2", "-2"},
+                                   {"0.35", "2.5"},
+                                   {"0.5", "-1"},
+                                   {"0.6", "0.5"},
+                                   {"0.8", "-0.3"},
+                                   {"1", "0"},
+                                   {"3", "0"}});
+      },
+      kSheetTabFirst + 2);
   // A new application takes the model's curve count as its curve, and the curve entered on the
   // other page reaches the model only with the sheet's OK: the curve is chosen in the page's list.
-  page("history-nodes", [](CDialog* d) {
-    ClickItem(d, kNgAdd);
-    SelectItem(d, kNgCurve, 1);
-  }, IDOK);
+  page(
+      "history-nodes",
+      [](CDialog* d) {
+        ClickItem(d, kNgAdd);
+        SelectItem(d, kNgCurve, 1);
+      },
+      IDOK);
   Must(32821);
   RoadWaitAnswered("the time-history sheet");
   const HistoryData& h = Model().history;
-  std::printf("model time history: %d steps of %g s, %zu curve of %zu points, %zu application (curve %d)\n", h.stepCount,
-              h.timeStep, Model().timeCurves.size(), Model().timeCurves.empty() ? size_t(0) : Model().timeCurves[0].points.size(),
-              Model().historyLoads.size(), Model().historyLoads.empty() ? 0 : Model().historyLoads[0].curve);
+  std::printf("model time history: %d steps of %g s, %zu curve of %zu points, %zu application (curve %d)\n",
+              h.stepCount, h.timeStep, Model().timeCurves.size(),
+              Model().timeCurves.empty() ? size_t(0) : Model().timeCurves[0].points.size(), Model().historyLoads.size(),
+              Model().historyLoads.empty() ? 0 : Model().historyLoads[0].curve);
   if (!h.analysisOn || h.method != 2 || h.stepCount != 600 || Model().timeCurves.size() != 1 ||
-      Model().timeCurves[0].points.size() != 9 || Model().historyLoads.size() != 1 || Model().historyLoads[0].node != -1 || Model().historyLoads[0].curve != 1)
+      Model().timeCurves[0].points.size() != 9 || Model().historyLoads.size() != 1 ||
+      Model().historyLoads[0].node != -1 || Model().historyLoads[0].curve != 1)
     RoadFail("the time history is not as entered");
 }
 
@@ -341,10 +360,12 @@ void Analyse() {
 void CompareWithKavelrun(const std::string& folder) {
   const std::string ref = folder + "/kavelrun";
   const std::string cmd = "mkdir -p '" + ref + "' && cp '" + folder + "/ROAD' '" + ref + "/' && cd '" + ref + "' && '" +
-                          std::string(std::getenv("KAVEL_PATH") ? std::getenv("KAVEL_PATH") : ".") + "/kavelrun' ROAD > run.log 2>&1";
+                          std::string(std::getenv("KAVEL_PATH") ? std::getenv("KAVEL_PATH") : ".") +
+                          "/kavelrun' ROAD > run.log 2>&1";
   if (std::system(cmd.c_str()) != 0) RoadFail("kavelrun on the data file failed");
   DResult a, b;
-  if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0)) RoadFail("results not readable");
+  if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0))
+    RoadFail("results not readable");
   if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
     RoadFail("the two runs differ in size");
   const size_t n = static_cast<size_t>(a.GetNodeNum()) * 6;
@@ -357,7 +378,8 @@ void CompareWithKavelrun(const std::string& folder) {
     }
   };
   for (int k = 1; k <= a.GetCondNum(); ++k) {
-    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data())) RoadFail("no displacements of case " + std::to_string(k));
+    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data()))
+      RoadFail("no displacements of case " + std::to_string(k));
     compare();
   }
   for (int k = 1; k <= a.GetModeNum(); ++k) {
@@ -367,8 +389,8 @@ void CompareWithKavelrun(const std::string& folder) {
     worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
     if (k == 1) std::printf("result mode 1 period %.6f s\n", pa);
   }
-  std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n", a.GetNodeNum(),
-              a.GetCondNum(), a.GetModeNum(), worst, largest);
+  std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n",
+              a.GetNodeNum(), a.GetCondNum(), a.GetModeNum(), worst, largest);
   if (!(worst <= 1e-9) || largest == 0) RoadFail("the menu's run and kavelrun's differ");
 }
 

@@ -13,13 +13,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "application.h"
-#include "appview.h"
-#include "backend/qt/qtbackend.h"
-#include "dialogstack.h"
-#include "elements/frame/frameelement.h"
-#include "promptbar.h"
-#include "viewtransform.h"
+#include "app/application.h"
+#include "app/appview.h"
+#include "qt/qtbackend.h"
+#include "commandline/dialogstack.h"
+#include "frame/frameelement.h"
+#include "interaction/promptbar.h"
+#include "view/viewtransform.h"
 
 int main(int argc, char** argv) {
   const bool panel = argc == 4 && std::string(argv[3]) == "panel";
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
       int x, y;
       t.WorldToScreen(mid, x, y, nullptr);
       const bool underBar = vx + x >= px - 2 && vx + x < px + pw + 2 && vy + y >= py - 2 && vy + y < py + ph + 2;
-      if (x > 2 && y > 2 && x < vw - 2 && y < vh - 2 && !underBar) std::printf("member %d %d %d\n", e.number, vx + x, vy + y);
+      if (x > 2 && y > 2 && x < vw - 2 && y < vh - 2 && !underBar)
+        std::printf("member %d %d %d\n", e.number, vx + x, vy + y);
     }
     if (panel) {
       frame->SendMessage(WM_COMMAND, MAKEWPARAM(32933, 0), 0);  // node restraints

@@ -22,65 +22,65 @@
 #include <typeinfo>
 #include <string>
 
-#include "application.h"
-#include "appview.h"
+#include "app/application.h"
+#include "app/appview.h"
 #include "base/clock.h"
-#include "cmdstate.h"
-#include "dialogstack.h"
-#include "layerdlgs.h"
-#include "mainfrm.h"
+#include "app/cmdstate.h"
+#include "commandline/dialogstack.h"
+#include "app/layerdlgs.h"
+#include "app/mainfrm.h"
 #include "model/modeltables.h"
 #include "model/nodecommands.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/storeys.h"
-#include "parampanels.h"
-#include "axisgriddlg.h"
-#include "axisgrid.h"
+#include "panels/parampanels.h"
+#include "analysisdlg/axisgriddlg.h"
+#include "view/axisgrid.h"
 #include "export/analysisexport.h"
-#include "analysisdlg.h"
-#include "historysheet.h"
-#include "elements/frame/frameload.h"
-#include "elements/region/region.h"
+#include "app/analysisdlg.h"
+#include "analysisdlg/historysheet.h"
+#include "frame/frameload.h"
+#include "region/region.h"
 #include "kavelresult/DResult.h"
-#include "paramdockbar.h"
-#include "samplebuilding.h"
-#include "valueeditdlg.h"
-#include "promptbar.h"
-#include "elements/wind/wind.h"
+#include "commandline/paramdockbar.h"
+#include "export/tests/samplebuilding.h"
+#include "ui/valueeditdlg.h"
+#include "interaction/promptbar.h"
+#include "wind/wind.h"
 #include "model/nodeloads.h"
-#include "elements/solid/solid.h"
-#include "elementpanels.h"
-#include "meshdlgs.h"
+#include "solid/solid.h"
+#include "panels/elementpanels.h"
+#include "modeldlg/meshdlgs.h"
 #include "mesher/meshconfirm.h"
-#include "modelcmds.h"
+#include "app/modelcmds.h"
 #include "model/selectfilter.h"
 #include "model/stringtable.h"
-#include "selectdlgs.h"
-#include "smalldlgs.h"
-#include "arealoaddlg.h"
-#include "cabledlg.h"
-#include "frameloaddlg.h"
-#include "autoheightedit.h"
-#include "tablewnd.h"
-#include "elements/shell/shell.h"
-#include "propertypanels.h"
-#include "scaledlg.h"
-#include "springdlgs.h"
-#include "tabledlgs.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "modeldlg/selectdlgs.h"
+#include "modeldlg/smalldlgs.h"
+#include "modeldlg/arealoaddlg.h"
+#include "modeldlg/cabledlg.h"
+#include "modeldlg/frameloaddlg.h"
+#include "ui/autoheightedit.h"
+#include "ui/tablewnd.h"
+#include "shell/shell.h"
+#include "panels/propertypanels.h"
+#include "analysisdlg/scaledlg.h"
+#include "modeldlg/springdlgs.h"
+#include "modeldlg/tabledlgs.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "model/toolstate.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "wall/wallcmd.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
 #include "base/profile.h"
 #include "ui/testhooks.h"
-#include "vekresources.h"
-#include "viewdirdlg.h"
-#include "viewtransform.h"
+#include "app/vekresources.h"
+#include "app/viewdirdlg.h"
+#include "view/viewtransform.h"
 
 namespace fs = std::filesystem;
 
@@ -248,7 +248,8 @@ TEST_F(VekWindow, UnequalStoreyHeightsAreTypedIntoTheStoreyHeightDialog) {
   std::vector<std::string> shown;
   hooks.m_dialogScripts.push_back([&shown](CDialog* d) {
     auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
-    for (int r = 1; r < g->GetRowCount(); ++r) shown.push_back(std::string(g->GetCellTextPtr(r, 1)) + " " + g->GetCellTextPtr(r, 2));
+    for (int r = 1; r < g->GetRowCount(); ++r)
+      shown.push_back(std::string(g->GetCellTextPtr(r, 1)) + " " + g->GetCellTextPtr(r, 2));
     return IDCANCEL;
   });
   ASSERT_TRUE(Command(frame, 32849));
@@ -257,9 +258,10 @@ TEST_F(VekWindow, UnequalStoreyHeightsAreTypedIntoTheStoreyHeightDialog) {
 }
 
 TEST(VekCommandLine, ProjectArgumentAppendsPrjUnlessTheNameHoldsIt) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\Jobs\\Tower", "C:\\Jobs\\Tower.prj"}, {"/home/a/Tower.PRJ", "/home/a/Tower.PRJ"},
-      {"tower.prj.bak", "tower.prj.bak"},         {"Jobs/T1", "Jobs/T1.prj"}};
+  const std::pair<const char*, const char*> cases[] = {{"C:\\Jobs\\Tower", "C:\\Jobs\\Tower.prj"},
+                                                       {"/home/a/Tower.PRJ", "/home/a/Tower.PRJ"},
+                                                       {"tower.prj.bak", "tower.prj.bak"},
+                                                       {"Jobs/T1", "Jobs/T1.prj"}};
   for (auto& [arg, name] : cases) EXPECT_EQ(ProjectArgument(arg), name) << arg;
 }
 
@@ -300,25 +302,43 @@ TEST_F(VekWindow, MenuItemsFollowTheStateRules) {
     const char* text;  // null: the item keeps its text
   };
   const Case cases[] = {
-      {3, 1, 0, 32858, true, 0, "@梁生成"},      {3, 2, 0, 32858, true, 0, "@梁柱生成"},
-      {0, 1, 0, 32858, true, 0, "@梁柱生成"},    {3, 1, 80, 32858, true, 1, "@梁生成"},
-      {3, 1, 0, 32977, true, 0, "梁信息"},       {3, 3, 0, 32978, true, 0, "梁柱局部坐标"},
-      {3, 1, 0, 32859, true, 0, nullptr},        {3, 2, 0, 32859, false, 0, nullptr},
-      {0, 1, 0, 32883, false, 0, nullptr},       {3, 1, 81, 32859, true, 1, nullptr},
-      {3, 3, 0, 32815, false, 0, nullptr},       {3, 2, 0, 32815, true, 0, nullptr},
-      {3, 1, 0, 32771, true, -1, nullptr},       {3, 2, 0, 32903, false, 0, nullptr},
-      {3, 3, 0, 32787, true, -1, nullptr},       {3, 1, 0, 32798, false, -1, nullptr},
-      {3, 1, 0, 353, false, 0, nullptr},         {3, 3, 14, 353, true, 1, nullptr},
-      {3, 2, 0, 32832, true, -1, nullptr},       {3, 3, 0, 32832, false, -1, nullptr},
-      {0, 1, 0, 32849, false, -1, nullptr},      {2, 3, 0, 32849, true, -1, nullptr},
-      {3, 3, 0, 32956, false, -1, nullptr},      {3, 1, 0, 32956, true, -1, nullptr},
-      {3, 1, 0, 32804, true, -1, "改变工作层\tF5"}, {0, 1, 0, 32804, true, -1, "改变平面工作平台高度\tF5"},
+      {3, 1, 0, 32858, true, 0, "@梁生成"},
+      {3, 2, 0, 32858, true, 0, "@梁柱生成"},
+      {0, 1, 0, 32858, true, 0, "@梁柱生成"},
+      {3, 1, 80, 32858, true, 1, "@梁生成"},
+      {3, 1, 0, 32977, true, 0, "梁信息"},
+      {3, 3, 0, 32978, true, 0, "梁柱局部坐标"},
+      {3, 1, 0, 32859, true, 0, nullptr},
+      {3, 2, 0, 32859, false, 0, nullptr},
+      {0, 1, 0, 32883, false, 0, nullptr},
+      {3, 1, 81, 32859, true, 1, nullptr},
+      {3, 3, 0, 32815, false, 0, nullptr},
+      {3, 2, 0, 32815, true, 0, nullptr},
+      {3, 1, 0, 32771, true, -1, nullptr},
+      {3, 2, 0, 32903, false, 0, nullptr},
+      {3, 3, 0, 32787, true, -1, nullptr},
+      {3, 1, 0, 32798, false, -1, nullptr},
+      {3, 1, 0, 353, false, 0, nullptr},
+      {3, 3, 14, 353, true, 1, nullptr},
+      {3, 2, 0, 32832, true, -1, nullptr},
+      {3, 3, 0, 32832, false, -1, nullptr},
+      {0, 1, 0, 32849, false, -1, nullptr},
+      {2, 3, 0, 32849, true, -1, nullptr},
+      {3, 3, 0, 32956, false, -1, nullptr},
+      {3, 1, 0, 32956, true, -1, nullptr},
+      {3, 1, 0, 32804, true, -1, "改变工作层\tF5"},
+      {0, 1, 0, 32804, true, -1, "改变平面工作平台高度\tF5"},
       {0, 2, 0, 32804, false, -1, "改变平面工作平台高度\tF5"},
-      {0, 1, 0, 325, false, 0, nullptr},         {3, 1, 0, 32917, false, 0, nullptr},
-      {3, 1, 125, 32917, false, 1, nullptr},     {0, 1, 0, 33011, false, 0, nullptr},
-      {2, 1, 58, 33011, true, 1, nullptr},       {0, 1, 12, 32840, true, 1, nullptr},
-      {0, 1, 91, 33050, true, 1, nullptr},       {0, 1, 0, 32802, true, -1, nullptr},
-      {0, 1, 0, 32786, false, -1, nullptr},      {0, 3, 0, 32786, true, -1, nullptr},
+      {0, 1, 0, 325, false, 0, nullptr},
+      {3, 1, 0, 32917, false, 0, nullptr},
+      {3, 1, 125, 32917, false, 1, nullptr},
+      {0, 1, 0, 33011, false, 0, nullptr},
+      {2, 1, 58, 33011, true, 1, nullptr},
+      {0, 1, 12, 32840, true, 1, nullptr},
+      {0, 1, 91, 33050, true, 1, nullptr},
+      {0, 1, 0, 32802, true, -1, nullptr},
+      {0, 1, 0, 32786, false, -1, nullptr},
+      {0, 3, 0, 32786, true, -1, nullptr},
   };
   for (const Case& c : cases) {
     Model().storeyConfig.storeyCount = c.storeys;
@@ -361,9 +381,10 @@ TEST_F(VekWindow, AcceleratorsReachTheirCommands) {
     UINT vk;
     bool ctrl, shift;
     UINT id;
-  } keys[] = {{'Z', true, false, 57643}, {'Y', true, false, 57644}, {'S', true, false, 57603}, {VK_F5, false, false, 32804},
-              {VK_F1, false, false, 57670}, {VK_F1, false, true, 57669}, {VK_UP, true, false, 32778},
-              {'1', true, false, 32827},  {VK_F2, true, false, 32830}, {'L', true, false, 32988}, {VK_F7, false, false, 32777}};
+  } keys[] = {{'Z', true, false, 57643},    {'Y', true, false, 57644},    {'S', true, false, 57603},
+              {VK_F5, false, false, 32804}, {VK_F1, false, false, 57670}, {VK_F1, false, true, 57669},
+              {VK_UP, true, false, 32778},  {'1', true, false, 32827},    {VK_F2, true, false, 32830},
+              {'L', true, false, 32988},    {VK_F7, false, false, 32777}};
   for (auto& k : keys) EXPECT_EQ(AfxFindAccelerator(frame->m_accel, k.vk, k.ctrl, k.shift), k.id) << k.id;
   EXPECT_EQ(AfxFindAccelerator(frame->m_accel, 'Z', false, false), 0u);
   EXPECT_EQ(frame->m_accel.size(), 30u);
@@ -578,9 +599,8 @@ TEST_F(VekWindow, ColourSelectionTowerAndLibraryCommandsOpenTheirDialogs) {
   const struct {
     UINT id;
     const char* title;
-  } commands[] = {{33009, "显示颜色和字体"},       {33011, "多塔结构各塔显示对话框"},
-                  {32971, "通过对象属性选择对象"}, {33043, "钢截面库维护对话框"},
-                  {33045, "变截面库维护对话框"},   {33039, "材料数据维护对话框"}};
+  } commands[] = {{33009, "显示颜色和字体"},     {33011, "多塔结构各塔显示对话框"}, {32971, "通过对象属性选择对象"},
+                  {33043, "钢截面库维护对话框"}, {33045, "变截面库维护对话框"},     {33039, "材料数据维护对话框"}};
   for (const auto& c : commands) {
     CString title;
     hooks.m_dialogScripts.push_back([&](CDialog* d) {
@@ -786,7 +806,8 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
     const int foot = at(c.foot.x, c.foot.y, c.foot.z);
     ASSERT_GT(foot, 0);
     bool onFoot = false;
-    for (int p = 0; p < FrameData().table.GetCount(); ++p) onFoot |= FrameData().table.GetAt(p)->nodeJ == foot || FrameData().table.GetAt(p)->nodeI == foot;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      onFoot |= FrameData().table.GetAt(p)->nodeJ == foot || FrameData().table.GetAt(p)->nodeI == foot;
     EXPECT_TRUE(onFoot);
     EXPECT_EQ(column.selected, 0);
     ASSERT_TRUE(Command(frame, 57643));
@@ -860,7 +881,8 @@ TEST_F(VekWindow, DialogPicksRunOnThePromptBarAndReachTheirDialogs) {
   ASSERT_TRUE(ThePromptBar()->StartOperation(generation, false, true));
   static int generated = 0;
   generated = 0;
-  auto* mesh = new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", [] { return ++generated; }, frame);
+  auto* mesh = new CMeshBoundaryDlg(
+      "增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", [] { return ++generated; }, frame);
   ASSERT_TRUE(mesh->Create(frame));
   Dialogs().Show(mesh);
   const size_t boundaries = Model().meshBoundaries.size();
@@ -994,7 +1016,8 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
   // The selected-storey copy: one column of storey 3, copied on Enter.
   FrameElement* column = nullptr;
   for (int p = 0; p < FrameData().table.GetCount() && !column; ++p)
-    if (FrameData().table.GetAt(p)->storey == 3 && FrameData().table.GetAt(p)->IsColumn()) column = FrameData().table.GetAt(p);
+    if (FrameData().table.GetAt(p)->storey == 3 && FrameData().table.GetAt(p)->IsColumn())
+      column = FrameData().table.GetAt(p);
   ASSERT_TRUE(column);
   ASSERT_TRUE(Command(frame, 32957));
   EXPECT_EQ(CurrentOperationCode(), 605);
@@ -1047,7 +1070,9 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   const Row rows[] = {
       {32868, 160, nullptr, {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg))}},
       {325, 168, nullptr, {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg))}},
-      {32869, 161, nullptr,
+      {32869,
+       161,
+       nullptr,
        {T(typeid(CShellTypeDlg)), T(typeid(CShellThickDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
       {32876, 201, nullptr, {T(typeid(CSolidGenDlg)), T(typeid(CPropertyDlg)), T(typeid(CMeshBoundaryDlg))}},
       {32811, 82, "请捕捉钢索的起始端和终端, Esc退出!", {T(typeid(CCableDlg))}},
@@ -1173,9 +1198,11 @@ TEST_F(VekWindow, LetteredAxisGridIsSavedWithTheProjectAndReadBack) {
     const std::pair<const char*, const char*> a[] = {{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}};
     const std::pair<const char*, const char*> n[] = {{"1", "0"}, {"2", "6"}, {"3", "6"}};
     dlg->m_lines1.SetRowCount(5);
-    for (int r = 0; r < 4; ++r) dlg->m_lines1.SetCellText(r + 1, 1, a[r].first), dlg->m_lines1.SetCellText(r + 1, 2, a[r].second);
+    for (int r = 0; r < 4; ++r)
+      dlg->m_lines1.SetCellText(r + 1, 1, a[r].first), dlg->m_lines1.SetCellText(r + 1, 2, a[r].second);
     dlg->m_lines2.SetRowCount(4);
-    for (int r = 0; r < 3; ++r) dlg->m_lines2.SetCellText(r + 1, 1, n[r].first), dlg->m_lines2.SetCellText(r + 1, 2, n[r].second);
+    for (int r = 0; r < 3; ++r)
+      dlg->m_lines2.SetCellText(r + 1, 1, n[r].first), dlg->m_lines2.SetCellText(r + 1, 2, n[r].second);
     return IDOK;
   });
   ASSERT_TRUE(Command(frame, 32812));
@@ -1210,7 +1237,8 @@ TEST_F(VekWindow, LetteredAxisGridIsSavedWithTheProjectAndReadBack) {
     return IDCANCEL;
   });
   ASSERT_TRUE(Command(frame, 32812));
-  EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}}));
+  EXPECT_EQ(shown,
+            (std::vector<std::pair<std::string, std::string>>{{"A", "0"}, {"B", "7.2"}, {"C", "7.2"}, {"D", "7.2"}}));
 }
 
 // The tool box's generation methods reach the generations with every point they collect and
@@ -1247,32 +1275,60 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
     std::function<void()> answers, check;
   };
   const Row rows[] = {
-      {"beams along a line in 3 parts", 32858, 4, {{{0, 0, 0}}, {{9, 0, 0}}}, [&] { count("3"); },
+      {"beams along a line in 3 parts",
+       32858,
+       4,
+       {{{0, 0, 0}}, {{9, 0, 0}}},
+       [&] { count("3"); },
        [] {
          ASSERT_EQ(FrameData().table.GetCount(), 3);
          for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 3, 1e-12);
        }},
-      {"beams on a 2 x 1 grid", 32858, 5, {{{0, 0, 0}}, {{8, 0, 0}}, {{8, 6, 0}}, {{0, 6, 0}}}, [&] { counts("2", "1"); },
+      {"beams on a 2 x 1 grid",
+       32858,
+       5,
+       {{{0, 0, 0}}, {{8, 0, 0}}, {{8, 6, 0}}, {{0, 6, 0}}},
+       [&] { counts("2", "1"); },
        [] { EXPECT_EQ(FrameData().table.GetCount(), 7); }},
-      {"beams along a quarter arc in 2 parts", 32858, 6, {{{3, 0, 0}}, {{0, 0, 0}}, {{0, 3, 0}}}, [&] { count("2"); },
+      {"beams along a quarter arc in 2 parts",
+       32858,
+       6,
+       {{{3, 0, 0}}, {{0, 0, 0}}, {{0, 3, 0}}},
+       [&] { count("2"); },
        [&] {
          EXPECT_EQ(FrameData().table.GetCount(), 2);
          EXPECT_EQ(Model().nodes.GetCount(), 3);
          onCircle(3);
        }},
-      {"nodes along a segment", 32852, 4, {{{0, 0, 0}}, {{6, 0, 0}}}, [&] { count("4"); },
+      {"nodes along a segment",
+       32852,
+       4,
+       {{{0, 0, 0}}, {{6, 0, 0}}},
+       [&] { count("4"); },
        [] {
          EXPECT_EQ(Model().nodes.GetCount(), 4);
          EXPECT_GT(FindNodeAt({2, 0, 0}), 0);
        }},
-      {"nodes on a quadrilateral", 32852, 5, {{{0, 0, 0}}, {{4, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}}, [&] { count("3 3"); },
+      {"nodes on a quadrilateral",
+       32852,
+       5,
+       {{{0, 0, 0}}, {{4, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}},
+       [&] { count("3 3"); },
        [] { EXPECT_EQ(Model().nodes.GetCount(), 9); }},
-      {"a node where two lines cross", 32852, 7, {{{0, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}, {{4, 0, 0}}}, [] {},
+      {"a node where two lines cross",
+       32852,
+       7,
+       {{{0, 0, 0}}, {{4, 4, 0}}, {{0, 4, 0}}, {{4, 0, 0}}},
+       [] {},
        [] {
          ASSERT_EQ(Model().nodes.GetCount(), 1);
          EXPECT_GT(FindNodeAt({2, 2, 0}), 0);
        }},
-      {"nodes along an arc", 32852, 6, {{{2, 0, 0}}, {{0, 0, 0}}, {{-2, 0, 0}}}, [&] { count("5"); },
+      {"nodes along an arc",
+       32852,
+       6,
+       {{{2, 0, 0}}, {{0, 0, 0}}, {{-2, 0, 0}}},
+       [&] { count("5"); },
        [&] {
          EXPECT_EQ(Model().nodes.GetCount(), 5);
          onCircle(2);
@@ -1386,11 +1442,18 @@ TEST_F(VekWindow, NodeValuesTypedIntoTheirPanelsReachTheSelectedNodes) {
     std::function<void(const ModelNode&)> check;
   };
   const Row rows[] = {
-      {32905, "例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱", {"节点温度(升降温值):"}, {"-15"},
+      {32905,
+       "例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱",
+       {"节点温度(升降温值):"},
+       {"-15"},
        [](const ModelNode& n) { EXPECT_DOUBLE_EQ(n.temperature, -15); }},
-      {33010, "节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", {"节点所处塔号:"}, {"2"},
+      {33010,
+       "节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔",
+       {"节点所处塔号:"},
+       {"2"},
        [](const ModelNode& n) { EXPECT_EQ(n.tower, 2); }},
-      {32934, "集中质量:平动质量单位=吨,转动惯量单位=吨*米*米",
+      {32934,
+       "集中质量:平动质量单位=吨,转动惯量单位=吨*米*米",
        {"X向平动质量:", "Y向平动质量:", "Z向平动质量:", "X向转动惯量:", "Y向转动惯量:", "Z向转动惯量:"},
        {"12.5", "-12.5", "0", "0", "0", "40"},  // a negative mass is taken as its size
        [](const ModelNode& n) {
@@ -1594,7 +1657,8 @@ TEST_F(VekWindow, SlabMeshKeepsTheColumnTopsAsItsNodes) {
 // 0.8 x 1.25 x 0.5 at the upper ones (the code's height factors read by hand).
 TEST_F(VekWindow, ShellShapeCoefficientsAreConvertedAndCancelledFromTheMenu) {
   Start();
-  for (const auto& p : {std::array<double, 3>{0, 0, 10}, {4, 0, 10}, {4, 0, 20}, {0, 0, 20}}) AddNode({p[0], p[1], p[2]});
+  for (const auto& p : {std::array<double, 3>{0, 0, 10}, {4, 0, 10}, {4, 0, 20}, {0, 0, 20}})
+    AddNode({p[0], p[1], p[2]});
   ShellElement& e = *ShellData().table.GetByID(AddShell(1, 2, 3, 4));
   Model().project.currentLoadCase = 3;
   e.selected = 1;
@@ -1720,7 +1784,8 @@ TEST_F(VekWindow, WallAndNodeEditingCommandsRunAsSelections) {
   for (auto [id, code] : started) {
     ASSERT_TRUE(Command(frame, id)) << id;
     EXPECT_EQ(CurrentOperationCode(), code) << id;
-    if (id == 32825) EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择参与合并的节点，能否合并取决于节点最小间距"));
+    if (id == 32825)
+      EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择参与合并的节点，能否合并取决于节点最小间距"));
     while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
   }
   auto save = [&] {
@@ -1761,14 +1826,16 @@ TEST_F(VekWindow, WallParameterPanelStartsFromTheCurrentThickness) {
   EXPECT_FALSE(p->GetDlgItem(kMeFirstEdit + 1)->IsWindowVisible());
   for (int i = 0; i < WallData().table.GetCount(); ++i) WallData().table.GetAt(i)->selected = 1;
   ThePromptBar()->SendMessage(kMsgInputEntered);
-  for (int i = 0; i < WallData().table.GetCount(); ++i) EXPECT_DOUBLE_EQ(WallData().table.GetAt(i)->thickness, 0.35) << i;
+  for (int i = 0; i < WallData().table.GetCount(); ++i)
+    EXPECT_DOUBLE_EQ(WallData().table.GetAt(i)->thickness, 0.35) << i;
   EXPECT_DOUBLE_EQ(params.thickness, 0.35);
   while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
   ASSERT_TRUE(Command(frame, 32867));
   EXPECT_EQ(CurrentOperationCode(), 120);
   p = panel();
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->GetDlgItem(kMeTitle)->GetWindowText(), CString("墙单元参数。如果向下延伸的层数为负数，生成的墙将向上延伸。切勿输入0值。"));
+  EXPECT_EQ(p->GetDlgItem(kMeTitle)->GetWindowText(),
+            CString("墙单元参数。如果向下延伸的层数为负数，生成的墙将向上延伸。切勿输入0值。"));
   EXPECT_EQ(p->GetDlgItem(kMeFirstEdit)->GetWindowText(), CString("0.35"));
   EXPECT_EQ(p->GetDlgItem(kMeFirstLabel + 1)->GetWindowText(), CString("向下延伸的层数"));
   EXPECT_EQ(p->GetDlgItem(kMeFirstEdit + 1)->GetWindowText(), CString("2"));
@@ -1820,9 +1887,9 @@ TEST_F(VekWindow, CommandsWithPanelsStackThemWhileTheyRun) {
   int ran = 0;
   // (The generations that also show the section-and-material panel are in the table of
   // ModelCommandsStartTheirOperationsWithTheirPanels.)
-  for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32887u, 32908u, 32909u, 333u, 334u, 273u,
-                  32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u, 32907u, 32889u, 32916u, 32898u, 32899u, 32936u,
-                  32992u, 33008u, 32922u, 32923u}) {
+  for (UINT id : {32933u, 32904u, 32911u, 32914u, 32912u, 32915u, 32887u, 32908u, 32909u, 333u,
+                  334u,   273u,   32878u, 32883u, 32880u, 32884u, 32896u, 32900u, 32902u, 32906u,
+                  32907u, 32889u, 32916u, 32898u, 32899u, 32936u, 32992u, 33008u, 32922u, 32923u}) {
     if (!Command(frame, id)) continue;
     ++ran;
     ASSERT_NE(CurrentOperationCode(), 0) << id;
@@ -2156,7 +2223,8 @@ void ExpectSameResults(JobResults& ours, const JobResults& ref, double shapeTole
     double largest = 0, dot = 0;
     for (auto& [key, d] : ref.modes[m].second) {
       ASSERT_TRUE(ours.modes[m].second.count(key));
-      for (int c = 0; c < 6; ++c) largest = std::max(largest, std::fabs(d[c])), dot += d[c] * ours.modes[m].second[key][c];
+      for (int c = 0; c < 6; ++c)
+        largest = std::max(largest, std::fabs(d[c])), dot += d[c] * ours.modes[m].second[key][c];
     }
     const double sign = dot < 0 ? -1 : 1;
     for (auto& [key, d] : ref.modes[m].second)
@@ -2380,9 +2448,9 @@ TEST(VekSample, ShippedProjectsExportTheirHandKeptDataFiles) {
   struct Case {
     const char* job;
     const char* folder;
-    int nodes;        // in Vek's store
-    size_t places;    // distinct node positions of the data file
-    size_t members;   // beam-columns
+    int nodes;       // in Vek's store
+    size_t places;   // distinct node positions of the data file
+    size_t members;  // beam-columns
     size_t modes;
     double shapeTolerance;  // of a mode's largest value; 0: each value to 1e-9
   };
@@ -2481,8 +2549,10 @@ std::map<int, std::array<double, 6>> ReadReactions(const fs::path& cor, int k = 
   int loadCase = 0;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find("S U P P O R T") != std::string::npos) table = true;
-    else if (line.find("S T O R E Y") != std::string::npos) table = false;
+    if (line.find("S U P P O R T") != std::string::npos)
+      table = true;
+    else if (line.find("S T O R E Y") != std::string::npos)
+      table = false;
     if (!table) continue;
     if (std::sscanf(line.c_str(), " LOAD CASE %d", &loadCase) == 1 || loadCase != k) continue;
     int n;
@@ -2537,24 +2607,27 @@ TEST(VekLoads, EccentricColumnCarriesTheMomentOfItsOffset) {
   constexpr double L = 3, P = 100, e = 0.15, b = 0.4;
   double axis2[3] = {};
   std::string failure;
-  const fs::path dir = ExportAndRun("ECCCOL", [&] {
-    AddConcreteSquare(b);
-    MakeTestStoreys(1, L);
-    AddNode({0, 0, 0});
-    AddNode({0, 0, L});
-    Model().nodes.GetByID(1)->restraint = 63;
-    FrameElement& c = *FrameData().table.GetByID(AddFrameElement(2, 1, false));
-    c.outputSections = 1;
-    ASSERT_TRUE(c.GetAxisVector(2, axis2));
-    // The panel's six values: rigid zones I and J, then I2, I3, J2, J3 (value numbers 3 to 6).
-    const float params[6] = {0, 0, static_cast<float>(e), 0, static_cast<float>(e), 0};
-    std::copy(params, params + 6, FrameData().rigidZoneParams);
-    c.selected = 1;
-    AssignRigidZones();
-    ASSERT_FLOAT_EQ(c.eccentricity[0], e);
-    ASSERT_FLOAT_EQ(c.eccentricity[2], e);
-    AddNodeLoad(2, 2, -P);
-  }, failure);
+  const fs::path dir = ExportAndRun(
+      "ECCCOL",
+      [&] {
+        AddConcreteSquare(b);
+        MakeTestStoreys(1, L);
+        AddNode({0, 0, 0});
+        AddNode({0, 0, L});
+        Model().nodes.GetByID(1)->restraint = 63;
+        FrameElement& c = *FrameData().table.GetByID(AddFrameElement(2, 1, false));
+        c.outputSections = 1;
+        ASSERT_TRUE(c.GetAxisVector(2, axis2));
+        // The panel's six values: rigid zones I and J, then I2, I3, J2, J3 (value numbers 3 to 6).
+        const float params[6] = {0, 0, static_cast<float>(e), 0, static_cast<float>(e), 0};
+        std::copy(params, params + 6, FrameData().rigidZoneParams);
+        c.selected = 1;
+        AssignRigidZones();
+        ASSERT_FLOAT_EQ(c.eccentricity[0], e);
+        ASSERT_FLOAT_EQ(c.eccentricity[2], e);
+        AddNodeLoad(2, 2, -P);
+      },
+      failure);
   ASSERT_FALSE(dir.empty()) << failure;
   ASSERT_NEAR(axis2[2], 0, 1e-12) << "a column's axis 2 lies level";
   JobResults r;
@@ -2587,27 +2660,30 @@ TEST(VekLoads, DrapedCableCambersASimpleBeamUpwards) {
   constexpr double L = 16, T = 500, d = 0.2, b = 0.4, h = 3;
   double axis2[3] = {};
   std::string failure;
-  const fs::path dir = ExportAndRun("CABLE", [&] {
-    AddConcreteSquare(b);
-    MakeTestStoreys(1, h);
-    for (double x : {0.0, L / 2, L}) AddNode({x, 0, h});
-    Model().nodes.GetByID(1)->restraint = 1 | 2 | 4 | 8;  // a pin that also holds the twist
-    Model().nodes.GetByID(3)->restraint = 2 | 4;          // a roller along the beam
-    for (int n : {1, 2}) {
-      FrameElement& e = *FrameData().table.GetByID(AddFrameElement(n, n + 1, false));
-      e.outputSections = 3;
-      ASSERT_TRUE(e.GetAxisVector(2, axis2));
-    }
-    ASSERT_GT(std::fabs(axis2[2]), 0.999) << "a beam's axis 2 is vertical";
-    CableInput& in = Model().cableInput;
-    in.mode = 1;
-    in.cable.Di = in.cable.Dj = 0;
-    in.cable.Dc = static_cast<float>(-d * axis2[2]);  // downwards
-    in.cable.T = static_cast<float>(T);
-    AssignCables({0, 0, h}, {L, 0, h});
-    ASSERT_EQ(Model().cables.GetCount(), 1);
-    for (int n : {1, 2}) ASSERT_EQ(FrameData().table.GetByID(n)->cables.size(), 1u);
-  }, failure);
+  const fs::path dir = ExportAndRun(
+      "CABLE",
+      [&] {
+        AddConcreteSquare(b);
+        MakeTestStoreys(1, h);
+        for (double x : {0.0, L / 2, L}) AddNode({x, 0, h});
+        Model().nodes.GetByID(1)->restraint = 1 | 2 | 4 | 8;  // a pin that also holds the twist
+        Model().nodes.GetByID(3)->restraint = 2 | 4;          // a roller along the beam
+        for (int n : {1, 2}) {
+          FrameElement& e = *FrameData().table.GetByID(AddFrameElement(n, n + 1, false));
+          e.outputSections = 3;
+          ASSERT_TRUE(e.GetAxisVector(2, axis2));
+        }
+        ASSERT_GT(std::fabs(axis2[2]), 0.999) << "a beam's axis 2 is vertical";
+        CableInput& in = Model().cableInput;
+        in.mode = 1;
+        in.cable.Di = in.cable.Dj = 0;
+        in.cable.Dc = static_cast<float>(-d * axis2[2]);  // downwards
+        in.cable.T = static_cast<float>(T);
+        AssignCables({0, 0, h}, {L, 0, h});
+        ASSERT_EQ(Model().cables.GetCount(), 1);
+        for (int n : {1, 2}) ASSERT_EQ(FrameData().table.GetByID(n)->cables.size(), 1u);
+      },
+      failure);
   ASSERT_FALSE(dir.empty()) << failure;
   JobResults r;
   ASSERT_TRUE(ReadJobResults(dir / "CABLE", r));
@@ -2632,7 +2708,7 @@ TEST(VekLoads, DrapedCableCambersASimpleBeamUpwards) {
 // normal (right hand over corners 1, 2, 3); the in-plane edge loads act into the shell and along
 // the edge 1-2-3-4-1, the edge moment turns about the edge's direction along 1-2-3-4-1.
 TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
-  const double level[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};   // normal +Z
+  const double level[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};    // normal +Z
   const double upright[4][3] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {0, 0, 3}};  // normal -Y
   struct Case {
     const char* what;
@@ -2655,23 +2731,26 @@ TEST(VekLoads, ShellLoadsReachTheSupportsAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string failure;
-    const fs::path dir = ExportAndRun("SHELL", [&] {
-      AddWeightlessConcrete(0.2);
-      for (int i = 0; i < 4; ++i) AddNode({c.corners[i][0], c.corners[i][1], c.corners[i][2]});
-      for (int n = 1; n <= 4; ++n) Model().nodes.GetByID(n)->restraint = c.held;
-      ShellElement& e = *ShellData().table.GetByID(AddShell(1, 2, 3, 4));
-      e.type = 0;
-      e.material = 1;
-      for (float& t : e.thickness) t = 0.2f;
-      ShellLoadDef& def = ShellData().settings.loadDef;
-      def = ShellLoadDef();
-      def.kind = static_cast<uint8_t>(c.kind);
-      for (size_t i = 0; i < c.typed.size(); ++i) def.values[i] = c.kind == 5 ? -c.typed[i] : c.typed[i];
-      Model().project.currentLoadCase = 1;
-      e.selected = 1;
-      ApplyShellLoad();
-      ASSERT_EQ(ShellData().loads.GetCount(), 1);
-    }, failure);
+    const fs::path dir = ExportAndRun(
+        "SHELL",
+        [&] {
+          AddWeightlessConcrete(0.2);
+          for (int i = 0; i < 4; ++i) AddNode({c.corners[i][0], c.corners[i][1], c.corners[i][2]});
+          for (int n = 1; n <= 4; ++n) Model().nodes.GetByID(n)->restraint = c.held;
+          ShellElement& e = *ShellData().table.GetByID(AddShell(1, 2, 3, 4));
+          e.type = 0;
+          e.material = 1;
+          for (float& t : e.thickness) t = 0.2f;
+          ShellLoadDef& def = ShellData().settings.loadDef;
+          def = ShellLoadDef();
+          def.kind = static_cast<uint8_t>(c.kind);
+          for (size_t i = 0; i < c.typed.size(); ++i) def.values[i] = c.kind == 5 ? -c.typed[i] : c.typed[i];
+          Model().project.currentLoadCase = 1;
+          e.selected = 1;
+          ApplyShellLoad();
+          ASSERT_EQ(ShellData().loads.GetCount(), 1);
+        },
+        failure);
     ASSERT_FALSE(dir.empty()) << failure;
     const std::map<int, std::array<double, 6>> reactions = ReadReactions(dir / "SHELL.COR");
     const std::array<double, 6> sum = SumOf(reactions);
@@ -2699,23 +2778,26 @@ TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
   constexpr int storeys = 3;
   constexpr double L = 3, h = 3, t = 0.2, e = 0.15, P = 120, H = storeys * h;
   std::string failure;
-  const fs::path dir = ExportAndRun("ECCWALL", [&] {
-    AddWeightlessConcrete(0);
-    MakeTestStoreys(storeys, h);
-    for (int s = 0; s <= storeys; ++s)
-      for (double x : {0.0, L}) AddNode({x, 0, h * s});
-    for (int n : {1, 2}) Model().nodes.GetByID(n)->restraint = 63;
-    Model().project.WallSubdivH = Model().project.WallSubdivV = 2;
-    for (int s = 1; s <= storeys; ++s) {
-      WallElement& w = *WallData().table.GetByID(AddWall(2 * s - 1, 2 * s, 2 * s + 1, 2 * s + 2, false));
-      w.material = 1;
-      w.thickness = t;
-      w.selected = 1;
-    }
-    WallData().params.eccentricityValue = static_cast<float>(e);
-    ApplyWallEccentricity();
-    for (int n : {2 * storeys + 1, 2 * storeys + 2}) AddNodeLoad(n, 2, -P / 2);
-  }, failure);
+  const fs::path dir = ExportAndRun(
+      "ECCWALL",
+      [&] {
+        AddWeightlessConcrete(0);
+        MakeTestStoreys(storeys, h);
+        for (int s = 0; s <= storeys; ++s)
+          for (double x : {0.0, L}) AddNode({x, 0, h * s});
+        for (int n : {1, 2}) Model().nodes.GetByID(n)->restraint = 63;
+        Model().project.WallSubdivH = Model().project.WallSubdivV = 2;
+        for (int s = 1; s <= storeys; ++s) {
+          WallElement& w = *WallData().table.GetByID(AddWall(2 * s - 1, 2 * s, 2 * s + 1, 2 * s + 2, false));
+          w.material = 1;
+          w.thickness = t;
+          w.selected = 1;
+        }
+        WallData().params.eccentricityValue = static_cast<float>(e);
+        ApplyWallEccentricity();
+        for (int n : {2 * storeys + 1, 2 * storeys + 2}) AddNodeLoad(n, 2, -P / 2);
+      },
+      failure);
   ASSERT_FALSE(dir.empty()) << failure;
   JobResults r;
   ASSERT_TRUE(ReadJobResults(dir / "ECCWALL", r));
@@ -2729,8 +2811,8 @@ TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
 // A column of three unit cubes (x 0..1, y -1..0, z 0..3) on a fixed base, their faces y = 0 in the
 // elevation y = 0 loaded with the solid load dialog's liquid (C the surface point at z = h, N straight
 // below it, G): the liquid presses into the solids with G times the depth, so the supports take
-// G h^2 b / 2 along +Y, also where the surface crosses a face. Vek restrains the rotations of nodes that only solids without rotations use,
-// and couples them where other elements share them; the export of the program does so too.
+// G h^2 b / 2 along +Y, also where the surface crosses a face. Vek restrains the rotations of nodes that only solids
+// without rotations use, and couples them where other elements share them; the export of the program does so too.
 TEST(VekLoads, SolidFacesUnderALiquidPressInwards) {
   constexpr double G = 10;
   for (int rotations : {0, 1})
@@ -2738,34 +2820,37 @@ TEST(VekLoads, SolidFacesUnderALiquidPressInwards) {
       SCOPED_TRACE(std::string(rotations ? "8-node solids with rotations" : "solids without rotations") +
                    ", surface at " + std::to_string(h));
       std::string failure;
-      const fs::path dir = ExportAndRun("SOLID", [&] {
-        AddWeightlessConcrete(0.2);
-        Model().project.SelfWeightFromMaterials = 0;
-        Model().project.solidsWithRotations = static_cast<uint8_t>(rotations);
-        const double sq[4][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 0}};
-        for (int k = 0; k < 3; ++k) {
-          int n[8];
-          for (int i = 0; i < 4; ++i) {
-            n[i] = AddNode({sq[i][0], sq[i][1], k + 1.0});
-            n[4 + i] = AddNode({sq[i][0], sq[i][1], static_cast<double>(k)});
-          }
-          SolidElement& s = *SolidData().table.GetByID(AddSolid(kSolidHexahedron, n, 8));
-          s.material = 1;
-          s.selected = 1;
-        }
-        for (int p = 0; p < Model().nodes.GetCount(); ++p)
-          if (Model().nodes.GetAt(p)->z == 0) Model().nodes.GetAt(p)->restraint = 63;
-        Model().viewSettings.viewMode = 2;
-        Model().elevations.current.Set(0, 1, 0, 0);
-        SolidLoadDef& def = SolidData().input.definition;
-        def = SolidLoadDef();
-        def.kind = 2;
-        const double typed[7] = {0.5, 0, h, 0.5, 0, h - 1, G};
-        std::copy(typed, typed + 7, def.values);
-        Model().project.currentLoadCase = 1;
-        ApplySolidLoads();
-        ASSERT_EQ(SolidData().loads.GetCount(), 1);
-      }, failure);
+      const fs::path dir = ExportAndRun(
+          "SOLID",
+          [&] {
+            AddWeightlessConcrete(0.2);
+            Model().project.SelfWeightFromMaterials = 0;
+            Model().project.solidsWithRotations = static_cast<uint8_t>(rotations);
+            const double sq[4][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 0}};
+            for (int k = 0; k < 3; ++k) {
+              int n[8];
+              for (int i = 0; i < 4; ++i) {
+                n[i] = AddNode({sq[i][0], sq[i][1], k + 1.0});
+                n[4 + i] = AddNode({sq[i][0], sq[i][1], static_cast<double>(k)});
+              }
+              SolidElement& s = *SolidData().table.GetByID(AddSolid(kSolidHexahedron, n, 8));
+              s.material = 1;
+              s.selected = 1;
+            }
+            for (int p = 0; p < Model().nodes.GetCount(); ++p)
+              if (Model().nodes.GetAt(p)->z == 0) Model().nodes.GetAt(p)->restraint = 63;
+            Model().viewSettings.viewMode = 2;
+            Model().elevations.current.Set(0, 1, 0, 0);
+            SolidLoadDef& def = SolidData().input.definition;
+            def = SolidLoadDef();
+            def.kind = 2;
+            const double typed[7] = {0.5, 0, h, 0.5, 0, h - 1, G};
+            std::copy(typed, typed + 7, def.values);
+            Model().project.currentLoadCase = 1;
+            ApplySolidLoads();
+            ASSERT_EQ(SolidData().loads.GetCount(), 1);
+          },
+          failure);
       ASSERT_FALSE(dir.empty()) << failure;
       const std::array<double, 6> sum = SumOf(ReadReactions(dir / "SOLID.COR"));
       const double total = G * h * h / 2;

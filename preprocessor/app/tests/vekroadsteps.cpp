@@ -1,17 +1,17 @@
 // vekroadsteps: the steps of Vek's road drivers on the real window.
-#include "vekroadsteps.h"
+#include "app/tests/vekroadsteps.h"
 
-#include "backend/qt/qtbackend.h"
-#include "dialogstack.h"
+#include "qt/qtbackend.h"
+#include "commandline/dialogstack.h"
 #include "model/vekstore.h"
-#include "promptbar.h"
-#include "qtkeys.h"
-#include "roaddriver.h"
-#include "roadqt.h"
-#include "tablewnd.h"
-#include "toolbox.h"
+#include "interaction/promptbar.h"
+#include "app/tests/qtkeys.h"
+#include "app/tests/roaddriver.h"
+#include "app/tests/roadqt.h"
+#include "ui/tablewnd.h"
+#include "commandline/toolbox.h"
 #include "ui/testhooks.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 CMainFrame* g_frame = nullptr;

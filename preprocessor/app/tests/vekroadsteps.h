@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "appview.h"
-#include "mainfrm.h"
+#include "app/appview.h"
+#include "app/mainfrm.h"
 #include "ui/afxwin.h"
 
 // The program's frame and view, set once Vek is up.

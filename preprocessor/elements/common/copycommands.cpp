@@ -1,12 +1,12 @@
 // copycommands: the helical and mirror commands of the selection.
-#include "elements/common/copycommands.h"
+#include "common/copycommands.h"
 
 #include <cmath>
 
 #include "model/interaction.h"
 #include "model/modeledit.h"
 #include "model/vekstore.h"
-#include "elements/common/workplanemesh.h"
+#include "common/workplanemesh.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
 #include "view/viewtransform.h"
@@ -34,7 +34,8 @@ bool AskHelicalSteps(const char* prompt, double v[3]) {
 
 void OnHelicalCopy(const double (*points)[3], int count) {
   double A1[3], A2[3], v[3];
-  if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转拷贝时半径、角度和高度的变化[O=]dR dA dZ:", v)) return;
+  if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转拷贝时半径、角度和高度的变化[O=]dR dA dZ:", v))
+    return;
   const int copies = AskCopyCount();
   if (copies <= 0) return;
   CopyRun run;
@@ -54,7 +55,8 @@ void OnHelicalCopy(const double (*points)[3], int count) {
 
 void OnHelicalMove(const double (*points)[3], int count) {
   double A1[3], A2[3], v[3];
-  if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转时半径、角度和高度的变化[O=]dR dA dZ:", v)) return;
+  if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转时半径、角度和高度的变化[O=]dR dA dZ:", v))
+    return;
   MoveSelection([=](int, NodePoint& p) {
     const double P[3] = {p.x, p.y, p.z};
     double Q[3];

@@ -1,9 +1,9 @@
 // elementpick: the screen geometry of element selection.
-#include "elements/common/elementpick.h"
+#include "common/elementpick.h"
 
 #include <cmath>
 
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 ScreenPoint ToScreen(const NodePoint& P) {
   const double p[3] = {P.x, P.y, P.z};

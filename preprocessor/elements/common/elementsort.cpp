@@ -1,5 +1,5 @@
 // elementsort: the order of the element sort command.
-#include "elements/common/elementsort.h"
+#include "common/elementsort.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // elementtable: what the element tables' template needs out of line.
-#include "elements/common/elementtable.h"
+#include "common/elementtable.h"
 
 int FailSection(PrjReader& r, const char* message) {
   UI().ShowMessageBox(message);

@@ -64,7 +64,7 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/common/elementsort.h"
+#include "common/elementsort.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
@@ -105,7 +105,9 @@ struct ElementTable {
 
   static CSortedIDVector<E>& Records() { return K::Table(); }
   static int Last() { return Records().GetCount() ? Records().LastID() : 0; }
-  static bool HasStoreyLists() { return K::kStoreyList >= 0 && Model().storeyConfig.storeyCount > 0 && StoreyRecords(); }
+  static bool HasStoreyLists() {
+    return K::kStoreyList >= 0 && Model().storeyConfig.storeyCount > 0 && StoreyRecords();
+  }
 
   // --- The display range: raised to a new number, lowered to the highest left.
   static void RaiseRange(int n) {
@@ -434,6 +436,7 @@ struct ElementTable {
     // By group: data check, purge and cuts; selection edits and storey commands; export.
 #define KAVEL_HOOK(field, Name) \
   if constexpr (requires { H::Name; }) h.field = H::Name;
+    // clang-format off
     KAVEL_HOOK(check, Check) KAVEL_HOOK(blocksStability, BlocksStability) KAVEL_HOOK(purge, Purge) KAVEL_HOOK(splitAtNode, SplitAtNode)
     KAVEL_HOOK(copySelected, CopySelected) KAVEL_HOOK(moveSelected, MoveSelected) KAVEL_HOOK(copyStorey, CopyStorey)
     KAVEL_HOOK(storeyInserted, StoreyInserted) KAVEL_HOOK(deleteStoreyContent, DeleteStoreyContent) KAVEL_HOOK(storeyDeleted, StoreyDeleted)
@@ -441,7 +444,8 @@ struct ElementTable {
     KAVEL_HOOK(exportMaxLoadCase, ExportMaxLoadCase) KAVEL_HOOK(exportPrepare, ExportPrepare) KAVEL_HOOK(exportJointNodes, ExportJointNodes) KAVEL_HOOK(exportLoadMasses, ExportLoadMasses)
     KAVEL_HOOK(exportSectionTables, ExportSectionTables) KAVEL_HOOK(exportGroups, ExportGroups) KAVEL_HOOK(exportFinish, ExportFinish)
 #undef KAVEL_HOOK
-    return h;
+        // clang-format on
+        return h;
   }
 
   // --- The kind's part of the model store: its stage of ClearModel, its unit change, the node
@@ -563,7 +567,7 @@ struct ElementTable {
 // exchange the saved value with the element's; nothing when the element is gone.
 template <class K, auto Member>
 class ElementMemberUndo : public UndoRecord {
-public:
+ public:
   using E = typename K::Element;
   explicit ElementMemberUndo(const E& e) : number(e.number), value(e.*Member) {}
   int Undo() override {
@@ -579,7 +583,7 @@ public:
 // the element out of the table or put it back with its bookkeeping; 1 (redraw) when done.
 template <class K>
 class ElementAddDeleteUndo : public UndoRecord {
-public:
+ public:
   using E = typename K::Element;
   ElementAddDeleteUndo(const E& e, int deleted) : element(e), deleted(deleted) {}
   int Undo() override { return deleted ? AddBack() : Remove(); }
@@ -587,7 +591,7 @@ public:
   E element;
   int deleted;
 
-private:
+ private:
   int AddBack() { return ElementTable<K>::PutBack(element) ? 1 : 0; }
   int Remove() { return ElementTable<K>::Withdraw(element.number, element) ? 1 : 0; }
 };
@@ -631,7 +635,7 @@ struct LoadTableMark {
 // The undo record of an element's load list, with the load records the change appended.
 template <class K>
 class LoadListUndo : public UndoRecord {
-public:
+ public:
   LoadListUndo(const typename K::Element& e, int loadCountBefore) : number(e.number), loads(e.loads) {
     mark.countBefore = loadCountBefore;
   }
@@ -649,7 +653,7 @@ public:
   LoadCaseList loads;
   LoadTableMark<K> mark;
 
-private:
+ private:
   void Exchange() {
     if (K::Table().IsValidID(number)) std::swap(K::Table().GetByID(number)->loads, loads);
   }

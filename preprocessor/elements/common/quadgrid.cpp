@@ -1,5 +1,5 @@
 // quadgrid: the mesh of a quadrilateral that shell and solid generation share.
-#include "elements/common/quadgrid.h"
+#include "common/quadgrid.h"
 
 #include <new>
 #include <vector>
@@ -33,7 +33,8 @@ bool MeshQuadrilateral(const double P[4][3], int m, int n, const std::function<b
   }
   for (int r = 0; r <= n; ++r) {
     double A[3], B[3];
-    for (int a = 0; a < 3; ++a) A[a] = P[0][a] + r * (P[3][a] - P[0][a]) / n, B[a] = P[1][a] + r * (P[2][a] - P[1][a]) / n;
+    for (int a = 0; a < 3; ++a)
+      A[a] = P[0][a] + r * (P[3][a] - P[0][a]) / n, B[a] = P[1][a] + r * (P[2][a] - P[1][a]) / n;
     for (int c = 0; c <= m; ++c) {
       const int k = AddNode({A[0] + c * (B[0] - A[0]) / m, A[1] + c * (B[1] - A[1]) / m, A[2] + c * (B[2] - A[2]) / m});
       if (k <= 0) {

@@ -1,5 +1,5 @@
 // workplanemesh: the meshing boundaries of the work plane through the area mesher.
-#include "elements/common/workplanemesh.h"
+#include "common/workplanemesh.h"
 
 #include <algorithm>
 #include <array>
@@ -152,7 +152,8 @@ bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<vo
   } else {
     const WorkPlaneFrame f = CurrentWorkPlane();
     double sides = 0;
-    const int segments = FeedWorkPlaneMesh(mesher, true, [&f](const double p[3], double& u, double& v) { f.ToPlane(p, u, v); }, sides);
+    const int segments = FeedWorkPlaneMesh(
+        mesher, true, [&f](const double p[3], double& u, double& v) { f.ToPlane(p, u, v); }, sides);
     if (segments == 0) return false;
     // The mesh size dialog, where installed, shows the size given and may change it; 0 leaves
     // the choice to the program: the mean boundary side.

@@ -29,8 +29,8 @@ WorkPlaneFrame CurrentWorkPlane();
 // boundaries (and on none of their sides) is a fixed point, so that the mesh passes through the
 // top of every column the floor stands on and the slab shares those nodes; a node inside an
 // opening is left out. Returns the number of sides given and adds their lengths to sides.
-int FeedWorkPlaneMesh(AreaMesher& mesher, bool innerNodes, const std::function<void(const double p[3], double& u, double& v)>& toPlane,
-                      double& sides);
+int FeedWorkPlaneMesh(AreaMesher& mesher, bool innerNodes,
+                      const std::function<void(const double p[3], double& u, double& v)>& toPlane, double& sides);
 
 // Meshes the boundaries on the work plane with the nodes inside them kept (element size `size`,
 // or the mean boundary side when it is 0) and lets the user accept the mesh: through
@@ -38,4 +38,5 @@ int FeedWorkPlaneMesh(AreaMesher& mesher, bool innerNodes, const std::function<v
 // the size dialog and question of the other two hooks. cell(count, corners) then runs for every
 // quadrilateral and, unless quadsOnly, every triangle. False when there is no boundary, the size
 // was cancelled, meshing failed or the user declined the mesh (no cell run).
-bool MeshWorkPlaneBoundaries(double size, bool quadsOnly, const std::function<void(int count, const NodePoint* corners)>& cell);
+bool MeshWorkPlaneBoundaries(double size, bool quadsOnly,
+                             const std::function<void(int count, const NodePoint* corners)>& cell);

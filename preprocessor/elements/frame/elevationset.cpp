@@ -1,12 +1,12 @@
 // elevationset: normalisation, membership and scaling of the current elevation plane.
-#include "elements/frame/elevationset.h"
+#include "frame/elevationset.h"
 
 #include <cmath>
 
 #include "model/othersections.h"
 #include "model/projectfile.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 
 bool ElevationContains(const NodePoint& p) { return Model().elevations.Contains(p.x, p.y, p.z); }
 

@@ -10,8 +10,8 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
 
 static CString Text(const char* fmt, int a) {
   char buf[512];
@@ -75,7 +75,8 @@ bool CheckFrameSectionData() {
   if (axial && (Model().spectrum.direction1 || Model().spectrum.direction2 || Model().spectrum.vertical ||
                 Model().eigen.computeModes || Model().history.analysisOn))
     UI().ShowMessageBox(
-        "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想！");
+        "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想"
+        "！");
   return first == 0;
 }
 
@@ -96,7 +97,8 @@ bool CheckFrameLocalAxes() {
     if (e->GetAxisVector(1, a)) {
       double d = a[0] * e->axisVector[0] + a[1] * e->axisVector[1] + a[2] * e->axisVector[2];
       if (std::fabs(d) > 0.01) {
-        if (count < 5) UI().ShowMessageBox(Text("第%1d号梁柱单元上的节点可能被移动过，局部坐标系需重新定义！", e->number));
+        if (count < 5)
+          UI().ShowMessageBox(Text("第%1d号梁柱单元上的节点可能被移动过，局部坐标系需重新定义！", e->number));
         e->SetDefaultLocalAxes();
         ++count;
       }
@@ -165,8 +167,9 @@ bool CheckIsolatedShortFrames() {
     if (L < limit) {
       e->selected = 1;
       char buf[512];
-      std::snprintf(buf, sizeof buf, "第%1d号梁柱单元太短(长%.4f), 此单元将被设置成选中状态! 建议删除或者与其它梁柱合并。",
-                    e->number, L);
+      std::snprintf(buf, sizeof buf,
+                    "第%1d号梁柱单元太短(长%.4f), 此单元将被设置成选中状态! 建议删除或者与其它梁柱合并。", e->number,
+                    L);
       UI().ShowMessageBox(buf, kMbIconStop);
       ok = false;
       break;
@@ -217,7 +220,8 @@ static void PurgeSectionKind(Table& table, int kind) {
     if (!used[static_cast<size_t>(k)]) table.RemoveAt(k - 1);
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     FrameElement* e = FrameData().table.GetAt(p);
-    if (e->sectionKind == kind && e->section > 0) e->section = static_cast<int16_t>(map[static_cast<size_t>(e->section)]);
+    if (e->sectionKind == kind && e->section > 0)
+      e->section = static_cast<int16_t>(map[static_cast<size_t>(e->section)]);
   }
 }
 

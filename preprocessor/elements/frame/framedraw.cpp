@@ -1,19 +1,19 @@
 // framedraw: beam-column drawing, column symbols, local axes and member loads.
-#include "elements/frame/framedraw.h"
+#include "frame/framedraw.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "drawhelpers.h"
-#include "dxfdraw.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "nodedraw.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "view/drawhelpers.h"
+#include "view/dxfdraw.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/nodedraw.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -30,9 +30,12 @@ COLORREF ElementColour(const FrameElement& e) {
     colour = LayerColour(e.layer, line);
   } else {
     const bool hasSection = e.section > 0, hasMaterial = e.material > 0;
-    if ((e.sectionKind == 1 && hasSection) || (hasSection && hasMaterial)) colour = line;
-    else if (hasSection || hasMaterial) colour = ((~back) & 0xAAAAAA) | (line & 0xA5A5A5);
-    else colour = (~back) & 0xFFFFFF;
+    if ((e.sectionKind == 1 && hasSection) || (hasSection && hasMaterial))
+      colour = line;
+    else if (hasSection || hasMaterial)
+      colour = ((~back) & 0xAAAAAA) | (line & 0xA5A5A5);
+    else
+      colour = (~back) & 0xFFFFFF;
   }
   if (!e.live) colour = back;
   if (e.selected) colour = (COLORREF)c.items[0];
@@ -54,7 +57,8 @@ std::vector<CString> LabelLines(const FrameElement& e, std::vector<const char*>&
   const DrawOptions& o = Model().drawOptions;
   std::vector<CString> lines;
   CString t;
-  if (o.showElementNumbers) t.Format("%1d", e.number), lines.push_back(t), layers.push_back(beam ? "BEAMNUM" : "COLUMNNUM");
+  if (o.showElementNumbers)
+    t.Format("%1d", e.number), lines.push_back(t), layers.push_back(beam ? "BEAMNUM" : "COLUMNNUM");
   if (o.showSections && e.section > 0) {
     if (e.sectionKind == 1 && e.section <= Model().steelSections.GetCount()) {
       lines.push_back(Model().steelSections.GetAt(e.section - 1).name.c_str());
@@ -69,8 +73,10 @@ std::vector<CString> LabelLines(const FrameElement& e, std::vector<const char*>&
   }
   if (o.showMaterials && e.material > 0 && e.material <= Model().materials.GetCount()) {
     const MaterialRecord& m = Model().materials.GetAt(e.material - 1);
-    if (o.sectionLabelMode == 1) t.Format("E=%.4g", m.E);
-    else t = m.name.c_str();
+    if (o.sectionLabelMode == 1)
+      t.Format("E=%.4g", m.E);
+    else
+      t = m.name.c_str();
     lines.push_back(t), layers.push_back(beam ? "BEAMMATERIAL" : "COLUMNMATERIAL");
   }
   if (temperatures) {
@@ -123,7 +129,8 @@ void GetSectionDrawSize(const FrameElement& e, double& wI, double& wJ) {
     const double* B = s.dims;
     double w = 0.3;
     switch (s.kind) {
-      case 1: case 5: w = plan ? B[1] : B[0]; break;
+      case 1:
+      case 5: w = plan ? B[1] : B[0]; break;
       case 4: w = plan ? B[1] : B[2] + B[3]; break;
       case 2: w = plan ? B[0] : B[3] + B[4] + B[5]; break;
       case 3: w = plan ? B[0] : B[2] + B[3]; break;
@@ -150,8 +157,10 @@ void GetSectionDrawSize(const FrameElement& e, double& wI, double& wJ) {
     }
   };
   const double a = width(v.dimsI), b = width(v.dimsJ);
-  if (a < 0) wI = 0.3, wJ = 0.4;
-  else wI = a, wJ = b;
+  if (a < 0)
+    wI = 0.3, wJ = 0.4;
+  else
+    wI = a, wJ = b;
 }
 
 void DrawReleaseMarks(CDC& dc, const FrameElement& e, PixelPt I, PixelPt J, COLORREF pen, COLORREF background) {
@@ -218,8 +227,10 @@ void DrawFrameLoads(CDC& dc, const FrameElement& e, const NodePoint& I, const No
     *temperatures = &load->t1;
   if (prestress && std::fabs(load->prestress) > 1e-5) *prestress = &load->prestress;
   auto direction = [&](int dir, double D[3]) {
-    if (dir < 3) D[0] = D[1] = D[2] = 0, D[dir] = 1;
-    else CopyVector(D, a[dir - 3]);
+    if (dir < 3)
+      D[0] = D[1] = D[2] = 0, D[dir] = 1;
+    else
+      CopyVector(D, a[dir - 3]);
   };
   auto pointAt = [&](double x, double P[3]) {
     for (int i = 0; i < 3; ++i) P[i] = Ip[i] + x * a[0][i];
@@ -330,8 +341,8 @@ void DrawColumnInPlan(CDC& dc, const FrameElement& e, const NodePoint& nI) {
   const char* layer = DxfOutlineLayer("COLUMN", e.layer);
   static const double kUp[3] = {0, 0, 1};
   if (!dxf && IsQuadOffView(std::array<PixelPt, 4>{PixelPt{p.x - reach, p.y - reach}, PixelPt{p.x + reach, p.y - reach},
-                                            PixelPt{p.x + reach, p.y + reach}, PixelPt{p.x - reach, p.y + reach}}
-                        .data()))
+                                                   PixelPt{p.x + reach, p.y + reach}, PixelPt{p.x - reach, p.y + reach}}
+                                .data()))
     return;
   double angle = 0;
   if (e.axisKind) {
@@ -407,8 +418,10 @@ void DrawColumnInPlan(CDC& dc, const FrameElement& e, const NodePoint& nI) {
 void DrawFrame(CDC& dc, const FrameElement& e) {
   NodePoint I, J;
   if (!e.GetEnds(I, J)) return;
-  if (StoreyPlan() && e.IsColumn()) DrawColumnInPlan(dc, e, I);
-  else DrawFrameAsLine(dc, e, I, J);
+  if (StoreyPlan() && e.IsColumn())
+    DrawColumnInPlan(dc, e, I);
+  else
+    DrawFrameAsLine(dc, e, I, J);
 }
 
 void DrawFrame(const FrameElement& e) {

@@ -3,9 +3,9 @@
 // plan of a storey model a column is its section symbol at end I. Also the local-axis arrows
 // and the section band widths.
 #pragma once
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 #include "gdi/CDC.h"
-#include "geometry.h"
+#include "view/geometry.h"
 
 // The element in the form its view needs (nothing when a node is missing).
 void DrawFrame(CDC& dc, const FrameElement& e);

@@ -1,5 +1,5 @@
 // frameedit: editing commands, merging and sorting of beam-columns.
-#include "elements/frame/frameedit.h"
+#include "frame/frameedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,10 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framepick.h"
-#include "elements/frame/framesection.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framepick.h"
+#include "frame/framesection.h"
 
 namespace {
 double Dist(const NodePoint& a, const NodePoint& b) {
@@ -201,11 +201,16 @@ void MergeFrames(int a, int b) {
   FrameElement* s = FrameData().table.GetByID(b);
   if (r->storey < s->storey) std::swap(r, s);
   int kind = 0, c0 = 0, c1 = 0, f = 0;
-  if (r->nodeI == s->nodeJ) kind = 1, c0 = r->nodeI, c1 = r->nodeJ, f = s->nodeI;
-  else if (r->nodeJ == s->nodeI) kind = 2, c0 = r->nodeJ, c1 = r->nodeI, f = s->nodeJ;
-  else if (r->nodeI == s->nodeI) kind = 3, c0 = r->nodeI, c1 = r->nodeJ, f = s->nodeJ;
-  else if (r->nodeJ == s->nodeJ) kind = 4, c0 = r->nodeJ, c1 = r->nodeI, f = s->nodeI;
-  else return;
+  if (r->nodeI == s->nodeJ)
+    kind = 1, c0 = r->nodeI, c1 = r->nodeJ, f = s->nodeI;
+  else if (r->nodeJ == s->nodeI)
+    kind = 2, c0 = r->nodeJ, c1 = r->nodeI, f = s->nodeJ;
+  else if (r->nodeI == s->nodeI)
+    kind = 3, c0 = r->nodeI, c1 = r->nodeJ, f = s->nodeJ;
+  else if (r->nodeJ == s->nodeJ)
+    kind = 4, c0 = r->nodeJ, c1 = r->nodeI, f = s->nodeI;
+  else
+    return;
   if (!Model().nodes.IsValidID(c0) || !Model().nodes.IsValidID(c1) || !Model().nodes.IsValidID(f)) return;
   const ModelNode& C0 = *Model().nodes.GetByID(c0);
   NodePoint p0, p1, pf;
@@ -279,11 +284,11 @@ void MergeSelectedFrames() {
     const int pn = e->number;
     for (int q = p + 1; q < FrameData().table.GetCount(); ++q) {
       FrameElement* o = FrameData().table.GetAt(q);
-      if (o->selected && o->live && FrameData().table.IsValidID(pn) && FrameData().table.GetByID(pn)->live) MergeFrames(pn, o->number);
+      if (o->selected && o->live && FrameData().table.IsValidID(pn) && FrameData().table.GetByID(pn)->live)
+        MergeFrames(pn, o->number);
     }
   }
   Frames::DeleteMarked(true);
   Model().undo.EndGroup();
   UI().SetModelModified(true);
 }
-

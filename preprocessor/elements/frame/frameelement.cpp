@@ -1,5 +1,5 @@
 // frameelement: the beam-column record, its table, geometry, data line and undo records.
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,16 +19,15 @@
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
-
 static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
-
 
 // ---------------------------------------------------------------------------------------------
 // Record
 
 FrameElement::FrameElement(int a, int b) : nodeI(a), nodeJ(b) {
   layer = static_cast<int16_t>(Model().layers.currentLayer);
-  rotation = Model().viewSettings.currentOperation == 81 ? static_cast<float>(FrameData().columnGen.angle * M_PI / 180) : 0.0f;
+  rotation =
+      Model().viewSettings.currentOperation == 81 ? static_cast<float>(FrameData().columnGen.angle * M_PI / 180) : 0.0f;
   const ModelNode* A = Node(a);
   const ModelNode* B = Node(b);
   storey = static_cast<int16_t>(std::max(A ? A->storey : -1, B ? B->storey : -1));
@@ -107,7 +106,8 @@ bool FrameElement::IsColumn() const {
   NodePoint I, J;
   if (!GetEnds(I, J)) return false;
   const double t = Model().drawOptions.NodeSpacing;
-  return std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t && std::fabs(I.z - J.z) > Model().drawOptions.VerticalNodeSpacing;
+  return std::fabs(I.x - J.x) < t && std::fabs(I.y - J.y) < t &&
+         std::fabs(I.z - J.z) > Model().drawOptions.VerticalNodeSpacing;
 }
 
 bool FrameElement::HasPinnedEnds(bool allFour) const {
@@ -130,11 +130,16 @@ void FrameElement::SetDefaultLocalAxes() {
     axisKind = 3;
     double r = rotation;
     int deg = static_cast<int>(r * 180 / M_PI);
-    if (deg == 0) axisVector[0] = 1;
-    else if (deg == 90) axisVector[1] = 1;
-    else if (deg == 180) axisVector[0] = -1;
-    else if (deg == 270) axisVector[1] = -1;
-    else axisVector[0] = std::cos(r), axisVector[1] = std::sin(r);
+    if (deg == 0)
+      axisVector[0] = 1;
+    else if (deg == 90)
+      axisVector[1] = 1;
+    else if (deg == 180)
+      axisVector[0] = -1;
+    else if (deg == 270)
+      axisVector[1] = -1;
+    else
+      axisVector[0] = std::cos(r), axisVector[1] = std::sin(r);
     if (L > 0 && std::fabs((axisVector[0] * d[0] + axisVector[1] * d[1]) / L) > 0.001) axisKind = 0;
   } else if (std::fabs(I.y - J.y) < t) {
     axisKind = 3;
@@ -317,8 +322,8 @@ std::string FrameElement::DataLineText(int m, int n, const int* caseLoads) {
   bool ecc = false;
   for (float e : eccentricity) ecc = ecc || std::fabs(e) > 0.0001;
   if (ecc) {
-    std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "ECC=%.4g %.4g %.4g %.4g "), eccentricity[0], eccentricity[1], eccentricity[2],
-                  eccentricity[3]);
+    std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameMember, "ECC=%.4g %.4g %.4g %.4g "), eccentricity[0],
+                  eccentricity[1], eccentricity[2], eccentricity[3]);
     s += buf;
   }
   if (sectionKind == 0 && !cables.empty()) {
@@ -344,7 +349,8 @@ void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
 
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
+    return false;
   int flag = storey + 1;
   if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
   if (!Model().elementFilter.ranges[1].Contains(number)) return false;
@@ -355,7 +361,8 @@ bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0) {
-        bool inStorey = storeyRange ? (storey >= 0 && Model().storeyRange.Contains(storey)) : storey == Model().storeyConfig.currentStorey;
+        bool inStorey = storeyRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
+                                    : storey == Model().storeyConfig.currentStorey;
         return inStorey && A->onStoreyFloor == 1;
       }
       return A->IsOnWorkPlane() && B->IsOnWorkPlane();
@@ -367,7 +374,8 @@ bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
 CString FrameElement::InfoText(CString* right) const {
   std::string s;
   char buf[256];
-  const char* layerName = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
+  const char* layerName =
+      layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::snprintf(buf, sizeof buf, "楼层号:%d 图层:%s", storey, layerName);
   s += buf;
   if (axialOnly == 1) s += "   拉杆";
@@ -392,7 +400,7 @@ CString FrameElement::InfoText(CString* right) const {
   const struct {
     const char* fmt;
     float v;
-  } sizes[6] = {{"\r\nI端刚域长:%.5g", rigidZoneI},        {"\r\nJ端刚域长:%.5g", rigidZoneJ},
+  } sizes[6] = {{"\r\nI端刚域长:%.5g", rigidZoneI},         {"\r\nJ端刚域长:%.5g", rigidZoneJ},
                 {"\r\nI端2方向偏心:%.5g", eccentricity[0]}, {"\r\nJ端2方向偏心:%.5g", eccentricity[2]},
                 {"\r\nI端3方向偏心:%.5g", eccentricity[1]}, {"\r\nJ端3方向偏心:%.5g", eccentricity[3]}};
   for (const auto& z : sizes)
@@ -587,23 +595,24 @@ static int FillFrameRecords(PrjReader& r, const Version V, int32_t n) {
   const long long highest = CSortedIDVector<FrameElement>::ReadNumberLimit(n);
   while (done < n) {
     const int32_t run = std::min<int32_t>(n - done, 1024);
-    const int32_t stored = FrameData().table.AddFilledRun(run, [&](FrameElement& e, int32_t i) __attribute__((always_inline)) {
-      if (V >= 611)
-        ReadCurrentRecord(e, r, V);
-      else
-        e.ReadFields(r, V);
-      if (r.Fail()) return false;
-      if (V < 600) {
-        e.number = done + i + 1;
-        if (e.layer < 0) e.layer = 0;
-        if (e.storey < -1) e.storey = -1;
-      }
-      // A record without a number takes the next free one. The number map is as long as the
-      // highest number: numbers are held to the record library's read limit.
-      if (e.number <= 0) [[unlikely]]
-        e.number = FrameData().table.NextFreeNumber();
-      return e.number <= highest;
-    });
+    const int32_t stored = FrameData().table.AddFilledRun(
+        run, [&](FrameElement & e, int32_t i) __attribute__((always_inline)) {
+          if (V >= 611)
+            ReadCurrentRecord(e, r, V);
+          else
+            e.ReadFields(r, V);
+          if (r.Fail()) return false;
+          if (V < 600) {
+            e.number = done + i + 1;
+            if (e.layer < 0) e.layer = 0;
+            if (e.storey < -1) e.storey = -1;
+          }
+          // A record without a number takes the next free one. The number map is as long as the
+          // highest number: numbers are held to the record library's read limit.
+          if (e.number <= 0) [[unlikely]]
+            e.number = FrameData().table.NextFreeNumber();
+          return e.number <= highest;
+        });
     done += stored;
     if (stored != run) break;
     UI().ShowProgress(static_cast<double>(done) / n);
@@ -782,7 +791,8 @@ std::string MaterialDataText(const MaterialRecord& m, int mode) {
     if (g > 1) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " U=%.5g"), g), s += buf;
     if (std::fabs(E) > 1e-5 && nu > 1e-5) {
       double G = E / (2 * (1 + nu));
-      if (std::fabs(G) > 1e-5) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " G=%.5g"), G), s += buf;
+      if (std::fabs(G) > 1e-5)
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " G=%.5g"), G), s += buf;
     }
     if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) {
       std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " W=%.5g M=%.5g"), w, d);
@@ -791,7 +801,8 @@ std::string MaterialDataText(const MaterialRecord& m, int mode) {
   } else {
     letter = 'A';
   }
-  if (std::fabs(E) > 0.0001) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " E=%.5g"), E), s += buf;
+  if (std::fabs(E) > 0.0001)
+    std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " E=%.5g"), E), s += buf;
   if (std::fabs(a) > 1e-10)
     std::snprintf(buf, sizeof buf, " %c=%.5g\n", letter, a);
   else if (g > 1)
@@ -817,12 +828,18 @@ std::string FramePropertyLineText(const PackedItem5& set) {
       if (B[1] > 1e-14) s += DATA_KEYS(alib::schema::kFrameProperty, "J="), num(B[1]);
       if (B[2] > 1e-14 || B[3] > 1e-14) {
         s += DATA_KEYS(alib::schema::kFrameProperty, "I=");
-        if (B[2] > 1e-14) num(B[2]); else s += "0 ";
+        if (B[2] > 1e-14)
+          num(B[2]);
+        else
+          s += "0 ";
         if (B[3] > 1e-14) num(B[3]);
       }
       if (B[4] > 1e-14 || B[5] > 1e-14) {
         s += DATA_KEYS(alib::schema::kFrameProperty, "S=");
-        if (B[4] > 1e-14) num(B[4]); else s += "0 ";
+        if (B[4] > 1e-14)
+          num(B[4]);
+        else
+          s += "0 ";
         if (B[5] > 1e-14) num(B[5]);
       }
     } else {
@@ -838,22 +855,27 @@ std::string FramePropertyLineText(const PackedItem5& set) {
     const double *I = v.dimsI, *J = v.dimsJ;
     switch (v.kind) {
       case 1:
-        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g DI=%.6g BJ=%.6g DJ=%.6g "), I[1], I[0], J[1], J[0]);
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g DI=%.6g BJ=%.6g DJ=%.6g "),
+                      I[1], I[0], J[1], J[0]);
         s += buf;
         break;
       case 2:
-        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g %.6g DI=%.6g %.6g %.6g BJ=%.6g %.6g %.6g &\n DJ=%.6g %.6g %.6g "), I[0],
-                      I[1], I[2], I[3], I[4], I[5], J[0], J[1], J[2], J[3], J[4], J[5]);
+        std::snprintf(buf, sizeof buf,
+                      DATA_KEYS(alib::schema::kTaperProperty,
+                                "BI=%.6g %.6g %.6g DI=%.6g %.6g %.6g BJ=%.6g %.6g %.6g &\n DJ=%.6g %.6g %.6g "),
+                      I[0], I[1], I[2], I[3], I[4], I[5], J[0], J[1], J[2], J[3], J[4], J[5]);
         s += buf;
         break;
       case 3:
       case 4:
-        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g DI=%.6g %.6g BJ=%.6g %.6g DJ=%.6g %.6g "), I[0], I[1], I[2], I[3], J[0],
-                      J[1], J[2], J[3]);
+        std::snprintf(buf, sizeof buf,
+                      DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g DI=%.6g %.6g BJ=%.6g %.6g DJ=%.6g %.6g "),
+                      I[0], I[1], I[2], I[3], J[0], J[1], J[2], J[3]);
         s += buf;
         break;
       case 7:
-        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g BJ=%.6g %.6g "), I[1], I[0], J[1], J[0]);
+        std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kTaperProperty, "BI=%.6g %.6g BJ=%.6g %.6g "), I[1],
+                      I[0], J[1], J[0]);
         s += buf;
         break;
       default: break;
@@ -904,7 +926,10 @@ int FrameSplitUndo::Join() {
   LowerNodeCount(n);
   int c = F->nodeI == n ? F->nodeJ : F->nodeI;
   RaiseNodeCount(c);
-  if (E->nodeI == n) E->nodeI = c; else E->nodeJ = c;
+  if (E->nodeI == n)
+    E->nodeI = c;
+  else
+    E->nodeJ = c;
   mark.TakeBack();
   return 0;
 }

@@ -18,8 +18,8 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/common/elementtable.h"
-#include "elements/frame/frameload.h"
+#include "common/elementtable.h"
+#include "frame/frameload.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/compactlist.h"
 #include "kavellib/valuearray.h"
@@ -47,7 +47,7 @@ struct FrameElement {
   int32_t number = 0;
   int32_t nodeI = 0;
   int32_t nodeJ = 0;
-  uint8_t axialOnly = 0;  // 1 tension-only, 2 compression-only
+  uint8_t axialOnly = 0;    // 1 tension-only, 2 compression-only
   uint8_t sectionKind = 0;  // 0 concrete, 1 steel, 2 variable
   int16_t section = 0;
   int16_t material = 0;
@@ -107,12 +107,11 @@ struct FrameElement {
   // Record-stream form (number and end nodes); the project file uses Write.
   template <class A>
   void Fields(A& a) {
-    a & number & nodeI & nodeJ;
+    a& number& nodeI& nodeJ;
   }
   void Serialize(bofstream& s) const { const_cast<FrameElement*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
-
 
 // Reads n records of a project file of the given version into FrameData().table (sized for them by
 // the caller), each straight into a free slot. A record without a number takes the next free
@@ -127,7 +126,7 @@ std::string LoadListText(int last, const int* caseLoads);
 
 // Parameters of column and beam-column generation; new columns take their rotation from angle.
 struct ColumnGenParams {
-  double angle = 0;          // rotation of new columns, degrees
+  double angle = 0;  // rotation of new columns, degrees
   int16_t storeysSpanned = 1;
   float columnLength = 3.0f;  // models without storeys
   int segmentColumns = 2, gridColumns1 = 2, gridColumns2 = 2;
@@ -145,7 +144,7 @@ struct FrameState {
   FrameState() : table(10, 1000) { table.SetKeepBlocks(true); }
   CSortedIDVector<FrameElement> table;
   ColumnGenParams columnGen;
-  int divideCount = 2;    // parts of the divide command
+  int divideCount = 2;  // parts of the divide command
   // Rigid zones at I and J, eccentricities I along 2, I along 3, J along 2, J along 3.
   float rigidZoneParams[6] = {};
   // Called with the number of every element that comes into the table (added or put back by
@@ -212,7 +211,7 @@ std::string MaterialDataText(const struct MaterialRecord& m, int mode);
 // Undo records
 
 class FrameAddDeleteUndo : public UndoRecord {
-public:
+ public:
   FrameAddDeleteUndo(const FrameElement& e, int deleted, int redraw) : element(e), deleted(deleted), redraw(redraw) {}
   int Undo() override { return deleted ? AddBack() : Remove(); }
   int Redo() override { return deleted ? Remove() : AddBack(); }
@@ -220,7 +219,7 @@ public:
   int deleted;
   int redraw;
 
-private:
+ private:
   int AddBack();
   int Remove();
 };
@@ -229,7 +228,7 @@ private:
 // record keeps e's end-J rigid zone and cable list, which a split changes too, and the load
 // table's length, so that undo gives back exactly the model before.
 class FrameSplitUndo : public UndoRecord {
-public:
+ public:
   FrameSplitUndo(int kind, const FrameElement& e, int f, int n, int loadCountBefore);
   int Undo() override { return kind == 0 ? Join() : Split(); }
   int Redo() override { return kind == 0 ? Split() : Join(); }
@@ -239,7 +238,7 @@ public:
   FrameCableList cables;
   FrameLoadTableMark mark;
 
-private:
+ private:
   int Join();
   int Split();
   void Exchange(FrameElement& el);
@@ -247,36 +246,37 @@ private:
 
 // Value records: Undo and Redo exchange the saved values with the element's.
 class FrameValueUndo : public UndoRecord {
-public:
+ public:
   int Undo() override;
   int Redo() override { return Undo(); }
 
-protected:
+ protected:
   explicit FrameValueUndo(int n) : number(n) {}
   virtual void Exchange(FrameElement& e) = 0;
   int number;
 };
 class FrameSectionUndo : public FrameValueUndo {
-public:
-  explicit FrameSectionUndo(const FrameElement& e) : FrameValueUndo(e.number), kind(e.sectionKind), section(e.section) {}
+ public:
+  explicit FrameSectionUndo(const FrameElement& e)
+      : FrameValueUndo(e.number), kind(e.sectionKind), section(e.section) {}
   void Exchange(FrameElement& e) override { std::swap(e.sectionKind, kind), std::swap(e.section, section); }
   uint8_t kind;
   int16_t section;
 };
 class FrameAxialOnlyUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameAxialOnlyUndo(const FrameElement& e) : FrameValueUndo(e.number), mark(e.axialOnly) {}
   void Exchange(FrameElement& e) override { std::swap(e.axialOnly, mark); }
   uint8_t mark;
 };
 class FrameMaterialUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameMaterialUndo(const FrameElement& e) : FrameValueUndo(e.number), material(e.material) {}
   void Exchange(FrameElement& e) override { std::swap(e.material, material); }
   int16_t material;
 };
 class FrameRotationUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameRotationUndo(const FrameElement& e) : FrameValueUndo(e.number), rotation(e.rotation) {}
   void Exchange(FrameElement& e) override {
     std::swap(e.rotation, rotation);
@@ -285,14 +285,14 @@ public:
   float rotation;
 };
 class FrameRigidZoneUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameRigidZoneUndo(const FrameElement& e);
   void Exchange(FrameElement& e) override;
   float zones[2];
   float ecc[4];
 };
 class FrameLocalAxesUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameLocalAxesUndo(const FrameElement& e);
   void Exchange(FrameElement& e) override;
   uint8_t axisKind;
@@ -300,19 +300,19 @@ public:
   double vec[3];
 };
 class FrameReleaseUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameReleaseUndo(const FrameElement& e);
   void Exchange(FrameElement& e) override;
   uint8_t releases[6];
 };
 class FrameCableUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameCableUndo(const FrameElement& e) : FrameValueUndo(e.number), cables(e.cables) {}
   void Exchange(FrameElement& e) override { std::swap(e.cables, cables); }
   FrameCableList cables;
 };
 class FrameNodesUndo : public FrameValueUndo {
-public:
+ public:
   explicit FrameNodesUndo(const FrameElement& e) : FrameValueUndo(e.number), nodeI(e.nodeI), nodeJ(e.nodeJ) {}
   void Exchange(FrameElement& e) override;
   int32_t nodeI, nodeJ;

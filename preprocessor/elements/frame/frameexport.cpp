@@ -1,5 +1,5 @@
 // frameexport: the beam-column groups of the analysis data file and their library sections.
-#include "elements/frame/frameexport.h"
+#include "frame/frameexport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,11 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
-
 
 namespace {
 
@@ -66,7 +65,8 @@ void FrameExportTables::Compact() {
       const FrameElement* e = FrameData().table.GetAt(p);
       if (GroupOf(*e) != k) continue;
       for (auto& row : caseLoads) {
-        int n = e->number >= 1 && static_cast<size_t>(e->number) <= row.size() ? row[static_cast<size_t>(e->number - 1)] : 0;
+        int n = e->number >= 1 && static_cast<size_t>(e->number) <= row.size() ? row[static_cast<size_t>(e->number - 1)]
+                                                                               : 0;
         if (n >= 1 && static_cast<size_t>(n) <= map.size()) map[static_cast<size_t>(n - 1)] = 1;
       }
     }
@@ -280,7 +280,9 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     const FrameElement& e = *FrameData().table.GetAt(p);
     if (GroupOf(e) != kind) continue;
-    int sections = kind == 0 ? Model().sections.GetCount() : kind == 1 ? Model().steelSections.GetCount() : Model().varSections.GetCount();
+    int sections = kind == 0   ? Model().sections.GetCount()
+                   : kind == 1 ? Model().steelSections.GetCount()
+                               : Model().varSections.GetCount();
     if (kind != 1 && (e.material < 1 || e.material > Model().materials.GetCount())) {
       std::snprintf(msg, sizeof msg, "第%1d号梁柱单元的材料数据不全!", e.number);
       ctx.Fail(msg);
@@ -342,7 +344,8 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
   };
   std::vector<char> written(static_cast<size_t>(FrameData().table.GetCount()), 0);
   std::vector<int> position(static_cast<size_t>(FrameData().table.GetCount() ? FrameData().table.LastID() + 1 : 1), -1);
-  for (int p = 0; p < FrameData().table.GetCount(); ++p) position[static_cast<size_t>(FrameData().table.GetIDAt(p))] = p;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p)
+    position[static_cast<size_t>(FrameData().table.GetIDAt(p))] = p;
   StoreyRecord* storeys = StoreyRecords();
   if (Model().project.SortMode != 8 && storeys) {
     for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) {
@@ -393,7 +396,8 @@ void WriteCableTable(ExportContext& ctx) {
   COrderedVector<DTightWire> recs;
   for (int i = 0; i < Model().cables.GetCount(); ++i) {
     const CableRecord& c = Model().cables.GetAt(i);
-    std::fprintf(ctx.data, DATA_KEYS(alib::schema::kFrameCable, "%1d D=%.5g %.5g %.5g T=%.5g L=%.5g\n"), i + 1, c.Di, c.Dc, c.Dj, c.T, c.L);
+    std::fprintf(ctx.data, DATA_KEYS(alib::schema::kFrameCable, "%1d D=%.5g %.5g %.5g T=%.5g L=%.5g\n"), i + 1, c.Di,
+                 c.Dc, c.Dj, c.T, c.L);
     DTightWire w;
     w.number = i + 1, w.Ti = c.Di, w.Tc = c.Dc, w.Tj = c.Dj, w.tension = c.T, w.length = c.L;
     recs.Add(w);
@@ -445,7 +449,8 @@ void WriteSectionTables(ExportContext& ctx) {
   WriteLibrarySectionTable<DVframeSect>(s, "VFRAMSEC", Model().varSections, [](const VSect& x, DVframeSect& r) {
     r.kind = x.kind;
     for (int k = 0; k < 6; ++k)
-      r.dimsI[static_cast<size_t>(k)] = static_cast<float>(x.dimsI[k]), r.dimsJ[static_cast<size_t>(k)] = static_cast<float>(x.dimsJ[k]);
+      r.dimsI[static_cast<size_t>(k)] = static_cast<float>(x.dimsI[k]),
+      r.dimsJ[static_cast<size_t>(k)] = static_cast<float>(x.dimsJ[k]);
     r.SetName(x.name);
   });
 }

@@ -12,7 +12,7 @@
 #include "model/exportcontext.h"
 #include "model/modelkinds.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameload.h"
+#include "frame/frameload.h"
 
 // Element load tables of one pass: per group kind (0 concrete, 1 steel, 2 tapered) the
 // distinct load records, and per load case c (index c - 1) and element number e (index

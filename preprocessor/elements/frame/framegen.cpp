@@ -1,5 +1,5 @@
 // framegen: generation of beam-columns, splitting at nodes and crossings, dividing.
-#include "elements/frame/framegen.h"
+#include "frame/framegen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,11 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 #include "view/axisgrid.h"
-#include "elements/common/elementpick.h"
-#include "geometry.h"
+#include "common/elementpick.h"
+#include "view/geometry.h"
 #include "view/viewtransform.h"
-
 
 namespace {
 
@@ -203,8 +202,10 @@ void SplitFrameAtNode(int number, int n) {
   if (!FrameData().table.IsValidID(number) || !Model().nodes.IsValidID(n)) return;
   {
     const FrameElement* e = FrameData().table.GetByID(number);
-    if (n == e->nodeI || n == e->nodeJ || !Model().nodes.IsValidID(e->nodeI) || !Model().nodes.IsValidID(e->nodeJ)) return;
-    if (!StrictlyInside(Pt(*Model().nodes.GetByID(n)), Pt(*Model().nodes.GetByID(e->nodeI)), Pt(*Model().nodes.GetByID(e->nodeJ))))
+    if (n == e->nodeI || n == e->nodeJ || !Model().nodes.IsValidID(e->nodeI) || !Model().nodes.IsValidID(e->nodeJ))
+      return;
+    if (!StrictlyInside(Pt(*Model().nodes.GetByID(n)), Pt(*Model().nodes.GetByID(e->nodeI)),
+                        Pt(*Model().nodes.GetByID(e->nodeJ))))
       return;
   }
   const int oldJ = FrameData().table.GetByID(number)->nodeJ;
@@ -261,7 +262,8 @@ void SplitFramesAtNode(int n) {
       SplitFrameAtNode(num, n);
     return;
   }
-  for (int pos = 0; pos < FrameData().table.GetCount(); ++pos) SplitFrameAtNode(FrameData().table.GetAt(pos)->number, n);
+  for (int pos = 0; pos < FrameData().table.GetCount(); ++pos)
+    SplitFrameAtNode(FrameData().table.GetAt(pos)->number, n);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,8 +393,10 @@ static bool ConvexQuad(const std::vector<NodePoint>& p) {
     const NodePoint &a = p[i], &b = p[(i + 1) % 4], &c = p[(i + 2) % 4];
     double cz = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
     if (std::fabs(cz) < 1e-12) return false;
-    if (sign == 0) sign = cz;
-    else if ((cz > 0) != (sign > 0)) return false;
+    if (sign == 0)
+      sign = cz;
+    else if ((cz > 0) != (sign > 0))
+      return false;
   }
   return true;
 }
@@ -453,7 +457,8 @@ void GenerateColumns(const std::vector<NodePoint>& pts) {
         UI().ShowMessageBox("多边形可能不是凸多边形，或者形状很差，单元生成失败！");
       } else {
         int c1 = FrameData().columnGen.gridColumns1, c2 = FrameData().columnGen.gridColumns2;
-        if (AskPair("输入沿边1-2和2-3生成的柱单元数（含端点，数字表示捕捉时第几个点）:", 2, "生成的柱单元数目必须都大于等于2！", c1, c2)) {
+        if (AskPair("输入沿边1-2和2-3生成的柱单元数（含端点，数字表示捕捉时第几个点）:", 2,
+                    "生成的柱单元数目必须都大于等于2！", c1, c2)) {
           FrameData().columnGen.gridColumns1 = c1;
           FrameData().columnGen.gridColumns2 = c2;
           for (int i = 0; i < c2; ++i) {

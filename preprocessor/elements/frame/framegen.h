@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "model/nodes.h"
-#include "elements/frame/frameelement.h"
-
+#include "frame/frameelement.h"
 
 // p lies strictly inside the segment a-b: within the node spacing of its line and more than the
 // spacing away from either end along it.
@@ -38,13 +37,13 @@ void DivideSelectedFrames();
 // model instead of walking the tables. The grid is built when the scope opens and kept up to
 // date by this file's own additions and splits; nothing else changes the model meanwhile.
 class FrameSearchScope {
-public:
+ public:
   FrameSearchScope();
   ~FrameSearchScope();
   FrameSearchScope(const FrameSearchScope&) = delete;
   FrameSearchScope& operator=(const FrameSearchScope&) = delete;
 
-private:
+ private:
   bool owner;
 };
 // A node that comes in during a scope (no-op outside one). Elements reach the grid through

@@ -6,11 +6,11 @@
 #include "model/modelkinds.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameexport.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "frame/frameexport.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
 
 // The hooks the beam-column kind states itself (the table verbs give the rest).
 struct FrameHooks : FrameExportHooks {
@@ -106,6 +106,4 @@ struct FrameHooks : FrameExportHooks {
   static void SplitAtNode(int node) { SplitFramesAtNode(node); }
 };
 
-void InstallFrameModelHooks() {
-  RegisterElementKind(Frames::Hooks<FrameHooks>());
-}
+void InstallFrameModelHooks() { RegisterElementKind(Frames::Hooks<FrameHooks>()); }

@@ -1,5 +1,5 @@
 // frameload: point-list algebra, the load record and its table.
-#include "elements/frame/frameload.h"
+#include "frame/frameload.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementtable.h"
+#include "common/elementtable.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 
@@ -20,17 +20,16 @@ constexpr double kEps = 1e-5;
 bool Near(double a, double b) { return std::fabs(a - b) < kEps; }
 }  // namespace
 
-
 // The load keys of a load line, each with its "=" (the schema's text).
 namespace {
 constexpr const alib::schema::LineSchema& kLoadLine = alib::schema::kFrameLoad;
 }  // namespace
-const char* const kFrameLoadKeys[18] = {
-    kLoadLine["PX"].c_str(),  kLoadLine["PY"].c_str(),  kLoadLine["PZ"].c_str(),  kLoadLine["P1"].c_str(),
-    kLoadLine["P2"].c_str(),  kLoadLine["P3"].c_str(),  kLoadLine["MXX"].c_str(), kLoadLine["MYY"].c_str(),
-    kLoadLine["MZZ"].c_str(), kLoadLine["M11"].c_str(), kLoadLine["M22"].c_str(), kLoadLine["M33"].c_str(),
-    kLoadLine["FX"].c_str(),  kLoadLine["FY"].c_str(),  kLoadLine["FZ"].c_str(),  kLoadLine["F1"].c_str(),
-    kLoadLine["F2"].c_str(),  kLoadLine["F3"].c_str()};
+const char* const kFrameLoadKeys[18] = {kLoadLine["PX"].c_str(),  kLoadLine["PY"].c_str(),  kLoadLine["PZ"].c_str(),
+                                        kLoadLine["P1"].c_str(),  kLoadLine["P2"].c_str(),  kLoadLine["P3"].c_str(),
+                                        kLoadLine["MXX"].c_str(), kLoadLine["MYY"].c_str(), kLoadLine["MZZ"].c_str(),
+                                        kLoadLine["M11"].c_str(), kLoadLine["M22"].c_str(), kLoadLine["M33"].c_str(),
+                                        kLoadLine["FX"].c_str(),  kLoadLine["FY"].c_str(),  kLoadLine["FZ"].c_str(),
+                                        kLoadLine["F1"].c_str(),  kLoadLine["F2"].c_str(),  kLoadLine["F3"].c_str()};
 
 // ---------------------------------------------------------------------------------------------
 // Point lists
@@ -599,7 +598,8 @@ void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out) {
 }
 
 int FindOrAddFrameLoad(const FrameLoad& load) {
-  return FindOrAddLoad(FrameLoadData().loads, load, [](const FrameLoad& l) { return l.IsZero(); }, "梁柱单元荷载太多!");
+  return FindOrAddLoad(
+      FrameLoadData().loads, load, [](const FrameLoad& l) { return l.IsZero(); }, "梁柱单元荷载太多!");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -718,5 +718,3 @@ void FrameLoadInput::Read(PrjReader& r, int version) {
 
 // ---------------------------------------------------------------------------------------------
 // Undo of load changes
-
-

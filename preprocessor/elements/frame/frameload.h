@@ -67,7 +67,7 @@ struct FrameLoadPoints {
 enum FrameLoadGroup { kDistributed = 0, kMoments = 1, kForces = 2 };
 
 class FrameLoad {
-public:
+ public:
   virtual ~FrameLoad() = default;
   float prestress = 0;
   float t1 = 0, t2 = 0, t3 = 0;
@@ -147,4 +147,3 @@ struct FrameLoadState {
   FrameLoadInput input;
 };
 inline FrameLoadState& FrameLoadData() { return Model().part<FrameLoadState>(); }
-

@@ -1,6 +1,6 @@
 // frameloadcmd: the load and temperature commands on the selected beam-columns, and the undo
 // record of an element's load list.
-#include "elements/frame/frameloadcmd.h"
+#include "frame/frameloadcmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,6 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-
-
-
 
 // ---------------------------------------------------------------------------------------------
 // Commands

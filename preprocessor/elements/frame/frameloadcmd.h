@@ -1,11 +1,10 @@
 // frameloadcmd: the load and temperature commands on beam-columns.
 #pragma once
 
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
 
 // The load command (on the selected elements, current load case) and the temperature and
 // prestress command.
 void ApplyFrameLoads();
 void ApplyFrameTemperature();
-

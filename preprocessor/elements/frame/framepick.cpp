@@ -1,5 +1,5 @@
 // framepick: selection of beam-columns on the screen.
-#include "elements/frame/framepick.h"
+#include "frame/framepick.h"
 
 #include <cmath>
 #include <vector>
@@ -7,8 +7,8 @@
 #include "model/selectfilter.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/common/elementpick.h"
-#include "elements/frame/frameelement.h"
+#include "common/elementpick.h"
+#include "frame/frameelement.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ bool SelectFramesInRect(int l, int t, int r, int b, bool toggle, bool storeyRang
 
 bool SelectFramesOnLine(int x1, int y1, int x2, int y2, bool toggle, bool storeyRange, char kind) {
   const ScreenPoint u{double(x1), double(y1)}, v{double(x2), double(y2)};
-  return SelectWhere(toggle, storeyRange, kind, [&](ScreenPoint p, ScreenPoint q) { return SegmentsCross(u, v, p, q); });
+  return SelectWhere(toggle, storeyRange, kind,
+                     [&](ScreenPoint p, ScreenPoint q) { return SegmentsCross(u, v, p, q); });
 }
 
 bool SelectFramesInPolygon(int n, const int* xs, const int* ys, bool toggle, bool storeyRange, char kind) {

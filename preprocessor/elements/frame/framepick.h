@@ -2,7 +2,7 @@
 // positions of their end nodes.
 #pragma once
 
-#include "elements/common/elementpick.h"
+#include "common/elementpick.h"
 
 // Kinds: 'F' every beam-column, 'B' beams only, 'C' elements that are not beams. 'B' and 'C' do
 // nothing in a model without storeys. Each returns true when it changed some element.

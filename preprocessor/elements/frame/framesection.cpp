@@ -1,7 +1,7 @@
 // framesection: the beam-column section of the project file (load input, elements, concrete and
 // tapered sections, loads; the load tables of files older than version 520), and the hooks that
 // plug the beam-column kind into the model store.
-#include "elements/frame/framesection.h"
+#include "frame/framesection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,9 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/elevationset.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
+#include "frame/elevationset.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
 
 void SaveFrames(PrjWriter& w) {
   UI().ShowStatusText("正存入梁柱单元信息...");
@@ -213,7 +213,6 @@ void FrameTraits::UpdateStorey(FrameElement& e) {
     if (Model().nodes.IsValidID(n)) s = std::max<int>(s, Model().nodes.GetByID(n)->storey);
   e.storey = static_cast<int16_t>(s);
 }
-
 
 void InstallFrameKind() {
   static bool done = false;

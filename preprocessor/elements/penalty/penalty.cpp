@@ -1,5 +1,5 @@
 // penalty: the couplings of rotational elements to solids and the PENALTY group.
-#include "elements/penalty/penalty.h"
+#include "penalty/penalty.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include "model/interaction.h"
 #include "model/settings.h"
 #include "model/nodes.h"
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 #include "view/geometry.h"
 #include "model/vekstore.h"
 
@@ -41,11 +41,15 @@ static void PrismNeighbours(const SolidElement& e, int m, int i, int out[3]) {
   auto at = [&](int p) { return p >= 0 && p < n ? e.nodes[static_cast<size_t>(p)] : 0; };
   auto set = [&](int a, int b, int c) { out[0] = a, out[1] = b, out[2] = c; };
   if (n >= 5 * m) {
-    if (i < m) set(i + 4 * m, i + 2 * m, i == 0 ? 3 * m - 1 : i + 2 * m - 1);
-    else if (i < 2 * m) set(i + 3 * m, i + 2 * m, i == m ? 4 * m - 1 : i + 2 * m - 1);
+    if (i < m)
+      set(i + 4 * m, i + 2 * m, i == 0 ? 3 * m - 1 : i + 2 * m - 1);
+    else if (i < 2 * m)
+      set(i + 3 * m, i + 2 * m, i == m ? 4 * m - 1 : i + 2 * m - 1);
     else if (i < 4 * m)
-      set(i - 2 * m, (i == 3 * m - 1 || i == 4 * m - 1) ? i - (3 * m - 1) : i - (2 * m - 1), i < 3 * m ? i - m : i - 3 * m);
-    else set(i - 4 * m, i - 3 * m, at(i - 2 * m) > 0 ? i - 2 * m : i - (4 * m - 1));
+      set(i - 2 * m, (i == 3 * m - 1 || i == 4 * m - 1) ? i - (3 * m - 1) : i - (2 * m - 1),
+          i < 3 * m ? i - m : i - 3 * m);
+    else
+      set(i - 4 * m, i - 3 * m, at(i - 2 * m) > 0 ? i - 2 * m : i - (4 * m - 1));
   } else if (i < m) {
     set(i + m, i == 0 ? m - 1 : i - 1, i == m - 1 ? 0 : i + 1);
   } else if (i < 2 * m) {
@@ -62,10 +66,14 @@ static void Neighbours(const SolidElement& e, int i, int out[3]) {
   } else if (e.kind == kSolidTetrahedron) {
     auto set = [&](int a, int b, int c) { out[0] = a, out[1] = b, out[2] = c; };
     if (e.NodeCount() >= 10) {
-      if (i <= 2) set(i + 7, i + 4, i == 0 ? 6 : i + 3);
-      else if (i == 3) set(7, 8, 9);
-      else if (i <= 6) set(i - 4, i == 6 ? 0 : i - 3, 3);
-      else set(i - 7, i == 7 ? 2 : i - 8, 3);
+      if (i <= 2)
+        set(i + 7, i + 4, i == 0 ? 6 : i + 3);
+      else if (i == 3)
+        set(7, 8, 9);
+      else if (i <= 6)
+        set(i - 4, i == 6 ? 0 : i - 3, 3);
+      else
+        set(i - 7, i == 7 ? 2 : i - 8, 3);
     } else if (i <= 3) {
       set((i + 1) % 4, (i + 2) % 4, (i + 3) % 4);
     }
@@ -93,7 +101,8 @@ static void CollectPenaltyCandidates(PenaltyBuilder& b) {
   const size_t H = b.nonSolidCount.size();
   std::vector<int16_t> storeyOf(H, -1);
   auto raise = [&](int n, int s) {
-    if (n >= 1 && static_cast<size_t>(n) < H) storeyOf[static_cast<size_t>(n)] = std::max<int16_t>(storeyOf[static_cast<size_t>(n)], static_cast<int16_t>(s));
+    if (n >= 1 && static_cast<size_t>(n) < H)
+      storeyOf[static_cast<size_t>(n)] = std::max<int16_t>(storeyOf[static_cast<size_t>(n)], static_cast<int16_t>(s));
   };
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     const FrameElement* f = FrameData().table.GetAt(p);
@@ -174,7 +183,9 @@ static bool ChoosePenaltyTriangle(PenaltyCoupling& c) {
       }
 done:
   if (bi < 0) {
-    UI().ShowMessageBox(FormatC("无法为节点%d形成罚关系，可能是因为该节点周围的单元形状不合理，或者该节点周围存在过多的受约束的节点！", c.node));
+    UI().ShowMessageBox(
+        FormatC("无法为节点%d形成罚关系，可能是因为该节点周围的单元形状不合理，或者该节点周围存在过多的受约束的节点！",
+                c.node));
     return false;
   }
   c.candidates = {K[static_cast<size_t>(bi)], K[static_cast<size_t>(bj)], K[static_cast<size_t>(bl)]};
@@ -268,7 +279,9 @@ static int WritePenaltyGroups(PenaltyCoupling& c, int s, std::string& out) {
     out += FormatC("%d 3 %d\n", s + written, t + 2);
     std::string zeros;
     for (int i = 0; i < o; ++i) zeros += "0 ";
-    out += DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 G=") + zeros + DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 \n2 G=") + zeros + DATA_KEYS(alib::schema::kPenaltyCoefficients, "-1 \n3 G=0 0 0 ");
+    out += DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 G=") + zeros +
+           DATA_KEYS(alib::schema::kPenaltyCoefficients, "1 \n2 G=") + zeros +
+           DATA_KEYS(alib::schema::kPenaltyCoefficients, "-1 \n3 G=0 0 0 ");
     for (int j = 0; j < 3; ++j)
       out += (!(R & kRotationBit[j]) && std::fabs(w[j]) > 1e-8) ? FormatC("%.5g ", -L * w[j]) : std::string("0 ");
     out += "\n";
@@ -293,7 +306,8 @@ void WritePenaltySegment(PenaltyBuilder& b, FILE* f) {
     for (int k = 0; k < 3; ++k) {
       if (node && (node->restraint & kRotationBit[k])) continue;
       ++m;
-      s += FormatC(DATA_KEYS(alib::schema::kPenalty, "%d M=%d N=%d %d %d U=0.0 ACT=%d\n"), m, m, c.pairs[k][0], c.pairs[k][1], c.node, c.stage);
+      s += FormatC(DATA_KEYS(alib::schema::kPenalty, "%d M=%d N=%d %d %d U=0.0 ACT=%d\n"), m, m, c.pairs[k][0],
+                   c.pairs[k][1], c.node, c.stage);
     }
   }
   std::fwrite(s.data(), 1, s.size(), f);

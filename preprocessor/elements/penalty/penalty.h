@@ -20,7 +20,7 @@ struct PenaltyCoupling {
 };
 
 class PenaltyBuilder {
-public:
+ public:
   // -1 for a node no solid uses, else the number of other elements at the node.
   std::vector<int16_t> nonSolidCount;
   std::vector<PenaltyCoupling> couplings;  // ascending node

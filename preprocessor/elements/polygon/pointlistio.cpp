@@ -6,7 +6,7 @@
 
 #include "model/modelstore.h"
 #include "model/vekstore.h"
-#include "elements/polygon/screenpolygon.h"
+#include "polygon/screenpolygon.h"
 
 void PointList::Set(int n, const Point* points) {
   m_points.clear();

@@ -1,5 +1,5 @@
 // screenpolygon: convex hull, point tests, scan fill, point lists and the meshing-boundary section.
-#include "elements/polygon/screenpolygon.h"
+#include "polygon/screenpolygon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "model/nodes.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "coloroptions.h"
-#include "depthdraw.h"
-#include "geometry.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
+#include "view/geometry.h"
+#include "view/viewtransform.h"
 
 // ---------------------------------------------------------------------------------------------
 // ScreenPolygon
@@ -178,7 +178,8 @@ void ScreenPolygon::Fill(CDC& dc, IntPoint seed, const double plane[3], COLORREF
     for (int x = 0; x < width; ++x) {
       if (M[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 2) continue;
       const int px = left + x, py = top + y;
-      if (px < VekView().viewport.left || px >= VekView().viewport.right || py < VekView().viewport.top || py >= VekView().viewport.bottom)
+      if (px < VekView().viewport.left || px >= VekView().viewport.right || py < VekView().viewport.top ||
+          py >= VekView().viewport.bottom)
         continue;
       const long long k = Depth().buffer.Index(px, py);
       if (k < 0) continue;
@@ -211,8 +212,7 @@ bool PointList::IsOnWorkPlane() const {
       for (const Point& p : m_points)
         if (std::fabs(p[2] - VekView().planPlatformHeight) > Model().elevations.tolerance) return false;
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 

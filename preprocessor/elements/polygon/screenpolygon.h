@@ -22,7 +22,7 @@ struct IntPoint {
 };
 
 class ScreenPolygon {
-public:
+ public:
   ScreenPolygon() = default;
   ScreenPolygon(int n, const IntPoint* points) { Set(n, points); }
   ScreenPolygon(int n, const int* xs, const int* ys) { Set(n, xs, ys); }
@@ -55,15 +55,18 @@ public:
   // 1 boundary, 2 filled; what Fill paints are the cells marked 2.
   std::vector<uint8_t> FillMask(IntPoint seed, int& left, int& top, int& width, int& height) const;
 
-private:
+ private:
   std::vector<int> m_x, m_y;
 };
 
 class PointList {
-public:
+ public:
   using Point = std::array<double, 3>;
   void Init() { m_points.clear(); }
-  void Free() { m_points.clear(); m_points.shrink_to_fit(); }
+  void Free() {
+    m_points.clear();
+    m_points.shrink_to_fit();
+  }
   void Set(int n, const Point* points);
   // A new, unset list of n points (nothing when n is the count already).
   void SetSize(int n);
@@ -89,7 +92,7 @@ public:
   int Write(FILE* f) const;
   int Read(FILE* f);
 
-private:
+ private:
   std::vector<Point> m_points;
 };
 

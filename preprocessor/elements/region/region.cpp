@@ -1,6 +1,6 @@
 // Regions: records, outline geometry in plane coordinates, outline walk, panel search, table
 // and project section.
-#include "elements/region/region.h"
+#include "region/region.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +11,8 @@
 #include "model/prjio.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/wall/wallelement.h"
-
+#include "frame/frameelement.h"
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -439,7 +438,8 @@ bool FloorRegion::BuildFromMembers(const double pl[4], const std::vector<int>& f
   }
   if (seg.empty()) return false;
   std::map<int, std::vector<int>> at;  // node -> segments ending there
-  for (size_t i = 0; i < seg.size(); ++i) at[seg[i].first].push_back(static_cast<int>(i)), at[seg[i].second].push_back(static_cast<int>(i));
+  for (size_t i = 0; i < seg.size(); ++i)
+    at[seg[i].first].push_back(static_cast<int>(i)), at[seg[i].second].push_back(static_cast<int>(i));
   auto pt = [&](int n) {
     const ModelNode* p = Node(n);
     return outline.ToPlane(p->x, p->y, p->z);
@@ -464,7 +464,8 @@ bool FloorRegion::BuildFromMembers(const double pl[4], const std::vector<int>& f
     const PlanePoint pc = pt(c);
     for (int k : at[c]) {
       if (k == prevSeg) continue;
-      const int o = seg[static_cast<size_t>(k)].first == c ? seg[static_cast<size_t>(k)].second : seg[static_cast<size_t>(k)].first;
+      const int o = seg[static_cast<size_t>(k)].first == c ? seg[static_cast<size_t>(k)].second
+                                                           : seg[static_cast<size_t>(k)].first;
       const PlanePoint po = pt(o);
       const double h = Direction(po.u - pc.u, po.v - pc.v);
       double t = h - prevDir;
@@ -509,11 +510,14 @@ bool FloorRegion::BuildFromMembers(const double pl[4], const std::vector<int>& f
 namespace {
 // Segments p-q and a-b meet (touching included).
 bool SegmentsMeet(PlanePoint p, PlanePoint q, PlanePoint a, PlanePoint b) {
-  auto cross = [](PlanePoint o, PlanePoint x, PlanePoint y) { return (x.u - o.u) * (y.v - o.v) - (x.v - o.v) * (y.u - o.u); };
+  auto cross = [](PlanePoint o, PlanePoint x, PlanePoint y) {
+    return (x.u - o.u) * (y.v - o.v) - (x.v - o.v) * (y.u - o.u);
+  };
   const double d1 = cross(a, b, p), d2 = cross(a, b, q), d3 = cross(p, q, a), d4 = cross(p, q, b);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
   auto within = [](PlanePoint o, PlanePoint x, PlanePoint y) {
-    return std::min(o.u, x.u) <= y.u && y.u <= std::max(o.u, x.u) && std::min(o.v, x.v) <= y.v && y.v <= std::max(o.v, x.v);
+    return std::min(o.u, x.u) <= y.u && y.u <= std::max(o.u, x.u) && std::min(o.v, x.v) <= y.v &&
+           y.v <= std::max(o.v, x.v);
   };
   return (d1 == 0 && within(a, b, p)) || (d2 == 0 && within(a, b, q)) || (d3 == 0 && within(p, q, a)) ||
          (d4 == 0 && within(p, q, b));
@@ -601,7 +605,8 @@ bool FloorRegion::FindSmallRegions() {
     addEdge(a, b);
   }
   auto other = [&](int e, int v) {
-    return edges[static_cast<size_t>(e)].first == v ? edges[static_cast<size_t>(e)].second : edges[static_cast<size_t>(e)].first;
+    return edges[static_cast<size_t>(e)].first == v ? edges[static_cast<size_t>(e)].second
+                                                    : edges[static_cast<size_t>(e)].first;
   };
   auto leaving = [&](int e, int v) {
     const PlanePoint a = vx[static_cast<size_t>(v)].p, b = vx[static_cast<size_t>(other(e, v))].p;
@@ -649,7 +654,9 @@ bool FloorRegion::FindSmallRegions() {
           repeat = true;
           if (!warned) {
             warned = true;
-            UI().ShowMessageBox("搜索过程中发现回路, 可能是由于交叉梁单元没有拆分开或者墙梁部分重叠造成的, 局部地区需要手工生成小区域!");
+            UI().ShowMessageBox(
+                "搜索过程中发现回路, 可能是由于交叉梁单元没有拆分开或者墙梁部分重叠造成的, "
+                "局部地区需要手工生成小区域!");
           }
           break;
         }
@@ -675,7 +682,8 @@ bool FloorRegion::FindSmallRegions() {
       }
       if (!loop || pathV.size() < 3) continue;
       bool outside = pathV.size() == outline.nodes.size();
-      for (size_t i = 0; outside && i < pathV.size(); ++i) outside = outline.HasNode(vx[static_cast<size_t>(pathV[i])].node);
+      for (size_t i = 0; outside && i < pathV.size(); ++i)
+        outside = outline.HasNode(vx[static_cast<size_t>(pathV[i])].node);
       if (outside) continue;
       SmallRegion sr;
       sr.storey = storey;

@@ -95,8 +95,7 @@ struct FloorRegion {
   // Forms the region on a plane from candidate members (beam-columns, walls by their upper
   // edge) whose ends lie on the plane: drops dangling members, walks the outline and keeps the
   // nodes inside it. False when no closed outline exists.
-  bool BuildFromMembers(const double plane[4], const std::vector<int>& frameList,
-                        const std::vector<int>& wallList);
+  bool BuildFromMembers(const double plane[4], const std::vector<int>& frameList, const std::vector<int>& wallList);
   // Forms the region from what a window or polygon encloses on a plane (unit normal oriented as
   // a region's: a floor has (0, 0, 1)). polygon: vertices in this plane's coordinates
   // (RegionOutline::ToPlane; for a floor model x and y). The nodes of the plane strictly inside
@@ -116,7 +115,9 @@ struct FloorRegion {
   // split or joined; each true when the region changed. Panels a new member crosses (both its
   // ends in the panel) or a deleted member bounded (its ends neighbours in the panel) are
   // deleted: then *panelsDeleted is set, or without it the user is told at once.
-  bool AddFrameIfInside(int frame, bool* panelsDeleted = nullptr) { return AddMemberIfInside(false, frame, panelsDeleted); }
+  bool AddFrameIfInside(int frame, bool* panelsDeleted = nullptr) {
+    return AddMemberIfInside(false, frame, panelsDeleted);
+  }
   bool AddWallIfInside(int wall, bool* panelsDeleted = nullptr) { return AddMemberIfInside(true, wall, panelsDeleted); }
   bool RemoveFrame(int frame, bool* panelsDeleted = nullptr) { return RemoveMember(false, frame, panelsDeleted); }
   bool RemoveWall(int wall, bool* panelsDeleted = nullptr) { return RemoveMember(true, wall, panelsDeleted); }
@@ -139,7 +140,7 @@ struct FloorRegion {
   bool Read(PrjReader& r, int version);
   void ScaleUnits(double force, double mass, double length);
 
-private:
+ private:
   bool AddMemberIfInside(bool wall, int number, bool* panelsDeleted);
   bool RemoveMember(bool wall, int number, bool* panelsDeleted);
   bool ReplaceMember(bool wall, int old, int new1, int new2);

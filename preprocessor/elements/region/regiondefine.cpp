@@ -9,10 +9,10 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/frame/frameelement.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "region/regionedit.h"
+#include "region/regionexport.h"
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -36,15 +36,16 @@ bool RemovePanel(FloorRegion& r, int number) {
 
 // A small region added (action 0) or deleted (1), with its region's number and a copy.
 class SmallRegionUndoRecord : public UndoRecord {
-public:
-  SmallRegionUndoRecord(uint8_t action, int16_t region, const SmallRegion& sr) : action(action), region(region), panel(sr) {
+ public:
+  SmallRegionUndoRecord(uint8_t action, int16_t region, const SmallRegion& sr)
+      : action(action), region(region), panel(sr) {
     panel.selected = 0;
     panel.shown = 1;
   }
   int Undo() override { return action == 0 ? Remove() : Restore(); }
   int Redo() override { return action == 0 ? Restore() : Remove(); }
 
-private:
+ private:
   int Remove() {
     FloorRegion* r = FindRegion(region);
     return r && RemovePanel(*r, panel.number) ? 1 : 0;
@@ -89,7 +90,8 @@ int DefineRegions(int kind, const std::vector<std::array<double, 4>>& planes, co
     }
   }
   if (kind == 1 && std::fabs(planes.front()[2]) < 1e-10 &&
-      UI().ShowMessageBox("最好不要在垂直于水平面的立面下定义导载区域, 是否继续!", kMbYesNo | kMbIconQuestion) != kIdYes)
+      UI().ShowMessageBox("最好不要在垂直于水平面的立面下定义导载区域, 是否继续!", kMbYesNo | kMbIconQuestion) !=
+          kIdYes)
     return 0;
   UI().ShowStatusText("正在形成刚性或导载区域...");
   int formed = 0;
@@ -133,7 +135,8 @@ int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks) {
   for (size_t i = 0; i < picks.size(); ++i) {
     const int n = FindNodeAt(picks[i]);
     if (n <= 0) {
-      UI().ShowMessageBox(CString(FormatC("第%d个捕捉点处不存在节点，无法添加小封闭区域。", static_cast<int>(i + 1)).c_str()));
+      UI().ShowMessageBox(
+          CString(FormatC("第%d个捕捉点处不存在节点，无法添加小封闭区域。", static_cast<int>(i + 1)).c_str()));
       return 0;
     }
     picked.push_back(n);
@@ -198,7 +201,9 @@ bool CheckConnectivity(const FloorRegion& region, const SmallRegion& sr, std::ve
       if (members) members->push_back({type, member});
     } else if (whole) {
       UI().ShowMessageBox(
-          "部分节点之间无法找到相连的单元，如果采用的导载形式使荷载分配到这两点之间的线上，并且两点之间确实存在梁柱或墙，则需要先删除此小区域, 然后在手工添加此小区域，或者重构此刚性/导载区域（原有小区域的荷载在重构时不会丢失）。");
+          "部分节点之间无法找到相连的单元，如果采用的导载形式使荷载分配到这两点之间的线上，并且两点之间确实存在梁柱或墙"
+          "，则需要先删除此小区域, "
+          "然后在手工添加此小区域，或者重构此刚性/导载区域（原有小区域的荷载在重构时不会丢失）。");
       whole = false;
     }
   }

@@ -1,17 +1,17 @@
 // regiondraw: region outlines and small regions.
-#include "elements/region/regiondraw.h"
+#include "region/regiondraw.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "elements/region/regionexport.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "region/regionexport.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 bool NodePixel(int number, PixelPt& p, double P[3]) {
@@ -47,8 +47,10 @@ void DrawRegion(CDC& dc, const FloorRegion& r) {
   if (N.size() < 3) return;
   const ColorOptions& co = ViewColors();
   COLORREF colour = (COLORREF)co.items[r.kind == 1 ? 30 : 29];
-  if (!r.shown) colour = (COLORREF)co.back;
-  else if (r.selected == 1) colour = (COLORREF)co.items[0];
+  if (!r.shown)
+    colour = (COLORREF)co.back;
+  else if (r.selected == 1)
+    colour = (COLORREF)co.items[0];
   const ViewRect& v = VekView().viewport;
   const int b = (v.bottom - v.top) / 130;
   int w = (int)(b * VekView().transform.zoom);

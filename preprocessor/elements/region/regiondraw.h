@@ -1,7 +1,7 @@
 // regiondraw: rigid-floor and load-guide regions as their outline in the region colour, with
 // the numbers, load-transfer symbols and loads of their small regions.
 #pragma once
-#include "elements/region/region.h"
+#include "region/region.h"
 #include "gdi/CDC.h"
 
 // Whether the region is drawn on the current view: regions shown and its storey shown (in the

@@ -1,7 +1,7 @@
 // regionedit: adding, converting and deleting regions with their undo records, the upkeep of
 // the regions' node and member numbers when the model is renumbered or thinned, and the data
 // check of the regions.
-#include "elements/region/regionedit.h"
+#include "region/regionedit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/region/regionexport.h"
+#include "region/regionexport.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool RemoveRegion(int number) {
 
 // A region added (action 0) or deleted (action 1), with a copy of it.
 class RegionUndoRecord : public UndoRecord {
-public:
+ public:
   RegionUndoRecord(uint8_t a, const FloorRegion& r) : action(a), region(r) { region.selected = 0; }
   int Undo() override {
     if (action == 0)
@@ -54,19 +54,19 @@ public:
     return 1;
   }
 
-private:
+ private:
   uint8_t action;
   FloorRegion region;
 };
 
 // A kind switch: undo and redo both switch back.
 class RegionKindUndoRecord : public UndoRecord {
-public:
+ public:
   explicit RegionKindUndoRecord(int16_t n) : number(n) {}
   int Undo() override { return Switch(); }
   int Redo() override { return Switch(); }
 
-private:
+ private:
   int Switch() {
     if (FloorRegion* r = FindRegion(number)) r->kind = r->kind == 0 ? 1 : 0;
     return 1;
@@ -121,15 +121,17 @@ void RewriteRegionNodes(const int* map, int H) {
 // A new node that a region took (appended to its nodes; on an outline edge also put into the
 // outline at outlinePos, else -1).
 class RegionNodeUndoRecord : public UndoRecord {
-public:
-  RegionNodeUndoRecord(int16_t region, int32_t node, int outlinePos) : region(region), node(node), outlinePos(outlinePos) {}
+ public:
+  RegionNodeUndoRecord(int16_t region, int32_t node, int outlinePos)
+      : region(region), node(node), outlinePos(outlinePos) {}
   int Undo() override {
     FloorRegion* r = FindRegion(region);
     if (!r) return 0;
     auto it = std::find(r->nodes.rbegin(), r->nodes.rend(), node);
     if (it != r->nodes.rend()) r->nodes.erase(std::next(it).base());
     std::vector<int32_t>& out = r->outline.nodes;
-    if (outlinePos >= 0 && static_cast<size_t>(outlinePos) < out.size() && out[static_cast<size_t>(outlinePos)] == node) {
+    if (outlinePos >= 0 && static_cast<size_t>(outlinePos) < out.size() &&
+        out[static_cast<size_t>(outlinePos)] == node) {
       out.erase(out.begin() + outlinePos);
       r->outline.ComputePlane();
     }
@@ -147,7 +149,7 @@ public:
     return 1;
   }
 
-private:
+ private:
   int16_t region;
   int32_t node;
   int outlinePos;
@@ -169,7 +171,9 @@ void NodeAdded(int node) {
 
 // Deleted nodes leave the lists.
 void RemoveRegionNodes(const std::vector<char>& deleted) {
-  auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  auto gone = [&](int n) {
+    return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)];
+  };
   for (FloorRegion& r : RegionData().regions) {
     auto drop = [&](std::vector<int32_t>& v) { v.erase(std::remove_if(v.begin(), v.end(), gone), v.end()); };
     drop(r.outline.nodes);
@@ -180,12 +184,15 @@ void RemoveRegionNodes(const std::vector<char>& deleted) {
 
 void RenumberedElements(int kind, const std::vector<int>& map) {
   if (kind != kKindFrames && kind != kKindWalls) return;
-  for (FloorRegion& r : RegionData().regions) MapList(kind == kKindFrames ? r.frames : r.walls, map.data(), static_cast<int>(map.size()));
+  for (FloorRegion& r : RegionData().regions)
+    MapList(kind == kKindFrames ? r.frames : r.walls, map.data(), static_cast<int>(map.size()));
 }
 
 void RemovedElements(int kind, const std::vector<char>& deleted) {
   if (kind != kKindFrames && kind != kKindWalls) return;
-  auto gone = [&](int n) { return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)]; };
+  auto gone = [&](int n) {
+    return n >= 0 && static_cast<size_t>(n) < deleted.size() && deleted[static_cast<size_t>(n)];
+  };
   for (FloorRegion& r : RegionData().regions) {
     auto& v = kind == kKindFrames ? r.frames : r.walls;
     v.erase(std::remove_if(v.begin(), v.end(), gone), v.end());
@@ -194,7 +201,7 @@ void RemovedElements(int kind, const std::vector<char>& deleted) {
 
 // A region before and after a member edit changed its lists, outline or panels.
 class RegionStateUndoRecord : public UndoRecord {
-public:
+ public:
   RegionStateUndoRecord(const FloorRegion& b, const FloorRegion& a) : before(b), after(a) {
     before.selected = after.selected = 0;
   }
@@ -207,7 +214,7 @@ public:
     return 1;
   }
 
-private:
+ private:
   FloorRegion before, after;
 };
 
@@ -275,7 +282,8 @@ bool AddRegion(FloorRegion& region) {
   int freeNumber = 1;
   const int same = FindEqualRegion(region, freeNumber);
   if (same) {
-    if (UI().ShowMessageBox("外围区域已存在，是否要重建此区域？重建过程中会自动保留原有小区域荷载。", kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (UI().ShowMessageBox("外围区域已存在，是否要重建此区域？重建过程中会自动保留原有小区域荷载。",
+                            kMbYesNo | kMbIconQuestion) != kIdYes)
       return false;
     FloorRegion* old = FindRegion(same);
     for (SmallRegion& s : region.smallRegions)
@@ -364,7 +372,8 @@ int CheckRegions() {
       if (s.mode >= 1 && s.mode <= 3 && !IsModeSuitable(s, s.mode)) s.mode = 5, unsuitable = true;
       loaded = loaded || !s.loads.items.empty();
     }
-    if (!loaded) UI().ShowMessageBox(CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(r.storey)).c_str()));
+    if (!loaded)
+      UI().ShowMessageBox(CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(r.storey)).c_str()));
   }
   if (unsuitable)
     UI().ShowMessageBox("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！");

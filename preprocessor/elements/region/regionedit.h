@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/nodes.h"
-#include "elements/region/region.h"
+#include "region/region.h"
 
 // Adds a formed region: an equal region (same storey and outline) is rebuilt after the question,
 // its panels' modes and loads kept where the new panels equal old ones (no undo record); a new

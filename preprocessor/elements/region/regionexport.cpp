@@ -1,5 +1,5 @@
 // regionexport: floor-load transfer, rigid-floor masters and masses at export.
-#include "elements/region/regionexport.h"
+#include "region/regionexport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,11 @@
 #include "model/nodes.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameexport.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallexport.h"
+#include "frame/frameelement.h"
+#include "frame/frameexport.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
+#include "wall/wallexport.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ void LoadSide(const FloorRegion& region, int a, int b, int loadCase, double p, b
 template <class F>
 void ForSides(const SmallRegion& sr, int from, int to, F f) {
   const int n = static_cast<int>(sr.nodes.size());
-  for (int i = from + 1; i <= to; ++i) f(sr.nodes[static_cast<size_t>((i - 1) % n)], sr.nodes[static_cast<size_t>(i % n)]);
+  for (int i = from + 1; i <= to; ++i)
+    f(sr.nodes[static_cast<size_t>((i - 1) % n)], sr.nodes[static_cast<size_t>(i % n)]);
 }
 
 // Rows no wall refers to any more are dropped, the rest renumbered in order.
@@ -144,8 +145,8 @@ bool FindRightAngleCorners(const SmallRegion& sr, int* nodes4, int* positions4) 
   const double tol = 0.1 * Model().drawOptions.NodeSpacing;
   int found = 0, pos[4] = {}, nod[4] = {};
   for (int j = 0; j < n; ++j) {
-    const ModelNode *a = Node(sr.nodes[static_cast<size_t>((j + n - 1) % n)]), *b = Node(sr.nodes[static_cast<size_t>(j)]),
-                    *c = Node(sr.nodes[static_cast<size_t>((j + 1) % n)]);
+    const ModelNode *a = Node(sr.nodes[static_cast<size_t>((j + n - 1) % n)]),
+                    *b = Node(sr.nodes[static_cast<size_t>(j)]), *c = Node(sr.nodes[static_cast<size_t>((j + 1) % n)]);
     if (!a || !b || !c) return false;
     const double u[3] = {b->x - a->x, b->y - a->y, b->z - a->z}, v[3] = {c->x - b->x, c->y - b->y, c->z - b->z};
     if (std::fabs(u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) >= tol) continue;
@@ -180,7 +181,8 @@ void AddTransferredFrameLoad(int frame, double value, int loadCase, bool shaped,
   const int kind = FrameExportGroupOf(*e);
   int32_t& ref = row[static_cast<size_t>(frame - 1)];
   FrameLoad load;
-  if (ref >= 1 && static_cast<size_t>(ref) <= FrameExportData().loads[kind].size()) load = FrameExportData().loads[kind][static_cast<size_t>(ref - 1)];
+  if (ref >= 1 && static_cast<size_t>(ref) <= FrameExportData().loads[kind].size())
+    load = FrameExportData().loads[kind][static_cast<size_t>(ref - 1)];
   double p[4], v[4];
   int n;
   if (!shaped) {
@@ -206,7 +208,8 @@ void AddTransferredWallLoad(int wall, double value, int loadCase) {
   if (static_cast<size_t>(wall) > row.size()) return;
   int& ref = row[static_cast<size_t>(wall - 1)];
   WallLoad ld;
-  if (ref >= 1 && static_cast<size_t>(ref) <= WallData().exportLoads.size()) ld = WallData().exportLoads[static_cast<size_t>(ref - 1)];
+  if (ref >= 1 && static_cast<size_t>(ref) <= WallData().exportLoads.size())
+    ld = WallData().exportLoads[static_cast<size_t>(ref - 1)];
   ld.S[2] += value;
   ld.S[3] += value;
   if (ld.IsZero()) {

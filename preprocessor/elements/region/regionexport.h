@@ -19,7 +19,7 @@
 #pragma once
 
 #include "model/exportcontext.h"
-#include "elements/region/region.h"
+#include "region/region.h"
 
 struct ModelNode;
 

@@ -1,13 +1,11 @@
 // regionkind: installs the region kind in the model store (project section 6, clearing, unit
 // change, default settings), its export hooks and the upkeep of its node and member numbers.
 #include "model/modelstore.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "region/regionexport.h"
 
-static void ClearRegions() {
-  RegionData().regions.clear();
-}
+static void ClearRegions() { RegionData().regions.clear(); }
 
 static void ScaleRegions(double F, double M, double L) {
   for (FloorRegion& r : RegionData().regions) r.ScaleUnits(F, M, L);

@@ -5,17 +5,18 @@
 #include "model/interaction.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "region/regionexport.h"
 
 namespace {
 
 // The load-guide mode and loads of one small region before a change; undo and redo exchange
 // them with the small region's (found by its region's and its own number).
 class RegionLoadUndoRecord : public UndoRecord {
-public:
-  RegionLoadUndoRecord(int16_t region, const SmallRegion& sr) : region(region), number(sr.number), mode(sr.mode), loads(sr.loads) {}
+ public:
+  RegionLoadUndoRecord(int16_t region, const SmallRegion& sr)
+      : region(region), number(sr.number), mode(sr.mode), loads(sr.loads) {}
   int Undo() override {
     FloorRegion* r = FindRegion(region);
     if (!r) return 0;
@@ -29,7 +30,7 @@ public:
   }
   int Redo() override { return Undo(); }
 
-private:
+ private:
   int16_t region, number;
   uint8_t mode;
   RegionLoads loads;

@@ -13,7 +13,7 @@
 // Mesh points are matched to nodes (an existing node within NodeSpacing in the plane, else a new
 // node), so the generation leaves no coincident nodes behind; new nodes are added in the bulk
 // node mode, without the node table's search, since the match is done here.
-#include "elements/region/regionmesh.h"
+#include "region/regionmesh.h"
 
 #include <algorithm>
 #include <array>
@@ -29,8 +29,8 @@
 #include "model/storeys.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
+#include "region/region.h"
+#include "shell/shell.h"
 #include "mesher/areamesher.h"
 #include "mesher/meshconfirm.h"
 
@@ -43,7 +43,7 @@ struct PlaneNode {
 
 // Nodes of one plane, found by their plane position within the node tolerance.
 class PlaneNodeIndex {
-public:
+ public:
   explicit PlaneNodeIndex(double tol) : m_tol(tol > 1e-9 ? tol : 1e-9) {}
   void Add(int number, double u, double v) {
     nodes.push_back({number, u, v});
@@ -58,16 +58,19 @@ public:
         if (it == m_cells.end()) continue;
         for (int i : it->second) {
           const PlaneNode& n = nodes[static_cast<size_t>(i)];
-          if (std::fabs(n.u - u) <= m_tol && std::fabs(n.v - v) <= m_tol && (best == 0 || n.number < best)) best = n.number;
+          if (std::fabs(n.u - u) <= m_tol && std::fabs(n.v - v) <= m_tol && (best == 0 || n.number < best))
+            best = n.number;
         }
       }
     return best;
   }
   std::vector<PlaneNode> nodes;
 
-private:
+ private:
   int64_t Cell(double x) const { return static_cast<int64_t>(std::floor(x / m_tol)); }
-  static uint64_t Key(int64_t a, int64_t b) { return static_cast<uint64_t>(a) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(b); }
+  static uint64_t Key(int64_t a, int64_t b) {
+    return static_cast<uint64_t>(a) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(b);
+  }
   double m_tol;
   std::unordered_map<uint64_t, std::vector<int>> m_cells;
 };
@@ -129,8 +132,11 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
       const size_t n = sr.nodes.size();
       for (size_t i = 0; i < n; ++i) {
         const ModelNode* a = Model().nodes.IsValidID(sr.nodes[i]) ? Model().nodes.GetByID(sr.nodes[i]) : nullptr;
-        const ModelNode* b = Model().nodes.IsValidID(sr.nodes[(i + 1) % n]) ? Model().nodes.GetByID(sr.nodes[(i + 1) % n]) : nullptr;
-        if (a && b) sides += std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z));
+        const ModelNode* b =
+            Model().nodes.IsValidID(sr.nodes[(i + 1) % n]) ? Model().nodes.GetByID(sr.nodes[(i + 1) % n]) : nullptr;
+        if (a && b)
+          sides +=
+              std::sqrt((a->x - b->x) * (a->x - b->x) + (a->y - b->y) * (a->y - b->y) + (a->z - b->z) * (a->z - b->z));
       }
       count += n;
     }
@@ -144,7 +150,8 @@ int FloorRegion::MeshSmallRegions(bool* stopped) {
   for (int n : outline.nodes)
     if (const ModelNode* p = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr) {
       const PlanePoint q = outline.ToPlane(p->x, p->y, p->z);
-      lo[0] = std::min(lo[0], q.u), lo[1] = std::min(lo[1], q.v), hi[0] = std::max(hi[0], q.u), hi[1] = std::max(hi[1], q.v);
+      lo[0] = std::min(lo[0], q.u), lo[1] = std::min(lo[1], q.v), hi[0] = std::max(hi[0], q.u),
+      hi[1] = std::max(hi[1], q.v);
     }
   PlaneNodeIndex index(tol);
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {

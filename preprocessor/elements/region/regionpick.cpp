@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "model/vekstore.h"
-#include "elements/common/elementpick.h"
-#include "elements/polygon/screenpolygon.h"
-#include "elements/region/region.h"
-#include "elements/region/regionexport.h"
+#include "common/elementpick.h"
+#include "polygon/screenpolygon.h"
+#include "region/region.h"
+#include "region/regionexport.h"
 
 namespace {
 
@@ -117,32 +117,36 @@ bool SelectRegionsAt(int x, int y, bool toggle, bool useStoreyRange) {
 }
 
 bool SelectSmallRegionsAt(int x, int y, bool toggle, bool useStoreyRange) {
-  return SelectSmallRegionsWhere(toggle, useStoreyRange, [&](const FloorRegion&, SmallRegion&, const std::vector<ScreenPoint>& P) {
-    return IntPolygon(P).Contains(x, y);
-  });
+  return SelectSmallRegionsWhere(toggle, useStoreyRange,
+                                 [&](const FloorRegion&, SmallRegion&, const std::vector<ScreenPoint>& P) {
+                                   return IntPolygon(P).Contains(x, y);
+                                 });
 }
 
 bool SelectSmallRegionsInRect(int l, int t, int r, int b, bool toggle, bool useStoreyRange) {
-  return SelectSmallRegionsWhere(toggle, useStoreyRange, [&](const FloorRegion& region, SmallRegion& sr, const std::vector<ScreenPoint>&) {
-    const ScreenPoint c = CentroidOnScreen(region, sr);
-    return c.x > l && c.x < r && c.y > t && c.y < b;
-  });
+  return SelectSmallRegionsWhere(toggle, useStoreyRange,
+                                 [&](const FloorRegion& region, SmallRegion& sr, const std::vector<ScreenPoint>&) {
+                                   const ScreenPoint c = CentroidOnScreen(region, sr);
+                                   return c.x > l && c.x < r && c.y > t && c.y < b;
+                                 });
 }
 
 bool SelectSmallRegionsOnLine(int x1, int y1, int x2, int y2, bool toggle, bool useStoreyRange) {
   const ScreenPoint u{double(x1), double(y1)}, v{double(x2), double(y2)};
-  return SelectSmallRegionsWhere(toggle, useStoreyRange, [&](const FloorRegion&, SmallRegion&, const std::vector<ScreenPoint>& P) {
-    for (size_t i = 0; i < P.size(); ++i)
-      if (SegmentsCross(u, v, P[i], P[(i + 1) % P.size()])) return true;
-    return false;
-  });
+  return SelectSmallRegionsWhere(toggle, useStoreyRange,
+                                 [&](const FloorRegion&, SmallRegion&, const std::vector<ScreenPoint>& P) {
+                                   for (size_t i = 0; i < P.size(); ++i)
+                                     if (SegmentsCross(u, v, P[i], P[(i + 1) % P.size()])) return true;
+                                   return false;
+                                 });
 }
 
 bool SelectSmallRegionsInPolygon(int n, const int* xs, const int* ys, bool toggle, bool useStoreyRange) {
   if (n < 3) return false;
   const ScreenPolygon poly(n, xs, ys);
-  return SelectSmallRegionsWhere(toggle, useStoreyRange, [&](const FloorRegion& region, SmallRegion& sr, const std::vector<ScreenPoint>&) {
-    const ScreenPoint c = CentroidOnScreen(region, sr);
-    return poly.ContainsXY(c.x, c.y);
-  });
+  return SelectSmallRegionsWhere(toggle, useStoreyRange,
+                                 [&](const FloorRegion& region, SmallRegion& sr, const std::vector<ScreenPoint>&) {
+                                   const ScreenPoint c = CentroidOnScreen(region, sr);
+                                   return poly.ContainsXY(c.x, c.y);
+                                 });
 }

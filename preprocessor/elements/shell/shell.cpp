@@ -1,4 +1,3 @@
 // shell: the kind's process-wide state: the shell table, the shell-load table the shells refer
 // to by number, and the input settings of the shell commands.
-#include "elements/shell/shell.h"
-
+#include "shell/shell.h"

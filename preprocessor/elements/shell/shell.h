@@ -19,7 +19,7 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/common/elementtable.h"
+#include "common/elementtable.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -38,7 +38,7 @@ struct ShellCaseItem {
 
 // Items in load-case order (compared as unsigned 16-bit values), at most one per case.
 class ShellCaseArray : public CSortedValueArray<ShellCaseItem> {
-public:
+ public:
   ShellCaseArray() : CSortedValueArray<ShellCaseItem>(0, 128) {}
   int IsEqual(const ShellCaseItem* a, const ShellCaseItem* b) const override { return a->loadCase == b->loadCase; }
   int IsLess(const ShellCaseItem* a, const ShellCaseItem* b) const override {
@@ -79,7 +79,6 @@ struct ShellLoad {
   void Read(PrjReader& r);
 };
 static_assert(sizeof(ShellLoad) == 50 * sizeof(float));
-
 
 // 0 for an empty load; else the 1-based position of an equal stored load, appending it when
 // none is equal; 0 when the append fails.
@@ -147,12 +146,11 @@ struct ShellElement {
   // Record-stream form of the table (number and corners); the project file uses Write.
   template <class A>
   void Fields(A& a) {
-    a & number & nodes;
+    a& number& nodes;
   }
   void Serialize(bofstream& s) const { const_cast<ShellElement*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
-
 
 struct ShellSettings {
   double meshSize = 0;
@@ -281,25 +279,24 @@ void InstallShellKind();
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-
 class ShellValueUndo : public UndoRecord {
-public:
+ public:
   int Undo() override;
   int Redo() override { return Undo(); }
 
-protected:
+ protected:
   explicit ShellValueUndo(int n) : number(n) {}
   virtual void Exchange(ShellElement& e) = 0;
   int number;
 };
 class ShellTypeUndo : public ShellValueUndo {
-public:
+ public:
   explicit ShellTypeUndo(const ShellElement& e) : ShellValueUndo(e.number), type(e.type) {}
   void Exchange(ShellElement& e) override { std::swap(e.type, type); }
   int16_t type;
 };
 class ShellThicknessUndo : public ShellValueUndo {
-public:
+ public:
   explicit ShellThicknessUndo(const ShellElement& e) : ShellValueUndo(e.number) {
     std::memcpy(t, e.thickness, sizeof t);
   }
@@ -309,7 +306,7 @@ public:
   float t[4];
 };
 class ShellNodesUndo : public ShellValueUndo {
-public:
+ public:
   explicit ShellNodesUndo(const ShellElement& e) : ShellValueUndo(e.number) {
     std::memcpy(nodes, e.nodes, sizeof nodes);
     std::memcpy(t, e.thickness, sizeof t);
@@ -321,9 +318,8 @@ public:
   float t[4];
 };
 class ShellCaseItemsUndo : public ShellValueUndo {
-public:
+ public:
   explicit ShellCaseItemsUndo(const ShellElement& e) : ShellValueUndo(e.number), items(e.shapeCoefs) {}
   void Exchange(ShellElement& e) override { std::swap(e.shapeCoefs, items); }
   ShellCaseArray items;
 };
-

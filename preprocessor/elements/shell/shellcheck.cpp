@@ -7,7 +7,7 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 
 int CheckShellMaterials() {
   bool found = false;
@@ -28,7 +28,8 @@ int CheckShellThickness() {
     ShellElement* e = ShellData().table.GetAt(p);
     if (e->thickness[0] + e->thickness[1] + e->thickness[2] + e->thickness[3] < 1e-6f) {
       e->selected = 1, found = true;
-      if (!shown) UI().ShowMessageBox(FormatC("第%1d号板壳单元厚度数据不全，它被设置成选中状态!", e->number), kMbIconStop);
+      if (!shown)
+        UI().ShowMessageBox(FormatC("第%1d号板壳单元厚度数据不全，它被设置成选中状态!", e->number), kMbIconStop);
       shown = true;
     }
     bool alone = true;
@@ -36,7 +37,8 @@ int CheckShellThickness() {
       if (!Model().nodes.IsValidID(e->nodes[k]) || Model().nodes.GetByID(e->nodes[k])->elementCount != 1) alone = false;
     if (alone && Model().nodes.GetCount() > 4) {
       e->selected = 1, found = true;
-      if (!shown) UI().ShowMessageBox(FormatC("第%1d号板壳单元是孤立单元，它被设置成选中状态!", e->number), kMbIconStop);
+      if (!shown)
+        UI().ShowMessageBox(FormatC("第%1d号板壳单元是孤立单元，它被设置成选中状态!", e->number), kMbIconStop);
       shown = true;
     }
     // Repeated corners: a quadrilateral with two equal neighbouring corners is a triangle.
@@ -105,7 +107,8 @@ int CheckShellTypes() {
           if (std::fabs(v[j]) > 1e-5f) return true;
         return false;
       };
-      if (std::fabs(L.G) > 1e-5f || any(L.Q, 2 * n) || any(L.B, 2 * n) || any(L.P, n) || any(L.PD, n)) outOfPlane = true;
+      if (std::fabs(L.G) > 1e-5f || any(L.Q, 2 * n) || any(L.B, 2 * n) || any(L.P, n) || any(L.PD, n))
+        outOfPlane = true;
       if (any(L.S, 2 * n) || any(L.T, 2 * n)) inPlane = true;
     }
     (void)inPlane;
@@ -124,20 +127,23 @@ int CheckShellTypes() {
     if (alone && messages < 3) {
       ++messages;
       if (e->type == 1)
-        UI().ShowMessageBox(FormatC("第%1d号板壳单元为膜类型, 相连的部分节点只有膜单元与之相关, %s在生成数据文件时会把这些节点的面外自"
-                                    "由度约束,  而单元作用有面外荷载或者材料中包含重度,这种情况会引起部分力无法向下传递! "
-                                    "最好利用导载区域处理这部分荷载.",
-                                    e->number, "Vek"));
+        UI().ShowMessageBox(
+            FormatC("第%1d号板壳单元为膜类型, 相连的部分节点只有膜单元与之相关, %s在生成数据文件时会把这些节点的面外自"
+                    "由度约束,  而单元作用有面外荷载或者材料中包含重度,这种情况会引起部分力无法向下传递! "
+                    "最好利用导载区域处理这部分荷载.",
+                    e->number, "Vek"));
       else
-        UI().ShowMessageBox(FormatC("第%1d号板壳单元为板类型, 相连的部分节点只有板单元与之相关, %s在生成数据文件时会把这些节点的面内自"
-                                    "由度约束,  而单元作用有面内荷载,这种情况会引起部分力无法起作用!",
-                                    e->number, "Vek"));
+        UI().ShowMessageBox(
+            FormatC("第%1d号板壳单元为板类型, 相连的部分节点只有板单元与之相关, %s在生成数据文件时会把这些节点的面内自"
+                    "由度约束,  而单元作用有面内荷载,这种情况会引起部分力无法起作用!",
+                    e->number, "Vek"));
     }
     if (e->type == 2 && messages < 4) {
       ++messages;
-      UI().ShowMessageBox(FormatC("第%1d号板壳单元为板类型, 它只有弯曲刚度, 而没有面内(轴向)刚度, 理论上存在这种类型, "
-                                  "而实际上几乎不存在, 请确认您是否需要这种类型.",
-                                  e->number));
+      UI().ShowMessageBox(
+          FormatC("第%1d号板壳单元为板类型, 它只有弯曲刚度, 而没有面内(轴向)刚度, 理论上存在这种类型, "
+                  "而实际上几乎不存在, 请确认您是否需要这种类型.",
+                  e->number));
     }
   }
   return 1;

@@ -1,19 +1,19 @@
 // shelldraw: shell faces, marks, labels and loads.
-#include "elements/shell/shelldraw.h"
+#include "shell/shelldraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "depthdraw.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
 #include "view/drawhelpers.h"
-#include "dxfdraw.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "nodedraw.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/dxfdraw.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/nodedraw.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 void DrawShellLoads(CDC& dc, const ShellElement& s, COLORREF colour) {
   const LoadCaseEntry* entry = s.loads.FindCase(Model().project.currentLoadCase);
@@ -110,19 +110,24 @@ void DrawShell(CDC& dc, const ShellElement& s) {
   for (int i = 0; i < 4; ++i) p[i] = ProjectPoint(c[i], &depth[i]);
   for (int i = 0; i < n; ++i) centreDepth += depth[i] / n;
   const bool dxf = DxfRunning();
-  if (dxf) g_dxfWriter.Face(c[0], c[1], c[2], c[3], DxfOutlineLayer("SHELL", s.layer), 5);
-  else if (IsQuadOffView(p)) return;
+  if (dxf)
+    g_dxfWriter.Face(c[0], c[1], c[2], c[3], DxfOutlineLayer("SHELL", s.layer), 5);
+  else if (IsQuadOffView(p))
+    return;
   double centroid[3] = {0, 0, 0};
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < 3; ++k) centroid[k] += c[i][k] / n;
   const PixelPt m = ProjectPoint(centroid);
   if (HiddenLineView()) {
-    if (n == 4) DrawQuadFace(dc, c, outline, fill);
-    else DrawTriangleFace(dc, c, outline, fill);
+    if (n == 4)
+      DrawQuadFace(dc, c, outline, fill);
+    else
+      DrawTriangleFace(dc, c, outline, fill);
     if (IsOutsideView(m.x, m.y) || !DepthMarkVisible(m.x, m.y, centreDepth, !s.live)) return;
   } else {
     ScopedPenBrush pb(dc, PS_SOLID, 1, outline, fill, VekView().workPlaneKind == 3);
-    const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y), CPoint(p[3].x, p[3].y)};
+    const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y),
+                           CPoint(p[3].x, p[3].y)};
     dc.Polygon(pts, n);
   }
   const DrawOptions& o = Model().drawOptions;
@@ -154,7 +159,8 @@ void DrawShell(CDC& dc, const ShellElement& s) {
                                        : CString(mat.name.c_str()));
     layers.push_back("SHELLMATERIAL");
   }
-  if (!lines.empty()) DrawElementLabel(dc, centroid, lines, marked(13), 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);
+  if (!lines.empty())
+    DrawElementLabel(dc, centroid, lines, marked(13), 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);
   if (o.showShellWindCoefficients) DrawShellWindCoefficient(dc, s, c, centroid, marked(26));
   if (o.showLoads) DrawShellLoads(dc, s, marked(19));
 }

@@ -2,7 +2,7 @@
 // kind's colour (hollow on the 3-D platform, through the depth buffer with hidden lines), its
 // orientation mark, labels and loads of the current load case.
 #pragma once
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 #include "gdi/CDC.h"
 
 void DrawShell(CDC& dc, const ShellElement& s);

@@ -10,9 +10,9 @@
 #include "model/nodecommands.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/common/quadgrid.h"
-#include "elements/shell/shelldialogs.h"
-#include "elements/shell/shell.h"
+#include "common/quadgrid.h"
+#include "shell/shelldialogs.h"
+#include "shell/shell.h"
 #include "kavellib/kavelfunc.h"
 
 void ChangeShellType() {
@@ -112,7 +112,9 @@ CString ShowSelectedShellInfo() { return Shells::ShowSelectedInfo("板壳单元�
 // ---------------------------------------------------------------------------------------------
 // Wind shape coefficients
 
-static float AbsP(const ShellLoad& L) { return std::fabs(L.P[0]) + std::fabs(L.P[1]) + std::fabs(L.P[2]) + std::fabs(L.P[3]); }
+static float AbsP(const ShellLoad& L) {
+  return std::fabs(L.P[0]) + std::fabs(L.P[1]) + std::fabs(L.P[2]) + std::fabs(L.P[3]);
+}
 
 // Sets the shell's entry of a load case to a stored copy of its load with P1..P4 = 0.
 static void ClearPerpendicular(ShellElement& e, int lc) {
@@ -152,7 +154,8 @@ void SetShellShapeCoef(float coef) {
 // Load cases typed into the load-case dialog (at most 20); false on cancel.
 static bool AskLoadCases(const char* prompt, std::vector<int>& cases) {
   CString text;
-  if (!(ShellDialogs().askLoadCases ? ShellDialogs().askLoadCases(prompt, text) : UI().InputText(prompt, text))) return false;
+  if (!(ShellDialogs().askLoadCases ? ShellDialogs().askLoadCases(prompt, text) : UI().InputText(prompt, text)))
+    return false;
   int v[21];
   int n = ExtractInts(text, 21, nullptr, v);
   if (n >= 20) {
@@ -171,9 +174,10 @@ void ConvertShapeCoefs(bool ask, bool mark) {
   if (!pressure) return;
   std::vector<int> cases;
   if (ask &&
-      !AskLoadCases("输入需要转换成面荷载的板壳风载体型系数所在的工况号，可同时输入多个工况（各工况之间用空格格开）。例如：3  "
-                    "10，表示为板壳单元工况3和工况10的风载体型系数将转换成板壳单元的面外垂直分布荷载。",
-                    cases))
+      !AskLoadCases(
+          "输入需要转换成面荷载的板壳风载体型系数所在的工况号，可同时输入多个工况（各工况之间用空格格开）。例如：3  "
+          "10，表示为板壳单元工况3和工况10的风载体型系数将转换成板壳单元的面外垂直分布荷载。",
+          cases))
     return;
   for (int p = 0; p < ShellData().table.GetCount(); ++p) {
     ShellElement& e = *ShellData().table.GetAt(p);
@@ -184,7 +188,8 @@ void ConvertShapeCoefs(bool ask, bool mark) {
       if (mark) it.converted = 1;
       ShellLoad W;
       const LoadCaseEntry* cur = e.loads.FindCase(it.loadCase);
-      if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellData().loads.GetCount()) W = ShellData().loads.GetAt(cur->GetInt() - 1);
+      if (cur && cur->GetInt() >= 1 && cur->GetInt() <= ShellData().loads.GetCount())
+        W = ShellData().loads.GetAt(cur->GetInt() - 1);
       W.P[3] = 0;
       double c[4][3];
       if (e.GetCorners(c))
@@ -201,7 +206,8 @@ void ConvertShapeCoefs(bool ask, bool mark) {
 
 void CancelShapeCoefConversion() {
   std::vector<int> cases;
-  if (!AskLoadCases("需要取消哪些工况下先前进行的板壳体型系数转换成面荷载的操作，使这些工况的风载体型系数可留待以后再转换成面荷载。"
+  if (!AskLoadCases("需要取消哪些工况下先前进行的板壳体型系数转换成面荷载的操作，使这些工况的风载体型系数可留待以后再转"
+                    "换成面荷载。"
                     "可同时输入多个工况（各工况之间用空格格开），例如：3  10。如果输入-1表示所有的工况。",
                     cases) ||
       cases.empty())

@@ -9,11 +9,10 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementsort.h"
-#include "elements/shell/shell.h"
+#include "common/elementsort.h"
+#include "shell/shell.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
-
 
 // ---------------------------------------------------------------------------------------------
 // Shape-coefficient list
@@ -57,7 +56,8 @@ static void NodeXYZ(int n, double p[3]) {
 }
 
 ShellElement::ShellElement(int n1, int n2, int n3, int n4) {
-  if (Model().project.ShellOrientCCW && Model().nodes.IsValidID(n1) && Model().nodes.IsValidID(n2) && Model().nodes.IsValidID(n3)) {
+  if (Model().project.ShellOrientCCW && Model().nodes.IsValidID(n1) && Model().nodes.IsValidID(n2) &&
+      Model().nodes.IsValidID(n3)) {
     double a[3], b[3], c[3];
     NodeXYZ(n1, a), NodeXYZ(n2, b), NodeXYZ(n3, c);
     if (TurnsClockwise(a, b, c)) std::swap(n1, n3);
@@ -133,7 +133,8 @@ void ShellElement::GetNormal(double v[3]) const {
 
 bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
   if (!Model().drawOptions.showShells) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
+    return false;
   const int flag = storey + 1;
   if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
   if (!Model().elementFilter.ranges[ShellTraits::kRange].Contains(number)) return false;
@@ -171,7 +172,8 @@ void ShellElement::ScaleThickness(double f) {
 
 CString ShellElement::InfoText() const {
   static const char* const types[3] = {"壳类型", "膜类型", "板类型"};
-  const char* lname = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
+  const char* lname =
+      layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = FormatC("楼层号:%d 图层:%s\r\n厚度=%.3f %.3f %.3f %.3f", storey, lname, thickness[0], thickness[1],
                           thickness[2], thickness[3]);
   if (material >= 1 && material <= Model().materials.GetCount())
@@ -319,8 +321,3 @@ int ShellValueUndo::Undo() {
   if (ShellData().table.IsValidID(number)) Exchange(*ShellData().table.GetByID(number));
   return 0;
 }
-
-
-
-
-

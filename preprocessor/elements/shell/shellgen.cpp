@@ -7,8 +7,8 @@
 #include "model/nodes.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/common/workplanemesh.h"
-#include "elements/shell/shell.h"
+#include "common/workplanemesh.h"
+#include "shell/shell.h"
 #include "view/geometry.h"
 
 int GenerateShellsByPoints(int mode, const double P[][3], int count) {
@@ -51,7 +51,8 @@ int GenerateShellOnMembers(const int corners[4]) {
       const double v[3] = {c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
       const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
       const double L = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-      const double off = L > 0 ? ((c[3][0] - c[0][0]) * w[0] + (c[3][1] - c[0][1]) * w[1] + (c[3][2] - c[0][2]) * w[2]) / L : 1e300;
+      const double off =
+          L > 0 ? ((c[3][0] - c[0][0]) * w[0] + (c[3][1] - c[0][1]) * w[1] + (c[3][2] - c[0][2]) * w[2]) / L : 1e300;
       found = std::fabs(off) <= Model().drawOptions.NodeSpacing;
     }
   }

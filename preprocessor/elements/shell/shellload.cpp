@@ -3,7 +3,7 @@
 #include <cmath>
 #include <analysislib/data_schema.h>
 
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 #include "kavellib/kavelfunc.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -71,7 +71,8 @@ std::string ShellLoad::LineText() const {
   };
   group(DATA_KEYS(alib::schema::kShellLoad, "P="), {P[0], P[1], P[3], P[2]}, nullptr, true);
   group(DATA_KEYS(alib::schema::kShellLoad, "PD="), {PD[0], PD[1], PD[3], PD[2]}, dir, false);
-  const char* keys[4] = {DATA_KEYS(alib::schema::kShellLoad, "S="), DATA_KEYS(alib::schema::kShellLoad, "T="), DATA_KEYS(alib::schema::kShellLoad, "Q="), DATA_KEYS(alib::schema::kShellLoad, "B=")};
+  const char* keys[4] = {DATA_KEYS(alib::schema::kShellLoad, "S="), DATA_KEYS(alib::schema::kShellLoad, "T="),
+                         DATA_KEYS(alib::schema::kShellLoad, "Q="), DATA_KEYS(alib::schema::kShellLoad, "B=")};
   const float* arrays[4] = {S, T, Q, B};
   for (int k = 0; k < 4; ++k) {
     const float* a = arrays[k];
@@ -79,7 +80,8 @@ std::string ShellLoad::LineText() const {
   }
   if (std::fabs(G) >= 0.0001f) {
     if (col > 50) s += "  &\n";
-    s += FormatC(DATA_KEYS(alib::schema::kShellLoad, "C=%.6g %.6g %.6g N=%.6g %.6g %.6g G=%.6g "), C[0], C[1], C[2], N[0], N[1], N[2], G);
+    s += FormatC(DATA_KEYS(alib::schema::kShellLoad, "C=%.6g %.6g %.6g N=%.6g %.6g %.6g G=%.6g "), C[0], C[1], C[2],
+                 N[0], N[1], N[2], G);
   }
   s += "\n";
   return s;
@@ -127,12 +129,14 @@ CString DescribeShellLoad(const ShellLoad& d, bool triangle) {
       if (std::fabs(v[i]) >= 0.0001f) return true;
     return false;
   };
-  static const char* const tri[6] = {"面外分布荷载P\r\n三个角点的值P1-P3为:", "任意方向的面荷载PD\r\n三个角点的值PD1-PD3为:",
-                                     "面内边法向荷载S\r\n三条边的值S1-S8为:",   "面内边切向荷载T\r\n三条边的值T1-T8为:",
-                                     "面外边界线荷载Q\r\n三条边的值Q1-Q8为:",   "面外边界弯矩B\r\n三条边的值B1-B8为:"};
-  static const char* const quad[6] = {"面外分布荷载P\r\n四个角点的值P1-P4为:", "任意方向的面荷载PD\r\n四个角点的值PD1-PD4为:",
-                                      "面内边法向荷载S\r\n四条边的值S1-S8为:",   "面内边切向荷载T\r\n四条边的值T1-T8为:",
-                                      "面外边界线荷载Q\r\n四条边的值Q1-Q8为:",   "面外边界弯矩B\r\n四条边的值B1-B8为:"};
+  static const char* const tri[6] = {
+      "面外分布荷载P\r\n三个角点的值P1-P3为:", "任意方向的面荷载PD\r\n三个角点的值PD1-PD3为:",
+      "面内边法向荷载S\r\n三条边的值S1-S8为:", "面内边切向荷载T\r\n三条边的值T1-T8为:",
+      "面外边界线荷载Q\r\n三条边的值Q1-Q8为:", "面外边界弯矩B\r\n三条边的值B1-B8为:"};
+  static const char* const quad[6] = {
+      "面外分布荷载P\r\n四个角点的值P1-P4为:", "任意方向的面荷载PD\r\n四个角点的值PD1-PD4为:",
+      "面内边法向荷载S\r\n四条边的值S1-S8为:", "面内边切向荷载T\r\n四条边的值T1-T8为:",
+      "面外边界线荷载Q\r\n四条边的值Q1-Q8为:", "面外边界弯矩B\r\n四条边的值B1-B8为:"};
   const float* groups[6] = {d.P, d.PD, d.S, d.T, d.Q, d.B};
   const int counts[6] = {n, n, 2 * n, 2 * n, 2 * n, 2 * n};
   for (int g = 0; g < 6; ++g) {
@@ -150,8 +154,8 @@ CString DescribeShellLoad(const ShellLoad& d, bool triangle) {
   }
   if (big(d.C, 3) || big(d.N, 3) || big(&d.G, 1)) {
     s += FormatC("\r\n  %s", "静水压");
-    s += FormatC("\r\nC=%.3f %.3f %.3f(液面点)\r\nN=%.3f %.3f %.3f(液内点)\r\n液体比重=%.3f", d.C[0], d.C[1], d.C[2], d.N[0],
-                 d.N[1], d.N[2], d.G);
+    s += FormatC("\r\nC=%.3f %.3f %.3f(液面点)\r\nN=%.3f %.3f %.3f(液内点)\r\n液体比重=%.3f", d.C[0], d.C[1], d.C[2],
+                 d.N[0], d.N[1], d.N[2], d.G);
   }
   return s;
 }

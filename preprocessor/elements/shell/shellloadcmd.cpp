@@ -5,7 +5,7 @@
 #include "model/interaction.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 #include "view/geometry.h"
 
 // The factor of a load given on the projected area: |unit normal . direction|, or 1.

@@ -10,9 +10,9 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementrecords.h"
-#include "elements/shell/loadlist.h"
-#include "elements/shell/shell.h"
+#include "common/elementrecords.h"
+#include "shell/loadlist.h"
+#include "shell/shell.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
 
@@ -24,7 +24,8 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
   const double g = m.grade;
   double E = m.E, w = m.weight, d = m.density, nu = m.nu < 1e-10 ? 1e-12 : m.nu;
   if (mode == 5 || mode == 6) {
-    if (std::fabs(d) > 1e-10 || std::fabs(w) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " M=%.5g W=%.5g"), d, w);
+    if (std::fabs(d) > 1e-10 || std::fabs(w) > 1e-10)
+      s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " M=%.5g W=%.5g"), d, w);
     if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " U=%.5g"), nu);
     if (g > 1) s += FormatC(DATA_KEYS(alib::schema::kWallMaterial, " I=%.5g"), g);
   } else if (mode == 7 || mode == 8) {
@@ -35,7 +36,8 @@ std::string MaterialGroupText(const MaterialRecord& m, int mode) {
       if (w < 0.0001) w = ConcreteUnitWeight(unit);
       if (std::fabs(nu) < 0.0001) nu = 0.2;
     }
-    if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " W=%.5g M=%.5g"), w, d);
+    if (std::fabs(w) > 1e-10 || std::fabs(d) > 1e-10)
+      s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " W=%.5g M=%.5g"), w, d);
     s += "\n";
     if (g < 1 || std::fabs(nu) > 1e-10) s += FormatC(DATA_KEYS(alib::schema::kSolidMaterial, " U=%.5g"), nu);
   }
@@ -93,10 +95,11 @@ std::string ShellElement::DataLineText() const {
   const int E = type == 2 ? 2 : 0;
   std::string s;
   if (IsTriangle())
-    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d E=%1d H=%.6g %.6g "), number, material, nodes[0], nodes[1], nodes[2], E, H1, H2);
+    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d E=%1d H=%.6g %.6g "), number, material, nodes[0],
+                nodes[1], nodes[2], E, H1, H2);
   else
-    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d %d E=%1d H=%.6g %.6g "), number, material, nodes[0], nodes[1], nodes[3], nodes[2], E,
-                H1, H2);
+    s = FormatC(DATA_KEYS(alib::schema::kShell, "%d M=%1d Q=%d %d %d %d E=%1d H=%.6g %.6g "), number, material,
+                nodes[0], nodes[1], nodes[3], nodes[2], E, H1, H2);
   s += type == 1 ? DATA_KEYS(alib::schema::kShell, "O=0.000001 ") : DATA_KEYS(alib::schema::kShell, "O=1 ");
   s += LoadListText(loads, 70);
   s += FormatC(DATA_KEYS(alib::schema::kShell, "ACT=%d\n"), stage);
@@ -123,7 +126,8 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   ConvertShapeCoefs(false, false);
   UI().ShowStatusText("正在生成板壳信息...");
 
-  std::string h = FormatC(DATA_KEYS(alib::schema::kShellHead, "\nSHELL\nM=%1d L=%1d "), Model().materials.GetCount(), ShellData().loads.GetCount());
+  std::string h = FormatC(DATA_KEYS(alib::schema::kShellHead, "\nSHELL\nM=%1d L=%1d "), Model().materials.GetCount(),
+                          ShellData().loads.GetCount());
   if (Model().project.SelfWeightFromMaterials) h += DATA_KEYS(alib::schema::kShellHead, "Z=-1 ");
   if (Model().project.OutputElementForces) h += DATA_KEYS(alib::schema::kShellHead, "S=2 O=2 I=1 ");
   Put(f, h);

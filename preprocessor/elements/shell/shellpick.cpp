@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "model/vekstore.h"
-#include "elements/common/elementpick.h"
-#include "elements/polygon/screenpolygon.h"
-#include "elements/shell/shell.h"
+#include "common/elementpick.h"
+#include "polygon/screenpolygon.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings record
@@ -99,7 +99,8 @@ int LoadShells(PrjReader& r, int V) {
   int32_t m = r.I32();
   if (r.Fail()) return 0;
   if (V >= 520) {
-    if (m < 0 || static_cast<uint64_t>(m) * 200 > r.Remaining() || !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
+    if (m < 0 || static_cast<uint64_t>(m) * 200 > r.Remaining() ||
+        !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
       return FailSection(r, "板壳单元荷载太多!");
     for (int32_t i = 0; i < m; ++i) {
       ShellLoad L;
@@ -110,7 +111,8 @@ int LoadShells(PrjReader& r, int V) {
   }
   // Older files: each load is 4 skipped bytes and 8 float64 (P1..P4 and four unused), then a
   // table of old references through which the shells' slots point at the loads.
-  if (m < 0 || static_cast<uint64_t>(m) * 68 > r.Remaining() || !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
+  if (m < 0 || static_cast<uint64_t>(m) * 68 > r.Remaining() ||
+      !ShellData().loads.SetCapacity(m + ShellData().loads.GetCount()))
     return FailSection(r, "板壳单元荷载太多!");
   for (int32_t i = 0; i < m; ++i) {
     r.Skip(4);
@@ -238,7 +240,8 @@ struct ShellHooks {
     for (int p = 0; p < ShellData().table.GetCount(); ++p) {
       const ShellElement* e = ShellData().table.GetAt(p);
       for (int i = 0; i < e->shapeCoefs.GetCount(); ++i)
-        if (e->shapeCoefs.GetAt(i).IsSet()) last = std::max<int>(last, static_cast<uint16_t>(e->shapeCoefs.GetAt(i).loadCase));
+        if (e->shapeCoefs.GetAt(i).IsSet())
+          last = std::max<int>(last, static_cast<uint16_t>(e->shapeCoefs.GetAt(i).loadCase));
     }
     return last;
   }
@@ -262,7 +265,8 @@ struct ShellHooks {
     if (ShellData().table.GetCount() == 0) return 1;
     for (int p = 0; p < ShellData().table.GetCount(); ++p)
       if (ShellData().table.GetAt(p)->material == 0) {
-        ctx.Fail(FormatC("第%1d号板壳单元材料数据不全，它被设置成选中状态!", ShellData().table.GetAt(p)->number).c_str());
+        ctx.Fail(
+            FormatC("第%1d号板壳单元材料数据不全，它被设置成选中状态!", ShellData().table.GetAt(p)->number).c_str());
         return 0;
       }
     WriteShellSegment(ctx.data, ctx.lib);

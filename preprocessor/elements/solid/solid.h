@@ -17,7 +17,7 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/common/elementtable.h"
+#include "common/elementtable.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
@@ -63,12 +63,11 @@ struct SolidElement {
 
   template <class A>
   void Fields(A& a) {
-    a & number;
+    a& number;
   }
   void Serialize(bofstream& s) const { const_cast<SolidElement*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
-
 
 // The corner positions (1-based) of each edge node position of a kind: edge node p (1-based,
 // beyond the corners) lies between corners SolidEdge(kind, p)[0] and [1]; null for a position
@@ -212,11 +211,10 @@ void InstallSolidKind();
 // The node list of a solid before a move detached it: undo and redo exchange it with the solid's
 // list, the connection counts following (entries of 0 or below are empty and skipped).
 class SolidNodesUndo : public UndoRecord {
-public:
+ public:
   explicit SolidNodesUndo(const SolidElement& e) : number(e.number), nodes(e.nodes) {}
   int Undo() override;
   int Redo() override { return Undo(); }
   int number;
   std::vector<int32_t> nodes;
 };
-

@@ -1,18 +1,18 @@
 // soliddraw: solid faces, wire frames, labels and loads.
-#include "elements/solid/soliddraw.h"
+#include "solid/soliddraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "depthdraw.h"
-#include "dxfdraw.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "nodedraw.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
+#include "view/dxfdraw.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/nodedraw.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 bool Corner(const SolidElement& e, int position, double out[3]) {
@@ -109,11 +109,14 @@ void DrawSolid(CDC& dc, const SolidElement& e) {
     PixelPt p[4];
     for (int i = 0; i < 4; ++i) p[i] = ProjectPoint(c[i]);
     const bool dxf = DxfRunning();
-    if (dxf) g_dxfWriter.Solid(c, n, 0, DxfOutlineLayer("TSLAB", e.layer));
-    else if (IsQuadOffView(p)) return;
+    if (dxf)
+      g_dxfWriter.Solid(c, n, 0, DxfOutlineLayer("TSLAB", e.layer));
+    else if (IsQuadOffView(p))
+      return;
     if (e.selected) fill = sel, text = load = sel;
     ScopedPenBrush pb(dc, PS_SOLID, 1, pen, fill);
-    const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y), CPoint(p[3].x, p[3].y)};
+    const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y),
+                           CPoint(p[3].x, p[3].y)};
     dc.Polygon(pts, n);
     for (int k = 0; k < 3; ++k) centroid[k] = 0;
     for (int i = 0; i < n; ++i)
@@ -136,7 +139,8 @@ void DrawSolid(CDC& dc, const SolidElement& e) {
         for (int i = 0; i < 4; ++i) p[i] = ProjectPoint(c[i]);
         if (IsQuadOffView(p)) continue;
         ScopedPenBrush pb(dc, PS_SOLID, 1, pen, pen, true);
-        const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y), CPoint(p[3].x, p[3].y)};
+        const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[2].x, p[2].y),
+                               CPoint(p[3].x, p[3].y)};
         dc.Polygon(pts, n);
         drawn = true;
       }
@@ -151,8 +155,10 @@ void DrawSolid(CDC& dc, const SolidElement& e) {
   if (o.showElementNumbers == 1) t.Format("%1d", e.number), lines.push_back(t), layers.push_back("TSLABNUM");
   if (o.showMaterials == 1 && e.material > 0 && e.material <= Model().materials.GetCount()) {
     const MaterialRecord& m = Model().materials.GetAt(e.material - 1);
-    if (o.sectionLabelMode) t.Format("E=%.4g", m.E);
-    else t = m.name.c_str();
+    if (o.sectionLabelMode)
+      t.Format("E=%.4g", m.E);
+    else
+      t = m.name.c_str();
     lines.push_back(t), layers.push_back("TSLABMATERIAL");
   }
   if (!lines.empty()) DrawElementLabel(dc, centroid, lines, text, 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);

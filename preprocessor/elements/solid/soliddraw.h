@@ -2,7 +2,7 @@
 // face lying in the work plane, filled; on the 3-D platform every face through the depth buffer
 // with hidden lines, else the wire frame; labels and loads of the current load case.
 #pragma once
-#include "elements/solid/solid.h"
+#include "solid/solid.h"
 #include "gdi/CDC.h"
 
 // Display filter: solids shown, layer visible, storey shown, number in the solid range.

@@ -10,11 +10,10 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementsort.h"
-#include "elements/solid/solid.h"
+#include "common/elementsort.h"
+#include "solid/solid.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
-
 
 // ---------------------------------------------------------------------------------------------
 // Faces and edges
@@ -123,9 +122,13 @@ int SolidElement::FaceInPlane(bool plan, double level) const {
 // Information text and project record
 
 CString SolidElement::InfoText() const {
-  const char* lname = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
+  const char* lname =
+      layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = FormatC("楼层号:%d 图层:%s", storey, lname);
-  const char* kname = kind == kSolidHexahedron ? "六面体" : kind == kSolidWedge ? "三棱柱" : kind == kSolidTetrahedron ? "四面体" : "无法识别类型的";
+  const char* kname = kind == kSolidHexahedron    ? "六面体"
+                      : kind == kSolidWedge       ? "三棱柱"
+                      : kind == kSolidTetrahedron ? "四面体"
+                                                  : "无法识别类型的";
   s += FormatC("\r\n%d节点的%s单元", NodeCount(), kname);
   if (material >= 1 && material <= Model().materials.GetCount())
     s += FormatC("\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
@@ -282,7 +285,8 @@ bool CheckSolidShape(SolidElement& e) {
   };
   if (e.kind != kSolidHexahedron && e.kind != kSolidTetrahedron && e.kind != kSolidWedge)
     return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
-  if (e.NodeCount() < e.CornerCount()) return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
+  if (e.NodeCount() < e.CornerCount())
+    return fail(FormatC("%d号三维元的类型号不正确, 单元将被设置成选中状态.", e.number));
   double X[8][3];
   for (int i = 0; i < e.CornerCount(); ++i)
     if (!NodePoint3(e.nodes[static_cast<size_t>(i)], X[i]))
@@ -292,7 +296,8 @@ bool CheckSolidShape(SolidElement& e) {
     if (e.FacePositions(k, pos) < 4) continue;
     double q[4][3];
     for (int i = 0; i < 4; ++i) std::memcpy(q[i], X[pos[i]], sizeof q[i]);
-    if (!IsConvexPolygon(4, q)) return fail(FormatC("%d号三维元的%d号表面不是凸多边形, 单元将被设置成选中状态.", e.number, k));
+    if (!IsConvexPolygon(4, q))
+      return fail(FormatC("%d号三维元的%d号表面不是凸多边形, 单元将被设置成选中状态.", e.number, k));
   }
   // The plane of the far end (its first three corners, normal by the right-hand rule) must have
   // the near end on its positive side.
@@ -303,7 +308,9 @@ bool CheckSolidShape(SolidElement& e) {
     e.selected = 1;
     return false;
   }
-  const int from = e.kind == kSolidTetrahedron ? 3 : 0, to = e.kind == kSolidHexahedron ? 4 : e.kind == kSolidWedge ? 3 : 4;
+  const int from = e.kind == kSolidTetrahedron ? 3 : 0, to = e.kind == kSolidHexahedron ? 4
+                                                             : e.kind == kSolidWedge    ? 3
+                                                                                        : 4;
   for (int i = from; i < to; ++i)
     if (plane[0] * X[i][0] + plane[1] * X[i][1] + plane[2] * X[i][2] + plane[3] <= 0)
       return fail(FormatC("%d号三维元的上下表面倒置了, 单元将被设置成选中状态.", e.number));
@@ -327,7 +334,8 @@ int CheckSolids() {
     SolidElement* e = SolidData().table.GetAt(p);
     if (!CheckSolidShape(*e)) ++failed;
   }
-  for (int p = 0; p < SolidData().table.GetCount(); ++p) notHex = notHex || SolidData().table.GetAt(p)->kind != kSolidHexahedron;
+  for (int p = 0; p < SolidData().table.GetCount(); ++p)
+    notHex = notHex || SolidData().table.GetAt(p)->kind != kSolidHexahedron;
   if (notHex && Model().project.solidsWithRotations) {
     UI().ShowMessageBox("有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
     return 0;
@@ -361,5 +369,3 @@ CString ShowSolidInfo() { return Solids::ShowSelectedInfo("三维元信息"); }
 
 // ---------------------------------------------------------------------------------------------
 // Undo records
-
-

@@ -7,9 +7,9 @@
 #include "model/nodes.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/common/workplanemesh.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "common/workplanemesh.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 #include "view/geometry.h"
 
 namespace {
@@ -21,7 +21,8 @@ bool SolidWorkPlaneRefused() {
     UI().ShowBalloonHint("在立体工作平台下不能生成三维元！", 1000);
     return true;
   }
-  if (Model().viewSettings.viewMode == 1 && Model().storeyConfig.storeyCount > 0 && Model().storeyConfig.currentStorey == 0) {
+  if (Model().viewSettings.viewMode == 1 && Model().storeyConfig.storeyCount > 0 &&
+      Model().storeyConfig.currentStorey == 0) {
     UI().ShowBalloonHint("不能在0层平面上生成三维元, 除非在把此平面定义为立面。", 1000);
     return true;
   }
@@ -67,8 +68,9 @@ int GenerateSolidsInBoundaries() {
   if (SolidWorkPlaneRefused()) return 0;
   KeepGenerationModeToTheSolidKind();
   std::vector<std::array<NodePoint, 4>> quads;
-  if (!MeshWorkPlaneBoundaries(ShellData().settings.meshSize, true,
-                               [&](int, const NodePoint* c) { quads.push_back({c[0], c[1], c[2], c[3]}); }))
+  if (!MeshWorkPlaneBoundaries(ShellData().settings.meshSize, true, [&](int, const NodePoint* c) {
+        quads.push_back({c[0], c[1], c[2], c[3]});
+      }))
     return 0;
   UI().ShowStatusText("正在形成三维实体单元...");
   const int before = SolidData().table.GetCount();

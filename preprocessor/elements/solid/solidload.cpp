@@ -10,8 +10,8 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/quadgrid.h"
-#include "elements/solid/solid.h"
+#include "common/quadgrid.h"
+#include "solid/solid.h"
 #include "kavellib/kavelfunc.h"
 #include "view/geometry.h"
 
@@ -61,7 +61,8 @@ CString SolidLoad::Describe(const SolidElement& e) const {
   }
   if (hydro) {
     s += FormatC("\r\n面%s上作用有静水压作用:", faces.c_str());
-    s += FormatC("\r\nC=%.3f %.3f %.3f(液面点)\r\nN=%.3f %.3f %.3f(液内点)\r\n液体比重=%.3f", C[0], C[1], C[2], N[0], N[1], N[2], G);
+    s += FormatC("\r\nC=%.3f %.3f %.3f(液面点)\r\nN=%.3f %.3f %.3f(液内点)\r\n液体比重=%.3f", C[0], C[1], C[2], N[0],
+                 N[1], N[2], G);
   }
   return s;
 }
@@ -113,7 +114,8 @@ void SolidLoad::Read(PrjReader& r, int V) {
 }
 
 int FindOrAddSolidLoad(const SolidLoad& l) {
-  return FindOrAddLoad(SolidData().loads, l, [](const SolidLoad& x) { return x.IsZero(); }, "单元荷载工况太多");
+  return FindOrAddLoad(
+      SolidData().loads, l, [](const SolidLoad& x) { return x.IsZero(); }, "单元荷载工况太多");
 }
 
 void PurgeUnusedSolidLoads() {
@@ -133,8 +135,8 @@ CString DescribeSolidLoad(const SolidLoadDef& d) {
       return s;
     }
     case 2:
-      return std::string("静水压荷载:") + FormatC("\r\n比重G=%.6g\r\nCxyz=%.6g\r\n%.6g %.6g\r\nNxyz=%.6g\r\n%.6g %.6g", v[6], v[0],
-                                                    v[1], v[2], v[3], v[4], v[5]);
+      return std::string("静水压荷载:") + FormatC("\r\n比重G=%.6g\r\nCxyz=%.6g\r\n%.6g %.6g\r\nNxyz=%.6g\r\n%.6g %.6g",
+                                                  v[6], v[0], v[1], v[2], v[3], v[4], v[5]);
     case 3: {
       std::string s = FormatC(d.mode == 1 ? "叠加%s:" : "替换%s:", "插值分布荷载");
       s += FormatC("\r\n四点处的荷载值与坐标:\r\n%.6g %.6g\r\n%.6g %.6g", v[0], v[1], v[2], v[3]);
@@ -199,8 +201,9 @@ void ApplySolidLoads() {
   const bool plan = Model().viewSettings.viewMode == 1;
   // The load goes on the element's face in the work plane; an element without one is left alone.
   auto edit = [&](SolidElement& e, SolidLoad& W) {
-    const double level = e.storey >= 0 && Model().storeyConfig.storeyCount > 0 ? Model().storeyConfig.GetElevation(e.storey)
-                                                                                : Model().viewSettings.workPlaneZ;
+    const double level = e.storey >= 0 && Model().storeyConfig.storeyCount > 0
+                             ? Model().storeyConfig.GetElevation(e.storey)
+                             : Model().viewSettings.workPlaneZ;
     const int face = e.FaceInPlane(plan, level);
     if (face == 0) return false;
     int nodes[4], flag = 0;
@@ -209,7 +212,8 @@ void ApplySolidLoads() {
     if (d.kind == 1) {
       for (int i = 0; i < n; ++i) item[i] = static_cast<float>(d.mode == 1 ? item[i] + d.values[i] : d.values[i]);
     } else if (d.kind == 2) {
-      for (int i = 0; i < 3; ++i) W.C[i] = static_cast<float>(d.values[i]), W.N[i] = static_cast<float>(d.values[3 + i]);
+      for (int i = 0; i < 3; ++i)
+        W.C[i] = static_cast<float>(d.values[i]), W.N[i] = static_cast<float>(d.values[3 + i]);
       W.G = static_cast<float>(d.values[6]);
       W.water[face - 1] = std::fabs(d.values[6]) > 1e-4 ? 1 : 0;
     } else if (d.kind == 3) {
@@ -279,8 +283,8 @@ bool ExtrudeFace(const int* face) {
   if (w[0] * nrm[0] + w[1] * nrm[1] + w[2] * nrm[2] < 0) std::swap(nearF[1], nearF[static_cast<size_t>(c - 1)]);
   const int layers = std::max<int>(1, SolidData().input.layers);
   double depth = SolidData().input.height;
-  if (Model().viewSettings.viewMode == 1 && Model().storeyConfig.storeyCount > 0 && Model().storeyConfig.currentStorey >= 1 &&
-      Model().storeyConfig.currentStorey <= kMaxStoreys)
+  if (Model().viewSettings.viewMode == 1 && Model().storeyConfig.storeyCount > 0 &&
+      Model().storeyConfig.currentStorey >= 1 && Model().storeyConfig.currentStorey <= kMaxStoreys)
     depth = Model().storeyConfig.storeyHeight[Model().storeyConfig.currentStorey - 1];
   const double t = depth / layers;
   for (int L = 0; L < layers; ++L) {
@@ -295,8 +299,10 @@ bool ExtrudeFace(const int* face) {
     list.insert(list.end(), farF.begin(), farF.end());
     if (quadratic) {
       for (const std::vector<int>* F : {&nearF, &farF})
-        for (int i = 0; i < c; ++i) list.push_back(NodeBetween((*F)[static_cast<size_t>(i)], (*F)[static_cast<size_t>((i + 1) % c)]));
-      for (int i = 0; i < c; ++i) list.push_back(NodeBetween(nearF[static_cast<size_t>(i)], farF[static_cast<size_t>(i)]));
+        for (int i = 0; i < c; ++i)
+          list.push_back(NodeBetween((*F)[static_cast<size_t>(i)], (*F)[static_cast<size_t>((i + 1) % c)]));
+      for (int i = 0; i < c; ++i)
+        list.push_back(NodeBetween(nearF[static_cast<size_t>(i)], farF[static_cast<size_t>(i)]));
       for (int n : list)
         if (n <= 0) return false;
     }
@@ -309,6 +315,6 @@ bool ExtrudeFace(const int* face) {
 static int g_SolidGridCounts[2] = {1, 1};
 
 bool MeshQuadAndExtrude(const double P[4][3]) {
-  return AskQuadCounts(g_SolidGridCounts) &&
-         MeshQuadrilateral(P, g_SolidGridCounts[0], g_SolidGridCounts[1], [](const int f[4]) { return ExtrudeFace(f); });
+  return AskQuadCounts(g_SolidGridCounts) && MeshQuadrilateral(P, g_SolidGridCounts[0], g_SolidGridCounts[1],
+                                                               [](const int f[4]) { return ExtrudeFace(f); });
 }

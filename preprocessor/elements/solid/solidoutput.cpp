@@ -8,10 +8,10 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/loadlist.h"
-#include "elements/shell/shell.h"
-#include "elements/common/elementrecords.h"
-#include "elements/solid/solid.h"
+#include "shell/loadlist.h"
+#include "shell/shell.h"
+#include "common/elementrecords.h"
+#include "solid/solid.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
 
@@ -19,7 +19,9 @@ static void Put(FILE* f, const std::string& s) { std::fwrite(s.data(), 1, s.size
 
 std::string SolidElement::DataLineText() const {
   std::string s = FormatC("%d ", number);
-  s += kind == kSolidHexahedron ? DATA_KEYS(alib::schema::kSolid, "S=1 O=1 ") : kind == kSolidTetrahedron ? DATA_KEYS(alib::schema::kSolid, "S=2 O=2 ") : DATA_KEYS(alib::schema::kSolid, "S=3 O=3 ");
+  s += kind == kSolidHexahedron    ? DATA_KEYS(alib::schema::kSolid, "S=1 O=1 ")
+       : kind == kSolidTetrahedron ? DATA_KEYS(alib::schema::kSolid, "S=2 O=2 ")
+                                   : DATA_KEYS(alib::schema::kSolid, "S=3 O=3 ");
   s += FormatC(DATA_KEYS(alib::schema::kSolid, "J=%d "), NodeCount());
   s += FormatC(DATA_KEYS(alib::schema::kSolid, "M=%d 0 "), material);
   s += LoadListText(loads, 40);
@@ -43,7 +45,8 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
   const bool rot = Model().project.solidsWithRotations != 0;
   Put(f, rot ? "\nSOL8R\n" : "\nSOL21\n");
   Put(f, "C   第一部分控制数据         \n");
-  std::string c = FormatC("%d", Model().materials.GetCount()) + " 1 0" + FormatC(" %d", SolidData().loads.GetCount()) + DATA_KEYS(alib::schema::kSolidHead, " E=21 3") +
+  std::string c = FormatC("%d", Model().materials.GetCount()) + " 1 0" + FormatC(" %d", SolidData().loads.GetCount()) +
+                  DATA_KEYS(alib::schema::kSolidHead, " E=21 3") +
                   FormatC(DATA_KEYS(alib::schema::kSolidHead, " I=%d %d"), 3, 3);
   if (Model().project.SelfWeightFromMaterials) c += DATA_KEYS(alib::schema::kSolidHead, " Z=-1");
   if (Model().project.OutputElementForces) c += DATA_KEYS(alib::schema::kSolidHead, " O=2");
@@ -96,7 +99,8 @@ void WriteSolidGroup(FILE* f, int loadCases, bofstream* lib) {
   if (rot) {
     WriteLibraryElements<DSol8rBase>(*lib, "SOL8RELE", SolidData().table, [](const SolidElement& e, DSol8rBase& d) {
       d.kind = e.kind == kSolidWedge ? 3 : 1;
-      for (int i = 0; i < std::min(8, e.NodeCount()); ++i) d.nodes[static_cast<size_t>(i)] = e.nodes[static_cast<size_t>(i)];
+      for (int i = 0; i < std::min(8, e.NodeCount()); ++i)
+        d.nodes[static_cast<size_t>(i)] = e.nodes[static_cast<size_t>(i)];
       d.material = e.material;
       d.stage = e.stage;
       CopyLoadRecordNumbers(e.loads, d.loads);

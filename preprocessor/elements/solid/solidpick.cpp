@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/vekstore.h"
-#include "elements/common/elementpick.h"
-#include "elements/polygon/screenpolygon.h"
-#include "elements/solid/solid.h"
+#include "common/elementpick.h"
+#include "polygon/screenpolygon.h"
+#include "solid/solid.h"
 
 bool SolidElement::IsShown(bool applyView, bool allStoreys) const {
   const VekStore& m = Model();

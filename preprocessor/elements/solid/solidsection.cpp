@@ -11,7 +11,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/solid/solid.h"
+#include "solid/solid.h"
 
 void SaveSolids(PrjWriter& w) {
   UI().ShowStatusText("正在保存三维单元信息...");
@@ -31,7 +31,8 @@ int LoadSolids(PrjReader& r, int V) {
   int32_t m = r.I32();
   if (r.Fail()) return 0;
   const size_t bytes = V < 520 ? 32 : 127;
-  if (m < 0 || static_cast<uint64_t>(m) * bytes > r.Remaining() || !SolidData().loads.SetCapacity(SolidData().loads.GetCount() + m))
+  if (m < 0 || static_cast<uint64_t>(m) * bytes > r.Remaining() ||
+      !SolidData().loads.SetCapacity(SolidData().loads.GetCount() + m))
     return FailSection(r, "三维实体单元荷载数太多!");
   for (int32_t i = 0; i < m; ++i) {
     SolidLoad L;

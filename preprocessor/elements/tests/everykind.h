@@ -2,13 +2,13 @@
 // program does at start, so that a saved project holds all its sections.
 #pragma once
 
-#include "elements/frame/framesection.h"
-#include "elements/penalty/penalty.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
-#include "elements/wind/wind.h"
+#include "frame/framesection.h"
+#include "penalty/penalty.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
+#include "wind/wind.h"
 #include "model/modeltables.h"
 
 inline void InstallEveryKind() {

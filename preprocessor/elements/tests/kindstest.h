@@ -6,22 +6,22 @@
 #include <algorithm>
 #include <vector>
 
-#include "elements/frame/frameelement.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "frame/frameelement.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 #include "elements/tests/everykind.h"
-#include "elements/wall/wallelement.h"
+#include "wall/wallelement.h"
 #include "export/analysisexport.h"
 #include "model/document.h"
 #include "model/projectfile.h"
 #include "model/selectfilter.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 class KindsTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallEveryKind();
     VekStoreTest::SetUp();

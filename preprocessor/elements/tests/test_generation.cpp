@@ -9,14 +9,14 @@
 #include <set>
 #include <tuple>
 
-#include "elements/common/workplanemesh.h"
-#include "exporttest.h"
-#include "kindstest.h"
+#include "common/workplanemesh.h"
+#include "export/tests/exporttest.h"
+#include "elements/tests/kindstest.h"
 
 namespace {
 
 class Generation : public KindsTest {
-protected:
+ protected:
   void SetUp() override {
     KindsTest::SetUp();
     Model().viewSettings.viewMode = 1;
@@ -42,9 +42,7 @@ protected:
     const int st = std::system((std::string("LC_ALL=C ") + KAVELCORE + " FIXT > run.out 2>&1").c_str());
     return WIFEXITED(st) ? WEXITSTATUS(st) : -2;
   }
-  static void Rectangle(double w, double h) {
-    Model().meshBoundaries = {{{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}};
-  }
+  static void Rectangle(double w, double h) { Model().meshBoundaries = {{{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}}; }
 };
 
 TEST_F(Generation, ShellsByPointsOneShellOrAGrid) {
@@ -100,7 +98,9 @@ TEST_F(Generation, ShellsFromTheMeshOfABoundaryCoverItAndRun) {
     if (Model().nodes.GetAt(p)->x < 1e-9) Model().nodes.GetAt(p)->restraint = 63;
   Vector6 f;
   f.v[2] = -10;
-  Model().nodes.GetByID(FindNodeAt({4, 2, 0}))->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(f)));
+  Model()
+      .nodes.GetByID(FindNodeAt({4, 2, 0}))
+      ->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(f)));
   EXPECT_EQ(ExportAndRun(), 0) << ExportTest::ReadText(dir + "/run.out");
 }
 
@@ -170,7 +170,8 @@ TEST_P(SolidBlock, FillsTheStoreyAndRuns) {
   EXPECT_EQ(ui().statusTexts.back(), CString("三维元生成完毕"));
   EXPECT_EQ(Points().size(), static_cast<size_t>(Model().nodes.GetCount()));
   double lo = 1e9, hi = -1e9;
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) lo = std::min(lo, Model().nodes.GetAt(p)->z), hi = std::max(hi, Model().nodes.GetAt(p)->z);
+  for (int p = 0; p < Model().nodes.GetCount(); ++p)
+    lo = std::min(lo, Model().nodes.GetAt(p)->z), hi = std::max(hi, Model().nodes.GetAt(p)->z);
   EXPECT_NEAR(lo, 0.0, 1e-9);
   EXPECT_NEAR(hi, 3.0, 1e-9);
   // The block fixed at its base, pressed at a top corner, through the analysis core.
@@ -180,7 +181,9 @@ TEST_P(SolidBlock, FillsTheStoreyAndRuns) {
     if (Model().nodes.GetAt(p)->z < 1e-9) Model().nodes.GetAt(p)->restraint = 63;
   Vector6 f;
   f.v[0] = 5;
-  Model().nodes.GetByID(FindNodeAt({2, 1, 3}))->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(f)));
+  Model()
+      .nodes.GetByID(FindNodeAt({2, 1, 3}))
+      ->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(f)));
   EXPECT_EQ(ExportAndRun(), 0) << ExportTest::ReadText(dir + "/run.out");
 }
 

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "elements/common/copycommands.h"
-#include "kindstest.h"
+#include "common/copycommands.h"
+#include "elements/tests/kindstest.h"
 #include "model/modeledit.h"
 #include "model/modeltables.h"
-#include "elements/region/regionedit.h"
+#include "region/regionedit.h"
 
 namespace {
 
 class KindCommands : public KindsTest {
-protected:
+ protected:
   // Three materials; one element of each kind, all on material 1, all selected.
   struct Model4 {
     int frame, shell, wall, solid;
@@ -191,11 +191,12 @@ namespace {
 // Small-region loads: a rectangle of four beams (a panel that suits every mode) and a triangle
 // of three (one that suits neither one-way nor two-way transfer), each its own rigid region.
 class RegionLoadCommands : public KindsTest {
-protected:
+ protected:
   static void Region(const std::vector<std::array<double, 2>>& corners, int16_t number) {
     std::vector<int> nodes, beams;
     for (const auto& c : corners) nodes.push_back(N(c[0], c[1], 3));
-    for (size_t i = 0; i < nodes.size(); ++i) beams.push_back(AddFrameElement(nodes[i], nodes[(i + 1) % nodes.size()], false));
+    for (size_t i = 0; i < nodes.size(); ++i)
+      beams.push_back(AddFrameElement(nodes[i], nodes[(i + 1) % nodes.size()], false));
     FloorRegion r;
     const double plane[4] = {0, 0, 1, -3};
     ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "elements/frame/frameload.h"
-#include "elements/wind/wind.h"
-#include "kindstest.h"
+#include "frame/frameload.h"
+#include "wind/wind.h"
+#include "elements/tests/kindstest.h"
 #include "model/document.h"
 #include "model/timehistory.h"
 

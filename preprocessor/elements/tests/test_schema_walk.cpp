@@ -12,18 +12,18 @@
 
 #include <analysislib/data_schema.h>
 
-#include "coreerror.h"
-#include "datafile.h"
-#include "exporttest.h"
-#include "kindstest.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "export/tests/exporttest.h"
+#include "elements/tests/kindstest.h"
 #include "model/document.h"
 #include "model/nodes.h"
 #include "model/timehistory.h"
-#include "readmodel.h"
-#include "samplebuilding.h"
-#include "samplewalls.h"
-#include "spectrum_input.h"
-#include "stability.h"
+#include "kavelcore/readmodel.h"
+#include "export/tests/samplebuilding.h"
+#include "export/tests/samplewalls.h"
+#include "kavelcore/spectrum_input.h"
+#include "stability/stability.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Met {
 };
 
 class SchemaWalk : public KindsTest {
-protected:
+ protected:
   void TearDown() override {
     FloorHooks() = FloorExportHooks();
     KindsTest::TearDown();
@@ -87,11 +87,11 @@ TEST_F(SchemaWalk, EveryKeywordWrittenIsInItsLinesSchemaAndBack) {
   // The walk reaches every kind of line the two models write.
   namespace ds = alib::schema;
   for (const LineSchema* s :
-       {&ds::kSystem, &ds::kJoint, &ds::kRestraint, &ds::kMaster, &ds::kTower, &ds::kNodeLevel, &ds::kMass,
-        &ds::kBlockMethod, &ds::kCombination, &ds::kFrameHead, &ds::kSteelHead, &ds::kFrameProperty,
-        &ds::kSteelProperty, &ds::kFrameMember, &ds::kSteelMember, &ds::kFrameLoad, &ds::kWallHead,
-        &ds::kWallMaterial, &ds::kWallLoad, &ds::kWall, &ds::kShellHead, &ds::kShellMaterial, &ds::kShellLoad,
-        &ds::kShell})
+       {&ds::kSystem,    &ds::kJoint,         &ds::kRestraint,     &ds::kMaster,      &ds::kTower,
+        &ds::kNodeLevel, &ds::kMass,          &ds::kBlockMethod,   &ds::kCombination, &ds::kFrameHead,
+        &ds::kSteelHead, &ds::kFrameProperty, &ds::kSteelProperty, &ds::kFrameMember, &ds::kSteelMember,
+        &ds::kFrameLoad, &ds::kWallHead,      &ds::kWallMaterial,  &ds::kWallLoad,    &ds::kWall,
+        &ds::kShellHead, &ds::kShellMaterial, &ds::kShellLoad,     &ds::kShell})
     EXPECT_TRUE(met.keys.count(s)) << s->segment << " " << s->line << " was not reached";
 }
 

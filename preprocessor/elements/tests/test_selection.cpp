@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "elements/common/elementpick.h"
-#include "kindstest.h"
+#include "common/elementpick.h"
+#include "elements/tests/kindstest.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct KindOps {
 };
 
 class Selection : public KindsTest {
-protected:
+ protected:
   void SetUp() override {
     KindsTest::SetUp();
     saved = PickHooks().modelToScreen;
@@ -50,14 +50,12 @@ TEST_F(Selection, ShellsAndSolidsByRectangleLinePolygonAndClick) {
   ASSERT_EQ(Cube(0, 0, -1), 1);
   ASSERT_EQ(Cube(2, 0, -1), 2);
   const KindOps kinds[] = {
-      {"shells",
-       [](int l, int t, int r, int b, bool tg) { return SelectShellsInRect(l, t, r, b, tg, false); },
+      {"shells", [](int l, int t, int r, int b, bool tg) { return SelectShellsInRect(l, t, r, b, tg, false); },
        [](int a, int b, int c, int d, bool tg) { return SelectShellsOnLine(a, b, c, d, tg, false); },
        [](int n, const int* xs, const int* ys, bool tg) { return SelectShellsInPolygon(n, xs, ys, tg, false); },
        [](int x, int y, bool tg) { return PickShell(x, y, tg, false); },
        [](int k) { return ShellData().table.GetByID(k)->selected != 0; }},
-      {"solids",
-       [](int l, int t, int r, int b, bool tg) { return SelectSolidsInRect(l, t, r, b, tg, false); },
+      {"solids", [](int l, int t, int r, int b, bool tg) { return SelectSolidsInRect(l, t, r, b, tg, false); },
        [](int a, int b, int c, int d, bool tg) { return SelectSolidsOnLine(a, b, c, d, tg, false); },
        [](int n, const int* xs, const int* ys, bool tg) { return SelectSolidsInPolygon(n, xs, ys, tg, false); },
        [](int x, int y, bool tg) { return PickSolid(x, y, tg, false); },
@@ -127,7 +125,8 @@ namespace {
 TEST_F(Selection, RegionsAndSmallRegionsByClickRectangleLineAndPolygon) {
   const int a = N(0, 0, 0), b = N(2, 0, 0), c = N(4, 0, 0), d = N(4, 1, 0), e = N(2, 1, 0), f = N(0, 1, 0);
   std::vector<int> beams;
-  for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, d}, {d, e}, {e, f}, {f, a}, {b, e}}) beams.push_back(AddFrameElement(p, q, false));
+  for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, d}, {d, e}, {e, f}, {f, a}, {b, e}})
+    beams.push_back(AddFrameElement(p, q, false));
   FloorRegion r;
   const double plane[4] = {0, 0, 1, 0};
   ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
@@ -149,10 +148,14 @@ TEST_F(Selection, RegionsAndSmallRegionsByClickRectangleLineAndPolygon) {
       {"again, toggling", [] { return SelectRegionsAt(10, -5, true, false); }, true, false, false, false},
       {"click outside", [] { return SelectRegionsAt(50, -5, true, false); }, false, false, false, false},
       {"click in the left panel", [] { return SelectSmallRegionsAt(10, -5, false, false); }, true, false, true, false},
-      {"rectangle round the right centroid", [] { return SelectSmallRegionsInRect(25, -8, 35, -2, false, false); }, true, false, true, true},
-      {"rectangle round no centroid", [] { return SelectSmallRegionsInRect(0, -20, 8, 5, true, false); }, false, false, true, true},
-      {"line across the left panel, toggling", [] { return SelectSmallRegionsOnLine(10, -20, 10, 5, true, false); }, true, false, false, true},
-      {"polygon round the right panel, toggling", [&] { return SelectSmallRegionsInPolygon(4, around, aroundY, true, false); }, true, false, false, false},
+      {"rectangle round the right centroid", [] { return SelectSmallRegionsInRect(25, -8, 35, -2, false, false); },
+       true, false, true, true},
+      {"rectangle round no centroid", [] { return SelectSmallRegionsInRect(0, -20, 8, 5, true, false); }, false, false,
+       true, true},
+      {"line across the left panel, toggling", [] { return SelectSmallRegionsOnLine(10, -20, 10, 5, true, false); },
+       true, false, false, true},
+      {"polygon round the right panel, toggling",
+       [&] { return SelectSmallRegionsInPolygon(4, around, aroundY, true, false); }, true, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

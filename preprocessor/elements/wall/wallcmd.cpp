@@ -1,5 +1,5 @@
 // wallcmd: wall commands, generation, cutting, division and joining.
-#include "elements/wall/wallcmd.h"
+#include "wall/wallcmd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +10,11 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
-#include "geometry.h"
-
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
+#include "view/geometry.h"
 
 namespace {
 
@@ -99,8 +98,9 @@ void ApplyWallThickness() {
 }
 
 void ApplyWallEccentricity() {
-  ApplyToSelectedWalls<WallEccentricityUndo>(Model().drawOptions.ShowEccentricity,
-                                             [](WallElement& w) { w.eccentricity = WallData().params.eccentricityValue; });
+  ApplyToSelectedWalls<WallEccentricityUndo>(Model().drawOptions.ShowEccentricity, [](WallElement& w) {
+    w.eccentricity = WallData().params.eccentricityValue;
+  });
 }
 
 void ApplyWallLoad() {
@@ -280,7 +280,9 @@ void AddWallsOnGrid(const NodePoint& P1, const NodePoint& P2, const NodePoint& P
     UI().ShowMessageBox("内存不够, 无法继续!");
     return;
   }
-  auto at = [&](int i, int j) -> int& { return grid[static_cast<size_t>(i) * static_cast<size_t>(c12 + 1) + static_cast<size_t>(j)]; };
+  auto at = [&](int i, int j) -> int& {
+    return grid[static_cast<size_t>(i) * static_cast<size_t>(c12 + 1) + static_cast<size_t>(j)];
+  };
   Model().undo.BeginGroup();
   bool ok = true;
   for (int i = 0; i <= c23 && ok; ++i) {
@@ -441,7 +443,8 @@ void DivideSelectedWalls() {
 
 void MergeWalls(int an, int bn) {
   if (!WallData().table.IsValidID(an) || !WallData().table.IsValidID(bn) || an == bn) return;
-  if (Point(WallData().table.GetByID(an)->nodes[0]).z + Model().drawOptions.VerticalNodeSpacing < Point(WallData().table.GetByID(bn)->nodes[0]).z)
+  if (Point(WallData().table.GetByID(an)->nodes[0]).z + Model().drawOptions.VerticalNodeSpacing <
+      Point(WallData().table.GetByID(bn)->nodes[0]).z)
     std::swap(an, bn);
   WallElement& a = *WallData().table.GetByID(an);
   WallElement& b = *WallData().table.GetByID(bn);
@@ -498,13 +501,18 @@ void MergeWalls(int an, int bn) {
   };
   switch (kind) {
     case 1:
-      if (hasA && hasB) A[0] = Lb - B[3] + A[3] + A[0], A[3] = B[3];
-      else if (hasA) A[3] += Lb;
-      else if (hasB) takeB(B[3]);
+      if (hasA && hasB)
+        A[0] = Lb - B[3] + A[3] + A[0], A[3] = B[3];
+      else if (hasA)
+        A[3] += Lb;
+      else if (hasB)
+        takeB(B[3]);
       break;
     case 2:
-      if (hasA && hasB) A[0] = La - A[3] + B[3] + B[0];
-      else if (hasB) takeB(La + B[3]);
+      if (hasA && hasB)
+        A[0] = La - A[3] + B[3] + B[0];
+      else if (hasB)
+        takeB(La + B[3]);
       break;
     case 3:
       if (hasA && hasB) {
@@ -517,8 +525,10 @@ void MergeWalls(int an, int bn) {
       }
       break;
     case 4:
-      if (hasA && hasB) A[0] = La + Lb - A[3] - B[3];
-      else if (hasB) takeB(Lb + La - B[0] - B[3]);
+      if (hasA && hasB)
+        A[0] = La + Lb - A[3] - B[3];
+      else if (hasB)
+        takeB(Lb + La - B[0] - B[3]);
       break;
     default: break;
   }

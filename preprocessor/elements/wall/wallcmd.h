@@ -34,4 +34,3 @@ void DivideSelectedWalls();
 // Joins wall b into wall a (b is marked for deletion).
 void MergeWalls(int a, int b);
 void MergeSelectedWalls();
-

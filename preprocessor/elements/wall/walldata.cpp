@@ -1,6 +1,6 @@
 // walldata: what walls write to the analysis data file and the library file, the five wall
 // checks of the data check, and the wall information texts.
-#include "elements/wall/walldata.h"
+#include "wall/walldata.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -13,10 +13,9 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
-
 
 static std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 static std::string Format(const char* fmt, ...) {
@@ -34,12 +33,14 @@ static std::string Format(const char* fmt, ...) {
 std::string WallElement::DataLineText(int n, const int* caseLoads) const {
   std::string s = Format("%1d ", number);
   s += Format(DATA_KEYS(alib::schema::kWall, "M=%1d "), material);
-  s += Format(DATA_KEYS(alib::schema::kWall, "Q=%1d %1d %1d %1d N=%1d "), nodes[0], nodes[1], nodes[2], nodes[3], openingKind);
+  s += Format(DATA_KEYS(alib::schema::kWall, "Q=%1d %1d %1d %1d N=%1d "), nodes[0], nodes[1], nodes[2], nodes[3],
+              openingKind);
   s += Format(DATA_KEYS(alib::schema::kWall, "E=%1d "), eCode);
   if (pFlag) s += DATA_KEYS(alib::schema::kWall, "P=1 ");
   s += Format(DATA_KEYS(alib::schema::kWall, "H=%.6g "), thickness);
   if (openingKind == 2)
-    s += Format(DATA_KEYS(alib::schema::kWall, "B=%.6g %.6g %.6g %.6g "), opening[0], opening[1], opening[2], opening[3]);
+    s += Format(DATA_KEYS(alib::schema::kWall, "B=%.6g %.6g %.6g %.6g "), opening[0], opening[1], opening[2],
+                opening[3]);
   else if (Model().project.WallSubdivH > 1 || Model().project.WallSubdivV > 1)
     s += Format(DATA_KEYS(alib::schema::kWall, "R=%d %d "), Model().project.WallSubdivH, Model().project.WallSubdivV);
   if (std::fabs(eccentricity) > 0.0001) s += Format(DATA_KEYS(alib::schema::kWall, "ECC=%.4g "), eccentricity);
@@ -59,7 +60,8 @@ void WallElement::WriteDataLine(FILE* f, int n, const int* caseLoads) const {
 std::vector<std::vector<int>> BuildExportWallLoads(int loadCases) {
   WallData().exportLoads.clear();
   const int W = WallData().table.GetCount() ? WallData().table.LastID() : 0;
-  std::vector<std::vector<int>> table(static_cast<size_t>(std::max(loadCases, 0)), std::vector<int>(static_cast<size_t>(W), 0));
+  std::vector<std::vector<int>> table(static_cast<size_t>(std::max(loadCases, 0)),
+                                      std::vector<int>(static_cast<size_t>(W), 0));
   for (int p = 0; p < WallData().table.GetCount(); ++p) {
     const WallElement* w = WallData().table.GetAt(p);
     for (int i = 0; i < w->loads.GetCount(); ++i) {
@@ -160,8 +162,10 @@ int CheckWallStoreys() {
         off = off || !N || N->storey < 0;
       }
       if (off &&
-          UI().ShowMessageBox(Format("第%1d号墙单元有节点不在任何层上！这是否是你所期望的? 如果否，它将被设置成选中状态!", w->number).c_str(),
-                              kMbYesNo) != kIdYes)
+          UI().ShowMessageBox(
+              Format("第%1d号墙单元有节点不在任何层上！这是否是你所期望的? 如果否，它将被设置成选中状态!", w->number)
+                  .c_str(),
+              kMbYesNo) != kIdYes)
         w->selected = 1;
     }
   }
@@ -246,7 +250,8 @@ int CheckWallSizes() {
     if (L >= threshold) continue;
     w->selected = 1;
     UI().ShowMessageBox(
-        Format("第%1d号墙单元太短(长%.4f), 此单元将被设置成选中状态! 建议删除或者与其它梁柱合并。", w->number, L).c_str(),
+        Format("第%1d号墙单元太短(长%.4f), 此单元将被设置成选中状态! 建议删除或者与其它梁柱合并。", w->number, L)
+            .c_str(),
         kMbIconStop);
     flag = 0;
   }
@@ -267,15 +272,16 @@ int CheckWalls() {
 // Information
 
 CString WallElement::InfoText(CString* right) const {
-  const char* layerName = layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
+  const char* layerName =
+      layer >= 0 && layer < Model().layers.layers.GetCount() ? Model().layers.layers.GetAt(layer).name : "";
   std::string s = Format("楼层号:%d 图层:%s\r\n厚度=%.3f", storey, layerName, thickness);
   if (material > 0 && material <= Model().materials.GetCount())
     s += Format("\r\n材料:%s", Model().materials.GetAt(material - 1).name.c_str());
   else
     s += "\r\n没给材料!";
   if (openingKind == 2)
-    s += Format("\r\n洞口尺寸：\r\n  洞宽B1=%.3f\r\n  洞高B2=%.3f\r\n  台高B3=%.3f\r\n  左距B4=%.3f", opening[0], opening[1],
-                opening[2], opening[3]);
+    s += Format("\r\n洞口尺寸：\r\n  洞宽B1=%.3f\r\n  洞高B2=%.3f\r\n  台高B3=%.3f\r\n  左距B4=%.3f", opening[0],
+                opening[1], opening[2], opening[3]);
   else
     s += "\r\n--没有开洞--";
   s += Format("\r\n偏心距离=%.3f", eccentricity);
@@ -295,8 +301,8 @@ CString WallElement::InfoText(CString* right) const {
     r += Format("工况%d下的荷载:", loads.GetAt(i).loadCase);
     WallLoad ld;
     if (k <= WallData().loads.GetCount()) ld = WallData().loads.GetAt(k - 1);
-    r += Format("\r\nS1=%.3f S2=%.3f\r\nS3=%.3f S4=%.3f\r\nS5=%.3f S6=%.3f\r\nS7=%.3f", ld.S[0], ld.S[1], ld.S[2], ld.S[3],
-                ld.S[4], ld.S[5], ld.S[6]);
+    r += Format("\r\nS1=%.3f S2=%.3f\r\nS3=%.3f S4=%.3f\r\nS5=%.3f S6=%.3f\r\nS7=%.3f", ld.S[0], ld.S[1], ld.S[2],
+                ld.S[3], ld.S[4], ld.S[5], ld.S[6]);
   }
   if (r.empty()) s += "\r\n--此单元没有荷载--";
   if (right) *right = r.c_str();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/wall/wallelement.h"
+#include "wall/wallelement.h"
 
 class bofstream;
 

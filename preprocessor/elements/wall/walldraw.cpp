@@ -1,19 +1,19 @@
 // walldraw: wall faces, plan bands, openings, marks, labels and loads.
-#include "elements/wall/walldraw.h"
+#include "wall/walldraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "depthdraw.h"
-#include "drawhelpers.h"
-#include "dxfdraw.h"
-#include "labeldraw.h"
-#include "loadsymbols.h"
-#include "nodedraw.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
+#include "view/drawhelpers.h"
+#include "view/dxfdraw.h"
+#include "view/labeldraw.h"
+#include "view/loadsymbols.h"
+#include "view/nodedraw.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 struct WallColours {
@@ -24,36 +24,46 @@ WallColours ColoursOf(const WallElement& w) {
   const ColorOptions& c = ViewColors();
   const COLORREF back = (COLORREF)c.back, sel = (COLORREF)c.items[0], line = (COLORREF)c.items[4];
   WallColours k;
-  if (c.toLayer) k.line = LayerColour(w.layer, line);
-  else k.line = w.material > 0 ? line : (((~back) & 0xAAAAAA) | (line & 0xA5A5A5));
+  if (c.toLayer)
+    k.line = LayerColour(w.layer, line);
+  else
+    k.line = w.material > 0 ? line : (((~back) & 0xAAAAAA) | (line & 0xA5A5A5));
   k.fill = (COLORREF)c.items[5];
   k.opening = (COLORREF)c.items[25];
   k.text = (COLORREF)c.items[12];
   k.direction = (COLORREF)c.items[32];
   k.load = (COLORREF)c.items[18];
-  if (!w.live) k = {back, back, back, back, back, back};
-  else if (w.selected) k.line = k.opening = k.text = k.direction = k.load = sel;
+  if (!w.live)
+    k = {back, back, back, back, back, back};
+  else if (w.selected)
+    k.line = k.opening = k.text = k.direction = k.load = sel;
   return k;
 }
 
 void Arr(const NodePoint& p, double a[3]) { a[0] = p.x, a[1] = p.y, a[2] = p.z; }
 
-void Labels(CDC& dc, const WallElement& w, const double A[3], const double B[3], const double* centre, COLORREF colour) {
+void Labels(CDC& dc, const WallElement& w, const double A[3], const double B[3], const double* centre,
+            COLORREF colour) {
   const DrawOptions& o = Model().drawOptions;
   std::vector<CString> lines;
   std::vector<const char*> layers;
   CString t;
   if (o.showElementNumbers == 1) t.Format("%1d", w.number), lines.push_back(t), layers.push_back("WALLNUM");
-  if (o.showThickness && std::fabs(w.thickness) > 1e-5) t.Format("h=%.4g", w.thickness), lines.push_back(t), layers.push_back("WALLTHICKNESS");
+  if (o.showThickness && std::fabs(w.thickness) > 1e-5)
+    t.Format("h=%.4g", w.thickness), lines.push_back(t), layers.push_back("WALLTHICKNESS");
   if (o.showMaterials == 1 && w.material > 0 && w.material <= Model().materials.GetCount()) {
     const MaterialRecord& m = Model().materials.GetAt(w.material - 1);
-    if (o.sectionLabelMode) t.Format("E=%.4g", m.E);
-    else t = m.name.c_str();
+    if (o.sectionLabelMode)
+      t.Format("E=%.4g", m.E);
+    else
+      t = m.name.c_str();
     lines.push_back(t), layers.push_back("WALLMATERIAL");
   }
   if (lines.empty()) return;
-  if (centre) DrawElementLabel(dc, centre, lines, colour, 0, TA_CENTER, nullptr, layers, true);
-  else DrawSegmentLabel(dc, A, B, lines, colour, nullptr, layers, true, true);
+  if (centre)
+    DrawElementLabel(dc, centre, lines, colour, 0, TA_CENTER, nullptr, layers, true);
+  else
+    DrawSegmentLabel(dc, A, B, lines, colour, nullptr, layers, true, true);
 }
 }  // namespace
 
@@ -110,8 +120,10 @@ void DrawWallFace(CDC& dc, const WallElement& w, const NodePoint P[4]) {
   PixelPt p[4];
   for (int i = 0; i < 4; ++i) Arr(P[i], c[i]), p[i] = ProjectPoint(c[i], &d[i]);
   const bool dxf = DxfRunning();
-  if (dxf) g_dxfWriter.Face(c[0], c[1], c[3], c[2], DxfOutlineLayer("WALL", w.layer), 5);
-  else if (IsQuadOffView(p)) return;
+  if (dxf)
+    g_dxfWriter.Face(c[0], c[1], c[3], c[2], DxfOutlineLayer("WALL", w.layer), 5);
+  else if (IsQuadOffView(p))
+    return;
   const WallColours k = ColoursOf(w);
   const double centre[3] = {(c[0][0] + c[1][0] + c[2][0] + c[3][0]) / 4, (c[0][1] + c[1][1] + c[2][1] + c[3][1]) / 4,
                             (c[0][2] + c[1][2] + c[2][2] + c[3][2]) / 4};
@@ -127,7 +139,9 @@ void DrawWallFace(CDC& dc, const WallElement& w, const NodePoint P[4]) {
     const std::vector<PixelPt>& Lg = leftShorter ? right : left;
     const double sA = leftShorter ? d[0] : d[1], sB = leftShorter ? d[2] : d[3];
     const double lA = leftShorter ? d[1] : d[0], lB = leftShorter ? d[3] : d[2];
-    auto depthAt = [](double a, double b, size_t i, size_t n) { return n > 1 ? a + (b - a) * double(i) / double(n - 1) : a; };
+    auto depthAt = [](double a, double b, size_t i, size_t n) {
+      return n > 1 ? a + (b - a) * double(i) / double(n - 1) : a;
+    };
     for (size_t i = 0; i < Lg.size() && !S.empty(); ++i) {
       const size_t j = std::min(i, S.size() - 1);
       DrawDepthTestedLine(dc, S[j], Lg[i], depthAt(sA, sB, j, S.size()), depthAt(lA, lB, i, Lg.size()), k.fill, true);
@@ -142,7 +156,8 @@ void DrawWallFace(CDC& dc, const WallElement& w, const NodePoint P[4]) {
   } else {
     {
       ScopedPenBrush pb(dc, PS_SOLID, 1, k.line, k.fill, true);
-      const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[3].x, p[3].y), CPoint(p[2].x, p[2].y)};
+      const CPoint pts[4] = {CPoint(p[0].x, p[0].y), CPoint(p[1].x, p[1].y), CPoint(p[3].x, p[3].y),
+                             CPoint(p[2].x, p[2].y)};
       dc.Polygon(pts, 4);
     }
     if (w.HasOpening()) {
@@ -216,6 +231,8 @@ void DrawWallPlan(CDC& dc, const WallElement& w, const NodePoint& P3, const Node
 void DrawWall(CDC& dc, const WallElement& w) {
   NodePoint P[4];
   if (!w.GetDrawCorners(P)) return;
-  if (VekView().workPlaneKind == 1) DrawWallPlan(dc, w, P[2], P[3]);
-  else DrawWallFace(dc, w, P);
+  if (VekView().workPlaneKind == 1)
+    DrawWallPlan(dc, w, P[2], P[3]);
+  else
+    DrawWallFace(dc, w, P);
 }

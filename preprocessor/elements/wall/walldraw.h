@@ -3,7 +3,7 @@
 // opening's outline, or in the hidden-line 3-D view a hatched face through the depth buffer;
 // its direction mark, labels and loads of the current load case.
 #pragma once
-#include "elements/wall/wallelement.h"
+#include "wall/wallelement.h"
 #include "gdi/CDC.h"
 
 void DrawWall(CDC& dc, const WallElement& w);

@@ -1,6 +1,6 @@
 // wallelement: the wall record and table, wall loads, the add and delete operations, the
 // project section, sorting and the undo records.
-#include "elements/wall/wallelement.h"
+#include "wall/wallelement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,9 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementsort.h"
-
+#include "common/elementsort.h"
 
 static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
-
 
 // ---------------------------------------------------------------------------------------------
 // Loads
@@ -153,7 +151,8 @@ bool WallElement::GetDrawCorners(NodePoint P[4]) const {
   if (!GetCorners(P)) return false;
   double n[3];
   if (Model().drawOptions.ShowEccentricity && std::fabs(eccentricity) > 0.0001 && Normal(n))
-    for (int k = 0; k < 4; ++k) P[k].x += eccentricity * n[0], P[k].y += eccentricity * n[1], P[k].z += eccentricity * n[2];
+    for (int k = 0; k < 4; ++k)
+      P[k].x += eccentricity * n[0], P[k].y += eccentricity * n[1], P[k].z += eccentricity * n[2];
   return true;
 }
 
@@ -168,7 +167,8 @@ double WallElement::Height() const { return Distance(nodes[0], nodes[2]); }
 
 bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
   if (!Model().drawOptions.showWalls) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y') return false;
+  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
+    return false;
   int flag = storey + 1;
   if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
   if (!Model().elementFilter.ranges[2].Contains(number)) return false;
@@ -179,7 +179,8 @@ bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0) {
-        bool inStorey = anyStoreyInRange ? (storey >= 0 && Model().storeyRange.Contains(storey)) : storey == Model().storeyConfig.currentStorey;
+        bool inStorey = anyStoreyInRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
+                                         : storey == Model().storeyConfig.currentStorey;
         return inStorey && N[2]->onStoreyFloor == 1;
       }
       return N[2]->IsOnWorkPlane() && N[3]->IsOnWorkPlane();
@@ -390,7 +391,9 @@ void WallOpeningUndo::Exchange(WallElement& w) {
   std::swap(w.openingKind, kind);
 }
 
-WallNodesUndo::WallNodesUndo(const WallElement& w) : WallValueUndo(w.number) { std::memcpy(nodes, w.nodes, sizeof nodes); }
+WallNodesUndo::WallNodesUndo(const WallElement& w) : WallValueUndo(w.number) {
+  std::memcpy(nodes, w.nodes, sizeof nodes);
+}
 void WallNodesUndo::Exchange(WallElement& w) {
   for (int k = 0; k < 4; ++k) {
     LowerNodeCount(w.nodes[k]);
@@ -400,7 +403,12 @@ void WallNodesUndo::Exchange(WallElement& w) {
 }
 
 WallJoinUndo::WallJoinUndo(int k, const WallElement& aBefore, const WallElement& bBefore, int n1, int n2)
-    : kind(static_cast<uint8_t>(k)), a(aBefore.number), b(bBefore.number), node1(n1), node2(n2), savedA(aBefore),
+    : kind(static_cast<uint8_t>(k)),
+      a(aBefore.number),
+      b(bBefore.number),
+      node1(n1),
+      node2(n2),
+      savedA(aBefore),
       savedB(bBefore) {}
 
 // Exchanges walls a and b with the copies; the connection counts follow the corners that change.

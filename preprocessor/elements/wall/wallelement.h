@@ -21,7 +21,7 @@
 #include "model/undo.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/common/elementtable.h"
+#include "common/elementtable.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -49,7 +49,7 @@ struct WallElement {
   uint8_t pFlag = 1;        // "P=1" when set; carried as it is
   double opening[4] = {};   // B1 width, B2 height, B3 sill, B4 left distance
   int16_t windward1 = 0, windward2 = 0;
-  float eccentricity = 0;   // offset of the plane along the normal
+  float eccentricity = 0;  // offset of the plane along the normal
   int16_t stage = 1;
   LoadCaseList loads;  // per load case: 1-based index into WallData().loads
 
@@ -100,12 +100,11 @@ struct WallElement {
   // Record-stream form (number and corners); the project file uses Write.
   template <class A>
   void Fields(A& a) {
-    a & number & nodes[0] & nodes[1] & nodes[2] & nodes[3];
+    a& number& nodes[0] & nodes[1] & nodes[2] & nodes[3];
   }
   void Serialize(bofstream& s) const { const_cast<WallElement*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
-
 
 struct WallParams {
   double openingWidth = 0, openingHeight = 0, sillHeight = 0, leftDistance = 0;
@@ -185,7 +184,7 @@ using WallMaterialUndo = ElementMemberUndo<WallTraits, &WallElement::material>;
 // Undo records
 
 class WallAddDeleteUndo : public UndoRecord {
-public:
+ public:
   // rangeBefore: the last number of the display range before an addition, which undoing it
   // gives back (-1: lower the range to the highest remaining number, as a deletion does).
   WallAddDeleteUndo(const WallElement& w, int deleted, int redraw, int rangeBefore = -1)
@@ -197,24 +196,24 @@ public:
   int redraw;
   int rangeBefore;
 
-private:
+ private:
   int AddBack();
   int Remove();
 };
 
 // Value records: Undo and Redo exchange the saved values with the wall's.
 class WallValueUndo : public UndoRecord {
-public:
+ public:
   int Undo() override;
   int Redo() override { return Undo(); }
 
-protected:
+ protected:
   explicit WallValueUndo(int n) : number(n) {}
   virtual void Exchange(WallElement& w) = 0;
   int number;
 };
 class WallOpeningUndo : public WallValueUndo {
-public:
+ public:
   explicit WallOpeningUndo(const WallElement& w);
   void Exchange(WallElement& w) override;
   double opening[4];
@@ -223,7 +222,7 @@ public:
 // The record of one member of the wall.
 template <auto Member>
 class WallMemberUndo : public WallValueUndo {
-public:
+ public:
   explicit WallMemberUndo(const WallElement& w) : WallValueUndo(w.number), value(w.*Member) {}
   void Exchange(WallElement& w) override { std::swap(w.*Member, value); }
   std::remove_cvref_t<decltype(std::declval<WallElement&>().*Member)> value;
@@ -232,7 +231,7 @@ using WallThicknessUndo = WallMemberUndo<&WallElement::thickness>;
 using WallEccentricityUndo = WallMemberUndo<&WallElement::eccentricity>;
 
 class WallNodesUndo : public WallValueUndo {
-public:
+ public:
   explicit WallNodesUndo(const WallElement& w);
   void Exchange(WallElement& w) override;
   int32_t nodes[4];
@@ -243,7 +242,7 @@ public:
 // at a split), so that undo gives back exactly the model before (corners, openings, connection
 // counts) and redo the model after; b itself comes and goes through its own add/delete records.
 class WallJoinUndo : public UndoRecord {
-public:
+ public:
   WallJoinUndo(int kind, const WallElement& aBefore, const WallElement& bBefore, int node1, int node2);
   int Undo() override { return Exchange(); }
   int Redo() override { return Exchange(); }
@@ -252,6 +251,6 @@ public:
   int32_t node1, node2;  // the two node numbers replaced
   WallElement savedA, savedB;
 
-private:
+ private:
   int Exchange();
 };

@@ -1,6 +1,6 @@
 // wallexport: the WALL group of the analysis data file and the WALLLOAD and WALLELEM sections of
 // the library file, through the export hooks of the wall kind.
-#include "elements/wall/wallexport.h"
+#include "wall/wallexport.h"
 
 #include <algorithm>
 #include <array>
@@ -14,10 +14,10 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/common/elementrecords.h"
-#include "elements/shell/shell.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
+#include "common/elementrecords.h"
+#include "shell/shell.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
 #include "kavellib/biostream.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -35,7 +35,8 @@ std::vector<int> CaseLoads(const WallElement& w, int L) {
   std::vector<int> c(static_cast<size_t>(L), 0);
   for (int k = 0; k < L && static_cast<size_t>(k) < g_caseLoads.size(); ++k) {
     const std::vector<int>& row = g_caseLoads[static_cast<size_t>(k)];
-    if (w.number >= 1 && static_cast<size_t>(w.number) <= row.size()) c[static_cast<size_t>(k)] = row[static_cast<size_t>(w.number - 1)];
+    if (w.number >= 1 && static_cast<size_t>(w.number) <= row.size())
+      c[static_cast<size_t>(k)] = row[static_cast<size_t>(w.number - 1)];
   }
   return c;
 }
@@ -60,7 +61,9 @@ void LoadMasses(ExportContext& ctx) {
     const WallElement& w = *WallData().table.GetAt(p);
     NodePoint W[4];
     if (!w.GetCorners(W)) continue;
-    auto sub = [](const NodePoint& u, const NodePoint& v) { return std::array<double, 3>{u.x - v.x, u.y - v.y, u.z - v.z}; };
+    auto sub = [](const NodePoint& u, const NodePoint& v) {
+      return std::array<double, 3>{u.x - v.x, u.y - v.y, u.z - v.z};
+    };
     auto len = [](const std::array<double, 3>& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
     auto unit = [&](std::array<double, 3> v) {
       const double L = len(v);
@@ -80,7 +83,8 @@ void LoadMasses(ExportContext& ctx) {
       const double* d = WallData().loads.GetAt(k - 1).S;
       double R[3];
       for (int c = 0; c < 3; ++c)
-        R[c] = d[6] * wd * ht * n[static_cast<size_t>(c)] + 0.5 * (d[4] + d[5] - d[0] - d[1]) * wd * a[static_cast<size_t>(c)] +
+        R[c] = d[6] * wd * ht * n[static_cast<size_t>(c)] +
+               0.5 * (d[4] + d[5] - d[0] - d[1]) * wd * a[static_cast<size_t>(c)] +
                0.5 * (d[2] + d[3]) * ht * b[static_cast<size_t>(c)];
       if (ctx.NegativeZOnly()) {
         const int upper[2] = {w.nodes[2], w.nodes[3]};
@@ -116,9 +120,11 @@ int Groups(ExportContext& ctx) {
 
 std::string WallGroupHeaderText() {
   std::string h = FormatC(DATA_KEYS(alib::schema::kWallHead, "\nWALL\nM=%d "), Model().materials.GetCount());
-  if (!WallData().exportLoads.empty()) h += FormatC(DATA_KEYS(alib::schema::kWallHead, "L=%d "), static_cast<int>(WallData().exportLoads.size()));
+  if (!WallData().exportLoads.empty())
+    h += FormatC(DATA_KEYS(alib::schema::kWallHead, "L=%d "), static_cast<int>(WallData().exportLoads.size()));
   if (Model().project.SelfWeightFromMaterials) h += DATA_KEYS(alib::schema::kWallHead, "Z=-1 ");
-  h += Model().reinforce.formData ? DATA_KEYS(alib::schema::kWallHead, "I=1 ") : DATA_KEYS(alib::schema::kWallHead, "I=0 ");
+  h += Model().reinforce.formData ? DATA_KEYS(alib::schema::kWallHead, "I=1 ")
+                                  : DATA_KEYS(alib::schema::kWallHead, "I=0 ");
   h += Model().spectrum.HasDirection() ? FormatC("%1d ", Model().spectrum.seismicGrade) : std::string("0 ");
   double top = -1e300;
   for (int p = 0; p < Model().nodes.GetCount(); ++p) top = std::max(top, Model().nodes.GetAt(p)->z);

@@ -1,7 +1,7 @@
 // wallkind: the wall kind in the model store (project section, clearing, units, node
 // references, storeys) and in the whole-model operations (renumbering, deletion of unused data,
 // the data check, selection, copies, moves, deletion, storey commands, cuts at nodes).
-#include "elements/wall/wallkind.h"
+#include "wall/wallkind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +12,11 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/framesection.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallexport.h"
-#include "elements/wall/wallelement.h"
+#include "frame/framesection.h"
+#include "wall/wallcmd.h"
+#include "wall/walldata.h"
+#include "wall/wallexport.h"
+#include "wall/wallelement.h"
 
 namespace {
 

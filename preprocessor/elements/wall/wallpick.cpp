@@ -1,13 +1,13 @@
 // wallpick: selection of walls by a click, a window, a polygon and a line, on the screen
 // positions of their corners (the upper edge alone in the plan view).
-#include "elements/wall/wallpick.h"
+#include "wall/wallpick.h"
 
 #include <cmath>
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/common/elementpick.h"
-#include "elements/wall/wallelement.h"
+#include "common/elementpick.h"
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ bool PickWall(int x, int y, bool toggle, bool otherStoreys) {
     NodePoint B[4];
     best->GetCorners(B);
     auto over = [](const NodePoint& u, const NodePoint& v) {
-      return std::fabs(u.x - v.x) <= Model().drawOptions.NodeSpacing && std::fabs(u.y - v.y) <= Model().drawOptions.NodeSpacing;
+      return std::fabs(u.x - v.x) <= Model().drawOptions.NodeSpacing &&
+             std::fabs(u.y - v.y) <= Model().drawOptions.NodeSpacing;
     };
     for (int p = 0; p < WallData().table.GetCount(); ++p) {
       WallElement& w = *WallData().table.GetAt(p);

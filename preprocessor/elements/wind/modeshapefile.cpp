@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/interaction.h"
-#include "elements/wind/wind.h"
+#include "wind/wind.h"
 #include "kavellib/kavelfunc.h"
 
 bool ImportModeShapeRows(const char* path, std::vector<std::array<std::string, 5>>& rows) {

@@ -1,5 +1,5 @@
 // wind: code tables, wind pressure, windward faces and the wind project section.
-#include "elements/wind/wind.h"
+#include "wind/wind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +15,10 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
-#include "elements/wall/wallelement.h"
-
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -123,7 +122,9 @@ double WindParams::HeightFactor(double z) {
   return Lookup(z, kMuZHeights, kMuZ[std::min<int>(terrain, 3)], 1, 0) * heightCorrection;
 }
 
-double WindParams::GustFactor(double z) const { return Lookup(z, kGustHeights, kGust[std::min<int>(terrain, 3)], 1, 1); }
+double WindParams::GustFactor(double z) const {
+  return Lookup(z, kGustHeights, kGust[std::min<int>(terrain, 3)], 1, 1);
+}
 
 double WindParams::PulsationFactor(int d) const {
   const double D = LengthFactor(), F = ForceFactor();
@@ -340,12 +341,12 @@ namespace {
 
 // The face number of one member for one direction before an assignment.
 class WindFaceUndo : public UndoRecord {
-public:
+ public:
   WindFaceUndo(bool wall, int number, int16_t old, int d) : m_wall(wall), m_number(number), m_value(old), m_dir(d) {}
   int Undo() override { return Swap(); }
   int Redo() override { return Swap(); }
 
-private:
+ private:
   int Swap() {
     int16_t* slot = nullptr;
     if (m_wall) {

@@ -38,23 +38,23 @@ struct ModeShapePoint {
 };
 
 struct WindParams {
-  float angle[2] = {0, 90};          // degrees, directions 1 and 2
+  float angle[2] = {0, 90};               // degrees, directions 1 and 2
   float basicPressure[2] = {0.4f, 0.4f};  // w0, model pressure unit
-  float height = 70;                 // H above the ground
+  float height = 70;                      // H above the ground
   float baseWidth[2] = {30, 30};
   float topWidth[2] = {30, 30};
-  float period = 1.5f;               // T1, seconds
-  float heightCorrection = 1;        // η on μz
-  uint8_t terrain = 1;               // 0 A, 1 B, 2 C, 3 D
-  uint8_t vibration = 1;             // 1 βz, 0 β = 1
-  float groundZ = 0;                 // model z of the ground
-  uint8_t cladding = 0;              // 1: gust factor βgz instead of βz
-  uint8_t structureKind = 2;         // 0 steel, 1 steel with infill walls, 2 concrete and masonry
-  uint8_t tower = 0;                 // towering structure: mode shape by top/base width ratio
-  uint8_t codeModeShape = 1;         // 1 code table, 0 modePoints
-  uint8_t pointChain = 1;            // 1 nearest by height only, 0 scattered points
+  float period = 1.5f;         // T1, seconds
+  float heightCorrection = 1;  // η on μz
+  uint8_t terrain = 1;         // 0 A, 1 B, 2 C, 3 D
+  uint8_t vibration = 1;       // 1 βz, 0 β = 1
+  float groundZ = 0;           // model z of the ground
+  uint8_t cladding = 0;        // 1: gust factor βgz instead of βz
+  uint8_t structureKind = 2;   // 0 steel, 1 steel with infill walls, 2 concrete and masonry
+  uint8_t tower = 0;           // towering structure: mode shape by top/base width ratio
+  uint8_t codeModeShape = 1;   // 1 code table, 0 modePoints
+  uint8_t pointChain = 1;      // 1 nearest by height only, 0 scattered points
   std::vector<ModeShapePoint> modePoints;
-  float modeScale[2] = {1, 1};       // 1 / largest directional mode value of modePoints
+  float modeScale[2] = {1, 1};  // 1 / largest directional mode value of modePoints
 
   // z in metres above the ground.
   double HeightFactor(double z);

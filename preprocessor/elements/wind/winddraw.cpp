@@ -1,16 +1,16 @@
 // winddraw: windward-face marks.
-#include "elements/wind/winddraw.h"
+#include "wind/winddraw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "drawhelpers.h"
-#include "elements/wind/wind.h"
-#include "loadsymbols.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/coloroptions.h"
+#include "view/drawhelpers.h"
+#include "wind/wind.h"
+#include "view/loadsymbols.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -36,7 +36,8 @@ void HatchPolygon(CDC& dc, const CPoint* pts, int n, COLORREF colour) {
     }
     std::sort(xs.begin(), xs.end());
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      const int x0 = std::max((int)std::ceil(xs[k] - 0.5), v.left), x1 = std::min((int)std::ceil(xs[k + 1] - 0.5), v.right);
+      const int x0 = std::max((int)std::ceil(xs[k] - 0.5), v.left),
+                x1 = std::min((int)std::ceil(xs[k + 1] - 0.5), v.right);
       for (int x = x0; x < x1; ++x)
         if (((x - y) & 7) == 0 || ((x + y) & 7) == 0) dc.SetPixel(x, y, colour);
     }
@@ -50,9 +51,12 @@ void PlanArrow(CDC& dc, const double P1[3], const double P2[3], int direction, c
   const double n[2] = {-dy / len, dx / len}, c = n[0] * w[0] + n[1] * w[1];
   const double within = std::cos(89.5 * kPi / 180);
   double u[2];
-  if (c > within) u[0] = n[0], u[1] = n[1];
-  else if (c < -within) u[0] = -n[0], u[1] = -n[1];
-  else u[0] = std::cos(wa + kPi / 2), u[1] = std::sin(wa + kPi / 2);
+  if (c > within)
+    u[0] = n[0], u[1] = n[1];
+  else if (c < -within)
+    u[0] = -n[0], u[1] = -n[1];
+  else
+    u[0] = std::cos(wa + kPi / 2), u[1] = std::sin(wa + kPi / 2);
   if (face.shapeCoef < 0) u[0] = -u[0], u[1] = -u[1];
   const double M[3] = {(P1[0] + P2[0]) / 2, (P1[1] + P2[1]) / 2, (P1[2] + P2[2]) / 2};
   const double Q[3] = {M[0] + u[0], M[1] + u[1], M[2]};
@@ -99,8 +103,8 @@ void ElevationSurface(CDC& dc, const double P1[3], const double P2[3], int store
 }
 }  // namespace
 
-void DrawWindwardMark(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey,
-                      bool live, bool selected) {
+void DrawWindwardMark(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey, bool live,
+                      bool selected) {
   if (number <= 0 || direction < 1 || direction > 2) return;
   const int kind = VekView().workPlaneKind;
   if (kind != 1 && kind != 2) return;
@@ -116,8 +120,10 @@ void DrawWindwardMark(CDC& dc, const double P1[3], const double P2[3], int direc
   if (direction == 2) colour ^= 0x555555;
   if (!live) colour = (COLORREF)co.back;
   if (selected) colour = (COLORREF)co.items[0];
-  if (kind == 1) PlanArrow(dc, P1, P2, direction, face, colour);
-  else ElevationSurface(dc, P1, P2, storey, face, colour);
+  if (kind == 1)
+    PlanArrow(dc, P1, P2, direction, face, colour);
+  else
+    ElevationSurface(dc, P1, P2, storey, face, colour);
 }
 
 void InstallWindwardMarks() { WindwardMarks().draw = DrawWindwardMark; }

@@ -11,7 +11,7 @@
 #pragma once
 #include "gdi/CDC.h"
 
-void DrawWindwardMark(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey,
-                      bool live, bool selected);
+void DrawWindwardMark(CDC& dc, const double P1[3], const double P2[3], int direction, int number, int storey, bool live,
+                      bool selected);
 // Installs the mark as the drawing pass's windward hook (scene.h).
 void InstallWindwardMarks();

@@ -15,7 +15,7 @@
 #include "model/settings.h"
 #include "model/stringtable.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
+#include "frame/frameelement.h"
 #include "export/analysisexport.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/kavelfunc.h"
@@ -25,7 +25,7 @@
 namespace {
 
 class ProcessManagerRunner : public AnalysisRunner {
-public:
+ public:
   void SetMemoryAccordNodes(int nodes) override { pm.SetMemoryAccordNodes(nodes); }
   void SetFullPathName(const std::string& path) override { pm.SetFullPathName(path); }
   int& MemorySize() override { return pm.m_nMemory; }
@@ -153,7 +153,6 @@ AnalysisRunner& TheAnalysisRunner() {
   return g_runner ? *g_runner : pm;
 }
 void SetAnalysisRunner(AnalysisRunner* runner) { g_runner = runner; }
-
 
 // ---------------------------------------------------------------------------------------------
 // Options dialog model
@@ -328,10 +327,14 @@ int CAnalysisControl::ReadMemberForces() {
   auto rule = [&](uint8_t kind, uint8_t& off, double N) {
     const double t = 0.0001;
     uint8_t before = off;
-    if (kind == 1 && !off && N < -t) off = 1;
-    else if (kind == 1 && off && N > t) off = 0;
-    else if (kind == 2 && !off && N > t) off = 1;
-    else if (kind == 2 && off && N < -t) off = 0;
+    if (kind == 1 && !off && N < -t)
+      off = 1;
+    else if (kind == 1 && off && N > t)
+      off = 0;
+    else if (kind == 2 && !off && N > t)
+      off = 1;
+    else if (kind == 2 && off && N < -t)
+      off = 0;
     if (off != before) converged = false;
   };
   if (!m_frames.empty()) {
@@ -425,9 +428,9 @@ void CAnalysisControl::ReplaceResultsByConverged() {
 
 void CAnalysisControl::DeleteOldResults() {
   ReplaceResultsByConverged();
-  for (const char* ext : {"SYS", "F3", "U3", "F6", "U6", "F7", "U7", "F8", "U8", "F10", "U10", "F30", "U30", "F31",
-                          "U31", "F2", "A2", "F11", "A11", "F17", "A17", "F18", "A18", "F14", "A14", "A41", "F5", "U5",
-                          "ID", "XYZ", "DIS", "VEC", "EQU", "RES", "VEL", "ACC", "STP"})
+  for (const char* ext : {"SYS", "F3",  "U3", "F6",  "U6",  "F7",  "U7",  "F8",  "U8",  "F10", "U10", "F30", "U30",
+                          "F31", "U31", "F2", "A2",  "F11", "A11", "F17", "A17", "F18", "A18", "F14", "A14", "A41",
+                          "F5",  "U5",  "ID", "XYZ", "DIS", "VEC", "EQU", "RES", "VEL", "ACC", "STP"})
     std::remove(JobFile(ext).c_str());
 }
 
@@ -445,7 +448,8 @@ void CAnalysisControl::EndRun(long wParam) {
   TheAnalysisRunner().SetProcessManagerWnd(nullptr);
   if (m_limitReached) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "计算过程中迭代步数曾经达到最大的迭代步数:%d，可能并非因为收敛而结束！", m_stepLimit);
+    std::snprintf(buf, sizeof buf, "计算过程中迭代步数曾经达到最大的迭代步数:%d，可能并非因为收敛而结束！",
+                  m_stepLimit);
     UI().ShowMessageBox(buf);
   }
   // The end of the run is told on the prompt line, which stays until the next prompt; without a

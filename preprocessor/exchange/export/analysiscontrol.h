@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 #include "model/othersections.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
@@ -32,7 +32,7 @@
 // The calls the control makes of the process manager (an interface, so that tests can watch
 // the order and run the chain themselves).
 class AnalysisRunner {
-public:
+ public:
   virtual ~AnalysisRunner() = default;
   virtual void SetMemoryAccordNodes(int nodes) = 0;
   virtual void SetFullPathName(const std::string& path) = 0;
@@ -50,7 +50,7 @@ class CAnalysisControl;
 // The analysis options dialog's model (dialog 279, "KAVEL分析选项对话框"): the memory field and
 // the iteration check boxes with their enabled and shown states.
 class CAnalysisOptionDlg {
-public:
+ public:
   CAnalysisOptionDlg(AnalysisRunner* pm, CAnalysisControl* control);
   // Sets the check boxes and their states from the control and the eigen and time-history
   // options.
@@ -60,12 +60,12 @@ public:
 
   AnalysisRunner* pm;
   CAnalysisControl* control;
-  int memory = 0;             // 1422, megabytes
-  int iterateCases = 1;       // 1414 "工况位移"
-  int iterateDispComb = 1;    // 1415 "组合位移"
-  int forceComb = 1;          // 1122 "组合内(应)力": always iterated, never enabled
-  int noIteration = 0;        // 1466 "不需要迭代分析"
-  bool iterationShown = true; // static 1022 and the four check boxes
+  int memory = 0;              // 1422, megabytes
+  int iterateCases = 1;        // 1414 "工况位移"
+  int iterateDispComb = 1;     // 1415 "组合位移"
+  int forceComb = 1;           // 1122 "组合内(应)力": always iterated, never enabled
+  int noIteration = 0;         // 1466 "不需要迭代分析"
+  bool iterationShown = true;  // static 1022 and the four check boxes
   bool enabledCases = true, enabledDispComb = true, enabledForceComb = false, enabledNoIteration = true;
 };
 
@@ -78,7 +78,7 @@ struct AnalysisControlShellHooks {
 inline AnalysisControlShellHooks& AnalysisControlHooks() { return Model().part<AnalysisControlShellHooks>(); }
 
 class CAnalysisControl : public CProcessManagerReceiver {
-public:
+ public:
   CAnalysisControl() = default;
   ~CAnalysisControl() override;
 
@@ -113,7 +113,7 @@ public:
   uint8_t m_iterateCases = 1, m_iterateDispComb = 1;
   int16_t m_item = 1, m_step = 1, m_stepLimit = 15;
 
-private:
+ private:
   void EndRun(long wParam);
   // Job file of an extension ("DIS" ...) and the job's base path.
   std::string JobFile(const char* ext) const;

@@ -26,7 +26,6 @@ int SpawnDetached(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-
 LibFile::LibFile(const char* path) {
   m_fp = std::fopen(path, "rb");
   if (!m_fp) {

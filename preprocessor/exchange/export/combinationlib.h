@@ -12,7 +12,7 @@
 struct Combination;
 
 class LibFile {
-public:
+ public:
   // Lines longer than this are cut; the rest of such a line is skipped, never read as a line.
   static constexpr int kLineBytes = 1000;
   explicit LibFile(const char* path);
@@ -32,7 +32,7 @@ public:
     return NextGroup();
   }
 
-private:
+ private:
   bool Next();
   FILE* m_fp = nullptr;
   char m_line[kLineBytes + 1] = {};

@@ -90,13 +90,16 @@ int WriteRestraintBlock(FILE* f, int E) {
   std::fputs("\nRESTRAINT\n", f);
   const int n = NodeCount();
   if (n == 0) return 0;
-  if (E > 0) std::fprintf(f, DATA_KEYS(alib::schema::kRestraint, "C 刚性楼板假定形成的主节点\n%d %d R=0  0  1  1  1  0\n"), n + 1, n + E);
+  if (E > 0)
+    std::fprintf(f, DATA_KEYS(alib::schema::kRestraint, "C 刚性楼板假定形成的主节点\n%d %d R=0  0  1  1  1  0\n"),
+                 n + 1, n + E);
   StoreyRecord* storeys = StoreyRecords();
   if (storeys && Model().project.fixLevelZeroNodes) {
     NumberList& list = storeys[0].nodes;
     for (int i = 0; i < list.GetCount(); ++i) {
       int num = list.GetAt(i);
-      if (Model().nodes.IsValidID(num) && Model().nodes.GetByID(num)->onStoreyFloor) Model().nodes.GetByID(num)->restraint = 63;
+      if (Model().nodes.IsValidID(num) && Model().nodes.GetByID(num)->onStoreyFloor)
+        Model().nodes.GetByID(num)->restraint = 63;
     }
   }
   RestrainShellOnlyNodes();
@@ -122,7 +125,9 @@ void WriteJointBlock(FILE* f, const ExportContext* ctx) {
   UI().ShowStatusText("正在生成节点坐标信息...");
   std::fputs("\nJOINT\n", f);
   const int n = NodeCount();
-  auto line = [&](const ModelNode& node) { std::fprintf(f, DATA_KEYS(alib::schema::kJoint, "%d C=%.6f %.6f %.6f\n"), node.number, node.x, node.y, node.z); };
+  auto line = [&](const ModelNode& node) {
+    std::fprintf(f, DATA_KEYS(alib::schema::kJoint, "%d C=%.6f %.6f %.6f\n"), node.number, node.x, node.y, node.z);
+  };
   StoreyRecord* storeys = StoreyRecords();
   if (Model().project.SortMode != 8 && storeys) {
     const int H = n ? Model().nodes.LastID() : 0;
@@ -179,31 +184,39 @@ void WriteTemperatureBlock(FILE* f) {
     int q = p;
     while (q + 1 < n && std::fabs(NodeAt(q + 1).temperature - T) <= 0.00001) ++q;
     if (!header) std::fputs("\nTEMPERATURE\n", f), header = true;
-    std::fprintf(f, DATA_KEYS(alib::schema::kTemperature, "%d %d 1 T=%.5g %.5g\n"), NodeAt(p).number, NodeAt(q).number, T, T);
+    std::fprintf(f, DATA_KEYS(alib::schema::kTemperature, "%d %d 1 T=%.5g %.5g\n"), NodeAt(p).number, NodeAt(q).number,
+                 T, T);
     p = q + 1;
   }
 }
 
 void WriteMasterBlock(FILE* f) {
   std::fputs("\nMASTER\n", f);
-  WriteRuns(f, DATA_KEYS(alib::schema::kMaster, "%d %d M=%1d\n"), [](int p) { return NodeAt(p).master; }, [](int p) { return NodeAt(p).master <= 0; });
+  WriteRuns(
+      f, DATA_KEYS(alib::schema::kMaster, "%d %d M=%1d\n"), [](int p) { return NodeAt(p).master; },
+      [](int p) { return NodeAt(p).master <= 0; });
 }
 
 void WriteTowerBlock(FILE* f) {
   std::fputs("\nTOWER\n", f);
   for (int p = 0; p < NodeCount(); ++p)
     if (NodeAt(p).tower == 0) NodeAt(p).tower = 1;
-  WriteRuns(f, DATA_KEYS(alib::schema::kTower, "%d %d T=%1d\n"), [](int p) { return static_cast<int>(NodeAt(p).tower); }, [](int) { return false; });
+  WriteRuns(
+      f, DATA_KEYS(alib::schema::kTower, "%d %d T=%1d\n"), [](int p) { return static_cast<int>(NodeAt(p).tower); },
+      [](int) { return false; });
 }
 
 void WriteNodeLevelBlock(FILE* f, const ExportContext* ctx) {
   if (!StoreyRecords()) return;
   std::fputs("\nNDLEVEL\n", f);
-  WriteRuns(f, DATA_KEYS(alib::schema::kNodeLevel, "%d %d L=%1d\n"), [](int p) { return static_cast<int>(NodeAt(p).storey); }, [](int) { return false; });
+  WriteRuns(
+      f, DATA_KEYS(alib::schema::kNodeLevel, "%d %d L=%1d\n"), [](int p) { return static_cast<int>(NodeAt(p).storey); },
+      [](int) { return false; });
   if (ctx && ctx->masters > 0) {
     std::fputs("C ------------- Level of master nodes ----------------\n", f);
     for (int k = 0; k < ctx->masters && static_cast<size_t>(k) < ctx->masterLevels.size(); ++k)
-      std::fprintf(f, DATA_KEYS(alib::schema::kNodeLevel, "%d L=%1d\n"), ctx->nodes + k + 1, ctx->masterLevels[static_cast<size_t>(k)]);
+      std::fprintf(f, DATA_KEYS(alib::schema::kNodeLevel, "%d L=%1d\n"), ctx->nodes + k + 1,
+                   ctx->masterLevels[static_cast<size_t>(k)]);
   }
   std::fputs("\n", f);
 }
@@ -251,7 +264,8 @@ void WriteNodeMasses(ExportContext& ctx) {
   };
   for (int p = 0; p < NodeCount(); ++p) {
     const ModelNode& node = NodeAt(p);
-    if (node.master < 1 || node.master > N || node.massIndex < 1 || node.massIndex > Model().nodeMassVectors.GetCount()) continue;
+    if (node.master < 1 || node.master > N || node.massIndex < 1 || node.massIndex > Model().nodeMassVectors.GetCount())
+      continue;
     const Vector6& m = Model().nodeMassVectors.GetAt(node.massIndex - 1);
     double x, y;
     if (!masterXY(node.master, x, y)) continue;

@@ -75,18 +75,25 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
   const int modes = static_cast<int>(s.modeNumbers.size());
   const bool userCurve = s.curveKind == 0 && !s.curve.empty();
   if (n > 0 && modes > 0) {
-    std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "\nSPEC\nN=%d F=%.3g Q=%d "), n, s.periodReduction, s.combination);
+    std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "\nSPEC\nN=%d F=%.3g Q=%d "), n, s.periodReduction,
+                 s.combination);
     if (s.curveKind == 2)
-      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g M=%.3g BETA=%.3f "), s.intensity, s.siteCategory, s.beta);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g M=%.3g BETA=%.3f "), s.intensity, s.siteCategory,
+                   s.beta);
     else
-      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g %d M=%.3g %d "), s.intensity, s.frequency, s.siteCategory, s.designGroup);
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "I=%.3g %d M=%.3g %d "), s.intensity, s.frequency,
+                   s.siteCategory, s.designGroup);
     if (userCurve) {
       std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "U=1 %d "), static_cast<int>(s.curve.size()));
     } else {
       if (s.curveKind != 1 && s.curveKind != 2) s.curveKind = 1;
       std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "S=%d "), s.curveKind);
     }
-    if (s.alphaMax > 0.001) std::fprintf(f, s.curveKind == 1 ? DATA_KEYS(alib::schema::kSpecHead, "ALFA=%.3g ") : DATA_KEYS(alib::schema::kSpecHead, "AH=%.3g "), s.alphaMax);
+    if (s.alphaMax > 0.001)
+      std::fprintf(f,
+                   s.curveKind == 1 ? DATA_KEYS(alib::schema::kSpecHead, "ALFA=%.3g ")
+                                    : DATA_KEYS(alib::schema::kSpecHead, "AH=%.3g "),
+                   s.alphaMax);
     if (s.curveKind == 1) {
       if (s.Tg > 0.001) std::fprintf(f, DATA_KEYS(alib::schema::kSpecHead, "T=%.3g "), s.Tg);
     } else {
@@ -113,8 +120,12 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
       M = DATA_KEYS(alib::schema::kSpecDirection, "M=1");
     }
     const double rad = 0.017453292519943295;
-    if (s.direction1) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle1 * rad), std::sin(s.angle1 * rad), M);
-    if (s.direction2) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle2 * rad), std::sin(s.angle2 * rad), M);
+    if (s.direction1)
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle1 * rad),
+                   std::sin(s.angle1 * rad), M);
+    if (s.direction2)
+      std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=%.5f %.5f 0 %s\n"), std::cos(s.angle2 * rad),
+                   std::sin(s.angle2 * rad), M);
     if (s.vertical) std::fprintf(f, DATA_KEYS(alib::schema::kSpecDirection, "D=0 0 1 %s\n"), M);
     std::fprintf(f, DATA_KEYS(alib::schema::kSpecDamping, "E=%.3g %.3g D="), s.Ck, s.Cm);
     for (int i = 0; i < modes; ++i) {
@@ -139,7 +150,8 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
   d.beta = s.beta;
   d.Ck = s.Ck;
   d.Cm = s.Cm;
-  for (int i = 0; i < modes; ++i) d.damping.Insert(s.modeNumbers[static_cast<size_t>(i)], s.damping[static_cast<size_t>(i)], 0);
+  for (int i = 0; i < modes; ++i)
+    d.damping.Insert(s.modeNumbers[static_cast<size_t>(i)], s.damping[static_cast<size_t>(i)], 0);
   WriteRecordSection(lib, "SPECDATA", d);
   if (userCurve) {
     CSortedIDVector<DSpectrumCurve> curves;
@@ -163,8 +175,10 @@ void WriteSpectrumBlock(FILE* f, bofstream& lib) {
     r.factor = 1.0f;
     dirs.Add(r);
   };
-  if (s.direction1) addDir(static_cast<float>(std::cos(s.angle1 * rad)), static_cast<float>(std::sin(s.angle1 * rad)), 0);
-  if (s.direction2) addDir(static_cast<float>(std::cos(s.angle2 * rad)), static_cast<float>(std::sin(s.angle2 * rad)), 0);
+  if (s.direction1)
+    addDir(static_cast<float>(std::cos(s.angle1 * rad)), static_cast<float>(std::sin(s.angle1 * rad)), 0);
+  if (s.direction2)
+    addDir(static_cast<float>(std::cos(s.angle2 * rad)), static_cast<float>(std::sin(s.angle2 * rad)), 0);
   if (s.vertical) addDir(0, 0, 1);
   lib.WriteTag("SPECTDIR");
   lib.BeginSection();
@@ -179,13 +193,15 @@ void WriteReinforceBlock(FILE* f, bofstream& lib) {
   const ReinforceOptions& r = Model().reinforce;
   DReinforce d;
   d.form = r.formData;
-  d.value = {r.tensile, r.compressive, r.beamZone, r.columnZone, r.seismicBeamZone,
-             r.minColumnRatio, r.axialRatio, r.beamStirrupDia, r.columnStirrupDia};
+  d.value = {r.tensile,        r.compressive, r.beamZone,       r.columnZone,      r.seismicBeamZone,
+             r.minColumnRatio, r.axialRatio,  r.beamStirrupDia, r.columnStirrupDia};
   d.legs = {r.beamLegs, r.columnLegs};
   d.stirrup = {r.stirrupStrength, r.torsionRatio, r.torqueReduction};
   WriteRecordSection(lib, "REINCOMM", d);
   if (r.formData != 1) return;
-  std::fprintf(f, DATA_KEYS(alib::schema::kRein, "\nREIN\nI=%d F=%g %g K=%.5g %.5g %.5g Z=%.3g P=%.3g H=%.3g %d %.3g %d V=%.3g %g T=%g\n"),
+  std::fprintf(f,
+               DATA_KEYS(alib::schema::kRein,
+                         "\nREIN\nI=%d F=%g %g K=%.5g %.5g %.5g Z=%.3g P=%.3g H=%.3g %d %.3g %d V=%.3g %g T=%g\n"),
                Model().spectrum.seismicGrade, static_cast<double>(r.tensile), static_cast<double>(r.compressive),
                static_cast<double>(r.beamZone), static_cast<double>(r.columnZone),
                static_cast<double>(r.seismicBeamZone), static_cast<double>(r.minColumnRatio),
@@ -231,7 +247,8 @@ bool ExportMaterialText(const char* path) {
   FILE* f = OpenDataTextFile(path);
   if (!f) return false;
   std::fputs("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n", f);
-  for (int i = 0; i < Model().materials.GetCount(); ++i) std::fputs(FormatMaterialCsvLine(Model().materials.GetAt(i)).c_str(), f);
+  for (int i = 0; i < Model().materials.GetCount(); ++i)
+    std::fputs(FormatMaterialCsvLine(Model().materials.GetAt(i)).c_str(), f);
   bool ok = !std::ferror(f);
   return std::fclose(f) == 0 && ok;
 }
@@ -284,7 +301,8 @@ int ParseCombination(Combination& c, const char* text) {
     for (int i = 0; i < 3; ++i) c.E[i] = static_cast<float>(e[i]);
   }
   double a = 0;
-  if (ExtractDoubles(text, 1, DATA_KEYS(alib::schema::kCombination, "CACT="), &a) > 0) found = true, c.cact = static_cast<float>(a);
+  if (ExtractDoubles(text, 1, DATA_KEYS(alib::schema::kCombination, "CACT="), &a) > 0)
+    found = true, c.cact = static_cast<float>(a);
   return found ? 1 : 0;
 }
 
@@ -294,7 +312,8 @@ void WriteCombinationLine(const Combination& c, FILE* f) {
 }
 
 void WriteCombinations(FILE* f, bofstream& lib) {
-  if (!Model().project.formCombinations || (Model().loadCombinations.empty() && Model().dispCombinations.empty())) return;
+  if (!Model().project.formCombinations || (Model().loadCombinations.empty() && Model().dispCombinations.empty()))
+    return;
   auto group = [&](const std::vector<Combination>& list, const char* keyword, const char* tag) {
     if (list.empty()) return;
     std::fputs(keyword, f);

@@ -2,7 +2,7 @@
 // answered Yes, so that the storey, column and face paths run.
 #include <cstdint>
 #include <string>
-#include "dxfimport.h"
+#include "exchange/dxfimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DxfImportOptions opt;

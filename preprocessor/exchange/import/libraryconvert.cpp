@@ -19,11 +19,11 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
 #include "import/librarymodel.h"
 
 namespace {
@@ -158,7 +158,8 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
   (void)storeyMap;
   if (withMass > Model().nodes.GetCount() / 3)
     UI().ShowMessageBox(
-        "提示：此库文件可能是Vek或Lumo导出的，并且在导出过程中把部分荷载转换成了质量。如果采用Vek生成KAVEL数据，缺省情况下"
+        "提示：此库文件可能是Vek或Lumo导出的，并且在导出过程中把部分荷载转换成了质量。如果采用Vek生成KAVEL数据，缺省情"
+        "况下"
         "Vek将再次把荷载转换成质量，结果造成质量的重复计算。解决办法：在导出库文件时不进行质量转换。");
   nodeMasses.RemoveAll();
   nodeLoads.RemoveAll();
@@ -254,7 +255,8 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
       VSect s;
       s.name = d.name;
       s.kind = d.kind;
-      for (int i = 0; i < 6; ++i) s.dimsI[i] = d.dimsI[static_cast<size_t>(i)], s.dimsJ[i] = d.dimsJ[static_cast<size_t>(i)];
+      for (int i = 0; i < 6; ++i)
+        s.dimsI[i] = d.dimsI[static_cast<size_t>(i)], s.dimsJ[i] = d.dimsJ[static_cast<size_t>(i)];
       sectMap[static_cast<size_t>(d.number - 1)] = AddVSect(s, 1, 1, 1);
     }
   }
@@ -345,7 +347,7 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     // is the one above node 1.
     w.nodes[0] = n[0], w.nodes[1] = n[1], w.nodes[2] = n[3], w.nodes[3] = n[2];
     w.material = ClampShort(Lookup(m.material, d.material));
-    w.thickness = d.thickKind == 0 ? 0.5 * (static_cast<double>(d.thick[0]) + d.thick[1])
+    w.thickness = d.thickKind == 0   ? 0.5 * (static_cast<double>(d.thick[0]) + d.thick[1])
                   : d.thickKind == 1 ? d.thick[0]
                                      : d.thick[1];
     std::memcpy(&w.eccentricity, &d.extra, 4);
@@ -445,8 +447,7 @@ bool MapSolidNodes(const std::vector<int>& nodeMap, const int32_t* in, int n, st
 // not a solid this table can hold. A solid with a node outside the file's nodes is counted and
 // skipped, and the count is reported once.
 template <class Table, class Shape>
-void ConvertSolidTable(const Table& table, const std::vector<int>& loadMap, const LibraryModel::Maps& m,
-                       Shape shape) {
+void ConvertSolidTable(const Table& table, const std::vector<int>& loadMap, const LibraryModel::Maps& m, Shape shape) {
   int skipped = 0;
   std::vector<int> list;
   for (int p = 0; p < table.GetCount(); ++p) {

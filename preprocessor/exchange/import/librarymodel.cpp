@@ -44,9 +44,7 @@ int Highest(const CSortedIDVector<T>& t) {
 
 }  // namespace
 
-const char* LibraryModel::ItemLabel(int item) {
-  return item >= 0 && item < kItemCount ? kItemLabels[item] : "";
-}
+const char* LibraryModel::ItemLabel(int item) { return item >= 0 && item < kItemCount ? kItemLabels[item] : ""; }
 
 LibraryModel::LibraryModel() = default;
 LibraryModel::~LibraryModel() = default;
@@ -123,13 +121,41 @@ int LibraryModel::ReadLibraryFile(const char* path) {
     return 0;
   }
   // Item of each section, in the registration order above.
-  static const int kItemOf[36] = {kStoreysLayers, kStoreysLayers, kMaterials,    kNodes,        kNodes,
-                                  kNodes,         kNodes,         kNodes,        kFrames,       kFrames,
-                                  kFrames,        kFrames,        kSteelFrames,  kSteelFrames,  kSteelFrames,
-                                  kTaperedFrames, kTaperedFrames, kTaperedFrames, kWalls,       kWalls,
-                                  kShells,        kShells,        kSolids21,     kSolids21,     kSolids8R,
-                                  kSolids8R,      kSpectrum,      kSpectrum,     kSpectrum,     kEigen,
-                                  kReinforce,     kLoadCombinations, kDispCombinations, kHistory, kHistory,
+  static const int kItemOf[36] = {kStoreysLayers,
+                                  kStoreysLayers,
+                                  kMaterials,
+                                  kNodes,
+                                  kNodes,
+                                  kNodes,
+                                  kNodes,
+                                  kNodes,
+                                  kFrames,
+                                  kFrames,
+                                  kFrames,
+                                  kFrames,
+                                  kSteelFrames,
+                                  kSteelFrames,
+                                  kSteelFrames,
+                                  kTaperedFrames,
+                                  kTaperedFrames,
+                                  kTaperedFrames,
+                                  kWalls,
+                                  kWalls,
+                                  kShells,
+                                  kShells,
+                                  kSolids21,
+                                  kSolids21,
+                                  kSolids8R,
+                                  kSolids8R,
+                                  kSpectrum,
+                                  kSpectrum,
+                                  kSpectrum,
+                                  kEigen,
+                                  kReinforce,
+                                  kLoadCombinations,
+                                  kDispCombinations,
+                                  kHistory,
+                                  kHistory,
                                   kHistory};
   for (int i = 0; i < 36; ++i)
     if (seen[i]) flags[kItemOf[i]] = 1;
@@ -207,8 +233,7 @@ int LibraryModel::ConvertStoreysAndLayers(std::vector<int>& storeyMap, std::vect
   for (int i = 0; i < n; ++i) {
     storeyMap[static_cast<size_t>(i)] = i - 1;
     if (levels.GetAt(i)->number != i + 1) {
-      UI().ShowMessageBox(
-          "KAVEL库文件中的楼层数据不合理，所有的楼层ID号应该从1开始连续分布，无法进行本次导入！");
+      UI().ShowMessageBox("KAVEL库文件中的楼层数据不合理，所有的楼层ID号应该从1开始连续分布，无法进行本次导入！");
       return 0;
     }
   }

@@ -23,7 +23,7 @@
 #include "kavellib/records.h"
 
 class LibraryModel {
-public:
+ public:
   // Selection items, in the order of the selection dialog.
   enum Item {
     kStoreysLayers = 0,
@@ -98,44 +98,44 @@ public:
   uint8_t flags[kItemCount] = {};
 
   // One table per section.
-  CSortedIDVector<DLevelBase> levels{0, 128};         // LEVELINF
-  CSortedIDVector<DLayerBase> layers{0, 128};         // LAYERINF
-  CSortedIDVector<DMaterial> materials{0, 128};       // MATERIAL
-  CSortedIDVector<DNodeMass> nodeMasses{0, 128};      // NODEMASS
-  CSortedIDVector<DNodeLoad> nodeLoads{0, 128};       // NODELOAD
-  CSortedIDVector<DNodeSpring> nodeSprings{0, 128};   // NODESPRI
-  CSortedIDVector<DNodeBase> nodes{0, 128};           // NODEELEM
-  COrderedVector<DNodeDisplacement> nodeDisps{0, 128};  // NODEDISP
-  CSortedIDVector<DFrameLoad> frameLoads{0, 128};     // FRAMELOA
-  CSortedIDVector<DFrameSect> frameSects{0, 128};     // FRAMESEC
-  CSortedIDVector<FrameLibRecord> frames{0, 128};     // FRAMEELE
-  CSortedIDVector<DTightWire> cables{0, 128};         // FRAMETIW (after either member group)
-  CSortedIDVector<DFrameLoad> steelLoads{0, 128};     // SFRAMLOA
-  CSortedIDVector<DSframeSect> steelSects{0, 128};    // SFRAMSEC
-  CSortedIDVector<DSframeBase> steelFrames{0, 128};   // SFRAMELE
-  CSortedIDVector<DFrameLoad> taperedLoads{0, 128};   // VFRAMLOA
-  CSortedIDVector<DVframeSect> taperedSects{0, 128};  // VFRAMSEC
-  CSortedIDVector<FrameLibRecord> taperedFrames{0, 128};  // VFRAMELE
-  CSortedIDVector<DWallLoad> wallLoads{0, 128};       // WALLLOAD
-  CSortedIDVector<DWallBase> walls{0, 128};           // WALLELEM
-  CSortedIDVector<DShellLoad> shellLoads{0, 128};     // SHELLLOA
-  CSortedIDVector<DShellBase> shells{0, 128};         // SHELLELE
-  CSortedIDVector<DSol21Load> sol21Loads{0, 128};     // SOL21LOA
-  CSortedIDVector<DSol21Base> sol21{0, 128};          // SOL21ELE
-  CSortedIDVector<DSol21Load> sol8rLoads{0, 128};     // SOL8RLOA
-  CSortedIDVector<DSol8rBase> sol8r{0, 128};          // SOL8RELE
-  DSpectrum spectrum;                                 // SPECDATA
-  COrderedVector<DSpectrumDir> spectrumDirs{0, 128};  // SPECTDIR
+  CSortedIDVector<DLevelBase> levels{0, 128};              // LEVELINF
+  CSortedIDVector<DLayerBase> layers{0, 128};              // LAYERINF
+  CSortedIDVector<DMaterial> materials{0, 128};            // MATERIAL
+  CSortedIDVector<DNodeMass> nodeMasses{0, 128};           // NODEMASS
+  CSortedIDVector<DNodeLoad> nodeLoads{0, 128};            // NODELOAD
+  CSortedIDVector<DNodeSpring> nodeSprings{0, 128};        // NODESPRI
+  CSortedIDVector<DNodeBase> nodes{0, 128};                // NODEELEM
+  COrderedVector<DNodeDisplacement> nodeDisps{0, 128};     // NODEDISP
+  CSortedIDVector<DFrameLoad> frameLoads{0, 128};          // FRAMELOA
+  CSortedIDVector<DFrameSect> frameSects{0, 128};          // FRAMESEC
+  CSortedIDVector<FrameLibRecord> frames{0, 128};          // FRAMEELE
+  CSortedIDVector<DTightWire> cables{0, 128};              // FRAMETIW (after either member group)
+  CSortedIDVector<DFrameLoad> steelLoads{0, 128};          // SFRAMLOA
+  CSortedIDVector<DSframeSect> steelSects{0, 128};         // SFRAMSEC
+  CSortedIDVector<DSframeBase> steelFrames{0, 128};        // SFRAMELE
+  CSortedIDVector<DFrameLoad> taperedLoads{0, 128};        // VFRAMLOA
+  CSortedIDVector<DVframeSect> taperedSects{0, 128};       // VFRAMSEC
+  CSortedIDVector<FrameLibRecord> taperedFrames{0, 128};   // VFRAMELE
+  CSortedIDVector<DWallLoad> wallLoads{0, 128};            // WALLLOAD
+  CSortedIDVector<DWallBase> walls{0, 128};                // WALLELEM
+  CSortedIDVector<DShellLoad> shellLoads{0, 128};          // SHELLLOA
+  CSortedIDVector<DShellBase> shells{0, 128};              // SHELLELE
+  CSortedIDVector<DSol21Load> sol21Loads{0, 128};          // SOL21LOA
+  CSortedIDVector<DSol21Base> sol21{0, 128};               // SOL21ELE
+  CSortedIDVector<DSol21Load> sol8rLoads{0, 128};          // SOL8RLOA
+  CSortedIDVector<DSol8rBase> sol8r{0, 128};               // SOL8RELE
+  DSpectrum spectrum;                                      // SPECDATA
+  COrderedVector<DSpectrumDir> spectrumDirs{0, 128};       // SPECTDIR
   CSortedIDVector<DSpectrumCurve> spectrumCurves{0, 128};  // SPECCURV
-  DEigen eigen;                                       // EIGENCOM
-  DReinforce reinforce;                               // REINCOMM
-  COrderedVector<DCombFactor> loadCombinations{0, 128};  // FORCECOM
-  COrderedVector<DCombFactor> dispCombinations{0, 128};  // DISPCOMB
-  DHistory history;                                   // HISTCOMM
-  CSortedIDVector<DHistoryCurve> historyCurves{0, 128};  // HISTCURV
-  COrderedVector<DHistoryLoad> historyLoads{0, 128};     // HISTLOAD (the record has no number)
+  DEigen eigen;                                            // EIGENCOM
+  DReinforce reinforce;                                    // REINCOMM
+  COrderedVector<DCombFactor> loadCombinations{0, 128};    // FORCECOM
+  COrderedVector<DCombFactor> dispCombinations{0, 128};    // DISPCOMB
+  DHistory history;                                        // HISTCOMM
+  CSortedIDVector<DHistoryCurve> historyCurves{0, 128};    // HISTCURV
+  COrderedVector<DHistoryLoad> historyLoads{0, 128};       // HISTLOAD (the record has no number)
 
-private:
+ private:
   void ConvertFrameFamily(int family, const Maps& m);
 };
 

@@ -28,8 +28,9 @@ double AngleDeg(double x, double y) {
 
 void LibraryModel::ConvertSpectrum() {
   if (spectrumDirs.GetCount() > 3 || spectrumCurves.GetCount() > 1)
-    UI().ShowMessageBox(FormatC("由于%s最多只能支持3个方向的地震和一条自定义反应谱曲线，而需导入的库文件超过此限制，%s将作一定的截取！",
-                                "Vek", "Vek"));
+    UI().ShowMessageBox(
+        FormatC("由于%s最多只能支持3个方向的地震和一条自定义反应谱曲线，而需导入的库文件超过此限制，%s将作一定的截取！",
+                "Vek", "Vek"));
   SpectrumData& s = Model().spectrum;
   const DSpectrum& d = spectrum;
   s.seismicGrade = d.grade;
@@ -90,8 +91,8 @@ void LibraryModel::ConvertReinforcement() {
   ReinforceOptions& r = Model().reinforce;
   const DReinforce& d = reinforce;
   r.formData = d.form;
-  float* v[9] = {&r.tensile,      &r.compressive,    &r.beamZone,       &r.columnZone,      &r.seismicBeamZone,
-                 &r.minColumnRatio, &r.axialRatio, &r.beamStirrupDia, &r.columnStirrupDia};
+  float* v[9] = {&r.tensile,        &r.compressive, &r.beamZone,       &r.columnZone,      &r.seismicBeamZone,
+                 &r.minColumnRatio, &r.axialRatio,  &r.beamStirrupDia, &r.columnStirrupDia};
   for (int i = 0; i < 9; ++i) *v[i] = d.value[static_cast<size_t>(i)];
   r.beamLegs = d.legs[0], r.columnLegs = d.legs[1];
   r.stirrupStrength = d.stirrup[0], r.torsionRatio = d.stirrup[1], r.torqueReduction = d.stirrup[2];
@@ -115,7 +116,9 @@ void ConvertCombinationList(COrderedVector<DCombFactor>& from, std::vector<Combi
 }  // namespace
 
 void LibraryModel::ConvertLoadCombinations() { ConvertCombinationList(loadCombinations, Model().loadCombinations); }
-void LibraryModel::ConvertDisplacementCombinations() { ConvertCombinationList(dispCombinations, Model().dispCombinations); }
+void LibraryModel::ConvertDisplacementCombinations() {
+  ConvertCombinationList(dispCombinations, Model().dispCombinations);
+}
 
 void LibraryModel::ConvertTimeHistory(const std::vector<int>& nodeMap) {
   // Curves are appended under new numbers, after the model's highest.

@@ -11,14 +11,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "dxfimport.h"
-#include "dxftools.h"
+#include "exchange/dxfimport.h"
+#include "exchange/tests/dxftools.h"
 #include "gdi/dxfwriter.h"
 
 namespace {
 std::string Tmp(const std::string& n) { return std::string(::testing::TempDir()) + "vekexchange_" + n; }
 std::string Find(const std::vector<std::string>& v, const std::string& prefix) {
-  for (const auto& x : v) if (x.rfind(prefix, 0) == 0) return x;
+  for (const auto& x : v)
+    if (x.rfind(prefix, 0) == 0) return x;
   return "";
 }
 
@@ -34,7 +35,9 @@ TEST(DxfWriter, ModelDrawingReadByEzdxf) {
   c.nodes = c.frames = c.beamsShown = c.columnsShown = c.shells = c.walls = c.solids = true;
   c.elementNumbers = true;
   double dir[3] = {0, 0, 1}, centre[3] = {3, 2, 1};
-  w.viewDir[0] = 0; w.viewDir[1] = 0; w.viewDir[2] = 1;
+  w.viewDir[0] = 0;
+  w.viewDir[1] = 0;
+  w.viewDir[2] = 1;
   w.WriteHeaderSection();
   w.WriteTablesSection(c, dir, centre, 12);
   w.WriteBlocksSection();
@@ -63,8 +66,9 @@ TEST(DxfWriter, ModelDrawingReadByEzdxf) {
   auto out = ReadBack(path);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out[0], "layers BEAM BEAMNUM COLUMN COLUMNNUM NODE SHELL SHELLNUM TSLAB TSLABNUM WALL WALLHOLE WALLNUM");
-  for (const char* want : {"count LINE BEAM 2", "count LINE COLUMN 1", "count 3DFACE SHELL 1", "count LINE WALL 4",
-                           "count CIRCLE NODE 1", "count TEXT BEAMNUM 2", "count SOLID WALL 2", "count 3DFACE TSLAB 10"})
+  for (const char* want :
+       {"count LINE BEAM 2", "count LINE COLUMN 1", "count 3DFACE SHELL 1", "count LINE WALL 4", "count CIRCLE NODE 1",
+        "count TEXT BEAMNUM 2", "count SOLID WALL 2", "count 3DFACE TSLAB 10"})
     EXPECT_TRUE(Has(out, want)) << want;
   // Corner order 1, 2, 4, 3 for four points; the third repeated for three.
   EXPECT_TRUE(Has(out, "solid 0.0,0.0 1.0,0.0 0.0,1.0 1.0,1.0"));
@@ -131,7 +135,8 @@ TEST(DxfWriter, ScreenDrawingReadByEzdxf) {
   std::string path = Tmp("screen.dxf");
   ASSERT_EQ(w.Open(path.c_str()), 1);
   DxfWriter::ScreenRect r;
-  r.right = 800; r.bottom = 600;
+  r.right = 800;
+  r.bottom = 600;
   DxfScreenLayers l;
   l.node = l.frame = l.shell = true;
   w.WriteScreenHeaderSection(r);
@@ -162,7 +167,10 @@ TEST(DxfImport, DrawingWrittenByEzdxf) {
   ASSERT_EQ(std::system((py + " " + Src("dxf_make.py") + " " + path).c_str()), 0);
   std::vector<std::string> asked;
   DxfImportOptions opt;
-  opt.askYesNo = [&](const char* q) { asked.push_back(q); return true; };
+  opt.askYesNo = [&](const char* q) {
+    asked.push_back(q);
+    return true;
+  };
   DxfImportResult r = ImportDxf(path.c_str(), opt);
   ASSERT_TRUE(r.opened);
   EXPECT_TRUE(r.structuralLayers);
@@ -211,7 +219,10 @@ TEST(DxfImport, StoreysQuestionsAndShift) {
   {
     std::vector<std::string> asked;
     DxfImportOptions opt;
-    opt.askYesNo = [&](const char* q) { asked.push_back(q); return true; };
+    opt.askYesNo = [&](const char* q) {
+      asked.push_back(q);
+      return true;
+    };
     auto r = ImportDxfText(Dxf({LineEnt("A", 0, 0, 0, 1, 0, 0), LineEnt("B", 0, 0, 0, 0, 0, 3)}), opt);
     EXPECT_FALSE(r.structuralLayers);
     EXPECT_FALSE(r.storeyModel);
@@ -267,7 +278,10 @@ TEST(DxfImport, OverflowLongLinesAndBadInput) {
   std::string longLayer(5000, 'Q');
   std::string text = Dxf({LineEnt(longLayer.c_str(), 0, 0, 0, 1, 1, 1)});
   std::string crlf;
-  for (char ch : text) { if (ch == '\n') crlf += '\r'; crlf += ch; }
+  for (char ch : text) {
+    if (ch == '\n') crlf += '\r';
+    crlf += ch;
+  }
   auto r2 = ImportDxfText(crlf, DxfImportOptions());
   ASSERT_EQ(r2.beams.size(), 1u);
   EXPECT_EQ(r2.beams[0].layer.size(), 5000u);

@@ -14,23 +14,23 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "dxfexport.h"
-#include "dxfmodel.h"
+#include "exchange/dxfexport.h"
+#include "exchange/dxfmodel.h"
 #include "gdi/CDib.h"
-#include "labeldraw.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
-#include "elements/shell/shell.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallkind.h"
-#include "dxftools.h"
-#include "vektest.h"
+#include "view/labeldraw.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
+#include "shell/shell.h"
+#include "wall/wallelement.h"
+#include "wall/wallkind.h"
+#include "exchange/tests/dxftools.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class DxfModelTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallShellKind();
@@ -138,7 +138,8 @@ TEST_F(DxfModelTest, StoreyDrawingBecomesBeamColumnsColumnsAndStoreys) {
     onStorey2 += w.storey == 2;
     EXPECT_EQ(w.layer, FindOrAddLayer("WALL"));
     double zmin = 1e9, zmax = -1e9;
-    for (int n : w.nodes) zmin = std::min(zmin, Model().nodes.GetByID(n)->z), zmax = std::max(zmax, Model().nodes.GetByID(n)->z);
+    for (int n : w.nodes)
+      zmin = std::min(zmin, Model().nodes.GetByID(n)->z), zmax = std::max(zmax, Model().nodes.GetByID(n)->z);
     EXPECT_DOUBLE_EQ(zmax - zmin, 3);
   }
   EXPECT_EQ(onStorey2, 3);
@@ -211,7 +212,6 @@ TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChange
 }  // namespace
 
 namespace {
-
 
 // The export command on a small model, read back by ezdxf: the layers of the element kinds
 // shown, one LINE per beam-column on "BEAM" or "COLUMN", one 3DFACE per shell; by program layers

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-inline std::string Src(const char* f) { return std::string(KAVEL_TEST_SOURCE_DIR) + "/preprocessor/exchange/tests/" + f; }
+inline std::string Src(const char* f) {
+  return std::string(KAVEL_TEST_SOURCE_DIR) + "/preprocessor/exchange/tests/" + f;
+}
 
 // The python3 that can import ezdxf; empty when there is none (the tests that need it skip).
 inline std::string Python() {

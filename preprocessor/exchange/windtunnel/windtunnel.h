@@ -31,11 +31,11 @@ struct WindTunnelPoint {
 
 // The rating of one quadrilateral of measuring points (angles in degrees, length units).
 struct QuadQuality {
-  double area = 0;       // the two triangles (1, 2, 3) and (3, 4, 1)
-  double distortion = 0; // 90° minus the smallest corner angle
-  double distance = 0;   // target to the centroid of the four points
-  double deviation = 0;  // angle between the quadrilateral's normal and the target normal (<= 90°)
-  double fold = 0;       // angle between the two triangles' normals (<= 90°)
+  double area = 0;        // the two triangles (1, 2, 3) and (3, 4, 1)
+  double distortion = 0;  // 90° minus the smallest corner angle
+  double distance = 0;    // target to the centroid of the four points
+  double deviation = 0;   // angle between the quadrilateral's normal and the target normal (<= 90°)
+  double fold = 0;        // angle between the two triangles' normals (<= 90°)
 };
 
 // Gift wrapping of n points in the plane (xs, ys): out receives the indices of the hull's
@@ -44,7 +44,7 @@ struct QuadQuality {
 int ConvexHull2D(int n, const double* xs, const double* ys, int* out, int& count);
 
 class WindTunnelData {
-public:
+ public:
   // Settings of the import dialog.
   uint8_t shownOnly = 0;       // 1: only the shells shown on the current work plane are loaded
   uint8_t candidateCount = 8;  // nearest measuring points considered for the quadrilaterals
@@ -53,8 +53,8 @@ public:
 
   // The target and what Locate found.
   double target[3] = {};
-  double normal[3] = {};       // unit normal at the target (zero: no plane known)
-  double planeConstant = 0;    // -(normal · target)
+  double normal[3] = {};     // unit normal at the target (zero: no plane known)
+  double planeConstant = 0;  // -(normal · target)
   double xi = 0, eta = 0;
   std::vector<WindTunnelPoint> points;
   // Candidates while locating; afterwards the chosen quadrilateral (four indices in hull order)
@@ -79,7 +79,7 @@ public:
   // the node's inward normal, and the time-history parameters for it. false when nothing changed.
   bool ImportPressureHistories(const char* path);
 
-private:
+ private:
   // Rates four candidates (indices into points); false when they are not a convex
   // quadrilateral around which the target's natural coordinates exist. On success order holds
   // the four in hull order and inside, q, cxi, ceta are set.
@@ -89,7 +89,7 @@ private:
 
 // The import dialog's model (dialog 357 "处理风洞实验的风压分布结果").
 class CWindTunnelDataDlg {
-public:
+ public:
   explicit CWindTunnelDataDlg(const WindTunnelData& d);
   // OK: the four settings back into the data.
   void StoreSettings(WindTunnelData& d) const;

@@ -16,7 +16,7 @@
 #include "model/timehistory.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
+#include "shell/shell.h"
 #include "kavellib/kavelfunc.h"
 #include "view/viewtransform.h"
 #include "windtunnel/windtunnel.h"
@@ -256,8 +256,10 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
 
   // Step 5: every node's inward unit normal and its place among the measuring points.
   for (NodeAccumulator& a : acc) {
-    if (NormalizeVector(a.normal)) ScaleVector(a.normal, -1);
-    else a.normal[0] = a.normal[1] = a.normal[2] = 0;
+    if (NormalizeVector(a.normal))
+      ScaleVector(a.normal, -1);
+    else
+      a.normal[0] = a.normal[1] = a.normal[2] = 0;
     const ModelNode* N = Model().nodes.GetByID(a.node);
     const double xyz[3] = {N->x, N->y, N->z};
     Evaluate(xyz, a.normal);
@@ -279,7 +281,8 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
   for (int k = 0; k < S.m; ++k) {
     UI().ShowProgress(static_cast<double>(k) / S.m);
     for (int i = 0; i < S.n; ++i)
-      points[static_cast<size_t>(i)].p = S.pressure[static_cast<size_t>(i) * static_cast<size_t>(S.m) + static_cast<size_t>(k)];
+      points[static_cast<size_t>(i)].p =
+          S.pressure[static_cast<size_t>(i) * static_cast<size_t>(S.m) + static_cast<size_t>(k)];
     for (int p = 0; p < ShellData().table.GetCount(); ++p) {
       const ShellElement& e = *ShellData().table.GetAt(p);
       if (!TakesShell(e, shownOnly)) continue;
@@ -328,7 +331,9 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
 static int CancelDialog(CWindTunnelDataDlg&) { return kIdCancel; }
 
 CWindTunnelDataDlg::CWindTunnelDataDlg(const WindTunnelData& d)
-    : shownOnly(d.shownOnly), candidateCount(d.candidateCount), planeFilter(d.planeFilter),
+    : shownOnly(d.shownOnly),
+      candidateCount(d.candidateCount),
+      planeFilter(d.planeFilter),
       planeTolerance(d.planeTolerance) {}
 
 void CWindTunnelDataDlg::StoreSettings(WindTunnelData& d) const {

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "inputoperation.h"
+#include "interaction/inputoperation.h"
 #include "model/selectfilter.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
+#include "commandline/toolboxsettings.h"
 #include "msg/CWnd.h"
-#include "promptbar.h"
-#include "snaptracker.h"
-#include "viewtest.h"
+#include "interaction/promptbar.h"
+#include "interaction/snaptracker.h"
+#include "viewwindow/tests/viewtest.h"
 
 struct CallbackRecord {
   int code = 0, kind = 0, entered = 0, valueTyped = 0;
@@ -21,7 +21,7 @@ struct CallbackRecord {
 };
 
 class InteractionTest : public ViewTest {
-protected:
+ protected:
   void SetUp() override {
     ViewTest::SetUp();
     VekView().workPlaneKind = 1;
@@ -81,15 +81,15 @@ protected:
   InputOperation* Start(int code, uint8_t kind, int wanted, bool repeat, InputCallback cb = &Record) {
     auto* op = new InputOperation();
     switch (kind) {
-    case kPickPoints: op->SetPickPoints(code, cb, wanted, repeat); break;
-    case kPolyline: op->SetPolyline(code, cb, repeat); break;
-    case kTwoPointsOrValue: op->SetTwoPointsOrValue(code, cb, repeat); break;
-    case kTwoPointVector: op->SetTwoPoints(code, cb); break;
-    case kPickOne: op->SetPickOne(code, cb, repeat); break;
-    case kSelectObjects: op->SetPickElements(code, cb, repeat, false); break;
-    case kScreenWindow: op->SetScreenWindow(code, cb, repeat); break;
-    case kScreenDrag: op->SetScreenDrag(code, cb, repeat); break;
-    default: op->SetNoInput(code); break;
+      case kPickPoints: op->SetPickPoints(code, cb, wanted, repeat); break;
+      case kPolyline: op->SetPolyline(code, cb, repeat); break;
+      case kTwoPointsOrValue: op->SetTwoPointsOrValue(code, cb, repeat); break;
+      case kTwoPointVector: op->SetTwoPoints(code, cb); break;
+      case kPickOne: op->SetPickOne(code, cb, repeat); break;
+      case kSelectObjects: op->SetPickElements(code, cb, repeat, false); break;
+      case kScreenWindow: op->SetScreenWindow(code, cb, repeat); break;
+      case kScreenDrag: op->SetScreenDrag(code, cb, repeat); break;
+      default: op->SetNoInput(code); break;
     }
     bar->StartOperation(op);
     return op;

@@ -1,11 +1,11 @@
 // Arc generation and meshing boundaries run as the callbacks of their input operations.
 #include <cmath>
 
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/wall/wallelement.h"
-#include "interactiontest.h"
-#include "pickedgeometry.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "wall/wallelement.h"
+#include "interaction/tests/interactiontest.h"
+#include "interaction/pickedgeometry.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ TEST_F(PickedGeometry, ArcCountsByCommand) {
     const char* count;
     int nodes, members;
     const char* message;
-  } cases[] = {{kOpColumns, "1", 0, 0, "输入的数字太小！"},
-               {kOpBeams, "1", 2, 1, ""},
-               {kOpNodes, "5", 5, 0, ""}};
+  } cases[] = {{kOpColumns, "1", 0, 0, "输入的数字太小！"}, {kOpBeams, "1", 2, 1, ""}, {kOpNodes, "5", 5, 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const int nodesBefore = Model().nodes.GetCount(), membersBefore = FrameData().table.GetCount();
@@ -113,7 +111,8 @@ TEST_F(PickedGeometry, BoundaryFromTheBeamsAndWallsASelectionEncloses) {
   // A window (corners given bottom-right first) around the first two bays.
   op(kSelectWindow, {At(12.5, -0.5, 0), At(-0.5, 5.5, 0)});
   ASSERT_EQ(Model().meshBoundaries.size(), 1u);
-  EXPECT_TRUE(outlineIs(Model().meshBoundaries[0], B{{0, 0, 0}, {6, 0, 0}, {12, 0, 0}, {12, 5, 0}, {6, 5, 0}, {0, 5, 0}}));
+  EXPECT_TRUE(
+      outlineIs(Model().meshBoundaries[0], B{{0, 0, 0}, {6, 0, 0}, {12, 0, 0}, {12, 5, 0}, {6, 5, 0}, {0, 5, 0}}));
   // A polygon around the third bay only.
   op(kSelectPolygon, {At(11.5, -0.5, 0), At(18.5, -0.5, 0), At(18.5, 5.5, 0), At(11.5, 5.5, 0)});
   ASSERT_EQ(Model().meshBoundaries.size(), 2u);

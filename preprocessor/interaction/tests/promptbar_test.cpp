@@ -2,8 +2,8 @@
 // reaction of each input kind, the prompt line.
 #include <cstring>
 
-#include "drawhelpers.h"
-#include "interactiontest.h"
+#include "view/drawhelpers.h"
+#include "interaction/tests/interactiontest.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ TEST_F(PromptBarStack, SecondStartTogglesARepeatingCommandAndDropsACopyOfAnother
   EXPECT_EQ(bar->StartOperation(again), 0);
   EXPECT_EQ(bar->StackDepth(), 0);
   EXPECT_EQ(CurrentOperationCode(), 0);
-  EXPECT_EQ(bar->PromptText(), CString("通过菜单、热键和按钮等方式进行各种操作，操作过程中按ESC或右键快捷菜单可以退出"));
+  EXPECT_EQ(bar->PromptText(),
+            CString("通过菜单、热键和按钮等方式进行各种操作，操作过程中按ESC或右键快捷菜单可以退出"));
 
   InputOperation* once = Start(55, kPickPoints, 1, false);
   auto* copy = new InputOperation();
@@ -83,7 +84,8 @@ TEST_F(PromptBarStack, PolylineClosesOnItsFirstPointFromTheThirdPick) {
   Pick(0.005, 0.005, 0.001);  // the second pick never closes it
   Post(kMsgInputEntered);     // Enter with two points: the polyline stays open
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(bar->PromptText(), CString("请捕捉第3个点，若与第一点重合或按Enter则结束。按#、@可分别输入绝对和相对坐标:"));
+  EXPECT_EQ(bar->PromptText(),
+            CString("请捕捉第3个点，若与第一点重合或按Enter则结束。按#、@可分别输入绝对和相对坐标:"));
   Pick(4, 0, 0);
   Pick(0.009, -0.009, 0.0019);  // within 0.01, 0.01 and 0.002 of the first point
   ASSERT_EQ(Calls().size(), 1u);
@@ -177,7 +179,8 @@ TEST_F(PromptBarBands, BandsAndMarksLeaveThePictureAsItWas) {
   struct Case {
     uint8_t kind;
     int code;
-  } cases[] = {{kPickPoints, 80}, {kPolyline, 500}, {kSelectWindow, 90}, {kSelectPolygon, 91}, {kScreenDrag, kOpRotateDrag}};
+  } cases[] = {
+      {kPickPoints, 80}, {kPolyline, 500}, {kSelectWindow, 90}, {kSelectPolygon, 91}, {kScreenDrag, kOpRotateDrag}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     InputOperation op;

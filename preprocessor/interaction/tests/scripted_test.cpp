@@ -1,19 +1,19 @@
 // Scripted runs through the platform's message queue: mouse moves, clicks and typed characters
 // reach the view, which hands them to the operation stack; the beam-columns, snapped points and
 // selections that result are checked against hand values.
-#include "apphelpers.h"
+#include "interaction/apphelpers.h"
 #include "base/clock.h"
-#include "elements/frame/framegen.h"
-#include "elements/wall/wallelement.h"
-#include "interactiontest.h"
-#include "selection.h"
-#include "vekview.h"
-#include "viewinput.h"
+#include "frame/framegen.h"
+#include "wall/wallelement.h"
+#include "interaction/tests/interactiontest.h"
+#include "interaction/selection.h"
+#include "viewwindow/vekview.h"
+#include "interaction/viewinput.h"
 
 namespace {
 
 class ScriptedRun : public InteractionTest {
-protected:
+ protected:
   void SetUp() override {
     InteractionTest::SetUp();
     InstallInteraction();
@@ -153,7 +153,7 @@ TEST_F(ScriptedRun, BeamsBetweenClickedPointsOnPlanElevationAnd3D) {
 // ---- snapping -------------------------------------------------------------------------------------
 
 class SnapRun : public ScriptedRun {
-protected:
+ protected:
   void SetUp() override {
     ScriptedRun::SetUp();
     a = N(0, 0, 0), b = N(6, 0, 0), free = N(3, 5, 0);
@@ -269,7 +269,7 @@ TEST_F(SnapRun, MarginsBetweenANodeAndATrackingLine) {
 // ---- selections -------------------------------------------------------------------------------------
 
 class SelectRun : public ScriptedRun {
-protected:
+ protected:
   void SetUp() override {
     ScriptedRun::SetUp();
     n1 = N(0, 0, 0), n2 = N(6, 0, 0), n3 = N(6, 5, 0), n4 = N(0, 5, 0), lone = N(3, 2.5, 0);

@@ -40,7 +40,8 @@ double WorstDelaunay(const AreaMesher& m) {
       const MeshTriangle* n = t->nb[k];
       if (!n || (t->constrained >> k & 1)) continue;
       const MeshPoint* d = nullptr;
-      for (const MeshPoint* v : n->v) if (v != t->v[k] && v != t->v[(k + 1) % 3]) d = v;
+      for (const MeshPoint* v : n->v)
+        if (v != t->v[k] && v != t->v[(k + 1) % 3]) d = v;
       double dist = std::hypot(d->x - t->cx, d->y - t->cy);
       worst = std::max(worst, (t->radius - dist) - 2e-6 - 1e-9 * t->radius);
     }
@@ -175,7 +176,8 @@ TEST(AreaMesher, RandomPolygonsWithHoles) {
       double cx = (h == 0 ? -0.12 : 0.12) * scale, cy = 0.05 * scale * (U(rng) - 0.5), r = 0.08 * scale;
       Loop hole;
       int k = 3 + (trial + h) % 3;
-      for (int i = 0; i < k; ++i) hole.push_back({cx + r * std::cos(2 * kPi * i / k), cy + r * std::sin(2 * kPi * i / k)});
+      for (int i = 0; i < k; ++i)
+        hole.push_back({cx + r * std::cos(2 * kPi * i / k), cy + r * std::sin(2 * kPi * i / k)});
       AddLoop(m, hole);
       area -= LoopArea(hole);
     }
@@ -244,7 +246,10 @@ TEST(MeshPairing, SquareRhombusAndSplits) {
     for (const MeshPoint* p : m.points) {
       bool mid = (std::fabs(p->x - 0.5) < 1e-12 && (p->y == 0 || p->y == 1)) ||
                  (std::fabs(p->y - 0.5) < 1e-12 && (p->x == 0 || p->x == 1));
-      if (mid) { ++onSide; EXPECT_EQ(p->movable, 0); }
+      if (mid) {
+        ++onSide;
+        EXPECT_EQ(p->movable, 0);
+      }
     }
     EXPECT_EQ(onSide, 4);
     double sum = 0;

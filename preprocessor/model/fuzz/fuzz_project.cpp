@@ -13,7 +13,7 @@
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "../tests/oldfixture.h"
+#include "model/tests/oldfixture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string seeds = FuzzSeedDir();
@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzProjectImage(data, size, [] { return Model().project.jobName[0] || Model().storeyConfig.storeyCount != 0; });
+  return FuzzProjectImage(data, size,
+                          [] { return Model().project.jobName[0] || Model().storeyConfig.storeyCount != 0; });
 }

@@ -41,8 +41,8 @@ inline void WriteFuzzSeed(const std::string& dir, const std::string& name, const
 // folder (in memory where /dev/shm exists). `prefix` tells the targets' folders apart.
 inline void EnterFuzzScratchDir(const char* prefix) {
   namespace fs = std::filesystem;
-  std::string tmpl = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) + "/" +
-                     prefix + "XXXXXX";
+  std::string tmpl =
+      (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) + "/" + prefix + "XXXXXX";
   if (!mkdtemp(tmpl.data()) || chdir(tmpl.c_str()) != 0) __builtin_trap();
 }
 
@@ -90,11 +90,11 @@ inline void StartSeedModel() {
 // The two libFuzzer entry points of an element kind's target: install() plugs its kinds in,
 // the start is StartProjectFuzzTarget's, and each input goes through FuzzProjectImage.
 #define KAVEL_PROJECT_FUZZ_TARGET(install, prefix, seedName, seed, leftOver) \
-  extern "C" int LLVMFuzzerInitialize(int*, char***) {                      \
-    install();                                                              \
-    StartProjectFuzzTarget(prefix, seedName, seed);                         \
-    return 0;                                                               \
-  }                                                                         \
-  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
-    return FuzzProjectImage(data, size, leftOver);                          \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                       \
+    install();                                                               \
+    StartProjectFuzzTarget(prefix, seedName, seed);                          \
+    return 0;                                                                \
+  }                                                                          \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {  \
+    return FuzzProjectImage(data, size, leftOver);                           \
   }

@@ -61,17 +61,17 @@ struct OldFixture {
     // 1: project options
     char job[12] = "IGNORED";
     w.Bytes(job, 12);
-    w.I32(500);       // undo limit
-    w.I32(3600000);   // autosave interval
-    w.I16(2);         // prestress load case
+    w.I32(500);      // undo limit
+    w.I32(3600000);  // autosave interval
+    w.I16(2);        // prestress load case
     w.I16(0);
     w.F32(V >= 520 ? 9.8f : 1.0f);  // gravity (recomputed from the unit system)
     w.I16(0), w.I16(0), w.I16(0), w.I16(0);
-    w.U8(2);          // unit system
+    w.U8(2);                    // unit system
     w.U8(1), w.U8(1), w.U8(1);  // wall merge, storey walls only, auto-pan
     w.I16(4), w.I16(5);         // temperature case, output sections
     w.U8(1);
-    w.F32(2.5f);      // load display scale
+    w.F32(2.5f);  // load display scale
     w.U8(0), w.U8(0);
     w.U8(V == 685 ? 1 : 7), w.U8(3);  // wall subdivisions: 7 is out of range
     Zeros(51);
@@ -81,16 +81,16 @@ struct OldFixture {
     w.F64(0.5);          // zoom
     w.I32(1), w.I32(1);
     w.F32(0), w.F32(0);
-    w.I32(0);            // axis grids
+    w.I32(0);  // axis grids
     w.U8(0), w.U8(1), w.U8(1), w.U8(0);
     w.I32(1), w.I32(1), w.I32(1), w.I32(1);
     Zeros(16);
-    w.I32(3);            // current load case
+    w.I32(3);  // current load case
     if (V >= 600) w.F64(0.75);
 
     // 2: system configuration
     for (int i = 0; i < 9; ++i) w.I32(i == 2 ? 1 : 0);  // the third is "project named"
-    w.I32(3);  // view mode
+    w.I32(3);                                           // view mode
     if (V < 600) Zeros(4);
     w.I32(1), w.I32(0);
     w.F64(123.5);

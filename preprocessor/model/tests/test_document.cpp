@@ -12,7 +12,7 @@
 #include "model/vekapp.h"
 #include "model/vekstore.h"
 #include "base/paths.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ TEST_F(Document, OneJobNameRuleInKavelrunAModuleAndSave) {
       {"ABCDEFGH", true, nullptr},     // 8 bytes
       {"ABCDEFGHI", false, "LIB-02"},  // 9 bytes
       {"WALLSLONG2", false, "LIB-02"},
-      {"building", true, nullptr},  // lower case: the modules upper-case it, files match either case
+      {"building", true, nullptr},  // lower case: the modules upper-case it, files
+                                    // match either case
       {"1ABC", true, nullptr},      // a leading digit
       {"B_2-x", true, nullptr},
       {"高层塔楼结构", false, "LIB-10"},  // 12 GBK bytes: once cut to 8 ("高层塔楼")
@@ -111,8 +112,7 @@ TEST_F(Document, OneJobNameRuleInKavelrunAModuleAndSave) {
     } else {
       EXPECT_EQ(run, 2) << out;
       EXPECT_EQ(out.find("kavelcore"), std::string::npos) << out;  // refused before the chain
-      EXPECT_NE(out.find(alib::job_name_message(alib::check_job_name(c.name), c.name).en), std::string::npos)
-          << out;
+      EXPECT_NE(out.find(alib::job_name_message(alib::check_job_name(c.name), c.name).en), std::string::npos) << out;
     }
 
     const int module = RunCaptured(env + "'" + bin + "/beamforce' '" + c.name + "'", out);

@@ -17,7 +17,7 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void InstallLinkKind() {
 }
 
 class ModelOps : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     VekStoreTest::SetUp();
     static bool once = (InstallLinkKind(), true);
@@ -80,7 +80,8 @@ protected:
     Model().nodeTowerInput = 1;
     std::fill(std::begin(Model().nodeRestraintChoice), std::end(Model().nodeRestraintChoice), 2);
     Model().nodeMassInput = Vector6();
-    Model().nodeGenerationMode = 1, Model().nodeSegmentCount = 2, Model().nodeQuadCounts[0] = Model().nodeQuadCounts[1] = 2;
+    Model().nodeGenerationMode = 1, Model().nodeSegmentCount = 2,
+    Model().nodeQuadCounts[0] = Model().nodeQuadCounts[1] = 2;
     Model().nodeDispTemplate = NodeDisplacement();
     Model().scaleParams = ScaleParamsRecord();
     Model().copyCount = 1;
@@ -136,7 +137,8 @@ TEST_F(ModelOps, NodeLoadOperationsShareVectorsAndUndo) {
   ApplyNodeLoad();
   EXPECT_DOUBLE_EQ(LoadOf(1, 2).v[2], -20);
   EXPECT_DOUBLE_EQ(LoadOf(2, 2).v[2], -20);
-  EXPECT_EQ(Model().nodes.GetByID(1)->loads.FindCase(2)->GetInt(), Model().nodes.GetByID(2)->loads.FindCase(2)->GetInt());
+  EXPECT_EQ(Model().nodes.GetByID(1)->loads.FindCase(2)->GetInt(),
+            Model().nodes.GetByID(2)->loads.FindCase(2)->GetInt());
   EXPECT_EQ(Model().nodeLoadVectors.GetCount(), 2);  // the -10 vector stays until the purge
   EXPECT_EQ(Model().nodes.GetByID(1)->loads.FindCase(1), nullptr);
   // Clearing all six on a node without loads leaves it without an entry.
@@ -386,7 +388,8 @@ TEST_F(ModelOps, ConsistencyOfModalHistoryAndStabilityOption) {
   RegisterElementKind(solidKind);
   const CString kModes = "如果要进行地震反应谱计算或时程分析，必须进行振型计算，系统将自动设置振型计算参数！";
   const CString kEmpty = "采用了振型迭加法作时程分析，但是没有输入需要迭加的振型编号，请输入相关参数！";
-  const CString kDrop = "时程分析参数中的振型迭加法所用的某些振型号大于振型计算个数，系统将删除这些振型号和对应的阻尼项！";
+  const CString kDrop =
+      "时程分析参数中的振型迭加法所用的某些振型号大于振型计算个数，系统将删除这些振型号和对应的阻尼项！";
   const CString kSolid = "KAVEL的整体稳定性计算目前不能支持三维实体元，系统将取消此选项！";
   const CString kWall = "KAVEL的整体稳定性计算目前不支持开洞的墙单元，系统将取消此选项！";
   struct Case {
@@ -401,7 +404,7 @@ TEST_F(ModelOps, ConsistencyOfModalHistoryAndStabilityOption) {
       {1, {1, 12, 3, 15}, false, false, {1, 3}, 2, {kModes, kDrop}, 1, 1},
       {1, {}, false, true, {}, 0, {kModes, kEmpty, kWall}, 1, 0},
       {1, {2, 4}, true, true, {2, 4}, 2, {kModes, kSolid}, 1, 0},  // one stability message
-      {4, {1, 12}, false, false, {1, 12}, 2, {}, 0, 1},             // step by step: no modes
+      {4, {1, 12}, false, false, {1, 12}, 2, {}, 0, 1},            // step by step: no modes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method * 10 + static_cast<int>(c.modes.size()));
@@ -554,13 +557,14 @@ TEST_F(ModelOps, StoreyCopyMapsHeightsAndSkipsTheSource) {
   });
   // Into storey 3 (4.5 high, stretched by 1.5): 6 -> 10.5, 4.5 -> 8.25; into storey 0 (no
   // stretch): 6 -> 0, 4.5 -> -1.5.
-  for (NodePoint p : {NodePoint{0, 0, 10.5}, NodePoint{0, 0, 8.25}, NodePoint{4, 0, 10.5}, NodePoint{0, 0, 0},
-                      NodePoint{0, 0, -1.5}})
+  for (NodePoint p :
+       {NodePoint{0, 0, 10.5}, NodePoint{0, 0, 8.25}, NodePoint{4, 0, 10.5}, NodePoint{0, 0, 0}, NodePoint{0, 0, -1.5}})
     EXPECT_GT(FindNodeAt(p), 0) << p.z;
   EXPECT_EQ(Model().nodes.GetCount(), 3 + 6);
   EXPECT_EQ(Model().nodes.GetByID(FindNodeAt({0, 0, 8.25}))->tower, 2);
   EXPECT_FALSE(Model().nodes.GetByID(1)->selected);
-  EXPECT_NE(std::find(ui().statusTexts.begin(), ui().statusTexts.end(), CString("正拷贝到0层...")), ui().statusTexts.end());
+  EXPECT_NE(std::find(ui().statusTexts.begin(), ui().statusTexts.end(), CString("正拷贝到0层...")),
+            ui().statusTexts.end());
 }
 
 }  // namespace
@@ -600,9 +604,9 @@ TEST_F(StoreyModel, NewHeightsMoveNodesWithTheirStoreys) {
   ui().tableAnswers = {{{1, 4}, {2, 3}}};
   ASSERT_TRUE(EditStoreyHeights());
   EXPECT_EQ(Model().storeyConfig.GetElevation(3), 10);
-  EXPECT_EQ(Model().nodes.GetByID(1)->z, 7);    // storey 2 moves with its top
+  EXPECT_EQ(Model().nodes.GetByID(1)->z, 7);  // storey 2 moves with its top
   EXPECT_EQ(Model().nodes.GetByID(2)->z, 5.5);
-  EXPECT_EQ(Model().nodes.GetByID(3)->z, 21);   // above the top: with the top
+  EXPECT_EQ(Model().nodes.GetByID(3)->z, 21);  // above the top: with the top
   const std::vector<double> E{0, 3, 6, 9}, N{0, 4, 7, 10};
   EXPECT_DOUBLE_EQ(StoreyShiftOfNode(1.5, -1, E, N), 0.5);  // between base and storey 1
   EXPECT_DOUBLE_EQ(StoreyShiftOfNode(-2, -1, E, N), 0);

@@ -7,12 +7,12 @@
 #include "kavellib/biostream.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class NodeAttrs : public VekStoreTest {
-protected:
+ protected:
   // What a segment writer prints.
   static std::string Printed(void (*writer)(FILE*)) {
     char* buf = nullptr;
@@ -73,10 +73,10 @@ TEST_F(NodeAttrs, LoadAndMassVectorsAreShared) {
 
 TEST_F(NodeAttrs, GroundedSpringsAddAlongAndAgainst) {
   struct Case {
-    double k;       // added along -x
-    int count;      // springs left
-    double left;    // stiffness left
-    double dir;     // x direction left
+    double k;     // added along -x
+    int count;    // springs left
+    double left;  // stiffness left
+    double dir;   // x direction left
   } cases[] = {{300, 1, 200, 1}, {700, 1, 200, -1}, {500, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.k);

@@ -9,7 +9,7 @@
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct StubWind {
 };
 
 class NodeLoads : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     VekStoreTest::SetUp();
     WindHooks() = WindExportHooks();
@@ -81,7 +81,8 @@ TEST_F(NodeLoads, SlaveLoadsMoveToTheMasterWithTheirMoment) {
     EXPECT_NEAR(Of(A, slave, 1).v[2], c.load.v[2], 1e-12);
     EXPECT_EQ(A.CaseIndex(slave, 1) != 0, c.load.v[2] != 0);
     // The model's own loads are untouched.
-    EXPECT_TRUE(Model().nodeLoadVectors.GetAt(Model().nodes.GetByID(slave)->loads.GetAt(0).GetInt() - 1).IsEqual(c.load));
+    EXPECT_TRUE(
+        Model().nodeLoadVectors.GetAt(Model().nodes.GetByID(slave)->loads.GetAt(0).GetInt() - 1).IsEqual(c.load));
   }
 }
 
@@ -130,13 +131,13 @@ TEST_F(NodeLoads, WindEdgeForceDirectionAndSize) {
   struct Case {
     double omega, theta;  // wind angle and the force's direction, degrees
   } cases[] = {
-      {90, 90},      // wind against the normal: the force turns round
-      {270, 270},    // wind along the normal
-      {0, 90},       // wind along the face: across it, at ω + 90
-      {0.4, 90.4},   // still within half a degree of the face
+      {90, 90},        // wind against the normal: the force turns round
+      {270, 270},      // wind along the normal
+      {0, 90},         // wind along the face: across it, at ω + 90
+      {0.4, 90.4},     // still within half a degree of the face
       {359.6, 449.6},  // on the other side of the face, within half a degree too
-      {358, 270},    // beyond: the normal's side
-      {315, 270},    // oblique, on the normal's side
+      {358, 270},      // beyond: the normal's side
+      {315, 270},      // oblique, on the normal's side
   };
   const int a = Node(0, 0, 3), b = Node(6, 0, 3);
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include "model/storeys.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const std::vec
 }
 
 class Nodes : public VekStoreTest {
-protected:
+ protected:
   static int Add(double x, double y, double z) {
     Model().undo.BeginGroup();
     int n = AddNode({x, y, z});
@@ -49,8 +49,8 @@ TEST_F(Nodes, ToleranceBoundsAreInclusive) {
     double x, y, z;
     int found;
   } cases[] = {
-      {0.01, 0, 0, 1},   {0, -0.01, 0, 1},  {0.0101, 0, 0, 0}, {0, 0.0101, 0, 0},
-      {0, 0, 0.002, 1},  {0, 0, -0.0021, 0}, {0.01, 0.01, 0.002, 1},
+      {0.01, 0, 0, 1},  {0, -0.01, 0, 1},   {0.0101, 0, 0, 0},      {0, 0.0101, 0, 0},
+      {0, 0, 0.002, 1}, {0, 0, -0.0021, 0}, {0.01, 0.01, 0.002, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
@@ -78,7 +78,7 @@ TEST_F(Nodes, StoreyAssignmentAtFloorsAndOutside) {
     int storey, onFloor;
   } cases[] = {
       {6.0, 2, 1}, {6.0005, 2, 1}, {6.0015, 3, 0}, {5.9995, 2, 1}, {4.5, 2, 0},
-      {0.0, 0, 1}, {-0.5, 0, 0},  {0.0015, 1, 0}, {9.0, 3, 1},   {9.0015, -1, 0},
+      {0.0, 0, 1}, {-0.5, 0, 0},   {0.0015, 1, 0}, {9.0, 3, 1},    {9.0015, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
@@ -192,12 +192,12 @@ TEST_F(Nodes, OldFileNodeSection) {
   PrjWriter w;
   w.I32(1);
   w.I32(6), w.I32(0), w.F64(1), w.F64(2), w.F64(3);
-  w.I16(0);  // skipped
-  w.I16(2), w.I16(1);  // elementCount, storey
-  w.I16(4);            // layer
-  w.I16(-1), w.I16(0); // mass index and 2 skipped bytes
-  w.U8(7);             // restraint
-  w.F64(20);           // temperature
+  w.I16(0);             // skipped
+  w.I16(2), w.I16(1);   // elementCount, storey
+  w.I16(4);             // layer
+  w.I16(-1), w.I16(0);  // mass index and 2 skipped bytes
+  w.U8(7);              // restraint
+  w.F64(20);            // temperature
   w.I32(1);
   for (double c : {1.0, 0.0, 0.0, 0.0, 0.0, 0.0}) w.F64(c);
   w.I32(3);
@@ -226,7 +226,7 @@ TEST_F(Nodes, OldFileNodeSection) {
   w6.I32(0), w6.I32(0), w6.I32(0);  // nodes, load vectors, mass vectors
   w6.I32(2);
   for (int i = 0; i < 2; ++i) w6.I32(4 + i), w6.I32(0), w6.U8(1), w6.F64(10 * (i + 1)), w6.F64(1), w6.F64(0), w6.F64(0);
-  w6.I32(0);                                                     // displacements
+  w6.I32(0);                                                         // displacements
   w6.I32(0), w6.I32(1), w6.I32(0), w6.F32(0), w6.F32(0), w6.F32(0);  // panel record
   PrjReader r6(w6.Data().data(), w6.Size());
   ASSERT_EQ(LoadNodeSection(r6, 610), 1);
@@ -264,22 +264,21 @@ TEST_F(Nodes, DamagedSectionsFail) {
 // The node record against bytes written by hand from its layout: the newest form, and the form of
 // version 600 (two unused bytes after z, no floor flag), both through the one field list.
 TEST_F(Nodes, RecordGoldenBytes) {
-  const std::vector<uint8_t> v685 = {
-      0x02, 0x01, 0x00, 0x00,                          // number 258
-      0xFE, 0xFF, 0xFF, 0xFF,                          // master -2
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F,  // x 1.5
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,  // y -2
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,  // z 0.25
-      0x03, 0x00,                                      // elementCount 3
-      0xFF, 0xFF,                                      // storey -1
-      0x01,                                            // onStoreyFloor
-      0x03, 0x02,                                      // layer 0x203
-      0x07, 0x00, 0x00, 0x00,                          // massIndex 7
-      0x02,                                            // tower 2
-      0x3F,                                            // restraint: all six freedoms
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x34, 0x40,  // temperature 20
-      0x01, 0x00, 0x00, 0x00,                          // one load entry:
-      0x04, 0x00, 0x09, 0x00, 0x00, 0x00};             //   load case 4, vector 9
+  const std::vector<uint8_t> v685 = {0x02, 0x01, 0x00, 0x00,                          // number 258
+                                     0xFE, 0xFF, 0xFF, 0xFF,                          // master -2
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F,  // x 1.5
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,  // y -2
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0x3F,  // z 0.25
+                                     0x03, 0x00,                                      // elementCount 3
+                                     0xFF, 0xFF,                                      // storey -1
+                                     0x01,                                            // onStoreyFloor
+                                     0x03, 0x02,                                      // layer 0x203
+                                     0x07, 0x00, 0x00, 0x00,                          // massIndex 7
+                                     0x02,                                            // tower 2
+                                     0x3F,                                            // restraint: all six freedoms
+                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x34, 0x40,  // temperature 20
+                                     0x01, 0x00, 0x00, 0x00,                          // one load entry:
+                                     0x04, 0x00, 0x09, 0x00, 0x00, 0x00};             //   load case 4, vector 9
   ModelNode n;
   n.number = 258, n.master = -2, n.x = 1.5, n.y = -2, n.z = 0.25, n.elementCount = 3, n.storey = -1;
   n.onStoreyFloor = 1, n.layer = 0x203, n.massIndex = 7, n.tower = 2, n.restraint = 0x3F, n.temperature = 20;
@@ -343,7 +342,7 @@ TEST_F(Nodes, RecordReadWholeOrRefused) {
     ASSERT_EQ(bytes.size(), 57u + 6u * k);
     ModelNode back;
     back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));  // overwritten, not kept
-    back.shown = 0, back.selected = 1;  // the transient flags start anew
+    back.shown = 0, back.selected = 1;                         // the transient flags start anew
     PrjReader r(bytes.data(), bytes.size());
     back.Load(r, 685);
     ASSERT_FALSE(r.Fail());
@@ -485,9 +484,9 @@ TEST_F(Nodes, ElevationFilterFollowsTheCurrentElevationPlane) {
   struct Case {
     double plane[4];
     bool a, b, c;
-  } cases[] = {{{0, 1, 0, -2}, true, false, true},   // y = 2
-               {{1, 0, 0, -1}, true, true, false},   // x = 1
-               {{0, 0, 0, 0}, true, true, true}};    // no plane
+  } cases[] = {{{0, 1, 0, -2}, true, false, true},  // y = 2
+               {{1, 0, 0, -1}, true, true, false},  // x = 1
+               {{0, 0, 0, 0}, true, true, true}};   // no plane
   for (const Case& k : cases) {
     Model().elevations.current.Set(k.plane[0], k.plane[1], k.plane[2], k.plane[3]);
     EXPECT_EQ(Model().nodes.GetByID(a)->IsShown(true, false), k.a);

@@ -8,12 +8,12 @@
 #include "model/storeys.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class NodeSort : public VekStoreTest {
-protected:
+ protected:
   static void Put(int number, double x, double y, double z, int layer = 0) {
     ModelNode n(NodePoint{x, y, z});
     n.number = number;
@@ -70,7 +70,7 @@ TEST_F(NodeSort, MergeKeepsTheLowerNumberAndRewritesReferences) {
 
 TEST_F(NodeSort, ExactMergeUsesAMillionthAndTowersFollowTheRule) {
   Put(1, 0, 0, 0);
-  Put(2, 1e-5, 0, 0);    // stays
+  Put(2, 1e-5, 0, 0);  // stays
   Put(3, 5, 5, 0);
   Put(4, 5, 5 + 1e-7, 0);  // merges into 3
   Model().nodes.GetByID(4)->tower = 2;
@@ -103,7 +103,8 @@ TEST_F(NodeSort, RenumberingIsReproducibleWhateverTheCreationOrder) {
   std::uniform_real_distribution<double> jitter(-0.004, 0.004);
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 6; ++i)
-      for (int j = 0; j < 6; ++j) pts.push_back({i * 2.0 + jitter(rng), j * 1.5 + jitter(rng), k * 3.0 + jitter(rng) / 4});
+      for (int j = 0; j < 6; ++j)
+        pts.push_back({i * 2.0 + jitter(rng), j * 1.5 + jitter(rng), k * 3.0 + jitter(rng) / 4});
   std::map<std::array<double, 3>, int> first;
   for (int run = 0; run < 2; ++run) {
     ClearModel();

@@ -11,8 +11,8 @@
 #include "model/vekapp.h"
 #include "model/vekstore.h"
 #include "base/clock.h"
-#include "oldfixture.h"
-#include "vektest.h"
+#include "model/tests/oldfixture.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -146,8 +146,8 @@ TEST_F(ProjectFile, SaveLoadSaveIsByteIdenticalAndSectionsSitWhereTheLayoutSays)
   double spacing;
   std::memcpy(&spacing, first.data() + 3975 + 72, 8);
   EXPECT_EQ(spacing, 10.0);
-  EXPECT_EQ(I32At(first, 4061 + 4), 3);   // storey range "to"
-  EXPECT_EQ(I32At(first, 4073 + 16), 40);  // beam-column filter "to"
+  EXPECT_EQ(I32At(first, 4061 + 4), 3);                                  // storey range "to"
+  EXPECT_EQ(I32At(first, 4073 + 16), 40);                                // beam-column filter "to"
   for (int i = 0; i < 5; ++i) EXPECT_EQ(I32At(first, 4133 + 4 * i), 0);  // empty node tables
 }
 
@@ -457,13 +457,13 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
     int32_t value;
     const char* message;
   } cases[] = {
-      {565, 1000000000, nullptr},                             // storey count
-      {at[9], 0x7FFFFFFF, nullptr},                           // storey list count
-      {at[15], 0x7FFFFFFF, nullptr},                          // steel sections
-      {at[18] + 4, 0x10000000, nullptr},                      // layers
-      {at[22], 0x7FFFFFFF, "梁柱单元材料数太多!"},           // materials
+      {565, 1000000000, nullptr},                   // storey count
+      {at[9], 0x7FFFFFFF, nullptr},                 // storey list count
+      {at[15], 0x7FFFFFFF, nullptr},                // steel sections
+      {at[18] + 4, 0x10000000, nullptr},            // layers
+      {at[22], 0x7FFFFFFF, "梁柱单元材料数太多!"},  // materials
       {at[22], -5, "梁柱单元材料数太多!"},
-      {at[3], 0x7FFFFFFF, nullptr},                           // node count
+      {at[3], 0x7FFFFFFF, nullptr},  // node count
       {at[3], -1, nullptr},
   };
   for (const Case& c : cases) {
@@ -511,8 +511,10 @@ TEST_F(ProjectFile, StrayRecordNumbersAreRefusedBeforeTheirMapIsMade) {
     int32_t from, to;
     bool loads;
   } cases[] = {
-      {70001, 50000000, false}, {70001, 1 << 20, true},  // node
-      {4321, 50000000, false},  {4321, 1 << 20, true},   // spring
+      {70001, 50000000, false},
+      {70001, 1 << 20, true},  // node
+      {4321, 50000000, false},
+      {4321, 1 << 20, true},  // spring
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);

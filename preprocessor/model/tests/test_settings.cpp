@@ -7,7 +7,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -37,8 +37,11 @@ TEST_F(Settings, UnitSystemsSetGravityAndNamesAndClearUndo) {
     const char* force;
     const char* length;
     const char* mass;
-  } cases[] = {{0, 9.8, "千牛", "米", "吨"},     {1, 980, "千牛", "厘米", "百吨"}, {2, 9.8, "牛", "米", "千克"},
-               {3, 9800, "毫牛", "毫米", "千克"}, {4, 9800, "牛", "毫米", "吨"}};
+  } cases[] = {{0, 9.8, "千牛", "米", "吨"},
+               {1, 980, "千牛", "厘米", "百吨"},
+               {2, 9.8, "牛", "米", "千克"},
+               {3, 9800, "毫牛", "毫米", "千克"},
+               {4, 9800, "牛", "毫米", "吨"}};
   for (auto& c : cases) {
     int before = undoClears;
     Model().project.SetUnitSystem(c.code, false);

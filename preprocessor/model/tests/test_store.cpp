@@ -6,7 +6,7 @@
 
 #include "model/modeltables.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 

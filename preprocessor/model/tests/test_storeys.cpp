@@ -7,7 +7,7 @@
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 

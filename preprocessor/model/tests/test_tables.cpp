@@ -3,7 +3,7 @@
 
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 

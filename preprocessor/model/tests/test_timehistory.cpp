@@ -9,12 +9,12 @@
 #include "model/vekstore.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class TimeHistory : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     VekStoreTest::SetUp();
     Model().history = HistoryData();

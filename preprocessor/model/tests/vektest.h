@@ -47,7 +47,7 @@ inline void MakeTestStoreys(int count, double h) {
 }
 
 class VekStoreTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char tmpl[] = "/tmp/vekapp_XXXXXX";
     dir = mkdtemp(tmpl);

@@ -1,18 +1,19 @@
 // axisgriddlg: the axis grid dialog.
-#include "axisgriddlg.h"
+#include "analysisdlg/axisgriddlg.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
 
 #include "model/interaction.h"
-#include "valueeditdlg.h"
+#include "ui/valueeditdlg.h"
 #include "view/axisgrid.h"
 
 using namespace dlgitems;
 
 namespace {
-std::vector<std::pair<std::string, std::string>> RowsOf(const std::vector<std::pair<int, double>>& lines, bool letters) {
+std::vector<std::pair<std::string, std::string>> RowsOf(const std::vector<std::pair<int, double>>& lines,
+                                                        bool letters) {
   std::vector<std::pair<std::string, std::string>> rows;
   for (const auto& [n, s] : lines) rows.push_back({AxisLineLabel(n, letters), FormatG(s)});
   return rows;
@@ -86,12 +87,12 @@ const DlgTemplate kAxisGridTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CAxisGridDlg, CMyDialog)
-  ON_BN_CLICKED(kAgOrtho, OnType)
-  ON_BN_CLICKED(kAgPolar, OnType)
-  ON_BN_CLICKED(kAgEccentric, OnType)
-  ON_CBN_SELCHANGE(kAgCombo, OnSelect)
-  ON_BN_CLICKED(kAgAdd, OnAdd)
-  ON_BN_CLICKED(kAgDelete, OnDelete)
+ON_BN_CLICKED(kAgOrtho, OnType)
+ON_BN_CLICKED(kAgPolar, OnType)
+ON_BN_CLICKED(kAgEccentric, OnType)
+ON_CBN_SELCHANGE(kAgCombo, OnSelect)
+ON_BN_CLICKED(kAgAdd, OnAdd)
+ON_BN_CLICKED(kAgDelete, OnDelete)
 END_MESSAGE_MAP()
 
 CAxisGridDlg::CAxisGridDlg(CWnd* parent) : CMyDialog(&kAxisGridTpl, parent), m_lines1(2, 1), m_lines2(2, 1) {}
@@ -123,8 +124,10 @@ void CAxisGridDlg::ShowType(int type) {
   GetDlgItem(kAgCaption1)->SetWindowText(ortho ? "X向布置（纵线）" : "径向布置（弧线）");
   GetDlgItem(kAgCaption2)->SetWindowText(ortho ? "Y向布置（横线）" : "弧向布置（放射线）");
   for (UINT id : {kAgDx, kAgDy}) {
-    if (type == 2) GetDlgItem(id)->ModifyStyle(ES_READONLY, 0);
-    else GetDlgItem(id)->ModifyStyle(0, ES_READONLY);
+    if (type == 2)
+      GetDlgItem(id)->ModifyStyle(ES_READONLY, 0);
+    else
+      GetDlgItem(id)->ModifyStyle(0, ES_READONLY);
   }
 }
 
@@ -154,7 +157,8 @@ void CAxisGridDlg::DoDataExchange(CDataExchange* pDX) {
   std::vector<std::pair<int, double>> lines1, lines2;
   bool letters1 = false, letters2 = false;
   int bad = 0;
-  for (auto [table, lines, letters, frame] : {std::tuple{&m_lines1, &lines1, &letters1, kAgFrame1}, std::tuple{&m_lines2, &lines2, &letters2, kAgFrame2}})
+  for (auto [table, lines, letters, frame] :
+       {std::tuple{&m_lines1, &lines1, &letters1, kAgFrame1}, std::tuple{&m_lines2, &lines2, &letters2, kAgFrame2}})
     if (!LinesOf(*table, *lines, *letters, bad)) {
       UI().ShowMessageBox(FormatC("第%d行的轴线号无效：轴线号应为大于0的整数或字母(如A、B、C)。", bad).c_str());
       pDX->Fail(GetDlgItem(frame));

@@ -4,17 +4,31 @@
 // by them, Cancel leaves the model's grids as they were.
 #pragma once
 
-#include "axisgridfields.h"
-#include "dlgcommon.h"
+#include "analysisdlg/axisgridfields.h"
+#include "analysisdlg/dlgcommon.h"
 
 enum : UINT {
-  kAgCombo = 1064, kAgAdd = 1049, kAgDelete = 1048, kAgOrtho = 1067, kAgPolar = 1068, kAgEccentric = 1069,
-  kAgX = 1070, kAgY = 1071, kAgRotation = 1072, kAgDx = 1073, kAgDy = 1074, kAgCaption1 = 1075, kAgCaption2 = 1076,
-  kAgFrame1 = 1077, kAgFrame2 = 1078, kAgShow = 1256, kAgElevations = 1257,
+  kAgCombo = 1064,
+  kAgAdd = 1049,
+  kAgDelete = 1048,
+  kAgOrtho = 1067,
+  kAgPolar = 1068,
+  kAgEccentric = 1069,
+  kAgX = 1070,
+  kAgY = 1071,
+  kAgRotation = 1072,
+  kAgDx = 1073,
+  kAgDy = 1074,
+  kAgCaption1 = 1075,
+  kAgCaption2 = 1076,
+  kAgFrame1 = 1077,
+  kAgFrame2 = 1078,
+  kAgShow = 1256,
+  kAgElevations = 1257,
 };
 
 class CAxisGridDlg : public CMyDialog {
-public:
+ public:
   explicit CAxisGridDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -33,7 +47,7 @@ public:
   int m_elevations = 0;
   CNumberTableWnd m_lines1, m_lines2;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,5 @@
 // axisgridfields: between the model's axis grid table and the dialog's copies.
-#include "axisgridfields.h"
+#include "analysisdlg/axisgridfields.h"
 
 #include "view/axisgrid.h"
 
@@ -45,8 +45,10 @@ void StoreAxisGridFields(const std::vector<AxisGridFields>& grids, bool validInE
     auto g = std::make_unique<AxisGrid>();
     g->SetName(f.name);
     g->kind = f.kind;
-    if (f.kind == 2) g->SetRect(f.x, f.y, f.x + f.dx, f.y + f.dy, f.rotation);
-    else g->SetOrigin(f.x, f.y, f.rotation);
+    if (f.kind == 2)
+      g->SetRect(f.x, f.y, f.x + f.dx, f.y + f.dy, f.rotation);
+    else
+      g->SetOrigin(f.x, f.y, f.rotation);
     std::vector<AxisLine> a, b;
     const unsigned char flag1 = f.letters1 ? kAxisLineLettered : kAxisLineNumbered;
     const unsigned char flag2 = f.letters2 ? kAxisLineLettered : kAxisLineNumbered;

@@ -1,5 +1,5 @@
 // combinationdlg: combination list dialog and combination factor dialog.
-#include "combinationdlg.h"
+#include "analysisdlg/combinationdlg.h"
 
 #include <cmath>
 #include <cstring>
@@ -88,28 +88,27 @@ CString CombinationTip(const Combination& c, int index) {
 
 // ---- the combination list ----
 
-const DlgTemplate kCombinationTpl = {
-    "组合数据维护对话框",
-    340,
-    210,
-    {{WndKind::ComboList, kCbLibrary, "", 8, 6, 324, 100, true, {}},
-     Btn(kCbAdd, "添加(&I)", 262, 24, 70),
-     Btn(kCbModify, "修改(&M)", 262, 42, 70),
-     Btn(kCbDelete, "删除(&D)", 262, 60, 70),
-     Btn(kCbClear, "清除所有组合(&C)", 262, 78, 70),
-     {WndKind::CheckBox, kCbSame, "采用相同的组合", 8, 172, 200, 10, true, {}},
-     Btn(kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB", 8, 188, 150),
-     Btn(IDOK, "确定", 212, 188, 56),
-     Btn(IDCANCEL, "取消", 276, 188, 56)}};
+const DlgTemplate kCombinationTpl = {"组合数据维护对话框",
+                                     340,
+                                     210,
+                                     {{WndKind::ComboList, kCbLibrary, "", 8, 6, 324, 100, true, {}},
+                                      Btn(kCbAdd, "添加(&I)", 262, 24, 70),
+                                      Btn(kCbModify, "修改(&M)", 262, 42, 70),
+                                      Btn(kCbDelete, "删除(&D)", 262, 60, 70),
+                                      Btn(kCbClear, "清除所有组合(&C)", 262, 78, 70),
+                                      {WndKind::CheckBox, kCbSame, "采用相同的组合", 8, 172, 200, 10, true, {}},
+                                      Btn(kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB", 8, 188, 150),
+                                      Btn(IDOK, "确定", 212, 188, 56),
+                                      Btn(IDCANCEL, "取消", 276, 188, 56)}};
 
 BEGIN_MESSAGE_MAP(CCombinationDlg, CDialog)
-  ON_BN_CLICKED(kCbAdd, OnAdd)
-  ON_BN_CLICKED(kCbModify, OnModify)
-  ON_BN_CLICKED(kCbDelete, OnDelete)
-  ON_BN_CLICKED(kCbClear, OnClear)
-  ON_BN_CLICKED(kCbNotepad, OnNotepad)
-  ON_CBN_SELCHANGE(kCbLibrary, OnLibrary)
-  ON_CONTROL_CODE(kListDblClk, kCbList, OnModify)
+ON_BN_CLICKED(kCbAdd, OnAdd)
+ON_BN_CLICKED(kCbModify, OnModify)
+ON_BN_CLICKED(kCbDelete, OnDelete)
+ON_BN_CLICKED(kCbClear, OnClear)
+ON_BN_CLICKED(kCbNotepad, OnNotepad)
+ON_CBN_SELCHANGE(kCbLibrary, OnLibrary)
+ON_CONTROL_CODE(kListDblClk, kCbList, OnModify)
 END_MESSAGE_MAP()
 
 CCombinationDlg::CCombinationDlg(int mode, CWnd* parent) : CDialog(&kCombinationTpl, parent), m_mode(mode) {}
@@ -160,8 +159,10 @@ void CCombinationDlg::OnModify() {
   Combination c;
   ParseCombination(c, m_list.GetText(i).GetString());
   if (!EditCombination(c, this)) return;
-  if (IsEmptyCombination(c)) m_list.DeleteString(i);
-  else m_list.SetText(i, FormatCombination(c, false).c_str());
+  if (IsEmptyCombination(c))
+    m_list.DeleteString(i);
+  else
+    m_list.SetText(i, FormatCombination(c, false).c_str());
 }
 
 void CCombinationDlg::OnDelete() {

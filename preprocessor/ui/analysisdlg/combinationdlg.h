@@ -4,17 +4,27 @@
 // other list too when "the same combinations" is checked), Cancel leaves both lists.
 #pragma once
 
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 #include "model/othersections.h"
 
 enum : UINT {
-  kCbList = 1086, kCbAdd = 1087, kCbModify = 1091, kCbDelete = 1048, kCbClear = 1049, kCbSame = 1396, kCbLibrary = 1090,
+  kCbList = 1086,
+  kCbAdd = 1087,
+  kCbModify = 1091,
+  kCbDelete = 1048,
+  kCbClear = 1049,
+  kCbSame = 1396,
+  kCbLibrary = 1090,
   kCbNotepad = 1263,
-  kCfE1 = 1085, kCfE2 = 1086, kCfE3 = 1087, kCfCact = 1088, kCfTable = 1084,
+  kCfE1 = 1085,
+  kCfE2 = 1086,
+  kCfE3 = 1087,
+  kCfCact = 1088,
+  kCfTable = 1084,
 };
 
 class CCombFactorDlg : public CMyDialog {
-public:
+ public:
   explicit CCombFactorDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -31,7 +41,7 @@ bool IsEmptyCombination(const Combination& c);
 CString CombinationTip(const Combination& c, int index);
 
 class CCombinationDlg : public CDialog {
-public:
+ public:
   // mode 1: load combinations, 0: displacement combinations.
   explicit CCombinationDlg(int mode = 1, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
@@ -51,7 +61,7 @@ public:
   int m_same = 0;
   int m_mode = 1;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,5 @@
 // curvepreview: drawing of the current time curve.
-#include "curvepreview.h"
+#include "analysisdlg/curvepreview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,8 @@
 const DlgTemplate kCurvePreviewTpl = {"当前时间曲线示意图", 240, 150, {}};
 
 BEGIN_MESSAGE_MAP(CCurvePreviewDlg, CModelessDialog)
-  ON_WM_PAINT()
-  ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CCurvePreviewDlg::CCurvePreviewDlg(CWnd* parent) : CModelessDialog(&kCurvePreviewTpl, parent) {
@@ -54,7 +54,8 @@ void CCurvePreviewDlg::OnPaint() {
   GetClientRect(&client);
   const CRect r = PlotRect(client);
   double ymin = P[0].second, ymax = P[0].second, tmax = P.back().first;
-  for (const auto& [t, v] : P) ymin = std::min(ymin, (double)v), ymax = std::max(ymax, (double)v), tmax = std::max(tmax, (double)t);
+  for (const auto& [t, v] : P)
+    ymin = std::min(ymin, (double)v), ymax = std::max(ymax, (double)v), tmax = std::max(tmax, (double)t);
   // A constant curve: the range opens downwards, so the line runs along the top edge.
   if (ymax - ymin < 1e-6) ymin -= 0.2;
   const double sx = tmax > 0 ? r.Width() / tmax : 0.0;

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 
 class CCurvePreviewDlg : public CModelessDialog {
-public:
+ public:
   explicit CCurvePreviewDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   // Shows the window for a curve of more than one point, hides it otherwise; repaints.
@@ -21,7 +21,7 @@ public:
   static CRect PlotRect(const CRect& client);
   const std::vector<std::pair<float, float>>* m_points = nullptr;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,5 @@
 // dlgcommon: program folder, list pane, number table rows, property sheet.
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 
 #include <unistd.h>
 
@@ -23,9 +23,9 @@ std::string ProgramFilePath(const char* name) {
 // ---- list pane ----
 
 BEGIN_MESSAGE_MAP(CListPane, CDrawnWnd)
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONDBLCLK()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 BOOL CListPane::Create(const CRect& r, CWnd* parent, UINT id) {
@@ -200,8 +200,15 @@ int CMyPropertySheet::DoModal() {
     t.cy = p->m_page->cy + tabHeight + 22;
     t.items.clear();
     for (size_t i = 0; i < m_pages.size(); ++i)
-      t.items.push_back({WndKind::Button, kSheetTabFirst + (UINT)i, m_pages[i]->m_title.GetString(), 4 + 84 * (int)i, 2, 80,
-                         14, i == 0, {}});
+      t.items.push_back({WndKind::Button,
+                         kSheetTabFirst + (UINT)i,
+                         m_pages[i]->m_title.GetString(),
+                         4 + 84 * (int)i,
+                         2,
+                         80,
+                         14,
+                         i == 0,
+                         {}});
     for (DlgItemTemplate item : p->m_page->items) {
       item.y += tabHeight;
       t.items.push_back(item);

@@ -9,15 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "tablewnd.h"
+#include "ui/tablewnd.h"
 
 // A control notification with a code of its own (list pane selection and double click).
-#define ON_CONTROL_CODE(code, id, fn)                                                 \
-  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), nullptr,                         \
-   [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { AFX_T(t)->fn(); return 1; }},
+#define ON_CONTROL_CODE(code, id, fn)                                                                               \
+  {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
+     AFX_T(t)->fn();                                                                                                \
+     return 1;                                                                                                      \
+   }},
 
 enum : UINT { kListSelChange = 1, kListDblClk = 2 };
 
@@ -26,8 +28,12 @@ enum : UINT { kListSelChange = 1, kListDblClk = 2 };
 // a drop-down list, a sunken frame and a group box.
 namespace dlgitems {
 inline constexpr UINT kStatic = 0xFFFF;
-inline DlgItemTemplate Lbl(const char* t, int x, int y, int cx) { return {WndKind::Static, kStatic, t, x, y + 2, cx, 10, false, {}}; }
-inline DlgItemTemplate Edt(UINT id, int x, int y, int cx = 50) { return {WndKind::Edit, id, "", x, y, cx, 12, true, {}}; }
+inline DlgItemTemplate Lbl(const char* t, int x, int y, int cx) {
+  return {WndKind::Static, kStatic, t, x, y + 2, cx, 10, false, {}};
+}
+inline DlgItemTemplate Edt(UINT id, int x, int y, int cx = 50) {
+  return {WndKind::Edit, id, "", x, y, cx, 12, true, {}};
+}
 inline DlgItemTemplate Chk(UINT id, const char* t, int x, int y, int cx) {
   return {WndKind::CheckBox, id, t, x, y, cx, 10, true, {}};
 }
@@ -37,8 +43,12 @@ inline DlgItemTemplate Rad(UINT id, const char* t, int x, int y, int cx, bool fi
 inline DlgItemTemplate Btn(UINT id, const char* t, int x, int y, int cx) {
   return {WndKind::Button, id, t, x, y, cx, 14, id == IDOK, {}};
 }
-inline DlgItemTemplate Cmb(UINT id, int x, int y, int cx) { return {WndKind::ComboList, id, "", x, y, cx, 80, true, {}}; }
-inline DlgItemTemplate Frm(UINT id, int x, int y, int cx, int cy) { return {WndKind::Frame3D, id, "", x, y, cx, cy, false, {}}; }
+inline DlgItemTemplate Cmb(UINT id, int x, int y, int cx) {
+  return {WndKind::ComboList, id, "", x, y, cx, 80, true, {}};
+}
+inline DlgItemTemplate Frm(UINT id, int x, int y, int cx, int cy) {
+  return {WndKind::Frame3D, id, "", x, y, cx, cy, false, {}};
+}
 inline DlgItemTemplate Grp(const char* t, int x, int y, int cx, int cy) {
   return {WndKind::GroupBox, kStatic, t, x, y, cx, cy, false, {}};
 }
@@ -56,7 +66,7 @@ inline std::string& ProgramFolder() { return Model().part<ProgramFolderPart>().f
 // A single-selection list drawn by itself: one line per item. A click selects and tells the
 // parent (WM_COMMAND, kListSelChange), a double click tells it kListDblClk after selecting.
 class CListPane : public CDrawnWnd {
-public:
+ public:
   BOOL Create(const CRect& r, CWnd* parent, UINT id);
   int AddString(const char* text);
   void InsertString(int index, const char* text);
@@ -78,7 +88,7 @@ public:
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonDblClk(UINT flags, CPoint p);
 
-protected:
+ protected:
   void Tell(UINT code);
   std::vector<CString> m_items;
   int m_sel = -1, m_top = 0;
@@ -110,15 +120,16 @@ extern const char* const kOutOfMemoryText;
 // OnSheetOK of every page that was shown: the pages keep their edits in working copies until
 // then, and Cancel drops them.
 class CMyPropertyPage : public CMyDialog {
-public:
-  CMyPropertyPage(const DlgTemplate* page, const char* title) : CMyDialog(page, nullptr), m_page(page), m_title(title) {}
+ public:
+  CMyPropertyPage(const DlgTemplate* page, const char* title)
+      : CMyDialog(page, nullptr), m_page(page), m_title(title) {}
   virtual void OnSheetOK() {}
   const DlgTemplate* m_page;
   CString m_title;
   DlgTemplate m_composed;
   bool m_shown = false;
 
-protected:
+ protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   friend class CMyPropertySheet;
 };
@@ -126,7 +137,7 @@ protected:
 enum : UINT { kSheetTabFirst = 0x3020 };
 
 class CMyPropertySheet {
-public:
+ public:
   explicit CMyPropertySheet(const char* caption) : m_caption(caption) {}
   void AddPage(CMyPropertyPage* page) { m_pages.push_back(page); }
   // IDOK when the sheet was confirmed (every shown page has stored its copy), else IDCANCEL.

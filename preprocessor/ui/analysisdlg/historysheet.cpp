@@ -1,11 +1,11 @@
 // historysheet: time curve page, node group loading page, wave picker, the sheet command.
-#include "historysheet.h"
+#include "analysisdlg/historysheet.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/paths.h"
-#include "valueeditdlg.h"
+#include "ui/valueeditdlg.h"
 
 using namespace dlgitems;
 
@@ -20,7 +20,7 @@ const DlgTemplate kWaveSelectTpl = {
      {WndKind::Button, IDCANCEL, "不读入任何地震加速度波", 176, 180, 116, 14, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CWaveSelectDlg, CDialog)
-  ON_CONTROL_CODE(kListDblClk, kWaveList, OnOK)
+ON_CONTROL_CODE(kListDblClk, kWaveList, OnOK)
 END_MESSAGE_MAP()
 
 CWaveSelectDlg::CWaveSelectDlg(CWnd* parent) : CDialog(&kWaveSelectTpl, parent) {}
@@ -85,18 +85,20 @@ const DlgTemplate kTimeCurveTpl = {
      Btn(kTcRefresh, "刷新曲线图", 194, 196, 128)}};
 
 BEGIN_MESSAGE_MAP(CTimeCurvePage, CMyPropertyPage)
-  ON_BN_CLICKED(kTcAdd, OnAdd)
-  ON_BN_CLICKED(kTcDelete, OnDelete)
-  ON_CBN_SELCHANGE(kTcCombo, OnSelect)
-  ON_BN_CLICKED(kTcRefresh, OnRefresh)
-  ON_BN_CLICKED(kTcImport, OnImport)
-  ON_BN_CLICKED(kTcLibrary, OnLibrary)
-  ON_WM_DESTROY()
+ON_BN_CLICKED(kTcAdd, OnAdd)
+ON_BN_CLICKED(kTcDelete, OnDelete)
+ON_CBN_SELCHANGE(kTcCombo, OnSelect)
+ON_BN_CLICKED(kTcRefresh, OnRefresh)
+ON_BN_CLICKED(kTcImport, OnImport)
+ON_BN_CLICKED(kTcLibrary, OnLibrary)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CTimeCurvePage::CTimeCurvePage()
-    : CMyPropertyPage(&kTimeCurveTpl, "时间曲线"), m_curves(Model().timeCurves),
-      m_current(m_curves.empty() ? 0 : m_curves.front().number), m_table(0, 0) {}
+    : CMyPropertyPage(&kTimeCurveTpl, "时间曲线"),
+      m_curves(Model().timeCurves),
+      m_current(m_curves.empty() ? 0 : m_curves.front().number),
+      m_table(0, 0) {}
 
 TimeCurve* CTimeCurvePage::Current() {
   for (TimeCurve& c : m_curves)
@@ -223,7 +225,8 @@ void CTimeCurvePage::OnImport() {
   if (!UpdateData(TRUE)) return;
   TimeCurve* c = Current();
   if (!c) return;
-  CFileDialog fd(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_ENABLESIZING, "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*||", this);
+  CFileDialog fd(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_ENABLESIZING, "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*||",
+                 this);
   if (fd.DoModal() != IDOK) return;
   if (c->ImportHistoryCurveFile(NativePath(fd.GetPathName()).c_str())) UpdateData(FALSE);
 }
@@ -275,14 +278,16 @@ const DlgTemplate kNodeGroupTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CNodeGroupPage, CMyPropertyPage)
-  ON_BN_CLICKED(kNgAdd, OnAdd)
-  ON_BN_CLICKED(kNgDelete, OnDelete)
-  ON_CBN_SELCHANGE(kNgCombo, OnSelect)
-  ON_BN_CLICKED(kNgCopy, OnCopy)
+ON_BN_CLICKED(kNgAdd, OnAdd)
+ON_BN_CLICKED(kNgDelete, OnDelete)
+ON_CBN_SELCHANGE(kNgCombo, OnSelect)
+ON_BN_CLICKED(kNgCopy, OnCopy)
 END_MESSAGE_MAP()
 
 CNodeGroupPage::CNodeGroupPage()
-    : CMyPropertyPage(&kNodeGroupTpl, "加载节点组"), m_loads(Model().historyLoads), m_current(m_loads.empty() ? -1 : 0) {}
+    : CMyPropertyPage(&kNodeGroupTpl, "加载节点组"),
+      m_loads(Model().historyLoads),
+      m_current(m_loads.empty() ? -1 : 0) {}
 
 const std::vector<TimeCurve>& CNodeGroupPage::Curves() const {
   return m_curvePage ? m_curvePage->m_curves : Model().timeCurves;

@@ -7,33 +7,58 @@
 
 #include <vector>
 
-#include "curvepreview.h"
-#include "dlgcommon.h"
-#include "dynparadlgs.h"
+#include "analysisdlg/curvepreview.h"
+#include "analysisdlg/dlgcommon.h"
+#include "analysisdlg/dynparadlgs.h"
 #include "model/timehistory.h"
 
 enum : UINT {
   // time curve page, template 255
-  kTcNumber = 1168, kTcPeriod = 1169, kTcPeriodStart = 1302, kTcA = 1184, kTcB = 1146, kTcTs = 1185, kTcTo = 1147,
-  kTcTf = 1186, kTcTt = 1148, kTcTable = 1084, kTcCombo = 1300, kTcAdd = 1087, kTcDelete = 1048, kTcImport = 1305,
-  kTcLibrary = 1304, kTcRefresh = 1307,
+  kTcNumber = 1168,
+  kTcPeriod = 1169,
+  kTcPeriodStart = 1302,
+  kTcA = 1184,
+  kTcB = 1146,
+  kTcTs = 1185,
+  kTcTo = 1147,
+  kTcTf = 1186,
+  kTcTt = 1148,
+  kTcTable = 1084,
+  kTcCombo = 1300,
+  kTcAdd = 1087,
+  kTcDelete = 1048,
+  kTcImport = 1305,
+  kTcLibrary = 1304,
+  kTcRefresh = 1307,
   // node group page, template 254
-  kNgCombo = 1308, kNgCurve = 1453, kNgNode = 1193, kNgAdd = 1087, kNgDelete = 1048, kNgCopy = 1318, kNgForce = 1309,
-  kNgMoment = 1312, kNgDisp = 1195, kNgVel = 1201, kNgAcc = 1207, kNgDamp = 1213, kNgAccDir = 1073, kNgCentre = 1076,
+  kNgCombo = 1308,
+  kNgCurve = 1453,
+  kNgNode = 1193,
+  kNgAdd = 1087,
+  kNgDelete = 1048,
+  kNgCopy = 1318,
+  kNgForce = 1309,
+  kNgMoment = 1312,
+  kNgDisp = 1195,
+  kNgVel = 1201,
+  kNgAcc = 1207,
+  kNgDamp = 1213,
+  kNgAccDir = 1073,
+  kNgCentre = 1076,
   kNgAngular = 1315,
   // wave picker, template 187
   kWaveList = 1298,
 };
 
 class CWaveSelectDlg : public CDialog {
-public:
+ public:
   explicit CWaveSelectDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void OnOK() override;
   CListPane m_list;
   int m_index = -1;  // the chosen wave after OK, -1 when none
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -41,7 +66,7 @@ protected:
 bool PickDynamicLibCurve(TimeCurve& curve, CWnd* parent = nullptr);
 
 class CTimeCurvePage : public CMyPropertyPage {
-public:
+ public:
   CTimeCurvePage();
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -69,12 +94,12 @@ public:
     if (m_preview) m_preview->SetCurve(points);
   }
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CNodeGroupPage : public CMyPropertyPage {
-public:
+ public:
   CNodeGroupPage();
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -91,7 +116,7 @@ public:
   int m_current = -1;
   CTimeCurvePage* m_curvePage = nullptr;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,7 +1,7 @@
 // scaledlg: the scale parameter panel.
-#include "scaledlg.h"
+#include "analysisdlg/scaledlg.h"
 
-#include "modeldlghooks.h"
+#include "modeldlg/modeldlghooks.h"
 #include "view/geometry.h"
 
 using namespace dlgitems;
@@ -45,26 +45,26 @@ const DlgTemplate kScaleTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CScaleDlg, CModelessDialog)
-  ON_BN_CLICKED(kScPoint, OnKind)
-  ON_BN_CLICKED(kScLine, OnKind)
-  ON_BN_CLICKED(kScPlane, OnKind)
-  ON_BN_CLICKED(kScPickPoint, OnPickPoint)
-  ON_BN_CLICKED(kScPickLine, OnPickLine)
-  ON_BN_CLICKED(kScPickPlane, OnPickPlane)
-  ON_EN_KILLFOCUS(kScFactor, OnStore)
-  ON_EN_KILLFOCUS(kScCentre, OnStore)
-  ON_EN_KILLFOCUS(kScCentre + 1, OnStore)
-  ON_EN_KILLFOCUS(kScCentre + 2, OnStore)
-  ON_EN_KILLFOCUS(kScP1, OnStore)
-  ON_EN_KILLFOCUS(kScP1 + 1, OnStore)
-  ON_EN_KILLFOCUS(kScP1 + 2, OnStore)
-  ON_EN_KILLFOCUS(kScP1 + 3, OnStore)
-  ON_EN_KILLFOCUS(kScP1 + 4, OnStore)
-  ON_EN_KILLFOCUS(kScP1 + 5, OnStore)
-  ON_EN_KILLFOCUS(kScPlaneA, OnStore)
-  ON_EN_KILLFOCUS(kScPlaneA + 1, OnStore)
-  ON_EN_KILLFOCUS(kScPlaneA + 2, OnStore)
-  ON_EN_KILLFOCUS(kScPlaneA + 3, OnStore)
+ON_BN_CLICKED(kScPoint, OnKind)
+ON_BN_CLICKED(kScLine, OnKind)
+ON_BN_CLICKED(kScPlane, OnKind)
+ON_BN_CLICKED(kScPickPoint, OnPickPoint)
+ON_BN_CLICKED(kScPickLine, OnPickLine)
+ON_BN_CLICKED(kScPickPlane, OnPickPlane)
+ON_EN_KILLFOCUS(kScFactor, OnStore)
+ON_EN_KILLFOCUS(kScCentre, OnStore)
+ON_EN_KILLFOCUS(kScCentre + 1, OnStore)
+ON_EN_KILLFOCUS(kScCentre + 2, OnStore)
+ON_EN_KILLFOCUS(kScP1, OnStore)
+ON_EN_KILLFOCUS(kScP1 + 1, OnStore)
+ON_EN_KILLFOCUS(kScP1 + 2, OnStore)
+ON_EN_KILLFOCUS(kScP1 + 3, OnStore)
+ON_EN_KILLFOCUS(kScP1 + 4, OnStore)
+ON_EN_KILLFOCUS(kScP1 + 5, OnStore)
+ON_EN_KILLFOCUS(kScPlaneA, OnStore)
+ON_EN_KILLFOCUS(kScPlaneA + 1, OnStore)
+ON_EN_KILLFOCUS(kScPlaneA + 2, OnStore)
+ON_EN_KILLFOCUS(kScPlaneA + 3, OnStore)
 END_MESSAGE_MAP()
 
 CScaleDlg::CScaleDlg(CWnd* parent) : CModelessDialog(&kScaleTpl, parent) { Panel() = this; }
@@ -106,9 +106,7 @@ void CScaleDlg::OnKind() {
 
 void CScaleDlg::OnPickPoint() { StartPointPick(408, 1, 162, PickedPoint); }
 void CScaleDlg::OnPickLine() { StartPointPick(408, 2, 163, PickedLine); }
-void CScaleDlg::OnPickPlane() {
-  StartPointPick(408, 3, 164, PickedPlane);
-}
+void CScaleDlg::OnPickPlane() { StartPointPick(408, 3, 164, PickedPlane); }
 
 void CScaleDlg::PickedPoint(const double (*p)[3], int n) {
   if (n < 1) return;

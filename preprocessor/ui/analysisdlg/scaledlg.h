@@ -4,15 +4,23 @@
 // every radio click stores and shows them again, so the running command reads what is typed.
 #pragma once
 
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 
 enum : UINT {
-  kScFactor = 1384, kScPoint = 1371, kScLine = 1372, kScPlane = 1373, kScCentre = 1374, kScP1 = 1236,
-  kScPickPoint = 1377, kScPickLine = 1378, kScPlaneA = 1379, kScPickPlane = 1383,
+  kScFactor = 1384,
+  kScPoint = 1371,
+  kScLine = 1372,
+  kScPlane = 1373,
+  kScCentre = 1374,
+  kScP1 = 1236,
+  kScPickPoint = 1377,
+  kScPickLine = 1378,
+  kScPlaneA = 1379,
+  kScPickPlane = 1383,
 };
 
 class CScaleDlg : public CModelessDialog {
-public:
+ public:
   explicit CScaleDlg(CWnd* parent = nullptr);
   ~CScaleDlg() override;
   // The panel's window on its own template.
@@ -32,7 +40,7 @@ public:
   static void PickedLine(const double (*p)[3], int n);
   static void PickedPlane(const double (*p)[3], int n);
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

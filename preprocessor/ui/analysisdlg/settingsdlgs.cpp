@@ -1,12 +1,12 @@
 // settingsdlgs: snap, unit system, display, number range, general options, reinforcement.
-#include "settingsdlgs.h"
+#include "analysisdlg/settingsdlgs.h"
 
 #include <algorithm>
 
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
 #include "model/storeys.h"
 
 using namespace dlgitems;
@@ -21,8 +21,8 @@ int Flag(int v) { return v != 0; }
 
 // ---- object snap ----
 
-const char* const kSnapLabels[7] = {"捕捉节点和线段的端点", "捕捉轴网网点", "捕捉线段中点", "捕捉垂足",
-                                    "捕捉线上(或延长线)点", "捕捉交点", "跟踪线的垂直线"};
+const char* const kSnapLabels[7] = {"捕捉节点和线段的端点", "捕捉轴网网点", "捕捉线段中点",  "捕捉垂足",
+                                    "捕捉线上(或延长线)点", "捕捉交点",     "跟踪线的垂直线"};
 
 const DlgTemplate kSnapOptionsTpl = [] {
   DlgTemplate t{"对象捕捉选项对话框", 180, 130, {}};
@@ -84,14 +84,32 @@ struct DisplaySwitch {
   UINT id;
   const char* label;
 };
-const DisplaySwitch kDisplaySwitches[CDisplayOptionsDlg::kChecks] = {
-    {1039, "节点号"}, {1040, "单元号"}, {1041, "梁柱单元截面"}, {1042, "材料"}, {1043, "厚度、刚域、钢索"},
-    {1044, "约束、质量、弹簧、指定位移"}, {1045, "荷载、节点温度、梁柱温度"}, {1046, "力矩放松、拉压杆标记"},
-    {1047, "消除隐藏线和面"}, {1048, "风向1的迎、背风面单元参数"}, {1049, "风向2的迎、背风面单元参数"},
-    {1059, "给板壳指定的风载体型系数"}, {1050, "梁柱墙显示偏心"}, {1051, "轴网"}, {1052, "轴线号和轴线间距"},
-    {1029, "节点"}, {1053, "水平梁单元"}, {1054, "柱、斜柱单元"}, {1055, "墙单元"}, {1056, "板壳单元"},
-    {1060, "三维元"}, {1057, "刚性区域、导载区域"}, {1058, "小封闭区域"}, {1061, "墙、板壳单元方向"},
-    {1062, "梁柱墙双线显示"}, {1063, "节点塔号"}};
+const DisplaySwitch kDisplaySwitches[CDisplayOptionsDlg::kChecks] = {{1039, "节点号"},
+                                                                     {1040, "单元号"},
+                                                                     {1041, "梁柱单元截面"},
+                                                                     {1042, "材料"},
+                                                                     {1043, "厚度、刚域、钢索"},
+                                                                     {1044, "约束、质量、弹簧、指定位移"},
+                                                                     {1045, "荷载、节点温度、梁柱温度"},
+                                                                     {1046, "力矩放松、拉压杆标记"},
+                                                                     {1047, "消除隐藏线和面"},
+                                                                     {1048, "风向1的迎、背风面单元参数"},
+                                                                     {1049, "风向2的迎、背风面单元参数"},
+                                                                     {1059, "给板壳指定的风载体型系数"},
+                                                                     {1050, "梁柱墙显示偏心"},
+                                                                     {1051, "轴网"},
+                                                                     {1052, "轴线号和轴线间距"},
+                                                                     {1029, "节点"},
+                                                                     {1053, "水平梁单元"},
+                                                                     {1054, "柱、斜柱单元"},
+                                                                     {1055, "墙单元"},
+                                                                     {1056, "板壳单元"},
+                                                                     {1060, "三维元"},
+                                                                     {1057, "刚性区域、导载区域"},
+                                                                     {1058, "小封闭区域"},
+                                                                     {1061, "墙、板壳单元方向"},
+                                                                     {1062, "梁柱墙双线显示"},
+                                                                     {1063, "节点塔号"}};
 
 // The drawing switch of each check box, in the order of kDisplaySwitches: read and written as
 // ints whatever the width of the switch.
@@ -111,7 +129,8 @@ const DlgTemplate kDisplayOptionsTpl = [] {
   DlgTemplate t{"控制对象是否显示和显示方式的对话框", 320, 250, {}};
   t.items.push_back({WndKind::GroupBox, kStatic, "是否显示以下内容", 4, 2, 312, 186, false, {}});
   for (int i = 0; i < CDisplayOptionsDlg::kChecks; ++i)
-    t.items.push_back(Chk(kDisplaySwitches[i].id, kDisplaySwitches[i].label, i < 13 ? 10 : 164, 14 + 13 * (i % 13), 150));
+    t.items.push_back(
+        Chk(kDisplaySwitches[i].id, kDisplaySwitches[i].label, i < 13 ? 10 : 164, 14 + 13 * (i % 13), 150));
   t.items.push_back({WndKind::GroupBox, kStatic, "截面和材料显示方式", 4, 192, 312, 26, false, {}});
   t.items.push_back({WndKind::Radio, kDispLabelNames, "显示对应的名称", 10, 203, 100, 10, true, {}});
   t.items.push_back({WndKind::Radio, kDispLabelNames + 1, "显示截面或材料参数", 164, 203, 120, 10, false, {}});
@@ -158,7 +177,8 @@ const DlgTemplate kNumberRangeTpl = [] {
   const char* heads[3] = {"起始号码", "结束号码", "号码增量"};
   for (int c = 0; c < 3; ++c) t.items.push_back(Lbl(heads[c], 100 + 60 * c, 4, 56));
   for (int k = 0; k < 5; ++k) {
-    t.items.push_back({WndKind::Static, kRangeNodeLabel + 4 * (UINT)k, kRangeLabels[k], 8, 20 + 14 * k, 90, 10, false, {}});
+    t.items.push_back(
+        {WndKind::Static, kRangeNodeLabel + 4 * (UINT)k, kRangeLabels[k], 8, 20 + 14 * k, 90, 10, false, {}});
     for (int c = 0; c < 3; ++c) t.items.push_back(Edt(kRangeFirst + 4 * (UINT)k + (UINT)c, 100 + 60 * c, 18 + 14 * k));
   }
   t.items.push_back(Btn(kRangeReset, "重置显示范围", 8, 100, 70));
@@ -167,7 +187,7 @@ const DlgTemplate kNumberRangeTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CNumberRangeDlg, CDialog)
-  ON_BN_CLICKED(kRangeReset, OnReset)
+ON_BN_CLICKED(kRangeReset, OnReset)
 END_MESSAGE_MAP()
 
 CNumberRangeDlg::CNumberRangeDlg(CWnd* parent) : CDialog(&kNumberRangeTpl, parent) {
@@ -222,10 +242,10 @@ const DlgTemplate kSettingsTpl = [] {
     UINT id;
     const char* label;
   } edits[] = {{kSetTextSize, "字符显示大小(长度单位)"}, {kSetLoadScale, "荷载显示比例(缺省为1)"},
-               {kSetTarget, "捕捉靶大小(像素点)"}, {kSetZoom, "图形缩放比例"}, {kSetAutosave, "定时存盘时间"},
-               {kSetNodeH, "节点间水平最小间距"}, {kSetNodeV, "节点间垂直最小间距"},
-               {kSetTolerance, "点在面（线）上的误差"}, {kSetTempCase, "温度所在工况号"},
-               {kSetPrestressCase, "预应力钢索所在工况号"}};
+               {kSetTarget, "捕捉靶大小(像素点)"},       {kSetZoom, "图形缩放比例"},
+               {kSetAutosave, "定时存盘时间"},           {kSetNodeH, "节点间水平最小间距"},
+               {kSetNodeV, "节点间垂直最小间距"},        {kSetTolerance, "点在面（线）上的误差"},
+               {kSetTempCase, "温度所在工况号"},         {kSetPrestressCase, "预应力钢索所在工况号"}};
   for (int i = 0; i < 10; ++i) {
     t.items.push_back(Lbl(edits[i].label, 6, 4 + 14 * i, 100));
     t.items.push_back(Edt(edits[i].id, 110, 4 + 14 * i, 60));
@@ -235,24 +255,46 @@ const DlgTemplate kSettingsTpl = [] {
   const struct {
     UINT id;
     const char* label;
-  } checks[] = {{kSetFixLevel0, "固定零层节点(只对分层结构)"}, {kSetFormComb, "形成荷载组合与位移组合"},
-                {kSetOutputForces, "输出单元内力"}, {kSetSplit, "自动拆分单元(生成过程中)"},
-                {kSetSplitMesh, "自动剖分形成的节点也拆分单元"}, {kSetSplitStorey, "只拆分本层的墙单元"},
-                {kSetWallMerge, "允许墙竖向合并"}, {kSetShellCcw, "板壳生成时节点作逆时针调整"},
-                {kSetSol8r, "三维单元采用带旋转自由度类型"}, {kSetBuckling, "需要整体稳定性分析"},
-                {kSetSelfWeight, "考虑材料引起的自重(计入工况1)"}, {kSetAutoPan, "鼠标处于窗口边界时图形自动滚动"},
+  } checks[] = {{kSetFixLevel0, "固定零层节点(只对分层结构)"},
+                {kSetFormComb, "形成荷载组合与位移组合"},
+                {kSetOutputForces, "输出单元内力"},
+                {kSetSplit, "自动拆分单元(生成过程中)"},
+                {kSetSplitMesh, "自动剖分形成的节点也拆分单元"},
+                {kSetSplitStorey, "只拆分本层的墙单元"},
+                {kSetWallMerge, "允许墙竖向合并"},
+                {kSetShellCcw, "板壳生成时节点作逆时针调整"},
+                {kSetSol8r, "三维单元采用带旋转自由度类型"},
+                {kSetBuckling, "需要整体稳定性分析"},
+                {kSetSelfWeight, "考虑材料引起的自重(计入工况1)"},
+                {kSetAutoPan, "鼠标处于窗口边界时图形自动滚动"},
                 {kSetHingedRegions, "铰接梁柱也能围成刚性或导载区域"}};
   for (int i = 0; i < 13; ++i) t.items.push_back(Chk(checks[i].id, checks[i].label, 180, 4 + 11 * i, 196));
-  t.items.push_back({WndKind::ComboList, kSetSubdivH, "", 6, 164, 80, 60, true,
+  t.items.push_back({WndKind::ComboList,
+                     kSetSubdivH,
+                     "",
+                     6,
+                     164,
+                     80,
+                     60,
+                     true,
                      {"水平细分1个", "水平细分2个", "水平细分3个", "水平细分4个"}});
-  t.items.push_back({WndKind::ComboList, kSetSubdivV, "", 92, 164, 80, 60, true,
+  t.items.push_back({WndKind::ComboList,
+                     kSetSubdivV,
+                     "",
+                     92,
+                     164,
+                     80,
+                     60,
+                     true,
                      {"垂直细分1个", "垂直细分2个", "垂直细分3个", "垂直细分4个"}});
   OkCancel(t);
   return t;
 }();
 
 CSettingsDlg::CSettingsDlg(CWnd* parent)
-    : CDialog(&kSettingsTpl, parent), m_project(Model().project), m_draw(Model().drawOptions),
+    : CDialog(&kSettingsTpl, parent),
+      m_project(Model().project),
+      m_draw(Model().drawOptions),
       m_tolerance(Model().elevations.tolerance) {}
 
 void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
@@ -262,14 +304,16 @@ void CSettingsDlg::DoDataExchange(CDataExchange* pDX) {
   float loadScale = p.loadDisplayScale, nodeV = m_draw.VerticalNodeSpacing;
   int target = p.snapTargetSize, minutes = p.autoSaveInterval / 60000, undo = p.undoLimit;
   int16_t tempCase = p.temperatureLoadCase, prestressCase = p.prestressLoadCase;
-  int checks[13] = {Flag(p.fixLevelZeroNodes), Flag(p.formCombinations), Flag(p.OutputElementForces),
-                    !p.NoSplitAtNodes, Flag(p.SplitAtAutoMeshNodes), Flag(p.splitStoreyWallsOnly),
-                    Flag(p.allowWallVerticalMerge), Flag(p.ShellOrientCCW), Flag(p.solidsWithRotations),
-                    Flag(p.bucklingAnalysis), Flag(p.SelfWeightFromMaterials), Flag(p.autoPan),
+  int checks[13] = {Flag(p.fixLevelZeroNodes),       Flag(p.formCombinations),
+                    Flag(p.OutputElementForces),     !p.NoSplitAtNodes,
+                    Flag(p.SplitAtAutoMeshNodes),    Flag(p.splitStoreyWallsOnly),
+                    Flag(p.allowWallVerticalMerge),  Flag(p.ShellOrientCCW),
+                    Flag(p.solidsWithRotations),     Flag(p.bucklingAnalysis),
+                    Flag(p.SelfWeightFromMaterials), Flag(p.autoPan),
                     Flag(p.hingedBeamsBoundRegions)};
-  const UINT checkIds[13] = {kSetFixLevel0, kSetFormComb, kSetOutputForces, kSetSplit, kSetSplitMesh,
-                             kSetSplitStorey, kSetWallMerge, kSetShellCcw, kSetSol8r, kSetBuckling,
-                             kSetSelfWeight, kSetAutoPan, kSetHingedRegions};
+  const UINT checkIds[13] = {kSetFixLevel0,   kSetFormComb,  kSetOutputForces, kSetSplit, kSetSplitMesh,
+                             kSetSplitStorey, kSetWallMerge, kSetShellCcw,     kSetSol8r, kSetBuckling,
+                             kSetSelfWeight,  kSetAutoPan,   kSetHingedRegions};
   int subH = std::clamp((int)p.WallSubdivH, 1, 4) - 1, subV = std::clamp((int)p.WallSubdivV, 1, 4) - 1;
   DDX_Text(pDX, kSetTextSize, textSize);
   DDX_Text(pDX, kSetLoadScale, loadScale);
@@ -338,11 +382,19 @@ const DlgTemplate kReinforceParaTpl = [] {
   const struct {
     UINT id;
     const char* label;
-  } edits[] = {{kRfTensile, "钢筋抗拉强度"}, {kRfCompressive, "钢筋抗压强度"}, {kRfBeamZone, "梁受压区高度限值"},
-               {kRfColumnZone, "柱受压区高度限值"}, {kRfSeismicZone, "抗震梁受压区高度限值"},
-               {kRfMinRatio, "柱最小配筋率"}, {kRfAxialRatio, "轴压比限值"}, {kRfBeamDia, "梁箍筋直径"},
-               {kRfBeamLegs, "梁箍筋肢数"}, {kRfColumnDia, "柱箍筋直径"}, {kRfColumnLegs, "柱箍筋肢数"},
-               {kRfStirrup, "箍筋强度"}, {kRfTorsion, "抗扭纵筋与箍筋强度比(0.6-1.4)"},
+  } edits[] = {{kRfTensile, "钢筋抗拉强度"},
+               {kRfCompressive, "钢筋抗压强度"},
+               {kRfBeamZone, "梁受压区高度限值"},
+               {kRfColumnZone, "柱受压区高度限值"},
+               {kRfSeismicZone, "抗震梁受压区高度限值"},
+               {kRfMinRatio, "柱最小配筋率"},
+               {kRfAxialRatio, "轴压比限值"},
+               {kRfBeamDia, "梁箍筋直径"},
+               {kRfBeamLegs, "梁箍筋肢数"},
+               {kRfColumnDia, "柱箍筋直径"},
+               {kRfColumnLegs, "柱箍筋肢数"},
+               {kRfStirrup, "箍筋强度"},
+               {kRfTorsion, "抗扭纵筋与箍筋强度比(0.6-1.4)"},
                {kRfTorque, "扭矩折减系数(0.4-1.0)"}};
   for (int i = 0; i < 14; ++i) {
     const int x = i < 7 ? 8 : 152, y = 20 + 14 * (i % 7);

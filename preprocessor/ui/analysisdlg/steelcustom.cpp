@@ -1,12 +1,12 @@
 // steelcustom: the user-defined steel section pages.
-#include "steelcustom.h"
+#include "analysisdlg/steelcustom.h"
 
 #include <cmath>
 
 #include "gdi/gifcoder.h"
 #include "model/interaction.h"
-#include "modeldlghooks.h"
-#include "scrollingwnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "viewwindow/scrollingwnd.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, R = WndKind::Radio, G = WndKind::GroupBox;
@@ -18,55 +18,53 @@ struct BlockField {
   const char* label;
 };
 
-const BlockField kSolidWebFields[] = {
-    {1, 1140, "截面正方向之翼缘宽度b1(环形截面则取圆环外径)"},
-    {2, 1062, "截面正方向之翼缘厚度t1(环形截面则取圆环厚度)"},
-    {3, 1146, "截面负方向之翼缘宽度b(环形截面则取圆环外径)"},
-    {4, 1016, "截面负方向之翼缘厚度t(环形截面则取圆环厚度)"},
-    {5, 1017, "腹板的厚度tw[TD]"},
-    {6, 1018, "箱形截面翼缘板在腹板间的宽度(含腹板厚度)b0[b1]"},
-    {7, 1181, "截面对3轴正方向最大毛截面抵抗矩W3"},
-    {8, 1182, "截面对3轴负方向最大毛截面抵抗矩W31[W3]"},
-    {9, 1183, "截面对2轴正方向最大毛截面抵抗矩W2[W3]"},
-    {10, 1184, "截面对2轴负方向最大毛截面抵抗矩W21[W2]"},
-    {11, 1185, "截面对3轴正方向最大净截面抵抗矩W3"},
-    {12, 1186, "截面对3轴负方向最大净截面抵抗矩W31[W3]"},
-    {13, 1187, "截面对2轴正方向最大净截面抵抗矩W2[W3]"},
-    {14, 1188, "截面对2轴负方向最大净截面抵抗矩W21[W2]"},
-    {15, 1171, "截面面积As"},
-    {16, 1172, "净截面面积An[As]"},
-    {17, 1177, "绕3轴的惯性矩I33"},
-    {18, 1178, "绕2轴的惯性矩I22"},
-    {19, 1179, "强度验算采用的绕3轴惯性矩SI33[I33]"},
-    {20, 1180, "强度验算采用的绕2轴惯性矩SI22[I22]"},
-    {21, 1019, "截面全高h"},
-    {22, 1020, "腹板高hw[h-t-t1]"},
-    {23, 1021, "腹板的计算高度h0[hw]"},
-    {24, 1173, "2轴方向的剪切面积A22"},
-    {25, 1174, "3轴方向的剪切面积A33"},
-    {26, 1175, "毛截面对2轴最大面积矩S2"},
-    {27, 1176, "毛截面对3轴最大面积矩S3"}};
+const BlockField kSolidWebFields[] = {{1, 1140, "截面正方向之翼缘宽度b1(环形截面则取圆环外径)"},
+                                      {2, 1062, "截面正方向之翼缘厚度t1(环形截面则取圆环厚度)"},
+                                      {3, 1146, "截面负方向之翼缘宽度b(环形截面则取圆环外径)"},
+                                      {4, 1016, "截面负方向之翼缘厚度t(环形截面则取圆环厚度)"},
+                                      {5, 1017, "腹板的厚度tw[TD]"},
+                                      {6, 1018, "箱形截面翼缘板在腹板间的宽度(含腹板厚度)b0[b1]"},
+                                      {7, 1181, "截面对3轴正方向最大毛截面抵抗矩W3"},
+                                      {8, 1182, "截面对3轴负方向最大毛截面抵抗矩W31[W3]"},
+                                      {9, 1183, "截面对2轴正方向最大毛截面抵抗矩W2[W3]"},
+                                      {10, 1184, "截面对2轴负方向最大毛截面抵抗矩W21[W2]"},
+                                      {11, 1185, "截面对3轴正方向最大净截面抵抗矩W3"},
+                                      {12, 1186, "截面对3轴负方向最大净截面抵抗矩W31[W3]"},
+                                      {13, 1187, "截面对2轴正方向最大净截面抵抗矩W2[W3]"},
+                                      {14, 1188, "截面对2轴负方向最大净截面抵抗矩W21[W2]"},
+                                      {15, 1171, "截面面积As"},
+                                      {16, 1172, "净截面面积An[As]"},
+                                      {17, 1177, "绕3轴的惯性矩I33"},
+                                      {18, 1178, "绕2轴的惯性矩I22"},
+                                      {19, 1179, "强度验算采用的绕3轴惯性矩SI33[I33]"},
+                                      {20, 1180, "强度验算采用的绕2轴惯性矩SI22[I22]"},
+                                      {21, 1019, "截面全高h"},
+                                      {22, 1020, "腹板高hw[h-t-t1]"},
+                                      {23, 1021, "腹板的计算高度h0[hw]"},
+                                      {24, 1173, "2轴方向的剪切面积A22"},
+                                      {25, 1174, "3轴方向的剪切面积A33"},
+                                      {26, 1175, "毛截面对2轴最大面积矩S2"},
+                                      {27, 1176, "毛截面对3轴最大面积矩S3"}};
 
-const BlockField kLatticeFields[] = {
-    {28, 1184, "两单肢中心线间的距离a"},
-    {29, 1185, "截面面积A1"},
-    {30, 1186, "绕自身3轴(横向)的惯性矩I13"},
-    {31, 1187, "绕自身2轴(纵向)的惯性矩I12"},
-    {32, 1188, "对自身3轴正向最大(槽钢的背向或工字钢的横向)截面抵抗矩W13"},
-    {33, 1189, "对自身3轴负向最大(槽钢的背向或工字钢的横向)截面抵抗矩W131[W13]"},
-    {34, 1190, "对自身2轴正向最大截面抵抗矩W12"},
-    {35, 1191, "对自身2轴负向最大截面抵抗矩W121[W12]"},
-    {36, 1192, "截面面积A2[A1]"},
-    {37, 1193, "绕自身3轴(横向)的惯性矩I23[I13]"},
-    {38, 1194, "绕自身2轴(纵向)的惯性矩I22[I12]"},
-    {39, 1195, "对自身3轴正向最大(槽钢的背向或工字钢的横向)截面抵抗矩W23[W13]"},
-    {40, 1196, "对自身3轴负向最大(槽钢的背向或工字钢的横向)截面抵抗矩W231[W23]"},
-    {41, 1197, "对自身2轴正向最大截面抵抗矩W22[W12]"},
-    {42, 1198, "对自身2轴负向最大截面抵抗矩W221[W22]"}};
+const BlockField kLatticeFields[] = {{28, 1184, "两单肢中心线间的距离a"},
+                                     {29, 1185, "截面面积A1"},
+                                     {30, 1186, "绕自身3轴(横向)的惯性矩I13"},
+                                     {31, 1187, "绕自身2轴(纵向)的惯性矩I12"},
+                                     {32, 1188, "对自身3轴正向最大(槽钢的背向或工字钢的横向)截面抵抗矩W13"},
+                                     {33, 1189, "对自身3轴负向最大(槽钢的背向或工字钢的横向)截面抵抗矩W131[W13]"},
+                                     {34, 1190, "对自身2轴正向最大截面抵抗矩W12"},
+                                     {35, 1191, "对自身2轴负向最大截面抵抗矩W121[W12]"},
+                                     {36, 1192, "截面面积A2[A1]"},
+                                     {37, 1193, "绕自身3轴(横向)的惯性矩I23[I13]"},
+                                     {38, 1194, "绕自身2轴(纵向)的惯性矩I22[I12]"},
+                                     {39, 1195, "对自身3轴正向最大(槽钢的背向或工字钢的横向)截面抵抗矩W23[W13]"},
+                                     {40, 1196, "对自身3轴负向最大(槽钢的背向或工字钢的横向)截面抵抗矩W231[W23]"},
+                                     {41, 1197, "对自身2轴正向最大截面抵抗矩W22[W12]"},
+                                     {42, 1198, "对自身2轴负向最大截面抵抗矩W221[W22]"}};
 
-const char* const kLimbTexts[6] = {"轧制工字钢(b/h≤0.8)",         "轧制工字钢(b/h≤0.8)",
-                                   "焊接工字钢，翼缘为焰切边",     "焊接工字钢，翼缘为轧制或剪切边",
-                                   "轧制或焊接槽钢(背对中心)",     "轧制或焊接槽钢(开口朝中心)"};
+const char* const kLimbTexts[6] = {"轧制工字钢(b/h≤0.8)",      "轧制工字钢(b/h≤0.8)",
+                                   "焊接工字钢，翼缘为焰切边", "焊接工字钢，翼缘为轧制或剪切边",
+                                   "轧制或焊接槽钢(背对中心)", "轧制或焊接槽钢(开口朝中心)"};
 const int kLimbCodes[2][6] = {{1, 4, 5, 7, 28, -28}, {1, 4, 5, 7, -28, 28}};
 
 // Rows of label and edit, two columns of rows, from y0 down.
@@ -81,19 +79,26 @@ void AddRows(std::vector<DlgItemTemplate>& it, const BlockField (&fields)[N], in
 }
 
 std::vector<DlgItemTemplate> CommonItems() {
-  return {{S, 0xFFFF,
-           "钢截面的厚度TD（对于工字钢和槽钢系指腹板厚度；对于圆钢、方钢和扁钢指的是直径或厚度；对于钢板指的是钢板的厚度）", 8, 8,
-           250, 24, false, {}},
-          {E, kCustomTD, "", 262, 12, 60, 12, true, {}},
-          {S, 0xFFFF, "抗扭刚度因子GJ之一J", 8, 38, 250, 8, false, {}},
-          {E, kCustomJ, "", 262, 36, 60, 12, true, {}},
-          {G, 0xFFFF, "钢材号NSTL(3号钢才需要)", 8, 54, 314, 26, false, {}},
-          {R, kCustomSteel0, "角钢、工字钢、槽钢", 14, 64, 100, 10, true, {}},
-          {R, kCustomSteel0 + 1, "圆钢、方钢", 120, 64, 80, 10, false, {}},
-          {R, kCustomSteel0 + 2, "钢板", 206, 64, 60, 10, false, {}},
-          {S, kCustomPicture, "", 8, 86, 200, 120, false, {}},
-          {S, kCustomPreview, "", 214, 86, 108, 80, false, {}},
-          {S, kCustomHint, "", 214, 170, 108, 40, false, {}}};
+  return {
+      {S,
+       0xFFFF,
+       "钢截面的厚度TD（对于工字钢和槽钢系指腹板厚度；对于圆钢、方钢和扁钢指的是直径或厚度；对于钢板指的是钢板的厚度）",
+       8,
+       8,
+       250,
+       24,
+       false,
+       {}},
+      {E, kCustomTD, "", 262, 12, 60, 12, true, {}},
+      {S, 0xFFFF, "抗扭刚度因子GJ之一J", 8, 38, 250, 8, false, {}},
+      {E, kCustomJ, "", 262, 36, 60, 12, true, {}},
+      {G, 0xFFFF, "钢材号NSTL(3号钢才需要)", 8, 54, 314, 26, false, {}},
+      {R, kCustomSteel0, "角钢、工字钢、槽钢", 14, 64, 100, 10, true, {}},
+      {R, kCustomSteel0 + 1, "圆钢、方钢", 120, 64, 80, 10, false, {}},
+      {R, kCustomSteel0 + 2, "钢板", 206, 64, 60, 10, false, {}},
+      {S, kCustomPicture, "", 8, 86, 200, 120, false, {}},
+      {S, kCustomPreview, "", 214, 86, 108, 80, false, {}},
+      {S, kCustomHint, "", 214, 170, 108, 40, false, {}}};
 }
 
 std::vector<DlgItemTemplate> SolidWebItems() {
@@ -107,8 +112,15 @@ std::vector<DlgItemTemplate> LatticeItems() {
   for (int limb = 0; limb < 2; ++limb) {
     it.push_back({G, 0xFFFF, limb ? "第二单肢" : "第一单肢", 8 + 250 * limb, 4, 244, 80, false, {}});
     for (int i = 0; i < 6; ++i)
-      it.push_back({R, static_cast<UINT>((limb ? kLimb2First : kLimb1First) + i), kLimbTexts[i], 14 + 250 * limb,
-                    14 + 11 * i, 230, 10, i == 0, {}});
+      it.push_back({R,
+                    static_cast<UINT>((limb ? kLimb2First : kLimb1First) + i),
+                    kLimbTexts[i],
+                    14 + 250 * limb,
+                    14 + 11 * i,
+                    230,
+                    10,
+                    i == 0,
+                    {}});
   }
   AddRows(it, kLatticeFields, 90, 8);
   return it;
@@ -139,13 +151,16 @@ int LimbRadio(int limb, int code) {
 // ==== common page ====
 
 BEGIN_MESSAGE_MAP(CSteelCommonPage, CMyPropertyPage)
-  ON_WM_PAINT()
-  ON_MESSAGE(0x400 + 10, OnCellClicked)
+ON_WM_PAINT()
+ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
 CSteelCommonPage::CSteelCommonPage(SfrSect& work)
-    : CMyPropertyPage(&kSteelCommonTpl, "截面公共参数"), m_work(work), m_type(work.s[0]),
-      m_steel(std::clamp<int>(work.s[3], 0, 2)), m_cells(std::make_unique<PictureCellWnd>()) {
+    : CMyPropertyPage(&kSteelCommonTpl, "截面公共参数"),
+      m_work(work),
+      m_type(work.s[0]),
+      m_steel(std::clamp<int>(work.s[3], 0, 2)),
+      m_cells(std::make_unique<PictureCellWnd>()) {
   const bool loaded = ReadPictureFile(m_picture, ProgramPicturePath("selfdefsteel.gif").GetString(), 2);
   m_cellCount = loaded && m_picture.Height() > 0 ? (m_picture.Width() + 2) / m_picture.Height() : 0;
 }
@@ -188,8 +203,9 @@ void CSteelCommonPage::ChooseType(int type) {
   } else if (type <= 0) {
     hint = "请选择截面类型！";
   } else {
-    hint.Format("选择了第%d种实腹式的截面，通过“实腹式截面参数”对话框输入相关参数，不需要输入“格构式截面参数”对话框中的参数！",
-                type);
+    hint.Format(
+        "选择了第%d种实腹式的截面，通过“实腹式截面参数”对话框输入相关参数，不需要输入“格构式截面参数”对话框中的参数！",
+        type);
   }
   GetDlgItem(kCustomHint)->SetWindowText(hint);
   Invalidate();
@@ -219,7 +235,9 @@ void CSteelCommonPage::OnSheetOK() {
 // ==== lattice page ====
 
 CSteelLatticePage::CSteelLatticePage(SfrSect& work)
-    : CMyPropertyPage(&kSteelLatticeTpl, "格构式截面参数"), m_work(work), m_limb1(LimbRadio(1, work.s[1])),
+    : CMyPropertyPage(&kSteelLatticeTpl, "格构式截面参数"),
+      m_work(work),
+      m_limb1(LimbRadio(1, work.s[1])),
       m_limb2(LimbRadio(2, work.s[2])) {}
 
 void CSteelLatticePage::DoDataExchange(CDataExchange* pDX) {
@@ -256,21 +274,21 @@ void CSteelSolidWebPage::DoDataExchange(CDataExchange* pDX) {
 void CSteelSolidWebPage::OnSheetOK() {
   // In this order: a later default sees the earlier ones.
   float* P = m_work.P;
-  Default(P[16], P[15]);  // An = As
-  Default(P[19], P[17]);  // SI33 = I33
-  Default(P[20], P[18]);  // SI22 = I22
-  Default(P[8], P[7]);    // W31 gross = W3 gross
-  Default(P[9], P[7]);    // W2 gross = W3 gross
-  Default(P[10], P[9]);   // W21 gross = W2 gross
-  Default(P[11], P[7]);   // W3 net = W3 gross
-  Default(P[12], P[11]);  // W31 net = W3 net
-  Default(P[13], P[9]);   // W2 net = W2 gross
-  Default(P[14], P[13]);  // W21 net = W2 net
-  Default(P[3], P[1]);    // b = b1
-  Default(P[4], P[2]);    // t = t1
-  Default(P[6], P[1]);    // b0 = b1
+  Default(P[16], P[15]);                // An = As
+  Default(P[19], P[17]);                // SI33 = I33
+  Default(P[20], P[18]);                // SI22 = I22
+  Default(P[8], P[7]);                  // W31 gross = W3 gross
+  Default(P[9], P[7]);                  // W2 gross = W3 gross
+  Default(P[10], P[9]);                 // W21 gross = W2 gross
+  Default(P[11], P[7]);                 // W3 net = W3 gross
+  Default(P[12], P[11]);                // W31 net = W3 net
+  Default(P[13], P[9]);                 // W2 net = W2 gross
+  Default(P[14], P[13]);                // W21 net = W2 net
+  Default(P[3], P[1]);                  // b = b1
+  Default(P[4], P[2]);                  // t = t1
+  Default(P[6], P[1]);                  // b0 = b1
   Default(P[22], P[21] - P[2] - P[4]);  // hw = h - t1 - t
-  Default(P[23], P[22]);  // h0 = hw
+  Default(P[23], P[22]);                // h0 = hw
 }
 
 bool EditCustomSteelSection(SfrSect& s, CWnd* parent, int cellCount) {

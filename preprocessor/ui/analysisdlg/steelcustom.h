@@ -8,14 +8,20 @@
 #include <memory>
 
 #include "gdi/dibimage.h"
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 #include "model/tables.h"
 
 class PictureCellWnd;
 
 enum {
-  kCustomJ = 1167, kCustomTD = 1168, kCustomSteel0 = 1164, kCustomPicture = 1132, kCustomHint = 1169,
-  kCustomPreview = 1170, kLimb1First = 1172, kLimb2First = 1178,
+  kCustomJ = 1167,
+  kCustomTD = 1168,
+  kCustomSteel0 = 1164,
+  kCustomPicture = 1132,
+  kCustomHint = 1169,
+  kCustomPreview = 1170,
+  kLimb1First = 1172,
+  kLimb2First = 1178,
 };
 
 // The section types of the block: shapes 1 .. n - 1 are solid-web, 81 a lattice column, 82 a
@@ -23,7 +29,7 @@ enum {
 enum { kLatticeType = 81, kLatticeLikeIType = 82 };
 
 class CSteelCommonPage : public CMyPropertyPage {
-public:
+ public:
   explicit CSteelCommonPage(SfrSect& work);
   ~CSteelCommonPage() override;
   BOOL OnInitDialog() override;
@@ -42,12 +48,12 @@ public:
   DibImage m_picture;
   std::unique_ptr<PictureCellWnd> m_cells;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CSteelLatticePage : public CMyPropertyPage {
-public:
+ public:
   explicit CSteelLatticePage(SfrSect& work);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnSheetOK() override;
@@ -56,7 +62,7 @@ public:
 };
 
 class CSteelSolidWebPage : public CMyPropertyPage {
-public:
+ public:
   explicit CSteelSolidWebPage(SfrSect& work);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnSheetOK() override;

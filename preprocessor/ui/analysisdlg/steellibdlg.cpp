@@ -1,21 +1,25 @@
 // steellibdlg: the steel section library dialog.
-#include "steellibdlg.h"
+#include "analysisdlg/steellibdlg.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "gdi/gifcoder.h"
 #include "kavellib/steelstr.h"
-#include "libdlgs.h"
-#include "libentries.h"
-#include "steelcustom.h"
+#include "modeldlg/libdlgs.h"
+#include "modeldlg/libentries.h"
+#include "analysisdlg/steelcustom.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L = WndKind::ComboList,
                   R = WndKind::Radio, G = WndKind::GroupBox;
 
-const LibraryTexts kSteelTexts = {kSteelCombo,          "钢截面名",           "钢截面标识名称输入对话框",
-                                  "新钢截面的标识名称：", "钢截面标识名称输入对话框", "改变钢截面标识名称：",
+const LibraryTexts kSteelTexts = {kSteelCombo,
+                                  "钢截面名",
+                                  "钢截面标识名称输入对话框",
+                                  "新钢截面的标识名称：",
+                                  "钢截面标识名称输入对话框",
+                                  "改变钢截面标识名称：",
                                   "输入的钢截面标识名称已经存在!"};
 
 using Manager = DSteelStrManager;
@@ -50,13 +54,13 @@ const DlgTemplate kSteelSectionLibTpl = {
      {B, IDCANCEL, "取消", 266, 228, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CSteelSectionLibDlg, CDialog)
-  ON_WM_PAINT()
-  ON_CBN_SELCHANGE(kSteelCombo, OnSelect)
-  ON_BN_CLICKED(kLibAdd, OnAdd)
-  ON_BN_CLICKED(kSectRename, OnRename)
-  ON_BN_CLICKED(kLibExport, OnExport)
-  ON_BN_CLICKED(kSteelCustom, OnCustom)
-  ON_MESSAGE(0x400 + 10, OnCellClicked)
+ON_WM_PAINT()
+ON_CBN_SELCHANGE(kSteelCombo, OnSelect)
+ON_BN_CLICKED(kLibAdd, OnAdd)
+ON_BN_CLICKED(kSectRename, OnRename)
+ON_BN_CLICKED(kLibExport, OnExport)
+ON_BN_CLICKED(kSteelCustom, OnCustom)
+ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
 CSteelSectionLibDlg::CSteelSectionLibDlg(CWnd* parent)
@@ -106,8 +110,10 @@ void CSteelSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
   std::strncpy(s.designation, text.GetString(), sizeof s.designation - 1);
   // Notices only: the designation is kept as typed.
   const int zero = Manager::StringIncludeZero(s.designation);
-  if (zero == -1) UI().ShowMessageBox("截面间距等于0, 请确认这是您所希望的结果！");
-  else if (zero != 0) UI().ShowMessageBox("截面的参数中包含小于等于0的数, 请修改刚才输入的截面！");
+  if (zero == -1)
+    UI().ShowMessageBox("截面间距等于0, 请确认这是您所希望的结果！");
+  else if (zero != 0)
+    UI().ShowMessageBox("截面的参数中包含小于等于0的数, 请修改刚才输入的截面！");
 }
 
 CString CSteelSectionLibDlg::ComposeDesignation() const {
@@ -171,10 +177,17 @@ void CSteelSectionLibDlg::RebuildEditor() {
         sel = std::max(sel, 0);
         combo->m_curSel = combo->m_items.empty() ? -1 : sel;
         switch (type) {
-          case 3: case 4: case 15: case 16: width = w2 + s; break;
-          case 5: case 9: width = w3 + s; break;
-          case 10: case 11: case 12: width = 4 * (w1 + s) / 3; break;
-          case 13: case 14: width = 3 * (w1 + s) / 2; break;
+          case 3:
+          case 4:
+          case 15:
+          case 16: width = w2 + s; break;
+          case 5:
+          case 9: width = w3 + s; break;
+          case 10:
+          case 11:
+          case 12: width = 4 * (w1 + s) / 3; break;
+          case 13:
+          case 14: width = 3 * (w1 + s) / 2; break;
           default: width = w1 + s; break;
         }
         c = std::move(combo);

@@ -12,15 +12,23 @@
 #include "ui/afxwin.h"
 
 enum {
-  kSteelCombo = 1151, kSteelPicture = 1152, kSteelPattern = 1153, kSteelTypeText = 1154, kSteelCustom = 1163,
-  kSteelGrade0 = 1155, kSteelLacing0 = 1158, kSteelSpacing = 1160, kSteelA3 = 1161, kSteelA2 = 1162,
+  kSteelCombo = 1151,
+  kSteelPicture = 1152,
+  kSteelPattern = 1153,
+  kSteelTypeText = 1154,
+  kSteelCustom = 1163,
+  kSteelGrade0 = 1155,
+  kSteelLacing0 = 1158,
+  kSteelSpacing = 1160,
+  kSteelA3 = 1161,
+  kSteelA2 = 1162,
   kSteelField0 = 700,
 };
 
 class PictureCellWnd;
 
 class CSteelSectionLibDlg : public CDialog {
-public:
+ public:
   explicit CSteelSectionLibDlg(CWnd* parent = nullptr);
   ~CSteelSectionLibDlg() override;
   BOOL OnInitDialog() override;
@@ -48,7 +56,7 @@ public:
   DibImage m_picture;
   bool m_pictureLoaded = false;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,5 +1,5 @@
 // windparadlg: the wind parameter dialog.
-#include "windparadlg.h"
+#include "analysisdlg/windparadlg.h"
 
 #include <cmath>
 
@@ -66,12 +66,13 @@ const DlgTemplate kWindParaTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CWindParaDlg, CMyDialog)
-  ON_BN_CLICKED(kWdCodeShape, UpdateEnabling)
-  ON_BN_CLICKED(kWdImport, OnImport)
+ON_BN_CLICKED(kWdCodeShape, UpdateEnabling)
+ON_BN_CLICKED(kWdImport, OnImport)
 END_MESSAGE_MAP()
 
 CWindParaDlg::CWindParaDlg(CWnd* parent)
-    : CMyDialog(&kWindParaTpl, parent), m_rec(WindData().params),
+    : CMyDialog(&kWindParaTpl, parent),
+      m_rec(WindData().params),
       m_convert{Model().project.windConvertDir1, Model().project.windConvertDir2},
       m_table((int)WindData().params.modePoints.size() + 1, 6) {}
 
@@ -139,7 +140,8 @@ void CWindParaDlg::DoDataExchange(CDataExchange* pDX) {
     }
     ModeShapePoint p;
     p.x = (float)v[0], p.y = (float)v[1], p.z = (float)v[2], p.phiX = (float)v[3], p.phiY = (float)v[4];
-    if (std::fabs(v[3]) + std::fabs(v[4]) < 1e-6) AfxMessageBox(FormatC("第%d行的振型数值都等于0，请确保是您所希望的值。", r).c_str());
+    if (std::fabs(v[3]) + std::fabs(v[4]) < 1e-6)
+      AfxMessageBox(FormatC("第%d行的振型数值都等于0，请确保是您所希望的值。", r).c_str());
     w.modePoints.push_back(p);
   }
   w.NormalizeModeShapes();

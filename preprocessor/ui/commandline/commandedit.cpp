@@ -1,35 +1,33 @@
 // commandedit: key protocol and coordinate grammar of the command line.
-#include "commandedit.h"
+#include "commandline/commandedit.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "balloon.h"
+#include "ui/balloon.h"
 #include "kavellib/kavelfunc.h"
 #include "model/interaction.h"
-#include "toolboxsettings.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "view/viewtransform.h"
 
 IMPLEMENT_DYNAMIC(CommandEdit, CWnd)
 
 BEGIN_MESSAGE_MAP(CommandEdit, CWnd)
-  ON_WM_CHAR()
-  ON_WM_SETFOCUS()
+ON_WM_CHAR()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 const char* const kCoordNotNumericHint = "存在非数字字符，输入无效";
 const char* const kCoordOutOfRangeHint = "坐标值超出范围，输入无效";
 
-const char* AbsoluteCoordPrompt(int kind)
-{
+const char* AbsoluteCoordPrompt(int kind) {
   if (kind == 2) return "输入立面坐标系下的绝对坐标(格式为[C=]X' Y' 或 O=R A):";
   if (kind == 3) return "输入绝对坐标(格式为[C=]X Y Z 或 O=R A Z):";
   return "输入绝对坐标(格式为[C=]X Y 或 O=R A):";
 }
 
-const char* RelativeCoordPrompt(int kind)
-{
+const char* RelativeCoordPrompt(int kind) {
   if (kind == 2) return "输入立面坐标系下的相对坐标(格式为[R=]Dx' Dy' 或 O=R A):";
   if (kind == 3) return "输入相对坐标(格式为[R=]Dx Dy Dz 或 O=R A Z):";
   return "输入相对坐标(格式为[R=]Dx Dy 或 O=R A):";
@@ -37,8 +35,7 @@ const char* RelativeCoordPrompt(int kind)
 
 // ---- grammar ----
 
-int CommandEdit::ParseCoordinates(double point[3], const char* text, bool relative, CoordFault* fault)
-{
+int CommandEdit::ParseCoordinates(double point[3], const char* text, bool relative, CoordFault* fault) {
   CoordFault dummy;
   CoordFault& why = fault ? *fault : dummy;
   why = kCoordNotNumeric;
@@ -92,8 +89,7 @@ int CommandEdit::ParseCoordinates(double point[3], const char* text, bool relati
 
 // ---- window ----
 
-BOOL CommandEdit::SubclassDlgItem(UINT id, CWnd* parent)
-{
+BOOL CommandEdit::SubclassDlgItem(UINT id, CWnd* parent) {
   CWnd* old = parent ? parent->GetDlgItem(id) : nullptr;
   if (!old) return FALSE;
   const CRect r = old->GetWindowRect();
@@ -113,18 +109,15 @@ BOOL CommandEdit::SubclassDlgItem(UINT id, CWnd* parent)
   return TRUE;
 }
 
-void CommandEdit::FocusView()
-{
+void CommandEdit::FocusView() {
   if (CWnd* v = BalloonActiveView(); v && v->m_hWnd) v->SetFocus();
 }
 
-void CommandEdit::OnSetFocus(CWnd*)
-{
+void CommandEdit::OnSetFocus(CWnd*) {
   if (!IsWritable()) FocusView();
 }
 
-BOOL CommandEdit::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL CommandEdit::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
     PostMessage(WM_CHAR, wParam, 0);
     return TRUE;
@@ -132,8 +125,7 @@ BOOL CommandEdit::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam
   return FALSE;
 }
 
-void CommandEdit::Insert(UINT ch)
-{
+void CommandEdit::Insert(UINT ch) {
   if (!IsWritable()) return;
   std::string s = GetWindowText().str();
   if (ch == 8) {
@@ -150,8 +142,7 @@ void CommandEdit::Insert(UINT ch)
   SetWindowText(s.c_str());
 }
 
-void CommandEdit::OnChar(UINT ch, UINT, UINT)
-{
+void CommandEdit::OnChar(UINT ch, UINT, UINT) {
   PromptBarHooks& bar = PromptBarLink();
   CWnd* promptBar = GetParent();
   const int kind = VekView().workPlaneKind;

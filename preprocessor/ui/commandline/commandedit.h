@@ -13,17 +13,17 @@
 
 // Messages the command line posts to the prompt bar (its parent).
 enum : UINT {
-  kMsgCancelInput = 0x401,  // Esc: cancel the current operation (or clear the selection)
-  kMsgInputEntered = 0x402, // Enter: finish or apply the current operation
+  kMsgCancelInput = 0x401,   // Esc: cancel the current operation (or clear the selection)
+  kMsgInputEntered = 0x402,  // Enter: finish or apply the current operation
 };
 
 // Input modes of the command line.
 enum : BYTE {
-  kCmdModeNone = 0,       // no typed coordinates; typed text is a plain value
-  kCmdModeAbsolute = 1,   // the operation takes an absolute coordinate ("#")
-  kCmdModeBoth = 2,       // absolute ("#") and relative ("@") coordinates
-  kCmdModeTypingAbs = 11, // an absolute coordinate is being typed
-  kCmdModeTypingRel = 12, // a relative coordinate is being typed
+  kCmdModeNone = 0,        // no typed coordinates; typed text is a plain value
+  kCmdModeAbsolute = 1,    // the operation takes an absolute coordinate ("#")
+  kCmdModeBoth = 2,        // absolute ("#") and relative ("@") coordinates
+  kCmdModeTypingAbs = 11,  // an absolute coordinate is being typed
+  kCmdModeTypingRel = 12,  // a relative coordinate is being typed
 };
 
 // Why a typed coordinate was refused.
@@ -40,7 +40,7 @@ const char* RelativeCoordPrompt(int workPlaneKind);
 
 class CommandEdit : public CEdit {
   DECLARE_DYNAMIC(CommandEdit)
-public:
+ public:
   CommandEdit() = default;
 
   // Takes the place of the dialog's edit control `id` (same id, placement, style and text).
@@ -70,7 +70,7 @@ public:
   // the reason in *fault when given; a value that overflows is refused as out of range.
   static int ParseCoordinates(double point[3], const char* text, bool relative, CoordFault* fault = nullptr);
 
-protected:
+ protected:
   void Insert(UINT ch);
   void FocusView();
   DECLARE_MESSAGE_MAP()

@@ -1,11 +1,11 @@
 // dialogstack: placement of the stacked dialogs and the tool box, and their profile entry.
-#include "dialogstack.h"
+#include "commandline/dialogstack.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "balloon.h"
-#include "dialogbases.h"
+#include "ui/balloon.h"
+#include "ui/dialogbases.h"
 #include "gdi/CDC.h"
 
 namespace {
@@ -13,14 +13,12 @@ const char* const kSection = "Settings";
 const char* const kEntry = "DlgPos";
 
 // The view's client rectangle on the screen (empty without a view).
-CRect ViewScreenRect()
-{
+CRect ViewScreenRect() {
   CWnd* v = BalloonActiveView();
   return v && v->m_hWnd ? ScreenClientRect(v) : CRect();
 }
 
-void FocusView()
-{
+void FocusView() {
   if (CWnd* v = BalloonActiveView(); v && v->m_hWnd) v->SetFocus();
 }
 
@@ -37,8 +35,7 @@ bool (*g_screenRect)(CWnd*, int&, int&, int&, int&) = nullptr;
 
 void SetScreenRectProvider(bool (*provider)(CWnd*, int&, int&, int&, int&)) { g_screenRect = provider; }
 
-CRect ScreenClientRect(const CWnd* w)
-{
+CRect ScreenClientRect(const CWnd* w) {
   int x, y, cx, cy;
   if (g_screenRect && g_screenRect(const_cast<CWnd*>(w), x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
   CRect r;
@@ -50,8 +47,7 @@ CRect ScreenClientRect(const CWnd* w)
   return r;
 }
 
-void DialogStack::LoadPosition()
-{
+void DialogStack::LoadPosition() {
   long v[6] = {-1, -1, -1, -1, -1, -1};
   if (CWinApp* app = AfxGetApp()) {
     const CString s = app->GetProfileString(kSection, kEntry, "");
@@ -62,8 +58,7 @@ void DialogStack::LoadPosition()
   paramWidth = (int)v[4], paramHeight = (int)v[5];
 }
 
-void DialogStack::Show(CWnd* dlg)
-{
+void DialogStack::Show(CWnd* dlg) {
   if (!dlg || !dlg->m_hWnd) return;
   const CRect V = ViewScreenRect();
   belowLeft = Clamp(belowLeft, -20, V.right - 30);
@@ -90,8 +85,7 @@ void DialogStack::Show(CWnd* dlg)
   FocusView();
 }
 
-void DialogStack::ShowAtSavedPosition(CWnd* wnd)
-{
+void DialogStack::ShowAtSavedPosition(CWnd* wnd) {
   if (!wnd || !wnd->m_hWnd) return;
   const CRect V = ViewScreenRect();
   aboveLeft = Clamp(aboveLeft, -20, V.right - 30);
@@ -108,8 +102,7 @@ void DialogStack::ShowAtSavedPosition(CWnd* wnd)
   FocusView();
 }
 
-void DialogStack::CloseAll()
-{
+void DialogStack::CloseAll() {
   if (!below.empty() && below.front().Alive()) {
     const CRect r = below.front().wnd->GetWindowRect();
     belowLeft = r.left, belowTop = r.top;
@@ -122,8 +115,7 @@ void DialogStack::CloseAll()
   below.clear();
 }
 
-void DialogStack::CloseAbove()
-{
+void DialogStack::CloseAbove() {
   if (!above.empty() && above.front().Alive()) {
     const CRect r = above.front().wnd->GetWindowRect();
     aboveLeft = r.left, aboveBottom = r.bottom;
@@ -133,8 +125,7 @@ void DialogStack::CloseAbove()
   above.clear();
 }
 
-void DialogStack::SavePosition()
-{
+void DialogStack::SavePosition() {
   CloseAbove();
   CloseAll();
   if (CWinApp* app = AfxGetApp()) {

@@ -14,7 +14,7 @@
 #include "ui/afxwin.h"
 
 class DialogStack {
-public:
+ public:
   static constexpr PartLife kLife = PartLife::kSession;
 
   struct Entry {
@@ -22,8 +22,8 @@ public:
     HWND hwnd;  // the handle it had when added
     bool Alive() const { return hwnd && CWnd::FromHandle(hwnd) == wnd; }
   };
-  std::vector<Entry> below;  // parameter dialogs, stacked downward in opening order
-  std::vector<Entry> above;  // windows stacked upward from a remembered corner (the tool box)
+  std::vector<Entry> below;               // parameter dialogs, stacked downward in opening order
+  std::vector<Entry> above;               // windows stacked upward from a remembered corner (the tool box)
   int belowLeft = -1, belowTop = -1;      // screen corner of the first dialog of below (-1: none)
   int aboveLeft = -1, aboveBottom = -1;   // screen left and bottom of the first window of above
   int paramWidth = -1, paramHeight = -1;  // last size of a resizable parameter dialog

@@ -1,11 +1,11 @@
 // paramdockbar: layout and command update of the prompt bar's docking bar.
-#include "paramdockbar.h"
+#include "commandline/paramdockbar.h"
 #include "ui/cmdui.h"
 
 #include <algorithm>
 
-#include "dialogbases.h"
-#include "dialogstack.h"
+#include "ui/dialogbases.h"
+#include "commandline/dialogstack.h"
 
 #ifndef WS_CLIPCHILDREN
 #define WS_CLIPCHILDREN 0x02000000L
@@ -14,23 +14,21 @@
 IMPLEMENT_DYNAMIC(ParamDockBar, CWnd)
 
 BEGIN_MESSAGE_MAP(ParamDockBar, CWnd)
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_WM_LBUTTONDOWN()
+ON_WM_SIZE()
+ON_WM_DESTROY()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 namespace {
 bool Alive(CWnd* w) { return w && w->m_hWnd && CWnd::FromHandle(w->m_hWnd) == w; }
 
-void DestroyList(std::vector<CWnd*>& list)
-{
+void DestroyList(std::vector<CWnd*>& list) {
   for (CWnd* w : list) DestroyIfWindow(w);
   list.clear();
 }
 }  // namespace
 
-void UpdateDialogControls(CWnd* dlg)
-{
+void UpdateDialogControls(CWnd* dlg) {
   if (!Alive(dlg)) return;
   const HWND h = dlg->m_hWnd;
   // A handler may close the dialog; the copy of the list and the handle check keep the walk safe.
@@ -45,29 +43,25 @@ void UpdateDialogControls(CWnd* dlg)
   }
 }
 
-ParamDockBar::~ParamDockBar()
-{
+ParamDockBar::~ParamDockBar() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL ParamDockBar::Create(CWnd* parent, UINT id)
-{
+BOOL ParamDockBar::Create(CWnd* parent, UINT id) {
   m_style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   SetClientSize(0, 0);
   m_rcWindow = CRect();
   return CreateHandle(parent, id, WndKind::Generic);
 }
 
-void ParamDockBar::SetPanel(CWnd* p)
-{
+void ParamDockBar::SetPanel(CWnd* p) {
   DestroyPanel();
   panel = p;
   if (panel) panel->ShowWindow(SW_SHOW);
   RecalcLayout();
 }
 
-void ParamDockBar::DestroyPanel()
-{
+void ParamDockBar::DestroyPanel() {
   DestroyIfWindow(panel);
   panel = nullptr;
 }
@@ -75,8 +69,7 @@ void ParamDockBar::DestroyPanel()
 void ParamDockBar::DestroyDialogList() { DestroyList(leadWindows); }
 void ParamDockBar::DestroyWindowList() { DestroyList(trailWindows); }
 
-CSize ParamDockBar::CalcFixedLayout(BOOL, BOOL horizontal) const
-{
+CSize ParamDockBar::CalcFixedLayout(BOOL, BOOL horizontal) const {
   int w = 20, h = 20;
   auto take = [&](CWnd* x) {
     if (!Alive(x)) return;
@@ -93,8 +86,7 @@ CSize ParamDockBar::CalcFixedLayout(BOOL, BOOL horizontal) const
   return horizontal ? CSize(frame.Width(), h) : CSize(w, frame.Height());
 }
 
-void ParamDockBar::RecalcLayout()
-{
+void ParamDockBar::RecalcLayout() {
   CRect rc;
   GetClientRect(&rc);
   if (rc.IsRectEmpty()) return;
@@ -137,8 +129,7 @@ void ParamDockBar::RecalcLayout()
 
 void ParamDockBar::OnSize(UINT, int, int) { RecalcLayout(); }
 
-void ParamDockBar::OnUpdateCmdUI()
-{
+void ParamDockBar::OnUpdateCmdUI() {
   for (CWnd* w : std::vector<CWnd*>(leadWindows)) UpdateDialogControls(w);
   for (CWnd* w : std::vector<CWnd*>(trailWindows)) UpdateDialogControls(w);
   UpdateDialogControls(panel);
@@ -148,8 +139,7 @@ void ParamDockBar::OnUpdateCmdUI()
     if (e.Alive()) UpdateDialogControls(e.wnd);
 }
 
-void ParamDockBar::OnDestroy()
-{
+void ParamDockBar::OnDestroy() {
   DestroyDialogList();
   DestroyWindowList();
   DestroyPanel();

@@ -10,7 +10,7 @@
 
 class ParamDockBar : public CWnd {
   DECLARE_DYNAMIC(ParamDockBar)
-public:
+ public:
   enum DockSide { kDockTop, kDockBottom, kDockLeft, kDockRight };
 
   ~ParamDockBar() override;
@@ -40,7 +40,7 @@ public:
   CWnd* panel = nullptr;            // fills the rest
   DockSide m_dock = kDockBottom;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

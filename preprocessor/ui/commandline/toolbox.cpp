@@ -1,36 +1,36 @@
 // toolbox: the tool box's controls, its refresh operations and its axis symbol.
-#include "toolbox.h"
+#include "commandline/toolbox.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "balloon.h"
+#include "ui/balloon.h"
 #include "model/interaction.h"
 #include "model/toolstate.h"
-#include "toolboxsettings.h"
-#include "valueeditdlg.h"
-#include "viewhelpers.h"
-#include "viewtransform.h"
+#include "commandline/toolboxsettings.h"
+#include "ui/valueeditdlg.h"
+#include "viewwindow/viewhelpers.h"
+#include "view/viewtransform.h"
 
 IMPLEMENT_DYNAMIC(ToolBox, CModelessDialog)
 
 BEGIN_MESSAGE_MAP(ToolBox, CModelessDialog)
-  ON_CBN_SELCHANGE(kTbGeneration, OnSelchangeGeneration)
-  ON_CBN_SELCHANGE(kTbCurveKind, OnSelchangeCurveKind)
-  ON_CBN_SELCHANGE(kTbSelection, OnSelchangeSelection)
-  ON_CBN_SELCHANGE(kTbPickMode, OnSelchangePickMode)
-  ON_CBN_SELCHANGE(kTbStorey, OnSelchangeStorey)
-  ON_CBN_SELCHANGE(kTbLayer, OnSelchangeLayer)
-  ON_BN_CLICKED(kTbWorkLevel, OnWorkLevel)
-  ON_BN_CLICKED(kTbStoreyRange, OnStoreyRange)
-  ON_BN_CLICKED(kTbLoadCase, OnLoadCase)
-  ON_BN_CLICKED(kTbSnapOn, OnSnapOn)
-  ON_BN_CLICKED(kTbSnapOptions, OnSnapOptions)
-  ON_UPDATE_COMMAND_UI(kTbSnapOn, OnUpdateSnapOn)
-  ON_UPDATE_COMMAND_UI(kTbStoreyRange, OnUpdateStoreyRange)
-  ON_UPDATE_COMMAND_UI(kTbWorkLevel, OnUpdateWorkLevel)
-  ON_UPDATE_COMMAND_UI(kTbStorey, OnUpdateStorey)
-  ON_WM_PAINT()
+ON_CBN_SELCHANGE(kTbGeneration, OnSelchangeGeneration)
+ON_CBN_SELCHANGE(kTbCurveKind, OnSelchangeCurveKind)
+ON_CBN_SELCHANGE(kTbSelection, OnSelchangeSelection)
+ON_CBN_SELCHANGE(kTbPickMode, OnSelchangePickMode)
+ON_CBN_SELCHANGE(kTbStorey, OnSelchangeStorey)
+ON_CBN_SELCHANGE(kTbLayer, OnSelchangeLayer)
+ON_BN_CLICKED(kTbWorkLevel, OnWorkLevel)
+ON_BN_CLICKED(kTbStoreyRange, OnStoreyRange)
+ON_BN_CLICKED(kTbLoadCase, OnLoadCase)
+ON_BN_CLICKED(kTbSnapOn, OnSnapOn)
+ON_BN_CLICKED(kTbSnapOptions, OnSnapOptions)
+ON_UPDATE_COMMAND_UI(kTbSnapOn, OnUpdateSnapOn)
+ON_UPDATE_COMMAND_UI(kTbStoreyRange, OnUpdateStoreyRange)
+ON_UPDATE_COMMAND_UI(kTbWorkLevel, OnUpdateWorkLevel)
+ON_UPDATE_COMMAND_UI(kTbStorey, OnUpdateStorey)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 const DlgTemplate kToolBoxTpl = {
@@ -39,14 +39,29 @@ const DlgTemplate kToolBoxTpl = {
     135,
     {
         {WndKind::ComboList, kTbGeneration, "", 2, 2, 75, 100, true, {}},
-        {WndKind::ComboList, kTbCurveKind, "", 2, 16, 75, 100, true,
+        {WndKind::ComboList,
+         kTbCurveKind,
+         "",
+         2,
+         16,
+         75,
+         100,
+         true,
          {"1.起点+圆心+终点", "2.起点+圆心+角度", "3.起点+圆心+弦长", "4.起点+终点+弧上点", "5.起点+终点+角度",
           "6.起点+终点+半径"}},
         {WndKind::ComboList, kTbPickMode, "", 2, 30, 75, 60, true, {"捕捉节点", "捕捉网点", "捕捉屏幕点"}},
         {WndKind::ComboList, kTbStorey, "", 2, 44, 75, 120, true, {}},
         {WndKind::Button, kTbWorkLevel, "F5:工作层", 2, 58, 75, 13, true, {}},
         {WndKind::Button, kTbStoreyRange, "选择", 2, 72, 75, 13, true, {}},
-        {WndKind::ComboList, kTbSelection, "", 2, 86, 75, 60, true, {"单个选 F9", "窗口选 F9", "区域选 F9", "交线选 F9"}},
+        {WndKind::ComboList,
+         kTbSelection,
+         "",
+         2,
+         86,
+         75,
+         60,
+         true,
+         {"单个选 F9", "窗口选 F9", "区域选 F9", "交线选 F9"}},
         {WndKind::Button, kTbLoadCase, "工况", 2, 100, 36, 13, true, {}},
         {WndKind::ComboList, kTbLayer, "", 40, 100, 37, 100, true, {}},
         {WndKind::Frame3D, kTbAxis, "", 2, 114, 24, 19, true, {}},
@@ -59,8 +74,7 @@ ToolBox* g_toolBox = nullptr;
 
 // Whether a GBK text holds a word, compared character by character (a byte search could match
 // the trail byte of one character and the lead byte of the next).
-bool ContainsWord(const CString& text, const char* word)
-{
+bool ContainsWord(const CString& text, const char* word) {
   const std::string& s = text.str();
   const size_t n = std::strlen(word);
   for (size_t i = 0; i + n <= s.size(); i += ((unsigned char)s[i] >= 0x81 && i + 1 < s.size()) ? 2 : 1)
@@ -75,8 +89,7 @@ struct MethodEntry {
 };
 const MethodEntry kSingle{"单一生成", 1}, kContinuous{"连续生成", 2}, kWindow{"窗口生成", 3}, kLine{"直线生成", 4},
     kQuad{"四边形生成", 5}, kArc{"圆弧生成", 6}, kCross{"交线生成", 7}, kSinglePoint{"单点生成板壳", 8};
-std::vector<MethodEntry> MethodsOf(int code)
-{
+std::vector<MethodEntry> MethodsOf(int code) {
   switch (code) {
     case 40: return {kSingle, kLine, kQuad, kArc, kCross};
     case 80:
@@ -90,27 +103,28 @@ std::vector<MethodEntry> MethodsOf(int code)
 }
 
 // The running operation forgets its points (and wants `wanted` when above 0); its prompt follows.
-void RestartCurrentOperation(int wanted)
-{
+void RestartCurrentOperation(int wanted) {
   if (CurrentOperationCode() == 0) return;
   PromptBarHooks& bar = PromptBarLink();
   if (bar.restartOperation) bar.restartOperation(wanted);
   if (bar.updatePrompt) bar.updatePrompt();
 }
 
-void InvalidateView()
-{
+void InvalidateView() {
   if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
 }
 }  // namespace
 
-CString DescribeSnapOptions()
-{
+CString DescribeSnapOptions() {
   static const struct {
     SnapOptionByte b;
     const char* name;
-  } kNames[] = {{kSnapEndPoints, "端"}, {kSnapGridPoints, "网"},  {kSnapMidPoints, "中"},
-                {kSnapPerpendicular, "垂"}, {kSnapOnLine, "线上"}, {kSnapIntersection, "交"},
+  } kNames[] = {{kSnapEndPoints, "端"},
+                {kSnapGridPoints, "网"},
+                {kSnapMidPoints, "中"},
+                {kSnapPerpendicular, "垂"},
+                {kSnapOnLine, "线上"},
+                {kSnapIntersection, "交"},
                 {kSnapTrackPerpendiculars, "垂线"}};
   CString s = "捕捉:";
   for (const auto& n : kNames)
@@ -122,25 +136,21 @@ void EnableSnapping(bool on) { Model().snapOptions[kSnapEnabled] = on ? 'Y' : 'N
 
 ToolBox* TheToolBox() { return g_toolBox; }
 
-ToolBox::ToolBox(CWnd* parent) : CModelessDialog(&kToolBoxTpl, parent)
-{
+ToolBox::ToolBox(CWnd* parent) : CModelessDialog(&kToolBoxTpl, parent) {
   g_toolBox = this;
   // A new or opened project starts with single generation.
   RegisterDefaultSettingsHook([] { GenerationMethod() = 1; });
 }
 
-ToolBox::~ToolBox()
-{
+ToolBox::~ToolBox() {
   if (g_toolBox == this) g_toolBox = nullptr;
 }
 
-void ToolBox::FocusView()
-{
+void ToolBox::FocusView() {
   if (CWnd* v = BalloonActiveView(); v && v->m_hWnd) v->SetFocus();
 }
 
-BOOL ToolBox::OnInitDialog()
-{
+BOOL ToolBox::OnInitDialog() {
   CModelessDialog::OnInitDialog();
   GetDlgItem(kTbGeneration)->ShowWindow(SW_HIDE);
   GetDlgItem(kTbCurveKind)->ShowWindow(SW_HIDE);
@@ -156,8 +166,7 @@ BOOL ToolBox::OnInitDialog()
 
 // ---- refresh operations ----
 
-void ToolBox::ShowWorkLevel()
-{
+void ToolBox::ShowWorkLevel() {
   StoreyConfig& sc = Model().storeyConfig;
   const StoreyRange& range = Model().storeyRange;
   CString s;
@@ -182,20 +191,17 @@ void ToolBox::ShowWorkLevel()
   c->SetCurSel(sc.currentStorey);
 }
 
-void ToolBox::ShowSelectMode()
-{
+void ToolBox::ShowSelectMode() {
   if (SelectionMethod() < 0 || SelectionMethod() > 3) SelectionMethod() = 0;
   Combo(kTbSelection)->SetCurSel(SelectionMethod());
 }
 
-void ToolBox::ShowPickMode()
-{
+void ToolBox::ShowPickMode() {
   const int m = PickMode();
   Combo(kTbPickMode)->SetCurSel(m >= 0 && m <= 2 ? m : -1);
 }
 
-void ToolBox::ShowCurrentLoadCase()
-{
+void ToolBox::ShowCurrentLoadCase() {
   CString s;
   s.Format("工况%d", Model().project.currentLoadCase);
   GetDlgItem(kTbLoadCase)->SetWindowText(s);
@@ -203,8 +209,7 @@ void ToolBox::ShowCurrentLoadCase()
 
 void ToolBox::ShowSnapOptions() { GetDlgItem(kTbSnapOptions)->SetWindowText(DescribeSnapOptions()); }
 
-void ToolBox::FillLayerCombo()
-{
+void ToolBox::FillLayerCombo() {
   LayerTable& t = Model().layers;
   CComboBox* c = Combo(kTbLayer);
   c->ResetContent();
@@ -216,8 +221,7 @@ void ToolBox::FillLayerCombo()
   c->SetCurSel(t.currentLayer + 1);
 }
 
-void ToolBox::UpdateOperationOptions(bool onlyWhenChanged)
-{
+void ToolBox::UpdateOperationOptions(bool onlyWhenChanged) {
   const int code = CurrentOperationCode();
   if (onlyWhenChanged && m_lastCode == code) return;
   m_lastCode = code;
@@ -239,8 +243,7 @@ void ToolBox::UpdateOperationOptions(bool onlyWhenChanged)
   LayOutCurveKind();
 }
 
-void ToolBox::LayOutCurveKind()
-{
+void ToolBox::LayOutCurveKind() {
   CComboBox* gen = Combo(kTbGeneration);
   CComboBox* arc = Combo(kTbCurveKind);
   bool show;
@@ -256,15 +259,13 @@ void ToolBox::LayOutCurveKind()
   Tools().curveKind = GetCurveKind();  // what the operations' arcs read
 }
 
-int ToolBox::GetCurveKind()
-{
+int ToolBox::GetCurveKind() {
   CComboBox* arc = Combo(kTbCurveKind);
   if (!arc->IsWindowVisible() || arc->GetCurSel() < 0) return 0;
   return arc->GetCurSel() + 1;
 }
 
-void ToolBox::SetCurveKind(int n)
-{
+void ToolBox::SetCurveKind(int n) {
   CComboBox* arc = Combo(kTbCurveKind);
   if (n >= 1 && n <= 6 && arc->IsWindowVisible()) arc->SetCurSel(n - 1);
   Tools().curveKind = GetCurveKind();
@@ -272,8 +273,7 @@ void ToolBox::SetCurveKind(int n)
 
 // ---- handlers ----
 
-void ToolBox::OnSelchangeGeneration()
-{
+void ToolBox::OnSelchangeGeneration() {
   CComboBox* c = Combo(kTbGeneration);
   CString text;
   c->GetLBText(c->GetCurSel(), text);
@@ -297,29 +297,25 @@ void ToolBox::OnSelchangeGeneration()
   FocusView();
 }
 
-void ToolBox::OnSelchangeCurveKind()
-{
+void ToolBox::OnSelchangeCurveKind() {
   Tools().curveKind = GetCurveKind();
   RestartCurrentOperation(0);
   FocusView();
 }
 
-void ToolBox::OnSelchangeSelection()
-{
+void ToolBox::OnSelchangeSelection() {
   const int i = Combo(kTbSelection)->GetCurSel();
   if (i >= 0 && i <= 3) SelectionMethod() = i;
   FocusView();
 }
 
-void ToolBox::OnSelchangePickMode()
-{
+void ToolBox::OnSelchangePickMode() {
   const int i = Combo(kTbPickMode)->GetCurSel();
   PickMode() = i == 0 ? 0 : i == 1 ? 1 : 2;
   FocusView();
 }
 
-void ToolBox::OnSelchangeStorey()
-{
+void ToolBox::OnSelchangeStorey() {
   const int i = Combo(kTbStorey)->GetCurSel();
   StoreyConfig& sc = Model().storeyConfig;
   if (i >= 0 && i <= sc.storeyCount) {
@@ -331,20 +327,17 @@ void ToolBox::OnSelchangeStorey()
   FocusView();
 }
 
-void ToolBox::OnWorkLevel()
-{
+void ToolBox::OnWorkLevel() {
   if (EditWorkLevel()) ShowWorkLevel();
   FocusView();
 }
 
-void ToolBox::OnStoreyRange()
-{
+void ToolBox::OnStoreyRange() {
   if (EditStoreyRange()) ShowWorkLevel();
   FocusView();
 }
 
-void ToolBox::OnLoadCase()
-{
+void ToolBox::OnLoadCase() {
   unsigned char slot[8] = {};
   int32_t lc = Model().project.currentLoadCase;
   std::memcpy(slot, &lc, 4);
@@ -365,56 +358,51 @@ void ToolBox::OnLoadCase()
   FocusView();
 }
 
-void ToolBox::OnSelchangeLayer()
-{
+void ToolBox::OnSelchangeLayer() {
   const int i = Combo(kTbLayer)->GetCurSel();
   LayerTable& t = Model().layers;
   if (i == 0) {
     ToolBoxHooks& h = ToolBoxLink();
-    if (h.editLayers && h.editLayers()) FillLayerCombo();
-    else Combo(kTbLayer)->SetCurSel(t.currentLayer + 1);  // cancelled: the current layer again
+    if (h.editLayers && h.editLayers())
+      FillLayerCombo();
+    else
+      Combo(kTbLayer)->SetCurSel(t.currentLayer + 1);  // cancelled: the current layer again
   } else if (i > 0) {
     t.currentLayer = i - 1;
   }
   FocusView();
 }
 
-void ToolBox::OnSnapOn()
-{
+void ToolBox::OnSnapOn() {
   EnableSnapping(GetDlgItem(kTbSnapOn)->m_check == BST_CHECKED);
   FocusView();
 }
 
-void ToolBox::OnSnapOptions()
-{
+void ToolBox::OnSnapOptions() {
   if (ToolBoxLink().editSnapOptions) ToolBoxLink().editSnapOptions();
   ShowSnapOptions();
   FocusView();
 }
 
-void ToolBox::OnUpdateSnapOn(CCmdUI* ui)
-{
+void ToolBox::OnUpdateSnapOn(CCmdUI* ui) {
   ui->SetCheck(SnapOptionOn(kSnapEnabled) ? 1 : 0);
   UpdateOperationOptions(true);
 }
 
-void ToolBox::OnUpdateStoreyRange(CCmdUI* ui)
-{
+void ToolBox::OnUpdateStoreyRange(CCmdUI* ui) {
   ui->Enable(Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1);
 }
 
 void ToolBox::OnUpdateWorkLevel(CCmdUI* ui) { ui->Enable(VekView().workPlaneKind == 1); }
 
-void ToolBox::OnUpdateStorey(CCmdUI* ui)
-{
+void ToolBox::OnUpdateStorey(CCmdUI* ui) {
   const bool show = Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1;
   GetDlgItem(kTbStorey)->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 // ---- axis symbol ----
 
-void ToolBox::OnPaint()
-{
+void ToolBox::OnPaint() {
   CPaintDC dc(this);
   CWnd* st = GetDlgItem(kTbAxis);
   if (!st) return;

@@ -8,7 +8,7 @@
 #pragma once
 #include <functional>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "model/vekstore.h"
 
 // Control ids of template 132.
@@ -42,7 +42,7 @@ inline ToolBoxHooks& ToolBoxLink() { return Model().part<ToolBoxHooks>(); }
 
 class ToolBox : public CModelessDialog {
   DECLARE_DYNAMIC(ToolBox)
-public:
+ public:
   explicit ToolBox(CWnd* parent = nullptr);
   ~ToolBox() override;
   BOOL OnInitDialog() override;
@@ -80,7 +80,7 @@ public:
 
   int m_lastCode = -1;  // the operation code combo 1041 was last filled for
 
-protected:
+ protected:
   CComboBox* Combo(UINT id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void LayOutCurveKind();
   void FocusView();

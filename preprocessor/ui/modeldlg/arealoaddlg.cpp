@@ -1,15 +1,15 @@
 // arealoaddlg: the shell and solid load panels and input dialogs.
-#include "arealoaddlg.h"
+#include "modeldlg/arealoaddlg.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "autoheightedit.h"
+#include "ui/autoheightedit.h"
 #include "gdi/gifcoder.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "modeldlghooks.h"
-#include "scrollingwnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "viewwindow/scrollingwnd.h"
 
 IMPLEMENT_DYNAMIC(CAreaLoadInputDlg, CDialog)
 IMPLEMENT_DYNAMIC(CAreaLoadDisp, CModelessDialog)
@@ -57,7 +57,8 @@ std::vector<CString> ShellLabels(int type) {
     case 4: Repeat(v, 8, "分布剪力在T%d的值(%s/%s):", false); break;
     case 5: Repeat(v, 8, "垂直线荷载在Q%d的值(%s/%s):", false); break;
     case 6:
-      for (int i = 1; i <= 8; ++i) v.push_back(FormatC("分布弯矩在B%d的值(%s*%s/%s):", i, Force(), Length(), Length()).c_str());
+      for (int i = 1; i <= 8; ++i)
+        v.push_back(FormatC("分布弯矩在B%d的值(%s*%s/%s):", i, Force(), Length(), Length()).c_str());
       break;
     case 7: Water(v); break;
     case 8: Repeat(v, 4, "分布荷载在点%d的值(%s/平%s):", false); break;
@@ -130,11 +131,29 @@ const DlgTemplate kSolidLoadInputTpl = {"三维元荷载作用参数对话框", 
 const DlgTemplate kShellLoadDispTpl = {"板壳荷载参数", 113, 176, PanelItems()};
 const DlgTemplate kTslabLoadDispTpl = {"三维元荷载参数", 113, 176, PanelItems()};
 
-const AreaLoadFamily kShellLoadFamily = {&kShellLoadInputTpl, &kShellLoadDispTpl, "shellload.gif",
-                                         "无法找到板壳荷载示意图图形文件!", 9, 8, 1, 7, {8, 9}, true, ShellTitle,
+const AreaLoadFamily kShellLoadFamily = {&kShellLoadInputTpl,
+                                         &kShellLoadDispTpl,
+                                         "shellload.gif",
+                                         "无法找到板壳荷载示意图图形文件!",
+                                         9,
+                                         8,
+                                         1,
+                                         7,
+                                         {8, 9},
+                                         true,
+                                         ShellTitle,
                                          ShellLabels};
-const AreaLoadFamily kSolidLoadFamily = {&kSolidLoadInputTpl, &kTslabLoadDispTpl, "tslabload.gif",
-                                         "无法找到三维元荷载示意图图形文件!", 3, 7, 3, 2, {3, 3}, false, SolidTitle,
+const AreaLoadFamily kSolidLoadFamily = {&kSolidLoadInputTpl,
+                                         &kTslabLoadDispTpl,
+                                         "tslabload.gif",
+                                         "无法找到三维元荷载示意图图形文件!",
+                                         3,
+                                         7,
+                                         3,
+                                         2,
+                                         {3, 3},
+                                         false,
+                                         SolidTitle,
                                          SolidLabels};
 
 AreaLoadValues ToAreaValues(const ShellLoadDef& d) {
@@ -145,7 +164,8 @@ AreaLoadValues ToAreaValues(const ShellLoadDef& d) {
   return v;
 }
 void FromAreaValues(const AreaLoadValues& v, ShellLoadDef& d) {
-  d.kind = static_cast<uint8_t>(v.type), d.projected = static_cast<uint8_t>(v.area), d.mode = static_cast<uint8_t>(v.action);
+  d.kind = static_cast<uint8_t>(v.type), d.projected = static_cast<uint8_t>(v.area),
+  d.mode = static_cast<uint8_t>(v.action);
   std::copy(v.values, v.values + 8, d.values);
   std::copy(&v.points[0][0], &v.points[0][0] + 12, &d.points[0][0]);
 }
@@ -165,12 +185,15 @@ void FromAreaValues(const AreaLoadValues& v, SolidLoadDef& d) {
 // ==== input dialog ====
 
 BEGIN_MESSAGE_MAP(CAreaLoadInputDlg, CDialog)
-  ON_MESSAGE(kPictureCellMessage, OnCellClicked)
-  ON_BN_CLICKED(kAreaPickPoints, OnPickPoints)
+ON_MESSAGE(kPictureCellMessage, OnCellClicked)
+ON_BN_CLICKED(kAreaPickPoints, OnPickPoints)
 END_MESSAGE_MAP()
 
 CAreaLoadInputDlg::CAreaLoadInputDlg(const AreaLoadFamily& family, const AreaLoadValues& values, CWnd* parent)
-    : CDialog(family.inputTpl, parent), m_family(family), m_values(values), m_cells(std::make_unique<PictureCellWnd>()) {}
+    : CDialog(family.inputTpl, parent),
+      m_family(family),
+      m_values(values),
+      m_cells(std::make_unique<PictureCellWnd>()) {}
 
 CAreaLoadInputDlg::~CAreaLoadInputDlg() = default;
 
@@ -268,8 +291,8 @@ std::vector<CAreaLoadDisp*>& OpenPanels() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAreaLoadDisp, CModelessDialog)
-  ON_WM_PAINT()
-  ON_BN_CLICKED(kAreaLoadChange, OnChange)
+ON_WM_PAINT()
+ON_BN_CLICKED(kAreaLoadChange, OnChange)
 END_MESSAGE_MAP()
 
 CAreaLoadDisp::CAreaLoadDisp(const AreaLoadFamily& family, int mayChange, CWnd* parent)

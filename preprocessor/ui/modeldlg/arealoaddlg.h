@@ -9,16 +9,24 @@
 #include <memory>
 #include <vector>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "gdi/dibimage.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 
 enum {
-  kAreaLoadChange = 1149, kAreaLoadText = 1012, kAreaLoadPicture = 1219,
-  kAreaPerElement = 1143, kAreaPerProjection = 1148,
-  kAreaAdd = 1145, kAreaReplace = 1146, kAreaDelete = 1147,
-  kAreaLabel0 = 1220, kAreaValue0 = 1228, kAreaPoint0 = 1236, kAreaPickPoints = 1251,
+  kAreaLoadChange = 1149,
+  kAreaLoadText = 1012,
+  kAreaLoadPicture = 1219,
+  kAreaPerElement = 1143,
+  kAreaPerProjection = 1148,
+  kAreaAdd = 1145,
+  kAreaReplace = 1146,
+  kAreaDelete = 1147,
+  kAreaLabel0 = 1220,
+  kAreaValue0 = 1228,
+  kAreaPoint0 = 1236,
+  kAreaPickPoints = 1251,
   kPictureCellMessage = 0x400 + 10,  // WM_USER + 10: a picture cell was clicked (wParam: index)
 };
 
@@ -34,12 +42,12 @@ struct AreaLoadValues {
 struct AreaLoadFamily {
   const DlgTemplate* inputTpl;
   const DlgTemplate* panelTpl;
-  const char* picture;          // picture file of the type cells
-  const char* missingPicture;   // message when it cannot be read
+  const char* picture;         // picture file of the type cells
+  const char* missingPicture;  // message when it cannot be read
   int typeCount, valueCount, cellsPerRow;
-  int replaceOnlyType;          // the type that cannot be added, only replace its kind
-  int pointTypes[2];            // types whose values sit at four interpolation points
-  bool hasArea;                 // area mode radios and a delete action (shells)
+  int replaceOnlyType;  // the type that cannot be added, only replace its kind
+  int pointTypes[2];    // types whose values sit at four interpolation points
+  bool hasArea;         // area mode radios and a delete action (shells)
   // The window title and the value labels of a type, with the current unit names.
   CString (*title)(int type);
   std::vector<CString> (*labels)(int type);
@@ -55,7 +63,7 @@ class PictureCellWnd;
 
 class CAreaLoadInputDlg : public CDialog {
   DECLARE_DYNAMIC(CAreaLoadInputDlg)
-public:
+ public:
   CAreaLoadInputDlg(const AreaLoadFamily& family, const AreaLoadValues& values, CWnd* parent);
   ~CAreaLoadInputDlg() override;
   BOOL OnInitDialog() override;
@@ -70,12 +78,12 @@ public:
   // The picture cells of the load types over static 1219 (child 502).
   std::unique_ptr<PictureCellWnd> m_cells;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CShellLoadInputDlg : public CAreaLoadInputDlg {
-public:
+ public:
   CShellLoadInputDlg(const ShellLoadDef& d, CWnd* parent = nullptr)
       : CAreaLoadInputDlg(kShellLoadFamily, ToAreaValues(d), parent) {}
   ShellLoadDef Result(const ShellLoadDef& base) const {
@@ -86,7 +94,7 @@ public:
 };
 
 class CSolidLoadInputDlg : public CAreaLoadInputDlg {
-public:
+ public:
   CSolidLoadInputDlg(const SolidLoadDef& d, CWnd* parent = nullptr)
       : CAreaLoadInputDlg(kSolidLoadFamily, ToAreaValues(d), parent) {}
   SolidLoadDef Result(const SolidLoadDef& base) const {
@@ -99,7 +107,7 @@ public:
 // The panel: the definition as text and the picture of its type; button 1149 changes it.
 class CAreaLoadDisp : public CModelessDialog {
   DECLARE_DYNAMIC(CAreaLoadDisp)
-public:
+ public:
   CAreaLoadDisp(const AreaLoadFamily& family, int mayChange, CWnd* parent);
   ~CAreaLoadDisp() override;
   BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_family.panelTpl, parent); }
@@ -120,12 +128,12 @@ public:
   DibImage m_picture;
   bool m_pictureLoaded = false;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CShellLoadDisp : public CAreaLoadDisp {
-public:
+ public:
   CShellLoadDisp(ShellLoadDef& d, int mayChange, CWnd* parent = nullptr)
       : CAreaLoadDisp(kShellLoadFamily, mayChange, parent), m_def(d) {}
   CString Describe() const override { return DescribeShellLoadDef(m_def); }
@@ -136,7 +144,7 @@ public:
 };
 
 class CTslabLoadDisp : public CAreaLoadDisp {
-public:
+ public:
   CTslabLoadDisp(SolidLoadDef& d, int mayChange, CWnd* parent = nullptr)
       : CAreaLoadDisp(kSolidLoadFamily, mayChange, parent), m_def(d) {}
   CString Describe() const override { return DescribeSolidLoad(m_def); }

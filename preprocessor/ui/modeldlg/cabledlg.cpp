@@ -1,5 +1,5 @@
 // cabledlg: the prestress-cable panel.
-#include "cabledlg.h"
+#include "modeldlg/cabledlg.h"
 
 #include <cmath>
 
@@ -14,8 +14,15 @@ const DlgTemplate kCableTpl = {
     106,
     208,
     {{S, 0xFFFF, "", 2, 1, 101, 39, false, {}},
-     {S, 0xFFFF, "说明：作用的单元处在捕捉的两点之间，钢索长度由捕捉的两点确定。放置的工况在选项设置对话框中输入。", 1, 41,
-      103, 35, false, {}},
+     {S,
+      0xFFFF,
+      "说明：作用的单元处在捕捉的两点之间，钢索长度由捕捉的两点确定。放置的工况在选项设置对话框中输入。",
+      1,
+      41,
+      103,
+      35,
+      false,
+      {}},
      {G, 0xFFFF, "钢索参数", 1, 79, 103, 92, false, {}},
      {S, 0xFFFF, "始端(第一个捕捉点)悬距Ti:", 4, 92, 62, 16, false, {}},
      {E, kCableTi, "", 67, 92, 33, 12, true, {}},
@@ -30,8 +37,8 @@ const DlgTemplate kCableTpl = {
      {R, kCableDelete, "删除单元所有钢索", 5, 195, 84, 8, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CCableDlg, CModelessDialog)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kCableTi, kCableT1, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kCableAdd, kCableDelete, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kCableTi, kCableT1, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kCableAdd, kCableDelete, OnStore)
 END_MESSAGE_MAP()
 
 CCableDlg::CCableDlg(CWnd* parent) : CModelessDialog(&kCableTpl, parent), m_action(Model().cableInput.mode - 1) {}

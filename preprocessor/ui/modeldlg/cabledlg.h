@@ -4,19 +4,19 @@
 // removes every cable of the picked beam-columns.
 #pragma once
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 enum { kCableTi = 1013, kCableTc = 1014, kCableTj = 1015, kCableT1 = 1016, kCableAdd = 1017, kCableDelete = 1018 };
 
 class CCableDlg : public CModelessDialog {
-public:
+ public:
   explicit CCableDlg(CWnd* parent = nullptr);
   BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   void DoDataExchange(CDataExchange* pDX) override;
   void OnStore(UINT id) { StoreAndRedisplay(this); }
   int m_action;  // 0 add, 1 delete
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

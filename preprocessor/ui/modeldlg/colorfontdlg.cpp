@@ -1,24 +1,49 @@
 // colorfontdlg: the display colour and font dialog.
-#include "colorfontdlg.h"
+#include "modeldlg/colorfontdlg.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "coloroptions.h"
+#include "view/coloroptions.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
-const char* const kColorItemNames[34] = {
-    "节点单元选中时的颜色", "节点显示颜色", "梁柱线条颜色", "柱截面填充颜色", "墙线条颜色", "墙填充颜色",
-    "板壳线条颜色", "板壳填充颜色", "三维元线条颜色", "三维元填充颜色", "与节点相关的文字颜色",
-    "与梁柱相关的文字颜色", "与墙相关的文字颜色", "与板壳相关的文字颜色", "与三维元相关的文字颜色",
-    "与小封闭区域相关的文字颜色", "节点荷载显示颜色", "梁柱荷载显示颜色", "墙荷载显示颜色", "板壳荷载显示颜色",
-    "三维元荷载显示颜色", "小封闭区域荷载显示颜色", "梁柱刚域标识颜色", "梁柱钢索显示颜色",
-    "节点约束、质量、弹簧、指定位移的标识颜色", "墙洞显示颜色", "风载参数(体型系数)显示颜色", "第一号轴网的颜色",
-    "轴线号和轴线间距文字颜色", "刚性区域显示颜色", "导载区域显示颜色", "板壳方向标识颜色", "墙方向标识颜色",
-    "自动剖分边界的颜色"};
+const char* const kColorItemNames[34] = {"节点单元选中时的颜色",
+                                         "节点显示颜色",
+                                         "梁柱线条颜色",
+                                         "柱截面填充颜色",
+                                         "墙线条颜色",
+                                         "墙填充颜色",
+                                         "板壳线条颜色",
+                                         "板壳填充颜色",
+                                         "三维元线条颜色",
+                                         "三维元填充颜色",
+                                         "与节点相关的文字颜色",
+                                         "与梁柱相关的文字颜色",
+                                         "与墙相关的文字颜色",
+                                         "与板壳相关的文字颜色",
+                                         "与三维元相关的文字颜色",
+                                         "与小封闭区域相关的文字颜色",
+                                         "节点荷载显示颜色",
+                                         "梁柱荷载显示颜色",
+                                         "墙荷载显示颜色",
+                                         "板壳荷载显示颜色",
+                                         "三维元荷载显示颜色",
+                                         "小封闭区域荷载显示颜色",
+                                         "梁柱刚域标识颜色",
+                                         "梁柱钢索显示颜色",
+                                         "节点约束、质量、弹簧、指定位移的标识颜色",
+                                         "墙洞显示颜色",
+                                         "风载参数(体型系数)显示颜色",
+                                         "第一号轴网的颜色",
+                                         "轴线号和轴线间距文字颜色",
+                                         "刚性区域显示颜色",
+                                         "导载区域显示颜色",
+                                         "板壳方向标识颜色",
+                                         "墙方向标识颜色",
+                                         "自动剖分边界的颜色"};
 
 namespace {
 constexpr WndKind S = WndKind::Static, B = WndKind::Button, C = WndKind::CheckBox, L = WndKind::ComboList,
@@ -46,7 +71,7 @@ LogFontSpec FromLogFont(const LOGFONT& f) {
 
 // The sample frame: a drawn child over static 1361 that the dialog paints.
 class CColorSampleWnd : public CDrawnWnd {
-public:
+ public:
   explicit CColorSampleWnd(CColorFontDlg& owner) : m_owner(owner) {}
   void OnPaint() {
     CPaintDC dc(this);
@@ -55,13 +80,13 @@ public:
     m_owner.PaintSample(dc, r);
   }
 
-private:
+ private:
   CColorFontDlg& m_owner;
   DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CColorSampleWnd, CDrawnWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 const DlgTemplate kColorFontTpl = {
@@ -76,7 +101,14 @@ const DlgTemplate kColorFontTpl = {
      {B, kColorFont, "所有文字的字体(颜色影响当前项)", 168, 60, 124, 14, true, {}},
      {G, 0xFFFF, "按图层", 164, 80, 132, 40, false, {}},
      {B, kColorLayers, "改变图层颜色", 168, 96, 124, 14, true, {}},
-     {C, kColorLayerCheck, "按图层中指定的颜色显示节点、梁柱、墙、板壳和三维元(不包括填充颜色)", 8, 128, 284, 18, true,
+     {C,
+      kColorLayerCheck,
+      "按图层中指定的颜色显示节点、梁柱、墙、板壳和三维元(不包括填充颜色)",
+      8,
+      128,
+      284,
+      18,
+      true,
       {}},
      {C, kColorPrintBlack, "打印过程中以黑白方式处理线条和文字(彩色打印机可取消)", 8, 150, 284, 18, true, {}},
      {B, kColorApply, "应用", 116, 190, 56, 14, true, {}},
@@ -84,18 +116,21 @@ const DlgTemplate kColorFontTpl = {
      {B, IDCANCEL, "取消", 236, 190, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CColorFontDlg, CDialog)
-  ON_CBN_SELCHANGE(kColorList, OnSelect)
-  ON_BN_CLICKED(kColorBack, OnBackColor)
-  ON_BN_CLICKED(kColorFore, OnForeColor)
-  ON_BN_CLICKED(kColorFont, OnFont)
-  ON_BN_CLICKED(kColorLayerCheck, OnLayerCheck)
-  ON_BN_CLICKED(kColorApply, OnApply)
-  ON_BN_CLICKED(kColorLayers, OnLayers)
+ON_CBN_SELCHANGE(kColorList, OnSelect)
+ON_BN_CLICKED(kColorBack, OnBackColor)
+ON_BN_CLICKED(kColorFore, OnForeColor)
+ON_BN_CLICKED(kColorFont, OnFont)
+ON_BN_CLICKED(kColorLayerCheck, OnLayerCheck)
+ON_BN_CLICKED(kColorApply, OnApply)
+ON_BN_CLICKED(kColorLayers, OnLayers)
 END_MESSAGE_MAP()
 
 CColorFontDlg::CColorFontDlg(CWnd* parent)
-    : CDialog(&kColorFontTpl, parent), m_font(ToLogFont(Model().project.labelFont)), m_back(ViewColors().back),
-      m_toLayer(ViewColors().toLayer), m_printBlack(ViewColors().printBlack),
+    : CDialog(&kColorFontTpl, parent),
+      m_font(ToLogFont(Model().project.labelFont)),
+      m_back(ViewColors().back),
+      m_toLayer(ViewColors().toLayer),
+      m_printBlack(ViewColors().printBlack),
       m_sample(std::make_unique<CColorSampleWnd>(*this)) {
   std::copy(std::begin(ViewColors().items), std::end(ViewColors().items), m_colors);
 }

@@ -10,8 +10,15 @@
 #include "ui/afxwin.h"
 
 enum {
-  kColorList = 1358, kColorLayerCheck = 1359, kColorPrintBlack = 1406, kColorSample = 1361, kColorBack = 1362,
-  kColorFore = 1363, kColorFont = 1364, kColorLayers = 1360, kColorApply = 1005,
+  kColorList = 1358,
+  kColorLayerCheck = 1359,
+  kColorPrintBlack = 1406,
+  kColorSample = 1361,
+  kColorBack = 1362,
+  kColorFore = 1363,
+  kColorFont = 1364,
+  kColorLayers = 1360,
+  kColorApply = 1005,
 };
 
 // The item texts of the 34 numbered colours, in their order.
@@ -20,7 +27,7 @@ extern const char* const kColorItemNames[34];
 class CColorSampleWnd;
 
 class CColorFontDlg : public CDialog {
-public:
+ public:
   explicit CColorFontDlg(CWnd* parent = nullptr);
   ~CColorFontDlg() override;
   BOOL OnInitDialog() override;
@@ -44,7 +51,7 @@ public:
   std::function<void()> m_openLayers;
   std::unique_ptr<CColorSampleWnd> m_sample;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -1,12 +1,12 @@
 // frameloaddlg: the beam-column load dialog.
-#include "frameloaddlg.h"
+#include "modeldlg/frameloaddlg.h"
 
 #include <cstring>
 #include <vector>
 
 #include "model/interaction.h"
-#include "modeldlghooks.h"
-#include "tablewnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "ui/tablewnd.h"
 
 IMPLEMENT_DYNAMIC(CLoadInputDlg, CMyDialog)
 
@@ -40,10 +40,16 @@ const DlgTemplate kLoadInputTpl = {
      {R, kLoadDeleteKind, "删除选中方向和类型的荷载", 12, 210, 164, 10, false, {}},
      {R, kLoadDeleteAll, "删除单元所有类型的荷载", 12, 222, 164, 10, false, {}},
      {S, kLoadTableFrame, "", 190, 6, 176, 90, false, {}},
-     {S, kLoadNote,
+     {S,
+      kLoadNote,
       "作用位置为距离I端的距离,此数可为负数,它表示相对位置,0为起始端I端,-1表示J端,-0.5表示跨中。正负数不能混用！\n"
       "例如，值为5的均布荷载,其输入方式为:第一行输入0和5,第二行输入-1和5（必须输入两行数据）。",
-      190, 98, 176, 44, false, {}},
+      190,
+      98,
+      176,
+      44,
+      false,
+      {}},
      {C, kLoadInterpolate, "以插值的方式确定梁柱线荷载", 190, 144, 176, 10, true, {}},
      {G, 0xFFFF, "两个插值点的坐标(可通过捕捉确定插值点)和插值点处的线荷载密度", 190, 156, 176, 62, false, {}},
      {S, 0xFFFF, "X坐标", 228, 166, 30, 8, false, {}},
@@ -65,15 +71,14 @@ const DlgTemplate kLoadInputTpl = {
      {B, IDCANCEL, "取消", 306, 240, 60, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CLoadInputDlg, CMyDialog)
-  ON_WM_SHOWWINDOW()
-  ON_CONTROL_RANGE(BN_CLICKED, kLoadKindP, kLoadKindF, OnChoice)
-  ON_CONTROL_RANGE(BN_CLICKED, kLoadReplace, kLoadDeleteAll, OnChoice)
-  ON_CONTROL_RANGE(BN_CLICKED, kLoadInterpolate, kLoadInterpolate, OnChoice)
-  ON_BN_CLICKED(kLoadPickPoints, OnPickPoints)
+ON_WM_SHOWWINDOW()
+ON_CONTROL_RANGE(BN_CLICKED, kLoadKindP, kLoadKindF, OnChoice)
+ON_CONTROL_RANGE(BN_CLICKED, kLoadReplace, kLoadDeleteAll, OnChoice)
+ON_CONTROL_RANGE(BN_CLICKED, kLoadInterpolate, kLoadInterpolate, OnChoice)
+ON_BN_CLICKED(kLoadPickPoints, OnPickPoints)
 END_MESSAGE_MAP()
 
-CLoadInputDlg::CLoadInputDlg(CWnd* parent)
-    : CMyDialog(&kLoadInputTpl, parent), m_shape(&FrameLoadData().input.shape) {
+CLoadInputDlg::CLoadInputDlg(CWnd* parent) : CMyDialog(&kLoadInputTpl, parent), m_shape(&FrameLoadData().input.shape) {
   const FrameLoadShape& s = *m_shape;
   m_action = s.operation - 1;
   m_direction = s.direction - 1;

@@ -6,25 +6,39 @@
 
 #include <memory>
 
-#include "dialogbases.h"
-#include "elements/frame/frameload.h"
+#include "ui/dialogbases.h"
+#include "frame/frameload.h"
 
 class CNumberTableWnd;
 
 enum {
   kLoadInputTemplate = 176,
-  kLoadKindP = 1067, kLoadKindM = 1068, kLoadKindF = 1069,
-  kLoadDirX = 1137, kLoadDirLocal3 = 1142,
-  kLoadPerLength = 1143, kLoadPerProjection = 1144,
-  kLoadReplace = 1145, kLoadAdd = 1146, kLoadSubtract = 1147, kLoadDeleteKind = 1148, kLoadDeleteAll = 1149,
-  kLoadTableFrame = 1084, kLoadNote = 1461, kLoadInterpolate = 1414,
-  kLoadPoint1X = 1236, kLoadPoint2Z = 1241, kLoadValue1 = 1200, kLoadValue2 = 1201, kLoadPickPoints = 1251,
+  kLoadKindP = 1067,
+  kLoadKindM = 1068,
+  kLoadKindF = 1069,
+  kLoadDirX = 1137,
+  kLoadDirLocal3 = 1142,
+  kLoadPerLength = 1143,
+  kLoadPerProjection = 1144,
+  kLoadReplace = 1145,
+  kLoadAdd = 1146,
+  kLoadSubtract = 1147,
+  kLoadDeleteKind = 1148,
+  kLoadDeleteAll = 1149,
+  kLoadTableFrame = 1084,
+  kLoadNote = 1461,
+  kLoadInterpolate = 1414,
+  kLoadPoint1X = 1236,
+  kLoadPoint2Z = 1241,
+  kLoadValue1 = 1200,
+  kLoadValue2 = 1201,
+  kLoadPickPoints = 1251,
   kGridId = 502,
 };
 
 class CLoadInputDlg : public CMyDialog {
   DECLARE_DYNAMIC(CLoadInputDlg)
-public:
+ public:
   explicit CLoadInputDlg(CWnd* parent = nullptr);
   ~CLoadInputDlg() override;
   BOOL OnInitDialog() override;
@@ -42,7 +56,7 @@ public:
   std::unique_ptr<CNumberTableWnd> m_table;
   FrameLoadShape* m_shape;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

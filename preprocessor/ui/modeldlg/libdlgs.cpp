@@ -1,18 +1,23 @@
 // libdlgs: the material, concrete section and variable section library dialogs.
-#include "libdlgs.h"
+#include "modeldlg/libdlgs.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "gdi/gifcoder.h"
 #include "model/materialgrade.h"
-#include "libentries.h"
+#include "modeldlg/libentries.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L = WndKind::ComboList;
 
-const LibraryTexts kMaterialTexts = {kMatCombo, "材料名", "材料标识名称输入对话框", "新材料的标识名称：",
-                                     "材料标识名称输入对话框", "改变材料标识名称：", "输入的材料标识名称已经存在!"};
+const LibraryTexts kMaterialTexts = {kMatCombo,
+                                     "材料名",
+                                     "材料标识名称输入对话框",
+                                     "新材料的标识名称：",
+                                     "材料标识名称输入对话框",
+                                     "改变材料标识名称：",
+                                     "输入的材料标识名称已经存在!"};
 }  // namespace
 
 // ==== materials ====
@@ -36,17 +41,24 @@ const DlgTemplate kMaterialLibTpl = {
      {E, kMatMass, "", 150, 92, 100, 12, true, {}},
      {S, 1133, "热膨胀系数:", 8, 110, 130, 8, false, {}},
      {E, kMatAlpha, "", 150, 108, 100, 12, true, {}},
-     {S, 0xFFFF, "若输入了混凝土强度等级，其它参数将自动取查询值。如果不想取查询值，可以同时输入其它参数。", 8, 128, 244,
-      24, false, {}},
+     {S,
+      0xFFFF,
+      "若输入了混凝土强度等级，其它参数将自动取查询值。如果不想取查询值，可以同时输入其它参数。",
+      8,
+      128,
+      244,
+      24,
+      false,
+      {}},
      {B, kLibExport, "输出到文件", 8, 176, 60, 14, true, {}},
      {B, IDOK, "确定", 136, 176, 56, 14, true, {}},
      {B, IDCANCEL, "取消", 198, 176, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CMaterialLibDlg, CDialog)
-  ON_CBN_SELCHANGE(kMatCombo, OnSelect)
-  ON_BN_CLICKED(kLibAdd, OnAdd)
-  ON_BN_CLICKED(kMatRename, OnRename)
-  ON_BN_CLICKED(kLibExport, OnExport)
+ON_CBN_SELCHANGE(kMatCombo, OnSelect)
+ON_BN_CLICKED(kLibAdd, OnAdd)
+ON_BN_CLICKED(kMatRename, OnRename)
+ON_BN_CLICKED(kLibExport, OnExport)
 END_MESSAGE_MAP()
 
 CMaterialLibDlg::CMaterialLibDlg(CWnd* parent) : CDialog(&kMaterialLibTpl, parent) {
@@ -118,25 +130,28 @@ std::vector<const char*> SectionKindLabels(int kind) {
     case 9: return {"宽度b", "高度h", "横板厚t1", "竖板厚t2"};
     case 10: return {"上下翼缘宽b", "高度(含上下板)h", "竖板厚tw", "翼缘厚tf"};
     case 11:
-      return {"面积A", "抗扭刚度因子J[I33+I22]", "绕3轴的惯性矩I33", "绕2轴的惯性矩I22", "2方向的剪切面积A2",
+      return {"面积A",
+              "抗扭刚度因子J[I33+I22]",
+              "绕3轴的惯性矩I33",
+              "绕2轴的惯性矩I22",
+              "2方向的剪切面积A2",
               "3方向的剪切面积A3"};
     default: return {};
   }
 }
 
 CString SectionKindText(int kind, const double* dims) {
-  static const char* const kFormats[11] = {
-      "\r\nh=%.6g\r\nb=%.6g",
-      "\r\nb1=%.6g\r\nb2=%.6g\r\nb3=%.6g\r\nd1=%.6g\r\nd2=%.6g\r\nd3=%.6g",
-      "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
-      "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
-      "\r\nb=%.6g\r\na=%.6g\r\nt=%.6g",
-      "\r\nb1=%.6g\r\nb2=%.6g\r\nh=%.6g\r\nt=%.6g",
-      "\r\nr=%.6g\r\nR=%.6g",
-      "\r\nr=%.6g\r\nt=%.6g\r\nα=%.6g",
-      "\r\nb=%.6g\r\nh=%.6g\r\nt1=%.6g\r\nt2=%.6g",
-      "\r\nb=%.6g\r\nh=%.6g\r\ntw=%.6g\r\ntf=%.6g",
-      "\r\nA=%.6g\r\nJ=%.6g\r\nI33=%.6g\r\nI22=%.6g\r\nA2=%.6g\r\nA3=%.6g"};
+  static const char* const kFormats[11] = {"\r\nh=%.6g\r\nb=%.6g",
+                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nb3=%.6g\r\nd1=%.6g\r\nd2=%.6g\r\nd3=%.6g",
+                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
+                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
+                                           "\r\nb=%.6g\r\na=%.6g\r\nt=%.6g",
+                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nh=%.6g\r\nt=%.6g",
+                                           "\r\nr=%.6g\r\nR=%.6g",
+                                           "\r\nr=%.6g\r\nt=%.6g\r\nα=%.6g",
+                                           "\r\nb=%.6g\r\nh=%.6g\r\nt1=%.6g\r\nt2=%.6g",
+                                           "\r\nb=%.6g\r\nh=%.6g\r\ntw=%.6g\r\ntf=%.6g",
+                                           "\r\nA=%.6g\r\nJ=%.6g\r\nI33=%.6g\r\nI22=%.6g\r\nA2=%.6g\r\nA3=%.6g"};
   if (kind < 1 || kind > 11) return CString();
   // Every format prints the first values in order; the unused ones are not read.
   return FormatC(kFormats[kind - 1], dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]).c_str();
@@ -167,15 +182,16 @@ const DlgTemplate kSectionLibTpl = {"截面库维护对话框", 260, 206, Sectio
 
 namespace {
 std::vector<DlgItemTemplate> VarSectionItems() {
-  std::vector<DlgItemTemplate> it = {{L, kSectCombo, "", 8, 8, 120, 100, true, {}},
-                                     {B, kLibAdd, "添加截面", 136, 7, 56, 14, true, {}},
-                                     {B, kSectRename, "修改截面名", 198, 7, 56, 14, true, {}},
-                                     {S, kSectPicture, "", 8, 26, 120, 110, false, {}},
-                                     {S, kSectBigPicture, "", 136, 26, 150, 60, false, {}},
-                                     {S, kSectPlacement, "", 8, 140, 120, 8, false, {}},
-                                     {S, 0xFFFF, "I端截面", 210, 90, 40, 8, false, {}},
-                                     {S, 0xFFFF, "J端截面", 254, 90, 40, 8, false, {}},
-                                     {S, 0xFFFF, "目前只支持矩形、工字形、梯形、倒梯形和圆形截面", 8, 152, 120, 24, false, {}}};
+  std::vector<DlgItemTemplate> it = {
+      {L, kSectCombo, "", 8, 8, 120, 100, true, {}},
+      {B, kLibAdd, "添加截面", 136, 7, 56, 14, true, {}},
+      {B, kSectRename, "修改截面名", 198, 7, 56, 14, true, {}},
+      {S, kSectPicture, "", 8, 26, 120, 110, false, {}},
+      {S, kSectBigPicture, "", 136, 26, 150, 60, false, {}},
+      {S, kSectPlacement, "", 8, 140, 120, 8, false, {}},
+      {S, 0xFFFF, "I端截面", 210, 90, 40, 8, false, {}},
+      {S, 0xFFFF, "J端截面", 254, 90, 40, 8, false, {}},
+      {S, 0xFFFF, "目前只支持矩形、工字形、梯形、倒梯形和圆形截面", 8, 152, 120, 24, false, {}}};
   for (int i = 0; i < 6; ++i) {
     it.push_back({S, static_cast<UINT>(kSectLabel0 + i), "", 136, 104 + 14 * i, 70, 8, false, {}});
     it.push_back({E, static_cast<UINT>(kVarValueI0 + i), "", 210, 102 + 14 * i, 40, 12, true, {}});
@@ -212,8 +228,13 @@ bool NonNegativeDimensions(CDataExchange* pDX, const double dims[6], UINT firstE
 template <>
 struct ShapeTable<SectRecord> {
   static constexpr const DlgTemplate* kTemplate = &kSectionLibTpl;
-  static constexpr LibraryTexts kTexts = {kSectCombo, "截面名", "截面标识名称输入对话框", "新截面的标识名称：",
-                                          "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
+  static constexpr LibraryTexts kTexts = {kSectCombo,
+                                          "截面名",
+                                          "截面标识名称输入对话框",
+                                          "新截面的标识名称：",
+                                          "截面标识名称输入对话框",
+                                          "改变截面标识名称：",
+                                          "输入的截面标识名称已经存在!"};
   static constexpr const char* kExportHeader = "截面名称，截面种类，截面参数B1  B2  B3  B4  B5  B6\n";
   static constexpr const char* kExportName = "section.txt";
   static constexpr const char* kExportFilter = "所有截面参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||";
@@ -242,8 +263,13 @@ struct ShapeTable<SectRecord> {
 template <>
 struct ShapeTable<VSect> {
   static constexpr const DlgTemplate* kTemplate = &kVarSectionLibTpl;
-  static constexpr LibraryTexts kTexts = {kSectCombo, "变截面名", "变截面标识名称输入对话框", "新变截面的标识名称：",
-                                          "截面标识名称输入对话框", "改变截面标识名称：", "输入的截面标识名称已经存在!"};
+  static constexpr LibraryTexts kTexts = {kSectCombo,
+                                          "变截面名",
+                                          "变截面标识名称输入对话框",
+                                          "新变截面的标识名称：",
+                                          "截面标识名称输入对话框",
+                                          "改变截面标识名称：",
+                                          "输入的截面标识名称已经存在!"};
   static constexpr const char* kExportHeader =
       "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\n";
   static constexpr const char* kExportName = "vsection.txt";
@@ -286,12 +312,12 @@ struct ShapeTable<VSect> {
 }  // namespace
 
 BEGIN_TEMPLATE_MESSAGE_MAP(CShapeLibDlg, Record, CDialog)
-  ON_WM_PAINT()
-  ON_CBN_SELCHANGE(kSectCombo, OnSelect)
-  ON_BN_CLICKED(kLibAdd, OnAdd)
-  ON_BN_CLICKED(kSectRename, OnRename)
-  ON_BN_CLICKED(kLibExport, OnExport)
-  ON_MESSAGE(0x400 + 10, OnCellClicked)
+ON_WM_PAINT()
+ON_CBN_SELCHANGE(kSectCombo, OnSelect)
+ON_BN_CLICKED(kLibAdd, OnAdd)
+ON_BN_CLICKED(kSectRename, OnRename)
+ON_BN_CLICKED(kLibExport, OnExport)
+ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
 template <class Record>

@@ -1,8 +1,7 @@
 // libdlgs: the library dialogs of the materials (template 173 "材料数据维护对话框"), of the
-// concrete beam-column sections (template 175 "截面库维护对话框") and of the variable sections. Each edits a working copy of
-// its global table: pick an entry by name, change its values, add and rename entries, export
-// the table as text. OK replaces the global table by the copy and makes the picked entry the
-// current one; Cancel discards everything.
+// concrete beam-column sections (template 175 "截面库维护对话框") and of the variable sections. Each edits a working
+// copy of its global table: pick an entry by name, change its values, add and rename entries, export the table as text.
+// OK replaces the global table by the copy and makes the picked entry the current one; Cancel discards everything.
 #pragma once
 
 #include <memory>
@@ -13,16 +12,32 @@
 #include "ui/afxwin.h"
 
 enum {
-  kMatCombo = 1064, kMatGrade = 1124, kMatE = 1126, kMatNu = 1128, kMatWeight = 1130, kMatMass = 1132, kMatAlpha = 1134,
-  kMatELabel = 1125, kMatWeightLabel = 1129, kMatMassLabel = 1131,
-  kSectCombo = 1129, kSectLabel0 = 1134, kSectValue0 = 1140, kSectPicture = 1132, kSectBigPicture = 1133,
+  kMatCombo = 1064,
+  kMatGrade = 1124,
+  kMatE = 1126,
+  kMatNu = 1128,
+  kMatWeight = 1130,
+  kMatMass = 1132,
+  kMatAlpha = 1134,
+  kMatELabel = 1125,
+  kMatWeightLabel = 1129,
+  kMatMassLabel = 1131,
+  kSectCombo = 1129,
+  kSectLabel0 = 1134,
+  kSectValue0 = 1140,
+  kSectPicture = 1132,
+  kSectBigPicture = 1133,
   kSectPlacement = 1427,
-  kLibAdd = 1087, kMatRename = 1122, kSectRename = 1091, kLibExport = 1368,
-  kVarValueI0 = 1415, kVarValueJ0 = 1421,
+  kLibAdd = 1087,
+  kMatRename = 1122,
+  kSectRename = 1091,
+  kLibExport = 1368,
+  kVarValueI0 = 1415,
+  kVarValueJ0 = 1421,
 };
 
 class CMaterialLibDlg : public CDialog {
-public:
+ public:
   explicit CMaterialLibDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -34,7 +49,7 @@ public:
   RecordArray<MaterialRecord> m_table{0, 128};
   int m_selected;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -47,7 +62,7 @@ class PictureCellWnd;
 // the large picture shows the shape of the selected entry.
 template <class Record>
 class CShapeLibDlg : public CDialog {
-public:
+ public:
   explicit CShapeLibDlg(CWnd* parent = nullptr);
   ~CShapeLibDlg() override;
   BOOL OnInitDialog() override;
@@ -68,7 +83,7 @@ public:
   std::unique_ptr<PictureCellWnd> m_cells;
   DibImage m_bigPicture;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -9,10 +9,10 @@
 #include "gdi/dibimage.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "modeldlghooks.h"
-#include "scrollingwnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "viewwindow/scrollingwnd.h"
 #include "ui/afxwin.h"
-#include "valueeditdlg.h"
+#include "ui/valueeditdlg.h"
 
 // The texts of one library: the names' combo, the initial name, the captions and prompts of
 // adding and renaming, and the duplicate-name message.
@@ -25,7 +25,6 @@ struct LibraryTexts {
   const char* renamePrompt;
   const char* duplicate;
 };
-
 
 // Asks for a name through the value dialog; false on Cancel or an empty answer.
 inline bool AskName(CWnd* parent, const char* caption, const char* prompt, CString& name) {
@@ -105,7 +104,6 @@ void RenameLibraryEntry(CDialog* dlg, RecordArray<T>& table, int selected, const
   combo->m_items[static_cast<size_t>(selected)] = name;
   static_cast<CComboBox*>(combo)->SetCurSel(selected);
 }
-
 
 // The shape picture's cells over a frame static (a pixel inside it, child 502, three columns);
 // without the window the dialog says so and ends with Cancel.

@@ -1,7 +1,7 @@
 // meshdlgs: the mesh boundary panel, the mesh size dialog and the mesh confirmation.
-#include "meshdlgs.h"
+#include "modeldlg/meshdlgs.h"
 
-#include "elements/common/workplanemesh.h"
+#include "common/workplanemesh.h"
 
 #include <cmath>
 #include <vector>
@@ -10,9 +10,9 @@
 #include "mesher/meshconfirm.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "modeldlghooks.h"
-#include "smalldlgs.h"
-#include "viewtransform.h"
+#include "modeldlg/modeldlghooks.h"
+#include "modeldlg/smalldlgs.h"
+#include "view/viewtransform.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
@@ -30,10 +30,10 @@ const DlgTemplate kMeshBoundaryTpl = {"边界维护按钮",
                                        {B, kMeshGenerate, "生成单元", 4, 58, 102, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CMeshBoundaryDlg, CModelessDialog)
-  ON_BN_CLICKED(kMeshAddBoundary, OnAdd)
-  ON_BN_CLICKED(kMeshBoundaryFromMembers, OnFromMembers)
-  ON_BN_CLICKED(kMeshDeleteBoundary, OnDelete)
-  ON_BN_CLICKED(kMeshGenerate, OnGenerate)
+ON_BN_CLICKED(kMeshAddBoundary, OnAdd)
+ON_BN_CLICKED(kMeshBoundaryFromMembers, OnFromMembers)
+ON_BN_CLICKED(kMeshDeleteBoundary, OnDelete)
+ON_BN_CLICKED(kMeshGenerate, OnGenerate)
 END_MESSAGE_MAP()
 
 CMeshBoundaryDlg::CMeshBoundaryDlg(const char* addText, const char* deleteText, const char* generateText,
@@ -88,7 +88,8 @@ CMeshParamDlg::CMeshParamDlg(CWnd* parent) : CDialog(&kMeshParamTpl, parent) {}
 
 BOOL CMeshParamDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (UINT id : {UINT(kMeshPlaneOptions), UINT(kMeshMaterial), UINT(kMeshMaterialLabel)}) GetDlgItem(id)->ShowWindow(SW_HIDE);
+  for (UINT id : {UINT(kMeshPlaneOptions), UINT(kMeshMaterial), UINT(kMeshMaterialLabel)})
+    GetDlgItem(id)->ShowWindow(SW_HIDE);
   return TRUE;
 }
 
@@ -115,7 +116,9 @@ bool AskAcceptMesh(const CString& text) {
 void InstallMeshDialogs() {
   MeshDialogs().askSize = AskMeshSize;
   MeshDialogs().askAccept = AskAcceptMesh;
-  MeshDialogs().confirm = [](AreaMesher& mesher, bool quadsOnly) { return ConfirmAutoMesh(mesher, quadsOnly, false, false); };
+  MeshDialogs().confirm = [](AreaMesher& mesher, bool quadsOnly) {
+    return ConfirmAutoMesh(mesher, quadsOnly, false, false);
+  };
 }
 
 // ==== mesh confirmation ====
@@ -124,7 +127,7 @@ namespace {
 // The interaction during the mesher's run: its acceptance question becomes the two-button
 // question dialog; everything else goes where it always goes.
 class MeshQuestionUI : public Interaction {
-public:
+ public:
   explicit MeshQuestionUI(Interaction& base) : m_base(base) {}
   int ShowMessageBox(const CString& text, int style) override {
     if (style != (kMbYesNo | kMbIconQuestion)) return m_base.ShowMessageBox(text, style);
@@ -138,7 +141,7 @@ public:
   }
   bool InputTable(const CString& t, std::vector<std::vector<double>>& r) override { return m_base.InputTable(t, r); }
 
-private:
+ private:
   Interaction& m_base;
 };
 }  // namespace
@@ -147,8 +150,8 @@ bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool no
   if (Model().viewSettings.viewMode == 3) return false;
   const ViewTransform& T = VekView().transform;
   double sides = 0;
-  const int segments =
-      FeedWorkPlaneMesh(mesher, !noInnerNodes, [&T](const double p[3], double& u, double& v) { T.ToPlaneCoords(p, u, v); }, sides);
+  const int segments = FeedWorkPlaneMesh(
+      mesher, !noInnerNodes, [&T](const double p[3], double& u, double& v) { T.ToPlaneCoords(p, u, v); }, sides);
   if (segments == 0) return false;  // no boundary on the work plane: nothing to mesh
   if (!noDialogs && !AskMeshSize(mesher.targetSize, mesher.sizeTransition)) return false;
   // A size of 0 leaves the choice to the program: the mean boundary side.

@@ -4,17 +4,24 @@
 // size (template 221 "自动剖分的参数设置"), meshes, and asks whether to accept the mesh.
 #pragma once
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 class AreaMesher;
 
 enum {
-  kMeshAddBoundary = 1087, kMeshBoundaryFromMembers = 1088, kMeshDeleteBoundary = 1048, kMeshGenerate = 1089,
-  kMeshSize = 1258, kMeshTransition = 1259, kMeshPlaneOptions = 1436, kMeshMaterial = 1453, kMeshMaterialLabel = 1454,
+  kMeshAddBoundary = 1087,
+  kMeshBoundaryFromMembers = 1088,
+  kMeshDeleteBoundary = 1048,
+  kMeshGenerate = 1089,
+  kMeshSize = 1258,
+  kMeshTransition = 1259,
+  kMeshPlaneOptions = 1436,
+  kMeshMaterial = 1453,
+  kMeshMaterialLabel = 1454,
 };
 
 class CMeshBoundaryDlg : public CModelessDialog {
-public:
+ public:
   // The three texts of the opener (kept with the panel) and its generation function.
   CMeshBoundaryDlg(const char* addText, const char* deleteText, const char* generateText, int (*generate)(),
                    CWnd* parent = nullptr);
@@ -29,12 +36,12 @@ public:
   CString m_texts[3];
   int (*m_generate)();
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CMeshParamDlg : public CDialog {
-public:
+ public:
   explicit CMeshParamDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;

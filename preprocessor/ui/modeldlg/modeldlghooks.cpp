@@ -1,5 +1,5 @@
 // modeldlghooks: the pick hook's null check.
-#include "modeldlghooks.h"
+#include "modeldlg/modeldlghooks.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // picturepick: the load pattern picker.
-#include "picturepick.h"
+#include "modeldlg/picturepick.h"
 
 #include "model/interaction.h"
-#include "modeldlghooks.h"
-#include "scrollingwnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "viewwindow/scrollingwnd.h"
 
 const DlgTemplate kPicturePickTpl = {"",
                                      105,
@@ -12,8 +12,8 @@ const DlgTemplate kPicturePickTpl = {"",
                                       {WndKind::Button, IDCANCEL, "不做任何选择而退出", 4, 128, 97, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CPicturePickDlg, CDialog)
-  ON_WM_SHOWWINDOW()
-  ON_MESSAGE(0x400 + 10, OnCellClicked)
+ON_WM_SHOWWINDOW()
+ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
 CPicturePickDlg::CPicturePickDlg(int x, int y, CWnd* parent)

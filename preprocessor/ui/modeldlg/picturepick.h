@@ -12,7 +12,7 @@ class PictureCellWnd;
 enum { kPickFrame = 1201 };
 
 class CPicturePickDlg : public CDialog {
-public:
+ public:
   CPicturePickDlg(int x, int y, CWnd* parent = nullptr);
   ~CPicturePickDlg() override;
   BOOL OnInitDialog() override;
@@ -23,7 +23,7 @@ public:
   int m_x, m_y;
   std::unique_ptr<PictureCellWnd> m_cells;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

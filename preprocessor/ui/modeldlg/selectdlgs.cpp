@@ -1,23 +1,23 @@
 // selectdlgs: selection by property and the tower display.
-#include "selectdlgs.h"
+#include "modeldlg/selectdlgs.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "coloroptions.h"
-#include "drawhelpers.h"
-#include "elements/frame/framedraw.h"
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/shell/shelldraw.h"
-#include "elements/solid/solid.h"
-#include "elements/solid/soliddraw.h"
-#include "elements/wall/walldraw.h"
-#include "elements/wall/wallelement.h"
+#include "view/coloroptions.h"
+#include "view/drawhelpers.h"
+#include "frame/framedraw.h"
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "shell/shelldraw.h"
+#include "solid/solid.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
+#include "wall/wallelement.h"
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
-#include "nodedraw.h"
-#include "viewtransform.h"
+#include "view/nodedraw.h"
+#include "view/viewtransform.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
@@ -29,7 +29,7 @@ std::vector<DlgItemTemplate> SelectByPropertyItems() {
   const struct {
     UINT id;
     const char* label;
-  } combos[7] = {{kSelSection, "梁柱截面为"},      {kSelSteel, "梁柱钢截面号为"},
+  } combos[7] = {{kSelSection, "梁柱截面为"},        {kSelSteel, "梁柱钢截面号为"},
                  {kSelVarSection, "梁柱变截面号为"}, {kSelMaterial, "材料（对节点无效）为"},
                  {kSelStorey, "单元和节点的楼层为"}, {kSelLayer, "单元和节点的图层为"},
                  {kSelNumber, "单元或节点的编号为"}};
@@ -37,13 +37,22 @@ std::vector<DlgItemTemplate> SelectByPropertyItems() {
   // empty text (or the no-condition text) means no condition.
   for (int i = 0; i < 7; ++i) {
     it.push_back({S, 0xFFFF, combos[i].label, 8, 10 + 16 * i, 90, 8, false, {}});
-    if (combos[i].id == kSelNumber) it.push_back({E, kSelNumber, "", 100, 8 + 16 * i, 150, 12, true, {}});
-    else it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
+    if (combos[i].id == kSelNumber)
+      it.push_back({E, kSelNumber, "", 100, 8 + 16 * i, 150, 12, true, {}});
+    else
+      it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
   }
-  it.push_back({C, kSelDisplayedOnly,
-                "只选择被显示（包括在屏幕显示区域外）的对象。如果结构为分层结构，并且当前工作平台为平面工作平台，被选择的"
-                "对象还必须处在选择层范围内，即使您输入了楼层条件。节点单元编号条件不受此限制。",
-                8, 122, 244, 34, true, {}});
+  it.push_back(
+      {C,
+       kSelDisplayedOnly,
+       "只选择被显示（包括在屏幕显示区域外）的对象。如果结构为分层结构，并且当前工作平台为平面工作平台，被选择的"
+       "对象还必须处在选择层范围内，即使您输入了楼层条件。节点单元编号条件不受此限制。",
+       8,
+       122,
+       244,
+       34,
+       true,
+       {}});
   const struct {
     UINT id;
     const char* text;
@@ -133,8 +142,8 @@ int SelectByProperty(PropertySelection s) {
 const DlgTemplate kSelectByPropertyTpl = {"通过对象属性选择对象", 260, 222, SelectByPropertyItems()};
 
 BEGIN_MESSAGE_MAP(CSelectByPropertyDlg, CDialog)
-  ON_BN_CLICKED(kSelNow, OnSelectNow)
-  ON_BN_CLICKED(kSelAndExit, OnSelectAndExit)
+ON_BN_CLICKED(kSelNow, OnSelectNow)
+ON_BN_CLICKED(kSelAndExit, OnSelectAndExit)
 END_MESSAGE_MAP()
 
 CSelectByPropertyDlg::CSelectByPropertyDlg(CWnd* parent) : CDialog(&kSelectByPropertyTpl, parent) {}
@@ -206,7 +215,7 @@ void CSelectByPropertyDlg::OnSelectAndExit() {
 
 namespace {
 // The kind checks that the exclusive option clears.
-const UINT kKindChecks[] = {kOptGridLines, kOptAxisLines, kOptBeams,        kOptColumns, kOptBeamColumns, kOptNodes,
+const UINT kKindChecks[] = {kOptGridLines, kOptAxisLines,    kOptBeams,   kOptColumns, kOptBeamColumns, kOptNodes,
                             kOptShells,    kOptSmallRegions, kOptRegions, kOptSolids,  kOptWalls};
 
 // Beams and columns are told apart in the plan of a storey model only.
@@ -233,12 +242,12 @@ const DlgTemplate kSelectOptionTpl = {"对象选择选项",
                                        {C, kOptRegions, "选择刚性区域或导载区域", 8, 158, 136, 10, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CSelectOptionDlg, CModelessDialog)
-  ON_CONTROL_RANGE(BN_CLICKED, kOptBeamColumns, kOptRegions, OnKindClicked)
-  ON_CONTROL_RANGE(BN_CLICKED, kOptBeams, kOptNodes, OnKindClicked)
-  ON_BN_CLICKED(kOptAll, OnAll)
-  ON_BN_CLICKED(kOptInvert, OnInvert)
-  ON_BN_CLICKED(kOptNone, OnNone)
-  ON_BN_CLICKED(kOptExclusive, OnExclusive)
+ON_CONTROL_RANGE(BN_CLICKED, kOptBeamColumns, kOptRegions, OnKindClicked)
+ON_CONTROL_RANGE(BN_CLICKED, kOptBeams, kOptNodes, OnKindClicked)
+ON_BN_CLICKED(kOptAll, OnAll)
+ON_BN_CLICKED(kOptInvert, OnInvert)
+ON_BN_CLICKED(kOptNone, OnNone)
+ON_BN_CLICKED(kOptExclusive, OnExclusive)
 END_MESSAGE_MAP()
 
 CSelectOptionDlg::CSelectOptionDlg(CWnd* parent) : CModelessDialog(&kSelectOptionTpl, parent) {}
@@ -370,8 +379,8 @@ const DlgTemplate kTowerDisplayTpl = {"多塔结构各塔显示对话框",
                                        {S, 0xFFFF, "显示效果与立体工作平台的当前状态有关", 8, 30, 148, 20, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
-  ON_WM_SHOWWINDOW()
-  ON_BN_CLICKED(kTowerShow, OnShow)
+ON_WM_SHOWWINDOW()
+ON_BN_CLICKED(kTowerShow, OnShow)
 END_MESSAGE_MAP()
 
 CTowerDisplayDlg::CTowerDisplayDlg(CWnd* parent) : CDialog(&kTowerDisplayTpl, parent) {}

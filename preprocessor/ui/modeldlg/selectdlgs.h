@@ -1,29 +1,52 @@
 // selectdlgs: the selection options panel (template 244 "对象选择选项"), which sets the kinds of
-// objects the interactive selection reaches; the select-by-property dialog (template 245 "通过对象属性选择对象"), which selects
-// every node and element meeting a set of property conditions, and the tower display dialog
-// (template 264 "多塔结构各塔显示对话框"), which draws the objects of one tower of a multi-tower
-// building over the view's picture.
+// objects the interactive selection reaches; the select-by-property dialog (template 245 "通过对象属性选择对象"), which
+// selects every node and element meeting a set of property conditions, and the tower display dialog (template 264
+// "多塔结构各塔显示对话框"), which draws the objects of one tower of a multi-tower building over the view's picture.
 #pragma once
 
 #include <cstdint>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "model/vekstore.h"
 #include "ui/afxwin.h"
 
 enum {
-  kSelSection = 1291, kSelSteel = 1292, kSelVarSection = 1295, kSelMaterial = 1293, kSelStorey = 1294,
-  kSelLayer = 1007, kSelNumber = 1008,
-  kSelDisplayedOnly = 1287, kSelNodes = 1029, kSelBeams = 1053, kSelColumns = 1054, kSelWalls = 1055,
-  kSelShells = 1056, kSelSolids = 1060,
-  kSelNow = 1289, kSelAndExit = 1290,
-  kTowerNumber = 1367, kTowerShow = 1366,
+  kSelSection = 1291,
+  kSelSteel = 1292,
+  kSelVarSection = 1295,
+  kSelMaterial = 1293,
+  kSelStorey = 1294,
+  kSelLayer = 1007,
+  kSelNumber = 1008,
+  kSelDisplayedOnly = 1287,
+  kSelNodes = 1029,
+  kSelBeams = 1053,
+  kSelColumns = 1054,
+  kSelWalls = 1055,
+  kSelShells = 1056,
+  kSelSolids = 1060,
+  kSelNow = 1289,
+  kSelAndExit = 1290,
+  kTowerNumber = 1367,
+  kTowerShow = 1366,
 };
 
 enum {
-  kOptBeams = 1282, kOptColumns = 1283, kOptBeamColumns = 1055, kOptNodes = 1284, kOptShells = 1057,
-  kOptSolids = 1058, kOptWalls = 1056, kOptExclusive = 1285, kOptGridLines = 1060, kOptAxisLines = 1059,
-  kOptSmallRegions = 1061, kOptRegions = 1062, kOptAll = 1270, kOptInvert = 1277, kOptNone = 1279,
+  kOptBeams = 1282,
+  kOptColumns = 1283,
+  kOptBeamColumns = 1055,
+  kOptNodes = 1284,
+  kOptShells = 1057,
+  kOptSolids = 1058,
+  kOptWalls = 1056,
+  kOptExclusive = 1285,
+  kOptGridLines = 1060,
+  kOptAxisLines = 1059,
+  kOptSmallRegions = 1061,
+  kOptRegions = 1062,
+  kOptAll = 1270,
+  kOptInvert = 1277,
+  kOptNone = 1279,
 };
 
 // Whether a selection may take only one kind of object at a time (the panel's option).
@@ -34,7 +57,7 @@ struct SelectOptionState {
 inline SelectOptionState& SelectOptions() { return Model().part<SelectOptionState>(); }
 
 class CSelectOptionDlg : public CModelessDialog {
-public:
+ public:
   explicit CSelectOptionDlg(CWnd* parent = nullptr);
   BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   BOOL OnInitDialog() override;
@@ -50,7 +73,7 @@ public:
   // axis, grid and region checks are hidden.
   int m_short = 1;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -67,7 +90,7 @@ struct PropertySelection {
 int SelectByProperty(PropertySelection s);
 
 class CSelectByPropertyDlg : public CDialog {
-public:
+ public:
   explicit CSelectByPropertyDlg(CWnd* parent = nullptr);
   ~CSelectByPropertyDlg() override;
   BOOL OnInitDialog() override;
@@ -76,7 +99,7 @@ public:
   void OnSelectAndExit();
   PropertySelection m_sel;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -85,7 +108,7 @@ int FrameTower(int nodeI, int nodeJ);
 int NodeListTower(const int32_t* nodes, int count);
 
 class CTowerDisplayDlg : public CDialog {
-public:
+ public:
   explicit CTowerDisplayDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnShowWindow(BOOL show, UINT status);
@@ -94,7 +117,7 @@ public:
   // The objects drawn by the last "显示" (nodes, beam-columns, walls, shells, solids).
   int m_drawn[5] = {};
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

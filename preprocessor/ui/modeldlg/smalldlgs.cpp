@@ -1,10 +1,10 @@
 // smalldlgs: the small modal questions.
-#include "smalldlgs.h"
+#include "modeldlg/smalldlgs.h"
 
 #include <algorithm>
 
 #include "model/vekstore.h"
-#include "valueeditdlg.h"
+#include "ui/valueeditdlg.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
@@ -48,15 +48,31 @@ const DlgTemplate kLibImportTpl = {
     320,
     170,
     {{S, kCheckListFrame, "", 3, 3, 147, 122, false, {}},
-     {S, 0xFFFF,
-      "如果选择了单元数据项，则节点数据、楼层图层数据、材料数据等都必须被导入，如果选择了节点数据，楼层图层数据也必须被导入。"
-      "如果选择了时程分析数据，则节点数据必须被导入。如果当前数据已经包括楼层数据，并且选择了导入楼层数据，则必须要求导入的楼层数据"
+     {S,
+      0xFFFF,
+      "如果选择了单元数据项，则节点数据、楼层图层数据、材料数据等都必须被导入，如果选择了节点数据，楼层图层数据也必须被"
+      "导入。"
+      "如果选择了时程分析数据，则节点数据必须被导入。如果当前数据已经包括楼层数据，并且选择了导入楼层数据，则必须要求导"
+      "入的楼层数据"
       "能够与当前的楼层数据相匹配，否则不能导入。对于地震反应谱数据，最多只能导入3个方向的地震和一条自定义反应谱曲线。",
-      156, 3, 160, 70, false, {}},
-     {S, 0xFFFF,
-      "注意：程序写出的库文件已把导荷区域的荷载转换成梁柱和墙上的荷载，并且缺省地把荷载转换成质量。导入这样的库文件后再生成"
-      "计算数据，质量将被重复计算。只为导出而写库文件时，请先在振型计算参数中把所有荷载转换成质量的工况去掉（系数全置为0）。",
-      156, 76, 160, 60, false, {}},
+      156,
+      3,
+      160,
+      70,
+      false,
+      {}},
+     {S,
+      0xFFFF,
+      "注意：程序写出的库文件已把导荷区域的荷载转换成梁柱和墙上的荷载，并且缺省地把荷载转换成质量。导入这样的库文件后再"
+      "生成"
+      "计算数据，质量将被重复计算。只为导出而写库文件时，请先在振型计算参数中把所有荷载转换成质量的工况去掉（系数全置为"
+      "0）。",
+      156,
+      76,
+      160,
+      60,
+      false,
+      {}},
      {B, IDOK, "确定", 200, 148, 50, 14, true, {}},
      {B, IDCANCEL, "取消", 260, 148, 50, 14, true, {}}}};
 
@@ -85,23 +101,24 @@ bool ChooseItemsByDialog(const CString& title, const std::vector<CString>& label
 
 // ==== storey copy targets ====
 
-const DlgTemplate kStoreyCopyTpl = {"请选择拷贝的目标楼层和拷贝的参数",
-                                    260,
-                                    200,
-                                    {{S, kStoreyCopyList, "", 6, 6, 150, 160, false, {}},
-                                     {B, kStoreyAll, "选择全部", 164, 6, 90, 14, true, {}},
-                                     {B, kStoreyInvert, "反向选择", 164, 24, 90, 14, true, {}},
-                                     {B, kStoreyNone, "不选择任何一项", 164, 42, 90, 14, true, {}},
-                                     {B, kStoreyRange, "输入需要被选中的楼层范围", 164, 60, 90, 24, true, {}},
-                                     {C, kStoreyCopyKeepSpan, "跨层的墙和柱在拷贝之后仍旧跨相同层", 6, 170, 150, 20, true, {}},
-                                     {B, IDOK, "确定", 164, 160, 90, 14, true, {}},
-                                     {B, IDCANCEL, "取消", 164, 178, 90, 14, true, {}}}};
+const DlgTemplate kStoreyCopyTpl = {
+    "请选择拷贝的目标楼层和拷贝的参数",
+    260,
+    200,
+    {{S, kStoreyCopyList, "", 6, 6, 150, 160, false, {}},
+     {B, kStoreyAll, "选择全部", 164, 6, 90, 14, true, {}},
+     {B, kStoreyInvert, "反向选择", 164, 24, 90, 14, true, {}},
+     {B, kStoreyNone, "不选择任何一项", 164, 42, 90, 14, true, {}},
+     {B, kStoreyRange, "输入需要被选中的楼层范围", 164, 60, 90, 24, true, {}},
+     {C, kStoreyCopyKeepSpan, "跨层的墙和柱在拷贝之后仍旧跨相同层", 6, 170, 150, 20, true, {}},
+     {B, IDOK, "确定", 164, 160, 90, 14, true, {}},
+     {B, IDCANCEL, "取消", 164, 178, 90, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CStoreyCopyDlg, CDialog)
-  ON_BN_CLICKED(kStoreyAll, OnAll)
-  ON_BN_CLICKED(kStoreyInvert, OnInvert)
-  ON_BN_CLICKED(kStoreyNone, OnNone)
-  ON_BN_CLICKED(kStoreyRange, OnRange)
+ON_BN_CLICKED(kStoreyAll, OnAll)
+ON_BN_CLICKED(kStoreyInvert, OnInvert)
+ON_BN_CLICKED(kStoreyNone, OnNone)
+ON_BN_CLICKED(kStoreyRange, OnRange)
 END_MESSAGE_MAP()
 
 CStoreyCopyDlg::CStoreyCopyDlg(int storeyCount, CWnd* parent)
@@ -216,7 +233,7 @@ const DlgTemplate kForceMergeTpl = {"是否强行合并",
                                      {B, kMergeYes, "是", 194, 68, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CForceMergeDlg, CDialog)
-  ON_CONTROL_RANGE(BN_CLICKED, kMergeYesToAll, kMergeYes, OnAnswer)
+ON_CONTROL_RANGE(BN_CLICKED, kMergeYesToAll, kMergeYes, OnAnswer)
 END_MESSAGE_MAP()
 
 CForceMergeDlg::CForceMergeDlg(const CString& message, CWnd* parent)

@@ -13,7 +13,7 @@
 // A list of check boxes laid out in columns over the frame of a placeholder control, each
 // column as wide as the widest text (at least 10 pixels); the check boxes get ids from firstId.
 class CCheckList {
-public:
+ public:
   void Create(CDialog* dlg, UINT frameId, UINT firstId, const std::vector<CString>& texts);
   int GetCount() const { return static_cast<int>(m_boxes.size()); }
   int GetCheck(int i) const { return m_boxes[static_cast<size_t>(i)]->m_check; }
@@ -25,20 +25,33 @@ public:
   int ColumnWidth() const { return m_columnWidth; }
   void Clear() { m_boxes.clear(); }
 
-private:
+ private:
   std::vector<std::unique_ptr<CWnd>> m_boxes;
   int m_columnWidth = 10;
 };
 
 enum {
-  kCheckListFrame = 1395, kCheckListFirst = 2000, kStoreyCopyList = 1051, kStoreyCopyKeepSpan = 1274,
-  kStoreyAll = 1270, kStoreyInvert = 1271, kStoreyNone = 1272, kStoreyRange = 1275,
-  kSortFirst = 1267, kSortNodes = 1385, kTextPrompt = 1022, kTextAnswer = 1264, kMergeMessage = 1212,
-  kMergeNoToAll = 1214, kMergeNo = 1216, kMergeYesToAll = 1213, kMergeYes = 1217,
+  kCheckListFrame = 1395,
+  kCheckListFirst = 2000,
+  kStoreyCopyList = 1051,
+  kStoreyCopyKeepSpan = 1274,
+  kStoreyAll = 1270,
+  kStoreyInvert = 1271,
+  kStoreyNone = 1272,
+  kStoreyRange = 1275,
+  kSortFirst = 1267,
+  kSortNodes = 1385,
+  kTextPrompt = 1022,
+  kTextAnswer = 1264,
+  kMergeMessage = 1212,
+  kMergeNoToAll = 1214,
+  kMergeNo = 1216,
+  kMergeYesToAll = 1213,
+  kMergeYes = 1217,
 };
 
 class CLibImportDlg : public CDialog {
-public:
+ public:
   explicit CLibImportDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -48,7 +61,7 @@ public:
 };
 
 class CStoreyCopyDlg : public CDialog {
-public:
+ public:
   CStoreyCopyDlg(int storeyCount, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -60,12 +73,12 @@ public:
   std::vector<uint8_t> m_targets;  // storeys 0 .. count: 1 copies to it
   CCheckList m_list;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CSortModeDlg : public CDialog {
-public:
+ public:
   explicit CSortModeDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   int m_sortMode = 0;  // the numbering order of the project settings, 1 .. 8
@@ -73,7 +86,7 @@ public:
 };
 
 class CLoadCaseNumberDlg : public CDialog {
-public:
+ public:
   explicit CLoadCaseNumberDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -81,18 +94,18 @@ public:
 };
 
 class CForceMergeDlg : public CDialog {
-public:
+ public:
   CForceMergeDlg(const CString& message, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void OnAnswer(UINT id);
   CString m_message;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CQuestionDlg : public CDialog {
-public:
+ public:
   CQuestionDlg(const CString& caption, const CString& message, const CString& ok, const CString& cancel,
                CWnd* parent = nullptr);
   BOOL OnInitDialog() override;

@@ -1,5 +1,5 @@
 // springdlgs: the ground and link spring panels and the spring manager.
-#include "springdlgs.h"
+#include "modeldlg/springdlgs.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "model/interaction.h"
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
-#include "modeldlghooks.h"
-#include "tablewnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "ui/tablewnd.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
@@ -58,16 +58,16 @@ const DlgTemplate kGroundSpringTpl = {"接地弹簧", 124, 276, PanelItems(true)
 const DlgTemplate kLinkSpringTpl = {"节点连接弹簧", 124, 138, PanelItems(false)};
 
 BEGIN_MESSAGE_MAP(CSpringPanel, CModelessDialog)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringStiffness, kSpringStiffness, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringDx, kSpringDz, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSpringStraight, kSpringStraight, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSpringTorsion, kSpringTorsion, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSpringBoth, kSpringCompression, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSpringToPoint, kSpringToPoint, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSpringAddTo, kSpringReplace, OnStore)
-  ON_MESSAGE(kPickedDirectionMessage, OnPickedDirection)
-  ON_BN_CLICKED(kSpringPick, OnPick)
-  ON_BN_CLICKED(kSpringDelete, OnDelete)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringStiffness, kSpringStiffness, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringDx, kSpringDz, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSpringStraight, kSpringStraight, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSpringTorsion, kSpringTorsion, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSpringBoth, kSpringCompression, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSpringToPoint, kSpringToPoint, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSpringAddTo, kSpringReplace, OnStore)
+ON_MESSAGE(kPickedDirectionMessage, OnPickedDirection)
+ON_BN_CLICKED(kSpringPick, OnPick)
+ON_BN_CLICKED(kSpringDelete, OnDelete)
 END_MESSAGE_MAP()
 
 CSpringPanel::CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent)
@@ -83,7 +83,8 @@ CLinkSpringDlg::CLinkSpringDlg(CWnd* parent) : CSpringPanel(&kLinkSpringTpl, fal
 BOOL CSpringPanel::OnInitDialog() {
   const UnitNames& u = Model().project.units;
   GetDlgItem(kSpringUnits)
-      ->SetWindowText(FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str());
+      ->SetWindowText(
+          FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str());
   return CModelessDialog::OnInitDialog();
 }
 
@@ -118,7 +119,8 @@ void CSpringPanel::ApplyState() {
   const SpringInputRecord& in = Input();
   if (m_ground) {
     GetDlgItem(kSpringDirText)
-        ->SetWindowText(in.toPoint ? "Dx Dy Dz表示弹簧方向所指向的点的坐标:" : "Dx Dy Dz表示弹簧所在方向的三个坐标投影:");
+        ->SetWindowText(in.toPoint ? "Dx Dy Dz表示弹簧方向所指向的点的坐标:"
+                                   : "Dx Dy Dz表示弹簧所在方向的三个坐标投影:");
     GetDlgItem(kSpringPick)->SetWindowText(in.toPoint ? "捕捉该点" : "捕捉方向");
   }
   const bool oneWay = in.kind == 0 && ModelDialogHooks().oneWayIteration;
@@ -156,8 +158,8 @@ void DeleteSpringsOfSelectedNodes(bool link) {
     n.selected = 0;
     for (int q = springs.GetCount() - 1; q >= 0; --q) {
       const NodeSpring& s = *springs.GetAt(q);
-      const bool hit = link ? s.node2 > 0 && (s.node1 == n.number || s.node2 == n.number)
-                            : s.node2 <= 0 && s.node1 == n.number;
+      const bool hit =
+          link ? s.node2 > 0 && (s.node1 == n.number || s.node2 == n.number) : s.node2 <= 0 && s.node1 == n.number;
       if (hit) springs.RemoveID(s.number);
     }
   }
@@ -184,12 +186,26 @@ const DlgTemplate kSpringManageTpl = {
     420,
     250,
     {{S, kSpringGridFrame, "", 6, 6, 408, 150, false, {}},
-     {S, 0xFFFF, "起始节点号必须输入大于0的数，如果终端节点号输入0，表示该弹簧为接地弹簧，否则该弹簧为连接两节点的弹簧", 6,
-      160, 408, 16, false, {}},
+     {S,
+      0xFFFF,
+      "起始节点号必须输入大于0的数，如果终端节点号输入0，表示该弹簧为接地弹簧，否则该弹簧为连接两节点的弹簧",
+      6,
+      160,
+      408,
+      16,
+      false,
+      {}},
      {S, 0xFFFF, "拉压特性只能输入0、1、2，0表示可受拉压，1表示只能受拉，2表示只能受压", 6, 178, 408, 10, false, {}},
      {S, 0xFFFF, "弹簧类型只能输入0、1，0表示直弹簧，1表示扭转弹簧", 6, 190, 408, 10, false, {}},
-     {S, 0xFFFF, "弹簧方向dx、dy、dz表示相应方向在坐标轴xyz上的投影值，其平方和并不要求一定等于1。此方向只对接地弹簧有效", 6,
-      202, 408, 16, false, {}},
+     {S,
+      0xFFFF,
+      "弹簧方向dx、dy、dz表示相应方向在坐标轴xyz上的投影值，其平方和并不要求一定等于1。此方向只对接地弹簧有效",
+      6,
+      202,
+      408,
+      16,
+      false,
+      {}},
      {B, IDOK, "确定", 300, 228, 54, 14, true, {}},
      {B, IDCANCEL, "取消", 360, 228, 54, 14, true, {}}}};
 
@@ -206,7 +222,8 @@ BOOL CSpringManageDlg::OnInitDialog() {
     EndDialog(IDCANCEL);
     return TRUE;
   }
-  const char* heads[8] = {"起始节点", "终端节点", "拉压特性", "弹簧类型", "弹簧刚度", "弹簧方向dx", "弹簧方向dy", "弹簧方向dz"};
+  const char* heads[8] = {"起始节点", "终端节点",   "拉压特性",   "弹簧类型",
+                          "弹簧刚度", "弹簧方向dx", "弹簧方向dy", "弹簧方向dz"};
   for (int c = 0; c < 8; ++c) m_grid->SetCellText(0, c + 1, heads[c]);
   for (int p = 0; p < Model().springs.GetCount(); ++p) {
     const NodeSpring& s = *Model().springs.GetAt(p);

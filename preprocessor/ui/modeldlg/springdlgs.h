@@ -6,20 +6,33 @@
 
 #include <memory>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 
 class CTableWnd;
 
 enum {
-  kSpringUnits = 1333, kSpringStraight = 1387, kSpringTorsion = 1068, kSpringStiffness = 1386,
-  kSpringBoth = 1460, kSpringTension = 1461, kSpringCompression = 1462, kSpringDx = 1073, kSpringDz = 1075,
-  kSpringToPoint = 1410, kSpringDirText = 1022, kSpringPick = 1326, kSpringAddTo = 1340, kSpringReplace = 1341,
-  kSpringDelete = 1048, kSpringGridFrame = 1084, kPickedDirectionMessage = 0x400 + 3,
+  kSpringUnits = 1333,
+  kSpringStraight = 1387,
+  kSpringTorsion = 1068,
+  kSpringStiffness = 1386,
+  kSpringBoth = 1460,
+  kSpringTension = 1461,
+  kSpringCompression = 1462,
+  kSpringDx = 1073,
+  kSpringDz = 1075,
+  kSpringToPoint = 1410,
+  kSpringDirText = 1022,
+  kSpringPick = 1326,
+  kSpringAddTo = 1340,
+  kSpringReplace = 1341,
+  kSpringDelete = 1048,
+  kSpringGridFrame = 1084,
+  kPickedDirectionMessage = 0x400 + 3,
 };
 
 // The common part of the two panels: kind, stiffness and one-way choice.
 class CSpringPanel : public CModelessDialog {
-public:
+ public:
   CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent);
   ~CSpringPanel() override;
   BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
@@ -33,22 +46,22 @@ public:
   void ApplyState();
   bool m_ground;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CGroundSpringDlg : public CSpringPanel {
-public:
+ public:
   explicit CGroundSpringDlg(CWnd* parent = nullptr);
 };
 
 class CLinkSpringDlg : public CSpringPanel {
-public:
+ public:
   explicit CLinkSpringDlg(CWnd* parent = nullptr);
 };
 
 class CSpringManageDlg : public CMyDialog {
-public:
+ public:
   explicit CSpringManageDlg(CWnd* parent = nullptr);
   ~CSpringManageDlg() override;
   BOOL OnInitDialog() override;

@@ -1,14 +1,14 @@
 // tabledlgs: storey heights, prescribed displacements, construction stages, named elevations.
-#include "tabledlgs.h"
+#include "modeldlg/tabledlgs.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "autoheightedit.h"
+#include "ui/autoheightedit.h"
 #include "model/interaction.h"
-#include "modeldlghooks.h"
-#include "tablewnd.h"
+#include "modeldlg/modeldlghooks.h"
+#include "ui/tablewnd.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
@@ -35,16 +35,22 @@ const DlgTemplate kStoreyHeightTpl = {
     220,
     {{S, kGridFrame, "", 6, 6, 120, 180, false, {}},
      {S, kStoreyRangeText, "", 132, 6, 102, 10, false, {}},
-     {S, 0xFFFF,
+     {S,
+      0xFFFF,
       "层高相同的各层只需输入最低一层的层高。如：1-5层层高3.5，6层以上层高2.9，则只需输入1层层高3.5，6层层高2.9即可。"
       "如果所有层的层高为3，总层数20层，则只需输入20层层高3。",
-      132, 20, 102, 110, false, {}},
+      132,
+      20,
+      102,
+      110,
+      false,
+      {}},
      {C, kFixLevelZero, "固定零层(底部)节点", 132, 140, 102, 10, true, {}},
      {B, IDOK, "确定", 132, 196, 48, 14, true, {}},
      {B, IDCANCEL, "取消", 186, 196, 48, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CStoreyHeightDlg, CMyDialog)
-  ON_WM_SHOWWINDOW()
+ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CStoreyHeightDlg::CStoreyHeightDlg(CWnd* parent)
@@ -73,7 +79,8 @@ void CStoreyHeightDlg::DoDataExchange(CDataExchange* pDX) {
       g.value = r.size() > 1 ? r[1] : 0;
       m_table->m_values.push_back(g);
     }
-    GetDlgItem(kStoreyRangeText)->SetWindowText(FormatC("层号必须在1和%d之间", Model().storeyConfig.storeyCount).c_str());
+    GetDlgItem(kStoreyRangeText)
+        ->SetWindowText(FormatC("层号必须在1和%d之间", Model().storeyConfig.storeyCount).c_str());
   }
   m_table->ExchangeValues(save);
   // A project without heights yet gets the table's two blank rows to type into (Enter on the last
@@ -123,13 +130,13 @@ const DlgTemplate kNodeDispTpl = {
      {B, kDispDelete, "删除正处于选中状态节点的指定位移或转角", 4, 222, 116, 24, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CNodeDispDlg, CModelessDialog)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kDispX, kDispZ, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kDispRotation, kDispTranslation, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kDispToPoint, kDispToPoint, OnStore)
-  ON_BN_CLICKED(kDispValues, OnValues)
-  ON_BN_CLICKED(kDispPick, OnPick)
-  ON_BN_CLICKED(kDispDelete, OnDelete)
-  ON_MESSAGE(0x400 + 3, OnPickedDirection)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kDispX, kDispZ, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kDispRotation, kDispTranslation, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kDispToPoint, kDispToPoint, OnStore)
+ON_BN_CLICKED(kDispValues, OnValues)
+ON_BN_CLICKED(kDispPick, OnPick)
+ON_BN_CLICKED(kDispDelete, OnDelete)
+ON_MESSAGE(0x400 + 3, OnPickedDirection)
 END_MESSAGE_MAP()
 
 CNodeDispDlg::CNodeDispDlg(int editable, CWnd* parent) : CModelessDialog(&kNodeDispTpl, parent), m_editable(editable) {}
@@ -221,10 +228,16 @@ const DlgTemplate kNodeDispValuesTpl = {
     260,
     200,
     {{S, kGridFrame, "", 6, 6, 130, 186, false, {}},
-     {S, 0xFFFF,
+     {S,
+      0xFFFF,
       "没有输入的工况，表示在这些工况下指定位移或转角等于0。\n如果需要指定的位移或转角等于0，并且方向是沿着X、Y、Z轴，"
       "则请使用节点自由度约束的方式，而不要采用指定位移的方式。",
-      142, 6, 112, 120, false, {}},
+      142,
+      6,
+      112,
+      120,
+      false,
+      {}},
      {B, IDOK, "确定", 142, 178, 52, 14, true, {}},
      {B, IDCANCEL, "取消", 202, 178, 52, 14, true, {}}}};
 
@@ -283,17 +296,26 @@ const DlgTemplate kConstructActTpl = {
      {S, 0xFFFF, "层", 84, 58, 12, 8, false, {}},
      {S, 0xFFFF, "不等层数施工时,输入各步施工的层数,各行之和应等于总层数：", 6, 80, 140, 20, false, {}},
      {S, kGridFrame, "", 6, 102, 140, 120, false, {}},
-     {S, 0xFFFF,
-      "提示:工况1的所有荷载都作为施工模拟荷载,对应于工况1将有两种结果,即整体计算的结果和施工模拟的最终结果。请您把施工过程中的恒载"
-      "放入工况1(单元材料引起的自重自动放入工况1),其它恒载则归入到其它工况。例如,把自重、砖墙重量等荷载放在工况1下，而把使用过程中"
-      "的其它恒载放入工况5,在进行组合时可以包括工况1和工况5(不考虑施工模拟,它们的系数一般相同)，或者包含工况5和施工模拟的结果"
+     {S,
+      0xFFFF,
+      "提示:工况1的所有荷载都作为施工模拟荷载,对应于工况1将有两种结果,"
+      "即整体计算的结果和施工模拟的最终结果。请您把施工过程中的恒载"
+      "放入工况1(单元材料引起的自重自动放入工况1),其它恒载则归入到其它工况。例如,"
+      "把自重、砖墙重量等荷载放在工况1下，而把使用过程中"
+      "的其它恒载放入工况5,在进行组合时可以包括工况1和工况5(不考虑施工模拟,它们的系数一般相同)"
+      "，或者包含工况5和施工模拟的结果"
       "(这时不应再组合工况1,否则荷载将重复计算)。",
-      152, 6, 142, 210, false, {}},
+      152,
+      6,
+      142,
+      210,
+      false,
+      {}},
      {B, IDOK, "确定", 180, 228, 52, 14, true, {}},
      {B, IDCANCEL, "取消", 240, 228, 52, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CConstructActDlg, CMyDialog)
-  ON_CONTROL_RANGE(BN_CLICKED, kStageEqual, kStageUnequal, OnMode)
+ON_CONTROL_RANGE(BN_CLICKED, kStageEqual, kStageUnequal, OnMode)
 END_MESSAGE_MAP()
 
 CConstructActDlg::CConstructActDlg(CWnd* parent) : CMyDialog(&kConstructActTpl, parent) {
@@ -322,7 +344,8 @@ void CConstructActDlg::ApplyEnabling() {
 void CConstructActDlg::DoDataExchange(CDataExchange* pDX) {
   if (!pDX->m_bSaveAndValidate) {
     m_grid->SetRowCount(static_cast<int>(m_steps.size()) + 1);
-    for (size_t i = 0; i < m_steps.size(); ++i) m_grid->SetCellText(static_cast<int>(i) + 1, 1, FormatC("%d", m_steps[i]).c_str());
+    for (size_t i = 0; i < m_steps.size(); ++i)
+      m_grid->SetCellText(static_cast<int>(i) + 1, 1, FormatC("%d", m_steps[i]).c_str());
   } else {
     m_steps.clear();
     for (int r = 1; r < m_grid->GetRowCount(); ++r) {
@@ -353,7 +376,8 @@ void CConstructActDlg::OnOK() {
     const int total = Model().storeyConfig.storeyCount;
     const int a = m_steps.empty() || m_steps.back() < 1 ? 1 : m_steps.back();
     if (sum < total) {
-      UI().ShowMessageBox(CString(FormatC("各步施工的层数总和不等于总层数%d，程序将自动把余下的层以每步%d层进行施工", total, a).c_str()));
+      UI().ShowMessageBox(CString(
+          FormatC("各步施工的层数总和不等于总层数%d，程序将自动把余下的层以每步%d层进行施工", total, a).c_str()));
       while (sum < total) m_steps.push_back(static_cast<int16_t>(a)), sum += a;
     }
   } else {
@@ -371,11 +395,19 @@ const DlgTemplate kNamedElevationTpl = {
     340,
     220,
     {{S, kGridFrame, "", 6, 6, 328, 150, false, {}},
-     {S, 0xFFFF,
-      "    您可以编辑所有有名立面的名称和立面所在平面的参数A、B、C和D，平面上的点（坐标为x、y、z）满足方程Ax+By+Cz+D=0，"
-      "您也可以通过按钮“+”增加新立面，也可以通过按钮“-”删除现有立面。注意立面的名称不能相同。\n（A，B，C）代表的方向指向"
+     {S,
+      0xFFFF,
+      "    "
+      "您可以编辑所有有名立面的名称和立面所在平面的参数A、B、C和D，平面上的点（坐标为x、y、z）满足方程Ax+By+Cz+D=0，"
+      "您也可以通过按钮“+”增加新立面，也可以通过按钮“-"
+      "”删除现有立面。注意立面的名称不能相同。\n（A，B，C）代表的方向指向"
       "观察点（眼睛）。",
-      6, 160, 328, 36, false, {}},
+      6,
+      160,
+      328,
+      36,
+      false,
+      {}},
      {B, IDOK, "确定", 222, 200, 52, 14, true, {}},
      {B, IDCANCEL, "取消", 282, 200, 52, 14, true, {}}}};
 

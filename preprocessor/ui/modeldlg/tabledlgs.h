@@ -6,21 +6,34 @@
 #include <memory>
 #include <vector>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "model/vekstore.h"
 
 class CNumberTableWnd;
 class CTableWnd;
 
 enum {
-  kGridFrame = 1084, kStoreyRangeText = 1212, kFixLevelZero = 1120,
-  kDispRotation = 1324, kDispTranslation = 1325, kDispX = 1070, kDispZ = 1072, kDispToPoint = 1410,
-  kDispText = 1323, kDispDirLabel = 1327, kDispPick = 1326, kDispValues = 1149, kDispDelete = 1048,
-  kStageOn = 1414, kStageEqual = 1457, kStageUnequal = 1458, kStagePerStep = 1459,
+  kGridFrame = 1084,
+  kStoreyRangeText = 1212,
+  kFixLevelZero = 1120,
+  kDispRotation = 1324,
+  kDispTranslation = 1325,
+  kDispX = 1070,
+  kDispZ = 1072,
+  kDispToPoint = 1410,
+  kDispText = 1323,
+  kDispDirLabel = 1327,
+  kDispPick = 1326,
+  kDispValues = 1149,
+  kDispDelete = 1048,
+  kStageOn = 1414,
+  kStageEqual = 1457,
+  kStageUnequal = 1458,
+  kStagePerStep = 1459,
 };
 
 class CStoreyHeightDlg : public CMyDialog {
-public:
+ public:
   explicit CStoreyHeightDlg(CWnd* parent = nullptr);
   ~CStoreyHeightDlg() override;
   BOOL OnInitDialog() override;
@@ -30,7 +43,7 @@ public:
   std::vector<std::vector<double>> m_rows;
   std::unique_ptr<CNumberTableWnd> m_table;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -38,7 +51,7 @@ protected:
 bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows);
 
 class CNodeDispDlg : public CModelessDialog {
-public:
+ public:
   CNodeDispDlg(int editable, CWnd* parent = nullptr);
   ~CNodeDispDlg() override;
   BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
@@ -53,12 +66,12 @@ public:
   void Refresh();
   int m_editable;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CNodeDispValuesDlg : public CMyDialog {
-public:
+ public:
   explicit CNodeDispValuesDlg(CWnd* parent = nullptr);
   ~CNodeDispValuesDlg() override;
   BOOL OnInitDialog() override;
@@ -67,7 +80,7 @@ public:
 };
 
 class CConstructActDlg : public CMyDialog {
-public:
+ public:
   explicit CConstructActDlg(CWnd* parent = nullptr);
   ~CConstructActDlg() override;
   BOOL OnInitDialog() override;
@@ -80,12 +93,12 @@ public:
   std::vector<int16_t> m_steps;
   std::unique_ptr<CTableWnd> m_grid;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 class CNamedElevationDlg : public CMyDialog {
-public:
+ public:
   explicit CNamedElevationDlg(CWnd* parent = nullptr);
   ~CNamedElevationDlg() override;
   BOOL OnInitDialog() override;

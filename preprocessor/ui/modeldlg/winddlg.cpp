@@ -1,5 +1,5 @@
 // winddlg: the wind-tunnel import dialog.
-#include "winddlg.h"
+#include "modeldlg/winddlg.h"
 
 #include "model/interaction.h"
 
@@ -27,13 +27,17 @@ const char* const kWindDynamicFormatText =
     "[3\t5.5\t3.4\t3.0]\r\n0.1\t0.58\r\n0.3\t0.76\r\n0.5\t0.65\r\n0.7\t0.61";
 
 const char* const kWindConversionText =
-    "说明：如果读入静态风压结果，程序将依据插值计算出各板壳单元处的风压值，然后把该风压值作为板壳单元“当前荷载种类”下的分布荷载，"
-    "此操作可撤销。如果读入动态风压值，程序将计算板壳单元在所有时间点的压力值，然后把压力值转换成节点随时间变化的荷载曲线，"
+    "说明：如果读入静态风压结果，程序将依据插值计算出各板壳单元处的风压值，然后把该风压值作为板壳单元“当前荷载种类”下的"
+    "分布荷载，"
+    "此操作可撤销。如果读入动态风压值，程序将计算板壳单元在所有时间点的压力值，然后把压力值转换成节点随时间变化的荷载曲"
+    "线，"
     "最后把这些曲线作为时程分析的时间荷载曲线，此操作不能撤销。";
 
 const char* const kWindInterpolationText =
-    "插值说明：对每个需要求风压的点，程序在其附近的若干个可能插值点中寻找最好的四个点，要求它们形成一个凸的、形状良好的空间四边形，"
-    "然后由这四个点的风压值插值求出该点的风压。可能插值点的个数由您输入，为减少计算量，此数最好不超过10；您也可以要求可能插值点"
+    "插值说明：对每个需要求风压的点，程序在其附近的若干个可能插值点中寻找最好的四个点，要求它们形成一个凸的、形状良好的"
+    "空间四边形，"
+    "然后由这四个点的风压值插值求出该点的风压。可能插值点的个数由您输入，为减少计算量，此数最好不超过10；您也可以要求可"
+    "能插值点"
     "到板壳所在平面的垂直距离小于给定的距离值。";
 
 const DlgTemplate kWindTunnelTpl = {
@@ -49,7 +53,15 @@ const DlgTemplate kWindTunnelTpl = {
      {B, kWindBrowse, "浏览...", 242, 73, 52, 14, true, {}},
      {S, 0xFFFF, "可能插值点的个数(4-30):", 6, 94, 100, 8, false, {}},
      {E, kWindCandidates, "", 110, 92, 40, 12, true, {}},
-     {C, kWindLimit, "选取可能插值点时，是否要求插值点到板壳的垂直距离小于后面所输入的距离值", 6, 108, 220, 18, true, {}},
+     {C,
+      kWindLimit,
+      "选取可能插值点时，是否要求插值点到板壳的垂直距离小于后面所输入的距离值",
+      6,
+      108,
+      220,
+      18,
+      true,
+      {}},
      {S, 0xFFFF, "距离值", 230, 112, 24, 8, false, {}},
      {E, kWindDistance, "", 256, 110, 38, 12, true, {}},
      {B, kWindStaticFormat, "静压文件格式说明", 6, 134, 70, 14, true, {}},
@@ -60,10 +72,10 @@ const DlgTemplate kWindTunnelTpl = {
      {B, IDCANCEL, "取消", 238, 174, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CWindTunnelDataWnd, CDialog)
-  ON_BN_CLICKED(kWindBrowse, OnBrowse)
-  ON_CONTROL_RANGE(BN_CLICKED, kWindStaticFormat, kWindDynamicFormat, OnHelp)
-  ON_CONTROL_RANGE(BN_CLICKED, kWindConversion, kWindConversion, OnHelp)
-  ON_CONTROL_RANGE(BN_CLICKED, kWindInterpolation, kWindInterpolation, OnHelp)
+ON_BN_CLICKED(kWindBrowse, OnBrowse)
+ON_CONTROL_RANGE(BN_CLICKED, kWindStaticFormat, kWindDynamicFormat, OnHelp)
+ON_CONTROL_RANGE(BN_CLICKED, kWindConversion, kWindConversion, OnHelp)
+ON_CONTROL_RANGE(BN_CLICKED, kWindInterpolation, kWindInterpolation, OnHelp)
 END_MESSAGE_MAP()
 
 CWindTunnelDataWnd::CWindTunnelDataWnd(CWindTunnelDataDlg& data, CWnd* parent)

@@ -7,13 +7,23 @@
 #include "windtunnel/windtunnel.h"
 
 enum {
-  kWindShownOnly = 1414, kWindStatic = 1470, kWindDynamic = 1471, kWindReplace = 1415, kWindFile = 1472,
-  kWindBrowse = 1468, kWindCandidates = 1478, kWindLimit = 1480, kWindDistance = 1481,
-  kWindStaticFormat = 1436, kWindDynamicFormat = 1437, kWindConversion = 1477, kWindInterpolation = 1479,
+  kWindShownOnly = 1414,
+  kWindStatic = 1470,
+  kWindDynamic = 1471,
+  kWindReplace = 1415,
+  kWindFile = 1472,
+  kWindBrowse = 1468,
+  kWindCandidates = 1478,
+  kWindLimit = 1480,
+  kWindDistance = 1481,
+  kWindStaticFormat = 1436,
+  kWindDynamicFormat = 1437,
+  kWindConversion = 1477,
+  kWindInterpolation = 1479,
 };
 
 class CWindTunnelDataWnd : public CDialog {
-public:
+ public:
   CWindTunnelDataWnd(CWindTunnelDataDlg& data, CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnBrowse();
@@ -21,7 +31,7 @@ public:
   CWindTunnelDataDlg& m_data;
   BYTE m_candidates;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

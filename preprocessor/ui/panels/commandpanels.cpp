@@ -1,27 +1,27 @@
 // commandpanels: which panel each command shows.
-#include "commandpanels.h"
+#include "panels/commandpanels.h"
 
 #include <map>
 
-#include "dialogstack.h"
-#include "elementpanels.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wind/wind.h"
-#include "parampanels.h"
-#include "propertypanels.h"
-#include "selectdlgs.h"
-#include "arealoaddlg.h"
-#include "cabledlg.h"
-#include "frameloaddlg.h"
-#include "elements/wall/wallelement.h"
-#include "meshdlgs.h"
-#include "toolboxsettings.h"
-#include "scaledlg.h"
-#include "springdlgs.h"
-#include "ui/modeldlg/tabledlgs.h"
+#include "commandline/dialogstack.h"
+#include "panels/elementpanels.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wind/wind.h"
+#include "panels/parampanels.h"
+#include "panels/propertypanels.h"
+#include "modeldlg/selectdlgs.h"
+#include "modeldlg/arealoaddlg.h"
+#include "modeldlg/cabledlg.h"
+#include "modeldlg/frameloaddlg.h"
+#include "wall/wallelement.h"
+#include "modeldlg/meshdlgs.h"
+#include "commandline/toolboxsettings.h"
+#include "analysisdlg/scaledlg.h"
+#include "modeldlg/springdlgs.h"
+#include "modeldlg/tabledlgs.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ bool Stack(Panel* panel, CWnd* owner) {
 bool RigidZones(CWnd* owner) {
   // Displayed as I, J, then the eccentricities I2, J2, I3, J3 (the record keeps I2, I3, J2, J3).
   float* z = FrameData().rigidZoneParams;
-  const char* const labels[6] = {"I端刚域长度:", "J端刚域长度:", "I端2方向偏心:", "J端2方向偏心:", "I端3方向偏心:", "J端3方向偏心:"};
+  const char* const labels[6] = {
+      "I端刚域长度:", "J端刚域长度:", "I端2方向偏心:", "J端2方向偏心:", "I端3方向偏心:", "J端3方向偏心:"};
   void* const values[6] = {&z[0], &z[1], &z[2], &z[4], &z[3], &z[5]};
   const int kinds[6] = {2, 2, 2, 2, 2, 2};
   auto* p = new CMultiEditDlg(owner);
@@ -70,9 +71,12 @@ bool WallParamPanel(CWnd* owner) {
   const bool generating = CurrentOperationCode() == 120;
   const bool storeys = Model().storeyConfig.storeyCount > 0;
   const char* const labels[2] = {"墙厚度", storeys ? "向下延伸的层数" : "向下延伸的高度"};
-  void* const values[2] = {&w.thickness, storeys ? static_cast<void*>(&w.storeysDown) : static_cast<void*>(&w.heightDown)};
+  void* const values[2] = {&w.thickness,
+                           storeys ? static_cast<void*>(&w.storeysDown) : static_cast<void*>(&w.heightDown)};
   const int kinds[2] = {CMultiEditDlg::kDouble, storeys ? CMultiEditDlg::kInt : CMultiEditDlg::kFloat};
-  const CString title = generating ? CString("墙单元参数。如果") + labels[1] + "为负数，生成的墙将向上延伸。切勿输入0值。" : CString("墙单元参数。");
+  const CString title = generating
+                            ? CString("墙单元参数。如果") + labels[1] + "为负数，生成的墙将向上延伸。切勿输入0值。"
+                            : CString("墙单元参数。");
   auto* p = new CMultiEditDlg(owner);
   p->SetFields(title, generating ? 2 : 1, labels, values, kinds, 1);
   return Stack(p, owner);
@@ -90,11 +94,15 @@ bool ShellGeneration(CWnd* owner) {
 // button meshes the boundaries and generates.
 bool ShellMeshing(CWnd* owner) {
   return ShellGeneration<true>(owner) &&
-         Below(new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", GenerateShellsFromMesh, owner), owner);
+         Below(new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元",
+                                    GenerateShellsFromMesh, owner),
+               owner);
 }
 bool SolidMeshing(CWnd* owner) {
   return Stack(new CSolidGenDlg(&SolidData().input, owner), owner) && Below(new CPropertyDlg(owner), owner) &&
-         Below(new CMeshBoundaryDlg("增加实体剖分边界", "删除实体剖分边界", "剖分并生成三维元", GenerateSolidsInBoundaries, owner), owner);
+         Below(new CMeshBoundaryDlg("增加实体剖分边界", "删除实体剖分边界", "剖分并生成三维元",
+                                    GenerateSolidsInBoundaries, owner),
+               owner);
 }
 
 // The beam-column load panel: the current load definition as text. Its button opens the load
@@ -127,7 +135,8 @@ bool NodeTowerPanel(CWnd* owner) {
   void* const values[1] = {&Model().nodeTowerInput};
   const int kinds[1] = {CMultiEditDlg::kShort};
   auto* p = new CMultiEditDlg(owner);
-  p->SetFields("节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", 1, labels, values, kinds, 1);
+  p->SetFields("节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", 1, labels, values,
+               kinds, 1);
   return Stack(p, owner);
 }
 
@@ -135,7 +144,8 @@ bool NodeTowerPanel(CWnd* owner) {
 // squared: X, Y, Z translation, then X, Y, Z rotation, as the mass vector keeps them.
 bool NodeMassPanel(CWnd* owner) {
   const UnitNames& u = Model().project.units;
-  const CString title = FormatC("集中质量:平动质量单位=%s,转动惯量单位=%s*%s*%s", u.mass, u.mass, u.length, u.length).c_str();
+  const CString title =
+      FormatC("集中质量:平动质量单位=%s,转动惯量单位=%s*%s*%s", u.mass, u.mass, u.length, u.length).c_str();
   CString text[6];
   const char* labels[6];
   void* values[6];
@@ -185,14 +195,14 @@ bool MaterialPanel(CWnd* owner) { return Stack(new CMaterialParaDlg(false, owner
 // The wind face panel on the model's current face: the project keeps that face packed, so the
 // panel edits a copy and writes it back at each store, where the wind face commands read it.
 class CCurrentWindFaceDlg : public CWindLoadDlg {
-public:
+ public:
   explicit CCurrentWindFaceDlg(CWnd* owner) : CWindLoadDlg(&m_current, owner), m_current(CurrentWindFace()) {}
   void DoDataExchange(CDataExchange* pDX) override {
     CWindLoadDlg::DoDataExchange(pDX);
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) SetCurrentWindFace(m_current);
   }
 
-private:
+ private:
   WindFace m_current;
 };
 

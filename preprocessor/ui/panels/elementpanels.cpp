@@ -1,26 +1,27 @@
 // elementpanels: the element commands' parameter panels.
-#include "elementpanels.h"
+#include "panels/elementpanels.h"
 
 #include <cmath>
 
-#include "autoheightedit.h"
-#include "dialogstack.h"
-#include "dlgcommon.h"
-#include "elements/frame/frameload.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
+#include "ui/autoheightedit.h"
+#include "commandline/dialogstack.h"
+#include "analysisdlg/dlgcommon.h"
+#include "frame/frameload.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
 #include "model/nodecommands.h"
 #include "model/toolstate.h"
-#include "modeldlghooks.h"
-#include "viewtransform.h"
-#include "wallpictures.h"
+#include "modeldlg/modeldlghooks.h"
+#include "view/viewtransform.h"
+#include "panels/wallpictures.h"
 
 using namespace dlgitems;
 
 const char* const kShellKindRefusedText = "立面或立体工作平台下只能采用壳类型，因为膜和板类型必须处在水平面内。";
 const char* const kMembraneNoteText =
-    "如果膜[板]类型的板壳单元的相关节点没有与其它类型的单元(梁柱、壳和墙等)相连，在这些点上计算出来的位移表面看来会有点异常，这是一种正常的现象！";
+    "如果膜[板]类型的板壳单元的相关节点没有与其它类型的单元(梁柱、壳和墙等)"
+    "相连，在这些点上计算出来的位移表面看来会有点异常，这是一种正常的现象！";
 
 IMPLEMENT_DYNAMIC(CFrameTempDlg, CParamPanel)
 
@@ -48,9 +49,9 @@ const DlgTemplate kWallHoleTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
-  ON_WM_PAINT()
+ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CWallHoleDlg::OnPaint() {
@@ -92,9 +93,9 @@ const DlgTemplate kWallLoadTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CWallLoadDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS2, kWlS6, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS1, kWlS7, OnStore)
-  ON_WM_PAINT()
+ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS2, kWlS6, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS1, kWlS7, OnStore)
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CWallLoadDlg::OnPaint() {
@@ -106,8 +107,8 @@ CWallLoadDlg::CWallLoadDlg(CWnd* parent) : CParamPanel(&kWallLoadTpl, parent) {}
 
 BOOL CWallLoadDlg::OnInitDialog() {
   const UnitNames& u = Model().project.units;
-  GetDlgItem(kWlUnits)
-      ->SetWindowText(FormatC("S1-S6的单位为%s/%s,S7的单位为%s/平方%s", u.force, u.length, u.force, u.length).c_str());
+  GetDlgItem(kWlUnits)->SetWindowText(
+      FormatC("S1-S6的单位为%s/%s,S7的单位为%s/平方%s", u.force, u.length, u.force, u.length).c_str());
   return CParamPanel::OnInitDialog();
 }
 
@@ -131,15 +132,21 @@ const DlgTemplate kFrameTempTpl = [] {
     t.items.push_back(Lbl(rows[i].text, 4, 4 + 14 * i, 130));
     t.items.push_back(Edt(rows[i].id, 136, 4 + 14 * i, 60));
   }
-  t.items.push_back({WndKind::Static, kStatic,
+  t.items.push_back({WndKind::Static,
+                     kStatic,
                      "指定当前工况下的温度和轴向预应力。预拉压力的单位是力的单位，T1的单位=度，T2、T3的单位=度/长度。"
                      "施加轴向预应力的梁柱不能是变截面，轴向预拉压力在生成数据文件时会自动转换成轴向的升降温。",
-                     4, 62, 192, 58, false, {}});
+                     4,
+                     62,
+                     192,
+                     58,
+                     false,
+                     {}});
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CFrameTempDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kFtT1, kFtPrestress, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kFtT1, kFtPrestress, OnStore)
 END_MESSAGE_MAP()
 
 CFrameTempDlg::CFrameTempDlg(CWnd* parent) : CParamPanel(&kFrameTempTpl, parent) {}
@@ -156,7 +163,14 @@ void CFrameTempDlg::DoDataExchange(CDataExchange* pDX) {
 
 const DlgTemplate kShellTypeTpl = [] {
   DlgTemplate t{"请选择板壳单元类型", 130, 40, {}};
-  t.items.push_back({WndKind::ComboList, kStKind, "", 4, 4, 122, 60, true,
+  t.items.push_back({WndKind::ComboList,
+                     kStKind,
+                     "",
+                     4,
+                     4,
+                     122,
+                     60,
+                     true,
                      {"壳(空间变形)", "膜(面内变形)", "板(弯曲变形,几乎不用)"}});
   t.items.push_back(Rad(kStTriangle, "三角形", 4, 22, 56, true));
   t.items.push_back(Rad(kStQuad, "四边形", 64, 22, 56, false));
@@ -164,8 +178,8 @@ const DlgTemplate kShellTypeTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CShellTypeDlg, CParamPanel)
-  ON_CBN_SELCHANGE(kStKind, OnKindChange)
-  ON_CONTROL_RANGE(BN_CLICKED, kStTriangle, kStQuad, OnStore)
+ON_CBN_SELCHANGE(kStKind, OnKindChange)
+ON_CONTROL_RANGE(BN_CLICKED, kStTriangle, kStQuad, OnStore)
 END_MESSAGE_MAP()
 
 CShellTypeDlg::CShellTypeDlg(CWnd* parent)
@@ -201,10 +215,12 @@ void CShellTypeDlg::OnKindChange() {
     return;
   }
   if (s.type == 2) {
-    AfxMessageBox((std::string("您选中了“板”类型。这种类型是一种理想化的类型，它与通常意义上的板不是一个概念，在实际情况中绝少出现。") +
-                   "这里的板类型只有弯曲刚度，而平面内刚度（轴向刚度）为0，有点像只能承受弯矩不能承受轴力的梁。" +
-                   "您最好选用其它两种类型：只有平面内刚度的膜和两种刚度都有的壳。\n" + kMembraneNoteText)
-                      .c_str());
+    AfxMessageBox(
+        (std::string(
+             "您选中了“板”类型。这种类型是一种理想化的类型，它与通常意义上的板不是一个概念，在实际情况中绝少出现。") +
+         "这里的板类型只有弯曲刚度，而平面内刚度（轴向刚度）为0，有点像只能承受弯矩不能承受轴力的梁。" +
+         "您最好选用其它两种类型：只有平面内刚度的膜和两种刚度都有的壳。\n" + kMembraneNoteText)
+            .c_str());
   } else if (s.type == 1) {
     AfxMessageBox(kMembraneNoteText);
   }
@@ -220,8 +236,8 @@ const DlgTemplate kShellNodeOrderTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CShellNodeOrderDlg, CParamPanel)
-  ON_CONTROL_RANGE(BN_CLICKED, kSoReverse, kSoReverse, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSoRotate, kSoRotate, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSoReverse, kSoReverse, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSoRotate, kSoRotate, OnStore)
 END_MESSAGE_MAP()
 
 CShellNodeOrderDlg::CShellNodeOrderDlg(int32_t* orderMode, CWnd* parent)
@@ -251,23 +267,29 @@ const DlgTemplate kShellSpringTpl = [] {
   it.push_back(Rad(kSsTension, "只能受拉", 52, 104, 46, false));
   it.push_back(Rad(kSsCompression, "只能受压", 100, 104, 46, false));
   it.push_back(Chk(kSsNormal, "弹簧方向垂直于板壳", 4, 118, 142));
-  it.push_back({WndKind::Static, kStatic,
-                "分布弹簧转换成接地弹簧刚度(按Enter后马上转换选中的板壳单元)之后，与原有的接地弹簧的组合方式：", 4, 132,
-                142, 36, false, {}});
+  it.push_back({WndKind::Static,
+                kStatic,
+                "分布弹簧转换成接地弹簧刚度(按Enter后马上转换选中的板壳单元)之后，与原有的接地弹簧的组合方式：",
+                4,
+                132,
+                142,
+                36,
+                false,
+                {}});
   it.push_back(Rad(kSsAdd, "叠加节点原有的接地弹簧", 4, 170, 142, true));
   it.push_back(Rad(kSsReplace, "替换节点原有的接地弹簧", 4, 182, 142, false));
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CShellSpringDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSsStiffness, kSsStiffness, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSsDx, kSsDz, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSsBoth, kSsCompression, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSsNormal, kSsNormal, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSsAdd, kSsAdd, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kSsReplace, kSsReplace, OnStore)
-  ON_BN_CLICKED(kSsPick, OnPick)
-  ON_MESSAGE(kPickedVectorMessage, OnPicked)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSsStiffness, kSsStiffness, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSsDx, kSsDz, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSsBoth, kSsCompression, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSsNormal, kSsNormal, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSsAdd, kSsAdd, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kSsReplace, kSsReplace, OnStore)
+ON_BN_CLICKED(kSsPick, OnPick)
+ON_MESSAGE(kPickedVectorMessage, OnPicked)
 END_MESSAGE_MAP()
 
 CShellSpringDlg::CShellSpringDlg(CWnd* parent) : CParamPanel(&kShellSpringTpl, parent) {}
@@ -293,9 +315,7 @@ void CShellSpringDlg::DoDataExchange(CDataExchange* pDX) {
   for (UINT id = kSsBoth; id <= kSsCompression; ++id) GetDlgItem(id)->EnableWindow(oneWayOk);
 }
 
-void CShellSpringDlg::OnPick() {
-  StartDirectionPick(403, 2, 161);
-}
+void CShellSpringDlg::OnPick() { StartDirectionPick(403, 2, 161); }
 
 LRESULT CShellSpringDlg::OnPicked(WPARAM wParam, LPARAM) {
   const double* d = reinterpret_cast<const double*>(wParam);
@@ -311,11 +331,26 @@ void (*CSolidGenDlg::s_restartOperation)() = nullptr;
 const DlgTemplate kSolidGenTpl = [] {
   DlgTemplate t{"三维元生成选项", 160, 130, {}};
   auto& it = t.items;
-  it.push_back({WndKind::Static, kStatic, "单元类型及是否带旋转自由度在\"选项\"对话框中选择", 4, 2, 152, 18, false, {}});
-  it.push_back({WndKind::ComboList, kSgKind, "", 4, 22, 152, 60, true,
+  it.push_back(
+      {WndKind::Static, kStatic, "单元类型及是否带旋转自由度在\"选项\"对话框中选择", 4, 2, 152, 18, false, {}});
+  it.push_back({WndKind::ComboList,
+                kSgKind,
+                "",
+                4,
+                22,
+                152,
+                60,
+                true,
                 {"线性六面体(8节点四棱柱]", "线性三棱柱[6节点]", "二次六面体[20节点四棱柱]", "二次三棱柱[15节点]"}});
-  it.push_back({WndKind::Static, kStatic, "细分后形成的新节点需与已有节点相重合,即细分层数应跟周围已有的细分层数一致.", 4,
-                38, 152, 18, false, {}});
+  it.push_back({WndKind::Static,
+                kStatic,
+                "细分后形成的新节点需与已有节点相重合,即细分层数应跟周围已有的细分层数一致.",
+                4,
+                38,
+                152,
+                18,
+                false,
+                {}});
   it.push_back({WndKind::Static, kSgLayersLabel, "", 4, 60, 100, 10, false, {}});
   it.push_back(Edt(kSgLayers, 106, 58, 50));
   it.push_back({WndKind::Static, kSgHeightLabel, "向下延伸的高度,即细分各层单元厚度之和:", 4, 74, 100, 18, false, {}});
@@ -325,14 +360,15 @@ const DlgTemplate kSolidGenTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CSolidGenDlg, CParamPanel)
-  ON_CBN_SELCHANGE(kSgKind, OnKindChange)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSgLayers, kSgLayers, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kSgHeight, kSgHeight, OnStore)
-  ON_BN_CLICKED(kSgCopy, OnCopyNodes)
-  ON_UPDATE_COMMAND_UI(kSgLayers, OnUpdateLayers)
+ON_CBN_SELCHANGE(kSgKind, OnKindChange)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSgLayers, kSgLayers, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kSgHeight, kSgHeight, OnStore)
+ON_BN_CLICKED(kSgCopy, OnCopyNodes)
+ON_UPDATE_COMMAND_UI(kSgLayers, OnUpdateLayers)
 END_MESSAGE_MAP()
 
-CSolidGenDlg::CSolidGenDlg(SolidInput* options, CWnd* parent) : CParamPanel(&kSolidGenTpl, parent), m_options(options) {}
+CSolidGenDlg::CSolidGenDlg(SolidInput* options, CWnd* parent)
+    : CParamPanel(&kSolidGenTpl, parent), m_options(options) {}
 
 BOOL CSolidGenDlg::OnInitDialog() {
   GetDlgItem(kSgCopy)->ShowWindow(SW_HIDE);
@@ -411,7 +447,7 @@ CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
 CElementInfoDlg::~CElementInfoDlg() = default;
 
 BEGIN_MESSAGE_MAP(CWallInfoDlg, CElementInfoDlg)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CWallInfoDlg::CWallInfoDlg(CWnd* parent) : CElementInfoDlg(&kWallInfoTpl, parent) {}
@@ -449,7 +485,7 @@ const DlgTemplate kAxisForceTypeTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CAxisForceTypeDlg, CParamPanel)
-  ON_CONTROL_RANGE(BN_CLICKED, kAfOrdinary, kAfCompression, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kAfOrdinary, kAfCompression, OnStore)
 END_MESSAGE_MAP()
 
 CAxisForceTypeDlg::CAxisForceTypeDlg(CWnd* parent) : CParamPanel(&kAxisForceTypeTpl, parent) {}
@@ -488,21 +524,23 @@ const DlgTemplate kShellThickTpl = [] {
     for (int k = 0; k < 3; ++k) it.push_back(Edt(kThPointFirst + 3 * p + k, 20 + 49 * k, 92 + 14 * p, 46));
   }
   it.push_back(Btn(kThPick, "捕捉四个插值点", 4, 154, 162));
-  it.push_back({WndKind::Static, kThNote, "插值方式下h1-h4为插值点的厚度,而不是板壳各顶点处的厚度", 4, 172, 162, 20, false, {}});
+  it.push_back(
+      {WndKind::Static, kThNote, "插值方式下h1-h4为插值点的厚度,而不是板壳各顶点处的厚度", 4, 172, 162, 20, false, {}});
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CShellThickDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kThFirst, kThLast, OnThickness)
-  ON_CONTROL_RANGE(BN_CLICKED, kThEqual, kThEqual, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kThInterpolate, kThInterpolate, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kThMesh, kThMesh, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kThPointFirst, kThPointLast, OnStore)
-  ON_BN_CLICKED(kThToggle, OnToggle)
-  ON_BN_CLICKED(kThPick, OnPick)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kThFirst, kThLast, OnThickness)
+ON_CONTROL_RANGE(BN_CLICKED, kThEqual, kThEqual, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kThInterpolate, kThInterpolate, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kThMesh, kThMesh, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kThPointFirst, kThPointLast, OnStore)
+ON_BN_CLICKED(kThToggle, OnToggle)
+ON_BN_CLICKED(kThPick, OnPick)
 END_MESSAGE_MAP()
 
-CShellThickDlg::CShellThickDlg(bool meshSize, CWnd* parent) : CParamPanel(&kShellThickTpl, parent), m_meshSize(meshSize) {}
+CShellThickDlg::CShellThickDlg(bool meshSize, CWnd* parent)
+    : CParamPanel(&kShellThickTpl, parent), m_meshSize(meshSize) {}
 
 BOOL CShellThickDlg::OnInitDialog() {
   if (!m_meshSize) {
@@ -576,17 +614,23 @@ const DlgTemplate kShapeCoefTpl = [] {
   DlgTemplate t{"板壳上的体型系数", 170, 110, {}};
   t.items.push_back(Lbl("板壳单元所处位置的风载体型系数:", 4, 4, 120));
   t.items.push_back(Edt(kScValue, 126, 4, 40));
-  t.items.push_back({WndKind::Static, kStatic,
+  t.items.push_back({WndKind::Static,
+                     kStatic,
                      "输入当前工况下的体型系数，依此体型系数，程序可以把它转换成面外垂直分布荷载施加到板壳上。"
                      "此转换过程可使用“板壳体型系数转换成面荷载”菜单逐步进行，也可在生成KAVEL数据文件时自动转换。"
                      "如果某板壳在某工况下输入了体型系数（零或非零），则在该工况下此板壳原有的面外垂直分布荷载被删除，"
                      "以后也不能再施加额外的面外垂直分布荷载。",
-                     4, 20, 162, 86, false, {}});
+                     4,
+                     20,
+                     162,
+                     86,
+                     false,
+                     {}});
   return t;
 }();
 
 BEGIN_MESSAGE_MAP(CShapeCoefDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kScValue, kScValue, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kScValue, kScValue, OnStore)
 END_MESSAGE_MAP()
 
 CShapeCoefDlg::CShapeCoefDlg(CWnd* parent) : CParamPanel(&kShapeCoefTpl, parent) {}

@@ -1,22 +1,22 @@
 // parampanels: the modeless parameter panels of the running commands.
-#include "parampanels.h"
+#include "panels/parampanels.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "dialogstack.h"
-#include "dlgcommon.h"
+#include "commandline/dialogstack.h"
+#include "analysisdlg/dlgcommon.h"
 #include "gdi/gifcoder.h"
-#include "libentries.h"
-#include "elements/frame/frameelement.h"
-#include "elements/region/region.h"
-#include "elements/wind/wind.h"
+#include "modeldlg/libentries.h"
+#include "frame/frameelement.h"
+#include "region/region.h"
+#include "wind/wind.h"
 #include "model/nodecommands.h"
-#include "modeldlghooks.h"
-#include "picturepick.h"
-#include "toolboxsettings.h"
-#include "viewtransform.h"
+#include "modeldlg/modeldlghooks.h"
+#include "modeldlg/picturepick.h"
+#include "commandline/toolboxsettings.h"
+#include "view/viewtransform.h"
 
 using namespace dlgitems;
 
@@ -73,10 +73,10 @@ const DlgTemplate kRestraintTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CRestraintDlg, CParamPanel)
-  ON_CONTROL_RANGE(BN_CLICKED, kRsFirst, kRsLast, OnStore)
-  ON_BN_CLICKED(kRsAll, OnAll)
-  ON_BN_CLICKED(kRsNone, OnNone)
-  ON_BN_CLICKED(kRsInvert, OnInvert)
+ON_CONTROL_RANGE(BN_CLICKED, kRsFirst, kRsLast, OnStore)
+ON_BN_CLICKED(kRsAll, OnAll)
+ON_BN_CLICKED(kRsNone, OnNone)
+ON_BN_CLICKED(kRsInvert, OnInvert)
 END_MESSAGE_MAP()
 
 CRestraintDlg::CRestraintDlg(CWnd* parent) : CParamPanel(&kRestraintTpl, parent) {}
@@ -126,12 +126,12 @@ const DlgTemplate kLocalAxisTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CLocalAxisDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kLaX, kLaZ, OnStore)
-  ON_CONTROL_RANGE(CBN_SELCHANGE, kLaAxis, kLaAxis, OnStore)
-  ON_BN_CLICKED(kLaPointFlag, OnPointFlag)
-  ON_CONTROL_RANGE(BN_CLICKED, kLaAlongX, kLaAlongZ, OnAlong)
-  ON_BN_CLICKED(kLaPick, OnPick)
-  ON_MESSAGE(kPickedVectorMessage, OnPicked)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kLaX, kLaZ, OnStore)
+ON_CONTROL_RANGE(CBN_SELCHANGE, kLaAxis, kLaAxis, OnStore)
+ON_BN_CLICKED(kLaPointFlag, OnPointFlag)
+ON_CONTROL_RANGE(BN_CLICKED, kLaAlongX, kLaAlongZ, OnAlong)
+ON_BN_CLICKED(kLaPick, OnPick)
+ON_MESSAGE(kPickedVectorMessage, OnPicked)
 END_MESSAGE_MAP()
 
 CLocalAxisDlg::CLocalAxisDlg(CWnd* parent) : CParamPanel(&kLocalAxisTpl, parent) {}
@@ -187,10 +187,12 @@ LRESULT CLocalAxisDlg::OnPicked(WPARAM wParam, LPARAM) {
 // ==== end releases ====
 
 namespace {
-const char* const kReleaseLabels[6] = {
-    "I端1-2面内(即3方向)的弯矩放松:", "J端1-2面内(即3方向)的弯矩放松:",
-    "轴力的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):", "I端1-3面内(即2方向)的弯矩放松:",
-    "J端1-3面内(即2方向)的弯矩放松:", "扭矩的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):"};
+const char* const kReleaseLabels[6] = {"I端1-2面内(即3方向)的弯矩放松:",
+                                       "J端1-2面内(即3方向)的弯矩放松:",
+                                       "轴力的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):",
+                                       "I端1-3面内(即2方向)的弯矩放松:",
+                                       "J端1-3面内(即2方向)的弯矩放松:",
+                                       "扭矩的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):"};
 }  // namespace
 
 const DlgTemplate kEndReleaseTpl = [] {
@@ -206,10 +208,10 @@ const DlgTemplate kEndReleaseTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CEndReleaseDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
-  ON_BN_CLICKED(kErHinged, OnHinged)
-  ON_BN_CLICKED(kErRigid, OnRigid)
-  ON_WM_VSCROLL()
+ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
+ON_BN_CLICKED(kErHinged, OnHinged)
+ON_BN_CLICKED(kErRigid, OnRigid)
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 CEndReleaseDlg::CEndReleaseDlg(CWnd* parent) : CParamPanel(&kEndReleaseTpl, parent) {}
@@ -292,8 +294,8 @@ const DlgTemplate kNodeLoadTpl = [] {
   const char* const typeText[6] = {"X向力", "Y向力", "Z向力", "X向弯矩", "Y向弯矩", "Z向弯矩"};
   for (int i = 0; i < 6; ++i) it.push_back(Rad(types[i], typeText[i], 8 + 70 * (i / 3), 12 + 12 * (i % 3), 64, i == 0));
   it.push_back(Grp("作用方式[只对当前工况]", 2, 54, 146, 72));
-  const char* const modes[5] = {"替换原有同类型的荷载", "叠加当前输入的荷载", "减去当前输入的荷载", "删除选中类型的荷载",
-                                "删除节点所有集中荷载"};
+  const char* const modes[5] = {"替换原有同类型的荷载", "叠加当前输入的荷载", "减去当前输入的荷载",
+                                "删除选中类型的荷载", "删除节点所有集中荷载"};
   for (int i = 0; i < 5; ++i) it.push_back(Rad(kNlReplace + i, modes[i], 8, 64 + 12 * i, 136, i == 0));
   it.push_back(Lbl("相应类型的荷载值:", 4, 132, 80));
   it.push_back(Edt(kNlValue, 86, 132, 60));
@@ -301,10 +303,10 @@ const DlgTemplate kNodeLoadTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CNodeLoadDlg, CParamPanel)
-  ON_CONTROL_RANGE(BN_CLICKED, kNlFx, kNlFz, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kNlMx, kNlMz, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kNlReplace, kNlDeleteAll, OnStore)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kNlValue, kNlValue, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kNlFx, kNlFz, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kNlMx, kNlMz, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kNlReplace, kNlDeleteAll, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kNlValue, kNlValue, OnStore)
 END_MESSAGE_MAP()
 
 CNodeLoadDlg::CNodeLoadDlg(CWnd* parent) : CParamPanel(&kNodeLoadTpl, parent) {}
@@ -353,8 +355,8 @@ const DlgTemplate kColumnParaTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CColumnParaDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kCpAngle, kCpSecond, OnStore)
-  ON_BN_CLICKED(kCpPick, OnPick)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kCpAngle, kCpSecond, OnStore)
+ON_BN_CLICKED(kCpPick, OnPick)
 END_MESSAGE_MAP()
 
 CColumnParaDlg::CColumnParaDlg(ColumnGenParams* data, bool editable, CWnd* parent)
@@ -409,7 +411,7 @@ const DlgTemplate kWindLoadTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CWindLoadDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kWlStoreys, kWlShape, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kWlStoreys, kWlShape, OnStore)
 END_MESSAGE_MAP()
 
 CWindLoadDlg::CWindLoadDlg(WindFace* face, CWnd* parent) : CParamPanel(&kWindLoadTpl, parent), m_face(face) {}
@@ -440,7 +442,7 @@ const DlgTemplate kMultiEditTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CMultiEditDlg, CParamPanel)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1, OnStore)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1, OnStore)
 END_MESSAGE_MAP()
 
 CMultiEditDlg::CMultiEditDlg(CWnd* parent) : CParamPanel(&kMultiEditTpl, parent) {}
@@ -502,10 +504,10 @@ const DlgTemplate kRegionLoadTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CRegionLoadDlg, CParamPanel)
-  ON_NOTIFY(NM_KILLFOCUS, kRlTable, OnTableKillFocus)
-  ON_WM_SHOWWINDOW()
-  ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
+ON_NOTIFY(NM_KILLFOCUS, kRlTable, OnTableKillFocus)
+ON_WM_SHOWWINDOW()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CRegionLoadDlg::CRegionLoadDlg(bool editable, CWnd* parent)
@@ -541,7 +543,8 @@ BOOL CRegionLoadDlg::OnInitDialog() {
     return FALSE;
   }
   const UnitNames& u = Model().project.units;
-  GetDlgItem(kRlTitle)->SetWindowText(FormatC("小区域荷载(与当前工况无关,-Z向为正,单位:%s/平方%s)", u.force, u.length).c_str());
+  GetDlgItem(kRlTitle)->SetWindowText(
+      FormatC("小区域荷载(与当前工况无关,-Z向为正,单位:%s/平方%s)", u.force, u.length).c_str());
   m_table.EnableWindow(m_editable);
   // The picture's square: a cell as wide as the strip is high, centred, 3 pixels from the top.
   if (m_picture.IsValid()) {

@@ -12,35 +12,71 @@
 #include <array>
 #include <memory>
 
-#include "dialogbases.h"
+#include "ui/dialogbases.h"
 #include "gdi/dibimage.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
-#include "tablewnd.h"
-#include "viewhelpers.h"
+#include "ui/tablewnd.h"
+#include "viewwindow/viewhelpers.h"
 
 struct ColumnGenParams;
 struct WindFace;
 
 enum : UINT {
   // restraints
-  kRsFirst = 1040, kRsLast = 1045, kRsAll = 1270, kRsNone = 1279, kRsInvert = 1272,
+  kRsFirst = 1040,
+  kRsLast = 1045,
+  kRsAll = 1270,
+  kRsNone = 1279,
+  kRsInvert = 1272,
   // local axes
-  kLaAxis = 1107, kLaPointFlag = 1411, kLaX = 1070, kLaY = 1071, kLaZ = 1072, kLaAlongX = 1109, kLaAlongY = 1110,
-  kLaAlongZ = 1111, kLaPick = 1112, kLaLabelX = 1076, kLaLabelY = 1077, kLaLabelZ = 1078,
+  kLaAxis = 1107,
+  kLaPointFlag = 1411,
+  kLaX = 1070,
+  kLaY = 1071,
+  kLaZ = 1072,
+  kLaAlongX = 1109,
+  kLaAlongY = 1110,
+  kLaAlongZ = 1111,
+  kLaPick = 1112,
+  kLaLabelX = 1076,
+  kLaLabelY = 1077,
+  kLaLabelZ = 1078,
   // end releases
-  kErFirst = 1356, kErLast = 1361, kErSpinFirst = 1362, kErHinged = 1429, kErRigid = 1430,
+  kErFirst = 1356,
+  kErLast = 1361,
+  kErSpinFirst = 1362,
+  kErHinged = 1429,
+  kErRigid = 1430,
   // node load
-  kNlFx = 1067, kNlFy = 1068, kNlFz = 1069, kNlMx = 1204, kNlMy = 1205, kNlMz = 1206, kNlReplace = 1145,
-  kNlAdd = 1146, kNlSubtract = 1147, kNlDelete = 1148, kNlDeleteAll = 1149, kNlValue = 1207,
+  kNlFx = 1067,
+  kNlFy = 1068,
+  kNlFz = 1069,
+  kNlMx = 1204,
+  kNlMy = 1205,
+  kNlMz = 1206,
+  kNlReplace = 1145,
+  kNlAdd = 1146,
+  kNlSubtract = 1147,
+  kNlDelete = 1148,
+  kNlDeleteAll = 1149,
+  kNlValue = 1207,
   // column parameters
-  kCpAngle = 1072, kCpSecond = 1073, kCpSecondLabel = 1208, kCpPick = 1262,
+  kCpAngle = 1072,
+  kCpSecond = 1073,
+  kCpSecondLabel = 1208,
+  kCpPick = 1262,
   // wind data
-  kWlStoreys = 1209, kWlShape = 1210,
+  kWlStoreys = 1209,
+  kWlShape = 1210,
   // generic values
-  kMeTitle = 1199, kMeFirstEdit = 1202, kMeFirstLabel = 1208,
+  kMeTitle = 1199,
+  kMeFirstEdit = 1202,
+  kMeFirstLabel = 1208,
   // small-region load
-  kRlFrame = 1084, kRlTitle = 1199, kRlTable = 501,
+  kRlFrame = 1084,
+  kRlTitle = 1199,
+  kRlTable = 501,
   // a picked direction or point arrives as three doubles (wParam their address)
   kPickedVectorMessage = 0x400 + 3,
 };
@@ -55,7 +91,7 @@ inline LocalAxisSpec& CurrentLocalAxis() { return Model().part<LocalAxisInput>()
 // The base of the panels: the template's window made as a modeless child, the shared store.
 class CParamPanel : public CModelessDialog {
   DECLARE_DYNAMIC(CParamPanel)
-public:
+ public:
   CParamPanel(const DlgTemplate* tpl, CWnd* parent) : CModelessDialog(tpl, parent) {}
   ~CParamPanel() override;
   BOOL Create(CWnd* parent = nullptr) { return CModelessDialog::Create(m_pTemplate, parent); }
@@ -71,21 +107,21 @@ public:
 // "节点自由度控制": per freedom 1 fixes it, 0 frees it, 2 (the grey check) leaves each node's own.
 class CRestraintDlg : public CParamPanel {
   DECLARE_DYNAMIC(CRestraintDlg)
-public:
+ public:
   explicit CRestraintDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnAll();
   void OnNone();
   void OnInvert();
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "局部坐标轴的方向": which axis the direction fixes, whether it is a point, and the vector.
 class CLocalAxisDlg : public CParamPanel {
   DECLARE_DYNAMIC(CLocalAxisDlg)
-public:
+ public:
   explicit CLocalAxisDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnPointFlag();
@@ -95,14 +131,14 @@ public:
   // The edit labels and the buttons by the point flag.
   void ApplyPointFlag();
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "梁柱单元刚端放松信息": six release percentages 0 .. 100; axial force and torsion 0 or 100.
 class CEndReleaseDlg : public CParamPanel {
   DECLARE_DYNAMIC(CEndReleaseDlg)
-public:
+ public:
   explicit CEndReleaseDlg(CWnd* parent = nullptr);
   ~CEndReleaseDlg() override;
   BOOL OnInitDialog() override;
@@ -113,18 +149,18 @@ public:
   // The spin buttons 1362 .. 1367 beside the six edits.
   std::array<std::unique_ptr<CSpinButtonCtrl>, 6> m_spins;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "节点集中荷载参数": component, mode and value of the node load command.
 class CNodeLoadDlg : public CParamPanel {
   DECLARE_DYNAMIC(CNodeLoadDlg)
-public:
+ public:
   explicit CNodeLoadDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -132,7 +168,7 @@ protected:
 // the height (without) the new columns reach down.
 class CColumnParaDlg : public CParamPanel {
   DECLARE_DYNAMIC(CColumnParaDlg)
-public:
+ public:
   CColumnParaDlg(ColumnGenParams* data, bool editable, CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -141,26 +177,26 @@ public:
   bool m_editable;
   bool m_generation = false;  // opened by the column generation (operation 81)
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "风荷载参数": the storeys a windward face reaches down and its shape coefficient.
 class CWindLoadDlg : public CParamPanel {
   DECLARE_DYNAMIC(CWindLoadDlg)
-public:
+ public:
   CWindLoadDlg(WindFace* face, CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   WindFace* m_face;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "编辑对话框": up to six labelled values wherever the caller's pointers point.
 class CMultiEditDlg : public CParamPanel {
   DECLARE_DYNAMIC(CMultiEditDlg)
-public:
+ public:
   enum Kind { kDouble = 1, kFloat = 2, kInt = 3, kShort = 4, kString = 5 };
   static constexpr int kMaxFields = 6;
   explicit CMultiEditDlg(CWnd* parent = nullptr);
@@ -177,14 +213,14 @@ public:
   void* m_values[10] = {};
   int m_editable = 1;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "小区域荷载": the small-region load list (load case, face load) and the distribution choice.
 class CRegionLoadDlg : public CParamPanel {
   DECLARE_DYNAMIC(CRegionLoadDlg)
-public:
+ public:
   explicit CRegionLoadDlg(bool editable, CWnd* parent = nullptr);
   ~CRegionLoadDlg() override;
   BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -203,7 +239,7 @@ public:
   DibImage m_picture;
   CRect m_square;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

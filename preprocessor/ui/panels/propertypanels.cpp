@@ -1,13 +1,13 @@
 // propertypanels: the material and property panels.
-#include "propertypanels.h"
+#include "panels/propertypanels.h"
 
-#include "autoheightedit.h"
-#include "dlgcommon.h"
+#include "ui/autoheightedit.h"
+#include "analysisdlg/dlgcommon.h"
 #include "gdi/gifcoder.h"
-#include "libdlgs.h"
-#include "libentries.h"
+#include "modeldlg/libdlgs.h"
+#include "modeldlg/libentries.h"
 #include "model/tables.h"
-#include "steellibdlg.h"
+#include "analysisdlg/steellibdlg.h"
 
 using namespace dlgitems;
 
@@ -35,7 +35,8 @@ int16_t& FamilyCurrent(int family) {
 // The names of the family's section table, in table order, added to the combo.
 void AddSectionNames(CComboBox* c, int family) {
   if (family == 1) {
-    for (int i = 0; i < Model().steelSections.GetCount(); ++i) c->AddString(Model().steelSections.GetAt(i).name.c_str());
+    for (int i = 0; i < Model().steelSections.GetCount(); ++i)
+      c->AddString(Model().steelSections.GetAt(i).name.c_str());
   } else if (family == 2) {
     for (int i = 0; i < Model().varSections.GetCount(); ++i) c->AddString(Model().varSections.GetAt(i).name.c_str());
   } else {
@@ -85,12 +86,12 @@ const DlgTemplate kSectionParaTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CSectionParaDlg, CParamPanel)
-  ON_WM_PAINT()
-  ON_CBN_SELCHANGE(kMpCombo, OnSelect)
-  ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnFamily)
-  ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnFamily)
-  ON_BN_CLICKED(kMpLibrary, OnLibrary)
-  ON_BN_CLICKED(kPpHint, OnHint)
+ON_WM_PAINT()
+ON_CBN_SELCHANGE(kMpCombo, OnSelect)
+ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnFamily)
+ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnFamily)
+ON_BN_CLICKED(kMpLibrary, OnLibrary)
+ON_BN_CLICKED(kPpHint, OnHint)
 END_MESSAGE_MAP()
 
 CSectionParaDlg::CSectionParaDlg(bool noLibrary, CWnd* parent)
@@ -138,7 +139,8 @@ void CSectionParaDlg::Refresh() {
       if ((s.kind == 1 || s.kind == 2) && pattern >= 0) m_strip = &m_steelPicture, m_cell = pattern;
     }
   } else if (m_family == 2) {
-    if (number >= 1 && number <= Model().varSections.GetCount() && TaperedKind(Model().varSections.GetAt(number - 1).kind))
+    if (number >= 1 && number <= Model().varSections.GetCount() &&
+        TaperedKind(Model().varSections.GetAt(number - 1).kind))
       m_strip = &m_bigPicture, m_cell = Model().varSections.GetAt(number - 1).kind - 1;
   } else if (number >= 1 && number <= Model().sections.GetCount()) {
     const int kind = Model().sections.GetAt(number - 1).kind;
@@ -186,8 +188,8 @@ void CSectionParaDlg::OnHint() { AfxMessageBox(kSteelMaterialHint); }
 CString MaterialDescription(int number) {
   if (number < 1 || number > Model().materials.GetCount()) return CString();
   const MaterialRecord& m = Model().materials.GetAt(number - 1);
-  return FormatC("混凝土强度等级:%.5g\r\n弹模:%.5g\r\n泊松比:%.5g\r\n比重:%.5g\r\n密度:%.5g\r\n热胀系数:%.5g", m.grade, m.E, m.nu,
-                 m.weight, m.density, m.alpha)
+  return FormatC("混凝土强度等级:%.5g\r\n弹模:%.5g\r\n泊松比:%.5g\r\n比重:%.5g\r\n密度:%.5g\r\n热胀系数:%.5g", m.grade,
+                 m.E, m.nu, m.weight, m.density, m.alpha)
       .c_str();
 }
 
@@ -202,8 +204,8 @@ const DlgTemplate kMaterialParaTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CMaterialParaDlg, CParamPanel)
-  ON_CBN_SELCHANGE(kMpCombo, OnSelect)
-  ON_BN_CLICKED(kMpLibrary, OnLibrary)
+ON_CBN_SELCHANGE(kMpCombo, OnSelect)
+ON_BN_CLICKED(kMpLibrary, OnLibrary)
 END_MESSAGE_MAP()
 
 CMaterialParaDlg::CMaterialParaDlg(bool noLibrary, CWnd* parent)
@@ -251,11 +253,11 @@ const DlgTemplate kPropertyTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CPropertyDlg, CParamPanel)
-  ON_CBN_SELCHANGE(kPpMaterial, OnMaterial)
-  ON_CBN_SELCHANGE(kPpSection, OnSection)
-  ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnStore)
-  ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnStore)
-  ON_BN_CLICKED(kPpHint, OnHint)
+ON_CBN_SELCHANGE(kPpMaterial, OnMaterial)
+ON_CBN_SELCHANGE(kPpSection, OnSection)
+ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnStore)
+ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnStore)
+ON_BN_CLICKED(kPpHint, OnHint)
 END_MESSAGE_MAP()
 
 CPropertyDlg::CPropertyDlg(CWnd* parent) : CParamPanel(&kPropertyTpl, parent) {}

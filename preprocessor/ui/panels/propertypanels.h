@@ -6,19 +6,26 @@
 #include <memory>
 
 #include "gdi/dibimage.h"
-#include "parampanels.h"
+#include "panels/parampanels.h"
 
 class AutoHeightEdit;
 
 enum : UINT {
-  kMpText = 1012, kMpCombo = 1064, kMpLibrary = 1149,
+  kMpText = 1012,
+  kMpCombo = 1064,
+  kMpLibrary = 1149,
   kSpPicture = 1126,
-  kPpMaterial = 1293, kPpSection = 1291, kPpConcrete = 1387, kPpSteel = 1068, kPpVariable = 1069, kPpHint = 1436,
+  kPpMaterial = 1293,
+  kPpSection = 1291,
+  kPpConcrete = 1387,
+  kPpSteel = 1068,
+  kPpVariable = 1069,
+  kPpHint = 1436,
 };
 
 // "截面参数": the current section family and section, its description and a picture of its shape.
 class CSectionParaDlg : public CParamPanel {
-public:
+ public:
   CSectionParaDlg(bool noLibrary, CWnd* parent = nullptr);
   ~CSectionParaDlg() override;
   BOOL OnInitDialog() override;
@@ -41,7 +48,7 @@ public:
   const DibImage* m_strip = nullptr;
   int m_cell = -1;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
@@ -51,7 +58,7 @@ CString SectionDescription(int family, int number);
 
 // "材料参数": the current material ("删除已有材料": none) with its description.
 class CMaterialParaDlg : public CParamPanel {
-public:
+ public:
   CMaterialParaDlg(bool noLibrary, CWnd* parent = nullptr);
   ~CMaterialParaDlg() override;
   BOOL OnInitDialog() override;
@@ -62,13 +69,13 @@ public:
   bool m_noLibrary;
   std::unique_ptr<AutoHeightEdit> m_text;
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 
 // "材料与截面属性": the current material and, with the section part, the family and section.
 class CPropertyDlg : public CParamPanel {
-public:
+ public:
   explicit CPropertyDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
@@ -78,7 +85,7 @@ public:
   void FillSections();
   int m_withSections = 0;  // set by the opener before the window is made
 
-protected:
+ protected:
   DECLARE_MESSAGE_MAP()
 };
 

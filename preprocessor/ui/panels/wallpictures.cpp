@@ -1,5 +1,5 @@
 // wallpictures: the wall panels' bitmaps.
-#include "wallpictures.h"
+#include "panels/wallpictures.h"
 
 #include <algorithm>
 

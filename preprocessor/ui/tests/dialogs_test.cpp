@@ -2,17 +2,16 @@
 // fake clock.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "balloon.h"
-#include "valueeditdlg.h"
+#include "ui/balloon.h"
+#include "ui/valueeditdlg.h"
 #include "base/clock.h"
 #include "ui/testhooks.h"
 
 namespace {
 
 class Hooks : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     m_hooks.m_quiet = true;
     AfxSetBackend(&m_hooks);
     SetClock(&m_clock);
@@ -22,15 +21,13 @@ protected:
     s_view = &m_view;
     SetBalloonViewProvider([]() { return s_view; });
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     SetBalloonViewProvider(nullptr);
     m_view.DestroyWindow();
     SetClock(nullptr);
     AfxSetBackend(nullptr);
   }
-  void Tick(int ms)
-  {
+  void Tick(int ms) {
     m_clock.Advance((uint64_t)ms);
     AfxGetQueue().PumpUntilIdle();
   }
@@ -41,8 +38,7 @@ protected:
 };
 CWnd* Hooks::s_view = nullptr;
 
-TEST_F(Hooks, ValueEditRowsExchangeRealsIntegersAndTexts)
-{
+TEST_F(Hooks, ValueEditRowsExchangeRealsIntegersAndTexts) {
   for (const ValueEditResources* res : {&kVekValueEdit, &kPostaValueEdit}) {
     unsigned char slots[3][8];
     double d = 2.5;
@@ -80,8 +76,7 @@ TEST_F(Hooks, ValueEditRowsExchangeRealsIntegersAndTexts)
   }
 }
 
-TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength)
-{
+TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength) {
   const char* shortP[1] = {"X"};
   const char* longP[1] = {"一个相当长的提示文字，比按钮宽得多"};
   CSize sizes[2];
@@ -124,8 +119,7 @@ TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength)
   EXPECT_EQ(v, 1);
 }
 
-TEST_F(Hooks, BalloonHintShapeColoursAndTimer)
-{
+TEST_F(Hooks, BalloonHintShapeColoursAndTimer) {
   for (BYTE warning : {0, 1}) {
     auto* hint = new CBalloonHint(nullptr);
     ASSERT_TRUE(hint->Show("存在非数字字符，输入无效", nullptr, warning, 800));
@@ -137,11 +131,11 @@ TEST_F(Hooks, BalloonHintShapeColoursAndTimer)
     const int w = wr.Width(), ht = wr.Height();
     const CRgn* shape = hint->GetWindowRgn();
     ASSERT_NE(shape, nullptr);
-    EXPECT_TRUE(shape->PtInRegion(w / 2, ht / 4));            // body
+    EXPECT_TRUE(shape->PtInRegion(w / 2, ht / 4));                         // body
     EXPECT_TRUE(shape->PtInRegion(w / 8 + w / 16, 2 * ht / 3 - ht / 12));  // in the pointer, near its tip
     EXPECT_FALSE(shape->PtInRegion(w / 8 - 4, 2 * ht / 3 - 4));
-    EXPECT_FALSE(shape->PtInRegion(w - 3, ht - 3));           // lower right corner
-    EXPECT_FALSE(shape->PtInRegion(1, 1));                    // outside the ellipse
+    EXPECT_FALSE(shape->PtInRegion(w - 3, ht - 3));  // lower right corner
+    EXPECT_FALSE(shape->PtInRegion(1, 1));           // outside the ellipse
     EXPECT_EQ(hint->BackColor(), warning ? RGB(255, 0, 0) : RGB(255, 255, 0));
     EXPECT_EQ(hint->TextColor(), warning ? RGB(255, 255, 0) : RGB(255, 0, 0));
     hint->Paint();
@@ -169,8 +163,7 @@ TEST_F(Hooks, BalloonHintShapeColoursAndTimer)
   EXPECT_EQ(CWnd::FromHandle(hb), nullptr);
 }
 
-TEST_F(Hooks, BalloonInputGrowsInFourTicksAndDragsOutsideItsEdit)
-{
+TEST_F(Hooks, BalloonInputGrowsInFourTicksAndDragsOutsideItsEdit) {
   CBalloonInputDlg dlg("输入等分数", "4", nullptr);
   m_hooks.m_dialogScripts.push_back([&](CDialog* w) {
     auto* d = static_cast<CBalloonInputDlg*>(w);

@@ -1,6 +1,6 @@
 // Owner-drawn menu: loading, images, measuring, drawing into a DIB, mnemonics, re-synchronising.
 #include <gtest/gtest.h>
-#include "odmenu.h"
+#include "ui/odmenu.h"
 
 namespace {
 
@@ -9,10 +9,10 @@ const UINT ID_OPEN = 100, ID_SAVE = 101, ID_EXIT = 102, ID_GRID = 103, ID_AXIS =
 const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
 
 class Menu : public ::testing::Test {
-protected:
-  static void SetUpTestSuite()
-  {
-    AfxRegisterMenu(kMenu, {{0, "文件(&F)",
+ protected:
+  static void SetUpTestSuite() {
+    AfxRegisterMenu(kMenu, {{0,
+                             "文件(&F)",
                              {{ID_OPEN, "打开(&O)\tCtrl+O", {}},
                               {ID_SAVE, "保存(&S)", {}, MF_CHECKED},
                               {0, "", {}},
@@ -28,8 +28,7 @@ protected:
       }
     AfxRegisterToolbar(kToolbar, ToolbarResource{16, 15, {ID_OPEN, 0, ID_EXIT}}, strip);
   }
-  void SetUp() override
-  {
+  void SetUp() override {
     m.SetBitmapBackground(RGB(192, 192, 192));
     ASSERT_TRUE(m.LoadMenu(kMenu));
     m.AddToolBarImages(kToolbar);
@@ -37,8 +36,7 @@ protected:
     ASSERT_NE(file, nullptr);
   }
   // Draws item pos of the file menu into a fresh DIB and returns it.
-  CDib Draw(int pos, UINT state, CRect& r)
-  {
+  CDib Draw(int pos, UINT state, CRect& r) {
     MEASUREITEMSTRUCT mi;
     mi.itemData = file->GetItemData(pos);
     file->MeasureItem(&mi);
@@ -56,8 +54,7 @@ protected:
     return dib;
   }
   // Pixels of colour c (within tol in every channel: text is anti-aliased).
-  static int Count(const CDib& d, const CRect& box, COLORREF c, int tol = 0)
-  {
+  static int Count(const CDib& d, const CRect& box, COLORREF c, int tol = 0) {
     int n = 0;
     for (int y = box.top; y < box.bottom; ++y)
       for (int x = box.left; x < box.right; ++x) {
@@ -71,8 +68,7 @@ protected:
   CODMenu* file = nullptr;
 };
 
-TEST_F(Menu, LoadsOwnerDrawnPopupsUnderAPlainMenuBar)
-{
+TEST_F(Menu, LoadsOwnerDrawnPopupsUnderAPlainMenuBar) {
   ASSERT_EQ(m.GetMenuItemCount(), 2);
   CString t;
   m.GetMenuString(0, t, MF_BYPOSITION);
@@ -94,8 +90,7 @@ TEST_F(Menu, LoadsOwnerDrawnPopupsUnderAPlainMenuBar)
   EXPECT_FALSE(none.LoadToolbar(kMissing));
 }
 
-TEST_F(Menu, ShortcutsStandInOneColumn)
-{
+TEST_F(Menu, ShortcutsStandInOneColumn) {
   CString open, exit, save;
   file->GetItemText(0, open);
   file->GetItemText(4, exit);
@@ -115,8 +110,7 @@ TEST_F(Menu, ShortcutsStandInOneColumn)
   EXPECT_EQ(open.Mid(a), CString("\tCtrl+O"));
 }
 
-TEST_F(Menu, ImagesComeFromTheToolbarButtonsOfTheSameCommand)
-{
+TEST_F(Menu, ImagesComeFromTheToolbarButtonsOfTheSameCommand) {
   auto* open = file->Items()[0];
   auto* save = file->Items()[1];
   auto* exit = file->Items()[4];
@@ -141,8 +135,7 @@ TEST_F(Menu, ImagesComeFromTheToolbarButtonsOfTheSameCommand)
   EXPECT_EQ(pf->Items()[0]->m_toolbarId, -1);
 }
 
-TEST_F(Menu, MeasuresTextPlusTwoIconColumns)
-{
+TEST_F(Menu, MeasuresTextPlusTwoIconColumns) {
   MEASUREITEMSTRUCT mi;
   mi.itemData = file->GetItemData(1);
   file->MeasureItem(&mi);
@@ -157,8 +150,7 @@ TEST_F(Menu, MeasuresTextPlusTwoIconColumns)
   EXPECT_EQ((int)mi.itemHeight, GetSystemMetrics(SM_CYMENU) / 2);
 }
 
-TEST_F(Menu, DrawsImagesChecksDisabledItemsAndRightAlignedShortcuts)
-{
+TEST_F(Menu, DrawsImagesChecksDisabledItemsAndRightAlignedShortcuts) {
   CRect r;
   const CRect icon(0, 0, 16 + 4, 25);
   // Plain item with an image: the red button image in the icon column, text in menu-text colour.
@@ -205,10 +197,14 @@ TEST_F(Menu, DrawsImagesChecksDisabledItemsAndRightAlignedShortcuts)
   EXPECT_EQ(Count(d, CRect(25, 0, 200, r.bottom), GetSysColor(COLOR_GRAYTEXT), 30), 0);
 }
 
-TEST_F(Menu, MnemonicsExecuteTheFirstItemWithThatLetter)
-{
-  struct { UINT ch; LRESULT want; } cases[] = {
-      {'s', MAKELPARAM(1, MNC_EXECUTE)}, {'S', MAKELPARAM(1, MNC_EXECUTE)}, {'x', MAKELPARAM(4, MNC_EXECUTE)},
+TEST_F(Menu, MnemonicsExecuteTheFirstItemWithThatLetter) {
+  struct {
+    UINT ch;
+    LRESULT want;
+  } cases[] = {
+      {'s', MAKELPARAM(1, MNC_EXECUTE)},
+      {'S', MAKELPARAM(1, MNC_EXECUTE)},
+      {'x', MAKELPARAM(4, MNC_EXECUTE)},
       {'q', 0},
   };
   for (auto& c : cases) EXPECT_EQ(CODMenu::FindMnemonic(c.ch, MF_POPUP, file), c.want) << (char)c.ch;
@@ -218,8 +214,7 @@ TEST_F(Menu, MnemonicsExecuteTheFirstItemWithThatLetter)
   EXPECT_EQ(CODMenu::FindMnemonic('s', MF_POPUP, &plain), 0);  // only for owner-drawn menus
 }
 
-TEST_F(Menu, ItemsAddedAtRunTimeBecomeOwnerDrawnWhenThePopupOpensAgain)
-{
+TEST_F(Menu, ItemsAddedAtRunTimeBecomeOwnerDrawnWhenThePopupOpensAgain) {
   // The class library adds a recent-file entry: the counts differ, so the mnemonic search
   // synchronises first and finds it.
   file->AppendMenu(MF_STRING, 300, "&1 框架.kav");

@@ -3,11 +3,11 @@
 // can be looked at on a real screen (and photographed under Xvfb).
 // Usage: vekui-showcase [SECONDS] (the dialog closes by itself after SECONDS when given).
 #include <cstdlib>
-#include "balloon.h"
-#include "dialogbases.h"
-#include "odmenu.h"
-#include "tablewnd.h"
-#include "backend/qt/qtbackend.h"
+#include "ui/balloon.h"
+#include "ui/dialogbases.h"
+#include "ui/odmenu.h"
+#include "ui/tablewnd.h"
+#include "qt/qtbackend.h"
 
 namespace {
 
@@ -18,10 +18,9 @@ const UINT WM_SHOWHINT = WM_USER + 1;
 // The pop-up of a menu, every item measured and drawn by the menu as the owner of an open
 // pop-up has it done; item 0 is shown selected.
 class MenuPane : public CDrawnWnd {
-public:
+ public:
   CODMenu* m_popup = nullptr;
-  void OnPaint()
-  {
+  void OnPaint() {
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
@@ -50,7 +49,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(MenuPane, CDrawnWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 const DlgTemplate kShowcase = {"表格、菜单与提示",
@@ -60,10 +59,9 @@ const DlgTemplate kShowcase = {"表格、菜单与提示",
                                 {WndKind::Button, IDCANCEL, "取消", 350, 198, 50, 14, false, {}}}};
 
 class ShowcaseDlg : public CMyDialog {
-public:
+ public:
   ShowcaseDlg() : CMyDialog(&kShowcase, nullptr), m_grid(16, 4) {}
-  BOOL OnInitDialog() override
-  {
+  BOOL OnInitDialog() override {
     CMyDialog::OnInitDialog();
     m_grid.CreateGrid(CRect(10, 10, 400, 310), this, 502);
     const char* heads[4] = {"节点", "X (m)", "Y (m)", "Z (m)"};
@@ -102,8 +100,7 @@ public:
     if (m_seconds > 0) SetTimer(2, (UINT)(m_seconds * 1000));
     return FALSE;
   }
-  LRESULT OnShowHint(WPARAM, LPARAM)
-  {
+  LRESULT OnShowHint(WPARAM, LPARAM) {
     auto* hint = new CBalloonHint(this);
     hint->Show("存在非数字字符，输入无效", this, 1, 600000);
     m_grid.SetFocus();
@@ -118,15 +115,15 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ShowcaseDlg, CMyDialog)
-  ON_MESSAGE(WM_SHOWHINT, OnShowHint)
-  ON_WM_TIMER()
+ON_MESSAGE(WM_SHOWHINT, OnShowHint)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class ShowcaseApp : public CWinApp {
-public:
-  BOOL InitInstance() override
-  {
-    AfxRegisterMenu(kMenuId, {{0, "文件(&F)",
+ public:
+  BOOL InitInstance() override {
+    AfxRegisterMenu(kMenuId, {{0,
+                               "文件(&F)",
                                {{ID_NEW, "新建(&N)\tCtrl+N", {}},
                                 {ID_OPEN, "打开(&O)...\tCtrl+O", {}},
                                 {ID_SAVE, "保存(&S)\tCtrl+S", {}, MF_GRAYED},
@@ -138,7 +135,8 @@ public:
     const COLORREF colors[3] = {RGB(255, 255, 255), RGB(230, 190, 40), RGB(40, 80, 200)};
     for (int i = 0; i < 3; ++i)
       for (int y = 2; y < 13; ++y)
-        for (int x = 3; x < 13; ++x) strip.SetPixel(16 * i + x, y, (x == 3 || y == 2 || x == 12 || y == 12) ? 0 : colors[i]);
+        for (int x = 3; x < 13; ++x)
+          strip.SetPixel(16 * i + x, y, (x == 3 || y == 2 || x == 12 || y == 12) ? 0 : colors[i]);
     AfxRegisterToolbar(kToolbarId, ToolbarResource{16, 15, {ID_NEW, ID_OPEN, 0, ID_SAVE}}, strip);
     ShowcaseDlg dlg;
     if (m_args.size() > 0) dlg.m_seconds = std::atoi(m_args[0].c_str());
@@ -149,8 +147,7 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   ShowcaseApp app;
   RunQtApplication(argc, argv, &app);
   return 0;

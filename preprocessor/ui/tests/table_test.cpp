@@ -1,9 +1,9 @@
 // Grid window and dialog bases driven by scripted key and mouse sequences, headless.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "autoheightedit.h"
-#include "dialogbases.h"
-#include "tablewnd.h"
+#include "ui/autoheightedit.h"
+#include "ui/dialogbases.h"
+#include "ui/tablewnd.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -17,17 +17,15 @@ const DlgTemplate kHostTemplate = {"表格",
 
 // A modal-style host: counts what the grid tells it and reads cell (1, 1) when OK is pressed.
 class HostDlg : public CMyDialog {
-public:
+ public:
   HostDlg(int rows, int cols) : CMyDialog(&kHostTemplate, nullptr), m_grid(rows, cols) {}
-  BOOL OnInitDialog() override
-  {
+  BOOL OnInitDialog() override {
     CMyDialog::OnInitDialog();
     m_grid.CreateGrid(CRect(10, 10, 410, 10 + m_height), this, 502);
     for (int c = 1; c < m_grid.GetColumnCount(); ++c) m_grid.SetCellText(0, c, "列");
     return TRUE;
   }
-  void OnOK() override
-  {
+  void OnOK() override {
     ++m_ok;
     const char* t = m_grid.GetCellTextPtr(m_grid.CurrentRow(), m_grid.CurrentColumn());
     m_okText = t ? t : "";
@@ -42,31 +40,27 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(HostDlg, CMyDialog)
-  ON_NOTIFY(NM_KILLFOCUS, 502, OnGridKillFocus)
+ON_NOTIFY(NM_KILLFOCUS, 502, OnGridKillFocus)
 END_MESSAGE_MAP()
 
 void Key(UINT vk) { AfxDeliverInput(nullptr, WM_KEYDOWN, vk, 0); }
-void Type(const char* s)
-{
+void Type(const char* s) {
   for (const char* p = s; *p; ++p) AfxDeliverInput(nullptr, WM_CHAR, (unsigned char)*p, 0);
 }
 
 class Grid : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     m_hooks.m_quiet = true;
     AfxSetBackend(&m_hooks);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     if (m_dlg && m_dlg->m_hWnd) m_dlg->DestroyWindow();
     m_dlg.reset();
     AfxGetQueue().PumpUntilIdle();
     AfxSetBackend(nullptr);
   }
-  HostDlg& Open(int rows, int cols, int height = 300)
-  {
+  HostDlg& Open(int rows, int cols, int height = 300) {
     m_dlg = std::make_unique<HostDlg>(rows, cols);
     m_dlg->m_height = height;
     EXPECT_TRUE(m_dlg->Create(&kHostTemplate, nullptr));
@@ -75,26 +69,25 @@ protected:
   }
   CTableWnd& G() { return m_dlg->m_grid; }
   void Mouse(UINT msg, int x, int y) { AfxDeliverInput(&G(), msg, MK_LBUTTON, MAKELPARAM(x, y)); }
-  void Click(int x, int y)
-  {
+  void Click(int x, int y) {
     Mouse(WM_LBUTTONDOWN, x, y);
     Mouse(WM_LBUTTONUP, x, y);
   }
   // Client point inside cell (row, col) as it is displayed now.
-  CPoint CellPoint(int row, int col)
-  {
+  CPoint CellPoint(int row, int col) {
     const CTableScrollState* s = G().ScrollState();
     int x = G().ColumnWidth(0), y = G().RowHeight(0);
-    if (col == 0) x = 0;
+    if (col == 0)
+      x = 0;
     else
       for (int c = s->hPos + 1; c < col; ++c) x += G().ColumnWidth(c);
-    if (row == 0) y = 0;
+    if (row == 0)
+      y = 0;
     else
       for (int r = s->vPos + 1; r < row; ++r) y += G().RowHeight(r);
     return CPoint(x + G().ColumnWidth(col) / 2, y + G().RowHeight(row) / 2);
   }
-  std::string Text(int r, int c)
-  {
+  std::string Text(int r, int c) {
     const char* t = G().GetCellTextPtr(r, c);
     return t ? t : "<none>";
   }
@@ -102,22 +95,21 @@ protected:
   std::unique_ptr<HostDlg> m_dlg;
 };
 
-TEST_F(Grid, ArrowsAndTabsWalkTheDataCellsAndStopAtBothEnds)
-{
+TEST_F(Grid, ArrowsAndTabsWalkTheDataCellsAndStopAtBothEnds) {
   Open(4, 4);  // data rows 1..3, data columns 1..3
   ASSERT_EQ(G().CurrentRow(), 3);
   ASSERT_EQ(G().CurrentColumn(), 1);
-  struct Step { UINT vk; bool shift; int row, col; } steps[] = {
+  struct Step {
+    UINT vk;
+    bool shift;
+    int row, col;
+  } steps[] = {
       {VK_LEFT, false, 2, 3},   // column 1: last column of the row above
       {VK_RIGHT, false, 3, 1},  // last column: column 1 of the next row
-      {VK_RIGHT, false, 3, 2}, {VK_RIGHT, false, 3, 3},
-      {VK_RIGHT, false, 3, 3},  // last cell of the table: stays
-      {VK_UP, false, 2, 3},     {VK_UP, false, 1, 3},
-      {VK_UP, false, 1, 3},     // row 1: stays
-      {VK_TAB, true, 1, 2},     {VK_TAB, true, 1, 1},
-      {VK_TAB, true, 1, 1},     // first cell: stays
-      {VK_TAB, false, 1, 2},    {VK_DOWN, false, 2, 2},
-      {VK_NEXT, false, 3, 2},   {VK_PRIOR, false, 1, 2},
+      {VK_RIGHT, false, 3, 2}, {VK_RIGHT, false, 3, 3}, {VK_RIGHT, false, 3, 3},  // last cell of the table: stays
+      {VK_UP, false, 2, 3},    {VK_UP, false, 1, 3},    {VK_UP, false, 1, 3},     // row 1: stays
+      {VK_TAB, true, 1, 2},    {VK_TAB, true, 1, 1},    {VK_TAB, true, 1, 1},     // first cell: stays
+      {VK_TAB, false, 1, 2},   {VK_DOWN, false, 2, 2},  {VK_NEXT, false, 3, 2},  {VK_PRIOR, false, 1, 2},
   };
   for (const Step& s : steps) {
     AfxSetKeyState(VK_SHIFT, s.shift);
@@ -129,8 +121,7 @@ TEST_F(Grid, ArrowsAndTabsWalkTheDataCellsAndStopAtBothEnds)
   EXPECT_EQ(m_dlg->m_ok + m_dlg->m_cancel, 0);
 }
 
-TEST_F(Grid, TypingF2ClickAndDoubleClickStartEntriesAndEscDiscards)
-{
+TEST_F(Grid, TypingF2ClickAndDoubleClickStartEntriesAndEscDiscards) {
   Open(3, 3);
   G().SetCellText(2, 1, "12.5");
   // Typing on the focused grid: a new entry holding only that character.
@@ -171,8 +162,7 @@ TEST_F(Grid, TypingF2ClickAndDoubleClickStartEntriesAndEscDiscards)
   EXPECT_FALSE(G().Edit()->IsWindowVisible());
 }
 
-TEST_F(Grid, EnterInTheLastCellAppendsARowWithTheFormatsButNoText)
-{
+TEST_F(Grid, EnterInTheLastCellAppendsARowWithTheFormatsButNoText) {
   Open(3, 3);
   G().SetCellFormat(2, 2, 2);
   G().SetCellTextColor(2, 2, RGB(200, 0, 0));
@@ -194,8 +184,7 @@ TEST_F(Grid, EnterInTheLastCellAppendsARowWithTheFormatsButNoText)
   EXPECT_EQ(m_dlg->m_ok, 0);  // Enter in the edit never confirms the dialog
 }
 
-TEST_F(Grid, EnterAndEscOnTheFocusedGridConfirmAndCancelTheHost)
-{
+TEST_F(Grid, EnterAndEscOnTheFocusedGridConfirmAndCancelTheHost) {
   Open(3, 3);
   Key(VK_RETURN);
   EXPECT_EQ(m_dlg->m_ok, 1);
@@ -211,8 +200,7 @@ TEST_F(Grid, EnterAndEscOnTheFocusedGridConfirmAndCancelTheHost)
   EXPECT_EQ(CWnd::GetFocus(), m_dlg->GetDlgItem(IDOK));
 }
 
-TEST_F(Grid, AnEntryIsCommittedOnceWhenTheFocusLeavesAndNeverLostOnOk)
-{
+TEST_F(Grid, AnEntryIsCommittedOnceWhenTheFocusLeavesAndNeverLostOnOk) {
   Open(3, 3);
   CWnd* other = m_dlg->GetDlgItem(1001);
   // Focus leaves the open editor for another control: one commit, one notification.
@@ -242,8 +230,7 @@ TEST_F(Grid, AnEntryIsCommittedOnceWhenTheFocusLeavesAndNeverLostOnOk)
   EXPECT_EQ(m_dlg->m_killFocus, kills);
 }
 
-TEST_F(Grid, RowsByKeysAndHeaderButtons)
-{
+TEST_F(Grid, RowsByKeysAndHeaderButtons) {
   Open(1, 3);  // header row only
   for (UINT vk : {VK_DOWN, VK_RIGHT, VK_DELETE, VK_F2}) Key(vk);
   Type("x");
@@ -293,8 +280,7 @@ TEST_F(Grid, RowsByKeysAndHeaderButtons)
   EXPECT_EQ(G().CurrentRow(), 0);
 }
 
-TEST_F(Grid, ColumnEdgesDragNoNarrowerThan25Pixels)
-{
+TEST_F(Grid, ColumnEdgesDragNoNarrowerThan25Pixels) {
   Open(3, 4);
   const int w0 = G().ColumnWidth(0), w1 = G().ColumnWidth(1);
   const int edge = w0 + w1, y = G().RowHeight(0) / 2;
@@ -320,8 +306,7 @@ TEST_F(Grid, ColumnEdgesDragNoNarrowerThan25Pixels)
   EXPECT_EQ(G().ColumnWidth(1) + G().ColumnWidth(2), w12);
 }
 
-TEST_F(Grid, ScrollingFollowsTheCurrentCellAndStopsBeforeTheLastRowAndColumn)
-{
+TEST_F(Grid, ScrollingFollowsTheCurrentCellAndStopsBeforeTheLastRowAndColumn) {
   Open(41, 9, 200);  // 40 data rows, 8 data columns in a grid 400 x 200
   const CTableScrollState* s = G().ScrollState();
   G().SetRowCount(41);
@@ -365,8 +350,7 @@ TEST_F(Grid, ScrollingFollowsTheCurrentCellAndStopsBeforeTheLastRowAndColumn)
   EXPECT_EQ(s->hPos, 0);
 }
 
-TEST_F(Grid, CurrentCellFrameAndBoldHeadersAreDrawn)
-{
+TEST_F(Grid, CurrentCellFrameAndBoldHeadersAreDrawn) {
   Open(3, 3);
   G().Paint();
   CRect rc = G().CurrentCellRect();
@@ -390,12 +374,14 @@ TEST_F(Grid, CurrentCellFrameAndBoldHeadersAreDrawn)
   EXPECT_EQ(G().GetCellBackColor(2, 2), GetSysColor(COLOR_WINDOW));
 }
 
-TEST(GridText, CutsAtAByteLimitNeverSplitADoubleByteCharacter)
-{
+TEST(GridText, CutsAtAByteLimitNeverSplitADoubleByteCharacter) {
   CTableWnd g(2, 2);
   g.SetCellText(1, 1, "ab结束");  // a b, then two double-byte characters
   char buf[16];
-  struct { int n; const char* want; } cases[] = {{2, "ab"}, {3, "ab"}, {4, "ab结"}, {5, "ab结"}, {6, "ab结束"}, {20, "ab结束"}};
+  struct {
+    int n;
+    const char* want;
+  } cases[] = {{2, "ab"}, {3, "ab"}, {4, "ab结"}, {5, "ab结"}, {6, "ab结束"}, {20, "ab结束"}};
   for (auto& c : cases) {
     ASSERT_EQ(g.GetCellText(1, 1, buf, c.n), 1);
     EXPECT_STREQ(buf, c.want) << c.n;
@@ -406,8 +392,7 @@ TEST(GridText, CutsAtAByteLimitNeverSplitADoubleByteCharacter)
   EXPECT_EQ(g.GetCellIndex(2, 0), -1);
 }
 
-TEST_F(Grid, ALongEntryIsCommittedAt255BytesOnACharacterBoundary)
-{
+TEST_F(Grid, ALongEntryIsCommittedAt255BytesOnACharacterBoundary) {
   Open(2, 2);
   std::string s;
   for (int i = 0; i < 130; ++i) {
@@ -423,8 +408,7 @@ TEST_F(Grid, ALongEntryIsCommittedAt255BytesOnACharacterBoundary)
   EXPECT_EQ(got, s.substr(0, 254));
 }
 
-TEST(NumberTable, SavesSortedPairsAndLoadsThemBack)
-{
+TEST(NumberTable, SavesSortedPairsAndLoadsThemBack) {
   CScriptedBackend hooks;
   hooks.m_quiet = true;
   AfxSetBackend(&hooks);
@@ -485,14 +469,13 @@ const DlgTemplate kPanelTemplate = {"面板",
                                      {WndKind::Button, IDOK, "确定", 10, 50, 40, 14, true, {}}}};
 
 class Panel : public CModelessDialog {
-public:
+ public:
   explicit Panel(bool* gone) : CModelessDialog(&kPanelTemplate, nullptr), m_gone(gone) {}
   ~Panel() override { *m_gone = true; }
   bool* m_gone;
 };
 
-TEST(DialogBases, ModelessDialogsIgnoreEnterEscAndCloseAndDeleteThemselves)
-{
+TEST(DialogBases, ModelessDialogsIgnoreEnterEscAndCloseAndDeleteThemselves) {
   CScriptedBackend hooks;
   AfxSetBackend(&hooks);
   bool gone = false;
@@ -512,8 +495,7 @@ TEST(DialogBases, ModelessDialogsIgnoreEnterEscAndCloseAndDeleteThemselves)
   AfxSetBackend(nullptr);
 }
 
-TEST(DialogBases, ResizableModelessDialogsScaleTheirControlsFromTheLastAcceptedSize)
-{
+TEST(DialogBases, ResizableModelessDialogsScaleTheirControlsFromTheLastAcceptedSize) {
   CScriptedBackend hooks;
   AfxSetBackend(&hooks);
   bool gone = false;
@@ -548,14 +530,12 @@ TEST(DialogBases, ResizableModelessDialogsScaleTheirControlsFromTheLastAcceptedS
 }
 
 int g_buttonCalls = 0;
-int Pressed(CParaDispDlg*, int value)
-{
+int Pressed(CParaDispDlg*, int value) {
   g_buttonCalls += value;
   return 0;
 }
 
-TEST(DialogBases, ParameterDisplayKeepsTextAndButtonUntilItsWindowExists)
-{
+TEST(DialogBases, ParameterDisplayKeepsTextAndButtonUntilItsWindowExists) {
   CScriptedBackend hooks;
   AfxSetBackend(&hooks);
   g_buttonCalls = 0;  // the count outlives the test; a repeated run starts it again

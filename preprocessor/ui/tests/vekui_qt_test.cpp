@@ -2,26 +2,24 @@
 // reach the grid, its cell editor and the hosting dialog.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "dialogbases.h"
-#include "tablewnd.h"
-#include "backend/qt/qtbackend.h"
+#include "ui/dialogbases.h"
+#include "ui/tablewnd.h"
+#include "qt/qtbackend.h"
 
 namespace {
 
 const DlgTemplate kHost = {"表格", 300, 200, {{WndKind::Button, IDOK, "确定", 180, 170, 50, 14, true, {}}}};
 
 class QtHost : public CMyDialog {
-public:
+ public:
   QtHost() : CMyDialog(&kHost, nullptr), m_grid(4, 3) {}
-  BOOL OnInitDialog() override
-  {
+  BOOL OnInitDialog() override {
     CMyDialog::OnInitDialog();
     m_grid.CreateGrid(CRect(10, 10, 400, 250), this, 502);
     m_grid.SetFocus();
     return FALSE;
   }
-  void OnOK() override
-  {
+  void OnOK() override {
     ++m_ok;
     const char* t = m_grid.GetCellTextPtr(m_grid.CurrentRow(), m_grid.CurrentColumn());
     m_okText = t ? t : "";
@@ -35,11 +33,10 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(QtHost, CMyDialog)
-  ON_NOTIFY(NM_KILLFOCUS, 502, OnGridKillFocus)
+ON_NOTIFY(NM_KILLFOCUS, 502, OnGridKillFocus)
 END_MESSAGE_MAP()
 
-TEST(GridWindow, ToolkitKeysAndClicksReachTheGridItsEditorAndTheDialog)
-{
+TEST(GridWindow, ToolkitKeysAndClicksReachTheGridItsEditorAndTheDialog) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QtInitForTests(0, nullptr);
   {

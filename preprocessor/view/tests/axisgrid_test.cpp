@@ -9,12 +9,17 @@
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "axisgrid.h"
+#include "view/axisgrid.h"
 
 namespace {
 std::vector<AxisLine> Spacing(std::initializer_list<std::pair<int, double>> l) {
   std::vector<AxisLine> v;
-  for (auto [n, s] : l) { AxisLine g; g.number = n; g.position = s; v.push_back(g); }
+  for (auto [n, s] : l) {
+    AxisLine g;
+    g.number = n;
+    g.position = s;
+    v.push_back(g);
+  }
   return v;
 }
 std::vector<double> Positions(const std::vector<AxisLine>& f) {
@@ -152,11 +157,27 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   EXPECT_FLOAT_EQ(AxisGrids().grids[1]->rect[1], 3);
   // Version 500: one extra byte after the states, no visible byte, a trailing skipped list.
   ByteWriter old;
-  old.I32(1); old.Raw("G", 1); old.I32(0); old.F64(0); old.F64(0); old.F64(0); old.U8('A'); old.U8('B'); old.U8(9);
-  old.I32(1); old.I32(1);
-  old.I32(1); old.F64(10); old.U8(1); old.U8(0);
-  old.I32(1); old.F64(20); old.U8(1); old.U8(0);
-  old.I32(2); for (int i = 0; i < 32; ++i) old.U8(0);
+  old.I32(1);
+  old.Raw("G", 1);
+  old.I32(0);
+  old.F64(0);
+  old.F64(0);
+  old.F64(0);
+  old.U8('A');
+  old.U8('B');
+  old.U8(9);
+  old.I32(1);
+  old.I32(1);
+  old.I32(1);
+  old.F64(10);
+  old.U8(1);
+  old.U8(0);
+  old.I32(1);
+  old.F64(20);
+  old.U8(1);
+  old.U8(0);
+  old.I32(2);
+  for (int i = 0; i < 32; ++i) old.U8(0);
   old.I32(77);
   ByteReader ro(old.Bytes());
   ASSERT_TRUE(LoadAxisGrids(ro, 500, 1));
@@ -165,7 +186,15 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   ASSERT_EQ(AxisGrids().points.size(), 1u);
   // A line count beyond the bytes that are there, or a grid count above 20, is refused.
   ByteWriter bad;
-  bad.I32(0); bad.I32(0); bad.F64(0); bad.F64(0); bad.F64(0); bad.U8('A'); bad.U8('B'); bad.I32(100000000); bad.I32(0);
+  bad.I32(0);
+  bad.I32(0);
+  bad.F64(0);
+  bad.F64(0);
+  bad.F64(0);
+  bad.U8('A');
+  bad.U8('B');
+  bad.I32(100000000);
+  bad.I32(0);
   ByteReader rb(bad.Bytes());
   EXPECT_FALSE(LoadAxisGrids(rb, 685, 1));
   EXPECT_TRUE(AxisGrids().grids.empty());

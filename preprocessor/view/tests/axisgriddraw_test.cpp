@@ -9,11 +9,11 @@
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "axisgriddraw.h"
-#include "coloroptions.h"
+#include "view/axisgriddraw.h"
+#include "view/coloroptions.h"
 #include "gdi/CDib.h"
-#include "planview.h"
-#include "viewtransform.h"
+#include "view/tests/planview.h"
+#include "view/viewtransform.h"
 
 namespace {
 struct GridScreenFixture : ::testing::Test {
@@ -31,7 +31,12 @@ struct GridScreenFixture : ::testing::Test {
   static std::vector<AxisLine> Lines(std::initializer_list<double> pos) {
     std::vector<AxisLine> v;
     int n = 1;
-    for (double p : pos) { AxisLine l; l.number = n++; l.position = p; v.push_back(l); }
+    for (double p : pos) {
+      AxisLine l;
+      l.number = n++;
+      l.position = p;
+      v.push_back(l);
+    }
     return v;
   }
   // The hit at a model point of the plan: family * 100 + index, or -1.
@@ -48,18 +53,18 @@ TEST_F(GridScreenFixture, HitTestOfTheThreeKinds) {
   o.SetOrigin(10, 10, 0);
   o.lines1 = Lines({0, 20, 40});
   o.lines2 = Lines({0, 15, 30});
-  EXPECT_EQ(HitAt(o, 30, 25), 1);      // x = 10 + 20: family 1, line 2
-  EXPECT_EQ(HitAt(o, 45, 40), 102);    // y = 10 + 30: family 2, line 3
-  EXPECT_EQ(HitAt(o, 50, 10), 2);      // on x = 10 + 40 and y = 10: family 1 is tested first
-  EXPECT_EQ(HitAt(o, 20, 17), -1);     // between lines
+  EXPECT_EQ(HitAt(o, 30, 25), 1);    // x = 10 + 20: family 1, line 2
+  EXPECT_EQ(HitAt(o, 45, 40), 102);  // y = 10 + 30: family 2, line 3
+  EXPECT_EQ(HitAt(o, 50, 10), 2);    // on x = 10 + 40 and y = 10: family 1 is tested first
+  EXPECT_EQ(HitAt(o, 20, 17), -1);   // between lines
 
   AxisGrid p;
   p.kind = 1;
   p.SetOrigin(50, 30, 0);
-  p.lines1 = Lines({10, 20});    // arcs
-  p.lines2 = Lines({0, 90});     // radial lines
+  p.lines1 = Lines({10, 20});  // arcs
+  p.lines2 = Lines({0, 90});   // radial lines
   const double c = std::cos(M_PI / 4);
-  EXPECT_EQ(HitAt(p, 50 + 20 * c, 30 + 20 * c), 1);  // arc r = 20 at 45 degrees
+  EXPECT_EQ(HitAt(p, 50 + 20 * c, 30 + 20 * c), 1);   // arc r = 20 at 45 degrees
   EXPECT_EQ(HitAt(p, 50, 45), 101);                   // radial line at 90 degrees
   EXPECT_EQ(HitAt(p, 50 + 15 * c, 30 + 15 * c), -1);  // between the arcs
   EXPECT_EQ(HitAt(p, 50 - 20 * c, 30 - 20 * c), -1);  // outside the arcs' angles
@@ -69,8 +74,8 @@ TEST_F(GridScreenFixture, HitTestOfTheThreeKinds) {
   e.SetRect(20, 20, 50, 30, 0);  // radial lines from A = (20, 20), circles about B = (50, 30)
   e.lines1 = Lines({10});
   e.lines2 = Lines({0});
-  EXPECT_EQ(HitAt(e, 60, 30), 0);     // circle r = 10 about B, right of B
-  EXPECT_EQ(HitAt(e, 40, 20), 100);   // the radial line along x from A
+  EXPECT_EQ(HitAt(e, 60, 30), 0);    // circle r = 10 about B, right of B
+  EXPECT_EQ(HitAt(e, 40, 20), 100);  // the radial line along x from A
   EXPECT_EQ(HitAt(e, 50, 35), -1);
 }
 
@@ -94,7 +99,7 @@ TEST_F(GridScreenFixture, DrawingPutsTheGridColourOnItsLines) {
   const COLORREF grid3 = RGB(175, 221, 162), sel = (COLORREF)ViewColors().items[0];
   EXPECT_TRUE(along(30, 25, true, grid3));
   EXPECT_TRUE(along(45, 40, false, grid3));
-  EXPECT_TRUE(along(35, 25, false, sel));   // the selected line y = 10 + 15
+  EXPECT_TRUE(along(35, 25, false, sel));    // the selected line y = 10 + 15
   EXPECT_FALSE(along(20, 20, true, grid3));  // between lines
   int X, Y;
   Px(20, 20, X, Y);

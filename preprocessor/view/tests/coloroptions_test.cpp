@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 #include "base/profile.h"
-#include "coloroptions.h"
+#include "view/coloroptions.h"
 
 namespace {
 TEST(ColorOptions, DefaultsRoundTripAndPrinting) {

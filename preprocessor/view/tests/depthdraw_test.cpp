@@ -7,10 +7,10 @@
 #include <array>
 #include <vector>
 
-#include "depthdraw.h"
+#include "view/depthdraw.h"
 #include "gdi/CDib.h"
-#include "planview.h"
-#include "viewtransform.h"
+#include "view/tests/planview.h"
+#include "view/viewtransform.h"
 
 namespace {
 const COLORREF kBack = RGB(0, 0, 0), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0),
@@ -82,8 +82,8 @@ TEST_F(DepthFixture, TrianglesErasingAndThinFaces) {
   Square(0, 0, flat);
   ASSERT_TRUE(DrawTriangleFace(dc, tri, kWhite, kBlue));
   ASSERT_TRUE(DrawQuadFace(dc, flat, kWhite, kRed));
-  EXPECT_EQ(At(5, 3), kBlue);   // inside the triangle: the triangle is nearer
-  EXPECT_EQ(At(2, 8), kRed);    // outside it
+  EXPECT_EQ(At(5, 3), kBlue);  // inside the triangle: the triangle is nearer
+  EXPECT_EQ(At(2, 8), kRed);   // outside it
   // Erasing the triangle in the background colour frees its depth: the flat face shows.
   ASSERT_TRUE(DrawTriangleFace(dc, tri, kBack, kBack));
   EXPECT_EQ(At(5, 3), kBack);

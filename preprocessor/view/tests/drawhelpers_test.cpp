@@ -9,11 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "coloroptions.h"
-#include "drawhelpers.h"
+#include "view/coloroptions.h"
+#include "view/drawhelpers.h"
 #include "gdi/CDib.h"
-#include "planview.h"
-#include "viewtransform.h"
+#include "view/tests/planview.h"
+#include "view/viewtransform.h"
 
 namespace {
 const COLORREF kBack = RGB(0, 0, 0), kInk = RGB(255, 255, 0);
@@ -61,12 +61,12 @@ TEST_F(DrawFixture, MemberBands) {
   EXPECT_FALSE(Lit(70, 22));
   // Tapered and filled: 20 pixels wide at A, 10 at B.
   DrawMemberBand(dc, {100, 200}, {300, 200}, 20, 10, true, kInk, false);
-  EXPECT_EQ(dib.GetPixel(110, 192), kInk);   // half-width 9.75 near A
+  EXPECT_EQ(dib.GetPixel(110, 192), kInk);  // half-width 9.75 near A
   EXPECT_FALSE(Lit(110, 213));
-  EXPECT_EQ(dib.GetPixel(290, 204), kInk);   // half-width 5.25 near B
+  EXPECT_EQ(dib.GetPixel(290, 204), kInk);  // half-width 5.25 near B
   EXPECT_FALSE(Lit(290, 208));
   EXPECT_EQ(dib.GetPixel(200, 200), kInk);
-  EXPECT_FALSE(Lit(95, 200));                // not beyond the ends
+  EXPECT_FALSE(Lit(95, 200));  // not beyond the ends
   EXPECT_FALSE(Lit(305, 200));
   // Hollow: the outline only.
   DrawMemberBand(dc, {100, 300}, {300, 300}, 20, 20, false, kInk, false);
@@ -99,9 +99,9 @@ TEST_F(DrawFixture, ArrowsHaveShaftAndFilledHead) {
   EXPECT_EQ(dib.GetPixel(50, 100), kInk);
   EXPECT_EQ(dib.GetPixel(70, 100), kInk);
   EXPECT_EQ(dib.GetPixel(90, 100), kInk);
-  EXPECT_EQ(dib.GetPixel(84, 101), kInk);   // inside the head (half-width 1.5 there)
+  EXPECT_EQ(dib.GetPixel(84, 101), kInk);  // inside the head (half-width 1.5 there)
   EXPECT_EQ(dib.GetPixel(83, 98), kInk);
-  EXPECT_FALSE(Lit(70, 102));               // the shaft is one pixel
+  EXPECT_FALSE(Lit(70, 102));  // the shaft is one pixel
   EXPECT_FALSE(Lit(84, 104));
   EXPECT_FALSE(Lit(92, 100));
   // Up the screen (angle pi/2, view y up); a short arrow's head is half its length.
@@ -126,8 +126,7 @@ TEST_F(DrawFixture, XorArrowHasNoHolesAndTwiceRestores) {
   dc.SetROP2(R2_XORPEN);
   DrawArrow(dc, {50, 100}, 40, 0.3);
   // Every pixel along the shaft is lit once, also where it runs into the head.
-  for (int k = 0; k <= 40; k += 2)
-    EXPECT_TRUE(LitNear(50 + k * std::cos(0.3), 100 - k * std::sin(0.3))) << k;
+  for (int k = 0; k <= 40; k += 2) EXPECT_TRUE(LitNear(50 + k * std::cos(0.3), 100 - k * std::sin(0.3))) << k;
   EXPECT_TRUE(Lit(50 + (int)std::lround(36 * std::cos(0.3)), 100 - (int)std::lround(36 * std::sin(0.3))));
   Pattern();
   CDib copy = dib;
@@ -147,8 +146,8 @@ TEST_F(DrawFixture, ArcsOfTheWorkPlane) {
   EXPECT_TRUE(on(0, 20));
   EXPECT_TRUE(on(M_PI / 4, 20));
   EXPECT_TRUE(on(M_PI / 2, 20));
-  EXPECT_FALSE(on(M_PI / 4, 17));   // not filled
-  EXPECT_FALSE(on(M_PI, 20));       // counter-clockwise from 0 to pi/2 only
+  EXPECT_FALSE(on(M_PI / 4, 17));  // not filled
+  EXPECT_FALSE(on(M_PI, 20));      // counter-clockwise from 0 to pi/2 only
   EXPECT_FALSE(on(-M_PI / 4, 20));
   // From 3pi/2 to 2pi + pi/4: through angle 0.
   dib.Create(400, 400, kBack);
@@ -198,8 +197,14 @@ TEST_F(DrawFixture, XorArcTwiceRestoresAndLeavesTheDeviceAsItWas) {
 
 TEST_F(DrawFixture, RotationRubberBandOnTheLentPicture) {
   int acquired = 0, released = 0;
-  ViewPicture().acquire = [&]() -> CDC* { ++acquired; return &dc; };
-  ViewPicture().release = [&](CDC* d) { ++released; EXPECT_EQ(d, &dc); };
+  ViewPicture().acquire = [&]() -> CDC* {
+    ++acquired;
+    return &dc;
+  };
+  ViewPicture().release = [&](CDC* d) {
+    ++released;
+    EXPECT_EQ(d, &dc);
+  };
   const double A[3] = {20, 20, 0}, B[3] = {60, 20, 0};
   const PixelPt a = Px(20, 20), b = Px(60, 20);
   DrawRotationRubberBand(A, B);
@@ -229,8 +234,7 @@ TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
                             {50, 10}, {70, 10}, {70, 30}, {50, 30},  // convex, given clockwise
                             {80, 80}, {60, 60}};                     // with 2 (70, 30): a dart
   for (int k = 0; k < 10; ++k) p[k].x = xy[k][0], p[k].y = xy[k][1];
-  std::vector<MeshQuad*> quads{new MeshQuad{{&p[0], &p[1], &p[2], &p[3]}},
-                               new MeshQuad{{&p[4], &p[7], &p[6], &p[5]}},
+  std::vector<MeshQuad*> quads{new MeshQuad{{&p[0], &p[1], &p[2], &p[3]}}, new MeshQuad{{&p[4], &p[7], &p[6], &p[5]}},
                                new MeshQuad{{&p[6], &p[8], &p[7], &p[9]}}};
   MeshTriangle t;
   t.v[0] = &p[3], t.v[1] = &p[2], t.v[2] = &p[8];
@@ -240,14 +244,17 @@ TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
   EXPECT_EQ(quads[1]->v[1], &p[5]);  // turned counter-clockwise
   EXPECT_EQ(quads[1]->v[3], &p[7]);
   const COLORREF mesh = (COLORREF)ViewColors().items[33];
-  auto at = [&](double x, double y) { PixelPt q = Px(x, y); return dib.GetPixel(q.x, q.y); };
+  auto at = [&](double x, double y) {
+    PixelPt q = Px(x, y);
+    return dib.GetPixel(q.x, q.y);
+  };
   EXPECT_EQ(at(20, 10), mesh);
   EXPECT_EQ(at(10, 20), mesh);
   EXPECT_EQ(at(60, 30), mesh);
   EXPECT_EQ(at(70, 20), mesh);
-  EXPECT_EQ(at(45, 45), mesh);   // the triangle's edge from (30, 30) to (80, 80)
-  EXPECT_NE(at(20, 20), mesh);   // outlines only
-  EXPECT_NE(at(74, 50), mesh);   // the dropped dart is not drawn
+  EXPECT_EQ(at(45, 45), mesh);  // the triangle's edge from (30, 30) to (80, 80)
+  EXPECT_NE(at(20, 20), mesh);  // outlines only
+  EXPECT_NE(at(74, 50), mesh);  // the dropped dart is not drawn
   // Convex quadrilaterals only: true; without a picture nothing is drawn.
   ViewPicture() = ViewPictureHooks();
   EXPECT_TRUE(DrawMeshPreview(quads, {}));

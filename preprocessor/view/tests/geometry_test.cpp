@@ -3,10 +3,10 @@
 #include <cmath>
 #include <random>
 #include <string>
-#include "geometry.h"
+#include "view/geometry.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -22,7 +22,7 @@ TEST(Geometry, PointOnSegmentAndIntersections) {
   EXPECT_NEAR(d, 1, 1e-12);
 
   double C[3] = {10, 5, 0}, X[3];
-  EXPECT_TRUE(IntersectLines(A, B, B, C, X, false, true));   // touching at an end
+  EXPECT_TRUE(IntersectLines(A, B, B, C, X, false, true));  // touching at an end
   EXPECT_FALSE(IntersectLines(A, B, B, C, X, false, false));
   double D1[3] = {0, 1, 0}, D2[3] = {10, 1, 0};
   EXPECT_FALSE(IntersectLines(A, B, D1, D2, X, true, true));  // parallel
@@ -34,12 +34,14 @@ TEST(Geometry, PointOnSegmentAndIntersections) {
   // Crossing lines in a vertical plane.
   double V1[3] = {0, 0, 0}, V2[3] = {0, 4, 4}, W1[3] = {0, 4, 0}, W2[3] = {0, 0, 4};
   ASSERT_TRUE(IntersectLines(V1, V2, W1, W2, X, false, false));
-  EXPECT_NEAR(X[1], 2, 1e-12); EXPECT_NEAR(X[2], 2, 1e-12);
+  EXPECT_NEAR(X[1], 2, 1e-12);
+  EXPECT_NEAR(X[2], 2, 1e-12);
 }
 
 TEST(Geometry, ConvexAndRightAngle) {
   double sq[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, rev[4][3];
-  for (int i = 0; i < 4; ++i) for (int k = 0; k < 3; ++k) rev[i][k] = sq[3 - i][k];
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) rev[i][k] = sq[3 - i][k];
   EXPECT_TRUE(IsConvexPolygon(4, sq));
   EXPECT_TRUE(IsConvexPolygon(4, rev));
   double L[6][3] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
@@ -76,7 +78,8 @@ TEST(Geometry, InverseBilinearMapAndInterpolation) {
       for (int d = 0; d < 2; ++d) q[d] += (1 + sx[k] * xi) * (1 + sy[k] * eta) / 4 * P[k][d];
     double a, b;
     ASSERT_TRUE(QuadNaturalCoords(c, q, a, b));
-    ASSERT_NEAR(a, xi, 1e-9); ASSERT_NEAR(b, eta, 1e-9);
+    ASSERT_NEAR(a, xi, 1e-9);
+    ASSERT_NEAR(b, eta, 1e-9);
   }
   // A linear field is reproduced; corner order given crossed is repaired.
   double A[3] = {0, 0, 1}, B[3] = {2, 0, 1}, C[3] = {0, 2, 1}, D[3] = {2, 2, 1};
@@ -89,16 +92,23 @@ TEST(Geometry, InverseBilinearMapAndInterpolation) {
 TEST(Geometry, ArcsFromPickedData) {
   double S[2] = {1, 0}, O[2] = {0, 0}, E[2] = {0, 1}, c[2], s, e, r;
   ASSERT_TRUE(ConstructArc2D(S, O, E, 1, c, s, e, r));
-  EXPECT_NEAR(r, 1, 1e-12); EXPECT_NEAR(s, 0, 1e-12); EXPECT_NEAR(e, kPi / 2, 1e-12);
+  EXPECT_NEAR(r, 1, 1e-12);
+  EXPECT_NEAR(s, 0, 1e-12);
+  EXPECT_NEAR(e, kPi / 2, 1e-12);
   double theta[2] = {90, 0};
   ASSERT_TRUE(ConstructArc2D(S, E, theta, 5, c, s, e, r));  // start, end, central angle
-  EXPECT_NEAR(c[0], 0, 1e-12); EXPECT_NEAR(c[1], 0, 1e-12); EXPECT_NEAR(e - s, kPi / 2, 1e-12);
+  EXPECT_NEAR(c[0], 0, 1e-12);
+  EXPECT_NEAR(c[1], 0, 1e-12);
+  EXPECT_NEAR(e - s, kPi / 2, 1e-12);
   double neg[2] = {-90, 0};
   ASSERT_TRUE(ConstructArc2D(S, E, neg, 5, c, s, e, r));
-  EXPECT_NEAR(c[0], 1, 1e-12); EXPECT_NEAR(c[1], 1, 1e-12);
+  EXPECT_NEAR(c[0], 1, 1e-12);
+  EXPECT_NEAR(c[1], 1, 1e-12);
   double onArc[2] = {std::sqrt(0.5), std::sqrt(0.5)};
   ASSERT_TRUE(ConstructArc2D(S, E, onArc, 4, c, s, e, r));
-  EXPECT_NEAR(r, 1, 1e-9); EXPECT_NEAR(c[0], 0, 1e-9); EXPECT_NEAR(e - s, kPi / 2, 1e-9);
+  EXPECT_NEAR(r, 1, 1e-9);
+  EXPECT_NEAR(c[0], 0, 1e-9);
+  EXPECT_NEAR(e - s, kPi / 2, 1e-9);
   // Kind 3: a chord up to 1.00001 diameters is a half circle, beyond it fails.
   double chordOk[2] = {2.00001, 0}, chordBad[2] = {2.0001, 0};
   ASSERT_TRUE(ConstructArc2D(S, O, chordOk, 3, c, s, e, r));
@@ -123,9 +133,11 @@ TEST(Geometry, ArcsFromPickedData) {
 TEST(Geometry, PointInPolygon) {
   Model().drawOptions.NodeSpacing = 0.01;
   double xs[6] = {0, 2, 2, 1, 1, 0}, ys[6] = {0, 0, 1, 1, 2, 2};
-  struct Case { double x, y; int want; } cases[] = {
-      {0.5, 0.5, 1}, {1.5, 0.5, 1}, {1.5, 1.5, 0}, {0.5, 1.5, 1}, {1, 1.5, -1}, {2, 0.5, -1},
-      {0, 0, -1}, {-1, 0.5, 0}, {0.5, 1, 1}, {1.5, 1, -1}};
+  struct Case {
+    double x, y;
+    int want;
+  } cases[] = {{0.5, 0.5, 1}, {1.5, 0.5, 1}, {1.5, 1.5, 0}, {0.5, 1.5, 1}, {1, 1.5, -1},
+               {2, 0.5, -1},  {0, 0, -1},    {-1, 0.5, 0},  {0.5, 1, 1},   {1.5, 1, -1}};
   for (const Case& c : cases) EXPECT_EQ(IsPointInPolygon(6, xs, ys, c.x, c.y, -1), c.want) << c.x << "," << c.y;
   // Level with a vertex of a convex polygon (a diamond): the vertex counts once.
   double dx[4] = {1, 2, 1, 0}, dy[4] = {0, 1, 2, 1};
@@ -139,7 +151,8 @@ TEST(Geometry, PointInPolygon) {
   double px[n], py[n];
   for (int i = 0; i < n; ++i) {
     double a = 2 * kPi * i / n, rad = (i % 2) ? 1.0 : 2.5;
-    px[i] = rad * std::cos(a); py[i] = rad * std::sin(a);
+    px[i] = rad * std::cos(a);
+    py[i] = rad * std::sin(a);
   }
   for (int t = 0; t < 400; ++t) {
     double x = U(rng), y = U(rng);

@@ -12,9 +12,9 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "gdi/CDib.h"
-#include "labeldraw.h"
-#include "planview.h"
-#include "viewtransform.h"
+#include "view/labeldraw.h"
+#include "view/tests/planview.h"
+#include "view/viewtransform.h"
 
 namespace {
 const COLORREF kBack = RGB(0, 0, 0), kInk = RGB(255, 255, 0);
@@ -97,7 +97,7 @@ TEST_F(LabelFixture, SegmentLabelReadsAlongTheSegment) {
   auto b = Ink(d);
   ASSERT_GE(b[2], b[0]);
   EXPECT_GT(b[3] - b[1], b[2] - b[0]);  // along the vertical segment
-  EXPECT_LE(b[0], X + 1);              // bottom-centred on the midpoint: left of the segment
+  EXPECT_LE(b[0], X + 1);               // bottom-centred on the midpoint: left of the segment
   EXPECT_LE(b[1], Y);
   EXPECT_GE(b[3], Y);
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 inline void SetUpPlanView(int size, const std::vector<std::array<double, 3>>& nodes) {
   VekView().transform = ViewTransform();

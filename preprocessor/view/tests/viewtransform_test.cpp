@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 #include <vector>
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 const double kPi = 3.14159265358979323846;
@@ -67,7 +67,8 @@ TEST_F(ViewFixture, ProjectionThenInverseIsIdentity) {
     double keep[3];
     Model().elevations.current.GetOrigin(keep);
     if (kind == 3)
-      for (int k = 0; k < 3; ++k) Model().elevations.current.origin[k] = (VekView().modelBoxMax[k] + VekView().modelBoxMin[k]) / 2;
+      for (int k = 0; k < 3; ++k)
+        Model().elevations.current.origin[k] = (VekView().modelBoxMax[k] + VekView().modelBoxMin[k]) / 2;
     for (int i = 0; i < 50; ++i) {
       double px = U(rng), py = U(rng), p[3], X, Y;
       VekView().transform.PixelToWorld(px, py, p);
@@ -137,14 +138,16 @@ TEST_F(ViewFixture, StandardViewsOnlyIn3DAndTopAxes) {
   // An elevation with a horizontal normal n gets X = (-ny, nx, 0), Y = (0, 0, 1).
   double n[3] = {0.6, 0.8, 0}, X[3], Y[3], Z[3];
   BuildLocalAxes(n, X, Y, Z, false);
-  EXPECT_NEAR(X[0], -0.8, 1e-12); EXPECT_NEAR(X[1], 0.6, 1e-12); EXPECT_NEAR(Y[2], 1, 1e-12);
+  EXPECT_NEAR(X[0], -0.8, 1e-12);
+  EXPECT_NEAR(X[1], 0.6, 1e-12);
+  EXPECT_NEAR(Y[2], 1, 1e-12);
 }
 
 TEST_F(ViewFixture, RotationKeepsAxesOrthonormal) {
   VekView().workPlaneKind = 3;
   VekView().transform.Refresh(true, true, true);
-  RotateDragCallback(400, 300, 430, 280);   // trackball
-  RotateDragCallback(790, 10, 700, 20);     // about the viewing axis
+  RotateDragCallback(400, 300, 430, 280);  // trackball
+  RotateDragCallback(790, 10, 700, 20);    // about the viewing axis
   const auto& R = VekView().transform.rows;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(DotProduct(R[i], R[j]), i == j ? 1 : 0, 1e-9);
@@ -190,7 +193,8 @@ TEST_F(ViewFixture, BlocksRoundTripAndOldVersions) {
   // Version 670: one byte after the rows and no viewRight, which is derived.
   ByteWriter old;
   for (int i = 0; i < 7; ++i) old.F64(i == 6 ? 1.5 : 3.0);
-  for (auto& row : saved.rows) for (double v : row) old.F64(v);
+  for (auto& row : saved.rows)
+    for (double v : row) old.F64(v);
   old.U8(0xAB);
   for (double v : saved.viewDir) old.F64(v);
   for (double v : saved.window) old.F64(v);
@@ -241,7 +245,8 @@ TEST(VectorLibrary, AnglesAndRotation) {
   EXPECT_NEAR(ScreenLineAngleDeg(0, 0, 1, -1), 45, 1e-9);
   double z[3] = {0, 0, 2}, x[3] = {1, 0, 0}, out[3];
   RotateAboutAxis(z, 90, x, out, false);
-  EXPECT_NEAR(out[0], 0, 1e-12); EXPECT_NEAR(out[1], 1, 1e-12);
+  EXPECT_NEAR(out[0], 0, 1e-12);
+  EXPECT_NEAR(out[1], 1, 1e-12);
   double tiny[3] = {1e-11, 0, 0};
   EXPECT_FALSE(NormalizeVector(tiny));
   EXPECT_EQ(tiny[0], 1e-11);
@@ -251,9 +256,10 @@ TEST(DirectionPicker, DiscMapsToDirections) {
   double d[3];
   ASSERT_TRUE(DiscToDirection(0, 0, 100, d));
   EXPECT_NEAR(d[2], 1, 1e-12);
-  ASSERT_TRUE(DiscToDirection(50, 0, 100, d));   // half radius, right: horizontal from +x
-  EXPECT_NEAR(d[0], 1, 1e-12); EXPECT_NEAR(d[2], 0, 1e-12);
-  ASSERT_TRUE(DiscToDirection(0, 50, 100, d));   // up: from +y
+  ASSERT_TRUE(DiscToDirection(50, 0, 100, d));  // half radius, right: horizontal from +x
+  EXPECT_NEAR(d[0], 1, 1e-12);
+  EXPECT_NEAR(d[2], 0, 1e-12);
+  ASSERT_TRUE(DiscToDirection(0, 50, 100, d));  // up: from +y
   EXPECT_NEAR(d[1], 1, 1e-12);
   ASSERT_TRUE(DiscToDirection(0, -100, 100, d));  // rim
   EXPECT_NEAR(d[2], -1, 1e-12);
@@ -262,7 +268,8 @@ TEST(DirectionPicker, DiscMapsToDirections) {
   ASSERT_TRUE(DiscToDirection(-30, 20, 100, d));
   int mx, my;
   DirectionToDisc(d, 100, mx, my);
-  EXPECT_NEAR(mx, -30, 1); EXPECT_NEAR(my, 20, 1);
+  EXPECT_NEAR(mx, -30, 1);
+  EXPECT_NEAR(my, 20, 1);
 }
 }  // namespace
 

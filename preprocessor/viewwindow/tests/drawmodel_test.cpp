@@ -2,17 +2,17 @@
 // at the pixels where the view transform puts known model points.
 #include <cmath>
 
-#include "elements/shell/shell.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wind/wind.h"
-#include "loadsymbols.h"
-#include "samplebuilding.h"
-#include "viewtest.h"
+#include "shell/shell.h"
+#include "wall/wallelement.h"
+#include "wind/wind.h"
+#include "view/loadsymbols.h"
+#include "export/tests/samplebuilding.h"
+#include "viewwindow/tests/viewtest.h"
 
 namespace {
 
 class SampleBuildingView : public ViewTest {
-protected:
+ protected:
   void SetUp() override {
     ViewTest::SetUp();
     BuildSampleBuilding();
@@ -57,8 +57,8 @@ TEST_F(SampleBuildingView, LoadsOfTheCurrentLoadCase) {
   Model().project.currentLoadCase = 1;
   Render(3, 800, 600, false, 0);
   const double unit = LoadSymbols().lengthPerUnit, base = LoadSymbols().baseLength;
-  EXPECT_NEAR(base, 1.0, 1e-12);         // a tenth of the smallest extent above 0.21 (10 m)
-  EXPECT_NEAR(unit, base / 15, 1e-12);   // the largest load: 15 on the beams
+  EXPECT_NEAR(base, 1.0, 1e-12);        // a tenth of the smallest extent above 0.21 (10 m)
+  EXPECT_NEAR(unit, base / 15, 1e-12);  // the largest load: 15 on the beams
   // The eighth of the 16 arrows of the top front beam 28-29 (n = 6 / (0.4 base) = 15 steps).
   const double x = 7 * 6.0 / 15, z = 10.8, L = 15 * unit;
   EXPECT_EQ(Probe(x, 0, z - L / 2), Colour(18));
@@ -132,7 +132,7 @@ TEST_F(SampleBuildingView, WindwardMarksInPlanAndElevation) {
 }
 
 class WallsAndShells : public ViewTest {
-protected:
+ protected:
   // A wall 6 m long and 3 m high at y = 0 with a 2 x 1.5 m opening 2 m from its left end at
   // sill height 0.5; a shell 4 x 2 m in front of it at y = -1; a floor shell at z = 3 behind.
   void Build() {
@@ -160,9 +160,9 @@ TEST_F(WallsAndShells, PlanShowsWallStripsWithOpeningsAndShellFaces) {
   VekView().planPlatformHeight = 3;
   Model().viewSettings.workPlaneZ = 3;
   Render(1);
-  EXPECT_EQ(Probe(1, 0, 3), Colour(5));   // band left of the opening
-  EXPECT_EQ(Probe(5, 0, 3), Colour(5));   // band right of it
-  EXPECT_EQ(Probe(3, 0, 3), Colour(26));  // the opening
+  EXPECT_EQ(Probe(1, 0, 3), Colour(5));    // band left of the opening
+  EXPECT_EQ(Probe(5, 0, 3), Colour(5));    // band right of it
+  EXPECT_EQ(Probe(3, 0, 3), Colour(26));   // the opening
   EXPECT_EQ(Probe(3, 2.5, 3), Colour(8));  // the floor shell's face
 }
 
@@ -172,12 +172,12 @@ TEST_F(WallsAndShells, PlanShowsWallStripsWithOpeningsAndShellFaces) {
 TEST_F(WallsAndShells, HiddenFacesAreNotDrawnWithTheDepthBufferOn) {
   Build();
   Render(3, 640, 480, true, 0);
-  EXPECT_EQ(Probe(3, -1, 1.5), Colour(8));     // shell in front of the wall
-  EXPECT_EQ(Probe(0.5, 0, 1.5), Colour(6));    // wall beside the shell
+  EXPECT_EQ(Probe(3, -1, 1.5), Colour(8));   // shell in front of the wall
+  EXPECT_EQ(Probe(0.5, 0, 1.5), Colour(6));  // wall beside the shell
   EXPECT_EQ(Probe(5.6, 0, 2.8), Colour(6));
   EXPECT_EQ(Probe(7, 0, 1.5), Back());
   Render(3, 640, 480, false, 0);
-  EXPECT_EQ(Probe(3, -1, 1.5), Back());        // hollow
+  EXPECT_EQ(Probe(3, -1, 1.5), Back());  // hollow
   const PixelPt sill = At(3, 0, 0.5);
   EXPECT_EQ(picture.GetPixel(sill.x, sill.y), Colour(26));
 }

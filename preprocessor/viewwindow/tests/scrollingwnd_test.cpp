@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "gdi/gifcoder.h"
-#include "scrollingwnd.h"
+#include "viewwindow/scrollingwnd.h"
 
 namespace {
 
 class Plain : public ScrollingWnd {
-protected:
+ protected:
   void Draw(CDC&) override {}
 };
 
@@ -77,7 +77,7 @@ TEST(PictureCellWnd, CellsOfAStripInRowsAndColumns) {
 
 // A parent that records the cells its picture window reports.
 class CellParent : public CWnd {
-public:
+ public:
   LRESULT OnCell(WPARAM cell, LPARAM) {
     cells.push_back(static_cast<int>(cell));
     return 0;
@@ -86,7 +86,7 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CellParent, CWnd)
-  ON_MESSAGE(0x400 + 10, OnCell)
+ON_MESSAGE(0x400 + 10, OnCell)
 END_MESSAGE_MAP()
 
 TEST(PictureCellWnd, HighlightAndClickReportTheCell) {

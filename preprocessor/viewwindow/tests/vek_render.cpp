@@ -8,23 +8,23 @@
 #include <string>
 
 #include "analysislib/job_files.h"
-#include "coloroptions.h"
-#include "depthdraw.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
 #include "gdi/dibimage.h"
-#include "drawmodel.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
+#include "viewwindow/drawmodel.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
 #include "gdi/CDib.h"
 #include "gdi/metafile.h"
 #include "gdi/gifcoder.h"
 #include "model/document.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "scene.h"
-#include "viewtransform.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
 
 namespace {
 void Usage(FILE* f) {
@@ -56,14 +56,22 @@ int main(int argc, char** argv) {
     if (a == "--size" && more && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 20000 &&
         h <= 20000)
       ++i;
-    else if (a == "--view" && more) view = argv[++i];
-    else if (a == "--level" && more) level = std::atof(argv[++i]);
-    else if (a == "--hide" && more) hide = std::atoi(argv[++i]) != 0;
-    else if (a == "--case" && more) loadCase = std::atoi(argv[++i]);
-    else if (a == "--loads") loads = true;
-    else if (a == "--numbers") numbers = true;
-    else if (a == "--node-positions") positions = true;
-    else return std::fprintf(stderr, "vek_render: bad option %s\n", a.c_str()), Usage(stderr), 2;
+    else if (a == "--view" && more)
+      view = argv[++i];
+    else if (a == "--level" && more)
+      level = std::atof(argv[++i]);
+    else if (a == "--hide" && more)
+      hide = std::atoi(argv[++i]) != 0;
+    else if (a == "--case" && more)
+      loadCase = std::atoi(argv[++i]);
+    else if (a == "--loads")
+      loads = true;
+    else if (a == "--numbers")
+      numbers = true;
+    else if (a == "--node-positions")
+      positions = true;
+    else
+      return std::fprintf(stderr, "vek_render: bad option %s\n", a.c_str()), Usage(stderr), 2;
   }
   if (view != "plan" && view != "3d" && view != "front" && view != "side")
     return std::fprintf(stderr, "vek_render: --view must be plan, 3d, front or side\n"), 2;
@@ -76,7 +84,8 @@ int main(int argc, char** argv) {
   VekDocument doc;
   doc.OnOpenDocument(argv[1]);
   if (doc.GetPathName().IsEmpty()) {
-    for (const CString& m : ScriptedUI().messages) std::fprintf(stderr, "%s\n", alib::screen_text(m.GetString()).c_str());
+    for (const CString& m : ScriptedUI().messages)
+      std::fprintf(stderr, "%s\n", alib::screen_text(m.GetString()).c_str());
     std::fprintf(stderr, "vek_render: cannot read %s\n", argv[1]);
     return 1;
   }

@@ -7,22 +7,22 @@
 
 #include "base/clock.h"
 #include "gdi/dibimage.h"
-#include "dxfexport.h"
-#include "dxftools.h"
-#include "emfread.h"
-#include "wmfread.h"
+#include "exchange/dxfexport.h"
+#include "exchange/tests/dxftools.h"
+#include "platform/tests/emfread.h"
+#include "platform/tests/wmfread.h"
 #include "model/projectfile.h"
 #include "gdi/gifcoder.h"
-#include "loadsymbols.h"
-#include "samplebuilding.h"
+#include "view/loadsymbols.h"
+#include "export/tests/samplebuilding.h"
 #include "ui/clipboard.h"
-#include "vekview.h"
-#include "viewtest.h"
+#include "viewwindow/vekview.h"
+#include "viewwindow/tests/viewtest.h"
 
 namespace {
 
 class VekViewTest : public ViewTest {
-protected:
+ protected:
   void SetUp() override {
     ViewTest::SetUp();
     BuildSampleBuilding();
@@ -109,7 +109,7 @@ TEST_F(VekViewTest, ExportsBmpGifAndEmfThatReadBack) {
       EXPECT_EQ(Shell("convert '" + path + "' -flatten -format '%wx%h' info:"), "400x300");
       // The node colour 0x8080FF as a COLORREF is red 255, green 128, blue 128.
       EXPECT_EQ(Shell("convert '" + path + "' -flatten -format '%[pixel:p{" + std::to_string(p.x) + "," +
-                    std::to_string(p.y) + "}]' info:"),
+                      std::to_string(p.y) + "}]' info:"),
                 "srgb(255,128,128)")
           << path;
     }
@@ -315,7 +315,7 @@ TEST_F(ViewTest, EdgePanningOnTheFakeClock) {
   EXPECT_GT(invalidations, 3);
   // Points entered: the first step after about 0.39 s.
   ViewOperation drawing{100, 1, 1};
-  FitViewToModel(500, 400, 1);  // back in the middle
+  FitViewToModel(500, 400, 1);                             // back in the middle
   const int withPoints = restUntilFirstStep(&drawing, 4);  // moved 3 pixels: a new rest
   EXPECT_GE(withPoints, 380);
   EXPECT_LE(withPoints, 400);

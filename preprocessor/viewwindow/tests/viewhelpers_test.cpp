@@ -1,7 +1,7 @@
 // The view helpers of the parameter commands: storey range, work level, number ranges and the
 // local-axis text.
-#include "viewhelpers.h"
-#include "viewtest.h"
+#include "viewwindow/viewhelpers.h"
+#include "viewwindow/tests/viewtest.h"
 
 namespace {
 
@@ -11,12 +11,12 @@ TEST_F(ViewTest, StoreyRangeFromTheDialog) {
     std::vector<double> typed;
     int current, from, to, step, currentAfter;
   } cases[] = {
-      {{1, 5, 2}, 3, 1, 5, 2, 3},   // 3 = 1 + 2 x 1: stays
-      {{1, 5, 2}, 4, 1, 5, 2, 5},   // not on the step: the last storey of the range
-      {{2, 6, 1}, 1, 2, 6, 1, 2},   // below the range: its first storey
-      {{5, 2, 1}, 4, 4, 4, 1, 4},   // out of order: the current storey alone
-      {{0, 7, 1}, 2, 2, 2, 1, 2},   // above the count
-      {{1, 3, 0}, 2, 2, 2, 1, 2},   // a step below 1
+      {{1, 5, 2}, 3, 1, 5, 2, 3},  // 3 = 1 + 2 x 1: stays
+      {{1, 5, 2}, 4, 1, 5, 2, 5},  // not on the step: the last storey of the range
+      {{2, 6, 1}, 1, 2, 6, 1, 2},  // below the range: its first storey
+      {{5, 2, 1}, 4, 4, 4, 1, 4},  // out of order: the current storey alone
+      {{0, 7, 1}, 2, 2, 2, 1, 2},  // above the count
+      {{1, 3, 0}, 2, 2, 2, 1, 2},  // a step below 1
   };
   for (const Case& c : cases) {
     Model().storeyConfig.currentStorey = c.current;

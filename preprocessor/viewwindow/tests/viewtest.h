@@ -4,22 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "coloroptions.h"
-#include "depthdraw.h"
-#include "drawmodel.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
+#include "view/coloroptions.h"
+#include "view/depthdraw.h"
+#include "viewwindow/drawmodel.h"
+#include "frame/frameelement.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
 #include "gdi/CDib.h"
-#include "scene.h"
-#include "viewtransform.h"
-#include "vektest.h"
+#include "view/scene.h"
+#include "view/viewtransform.h"
+#include "model/tests/vektest.h"
 
 class ViewTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallShellKind();

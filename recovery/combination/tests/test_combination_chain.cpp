@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "kavelrun_job.h"
+#include "analysis/tests/kavelrun_job.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +164,8 @@ TEST(CombinationChain, DisplacementCombinationsTakeTheEarthquakeCase) {
   for (int k = 1; k <= 3; ++k) {
     ASSERT_EQ(r.GetOneCombDisp(k, comb.data()), 1) << k;
     for (size_t q : {top, top + 6, size_t(3 - 1) * 6})
-      EXPECT_NEAR(comb[q], factor[k - 1][0] * u[q] + factor[k - 1][1] * spec[q], 1e-9 * (std::fabs(u[q]) + std::fabs(spec[q])))
+      EXPECT_NEAR(comb[q], factor[k - 1][0] * u[q] + factor[k - 1][1] * spec[q],
+                  1e-9 * (std::fabs(u[q]) + std::fabs(spec[q])))
           << "combination " << k << " value " << q;
   }
 }

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "helpers.h"
-#include "penalty_group.h"
-#include "stiffness_fill.h"
+#include "kavelcore/tests/helpers.h"
+#include "penalty/penalty_group.h"
+#include "kavelcore/stiffness_fill.h"
 
 namespace {
 

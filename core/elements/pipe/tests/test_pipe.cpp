@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "helpers.h"
-#include "pipe_group.h"
+#include "kavelcore/tests/helpers.h"
+#include "pipe/pipe_group.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::string cantilever(const char* header = "1 O=2") {
   std::ostringstream f;
   f << "SYSTEM\nN=2 L=3\n\nJOINT\n1 C=0 0 0\n2 C=" << kL << " 0 0\n\nRESTRAINT\n1 R=1 1 1 1 1 1\n\nLOADS\n2 L=1 F=0 0 "
-    << -kP << " 0 0 0\n2 L=2 F=" << kP << " 0 0 0 0 0\n2 L=3 F=0 0 0 " << kTorque << " 0 0\n\nPIPE\n" << header
-    << "\nD=" << kD << " T=" << kT << " E=" << kE << " W=78.5\n1 1 2 M=1\n\n";
+    << -kP << " 0 0 0\n2 L=2 F=" << kP << " 0 0 0 0 0\n2 L=3 F=0 0 0 " << kTorque << " 0 0\n\nPIPE\n"
+    << header << "\nD=" << kD << " T=" << kT << " E=" << kE << " W=78.5\n1 1 2 M=1\n\n";
   return f.str();
 }
 
@@ -61,7 +61,8 @@ TEST(Pipe, SelfWeightLoadsTheFirstCase) {
   const auto x = kt::dense_solve(a), x0 = kt::dense_solve(a0);
   const double d = kD - 2 * kT, A = kPi * (kD * kD - d * d) / 4, I = kPi * (std::pow(kD, 4) - std::pow(d, 4)) / 64;
   const double w = 78.5 * A;
-  const double drop = kcore::node_displacements(m0, a0, x0[0], 0)[2][2] - kcore::node_displacements(m, a, x[0], 0)[2][2];
+  const double drop =
+      kcore::node_displacements(m0, a0, x0[0], 0)[2][2] - kcore::node_displacements(m, a, x[0], 0)[2][2];
   EXPECT_NEAR(drop, w * std::pow(kL, 4) / (8 * kE * I), 1e-9 * drop);
   const auto* pipes = dynamic_cast<const kpipe::PipeElements*>(a.groups.at(0).get());
   const kcore::Vec12 f = pipes->end_forces(a, 0, x[0], 0);
@@ -81,11 +82,11 @@ TEST(Pipe, RefusesSegmentsThatDescribeNoPipe) {
     const char* code;
   };
   const Case cases[] = {
-      {"T=0.01 ", "T=0.2 ", "CORE-18"},         // wall thicker than the radius
-      {"D=0.2 ", "", "CORE-18"},                // no diameter
-      {"1 1 2 M=1", "1 1 3 M=1", "CORE-02"},    // node outside SYSTEM's N
-      {"1 1 2 M=1", "1 1 2 M=2", "CORE-03"},    // property line not given
-      {"1 1 2 M=1", "1 2 2 M=1", "CORE-04"},    // zero length
+      {"T=0.01 ", "T=0.2 ", "CORE-18"},           // wall thicker than the radius
+      {"D=0.2 ", "", "CORE-18"},                  // no diameter
+      {"1 1 2 M=1", "1 1 3 M=1", "CORE-02"},      // node outside SYSTEM's N
+      {"1 1 2 M=1", "1 1 2 M=2", "CORE-03"},      // property line not given
+      {"1 1 2 M=1", "1 2 2 M=1", "CORE-04"},      // zero length
       {"PIPE\n1 O=2", "PIPE\n3 O=2", "CORE-01"},  // fewer property lines than the header says
   };
   for (const Case& c : cases) EXPECT_EQ(kt::refusal_code(good, c.from, c.to), c.code) << c.to;

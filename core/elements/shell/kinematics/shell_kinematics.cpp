@@ -1,5 +1,5 @@
 // shell_kinematics: strain-displacement rows of the four-node shell element (membrane and both plates).
-#include "shell_kinematics.h"
+#include "kinematics/shell_kinematics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,8 +78,8 @@ Fault quad_shear_matrix(const double x[4], const double y[4], double Ds11, doubl
   return Fault::None;
 }
 
-Fault quad_plate_strain(const double x[4], const double y[4], double xi, double eta, double Kb[3][12],
-                        double G[2][12], double& det) {
+Fault quad_plate_strain(const double x[4], const double y[4], double xi, double eta, double Kb[3][12], double G[2][12],
+                        double& det) {
   Shape s;
   if (!bilinear(x, y, xi, eta, s)) return Fault::Jacobian;
   det = s.det;

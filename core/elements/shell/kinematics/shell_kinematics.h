@@ -20,11 +20,11 @@ namespace kavel::shellkin {
 
 enum class Fault { None, Jacobian, Area, Geometry, Singular };
 
-constexpr double kGauss2 = 0.577350269189;      // 1/sqrt(3), the 2 x 2 Gauss abscissa (12 digits)
-constexpr double kGauss3 = 0.774596669241483;   // sqrt(0.6), the 3 x 3 Gauss abscissa
-extern const double kGxi[4], kGeta[4];          // the 2 x 2 points, nearest corner g first
-extern const double kCxi[4], kCeta[4];          // natural corners
-extern const double kW3[3];                     // 3 x 3 weights: corner, side and centre points
+constexpr double kGauss2 = 0.577350269189;     // 1/sqrt(3), the 2 x 2 Gauss abscissa (12 digits)
+constexpr double kGauss3 = 0.774596669241483;  // sqrt(0.6), the 3 x 3 Gauss abscissa
+extern const double kGxi[4], kGeta[4];         // the 2 x 2 points, nearest corner g first
+extern const double kCxi[4], kCeta[4];         // natural corners
+extern const double kW3[3];                    // 3 x 3 weights: corner, side and centre points
 
 // Bilinear corner functions, their derivatives in the local axes, and the Jacobian at (xi, eta).
 struct Shape {
@@ -43,8 +43,8 @@ Fault quad_shear_matrix(const double x[4], const double y[4], double Ds11, doubl
 
 // Quadrilateral plate rows at (xi, eta): curvatures Kb[r][j] (r = k11, k22, k12) and the assumed shear
 // strains G[r][j] (2 rows), j over (thx, thy, w) x 4 corners.
-Fault quad_plate_strain(const double x[4], const double y[4], double xi, double eta, double Kb[3][12],
-                        double G[2][12], double& det);
+Fault quad_plate_strain(const double x[4], const double y[4], double xi, double eta, double Kb[3][12], double G[2][12],
+                        double& det);
 
 // Triangle plate (corners 1..3): set-up from the thickness t and Poisson's ratio nu, then the curvature
 // rows Bb and shear rows Bs at point g = 0..2 (midpoints of the sides 2-3, 3-1 and 1-2), 9 columns.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "shell_fixture.h"
+#include "shell/tests/shell_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +108,8 @@ std::string data_file(const Mesh& m, const std::function<std::string(int)>& rest
     t += b;
   }
   t += "\nRESTRAINT\n";
-  for (size_t i = 0; i < m.xy.size(); ++i) t += std::to_string(i + 1) + " R=" + restraint(static_cast<int>(i + 1)) + "\n";
+  for (size_t i = 0; i < m.xy.size(); ++i)
+    t += std::to_string(i + 1) + " R=" + restraint(static_cast<int>(i + 1)) + "\n";
   std::string disp;
   for (size_t i = 0; i < m.xy.size(); ++i)
     for (auto [dof, v] : prescribed(static_cast<int>(i + 1))) {
@@ -119,8 +120,8 @@ std::string data_file(const Mesh& m, const std::function<std::string(int)>& rest
     }
   if (!disp.empty()) t += "\nDISPLACEMENT\n" + disp;
   if (!node_loads.empty()) t += "\nLOADS\n" + node_loads;
-  std::snprintf(b, sizeof b, "\nSHELL\nM=1 L=1 F=%d S=2 O=2 I=0\n1 U=%g E=%g A=0\n1 1 2 3 4 %s\n", formulation, kNu,
-                kE, load.c_str());
+  std::snprintf(b, sizeof b, "\nSHELL\nM=1 L=1 F=%d S=2 O=2 I=0\n1 U=%g E=%g A=0\n1 1 2 3 4 %s\n", formulation, kNu, kE,
+                load.c_str());
   t += b;
   return t + shellfix::element_lines(m.quads, kT) + "\n";
 }
@@ -158,8 +159,8 @@ struct Variant {
   bool triangles;
   int formulation;
 };
-const Variant kVariants[] = {{"quadrilateral", false, 0}, {"hybrid", false, 1}, {"triangle", true, 0},
-                             {"triangle_in_hybrid_group", true, 1}};
+const Variant kVariants[] = {
+    {"quadrilateral", false, 0}, {"hybrid", false, 1}, {"triangle", true, 0}, {"triangle_in_hybrid_group", true, 1}};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -253,7 +254,11 @@ Patch distorted(bool triangles) {
 Patch rectangles() {
   Mesh m = grid(3, 1.0, false);
   for (auto& p : m.xy) p[0] *= 0.24, p[1] *= 0.12;
-  return {m, [](int n) { const int i = (n - 1) % 4, j = (n - 1) / 4; return i == 0 || i == 3 || j == 0 || j == 3; },
+  return {m,
+          [](int n) {
+            const int i = (n - 1) % 4, j = (n - 1) / 4;
+            return i == 0 || i == 3 || j == 0 || j == 3;
+          },
           {4}};
 }
 
@@ -334,8 +339,8 @@ TEST(ShellChain, SimplySupportedSquarePlate) {
       const bool ex = i == 0 || i == n, ey = j == 0 || j == n;
       return std::string("1 1 ") + (ex || ey ? "1 " : "0 ") + (ex ? "1 " : "0 ") + (ey ? "1 " : "0 ") + "1";
     };
-    Job job(data_file(m, restraint, [](int) { return std::vector<std::pair<int, double>>{}; },
-                      "P=-10 -10 -10 -10", v.formulation));
+    Job job(data_file(
+        m, restraint, [](int) { return std::vector<std::pair<int, double>>{}; }, "P=-10 -10 -10 -10", v.formulation));
     std::string out;
     ASSERT_EQ(job.run(kCore.c_str(), &out), 0) << out;
     ASSERT_EQ(job.run(kPlate.c_str(), &out), 0) << out;
@@ -387,10 +392,12 @@ TEST(ShellChain, EllipticMembraneStressAtD) {
     const int j = (n - 1) / (nr + 1);
     return std::string(j == nt ? "1 " : "0 ") + (j == 0 ? "1 " : "0 ") + "1 1 1 0";
   };
-  std::string text = data_file(m, restraint, [](int) { return std::vector<std::pair<int, double>>{}; }, "P=0 0 0 0", 0, loads);
+  std::string text = data_file(
+      m, restraint, [](int) { return std::vector<std::pair<int, double>>{}; }, "P=0 0 0 0", 0, loads);
   // the ring's own material and thickness
   auto sub = [&](const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
   };
   char mat[64], thick[64], tt[64];
   std::snprintf(mat, sizeof mat, "E=%g", kE);
@@ -485,7 +492,8 @@ TEST(ShellChain, RigidFloorSlabMovesRigidlyInPlane) {
   const double scale = kE * std::fabs(th);  // membrane stress of a strain as large as the rotation
   for (size_t e = 0; e < a.size(); ++e)
     for (int j = 0; j < 4; ++j) {
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(b[e][j].v[k], 0.0, 1e-9 * scale) << "element " << e + 1 << " corner " << j + 1;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(b[e][j].v[k], 0.0, 1e-9 * scale) << "element " << e + 1 << " corner " << j + 1;
       for (int k = 3; k < 6; ++k)
         EXPECT_NEAR(b[e][j].v[k], a[e][j].v[k], 1e-9 * std::fabs(a[0][0].v[3]) + 1e-12) << "element " << e + 1;
     }
@@ -518,9 +526,12 @@ TEST(ShellChain, TemperatureOfFreeAndHeldSlab) {
     ASSERT_EQ(job.run(kPlate.c_str(), &out), 0) << out;
     for (int n = 1; n <= 16; ++n) {
       const double want = held ? held_stress : 0.0;
-      EXPECT_NEAR(job.average(16, n, 0), want, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
-      EXPECT_NEAR(job.average(16, n, 1), want, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
-      EXPECT_NEAR(job.average(16, n, 3), 0.0, 1e-9 * std::fabs(held_stress)) << (held ? "held" : "free") << " node " << n;
+      EXPECT_NEAR(job.average(16, n, 0), want, 1e-9 * std::fabs(held_stress))
+          << (held ? "held" : "free") << " node " << n;
+      EXPECT_NEAR(job.average(16, n, 1), want, 1e-9 * std::fabs(held_stress))
+          << (held ? "held" : "free") << " node " << n;
+      EXPECT_NEAR(job.average(16, n, 3), 0.0, 1e-9 * std::fabs(held_stress))
+          << (held ? "held" : "free") << " node " << n;
     }
     if (!held) EXPECT_NEAR(job.disp(16, 0), alpha * dT * 3.0, 1e-12) << "free expansion of the far corner";
     // The element file read through its own field lists: every record filled exactly, the read-ahead
@@ -566,16 +577,18 @@ TEST(ShellChain, RigidFloorSeamStressesMatchAStiffRegion) {
     if (floor) t += "26 C=2 2 0\n";
     t += "\nRESTRAINT\n";
     for (int j = 0; j <= n; ++j)
-      for (int i = 0; i <= n; ++i) t += std::to_string(node(i, j)) + (floor && i <= 2 ? " R=1 1 1 1 1 1\n" : " R=0 0 1 1 1 0\n");
+      for (int i = 0; i <= n; ++i)
+        t += std::to_string(node(i, j)) + (floor && i <= 2 ? " R=1 1 1 1 1 1\n" : " R=0 0 1 1 1 0\n");
     if (floor) {
       t += "26 R=0 0 1 1 1 0\n\nMASTER\n";
       for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= 2; ++i) t += std::to_string(node(i, j)) + " M=26\n";
     }
-    std::snprintf(b, sizeof b,
-                  "\nLSPRING\n1 N=%d 0 T=0 K=1E4 DIR1=1 0 0\n2 N=%d 0 T=0 K=1E4 DIR1=0 1 0\n3 N=%d 0 T=1 K=1E4 DIR1=0 0 1\n"
-                  "\nLOADS\n%d L=1 F=0 0 0 0 0 50\n",
-                  hold, hold, hold, hold);
+    std::snprintf(
+        b, sizeof b,
+        "\nLSPRING\n1 N=%d 0 T=0 K=1E4 DIR1=1 0 0\n2 N=%d 0 T=0 K=1E4 DIR1=0 1 0\n3 N=%d 0 T=1 K=1E4 DIR1=0 0 1\n"
+        "\nLOADS\n%d L=1 F=0 0 0 0 0 50\n",
+        hold, hold, hold, hold);
     t += b;
     for (int j = 0; j <= n; ++j) {
       std::snprintf(b, sizeof b, "%d L=1 F=30 %d 0 0 0 0\n", node(n, j), 10 * (j - 2));
@@ -609,7 +622,8 @@ TEST(ShellChain, RigidFloorSeamStressesMatchAStiffRegion) {
       const size_t e = static_cast<size_t>(jr * n + i);
       for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 3; ++k)
-          EXPECT_NEAR(a[e][j].v[k], b[e][j].v[k], 1e-3 * big) << "element " << e + 1 << " corner " << j + 1 << " component " << k;
+          EXPECT_NEAR(a[e][j].v[k], b[e][j].v[k], 1e-3 * big)
+              << "element " << e + 1 << " corner " << j + 1 << " component " << k;
     }
 }
 

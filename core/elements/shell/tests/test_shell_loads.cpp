@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "helpers.h"
-#include "shell_fixture.h"
-#include "shell_group.h"
+#include "kavelcore/tests/helpers.h"
+#include "shell/tests/shell_fixture.h"
+#include "shell/shell_group.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ std::string data_file(const Mesh& m, const std::function<std::string(int)>& rest
     s += b;
   }
   s += "\nRESTRAINT\n";
-  for (size_t i = 0; i < m.xyz.size(); ++i) s += std::to_string(i + 1) + " R=" + restraint(static_cast<int>(i + 1)) + "\n";
+  for (size_t i = 0; i < m.xyz.size(); ++i)
+    s += std::to_string(i + 1) + " R=" + restraint(static_cast<int>(i + 1)) + "\n";
   std::snprintf(b, sizeof b, "\nSHELL\nM=1 L=1 F=%d\n1 U=%g E=3E7\n1 1 2 3 4 %s\n", formulation, nu, load.c_str());
   s += b;
   return s + shellfix::element_lines(m.cells, t) + "\n";
@@ -100,7 +101,9 @@ auto free_nodes = [](int) { return std::string("0 0 0 0 0 0"); };
 TEST(ShellLoads, EdgeLoadsAreStaticallyEquivalentToTheLineLoads) {
   // Plane through the origin with axes p, q (tilted about two axes).
   const V3 p = unit({1, 0.3, 0.5}), q = unit(cross(unit({0.2, -0.4, 1}), p));
-  auto at = [&](double u, double v) { return V3{0.5 + u * p[0] + v * q[0], -1 + u * p[1] + v * q[1], 2 + u * p[2] + v * q[2]}; };
+  auto at = [&](double u, double v) {
+    return V3{0.5 + u * p[0] + v * q[0], -1 + u * p[1] + v * q[1], 2 + u * p[2] + v * q[2]};
+  };
   const Mesh quad{{at(0, 0), at(2.0, 0.3), at(1.7, 1.6), at(0.2, 1.1)}, {{1, 2, 3, 4}}};
   const Mesh tri{{at(0, 0), at(2.0, 0.3), at(0.9, 1.5)}, {{1, 2, 3, 3}}};
   const char* kinds[] = {"S", "T", "Q", "B"};
@@ -113,7 +116,8 @@ TEST(ShellLoads, EdgeLoadsAreStaticallyEquivalentToTheLineLoads) {
     for (const char* kind : kinds)
       for (int edge = 0; edge < n; ++edge)
         for (auto [va, vb] : {std::pair{0.0, 6.0}, {2.5, -1.0}}) {
-          SCOPED_TRACE(std::string(kind) + " edge " + std::to_string(edge + 1) + (n == 3 ? " triangle" : " quadrilateral"));
+          SCOPED_TRACE(std::string(kind) + " edge " + std::to_string(edge + 1) +
+                       (n == 3 ? " triangle" : " quadrilateral"));
           kcore::Model m;
           kcore::Assembly a;
           kt::load(data_file(*mesh, free_nodes, values(kind, edge, va, vb)), m, a);
@@ -198,7 +202,7 @@ TEST(ShellLoads, EndLoadedStripsDeflectAsTheBeamFormulasSay) {
   struct Case {
     const char* load;
     bool cantilever;
-    int dof;             // measured freedom at x = L (and at x = 0 for the moment)
+    int dof;  // measured freedom at x = L (and at x = 0 for the moment)
     double at_end, at_start;
   };
   const Case cases[] = {
@@ -223,8 +227,10 @@ TEST(ShellLoads, EndLoadedStripsDeflectAsTheBeamFormulasSay) {
       auto restraint = [&](int k) {
         const double x = s.xyz[k - 1][0];
         std::string r = "0 1 0 1 0 1";
-        if (x == 0) r = c.cantilever ? "1 1 1 1 1 1" : "1 1 1 1 0 1";
-        else if (x == L && !c.cantilever) r = "0 1 1 1 0 1";
+        if (x == 0)
+          r = c.cantilever ? "1 1 1 1 1 1" : "1 1 1 1 0 1";
+        else if (x == L && !c.cantilever)
+          r = "0 1 1 1 0 1";
         return r;
       };
       // only the cell with the edge x = L from corner 2 to corner 3 carries the load (of the last two
@@ -250,7 +256,8 @@ TEST(ShellLoads, EndLoadedStripsDeflectAsTheBeamFormulasSay) {
         }
       }
       const std::vector<kcore::Balance> bal = kcore::static_balance(m, a, x);
-      for (int k = 0; k < 3; ++k) EXPECT_NEAR(bal[0].load[k] + bal[0].reaction[k], 0, 1e-9 * (1 + std::fabs(bal[0].load[k])));
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(bal[0].load[k] + bal[0].reaction[k], 0, 1e-9 * (1 + std::fabs(bal[0].load[k])));
     }
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "solid_shape.h"
+#include "solid/solid_shape.h"
 
 namespace soltest {
 
@@ -17,7 +17,7 @@ struct Cell {
 };
 
 struct Lattice {
-  int n;  // cells per side
+  int n;           // cells per side
   double h = 1.0;  // cell size
   int side() const { return 2 * n + 1; }
   int id(int i, int j, int k) const { return (k * side() + j) * side() + i; }
@@ -95,7 +95,8 @@ inline std::vector<Cell> make_cells(const Lattice& L, int kind, bool quadratic, 
             double q[3] = {0, 0, 0};
             for (int a = 0; a < nc; ++a)
               for (int d = 0; d < 3; ++d) q[d] += w[a] * 2 * s[a][d];
-            c.lattice.push_back(L.id(2 * i + static_cast<int>(std::lround(q[0])), 2 * j + static_cast<int>(std::lround(q[1])),
+            c.lattice.push_back(L.id(2 * i + static_cast<int>(std::lround(q[0])),
+                                     2 * j + static_cast<int>(std::lround(q[1])),
                                      2 * k + static_cast<int>(std::lround(q[2]))));
           }
           out.push_back(c);

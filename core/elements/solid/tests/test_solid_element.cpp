@@ -7,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "solid_element.h"
-#include "solid_mesh.h"
+#include "solid/solid_element.h"
+#include "solid/tests/solid_mesh.h"
 
 using namespace ksolid;
 using soltest::Cell;
@@ -21,11 +21,10 @@ struct Config {
   int kind;
   bool quadratic, centre, rotations;
 };
-const Config kConfigs[] = {
-    {"hex8", kHexahedron, false, false, false}, {"hex20", kHexahedron, true, false, false},
-    {"hex21", kHexahedron, true, true, false},  {"wedge6", kWedge, false, false, false},
-    {"wedge15", kWedge, true, false, false},    {"tet4", kTetrahedron, false, false, false},
-    {"tet10", kTetrahedron, true, false, false}, {"hex8r", kHexahedron, false, false, true}};
+const Config kConfigs[] = {{"hex8", kHexahedron, false, false, false},  {"hex20", kHexahedron, true, false, false},
+                           {"hex21", kHexahedron, true, true, false},   {"wedge6", kWedge, false, false, false},
+                           {"wedge15", kWedge, true, false, false},     {"tet4", kTetrahedron, false, false, false},
+                           {"tet10", kTetrahedron, true, false, false}, {"hex8r", kHexahedron, false, false, true}};
 
 Elastic steel() {
   Elastic m;
@@ -53,7 +52,7 @@ Shape shape_of(const Cell& c) {
 
 Eigen::MatrixXd dense(const SolidMatrices& M) {
   return Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(M.K.data(), M.ndof,
-                                                                                                 M.ndof);
+                                                                                                  M.ndof);
 }
 
 }  // namespace
@@ -73,8 +72,9 @@ TEST(SolidShape, InterpolatesNodesAndSumsToOne) {
         s.eval(node_natural(kind, s.nodes()[k]), N, dN);
         for (int j = 0; j < n; ++j) EXPECT_NEAR(N[j], j == k ? 1.0 : 0.0, 1e-13) << kind << " " << k << " " << j;
       }
-      const std::array<double, 3> x = kind == kHexahedron ? std::array<double, 3>{0.31, -0.52, 0.17}
-                                                          : std::array<double, 3>{0.21, 0.33, kind == kWedge ? -0.4 : 0.27};
+      const std::array<double, 3> x = kind == kHexahedron
+                                          ? std::array<double, 3>{0.31, -0.52, 0.17}
+                                          : std::array<double, 3>{0.21, 0.33, kind == kWedge ? -0.4 : 0.27};
       s.eval(x, N, dN);
       double sum = 0, dsum[3] = {0, 0, 0};
       for (int k = 0; k < n; ++k) {
@@ -277,7 +277,8 @@ double cantilever(const Config& cf, int nx, int nz, double P) {
       std::vector<int> ids;
       for (int p : s.nodes()) {
         const auto xi = node_natural(kHexahedron, p);
-        ids.push_back(id(2 * i + 1 + static_cast<int>(xi[0]), 1 + static_cast<int>(xi[1]), 2 * k + 1 + static_cast<int>(xi[2])));
+        ids.push_back(
+            id(2 * i + 1 + static_cast<int>(xi[0]), 1 + static_cast<int>(xi[1]), 2 * k + 1 + static_cast<int>(xi[2])));
       }
       for (int q : ids) idx.emplace(q, 0);
       els.emplace_back(s, ids);
@@ -292,7 +293,8 @@ double cantilever(const Config& cf, int nx, int nz, double P) {
     SolidElement e(s, X, mat, natural_order(s), cf.rotations);
     const SolidMatrices& M = e.matrices();
     for (int a = 0; a < M.ndof; ++a)
-      for (int c = 0; c < M.ndof; ++c) K(idx[ids[a / st]] * st + a % st, idx[ids[c / st]] * st + c % st) += M.K[a * M.ndof + c];
+      for (int c = 0; c < M.ndof; ++c)
+        K(idx[ids[a / st]] * st + a % st, idx[ids[c / st]] * st + c % st) += M.K[a * M.ndof + c];
   }
   Eigen::VectorXd f = Eigen::VectorXd::Zero(N);
   std::vector<int> tip;

@@ -15,14 +15,14 @@
 
 #include <analysislib/element_files.h>
 
-#include "job_folder.h"
-#include "assemble.h"
-#include "coreerror.h"
-#include "datafile.h"
-#include "element_kinds.h"
-#include "helpers.h"
-#include "solid_group.h"
-#include "solid_mesh.h"
+#include "kavelcore/tests/job_folder.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/element_kinds.h"
+#include "kavelcore/tests/helpers.h"
+#include "solid/solid_group.h"
+#include "solid/tests/solid_mesh.h"
 
 namespace fs = std::filesystem;
 
@@ -200,8 +200,8 @@ TEST(SolidGroup, BlockUnderUniformStressThroughTheCore) {
     const char* tfile;
     int points_per_element;
   };
-  for (const Case& c : {Case{false, true, "BLOCK.T17", 8}, Case{false, false, "BLOCK.T11", 8},
-                        Case{true, false, "BLOCK.T11", 20}}) {
+  for (const Case& c :
+       {Case{false, true, "BLOCK.T17", 8}, Case{false, false, "BLOCK.T11", 8}, Case{true, false, "BLOCK.T11", 20}}) {
     Folder f;
     Block b{2, 2, 2, c.quadratic, c.rotations, {10, 20, -5}, {}, {}};
     std::ofstream("BLOCK") << b.text();
@@ -225,7 +225,8 @@ TEST(SolidGroup, BlockUnderUniformStressThroughTheCore) {
       std::vector<double> v(nn);
       af.read(reinterpret_cast<char*>(v.data()), 8 * nn);
       ASSERT_TRUE(af.good());
-      for (int nd = 0; nd < nn; ++nd) EXPECT_NEAR(v[nd], sigma0[q], 1e-8 * 20) << "node " << nd + 1 << " component " << q;
+      for (int nd = 0; nd < nn; ++nd)
+        EXPECT_NEAR(v[nd], sigma0[q], 1e-8 * 20) << "node " << nd + 1 << " component " << q;
     }
   }
 }
@@ -290,13 +291,13 @@ TEST(SolidGroup, RefusesFaultyInput) {
     std::string from, to, code;
   };
   const Case cases[] = {
-      {"1 S=1 O=1", "1 S=4 O=1", "CORE-21"},            // unknown kind
-      {"J=8 M=1 0 L=1", "J=8 M=2 0 L=1", "CORE-03"},    // material line missing
-      {"L=1 ACT=1\nN=", "L=99 ACT=1\nN=", "CORE-09"},   // load record missing
-      {"2 S=1 O=1", "1 S=1 O=1", "CORE-11"},            // element given twice
-      {"U=0.3 E=2.1e8", "U=0.5 E=2.1e8", "CORE-22"},    // incompressible material
-      {"J=8 M=1", "J=7 M=1", "CORE-21"},                // fewer nodes than corners
-      {"E=21 3 I=3 3 O=2", "E=21 3 I=3 3 O=2 Q=1", ""}, // an unknown key warns only
+      {"1 S=1 O=1", "1 S=4 O=1", "CORE-21"},             // unknown kind
+      {"J=8 M=1 0 L=1", "J=8 M=2 0 L=1", "CORE-03"},     // material line missing
+      {"L=1 ACT=1\nN=", "L=99 ACT=1\nN=", "CORE-09"},    // load record missing
+      {"2 S=1 O=1", "1 S=1 O=1", "CORE-11"},             // element given twice
+      {"U=0.3 E=2.1e8", "U=0.5 E=2.1e8", "CORE-22"},     // incompressible material
+      {"J=8 M=1", "J=7 M=1", "CORE-21"},                 // fewer nodes than corners
+      {"E=21 3 I=3 3 O=2", "E=21 3 I=3 3 O=2 Q=1", ""},  // an unknown key warns only
       // A liquid on face 1: a unit weight that does not press, a surface point on the point inside.
       {"\n1 P1=", "\n1 WATER=1 G=-10 C=0 0 1 N=0 0 0 P1=", "CORE-18"},
       {"\n1 P1=", "\n1 WATER=1 G=10 C=0 0 1 N=0 0 1 P1=", "CORE-18"},

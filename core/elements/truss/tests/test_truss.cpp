@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "helpers.h"
-#include "truss_group.h"
+#include "kavelcore/tests/helpers.h"
+#include "truss/truss_group.h"
 
 namespace {
 
@@ -21,8 +21,9 @@ std::string three_bar(const char* header, const char* extra = "") {
   std::ostringstream f;
   f << "SYSTEM\nN=4 L=2\n\nJOINT\n1 C=" << -kHalfSpan << " 0 " << kH << "\n2 C=0 0 " << kH << "\n3 C=" << kHalfSpan
     << " 0 " << kH << "\n4 C=0 0 0\n\nRESTRAINT\n1 3 1 R=1 1 1 1 1 1\n4 R=0 1 0 1 1 1\n\nLOADS\n4 L=1 F=0 0 " << -kP
-    << " 0 0 0\n4 L=2 F=" << kP << " 0 0 0 0 0\n\nTRUSS\n" << header << "\nA=" << kA << " E=" << kE
-    << " W=78.5\n1 1 4 M=1\n2 2 4 M=1\n3 3 4 M=1\n" << extra << "\n";
+    << " 0 0 0\n4 L=2 F=" << kP << " 0 0 0 0 0\n\nTRUSS\n"
+    << header << "\nA=" << kA << " E=" << kE << " W=78.5\n1 1 4 M=1\n2 2 4 M=1\n3 3 4 M=1\n"
+    << extra << "\n";
   return f.str();
 }
 
@@ -55,7 +56,8 @@ TEST(Truss, ThreeBarTrussSharesTheLoadByCompatibility) {
   const double want[2][3] = {{N1, N2, N1}, {kP / (2 * sn), 0.0, -kP / (2 * sn)}};
   for (int lc = 0; lc < 2; ++lc)
     for (size_t k = 0; k < 3; ++k)
-      EXPECT_NEAR(s.bars->axial_force(s.a, k, s.x[lc], lc), want[lc][k], 1e-9 * kP) << "case " << lc + 1 << " bar " << k + 1;
+      EXPECT_NEAR(s.bars->axial_force(s.a, k, s.x[lc], lc), want[lc][k], 1e-9 * kP)
+          << "case " << lc + 1 << " bar " << k + 1;
   const auto u1 = kcore::node_displacements(s.m, s.a, s.x[0], 0)[4];
   const auto u2 = kcore::node_displacements(s.m, s.a, s.x[1], 1)[4];
   EXPECT_NEAR(u1[2], -N2 * kH / EA, 1e-12);
@@ -119,12 +121,12 @@ TEST(Truss, RefusesSegmentsThatDescribeNoTruss) {
     const char* code;
   };
   const Case cases[] = {
-      {"A=0.002 ", "", "CORE-18"},               // no area: no stiffness
-      {"E=2e+08", "E=-1", "CORE-18"},            // modulus not above zero
-      {"3 3 4 M=1", "3 3 9 M=1", "CORE-02"},     // node outside SYSTEM's N
-      {"3 3 4 M=1", "3 3 4 M=2", "CORE-03"},     // property line not given
-      {"3 3 4 M=1", "3 4 4 M=1", "CORE-04"},     // zero length
-      {"3 3 4 M=1", "2 3 4 M=1", "CORE-11"},     // bar given twice
+      {"A=0.002 ", "", "CORE-18"},                  // no area: no stiffness
+      {"E=2e+08", "E=-1", "CORE-18"},               // modulus not above zero
+      {"3 3 4 M=1", "3 3 9 M=1", "CORE-02"},        // node outside SYSTEM's N
+      {"3 3 4 M=1", "3 3 4 M=2", "CORE-03"},        // property line not given
+      {"3 3 4 M=1", "3 4 4 M=1", "CORE-04"},        // zero length
+      {"3 3 4 M=1", "2 3 4 M=1", "CORE-11"},        // bar given twice
       {"TRUSS\n1 O=2", "TRUSS\n5 O=2", "CORE-01"},  // fewer property lines than the header says
   };
   for (const Case& c : cases) EXPECT_EQ(kt::refusal_code(good, c.from, c.to), c.code) << c.to;

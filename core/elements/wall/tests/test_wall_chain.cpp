@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "job_folder.h"
+#include "kavelcore/tests/job_folder.h"
 #include "kavelresult/DResult.h"
 
 namespace fs = std::filesystem;
@@ -163,7 +163,8 @@ TEST(WallChain, EccentricWallsCarryTheMomentOfTheirOffset) {
     Folder f;
     std::string job = stack_job(storeys, L, h, c.P, "R=2 2", 0, "");
     auto replace_all = [&](const std::string& from, const std::string& to) {
-      for (size_t p = job.find(from); p != std::string::npos; p = job.find(from, p + to.size())) job.replace(p, from.size(), to);
+      for (size_t p = job.find(from); p != std::string::npos; p = job.find(from, p + to.size()))
+        job.replace(p, from.size(), to);
     };
     std::ostringstream half, ecc;
     half << c.P / 2;
@@ -181,7 +182,8 @@ TEST(WallChain, EccentricWallsCarryTheMomentOfTheirOffset) {
     std::vector<double> d(size_t(6 * 2 * (storeys + 1)));
     ASSERT_EQ(r.GetOneCondDisp(1, d.data()), 1);
     // The walls' normal (N2 - N1) x (N3 - N1) is -Y: their plane lies at y = -e, the nodes on its +Y side.
-    const double I = L * t * t * t / 12, want = c.P * c.e * H * H / (2 * E * I), scale = 120 * 0.15 * H * H / (2 * E * I);
+    const double I = L * t * t * t / 12, want = c.P * c.e * H * H / (2 * E * I),
+                 scale = 120 * 0.15 * H * H / (2 * E * I);
     for (int n : {2 * storeys + 1, 2 * storeys + 2})
       EXPECT_NEAR(d[size_t(6 * (n - 1) + 1)], want, 0.01 * scale) << "e " << c.e << " node " << n;
     CSortedIDVector<DWallForce> table(0, 16);

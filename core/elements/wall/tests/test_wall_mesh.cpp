@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "wall_fixture.h"
+#include "wall/tests/wall_fixture.h"
 
 using namespace kcore;
 
@@ -61,16 +61,16 @@ TEST(WallModel, RefusesWhatCannotBeBuilt) {
   n.add(0, 0, 0), n.add(6, 0, 0), n.add(0, 0, 3), n.add(6, 0, 3), n.add(12, 0, 0);
   const std::string head = std::string("M=1\n") + kMaterial;
   const char* bad[] = {
-      "1 M=2 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n",                   // material line missing
-      "1 M=1 Q=1 2 3 9 N=1 H=0.2 L=0 ACT=1\n",                   // node missing
-      "1 M=1 Q=1 2 3 4 N=1 H=0 L=0 ACT=1\n",                     // no thickness
-      "1 M=1 Q=1 2 5 4 N=1 H=0.2 L=0 ACT=1\n",                   // corners in a line
-      "1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1 1 0.5 5.5 L=0 ACT=1\n",     // opening past the right side
-      "1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1 2.5 0.5 2 L=0 ACT=1\n",     // opening through the top
-      "1 M=1 Q=1 2 3 4 N=1 H=0.2 L=1 ACT=1\n",                   // load record missing
+      "1 M=2 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n",                                       // material line missing
+      "1 M=1 Q=1 2 3 9 N=1 H=0.2 L=0 ACT=1\n",                                       // node missing
+      "1 M=1 Q=1 2 3 4 N=1 H=0 L=0 ACT=1\n",                                         // no thickness
+      "1 M=1 Q=1 2 5 4 N=1 H=0.2 L=0 ACT=1\n",                                       // corners in a line
+      "1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1 1 0.5 5.5 L=0 ACT=1\n",                         // opening past the right side
+      "1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1 2.5 0.5 2 L=0 ACT=1\n",                         // opening through the top
+      "1 M=1 Q=1 2 3 4 N=1 H=0.2 L=1 ACT=1\n",                                       // load record missing
       "1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n",  // twice
-      "1 M=1 Q=1 2 3 4 N=1 H=0.2 R=100000 2 L=0 ACT=1\n",       // a subdivision no byte holds
-      "1 M=1 Q=1 2 3 4 N=3 H=0.2 L=0 ACT=1\n",                   // no such opening kind
+      "1 M=1 Q=1 2 3 4 N=1 H=0.2 R=100000 2 L=0 ACT=1\n",                            // a subdivision no byte holds
+      "1 M=1 Q=1 2 3 4 N=3 H=0.2 L=0 ACT=1\n",                                       // no such opening kind
   };
   for (const char* b : bad) EXPECT_THROW(wt::read(head + b, n), CoreError) << b;
   EXPECT_THROW(wt::read("M=2\n" + std::string(kMaterial), n), CoreError);  // fewer material lines
@@ -91,10 +91,10 @@ TEST(WallMesh, OpeningsAndSubdivisionsSetTheGrid) {
     double max_ratio;
   };
   const Case cases[] = {
-      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n", 1, 2.0},                          // 6 x 3: one cell
-      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 R=3 2 L=0 ACT=1\n", 6, 2.0},                    // requested 3 x 2
-      {"1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1.5 1.5 0.9 2.25 L=0 ACT=1\n", -1, 2.0},      // window
-      {"1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1.2 2.4 0 0.6 L=0 ACT=1\n", -1, 2.0},         // door
+      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 L=0 ACT=1\n", 1, 2.0},                      // 6 x 3: one cell
+      {"1 M=1 Q=1 2 3 4 N=1 H=0.2 R=3 2 L=0 ACT=1\n", 6, 2.0},                // requested 3 x 2
+      {"1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1.5 1.5 0.9 2.25 L=0 ACT=1\n", -1, 2.0},  // window
+      {"1 M=1 Q=1 2 3 4 N=2 H=0.2 B=1.2 2.4 0 0.6 L=0 ACT=1\n", -1, 2.0},     // door
   };
   for (const Case& c : cases) {
     wt::Nodes n;

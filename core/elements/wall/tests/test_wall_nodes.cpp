@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "assemble.h"
-#include "datafile.h"
-#include "readmodel.h"
+#include "kavelcore/assemble.h"
+#include "kavelcore/datasegments.h"
+#include "kavelcore/readmodel.h"
 
 using namespace kcore;
 

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "wall_fixture.h"
-#include "wall_sections.h"
+#include "wall/tests/wall_fixture.h"
+#include "wall/wall_sections.h"
 
 using namespace kcore;
 
@@ -31,9 +31,8 @@ TEST(WallSections, ResultantsOfAStressFieldInEveryRegion) {
     wt::Nodes n;
     auto add = [&](double x, double y) { return n.add(5 + x * e1[0], 7 + x * e1[1], 2 + y); };
     add(0, 0), add(L, 0), add(0, H), add(L, H);
-    const WallGroup g = wt::read(std::string("M=1\n1 E=3E7 U=0.2 A=0\n1 M=1 Q=1 2 3 4 ") + opening +
-                                     " H=0.25 L=0 ACT=1\n",
-                                 n);
+    const WallGroup g =
+        wt::read(std::string("M=1\n1 E=3E7 U=0.2 A=0\n1 M=1 Q=1 2 3 4 ") + opening + " H=0.25 L=0 ACT=1\n", n);
     WallMeshSet set;
     mesh_walls(g, n, set);
     const Wall& w = g.walls[0];
@@ -43,31 +42,34 @@ TEST(WallSections, ResultantsOfAStressFieldInEveryRegion) {
       const auto P = wt::at(set, n, ref);
       const auto P1 = n.xyz(1);
       const double d[3] = {P[0] - P1[0], P[1] - P1[1], P[2] - P1[2]};
-      return std::array<double, 2>{d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2], d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2]};
+      return std::array<double, 2>{d[0] * e1[0] + d[1] * e1[1] + d[2] * e1[2],
+                                   d[0] * e2[0] + d[1] * e2[1] + d[2] * e2[2]};
     };
     // Consistent node forces of the boundary tractions of each cell (2-point Gauss along each side).
     auto forces_of = [&](const Field& f) {
-      return wall_section_forces(w, m, axes, [&](int ref) { return wt::at(set, n, ref); }, [&](size_t c, double* F) {
-        std::fill(F, F + 24, 0.0);
-        const auto& cell = m.cells[c];
-        std::array<std::array<double, 2>, 4> X;
-        for (int k = 0; k < 4; ++k) X[size_t(k)] = local(cell.node[size_t(k)]);
-        const int side[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
-        for (const auto& sd : side) {
-          const auto A = X[size_t(sd[0])], B = X[size_t(sd[1])];
-          const double len = std::hypot(B[0] - A[0], B[1] - A[1]);
-          const double nx = (B[1] - A[1]) / len, ny = -(B[0] - A[0]) / len;  // outward (counter-clockwise cell)
-          for (double gp : {-1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}) {
-            const double x = A[0] + (B[0] - A[0]) * (1 + gp) / 2, y = A[1] + (B[1] - A[1]) * (1 + gp) / 2;
-            const double tx = f.s11(x, y) * nx + f.s12(x, y) * ny, ty = f.s12(x, y) * nx + f.s22(x, y) * ny;
-            const double Na[2] = {(1 - gp) / 2, (1 + gp) / 2};
-            for (int e = 0; e < 2; ++e) {
-              double* Fn = F + 6 * sd[e];
-              for (int q = 0; q < 3; ++q) Fn[q] += Na[e] * t * len / 2 * (tx * e1[size_t(q)] + ty * e2[size_t(q)]);
+      return wall_section_forces(
+          w, m, axes, [&](int ref) { return wt::at(set, n, ref); },
+          [&](size_t c, double* F) {
+            std::fill(F, F + 24, 0.0);
+            const auto& cell = m.cells[c];
+            std::array<std::array<double, 2>, 4> X;
+            for (int k = 0; k < 4; ++k) X[size_t(k)] = local(cell.node[size_t(k)]);
+            const int side[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+            for (const auto& sd : side) {
+              const auto A = X[size_t(sd[0])], B = X[size_t(sd[1])];
+              const double len = std::hypot(B[0] - A[0], B[1] - A[1]);
+              const double nx = (B[1] - A[1]) / len, ny = -(B[0] - A[0]) / len;  // outward (counter-clockwise cell)
+              for (double gp : {-1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}) {
+                const double x = A[0] + (B[0] - A[0]) * (1 + gp) / 2, y = A[1] + (B[1] - A[1]) * (1 + gp) / 2;
+                const double tx = f.s11(x, y) * nx + f.s12(x, y) * ny, ty = f.s12(x, y) * nx + f.s22(x, y) * ny;
+                const double Na[2] = {(1 - gp) / 2, (1 + gp) / 2};
+                for (int e = 0; e < 2; ++e) {
+                  double* Fn = F + 6 * sd[e];
+                  for (int q = 0; q < 3; ++q) Fn[q] += Na[e] * t * len / 2 * (tx * e1[size_t(q)] + ty * e2[size_t(q)]);
+                }
+              }
             }
-          }
-        }
-      });
+          });
     };
     const Field vert{0, 0, 0, -2.0, 0.8, L / 2}, horiz{1.5, 0.7, H / 2, 0, 0, 0};
     const WallSectionForces rv = forces_of(vert), rh = forces_of(horiz);
@@ -90,8 +92,10 @@ TEST(WallSections, ResultantsOfAStressFieldInEveryRegion) {
       const WallSectionForces* got;
       std::array<double, 3> v;
     };
-    const Want want[] = {{kWallWhole, &rv, horizontal_cut(0, L)}, {kWallLeft, &rv, horizontal_cut(0, i0)},
-                         {kWallRight, &rv, horizontal_cut(i1, L)}, {kWallAbove, &rh, vertical_cut(j1, H)},
+    const Want want[] = {{kWallWhole, &rv, horizontal_cut(0, L)},
+                         {kWallLeft, &rv, horizontal_cut(0, i0)},
+                         {kWallRight, &rv, horizontal_cut(i1, L)},
+                         {kWallAbove, &rh, vertical_cut(j1, H)},
                          {kWallBelow, &rh, vertical_cut(0, j0)}};
     const std::vector<int> regions = wall_regions(w);
     for (const Want& wt : want) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "coreerror.h"
-#include "datafile.h"
-#include "wall_mesh.h"
-#include "wall_model.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "wall/wall_mesh.h"
+#include "wall/wall_model.h"
 
 namespace wt {
 

@@ -322,15 +322,15 @@ class DResult {
   int MemberEndForces(std::string_view ext, int member, DMemberEndForces& out);
 
   bool m_bound = false;
-  std::string m_base;  // folder and job name, no extension
+  std::string m_base;      // folder and job name, no extension
   int32_t m_nodes = 0;     // nodes answered (the caller's count)
   int32_t m_jobNodes = 0;  // nodes of the job files
   int32_t m_neq = 0;
   int16_t m_cond = 0, m_dispComb = 0, m_loadComb = 0, m_modes = 0, m_specDir = 0;
   int32_t m_steps = 0;
   uint8_t m_histKind = 0;
-  std::vector<int32_t> m_ID;   // 7 x job nodes, column-major
-  std::vector<double> m_XYZ;   // 3 x job nodes, column-major
+  std::vector<int32_t> m_ID;  // 7 x job nodes, column-major
+  std::vector<double> m_XYZ;  // 3 x job nodes, column-major
   // Scratch of the per-step and per-combination reads, kept between calls: a fresh block of
   // megabytes for every step of a long series costs more in page faults than the reading itself.
   std::vector<double> m_stepScratch;

@@ -16,9 +16,9 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
 
 static std::vector<uint8_t> SeedModel() {
   StartSeedModel();

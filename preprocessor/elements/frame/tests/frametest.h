@@ -1,20 +1,20 @@
 // Fixture of the beam-column tests: an empty model store with the beam-column kind installed.
 #pragma once
 
-#include "elements/common/elementpick.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/frameloadcmd.h"
-#include "elements/frame/framesection.h"
+#include "common/elementpick.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/frameloadcmd.h"
+#include "frame/framesection.h"
 #include "model/projectfile.h"
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 class FrameTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     VekStoreTest::SetUp();

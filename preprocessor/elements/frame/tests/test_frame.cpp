@@ -10,11 +10,11 @@
 #include "model/othersections.h"
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
-#include "elements/frame/elevationset.h"
-#include "elements/frame/framepick.h"
-#include "axisgrid.h"
-#include "frametest.h"
-#include "viewtransform.h"
+#include "frame/elevationset.h"
+#include "frame/framepick.h"
+#include "view/axisgrid.h"
+#include "frame/tests/frametest.h"
+#include "view/viewtransform.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 
@@ -44,10 +44,9 @@ TEST_F(FrameStore, EndOrderAndAdding) {
     double a[3], b[3];
     bool aIsI;
   } cases[] = {
-      {{0, 0, 0}, {0, 0, 3}, false},  // vertical: the upper node is I
-      {{0, 0, 3}, {0, 0, 0}, true},
-      {{5, 0, 0}, {1, 0, 0}, false},  // same height: smaller X
-      {{1, 4, 0}, {1, 2, 0}, false},  // same X: smaller Y
+      {{0, 0, 0}, {0, 0, 3}, false},                                 // vertical: the upper node is I
+      {{0, 0, 3}, {0, 0, 0}, true},  {{5, 0, 0}, {1, 0, 0}, false},  // same height: smaller X
+      {{1, 4, 0}, {1, 2, 0}, false},                                 // same X: smaller Y
       {{1, 2, 0}, {1, 4, 0}, true},
   };
   for (const Case& c : cases) {
@@ -79,7 +78,7 @@ TEST_F(FrameStore, DefaultLocalAxes) {
       {{0, 0, 0}, {6, 0, 0}, 0, 2, {0, 0, 1}},
       {{0, 0, 3}, {0, 0, 0}, 0, 3, {1, 0, 0}},
       {{0, 0, 3}, {0, 0, 0}, static_cast<float>(M_PI / 2), 3, {0, 1, 0}},
-      {{4, 0, 3}, {0, 0, 0}, 0, 3, {0, 1, 0}},   // constant Y, larger to smaller X
+      {{4, 0, 3}, {0, 0, 0}, 0, 3, {0, 1, 0}},  // constant Y, larger to smaller X
       {{0, 0, 3}, {4, 0, 0}, 0, 3, {0, -1, 0}},
       {{0, 0, 3}, {4, 3, 0}, 0, 3, {0.6, -0.8, 0}},
   };
@@ -202,11 +201,15 @@ void OldElement(PrjWriter& w, int V, int number, int I, int J, int32_t section, 
 }
 void OldHead(PrjWriter& w, int V) {
   for (int k = 0; k < (V >= 460 && V < 600 ? 2 : 1); ++k) {
-    if (V < 600) w.Zeros(48); else w.Zeros(12);
+    if (V < 600)
+      w.Zeros(48);
+    else
+      w.Zeros(12);
     if (V >= 600) w.Str("");
     w.I32(1);
     w.Zeros(48);  // an old section record
-    if (V < 520) w.Zeros(52);
+    if (V < 520)
+      w.Zeros(52);
     else {
       w.Zeros(4);
       w.I16(0);
@@ -223,8 +226,8 @@ TEST_F(FrameStore, OldRecordsAndLoadTables) {
     OldHead(w, 479);
     w.I32(1);
     OldElement(w, 479, 7, n1, n2, 0, 0, 5, {});
-    w.I32(0);  // materials
-    w.I32(0);  // sections
+    w.I32(0);            // materials
+    w.I32(0);            // sections
     w.I32(0), w.I32(0);  // load items, load sets
     PrjReader r(w.Data().data(), w.Size());
     ASSERT_EQ(LoadFrames(r, 479), 1);
@@ -631,7 +634,8 @@ TEST_F(FrameStore, DivideByThreeKeepsZonesCablesAndLoads) {
       double X = I.x + s, want = X < 4.5 ? 2 * X : 2 * (9 - X);
       EXPECT_NEAR(ValueAt(l.distributed[4], s, 3), want, 1e-4) << "at " << X;
     }
-    for (int k = 0; k < l.forces[5].Count(); ++k) force += l.forces[5].values[k], total += I.x + l.forces[5].positions[k];
+    for (int k = 0; k < l.forces[5].Count(); ++k)
+      force += l.forces[5].values[k], total += I.x + l.forces[5].positions[k];
   }
   EXPECT_FLOAT_EQ(zoneI, 0.3f);
   EXPECT_FLOAT_EQ(zoneJ, 0.4f);
@@ -915,7 +919,7 @@ TEST_F(FrameStore, DisplayFilterAndPicking) {
   EXPECT_FALSE(SelectFramesInRect(-1, -10, 51, 10, false, false, 'F'));  // already selected
   EXPECT_TRUE(SelectFramesInRect(-1, -10, 51, 10, true, false, 'F'));    // toggled off
   EXPECT_FALSE(F(A).selected);
-  EXPECT_FALSE(SelectFramesInRect(0, -10, 51, 10, false, false, 'F'));   // an end on the edge
+  EXPECT_FALSE(SelectFramesInRect(0, -10, 51, 10, false, false, 'F'));  // an end on the edge
   // Line across B only; the hidden element is never taken.
   EXPECT_TRUE(SelectFramesOnLine(25, -60, 25, -40, false, false, 'F'));
   EXPECT_TRUE(F(B).selected && !F(A).selected);
@@ -1106,7 +1110,10 @@ TEST_F(FrameStore, CommandsActOnTheirKindOfMember) {
     int storeys;
     bool beams, columns;  // the filter
     bool beamChanged, columnChanged;
-  } filters[] = {{1, true, false, true, false}, {1, false, true, false, true}, {0, true, true, true, true}, {0, true, false, true, true}};
+  } filters[] = {{1, true, false, true, false},
+                 {1, false, true, false, true},
+                 {0, true, true, true, true},
+                 {0, true, false, true, true}};
   for (const auto& f : filters)
     for (const Case& c : commands) {
       SCOPED_TRACE(std::string(c.what) + " storeys " + std::to_string(f.storeys) + " beams " + std::to_string(f.beams));
@@ -1271,7 +1278,8 @@ TEST_F(FrameStore, WholeModelOperations) {
   EXPECT_EQ(CheckData(), 0);
   bool reported = false;
   for (const CString& m : ui().messages)
-    reported = reported || std::string(m.GetString()).find(std::string(CString("材料或截面数据不全").GetString())) != std::string::npos;
+    reported = reported || std::string(m.GetString()).find(std::string(CString("材料或截面数据不全").GetString())) !=
+                               std::string::npos;
   EXPECT_TRUE(reported);
 }
 

@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-#include "coreerror.h"
-#include "datafile.h"
-#include "frametest.h"
-#include "readmodel.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "frame/tests/frametest.h"
+#include "kavelcore/readmodel.h"
 #include "model/vekstore.h"
 
 namespace {
@@ -35,7 +35,8 @@ std::string FrameGroup(int cases, int kind, const char* name) {
     elements += e.DataLineText(m, cases, perCase.data());
   }
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s\n%d %d 20\n", name, static_cast<int>(sets.size()), static_cast<int>(loadNumbers.size()));
+  std::snprintf(buf, sizeof buf, "%s\n%d %d 20\n", name, static_cast<int>(sets.size()),
+                static_cast<int>(loadNumbers.size()));
   std::string s = buf;
   for (size_t i = 0; i < sets.size(); ++i) s += std::to_string(i + 1) + " " + FramePropertyLineText(sets[i]);
   for (size_t i = 0; i < loadNumbers.size(); ++i)
@@ -44,7 +45,8 @@ std::string FrameGroup(int cases, int kind, const char* name) {
 }
 
 std::string DataFile(int cases) {
-  std::string s = "SYSTEM\nN=" + std::to_string(Model().nodes.GetCount()) + " L=" + std::to_string(cases) + " UNIT=0\n\n";
+  std::string s =
+      "SYSTEM\nN=" + std::to_string(Model().nodes.GetCount()) + " L=" + std::to_string(cases) + " UNIT=0\n\n";
   s += "RESTRAINT\n";
   for (int p = 0; p < Model().nodes.GetCount(); ++p)
     if (Model().nodes.GetAt(p)->z < 1e-9) s += std::to_string(Model().nodes.GetAt(p)->number) + " R=1 1 1 1 1 1\n";
@@ -125,44 +127,44 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
   ASSERT_EQ(g.loads.size(), 1u);
   ASSERT_EQ(sg.loads.size(), 1u);
   for (const kcore::FrameGroup* gp : {&g, &sg})
-  for (size_t k = 0; k < gp->members.size(); ++k) {
-    const kcore::FrameGroup& g = *gp;
-    const kcore::Member& mm = g.members[k];
-    const FrameElement& e = *FrameData().table.GetByID(mm.number);
-    EXPECT_EQ(mm.node_i, e.nodeI);
-    EXPECT_EQ(mm.node_j, e.nodeJ);
-    EXPECT_EQ(mm.axis_kind, e.axisKind);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mm.axis_vec[i], e.axisVector[i], 1e-4);
-    EXPECT_NEAR(mm.rigid_j, e.rigidZoneJ, 1e-6);
-    for (int r = 0; r < 6; ++r)
-      EXPECT_NEAR(mm.release[r], e.axialOnly ? (r == 2 ? 0 : 1) : e.releases[r] * 0.01, 1e-12);
-    ASSERT_EQ(mm.loads.size(), static_cast<size_t>(cases));
-    for (int c = 1; c <= cases; ++c) {
-      const LoadCaseEntry* ent = e.loads.FindCase(c);
-      const int got = mm.loads[static_cast<size_t>(c - 1)];
-      ASSERT_EQ(got > 0, ent != nullptr);
-      if (!ent) continue;
-      // The record the core reads is the one the element refers to, point by point.
-      const FrameLoad& want = FrameLoadData().loads.GetAt(ent->GetInt() - 1);
-      const kcore::MemberLoad& ld = g.loads[static_cast<size_t>(got - 1)];
-      EXPECT_NEAR(ld.t1, want.t1, 1e-9);
-      EXPECT_NEAR(ld.t2, want.t2, 1e-9);
-      size_t item = 0;
-      for (int grp = 0; grp < 3; ++grp)
-        for (int dir = 0; dir < 6; ++dir) {
-          const FrameLoadPoints& P = want.List(grp, dir);
-          if (P.Count() == 0) continue;
-          ASSERT_LT(item, ld.items.size());
-          const auto& pv = ld.items[item++].pv;
-          ASSERT_EQ(pv.size(), 2u * P.Count());
-          for (int i = 0; i < P.Count(); ++i) {
-            EXPECT_NEAR(pv[2 * i], P.positions[i], 5e-4);
-            EXPECT_NEAR(pv[2 * i + 1], P.values[i], 5e-4);
+    for (size_t k = 0; k < gp->members.size(); ++k) {
+      const kcore::FrameGroup& g = *gp;
+      const kcore::Member& mm = g.members[k];
+      const FrameElement& e = *FrameData().table.GetByID(mm.number);
+      EXPECT_EQ(mm.node_i, e.nodeI);
+      EXPECT_EQ(mm.node_j, e.nodeJ);
+      EXPECT_EQ(mm.axis_kind, e.axisKind);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(mm.axis_vec[i], e.axisVector[i], 1e-4);
+      EXPECT_NEAR(mm.rigid_j, e.rigidZoneJ, 1e-6);
+      for (int r = 0; r < 6; ++r)
+        EXPECT_NEAR(mm.release[r], e.axialOnly ? (r == 2 ? 0 : 1) : e.releases[r] * 0.01, 1e-12);
+      ASSERT_EQ(mm.loads.size(), static_cast<size_t>(cases));
+      for (int c = 1; c <= cases; ++c) {
+        const LoadCaseEntry* ent = e.loads.FindCase(c);
+        const int got = mm.loads[static_cast<size_t>(c - 1)];
+        ASSERT_EQ(got > 0, ent != nullptr);
+        if (!ent) continue;
+        // The record the core reads is the one the element refers to, point by point.
+        const FrameLoad& want = FrameLoadData().loads.GetAt(ent->GetInt() - 1);
+        const kcore::MemberLoad& ld = g.loads[static_cast<size_t>(got - 1)];
+        EXPECT_NEAR(ld.t1, want.t1, 1e-9);
+        EXPECT_NEAR(ld.t2, want.t2, 1e-9);
+        size_t item = 0;
+        for (int grp = 0; grp < 3; ++grp)
+          for (int dir = 0; dir < 6; ++dir) {
+            const FrameLoadPoints& P = want.List(grp, dir);
+            if (P.Count() == 0) continue;
+            ASSERT_LT(item, ld.items.size());
+            const auto& pv = ld.items[item++].pv;
+            ASSERT_EQ(pv.size(), 2u * P.Count());
+            for (int i = 0; i < P.Count(); ++i) {
+              EXPECT_NEAR(pv[2 * i], P.positions[i], 5e-4);
+              EXPECT_NEAR(pv[2 * i + 1], P.values[i], 5e-4);
+            }
           }
-        }
-      EXPECT_EQ(item, ld.items.size());
+        EXPECT_EQ(item, ld.items.size());
+      }
     }
-  }
   // The load that reaches end J of its 3.2 m beam ends exactly there.
   EXPECT_DOUBLE_EQ(g.loads[0].items[0].pv[2], 3.2);
 }

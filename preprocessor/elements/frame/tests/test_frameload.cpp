@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "elements/frame/frameload.h"
+#include "frame/frameload.h"
 
 namespace {
 using PV = std::vector<std::pair<double, double>>;
@@ -55,10 +55,10 @@ TEST(FrameLoadPoints, OverlappingSegmentsAddUp) {
     PV before;
     double xa, qa, xb, qb;
   } cases[] = {
-      {{{0, 1}, {10, 1}}, 2, 3, 5, 6},      // inside
-      {{{0, 1}, {10, 1}}, -5, 1, 3, 1},     // over the left end
-      {{{0, 1}, {10, 1}}, 4, 2, 12, 2},     // over the right end
-      {{{0, 1}, {10, 1}}, 0, 2, 10, 4},     // on both ends
+      {{{0, 1}, {10, 1}}, 2, 3, 5, 6},                  // inside
+      {{{0, 1}, {10, 1}}, -5, 1, 3, 1},                 // over the left end
+      {{{0, 1}, {10, 1}}, 4, 2, 12, 2},                 // over the right end
+      {{{0, 1}, {10, 1}}, 0, 2, 10, 4},                 // on both ends
       {{{0, 1}, {4, 1}, {4, 3}, {10, 3}}, 2, 1, 4, 1},  // up to a jump
       {{{0, 2}, {5, 2}, {8, 0}}, 1, -1, 7, 2},
   };

@@ -17,13 +17,13 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "export/analysisexport.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framesection.h"
-#include "elements/penalty/penalty.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "jobresults.h"
-#include "vektest.h"
+#include "frame/frameelement.h"
+#include "frame/framesection.h"
+#include "penalty/penalty.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "model/tests/jobresults.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int Id(int i, int j, int k) { return 1 + i + 3 * j + 9 * k; }
 }  // namespace
 
 class Penalty : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallShellKind();
@@ -100,7 +100,8 @@ TEST_F(Penalty, ColumnOnSolidBlockActsAsCantilever) {
   t += "\nRESTRAINT\n";
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {
     const uint8_t r = Model().nodes.GetAt(p)->restraint;
-    t += FormatC("%d R=%d %d %d %d %d %d\n", p + 1, r & 1, (r >> 1) & 1, (r >> 2) & 1, (r >> 3) & 1, (r >> 4) & 1, (r >> 5) & 1);
+    t += FormatC("%d R=%d %d %d %d %d %d\n", p + 1, r & 1, (r >> 1) & 1, (r >> 2) & 1, (r >> 3) & 1, (r >> 4) & 1,
+                 (r >> 5) & 1);
   }
   t += "\nLOADS\n28 L=1 F=1 2 0 0 0 3\n\n";
   t += FormatC("FRAME\n1 0 0 O=2\n1 A=0.09 J=%g I=%g %g E=%g G=%g C=0\n", kJ, kI, kI, kE, kG);

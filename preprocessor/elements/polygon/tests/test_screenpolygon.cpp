@@ -8,11 +8,11 @@
 
 #include "model/modelstore.h"
 #include "model/vekstore.h"
-#include "depthdraw.h"
-#include "elements/polygon/screenpolygon.h"
+#include "view/depthdraw.h"
+#include "polygon/screenpolygon.h"
 #include "gdi/CDib.h"
-#include "planview.h"
-#include "viewtransform.h"
+#include "view/tests/planview.h"
+#include "view/viewtransform.h"
 
 namespace {
 

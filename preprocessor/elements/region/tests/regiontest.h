@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "elements/frame/frameelement.h"
-#include "elements/region/region.h"
-#include "vektest.h"
+#include "frame/frameelement.h"
+#include "region/region.h"
+#include "model/tests/vektest.h"
 
 class RegionTestBase : public VekStoreTest {
-protected:
+ protected:
   // A beam from node a to node b with the current properties; its number.
   static int Beam(int a, int b) { return AddFrameElement(a, b, false); }
   // The numbers of all beam-columns in table order.
@@ -31,7 +31,7 @@ protected:
 
 // Region commands: the beam-column and region kinds installed, undo kept.
 class RegionCommandTest : public RegionTestBase {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallRegionKind();

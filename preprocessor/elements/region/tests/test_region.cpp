@@ -8,15 +8,15 @@
 #include "model/prjio.h"
 #include "model/projectfile.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "regiontest.h"
+#include "frame/frameelement.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
 class RegionTest : public RegionTestBase {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallRegionKind();
@@ -84,8 +84,8 @@ TEST_F(RegionTest, RectangleSplitByOneBeamGivesTwoClockwisePanels) {
     ClearModel();
     auto P = [&](double s, double t) { return vertical ? N(s, 5, t) : N(s, t, 3); };
     SplitRectangle m{P(0, 0), P(2, 0), P(4, 0), P(4, 3), P(2, 3), P(0, 3), P(6, 0)};
-    for (auto [i, j] : std::vector<std::pair<int, int>>{{m.A, m.B}, {m.B, m.C}, {m.C, m.D}, {m.D, m.E},
-                                                        {m.E, m.F}, {m.F, m.A}, {m.B, m.E}, {m.C, m.tip}})
+    for (auto [i, j] : std::vector<std::pair<int, int>>{
+             {m.A, m.B}, {m.B, m.C}, {m.C, m.D}, {m.D, m.E}, {m.E, m.F}, {m.F, m.A}, {m.B, m.E}, {m.C, m.tip}})
       ASSERT_GT(Beam(i, j), 0);
     const double plane[2][4] = {{0, 0, 1, -3}, {0, -1, 0, 5}};
     FloorRegion r;
@@ -131,8 +131,8 @@ TEST_F(RegionTest, PanelSearchCornerCases) {
   {
     const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 4, 3), d = N(0, 4, 3);
     const int m1 = N(2, 0, 3), m2 = N(4, 2, 3), m3 = N(2, 4, 3), m4 = N(0, 2, 3);
-    for (auto [i, j] : std::vector<std::pair<int, int>>{{a, m1}, {m1, b}, {b, m2}, {m2, c}, {c, m3}, {m3, d},
-                                                        {d, m4}, {m4, a}, {m1, m3}, {m4, m2}})
+    for (auto [i, j] : std::vector<std::pair<int, int>>{
+             {a, m1}, {m1, b}, {b, m2}, {m2, c}, {c, m3}, {m3, d}, {d, m4}, {m4, a}, {m1, m3}, {m4, m2}})
       Beam(i, j);
     FloorRegion r;
     const double pl[4] = {0, 0, 1, -3};
@@ -149,7 +149,8 @@ TEST_F(RegionTest, PanelSearchCornerCases) {
   {
     const int hub = N(0, 0, 3);
     std::vector<int> rim;
-    for (int k = 0; k < 12; ++k) rim.push_back(N(5 * std::cos(k * 3.14159265358979323846 / 6), 5 * std::sin(k * 3.14159265358979323846 / 6), 3));
+    for (int k = 0; k < 12; ++k)
+      rim.push_back(N(5 * std::cos(k * 3.14159265358979323846 / 6), 5 * std::sin(k * 3.14159265358979323846 / 6), 3));
     for (int k = 0; k < 12; ++k) Beam(hub, rim[k]), Beam(rim[k], rim[(k + 1) % 12]);
     FloorRegion r;
     const double pl[4] = {0, 0, 1, -3};
@@ -211,15 +212,15 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
   w.I32(2);
   for (int k = 0; k < 2; ++k) {
     w.Zeros(8);
-    w.I16(0);             // kind
-    w.I32(2);             // storey
+    w.I16(0);  // kind
+    w.I32(2);  // storey
     w.I32(3), w.I32(a), w.I32(b), w.I32(d);
     w.I32(0);
     w.F64(0), w.F64(0), w.F64(0);
     w.I32(k == 0 ? 3 : 0);  // nodes: the second region has none
     if (k == 0) w.I32(a), w.I32(b), w.I32(d);
-    w.I32(0), w.I32(0);     // frames, walls
-    w.I32(1);               // one panel
+    w.I32(0), w.I32(0);  // frames, walls
+    w.I32(1);            // one panel
     w.I16(9), w.I16(2), w.I16(3), w.U8(5);
     w.I32(a), w.I32(b), w.I32(d);
     w.Zeros(2);

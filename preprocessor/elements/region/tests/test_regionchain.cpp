@@ -9,18 +9,18 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "elements/region/region.h"
-#include "elements/region/regionexport.h"
-#include "elements/region/regionmesh.h"
-#include "elements/shell/shell.h"
-#include "exporttest.h"
-#include "jobresults.h"
+#include "region/region.h"
+#include "region/regionexport.h"
+#include "region/regionmesh.h"
+#include "shell/shell.h"
+#include "export/tests/exporttest.h"
+#include "model/tests/jobresults.h"
 #include "model/vekstore.h"
 
 namespace {
 
 class RegionChain : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     InstallRegionKind();

@@ -8,16 +8,16 @@
 #include "model/modeledit.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
-#include "regiontest.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "region/regionexport.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
 class RegionDefine : public RegionCommandTest {
-protected:
+ protected:
   // The floor 12 x 3 at z = 3 split by the beam B-E at x = 6; the bottom beam of the left panel
   // is split in two at M = (3, 0); a column top G = (3, 1.5) stands free in the left panel.
   void Floor() {

@@ -7,20 +7,20 @@
 #include "model/projectfile.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameedit.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "elements/region/regionexport.h"
-#include "regiontest.h"
-#include "vektest.h"
+#include "frame/frameedit.h"
+#include "frame/frameelement.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "region/regionexport.h"
+#include "region/tests/regiontest.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class RegionEdit : public RegionCommandTest {
-protected:
+ protected:
   static std::vector<int> Beams(const std::vector<std::pair<int, int>>& ends) {
     std::vector<int> v;
     for (auto [a, b] : ends) v.push_back(AddFrameElement(a, b, false));
@@ -188,13 +188,16 @@ TEST_F(RegionEdit, DataCheck) {
   ASSERT_EQ(RegionData().regions.size(), 1u) << "the empty region is removed";
   EXPECT_EQ(RegionData().regions[0].smallRegions[0].mode, 1) << "a rectangle keeps mode 1";
   EXPECT_EQ(RegionData().regions[0].smallRegions.back().mode, 5);
-  EXPECT_EQ(ui().LastMessage(), CString("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！"));
+  EXPECT_EQ(ui().LastMessage(),
+            CString("有些小区域的形状不适合于前三种导载模式，系统将把其导载模式改成按周长均分的模式！"));
   // No loads at all: the storey is reported.
   for (SmallRegion& s : RegionData().regions[0].smallRegions) s.loads.items.clear();
   ui().Clear();
   CheckRegions();
   ASSERT_EQ(ui().messages.size(), 1u);
-  EXPECT_EQ(ui().messages[0], CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(RegionData().regions[0].storey)).c_str()));
+  EXPECT_EQ(
+      ui().messages[0],
+      CString(FormatC("第%1d层的刚性/导载区域没有任何荷载", static_cast<int>(RegionData().regions[0].storey)).c_str()));
 }
 
 }  // namespace
@@ -203,13 +206,13 @@ namespace {
 
 const char* const kPanelsDeleted = "单元与小区域相关，程序将删除相关的小区域！之后需要你手工生成空缺的小区域。";
 
-
 // Every side of every panel is backed by a listed member, and the outline's sides too.
 void ExpectSidesBacked(const FloorRegion& r) {
   auto backed = [&](const std::vector<int32_t>& v) {
     for (size_t i = 0; i < v.size(); ++i) {
       int number = 0, type = 0;
-      EXPECT_TRUE(r.FindElementByNodes(v[i], v[(i + 1) % v.size()], number, type)) << v[i] << "-" << v[(i + 1) % v.size()];
+      EXPECT_TRUE(r.FindElementByNodes(v[i], v[(i + 1) % v.size()], number, type))
+          << v[i] << "-" << v[(i + 1) % v.size()];
     }
   };
   backed(r.outline.nodes);

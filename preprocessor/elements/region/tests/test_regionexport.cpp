@@ -8,23 +8,23 @@
 
 #include "model/settings.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameexport.h"
-#include "elements/frame/framegen.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/region/regionexport.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallexport.h"
-#include "elements/wall/wallkind.h"
-#include "regiontest.h"
+#include "frame/frameelement.h"
+#include "frame/frameexport.h"
+#include "frame/framegen.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/regionexport.h"
+#include "wall/walldata.h"
+#include "wall/wallcmd.h"
+#include "wall/wallelement.h"
+#include "wall/wallexport.h"
+#include "wall/wallkind.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
 class RegionExport : public RegionTestBase {
-protected:
+ protected:
   void SetUp() override {
     InstallWallKind();
     InstallRegionKind();
@@ -44,10 +44,12 @@ protected:
   // Empty export tables for L load cases, as the kinds' preparation leaves them.
   static void PrepareTables(int L) {
     FrameExportData().Clear();
-    FrameExportData().caseLoads.assign(static_cast<size_t>(L),
-                                   std::vector<int32_t>(static_cast<size_t>(FrameData().table.GetCount() ? FrameData().table.LastID() : 0), 0));
-    WallExportCaseLoads().assign(static_cast<size_t>(L),
-                                 std::vector<int>(static_cast<size_t>(WallData().table.GetCount() ? WallData().table.LastID() : 0), 0));
+    FrameExportData().caseLoads.assign(
+        static_cast<size_t>(L),
+        std::vector<int32_t>(static_cast<size_t>(FrameData().table.GetCount() ? FrameData().table.LastID() : 0), 0));
+    WallExportCaseLoads().assign(
+        static_cast<size_t>(L),
+        std::vector<int>(static_cast<size_t>(WallData().table.GetCount() ? WallData().table.LastID() : 0), 0));
     WallData().exportLoads.clear();
   }
   static FloorRegion Floor(double z, const std::vector<int>& frames, const std::vector<int>& walls = {}) {
@@ -75,8 +77,10 @@ protected:
     const int ref = FrameExportData().caseLoads[static_cast<size_t>(loadCase - 1)][static_cast<size_t>(frame - 1)];
     if (ref == 0) return out;
     const FrameElement& e = *FrameData().table.GetByID(frame);
-    const FrameLoadPoints& p = FrameExportData().loads[FrameExportGroupOf(e)][static_cast<size_t>(ref - 1)].distributed[2];
-    for (int i = 0; i < p.Count(); ++i) out.push_back({std::fabs(p.positions[static_cast<size_t>(i)]), p.values[static_cast<size_t>(i)]});
+    const FrameLoadPoints& p =
+        FrameExportData().loads[FrameExportGroupOf(e)][static_cast<size_t>(ref - 1)].distributed[2];
+    for (int i = 0; i < p.Count(); ++i)
+      out.push_back({std::fabs(p.positions[static_cast<size_t>(i)]), p.values[static_cast<size_t>(i)]});
     return out;
   }
   // Resultant of a received polyline (trapezoid rule over the element length).
@@ -84,7 +88,8 @@ protected:
     const auto pts = Received(frame, loadCase);
     const double L = FrameData().table.GetByID(frame)->Length();
     double s = 0;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) s += (pts[i + 1].first - pts[i].first) * L * (pts[i].second + pts[i + 1].second) / 2;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+      s += (pts[i + 1].first - pts[i].first) * L * (pts[i].second + pts[i + 1].second) / 2;
     return s;
   }
   static double TotalAll(int loadCase = 1) {
@@ -250,11 +255,12 @@ TEST_F(RegionExport, ShapeTests) {
 
 // Two 4 x 4 panels side by side at z = 3.
 class RegionMasses : public RegionExport {
-protected:
+ protected:
   int A, B, C, D, E, F;
   FloorRegion Build() {
     A = N(0, 0, 3), B = N(4, 0, 3), C = N(8, 0, 3), D = N(8, 4, 3), E = N(4, 4, 3), F = N(0, 4, 3);
-    for (auto [i, j] : std::vector<std::pair<int, int>>{{A, B}, {B, C}, {C, D}, {D, E}, {E, F}, {F, A}, {B, E}}) Beam(i, j);
+    for (auto [i, j] : std::vector<std::pair<int, int>>{{A, B}, {B, C}, {C, D}, {D, E}, {E, F}, {F, A}, {B, E}})
+      Beam(i, j);
     return Floor(3, AllFrames());
   }
   SmallRegion& Panel(FloorRegion& r, int corner) {
@@ -317,7 +323,9 @@ TEST_F(RegionMasses, SlavingAndMasses) {
   r.number = 1;
   RegionData().regions = {r};
   // The second panel is gone: its own nodes and the node inside it stay free.
-  RegionData().regions[0].smallRegions.erase(RegionData().regions[0].smallRegions.begin() + (&Panel(RegionData().regions[0], C) - RegionData().regions[0].smallRegions.data()));
+  RegionData().regions[0].smallRegions.erase(
+      RegionData().regions[0].smallRegions.begin() +
+      (&Panel(RegionData().regions[0], C) - RegionData().regions[0].smallRegions.data()));
 
   ExportContext ctx;
   ctx.nodes = Model().nodes.GetCount();
@@ -425,7 +433,8 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
   for (const SmallRegion& s : RegionData().regions[0].smallRegions)
     for (size_t i = 0; i < s.nodes.size(); ++i) {
       int number = 0, type = 0;
-      EXPECT_TRUE(RegionData().regions[0].FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
+      EXPECT_TRUE(
+          RegionData().regions[0].FindElementByNodes(s.nodes[i], s.nodes[(i + 1) % s.nodes.size()], number, type));
       EXPECT_EQ(type, 6);
     }
 }

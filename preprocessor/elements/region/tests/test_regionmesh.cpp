@@ -10,16 +10,16 @@
 #include "model/projectfile.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/framesection.h"
-#include "elements/region/region.h"
-#include "elements/region/regionmesh.h"
-#include "elements/shell/shell.h"
-#include "regiontest.h"
+#include "frame/framesection.h"
+#include "region/region.h"
+#include "region/regionmesh.h"
+#include "shell/shell.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
 class RegionMesh : public RegionTestBase {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallShellKind();
@@ -73,7 +73,8 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   EXPECT_EQ(ShellData().table.GetCount(), made);
   // One question per panel, with the counts.
   size_t questions = 0;
-  for (const CString& m : ui().messages) questions += std::string(m.GetString()).find("是否接受该次自动剖分?") != std::string::npos;
+  for (const CString& m : ui().messages)
+    questions += std::string(m.GetString()).find("是否接受该次自动剖分?") != std::string::npos;
   EXPECT_EQ(questions, 2u);
 
   // The shells cover the floor exactly once.
@@ -103,7 +104,8 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   // The panels share their nodes along the beam: at least the two beam ends and the mesh points
   // between them (3 m at size 1), and no two nodes of the model coincide.
   std::vector<int> shared;
-  std::set_intersection(leftNodes.begin(), leftNodes.end(), rightNodes.begin(), rightNodes.end(), std::back_inserter(shared));
+  std::set_intersection(leftNodes.begin(), leftNodes.end(), rightNodes.begin(), rightNodes.end(),
+                        std::back_inserter(shared));
   EXPECT_GE(shared.size(), 4u);
   for (int n : shared) EXPECT_NEAR(Model().nodes.GetByID(n)->x, 6.0, 1e-9);
   std::map<std::pair<long, long>, int> at;
@@ -132,7 +134,8 @@ TEST_F(RegionMesh, TwoPanelsMeshedApartWithSharedEdgeNodes) {
   RegionData().regions[0].selected = 1;  // the selection is not saved in the project image
   const std::vector<uint8_t> undone = Image();
   EXPECT_TRUE(undone == before) << "first difference at byte "
-                                << std::mismatch(undone.begin(), undone.end(), before.begin(), before.end()).first - undone.begin()
+                                << std::mismatch(undone.begin(), undone.end(), before.begin(), before.end()).first -
+                                       undone.begin()
                                 << " of " << undone.size() << " / " << before.size();
   ASSERT_TRUE(Model().undo.RedoGroup());
   RegionData().regions[0].selected = 0;
@@ -175,7 +178,8 @@ TEST_F(RegionMesh, MeanSideLengthAndInnerNodesAndDeclinedRun) {
     const ShellElement& e = *ShellData().table.GetAt(p);
     for (int k = 0; k < e.CornerCount(); ++k) {
       innerUsed = innerUsed || e.nodes[k] == inner;
-      const ModelNode *a = Model().nodes.GetByID(e.nodes[k]), *c = Model().nodes.GetByID(e.nodes[(k + 1) % e.CornerCount()]);
+      const ModelNode *a = Model().nodes.GetByID(e.nodes[k]),
+                      *c = Model().nodes.GetByID(e.nodes[(k + 1) % e.CornerCount()]);
       longest = std::max(longest, std::hypot(a->x - c->x, a->y - c->y));
     }
   }

@@ -13,14 +13,14 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "elements/wind/wind.h"
+#include "shell/shell.h"
+#include "wind/wind.h"
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 class ShellTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     InstallWind();
@@ -217,15 +217,17 @@ TEST_F(ShellTest, DescriptionTexts) {
   ShellLoadDef d;
   d.kind = 1, d.mode = 1;
   d.values[0] = 1.5;
-  EXPECT_EQ(std::string(DescribeShellLoadDef(d)), std::string("叠加--面外垂直分布荷载--\r\nP1=1.500\r\nP2=0.000\r\nP3=0.000\r\nP4=0.000"));
+  EXPECT_EQ(std::string(DescribeShellLoadDef(d)),
+            std::string("叠加--面外垂直分布荷载--\r\nP1=1.500\r\nP2=0.000\r\nP3=0.000\r\nP4=0.000"));
   d.kind = 8, d.mode = 3;
   EXPECT_EQ(std::string(DescribeShellLoadDef(d)), std::string("删除--面外垂直分布荷载--"));
   d.kind = 12;
   EXPECT_EQ(std::string(DescribeShellLoadDef(d)), std::string("板壳荷载参数类型有误!"));
   ShellLoad L;
   L.Q[0] = 2, L.Q[4] = 1;
-  EXPECT_EQ(std::string(DescribeShellLoad(L, true)),
-            std::string("\r\n  面外边界线荷载Q\r\n三条边的值Q1-Q8为:\r\n-2.000 -0.000\r\n-0.000 -0.000\r\n-1.000 -0.000"));
+  EXPECT_EQ(
+      std::string(DescribeShellLoad(L, true)),
+      std::string("\r\n  面外边界线荷载Q\r\n三条边的值Q1-Q8为:\r\n-2.000 -0.000\r\n-0.000 -0.000\r\n-1.000 -0.000"));
   EXPECT_EQ(std::string(DescribeShellLoad(ShellLoad(), false)), "");
 }
 
@@ -375,7 +377,8 @@ TEST_F(ShellTest, SegmentLines) {
   EXPECT_EQ(S(3).DataLineText(), "3 M=1 Q=2 3 9 10 E=0 H=0.2 0.2 O=0.000001 L=0 ACT=1\n");
   // The triangle: (0.1 + 0.2 + 0.3) times 0.33333334 in single precision.
   const double h = static_cast<double>(0.1f + 0.2f + 0.3f) * static_cast<double>(0.33333334f);
-  EXPECT_EQ(S(4).DataLineText(), FormatC("4 M=1 Q=4 5 11 E=0 H=%.6g %.6g O=1 L=0 ACT=1\n", h, static_cast<double>(static_cast<float>(h))));
+  EXPECT_EQ(S(4).DataLineText(),
+            FormatC("4 M=1 Q=4 5 11 E=0 H=%.6g %.6g O=1 L=0 ACT=1\n", h, static_cast<double>(static_cast<float>(h))));
   // A load only in case 3 (load 5): "L=0 0 5 " and a closing blank.
   ShellLoad only;
   only.S[0] = 1.25f;
@@ -400,8 +403,10 @@ TEST_F(ShellTest, SegmentLines) {
   std::string seg = Segment();
   // The export purges the loads no shell uses before it counts them.
   EXPECT_EQ(seg.substr(0, 20), "\nSHELL\nM=1 L=1 T=1 \n");
-  EXPECT_NE(seg.find("\n1  M=0 W=25 U=0.2 I=30 E=3e+07 A=1.2E-5\n1 1 2 3 4 S=1.25 0 0 0 0 0 0 0 \n1 M=1 Q=11 12 14 13 E=0 H=0.2 0.2 O=1 L=0 0 1  ACT=1\n"),
-            std::string::npos) << seg;
+  EXPECT_NE(seg.find("\n1  M=0 W=25 U=0.2 I=30 E=3e+07 A=1.2E-5\n1 1 2 3 4 S=1.25 0 0 0 0 0 0 0 \n1 M=1 Q=11 12 14 13 "
+                     "E=0 H=0.2 0.2 O=1 L=0 0 1  ACT=1\n"),
+            std::string::npos)
+      << seg;
 }
 
 TEST_F(ShellTest, StoreyCommentsAndLibrarySections) {
@@ -461,31 +466,38 @@ TEST_F(ShellTest, UndoRedoRestoreProjectBytes) {
   };
   auto selectAll = [] { SelectAll(); };
   const std::vector<Step> steps = {
-      {"grid", [&] {
+      {"grid",
+       [&] {
          ui().textAnswers.push_back("2 3");
          ASSERT_TRUE(GenerateShellGrid(P));
        }},
-      {"load", [&] {
+      {"load",
+       [&] {
          selectAll();
          ApplyShellLoad();
        }},
-      {"type", [&] {
+      {"type",
+       [&] {
          selectAll();
          ChangeShellType();
        }},
-      {"thickness", [&] {
+      {"thickness",
+       [&] {
          selectAll();
          ChangeShellThickness();
        }},
-      {"order", [&] {
+      {"order",
+       [&] {
          selectAll();
          ChangeShellNodeOrder();
        }},
-      {"coefficient", [&] {
+      {"coefficient",
+       [&] {
          selectAll();
          SetShellShapeCoef(1.3f);
        }},
-      {"delete", [&] {
+      {"delete",
+       [&] {
          S(1).selected = S(6).selected = 1;
          Model().undo.BeginGroup();
          Shells::DeleteSelected();
@@ -552,7 +564,7 @@ TEST_F(ShellTest, OldSectionForms) {
     w.I32(1);  // material
     w.F64(0.3);
     for (int v : {0, 0, 1, 0, 7}) w.I32(v);  // load slots of cases 1..5
-    w.U8(0), w.U8(0);                         // skipped
+    w.U8(0), w.U8(0);                        // skipped
     for (int n : {1, 2, 3, 0}) w.I32(n);
     w.I16(2);  // type
     w.I32(1);  // one old load

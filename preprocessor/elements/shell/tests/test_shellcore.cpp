@@ -13,9 +13,9 @@
 
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "jobresults.h"
-#include "vektest.h"
+#include "shell/shell.h"
+#include "model/tests/jobresults.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string ShellSegmentText() {
 }  // namespace
 
 class ShellCore : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     VekStoreTest::SetUp();

@@ -16,8 +16,8 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 
 static std::vector<uint8_t> SeedModel() {
   StartSeedModel();
@@ -45,5 +45,6 @@ static void InstallKinds() {
   InstallSolidKind();
 }
 
-KAVEL_PROJECT_FUZZ_TARGET(InstallKinds, "fuzzshs", "shellsolid685.prj", SeedModel,
-                          [] { return Model().project.jobName[0] || ShellData().table.GetCount() || SolidData().table.GetCount(); })
+KAVEL_PROJECT_FUZZ_TARGET(InstallKinds, "fuzzshs", "shellsolid685.prj", SeedModel, [] {
+  return Model().project.jobName[0] || ShellData().table.GetCount() || SolidData().table.GetCount();
+})

@@ -14,13 +14,13 @@
 #include "model/projectfile.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
 #include "kavellib/records.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 class SolidTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     InstallSolidKind();
@@ -111,7 +111,8 @@ TEST_F(SolidTest, ShapeChecks) {
   SolidData().table.GetByID(bad)->live = 0;
   Solids::DeleteMarked();
   EXPECT_EQ(CheckSolids(), 0);
-  EXPECT_EQ(std::string(ui().LastMessage()), "有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
+  EXPECT_EQ(std::string(ui().LastMessage()),
+            "有些三维实体元并非六面体形状, 而带旋转自由度的三维实体元只能是六面体形状.");
   EXPECT_FALSE(ConvertSolidsToSol8r());
 }
 
@@ -219,7 +220,8 @@ TEST_F(SolidTest, ExtrusionAndSegmentLines) {
   EXPECT_EQ(E(2).NodeCount(), 20);
   EXPECT_EQ(Model().nodes.GetCount(), 12 + 20);  // 3 x 4 corners, 3 x 4 face edges, 2 x 4 joining
   for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(i)], E(1).nodes[static_cast<size_t>(4 + i)]);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(E(2).nodes[static_cast<size_t>(8 + i)], E(1).nodes[static_cast<size_t>(12 + i)]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(E(2).nodes[static_cast<size_t>(8 + i)], E(1).nodes[static_cast<size_t>(12 + i)]);
   EXPECT_TRUE(CheckSolids());
   EXPECT_EQ(E(1).DataLineText(),
             "1 S=1 O=1 J=20 M=1 0 L=0 ACT=1\nN=1 2 3 4 5 6 7 8 &\nP=9 10 11 12 13 14 15 16 17 18 19 20 \n");
@@ -376,7 +378,8 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
   E(1).selected = 1;
   EXPECT_EQ(std::string(ShowSolidInfo()),
             "楼层号:-1 图层:固定图层\r\n8节点的六面体单元\r\n材料:C30\r\n工况2下的荷载:\r\n第6个面上作用有分布压荷载:"
-            "\r\n第1点(节点5)上的值=1.500\r\n第2点(节点6)上的值=0.000\r\n第3点(节点7)上的值=0.000\r\n第4点(节点8)上的值=0.000");
+            "\r\n第1点(节点5)上的值=1.500\r\n第2点(节点6)上的值=0.000\r\n第3点(节点7)上的值=0.000\r\n第4点(节点8)"
+            "上的值=0.000");
 }
 
 // Undo of the extrusion and of the load command gives back the project bytes; redo the ones after.

@@ -15,9 +15,9 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallkind.h"
+#include "wall/wallcmd.h"
+#include "wall/wallelement.h"
+#include "wall/wallkind.h"
 
 static std::vector<uint8_t> SeedModel() {
   StartSeedModel();
@@ -35,5 +35,6 @@ static std::vector<uint8_t> SeedModel() {
   return BuildProjectImage();
 }
 
-KAVEL_PROJECT_FUZZ_TARGET(InstallWallKind, "fuzzwall", "walls685.prj", SeedModel,
-                          [] { return Model().project.jobName[0] || WallData().table.GetCount() || WallData().loads.GetCount(); })
+KAVEL_PROJECT_FUZZ_TARGET(InstallWallKind, "fuzzwall", "walls685.prj", SeedModel, [] {
+  return Model().project.jobName[0] || WallData().table.GetCount() || WallData().loads.GetCount();
+})

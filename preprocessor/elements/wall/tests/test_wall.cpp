@@ -5,11 +5,11 @@
 
 #include "model/modeltables.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framepick.h"
+#include "frame/frameelement.h"
+#include "frame/framepick.h"
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
-#include "walltest.h"
+#include "wall/tests/walltest.h"
 
 namespace {
 
@@ -104,17 +104,17 @@ TEST_F(WallTest, SectionRoundTripsAndHasTheFieldOrderOfItsLayout) {
     std::memcpy(&x, s.data() + off, sizeof x);
     return x;
   };
-  EXPECT_EQ(at(32, 0.0), 0.25);                        // thickness after the four opening values
-  EXPECT_EQ(at(112 + 8, int32_t(0)), e.nodes[0]);      // after storey, layer, number
-  EXPECT_EQ(at(112 + 24, int16_t(0)), 1);              // material
-  EXPECT_EQ(at(112 + 26 + 8, 0.0), 1.0);               // B1
-  EXPECT_EQ(s[112 + 66], 1);                           // pFlag, eCode, openingKind
+  EXPECT_EQ(at(32, 0.0), 0.25);                    // thickness after the four opening values
+  EXPECT_EQ(at(112 + 8, int32_t(0)), e.nodes[0]);  // after storey, layer, number
+  EXPECT_EQ(at(112 + 24, int16_t(0)), 1);          // material
+  EXPECT_EQ(at(112 + 26 + 8, 0.0), 1.0);           // B1
+  EXPECT_EQ(s[112 + 66], 1);                       // pFlag, eCode, openingKind
   EXPECT_EQ(s[112 + 68], 2);
-  EXPECT_EQ(at(112 + 69, int32_t(0)), 1);              // one load entry
-  EXPECT_EQ(at(112 + 73, int16_t(0)), 2);              // its load case
-  EXPECT_EQ(at(112 + 79, int16_t(0)), 3);              // windward1
-  EXPECT_EQ(at(112 + 83, int16_t(0)), 2);              // stage
-  EXPECT_EQ(at(112 + 85, 0.0f), 0.05f);                // eccentricity
+  EXPECT_EQ(at(112 + 69, int32_t(0)), 1);  // one load entry
+  EXPECT_EQ(at(112 + 73, int16_t(0)), 2);  // its load case
+  EXPECT_EQ(at(112 + 79, int16_t(0)), 3);  // windward1
+  EXPECT_EQ(at(112 + 83, int16_t(0)), 2);  // stage
+  EXPECT_EQ(at(112 + 85, 0.0f), 0.05f);    // eccentricity
 
   const std::vector<uint8_t> image = Image();
   ClearModel();
@@ -136,14 +136,14 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
     Model().materials.Add(MaterialRecord());  // one material before: the wall materials follow it
     Bytes f;
     for (double v : {1.0, 2.0, 0.5, 0.3, 0.24}) f.f64(v);  // opening values, thickness
-    f.f64(0);                                               // 8 bytes of old files
-    f.i32(2);                                               // two walls
+    f.f64(0);                                              // 8 bytes of old files
+    f.i32(2);                                              // two walls
     for (int k = 0; k < 2; ++k) {
-      f.i16(k == 0 ? -5 : 1);                  // storey (below -1 becomes -1)
+      f.i16(k == 0 ? -5 : 1);                        // storey (below -1 becomes -1)
       if (c.version >= 460) f.i16(k == 0 ? -2 : 0);  // layer (negative becomes 0)
-      f.i32(70 + k);                           // number: renumbered by position
+      f.i32(70 + k);                                 // number: renumbered by position
       for (int n : {1, 2, 3, 4}) f.i32(n + 4 * k);
-      f.i32(k == 0 ? 1 : 0);                   // material, int32 in old files
+      f.i32(k == 0 ? 1 : 0);  // material, int32 in old files
       f.f64(0.2);
       for (double b : {1.0, 1.0, 0.5, 1.0}) f.f64(b);
       f.u8(1), f.u8(0), f.u8(k == 0 ? 2 : 1);  // pFlag, eCode, openingKind
@@ -250,7 +250,8 @@ TEST_F(WallTest, ExportLoadTableKeepsDistinctRecordsAndTheLibrarySection) {
   EXPECT_EQ(table[1][0], 0);
   EXPECT_EQ(table[0][1], 2);
   EXPECT_EQ(table[1][1], 2);
-  EXPECT_EQ(WallLoadLinesText(), "1 2 3 4 P=0.00 S=1.25 0.00 0.00 0.00 0.00 -2.00 \n2 2 3 4 P=0.60 S=0.00 0.00 0.00 0.00 0.00 0.00 \n");
+  EXPECT_EQ(WallLoadLinesText(),
+            "1 2 3 4 P=0.00 S=1.25 0.00 0.00 0.00 0.00 -2.00 \n2 2 3 4 P=0.60 S=0.00 0.00 0.00 0.00 0.00 0.00 \n");
   // The library section, read back by the record stream reader.
   FILE* f = std::tmpfile();
   {
@@ -352,8 +353,9 @@ TEST_F(WallTest, InformationTexts) {
   AddC30Material();
   const int w = Wall(0, 0, 4, 0, 0, 3);
   CString right;
-  EXPECT_EQ(W(w).InfoText(&right),
-            "楼层号:-1 图层:固定图层\r\n厚度=0.200\r\n材料:C30\r\n--没有开洞--\r\n偏心距离=0.000\r\n--此单元没有荷载--");
+  EXPECT_EQ(
+      W(w).InfoText(&right),
+      "楼层号:-1 图层:固定图层\r\n厚度=0.200\r\n材料:C30\r\n--没有开洞--\r\n偏心距离=0.000\r\n--此单元没有荷载--");
   WallLoad ld;
   ld.S[0] = 1, ld.S[6] = 2.5;
   W(w).loads.SetCaseValue(LoadCaseEntry::WithNumber(3, FindOrAddWallLoad(ld)));

@@ -9,14 +9,14 @@
 #include "model/document.h"
 #include "model/nodes.h"
 #include "model/vekstore.h"
-#include "elements/wall/wallexport.h"
+#include "wall/wallexport.h"
 #include "export/analysisexport.h"
-#include "walltest.h"
+#include "wall/tests/walltest.h"
 
 namespace {
 
 class WallExport : public WallTest {
-protected:
+ protected:
   void SetUp() override {
     WallTest::SetUp();
     doc.SetProjectPath((dir + "/WBOX.PRJ").c_str(), false);

@@ -6,16 +6,16 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/framegen.h"
-#include "elements/wall/wallcmd.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallkind.h"
-#include "elements/wall/wallpick.h"
-#include "vektest.h"
+#include "frame/framegen.h"
+#include "wall/wallcmd.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
+#include "wall/wallkind.h"
+#include "wall/wallpick.h"
+#include "model/tests/vektest.h"
 
 class WallTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallWallKind();
     VekStoreTest::SetUp();

@@ -16,9 +16,9 @@
 #include "model/settings.h"
 #include "model/timehistory.h"
 #include "model/vekstore.h"
-#include "elements/polygon/screenpolygon.h"
-#include "elements/wall/wallkind.h"
-#include "elements/wind/wind.h"
+#include "polygon/screenpolygon.h"
+#include "wall/wallkind.h"
+#include "wind/wind.h"
 
 static std::vector<uint8_t> SeedModel() {
   StartSeedModel();

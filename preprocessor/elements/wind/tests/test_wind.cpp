@@ -5,15 +5,15 @@
 #include "model/othersections.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/framesection.h"
-#include "elements/wind/wind.h"
-#include "vektest.h"
+#include "frame/frameelement.h"
+#include "frame/framesection.h"
+#include "wind/wind.h"
+#include "model/tests/vektest.h"
 
 namespace {
 
 class Wind : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     VekStoreTest::SetUp();
     InstallWind();
@@ -34,8 +34,12 @@ TEST_F(Wind, SpotValuesOfTheCodeTables) {
     double got_z;  // height in metres
     double muZ;
   } heights[] = {
-      {"B at 5 m", 1, 5, 1.00},       {"A at 450 m", 0, 450, 3.12}, {"B at 450 m", 1, 450, 3.12},
-      {"C at 450 m", 2, 450, 3.12},   {"D at 450 m", 3, 450, 3.12}, {"B at 35 m", 1, 35, 1.49},
+      {"B at 5 m", 1, 5, 1.00},
+      {"A at 450 m", 0, 450, 3.12},
+      {"B at 450 m", 1, 450, 3.12},
+      {"C at 450 m", 2, 450, 3.12},
+      {"D at 450 m", 3, 450, 3.12},
+      {"B at 35 m", 1, 35, 1.49},
       {"D at 2 m (below the table)", 3, 2, 0.62},
   };
   for (const Case& c : heights) {
@@ -240,11 +244,11 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
 TEST_F(Wind, ModeShapeTableFromATextFile) {
   {
     std::ofstream f("modes.txt", std::ios::binary);
-    f << "X Y Z phiX phiY\r\n"                       // a heading
+    f << "X Y Z phiX phiY\r\n"  // a heading
       << "0 0 10 0.25 0.125\r\n"
-      << "1 2 3\r\n"                                 // too short
+      << "1 2 3\r\n"  // too short
       << "\r\n"
-      << "0, 0, 20, 0.5, 0.375, 99\r\n"              // commas; a sixth value is left over
+      << "0, 0, 20, 0.5, 0.375, 99\r\n"  // commas; a sixth value is left over
       << std::string(1500, ' ') << "0 0 30 1 0.75" << std::string(1500, ' ') << "7 7 7 7 7\n";
   }
   std::vector<std::array<std::string, 5>> rows = {{"x", "x", "x", "x", "x"}};

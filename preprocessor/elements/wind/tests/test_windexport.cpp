@@ -9,14 +9,14 @@
 
 #include "model/exportcontext.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/wind/wind.h"
-#include "exporttest.h"
+#include "frame/frameelement.h"
+#include "wind/wind.h"
+#include "export/tests/exporttest.h"
 
 namespace {
 
 class WindExport : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     InstallWind();
@@ -120,9 +120,10 @@ TEST_F(WindExport, RigidFloorTakesTheWindAtItsMasterPoint) {
   const std::string loads = Segment(text, "LOADS");
   int n3, n4;
   double v3[6], v4[6];
-  ASSERT_EQ(std::sscanf(loads.c_str(), "%d L=3 F=%lf %lf %lf %lf %lf %lf\n%d L=4 F=%lf %lf %lf %lf %lf %lf", &n3, &v3[0],
-                        &v3[1], &v3[2], &v3[3], &v3[4], &v3[5], &n4, &v4[0], &v4[1], &v4[2], &v4[3], &v4[4], &v4[5]),
-            14)
+  ASSERT_EQ(
+      std::sscanf(loads.c_str(), "%d L=3 F=%lf %lf %lf %lf %lf %lf\n%d L=4 F=%lf %lf %lf %lf %lf %lf", &n3, &v3[0],
+                  &v3[1], &v3[2], &v3[3], &v3[4], &v3[5], &n4, &v4[0], &v4[1], &v4[2], &v4[3], &v4[4], &v4[5]),
+      14)
       << loads;
   EXPECT_EQ(n3, 9);
   EXPECT_EQ(n4, 9);

@@ -13,7 +13,7 @@
 #include "model/document.h"
 #include "model/vekstore.h"
 #include "export/analysisexport.h"
-#include "frametest.h"
+#include "frame/tests/frametest.h"
 
 // A memory text file; Text() closes it and returns what was written.
 struct MemFile {
@@ -29,7 +29,7 @@ struct MemFile {
 };
 
 class ExportTest : public FrameTest {
-public:
+ public:
   // The data file as written (CR LF) and with plain line ends.
   static std::string ReadText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -38,7 +38,7 @@ public:
     return s.str();
   }
 
-protected:
+ protected:
   void SetUp() override {
     FrameTest::SetUp();
     doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);

@@ -7,17 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/region/regionedit.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "region/regionedit.h"
 #include "model/exportcontext.h"
 #include "model/othersections.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 inline FrameElement& SampleFrame(int n) { return *FrameData().table.GetByID(n); }
 
-inline SfrSect SampleUserSection(const float T[7], const float V[8], float A, const float I[2], const float S[2], float J) {
+inline SfrSect SampleUserSection(const float T[7], const float V[8], float A, const float I[2], const float S[2],
+                                 float J) {
   SfrSect s;
   s.kind = 2;
   for (int i = 0; i < 7; ++i) s.P[i] = T[i];

@@ -5,19 +5,20 @@
 // y = 0; two load combinations.
 #pragma once
 
-#include "elements/frame/frameelement.h"
-#include "elements/shell/shell.h"
-#include "elements/wall/walldata.h"
-#include "elements/wall/wallelement.h"
+#include "frame/frameelement.h"
+#include "shell/shell.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
 #include "model/nodes.h"
 #include "model/vekstore.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 inline void BuildSampleWalls() {
   constexpr double kStorey = 3.3;
   MaterialRecord concrete;
   concrete.name = "C30";
-  concrete.grade = 30, concrete.E = 3e7, concrete.nu = 0.2, concrete.weight = 25, concrete.density = 2.5, concrete.alpha = 1e-5;
+  concrete.grade = 30, concrete.E = 3e7, concrete.nu = 0.2, concrete.weight = 25, concrete.density = 2.5,
+  concrete.alpha = 1e-5;
   Model().materials.Add(concrete);
   SectRecord column;
   column.kind = 1, column.dims[0] = column.dims[1] = 0.4;
@@ -41,7 +42,9 @@ inline void BuildSampleWalls() {
   Model().currentProperty.sectionKind = 0;
   Model().currentProperty.section = 1;
   for (int s = 1; s <= 3; ++s)
-    FrameData().table.GetByID(AddFrameElement(floorNode(s, 1, 2), s == 1 ? 5 : floorNode(s - 1, 1, 2), false))->outputSections = 3;
+    FrameData()
+        .table.GetByID(AddFrameElement(floorNode(s, 1, 2), s == 1 ? 5 : floorNode(s - 1, 1, 2), false))
+        ->outputSections = 3;
 
   // The walls, storey by storey: the faces y = 0 and y = 5, then x = 0 and x = 6. The door of
   // the ground storey and the windows are the walls' single openings (width, height, sill,
@@ -80,7 +83,8 @@ inline void BuildSampleWalls() {
   for (int s = 1; s <= 3; ++s)
     for (int iy = 0; iy < 2; ++iy)
       for (int ix = 0; ix < 4; ++ix) {
-        const int n = AddShell(floorNode(s, iy, ix), floorNode(s, iy, ix + 1), floorNode(s, iy + 1, ix + 1), floorNode(s, iy + 1, ix));
+        const int n = AddShell(floorNode(s, iy, ix), floorNode(s, iy, ix + 1), floorNode(s, iy + 1, ix + 1),
+                               floorNode(s, iy + 1, ix));
         ShellElement& e = *ShellData().table.GetByID(n);
         e.type = 0;  // a shell: membrane and bending
         e.material = 1;

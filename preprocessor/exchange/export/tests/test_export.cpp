@@ -10,14 +10,14 @@
 
 #include "model/othersections.h"
 #include "model/vekstore.h"
-#include "coreerror.h"
-#include "datafile.h"
-#include "elements/frame/frameexport.h"
-#include "exporttest.h"
+#include "kavelcore/coreerror.h"
+#include "kavelcore/datasegments.h"
+#include "frame/frameexport.h"
+#include "export/tests/exporttest.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
-#include "readmodel.h"
+#include "kavelcore/readmodel.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ struct Fixture {
 };
 
 class ExportModel : public ExportTest {
-protected:
+ protected:
   // Two storeys of 3.6 m over a plan of 2 x 1 bays (6 m, 5 m). Beams carry 12.5 kN/m (case 1)
   // and 5 kN/m (case 2); node loads of 20 kN along X in case 3; one beam is pinned at both
   // ends; node 14 carries an entered mass; modes from case 1 (factor 1) and case 2 (0.5).
@@ -71,7 +71,8 @@ protected:
     Vector6 wind;
     wind.v[0] = 20;
     const int w = FindOrAddNodeLoadVector(wind);
-    for (int s = 1; s <= 2; ++s) Model().nodes.GetByID(node(s, 0, 0))->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, w));
+    for (int s = 1; s <= 2; ++s)
+      Model().nodes.GetByID(node(s, 0, 0))->loads.SetCaseValue(LoadCaseEntry::WithNumber(3, w));
     Vector6 m;
     m.v[0] = m.v[1] = m.v[2] = 2.5;
     Model().nodes.GetByID(14)->massIndex = FindOrAddNodeMassVector(m);
@@ -99,7 +100,8 @@ TEST_F(ExportModel, FixtureReadByTheCoreWithRestraintsKeptAndMassesOfTheLoads) {
   ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
   const std::string text = Data();
   // The model keeps the restraints the user entered.
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->restraint, fx.restraints[p]) << p;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p)
+    EXPECT_EQ(Model().nodes.GetAt(p)->restraint, fx.restraints[p]) << p;
 
   // The golden data file (regenerate with KAVEL_UPDATE_GOLDEN=1 after a deliberate change).
   const std::string golden = std::string(EXPORT_GOLDEN_DIR) + "/FIXT";
@@ -195,7 +197,8 @@ TEST_F(ExportModel, PreconditionsUnsavedProjectAndTheOneWayQuestion) {
   F(1).axialOnly = 1;
   ui().answers.push_back(kIdNo);
   EXPECT_FALSE(GenerateAnalysisFiles(0, 1, 1));
-  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("对这种结构进行迭代分析！\n是否继续？"), std::string::npos);
+  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("对这种结构进行迭代分析！\n是否继续？"),
+            std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir + "/FIXT"));
   // The analysis control does not ask.
   ui().Clear();

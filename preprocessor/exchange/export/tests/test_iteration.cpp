@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <map>
 
-#include "ProcessManager.h"
+#include "analysis/ProcessManager.h"
 #include "model/othersections.h"
 #include "model/promptlink.h"
 #include "model/vekstore.h"
 #include "export/analysiscontrol.h"
-#include "exporttest.h"
+#include "export/tests/exporttest.h"
 #include "kavelresult/DResult.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // Runs the chain synchronously in the job folder and posts the end message, as the process
 // manager does from its thread; keeps the calls and a copy of NAME.DIS per (kind, item) run.
 class RecordingRunner : public AnalysisRunner {
-public:
+ public:
   void SetMemoryAccordNodes(int n) override { calls.push_back("SetMemoryAccordNodes " + std::to_string(n)); }
   void SetFullPathName(const std::string& p) override {
     calls.push_back("SetFullPathName");
@@ -47,7 +47,7 @@ public:
 };
 
 class Iteration : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     doc.SetProjectPath((dir + "/FRAME.PRJ").c_str(), false);

@@ -5,7 +5,7 @@
 
 #include "model/othersections.h"
 #include "model/vekstore.h"
-#include "exporttest.h"
+#include "export/tests/exporttest.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ TEST_F(NodeBlocks, AutomaticRestraintsOfFreePinnedAndSpringNodes) {
   s.number = 1;
   Model().springs.Add(s);
   PrepareExportRestraints();
-  EXPECT_EQ(Model().nodes.GetByID(d)->restraint, 63);       // no element
+  EXPECT_EQ(Model().nodes.GetByID(d)->restraint, 63);           // no element
   EXPECT_EQ(Model().nodes.GetByID(c)->restraint, 8 | 16 | 32);  // only pinned members
-  EXPECT_EQ(Model().nodes.GetByID(b)->restraint, 0);        // the column carries moments
-  EXPECT_EQ(Model().nodes.GetByID(e)->restraint, 0);        // the torsion spring holds it
+  EXPECT_EQ(Model().nodes.GetByID(b)->restraint, 0);            // the column carries moments
+  EXPECT_EQ(Model().nodes.GetByID(e)->restraint, 0);            // the torsion spring holds it
 }
 
 TEST_F(NodeBlocks, RestraintAndTemperatureRuns) {
@@ -43,8 +43,9 @@ TEST_F(NodeBlocks, RestraintAndTemperatureRuns) {
   }
   MemFile m;
   WriteRestraintBlock(m.f, 0);
-  EXPECT_EQ(m.Text(), "\nRESTRAINT\nC 其它节点的约束\n1 2 1 R=1  1  1  0  0  0  \n4 R=1  1  1  1  1  1  \n"
-                      "5 R=1  1  1  0  0  0  \n");
+  EXPECT_EQ(m.Text(),
+            "\nRESTRAINT\nC 其它节点的约束\n1 2 1 R=1  1  1  0  0  0  \n4 R=1  1  1  1  1  1  \n"
+            "5 R=1  1  1  0  0  0  \n");
   MemFile t2;
   WriteTemperatureBlock(t2.f);
   EXPECT_EQ(t2.Text(), "\nTEMPERATURE\n1 2 1 T=20 20\n4 4 1 T=20 20\n");
@@ -65,8 +66,9 @@ TEST_F(NodeBlocks, JointOrderByStoreyOrTableAndTowerMasterLevel) {
   Model().project.SortMode = 8;
   MemFile t;
   WriteJointBlock(t.f);
-  EXPECT_EQ(t.Text(), "\nJOINT\n1 C=0.000000 0.000000 3.000000\n2 C=0.000000 0.000000 0.000000\n"
-                      "3 C=1.000000 1.000000 1.500000\n\n");
+  EXPECT_EQ(t.Text(),
+            "\nJOINT\n1 C=0.000000 0.000000 3.000000\n2 C=0.000000 0.000000 0.000000\n"
+            "3 C=1.000000 1.000000 1.500000\n\n");
   Model().nodes.GetByID(1)->tower = 0;
   Model().nodes.GetByID(2)->master = 3;
   Model().nodes.GetByID(3)->master = 3;

@@ -6,7 +6,7 @@
 
 #include "model/othersections.h"
 #include "model/vekstore.h"
-#include "exporttest.h"
+#include "export/tests/exporttest.h"
 #include "kavellib/biostream.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -144,8 +144,9 @@ TEST_F(ParamBlocks, ReinforcementLineOnlyWhenFormed) {
   Model().spectrum.seismicGrade = 2;
   MemFile on;
   WriteReinforceBlock(on.f, closed);
-  EXPECT_EQ(on.Text(), "\nREIN\nI=2 F=300000 300000 K=0.544 0.544 0.35 Z=0.004 P=0.8 H=0.008 2 0.008 2 V=2.1e+05 1.2 "
-                       "T=0.7\n");
+  EXPECT_EQ(on.Text(),
+            "\nREIN\nI=2 F=300000 300000 K=0.544 0.544 0.35 Z=0.004 P=0.8 H=0.008 2 0.008 2 V=2.1e+05 1.2 "
+            "T=0.7\n");
   Model().reinforce = ReinforceOptions();
 }
 

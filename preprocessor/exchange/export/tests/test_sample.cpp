@@ -8,8 +8,8 @@
 
 #include "model/othersections.h"
 #include "model/vekstore.h"
-#include "exporttest.h"
-#include "samplebuilding.h"
+#include "export/tests/exporttest.h"
+#include "export/tests/samplebuilding.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 #include "kavelresult/DResult.h"
@@ -17,7 +17,7 @@
 namespace {
 
 class SampleBuilding : public ExportTest {
-protected:
+ protected:
   void TearDown() override {
     FloorHooks() = FloorExportHooks();
     ExportTest::TearDown();
@@ -30,7 +30,8 @@ protected:
 
 double RelDiff(const std::vector<double>& a, const std::vector<double>& b) {
   double scale = 0, diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) scale = std::max(scale, std::fabs(b[i])), diff = std::max(diff, std::fabs(a[i] - b[i]));
+  for (size_t i = 0; i < a.size(); ++i)
+    scale = std::max(scale, std::fabs(b[i])), diff = std::max(diff, std::fabs(a[i] - b[i]));
   return scale > 0 ? diff / scale : diff;
 }
 
@@ -99,7 +100,8 @@ TEST_F(SampleBuilding, ExportAnalysesAsTheHandWrittenSample) {
       const DFrameForce& y = *fb.GetByID(r);
       ASSERT_EQ(x.sections.size(), y.sections.size());
       for (size_t s = 0; s < x.sections.size(); ++s)
-        for (int c = 0; c < 7; ++c) EXPECT_NEAR(x.sections[s][c], y.sections[s][c], 1e-9 * (1 + std::fabs(y.sections[s][c])));
+        for (int c = 0; c < 7; ++c)
+          EXPECT_NEAR(x.sections[s][c], y.sections[s][c], 1e-9 * (1 + std::fabs(y.sections[s][c])));
       ++compared;
     }
     EXPECT_EQ(compared, 63);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exporttest.h"
+#include "export/tests/exporttest.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
 #include "kavelresult/DResult.h"
@@ -17,7 +17,7 @@
 namespace {
 
 class Stages : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     // Option records outlive ClearModel: no spectrum or time history left by another test.
@@ -57,7 +57,7 @@ TEST_F(Stages, StagesFollowTheStoreysOfEveryElementAndSpring) {
       {7, 3, {}, {1, 1, 1, 2, 2, 2, 3}, 3},
       {5, 0, {2, 0, 3}, {1, 1, 3, 3, 3}, 3},  // the 0 item is skipped but counts as a stage
       {4, 0, {1, 2}, {1, 2, 2, 2}, 2},        // a short list: the last stage carries on
-      {3, 0, {}, {1, 2, 3}, 3},                // empty list, N = 0: one storey a stage
+      {3, 0, {}, {1, 2, 3}, 3},               // empty list, N = 0: one storey a stage
       {2, 1, {}, {1, 2}, 2},
   };
   for (const Case& c : cases) {

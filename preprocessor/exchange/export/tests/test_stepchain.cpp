@@ -14,13 +14,13 @@
 #include "model/nodeloads.h"
 #include "model/timehistory.h"
 #include "model/vekstore.h"
-#include "exporttest.h"
+#include "export/tests/exporttest.h"
 #include "kavelresult/DResult.h"
 
 namespace {
 
 class StepChain : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     Model().history = HistoryData();

@@ -17,10 +17,10 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
-#include "elements/frame/framesection.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
+#include "frame/framesection.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
 #include "import/librarymodel.h"
 #include "kavellib/library.h"
 
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptedUI().choiceAnswers.push_back({});
   const int storeys = Model().storeyConfig.storeyCount, nodes = Model().nodes.GetCount();
   LibraryModel store;
-  if (!store.ImportLibraryFile(path.c_str()) && (Model().nodes.GetCount() != nodes || Model().storeyConfig.storeyCount != storeys))
+  if (!store.ImportLibraryFile(path.c_str()) &&
+      (Model().nodes.GetCount() != nodes || Model().storeyConfig.storeyCount != storeys))
     __builtin_trap();
   // Every element names existing nodes.
   for (int p = 0; p < ShellData().table.GetCount(); ++p)

@@ -16,17 +16,17 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/frame/frameelement.h"
-#include "elements/frame/frameload.h"
-#include "elements/frame/framesection.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
-#include "elements/wall/wallkind.h"
+#include "frame/frameelement.h"
+#include "frame/frameload.h"
+#include "frame/framesection.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
+#include "wall/wallkind.h"
 #include "export/analysisexport.h"
 #include "import/librarymodel.h"
 #include "kavellib/library.h"
-#include "vektest.h"
+#include "model/tests/vektest.h"
 
 // A hand-made library file, written section by section in the order of the calls: the file
 // header, then each table or single record under its eight-character tag; closed on destruction.
@@ -61,7 +61,7 @@ inline DNodeBase LibNode(int number, double x, double y, double z) {
 }
 
 class ImportTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallFrameKind();
     InstallWallKind();
@@ -144,11 +144,13 @@ protected:
     for (int i = 0; i < 4; ++i) AddFrameElement(n[0][i], n[1][i], false);
     const int beam = AddFrameElement(n[1][1], n[1][2], false);
     AddFrameElement(n[1][2], n[1][3], false);
-    Model().currentProperty.material = 2, Model().currentProperty.sectionKind = 1, Model().currentProperty.steelSection = 1;
+    Model().currentProperty.material = 2, Model().currentProperty.sectionKind = 1,
+    Model().currentProperty.steelSection = 1;
     for (int i = 0; i < 3; ++i) AddFrameElement(n[1][i], n[2][i], false);
     Model().currentProperty.steelSection = 2;
     AddFrameElement(n[1][3], n[2][3], false);
-    Model().currentProperty.material = 1, Model().currentProperty.sectionKind = 2, Model().currentProperty.varSection = 1;
+    Model().currentProperty.material = 1, Model().currentProperty.sectionKind = 2,
+    Model().currentProperty.varSection = 1;
     const int tapered = AddFrameElement(n[1][0], n[1][1], false);
     for (int p = 0; p < FrameData().table.GetCount(); ++p) FixAxes(*FrameData().table.GetAt(p));
     FrameElement& b = *FrameData().table.GetByID(beam);
@@ -165,7 +167,9 @@ protected:
     t.forces[2].Set(1, at, force);
     t.t1 = 15;
     FrameData().table.GetByID(tapered)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, FindOrAddFrameLoad(t)));
-    FrameData().table.GetByID(FrameData().table.GetIDAt(5))->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(q)));
+    FrameData()
+        .table.GetByID(FrameData().table.GetIDAt(5))
+        ->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddFrameLoad(q)));
 
     // A wall under the beam line y = 0 of storey 2 and a slab over storey 2.
     Model().currentProperty.material = 1;

@@ -7,9 +7,9 @@
 
 #include "model/timehistory.h"
 #include "model/vekstore.h"
-#include "elements/region/region.h"
-#include "elements/region/regionedit.h"
-#include "importtest.h"
+#include "region/region.h"
+#include "region/regionedit.h"
+#include "import/tests/importtest.h"
 #include "kavellib/library.h"
 
 namespace {
@@ -24,7 +24,7 @@ std::vector<DNodeBase> LibNodes(int n) {
 }  // namespace
 
 class ImportConvert : public ImportTest {
-protected:
+ protected:
   // Imports the file with the given check states (empty: all checked).
   int Import(const std::string& path, std::vector<int> checks = {}) {
     ui().choiceAnswers.push_back(checks);
@@ -217,9 +217,7 @@ TEST_F(ImportConvert, FilesRefusedOrReadPast) {
     EXPECT_STREQ(ui().LastMessage().GetString(), "选择的文件并不是KAVEL库文件！");
     EXPECT_EQ(Model().nodes.GetCount(), 1);
   }
-  {
-    HandMadeLibFile f(Path("HEAD.DKV"));
-  }
+  { HandMadeLibFile f(Path("HEAD.DKV")); }
   ui().Clear();
   EXPECT_EQ(Import(Path("HEAD.DKV")), 1);
   EXPECT_EQ(ui().choiceLabels.size(), 1u);

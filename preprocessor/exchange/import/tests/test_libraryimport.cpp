@@ -2,7 +2,7 @@
 // store, the selection and the merge rules.
 #include <filesystem>
 
-#include "importtest.h"
+#include "import/tests/importtest.h"
 #include "kavellib/library.h"
 #include "model/vekstore.h"
 
@@ -12,10 +12,11 @@ TEST_F(ImportTest, RoundTripThroughEmptyModelGivesSameFiles) {
   ASSERT_FALSE(first.second.empty());
   // Every kind of section the export writes is in the file.
   const std::string lib(first.second.begin(), first.second.end());
-  for (const char* tag : {"LEVELINF", "LAYERINF", "MATERIAL", "NODEMASS", "NODELOAD", "NODESPRI", "NODEELEM", "NODEDISP",
-                          "FRAMESEC", "FRAMELOA", "FRAMEELE", "SFRAMSEC", "SFRAMELE", "VFRAMSEC", "VFRAMLOA", "VFRAMELE",
-                          "WALLLOAD", "WALLELEM", "SHELLLOA", "SHELLELE", "SOL8RLOA", "SOL8RELE", "SPECDATA", "SPECTDIR",
-                          "EIGENCOM", "REINCOMM", "FORCECOM", "DISPCOMB", "HISTCOMM", "HISTCURV", "HISTLOAD"})
+  for (const char* tag :
+       {"LEVELINF", "LAYERINF", "MATERIAL", "NODEMASS", "NODELOAD", "NODESPRI", "NODEELEM", "NODEDISP",
+        "FRAMESEC", "FRAMELOA", "FRAMEELE", "SFRAMSEC", "SFRAMELE", "VFRAMSEC", "VFRAMLOA", "VFRAMELE",
+        "WALLLOAD", "WALLELEM", "SHELLLOA", "SHELLELE", "SOL8RLOA", "SOL8RELE", "SPECDATA", "SPECTDIR",
+        "EIGENCOM", "REINCOMM", "FORCECOM", "DISPCOMB", "HISTCOMM", "HISTCURV", "HISTLOAD"})
     EXPECT_NE(lib.find(std::string(tag) + '\0'), std::string::npos) << tag;
   std::filesystem::copy_file(dir + "/FIXT.DKV", dir + "/A.DKV");
   EmptyModel();
@@ -46,7 +47,7 @@ std::vector<DLevelBase> Levels(int n, double h, std::vector<int> numbers = {}) {
 }  // namespace
 
 class ImportMerge : public ImportTest {
-protected:
+ protected:
   // A model of `storeys` storeys of height 3 with one node and an undo group on record.
   void SmallModel(int storeys) {
     if (storeys > 0) MakeStoreys(storeys, 3.0);
@@ -120,8 +121,10 @@ TEST_F(ImportMerge, SecondImportDoublesElementsAndSharesProperties) {
   BuildModel();
   Export();
   std::filesystem::copy_file(dir + "/FIXT.DKV", Path("A.DKV"));
-  const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount(), walls = WallData().table.GetCount();
-  const int shells = ShellData().table.GetCount(), solids = SolidData().table.GetCount(), layers = Model().layers.layers.GetCount();
+  const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount(),
+            walls = WallData().table.GetCount();
+  const int shells = ShellData().table.GetCount(), solids = SolidData().table.GetCount(),
+            layers = Model().layers.layers.GetCount();
   const int materials = Model().materials.GetCount(), sections = Model().sections.GetCount();
   const int frameLoads = FrameLoadData().loads.GetCount(), nodeLoads = Model().nodeLoadVectors.GetCount();
   const NodeSpring own = *Model().springs.GetByID(1);

@@ -1,7 +1,7 @@
 // libFuzzer target: the text files from outside that turn into loads and curves: the static and
 // the dynamic wind-tunnel file, the wave library "dynamic.lib" and the wind parameters'
-// mode-shape table. The first byte picks the reader, the rest is the file. The model is a 2 x 2 mesh of shells on a 10 x 10 face. A refused
-// file must leave the model as it was (no shell load, the time-history input untouched); an
+// mode-shape table. The first byte picks the reader, the rest is the file. The model is a 2 x 2 mesh of shells on a 10
+// x 10 face. A refused file must leave the model as it was (no shell load, the time-history input untouched); an
 // accepted one must give finite loads and curves of the file's shape. With
 // KAVEL_FUZZ_WRITE_SEEDS=DIR the target writes one seed per reader into DIR and exits.
 #include <cmath>
@@ -18,8 +18,8 @@
 #include "model/timehistory.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "elements/wind/wind.h"
+#include "shell/shell.h"
+#include "wind/wind.h"
 #include "windtunnel/windtunnel.h"
 
 namespace {
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterFuzzScratchDir("fuzzwindtunnel");
   if (!seeds.empty()) {
     WriteSeed(seeds, "static.txt", 0, "5\n0 0 0 1\n10 0 0 2\n10 10 0 3\n0 10 0 4\n5 5 0.2 2.5\n");
-    WriteSeed(seeds, "dynamic.txt", 1, "2 3\n[ 1 0 0 0 ]\n0.1 1\n0.2 2\n0.3 3\n[ 2 10 10 0 ]\n0.1 -1\n0.2 -2\n0.3 -3\n");
+    WriteSeed(seeds, "dynamic.txt", 1,
+              "2 3\n[ 1 0 0 0 ]\n0.1 1\n0.2 2\n0.3 3\n[ 2 10 10 0 ]\n0.1 -1\n0.2 -2\n0.3 -3\n");
     WriteSeed(seeds, "waves.lib", 2,
               "comment\n[1] wave\nN=5 I=2 D=0.02 F=1 2\nF=3 4\nF=5\n\n[2] next\nN=3 I=3 D=0.01\nF=1 2 3\n");
     WriteSeed(seeds, "modes.txt", 3, "X Y Z\n0 0 10 0.2 0.1\n0 0 20 0.6 0.4\n1 2\n");
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.ImportPressureHistories("input.txt")) {
       if (Model().timeCurves.size() != 9 || Model().historyLoads.size() != 9) __builtin_trap();
       const size_t m = Model().timeCurves[0].points.size();
-      if (m < 2 || Model().history.stepCount != static_cast<int>(4 * m) || !(Model().history.timeStep > 0)) __builtin_trap();
+      if (m < 2 || Model().history.stepCount != static_cast<int>(4 * m) || !(Model().history.timeStep > 0))
+        __builtin_trap();
       for (const TimeCurve& c : Model().timeCurves)
         if (c.points.size() != m) __builtin_trap();
     } else if (!SentinelIntact()) {

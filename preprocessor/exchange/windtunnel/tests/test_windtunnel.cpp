@@ -10,8 +10,8 @@
 #include "model/timehistory.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
-#include "elements/shell/shell.h"
-#include "vektest.h"
+#include "shell/shell.h"
+#include "model/tests/vektest.h"
 #include "windtunnel/windtunnel.h"
 
 namespace {
@@ -24,7 +24,7 @@ void WriteText(const char* path, const std::string& text) {
 }
 
 class WindTunnelTest : public VekStoreTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     InstallTimeHistory();
@@ -271,7 +271,8 @@ TEST_F(WindTunnelTest, DamagedPressureHistoriesLeaveTheModelAlone) {
       {"foreign bytes", std::string("PK\x03\x04\x14\0\0\0", 8), header},
       {"counts beyond the file", "100000 100000\n[ 1 0 0 0 ]\n0 1\n0.1 1\n", cut},
       {"cut off", "2 2\n[ 1 0 0 0 ]\n0.1 1\n0.2 1\n[ 2 1 0 0 ]\n0.1 1\n", cut},
-      {"a sample without its pressure", "1 3\n[ 1 0 0 0 ]\n0.1 1\n0.2\n0.3 1\n0 0 0 0 0 0", CString("实验结果文件第4行的数据有误！")},
+      {"a sample without its pressure", "1 3\n[ 1 0 0 0 ]\n0.1 1\n0.2\n0.3 1\n0 0 0 0 0 0",
+       CString("实验结果文件第4行的数据有误！")},
       {"a point without Z", "1 2\n[ 1 0 0 ]\n0.1 1\n0.2 1\n0 0 0 0", CString("实验结果文件第2行的数据有误！")},
       {"time standing still", "1 2\n[ 1 0 0 0 ]\n0.1 1\n0.1 2\n", CString("实验结果文件中的采样时间必须逐点增加！")},
   };

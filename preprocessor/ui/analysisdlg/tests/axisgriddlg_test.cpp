@@ -1,15 +1,15 @@
 // The axis grid dialog: loading, switching, types, adding up to twenty, deleting, OK and Cancel.
 #include <gtest/gtest.h>
 
-#include "axisgriddlg.h"
-#include "dlgtest.h"
-#include "valueeditdlg.h"
+#include "analysisdlg/axisgriddlg.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "ui/valueeditdlg.h"
 #include "view/axisgrid.h"
 
 namespace {
 
 class AxisGridDialog : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     DialogTest::SetUp();
     AxisGridFields a = NewAxisGridFields("A"), b = NewAxisGridFields("B");

@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "combinationdlg.h"
-#include "dlgtest.h"
+#include "analysisdlg/combinationdlg.h"
+#include "analysisdlg/tests/dlgtest.h"
 #include "export/analysisexport.h"
 
 namespace {
 
 class CombinationDialog : public DialogTest {
-protected:
+ protected:
   void WriteLibrary() {
     std::ofstream f(dir + "/Force.lib", std::ios::binary);
     f << "Combinations of the building code\r\n"
@@ -44,7 +44,9 @@ TEST_F(CombinationDialog, TextsByModeAndTheLibraryGroups) {
     const struct {
       UINT id;
       const char* text;
-    } buttons[] = {{kCbAdd, "添加(&I)"}, {kCbModify, "修改(&M)"}, {kCbDelete, "删除(&D)"},
+    } buttons[] = {{kCbAdd, "添加(&I)"},
+                   {kCbModify, "修改(&M)"},
+                   {kCbDelete, "删除(&D)"},
                    {kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB"}};
     for (const auto& b : buttons) EXPECT_EQ(Text(d, b.id), CString(b.text));
     auto* combo = static_cast<CComboBox*>(d->GetDlgItem(kCbLibrary));
@@ -80,7 +82,8 @@ TEST_F(CombinationDialog, TextsByModeAndTheLibraryGroups) {
   EXPECT_TRUE(EditCombinations(0));
   ASSERT_EQ(Model().dispCombinations.size(), 1u);
   EXPECT_EQ(Model().dispCombinations[0].E[0], 1.3f);
-  EXPECT_EQ(FormatCombination(Model().loadCombinations[0], false), FormatCombination(Model().dispCombinations[0], false));
+  EXPECT_EQ(FormatCombination(Model().loadCombinations[0], false),
+            FormatCombination(Model().dispCombinations[0], false));
 }
 
 TEST_F(CombinationDialog, AddModifyDeleteClearAndTheirMessages) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 #include "model/projectfile.h"
-#include "exporttest.h"
-#include "samplebuilding.h"
+#include "export/tests/exporttest.h"
+#include "export/tests/samplebuilding.h"
 #include "ui/testhooks.h"
 
 class DialogTest : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     hooks.m_quiet = true;
@@ -53,8 +53,9 @@ protected:
   }
   static std::vector<std::pair<std::string, std::string>> Rows(CTableWnd& t) {
     std::vector<std::pair<std::string, std::string>> r;
-    for (int i = 1; i < t.GetRowCount(); ++i) r.push_back({t.GetCellTextPtr(i, 1) ? t.GetCellTextPtr(i, 1) : "",
-                                                           t.GetCellTextPtr(i, 2) ? t.GetCellTextPtr(i, 2) : ""});
+    for (int i = 1; i < t.GetRowCount(); ++i)
+      r.push_back(
+          {t.GetCellTextPtr(i, 1) ? t.GetCellTextPtr(i, 1) : "", t.GetCellTextPtr(i, 2) ? t.GetCellTextPtr(i, 2) : ""});
     return r;
   }
   std::vector<CString> Messages() {

@@ -2,9 +2,9 @@
 // start values, the enabling rules, OK storing and converting, Cancel changing nothing.
 #include <gtest/gtest.h>
 
-#include "dlgtest.h"
-#include "dynparadlgs.h"
-#include "historysheet.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "analysisdlg/dynparadlgs.h"
+#include "analysisdlg/historysheet.h"
 
 namespace {
 
@@ -19,12 +19,9 @@ TEST_F(EigenDialog, TextsStartValuesEnablingOkAndCancel) {
       UINT id;
       const char* text;
       int check;
-    } checks[] = {{kEigCompute, "需要计算振型（周期）", 0},
-                  {kEigNegZ, "只把负Z方向的荷载分量转换成质量", 1},
-                  {kEigRitz, "Ritz向量法(WYD法)", 1},
-                  {kEigSubspace, "子空间迭代法", 0},
-                  {kEigLanczos, "Lanczos方法", 0},
-                  {kEigSturm, "是否进行Sturm校验(用于防止遗频)", 1}};
+    } checks[] = {{kEigCompute, "需要计算振型（周期）", 0}, {kEigNegZ, "只把负Z方向的荷载分量转换成质量", 1},
+                  {kEigRitz, "Ritz向量法(WYD法)", 1},       {kEigSubspace, "子空间迭代法", 0},
+                  {kEigLanczos, "Lanczos方法", 0},          {kEigSturm, "是否进行Sturm校验(用于防止遗频)", 1}};
     for (const auto& c : checks) {
       EXPECT_EQ(Text(d, c.id), CString(c.text)) << c.id;
       EXPECT_EQ(Check(d, c.id), c.check) << c.id;
@@ -94,8 +91,8 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
     const struct {
       UINT id;
       const char* text;
-    } edits[] = {{kSpAngle1, "0"}, {kSpAngle2, "90"}, {kSpIntensity, "7"}, {kSpSite, "2"}, {kSpGroup, "1"},
-                 {kSpReduction, "1"}, {kSpGrade, "2"}, {kSpTg, "0"}, {kSpAlphaMax, "0"}, {kSpBeta, "2"}};
+    } edits[] = {{kSpAngle1, "0"},    {kSpAngle2, "90"}, {kSpIntensity, "7"}, {kSpSite, "2"},     {kSpGroup, "1"},
+                 {kSpReduction, "1"}, {kSpGrade, "2"},   {kSpTg, "0"},        {kSpAlphaMax, "0"}, {kSpBeta, "2"}};
     for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
     EXPECT_EQ(Text(d, kSpTgLabel), CString(buildingTg));
     EXPECT_EQ(Rows(dlg->m_modes).size(), 10u);
@@ -141,7 +138,8 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
     return IDOK;
   });
   EXPECT_TRUE(EditSpectrumData());
-  EXPECT_EQ(Messages(), std::vector<CString>{CString("没有输入场地特征周期，而水工规范要求必须输入，程序将自动取0.3!")});
+  EXPECT_EQ(Messages(),
+            std::vector<CString>{CString("没有输入场地特征周期，而水工规范要求必须输入，程序将自动取0.3!")});
   const SpectrumData& s = Model().spectrum;
   EXPECT_EQ(s.curveKind, 2);
   EXPECT_EQ(s.Tg, 0.3f);
@@ -165,9 +163,12 @@ TEST_F(SpectrumDialog, ValuesOutsideTheirLabelledRangesAreRefused) {
     const char* value;
     const char* message;  // null: accepted
   } cases[] = {
-      {kSpBuilding, kSpSite, "9", "场地类别必须在1-4之间!"},   {kSpBuilding, kSpSite, "0", "场地类别必须在1-4之间!"},
-      {kSpHydraulic, kSpSite, "4.5", "场地类别必须在1-4之间!"}, {kSpBuilding, kSpGroup, "4", "设计地震分组必须在1-3之间!"},
-      {kSpBuilding, kSpGrade, "5", "抗震等级必须在0-4之间!"},   {kSpBuilding, kSpSite, "1.5", nullptr},
+      {kSpBuilding, kSpSite, "9", "场地类别必须在1-4之间!"},
+      {kSpBuilding, kSpSite, "0", "场地类别必须在1-4之间!"},
+      {kSpHydraulic, kSpSite, "4.5", "场地类别必须在1-4之间!"},
+      {kSpBuilding, kSpGroup, "4", "设计地震分组必须在1-3之间!"},
+      {kSpBuilding, kSpGrade, "5", "抗震等级必须在0-4之间!"},
+      {kSpBuilding, kSpSite, "1.5", nullptr},
       {kSpUser, kSpSite, "9", nullptr},
   };
   for (const auto& c : cases) {

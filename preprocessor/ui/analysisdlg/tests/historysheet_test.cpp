@@ -4,15 +4,15 @@
 
 #include <fstream>
 
-#include "dlgtest.h"
-#include "historysheet.h"
-#include "valueeditdlg.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "analysisdlg/historysheet.h"
+#include "ui/valueeditdlg.h"
 #include "view/coloroptions.h"
 
 namespace {
 
 class HistorySheet : public DialogTest {
-protected:
+ protected:
   void WriteWaves() {
     std::ofstream f(dir + "/dynamic.lib", std::ios::binary);
     f << "Earthquake waves, accelerations in m/s2\r\n"
@@ -274,9 +274,10 @@ TEST_F(HistorySheet, PreviewDrawsTheCurrentCurve) {
   EXPECT_EQ(w->m_paintDib.GetPixel((int)(30 + 1 * sx), (int)(145 - 2 * sy)), RGB(255, 0, 0));
   // Halfway along a sloping segment the line passes within a pixel of the exact place.
   const int mx = (int)(30 + 1.5 * sx), my = (int)(145 - 1.5 * sy);
-  EXPECT_TRUE(w->m_paintDib.GetPixel(mx, my) == RGB(255, 0, 0) || w->m_paintDib.GetPixel(mx, my + 1) == RGB(255, 0, 0) ||
+  EXPECT_TRUE(w->m_paintDib.GetPixel(mx, my) == RGB(255, 0, 0) ||
+              w->m_paintDib.GetPixel(mx, my + 1) == RGB(255, 0, 0) ||
               w->m_paintDib.GetPixel(mx, my - 1) == RGB(255, 0, 0));
-  EXPECT_EQ(w->m_paintDib.GetPixel(30, 80), RGB(0, 0, 0));   // the vertical axis
+  EXPECT_EQ(w->m_paintDib.GetPixel(30, 80), RGB(0, 0, 0));    // the vertical axis
   EXPECT_EQ(w->m_paintDib.GetPixel(130, 145), RGB(0, 0, 0));  // the horizontal axis
   w->SetCurve(&flat);
   w->Paint();

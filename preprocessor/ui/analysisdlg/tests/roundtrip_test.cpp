@@ -7,17 +7,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "combinationdlg.h"
-#include "dlgtest.h"
-#include "dynparadlgs.h"
-#include "historysheet.h"
+#include "analysisdlg/combinationdlg.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "analysisdlg/dynparadlgs.h"
+#include "analysisdlg/historysheet.h"
 #include "kavelresult/DResult.h"
-#include "settingsdlgs.h"
+#include "analysisdlg/settingsdlgs.h"
 
 namespace {
 
 class RoundTrip : public DialogTest {
-protected:
+ protected:
   // Exports FIXT and runs the chain on it.
   void ExportAndRun() {
     ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
@@ -73,8 +73,10 @@ TEST_F(RoundTrip, ModesOfEachMethodSetInTheEigenDialog) {
     for (int k = 1; k <= 6; ++k) {
       double t = 0;
       ASSERT_TRUE(r.GetPeriod(k, t));
-      if (periods.size() < 6) periods.push_back(t);
-      else EXPECT_NEAR(t, periods[(size_t)k - 1], 1e-6 * periods[(size_t)k - 1]) << m.ext << " mode " << k;
+      if (periods.size() < 6)
+        periods.push_back(t);
+      else
+        EXPECT_NEAR(t, periods[(size_t)k - 1], 1e-6 * periods[(size_t)k - 1]) << m.ext << " mode " << k;
     }
   }
 }

@@ -1,19 +1,20 @@
 // The scale panel: enabling by the centre kind, storing on focus loss, and the three picks.
 #include <gtest/gtest.h>
 
-#include "dlgtest.h"
-#include "modeldlghooks.h"
-#include "scaledlg.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "modeldlg/modeldlghooks.h"
+#include "analysisdlg/scaledlg.h"
 
 namespace {
 
 class ScalePanel : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     DialogTest::SetUp();
     Model().scaleParams = ScaleParamsRecord();
     // The prompt bar stand-in: the pick ends at once with the points queued here.
-    ModelDialogHooks().startPointPick = [](int code, int count, unsigned prompt, const char* text, PickedPointsProc done) {
+    ModelDialogHooks().startPointPick = [](int code, int count, unsigned prompt, const char* text,
+                                           PickedPointsProc done) {
       s_started.push_back({code, count, (int)prompt});
       done(s_points, count);
     };

@@ -2,9 +2,9 @@
 // options with their corrections, reinforcement parameters with their ranges.
 #include <gtest/gtest.h>
 
-#include "dlgtest.h"
-#include "elements/solid/solid.h"
-#include "settingsdlgs.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "solid/solid.h"
+#include "analysisdlg/settingsdlgs.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using SettingsDialogs = DialogTest;
 TEST_F(SettingsDialogs, SnapSwitchesLoadAndStoreYesAndNo) {
   // Byte 0 is the master switch, which the dialog leaves alone.
   std::memcpy(Model().snapOptions, "YYNYNNNY", 8);
-  const char* labels[7] = {"捕捉节点和线段的端点", "捕捉轴网网点", "捕捉线段中点", "捕捉垂足",
-                           "捕捉线上(或延长线)点", "捕捉交点", "跟踪线的垂直线"};
+  const char* labels[7] = {"捕捉节点和线段的端点", "捕捉轴网网点", "捕捉线段中点",  "捕捉垂足",
+                           "捕捉线上(或延长线)点", "捕捉交点",     "跟踪线的垂直线"};
   Script([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("对象捕捉选项对话框"));
     for (int i = 0; i < 7; ++i) {
@@ -82,9 +82,10 @@ TEST_F(SettingsDialogs, DisplayOptionsCopyTheDrawingSwitches) {
     UINT id;
     const char* label;
     int check;
-  } rows[] = {{1039, "节点号", 0}, {1045, "荷载、节点温度、梁柱温度", 1}, {1047, "消除隐藏线和面", 0},
-              {1059, "给板壳指定的风载体型系数", 1}, {1052, "轴线号和轴线间距", 1}, {1029, "节点", 1},
-              {1060, "三维元", 1}, {1063, "节点塔号", 0}};
+  } rows[] = {{1039, "节点号", 0},           {1045, "荷载、节点温度、梁柱温度", 1},
+              {1047, "消除隐藏线和面", 0},   {1059, "给板壳指定的风载体型系数", 1},
+              {1052, "轴线号和轴线间距", 1}, {1029, "节点", 1},
+              {1060, "三维元", 1},           {1063, "节点塔号", 0}};
   Script([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("控制对象是否显示和显示方式的对话框"));
     for (const auto& r : rows) {
@@ -152,8 +153,8 @@ TEST_F(SettingsDialogs, GeneralOptionsCorrectWhatTheyStore) {
     const struct {
       UINT id;
       const char* typed;
-    } in[] = {{kSetAutosave, "1"}, {kSetTarget, "2"}, {kSetZoom, "0.95"}, {kSetTempCase, "0"},
-              {kSetPrestressCase, "-3"}, {kSetUndo, "20"}, {kSetLoadScale, "2.5"}, {kSetTolerance, "0.01"}};
+    } in[] = {{kSetAutosave, "1"},       {kSetTarget, "2"}, {kSetZoom, "0.95"},     {kSetTempCase, "0"},
+              {kSetPrestressCase, "-3"}, {kSetUndo, "20"},  {kSetLoadScale, "2.5"}, {kSetTolerance, "0.01"}};
     for (const auto& i : in) SetItemText(d, i.id, i.typed);
     ClickItem(d, kSetSplit);
     ClickItem(d, kSetBuckling);

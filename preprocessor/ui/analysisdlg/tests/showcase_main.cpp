@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backend/qt/qtbackend.h"
-#include "combinationdlg.h"
+#include "qt/qtbackend.h"
+#include "analysisdlg/combinationdlg.h"
 #include "export/analysisexport.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 const UINT WM_SHOWFACTORS = WM_USER + 1;
 
 class ShowcaseFactorDlg : public CCombFactorDlg {
-public:
+ public:
   BOOL OnInitDialog() override {
     const BOOL r = CCombFactorDlg::OnInitDialog();
     if (m_seconds > 0) SetTimer(2, static_cast<UINT>(m_seconds * 1000));
@@ -29,11 +29,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ShowcaseFactorDlg, CCombFactorDlg)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class ShowcaseCombinationDlg : public CCombinationDlg {
-public:
+ public:
   BOOL OnInitDialog() override {
     CCombinationDlg::OnInitDialog();
     m_list.SetCurSel(0);
@@ -57,18 +57,20 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ShowcaseCombinationDlg, CCombinationDlg)
-  ON_MESSAGE(WM_SHOWFACTORS, OnShowFactors)
-  ON_WM_TIMER()
+ON_MESSAGE(WM_SHOWFACTORS, OnShowFactors)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class ShowcaseApp : public CWinApp {
-public:
+ public:
   BOOL InitInstance() override {
-    const std::string folder = (std::filesystem::temp_directory_path() / ("vekcomb_" + std::to_string(::getpid()))).string();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("vekcomb_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
     {
       std::ofstream f(folder + "/Force.lib", std::ios::binary);
-      f << "[基本组合] 恒载与活载\r\nC=1.2 1.4\r\nC=1.35 0.98\r\n\r\n[抗震组合] 重力荷载代表值与水平地震\r\nC=1.2 0.6 E=1.3\r\n";
+      f << "[基本组合] 恒载与活载\r\nC=1.2 1.4\r\nC=1.35 0.98\r\n\r\n[抗震组合] 重力荷载代表值与水平地震\r\nC=1.2 0.6 "
+           "E=1.3\r\n";
     }
     ProgramFolder() = folder;
     const char* texts[3] = {"C=1.2 1.4 1.4", "C=1.35 0.98", "C=1.2 0.6 E=1.3 0 0"};

@@ -1,16 +1,16 @@
 // The steel section library dialog and the user-defined section pages driven by scripts: the
 // designation editor per pattern, the composed designation and its notices, grade and lacing,
 // the user-defined cell, the export file, OK and Cancel; the pages' type choice and defaults.
-#include "dlgtest.h"
+#include "analysisdlg/tests/dlgtest.h"
 #include "kavellib/steelstr.h"
-#include "steelcustom.h"
-#include "steellibdlg.h"
-#include "libdlgs.h"
+#include "analysisdlg/steelcustom.h"
+#include "analysisdlg/steellibdlg.h"
+#include "modeldlg/libdlgs.h"
 
 namespace {
 
 class SteelLibrary : public DialogTest {
-protected:
+ protected:
   // The name dialog's answer (the value dialog's first edit is 103), run before the next script.
   void Name(const char* name) {
     hooks.m_dialogScripts.push_front([name](CDialog* w) {
@@ -143,8 +143,8 @@ TEST_F(SteelLibrary, UserDefinedPagesTypesAndDefaults) {
     EXPECT_EQ(w->GetWindowText(), CString("[]内的数值为缺省值，单位依赖于当前单位制"));
     EXPECT_EQ(Text(w, kCustomHint), CString("请选择截面类型！"));
     Cell(w, 2);
-    EXPECT_EQ(Text(w, kCustomHint),
-              CString("选择了第3种实腹式的截面，通过“实腹式截面参数”对话框输入相关参数，不需要输入“格构式截面参数”对话框中的参数！"));
+    EXPECT_EQ(Text(w, kCustomHint), CString("选择了第3种实腹式的截面，通过“实腹式截面参数”对话框输入相关参数，不需要输"
+                                            "入“格构式截面参数”对话框中的参数！"));
     SetItemText(w, kCustomTD, "8");
     ClickItem(w, kCustomSteel0 + 2);
     return (int)kSheetTabFirst + 2;
@@ -163,15 +163,15 @@ TEST_F(SteelLibrary, UserDefinedPagesTypesAndDefaults) {
   const struct {
     int index;
     float value;
-  } want[] = {{5, 8},     {3, 200},   {4, 12},    {6, 200},   {8, 500}, {9, 80},
-              {10, 80},   {11, 500},  {12, 500},  {13, 80},   {14, 80}, {22, 278}, {23, 278}};
+  } want[] = {{5, 8},    {3, 200},  {4, 12},  {6, 200}, {8, 500},  {9, 80},  {10, 80},
+              {11, 500}, {12, 500}, {13, 80}, {14, 80}, {22, 278}, {23, 278}};
   for (const auto& w : want) EXPECT_FLOAT_EQ(s.P[w.index], w.value) << "P" << w.index;
 
   // The last cell is a lattice column; like I-section limbs make it 82; A2 defaults to A1.
   Script([&](CDialog* w) {
     Cell(w, 4);
-    EXPECT_EQ(Text(w, kCustomHint),
-              CString("选择了格构式类型的截面，通过“格构式截面参数”对话框输入相关参数，不需要输入“实腹式截面参数”对话框中的参数！"));
+    EXPECT_EQ(Text(w, kCustomHint), CString("选择了格构式类型的截面，通过“格构式截面参数”对话框输入相关参数，不需要输入"
+                                            "“实腹式截面参数”对话框中的参数！"));
     return (int)kSheetTabFirst + 1;
   });
   Script([&](CDialog* w) {

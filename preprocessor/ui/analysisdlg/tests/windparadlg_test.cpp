@@ -4,13 +4,13 @@
 
 #include <fstream>
 
-#include "dlgtest.h"
-#include "windparadlg.h"
+#include "analysisdlg/tests/dlgtest.h"
+#include "analysisdlg/windparadlg.h"
 
 namespace {
 
 class WindDialog : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     DialogTest::SetUp();
     WindData().params = WindParams();
@@ -37,8 +37,11 @@ TEST_F(WindDialog, FieldsEnablingImportAndZeroRows) {
       UINT id;
       const char* text;
       int check;
-    } buttons[] = {{kWdConcrete, "钢筋混凝土及砌体结构", 1}, {kWdTerrainB, "B类场地", 1}, {kWdMain, "主要承重结构", 1},
-                   {kWdTower, "高耸结构", 0}, {kWdVibration, "考虑风振系数βz", 1},
+    } buttons[] = {{kWdConcrete, "钢筋混凝土及砌体结构", 1},
+                   {kWdTerrainB, "B类场地", 1},
+                   {kWdMain, "主要承重结构", 1},
+                   {kWdTower, "高耸结构", 0},
+                   {kWdVibration, "考虑风振系数βz", 1},
                    {kWdCodeShape, "采用近似方法计算振型系数(规范GB5009-2001附录F)", 1},
                    {kWdConvert1, "生成数据时转换由\"1风向的迎[背]风面单元\"指定的体型系数(放入工况3)", 1}};
     for (const auto& b : buttons) {

@@ -7,46 +7,42 @@
 #include <utility>
 #include <vector>
 
-#include "balloon.h"
-#include "commandedit.h"
+#include "ui/balloon.h"
+#include "commandline/commandedit.h"
 #include "model/interaction.h"
 #include "model/modeltables.h"
-#include "toolboxsettings.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "viewtransform.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 // Records every balloon hint with its time.
 class HintRecorder : public ScriptedInteraction {
-public:
+ public:
   void ShowBalloonHint(const CString& text, int ms) override { shown.emplace_back(text, ms); }
   std::vector<std::pair<CString, int>> shown;
 };
 
 // Sets the work plane: 1 plan at the given height, 2 the elevation through a and b (vertical),
 // 3 the 3-D platform.
-void PlanAt(double h)
-{
+void PlanAt(double h) {
   VekView().workPlaneKind = 1;
   VekView().planPlatformHeight = h;
   VekView().transform.Refresh(false, true, true);
 }
-void ElevationThrough(double ax, double ay, double bx, double by)
-{
+void ElevationThrough(double ax, double ay, double bx, double by) {
   const double pts[6] = {ax, ay, 0, bx, by, 0};
   ASSERT_EQ(DefineElevation(pts, 2), 0);
 }
-void ThreeD()
-{
+void ThreeD() {
   VekView().workPlaneKind = 3;
   VekView().transform.Refresh(false, true, true);
 }
 
 class CommandLine : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     ClearModel();
     SetDefaultSettings();
     Model().part<PromptBarHooks>() = PromptBarHooks();
@@ -55,8 +51,7 @@ protected:
     AfxSetBackend(&m_backend);
     PlanAt(0);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     PlanAt(0);
     Model().elevations.current.Clear();
     Model().part<PromptBarHooks>() = PromptBarHooks();
@@ -68,16 +63,15 @@ protected:
 };
 
 struct Case {
-  int plane;          // 1 plan at z 3, 2 elevation through (0,0)-(3,4), 3 3-D, 4 elevation y = 5
+  int plane;  // 1 plan at z 3, 2 elevation through (0,0)-(3,4), 3 3-D, 4 elevation y = 5
   const char* text;
   bool relative;
-  int ok;             // 1 parsed, 0 refused
-  double x, y, z;     // expected model point (ok) 
-  CoordFault fault;   // expected reason (refused)
+  int ok;            // 1 parsed, 0 refused
+  double x, y, z;    // expected model point (ok)
+  CoordFault fault;  // expected reason (refused)
 };
 
-TEST_F(CommandLine, GrammarOnEveryWorkingPlane)
-{
+TEST_F(CommandLine, GrammarOnEveryWorkingPlane) {
   // The elevation through (0,0) and (3,4) has its first axis along (0.6, 0.8, 0) and its second
   // along z, with the origin at the model origin; the elevation y = 5 has the axes x and z and
   // its origin at (0, 5, 0).
@@ -91,29 +85,29 @@ TEST_F(CommandLine, GrammarOnEveryWorkingPlane)
       {1, "10 , 20", false, 1, 10, 20, 3, kCoordOk},
       {1, "-1.5 +2E1", false, 1, -1.5, 20, 3, kCoordOk},
       {1, ".5 -.25", false, 1, 0.5, -0.25, 3, kCoordOk},
-      {1, "10 20 99", false, 1, 10, 20, 3, kCoordOk},          // the working height wins
-      {1, "XY C=1 2", false, 1, 1, 2, 3, kCoordOk},            // text before the prefix ignored
-      {1, "1 2 REST", false, 1, 1, 2, 3, kCoordOk},            // text after the values ignored
+      {1, "10 20 99", false, 1, 10, 20, 3, kCoordOk},  // the working height wins
+      {1, "XY C=1 2", false, 1, 1, 2, 3, kCoordOk},    // text before the prefix ignored
+      {1, "1 2 REST", false, 1, 1, 2, 3, kCoordOk},    // text after the values ignored
       {1, "O=10 90", false, 1, 0, 10, 3, kCoordOk},
       {1, "O=2 45", false, 1, 2 * s, 2 * s, 3, kCoordOk},
       {1, "O=2 -90", false, 1, 0, -2, 3, kCoordOk},
-      {1, "C=5 5 O=1 180", false, 1, -1, 0, 3, kCoordOk},      // "O=" wins over "C="
-      {1, "R=7 8 O=1 0", true, 1, 1, 0, 0, kCoordOk},          // ... and over "R="
-      {1, "R=1 2", true, 1, 1, 2, 0, kCoordOk},                // relative: z 0
+      {1, "C=5 5 O=1 180", false, 1, -1, 0, 3, kCoordOk},  // "O=" wins over "C="
+      {1, "R=7 8 O=1 0", true, 1, 1, 0, 0, kCoordOk},      // ... and over "R="
+      {1, "R=1 2", true, 1, 1, 2, 0, kCoordOk},            // relative: z 0
       {1, "1 2", true, 1, 1, 2, 0, kCoordOk},
       {1, "O=1 90", true, 1, 0, 1, 0, kCoordOk},
       {1, "X10", false, 0, 0, 0, 0, kCoordNotNumeric},
       {1, "", false, 0, 0, 0, 0, kCoordNotNumeric},
-      {1, " 10 20", false, 0, 0, 0, 0, kCoordNotNumeric},      // a values part starts at once
-      {1, "10", false, 0, 0, 0, 0, kCoordNotNumeric},          // missing y
+      {1, " 10 20", false, 0, 0, 0, 0, kCoordNotNumeric},  // a values part starts at once
+      {1, "10", false, 0, 0, 0, 0, kCoordNotNumeric},      // missing y
       {1, "C=", false, 0, 0, 0, 0, kCoordNotNumeric},
-      {1, "O=10", false, 0, 0, 0, 0, kCoordNotNumeric},        // missing angle
+      {1, "O=10", false, 0, 0, 0, 0, kCoordNotNumeric},  // missing angle
       {1, "10;20", false, 0, 0, 0, 0, kCoordNotNumeric},
-      {1, "10 2O", false, 0, 0, 0, 0, kCoordNotNumeric},       // letter O for zero
+      {1, "10 2O", false, 0, 0, 0, 0, kCoordNotNumeric},  // letter O for zero
       {1, "E5 1", false, 0, 0, 0, 0, kCoordNotNumeric},
-      {1, "R=1 2", false, 0, 0, 0, 0, kCoordNotNumeric},       // relative prefix, absolute asked
+      {1, "R=1 2", false, 0, 0, 0, 0, kCoordNotNumeric},  // relative prefix, absolute asked
       {1, "C=1 2", true, 0, 0, 0, 0, kCoordNotNumeric},
-      {1, "0X10 2", false, 0, 0, 0, 0, kCoordNotNumeric},      // no hexadecimal
+      {1, "0X10 2", false, 0, 0, 0, 0, kCoordNotNumeric},  // no hexadecimal
       {1, "1E999 0", false, 0, 0, 0, 0, kCoordOutOfRange},
       {1, "0 -1E400", true, 0, 0, 0, 0, kCoordOutOfRange},
       {1, "O=1E999 30", false, 0, 0, 0, 0, kCoordOutOfRange},
@@ -133,15 +127,20 @@ TEST_F(CommandLine, GrammarOnEveryWorkingPlane)
       {3, "C=1,2,-3", false, 1, 1, 2, -3, kCoordOk},
       {3, "O=2 90 7", false, 1, 0, 2, 7, kCoordOk},
       {3, "R=1 1 1", true, 1, 1, 1, 1, kCoordOk},
-      {3, "1 2", false, 0, 0, 0, 0, kCoordNotNumeric},          // missing z
+      {3, "1 2", false, 0, 0, 0, 0, kCoordNotNumeric},  // missing z
       {3, "O=2 90", false, 0, 0, 0, 0, kCoordNotNumeric},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "plane " << c.plane << " text \"" << c.text << "\"" << (c.relative ? " rel" : ""));
-    if (c.plane == 1) PlanAt(3);
-    else if (c.plane == 2) ElevationThrough(0, 0, 3, 4);
-    else if (c.plane == 4) ElevationThrough(0, 5, 10, 5);
-    else ThreeD();
+    SCOPED_TRACE(testing::Message() << "plane " << c.plane << " text \"" << c.text << "\""
+                                    << (c.relative ? " rel" : ""));
+    if (c.plane == 1)
+      PlanAt(3);
+    else if (c.plane == 2)
+      ElevationThrough(0, 0, 3, 4);
+    else if (c.plane == 4)
+      ElevationThrough(0, 5, 10, 5);
+    else
+      ThreeD();
     double p[3] = {-77, -77, -77};
     CoordFault fault = kCoordOk;
     ASSERT_EQ(CommandEdit::ParseCoordinates(p, c.text, c.relative, &fault), c.ok);
@@ -157,14 +156,16 @@ TEST_F(CommandLine, GrammarOnEveryWorkingPlane)
 }
 
 // The prompt bar's stand-in: a dialog holding the command line, recording what it is told.
-const DlgTemplate kBarTpl = {"", 286, 19, {{WndKind::Static, 1022, "操作提示行", 2, 2, 200, 12, true, {}},
-                                           {WndKind::Edit, 1023, "", 210, 2, 70, 12, true, {}}}};
+const DlgTemplate kBarTpl = {"",
+                             286,
+                             19,
+                             {{WndKind::Static, 1022, "操作提示行", 2, 2, 200, 12, true, {}},
+                              {WndKind::Edit, 1023, "", 210, 2, 70, 12, true, {}}}};
 
 class RecordingBar : public CDialog {
-public:
+ public:
   RecordingBar() : CDialog(&kBarTpl, nullptr) {}
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-  {
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kMsgCancelInput || message == kMsgInputEntered) posted.push_back(message);
     return CDialog::WindowProc(message, wParam, lParam);
   }
@@ -172,9 +173,8 @@ public:
 };
 
 class CommandKeys : public CommandLine {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     CommandLine::SetUp();
     ASSERT_TRUE(m_bar.Create(&kBarTpl, nullptr));
     ASSERT_TRUE(m_edit.SubclassDlgItem(1023, &m_bar));
@@ -197,8 +197,7 @@ protected:
     h.updatePrompt = [this] { ++m_updates; };
     h.inputPoint = [this](const double p[3]) { m_points.push_back({p[0], p[1], p[2]}); };
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     SetBalloonViewProvider(nullptr);
     CWnd::ReleaseCapture();
     m_bar.DestroyWindow();
@@ -206,21 +205,18 @@ protected:
     CommandLine::TearDown();
   }
   // Types text as the view forwards it: each character to the command line.
-  void Type(const char* s)
-  {
+  void Type(const char* s) {
     for (; *s; ++s) AfxDeliverInput(&m_edit, WM_CHAR, (unsigned char)*s);
   }
   // A key-down of Enter or Esc wherever the focus is; the command line's filter posts it.
-  void Key(UINT vk)
-  {
+  void Key(UINT vk) {
     m_edit.SetFocus();
     AfxDeliverInput(nullptr, WM_KEYDOWN, vk);
     AfxGetQueue().PumpUntilIdle();
   }
   // A key-down while the focus is elsewhere (the view, a panel): the application's message
   // filter hands it to the command line's filter.
-  void KeyFromApp(UINT vk)
-  {
+  void KeyFromApp(UINT vk) {
     EXPECT_TRUE(m_edit.PreTranslateMessage(WM_KEYDOWN, vk, 0));
     AfxGetQueue().PumpUntilIdle();
   }
@@ -235,8 +231,7 @@ protected:
 };
 CWnd* CommandKeys::s_view = nullptr;
 
-TEST_F(CommandKeys, TypedAbsoluteAndRelativePointsReachTheOperation)
-{
+TEST_F(CommandKeys, TypedAbsoluteAndRelativePointsReachTheOperation) {
   PlanAt(3);
   m_edit.ModifyStyle(0, ES_READONLY);
   m_edit.m_mode = kCmdModeAbsolute;
@@ -290,12 +285,12 @@ TEST_F(CommandKeys, TypedAbsoluteAndRelativePointsReachTheOperation)
   EXPECT_TRUE(m_ui.shown.empty());
 }
 
-TEST_F(CommandKeys, RefusedInputShowsItsHintAndKeepsTheText)
-{
+TEST_F(CommandKeys, RefusedInputShowsItsHintAndKeepsTheText) {
   const struct {
     const char* text;
     const char* hint;
-  } cases[] = {{"X10", "存在非数字字符，输入无效"}, {"10", "存在非数字字符，输入无效"}, {"1E999 1", "坐标值超出范围，输入无效"}};
+  } cases[] = {
+      {"X10", "存在非数字字符，输入无效"}, {"10", "存在非数字字符，输入无效"}, {"1E999 1", "坐标值超出范围，输入无效"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     m_ui.shown.clear();
@@ -319,8 +314,7 @@ TEST_F(CommandKeys, RefusedInputShowsItsHintAndKeepsTheText)
   EXPECT_EQ(m_points.size(), 1u);
 }
 
-TEST_F(CommandKeys, EnterAndEscOutsideTypingGoToThePromptBar)
-{
+TEST_F(CommandKeys, EnterAndEscOutsideTypingGoToThePromptBar) {
   m_edit.ModifyStyle(0, ES_READONLY);
   m_edit.m_mode = kCmdModeNone;
   Type("12");  // read-only in mode 0: dropped
@@ -341,8 +335,7 @@ TEST_F(CommandKeys, EnterAndEscOutsideTypingGoToThePromptBar)
   EXPECT_EQ(m_edit.GetWindowText(), CString("@"));
 }
 
-TEST_F(CommandKeys, EscWhileTypingLeavesTypingOrCancelsNodeGeneration)
-{
+TEST_F(CommandKeys, EscWhileTypingLeavesTypingOrCancelsNodeGeneration) {
   for (int code : {80, 42, 41}) {
     SCOPED_TRACE(code);
     m_bar.posted.clear();
@@ -365,8 +358,7 @@ TEST_F(CommandKeys, EscWhileTypingLeavesTypingOrCancelsNodeGeneration)
   }
 }
 
-TEST_F(CommandKeys, ReadOnlyCommandLineHandsTheFocusToTheView)
-{
+TEST_F(CommandKeys, ReadOnlyCommandLineHandsTheFocusToTheView) {
   m_edit.ModifyStyle(0, ES_READONLY);
   m_edit.SetFocus();
   EXPECT_EQ(CWnd::GetFocus(), &m_view);

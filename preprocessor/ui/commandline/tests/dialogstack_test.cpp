@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "balloon.h"
-#include "dialogbases.h"
-#include "dialogstack.h"
+#include "ui/balloon.h"
+#include "ui/dialogbases.h"
+#include "commandline/dialogstack.h"
 #include "model/modeltables.h"
-#include "paramdockbar.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "commandline/paramdockbar.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -22,10 +22,9 @@ const DlgTemplate kPanelTpl = {"参数", 60, 40, {{WndKind::Button, 1000, "应�
 
 // A panel of a given pixel size.
 class Panel : public CModelessDialog {
-public:
+ public:
   Panel(int w, int h) : CModelessDialog(&kPanelTpl, nullptr), m_w(w), m_h(h) {}
-  BOOL OnInitDialog() override
-  {
+  BOOL OnInitDialog() override {
     CModelessDialog::OnInitDialog();
     MoveWindow(CRect(0, 0, m_w, m_h), FALSE);
     return TRUE;
@@ -33,17 +32,15 @@ public:
   int m_w, m_h;
 };
 
-Panel* MakePanel(int w, int h)
-{
+Panel* MakePanel(int w, int h) {
   auto* p = new Panel(w, h);
   EXPECT_TRUE(p->Create(&kPanelTpl, nullptr));
   return p;
 }
 
 class Stack : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     ClearModel();
     SetDefaultSettings();
     Dialogs() = DialogStack();
@@ -58,8 +55,7 @@ protected:
     std::remove(m_ini.c_str());
     m_app.m_pszProfileName = m_ini.c_str();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     Dialogs().CloseAll();
     Dialogs().CloseAbove();
     Dialogs() = DialogStack();
@@ -68,8 +64,7 @@ protected:
     AfxSetBackend(nullptr);
     std::remove(m_ini.c_str());
   }
-  std::string IniText() const
-  {
+  std::string IniText() const {
     std::ifstream f(m_ini, std::ios::binary);
     std::stringstream s;
     s << f.rdbuf();
@@ -83,8 +78,7 @@ protected:
 };
 CWnd* Stack::s_view = nullptr;
 
-TEST_F(Stack, FirstRunPlacesDialogsDownTheViewAndTheToolBoxAtItsFoot)
-{
+TEST_F(Stack, FirstRunPlacesDialogsDownTheViewAndTheToolBoxAtItsFoot) {
   DialogStack& s = Dialogs();
   s.LoadPosition();  // no profile yet
   EXPECT_EQ(s.belowLeft, -1);
@@ -105,8 +99,7 @@ TEST_F(Stack, FirstRunPlacesDialogsDownTheViewAndTheToolBoxAtItsFoot)
   EXPECT_EQ(up->GetWindowRect(), CRect(100, 20, 250, 420));
 }
 
-TEST_F(Stack, ColumnsBreakPastFortyPixelsBelowTheView)
-{
+TEST_F(Stack, ColumnsBreakPastFortyPixelsBelowTheView) {
   DialogStack& s = Dialogs();
   // Tops 50, 210, 370, 530: the fourth ends at 690, 40 below the view's bottom 650, and stays.
   std::vector<Panel*> p;
@@ -117,8 +110,7 @@ TEST_F(Stack, ColumnsBreakPastFortyPixelsBelowTheView)
   EXPECT_EQ(p[4]->GetWindowRect(), CRect(300, 50, 500, 210));
 }
 
-TEST_F(Stack, RememberedCornersAreClampedToTheView)
-{
+TEST_F(Stack, RememberedCornersAreClampedToTheView) {
   DialogStack& s = Dialogs();
   s.belowLeft = 5000, s.belowTop = 300;
   Panel* a = MakePanel(100, 100);
@@ -136,8 +128,7 @@ TEST_F(Stack, RememberedCornersAreClampedToTheView)
   EXPECT_EQ(box->GetWindowRect(), CRect(10, 20, 110, 120));
 }
 
-TEST_F(Stack, PositionAndParameterSizeSurviveARestart)
-{
+TEST_F(Stack, PositionAndParameterSizeSurviveARestart) {
   DialogStack& s = Dialogs();
   s.LoadPosition();
   Panel* a = MakePanel(200, 100);
@@ -184,8 +175,7 @@ TEST_F(Stack, PositionAndParameterSizeSurviveARestart)
   }
 }
 
-TEST_F(Stack, ADialogClosedBehindTheStacksBackIsSkipped)
-{
+TEST_F(Stack, ADialogClosedBehindTheStacksBackIsSkipped) {
   DialogStack& s = Dialogs();
   Panel* a = MakePanel(200, 100);
   Panel* b = MakePanel(200, 100);
@@ -200,8 +190,7 @@ TEST_F(Stack, ADialogClosedBehindTheStacksBackIsSkipped)
   EXPECT_EQ(s.belowTop, 50);
 }
 
-TEST_F(Stack, DockBarLaysOutBothListsAndThePanel)
-{
+TEST_F(Stack, DockBarLaysOutBothListsAndThePanel) {
   CWnd frame;
   frame.SetClientSize(1000, 700);
   frame.CreateHandle(nullptr, 0, WndKind::Frame);
@@ -247,8 +236,7 @@ TEST_F(Stack, DockBarLaysOutBothListsAndThePanel)
   frame.DestroyWindow();
 }
 
-TEST_F(Stack, DockBarUpdateReachesTheStackedToolBox)
-{
+TEST_F(Stack, DockBarUpdateReachesTheStackedToolBox) {
   CWnd frame;
   frame.CreateHandle(nullptr, 0, WndKind::Frame);
   ParamDockBar bar;

@@ -3,19 +3,18 @@
 // coordinates reach the operation through the command line's keys and grammar.
 #include <gtest/gtest.h>
 
-#include "commandedit.h"
-#include "dialogstack.h"
-#include "interactiontest.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "commandline/commandedit.h"
+#include "commandline/dialogstack.h"
+#include "interaction/tests/interactiontest.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
 
 namespace {
 
 class ToolBoxOnPromptBar : public InteractionTest {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     InteractionTest::SetUp();
     m_backend.m_quiet = true;
     AfxSetBackend(&m_backend);
@@ -23,8 +22,7 @@ protected:
     box = new ToolBox(nullptr);
     ASSERT_TRUE(box->Create(&kToolBoxTpl, nullptr));
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     DestroyIfWindow(box);
     PromptPanels() = PromptBarPanelHooks();
     GenerationMethod() = 1;
@@ -32,8 +30,7 @@ protected:
     InteractionTest::TearDown();
   }
   // Characters as the view forwards them, then Enter as the application's filter hands it on.
-  void Type(const char* s)
-  {
+  void Type(const char* s) {
     CommandEdit& edit = bar->CommandLine();
     for (; *s; ++s) AfxDeliverInput(&edit, WM_CHAR, (unsigned char)*s);
     edit.PreTranslateMessage(WM_KEYDOWN, VK_RETURN, 0);
@@ -43,8 +40,7 @@ protected:
   ToolBox* box = nullptr;
 };
 
-TEST_F(ToolBoxOnPromptBar, QuadrilateralBeamsTakeFourPoints)
-{
+TEST_F(ToolBoxOnPromptBar, QuadrilateralBeamsTakeFourPoints) {
   InputOperation* op = Start(kOpBeams, kPickPoints, 2, true);
   CWnd* methods = box->GetDlgItem(kTbGeneration);
   ASSERT_TRUE(methods->IsWindowVisible());  // the bar told the tool box its operation
@@ -62,8 +58,7 @@ TEST_F(ToolBoxOnPromptBar, QuadrilateralBeamsTakeFourPoints)
   EXPECT_EQ(Calls()[0].points[2], (std::array<double, 3>{6, 4, 0}));
 }
 
-TEST_F(ToolBoxOnPromptBar, ChangingTheMethodRestartsTheRunningCommand)
-{
+TEST_F(ToolBoxOnPromptBar, ChangingTheMethodRestartsTheRunningCommand) {
   InputOperation* op = Start(kOpBeams, kPickPoints, 2, true);
   SelectItem(box, kTbGeneration, 3);
   Pick(0, 0, 0);
@@ -83,8 +78,7 @@ TEST_F(ToolBoxOnPromptBar, ChangingTheMethodRestartsTheRunningCommand)
   EXPECT_EQ(GenerationMethod(), 1);
 }
 
-TEST_F(ToolBoxOnPromptBar, TypedPointsReachTheOperation)
-{
+TEST_F(ToolBoxOnPromptBar, TypedPointsReachTheOperation) {
   VekView().planPlatformHeight = 3;
   Start(kOpBeams, kPickPoints, 2, true);
   EXPECT_EQ(bar->InputMode(), kCmdModeAbsolute);
@@ -103,8 +97,7 @@ TEST_F(ToolBoxOnPromptBar, TypedPointsReachTheOperation)
 namespace {
 
 // The tool box names the snap switches the snap tracker uses, byte for byte.
-TEST_F(ToolBoxOnPromptBar, SnapSwitchesMeanWhatTheTrackerReads)
-{
+TEST_F(ToolBoxOnPromptBar, SnapSwitchesMeanWhatTheTrackerReads) {
   for (int b = 1; b < 8; ++b) {
     std::fill(std::begin(Model().snapOptions), std::end(Model().snapOptions), 'N');
     Model().snapOptions[b] = 'Y';

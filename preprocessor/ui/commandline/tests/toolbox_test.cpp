@@ -5,25 +5,24 @@
 
 #include <cmath>
 
-#include "balloon.h"
-#include "dialogstack.h"
+#include "ui/balloon.h"
+#include "commandline/dialogstack.h"
 #include "model/interaction.h"
 #include "model/modeltables.h"
 #include "model/toolstate.h"
 #include "model/nodes.h"
 #include "model/projectfile.h"
-#include "toolbox.h"
-#include "toolboxsettings.h"
+#include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "valueeditdlg.h"
-#include "viewtransform.h"
+#include "ui/valueeditdlg.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 class ToolBoxTest : public ::testing::Test {
-protected:
-  void SetUp() override
-  {
+ protected:
+  void SetUp() override {
     ClearModel();
     SetDefaultSettings();
     Model().ResetStartupRecords();
@@ -47,8 +46,7 @@ protected:
     ASSERT_TRUE(m_box->Create(&kToolBoxTpl, nullptr));
     ASSERT_EQ(TheToolBox(), m_box);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     DestroyIfWindow(m_box);  // deletes itself
     EXPECT_EQ(TheToolBox(), nullptr);
     SetBalloonViewProvider(nullptr);
@@ -66,8 +64,7 @@ protected:
     ScriptedUI().Clear();
   }
   CString Text(UINT id) { return m_box->GetDlgItem(id)->GetWindowText(); }
-  CString Entry(UINT id, int i)
-  {
+  CString Entry(UINT id, int i) {
     CString s;
     static_cast<CComboBox*>(m_box->GetDlgItem(id))->GetLBText(i, s);
     return s;
@@ -75,13 +72,11 @@ protected:
   int Sel(UINT id) { return m_box->GetDlgItem(id)->m_curSel; }
   bool Shown(UINT id) { return m_box->GetDlgItem(id)->IsWindowVisible(); }
   // The operation code changes and the idle update runs.
-  void Operation(int code)
-  {
+  void Operation(int code) {
     CurrentOperationCode() = code;
     UpdateDialogControlsOf();
   }
-  void UpdateDialogControlsOf()
-  {
+  void UpdateDialogControlsOf() {
     CCmdUI ui;
     ui.m_nID = kTbSnapOn;
     m_box->OnCmdMsg(kTbSnapOn, (int)CN_UPDATE_COMMAND_UI, &ui);
@@ -95,8 +90,7 @@ protected:
 };
 CWnd* ToolBoxTest::s_view = nullptr;
 
-TEST_F(ToolBoxTest, GenerationListFollowsTheOperation)
-{
+TEST_F(ToolBoxTest, GenerationListFollowsTheOperation) {
   EXPECT_FALSE(Shown(kTbGeneration));  // no operation
   EXPECT_FALSE(Shown(kTbCurveKind));
   EXPECT_EQ(m_box->GetCurveKind(), 0);
@@ -117,7 +111,7 @@ TEST_F(ToolBoxTest, GenerationListFollowsTheOperation)
   EXPECT_EQ(Sel(kTbGeneration), 0);
   SelectItem(m_box, kTbGeneration, 1);
   EXPECT_EQ(GenerationMethod(), 3);  // "窗口生成"
-  Operation(81);                      // the same code: the list is left alone
+  Operation(81);                     // the same code: the list is left alone
   EXPECT_EQ(Sel(kTbGeneration), 1);
 
   // The arc method shows the arc definitions with the first one preselected.
@@ -147,8 +141,7 @@ TEST_F(ToolBoxTest, GenerationListFollowsTheOperation)
   EXPECT_TRUE(Shown(kTbCurveKind));
 }
 
-TEST_F(ToolBoxTest, ThreeDPlatformRefusesWindowArcAndSinglePoint)
-{
+TEST_F(ToolBoxTest, ThreeDPlatformRefusesWindowArcAndSinglePoint) {
   VekView().workPlaneKind = 3;
   for (int code : {81, 80, 160}) {
     SCOPED_TRACE(code);
@@ -169,8 +162,7 @@ TEST_F(ToolBoxTest, ThreeDPlatformRefusesWindowArcAndSinglePoint)
   EXPECT_TRUE(ScriptedUI().messages.empty());
 }
 
-TEST_F(ToolBoxTest, SelectionAndPickModes)
-{
+TEST_F(ToolBoxTest, SelectionAndPickModes) {
   SelectItem(m_box, kTbSelection, 3);
   EXPECT_EQ(SelectionMethod(), 3);
   SelectItem(m_box, kTbPickMode, 0);
@@ -187,8 +179,7 @@ TEST_F(ToolBoxTest, SelectionAndPickModes)
   EXPECT_EQ(Sel(kTbPickMode), -1);
 }
 
-TEST_F(ToolBoxTest, WorkLevelWithAndWithoutStoreys)
-{
+TEST_F(ToolBoxTest, WorkLevelWithAndWithoutStoreys) {
   VekView().planPlatformHeight = 1.23456789;
   m_box->ShowWorkLevel();
   EXPECT_EQ(Text(kTbStoreyRange), CString("选择层范围无效"));
@@ -227,8 +218,7 @@ TEST_F(ToolBoxTest, WorkLevelWithAndWithoutStoreys)
   EXPECT_EQ(Text(kTbStoreyRange), CString("选择0到2层/2"));
 }
 
-TEST_F(ToolBoxTest, CurrentLoadCaseGoesIntoTheNextNodeLoad)
-{
+TEST_F(ToolBoxTest, CurrentLoadCaseGoesIntoTheNextNodeLoad) {
   auto answer = [this](const char* text, int button) {
     m_backend.m_dialogScripts.push_back([text, button](CDialog* d) {
       EXPECT_EQ(d->GetWindowText(), CString("请输入当前荷载工况"));
@@ -268,8 +258,7 @@ TEST_F(ToolBoxTest, CurrentLoadCaseGoesIntoTheNextNodeLoad)
   }
 }
 
-TEST_F(ToolBoxTest, GenerationMethodDrivesNodeGeneration)
-{
+TEST_F(ToolBoxTest, GenerationMethodDrivesNodeGeneration) {
   // Node generation by picking with the line method: the points between two picks.
   Operation(40);
   SelectItem(m_box, kTbGeneration, 1);
@@ -292,8 +281,7 @@ TEST_F(ToolBoxTest, GenerationMethodDrivesNodeGeneration)
   EXPECT_EQ(GenerationMethod(), 1);
 }
 
-TEST_F(ToolBoxTest, LayerChoiceAndTheLayerManager)
-{
+TEST_F(ToolBoxTest, LayerChoiceAndTheLayerManager) {
   ASSERT_GE(FindOrAddLayer("梁"), 1);
   m_box->FillLayerCombo();
   EXPECT_EQ(Entry(kTbLayer, 0), CString("!启动图层维护对话框!"));
@@ -302,7 +290,10 @@ TEST_F(ToolBoxTest, LayerChoiceAndTheLayerManager)
   EXPECT_EQ(Model().layers.currentLayer, 1);
   // The manager cancelled: the layer chosen before is shown again.
   int asked = 0;
-  ToolBoxLink().editLayers = [&] { ++asked; return false; };
+  ToolBoxLink().editLayers = [&] {
+    ++asked;
+    return false;
+  };
   SelectItem(m_box, kTbLayer, 0);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Sel(kTbLayer), 2);
@@ -318,8 +309,7 @@ TEST_F(ToolBoxTest, LayerChoiceAndTheLayerManager)
   EXPECT_EQ(Sel(kTbLayer), 1);
 }
 
-TEST_F(ToolBoxTest, SnapSwitches)
-{
+TEST_F(ToolBoxTest, SnapSwitches) {
   std::fill(std::begin(Model().snapOptions), std::end(Model().snapOptions), 'N');
   Model().snapOptions[kSnapEndPoints] = Model().snapOptions[kSnapGridPoints] = 'Y';
   Model().snapOptions[kSnapTrackPerpendiculars] = 'Y';
@@ -335,8 +325,7 @@ TEST_F(ToolBoxTest, SnapSwitches)
   EXPECT_EQ(Text(kTbSnapOptions), CString("捕捉:端网中垂线"));
 }
 
-TEST_F(ToolBoxTest, AxisSymbolOnThePlan)
-{
+TEST_F(ToolBoxTest, AxisSymbolOnThePlan) {
   m_box->Paint();
   const CRect r = m_box->GetItemRect(kTbAxis);
   const CDib& dib = m_box->m_paintDib;

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "exporttest.h"
-#include "modeldlghooks.h"
+#include "export/tests/exporttest.h"
+#include "modeldlg/modeldlghooks.h"
 #include "ui/testhooks.h"
 
 class DialogTest : public ExportTest {
-protected:
+ protected:
   void SetUp() override {
     ExportTest::SetUp();
     hooks.m_quiet = true;

@@ -3,13 +3,13 @@
 // Xvfb). Usage: vekmodeldlg-showcase [SECONDS] (it closes by itself after SECONDS when given).
 #include <cstdlib>
 
-#include "backend/qt/qtbackend.h"
-#include "frameloaddlg.h"
+#include "qt/qtbackend.h"
+#include "modeldlg/frameloaddlg.h"
 
 namespace {
 
 class ShowcaseLoadDlg : public CLoadInputDlg {
-public:
+ public:
   BOOL OnInitDialog() override {
     CLoadInputDlg::OnInitDialog();
     if (m_seconds > 0) SetTimer(2, static_cast<UINT>(m_seconds * 1000));
@@ -21,11 +21,11 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(ShowcaseLoadDlg, CLoadInputDlg)
-  ON_WM_TIMER()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class ShowcaseApp : public CWinApp {
-public:
+ public:
   BOOL InitInstance() override {
     FrameLoadShape& s = FrameLoadData().input.shape;
     s.type = 1, s.direction = 3, s.operation = 2;

@@ -3,14 +3,14 @@
 // the panels, the four-point pick, and loads defined in them exported and balanced by the core.
 #include <cmath>
 
-#include "arealoaddlg.h"
-#include "dialogtest.h"
-#include "scrollingwnd.h"
+#include "modeldlg/arealoaddlg.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "viewwindow/scrollingwnd.h"
 
 namespace {
 
 class AreaLoadDialog : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     InstallSolidKind();
@@ -43,42 +43,43 @@ TEST_F(AreaLoadDialog, ShellTitlesLabelsAndEnabling) {
   ShellLoadDef d;
   d.kind = 0, d.mode = 1;
   CShellLoadInputDlg dlg(d);
-  EXPECT_EQ(Run(dlg,
-                [&](CDialog* w) {
-                  EXPECT_EQ(w->GetDlgItem(kAreaAdd)->m_check, 1);
-                  // The picture cells fill static 1219 less a pixel.
-                  CWnd* cells = w->GetDlgItem(502);
-                  EXPECT_NE(dynamic_cast<PictureCellWnd*>(cells), nullptr);
-                  CRect frame = w->GetItemRect(kAreaLoadPicture);
-                  frame.DeflateRect(1, 1);
-                  EXPECT_EQ(cells->GetWindowRect(), frame);
-                  for (const auto& c : cases) {
-                    if (c.type) Cell(w, c.type - 1);
-                    const std::string at = std::to_string(c.type);
-                    EXPECT_EQ(w->GetWindowText(), CString(c.title)) << at;
-                    const UnitNames& u = Model().project.units;
-                    EXPECT_EQ(Text(w, kAreaLabel0), CString(FormatC(c.first, u.force, u.length, u.length).c_str())) << at;
-                    for (int i = 0; i < 8; ++i) {
-                      EXPECT_EQ(Enabled(w, kAreaValue0 + i), i < c.values) << at << " " << i;
-                      EXPECT_EQ(Text(w, kAreaLabel0 + i).IsEmpty(), i >= c.values) << at << " " << i;
-                    }
-                    EXPECT_EQ(Enabled(w, kAreaPerElement), c.area) << at;
-                    EXPECT_EQ(Enabled(w, kAreaPerProjection), c.area) << at;
-                    EXPECT_EQ(Enabled(w, kAreaAdd), c.add) << at;
-                    EXPECT_EQ(Enabled(w, kAreaPoint0 + 11), c.points) << at;
-                    EXPECT_EQ(Enabled(w, kAreaPickPoints), c.points) << at;
-                  }
-                  // Type 7 took "add" away: replace is checked instead.
-                  EXPECT_EQ(w->GetDlgItem(kAreaReplace)->m_check, 1);
-                  EXPECT_EQ(w->GetDlgItem(kAreaAdd)->m_check, 0);
-                  Cell(w, 6);
-                  const UnitNames& u = Model().project.units;
-                  EXPECT_EQ(Text(w, kAreaLabel0 + 6), CString(FormatC("液体重度G(%s/立方%s):", u.force, u.length).c_str()));
-                  Cell(w, 255);  // no cell: nothing changes
-                  EXPECT_EQ(w->GetWindowText(), CString("静水压(C->N为深度方向, 作用效果为压板壳)"));
-                  return IDCANCEL;
-                }),
-            IDCANCEL);
+  EXPECT_EQ(
+      Run(dlg,
+          [&](CDialog* w) {
+            EXPECT_EQ(w->GetDlgItem(kAreaAdd)->m_check, 1);
+            // The picture cells fill static 1219 less a pixel.
+            CWnd* cells = w->GetDlgItem(502);
+            EXPECT_NE(dynamic_cast<PictureCellWnd*>(cells), nullptr);
+            CRect frame = w->GetItemRect(kAreaLoadPicture);
+            frame.DeflateRect(1, 1);
+            EXPECT_EQ(cells->GetWindowRect(), frame);
+            for (const auto& c : cases) {
+              if (c.type) Cell(w, c.type - 1);
+              const std::string at = std::to_string(c.type);
+              EXPECT_EQ(w->GetWindowText(), CString(c.title)) << at;
+              const UnitNames& u = Model().project.units;
+              EXPECT_EQ(Text(w, kAreaLabel0), CString(FormatC(c.first, u.force, u.length, u.length).c_str())) << at;
+              for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(Enabled(w, kAreaValue0 + i), i < c.values) << at << " " << i;
+                EXPECT_EQ(Text(w, kAreaLabel0 + i).IsEmpty(), i >= c.values) << at << " " << i;
+              }
+              EXPECT_EQ(Enabled(w, kAreaPerElement), c.area) << at;
+              EXPECT_EQ(Enabled(w, kAreaPerProjection), c.area) << at;
+              EXPECT_EQ(Enabled(w, kAreaAdd), c.add) << at;
+              EXPECT_EQ(Enabled(w, kAreaPoint0 + 11), c.points) << at;
+              EXPECT_EQ(Enabled(w, kAreaPickPoints), c.points) << at;
+            }
+            // Type 7 took "add" away: replace is checked instead.
+            EXPECT_EQ(w->GetDlgItem(kAreaReplace)->m_check, 1);
+            EXPECT_EQ(w->GetDlgItem(kAreaAdd)->m_check, 0);
+            Cell(w, 6);
+            const UnitNames& u = Model().project.units;
+            EXPECT_EQ(Text(w, kAreaLabel0 + 6), CString(FormatC("液体重度G(%s/立方%s):", u.force, u.length).c_str()));
+            Cell(w, 255);  // no cell: nothing changes
+            EXPECT_EQ(w->GetWindowText(), CString("静水压(C->N为深度方向, 作用效果为压板壳)"));
+            return IDCANCEL;
+          }),
+      IDCANCEL);
   EXPECT_EQ(d.kind, 0);
 }
 
@@ -90,7 +91,10 @@ TEST_F(AreaLoadDialog, ShellValuesAsStored) {
     const char* message;
   } cases[] = {
       {2, {"1", "1", "1", "1", "0", "3", "4"}, {1, 1, 1, 1, 0, 0.6, 0.8}, nullptr},
-      {9, {"1", "1", "1", "1", "0", "0", "0"}, {1, 1, 1, 1, 0, 0, -1}, "荷载方向余弦不能全为0, 系统将把荷载方向调整为向下!"},
+      {9,
+       {"1", "1", "1", "1", "0", "0", "0"},
+       {1, 1, 1, 1, 0, 0, -1},
+       "荷载方向余弦不能全为0, 系统将把荷载方向调整为向下!"},
       {5, {"2.5", "1", "0", "0", "0", "0", "0", "-3"}, {-2.5, -1, 0, 0, 0, 0, 0, 3}, nullptr},
       {7, {"0", "0", "5", "0", "0", "0", "-9.8"}, {0, 0, 5, 0, 0, 0, 9.8}, nullptr},
   };
@@ -101,7 +105,8 @@ TEST_F(AreaLoadDialog, ShellValuesAsStored) {
     ASSERT_EQ(Run(dlg,
                   [&](CDialog* w) {
                     Cell(w, c.type - 1);
-                    for (size_t i = 0; i < c.typed.size(); ++i) SetItemText(w, kAreaValue0 + static_cast<UINT>(i), c.typed[i]);
+                    for (size_t i = 0; i < c.typed.size(); ++i)
+                      SetItemText(w, kAreaValue0 + static_cast<UINT>(i), c.typed[i]);
                     return IDOK;
                   }),
               IDOK);

@@ -1,7 +1,7 @@
 // The cable panel: texts, the values of the current cable input, the store on leaving an edit and
 // on a radio click, the tension kept positive.
-#include "cabledlg.h"
-#include "dialogtest.h"
+#include "modeldlg/cabledlg.h"
+#include "modeldlg/tests/dialogtest.h"
 
 namespace {
 
@@ -17,8 +17,12 @@ TEST_F(CableDialog, EditsTheCurrentCableInput) {
   const struct {
     UINT id;
     const char* text;
-  } rows[] = {{kCableTi, "0.1"}, {kCableTc, "-0.25"}, {kCableTj, "0"}, {kCableT1, "800"},
-              {kCableAdd, "添加上面输入的钢索"}, {kCableDelete, "删除单元所有钢索"}};
+  } rows[] = {{kCableTi, "0.1"},
+              {kCableTc, "-0.25"},
+              {kCableTj, "0"},
+              {kCableT1, "800"},
+              {kCableAdd, "添加上面输入的钢索"},
+              {kCableDelete, "删除单元所有钢索"}};
   for (const auto& r : rows) EXPECT_EQ(Text(p, r.id), CString(r.text)) << r.id;
   EXPECT_EQ(p->GetDlgItem(kCableAdd)->m_check, 1);
   // Typing -5 as the tension and leaving the edit shows and stores 5.

@@ -3,16 +3,16 @@
 // defined in it, applied to picked members, exported and balanced by the analysis core.
 #include <cmath>
 
-#include "dialogtest.h"
-#include "elements/frame/frameloadcmd.h"
-#include "frameloaddlg.h"
-#include "autoheightedit.h"
-#include "tablewnd.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "frame/frameloadcmd.h"
+#include "modeldlg/frameloaddlg.h"
+#include "ui/autoheightedit.h"
+#include "ui/tablewnd.h"
 
 namespace {
 
 class FrameLoadDialog : public DialogTest {
-protected:
+ protected:
   static FrameLoadShape& Shape() { return FrameLoadData().input.shape; }
   static CNumberTableWnd* Grid(CDialog* w) { return static_cast<CNumberTableWnd*>(w->GetDlgItem(kGridId)); }
   static void SetRows(CDialog* w, std::vector<std::pair<const char*, const char*>> rows) {
@@ -43,70 +43,75 @@ TEST_F(FrameLoadDialog, TextsStartValuesAndEnabling) {
   Shape().point2[1] = 7.25;
   Shape().value1 = 1.5f;
   CLoadInputDlg dlg;
-  EXPECT_EQ(Run(dlg, [](CDialog* w) {
-              EXPECT_EQ(w->GetWindowText(), CString("荷载加载参数输入对话框"));
-              const struct {
-                UINT id;
-                const char* text;
-                int check;
-              } rows[] = {{kLoadKindP, "折线荷载P  （单位：力/长度）", 0},
-                          {kLoadKindM, "跨内集中弯矩M  （单位：力*长度）", 0},
-                          {kLoadKindF, "跨内集中力F  （单位：力）", 1},
-                          {kLoadPerLength, "沿单元长度", 0},
-                          {kLoadPerProjection, "沿荷载方向的投影长度（施加完毕后将转换成沿单元长度）", 1},
-                          {kLoadDirX, "整体坐标X方向", 0},
-                          {1139, "整体坐标Z方向", 0},
-                          {1141, "单元局部坐标2方向", 1},
-                          {kLoadReplace, "替换原有同方向同类型的荷载", 0},
-                          {kLoadAdd, "叠加当前输入的荷载", 1},
-                          {kLoadSubtract, "减去当前输入的荷载", 0},
-                          {kLoadDeleteKind, "删除选中方向和类型的荷载", 0},
-                          {kLoadDeleteAll, "删除单元所有类型的荷载", 0},
-                          {kLoadInterpolate, "以插值的方式确定梁柱线荷载", 0},
-                          {kLoadPickPoints, "退出然后捕捉2个插值点\n(程序将自动填写插值点坐标)", 0},
-                          {IDOK, "确定", 0},
-                          {IDCANCEL, "取消", 0}};
-              for (const auto& r : rows) {
-                EXPECT_EQ(Text(w, r.id), CString(r.text)) << r.id;
-                EXPECT_EQ(w->GetDlgItem(r.id)->m_check, r.check) << r.id;
-              }
-              EXPECT_EQ(Text(w, 1240), CString("7.25"));
-              EXPECT_EQ(Text(w, kLoadValue1), CString("1.5"));
-              CNumberTableWnd* g = Grid(w);
-              EXPECT_STREQ(g->GetCellTextPtr(0, 1), "作用位置");
-              EXPECT_STREQ(g->GetCellTextPtr(0, 2), "荷载值");
-              EXPECT_EQ(g->GetRowCount(), 3);
-              EXPECT_STREQ(g->GetCellTextPtr(1, 1), "0.5");
-              EXPECT_STREQ(g->GetCellTextPtr(2, 1), "-1");
-              EXPECT_STREQ(g->GetCellTextPtr(2, 2), "4");
-              CRect frame = w->GetItemRect(kLoadTableFrame);
-              frame.DeflateRect(1, 1);
-              EXPECT_EQ(g->GetWindowRect(), frame);
-              w->SendMessage(WM_SHOWWINDOW, TRUE, 0);
-              EXPECT_EQ(CWnd::GetFocus(), g) << "the table takes the focus when shown";
-              // Enabling: action index a (0 replace .. 4 delete all), kind index k, interpolation.
-              const struct {
-                UINT action, kind;
-                int interpolate;
-                bool table, points, check;
-              } cases[] = {
-                  {kLoadAdd, kLoadKindP, 1, false, true, true},      {kLoadAdd, kLoadKindP, 0, true, false, true},
-                  {kLoadSubtract, kLoadKindP, 1, false, true, true}, {kLoadReplace, kLoadKindF, 1, true, false, false},
-                  {kLoadAdd, kLoadKindM, 0, true, false, false},     {kLoadDeleteKind, kLoadKindP, 1, false, false, false},
-                  {kLoadDeleteAll, kLoadKindP, 0, false, false, false},
-              };
-              for (const auto& c : cases) {
-                ClickItem(w, c.action);
-                ClickItem(w, c.kind);
-                if (w->GetDlgItem(kLoadInterpolate)->m_check != c.interpolate) ClickItem(w, kLoadInterpolate);
-                const std::string at = std::to_string(c.action) + " " + std::to_string(c.kind);
-                EXPECT_EQ(g->IsWindowEnabled(), c.table) << at;
-                EXPECT_EQ(Enabled(w, kLoadNote), c.table) << at;
-                for (UINT id : {1236u, 1241u, 1200u, 1201u, 1251u}) EXPECT_EQ(Enabled(w, id), c.points) << at << " " << id;
-                EXPECT_EQ(Enabled(w, kLoadInterpolate), c.check) << at;
-              }
-              return IDCANCEL;
-            }),
+  EXPECT_EQ(Run(dlg,
+                [](CDialog* w) {
+                  EXPECT_EQ(w->GetWindowText(), CString("荷载加载参数输入对话框"));
+                  const struct {
+                    UINT id;
+                    const char* text;
+                    int check;
+                  } rows[] = {{kLoadKindP, "折线荷载P  （单位：力/长度）", 0},
+                              {kLoadKindM, "跨内集中弯矩M  （单位：力*长度）", 0},
+                              {kLoadKindF, "跨内集中力F  （单位：力）", 1},
+                              {kLoadPerLength, "沿单元长度", 0},
+                              {kLoadPerProjection, "沿荷载方向的投影长度（施加完毕后将转换成沿单元长度）", 1},
+                              {kLoadDirX, "整体坐标X方向", 0},
+                              {1139, "整体坐标Z方向", 0},
+                              {1141, "单元局部坐标2方向", 1},
+                              {kLoadReplace, "替换原有同方向同类型的荷载", 0},
+                              {kLoadAdd, "叠加当前输入的荷载", 1},
+                              {kLoadSubtract, "减去当前输入的荷载", 0},
+                              {kLoadDeleteKind, "删除选中方向和类型的荷载", 0},
+                              {kLoadDeleteAll, "删除单元所有类型的荷载", 0},
+                              {kLoadInterpolate, "以插值的方式确定梁柱线荷载", 0},
+                              {kLoadPickPoints, "退出然后捕捉2个插值点\n(程序将自动填写插值点坐标)", 0},
+                              {IDOK, "确定", 0},
+                              {IDCANCEL, "取消", 0}};
+                  for (const auto& r : rows) {
+                    EXPECT_EQ(Text(w, r.id), CString(r.text)) << r.id;
+                    EXPECT_EQ(w->GetDlgItem(r.id)->m_check, r.check) << r.id;
+                  }
+                  EXPECT_EQ(Text(w, 1240), CString("7.25"));
+                  EXPECT_EQ(Text(w, kLoadValue1), CString("1.5"));
+                  CNumberTableWnd* g = Grid(w);
+                  EXPECT_STREQ(g->GetCellTextPtr(0, 1), "作用位置");
+                  EXPECT_STREQ(g->GetCellTextPtr(0, 2), "荷载值");
+                  EXPECT_EQ(g->GetRowCount(), 3);
+                  EXPECT_STREQ(g->GetCellTextPtr(1, 1), "0.5");
+                  EXPECT_STREQ(g->GetCellTextPtr(2, 1), "-1");
+                  EXPECT_STREQ(g->GetCellTextPtr(2, 2), "4");
+                  CRect frame = w->GetItemRect(kLoadTableFrame);
+                  frame.DeflateRect(1, 1);
+                  EXPECT_EQ(g->GetWindowRect(), frame);
+                  w->SendMessage(WM_SHOWWINDOW, TRUE, 0);
+                  EXPECT_EQ(CWnd::GetFocus(), g) << "the table takes the focus when shown";
+                  // Enabling: action index a (0 replace .. 4 delete all), kind index k, interpolation.
+                  const struct {
+                    UINT action, kind;
+                    int interpolate;
+                    bool table, points, check;
+                  } cases[] = {
+                      {kLoadAdd, kLoadKindP, 1, false, true, true},
+                      {kLoadAdd, kLoadKindP, 0, true, false, true},
+                      {kLoadSubtract, kLoadKindP, 1, false, true, true},
+                      {kLoadReplace, kLoadKindF, 1, true, false, false},
+                      {kLoadAdd, kLoadKindM, 0, true, false, false},
+                      {kLoadDeleteKind, kLoadKindP, 1, false, false, false},
+                      {kLoadDeleteAll, kLoadKindP, 0, false, false, false},
+                  };
+                  for (const auto& c : cases) {
+                    ClickItem(w, c.action);
+                    ClickItem(w, c.kind);
+                    if (w->GetDlgItem(kLoadInterpolate)->m_check != c.interpolate) ClickItem(w, kLoadInterpolate);
+                    const std::string at = std::to_string(c.action) + " " + std::to_string(c.kind);
+                    EXPECT_EQ(g->IsWindowEnabled(), c.table) << at;
+                    EXPECT_EQ(Enabled(w, kLoadNote), c.table) << at;
+                    for (UINT id : {1236u, 1241u, 1200u, 1201u, 1251u})
+                      EXPECT_EQ(Enabled(w, id), c.points) << at << " " << id;
+                    EXPECT_EQ(Enabled(w, kLoadInterpolate), c.check) << at;
+                  }
+                  return IDCANCEL;
+                }),
             IDCANCEL);
   // Cancel after every kind of change leaves the definition as it was.
   EXPECT_EQ(Shape().type, 3);

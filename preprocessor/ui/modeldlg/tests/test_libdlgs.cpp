@@ -2,8 +2,8 @@
 // renaming with the duplicate rule, editing, the export file, OK and Cancel.
 #include <fstream>
 
-#include "dialogtest.h"
-#include "libdlgs.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "modeldlg/libdlgs.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
   EXPECT_EQ(hooks.m_fileDialogsShown[0].m_fileName, CString("material.txt"));
   const std::string file = ReadText(dir + "/mat.txt");
   const std::string want = std::string("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n") +
-                           Model().materials.ElementAt(0)->name + FormatC(",30.0,%.3e,1.20,", Model().materials.ElementAt(0)->E);
+                           Model().materials.ElementAt(0)->name +
+                           FormatC(",30.0,%.3e,1.20,", Model().materials.ElementAt(0)->E);
   EXPECT_EQ(file.substr(0, want.size()), want);
   // The new concrete took the unit weight and mass of its grade.
   EXPECT_NE(file.find("C35,30.0,3.250e+07,0.00,2.450e+01,2.500e+00,0.000e+00\r\n"), std::string::npos) << file;
@@ -262,10 +263,11 @@ TEST_F(LibraryDialogs, VariableSectionsKindsEndsExportAndCancel) {
   ASSERT_EQ(hooks.m_fileDialogsShown.size(), 1u);
   EXPECT_EQ(hooks.m_fileDialogsShown[0].m_fileName, CString("vsection.txt"));
   // Written as the working copy stood: the ring's shown values were not yet transferred.
-  EXPECT_EQ(ReadText(dir + "/v.txt"),
-            "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\r\n"
-            "T1,2,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n"
-            "Ring,7,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n");
+  EXPECT_EQ(
+      ReadText(dir + "/v.txt"),
+      "变截面名称，变截面种类，变截面参数BI1  BI2  BI3  BI4  BI5  BI6  BJ1  BJ2  BJ3  BJ4  BJ5  BJ6\r\n"
+      "T1,2,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n"
+      "Ring,7,0.40000,0.40000,0.00000,0.00000,0.00000,0.00000,0.50000,0.50000,0.00000,0.00000,0.00000,0.00000\r\n");
 }
 
 }  // namespace

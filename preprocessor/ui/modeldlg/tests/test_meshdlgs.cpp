@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "mesher/areamesher.h"
-#include "dialogtest.h"
-#include "elements/shell/shell.h"
-#include "meshdlgs.h"
-#include "smalldlgs.h"
-#include "viewtransform.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "shell/shell.h"
+#include "modeldlg/meshdlgs.h"
+#include "modeldlg/smalldlgs.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 class MeshDialogs : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     DialogTest::SetUp();
@@ -57,9 +57,12 @@ TEST_F(MeshDialogs, BoundaryPanel) {
   static int generated = 0;
   codes.clear();
   generated = 0;
-  ModelDialogHooks().startOperation = [](int code, unsigned id, const char*) { codes.push_back(code * 1000 + static_cast<int>(id)); };
+  ModelDialogHooks().startOperation = [](int code, unsigned id, const char*) {
+    codes.push_back(code * 1000 + static_cast<int>(id));
+  };
   ModelDialogHooks().endOperation = [](int first, int last) { codes.push_back(-(first * 1000 + last)); };
-  auto* p = new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", [] { return ++generated; });
+  auto* p =
+      new CMeshBoundaryDlg("增加板壳剖分边界", "删除板壳剖分边界", "剖分并生成板壳单元", [] { return ++generated; });
   ASSERT_TRUE(p->Create(nullptr));
   EXPECT_EQ(p->GetWindowText(), CString("边界维护按钮"));
   EXPECT_EQ(Text(p, kMeshAddBoundary), CString("增加边界(捕捉顶点)"));

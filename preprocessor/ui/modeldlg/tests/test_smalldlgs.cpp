@@ -1,15 +1,15 @@
 // The small questions driven by scripts: the library import choice (and an import through it that
 // brings the chosen items only), the storey copy targets, the sort order, the text line, the
 // merge question and the mesher's two-button question.
-#include "dialogtest.h"
+#include "modeldlg/tests/dialogtest.h"
 #include "import/librarymodel.h"
-#include "elements/shell/shell.h"
-#include "smalldlgs.h"
+#include "shell/shell.h"
+#include "modeldlg/smalldlgs.h"
 
 namespace {
 
 class SmallDialogs : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     DialogTest::SetUp();
@@ -62,8 +62,10 @@ TEST_F(SmallDialogs, LibraryImportBringsTheChosenItemsOnly) {
   });
   EXPECT_EQ(ImportLibraryCommand(lib.c_str()), 1);
   SetInteraction(nullptr);
-  EXPECT_NE(std::find(listed.begin(), listed.end(), CString(LibraryModel::ItemLabel(LibraryModel::kFrames))), listed.end());
-  EXPECT_NE(std::find(listed.begin(), listed.end(), CString(LibraryModel::ItemLabel(LibraryModel::kShells))), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), CString(LibraryModel::ItemLabel(LibraryModel::kFrames))),
+            listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), CString(LibraryModel::ItemLabel(LibraryModel::kShells))),
+            listed.end());
   EXPECT_EQ(FrameData().table.GetCount(), 3);
   EXPECT_EQ(ShellData().table.GetCount(), 0);
   // With no names: an empty list and an empty answer.

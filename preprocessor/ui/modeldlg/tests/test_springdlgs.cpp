@@ -1,13 +1,13 @@
 // The spring dialogs: the panels' texts, transfer and enabling, the direction pick, the delete
 // buttons, and the spring manager's rows with the rules of what it keeps.
-#include "dialogtest.h"
-#include "springdlgs.h"
-#include "tablewnd.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "modeldlg/springdlgs.h"
+#include "ui/tablewnd.h"
 
 namespace {
 
 class SpringDialogs : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     DialogTest::SetUp();
     Model().springInput = SpringInputRecord();
@@ -26,8 +26,10 @@ TEST_F(SpringDialogs, GroundPanel) {
   ASSERT_TRUE(p->Create(nullptr));
   const UnitNames& u = Model().project.units;
   EXPECT_EQ(p->GetWindowText(), CString("接地弹簧"));
-  EXPECT_EQ(Text(p, kSpringUnits),
-            CString(FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str()));
+  EXPECT_EQ(
+      Text(p, kSpringUnits),
+      CString(
+          FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str()));
   EXPECT_EQ(Text(p, kSpringStiffness), CString("2000"));
   EXPECT_EQ(Text(p, kSpringDirText), CString("Dx Dy Dz表示弹簧所在方向的三个坐标投影:"));
   EXPECT_EQ(Text(p, kSpringPick), CString("捕捉方向"));
@@ -135,12 +137,12 @@ TEST_F(SpringDialogs, ManagerRowsAndRules) {
                   EXPECT_STREQ(g->GetCellTextPtr(1, 5), "1500");
                   EXPECT_STREQ(g->GetCellTextPtr(2, 2), std::to_string(b).c_str());
                   const char* rows[][8] = {
-                      {"0", "0", "0", "0", "100", "0", "0", "1"},     // node I 0: dropped
-                      {"2", "0", "0", "0", "100", "0", "0", "0"},     // ground, no direction: dropped
-                      {"1", "2", "5", "0", "100", "", "", ""},        // link, no direction: kept, kind 5 -> 0
-                      {"", "2", "0", "0", "100", "0", "0", "1"},      // empty first cell: skipped
-                      {"2", "0", "2", "1", "30", "1", "0", "0"},      // torsion: one-way 0
-                      {"1", "", "", "", "0.000001", "0", "0", "1"},   // too soft: dropped
+                      {"0", "0", "0", "0", "100", "0", "0", "1"},    // node I 0: dropped
+                      {"2", "0", "0", "0", "100", "0", "0", "0"},    // ground, no direction: dropped
+                      {"1", "2", "5", "0", "100", "", "", ""},       // link, no direction: kept, kind 5 -> 0
+                      {"", "2", "0", "0", "100", "0", "0", "1"},     // empty first cell: skipped
+                      {"2", "0", "2", "1", "30", "1", "0", "0"},     // torsion: one-way 0
+                      {"1", "", "", "", "0.000001", "0", "0", "1"},  // too soft: dropped
                   };
                   g->SetRowCount(7);
                   for (int r = 0; r < 6; ++r)

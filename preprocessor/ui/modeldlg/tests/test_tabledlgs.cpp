@@ -1,8 +1,8 @@
 // The grid dialogs: storey heights, the prescribed displacement panel and its values per load
 // case, the construction stages and the named elevations.
-#include "dialogtest.h"
-#include "tabledlgs.h"
-#include "tablewnd.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "modeldlg/tabledlgs.h"
+#include "ui/tablewnd.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ void Rows(CDialog* w, std::vector<std::vector<const char*>> rows) {
   CTableWnd* g = Grid(w);
   g->SetRowCount(static_cast<int>(rows.size()) + 1);
   for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < rows[r].size(); ++c) g->SetCellText(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      g->SetCellText(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
 }
 
 TEST_F(TableDialogs, StoreyHeights) {
@@ -132,7 +133,13 @@ TEST_F(TableDialogs, ConstructionStages) {
     int stored;
     const char* message;
   } cases[] = {
-      {10, {"2", "3"}, true, "1", {2, 3, 3, 3}, 0, "各步施工的层数总和不等于总层数10，程序将自动把余下的层以每步3层进行施工"},
+      {10,
+       {"2", "3"},
+       true,
+       "1",
+       {2, 3, 3, 3},
+       0,
+       "各步施工的层数总和不等于总层数10，程序将自动把余下的层以每步3层进行施工"},
       {4, {}, true, "1", {1, 1, 1, 1}, 0, "各步施工的层数总和不等于总层数4，程序将自动把余下的层以每步1层进行施工"},
       {4, {"3", "0", "", "4"}, true, "1", {3, 4}, 0, nullptr},
       {6, {}, false, "0", {}, 1, nullptr},

@@ -5,22 +5,22 @@
 #include <cstring>
 #include <functional>
 
-#include "colorfontdlg.h"
-#include "coloroptions.h"
-#include "dialogtest.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallkind.h"
+#include "modeldlg/colorfontdlg.h"
+#include "view/coloroptions.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallkind.h"
 #include "model/modelkinds.h"
 #include "model/selectfilter.h"
-#include "picturepick.h"
-#include "selectdlgs.h"
-#include "viewtransform.h"
+#include "modeldlg/picturepick.h"
+#include "modeldlg/selectdlgs.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 class ViewDialogs : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     InstallSolidKind();
@@ -142,24 +142,42 @@ TEST_F(ViewDialogs, SelectByPropertyConditionsAndScopes) {
       {"section 2, all scopes off: the beam-columns of that section",
        [](CDialog* w) {
          SelectItem(w, kSelSection, 2);
-         for (UINT id : {kSelNodes, kSelBeams, kSelColumns, kSelWalls, kSelShells, kSelSolids}) w->GetDlgItem(id)->m_check = 0;
+         for (UINT id : {kSelNodes, kSelBeams, kSelColumns, kSelWalls, kSelShells, kSelSolids})
+           w->GetDlgItem(id)->m_check = 0;
        },
-       {}, {beam}, false},
-      {"section 1 and only columns", [](CDialog* w) {
+       {},
+       {beam},
+       false},
+      {"section 1 and only columns",
+       [](CDialog* w) {
          SelectItem(w, kSelSection, 1);
          w->GetDlgItem(kSelBeams)->m_check = 0;
-       }, {}, {colA, colB}, false},
+       },
+       {},
+       {colA, colB},
+       false},
       {"number of a hidden node",
-       [d](CDialog* w) { SetItemText(w, kSelNumber, std::to_string(d).c_str()); }, {d}, {}, false},
+       [d](CDialog* w) { SetItemText(w, kSelNumber, std::to_string(d).c_str()); },
+       {d},
+       {},
+       false},
       {"layer 0, displayed only", [](CDialog* w) { SelectItem(w, kSelLayer, 1); }, {a, b, c}, {colA, colB, beam}, true},
-      {"layer 0, hidden ones too", [](CDialog* w) {
+      {"layer 0, hidden ones too",
+       [](CDialog* w) {
          SelectItem(w, kSelLayer, 1);
          w->GetDlgItem(kSelDisplayedOnly)->m_check = 0;
-       }, {a, b, c}, {colA, colB, beam}, true},
-      {"hidden layer without the displayed check", [](CDialog* w) {
+       },
+       {a, b, c},
+       {colA, colB, beam},
+       true},
+      {"hidden layer without the displayed check",
+       [](CDialog* w) {
          SelectItem(w, kSelLayer, 2);
          w->GetDlgItem(kSelDisplayedOnly)->m_check = 0;
-       }, {d}, {}, false},
+       },
+       {d},
+       {},
+       false},
       {"material: not for nodes", [](CDialog* w) { SelectItem(w, kSelMaterial, 1); }, {}, {colA, colB, beam}, true},
       {"no condition selects nothing", [](CDialog*) {}, {}, {}, false},
   };
@@ -225,8 +243,7 @@ TEST_F(ViewDialogs, TowersOfElementsAndTheNumberRange) {
     std::vector<int32_t> nodes;
     int tower;
   } lists[] = {{{a, b, d, c}, 1}, {{a, b, d}, 2}, {{a, b, c}, 1}, {{b, d, c}, 1}, {{0, a, b}, 2}, {{0, -1}, 0}};
-  for (const auto& l : lists)
-    EXPECT_EQ(NodeListTower(l.nodes.data(), static_cast<int>(l.nodes.size())), l.tower);
+  for (const auto& l : lists) EXPECT_EQ(NodeListTower(l.nodes.data(), static_cast<int>(l.nodes.size())), l.tower);
 
   AddFrameElement(c, d, false);  // level ends: the larger tower, 2
   AddFrameElement(a, c, false);  // tower 1

@@ -2,14 +2,14 @@
 // texts, Cancel, and a static pressure file imported through it onto a shell.
 #include <fstream>
 
-#include "dialogtest.h"
-#include "elements/shell/shell.h"
-#include "winddlg.h"
+#include "modeldlg/tests/dialogtest.h"
+#include "shell/shell.h"
+#include "modeldlg/winddlg.h"
 
 namespace {
 
 class WindDialog : public DialogTest {
-protected:
+ protected:
   void SetUp() override {
     InstallShellKind();
     DialogTest::SetUp();

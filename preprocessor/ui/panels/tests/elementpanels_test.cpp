@@ -1,18 +1,18 @@
 // The element parameter panels driven through their controls: what they show at start, what
 // each focus loss, click and combo change stores, and the refusals with their messages.
-#include "elementpanels.h"
-#include "elements/frame/frameload.h"
-#include "elements/shell/shell.h"
-#include "elements/solid/solid.h"
-#include "elements/wall/wallelement.h"
-#include "paneltest.h"
-#include "wallpictures.h"
-#include "viewtransform.h"
+#include "panels/elementpanels.h"
+#include "frame/frameload.h"
+#include "shell/shell.h"
+#include "solid/solid.h"
+#include "wall/wallelement.h"
+#include "panels/tests/paneltest.h"
+#include "panels/wallpictures.h"
+#include "view/viewtransform.h"
 
 namespace {
 
 class ElementPanels : public PanelTest {
-protected:
+ protected:
   void SetUp() override {
     PanelTest::SetUp();
     WallData().params = WallParams();
@@ -30,12 +30,22 @@ TEST_F(ElementPanels, TitlesAndLabels) {
     std::vector<const char*> texts;  // texts of fixed controls, in any order
   };
   const Case cases[] = {
-      {&kWallHoleTpl, "墙洞参数", {"洞宽B1:", "洞高B2:", "台高B3:", "B4:", "B4为左边距(图示)", "洞口居中(B4无用)", "B4为右边距"}},
+      {&kWallHoleTpl,
+       "墙洞参数",
+       {"洞宽B1:", "洞高B2:", "台高B3:", "B4:", "B4为左边距(图示)", "洞口居中(B4无用)", "B4为右边距"}},
       {&kWallLoadTpl, "墙荷载(压为正)", {"面力(压为正)S7"}},
-      {&kFrameTempTpl, "梁柱单元温度和预应力", {"预拉力或预压力F(负数表示压力)", "轴向升降温T1(负数表示降温)", "沿截面2方向的温度梯度T2", "沿截面3方向的温度梯度T3"}},
+      {&kFrameTempTpl,
+       "梁柱单元温度和预应力",
+       {"预拉力或预压力F(负数表示压力)", "轴向升降温T1(负数表示降温)", "沿截面2方向的温度梯度T2",
+        "沿截面3方向的温度梯度T3"}},
       {&kShellTypeTpl, "请选择板壳单元类型", {"三角形", "四边形"}},
-      {&kShellNodeOrderTpl, "改变板壳节点编号", {"反转节点编号顺序,板壳单元的方向被反转", "循环节点编号顺序,板壳单元方向不变, 但起始点变了"}},
-      {&kShellSpringTpl, "板壳分布弹簧", {"弹簧刚度(单位为:力/长度/面积):", "弹簧方向的坐标投影:", "捕捉方向", "能受拉压", "只能受拉", "只能受压", "弹簧方向垂直于板壳", "叠加节点原有的接地弹簧", "替换节点原有的接地弹簧"}},
+      {&kShellNodeOrderTpl,
+       "改变板壳节点编号",
+       {"反转节点编号顺序,板壳单元的方向被反转", "循环节点编号顺序,板壳单元方向不变, 但起始点变了"}},
+      {&kShellSpringTpl,
+       "板壳分布弹簧",
+       {"弹簧刚度(单位为:力/长度/面积):", "弹簧方向的坐标投影:", "捕捉方向", "能受拉压", "只能受拉", "只能受压",
+        "弹簧方向垂直于板壳", "叠加节点原有的接地弹簧", "替换节点原有的接地弹簧"}},
       {&kSolidGenTpl, "三维元生成选项", {"向下延伸的高度,即细分各层单元厚度之和:", "拷贝下一层的节点到本层"}},
       {&kWallInfoTpl, "墙单元信息", {}},
       {&kFrameInfoTpl, "梁柱信息显示", {}},

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "backend/qt/qtbackend.h"
-#include "parampanels.h"
+#include "qt/qtbackend.h"
+#include "panels/parampanels.h"
 
 namespace {
 

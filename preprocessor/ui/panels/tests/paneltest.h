@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "dialogstack.h"
-#include "frametest.h"
+#include "commandline/dialogstack.h"
+#include "frame/tests/frametest.h"
 #include "model/nodecommands.h"
-#include "modeldlghooks.h"
-#include "parampanels.h"
-#include "toolboxsettings.h"
+#include "modeldlg/modeldlghooks.h"
+#include "panels/parampanels.h"
+#include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
 
 class PanelTest : public FrameTest {
-protected:
+ protected:
   void SetUp() override {
     FrameTest::SetUp();
     hooks.m_quiet = true;

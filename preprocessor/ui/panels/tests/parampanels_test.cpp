@@ -2,12 +2,12 @@
 // shown at start, the write-through at each focus loss and click, the limits and the messages.
 #include <cmath>
 
-#include "elements/region/region.h"
-#include "elements/wind/wind.h"
-#include "dlgcommon.h"
+#include "region/region.h"
+#include "wind/wind.h"
+#include "analysisdlg/dlgcommon.h"
 #include "gdi/gifcoder.h"
-#include "paneltest.h"
-#include "picturepick.h"
+#include "panels/tests/paneltest.h"
+#include "modeldlg/picturepick.h"
 
 namespace {
 
@@ -21,10 +21,16 @@ TEST_F(Panels, TitlesAndLabels) {
     std::vector<std::pair<UINT, const char*>> texts;
   };
   const Case cases[] = {
-      {&kRestraintTpl, "节点自由度控制", {{1040, "约束x向平动自由度"}, {1045, "约束z向转动自由度"}, {1270, "全选"}, {1279, "全否"}, {1272, "反选"}}},
-      {&kLocalAxisTpl, "局部坐标轴的方向", {{1411, "输入此轴与梁柱形成的平面上的一点"}, {1109, "局部坐标轴与X轴一致"}, {1111, "局部坐标轴与Z轴一致"}}},
+      {&kRestraintTpl,
+       "节点自由度控制",
+       {{1040, "约束x向平动自由度"}, {1045, "约束z向转动自由度"}, {1270, "全选"}, {1279, "全否"}, {1272, "反选"}}},
+      {&kLocalAxisTpl,
+       "局部坐标轴的方向",
+       {{1411, "输入此轴与梁柱形成的平面上的一点"}, {1109, "局部坐标轴与X轴一致"}, {1111, "局部坐标轴与Z轴一致"}}},
       {&kEndReleaseTpl, "梁柱单元刚端放松信息", {{1429, "置完全铰接"}, {1430, "置完全刚接"}}},
-      {&kNodeLoadTpl, "节点集中荷载参数", {{1069, "Z向力"}, {1206, "Z向弯矩"}, {1145, "替换原有同类型的荷载"}, {1149, "删除节点所有集中荷载"}}},
+      {&kNodeLoadTpl,
+       "节点集中荷载参数",
+       {{1069, "Z向力"}, {1206, "Z向弯矩"}, {1145, "替换原有同类型的荷载"}, {1149, "删除节点所有集中荷载"}}},
       {&kColumnParaTpl, "柱单元参数", {{1262, "捕捉两点确定角度"}}},
       {&kWindLoadTpl, "风荷载参数", {}},
       {&kMultiEditTpl, "编辑对话框", {}},
@@ -127,9 +133,9 @@ TEST_F(Panels, EndReleaseLimitsAndSnapping) {
     int stored;
   };
   const Case cases[] = {
-      {0, "30", 30}, {1, "100", 100}, {3, "0", 0},  // moments take any percentage
-      {2, "30", 0},  {2, "49", 0},    {2, "50", 100}, {2, "60", 100},  // axial: 0 or 100
-      {5, "60", 100}, {5, "10", 0},                                   // torsion likewise
+      {0, "30", 30},  {1, "100", 100}, {3, "0", 0},                     // moments take any percentage
+      {2, "30", 0},   {2, "49", 0},    {2, "50", 100}, {2, "60", 100},  // axial: 0 or 100
+      {5, "60", 100}, {5, "10", 0},                                     // torsion likewise
   };
   for (const Case& c : cases) {
     Type(p, kErFirst + c.index, c.typed, kErHinged);
@@ -180,8 +186,8 @@ TEST_F(Panels, EndReleaseSpinButtonsStepAndStore) {
     bool up;
     int stored;
   } cases[] = {
-      {0, true, 11}, {0, false, 10}, {4, true, 100}, {4, false, 99}, {1, false, 0},
-      {2, true, 100}, {2, true, 100}, {2, false, 0}, {5, true, 100}, {5, false, 0},
+      {0, true, 11},  {0, false, 10}, {4, true, 100}, {4, false, 99}, {1, false, 0},
+      {2, true, 100}, {2, true, 100}, {2, false, 0},  {5, true, 100}, {5, false, 0},
   };
   for (const auto& c : cases) {
     CWnd* spin = p->GetDlgItem(kErSpinFirst + c.index);
@@ -214,14 +220,14 @@ TEST_F(Panels, NodeLoadWarnsOfUpwardForce) {
     bool warns;
   };
   const Case cases[] = {
-      {0, 0, "-10", false},       // downward
-      {0, 0, "10", true},         // upward, replacing
-      {0, kNlAdd, "12", false},   // the mode changed with it
-      {0, 0, "15", true},         // upward, adding
+      {0, 0, "-10", false},      // downward
+      {0, 0, "10", true},        // upward, replacing
+      {0, kNlAdd, "12", false},  // the mode changed with it
+      {0, 0, "15", true},        // upward, adding
       {0, kNlSubtract, nullptr, false},
-      {0, 0, "16", false},        // subtracting
+      {0, 0, "16", false},  // subtracting
       {kNlFx, kNlReplace, nullptr, false},
-      {0, 0, "20", false},        // X force
+      {0, 0, "20", false},  // X force
       {kNlFz, 0, nullptr, false},
       {0, 0, "0.000001", false},  // within the tolerance
   };

@@ -5,19 +5,19 @@
 #include <set>
 #include <vector>
 
-#include "dlgcommon.h"
+#include "analysisdlg/dlgcommon.h"
 #include "gdi/gifcoder.h"
-#include "libdlgs.h"
+#include "modeldlg/libdlgs.h"
 #include "model/tables.h"
-#include "paneltest.h"
-#include "propertypanels.h"
-#include "sectionshapes.h"
+#include "panels/tests/paneltest.h"
+#include "panels/propertypanels.h"
+#include "pictures/sectionshapes.h"
 #include "kavellib/steelstr.h"
 
 namespace {
 
 class PropertyPanels : public PanelTest {
-protected:
+ protected:
   void SetUp() override {
     PanelTest::SetUp();
     Model().currentProperty = CurrentProperty();
@@ -41,7 +41,8 @@ TEST_F(PropertyPanels, MaterialPanel) {
   EXPECT_EQ(p->GetWindowText(), CString("材料参数"));
   EXPECT_EQ(Items(p, kMpCombo), (std::vector<CString>{"删除已有材料", "C30", "C40"}));
   EXPECT_EQ(p->GetDlgItem(kMpCombo)->m_curSel, 1);
-  EXPECT_EQ(Text(p, kMpText), CString("混凝土强度等级:30\r\n弹模:3e+07\r\n泊松比:0.2\r\n比重:25\r\n密度:2.5\r\n热胀系数:1e-05"));
+  EXPECT_EQ(Text(p, kMpText),
+            CString("混凝土强度等级:30\r\n弹模:3e+07\r\n泊松比:0.2\r\n比重:25\r\n密度:2.5\r\n热胀系数:1e-05"));
   EXPECT_FALSE(Enabled(p, kMpLibrary));
   SelectItem(p, kMpCombo, 2);
   EXPECT_EQ(Model().currentProperty.material, 2);
@@ -93,7 +94,7 @@ TEST_F(PropertyPanels, PropertyPanelMaterialOnly) {
 // The section panel over pictures of its own: strips of 16-pixel cells, cell i in the colour
 // (10 i + 10, 0, 200), in a folder the test names as the program's.
 class SectionPanel : public PropertyPanels {
-protected:
+ protected:
   static constexpr int kCell = 16;
   void SetUp() override {
     PropertyPanels::SetUp();
@@ -285,7 +286,8 @@ TEST_F(PropertyPanels, ShippedSectionPictures) {
   for (SectionStrip s : {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel}) {
     SCOPED_TRACE(SectionStripFile(s));
     DibImage strip;
-    ASSERT_TRUE(ReadPictureFile(strip, ProgramFilePath(SectionStripFile(s)).c_str(), 2)) << ProgramFilePath(SectionStripFile(s));
+    ASSERT_TRUE(ReadPictureFile(strip, ProgramFilePath(SectionStripFile(s)).c_str(), 2))
+        << ProgramFilePath(SectionStripFile(s));
     const int h = strip.Height(), cells = SectionStripCells(s);
     EXPECT_EQ(h, SectionStripCellSide(s));
     EXPECT_EQ(strip.Width(), cells * h);

@@ -1,4 +1,4 @@
-// kavelcore/datafile: the analysis data file as logical lines grouped into segments.
+// kavelcore/datasegments: the analysis data file as logical lines grouped into segments.
 //
 // The lines are read with the service library's data-file grammar (the one the modules and the window
 // programs use): continuation marks "&" and "\", upper case, the cut at the first colon, comment lines
@@ -33,9 +33,9 @@ struct DataLine {
   DataLine() = default;
   DataLine(std::string_view text, int number, const DataFile* file = nullptr);
 
-  std::string text;      // upper-cased logical line, colon-cut
-  int line_no = 0;       // number of its first physical line in the file
-  alib::DataLine line;   // the same line for the grammar
+  std::string text;                // upper-cased logical line, colon-cut
+  int line_no = 0;                 // number of its first physical line in the file
+  alib::DataLine line;             // the same line for the grammar
   const DataFile* file = nullptr;  // where faults are reported (none: faults are kept in `fault` only)
   mutable alib::DataFault fault = alib::DataFault::None;  // first fault met on the line
 

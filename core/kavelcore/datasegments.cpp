@@ -1,5 +1,5 @@
 // kavelcore/datafile: segments of the analysis data file read with the service library's grammar.
-#include "datafile.h"
+#include "kavelcore/datasegments.h"
 
 #include <analysislib/messages.h>
 
@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "coreerror.h"
+#include "kavelcore/coreerror.h"
 
 namespace kcore {
 namespace {
@@ -15,10 +15,11 @@ namespace {
 // Segments read by the core, the eigen and step modules, the recovery programs and the steel check, or
 // written by the pre-processor for them (first four letters count, as in the modules' segment search).
 const char* const kSegments[] = {
-    "SYSTEM", "RESTRAINT", "JOINT", "MASTER", "TOWER", "NDLEVEL", "TEMPERATURE", "MASS", "LOADS", "LSPRING",
-    "DISPLACEMENT", "FRAME", "SFRAME", "VFRAME", "CFRAME", "TRUSS", "PIPE", "SHELL", "PLANE", "WALL", "SOL8R",
-    "SOL21", "S16E", "THREED", "SPRING", "PENALTY", "RITZ", "LANCZOS", "EIGEN", "SPEC", "REIN", "STABILITY",
-    "FORCE", "COMBINATION", "DYNAMIC", "STEP", "DELE", "DPRI", "FLUID"};
+    "SYSTEM", "RESTRAINT",   "JOINT",        "MASTER",  "TOWER",  "NDLEVEL", "TEMPERATURE", "MASS",
+    "LOADS",  "LSPRING",     "DISPLACEMENT", "FRAME",   "SFRAME", "VFRAME",  "CFRAME",      "TRUSS",
+    "PIPE",   "SHELL",       "PLANE",        "WALL",    "SOL8R",  "SOL21",   "S16E",        "THREED",
+    "SPRING", "PENALTY",     "RITZ",         "LANCZOS", "EIGEN",  "SPEC",    "REIN",        "STABILITY",
+    "FORCE",  "COMBINATION", "DYNAMIC",      "STEP",    "DELE",   "DPRI",    "FLUID"};
 
 // A header line: a word of letters from column 1, then nothing but blanks, or a colon and anything.
 bool header_word(const std::string& phys, std::string& word) {
@@ -39,7 +40,6 @@ bool header_word(const std::string& phys, std::string& word) {
   if (j < phys.size() && phys[j] != ':') return false;
   return word[0] != 'C' || known_segment(word);
 }
-
 
 }  // namespace
 
@@ -148,9 +148,9 @@ void DataFile::bad_line(const alib::DataLine& line, const std::string& code, con
 void DataFile::unknown_key(const DataLine& l, const char* segment, const std::string& key) const {
   if (!warned_.insert(std::string(segment) + " " + key).second) return;
   const std::string n = std::to_string(l.line_no);
-  alib::lib_error(1, "CORE-53",
-                  "Keyword \"" + key + "\" Is Not Known In Segment " + segment + ", Line " + n + ": " + l.text,
-                  "数据段 " + std::string(segment) + " 中的关键字 \"" + key + "\" 无法识别, 第 " + n + " 行: " + l.text);
+  alib::lib_error(
+      1, "CORE-53", "Keyword \"" + key + "\" Is Not Known In Segment " + segment + ", Line " + n + ": " + l.text,
+      "数据段 " + std::string(segment) + " 中的关键字 \"" + key + "\" 无法识别, 第 " + n + " 行: " + l.text);
 }
 
 void DataFile::line_message(int level, const DataLine& l, const std::string& code, const std::string& english,
@@ -193,7 +193,8 @@ void check_material_values(const DataLine& l) {
 
 void check_liquid(const DataLine& l, const std::string& who, const std::string& who_zh, double g, const double* C,
                   const double* N) {
-  if (!(g > 0)) core_stop_at(l, "CORE-18", who + ": the liquid's unit weight G is negative", who_zh + ": 液体重度 G 为负");
+  if (!(g > 0))
+    core_stop_at(l, "CORE-18", who + ": the liquid's unit weight G is negative", who_zh + ": 液体重度 G 为负");
   if (C[0] == N[0] && C[1] == N[1] && C[2] == N[2])
     core_stop_at(l, "CORE-18", who + ": the liquid's points C and N coincide, so the depth has no direction",
                  who_zh + ": 液面点 C 与液内点 N 重合, 深度方向不定");
