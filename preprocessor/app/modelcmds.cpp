@@ -274,6 +274,21 @@ bool ActsOnExistingSelection(UINT id) {
   }
 }
 
+// The elevation definitions by two and by three points.
+enum : int32_t { kOpElevationTwoPoints = 700, kOpElevationThreePoints = 701 };
+
+// An elevation through the picked points: two make a vertical plane (the third point is the first
+// raised by 10), three any plane. The plane becomes the current elevation and the view turns to it.
+void DefineElevationAt(InputOperation* op) {
+  switch (DefineElevation(&op->points[0][0], op->entered)) {
+    case 0: RedrawScene(); return;
+    case 1: UI().ShowMessageBox("定义立面的两点形成的直线不能和Z轴平行!"); return;
+    default: UI().ShowMessageBox("给定的点在一条线上, 无法形成一个平面!"); return;
+  }
+}
+
+bool IsElevationCode(int code) { return code == kOpElevationTwoPoints || code == kOpElevationThreePoints; }
+
 // View operations on the two pixels of the operation.
 template <auto Callback>
 void OnScreenPoints(InputOperation* op) {
@@ -377,6 +392,9 @@ const std::map<UINT, Command>& Commands() {
       {32986, {kPickOne, 204, 0, OnSelection<SolidInfo>, Filter::kSolids}},
       {32987, {kPickOne, 252, 0, OnSelection<RegionInfo>, Filter::kSmallRegions}},
       {32988, {kPickPoints, 53, 2, ShowDistanceAt}},
+      // elevations by two or three points, pushed over the running command
+      {32830, {kPickPoints, kOpElevationTwoPoints, 2, DefineElevationAt, Filter::kNone, false, 171, false}},
+      {32831, {kPickPoints, kOpElevationThreePoints, 3, DefineElevationAt, Filter::kNone, false, 172, false}},
       // view operations
       {32782, {kScreenTwoPoints, 10, 2, OnScreenPoints<PanCallback>, Filter::kNone, false}},
       {32785, {kScreenWindow, 11, 2, OnScreenPoints<ZoomWindowCallback>, Filter::kNone, false}},
@@ -458,6 +476,9 @@ bool StartModelCommand(UINT id) {
     c.callback(nullptr);
     return true;
   }
+  // Points picked on an elevation lie in it, so a new elevation from them is the same one.
+  if (IsElevationCode(c.code) && VekView().workPlaneKind == 2)
+    UI().ShowBalloonHint("立面工作平台下定义的立面与当前立面一样!", 1500);
   auto* op = new InputOperation;
   switch (c.kind) {
     case kPickPoints: op->SetPickPoints(c.code, c.callback, c.wanted, c.repeat); break;
@@ -477,6 +498,8 @@ bool StartModelCommand(UINT id) {
   // View operations replace a running view operation and otherwise go over the running command;
   // every other command ends the running ones.
   if (IsViewCode(c.code)) return bar->StartOperation(op, IsViewCode(CurrentOperationCode()), false) != 0;
+  // One elevation definition takes the place of the other.
+  if (IsElevationCode(c.code)) return bar->StartOperation(op, IsElevationCode(CurrentOperationCode()), false) != 0;
   if (!bar->StartOperation(op, false, c.cancelOthers)) return false;
   // The command's values are typed into its panel beside the view while it runs.
   ShowCommandPanel(id, AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);

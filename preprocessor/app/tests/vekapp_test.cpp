@@ -969,6 +969,70 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   EXPECT_EQ(SavedSample(), oneStorey);
 }
 
+// One frame line of the sample building worked on as an elevation: Ctrl+F2 and two clicks on the
+// plan at two nodes of the line x = x0 make the vertical plane x = x0 the current elevation, and
+// the view shows exactly the members lying in it; two points on one vertical are refused, and
+// Ctrl+F3 takes the place of a running Ctrl+F2.
+TEST_F(VekWindow, ElevationByTwoClickedPointsShowsItsFrameLine) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32827));
+  Model().storeyConfig.currentStorey = 1;
+  const double z = Model().storeyConfig.GetElevation(1);
+  // The line of greatest x: its two nodes of the first floor farthest apart.
+  double x0 = -1e30;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) x0 = std::max(x0, Model().nodes.GetAt(p)->x);
+  double y[2] = {1e30, -1e30};
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& n = *Model().nodes.GetAt(p);
+    if (std::fabs(n.x - x0) < 1e-9 && std::fabs(n.z - z) < 1e-9) y[0] = std::min(y[0], n.y), y[1] = std::max(y[1], n.y);
+  }
+  ASSERT_LT(y[0], y[1]);
+  PickMode() = 0;  // clicks take the nearest node
+  ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F2, true, false));
+  EXPECT_EQ(CurrentOperationCode(), 700);
+  EXPECT_EQ(ThePromptBar()->PromptText(), StringOf(171));
+  ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F3, true, false));
+  EXPECT_EQ(CurrentOperationCode(), 701);
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 1) << "the one definition replaces the other";
+  EXPECT_EQ(ThePromptBar()->PromptText(), StringOf(172));
+  ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F2, true, false));
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 1);
+  ClickAt(x0, y[0], z), ClickAt(x0, y[1], z);
+  EXPECT_EQ(CurrentOperationCode(), 0) << "one elevation per command";
+  ASSERT_EQ(VekView().workPlaneKind, 2);
+  const ElevationPlane& plane = Model().elevations.current;
+  const ElevationPlane line(1, 0, 0, -x0);
+  EXPECT_TRUE(plane.IsSame(line));
+  // The members of the line, and those alone, are drawn; their nodes lie inside the view.
+  int inLine = 0, shown = 0;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    const ModelNode& a = *Model().nodes.GetByID(e.nodeI);
+    const ModelNode& b = *Model().nodes.GetByID(e.nodeJ);
+    const bool on = std::fabs(a.x - x0) < 1e-6 && std::fabs(b.x - x0) < 1e-6;
+    inLine += on;
+    shown += e.IsShown(true, false);
+    EXPECT_EQ(e.IsShown(true, false), on) << p;
+    for (const ModelNode* n : {&a, &b}) {
+      if (!on) continue;
+      const double w[3] = {n->x, n->y, n->z};
+      int sx = 0, sy = 0;
+      VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+      EXPECT_TRUE(sx > 0 && sx < 640 && sy > 0 && sy < 480) << sx << " " << sy;
+    }
+  }
+  EXPECT_GT(inLine, 0);
+  EXPECT_LT(inLine, FrameData().table.GetCount());
+  EXPECT_EQ(shown, inLine);
+  // Two points on one vertical make no plane: said, and the elevation stays.
+  ASSERT_TRUE(Command(frame, 32827));
+  ASSERT_TRUE(Command(frame, 32830));
+  TypePoint(1, 2, 0), TypePoint(1, 2, 5);
+  EXPECT_EQ(hooks.m_messages.back(), CString("定义立面的两点形成的直线不能和Z轴平行!"));
+  EXPECT_EQ(VekView().workPlaneKind, 1);
+  EXPECT_TRUE(plane.IsSame(line));
+}
+
 // The storey copies on the sample building with a fourth, empty storey: the whole-storey copy
 // takes every member and node of the work storey to the storey checked in its dialog; the
 // selected-storey copy takes the selection, and Cancel copies nothing; the selection is cleared
