@@ -30,6 +30,8 @@
 #include "app/SteelCheckDlg.h"
 #include "doc/Settings.h"
 #include "app/TracelHandOver.h"
+#include "app/ScreenPlace.h"
+#include "app/WindowStack.h"
 
 namespace {
 
@@ -344,7 +346,7 @@ int CMainFrame::OnCreate(CREATESTRUCT*) {
   if (!m_wndStatusBar.SetIndicators(indicators, 1)) return -1;
   m_wndStatusBar.SetPaneText(0, m_statusText);
   if (app) app->GetProfileBinary("Settings", "TBstate", m_barLayout);
-  PickStack::LoadWindowPositions();
+  WindowStack::LoadWindowPositions();
   return 0;
 }
 
@@ -383,7 +385,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // The frame's closing is the one place where the information windows' place, the toolbar
   // layout and the window placement are written.
   if (message == WM_CLOSE && m_hWnd) {
-    PickStack::SaveWindowPositions();
+    WindowStack::SaveWindowPositions();
     SaveLayout();
   }
   return CFrameWnd::WindowProc(message, wParam, lParam);
@@ -491,7 +493,7 @@ void CMainFrame::OnPickTracelNode() {
   if (running || !view->PickRunning(kPickTracel)) return;
   auto* dlg = new ResponseTypeDlg(TheResult().GetHistKind(), this);
   if (!dlg->Create(&kResponseTypeTemplate, this)) return;
-  PickStack::ShowWindowInStack(dlg, ViewAreaOnScreen());
+  WindowStack::ShowWindowInStack(dlg, ViewAreaOnScreen());
   view->SetFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "app/PostaView.h"
 #include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
+#include "app/ScreenPlace.h"
 
 namespace {
 

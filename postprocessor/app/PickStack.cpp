@@ -5,12 +5,47 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/WindowStack.h"
 #include "doc/InfoText.h"
 #include "doc/ModelStore.h"
 #include "base/clock.h"
 
 const char* const kIdlePrompt = "可采用各种方式进行各种操作，操作过程中按ESC可以退出。如需帮助，请按F1键";
 const char* const kNothingPicked = "没有捕捉到任何对象";
+
+namespace {
+
+// White lines XOR-ed onto the picture, figures unfilled, text without a background: drawing the
+// same thing twice leaves the picture as it was, so a band or a mark is taken away by drawing it
+// again. The device context gets its pen, brush and modes back when this goes.
+class XorWhite {
+ public:
+  XorWhite(CDC* dc, int penStyle) : m_dc(dc), m_pen(penStyle, 1, RGB(255, 255, 255)) {
+    m_none.m_null = true;
+    m_oldPen = dc->SelectObject(&m_pen);
+    m_oldBrush = dc->SelectObject(&m_none);
+    m_oldRop = dc->SetROP2(R2_XORPEN);
+    m_oldBk = dc->SetBkMode(TRANSPARENT);
+  }
+  ~XorWhite() {
+    m_dc->SetBkMode(m_oldBk);
+    m_dc->SetROP2(m_oldRop);
+    m_dc->SelectObject(m_oldBrush);
+    m_dc->SelectObject(m_oldPen);
+  }
+  XorWhite(const XorWhite&) = delete;
+  XorWhite& operator=(const XorWhite&) = delete;
+
+ private:
+  CDC* m_dc;
+  CPen m_pen;
+  CBrush m_none;
+  CPen* m_oldPen = nullptr;
+  CBrush* m_oldBrush = nullptr;
+  int m_oldRop = 0, m_oldBk = 0;
+};
+
+}  // namespace
 
 int PickStack::Push(PickOperation op, bool replace, bool endAll) {
   if (!m_ops.empty() && m_ops.back().code == op.code && !replace) {
@@ -38,7 +73,7 @@ void PickStack::Pop() {
   h.Hide();
   h.mask = !m_ops.empty() && m_ops.back().kind < 10 ? m_ops.back().mask : 0;
   if (m_ops.empty()) {
-    CloseWindows();
+    WindowStack::CloseWindows();
     if (onEmpty) onEmpty();
   }
   UpdatePrompt();
@@ -50,7 +85,7 @@ void PickStack::EndAll() {
   TheHoverTarget().Hide();
   TheHoverTarget().mask = 0;
   if (had) {
-    CloseWindows();
+    WindowStack::CloseWindows();
     if (onEmpty) onEmpty();
   }
   UpdatePrompt();
@@ -141,13 +176,7 @@ void PickStack::DrawTopBand(CDC* dc, const int viewport[4],
   if (m_ops.empty()) return;
   const PickOperation& op = m_ops.back();
   if (op.kind == 2 || op.kind == 13 || (op.kind != 14 && op.count == 0)) return;
-  CPen pen(op.kind == 14 ? PS_SOLID : PS_DOT, 1, RGB(255, 255, 255));
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush none;
-  none.m_null = true;
-  CBrush* oldBrush = dc->SelectObject(&none);
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  const XorWhite xor_(dc, op.kind == 14 ? PS_SOLID : PS_DOT);
   switch (op.kind) {
     case 1:
       for (int i = 0; i < op.count; ++i) {
@@ -178,10 +207,6 @@ void PickStack::DrawTopBand(CDC* dc, const int viewport[4],
       break;
     }
   }
-  dc->SetBkMode(oldBk);
-  dc->SetROP2(oldRop);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
 }
 
 void PickStack::Complete() {
@@ -367,13 +392,7 @@ int HoverTarget::Take(int& number, int& bit) {
 
 void HoverTarget::Draw(CDC* dc) const {
   if (!wanted || mask == 0 || id <= 0) return;
-  CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush none;
-  none.m_null = true;
-  CBrush* oldBrush = dc->SelectObject(&none);
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  const int oldBk = dc->SetBkMode(TRANSPARENT);
+  const XorWhite xor_(dc, PS_SOLID);
   dc->Ellipse(x - 6, y - 6, x + 7, y + 7);
   dc->MoveTo(x - 7, y - 7);
   dc->LineTo(x + 7, y + 7);
@@ -384,8 +403,4 @@ void HoverTarget::Draw(CDC* dc) const {
   const CSize ext = dc->GetTextExtent(HoverKindName(kind));
   dc->TextOut(x + 12, y - 12 - ext.cy, HoverKindName(kind));
   dc->SetTextColor(oldText);
-  dc->SetBkMode(oldBk);
-  dc->SetROP2(oldRop);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
 }

@@ -72,27 +72,6 @@ class PickStack {
   std::function<void(const CString&)> onPrompt;
   std::function<void()> onEmpty;
 
-  // The modeless windows the operations open (information windows, the response-type window),
-  // process-wide, in opening order. They are placed down the left edge of the view's client area
-  // (screen rectangle `area`), each below the ones open, in a new column to the right when one
-  // would reach more than 40 pixels below the area; the first one starts where the first window
-  // stood when they were last closed, and information windows take the last one's size.
-  static void ShowWindowInStack(CWnd* window, const CRect& area);
-  // Closes them all, remembering the first one's corner and the last information window's size.
-  static void CloseWindows();
-  static const std::vector<CWnd*>& StackedWindows();
-  // The window was destroyed by its own hand: it leaves the list.
-  static void ForgetWindow(CWnd* window);
-  // "DlgPos" of section "Settings": "left,top,width,height,hscroll,vscroll"; the main frame loads
-  // it at creation and saves it (after closing the windows) when it is destroyed.
-  static void LoadWindowPositions();
-  static void SaveWindowPositions();
-  struct SavedPlace {
-    long left = -1, top = -1, width = -1, height = -1;
-    int hscroll = 0, vscroll = 0;
-  };
-  static SavedPlace& Saved();
-
  private:
   void Complete();
   void UpdatePrompt();

@@ -17,6 +17,8 @@
 #include "base/gbk.h"
 #include "base/paths.h"
 #include "ui/balloon.h"
+#include "app/ScreenPlace.h"
+#include "app/WindowStack.h"
 
 namespace {
 
@@ -47,12 +49,12 @@ class WindowUi : public PostaUi {
     PostaUi::ShowInfo(text);
     // A new information window takes the place of the open one, in the window stack.
     for (CInfoDispDlg* open : InfoWindows()) {
-      PickStack::ForgetWindow(open);
+      WindowStack::ForgetWindow(open);
       open->DestroyWindow();
     }
     auto* w = new CInfoDispDlg(text);
     if (!w->Create(&kInfoTemplate, MainFrame())) return;  // a window that cannot be made deletes itself
-    PickStack::ShowWindowInStack(w, ViewAreaOnScreen());
+    WindowStack::ShowWindowInStack(w, ViewAreaOnScreen(), true);
     if (CPostaView* v = GetPostaView()) v->SetFocus();
   }
   static const DlgTemplate kInfoTemplate;
@@ -87,32 +89,6 @@ CPostaView* GetPostaView() {
   return f ? dynamic_cast<CPostaView*>(f->GetActiveView()) : nullptr;
 }
 
-namespace {
-bool (*g_screenRect)(CWnd*, int&, int&, int&, int&) = nullptr;
-}  // namespace
-
-void SetScreenRectSource(bool (*source)(CWnd* w, int& x, int& y, int& cx, int& cy)) { g_screenRect = source; }
-
-CRect WindowOnScreen(CWnd* w) {
-  int x, y, cx, cy;
-  if (g_screenRect && g_screenRect(w, x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
-  return w->GetWindowRect();
-}
-
-CRect ViewAreaOnScreen() {
-  CRect r;
-  CPostaView* view = GetPostaView();
-  if (!view) return r;
-  int x, y, cx, cy;
-  if (g_screenRect && g_screenRect(view, x, y, cx, cy)) return CRect(x, y, x + cx, y + cy);
-  // Without the window system's word: the viewport's size at the frame's placed corner.
-  const int32_t* v = PostaSettings().view.viewport;
-  const CRect frame = MainFrame()->GetWindowRect();
-  r.left = frame.left, r.top = frame.top;
-  r.right = r.left + (v[2] - v[0]), r.bottom = r.top + (v[3] - v[1]);
-  return r;
-}
-
 void posta::CModelessDialog::OnCancel() {
   if (CPostaView* v = GetPostaView()) v->PostMessage(WM_CANCEL_OPERATION);
 }
@@ -139,20 +115,20 @@ void CInfoDispDlg::SetText(const CString& text) {
 }
 
 void CInfoDispDlg::PostNcDestroy() {
-  PickStack::ForgetWindow(this);
+  WindowStack::ForgetWindow(this);
   posta::CModelessDialog::PostNcDestroy();
 }
 
 std::vector<CInfoDispDlg*> InfoWindows() {
   std::vector<CInfoDispDlg*> list;
-  for (CWnd* w : PickStack::StackedWindows())
+  for (CWnd* w : WindowStack::StackedWindows())
     if (auto* d = dynamic_cast<CInfoDispDlg*>(w)) list.push_back(d);
   return list;
 }
 
 void CloseInfoWindows() {
   for (CInfoDispDlg* w : InfoWindows()) {
-    PickStack::ForgetWindow(w);
+    WindowStack::ForgetWindow(w);
     w->DestroyWindow();
   }
 }

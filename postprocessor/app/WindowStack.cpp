@@ -1,10 +1,9 @@
-// WindowStack: the modeless windows of the pick operations, placed down the left edge of the view
-// and remembered from one run to the next through the profile string "DlgPos".
+// WindowStack: where the pick operations' windows go and how their place is remembered.
+#include "app/WindowStack.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "app/PickStack.h"
-#include "app/PostaApp.h"
 #include "ui/afxwin.h"
 
 namespace {
@@ -12,21 +11,26 @@ std::vector<CWnd*>& Windows() {
   static std::vector<CWnd*> list;
   return list;
 }
+// The information windows among them: they share one remembered size.
+std::vector<CWnd*>& StackedInfoWindows() {
+  static std::vector<CWnd*> list;
+  return list;
+}
 }  // namespace
 
-PickStack::SavedPlace& PickStack::Saved() {
+WindowStack::SavedPlace& WindowStack::Saved() {
   static SavedPlace place;
   return place;
 }
 
-const std::vector<CWnd*>& PickStack::StackedWindows() { return Windows(); }
+const std::vector<CWnd*>& WindowStack::StackedWindows() { return Windows(); }
 
-void PickStack::ForgetWindow(CWnd* window) {
-  auto& list = Windows();
-  list.erase(std::remove(list.begin(), list.end(), window), list.end());
+void WindowStack::ForgetWindow(CWnd* window) {
+  for (auto* list : {&Windows(), &StackedInfoWindows()})
+    list->erase(std::remove(list->begin(), list->end(), window), list->end());
 }
 
-void PickStack::ShowWindowInStack(CWnd* window, const CRect& area) {
+void WindowStack::ShowWindowInStack(CWnd* window, const CRect& area, bool infoWindow) {
   SavedPlace& s = Saved();
   // The first window's corner: the saved one while it lies inside the area (50 pixels of it at
   // least), else the area's top left corner.
@@ -36,25 +40,27 @@ void PickStack::ShowWindowInStack(CWnd* window, const CRect& area) {
   if (top > area.bottom - 50) top = area.top;
   CRect r = window->GetWindowRect();
   int w = r.Width(), h = r.Height();
-  if (s.width > 0 && s.height > 0 && dynamic_cast<CInfoDispDlg*>(window)) w = int(s.width), h = int(s.height);
+  if (s.width > 0 && s.height > 0 && infoWindow) w = int(s.width), h = int(s.height);
   // Below the windows already open; a new column when it would reach too far down.
   long y = top, x = left;
   for (CWnd* open : Windows()) y += open->GetWindowRect().Height();
   if (y + h > area.bottom + 40) x += w, y = area.top;
   window->MoveWindow(CRect(int(x), int(y), int(x) + w, int(y) + h), TRUE);
   Windows().push_back(window);
+  if (infoWindow) StackedInfoWindows().push_back(window);
   window->ShowWindow(SW_SHOW);
 }
 
-void PickStack::CloseWindows() {
-  std::vector<CWnd*> list;
+void WindowStack::CloseWindows() {
+  std::vector<CWnd*> list, infos;
   list.swap(Windows());
+  infos.swap(StackedInfoWindows());
   if (list.empty()) return;
   SavedPlace& s = Saved();
   const CRect first = list.front()->GetWindowRect();
   s.left = first.left, s.top = first.top;
   for (CWnd* w : list)
-    if (dynamic_cast<CInfoDispDlg*>(w)) {
+    if (std::find(infos.begin(), infos.end(), w) != infos.end()) {
       const CRect r = w->GetWindowRect();
       s.width = r.Width(), s.height = r.Height();
     }
@@ -62,7 +68,7 @@ void PickStack::CloseWindows() {
     if (w->m_hWnd) w->DestroyWindow();
 }
 
-void PickStack::LoadWindowPositions() {
+void WindowStack::LoadWindowPositions() {
   CWinApp* app = AfxGetApp();
   SavedPlace& s = Saved();
   const CString text = app ? app->GetProfileString("Settings", "DlgPos", "") : CString();
@@ -77,7 +83,7 @@ void PickStack::LoadWindowPositions() {
     s.left = v[0], s.top = v[1], s.width = v[2], s.height = v[3], s.hscroll = h, s.vscroll = vs;
 }
 
-void PickStack::SaveWindowPositions() {
+void WindowStack::SaveWindowPositions() {
   CloseWindows();
   CWinApp* app = AfxGetApp();
   if (!app) return;

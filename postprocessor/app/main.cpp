@@ -1,6 +1,7 @@
 // main: the post-processor on the Qt backend.
 #include "app/PostaApp.h"
 #include "qt/qtbackend.h"
+#include "app/ScreenPlace.h"
 
 namespace {
 const char kUsage[] =

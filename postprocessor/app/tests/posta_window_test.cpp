@@ -42,6 +42,7 @@
 #include "app/PickStack.h"
 #include "app/ResponseTypeDlg.h"
 #include "app/TracelHandOver.h"
+#include "app/WindowStack.h"
 
 namespace fs = std::filesystem;
 
@@ -1050,7 +1051,7 @@ TEST_F(PostaWindow, ResponseTypeWindowSetsTheHandOverAndClosesWithThePick) {
   TheResponseChoice() = ResponseChoice();
   auto* dlg = new ResponseTypeDlg(1 | 2, frame);  // displacements and velocities only
   ASSERT_TRUE(dlg->Create(&kResponseTypeTemplate, frame));
-  PickStack::ShowWindowInStack(dlg, CRect(0, 0, 400, 300));
+  WindowStack::ShowWindowInStack(dlg, CRect(0, 0, 400, 300));
   EXPECT_FALSE(dlg->GetDlgItem(kRespAcc)->IsWindowEnabled());
   EXPECT_TRUE(dlg->GetDlgItem(kRespVel)->IsWindowEnabled());
   ClickItem(dlg, kRespDirY);
@@ -1059,9 +1060,9 @@ TEST_F(PostaWindow, ResponseTypeWindowSetsTheHandOverAndClosesWithThePick) {
   EXPECT_EQ(TheResponseChoice().kind, 2);
   ClickItem(dlg, kRespDirSrss);
   EXPECT_EQ(TheResponseChoice().direction, 6);
-  ASSERT_EQ(PickStack::StackedWindows().size(), 1u);
-  PickStack::CloseWindows();
-  EXPECT_TRUE(PickStack::StackedWindows().empty());
+  ASSERT_EQ(WindowStack::StackedWindows().size(), 1u);
+  WindowStack::CloseWindows();
+  EXPECT_TRUE(WindowStack::StackedWindows().empty());
   // Acceleration wanted where the job has none: the window starts on displacement.
   TheResponseChoice().kind = 3;
   ResponseTypeDlg moved(1, frame);
@@ -1074,27 +1075,27 @@ TEST_F(PostaWindow, ResponseTypeWindowSetsTheHandOverAndClosesWithThePick) {
 TEST_F(PostaWindow, InformationWindowsStackAndTheirPlaceSurvivesARestart) {
   Start();
   if (HasFatalFailure()) return;
-  PickStack::Saved() = PickStack::SavedPlace();
+  WindowStack::Saved() = WindowStack::SavedPlace();
   const CRect area(100, 50, 900, 650);
   auto* a = new ResponseTypeDlg(7, frame);
   ASSERT_TRUE(a->Create(&kResponseTypeTemplate, frame));
   auto* b = new ResponseTypeDlg(7, frame);
   ASSERT_TRUE(b->Create(&kResponseTypeTemplate, frame));
-  PickStack::ShowWindowInStack(a, area);
-  PickStack::ShowWindowInStack(b, area);
+  WindowStack::ShowWindowInStack(a, area);
+  WindowStack::ShowWindowInStack(b, area);
   EXPECT_EQ(a->GetWindowRect().left, 100);
   EXPECT_EQ(a->GetWindowRect().top, 50);
   EXPECT_EQ(b->GetWindowRect().top, 50 + a->GetWindowRect().Height());
-  PickStack::CloseWindows();
-  EXPECT_EQ(PickStack::Saved().left, 100);
-  EXPECT_EQ(PickStack::Saved().top, 50);
-  PickStack::Saved().left = 120, PickStack::Saved().width = 300, PickStack::Saved().height = 200;
+  WindowStack::CloseWindows();
+  EXPECT_EQ(WindowStack::Saved().left, 100);
+  EXPECT_EQ(WindowStack::Saved().top, 50);
+  WindowStack::Saved().left = 120, WindowStack::Saved().width = 300, WindowStack::Saved().height = 200;
   Stop();  // the frame's closing writes "DlgPos"
-  PickStack::Saved() = PickStack::SavedPlace();
+  WindowStack::Saved() = WindowStack::SavedPlace();
   Start();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(PickStack::Saved().left, 120);
-  EXPECT_EQ(PickStack::Saved().top, 50);
-  EXPECT_EQ(PickStack::Saved().width, 300);
-  EXPECT_EQ(PickStack::Saved().height, 200);
+  EXPECT_EQ(WindowStack::Saved().left, 120);
+  EXPECT_EQ(WindowStack::Saved().top, 50);
+  EXPECT_EQ(WindowStack::Saved().width, 300);
+  EXPECT_EQ(WindowStack::Saved().height, 200);
 }

@@ -28,6 +28,7 @@
 #include "ui/balloon.h"
 #include "qt/qtbackend.h"
 #include "ui/testhooks.h"
+#include "app/ScreenPlace.h"
 
 namespace fs = std::filesystem;
 
@@ -131,6 +132,18 @@ void MenuPaths(const std::vector<MenuItem>& items, const std::vector<std::string
   }
 }
 
+// Starts Posta on the job's NAME.SYS as main() does, with the window system's screen places.
+bool StartAsMain(CPostaApp& app, const Job& job) {
+  SetScreenRectSource(QtScreenRect);
+  static std::string sys;
+  sys = (job.dir / "BUILD3.SYS").string();
+  static char arg0[] = "posta";
+  static char* argv[2];
+  argv[0] = arg0, argv[1] = sys.data();
+  app.SetArgs(2, argv);
+  return app.InitInstance();
+}
+
 }  // namespace
 
 TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
@@ -138,13 +151,8 @@ TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
   if (!job.ok) GTEST_SKIP() << "analysis chain not built";
   QtInitForTests(0, nullptr);
   {
-    SetScreenRectSource(QtScreenRect);  // as main() does
     CPostaApp app;
-    const std::string sys = (job.dir / "BUILD3.SYS").string();
-    char arg0[] = "posta";
-    char* argv[] = {arg0, const_cast<char*>(sys.c_str())};
-    app.SetArgs(2, argv);
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(StartAsMain(app, job));
     QtProcessEvents(300);
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     ASSERT_TRUE(frame);
@@ -245,13 +253,8 @@ TEST(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
   if (!job.ok) GTEST_SKIP() << "analysis chain not built";
   QtInitForTests(0, nullptr);
   {
-    SetScreenRectSource(QtScreenRect);
     CPostaApp app;
-    const std::string sys = (job.dir / "BUILD3.SYS").string();
-    char arg0[] = "posta";
-    char* argv[] = {arg0, const_cast<char*>(sys.c_str())};
-    app.SetArgs(2, argv);
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(StartAsMain(app, job));
     QtProcessEvents(200);
     CWnd* frame = app.m_pMainWnd;
     ASSERT_TRUE(TheParamPanel() && TheParamPanel()->m_hWnd);
