@@ -65,6 +65,8 @@ const UINT kModelCommands[] = {
     32936, 32993, 33010, 32937, 32825, 32957, 32958, 32959, 32960, 32946, 32947, 32963, 32950, 32961, 32992,
     32951, 32952, 32953, 32954, 32974, 32977, 32978, 32981, 32982, 32984, 32985, 32986, 32987, 32988};
 
+const char kUndoHistoryCleared[] = "撤销记录已清除：此前的修改不能再撤销。";
+
 CommandContext Context() {
   CommandContext c;
   c.opCode = ModelCommands().currentOperationCode ? ModelCommands().currentOperationCode() : 0;
@@ -172,6 +174,16 @@ void CVekAppView::RunModelCommand(UINT id) {
 }
 
 void CVekAppView::Run(UINT id) {
+  // The data check, the unit system, the storey commands, the renumberings and the purge of
+  // unused data empty the undo history, since its records hold the numbers and units they
+  // change. Steps that can no longer be taken back must not vanish without a word.
+  const UndoBuffer& undo = Model().undo;
+  const bool hadSteps = undo.CanUndo() || undo.CanRedo();
+  RunCommand(id);
+  if (hadSteps && !undo.CanUndo() && !undo.CanRedo()) UI().ShowBalloonHint(kUndoHistoryCleared, 3000);
+}
+
+void CVekAppView::RunCommand(UINT id) {
   ViewTransform& t = VekView().transform;
   auto ok = [](int r) { return r == IDOK; };
   if (auto s = StandInCommands().find(id); s != StandInCommands().end()) {

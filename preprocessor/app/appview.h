@@ -37,7 +37,9 @@ class CVekAppView : public CVekView {
   void OnEditRedo();
 
  private:
+  // Runs the command; when it emptied an undo history that held steps, the user is told.
   void Run(UINT id);
+  void RunCommand(UINT id);
   bool Update(UINT id, CCmdUI* ui);
   // Marks the document modified and, when asked, redraws the scene.
   void Changed(bool redraw = true);

@@ -274,6 +274,7 @@ void CopyStorey(int T, bool keepSpan) {
   }
   for (int kind : {kKindFrames, kKindWalls, kKindShells, kKindSolids})
     if (const ElementKindHooks* h = FindElementKind(kind); h && h->copyStorey) h->copyStorey(run);
+  RunStoreyCopyHooks(run);
 }
 
 void OnStoreyCopy(const std::vector<int>& targets, bool keepSpan) {

@@ -55,6 +55,10 @@ std::vector<int (*)()>& DataCheckHooks() {
   static std::vector<int (*)()> v;
   return v;
 }
+std::vector<void (*)(const StoreyCopyRun&)>& StoreyCopyHooks() {
+  static std::vector<void (*)(const StoreyCopyRun&)> v;
+  return v;
+}
 std::vector<void (*)()>& SelectionDeleteHooks() {
   static std::vector<void (*)()> v;
   return v;
@@ -107,6 +111,12 @@ void NotifyElementsJoined(int kind, int kept, int dropped, int result) {
 void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
 
 void RegisterSelectionDeleteHook(void (*fn)()) { SelectionDeleteHooks().push_back(fn); }
+
+void RegisterStoreyCopyHook(void (*fn)(const StoreyCopyRun&)) { StoreyCopyHooks().push_back(fn); }
+
+void RunStoreyCopyHooks(const StoreyCopyRun& run) {
+  for (auto fn : StoreyCopyHooks()) fn(run);
+}
 
 void RunSelectionDeleteHooks() {
   for (auto fn : SelectionDeleteHooks()) fn();

@@ -203,6 +203,11 @@ int RunDataCheckHooks();
 void RegisterSelectionDeleteHook(void (*fn)());
 void RunSelectionDeleteHooks();
 
+// What a storey copy takes along beside the elements (the floor regions with their panel loads),
+// run by CopyStorey after the element kinds, while the copied elements are still selected.
+void RegisterStoreyCopyHook(void (*fn)(const StoreyCopyRun& run));
+void RunStoreyCopyHooks(const StoreyCopyRun& run);
+
 // The hooks of one kind, or null.
 const ElementKindHooks* FindElementKind(int kind);
 

@@ -969,6 +969,43 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   EXPECT_EQ(SavedSample(), oneStorey);
 }
 
+// Commands whose records would hold stale numbers or units empty the undo history, as the data
+// check and the unit system do; the user is told when steps were lost, and a command that keeps
+// the history says nothing.
+TEST_F(VekWindow, CommandsThatEmptyTheUndoHistorySaySo) {
+  Start();
+  Interaction& window = UI();
+  const struct {
+    UINT id;
+    bool clears;
+  } cases[] = {{32777, false}, {32843, true}, {32801, true}};
+  double y = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Command(frame, 32858));
+    TypePoint(0, y, 0), TypePoint(4, y, 0);
+    ++y;
+    EndCommands();
+    ASSERT_TRUE(Model().undo.CanUndo()) << c.id;
+    // The hints are read from a scripted interaction put in the window's place for the command.
+    SetInteraction(&ScriptedUI());
+    ScriptedUI().hints.clear();
+    if (c.id == 32801) hooks.m_dialogScripts.push_back([](CDialog*) { return IDOK; });  // the same units
+    ASSERT_TRUE(Command(frame, c.id));
+    SetInteraction(&window);
+    EXPECT_EQ(Model().undo.CanUndo(), !c.clears) << c.id;
+    const bool told = std::count(ScriptedUI().hints.begin(), ScriptedUI().hints.end(),
+                                 CString("撤销记录已清除：此前的修改不能再撤销。")) == 1;
+    EXPECT_EQ(told, c.clears) << c.id;
+  }
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  // An empty history emptied again is no news.
+  SetInteraction(&ScriptedUI());
+  ScriptedUI().hints.clear();
+  ASSERT_TRUE(Command(frame, 32843));
+  EXPECT_TRUE(ScriptedUI().hints.empty());
+  SetInteraction(&window);
+}
+
 // One frame line of the sample building worked on as an elevation: Ctrl+F2 and two clicks on the
 // plan at two nodes of the line x = x0 make the vertical plane x = x0 the current elevation, and
 // the view shows exactly the members lying in it; two points on one vertical are refused, and
@@ -1034,7 +1071,8 @@ TEST_F(VekWindow, ElevationByTwoClickedPointsShowsItsFrameLine) {
 }
 
 // The storey copies on the sample building with a fourth, empty storey: the whole-storey copy
-// takes every member and node of the work storey to the storey checked in its dialog; the
+// takes every member and node of the work storey, and its rigid floor with the bay loads, to the
+// storey checked in its dialog; the
 // selected-storey copy takes the selection, and Cancel copies nothing; the selection is cleared
 // either way, and undo gives back the saved bytes.
 TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStoreys) {
@@ -1065,6 +1103,10 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
       return button;
     });
   };
+  // A bay load on the third floor: 4 kN/m2 in case 1, 2.5 in case 2.
+  for (FloorRegion& r : RegionData().regions)
+    if (r.storey == 3 && !r.smallRegions.empty())
+      r.smallRegions[0].loads.Set(1, 4), r.smallRegions[0].loads.Set(2, 2.5f);
   const std::vector<uint8_t> before = SavedSample();
   const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount();
   ASSERT_TRUE(State(frame, 32956).m_bEnabled);
@@ -1075,6 +1117,34 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
   EXPECT_EQ(FrameData().table.GetCount(), frames + 9 + 12) << "nine columns and twelve beams";
   EXPECT_EQ(StoreyRecords()[4].frames.GetCount(), 21);
   EXPECT_FALSE(anySelected());
+  // The rigid floor of storey 3 comes along: the same outline one storey up, its members the
+  // copied beams, its bays with their loads.
+  auto floorOf = [](int s) -> const FloorRegion* {
+    for (const FloorRegion& r : RegionData().regions)
+      if (r.storey == s) return &r;
+    return nullptr;
+  };
+  const FloorRegion* f3 = floorOf(3);
+  const FloorRegion* f4 = floorOf(4);
+  ASSERT_TRUE(f3 && f4);
+  EXPECT_EQ(f4->kind, f3->kind);
+  ASSERT_EQ(f4->outline.nodes.size(), f3->outline.nodes.size());
+  for (size_t i = 0; i < f3->outline.nodes.size(); ++i) {
+    const ModelNode& a = *Model().nodes.GetByID(f3->outline.nodes[i]);
+    const ModelNode& b = *Model().nodes.GetByID(f4->outline.nodes[i]);
+    EXPECT_EQ(std::make_pair(a.x, a.y), std::make_pair(b.x, b.y)) << i;
+    EXPECT_NEAR(b.z, sc.GetElevation(4), 1e-9);
+  }
+  EXPECT_EQ(f4->frames.size(), f3->frames.size());
+  for (int f : f4->frames) EXPECT_EQ(FrameData().table.GetByID(f)->storey, 4);
+  ASSERT_EQ(f4->smallRegions.size(), f3->smallRegions.size());
+  bool loaded = false;
+  for (size_t i = 0; i < f3->smallRegions.size(); ++i) {
+    EXPECT_EQ(f4->smallRegions[i].loads, f3->smallRegions[i].loads) << i;
+    EXPECT_EQ(f4->smallRegions[i].mode, f3->smallRegions[i].mode) << i;
+    loaded = loaded || !f3->smallRegions[i].loads.items.empty();
+  }
+  EXPECT_TRUE(loaded) << "the sample's bays carry loads";
   ASSERT_TRUE(Command(frame, 57643));
   EXPECT_EQ(SavedSample(), before);
   // The selected-storey copy: one column of storey 3, copied on Enter.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "frame/frameelement.h"
 #include "model/interaction.h"
 #include "model/modelkinds.h"
 #include "model/nodes.h"
@@ -14,6 +15,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "region/regionexport.h"
+#include "wall/wallelement.h"
 
 namespace {
 
@@ -380,6 +382,75 @@ int CheckRegions() {
   return 1;
 }
 
+namespace {
+
+// A floor goes with its storey: every region of the source storey whose beam-columns and walls
+// were all copied is made again on the target from the copied nodes, with its panels and their
+// loads, so that the copied storey carries its rigid floor and its bay loads. A region already
+// there is kept; one that would cross a rigid floor of the target is refused as when drawn.
+void CopyStoreyRegions(const StoreyCopyRun& run) {
+  std::vector<FloorRegion> sources;
+  for (const FloorRegion& r : RegionData().regions) {
+    if (r.storey != run.source || r.outline.nodes.size() < 3) continue;
+    bool copied = true;
+    for (int f : r.frames) copied = copied && FrameData().table.IsValidID(f) && FrameData().table.GetByID(f)->selected;
+    for (int w : r.walls) copied = copied && WallData().table.IsValidID(w) && WallData().table.GetByID(w)->selected;
+    if (copied) sources.push_back(r);
+  }
+  // The copy of a node: the node at its point with the height mapped to the target, 0 none.
+  auto target = [&run](int n) {
+    const ModelNode* m = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr;
+    if (!m) return 0;
+    NodePoint q;
+    m->GetPoint(q);
+    q.z = run.MapHeight(q.z);
+    return FindNodeAt(q);
+  };
+  auto mapAll = [&target](const std::vector<int32_t>& in, std::vector<int32_t>& out) {
+    out.clear();
+    for (int n : in)
+      if (const int t = target(n)) out.push_back(t);
+    return out.size() == in.size();
+  };
+  for (const FloorRegion& src : sources) {
+    FloorRegion copy;
+    copy.kind = src.kind;
+    copy.storey = static_cast<int16_t>(run.target);
+    std::vector<int32_t> outline;
+    if (!mapAll(src.outline.nodes, outline)) continue;
+    copy.outline.SetNodes(outline);
+    mapAll(src.nodes, copy.nodes);
+    // The copied members: those joining the copies of a source member's ends.
+    for (bool wall : {false, true})
+      for (int m : wall ? src.walls : src.frames) {
+        int a = 0, b = 0;
+        RegionMemberEnds(wall, m, a, b);
+        const int ta = target(a), tb = target(b);
+        const int count = wall ? WallData().table.GetCount() : FrameData().table.GetCount();
+        for (int p = 0; p < count && ta && tb; ++p) {
+          const int number = wall ? WallData().table.GetAt(p)->number : FrameData().table.GetAt(p)->number;
+          int c = 0, d = 0;
+          RegionMemberEnds(wall, number, c, d);
+          if ((c == ta && d == tb) || (c == tb && d == ta)) {
+            (wall ? copy.walls : copy.frames).push_back(number);
+            break;
+          }
+        }
+      }
+    for (const SmallRegion& s : src.smallRegions) {
+      SmallRegion t = s;
+      t.selected = 0, t.shown = 1;
+      t.storey = copy.storey;
+      if (mapAll(s.nodes, t.nodes)) copy.smallRegions.push_back(t);
+    }
+    int freeNumber = 1;
+    if (FindEqualRegion(copy, freeNumber)) continue;
+    AddRegion(copy);
+  }
+}
+
+}  // namespace
+
 void InstallRegionReferenceHooks() {
   static bool done = false;
   if (done) return;
@@ -398,6 +469,7 @@ void InstallRegionReferenceHooks() {
   e.joined = MembersJoined;
   RegisterElementReferenceHooks(e);
   RegisterDataCheckHook(CheckRegions);
+  RegisterStoreyCopyHook(CopyStoreyRegions);
   RegisterSelectionDeleteHook([] {
     DeleteSelectedRegions();
     DeleteSelectedSmallRegions();
