@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -39,11 +40,15 @@
 #include "ui/valueeditdlg.h"
 #include "app/vekresources.h"
 #include "view/axisgrid.h"
+#include "view/bytestream.h"
+#include "view/depthdraw.h"
 #include "view/viewtransform.h"
 
 namespace {
 
 CVekDocument* g_vekDoc = nullptr;
+// The project last read carried a view of its own (see LoadViewTransform).
+bool g_storedView = false;
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr); }
 
@@ -155,6 +160,40 @@ void CloseBars() {
   g_paramBar = nullptr;
 }
 
+// The project's view block is the view's own transform: saved as the engineer left it (pan
+// centre of each platform, zoom, rotation and direction) and read back, so that a project reopens
+// as it was saved; a change of units scales it with the model.
+void SaveViewTransform(PrjWriter& w) {
+  ByteWriter b;
+  VekView().transform.Save(b);
+  w.Bytes(b.Bytes().data(), b.Bytes().size());
+}
+
+void LoadViewTransform(PrjReader& r, int version) {
+  // 272 and 256 bytes of old layouts the transform skips; 185 up to version 670 (one byte
+  // between the rows and the direction, no right vector); 208 since.
+  const size_t n = version < 400 ? 272 : version < 480 ? 256 : version <= 670 ? 185 : 208;
+  std::vector<unsigned char> block(n);
+  g_storedView = false;
+  if (!r.Bytes(block.data(), n)) return;
+  ByteReader b(block);
+  ViewTransform& t = VekView().transform;
+  if (!t.Load(b, version) || version < 480) return;
+  // A block with an empty model window was never written by a view (a project made without
+  // one): the view is fitted to the model instead.
+  bool window = false;
+  for (double v : t.window) window = window || v != 0;
+  g_storedView = window && std::isfinite(t.zoom) && t.zoom > 0;
+}
+
+void InstallViewTransformIO() {
+  ViewTransformIO& io = ViewTransformHooks();
+  io.save = SaveViewTransform;
+  io.load = LoadViewTransform;
+  io.scale = [](double f) { VekView().transform.Scale(f); };
+  io.allocateDepthBuffer = [] { return Depth().buffer.Allocate() ? 1 : 0; };
+}
+
 void InstallFrameBars() {
   FrameBarHooks& h = FrameBars();
   h.createParamBar = MakeParamBar;
@@ -238,10 +277,11 @@ BOOL CVekDocument::OnNewDocument() {
 }
 
 BOOL CVekDocument::OnOpenDocument(const char* path) {
+  g_storedView = false;
   m_doc.OnOpenDocument(path);
   if (!m_doc.GetPathName().IsEmpty() && AfxGetApp()) AfxGetApp()->AddToRecentFileList(m_doc.GetPathName());
   UpdateTitle();
-  if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel();
+  if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel(g_storedView);
   return TRUE;
 }
 
@@ -369,6 +409,7 @@ CVekApp::CVekApp() {
 BOOL CVekApp::InitInstance() {
   static WindowInteraction ui;
   InstallVekKinds();
+  InstallViewTransformIO();  // the window's view is the one the project keeps
   SetInteraction(&ui);
   RegisterVekResources();
   // Settings: $XDG_CONFIG_HOME/KAVEL/Vek.INI, written by the first profile write.

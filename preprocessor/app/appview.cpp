@@ -89,12 +89,13 @@ BEGIN_MESSAGE_MAP(CVekAppView, CVekView)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-void CVekAppView::FitToModel() {
+void CVekAppView::FitToModel(bool keepView) {
   const ViewRect& v = VekView().viewport;
   m_fitPending = v.right - v.left <= 0 || v.bottom - v.top <= 0;
+  m_keepView = keepView;
   // The work plane the project was saved on.
   const int kind = std::clamp<int>(Model().viewSettings.viewMode, 1, 3);
-  if (!m_fitPending) FitViewToModel(v.right - v.left, v.bottom - v.top, kind);
+  if (!m_fitPending) FitViewToModel(v.right - v.left, v.bottom - v.top, kind, keepView);
   InvalidateScene();
 }
 
@@ -111,7 +112,7 @@ void CVekAppView::OnDraw(CDC* pDC) {
 
 void CVekAppView::OnSize(UINT type, int cx, int cy) {
   CVekView::OnSize(type, cx, cy);
-  if (m_fitPending && cx > 0 && cy > 0) FitToModel();
+  if (m_fitPending && cx > 0 && cy > 0) FitToModel(m_keepView);
 }
 
 CVekAppView::CVekAppView() {

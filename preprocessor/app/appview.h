@@ -26,7 +26,8 @@ class CVekAppView : public CVekView {
 
   // The whole model in the view on the current work plane (now, or at the first size when the
   // window has none yet).
-  void FitToModel();
+  // keepView: the project brought its own view (direction, pan centres and zoom), which stays.
+  void FitToModel(bool keepView = false);
   void OnSize(UINT type, int cx, int cy);
   // The window's size reaches the view transform before each screen picture (the window layer
   // paints at the current size without a separate size message).
@@ -45,5 +46,6 @@ class CVekAppView : public CVekView {
   void Changed(bool redraw = true);
   void RunModelCommand(UINT id);
   bool m_fitPending = true;
+  bool m_keepView = false;
   DECLARE_MESSAGE_MAP()
 };

@@ -114,7 +114,7 @@ void DrawModel(CDC& dc, bool fast) {
   UI().ShowStatusText("");
 }
 
-void FitViewToModel(int width, int height, int workPlaneKind) {
+void FitViewToModel(int width, int height, int workPlaneKind, bool keepView) {
   VekViewState& v = VekView();
   v.viewport = {0, 0, width, height};
   v.clip = v.viewport;
@@ -127,6 +127,6 @@ void FitViewToModel(int width, int height, int workPlaneKind) {
         f(q);
       }
   };
-  v.transform.Refresh(true, true, true);
+  v.transform.Refresh(true, !keepView, !keepView);
   if (Scene().depthBufferEnabled && !Depth().buffer.Allocate()) Scene().depthBufferEnabled = 0;
 }

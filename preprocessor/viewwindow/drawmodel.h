@@ -18,4 +18,4 @@ double LargestModelLoad();
 // 3-D): the viewport, the platform (the view's and the display filter's), the transform fitted
 // to the box of the shown nodes, and the depth buffer sized to the picture when it is on (off
 // when it cannot be had). What the window does on a resize and a refresh of the whole view.
-void FitViewToModel(int width, int height, int workPlaneKind);
+void FitViewToModel(int width, int height, int workPlaneKind, bool keepView = false);

@@ -1006,6 +1006,36 @@ TEST_F(VekWindow, CommandsThatEmptyTheUndoHistorySaySo) {
   SetInteraction(&window);
 }
 
+// The project keeps the view the engineer left: turned to a standard view on the 3-D platform,
+// zoomed and panned, saved, and opened again by a new start of the program, the model lands on
+// the same pixels. The shipped sample holds no view of its own and opens fitted to its model.
+TEST_F(VekWindow, ProjectReopensOnTheViewItWasSavedWith) {
+  Start(Sample());
+  auto pixels = [] {
+    std::vector<std::pair<int, int>> at;
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+      const ModelNode& n = *Model().nodes.GetAt(p);
+      const double w[3] = {n.x, n.y, n.z};
+      int x = 0, y = 0;
+      VekView().transform.WorldToScreen(w, x, y, nullptr);
+      at.emplace_back(x, y);
+    }
+    return at;
+  };
+  for (auto [x, y] : pixels()) EXPECT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 480) << x << " " << y;
+  for (UINT id : {32829u, 32790u, 32783u, 32783u, 32778u}) ASSERT_TRUE(Command(frame, id)) << id;
+  const auto saved = pixels();
+  const double zoom = VekView().transform.zoom;
+  ASSERT_NE(zoom, 1.0);
+  ASSERT_TRUE(Command(frame, 57603));
+  Stop();
+  VekView().transform.Refresh(true, true, true);  // another view in between
+  Start((dir / "BUILD3.PRJ").string());
+  EXPECT_EQ(VekView().workPlaneKind, 3);
+  EXPECT_DOUBLE_EQ(VekView().transform.zoom, zoom);
+  EXPECT_EQ(pixels(), saved);
+}
+
 // One frame line of the sample building worked on as an elevation: Ctrl+F2 and two clicks on the
 // plan at two nodes of the line x = x0 make the vertical plane x = x0 the current elevation, and
 // the view shows exactly the members lying in it; two points on one vertical are refused, and
