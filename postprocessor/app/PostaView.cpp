@@ -71,6 +71,11 @@ CPostaView::~CPostaView() {
 
 void CPostaView::InvalidateScene() { m_scene.InvalidateScene(); }
 
+void CPostaView::OnUpdate(CView*, LPARAM, CObject*) {
+  m_scene.InvalidateScene();
+  Invalidate();
+}
+
 void CPostaView::OnSize(UINT type, int cx, int cy) {
   if (cx > 0 && cy > 0 && !m_printPreview) m_scene.InvalidateScene();
   if (onResized) onResized();

@@ -22,6 +22,9 @@ class CPostaView : public CView {
   CPostaView();
   ~CPostaView() override;
   void OnDraw(CDC* pDC) override;
+  // The document changed (a job opened over another, a new one): the scene is drawn afresh, not
+  // the last frame of the job before copied again.
+  void OnUpdate(CView* sender, LPARAM hint, CObject* pHint) override;
   // The scene changed: the next paint draws a new frame.
   void InvalidateScene();
   PostaScene& Scene() { return m_scene; }

@@ -517,6 +517,21 @@ TEST_F(PostaWindow, ViewToolsPlatformAndDropOfAJob) {
   }
 }
 
+// A job opened from the menu over the one shown is drawn at once: the next paint shows the new
+// model's members, not the last frame of the old one.
+TEST_F(PostaWindow, AJobOpenedOverAnotherIsDrawnAtOnce) {
+  const fs::path first = Job("building", "BUILD3"), second = Job("history", "HIST3");
+  if (first.empty() || second.empty()) GTEST_SKIP() << "analysis chain not built";
+  Start((first / "BUILD3.SYS").string());
+  if (HasFatalFailure()) return;
+  Paint();
+  ASSERT_FALSE(view->Scene().NeedsRebuild());
+  OpenByMenu(second / "HIST3.SYS");
+  EXPECT_TRUE(view->Scene().NeedsRebuild());
+  Paint();
+  ExpectMembersDrawn();
+}
+
 TEST_F(PostaWindow, EscStopsAnAnimationBeforeItEndsAPick) {
   const fs::path job = Job("building", "BUILD3");
   if (job.empty()) GTEST_SKIP() << "analysis chain not built";
