@@ -3,13 +3,17 @@
 # builds a three-storey frame with a wall core, saves it, writes the analysis files, runs the
 # analysis from its menu and starts Posta on the job (vek-road-driver); the data file it wrote,
 # run again by kavelrun, must give the same displacements, modes and periods (1e-9). The program
-# Vek's menu starts as Posta is Posta's part of the road (posta-road-driver, Posta's application
-# driven through its commands): mode 1, the walls' internal forces and the calculation report,
-# whose largest displacements and first period must be kavelrun's, and a node picked by a click
-# and handed to Tracel, whose window must come up with the node's curve. One screenshot per step is kept
+# Vek's menu starts is the real posta, driven from outside by X events (scripts/road_posta.py:
+# menus clicked, dialogs answered by clicks and keys, points picked in the view): mode 1 and its
+# period, the deformed shape of load case 1, a frame line's moments on an elevation defined by
+# Ctrl+F2 and two clicks, that elevation named and chosen again, a storey's internal forces, the
+# calculation report (its largest displacements and first period must be kavelrun's), and a node
+# of the time-history sample handed to Tracel as its Y velocity (Tracel's saved curve must equal
+# the job's NAME.VEL); Posta is then ended through 文件 → 退出. One screenshot per step is kept
 # in BUILD_DIR/road/ (the CI keeps them); a missing or blank one fails the run. With --refresh the
 # pictures are copied into docs/images/ for docs/user-guide.md.
-# Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb and imagemagick.
+# Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb, xdotool,
+# imagemagick and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build refresh=""
@@ -20,7 +24,7 @@ for a in "$@"; do
   esac
 done
 bin="$(cd "$build" && pwd)/bin"
-for t in vek-road-driver posta-road-driver kavelrun; do
+for t in vek-road-driver posta tracel posta-road-check kavelrun; do
   [ -x "$bin/$t" ] || { echo "road: $bin/$t is missing (build first)"; exit 2; }
 done
 source scripts/smoke-lib.sh
@@ -29,12 +33,18 @@ shots="$(cd "$build" && pwd)/road"
 rm -rf "$shots" && mkdir -p "$shots"
 job="$work/job"
 mkdir -p "$job"
-# The programs as Vek finds them (KAVEL_PATH): the build's, with Posta's road driver as posta.
+# The programs as Vek finds them (KAVEL_PATH): the build's.
 programs="$work/programs"
 mkdir -p "$programs"
 for p in "$bin"/*; do [ -x "$p" ] && [ -f "$p" ] && ln -s "$p" "$programs/"; done
-ln -sf "$bin/posta-road-driver" "$programs/posta"
-smoke_env KAVEL_IPC_DIR="$work/ipc" KAVEL_PATH="$programs" ROAD_SHOTS="$shots" ROAD_LOG="$work/posta.log"
+# The time-history sample, for the hand-over to Tracel: its step run writes the nodes' velocities
+# (S=2 on the step's control line: NAME.VEL in place of NAME.RES), and the ground moves along X
+# and Y (D=1 1 0), so that the Y velocity handed over is not zero throughout.
+mkdir -p "$work/hist"
+sed -e '/^STEP\r\?$/{n;s/\r\?$/ S=2&/}' -e 's/^\(1 39 L=1 D=1\) 0 0/\1 1 0/' samples/history/HIST3 >"$work/hist/HIST3"
+grep -q 'S=2' "$work/hist/HIST3" && grep -q 'D=1 1 0' "$work/hist/HIST3" || smoke_fail "" "the time-history sample changed its form"
+(cd "$work/hist" && KAVEL_PATH="$bin" "$bin/kavelrun" HIST3 >run.log 2>&1) || smoke_fail "$work/hist/run.log" "the time-history sample did not run"
+smoke_env KAVEL_IPC_DIR="$work/ipc" KAVEL_PATH="$programs"
 smoke_xvfb
 
 # shot_check FILE MIN: the screenshot exists and its middle holds more than MIN colours.
@@ -57,27 +67,29 @@ done < <(grep '^step ' "$work/vek.log")
 grep '^model \|^note \|^result ' "$work/vek.log" | sed 's/^/road: /' || true
 grep -q '^result .*largest difference' "$work/vek.log" || smoke_fail "$work/vek.log" "no comparison with kavelrun"
 
-# Posta, started from Vek's menu on the finished job: its part of the road runs to its end.
+# Posta, started from Vek's menu on the finished job, driven from outside by X events.
 grep -q '^road posta-started' "$work/vek.log" || smoke_fail "$work/vek.log" "Posta was not started from the menu"
-for p in /proc/[0-9]*; do
-  [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/posta-road-driver" ] && [ "$(readlink "$p/cwd" 2>/dev/null)" = "$job" ] && app_pid=${p#/proc/}
+for _ in $(seq 50); do
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/posta" ] && [ "$(readlink "$p/cwd" 2>/dev/null)" = "$job" ] && app_pid=${p#/proc/}
+  done
+  [ -n "$app_pid" ] && break
+  sleep 0.2
 done
-[ -n "$app_pid" ] || [ -s "$work/posta.log" ] || smoke_fail "$work/vek.log" "no Posta after the menu's start"
-for _ in $(seq 240); do
-  [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.5
-done
+[ -n "$app_pid" ] || smoke_fail "$work/vek.log" "no Posta after the menu's start"
+name=$(basename "$(ls "$job"/*.SYS | head -1)" .SYS)
+timeout 600 python3 scripts/road_posta.py "$bin" "$job" "$name" "$work/hist" "$shots" "$work/posta.log" "$app_pid" ||
+  smoke_fail "$work/posta.log" "Posta's part of the road failed"
 grep -q '^road posta-done' "$work/posta.log" || smoke_fail "$work/posta.log" "Posta's part of the road did not end"
 app_pid=""
 while read -r _ n name; do
   shot_check "$shots/$n-$name.png" 8
   echo "road: step $n $name"
 done < <(grep '^step ' "$work/posta.log")
-grep '^posta \|^note \|^report ' "$work/posta.log" | sed 's/^/road: /' || true
-# The Tracel that Posta started on the job is up with its window; it is ended here.
-xwininfo -root -tree 2>/dev/null | grep -q 'Tracel' || smoke_fail "$work/posta.log" "no Tracel window after the hand-over"
+grep '^posta \|^report \|^curve ' "$work/posta.log" | sed 's/^/road: /' || true
+# The Tracel that Posta started on the time-history job is ended here.
 for p in /proc/[0-9]*; do
-  [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/tracel" ] && [ "$(readlink "$p/cwd" 2>/dev/null)" = "$job" ] && kill "${p#/proc/}" 2>/dev/null
+  [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/tracel" ] && kill "${p#/proc/}" 2>/dev/null
 done
 
 if [ -n "$refresh" ]; then
