@@ -2,6 +2,8 @@
 #include "app/modelcmds.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
@@ -32,6 +34,8 @@
 #include "model/storeys.h"
 #include "model/toolstate.h"
 #include "modeldlg/smalldlgs.h"
+#include "modeldlg/tabledlgs.h"
+#include "ui/valueeditdlg.h"
 #include "commandline/dialogstack.h"
 #include "modeldlg/meshdlgs.h"
 #include "modeldlg/modeldlghooks.h"
@@ -588,6 +592,63 @@ CParaDispDlg* FirstParaDispPanel() {
   return nullptr;
 }
 
+// ---- The prompt bar's elevation entries -------------------------------------------------------
+
+// The first bytes of a GBK name that fit in n bytes, a double-byte character never cut in two.
+std::string FitName(const CString& text, size_t n) {
+  const std::string s(text);
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t w = static_cast<unsigned char>(s[i]) >= 0x81 && i + 1 < s.size() ? 2 : 1;
+    if (i + w > n) break;
+    i += w;
+  }
+  return s.substr(0, i);
+}
+
+// Entry 2: the current elevation kept under the name the user types, for the later entries to
+// bring it back; a name already in the list is refused.
+void NameCurrentElevation() {
+  CString name;
+  CString* slot = &name;
+  unsigned char values[8] = {};
+  std::memcpy(values, &slot, sizeof slot);
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {"输入立面(此立面将被保存起来)的名称:"};
+  CValueEditDlg dlg(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+  dlg.SetFields(values, kinds, 1, "为当前使用的立面命名,以后可通过此名转换到此立面", prompts);
+  if (dlg.DoModal() != IDOK || name.IsEmpty()) return;
+  ElevationRecord r;
+  const std::string fitted = FitName(name, sizeof r.name - 1);
+  std::memcpy(r.name, fitted.c_str(), fitted.size() + 1);
+  for (const ElevationRecord& e : Model().elevations.named)
+    if (std::strcmp(e.name, r.name) == 0) {
+      UI().ShowMessageBox("已经存在相同名称的立面，请重新输入其它的名称");
+      return;
+    }
+  Model().elevations.current.GetCoefs(r.plane);
+  Model().elevations.named.push_back(r);
+  if (PromptBar* bar = ThePromptBar()) bar->FillElevationCombo();
+  UI().SetModelModified(true);
+}
+
+// Entries 0 to 3 of the elevation combo: the two definitions as Ctrl+F2 and Ctrl+F3 start them,
+// naming the current elevation, and the editor of the named elevations (the bar refills its list
+// after it).
+void RunElevationEntry(int entry) {
+  switch (entry) {
+    case 0:
+    case 1: StartModelCommand(entry == 0 ? 32830 : 32831); return;
+    case 2: NameCurrentElevation(); return;
+    case 3: {
+      CNamedElevationDlg dlg(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+      if (dlg.DoModal() == IDOK) UI().SetModelModified(true);
+      return;
+    }
+    default: return;
+  }
+}
+
 void InstallDialogHooks() {
   ModelDialogShellHooks& d = ModelDialogHooks();
   d.startPointPick = StartDialogPointPick;
@@ -614,6 +675,7 @@ void InstallModelCommands() {
   };
   InstallDialogHooks();
   InstallMeshDialogs();
+  PromptPanels().elevationCommand = RunElevationEntry;
   ShellDialogs().askLoadCases = InputTextByDialog;
   AxisGridState& grids = AxisGrids();
   grids.message = [](const char* text) { UI().ShowMessageBox(text); };

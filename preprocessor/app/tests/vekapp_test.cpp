@@ -1039,7 +1039,8 @@ TEST_F(VekWindow, ProjectReopensOnTheViewItWasSavedWith) {
 // One frame line of the sample building worked on as an elevation: Ctrl+F2 and two clicks on the
 // plan at two nodes of the line x = x0 make the vertical plane x = x0 the current elevation, and
 // the view shows exactly the members lying in it; two points on one vertical are refused, and
-// Ctrl+F3 takes the place of a running Ctrl+F2.
+// Ctrl+F3 takes the place of a running Ctrl+F2. Named from the prompt bar's list, the elevation
+// comes back by its name.
 TEST_F(VekWindow, ElevationByTwoClickedPointsShowsItsFrameLine) {
   Start(Sample());
   ASSERT_TRUE(Command(frame, 32827));
@@ -1098,6 +1099,44 @@ TEST_F(VekWindow, ElevationByTwoClickedPointsShowsItsFrameLine) {
   EXPECT_EQ(hooks.m_messages.back(), CString("定义立面的两点形成的直线不能和Z轴平行!"));
   EXPECT_EQ(VekView().workPlaneKind, 1);
   EXPECT_TRUE(plane.IsSame(line));
+  // The prompt bar's elevation list: its first entries start the same definitions.
+  PromptBar* bar = ThePromptBar();
+  SelectItem(bar, kIdElevationCombo, 1);
+  EXPECT_EQ(CurrentOperationCode(), 701);
+  EndCommands();
+  // The frame line named, found again by its name from the plan, and the name refused twice.
+  auto name = [this](const char* text) {
+    hooks.m_dialogScripts.push_back([text](CDialog* d) {
+      EXPECT_EQ(d->GetWindowText(), CString("为当前使用的立面命名,以后可通过此名转换到此立面"));
+      SetItemText(d, kVekValueEdit.firstEditId, text);
+      return IDOK;
+    });
+    SelectItem(ThePromptBar(), kIdElevationCombo, 2);
+  };
+  name("轴线C");
+  ASSERT_EQ(Model().elevations.named.size(), 1u);
+  EXPECT_STREQ(Model().elevations.named[0].name, CString("轴线C"));
+  EXPECT_EQ(bar->GetDlgItem(kIdElevationCombo)->m_items.back(), CString("轴线C"));
+  name("轴线C");
+  EXPECT_EQ(hooks.m_messages.back(), CString("已经存在相同名称的立面，请重新输入其它的名称"));
+  EXPECT_EQ(Model().elevations.named.size(), 1u);
+  Model().elevations.current.Set(0, 1, 0, 0);
+  ASSERT_TRUE(app->TranslateAcceleratorKey('1', true, false));
+  SelectItem(bar, kIdElevationCombo, 5);
+  EXPECT_EQ(VekView().workPlaneKind, 2);
+  EXPECT_TRUE(plane.IsSame(line));
+  for (int p = 0; p < FrameData().table.GetCount(); ++p)
+    if (FrameData().table.GetAt(p)->IsShown(true, false)) --shown;
+  EXPECT_EQ(shown, 0) << "the same members again";
+  // The editor of the named elevations opens from the list; Cancel keeps the names.
+  bool edited = false;
+  hooks.m_dialogScripts.push_back([&edited](CDialog* d) {
+    edited = dynamic_cast<CNamedElevationDlg*>(d) != nullptr;
+    return IDCANCEL;
+  });
+  SelectItem(bar, kIdElevationCombo, 3);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(Model().elevations.named.size(), 1u);
 }
 
 // The storey copies on the sample building with a fourth, empty storey: the whole-storey copy
