@@ -1036,6 +1036,39 @@ TEST_F(VekWindow, ProjectReopensOnTheViewItWasSavedWith) {
   EXPECT_EQ(pixels(), saved);
 }
 
+// A beam drawn across a loaded bay: the bay and its load go, as the region upkeep rules, but the
+// engineer is told so, and one undo gives back the bay with its load.
+TEST_F(VekWindow, BeamAcrossALoadedBayTellsAndUndoGivesTheLoadBack) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32827));
+  Model().storeyConfig.currentStorey = 1;
+  FloorRegion* floor = nullptr;
+  for (FloorRegion& r : RegionData().regions)
+    if (r.storey == 1 && !r.smallRegions.empty()) floor = &r;
+  ASSERT_TRUE(floor);
+  const int number = floor->number;
+  const size_t bays = floor->smallRegions.size();
+  SmallRegion& bay = floor->smallRegions[0];
+  bay.loads.Set(1, 4);
+  const RegionLoads load = bay.loads;
+  // Two corners of the bay that no member joins: its diagonal.
+  const ModelNode& a = *Model().nodes.GetByID(bay.nodes[0]);
+  const ModelNode& c = *Model().nodes.GetByID(bay.nodes[bay.nodes.size() / 2]);
+  const std::vector<uint8_t> before = SavedSample();
+  ASSERT_TRUE(Command(frame, 32858));
+  TypePoint(a.x, a.y, a.z), TypePoint(c.x, c.y, c.z);
+  EndCommands();
+  EXPECT_EQ(hooks.m_messages.back(),
+            CString("单元与小区域相关，程序将删除相关的小区域！之后需要你手工生成空缺的小区域。"));
+  EXPECT_EQ(FindRegion(number)->smallRegions.size(), bays - 1);
+  ASSERT_TRUE(Command(frame, 57643));
+  ASSERT_EQ(FindRegion(number)->smallRegions.size(), bays);
+  bool back = false;
+  for (const SmallRegion& s : FindRegion(number)->smallRegions) back = back || s.loads == load;
+  EXPECT_TRUE(back);
+  EXPECT_EQ(SavedSample(), before);
+}
+
 // One frame line of the sample building worked on as an elevation: Ctrl+F2 and two clicks on the
 // plan at two nodes of the line x = x0 make the vertical plane x = x0 the current elevation, and
 // the view shows exactly the members lying in it; two points on one vertical are refused, and
