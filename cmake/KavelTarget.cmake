@@ -90,9 +90,13 @@ endfunction()
 # the address and undefined-behaviour sanitizers. Every sanitizer report aborts the run, as a crash
 # does, so that a fuzz run meeting undefined behaviour fails by its exit status and its input is
 # kept; a report that only printed and ran on could pass unseen.
+# A fuzz target's own sources compile in unity batches of 16. The fuzz tree's plain libraries stay one
+# object per source: a target compiles the readers it drives itself, instrumented, and takes the rest
+# from those libraries, so a library's batch would bring the linker a second copy of such a reader.
 function(kavel_fuzz_target tgt)
   set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
   target_compile_options(${tgt} PRIVATE ${flags})
+  set_target_properties(${tgt} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   get_target_property(type ${tgt} TYPE)
   if(NOT type STREQUAL "OBJECT_LIBRARY")
     target_link_options(${tgt} PRIVATE ${flags})
@@ -100,4 +104,24 @@ function(kavel_fuzz_target tgt)
   if(type STREQUAL "EXECUTABLE")
     set_property(GLOBAL APPEND PROPERTY KAVEL_FUZZ_EXECUTABLES ${tgt})
   endif()
+endfunction()
+
+# kavel_fuzz_common_objects(): the object libraries several fuzz targets share, compiled once under
+# the fuzzing sanitizers instead of once in every target that reads through them: kavel_fuzz_alib
+# (the service library's sources) and kavel_fuzz_records (the record streams and the helpers they
+# use). A target links them with $<TARGET_OBJECTS:...>.
+function(kavel_fuzz_common_objects)
+  if(TARGET kavel_fuzz_alib)
+    return()
+  endif()
+  file(GLOB alib ${CMAKE_SOURCE_DIR}/analysislib/src/*.cpp)
+  add_library(kavel_fuzz_alib OBJECT ${alib})
+  set(L ${CMAKE_SOURCE_DIR}/kavellib)
+  add_library(kavel_fuzz_records OBJECT
+    ${L}/biostream.cpp ${L}/records.cpp ${L}/valuearray.cpp ${L}/kavelfunc.cpp ${L}/steelstr.cpp)
+  foreach(t kavel_fuzz_alib kavel_fuzz_records)
+    kavel_target_utf8(${t})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/analysislib/include)
+    kavel_fuzz_target(${t})
+  endforeach()
 endfunction()

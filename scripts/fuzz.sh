@@ -25,9 +25,11 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 # Line tables are all a sanitizer report needs to name file and line; full debug information in every
 # target's own objects would take gigabytes. -O1 is the usual fuzzing level: it keeps the instrumented
-# build quick and the reports' stacks close to the source. No unity batches here: a fuzz target
-# compiles the readers it drives itself, instrumented, and takes the rest from the plain libraries,
-# which must then hold each source in an object of its own, or the linker meets both copies.
+# build quick and the reports' stacks close to the source. No unity batches for the plain libraries:
+# a fuzz target compiles the readers it drives itself, instrumented, and takes the rest from them, so
+# they must hold each source in an object of its own, or the linker meets both copies. The targets'
+# own sources are batched (kavel_fuzz_target), and sources several targets compile are compiled once
+# (kavel_fuzz_common_objects and the project fuzzers' object libraries).
 gen=()
 if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null; then gen=(-G Ninja); fi
 CC=$cc CXX=$cxx cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVEL_FUZZ=ON -DKAVEL_WITH_QT=OFF \
