@@ -379,17 +379,7 @@ bool WindowInteraction::InputTable(const CString&, std::vector<std::vector<doubl
 }
 
 bool WindowInteraction::InputText(const CString& prompt, CString& text) {
-  CString value = text;
-  CString* slot[1] = {&value};
-  const BYTE kinds[1] = {kValueText};
-  const char* prompts[1] = {prompt.GetString()};
-  unsigned char values[8];
-  std::memcpy(values, slot, sizeof(CString*));
-  CValueEditDlg dlg(MainFrame());
-  dlg.SetFields(values, kinds, 1, prompt, prompts);
-  if (dlg.DoModal() != IDOK) return false;
-  text = value;
-  return true;
+  return AskTextByValueEdit(MainFrame(), prompt, prompt, text);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -610,14 +610,11 @@ std::string FitName(const CString& text, size_t n) {
 // bring it back; a name already in the list is refused.
 void NameCurrentElevation() {
   CString name;
-  CString* slot = &name;
-  unsigned char values[8] = {};
-  std::memcpy(values, &slot, sizeof slot);
-  const BYTE kinds[1] = {kValueText};
-  const char* prompts[1] = {"输入立面(此立面将被保存起来)的名称:"};
-  CValueEditDlg dlg(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
-  dlg.SetFields(values, kinds, 1, "为当前使用的立面命名,以后可通过此名转换到此立面", prompts);
-  if (dlg.DoModal() != IDOK || name.IsEmpty()) return;
+  if (!AskTextByValueEdit(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr,
+                          "为当前使用的立面命名,以后可通过此名转换到此立面",
+                          "输入立面(此立面将被保存起来)的名称:", name) ||
+      name.IsEmpty())
+    return;
   ElevationRecord r;
   const std::string fitted = FitName(name, sizeof r.name - 1);
   std::memcpy(r.name, fitted.c_str(), fitted.size() + 1);

@@ -112,3 +112,17 @@ void CValueEditDlg::PostNcDestroy() {
   m_edits.clear();
   m_labels.clear();
 }
+
+bool AskTextByValueEdit(CWnd* parent, const char* caption, const char* prompt, CString& text) {
+  CString value = text;
+  CString* field = &value;
+  unsigned char slot[8] = {};
+  std::memcpy(slot, &field, sizeof field);  // a text slot holds the field's address
+  const BYTE kinds[1] = {kValueText};
+  const char* prompts[1] = {prompt};
+  CValueEditDlg dlg(parent);
+  dlg.SetFields(slot, kinds, 1, caption, prompts);
+  if (dlg.DoModal() != IDOK) return false;
+  text = value;
+  return true;
+}

@@ -40,3 +40,7 @@ class CValueEditDlg : public CDialog {
  private:
   ValueEditResources m_res;
 };
+
+// One line of text asked in the value dialog under its caption and prompt; text is the answer on
+// OK (it starts as the field's value) and stays as it was on Cancel.
+bool AskTextByValueEdit(CWnd* parent, const char* caption, const char* prompt, CString& text);

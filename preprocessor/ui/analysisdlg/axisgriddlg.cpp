@@ -196,14 +196,8 @@ void CAxisGridDlg::OnAdd() {
     return;
   }
   CString name;
-  CString* pname = &name;
-  unsigned char slot[8] = {};
-  std::memcpy(slot, &pname, sizeof pname);
-  const BYTE kinds[1] = {kValueText};
-  const char* prompts[1] = {"新建轴网的轴网名："};
-  CValueEditDlg dlg(this);
-  dlg.SetFields(slot, kinds, 1, "输入轴网名对话框", prompts);
-  if (dlg.DoModal() != IDOK || name.IsEmpty() || !UpdateData(TRUE)) return;
+  if (!AskTextByValueEdit(this, "输入轴网名对话框", "新建轴网的轴网名：", name) || name.IsEmpty() || !UpdateData(TRUE))
+    return;
   m_grids.push_back(NewAxisGridFields(name.GetString()));
   m_selected = (int)m_grids.size() - 1;
   FillCombo();
