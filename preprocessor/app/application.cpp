@@ -190,7 +190,12 @@ void InstallViewTransformIO() {
   ViewTransformIO& io = ViewTransformHooks();
   io.save = SaveViewTransform;
   io.load = LoadViewTransform;
-  io.scale = [](double f) { VekView().transform.Scale(f); };
+  // The box of the shown nodes grows with them: the 3-D projection is taken about its centre,
+  // so a box left in the old unit would move the picture off the model until the next refit.
+  io.scale = [](double f) {
+    VekView().transform.Scale(f);
+    for (int i = 0; i < 3; ++i) VekView().modelBoxMax[i] *= f, VekView().modelBoxMin[i] *= f;
+  };
   io.allocateDepthBuffer = [] { return Depth().buffer.Allocate() ? 1 : 0; };
 }
 

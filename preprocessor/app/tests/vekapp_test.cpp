@@ -66,6 +66,7 @@
 #include "shell/shell.h"
 #include "panels/propertypanels.h"
 #include "analysisdlg/scaledlg.h"
+#include "analysisdlg/settingsdlgs.h"
 #include "modeldlg/springdlgs.h"
 #include "modeldlg/tabledlgs.h"
 #include "commandline/toolbox.h"
@@ -1008,7 +1009,8 @@ TEST_F(VekWindow, CommandsThatEmptyTheUndoHistorySaySo) {
 
 // The project keeps the view the engineer left: turned to a standard view on the 3-D platform,
 // zoomed and panned, saved, and opened again by a new start of the program, the model lands on
-// the same pixels. The shipped sample holds no view of its own and opens fitted to its model.
+// the same pixels, also after a change to millimetres. The shipped sample holds no view of its
+// own and opens fitted to its model.
 TEST_F(VekWindow, ProjectReopensOnTheViewItWasSavedWith) {
   Start(Sample());
   auto pixels = [] {
@@ -1034,6 +1036,20 @@ TEST_F(VekWindow, ProjectReopensOnTheViewItWasSavedWith) {
   EXPECT_EQ(VekView().workPlaneKind, 3);
   EXPECT_DOUBLE_EQ(VekView().transform.zoom, zoom);
   EXPECT_EQ(pixels(), saved);
+  // Millimetres with the data converted: the model and the view grow together, so the picture
+  // stays where it was.
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    ClickItem(d, kUnitFirst + 4);
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32801));
+  ASSERT_EQ(Model().project.unitSystem, 4);
+  const auto scaled = pixels();
+  ASSERT_EQ(scaled.size(), saved.size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    EXPECT_NEAR(scaled[i].first, saved[i].first, 1) << i;
+    EXPECT_NEAR(scaled[i].second, saved[i].second, 1) << i;
+  }
 }
 
 // A beam drawn across a loaded bay: the bay and its load go, as the region upkeep rules, but the
