@@ -327,13 +327,10 @@ CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::OnCreate(CREATESTRUCT*) {
   CWinApp* app = AfxGetApp();
-  // The saved placement: "left,top,right,bottom".
-  if (app) {
-    int l, t, r, b;
-    const CString pos = app->GetProfileString("Settings", "WindowPos", "");
-    if (std::sscanf(pos.GetString(), "%d,%d,%d,%d", &l, &t, &r, &b) == 4 && r - l > 100 && b - t > 100)
-      MoveWindow(CRect(l, t, r, b), FALSE), m_placed = true;
-  }
+  // A restored placement gives the frame its saved rectangle; a maximised one is shown so.
+  m_placement = LoadWindowPlacement();
+  if (m_placement.showCmd != SW_SHOWMAXIMIZED && m_placement.normal.Width() > 100 && m_placement.normal.Height() > 100)
+    MoveWindow(m_placement.normal, FALSE), m_placed = true;
   RegisterPostaToolbars();
   m_toolBars.clear();
   for (int i = 0; i < 2; ++i) {
@@ -369,15 +366,34 @@ HMENU CMainFrame::BuildOwnerDrawMenu() {
   return m_odMenu.GetSafeHmenu();
 }
 
+WindowPlacement CMainFrame::LoadWindowPlacement() {
+  WindowPlacement wp = FirstStartPlacement(1280, 800);
+  CWinApp* app = AfxGetApp();
+  if (!app) return wp;
+  const CString pos = app->GetProfileString("Settings", "WindowPos", "");
+  int l, t, r, b;
+  char more;
+  if (!ParseWindowPlacement(pos.GetString(), wp) &&
+      std::sscanf(pos.GetString(), "%d,%d,%d,%d%c", &l, &t, &r, &b, &more) == 4) {
+    wp.flags = 0;
+    wp.showCmd = SW_SHOWNORMAL;
+    wp.normal = CRect(l, t, r, b);
+  }
+  return wp;
+}
+
 void CMainFrame::SaveLayout() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
+  // A restored frame keeps where it stands now; a maximised one its placement as it came,
+  // unless it was since restored and placed elsewhere.
   const CRect r = GetWindowRect();
-  if (r.Width() > 100 && r.Height() > 100) {
-    char pos[64];
-    std::snprintf(pos, sizeof pos, "%d,%d,%d,%d", r.left, r.top, r.right, r.bottom);
-    app->WriteProfileString("Settings", "WindowPos", pos);
+  const bool moved = !(r == m_shown);
+  if ((m_placed || moved) && r.Width() > 100 && r.Height() > 100) {
+    if (!m_placed) m_placement.flags = 0, m_placement.showCmd = SW_SHOWNORMAL;
+    m_placement.normal = r;
   }
+  app->WriteProfileString("Settings", "WindowPos", FormatWindowPlacement(m_placement));
   if (!m_barLayout.empty()) app->WriteProfileBinary("Settings", "TBstate", m_barLayout.data(), int(m_barLayout.size()));
 }
 

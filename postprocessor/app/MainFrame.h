@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/placement.h"
 #include "ui/odmenu.h"
 #include "ui/afxwin.h"
 
@@ -38,8 +39,14 @@ class CMainFrame : public CFrameWnd {
   // Writes placement and toolbar layout to the profile (the frame's closing does it too).
   void SaveLayout();
   CToolBar m_bars[2];
-  // The profile held a placement ("WindowPos") and the frame took it.
+  // The profile held a restored (not maximised) placement ("WindowPos") and the frame took it.
   bool HasSavedPlacement() const { return m_placed; }
+  // The profile's placement: the ten numbers, or the four "left,top,right,bottom" earlier
+  // versions wrote (taken as a restored window there); else maximised, as on a first start.
+  static WindowPlacement LoadWindowPlacement();
+  // Where the frame stands once shown: a maximised frame found elsewhere at its closing was
+  // restored and placed by the user, and is kept so.
+  void NoteShownPlace() { m_shown = GetWindowRect(); }
 
  protected:
   void OnClose();
@@ -70,6 +77,8 @@ class CMainFrame : public CFrameWnd {
   CString m_statusText;
   CODMenu m_odMenu;
   bool m_placed = false;
+  WindowPlacement m_placement;
+  CRect m_shown;
 };
 
 // The pop-up of the menu whose text holds "特殊视角" (null when there is none).

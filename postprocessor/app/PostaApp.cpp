@@ -167,6 +167,7 @@ BOOL CPostaApp::InitInstance() {
   frame->BuildOwnerDrawMenu();
   // The placement the frame restored from the profile, or on a first start the whole screen.
   frame->ShowWindow(frame->HasSavedPlacement() ? SW_SHOW : SW_SHOWMAXIMIZED);
+  frame->NoteShownPlace();
   // Balloon hints (nothing picked, an operation cancelled) appear over the view.
   SetBalloonViewProvider([]() -> CWnd* { return GetPostaView(); });
   if (auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView())) {

@@ -86,29 +86,15 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() = default;
 
 int CMainFrame::LoadWindowPlacement(WindowPlacement& wp) {
-  const CString s = AppProfile().GetString("Settings", "WindowPos", "");
-  WindowPlacement p;
-  if (!s.IsEmpty() && std::sscanf(s.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &p.flags, &p.showCmd,
-                                  &p.minPosition.x, &p.minPosition.y, &p.maxPosition.x, &p.maxPosition.y,
-                                  &p.normal.left, &p.normal.top, &p.normal.right, &p.normal.bottom) == 10) {
-    wp = p;
-    return 1;
-  }
   // First start: maximised over the whole work area.
-  wp.flags = 2;
-  wp.showCmd = 3;
-  wp.minPosition = CPoint(-1, -1);
-  wp.maxPosition = CPoint(-1, -1);
-  wp.normal = CRect(-4, -4, 1280 + 4, 800 + 4);
+  if (!ParseWindowPlacement(AppProfile().GetString("Settings", "WindowPos", "").GetString(), wp))
+    wp = FirstStartPlacement(1280, 800);
   return 1;
 }
 
 void CMainFrame::SaveWindowPlacement(const WindowPlacement& wp) {
-  char s[160];
-  std::snprintf(s, sizeof s, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", wp.flags, wp.showCmd, wp.minPosition.x, wp.minPosition.y,
-                wp.maxPosition.x, wp.maxPosition.y, wp.normal.left, wp.normal.top, wp.normal.right, wp.normal.bottom);
   CProfile p = AppProfile();
-  p.WriteString("Settings", "WindowPos", s);
+  p.WriteString("Settings", "WindowPos", FormatWindowPlacement(wp));
 }
 
 int CMainFrame::OnCreate(CREATESTRUCT*) {

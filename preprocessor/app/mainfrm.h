@@ -7,18 +7,12 @@
 
 #include <functional>
 
+#include "base/placement.h"
 #include "ui/odmenu.h"
 #include "ui/afxwin.h"
 
-// The window placement as the profile keeps it.
 // The timer that polls a running analysis.
 inline constexpr UINT_PTR kAnalysisTimer = 274;
-
-struct WindowPlacement {
-  UINT flags = 0, showCmd = 0;
-  CPoint minPosition, maxPosition;
-  CRect normal;
-};
 
 // The parameter bar's slot: the interaction part of the program plugs the docking parameter bar
 // and its prompt bar into the frame, and the tool box beside it.

@@ -37,6 +37,7 @@
 #include "doc/StressContour.h"
 #include "doc/Settings.h"
 #include "base/gbk.h"
+#include "base/profile.h"
 #include "ui/testhooks.h"
 #include "app/NamedElevationDlg.h"
 #include "app/PickStack.h"
@@ -238,6 +239,35 @@ TEST_F(PostaWindow, PlacementAndToolbarLayoutSurviveTheNextStart) {
   EXPECT_EQ(r.right, 830);
   EXPECT_EQ(r.bottom, 640);
   EXPECT_EQ(frame->m_barLayout, (std::vector<unsigned char>{0, 1, 0xFE, 7}));
+}
+
+// "WindowPos" holds ten numbers; the four an earlier version wrote are read as a restored
+// window. What is written back is the ten-number form, a maximised frame staying maximised.
+TEST_F(PostaWindow, WindowPlacementTenNumbersAndTheOldFourNumberForm) {
+  struct Case {
+    const char* stored;
+    bool placed;  // started restored at the rectangle (30, 40, 830, 640)
+    const char* written;
+  } cases[] = {
+      {"", false, "2,3,-1,-1,-1,-1,-4,-4,1284,804"},
+      {"2,3,-1,-1,-1,-1,-4,-4,1284,804", false, "2,3,-1,-1,-1,-1,-4,-4,1284,804"},
+      {"0,1,-1,-1,-1,-1,30,40,830,640", true, "0,1,-1,-1,-1,-1,30,40,830,640"},
+      {"30,40,830,640", true, "0,1,-1,-1,-1,-1,30,40,830,640"},
+      {"1,2,3", false, "2,3,-1,-1,-1,-1,-4,-4,1284,804"},
+      {"30,40,830,640,7", false, "2,3,-1,-1,-1,-1,-4,-4,1284,804"},
+  };
+  const fs::path ini = cfg / "KAVEL" / "POSTA.INI";
+  fs::create_directories(ini.parent_path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CProfile(ini.string().c_str()).WriteString("Settings", "WindowPos", c.stored);
+    Start();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(frame->HasSavedPlacement(), c.placed);
+    if (c.placed) EXPECT_TRUE(frame->GetWindowRect() == CRect(30, 40, 830, 640));
+    Stop();
+    EXPECT_EQ(CProfile(ini.string().c_str()).GetString("Settings", "WindowPos", ""), CString(c.written));
+  }
 }
 
 TEST_F(PostaWindow, BuildingThroughMenusPanelAndClicks) {
