@@ -164,11 +164,13 @@ def main():
 
     # A storey's internal forces: the plan at the first floor's height from the panel, the
     # frame members' forces of the current combination as texts.
-    choose(pw, STOREY_ELEVATION_LIST, 0)
+    # (entry 0 is the ground's level, the columns' feet: nothing of a storey lies in it).
+    choose(pw, STOREY_ELEVATION_LIST, 1)
     frame.menu(FORCES, FORCE_TEXT)
     answer("^以文本方式显示内力的控制对话框$", [(8, 8, 150, 10), (164, 8, 250, 10), (300, 278, 50, 14)])
     settle(1.5)
     step("storey-forces", frame)
+    structure(frame)
     frame.menu(FORCES, CLEAR_FORCE)
     choose(pw, PLATFORM_LIST, PLATFORM_3D)
 
