@@ -76,6 +76,10 @@ function(kavel_add_test name)
   # folder, in the environment (one variable only: gtest discovery splits a list of them).
   target_compile_definitions(${name} PRIVATE
     KAVEL_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KAVEL_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # A folder taken for its tools alone defines its suites (other targets name them) but registers none.
+  if(KAVEL_WINDOW_TOOLS_ONLY)
+    return()
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${T_WORKDIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KAVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -23,15 +23,18 @@ step smoke-programs bash scripts/smoke-programs.sh build
 # The whole road through the real windows, as the user guide walks it; its pictures in build/road/.
 step road bash scripts/road.sh build
 step ctest ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
-# The console programs and their tests once more under the address and undefined-behaviour sanitizers:
-# a memory error or undefined behaviour anywhere on their paths fails the run. The work-array test is
-# left out here: it asks for arrays of gigabytes, which the address sanitizer fills slowly.
+# The console programs and their tests once more under the address and undefined-behaviour sanitizers,
+# with the window programs' headless tools: a memory error or undefined behaviour anywhere on their
+# paths fails the run. The work-array test is left out here: it asks for arrays of gigabytes, which
+# the address sanitizer fills slowly.
 san_build() {
   local gen=()
   if [ ! -f build-san/CMakeCache.txt ] && command -v ninja >/dev/null; then gen=(-G Ninja); fi
   cmake -S . -B build-san "${gen[@]}" -DCMAKE_BUILD_TYPE=Release -DKAVEL_SANITIZE=ON -DKAVEL_WITH_QT=OFF \
     -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 -DKAVEL_TEST_OPTIMIZE=-O0
   cmake --build build-san -j"$jobs"
+  # The window programs' headless tools, run on damaged projects and jobs among the tests.
+  cmake --build build-san -j"$jobs" --target vek_render posta_render posta_loadjob
 }
 step san-build san_build
 step san-ctest env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

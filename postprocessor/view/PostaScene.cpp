@@ -290,7 +290,7 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
     double q[3];
     DisplacedPosition(*n, q);
     int x, y;
-    float depth;
+    float depth = 0;
     sp.ProjectToWindow(q, x, y, &depth);
     n->winX = x, n->winY = y, n->depth = depth;
     n->used = 0;

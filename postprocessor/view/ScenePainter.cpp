@@ -78,8 +78,17 @@ int ScenePainter::ProjectToWindow(const double* p, int& x, int& y, float* depth)
     x = y = 0;
     return 0;
   }
-  x = static_cast<int>(wx);
-  y = static_cast<int>(viewport[3] - wy);
+  // A point of a coordinate that is not a finite number (a damaged NAME.XYZ) lies nowhere: 0, and its
+  // pixel far off the window; a point far off the view is held within +-2^29 pixels, so that no sum or
+  // difference of window pixels (the lines, the DXF output) leaves the integers.
+  constexpr double limit = 1 << 29;
+  auto pixel = [](double v) { return static_cast<int>(v > limit ? limit : v < -limit ? -limit : v); };
+  if (!std::isfinite(wx) || !std::isfinite(wy)) {
+    x = y = -(1 << 29);
+    return 0;
+  }
+  x = pixel(wx);
+  y = pixel(viewport[3] - wy);
   if (depth) *depth = static_cast<float>(wz);
   return 1;
 }
@@ -193,8 +202,8 @@ void ScenePainter::DrawSegments(int n, const double (*starts)[3], const double (
   if (!dc) return;
   for (int i = 0; i < n; ++i) {
     int x1, y1, x2, y2;
-    ProjectToWindow(starts[i], x1, y1);
-    ProjectToWindow(ends[i], x2, y2);
+    // A line with an end that lies nowhere is left out of the picture and of the DXF output.
+    if (!ProjectToWindow(starts[i], x1, y1) || !ProjectToWindow(ends[i], x2, y2)) continue;
     WindowLine(x1, y1, x2, y2, c);
     DxfLine(x1, y1, x2, y2, layer);
   }
@@ -215,7 +224,9 @@ void ScenePainter::FillPolygon(const double (*corners)[3], bool outline, COLORRE
   }
   if (!dc) return;
   int w[4][2];
-  for (int i = 0; i < 4; ++i) ProjectToWindow(corners[i], w[i][0], w[i][1]);
+  // A face with a corner that lies nowhere is left out like a line with such an end.
+  for (int i = 0; i < 4; ++i)
+    if (!ProjectToWindow(corners[i], w[i][0], w[i][1])) return;
   if (fill) FillWindowPolygon(dc, w, 4, fillColour);
   if (outline)
     for (int i = 0; i < 4; ++i) WindowLine(w[i][0], w[i][1], w[(i + 1) % 4][0], w[(i + 1) % 4][1], outlineColour);
@@ -284,6 +295,14 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
 }
 
 void ScenePainter::DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF c, const char* layer) {
+  // A member at a node that lies nowhere (a coordinate of a damaged NAME.XYZ that is not a finite
+  // number) is left out, as DrawSegments leaves out such a line.
+  auto lies = [](const ViewNode& n) {
+    double p[3];
+    DisplacedPosition(n, p);
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+  };
+  if (!lies(I) || !lies(J)) return;
   if (gl) {
     double p[3], q[3];
     DisplacedPosition(I, p);

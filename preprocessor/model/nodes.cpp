@@ -839,7 +839,7 @@ int LoadNodeSection(PrjReader& r, int V) {
             node.LoadFields(r, version);
           if ((i & 1023) == 0) [[unlikely]]
             UI().ShowProgress(double(i + 1) / n);
-          return !r.Fail() && node.number <= highest;
+          return !r.Fail() && node.number <= highest && CoordinatesInRange(node);
         });
   };
   const int32_t stored = V == kProjectVersion ? fillAll(std::integral_constant<int, kProjectVersion>()) : fillAll(V);
@@ -915,6 +915,17 @@ static void ClearNodes() {
 }
 
 static int NodeExists(int n) { return Model().nodes.IsValidID(n); }
+
+bool CoordinatesInRange(const ModelNode& n) {
+  // A NaN fails every comparison, so it is out of range too.
+  return std::fabs(n.x) <= kMaxCoordinate && std::fabs(n.y) <= kMaxCoordinate && std::fabs(n.z) <= kMaxCoordinate;
+}
+
+bool NodesExist(const int32_t* numbers, size_t count, bool emptyAllowed) {
+  for (size_t i = 0; i < count; ++i)
+    if (!(emptyAllowed && numbers[i] == 0) && !Model().nodes.IsValidID(numbers[i])) return false;
+  return true;
+}
 
 // Storeys of all nodes again and the storey node lists rebuilt in number order.
 static void RecomputeNodeStoreys() {

@@ -397,6 +397,18 @@ bool AskMergeNodes(int a, int b);
 // Project-file node section
 
 void SaveNodeSection(PrjWriter& w);
+// A node record whose coordinates are out of range (CoordinatesInRange) fails the section, so that the
+// project is refused as damaged.
 int LoadNodeSection(PrjReader& r, int version);
+
+// Coordinates a node of a real structure has: finite, and within kMaxCoordinate of the origin. A damaged
+// file's float extreme (3.4E38) or NaN would overflow every projection and line of the drawing.
+inline constexpr double kMaxCoordinate = 1e8;
+bool CoordinatesInRange(const ModelNode& n);
+// True when each of the count numbers names a node of the model (with emptyAllowed a 0 is a place the
+// record leaves empty). Every element reader holds its records' nodes to it: a record naming a node
+// the file lacks makes the project damaged.
+bool NodesExist(const int32_t* numbers, size_t count, bool emptyAllowed = false);
+inline bool NodesExist(const std::vector<int32_t>& numbers) { return NodesExist(numbers.data(), numbers.size()); }
 // Plugs the node section, the clear hooks and the storey hooks of nodes into the store.
 void InstallNodeSection();

@@ -109,6 +109,11 @@ void DrawDepthTestedLine3D(CDC& dc, PixelPt A, PixelPt B, const double plane[3],
 }
 
 void DrawDepthTestedLine(CDC& dc, PixelPt A, PixelPt B, double dA, double dB, COLORREF colour, bool includeEnds) {
+  // Clipped here first, so that the depths follow the part of the line that is rasterized.
+  double tA = 0, tB = 1;
+  if (!ClipLineToReach(A, B, &tA, &tB)) return;
+  const double d0 = dA;
+  dA = d0 + (dB - d0) * tA, dB = d0 + (dB - d0) * tB;
   std::vector<PixelPt> px;
   RasterizeLine(A, B, px, true);
   const int steps = LineStepCount(A, B);

@@ -107,7 +107,43 @@ bool IsAllZeroBytes(const void* buf, int n) {
   return true;
 }
 
+int PixelOf(double v) {
+  if (!(v > -kPixelLimit)) return -kPixelLimit;  // a NaN as well
+  if (v > kPixelLimit) return kPixelLimit;
+  return static_cast<int>(v);
+}
+
+bool ClipLineToReach(PixelPt& A, PixelPt& B, double* tA, double* tB) {
+  auto within = [](const PixelPt& p) { return std::abs(p.x) <= kLineReach && std::abs(p.y) <= kLineReach; };
+  if (tA) *tA = 0;
+  if (tB) *tB = 1;
+  if (within(A) && within(B)) return true;
+  // Liang-Barsky on the square, in doubles (the ends may lie up to kPixelLimit away).
+  const double x0 = A.x, y0 = A.y, dx = double(B.x) - A.x, dy = double(B.y) - A.y, L = kLineReach;
+  double t0 = 0, t1 = 1;
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  if (!edge(-dx, x0 + L) || !edge(dx, L - x0) || !edge(-dy, y0 + L) || !edge(dy, L - y0)) return false;
+  const PixelPt a{static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy))};
+  const PixelPt b{static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy))};
+  A = a, B = b;
+  if (tA) *tA = t0;
+  if (tB) *tB = t1;
+  return true;
+}
+
 void RasterizeLine(PixelPt A, PixelPt B, std::vector<PixelPt>& out, bool includeEnd) {
+  if (!ClipLineToReach(A, B)) return;
   int dx = std::abs(B.x - A.x), dy = -std::abs(B.y - A.y);
   int sx = A.x < B.x ? 1 : -1, sy = A.y < B.y ? 1 : -1, err = dx + dy;
   int x = A.x, y = A.y;

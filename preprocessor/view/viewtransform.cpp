@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "view/geometry.h"
+
 namespace {
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
@@ -240,8 +242,7 @@ void ViewTransform::WorldToViewXY(const double p[3], double& X, double& Y, doubl
 void ViewTransform::WorldToScreen(const double p[3], int& X, int& Y, double* depth) const {
   double x, y;
   WorldToViewXY(p, x, y, depth);
-  X = (int)x;
-  Y = (int)y;
+  X = PixelOf(x), Y = PixelOf(y);
 }
 void ViewTransform::PixelToWorld(double px, double py, double out[3]) const {
   double s = PixelsPerUnit();

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -183,6 +184,39 @@ TEST_F(SceneTest, DxfLayersFollowTheShowSwitches) {
   EXPECT_EQ(names(), "FW");
   PostaSettings().show.showNode = 1;
   EXPECT_EQ(names(), "FWN");
+}
+
+// A damaged NAME.XYZ: a node coordinate that is not a number lies nowhere, so the members at that node
+// are left out of the drawing; one at the float extreme is drawn towards its far-off end. Every other
+// member is drawn as before and every coordinate in the file is a finite window position.
+TEST_F(SceneTest, DxfLeavesOutMembersAtANodeThatIsNotANumber) {
+  if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
+  if (!OpenSample("building", "BUILD3")) GTEST_SKIP() << "analysis chain not built";
+  PostaModelStore& m = ModelStore();
+  ASSERT_GT(m.sframes.GetCount(), 2);
+  const int lost = m.sframes.GetAt(0)->nodeJ, far = m.sframes.GetAt(m.sframes.GetCount() - 1)->nodeJ;
+  ASSERT_NE(lost, far);
+  m.nodes.Lookup(lost)->xyz[0] = std::nan("");
+  m.nodes.Lookup(far)->xyz[2] = 3.4028235e38;
+  PostaSettings().show.showNode = 1;
+  ASSERT_TRUE(scene.Render(320, 240));
+  const std::string path = (dir / "damaged.dxf").string();
+  ASSERT_EQ(ExportViewToDxf(scene, path.c_str()), 1);
+  ASSERT_TRUE(scene.Render(320, 240));
+  ASSERT_EQ(LastViewDxfOutcome(), 1);
+  int drawn = 0;
+  for (int p = 0; p < m.sframes.GetCount(); ++p) {
+    const ViewSframe* s = m.sframes.GetAt(p);
+    if (s->mode && s->nodeI != lost && s->nodeJ != lost) ++drawn;
+  }
+  const auto out = ReadDrawing(path);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(Count(out, "LINE", "SFRAME"), drawn);
+  for (const std::string& line : Entries(out, "line ")) {
+    std::istringstream in(line.substr(line.find(' ', 5)));
+    double v;
+    while (in >> v) EXPECT_LE(std::fabs(v), double(1 << 30)) << line;
+  }
 }
 
 // A path in a missing folder is refused before anything is written; a second command while one

@@ -516,7 +516,25 @@ struct ElementTable {
   // minBytes long, so a count the rest of the file cannot hold is refused before anything is
   // allocated. Files before 600 number their records by position. A count, number or table
   // the records do not fit fails the reader with `tooMany`; 0 then.
+  // Every node a record names must be a node of the model (the nodes section is read before the
+  // elements): a record naming one the file lacks, or a negative number, fails the reader with no
+  // message of its own, so the project is refused as incomplete or damaged.
   static int ReadRecords(PrjReader& r, int V, size_t minBytes, const char* tooMany) {
+    const int result = ReadRecordsOnly(r, V, minBytes, tooMany);
+    if (result && !RecordNodesExist()) {
+      r.SetFail();
+      return 0;
+    }
+    return result;
+  }
+  static bool RecordNodesExist() {
+    bool ok = true;
+    for (int p = 0; ok && p < Records().GetCount(); ++p)
+      K::ForEachNodeRef(*Records().GetAt(p),
+                        [&](const int32_t& n) { ok = ok && n >= 0 && (n == 0 || Model().nodes.IsValidID(n)); });
+    return ok;
+  }
+  static int ReadRecordsOnly(PrjReader& r, int V, size_t minBytes, const char* tooMany) {
     const int32_t n = r.I32();
     if (r.Fail()) return 0;
     if (n < 0 || static_cast<uint64_t>(n) * minBytes > r.Remaining()) return FailSection(r, tooMany);

@@ -730,6 +730,17 @@ void WriteRegionSection(PrjWriter& w) {
   for (const FloorRegion& r : RegionData().regions) r.Write(w);
 }
 
+static bool RegionReferencesExist(const FloorRegion& reg) {
+  if (!NodesExist(reg.nodes) || !NodesExist(reg.outline.nodes)) return false;
+  for (const SmallRegion& s : reg.smallRegions)
+    if (!NodesExist(s.nodes)) return false;
+  for (int32_t f : reg.frames)
+    if (!FrameData().table.IsValidID(f)) return false;
+  for (int32_t w : reg.walls)
+    if (!WallData().table.IsValidID(w)) return false;
+  return true;
+}
+
 int ReadRegionSection(PrjReader& r, int V) {
   RegionData().regions.clear();
   RegionData().loadList.loads.items.clear();
@@ -759,6 +770,13 @@ int ReadRegionSection(PrjReader& r, int V) {
     if (reg.smallRegions.empty() || reg.nodes.empty()) continue;
     if (reg.number < 1 || FindRegion(reg.number)) {  // a repeated key: a damaged file
       RegionData().regions.clear();
+      return 0;
+    }
+    // The nodes, beam-columns and walls a region names are read before it: one the file lacks makes
+    // the file damaged (refused with the reader's message), never a region drawn from a missing node.
+    if (!RegionReferencesExist(reg)) {
+      RegionData().regions.clear();
+      r.SetFail();
       return 0;
     }
     auto it = std::lower_bound(RegionData().regions.begin(), RegionData().regions.end(), reg.number,

@@ -31,6 +31,7 @@ class ProcessManagerRunner : public AnalysisRunner {
   int& MemorySize() override { return pm.m_nMemory; }
   void SetProcessManagerWnd(CProcessManagerReceiver* r) override { pm.SetProcessManagerWnd(r); }
   bool ComputeKavelData(int flag) override { return pm.ComputeKavelData(flag); }
+  bool JobInProgress() override { return pm.JobInProgress(); }
   CProcessManager pm;
 };
 
@@ -254,6 +255,13 @@ bool CAnalysisControl::RunAnalysis(const CString& path) {
   m_item = 1, m_step = 1, m_stepLimit = 15;
   pm.SetMemoryAccordNodes(Model().nodes.GetCount());
   pm.SetFullPathName(path.GetString());
+  // Another run of the job is in progress in its folder: its files are neither deleted nor written
+  // over, and no second chain is started (the chain itself would be refused as well).
+  if (pm.JobInProgress()) {
+    UI().ShowMessageBox("该工程的分析正在进行中, 请等待其结束后再分析!");
+    m_active = false;
+    return false;
+  }
   CAnalysisOptionDlg dlg(&pm, this);
   dlg.OnInitDialog();
   auto* run = AnalysisControlHooks().runOptionDialog;

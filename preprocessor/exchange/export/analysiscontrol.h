@@ -39,6 +39,8 @@ class AnalysisRunner {
   virtual int& MemorySize() = 0;
   virtual void SetProcessManagerWnd(CProcessManagerReceiver* receiver) = 0;
   virtual bool ComputeKavelData(int flag) = 0;
+  // True while another run of the job (kavelrun, another Vek) is in progress in its folder.
+  virtual bool JobInProgress() { return false; }
 };
 // The process-wide process manager behind the interface.
 AnalysisRunner& TheAnalysisRunner();

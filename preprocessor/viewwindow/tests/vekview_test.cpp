@@ -1,8 +1,12 @@
 // The view window headless: the off-screen picture and its redraw, a printed page, the picture
 // exports read back by the project's readers and by ImageMagick, the cursor rules and the edge
 // panning on the fake clock with scripted cursor positions.
+#include <sys/wait.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/clock.h"
@@ -364,6 +368,106 @@ TEST_F(ViewTest, RenderToolDrawsASavedProject) {
                 "srgb(255,128,128)");
   }
   EXPECT_EQ(count, 36);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged projects: a node far beyond any structure or not a number, and an element or a region naming
+// a node the file lacks. Vek's reader refuses each as incomplete or damaged, and the render tool, which
+// opens the file as Vek does, ends with status 1 and that message, never with a signal; the same
+// model undamaged loads and draws. Each case is written by the project writer from a model damaged in
+// memory, so its bytes are those a damaged file of this version holds.
+TEST_F(ViewTest, RenderToolRefusesDamagedProjects) {
+  auto ReadText = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto withElements = [] {
+    BuildSampleBuildingProject();
+    // Beside the frames and the floors: a wall, a plate and a brick on the first storey's nodes.
+    WallElement w(1, 2, 11, 10);
+    w.thickness = 0.2;
+    ASSERT_TRUE(WallData().table.Add(w));
+    ShellElement s(2, 3, 12, 11);
+    ASSERT_TRUE(ShellData().table.Add(s));
+    SolidElement b;
+    const int corners[8] = {4, 5, 8, 7, 13, 14, 17, 16};
+    b.SetNodes(8, corners);
+    ASSERT_TRUE(SolidData().table.Add(b));
+  };
+  const int missing = 9999;
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"undamaged", [] {}},
+      {"a coordinate of 3.4E38", [] { Model().nodes.GetAt(3)->x = 3.4028235e38; }},
+      {"a coordinate that is not a number", [] { Model().nodes.GetAt(5)->z = std::nan(""); }},
+      {"a region naming a missing node", [&] { RegionData().regions.front().nodes.push_back(missing); }},
+      {"a region outline naming a missing node", [&] { RegionData().regions.front().outline.nodes.back() = missing; }},
+      {"a wall naming a missing node", [&] { WallData().table.GetAt(0)->nodes[2] = missing; }},
+      {"a shell naming a missing node", [&] { ShellData().table.GetAt(0)->nodes[1] = missing; }},
+      {"a solid naming a missing node", [&] { SolidData().table.GetAt(0)->nodes[7] = missing; }},
+      {"a beam-column naming a missing node", [&] { FrameData().table.GetAt(0)->nodeJ = missing; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearModel();
+    withElements();
+    ASSERT_FALSE(RegionData().regions.empty());
+    c.damage();
+    SetJob("BAD");
+    ASSERT_EQ(SaveProject(false), 1);
+    const bool damaged = std::string(c.what) != "undamaged";
+    // Vek's reader, in this process.
+    ui().Clear();
+    EXPECT_EQ(LoadProjectEx(), damaged ? LoadOutcome::BodyFailed : LoadOutcome::Loaded);
+    if (damaged) {
+      ASSERT_FALSE(ui().messages.empty());
+      EXPECT_EQ(ui().messages.front(), "项目文件不完整或已经损坏, 无法读取!");
+    }
+    // The render tool, a program of its own.
+    const std::string command =
+        std::string(VEK_RENDER) + " BAD.PRJ '" + dir + "/bad.bmp' --size 320x240 > render.txt 2>&1";
+    const int st = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(st)) << ReadText("render.txt");
+    EXPECT_EQ(WEXITSTATUS(st), damaged ? 1 : 0) << ReadText("render.txt");
+    if (damaged) {
+      EXPECT_NE(ReadText("render.txt").find("cannot read BAD.PRJ"), std::string::npos) << ReadText("render.txt");
+    }
+  }
+}
+
+// Lines to points far off the view, as a deep zoom or an extreme coordinate projects them: the
+// projection holds them within the pixel range and the rasterizer clips them to its reach first, so a
+// line from the window to a point half a billion pixels away takes as many pixels as the reach allows and
+// keeps its pixels within the window.
+TEST(ViewGeometry, FarLinesAreClippedBeforeTheyAreRasterized) {
+  EXPECT_EQ(PixelOf(3.4e38), kPixelLimit);
+  EXPECT_EQ(PixelOf(-3.4e38), -kPixelLimit);
+  EXPECT_EQ(PixelOf(std::nan("")), -kPixelLimit);
+  EXPECT_EQ(PixelOf(-12.7), -12);
+  std::vector<PixelPt> near, far;
+  RasterizeLine({10, 20}, {300, 120}, near, true);
+  // The same line run on for half a billion pixels: the pixels within the window are the same ones.
+  const double k = 5e8 / 290.0;
+  RasterizeLine({10, 20}, {PixelOf(10 + 290 * k), PixelOf(20 + 100 * k)}, far, true);
+  EXPECT_LE(far.size(), size_t(2 * kLineReach + 2));
+  for (size_t i = 0; i < near.size(); ++i) {
+    EXPECT_NEAR(far[i].x, near[i].x, 1) << i;
+    EXPECT_NEAR(far[i].y, near[i].y, 1) << i;
+  }
+  std::vector<PixelPt> off;
+  RasterizeLine({-kPixelLimit, -kPixelLimit}, {-kPixelLimit, kPixelLimit}, off, true);  // wholly beyond the reach
+  EXPECT_TRUE(off.empty());
+  std::vector<PixelPt> cut;
+  RasterizeLine({-kPixelLimit, 50}, {kPixelLimit, 50}, cut, true);  // across the window
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EQ(cut.front().x, -kLineReach);
+  EXPECT_EQ(cut.back().x, kLineReach);
+  for (const PixelPt& p : cut) EXPECT_EQ(p.y, 50);
 }
 
 }  // namespace

@@ -546,6 +546,7 @@ TEST_F(ShellTest, ProjectSectionRoundTrip) {
 // Shell sections of older files: version 400 (five load slots, int32 material, one float64
 // thickness, the old load table with its references), version 610 (int32 material, no stage).
 TEST_F(ShellTest, OldSectionForms) {
+  for (int n = 1; n <= 3; ++n) N(n, 0, 0);  // the nodes the shells name, read before them
   {
     PrjWriter w;
     w.F64(0.25);  // settings: one thickness
@@ -591,6 +592,7 @@ TEST_F(ShellTest, OldSectionForms) {
   EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).P[3], 4);
   EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).dir[2], -1);
   ClearModel();
+  for (int n = 1; n <= 4; ++n) N(n, 0, 0);
   {
     PrjWriter w;
     ShellData().settings.Write(w);  // 660 and later keep the newest settings form

@@ -258,6 +258,7 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
   // A version 500 section: the solid takes the number of its place, ten load slots, an int32
   // type code, the wedge's old face-5 pressure moved to face 4.
   ClearModel();
+  for (int n = 1; n <= 6; ++n) N(n, 0, 0);  // the nodes the solid names, read before it
   PrjWriter w;
   w.I32(0), w.I32(3);  // generation settings of old files: skipped, layers
   MaterialRecord m;

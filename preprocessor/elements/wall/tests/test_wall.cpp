@@ -134,6 +134,7 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
     SCOPED_TRACE(c.version);
     ClearModel();
     Model().materials.Add(MaterialRecord());  // one material before: the wall materials follow it
+    for (int n = 1; n <= 8; ++n) N(n, 0, 0);  // the nodes the walls name, read before them
     Bytes f;
     for (double v : {1.0, 2.0, 0.5, 0.3, 0.24}) f.f64(v);  // opening values, thickness
     f.f64(0);                                              // 8 bytes of old files

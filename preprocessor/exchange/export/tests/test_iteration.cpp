@@ -2,12 +2,14 @@
 // run through the real analysis chain by a process manager stand-in that records its calls.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "analysis/ProcessManager.h"
+#include "analysislib/job_lock.h"
 #include "model/othersections.h"
 #include "model/promptlink.h"
 #include "model/vekstore.h"
@@ -31,6 +33,7 @@ class RecordingRunner : public AnalysisRunner {
     calls.push_back(r ? "SetProcessManagerWnd control" : "SetProcessManagerWnd none");
     receiver = r;
   }
+  bool JobInProgress() override { return pm.JobInProgress(); }
   bool ComputeKavelData(int) override {
     calls.push_back("ComputeKavelData");
     std::vector<ChainStep> steps;
@@ -153,6 +156,28 @@ TEST_F(Iteration, TensionOnlyBracesConvergeToTheFrameWithoutTheCompressedBrace) 
     ASSERT_GT(scale, 0);
     for (size_t i = 0; i < ref.size(); ++i) EXPECT_NEAR(got[i], ref[i], 1e-6 * scale) << "case " << k << " dof " << i;
   }
+}
+
+// A run of the job in progress in its folder (kavelrun from a shell, another Vek): the analysis command
+// says so and leaves the job's files and the running chain alone.
+TEST_F(Iteration, RunOfTheJobInProgressIsNeitherDisturbedNorJoined) {
+  Build(true);
+  { std::ofstream(dir + "/FRAME.DIS") << "old"; }
+  {
+    alib::JobLock running;
+    ASSERT_EQ(running.take(dir, "FRAME"), alib::JobLock::State::held);
+    CAnalysisControl ctl;
+    EXPECT_FALSE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
+    EXPECT_EQ(ui().LastMessage(), CString("该工程的分析正在进行中, 请等待其结束后再分析!"));
+    EXPECT_EQ(ReadText(dir + "/FRAME.DIS"), "old");
+    EXPECT_EQ(std::count(runner.calls.begin(), runner.calls.end(), "ComputeKavelData"), 0);
+  }
+  // Once it has ended the command runs.
+  CAnalysisControl ctl;
+  runner.control = &ctl;
+  EXPECT_TRUE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
+  EXPECT_EQ(std::count(runner.calls.begin(), runner.calls.end(), "ComputeKavelData"), 1);
+  EXPECT_NE(ReadText(dir + "/FRAME.DIS"), "old");
 }
 
 TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {

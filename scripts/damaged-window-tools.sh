@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The window programs' headless tools on damaged input, as the sanitizer build runs them: Vek's render
+# tool on the sample project with a node moved to 3.4E38 and with a node renumbered, so that the
+# beam-columns and rigid floors naming it name a node the file lacks; Posta's job loader and renderer
+# (to a picture and to DXF) on the sample building's job with a node coordinate that is not a number.
+# Each must end with status 0 or 1 and, where it refuses, its message: never a signal or a sanitizer
+# report.
+# Usage: damaged-window-tools.sh SOURCE_DIR BIN_DIR
+set -uo pipefail
+src=$1
+bin=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  [ -n "${2:-}" ] && cat "$2"
+  echo "damaged-window-tools: $1" >&2
+  exit 1
+}
+# label status log: status 0 or 1, no report of the sanitizers.
+check() {
+  [ "$2" -le 1 ] || fail "$1 ended with status $2" "$3"
+  if grep -aq 'Sanitizer\|runtime error' "$3"; then fail "$1 met a sanitizer report" "$3"; fi
+}
+
+# Vek: two damaged copies of the sample project, each refused as incomplete or damaged.
+python3 - "$src/samples/building/BUILD3.PRJ" "$work" <<'EOF' || fail "the sample project has no node at (6, 5, 3.6)"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+at = data.find(struct.pack('<3d', 6.0, 5.0, 3.6))  # the node record: number, master, then x y z
+assert at >= 8 and struct.unpack_from('<i', data, at - 8)[0] > 0
+far = bytearray(data)
+struct.pack_into('<d', far, at, 3.4028234663852886e38)
+open(sys.argv[2] + '/FARNODE.PRJ', 'wb').write(far)
+lost = bytearray(data)
+struct.pack_into('<i', lost, at - 8, 99999)
+open(sys.argv[2] + '/LOSTNODE.PRJ', 'wb').write(lost)
+EOF
+for prj in FARNODE LOSTNODE; do
+  (cd "$work" && "$bin/vek_render" "$prj.PRJ" "$work/$prj.bmp" >"$work/$prj.log" 2>&1)
+  st=$?
+  check "vek_render $prj.PRJ" $st "$work/$prj.log"
+  [ $st -eq 1 ] && grep -aq "cannot read $prj.PRJ" "$work/$prj.log" || fail "vek_render drew $prj.PRJ" "$work/$prj.log"
+done
+(cd "$work" && cp "$src/samples/building/BUILD3.PRJ" . && "$bin/vek_render" BUILD3.PRJ "$work/b3.bmp" >"$work/b3.log" 2>&1) ||
+  fail "vek_render did not draw the sample project" "$work/b3.log"
+
+# Posta: the sample building's job with the X coordinate of node 1 not a number.
+mkdir "$work/job"
+cp "$src/samples/building/BUILD3" "$work/job/"
+(cd "$work/job" && "$bin/kavelrun" BUILD3 >run.log 2>&1) || fail "kavelrun failed on the sample building" "$work/job/run.log"
+printf '\000\000\000\000\000\000\370\177' | dd of="$work/job/BUILD3.XYZ" bs=1 seek=24 conv=notrunc status=none
+"$bin/posta_loadjob" "$work/job/BUILD3.SYS" >"$work/load.log" 2>&1
+check "posta_loadjob" $? "$work/load.log"
+for out in nan.bmp nan.dxf; do
+  "$bin/posta_render" "$work/job/BUILD3.SYS" "$work/$out" --size 320x240 --nodes >"$work/$out.log" 2>&1
+  check "posta_render $out" $? "$work/$out.log"
+done
+echo "damaged-window-tools: every tool ended with its status and message"
