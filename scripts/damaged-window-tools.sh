@@ -11,6 +11,10 @@ src=$1
 bin=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The system's software GL keeps a few blocks of its own to the end of the process (allocated inside
+# its context set-up, freed by none of its calls): under the leak checker they are not ours to report.
+echo 'leak:libOSMesa.so' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 fail() {
   [ -n "${2:-}" ] && cat "$2"
