@@ -16,6 +16,7 @@ HWND g_nextHandle = 0x100;
 CWnd* g_focus = nullptr;
 CWnd* g_capture = nullptr;
 bool g_shiftDown = false;
+bool g_controlDown = false;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -138,15 +139,18 @@ void CWnd::ShowScrollBar(int bar, BOOL show) {
   NotifyState();
 }
 
-short GetKeyState(int vk) { return (vk == VK_SHIFT && g_shiftDown) ? (short)0x8000 : 0; }
+short GetKeyState(int vk) {
+  return ((vk == VK_SHIFT && g_shiftDown) || (vk == VK_CONTROL && g_controlDown)) ? (short)0x8000 : 0;
+}
 void AfxSetKeyState(int vk, bool down) {
   if (vk == VK_SHIFT) g_shiftDown = down;
+  if (vk == VK_CONTROL) g_controlDown = down;
 }
 
 bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
   bool key = message == WM_KEYDOWN || message == WM_CHAR;
   if (!target) target = key ? g_focus : nullptr;
-  if (!key && g_capture && message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) target = g_capture;
+  if (!key && g_capture && message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) target = g_capture;
   if (!target || !target->m_hWnd) return false;
   HWND h = target->m_hWnd;
   for (CWnd* w = target; w; w = w->GetParent())

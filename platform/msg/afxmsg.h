@@ -45,7 +45,15 @@
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+// wParam: the key state (MK_*) in its low word and the wheel's turn in its high word (120 a
+// notch, positive away from the user); lParam: the cursor's client point, as for every mouse
+// message of this layer.
 #define WM_MOUSEWHEEL 0x020A
+// After the right button came up over a window: wParam the window, lParam its client point.
+#define WM_CONTEXTMENU 0x007B
 #define WM_DROPFILES 0x0233
 
 // Virtual keys.
@@ -75,7 +83,10 @@
 
 // Mouse-key state in wParam of mouse messages.
 #define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
 #define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 
 // Scroll codes (low word of wParam of WM_HSCROLL / WM_VSCROLL) and bars.
 #define SB_LINEUP 0
@@ -332,6 +343,22 @@ struct AFX_MSGMAP {
 #define ON_WM_LBUTTONUP() AFX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() AFX_MOUSE_ENTRY(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_MOUSEMOVE() AFX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_MBUTTONDOWN() AFX_MOUSE_ENTRY(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() AFX_MOUSE_ENTRY(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_RBUTTONDOWN() AFX_MOUSE_ENTRY(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_WM_RBUTTONUP() AFX_MOUSE_ENTRY(WM_RBUTTONUP, OnRButtonUp)
+// OnMouseWheel(key state, turn, client point) returns whether the wheel was used.
+#define ON_WM_MOUSEWHEEL()                                                                     \
+  {WM_MOUSEWHEEL, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT {  \
+     return (LRESULT)AFX_T(t)->OnMouseWheel((UINT)LOWORD((LPARAM)w), (short)HIWORD((LPARAM)w), \
+                                            CPoint((short)LOWORD(l), (short)HIWORD(l)));       \
+   }},
+// OnContextMenu(window clicked, its client point).
+#define ON_WM_CONTEXTMENU()                                                                          \
+  {WM_CONTEXTMENU, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT {       \
+     AFX_T(t)->OnContextMenu(CWnd::FromHandle((HWND)w), CPoint((short)LOWORD(l), (short)HIWORD(l))); \
+     return 0;                                                                                       \
+   }},
 #define ON_WM_SIZE()                                                                    \
   {WM_SIZE, 0, 0, 0, nullptr, [](CCmdTarget* t, WPARAM w, LPARAM l, void*) -> LRESULT { \
      AFX_T(t)->OnSize((UINT)w, (short)LOWORD(l), (short)HIWORD(l));                     \

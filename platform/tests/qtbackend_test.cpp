@@ -98,3 +98,99 @@ TEST_F(QtEventLoops, SourcesAddedLaterAreServedAndRemovedOnesAreNot) {
   close(fds[1]);
   QtProcessEvents(20);
 }
+
+namespace {
+
+// A view that records the mouse, wheel, context-menu and key messages it hears.
+class CRecordingView : public CView {
+ public:
+  void OnDraw(CDC*) override {}
+  void OnMButtonDown(UINT flags, CPoint p) { heard.push_back({WM_MBUTTONDOWN, flags, p}); }
+  void OnMButtonUp(UINT flags, CPoint p) { heard.push_back({WM_MBUTTONUP, flags, p}); }
+  void OnMouseMove(UINT flags, CPoint p) { heard.push_back({WM_MOUSEMOVE, flags, p}); }
+  void OnRButtonUp(UINT flags, CPoint p) { heard.push_back({WM_RBUTTONUP, flags, p}); }
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint p) {
+    heard.push_back({WM_MOUSEWHEEL, (UINT)(int)delta, p});
+    return TRUE;
+  }
+  void OnContextMenu(CWnd* w, CPoint p) { heard.push_back({WM_CONTEXTMENU, w == this ? 1u : 0u, p}); }
+  void OnKeyDown(UINT key, UINT, UINT) { heard.push_back({WM_KEYDOWN, key, CPoint()}); }
+  struct Heard {
+    UINT msg, value;
+    CPoint p;
+  };
+  std::vector<Heard> heard;
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRecordingView, CView)
+ON_WM_MBUTTONDOWN()
+ON_WM_MBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_RBUTTONUP()
+ON_WM_MOUSEWHEEL()
+ON_WM_CONTEXTMENU()
+ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+const DlgTemplate kToolTemplate = {"tool", 80, 40, {{WndKind::Static, 1000, "x", 4, 4, 40, 10, true, {}}}};
+
+}  // namespace
+
+// The middle button, the wheel, the right button's context menu and the Delete key reach a view
+// as the window system delivers them; a drag keeps the middle button's moves in the view. A
+// modeless window of its own is a tool window of the main window, also one shown before the main
+// window had come up.
+TEST_F(QtEventLoops, ViewHearsMiddleButtonWheelContextMenuAndDeleteAndToolWindowsStayOwned) {
+  CDialog early(&kToolTemplate, nullptr);
+  ASSERT_TRUE(early.Create(&kToolTemplate, nullptr));
+  CRecordingView recorder;
+  CRecordingView* view = &recorder;
+  CFrameWnd frame;
+  frame.SetActiveView(view);
+  ASSERT_TRUE(frame.LoadFrame(0));
+  ASSERT_TRUE(view->CreateHandle(&frame, 0xE900, WndKind::View));
+  frame.ShowWindow(SW_SHOW);
+  QtProcessEvents(20);
+
+  QtMouse(view, QtMouseAction::kPress, 4, 30, 40, 4);
+  view->SetCapture();
+  QtMouse(view, QtMouseAction::kMove, 0, 50, 45, 4);
+  QtMouse(view, QtMouseAction::kRelease, 4, 50, 45, 0);
+  CWnd::ReleaseCapture();
+  QtMouse(view, QtMouseAction::kWheel, -120, 60, 70);
+  QtMouse(view, QtMouseAction::kPress, 2, 11, 12, 2);
+  QtMouse(view, QtMouseAction::kRelease, 2, 11, 12, 0);
+  view->SetFocus();
+  QtProcessEvents(5);
+  QtPressKey(VK_DELETE, "", false);
+
+  struct Want {
+    UINT msg, value;
+    int x, y;
+  };
+  const Want want[] = {
+      {WM_MBUTTONDOWN, MK_MBUTTON, 30, 40}, {WM_MOUSEMOVE, MK_MBUTTON, 50, 45}, {WM_MBUTTONUP, 0, 50, 45},
+      {WM_MOUSEWHEEL, (UINT)-120, 60, 70},  {WM_RBUTTONUP, 0, 11, 12},          {WM_CONTEXTMENU, 1, 11, 12},
+      {WM_KEYDOWN, VK_DELETE, 0, 0}};
+  std::vector<CRecordingView::Heard> heard;
+  for (const auto& h : view->heard)
+    if (h.msg != WM_MOUSEMOVE || h.value) heard.push_back(h);  // moves with a button held
+  ASSERT_EQ(heard.size(), std::size(want));
+  for (size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_EQ(heard[i].msg, want[i].msg) << i;
+    EXPECT_EQ(heard[i].value, want[i].value) << i;
+    EXPECT_EQ(heard[i].p.x, want[i].x) << i;
+    EXPECT_EQ(heard[i].p.y, want[i].y) << i;
+  }
+
+  CDialog later(&kToolTemplate, nullptr);
+  ASSERT_TRUE(later.Create(&kToolTemplate, nullptr));
+  QtProcessEvents(5);
+  EXPECT_TRUE(QtIsToolWindowOfMain(&early));
+  EXPECT_TRUE(QtIsShown(&early));
+  EXPECT_TRUE(QtIsToolWindowOfMain(&later));
+  later.DestroyWindow();
+  early.DestroyWindow();
+  frame.DestroyWindow();
+  QtProcessEvents(5);
+}

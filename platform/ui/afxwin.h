@@ -301,6 +301,15 @@ class CDocument : public CCmdTarget {
   const CString& GetPathName() const { return m_strPathName; }
   void SetModifiedFlag(BOOL m = TRUE) { m_bModified = m != 0; }
   BOOL IsModified() const { return m_bModified; }
+  // Before the document is closed or replaced (the main window closed, New, Open, a recent
+  // file): with unsaved changes the question "是否保存对 NAME 的修改？" with Yes, No and Cancel.
+  // Yes saves (DoFileSave), No discards; FALSE when the document must stay (Cancel, or a save
+  // that did not happen).
+  virtual BOOL SaveModified();
+  // Saves under the document's name (asking for one when it has none); TRUE when saved.
+  virtual BOOL DoFileSave() { return FALSE; }
+  // The name the question shows: the file name of the path, "无标题" without one.
+  virtual CString GetTitle() const;
   void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* pHint = nullptr);
   void AddView(CView* v);
   void RemoveView(CView* v);
@@ -354,6 +363,8 @@ class CFrameWnd : public CWnd {
   CView* GetActiveView() const { return m_pViewActive; }
   void SetActiveView(CView* v) { m_pViewActive = v; }
   CDocument* GetActiveDocument() const { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+  // Whether the window may close: the active document's SaveModified.
+  virtual BOOL CanCloseFrame();
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
   // Runs every bar control's and menu item's update handler and applies the result.
   void UpdateCmdUI();

@@ -88,6 +88,8 @@ bool CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
 
 LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
+    // Unsaved changes are asked about first; Cancel keeps the window.
+    if (!CanCloseFrame()) return 0;
     // Closing the main window ends the message loop.
     bool main = AfxGetApp() && AfxGetApp()->m_pMainWnd == this;
     DestroyWindow();
@@ -95,6 +97,28 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
+BOOL CFrameWnd::CanCloseFrame() {
+  CDocument* doc = GetActiveDocument();
+  return !doc || doc->SaveModified();
+}
+
+CString CDocument::GetTitle() const {
+  const std::string p = m_strPathName.str();
+  const size_t slash = p.find_last_of("/\\");
+  return p.empty() ? CString("无标题") : CString(p.substr(slash == std::string::npos ? 0 : slash + 1));
+}
+
+BOOL CDocument::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString q;
+  q.Format("是否保存对 %s 的修改？", GetTitle().GetString());
+  switch (AfxMessageBox(q, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return DoFileSave();
+    case IDNO: return TRUE;
+    default: return FALSE;
+  }
 }
 
 void CFrameWnd::ShowWindow(int nCmdShow) { AfxGetBackend().ShowFrame(this, nCmdShow); }
@@ -199,6 +223,8 @@ bool CSingleDocTemplate::CreateFrameAndDoc() {
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path) {
   bool fresh = !m_doc;
+  // The open document goes only when its unsaved changes were saved or given up.
+  if (!fresh && !m_doc->SaveModified()) return nullptr;
   if (!CreateFrameAndDoc()) return nullptr;
   if (!path || !*path) {
     if (!m_doc->OnNewDocument()) return nullptr;

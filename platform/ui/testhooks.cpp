@@ -26,7 +26,7 @@ int CScriptedBackend::MessageBox(const CString& text, const CString& caption, UI
   }
   if (!m_quiet) fprintf(stderr, "%s\n", GbkToUtf8(text.str()).c_str());
   if ((type & 0xF) == MB_YESNO) return IDNO;
-  if ((type & 0xF) == MB_OKCANCEL) return IDCANCEL;
+  if ((type & 0xF) == MB_OKCANCEL || (type & 0xF) == MB_YESNOCANCEL) return IDCANCEL;
   return IDOK;
 }
 

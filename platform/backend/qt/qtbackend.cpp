@@ -90,6 +90,9 @@ QRegion RegionOf(const CRgn* rgn) {
 
 bool g_autoCancel = false;
 std::vector<std::string> g_shownTitles;
+// Window tests: the command the next pop-up menu takes, and the texts of the last one shown.
+unsigned g_popupChoice = 0;
+std::vector<std::string> g_lastPopup;
 int g_previewPages = 0;
 
 // Cancels a modal window once the event loop has shown it. A print preview is first paged
@@ -128,12 +131,23 @@ class ViewWidget : public QWidget {
     p.drawImage(0, 0, DibImage(m_view->m_backing));
   }
   // Mouse, wheel and keys go to the view as messages (the view's pick operations and view tools).
+  static UINT KeyState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    UINT k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+  }
   void Mouse(UINT msg, QMouseEvent* e) {
     if (!m_view || !m_view->m_hWnd) return;
     QPointF p = e->position();
     AfxSetKeyState(VK_SHIFT, (e->modifiers() & Qt::ShiftModifier) != 0);
-    AfxDeliverInput(m_view, msg, (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0, MAKELPARAM((int)p.x(), (int)p.y()));
+    AfxSetKeyState(VK_CONTROL, (e->modifiers() & Qt::ControlModifier) != 0);
+    AfxDeliverInput(m_view, msg, KeyState(e->buttons(), e->modifiers()), MAKELPARAM((int)p.x(), (int)p.y()));
     AfxSetKeyState(VK_SHIFT, false);
+    AfxSetKeyState(VK_CONTROL, false);
     PumpBackend();
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -143,18 +157,31 @@ class ViewWidget : public QWidget {
     TakeLayerFocus();
     if (e->button() == Qt::LeftButton)
       Mouse(WM_LBUTTONDOWN, e);
+    else if (e->button() == Qt::MiddleButton)
+      Mouse(WM_MBUTTONDOWN, e);
     else if (e->button() == Qt::RightButton)
       Mouse(WM_RBUTTONDOWN, e);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton) Mouse(WM_LBUTTONUP, e);
+    if (e->button() == Qt::LeftButton)
+      Mouse(WM_LBUTTONUP, e);
+    else if (e->button() == Qt::MiddleButton)
+      Mouse(WM_MBUTTONUP, e);
+    else if (e->button() == Qt::RightButton) {
+      Mouse(WM_RBUTTONUP, e);
+      // The window system asks for the context menu once the right button is up.
+      if (!m_view || !m_view->m_hWnd) return;
+      const QPointF p = e->position();
+      AfxDeliverInput(m_view, WM_CONTEXTMENU, (WPARAM)m_view->m_hWnd, MAKELPARAM((int)p.x(), (int)p.y()));
+      PumpBackend();
+    }
   }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(WM_MOUSEMOVE, e); }
   void wheelEvent(QWheelEvent* e) override {
     if (!m_view || !m_view->m_hWnd) return;
     QPointF p = e->position();
-    AfxDeliverInput(m_view, WM_MOUSEWHEEL, MAKEWPARAM(0, (short)e->angleDelta().y()),
-                    MAKELPARAM((int)p.x(), (int)p.y()));
+    const WPARAM w = MAKEWPARAM((int)KeyState(e->buttons(), e->modifiers()), (short)e->angleDelta().y());
+    AfxDeliverInput(m_view, WM_MOUSEWHEEL, w, MAKELPARAM((int)p.x(), (int)p.y()));
     PumpBackend();
   }
   // Esc and Enter go to the view as key presses (their characters follow to the focus window);
@@ -164,6 +191,12 @@ class ViewWidget : public QWidget {
     if (!m_view || !m_view->m_hWnd) return;
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       AfxDeliverInput(m_view, WM_KEYDOWN, e->key() == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0);
+      PumpBackend();
+      return;
+    }
+    // Delete types no character: the view hears the key itself.
+    if (e->key() == Qt::Key_Delete && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      AfxDeliverInput(m_view, WM_KEYDOWN, VK_DELETE, 0);
       PumpBackend();
       return;
     }
@@ -307,6 +340,7 @@ class DockHost : public QWidget {
 };
 
 class FrameWidget;
+void OwnByFrame(QWidget* w, QWidget* frame);
 
 class QtBackend : public CUiBackend, public CWndPeer {
  public:
@@ -352,7 +386,7 @@ class QtBackend : public CUiBackend, public CWndPeer {
   void ClipboardChanged() override;
   // Moves the toolkit's focus to the widget of the core's focus window.
   void SyncFocus();
-  std::map<CWnd*, QWidget*> m_modeless;
+  std::map<CWnd*, QPointer<QWidget>> m_modeless;
 
   // Makes the native control of c under parent; its notifications go to target.
   QWidget* MakeControl(CWnd* c, QWidget* parent, CWnd* target, CDialog* dialog);
@@ -420,6 +454,11 @@ class FrameWidget : public QMainWindow {
       const QRect g = isMaximized() ? normalGeometry() : geometry();
       m_frame->MoveWindow(CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1), FALSE);
       m_frame->SendMessage(WM_CLOSE);
+      // The program kept its window (unsaved changes, and the question was cancelled).
+      if (m_frame->m_hWnd) {
+        e->ignore();
+        return;
+      }
     }
     m_frame = nullptr;
     e->accept();
@@ -573,6 +612,9 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
   }
   f->m_peer = b;
   b->m_widgets[f] = this;
+  // Tool windows shown before the frame had a widget (the tool box of its creation) become its own.
+  for (auto& [wnd, w] : b->m_modeless)
+    if (w && !w->parentWidget()) OwnByFrame(w, this);
   RefreshStatus();
   int barWidth = f->m_wndDlgBar.m_pTemplate ? DluToPixels(CRect(0, 0, f->m_wndDlgBar.m_pTemplate->cx, 0)).Width() : 0;
   resize(std::max(900, barWidth + 40), 650);
@@ -777,6 +819,14 @@ void QtBackend::StateChanged(CWnd* c) {
     w->update();
     return;
   }
+  // A control the program moved goes there (a bar stretching its prompt to its width, a dialog
+  // laying out the rows it made at run time). A drop-down list is as high as its closed box.
+  if (c->GetParent()) {
+    CRect r = c->GetWindowRect();
+    if (c->Kind() == WndKind::ComboList) r.bottom = r.top + 24;
+    const QRect g(r.left, r.top, r.Width(), r.Height());
+    if (!r.IsRectEmpty() && w->geometry() != g) w->setGeometry(g);
+  }
   bool was = m_updating;
   m_updating = true;
   w->setEnabled(c->IsWindowEnabled());
@@ -873,6 +923,16 @@ void QtBackend::RunModal(CDialog* dlg) {
   m_widgets.erase(dlg);
 }
 
+// A modeless window of its own (the tool box, the parameter panels) is a tool window of the
+// main window: it stays above the frame when the frame is clicked, as owned windows do.
+void OwnByFrame(QWidget* w, QWidget* frame) {
+  const bool shown = w->isVisible();
+  const QRect g = w->geometry();
+  w->setParent(frame, (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+  w->setGeometry(g);
+  if (shown) w->show();
+}
+
 void QtBackend::ShowModeless(CDialog* dlg) {
   // A child dialog sits inside its parent's widget; any other is a window of its own.
   QWidget* parent = nullptr;
@@ -891,15 +951,18 @@ void QtBackend::ShowModeless(CDialog* dlg) {
     CRect rc;
     dlg->GetClientRect(&rc);
     w->resize(rc.Width(), rc.Height());
+    if (m_frame) OwnByFrame(w, m_frame);
   }
   // The owner may take the widget, and its controls, with it before the dialog's window is
-  // destroyed: the dialog then has no widget left to reach.
+  // destroyed: the dialog then has no widget left to reach. The main window takes its tool
+  // windows when it goes, possibly after their dialogs were deleted, so the widgets to forget are
+  // found from the widget's own tree, never through the dialog.
   QObject::connect(w, &QObject::destroyed, [this, dlg, w]() {
     auto it = m_modeless.find(dlg);
     if (it == m_modeless.end() || it->second != w) return;
     m_modeless.erase(it);
-    for (CWnd* c : dlg->Children()) m_widgets.erase(c);
-    m_widgets.erase(dlg);
+    const QList<QWidget*> inside = w->findChildren<QWidget*>();
+    std::erase_if(m_widgets, [&](const auto& e) { return e.second == w || inside.contains(e.second); });
   });
   w->setWindowTitle(Q(dlg->GetWindowText()));
   dlg->m_peer = this;
@@ -941,8 +1004,14 @@ bool EditKeyFilter::eventFilter(QObject*, QEvent* e) {
 void QtBackend::SyncFocus() {
   CWnd* f = CWnd::GetFocus();
   auto it = m_widgets.find(f);
-  if (it != m_widgets.end() && it->second && !it->second->hasFocus() && it->second->isVisible())
-    it->second->setFocus(Qt::OtherFocusReason);
+  if (it == m_widgets.end() || !it->second || it->second->hasFocus() || !it->second->isVisible()) return;
+  QWidget* w = it->second;
+  w->setFocus(Qt::OtherFocusReason);
+  // The keys go to the active window: the window of the focus becomes it, as the window system
+  // activates the window that takes the focus (a tool window shown by a command gives the keys
+  // back to the view this way). A modal window up keeps them.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (w->window() != QApplication::activeWindow() && (!modal || modal == w->window())) w->window()->activateWindow();
 }
 
 void DrawnWidget::Mouse(UINT msg, QMouseEvent* e) {
@@ -1077,6 +1146,10 @@ int QtBackend::MessageBox(const CString& text, const CString& caption, UINT type
   switch (type & 0xF) {
     case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
   }
   AutoCancelLater(&box);
@@ -1136,7 +1209,26 @@ void FillPopup(QMenu* menu, const std::vector<MenuItem>& items) {
 UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y) {
   QMenu menu;
   FillPopup(&menu, items);
-  AutoCancelLater(&menu);
+  g_lastPopup.clear();
+  for (QAction* a : menu.actions())
+    if (!a->isSeparator()) g_lastPopup.push_back(a->text().toStdString());
+  if (g_popupChoice) {
+    // A window test's choice: the item is taken as a user takes it, highlighted and Enter.
+    const UINT want = g_popupChoice;
+    g_popupChoice = 0;
+    QTimer::singleShot(30, &menu, [&menu, want]() {
+      for (QAction* a : menu.actions())
+        if (!a->isSeparator() && a->data().toUInt() == want) {
+          menu.setActiveAction(a);
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+          QApplication::sendEvent(&menu, &enter);
+          return;
+        }
+      menu.close();
+    });
+  } else {
+    AutoCancelLater(&menu);
+  }
   QAction* a = menu.exec(x < 0 || y < 0 ? QCursor::pos() : QPoint(x, y));
   return a ? a->data().toUInt() : 0;
 }
@@ -1446,6 +1538,47 @@ void QtClick(CWnd* c, int x, int y, bool doubleClick) {
     QApplication::sendEvent(w, &up);
   }
   QtProcessEvents(5);
+}
+
+namespace {
+QWidget* WidgetOf(CWnd* c) {
+  if (!g_backend) return nullptr;
+  auto it = g_backend->m_widgets.find(c);
+  return it == g_backend->m_widgets.end() ? nullptr : it->second;
+}
+}  // namespace
+
+void QtMouse(CWnd* c, QtMouseAction action, int button, int x, int y, int held) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return;
+  const QPointF p(x, y), g = w->mapToGlobal(p);
+  const auto b = static_cast<Qt::MouseButton>(button);
+  const auto buttons = static_cast<Qt::MouseButtons>(held);
+  if (action == QtMouseAction::kWheel) {
+    QWheelEvent e(p, g, QPoint(), QPoint(0, button), buttons, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+  } else {
+    const QEvent::Type type = action == QtMouseAction::kPress     ? QEvent::MouseButtonPress
+                              : action == QtMouseAction::kRelease ? QEvent::MouseButtonRelease
+                                                                  : QEvent::MouseMove;
+    QMouseEvent e(type, p, g, action == QtMouseAction::kMove ? Qt::NoButton : b, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  QtProcessEvents(5);
+}
+
+void QtChoosePopupItem(unsigned id) { g_popupChoice = id; }
+std::vector<std::string> QtLastPopupItems() { return g_lastPopup; }
+
+bool QtIsToolWindowOfMain(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  return w && g_backend && g_backend->m_frame && w->isWindow() && w->parentWidget() == g_backend->m_frame &&
+         (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool;
+}
+
+bool QtIsShown(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  return w && w->isVisible();
 }
 
 void QtResizeMainWindow(int cx, int cy) {

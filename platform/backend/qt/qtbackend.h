@@ -46,6 +46,18 @@ bool QtTriggerMenu(const std::vector<std::string>& path);
 // Closes the main window as the window system's close box does (the close request goes to the
 // frame's window, not to the layer), then processes the events.
 void QtCloseMainWindow();
+// Mouse input to a window of the layer at a client point, as the toolkit delivers it: a press or
+// release of one button (1 left, 2 right, 4 middle), a move with the buttons held (the same bits
+// or-ed), or a wheel turn (the angle in `button`, 120 a notch, positive away from the user).
+enum class QtMouseAction { kPress, kRelease, kMove, kWheel };
+void QtMouse(CWnd* w, QtMouseAction action, int button, int x, int y, int held = 0);
+// The next pop-up menu shown takes the item of this command, highlighted and Enter; the texts
+// (UTF-8) of the last pop-up menu shown, separators left out.
+void QtChoosePopupItem(unsigned id);
+std::vector<std::string> QtLastPopupItems();
+// The window is a tool window of the main window (it stays above it), and it is shown.
+bool QtIsToolWindowOfMain(CWnd* w);
+bool QtIsShown(CWnd* w);
 // Resizes the main window as the user would, then processes the events.
 void QtResizeMainWindow(int cx, int cy);
 // The screen rectangle of a window of the layer (its client area for a view); false when it has

@@ -53,6 +53,11 @@ class VekQtWindow : public ::testing::Test {
     SetScreenRectProvider(QtScreenRect);
   }
   void TearDown() override {
+    // A test's edits are given up, so closing asks no question that nobody would answer.
+    if (CVekDocument* d = TheVekDocument()) {
+      d->Model().SetModifiedFlag(false);
+      d->UpdateTitle();
+    }
     if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
     if (app) app->ExitInstance();
     app.reset();

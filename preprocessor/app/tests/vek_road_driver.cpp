@@ -449,6 +449,11 @@ int main(int argc, char** argv) {
   std::printf("road vek-done\n");
   std::fflush(stdout);
   for (int i = 0; i < 20; ++i) QtProcessEvents(100);
+  // The road's edits after its last save are given up, so closing asks no question.
+  if (CVekDocument* d = TheVekDocument()) {
+    d->Model().SetModifiedFlag(false);
+    d->UpdateTitle();
+  }
   if (RoadFrame()->m_hWnd) RoadFrame()->SendMessage(WM_CLOSE);
   app.ExitInstance();
   QtShutdownForTests();

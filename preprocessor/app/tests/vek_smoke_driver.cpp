@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     for (int i = 0, n = std::atoi(argv[2]) * 10; i < n; ++i) QtProcessEvents(100);
+    // The edits are given up, so closing asks no question.
+    if (CVekDocument* d = TheVekDocument()) {
+      d->Model().SetModifiedFlag(false);
+      d->UpdateTitle();
+    }
     if (frame->m_hWnd) frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }

@@ -160,6 +160,11 @@ class VekWindow : public ::testing::Test {
     view->Paint(640, 480);
   }
   void Stop() {
+    // A test's edits are given up, so closing asks no question.
+    if (CVekDocument* d = TheVekDocument()) {
+      d->Model().SetModifiedFlag(false);
+      d->UpdateTitle();
+    }
     if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
     if (app) app->ExitInstance();
     app.reset();
