@@ -40,6 +40,8 @@ ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_MBUTTONDOWN()
+ON_WM_MBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_KEYDOWN()
 ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
@@ -265,7 +267,7 @@ void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const s
     ShowElementInfo(n, numbers.data(), kinds.data());
 }
 
-void CPostaView::BeginViewTool(int code) {
+PickOperation CPostaView::ViewTool(int code) {
   PickOperation op;
   op.code = code;
   op.kind = code == kPickRotate ? 14 : 13;
@@ -300,10 +302,14 @@ void CPostaView::BeginViewTool(int code) {
     }
     InvalidateScene();
   };
+  return op;
+}
+
+void CPostaView::BeginViewTool(int code) {
   const int running = m_picks.GetCurrentCode();
   const bool replace =
       running == kPickRotate || running == kPickPan || running == kPickZoomDrag || running == kPickZoomWindow;
-  m_picks.Push(std::move(op), replace && running != code, false);
+  m_picks.Push(ViewTool(code), replace && running != code, false);
 }
 
 void CPostaView::BeginPointPick(int code, int needed, const char* prompt,
@@ -454,7 +460,7 @@ void CPostaView::OnMouseMove(UINT flags, CPoint p) {
   const bool elevation = PostaSettings().elevation.active != 0;
   if (op->kind < 10 && TheHoverTarget().Update(p.x, p.y, op->kind == 1 && elevation ? 10 : 60)) Invalidate();
   if (m_picks.MoveMouse(p.x, p.y)) Invalidate();
-  if (!(flags & MK_LBUTTON)) return;
+  if (!(flags & (MK_LBUTTON | MK_MBUTTON))) return;
   if ((op->kind == 13 || op->kind == 14) && op->count == 1) m_picks.AddWindowPoint(p.x, p.y);
 }
 
@@ -463,6 +469,22 @@ void CPostaView::OnLButtonUp(UINT, CPoint) {
   if (!op || (op->kind != 13 && op->kind != 14)) return;
   m_picks.EndDrag();
   ReleaseCapture();
+  InvalidateScene();
+}
+
+// The middle button drags the picture whatever runs: the pan stacks on a running pick (which
+// takes the mouse again when the button comes up) and takes the place of a running pan.
+void CPostaView::OnMButtonDown(UINT, CPoint p) {
+  if (!m_picks.Push(ViewTool(kPickPan), m_picks.GetCurrentCode() == kPickPan, false)) return;
+  SetCapture();
+  m_picks.AddWindowPoint(p.x, p.y);
+}
+
+void CPostaView::OnMButtonUp(UINT, CPoint) {
+  const PickOperation* op = m_picks.Top();
+  if (!op || op->code != kPickPan || op->kind != 13) return;
+  ReleaseCapture();
+  m_picks.Pop();
   InvalidateScene();
 }
 

@@ -92,6 +92,9 @@ class CPostaView : public CView {
   void OnDestroy();
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
+  // The middle button: a pan for as long as it is held (the drag of code 3).
+  void OnMButtonDown(UINT flags, CPoint p);
+  void OnMButtonUp(UINT flags, CPoint p);
   void OnMouseMove(UINT flags, CPoint p);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
@@ -110,6 +113,8 @@ class CPostaView : public CView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The drag operation of a view tool (pan 3, zoom 5, rotation 1), repeating, with its step.
+  PickOperation ViewTool(int code);
   PostaScene m_scene;
   bool m_failed = false;                     // no rendering context: the view stays empty
   std::unique_ptr<DibImage> m_framePicture;  // the animation frame shown while playback runs

@@ -271,3 +271,60 @@ TEST(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
   SetScreenRectSource(nullptr);
   QtShutdownForTests();
 }
+
+// The middle button held and moved drags the picture by the mouse's way, also while a node pick
+// runs: every node's window position follows the cursor, and the pick takes the mouse again
+// when the button comes up. A move of 2 pixels or less from the press reports nothing.
+TEST(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    CPostaApp app;
+    ASSERT_TRUE(StartAsMain(app, job));
+    QtProcessEvents(300);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdNodeInfo, 0), 0);
+    QtProcessEvents(50);
+    ASSERT_EQ(view->Picks().GetCurrentCode(), int(kPickNodeInfo));
+    const PostaModelStore& m = ModelStore();
+    std::vector<std::pair<int, int>> before;
+    for (int p = 0; p < m.nodes.GetCount(); ++p) before.push_back({m.nodes.GetAt(p)->winX, m.nodes.GetAt(p)->winY});
+
+    struct Drag {
+      int dx, dy;        // the way of the mouse between press and release
+      int moveX, moveY;  // the picture's move it gives
+    };
+    const Drag drags[] = {{37, -21, 37, -21}, {-15, 9, -15, 9}, {2, -1, 0, 0}};
+    int x = 200, y = 150, shiftX = 0, shiftY = 0;
+    for (const Drag& d : drags) {
+      QtMouse(view, QtMouseAction::kPress, 4, x, y, 4);
+      EXPECT_EQ(view->Picks().GetCurrentCode(), int(kPickPan));
+      EXPECT_EQ(view->Picks().Depth(), 2u) << "the pan stacks on the pick";
+      QtMouse(view, QtMouseAction::kMove, 0, x + d.dx, y + d.dy, 4);
+      QtMouse(view, QtMouseAction::kRelease, 4, x + d.dx, y + d.dy, 0);
+      QtProcessEvents(50);
+      EXPECT_EQ(view->Picks().GetCurrentCode(), int(kPickNodeInfo)) << "the pick resumes";
+      EXPECT_EQ(view->Picks().Depth(), 1u);
+      shiftX += d.moveX, shiftY += d.moveY;
+      x += d.dx, y += d.dy;
+      int moved = 0;
+      for (int p = 0; p < m.nodes.GetCount(); ++p) {
+        const ViewNode* n = m.nodes.GetAt(p);
+        if (!n->used) continue;
+        EXPECT_NEAR(n->winX - before[p].first, shiftX, 1) << n->number;
+        EXPECT_NEAR(n->winY - before[p].second, shiftY, 1) << n->number;
+        ++moved;
+      }
+      EXPECT_GT(moved, 0);
+    }
+    view->SendMessage(WM_CANCEL_OPERATION);
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
