@@ -314,7 +314,10 @@ TEST(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
       int moved = 0;
       for (int p = 0; p < m.nodes.GetCount(); ++p) {
         const ViewNode* n = m.nodes.GetAt(p);
-        if (!n->used) continue;
+        // Every node's window position is projected by the pass, drawn or not; those well inside
+        // the window are not clamped to its edge.
+        if (before[p].first < 100 || before[p].first > 500 || before[p].second < 100 || before[p].second > 400)
+          continue;
         EXPECT_NEAR(n->winX - before[p].first, shiftX, 1) << n->number;
         EXPECT_NEAR(n->winY - before[p].second, shiftY, 1) << n->number;
         ++moved;
