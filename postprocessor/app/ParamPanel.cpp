@@ -231,6 +231,12 @@ void ParamPanel::OnStoreyElevation() {
   if (!e.DefineFromPoints(pts, 3)) return;
   level.shown = 1;
   e.active = 1;
+  // A storey's plan is a plane of its own: the elevation platform's pan and zoom, kept from
+  // whatever elevation was looked at before (a frame line, another storey zoomed into), are in
+  // that plane's screen units, so the plan starts whole in the view.
+  ViewPlatform& plan = PostaSettings().view.Current();
+  plan.panX = plan.panY = 0;
+  plan.zoom = 1;
   if (PostaSettings().options.perpElev) PostaSettings().view.SetStandardView(32881);
   ShowPlatform();
   PostaSettings().view.UpdateLevelRange();

@@ -1144,3 +1144,171 @@ TEST_F(PostaWindow, InformationWindowsStackAndTheirPlaceSurvivesARestart) {
   EXPECT_EQ(WindowStack::Saved().width, 300);
   EXPECT_EQ(WindowStack::Saved().height, 200);
 }
+
+namespace {
+// The window box a member's force text takes: its lines bottom-centred at (x, y) along the screen
+// angle (degrees, y up, turned by -180 above 90 and up to 270), line i one text height below line
+// 0 across the text; `width` the widest line. Grown by one pixel all round.
+struct Box {
+  double x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  bool Holds(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+Box LabelBox(int x, int y, double angle, int width, int lines, int h) {
+  if (angle > 90 && angle <= 270) angle -= 180;
+  const double th = angle * M_PI / 180, ux = std::cos(th), uy = -std::sin(th);  // along the text
+  const double vx = -std::sin(th), vy = -std::cos(th);                          // up from the baseline
+  Box b{1e9, 1e9, -1e9, -1e9};
+  for (double u : {-width / 2.0, width / 2.0})
+    for (double v : {double(h), -double(h) * (lines - 1)}) {
+      const double px = x + u * ux + v * vx, py = y + u * uy + v * vy;
+      b.x0 = std::min(b.x0, px), b.x1 = std::max(b.x1, px), b.y0 = std::min(b.y0, py), b.y1 = std::max(b.y1, py);
+    }
+  b.x0 -= 1, b.y0 -= 1, b.x1 += 1, b.y1 += 1;
+  return b;
+}
+}  // namespace
+
+// A storey's plan chosen from the panel while the elevation platform is zoomed into another
+// plane starts whole in the view. Its members' force texts lie where the layout puts them: every
+// text pixel of the picture inside one member's box (beams: centred on the beam's middle along
+// its direction; columns: around their upper node), and once 字符缩小20% has made each beam's
+// widest line shorter than the beam on the screen, the texts of beams meeting in one line keep
+// apart.
+TEST_F(PostaWindow, AStoreyPlanFromThePanelStartsWholeAndItsForceTextsKeepToTheirMembers) {
+  const fs::path job = Job("building", "BUILD3");
+  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
+  Start();
+  if (HasFatalFailure()) return;
+  OpenByMenu(job / "BUILD3.SYS");
+  if (HasFatalFailure()) return;
+  // A window of a screen's size, where the texts at their first size are wider than the bays.
+  constexpr int W = 1200, H = 900;
+  ParamPanel* panel = TheParamPanel();
+  ASSERT_TRUE(panel);
+  // The storeys a library file gives the job (the sample comes without one): the ground's level
+  // and the three floors, 3.6 m apart.
+  PostaModelStore& store = ModelStore();
+  for (int k = 0; k < 4; ++k) {
+    DLevelBase level;
+    level.number = static_cast<int16_t>(k + 2);
+    level.elevation = static_cast<float>(3.6 * k);
+    level.height = k ? 3.6f : 0.0f;
+    store.levels.Add(level);
+  }
+  panel->FillSelectors();
+  // An elevation looked at closely, off to one side.
+  panel->Choose(kPanelPlatform, 1);
+  ASSERT_EQ(PostaSettings().elevation.active, 1);
+  ViewPlatform& el = PostaSettings().view.plat2d;
+  el.zoom = 5, el.panX = 7, el.panY = -4;
+  view->Paint(W, H);
+  // Entry 1: the first floor (z = 3.6), entry 0 being the ground's level.
+  panel->Choose(kPanelStoreyElevation, 1);
+  ASSERT_EQ(PostaSettings().elevation.active, 1);
+  view->InvalidateScene();
+  view->Paint(W, H);
+  const PostaModelStore& m = store;
+  int minX = 1 << 30, maxX = -minX, minY = minX, maxY = -minX, onPlan = 0;
+  for (int p = 0; p < m.nodes.GetCount(); ++p) {
+    const ViewNode* n = m.nodes.GetAt(p);
+    if (std::fabs(n->xyz[2] - 3.6) > 1e-6) continue;
+    ++onPlan;
+    EXPECT_TRUE(n->winX >= 0 && n->winX <= W && n->winY >= 0 && n->winY <= H)
+        << "node " << n->number << " at " << n->winX << "," << n->winY;
+    minX = std::min(minX, n->winX), maxX = std::max(maxX, n->winX);
+    minY = std::min(minY, n->winY), maxY = std::max(maxY, n->winY);
+  }
+  ASSERT_EQ(onPlan, 9);
+  EXPECT_TRUE(maxX - minX >= 0.8 * W || maxY - minY >= 0.8 * H) << maxX - minX << " x " << maxY - minY;
+
+  // The first floor's steel-frame forces of the current combination.
+  CDib without = view->m_backing;
+  ForceTextSet& f = TheResultDisplay().forceText;
+  f.kind = 2, f.mode = 0;
+  ASSERT_TRUE(f.Show());
+  const COLORREF text = PostaSettings().colors.colorText;
+  const TextFont& tf = PostaSettings().options.fontText;
+  for (int round = 0;; ++round) {
+    view->InvalidateScene();
+    view->Paint(W, H);
+    const int h = TheScenePainter().fontHeight;
+    EXPECT_EQ(h, int(PostaSettings().view.GetPixelScale() * PostaSettings().options.charSize));
+    CDib measure(8, 8, RGB(0, 0, 0));
+    CDC dc(&measure);
+    CFont font;
+    font.CreateFont(-h, 0, 0, 0, tf.weight, tf.italic, tf.underline, tf.strikeOut, tf.charSet, 0, 0, 0,
+                    tf.pitchAndFamily, tf.faceName);
+    dc.SelectObject(&font);
+    struct Label {
+      const ViewSframe* e;
+      std::vector<Box> boxes;  // a column's text may run along either axis of the plan
+      int width, height;       // the widest line; the lines' stack
+    };
+    std::vector<Label> labels;
+    double shortest = 1e9;  // the shortest beam on the screen
+    for (int p = 0; p < m.sframes.GetCount(); ++p) {
+      const ViewSframe* e = m.sframes.GetAt(p);
+      if (!e->mode) continue;
+      std::vector<std::string> lines;
+      f.DrawMemberForceText(e->number, lines);
+      if (lines.empty()) continue;
+      int width = 0;
+      for (const std::string& l : lines) width = std::max(width, int(dc.GetTextExtent(l.c_str()).cx));
+      const int n = int(lines.size());
+      const ViewNode* I = m.nodes.Lookup(e->nodeI);
+      const ViewNode* J = m.nodes.Lookup(e->nodeJ);
+      ASSERT_TRUE(I && J);
+      if (e->mode == 2) {
+        // A column below the floor, as its section: the text about the upper node, along the
+        // column's local 3-axis.
+        const ViewNode* top = I->xyz[2] > J->xyz[2] ? I : J;
+        labels.push_back(
+            {e,
+             {LabelBox(top->winX, top->winY, 0, width, n, h), LabelBox(top->winX, top->winY, 90, width, n, h)},
+             width,
+             n * h});
+        continue;
+      }
+      // A beam: centred on its middle along its direction.
+      EXPECT_NEAR(e->winX, (I->winX + J->winX) / 2.0, 1) << e->number;
+      EXPECT_NEAR(e->winY, (I->winY + J->winY) / 2.0, 1) << e->number;
+      shortest = std::min(shortest, std::hypot(double(J->winX - I->winX), double(J->winY - I->winY)));
+      const double angle = std::atan2(double(I->winY - J->winY), double(J->winX - I->winX)) * 180 / M_PI;
+      labels.push_back({e, {LabelBox(e->winX, e->winY, angle < 0 ? angle + 360 : angle, width, n, h)}, width, n * h});
+    }
+    ASSERT_EQ(labels.size(), 21u) << "the floor's twelve beams and the nine columns below it";
+    // Every pixel the texts added lies in a member's box (the caption line in the lower right
+    // corner aside).
+    int added = 0, astray = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (view->m_backing.GetPixel(x, y) != text || without.GetPixel(x, y) == text) continue;
+        if (x > W - 200 && y > H - 30) continue;
+        ++added;
+        bool in = false;
+        for (const Label& l : labels)
+          for (const Box& b : l.boxes) in = in || b.Holds(x, y);
+        astray += !in;
+      }
+    EXPECT_GT(added, 200);
+    EXPECT_EQ(astray, 0) << "of " << added << " text pixels at a font height of " << h;
+    // Where a text is wider, or its lines higher, than a fifth of the shortest bay, texts at the
+    // nodes and at the beams' middles meet by the layout itself: 字符缩小20% until they are not.
+    bool small = true;
+    for (const Label& l : labels) small = small && l.width < shortest / 5 && l.height < shortest / 5;
+    if (!small) {
+      ASSERT_LT(round, 12) << "字符缩小20% did not shrink the texts";
+      ASSERT_TRUE(Command(frame, kCmdCharSmaller));
+      continue;
+    }
+    EXPECT_GT(round, 0) << "the texts were small at the first size: the test shows nothing";
+    for (size_t a = 0; a < labels.size(); ++a)
+      for (size_t b = a + 1; b < labels.size(); ++b)
+        for (const Box& ba : labels[a].boxes)
+          for (const Box& bb : labels[b].boxes)
+            EXPECT_FALSE(ba.Overlaps(bb)) << labels[a].e->number << " and " << labels[b].e->number << " at " << h;
+    break;
+  }
+  f.Clear();
+}
