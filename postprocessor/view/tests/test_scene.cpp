@@ -201,6 +201,84 @@ TEST_F(SceneTest, MomentDiagramOrdinatesAreDrawnAtTheirStations) {
   EXPECT_EQ(scene.Bitmap().GetPixel(2, 2), kBack);
 }
 
+// On an elevation through a frame line, seen square on, the moment diagrams of its columns and
+// beams in both member planes (1-2 and 1-3) are drawn in the elevation's plane: each large
+// ordinate shows at its full length (scale x value x pixels per unit) across its member on the
+// screen, where an ordinate along the elevation's normal would shrink to a point. Frame lines
+// across both plan directions, the interior one included.
+TEST_F(SceneTest, MomentsOfAnElevationAreDrawnInItsPlane) {
+  if (!OpenSample("building", "BUILD3")) GTEST_SKIP() << "analysis chain not built";
+  PostaModelStore& m = ModelStore();
+  PostaSettings().colors.colorBack = kBack;
+  PostaSettings().options.curLoadComb = 1;
+  PostaSettings().options.forceText = 0;
+  PostaSettings().options.FOnPlane = 1;
+  const COLORREF force = PostaSettings().colors.colorForce;
+  struct Line {
+    double A, B, D;  // the vertical plane A x + B y + D = 0
+  };
+  const Line lines[] = {{1, 0, -6}, {0, 1, -10}, {0, -1, 5}};
+  for (const Line& line : lines) {
+    ElevationFilter& ef = PostaSettings().elevation;
+    ef.A = line.A, ef.B = line.B, ef.C = 0, ef.D = line.D;
+    ef.active = 1;
+    ASSERT_TRUE(PostaSettings().view.SetStandardView(32881));
+    int columns = 0, beams = 0;  // members of the line with a large ordinate checked
+    for (int component : {2, 4}) {
+      SCOPED_TRACE(::testing::Message() << "plane " << line.A << " " << line.B << " " << line.D << ", component "
+                                        << component);
+      MemberForceDiagram& md = TheResultDisplay().diagram;
+      md.kind = 2;
+      md.component = static_cast<uint8_t>(component);
+      ASSERT_TRUE(md.Show());
+      ASSERT_TRUE(scene.Render(960, 720));
+      const double s = PostaSettings().view.GetPixelScale();
+      // The largest value on this frame line; ordinates of at least 40 % of it are probed.
+      double largest = 0;
+      for (const auto& [number, e] : md.entries)
+        if (m.sframes.Lookup(number)->mode == 1)
+          for (const DiagramStation& st : e.stations) largest = std::max(largest, std::fabs(st.y));
+      int tips = 0, drawn = 0;
+      for (const auto& [number, e] : md.entries) {
+        const ViewSframe* f = m.sframes.Lookup(number);
+        if (f->mode != 1) continue;  // off the frame line
+        const ViewNode* I = m.nodes.Lookup(f->nodeI);
+        const ViewNode* J = m.nodes.Lookup(f->nodeJ);
+        double P[3], Q[3];
+        DisplacedPosition(*I, P);
+        DisplacedPosition(*J, Q);
+        const double L = std::hypot(Q[0] - P[0], Q[1] - P[1], Q[2] - P[2]);
+        int x1, y1, x2, y2;
+        Project(P, x1, y1);
+        Project(Q, x2, y2);
+        const double len = std::hypot(double(x2 - x1), double(y2 - y1));
+        const double nx = -(y2 - y1) / len, ny = (x2 - x1) / len;  // across the member on the screen
+        int large = 0;
+        for (const DiagramStation& st : e.stations) {
+          if (std::fabs(st.y) < 0.4 * largest) continue;
+          double b[3];
+          for (int k = 0; k < 3; ++k) b[k] = P[k] + st.x * (Q[k] - P[k]) / L;
+          int bx, by;
+          Project(b, bx, by);
+          const double reach = md.scale * std::fabs(st.y) * s;
+          if (reach < 8) continue;  // too short to tell from the member line
+          ++large, ++tips;
+          bool hit = false;
+          for (int sign : {-1, 1})
+            hit = hit ||
+                  Near(int(std::lround(bx + sign * reach * nx)), int(std::lround(by + sign * reach * ny)), force, 2);
+          drawn += hit;
+        }
+        if (large) (std::fabs(I->xyz[2] - J->xyz[2]) > 1e-6 ? columns : beams)++;
+      }
+      EXPECT_EQ(drawn, tips);
+    }
+    EXPECT_GT(columns, 0) << "plane " << line.A << " " << line.B << " " << line.D;
+    EXPECT_GT(beams, 0) << "plane " << line.A << " " << line.B << " " << line.D;
+  }
+  PostaSettings().elevation.active = 0;
+}
+
 // Each component's diagram of the sample building, with its values written, stays inside the
 // picture: no stroke or text touches the picture's border, in the default view and in plan.
 TEST_F(SceneTest, ForceDiagramsAndTheirValuesFitThePicture) {
