@@ -39,6 +39,7 @@
 #include "base/gbk.h"
 #include "base/profile.h"
 #include "ui/testhooks.h"
+#include "ui/balloon.h"
 #include "app/NamedElevationDlg.h"
 #include "app/PickStack.h"
 #include "app/ResponseTypeDlg.h"
@@ -418,9 +419,21 @@ TEST_F(PostaWindow, BuildingThroughMenusPanelAndClicks) {
   const std::string memberText = ElementInfoText(memberKind, member);
   ASSERT_FALSE(memberText.empty());
   EXPECT_EQ(std::string(InfoWindows()[0]->m_text), memberText);
-  // Clicking on empty background picks nothing.
+  // Clicking on empty background picks nothing: the status line and a balloon over the view
+  // (Posta's template 130, its static 1079) say so.
   Click(1, 1);
   EXPECT_EQ(std::string(frame->GetStatusText()), kNothingPicked);
+  {
+    const CBalloonHint* hint = nullptr;
+    for (CWnd* w : view->Children())
+      if (auto* b = dynamic_cast<CBalloonHint*>(w); b && b->m_hWnd && std::string(b->m_text) == kNothingPicked)
+        hint = b;
+    ASSERT_TRUE(hint) << "no balloon over the view";
+    EXPECT_EQ(hint->GetTemplate(), kPostaBalloon.tpl);
+    EXPECT_EQ(hint->m_period, 500);
+    ASSERT_TRUE(hint->GetDlgItem(kPostaBalloon.staticId));
+    EXPECT_EQ(std::string(hint->GetDlgItem(kPostaBalloon.staticId)->GetWindowText()), kNothingPicked);
+  }
   EXPECT_EQ(InfoWindows().size(), 1u);
   // Giving the command again toggles the pick off.
   ASSERT_TRUE(Command(frame, memberCommand));
@@ -526,6 +539,21 @@ TEST_F(PostaWindow, ViewToolsPlatformAndDropOfAJob) {
   EXPECT_EQ(view->Picks().Depth(), 1u);
   EXPECT_EQ(State(frame, kCmdRotateDrag).m_nCheck, 1);
   EXPECT_EQ(State(frame, kCmdPanDrag).m_nCheck, 0);
+  Esc();
+  EXPECT_EQ(view->Picks().Depth(), 0u);
+  // The rotation started while node information picks stacks on it; Esc ends the rotation and
+  // the node pick resumes with its prompt and its hover kinds.
+  ASSERT_TRUE(Command(frame, kCmdNodeInfo));
+  const int nodeMask = TheHoverTarget().mask;
+  EXPECT_EQ(nodeMask & kPickNode, kPickNode);
+  ASSERT_TRUE(Command(frame, kCmdRotateDrag));
+  EXPECT_EQ(view->Picks().Depth(), 2u);
+  EXPECT_EQ(TheHoverTarget().mask, 0);
+  EXPECT_NE(std::string(frame->GetStatusText()).find("圆圈外表示旋转轴垂直屏幕"), std::string::npos);
+  Esc();
+  EXPECT_EQ(view->Picks().GetCurrentCode(), int(kPickNodeInfo));
+  EXPECT_EQ(TheHoverTarget().mask, nodeMask);
+  EXPECT_NE(std::string(frame->GetStatusText()).find("请捕捉1个节点。"), std::string::npos);
   Esc();
   EXPECT_EQ(view->Picks().Depth(), 0u);
   // Character size keeps within one pixel and the drawing height.
