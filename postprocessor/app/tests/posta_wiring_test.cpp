@@ -165,6 +165,9 @@ TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
     EXPECT_NE(typeid(ThePostaUi()), typeid(PostaUi)) << "the document's messages reach no window";
     ASSERT_TRUE(TheParamPanel() && TheParamPanel()->m_hWnd);
     EXPECT_EQ(TheParamPanel()->GetParent(), frame) << "the panel is owned by the frame";
+    // A tool window of the frame: a click on the frame does not put the panel behind it.
+    EXPECT_TRUE(QtIsToolWindowOfMain(TheParamPanel()));
+    EXPECT_TRUE(QtIsShown(TheParamPanel()));
     {
       // The panel sits on the view's bottom left corner, over the picture's axes.
       int vx, vy, vw, vh, px, py, pw, ph;
