@@ -1198,11 +1198,12 @@ Box LabelBox(int x, int y, double angle, int width, int lines, int h) {
 }  // namespace
 
 // A storey's plan chosen from the panel while the elevation platform is zoomed into another
-// plane starts whole in the view. Its members' force texts lie where the layout puts them: every
-// text pixel of the picture inside one member's box (beams: centred on the beam's middle along
-// its direction; columns: around their upper node), and once 字符缩小20% has made each beam's
-// widest line shorter than the beam on the screen, the texts of beams meeting in one line keep
-// apart.
+// plane starts whole in the view. Its members' force texts lie where the layout puts them, one
+// text height (pixel scale x character size) a line: every text pixel of the picture inside one
+// member's box (beams: centred on the beam's middle along its direction; columns: about their
+// upper node). At the first size a column's text is wider than half a bay, so texts meet by the
+// layout itself; once 字符缩小20% has made every text smaller than a fifth of the shortest bay,
+// no two members' texts overlap.
 TEST_F(PostaWindow, AStoreyPlanFromThePanelStartsWholeAndItsForceTextsKeepToTheirMembers) {
   const fs::path job = Job("building", "BUILD3");
   if (job.empty()) GTEST_SKIP() << "analysis chain not built";
