@@ -107,12 +107,6 @@ bool IsAllZeroBytes(const void* buf, int n) {
   return true;
 }
 
-int PixelOf(double v) {
-  if (!(v > -kPixelLimit)) return -kPixelLimit;  // a NaN as well
-  if (v > kPixelLimit) return kPixelLimit;
-  return static_cast<int>(v);
-}
-
 bool ClipLineToReach(PixelPt& A, PixelPt& B, double* tA, double* tB) {
   auto within = [](const PixelPt& p) { return std::abs(p.x) <= kLineReach && std::abs(p.y) <= kLineReach; };
   if (tA) *tA = 0;

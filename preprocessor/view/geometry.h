@@ -29,12 +29,8 @@ bool LinePassesPixel(PixelPt P, PixelPt A, PixelPt B);
 int LineStepCount(PixelPt A, PixelPt B);
 // Pixels are drawn within kLineReach of the window's origin: no window or printed page is wider. Points
 // projected from coordinates far beyond the view (a deep zoom, a damaged value) are clamped to
-// kPixelLimit, and lines are clipped to the reach before they are rasterized.
+// kPixelLimit (view/viewtransform.h), and lines are clipped to the reach before they are rasterized.
 inline constexpr int kLineReach = 1 << 16;
-inline constexpr int kPixelLimit = 1 << 29;
-// The window pixel of a projected coordinate: rounded towards zero, clamped to +-kPixelLimit (a NaN
-// goes to -kPixelLimit, off every window).
-int PixelOf(double v);
 // Clips A-B to the square of +-kLineReach; false when no part of it lies there. tA and tB (when
 // given) receive the line parameters of the clipped ends (0 at A, 1 at B).
 bool ClipLineToReach(PixelPt& A, PixelPt& B, double* tA = nullptr, double* tB = nullptr);

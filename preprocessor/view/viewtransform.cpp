@@ -5,8 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "view/geometry.h"
-
 namespace {
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
@@ -238,6 +236,11 @@ void ViewTransform::WorldToViewXY(const double p[3], double& X, double& Y, doubl
   X = s * (r[0] - centre[k][0]) + (vp.left + vp.right) / 2.0;
   Y = (vp.top + vp.bottom) / 2.0 - s * (r[1] - centre[k][1]);
   if (depth) *depth = s * r[2];
+}
+int PixelOf(double v) {
+  if (!(v > -kPixelLimit)) return -kPixelLimit;  // a NaN as well
+  if (v > kPixelLimit) return kPixelLimit;
+  return static_cast<int>(v);
 }
 void ViewTransform::WorldToScreen(const double p[3], int& X, int& Y, double* depth) const {
   double x, y;

@@ -70,6 +70,13 @@ class NamedElevation : public ElevationPlane {
 };
 
 // ---- the transform ----
+// Projected points far beyond the view (a deep zoom, a damaged value) are clamped to kPixelLimit;
+// the drawing clips its lines to a much smaller reach before rasterizing.
+inline constexpr int kPixelLimit = 1 << 29;
+// The window pixel of a projected coordinate: rounded towards zero, clamped to +-kPixelLimit (a NaN
+// goes to -kPixelLimit, off every window).
+int PixelOf(double v);
+
 class ViewTransform {
  public:
   double centre[3][2];

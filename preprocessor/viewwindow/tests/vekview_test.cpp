@@ -18,6 +18,7 @@
 #include "model/projectfile.h"
 #include "gdi/gifcoder.h"
 #include "view/loadsymbols.h"
+#include "view/viewtransform.h"
 #include "export/tests/samplebuilding.h"
 #include "ui/clipboard.h"
 #include "viewwindow/vekview.h"
