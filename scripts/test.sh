@@ -9,6 +9,16 @@ step deps bash scripts/deps.sh
 # Every C++ source as .clang-format lays it out: a line it would change fails the run.
 step format bash scripts/format-check.sh
 step build bash scripts/build.sh --tests
+# The fuzz targets' tree (clang, a tree of its own) builds in the background at the lowest priority
+# while the smokes, the road and the tests run: the road mostly waits on windows and leaves the cores
+# idle, and every step in front keeps the processor whenever it wants it. The fuzz step at the end
+# waits for this build, whose output is in build-fuzz/build.log; its CPU time counts to that step.
+mkdir -p build-fuzz
+setsid nice -n 19 bash scripts/fuzz.sh build-fuzz --build > build-fuzz/build.log 2>&1 &
+fuzz_build_pid=$!
+fuzz_build_t0=$SECONDS
+# A failing step ends the run: the background build goes with it.
+trap 'kill -- -"$fuzz_build_pid" 2>/dev/null || true; steps_summary; rm -f "$steps_file"' EXIT
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 step smoke-tracel bash scripts/smoke-tracel.sh build
 # The post-processor under a virtual X server: the sample building's view is not blank.
@@ -40,6 +50,16 @@ step san-build san_build
 step san-ctest env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 900 \
   -E '^Module\.WorkArraySizeFromSwitchesOrControlWordSix$'
-# Every fuzz target built with clang and run a few thousand times over its corpus: a target that no
-# longer builds or a crash on the corpus fails the run.
-step fuzz env KAVEL_FUZZ_PARALLEL="$jobs" bash scripts/fuzz.sh build-fuzz
+# Every fuzz target built with clang and run over its corpus and a few thousand inputs mutated from it:
+# a target that no longer builds or a crash on the corpus fails the run.
+fuzz_step() {
+  local rc=0
+  wait "$fuzz_build_pid" || rc=$?
+  echo "fuzz build: done $((SECONDS - fuzz_build_t0)) s after it started in the background (exit $rc)"
+  if [ $rc -ne 0 ]; then
+    tail -80 build-fuzz/build.log
+    return $rc
+  fi
+  KAVEL_FUZZ_PARALLEL="$jobs" bash scripts/fuzz.sh build-fuzz --run
+}
+step fuzz fuzz_step
