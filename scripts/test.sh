@@ -8,17 +8,18 @@ jobs=$(nproc 2>/dev/null || echo 2)
 step deps bash scripts/deps.sh
 # Every C++ source as .clang-format lays it out: a line it would change fails the run.
 step format bash scripts/format-check.sh
-step build bash scripts/build.sh --tests
 # The fuzz targets' tree (clang, a tree of its own) builds in the background at the lowest priority
-# while the smokes, the road and the tests run: the road mostly waits on windows and leaves the cores
-# idle, and every step in front keeps the processor whenever it wants it. The fuzz step at the end
-# waits for this build, whose output is in build-fuzz/build.log; its CPU time counts to that step.
+# from here on: every step in front keeps the processor whenever it wants it, and the cores they leave
+# idle (the configure runs, the builds' serial links, the smokes and the road, which mostly wait on
+# windows) build the fuzz tree. The fuzz step at the end waits for this build, whose output is in
+# build-fuzz/build.log; its CPU time counts to that step.
 mkdir -p build-fuzz
 setsid nice -n 19 bash scripts/fuzz.sh build-fuzz --build > build-fuzz/build.log 2>&1 &
 fuzz_build_pid=$!
 fuzz_build_t0=$SECONDS
 # A failing step ends the run: the background build goes with it.
 trap 'kill -- -"$fuzz_build_pid" 2>/dev/null || true; steps_summary; rm -f "$steps_file"' EXIT
+step build bash scripts/build.sh --tests
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 step smoke-tracel bash scripts/smoke-tracel.sh build
 # The post-processor under a virtual X server: the sample building's view is not blank.
