@@ -8,6 +8,7 @@
 #include "app/WindowStack.h"
 #include "doc/InfoText.h"
 #include "doc/ModelStore.h"
+#include "doc/Settings.h"
 #include "base/clock.h"
 
 const char* const kIdlePrompt = "可采用各种方式进行各种操作，操作过程中按ESC可以退出。如需帮助，请按F1键";
@@ -398,9 +399,18 @@ void HoverTarget::Draw(CDC* dc) const {
   dc->LineTo(x + 7, y + 7);
   dc->MoveTo(x + 7, y - 7);
   dc->LineTo(x - 7, y + 7);
-  // The kind's name, white, up and to the right of the mark.
+  // The kind's name up and to the right of the mark, in the text font at 11 points: white
+  // XOR-ed onto the picture, so it reads on any background and a second drawing takes it away.
+  const TextFont& t = PostaSettings().options.fontText;
+  CFont font;
+  font.CreateFont(MulDiv(11, dc->GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, t.weight, t.italic, t.underline, t.strikeOut,
+                  t.charSet, 0, 0, 0, t.pitchAndFamily, t.faceName);
+  CFont* oldFont = dc->SelectObject(&font);
   const COLORREF oldText = dc->SetTextColor(RGB(255, 255, 255));
+  const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const CSize ext = dc->GetTextExtent(HoverKindName(kind));
   dc->TextOut(x + 12, y - 12 - ext.cy, HoverKindName(kind));
+  dc->SetTextAlign(oldAlign);
   dc->SetTextColor(oldText);
+  dc->SelectObject(oldFont);
 }

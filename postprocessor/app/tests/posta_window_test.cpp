@@ -39,6 +39,7 @@
 #include "base/gbk.h"
 #include "base/profile.h"
 #include "ui/testhooks.h"
+#include "base/clock.h"
 #include "ui/balloon.h"
 #include "app/NamedElevationDlg.h"
 #include "app/PickStack.h"
@@ -1340,4 +1341,85 @@ TEST_F(PostaWindow, AStoreyPlanFromThePanelStartsWholeAndItsForceTextsKeepToThei
     break;
   }
   f.Clear();
+}
+
+// While node information picks, the hover mark follows the cursor to the nearest node: a circle
+// and a cross XOR-ed at the node and the name "节点" at 11 points up and to its right. The search
+// runs at most every 100 ms on a model of this size and not while the cursor stays within 5
+// pixels of the mark; a click takes the marked node.
+TEST_F(PostaWindow, HoverMarkFollowsTheCursorThrottledAndNamesItsKind) {
+  const fs::path job = Job("building", "BUILD3");
+  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
+  Start();
+  if (HasFatalFailure()) return;
+  OpenByMenu(job / "BUILD3.SYS");
+  if (HasFatalFailure()) return;
+  CFakeClock clock;
+  SetClock(&clock);
+  struct ClockBack {
+    ~ClockBack() { SetClock(nullptr); }
+  } clockBack;
+  Paint();
+  const CDib plain = view->m_backing;
+  ASSERT_TRUE(Command(frame, kCmdNodeInfo));
+  // Two drawn nodes far apart, each the only node within the search's reach of itself.
+  const PostaModelStore& m = ModelStore();
+  auto alone = [&](const ViewNode* n) {
+    int number = 0, kind = 0;
+    return FindPickTarget(kPickNode, n->winX + 3, n->winY + 2, 60, number, kind) && number == n->number;
+  };
+  const ViewNode *a = nullptr, *b = nullptr;
+  for (int p = 0; p < m.nodes.GetCount() && !b; ++p) {
+    const ViewNode* n = m.nodes.GetAt(p);
+    if (!(n->visible || n->used) || n->winX < 20 || n->winX > 400 || n->winY < 40 || n->winY > 340 || !alone(n))
+      continue;
+    if (!a)
+      a = n;
+    else if (std::hypot(double(n->winX - a->winX), double(n->winY - a->winY)) > 130)
+      b = n;
+  }
+  ASSERT_TRUE(a && b);
+  auto move = [&](const ViewNode* n, int dx, int dy) {
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, MAKELPARAM(n->winX + dx, n->winY + dy));
+  };
+  const HoverTarget& hover = TheHoverTarget();
+  clock.Advance(150);
+  move(a, 3, 2);
+  ASSERT_TRUE(hover.wanted);
+  EXPECT_EQ(hover.id, a->number);
+  EXPECT_EQ(hover.kind, kPickNode);
+  EXPECT_EQ(hover.x, a->winX);
+  EXPECT_EQ(hover.y, a->winY);
+  // The mark on the picture: the circle's right edge and the name's box changed, nothing far off.
+  Paint();
+  EXPECT_NE(Pixel(a->winX + 6, a->winY), plain.GetPixel(a->winX + 6, a->winY));
+  int nameTop = 1 << 30, nameBottom = -1, named = 0, elsewhere = 0;
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 480; ++x) {
+      if (Pixel(x, y) == plain.GetPixel(x, y)) continue;
+      const bool nearMark = std::abs(x - a->winX) <= 8 && std::abs(y - a->winY) <= 8;
+      const bool inName = x >= a->winX + 12 && x < a->winX + 60 && y < a->winY - 12 && y >= a->winY - 40;
+      if (inName) ++named, nameTop = std::min(nameTop, y), nameBottom = std::max(nameBottom, y);
+      elsewhere += !nearMark && !inName;
+    }
+  EXPECT_GT(named, 20);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_LE(nameBottom - nameTop + 1, MulDiv(11, 96, 72) + 1) << "the name at 11 points";
+  EXPECT_GE(nameBottom - nameTop + 1, 8);
+  // 50 ms later the cursor over the other node changes nothing; past 100 ms it does.
+  clock.Advance(50);
+  move(b, 3, 2);
+  EXPECT_EQ(hover.id, a->number);
+  clock.Advance(60);
+  move(b, 3, 2);
+  EXPECT_EQ(hover.id, b->number);
+  // Within 5 pixels of the mark no search runs: the mark stays where it is.
+  clock.Advance(150);
+  move(b, -2, 3);
+  EXPECT_EQ(hover.x, b->winX);
+  // A click takes the marked node.
+  Click(b->winX + 1, b->winY + 1);
+  ASSERT_EQ(InfoWindows().size(), 1u);
+  EXPECT_EQ(std::string(InfoWindows()[0]->m_text), NodeInfoText(b->number));
+  Esc();
 }
