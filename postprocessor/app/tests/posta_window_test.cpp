@@ -121,6 +121,15 @@ class PostaWindow : public ::testing::Test {
     ASSERT_TRUE(Command(frame, ID_FILE_OPEN));
     ASSERT_GT(ModelStore().nodes.GetCount(), 0);
   }
+  // Posta started and the sample building, run by the analysis chain, opened through the menu;
+  // the test is skipped without the chain.
+  void StartOnBuilding() {
+    const fs::path job = Job("building", "BUILD3");
+    if (job.empty()) GTEST_SKIP() << "analysis chain not built";
+    Start();
+    if (HasFatalFailure()) return;
+    OpenByMenu(job / "BUILD3.SYS");
+  }
   void Paint() { view->Paint(480, 360); }
   COLORREF Pixel(int x, int y) const { return view->m_backing.GetPixel(x, y); }
   bool Near(int x, int y, COLORREF c, int r = 1) const {
@@ -273,12 +282,8 @@ TEST_F(PostaWindow, WindowPlacementTenNumbersAndTheOldFourNumberForm) {
 }
 
 TEST_F(PostaWindow, BuildingThroughMenusPanelAndClicks) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   DResult& R = TheResult();
   ParamPanel& panel = *TheParamPanel();
   // The panel lists the job's counts.
@@ -778,12 +783,8 @@ TEST_F(PostaWindow, WallsSampleIntegrationLineAcrossTheSlab) {
 // A layer switched off in the layer dialog takes its members out of the next picture; the other
 // layers' members stay.
 TEST_F(PostaWindow, HiddenLayerMembersLeaveThePicture) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   PostaModelStore& m = ModelStore();
   const bool frames = m.frames.GetCount() > 0;
   const int count = frames ? m.frames.GetCount() : m.sframes.GetCount();
@@ -863,12 +864,8 @@ int CountColour(const CDib& b, COLORREF c) {
 // numbers' size from its font, members of a kind switched off on the object page; the steel
 // check's values written at their members.
 TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   PostaModelStore& m = ModelStore();
   const bool frames = m.frames.GetCount() > 0;
   Paint();
@@ -955,12 +952,8 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
 // The screen-point tools: a window zoom and a directed move by clicks, with the window's rubber
 // band following the cursor; the two- and three-point elevations; the standard views' pop-up.
 TEST_F(PostaWindow, WindowZoomDirectedMoveElevationsAndTheStandardViewButton) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   Paint();
   ViewState& vs = PostaSettings().view;
   const double s = vs.GetPixelScale();
@@ -1206,12 +1199,8 @@ Box LabelBox(int x, int y, double angle, int width, int lines, int h) {
 // layout itself; once 字符缩小20% has made every text smaller than a fifth of the shortest bay,
 // no two members' texts overlap.
 TEST_F(PostaWindow, AStoreyPlanFromThePanelStartsWholeAndItsForceTextsKeepToTheirMembers) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   // A window of a screen's size, where the texts at their first size are wider than the bays.
   constexpr int W = 1200, H = 900;
   ParamPanel* panel = TheParamPanel();
@@ -1348,12 +1337,8 @@ TEST_F(PostaWindow, AStoreyPlanFromThePanelStartsWholeAndItsForceTextsKeepToThei
 // runs at most every 100 ms on a model of this size and not while the cursor stays within 5
 // pixels of the mark; a click takes the marked node.
 TEST_F(PostaWindow, HoverMarkFollowsTheCursorThrottledAndNamesItsKind) {
-  const fs::path job = Job("building", "BUILD3");
-  if (job.empty()) GTEST_SKIP() << "analysis chain not built";
-  Start();
-  if (HasFatalFailure()) return;
-  OpenByMenu(job / "BUILD3.SYS");
-  if (HasFatalFailure()) return;
+  StartOnBuilding();
+  if (IsSkipped() || HasFatalFailure()) return;
   CFakeClock clock;
   SetClock(&clock);
   struct ClockBack {
