@@ -10,6 +10,10 @@
 #include <string>
 
 #include "app/analysisdlg.h"
+#include "ui/balloon.h"
+#include "panels/elementpanels.h"
+#include "modeldlg/smalldlgs.h"
+#include "app/wiring.h"
 #include "app/appview.h"
 #include "base/gbk.h"
 #include "frame/frameelement.h"
@@ -186,19 +190,6 @@ void LoadViewTransform(PrjReader& r, int version) {
   g_storedView = window && std::isfinite(t.zoom) && t.zoom > 0;
 }
 
-void InstallViewTransformIO() {
-  ViewTransformIO& io = ViewTransformHooks();
-  io.save = SaveViewTransform;
-  io.load = LoadViewTransform;
-  // The box of the shown nodes grows with them: the 3-D projection is taken about its centre,
-  // so a box left in the old unit would move the picture off the model until the next refit.
-  io.scale = [](double f) {
-    VekView().transform.Scale(f);
-    for (int i = 0; i < 3; ++i) VekView().modelBoxMax[i] *= f, VekView().modelBoxMin[i] *= f;
-  };
-  io.allocateDepthBuffer = [] { return Depth().buffer.Allocate() ? 1 : 0; };
-}
-
 void InstallFrameBars() {
   FrameBarHooks& h = FrameBars();
   h.createParamBar = MakeParamBar;
@@ -215,6 +206,19 @@ void InstallFrameBars() {
 }
 
 }  // namespace
+
+void InstallViewTransformIO() {
+  ViewTransformIO& io = ViewTransformHooks();
+  io.save = SaveViewTransform;
+  io.load = LoadViewTransform;
+  // The box of the shown nodes grows with them: the 3-D projection is taken about its centre,
+  // so a box left in the old unit would move the picture off the model until the next refit.
+  io.scale = [](double f) {
+    VekView().transform.Scale(f);
+    for (int i = 0; i < 3; ++i) VekView().modelBoxMax[i] *= f, VekView().modelBoxMin[i] *= f;
+  };
+  io.allocateDepthBuffer = [] { return Depth().buffer.Allocate() ? 1 : 0; };
+}
 
 void InstallVekKinds() {
   InstallFrameKind();
@@ -297,16 +301,27 @@ BOOL CVekDocument::OnSaveDocument(const char* path) {
   return ok ? TRUE : FALSE;
 }
 
-void CVekDocument::OnFileSave() {
-  if (m_doc.GetPathName().IsEmpty()) return OnFileSaveAs();
-  OnSaveDocument(m_doc.GetPathName());
-}
+void CVekDocument::OnFileSave() { DoFileSave(); }
 
 void CVekDocument::OnFileSaveAs() {
   CFileDialog dlg(FALSE, "prj", m_doc.GetPathName().IsEmpty() ? nullptr : m_doc.GetPathName().GetString(),
                   OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Vek 文件 (*.prj)|*.prj||");
   if (dlg.DoModal() != IDOK) return;
   OnSaveDocument(dlg.GetPathName());
+}
+
+BOOL CVekDocument::DoFileSave() {
+  if (m_doc.GetPathName().IsEmpty()) {
+    OnFileSaveAs();
+    return !m_doc.GetPathName().IsEmpty() && !m_doc.IsModified();
+  }
+  return OnSaveDocument(m_doc.GetPathName());
+}
+
+BOOL CVekDocument::SaveModified() {
+  // The model's own flag is the one the commands set.
+  m_bModified = m_doc.IsModified();
+  return CDocument::SaveModified();
 }
 
 void CVekDocument::OnAnalysis() {
@@ -387,6 +402,54 @@ bool WindowInteraction::InputText(const CString& prompt, CString& text) {
   return AskTextByValueEdit(MainFrame(), prompt, prompt, text);
 }
 
+bool WindowInteraction::ChooseItems(const CString& title, const std::vector<CString>& labels,
+                                    std::vector<int>& checked) {
+  return ChooseItemsByDialog(title, labels, checked);
+}
+
+int WindowInteraction::AskForceMerge(const CString& text) { return AskForceMergeByDialog(text); }
+
+namespace {
+void ShowBalloon(Interaction& ui, const CString& text, int milliseconds, BYTE warning) {
+  if (!BalloonActiveView() || !BalloonActiveView()->m_hWnd) return ui.ShowStatusText(text);
+  auto* hint = new CBalloonHint(nullptr);  // deletes itself when its time is up or it is clicked
+  if (!hint->Show(text, nullptr, warning, milliseconds)) delete hint;
+}
+}  // namespace
+
+void WindowInteraction::ShowBalloonHint(const CString& text, int milliseconds) {
+  ShowBalloon(*this, text, milliseconds, 0);
+}
+
+void WindowInteraction::ShowWarningHint(const CString& text, int milliseconds) {
+  ShowBalloon(*this, text, milliseconds, 1);
+}
+
+void WindowInteraction::ShowInfoText(const CString& title, const CString& text) {
+  Dialogs().CloseAll();
+  auto* w = new CParaDispDlg(MainFrame());  // deletes itself when its window goes
+  w->SetText(text);
+  if (!w->Create(MainFrame())) {
+    delete w;
+    return;
+  }
+  w->SetWindowText(title);
+  Dialogs().Show(w);
+}
+
+void WindowInteraction::ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left,
+                                       const CString& right) {
+  Dialogs().CloseAll();
+  CElementInfoDlg* w = kind == InfoWindow::kWall ? static_cast<CElementInfoDlg*>(new CWallInfoDlg(MainFrame()))
+                                                 : new CFrameInfoDlg(MainFrame());
+  if (!w->Create(MainFrame())) {
+    delete w;
+    return;
+  }
+  w->SetTexts(left, right);
+  Dialogs().Show(w);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Application
 
@@ -403,8 +466,7 @@ CVekApp::CVekApp() {
 
 BOOL CVekApp::InitInstance() {
   static WindowInteraction ui;
-  InstallVekKinds();
-  InstallViewTransformIO();  // the window's view is the one the project keeps
+  InstallVekApplication();
   SetInteraction(&ui);
   RegisterVekResources();
   // Settings: $XDG_CONFIG_HOME/KAVEL/Vek.INI, written by the first profile write.

@@ -19,6 +19,9 @@
 CString ProjectArgument(const CString& arg);
 // Plugs the element kinds into the model store (their project sections, clear hooks, scalers).
 void InstallVekKinds();
+// The view's transform saved with the project and restored from it (the window's view is the one
+// the project keeps), and scaled with a change of units.
+void InstallViewTransformIO();
 
 class CVekDocument : public CDocument {
   DECLARE_DYNCREATE(CVekDocument)
@@ -29,6 +32,11 @@ class CVekDocument : public CDocument {
   BOOL OnOpenDocument(const char* path) override;
   // Saves under the path; false (and a message) when the name breaks the job-name rule.
   BOOL OnSaveDocument(const char* path);
+  // Closing, New, Open and a recent file ask about unsaved edits: Yes saves (Save As for an
+  // unnamed project), No discards, Cancel keeps the project and the window.
+  BOOL SaveModified() override;
+  BOOL DoFileSave() override;
+  CString GetTitle() const override { return m_doc.GetTitle(); }
   VekDocument& Model() { return m_doc; }
   // The frame's caption follows the document's title and modified flag.
   void UpdateTitle();
@@ -90,4 +98,17 @@ class WindowInteraction : public Interaction {
   bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) override;
   bool InputTable(const CString& title, std::vector<std::vector<double>>& rows) override;
   bool InputText(const CString& prompt, CString& text) override;
+  // The library import's choice of items (CLibImportDlg), the four-answer merge question
+  // (CForceMergeDlg).
+  bool ChooseItems(const CString& title, const std::vector<CString>& labels, std::vector<int>& checked) override;
+  int AskForceMerge(const CString& text) override;
+  // A balloon over the view that goes after its time or a click (the status pane while there is
+  // no view).
+  void ShowBalloonHint(const CString& text, int milliseconds) override;
+  void ShowWarningHint(const CString& text, int milliseconds) override;
+  // Information as modeless windows stacked beside the view, the other stacked windows closed
+  // first: the parameter display window under the title, the beam-column window 246 "梁柱信息显示"
+  // and the wall window 247 "墙单元信息".
+  void ShowInfoText(const CString& title, const CString& text) override;
+  void ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left, const CString& right) override;
 };

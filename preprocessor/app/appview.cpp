@@ -54,7 +54,9 @@ const UINT kViewCommands[] = {
     // undo and redo
     57643, 57644,
     // immediate model commands and those with a dialog of their own
-    32824, 32956, 32971, 33013, 32924, 33012, 32857};
+    32824, 32956, 32971, 33013, 32924, 33012, 32857,
+    // the context menus' commands on the prompt bar: Esc, close the region, apply the selection
+    295, 32799, 32803};
 
 // The model commands: generation, properties, loads, nodes, editing and information.
 const UINT kModelCommands[] = {
@@ -253,7 +255,10 @@ void CVekAppView::RunCommand(UINT id) {
     case 32826:
     case 32830:
     case 32831:
-      RunModelCommand(id);  // view operations and the tool box's selection method
+    case 295:
+    case 32799:
+    case 32803:
+      RunModelCommand(id);  // view operations, elevations, the selection method, the prompt bar's keys
       return;
     // ---- display ----
     case 32804:

@@ -7,6 +7,7 @@
 #include "app/analysisdlg.h"
 #include "app/application.h"
 #include "view/axisgrid.h"
+#include "ui/balloon.h"
 #include "base/profile.h"
 #include "view/coloroptions.h"
 #include "modeldlg/libdlgs.h"
@@ -212,10 +213,22 @@ void CMainFrame::CloseFrame() {
   AxisGrids().grids.clear();
   AxisGrids().points.clear();
   if (FrameBars().closeBars) FrameBars().closeBars();
+  // Balloons still up over the view go with it: their timers would otherwise fire (and hand the
+  // focus to a view) after the window has gone.
+  if (CView* v = GetActiveView()) {
+    std::vector<CBalloonHint*> balloons;
+    for (CWnd* c : v->Children())
+      if (auto* b = dynamic_cast<CBalloonHint*>(c)) balloons.push_back(b);
+    for (CBalloonHint* b : balloons) b->DestroyWindow();  // each deletes itself
+  }
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE && m_hWnd) CloseFrame();
+  if (message == WM_CLOSE && m_hWnd) {
+    // Unsaved edits are asked about before anything closes; Cancel keeps the window as it is.
+    if (!CanCloseFrame()) return 0;
+    CloseFrame();
+  }
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 

@@ -48,6 +48,8 @@ class CMainFrame : public CFrameWnd {
   static void SaveWindowPlacement(const WindowPlacement& wp);
   // The toolbars' layout, the colours and the placement to the profile, then the model cleared.
   void CloseFrame();
+  // Once closed, the frame asks nothing more.
+  BOOL CanCloseFrame() override { return m_closed ? TRUE : CFrameWnd::CanCloseFrame(); }
 
   CToolBar m_bars[8];
   bool m_statusBarVisible = true;

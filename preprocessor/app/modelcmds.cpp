@@ -43,6 +43,7 @@
 #include "interaction/pickedgeometry.h"
 #include "interaction/promptbar.h"
 #include "interaction/selection.h"
+#include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
 #include "view/geometry.h"
 #include "view/viewtransform.h"
@@ -465,8 +466,50 @@ bool SelectWholeStorey() {
 
 bool HasInputOperation(UINT id) { return Commands().count(id) != 0; }
 
+namespace {
+
+// The commands of the prompt bar's keys and of the tool box that start no operation of their own;
+// false for any other command.
+bool RunPromptCommand(PromptBar& bar, UINT id) {
+  switch (id) {
+    case 295:
+      // Esc on the command line: it cancels the operation or clears the selection.
+      bar.CommandLine().PostMessage(WM_CHAR, 27, 0);
+      return true;
+    case 32799:
+      // The polyline or region closed as by Enter.
+      if (bar.GetCurrentOperation()) bar.PostMessage(kMsgInputEntered);
+      return true;
+    case 32803:
+      // The selection applied as by Enter.
+      bar.PostMessage(kMsgInputEntered);
+      return true;
+    case 32826: {
+      // F9: point, window, polygon, crossing line, and round again.
+      int32_t& m = SelectionMethod();
+      m = (m + 1) % 4;
+      if (m < 0) m = 0;
+      if (ToolBox* box = TheToolBox()) box->ShowSelectMode();
+      return true;
+    }
+    case 32857:
+      // Ctrl+J: nodes at intersections; the running node generation only switches its method.
+      GenerationMethod() = 7;
+      if (CurrentOperationCode() == 40) {
+        if (ToolBox* box = TheToolBox()) box->UpdateOperationOptions(false);
+      } else {
+        StartModelCommand(32852);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 bool StartModelCommand(UINT id) {
   PromptBar* bar = ThePromptBar();
+  if (bar && RunPromptCommand(*bar, id)) return true;
   auto it = Commands().find(id);
   if (!bar || it == Commands().end()) return false;
   const Command& c = it->second;
@@ -629,6 +672,17 @@ void NameCurrentElevation() {
   UI().SetModelModified(true);
 }
 
+void InstallDialogHooks() {
+  ModelDialogShellHooks& d = ModelDialogHooks();
+  d.startPointPick = StartDialogPointPick;
+  d.startSelection = StartDialogSelection;
+  d.startOperation = StartBoundaryOperation;
+  d.endOperation = EndOperationIn;
+  d.findParaDispPanel = FirstParaDispPanel;
+}
+
+}  // namespace
+
 // Entries 0 to 3 of the elevation combo: the two definitions as Ctrl+F2 and Ctrl+F3 start them,
 // naming the current elevation, and the editor of the named elevations (the bar refills its list
 // after it).
@@ -646,17 +700,6 @@ void RunElevationEntry(int entry) {
   }
 }
 
-void InstallDialogHooks() {
-  ModelDialogShellHooks& d = ModelDialogHooks();
-  d.startPointPick = StartDialogPointPick;
-  d.startSelection = StartDialogSelection;
-  d.startOperation = StartBoundaryOperation;
-  d.endOperation = EndOperationIn;
-  d.findParaDispPanel = FirstParaDispPanel;
-}
-
-}  // namespace
-
 void InstallModelCommands() {
   // The panels and the tool box are placed against the frame's active view.
   SetBalloonViewProvider([]() -> CWnd* {
@@ -672,7 +715,6 @@ void InstallModelCommands() {
   };
   InstallDialogHooks();
   InstallMeshDialogs();
-  PromptPanels().elevationCommand = RunElevationEntry;
   ShellDialogs().askLoadCases = InputTextByDialog;
   AxisGridState& grids = AxisGrids();
   grids.message = [](const char* text) { UI().ShowMessageBox(text); };

@@ -15,6 +15,9 @@ void InstallModelCommands();
 bool StartModelCommand(UINT id);
 // Whether the command has an input operation here.
 bool HasInputOperation(UINT id);
+// Entries 0 to 3 of the prompt bar's elevation combo: define by two or by three points (as Ctrl+F2
+// and Ctrl+F3), name the current elevation, edit the named elevations.
+void RunElevationEntry(int entry);
 
 // The storey copy of the selection: the target storeys and the span switch asked in the storey
 // copy dialog, then copied in one undo group; the selection is cleared on OK and on Cancel.

@@ -1,6 +1,7 @@
 // promptbar: the operation stack, the reaction of each input kind to a pick, Enter and Esc, and
 // the prompt line.
 #include "interaction/promptbar.h"
+#include "ui/balloon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -710,7 +711,11 @@ LRESULT PromptBar::OnInputEntered(WPARAM, LPARAM) {
   return 1;
 }
 
-void PromptBar::OnApply() { PostMessage(kMsgInputEntered); }
+void PromptBar::OnApply() {
+  PostMessage(kMsgInputEntered);
+  // The keys stay on the view, so that "#" and typed values go on reaching the command line.
+  if (CWnd* v = BalloonActiveView(); v && v->m_hWnd) v->SetFocus();
+}
 
 void PromptBar::OnUpdateApply(CCmdUI* ui) {
   const InputOperation* op = GetCurrentOperation();

@@ -72,6 +72,13 @@ bool NodesInPolygon(int n, const int* xs, const int* ys, bool toggle, bool acros
 }
 
 const ElementKindHooks* Kind(int k) { return FindElementKind(k); }
+
+// A pick that changed the selection shows it at once: the next picture draws the selected objects
+// in the selection colour, before the command applies anything to them.
+bool Shown(bool any) {
+  if (any && VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+  return any;
+}
 }  // namespace
 
 bool SelectAtPoint(int x, int y, bool across) {
@@ -104,7 +111,7 @@ bool SelectAtPoint(int x, int y, bool across) {
     if (f.gridLines && PickAxisGrid(x, y, true, toggle)) any = true;
     if (f.regions && SelectRegionsAt(x, y, toggle, across)) any = true;
   }
-  return any;
+  return Shown(any);
 }
 
 bool SelectInRect(int x1, int y1, int x2, int y2, bool across) {
@@ -118,7 +125,7 @@ bool SelectInRect(int x1, int y1, int x2, int y2, bool across) {
   if ((all || f.walls) && SelectWallsInRect(l, t, r, b, toggle, across)) any = true;
   if ((all || f.nodes) && SelectNodesInRect(l, t, r, b, toggle, across)) any = true;
   if (!all && f.smallRegions && SelectSmallRegionsInRect(l, t, r, b, toggle, across)) any = true;
-  return any;
+  return Shown(any);
 }
 
 bool SelectInPolygon(int n, const int* xs, const int* ys, bool across) {
@@ -131,7 +138,7 @@ bool SelectInPolygon(int n, const int* xs, const int* ys, bool across) {
   if (const char k = FrameKind(f); k && SelectFramesInPolygon(n, xs, ys, toggle, across, k)) any = true;
   if ((all || f.nodes) && NodesInPolygon(n, xs, ys, toggle, across)) any = true;
   if (!all && f.smallRegions && SelectSmallRegionsInPolygon(n, xs, ys, toggle, across)) any = true;
-  return any;
+  return Shown(any);
 }
 
 bool SelectOnLine(int x1, int y1, int x2, int y2, bool across) {
@@ -143,7 +150,7 @@ bool SelectOnLine(int x1, int y1, int x2, int y2, bool across) {
   if (const char k = FrameKind(f); k && SelectFramesOnLine(x1, y1, x2, y2, toggle, across, k)) any = true;
   if ((all || f.walls) && SelectWallsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
   if (!all && f.smallRegions && SelectSmallRegionsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
-  return any;
+  return Shown(any);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "frame/frameelement.h"
 #include "wall/wallelement.h"
 #include "model/interaction.h"
+#include "model/modeledit.h"
 #include "model/nodes.h"
 #include "model/toolstate.h"
 #include "interaction/promptbar.h"
@@ -93,7 +94,9 @@ void ViewMouseMove(UINT flags, CPoint p) {
     const bool hasLast = op->entered > 0;
     Snap().Search(hasLast ? op->points[op->entered - 1] : nullptr, hasLast, p.x, p.y);
   }
-  if (op->kind == kScreenDrag && (flags & MK_LBUTTON) && op->entered > 0) {
+  // A drag follows the button that holds it: the left one, or the middle one of the pan.
+  const UINT held = op->opCode == kOpDragView ? (MK_LBUTTON | MK_MBUTTON) : MK_LBUTTON;
+  if (op->kind == kScreenDrag && (flags & held) && op->entered > 0) {
     const int s[2] = {p.x, p.y};
     const double zero[3] = {0, 0, 0};
     bar->InputPoint(zero, s);
@@ -141,6 +144,36 @@ void ViewLeftUp(UINT, CPoint) {
     op->entered = 0;
   else
     bar->PopOperation(false);
+}
+
+namespace {
+// Each drag step of the middle button moves the view with the mouse.
+void MiddlePanStep(InputOperation* op) {
+  PanCallback(op->screenPoints[0][0], op->screenPoints[0][1], op->screenPoints[1][0], op->screenPoints[1][1]);
+  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
+}
+}  // namespace
+
+bool ViewMiddleDown(CPoint p) {
+  PromptBar* bar = ThePromptBar();
+  if (!bar) return false;
+  // Pushed over the running command, which resumes with its points when the button comes up.
+  auto* op = new InputOperation;
+  op->SetScreenDrag(kOpDragView, MiddlePanStep, true);
+  if (!bar->StartOperation(op, CurrentOperationCode() == kOpDragView, false)) return false;
+  InputOperation* top = bar->GetCurrentOperation();
+  if (!top || top->opCode != kOpDragView) return false;
+  top->cursorX = p.x, top->cursorY = p.y;
+  const int s[2] = {p.x, p.y};
+  const double zero[3] = {0, 0, 0};
+  bar->InputPoint(zero, s);
+  return true;
+}
+
+void ViewMiddleUp(CPoint) {
+  PromptBar* bar = ThePromptBar();
+  const InputOperation* op = bar ? bar->GetCurrentOperation() : nullptr;
+  if (op && op->kind == kScreenDrag && op->opCode == kOpDragView) bar->PopOperation(false);
 }
 
 void ViewCharTyped(UINT ch) {
@@ -212,6 +245,12 @@ void InstallInteraction() {
   v.leftDown = ViewLeftDown;
   v.leftUp = ViewLeftUp;
   v.charTyped = ViewCharTyped;
+  v.middleDown = ViewMiddleDown;
+  v.middleUp = ViewMiddleUp;
+  v.deleteSelection = [] {
+    DeleteSelection();
+    UI().SetModelModified(true);
+  };
   v.collectSnapCandidates = CollectSnapCandidates;
   v.sceneRedrawn = [] {
     // The fresh picture holds no mark: show the snap point's mark again.

@@ -15,6 +15,11 @@
 void ViewMouseMove(UINT flags, CPoint p);
 void ViewLeftDown(UINT flags, CPoint p);
 void ViewLeftUp(UINT flags, CPoint p);
+// The middle button: a drag of the view (operation 12, repeating) pushed over the running
+// command from the pixel; false when refused. Released, the drag ends and the command below
+// resumes.
+bool ViewMiddleDown(CPoint p);
+void ViewMiddleUp(CPoint p);
 // A character typed into the view goes to the command line.
 void ViewCharTyped(UINT ch);
 // Rebuilds the snap candidates: walls' edges and beam-columns, then the nodes that end none,

@@ -37,6 +37,8 @@ class Interaction {
   virtual void PumpMessages(int milliseconds) {}
   // A hint that closes itself after the given time (the status pane when there is no balloon).
   virtual void ShowBalloonHint(const CString& text, int milliseconds) { ShowStatusText(text); }
+  // The same for a refusal or a warning (a typed value that cannot be read), in warning colours.
+  virtual void ShowWarningHint(const CString& text, int milliseconds) { ShowBalloonHint(text, milliseconds); }
   // A dialog of labelled number fields (title, labels, values in/out): true on OK.
   virtual bool InputValues(const CString& title, const std::vector<CString>& labels, std::vector<double>& values) = 0;
   // A two-column table (rows of values in/out): true on OK.
@@ -51,6 +53,13 @@ class Interaction {
   }
   // A titled read-only text (the parameter display dialog).
   virtual void ShowInfoText(const CString& title, const CString& text) { ShowMessageBox(text); }
+  // An element's information window: a beam-column's or a wall's, which show the element's data
+  // and its loads side by side; where there is no such window the two texts go one below the
+  // other into ShowInfoText.
+  enum class InfoWindow { kFrame, kWall };
+  virtual void ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left, const CString& right) {
+    ShowInfoText(title, right.IsEmpty() ? left : left + "\r\n" + right);
+  }
   // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
   virtual int AskForceMerge(const CString& text) { return ShowMessageBox(text, kMbYesNo) == kIdYes ? 4 : 2; }
 };

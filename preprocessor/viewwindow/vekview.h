@@ -113,6 +113,16 @@ class CVekView : public CView {
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);
+  // The middle button pans the view in the middle of any command (the pan hand while it drags).
+  void OnMButtonDown(UINT flags, CPoint p);
+  void OnMButtonUp(UINT flags, CPoint p);
+  // The wheel zooms about the cursor: the model point under it stays under it.
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint p);
+  // The Delete key with anything selected deletes the selection.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  // The context menu of the current operation, or of the selection when none runs; the item
+  // chosen goes to the main frame as its command.
+  void OnContextMenu(CWnd* wnd, CPoint p);
   // Every typed character goes to the command line.
   void OnChar(UINT ch, UINT repeat, UINT flags);
   void OnSaveBmp();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/clock.h"
+#include "ui/menu.h"
 #include "model/vekstore.h"
 #include "view/scene.h"
 #include "viewwindow/vekview.h"
@@ -136,6 +137,47 @@ void CVekView::OnLButtonUp(UINT flags, CPoint p) {
   if (ViewInput().leftUp) ViewInput().leftUp(flags, p);
   // A drag ended under the button (Esc popped it) gives the mouse back too.
   if (GetCapture() == this) ReleaseCapture();
+}
+
+void CVekView::OnMButtonDown(UINT, CPoint p) {
+  if (!ViewInput().middleDown || !ViewInput().middleDown(p)) return;
+  m_cursor = kCursorPan;
+  SetCapture();
+}
+
+void CVekView::OnMButtonUp(UINT, CPoint p) {
+  const ViewOperation* op = ViewInput().current ? ViewInput().current() : nullptr;
+  if (!op || op->kind != 18 || op->code != 12) return;
+  if (GetCapture() == this) ReleaseCapture();
+  if (ViewInput().middleUp) ViewInput().middleUp(p);
+  InvalidateScene();
+}
+
+BOOL CVekView::OnMouseWheel(UINT, short delta, CPoint p) {
+  VekView().transform.ZoomByWheel(delta, p.x, p.y);
+  InvalidateScene();
+  return TRUE;
+}
+
+void CVekView::OnKeyDown(UINT key, UINT, UINT) {
+  if (key != VK_DELETE || !ViewInput().anySelected || !ViewInput().anySelected()) return;
+  if (ViewInput().deleteSelection) ViewInput().deleteSelection();
+  InvalidateScene();
+}
+
+void CVekView::OnContextMenu(CWnd*, CPoint) {
+  const ViewOperation* op = ViewInput().current ? ViewInput().current() : nullptr;
+  const bool selected = ViewInput().anySelected && ViewInput().anySelected();
+  const std::vector<std::pair<UINT, CString>> items = ViewContextMenuItems(op, selected);
+  // The menu's texts stay until the next menu (a menu keeps pointers to them).
+  static std::vector<std::pair<UINT, CString>> kept;
+  kept = items;
+  std::vector<MenuItem> menu;
+  for (const auto& [id, text] : kept) menu.push_back({id, id ? text.GetString() : "", {}});
+  // Tracked where the right button came up, the cursor's place.
+  const UINT chosen = AfxGetBackend().TrackPopup(menu, -1, -1);
+  CWnd* owner = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
+  if (chosen && owner) owner->SendMessage(WM_COMMAND, MAKEWPARAM((int)chosen, 0), 0);
 }
 
 void CVekView::OnChar(UINT ch, UINT, UINT) {

@@ -34,5 +34,11 @@ struct ViewInputHooks {
   std::function<void()> collectSnapCandidates;
   // The picture was repainted from scratch: marks drawn in XOR before are gone.
   std::function<void()> sceneRedrawn;
+  // The middle button drags the view over any running command, which resumes afterwards:
+  // pressed, the drag starts at the pixel (false when it was refused); released, it ends.
+  std::function<bool(CPoint p)> middleDown;
+  std::function<void(CPoint p)> middleUp;
+  // Deletes the selected objects in one undo group (the Delete key over the view).
+  std::function<void()> deleteSelection;
 };
 inline ViewInputHooks& ViewInput() { return Model().part<ViewInputHooks>(); }

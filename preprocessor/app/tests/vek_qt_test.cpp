@@ -245,3 +245,69 @@ TEST_F(VekQtWindow, AnalysisFromTheMenuEndsWithItsMessageOnTheFramesTimer) {
   EXPECT_EQ(ThePromptBar()->PromptText(), CString("计算完成！"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/WALLS2.SYS")) << "the chain's results";
 }
+
+// The tool box is up from the start, and it and the panels a command stacks beside the view are
+// tool windows of the main window (they stay above it when it is clicked).
+TEST_F(VekQtWindow, ToolWindowsStayAboveTheFrame) {
+  Start("samples/building/BUILD3.PRJ");
+  ASSERT_TRUE(TheToolBox());
+  EXPECT_TRUE(QtIsShown(TheToolBox()));
+  EXPECT_TRUE(QtIsToolWindowOfMain(TheToolBox()));
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
+  PickMode() = 2;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32859, 0), 0);  // columns, with their two panels
+  QtProcessEvents(50);
+  ASSERT_EQ(CurrentOperationCode(), 81);
+  ASSERT_GE(Dialogs().below.size(), 2u);
+  for (const DialogStack::Entry& e : Dialogs().below) EXPECT_TRUE(QtIsToolWindowOfMain(e.wnd));
+}
+
+// The mouse and keys as the toolkit delivers them: the wheel zooms about the cursor, the middle
+// button drags the view, the right button's menu deletes the selected node, and so does Delete.
+TEST_F(VekQtWindow, WheelMiddleButtonRightButtonMenuAndDeleteKey) {
+  Start("samples/building/BUILD3.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
+  QtProcessEvents(50);
+  ViewTransform& t = VekView().transform;
+  const double zoom = t.zoom;
+  QtMouse(view, QtMouseAction::kWheel, -120, 200, 150);
+  EXPECT_NEAR(t.zoom, zoom * VekView().zoomStepRatio, 1e-12);
+  double a[3], b[3];
+  t.PixelToWorld(300, 200, a);
+  QtMouse(view, QtMouseAction::kPress, 4, 200, 200, 4);
+  QtMouse(view, QtMouseAction::kMove, 0, 240, 220, 4);
+  QtMouse(view, QtMouseAction::kRelease, 4, 240, 220, 0);
+  t.PixelToWorld(340, 220, b);
+  EXPECT_NEAR(a[0], b[0], 1e-9);
+  EXPECT_NEAR(a[1], b[1], 1e-9);
+  EXPECT_EQ(CurrentOperationCode(), 0);
+  // A shown node, selected by a click, then deleted from the right button's menu; undone; then
+  // deleted by the Delete key.
+  int shown = 0;
+  const int nodes = Model().nodes.GetCount();
+  while (shown < nodes && !Model().nodes.GetAt(shown)->IsShown(true, false)) ++shown;
+  ASSERT_LT(shown, nodes);
+  auto pick = [&] {
+    const ModelNode& n = *Model().nodes.GetAt(shown);
+    const double w[3] = {n.x, n.y, n.z};
+    CPoint p;
+    t.WorldToScreen(w, p.x, p.y, nullptr);
+    PickMode() = 0;
+    QtClick(view, p.x, p.y, false);
+    EXPECT_EQ(CurrentOperationCode(), 0) << "the click's selection ended with its pick";
+    EXPECT_TRUE(Model().nodes.GetAt(shown)->selected);
+    return p;
+  };
+  const CPoint p = pick();
+  QtChoosePopupItem(32963);
+  QtMouse(view, QtMouseAction::kPress, 2, p.x, p.y, 2);
+  QtMouse(view, QtMouseAction::kRelease, 2, p.x, p.y, 0);
+  QtProcessEvents(50);
+  EXPECT_EQ(QtLastPopupItems().size(), 8u) << "the selection menu with its items";
+  EXPECT_EQ(Model().nodes.GetCount(), nodes - 1);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(57643, 0), 0);
+  ASSERT_EQ(Model().nodes.GetCount(), nodes);
+  pick();
+  QtPressKey(VK_DELETE, "", false);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes - 1);
+}

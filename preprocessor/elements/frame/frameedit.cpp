@@ -168,7 +168,7 @@ void ShowSelectedFrameInfo() {
     e->selected = 0;
     CString right;
     CString left = e->InfoText(&right);
-    UI().ShowInfoText("梁柱信息显示", right.IsEmpty() ? left : left + "\r\n" + right);
+    UI().ShowInfoWindow(Interaction::InfoWindow::kFrame, "梁柱信息显示", left, right);
     UI().PumpMessages(500);
     return;
   }

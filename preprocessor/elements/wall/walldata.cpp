@@ -312,7 +312,7 @@ CString WallElement::InfoText(CString* right) const {
 void WallElement::ShowInfo() const {
   CString right;
   CString left = InfoText(&right);
-  UI().ShowInfoText("墙信息显示", right.IsEmpty() ? left : left + "\r\n" + right);
+  UI().ShowInfoWindow(Interaction::InfoWindow::kWall, "墙信息显示", left, right);
 }
 
 void ShowWallInfo() {

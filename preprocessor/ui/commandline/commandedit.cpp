@@ -185,7 +185,7 @@ void CommandEdit::OnChar(UINT ch, UINT, UINT) {
         if (bar.inputPoint) bar.inputPoint(p);
       } else {
         // The operation and the text stay, so the engineer can correct it and press Enter again.
-        UI().ShowBalloonHint(fault == kCoordOutOfRange ? kCoordOutOfRangeHint : kCoordNotNumericHint, kCoordHintMs);
+        UI().ShowWarningHint(fault == kCoordOutOfRange ? kCoordOutOfRangeHint : kCoordNotNumericHint, kCoordHintMs);
       }
     } else if (promptBar) {
       promptBar->PostMessage(kMsgInputEntered);

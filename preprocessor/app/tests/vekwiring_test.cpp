@@ -1,0 +1,727 @@
+// Vek's wiring: the application built as main() builds it (no hook installed by the test) sets
+// every member of every hook and link struct of the window shell, and every command of its menu,
+// toolbars and accelerators acts: it starts an input operation, opens a dialog, a panel or a
+// message, or changes the model or the view. Only the commands the program keeps inert on purpose
+// may do nothing, each named with its reason, and commands still being wired are listed with their
+// owner.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/ProcessManager.h"
+#include "app/application.h"
+#include "panels/elementpanels.h"
+#include "frame/frameelement.h"
+#include "app/layerdlgs.h"
+#include "analysisdlg/settingsdlgs.h"
+#include "modeldlg/smalldlgs.h"
+#include "modeldlg/tabledlgs.h"
+#include "commandline/toolboxsettings.h"
+#include "ui/valueeditdlg.h"
+#include "modeldlg/winddlg.h"
+#include "app/appview.h"
+#include "commandline/dialogstack.h"
+#include "exchange/dxfexport.h"
+#include "export/analysiscontrol.h"
+#include "export/combinationlib.h"
+#include "common/elementpick.h"
+#include "app/tests/fieldvisit.h"
+#include "view/labeldraw.h"
+#include "view/drawhelpers.h"
+#include "app/mainfrm.h"
+#include "mesher/meshconfirm.h"
+#include "app/modelcommandhooks.h"
+#include "model/exportcontext.h"
+#include "model/nodeloads.h"
+#include "model/promptlink.h"
+#include "model/settings.h"
+#include "model/storeys.h"
+#include "modeldlg/modeldlghooks.h"
+#include "interaction/promptbar.h"
+#include "view/axisgrid.h"
+#include "ui/balloon.h"
+#include "commandline/toolbox.h"
+#include "ui/clipboard.h"
+#include "ui/testhooks.h"
+#include "app/vekresources.h"
+#include "viewwindow/viewinputhooks.h"
+#include "view/viewtransform.h"
+#include "windtunnel/windtunnel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSample = fs::path(KAVEL_SOURCE_DIR) / "samples/building/BUILD3.PRJ";
+const fs::path kWallsSample = fs::path(KAVEL_SOURCE_DIR) / "samples/walls/WALLS2.PRJ";
+
+// Commands that do nothing on purpose, with the reason.
+const std::map<UINT, const char*> kInertByDesign = {
+    // The plane-problem meshing toolbar (323): buttons whose handlers are empty; they stay enabled
+    // and do nothing.
+    {305, "plane-problem meshing button, empty handler"}, {306, "plane-problem meshing button, empty handler"},
+    {307, "plane-problem meshing button, empty handler"}, {308, "plane-problem meshing button, empty handler"},
+    {309, "plane-problem meshing button, empty handler"}, {311, "plane-problem meshing button, empty handler"},
+    {312, "plane-problem meshing button, empty handler"}, {314, "plane-problem meshing button, empty handler"},
+    {316, "plane-problem meshing button, empty handler"}, {320, "plane-problem meshing button, empty handler"},
+    {321, "plane-problem meshing button, empty handler"}, {322, "plane-problem meshing button, empty handler"},
+    {326, "plane-problem meshing button, empty handler"}, {330, "plane-problem meshing button, empty handler"},
+};
+
+// Commands still being wired, with their owner. An entry whose command acts makes the test fail,
+// so the list only shrinks.
+const std::map<UINT, const char*> kPending = {};
+
+// Commands that end or replace the project run last, with unsaved edits, so that each asks its
+// question (answered Cancel) instead of closing the test's window.
+const std::set<UINT> kRunLast = {57600, 57601, 57665};
+
+struct Snapshot {
+  int code = 0;
+  const void* top = nullptr;
+  size_t dialogs = 0, files = 0, messages = 0, popups = 0, prints = 0, shell = 0, panels = 0;
+  std::vector<double> view;
+  std::vector<int> tools;            // the tool box's methods, the frame's bars
+  std::vector<std::string> written;  // the files of the project's folder, with size and time
+  const std::vector<uint8_t>* clipboard = nullptr;
+  size_t clipboardSize = 0;
+  int plane = 0;
+};
+
+}  // namespace
+
+class VekApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No outside program is found, so none is started (their commands stay disabled).
+    kavelPath = "/nonexistent";
+    dir = fs::temp_directory_path() / ("vekwiring_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "cfg");
+    oldDir = fs::current_path();
+    fs::current_path(dir);
+    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").string().c_str(), 1);
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+  }
+  void TearDown() override {
+    if (CVekDocument* d = TheVekDocument()) d->Model().SetModifiedFlag(false);
+    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
+    if (app) app->ExitInstance();
+    app.reset();
+    AfxSetBackend(nullptr);
+    fs::current_path(oldDir);
+    fs::remove_all(dir);
+  }
+  // Vek as main() starts it, on a copy of the sample building (or on nothing).
+  void Start(bool sample = true) {
+    fs::copy_file(kSample, dir / "BUILD3.PRJ", fs::copy_options::overwrite_existing);
+    fs::copy_file(kWallsSample, dir / "WALLS2.PRJ", fs::copy_options::overwrite_existing);
+    const std::string arg = (dir / "BUILD3.PRJ").string();
+    app = std::make_unique<CVekApp>();
+    char* argv[] = {(char*)"vek", (char*)arg.c_str()};
+    app->SetArgs(sample ? 2 : 1, argv);
+    ASSERT_TRUE(app->InitInstance());
+    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_TRUE(frame);
+    view = dynamic_cast<CVekAppView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    view->Paint(640, 480);
+  }
+  Snapshot Take() const {
+    Snapshot s;
+    s.code = CurrentOperationCode();
+    s.top = ThePromptBar() ? ThePromptBar()->GetCurrentOperation() : nullptr;
+    s.dialogs = hooks.m_dialogsShown.size();
+    s.files = hooks.m_fileDialogsShown.size();
+    s.messages = hooks.m_messages.size();
+    s.popups = hooks.m_popupsShown.size();
+    s.prints = hooks.m_printRequests.size();
+    s.shell = hooks.m_shellOpened.size();
+    for (const DialogStack::Entry& e : Dialogs().below) s.panels += e.Alive();
+    const ViewTransform& t = VekView().transform;
+    for (const auto& c : t.centre) s.view.insert(s.view.end(), std::begin(c), std::end(c));
+    s.view.push_back(t.zoom);
+    s.view.insert(s.view.end(), std::begin(t.viewDir), std::end(t.viewDir));
+    s.view.push_back(Model().project.textSize);
+    s.plane = VekView().workPlaneKind;
+    s.tools = {SelectionMethod(), GenerationMethod(), PickMode(), frame->m_statusBarVisible ? 1 : 0};
+    for (const CToolBar* bar : frame->m_toolBars) s.tools.push_back(bar->m_visible ? 1 : 0);
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.is_regular_file())
+        s.written.push_back(e.path().string() + " " + std::to_string(e.file_size()) + " " +
+                            std::to_string(e.last_write_time().time_since_epoch().count()));
+    for (UINT format : {2u, 3u, 8u, 14u})
+      if (const std::vector<uint8_t>* c = GetClipboardData(format)) s.clipboard = c, s.clipboardSize += c->size();
+    return s;
+  }
+  // What the command did, or "" when it did nothing.
+  std::string Acted(const Snapshot& a, const Snapshot& b, bool modified, bool redrawn) const {
+    if (a.code != b.code || a.top != b.top) return "operation";
+    if (a.dialogs != b.dialogs || a.files != b.files || a.popups != b.popups || a.prints != b.prints) return "dialog";
+    if (a.messages != b.messages) return "message";
+    if (a.shell != b.shell) return "file opened";
+    if (a.panels != b.panels) return "panel";
+    if (modified) return "model";
+    if (a.written != b.written) return "file written";
+    if (a.clipboard != b.clipboard || a.clipboardSize != b.clipboardSize) return "clipboard";
+    if (a.view != b.view || a.plane != b.plane || redrawn) return "view";
+    if (a.tools != b.tools) return "tools";
+    return "";
+  }
+  // Ends what a command left running: operations, panels, a print preview.
+  void Settle() {
+    AfxGetQueue().PumpUntilIdle();
+    if (hooks.m_previewView) hooks.ClosePreview();
+    if (PromptBar* bar = ThePromptBar()) bar->CancelAllOperations();
+    Dialogs().CloseAll();
+    AfxGetQueue().PumpUntilIdle();
+  }
+
+  fs::path dir, oldDir;
+  CScriptedBackend hooks;
+  std::unique_ptr<CVekApp> app;
+  CMainFrame* frame = nullptr;
+  CVekAppView* view = nullptr;
+};
+
+class VekWiring : public VekApp {};
+
+namespace {
+
+// Each member of the hook struct, by name in declaration order; the count must match, so a new
+// member cannot go unchecked.
+template <class T>
+void CheckHooks(const char* name, T& hooks, std::initializer_list<const char*> members,
+                std::vector<std::string>& unset) {
+  ASSERT_EQ(FieldCount<T>(), members.size()) << name << ": name every member here";
+  size_t i = 0;
+  ForEachField(hooks, [&](const auto& m) {
+    if (!HookIsSet(m)) unset.push_back(std::string(name) + "." + members.begin()[i]);
+    ++i;
+  });
+}
+
+}  // namespace
+
+TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
+  Start();
+  std::vector<std::string> unset;
+  CheckHooks("FrameBarHooks", FrameBars(), {"createParamBar", "createToolBox", "closeBars", "showMenuPrompt"}, unset);
+  CheckHooks("ModelCommandHooks", ModelCommands(), {"currentOperationCode", "startCommand", "cancelAllOperations"},
+             unset);
+  CheckHooks("PromptBarPanelHooks", PromptPanels(), {"elevationCommand"}, unset);
+  CheckHooks("PromptBarHooks", PromptBarLink(),
+             {"enteredCount", "lastEnteredPoint", "restartOperation", "setPrompt", "updatePrompt", "inputPoint"},
+             unset);
+  CheckHooks("ToolBoxHooks", ToolBoxLink(), {"editLayers", "editSnapOptions"}, unset);
+  CheckHooks("ViewInputHooks", ViewInput(),
+             {"current", "anySelected", "drawRubberBand", "mouseMove", "leftDown", "leftUp", "charTyped",
+              "collectSnapCandidates", "sceneRedrawn", "middleDown", "middleUp", "deleteSelection"},
+             unset);
+  CheckHooks("ViewHooks", VekView().hooks, {"forEachShownNode", "invalidateScene", "workPlaneChanged"}, unset);
+  CheckHooks("WindTunnelShellHooks", WindTunnelHooks(), {"runDataDialog"}, unset);
+  CheckHooks("CombinationLibShellHooks", CombinationLibHooks(), {"startDetached"}, unset);
+  CheckHooks(
+      "ModelDialogShellHooks", ModelDialogHooks(),
+      {"startPointPick", "findParaDispPanel", "startSelection", "startOperation", "endOperation", "oneWayIteration"},
+      unset);
+  CheckHooks("AnalysisControlShellHooks", AnalysisControlHooks(), {"runOptionDialog"}, unset);
+  CheckHooks("DxfExportShellHooks", DxfExportHooks(), {"scenePass"}, unset);
+  CheckHooks("MeshDialogHooks", MeshDialogs(), {"askSize", "askAccept", "confirm"}, unset);
+  CheckHooks("ModelHooks", Model().hooks, {"viewRefresh", "checkWindParams", "nodeScreenPosition"}, unset);
+  CheckHooks("ElementPickHooks", PickHooks(), {"modelToScreen"}, unset);
+  CheckHooks("ViewPictureHooks", ViewPicture(), {"acquire", "release", "flush"}, unset);
+  CheckHooks("LabelDxfHooks", LabelDxf(), {"label", "segment"}, unset);
+  CheckHooks("ViewTransformIO", ViewTransformHooks(), {"save", "load", "scale", "allocateDepthBuffer"}, unset);
+  CheckHooks("FloorExportHooks", FloorHooks(),
+             {"createMasters", "tieSlaves", "addMasses", "transferLoads", "maxLoadCase"}, unset);
+  CheckHooks("StoreyModelHooks", StoreyCommandHooks(),
+             {"heightsChanged", "storeyInserted", "deleteStoreyContent", "storeyDeleted", "checkNodeSpacing"}, unset);
+  CheckHooks("LayerUserHooks", LayerHooks(), {"relayerElements", "relayerNodes", "deleteSelection"}, unset);
+  CheckHooks("WindExportHooks", WindHooks(), {"visitWindEdges", "pressure", "angle"}, unset);
+  // The axis grids' links to the window (messages, balloons, the modified flag).
+  const AxisGridState& grids = AxisGrids();
+  if (!grids.message) unset.push_back("AxisGridState.message");
+  if (!grids.balloon) unset.push_back("AxisGridState.balloon");
+  if (!grids.modified) unset.push_back("AxisGridState.modified");
+  // Members that are set on purpose only for a while or only by tests, and members still being
+  // wired, with the reason.
+  const std::map<std::string, const char*> mayStayUnset = {
+      {"ElementPickHooks.modelToScreen", "a test's own projection; unset, the view's projection"},
+      {"LabelDxfHooks.label", "set by the DXF export for the length of its drawing pass"},
+      {"LabelDxfHooks.segment", "set by the DXF export for the length of its drawing pass"},
+      {"StoreyModelHooks.checkNodeSpacing", "a test's replacement; unset, the store's own check"},
+      {"ViewTransformIO.save", "pending (w74a): the view's transform kept in the project file"},
+      {"ViewTransformIO.load", "pending (w74a): the view's transform read from the project file"},
+      {"ViewTransformIO.scale", "pending (w74a): the view's transform scaled with the units"},
+      {"ViewTransformIO.allocateDepthBuffer", "pending (w74a): the hidden-line buffer of a project read"},
+  };
+  std::vector<std::string> missing;
+  for (const std::string& u : unset)
+    if (!mayStayUnset.count(u)) missing.push_back(u);
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+  // The balloons and the panels are placed against the frame's view.
+  EXPECT_EQ(BalloonActiveView(), frame->GetActiveView());
+  // The interaction is the window program's own.
+  EXPECT_NE(dynamic_cast<WindowInteraction*>(&UI()), nullptr);
+}
+
+TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {
+  Start();
+  std::vector<UINT> ids;
+  CollectVekMenuIds(VekMainMenu(), ids);
+  for (const VekToolbar& b : kVekToolbars)
+    for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
+      if (id) ids.push_back(id);
+  for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
+  std::set<UINT> seen;
+  std::vector<UINT> order, last;
+  for (UINT id : ids)
+    if (seen.insert(id).second) (kRunLast.count(id) ? last : order).push_back(id);
+  order.insert(order.end(), last.begin(), last.end());
+
+  std::vector<std::string> inert, pendingActs;
+  for (UINT id : order) {
+    // On each work plane where the command is enabled (the update handlers' state rules) until it
+    // acts; a command disabled in every state is kept so by those rules.
+    std::string what;
+    bool enabled = false;
+    for (int p : {1, 2, 3}) {
+      VekView().workPlaneKind = p;
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.DoUpdate(frame);
+      if (!ui.m_bEnabled) continue;
+      enabled = true;
+      TheVekDocument()->Model().SetModifiedFlag(kRunLast.count(id) != 0);
+      view->Paint(640, 480);
+      const Snapshot before = Take();
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      AfxGetQueue().PumpUntilIdle();
+      ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
+      what = Acted(before, Take(), !kRunLast.count(id) && TheVekDocument()->Model().IsModified(), view->IsSceneStale());
+      Settle();
+      if (!what.empty()) break;
+    }
+    if (!enabled) continue;
+    const bool allowed = kInertByDesign.count(id) != 0;
+    if (kPending.count(id)) {
+      if (!what.empty()) pendingActs.push_back(std::to_string(id) + " (" + what + ")");
+    } else if (what.empty() && !allowed) {
+      inert.push_back(std::to_string(id));
+    } else if (!what.empty() && allowed) {
+      ADD_FAILURE() << "command " << id << " acts (" << what << "): it is listed as inert by design";
+    }
+  }
+  EXPECT_TRUE(inert.empty()) << "commands that do nothing: " << ::testing::PrintToString(inert);
+  EXPECT_TRUE(pendingActs.empty()) << "pending commands that act now (remove them from the list): "
+                                   << ::testing::PrintToString(pendingActs);
+}
+
+// Every command a user can reach has a status-line description (the frame's prompt of the item).
+TEST_F(VekWiring, EveryCommandHasAStatusLineDescription) {
+  Start();
+  std::vector<UINT> ids;
+  CollectVekMenuIds(VekMainMenu(), ids);
+  for (const VekToolbar& b : kVekToolbars)
+    for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
+      if (id) ids.push_back(id);
+  for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
+  std::set<UINT> missing;
+  for (UINT id : ids) {
+    const CString tip = VekCommandTip(id);
+    const int nl = tip.Find('\n');
+    if ((nl < 0 ? tip : tip.Left(nl)).IsEmpty()) missing.insert(id);
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window program's own paths, as main() builds it.
+
+class VekShell : public VekApp {
+ protected:
+  static std::vector<uint8_t> Bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+  bool Run(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame);
+    if (!ui.m_bEnabled) return false;
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+    AfxGetQueue().PumpUntilIdle();
+    return true;
+  }
+  // Mouse input to the view at a pixel.
+  void Mouse(UINT msg, int x, int y, UINT flags = 0) { AfxDeliverInput(view, msg, flags, MAKELPARAM(x, y)); }
+  void Click(int x, int y) {
+    Mouse(WM_MOUSEMOVE, x, y);
+    Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, x, y);
+  }
+  CPoint Pixel(double x, double y, double z) const {
+    const double w[3] = {x, y, z};
+    int sx = 0, sy = 0;
+    VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+    return CPoint(sx, sy);
+  }
+};
+
+// Closing, Exit, New, Open and a recent file with unsaved edits ask to save: Yes saves and goes
+// on, No goes on without saving, Cancel keeps the project and the window as they were. Without
+// unsaved edits nothing is asked.
+TEST_F(VekShell, UnsavedEditsAreAskedAboutBeforeTheProjectGoes) {
+  enum Way { kClose, kExit, kNew, kOpen, kRecent };
+  struct Case {
+    Way way;
+    int answer;
+  };
+  const Case cases[] = {{kClose, IDYES},   {kClose, IDNO},  {kClose, IDCANCEL}, {kExit, IDYES}, {kExit, IDCANCEL},
+                        {kNew, IDYES},     {kNew, IDNO},    {kNew, IDCANCEL},   {kOpen, IDYES}, {kOpen, IDNO},
+                        {kOpen, IDCANCEL}, {kRecent, IDNO}, {kRecent, IDCANCEL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "way " << c.way << " answer " << c.answer);
+    Start();
+    const fs::path file = dir / "BUILD3.PRJ";
+    const std::vector<uint8_t> before = Bytes(file);
+    const double x0 = Model().nodes.GetAt(0)->x;
+    app->AddToRecentFileList((dir / "WALLS2.PRJ").string().c_str());
+    Model().nodes.GetAt(0)->x += 1.5;
+    UI().SetModelModified(true);
+    hooks.m_messages.clear();
+    hooks.m_messageBoxAnswers.push_back(c.answer);
+    switch (c.way) {
+      case kClose: frame->SendMessage(WM_CLOSE); break;
+      case kExit: Run(57665); break;
+      case kNew: Run(57600); break;
+      case kOpen:
+        hooks.m_fileAnswers.push_back((dir / "WALLS2.PRJ").string().c_str());
+        Run(57601);
+        break;
+      case kRecent: Run(57616); break;
+    }
+    AfxGetQueue().PumpUntilIdle();
+    ASSERT_FALSE(hooks.m_messages.empty());
+    EXPECT_EQ(hooks.m_messages.front(), "是否保存对 BUILD3.PRJ 的修改？");
+    EXPECT_EQ(Bytes(file) != before, c.answer == IDYES) << "saved only on Yes";
+    const bool closing = c.way == kClose || c.way == kExit;
+    if (c.answer == IDCANCEL) {
+      ASSERT_TRUE(frame->m_hWnd) << "Cancel keeps the window";
+      EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "BUILD3.PRJ");
+      EXPECT_DOUBLE_EQ(Model().nodes.GetAt(0)->x, x0 + 1.5);
+      EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+    } else if (closing) {
+      EXPECT_FALSE(frame->m_hWnd) << "the window went";
+    } else {
+      ASSERT_TRUE(frame->m_hWnd);
+      EXPECT_EQ(TheVekDocument()->Model().GetTitle(), c.way == kNew ? "-----项目还未保存-----" : "WALLS2.PRJ");
+      EXPECT_FALSE(TheVekDocument()->Model().IsModified());
+    }
+    if (c.answer == IDYES && frame->m_hWnd) {
+      // What was saved is the edited model: read back, node 1 stands where the edit put it.
+      ASSERT_TRUE(app->OpenDocumentFile(file.string().c_str()));
+      EXPECT_DOUBLE_EQ(Model().nodes.GetAt(0)->x, x0 + 1.5);
+    }
+    TearDown();
+    SetUp();
+  }
+  // Nothing to save: New replaces the project without a word.
+  Start();
+  hooks.m_messages.clear();
+  Run(57600);
+  EXPECT_TRUE(hooks.m_messages.empty()) << ::testing::PrintToString(hooks.m_messages);
+  EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "-----项目还未保存-----");
+}
+
+// The interaction of the program is its own windows: the library import's item list, the
+// four-answer merge question, the balloon over the view, and information windows stacked beside
+// the view.
+TEST_F(VekShell, InteractionShowsTheProgramsOwnWindows) {
+  Start();
+  // The import's choice: every item checked at first; one unchecked comes back as 0.
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    ClickItem(d, kCheckListFirst + 1);
+    return IDOK;
+  });
+  std::vector<int> checked;
+  ASSERT_TRUE(UI().ChooseItems("x", {"节点数据", "单元数据", "材料数据"}, checked));
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kLibImportTpl);
+  EXPECT_EQ(checked, (std::vector<int>{1, 0, 1}));
+  // The merge question keeps its four answers.
+  const std::pair<UINT, int> answers[] = {{kMergeNoToAll, 1}, {kMergeNo, 2}, {kMergeYesToAll, 3}, {kMergeYes, 4}};
+  for (auto [button, code] : answers) {
+    hooks.m_dialogScripts.push_back([button = button](CDialog* d) {
+      ClickItem(d, button);
+      return IDCANCEL;
+    });
+    EXPECT_EQ(UI().AskForceMerge("节点3和7同处在12号梁柱单元上"), code);
+    EXPECT_EQ(hooks.m_dialogsShown.back(), &kForceMergeTpl);
+  }
+  // A hint is a balloon over the view, red on yellow; a refusal yellow on red.
+  UI().ShowBalloonHint("当前操作被取消", 700);
+  UI().ShowWarningHint("存在非数字字符，输入无效", 1500);
+  std::vector<CBalloonHint*> balloons;
+  for (CWnd* c : view->Children())
+    if (auto* b = dynamic_cast<CBalloonHint*>(c)) balloons.push_back(b);
+  ASSERT_EQ(balloons.size(), 2u);
+  EXPECT_EQ(balloons[0]->m_text, "当前操作被取消");
+  EXPECT_EQ(balloons[0]->TextColor(), RGB(255, 0, 0));
+  EXPECT_EQ(balloons[1]->TextColor(), RGB(255, 255, 0));
+  EXPECT_EQ(balloons[0]->m_period, 700);
+  // Information comes as modeless windows in the stack beside the view, one at a time.
+  UI().ShowInfoText("节点信息", "节点号:1");
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  auto* text = dynamic_cast<CParaDispDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetWindowText(), "节点信息");
+  EXPECT_EQ(text->m_text, "节点号:1");
+  UI().ShowInfoWindow(Interaction::InfoWindow::kWall, "墙信息显示", "厚度=0.200", "工况1下的荷载:");
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  auto* wall = dynamic_cast<CWallInfoDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(wall);
+  EXPECT_EQ(wall->GetWindowText(), "墙单元信息");
+  EXPECT_EQ(wall->GetDlgItem(kEiRight)->GetWindowText(), "工况1下的荷载:");
+}
+
+// A beam's information reached as the user reaches it: the command, a click on the beam, and the
+// window 246 "梁柱信息显示" with the beam's data on the left.
+TEST_F(VekShell, BeamInformationOpensItsWindowBesideTheView) {
+  Start();
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  const FrameElement& e = *FrameData().table.GetAt(0);
+  NodePoint I, J;
+  ASSERT_TRUE(e.GetEnds(I, J));
+  ASSERT_TRUE(Run(32977));
+  const CPoint p = Pixel((I.x + J.x) / 2, (I.y + J.y) / 2, (I.z + J.z) / 2);
+  Click(p.x, p.y);
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  auto* info = dynamic_cast<CFrameInfoDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->GetWindowText(), "梁柱信息显示");
+  EXPECT_EQ(info->GetDlgItem(kEiLeft)->GetWindowText().Find("楼层号:"), 0);
+}
+
+// The view's mouse and keys: the wheel zooms about the cursor (the model point under it stays), the
+// middle button pans over a running command, which goes on with its points, the right button
+// shows the menu of the moment, and Delete deletes the selection (one undo brings it back).
+TEST_F(VekShell, WheelMiddleButtonContextMenuAndDeleteWorkInTheView) {
+  Start();
+  VekView().workPlaneKind = 1;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  ViewTransform& t = VekView().transform;
+  // Wheel: one notch towards the user zooms out by the zoom step, about the cursor.
+  double before[3], after[3];
+  t.PixelToWorld(200, 150, before);
+  const double zoom = t.zoom;
+  AfxDeliverInput(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(200, 150));
+  t.PixelToWorld(200, 150, after);
+  EXPECT_NEAR(t.zoom, zoom * VekView().zoomStepRatio, 1e-12);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(after[k], before[k], 1e-9);
+  AfxDeliverInput(view, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(200, 150));
+  EXPECT_NEAR(t.zoom, zoom, 1e-12);
+
+  // Middle button during beam generation with one point entered: the view follows the drag by
+  // its pixels; the generation goes on with its point.
+  PickMode() = 2;
+  ASSERT_TRUE(Run(32858));
+  Click(100, 300);
+  ASSERT_EQ(ThePromptBar()->GetCurrentOperation()->entered, 1);
+  double a[3], b[3];
+  t.PixelToWorld(320, 240, a);
+  Mouse(WM_MBUTTONDOWN, 200, 200, MK_MBUTTON);
+  EXPECT_EQ(CurrentOperationCode(), 12);
+  EXPECT_EQ(CWnd::GetCapture(), view);
+  EXPECT_EQ(view->m_cursor, kCursorPan);
+  Mouse(WM_MOUSEMOVE, 250, 230, MK_MBUTTON);
+  Mouse(WM_MBUTTONUP, 250, 230);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  t.PixelToWorld(370, 270, b);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(b[k], a[k], 1e-9) << "the model moved with the mouse";
+  ASSERT_EQ(CurrentOperationCode(), 80);
+  EXPECT_EQ(ThePromptBar()->GetCurrentOperation()->entered, 1);
+  ThePromptBar()->CancelAllOperations();
+
+  // Right button with nothing running and nothing selected: only the deselection item.
+  AfxDeliverInput(view, WM_CONTEXTMENU, view->m_hWnd, MAKELPARAM(300, 200));
+  ASSERT_FALSE(hooks.m_popupsShown.empty());
+  ASSERT_EQ(hooks.m_popupsShown.back().size(), 1u);
+  EXPECT_STREQ(hooks.m_popupsShown.back()[0].text, "取消被选对象的选中状态\tEsc");
+  // With a node selected: the whole selection menu; its deletion item deletes the node.
+  const int nodes = Model().nodes.GetCount();
+  int shown = 0;
+  while (shown < nodes && !Model().nodes.GetAt(shown)->IsShown(true, false)) ++shown;
+  ASSERT_LT(shown, nodes);
+  const ModelNode& n = *Model().nodes.GetAt(shown);
+  const CPoint np = Pixel(n.x, n.y, n.z);
+  PickMode() = 0;
+  Click(np.x, np.y);
+  ThePromptBar()->CancelAllOperations();
+  ASSERT_TRUE(n.selected);
+  hooks.m_popupAnswers.push_back(32963);
+  AfxDeliverInput(view, WM_CONTEXTMENU, view->m_hWnd, MAKELPARAM(np.x, np.y));
+  ASSERT_EQ(hooks.m_popupsShown.back().size(), 10u);
+  EXPECT_STREQ(hooks.m_popupsShown.back()[8].text, "@删除所选对象");
+  AfxGetQueue().PumpUntilIdle();
+  EXPECT_EQ(Model().nodes.GetCount(), nodes - 1);
+  ASSERT_TRUE(Run(57643));
+  ASSERT_EQ(Model().nodes.GetCount(), nodes);
+  // Delete key on a selection: the same deletion; without a selection nothing happens.
+  ThePromptBar()->CancelAllOperations();
+  AfxDeliverInput(view, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes);
+  Click(np.x, np.y);
+  ThePromptBar()->CancelAllOperations();
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  AfxDeliverInput(view, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes - 1);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  ASSERT_TRUE(Run(57643));
+  EXPECT_EQ(Model().nodes.GetCount(), nodes);
+}
+
+// A running polyline of three points offers to close the region from the right button's menu.
+TEST_F(VekShell, ContextMenuClosesARegionBeingDrawn) {
+  Start();
+  VekView().workPlaneKind = 1;
+  view->Paint(640, 480);
+  PickMode() = 2;
+  ASSERT_TRUE(Run(32774));
+  Click(100, 100), Click(300, 100), Click(300, 300);
+  hooks.m_popupAnswers.push_back(kCmdCloseRegion);
+  AfxDeliverInput(view, WM_CONTEXTMENU, view->m_hWnd, MAKELPARAM(300, 300));
+  ASSERT_EQ(hooks.m_popupsShown.back().size(), 2u);
+  EXPECT_STREQ(hooks.m_popupsShown.back()[0].text, "结束区域定义(&E)\tEnter");
+  AfxGetQueue().PumpUntilIdle();
+  EXPECT_EQ(ThePromptBar()->GetCurrentOperation() ? ThePromptBar()->GetCurrentOperation()->entered : 0, 0)
+      << "the polyline was finished";
+}
+
+// Ctrl+F2 and Ctrl+F3: an elevation by two points (vertical, through them) or three; a vertical
+// pair or three points on a line are refused with their messages. The prompt bar's combo names the
+// current elevation and switches back to it.
+TEST_F(VekShell, ElevationsByTwoOrThreePointsAndByName) {
+  Start();
+  VekView().workPlaneKind = 1;
+  view->Paint(640, 480);
+  auto typed = [](double x, double y, double z) {
+    const double p[3] = {x, y, z};
+    ThePromptBar()->InputPoint(p, nullptr);
+  };
+  // By the accelerator's command: two points along y = x.
+  ASSERT_TRUE(Run(32830));
+  EXPECT_EQ(CurrentOperationCode(), 700);
+  EXPECT_EQ(ThePromptBar()->PromptText(), "请捕捉立面上的两个点，立面将垂直于XY平面，两点的连线不能平行于Z轴");
+  typed(0, 0, 0), typed(5, 5, 0);
+  EXPECT_EQ(VekView().workPlaneKind, 2);
+  EXPECT_EQ(CurrentOperationCode(), 0) << "no repeat";
+  const ElevationPlane& e = Model().elevations.current;
+  EXPECT_NEAR(std::fabs(e.a), std::sqrt(0.5), 1e-12);
+  EXPECT_NEAR(e.a + e.b, 0, 1e-12);
+  EXPECT_NEAR(e.c, 0, 1e-12);
+  EXPECT_NEAR(e.d, 0, 1e-12);
+  // On the elevation a new definition starts with the balloon; a vertical pair is refused.
+  ASSERT_TRUE(Run(32830));
+  typed(1, 1, 0), typed(1, 1, 7);
+  EXPECT_EQ(hooks.m_messages.back(), "定义立面的两点形成的直线不能和Z轴平行!");
+  EXPECT_NEAR(e.a + e.b, 0, 1e-12) << "the elevation stays";
+  // Three points: the plane z = 2 (a horizontal elevation); three on a line are refused.
+  ASSERT_TRUE(Run(32831));
+  EXPECT_EQ(CurrentOperationCode(), 701);
+  typed(0, 0, 2), typed(1, 0, 2), typed(0, 1, 2);
+  EXPECT_NEAR(std::fabs(e.c), 1, 1e-12);
+  EXPECT_NEAR(e.c * 2 + e.d, 0, 1e-12);
+  ASSERT_TRUE(Run(32831));
+  typed(0, 0, 0), typed(1, 1, 1), typed(2, 2, 2);
+  EXPECT_EQ(hooks.m_messages.back(), "给定的点在一条线上, 无法形成一个平面!");
+  // One definition replaces the other.
+  ASSERT_TRUE(Run(32830));
+  ASSERT_TRUE(Run(32831));
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 1);
+  ThePromptBar()->CancelAllOperations();
+
+  // Named: entry 2 asks the name; the list and the combo hold it; a second of that name is refused.
+  CWnd* combo = ThePromptBar()->GetDlgItem(kIdElevationCombo);
+  ASSERT_TRUE(combo);
+  const size_t named = Model().elevations.named.size();
+  for (int round = 0; round < 2; ++round) {
+    hooks.m_dialogScripts.push_back([](CDialog* d) {
+      SetItemText(d, kVekValueEdit.firstEditId, "Z2平面");
+      return IDOK;
+    });
+    SelectItem(ThePromptBar(), kIdElevationCombo, 2);
+  }
+  ASSERT_EQ(Model().elevations.named.size(), named + 1);
+  EXPECT_STREQ(Model().elevations.named.back().name, "Z2平面");
+  EXPECT_EQ(hooks.m_messages.back(), "已经存在相同名称的立面，请重新输入其它的名称");
+  EXPECT_EQ(combo->m_items.back(), "Z2平面");
+  // Elsewhere, then back to it by its entry.
+  ASSERT_TRUE(Run(32830));
+  typed(0, 0, 0), typed(0, 5, 0);
+  SelectItem(ThePromptBar(), kIdElevationCombo, (int)combo->m_items.size() - 1);
+  EXPECT_NEAR(std::fabs(Model().elevations.current.c), 1, 1e-12);
+  // Entry 3: the named-elevation dialog.
+  SelectItem(ThePromptBar(), kIdElevationCombo, 3);
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kNamedElevationTpl);
+}
+
+// F9 steps the selection method round; Ctrl+J starts node generation on intersections, or only
+// switches the method of a running node generation. The tool box shows both.
+TEST_F(VekShell, SelectionMethodKeyAndIntersectionNodeKey) {
+  Start();
+  ASSERT_TRUE(TheToolBox());
+  SelectionMethod() = 0;
+  for (int k = 1; k <= 4; ++k) {
+    ASSERT_TRUE(Run(32826));
+    EXPECT_EQ(SelectionMethod(), k % 4);
+    EXPECT_EQ(TheToolBox()->GetDlgItem(kTbSelection)->m_curSel, k % 4);
+  }
+  GenerationMethod() = 1;
+  ASSERT_TRUE(Run(32857));
+  EXPECT_EQ(CurrentOperationCode(), 40);
+  EXPECT_EQ(GenerationMethod(), 7);
+  EXPECT_EQ(TheToolBox()->GetDlgItem(kTbGeneration)->m_curSel, 4);
+  ThePromptBar()->CancelAllOperations();
+  GenerationMethod() = 1;
+  ASSERT_TRUE(Run(32852));
+  ASSERT_TRUE(Run(32857));
+  EXPECT_EQ(ThePromptBar()->StackDepth(), 1) << "the running generation only switched its method";
+  EXPECT_EQ(GenerationMethod(), 7);
+  EXPECT_EQ(TheToolBox()->GetDlgItem(kTbGeneration)->m_curSel, 4);
+}
+
+// The tool box's layer entry and snap button open their dialogs; the measured wind pressures open
+// theirs; the combination library is handed to the desktop's editor.
+TEST_F(VekShell, ToolBoxButtonsWindTunnelAndCombinationLibraryReachTheirWindows) {
+  Start();
+  ToolBox* box = TheToolBox();
+  ASSERT_TRUE(box);
+  SelectItem(box, kTbLayer, 0);
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kLayerDlgTemplate);
+  ClickItem(box, kTbSnapOptions);
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kSnapOptionsTpl);
+  ASSERT_TRUE(Run(33038));
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kWindTunnelTpl);
+  fs::create_directories(dir / "Vek");
+  std::ofstream(dir / "Vek" / "Force.lib") << "[GROUP]\n";
+  ASSERT_TRUE(EditCombinationLibrary((dir / "Vek").string()));
+  ASSERT_EQ(hooks.m_shellOpened.size(), 1u);
+  EXPECT_EQ(hooks.m_shellOpened[0], (dir / "Vek" / "Force.lib").string().c_str());
+}
