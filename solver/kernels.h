@@ -450,46 +450,102 @@ inline void fused_block_masked(double* const (&T)[WT], const double* const* S, i
 }
 #endif
 
-// Columns T (WT of them, coefficients t[j][k]) updated by the K fused columns S on the stretches
-// runs..end (target rows from T, source rows counted as S counts them). Every entry takes the
-// columns in ascending order, each through one fused multiply-add into the running value, so it
-// receives the multiply-adds of the sources' updates made one after the other, in their order:
-// the fusion keeps the target's rows in registers across sources without changing a bit.
+// Columns T (WT of them, coefficients t[j][k]) updated by the K fused columns S on one stretch of h
+// rows (target rows from T, source rows from row s of S). Every entry takes the columns in ascending
+// order, each through one fused multiply-add into the running value, so it receives the
+// multiply-adds of the sources' updates made one after the other, in their order: the fusion keeps
+// the target's rows in registers across sources without changing a bit.
+template <int WT>
+inline void fused_stretch(double* const (&Tr)[WT], const double* const* S, int s, int h, int K,
+                          const double (*t)[kFusedColumns]) {
+  int x = 0;
+  // Narrow targets take more rows at a time: a row's sum is one chain of K dependent
+  // multiply-adds, and 12 chains at once keep the multiply-add units busy where 6 would leave them
+  // waiting.
+#ifdef KAVEL_ISA_AVX512
+  if (WT <= 3)
+    for (; x + 32 <= h; x += 32) fused_block<WT, 8, 4>(Tr, S, s, K, t, x);
+  for (; x + 16 <= h; x += 16) fused_block<WT, 8, 2>(Tr, S, s, K, t, x);
+  for (; x + 8 <= h; x += 8) fused_block<WT, 8, 1>(Tr, S, s, K, t, x);
+#else
+  if (WT <= 3)
+    for (; x + 16 <= h; x += 16) fused_block<WT, 4, 4>(Tr, S, s, K, t, x);
+  for (; x + 8 <= h; x += 8) fused_block<WT, 4, 2>(Tr, S, s, K, t, x);
+#endif
+  if (x + 4 <= h) {
+    fused_block<WT, 4, 1>(Tr, S, s, K, t, x);
+    x += 4;
+  }
+#ifdef KAVEL_MASKED_ROWS
+  if (x < h) fused_block_masked<WT>(Tr, S, s, K, t, x, __mmask8((1u << (h - x)) - 1));
+#else
+  if (x + 2 <= h) {
+    fused_block<WT, 2, 1>(Tr, S, s, K, t, x);
+    x += 2;
+  }
+  if (x < h) fused_row<WT>(Tr, S, s, K, t, x);
+#endif
+}
+
+// Short stretches (fewer than kShortRows rows each) whose source rows follow one another are packed:
+// their target rows are copied one after the other into a buffer of up to kPackRows rows, which the
+// full-width row blocks then take as one stretch, and copied back. The 3-row stretches of a
+// three-dimensional model's nodes would otherwise run as masked blocks a quarter empty, each row
+// chain waiting on the one before. A row's value goes through the same multiply-adds in the same
+// order wherever it lies, so packing changes no bit; it pays only where enough columns pass over
+// the copied rows (kPackColumns or more).
+constexpr int kShortRows = 8, kPackRows = 128, kPackColumns = 12;
+
+// h (< kShortRows) doubles from `from` to `to`.
+inline void copy_short(double* to, const double* from, int h) {
+#ifdef KAVEL_MASKED_ROWS
+  const __mmask8 m = __mmask8((1u << h) - 1);
+  _mm512_mask_storeu_pd(to, m, _mm512_maskz_loadu_pd(m, from));
+#else
+  for (int x = 0; x < h; ++x) to[x] = from[x];
+#endif
+}
+
+// The stretches runs..end of fused_pieces packed (see kPackRows): rows of stretches runs..e with
+// source rows one after the other from runs->s, `rows` in all.
+template <int WT>
+[[gnu::noinline]] void fused_packed(const double* const* S, int K, double* const* T, const double (*t)[kFusedColumns],
+                                    const Stretch* runs, const Stretch* e, int rows) {
+  alignas(64) double buffer[WT][kPackRows];
+  double* P[WT];
+  for (int j = 0; j < WT; ++j) {
+    P[j] = buffer[j];
+    int o = 0;
+    for (const Stretch* r = runs; r < e; o += r->h, ++r) copy_short(P[j] + o, T[j] + r->row, r->h);
+  }
+  fused_stretch<WT>(P, S, runs->s, rows, K, t);
+  for (int j = 0; j < WT; ++j) {
+    int o = 0;
+    for (const Stretch* r = runs; r < e; o += r->h, ++r) copy_short(T[j] + r->row, P[j] + o, r->h);
+  }
+}
+
+// Columns T updated by the K fused columns S on the stretches runs..end (see fused_stretch), short
+// ones packed.
 template <int WT>
 inline void fused_pieces(const double* const* S, int K, double* const* T, const double (*t)[kFusedColumns],
                          const Stretch* runs, const Stretch* end) {
-  for (; runs < end; ++runs) {
+  while (runs < end) {
+    if (K >= kPackColumns && runs->h < kShortRows) {
+      const Stretch* e = runs + 1;
+      int rows = runs->h;
+      for (; e < end && e->h < kShortRows && e->s == e[-1].s + e[-1].h && rows + e->h <= kPackRows; ++e) rows += e->h;
+      if (rows >= 2 * kShortRows) {
+        fused_packed<WT>(S, K, T, t, runs, e, rows);
+        runs = e;
+        continue;
+      }
+    }
     double* Tr[WT];
 #pragma GCC unroll 6
     for (int j = 0; j < WT; ++j) Tr[j] = T[j] + runs->row;
-    const int s = runs->s, h = runs->h;
-    int x = 0;
-    // Narrow targets take more rows at a time: a row's sum is one chain of K dependent
-    // multiply-adds, and 12 chains at once keep the multiply-add units busy where 6 would leave them
-    // waiting.
-#ifdef KAVEL_ISA_AVX512
-    if (WT <= 3)
-      for (; x + 32 <= h; x += 32) fused_block<WT, 8, 4>(Tr, S, s, K, t, x);
-    for (; x + 16 <= h; x += 16) fused_block<WT, 8, 2>(Tr, S, s, K, t, x);
-    for (; x + 8 <= h; x += 8) fused_block<WT, 8, 1>(Tr, S, s, K, t, x);
-#else
-    if (WT <= 3)
-      for (; x + 16 <= h; x += 16) fused_block<WT, 4, 4>(Tr, S, s, K, t, x);
-    for (; x + 8 <= h; x += 8) fused_block<WT, 4, 2>(Tr, S, s, K, t, x);
-#endif
-    if (x + 4 <= h) {
-      fused_block<WT, 4, 1>(Tr, S, s, K, t, x);
-      x += 4;
-    }
-#ifdef KAVEL_MASKED_ROWS
-    if (x < h) fused_block_masked<WT>(Tr, S, s, K, t, x, __mmask8((1u << (h - x)) - 1));
-#else
-    if (x + 2 <= h) {
-      fused_block<WT, 2, 1>(Tr, S, s, K, t, x);
-      x += 2;
-    }
-    if (x < h) fused_row<WT>(Tr, S, s, K, t, x);
-#endif
+    fused_stretch<WT>(Tr, S, runs->s, runs->h, K, t);
+    ++runs;
   }
 }
 
@@ -544,6 +600,11 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
       T[wt] = column(b.trap[i], b.m[i], j) - b.row[i];
       R[wt] = b.row[i] + j;
     }
+  // A window that holds none of the update's rows leaves the coefficients unmade: most sources from
+  // below a batch reach a few of its rows only, and their rows at the targets' columns lie far apart
+  // in memory.
+  const bool own = R[0] < hi && R[wt - 1] >= lo;
+  if (!own && (at.e > n || U1[list[2 * (at.e - 1)]] - shift >= hi)) return;
   double t[6 * kBatchTargets][kFusedColumns];
   // Source column after source column: each reads its rows in order.
   for (int k = 0; k < K; ++k)
@@ -594,7 +655,12 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
     const int end = row + h < hi ? h : hi - row;
     for (int x = row < lo ? lo - row : 0; x < end;) {
       const int take = end - x < group_rows - rows ? end - x : group_rows - rows;
-      runs[count++] = Stretch{row + x, at.s + x, take};
+      // A stretch that goes on where the last one ended, in target and source rows, joins it.
+      if (count > 0 && runs[count - 1].row + runs[count - 1].h == row + x &&
+          runs[count - 1].s + runs[count - 1].h == at.s + x)
+        runs[count - 1].h += take;
+      else
+        runs[count++] = Stretch{row + x, at.s + x, take};
       rows += take;
       x += take;
       if (rows == group_rows || count == kBatchRuns) group();

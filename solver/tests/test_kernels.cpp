@@ -236,6 +236,63 @@ TEST(Kernels, FusedSourcesGiveTheirUpdatesOneAfterTheOther) {
       }
 }
 
+// The rows of a three-dimensional model: a target J (supernode 2) whose rows below are nodes of 3
+// equations, the sources having every other one, so that their stretches are 3 rows apart in J and
+// one after the other in the sources; among them a node of 1 equation, two neighbours the sources
+// both have (one stretch of 6 rows), a long one of 20 rows and a run that ends past the pack's
+// rows. Fused sources of 12 and 24 columns take these short stretches packed; they must give the
+// bytes of their updates one after the other, at once and window after window.
+TEST(Kernels, ShortStretchesOfFusedSourcesGiveTheUpdatesOneAfterTheOther) {
+  std::vector<int> widths = {0, 6, 6};  // supernode 1 stands for the sources, 2 is J
+  std::vector<int32_t> list = {1, 1, 2, 0};
+  for (int node = 0; node < 100; ++node) {
+    const int w = node == 7 ? 1 : node == 30 ? 20 : 3;
+    widths.push_back(3);  // a node the sources do not have
+    widths.push_back(w);
+    list.push_back(int32_t(widths.size()) - 1);
+    list.push_back(node == 12 ? 1 : 0);
+    if (node == 12) {
+      widths.push_back(3);
+      list.push_back(int32_t(widths.size()) - 1);
+      list.push_back(0);
+    }
+  }
+  const int ns = int(widths.size()) - 1;
+  std::vector<int32_t> SUPER1(size_t(ns) + 1, 0), U1(size_t(ns) + 1, 0);
+  for (int s = 1; s <= ns; ++s) SUPER1[size_t(s)] = SUPER1[size_t(s) - 1] + widths[size_t(s)];
+  for (int s = 3; s <= ns; ++s) U1[size_t(s)] = U1[size_t(s) - 1] + widths[size_t(s) - 1];
+  const int n = int(list.size()) / 2, m = 6 + SUPER1[size_t(ns)] - SUPER1[2];
+  int below = 0;
+  for (int e = 1; e < n; ++e) below += widths[size_t(list[size_t(2 * e)])];
+  for (const auto& ws : std::vector<std::vector<int>>{{6, 6}, {6, 6, 6, 6}, {3, 6, 3}, {5, 6, 1}, {6, 6, 6, 2}}) {
+    const std::vector<double> start = random(size_t(6) * m, 41);
+    std::vector<double> J = start, R = start;
+    BatchTargets batch, ref;
+    batch.count = ref.count = 1;
+    batch.w[0] = ref.w[0] = 6;
+    batch.m[0] = ref.m[0] = m;
+    batch.trap[0] = J.data();
+    ref.trap[0] = R.data();
+    std::vector<std::vector<double>> S;
+    FusedSources f;
+    for (size_t i = 0; i < ws.size(); ++i) {
+      const int ms = ws[i] + below;
+      S.push_back(random(size_t(ws[i]) * ms, 50 + unsigned(i)));
+      f.add(S[i].data(), ws[i], ws[i], ms);
+      kUpdateBatch[ws[i] - 1](list.data(), S[i].data(), ref, SUPER1.data(), U1.data(), 2, ws[i], n, ms, 0);
+    }
+    update_fused_kernel(list.data(), f, batch, SUPER1.data(), U1.data(), 2, n, 0);
+    EXPECT_EQ(J, R) << f.columns << " columns at once";
+    for (const int window : {1, 7, 40, 200}) {
+      J = start;
+      RowCursor at = first_rows(batch, 2);
+      for (int lo = 0; lo < m; lo += window)
+        update_fused_rows(list.data(), f, batch, SUPER1.data(), U1.data(), n, 0, lo, lo + window, at);
+      EXPECT_EQ(J, R) << f.columns << " columns, windows of " << window << " rows";
+    }
+  }
+}
+
 // A target's rows cut into windows of any size, each window updated on its own (in any order),
 // must come out bit for bit as one call of the update kernel: the windows of a shared target run
 // on different threads. Stretches of 28, 13 and 9 rows cross 8-row blocks, a 4-row block and
