@@ -269,6 +269,82 @@ std::map<int, std::map<std::string, std::pair<double, double>>> ReadSteelPrint(c
 }
 }  // namespace
 
+// Which result pictures stay shown when another one is shown, for every ordered pair, on the
+// building's results. Each row: the picture shown and the pictures it switches off. The building
+// has steel frames only, so the stress contour and the principal stresses are set on by hand and
+// their own fetch fails; they switch the others off before fetching all the same.
+TEST_F(ResultChain, ShowingAPictureSwitchesOffExactlyItsRivals) {
+  if (Open("BUILD3", Building()).empty()) GTEST_SKIP() << "the building's job did not run";
+  enum { kDeformed, kNodeValues, kPrincipal, kStress, kDiagram, kForceText, kSteel, kPictures };
+  const char* const names[kPictures] = {"deformed", "node values", "principal", "stress",
+                                        "diagram",  "force text",  "steel"};
+  struct Row {
+    int shown;
+    std::set<int> off;
+  } rows[] = {
+      {kDeformed, {kDiagram, kForceText}},
+      {kNodeValues, {kStress, kDiagram, kForceText}},
+      {kPrincipal, {}},
+      {kStress, {kForceText, kDiagram, kNodeValues, kSteel}},
+      {kDiagram, {kForceText, kDeformed, kStress, kNodeValues, kSteel}},
+      {kForceText, {kDiagram, kDeformed, kStress, kNodeValues, kSteel}},
+      {kSteel, {kStress, kDiagram, kForceText}},
+  };
+  ResultDisplay& rd = TheResultDisplay();
+  DisplayOptions& o = PostaSettings().options;
+  o.curLoadCase = 1, o.curLoadComb = 1;
+  auto on = [&rd](int p) {
+    switch (p) {
+      case kDeformed: return rd.deformed.mode != 0;
+      case kNodeValues: return rd.nodeContour.source != 0;
+      case kPrincipal: return rd.principal.on != 0;
+      case kStress: return rd.stress.kind != 0;
+      case kDiagram: return rd.diagram.kind != 0;
+      case kForceText: return rd.forceText.kind != 0;
+      case kSteel: return rd.steel.kind != 0;
+    }
+    return false;
+  };
+  // Shows a picture as its command does; byHand: the two the building cannot fetch are set on.
+  auto show = [&rd](int p, bool byHand) {
+    switch (p) {
+      case kDeformed: rd.deformed.ShowLoadCase(false); break;
+      case kNodeValues: rd.nodeContour.source = 1, rd.nodeContour.component = 0, rd.nodeContour.Compute(); break;
+      case kPrincipal:
+        if (byHand)
+          rd.principal.on = 1;
+        else
+          rd.principal.Compute();
+        break;
+      case kStress:
+        rd.stress.kind = 1, rd.stress.component = 0, rd.stress.envelope = 0;
+        if (!byHand) rd.stress.Show();
+        break;
+      case kDiagram: rd.diagram.kind = 2, rd.diagram.component = 2, rd.diagram.envelope = 0, rd.diagram.Show(); break;
+      case kForceText: rd.forceText.kind = 2, rd.forceText.mode = 0, rd.forceText.Show(); break;
+      case kSteel: rd.steel.kind = 2, rd.steel.quantity = 0, rd.steel.Read(); break;
+    }
+  };
+  for (const Row& row : rows)
+    for (int before = 0; before < kPictures; ++before) {
+      if (before == row.shown) continue;
+      rd.ClearAll();
+      show(before, true);
+      ASSERT_TRUE(on(before)) << names[before];
+      show(row.shown, false);
+      EXPECT_EQ(on(before), row.off.count(before) == 0) << names[before] << " then " << names[row.shown];
+      const bool fetched = row.shown != kStress && row.shown != kPrincipal;
+      EXPECT_EQ(on(row.shown), fetched) << names[row.shown];
+    }
+  // A deformed shape that cannot be read leaves the force pictures as they were.
+  rd.ClearAll();
+  show(kDiagram, true);
+  o.curLoadCase = 99;
+  rd.deformed.ShowLoadCase(false);
+  EXPECT_TRUE(on(kDiagram));
+  EXPECT_FALSE(on(kDeformed));
+}
+
 // Steel-check maxima, ratios, the member text and the selection against NAME.SGV.
 TEST_F(ResultChain, SteelChecksEqualTheCheckerPrint) {
   const fs::path job = Open("BUILD3", Building());
