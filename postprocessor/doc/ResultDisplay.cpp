@@ -1,5 +1,5 @@
 // postprocessor/doc/ResultDisplay: deformed shapes, node contours, principal stresses, member force
-// diagrams, force texts, showing the stress contour and steel-check values, and the caption.
+// diagrams, force texts, and the registry of the pictures with their exclusion and caption.
 #include "doc/ResultDisplay.h"
 
 #include <algorithm>
@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
@@ -180,6 +182,53 @@ ResultDisplay& TheResultDisplay() {
   return d;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The registry
+
+ResultDisplay::ResultDisplay() {
+  // The caption is written in this order (the stress contour and the principal stresses have no
+  // text). The stress contour comes first so that, of the pictures remade for a new combination,
+  // it is the one kept should a rival be on beside it.
+  for (ResultPicture* p : std::initializer_list<ResultPicture*>{&stress, &deformed, &diagram, &forceText, &nodeContour,
+                                                                &steel, &principal})
+    Register(*p);
+}
+
+void ResultDisplay::Register(ResultPicture& picture) { m_pictures.push_back(&picture); }
+
+void ResultDisplay::SwitchOffRivals(const ResultPicture& shown) {
+  const unsigned groups = shown.ExclusionGroups();
+  for (ResultPicture* p : m_pictures)
+    if (p != &shown && (p->ExclusionGroups() & groups)) p->Clear();
+}
+
+void ResultDisplay::SourceChanged(ResultSource source) {
+  bool redraw = false;
+  for (const bool drawsItself : {false, true})
+    for (ResultPicture* p : m_pictures)
+      if (p->DrawsItself() == drawsItself && p->SourceChanged(source)) redraw = true;
+  if (redraw || source == ResultSource::kConstructionStep) TheResultView().Redraw();
+}
+
+void ResultDisplay::ClearAll() {
+  for (ResultPicture* p : m_pictures) p->Release();
+}
+
+void ResultDisplay::OnLoadCaseChanged() { SourceChanged(ResultSource::kLoadCase); }
+void ResultDisplay::OnDisplacementCombinationChanged() { SourceChanged(ResultSource::kDisplacementCombination); }
+void ResultDisplay::OnCombinationChanged() { SourceChanged(ResultSource::kCombination); }
+void ResultDisplay::OnModeChanged() { SourceChanged(ResultSource::kMode); }
+void ResultDisplay::OnTimeStepChanged() { SourceChanged(ResultSource::kTimeStep); }
+void ResultDisplay::OnSpectrumDirectionChanged() { SourceChanged(ResultSource::kSpectrumDirection); }
+void ResultDisplay::OnBucklingIndexChanged() { SourceChanged(ResultSource::kBuckling); }
+void ResultDisplay::OnConstructionStepChanged() { SourceChanged(ResultSource::kConstructionStep); }
+
+std::string ResultDisplay::Caption() const {
+  std::string caption;
+  for (const ResultPicture* p : m_pictures) caption += p->Describe();
+  return caption;
+}
+
 const char* ForceComponentName(int kind, int component) {
   static const char* const kMember[6] = {
       "轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
@@ -264,6 +313,37 @@ void DeformedShape::Clear() {
   mode = 0;
 }
 
+void DeformedShape::Release() {
+  DeleteFrames();
+  Clear();
+}
+
+bool DeformedShape::SourceChanged(ResultSource s) {
+  // The sources with their shape's mode; a time-history step remakes the still pictures only.
+  static const std::pair<ResultSource, int> kReload[] = {
+      {ResultSource::kLoadCase, 1}, {ResultSource::kDisplacementCombination, 2},
+      {ResultSource::kMode, 3},     {ResultSource::kSpectrumDirection, 4},
+      {ResultSource::kBuckling, 8}, {ResultSource::kConstructionStep, 9},
+  };
+  if (s == ResultSource::kTimeStep) {
+    if (mode >= 5 && mode <= 7) ShowTimeHistory(mode - 4);
+    return false;
+  }
+  for (const auto& [source, m] : kReload) {
+    if (source != s || (mode != m && mode != m + 10)) continue;
+    const bool animate = mode == m + 10;
+    switch (m) {
+      case 1: ShowLoadCase(animate); break;
+      case 2: ShowDisplacementCombination(animate); break;
+      case 3: ShowMode(animate); break;
+      case 4: ShowSpectrumDirection(animate); break;
+      case 8: ShowBuckling(animate); break;
+      case 9: ShowConstructionStep(animate); break;
+    }
+  }
+  return false;
+}
+
 double DeformedShape::FieldMaximum(const std::vector<double>& v, double start) {
   // One accumulator per direction, so the three maxima run side by side.
   double mx = start, my = start, mz = start;
@@ -307,9 +387,7 @@ std::string DeformedShape::FramePath(int k) {
 }
 
 void DeformedShape::Apply(const std::vector<double>& values, bool animate) {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.diagram.Clear();
-  rd.forceText.Clear();
+  TheResultDisplay().SwitchOffRivals(*this);
   maxAbs = FieldMaximum(values, 1e-20);
   Store(values);
   if (!animate) {
@@ -397,9 +475,7 @@ int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, dou
 }
 
 int DeformedShape::AnimateTimeHistory(int kind) {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.diagram.Clear();
-  rd.forceText.Clear();
+  TheResultDisplay().SwitchOffRivals(*this);
   Clear();
   std::vector<double> stepMax;
   double M = 0;
@@ -488,10 +564,7 @@ std::string DeformedShape::Describe() const {
 // Node displacement contour and principal stresses
 
 int NodeDisplacementContour::Compute() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.stress.Clear();
-  rd.diagram.Clear();
-  rd.forceText.Clear();
+  TheResultDisplay().SwitchOffRivals(*this);
   values.clear();
   extreme = 0;
   if (source == 0) return 0;
@@ -521,8 +594,25 @@ int NodeDisplacementContour::Compute() {
   return 1;
 }
 
+bool NodeDisplacementContour::SourceChanged(ResultSource s) {
+  const int mine = s == ResultSource::kLoadCase                  ? 1
+                   : s == ResultSource::kDisplacementCombination ? 2
+                   : s == ResultSource::kSpectrumDirection       ? 3
+                   : s == ResultSource::kConstructionStep        ? 4
+                                                                 : 0;
+  if (!mine || source != mine) return false;
+  Compute();
+  return source == mine;  // a failed read switched it off
+}
+
 std::string NodeDisplacementContour::Describe() const {
   return source ? FormatC("最大位移数值=%.4g", extreme) : std::string();
+}
+
+bool PrincipalStressField::SourceChanged(ResultSource s) {
+  if (s != ResultSource::kCombination || !on) return false;
+  Compute();
+  return true;
 }
 
 int PrincipalStressField::Compute() {
@@ -552,13 +642,14 @@ int PrincipalStressField::Compute() {
 // ---------------------------------------------------------------------------------------------
 // Member force diagram
 
+bool MemberForceDiagram::SourceChanged(ResultSource s) {
+  if (s != ResultSource::kCombination || !kind) return false;
+  Show();
+  return true;
+}
+
 int MemberForceDiagram::Show() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.forceText.Clear();
-  rd.deformed.Clear();
-  rd.stress.Clear();
-  rd.nodeContour.Clear();
-  rd.steel.Clear();
+  TheResultDisplay().SwitchOffRivals(*this);
   entries.clear();
   const int k = std::min<int>(component, 5) + 1;  // the component's place in a station
   bool ok = kind >= 1 && kind <= 6;
@@ -640,13 +731,14 @@ double ForceTextSet::Governing(const DFrameForce& f) const {
   return mode == 1 ? a : std::fabs(a) + std::fabs(b);
 }
 
+bool ForceTextSet::SourceChanged(ResultSource s) {
+  if (s != ResultSource::kCombination || !kind || mode != 0) return false;
+  Show();
+  return true;
+}
+
 int ForceTextSet::Show() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.diagram.Clear();
-  rd.deformed.Clear();
-  rd.stress.Clear();
-  rd.nodeContour.Clear();
-  rd.steel.Clear();
+  TheResultDisplay().SwitchOffRivals(*this);
   forces.RemoveAll();
   largest = 0;
   bool ok = kind >= 1 && kind <= 7;
@@ -776,134 +868,4 @@ int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
       put(FormatC("   %10.4f %10.4f %10.4f %10.4f %10.4f %10.4f\n", s[1], s[2], s[3], s[4], s[5], s[6]));
   }
   return std::fclose(fp) == 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stress contour and steel-check values (their data and texts are in StressContour.cpp and
-// SteelCheck.cpp): showing one switches the other result pictures off
-
-int StressContour::Show() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.forceText.Clear();
-  rd.diagram.Clear();
-  rd.nodeContour.Clear();
-  rd.steel.Clear();
-  const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
-  if (!ok || kind == 0) {
-    kind = 0;
-    ReadFailed();
-    return 0;
-  }
-  ComputeRange();
-  return 1;
-}
-
-void SteelCheckDisplay::Read() {
-  ResultDisplay& rd = TheResultDisplay();
-  rd.stress.Clear();
-  rd.diagram.Clear();
-  rd.forceText.Clear();
-  values.clear();
-  if (kind == 0 || quantity > 6) return;
-  largest = 0;
-  PostaUi& ui = ThePostaUi();
-  const CString saved = ui.GetStatusText();
-  ui.SetStatusText("正在读取校核结果文件……");
-  bifstream in;
-  int member = 0;
-  CSortedIDVector<DSframeCheck> records;
-  double ratios[7], maxima[7];
-  while (TheResult().RecycleGetOneSframeCheck(in, member, records)) {
-    SummarizeSteelCheck(records, ratios, maxima);
-    const double v = kind == 1 ? maxima[quantity] : ratios[quantity];
-    largest = std::max(largest, v);
-    values[member] = v;
-  }
-  ui.SetStatusText(saved);
-  if (values.empty()) kind = 0;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The whole display
-
-void ResultDisplay::ClearAll() {
-  deformed.DeleteFrames();
-  nodeContour.Clear();
-  principal.Clear();
-  deformed.Clear();
-  stress.Clear();
-  diagram.Clear();
-  forceText.Clear();
-  steel.Clear();
-}
-
-// A shown deformed shape of the source is fetched again (animated again when it was).
-#define RELOAD(src)                       \
-  do {                                    \
-    if (deformed.mode == (src))           \
-      ReloadShape(src, false);            \
-    else if (deformed.mode == (src) + 10) \
-      ReloadShape(src, true);             \
-  } while (0)
-
-namespace {
-int ReloadShape(int source, bool animate) {
-  DeformedShape& d = TheResultDisplay().deformed;
-  switch (source) {
-    case 1: return d.ShowLoadCase(animate);
-    case 2: return d.ShowDisplacementCombination(animate);
-    case 3: return d.ShowMode(animate);
-    case 4: return d.ShowSpectrumDirection(animate);
-    case 5:
-    case 6:
-    case 7: return d.ShowTimeHistory(source - 4);
-    case 8: return d.ShowBuckling(animate);
-    case 9: return d.ShowConstructionStep(animate);
-  }
-  return 0;
-}
-}  // namespace
-
-void ResultDisplay::OnLoadCaseChanged() {
-  if (nodeContour.source == 1) nodeContour.Compute();
-  RELOAD(1);
-  if (nodeContour.source == 1) TheResultView().Redraw();
-}
-void ResultDisplay::OnDisplacementCombinationChanged() {
-  if (nodeContour.source == 2) nodeContour.Compute();
-  RELOAD(2);
-  if (nodeContour.source == 2) TheResultView().Redraw();
-}
-void ResultDisplay::OnModeChanged() { RELOAD(3); }
-void ResultDisplay::OnTimeStepChanged() {
-  for (int s = 5; s <= 7; ++s)
-    if (deformed.mode == s) ReloadShape(s, false);
-}
-void ResultDisplay::OnSpectrumDirectionChanged() {
-  if (nodeContour.source == 3) nodeContour.Compute();
-  RELOAD(4);
-  if (nodeContour.source == 3) TheResultView().Redraw();
-}
-void ResultDisplay::OnBucklingIndexChanged() { RELOAD(8); }
-void ResultDisplay::OnConstructionStepChanged() {
-  if (nodeContour.source == 4) nodeContour.Compute();
-  RELOAD(9);
-  TheResultView().Redraw();
-}
-#undef RELOAD
-
-void ResultDisplay::OnCombinationChanged() {
-  bool any = false;
-  if (stress.kind)
-    stress.Show(), any = true;
-  else if (diagram.kind)
-    diagram.Show(), any = true;
-  else if (forceText.kind && forceText.mode == 0)
-    forceText.Show(), any = true;
-  if (principal.on) principal.Compute(), any = true;
-  if (any) TheResultView().Redraw();
-}
-
-std::string ResultDisplay::Caption() const {
-  return deformed.Describe() + diagram.Describe() + forceText.Describe() + nodeContour.Describe() + steel.Describe();
 }

@@ -1,9 +1,11 @@
 // postprocessor/doc/ResultDisplay: what Posta shows of the results, and the numbers behind it.
 //
-// One process-wide ResultDisplay holds which result pictures are on (deformed shape, node
-// displacement contour, plane principal stresses, stress contour, member force diagram, force
-// texts, steel-check values), the data fetched for them from the job's DResult, the extremes and
-// scales derived from that data, the data filter, and the caption. The view only draws this state.
+// One process-wide ResultDisplay holds the result pictures (deformed shape, node displacement
+// contour, plane principal stresses, stress contour, member force diagram, force texts, steel-check
+// values), each a ResultPicture with the data fetched for it from the job's DResult and the
+// extremes and scales derived from that data, kept in a registry; and the data filter. The
+// registry switches a shown picture's rivals off, passes on changes of the current parameters and
+// writes the caption. The view only draws this state.
 //
 // Arrays from DResult are per node in node-number order: node n at (n - 1) * 6 (translations X, Y,
 // Z, rotations about X, Y, Z) or (n - 1) * 9 (stresses). Member forces are per station: the position
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/ResultPicture.h"
 #include "doc/StressContour.h"
 #include "doc/SteelCheck.h"
 #include "kavellib/blockvector.h"
@@ -54,7 +57,7 @@ struct ResultFilter {
   void SetValues(const ResultFilter& edited);
 };
 
-struct DeformedShape {
+struct DeformedShape : ResultPicture {
   int16_t mode = 0;  // source 1..9 (+10 animated); 0 off
   int16_t frameCount = 0;
   uint8_t playing = 0;
@@ -65,7 +68,15 @@ struct DeformedShape {
   double lambda[2] = {0, 0};
   std::vector<double> rotations;  // 3 per node, node-number order; empty when off
 
-  void Clear();
+  bool IsShown() const override { return mode != 0; }
+  void Clear() override;
+  // The animation's frame files are deleted too.
+  void Release() override;
+  unsigned ExclusionGroups() const override { return kMemberLinesGroup; }
+  // A shown shape of the source is fetched again (animated again when it was; time-history
+  // animations are not remade). It redraws the view itself.
+  bool SourceChanged(ResultSource source) override;
+  bool DrawsItself() const override { return true; }
   int ShowLoadCase(bool animate) { return Show(1, animate); }
   int ShowDisplacementCombination(bool animate) { return Show(2, animate); }
   int ShowMode(bool animate) { return Show(3, animate); }
@@ -80,7 +91,7 @@ struct DeformedShape {
   static int TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M);
   void DeleteFrames();
   void UpdateScale();
-  std::string Describe() const;
+  std::string Describe() const override;
   // Takes node count x 6 doubles; the largest translation (or rotation) sets maxAbs.
   void Apply(const std::vector<double>& values, bool animate);
   // The largest |translation| of a field, or for a field of rotations only 0.25 x span x the
@@ -94,21 +105,29 @@ struct DeformedShape {
   void Store(const std::vector<double>& values);
 };
 
-struct NodeDisplacementContour {
+struct NodeDisplacementContour : ResultPicture {
   uint8_t source = 0;     // 0 off, 1 load case, 2 displacement combination, 3 spectrum direction, 4 construction step
   uint8_t component = 0;  // 0..5, larger: the total translation
   double extreme = 0;
   std::vector<double> values;
-  void Clear() { source = 0, values.clear(), extreme = 0; }
+  bool IsShown() const override { return source != 0; }
+  void Clear() override { source = 0, values.clear(), extreme = 0; }
+  unsigned ExclusionGroups() const override { return kDisplacementValuesGroup; }
+  // Computed again for its own source; true when it is still shown.
+  bool SourceChanged(ResultSource s) override;
   int Compute();
-  std::string Describe() const;
+  std::string Describe() const override;
 };
 
-struct PrincipalStressField {
+struct PrincipalStressField : ResultPicture {
   uint8_t on = 0;
   double largest = 0;
   std::vector<double> points;  // 3 per node: first, second principal stress, angle with Y (degrees)
-  void Clear() { on = 0, points.clear(), largest = 0; }
+  bool IsShown() const override { return on != 0; }
+  void Clear() override { on = 0, points.clear(), largest = 0; }
+  // Drawn as crosses at the plane elements' nodes, it is readable over every other picture.
+  unsigned ExclusionGroups() const override { return 0; }
+  bool SourceChanged(ResultSource s) override;
   int Compute();
 };
 
@@ -120,31 +139,42 @@ struct DiagramEntry {
   std::vector<DiagramStation> stations;  // as many as the force record has: never cut short
 };
 
-struct MemberForceDiagram {
+struct MemberForceDiagram : ResultPicture {
   uint8_t kind = 0;       // 1 frame, 2 steel frame, 3 truss, 4 curved beam, 5 tapered member, 6 pipe
   uint8_t component = 0;  // 0..5
   double maximum = 1e-20, minimum = 0;
   float scale = 1.0f;
   uint8_t envelope = 0;  // 0 current combination, 1 minima and maxima, 2 absolute maxima
   std::map<int, DiagramEntry> entries;
-  void Clear() { kind = 0, entries.clear(); }
+  bool IsShown() const override { return kind != 0; }
+  void Clear() override { kind = 0, entries.clear(); }
+  unsigned ExclusionGroups() const override {
+    return kMemberLinesGroup | kDisplacementValuesGroup | kElementValuesGroup;
+  }
+  bool SourceChanged(ResultSource s) override;
   int Show();
   void ComputeRange();
   void ComputeScale();
-  std::string Describe() const;
+  std::string Describe() const override;
 };
 
-struct ForceTextSet {
+struct ForceTextSet : ResultPicture {
   uint8_t kind = 0;  // 1..6 as the diagram, 7 wall (8, integration items, is not offered yet)
   uint8_t mode = 0;  // 0 the current combination; 1 governing set of componentA; 2 of |A| + |B|
   uint8_t componentA = 0, componentB = 0;
   double largest = 0;
   CSortedIDVector<DFrameForce> forces{0, 128};
-  void Clear() { kind = 0, forces.RemoveAll(); }
+  bool IsShown() const override { return kind != 0; }
+  void Clear() override { kind = 0, forces.RemoveAll(); }
+  unsigned ExclusionGroups() const override {
+    return kMemberLinesGroup | kDisplacementValuesGroup | kElementValuesGroup;
+  }
+  // Texts of the current combination are fetched again; governing sets do not depend on it.
+  bool SourceChanged(ResultSource s) override;
   int Show();
   // Appends the member's lines (stations last to first, then the governing combination).
   void DrawMemberForceText(int member, std::vector<std::string>& lines) const;
-  std::string Describe() const;
+  std::string Describe() const override;
   // The force text file; onlyShown: members whose record's shown flag is set. 1 when written.
   int WriteFile(const char* path, bool onlyShown) const;
   // The governing value of a member's single station (modes 1 and 2).
@@ -153,6 +183,10 @@ struct ForceTextSet {
 
 class ResultDisplay {
  public:
+  ResultDisplay();
+  ResultDisplay(const ResultDisplay&) = delete;
+  ResultDisplay& operator=(const ResultDisplay&) = delete;
+
   StressContour stress;
   DeformedShape deformed;
   NodeDisplacementContour nodeContour;
@@ -163,6 +197,17 @@ class ResultDisplay {
   ResultFilter filter;
   std::string tempFolder;  // frames' folder with its trailing separator; empty: the system's
 
+  // A picture made by another part of the program joins the registry; it stays registered for the
+  // life of the process.
+  void Register(ResultPicture& picture);
+  const std::vector<ResultPicture*>& Pictures() const { return m_pictures; }
+  // Every other picture that shares an exclusion group with `shown` is switched off.
+  void SwitchOffRivals(const ResultPicture& shown);
+  // A current parameter changed: the shown pictures fed by it are fetched again, and the view
+  // redrawn when one asks for it (always for a construction step, which also changes which
+  // elements are drawn).
+  void SourceChanged(ResultSource source);
+
   void ClearAll();
   void OnLoadCaseChanged();
   void OnDisplacementCombinationChanged();
@@ -172,7 +217,11 @@ class ResultDisplay {
   void OnSpectrumDirectionChanged();
   void OnBucklingIndexChanged();
   void OnConstructionStepChanged();
+  // The pictures' descriptions in registry order.
   std::string Caption() const;
+
+ private:
+  std::vector<ResultPicture*> m_pictures;
 };
 
 ResultDisplay& TheResultDisplay();

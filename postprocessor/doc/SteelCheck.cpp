@@ -7,6 +7,7 @@
 
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
+#include "doc/ResultDisplay.h"
 #include "base/CString.h"
 
 const int kCheckPlace[16] = {0, 1, 2, 4, 5, 6, 7, 3, 8, 11, 13, 14, 15, 16, 17, 18};
@@ -42,6 +43,28 @@ void SummarizeSteelCheck(CSortedIDVector<DSframeCheck>& records, double ratios[7
       static const int kMax[7] = {1, 3, 5, 9, 10, 12, 14};
       for (int q = 0; q < 7; ++q) maxima[q] = std::max(maxima[q], std::fabs(F(s, kMax[q])));
     }
+}
+
+void SteelCheckDisplay::Read() {
+  TheResultDisplay().SwitchOffRivals(*this);
+  values.clear();
+  if (kind == 0 || quantity > 6) return;
+  largest = 0;
+  PostaUi& ui = ThePostaUi();
+  const CString saved = ui.GetStatusText();
+  ui.SetStatusText("正在读取校核结果文件……");
+  bifstream in;
+  int member = 0;
+  CSortedIDVector<DSframeCheck> records;
+  double ratios[7], maxima[7];
+  while (TheResult().RecycleGetOneSframeCheck(in, member, records)) {
+    SummarizeSteelCheck(records, ratios, maxima);
+    const double v = kind == 1 ? maxima[quantity] : ratios[quantity];
+    largest = std::max(largest, v);
+    values[member] = v;
+  }
+  ui.SetStatusText(saved);
+  if (values.empty()) kind = 0;
 }
 
 std::string SteelCheckDisplay::Describe() const {

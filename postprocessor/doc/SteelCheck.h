@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "doc/ResultPicture.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
@@ -22,16 +23,18 @@ extern const int kCheckPlace[16];
 // limit exceeds 1e-8) and seven maxima (|F1|, |F3|, |F5|, |F9|, |F10|, |F12|, |F14|).
 void SummarizeSteelCheck(CSortedIDVector<DSframeCheck>& records, double ratios[7], double maxima[7]);
 
-struct SteelCheckDisplay {
+struct SteelCheckDisplay : ResultPicture {
   uint8_t kind = 0;      // 0 off; 1 the largest value of the quantity; 2 the largest ratio to its limit
   uint8_t quantity = 0;  // 0..6
   double largest = 0;
   std::map<int, double> values;  // member number -> number shown
-  void Clear() { kind = 0, values.clear(); }
-  // Reads every member's check records for the chosen value; the stress contour, diagram and force
-  // texts are switched off first (defined in ResultDisplay.cpp, beside the other pictures' Show).
+  bool IsShown() const override { return kind != 0; }
+  void Clear() override { kind = 0, values.clear(); }
+  unsigned ExclusionGroups() const override { return kElementValuesGroup; }
+  // Reads every member's check records for the chosen value; the pictures sharing a group with it
+  // are switched off first.
   void Read();
-  std::string Describe() const;
+  std::string Describe() const override;
 };
 
 // The member's check text; "读取校核结果文件失败！" when the member or its results are missing.

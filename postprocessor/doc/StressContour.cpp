@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "doc/InfoText.h"
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
+#include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
 #include "base/CString.h"
 #include "kavellib/kavelfunc.h"
@@ -252,6 +254,42 @@ void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t bac
       px[2] = static_cast<unsigned char>(c);
     }
   }
+}
+
+int StressContour::Show() {
+  TheResultDisplay().SwitchOffRivals(*this);
+  const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
+  if (!ok || kind == 0) {
+    kind = 0;
+    ThePostaUi().MessageBox(kResultReadFailed);
+    return 0;
+  }
+  ComputeRange();
+  return 1;
+}
+
+bool StressContour::SourceChanged(ResultSource s) {
+  if (s != ResultSource::kCombination || !kind) return false;
+  Show();
+  return true;
+}
+
+std::string LegendTitle(int kind, int component) {
+  // The short name; the stress measures (Tresca, von Mises) have a long name only.
+  const char* brief[14] = {};
+  const char* full[14] = {};
+  const int nameKind = kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 4 : 2;
+  if (component < 0 || component > 13 || !GetComponentNames(nameKind, brief, false)) return "";
+  GetComponentNames(nameKind, full, true);
+  const char* name = brief[component] ? brief[component] : full[component];
+  return name ? name : "";
+}
+
+bool StressContour::Legend(const std::vector<uint32_t>& palette, int W, int H, int h, ResultLegend& out) const {
+  if (kind < 1) return false;
+  Legend(palette, W, H, h, out.slices, out.labels, out.ticks);
+  out.title = LegendTitle(kind, component);
+  return true;
 }
 
 void StressContour::Legend(const std::vector<uint32_t>& palette, int W, int H, int h, std::vector<LegendSlice>& slices,

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "doc/ResultPicture.h"
+
 struct DiagramValue {
   int32_t number = 0;
   double value[4] = {0, 0, 0, 0};  // corners in corner order; a triangle repeats its third
 };
 
-struct StressContour {
+struct StressContour : ResultPicture {
   uint8_t kind = 0;  // 0 off, 1 plane, 2 shells (global axes), 3 shells (local axes), 4 SOL21, 5 SOL8R, 6 S16
   uint8_t component = 0;
   double maximum = 1.0, minimum = 0.0;
@@ -27,10 +29,13 @@ struct StressContour {
   uint8_t userRange = 0;
   double userMin = 0.0, userMax = 1.0;
 
-  void Clear() { kind = 0, nodeValues.clear(), elementValues.clear(); }
+  bool IsShown() const override { return kind != 0; }
+  void Clear() override { kind = 0, nodeValues.clear(), elementValues.clear(); }
+  unsigned ExclusionGroups() const override { return kDisplacementValuesGroup | kElementValuesGroup; }
+  // Built again for the new combination (envelopes too: they are read afresh).
+  bool SourceChanged(ResultSource s) override;
   // Builds the data (current combination or envelope) and its range; 0 with message 143 on failure.
-  // The force texts, diagram, node contour and steel-check values are switched off first (defined
-  // in ResultDisplay.cpp, beside the other pictures' Show).
+  // The pictures sharing a group with it are switched off first.
   int Show();
   int BuildCurrent();
   int BuildEnvelope();
@@ -44,17 +49,17 @@ struct StressContour {
   uint32_t ValueColour(double t) const;
 
   // Legend geometry of a drawing area W x H with font height h and n colours.
-  struct LegendSlice {
-    int x, y, width, height;
-    uint32_t colour;
-  };
-  struct LegendLabel {
-    int x, y;
-    std::string text;
-  };
+  using LegendSlice = ResultLegend::Slice;
+  using LegendLabel = ResultLegend::Label;
   void Legend(const std::vector<uint32_t>& palette, int W, int H, int h, std::vector<LegendSlice>& slices,
               std::vector<LegendLabel>& labels, int& tickCount) const;
+  // The same geometry with the component's name as the title; false while off.
+  bool Legend(const std::vector<uint32_t>& palette, int W, int H, int h, ResultLegend& out) const override;
 };
+
+// The title of a stress contour's legend: the component's name in the name set of the contour
+// kind (empty for a component the kind does not have).
+std::string LegendTitle(int kind, int component);
 
 // Tresca (half the largest difference) and von Mises (root of the summed squared differences over 6)
 // of three principal values, in any order.

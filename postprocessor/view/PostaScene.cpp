@@ -328,26 +328,21 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   ui.SetStatusText(savedStatus);
 }
 
-std::string LegendTitle(int kind, int component) {
-  // The short name; the stress measures (Tresca, von Mises) have a long name only.
-  const char* brief[14] = {};
-  const char* full[14] = {};
-  const int nameKind = kind == 1 ? 1 : kind == 2 ? 3 : kind == 3 ? 4 : 2;
-  if (component < 0 || component > 13 || !GetComponentNames(nameKind, brief, false)) return "";
-  GetComponentNames(nameKind, full, true);
-  const char* name = brief[component] ? brief[component] : full[component];
-  return name ? name : "";
-}
-
 void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
-  const StressContour& sc = TheResultDisplay().stress;
-  if (!Opt().legend || sc.kind < 1) return;
+  if (!Opt().legend) return;
   const int h = 11 * m_dc.GetDeviceCaps(LOGPIXELSY) / 72;
-  std::vector<StressContour::LegendSlice> slices;
-  std::vector<StressContour::LegendLabel> labels;
-  int ticks = 0;
-  sc.Legend(palette, m_width, m_height, h, slices, labels, ticks);
-  const std::string title = LegendTitle(sc.kind, sc.component);
+  // The first shown picture with a legend draws it (the stress contour is the one coloured).
+  ResultLegend legend;
+  bool found = false;
+  for (const ResultPicture* p : TheResultDisplay().Pictures())
+    if (p->IsShown() && p->Legend(palette, m_width, m_height, h, legend)) {
+      found = true;
+      break;
+    }
+  if (!found) return;
+  const std::vector<ResultLegend::Slice>& slices = legend.slices;
+  const std::vector<ResultLegend::Label>& labels = legend.labels;
+  const std::string& title = legend.title;
   ScenePainter& sp = TheScenePainter();
   const COLORREF text = PostaSettings().colors.colorText;
   const COLORREF tick = PostaSettings().colors.colorBack | 0x555555;

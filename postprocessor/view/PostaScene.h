@@ -111,6 +111,3 @@ bool IsIntegralItemShown(const IntegralItem& item);
 // Saves a 32-bit picture as a BMP, GIF, PNG or JPG file by the path's extension (GIF when none
 // fits); false when the coder or the file refuses.
 bool SavePicture(const CDib& dib, const std::string& path);
-// The title of a stress contour's legend: the component's name in the name set of the contour
-// kind (empty for a component the kind does not have).
-std::string LegendTitle(int kind, int component);

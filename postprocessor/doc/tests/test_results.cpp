@@ -447,3 +447,57 @@ TEST_F(ForceTexts, DeformedShapeMaximaAndCaptions) {
   const double p[3] = {1, 2, 3}, q[3] = {4, 6, 3};
   EXPECT_EQ(PointDistanceText(p, q), "坐标差:3.0000 4.0000 0.0000\r\n长度: 5.0000");
 }
+
+// A picture made outside the display takes part by its registration alone: a rival switches it off,
+// showing it switches its rivals off, its text joins the end of the caption and a new combination
+// reaches it. It stays registered (off) for the rest of the run.
+TEST_F(PostaTest, ARegisteredPictureTakesPartInExclusionCaptionAndSources) {
+  struct Mark : ResultPicture {
+    int on = 0, remade = 0;
+    bool IsShown() const override { return on != 0; }
+    void Clear() override { on = 0; }
+    unsigned ExclusionGroups() const override { return kElementValuesGroup; }
+    bool SourceChanged(ResultSource s) override {
+      if (s != ResultSource::kCombination || !on) return false;
+      ++remade;
+      return true;
+    }
+    std::string Describe() const override { return on ? "[mark]" : ""; }
+  };
+  static Mark mark;
+  ResultDisplay& rd = TheResultDisplay();
+  static const bool registered = (rd.Register(mark), true);
+  ASSERT_TRUE(registered);
+  struct Count : ResultView {
+    void Redraw() override { ++redraws; }
+    int redraws = 0;
+  } view;
+  SetResultView(&view);
+  rd.ClearAll();
+
+  mark.on = 1;
+  rd.deformed.mode = 1;  // another group: both stay
+  rd.SwitchOffRivals(rd.deformed);
+  EXPECT_TRUE(mark.IsShown());
+  rd.SwitchOffRivals(rd.steel);
+  EXPECT_FALSE(mark.IsShown());
+
+  mark.on = 1, rd.steel.kind = 2, rd.nodeContour.source = 1;
+  rd.SwitchOffRivals(mark);
+  EXPECT_EQ(rd.steel.kind, 0);
+  EXPECT_EQ(rd.nodeContour.source, 1);
+  EXPECT_EQ(rd.deformed.mode, 1);
+  rd.nodeContour.source = 0, rd.deformed.mode = 0;
+  EXPECT_EQ(rd.Caption(), "[mark]");
+
+  rd.OnLoadCaseChanged();
+  EXPECT_EQ(mark.remade, 0);
+  EXPECT_EQ(view.redraws, 0);
+  rd.OnCombinationChanged();
+  EXPECT_EQ(mark.remade, 1);
+  EXPECT_EQ(view.redraws, 1);
+
+  rd.ClearAll();
+  EXPECT_FALSE(mark.IsShown());
+  SetResultView(nullptr);
+}
