@@ -587,6 +587,30 @@ struct RowCursor {
 // left at the stretch the window's end cuts, for the next window). A row receives what the whole
 // update gives it, so a batch's updates may run window after window, every update on one window of
 // the targets' rows while the window stays in the caches.
+// Whether the update of update_fused_rows (cursor `at`) has rows in the window lo..hi-1: rows of
+// its targets' columns, or rows below them from the cursor on. A window with none of them leaves
+// the coefficients unmade: most sources from below a batch reach a few of its rows only, and their
+// rows at the targets' columns lie far apart in memory.
+inline bool fused_rows_meet(const int32_t* list, const BatchTargets& b, const int32_t* U1, int n, int shift, int lo,
+                            int hi, const RowCursor& at) {
+  const int last = b.row[b.count - 1] + b.w[b.count - 1] - 1;
+  if (b.row[0] < hi && last >= lo) return true;
+  return at.e <= n && U1[list[2 * (at.e - 1)]] - shift < hi;
+}
+
+// The source rows the coefficients of a fused update read first (each column at its targets'
+// columns, `columns` rows) asked for ahead. Nothing the update before touched lies near them, and
+// read one column after the other they each waited on memory: in the top separators' batches,
+// where a window takes thousands of short updates, that read took half of update_fused_rows' time.
+inline void prefetch_coefficient_rows(const FusedSources& f, const BatchTargets& b) {
+  int columns = 0;
+  for (int i = 0; i < b.count; ++i) columns += b.w[i];
+  for (int k = 0; k < f.columns; ++k) {
+    for (int c = 0; c < columns; c += 8) __builtin_prefetch(f.S[k] + c);
+    __builtin_prefetch(f.S[k] + columns - 1);
+  }
+}
+
 inline void update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b, const int32_t* SUPER1,
                               const int32_t* U1, int n, int shift, int lo, int hi, RowCursor& at) {
   const int K = f.columns;
@@ -600,11 +624,7 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
       T[wt] = column(b.trap[i], b.m[i], j) - b.row[i];
       R[wt] = b.row[i] + j;
     }
-  // A window that holds none of the update's rows leaves the coefficients unmade: most sources from
-  // below a batch reach a few of its rows only, and their rows at the targets' columns lie far apart
-  // in memory.
-  const bool own = R[0] < hi && R[wt - 1] >= lo;
-  if (!own && (at.e > n || U1[list[2 * (at.e - 1)]] - shift >= hi)) return;
+  if (!fused_rows_meet(list, b, U1, n, shift, lo, hi, at)) return;
   double t[6 * kBatchTargets][kFusedColumns];
   // Source column after source column: each reads its rows in order.
   for (int k = 0; k < K; ++k)
