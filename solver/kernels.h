@@ -625,14 +625,21 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
       R[wt] = b.row[i] + j;
     }
   if (!fused_rows_meet(list, b, U1, n, shift, lo, hi, at)) return;
+  // The columns the window needs: every one where rows below the targets lie in it, else those
+  // whose rows start before its end (row R[a] takes the columns c <= a only). The targets' own rows
+  // are cut into several windows on several threads; the columns past a window's end are left to
+  // the windows that hold their rows.
+  int wn = wt;
+  if (at.e > n || U1[list[2 * (at.e - 1)]] - shift >= hi)
+    while (wn > 0 && R[wn - 1] >= hi) --wn;
   double t[6 * kBatchTargets][kFusedColumns];
   // Source column after source column: each reads its rows in order.
   for (int k = 0; k < K; ++k)
-    for (int c = 0; c < wt; ++c) t[c][k] = -(f.S[k][c] * f.d[k]);
+    for (int c = 0; c < wn; ++c) t[c][k] = -(f.S[k][c] * f.d[k]);
   // The targets' diagonal blocks and the rows of the later ones in the earlier ones (rows R[a] of
   // column c, a >= c): each strip of six columns takes its own triangle row by row and the rows of
   // the later columns as stretches, those of consecutive rows together.
-  for (int c0 = 0; c0 < wt; c0 += 6) {
+  for (int c0 = 0; c0 < wn; c0 += 6) {
     const int c1 = c0 + 6 < wt ? c0 + 6 : wt;
     for (int a = c0; a < c1; ++a) {
       if (R[a] < lo || R[a] >= hi) continue;
