@@ -17,11 +17,6 @@
 // ".prj" nowhere. The name keeps its case, as names on this system's disks are case-sensitive
 // (the project reader then finds JOB.PRJ exactly or without regard to case).
 CString ProjectArgument(const CString& arg);
-// Plugs the element kinds into the model store (their project sections, clear hooks, scalers).
-void InstallVekKinds();
-// The view's transform saved with the project and restored from it (the window's view is the one
-// the project keeps), and scaled with a change of units.
-void InstallViewTransformIO();
 
 class CVekDocument : public CDocument {
   DECLARE_DYNCREATE(CVekDocument)

@@ -14,6 +14,15 @@
 // The element kinds and the model's own hooks (InstallVekKinds), the window shell's links and the
 // window interaction.
 void InstallVekApplication();
+// Plugs the element kinds into the model store (their project sections, clear hooks, scalers).
+void InstallVekKinds();
+// The view's transform saved with the project and restored from it (the window's view is the one
+// the project keeps), and scaled with a change of units.
+void InstallViewTransformIO();
+// Whether the project read last carried a view of its own (a window the view wrote); the document
+// fits the view to the model otherwise. Forgotten before each project is read.
+bool ProjectCarriedItsView();
+void ForgetProjectView();
 
 // The files the program opens for editing go to the desktop's own editor through the platform's
 // one "open this file" route; the program named first (the text editor of the original desktop)

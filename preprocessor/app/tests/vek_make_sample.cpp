@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/application.h"
+#include "app/wiring.h"
 #include "model/modeltables.h"
 #include "model/projectfile.h"
 #include "model/settings.h"

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/wiring.h"
 #include "app/appview.h"
 #include "base/clock.h"
 #include "app/cmdstate.h"
