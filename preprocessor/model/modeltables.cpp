@@ -19,11 +19,12 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "base/paths.h"
 
-static void WriteProjectData(PrjWriter& w) { Model().project.Write(w); }
+static void WriteProjectData(PrjWriter& w) { SaveRecord(w, Model().project); }
 static int ReadProjectData(PrjReader& r, int V) {
-  Model().project.Read(r, V);
+  LoadRecord(r, V, Model().project);
   return r.Fail() ? 0 : 1;
 }
 static void WriteCurrentProperty(PrjWriter& w) { Model().currentProperty.Save(w); }

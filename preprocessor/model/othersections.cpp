@@ -7,6 +7,7 @@
 #include "model/modelstore.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 
 const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
 
@@ -64,7 +65,7 @@ static void ReadFrameLoadInput(PrjReader& r, int V) {
     r.Skip(12);
   if (V <= 680) {
     SectRecord drop;
-    drop.Read(r, V);
+    LoadRecord(r, V, drop);
   }
   if (V < 520) {
     r.Skip(52);
@@ -88,9 +89,9 @@ static void WriteFrames(PrjWriter& w) {
   }
   w.I32(0);  // elements
   w.I32(Model().sections.GetCount());
-  for (int i = 0; i < Model().sections.GetCount(); ++i) Model().sections.GetAt(i).Write(w);
+  for (int i = 0; i < Model().sections.GetCount(); ++i) SaveRecord(w, Model().sections.GetAt(i));
   w.I32(Model().varSections.GetCount());
-  for (int i = 0; i < Model().varSections.GetCount(); ++i) Model().varSections.GetAt(i).Write(w);
+  for (int i = 0; i < Model().varSections.GetCount(); ++i) SaveRecord(w, Model().varSections.GetAt(i));
   w.I32(0);  // loads
 }
 
@@ -125,7 +126,7 @@ static int ReadFrames(PrjReader& r, int V) {
   }
   for (int32_t i = 0; i < s && !r.Fail(); ++i) {
     SectRecord* rec = Model().sections.AppendNew();
-    rec->Read(r, V);
+    LoadRecord(r, V, *rec);
     if (V < 600) rec->name = FormatC("截面%d", i + 1);
   }
   if (V >= 611) {
@@ -136,7 +137,7 @@ static int ReadFrames(PrjReader& r, int V) {
       r.SetFail();
       return 0;
     }
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) Model().varSections.AppendNew()->Read(r, V);
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) LoadRecord(r, V, *Model().varSections.AppendNew());
   }
   if (V >= 520) return RequireEmpty(r, r.I32()) ? 1 : 0;
   // Old load tables: with no elements nothing refers to them.
@@ -167,7 +168,7 @@ static int ReadWalls(PrjReader& r, int V) {
     r.Skip(64);
     if (V < 600) {
       MaterialRecord drop;
-      drop.Read(r);
+      LoadRecord(r, V, drop);
     }
     r.Skip(4);
     if (V >= 600) CaptureSpan(r, at, g_wallParams);
@@ -238,7 +239,7 @@ static int ReadShells(PrjReader& r, int V) {
   if (V > 370) r.Skip(2);
   if (V >= 460 && V <= 599) {
     MaterialRecord drop;
-    drop.Read(r);
+    LoadRecord(r, V, drop);
   }
   if (V >= 520)
     r.Skip(163);
@@ -280,7 +281,7 @@ static int ReadSolids(PrjReader& r, int V) {
   }
   if (V < 600) {
     MaterialRecord drop;
-    drop.Read(r);
+    LoadRecord(r, V, drop);
   }
   r.Skip(V < 520 ? 32 : 154);
   if (V >= 600) CaptureSpan(r, at, g_solidInput);

@@ -43,7 +43,7 @@ class PrjSave {
   void SetFail() {}
 
   template <class T>
-    requires std::is_arithmetic_v<T>
+  requires std::is_arithmetic_v<T>
   [[gnu::always_inline]] void Field(const T& v) {
     if constexpr (std::is_same_v<T, float>)
       m_w.F32(v);
@@ -106,7 +106,7 @@ class PrjLoad {
   size_t Remaining() const { return m_r.Remaining(); }
 
   template <class T>
-    requires std::is_arithmetic_v<T>
+  requires std::is_arithmetic_v<T>
   [[gnu::always_inline]] void Field(T& v) {
     if constexpr (std::is_same_v<T, float>)
       v = m_r.F32();
@@ -173,10 +173,8 @@ class PrjSize {
   size_t Bytes() const { return m_n; }
 
   template <class T>
-    requires std::is_arithmetic_v<T>
-  void Field(const T&) {
-    m_n += sizeof(T);
-  }
+  requires std::is_arithmetic_v<T>
+  void Field(const T&) { m_n += sizeof(T); }
   template <class T, size_t N>
   void Field(const T (&)[N]) {
     m_n += sizeof(T) * N;

@@ -11,6 +11,7 @@
 #include "model/modelstore.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "kavellib/records.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -68,83 +69,61 @@ void ProjectData::ConvertUnits(int oldCode, int newCode) {
   RunUnitScalers(F, M, L);
 }
 
-void ProjectData::Write(PrjWriter& w) const {
-  w.Bytes(jobName, 12);
-  w.I32(undoLimit);
-  w.I32(autoSaveInterval);
-  w.I16(prestressLoadCase);
-  w.I16(reserved0);
-  w.F32(gravity);
+template <class A>
+void ProjectData::Fields(A& a, int V) {
+  a.Skipped(jobName, 12);
+  a.Field(undoLimit);
+  a.Field(autoSaveInterval);
+  a.Field(prestressLoadCase);
+  a.Field(reserved0);
+  a.Field(gravity);
   // the 76-byte block
-  w.I16(BulkNodeMode);
-  w.I16(BulkElementMode);
-  w.I16(NoSplitAtNodes);
-  w.I16(ShellOrientCCW);
-  w.U8(unitSystem);
-  w.U8(allowWallVerticalMerge);
-  w.U8(splitStoreyWallsOnly);
-  w.U8(autoPan);
-  w.I16(temperatureLoadCase);
-  w.I16(outputSectionCount);
-  w.U8(solidsWithRotations);
-  w.F32(loadDisplayScale);
-  w.U8(bucklingAnalysis);
-  w.U8(SplitAtAutoMeshNodes);
-  w.U8(WallSubdivH);
-  w.U8(WallSubdivV);
-  w.Bytes(reserved51, 51);
+  a.Field(BulkNodeMode);
+  a.Field(BulkElementMode);
+  a.Field(NoSplitAtNodes);
+  a.Field(ShellOrientCCW);
+  a.Field(unitSystem);
+  a.Field(allowWallVerticalMerge);
+  a.Field(splitStoreyWallsOnly);
+  a.Field(autoPan);
+  a.Field(temperatureLoadCase);
+  a.Field(outputSectionCount);
+  a.Field(solidsWithRotations);
+  a.Field(loadDisplayScale);
+  a.Field(bucklingAnalysis);
+  a.Field(SplitAtAutoMeshNodes);
+  a.Field(WallSubdivH);
+  a.Field(WallSubdivV);
+  a.Field(reserved51);
   // the rest in the file's order
-  w.F32(reservedFactor);
-  w.I16(commonCase1);
-  w.I16(commonCase2);
-  w.I32(OutputElementForces);
-  w.I32(SortMode);
-  w.F64(zoomRatio);
-  w.I32(formCombinations);
-  w.I32(fixLevelZeroNodes);
-  w.F32(commonFactor1);
-  w.F32(commonFactor2);
-  w.I32(axisGridCount);
-  w.U8(axisGridsOn);
-  w.U8(commonByte);
-  w.U8(reservedByte);
-  w.I8(hingedBeamsBoundRegions);
-  w.I32(SelfWeightFromMaterials);
-  w.I32(windConvertDir1);
-  w.I32(reservedSwitch);
-  w.I32(windConvertDir2);
-  for (int32_t v : reserved4) w.I32(v);
-  w.I32(currentLoadCase);
-  w.F64(textSize);
-}
-
-void ProjectData::Read(PrjReader& r, int V) {
-  r.Skip(12);  // the job name stays the one taken from the file name
-  undoLimit = r.I32();
+  a.Field(reservedFactor);
+  a.Field(commonCase1);
+  a.Field(commonCase2);
+  a.Field(OutputElementForces);
+  a.Field(SortMode);
+  a.Field(zoomRatio);
+  a.Field(formCombinations);
+  a.Field(fixLevelZeroNodes);
+  a.Field(commonFactor1);
+  a.Field(commonFactor2);
+  a.Field(axisGridCount);
+  a.Field(axisGridsOn);
+  a.Field(commonByte);
+  a.Field(reservedByte);
+  a.Field(hingedBeamsBoundRegions);
+  a.Field(SelfWeightFromMaterials);
+  a.Field(windConvertDir1);
+  a.Field(reservedSwitch);
+  a.Field(windConvertDir2);
+  a.Field(reserved4);
+  a.Field(currentLoadCase);
+  if (V >= 600) a.Field(textSize);
+  if constexpr (!A::kLoading) return;
+  // Values older files lack or kept otherwise take their defaults.
+  if (V < 600) textSize = 0.5;
   if (V < 610) undoLimit = 1000;
-  autoSaveInterval = r.I32();
   if (V < 520 || autoSaveInterval < 120000) autoSaveInterval = 1800000;
-  prestressLoadCase = r.I16();
   if (V <= 610) prestressLoadCase = 1;
-  reserved0 = r.I16();
-  gravity = r.F32();
-  BulkNodeMode = r.I16();
-  BulkElementMode = r.I16();
-  NoSplitAtNodes = r.I16();
-  ShellOrientCCW = r.I16();
-  uint8_t unit = r.U8();
-  allowWallVerticalMerge = r.U8();
-  splitStoreyWallsOnly = r.U8();
-  autoPan = r.U8();
-  temperatureLoadCase = r.I16();
-  outputSectionCount = r.I16();
-  solidsWithRotations = r.U8();
-  loadDisplayScale = r.F32();
-  bucklingAnalysis = r.U8();
-  SplitAtAutoMeshNodes = r.U8();
-  WallSubdivH = r.U8();
-  WallSubdivV = r.U8();
-  r.Bytes(reserved51, 51);
   if (WallSubdivH < 1 || WallSubdivH > 4) WallSubdivH = 1;
   if (WallSubdivV < 1 || WallSubdivV > 4) WallSubdivV = 1;
   if (V < 480) loadDisplayScale = 1.0f;
@@ -156,34 +135,13 @@ void ProjectData::Read(PrjReader& r, int V) {
     unitSystem = 0;
     ShellOrientCCW = 1;
   } else {
-    unitSystem = std::min<uint8_t>(unit, 4);
+    unitSystem = std::min<uint8_t>(unitSystem, 4);
   }
   gravity = static_cast<float>(UnitSystemGravity(unitSystem));
   units = UnitSystemNames(unitSystem);
   if (V < 600) autoPan = 0, splitStoreyWallsOnly = 0;
-  reservedFactor = r.F32();
-  commonCase1 = r.I16();
-  commonCase2 = r.I16();
-  OutputElementForces = r.I32();
-  SortMode = r.I32();
-  zoomRatio = r.F64();
-  formCombinations = r.I32();
-  fixLevelZeroNodes = r.I32();
-  commonFactor1 = r.F32();
-  commonFactor2 = r.F32();
-  axisGridCount = r.I32();
-  axisGridsOn = r.U8();
-  commonByte = r.U8();
-  reservedByte = r.U8();
-  hingedBeamsBoundRegions = r.I8();
-  SelfWeightFromMaterials = r.I32();
-  windConvertDir1 = r.I32();
-  reservedSwitch = r.I32();
-  windConvertDir2 = r.I32();
-  for (int32_t& v : reserved4) v = r.I32();
-  currentLoadCase = r.I32();
-  textSize = V >= 600 ? r.F64() : 0.5;
 }
+PRJ_RECORD_FIELDS(ProjectData)
 
 // ---------------------------------------------------------------------------------------------
 // ViewSettings, view transform, StoreyConfig, StoreyRange

@@ -89,8 +89,10 @@ struct ProjectData {
   void SetUnitSystem(int code, bool convert);
   // Converts every stored quantity of the model from unit system oldCode to newCode.
   static void ConvertUnits(int oldCode, int newCode);
-  void Write(PrjWriter& w) const;  // 196 bytes
-  void Read(PrjReader& r, int version);
+  // The project-file record, 196 bytes (188 before version 600). The job name in it is not
+  // read: a project takes its name from its file's.
+  template <class A>
+  void Fields(A& a, int version);
   // Escapement and orientation of the label font for an angle in radians (tenths of a degree).
   void SetLabelAngle(double radians);
 };

@@ -9,6 +9,7 @@
 #include "model/interaction.h"
 #include "model/materialgrade.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
@@ -124,17 +125,13 @@ CString SectRecord::FormatLine() const {
   return s;
 }
 
-void SectRecord::Write(PrjWriter& w) const {
-  w.Str(name);
-  w.I32(kind);
-  for (double d : dims) w.F64(d);
-}
-
-void SectRecord::Read(PrjReader& r, int V) {
-  if (V >= 600) name = r.Str(256);
-  kind = r.I32();
-  for (double& d : dims) d = r.F64();
-  if (V < 600) {
+template <class A>
+void SectRecord::Fields(A& a, int V) {
+  if (V >= 600) a.Field(name, 256);
+  a.Field(kind);
+  a.Field(dims);
+  if constexpr (A::kLoading) {
+    if (V >= 600) return;
     // Older files store the dimensions in another order.
     double* B = dims;
     switch (kind) {
@@ -156,6 +153,7 @@ void SectRecord::Read(PrjReader& r, int V) {
     }
   }
 }
+PRJ_RECORD_FIELDS(SectRecord)
 
 // ---------------------------------------------------------------------------------------------
 // VSect
@@ -210,19 +208,14 @@ CString VSect::FormatLine() const {
   return s;
 }
 
-void VSect::Write(PrjWriter& w) const {
-  w.Str(name);
-  w.U8(kind);
-  for (double d : dimsI) w.F64(d);
-  for (double d : dimsJ) w.F64(d);
+template <class A>
+void VSect::Fields(A& a, int) {
+  a.Field(name, 256);
+  a.Field(kind);
+  a.Field(dimsI);
+  a.Field(dimsJ);
 }
-
-void VSect::Read(PrjReader& r, int) {
-  name = r.Str(256);
-  kind = r.U8();
-  for (double& d : dimsI) d = r.F64();
-  for (double& d : dimsJ) d = r.F64();
-}
+PRJ_RECORD_FIELDS(VSect)
 
 // ---------------------------------------------------------------------------------------------
 // SfrSect
@@ -380,47 +373,31 @@ CString SfrSect::DataFileText() const {
   return s;
 }
 
-void SfrSect::Write(PrjWriter& w) const {
-  w.Str(name);
-  w.U8(kind);
-  if (kind == 1) {
-    w.Str(std::string(designation, strnlen(designation, sizeof designation - 1)));
-  } else if (kind == 2) {
-    for (float v : P) w.F32(v);
-    for (int16_t v : s) w.I16(v);
-  }
-  w.U8(H);
-  w.U8(connection);
-  w.F32(spacing);
-  w.F32(A3);
-  w.F32(A2);
-}
-
-void SfrSect::Read(PrjReader& r, int V) {
+template <class A>
+void SfrSect::Fields(A& a, int V) {
   if (V >= 600) {
-    name = r.Str(256);
-    kind = r.U8();
-  } else {
-    kind = 1;
+    a.Field(name, 256);
+    a.Field(kind);
+  } else if constexpr (A::kLoading) {
+    kind = 1;  // older files knew designations only
   }
   if (kind == 1) {
-    std::memset(designation, 0, sizeof designation);
-    std::string d = r.Str(sizeof designation);
-    std::memcpy(designation, d.c_str(), std::min(d.size(), sizeof designation - 1));
+    a.Text(designation);
   } else if (kind == 2) {
-    for (float& v : P) v = r.F32();
-    for (int16_t& v : s) v = r.I16();
+    a.Field(P);
+    a.Field(s);
   }
-  if (V < 500) {
+  if (V >= 500) {
+    a.Field(H);
+    a.Field(connection);
+    a.Field(spacing);
+    a.Field(A3);
+    a.Field(A2);
+  } else if constexpr (A::kLoading) {
     H = 3, connection = 0, spacing = A3 = A2 = 0;
-    return;
   }
-  H = r.U8();
-  connection = r.U8();
-  spacing = r.F32();
-  A3 = r.F32();
-  A2 = r.F32();
 }
+PRJ_RECORD_FIELDS(SfrSect)
 
 // ---------------------------------------------------------------------------------------------
 // MaterialRecord, CableRecord
@@ -452,22 +429,12 @@ void MaterialRecord::ScaleUnits(double F, double M, double L) {
   density *= M / (L * L * L);
 }
 
-void MaterialRecord::Write(PrjWriter& w) const {
-  w.Str(name);
-  for (double v : {grade, E, nu, weight, density, alpha}) w.F64(v);
+template <class A>
+void MaterialRecord::Fields(A& a, int) {
+  a.Field(name, 256);
+  a.Field(grade), a.Field(E), a.Field(nu), a.Field(weight), a.Field(density), a.Field(alpha);
 }
-
-void MaterialRecord::Read(PrjReader& r) {
-  name = r.Str(256);
-  for (double* v : {&grade, &E, &nu, &weight, &density, &alpha}) *v = r.F64();
-}
-
-void CableRecord::Write(PrjWriter& w) const {
-  for (float v : {Di, Dc, Dj, T, L}) w.F32(v);
-}
-void CableRecord::Read(PrjReader& r) {
-  for (float* v : {&Di, &Dc, &Dj, &T, &L}) *v = r.F32();
-}
+PRJ_RECORD_FIELDS(MaterialRecord)
 
 // ---------------------------------------------------------------------------------------------
 // The add rule
@@ -522,10 +489,10 @@ int AddMaterial(const MaterialRecord& rec, int keepName, int reuseEqual, int ski
 
 void WriteSteelSection(PrjWriter& w) {
   w.I32(Model().steelSections.GetCount());
-  for (int i = 0; i < Model().steelSections.GetCount(); ++i) Model().steelSections.GetAt(i).Write(w);
+  for (int i = 0; i < Model().steelSections.GetCount(); ++i) SaveRecord(w, Model().steelSections.GetAt(i));
   w.I32(Model().cables.GetCount());
-  for (int i = 0; i < Model().cables.GetCount(); ++i) Model().cables.GetAt(i).Write(w);
-  Model().cableInput.cable.Write(w);
+  for (int i = 0; i < Model().cables.GetCount(); ++i) SaveRecord(w, Model().cables.GetAt(i));
+  SaveRecord(w, Model().cableInput.cable);
   w.U8(Model().cableInput.mode);
 }
 
@@ -541,7 +508,7 @@ int ReadSteelSection(PrjReader& r, int V) {
   if (V < 372) return 1;
   if (V <= 680) {
     SfrSect drop;
-    drop.Read(r, V);
+    LoadRecord(r, V, drop);
     if (V >= 400 && V <= 519) r.Skip(16);
   }
   Model().steelSections.RemoveAll();
@@ -549,15 +516,15 @@ int ReadSteelSection(PrjReader& r, int V) {
   if (!Reserve(Model().steelSections, n)) r.SetFail();
   for (int32_t i = 0; i < n && !r.Fail(); ++i) {
     SfrSect* s = Model().steelSections.AppendNew();
-    s->Read(r, V);
+    LoadRecord(r, V, *s);
     if (V < 600) s->name = FormatC("钢截面%d", i + 1);
   }
   if (V >= 520) {
     Model().cables.RemoveAll();
     int32_t m = r.Count(20);
     if (!Reserve(Model().cables, m)) r.SetFail();
-    for (int32_t i = 0; i < m && !r.Fail(); ++i) Model().cables.AppendNew()->Read(r);
-    Model().cableInput.cable.Read(r);
+    for (int32_t i = 0; i < m && !r.Fail(); ++i) LoadRecord(r, V, *Model().cables.AppendNew());
+    LoadRecord(r, V, Model().cableInput.cable);
     Model().cableInput.mode = r.U8();
   }
   return r.Fail() ? 0 : 1;
@@ -565,13 +532,13 @@ int ReadSteelSection(PrjReader& r, int V) {
 
 void WriteMaterialSection(PrjWriter& w) {
   w.I32(Model().materials.GetCount());
-  for (int i = 0; i < Model().materials.GetCount(); ++i) Model().materials.GetAt(i).Write(w);
+  for (int i = 0; i < Model().materials.GetCount(); ++i) SaveRecord(w, Model().materials.GetAt(i));
 }
 
 int ReadMaterialSection(PrjReader& r, int V) {
   if (V <= 680) {
     MaterialRecord drop;
-    drop.Read(r);
+    LoadRecord(r, V, drop);
   }
   int32_t n = r.I32();
   if (r.Fail()) return 0;
@@ -582,7 +549,7 @@ int ReadMaterialSection(PrjReader& r, int V) {
     r.SetFail();
     return 0;
   }
-  for (int32_t i = 0; i < n && !r.Fail(); ++i) Model().materials.AppendNew()->Read(r);
+  for (int32_t i = 0; i < n && !r.Fail(); ++i) LoadRecord(r, V, *Model().materials.AppendNew());
   return r.Fail() ? 0 : 1;
 }
 
@@ -596,7 +563,7 @@ int AppendOldMaterials(PrjReader& r, int m, const char* tooManyMessage, int& old
   }
   for (int i = 0; i < m && !r.Fail(); ++i) {
     MaterialRecord* rec = Model().materials.AppendNew();
-    rec->Read(r);
+    LoadRecord(r, kProjectVersion, *rec);  // the material record has one form
     rec->name = FormatC("材料%d", oldCount + i + 1);
   }
   return r.Fail() ? 0 : 1;

@@ -25,8 +25,9 @@ struct SectRecord {
   void ScaleUnits(double f);
   CString FormatSectText() const;  // label of beam-columns
   CString FormatLine() const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record: name (from version 600), int32 kind, 6 x float64 dimensions.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // A tapered section: dimensions at the I end and at the J end.
@@ -42,8 +43,9 @@ struct VSect {
   void ScaleUnits(double f);
   CString FormatVSectText() const;
   CString FormatLine() const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record: name, uint8 kind, 6 x float64 at I, 6 x float64 at J.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // A steel section: kind 1 by a standard designation text, kind 2 by 44 user values P0..P43
@@ -67,8 +69,11 @@ struct SfrSect {
   CString FormatLine() const;
   // The steel part of a steel beam-column group's property line.
   CString DataFileText() const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record: name and uint8 kind (from version 600), the designation (kind 1)
+  // or 44 x float32 and 4 x int16 (kind 2), then (from version 500) uint8 H, uint8 connection,
+  // 3 x float32 spacing, A3, A2.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // A material: name and grade, modulus, Poisson's ratio, unit weight, density, expansion.
@@ -79,16 +84,20 @@ struct MaterialRecord {
   bool operator==(const MaterialRecord& o) const;
   int IsBlank() const { return 0; }
   void ScaleUnits(double F, double M, double L);
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r);
+  // The project-file record, alike in every version: name, 6 x float64.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // A prestress cable: sags at start, middle and end, pretension and length.
 struct CableRecord {
   float Di = 0, Dc = 0, Dj = 0, T = 0, L = 0;
   void ScaleUnits(double F, double Lf) { Di *= Lf, Dc *= Lf, Dj *= Lf, T *= F, L *= Lf; }
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r);
+  // The project-file record: 5 x float32.
+  template <class A>
+  void Fields(A& a, int) {
+    a.Field(Di), a.Field(Dc), a.Field(Dj), a.Field(T), a.Field(L);
+  }
 };
 struct CableInput {
   CableRecord cable;

@@ -58,6 +58,7 @@
 #include "model/modelkinds.h"
 #include "model/modelstore.h"
 #include "model/nodes.h"
+#include "model/prjfields.h"
 #include "model/prjio.h"
 #include "model/settings.h"
 #include "model/storeys.h"
@@ -508,7 +509,7 @@ struct ElementTable {
     const int n = Records().GetCount();
     w.I32(n);
     for (int p = 0; p < n; ++p) {
-      Records().GetAt(p)->Write(w);
+      SaveRecord(w, *Records().GetAt(p));
       if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
     }
   }
@@ -545,8 +546,7 @@ struct ElementTable {
     }
     for (int32_t i = 0; i < n; ++i) {
       E e;
-      e.Read(r, V);
-      if (r.Fail()) return 0;
+      if (!LoadRecord(r, V, e)) return 0;
       if (V < 600) {
         e.number = i + 1;
         if (e.layer < 0) e.layer = 0;

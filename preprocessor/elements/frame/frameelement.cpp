@@ -16,6 +16,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
@@ -488,44 +489,19 @@ static_assert(offsetof(FrameElement, eccentricity) == 72 && offsetof(FrameElemen
   return 94 + 6 * static_cast<size_t>(e.loads.GetCount()) + 12 * e.cables.size();
 }
 
-void FrameElement::Write(PrjWriter& w) const {
+void SaveRecord(PrjWriter& w, const FrameElement& e) {
   if constexpr (std::endian::native == std::endian::little) {
-    EncodeCurrentRecord(*this, w.Extend(CurrentRecordSize(*this)));
-    return;
-  }
-  w.I16(storey);
-  w.I16(layer);
-  w.I32(number);
-  w.I32(nodeI);
-  w.I32(nodeJ);
-  w.U8(axialOnly);
-  w.U8(sectionKind);
-  w.I16(section);
-  w.I16(material);
-  w.U8(axisKind);
-  w.F32(rigidZoneI);
-  w.F32(rigidZoneJ);
-  w.F32(rotation);
-  for (double v : axisVector) w.F64(v);
-  w.Bytes(releases, 6);
-  WriteLoadCaseList(w, loads);
-  for (float e : eccentricity) w.F32(e);
-  w.I16(windward1);
-  w.I16(windward2);
-  w.I16(stage);
-  w.U8(outputSections);
-  w.I16(static_cast<int16_t>(cables.size()));
-  for (const FrameCable& c : cables) {
-    w.I32(c.cable);
-    w.F32(c.Pii);
-    w.F32(c.Pij);
+    EncodeCurrentRecord(e, w.Extend(CurrentRecordSize(e)));
+  } else {
+    PrjSave a(w);
+    const_cast<FrameElement&>(e).Fields(a, kProjectVersion);
   }
 }
 
 // A measured record of version 661 on (k load entries, c cables) decoded into e, each run of
 // fields the record shares with the file in one or two moves: bytes 0-22 (storey .. axisKind),
 // 23-34 (rigid zones, rotation), 35-64 (axis vector, releases), and after the load list the 23
-// bytes from eccentricity to outputSections. Every field is set, as by ReadFields.
+// bytes from eccentricity to outputSections. Every field is set, as by the field list.
 [[gnu::always_inline]] static inline void DecodeCurrentRecord(FrameElement& e, const uint8_t* p, uint32_t k, int c) {
   uint8_t* const d = reinterpret_cast<uint8_t*>(&e);
   PrjCopyRun<23>(d + offsetof(FrameElement, storey), p);
@@ -571,17 +547,21 @@ void FrameElement::Write(PrjWriter& w) const {
     DecodeCurrentRecord(e, r.Here(), k, c);
   } else {
     PrjCursor in(r.Here(), size);
-    e.ReadFields(in, V);
+    PrjLoad<PrjCursor> a(in);
+    e.Fields(a, V);
   }
   r.Advance(size);
 }
 
 // Old files' sets of load numbers per load case are kept as entries for ConvertOldFrameLoads.
-void FrameElement::Read(PrjReader& r, int V) {
-  if (V >= 611)
-    ReadCurrentRecord(*this, r, V);
-  else
-    ReadFields(r, V);
+bool LoadRecord(PrjReader& r, int V, FrameElement& e) {
+  if (V >= 611) {
+    ReadCurrentRecord(e, r, V);
+  } else {
+    PrjLoad<PrjReader> a(r);
+    e.Fields(a, V);
+  }
+  return !r.Fail();
 }
 
 // Version: an int, or a std::integral_constant for the version of this program's files, whose
@@ -597,10 +577,12 @@ static int FillFrameRecords(PrjReader& r, const Version V, int32_t n) {
     const int32_t run = std::min<int32_t>(n - done, 1024);
     const int32_t stored = FrameData().table.AddFilledRun(
         run, [&](FrameElement & e, int32_t i) __attribute__((always_inline)) {
-          if (V >= 611)
+          if (V >= 611) {
             ReadCurrentRecord(e, r, V);
-          else
-            e.ReadFields(r, V);
+          } else {
+            PrjLoad<PrjReader> a(r);
+            e.Fields(a, V);
+          }
           if (r.Fail()) return false;
           if (V < 600) {
             e.number = done + i + 1;
@@ -625,104 +607,125 @@ int ReadFrameRecords(PrjReader& r, int V, int32_t n) {
   return FillFrameRecords(r, V, n);
 }
 
-template <class In>
-void FrameElement::ReadFields(In& r, int V) {
-  // Every field is set here, so that a record of the table can be read into again (its load
-  // list and cable list keep their buffers). Those a version does not store take their
-  // defaults. Each field is stored once (a default first and the file's value over it would be
-  // two stores the compiler must keep, the record and the bytes being possibly one memory).
-  live = 1;
-  selected = 0;
-  switchedOff = 0;
-  cables.clear();
-  storey = r.I16();
-  layer = V >= 460 ? r.I16() : 0;
-  number = r.I32();
-  nodeI = r.I32();
-  nodeJ = r.I32();
+// The layout of every version. Newest: int16 storey, int16 layer, int32 number, int32 nodeI,
+// int32 nodeJ, uint8 axialOnly, uint8 sectionKind, int16 section, int16 material, uint8
+// axisKind, 3 x float32 rigid zones and rotation, 3 x float64 axis vector, 6 x uint8 releases,
+// the load list, 4 x float32 eccentricities, int16 windward1, windward2, stage, uint8
+// outputSections, int16 c and c x (int32 cable, float32 Pii, float32 Pij); a negative c is no
+// cables. Older layouts: no layer before 460; before 611 the section and material are int32 (a
+// negative section a steel one, without material), no axialOnly, the rigid zones and rotation
+// float64, the windward numbers int32 and no stage; 8 unused bytes after axisKind before 600
+// and 2 after the rotation up to 600; before 480 the releases an int32 mask (a set bit 100 %);
+// before 520 the loads as slots, then one unused byte and nothing more; no outputSections
+// before 661.
+//
+// Every field is set when read, so that a record of the table can be read into again (its load
+// list and cable list keep their buffers); those a version does not store take their defaults.
+template <class A>
+void FrameElement::Fields(A& a, int V) {
+  if constexpr (A::kLoading) {
+    live = 1;
+    selected = 0;
+    switchedOff = 0;
+    cables.clear();
+  }
+  a.Field(storey);
+  if (V >= 460)
+    a.Field(layer);
+  else if constexpr (A::kLoading)
+    layer = 0;
+  a.Field(number);
+  a.Field(nodeI);
+  a.Field(nodeJ);
   if (V >= 611) {
-    axialOnly = r.U8();
-    sectionKind = r.U8();
-    section = r.I16();
-    material = r.I16();
+    a.Field(axialOnly);
+    a.Field(sectionKind);
+    a.Field(section);
+    a.Field(material);
   } else {
-    axialOnly = 0;
-    int32_t sv = r.I32(), mv = r.I32();
-    int16_t s16 = static_cast<int16_t>(sv & 0xFFFF);
-    material = static_cast<int16_t>(mv & 0xFFFF);
-    if (s16 < 0) {
-      section = static_cast<int16_t>(-s16);
-      sectionKind = 1;
-      material = 0;
-    } else {
-      section = s16;
-      sectionKind = 0;
+    int32_t sv = sectionKind == 1 ? -section : section;
+    int32_t mv = sectionKind == 1 ? 0 : material;
+    a.Field(sv);
+    a.Field(mv);
+    if constexpr (A::kLoading) {
+      axialOnly = 0;
+      const int16_t s16 = static_cast<int16_t>(sv & 0xFFFF);
+      material = static_cast<int16_t>(mv & 0xFFFF);
+      if (s16 < 0) {
+        section = static_cast<int16_t>(-s16);
+        sectionKind = 1;
+        material = 0;
+      } else {
+        section = s16;
+        sectionKind = 0;
+      }
     }
   }
-  axisKind = r.U8();
-  if (V < 600) r.Skip(8);
+  a.Field(axisKind);
+  if (V < 600) a.Unused(8);
   if (V >= 611) {
-    rigidZoneI = r.F32();
-    rigidZoneJ = r.F32();
-    rotation = r.F32();
+    a.Field(rigidZoneI);
+    a.Field(rigidZoneJ);
+    a.Field(rotation);
   } else {
-    rigidZoneI = static_cast<float>(r.F64());
-    rigidZoneJ = static_cast<float>(r.F64());
-    rotation = static_cast<float>(r.F64());
+    a.AsFloat64(rigidZoneI);
+    a.AsFloat64(rigidZoneJ);
+    a.AsFloat64(rotation);
   }
-  if (V <= 600) r.Skip(2);
-  {
-    // Read, then stored: no test of the record against the bytes for overlap.
-    const double a0 = r.F64(), a1 = r.F64(), a2 = r.F64();
-    axisVector[0] = a0, axisVector[1] = a1, axisVector[2] = a2;
-  }
+  if (V <= 600) a.Unused(2);
+  a.Field(axisVector);
   if (V >= 480) {
-    r.Bytes(releases, 6);
+    a.Field(releases);
   } else {
-    int32_t mask = r.I32();
-    for (int k = 0; k < 6; ++k) releases[k] = (mask & (1 << k)) ? 100 : 0;
+    int32_t mask = 0;
+    for (int k = 0; k < 6; ++k)
+      if (releases[k]) mask |= 1 << k;
+    a.Field(mask);
+    if constexpr (A::kLoading)
+      for (int k = 0; k < 6; ++k) releases[k] = (mask & (1 << k)) ? 100 : 0;
   }
-  if (V >= 520) {
-    ReadLoadCaseList(r, loads);
-  } else {
-    ReadLoadCaseSlots(r, V, loads);
-    std::memset(eccentricity, 0, sizeof eccentricity);
-    windward1 = windward2 = 0;
-    stage = 1;
-    outputSections = 1;
-    r.Skip(1);
-    return;
+  if (V < 520) {
+    a.LoadSlots(loads, V);
+    if constexpr (A::kLoading) {
+      std::memset(eccentricity, 0, sizeof eccentricity);
+      windward1 = windward2 = 0;
+      stage = 1;
+      outputSections = 1;
+    }
+    return a.Unused(1);
   }
-  {
-    const float e0 = r.F32(), e1 = r.F32(), e2 = r.F32(), e3 = r.F32();
-    eccentricity[0] = e0, eccentricity[1] = e1, eccentricity[2] = e2, eccentricity[3] = e3;
-  }
+  a.Loads(loads);
+  a.Field(eccentricity);
   if (V >= 611) {
-    windward1 = r.I16();
-    windward2 = r.I16();
-    stage = r.I16();
+    a.Field(windward1);
+    a.Field(windward2);
+    a.Field(stage);
   } else {
-    windward1 = static_cast<int16_t>(r.I32() & 0xFFFF);
-    windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
-    stage = 1;
+    a.AsInt32(windward1);
+    a.AsInt32(windward2);
+    if constexpr (A::kLoading) stage = 1;
   }
-  outputSections = V >= 661 ? r.U8() : 1;
-  int c = r.I16();
-  if (c >= 1) {
-    if (static_cast<size_t>(c) * 12 > r.Remaining()) {
-      r.SetFail();
-      return;
-    }
+  if (V >= 661)
+    a.Field(outputSections);
+  else if constexpr (A::kLoading)
+    outputSections = 1;
+  int16_t c = static_cast<int16_t>(cables.size());
+  a.Field(c);
+  if (c < 1) return;
+  if constexpr (A::kLoading) {
+    if (static_cast<size_t>(c) * 12 > a.Remaining()) return a.SetFail();
     cables.reserve(static_cast<size_t>(c));
-    for (int i = 0; i < c; ++i) {
-      FrameCable k;
-      k.cable = r.I32();
-      k.Pii = r.F32();
-      k.Pij = r.F32();
-      cables.push_back(k);
-    }
+  }
+  for (int i = 0; i < c; ++i) {
+    FrameCable k;
+    if constexpr (!A::kLoading) k = cables[static_cast<size_t>(i)];
+    a.Field(k.cable);
+    a.Field(k.Pii);
+    a.Field(k.Pij);
+    if constexpr (A::kLoading) cables.push_back(k);
   }
 }
+PRJ_RECORD_FIELDS(FrameElement)
 
 // ---------------------------------------------------------------------------------------------
 // Table operations

@@ -97,14 +97,13 @@ struct FrameElement {
   bool IsShown(bool onWorkPlane, bool storeyRange) const;
   CString InfoText(CString* right = nullptr) const;
 
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
-  // Inlined into Read: the cursor over a measured record then lives in a register instead of
-  // being loaded and stored around every field.
-  template <class In>
-  [[gnu::always_inline]] inline void ReadFields(In& r, int version);
+  // The project-file record (frameelement.cpp gives its layout). The newest record is written and
+  // read by SaveRecord and LoadRecord below, which move the runs of fields it shares with the
+  // record whole.
+  template <class A>
+  void Fields(A& a, int version);
 
-  // Record-stream form (number and end nodes); the project file uses Write.
+  // Record-stream form (number and end nodes); the project file uses the list above.
   template <class A>
   void Fields(A& a) {
     a& number& nodeI& nodeJ;
@@ -112,6 +111,13 @@ struct FrameElement {
   void Serialize(bofstream& s) const { const_cast<FrameElement*>(this)->Fields(s); }
   void Serialize(bifstream& s) { Fields(s); }
 };
+
+// The project-file record of a beam-column, the field list's bytes: the newest written with the
+// runs of fields the element shares with it moved whole (little-endian hosts); a record of the
+// current layouts measured first and then decoded without a test per field. LoadRecord is false
+// when the reader has failed. Preferred to the generic ones of prjfields.h.
+void SaveRecord(PrjWriter& w, const FrameElement& e);
+bool LoadRecord(PrjReader& r, int version, FrameElement& e);
 
 // Reads n records of a project file of the given version into FrameData().table (sized for them by
 // the caller), each straight into a free slot. A record without a number takes the next free

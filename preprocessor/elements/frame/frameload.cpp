@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "common/elementtable.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
@@ -415,24 +416,18 @@ std::string FrameLoadPoints::FormatDataText() const {
   return out;
 }
 
-void FrameLoadPoints::Write(PrjWriter& w) const {
-  w.I16(static_cast<int16_t>(Count()));
-  for (float p : positions) w.F32(p);
-  for (float v : values) w.F32(v);
-}
-
-void FrameLoadPoints::Read(PrjReader& r) {
-  Clear();
-  int n = r.I16();
-  if (n < 0 || static_cast<size_t>(n) * 8 > r.Remaining()) {
-    r.SetFail();
-    return;
+template <class A>
+void FrameLoadPoints::Fields(A& a, int) {
+  int16_t n = static_cast<int16_t>(Count());
+  a.Count(n, 8);
+  if constexpr (A::kLoading) {
+    positions.assign(static_cast<size_t>(n), 0.0f);
+    values.assign(static_cast<size_t>(n), 0.0f);
   }
-  positions.resize(static_cast<size_t>(n));
-  values.resize(static_cast<size_t>(n));
-  for (float& p : positions) p = r.F32();
-  for (float& v : values) v = r.F32();
+  for (float& p : positions) a.Field(p);
+  for (float& v : values) a.Field(v);
 }
+PRJ_RECORD_FIELDS(FrameLoadPoints)
 
 // ---------------------------------------------------------------------------------------------
 // Load record
@@ -564,26 +559,21 @@ void FrameLoad::WriteDataLine(FILE* f) const {
   std::fwrite(s.data(), 1, s.size(), f);
 }
 
-void FrameLoad::Write(PrjWriter& w) const {
-  w.F32(prestress);
-  w.F32(t1);
-  w.F32(t2);
-  w.F32(t3);
-  for (int g = 0; g < 3; ++g)
-    for (int d = 0; d < 6; ++d) List(g, d).Write(w);
-}
-
-void FrameLoad::Read(PrjReader& r, int version) {
-  Clear();
-  if (version > 610) prestress = r.F32();
-  if (version > 520) {
-    t1 = r.F32();
-    t2 = r.F32();
-    t3 = r.F32();
+// float32 prestress (from 611), 3 x float32 temperatures (from 521), then the 18 point lists
+// group by group.
+template <class A>
+void FrameLoad::Fields(A& a, int V) {
+  if constexpr (A::kLoading) Clear();
+  if (V > 610) a.Field(prestress);
+  if (V > 520) {
+    a.Field(t1);
+    a.Field(t2);
+    a.Field(t3);
   }
-  for (int g = 0; g < 3 && !r.Fail(); ++g)
-    for (int d = 0; d < 6 && !r.Fail(); ++d) List(g, d).Read(r);
+  for (int g = 0; g < 3 && !a.Fail(); ++g)
+    for (int d = 0; d < 6 && !a.Fail(); ++d) List(g, d).Fields(a, V);
 }
+PRJ_RECORD_FIELDS(FrameLoad)
 
 void ToLibraryRecord(const FrameLoad& load, int number, DFrameLoad& out) {
   out.number = number;
@@ -663,58 +653,43 @@ void FrameLoadShape::ApplyInterpolation(int nodeI, int nodeJ) {
   points.SetFromDoubles(2, p, v);
 }
 
-void FrameLoadShape::Write(PrjWriter& w) const {
-  w.U8(type);
-  w.U8(direction);
-  w.U8(basis);
-  w.U8(operation);
-  points.Write(w);
-  w.U8(interpolate);
-  for (double v : point1) w.F64(v);
-  for (double v : point2) w.F64(v);
-  w.F32(value1);
-  w.F32(value2);
+// uint8 type, direction, basis, operation, the points, then (from 611) uint8 interpolate,
+// 2 x 3 float64 interpolation points and 2 x float32 values.
+template <class A>
+void FrameLoadShape::Fields(A& a, int V) {
+  a.Field(type);
+  a.Field(direction);
+  a.Field(basis);
+  a.Field(operation);
+  points.Fields(a, V);
+  if (V <= 610) return;
+  a.Field(interpolate);
+  a.Field(point1);
+  a.Field(point2);
+  a.Field(value1);
+  a.Field(value2);
 }
+PRJ_RECORD_FIELDS(FrameLoadShape)
 
-void FrameLoadShape::Read(PrjReader& r, int version) {
-  type = r.U8();
-  direction = r.U8();
-  basis = r.U8();
-  operation = r.U8();
-  points.Read(r);
-  if (version <= 610) return;
-  interpolate = r.U8();
-  for (double& v : point1) v = r.F64();
-  for (double& v : point2) v = r.F64();
-  value1 = r.F32();
-  value2 = r.F32();
-}
-
-void FrameLoadInput::Write(PrjWriter& w) const {
-  w.F32(t1);
-  w.F32(t2);
-  w.F32(t3);
-  shape.Write(w);
-}
-
-void FrameLoadInput::Read(PrjReader& r, int version) {
-  if (version < 600) {
-    r.Skip(48);
+// 3 x float32 temperatures (48 unused bytes before 600), a section record up to 680, then the
+// shape (52 unused bytes before 520).
+template <class A>
+void FrameLoadInput::Fields(A& a, int V) {
+  if (V < 600) {
+    a.Unused(48);
   } else {
-    t1 = r.F32();
-    t2 = r.F32();
-    t3 = r.F32();
+    a.Field(t1);
+    a.Field(t2);
+    a.Field(t3);
   }
-  if (version <= 680) {
+  if (V <= 680) {
     SectRecord drop;
-    drop.Read(r, version);
+    drop.Fields(a, V);
   }
-  if (version < 520) {
-    r.Skip(52);
-    return;
-  }
-  shape.Read(r, version);
+  if (V < 520) return a.Unused(52);
+  shape.Fields(a, V);
 }
+PRJ_RECORD_FIELDS(FrameLoadInput)
 
 // ---------------------------------------------------------------------------------------------
 // Undo of load changes

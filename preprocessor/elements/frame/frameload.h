@@ -60,8 +60,9 @@ struct FrameLoadPoints {
 
   // The data-file text: "pos value " per point, each "%.3f" compacted.
   std::string FormatDataText() const;
-  void Write(PrjWriter& w) const;  // int16 n, n float32 positions, n float32 values
-  void Read(PrjReader& r);
+  // The project-file record: int16 n, n float32 positions, n float32 values.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 enum FrameLoadGroup { kDistributed = 0, kMoments = 1, kForces = 2 };
@@ -89,8 +90,9 @@ class FrameLoad {
   // The data-file text of the record after its number (the caller writes "%d ").
   void WriteDataLine(FILE* f) const;
   std::string DataLineText() const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (frameload.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 class DFrameLoad;
@@ -120,8 +122,9 @@ struct FrameLoadShape {
   void ScaleUnits(double F, double L);
   // Values at the element's end nodes interpolated between point1 (value1) and point2 (value2).
   void ApplyInterpolation(int nodeI, int nodeJ);
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (frameload.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct FrameLoadInput {
@@ -131,8 +134,9 @@ struct FrameLoadInput {
   FrameLoadShape shape;
 
   void ScaleUnits(double F, double L) { shape.ScaleUnits(F, L); }
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (frameload.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the beam-column loads: the load table, whose records elements refer
 // to by 1-based number, and the load panel's input.

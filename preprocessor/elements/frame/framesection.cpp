@@ -15,20 +15,21 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "frame/elevationset.h"
 #include "frame/frameelement.h"
 #include "frame/framegen.h"
 
 void SaveFrames(PrjWriter& w) {
   UI().ShowStatusText("正存入梁柱单元信息...");
-  FrameLoadData().input.Write(w);
+  SaveRecord(w, FrameLoadData().input);
   Frames::WriteRecords(w);
   w.I32(Model().sections.GetCount());
-  for (int i = 0; i < Model().sections.GetCount(); ++i) Model().sections.GetAt(i).Write(w);
+  for (int i = 0; i < Model().sections.GetCount(); ++i) SaveRecord(w, Model().sections.GetAt(i));
   w.I32(Model().varSections.GetCount());
-  for (int i = 0; i < Model().varSections.GetCount(); ++i) Model().varSections.GetAt(i).Write(w);
+  for (int i = 0; i < Model().varSections.GetCount(); ++i) SaveRecord(w, Model().varSections.GetAt(i));
   w.I32(FrameLoadData().loads.GetCount());
-  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i) FrameLoadData().loads.GetAt(i).Write(w);
+  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i) SaveRecord(w, FrameLoadData().loads.GetAt(i));
 }
 
 static bool Fail(PrjReader& r, const char* message) {
@@ -138,10 +139,10 @@ bool ConvertOldFrameLoads(PrjReader& r, int V) {
 
 int LoadFrames(PrjReader& r, int V) {
   UI().ShowStatusText("正装入梁柱单元信息...");
-  FrameLoadData().input.Read(r, V);
+  LoadRecord(r, V, FrameLoadData().input);
   if (V >= 460 && V < 600) {
     FrameLoadInput scratch;
-    scratch.Read(r, V);
+    LoadRecord(r, V, scratch);
   }
   // A record has at least 55 bytes (the smallest old form). The table's blocks are taken for
   // all records at once, each record decoded straight into its slot (a table reloaded keeps its
@@ -161,7 +162,7 @@ int LoadFrames(PrjReader& r, int V) {
     return Fail(r, "梁柱单元截面数太多!");
   for (int32_t i = 0; i < s && !r.Fail(); ++i) {
     SectRecord* sr = Model().sections.AppendNew();
-    sr->Read(r, V);
+    LoadRecord(r, V, *sr);
     if (V < 600) sr->name = FormatC("截面%d", i + 1);
   }
   if (V >= 611) {
@@ -169,7 +170,7 @@ int LoadFrames(PrjReader& r, int V) {
     if (r.Fail()) return 0;
     if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Reserve(Model().varSections, v))
       return Fail(r, "梁柱单元变截面数太多!");
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) Model().varSections.AppendNew()->Read(r, V);
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) LoadRecord(r, V, *Model().varSections.AppendNew());
   }
   if (V >= 520) {
     int32_t c = r.I32();
@@ -179,7 +180,7 @@ int LoadFrames(PrjReader& r, int V) {
       return Fail(r, "梁柱单元荷载太多!");
     for (int32_t i = 0; i < c && !r.Fail(); ++i) {
       FrameLoad ld;
-      ld.Read(r, V);
+      LoadRecord(r, V, ld);
       FrameLoadData().loads.Add(ld);
     }
     return r.Fail() ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "model/prjio.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "frame/frameelement.h"
 #include "wall/wallelement.h"
 
@@ -70,16 +71,42 @@ void WallEnds(int w, int& a, int& b) {
   b = e ? e->nodes[3] : 0;
 }
 
-void WriteList(PrjWriter& w, const std::vector<int32_t>& v) {
-  w.I32(static_cast<int32_t>(v.size()));
-  w.I32Array(v.data(), v.size());
+// A list of numbers in the project file: int32 n, n x int32.
+template <class A>
+void IdList(A& a, std::vector<int32_t>& v) {
+  int32_t n = static_cast<int32_t>(v.size());
+  a.Count(n, 4);
+  if constexpr (A::kLoading) v.resize(static_cast<size_t>(n));
+  for (int32_t& x : v) a.Field(x);
 }
-bool ReadList(PrjReader& r, std::vector<int32_t>& v) {
-  const int32_t n = r.Count(4);
-  if (r.Fail() || n < 0) return false;
-  v.resize(static_cast<size_t>(n));
-  for (auto& x : v) x = r.I32();
-  return !r.Fail();
+
+// Loads of a small region or of the load setting: from version 611 int16 k and k x (uint16 load
+// case, float32 value) in case order; before, float64 values of load cases 1 and 2. A reader
+// sets the entries one by one, so a file's zero or repeated entries do not stay in the list.
+template <class A>
+void RegionLoadFields(A& a, RegionLoads& loads, int V) {
+  if constexpr (A::kLoading) loads.items.clear();
+  if (V <= 610) {
+    double v[2] = {0, 0};
+    for (const auto& e : loads.items)
+      if (e.first == 1 || e.first == 2) v[e.first - 1] = e.second;
+    a.Field(v[0]);
+    a.Field(v[1]);
+    if constexpr (A::kLoading) {
+      loads.Set(1, static_cast<float>(v[0]));
+      loads.Set(2, static_cast<float>(v[1]));
+    }
+    return;
+  }
+  int16_t k = static_cast<int16_t>(loads.items.size());
+  a.Count(k, 6);
+  for (int i = 0; i < k && !a.Fail(); ++i) {
+    std::pair<uint16_t, float> e;
+    if constexpr (!A::kLoading) e = loads.items[static_cast<size_t>(i)];
+    a.Field(e.first);
+    a.Field(e.second);
+    if constexpr (A::kLoading) loads.Set(e.first, e.second);
+  }
 }
 
 }  // namespace
@@ -232,43 +259,22 @@ bool SmallRegion::SameNodes(const SmallRegion& o) const {
   return false;
 }
 
-void SmallRegion::Write(PrjWriter& w) const {
-  w.I16(number);
-  w.I16(storey);
-  w.I16(static_cast<int16_t>(nodes.size()));
-  w.U8(mode);
-  w.I32Array(nodes.data(), nodes.size());
-  w.I16(static_cast<int16_t>(loads.items.size()));
-  for (auto& e : loads.items) {
-    w.U16(e.first);
-    w.F32(e.second);
-  }
+// int16 number, int16 storey, int16 n, uint8 mode, n x int32 nodes, (up to 600 two unused
+// bytes), the loads.
+template <class A>
+void SmallRegion::Fields(A& a, int V) {
+  a.Field(number);
+  a.Field(storey);
+  int16_t n = static_cast<int16_t>(nodes.size());
+  a.Count(n, 4);
+  a.Field(mode);
+  if (a.Fail()) return;
+  if constexpr (A::kLoading) nodes.resize(static_cast<size_t>(n));
+  for (int32_t& x : nodes) a.Field(x);
+  if (V <= 600) a.Unused(2);
+  RegionLoadFields(a, loads, V);
 }
-
-bool SmallRegion::Read(PrjReader& r, int version) {
-  number = r.I16();
-  storey = r.I16();
-  const int n = r.CheckCount(r.I16(), 4);
-  mode = r.U8();
-  if (r.Fail() || n < 0) return false;
-  nodes.resize(static_cast<size_t>(n));
-  for (auto& x : nodes) x = r.I32();
-  if (version <= 600) r.Skip(2);
-  loads.items.clear();
-  if (version <= 610) {
-    const double a = r.F64(), b = r.F64();
-    loads.Set(1, static_cast<float>(a));
-    loads.Set(2, static_cast<float>(b));
-  } else {
-    const int m = r.CheckCount(r.I16(), 6);
-    if (m < 0) r.SetFail();
-    for (int i = 0; i < m && !r.Fail(); ++i) {
-      const uint16_t c = r.U16();
-      loads.Set(c, r.F32());
-    }
-  }
-  return !r.Fail();
-}
+PRJ_RECORD_FIELDS(SmallRegion)
 
 // ---------------------------------------------------------------------------------------------
 // Region record
@@ -293,53 +299,61 @@ bool FloorRegion::FindElementByNodes(int a, int b, int& number, int& type) const
   return false;
 }
 
-void FloorRegion::Write(PrjWriter& w) const {
-  w.I16(number);
-  w.I16(kind);
-  w.I16(storey);
-  WriteList(w, outline.nodes);
-  w.I32(masterNode);
-  for (double c : massCentre) w.F64(c);
-  WriteList(w, nodes);
-  WriteList(w, frames);
-  WriteList(w, walls);
-  w.I32(static_cast<int32_t>(smallRegions.size()));
-  for (const SmallRegion& s : smallRegions) s.Write(w);
-}
-
-bool FloorRegion::Read(PrjReader& r, int V) {
-  Reset();
-  if (V > 600) number = r.I16();
-  if (V < 520) r.Skip(4);
-  if (V <= 600) r.Skip(8);
-  if (V < 520) r.Skip(2);
-  kind = r.I16();
-  storey = V > 600 ? r.I16() : static_cast<int16_t>(r.I32() & 0xFFFF);
-  if (V < 520) r.Skip(248);
-  std::vector<int32_t> out;
-  if (!ReadList(r, out)) return false;
-  outline.SetNodes(out);
-  masterNode = r.I32();
-  for (double& c : massCentre) c = r.F64();
-  if (!ReadList(r, nodes) || !ReadList(r, frames)) return false;
-  std::vector<int32_t> skipped;
-  if (V < 520 && (!ReadList(r, skipped) || !ReadList(r, skipped))) return false;
-  if (!ReadList(r, walls)) return false;
-  if (V < 520 && !ReadList(r, skipped)) return false;
-  const int32_t m = r.Count(7);
-  if (r.Fail() || m < 0) return false;
-  smallRegions.resize(static_cast<size_t>(m));
-  for (int32_t i = 0; i < m; ++i) {
-    if (!smallRegions[static_cast<size_t>(i)].Read(r, V)) return false;
-    if (V < 610) smallRegions[static_cast<size_t>(i)].number = static_cast<int16_t>(i + 1);
+// int16 number (from 601), int16 kind, int16 storey (int32 up to 600), the outline's nodes,
+// int32 master node, 3 x float64 mass centre, the lists of nodes, beam-columns and walls, int32
+// m and m small regions. Older layouts: unused bytes (4 before 520, 8 up to 600, 2 before 520)
+// before the kind, 248 before the outline, and before 520 two lists after the beam-columns and
+// one after the walls that are no longer kept.
+template <class A>
+void FloorRegion::Fields(A& a, int V) {
+  if constexpr (A::kLoading) Reset();
+  if (V > 600) a.Field(number);
+  if (V < 520) a.Unused(4);
+  if (V <= 600) a.Unused(8);
+  if (V < 520) a.Unused(2);
+  a.Field(kind);
+  if (V > 600)
+    a.Field(storey);
+  else
+    a.AsInt32(storey);
+  if (V < 520) a.Unused(248);
+  IdList(a, outline.nodes);
+  if constexpr (A::kLoading) outline.ComputePlane();
+  a.Field(masterNode);
+  a.Field(massCentre);
+  IdList(a, nodes);
+  IdList(a, frames);
+  std::vector<int32_t> dropped;
+  if (V < 520) IdList(a, dropped), IdList(a, dropped);
+  IdList(a, walls);
+  if (V < 520) IdList(a, dropped);
+  int32_t m = static_cast<int32_t>(smallRegions.size());
+  a.Count(m, 7);
+  if (a.Fail()) return;
+  if constexpr (A::kLoading) smallRegions.resize(static_cast<size_t>(m));
+  for (size_t i = 0; i < smallRegions.size() && !a.Fail(); ++i) {
+    smallRegions[i].Fields(a, V);
+    if constexpr (A::kLoading)
+      if (V < 610) smallRegions[i].number = static_cast<int16_t>(i + 1);
   }
+}
+PRJ_RECORD_FIELDS(FloorRegion)
+
+bool FloorRegion::SortSmallRegions() {
   // Keyed by number: a stored file repeating a number is damaged.
   std::sort(smallRegions.begin(), smallRegions.end(),
             [](const SmallRegion& a, const SmallRegion& b) { return a.number < b.number; });
   for (size_t i = 0; i < smallRegions.size(); ++i)
     if (smallRegions[i].number < 1 || (i > 0 && smallRegions[i].number == smallRegions[i - 1].number)) return false;
-  return !r.Fail();
+  return true;
 }
+
+template <class A>
+void RegionLoadSetting::Fields(A& a, int V) {
+  a.Field(mode);
+  RegionLoadFields(a, loads, V);
+}
+PRJ_RECORD_FIELDS(RegionLoadSetting)
 
 void FloorRegion::ScaleUnits(double force, double mass, double length) {
   for (double& c : massCentre) c *= length;
@@ -720,14 +734,9 @@ int FindEqualRegion(const FloorRegion& r, int& freeNumber) {
 }
 
 void WriteRegionSection(PrjWriter& w) {
-  w.I32(RegionData().loadList.mode);
-  w.I16(static_cast<int16_t>(RegionData().loadList.loads.items.size()));
-  for (auto& e : RegionData().loadList.loads.items) {
-    w.U16(e.first);
-    w.F32(e.second);
-  }
+  SaveRecord(w, RegionData().loadList);
   w.I32(static_cast<int32_t>(RegionData().regions.size()));
-  for (const FloorRegion& r : RegionData().regions) r.Write(w);
+  for (const FloorRegion& r : RegionData().regions) SaveRecord(w, r);
 }
 
 static bool RegionReferencesExist(const FloorRegion& reg) {
@@ -743,26 +752,13 @@ static bool RegionReferencesExist(const FloorRegion& reg) {
 
 int ReadRegionSection(PrjReader& r, int V) {
   RegionData().regions.clear();
-  RegionData().loadList.loads.items.clear();
-  RegionData().loadList.mode = r.I32();
-  if (V <= 610) {
-    const double a = r.F64(), b = r.F64();
-    RegionData().loadList.loads.Set(1, static_cast<float>(a));
-    RegionData().loadList.loads.Set(2, static_cast<float>(b));
-  } else {
-    const int n = r.CheckCount(r.I16(), 6);
-    if (n < 0) return 0;
-    for (int i = 0; i < n && !r.Fail(); ++i) {
-      const uint16_t c = r.U16();
-      RegionData().loadList.loads.Set(c, r.F32());
-    }
-  }
+  LoadRecord(r, V, RegionData().loadList);
   UI().ShowStatusText("正读入刚性区域和导载区域...");
   const int32_t count = r.Count(20);
   if (r.Fail() || count < 0) return 0;
   for (int32_t i = 0; i < count; ++i) {
     FloorRegion reg;
-    if (!reg.Read(r, V)) {
+    if (!LoadRecord(r, V, reg) || !reg.SortSmallRegions()) {
       RegionData().regions.clear();
       return 0;
     }

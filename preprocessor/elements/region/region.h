@@ -63,8 +63,9 @@ struct SmallRegion {
   int FindEdge(int a, int b) const;
   // Same node cycle from any start, either direction.
   bool SameNodes(const SmallRegion& o) const;
-  void Write(PrjWriter& w) const;
-  bool Read(PrjReader& r, int version);
+  // The project-file record (region.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct FloorRegion {
@@ -136,8 +137,12 @@ struct FloorRegion {
   // (may be null) tells whether a run failed or was declined, which ends the region's meshing.
   int MeshSmallRegions(bool* stopped = nullptr);
 
-  void Write(PrjWriter& w) const;
-  bool Read(PrjReader& r, int version);
+  // The project-file record (region.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
+  // The small regions put in number order after a read: false when a number is below 1 or
+  // repeated (a damaged file).
+  bool SortSmallRegions();
   void ScaleUnits(double force, double mass, double length);
 
  private:
@@ -172,6 +177,9 @@ int FindEqualRegion(const FloorRegion& r, int& freeNumber);
 struct RegionLoadSetting {
   int32_t mode = 5;
   RegionLoads loads;
+  // The project-file record: int32 mode and the loads (region.cpp gives their layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the floor regions: the region table in number order and the load
 // panel's small-region load setting.

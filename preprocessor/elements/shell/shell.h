@@ -75,8 +75,12 @@ struct ShellLoad {
   // The rest of a shell-load line after its number.
   std::string LineText() const;
   void WriteShellLoadLine(FILE* f) const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r);
+  // The project-file record: the 50 values as float32, in the order above.
+  template <class A>
+  void Fields(A& a, int) {
+    float* v = Values();
+    for (int i = 0; i < 50; ++i) a.Field(v[i]);
+  }
 };
 static_assert(sizeof(ShellLoad) == 50 * sizeof(float));
 
@@ -140,10 +144,11 @@ struct ShellElement {
   void WriteShellElementLine(FILE* f) const;
   CString InfoText() const;
 
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (shellelement.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 
-  // Record-stream form of the table (number and corners); the project file uses Write.
+  // Record-stream form of the table (number and corners); the project file uses the list above.
   template <class A>
   void Fields(A& a) {
     a& number& nodes;
@@ -161,8 +166,9 @@ struct ShellSettings {
   uint8_t type = 1;
   uint8_t cornerCount = 4;
   ShellLoadDef loadDef;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (shellsection.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the shells: the table, the shell loads and the input settings.
 struct ShellState {

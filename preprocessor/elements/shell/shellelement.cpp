@@ -9,6 +9,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "common/elementsort.h"
 #include "shell/shell.h"
 #include "kavellib/kavelfunc.h"
@@ -204,62 +205,48 @@ CString ShellElement::InfoText() const {
 
 // Project record, newest form: storey, layer, number, material, stage, 4 thicknesses, the load
 // entries (count, then int16 case and int32 number), 4 corners, type, the shape coefficients
-// (count, then int16 case, float32 coefficient, uint8 converted).
-void ShellElement::Write(PrjWriter& w) const {
-  w.I16(storey);
-  w.I16(layer);
-  w.I32(number);
-  w.I16(material);
-  w.I16(stage);
-  for (float t : thickness) w.F32(t);
-  w.I32(loads.GetCount());
-  for (int i = 0; i < loads.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
-    w.I32(loads.GetAt(i).GetInt());
-  }
-  for (int32_t n : nodes) w.I32(n);
-  w.I16(type);
-  w.I32(shapeCoefs.GetCount());
-  for (int i = 0; i < shapeCoefs.GetCount(); ++i) {
-    const ShellCaseItem& it = shapeCoefs.GetAt(i);
-    w.I16(it.loadCase);
-    w.F32(it.coef);
-    w.U8(it.converted);
-  }
-}
-
-void ShellElement::Read(PrjReader& r, int V) {
-  *this = ShellElement();
-  storey = r.I16();
-  layer = V >= 460 ? r.I16() : 0;
-  number = r.I32();
+// (count, then int16 case, float32 coefficient, uint8 converted). Older layouts: no layer
+// before 460; up to 610 an int32 material and no stage; before 660 one float64 thickness for
+// all corners; before 520 the loads as slots; up to 600 two unused bytes after the loads; no
+// type up to 330; no shape coefficients before 600.
+template <class A>
+void ShellElement::Fields(A& a, int V) {
+  if constexpr (A::kLoading) *this = ShellElement();
+  a.Field(storey);
+  if (V >= 460) a.Field(layer);
+  a.Field(number);
   if (V <= 610) {
-    material = static_cast<int16_t>(r.I32() & 0xFFFF);
+    a.AsInt32(material);
   } else {
-    material = r.I16();
-    stage = r.I16();
+    a.Field(material);
+    a.Field(stage);
   }
   if (V >= 660) {
-    for (float& t : thickness) t = r.F32();
+    a.Field(thickness);
   } else {
-    float t = static_cast<float>(r.F64());
-    for (float& x : thickness) x = t;
+    a.AsFloat64(thickness[0]);
+    if constexpr (A::kLoading) thickness[1] = thickness[2] = thickness[3] = thickness[0];
   }
-  ReadElementLoadList(r, V, loads);
-  if (V <= 600) r.Skip(2);
-  for (int32_t& n : nodes) n = r.I32();
-  type = V > 330 ? r.I16() : 0;
-  if (V >= 600) {
-    int32_t n = r.Count(7);
-    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-      ShellCaseItem it;
-      it.loadCase = r.I16();
-      it.coef = r.F32();
-      it.converted = r.U8();
-      shapeCoefs.SetItem(it);
-    }
+  if (V >= 520)
+    a.Loads(loads);
+  else
+    a.LoadSlots(loads, V);
+  if (V <= 600) a.Unused(2);
+  a.Field(nodes);
+  if (V > 330) a.Field(type);
+  if (V < 600) return;
+  int32_t n = shapeCoefs.GetCount();
+  a.Count(n, 7);
+  for (int32_t i = 0; i < n && !a.Fail(); ++i) {
+    ShellCaseItem it;
+    if constexpr (!A::kLoading) it = shapeCoefs.GetAt(i);
+    a.Field(it.loadCase);
+    a.Field(it.coef);
+    a.Field(it.converted);
+    if constexpr (A::kLoading) shapeCoefs.SetItem(it);
   }
 }
+PRJ_RECORD_FIELDS(ShellElement)
 
 // ---------------------------------------------------------------------------------------------
 // Adding and deleting

@@ -25,14 +25,6 @@ bool ShellLoad::operator==(const ShellLoad& o) const {
   return true;
 }
 
-void ShellLoad::Write(PrjWriter& w) const {
-  for (int i = 0; i < 50; ++i) w.F32(Values()[i]);
-}
-
-void ShellLoad::Read(PrjReader& r) {
-  for (int i = 0; i < 50; ++i) Values()[i] = r.F32();
-}
-
 // A value as "%4.3f" shortened: trailing zeros dropped, empty for zero.
 static std::string Short(float v) {
   char buf[64];

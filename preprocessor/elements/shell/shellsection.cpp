@@ -13,6 +13,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "shell/shell.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -20,71 +21,58 @@
 
 // Newest form: 4 x float32 thicknesses, uint8 interpolate, 4 x 3 float64 points, int32 corner
 // order mode, uint8 type, uint8 corner count, then the load definition: uint8 kind, projected,
-// mode, 8 x float64 values, 4 x 3 float64 points. The mesh size is not saved.
-void ShellSettings::Write(PrjWriter& w) const {
-  for (float t : thickness) w.F32(t);
-  w.U8(interpolate);
-  for (const auto& p : points)
-    for (double x : p) w.F64(x);
-  w.I32(nodeOrderMode);
-  w.U8(type);
-  w.U8(cornerCount);
-  w.U8(loadDef.kind);
-  w.U8(loadDef.projected);
-  w.U8(loadDef.mode);
-  for (double v : loadDef.values) w.F64(v);
-  for (const auto& p : loadDef.points)
-    for (double x : p) w.F64(x);
-}
-
-void ShellSettings::Read(PrjReader& r, int V) {
+// mode, 8 x float64 values, 4 x 3 float64 points. The mesh size is not saved. Older layouts:
+// before 660 one float64 thickness for all corners and no interpolation; no type or corner count
+// up to 370; a material from 460 to 599; before 520 68 unused bytes (from 460) for the load.
+// The corner count read is not kept: the input starts with four corners.
+template <class A>
+void ShellSettings::Fields(A& a, int V) {
   if (V >= 660) {
-    for (float& t : thickness) t = r.F32();
-    interpolate = r.U8();
-    for (auto& p : points)
-      for (double& x : p) x = r.F64();
+    a.Field(thickness);
+    a.Field(interpolate);
+    a.Field(points);
   } else {
-    float t = static_cast<float>(r.F64());
-    for (float& x : thickness) x = t;
+    a.AsFloat64(thickness[0]);
+    if constexpr (A::kLoading) thickness[1] = thickness[2] = thickness[3] = thickness[0];
   }
-  nodeOrderMode = r.I32();
+  a.Field(nodeOrderMode);
   if (V > 370) {
-    type = r.U8();
-    cornerCount = r.U8();
-  } else {
+    a.Field(type);
+    a.Field(cornerCount);
+  } else if constexpr (A::kLoading) {
     type = 1;
   }
-  cornerCount = 4;
+  if constexpr (A::kLoading) cornerCount = 4;
   if (V >= 460 && V <= 599) {
     MaterialRecord drop;
-    drop.Read(r);
+    drop.Fields(a, V);
   }
   if (V >= 520) {
-    loadDef.kind = r.U8();
-    loadDef.projected = r.U8();
-    loadDef.mode = r.U8();
-    for (double& v : loadDef.values) v = r.F64();
-    for (auto& p : loadDef.points)
-      for (double& x : p) x = r.F64();
+    a.Field(loadDef.kind);
+    a.Field(loadDef.projected);
+    a.Field(loadDef.mode);
+    a.Field(loadDef.values);
+    a.Field(loadDef.points);
   } else if (V >= 460) {
-    r.Skip(68);
+    a.Unused(68);
   }
 }
+PRJ_RECORD_FIELDS(ShellSettings)
 
 // ---------------------------------------------------------------------------------------------
 // Section
 
 void SaveShells(PrjWriter& w) {
   UI().ShowStatusText("正存入板壳单元信息...");
-  ShellData().settings.Write(w);
+  SaveRecord(w, ShellData().settings);
   Shells::WriteRecords(w);
   w.I32(ShellData().loads.GetCount());
-  for (int i = 0; i < ShellData().loads.GetCount(); ++i) ShellData().loads.GetAt(i).Write(w);
+  for (int i = 0; i < ShellData().loads.GetCount(); ++i) SaveRecord(w, ShellData().loads.GetAt(i));
 }
 
 int LoadShells(PrjReader& r, int V) {
   UI().ShowStatusText("正读入板壳单元信息...");
-  ShellData().settings.Read(r, V);
+  LoadRecord(r, V, ShellData().settings);
   int oldMaterials = 0, added = 0;
   if (V < 600) {
     int32_t k = r.I32();
@@ -104,7 +92,7 @@ int LoadShells(PrjReader& r, int V) {
       return FailSection(r, "板壳单元荷载太多!");
     for (int32_t i = 0; i < m; ++i) {
       ShellLoad L;
-      L.Read(r);
+      LoadRecord(r, V, L);
       ShellData().loads.Add(L);
     }
     return r.Fail() ? 0 : 1;

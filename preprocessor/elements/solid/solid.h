@@ -58,8 +58,9 @@ struct SolidElement {
   CString InfoText() const;
   std::string DataLineText() const;
   void WriteDataLine(FILE* f) const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (solidelement.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 
   template <class A>
   void Fields(A& a) {
@@ -91,8 +92,9 @@ struct SolidLoad {
   void ScaleUnits(double F, double L);
   CString Describe(const SolidElement& e) const;
   std::string LineText() const;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (solidload.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 int FindOrAddSolidLoad(const SolidLoad& l);
 void PurgeUnusedSolidLoads();
@@ -111,8 +113,9 @@ struct SolidInput {
   uint8_t genMode = 3;  // 1 8-node hexahedra, 2 6-node wedges, 3 20-node hexahedra, 4 15-node wedges
   uint8_t layers = 2;
   float height = 2.0f;
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (solidload.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the solids: the table (blocks of 100 records), the solid loads and
 // the solid input.

@@ -10,6 +10,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "common/elementsort.h"
 #include "solid/solid.h"
 #include "kavellib/kavelfunc.h"
@@ -149,57 +150,50 @@ CString SolidElement::InfoText() const {
 }
 
 // Project record: number, storey, layer, kind, material, stage, node count, the nodes, the load
-// entries (count, then int16 case and int32 number).
-void SolidElement::Write(PrjWriter& w) const {
-  w.I32(number);
-  w.I16(storey);
-  w.I16(layer);
-  w.U8(kind);
-  w.I16(material);
-  w.I16(stage);
-  w.U8(static_cast<uint8_t>(NodeCount()));
-  for (int32_t n : nodes) w.I32(n);
-  w.I32(loads.GetCount());
-  for (int i = 0; i < loads.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
-    w.I32(loads.GetAt(i).GetInt());
-  }
-}
-
-void SolidElement::Read(PrjReader& r, int V) {
-  *this = SolidElement();
-  number = r.I32();
+// entries (count, then int16 case and int32 number). Older layouts: storey as an int32 and no
+// layer up to 400; before 520 an int32 code for the kind (0 or 3 a hexahedron, 1 or 6 a wedge)
+// and the loads as slots; up to 610 the material and the node count as int32 and no stage; up
+// to 600 two unused bytes after the nodes.
+template <class A>
+void SolidElement::Fields(A& a, int V) {
+  if constexpr (A::kLoading) *this = SolidElement();
+  a.Field(number);
   if (V > 400) {
-    storey = r.I16();
-    layer = r.I16();
+    a.Field(storey);
+    a.Field(layer);
   } else {
-    storey = static_cast<int16_t>(r.I32());
+    a.AsInt32(storey);
   }
   if (V >= 520) {
-    kind = r.U8();
+    a.Field(kind);
   } else {
-    int code = r.I32();
-    kind = (code == 0 || code == 3) ? kSolidHexahedron : (code == 1 || code == 6) ? kSolidWedge : kSolidInvalid;
+    int32_t code = kind == kSolidHexahedron ? 0 : kind == kSolidWedge ? 1 : 2;
+    a.Field(code);
+    if constexpr (A::kLoading)
+      kind = (code == 0 || code == 3) ? kSolidHexahedron : (code == 1 || code == 6) ? kSolidWedge : kSolidInvalid;
   }
-  int count;
+  uint8_t count = static_cast<uint8_t>(NodeCount());
   if (V > 610) {
-    material = r.I16();
-    stage = r.I16();
-    count = r.U8();
+    a.Field(material);
+    a.Field(stage);
+    a.Field(count);
   } else {
-    material = static_cast<int16_t>(r.I32() & 0xFFFF);
-    count = r.I32() & 0xFF;
+    a.AsInt32(material);
+    a.AsInt32(count);
   }
-  // At most 21 positions: a larger count is a damaged record.
-  if (count > 21) {
-    r.SetFail();
-    return;
+  if constexpr (A::kLoading) {
+    // At most 21 positions: a larger count is a damaged record.
+    if (count > 21) return a.SetFail();
+    nodes.resize(count);
   }
-  nodes.resize(static_cast<size_t>(count));
-  for (int32_t& n : nodes) n = r.I32();
-  if (V <= 600) r.Skip(2);
-  ReadElementLoadList(r, V, loads);
+  for (int32_t& n : nodes) a.Field(n);
+  if (V <= 600) a.Unused(2);
+  if (V >= 520)
+    a.Loads(loads);
+  else
+    a.LoadSlots(loads, V);
 }
+PRJ_RECORD_FIELDS(SolidElement)
 
 // ---------------------------------------------------------------------------------------------
 // Adding and deleting

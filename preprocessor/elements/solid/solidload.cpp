@@ -10,6 +10,7 @@
 #include "model/settings.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "common/quadgrid.h"
 #include "solid/solid.h"
 #include "kavellib/kavelfunc.h"
@@ -92,26 +93,20 @@ std::string SolidLoad::LineText() const {
 
 // Project form: 24 x float32 pressures, 6 x uint8 flags, float32 G, 3 x float32 C, 3 x float32
 // N. Files before version 520 hold 4 x float64, the four pressures of face 5.
-void SolidLoad::Write(PrjWriter& w) const {
-  for (float p : P) w.F32(p);
-  for (uint8_t f : water) w.U8(f);
-  w.F32(G);
-  for (float c : C) w.F32(c);
-  for (float c : N) w.F32(c);
-}
-
-void SolidLoad::Read(PrjReader& r, int V) {
-  *this = SolidLoad();
+template <class A>
+void SolidLoad::Fields(A& a, int V) {
+  if constexpr (A::kLoading) *this = SolidLoad();
   if (V < 520) {
-    for (int j = 0; j < 4; ++j) P[16 + j] = static_cast<float>(r.F64());
+    for (int j = 0; j < 4; ++j) a.AsFloat64(P[16 + j]);
     return;
   }
-  for (float& p : P) p = r.F32();
-  for (uint8_t& f : water) f = r.U8();
-  G = r.F32();
-  for (float& c : C) c = r.F32();
-  for (float& c : N) c = r.F32();
+  a.Field(P);
+  a.Field(water);
+  a.Field(G);
+  a.Field(C);
+  a.Field(N);
 }
+PRJ_RECORD_FIELDS(SolidLoad)
 
 int FindOrAddSolidLoad(const SolidLoad& l) {
   return FindOrAddLoad(
@@ -149,43 +144,31 @@ CString DescribeSolidLoad(const SolidLoadDef& d) {
 }
 
 // Generation settings, then the load definition: uint8 genMode, uint8 layers, float32 height,
-// uint8 kind, uint8 mode, 7 x float64 values, 4 x 3 float64 points (160 bytes).
-void SolidInput::Write(PrjWriter& w) const {
-  w.U8(genMode);
-  w.U8(layers);
-  w.F32(height);
-  w.U8(definition.kind);
-  w.U8(definition.mode);
-  for (double x : definition.values) w.F64(x);
-  for (const auto& p : definition.points)
-    for (double x : p) w.F64(x);
-}
-
-void SolidInput::Read(PrjReader& r, int V) {
+// uint8 kind, uint8 mode, 7 x float64 values, 4 x 3 float64 points (160 bytes). Before version
+// 520: 4 unused bytes, the layers as an int32 (from 341), a material (as before 600), 32 unused
+// bytes.
+template <class A>
+void SolidInput::Fields(A& a, int V) {
   if (V < 520) {
-    r.Skip(4);
-    if (V > 340) layers = static_cast<uint8_t>(r.I32() & 0xFF);
-    genMode = 3;
-    height = 2.0f;
+    a.Unused(4);
+    if (V > 340) a.AsInt32(layers);
+    if constexpr (A::kLoading) genMode = 3, height = 2.0f;
   } else {
-    genMode = r.U8();
-    layers = r.U8();
-    height = r.F32();
+    a.Field(genMode);
+    a.Field(layers);
+    a.Field(height);
   }
   if (V < 600) {
     MaterialRecord drop;
-    drop.Read(r);
+    drop.Fields(a, V);
   }
-  if (V < 520) {
-    r.Skip(32);
-    return;
-  }
-  definition.kind = r.U8();
-  definition.mode = r.U8();
-  for (double& x : definition.values) x = r.F64();
-  for (auto& p : definition.points)
-    for (double& x : p) x = r.F64();
+  if (V < 520) return a.Unused(32);
+  a.Field(definition.kind);
+  a.Field(definition.mode);
+  a.Field(definition.values);
+  a.Field(definition.points);
 }
+PRJ_RECORD_FIELDS(SolidInput)
 
 // ---------------------------------------------------------------------------------------------
 // The load command

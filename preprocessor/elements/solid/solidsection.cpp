@@ -11,20 +11,21 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "solid/solid.h"
 
 void SaveSolids(PrjWriter& w) {
   UI().ShowStatusText("正在保存三维单元信息...");
-  SolidData().input.Write(w);
+  SaveRecord(w, SolidData().input);
   Solids::WriteRecords(w);
   w.I32(SolidData().loads.GetCount());
-  for (int i = 0; i < SolidData().loads.GetCount(); ++i) SolidData().loads.GetAt(i).Write(w);
+  for (int i = 0; i < SolidData().loads.GetCount(); ++i) SaveRecord(w, SolidData().loads.GetAt(i));
 }
 
 int LoadSolids(PrjReader& r, int V) {
   UI().ShowStatusText("正在读取三维单元信息...");
   if (V <= 340) r.Skip(4);
-  SolidData().input.Read(r, V);
+  LoadRecord(r, V, SolidData().input);
   // A record has at least 17 bytes (the smallest form).
   if (!Solids::ReadRecords(r, V, 17, "三维实体单元数太多!")) return 0;
   if (V < 600 && !Solids::ReadOldMaterials(r, "三维实体单元材料数太多!")) return 0;
@@ -36,7 +37,7 @@ int LoadSolids(PrjReader& r, int V) {
     return FailSection(r, "三维实体单元荷载数太多!");
   for (int32_t i = 0; i < m; ++i) {
     SolidLoad L;
-    L.Read(r, V);
+    LoadRecord(r, V, L);
     SolidData().loads.Add(L);
   }
   if (r.Fail()) return 0;

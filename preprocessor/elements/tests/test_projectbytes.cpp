@@ -99,22 +99,13 @@ TEST_F(ProjectBytes, EveryShippedAndTestProjectLoadsAndSavesToItsBytes) {
 template <class R>
 std::vector<uint8_t> Saved(const R& rec) {
   PrjWriter w;
-  if constexpr (requires { rec.Write(w); })
-    rec.Write(w);
-  else
-    SaveRecord(w, rec);
+  SaveRecord(w, rec);
   return w.Take();
 }
 template <class R>
 bool Loaded(const std::vector<uint8_t>& b, R& rec) {
   PrjReader r(b.data(), b.size());
-  if constexpr (requires { rec.Read(r, kProjectVersion); })
-    rec.Read(r, kProjectVersion);
-  else if constexpr (requires { rec.Read(r); })
-    rec.Read(r);
-  else
-    LoadRecord(r, kProjectVersion, rec);
-  return !r.Fail() && r.Remaining() == 0;
+  return LoadRecord(r, kProjectVersion, rec) && r.Remaining() == 0;
 }
 
 // Writes the record, checks its golden length and hash, reads the bytes into a default record
@@ -125,7 +116,7 @@ void ExpectRecordBytes(const char* name, const R& rec, size_t size, uint64_t has
   const std::vector<uint8_t> b = Saved(rec);
   EXPECT_EQ(b.size(), size);
   EXPECT_EQ(Fnv1a(b), hash) << name << " " << b.size() << " 0x" << std::hex << Fnv1a(b);
-  if constexpr (requires(R& x, PrjSize& z) { x.Fields(z, 0); }) EXPECT_EQ(RecordBytes(rec), b.size());
+  EXPECT_EQ(RecordBytes(rec), b.size());
   R back;
   ASSERT_TRUE(Loaded(b, back));
   EXPECT_EQ(Saved(back), b);

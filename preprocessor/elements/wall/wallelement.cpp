@@ -12,6 +12,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "common/elementsort.h"
 
 static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
@@ -59,32 +60,23 @@ double WallParams::GetWallHeight(int s) const {
 }
 
 // 4 x float64 opening values, float64 thickness, int32 storeysDown, float32 heightDown,
-// 7 x float64 load, float32 eccentricityValue: 108 bytes. The placement is not kept.
-void WallParams::Write(PrjWriter& w) const {
-  for (double v : {openingWidth, openingHeight, sillHeight, leftDistance}) w.F64(v);
-  w.F64(thickness);
-  w.I32(storeysDown);
-  w.F32(heightDown);
-  for (double v : load.S) w.F64(v);
-  w.F32(eccentricityValue);
-}
-
-void WallParams::Read(PrjReader& r, int V) {
-  openingWidth = r.F64(), openingHeight = r.F64(), sillHeight = r.F64(), leftDistance = r.F64();
-  thickness = r.F64();
-  if (V < 520) {
-    r.Skip(8);
-    return;
-  }
-  storeysDown = r.I32();
-  heightDown = r.F32();
-  for (double& v : load.S) v = r.F64();
+// 7 x float64 load, float32 eccentricityValue: 108 bytes. The placement is not kept. Before
+// version 520 the record ends after the thickness with 8 unused bytes.
+template <class A>
+void WallParams::Fields(A& a, int V) {
+  a.Field(openingWidth), a.Field(openingHeight), a.Field(sillHeight), a.Field(leftDistance);
+  a.Field(thickness);
+  if (V < 520) return a.Unused(8);
+  a.Field(storeysDown);
+  a.Field(heightDown);
+  a.Field(load.S);
   if (V < 600) {
     MaterialRecord drop;  // files before 600 kept a wall material here
-    drop.Read(r);
+    drop.Fields(a, V);
   }
-  eccentricityValue = r.F32();
+  a.Field(eccentricityValue);
 }
+PRJ_RECORD_FIELDS(WallParams)
 
 // ---------------------------------------------------------------------------------------------
 // Record
@@ -195,57 +187,42 @@ bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
 // Version 685: int16 storey, int16 layer, int32 number, 4 x int32 nodes, int16 material,
 // float64 thickness, 4 x float64 opening, uint8 pFlag, uint8 eCode, uint8 openingKind, int32 n
 // and n x (int16 load case, int32 load index), int16 windward1, int16 windward2, int16 stage,
-// float32 eccentricity.
-void WallElement::Write(PrjWriter& w) const {
-  w.I16(storey);
-  w.I16(layer);
-  w.I32(number);
-  for (int32_t n : nodes) w.I32(n);
-  w.I16(material);
-  w.F64(thickness);
-  for (double b : opening) w.F64(b);
-  w.U8(pFlag);
-  w.U8(eCode);
-  w.U8(openingKind);
-  w.I32(loads.GetCount());
-  for (int i = 0; i < loads.GetCount(); ++i) {
-    w.I16(static_cast<int16_t>(loads.GetAt(i).loadCase));
-    w.I32(loads.GetAt(i).GetInt());
+// float32 eccentricity. Older layouts: no layer before 460; the material and the windward
+// numbers are int32 and there is no stage before 611; two unused bytes follow the opening kind
+// up to 600; before 520 the loads are slots and nothing follows them.
+template <class A>
+void WallElement::Fields(A& a, int V) {
+  a.Field(storey);
+  if (V >= 460) a.Field(layer);
+  a.Field(number);
+  a.Field(nodes);
+  if (V >= 611)
+    a.Field(material);
+  else
+    a.AsInt32(material);
+  a.Field(thickness);
+  a.Field(opening);
+  a.Field(pFlag);
+  a.Field(eCode);
+  a.Field(openingKind);
+  if (V <= 600) a.Unused(2);
+  if (V < 520) {
+    a.LoadSlots(loads, V);
+    if constexpr (A::kLoading) windward1 = windward2 = 0, eccentricity = 0;
+    return;
   }
-  w.I16(windward1);
-  w.I16(windward2);
-  w.I16(stage);
-  w.F32(eccentricity);
-}
-
-void WallElement::Read(PrjReader& r, int V) {
-  storey = r.I16();
-  if (V >= 460) layer = r.I16();
-  number = r.I32();
-  for (int32_t& n : nodes) n = r.I32();
-  material = V >= 611 ? r.I16() : static_cast<int16_t>(r.I32() & 0xFFFF);
-  thickness = r.F64();
-  for (double& b : opening) b = r.F64();
-  pFlag = r.U8();
-  eCode = r.U8();
-  openingKind = r.U8();
-  if (V <= 600) r.Skip(2);
-  ReadElementLoadList(r, V, loads);
-  if (V >= 520) {
-    if (V >= 611) {
-      windward1 = r.I16();
-      windward2 = r.I16();
-      stage = r.I16();
-    } else {
-      windward1 = static_cast<int16_t>(r.I32() & 0xFFFF);
-      windward2 = static_cast<int16_t>(r.I32() & 0xFFFF);
-    }
-    eccentricity = r.F32();
+  a.Loads(loads);
+  if (V >= 611) {
+    a.Field(windward1);
+    a.Field(windward2);
+    a.Field(stage);
   } else {
-    windward1 = windward2 = 0;
-    eccentricity = 0;
+    a.AsInt32(windward1);
+    a.AsInt32(windward2);
   }
+  a.Field(eccentricity);
 }
+PRJ_RECORD_FIELDS(WallElement)
 
 // The opening check: messages prefixed by "storey层number号墙: ", each in its own box.
 int WallElement::CheckOpening() {
@@ -340,16 +317,15 @@ void WallTraits::SortPoint(const WallElement& w, double point[3]) {
 
 void SaveWalls(PrjWriter& w) {
   UI().ShowStatusText("正存入墙单元信息...");
-  WallData().params.Write(w);
+  SaveRecord(w, WallData().params);
   Walls::WriteRecords(w);
   w.I32(WallData().loads.GetCount());
-  for (int i = 0; i < WallData().loads.GetCount(); ++i)
-    for (double v : WallData().loads.GetAt(i).S) w.F64(v);
+  for (int i = 0; i < WallData().loads.GetCount(); ++i) SaveRecord(w, WallData().loads.GetAt(i));
 }
 
 int LoadWalls(PrjReader& r, int V) {
   UI().ShowStatusText("正读入墙单元信息...");
-  WallData().params.Read(r, V);
+  LoadRecord(r, V, WallData().params);
   // A record has at least 66 bytes (the smallest old form: version 520..600 with no loads).
   if (!Walls::ReadRecords(r, V, 66, "墙单元太多!")) return 0;
   if (V < 600 && !Walls::ReadOldMaterials(r, "墙单元材料数太多!")) return 0;
@@ -358,7 +334,7 @@ int LoadWalls(PrjReader& r, int V) {
   if (c < 0 || static_cast<uint64_t>(c) * 56 > r.Remaining()) return FailSection(r, "墙荷载太多!");
   for (int32_t i = 0; i < c; ++i) {
     WallLoad ld;
-    for (double& v : ld.S) v = r.F64();
+    LoadRecord(r, V, ld);
     if (!WallData().loads.Add(ld)) return FailSection(r, "墙荷载太多!");
   }
   return r.Fail() ? 0 : 1;

@@ -33,6 +33,11 @@ struct WallLoad {
   // Equal when every value differs by less than 1e-6.
   bool operator==(const WallLoad& o) const;
   void ConvertUnits(double force, double length);
+  // The project-file record: 7 x float64.
+  template <class A>
+  void Fields(A& a, int) {
+    a.Field(S);
+  }
 };
 
 struct WallElement {
@@ -94,10 +99,11 @@ struct WallElement {
   CString InfoText(CString* right = nullptr) const;
   void ShowInfo() const;
 
-  void Write(PrjWriter& w) const;
-  void Read(PrjReader& r, int version);
+  // The project-file record (wallelement.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 
-  // Record-stream form (number and corners); the project file uses Write.
+  // Record-stream form (number and corners); the project file uses the list above.
   template <class A>
   void Fields(A& a) {
     a& number& nodes[0] & nodes[1] & nodes[2] & nodes[3];
@@ -118,8 +124,9 @@ struct WallParams {
   void ConvertUnits(double force, double second, double length);
   // The height a wall with its top on that storey extends downward.
   double GetWallHeight(int storey) const;
-  void Write(PrjWriter& w) const;  // 108 bytes
-  void Read(PrjReader& r, int version);
+  // The project-file record, 108 bytes (wallelement.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the walls: the table (blocks of 1000 records), the wall loads and
 // the wall commands' parameters.

@@ -8,6 +8,7 @@
 #include "model/vekstore.h"
 #include "kavellib/records.h"
 #include "model/tests/vektest.h"
+#include "model/prjfields.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using Settings = VekStoreTest;
 
 TEST_F(Settings, SectionSizesAreThoseOfTheLayout) {
   PrjWriter a;
-  Model().project.Write(a);
+  SaveRecord(a, Model().project);
   EXPECT_EQ(a.Size(), 196u);
   PrjWriter b;
   WriteSystemConfiguration(b);

@@ -4,6 +4,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "model/tests/vektest.h"
+#include "model/prjfields.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ TEST_F(Tables, OldSectionFormsAreRearranged) {
   for (double v : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) w.F64(v);
   PrjReader r(w.Data().data(), w.Size());
   SectRecord a, b;
-  a.Read(r, 500);
-  b.Read(r, 500);
+  LoadRecord(r, 500, a);
+  LoadRecord(r, 500, b);
   EXPECT_EQ(a.dims[0], 0.6);
   EXPECT_EQ(a.dims[1], 0.3);
   const double want[6] = {1, 3, 5, 2, 4, 6};

@@ -10,6 +10,7 @@
 #include "model/othersections.h"
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "frame/elevationset.h"
 #include "frame/framepick.h"
 #include "view/axisgrid.h"
@@ -343,10 +344,10 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
   // The second element's record carrying the first one's number: refused, not merged into one.
   ASSERT_EQ(ReadProjectImage(before.data(), before.size()), LoadOutcome::Loaded);
   PrjWriter w2, w1;
-  F(e2).Write(w2);
+  SaveRecord(w2, F(e2));
   FrameElement twin = F(e2);
   twin.number = e1;
-  twin.Write(w1);
+  SaveRecord(w1, twin);
   std::vector<uint8_t> rec2 = w2.Data(), rec1 = w1.Data();
   auto where = std::search(before.begin(), before.end(), rec2.begin(), rec2.end());
   ASSERT_NE(where, before.end());
@@ -361,7 +362,7 @@ TEST_F(FrameStore, SaveLoadRoundTripAndCutFiles) {
     FrameElement stray = twin;  // the second element's record, as saved
     stray.number = number;
     PrjWriter w;
-    stray.Write(w);
+    SaveRecord(w, stray);
     std::vector<uint8_t> bytes = before;
     std::copy(w.Data().begin(), w.Data().end(), bytes.begin() + (where - before.begin()));
     ui().Clear();
@@ -388,7 +389,7 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         for (int i = 1; i <= k; ++i) e.loads.SetCaseValue(LoadCaseEntry::WithNumber(2 * i, 20 + i));
         for (int i = 1; i <= c; ++i) e.cables.push_back({i, 0.5f * i, 1.5f * i});
         PrjWriter w;
-        e.Write(w);
+        SaveRecord(w, e);
         std::vector<uint8_t> bytes = w.Data();
         std::vector<uint8_t> newest = bytes;
         // The newest form written here field by field.
@@ -402,6 +403,12 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         f.I16(5), f.I16(-6), f.I16(7), f.U8(3), f.I16(static_cast<int16_t>(c));
         for (int i = 1; i <= c; ++i) f.I32(i), f.F32(0.5f * i), f.F32(1.5f * i);
         EXPECT_EQ(newest, f.Data());
+        // The field list run by the writing archive: the bytes the runs moved whole.
+        PrjWriter g;
+        PrjSave a(g);
+        e.Fields(a, kProjectVersion);
+        EXPECT_EQ(g.Data(), newest);
+        EXPECT_EQ(RecordBytes(e), newest.size());
         if (V < 661) {
           bytes.erase(bytes.end() - 12 * c - 3);  // the output-section byte: 1 when absent
           newest[newest.size() - 12 * c - 3] = 1;
@@ -412,7 +419,7 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         back.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));
         back.live = 0, back.selected = 1, back.switchedOff = 1;  // transient: start anew
         PrjReader r(bytes.data(), bytes.size());
-        back.Read(r, V);
+        LoadRecord(r, V, back);
         ASSERT_FALSE(r.Fail());
         EXPECT_EQ(r.Remaining(), 0u);
         EXPECT_EQ(back.live, 1);
@@ -426,30 +433,40 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
         EXPECT_EQ(back.outputSections, V < 661 ? 1 : 3);
         EXPECT_EQ(back.cables.size(), static_cast<size_t>(c));
         PrjWriter again;
-        back.Write(again);
+        SaveRecord(again, back);
         EXPECT_EQ(again.Data(), newest);
+        // The field list run by the checked reader reads what the measured decoding reads.
+        FrameElement listed;
+        PrjReader rl(bytes.data(), bytes.size());
+        PrjLoad<PrjReader> l(rl);
+        listed.Fields(l, V);
+        EXPECT_FALSE(rl.Fail());
+        EXPECT_EQ(rl.Remaining(), 0u);
+        PrjWriter lw;
+        SaveRecord(lw, listed);
+        EXPECT_EQ(lw.Data(), newest);
         for (size_t cut = 0; cut < bytes.size(); ++cut) {
           std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
           PrjReader rc(part.data(), part.size());
-          back.Read(rc, V);
+          LoadRecord(rc, V, back);
           ASSERT_TRUE(rc.Fail()) << cut;
         }
       }
   FrameElement e;
   PrjWriter w;
-  e.Write(w);
+  SaveRecord(w, e);
   std::vector<uint8_t> bad = w.Data();
   for (int32_t count : {-1, 1}) {  // the load count: negative, or an entry past the end
     std::memcpy(bad.data() + 65, &count, 4);
     PrjReader r(bad.data(), bad.size());
-    e.Read(r, 685);
+    LoadRecord(r, 685, e);
     EXPECT_TRUE(r.Fail()) << count;
   }
   bad = w.Data();
   for (int16_t count : {1, -1}) {  // the cable count: past the end, or none
     std::memcpy(bad.data() + bad.size() - 2, &count, 2);
     PrjReader r(bad.data(), bad.size());
-    e.Read(r, 685);
+    LoadRecord(r, 685, e);
     EXPECT_EQ(r.Fail(), count > 0) << count;
     EXPECT_TRUE(e.cables.empty());
   }
@@ -464,7 +481,7 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
   FrameElement seven;
   for (int i = 0; i < 7; ++i) seven.loads.SetCaseValue(LoadCaseEntry::WithNumber(10 + i, 1));
   PrjWriter w7;
-  seven.Write(w7);
+  SaveRecord(w7, seven);
   std::vector<uint8_t> odd = w7.Data();
   for (int i = 0; i < 7; ++i) {
     std::memcpy(odd.data() + 69 + 6 * i, &entries[i].loadCase, 2);
@@ -472,7 +489,7 @@ TEST_F(FrameStore, RecordsOfTheCurrentLayouts) {
   }
   PrjReader r7(odd.data(), odd.size());
   FrameElement back;
-  back.Read(r7, 685);
+  LoadRecord(r7, 685, back);
   ASSERT_FALSE(r7.Fail());
   ASSERT_EQ(back.loads.GetCount(), expected.GetCount());
   for (int i = 0; i < expected.GetCount(); ++i) EXPECT_EQ(back.loads.GetAt(i), expected.GetAt(i)) << i;

@@ -18,6 +18,7 @@
 #include "kavellib/biostream.h"
 #include "kavellib/records.h"
 #include "model/tests/vektest.h"
+#include "model/prjfields.h"
 
 class ShellTest : public VekStoreTest {
  protected:
@@ -558,7 +559,7 @@ TEST_F(ShellTest, OldSectionForms) {
     MaterialRecord m;
     m.name = "x";
     m.E = 2e8;
-    m.Write(w);
+    SaveRecord(w, m);
     w.I32(1);  // one shell
     w.I16(0);  // storey
     w.I32(9);  // number (replaced by the position)
@@ -595,7 +596,7 @@ TEST_F(ShellTest, OldSectionForms) {
   for (int n = 1; n <= 4; ++n) N(n, 0, 0);
   {
     PrjWriter w;
-    ShellData().settings.Write(w);  // 660 and later keep the newest settings form
+    SaveRecord(w, ShellData().settings);  // 660 and later keep the newest settings form
     w.I32(1);
     w.I16(-1), w.I16(0), w.I32(4);
     w.I32(0x10002);  // material 2 in the low 16 bits
@@ -618,7 +619,7 @@ TEST_F(ShellTest, OldSectionForms) {
     const size_t settings = PrjWriter().Size();
     (void)settings;
     PrjWriter probe;
-    ShellData().settings.Write(probe);
+    SaveRecord(probe, ShellData().settings);
     all.insert(all.end(), d.begin() + static_cast<long>(probe.Size()), d.end());
     PrjReader r2(all.data(), all.size());
     ASSERT_EQ(LoadShells(r2, 610), 1);

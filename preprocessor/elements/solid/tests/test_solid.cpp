@@ -18,6 +18,7 @@
 #include "solid/solid.h"
 #include "kavellib/records.h"
 #include "model/tests/vektest.h"
+#include "model/prjfields.h"
 
 class SolidTest : public VekStoreTest {
  protected:
@@ -262,7 +263,7 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
   PrjWriter w;
   w.I32(0), w.I32(3);  // generation settings of old files: skipped, layers
   MaterialRecord m;
-  m.Write(w);
+  SaveRecord(w, m);
   w.Zeros(32);
   w.I32(1);   // one solid
   w.I32(77);  // number

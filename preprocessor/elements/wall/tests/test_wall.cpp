@@ -5,6 +5,7 @@
 
 #include "model/modeltables.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "frame/frameelement.h"
 #include "frame/framepick.h"
 #include "kavellib/biostream.h"
@@ -157,7 +158,7 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
     MaterialRecord m;
     m.name = "old";
     m.E = 2.5e7;
-    m.Write(mw);
+    SaveRecord(mw, m);
     f.b.insert(f.b.end(), mw.Data().begin(), mw.Data().end());
     f.i32(1);
     for (int i = 0; i < 7; ++i) f.f64(i + 1.0);
