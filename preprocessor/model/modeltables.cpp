@@ -27,9 +27,9 @@ static int ReadProjectData(PrjReader& r, int V) {
   LoadRecord(r, V, Model().project);
   return r.Fail() ? 0 : 1;
 }
-static void WriteCurrentProperty(PrjWriter& w) { Model().currentProperty.Save(w); }
-static int ReadCurrentProperty(PrjReader& r, int) {
-  Model().currentProperty.Load(r);
+static void WriteCurrentProperty(PrjWriter& w) { SaveRecord(w, Model().currentProperty); }
+static int ReadCurrentProperty(PrjReader& r, int V) {
+  LoadRecord(r, V, Model().currentProperty);
   return r.Fail() ? 0 : 1;
 }
 static void ClearUndoBuffer() { Model().undo.Clear(); }

@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
+#include "model/prjfields.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -681,22 +682,22 @@ bool NodeDisplacement::IsComplete() const {
 }
 
 // int32 node, int32 kind, int32 k, k x float64, 3 x float32 direction
-void NodeDisplacement::Save(PrjWriter& w) const {
-  w.I32(node);
-  w.I32(kind);
-  w.I32(values.GetCount());
-  for (int i = 0; i < values.GetCount(); ++i) w.F64(values.GetAt(i));
-  for (float d : direction) w.F32(d);
+template <class A>
+void NodeDisplacement::Fields(A& a, int) {
+  a.Field(node);
+  a.Field(kind);
+  int32_t k = values.GetCount();
+  a.Count(k, 8);
+  if constexpr (A::kLoading) values.RemoveAll();
+  for (int32_t i = 0; i < k && !a.Fail(); ++i) {
+    double v = 0;
+    if constexpr (!A::kLoading) v = values.GetAt(i);
+    a.Field(v);
+    if constexpr (A::kLoading) values.Add(v);
+  }
+  a.Field(direction);
 }
-
-void NodeDisplacement::Load(PrjReader& r) {
-  node = r.I32();
-  kind = r.I32();
-  int32_t k = r.Count(8);
-  values.RemoveAll();
-  for (int32_t i = 0; i < k && !r.Fail(); ++i) values.Add(r.F64());
-  for (float& d : direction) d = r.F32();
-}
+PRJ_RECORD_FIELDS(NodeDisplacement)
 
 // ---------------------------------------------------------------------------------------------
 // Data-file segments
@@ -795,8 +796,8 @@ void SaveNodeSection(PrjWriter& w) {
   w.I32(Model().springs.GetCount());
   for (int p = 0; p < Model().springs.GetCount(); ++p) SaveSpring(w, *Model().springs.GetAt(p));
   w.I32(Model().nodeDisps.GetCount());
-  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) Model().nodeDisps.GetAt(i).Save(w);
-  Model().nodeDispTemplate.Save(w);
+  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) SaveRecord(w, Model().nodeDisps.GetAt(i));
+  SaveRecord(w, Model().nodeDispTemplate);
 }
 
 static int ReadVectors(PrjReader& r, NodeLoadArray& a) {
@@ -896,10 +897,10 @@ int LoadNodeSection(PrjReader& r, int V) {
   if (r.Fail() || !Model().nodeDisps.SetSize(std::max(d, 1))) return 0;
   for (int32_t i = 0; i < d && !r.Fail(); ++i) {
     NodeDisplacement rec;
-    rec.Load(r);
+    LoadRecord(r, V, rec);
     Model().nodeDisps.Add(rec);
   }
-  Model().nodeDispTemplate.Load(r);
+  LoadRecord(r, V, Model().nodeDispTemplate);
   return r.Fail() ? 0 : 1;
 }
 

@@ -347,8 +347,9 @@ struct NodeDisplacement {
   NodeDisplacement() { values.Add(0.0); }
   bool IsSameDirection(const NodeDisplacement& o) const;
   bool IsComplete() const;
-  void Save(PrjWriter& w) const;
-  void Load(PrjReader& r);
+  // The project-file record (nodes.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // Data-file segments: LSPRING (springs in number order) and DISPLACEMENT.

@@ -529,29 +529,9 @@ static int ReadWindward(PrjReader& r, int V) {
   return r.Fail() ? 0 : 1;
 }
 
-void ReinforceOptions::Save(PrjWriter& w) const {
-  w.U8(formData);
-  for (float v : {tensile, compressive, beamZone, columnZone, seismicBeamZone, minColumnRatio, axialRatio,
-                  beamStirrupDia, columnStirrupDia})
-    w.F32(v);
-  w.U8(beamLegs);
-  w.U8(columnLegs);
-  for (float v : {stirrupStrength, torsionRatio, torqueReduction}) w.F32(v);
-}
-
-void ReinforceOptions::Load(PrjReader& r) {
-  formData = r.U8();
-  for (float* v : {&tensile, &compressive, &beamZone, &columnZone, &seismicBeamZone, &minColumnRatio, &axialRatio,
-                   &beamStirrupDia, &columnStirrupDia})
-    *v = r.F32();
-  beamLegs = r.U8();
-  columnLegs = r.U8();
-  for (float* v : {&stirrupStrength, &torsionRatio, &torqueReduction}) *v = r.F32();
-}
-
-static void WriteWallOptions(PrjWriter& w) { Model().reinforce.Save(w); }
-static int ReadWallOptions(PrjReader& r, int) {
-  Model().reinforce.Load(r);
+static void WriteWallOptions(PrjWriter& w) { SaveRecord(w, Model().reinforce); }
+static int ReadWallOptions(PrjReader& r, int V) {
+  LoadRecord(r, V, Model().reinforce);
   return r.Fail() ? 0 : 1;
 }
 

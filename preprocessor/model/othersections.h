@@ -123,6 +123,13 @@ struct ReinforceOptions {
         minColumnRatio = 0.004f, axialRatio = 0.8f, beamStirrupDia = 0.008f, columnStirrupDia = 0.008f;
   uint8_t beamLegs = 2, columnLegs = 2;
   float stirrupStrength = 210000, torsionRatio = 1.2f, torqueReduction = 0.7f;
-  void Save(PrjWriter& w) const;  // 51 bytes
-  void Load(PrjReader& r);
+  // The project-file record, 51 bytes, alike in every version: the fields in the order above.
+  template <class A>
+  void Fields(A& a, int) {
+    a.Field(formData);
+    a.Field(tensile), a.Field(compressive), a.Field(beamZone), a.Field(columnZone), a.Field(seismicBeamZone);
+    a.Field(minColumnRatio), a.Field(axialRatio), a.Field(beamStirrupDia), a.Field(columnStirrupDia);
+    a.Field(beamLegs), a.Field(columnLegs);
+    a.Field(stirrupStrength), a.Field(torsionRatio), a.Field(torqueReduction);
+  }
 };

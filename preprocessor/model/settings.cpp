@@ -223,27 +223,23 @@ void StoreyConfig::ScaleUnits(double f) {
   baseElevation *= f;
 }
 
-void StoreyConfig::Save(PrjWriter& w) const {
-  w.I32(storeyCount);
-  w.I32(currentStorey);
-  for (double v : storeyHeight) w.F64(v);
-  for (double v : storeyElevation) w.F64(v);
-  w.F64(baseElevation);
-  w.Bytes(storeyShown, sizeof storeyShown);
-}
-
-void StoreyConfig::Load(PrjReader& r, int V) {
-  storeyCount = r.I32();
-  currentStorey = r.I32();
-  for (double& v : storeyHeight) v = r.F64();
-  for (double& v : storeyElevation) v = r.F64();
-  baseElevation = r.F64();
-  if (V < 600) r.Skip(24);
-  if (V < 480)
+// int32 count, int32 current, 200 x float64 heights, 199 x float64 elevations, float64 base,
+// 202 x uint8 shown flags. Before 600 24 unused bytes follow the base; before 480 there are no
+// flags (every storey shown).
+template <class A>
+void StoreyConfig::Fields(A& a, int V) {
+  a.Field(storeyCount);
+  a.Field(currentStorey);
+  a.Field(storeyHeight);
+  a.Field(storeyElevation);
+  a.Field(baseElevation);
+  if (V < 600) a.Unused(24);
+  if (V >= 480)
+    a.Field(storeyShown);
+  else if constexpr (A::kLoading)
     std::fill(std::begin(storeyShown), std::end(storeyShown), uint8_t(1));
-  else
-    r.Bytes(storeyShown, sizeof storeyShown);
 }
+PRJ_RECORD_FIELDS(StoreyConfig)
 
 int StoreyRange::SelectLevels() {
   StoreyConfig& sc = Model().storeyConfig;
@@ -282,7 +278,7 @@ void WriteSystemConfiguration(PrjWriter& w) {
   else
     SaveViewTransformBlock(w);
 
-  Model().storeyConfig.Save(w);
+  SaveRecord(w, Model().storeyConfig);
 
   const DrawOptions& d = Model().drawOptions;
   w.I32(d.showNodeNumbers);
@@ -338,7 +334,7 @@ int ReadSystemConfiguration(PrjReader& r, int V) {
     LoadViewTransformBlock(r, V);
 
   StoreyConfig& sc = Model().storeyConfig;
-  sc.Load(r, V);
+  LoadRecord(r, V, sc);
   // The storey tables hold 200 storeys: a count beyond them (or a negative one, other than
   // "no storeys") would make every storey loop run past its arrays.
   if (sc.storeyCount < 0) sc.storeyCount = 0;
@@ -551,22 +547,6 @@ int ReadEigenSpectrumSection(PrjReader& r, int V) {
 
 // ---------------------------------------------------------------------------------------------
 // Current property
-
-void CurrentProperty::Save(PrjWriter& w) const {
-  w.I16(material);
-  w.U8(sectionKind);
-  w.I16(section);
-  w.I16(steelSection);
-  w.I16(varSection);
-}
-
-void CurrentProperty::Load(PrjReader& r) {
-  material = r.I16();
-  sectionKind = r.U8();
-  section = r.I16();
-  steelSection = r.I16();
-  varSection = r.I16();
-}
 
 void CurrentProperty::Clamp() {
   auto clampTo = [](int16_t& v, int size) {

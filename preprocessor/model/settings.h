@@ -147,8 +147,9 @@ struct StoreyConfig {
   void Reset();
   double GetElevation(int i) const;
   void ScaleUnits(double f);
-  void Save(PrjWriter& w) const;  // 3,410 bytes
-  void Load(PrjReader& r, int version);
+  // The project-file record, 3,410 bytes (settings.cpp gives its layout).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct DrawOptions {
@@ -243,8 +244,11 @@ struct CurrentProperty {
   int16_t material = 0;
   uint8_t sectionKind = 0;  // 0 concrete, 1 steel, 2 variable section
   int16_t section = 0, steelSection = 0, varSection = 0;
-  void Save(PrjWriter& w) const;
-  void Load(PrjReader& r);
+  // The project-file record, alike in every version: the five numbers in the order above.
+  template <class A>
+  void Fields(A& a, int) {
+    a.Field(material), a.Field(sectionKind), a.Field(section), a.Field(steelSection), a.Field(varSection);
+  }
   void Clamp();
 };
 

@@ -22,10 +22,10 @@ TEST_F(Settings, SectionSizesAreThoseOfTheLayout) {
   WriteSystemConfiguration(b);
   EXPECT_EQ(b.Size(), 152u + 208 + 3410 + 86 + 12 + 60);
   PrjWriter c;
-  Model().storeyConfig.Save(c);
+  SaveRecord(c, Model().storeyConfig);
   EXPECT_EQ(c.Size(), 3410u);
   PrjWriter d;
-  Model().currentProperty.Save(d);
+  SaveRecord(d, Model().currentProperty);
   EXPECT_EQ(d.Size(), 9u);
 }
 
