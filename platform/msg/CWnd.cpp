@@ -17,6 +17,8 @@ CWnd* g_focus = nullptr;
 CWnd* g_capture = nullptr;
 bool g_shiftDown = false;
 bool g_controlDown = false;
+CWnd* g_inputTarget = nullptr;
+UINT g_cursor = 0;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
@@ -66,6 +68,7 @@ void CWnd::DestroyWindow() {
   // that no longer exists.
   if (g_focus == this) g_focus = nullptr;
   if (g_capture == this) g_capture = nullptr;
+  if (g_inputTarget == this) g_inputTarget = nullptr;
   AfxGetQueue().RemoveWindow(m_hWnd);
   Handles().erase(m_hWnd);
   m_hWnd = 0;
@@ -101,6 +104,13 @@ void CWnd::ReleaseCapture() { g_capture = nullptr; }
 BOOL CWnd::ShowWindow(int nCmdShow) {
   bool was = m_visible;
   bool show = nCmdShow != 0;
+  // SW_SHOWMINIMIZED (2), SW_MINIMIZE (6) and SW_SHOWMINNOACTIVE (7) minimise; any other show
+  // restores.
+  const bool iconic = nCmdShow == 2 || nCmdShow == 6 || nCmdShow == 7;
+  if (show && iconic != m_iconic) {
+    m_iconic = iconic;
+    if (was) NotifyState();
+  }
   if (was == show) return was;
   m_visible = show;
   if (m_hWnd) SendMessage(WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -153,6 +163,11 @@ bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!key && g_capture && message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP) target = g_capture;
   if (!target || !target->m_hWnd) return false;
   HWND h = target->m_hWnd;
+  struct TargetScope {
+    CWnd* outer = g_inputTarget;
+    explicit TargetScope(CWnd* t) { g_inputTarget = t; }
+    ~TargetScope() { g_inputTarget = outer; }
+  } scope(target);
   for (CWnd* w = target; w; w = w->GetParent())
     if (w->PreTranslateMessage(message, wParam, lParam)) return true;
   if (CWnd::FromHandle(h) != target) return false;  // a filter destroyed it
@@ -189,7 +204,29 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(message, wParam, lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window's own cursor is the arrow.
+  if (message == WM_SETCURSOR) {
+    AfxSetCursor(0);
+    return FALSE;
+  }
+  // The look follows the activation.
+  if (message == WM_NCACTIVATE) {
+    m_drawnActive = wParam != 0;
+    return TRUE;
+  }
+  return 0;
+}
+
+CWnd* AfxInputTarget() { return g_inputTarget; }
+
+UINT AfxSetCursor(UINT id) {
+  const UINT was = g_cursor;
+  g_cursor = id;
+  return was;
+}
+
+UINT AfxGetCursor() { return g_cursor; }
 
 bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   UINT id = LOWORD((LPARAM)wParam);

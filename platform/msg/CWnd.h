@@ -102,6 +102,12 @@ class CWnd : public CCmdTarget {
   // to its parent without messages to the hidden window's host.
   BOOL ShowWindow(int nCmdShow);
   bool IsWindowVisible() const { return m_visible; }
+  // Minimised: shown with SW_MINIMIZE or SW_SHOWMINIMIZED, until another show restores it.
+  BOOL IsIconic() const { return m_iconic; }
+  // Drawn with the active look (caption and controls in the active colours). The backend sends
+  // WM_NCACTIVATE when the window's activation changes; the default handling draws the window
+  // as its activation is, while a window that answers a deactivation itself keeps the active look.
+  bool IsDrawnActive() const { return m_drawnActive; }
   // Placement in the parent's client area (pixels); moving sends WM_SIZE with the new size.
   void MoveWindow(const CRect& r, BOOL repaint = TRUE);
   CRect GetWindowRect() const { return m_rcWindow; }
@@ -143,6 +149,8 @@ class CWnd : public CCmdTarget {
 
  protected:
   bool m_visible = true;
+  bool m_iconic = false;
+  bool m_drawnActive = true;
   CRect m_rcWindow;
   bool m_inDestructor = false;
   SCROLLINFO m_bars[2];
@@ -220,3 +228,13 @@ bool AfxDeliverInput(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam = 
 short GetKeyState(int vk);
 void AfxSetKeyState(int vk, bool down);
 bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
+// The window a key or mouse message being delivered (AfxDeliverInput) is for, while its filters
+// and its handler run; null outside a delivery. A filter of an ancestor tells by it whether the
+// message is its own window's or a child's.
+CWnd* AfxInputTarget();
+// The cursor shown over the window under the mouse: a cursor resource of the program (its id), 0
+// the arrow. A window sets it while it handles WM_SETCURSOR, which the backend sends after each
+// mouse message (lParam: HTCLIENT, the mouse message); the default handling sets the arrow.
+// Returns the cursor shown before.
+UINT AfxSetCursor(UINT id);
+UINT AfxGetCursor();

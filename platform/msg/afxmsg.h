@@ -144,6 +144,9 @@
 
 // ShowWindow commands beside those of the backend.
 #define SW_SHOWNA 8
+#define SW_SHOWMINIMIZED 2
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
 
 // WM_NOTIFY header and the focus-loss notification of common controls.
 struct NMHDR {

@@ -591,3 +591,54 @@ TEST(Clipboard, OpenEmptySetCloseAndTheBackend) {
   EXPECT_FALSE(OpenClipboard(h));
   AfxSetBackend(nullptr);
 }
+
+namespace {
+// A parent that records, for each right press its filter sees, whether the press is its own.
+class CTargetParent : public CWnd {
+ public:
+  BOOL PreTranslateMessage(UINT message, WPARAM, LPARAM) override {
+    if (message == WM_RBUTTONDOWN) own.push_back(AfxInputTarget() == this);
+    return FALSE;
+  }
+  std::vector<bool> own;
+};
+}  // namespace
+
+// The layer's defaults of the window look and input: the arrow as the cursor, the look following
+// the activation, minimised until another show, and a filter knowing whose message it sees.
+TEST(Messages, DefaultCursorLookMinimiseAndInputTarget) {
+  CTargetParent parent;
+  CWnd child;
+  parent.CreateHandle(nullptr, 1, WndKind::Generic);
+  child.CreateHandle(&parent, 2, WndKind::Generic);
+  AfxDeliverInput(&child, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+  AfxDeliverInput(&parent, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+  EXPECT_EQ(parent.own, (std::vector<bool>{false, true}));
+  EXPECT_EQ(AfxInputTarget(), nullptr);
+
+  AfxSetCursor(145);
+  EXPECT_FALSE(child.SendMessage(WM_SETCURSOR, (WPARAM)child.m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(AfxGetCursor(), 0u);
+  EXPECT_EQ(AfxCursorShape(145), CursorShape::kArrow) << "an id never registered is the arrow";
+
+  struct Step {
+    UINT message;
+    WPARAM wParam;
+    bool drawnActive;
+  };
+  for (const Step& s : {Step{WM_NCACTIVATE, FALSE, false}, Step{WM_NCACTIVATE, TRUE, true}}) {
+    EXPECT_TRUE(child.SendMessage(s.message, s.wParam, 0));
+    EXPECT_EQ(child.IsDrawnActive(), s.drawnActive);
+  }
+  struct Show {
+    int cmd;
+    bool visible, iconic;
+  };
+  for (const Show& s : {Show{SW_MINIMIZE, true, true}, Show{SW_SHOW, true, false}, Show{SW_SHOWMINIMIZED, true, true},
+                        Show{SW_HIDE, false, true}, Show{SW_RESTORE, true, false}}) {
+    child.ShowWindow(s.cmd);
+    EXPECT_EQ(child.IsWindowVisible(), s.visible) << s.cmd;
+    EXPECT_EQ(child.IsIconic() != 0, s.iconic) << s.cmd;
+  }
+  parent.DestroyWindow();
+}

@@ -243,6 +243,8 @@ class CStatusBar {
   BOOL SetPaneText(int i, const char* text);
   CString GetPaneText(int i) const { return i >= 0 && i < (int)m_texts.size() ? m_texts[(size_t)i] : CString(); }
   CWnd* m_owner = nullptr;
+  // Shown; the frame's state change (NotifyState) shows or hides it, as it does its toolbars.
+  bool m_visible = true;
 };
 
 // A bar of controls made from a dialog template; its controls' commands go to its owner frame.
@@ -256,6 +258,8 @@ class CDialogBar : public CWnd {
 // A docking bar of command buttons made from a toolbar resource (ui/menu.h): one button per
 // command id, 0 a separator. Its buttons' commands go to the owner frame; the frame's command
 // update sets their enabled and pressed state.
+// m_visible: shown; the frame's state change (NotifyState) shows or hides it, and the bar
+// layout the frame restores (m_barLayout) sets it.
 class CToolBar {
  public:
   // Takes the buttons of the resource; false when there is none.

@@ -228,6 +228,20 @@ const std::vector<MenuItem>* AfxFindMenuResource(UINT id) {
 
 void AfxRegisterToolbar(UINT id, const ToolbarResource& tb, const CDib& strip) { Toolbars()[id] = TbRes{tb, strip}; }
 
+namespace {
+std::map<UINT, CursorShape>& Cursors() {
+  static std::map<UINT, CursorShape> m;
+  return m;
+}
+}  // namespace
+
+void AfxRegisterCursor(UINT id, CursorShape shape) { Cursors()[id] = shape; }
+
+CursorShape AfxCursorShape(UINT id) {
+  auto it = Cursors().find(id);
+  return it == Cursors().end() ? CursorShape::kArrow : it->second;
+}
+
 const ToolbarResource* AfxFindToolbar(UINT id) {
   auto it = Toolbars().find(id);
   return it == Toolbars().end() ? nullptr : &it->second.tb;

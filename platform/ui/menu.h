@@ -97,6 +97,12 @@ void AfxRegisterToolbar(UINT id, const ToolbarResource& tb, const CDib& strip);
 const ToolbarResource* AfxFindToolbar(UINT id);
 // The bitmap of that resource id; false when there is none.
 bool AfxLoadBitmap(UINT id, CDib& out);
+// Cursor resources: each id of a program's cursor stands for one of the shapes every window system
+// offers (the pictures are the system's); the backend shows the shape of the cursor a window set
+// (AfxSetCursor). Id 0 and ids never registered are the arrow.
+enum class CursorShape { kArrow, kCross, kSizeAll, kSizeWE, kSizeNS, kSizeNWSE, kSizeNESW, kOpenHand, kClosedHand };
+void AfxRegisterCursor(UINT id, CursorShape shape);
+CursorShape AfxCursorShape(UINT id);
 
 #define ILC_COLOR24 0x0018
 #define ILC_MASK 0x0001

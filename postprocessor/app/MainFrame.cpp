@@ -167,7 +167,14 @@ const std::vector<MenuItem> kMenu = {{0,
                                        {kCmdColorDialog, "显示颜色与字体", {}},
                                        {kCmdObjectShow, "对象是否显示", {}},
                                        {kCmdLayerDialog, "图层显示控制", {}},
-                                       {kCmdLevelDialog, "楼层显示控制", {}}}},
+                                       {kCmdLevelDialog, "楼层显示控制", {}},
+                                       {0, "", {}},
+                                       {0,
+                                        "工具栏与状态栏",
+                                        {{kToolbarCommon, "常用工具栏", {}},
+                                         {kToolbarDisplay, "显示控制工具栏", {}},
+                                         {0, "", {}},
+                                         {AFX_IDW_STATUS_BAR, "状态栏", {}}}}}},
                                      {0, "帮助(&H)", {{kCmdAbout, "关于 Posta(&A)...", {}}}}};
 
 const std::vector<UINT> kCommonButtons = {
@@ -298,6 +305,7 @@ ON_COMMAND(kCmdStartTracel, OnStartTracel)
 ON_COMMAND(kCmdPickTracelNode, OnPickTracelNode)
 ON_UPDATE_COMMAND_UI(kCmdStartTracel, OnUpdateStartTracel)
 ON_UPDATE_COMMAND_UI(kCmdPickTracelNode, OnUpdatePickTracelNode)
+ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() {
@@ -474,11 +482,54 @@ void CMainFrame::OnObjectShow() {
   if (auto* view = dynamic_cast<CPostaView*>(GetActiveView())) view->InvalidateScene();
 }
 
-const MenuItem* StandardViewPopup() {
+const MenuItem* FindPopupByText(const char* text) {
   for (const MenuItem& top : PostaMenuResource())
     for (const MenuItem& it : top.sub)
-      if (!it.sub.empty() && std::strstr(it.text, "特殊视角")) return &it;
+      if (!it.sub.empty() && std::strstr(it.text, text)) return &it;
   return nullptr;
+}
+
+const MenuItem* StandardViewPopup() { return FindPopupByText("特殊视角"); }
+
+bool CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
+  if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, probe)) return true;
+  // Each toolbar and the status bar: shown or hidden by its entry, checked while shown.
+  bool* shown = nID == kToolbarCommon       ? &m_bars[0].m_visible
+                : nID == kToolbarDisplay    ? &m_bars[1].m_visible
+                : nID == AFX_IDW_STATUS_BAR ? &m_wndStatusBar.m_visible
+                                            : nullptr;
+  if (!shown) return false;
+  if (probe) return true;
+  if (nCode == (int)CN_UPDATE_COMMAND_UI) {
+    auto* ui = static_cast<CCmdUI*>(pExtra);
+    ui->Enable(TRUE);
+    ui->SetCheck(*shown ? 1 : 0);
+  } else if (nCode == CN_COMMAND) {
+    *shown = !*shown;
+    NotifyState();
+  }
+  return true;
+}
+
+BOOL CMainFrame::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A right click on a toolbar, the status bar or the frame itself (the window system hands the
+  // bars' clicks to the frame) shows the bars' pop-up "工具栏与状态栏" at the cursor; a right
+  // click on the view or a panel is theirs.
+  if (message == WM_RBUTTONDOWN && AfxInputTarget() == this) {
+    if (const MenuItem* bars = FindPopupByText("工具栏与状态栏")) {
+      const UINT id = AfxGetBackend().TrackPopup(bars->sub, -1, -1);
+      if (id) SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      return TRUE;
+    }
+  }
+  return CFrameWnd::PreTranslateMessage(message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnNcActivate(WPARAM wParam, LPARAM lParam) {
+  // Deactivated, the frame keeps its active look, so that it does not look out of use while the
+  // parameter panel or an information window has the keys.
+  if (!wParam) return 1;
+  return CFrameWnd::DefWindowProc(WM_NCACTIVATE, wParam, lParam);
 }
 
 void CMainFrame::OnStandardViewButton() {

@@ -47,6 +47,11 @@ class CMainFrame : public CFrameWnd {
   // Where the frame stands once shown: a maximised frame found elsewhere at its closing was
   // restored and placed by the user, and is kept so.
   void NoteShownPlace() { m_shown = GetWindowRect(); }
+  // The entries of the pop-up "工具栏与状态栏": each toolbar by its resource id (128, 142) and the
+  // status bar (59393) shown or hidden, checked while shown.
+  bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
+  // A right click on the frame's bars or its own area: the pop-up "工具栏与状态栏" at the cursor.
+  BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void OnClose();
@@ -71,6 +76,8 @@ class CMainFrame : public CFrameWnd {
   void OnUpdateStartTracel(CCmdUI* pCmdUI);
   void OnUpdatePickTracelNode(CCmdUI* pCmdUI);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Deactivated, the frame keeps its active look (answered without the default handling).
+  LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -83,6 +90,8 @@ class CMainFrame : public CFrameWnd {
 
 // The pop-up of the menu whose text holds "特殊视角" (null when there is none).
 const MenuItem* StandardViewPopup();
+// The pop-up of the menu's pop-ups (one level down) whose text holds `text`; null when none.
+const MenuItem* FindPopupByText(const char* text);
 
 // The open job's system file as an absolute path (empty without a job).
 CString OpenSystemFile();

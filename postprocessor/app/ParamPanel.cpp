@@ -96,6 +96,7 @@ ON_CBN_SELCHANGE(kPanelConstrStep, OnConstrStep)
 ON_CBN_SELCHANGE(kPanelStoreys, OnStoreys)
 ON_CBN_SELCHANGE(kPanelStoreyElevation, OnStoreyElevation)
 ON_CBN_SELCHANGE(kPanelPlatform, OnPlatform)
+ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
 END_MESSAGE_MAP()
 
 BOOL ParamPanel::OnInitDialog() {
@@ -108,13 +109,22 @@ BOOL ParamPanel::OnInitDialog() {
 
 void ParamPanel::PlaceOverView() {
   // Over the view's bottom left corner, keeping the panel's size, so it covers the corner of the
-  // picture where the axes are drawn rather than the model; a view of almost no height leaves
-  // it where it is.
+  // picture where the axes are drawn rather than the model. A view of almost no height (a frame
+  // squeezed to its bars) has no corner to cover: the panel is minimised, out of the way.
   const CRect area = ViewAreaOnScreen();
-  if (area.Height() < 5) return;
+  if (area.Height() < 5) {
+    ShowWindow(SW_MINIMIZE);
+    return;
+  }
   const CRect r = GetWindowRect();
   m_placed = CRect(area.left, area.bottom - r.Height(), area.left + r.Width(), area.bottom);
   MoveWindow(m_placed, TRUE);
+}
+
+LRESULT ParamPanel::OnNcActivate(WPARAM wParam, LPARAM lParam) {
+  // Deactivated, the panel keeps its active look, as the frame does: the two work as one window.
+  if (!wParam) return 1;
+  return CDialog::DefWindowProc(WM_NCACTIVATE, wParam, lParam);
 }
 
 void ParamPanel::FollowView() {

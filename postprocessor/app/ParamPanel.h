@@ -40,7 +40,8 @@ class ParamPanel : public CDialog {
   void Choose(UINT id, int index);
   void OnOK() override {}
   void OnCancel() override;
-  // Over the view's bottom left corner (screen coordinates), keeping the panel's size.
+  // Over the view's bottom left corner (screen coordinates), keeping the panel's size; minimised
+  // when the view is less than 5 pixels high.
   void PlaceOverView();
   // The view changed its size or place: a panel still where PlaceOverView put it follows the
   // corner (the frame's first placement arrives after the panel's on some window systems); one
@@ -62,6 +63,8 @@ class ParamPanel : public CDialog {
   void OnStoreys();
   void OnStoreyElevation();
   void OnPlatform();
+  // Deactivated, the panel keeps its active look (answered without the default handling).
+  LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -84,6 +84,20 @@ void CPostaDocument::OnCloseDocument() { TheDocument().DeleteContents(); }
 
 ParamPanel* TheParamPanel() { return PanelSlot().get(); }
 
+ParamPanel* OpenParamPanel(CPostaView* view) {
+  if (PanelSlot() && PanelSlot()->m_hWnd) PanelSlot()->DestroyWindow();
+  // The panel is owned by the frame, as a window made without a parent is owned by the main
+  // window: it stays above the frame and goes with it. It follows the platform commands.
+  PanelSlot() = std::make_unique<ParamPanel>(view);
+  if (!PanelSlot()->Create(&kParamPanelTemplate, MainFrame())) {
+    PanelSlot().reset();
+    return nullptr;
+  }
+  // Placed again now that its window is on the screen (its initialisation placed the record).
+  PanelSlot()->PlaceOverView();
+  return PanelSlot().get();
+}
+
 CPostaView* GetPostaView() {
   CMainFrame* f = MainFrame();
   return f ? dynamic_cast<CPostaView*>(f->GetActiveView()) : nullptr;
@@ -172,12 +186,7 @@ BOOL CPostaApp::InitInstance() {
   SetBalloonViewProvider([]() -> CWnd* { return GetPostaView(); });
   if (auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView())) {
     view->InvalidateScene();
-    // The panel is owned by the frame, as a window made without a parent is owned by the main
-    // window: it stays above the frame and goes with it. It follows the platform commands.
-    PanelSlot() = std::make_unique<ParamPanel>(view);
-    PanelSlot()->Create(&kParamPanelTemplate, frame);
-    // Placed again now that its window is on the screen (its initialisation placed the record).
-    PanelSlot()->PlaceOverView();
+    OpenParamPanel(view);
     view->onPlatformChanged = [] {
       if (ParamPanel* p = TheParamPanel()) p->ShowPlatform();
     };

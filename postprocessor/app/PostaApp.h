@@ -24,10 +24,13 @@ class CPostaDocument : public CDocument {
 };
 
 class ParamPanel;
+class CPostaView;
 // The panel of the current parameters (null before the application made it).
 ParamPanel* TheParamPanel();
+// Makes the panel over the view's bottom left corner (minimised when the view has almost no
+// height), closing one open before; null when its window cannot be made. The start makes it.
+ParamPanel* OpenParamPanel(CPostaView* view);
 
-class CPostaView;
 // The view of the main frame (null before the frame has one).
 CPostaView* GetPostaView();
 

@@ -46,13 +46,49 @@ ON_WM_MOUSEMOVE()
 ON_WM_KEYDOWN()
 ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheel)
 ON_MESSAGE(WM_CANCEL_OPERATION, OnCancelOperation)
+ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
 END_MESSAGE_MAP()
 
 namespace {
 // The timer of the playback, and its first interval after 32797.
 constexpr UINT_PTR kAnimationTimer = 1;
 constexpr UINT kFirstTick = 10;
+
+// A window point inside the middle of the viewport: closer to its centre than a third of its
+// width and a third of its height. A rotation dragged from there turns the model about an axis in
+// the screen; from outside, about the screen normal.
+bool NearViewportCentre(int x, int y) {
+  const int* v = PostaSettings().view.viewport;
+  const double w = v[2] - v[0], h = v[3] - v[1], cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
+  return std::abs(x - cx) < w / 3 && std::abs(y - cy) < h / 3;
+}
+
+// The view's cursors, each one of the window system's shapes.
+void RegisterPostaCursors() {
+  static const bool registered = [] {
+    AfxRegisterCursor(kCursorPick, CursorShape::kCross);
+    AfxRegisterCursor(kCursorDirectedMove, CursorShape::kSizeAll);
+    AfxRegisterCursor(kCursorPan, CursorShape::kClosedHand);
+    AfxRegisterCursor(kCursorZoomWindow, CursorShape::kSizeNWSE);
+    AfxRegisterCursor(kCursorRotateScreen, CursorShape::kSizeNESW);
+    AfxRegisterCursor(kCursorRotateFree, CursorShape::kOpenHand);
+    AfxRegisterCursor(kCursorZoomDrag, CursorShape::kSizeNS);
+    return true;
+  }();
+  (void)registered;
+}
 }  // namespace
+
+UINT PickCursor(int code, bool nearCentre) {
+  switch (code) {
+    case kPickRotate: return nearCentre ? kCursorRotateFree : kCursorRotateScreen;
+    case kPickDirectedMove: return kCursorDirectedMove;
+    case kPickPan: return kCursorPan;
+    case kPickZoomWindow: return kCursorZoomWindow;
+    case kPickZoomDrag: return kCursorZoomDrag;
+    default: return kCursorPick;
+  }
+}
 
 CPostaView::CPostaView() {
   m_scene.onInvalidate = [this] {
@@ -64,6 +100,7 @@ CPostaView::CPostaView() {
   };
   SetResultView(&m_scene);
   m_picks.onPrompt = [](const CString& text) { ThePostaUi().SetStatusText(text); };
+  RegisterPostaCursors();
 }
 
 CPostaView::~CPostaView() {
@@ -288,7 +325,7 @@ PickOperation CPostaView::ViewTool(int code) {
     } else if (code == kPickRotate) {
       const int* v = vs.viewport;
       const double w = v[2] - v[0], h = v[3] - v[1], cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
-      if (std::abs(x1 - cx) < w / 3 && std::abs(y1 - cy) < h / 3) {
+      if (NearViewportCentre(x1, y1)) {
         const double m = std::min(w, h);
         const double angle = 540.0 * std::hypot(double(x2 - x1), double(y2 - y1)) / (m > 0 ? m : 1);
         vs.RotateByDrag(angle, y2 - y1, x2 - x1, 0);
@@ -476,6 +513,7 @@ void CPostaView::OnLButtonUp(UINT, CPoint) {
 // takes the mouse again when the button comes up) and takes the place of a running pan.
 void CPostaView::OnMButtonDown(UINT, CPoint p) {
   if (!m_picks.Push(ViewTool(kPickPan), m_picks.GetCurrentCode() == kPickPan, false)) return;
+  AfxSetCursor(kCursorPan);
   SetCapture();
   m_picks.AddWindowPoint(p.x, p.y);
 }
@@ -519,6 +557,15 @@ LRESULT CPostaView::OnCancelOperation(WPARAM, LPARAM) {
     InvalidateScene();
   }
   return 0;
+}
+
+LRESULT CPostaView::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  // The window's own cursor during a print preview and while nothing runs.
+  const PickOperation* op = m_picks.Top();
+  if (InPrintPreview() || !op) return CView::DefWindowProc(WM_SETCURSOR, wParam, lParam);
+  // The rotation's cursor tells which way a drag from the cursor's place turns the model.
+  AfxSetCursor(PickCursor(op->code, NearViewportCentre(op->mouseX, op->mouseY)));
+  return TRUE;
 }
 
 LRESULT CPostaView::OnMouseWheel(WPARAM wParam, LPARAM lParam) {

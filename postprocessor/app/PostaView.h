@@ -98,6 +98,8 @@ class CPostaView : public CView {
   void OnMouseMove(UINT flags, CPoint p);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  // The cursor of the running operation (PickCursor); the arrow while nothing runs.
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
 
  public:
   // WM_USER + 1 (Esc, the Cancel of Posta's modeless windows): a playing animation stops; else an
@@ -131,3 +133,19 @@ class CPostaView : public CView {
 bool PointOnElevation(int x, int y, double* at);
 
 enum { ID_PLAY_ANIMATION = 32797, ID_STOP_ANIMATION = 32799 };
+
+// The view's cursor resources: object and point picks, the directed move, the pan (also the
+// middle button's), the window zoom, the rotation about the screen normal (a drag from outside
+// the viewport's middle) and about an axis in the screen (from inside), the real-time zoom.
+enum {
+  kCursorPick = 132,
+  kCursorDirectedMove = 133,
+  kCursorPan = 141,
+  kCursorZoomWindow = 144,
+  kCursorRotateScreen = 145,
+  kCursorRotateFree = 147,
+  kCursorZoomDrag = 148
+};
+// The cursor of a running operation's code; nearCentre: the cursor lies in the viewport's middle
+// (NearViewportCentre's test), which only the rotation (code 1) tells apart.
+UINT PickCursor(int code, bool nearCentre);

@@ -143,10 +143,21 @@ bool CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe) {
     if (bar >= 0)
       m_bars[bar].m_visible = !m_bars[bar].m_visible;
     else
-      m_statusBarVisible = !m_statusBarVisible;
+      m_wndStatusBar.m_visible = m_statusBarVisible = !m_statusBarVisible;
     NotifyState();
   }
   return true;
+}
+
+BOOL CMainFrame::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RBUTTONDOWN && AfxInputTarget() == this) {
+    if (const MenuItem* bars = FindSubMenuByText(m_menu, "工具栏与状态栏")) {
+      const UINT id = AfxGetBackend().TrackPopup(bars->sub, -1, -1);
+      if (id) SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      return TRUE;
+    }
+  }
+  return CFrameWnd::PreTranslateMessage(message, wParam, lParam);
 }
 
 HMENU CMainFrame::BuildOwnerDrawMenu() {

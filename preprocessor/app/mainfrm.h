@@ -31,6 +31,9 @@ class CMainFrame : public CFrameWnd {
   ~CMainFrame() override;
   int OnCreate(CREATESTRUCT* cs);
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;
+  // A right click on a toolbar, the status bar or the frame itself (the window system hands the
+  // bars' clicks to the frame): the pop-up "工具栏与状态栏" of the menu at the cursor.
+  BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The owner-drawn menu with the images of the eight toolbars; the frame keeps it.
   HMENU BuildOwnerDrawMenu();

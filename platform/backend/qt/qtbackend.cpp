@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
@@ -93,6 +95,7 @@ std::vector<std::string> g_shownTitles;
 // Window tests: the command the next pop-up menu takes, and the texts of the last one shown.
 unsigned g_popupChoice = 0;
 std::vector<std::string> g_lastPopup;
+std::vector<int> g_lastPopupChecks;
 int g_previewPages = 0;
 
 // Cancels a modal window once the event loop has shown it. A print preview is first paged
@@ -117,12 +120,44 @@ void AutoCancelLater(QWidget* w) {
   });
 }
 
+// The toolkit's picture of a cursor shape of the layer.
+Qt::CursorShape QtCursorShape(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::kCross: return Qt::CrossCursor;
+    case CursorShape::kSizeAll: return Qt::SizeAllCursor;
+    case CursorShape::kSizeWE: return Qt::SizeHorCursor;
+    case CursorShape::kSizeNS: return Qt::SizeVerCursor;
+    case CursorShape::kSizeNWSE: return Qt::SizeFDiagCursor;
+    case CursorShape::kSizeNESW: return Qt::SizeBDiagCursor;
+    case CursorShape::kOpenHand: return Qt::OpenHandCursor;
+    case CursorShape::kClosedHand: return Qt::ClosedHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// A top-level window of the layer (a frame, a modeless dialog) was activated or deactivated: the
+// window hears it as WM_NCACTIVATE and is drawn as it then says. Kept active, its inactive colours
+// are its active ones, so a frame does not look switched off while its panel has the keys.
+void NcActivate(CWnd* w, QWidget* top) {
+  if (!w || !w->m_hWnd || !top->isWindow()) return;
+  w->SendMessage(WM_NCACTIVATE, top->isActiveWindow() ? TRUE : FALSE, 0);
+  if (!w->m_hWnd) return;
+  QPalette p = QApplication::palette(top);
+  if (w->IsDrawnActive())
+    for (int r = 0; r < QPalette::NColorRoles; ++r)
+      p.setBrush(QPalette::Inactive, QPalette::ColorRole(r), p.brush(QPalette::Active, QPalette::ColorRole(r)));
+  top->setPalette(p);
+  top->setProperty("kavelActiveLook", w->IsDrawnActive());
+}
+
 // The view: its DIB, repainted by the core at every paint event.
 class ViewWidget : public QWidget {
  public:
   explicit ViewWidget(CView* v) : m_view(v) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves reach the view with no button held as well (the hover mark, the cursor's shape).
+    setMouseTracking(true);
   }
   void paintEvent(QPaintEvent*) override {
     if (!m_view || !m_view->m_hWnd) return;
@@ -148,6 +183,12 @@ class ViewWidget : public QWidget {
     AfxDeliverInput(m_view, msg, KeyState(e->buttons(), e->modifiers()), MAKELPARAM((int)p.x(), (int)p.y()));
     AfxSetKeyState(VK_SHIFT, false);
     AfxSetKeyState(VK_CONTROL, false);
+    // The view chooses the cursor over it for the state the message left.
+    if (m_view && m_view->m_hWnd) {
+      m_view->SendMessage(WM_SETCURSOR, (WPARAM)m_view->m_hWnd, MAKELPARAM(HTCLIENT, msg));
+      const Qt::CursorShape shape = QtCursorShape(AfxCursorShape(AfxGetCursor()));
+      if (cursor().shape() != shape) setCursor(shape);
+    }
     PumpBackend();
   }
   void mousePressEvent(QMouseEvent* e) override {
@@ -258,6 +299,10 @@ class DialogWidget : public QDialog {
     if (m_dlg->m_hWnd) m_dlg->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void mousePressEvent(QMouseEvent* e) override;
+  void changeEvent(QEvent* e) override {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && m_dlg && m_dlg->IsModeless()) NcActivate(m_dlg, this);
+  }
   CDialog* m_dlg;
 };
 
@@ -467,6 +512,15 @@ class FrameWidget : public QMainWindow {
   void UpdateCommands();
   void RefreshStatus();
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+  void changeEvent(QEvent* e) override {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && m_frame) NcActivate(m_frame, this);
+  }
+  // A right click on a toolbar, the status bar, the menu bar, a dock or the frame's own free area
+  // reaches the frame as WM_RBUTTONDOWN at its client point (the bars have no windows of the
+  // layer, so the frame stands for them); the windows of the layer inside it have their own.
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  std::vector<std::pair<CToolBar*, QToolBar*>> m_bars;
   void Command(UINT id) {
     if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
     g_backend->Pump();
@@ -535,6 +589,7 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
     QToolBar* tb = addToolBar(Q(bar->m_title));
     tb->setObjectName(QString("toolbar%1").arg(bar->m_resId));
     tb->setVisible(bar->m_visible);
+    m_bars.push_back({bar, tb});
     for (UINT id : bar->m_buttons) {
       if (id == 0) {
         tb->addSeparator();
@@ -623,6 +678,21 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
     setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
   if (!f->m_barLayout.empty())
     restoreState(QByteArray(reinterpret_cast<const char*>(f->m_barLayout.data()), (int)f->m_barLayout.size()));
+  // The layout holds which toolbars were shown.
+  for (auto& [bar, tb] : m_bars) bar->m_visible = !tb->isHidden();
+}
+
+void FrameWidget::contextMenuEvent(QContextMenuEvent* e) {
+  e->accept();
+  if (!m_frame || !m_frame->m_hWnd) return;
+  for (QWidget* w = childAt(e->pos()); w && w != this; w = w->parentWidget()) {
+    if (qobject_cast<QToolBar*>(w) || qobject_cast<QStatusBar*>(w) || qobject_cast<QMenuBar*>(w) ||
+        qobject_cast<QDockWidget*>(w))
+      break;
+    if (dynamic_cast<ViewWidget*>(w) || dynamic_cast<DialogWidget*>(w) || dynamic_cast<DrawnWidget*>(w)) return;
+  }
+  AfxDeliverInput(m_frame, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(e->pos().x(), e->pos().y()));
+  g_backend->Pump();
 }
 
 void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -689,6 +759,10 @@ void FrameWidget::RefreshStatus() {
   if (!m_frame) return;
   setWindowTitle(Q(m_frame->m_title));
   const CStatusBar& sb = m_frame->m_wndStatusBar;
+  // The bars the program shows or hides.
+  for (auto& [bar, tb] : m_bars)
+    if (tb->isHidden() == bar->m_visible) tb->setVisible(bar->m_visible);
+  if (statusBar()->isHidden() == sb.m_visible) statusBar()->setVisible(sb.m_visible);
   if (sb.m_texts.size() > 1) m_pane1->setText(Q(sb.m_texts[1]));
   // The message pane shows the program's text; when the program empties it (a long operation
   // restoring the idle state), the message goes too. An unchanged text leaves the pane alone, so
@@ -808,6 +882,13 @@ void QtBackend::StateChanged(CWnd* c) {
         (!(c->GetStyle() & WS_CHILD) || docked) && !r.IsRectEmpty() &&
         (w->x() != r.left || w->y() != r.top || w->width() != r.Width() || w->height() != r.Height()))
       w->setGeometry(r.left, r.top, r.Width(), r.Height());
+    // A window of its own minimised or restored by the program.
+    if (c->Kind() == WndKind::Dialog && w->isWindow() && w->isVisible() && w->isMinimized() != (c->IsIconic() != 0)) {
+      if (c->IsIconic())
+        w->showMinimized();
+      else
+        w->showNormal();
+    }
     w->update();
     return;
   }
@@ -972,6 +1053,11 @@ void QtBackend::ShowModeless(CDialog* dlg) {
   for (CWnd* c : dlg->Children())
     if (!c->IsWindowVisible()) m_widgets[c]->hide();
   if (const CRgn* rgn = dlg->GetWindowRgn()) w->setMask(RegionOf(rgn));
+  // A window its initialisation minimised comes up minimised.
+  if (dlg->IsIconic() && w->isWindow()) {
+    w->showMinimized();
+    return;
+  }
   w->show();
   w->activateWindow();
   SyncFocus();
@@ -1194,24 +1280,41 @@ bool QtBackend::ColorDialog(CColorDialog* dlg) {
 }
 
 namespace {
-void FillPopup(QMenu* menu, const std::vector<MenuItem>& items) {
+// The pop-up's items; an item the main frame's update handler checks shows its check mark.
+void FillPopup(QMenu* menu, const std::vector<MenuItem>& items, CFrameWnd* frame) {
   for (const MenuItem& it : items) {
-    if (!it.sub.empty())
-      FillPopup(menu->addMenu(Q(it.text)), it.sub);
-    else if (it.id == 0)
+    if (!it.sub.empty()) {
+      FillPopup(menu->addMenu(Q(it.text)), it.sub, frame);
+      continue;
+    }
+    if (it.id == 0) {
       menu->addSeparator();
-    else
-      menu->addAction(Q(it.text))->setData(QVariant((uint)it.id));
+      continue;
+    }
+    QAction* a = menu->addAction(Q(it.text));
+    a->setData(QVariant((uint)it.id));
+    if (!frame || !frame->m_hWnd) continue;
+    CCmdUI ui;
+    ui.m_nID = it.id;
+    ui.DoUpdate(frame);
+    if (ui.m_nCheck >= 0) {
+      a->setCheckable(true);
+      a->setChecked(ui.m_nCheck > 0);
+    }
   }
 }
 }  // namespace
 
 UINT QtBackend::TrackPopup(const std::vector<MenuItem>& items, int x, int y) {
   QMenu menu;
-  FillPopup(&menu, items);
+  FillPopup(&menu, items, m_frame ? m_frame->m_frame : nullptr);
   g_lastPopup.clear();
+  g_lastPopupChecks.clear();
   for (QAction* a : menu.actions())
-    if (!a->isSeparator()) g_lastPopup.push_back(a->text().toStdString());
+    if (!a->isSeparator()) {
+      g_lastPopup.push_back(a->text().toStdString());
+      g_lastPopupChecks.push_back(a->isCheckable() ? int(a->isChecked()) : -1);
+    }
   if (g_popupChoice) {
     // A window test's choice: the item is taken as a user takes it, highlighted and Enter.
     const UINT want = g_popupChoice;
@@ -1569,6 +1672,75 @@ void QtMouse(CWnd* c, QtMouseAction action, int button, int x, int y, int held) 
 
 void QtChoosePopupItem(unsigned id) { g_popupChoice = id; }
 std::vector<std::string> QtLastPopupItems() { return g_lastPopup; }
+std::vector<int> QtLastPopupChecks() { return g_lastPopupChecks; }
+
+bool QtRightClickBar(const std::string& utf8Title) {
+  if (!g_backend || !g_backend->m_frame) return false;
+  FrameWidget* f = g_backend->m_frame;
+  QWidget* bar = nullptr;
+  if (utf8Title.empty())
+    bar = f->statusBar();
+  else
+    for (QToolBar* tb : f->findChildren<QToolBar*>())
+      if (tb->windowTitle().toStdString() == utf8Title) bar = tb;
+  if (!bar || !bar->isVisible()) return false;
+  // The press as the window system gives it: the context menu request at the bar's far corner
+  // (past its buttons), where it goes up the widgets as the toolkit sends it.
+  const QPoint p(bar->width() - 3, bar->height() / 2);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, p, bar->mapToGlobal(p));
+  QApplication::sendEvent(bar, &e);
+  QtProcessEvents(20);
+  return true;
+}
+
+bool QtStatusBarVisible() { return g_backend && g_backend->m_frame && g_backend->m_frame->statusBar()->isVisible(); }
+
+int QtCursorOf(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return -1;
+  for (int k = int(CursorShape::kArrow); k <= int(CursorShape::kClosedHand); ++k)
+    if (QtCursorShape(CursorShape(k)) == w->cursor().shape()) return k;
+  return -1;
+}
+
+void QtContextMenuRequest(CWnd* c, int x, int y) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return;
+  const QPoint p(x, y);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, p, w->mapToGlobal(p));
+  QApplication::sendEvent(w, &e);
+  QtProcessEvents(20);
+}
+
+void QtActivate(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return;
+  w->window()->activateWindow();
+  QtProcessEvents(30);
+}
+
+bool QtIsActive(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  return w && w->window() == QApplication::activeWindow();
+}
+
+bool QtDrawnActive(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  if (!w) return false;
+  // The look the window was last given (a window never deactivated has the active one), and colours
+  // that keep it.
+  QWidget* top = w->window();
+  if (!top->property("kavelActiveLook").value<bool>() && top->property("kavelActiveLook").isValid()) return false;
+  const QPalette& p = top->palette();
+  for (QPalette::ColorRole r : {QPalette::Window, QPalette::WindowText, QPalette::Highlight, QPalette::Button})
+    if (p.brush(QPalette::Inactive, r) != p.brush(QPalette::Active, r)) return false;
+  return true;
+}
+
+bool QtIsMinimized(CWnd* c) {
+  QWidget* w = WidgetOf(c);
+  return w && w->window()->isMinimized();
+}
 
 bool QtIsToolWindowOfMain(CWnd* c) {
   QWidget* w = WidgetOf(c);
@@ -1583,6 +1755,8 @@ bool QtIsShown(CWnd* c) {
 
 void QtResizeMainWindow(int cx, int cy) {
   if (!g_backend || !g_backend->m_frame) return;
+  // A maximised window is restored first, as the user does before dragging its border.
+  if (g_backend->m_frame->isMaximized()) g_backend->m_frame->showNormal();
   g_backend->m_frame->resize(cx, cy);
   QtProcessEvents(20);
 }

@@ -55,6 +55,25 @@ void QtMouse(CWnd* w, QtMouseAction action, int button, int x, int y, int held =
 // (UTF-8) of the last pop-up menu shown, separators left out.
 void QtChoosePopupItem(unsigned id);
 std::vector<std::string> QtLastPopupItems();
+// The check of each item of the last pop-up menu shown: 1 checked, 0 not, -1 no check item.
+std::vector<int> QtLastPopupChecks();
+// A right click on the main window's toolbar of that title (UTF-8), or on the status bar for an
+// empty title, as the toolkit delivers it; false when that bar is not shown.
+bool QtRightClickBar(const std::string& utf8Title);
+bool QtStatusBarVisible();
+// The shape of the toolkit's cursor over a window of the layer (a CursorShape of ui/menu.h); -1
+// without a widget or for a shape the layer does not use.
+int QtCursorOf(CWnd* w);
+// The context menu request of a right click at a client point of a window of the layer, as the
+// toolkit sends it (up the widgets until one takes it).
+void QtContextMenuRequest(CWnd* w, int x, int y);
+// Activates the top-level window of a window of the layer, as a click on its caption would; the
+// window is the active one; its colours are the active ones whether it is active or not.
+void QtActivate(CWnd* w);
+bool QtIsActive(CWnd* w);
+bool QtDrawnActive(CWnd* w);
+// The top-level window of a window of the layer is minimised.
+bool QtIsMinimized(CWnd* w);
 // The window is a tool window of the main window (it stays above it), and it is shown.
 bool QtIsToolWindowOfMain(CWnd* w);
 bool QtIsShown(CWnd* w);

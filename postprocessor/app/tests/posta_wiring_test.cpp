@@ -334,3 +334,208 @@ TEST(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
   SetScreenRectSource(nullptr);
   QtShutdownForTests();
 }
+
+namespace {
+std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// Ends every running operation of the view.
+void EndPicks(CPostaView* view) {
+  for (int k = 0; k < 4 && view->Picks().Depth() > 0; ++k) view->SendMessage(WM_CANCEL_OPERATION);
+}
+}  // namespace
+
+// The cursor over the view tells the running tool: a move over the view asks the view for it
+// (WM_SETCURSOR) and the window shows that cursor's shape. The rotation's cursor differs in the
+// viewport's middle (a drag there turns about an axis in the screen) and outside it.
+TEST(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    CPostaApp app;
+    ASSERT_TRUE(StartAsMain(app, job));
+    QtProcessEvents(300);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    ASSERT_TRUE(view);
+    int vx, vy, vw, vh;
+    ASSERT_TRUE(QtScreenRect(view, vx, vy, vw, vh));
+    const int midX = vw / 2, midY = vh / 2, edgeX = 5, edgeY = vh - 5;
+    struct Case {
+      UINT command;  // 0: nothing runs
+      int x, y;
+      UINT cursor;
+      CursorShape shape;
+    };
+    const Case cases[] = {
+        {0, midX, midY, 0, CursorShape::kArrow},
+        {kCmdNodeInfo, midX, midY, kCursorPick, CursorShape::kCross},
+        {kCmdRotateDrag, midX, midY, kCursorRotateFree, CursorShape::kOpenHand},
+        {kCmdRotateDrag, edgeX, edgeY, kCursorRotateScreen, CursorShape::kSizeNESW},
+        {kCmdDirectedMove, midX, midY, kCursorDirectedMove, CursorShape::kSizeAll},
+        {kCmdPanDrag, midX, midY, kCursorPan, CursorShape::kClosedHand},
+        {kCmdZoomWindow, midX, midY, kCursorZoomWindow, CursorShape::kSizeNWSE},
+        {kCmdZoomDrag, midX, midY, kCursorZoomDrag, CursorShape::kSizeNS},
+    };
+    for (const Case& c : cases) {
+      if (c.command) frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)c.command, 0), 0);
+      QtProcessEvents(20);
+      // Two moves: the operation sees the cursor's place, then the cursor is asked for.
+      QtMouse(view, QtMouseAction::kMove, 0, c.x + 1, c.y);
+      QtMouse(view, QtMouseAction::kMove, 0, c.x, c.y);
+      EXPECT_EQ(AfxGetCursor(), c.cursor) << c.command << " at " << c.x << "," << c.y;
+      EXPECT_EQ(QtCursorOf(view), int(c.shape)) << c.command << " at " << c.x << "," << c.y;
+      EndPicks(view);
+    }
+    // The middle button's pan has the pan's cursor while it is held, over a running pick too.
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdNodeInfo, 0), 0);
+    QtMouse(view, QtMouseAction::kPress, 4, midX, midY, 4);
+    EXPECT_EQ(QtCursorOf(view), int(CursorShape::kClosedHand));
+    QtMouse(view, QtMouseAction::kRelease, 4, midX, midY, 0);
+    QtMouse(view, QtMouseAction::kMove, 0, midX + 1, midY);
+    EXPECT_EQ(QtCursorOf(view), int(CursorShape::kCross)) << "the pick's cursor again";
+    EndPicks(view);
+    QtMouse(view, QtMouseAction::kMove, 0, midX, midY);
+    EXPECT_EQ(QtCursorOf(view), int(CursorShape::kArrow));
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
+
+// A right click on a toolbar or the status bar shows the pop-up "工具栏与状态栏" of the menu with
+// each bar checked while shown; its entries hide and show the bars. A right click on the view is
+// the view's own: no pop-up.
+TEST(PostaWiring, ARightClickOnTheBarsShowsAndHidesThem) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    CPostaApp app;
+    ASSERT_TRUE(StartAsMain(app, job));
+    QtProcessEvents(300);
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_TRUE(frame);
+    const std::string common = U8(u8"常用工具栏"), display = U8(u8"显示控制工具栏");
+    const std::vector<std::string> entries = {common, display, U8(u8"状态栏")};
+    auto shownBars = [] {
+      std::vector<std::string> t = QtToolBarTitles();
+      std::sort(t.begin(), t.end());
+      return t;
+    };
+    ASSERT_TRUE(QtStatusBarVisible());
+    ASSERT_EQ(shownBars().size(), 2u);
+
+    QtChoosePopupItem(kToolbarDisplay);
+    ASSERT_TRUE(QtRightClickBar(common));
+    EXPECT_EQ(QtLastPopupItems(), entries);
+    EXPECT_EQ(QtLastPopupChecks(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(shownBars(), std::vector<std::string>{common});
+    EXPECT_FALSE(frame->m_bars[1].m_visible);
+
+    QtChoosePopupItem(AFX_IDW_STATUS_BAR);
+    ASSERT_TRUE(QtRightClickBar(""));
+    EXPECT_EQ(QtLastPopupChecks(), (std::vector<int>{1, 0, 1}));
+    EXPECT_FALSE(QtStatusBarVisible());
+
+    // The view's right click leaves the choice waiting; the toolbar's takes it.
+    QtChoosePopupItem(kToolbarDisplay);
+    QtContextMenuRequest(frame->GetActiveView(), 100, 100);
+    EXPECT_EQ(shownBars(), std::vector<std::string>{common}) << "the view's right click showed the bars' pop-up";
+    ASSERT_TRUE(QtRightClickBar(common));
+    EXPECT_EQ(QtLastPopupChecks(), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(shownBars(), (std::vector<std::string>{common, display}));
+
+    // The same entries in the menu: the status bar back.
+    EXPECT_TRUE(QtTriggerMenu({"显示控制", "工具栏与状态栏", "状态栏"}));
+    EXPECT_TRUE(QtStatusBarVisible());
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
+
+// The frame and its parameter panel work as one window: whichever of them is active, both keep
+// the active look. A plain modeless window follows its activation.
+TEST(PostaWiring, FrameAndPanelKeepTheActiveLookWhileTheOtherIsActive) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    CPostaApp app;
+    ASSERT_TRUE(StartAsMain(app, job));
+    QtProcessEvents(300);
+    CWnd* frame = app.m_pMainWnd;
+    ParamPanel* panel = TheParamPanel();
+    ASSERT_TRUE(frame && panel && panel->m_hWnd);
+    static const DlgTemplate kPlain = {"plain", 80, 40, {}};
+    CDialog plain(&kPlain, frame);
+    ASSERT_TRUE(plain.Create(&kPlain, frame));
+
+    QtActivate(panel);
+    ASSERT_TRUE(QtIsActive(panel));
+    EXPECT_TRUE(frame->IsDrawnActive());
+    EXPECT_TRUE(QtDrawnActive(frame));
+    EXPECT_FALSE(plain.IsDrawnActive());
+    EXPECT_FALSE(QtDrawnActive(&plain)) << "the toolkit draws an inactive window as active";
+
+    QtActivate(frame);
+    ASSERT_TRUE(QtIsActive(frame));
+    EXPECT_TRUE(panel->IsDrawnActive());
+    EXPECT_TRUE(QtDrawnActive(panel));
+    plain.DestroyWindow();
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
+
+// The panel made over a view of almost no height (a frame squeezed to its bars) starts minimised;
+// over a view of its full height it sits on the view's corner, not minimised.
+TEST(PostaWiring, ThePanelStartsMinimisedOverAViewWithoutHeight) {
+  const Job& job = TheJob();
+  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+  QtInitForTests(0, nullptr);
+  {
+    CPostaApp app;
+    ASSERT_TRUE(StartAsMain(app, job));
+    QtProcessEvents(300);
+    CPostaView* view = GetPostaView();
+    ASSERT_TRUE(view && TheParamPanel());
+    EXPECT_FALSE(TheParamPanel()->IsIconic());
+    EXPECT_FALSE(QtIsMinimized(TheParamPanel()));
+    // The frame squeezed to its bars and two pixels more: its least height first, as the window
+    // system clamps it.
+    int vx, vy, vw, vh, fx, fy, fw, fh;
+    QtResizeMainWindow(640, 1);
+    ASSERT_TRUE(QtScreenRect(app.m_pMainWnd, fx, fy, fw, fh));
+    QtResizeMainWindow(640, fh + 2);
+    QtProcessEvents(50);
+    ASSERT_TRUE(QtScreenRect(view, vx, vy, vw, vh));
+    ASSERT_LT(vh, 5) << "the frame keeps a view of " << vh << " pixels";
+    ParamPanel* panel = OpenParamPanel(view);
+    QtProcessEvents(50);
+    ASSERT_TRUE(panel && panel->m_hWnd);
+    EXPECT_TRUE(panel->IsIconic());
+    EXPECT_TRUE(QtIsMinimized(panel));
+
+    QtResizeMainWindow(900, 650);
+    panel = OpenParamPanel(view);
+    QtProcessEvents(50);
+    ASSERT_TRUE(panel && panel->m_hWnd);
+    EXPECT_FALSE(QtIsMinimized(panel));
+    int px, py, pw, ph;
+    ASSERT_TRUE(QtScreenRect(view, vx, vy, vw, vh));
+    ASSERT_TRUE(QtScreenRect(panel, px, py, pw, ph));
+    EXPECT_EQ(px, vx);
+    EXPECT_EQ(py + ph, vy + vh);
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    app.ExitInstance();
+  }
+  SetScreenRectSource(nullptr);
+  QtShutdownForTests();
+}
