@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "commandline/dialogstack.h"
 #include "frame/frameelement.h"
 #include "app/mainfrm.h"
+#include "app/vekresources.h"
 #include "model/interaction.h"
 #include "interaction/promptbar.h"
 #include "app/tests/qtkeys.h"
@@ -310,4 +312,29 @@ TEST_F(VekQtWindow, WheelMiddleButtonRightButtonMenuAndDeleteKey) {
   pick();
   QtPressKey(VK_DELETE, "", false);
   EXPECT_EQ(Model().nodes.GetCount(), nodes - 1);
+}
+
+// A right click on a toolbar or the status bar shows the menu's pop-up "工具栏与状态栏", each bar
+// checked while shown; an entry chosen hides its bar in the window.
+TEST_F(VekQtWindow, ARightClickOnTheBarsShowsTheirPopUp) {
+  Start();
+  const std::string common = reinterpret_cast<const char*>(u8"常用工具栏");
+  const std::string generation = reinterpret_cast<const char*>(u8"生成工具栏");
+  auto shown = [](const std::string& title) {
+    const std::vector<std::string> t = QtToolBarTitles();
+    return std::find(t.begin(), t.end(), title) != t.end();
+  };
+  ASSERT_TRUE(shown(generation));
+  QtChoosePopupItem(218);
+  ASSERT_TRUE(QtRightClickBar(common));
+  const std::vector<std::string> items = QtLastPopupItems();
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items.front(), common);
+  EXPECT_EQ(items.back(), reinterpret_cast<const char*>(u8"状态栏"));
+  EXPECT_EQ(QtLastPopupChecks(), std::vector<int>(9, 1));
+  EXPECT_FALSE(shown(generation));
+  QtChoosePopupItem(kStatusBarCommand);
+  ASSERT_TRUE(QtRightClickBar(""));
+  EXPECT_FALSE(QtStatusBarVisible());
+  EXPECT_FALSE(frame->m_statusBarVisible);
 }
