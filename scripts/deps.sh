@@ -11,7 +11,8 @@ PKGS=(build-essential cmake ninja-build gfortran googletest libgtest-dev libgmoc
       libopenblas0-pthread  # the BLAS of the benchmarks' reference solvers
       calculix-ccx          # independent finite-element program of the shell and solid validation scripts
       clang libclang-rt-dev  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
-      clang-format)          # the layout check of the sources (scripts/format-check.sh)
+      clang-format           # the layout check of the sources (scripts/format-check.sh)
+      lld)                   # the linker of the builds (a fraction of the default linker's time)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
