@@ -12,6 +12,7 @@
 #include "model/modelstore.h"
 #include "model/nodecommands.h"
 #include "model/nodes.h"
+#include "model/promptlink.h"
 #include "model/othersections.h"
 #include "model/selectfilter.h"
 #include "model/settings.h"
@@ -296,6 +297,9 @@ void CheckModelConsistency() {
 }
 
 int CheckData() {
+  // Whether a command was running when the check was asked for (the checks below may set the
+  // code for their own work).
+  const bool running = Model().viewSettings.currentOperation != 0;
   ClearUndoHistory();
   RebuildStoreyLists();
   SortNodes(false, true, nullptr, 0);
@@ -316,11 +320,16 @@ int CheckData() {
   }
   if (!RunDataCheckHooks()) clean = false;
   CheckNodeSprings();
-  if (clean) {
-    UI().ShowStatusText("数据检查完成,没有明显错误");
-    return 1;
+  // The outcome: with a command running, its prompt comes back; otherwise the engineer is told in
+  // a message, which a status line overwritten by the next prompt would not do.
+  const char* const outcome = clean ? "数据检查完成,没有明显错误" : "数据检查完成!";
+  UI().ShowStatusText(outcome);
+  if (running) {
+    if (PromptBarLink().updatePrompt) PromptBarLink().updatePrompt();
+  } else {
+    UI().ShowMessageBox(outcome);
   }
-  UI().ShowStatusText("数据检查完成!");
+  if (clean) return 1;
   UI().ShowMessageBox("某些单元和节点处于被选择状态, 按ESC可以取消选中状态。");
   return 0;
 }

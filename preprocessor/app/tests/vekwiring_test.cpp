@@ -498,6 +498,38 @@ TEST_F(VekShell, InteractionShowsTheProgramsOwnWindows) {
   EXPECT_EQ(wall->GetDlgItem(kEiRight)->GetWindowText(), "工况1下的荷载:");
 }
 
+// The data check says how it ended: in a message when no command runs, clean or with the faulty
+// member left selected and a second message saying so; with a command running its prompt comes
+// back instead.
+TEST_F(VekShell, DataCheckSaysHowItEnded) {
+  const char* const kClean = "数据检查完成,没有明显错误";
+  const char* const kDone = "数据检查完成!";
+  const char* const kSelected = "某些单元和节点处于被选择状态, 按ESC可以取消选中状态。";
+  const struct {
+    bool fault, running;
+    std::vector<std::string> last;  // the messages the check ends with
+  } cases[] = {{false, false, {kClean}}, {true, false, {kDone, kSelected}}, {false, true, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fault " << c.fault << " running " << c.running);
+    if (&c != cases) TearDown(), SetUp();
+    Start();
+    if (c.fault) FrameData().table.GetAt(0)->material = 0, FrameData().table.GetAt(0)->sectionKind = 0;
+    if (c.running) ASSERT_TRUE(Run(32858));
+    hooks.m_messages.clear();
+    ASSERT_TRUE(Run(32843));
+    std::vector<std::string> m;
+    for (const CString& t : hooks.m_messages) m.emplace_back(t.GetString());
+    ASSERT_GE(m.size(), c.last.size());
+    EXPECT_EQ(std::vector<std::string>(m.end() - (long)c.last.size(), m.end()), c.last);
+    EXPECT_EQ(std::count(m.begin(), m.end(), kClean) + std::count(m.begin(), m.end(), kDone), c.running ? 0 : 1);
+    if (c.fault) EXPECT_TRUE(FrameData().table.GetAt(0)->selected);
+    if (c.running) {
+      EXPECT_EQ(CurrentOperationCode(), 80);
+      EXPECT_EQ(ThePromptBar()->PromptText(), "请捕捉一个点。按#可以输入绝对坐标:");
+    }
+  }
+}
+
 // A beam's information reached as the user reaches it: the command, a click on the beam, and the
 // window 246 "梁柱信息显示" with the beam's data on the left.
 TEST_F(VekShell, BeamInformationOpensItsWindowBesideTheView) {
