@@ -10,7 +10,13 @@
 # calculation report (its largest displacements and first period must be kavelrun's), and a node
 # of the time-history sample handed to Tracel as its Y velocity (Tracel's saved curve must equal
 # the job's NAME.VEL); Posta is then ended through 文件 → 退出. One screenshot per step is kept
-# in BUILD_DIR/road/ (the CI keeps them); a missing or blank one fails the run. With --refresh the
+# in BUILD_DIR/road/ (the CI keeps them); a missing or blank one fails the run. Then a second
+# building is modelled in the real vek program, driven from outside by X events as Posta is
+# (scripts/road_vek2.py: storeys of 4.2 and 3.3 m through the storey height dialog, columns under
+# a window, beams by lines divided into parts, a roof slab meshed on the column tops, supports, a
+# settlement, masses, loads, wheel zoom, the right-click menu, Delete, an elevation by two points);
+# its data file, run by kavelrun, must give the results of the hand-written samples/road2/FRAME2
+# (1e-9) and reactions that carry the loads. With --refresh the
 # pictures are copied into docs/images/ for docs/user-guide.md.
 # Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb, xdotool,
 # imagemagick and python3.
@@ -24,7 +30,7 @@ for a in "$@"; do
   esac
 done
 bin="$(cd "$build" && pwd)/bin"
-for t in vek-road-driver posta tracel posta-road-check kavelrun; do
+for t in vek-road-driver vek posta tracel posta-road-check kavelrun; do
   [ -x "$bin/$t" ] || { echo "road: $bin/$t is missing (build first)"; exit 2; }
 done
 source scripts/smoke-lib.sh
@@ -91,6 +97,18 @@ grep '^posta \|^report \|^curve ' "$work/posta.log" | sed 's/^/road: /' || true
 for p in /proc/[0-9]*; do
   [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/tracel" ] && kill "${p#/proc/}" 2>/dev/null
 done
+
+# The second building, modelled in the real vek program from outside by X events
+# (scripts/road_vek2.py); its data file run by kavelrun must give the hand-written one's results.
+mkdir -p "$work/job2"
+timeout 300 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
+  smoke_fail "$work/vek2.log" "the second building failed"
+grep -q '^road vek2-done' "$work/vek2.log" || smoke_fail "$work/vek2.log" "the second building did not end"
+while read -r _ n name; do
+  shot_check "$shots/$n-$name.png" 8
+  echo "road: step $n $name"
+done < <(grep '^step ' "$work/vek2.log")
+grep '^vek2 ' "$work/vek2.log" | sed 's/^/road: /' || true
 
 if [ -n "$refresh" ]; then
   mkdir -p docs/images

@@ -5,8 +5,12 @@
 //                               kavelrun left them (read through the result reader);
 //   curve CURVES SYSTEM_FILE    the curve Tracel saved (its curve record file) is the Y velocity
 //                               of a node of the job, and its points equal the job's NAME.VEL for
-//                               that node (read straight from the job's files).
+//                               that node (read straight from the job's files);
+//   same JOB_A JOB_B            two runs of one building (say Vek's data file and one written by
+//                               hand) give the same displacements in every load case and the same
+//                               shapes and periods in every mode, to 1e-9 relative to 1 + |value|.
 // Each check prints what it compared; the status is 0 when it holds, 1 when not, 2 on bad use.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -168,11 +172,47 @@ int Curve(const std::string& path, const std::string& sys) {
   return 0;
 }
 
+int Same(const std::string& jobA, const std::string& jobB) {
+  DResult a, b;
+  if (!a.SetFileName(jobA.c_str(), 0) || !b.SetFileName(jobB.c_str(), 0)) return Fail("results not readable");
+  std::printf("same: %d and %d nodes, %d and %d load cases, %d and %d modes\n", a.GetNodeNum(), b.GetNodeNum(),
+              a.GetCondNum(), b.GetCondNum(), a.GetModeNum(), b.GetModeNum());
+  if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
+    return Fail("the two runs differ in size");
+  const size_t n = size_t(a.GetNodeNum()) * 6;
+  std::vector<double> x(n), y(n);
+  double worst = 0, largest = 0;
+  auto compare = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      worst = std::max(worst, std::fabs(x[i] - y[i]) / (1 + std::fabs(y[i])));
+      largest = std::max(largest, std::fabs(y[i]));
+    }
+  };
+  for (int k = 1; k <= a.GetCondNum(); ++k) {
+    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data()))
+      return Fail("no displacements of load case " + std::to_string(k));
+    compare();
+  }
+  for (int k = 1; k <= a.GetModeNum(); ++k) {
+    double pa = 0, pb = 0;
+    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) return Fail("no mode " + std::to_string(k));
+    compare();
+    worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
+    if (k == 1) std::printf("same: mode 1 period %.6f s and %.6f s\n", pa, pb);
+  }
+  std::printf("same: largest difference %.3g (largest value %.4g)\n", worst, largest);
+  if (!(worst <= 1e-9)) return Fail("the two runs differ");
+  if (largest == 0) return Fail("every value is zero: nothing was compared");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "report") == 0) return Report(argv[2], argv[3]);
   if (argc == 4 && std::strcmp(argv[1], "curve") == 0) return Curve(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: posta-road-check report REPORT KAVELRUN_JOB | curve CURVES SYSTEM_FILE\n");
+  if (argc == 4 && std::strcmp(argv[1], "same") == 0) return Same(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: posta-road-check report REPORT KAVELRUN_JOB | curve CURVES SYSTEM_FILE | same JOB_A JOB_B\n");
   return 2;
 }
