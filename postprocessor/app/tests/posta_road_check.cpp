@@ -195,7 +195,8 @@ int Same(const std::string& jobA, const std::string& jobB) {
   }
   for (int k = 1; k <= a.GetModeNum(); ++k) {
     double pa = 0, pb = 0;
-    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) return Fail("no mode " + std::to_string(k));
+    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb))
+      return Fail("no mode " + std::to_string(k));
     compare();
     worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
     if (k == 1) std::printf("same: mode 1 period %.6f s and %.6f s\n", pa, pb);
