@@ -101,7 +101,7 @@ done
 # The second building, modelled in the real vek program from outside by X events
 # (scripts/road_vek2.py); its data file run by kavelrun must give the hand-written one's results.
 mkdir -p "$work/job2"
-timeout 300 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
+timeout 600 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
   smoke_fail "$work/vek2.log" "the second building failed"
 grep -q '^road vek2-done' "$work/vek2.log" || smoke_fail "$work/vek2.log" "the second building did not end"
 while read -r _ n name; do

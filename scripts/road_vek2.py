@@ -634,7 +634,7 @@ STEPS = [("storeys", storeys), ("libraries", libraries), ("floors", floors), ("s
 
 
 if __name__ == "__main__":
-    faulthandler.dump_traceback_later(280)
+    faulthandler.dump_traceback_later(540)
     try:
         main()
     except Fail as e:
