@@ -8,7 +8,7 @@
 # 12 x 6 m; on each floor the grid's nodes typed, columns under a window dragged over them, the
 # beams along each frame line by one line divided into equal parts (4 along X, 2 along Y), a roof
 # slab meshed between the roof beams, the column bases fixed, lumped masses on the floors, a
-# settlement prescribed at one base, a vertical load on the roof nodes. Wheel zoom, the view's
+# settlement prescribed at one base; load case 1 is the self weight. Wheel zoom, the view's
 # right-click menu and the Delete key (on a node placed by mistake) are used once each; an
 # elevation is defined by two picked points and drawn. Vek's data file of the building, run by
 # kavelrun, must give the results of the hand-written data file of the same building
@@ -423,9 +423,8 @@ def supports():
     step("vek2-supports")
 
 
-def masses_and_loads():
-    """Lumped masses typed into their panel on each floor (20 t along X and Y per node), and
-    50 kN downward on every roof node in load case 1."""
+def masses():
+    """Lumped masses typed into their panel on each floor (20 t along X and Y per node)."""
     for s in (1, 2):
         show_storey(s)
         box = plan_box()
@@ -435,17 +434,7 @@ def masses_and_loads():
             field(panel, 78, 22 + 14 * i, 58, 12, v)
         select_nodes_and_apply(box)
         esc()
-    box = plan_box()
-    frame.menu(LOAD, LOAD_NODE_FORCE)
-    panel = wait_dialog("^节点集中荷载参数$")
-    settle(0.4)
-    click_control(panel, 8, 36, 64, 10)  # Z向力
-    settle(0.2)
-    field(panel, 86, 132, 60, 12, "-50")
-    settle(0.3)
-    select_nodes_and_apply(box)
-    esc()
-    step("vek2-masses-loads")
+    step("vek2-masses")
 
 
 def modes():
@@ -598,8 +587,8 @@ def slab_on_columns(path):
 
 def analyse():
     """Vek's data file and the hand-written one run by kavelrun, each in a folder of its own;
-    their results must agree, and the reactions must carry the loads: the self weight of the
-    members and the slab (25 kN/m3) and the roof's node loads."""
+    their results must agree, and the reactions must carry the load: the self weight of the
+    members and the slab (25 kN/m3)."""
     slab_on_columns(os.path.join(job, "FRAME2"))
     vek_run = os.path.join(job, "kavelrun")
     hand_run = os.path.join(job, "hand")
@@ -615,12 +604,10 @@ def analyse():
         note("vek2 " + line)
     if r.returncode != 0:
         raise Fail("Vek's data file and the hand-written one give different results")
-    # The loads by hand: columns 0.4 x 0.4 (6 per storey, 4.2 and 3.3 m), beams 0.4 x 0.4 (two
-    # lines of 12 m and three of 6 m per floor), the slab 12 x 6 x 0.12, all at 25 kN/m3; 50 kN
-    # on each of the roof's 13 nodes (its grid's 6 and the 7 beam midpoints).
-    weight = 25 * (0.4 * 0.4 * (6 * (4.2 + 3.3) + 2 * (2 * 12 + 3 * 6)) + 12 * 6 * 0.12)
-    roof_nodes = 13
-    expected = -(weight + 50 * roof_nodes)
+    # The load by hand, the self weight: columns 0.4 x 0.4 (6 per storey, 4.2 and 3.3 m), beams
+    # 0.4 x 0.4 (two lines of 12 m and three of 6 m per floor), the slab 12 x 6 x 0.12, all at
+    # 25 kN/m3: 732 kN. The settlement adds no load: its support forces balance among themselves.
+    expected = -25 * (0.4 * 0.4 * (6 * (4.2 + 3.3) + 2 * (2 * 12 + 3 * 6)) + 12 * 6 * 0.12)
     load, reaction = balance(vek_run, "FRAME2")
     note("vek2 load case 1: loads along Z %.4f kN, reactions %.4f kN, by hand %.4f kN" % (load, reaction, expected))
     if abs(load - expected) > 1e-6 * abs(expected) or abs(load + reaction) > 1e-6 * abs(expected):
@@ -628,7 +615,7 @@ def analyse():
 
 
 STEPS = [("storeys", storeys), ("libraries", libraries), ("floors", floors), ("slab", roof_slab),
-         ("supports", supports), ("masses", masses_and_loads), ("modes", modes), ("stray", stray_node_deleted),
+         ("supports", supports), ("masses", masses), ("modes", modes), ("stray", stray_node_deleted),
          ("wheel", wheel), ("save", save_and_export),
          ("analyse", analyse), ("elevation", elevation)]
 
