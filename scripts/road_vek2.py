@@ -526,15 +526,19 @@ def elevation():
 
 
 def quit_vek():
-    """Vek ends through 文件 → 退出; the edits after the save (the elevation) are given up by No."""
+    """Vek ends through 文件 → 退出; the question whether to save the edits after the save (the
+    elevation) is answered by Enter, its default: the project is saved again."""
+    before = vek_windows()
     frame.menu(FILE, FILE_EXIT)
-    end = time.time() + 15
+    end = time.time() + 20
     while vek_proc.poll() is None and time.time() < end:
-        for w in xroad.windows("^Vek$|保存|Save", vek_pid):
-            if w != frame.wid:
-                settle(0.3)
-                key("n")
-        time.sleep(0.3)
+        time.sleep(0.5)
+        new = [w for w in vek_windows() - before if xroad.geometry(w)]
+        if new:
+            x, y, w, h = xroad.geometry(max(new, key=lambda w: xroad.geometry(w)[3]))
+            xroad.xdo("mousemove", x + w // 2, y + h // 2)
+            settle(0.3)
+            key("Return")
     if vek_proc.poll() is None:
         raise Fail("Vek did not end after 文件 → 退出")
 
