@@ -146,10 +146,23 @@ bool StartAsMain(CPostaApp& app, const Job& job) {
 
 }  // namespace
 
-TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
+// Every test starts Posta in the window system as main() does (StartAsMain) on the building job;
+// the application goes at the end of the test's body, before the window system is shut down.
+class PostaWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!job.ok) GTEST_SKIP() << "analysis chain not built";
+    QtInitForTests(0, nullptr);
+  }
+  void TearDown() override {
+    if (!job.ok) return;
+    SetScreenRectSource(nullptr);
+    QtShutdownForTests();
+  }
   const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+};
+
+TEST_F(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -232,8 +245,6 @@ TEST(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
     EXPECT_EQ(TheParamPanel(), nullptr);
     EXPECT_FALSE(app.GetProfileString("Settings", "DlgPos", "").IsEmpty());
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 namespace {
@@ -251,10 +262,7 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 }  // namespace
 
-TEST(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -271,17 +279,12 @@ TEST(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
     EXPECT_EQ(TheParamPanel(), nullptr);
     clicker.DestroyWindow();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 // The middle button held and moved drags the picture by the mouse's way, also while a node pick
 // runs: every node's window position follows the cursor, and the pick takes the mouse again
 // when the button comes up. A move of 2 pixels or less from the press reports nothing.
-TEST(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -331,8 +334,6 @@ TEST(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 namespace {
@@ -347,10 +348,7 @@ void EndPicks(CPostaView* view) {
 // The cursor over the view tells the running tool: a move over the view asks the view for it
 // (WM_SETCURSOR) and the window shows that cursor's shape. The rotation's cursor differs in the
 // viewport's middle (a drag there turns about an axis in the screen) and outside it.
-TEST(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -401,17 +399,12 @@ TEST(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 // A right click on a toolbar or the status bar shows the pop-up "工具栏与状态栏" of the menu with
 // each bar checked while shown; its entries hide and show the bars. A right click on the view is
 // the view's own: no pop-up.
-TEST(PostaWiring, ARightClickOnTheBarsShowsAndHidesThem) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, ARightClickOnTheBarsShowsAndHidesThem) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -454,16 +447,11 @@ TEST(PostaWiring, ARightClickOnTheBarsShowsAndHidesThem) {
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 // The frame and its parameter panel work as one window: whichever of them is active, both keep
 // the active look. A plain modeless window follows its activation.
-TEST(PostaWiring, FrameAndPanelKeepTheActiveLookWhileTheOtherIsActive) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, FrameAndPanelKeepTheActiveLookWhileTheOtherIsActive) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -490,16 +478,11 @@ TEST(PostaWiring, FrameAndPanelKeepTheActiveLookWhileTheOtherIsActive) {
     frame->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
 
 // The panel made over a view of almost no height (a frame squeezed to its bars) starts minimised;
 // over a view of its full height it sits on the view's corner, not minimised.
-TEST(PostaWiring, ThePanelStartsMinimisedOverAViewWithoutHeight) {
-  const Job& job = TheJob();
-  if (!job.ok) GTEST_SKIP() << "analysis chain not built";
-  QtInitForTests(0, nullptr);
+TEST_F(PostaWiring, ThePanelStartsMinimisedOverAViewWithoutHeight) {
   {
     CPostaApp app;
     ASSERT_TRUE(StartAsMain(app, job));
@@ -536,6 +519,4 @@ TEST(PostaWiring, ThePanelStartsMinimisedOverAViewWithoutHeight) {
     app.m_pMainWnd->SendMessage(WM_CLOSE);
     app.ExitInstance();
   }
-  SetScreenRectSource(nullptr);
-  QtShutdownForTests();
 }
