@@ -52,6 +52,9 @@ class CUiBackend {
   // The clipboard was changed and closed (ui/clipboard.h): the backend hands what it can show to
   // the desktop. Headless: the data stays in the layer's memory.
   virtual void ClipboardChanged() {}
+  // The width in pixels of text as control c shows it (its own font), or -1 when the backend
+  // does not draw the control itself (headless: the program measures with its own fonts).
+  virtual int TextWidth(CWnd* c, const CString& text) { return -1; }
 };
 
 CUiBackend& AfxGetBackend();

@@ -159,13 +159,17 @@ void PromptBar::SetPrompt(const char* text, bool allowTyping, bool remember) {
     if (e && line) {
       CRect r = e->GetWindowRect();
       if (allowTyping) {
-        // The command line starts 10 pixels after the prompt text, keeping at least 30 pixels.
-        CFont font;
-        font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
-        CDib probe(1, 1);
-        CDC dc(&probe);
-        dc.SelectObject(&font);
-        const int width = dc.GetTextExtent(text ? text : "").cx;
+        // The command line starts 10 pixels after the prompt text as the prompt line shows it,
+        // keeping at least 30 pixels.
+        int width = AfxGetBackend().TextWidth(line, text ? text : "");
+        if (width < 0) {
+          CFont font;
+          font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+          CDib probe(1, 1);
+          CDC dc(&probe);
+          dc.SelectObject(&font);
+          width = dc.GetTextExtent(text ? text : "").cx;
+        }
         r.left = std::min(line->GetWindowRect().left + width + 10, r.right - 30);
       } else {
         r.left = r.right - 30;

@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -429,6 +430,11 @@ class QtBackend : public CUiBackend, public CWndPeer {
   // close box only cancels the running operation refuses, and the process ran on).
   void EndWithMainWindow();
   void ClipboardChanged() override;
+  int TextWidth(CWnd* c, const CString& text) override {
+    auto it = m_widgets.find(c);
+    if (it == m_widgets.end() || !it->second) return -1;
+    return QFontMetrics(it->second->font()).horizontalAdvance(Q(text));
+  }
   // Moves the toolkit's focus to the widget of the core's focus window.
   void SyncFocus();
   std::map<CWnd*, QPointer<QWidget>> m_modeless;

@@ -2,7 +2,9 @@
 #include "app/tests/qtkeys.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QtTest/QTest>
+#include <cstdlib>
 
 bool QtKeyClick(char key, bool ctrl) {
   QWidget* w = QApplication::focusWidget();
@@ -18,4 +20,17 @@ bool QtKeyClick(char key, bool ctrl) {
     QTest::keyClick(w, key, mods);
   QApplication::processEvents();
   return true;
+}
+
+int QtInkRightEnd(int x, int y) {
+  QWidget* w = QApplication::widgetAt(x, y);
+  if (!w) return -1;
+  const QImage img = w->grab().toImage();
+  const QColor back = img.pixelColor(0, 0);
+  for (int px = img.width() - 1; px >= 0; --px)
+    for (int py = 0; py < img.height(); ++py) {
+      const QColor c = img.pixelColor(px, py);
+      if (std::abs(c.lightness() - back.lightness()) > 60) return w->mapToGlobal(QPoint(px, 0)).x();
+    }
+  return -1;
 }

@@ -5,3 +5,7 @@
 // One click of an ASCII key ('\r' Enter, '\x1b' Esc) to the focused widget, with Ctrl held when
 // asked; the events are processed before it returns. False when no widget has the focus.
 bool QtKeyClick(char key, bool ctrl = false);
+
+// The right end, in screen pixels, of the ink of the widget at the screen point (x, y) drawn on
+// its own (a label's text even where another widget covers it); -1 when nothing is drawn there.
+int QtInkRightEnd(int x, int y);

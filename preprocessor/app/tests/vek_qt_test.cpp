@@ -144,6 +144,29 @@ TEST_F(VekQtWindow, TypedCoordinatesAndEnterGiveABeamAndCtrlZTakesItBack) {
   }
 }
 
+// While a coordinate is typed the prompt shows whole: the command line begins after the prompt's
+// text as the prompt line draws it, and takes the rest of the bar.
+TEST_F(VekQtWindow, TheCommandLineBeginsAfterThePromptAsItIsDrawn) {
+  Start();
+  PickMode() = 2;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32858, 0), 0);
+  QtProcessEvents(20);
+  Keys("#");
+  CWnd* line = ThePromptBar()->GetDlgItem(kIdPromptLine);
+  ASSERT_TRUE(line);
+  ASSERT_EQ(line->GetWindowText().Left(12), "输入绝对坐标");
+  int lx = 0, ly = 0, lcx = 0, lcy = 0, ex = 0, ey = 0, ecx = 0, ecy = 0, bx = 0, by = 0, bcx = 0, bcy = 0;
+  ASSERT_TRUE(QtScreenRect(line, lx, ly, lcx, lcy));
+  ASSERT_TRUE(QtScreenRect(&ThePromptBar()->CommandLine(), ex, ey, ecx, ecy));
+  ASSERT_TRUE(QtScreenRect(ThePromptBar(), bx, by, bcx, bcy));
+  const int inkEnd = QtInkRightEnd(lx + 2, ly + lcy / 2);
+  ASSERT_GT(inkEnd, lx + 100) << "the prompt's text is drawn";
+  EXPECT_GT(ex, inkEnd) << "the command line leaves the prompt's text uncovered";
+  EXPECT_LE(ex, inkEnd + 30);
+  EXPECT_GE(ex + ecx, bx + bcx - 8) << "it runs to the bar's right end";
+  Keys("\x1b\x1b");
+}
+
 // The delete command on the plan of each storey of the sample building: its selection panel comes
 // up with the keys, a window round the plan is drawn by two clicks on the view, and Enter, pressed
 // where the keys are (in the view after the clicks, or in the command line clicked into), ends the
