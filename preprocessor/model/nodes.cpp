@@ -236,14 +236,6 @@ void ModelNode::Save(PrjWriter& w) const {
   RecordFields(a, *this, kProjectVersion);
 }
 
-void AppendLoadEntriesInOrder(LoadCaseList& L, const uint8_t* p, const uint8_t* end) {
-  for (; p != end; p += 6) L.AppendCaseValue(PrjLoadI16(p), static_cast<uint32_t>(PrjLoadI32(p + 2)));
-}
-
-void WriteLoadCaseList(PrjWriter& w, const LoadCaseList& L) {
-  StoreLoadCaseList(w.Extend(4 + 6 * static_cast<size_t>(L.GetCount())), L);
-}
-
 // A record of the current layout (version 611 on), measured first and then decoded without a
 // test per field: 57 bytes up to and with the load count (at byte 53), then 6 bytes per load
 // entry. A record that does not fit in the data fails the reader.

@@ -29,7 +29,7 @@
 #include <type_traits>
 
 #include "model/modelstore.h"  // kProjectVersion
-#include "model/nodes.h"       // load case lists
+#include "model/loadlistio.h"
 #include "model/prjio.h"
 
 // ---------------------------------------------------------------------------------------------
