@@ -107,6 +107,7 @@ void CVekDocument::UpdateTitle() {
 
 BOOL CVekDocument::OnNewDocument() {
   m_doc.OnNewDocument();
+  ShowWorkLevelChanged();
   UpdateTitle();
   if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel();
   return TRUE;
@@ -115,6 +116,7 @@ BOOL CVekDocument::OnNewDocument() {
 BOOL CVekDocument::OnOpenDocument(const char* path) {
   ForgetProjectView();
   m_doc.OnOpenDocument(path);
+  ShowWorkLevelChanged();
   if (!m_doc.GetPathName().IsEmpty() && AfxGetApp()) AfxGetApp()->AddToRecentFileList(m_doc.GetPathName());
   UpdateTitle();
   if (auto* v = dynamic_cast<CVekAppView*>(GetFirstView())) v->FitToModel(ProjectCarriedItsView());

@@ -76,8 +76,15 @@ void ShowWorkPlane(int) {
   if (ToolBox* box = TheToolBox(); box && box->m_hWnd) box->Invalidate();
 }
 
+// The storeys, the work storey or the shown range changed: the tool box's storey list and its
+// F5 button say so (a box not yet made shows them when it is).
+void ShowWorkLevel() {
+  if (ToolBox* box = TheToolBox(); box && box->m_hWnd) box->ShowWorkLevel();
+}
+
 void InstallShellLinks() {
   VekView().hooks.workPlaneChanged = ShowWorkPlane;
+  StoreyCommandHooks().workLevelChanged = ShowWorkLevel;
   // An old project (or an imported library) gets the view fitted to its model afresh.
   Model().hooks.viewRefresh = [] { VekView().transform.Refresh(true, true, true); };
   WindTunnelHooks().runDataDialog = RunWindTunnelDataDialog;

@@ -111,6 +111,10 @@ StoreyModelHooks& StoreyCommandHooks() {
   return h;
 }
 
+void ShowWorkLevelChanged() {
+  if (StoreyCommandHooks().workLevelChanged) StoreyCommandHooks().workLevelChanged();
+}
+
 void RebuildStoreyLists() {
   if (HasStoreyRecords()) {
     for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s)
@@ -177,6 +181,7 @@ void ApplyStoreyDisplay(const std::vector<uint8_t>& shown) {
   if (sc.storeyCount > 0 && !sc.storeyShown[sc.currentStorey + 1]) {
     Model().storeyRange.from = Model().storeyRange.to = sc.currentStorey;
     Model().storeyRange.step = 1;
+    ShowWorkLevelChanged();
   }
 }
 
@@ -210,6 +215,7 @@ bool SetStoreyCount() {
   sc.storeyCount = n;
   sc.currentStorey = std::min(sc.currentStorey, n);
   ClearUndoHistory();
+  ShowWorkLevelChanged();
   return true;
 }
 
@@ -279,6 +285,7 @@ bool EditStoreyHeights() {
   Model().viewSettings.maxZ = sc.GetElevation(count);
   ClearUndoHistory();
   AfterStoreyChange();
+  ShowWorkLevelChanged();
   return true;
 }
 
@@ -332,6 +339,7 @@ bool InsertStorey() {
   if (StoreyCommandHooks().storeyInserted) StoreyCommandHooks().storeyInserted(k, h);
   AfterStoreyChange();
   UI().SetModelModified(true);
+  ShowWorkLevelChanged();
   return true;
 }
 
@@ -374,6 +382,7 @@ bool DeleteStorey() {
   for (int32_t* x : {&Model().storeyRange.from, &Model().storeyRange.to, &sc.currentStorey})
     if (*x >= s && *x > 0) --*x;
   CommandDone();
+  ShowWorkLevelChanged();
   return true;
 }
 

@@ -113,8 +113,13 @@ struct StoreyModelHooks {
   void (*storeyDeleted)(int s, double h) = nullptr;
   // Vertical node spacing check of the options dialog.
   void (*checkNodeSpacing)() = nullptr;
+  // The tool box shows the work storey, the shown range and the storey list again.
+  void (*workLevelChanged)() = nullptr;
 };
 StoreyModelHooks& StoreyCommandHooks();
+
+// The storeys, the work storey or the shown range changed: the tool box says so.
+void ShowWorkLevelChanged();
 
 // The storey display edit applied (the storey display dialog's OK): shown[k + 1] is the flag
 // of storey k for k = -1 .. storeyCount. When the current storey ends up hidden, the storey

@@ -8,6 +8,7 @@
 #include "solid/solid.h"
 #include "wall/wallelement.h"
 #include "model/interaction.h"
+#include "model/storeys.h"
 #include "model/vekstore.h"
 #include "view/viewtransform.h"
 
@@ -57,6 +58,7 @@ int EditStoreyRange() {
   if (s < first || s > last || (s - first) % step != 0) sc.currentStorey = s >= first ? last : first;
   for (int k = first; k <= last; k += step)
     if (k + 1 < 202) sc.storeyShown[k + 1] = 1;
+  ShowWorkLevelChanged();
   Redraw();
   return 1;
 }
@@ -79,6 +81,7 @@ int EditWorkLevel() {
     if (!UI().InputValues("输入平面工作平台的高度", {"平面工作平台的高度Z坐标:"}, v) || v.empty()) return 0;
     VekView().planPlatformHeight = Model().viewSettings.workPlaneZ = v[0];
   }
+  ShowWorkLevelChanged();
   if (rangeChanged || VekView().workPlaneKind == 1) Redraw();
   return 1;
 }

@@ -53,6 +53,7 @@
 #include "ui/balloon.h"
 #include "commandline/toolbox.h"
 #include "ui/clipboard.h"
+#include "ui/tablewnd.h"
 #include "ui/testhooks.h"
 #include "app/vekresources.h"
 #include "viewwindow/viewinputhooks.h"
@@ -249,7 +250,9 @@ TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
   CheckHooks("FloorExportHooks", FloorHooks(),
              {"createMasters", "tieSlaves", "addMasses", "transferLoads", "maxLoadCase"}, unset);
   CheckHooks("StoreyModelHooks", StoreyCommandHooks(),
-             {"heightsChanged", "storeyInserted", "deleteStoreyContent", "storeyDeleted", "checkNodeSpacing"}, unset);
+             {"heightsChanged", "storeyInserted", "deleteStoreyContent", "storeyDeleted", "checkNodeSpacing",
+              "workLevelChanged"},
+             unset);
   CheckHooks("LayerUserHooks", LayerHooks(), {"relayerElements", "relayerNodes", "deleteSelection"}, unset);
   CheckHooks("WindExportHooks", WindHooks(), {"visitWindEdges", "pressure", "angle"}, unset);
   // The axis grids' links to the window (messages, balloons, the modified flag).
@@ -737,6 +740,65 @@ TEST_F(VekShell, SelectionMethodKeyAndIntersectionNodeKey) {
   EXPECT_EQ(ThePromptBar()->StackDepth(), 1) << "the running generation only switched its method";
   EXPECT_EQ(GenerationMethod(), 7);
   EXPECT_EQ(TheToolBox()->GetDlgItem(kTbGeneration)->m_curSel, 4);
+}
+
+// The tool box follows the storeys as the commands change them: a new project has a platform
+// height, the storey count and heights make storeys 1 and 2 (the work storey 1), F5 moves to
+// storey 2, a storey inserted below the roof lengthens the list, and an opened project shows its
+// own storeys.
+TEST_F(VekShell, ToolBoxShowsTheStoreysTheCommandsMake) {
+  Start(false);
+  ASSERT_TRUE(TheToolBox());
+  const auto text = [](UINT id) { return std::string(TheToolBox()->GetDlgItem(id)->GetWindowText().GetString()); };
+  const auto entries = [] { return TheToolBox()->GetDlgItem(kTbStorey)->m_items.size(); };
+  EXPECT_EQ(text(kTbWorkLevel), "F5:平台高0");
+  struct Step {
+    UINT command;
+    std::vector<std::string> answers;  // one value field each, or a storey table "storey height" rows
+    const char* workLevel;
+    const char* range;
+    size_t storeys;
+  };
+  const Step steps[] = {
+      {32848, {"2", "1 4.2", "2 3.3"}, "F5:第 1 层", "选择1到1层/1", 3},
+      {32804, {"2"}, "F5:第 2 层", "选择2到2层/1", 3},
+      {32806, {"1", "3"}, "F5:第 2 层", "选择2到2层/1", 4},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.command);
+    std::vector<std::string> values, rows;
+    for (const std::string& a : st.answers) (a.find(' ') == std::string::npos ? values : rows).push_back(a);
+    hooks.m_dialogScripts.push_back([values](CDialog* d) {
+      for (size_t i = 0; i < values.size(); ++i) SetItemText(d, kVekValueEdit.firstEditId + (UINT)i, values[i].c_str());
+      return IDOK;
+    });
+    if (!rows.empty())
+      hooks.m_dialogScripts.push_back([rows](CDialog* d) {
+        auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
+        for (size_t r = 0; r < rows.size(); ++r) {
+          const size_t sp = rows[r].find(' ');
+          g->SetCellText((int)r + 1, 1, rows[r].substr(0, sp).c_str());
+          g->SetCellText((int)r + 1, 2, rows[r].substr(sp + 1).c_str());
+        }
+        return IDOK;
+      });
+    ASSERT_TRUE(Run(st.command));
+    EXPECT_TRUE(hooks.m_dialogScripts.empty());
+    hooks.m_dialogScripts.clear();
+    EXPECT_EQ(text(kTbWorkLevel), st.workLevel);
+    EXPECT_EQ(text(kTbStoreyRange), st.range);
+    EXPECT_EQ(entries(), st.storeys);
+    EXPECT_EQ(TheToolBox()->GetDlgItem(kTbStorey)->m_curSel, Model().storeyConfig.currentStorey);
+  }
+  // The work plane is the work storey's floor: storey 2 stands at 4.2 + 3 after the insertion.
+  EXPECT_NEAR(VekView().planPlatformHeight, 7.2, 1e-12);
+  // An opened project: its own storey count.
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  ASSERT_TRUE(app->OpenDocumentFile((dir / "BUILD3.PRJ").string().c_str()));
+  EXPECT_EQ(entries(), (size_t)Model().storeyConfig.storeyCount + 1);
+  CString level;
+  level.Format("F5:第 %1d 层", Model().storeyConfig.currentStorey);
+  EXPECT_EQ(text(kTbWorkLevel), level.GetString());
 }
 
 // The tool box's layer entry and snap button open their dialogs; the measured wind pressures open
