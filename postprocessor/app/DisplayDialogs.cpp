@@ -159,46 +159,30 @@ DlgTemplate MakeIdRange() {
 // Table counts by id range kind.
 int TableCount(int kind) {
   const PostaModelStore& m = ModelStore();
-  switch (kind) {
-    case IdRangeSettings::kNode: return m.nodes.GetCount();
-    case IdRangeSettings::kFrame: return m.frames.GetCount();
-    case IdRangeSettings::kSframe: return m.sframes.GetCount();
-    case IdRangeSettings::kTruss: return m.trusses.GetCount();
-    case IdRangeSettings::kCframe: return m.cframes.GetCount();
-    case IdRangeSettings::kVframe: return m.vframes.GetCount();
-    case IdRangeSettings::kPipe: return m.pipes.GetCount();
-    case IdRangeSettings::kPlane: return m.planes.GetCount();
-    case IdRangeSettings::kThreed: return m.threeds.GetCount();
-    case IdRangeSettings::kSol21: return m.sol21s.GetCount();
-    case IdRangeSettings::kSol8r: return m.sol8rs.GetCount();
-    case IdRangeSettings::kS16: return m.s16s.GetCount();
-    case IdRangeSettings::kShell: return m.shells.GetCount();
-    case IdRangeSettings::kWall: return m.walls.GetCount();
-  }
+  if (kind == IdRangeSettings::kNode) return m.nodes.GetCount();
+  for (const PostaKind& k : kPostaKinds)
+    if (k.idRange == kind) return KindRecordCount(m, k);
   return 0;
 }
 
-// Which table enables each object check box (-1: always; the integration items by their table).
-constexpr int kShowTable[20] = {IdRangeSettings::kFrame,
-                                IdRangeSettings::kFrame,
-                                IdRangeSettings::kSframe,
-                                IdRangeSettings::kSframe,
-                                IdRangeSettings::kTruss,
-                                IdRangeSettings::kCframe,
-                                IdRangeSettings::kVframe,
-                                IdRangeSettings::kPipe,
-                                IdRangeSettings::kPlane,
-                                IdRangeSettings::kThreed,
-                                IdRangeSettings::kSol21,
-                                IdRangeSettings::kSol8r,
-                                IdRangeSettings::kS16,
-                                IdRangeSettings::kShell,
-                                IdRangeSettings::kWall,
-                                100,
-                                IdRangeSettings::kNode,
-                                IdRangeSettings::kNode,
-                                -1,
-                                -1};
+// The object page's boxes in flag order: the kinds' boxes from the kind table, then the texts
+// drawn at nodes and elements and the local axes.
+constexpr std::array<ObjectShowBox, kObjectShowBoxes> kShowBoxes = [] {
+  using S = ObjectShowSettings;
+  std::array<ObjectShowBox, kObjectShowBoxes> b = kKindShowBoxes;
+  b[16] = {16, 1123, &S::showNode, IdRangeSettings::kNode};
+  b[17] = {17, 1124, &S::showNodeID, IdRangeSettings::kNode};
+  b[18] = {18, 1125, &S::showElementID, -1};
+  b[19] = {19, 1197, &S::showLDir, -1};
+  return b;
+}();
+static_assert(
+    [] {
+      for (size_t i = 0; i < kShowBoxes.size(); ++i)
+        if (kShowBoxes[i].at != static_cast<int>(i) || kShowBoxes[i].flag == nullptr) return false;
+      return true;
+    }(),
+    "each place of the object page holds one box with its flag");
 
 // A page's tab, OK and Cancel: leaving for the other page saves this page first.
 bool SheetCommand(CDialog* page, int self, WPARAM wParam) {
@@ -210,16 +194,13 @@ bool SheetCommand(CDialog* page, int self, WPARAM wParam) {
 
 }  // namespace
 
-const UINT kObjectShowIds[20] = {1108, 1109, 1110, 1111, 1112, 1113, 1114, 1115, 1116, 1117,
-                                 1118, 1119, 1120, 1121, 1122, 1126, 1123, 1124, 1125, 1197};
+const std::array<UINT, kObjectShowBoxes> kObjectShowIds = [] {
+  std::array<UINT, kObjectShowBoxes> ids{};
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = kShowBoxes[i].id;
+  return ids;
+}();
 
-uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) {
-  uint8_t* flags[20] = {&s.showFrameb, &s.showFramec, &s.showSframeb, &s.showSframec,   &s.showTruss,
-                        &s.showCframe, &s.showVframe, &s.showPipe,    &s.showPlane,     &s.showThreed,
-                        &s.showSol21,  &s.showSol8r,  &s.showS16,     &s.showShell,     &s.showWall,
-                        &s.showInte,   &s.showNode,   &s.showNodeID,  &s.showElementID, &s.showLDir};
-  return flags[i];
-}
+uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) { return &(s.*kShowBoxes[static_cast<size_t>(i)].flag); }
 
 uint32_t* ColorOfButton(ColorSettings& c, int i) {
   uint32_t* colors[kColorCount] = {
@@ -378,8 +359,8 @@ CDlgObjectShow::CDlgObjectShow(CWnd* parent) : CMyDialog(&kObjectShowTpl, parent
 BOOL CDlgObjectShow::OnInitDialog() {
   CMyDialog::OnInitDialog();
   for (int i = 0; i < 20; ++i) {
-    const int t = kShowTable[i];
-    const bool on = t < 0 || (t == 100 ? ModelStore().integrals.GetCount() > 0 : TableCount(t) > 0);
+    const int t = kShowBoxes[static_cast<size_t>(i)].table;
+    const bool on = t < 0 || (t == kShowIntegrals ? ModelStore().integrals.GetCount() > 0 : TableCount(t) > 0);
     GetDlgItem(kObjectShowIds[i])->EnableWindow(on);
   }
   return TRUE;

@@ -8,8 +8,10 @@
 // Cancel keeps what leaving a page saved, as a property sheet does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "doc/PostaKinds.h"
 #include "doc/Settings.h"
 #include "ui/dialogbases.h"
 
@@ -82,7 +84,7 @@ class CDlgIDRange : public CMyDialog {
 };
 
 // The check box ids of the object page, in flag order, and the flags they set.
-extern const UINT kObjectShowIds[20];
+extern const std::array<UINT, kObjectShowBoxes> kObjectShowIds;
 uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i);
 // The largest number an id range edit of kind k accepts: the number of the table's last record
 // (0 for an empty table).

@@ -11,7 +11,6 @@
 
 const UINT kContourComponentIds[14] = {1184, 1185, 1186, 1187, 1188, 1189, 1190,
                                        1191, 1192, 1193, 1197, 1195, 1196, 1198};
-const UINT kKindIds[8] = {kKindFirst, 1178, 1179, 1180, 1181, 1182, 1183, 1200};
 const char* const kForceFileFilter = "内力结果输出文件(*.txt)|*.txt||";
 
 namespace {
@@ -67,7 +66,7 @@ DlgTemplate MakeDispText() {
 
 DlgTemplate MakeContour() {
   DlgTemplate t{"等应力图选项对话框", 420, 250, {}};
-  Radios(t.items, kKindIds,
+  Radios(t.items, kKindIds.data(),
          {"平面单元", "板壳整体坐标系下的应力与内力", "板壳局部坐标系下的应力与内力", "4-21节点三维等参协调单元SOL21",
           "8节点带旋转自由度的三维非协调单元SOL8R", "16节点三维非协调单元S16"},
          8, 8, 200);
@@ -84,7 +83,7 @@ DlgTemplate MakeContour() {
 
 DlgTemplate MakeOneDimForce() {
   DlgTemplate t{"一维单元内力图", 330, 170, {}};
-  Radios(t.items, kKindIds,
+  Radios(t.items, kKindIds.data(),
          {kMemberKinds[0], kMemberKinds[1], kMemberKinds[2], kMemberKinds[3], kMemberKinds[4], kMemberKinds[5]}, 8, 8,
          150);
   const std::vector<UINT> comp = Consecutive(kForceComponentFirst, 6);
@@ -100,7 +99,7 @@ DlgTemplate MakeOneDimForce() {
 
 DlgTemplate MakeForceText() {
   DlgTemplate t{"以文本方式显示内力的控制对话框", 420, 300, {}};
-  Radios(t.items, kKindIds,
+  Radios(t.items, kKindIds.data(),
          {kMemberKinds[0], kMemberKinds[1], kMemberKinds[2], kMemberKinds[3], kMemberKinds[4], kMemberKinds[5],
           "墙单元(开门洞墙的除外)", "内力积分线和矩形"},
          8, 8, 150);
@@ -127,18 +126,8 @@ bool Has(int count) { return count > 0; }
 
 // Which member kinds (1 frame ... 6 pipe, 7 wall, 8 integration items) the model holds.
 bool HoldsMemberKind(int kind) {
-  const PostaModelStore& m = ModelStore();
-  switch (kind) {
-    case 1: return Has(m.frames.GetCount());
-    case 2: return Has(m.sframes.GetCount());
-    case 3: return Has(m.trusses.GetCount());
-    case 4: return Has(m.cframes.GetCount());
-    case 5: return Has(m.vframes.GetCount());
-    case 6: return Has(m.pipes.GetCount());
-    case 7: return Has(m.walls.GetCount());
-    case 8: return Has(m.integrals.GetCount());
-  }
-  return false;
+  const PostaKind* k = KindOfButton(kind);
+  return k && Has(KindRecordCount(ModelStore(), *k));
 }
 // Which contour buttons (0 plane, 1 and 2 shells, 3 SOL21, 4 SOL8R, 5 S16) the model holds.
 bool HoldsContourKind(int index) {

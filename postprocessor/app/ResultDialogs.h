@@ -5,8 +5,10 @@
 // stores the choice, Cancel leaves the state as it was. The caller builds the picture after OK.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "doc/PostaKinds.h"
 #include "ui/dialogbases.h"
 
 enum {
@@ -32,8 +34,10 @@ enum {
 };
 // The ids of the fourteen contour component buttons, in order.
 extern const UINT kContourComponentIds[14];
-// The ids of the kind buttons (1194, then 1178 on), up to eight.
-extern const UINT kKindIds[8];
+// The ids of the kind buttons (1194, then 1178 on), up to eight: the kind table's member buttons,
+// which the stress contour dialog takes button by button for its own kinds.
+inline constexpr const std::array<unsigned, kKindButtons>& kKindIds = kKindButtonIds;
+static_assert(kKindIds[0] == kKindFirst);
 
 enum : UINT { kCmdNodeValues = 32900, kCmdClearNodeValues = 32907, kCmdForceText = 227, kCmdFilter = 32914 };
 

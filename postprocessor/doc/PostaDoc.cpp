@@ -26,6 +26,7 @@
 
 #include "doc/LoadThreads.h"
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "analysis/ProcessManager.h"
 #include "doc/ReportModel.h"
 #include "doc/Settings.h"
@@ -590,38 +591,22 @@ size_t GuessPlRecordStart(const unsigned char* file, size_t size, size_t from, s
 
 // ---- The tables the element types go to
 //
-// Each shown type has a table of its own (the others are passed over): the kinds 0..kPlKinds-1.
-constexpr int kPlKinds = 13;
-constexpr int kPlKindType[kPlKinds] = {3, 7, 30, 6, 10, 8, 2, 5, 14, 11, 12, 17, 18};
+// Each shown type has a table of its own (the others are passed over): the kinds 0..kPlKinds-1,
+// the lines of the kind table with an element file (kPlKindType).
 // The kinds whose thicknesses come from the data file: plane elements (type 2) and shells (type 14).
 constexpr int kPlPlanes = 6, kPlShells = 8;
 static_assert(kPlKindType[kPlPlanes] == 2 && kPlKindType[kPlShells] == 14);
 // The group a kind's records are filled in: 0 the plane and shell tables, 1 the others.
 size_t ThicknessGroup(int kind) { return kind == kPlPlanes || kind == kPlShells ? 0 : 1; }
 int PlKind(int type) {
-  const int* k = std::find(kPlKindType, kPlKindType + kPlKinds, type);
-  return k == kPlKindType + kPlKinds ? -1 : static_cast<int>(k - kPlKindType);
+  const int* k = std::find(kPlKindType.begin(), kPlKindType.end(), type);
+  return k == kPlKindType.end() ? -1 : static_cast<int>(k - kPlKindType.begin());
 }
 
 // f(table) with the table of a kind (the types in kPlKindType's order).
 template <class F>
 void WithPlTable(PostaModelStore& m, int kind, F&& f) {
-  switch (kind) {
-    case 0: f(m.frames); break;
-    case 1: f(m.vframes); break;
-    case 2: f(m.sframes); break;
-    case 3: f(m.cframes); break;
-    case 4: f(m.pipes); break;
-    case 5: f(m.trusses); break;
-    case kPlPlanes: f(m.planes); break;
-    case 7: f(m.walls); break;
-    case kPlShells: f(m.shells); break;
-    case 9: f(m.sol21s); break;
-    case 10: f(m.threeds); break;
-    case 11: f(m.sol8rs); break;
-    case 12: f(m.s16s); break;
-    default: break;
-  }
+  if (kind >= 0 && kind < kPlKinds) WithKindTable(m, kPlKindType[static_cast<size_t>(kind)], f);
 }
 
 // The nodes 1..made of the job: coordinates as rows of (x, y, z) (NAME.XYZ holds three columns:

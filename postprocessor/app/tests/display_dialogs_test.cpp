@@ -4,11 +4,15 @@
 // profile across a new document.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+
+#include <analysislib/element_kinds.h>
 
 #include "app/DisplayDialogs.h"
 #include "app/FilterDlg.h"
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
 #include "app/ResultDialogs.h"
 #include "doc/ResultDisplay.h"
@@ -49,6 +53,46 @@ void AddRecord(StoreTable<T>& table, int number) {
 }
 
 }  // namespace
+
+// The tables the kind table derives, entry by entry against the values the job loader, the object
+// page and the result dialogs were written with; and the kind table against the service library's.
+TEST(PostaKinds, DerivedTablesKeepTheirValues) {
+  const int loaderTypes[] = {3, 7, 30, 6, 10, 8, 2, 5, 14, 11, 12, 17, 18};
+  ASSERT_EQ(kPlKindType.size(), std::size(loaderTypes));
+  for (size_t i = 0; i < kPlKindType.size(); ++i) EXPECT_EQ(kPlKindType[i], loaderTypes[i]) << i;
+
+  const unsigned buttonIds[8] = {1194, 1178, 1179, 1180, 1181, 1182, 1183, 1200};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(kKindIds[i], buttonIds[i]) << i;
+
+  using S = ObjectShowSettings;
+  const struct {
+    UINT id;
+    uint8_t S::*flag;
+  } boxes[20] = {{1108, &S::showFrameb}, {1109, &S::showFramec}, {1110, &S::showSframeb},   {1111, &S::showSframec},
+                 {1112, &S::showTruss},  {1113, &S::showCframe}, {1114, &S::showVframe},    {1115, &S::showPipe},
+                 {1116, &S::showPlane},  {1117, &S::showThreed}, {1118, &S::showSol21},     {1119, &S::showSol8r},
+                 {1120, &S::showS16},    {1121, &S::showShell},  {1122, &S::showWall},      {1126, &S::showInte},
+                 {1123, &S::showNode},   {1124, &S::showNodeID}, {1125, &S::showElementID}, {1197, &S::showLDir}};
+  S s;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(kObjectShowIds[size_t(i)], boxes[i].id) << i;
+    EXPECT_EQ(ObjectShowFlag(s, i), &(s.*boxes[i].flag)) << i;
+  }
+
+  // Every kind with elements of the service library's table has its line here, but for the springs
+  // (drawn with their nodes) and the couplings (no element file); and every line's table is its own.
+  std::set<int> service, shown;
+  for (const alib::ElementKind& k : alib::element_kinds())
+    if (k.type != 0 && k.type != 31) service.insert(k.type);
+  std::set<const void*> tables;
+  for (const PostaKind& k : kPostaKinds) {
+    if (k.type == kIntegrationItems) continue;
+    shown.insert(k.type);
+    WithKindTable(ModelStore(), k.type, [&](const auto& t) { tables.insert(&t); });
+  }
+  EXPECT_EQ(shown, service);
+  EXPECT_EQ(tables.size(), shown.size());
+}
 
 TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
   View();
