@@ -233,16 +233,32 @@ void ScaleCharSize(double f) {
   Opt().charSize = static_cast<float>(c);
 }
 
+// The pictures a clear command switches off through the registry: "clear forces" takes the
+// diagram and the force texts together.
+std::vector<ResultPicture*> ClearedBy(UINT id) {
+  ResultDisplay& d = Show();
+  switch (id) {
+    case kCmdClearShape: return {&d.deformed};
+    case kCmdClearNodeValues: return {&d.nodeContour};
+    case kCmdClearForce: return {&d.diagram, &d.forceText};
+    case kCmdClearContour: return {&d.stress};
+  }
+  return {};
+}
+// A picture whose frames are playing has its animation stopped before it is cleared.
+void RunClear(CPostaView& v, UINT id) {
+  const std::vector<ResultPicture*> pictures = ClearedBy(id);
+  if (std::ranges::any_of(pictures, [](const ResultPicture* p) { return p->Animating(); }))
+    v.SendMessage(WM_COMMAND, ID_STOP_ANIMATION);
+  Show().Clear(pictures);
+  Redraw(v);
+}
+bool ClearEnabled(const CPostaView&, UINT id) { return Show().AnyShown(ClearedBy(id)); }
+
 std::vector<ViewCommandRow> BuildTable() {
   std::vector<ViewCommandRow> t;
   for (const ShapeRow& r : kShapes) t.push_back({r.id, RunShape, ShapeEnabled, ShapeChecked});
-  t.push_back({kCmdClearShape,
-               [](CPostaView& v, UINT) {
-                 if (Show().deformed.playing) v.SendMessage(WM_COMMAND, ID_STOP_ANIMATION);
-                 Show().deformed.Clear();
-                 Redraw(v);
-               },
-               [](const CPostaView&, UINT) { return Show().deformed.mode != 0; }, nullptr});
+  t.push_back({kCmdClearShape, RunClear, ClearEnabled, nullptr});
   t.push_back({kCmdNodeValues,
                [](CPostaView& v, UINT) {
                  CDispTextDlg dlg(&v);
@@ -251,31 +267,14 @@ std::vector<ViewCommandRow> BuildTable() {
                  Redraw(v);
                },
                [](const CPostaView&, UINT) { return ModelStore().nodes.GetCount() > 0; }, nullptr});
-  t.push_back({kCmdClearNodeValues,
-               [](CPostaView& v, UINT) {
-                 Show().nodeContour.Clear();
-                 Redraw(v);
-               },
-               [](const CPostaView&, UINT) { return Show().nodeContour.source != 0; }, nullptr});
+  t.push_back({kCmdClearNodeValues, RunClear, ClearEnabled, nullptr});
   for (UINT id : {kCmdMemberForce, kCmdForceEnvelope, kCmdForceAbsEnvelope})
     t.push_back({id, RunMemberForce, [](const CPostaView&, UINT) { return HasMembers(); }, nullptr});
   t.push_back({kCmdForceText, RunForceText, [](const CPostaView&, UINT) { return HasForceTextKinds(); }, nullptr});
-  t.push_back({kCmdClearForce,
-               [](CPostaView& v, UINT) {
-                 Show().diagram.Clear();
-                 Show().forceText.Clear();
-                 Redraw(v);
-               },
-               [](const CPostaView&, UINT) { return Show().diagram.kind != 0 || Show().forceText.kind != 0; },
-               nullptr});
+  t.push_back({kCmdClearForce, RunClear, ClearEnabled, nullptr});
   for (UINT id : {kCmdStressContour, kCmdStressEnvelope, kCmdStressAbsEnvelope})
     t.push_back({id, RunContour, [](const CPostaView&, UINT) { return HasContourElements(); }, nullptr});
-  t.push_back({kCmdClearContour,
-               [](CPostaView& v, UINT) {
-                 Show().stress.Clear();
-                 Redraw(v);
-               },
-               [](const CPostaView&, UINT) { return Show().stress.kind != 0; }, nullptr});
+  t.push_back({kCmdClearContour, RunClear, ClearEnabled, nullptr});
   t.push_back({kCmdPrincipalField,
                [](CPostaView& v, UINT) {
                  PrincipalStressField& f = Show().principal;

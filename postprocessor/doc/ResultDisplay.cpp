@@ -210,6 +210,17 @@ void ResultDisplay::SourceChanged(ResultSource source) {
   if (redraw || source == ResultSource::kConstructionStep) TheResultView().Redraw();
 }
 
+bool ResultDisplay::AnyShown(std::span<ResultPicture* const> pictures) const {
+  return std::ranges::any_of(pictures, [this](ResultPicture* p) {
+    return p->IsShown() && std::ranges::find(m_pictures, p) != m_pictures.end();
+  });
+}
+
+void ResultDisplay::Clear(std::span<ResultPicture* const> pictures) {
+  for (ResultPicture* p : m_pictures)
+    if (std::ranges::find(pictures, p) != pictures.end()) p->Clear();
+}
+
 void ResultDisplay::ClearAll() {
   for (ResultPicture* p : m_pictures) p->Release();
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ struct DeformedShape : ResultPicture {
   std::vector<double> rotations;  // 3 per node, node-number order; empty when off
 
   bool IsShown() const override { return mode != 0; }
+  bool Animating() const override { return playing != 0; }
   void Clear() override;
   // The animation's frame files are deleted too.
   void Release() override;
@@ -207,6 +209,9 @@ class ResultDisplay {
   // redrawn when one asks for it (always for a construction step, which also changes which
   // elements are drawn).
   void SourceChanged(ResultSource source);
+  // A clear command's pictures: whether one of those registered is shown, and switching them off.
+  bool AnyShown(std::span<ResultPicture* const> pictures) const;
+  void Clear(std::span<ResultPicture* const> pictures);
 
   void ClearAll();
   void OnLoadCaseChanged();

@@ -67,6 +67,8 @@ class ResultPicture {
     (void)source;
     return false;
   }
+  // The picture's frames are being played (an animation to stop before it is cleared).
+  virtual bool Animating() const { return false; }
   // Fetching the picture again redraws the view (or paints animation frames) on its own: it is
   // fetched after the others, so that what it draws shows them already fetched.
   virtual bool DrawsItself() const { return false; }

@@ -236,6 +236,37 @@ TEST_F(PostaWindow, EmptyFrameRoutesEveryMenuAndToolbarCommand) {
   EXPECT_EQ(hooks.m_dialogsShown.back(), &kAboutTemplate);
 }
 
+// Each clear command of the menu switches off its own pictures and no other, with every picture
+// on; it is enabled while one of them is shown.
+TEST_F(PostaWindow, ClearCommandsSwitchOffTheirOwnPictures) {
+  Start();
+  if (HasFatalFailure()) return;
+  ResultDisplay& rd = TheResultDisplay();
+  // Shown pictures, in the order deformed, node values, principal, diagram, force texts, contour, steel.
+  const auto shown = [&] {
+    return std::string{rd.deformed.IsShown() ? 'D' : '-',  rd.nodeContour.IsShown() ? 'N' : '-',
+                       rd.principal.IsShown() ? 'P' : '-', rd.diagram.IsShown() ? 'M' : '-',
+                       rd.forceText.IsShown() ? 'T' : '-', rd.stress.IsShown() ? 'C' : '-',
+                       rd.steel.IsShown() ? 'S' : '-'};
+  };
+  const struct {
+    UINT id;
+    const char* left;
+  } rows[] = {{kCmdClearShape, "-NPMTCS"},
+              {kCmdClearNodeValues, "D-PMTCS"},
+              {kCmdClearForce, "DNP--CS"},
+              {kCmdClearContour, "DNPMT-S"}};
+  for (const auto& r : rows) {
+    rd.deformed.mode = 1, rd.nodeContour.source = 1, rd.principal.on = 1, rd.diagram.kind = 1;
+    rd.forceText.kind = 1, rd.stress.kind = 1, rd.steel.kind = 1;
+    EXPECT_TRUE(State(frame, r.id).m_bEnabled) << r.id;
+    ASSERT_TRUE(Command(frame, r.id));
+    EXPECT_EQ(shown(), r.left) << r.id;
+    EXPECT_FALSE(State(frame, r.id).m_bEnabled) << r.id;
+  }
+  rd.ClearAll();
+}
+
 TEST_F(PostaWindow, PlacementAndToolbarLayoutSurviveTheNextStart) {
   Start();
   if (HasFatalFailure()) return;
