@@ -501,11 +501,8 @@ static int ReadEndRelease(PrjReader& r, int V) {
   return r.Fail() ? 0 : 1;
 }
 
-static void WriteEigen(PrjWriter& w) { Model().eigen.Save(w); }
-static int ReadEigen(PrjReader& r, int V) {
-  Model().eigen.Load(r, V);
-  return r.Fail() ? 0 : 1;
-}
+static void WriteEigen(PrjWriter& w) { SaveRecord(w, Model().eigen); }
+static int ReadEigen(PrjReader& r, int V) { return LoadRecord(r, V, Model().eigen) ? 1 : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // 21 windward list, 23 reinforcement options, 24 meshing boundaries, 25 construction stages
@@ -535,26 +532,25 @@ static int ReadWallOptions(PrjReader& r, int V) {
   return r.Fail() ? 0 : 1;
 }
 
-static void WriteMeshBoundaries(PrjWriter& w) {
-  w.I32(static_cast<int32_t>(Model().meshBoundaries.size()));
-  for (auto& b : Model().meshBoundaries) {
-    w.I32(static_cast<int32_t>(b.size()));
-    for (auto& p : b)
-      for (double v : p) w.F64(v);
+// int32 count, then each boundary as a point list.
+struct MeshBoundaryList {
+  template <class A>
+  void Fields(A& a, int) {
+    std::vector<std::vector<std::array<double, 3>>>& list = Model().meshBoundaries;
+    int32_t n = static_cast<int32_t>(list.size());
+    a.Count(n, 4);
+    if constexpr (A::kLoading) list.clear();
+    for (int32_t i = 0; i < n && !a.Fail(); ++i) {
+      if constexpr (A::kLoading) list.emplace_back();
+      PointsField(a, list[static_cast<size_t>(i)]);
+    }
   }
-}
+};
 
-static int ReadMeshBoundaries(PrjReader& r, int) {
-  Model().meshBoundaries.clear();
-  int32_t n = r.Count(4);
-  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-    int32_t k = r.Count(24);
-    std::vector<std::array<double, 3>> b(static_cast<size_t>(k));
-    for (auto& p : b)
-      for (double& v : p) v = r.F64();
-    Model().meshBoundaries.push_back(std::move(b));
-  }
-  return r.Fail() ? 0 : 1;
+void WriteMeshBoundaries(PrjWriter& w) { SaveRecord(w, MeshBoundaryList{}); }
+int ReadMeshBoundaries(PrjReader& r, int V) {
+  MeshBoundaryList list;
+  return LoadRecord(r, V, list) ? 1 : 0;
 }
 
 static int SaveStagesFile(FILE* fp, void*) { return Model().constructionStages.Save(fp); }

@@ -29,6 +29,10 @@ void InstallOtherSections();
 // Refreshes the view transform over the model after reading an old file (the view sets it).
 void RunViewRefresh();
 
+// Section 24, the meshing boundaries: int32 count, then each boundary as a point list.
+void WriteMeshBoundaries(PrjWriter& w);
+int ReadMeshBoundaries(PrjReader& r, int version);
+
 // Shown when a section holds records of a kind this build cannot keep.
 extern const char* const kUnsupportedContentMessage;
 

@@ -16,6 +16,8 @@
 //   AsInt32(x)         an integer stored as an int32 (its low bits kept when read);
 //   AsFloat64(x)       a float stored as a float64;
 //   LoadSlots(L, V)    the element load list before version 520: an int32 per load case.
+// Tag(t, n) heads an optional block with n fixed bytes: written as they are; a reader that does
+// not find them there goes back and gets false (the block is absent, the record keeps its values).
 //
 // Damaged files: every read is checked by PrjReader, which fails for good at the first read past
 // the end; Count refuses a count that is negative or cannot fit in the bytes that are left, and
@@ -23,10 +25,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "model/modelstore.h"  // kProjectVersion
 #include "model/loadlistio.h"
@@ -63,7 +67,15 @@ class PrjSave {
     else
       for (const T& x : v) Field(x);
   }
+  template <class T, size_t N>
+  void Field(const std::array<T, N>& v) {
+    for (const T& x : v) Field(x);
+  }
   void Field(const std::string& s, size_t) { m_w.Str(s); }
+  bool Tag(const char* t, size_t n) {
+    m_w.Bytes(t, n);
+    return true;
+  }
   // A NUL-terminated text in a fixed buffer, written in the string form.
   template <size_t N>
   void Text(const char (&s)[N]) {
@@ -126,7 +138,23 @@ class PrjLoad {
     else
       for (T& x : v) Field(x);
   }
+  template <class T, size_t N>
+  void Field(std::array<T, N>& v) {
+    for (T& x : v) Field(x);
+  }
   void Field(std::string& s, size_t maxBytes) { s = m_r.Str(maxBytes); }
+  // False, the reader back where it was and not failed, when the next n bytes are not the tag
+  // (or fewer are left): the block it heads is absent.
+  bool Tag(const char* t, size_t n) {
+    const size_t at = m_r.Pos();
+    if (m_r.Remaining() < n) return false;
+    char b[16];
+    if (n > sizeof b || !m_r.Bytes(b, n) || std::memcmp(b, t, n) != 0) {
+      if (!m_r.Fail()) m_r.Seek(at);
+      return false;
+    }
+    return true;
+  }
   // The text cut to the buffer, which is NUL-filled first.
   template <size_t N>
   void Text(char (&s)[N]) {
@@ -179,7 +207,15 @@ class PrjSize {
   void Field(const T (&)[N]) {
     m_n += sizeof(T) * N;
   }
+  template <class T, size_t N>
+  void Field(const std::array<T, N>&) {
+    m_n += sizeof(T) * N;
+  }
   void Field(const std::string& s, size_t) { m_n += 4 + s.size() + 1; }
+  bool Tag(const char*, size_t n) {
+    m_n += n;
+    return true;
+  }
   template <size_t N>
   void Text(const char (&s)[N]) {
     m_n += 4 + strnlen(s, N - 1) + 1;
@@ -201,6 +237,18 @@ class PrjSize {
  private:
   size_t m_n = 0;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Lists several records share
+
+// A list of points: int32 n and n x 3 float64 (a meshing boundary, a polygon's point list).
+template <class A>
+void PointsField(A& a, std::vector<std::array<double, 3>>& points) {
+  int32_t n = static_cast<int32_t>(points.size());
+  a.Count(n, 24);
+  if constexpr (A::kLoading) points.assign(static_cast<size_t>(n), {});
+  for (auto& p : points) a.Field(p);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Running a record's list

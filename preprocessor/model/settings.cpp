@@ -171,35 +171,22 @@ ViewTransformIO& ViewTransformHooks() {
   return io;
 }
 
-static void SaveViewTransformBlock(PrjWriter& w) {
-  const ViewTransformData& t = Model().viewTransform;
-  for (double v : t.centre) w.F64(v);
-  w.F64(t.zoom);
-  for (double v : t.rows) w.F64(v);
-  for (double v : t.viewDir) w.F64(v);
-  for (double v : t.viewRight) w.F64(v);
-  for (double v : t.window) w.F64(v);
-}
-
-static void LoadViewTransformBlock(PrjReader& r, int V) {
-  ViewTransformData& t = Model().viewTransform;
-  if (V < 400) {
-    r.Skip(272);
-    return;
-  }
+// 6 float64 centre, float64 zoom, 9 float64 rows, (up to 670 one unused byte), 3 float64 view
+// direction, (from 671) 3 float64 right vector, 4 float64 model window. Before 480 a block of
+// 256 bytes (272 before 400) the view no longer reads.
+template <class A>
+void ViewTransformData::Fields(A& a, int V) {
   if (V < 480) {
-    r.Skip(256);
+    a.Unused(V < 400 ? 272 : 256);
     return;
   }
-  for (double& v : t.centre) v = r.F64();
-  t.zoom = r.F64();
-  for (double& v : t.rows) v = r.F64();
-  if (V <= 670) r.Skip(1);
-  for (double& v : t.viewDir) v = r.F64();
-  if (V > 670)
-    for (double& v : t.viewRight) v = r.F64();
-  for (double& v : t.window) v = r.F64();
+  a.Field(centre), a.Field(zoom), a.Field(rows);
+  if (V <= 670) a.Unused(1);
+  a.Field(viewDir);
+  if (V > 670) a.Field(viewRight);
+  a.Field(window);
 }
+PRJ_RECORD_FIELDS(ViewTransformData)
 
 void StoreyConfig::Reset() {
   storeyCount = currentStorey = 0;
@@ -260,78 +247,84 @@ int StoreyRange::SelectLevels() {
 // ---------------------------------------------------------------------------------------------
 // Second section
 
+// Ten int32 view states, (before 600 4 unused bytes), two int32 input states, ten float64 (the
+// box of the shown nodes, view values, the work plane), six int32 restraint switches, then 20
+// unused bytes before 600 and 24 more before 400. The current operation is not kept.
+template <class A>
+void ViewSettings::Fields(A& a, int V) {
+  for (int32_t* x : {&viewState0, &viewState1, &projectNamed, &viewState2, &selectMode, &viewState3, &viewState4,
+                     &pickMode, &viewState5, &viewMode})
+    a.Field(*x);
+  if (V < 600) a.Unused(4);
+  if constexpr (A::kLoading) currentOperation = 0;
+  a.Field(inputState0), a.Field(inputState1);
+  for (double* x : {&maxX, &maxY, &maxZ, &minX, &minY, &minZ, &viewStateD0, &viewStateD1, &workPlaneZ, &viewStateD2})
+    a.Field(*x);
+  a.Field(restraintInput);
+  if (V < 600) a.Unused(20);
+  if (V < 400) a.Unused(24);
+}
+PRJ_RECORD_FIELDS(ViewSettings)
+
+// The switches at their stored widths (12 unused bytes after the first three before 480), the
+// node spacings, and from 520 the two wind-direction switches. Older files get the defaults of
+// what they lacked: no section labels up to 600, columns shown as beams before 520, the vertical
+// node spacing before 500 (or unset in 500).
+template <class A>
+void DrawOptions::Fields(A& a, int V) {
+  a.Field(showNodeNumbers), a.Field(showElementNumbers), a.Field(showAxisLabels);
+  if (V < 480) a.Unused(12);
+  for (uint8_t* x : {&reserved0, &sectionLabelMode, &showTowerNumbers, &showSupports, &showOrientation,
+                     &showShellWindCoefficients, &showDoubleLines, &ShowEccentricity})
+    a.Field(*x);
+  a.Field(showWalls), a.Field(showBeams), a.Field(showColumns);
+  for (int32_t* x : {&showShells, &showSmallRegions, &showAxisGrids, &showLoads, &showRegions}) a.Field(*x);
+  a.Field(showNodes), a.Field(showReleases);
+  for (int32_t* x : {&showSolids, &showThickness, &showSections, &showMaterials}) a.Field(*x);
+  a.Field(reserved4), a.Field(NodeSpacing), a.Field(VerticalNodeSpacing);
+  if constexpr (A::kLoading) {
+    if (V <= 600) sectionLabelMode = 0;
+    if (V < 520) showColumns = showBeams;
+    if (V < 500 || (V == 500 && VerticalNodeSpacing < 0.00001f)) VerticalNodeSpacing = 0.002f;
+  }
+  if (V >= 520) a.Field(showWindDir1), a.Field(showWindDir2);
+}
+PRJ_RECORD_FIELDS(DrawOptions)
+
+namespace {
+// (Before 600 4 unused bytes), the storey range and the five number ranges of the element
+// filter as int32 from, to, step, (from 400 to 599 12 unused bytes).
+struct ShownRanges {
+  template <class A>
+  void Fields(A& a, int V) {
+    if (V < 600) a.Unused(4);
+    NumberRange& s = Model().storeyRange;
+    a.Field(s.from), a.Field(s.to), a.Field(s.step);
+    for (NumberRange& n : Model().elementFilter.ranges) a.Field(n.from), a.Field(n.to), a.Field(n.step);
+    if (V >= 400 && V < 600) a.Unused(12);
+  }
+};
+}  // namespace
+
 void WriteSystemConfiguration(PrjWriter& w) {
   UI().ShowStatusText("正存入系统配置信息...");
-  const ViewSettings& v = Model().viewSettings;
-  for (int32_t x : {v.viewState0, v.viewState1, v.projectNamed, v.viewState2, v.selectMode, v.viewState3, v.viewState4,
-                    v.pickMode, v.viewState5, v.viewMode})
-    w.I32(x);
-  w.I32(v.inputState0);
-  w.I32(v.inputState1);
-  for (double x :
-       {v.maxX, v.maxY, v.maxZ, v.minX, v.minY, v.minZ, v.viewStateD0, v.viewStateD1, v.workPlaneZ, v.viewStateD2})
-    w.F64(x);
-  for (int32_t x : v.restraintInput) w.I32(x);
-
+  SaveRecord(w, Model().viewSettings);
   if (ViewTransformHooks().save)
     ViewTransformHooks().save(w);
   else
-    SaveViewTransformBlock(w);
-
+    SaveRecord(w, Model().viewTransform);
   SaveRecord(w, Model().storeyConfig);
-
-  const DrawOptions& d = Model().drawOptions;
-  w.I32(d.showNodeNumbers);
-  w.I32(d.showElementNumbers);
-  w.I32(d.showAxisLabels);
-  for (uint8_t x : {d.reserved0, d.sectionLabelMode, d.showTowerNumbers, d.showSupports, d.showOrientation,
-                    d.showShellWindCoefficients, d.showDoubleLines, d.ShowEccentricity})
-    w.U8(x);
-  w.I32(d.showWalls);
-  w.I16(d.showBeams);
-  w.I16(d.showColumns);
-  for (int32_t x : {d.showShells, d.showSmallRegions, d.showAxisGrids, d.showLoads, d.showRegions}) w.I32(x);
-  w.I16(d.showNodes);
-  w.I16(d.showReleases);
-  for (int32_t x : {d.showSolids, d.showThickness, d.showSections, d.showMaterials}) w.I32(x);
-  w.U8(d.reserved4[0]);
-  w.Bytes(d.reserved4 + 1, 3);
-  w.F64(d.NodeSpacing);
-  w.F32(d.VerticalNodeSpacing);
-  w.U8(d.showWindDir1);
-  w.U8(d.showWindDir2);
-
-  w.I32(Model().storeyRange.from);
-  w.I32(Model().storeyRange.to);
-  w.I32(Model().storeyRange.step);
-  for (const NumberRange& n : Model().elementFilter.ranges) {
-    w.I32(n.from);
-    w.I32(n.to);
-    w.I32(n.step);
-  }
+  SaveRecord(w, Model().drawOptions);
+  SaveRecord(w, ShownRanges{});
 }
 
 int ReadSystemConfiguration(PrjReader& r, int V) {
   UI().ShowStatusText("正装入系统配置信息...");
-  ViewSettings& v = Model().viewSettings;
-  for (int32_t* x : {&v.viewState0, &v.viewState1, &v.projectNamed, &v.viewState2, &v.selectMode, &v.viewState3,
-                     &v.viewState4, &v.pickMode, &v.viewState5, &v.viewMode})
-    *x = r.I32();
-  if (V < 600) r.Skip(4);
-  v.currentOperation = 0;
-  v.inputState0 = r.I32();
-  v.inputState1 = r.I32();
-  for (double* x : {&v.maxX, &v.maxY, &v.maxZ, &v.minX, &v.minY, &v.minZ, &v.viewStateD0, &v.viewStateD1, &v.workPlaneZ,
-                    &v.viewStateD2})
-    *x = r.F64();
-  for (int32_t& x : v.restraintInput) x = r.I32();
-  if (V < 600) r.Skip(20);
-  if (V < 400) r.Skip(24);
-
+  LoadRecord(r, V, Model().viewSettings);
   if (ViewTransformHooks().load)
     ViewTransformHooks().load(r, V);
   else
-    LoadViewTransformBlock(r, V);
+    LoadRecord(r, V, Model().viewTransform);
 
   StoreyConfig& sc = Model().storeyConfig;
   LoadRecord(r, V, sc);
@@ -344,123 +337,46 @@ int ReadSystemConfiguration(PrjReader& r, int V) {
   }
   sc.currentStorey = std::clamp(sc.currentStorey, 0, sc.storeyCount);
 
-  DrawOptions& d = Model().drawOptions;
-  d.showNodeNumbers = r.I32();
-  d.showElementNumbers = r.I32();
-  d.showAxisLabels = r.I32();
-  if (V < 480) r.Skip(12);
-  for (uint8_t* x : {&d.reserved0, &d.sectionLabelMode, &d.showTowerNumbers, &d.showSupports, &d.showOrientation,
-                     &d.showShellWindCoefficients, &d.showDoubleLines, &d.ShowEccentricity})
-    *x = r.U8();
-  d.showWalls = r.I32();
-  d.showBeams = r.I16();
-  d.showColumns = r.I16();
-  for (int32_t* x : {&d.showShells, &d.showSmallRegions, &d.showAxisGrids, &d.showLoads, &d.showRegions}) *x = r.I32();
-  d.showNodes = r.I16();
-  d.showReleases = r.I16();
-  for (int32_t* x : {&d.showSolids, &d.showThickness, &d.showSections, &d.showMaterials}) *x = r.I32();
-  r.Bytes(d.reserved4, 4);
-  d.NodeSpacing = r.F64();
-  d.VerticalNodeSpacing = r.F32();
-  if (V <= 600) d.sectionLabelMode = 0;
-  if (V < 520) d.showColumns = d.showBeams;
-  if (V < 500 || (V == 500 && d.VerticalNodeSpacing < 0.00001f)) d.VerticalNodeSpacing = 0.002f;
-  if (V >= 520) {
-    d.showWindDir1 = r.U8();
-    d.showWindDir2 = r.U8();
-  }
-
-  if (V < 600) r.Skip(4);
-  Model().storeyRange.from = r.I32();
-  Model().storeyRange.to = r.I32();
-  Model().storeyRange.step = r.I32();
-  for (NumberRange& n : Model().elementFilter.ranges) {
-    n.from = r.I32();
-    n.to = r.I32();
-    n.step = r.I32();
-  }
-  if (V >= 400 && V < 600) r.Skip(12);
-  return r.Fail() ? 0 : 1;
+  LoadRecord(r, V, Model().drawOptions);
+  ShownRanges ranges;
+  return LoadRecord(r, V, ranges) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Spectrum, eigen options, tenth section
 
-void SpectrumData::Save(PrjWriter& w) const {
-  w.F32(angle1);
-  w.F32(angle2);
-  w.U8(direction1);
-  w.U8(direction2);
-  w.U8(vertical);
-  w.U8(seismicGrade);
-  w.F32(intensity);
-  w.U8(frequency);
-  w.F32(alphaMax);
-  w.F32(siteCategory);
-  w.U8(designGroup);
-  w.F32(Tg);
-  w.F32(periodReduction);
-  w.U8(curveKind);
-  w.U8(combination);
-  w.F32(Ck);
-  w.F32(Cm);
-  w.F32(beta);
-  size_t m = std::min(modeNumbers.size(), damping.size());
-  w.I32(static_cast<int32_t>(m));
-  for (size_t i = 0; i < m; ++i) {
-    w.I16(modeNumbers[i]);
-    w.F32(damping[i]);
-  }
-  w.I32(static_cast<int32_t>(curve.size()));
-  for (auto& p : curve) {
-    w.F32(p.first);
-    w.F32(p.second);
-  }
-}
-
-void SpectrumData::Load(PrjReader& r, int V) {
+// Before 520: 16 bytes (18 from 460); up to 600: 40 bytes, int16 k and 4k + 1 bytes. Since:
+// the angles, switches and factors, beta from 681, int32 m and m x (int16 mode, float32
+// damping), int32 p and p x (float32 period, float32 coefficient).
+template <class A>
+void SpectrumData::Fields(A& a, int V) {
   if (V < 520) {
-    r.Skip(V < 460 ? 16 : 18);
+    a.Unused(V < 460 ? 16 : 18);
     return;
   }
   if (V < 600) {
-    r.Skip(40);
-    int k = r.I16();
-    if (k < 0 || !r.Skip(4 * static_cast<size_t>(k) + 1)) r.SetFail();
+    a.Unused(40);
+    int16_t k = 0;
+    a.Count(k, 4);
+    if (!a.Fail()) a.Unused(4 * static_cast<size_t>(k) + 1);
     return;
   }
-  angle1 = r.F32();
-  angle2 = r.F32();
-  direction1 = r.U8();
-  direction2 = r.U8();
-  vertical = r.U8();
-  seismicGrade = r.U8();
-  intensity = r.F32();
-  frequency = r.U8();
-  alphaMax = r.F32();
-  siteCategory = r.F32();
-  designGroup = r.U8();
-  Tg = r.F32();
-  periodReduction = r.F32();
-  curveKind = r.U8();
-  combination = r.U8();
-  Ck = r.F32();
-  Cm = r.F32();
-  if (V >= 681) beta = r.F32();
-  int32_t m = r.Count(6);
-  modeNumbers.clear();
-  damping.clear();
-  for (int32_t i = 0; i < m; ++i) {
-    modeNumbers.push_back(r.I16());
-    damping.push_back(r.F32());
-  }
-  int32_t p = r.Count(8);
-  curve.clear();
-  for (int32_t i = 0; i < p; ++i) {
-    float t = r.F32();
-    curve.emplace_back(t, r.F32());
-  }
+  a.Field(angle1), a.Field(angle2);
+  a.Field(direction1), a.Field(direction2), a.Field(vertical), a.Field(seismicGrade);
+  a.Field(intensity), a.Field(frequency), a.Field(alphaMax), a.Field(siteCategory), a.Field(designGroup);
+  a.Field(Tg), a.Field(periodReduction), a.Field(curveKind), a.Field(combination), a.Field(Ck), a.Field(Cm);
+  if (V >= 681) a.Field(beta);
+  int32_t m = static_cast<int32_t>(std::min(modeNumbers.size(), damping.size()));
+  a.Count(m, 6);
+  if constexpr (A::kLoading) modeNumbers.assign(static_cast<size_t>(m), 0), damping.assign(static_cast<size_t>(m), 0);
+  for (int32_t i = 0; i < m; ++i)
+    a.Field(modeNumbers[static_cast<size_t>(i)]), a.Field(damping[static_cast<size_t>(i)]);
+  int32_t p = static_cast<int32_t>(curve.size());
+  a.Count(p, 8);
+  if constexpr (A::kLoading) curve.assign(static_cast<size_t>(p), {});
+  for (auto& c : curve) a.Field(c.first), a.Field(c.second);
 }
+PRJ_RECORD_FIELDS(SpectrumData)
 
 int CombItemArray::AddItem(int16_t loadCase, float factor) {
   bool set = loadCase != 0 && std::fabs(factor) > 0.0001f;
@@ -484,55 +400,47 @@ double CombItemArray::FactorOf(int loadCase) const {
   return 0;
 }
 
-void EigenOptions::Save(PrjWriter& w) const {
-  w.Bytes("EIGEN", 6);
-  w.U8(computeModes);
-  w.U8(method);
-  w.I32(static_cast<int32_t>(massFactors.items.size()));
-  for (auto& i : massFactors.items) {
-    w.I16(i.first);
-    w.F32(i.second);
-  }
-  w.U8(negativeZOnly);
-  w.U8(sturmCheck);
-}
-
-void EigenOptions::Load(PrjReader& r, int V) {
-  size_t at = r.Pos();
-  char tag[6];
-  if (r.Remaining() < 6) return;  // no block; a cut file is caught by the sections after
-  r.Bytes(tag, 6);
-  if (std::memcmp(tag, "EIGEN", 6) != 0) {
-    r.Seek(at);
-    return;
-  }
-  computeModes = r.U8();
-  method = r.U8();
-  massFactors.items.clear();
+// "EIGEN" and its NUL, uint8 compute switch, uint8 method, the mass factors (int32 n and n x
+// (int16 load case, float32 factor) from 520, before a float32 per load case 1 .. 10), uint8
+// negative-z switch, uint8 Sturm check.
+template <class A>
+void EigenOptions::Fields(A& a, int V) {
+  if (!a.Tag("EIGEN", 6)) return;
+  a.Field(computeModes);
+  a.Field(method);
+  std::vector<std::pair<int16_t, float>> items = massFactors.items;
   if (V >= 520) {
-    int32_t n = r.Count(6);
-    for (int32_t i = 0; i < n; ++i) {
-      int16_t c = r.I16();
-      massFactors.AddItem(c, r.F32());
-    }
+    int32_t n = static_cast<int32_t>(items.size());
+    a.Count(n, 6);
+    if constexpr (A::kLoading) items.assign(static_cast<size_t>(n), {});
+    for (auto& i : items) a.Field(i.first), a.Field(i.second);
   } else {
-    for (int16_t c = 1; c <= 10; ++c) massFactors.AddItem(c, r.F32());
+    std::vector<std::pair<int16_t, float>> slots;
+    for (int16_t c = 1; c <= 10; ++c) slots.emplace_back(c, static_cast<float>(massFactors.FactorOf(c)));
+    for (auto& i : slots) a.Field(i.second);
+    items = slots;
   }
-  negativeZOnly = r.U8();
-  sturmCheck = r.U8();
+  // Read factors go in one by one, so a file's zero or repeated entries do not stay in the list.
+  if constexpr (A::kLoading) {
+    massFactors.items.clear();
+    for (auto& i : items) massFactors.AddItem(i.first, i.second);
+  }
+  a.Field(negativeZOnly);
+  a.Field(sturmCheck);
 }
+PRJ_RECORD_FIELDS(EigenOptions)
 
 void WriteEigenSpectrumSection(PrjWriter& w) {
   w.I32(Model().eigen.vectorCount);
   w.I32(Model().eigen.modeCount);
-  Model().spectrum.Save(w);
+  SaveRecord(w, Model().spectrum);
   w.I32(Model().hiddenLine);
 }
 
 int ReadEigenSpectrumSection(PrjReader& r, int V) {
   Model().eigen.vectorCount = r.I32();
   Model().eigen.modeCount = r.I32();
-  Model().spectrum.Load(r, V);
+  LoadRecord(r, V, Model().spectrum);
   Model().hiddenLine = r.I32();
   if (r.Fail()) return 0;
   if (Model().hiddenLine != 0) {

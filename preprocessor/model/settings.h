@@ -119,6 +119,9 @@ struct ViewSettings {
   void SetDefaults(double clientAspect = 0.75);
   void IncludePoint(const double p[3]);
   void ScaleUnits(double f);
+  // The project-file record.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // The view-transform block of the second section (208 bytes). The view owns its meaning; the
@@ -131,6 +134,9 @@ struct ViewTransformData {
   double viewRight[3] = {1, 0, 0};
   double window[4] = {};
   void Scale(double f);
+  // The project-file record.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 inline constexpr int kMaxStoreys = 200;
@@ -169,6 +175,9 @@ struct DrawOptions {
   uint8_t showWindDir1 = 0, showWindDir2 = 0;
 
   void SetDefaults() { *this = DrawOptions(); }
+  // The project-file record.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct NumberRange {
@@ -211,8 +220,9 @@ struct SpectrumData {
   std::vector<std::pair<float, float>> curve;  // (period, coefficient)
 
   bool HasDirection() const { return direction1 || direction2 || vertical; }
-  void Save(PrjWriter& w) const;
-  void Load(PrjReader& r, int version);
+  // The project-file record (kept from version 600; older layouts are passed over).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 // (load case, factor) items in ascending load-case order, at most one per case.
@@ -235,9 +245,10 @@ struct EigenOptions {
     massFactors.AddItem(1, 1.0f);
     massFactors.AddItem(2, 1.0f);
   }
-  void Save(PrjWriter& w) const;
-  // Without the "EIGEN" tag at the position the reader goes back and keeps the record.
-  void Load(PrjReader& r, int version);
+  // The project-file record. Without the "EIGEN" tag at the position the reader goes back and
+  // keeps the record.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct CurrentProperty {

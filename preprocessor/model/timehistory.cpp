@@ -17,6 +17,7 @@
 
 #include "model/interaction.h"
 #include "model/modelstore.h"
+#include "model/prjfields.h"
 #include "model/vekstore.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
@@ -310,132 +311,106 @@ void HistoryData::WriteLibrary(bofstream& s) {
 // ---------------------------------------------------------------------------------------------
 // Project section 14
 
-void TimeCurve::Save(PrjWriter& w) const {
-  w.I32(number);
-  w.I32(static_cast<int32_t>(points.size()));
-  for (const auto& p : points) {
-    w.F32(p.first);
-    w.F32(p.second);
-  }
-  for (float v : {period, periodStart, harmonicA, harmonicB, harmonicTs, harmonicTo, harmonicTf, harmonicTt}) w.F32(v);
-}
-
-void TimeCurve::Load(PrjReader& r, int V) {
+// The number (int32 from 680; int16 and 4 unused bytes before), int32 p and p x (float32 time,
+// float32 value), the period, its start and the six harmonic parameters as float32.
+template <class A>
+void TimeCurve::Fields(A& a, int V) {
   if (V >= 680) {
-    number = r.I32();
+    a.Field(number);
   } else {
-    number = r.I16();
-    r.Skip(4);
+    int16_t n = static_cast<int16_t>(number);
+    a.Field(n);
+    number = n;
+    a.Unused(4);
   }
-  const int32_t p = r.Count(8);
-  points.clear();
-  points.reserve(static_cast<size_t>(p));
-  for (int32_t j = 0; j < p && !r.Fail(); ++j) {
-    float t = r.F32();
-    points.emplace_back(t, r.F32());
-  }
+  int32_t p = static_cast<int32_t>(points.size());
+  a.Count(p, 8);
+  if constexpr (A::kLoading) points.assign(static_cast<size_t>(p), {});
+  for (auto& t : points) a.Field(t.first), a.Field(t.second);
   for (float* v : {&period, &periodStart, &harmonicA, &harmonicB, &harmonicTs, &harmonicTo, &harmonicTf, &harmonicTt})
-    *v = r.F32();
+    a.Field(*v);
 }
+PRJ_RECORD_FIELDS(TimeCurve)
 
-static void SaveHistoryLoad(const HistoryLoad& a, PrjWriter& w) {
-  w.I32(a.node);
-  w.I32(a.curve);
-  for (const auto* v : {&a.forceDir, &a.initialDisp, &a.initialVel, &a.initialAcc, &a.nonPropDamping})
-    for (float x : *v) w.F32(x);
-  for (float x : a.accelDir) w.F32(x);
-  for (uint8_t b : a.angularAccel) w.U8(b);
-  for (float x : a.rotationCentre) w.F32(x);
-}
-
-static void LoadHistoryLoad(HistoryLoad& a, PrjReader& r, int V) {
-  a.node = r.I32();
-  if (V >= 680) {
-    a.curve = r.I32();
-    for (float& x : a.forceDir) x = r.F32();
-  } else {
-    a.curve = r.I16();
-    for (float& x : a.forceDir) x = static_cast<float>(r.U8());
-  }
-  for (auto* v : {&a.initialDisp, &a.initialVel, &a.initialAcc, &a.nonPropDamping})
-    for (float& x : *v) x = r.F32();
-  for (float& x : a.accelDir) x = r.F32();
-  for (uint8_t& b : a.angularAccel) b = r.U8();
-  for (float& x : a.rotationCentre) x = r.F32();
-}
-
-void HistoryData::SaveProject(PrjWriter& w) const {
-  w.I32(outputPoints);
-  w.I32(outputStartStep);
-  w.I32(stepCount);
-  w.F32(timeStep);
-  w.I32(dampingOn);
-  w.F32(rayleighCk);
-  w.F32(rayleighCm);
-  w.I32(static_cast<int32_t>(modeDamping.size()));
-  for (float v : modeDamping) w.F32(v);
-  w.I32(static_cast<int32_t>(modeNumbers.size()));
-  for (int16_t v : modeNumbers) w.I16(v);
-  w.U8(analysisOn);
-  w.U8(method);
-  w.U8(outputKind);
-  w.I32(static_cast<int32_t>(Model().timeCurves.size()));
-  for (const TimeCurve& c : Model().timeCurves) c.Save(w);
-  w.I32(static_cast<int32_t>(Model().historyLoads.size()));
-  for (const HistoryLoad& a : Model().historyLoads) SaveHistoryLoad(a, w);
-}
-
-int HistoryData::LoadProject(PrjReader& r, int V) {
-  if (V < 600) {
-    // The obsolete block of old versions, when present; the current data stays.
-    const size_t at = r.Pos();
-    if (r.Remaining() < 12) return 1;
-    char tag[12];
-    r.Bytes(tag, 12);
-    if (std::memcmp(tag, "DYNAMIC.TMP", 12) != 0) {
-      r.Seek(at);
-      return 1;
+namespace {
+// An application: int32 node, the curve (int32 from 680; int16 before, and the force direction
+// as uint8 flags), 5 x 6 float32 (force direction, initial displacement, velocity and
+// acceleration, non-proportional damping), 3 float32 acceleration direction, 3 uint8 angular
+// switches, 3 float32 rotation centre.
+struct HistoryLoadRecord {
+  HistoryLoad& a;
+  template <class A>
+  void Fields(A& ar, int V) {
+    ar.Field(a.node);
+    if (V >= 680) {
+      ar.Field(a.curve);
+      ar.Field(a.forceDir);
+    } else {
+      int16_t c = static_cast<int16_t>(a.curve);
+      ar.Field(c);
+      a.curve = c;
+      for (float& x : a.forceDir) {
+        uint8_t b = static_cast<uint8_t>(x);
+        ar.Field(b);
+        x = b;
+      }
     }
-    r.Skip(16);
-    const int32_t k = r.Count(4);
-    r.Skip(4 * static_cast<size_t>(k) + 8 + 17 + (V >= 400 ? 4 : 0) + (V >= 520 ? 2 : 0));
-    return r.Fail() ? 0 : 1;
+    ar.Field(a.initialDisp), ar.Field(a.initialVel), ar.Field(a.initialAcc), ar.Field(a.nonPropDamping);
+    ar.Field(a.accelDir), ar.Field(a.angularAccel), ar.Field(a.rotationCentre);
   }
-  outputPoints = r.I32();
-  outputStartStep = r.I32();
-  stepCount = r.I32();
-  timeStep = r.F32();
-  dampingOn = r.I32();
-  rayleighCk = r.F32();
-  rayleighCm = r.F32();
-  const int32_t n = r.Count(4);
-  modeDamping.clear();
-  for (int32_t i = 0; i < n && !r.Fail(); ++i) modeDamping.push_back(r.F32());
-  const int32_t m = r.Count(2);
-  modeNumbers.clear();
-  for (int32_t i = 0; i < m && !r.Fail(); ++i) modeNumbers.push_back(r.I16());
-  analysisOn = r.U8();
-  method = r.U8();
-  outputKind = r.U8();
+};
+}  // namespace
 
-  Model().timeCurves.clear();
-  const int32_t nc = r.Count(40);
-  Model().timeCurves.reserve(static_cast<size_t>(nc));
-  for (int32_t i = 0; i < nc && !r.Fail(); ++i) {
-    TimeCurve c;
-    c.Load(r, V);
-    AddTimeCurve(std::move(c));
+// The settings as int32 and float32 in turn, int32 n and n float32 mode dampings, int32 m and m
+// int16 mode numbers, three uint8 switches, int32 and the curves, int32 and the applications.
+// Before 600 the section held an obsolete block headed "DYNAMIC.TMP" (or nothing), passed over
+// with the current data kept.
+template <class A>
+void HistoryData::Fields(A& a, int V) {
+  if (V < 600) {
+    if constexpr (A::kLoading) {
+      if (!a.Tag("DYNAMIC.TMP", 12)) return;
+      a.Unused(16);
+      int32_t k = 0;
+      a.Count(k, 4);
+      a.Unused(4 * static_cast<size_t>(k) + 8 + 17 + (V >= 400 ? 4 : 0) + (V >= 520 ? 2 : 0));
+    }
+    return;
   }
-  Model().historyLoads.clear();
-  const int32_t na = r.Count(V >= 680 ? 155 : 135);
-  Model().historyLoads.reserve(static_cast<size_t>(na));
-  for (int32_t i = 0; i < na && !r.Fail(); ++i) {
-    HistoryLoad a;
-    LoadHistoryLoad(a, r, V);
-    Model().historyLoads.push_back(a);
+  a.Field(outputPoints), a.Field(outputStartStep), a.Field(stepCount), a.Field(timeStep), a.Field(dampingOn);
+  a.Field(rayleighCk), a.Field(rayleighCm);
+  int32_t n = static_cast<int32_t>(modeDamping.size());
+  a.Count(n, 4);
+  if constexpr (A::kLoading) modeDamping.assign(static_cast<size_t>(n), 0.0f);
+  for (float& v : modeDamping) a.Field(v);
+  int32_t m = static_cast<int32_t>(modeNumbers.size());
+  a.Count(m, 2);
+  if constexpr (A::kLoading) modeNumbers.assign(static_cast<size_t>(m), 0);
+  for (int16_t& v : modeNumbers) a.Field(v);
+  a.Field(analysisOn), a.Field(method), a.Field(outputKind);
+
+  std::vector<TimeCurve>& curves = Model().timeCurves;
+  int32_t nc = static_cast<int32_t>(curves.size());
+  a.Count(nc, 40);
+  if constexpr (A::kLoading) {
+    // Kept under their numbers as they are added: a file's repeated number keeps the last.
+    curves.clear();
+    curves.reserve(static_cast<size_t>(nc));
+    for (int32_t i = 0; i < nc && !a.Fail(); ++i) {
+      TimeCurve c;
+      c.Fields(a, V);
+      AddTimeCurve(std::move(c));
+    }
+  } else {
+    for (TimeCurve& c : curves) c.Fields(a, V);
   }
-  return r.Fail() ? 0 : 1;
+  std::vector<HistoryLoad>& loads = Model().historyLoads;
+  int32_t na = static_cast<int32_t>(loads.size());
+  a.Count(na, V >= 680 ? 155 : 135);
+  if constexpr (A::kLoading) loads.assign(static_cast<size_t>(na), HistoryLoad{});
+  for (HistoryLoad& h : loads) HistoryLoadRecord{h}.Fields(a, V);
 }
+PRJ_RECORD_FIELDS(HistoryData)
 
 // ---------------------------------------------------------------------------------------------
 // Curves from files
@@ -586,8 +561,8 @@ int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
 
 // ---------------------------------------------------------------------------------------------
 
-static void WriteSection(PrjWriter& w) { Model().history.SaveProject(w); }
-static int ReadSection(PrjReader& r, int V) { return Model().history.LoadProject(r, V); }
+static void WriteSection(PrjWriter& w) { SaveRecord(w, Model().history); }
+static int ReadSection(PrjReader& r, int V) { return LoadRecord(r, V, Model().history) ? 1 : 0; }
 static void ClearTables() {
   Model().timeCurves.clear();
   Model().historyLoads.clear();

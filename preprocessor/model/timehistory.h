@@ -59,8 +59,9 @@ struct HistoryData {
   void WriteDataSection(FILE* f, int nodeCount);
   // "HISTCOMM", "HISTCURV" and "HISTLOAD" (nothing without a curve and an application).
   void WriteLibrary(bofstream& s);
-  void SaveProject(PrjWriter& w) const;
-  int LoadProject(PrjReader& r, int version);
+  // Project section 14: these settings, then the curves and the applications of the model.
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct TimeCurve {
@@ -70,8 +71,9 @@ struct TimeCurve {
   float periodStart = 0;                        // time after which the curve repeats
   float harmonicA = 0, harmonicB = 0, harmonicTs = 0, harmonicTo = 0, harmonicTf = 0, harmonicTt = 0;
 
-  void Save(PrjWriter& w) const;
-  void Load(PrjReader& r, int version);
+  // The project-file record.
+  template <class A>
+  void Fields(A& a, int version);
 
   // Replaces the points with those of a one- or two-column text file ("time value", or values
   // at equal intervals, asked for with the value dialog). 1 when read; 0 when the file cannot

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gdi/CDC.h"
+#include "model/prjfields.h"
 
 struct IntPoint {
   int32_t x = 0, y = 0;
@@ -87,10 +88,12 @@ class PointList {
   bool ContainsPlanePoint(double a, double b) const;
   void Draw(CDC& dc) const;
 
-  // The project-file form. Read fails (0, list empty) on a short file or a count that the
-  // file cannot hold; it never reserves more than the bytes it has read justify.
-  int Write(FILE* f) const;
-  int Read(FILE* f);
+  // The project-file form: int32 n and n x 3 float64. A count the bytes left cannot hold fails
+  // the reader with the list empty.
+  template <class A>
+  void Fields(A& a, int) {
+    PointsField(a, m_points);
+  }
 
  private:
   std::vector<Point> m_points;

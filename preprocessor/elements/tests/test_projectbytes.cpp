@@ -15,6 +15,9 @@
 #include "model/prjfields.h"
 #include "model/settings.h"
 #include "model/tables.h"
+#include "model/timehistory.h"
+#include "polygon/screenpolygon.h"
+#include "wind/wind.h"
 
 namespace {
 
@@ -287,6 +290,151 @@ TEST_F(ProjectBytes, EveryLoadAndInputRecordWritesItsGoldenBytesAndReadsBack) {
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 3; ++j) bi.definition.points[k][j] = k * 3 + j;
   ExpectRecordBytes("solid input", bi, 160, 0xd41fd205f73ee6dull);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings records and the blocks of the settings sections
+
+SpectrumData FillSpectrum() {
+  SpectrumData s;
+  s.angle1 = 15, s.angle2 = 105, s.direction1 = 1, s.direction2 = 2, s.vertical = 1, s.seismicGrade = 3;
+  s.intensity = 8, s.frequency = 2, s.alphaMax = 0.16f, s.siteCategory = 3, s.designGroup = 2, s.Tg = 0.45f;
+  s.periodReduction = 0.85f, s.curveKind = 2, s.combination = 1, s.beta = 2.5f, s.Ck = 0.01f, s.Cm = 0.02f;
+  s.modeNumbers = {1, 3, 5}, s.damping = {0.05f, 0.04f, 0.03f};
+  s.curve = {{0.1f, 0.2f}, {0.5f, 0.6f}};
+  return s;
+}
+EigenOptions FillEigen() {
+  EigenOptions e;
+  e.computeModes = 1, e.method = 2, e.negativeZOnly = 0, e.sturmCheck = 0;
+  e.massFactors.AddItem(3, 0.5f);
+  e.massFactors.AddItem(1, 1.2f);
+  return e;
+}
+TimeCurve FillCurve() {
+  TimeCurve c;
+  c.number = 7, c.points = {{0, 0}, {0.5f, 1.5f}, {1, -2}};
+  c.period = 2, c.periodStart = 0.25f, c.harmonicA = 3, c.harmonicB = 4, c.harmonicTs = 5, c.harmonicTo = 6;
+  c.harmonicTf = 7, c.harmonicTt = 8;
+  return c;
+}
+WindParams FillWind() {
+  WindParams w;
+  w.angle[0] = 10, w.angle[1] = 100, w.basicPressure[0] = 0.55f, w.basicPressure[1] = 0.6f, w.height = 48;
+  w.baseWidth[0] = 20, w.baseWidth[1] = 25, w.topWidth[0] = 15, w.topWidth[1] = 18, w.period = 1.2f;
+  w.heightCorrection = 1.1f, w.terrain = 2, w.vibration = 0, w.groundZ = -1.5f, w.cladding = 1;
+  w.structureKind = 1, w.tower = 1, w.codeModeShape = 0, w.pointChain = 0;
+  w.modePoints = {{1, 2, 3, 0.1f, 0.2f}, {4, 5, 6, 0.7f, 0.8f}};
+  w.modeScale[0] = 1.25f, w.modeScale[1] = 1.5f;
+  return w;
+}
+void FillHistory() {
+  HistoryData& h = Model().history;
+  h.outputPoints = 30, h.outputStartStep = 2, h.stepCount = 1500, h.timeStep = 0.02f, h.dampingOn = 1;
+  h.rayleighCk = 0.003f, h.rayleighCm = 0.04f, h.modeDamping = {0.05f, 0.02f}, h.modeNumbers = {2, 4, 6};
+  h.analysisOn = 1, h.method = 4, h.outputKind = 3;
+  Model().timeCurves = {FillCurve()};
+  HistoryLoad a = InitHistoryLoad();
+  a.node = 12, a.curve = 7;
+  for (int k = 0; k < 6; ++k) a.forceDir[k] = 0.5f * k, a.initialDisp[k] = k, a.initialVel[k] = -k;
+  for (int k = 0; k < 6; ++k) a.initialAcc[k] = 2.0f * k, a.nonPropDamping[k] = 0.1f * k;
+  a.accelDir = {1, 0, -1}, a.angularAccel = {1, 0, 1}, a.rotationCentre = {3, 4, 5};
+  Model().historyLoads = {a};
+}
+void FillBoundaries() { Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0.5}, {1, 2, 0}}, {}, {{-1, -2, -3}}}; }
+void FillView() {
+  ViewSettings& v = Model().viewSettings;
+  v.viewState0 = 1, v.viewState1 = 2, v.projectNamed = 1, v.viewState2 = 3, v.selectMode = 4, v.viewState3 = 5;
+  v.viewState4 = 6, v.pickMode = 7, v.viewState5 = 8, v.viewMode = 9, v.inputState0 = 10, v.inputState1 = 11;
+  v.maxX = 1.5, v.maxY = 2.5, v.maxZ = 3.5, v.minX = -1, v.minY = -2, v.minZ = -3, v.viewStateD0 = 0.25;
+  v.viewStateD1 = 0.75, v.workPlaneZ = 4.5, v.viewStateD2 = 5.5;
+  for (int k = 0; k < 6; ++k) v.restraintInput[k] = 20 + k;
+  ViewTransformData& t = Model().viewTransform;
+  for (int k = 0; k < 3; ++k) t.centre[k] = k + 0.5, t.viewDir[k] = k - 0.5, t.viewRight[k] = 2 * k;
+  t.zoom = 1.75;
+  for (size_t k = 0; k < std::size(t.rows); ++k) t.rows[k] = 0.1 * static_cast<double>(k);
+  for (size_t k = 0; k < std::size(t.window); ++k) t.window[k] = 10.0 + static_cast<double>(k);
+  Model().storeyConfig.storeyCount = 2, Model().storeyConfig.currentStorey = 1;
+  Model().storeyConfig.storeyHeight[0] = 3, Model().storeyConfig.storeyHeight[1] = 3.3;
+  DrawOptions& d = Model().drawOptions;
+  d.showNodeNumbers = 1, d.showElementNumbers = 2, d.showAxisLabels = 3, d.reserved0 = 4, d.sectionLabelMode = 5;
+  d.showTowerNumbers = 6, d.showSupports = 7, d.showOrientation = 8, d.showShellWindCoefficients = 9;
+  d.showDoubleLines = 10, d.ShowEccentricity = 11, d.showWalls = 12, d.showBeams = 13, d.showColumns = 14;
+  d.showShells = 15, d.showSmallRegions = 16, d.showAxisGrids = 17, d.showLoads = 18, d.showRegions = 19;
+  d.showNodes = 20, d.showReleases = 21, d.showSolids = 22, d.showThickness = 23, d.showSections = 24;
+  d.showMaterials = 25;
+  for (int k = 0; k < 4; ++k) d.reserved4[k] = static_cast<uint8_t>(30 + k);
+  d.NodeSpacing = 0.125, d.VerticalNodeSpacing = 0.004f, d.showWindDir1 = 1, d.showWindDir2 = 2;
+  Model().storeyRange.from = 1, Model().storeyRange.to = 2, Model().storeyRange.step = 1;
+  for (int k = 0; k < 5; ++k) Model().elementFilter.ranges[k] = {k, k + 10, k + 1};
+}
+
+TEST_F(ProjectBytes, EverySettingsRecordWritesItsGoldenBytesAndReadsBack) {
+  ExpectRecordBytes("response spectrum", FillSpectrum(), 90, 0x8d7c64aaed30daf4ull);
+  ExpectRecordBytes("time curve", FillCurve(), 64, 0xad62fbf14d7495f7ull);
+  ExpectRecordBytes("wind parameters", FillWind(), 107, 0x7ce9fe2a892b0156ull);
+  FillHistory();
+  ExpectRecordBytes("time history", Model().history, 280, 0x556374cc4c63538cull);
+  PointList L;
+  const PointList::Point p[2] = {{1, 2, 3}, {-4, 5.5, 0}};
+  L.Set(2, p);
+  ExpectRecordBytes("point list", L, 52, 0xad06128ba9c6c792ull);
+
+  // The eigen options head their block with a tag: bytes without it are an absent block, which
+  // the reader leaves where they are, the record keeping its values.
+  const EigenOptions e = FillEigen();
+  const std::vector<uint8_t> b = Saved(e);
+  EXPECT_EQ(b.size(), 32u);
+  EXPECT_EQ(Fnv1a(b), 0x677b23d44bf9dc42ull);
+  EigenOptions back;
+  ASSERT_TRUE(Loaded(b, back));
+  EXPECT_EQ(Saved(back), b);
+  EXPECT_EQ(back.massFactors.items, e.massFactors.items);
+  for (const std::vector<uint8_t>& other : {std::vector<uint8_t>(b.begin() + 1, b.end()), std::vector<uint8_t>(3)}) {
+    EigenOptions kept = e;
+    PrjReader r(other.data(), other.size());
+    EXPECT_TRUE(LoadRecord(r, kProjectVersion, kept));
+    EXPECT_EQ(r.Pos(), 0u);
+    EXPECT_EQ(Saved(kept), b);
+  }
+  EigenOptions cut;
+  PrjReader r(b.data(), b.size() / 2);
+  EXPECT_FALSE(LoadRecord(r, kProjectVersion, cut));
+}
+
+// Each section's golden bytes, and the bytes read back write themselves again.
+TEST_F(ProjectBytes, SettingsSectionsWriteTheirGoldenBytesAndReadBack) {
+  struct Case {
+    int section;
+    void (*fill)();
+    size_t size;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {2, FillView, 3928, 0x5f3484d412c7b28aull},
+      {14, FillHistory, 280, 0x556374cc4c63538cull},
+      {24, FillBoundaries, 112, 0x8c13a90190be707aull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    ClearModel();
+    SetDefaultSettings();
+    c.fill();
+    PrjWriter w;
+    ProjectSectionSlot(c.section).write(w);
+    const std::vector<uint8_t> b = w.Take();
+    EXPECT_EQ(b.size(), c.size);
+    EXPECT_EQ(Fnv1a(b), c.hash) << b.size() << " 0x" << std::hex << Fnv1a(b);
+    ClearModel();
+    SetDefaultSettings();
+    PrjReader r(b.data(), b.size());
+    ASSERT_EQ(ProjectSectionSlot(c.section).read(r, kProjectVersion), 1);
+    EXPECT_EQ(r.Remaining(), 0u);
+    ProjectSectionSlot(c.section).write(w);
+    EXPECT_EQ(w.Take(), b);
+    PrjReader cut(b.data(), b.size() - 1);
+    EXPECT_EQ(ProjectSectionSlot(c.section).read(cut, kProjectVersion), 0);
+  }
 }
 
 }  // namespace

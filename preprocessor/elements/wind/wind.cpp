@@ -12,6 +12,7 @@
 #include "model/modeltables.h"
 #include "model/nodeloads.h"
 #include "model/othersections.h"
+#include "model/prjfields.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
@@ -228,45 +229,26 @@ void WindParams::Scale(double f, double l) {
   }
 }
 
-void WindParams::Save(PrjWriter& w) const {
-  for (float v : {angle[0], angle[1], basicPressure[0], basicPressure[1], height, baseWidth[0], baseWidth[1],
-                  topWidth[0], topWidth[1], period, heightCorrection})
-    w.F32(v);
-  w.U8(terrain);
-  w.U8(vibration);
-  w.F32(groundZ);
-  for (uint8_t b : {cladding, structureKind, tower, codeModeShape, pointChain}) w.U8(b);
-  w.I32(static_cast<int32_t>(modePoints.size()));
-  for (const ModeShapePoint& m : modePoints)
-    for (float v : {m.x, m.y, m.z, m.phiX, m.phiY}) w.F32(v);
-  w.F32(modeScale[0]);
-  w.F32(modeScale[1]);
-}
-
-int WindParams::Load(PrjReader& r, int V) {
+// 11 float32 (angles, pressures, height, widths, period, η), uint8 terrain, uint8 vibration,
+// float32 ground, five uint8 switches, int32 n and n x 5 float32 mode points, 2 float32 scales.
+// Before 600: 36 bytes (37 from 470, 46 from 520) that are no longer used.
+template <class A>
+void WindParams::Fields(A& a, int V) {
   if (V < 600) {
-    r.Skip(V < 470 ? 36 : V < 520 ? 37 : 46);
-    return r.Fail() ? 0 : 1;
+    a.Unused(V < 470 ? 36 : V < 520 ? 37 : 46);
+    return;
   }
-  for (float* v : {&angle[0], &angle[1], &basicPressure[0], &basicPressure[1], &height, &baseWidth[0], &baseWidth[1],
-                   &topWidth[0], &topWidth[1], &period, &heightCorrection})
-    *v = r.F32();
-  terrain = r.U8();
-  vibration = r.U8();
-  groundZ = r.F32();
-  for (uint8_t* b : {&cladding, &structureKind, &tower, &codeModeShape, &pointChain}) *b = r.U8();
-  const int32_t n = r.Count(20);
-  modePoints.clear();
-  modePoints.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-    ModeShapePoint m;
-    for (float* v : {&m.x, &m.y, &m.z, &m.phiX, &m.phiY}) *v = r.F32();
-    modePoints.push_back(m);
-  }
-  modeScale[0] = r.F32();
-  modeScale[1] = r.F32();
-  return r.Fail() ? 0 : 1;
+  a.Field(angle), a.Field(basicPressure), a.Field(height), a.Field(baseWidth), a.Field(topWidth);
+  a.Field(period), a.Field(heightCorrection), a.Field(terrain), a.Field(vibration), a.Field(groundZ);
+  a.Field(cladding), a.Field(structureKind), a.Field(tower), a.Field(codeModeShape), a.Field(pointChain);
+  int32_t n = static_cast<int32_t>(modePoints.size());
+  a.Count(n, 20);
+  if constexpr (A::kLoading) modePoints.assign(static_cast<size_t>(n), ModeShapePoint{});
+  for (ModeShapePoint& m : modePoints)
+    for (float* v : {&m.x, &m.y, &m.z, &m.phiX, &m.phiY}) a.Field(*v);
+  a.Field(modeScale);
 }
+PRJ_RECORD_FIELDS(WindParams)
 
 void CheckWindParams() {
   WindParams& w = WindData().params;
@@ -395,8 +377,8 @@ void AssignWindFaces(int d) {
 
 // ---------------------------------------------------------------------------------------------
 
-static void WriteWindSection(PrjWriter& w) { WindData().params.Save(w); }
-static int ReadWindSection(PrjReader& r, int V) { return WindData().params.Load(r, V); }
+static void WriteWindSection(PrjWriter& w) { SaveRecord(w, WindData().params); }
+static int ReadWindSection(PrjReader& r, int V) { return LoadRecord(r, V, WindData().params) ? 1 : 0; }
 static void ScaleWind(double F, double, double L) { WindData().params.Scale(F, L); }
 
 // The windward edges of the export: beam-columns (ends I, J), then walls (upper corners N3, N4),

@@ -71,8 +71,9 @@ struct WindParams {
   void NormalizeModeShapes();
   // Unit change: forces times f, lengths times l.
   void Scale(double f, double l);
-  void Save(PrjWriter& w) const;
-  int Load(PrjReader& r, int version);
+  // The project-file record (kept from version 600; older layouts are passed over).
+  template <class A>
+  void Fields(A& a, int version);
 };
 // The model store's part of the wind loads: the wind parameters.
 struct WindState {

@@ -147,21 +147,22 @@ TEST(PointList, EqualityPlaneTestAndFileForm) {
   EXPECT_TRUE(a.HitTest(X, Y + 1));
   EXPECT_FALSE(a.HitTest(X, Y - 30));
 
-  std::FILE* f = std::tmpfile();
-  ASSERT_EQ(a.Write(f), 1);
-  EXPECT_EQ(std::ftell(f), 4 + 4 * 24);
-  std::rewind(f);
+  PrjWriter w;
+  SaveRecord(w, a);
+  const std::vector<uint8_t> bytes = w.Take();
+  EXPECT_EQ(bytes.size(), 4u + 4 * 24);
   PointList c;
-  ASSERT_EQ(c.Read(f), 1);
+  PrjReader r(bytes.data(), bytes.size());
+  ASSERT_TRUE(LoadRecord(r, kProjectVersion, c));
   EXPECT_TRUE(c == a);
-  // A cut file and an absurd count fail and leave the list empty.
-  std::rewind(f);
-  const uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};
-  std::fwrite(huge, 1, 4, f);
-  std::rewind(f);
-  EXPECT_EQ(c.Read(f), 0);
-  EXPECT_EQ(c.Count(), 0);
-  std::fclose(f);
+  // A cut record and an absurd count fail and leave the list empty.
+  std::vector<uint8_t> huge = bytes;
+  huge[0] = 0xFF, huge[1] = 0xFF, huge[2] = 0xFF, huge[3] = 0x7F;
+  for (const std::vector<uint8_t>& bad : {huge, std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)}) {
+    PrjReader rb(bad.data(), bad.size());
+    EXPECT_FALSE(LoadRecord(rb, kProjectVersion, c));
+    EXPECT_EQ(c.Count(), 0);
+  }
 }
 
 TEST(PointList, MeshingBoundarySectionRoundTrip) {
