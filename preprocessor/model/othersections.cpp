@@ -256,7 +256,15 @@ static int ReadShells(PrjReader& r, int V) {
     if (!AppendOldMaterials(r, k, "板壳单元材料数太多!", old)) return 0;
   }
   if (!RequireEmpty(r, r.I32())) return 0;
-  return RequireEmpty(r, r.I32()) ? 1 : 0;
+  if (!RequireEmpty(r, r.I32())) return 0;
+  // Before 520 the loads are followed by the table of old load references: int32 count, then
+  // an int32 and 16 bytes each (from 490), an int16 and 8 bytes before.
+  if (V < 520) {
+    const size_t refBytes = V >= 490 ? 20 : 10;
+    const int32_t q = r.Count(refBytes);
+    r.Skip(static_cast<size_t>(q) * refBytes);
+  }
+  return r.Fail() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------------------------

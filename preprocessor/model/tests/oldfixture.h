@@ -192,6 +192,7 @@ struct OldFixture {
       Zeros(68);
     if (V < 600) w.I32(0);
     w.I32(0), w.I32(0);
+    if (V < 520) w.I32(0);  // old load references
 
     // 8: solids
     if (V <= 340) Zeros(4);
