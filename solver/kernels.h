@@ -602,17 +602,37 @@ inline bool fused_rows_meet(const int32_t* list, const BatchTargets& b, const in
 // columns, `columns` rows) asked for ahead. Nothing the update before touched lies near them, and
 // read one column after the other they each waited on memory: in the top separators' batches,
 // where a window takes thousands of short updates, that read took half of update_fused_rows' time.
-inline void prefetch_coefficient_rows(const FusedSources& f, const BatchTargets& b) {
+// Where the coefficients were made beforehand (`made`), those are asked for instead.
+inline void prefetch_coefficient_rows(const FusedSources& f, const BatchTargets& b, const double* made = nullptr) {
   int columns = 0;
   for (int i = 0; i < b.count; ++i) columns += b.w[i];
+  if (made) {
+    const int n = columns * f.columns;
+    for (int x = 0; x < n; x += 8) __builtin_prefetch(made + x);
+    return;
+  }
   for (int k = 0; k < f.columns; ++k) {
     for (int c = 0; c < columns; c += 8) __builtin_prefetch(f.S[k] + c);
     __builtin_prefetch(f.S[k] + columns - 1);
   }
 }
 
-inline void update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b, const int32_t* SUPER1,
-                              const int32_t* U1, int n, int shift, int lo, int hi, RowCursor& at) {
+// The coefficients of an update of update_fused_rows, column c of the targets together (b's
+// columns one after the other) and fused column k at made[c·f.columns + k]: -S[k][c]·d[k], the
+// values every window of the update multiplies by.
+inline void make_fused_coefficients(const FusedSources& f, const BatchTargets& b, double* made) {
+  int wt = 0;
+  for (int i = 0; i < b.count; ++i) wt += b.w[i];
+  const int K = f.columns;
+  for (int k = 0; k < K; ++k)
+    for (int c = 0; c < wt; ++c) made[c * K + k] = -(f.S[k][c] * f.d[k]);
+}
+
+// Returns the target columns whose coefficients it made (0 when it made none: the window holds none
+// of its rows, or `made` holds them, made by make_fused_coefficients for every window).
+inline int update_fused_rows(const int32_t* list, const FusedSources& f, const BatchTargets& b, const int32_t* SUPER1,
+                             const int32_t* U1, int n, int shift, int lo, int hi, RowCursor& at,
+                             const double* made = nullptr) {
   const int K = f.columns;
   // Column c of the targets together: source row c (from the first target's), its own row R[c]
   // of the row map.
@@ -624,7 +644,7 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
       T[wt] = column(b.trap[i], b.m[i], j) - b.row[i];
       R[wt] = b.row[i] + j;
     }
-  if (!fused_rows_meet(list, b, U1, n, shift, lo, hi, at)) return;
+  if (!fused_rows_meet(list, b, U1, n, shift, lo, hi, at)) return 0;
   // The columns the window needs: every one where rows below the targets lie in it, else those
   // whose rows start before its end (row R[a] takes the columns c <= a only). The targets' own rows
   // are cut into several windows on several threads; the columns past a window's end are left to
@@ -633,9 +653,14 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
   if (at.e > n || U1[list[2 * (at.e - 1)]] - shift >= hi)
     while (wn > 0 && R[wn - 1] >= hi) --wn;
   double t[6 * kBatchTargets][kFusedColumns];
-  // Source column after source column: each reads its rows in order.
-  for (int k = 0; k < K; ++k)
-    for (int c = 0; c < wn; ++c) t[c][k] = -(f.S[k][c] * f.d[k]);
+  if (made) {
+    for (int c = 0; c < wn; ++c)
+      for (int k = 0; k < K; ++k) t[c][k] = made[c * K + k];
+  } else {
+    // Source column after source column: each reads its rows in order.
+    for (int k = 0; k < K; ++k)
+      for (int c = 0; c < wn; ++c) t[c][k] = -(f.S[k][c] * f.d[k]);
+  }
   // The targets' diagonal blocks and the rows of the later ones in the earlier ones (rows R[a] of
   // column c, a >= c): each strip of six columns takes its own triangle row by row and the rows of
   // the later columns as stretches, those of consecutive rows together.
@@ -697,6 +722,7 @@ inline void update_fused_rows(const int32_t* list, const FusedSources& f, const 
     at.s += h;
   }
   if (count > 0) group();
+  return made ? 0 : wn;
 }
 
 // The first cursor of update_fused_rows: the entry after the batch's targets, the row after their

@@ -160,6 +160,10 @@ struct SparseState {
   int32_t chained_targets = 0;  // targets of the last factorization factored in chains
   int32_t split_ranges = 0;     // row ranges of chains' own rows the last factorization's helpers took
   int32_t outer_passes = 0;     // passes of sources from outside chains the last factorization made in windows
+  // Update coefficients of the passes of batches and chains the last factorization made (a making:
+  // one pass's, for one window or for all of them) and the target columns they covered: the
+  // parallel pass makes a chain's passes' coefficients once, never more than the serial pass.
+  int64_t coefficient_makings = 0, coefficient_columns = 0;
   // Wall seconds of the last factorization by phase: reading row lists and stiffness and adding it
   // into the trapezoids; updates from factored blocks of earlier reduction blocks (with their
   // reads); the in-core factorization of each reduction block; writing the factored blocks.

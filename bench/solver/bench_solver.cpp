@@ -107,6 +107,11 @@ void factor_counters(benchmark::State& state, const Problem& p, const Loaded& ru
   state.counters["in_core_blocks"] = run.st.blocks_in_core;
   state.counters["factor_nnz"] = p.d.factor_entries();
   state.counters["parallel_blocks"] = run.st.parallel_blocks;
+  // The update coefficients the passes of batches and chains made, and the target columns they
+  // covered: the work a pass on several threads could do again in each window (compare with one
+  // thread's).
+  state.counters["coef_makings"] = double(run.st.coefficient_makings);
+  state.counters["coef_columns"] = double(run.st.coefficient_columns);
   state.counters["GFLOP/s"] =
       benchmark::Counter(p.d.factor_flops() * 1e-9 * state.iterations(), benchmark::Counter::kIsRate);
   state.SetLabel(kavel::solver::kernel_isa());

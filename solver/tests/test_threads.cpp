@@ -34,6 +34,7 @@ struct Outcome {
   std::vector<int32_t> zero_list;
   std::string lines;
   int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0, outer_passes = 0;
+  int64_t coefficient_makings = 0, coefficient_columns = 0;
   int solve_blocks = 0;  // blocks the solves took on several threads
   kavel::solver::SparseState::ThreadSeconds thread_seconds;
   double factor_seconds = 0;
@@ -87,6 +88,8 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.chained_targets = run.st.chained_targets;
   o.split_ranges = run.st.split_ranges;
   o.outer_passes = run.st.outer_passes;
+  o.coefficient_makings = run.st.coefficient_makings;
+  o.coefficient_columns = run.st.coefficient_columns;
   o.thread_seconds = run.st.thread_seconds;
   o.factor_seconds = run.st.phase_seconds.factor;
   std::vector<double> b(size_t(d.neq) * 3);
@@ -393,6 +396,45 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   EXPECT_GT(chained, 0);
   EXPECT_GT(split, 0);  // other threads took ranges of chains' own rows
   EXPECT_GT(outer, 0);  // chains took their sources from outside in passes over all their targets
+}
+
+// The passes of sources from outside a chain make their update coefficients once for all the
+// chain's windows, as the serial pass makes a batch's once in a window that holds all its own rows:
+// the own rows cut into a window for each thread must not make them again in each (the columns past
+// a window's first rows in every window after it).
+TEST(SparseThreads, ChainWindowsMakeNoMoreCoefficientsThanTheSerialPass) {
+  alib::RunScope scope;
+  struct Case {
+    const char* what;
+    Model model;
+    int64_t block_reals;
+    int C;
+  };
+  const Case cases[] = {
+      {"brick of 3 equations per node, in core", grid(8, 7, 7, 3, 2), 0, 30},
+      {"brick of 3 equations per node, out of core", grid(7, 6, 6, 3, 2), 2500, 2},
+  };
+  for (const auto& c : cases) {
+    sym::SymbolicOptions opt;
+    opt.block_reals = c.block_reals;
+    const auto d = sym::prepare(c.model.graph, opt);
+    sym::StiffnessValues K(d);
+    fill(c.model, d, K, 0.5);
+    Knobs k;
+    k.solve_apart = false;
+    const Outcome one = run_with(d, K, c.C, 1, 0, k);
+    ASSERT_GT(one.coefficient_makings, 0) << c.what;
+    for (const int threads : {1, 2, 3, 8}) {
+      const Outcome many = run_with(d, K, c.C, threads, 0, k);
+      const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads";
+      if (threads > 1) {
+        EXPECT_GT(many.outer_passes, 0) << what;
+      }
+      EXPECT_GT(many.coefficient_makings, 0) << what;
+      EXPECT_LE(many.coefficient_makings, one.coefficient_makings) << what;
+      EXPECT_LE(many.coefficient_columns, one.coefficient_columns) << what;
+    }
+  }
 }
 
 // The AVX-512 set (masked 8-row blocks, no 4-row blocks or single rows) gives the AVX2 set's bytes:
